@@ -1,0 +1,65 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set(VLX_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+set(VLX_BENCH_DIR ${CMAKE_BINARY_DIR}/bench)
+
+# vlx_add_gtest(NAME n SOURCES ... [LIBS ...] [ENV k=v ...])
+# A GoogleTest executable, registered with CTest test by test. Tests always run
+# headless, with a private desktop and Windows directory under the build tree,
+# so that parallel runs never meet each other or the user's own desktop.
+function(vlx_add_gtest)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    VLX_BIN_DIR="${VLX_BIN_DIR}"
+    VLX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
+    VLX_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp/${T_NAME}")
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VLX_TEST_DIR})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME})
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME}
+    PROPERTIES ENVIRONMENT
+      "WINLAYER_HEADLESS=1;WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR};WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${T_NAME};${T_ENV}")
+endfunction()
+
+# vlx_add_bench(NAME n SOURCES ... [LIBS ...]): a Google Benchmark executable,
+# run by `make bench`, never by CTest.
+function(vlx_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${B_NAME} PRIVATE VLX_BIN_DIR="${VLX_BIN_DIR}")
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VLX_BENCH_DIR})
+endfunction()
+
+# vlx_add_fuzz(NAME n SOURCE f.cpp CORPUS dir [LIBS ...])
+# A fuzz target defines LLVMFuzzerTestOneInput. Every build replays its corpus
+# as a plain test (so CI needs no fuzzer); with VLX_FUZZ=ON under clang the
+# libFuzzer binary n_fuzz is built as well.
+function(vlx_add_fuzz)
+  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
+  add_executable(${F_NAME}_replay ${F_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+  target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
+  set_target_properties(${F_NAME}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VLX_TEST_DIR})
+  add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME}_replay ${F_CORPUS})
+  set_tests_properties(${F_NAME}_replay PROPERTIES ENVIRONMENT
+    "WINLAYER_HEADLESS=1;WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR};WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${F_NAME}")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${F_NAME})
+  if(VLX_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${F_NAME}_fuzz ${F_SOURCE})
+    target_compile_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS})
+    set_target_properties(${F_NAME}_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+endfunction()
+
+# vlx_module(target NAME MODNAME): a shared object of the product, written to
+# the program directory under its module file name (MODNAME.DLL), where the
+# Windows layer's LoadLibrary finds it.
+function(vlx_module target)
+  cmake_parse_arguments(M "" "NAME" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${M_NAME} SUFFIX ".DLL")
+endfunction()
