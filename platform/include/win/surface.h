@@ -31,3 +31,7 @@ WINLAYER_API void GdiResetDC(HDC dc);
 WINLAYER_API void GdiDeleteSurfaceDC(HDC dc);
 // The window a display DC belongs to, or 0.
 WINLAYER_API HWND GdiWindowOfDC(HDC dc);
+
+// Writes part of a surface (the whole surface when `part` is null) to a PNG
+// file at a host path. Answers FALSE when the file cannot be written.
+WINLAYER_API BOOL GdiSaveSurfacePng(const WinSurface* surface, const RECT* part, const char* host_path);
