@@ -1,0 +1,303 @@
+// Global and local memory blocks.
+//
+// Every block owns a private reservation of address space as large as the
+// largest block, mapped without access; only the pages the block's size
+// covers are made accessible. A block therefore never moves: growing it opens
+// more pages of its own reservation, which is what callers that keep far
+// pointers into a locked segment across GlobalReAlloc rely on. Touching
+// memory past a block's last page faults, much as a segment limit did.
+#include <win/kernel.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Reservation per block: the largest block rounded up to 16 MB.
+constexpr size_t kReserve = 0x01000000;
+static_assert(kReserve >= GLOBAL_MAX_BLOCK);
+
+struct Block {
+  char* base = nullptr;   // start of the reservation; the block's address
+  DWORD size = 0;         // bytes asked for
+  size_t committed = 0;   // accessible bytes from base (whole pages)
+  uint16_t locks = 0;
+  bool inUse = false;
+  bool moveable = false;
+  bool discardable = false;
+  bool discarded = false;
+  bool ddeshare = false;
+};
+
+struct Heap {
+  std::mutex mu;
+  std::vector<Block> blocks = std::vector<Block>(0x10000);  // index = handle
+  std::deque<HGLOBAL> freeHandles;   // FIFO so a freed handle is reused late
+  HGLOBAL nextFresh = 1;
+  std::map<uintptr_t, HGLOBAL> byAddress;
+  DWORD budget = 0x40000000;
+  DWORD used = 0;
+  int failAfter = -1;
+};
+
+Heap& heap() {
+  static Heap* h = new Heap;  // never destroyed: blocks may be used during exit
+  return *h;
+}
+
+size_t pageSize() {
+  static const size_t p = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return p;
+}
+
+size_t roundPages(size_t n) {
+  const size_t p = pageSize();
+  return (n + p - 1) / p * p;
+}
+
+// One allocation or growth passes the test failure and the budget.
+bool admit(Heap& h, DWORD more) {
+  if (h.failAfter == 0) return false;
+  if (more > h.budget - h.used) return false;
+  if (h.failAfter > 0) --h.failAfter;
+  return true;
+}
+
+Block* find(Heap& h, HGLOBAL mem) {
+  if (mem == 0) return nullptr;
+  Block& b = h.blocks[mem];
+  return b.inUse ? &b : nullptr;
+}
+
+// Makes exactly the pages that `bytes` covers accessible; pages given back
+// are released so that they read as zero when they are opened again.
+bool commit(Block& b, DWORD bytes) {
+  const size_t want = roundPages(bytes);
+  if (want > b.committed) {
+    if (mprotect(b.base + b.committed, want - b.committed, PROT_READ | PROT_WRITE) != 0) return false;
+  } else if (want < b.committed) {
+    madvise(b.base + want, b.committed - want, MADV_DONTNEED);
+    mprotect(b.base + want, b.committed - want, PROT_NONE);
+  }
+  b.committed = want;
+  return true;
+}
+
+HGLOBAL takeHandle(Heap& h) {
+  if (!h.freeHandles.empty()) {
+    HGLOBAL g = h.freeHandles.front();
+    h.freeHandles.pop_front();
+    return g;
+  }
+  if (h.nextFresh == 0) return 0;  // all 65,535 in use
+  return h.nextFresh++;            // wraps to 0 after 0xFFFF: table full
+}
+
+void releaseBlock(Heap& h, HGLOBAL mem) {
+  Block& b = h.blocks[mem];
+  h.byAddress.erase(reinterpret_cast<uintptr_t>(b.base));
+  munmap(b.base, kReserve);
+  h.used -= b.size;
+  b = Block{};
+  h.freeHandles.push_back(mem);
+}
+
+}  // namespace
+
+WINLAYER_API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+  const bool moveable = (flags & GMEM_MOVEABLE) != 0;
+  if (bytes > GLOBAL_MAX_BLOCK) return 0;
+  if (bytes == 0 && !moveable) return 0;
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  if (!admit(h, bytes)) return 0;
+  void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (base == MAP_FAILED) return 0;
+  HGLOBAL g = takeHandle(h);
+  if (g == 0) {
+    munmap(base, kReserve);
+    return 0;
+  }
+  Block& b = h.blocks[g];
+  b = Block{};
+  b.base = static_cast<char*>(base);
+  b.inUse = true;
+  b.moveable = moveable;
+  b.discardable = moveable && (flags & GMEM_DISCARDABLE) != 0;
+  b.ddeshare = (flags & GMEM_DDESHARE) != 0;
+  b.discarded = bytes == 0;
+  if (!commit(b, bytes)) {
+    munmap(base, kReserve);
+    b = Block{};
+    h.freeHandles.push_back(g);
+    return 0;
+  }
+  // Fresh pages read as zero, so GMEM_ZEROINIT needs no work here.
+  b.size = bytes;
+  h.used += bytes;
+  h.byAddress[reinterpret_cast<uintptr_t>(b.base)] = g;
+  return g;
+}
+
+WINLAYER_API HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = find(h, mem);
+  if (!b) return 0;
+  if (flags & GMEM_MODIFY) {
+    if (flags & GMEM_MOVEABLE) b->moveable = true;
+    b->discardable = b->moveable && (flags & GMEM_DISCARDABLE) != 0;
+    return mem;
+  }
+  if (bytes > GLOBAL_MAX_BLOCK) return 0;
+  if (bytes == 0) {
+    // Only an unlocked moveable block can be discarded.
+    if (!(flags & GMEM_MOVEABLE) || !b->moveable || b->locks != 0) return 0;
+    commit(*b, 0);
+    h.used -= b->size;
+    b->size = 0;
+    b->discarded = true;
+    return mem;
+  }
+  const DWORD old = b->size;
+  if (bytes > old && !admit(h, bytes - old)) return 0;
+  const size_t oldCommitted = b->committed;
+  if (!commit(*b, bytes)) return 0;
+  if (bytes > old && (flags & GMEM_ZEROINIT)) {
+    // Pages opened just now are zero already; only the old last page and
+    // any tail left behind by an earlier shrink need clearing.
+    const size_t end = bytes < oldCommitted ? bytes : oldCommitted;
+    if (end > old) std::memset(b->base + old, 0, end - old);
+  }
+  h.used = h.used - old + bytes;
+  b->size = bytes;
+  b->discarded = false;
+  return mem;
+}
+
+WINLAYER_API HGLOBAL GlobalFree(HGLOBAL mem) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  if (!find(h, mem)) return mem;
+  releaseBlock(h, mem);
+  return 0;
+}
+
+WINLAYER_API void* GlobalLock(HGLOBAL mem) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = find(h, mem);
+  if (!b || b->discarded) return nullptr;
+  if (b->moveable && b->locks < 0xFFFF) ++b->locks;
+  return b->base;
+}
+
+WINLAYER_API BOOL GlobalUnlock(HGLOBAL mem) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = find(h, mem);
+  if (!b || b->locks == 0) return FALSE;
+  --b->locks;
+  return b->locks != 0;
+}
+
+WINLAYER_API DWORD GlobalSize(HGLOBAL mem) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = find(h, mem);
+  return b ? b->size : 0;
+}
+
+WINLAYER_API UINT GlobalFlags(HGLOBAL mem) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = find(h, mem);
+  if (!b) return 0;
+  UINT f = b->locks > 0xFF ? 0xFF : b->locks;
+  if (b->discardable) f |= GMEM_DISCARDABLE;
+  if (b->discarded) f |= GMEM_DISCARDED;
+  if (b->ddeshare) f |= GMEM_DDESHARE;
+  return f;
+}
+
+WINLAYER_API HGLOBAL GlobalHandle(const void* p) {
+  if (!p) return 0;
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  auto it = h.byAddress.upper_bound(a);
+  if (it == h.byAddress.begin()) return 0;
+  --it;
+  const Block& b = h.blocks[it->second];
+  if (b.discarded || a - it->first >= b.size) return 0;
+  return it->second;
+}
+
+WINLAYER_API HGLOBAL GlobalDiscard(HGLOBAL mem) {
+  return GlobalReAlloc(mem, 0, GMEM_MOVEABLE);
+}
+
+WINLAYER_API DWORD GlobalCompact(DWORD) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  return h.budget - h.used;
+}
+
+WINLAYER_API HGLOBAL GlobalLRUNewest(HGLOBAL mem) { return mem; }
+WINLAYER_API HGLOBAL GlobalLRUOldest(HGLOBAL mem) { return mem; }
+
+WINLAYER_API DWORD GetFreeSpace(UINT) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  return h.budget > h.used ? h.budget - h.used : 0;
+}
+
+WINLAYER_API DWORD KernelSetMemoryBudget(DWORD bytes) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  const DWORD old = h.budget;
+  h.budget = bytes;
+  return old;
+}
+
+WINLAYER_API void KernelTestFailAllocAfter(int n) {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  h.failAfter = n < 0 ? -1 : n;
+}
+
+// ---------------------------------------------------------------------------
+// Local heap: the same blocks, with the local flags translated.
+
+namespace {
+UINT globalFlagsOf(UINT local) {
+  UINT g = local & (LMEM_MOVEABLE | LMEM_ZEROINIT | LMEM_MODIFY | LMEM_NODISCARD | LMEM_NOCOMPACT);
+  if (local & LMEM_DISCARDABLE) g |= GMEM_DISCARDABLE;
+  return g;
+}
+}  // namespace
+
+WINLAYER_API HLOCAL LocalAlloc(UINT flags, UINT bytes) { return GlobalAlloc(globalFlagsOf(flags), bytes); }
+WINLAYER_API HLOCAL LocalReAlloc(HLOCAL mem, UINT bytes, UINT flags) {
+  return GlobalReAlloc(mem, bytes, globalFlagsOf(flags));
+}
+WINLAYER_API HLOCAL LocalFree(HLOCAL mem) { return GlobalFree(mem); }
+WINLAYER_API void* LocalLock(HLOCAL mem) { return GlobalLock(mem); }
+WINLAYER_API BOOL LocalUnlock(HLOCAL mem) { return GlobalUnlock(mem); }
+WINLAYER_API UINT LocalSize(HLOCAL mem) {
+  const DWORD s = GlobalSize(mem);
+  return s > 0xFFFF ? 0xFFFF : static_cast<UINT>(s);
+}
+WINLAYER_API UINT LocalFlags(HLOCAL mem) {
+  const UINT g = GlobalFlags(mem);
+  UINT l = g & (LMEM_LOCKCOUNT | LMEM_DISCARDED);
+  if (g & GMEM_DISCARDABLE) l |= LMEM_DISCARDABLE;
+  return l;
+}
+WINLAYER_API HLOCAL LocalHandle(const void* p) { return GlobalHandle(p); }
