@@ -118,3 +118,78 @@ WINLAYER_API DWORD KernelSetMemoryBudget(DWORD bytes);
 // every further one fails, until called again; a negative `n` turns the
 // failure off.
 WINLAYER_API void KernelTestFailAllocAfter(int n);
+
+// ---------------------------------------------------------------------------
+// Modules and libraries
+// ---------------------------------------------------------------------------
+//
+// The product's libraries are ELF shared objects named by their module file
+// name (for example Z5WLCI.DLL) in the program directory: the folder of the
+// running executable, or $WINLAYER_PROGRAM_DIR when set. A module's name is
+// its file name without extension, upper-cased; the executable is a module
+// too (for example MAINVLXW). Instance and module handles are the same value.
+//
+// Ordinals. A library that is bound by ordinal exports a table of its entries
+// under the C name `winlayer_exports`, ended by an entry with ordinal 0:
+//
+//   WINLAYER_EXPORTS_BEGIN
+//     WINLAYER_EXPORT(1, RatdOpenDriver)
+//     WINLAYER_EXPORT_AS(2, "RATDCLOSE", RatdClose)
+//   WINLAYER_EXPORTS_END
+//
+// GetProcAddress by ordinal reads only this table. By name it looks in the
+// table first (so C++ functions need no C name), then at the module's own
+// dynamic symbols (extern "C" WINLAYER_API functions), exact case. Symbols
+// of the libraries a module links are never answered for it. An executable
+// whose entries or resources are looked up must be linked with exported
+// symbols (CMake: ENABLE_EXPORTS ON).
+
+struct WinExport {
+  WORD ordinal;       // 1..65535; 0 ends the table
+  const char* name;   // entry name, or NULL when bound by ordinal only
+  FARPROC proc;
+};
+
+#define WINLAYER_EXPORTS_BEGIN \
+  extern "C" __attribute__((visibility("default"))) const WinExport winlayer_exports[] = {
+#define WINLAYER_EXPORT(ordinal, fn) {ordinal, #fn, reinterpret_cast<FARPROC>(&fn)},
+#define WINLAYER_EXPORT_AS(ordinal, name, fn) {ordinal, name, reinterpret_cast<FARPROC>(&fn)},
+#define WINLAYER_EXPORTS_END {0, nullptr, nullptr}};
+
+// LoadLibrary: loads the module file `name` (".DLL" added when the name has
+// no extension; case does not matter). A bare name is looked for in the
+// program directory only; a name with a directory part (a DOS path, or an
+// absolute host path) is taken from there. A module already loaded under
+// the same module name gets its use count raised. Returns the module's
+// instance handle (32 or more), or below 32 on failure: 2 file not found,
+// 3 path not found, 8 out of memory, 11 not a loadable module.
+WINLAYER_API HINSTANCE LoadLibrary(LPCSTR name);
+// FreeLibrary: lowers the use count; the module is unloaded at 0. The
+// executable and modules the program linked at build time stay.
+WINLAYER_API void FreeLibrary(HINSTANCE module);
+// GetProcAddress: the entry `name`, or MAKEINTRESOURCE(n) for ordinal n.
+// NULL when the module or the entry is missing.
+WINLAYER_API FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
+// GetModuleHandle: the module of that name (a module name or a file name,
+// with or without path and extension; case does not matter), also one the
+// program linked at build time; else, when a desktop query is installed, a
+// module of another program on the desktop; else 0.
+WINLAYER_API HMODULE GetModuleHandle(LPCSTR name);
+// GetModuleFileName: the DOS path of the module's file, cut to size-1 bytes
+// and NUL-ended. Module 0 is the program. Returns the bytes copied, 0 when
+// the module is unknown.
+WINLAYER_API int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size);
+// GetModuleUsage: the use count; 0 when the module is unknown.
+WINLAYER_API int GetModuleUsage(HINSTANCE module);
+
+// KernelProgramInstance: the instance handle of the running program, the
+// one WinMain receives. Never 0.
+WINLAYER_API HINSTANCE KernelProgramInstance(void);
+// KernelModuleSymbol: the address of `symbol` defined in the module itself
+// (not in the libraries it links); NULL when absent or the module is
+// unknown. Used for the resource blob `winlayer_resources`.
+WINLAYER_API void* KernelModuleSymbol(HMODULE module, const char* symbol);
+// KernelSetRemoteModuleQuery: installs (or removes, with NULL) the desktop's
+// answer to GetModuleHandle for modules that other programs have loaded. It
+// is asked only for names not loaded here, with the module name upper-cased.
+WINLAYER_API void KernelSetRemoteModuleQuery(HMODULE (*query)(const char* moduleName));

@@ -1,0 +1,26 @@
+// What the kernel half needs of the DOS half: path mapping, the Windows
+// directory, the clock, the DOS version and the ANSI <-> UTF-8 conversions.
+// Internal to winkernel; kdos.cpp forwards to the DOS layer.
+#pragma once
+
+#include <win/wintypes.h>
+
+#include <string>
+
+namespace kdos {
+
+// The host path of a DOS path (drive letters, backslashes, any case).
+// False when it cannot be mapped.
+bool HostFromDos(const std::string& dosPath, std::string& hostPath);
+// The DOS path by which programs see a host path.
+std::string DosFromHost(const std::string& hostPath);
+// The Windows directory, as a DOS path without a trailing backslash.
+std::string WindowsDirDos();
+// Milliseconds since start, from the layer's clock (tests may set it).
+DWORD TickCount();
+// DOS version: major in the high byte, minor in the low byte.
+WORD DosVersion();
+std::string AnsiToUtf8(const std::string& ansi);
+std::string Utf8ToAnsi(const std::string& utf8);
+
+}  // namespace kdos
