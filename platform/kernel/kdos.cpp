@@ -7,12 +7,43 @@
 
 #include <cstdlib>
 
+#if defined(WINKERNEL_HAVE_DOS) && __has_include(<win/dos.h>)
+#include <win/dos.h>
+#define KDOS_LAYER 1
+#endif
+
 namespace kdos {
 
+#ifdef KDOS_LAYER
+
+bool HostFromDos(const std::string& dosPath, std::string& hostPath) {
+  WORD err = 0;
+  hostPath = DosPathToHostString(dosPath.c_str(), &err);
+  return err == 0;
+}
+
+std::string DosFromHost(const std::string& hostPath) {
+  char dos[DOS_MAX_PATH + 1];
+  if (DosPathFromHost(hostPath.c_str(), dos, sizeof dos) != 0) return {};
+  return dos;
+}
+
+std::string WindowsDirHost() {
+  char host[4096];
+  size_t n = DosWindowsDirectoryHost(host, sizeof host);
+  return std::string(host, n);
+}
+
+DWORD TickCount() { return WinLayerTickCount(); }
+
+std::string AnsiToUtf8(const std::string& ansi) { return WinAnsiToUtf8(std::string_view(ansi)); }
+std::string Utf8ToAnsi(const std::string& utf8) { return Utf8ToWinAnsi(std::string_view(utf8)); }
+
+#else
 // ---------------------------------------------------------------------------
-// LOCAL FALLBACK, used until the DOS layer's header offers these services:
-// a drive letter is dropped and backslashes become slashes; a host path is
-// shown as drive C:. Character sets pass through unchanged.
+// LOCAL FALLBACK, used only while the DOS layer is absent from the build: a
+// drive letter is dropped and backslashes become slashes; a host path is
+// shown as drive Z:. Character sets pass through unchanged.
 
 bool HostFromDos(const std::string& dosPath, std::string& hostPath) {
   const bool drive = dosPath.size() >= 2 && dosPath[1] == ':';
@@ -25,20 +56,20 @@ bool HostFromDos(const std::string& dosPath, std::string& hostPath) {
 }
 
 std::string DosFromHost(const std::string& hostPath) {
-  std::string p = "C:";
+  std::string p = "Z:";
   p += hostPath;
   for (char& c : p)
     if (c == '/') c = '\\';
   return p;
 }
 
-std::string WindowsDirDos() {
+std::string WindowsDirHost() {
   const char* home = std::getenv("WINLAYER_HOME");
   if (!home || !*home) home = std::getenv("HOME");
   std::string host(home && *home ? home : "/tmp");
   host.append("/WINDOWS");
   mkdir(host.c_str(), 0777);
-  return DosFromHost(host);
+  return host;
 }
 
 DWORD TickCount() {
@@ -47,9 +78,12 @@ DWORD TickCount() {
   return static_cast<DWORD>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-WORD DosVersion() { return 0x0500; }
-
 std::string AnsiToUtf8(const std::string& ansi) { return ansi; }
 std::string Utf8ToAnsi(const std::string& utf8) { return utf8; }
+
+#endif
+
+// The DOS layer reports no version of its own; programs see DOS 5.0.
+WORD DosVersion() { return 0x0500; }
 
 }  // namespace kdos

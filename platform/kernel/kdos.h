@@ -14,8 +14,8 @@ namespace kdos {
 bool HostFromDos(const std::string& dosPath, std::string& hostPath);
 // The DOS path by which programs see a host path.
 std::string DosFromHost(const std::string& hostPath);
-// The Windows directory, as a DOS path without a trailing backslash.
-std::string WindowsDirDos();
+// The host folder of the Windows directory (created when missing).
+std::string WindowsDirHost();
 // Milliseconds since start, from the layer's clock (tests may set it).
 DWORD TickCount();
 // DOS version: major in the high byte, minor in the low byte.
