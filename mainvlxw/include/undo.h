@@ -1,0 +1,115 @@
+// The undo journal: a last-in, first-out list of typed entries that each put
+// one piece of state back. One journal covers the last command; the Undo
+// command replays all of it, a failing command rolls back to its mark.
+//
+// Entries are cut from the journal's scratch arena, newest first; large
+// entries are blocks of their own. Recording while undo is off or idle
+// answers 9491, which every caller counts as success. The replay of each
+// kind belongs to the subsystem that records it (UndoTypeHandlerSet).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kUndoKinds = 106;          // replay table: kinds 0-105
+constexpr int kViewSnapshot = 26;
+constexpr uint16_t kUndoKindNear = 0;
+constexpr uint16_t kUndoKindDeferred = 29;
+constexpr uint16_t kUndoKindLarge = 64;
+constexpr uint16_t kUndoKindAutoexec = 71;
+constexpr uint16_t kUndoKindFar = 83;
+constexpr uint16_t kUndoKindAddin = 84;
+constexpr int16_t kCleanupBlockRelease = -2;
+constexpr int16_t kCleanupPoolFree = -16;
+
+enum UndoStateValue : uint16_t { kUndoOff = 0, kUndoIdle = 1, kUndoRecording = 2, kUndoHeld = 3 };
+
+// A replay routine: (entry data, data size) -> 0 or a message number.
+using UndoReplayFn = int (*)(void* data, uint16_t size);
+// A clean-up routine of kinds -17 to -1: (inline data, size).
+using UndoCleanupFn = void (*)(void* data, uint16_t size);
+
+// The services of neighbouring layers that the journal calls. Any member may
+// be null and is then skipped.
+struct UndoNeighbours {
+  void (*chartNameKeep)();                                   // before a discard into state 2
+  uint16_t (*modeIndicatorSet)(uint16_t mode);               // answers the previous mode
+  void (*modeIndicatorShow)();
+  uint16_t (*viewSave)(uint8_t snapshot[kViewSnapshot]);     // answers the current sheet
+  void (*viewRestore)(const uint8_t snapshot[kViewSnapshot], uint16_t sheet);
+  void (*formulasRetouch)();
+  void (*refreshViews)();                                    // sheet windows and the whole view
+  void (*recalcNow)();
+  void (*refreshChartAndDisplay)();
+  bool (*linksChanged)();                                    // answers and clears the links' flag
+  void (*linksRangeChanged)();
+  bool (*containerOpen)();                                   // a container file operation is open
+};
+// UndoNeighboursSet: installs the routines (kept, not copied); null: none.
+void UndoNeighboursSet(const UndoNeighbours* neighbours);
+
+// UndoInit: opens the journal's arena and registers kinds 29 and 83; the
+// state starts at 0. 0, or 9218 when no arena is free.
+int UndoInit();
+// UndoShutdown: discards the journal without running its replays, closes the
+// arena; state 0.
+void UndoShutdown();
+
+// Recording: 0, 9491 (undo off or idle, or a background task without a
+// journal), or 9218 (no memory).
+// UndoRecord: appends an entry of n data bytes; *data (when not null) gets
+// the address for the caller to fill (the entry is also in handle slot 6).
+int UndoRecord(uint16_t n, int16_t kind, void** data = nullptr);
+int UndoReserve(uint16_t n, int16_t kind, void** data);
+// UndoSaveBlock: an entry holding a copy of n bytes from source.
+int UndoSaveBlock(int16_t kind, const void* source, uint16_t n);
+// UndoSaveFar: kind 83 entry: the address and n bytes; replay copies them
+// back. Host service 889.
+int UndoSaveFar(void* address, uint16_t n);
+// UndoSavePointerValue: 12-byte entry: the value, the pointer, and the
+// word's current contents.
+int UndoSavePointerValue(uint32_t value, void* pointer, const uint32_t* word, int16_t kind);
+// UndoSaveWithText: n bytes followed by the text with its terminator.
+int UndoSaveWithText(int16_t kind, const void* source, uint16_t n, const char* text);
+// UndoReserveBlock: takes a large entry block for n data bytes (linked later
+// by UndoLinkBlock) and records a clean-up that frees it when the journal is
+// discarded. *block is null on failure.
+int UndoReserveBlock(void** block, uint16_t n, int16_t kind);
+// UndoLinkBlock: copies n bytes into a reserved block and links it as the
+// newest entry (only while recording); answers 0 or 9491.
+int UndoLinkBlock(void* block, const void* source, uint16_t n);
+// UndoDeferFree: frees the general-pool block when the journal is
+// discarded; at once when undo is off. Host service 1004.
+int UndoDeferFree(void* block, uint16_t size);
+// UndoDeferCleanup: runs clean-up `kind` (-17 to -1) with a copy of n bytes
+// of data when the journal is discarded; at once when undo is off or the
+// journal is being discarded. Host service 902.
+int UndoDeferCleanup(int16_t kind, const void* data, uint16_t n);
+// UndoCleanupSet: the owner of clean-up kind -17 to -1 registers its routine.
+void UndoCleanupSet(int16_t kind, UndoCleanupFn fn);
+
+// Command bracket and replay.
+void UndoBeginCommand();                 // host service 215
+void UndoMarkCommandStart();
+void* UndoJournalHead();                 // host service 885
+int UndoRollbackTo(void* mark);          // host service 886; answers the stop value
+int UndoRestoreView();
+int UndoPerform();                       // 0, the stop value, 9491, 9449 or a hook's message
+void UndoRevertLast();                   // host service 903
+void UndoSetStopMark(uint16_t value);
+int UndoReplaying();                     // host service 386
+
+// State and discarding.
+uint16_t UndoState();                    // host service 899
+int UndoIsEnabled();                     // host service 859
+int UndoRecording();                     // host service 245
+int UndoEnable();                        // host service 861: 0 or 9448
+void UndoClear(uint16_t state);          // host service 904
+void UndoClearIfOn(uint16_t flag);       // host service 253
+void UndoDiscardKeepState();             // host service 390
+// UndoTypeHandlerSet: registers the replay routine of a kind (0-105); answers
+// 0, or 1 for a kind outside the table. Host service 887.
+int UndoTypeHandlerSet(int kind, UndoReplayFn fn);
+// UndoBackgroundFlag: the background flag (host service 262).
+uint16_t* UndoBackgroundFlag();
+// UndoEntryCount: entries in the journal (tests, diagnostics).
+int UndoEntryCount();
