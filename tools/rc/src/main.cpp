@@ -1,5 +1,6 @@
 // vlxrc: the build's resource compiler.
 //   vlxrc ri [--compress] -o OUT.RI SOURCE.txt...
+//   vlxrc rc -o OUT.cpp [-d DEPFILE] SCRIPT.rc
 // Errors go to stderr as "file:line: error: message"; the exit code is 1 and
 // no output is left behind, so a failed build never ships a stale file.
 #include <cstdio>
@@ -10,12 +11,13 @@
 #include <vector>
 
 #include "ritext.h"
+#include "script.h"
 
 namespace {
 
 int Usage() {
   std::cerr << "usage: vlxrc ri [--compress] -o OUT.RI SOURCE.txt...\n"
-;
+               "       vlxrc rc -o OUT.cpp [-d DEPFILE] SCRIPT.rc\n";
   return 2;
 }
 
@@ -34,6 +36,16 @@ void WriteAtomically(const std::string& path, const std::string& bytes) {
     std::filesystem::remove(tmp, ec);
     vlxrc::Fail(vlxrc::SourcePos{path, 0}, "cannot write the output");
   }
+}
+
+std::string DepEscape(const std::string& p) {
+  std::string out;
+  for (char c : p) {
+    if (c == ' ' || c == '#' || c == '\\') out += '\\';
+    if (c == '$') out += '$';
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -59,6 +71,17 @@ int main(int argc, char** argv) {
       for (const auto& in : inputs) vlxrc::ReadRiSource(in, texts);
       const std::vector<uint8_t> file = vlxrc::BuildRiFile(texts, compress);
       WriteAtomically(output, std::string(file.begin(), file.end()));
+    } else if (mode == "rc") {
+      if (inputs.size() != 1) return Usage();
+      std::vector<std::string> readFiles;
+      const std::vector<uint8_t> blob = vlxrc::CompileScriptFile(inputs[0], readFiles);
+      WriteAtomically(output, vlxrc::BlobToCpp(blob));
+      if (!depfile.empty()) {
+        std::string dep = DepEscape(output) + ":";
+        for (const auto& f : readFiles) dep += " \\\n  " + DepEscape(f);
+        dep += "\n";
+        WriteAtomically(depfile, dep);
+      }
     } else {
       return Usage();
     }
