@@ -121,6 +121,14 @@ WINLAYER_API void WinLayerTestSetLocalTime(const WinLayerDateTime* start, DWORD 
   c.timeStep = stepMs;
 }
 
+namespace windos {
+bool TestLocalTimeActive() {
+  Clocks& c = TheClocks();
+  std::lock_guard<std::mutex> g(c.mu);
+  return c.fixedTime;
+}
+}  // namespace windos
+
 WINLAYER_API void WinLayerTestRealClock() {
   Clocks& c = TheClocks();
   std::lock_guard<std::mutex> g(c.mu);

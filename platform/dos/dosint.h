@@ -3,6 +3,9 @@
 
 #include <win/dos.h>
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -75,6 +78,23 @@ WORD Resolve(const char* dosPath, bool wild, Resolved* out);
 
 // The full DOS text of a resolved name: "C:\DIR\NAME".
 std::string DosText(const Resolved& r);
+
+// ----- clock -----
+
+// Whether a test clock stands in for the local date and time; files written
+// then get their last-write time from it.
+bool TestLocalTimeActive();
+
+// ----- open files -----
+
+// Whether any handle of any process has the host file open (its sharing
+// markers are held). Used to refuse deleting or renaming an open file.
+bool HostFileInUse(const std::string& host);
+// Host time of a DOS packed date and time (local), and back.
+time_t TimeFromDos(WORD time, WORD date);
+void DosFromTime(time_t t, WORD* time, WORD* date);
+// The DOS attribute byte of a host file (by stat and the side record).
+BYTE HostAttributes(const std::string& host, const struct stat& st);
 
 // ----- errors -----
 
