@@ -77,6 +77,20 @@ Found* ByMemory(HGLOBAL mem) {
 
 }  // namespace
 
+namespace winres {
+
+HINSTANCE RealModule(HINSTANCE module) { return module ? module : KernelProgramInstance(); }
+
+Blob ModuleBlob(HINSTANCE module) {
+  module = RealModule(module);
+  const auto* data = static_cast<const uint8_t*>(KernelModuleSymbol(module, "winlayer_resources"));
+  const auto* size = static_cast<const unsigned int*>(KernelModuleSymbol(module, "winlayer_resources_size"));
+  if (!data || !size) return {};
+  return Blob(data, *size);
+}
+
+}  // namespace winres
+
 HRSRC FindResource(HINSTANCE module, LPCSTR name, LPCSTR type) {
   module = winres::RealModule(module);
   const winres::Blob blob = winres::ModuleBlob(module);
@@ -189,17 +203,11 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size) {
   DWORD bytes;
   if (!ResourceBytes(module, RT_STRING, MAKEINTRESOURCE(static_cast<WORD>(id / 16 + 1)), &data, &bytes))
     return 0;
-  // Walk the block's length-prefixed strings; a block cut short has no more.
-  DWORD at = 0;
-  for (UINT k = 0; k < id % 16; ++k) {
-    if (at >= bytes) return 0;
-    at += 1 + static_cast<DWORD>(data[at]);
-  }
-  if (at >= bytes) return 0;
-  DWORD length = data[at];
-  if (length > bytes - at - 1) return 0;
+  winres::Span text;
+  if (!winres::BlockString(winres::Span{data, bytes}, id % 16, &text)) return 0;
+  DWORD length = text.size;
   if (length > static_cast<DWORD>(size - 1)) length = static_cast<DWORD>(size - 1);
-  std::memcpy(buffer, data + at + 1, length);
+  std::memcpy(buffer, text.data, length);
   buffer[length] = 0;
   return static_cast<int>(length);
 }

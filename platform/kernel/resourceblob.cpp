@@ -1,7 +1,5 @@
 #include "resourceblob.h"
 
-#include <win/kernel.h>
-
 #include <cstring>
 
 namespace winres {
@@ -100,14 +98,18 @@ Span Blob::Data(int i) const {
   return Span{data_ + offset, size};
 }
 
-HINSTANCE RealModule(HINSTANCE module) { return module ? module : KernelProgramInstance(); }
-
-Blob ModuleBlob(HINSTANCE module) {
-  module = RealModule(module);
-  const auto* data = static_cast<const uint8_t*>(KernelModuleSymbol(module, "winlayer_resources"));
-  const auto* size = static_cast<const unsigned int*>(KernelModuleSymbol(module, "winlayer_resources_size"));
-  if (!data || !size) return {};
-  return Blob(data, *size);
+bool BlockString(Span block, unsigned index, Span* out) {
+  if (!block.data || index > 15) return false;
+  uint32_t at = 0;
+  for (unsigned k = 0; k < index; ++k) {
+    if (at >= block.size) return false;
+    at += 1 + static_cast<uint32_t>(block.data[at]);
+  }
+  if (at >= block.size) return false;
+  const uint32_t length = block.data[at];
+  if (length > block.size - at - 1) return false;
+  *out = Span{block.data + at + 1, length};
+  return true;
 }
 
 }  // namespace winres

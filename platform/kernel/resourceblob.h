@@ -53,7 +53,12 @@ class Blob {
   uint32_t count_ = 0;
 };
 
+// String `index` (0..15) of a string-table block: its bytes, without
+// terminator. False when the block ends before the string or inside it.
+bool BlockString(Span block, unsigned index, Span* out);
+
 // The blob of a module (0: the program), found by its exported symbols.
+// Defined in resource.cpp, beside the other uses of the module list.
 Blob ModuleBlob(HINSTANCE module);
 
 // Module 0 stands for the running program.
