@@ -1,6 +1,8 @@
 // Bridge from the kernel half to the DOS half.
 #include "kdos.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +34,16 @@ std::string WindowsDirHost() {
   char host[4096];
   size_t n = DosWindowsDirectoryHost(host, sizeof host);
   return std::string(host, n);
+}
+
+bool HostInWindowsDir(const std::string& name, std::string& hostPath) {
+  char dir[DOS_MAX_PATH + 1];
+  const UINT n = GetWindowsDirectory(dir, sizeof dir);
+  if (n == 0 || n >= sizeof dir) return false;
+  std::string dos(dir, n);
+  if (dos.back() != '\\') dos.push_back('\\');
+  dos += name;
+  return HostFromDos(dos, hostPath);
 }
 
 DWORD TickCount() { return WinLayerTickCount(); }
@@ -70,6 +82,21 @@ std::string WindowsDirHost() {
   host.append("/WINDOWS");
   mkdir(host.c_str(), 0777);
   return host;
+}
+
+bool HostInWindowsDir(const std::string& name, std::string& hostPath) {
+  const std::string dir = WindowsDirHost();
+  hostPath = dir + "/" + name;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (strcasecmp(e->d_name, name.c_str()) == 0) {
+        hostPath = dir + "/" + e->d_name;
+        break;
+      }
+    }
+    closedir(d);
+  }
+  return true;
 }
 
 DWORD TickCount() {

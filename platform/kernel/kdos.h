@@ -16,6 +16,9 @@ bool HostFromDos(const std::string& dosPath, std::string& hostPath);
 std::string DosFromHost(const std::string& hostPath);
 // The host folder of the Windows directory (created when missing).
 std::string WindowsDirHost();
+// The host path of file `name` (no path part) in the Windows directory,
+// matched without regard to case; the name as given when it does not exist.
+bool HostInWindowsDir(const std::string& name, std::string& hostPath);
 // Milliseconds since start, from the layer's clock (tests may set it).
 DWORD TickCount();
 // DOS version: major in the high byte, minor in the low byte.

@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <csetjmp>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Global and local memory
@@ -110,6 +111,210 @@ WINLAYER_API HLOCAL LocalHandle(const void* p);
 // previous budget.
 WINLAYER_API DWORD KernelSetMemoryBudget(DWORD bytes);
 
+// ---------------------------------------------------------------------------
+// Profile files
+// ---------------------------------------------------------------------------
+//
+// Windows' rules: sections and keys compare without regard to case; blanks
+// around keys and values are dropped, and one pair of matching quotes (" or
+// ') around a value is stripped; lines starting with ';' are comments. Files
+// may end lines with CRLF or LF; they are written with CRLF, at once, through
+// a temporary file renamed over the old one, so a crash never leaves half a
+// file. A file name without a path means the Windows directory; WIN.INI is
+// the Windows directory's WIN.INI. Text is ANSI, byte for byte.
+
+// GetPrivateProfileString: copies the value of `key` in `section` (or
+// `def`, "" when NULL, without its trailing blanks) into `buffer` (size
+// bytes, cut to size-1 and NUL-ended). With a NULL section, the names of
+// all sections; with a NULL key, the keys of the section: each NUL-ended,
+// the list ended by one more NUL (when cut, the last name is cut and ended
+// by two NULs). Returns the bytes copied without the final NUL (size-2 for
+// a cut list, size-1 for a cut value).
+WINLAYER_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size,
+                                         LPCSTR file);
+// GetPrivateProfileInt: the decimal number at the start of the value (after
+// an optional '-'), 0 when it has no digits, `def` when the key is missing.
+WINLAYER_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file);
+// WritePrivateProfileString: sets the key's value, adding the key (at the
+// end of its section) or the section (at the end of the file) when missing.
+// A NULL value deletes the key, a NULL key the whole section. Returns FALSE
+// when the file cannot be written (or `section` is NULL); TRUE otherwise.
+WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+WINLAYER_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size);
+WINLAYER_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int def);
+WINLAYER_API BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+// ---------------------------------------------------------------------------
+// Atoms
+// ---------------------------------------------------------------------------
+//
+// A string atom (0xC000-0xFFFF) stands for a name of at most 255 bytes,
+// compared without regard to case, and counts its references: AddAtom of a
+// known name raises the count, DeleteAtom lowers it and forgets the name at
+// 0. An integer atom (1-0xBFFF) is MAKEINTATOM(n) or the text "#n"; it needs
+// no table, its name is "#n" and deleting it always succeeds.
+
+constexpr ATOM MAXINTATOM = 0xC000;
+
+// AddAtom/FindAtom: the atom of the name; 0 on failure or when not found.
+WINLAYER_API ATOM AddAtom(LPCSTR name);
+WINLAYER_API ATOM FindAtom(LPCSTR name);
+// DeleteAtom: 0 on success, the atom when it was not in the table.
+WINLAYER_API ATOM DeleteAtom(ATOM atom);
+// GetAtomName: the atom's name into `buffer` (cut to size-1, NUL-ended);
+// returns its length, 0 for an unknown atom.
+WINLAYER_API UINT GetAtomName(ATOM atom, LPSTR buffer, int size);
+WINLAYER_API BOOL InitAtomTable(int size);
+
+// The global atoms, shared by the programs of one desktop. Same rules.
+WINLAYER_API ATOM GlobalAddAtom(LPCSTR name);
+WINLAYER_API ATOM GlobalFindAtom(LPCSTR name);
+WINLAYER_API ATOM GlobalDeleteAtom(ATOM atom);
+WINLAYER_API UINT GlobalGetAtomName(ATOM atom, LPSTR buffer, int size);
+
+// Where global string atoms live. The kernel settles integer atoms and bad
+// arguments itself; a backend only sees names of 1-255 bytes that are not
+// "#n", and atoms of 0xC000 or more. Each entry follows the contract of the
+// call it serves. The desktop service installs one so that programs share
+// atoms; the default keeps them in this process.
+struct GlobalAtomBackend {
+  ATOM (*add)(const char* name);
+  ATOM (*find)(const char* name);
+  ATOM (*remove)(ATOM atom);
+  UINT (*getName)(ATOM atom, char* buffer, int size);
+};
+// KernelSetGlobalAtomBackend: installs `backend` (copied), or the in-process
+// default again when NULL.
+WINLAYER_API void KernelSetGlobalAtomBackend(const GlobalAtomBackend* backend);
+
+// ---------------------------------------------------------------------------
+// System
+// ---------------------------------------------------------------------------
+
+constexpr DWORD WF_PMODE = 0x0001;
+constexpr DWORD WF_CPU286 = 0x0002;
+constexpr DWORD WF_CPU386 = 0x0004;
+constexpr DWORD WF_CPU486 = 0x0008;
+constexpr DWORD WF_STANDARD = 0x0010;
+constexpr DWORD WF_WIN286 = 0x0010;
+constexpr DWORD WF_ENHANCED = 0x0020;
+constexpr DWORD WF_WIN386 = 0x0020;
+constexpr DWORD WF_CPU086 = 0x0040;
+constexpr DWORD WF_CPU186 = 0x0080;
+constexpr DWORD WF_LARGEFRAME = 0x0100;
+constexpr DWORD WF_SMALLFRAME = 0x0200;
+constexpr DWORD WF_80x87 = 0x0400;
+
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOGPFAULTERRORBOX = 0x0002;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
+constexpr UINT GFSR_SYSTEMRESOURCES = 0;
+constexpr UINT GFSR_GDIRESOURCES = 1;
+constexpr UINT GFSR_USERRESOURCES = 2;
+
+// GetTickCount/GetCurrentTime: milliseconds from the DOS layer's clock.
+WINLAYER_API DWORD GetTickCount(void);
+WINLAYER_API DWORD GetCurrentTime(void);
+// GetVersion: Windows 3.10 (low byte 3, next byte 10), the DOS version in
+// the high word (major in its high byte).
+WINLAYER_API DWORD GetVersion(void);
+// GetWinFlags: WF_PMODE | WF_ENHANCED | WF_CPU486 | WF_80x87; the
+// coprocessor bit is clear when $WINLAYER_NO_COPROCESSOR is set to a value
+// other than "0", or after KernelTestSetCoprocessor(FALSE).
+WINLAYER_API DWORD GetWinFlags(void);
+// SetHandleCount: the file handles the program may have open: the count
+// asked, at most 255 (20 before any call); 0 asks without changing.
+WINLAYER_API UINT SetHandleCount(UINT count);
+// SetErrorMode: keeps the mode and answers the one before (0 at start).
+WINLAYER_API UINT SetErrorMode(UINT mode);
+// GetFreeSystemResources: per cent of the resource heaps free; the layer's
+// heaps never run short, so a steady 90.
+WINLAYER_API UINT GetFreeSystemResources(UINT which);
+// GetDOSEnvironment: the environment as DOS keeps it, "NAME=value" strings
+// each NUL-ended and one more NUL at the end, in ANSI; COMSPEC is
+// C:\COMMAND.COM unless the host sets it. At most 32 KB. The block lives as
+// long as the program; callers must not write to it.
+WINLAYER_API LPSTR GetDOSEnvironment(void);
+// MulDiv: a * b / c with a 64-bit product, rounded half away from zero;
+// -1 when c is 0 or the result does not fit an int.
+WINLAYER_API int MulDiv(int a, int b, int c);
+// Yield: lets the host schedule other work; returns at once here.
+WINLAYER_API void Yield(void);
+// GetCurrentTask: this program's task handle (never 0).
+WINLAYER_API HTASK GetCurrentTask(void);
+// OutputDebugString: the text, converted to UTF-8, to stderr when
+// $WINLAYER_DEBUG is set; else nothing.
+WINLAYER_API void OutputDebugString(LPCSTR text);
+// FatalExit/FatalAppExit: write the code or message to stderr and end the
+// program at once (exit status 1, or the code's low byte when not 0).
+// Neither returns.
+WINLAYER_API __attribute__((noreturn)) void FatalExit(int code);
+WINLAYER_API __attribute__((noreturn)) void FatalAppExit(UINT action, LPCSTR message);
+
+// Catch/Throw: non-local exit. Catch(buf) returns 0 when it sets the
+// buffer, and the value given to Throw when a Throw(buf, value) returns to
+// it later (1 when value is 0). It is setjmp underneath, so the function
+// that called Catch must still be running when Throw is called, and a
+// Throw must not jump over frames that hold live C++ objects with
+// destructors (their destructors would not run): keep such code between a
+// Catch and its Throws in plain C style.
+using CATCHBUF = std::jmp_buf;
+using LPCATCHBUF = std::remove_extent_t<std::jmp_buf>*;
+#define Catch(buf) setjmp(buf)
+WINLAYER_API __attribute__((noreturn)) void Throw(LPCATCHBUF buf, int value);
+
+// ---------------------------------------------------------------------------
+// Strings and the character sets
+// ---------------------------------------------------------------------------
+//
+// The ANSI set is Windows-1252; the OEM set is code page 437. Where a
+// string routine takes LPSTR and the pointer's high bits are zero, the low
+// byte is a single character (AnsiUpper((LPSTR)'a') answers 'A' that way).
+
+// lstrlen/lstrcpy/lstrcpyn/lstrcat: as the C routines; a NULL source reads
+// as "". lstrcpyn copies at most max-1 characters and always ends with NUL
+// (max > 0). Each returns the target.
+WINLAYER_API int lstrlen(LPCSTR s);
+WINLAYER_API LPSTR lstrcpy(LPSTR dst, LPCSTR src);
+WINLAYER_API LPSTR lstrcpyn(LPSTR dst, LPCSTR src, int max);
+WINLAYER_API LPSTR lstrcat(LPSTR dst, LPCSTR src);
+// lstrcmp/lstrcmpi: -1, 0 or 1 by Windows' collation, not by byte value:
+// letters by base letter (accented letters beside theirs, æ as "ae", ß as
+// "ss"), then accents, then (lstrcmp only) lower case before upper case;
+// blanks and punctuation before digits before letters.
+WINLAYER_API int lstrcmp(LPCSTR a, LPCSTR b);
+WINLAYER_API int lstrcmpi(LPCSTR a, LPCSTR b);
+// AnsiUpper/AnsiLower: convert the string in place and return it, or one
+// character passed in the pointer's low byte.
+WINLAYER_API LPSTR AnsiUpper(LPSTR s);
+WINLAYER_API LPSTR AnsiLower(LPSTR s);
+// AnsiUpperBuff/AnsiLowerBuff: convert `len` bytes in place; return len.
+// A length of 0 converts nothing.
+WINLAYER_API UINT AnsiUpperBuff(LPSTR s, UINT len);
+WINLAYER_API UINT AnsiLowerBuff(LPSTR s, UINT len);
+// AnsiNext: the next character (p itself at the terminator). AnsiPrev: the
+// one before p, never before start.
+WINLAYER_API LPSTR AnsiNext(LPCSTR p);
+WINLAYER_API LPSTR AnsiPrev(LPCSTR start, LPCSTR p);
+WINLAYER_API BOOL IsCharAlpha(char c);
+WINLAYER_API BOOL IsCharAlphaNumeric(char c);
+WINLAYER_API BOOL IsCharUpper(char c);
+WINLAYER_API BOOL IsCharLower(char c);
+// OemToAnsi/AnsiToOem: convert a NUL-ended string; the Buff forms `len`
+// bytes. Source and target may be the same buffer.
+WINLAYER_API void OemToAnsi(LPCSTR src, LPSTR dst);
+WINLAYER_API void AnsiToOem(LPCSTR src, LPSTR dst);
+WINLAYER_API void OemToAnsiBuff(LPCSTR src, LPSTR dst, UINT len);
+WINLAYER_API void AnsiToOemBuff(LPCSTR src, LPSTR dst, UINT len);
+// wsprintf/wvsprintf: formatted output into `buffer` (at most 1,024 bytes
+// with the terminator); return the characters written without it. Format:
+// %[-][#][0][width][.precision][l]type with c d i u x X s; without 'l' the
+// integer types print a 16-bit value (%d of 40000 gives -25536), with 'l' a
+// 32-bit one. %s of NULL prints "(null)".
+WINLAYER_API int wsprintf(LPSTR buffer, LPCSTR format, ...);
+WINLAYER_API int wvsprintf(LPSTR buffer, LPCSTR format, va_list args);
+
 // ===========================================================================
 // TEST HOOKS. For tests only; the product never calls these.
 // ===========================================================================
@@ -118,6 +323,8 @@ WINLAYER_API DWORD KernelSetMemoryBudget(DWORD bytes);
 // every further one fails, until called again; a negative `n` turns the
 // failure off.
 WINLAYER_API void KernelTestFailAllocAfter(int n);
+// KernelTestSetCoprocessor: whether GetWinFlags reports a coprocessor.
+WINLAYER_API void KernelTestSetCoprocessor(BOOL present);
 
 // ---------------------------------------------------------------------------
 // Modules and libraries

@@ -136,7 +136,10 @@ TEST(Modules, ProgramIsAModule) {
   EXPECT_EQ(GetModuleHandle("kernel_modules_test.exe"), self);
   EXPECT_EQ(GetModuleHandle(nullptr), self);
   std::string path = ModuleFile(self);
-  EXPECT_NE(path.find("\\kernel_modules_test"), std::string::npos) << path;
+  // The executable's name is no 8.3 name: DOS shows it by an alias.
+  ASSERT_GT(path.size(), 3u);
+  EXPECT_EQ(path[1], ':') << path;
+  EXPECT_NE(path.find("\\KERNEL"), std::string::npos) << path;
   EXPECT_EQ(ModuleFile(0), path);
   EXPECT_EQ(KernelModuleSymbol(self, "kernel_test_marker"), &kernel_test_marker);
   EXPECT_EQ(KernelModuleSymbol(self, "malloc"), nullptr);
