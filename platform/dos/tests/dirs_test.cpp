@@ -1,0 +1,134 @@
+#include "testutil.h"
+
+#include <cstring>
+
+using dostest::TestDir;
+
+namespace {
+std::string Cwd(BYTE drive = 0) {
+  char buf[DOS_MAX_CURDIR];
+  memset(buf, 'x', sizeof buf);
+  WORD e = DosGetCurrentDirectory(drive, buf);
+  return e ? "error " + std::to_string(e) : std::string(buf);
+}
+}  // namespace
+
+TEST(Dirs, CurrentDriveAndDirectory) {
+  TestDir t;
+  t.MkDir("SUB");
+  t.Write("SUB/IN.TXT", "in");
+  EXPECT_EQ(DosGetCurrentDrive(), 2);  // C:
+  EXPECT_EQ(Cwd(), "");                // at the root: empty text
+  ASSERT_EQ(DosChangeDirectory(t.Dos("sub").c_str()), 0);
+  std::string name = t.dos.substr(3);
+  EXPECT_EQ(Cwd(), name + "\\SUB");
+  EXPECT_EQ(Cwd(3), name + "\\SUB");
+  WORD h = 0;
+  ASSERT_EQ(DosOpenFile("IN.TXT", DOS_ACCESS_READ, &h), 0);  // relative to it
+  DosCloseFile(h);
+  ASSERT_EQ(DosOpenFile("..\\SUB\\IN.TXT", DOS_ACCESS_READ, &h), 0);
+  DosCloseFile(h);
+  ASSERT_EQ(DosChangeDirectory(".."), 0);
+  EXPECT_EQ(Cwd(), name);
+  EXPECT_EQ(DosChangeDirectory("NOPE"), 3);
+  EXPECT_EQ(DosChangeDirectory(t.Dos("SUB\\IN.TXT").c_str()), 3);
+  EXPECT_EQ(DosChangeDirectory("Q:\\"), 15);
+  EXPECT_EQ(DosChangeDirectory("..\\.."), 3);
+  // A chdir on another drive changes that drive's directory only.
+  ASSERT_EQ(DosChangeDirectory("Z:\\tmp"), 0);
+  EXPECT_EQ(DosGetCurrentDrive(), 2);
+  EXPECT_EQ(Cwd(26), "TMP");
+  EXPECT_EQ(Cwd(17), "error 15");
+  EXPECT_EQ(DosSetCurrentDrive(25), 26);
+  EXPECT_EQ(DosGetCurrentDrive(), 25);
+  EXPECT_EQ(Cwd(), "TMP");
+  EXPECT_EQ(DosSetCurrentDrive(16), 26);  // Q: is not mapped: nothing changes
+  EXPECT_EQ(DosGetCurrentDrive(), 25);
+  DosSetCurrentDrive(2);
+  ASSERT_EQ(DosChangeDirectory("C:\\"), 0);
+  EXPECT_EQ(Cwd(), "");
+}
+
+TEST(Dirs, CurrentDirectoryStaysWithin64Bytes) {
+  TestDir t;
+  std::string rel;
+  std::string dos = t.dos;
+  // Folders of 8 letters: the directory text passes 63 characters on the 7th.
+  for (int i = 0; i < 7; ++i) {
+    rel += (rel.empty() ? "" : "/") + std::string("ABCDEFG") + char('0' + i);
+    t.MkDir(rel);
+  }
+  std::string deep = t.dos;
+  for (int i = 0; i < 6; ++i) deep += "\\ABCDEFG" + std::string(1, char('0' + i));
+  ASSERT_EQ(DosChangeDirectory(deep.c_str()), 0);
+  EXPECT_EQ(Cwd().size(), 62u);
+  EXPECT_EQ(DosChangeDirectory("ABCDEFG6"), 3);
+  DosChangeDirectory("C:\\");
+}
+
+TEST(Dirs, MakeAndRemoveDirectories) {
+  TestDir t;
+  t.Write("FILE.TXT", "f");
+  struct Case { int op; std::string path; WORD err; } cases[] = {
+      // op 0 mkdir, 1 rmdir
+      {0, t.Dos("NEW"), 0},
+      {0, t.Dos("NEW"), 5},
+      {0, t.Dos("FILE.TXT"), 5},
+      {0, t.Dos("NODIR\\X"), 3},
+      {0, "Q:\\X", 15},
+      {0, t.Dos("NEW\\INNER"), 0},
+      {1, t.Dos("NEW"), 5},        // not empty
+      {1, t.Dos("NEW\\INNER"), 0},
+      {1, t.Dos("NEW\\INNER"), 3},
+      {1, t.Dos("FILE.TXT"), 3},
+      {1, "C:\\", 5},
+  };
+  for (const auto& c : cases) {
+    WORD e = c.op == 0 ? DosMakeDirectory(c.path.c_str()) : DosRemoveDirectory(c.path.c_str());
+    EXPECT_EQ(e, c.err) << c.op << " " << c.path;
+  }
+  ASSERT_EQ(DosChangeDirectory(t.Dos("NEW").c_str()), 0);
+  EXPECT_EQ(DosRemoveDirectory(t.Dos("NEW").c_str()), 16);
+  DosChangeDirectory("C:\\");
+  EXPECT_EQ(DosRemoveDirectory(t.Dos("NEW").c_str()), 0);
+}
+
+TEST(Dirs, DiskFreeSpaceAndIoctl) {
+  DosDiskFree f{};
+  WORD spc = DosGetDiskFreeSpace(3, &f);
+  EXPECT_EQ(spc, f.sectorsPerCluster);
+  EXPECT_GE(spc, 1);
+  EXPECT_LE(spc, 64);
+  EXPECT_EQ(spc & (spc - 1), 0);
+  EXPECT_EQ(f.bytesPerSector, 512);
+  EXPECT_GT(f.totalClusters, 0);
+  EXPECT_LE(f.freeClusters, f.totalClusters);
+  EXPECT_EQ(DosGetDiskFreeSpace(0, &f), spc);  // the current drive is C:
+  EXPECT_EQ(DosGetDiskFreeSpace(17, &f), 0xFFFF);
+  EXPECT_EQ(f.sectorsPerCluster, 0xFFFF);
+  EXPECT_EQ(DosGetDiskFreeSpace(1, &f), 0xFFFF);  // A: is unmapped
+  WORD fixed = 9;
+  EXPECT_EQ(DosIoctlIsRemovable(3, &fixed), 0);
+  EXPECT_EQ(fixed, 1);
+  EXPECT_EQ(DosIoctlIsRemovable(0, &fixed), 0);
+  EXPECT_EQ(DosIoctlIsRemovable(1, &fixed), 15);
+  BYTE letter = 9;
+  EXPECT_EQ(DosIoctlGetLogicalDriveMap(3, &letter), 0);
+  EXPECT_EQ(letter, 0);
+  EXPECT_EQ(DosIoctlGetLogicalDriveMap(2, &letter), 15);
+  DosDiskReset();
+  EXPECT_EQ(BiosGetEquipmentList() & 0xC1, 0);  // no diskette drives
+}
+
+TEST(Dirs, DateTimeAndVersion) {
+  WinLayerDateTime when{1994, 12, 31, 0, 23, 59, 58, 40};
+  WinLayerTestSetLocalTime(&when, 2000);
+  WORD y; BYTE mo, d, wd, h, mi, s, hs;
+  DosGetDate(&y, &mo, &d, &wd);
+  EXPECT_EQ(y, 1994); EXPECT_EQ(mo, 12); EXPECT_EQ(d, 31); EXPECT_EQ(wd, 6);  // a Saturday
+  DosGetTime(&h, &mi, &s, &hs);  // stepped by 2 s: into the new year
+  EXPECT_EQ(h, 0); EXPECT_EQ(mi, 0); EXPECT_EQ(s, 0); EXPECT_EQ(hs, 40);
+  WinLayerTestRealClock();
+  EXPECT_EQ(DosGetVersion() & 0xFF, 6);
+  EXPECT_EQ(DosGetVersion() >> 8, 20);
+}
