@@ -1,0 +1,384 @@
+// Fonts and text: Windows' face mapping onto metric-compatible TrueType
+// files pinned by path, integer metrics from the files' tables, glyphs
+// rasterised by FreeType, and the text calls built on them.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "gdi_internal.h"
+#include "text_internal.h"
+
+namespace gdi {
+namespace {
+
+FT_Library g_ft = nullptr;
+GDIFONTCHANGEHOOK g_font_hook = nullptr;
+
+bool exists(const std::string& p) {
+  struct stat st {};
+  return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Asks fontconfig for the file of a family and style when the pinned path is missing.
+std::string fc_find(const char* family, bool bold, bool italic) {
+  std::string out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) out = reinterpret_cast<char*>(file);
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  return out;
+}
+
+const char* kLib = "/usr/share/fonts/truetype/liberation/";
+const char* kFamFile[3] = {"LiberationSans", "LiberationSerif", "LiberationMono"};
+const char* kFamName[3] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+const char* kStyle[4] = {"-Regular.ttf", "-Bold.ttf", "-Italic.ttf", "-BoldItalic.ttf"};
+
+std::string face_file(int fam, bool bold, bool italic) {
+  static std::map<int, std::string> cache;
+  int key = fam * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::string p;
+  if (fam == kSymbol) {
+    p = "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf";
+    if (!exists(p)) p = fc_find("Standard Symbols PS", false, false);
+    if (!exists(p) || p.find("ymbol") == std::string::npos) p = face_file(kSans, bold, italic);
+  } else {
+    p = std::string(kLib) + kFamFile[fam] + kStyle[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    if (!exists(p)) p = fc_find(kFamName[fam], bold, italic);
+  }
+  cache[key] = p;
+  return p;
+}
+
+struct Alias {
+  const char* win;
+  int fam;
+  const char* shown;  // what GetTextFace answers
+};
+const Alias kAliases[] = {
+    {"Arial", kSans, "Arial"},
+    {"Helv", kSans, "Helv"},
+    {"Helvetica", kSans, "Helvetica"},
+    {"MS Sans Serif", kSans, "MS Sans Serif"},
+    {"Arial MT", kSans, "Arial MT"},
+    {"Liberation Sans", kSans, "Liberation Sans"},
+    {"Times New Roman", kSerif, "Times New Roman"},
+    {"Tms Rmn", kSerif, "Tms Rmn"},
+    {"Times", kSerif, "Times"},
+    {"TimesNewRomanPS", kSerif, "TimesNewRomanPS"},
+    {"MS Serif", kSerif, "MS Serif"},
+    {"Liberation Serif", kSerif, "Liberation Serif"},
+    {"Courier New", kMono, "Courier New"},
+    {"Courier", kMono, "Courier"},
+    {"Terminal", kMono, "Terminal"},
+    {"Fixedsys", kMono, "Fixedsys"},
+    {"Liberation Mono", kMono, "Liberation Mono"},
+    {"Symbol", kSymbol, "Symbol"},
+    {"System", kSans, "System"},
+};
+
+// Windows-1252 0x80-0x9F in Unicode.
+const uint16_t k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+struct AddedFont {
+  std::string name;  // as given to AddFontResource, upper case
+  std::string face;
+  std::string file;
+  int count = 0;
+};
+std::vector<AddedFont>& added() {
+  static std::vector<AddedFont> v;
+  return v;
+}
+
+std::map<std::string, std::unique_ptr<RFont>>& rcache() {
+  static std::map<std::string, std::unique_ptr<RFont>> c;
+  return c;
+}
+
+int rnd(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+uint32_t ansi_to_unicode(uint8_t c) { return (c >= 0x80 && c < 0xA0) ? k1252[c - 0x80] : c; }
+
+void text_init() {
+  if (g_ft) return;
+  FT_Init_FreeType(&g_ft);
+}
+
+void font_selected(Dc&) {}
+
+FontChoice choose_face(const LOGFONT& lf) {
+  FontChoice ch;
+  std::string want(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  bool bold = lf.lfWeight >= 600;
+  bool italic = lf.lfItalic != 0;
+  for (const AddedFont& a : added())
+    if (a.count > 0 && !want.empty() && strcasecmp(a.face.c_str(), want.c_str()) == 0 && exists(a.file)) {
+      ch.file = a.file;
+      ch.shown = a.face;
+      ch.family = kSans;
+      ch.truetype = true;
+      return ch;
+    }
+  const Alias* al = nullptr;
+  for (const Alias& a : kAliases)
+    if (strcasecmp(a.win, want.c_str()) == 0) al = &a;
+  int fam;
+  if (al) {
+    fam = al->fam;
+    ch.shown = al->shown;
+  } else {
+    // Unknown faces: by pitch and family, as the font mapper weighs them.
+    int family = lf.lfPitchAndFamily & 0xF0, pitch = lf.lfPitchAndFamily & 3;
+    if (lf.lfCharSet == SYMBOL_CHARSET) fam = kSymbol;
+    else if (pitch == FIXED_PITCH || family == FF_MODERN) fam = kMono;
+    else if (family == FF_ROMAN) fam = kSerif;
+    else fam = kSans;
+    static const char* shown[4] = {"Arial", "Times New Roman", "Courier New", "Symbol"};
+    ch.shown = shown[fam];
+  }
+  if (al && strcasecmp(al->win, "System") == 0) bold = true;  // the system font's heavy look
+  ch.family = fam;
+  ch.raster = al && (strcasecmp(al->win, "System") == 0 || strcasecmp(al->win, "Terminal") == 0 ||
+                     strcasecmp(al->win, "Fixedsys") == 0 || strcasecmp(al->win, "Helv") == 0 ||
+                     strcasecmp(al->win, "Tms Rmn") == 0 || strcasecmp(al->win, "Courier") == 0 ||
+                     strcasecmp(al->win, "MS Sans Serif") == 0 || strcasecmp(al->win, "MS Serif") == 0);
+  ch.truetype = !ch.raster;
+  ch.bold = bold;
+  ch.italic = italic;
+  ch.file = face_file(fam, bold, italic);
+  return ch;
+}
+
+const RFont* realize(const LOGFONT& lf, int dev_height, int dev_width) {
+  text_init();
+  FontChoice ch = choose_face(lf);
+  if (ch.file.empty()) return nullptr;
+  std::string key = ch.file + "|" + std::to_string(dev_height) + "|" + std::to_string(dev_width) + "|" +
+                    std::to_string(lf.lfEscapement) + "|" + std::to_string(lf.lfWeight) + "|" +
+                    std::to_string(lf.lfItalic) + std::to_string(lf.lfUnderline) + std::to_string(lf.lfStrikeOut) +
+                    "|" + std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) + "|" +
+                    std::to_string(lf.lfCharSet) + "|" + std::to_string(lf.lfPitchAndFamily);
+  auto& cache = rcache();
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+  if (cache.size() > 256) cache.clear();
+  auto rf = std::make_unique<RFont>();
+  if (FT_New_Face(g_ft, ch.file.c_str(), 0, &rf->face)) return nullptr;
+  FT_Face f = rf->face;
+  rf->choice = ch;
+  int upm = f->units_per_EM ? f->units_per_EM : 2048;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
+  auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(f, FT_SFNT_POST));
+  int winAsc = os2 ? os2->usWinAscent : f->ascender, winDesc = os2 ? os2->usWinDescent : -f->descender;
+  if (winAsc + winDesc <= 0) winAsc = upm * 9 / 10, winDesc = upm / 5;
+  int h = dev_height;
+  int ppem;
+  if (h < 0) ppem = -h;
+  else if (h > 0) ppem = std::max(1, rnd(double(h) * upm / (winAsc + winDesc)));
+  else ppem = 16;  // a height of 0 asks for the default size, 12 points
+  ppem = std::min(ppem, 2000);
+  rf->ppem = ppem;
+  double sc = double(ppem) / upm;
+  rf->ascent = rnd(winAsc * sc);
+  rf->descent = rnd(winDesc * sc);
+  int avg = os2 ? os2->xAvgCharWidth : upm / 2;
+  int natural_avg = std::max(1, rnd(avg * sc));
+  rf->xppem = ppem;
+  if (dev_width > 0) rf->xppem = std::max(1, rnd(double(ppem) * dev_width / natural_avg));
+  double sx = double(rf->xppem) / upm;
+  TEXTMETRIC& tm = rf->tm;
+  tm = TEXTMETRIC{};
+  tm.tmAscent = static_cast<int16_t>(rf->ascent);
+  tm.tmDescent = static_cast<int16_t>(rf->descent);
+  tm.tmHeight = static_cast<int16_t>(rf->ascent + rf->descent);
+  tm.tmInternalLeading = static_cast<int16_t>(tm.tmHeight - ppem);
+  int ext = 0;
+  if (hhea) ext = hhea->Line_Gap - ((winAsc + winDesc) - (hhea->Ascender - hhea->Descender));
+  tm.tmExternalLeading = static_cast<int16_t>(std::max(0, rnd(ext * sc)));
+  tm.tmAveCharWidth = static_cast<int16_t>(dev_width > 0 ? dev_width : natural_avg);
+  tm.tmMaxCharWidth = static_cast<int16_t>(rnd((hhea ? hhea->advance_Width_Max : upm) * sx));
+  tm.tmWeight = static_cast<int16_t>(lf.lfWeight ? int(lf.lfWeight) : (ch.bold ? int(FW_BOLD) : int(FW_NORMAL)));
+  if (ch.bold && tm.tmWeight < 600) tm.tmWeight = FW_BOLD;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  tm.tmFirstChar = ch.truetype ? 30 : 32;
+  tm.tmLastChar = 255;
+  tm.tmDefaultChar = ch.truetype ? 31 : 128;
+  tm.tmBreakChar = 32;
+  bool fixed = FT_IS_FIXED_WIDTH(f) || ch.family == kMono;
+  int family = ch.family == kSerif ? FF_ROMAN : ch.family == kMono ? FF_MODERN : ch.family == kSymbol ? FF_DECORATIVE : FF_SWISS;
+  // TMPF_FIXED_PITCH set means a variable pitch font, as in Windows.
+  tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixed ? 0 : TMPF_FIXED_PITCH) |
+                                          (ch.truetype ? (TMPF_TRUETYPE | TMPF_VECTOR) : 0));
+  tm.tmCharSet = ch.family == kSymbol ? SYMBOL_CHARSET : lf.lfCharSet == OEM_CHARSET ? OEM_CHARSET : ANSI_CHARSET;
+  tm.tmOverhang = 0;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  // Symbol faces take the character codes as they are.
+  rf->symbol = false;
+  if (ch.family == kSymbol) {
+    if (FT_Select_Charmap(f, FT_ENCODING_MS_SYMBOL) == 0) rf->symbol = true, rf->symbol_base = 0xF000;
+    else if (FT_Select_Charmap(f, FT_ENCODING_ADOBE_CUSTOM) == 0) rf->symbol = true, rf->symbol_base = 0;
+    else FT_Select_Charmap(f, FT_ENCODING_UNICODE);
+  }
+  // Advances: the files' advance widths scaled and rounded, so that they are
+  // the same with every FreeType version.
+  for (int c = 0; c < 256; ++c) {
+    FT_UInt gi = FT_Get_Char_Index(f, rf->code_of(static_cast<uint8_t>(c)));
+    if (!gi) gi = FT_Get_Char_Index(f, rf->code_of(static_cast<uint8_t>(tm.tmDefaultChar)));
+    int adv = 0;
+    if (gi && FT_Load_Glyph(f, gi, FT_LOAD_NO_SCALE) == 0) adv = static_cast<int>(f->glyph->advance.x);
+    rf->adv[c] = rnd(adv * sx);
+  }
+  if (fixed) tm.tmAveCharWidth = static_cast<int16_t>(rf->adv[static_cast<int>('x')]);
+  rf->ul_pos = post ? -rnd(post->underlinePosition * sc) : rf->descent / 2;
+  rf->ul_thick = std::max(1, post ? rnd(post->underlineThickness * sc) : ppem / 14);
+  rf->so_pos = os2 ? rnd(os2->yStrikeoutPosition * sc) : rf->ascent / 3;
+  rf->so_thick = std::max(1, os2 ? rnd(os2->yStrikeoutSize * sc) : rf->ul_thick);
+  rf->escapement = lf.lfEscapement;
+  rf->underline = lf.lfUnderline != 0;
+  rf->strikeout = lf.lfStrikeOut != 0;
+  FT_Set_Pixel_Sizes(f, static_cast<FT_UInt>(rf->xppem), static_cast<FT_UInt>(ppem));
+  RFont* out = rf.get();
+  cache[key] = std::move(rf);
+  return out;
+}
+
+RFont::~RFont() {
+  if (face) FT_Done_Face(face);
+}
+
+uint32_t RFont::code_of(uint8_t c) const {
+  if (symbol) return symbol_base + c;
+  return ansi_to_unicode(c);
+}
+
+const RFont* dc_font(Dc& d) {
+  Font* f = font_of(d.s.font);
+  if (!f) f = font_of(stock(SYSTEM_FONT));
+  if (!f) return nullptr;
+  int h = f->lf.lfHeight, w = f->lf.lfWidth;
+  int dh = h == 0 ? 0 : (h < 0 ? -std::abs(lh_to_dh(d.s, h)) : std::abs(lh_to_dh(d.s, h)));
+  if (h != 0 && dh == 0) dh = h < 0 ? -1 : 1;
+  int dw = w == 0 ? 0 : std::max(1, lw_to_dw(d.s, std::abs(w)));
+  // Printer DCs measure at the printer's resolution: heights given in
+  // device units already are, nothing more to scale.
+  return realize(f->lf, dh, dw);
+}
+
+void glyph_bitmap(const RFont& rf, uint8_t c, bool mono_target, GlyphImage& out, double angle) {
+  FT_Face f = rf.face;
+  FT_Set_Pixel_Sizes(f, static_cast<FT_UInt>(rf.xppem), static_cast<FT_UInt>(rf.ppem));
+  if (angle != 0) {
+    FT_Matrix m;
+    double ca = std::cos(angle), sa = std::sin(angle);
+    m.xx = static_cast<FT_Fixed>(ca * 65536);
+    m.xy = static_cast<FT_Fixed>(-sa * 65536);
+    m.yx = static_cast<FT_Fixed>(sa * 65536);
+    m.yy = static_cast<FT_Fixed>(ca * 65536);
+    FT_Set_Transform(f, &m, nullptr);
+  } else {
+    FT_Set_Transform(f, nullptr, nullptr);
+  }
+  (void)mono_target;
+  out = GlyphImage{};
+  FT_UInt gi = FT_Get_Char_Index(f, rf.code_of(c));
+  if (!gi) gi = FT_Get_Char_Index(f, rf.code_of(rf.tm.tmDefaultChar));
+  // Glyphs are drawn bilevel, as Windows 3.1 drew them: every pixel is the
+  // text colour or untouched, the same on screens and in bitmaps.
+  if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) ||
+      FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO)) {
+    FT_Set_Transform(f, nullptr, nullptr);
+    return;
+  }
+  FT_Bitmap& b = f->glyph->bitmap;
+  out.w = static_cast<int>(b.width);
+  out.h = static_cast<int>(b.rows);
+  out.left = f->glyph->bitmap_left;
+  out.top = f->glyph->bitmap_top;
+  out.bits.assign(static_cast<size_t>(out.w) * out.h, 0);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x)
+      out.bits[static_cast<size_t>(y) * out.w + x] =
+          (b.buffer[y * b.pitch + (x >> 3)] >> (7 - (x & 7))) & 1 ? 255 : 0;
+  FT_Set_Transform(f, nullptr, nullptr);
+}
+
+const GlyphImage& glyph_cached(const RFont& rf, uint8_t c) {
+  if (!rf.glyphs[c]) {
+    rf.glyphs[c] = std::make_unique<GlyphImage>();
+    glyph_bitmap(rf, c, true, *rf.glyphs[c], 0);
+  }
+  return *rf.glyphs[c];
+}
+
+int add_font_file(const std::string& name, const std::string& host) {
+  text_init();
+  std::string key = name;
+  for (auto& ch : key) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  for (AddedFont& a : added())
+    if (a.name == key) {
+      a.count++;
+      return 1;
+    }
+  FT_Face f;
+  if (!exists(host) || FT_New_Face(g_ft, host.c_str(), 0, &f)) return 0;
+  AddedFont a;
+  a.name = key;
+  a.face = f->family_name ? f->family_name : "";
+  a.file = host;
+  a.count = 1;
+  FT_Done_Face(f);
+  added().push_back(a);
+  if (g_font_hook) g_font_hook();
+  return 1;
+}
+
+bool remove_font_file(const std::string& name) {
+  std::string key = name;
+  for (auto& ch : key) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  auto& v = added();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].name == key) {
+      if (--v[i].count <= 0) v.erase(v.begin() + static_cast<ptrdiff_t>(i));
+      rcache().clear();
+      if (g_font_hook) g_font_hook();
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> added_faces() {
+  std::vector<std::string> out;
+  for (auto& a : added()) out.push_back(a.face);
+  return out;
+}
+
+void set_font_hook(GDIFONTCHANGEHOOK h) { g_font_hook = h; }
+
+}  // namespace gdi
