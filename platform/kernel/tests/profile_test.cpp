@@ -16,14 +16,15 @@ namespace {
 
 // Each test process gets its own home, drive C: and Windows directory.
 const std::string& Home() {
-  static const std::string home = [] {
-    std::string h = "/tmp/kernel_profile_test." + std::to_string(getpid());
-    mkdir(h.c_str(), 0700);
-    setenv("WINLAYER_HOME", h.c_str(), 1);
-    std::atexit([] { std::system(("rm -rf " + Home()).c_str()); });
+  // Kept alive to the end: the exit handler still needs it.
+  static const std::string* home = [] {
+    auto* h = new std::string("/tmp/kernel_profile_test." + std::to_string(getpid()));
+    mkdir(h->c_str(), 0700);
+    setenv("WINLAYER_HOME", h->c_str(), 1);
+    std::atexit([] { std::system(("rm -rf '" + Home() + "'").c_str()); });
     return h;
   }();
-  return home;
+  return *home;
 }
 
 // The host path of a file in the Windows directory, found through the layer.
