@@ -65,12 +65,13 @@ function(vlx_add_rc target)
   endif()
 endfunction()
 
-# vlx_resource_module(target NAME MODNAME SCRIPT file.rc [DEPENDS files...])
+# vlx_resource_module(target NAME MODNAME SCRIPT file.rc [SUFFIX .FON]
+#                     [DEPENDS files...])
 # A resource-only module: a shared object holding nothing but the compiled
-# resources, written to the program directory as MODNAME.DLL, where
-# LoadLibrary finds it.
+# resources, written to the program directory as MODNAME.DLL (or with the
+# given suffix, as a font library MODNAME.FON), where LoadLibrary finds it.
 function(vlx_resource_module target)
-  cmake_parse_arguments(R "" "NAME;SCRIPT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(R "" "NAME;SCRIPT;SUFFIX" "DEPENDS" ${ARGN})
   if(NOT R_NAME OR NOT R_SCRIPT)
     message(FATAL_ERROR "vlx_resource_module needs NAME and SCRIPT")
   endif()
@@ -78,4 +79,7 @@ function(vlx_resource_module target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   vlx_add_rc(${target} SCRIPT ${R_SCRIPT} DEPENDS ${R_DEPENDS})
   vlx_module(${target} NAME ${R_NAME})
+  if(R_SUFFIX)
+    set_target_properties(${target} PROPERTIES SUFFIX ${R_SUFFIX})
+  endif()
 endfunction()

@@ -200,7 +200,7 @@ std::vector<uint8_t> BuildRiFile(const RiTexts& texts, bool compress) {
       if (page.size() > kRiMaxPageBytes)
         Fail(it != texts.end() ? it->second.pos : (firstPos ? *firstPos : SourcePos{"texts", 0}),
              "texts " + std::to_string(p * kRiPageTexts) + "-" + std::to_string(p * kRiPageTexts + 255) +
-                 " need more than 65,535 bytes in one page");
+                 " need more than " + std::to_string(kRiMaxPageBytes) + " bytes in one page");
       Set16(page, static_cast<size_t>(k) * 2, static_cast<uint16_t>(at));
     }
     Set16(file, sizesAt + static_cast<size_t>(p) * 2, static_cast<uint16_t>(page.size()));

@@ -18,7 +18,10 @@ constexpr uint16_t kRiVersion = 1;
 constexpr uint16_t kRiKind = 1;
 constexpr int kRiPageTexts = 256;
 constexpr int kRiMaxPages = 256;
-constexpr size_t kRiMaxPageBytes = 0xFFFF;  // a page size is a 16-bit field
+// A page size is a 16-bit field, and the program holds each page in one
+// global block with a 16-bit size word in front, where blocks are at most
+// 65,270 bytes.
+constexpr size_t kRiMaxPageBytes = 65270 - 2;
 constexpr size_t kRiTreeBytes = 1024;
 
 struct RiEntry {

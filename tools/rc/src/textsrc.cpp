@@ -80,6 +80,7 @@ std::string ParseQuoted(std::string_view text, size_t& i, const SourcePos& pos, 
     if (i >= text.size()) Fail(pos, "text has no closing double quote");
     const char c = text[i];
     if (c == '"') { ++i; return out; }
+    if (c == '\n') Fail(pos, "text has no closing double quote");
     if (c == '\\') {
       if (i + 1 >= text.size()) Fail(pos, "text has no closing double quote");
       const char e = text[i + 1];

@@ -199,6 +199,20 @@ TEST(RiLayout, CompressionShrinksText) {
   EXPECT_LT(vlxrc::BuildRiFile(t, true).size(), vlxrc::BuildRiFile(t, false).size());
 }
 
+TEST(RiLayout, PageSizeLimit) {
+  // One text and the shared empty one: 512 + (L + 1) + 1 bytes.
+  for (const size_t length : {size_t{65268 - 514}, size_t{65268 - 513}}) {
+    vlxrc::RiTexts t;
+    t.emplace(0, vlxrc::RiEntry{std::string(length, 'x'), vlxrc::SourcePos{"l.txt", 1}});
+    if (length + 514 <= 65268) {
+      const auto f = vlxrc::BuildRiFile(t, false);
+      EXPECT_EQ(U16(f, 8), length + 514);
+    } else {
+      EXPECT_THROW(vlxrc::BuildRiFile(t, false), vlxrc::CompileError);
+    }
+  }
+}
+
 TEST(RiLayout, OverfullPageIsReportedAtItsText) {
   vlxrc::RiTexts t;
   for (int k = 0; k < 256; ++k)
