@@ -514,7 +514,7 @@ WINLAYER_API WORD DosDuplicateHandle(WORD handle, WORD* newHandle) {
   return 0;
 }
 
-WINLAYER_API UINT SetHandleCount(UINT count) {
+WINLAYER_API UINT DosSetHandleCount(UINT count) {
   DOS_LOCKED;
   Handles& t = TheHandles();
   if (count > kMaxHandles) count = kMaxHandles;

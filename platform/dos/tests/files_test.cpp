@@ -261,7 +261,7 @@ TEST(Files, DuplicateSharesPositionAndOpenFile) {
   EXPECT_EQ(DosDuplicateHandle(0, &d), 6);
 }
 
-TEST(Files, HandleLimitAndSetHandleCount) {
+TEST(Files, HandleLimitAndHandleCount) {
   TestDir t;
   t.Write("H.TXT", "h");
   std::vector<WORD> open;
@@ -270,11 +270,12 @@ TEST(Files, HandleLimitAndSetHandleCount) {
   EXPECT_EQ(e, 4);
   EXPECT_EQ(open.size(), 15u);  // 20 handles, 5 of them the standard devices
   EXPECT_EQ(open.front(), 5);
-  EXPECT_EQ(SetHandleCount(30), 30);
-  EXPECT_EQ(SetHandleCount(10), 30);  // never shrinks
+  EXPECT_EQ(DosSetHandleCount(30), 30);
+  EXPECT_EQ(DosSetHandleCount(10), 30);  // never shrinks
+  EXPECT_EQ(DosSetHandleCount(0), 30);
   EXPECT_EQ(Open(t.Dos("H.TXT"), DOS_ACCESS_READ | DOS_SHARE_DENY_NONE, &h), 0);
   open.push_back(h);
-  EXPECT_EQ(SetHandleCount(1000), 255);
+  EXPECT_EQ(DosSetHandleCount(1000), 255);
   for (WORD x : open) DosCloseFile(x);
 }
 

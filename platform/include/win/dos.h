@@ -178,7 +178,7 @@ WINLAYER_API WORD DosGetExtendedError(DosExtendedError* out);
 // records a failure for DosGetExtendedError. Paths are Windows-1252 DOS paths
 // (see DosPathToHost). Handles are small numbers per process: 0 to 4 are the
 // standard devices and are never given out (any use of them answers 6), files
-// get 5 and up, as many as SetHandleCount allows (20 at first, at most 255).
+// get 5 and up, as many as DosSetHandleCount allows (20 at first, at most 255).
 //
 // Sharing holds between handles and between processes of the same user: the
 // open-mode byte's share bits (compatibility, deny all, deny write, deny read,
@@ -261,6 +261,10 @@ WINLAYER_API WORD DosLockRegion(WORD handle, DWORD offset, DWORD length);
 WINLAYER_API WORD DosUnlockRegion(WORD handle, DWORD offset, DWORD length);
 // DosCommitFile (68h): flushes the file to the disk. Error: 6.
 WINLAYER_API WORD DosCommitFile(WORD handle);
+// DosSetHandleCount (67h): raises the number of file handles of the process
+// to `count` (at most 255; it never shrinks, 0 only asks); returns the number
+// now available. KERNEL's SetHandleCount forwards here.
+WINLAYER_API UINT DosSetHandleCount(UINT count);
 // DosDuplicateHandle (45h): a second handle on the same open file (sharing
 // position and locks). Errors: 4, 6.
 WINLAYER_API WORD DosDuplicateHandle(WORD handle, WORD* newHandle);
@@ -412,9 +416,7 @@ WINLAYER_API LONG _hwrite(HFILE file, const void* buffer, LONG count);
 WINLAYER_API LONG _llseek(HFILE file, LONG offset, int origin);
 // _lclose: 0, or HFILE_ERROR for a bad handle.
 WINLAYER_API HFILE _lclose(HFILE file);
-// SetHandleCount: raises the number of file handles of the process to
-// `count` (at most 255; it never shrinks); returns the number available.
-WINLAYER_API UINT SetHandleCount(UINT count);
+
 
 constexpr BYTE TF_FORCEDRIVE = 0x80;
 // GetTempFileName: "<folder>\~PPPXXXX.TMP" into `tempFileName` (at least 144
