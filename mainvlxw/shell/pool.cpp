@@ -427,6 +427,10 @@ void Locate(const void* p, uint32_t header, uint16_t* segOut, uint16_t* offOut) 
   int seg = SegOf(p);
   POOL_CHECK(seg >= 0, "free of a pointer outside every pool", p);
   const SegDesc& s = g.segs[seg];
+  PoolDesc* d = DescOf(s.poolId);
+  POOL_CHECK(d != nullptr, "segment of no pool", p);
+  POOL_CHECK(header == 2 || !(d->flags & kPoolHasSmallHeader), "BlockFree of a block with a 2-byte header", p);
+  POOL_CHECK(header == 4 || (d->flags & kPoolHasSmallHeader), "PoolFree of a block with a 4-byte header", p);
   uintptr_t off = reinterpret_cast<const uint8_t*>(p) - s.base;
   POOL_CHECK(off >= kPoolSegmentHeader + header && off % 2 == 0, "free of a pointer that is no block", p);
   uint16_t o = uint16_t(off - header);
@@ -540,8 +544,6 @@ int PoolFree(uint16_t size, void* p) {
   if (p == nullptr) return 1;
   uint16_t seg, o;
   Locate(p, 2, &seg, &o);
-  PoolDesc* d = DescOf(g.segs[seg].poolId);
-  POOL_CHECK(d != nullptr && (d->flags & kPoolHasSmallHeader), "PoolFree of a block with a 4-byte header", p);
   uint8_t* b = g.segs[seg].base;
   uint32_t slack = (b[o] >> 1) & 0x3F;
   POOL_CHECK(slack < kPoolMinBlock, "free with a wrong size", p);
@@ -572,8 +574,6 @@ void BlockFree(void* p) {
   if (p == nullptr) return;
   uint16_t seg, o;
   Locate(p, 4, &seg, &o);
-  PoolDesc* d = DescOf(g.segs[seg].poolId);
-  POOL_CHECK(d != nullptr && !(d->flags & kPoolHasSmallHeader), "BlockFree of a block with a 2-byte header", p);
   uint16_t bsize = Rd(g.segs[seg].base, o + 2);
   CheckExtent(seg, o, bsize, p);
   FreeCore(seg, o, bsize);

@@ -1,0 +1,355 @@
+// Memory pools: block sizes, slack, coalescing, segment release and growth,
+// limits, the reserve, low-memory handlers and the checks on frees.
+#include <gtest/gtest.h>
+
+#include <win/kernel.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "pool.h"
+#include "slots.h"
+
+namespace {
+
+class Pool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KernelTestFailAllocAfter(-1);
+    ASSERT_EQ(MemoryInit(), 0);
+    pool = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0);
+    ASSERT_NE(pool, 0);
+  }
+  void TearDown() override {
+    KernelTestFailAllocAfter(-1);
+    PoolsTeardown();
+  }
+  DWORD Used(uint16_t id) {
+    DWORD t, u;
+    PoolStatsOf(id, &t, &u);
+    return u;
+  }
+  DWORD Total(uint16_t id) {
+    DWORD t, u;
+    PoolStatsOf(id, &t, &u);
+    return t;
+  }
+  uint16_t pool = 0;
+};
+
+TEST_F(Pool, IdsOfTheFixedPools) {
+  EXPECT_EQ(PoolIdOf(0), 0xF000);
+  EXPECT_EQ(PoolIdOf(1), 0xE001);
+  EXPECT_EQ(PoolIdOf(2), 0xD002);
+  EXPECT_EQ(pool, PoolIdOf(3));
+  EXPECT_EQ(PoolSegmentCount(kPoolReserve), 1);
+  EXPECT_EQ(ReserveReleased(), 0);
+}
+
+TEST_F(Pool, RequestsRoundToEvenWithHeaderAndMinimum) {
+  struct Case { uint16_t request; DWORD pool2, block4; };
+  const Case cases[] = {
+      {0, 10, 10}, {1, 10, 10}, {8, 10, 12}, {9, 12, 14}, {10, 12, 14}, {11, 14, 16}, {100, 102, 104},
+  };
+  uint16_t big = PoolCreate(0, 0);
+  for (const Case& c : cases) {
+    DWORD before = Used(pool);
+    void* p = PoolAlloc(pool, c.request, 7);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Used(pool) - before, c.pool2) << c.request;
+    DWORD before4 = Used(big);
+    void* q = BlockAlloc(big, c.request, 7);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(Used(big) - before4, c.block4) << c.request;
+    EXPECT_EQ(BlockSize(q), c.block4 - 4);
+    EXPECT_EQ(BlockInfo(p), 7);
+    EXPECT_EQ(BlockInfo(q), 7);
+    PoolFree(c.request, p);
+    BlockFree(q);
+  }
+}
+
+// Fills a fresh segment with blocks of the given gross sizes, the last one
+// taking the rest, and answers their pointers.
+std::vector<uint8_t*> FillSegment(uint16_t id, std::vector<uint16_t> gross) {
+  std::vector<uint8_t*> out;
+  uint32_t left = kPoolDefaultUnit - kPoolSegmentHeader;
+  for (uint16_t gsz : gross) {
+    out.push_back(static_cast<uint8_t*>(PoolAlloc(id, uint16_t(gsz - 2), 1)));
+    left -= gsz;
+  }
+  out.push_back(static_cast<uint8_t*>(PoolAlloc(id, uint16_t(left - 2), 2)));
+  return out;
+}
+
+TEST_F(Pool, ShortFreeBlockIsHandedOutWholeWithSlack) {
+  auto b = FillSegment(pool, {102, 200});
+  ASSERT_EQ(PoolSegmentCount(pool), 1);
+  PoolFree(198, b[1]);
+  DWORD used = Used(pool);
+  // 190 bytes take 192; the 200-byte block is not cut (8 bytes short of 202).
+  void* p = PoolAlloc(pool, 190, 5);
+  EXPECT_EQ(p, b[1]);
+  EXPECT_EQ(Used(pool) - used, 200u);
+  EXPECT_EQ(PoolSegmentCount(pool), 1);
+  PoolFree(190, p);
+  EXPECT_EQ(Used(pool), used);
+  // The whole block came back: 198 bytes fit it exactly.
+  EXPECT_EQ(PoolAlloc(pool, 198, 5), b[1]);
+}
+
+TEST_F(Pool, ThreeFreeNeighboursCoalesceInAnyOrder) {
+  int order[3] = {0, 1, 2};
+  do {
+    auto b = FillSegment(pool, {40, 60, 80});
+    ASSERT_EQ(PoolSegmentCount(pool), 1);
+    const uint16_t sizes[3] = {38, 58, 78};
+    for (int i : order) PoolFree(sizes[i], b[i]);
+    // One free block of 180 bytes at the first block's place.
+    void* p = PoolAlloc(pool, 178, 3);
+    EXPECT_EQ(p, b[0]) << order[0] << order[1] << order[2];
+    EXPECT_EQ(PoolSegmentCount(pool), 1);
+    PoolFree(178, p);
+    PoolFree(uint16_t(kPoolDefaultUnit - kPoolSegmentHeader - 180 - 2), b[3]);
+    EXPECT_EQ(PoolSegmentCount(pool), 0);
+  } while (std::next_permutation(order, order + 3));
+}
+
+TEST_F(Pool, FreeingTheLastBlockReleasesTheSegment) {
+  void* a = PoolAlloc(pool, 50, 1);
+  void* b = PoolAlloc(pool, 70, 1);
+  EXPECT_EQ(PoolSegmentCount(pool), 1);
+  PoolFree(50, a);
+  EXPECT_EQ(PoolSegmentCount(pool), 1);
+  PoolFree(70, b);
+  EXPECT_EQ(PoolSegmentCount(pool), 0);
+  EXPECT_EQ(Total(pool), 0u);
+}
+
+TEST_F(Pool, SegmentGrowsInPlaceAndKeepsPointers) {
+  std::vector<uint8_t*> blocks;
+  for (int i = 0; i < 60; ++i) {
+    auto* p = static_cast<uint8_t*>(PoolAlloc(pool, 100, 1));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, i, 100);
+    blocks.push_back(p);
+  }
+  // 60 blocks of 102 bytes need 6,120 bytes: one segment of two units.
+  EXPECT_EQ(PoolSegmentCount(pool), 1);
+  EXPECT_EQ(Total(pool), 2u * kPoolDefaultUnit);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(blocks[i][99], i);
+}
+
+TEST_F(Pool, SegmentLimitsAndLargestBlock) {
+  EXPECT_EQ(BlockSizeMax(), 65270);
+  uint16_t id = PoolCreate(0, 0);
+  EXPECT_EQ(BlockAlloc(id, 65271, 1), nullptr);
+  EXPECT_EQ(BlockAlloc(id, 65535, 1), nullptr);
+  void* p = BlockAlloc(id, 65270, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(BlockSize(p), 65270);
+  EXPECT_EQ(Total(id), 65280u);
+  // A full segment cannot grow; the next request gets a segment of its own.
+  void* q = BlockAlloc(id, 10, 1);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(PoolSegmentCount(id), 2);
+  EXPECT_EQ(PoolOfBlock(q), id);
+  BlockFree(p);
+  BlockFree(q);
+  EXPECT_EQ(PoolSegmentCount(id), 0);
+}
+
+TEST_F(Pool, PoolTableGrowsBy128AndStopsAt4096) {
+  EXPECT_EQ(PoolTableCapacity(), 128);
+  while (PoolCount() < 128) ASSERT_NE(PoolCreate(0, 0), 0);
+  EXPECT_EQ(PoolTableCapacity(), 128);
+  uint16_t id = PoolCreate(0, 0);   // the 129th
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(PoolTableCapacity(), 256);
+  EXPECT_EQ(id, PoolIdOf(128));
+  while (PoolCount() < 4096) ASSERT_NE(PoolCreate(0, 0), 0);
+  EXPECT_EQ(PoolCreate(0, 0), 0);   // the 4,097th
+  PoolDestroy(id);
+  EXPECT_EQ(PoolCreate(0, 0), id);  // the first free descriptor again
+}
+
+TEST_F(Pool, BlocksAreZeroFilledUnlessThePoolSaysNot) {
+  uint16_t zero = PoolCreate(0, 0);
+  auto* p = static_cast<uint8_t*>(BlockAlloc(zero, 64, 1));
+  std::memset(p, 0xAB, 64);
+  BlockFree(p);
+  auto* q = static_cast<uint8_t*>(BlockAlloc(zero, 64, 1));
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(q[i], 0);
+}
+
+TEST_F(Pool, ResizeAndReallocKeepDataAndTag) {
+  uint16_t id = PoolCreate(0, 0);
+  auto* p = static_cast<char*>(BlockAlloc(id, 20, 44));
+  std::strcpy(p, "keep me");
+  EXPECT_EQ(BlockResize(10, p), p);   // never smaller
+  auto* q = static_cast<char*>(BlockResize(400, p));
+  ASSERT_NE(q, nullptr);
+  EXPECT_STREQ(q, "keep me");
+  EXPECT_EQ(BlockInfo(q), 44);
+  EXPECT_GE(BlockSize(q), 400);
+
+  auto* s = static_cast<char*>(PoolAlloc(pool, 8, 45));
+  std::strcpy(s, "abcdefg");
+  EXPECT_EQ(PoolRealloc(8, 4, s), s);
+  auto* t = static_cast<char*>(PoolRealloc(8, 300, s));
+  ASSERT_NE(t, nullptr);
+  EXPECT_STREQ(t, "abcdefg");
+  EXPECT_EQ(BlockTagByte(t), 45);
+  PoolFree(300, t);
+}
+
+TEST_F(Pool, FarPointersRoundTrip) {
+  void* p = PoolAlloc(pool, 30, 1);
+  FarPtr f = PoolFarOf(p);
+  EXPECT_NE(f, 0u);
+  EXPECT_EQ(PoolNear(f), p);
+  EXPECT_EQ(PoolFarOf(nullptr), 0u);
+  EXPECT_EQ(PoolNear(0), nullptr);
+}
+
+int g_handlerCalls = 0;
+void* g_stash = nullptr;
+int16_t FreeStash(int16_t flag) {
+  ++g_handlerCalls;
+  EXPECT_EQ(flag, 1);
+  SlotSet0(nullptr);   // slots 0-3 are restored around handlers
+  if (g_stash != nullptr) BlockFree(g_stash);
+  g_stash = nullptr;
+  return 0;
+}
+
+// Leaves `spare` bytes of the kernel's budget free; answers the old budget.
+DWORD SqueezeBudget(DWORD spare) {
+  DWORD budget = KernelSetMemoryBudget(0x40000000);
+  DWORD used = 0x40000000 - GetFreeSpace(0);
+  KernelSetMemoryBudget(used + spare);
+  return budget;
+}
+
+TEST_F(Pool, LowMemoryHandlersRunBeforeTheRequestFails) {
+  g_handlerCalls = 0;
+  uint16_t other = PoolCreate(0, 0);
+  g_stash = BlockAlloc(other, 30000, 1);
+  ASSERT_NE(g_stash, nullptr);
+  int16_t id = LowMemHandlerAdd(&FreeStash);
+  EXPECT_EQ(id, 1);
+  int marker = 0;
+  SlotSet0(&marker);
+  DWORD budget = SqueezeBudget(1000);
+  void* p = PoolAlloc(pool, 20000, 1);
+  EXPECT_NE(p, nullptr);   // the handler freed the stash, the retry worked
+  EXPECT_EQ(g_handlerCalls, 1);
+  EXPECT_EQ(SlotGet0(), &marker);
+  // Nothing left to free: the handler runs once more and the request fails.
+  EXPECT_EQ(PoolAlloc(pool, 60000, 1), nullptr);
+  EXPECT_EQ(g_handlerCalls, 2);
+  LowMemHandlerRemove(id);
+  EXPECT_EQ(PoolAlloc(pool, 60000, 1), nullptr);
+  EXPECT_EQ(g_handlerCalls, 2);
+  KernelSetMemoryBudget(budget);
+}
+
+TEST_F(Pool, ReserveIsReleasedOnlyWhileAllowedAndTakenBack) {
+  DWORD reserveBytes = Total(kPoolReserve);
+  EXPECT_GT(reserveBytes, 4096u);
+  DWORD budget = SqueezeBudget(1000);
+  EXPECT_EQ(PoolAlloc(pool, 100, 1), nullptr);
+  EXPECT_EQ(ReserveReleased(), 0);
+  ReserveAllow(1);
+  void* p = PoolAlloc(pool, 100, 1);
+  ReserveAllow(0);
+  EXPECT_NE(p, nullptr);
+  EXPECT_EQ(ReserveReleased(), 1);
+  EXPECT_EQ(PoolSegmentCount(kPoolReserve), 0);
+  KernelSetMemoryBudget(budget);
+  // The free that releases a segment takes the reserve back.
+  PoolFree(100, p);
+  EXPECT_EQ(ReserveReleased(), 0);
+  EXPECT_EQ(Total(kPoolReserve), reserveBytes);
+  EXPECT_EQ(ReserveRetake(kReserveBytes), 1);
+}
+
+TEST_F(Pool, FailuresOfTheKernelGiveNull) {
+  KernelTestFailAllocAfter(0);
+  EXPECT_EQ(PoolAlloc(pool, 10, 1), nullptr);
+  EXPECT_EQ(PoolCreate(0, 0), 0);
+  EXPECT_EQ(LowMemHandlerAdd(&FreeStash), -1);
+  KernelTestFailAllocAfter(-1);
+  EXPECT_NE(PoolAlloc(pool, 10, 1), nullptr);
+  EXPECT_EQ(PoolAlloc(0x1234, 10, 1), nullptr);   // no such pool
+}
+
+TEST_F(Pool, GlobalMemoryHelpers) {
+  auto* p = static_cast<uint8_t*>(GlobalMemAlloc(100000));
+  ASSERT_NE(p, nullptr);
+  p[99999] = 1;
+  EXPECT_EQ(GlobalMemFree(p + 10), 0);
+  int local = 0;
+  EXPECT_EQ(GlobalMemFree(&local), 1);
+  void* q = GlobalMemAllocFlags(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(GlobalMemRelease(q), 0);
+  EXPECT_GT(FreeSpace(), 0u);
+}
+
+// A random mix of both block kinds checked against a model: contents
+// survive, the byte counts agree, and everything freed leaves no segment.
+TEST_F(Pool, RandomMixAgreesWithModel) {
+  uint16_t big = PoolCreate(0, 1000);
+  struct Live { uint8_t* p; uint16_t size; bool small; uint8_t fill; };
+  std::vector<Live> live;
+  std::mt19937 rng(42);
+  for (int step = 0; step < 20000; ++step) {
+    if (live.empty() || rng() % 100 < 55) {
+      bool small = rng() % 2 == 0;
+      uint16_t size = uint16_t(rng() % 8 == 0 ? rng() % 6000 : rng() % 120);
+      auto* p = static_cast<uint8_t*>(small ? PoolAlloc(pool, size, 9) : BlockAlloc(big, size, 9));
+      ASSERT_NE(p, nullptr);
+      uint8_t fill = uint8_t(rng());
+      std::memset(p, fill, size);
+      live.push_back({p, size, small, fill});
+    } else {
+      size_t i = rng() % live.size();
+      Live l = live[i];
+      for (uint16_t k = 0; k < l.size; ++k) ASSERT_EQ(l.p[k], l.fill);
+      if (l.small) PoolFree(l.size, l.p); else BlockFree(l.p);
+      live[i] = live.back();
+      live.pop_back();
+    }
+  }
+  for (const Live& l : live) {
+    for (uint16_t k = 0; k < l.size; ++k) ASSERT_EQ(l.p[k], l.fill);
+    if (l.small) PoolFree(l.size, l.p); else BlockFree(l.p);
+  }
+  EXPECT_EQ(PoolSegmentCount(pool), 0);
+  EXPECT_EQ(PoolSegmentCount(big), 0);
+}
+
+using PoolDeath = Pool;
+
+TEST_F(PoolDeath, BadFreesAbortInsteadOfCorrupting) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  void* p = PoolAlloc(pool, 40, 1);
+  void* q = PoolAlloc(pool, 40, 1);
+  ASSERT_NE(q, nullptr);
+  EXPECT_DEATH(PoolFree(60, p), "wrong size");
+  EXPECT_DEATH(PoolFree(4, p), "wrong size");
+  int local = 0;
+  EXPECT_DEATH(PoolFree(4, &local), "outside every pool");
+  EXPECT_DEATH(PoolFree(40, static_cast<uint8_t*>(p) + 4), "no block");
+  EXPECT_DEATH(BlockFree(p), "2-byte header");
+  PoolFree(40, p);
+  EXPECT_DEATH(PoolFree(40, p), "freed twice");
+  uint16_t big = PoolCreate(0, 0);
+  void* b = BlockAlloc(big, 40, 1);
+  EXPECT_DEATH(PoolFree(40, b), "4-byte header");
+}
+
+}  // namespace
