@@ -18,12 +18,21 @@ target_include_directories(vlx_core PUBLIC
 target_link_libraries(vlx_core PUBLIC
   $<TARGET_NAME_IF_EXISTS:vlx_mem> $<TARGET_NAME_IF_EXISTS:vlx_mbcs> winkernel)
 
+# A library that lacks one of the country driver's ordinals.
+add_library(core_testdrv SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/core_testdrv.cpp)
+target_include_directories(core_testdrv PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
+target_compile_options(core_testdrv PRIVATE -fvisibility=hidden)
+vlx_module(core_testdrv NAME CORETST7)
+
 file(GLOB VLX_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/core_*_test.cpp)
 foreach(t ${VLX_CORE_TESTS})
   get_filename_component(n ${t} NAME_WE)
   vlx_add_gtest(NAME ${n} SOURCES ${t} ${CMAKE_CURRENT_LIST_DIR}/tests/core_fixture.cpp LIBS vlx_core)
   target_include_directories(${n} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endforeach()
+if(TARGET core_driver_test)
+  add_dependencies(core_driver_test core_testdrv z5wusf)
+endif()
 
 vlx_add_fuzz(NAME core_ritext SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/ritext_fuzz.cpp
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz/ritext_corpus LIBS vlx_core)

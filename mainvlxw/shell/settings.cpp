@@ -165,22 +165,28 @@ void SettingsFilePathSet(const char* path) {
   IniCacheFree();
 }
 
-int IniCacheFromBytes(const void* bytes, uint32_t size) {
-  IniCacheFree();
-  if (size >= 0xFFFF) return 0;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size + 1);
-  if (h == 0) return 0;
+int CacheAdopt(HGLOBAL h, uint16_t size) {
   auto* p = static_cast<char*>(GlobalLock(h));
   if (p == nullptr) {
     GlobalFree(h);
     return 0;
   }
-  if (size != 0) std::memcpy(p, bytes, size);
-  g_size = static_cast<uint16_t>(size);
-  prepare(p, g_size);
+  g_size = size;
+  prepare(p, size);
   GlobalUnlock(h);
   g_copy = h;
   return 1;
+}
+
+int IniCacheFromBytes(const void* bytes, uint32_t size) {
+  IniCacheFree();
+  if (size >= kIniFileMax) return 0;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size + 1);
+  if (h == 0) return 0;
+  void* p = GlobalLock(h);
+  if (p != nullptr && size != 0) std::memcpy(p, bytes, size);
+  GlobalUnlock(h);
+  return CacheAdopt(h, static_cast<uint16_t>(size));
 }
 
 void IniCacheFree() {

@@ -1,6 +1,18 @@
 // Shared between the settings sources; not for other subsystems.
 #pragma once
 
+#include <cstdint>
+
+#include <win/kernel.h>
+
+// Files of this size or more are refused: the copy keeps a 16-bit size.
+constexpr uint32_t kIniFileMax = 0xFFFF;
+
+// CacheAdopt: makes the moveable block h (size + 1 bytes, the file's bytes
+// first) the copy and prepares its lines. 1, or 0 (h freed) when it cannot
+// be locked.
+int CacheAdopt(HGLOBAL h, uint16_t size);
+
 // CacheLock: the locked copy, loading it when there is none; null when it
 // cannot be had. Every successful lock is paired with CacheUnlock.
 const char* CacheLock();

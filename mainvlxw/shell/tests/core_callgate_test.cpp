@@ -25,7 +25,7 @@ uint32_t echo(const void* args, uint16_t n) {
   return v + n;
 }
 
-TEST(CallGate, CallableRule) {
+TEST(core_CallGate, CallableRule) {
   struct Case {
     int16_t reason, callable;
     bool called;
@@ -39,7 +39,7 @@ TEST(CallGate, CallableRule) {
   }
 }
 
-TEST(CallGate, NoArgumentsStillCalls) {
+TEST(core_CallGate, NoArgumentsStillCalls) {
   AddinModuleRecord m = makeModule(1, 0, 0x2000);
   EXPECT_EQ(CallFarEntry(&m, echo, 0, nullptr), 0u);
   EXPECT_EQ(m.stackTop, 0x7F00);
@@ -60,7 +60,7 @@ uint32_t nested(const void*, uint16_t) {
   return 7;
 }
 
-TEST(CallGate, NestedCallRestoresState) {
+TEST(core_CallGate, NestedCallRestoresState) {
   AddinModuleRecord outer = makeModule(3, 0, 0x2000);
   AddinModuleRecord inner = makeModule(3, 0, 0x2000);
   g_inner = &inner;
@@ -81,7 +81,7 @@ uint32_t recurse(const void*, uint16_t) {
   return 1 + CallFarEntry(&g_deep, recurse, 0, nullptr);
 }
 
-TEST(CallGate, FiftyFirstNestingIsRefused) {
+TEST(core_CallGate, FiftyFirstNestingIsRefused) {
   ClearError();
   EXPECT_EQ(CallFarEntry(&g_deep, recurse, 0, nullptr), 50u);
   EXPECT_EQ(g_depthReached, kFrameStackSize);
@@ -90,7 +90,7 @@ TEST(CallGate, FiftyFirstNestingIsRefused) {
   ClearError();
 }
 
-TEST(CallGate, HostGateSharesTheFrameStack) {
+TEST(core_CallGate, HostGateSharesTheFrameStack) {
   for (int i = 0; i < kFrameStackSize; ++i) ASSERT_EQ(CallGateFramePush(), 0);
   EXPECT_EQ(CallGateFramePush(), msg::kCallsTooDeep);
   AddinModuleRecord m = makeModule(1, 0);

@@ -12,7 +12,7 @@ using coretest::g_shown;
 
 namespace {
 
-class ErrorService : public ::testing::Test {
+class core_ErrorService : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearError();
@@ -31,7 +31,7 @@ class ErrorService : public ::testing::Test {
   }
 };
 
-TEST_F(ErrorService, InternalCodesMapToMessages) {
+TEST_F(core_ErrorService, InternalCodesMapToMessages) {
   struct Case {
     int16_t code;
     uint16_t message;
@@ -50,14 +50,14 @@ TEST_F(ErrorService, InternalCodesMapToMessages) {
   EXPECT_EQ(ErrorRecord()->message, 0);
 }
 
-TEST_F(ErrorService, StackKeepsTwentyFour) {
+TEST_F(core_ErrorService, StackKeepsTwentyFour) {
   for (int i = 1; i <= 25; ++i) SetError(int16_t(5000 + i + 3000));
   EXPECT_EQ(ErrorCount(), 24);
   EXPECT_EQ(ErrorNewest(), 8024);
   EXPECT_EQ(ErrorCodeAt(0), 8001);
 }
 
-TEST_F(ErrorService, HelpTopics) {
+TEST_F(core_ErrorService, HelpTopics) {
   struct Case {
     int16_t code;
     uint16_t topic;
@@ -72,7 +72,7 @@ TEST_F(ErrorService, HelpTopics) {
   EXPECT_EQ(ErrorHelpTopic(), kNoHelpTopic);
 }
 
-TEST_F(ErrorService, OutOfMemoryShownOnceWithoutHelp) {
+TEST_F(core_ErrorService, OutOfMemoryShownOnceWithoutHelp) {
   SetError(-1);
   EXPECT_EQ(ReportError(), 0);
   ASSERT_EQ(g_shown.size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(ErrorService, OutOfMemoryShownOnceWithoutHelp) {
   EXPECT_EQ(g_shown.size(), 2u);   // a report with nothing pending shows an empty text
 }
 
-TEST_F(ErrorService, NewestOfManyIsShown) {
+TEST_F(core_ErrorService, NewestOfManyIsShown) {
   for (int i = 0; i < 25; ++i) SetError(int16_t(i == 23 ? 9323 : 4000));
   ReportError();
   ASSERT_EQ(g_shown.size(), 1u);
@@ -92,7 +92,7 @@ TEST_F(ErrorService, NewestOfManyIsShown) {
   EXPECT_TRUE(g_shown[0].helpButton);
 }
 
-TEST_F(ErrorService, PlainNoticeGoesToMessageBox) {
+TEST_F(core_ErrorService, PlainNoticeGoesToMessageBox) {
   SetErrorMessage(9469, nullptr);
   ReportError();
   ASSERT_EQ(g_shown.size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(ErrorService, PlainNoticeGoesToMessageBox) {
   EXPECT_EQ(g_shown[0].text, "Notice");
 }
 
-TEST_F(ErrorService, DialogFailureFallsBackToMessageBox) {
+TEST_F(core_ErrorService, DialogFailureFallsBackToMessageBox) {
   coretest::g_showAnswer = -1;
   SetErrorMessage(4000, "detail");
   ReportError();
@@ -110,7 +110,7 @@ TEST_F(ErrorService, DialogFailureFallsBackToMessageBox) {
   EXPECT_EQ(g_shown[1].text, "Some message detail");
 }
 
-TEST_F(ErrorService, ShowErrorWithTextKinds) {
+TEST_F(core_ErrorService, ShowErrorWithTextKinds) {
   // Kind 2 with no message pending behaves as SetErrorMessage (2, text).
   EXPECT_EQ(ShowErrorWithText(2, "hello world", 5), 1);
   ASSERT_EQ(g_shown.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(ErrorService, ShowErrorWithTextKinds) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
-TEST_F(ErrorService, ShowErrorWithHelpSetsTopic) {
+TEST_F(core_ErrorService, ShowErrorWithHelpSetsTopic) {
   EXPECT_EQ(ShowErrorWithHelp(4000, "x", 1, 1234), 1);
   ASSERT_EQ(g_shown.size(), 1u);
   EXPECT_EQ(g_shown[0].helpTopic, 1234);
@@ -133,7 +133,7 @@ TEST_F(ErrorService, ShowErrorWithHelpSetsTopic) {
   EXPECT_EQ(g_shown[1].text, "Memory full");   // the mapping drops the text
 }
 
-TEST_F(ErrorService, MessageDialogUsesTemplate259) {
+TEST_F(core_ErrorService, MessageDialogUsesTemplate259) {
   EXPECT_EQ(ShowMessageDialog(4000), 1);
   ASSERT_EQ(g_shown.size(), 1u);
   EXPECT_EQ(g_shown[0].templateId, 259);
@@ -141,7 +141,7 @@ TEST_F(ErrorService, MessageDialogUsesTemplate259) {
   EXPECT_TRUE(g_shown[0].helpButton);
 }
 
-TEST_F(ErrorService, HelpTopicWord) {
+TEST_F(core_ErrorService, HelpTopicWord) {
   HelpTopicSet(kHelpTopicWord, 0x12345);
   uint16_t flag = 0;
   EXPECT_EQ(HelpTopicGet(&flag), 0x2345u);

@@ -36,7 +36,7 @@ uint32_t scripted(const void* args, uint16_t n) {
 
 const char* nameOf(const AddinModuleRecord*) { return "ADDIN"; }
 
-class Events : public ::testing::Test {
+class core_Events : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearError();
@@ -80,7 +80,7 @@ class Events : public ::testing::Test {
   std::vector<AddinModuleRecord> modules_;
 };
 
-TEST_F(Events, BitPlacesAndInstallRules) {
+TEST_F(core_Events, BitPlacesAndInstallRules) {
   EXPECT_EQ(HookBitsSet(0, 0xFFFF), 0);   // no dispatcher: nothing changes
   EXPECT_EQ(HookBitsWord(0), 0);
   EXPECT_EQ(HookBitsOr(5, 3), 0);
@@ -101,7 +101,7 @@ TEST_F(Events, BitPlacesAndInstallRules) {
   EXPECT_EQ(EventInfoWord(99), 0);
 }
 
-TEST_F(Events, PostBitAloneLetsRaiseEventPass) {
+TEST_F(core_Events, PostBitAloneLetsRaiseEventPass) {
   std::vector<Script> s(1);
   s[0].answers = {9300};
   hook(480, s, 1);
@@ -109,7 +109,7 @@ TEST_F(Events, PostBitAloneLetsRaiseEventPass) {
   EXPECT_EQ(s[0].calls, 0u);
 }
 
-TEST_F(Events, PreHookAnswers) {
+TEST_F(core_Events, PreHookAnswers) {
   struct Case {
     const char* what;
     std::vector<std::vector<uint16_t>> answers;
@@ -145,7 +145,7 @@ TEST_F(Events, PreHookAnswers) {
   }
 }
 
-TEST_F(Events, ThreeFailingPostHooksGive11008WithTheirLines) {
+TEST_F(core_Events, ThreeFailingPostHooksGive11008WithTheirLines) {
   std::vector<Script> s(3);
   s[0].answers = {9300};
   s[1].answers = {9301};
@@ -168,7 +168,7 @@ TEST_F(Events, ThreeFailingPostHooksGive11008WithTheirLines) {
   EXPECT_NE(lines[3].find("Bad"), std::string::npos);
 }
 
-TEST_F(Events, LaterSuccessKeepsEarlierPostHookError) {
+TEST_F(core_Events, LaterSuccessKeepsEarlierPostHookError) {
   // The last node runs first: it fails, then the first node answers 0.
   std::vector<Script> s(2);
   s[0].answers = {0};
@@ -178,7 +178,7 @@ TEST_F(Events, LaterSuccessKeepsEarlierPostHookError) {
   EXPECT_EQ(s[0].calls, 1u);
 }
 
-TEST_F(Events, PostHooksOnFailedOperation) {
+TEST_F(core_Events, PostHooksOnFailedOperation) {
   std::vector<Script> s(1);
   s[0].answers = {9300};
   hook(288, s, 1);
@@ -193,7 +193,7 @@ TEST_F(Events, PostHooksOnFailedOperation) {
   EXPECT_EQ(RaiseEventAfter(288, 1), 1);         // a non-zero prior stays
 }
 
-TEST_F(Events, HookOwnTextBecomesExtraText) {
+TEST_F(core_Events, HookOwnTextBecomesExtraText) {
   std::vector<Script> s(1);
   s[0].answers = {3};
   hook(5, s, 2);
@@ -204,7 +204,7 @@ TEST_F(Events, HookOwnTextBecomesExtraText) {
   EXPECT_STREQ(buf, "ADDIN not now");
 }
 
-TEST_F(Events, IdleHookRunsOnlyForModulesCallableWithoutReason) {
+TEST_F(core_Events, IdleHookRunsOnlyForModulesCallableWithoutReason) {
   std::vector<Script> s(1);
   s[0].answers = {9300};
   hook(0, s, 2);
@@ -215,7 +215,7 @@ TEST_F(Events, IdleHookRunsOnlyForModulesCallableWithoutReason) {
   EXPECT_EQ(s[0].calls, 1u);
 }
 
-TEST_F(Events, TwentyErrorLinesAtMost) {
+TEST_F(core_Events, TwentyErrorLinesAtMost) {
   std::vector<Script> s(25);
   for (auto& x : s) x.answers = {9300};
   hook(5, s, 2);

@@ -1,5 +1,12 @@
 #include "core_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "settings.h"
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -8,6 +15,16 @@
 namespace coretest {
 
 namespace {
+
+// The layer's folders for these tests, also when the test runner did not
+// pass them: the program directory holds the built modules, C: is the test's
+// own temporary folder.
+const bool g_environment = [] {
+  setenv("WINLAYER_HEADLESS", "1", 0);
+  setenv("WINLAYER_PROGRAM_DIR", VLX_BIN_DIR, 0);
+  setenv("WINLAYER_HOME", VLX_TEST_TMP, 0);
+  return true;
+}();
 
 void put16(std::vector<uint8_t>& v, int x) {
   v.push_back(uint8_t(x & 0xFF));
@@ -178,6 +195,23 @@ std::string WriteTempFile(const std::string& name, const std::string& bytes) {
   std::string path = std::string(VLX_TEST_TMP) + "/" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+std::string TestFileName(const char* ext) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string full = std::string(info->test_suite_name()) + "." + info->name();
+  uint32_t h = 2166136261u;
+  for (unsigned char c : full) h = (h ^ c) * 16777619u;
+  char name[16];
+  std::snprintf(name, sizeof name, "T%07X.%s", unsigned(h & 0xFFFFFFF), ext);
+  return name;
+}
+
+std::string UseSettingsFile(const std::string& bytes) {
+  std::string name = TestFileName("INI");
+  std::string host = WriteTempFile(name, bytes);
+  SettingsFilePathSet(("C:\\" + name).c_str());
+  return host;
 }
 
 }  // namespace coretest

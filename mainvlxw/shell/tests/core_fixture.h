@@ -45,5 +45,11 @@ void RemoveRecorder();
 
 // Writes a file under the test's temporary folder; answers its host path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
+// An 8.3 file name of the running test with the extension, so that tests run
+// side by side never share a file (tests of one executable share C:).
+std::string TestFileName(const char* ext);
+// Writes the settings file of the running test and makes it the settings
+// file (C:\name); answers the host path.
+std::string UseSettingsFile(const std::string& bytes);
 
 }  // namespace coretest

@@ -16,7 +16,7 @@ using coretest::LoadRiCurrent;
 
 namespace {
 
-class RiText : public ::testing::Test {
+class core_RiText : public ::testing::Test {
  protected:
   void SetUp() override {
     TextDecodingReset();
@@ -31,7 +31,7 @@ class RiText : public ::testing::Test {
 const std::map<int, std::string> kTexts = {
     {0, "A"}, {2, "BC"}, {300, "page one"}, {513, "page two"}, {800, "Out of memory"}};
 
-TEST_F(RiText, PlainLookupAcrossPages) {
+TEST_F(core_RiText, PlainLookupAcrossPages) {
   ASSERT_EQ(LoadRiCurrent(BuildRi(kTexts)), kRiLoaded);
   for (auto& [n, t] : kTexts) EXPECT_STREQ(TextById(uint16_t(n)), t.c_str()) << n;
   EXPECT_STREQ(TextById(1), "");           // defined page, undefined number
@@ -47,7 +47,7 @@ TEST_F(RiText, PlainLookupAcrossPages) {
   EXPECT_STREQ(buf, "");
 }
 
-TEST_F(RiText, AbsentPageHasNoTextsOthersLoad) {
+TEST_F(core_RiText, AbsentPageHasNoTextsOthersLoad) {
   ASSERT_EQ(LoadRiCurrent(BuildRi(kTexts, false, {2})), kRiLoaded);
   EXPECT_EQ(TextById(513), nullptr);
   EXPECT_EQ(TextById(767), nullptr);
@@ -55,7 +55,7 @@ TEST_F(RiText, AbsentPageHasNoTextsOthersLoad) {
   EXPECT_STREQ(TextById(800), "Out of memory");
 }
 
-TEST_F(RiText, CompressedTextsExpand) {
+TEST_F(core_RiText, CompressedTextsExpand) {
   std::map<int, std::string> texts = kTexts;
   texts[7] = "Cannot load resource file";
   auto file = BuildRi(texts, true);
@@ -74,7 +74,7 @@ TEST_F(RiText, CompressedTextsExpand) {
   EXPECT_STREQ(buf, "");
 }
 
-TEST_F(RiText, SeparateTableLeavesCurrent) {
+TEST_F(core_RiText, SeparateTableLeavesCurrent) {
   ASSERT_EQ(LoadRiCurrent(BuildRi(kTexts)), kRiLoaded);
   TextTable* other = nullptr;
   ASSERT_EQ(LoadRi(BuildRi({{0, "other"}}), &other), kRiLoaded);
@@ -86,7 +86,7 @@ TEST_F(RiText, SeparateTableLeavesCurrent) {
   EXPECT_EQ(TextByIdIn(nullptr, 0), nullptr);
 }
 
-TEST_F(RiText, ExtraTextIsReadOnce) {
+TEST_F(core_RiText, ExtraTextIsReadOnce) {
   char buf[32];
   EXPECT_EQ(MessageText(msg::kExtraText, buf, sizeof buf), 1);
   EXPECT_STREQ(buf, "");
@@ -102,7 +102,7 @@ void set16(std::vector<uint8_t>& f, size_t at, int v) {
   f[at + 1] = uint8_t(v >> 8);
 }
 
-TEST_F(RiText, HeaderAndLayoutErrors) {
+TEST_F(core_RiText, HeaderAndLayoutErrors) {
   auto good = BuildRi(kTexts);
   auto compressed = BuildRi(kTexts, true);
   size_t pagesAt = 8 + 2 * 4;   // four pages
@@ -135,7 +135,7 @@ TEST_F(RiText, HeaderAndLayoutErrors) {
   EXPECT_EQ(TextDecodingLoaded(), 0);
 }
 
-TEST_F(RiText, TrailerMismatchIsPlainFile) {
+TEST_F(core_RiText, TrailerMismatchIsPlainFile) {
   auto f = BuildRi(kTexts);
   f.push_back(0x12);
   f.push_back(0x34);
@@ -147,13 +147,13 @@ TEST_F(RiText, TrailerMismatchIsPlainFile) {
   TextFileFree(t);
 }
 
-TEST_F(RiText, FailedLoadKeepsCurrentTable) {
+TEST_F(core_RiText, FailedLoadKeepsCurrentTable) {
   ASSERT_EQ(LoadRiCurrent(BuildRi(kTexts)), kRiLoaded);
   EXPECT_EQ(LoadRiCurrent({1, 2, 3}), kRiShortRead);
   EXPECT_STREQ(TextById(0), "A");
 }
 
-TEST_F(RiText, OutOfMemoryGivesStatus18) {
+TEST_F(core_RiText, OutOfMemoryGivesStatus18) {
   auto f = BuildRi(kTexts);
   for (int n = 0; n < 4; ++n) {
     KernelTestFailAllocAfter(n);
@@ -165,7 +165,7 @@ TEST_F(RiText, OutOfMemoryGivesStatus18) {
 }
 
 // An expansion that never meets the end code stops at the page's end.
-TEST_F(RiText, CompressedTextWithoutEndStopsAtPage) {
+TEST_F(core_RiText, CompressedTextWithoutEndStopsAtPage) {
   auto f = BuildRi({{0, "abc"}}, true);
   // Page 0 holds one text at 512; overwrite its bits with all ones, which
   // follow entry 0 of the root forever only if the tree loops.
