@@ -75,9 +75,10 @@ WINLAYER_API int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size);
 // ResourceBytes: the stored bytes and size of a resource, without copying:
 // *data points into the module's image and is valid while the module stays
 // loaded. Answers FALSE (with *data NULL and *size 0) when it is missing.
-// The loaders of menus, accelerators, bitmaps, icons, cursors and dialog
-// templates read their layouts from here; the bytes are never trusted for a
-// length, count or offset beyond *size.
+// The loaders of menus, accelerators, bitmaps, icons and cursors read their
+// layouts from here, trusting no length, count or offset beyond *size.
+// Dialog templates are loaded with FindResource and LoadResource instead,
+// so that a handler installed with SetResourceHandler sees them.
 WINLAYER_API BOOL ResourceBytes(HINSTANCE module, LPCSTR type, LPCSTR name, const BYTE** data, DWORD* size);
 
 // ResourceHandleBytes: the same for a handle from FindResource.
