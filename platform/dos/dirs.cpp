@@ -200,10 +200,16 @@ WINLAYER_API void DosGetDate(WORD* year, BYTE* month, BYTE* day, BYTE* weekday) 
 WINLAYER_API void DosGetTime(BYTE* hour, BYTE* minute, BYTE* second, BYTE* hundredths) {
   WinLayerDateTime t{};
   WinLayerLocalTime(&t);
-  *hour = t.hour;
-  *minute = t.minute;
-  *second = t.second;
-  *hundredths = t.hundredths;
+  // DOS counts the time of day in timer ticks of 65536 / 1193180 s (about
+  // 55 ms), so the hundredths move in steps of 5 or 6; callers count those
+  // steps as ticks.
+  uint64_t ms = ((t.hour * 60u + t.minute) * 60u + t.second) * 1000u + t.hundredths * 10u;
+  uint64_t ticks = ms * 1193180u / 65536000u;
+  uint64_t back = (ticks * 65536000u + 1193179u) / 1193180u;  // the tick's start, rounded up
+  *hour = static_cast<BYTE>(back / 3600000);
+  *minute = static_cast<BYTE>(back / 60000 % 60);
+  *second = static_cast<BYTE>(back / 1000 % 60);
+  *hundredths = static_cast<BYTE>(back / 10 % 100);
 }
 
 WINLAYER_API WORD DosGetVersion() { return 0x1406; }

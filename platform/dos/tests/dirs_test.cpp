@@ -127,7 +127,33 @@ TEST(Dirs, DateTimeAndVersion) {
   DosGetDate(&y, &mo, &d, &wd);
   EXPECT_EQ(y, 1994); EXPECT_EQ(mo, 12); EXPECT_EQ(d, 31); EXPECT_EQ(wd, 6);  // a Saturday
   DosGetTime(&h, &mi, &s, &hs);  // stepped by 2 s: into the new year
-  EXPECT_EQ(h, 0); EXPECT_EQ(mi, 0); EXPECT_EQ(s, 0); EXPECT_EQ(hs, 40);
+  EXPECT_EQ(h, 0); EXPECT_EQ(mi, 0); EXPECT_EQ(s, 0);
+  EXPECT_EQ(hs, 38);  // 0.40 s falls in timer tick 7, which starts at 0.3845 s
+  WinLayerTestRealClock();
+}
+
+TEST(Dirs, TimeMovesInTimerTicks) {
+  // A clock stepping 10 ms: the hundredths change only every 5 or 6 reads.
+  WinLayerDateTime when{1994, 1, 3, 1, 10, 0, 0, 0};
+  WinLayerTestSetLocalTime(&when, 10);
+  BYTE h, mi, s, hs, last = 255;
+  int changes = 0;
+  for (int i = 0; i < 110; ++i) {  // 1.1 s
+    DosGetTime(&h, &mi, &s, &hs);
+    if (hs != last) ++changes;
+    last = hs;
+  }
+  EXPECT_EQ(changes, 21);  // ticks 0..20 of the 18.2 per second
+  // A stepping clock of 55 ms changes the hundredths on every read.
+  WinLayerTestSetLocalTime(&when, 55);
+  last = 255;
+  changes = 0;
+  for (int i = 0; i < 50; ++i) {
+    DosGetTime(&h, &mi, &s, &hs);
+    if (hs != last) ++changes;
+    last = hs;
+  }
+  EXPECT_EQ(changes, 50);
   WinLayerTestRealClock();
   EXPECT_EQ(DosGetVersion() & 0xFF, 6);
   EXPECT_EQ(DosGetVersion() >> 8, 20);

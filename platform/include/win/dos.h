@@ -340,7 +340,9 @@ WINLAYER_API WORD DosIoctlIsRemovable(BYTE drive, WORD* fixed);
 WINLAYER_API WORD DosIoctlGetLogicalDriveMap(BYTE drive, BYTE* letter);
 // DosDiskReset (0Dh): DOS keeps no buffers here, so nothing is left to flush.
 WINLAYER_API void DosDiskReset();
-// DosGetDate (2Ah) and DosGetTime (2Ch), from the layer's clock.
+// DosGetDate (2Ah) and DosGetTime (2Ch), from the layer's clock. As in DOS
+// the time moves in timer ticks of about 55 ms: the hundredths change once
+// per tick.
 WINLAYER_API void DosGetDate(WORD* year, BYTE* month, BYTE* day, BYTE* weekday);
 WINLAYER_API void DosGetTime(BYTE* hour, BYTE* minute, BYTE* second, BYTE* hundredths);
 // DosGetVersion (30h): the AX value, major version in the low byte and minor
