@@ -8,9 +8,11 @@
 #include "kansi.h"
 
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,12 +26,12 @@ class AtomTable {
     const std::string key = fold(name);
     auto it = byName_.find(key);
     if (it != byName_.end()) {
-      ++entries_[it->second - kFirstStringAtom].refs;
+      ++entries_[static_cast<size_t>(it->second - kFirstStringAtom)].refs;
       return it->second;
     }
     ATOM atom = freeSlot();
     if (!atom) return 0;
-    Entry& e = entries_[atom - kFirstStringAtom];
+    Entry& e = entries_[static_cast<size_t>(atom - kFirstStringAtom)];
     e.name = name;
     e.refs = 1;
     byName_[key] = atom;
@@ -49,7 +51,7 @@ class AtomTable {
     if (--e->refs == 0) {
       byName_.erase(fold(e->name.c_str()));
       e->name.clear();
-      hint_ = atom;
+      free_.push_back(atom);
     }
     return 0;
   }
@@ -83,27 +85,30 @@ class AtomTable {
 
   Entry* entry(ATOM atom) {
     if (atom < kFirstStringAtom) return nullptr;
-    Entry& e = entries_[atom - kFirstStringAtom];
+    const size_t slot = static_cast<size_t>(atom - kFirstStringAtom);
+    if (slot >= entries_.size()) return nullptr;
+    Entry& e = entries_[slot];
     return e.refs ? &e : nullptr;
   }
 
+  // Freed atoms are reused oldest first, so a stale atom is rarely
+  // mistaken for a new one soon after.
   ATOM freeSlot() {
-    const unsigned count = 0x10000u - kFirstStringAtom;
-    unsigned start = hint_ - kFirstStringAtom;
-    for (unsigned i = 0; i < count; ++i) {
-      const unsigned slot = (start + i) % count;
-      if (entries_[slot].refs == 0) {
-        hint_ = static_cast<ATOM>(kFirstStringAtom + (slot + 1) % count);
-        return static_cast<ATOM>(kFirstStringAtom + slot);
-      }
+    if (!free_.empty()) {
+      const ATOM atom = free_.front();
+      free_.pop_front();
+      return atom;
     }
-    return 0;
+    if (entries_.size() >= kStringAtoms) return 0;
+    entries_.emplace_back();
+    return static_cast<ATOM>(kFirstStringAtom + entries_.size() - 1);
   }
 
+  static constexpr size_t kStringAtoms = 0x10000 - kFirstStringAtom;
   std::mutex mu_;
-  Entry entries_[0x10000 - kFirstStringAtom];
+  std::vector<Entry> entries_;
+  std::deque<ATOM> free_;
   std::unordered_map<std::string, ATOM> byName_;
-  ATOM hint_ = kFirstStringAtom;
 };
 
 AtomTable& localAtoms() {

@@ -223,19 +223,18 @@ WINLAYER_API HINSTANCE LoadLibrary(LPCSTR name) {
     return h;
   }
 
-  std::string dir;
-  if (compStart == 0) {
-    dir = programDir();  // never the system's search path
-  } else if (spec[0] == '/') {
-    dir = spec.substr(0, compStart > 1 ? compStart - 1 : 1);
-  } else {
-    std::string dosDir = spec.substr(0, compStart);
-    if (dosDir.size() > 1 && (dosDir.back() == '\\' || dosDir.back() == '/') && dosDir[dosDir.size() - 2] != ':')
-      dosDir.pop_back();
-    if (!kdos::HostFromDos(dosDir, dir)) return kErrPathNotFound;
-  }
   std::string path;
-  if (HINSTANCE err = findFile(dir, file, path)) return err;
+  if (compStart == 0) {
+    // A bare name: the program directory, never the system's search path.
+    if (HINSTANCE err = findFile(programDir(), file, path)) return err;
+  } else if (spec[0] == '/') {
+    if (HINSTANCE err = findFile(spec.substr(0, compStart > 1 ? compStart - 1 : 1), file, path)) return err;
+  } else {
+    // A DOS path: the DOS layer matches every name without case, aliases too.
+    if (!kdos::HostFromDos(spec.substr(0, compStart) + file, path)) return kErrPathNotFound;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrFileNotFound;
+  }
 
   void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,22 @@ TEST_P(Atoms, BadNames) {
 INSTANTIATE_TEST_SUITE_P(LocalAndGlobal, Atoms,
                          testing::Values(Api{AddAtom, FindAtom, DeleteAtom, false},
                                          Api{GlobalAddAtom, GlobalFindAtom, GlobalDeleteAtom, true}));
+
+TEST(AtomTables, FullTableFailsUntilAnAtomIsFreed) {
+  std::vector<ATOM> atoms;
+  for (int i = 0;; ++i) {
+    ATOM a = AddAtom(("fill" + std::to_string(i)).c_str());
+    if (!a) break;
+    atoms.push_back(a);
+  }
+  EXPECT_EQ(atoms.size(), 0x4000u);
+  EXPECT_EQ(DeleteAtom(atoms[100]), 0);
+  ATOM again = AddAtom("one more");
+  EXPECT_EQ(again, atoms[100]);  // the freed value is reused
+  EXPECT_EQ(Name(again, false), "one more");
+  DeleteAtom(again);
+  for (ATOM a : atoms) DeleteAtom(a);
+}
 
 TEST(AtomNames, CutToBuffer) {
   ATOM a = AddAtom("abcdef");

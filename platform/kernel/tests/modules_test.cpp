@@ -97,6 +97,8 @@ TEST(Modules, FailuresAreWindowsCodes) {
       {"", 2},
       {"/no-such-folder-for-kernel-tests/KTEST1.DLL", 3},
       {"libc", 2},  // bare names never reach the system's search path
+      {"C:\\NO-SUCH-DIR-FOR-KERNEL\\KTEST1.DLL", 3},
+      {"W:\\NOSUCHMD.DLL", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadLibrary(c.name), c.code) << c.name;
   EXPECT_EQ(LoadLibrary(nullptr), 2);
