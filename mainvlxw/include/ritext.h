@@ -38,6 +38,10 @@ struct RiSource {
   void* context;
 };
 
+// TextFileProgramDirSet: the program directory (DOS path) in which files are
+// looked for after the personal directory; by default the directory of the
+// program's module file.
+void TextFileProgramDirSet(const char* dir);
 // LoadMainTextFile: loads the file into the current table, replacing (and
 // freeing) a table that was current. Answers the load status; on failure the
 // current table is unchanged.

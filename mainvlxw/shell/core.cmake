@@ -30,6 +30,18 @@ foreach(t ${VLX_CORE_TESTS})
   vlx_add_gtest(NAME ${n} SOURCES ${t} ${CMAKE_CURRENT_LIST_DIR}/tests/core_fixture.cpp LIBS vlx_core)
   target_include_directories(${n} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 endforeach()
+# The texts compiled compressed, for the loader's test of the compiler's
+# compressed form.
+if(COMMAND vlx_add_ri AND TARGET core_ritext_test)
+  file(GLOB VLX_CORE_RI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/z5wtxt1/*.txt)
+  list(SORT VLX_CORE_RI_SOURCES)
+  vlx_add_ri(TARGET core_ri_compressed OUTPUT ${CMAKE_BINARY_DIR}/testtmp/core_ritext_test/COMPR.RI
+    SOURCES ${VLX_CORE_RI_SOURCES} COMPRESS)
+  add_dependencies(core_ritext_test core_ri_compressed)
+  if(TARGET z5wtxt1_ri)
+    add_dependencies(core_ritext_test z5wtxt1_ri)
+  endif()
+endif()
 if(TARGET core_driver_test)
   add_dependencies(core_driver_test core_testdrv z5wusf)
 endif()

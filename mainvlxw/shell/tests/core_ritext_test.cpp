@@ -8,7 +8,10 @@
 #include "error.h"
 #include "msgnum.h"
 #include "ritext.h"
+#include <win/dos.h>
 #include <win/kernel.h>
+
+#include "settings.h"
 
 using coretest::BuildRi;
 using coretest::LoadRi;
@@ -176,6 +179,79 @@ TEST_F(core_RiText, CompressedTextWithoutEndStopsAtPage) {
   int n = MessageText(0, buf, sizeof buf);
   EXPECT_LE(n, 16);
   EXPECT_EQ(int(std::strlen(buf)), n);
+}
+
+}  // namespace
+
+namespace {
+
+std::string dosPathOf(const std::string& host) {
+  char dos[260];
+  EXPECT_EQ(DosPathFromHost(host.c_str(), dos, sizeof dos), 0) << host;
+  return dos;
+}
+
+class core_RiFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TextDecodingReset();
+    TextFileFreeCurrent();
+    coretest::UseSettingsFile("[config]\r\n");
+    TextFileProgramDirSet(dosPathOf(VLX_BIN_DIR).c_str());
+  }
+  void TearDown() override {
+    TextFileFreeCurrent();
+    TextDecodingReset();
+    IniCacheFree();
+  }
+};
+
+// The file the build's resource compiler writes.
+TEST_F(core_RiFile, MainFileFromTheProgramDirectory) {
+  ASSERT_EQ(LoadMainTextFile("Z5WTXT1.RI"), kRiLoaded);
+  char buf[80];
+  MessageText(msg::kOutOfMemory, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Memory full");
+  MessageText(msg::kUndoOff, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Undo is not available");
+  EXPECT_EQ(TextDecodingLoaded(), 0);
+}
+
+TEST_F(core_RiFile, CompressedFileOfTheCompiler) {
+  TextTable* t = nullptr;
+  std::string path = dosPathOf(std::string(VLX_TEST_TMP) + "/COMPR.RI");
+  ASSERT_EQ(TextFileLoadSeparate(path.c_str(), &t), kRiLoaded);
+  EXPECT_EQ(TextDecodingLoaded(), 1);
+  char buf[80];
+  MessageTextIn(t, msg::kManyHookErrors, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Several add-ins reported errors");
+  MessageTextIn(t, 11520, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Tarso Velox Release 5");
+  TextFileFree(t);
+}
+
+TEST_F(core_RiFile, PersonalDirectoryComesFirst) {
+  auto bytes = BuildRi({{9218, "personal copy"}});
+  coretest::WriteTempFile("Z5WTXT1.RI", std::string(bytes.begin(), bytes.end()));
+  coretest::UseSettingsFile("[directories]\r\npersonal=" + dosPathOf(VLX_TEST_TMP) + "\r\n");
+  ASSERT_EQ(LoadMainTextFile("Z5WTXT1.RI"), kRiLoaded);
+  EXPECT_STREQ(TextById(9218), "personal copy");
+  // A separate file named without a directory is searched the same way.
+  TextTable* t = nullptr;
+  ASSERT_EQ(TextFileLoadSeparate("z5wtxt1.ri", &t), kRiLoaded);
+  TextFileFree(t);
+}
+
+TEST_F(core_RiFile, MissingAndTruncatedFiles) {
+  EXPECT_EQ(LoadMainTextFile("NOSUCH.RI"), kRiNotFound);
+  TextTable* t = nullptr;
+  EXPECT_EQ(TextFileLoadSeparate("C:\\NOSUCH.RI", &t), kRiNotFound);
+  auto bytes = BuildRi({{9218, "Memory full"}, {300, "x"}});
+  std::string name = coretest::TestFileName("RI");
+  coretest::WriteTempFile(name, std::string(bytes.begin(), bytes.end() - 3));
+  EXPECT_EQ(TextFileLoadSeparate(dosPathOf(std::string(VLX_TEST_TMP) + "/" + name).c_str(), &t),
+            kRiShortRead);
+  EXPECT_EQ(t, nullptr);
 }
 
 }  // namespace
