@@ -22,6 +22,9 @@ namespace {
 // Reservation per block: the largest block rounded up to 16 MB.
 constexpr size_t kReserve = 0x01000000;
 static_assert(kReserve >= GLOBAL_MAX_BLOCK);
+// Freed reservations kept for reuse: mapping and unmapping address space is
+// the dear part of a block's life.
+constexpr size_t kSpareReservations = 64;
 
 struct Block {
   char* base = nullptr;   // start of the reservation; the block's address
@@ -41,6 +44,7 @@ struct Heap {
   std::deque<HGLOBAL> freeHandles;   // FIFO so a freed handle is reused late
   HGLOBAL nextFresh = 1;
   std::map<uintptr_t, HGLOBAL> byAddress;
+  std::vector<char*> spare;          // reservations of freed blocks, all pages closed
   DWORD budget = 0x40000000;
   DWORD used = 0;
   int failAfter = -1;
@@ -99,10 +103,30 @@ HGLOBAL takeHandle(Heap& h) {
   return h.nextFresh++;            // wraps to 0 after 0xFFFF: table full
 }
 
+char* reserve(Heap& h) {
+  if (!h.spare.empty()) {
+    char* base = h.spare.back();
+    h.spare.pop_back();
+    return base;
+  }
+  void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return base == MAP_FAILED ? nullptr : static_cast<char*>(base);
+}
+
+// Gives back a reservation whose pages are all closed.
+void unreserve(Heap& h, char* base) {
+  if (h.spare.size() < kSpareReservations) {
+    h.spare.push_back(base);
+  } else {
+    munmap(base, kReserve);
+  }
+}
+
 void releaseBlock(Heap& h, HGLOBAL mem) {
   Block& b = h.blocks[mem];
   h.byAddress.erase(reinterpret_cast<uintptr_t>(b.base));
-  munmap(b.base, kReserve);
+  commit(b, 0);
+  unreserve(h, b.base);
   h.used -= b.size;
   b = Block{};
   h.freeHandles.push_back(mem);
@@ -117,28 +141,29 @@ WINLAYER_API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   Heap& h = heap();
   std::lock_guard<std::mutex> lock(h.mu);
   if (!admit(h, bytes)) return 0;
-  void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (base == MAP_FAILED) return 0;
+  char* base = reserve(h);
+  if (!base) return 0;
   HGLOBAL g = takeHandle(h);
   if (g == 0) {
-    munmap(base, kReserve);
+    unreserve(h, base);
     return 0;
   }
   Block& b = h.blocks[g];
   b = Block{};
-  b.base = static_cast<char*>(base);
+  b.base = base;
   b.inUse = true;
   b.moveable = moveable;
   b.discardable = moveable && (flags & GMEM_DISCARDABLE) != 0;
   b.ddeshare = (flags & GMEM_DDESHARE) != 0;
   b.discarded = bytes == 0;
   if (!commit(b, bytes)) {
-    munmap(base, kReserve);
+    unreserve(h, base);
     b = Block{};
     h.freeHandles.push_back(g);
     return 0;
   }
-  // Fresh pages read as zero, so GMEM_ZEROINIT needs no work here.
+  // Pages opened now read as zero (closing a page releases it), so
+  // GMEM_ZEROINIT needs no work here.
   b.size = bytes;
   h.used += bytes;
   h.byAddress[reinterpret_cast<uintptr_t>(b.base)] = g;
