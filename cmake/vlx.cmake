@@ -17,11 +17,14 @@ function(vlx_add_gtest)
     VLX_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp/${T_NAME}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VLX_TEST_DIR})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME})
+  # The environment goes on the command line through env: a list given as a
+  # test property would be split by the discovered-test script.
+  set(launcher /usr/bin/env WINLAYER_HEADLESS=1 WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR}
+    WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${T_NAME} ${T_ENV})
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME}
-    PROPERTIES ENVIRONMENT
-      "WINLAYER_HEADLESS=1;WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR};WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${T_NAME};${T_ENV}")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME})
 endfunction()
 
 # vlx_add_bench(NAME n SOURCES ... [LIBS ...]): a Google Benchmark executable,
