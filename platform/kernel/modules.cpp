@@ -238,8 +238,11 @@ WINLAYER_API HINSTANCE LoadLibrary(LPCSTR name) {
 
   void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!dl) {
+    // The object itself exists, so a missing file is a library it needs.
     const char* why = dlerror();
-    return why && std::strstr(why, "allocate memory") ? kErrOutOfMemory : kErrInvalidModule;
+    if (why && std::strstr(why, "allocate memory")) return kErrOutOfMemory;
+    if (why && std::strstr(why, "No such file")) return kErrFileNotFound;
+    return kErrInvalidModule;
   }
   link_map* map = mapOf(dl);
   // The same object under another name (a link or a copy loaded already):
@@ -272,7 +275,11 @@ WINLAYER_API void FreeLibrary(HINSTANCE module) {
     std::lock_guard<std::recursive_mutex> lock(m.mu);
     if (module == 0) return;
     Module* mod = find(m, module);
-    if (!mod || mod->permanent) return;
+    if (!mod) return;
+    if (mod->permanent) {
+      if (mod->uses > 1) --mod->uses;  // loaded for good: never below 1
+      return;
+    }
     if (--mod->uses > 0) return;
     unload = mod->dl;
     *mod = Module{};

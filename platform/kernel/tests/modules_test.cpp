@@ -145,6 +145,11 @@ TEST(Modules, ProgramIsAModule) {
   EXPECT_EQ(ModuleFile(0), path);
   EXPECT_EQ(KernelModuleSymbol(self, "kernel_test_marker"), &kernel_test_marker);
   EXPECT_EQ(KernelModuleSymbol(self, "malloc"), nullptr);
+  EXPECT_EQ(LoadLibrary("kernel_modules_test"), self);
+  EXPECT_EQ(GetModuleUsage(self), 2);
+  FreeLibrary(self);
+  FreeLibrary(self);
+  EXPECT_EQ(GetModuleUsage(self), 1);  // the program stays
   char small[4];
   EXPECT_EQ(GetModuleFileName(self, small, sizeof small), 3);
   EXPECT_EQ(std::strlen(small), 3u);
