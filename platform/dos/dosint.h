@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ struct FolderEntry {
 // The entries of a host folder (without "." and "..") with their DOS names,
 // sorted by host name. False when the folder cannot be read.
 bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>* out);
+// The same listing shared, without a copy; null when the folder cannot be
+// read. Listings of folders that have not changed for a while are cached.
+using Listing = std::shared_ptr<const std::vector<FolderEntry>>;
+Listing ListFolderShared(const std::string& hostDir);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace windos {
@@ -226,7 +228,81 @@ void AliasParts(const std::string& ansi, std::string* base, std::string* ext) {
 
 }  // namespace
 
+namespace {
+
+// Listings of recent folders. A listing is reused only while the folder's
+// change time is unchanged and lies more than two seconds before the
+// listing was taken: a later change then always moves the change time, even
+// on file systems whose clock steps coarsely.
+struct CachedListing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec ctime{};
+  timespec mtime{};
+  uint64_t used = 0;
+  Listing entries;
+};
+constexpr size_t kCachedFolders = 32;
+std::map<std::string, CachedListing>& ListingCache() {
+  static auto* c = new std::map<std::string, CachedListing>;
+  return *c;
+}
+uint64_t g_listingClock = 0;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool ListFolderUncached(const std::string& hostDir, std::vector<FolderEntry>* out);
+
+}  // namespace
+
+Listing ListFolderShared(const std::string& hostDir) {
+  struct stat st{};
+  if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  auto& cache = ListingCache();
+  auto it = cache.find(hostDir);
+  if (it != cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+      SameTime(it->second.ctime, st.st_ctim) && SameTime(it->second.mtime, st.st_mtim)) {
+    it->second.used = ++g_listingClock;
+    return it->second.entries;
+  }
+  auto fresh = std::make_shared<std::vector<FolderEntry>>();
+  if (!ListFolderUncached(hostDir, fresh.get())) return nullptr;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  bool settled = st.st_ctim.tv_sec + 2 < now.tv_sec && st.st_mtim.tv_sec + 2 < now.tv_sec;
+  if (!settled) {
+    if (it != cache.end()) cache.erase(it);
+    return fresh;
+  }
+  if (cache.size() >= kCachedFolders && it == cache.end()) {
+    auto oldest = cache.begin();
+    for (auto c = cache.begin(); c != cache.end(); ++c)
+      if (c->second.used < oldest->second.used) oldest = c;
+    cache.erase(oldest);
+  }
+  CachedListing& c = cache[hostDir];
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.ctime = st.st_ctim;
+  c.mtime = st.st_mtim;
+  c.used = ++g_listingClock;
+  c.entries = fresh;
+  return fresh;
+}
+
 bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>* out) {
+  Listing l = ListFolderShared(hostDir);
+  if (!l) {
+    out->clear();
+    return false;
+  }
+  *out = *l;
+  return true;
+}
+
+namespace {
+
+bool ListFolderUncached(const std::string& hostDir, std::vector<FolderEntry>* out) {
   out->clear();
   DIR* d = opendir(hostDir.c_str());
   if (!d) return false;
@@ -258,22 +334,30 @@ bool ListFolder(const std::string& hostDir, std::vector<FolderEntry>* out) {
     else
       needAlias.push_back(i);
   }
+  // The next number to try per alias stem, so a folder of many similar long
+  // names costs no more than one pass.
+  std::map<std::string, unsigned> nextNumber;
   for (size_t i : needAlias) {
     FolderEntry& fe = (*out)[i];
     std::string base, ext;
     AliasParts(Utf8ToWinAnsi(fe.host), &base, &ext);
-    for (unsigned n = 1; n < 1000000; ++n) {
+    unsigned& next = nextNumber[base.substr(0, 6) + "." + ext];
+    if (next == 0) next = 1;
+    for (unsigned n = next; n < 1000000; ++n) {
       std::string num = "~" + std::to_string(n);
       std::string cand = base.substr(0, std::min<size_t>(6, 8 - num.size())) + num;
       if (!ext.empty()) cand += "." + ext;
       if (taken.insert(cand).second) {
         fe.dos = cand;
+        next = n + 1;
         break;
       }
     }
   }
   return true;
 }
+
+}  // namespace
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
   if (dir == "/") return "/" + name;
@@ -317,11 +401,12 @@ WORD Resolve(const char* dosPath, bool wild, Resolved* out) {
     out->hostDir = out->host = host;
     return 0;
   }
-  std::vector<FolderEntry> entries;
   for (size_t k = 0; k + 1 < typed.size(); ++k) {
     std::string upper;
     if (!Normalize83(typed[k], false, &upper, nullptr)) return 3;
-    if (!ListFolder(host, &entries)) return 3;
+    Listing l = ListFolderShared(host);
+    if (!l) return 3;
+    const auto& entries = *l;
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const FolderEntry& e) { return e.dos == upper; });
     if (it == entries.end() || !it->isDir) return 3;
@@ -335,7 +420,9 @@ WORD Resolve(const char* dosPath, bool wild, Resolved* out) {
     return 0;
   }
   if (!Normalize83(last, false, &out->lastDos, &out->lastTyped)) return 3;
-  if (!ListFolder(host, &entries)) return 3;
+  Listing l = ListFolderShared(host);
+  if (!l) return 3;
+  const auto& entries = *l;
   auto it = std::find_if(entries.begin(), entries.end(),
                          [&](const FolderEntry& e) { return e.dos == out->lastDos; });
   if (it != entries.end()) {
@@ -423,13 +510,11 @@ WINLAYER_API WORD DosPathFromHost(const char* hostPath, char* dos, size_t dosSiz
   std::string out(1, static_cast<char>('A' + best));
   out += ":";
   std::string dir = root;
-  std::vector<FolderEntry> entries;
   for (size_t k = 0; k < parts.size(); ++k) {
     std::string name;
-    if (ListFolder(dir, &entries)) {
-      auto it = std::find_if(entries.begin(), entries.end(),
-                             [&](const FolderEntry& e) { return e.host == parts[k]; });
-      if (it != entries.end()) name = it->dos;
+    if (Listing l = ListFolderShared(dir)) {
+      auto it = std::find_if(l->begin(), l->end(), [&](const FolderEntry& e) { return e.host == parts[k]; });
+      if (it != l->end()) name = it->dos;
     }
     if (name.empty()) {
       if (k + 1 != parts.size()) return 3;

@@ -135,3 +135,25 @@ TEST(Paths, WindowsDirectoryIsTheConfigFolder) {
   EXPECT_EQ(DosDriveRootHost(23, host, sizeof host), 0);
   EXPECT_EQ(DosDriveRootHost(1, host, sizeof host), 15);  // A: is not mapped
 }
+
+TEST(Paths, ListingsOfSettledFoldersFollowChanges) {
+  // Folder listings are cached once a folder has been quiet for a while;
+  // every later change must still be seen.
+  TestDir t;
+  t.Write("OLD.TXT", "o");
+  t.Write("long name one.txt", "1");
+  sleep(3);
+  WORD err = 99;
+  EXPECT_EQ(ToHost(t.Dos("OLD.TXT"), &err), t.Host("OLD.TXT"));
+  EXPECT_EQ(ToHost(t.Dos("LONGNA~1.TXT"), &err), t.Host("long name one.txt"));
+  t.Write("NEW.TXT", "n");
+  t.Write("long name first.txt", "0");  // sorts first: takes ~1
+  EXPECT_EQ(rename(t.Host("OLD.TXT").c_str(), t.Host("MOVED.TXT").c_str()), 0);
+  EXPECT_EQ(ToHost(t.Dos("NEW.TXT"), &err), t.Host("NEW.TXT"));
+  EXPECT_EQ(ToHost(t.Dos("LONGNA~1.TXT"), &err), t.Host("long name first.txt"));
+  EXPECT_EQ(ToHost(t.Dos("LONGNA~2.TXT"), &err), t.Host("long name one.txt"));
+  WORD h = 0;
+  EXPECT_EQ(DosOpenFile(t.Dos("OLD.TXT").c_str(), DOS_ACCESS_READ, &h), 2);
+  EXPECT_EQ(DosOpenFile(t.Dos("MOVED.TXT").c_str(), DOS_ACCESS_READ, &h), 0);
+  DosCloseFile(h);
+}
