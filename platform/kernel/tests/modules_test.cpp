@@ -12,6 +12,7 @@
 
 extern "C" {
 __attribute__((visibility("default"))) int kernel_test_marker = 5;
+int KTest3Linked(void);  // from KTEST3.DLL, linked at build time
 }
 
 namespace {
@@ -163,6 +164,20 @@ TEST(Modules, SymbolInsideLibrary) {
   EXPECT_EQ(KernelModuleSymbol(h, "kernel_test_marker"), nullptr);
   EXPECT_EQ(KernelModuleSymbol(0x7777, "winlayer_exports"), nullptr);
   FreeLibrary(h);
+}
+
+TEST(Modules, LinkedAtBuildTimeIsFoundByName) {
+  ASSERT_EQ(KTest3Linked(), 3);
+  HMODULE h = GetModuleHandle("KTEST3");
+  ASSERT_GE(h, 32);
+  EXPECT_EQ(GetModuleHandle("ktest3.dll"), h);
+  EXPECT_EQ(LoadLibrary("KTEST3"), h);
+  auto fn = reinterpret_cast<IntFn>(GetProcAddress(h, "KTest3Linked"));
+  EXPECT_EQ(fn, &KTest3Linked);
+  FreeLibrary(h);
+  FreeLibrary(h);  // never unloaded: the program links it
+  EXPECT_EQ(GetModuleHandle("KTEST3"), h);
+  EXPECT_EQ(fn(), 3);
 }
 
 HMODULE RemoteQuery(const char* name) { return std::strcmp(name, "VLXW") == 0 ? 0x2222 : 0; }

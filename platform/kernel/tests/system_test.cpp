@@ -1,3 +1,4 @@
+#include <win/dos.h>
 #include <win/kernel.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,16 @@ TEST(System, MulDivRoundsAsWindows) {
       {-2147483647 - 1, 1, 1, -2147483647 - 1},              {2147483647, 2147483647, 2147483647, 2147483647},
   };
   for (const Case& k : cases) EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.want) << k.a << "*" << k.b << "/" << k.c;
+}
+
+TEST(System, TickCountFromTheDosClock) {
+  WinLayerTestSetTicks(0xFFFFFFF0u, 0);
+  EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+  EXPECT_EQ(GetCurrentTime(), 0xFFFFFFF0u);
+  WinLayerTestSetTicks(0xFFFFFFFFu, 5);
+  EXPECT_EQ(GetTickCount(), 0xFFFFFFFFu);
+  EXPECT_EQ(GetTickCount(), 4u);  // wraps like Windows' 32-bit count
+  WinLayerTestRealClock();
 }
 
 TEST(System, TickCountMoves) {
