@@ -70,7 +70,8 @@ WINLAYER_API HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags);
 // GlobalFree: frees the block, locked or not. Returns 0 on success, the
 // handle when it was not a valid block.
 WINLAYER_API HGLOBAL GlobalFree(HGLOBAL mem);
-// GlobalLock: the block's address, with its lock count raised; NULL for a
+// GlobalLock: the block's address, with its lock count raised (moveable
+// blocks only: fixed blocks keep no count, as in Windows); NULL for a
 // discarded block or a bad handle.
 WINLAYER_API void* GlobalLock(HGLOBAL mem);
 // GlobalUnlock: lowers the lock count; TRUE while the block stays locked.
@@ -137,8 +138,11 @@ WINLAYER_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def,
 WINLAYER_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file);
 // WritePrivateProfileString: sets the key's value, adding the key (at the
 // end of its section) or the section (at the end of the file) when missing.
-// A NULL value deletes the key, a NULL key the whole section. Returns FALSE
-// when the file cannot be written (or `section` is NULL); TRUE otherwise.
+// A NULL value deletes the key, a NULL key the whole section (every copy).
+// Text that would change the file's structure is refused: CR, LF or ^Z in
+// any argument, '=' in the key. Returns FALSE then, when the file cannot be
+// written, or when `section` is NULL (TRUE when all three are NULL: there
+// is no cache to flush); TRUE otherwise.
 WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 WINLAYER_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size);
 WINLAYER_API UINT GetProfileInt(LPCSTR section, LPCSTR key, int def);
