@@ -5,6 +5,7 @@
 
 #include <win/kernel.h>
 
+#include "mbcs.h"
 #include "settings_internal.h"
 
 namespace {
@@ -17,6 +18,24 @@ uint16_t g_lines = 0;
 constexpr int kNameCopyMax = 511;
 
 bool isBlank(char c) { return c == ' '; }
+
+// The blanks before a value: spaces, and characters of 128 or more that the
+// character services class as blank. The copy ends in a NUL byte, so reading
+// one double-byte character at the line's end stays inside it.
+const char* skipValueBlanks(const char* p, const char* end) {
+  while (p < end) {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    if (static_cast<uint8_t>(*p) < 128) break;
+    const char* c = p;
+    MbcsChar code = CharReadNext(&c);
+    if (c > end || CharClassTest(code, 4) == 0) break;
+    p = c;
+  }
+  return p;
+}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -218,7 +237,7 @@ bool IniLookup(const char* section, const char* key, char* out, int size, int* l
   bool hit = false;
   forEachKey(sec, [&](const char* name, int n, const char* value, const char* end) {
     if (size_t(n) != kn || std::memcmp(name, k, kn) != 0) return false;
-    while (value < end && isBlank(*value)) ++value;
+    value = skipValueBlanks(value, end);
     if (value < end) {
       *len = copyOut(value, size_t(end - value), out, size);
       hit = true;

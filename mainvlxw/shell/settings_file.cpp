@@ -6,6 +6,7 @@
 #include <win/dos.h>
 #include <win/kernel.h>
 
+#include "mbcs.h"
 #include "settings.h"
 #include "settings_internal.h"
 
@@ -52,17 +53,6 @@ int IniPutInt(const char* section, const char* key, uint16_t value) {
   std::snprintf(text, sizeof text, "%u", unsigned(value));
   return WritePrivateProfileString(section, key, text, SettingsFilePath()) ? 1 : 0;
 }
-
-namespace {
-// Plain copies until the character services offer the conversions.
-void TextAnsiToMbcs(const char* src, char* dst, uint16_t size) {
-  size_t n = std::strlen(src);
-  if (n >= size) n = size - 1u;
-  std::memmove(dst, src, n);
-  dst[n] = '\0';
-}
-void TextMbcsToAnsi(const char* src, char* dst, uint16_t size) { TextAnsiToMbcs(src, dst, size); }
-}  // namespace
 
 int SettingsAnsiToMbcs(char* buf, int size) {
   char tmp[kSettingsPathMax];

@@ -8,6 +8,7 @@
 #include "core_fixture.h"
 #include "country.h"
 #include "driver.h"
+#include "mbcs.h"
 #include "events.h"
 #include "msgnum.h"
 #include "settings.h"
@@ -71,8 +72,16 @@ TEST_F(core_Driver, CountryDriverFromDefaultName) {
   EXPECT_STREQ(out, "\x82");
   EXPECT_EQ(d->intoMbcs(d->ansiTable(), "toolong", out, 4), 0);
   EXPECT_STREQ(out, "too");
+  // The character services now use the driver.
+  EXPECT_EQ(CharCaseMap(0xE9, 1), 0xC9u);
+  EXPECT_NE(CharClassTest(0xE9, 1), 0);
+  EXPECT_NE(StrCompareWildcard("A?C", "abc"), 0);
+  char ansi[8];
+  TextAnsiToMbcs("\xE9t\xE9", ansi, sizeof ansi);
+  EXPECT_STREQ(ansi, "\xE9t\xE9");   // the native group is Windows-1252
   EXPECT_EQ(CountryDriverUnbind(), 0);
   EXPECT_EQ(CountryDriverCurrent(), nullptr);
+  EXPECT_EQ(CharCaseMap(0xE9, 1), 0xE9u);   // without a driver: unchanged
 }
 
 TEST_F(core_Driver, MissingOrdinalGives9222WithEarlierEntries) {
