@@ -262,7 +262,9 @@ WINLAYER_API __attribute__((noreturn)) void FatalAppExit(UINT action, LPCSTR mes
 // that called Catch must still be running when Throw is called, and a
 // Throw must not jump over frames that hold live C++ objects with
 // destructors (their destructors would not run): keep such code between a
-// Catch and its Throws in plain C style.
+// Catch and its Throws in plain C style. As with setjmp, a local variable of
+// the catching function that changes after Catch must be volatile to keep
+// its value when Throw returns there.
 using CATCHBUF = std::jmp_buf;
 using LPCATCHBUF = std::remove_extent_t<std::jmp_buf>*;
 #define Catch(buf) setjmp(buf)
