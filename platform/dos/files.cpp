@@ -471,7 +471,11 @@ WINLAYER_API WORD DosLockRegion(WORD handle, DWORD offset, DWORD length) {
   fl.l_whence = SEEK_SET;
   fl.l_start = offset;
   fl.l_len = length;
-  if (fcntl(f->fd, F_OFD_SETLK, &fl) != 0) return Fail(33);
+  if (fcntl(f->fd, F_OFD_SETLK, &fl) != 0) {
+    // A file system without locks is DOS without SHARE: "invalid function",
+    // which callers take as locking not being needed.
+    return Fail(errno == EAGAIN || errno == EACCES ? 33 : 1);
+  }
   f->regions.emplace_back(offset, length);
   return 0;
 }

@@ -256,7 +256,8 @@ WINLAYER_API WORD DosSetFileTime(WORD handle, WORD time, WORD date);
 // DosLockRegion / DosUnlockRegion (5Ch, AL 0 / 1): locks or unlocks `length`
 // bytes at `offset` against every other handle. Locks do not overlap, and an
 // unlock must name a locked region exactly. A length of 0 does nothing.
-// Errors: 6, 33.
+// Errors: 6, 33, and 1 where the host file system keeps no locks (as DOS
+// without SHARE answers).
 WINLAYER_API WORD DosLockRegion(WORD handle, DWORD offset, DWORD length);
 WINLAYER_API WORD DosUnlockRegion(WORD handle, DWORD offset, DWORD length);
 // DosCommitFile (68h): flushes the file to the disk. Error: 6.
