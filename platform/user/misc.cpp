@@ -1,0 +1,153 @@
+// System metrics and colours of a Windows 3.1 VGA desktop at 96 dpi, the
+// Windows-1252 string helpers of USER, cursors and icons.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+
+#include "gdi_bridge.h"
+#include "user_impl.h"
+
+namespace user {
+
+namespace {
+COLORREF g_colors[COLOR_ENDCOLORS + 1] = {
+    RGB(192, 192, 192),  // SCROLLBAR
+    RGB(192, 192, 192),  // BACKGROUND
+    RGB(0, 0, 128),      // ACTIVECAPTION
+    RGB(255, 255, 255),  // INACTIVECAPTION
+    RGB(255, 255, 255),  // MENU
+    RGB(255, 255, 255),  // WINDOW
+    RGB(0, 0, 0),        // WINDOWFRAME
+    RGB(0, 0, 0),        // MENUTEXT
+    RGB(0, 0, 0),        // WINDOWTEXT
+    RGB(255, 255, 255),  // CAPTIONTEXT
+    RGB(192, 192, 192),  // ACTIVEBORDER
+    RGB(192, 192, 192),  // INACTIVEBORDER
+    RGB(255, 255, 232),  // APPWORKSPACE
+    RGB(0, 0, 128),      // HIGHLIGHT
+    RGB(255, 255, 255),  // HIGHLIGHTTEXT
+    RGB(192, 192, 192),  // BTNFACE
+    RGB(128, 128, 128),  // BTNSHADOW
+    RGB(128, 128, 128),  // GRAYTEXT
+    RGB(0, 0, 0),        // BTNTEXT
+    RGB(0, 0, 0),        // INACTIVECAPTIONTEXT
+    RGB(255, 255, 255),  // BTNHIGHLIGHT
+};
+HBRUSH g_brushes[COLOR_ENDCOLORS + 1] = {};
+}  // namespace
+
+HBRUSH ColorBrush(int index) {
+  if (index < 0 || index > COLOR_ENDCOLORS || !Gdi() || &CreateSolidBrush == nullptr) return 0;
+  if (!g_brushes[index]) g_brushes[index] = CreateSolidBrush(g_colors[index]);
+  return g_brushes[index];
+}
+
+DWORD Now() { return static_cast<DWORD>(NowMs64()); }
+
+uint64_t NowMs64() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  // Windows counts from boot; start above zero so that 0 is never a time.
+  return 1000 + static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+std::string Lower(const std::string& s) {
+  std::string r = s;
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+bool IEquals(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+rgn::Box ToBox(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const rgn::Box& b) {
+  auto c = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  return {c(b.left), c(b.top), c(b.right), c(b.bottom)};
+}
+
+}  // namespace user
+
+using namespace user;
+
+WINLAYER_API int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return 1024;
+    case SM_CYSCREEN: return 768;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CYCAPTION: return 20;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 4;
+    case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CYMENU: return 18;
+    case SM_CXFULLSCREEN: return 1024;
+    case SM_CYFULLSCREEN: return 768 - 20;
+    case SM_MOUSEPRESENT: return 1;
+    case SM_SWAPBUTTON: return S().swapButtons ? 1 : 0;
+    case SM_CXMIN: case SM_CXMINTRACK: return 100;
+    case SM_CYMIN: case SM_CYMINTRACK: return 28;
+    case SM_CXSIZE: case SM_CYSIZE: return 18;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXICONSPACING: case SM_CYICONSPACING: return 75;
+    default: return 0;
+  }
+}
+
+WINLAYER_API COLORREF GetSysColor(int index) {
+  if (index < 0 || index > COLOR_ENDCOLORS) return 0;
+  return g_colors[index];
+}
+
+// Changes colours and tells every top-level window, which repaints itself.
+WINLAYER_API void SetSysColors(int count, const int* indexes, const COLORREF* colors) {
+  for (int i = 0; i < count; ++i) {
+    int k = indexes[i];
+    if (k < 0 || k > COLOR_ENDCOLORS) continue;
+    g_colors[k] = colors[i] & 0xFFFFFF;
+    if (g_brushes[k] && &DeleteObject != nullptr) DeleteObject(g_brushes[k]);
+    g_brushes[k] = 0;
+  }
+  for (HWND h : std::vector<HWND>(S().toplevels)) {
+    SendMessage(h, WM_SYSCOLORCHANGE, 0, 0);
+    RedrawWindow(h, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+}
+
+WINLAYER_API HBRUSH UserSysColorBrush(int color) { return ColorBrush(color); }
+
+WINLAYER_API void MessageBeep(UINT) {}
+
+WINLAYER_API UINT GetDoubleClickTime() { return S().dblClickTime; }
+WINLAYER_API void SetDoubleClickTime(UINT ms) { S().dblClickTime = ms ? ms : 500; }
+WINLAYER_API BOOL SwapMouseButton(BOOL swap) {
+  BOOL old = S().swapButtons;
+  S().swapButtons = swap != 0;
+  return old;
+}
+
+// Cursors and icons have no pictures of their own in the layer yet: the
+// system ones are numbered handles (their resource id), resource ones take
+// the resource id too, so that a handle names a shape consistently.
+WINLAYER_API HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return RESOURCE_ID(name);
+  return 0x7F00;
+}
+WINLAYER_API HICON LoadIcon(HINSTANCE, LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return RESOURCE_ID(name);
+  return 0x7F00;
+}
+WINLAYER_API HCURSOR SetCursor(HCURSOR c) {
+  HCURSOR old = S().cursorShape;
+  S().cursorShape = c;
+  return old;
+}
+WINLAYER_API HCURSOR GetCursor() { return S().cursorShape; }
+WINLAYER_API int ShowCursor(BOOL show) { return show ? ++S().cursorCount : --S().cursorCount; }
+WINLAYER_API void ClipCursor(const RECT*) {}
+WINLAYER_API void GetCursorPos(POINT* pt) {
+  if (pt) *pt = S().cursor;
+}
+WINLAYER_API void SetCursorPos(int x, int y) {
+  S().cursor = {static_cast<int16_t>(std::clamp(x, 0, 1023)), static_cast<int16_t>(std::clamp(y, 0, 767))};
+}
+

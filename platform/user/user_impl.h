@@ -1,0 +1,257 @@
+// Internal state of the window half, shared by its files. One process is one
+// task; all window state belongs to the thread that runs the message loop.
+// Only the desktop reader thread touches `Queue::incoming` (under its mutex).
+#pragma once
+#include <win/rgncore.h>
+#include <win/surface.h>
+#include <win/user.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace user {
+
+struct WndClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE inst = 0;
+  HICON icon = 0;
+  HCURSOR cursor = 0;
+  HBRUSH background = 0;
+  std::string menuName;  // "#n" for a numbered menu
+  std::vector<BYTE> extra;
+  ATOM atom = 0;
+  bool system = false;
+  HDC classDC = 0;
+};
+
+struct Prop {
+  std::string name;  // "#n" for an atom
+  HANDLE data;
+};
+
+struct Wnd {
+  HWND h = 0;
+  WndClass* cls = nullptr;
+  HWND parent = 0;  // 0 for a top-level window
+  HWND owner = 0;
+  std::vector<HWND> children;  // z-order, topmost first
+  DWORD style = 0, exstyle = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE inst = 0;
+  WORD id = 0;  // child id or menu handle
+  std::string text;
+  RECT window{};  // in the parent's client coordinates (screen for top-level)
+  RECT client{};  // same coordinates
+  RECT normal{};  // restored placement
+  std::vector<BYTE> extra;
+  std::vector<Prop> props;
+  rgn::Region update;  // window coordinates (0,0 = window's top-left)
+  bool erase = false;
+  bool ncpaint = false;
+  bool internalPaint = false;
+  bool redraw = true;
+  bool destroying = false;
+  bool created = false;
+  HWND lastPopup = 0;
+  HMENU sysmenu = 0;
+  HDC ownDC = 0;
+  WinSurface surface{};  // top-level windows only
+  std::vector<uint32_t> pixels;
+  bool active = false;  // caption drawn active
+  void* screen = nullptr;  // presentation window (SDL) of a top-level window
+  std::function<void()> onDestroyed;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT id;
+  UINT elapse;
+  TIMERPROC fn;
+  uint64_t due;
+  bool system;
+};
+
+struct QMsg {
+  MSG msg;
+  DWORD extra = 0;
+  HTASK sender = 0;
+  int senderPid = 0;
+  unsigned senderUid = 0;
+};
+
+// A message sent to this task by another program, waiting to be handled.
+struct IncomingSend {
+  uint32_t seq;
+  HTASK sender;
+  int pid;
+  unsigned uid;
+  MSG msg;
+  std::string text;  // copied pointer data
+  std::vector<BYTE> block;
+  int blockWord = -1;  // which word of lParam carried a global handle
+  bool sync = false;   // handled as a send (a reply goes back when seq != 0)
+};
+
+struct Hook {
+  HHOOK id;
+  int kind;
+  HOOKPROC fn;
+  bool legacy;
+};
+
+struct Menu;
+
+struct State {
+  std::map<HWND, std::unique_ptr<Wnd>> wnds;
+  std::vector<std::unique_ptr<WndClass>> classes;
+  std::vector<HWND> toplevels;  // z-order, topmost first (this process's)
+  std::deque<QMsg> posted;
+  std::deque<QMsg> input;
+  std::vector<Timer> timers;
+  std::vector<Hook> hooks;
+  bool quit = false;
+  int quitCode = 0;
+  HWND active = 0, focus = 0, capture = 0;
+  HWND lockUpdate = 0;
+  MSG last{};
+  DWORD lastExtra = 0;
+  HTASK lastSender = 0;
+  int lastSenderPid = 0;
+  unsigned lastSenderUid = 0;
+  int inSend = 0;
+  bool replied = false;
+  BYTE keys[256]{};
+  BYTE asyncKeys[256]{};
+  POINT cursor{512, 384};
+  HCURSOR cursorShape = 0;
+  int cursorCount = 0;
+  UINT dblClickTime = 500;
+  bool swapButtons = false;
+  // last button down, for double clicks
+  HWND clickWnd = 0;
+  UINT clickMsg = 0;
+  DWORD clickTime = 0;
+  POINT clickPt{};
+  HHOOK nextHook = 1;
+  HWND desktop = 0;
+  int menuLoop = 0;
+  // Windows being moved/sized by the window manager
+};
+
+State& S();
+Wnd* W(HWND h);          // this process's window or null
+WndClass* FindClass(const char* name, HINSTANCE inst);
+
+// time
+DWORD Now();
+uint64_t NowMs64();
+
+// windows (window.cpp)
+HWND AllocHandle();
+void FreeHandle(HWND h);
+LRESULT CallProc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
+POINT ClientOrigin(Wnd* w);  // screen position of the client's (0,0)
+POINT WindowOrigin(Wnd* w);  // screen position of the window's (0,0)
+Wnd* TopLevelOf(Wnd* w);
+bool Visible(Wnd* w);        // WS_VISIBLE on it and all ancestors
+void ActivateWindow(HWND h, WPARAM how);
+void EnsureSurface(Wnd* w);
+HWND HitTestWindow(POINT screen, LRESULT* hit);
+std::vector<HWND> ChildrenOf(HWND parent);  // z-order, topmost first; 0 = top-levels
+bool HasCaption(DWORD style);
+void FrameSizes(DWORD style, DWORD exstyle, int* cx, int* cy);
+void SetWindowRectRaw(Wnd* w, const RECT& r);
+void WindowManagerDrag(Wnd* w, LRESULT hit, POINT start);
+void SysCommand(Wnd* w, WPARAM cmd, LPARAM lp);
+
+// queue (queue.cpp)
+void PostInput(const MSG& m);
+void WakeLoop();
+bool ProcessIncomingSends();  // handles sends from other programs; true when any
+LRESULT CallHooks(int kind, int code, WPARAM wp, LPARAM lp, bool* handled);
+bool HasHook(int kind);
+void KillWindowTimers(HWND h);
+void RemoveWindowMessages(HWND h);
+void SetTimerInternal(HWND hwnd, UINT id, UINT elapse, TIMERPROC fn, bool system);
+void KillTimerInternal(HWND hwnd, UINT id, bool system);
+bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, bool* gotQuit);
+
+// painting (paint.cpp)
+void InvalidateWindowArea(Wnd* w, const rgn::Region& windowCoords, bool erase, bool children, bool frame);
+bool NeedsPaint(Wnd* w);
+HWND FindPaintWindow(HWND filter);
+rgn::Region VisibleRegion(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings);
+HDC MakeDC(Wnd* w, bool windowArea, const rgn::Region* clip, DWORD flags);
+void ReleaseAllDCs(Wnd* w);
+void DrawNonClient(Wnd* w, HRGN clip);
+HRGN RegionToHrgn(const rgn::Region& r);
+rgn::Region HrgnToRegion(HRGN h);
+void Present(Wnd* top);
+void PaintSurfaceAfterResize(Wnd* w);
+HBRUSH ColorBrush(int index);
+void DrawMenuBarInto(Wnd* w, HDC dc);
+int MenuBarHeight(Wnd* w, int width);
+
+// menus (menu.cpp)
+Menu* M(HMENU h);
+bool MenuExists(HMENU h);
+void DestroyWindowMenus(Wnd* w);
+int MenuBarHitItem(Wnd* w, POINT screen);
+void MenuLoopFromKey(Wnd* w, WPARAM key, bool mouse, POINT pt);
+void DrawMenuBarPart(Wnd* w, HDC dc, const RECT& bar);
+HMENU MakeSystemMenu(Wnd* w);
+int MenuMnemonicIndex(HMENU menu, char ch);
+
+// MDI (mdi.cpp)
+void RegisterMdiClass();
+LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+void MdiChildDestroyed(Wnd* child);
+HWND MdiMaximizedChild(HWND client);
+void MdiClickActivate(HWND target);
+void MdiWindowFreed(HWND h);
+
+// desktop service (desktop.cpp)
+bool DeskUp();
+HWND DeskAllocWindow();
+void DeskFreeWindow(HWND h);
+void DeskAnnounceWindow(Wnd* w);  // class, title and visibility of a top-level window
+void DeskForgetWindow(HWND h);
+HTASK DeskTask();
+HTASK DeskWindowTask(HWND h);  // 0 when not known on the desktop
+bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task);
+bool DeskSend(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+void DeskReply(uint32_t seq, HTASK to, LRESULT result);
+void DeskBroadcast(UINT msg, WPARAM wp, LPARAM lp, bool send);
+HWND DeskFindWindow(const char* cls, const char* title, HTASK skipTask);
+std::vector<HWND> DeskTopLevels(HTASK task);
+UINT DeskRegisterMessage(const char* name);
+bool DeskTakeIncoming(std::vector<QMsg>* posted, std::vector<IncomingSend>* sends);
+void DeskWaitIncoming(int ms);
+
+// screen (screen.cpp)
+bool ScreenOn();
+void ScreenShow(Wnd* w, bool show);
+void ScreenPlace(Wnd* w);
+void ScreenPresent(Wnd* w);
+void ScreenTitle(Wnd* w);
+void ScreenDestroy(Wnd* w);
+void ScreenPump(int wait_ms);
+
+// strings
+std::string Lower(const std::string& s);
+bool IEquals(const std::string& a, const std::string& b);
+rgn::Box ToBox(const RECT& r);
+RECT ToRect(const rgn::Box& b);
+
+}  // namespace user
