@@ -14,10 +14,16 @@
 // Names. DOS path text is Windows-1252, host names are UTF-8. Names are
 // matched without regard to case. A host name that is not a valid 8.3 DOS
 // name is offered under an alias: up to six characters of its name, "~N",
-// and up to three of its extension (BASE~N.EXT); N counts, from 1, through
-// the folder's aliased names in sorted host-name order, so it stays the same
-// while the folder's content does. ".." never climbs above a drive's root,
-// so a DOS path always stays inside a mapped drive.
+// and up to three of its extension (BASE~N.EXT, fewer name characters once
+// N has two digits); N counts from 1 through the aliased names that share
+// BASE and EXT, in sorted host-name order, skipping names already taken, so
+// it stays the same while the folder's content does. ".." never climbs above
+// a drive's root, so a DOS path always stays inside a mapped drive (a host
+// symbolic link inside a drive is followed wherever it points).
+//
+// DRIVES.INI is read once, at the first use of a drive. Temporary files go
+// to W:\TEMP. The current drive is C: and every drive's current directory
+// its root when a process starts.
 #pragma once
 
 #include <win/wintypes.h>
