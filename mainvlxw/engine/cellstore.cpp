@@ -1,0 +1,475 @@
+// The cell store: table, per-sheet records, lookup, insertion and removal,
+// bodies and queries. Walks, tidy and marks are in their own files.
+//
+// A record is rebuilt whole whenever it grows (more columns, or a longer
+// block array for one column): the new layout is computed from the old one
+// and the old block is freed, so every offset inside it is correct by
+// construction. Growth is rare (at most 32 column groups and 16 blocks per
+// column), while lookups never pay for it.
+#include <cstring>
+
+#include "cellstore.h"
+#include "cellstore_internal.h"
+#include "engine_deps.h"
+#include "pool.h"
+#include "undo.h"
+
+namespace {
+SheetCellTableEntry s_table[kSheetCount];
+void* s_lastBody = nullptr;
+}  // namespace
+
+SheetCellTableEntry* g_sheetCellTable = s_table;
+int16_t g_cellHighestSheetWithRecord = -1;
+int16_t g_cellHighestSheetInUse = -1;
+uint8_t g_cellStoreSwitched = 0;
+CellStoreCache g_cellCache{kNoSheet, -1, nullptr};
+
+namespace cs_detail {
+
+ColumnDesc* s_currentColumn = nullptr;
+
+void EmptyEntry(SheetCellTableEntry& e) {
+  e.record = nullptr;
+  e.fileIndex = 0;
+  e.poolId = 0;
+  e.nameBlock = nullptr;
+  e.sheetBlock = nullptr;
+  e.changeBox[0] = kNoRow;
+  e.changeBox[1] = e.changeBox[2] = e.changeBox[3] = 0;
+}
+
+uint16_t SheetPool(unsigned sheet) {
+  SheetCellTableEntry& e = g_sheetCellTable[sheet];
+  if (e.poolId) return e.poolId;
+  uint16_t* filePool = FileTableCellPoolId(e.fileIndex);
+  uint16_t id = filePool ? *filePool : 0;
+  if (!id) {
+    id = PoolCreate(kCellPoolFlags, kCellPoolGrain);
+    if (!id) return 0;
+    if (filePool) *filePool = id;
+  }
+  e.poolId = id;
+  return id;
+}
+
+void CacheUpdate(unsigned sheet) {
+  if (g_cellCache.sheet != sheet) return;
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  g_cellCache.record = r;
+  g_cellCache.highestColumn = r ? r->highestColumn : -1;
+}
+
+namespace {
+
+unsigned ColumnCount(const SheetCellRecord* r) { return r ? unsigned(r->highestColumn) + 1 : 0; }
+
+}  // namespace
+
+// Rebuilds the sheet's record for newColumns columns, giving column
+// growColumn (or none: -1) a block array of newBlocks headers. The old
+// record's descriptors, headers and mark groups are carried over; new ones
+// start empty. False when memory is out (the old record then stays).
+bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newBlocks) {
+  SheetCellTableEntry& e = g_sheetCellTable[sheet];
+  SheetCellRecord* old = e.record;
+  unsigned oldColumns = ColumnCount(old);
+  if (newColumns < oldColumns) newColumns = oldColumns;
+  uint16_t pool = SheetPool(sheet);
+  if (!pool) return false;
+
+  unsigned blocks[kColumnCount];
+  unsigned totalBlocks = 0;
+  for (unsigned c = 0; c < newColumns; ++c) {
+    blocks[c] = c < oldColumns ? unsigned(CellRecordColumn(old, c)->highestBlock) + 1 : 1;
+    if (int(c) == growColumn && newBlocks > blocks[c]) blocks[c] = newBlocks;
+    totalBlocks += blocks[c];
+  }
+  unsigned groups = newColumns / 8;
+  size_t descStart = sizeof(SheetCellRecord);
+  size_t blockStart = descStart + newColumns * sizeof(ColumnDesc);
+  size_t marksStart = blockStart + totalBlocks * sizeof(RowBlock);
+  size_t size = marksStart + groups * sizeof(RecalcMarks);
+  if (size > kBlockSizeMax) return false;
+
+  auto* r = static_cast<SheetCellRecord*>(PoolAlloc(pool, uint16_t(size), kTagSheetRecord));
+  if (!r) return false;
+  std::memset(r, 0, size);
+  r->totalSize = uint16_t(size);
+  r->zero = old ? old->zero : 0;
+  r->highestColumn = uint16_t(newColumns - 1);
+  r->marksOffset = uint16_t(marksStart);
+  size_t at = blockStart;
+  for (unsigned c = 0; c < newColumns; ++c) {
+    ColumnDesc* d = CellRecordColumn(r, c);
+    size_t descAt = descStart + c * sizeof(ColumnDesc);
+    if (c < oldColumns) {
+      ColumnDesc* od = CellRecordColumn(old, c);
+      *d = *od;
+      std::memcpy(reinterpret_cast<uint8_t*>(r) + at, CellColumnBlock(od, 0),
+                  (size_t(od->highestBlock) + 1) * sizeof(RowBlock));
+    } else {
+      d->highestRow = kNoRow;
+      d->highestBlock = 0;
+      d->flags = 0;
+      d->walkCursor = 0;
+    }
+    d->blocksOffset = uint16_t(at - descAt);
+    d->highestBlock = uint8_t(blocks[c] - 1);
+    at += blocks[c] * sizeof(RowBlock);
+  }
+  if (old) {
+    unsigned oldGroups = oldColumns / 8;
+    std::memcpy(reinterpret_cast<uint8_t*>(r) + marksStart, CellRecordMarks(old, 0), oldGroups * sizeof(RecalcMarks));
+    PoolFree(old->totalSize, old);
+  }
+  e.record = r;
+  if (int(sheet) > g_cellHighestSheetWithRecord) g_cellHighestSheetWithRecord = int16_t(sheet);
+  CacheUpdate(sheet);
+  return true;
+}
+
+// Grows a run (slot array of width `width` bytes per row) to cover `row` by
+// the eight-row rule: downward to the multiple of 8 at or below the row,
+// upward to that multiple plus 8. False when memory is out.
+bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, unsigned row, size_t width, uint8_t tag) {
+  uint16_t pool = SheetPool(sheet);
+  if (!pool) return false;
+  unsigned base = row & ~unsigned(kRunStep - 1);
+  unsigned newFirst = base, newEnd = base + kRunStep;
+  if (count) {
+    if (first < newFirst) newFirst = first;
+    if (unsigned(first) + count > newEnd) newEnd = unsigned(first) + count;
+  }
+  size_t bytes = (newEnd - newFirst) * width;
+  if (bytes > kBlockSizeMax) return false;
+  auto* fresh = static_cast<uint8_t*>(PoolAlloc(pool, uint16_t(bytes), tag));
+  if (!fresh) return false;
+  std::memset(fresh, 0, bytes);
+  if (count) {
+    std::memcpy(fresh + (first - newFirst) * width, data, count * width);
+    PoolFree(uint16_t(count * width), data);
+  }
+  data = fresh;
+  first = uint16_t(newFirst);
+  count = uint16_t(newEnd - newFirst);
+  return true;
+}
+
+// Gives a slot array back: to the undo journal (kind 63, with the run's
+// place and old header) when undo records and the store is not switched,
+// else to the pool at once.
+void RetireSlots(unsigned sheet, unsigned col, const RowBlock& old) {
+  if (!old.count) return;
+  uint16_t bytes = uint16_t(old.count * sizeof(CellSlot));
+  if (!g_cellStoreSwitched && UndoRecording()) {
+    CellRunUndo u;
+    u.at = MakeCellAddr(col, sheet, old.first);
+    u.header = old;
+    if (UndoSaveBlock(kUndoKindCellRun, &u, sizeof u) == 0 && UndoDeferFree(old.slots, bytes) == 0) return;
+  }
+  PoolFree(bytes, old.slots);
+}
+
+void ReleaseRun(unsigned sheet, unsigned col, RowBlock* b) {
+  if (!b->count) return;
+  RowBlock old = *b;
+  b->first = 0;
+  b->count = 0;
+  b->slots = nullptr;
+  RetireSlots(sheet, col, old);
+}
+
+bool RangeCorners(const void* desc, unsigned& s0, unsigned& s1, unsigned& c0, unsigned& c1, unsigned& r0,
+                  unsigned& r1) {
+  if (!desc) return false;
+  CellAddr a, b;
+  std::memcpy(&a, static_cast<const uint8_t*>(desc) + 2, 4);
+  std::memcpy(&b, static_cast<const uint8_t*>(desc) + 6, 4);
+  if (a == 0xFFFFFFFFu || b == 0xFFFFFFFFu) return false;
+  auto order = [](unsigned x, unsigned y, unsigned& lo, unsigned& hi) {
+    lo = x < y ? x : y;
+    hi = x < y ? y : x;
+  };
+  order(CellAddrSheet(a), CellAddrSheet(b), s0, s1);
+  order(CellAddrColumn(a), CellAddrColumn(b), c0, c1);
+  order(CellAddrRow(a), CellAddrRow(b), r0, r1);
+  if (r1 >= unsigned(kRowCount)) r1 = kRowCount - 1;
+  return r0 <= r1;
+}
+
+}  // namespace cs_detail
+
+using namespace cs_detail;
+
+void CellStoreInit() {
+  g_sheetCellTable = s_table;
+  for (auto& e : s_table) EmptyEntry(e);
+  g_cellHighestSheetWithRecord = -1;
+  g_cellHighestSheetInUse = -1;
+  g_cellStoreSwitched = 0;
+  CellCacheReset();
+  TidyStateReset();
+  CellMarkCacheClear();
+}
+
+void CellCacheReset() {
+  g_cellCache.sheet = kNoSheet;
+  g_cellCache.highestColumn = -1;
+  g_cellCache.record = nullptr;
+}
+
+void CellStoreClearAll() {
+  for (unsigned s = 0; s < kSheetCount; ++s) {
+    uint16_t id = g_sheetCellTable[s].poolId;
+    if (id) {
+      for (unsigned t = s; t < kSheetCount; ++t)
+        if (g_sheetCellTable[t].poolId == id) {
+          g_sheetCellTable[t].poolId = 0;
+          g_sheetCellTable[t].record = nullptr;
+        }
+      uint16_t* filePool = FileTableCellPoolId(g_sheetCellTable[s].fileIndex);
+      if (filePool && *filePool == id) *filePool = 0;
+      PoolDestroy(id);
+    }
+    g_sheetCellTable[s].record = nullptr;
+  }
+  g_cellHighestSheetWithRecord = -1;
+  CellCacheReset();
+  TidyStateReset();
+  CellMarkCacheClear();
+}
+
+void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fileIndex) {
+  if (sheet >= kSheetCount) return;
+  g_sheetCellTable[sheet].record = record;
+  g_sheetCellTable[sheet].fileIndex = fileIndex;
+  if (record && int(sheet) > g_cellHighestSheetWithRecord) g_cellHighestSheetWithRecord = int16_t(sheet);
+  CellCacheReset();
+}
+
+CellSlot CellFindReload(CellAddr a) {
+  unsigned sheet = (a >> 16) & 0xFF;
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  g_cellCache.sheet = uint16_t(sheet);
+  g_cellCache.record = r;
+  g_cellCache.highestColumn = r ? r->highestColumn : -1;
+  return CellFind(a);
+}
+
+CellSlot CellFindEntry(CellAddr a) { return CellFind(a); }
+
+uint8_t CellSlotTypeRemember(CellSlot s) {
+  s_lastBody = (s && !CellSlotIsPacked(s)) ? CellSlotBody(s) : nullptr;
+  return CellSlotType(s);
+}
+
+void* CellLastBody() { return s_lastBody; }
+
+ColumnDesc* CellColumnDesc(unsigned sheet, unsigned col) {
+  if (sheet >= kSheetCount || col >= kColumnCount) return nullptr;
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  if (!r || col > r->highestColumn) return nullptr;
+  return CellRecordColumn(r, col);
+}
+
+ColumnDesc* CellColumnDescCreate(unsigned sheet, unsigned col) {
+  if (sheet >= kSheetCount || col >= kColumnCount) return nullptr;
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  if (!r || col > r->highestColumn) {
+    if (!Relayout(sheet, (col | 7) + 1, -1, 0)) return nullptr;
+    r = g_sheetCellTable[sheet].record;
+  }
+  return CellRecordColumn(r, col);
+}
+
+int CellSlotInsert(CellAddr a, CellSlot s) {
+  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+  if (row >= unsigned(kRowCount)) return 1;
+  ColumnDesc* d = CellColumnDescCreate(sheet, col);
+  if (!d) return 1;
+  unsigned blk = row >> 9;
+  if (blk > d->highestBlock) {
+    if (!Relayout(sheet, ColumnCount(g_sheetCellTable[sheet].record), int(col), blk + 1)) return 1;
+    d = CellColumnDesc(sheet, col);
+  }
+  RowBlock* b = CellColumnBlock(d, blk);
+  if (!b->count || row < b->first || row >= unsigned(b->first) + b->count) {
+    SheetCellRecord* r = g_sheetCellTable[sheet].record;
+    RecalcMarks* m = CellRecordMarks(r, col >> 3);
+    if (!m->count || row < m->first || row >= unsigned(m->first) + m->count) {
+      if (!GrowRun(sheet, m->first, m->count, m->bytes, row, 1, kTagMarkBytes)) return 1;
+    }
+    if (!GrowRun(sheet, b->first, b->count, b->slots, row, sizeof(CellSlot), kTagSlotArray)) return 1;
+    d->flags |= kColHasSlots;
+  }
+  CellSlotStore(b->slots, row - b->first, s);
+  if (d->highestRow == kNoRow || row > d->highestRow) d->highestRow = uint16_t(row);
+  CellStoreTidyRequest();
+  CellMarkCacheClear();
+  return 0;
+}
+
+namespace {
+// The highest non-empty row of a column below `row`, or 0xFFFF.
+uint16_t HighestBelow(ColumnDesc* d, unsigned row) {
+  for (int blk = int(row >> 9); blk >= 0; --blk) {
+    if (blk > d->highestBlock) continue;
+    RowBlock* b = CellColumnBlock(d, unsigned(blk));
+    if (!b->count) continue;
+    int last = int(b->first) + b->count - 1;
+    if (last >= int(row)) last = int(row) - 1;
+    for (int r = last; r >= int(b->first); --r)
+      if (CellSlotLoad(b->slots, unsigned(r - b->first))) return uint16_t(r);
+  }
+  return kNoRow;
+}
+}  // namespace
+
+CellSlot CellSlotRemove(CellAddr a, int tidy) {
+  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+  ColumnDesc* d = CellColumnDesc(sheet, col);
+  if (!d) return 0;
+  unsigned blk = row >> 9;
+  if (blk > d->highestBlock) return 0;
+  RowBlock* b = CellColumnBlock(d, blk);
+  unsigned idx = row - b->first;
+  if (idx >= b->count) return 0;
+  CellSlot old = CellSlotLoad(b->slots, idx);
+  if (!old) return 0;
+  d->flags |= kColNeedsTidy;
+  CellSlotStore(b->slots, idx, 0);
+  if (row == d->highestRow) d->highestRow = HighestBelow(d, row);
+  ++g_cellTidyErasures;
+  if (tidy && d->highestRow == kNoRow) {
+    for (unsigned k = 0; k <= d->highestBlock; ++k) ReleaseRun(sheet, col, CellColumnBlock(d, k));
+    d->flags &= uint8_t(~kColHasSlots);
+    CellStoreTidyRequest();
+  }
+  return old;
+}
+
+void* CellBodyAlloc(unsigned sheet, uint16_t size, uint8_t type) {
+  if (sheet >= kSheetCount) return nullptr;
+  uint16_t pool = SheetPool(sheet);
+  if (!pool) return nullptr;
+  return PoolAlloc(pool, size, type);
+}
+
+uint16_t CellBodySize(const void* body) {
+  const auto* b = static_cast<const uint8_t*>(body);
+  switch (b[-1]) {
+    case kCellLabel:
+    case kCellLabelAlt:
+      return uint16_t(std::strlen(reinterpret_cast<const char*>(b)) + 1);
+    case kCellFormula:
+      return uint16_t(sizeof(FormulaCellHeader) +
+                      FormulaCodeLength(reinterpret_cast<const FormulaCellHeader*>(b)));
+    case kCellErrNa:
+      return 2;
+    default:
+      return kNumberBodySize;
+  }
+}
+
+void CellBodyFree(void* body) {
+  if (body) PoolFree(CellBodySize(body), body);
+}
+
+// --- queries --------------------------------------------------------------------
+
+int16_t CellHighestSheetWithRecord() { return g_cellHighestSheetWithRecord; }
+
+uint16_t CellNextSheetWithRecord(unsigned sheet) {
+  for (unsigned s = sheet; s < kSheetCount && (g_cellStoreSwitched || int(s) <= g_cellHighestSheetWithRecord); ++s)
+    if (g_sheetCellTable[s].record) return uint16_t(s);
+  return kSheetCount;
+}
+
+uint16_t CellSheetHighestColumn(unsigned sheet) {
+  if (sheet >= kSheetCount || !g_sheetCellTable[sheet].record) return 0xFFFF;
+  return g_sheetCellTable[sheet].record->highestColumn;
+}
+
+uint16_t CellFirstUsedColumn(unsigned sheet, unsigned col, unsigned limit) {
+  for (unsigned c = col; c <= limit && c < kColumnCount; ++c) {
+    ColumnDesc* d = CellColumnDesc(sheet, c);
+    if (!d) break;
+    if (d->highestRow != kNoRow) {
+      s_currentColumn = d;
+      return uint16_t(c);
+    }
+  }
+  return 0xFFFF;
+}
+
+uint16_t CellLastUsedColumn(unsigned sheet, unsigned col, unsigned limit) {
+  for (int c = int(col); c >= int(limit) && c >= 0; --c) {
+    ColumnDesc* d = CellColumnDesc(sheet, unsigned(c));
+    if (!d) continue;
+    if (d->highestRow != kNoRow) {
+      s_currentColumn = d;
+      return uint16_t(c);
+    }
+  }
+  return 0xFFFF;
+}
+
+ColumnDesc* CellCurrentColumn() { return s_currentColumn; }
+
+int CellNextInColumn(unsigned sheet, unsigned col, uint16_t* row, uint16_t filter) {
+  for (unsigned r = unsigned(*row) + 1; r < unsigned(kRowCount); ++r) {
+    CellSlot s = CellFind(MakeCellAddr(col, sheet, r));
+    uint8_t t = CellSlotType(s);
+    bool empty = s == 0 || ((filter & kSeekLabelsAsEmpty) && (t == kCellLabel || t == kCellLabelAlt));
+    bool ok;
+    if (filter & kSeekEmpty) ok = empty;
+    else ok = !empty && (!(filter & kSeekFormulasOnly) || t == kCellFormula);
+    if (ok) {
+      *row = uint16_t(r);
+      return 1;
+    }
+    // Nothing non-empty lies above the column's highest row.
+    if (!(filter & kSeekEmpty)) {
+      ColumnDesc* d = CellColumnDesc(sheet, col);
+      if (!d || d->highestRow == kNoRow || r >= d->highestRow) return 0;
+    }
+  }
+  return 0;
+}
+
+CellSlot CellRowNext(unsigned sheet, uint16_t row, uint16_t* col, unsigned limit) {
+  for (unsigned c = unsigned(*col) + 1; c <= limit && c < kColumnCount; ++c) {
+    CellSlot s = CellFind(MakeCellAddr(c, sheet, row));
+    if (s) {
+      *col = uint16_t(c);
+      return s;
+    }
+  }
+  return 0;
+}
+
+CellSlot CellRowPrev(unsigned sheet, uint16_t row, uint16_t* col, unsigned limit) {
+  for (int c = int(*col) - 1; c >= int(limit) && c >= 0; --c) {
+    CellSlot s = CellFind(MakeCellAddr(unsigned(c), sheet, row));
+    if (s) {
+      *col = uint16_t(c);
+      return s;
+    }
+  }
+  return 0;
+}
+
+uint16_t CellSheetHighestRow(unsigned sheet, uint16_t* lastColumn) {
+  uint16_t best = kNoRow, lastCol = 0xFFFF;
+  SheetCellRecord* r = sheet < kSheetCount ? g_sheetCellTable[sheet].record : nullptr;
+  for (unsigned c = 0; r && c <= r->highestColumn; ++c) {
+    ColumnDesc* d = CellRecordColumn(r, c);
+    d->walkCursor = 0;
+    if (d->highestRow == kNoRow) continue;
+    lastCol = uint16_t(c);
+    if (best == kNoRow || d->highestRow > best) best = d->highestRow;
+  }
+  if (lastColumn) *lastColumn = lastCol;
+  return best;
+}

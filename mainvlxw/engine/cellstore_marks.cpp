@@ -1,0 +1,99 @@
+// Recalculation marks: one bit per cell in the mark group of its eight
+// columns. Recalculation owns their meaning; the store allocates them with
+// the runs and sets, tests and clears bits.
+#include <cstring>
+
+#include "cellstore.h"
+#include "cellstore_internal.h"
+
+namespace {
+
+constexpr CellAddr kNoAddr = 0xFFFFFFFFu;
+CellAddr s_lastMarked = kNoAddr;
+
+uint8_t* MarkByte(SheetCellRecord* r, unsigned col, unsigned row) {
+  RecalcMarks* m = CellRecordMarks(r, col >> 3);
+  unsigned i = row - m->first;
+  return i < m->count ? m->bytes + i : nullptr;
+}
+
+}  // namespace
+
+void CellMarkCacheClear() { s_lastMarked = kNoAddr; }
+
+void CellMarkSet(CellAddr a) {
+  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+  ColumnDesc* d = CellColumnDesc(sheet, col);
+  if (!d) return;
+  d->flags |= kColHasMarks;
+  if (uint8_t* b = MarkByte(g_sheetCellTable[sheet].record, col, row)) *b |= uint8_t(1u << (col & 7));
+  s_lastMarked = a;
+}
+
+int CellMarkTest(CellAddr a) {
+  if (a == s_lastMarked) return 1;
+  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+  ColumnDesc* d = CellColumnDesc(sheet, col);
+  if (!d || !(d->flags & kColHasMarks)) return 0;
+  uint8_t* b = MarkByte(g_sheetCellTable[sheet].record, col, row);
+  return (b && (*b & (1u << (col & 7)))) ? 1 : 0;
+}
+
+int CellMarkTestBox(const void* rangeDesc) {
+  unsigned s0, s1, c0, c1, r0, r1;
+  if (!cs_detail::RangeCorners(rangeDesc, s0, s1, c0, c1, r0, r1)) return 0;
+  for (unsigned s = s0; s <= s1; ++s) {
+    SheetCellRecord* r = g_sheetCellTable[s].record;
+    if (!r) continue;
+    unsigned last = c1 < r->highestColumn ? c1 : r->highestColumn;
+    for (unsigned g = c0 >> 3; g <= (last >> 3) && c0 <= last; ++g) {
+      uint8_t mask = 0;
+      for (unsigned c = g * 8; c < g * 8 + 8; ++c)
+        if (c >= c0 && c <= last && (CellRecordColumn(r, c)->flags & kColHasMarks)) mask |= uint8_t(1u << (c & 7));
+      if (!mask) continue;
+      RecalcMarks* m = CellRecordMarks(r, g);
+      unsigned lo = r0 > m->first ? r0 : m->first;
+      unsigned hi = unsigned(m->first) + m->count;
+      if (r1 + 1 < hi) hi = r1 + 1;
+      for (unsigned row = lo; row < hi; ++row)
+        if (m->bytes[row - m->first] & mask) return 1;
+    }
+  }
+  return 0;
+}
+
+void CellMarksClearAll() {
+  for (int s = 0; s <= g_cellHighestSheetWithRecord && s < kSheetCount; ++s) {
+    SheetCellRecord* r = g_sheetCellTable[s].record;
+    if (!r) continue;
+    for (unsigned g = 0; g <= r->highestColumn / 8u; ++g) {
+      bool any = false;
+      for (unsigned c = g * 8; c < g * 8 + 8; ++c) {
+        ColumnDesc* d = CellRecordColumn(r, c);
+        if (d->flags & kColHasMarks) any = true;
+        d->flags &= uint8_t(~kColHasMarks);
+      }
+      RecalcMarks* m = CellRecordMarks(r, g);
+      if (any && m->count) std::memset(m->bytes, 0, m->count);
+    }
+  }
+  s_lastMarked = kNoAddr;
+}
+
+void CellMarkSetBox(const void* rangeDesc) {
+  unsigned s0, s1, c0, c1, r0, r1;
+  if (!cs_detail::RangeCorners(rangeDesc, s0, s1, c0, c1, r0, r1)) return;
+  for (unsigned s = s0; s <= s1; ++s) {
+    SheetCellRecord* r = g_sheetCellTable[s].record;
+    if (!r) continue;
+    unsigned last = c1 < r->highestColumn ? c1 : r->highestColumn;
+    for (unsigned c = c0; c <= last; ++c) {
+      CellRecordColumn(r, c)->flags |= kColHasMarks;
+      RecalcMarks* m = CellRecordMarks(r, c >> 3);
+      unsigned lo = r0 > m->first ? r0 : m->first;
+      unsigned hi = unsigned(m->first) + m->count;
+      if (r1 + 1 < hi) hi = r1 + 1;
+      for (unsigned row = lo; row < hi; ++row) m->bytes[row - m->first] |= uint8_t(1u << (c & 7));
+    }
+  }
+}
