@@ -68,7 +68,7 @@ size_t roundPages(size_t n) {
 // One allocation or growth passes the test failure and the budget.
 bool admit(Heap& h, DWORD more) {
   if (h.failAfter == 0) return false;
-  if (more > h.budget - h.used) return false;
+  if (h.used > h.budget || more > h.budget - h.used) return false;
   if (h.failAfter > 0) --h.failAfter;
   return true;
 }
@@ -93,14 +93,14 @@ bool commit(Block& b, DWORD bytes) {
   return true;
 }
 
+// Every handle value is handed out once before any is reused, and freed
+// ones are reused oldest first, so a stale handle rarely meets a new block.
 HGLOBAL takeHandle(Heap& h) {
-  if (!h.freeHandles.empty()) {
-    HGLOBAL g = h.freeHandles.front();
-    h.freeHandles.pop_front();
-    return g;
-  }
-  if (h.nextFresh == 0) return 0;  // all 65,535 in use
-  return h.nextFresh++;            // wraps to 0 after 0xFFFF: table full
+  if (h.nextFresh != 0) return h.nextFresh++;  // wraps to 0 after 0xFFFF
+  if (h.freeHandles.empty()) return 0;         // all 65,535 in use
+  HGLOBAL g = h.freeHandles.front();
+  h.freeHandles.pop_front();
+  return g;
 }
 
 char* reserve(Heap& h) {
@@ -271,7 +271,8 @@ WINLAYER_API HGLOBAL GlobalDiscard(HGLOBAL mem) {
 WINLAYER_API DWORD GlobalCompact(DWORD) {
   Heap& h = heap();
   std::lock_guard<std::mutex> lock(h.mu);
-  return h.budget - h.used;
+  const DWORD free = h.budget > h.used ? h.budget - h.used : 0;
+  return free < GLOBAL_MAX_BLOCK ? free : GLOBAL_MAX_BLOCK;
 }
 
 WINLAYER_API HGLOBAL GlobalLRUNewest(HGLOBAL mem) { return mem; }

@@ -87,8 +87,8 @@ WINLAYER_API HGLOBAL GlobalHandle(const void* p);
 // GlobalDiscard: frees the memory of an unlocked block, keeping the handle.
 // Returns the handle, or 0 when the block is locked or the handle bad.
 WINLAYER_API HGLOBAL GlobalDiscard(HGLOBAL mem);
-// GlobalCompact: the largest block that could be allocated now. Nothing is
-// ever moved or discarded to make room.
+// GlobalCompact: the largest block that could be allocated now (at most
+// GLOBAL_MAX_BLOCK). Nothing is ever moved or discarded to make room.
 WINLAYER_API DWORD GlobalCompact(DWORD minFree);
 // GlobalLRUNewest/GlobalLRUOldest: no effect here; return the handle.
 WINLAYER_API HGLOBAL GlobalLRUNewest(HGLOBAL mem);

@@ -152,9 +152,25 @@ TEST(GlobalMem, BudgetLimitsFreeSpace) {
   EXPECT_EQ(GetFreeSpace(0), before - 60000);
   EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 60000), 0);
   EXPECT_EQ(GlobalReAlloc(h, 200000, GMEM_MOVEABLE), 0);
+  EXPECT_EQ(GlobalCompact(0), 40000u);
+  // A budget below what is in use lets nothing more in.
+  KernelSetMemoryBudget(old - free + 1000);
+  EXPECT_EQ(GetFreeSpace(0), 0u);
+  EXPECT_EQ(GlobalCompact(0), 0u);
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1), 0);
+  KernelSetMemoryBudget(old - free + 100000);
   GlobalFree(h);
   EXPECT_EQ(GetFreeSpace(0), before);
   KernelSetMemoryBudget(old);
+}
+
+TEST(GlobalMem, FreedHandlesAreNotReusedAtOnce) {
+  HGLOBAL a = GlobalAlloc(GHND, 8);
+  GlobalFree(a);
+  HGLOBAL b = GlobalAlloc(GHND, 8);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(GlobalSize(a), 0u);
+  GlobalFree(b);
 }
 
 TEST(GlobalMem, ManyBlocksHaveDistinctHandles) {
