@@ -7,6 +7,7 @@
 #include "error.h"
 #include "msgnum.h"
 #include "ritext.h"
+#include "slots.h"
 
 namespace {
 
@@ -33,17 +34,13 @@ struct ErrorList {
   AddinModuleRecord* firstModule;
 
   void clear() {
-    for (int i = 0; i < count; ++i) std::free(line[i]);
+    for (int i = 0; i < count; ++i) StrFree(line[i]);
     count = 0;
   }
 };
 
-char* dup(const char* s) {
-  size_t n = std::strlen(s);
-  auto* p = static_cast<char*>(std::malloc(n + 1));
-  if (p != nullptr) std::memcpy(p, s, n + 1);
-  return p;
-}
+// Lines are general-pool copies (SlotDupBlock, scratch slot 0).
+char* dup(const char* s) { return SlotDupBlock(s, kSlotScratch0); }
 
 // Appends text to a fixed line buffer, cutting at its end.
 void put(char* line, size_t& len, size_t cap, const char* text, size_t max = SIZE_MAX) {

@@ -10,6 +10,7 @@
 #include "events.h"
 #include "msgnum.h"
 #include "ritext.h"
+#include <win/kernel.h>
 
 namespace {
 
@@ -224,6 +225,21 @@ TEST_F(core_Events, TwentyErrorLinesAtMost) {
   size_t lines = 1;
   for (char c : text) lines += c == '\n';
   EXPECT_EQ(lines, 21u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(core_Events, MemoryRunningOutWhileCollectingGives9218) {
+  std::vector<Script> s(3);
+  for (auto& x : s) x.answers = {9300};
+  hook(5, s, 2);
+  KernelTestFailAllocAfter(0);
+  int r = RaiseEvent(5);
+  KernelTestFailAllocAfter(-1);
+  EXPECT_EQ(r, msg::kOutOfMemory);
+  EXPECT_EQ(s[2].calls, 1u);   // every hook still ran
 }
 
 }  // namespace
