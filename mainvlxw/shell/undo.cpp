@@ -25,6 +25,7 @@ struct Deferred {
   Deferred* next;
   Deferred* prev;
   int16_t sizeOrKind;   // > 0: a general-pool block; <= 0: clean-up kind
+  uint8_t onList;       // still on the deferred list
   uint8_t payload[1];   // the block's pointer and size, or the clean-up's data
 };
 #pragma pack(pop)
@@ -60,6 +61,8 @@ void saveView(View& v) {
 }
 
 void deferUnlink(Deferred* d) {
+  if (!d->onList) return;
+  d->onList = 0;
   if (d->prev != nullptr) d->prev->next = d->next; else g_deferHead = d->next;
   if (d->next != nullptr) d->next->prev = d->prev; else g_deferTail = d->prev;
   d->next = d->prev = nullptr;
@@ -101,10 +104,23 @@ int replayFar(void* data, uint16_t size) {
   return 0;
 }
 
-// Gives an unlinked entry's memory back.
+// Gives an unlinked entry's memory back. A large block is freed here, so
+// the clean-up that would free it at the next discard is taken off the
+// deferred list (a replay stopped between the two must not free it twice).
 void release(UndoEntry* e) {
-  if (e->large) BlockFree(e);
-  else ArenaGiveBack(uint16_t(e->size + kHeader), g_arena);
+  if (!e->large) {
+    ArenaGiveBack(uint16_t(e->size + kHeader), g_arena);
+    return;
+  }
+  for (Deferred* d = g_deferHead; d != nullptr; d = d->next) {
+    void* block;
+    std::memcpy(&block, d->payload, sizeof block);
+    if (d->sizeOrKind == kCleanupBlockRelease && block == e) {
+      deferUnlink(d);
+      break;
+    }
+  }
+  BlockFree(e);
 }
 
 void discard(uint16_t newState, bool clearMode) {
@@ -170,6 +186,7 @@ int recordDeferred(int16_t sizeOrKind, const void* payload, uint16_t n) {
   d->next = nullptr;
   d->prev = g_deferTail;
   d->sizeOrKind = sizeOrKind;
+  d->onList = 1;
   if (n != 0) std::memcpy(d->payload, payload, n);
   if (g_deferTail != nullptr) g_deferTail->next = d; else g_deferHead = d;
   g_deferTail = d;
@@ -223,13 +240,9 @@ int UndoInit() {
 }
 
 void UndoShutdown() {
-  // Large entries are freed by their -2 clean-ups; deferred frees are not
-  // run, as at the end of the program nothing needs them back.
-  for (UndoEntry* e = g_head; e != nullptr;) {
-    UndoEntry* next = e->link;
-    if (e->large) BlockFree(e);
-    e = next;
-  }
+  // The last discard runs the deferred frees and clean-ups, which also free
+  // the large entries.
+  discard(kUndoOff, false);
   if (g_arena != kArenaNone) ArenaClose(g_arena);
   g_arena = kArenaNone;
   g_head = g_mark = nullptr;

@@ -266,3 +266,25 @@ TEST_F(core_Undo, TypeHandlerRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay that stops between a large entry and its reservation must not
+// free the block twice at the next discard.
+TEST_F(core_Undo, StoppedReplayBetweenLargeEntryAndItsReservation) {
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  void* block = nullptr;
+  ASSERT_EQ(UndoReserveBlock(&block, 4, kUndoKindLarge), 0);
+  ASSERT_EQ(UndoLinkBlock(block, "abcd", 4), 0);
+  UndoTypeHandlerSet(kUndoKindLarge, [](void*, uint16_t) {
+    UndoSetStopMark(1);
+    return 0;
+  });
+  EXPECT_EQ(UndoPerform(), 1);
+  EXPECT_EQ(UndoEntryCount(), 1);   // the reservation's clean-up entry
+  UndoDiscardKeepState();            // the block is not freed again
+  EXPECT_EQ(UndoEntryCount(), 0);
+}
+
+}  // namespace
