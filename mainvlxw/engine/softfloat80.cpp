@@ -336,8 +336,10 @@ Ext80 SfRem(Ext80 a, Ext80 b) {
   Ext80 out;
   if (SpecialNan(ua, ub, a, b, out)) return out;
   if (ua.cls == kClsInf || ub.cls == kClsZero) return Invalid();
-  if (ub.cls == kClsInf || ua.cls == kClsZero) return a;
-  if (ua.e < ub.e) return a;
+  if (ua.cls == kClsZero) return a;
+  // The dividend itself, in its canonical encoding (a pseudo-denormal
+  // comes back normalised, as from the coprocessor).
+  if (ub.cls == kClsInf || ua.e < ub.e) return Round80(ua.sign, ua.e, u128(ua.sig) << 64, 64);
   // (a.sig * 2^d) mod b.sig, in steps of at most 63 bits.
   int32_t d = ua.e - ub.e;
   u128 r = ua.sig % ub.sig;
