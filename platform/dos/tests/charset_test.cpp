@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Charset, AnsiToUtf8Table) {
+TEST(DosCharset, AnsiToUtf8Table) {
   struct Case { std::string ansi; std::string utf8; } cases[] = {
       {"abc", "abc"},
       {"\x80", "\xE2\x82\xAC"},           // euro sign
@@ -19,14 +19,14 @@ TEST(Charset, AnsiToUtf8Table) {
   }
 }
 
-TEST(Charset, EveryByteRoundTrips) {
+TEST(DosCharset, EveryByteRoundTrips) {
   for (int b = 1; b < 256; ++b) {
     std::string s(1, static_cast<char>(b));
     EXPECT_EQ(Utf8ToWinAnsi(WinAnsiToUtf8(s)), s) << b;
   }
 }
 
-TEST(Charset, UnmappableAndMalformedBecomeQuestionMarks) {
+TEST(DosCharset, UnmappableAndMalformedBecomeQuestionMarks) {
   struct Case { std::string utf8; std::string ansi; } cases[] = {
       {"\xE4\xB8\xAD", "?"},            // a CJK character
       {"a\xF0\x9F\x98\x80" "b", "a?b"}, // an emoji
@@ -38,7 +38,7 @@ TEST(Charset, UnmappableAndMalformedBecomeQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(Utf8ToWinAnsi(c.utf8), c.ansi);
 }
 
-TEST(Charset, ShortBufferCutsAtCharacterAndReportsFullLength) {
+TEST(DosCharset, ShortBufferCutsAtCharacterAndReportsFullLength) {
   char buf[4];
   // "\xE9\xE9" is four UTF-8 bytes; only one character fits in 3 bytes of text.
   EXPECT_EQ(WinAnsiToUtf8("\xE9\xE9", 2, buf, sizeof buf), 4u);

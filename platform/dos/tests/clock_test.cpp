@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(Clock, TickCountIsMonotonic) {
+TEST(DosClock, TickCountIsMonotonic) {
   WinLayerTestRealClock();
   DWORD a = WinLayerTickCount();
   DWORD b = WinLayerTickCount();
   EXPECT_GE(b, a);
 }
 
-TEST(Clock, FixedAndSteppingTicks) {
+TEST(DosClock, FixedAndSteppingTicks) {
   WinLayerTestSetTicks(1000, 0);
   EXPECT_EQ(WinLayerTickCount(), 1000u);
   EXPECT_EQ(WinLayerTickCount(), 1000u);
@@ -20,7 +20,7 @@ TEST(Clock, FixedAndSteppingTicks) {
   WinLayerTestRealClock();
 }
 
-TEST(Clock, FixedLocalTimeAndWeekday) {
+TEST(DosClock, FixedLocalTimeAndWeekday) {
   WinLayerDateTime start{1994, 3, 15, 0, 23, 59, 59, 95};
   WinLayerTestSetLocalTime(&start, 100);
   WinLayerDateTime t{};
@@ -40,7 +40,7 @@ TEST(Clock, FixedLocalTimeAndWeekday) {
   WinLayerTestRealClock();
 }
 
-TEST(Clock, RealLocalTimeIsSane) {
+TEST(DosClock, RealLocalTimeIsSane) {
   WinLayerTestRealClock();
   WinLayerDateTime t{};
   WinLayerLocalTime(&t);

@@ -13,7 +13,7 @@ std::string Cwd(BYTE drive = 0) {
 }
 }  // namespace
 
-TEST(Dirs, CurrentDriveAndDirectory) {
+TEST(DosDirs, CurrentDriveAndDirectory) {
   TestDir t;
   t.MkDir("SUB");
   t.Write("SUB/IN.TXT", "in");
@@ -49,7 +49,7 @@ TEST(Dirs, CurrentDriveAndDirectory) {
   EXPECT_EQ(Cwd(), "");
 }
 
-TEST(Dirs, CurrentDirectoryStaysWithin64Bytes) {
+TEST(DosDirs, CurrentDirectoryStaysWithin64Bytes) {
   TestDir t;
   std::string rel;
   std::string dos = t.dos;
@@ -66,7 +66,7 @@ TEST(Dirs, CurrentDirectoryStaysWithin64Bytes) {
   DosChangeDirectory("C:\\");
 }
 
-TEST(Dirs, MakeAndRemoveDirectories) {
+TEST(DosDirs, MakeAndRemoveDirectories) {
   TestDir t;
   t.Write("FILE.TXT", "f");
   struct Case { int op; std::string path; WORD err; } cases[] = {
@@ -93,7 +93,7 @@ TEST(Dirs, MakeAndRemoveDirectories) {
   EXPECT_EQ(DosRemoveDirectory(t.Dos("NEW").c_str()), 0);
 }
 
-TEST(Dirs, DiskFreeSpaceAndIoctl) {
+TEST(DosDirs, DiskFreeSpaceAndIoctl) {
   DosDiskFree f{};
   WORD spc = DosGetDiskFreeSpace(3, &f);
   EXPECT_EQ(spc, f.sectorsPerCluster);
@@ -120,7 +120,7 @@ TEST(Dirs, DiskFreeSpaceAndIoctl) {
   EXPECT_EQ(BiosGetEquipmentList() & 0xC1, 0);  // no diskette drives
 }
 
-TEST(Dirs, DateTimeAndVersion) {
+TEST(DosDirs, DateTimeAndVersion) {
   WinLayerDateTime when{1994, 12, 31, 0, 23, 59, 58, 40};
   WinLayerTestSetLocalTime(&when, 2000);
   WORD y; BYTE mo, d, wd, h, mi, s, hs;
@@ -132,7 +132,7 @@ TEST(Dirs, DateTimeAndVersion) {
   WinLayerTestRealClock();
 }
 
-TEST(Dirs, TimeMovesInTimerTicks) {
+TEST(DosDirs, TimeMovesInTimerTicks) {
   // A clock stepping 10 ms: the hundredths change only every 5 or 6 reads.
   WinLayerDateTime when{1994, 1, 3, 1, 10, 0, 0, 0};
   WinLayerTestSetLocalTime(&when, 10);

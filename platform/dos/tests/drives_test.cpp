@@ -1,7 +1,7 @@
 // DRIVES.INI is read once per process, so this executable holds one test.
 #include "testutil.h"
 
-TEST(Drives, SettingsFileMapsAndRemapsDrives) {
+TEST(DosDrives, SettingsFileMapsAndRemapsDrives) {
   std::string home = dostest::Home();
   std::string cfg = home + "/.config/vlxw";
   mkdir((home + "/.config").c_str(), 0755);

@@ -23,7 +23,7 @@ int InChild(F body) {
 
 }  // namespace
 
-TEST(Files, OpenAndCreateErrors) {
+TEST(DosFiles, OpenAndCreateErrors) {
   TestDir t;
   t.Write("HERE.TXT", "abc");
   t.MkDir("SUB");
@@ -63,7 +63,7 @@ TEST(Files, OpenAndCreateErrors) {
   EXPECT_TRUE(t.Exists("NEW.TXT"));
 }
 
-TEST(Files, ExtendedErrorClasses) {
+TEST(DosFiles, ExtendedErrorClasses) {
   TestDir t;
   WORD h = 0;
   ASSERT_EQ(Open(t.Dos("NONE"), DOS_ACCESS_READ, &h), 2);
@@ -78,7 +78,7 @@ TEST(Files, ExtendedErrorClasses) {
   EXPECT_EQ(DosGetExtendedError(&x), 6);
 }
 
-TEST(Files, ReadWriteSeekAndZeroByteWrite) {
+TEST(DosFiles, ReadWriteSeekAndZeroByteWrite) {
   TestDir t;
   WORD h = 0;
   ASSERT_EQ(DosCreateFile(t.Dos("DATA.BIN").c_str(), 0, &h), 0);
@@ -121,7 +121,7 @@ TEST(Files, ReadWriteSeekAndZeroByteWrite) {
   EXPECT_EQ(DosReadFile(h, buf, 1, &n), 6);
 }
 
-TEST(Files, AccessModesAreEnforced) {
+TEST(DosFiles, AccessModesAreEnforced) {
   TestDir t;
   t.Write("F.TXT", "hello");
   WORD r = 0, w = 0;
@@ -138,7 +138,7 @@ TEST(Files, AccessModesAreEnforced) {
   DosCloseFile(w);
 }
 
-TEST(Files, ShareModesBetweenHandles) {
+TEST(DosFiles, ShareModesBetweenHandles) {
   TestDir t;
   t.Write("S.TXT", "s");
   const BYTE R = DOS_ACCESS_READ, W = DOS_ACCESS_WRITE, RW = DOS_ACCESS_READWRITE;
@@ -172,7 +172,7 @@ TEST(Files, ShareModesBetweenHandles) {
   }
 }
 
-TEST(Files, ShareModesBetweenProcesses) {
+TEST(DosFiles, ShareModesBetweenProcesses) {
   TestDir t;
   t.Write("P.TXT", "p");
   std::string path = t.Dos("P.TXT");
@@ -198,7 +198,7 @@ TEST(Files, ShareModesBetweenProcesses) {
   DosCloseFile(h);
 }
 
-TEST(Files, RegionLocksBetweenHandlesAndProcesses) {
+TEST(DosFiles, RegionLocksBetweenHandlesAndProcesses) {
   TestDir t;
   t.Write("L.DAT", std::string(100, 'x'));
   std::string path = t.Dos("L.DAT");
@@ -240,7 +240,7 @@ TEST(Files, RegionLocksBetweenHandlesAndProcesses) {
   DosCloseFile(b);
 }
 
-TEST(Files, DuplicateSharesPositionAndOpenFile) {
+TEST(DosFiles, DuplicateSharesPositionAndOpenFile) {
   TestDir t;
   t.Write("D.TXT", "abcdef");
   WORD h = 0, d = 0;
@@ -261,7 +261,7 @@ TEST(Files, DuplicateSharesPositionAndOpenFile) {
   EXPECT_EQ(DosDuplicateHandle(0, &d), 6);
 }
 
-TEST(Files, HandleLimitAndHandleCount) {
+TEST(DosFiles, HandleLimitAndHandleCount) {
   TestDir t;
   t.Write("H.TXT", "h");
   std::vector<WORD> open;
@@ -279,7 +279,7 @@ TEST(Files, HandleLimitAndHandleCount) {
   for (WORD x : open) DosCloseFile(x);
 }
 
-TEST(Files, RenameAndDeleteErrors) {
+TEST(DosFiles, RenameAndDeleteErrors) {
   TestDir t;
   t.Write("A.TXT", "a");
   t.Write("B.TXT", "b");
@@ -310,7 +310,7 @@ TEST(Files, RenameAndDeleteErrors) {
   EXPECT_EQ(DosDeleteFile(t.Dos("B.TXT").c_str()), 0);
 }
 
-TEST(Files, AttributesAndReadOnly) {
+TEST(DosFiles, AttributesAndReadOnly) {
   TestDir t;
   t.Write("F.TXT", "f");
   t.MkDir("DIR");
@@ -348,7 +348,7 @@ TEST(Files, AttributesAndReadOnly) {
   EXPECT_EQ(a, DOS_ATTR_READONLY | DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE);
 }
 
-TEST(Files, FileTimesPackedAndFromTheTestClock) {
+TEST(DosFiles, FileTimesPackedAndFromTheTestClock) {
   TestDir t;
   WinLayerDateTime when{1994, 6, 30, 0, 14, 25, 37, 50};
   WinLayerTestSetLocalTime(&when, 0);
@@ -382,7 +382,7 @@ TEST(Files, FileTimesPackedAndFromTheTestClock) {
   EXPECT_EQ(DosGetFileTime(1, &tm, &dt), 6);
 }
 
-TEST(Files, HostDevicesAreNotOpened) {
+TEST(DosFiles, HostDevicesAreNotOpened) {
   WORD h = 0;
   EXPECT_EQ(DosOpenFile("Z:\\DEV\\NULL", DOS_ACCESS_READ, &h), 5);
 }

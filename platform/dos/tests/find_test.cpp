@@ -38,7 +38,7 @@ struct Folder : TestDir {
 
 }  // namespace
 
-TEST(Find, WildcardsAndAttributeMasks) {
+TEST(DosFind, WildcardsAndAttributeMasks) {
   Folder t;
   using V = std::vector<std::string>;
   struct Case { std::string pattern; WORD mask; WORD err; V names; } cases[] = {
@@ -81,7 +81,7 @@ TEST(Find, WildcardsAndAttributeMasks) {
   EXPECT_EQ(err, 15);
 }
 
-TEST(Find, ExactFindAreaBytes) {
+TEST(DosFind, ExactFindAreaBytes) {
   TestDir t;
   t.Write("EXACT.DAT", std::string(1234, 'e'));
   WORD h = 0;
@@ -112,7 +112,7 @@ TEST(Find, ExactFindAreaBytes) {
   DosSetDta(nullptr);
 }
 
-TEST(Find, TwoAreasSearchIndependently) {
+TEST(DosFind, TwoAreasSearchIndependently) {
   Folder t;
   DosFindArea a{}, b{};
   DosSetDta(&a);

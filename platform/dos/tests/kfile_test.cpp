@@ -12,7 +12,7 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
-TEST(KernelFiles, OpenFileExistAndParse) {
+TEST(DosKernelFiles, OpenFileExistAndParse) {
   TestDir t;
   t.Write("Here.txt", "here");
   struct Case { std::string name; UINT style; HFILE ret; WORD err; std::string path; } cases[] = {
@@ -48,7 +48,7 @@ TEST(KernelFiles, OpenFileExistAndParse) {
   DosCloseFile(h);
 }
 
-TEST(KernelFiles, OpenFileCreateReadReopenDelete) {
+TEST(DosKernelFiles, OpenFileCreateReadReopenDelete) {
   TestDir t;
   OFSTRUCT of{};
   HFILE h = OpenFile(t.Dos("new.dat").c_str(), &of, OF_CREATE | OF_WRITE | OF_SHARE_DENY_WRITE);
@@ -73,7 +73,7 @@ TEST(KernelFiles, OpenFileCreateReadReopenDelete) {
   EXPECT_EQ(of.nErrCode, 2);
 }
 
-TEST(KernelFiles, OpenFileSearchOrder) {
+TEST(DosKernelFiles, OpenFileSearchOrder) {
   TestDir t;
   char win[4096];
   ASSERT_GT(DosWindowsDirectoryHost(win, sizeof win), 0u);
@@ -111,7 +111,7 @@ TEST(KernelFiles, OpenFileSearchOrder) {
   DosChangeDirectory("C:\\");
 }
 
-TEST(KernelFiles, LowLevelRoutines) {
+TEST(DosKernelFiles, LowLevelRoutines) {
   TestDir t;
   HFILE h = _lcreat(t.Dos("L.BIN").c_str(), 0);
   ASSERT_NE(h, HFILE_ERROR);
@@ -144,7 +144,7 @@ TEST(KernelFiles, LowLevelRoutines) {
   EXPECT_EQ(_lopen(t.Dos("RO.TXT").c_str(), OF_WRITE), HFILE_ERROR);
 }
 
-TEST(KernelFiles, TempFilesAndDrives) {
+TEST(DosKernelFiles, TempFilesAndDrives) {
   char a[144], b[144];
   UINT na = GetTempFileName(0, "dbf", 0, a);
   UINT nb = GetTempFileName(0, "DBF", 0, b);

@@ -17,7 +17,7 @@ std::string AsciiUpper(std::string s) {
 }
 }  // namespace
 
-TEST(Paths, NamesMatchWithoutCaseAndAliasesOpenLongNames) {
+TEST(DosPaths, NamesMatchWithoutCaseAndAliasesOpenLongNames) {
   TestDir t;
   t.Write("report.wk4", "r");
   t.Write("Quarterly Report 1994.wk4", "q1");
@@ -57,7 +57,7 @@ TEST(Paths, NamesMatchWithoutCaseAndAliasesOpenLongNames) {
   }
 }
 
-TEST(Paths, DotDotStaysInsideTheDrive) {
+TEST(DosPaths, DotDotStaysInsideTheDrive) {
   TestDir t;
   t.MkDir("SUB");
   t.Write("SUB/F.TXT", "f");
@@ -90,7 +90,7 @@ TEST(Paths, DotDotStaysInsideTheDrive) {
   EXPECT_EQ(ToHost("Z:\\etc\\..\\tmp", &err), "/tmp");
 }
 
-TEST(Paths, MissingLastNameIsKeptAsWrittenAndCutTo83) {
+TEST(DosPaths, MissingLastNameIsKeptAsWrittenAndCutTo83) {
   TestDir t;
   WORD err = 99;
   EXPECT_EQ(ToHost(t.Dos("NewFile.Txt"), &err), t.Host("NewFile.Txt"));
@@ -101,7 +101,7 @@ TEST(Paths, MissingLastNameIsKeptAsWrittenAndCutTo83) {
   EXPECT_EQ(err, 0);
 }
 
-TEST(Paths, FromHostPicksTheLongestDriveAndFallsBackToZ) {
+TEST(DosPaths, FromHostPicksTheLongestDriveAndFallsBackToZ) {
   TestDir t;
   WORD err = 99;
   EXPECT_EQ(FromHost(dostest::Home(), &err), "C:\\");
@@ -115,7 +115,7 @@ TEST(Paths, FromHostPicksTheLongestDriveAndFallsBackToZ) {
   EXPECT_EQ(err, 3);
 }
 
-TEST(Paths, WindowsDirectoryIsTheConfigFolder) {
+TEST(DosPaths, WindowsDirectoryIsTheConfigFolder) {
   char buf[DOS_MAX_PATH];
   EXPECT_EQ(GetWindowsDirectory(buf, sizeof buf), 3u);
   EXPECT_STREQ(buf, "W:\\");
@@ -136,7 +136,7 @@ TEST(Paths, WindowsDirectoryIsTheConfigFolder) {
   EXPECT_EQ(DosDriveRootHost(1, host, sizeof host), 15);  // A: is not mapped
 }
 
-TEST(Paths, ListingsOfSettledFoldersFollowChanges) {
+TEST(DosPaths, ListingsOfSettledFoldersFollowChanges) {
   // Folder listings are cached once a folder has been quiet for a while;
   // every later change must still be seen.
   TestDir t;
