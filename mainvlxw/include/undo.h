@@ -62,6 +62,12 @@ int UndoRecord(uint16_t n, int16_t kind, void** data = nullptr);
 int UndoReserve(uint16_t n, int16_t kind, void** data);
 // UndoSaveBlock: an entry holding a copy of n bytes from source.
 int UndoSaveBlock(int16_t kind, const void* source, uint16_t n);
+// UndoNearAreaSet: the program's main data area, whose blocks UndoSaveNear
+// records by 16-bit offset.
+void UndoNearAreaSet(void* base, uint16_t size);
+// UndoSaveNear: kind 0 entry: the offset and the n bytes there; 9218 also
+// for a block outside the main data area.
+int UndoSaveNear(uint16_t offset, uint16_t n);
 // UndoSaveFar: kind 83 entry: the address and n bytes; replay copies them
 // back. Host service 889.
 int UndoSaveFar(void* address, uint16_t n);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "msgnum.h"
+#include "pool.h"
 #include "ritext.h"
 
 namespace {
@@ -186,8 +187,16 @@ int ReportError() {
   return flag;
 }
 
+// The memory reserve may go while these run, so that an out-of-memory
+// message can still be shown.
+struct ReserveWindow {
+  ReserveWindow() { ReserveAllow(1); }
+  ~ReserveWindow() { ReserveAllow(0); }
+};
+
 static int showWithCopy(uint16_t message, const char* text, uint16_t length, bool setTopic,
                         uint16_t topic) {
+  ReserveWindow reserve;
   char* copy = nullptr;
   if (length != 0) {
     copy = dupText(text, bounded(text, length));
@@ -215,6 +224,7 @@ int ShowErrorWithHelp(uint16_t message, const char* text, uint16_t length, uint1
 }
 
 int ShowErrorCode(int16_t code, const char* text, uint16_t length) {
+  ReserveWindow reserve;
   char* copy = nullptr;
   if (length != 0) {
     copy = dupText(text, bounded(text, length));

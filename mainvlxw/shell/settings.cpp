@@ -39,11 +39,13 @@ const char* skipValueBlanks(const char* p, const char* end) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Copies a section or key name upper-cased, cut to the buffer.
-void upperCopy(const char* s, char* out, int size) {
+// Copies a section or key name upper-cased; false when it does not fit (no
+// line can then match it).
+bool upperCopy(const char* s, char* out, int size) {
   int i = 0;
   for (; s[i] != 0 && i < size - 1; ++i) out[i] = upper(s[i]);
   out[i] = '\0';
+  return s[i] == 0;
 }
 
 // Prepares the copy: carriage returns become line ends, names before '='
@@ -231,8 +233,7 @@ void CacheUnlock() {
 bool IniLookup(const char* section, const char* key, char* out, int size, int* len) {
   char sec[kNameCopyMax + 1];
   char k[kNameCopyMax + 1];
-  upperCopy(section, sec, sizeof sec);
-  upperCopy(key, k, sizeof k);
+  if (!upperCopy(section, sec, sizeof sec) || !upperCopy(key, k, sizeof k)) return false;
   size_t kn = std::strlen(k);
   bool hit = false;
   forEachKey(sec, [&](const char* name, int n, const char* value, const char* end) {
@@ -251,7 +252,7 @@ int IniGetString(const char* section, const char* key, const char* dflt, char* b
   if (size < 1 || section == nullptr) return 0;
   if (key == nullptr) {
     char sec[kNameCopyMax + 1];
-    upperCopy(section, sec, sizeof sec);
+    if (!upperCopy(section, sec, sizeof sec)) return 0;
     return keyList(sec, buf, size);
   }
   int len = 0;

@@ -96,6 +96,20 @@ int replayDeferred(void* data, uint16_t) {
   return 0;
 }
 
+uint8_t* g_nearBase = nullptr;
+uint16_t g_nearSize = 0;
+
+// Kind 0: a 16-bit offset into the main data area, then the bytes.
+int replayNear(void* data, uint16_t size) {
+  uint16_t offset;
+  if (size < sizeof offset || g_nearBase == nullptr) return 0;
+  std::memcpy(&offset, data, sizeof offset);
+  uint16_t n = uint16_t(size - sizeof offset);
+  if (uint32_t(offset) + n <= g_nearSize)
+    std::memcpy(g_nearBase + offset, static_cast<uint8_t*>(data) + sizeof offset, n);
+  return 0;
+}
+
 int replayFar(void* data, uint16_t size) {
   void* address;
   if (size < sizeof address) return 0;
@@ -232,6 +246,7 @@ int UndoInit() {
   g_state = kUndoOff;
   g_head = g_mark = nullptr;
   g_deferHead = g_deferTail = nullptr;
+  g_replay[kUndoKindNear] = replayNear;
   g_replay[kUndoKindDeferred] = replayDeferred;
   g_replay[kUndoKindFar] = replayFar;
   g_cleanup[-kCleanupBlockRelease] = cleanupBlockRelease;
@@ -273,6 +288,22 @@ int UndoSaveBlock(int16_t kind, const void* source, uint16_t n) {
   int r = UndoRecord(n, kind, &data);
   if (r == 0 && n != 0) std::memcpy(data, source, n);
   return r;
+}
+
+void UndoNearAreaSet(void* base, uint16_t size) {
+  g_nearBase = static_cast<uint8_t*>(base);
+  g_nearSize = size;
+}
+
+int UndoSaveNear(uint16_t offset, uint16_t n) {
+  if (g_nearBase == nullptr || uint32_t(offset) + n > g_nearSize) return msg::kOutOfMemory;
+  if (n > 0xFFFF - kHeader - sizeof offset) return msg::kOutOfMemory;
+  void* data;
+  int r = UndoRecord(uint16_t(sizeof offset + n), kUndoKindNear, &data);
+  if (r != 0) return r;
+  std::memcpy(data, &offset, sizeof offset);
+  if (n != 0) std::memcpy(static_cast<uint8_t*>(data) + sizeof offset, g_nearBase + offset, n);
+  return 0;
 }
 
 int UndoSaveFar(void* address, uint16_t n) {

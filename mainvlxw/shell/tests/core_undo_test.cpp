@@ -288,3 +288,21 @@ TEST_F(core_Undo, StoppedReplayBetweenLargeEntryAndItsReservation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(core_Undo, NearSavesRestoreTheMainDataArea) {
+  uint8_t area[32] = {};
+  UndoNearAreaSet(area, sizeof area);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  area[10] = 5;
+  ASSERT_EQ(UndoSaveNear(8, 4), 0);
+  area[10] = 9;
+  EXPECT_EQ(UndoSaveNear(30, 4), msg::kOutOfMemory);   // beyond the area
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(area[10], 5);
+  UndoNearAreaSet(nullptr, 0);
+}
+
+}  // namespace
