@@ -118,6 +118,35 @@ std::map<std::string, std::unique_ptr<RFont>>& rcache() {
 
 int rnd(double v) { return static_cast<int>(std::lround(v)); }
 
+// Symbol-encoded codes and the Unicode characters of their glyphs.
+const std::pair<uint8_t, uint16_t> kSymbolMap[] = {
+    {0x22, 0x2200}, {0x24, 0x2203}, {0x27, 0x220B}, {0x2A, 0x2217}, {0x2D, 0x2212}, {0x40, 0x2245},
+    {0x41, 0x391},  {0x42, 0x392},  {0x43, 0x3A7},  {0x44, 0x394},  {0x45, 0x395},  {0x46, 0x3A6},
+    {0x47, 0x393},  {0x48, 0x397},  {0x49, 0x399},  {0x4A, 0x3D1},  {0x4B, 0x39A},  {0x4C, 0x39B},
+    {0x4D, 0x39C},  {0x4E, 0x39D},  {0x4F, 0x39F},  {0x50, 0x3A0},  {0x51, 0x398},  {0x52, 0x3A1},
+    {0x53, 0x3A3},  {0x54, 0x3A4},  {0x55, 0x3A5},  {0x56, 0x3C2},  {0x57, 0x3A9},  {0x58, 0x39E},
+    {0x59, 0x3A8},  {0x5A, 0x396},  {0x5C, 0x2234}, {0x5E, 0x22A5}, {0x61, 0x3B1},  {0x62, 0x3B2},
+    {0x63, 0x3C7},  {0x64, 0x3B4},  {0x65, 0x3B5},  {0x66, 0x3C6},  {0x67, 0x3B3},  {0x68, 0x3B7},
+    {0x69, 0x3B9},  {0x6A, 0x3D5},  {0x6B, 0x3BA},  {0x6C, 0x3BB},  {0x6D, 0x3BC},  {0x6E, 0x3BD},
+    {0x6F, 0x3BF},  {0x70, 0x3C0},  {0x71, 0x3B8},  {0x72, 0x3C1},  {0x73, 0x3C3},  {0x74, 0x3C4},
+    {0x75, 0x3C5},  {0x76, 0x3D6},  {0x77, 0x3C9},  {0x78, 0x3BE},  {0x79, 0x3C8},  {0x7A, 0x3B6},
+    {0x7E, 0x223C}, {0xA1, 0x3D2},  {0xA2, 0x2032}, {0xA3, 0x2264}, {0xA4, 0x2044}, {0xA5, 0x221E},
+    {0xA6, 0x192},  {0xA7, 0x2663}, {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660}, {0xAB, 0x2194},
+    {0xAC, 0x2190}, {0xAD, 0x2191}, {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB2, 0x2033}, {0xB3, 0x2265},
+    {0xB4, 0xD7},   {0xB5, 0x221D}, {0xB6, 0x2202}, {0xB7, 0x2022}, {0xB8, 0xF7},   {0xB9, 0x2260},
+    {0xBA, 0x2261}, {0xBB, 0x2248}, {0xBC, 0x2026}, {0xC0, 0x2135}, {0xC1, 0x2111}, {0xC2, 0x211C},
+    {0xC3, 0x2118}, {0xC4, 0x2297}, {0xC5, 0x2295}, {0xC6, 0x2205}, {0xC7, 0x2229}, {0xC8, 0x222A},
+    {0xC9, 0x2283}, {0xCA, 0x2287}, {0xCB, 0x2284}, {0xCC, 0x2282}, {0xCD, 0x2286}, {0xCE, 0x2208},
+    {0xCF, 0x2209}, {0xD0, 0x2220}, {0xD1, 0x2207}, {0xD5, 0x220F}, {0xD6, 0x221A}, {0xD7, 0x22C5},
+    {0xD8, 0xAC},   {0xD9, 0x2227}, {0xDA, 0x2228}, {0xDB, 0x21D4}, {0xDC, 0x21D0}, {0xDD, 0x21D1},
+    {0xDE, 0x21D2}, {0xDF, 0x21D3}, {0xE0, 0x25CA}, {0xE1, 0x2329}, {0xE5, 0x2211}, {0xF1, 0x232A},
+    {0xF2, 0x222B}};
+
+// The lower-case letters and the space, weighted as the average width of
+// the font files of the time was defined.
+const int kAvgWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
+                             56, 56, 17, 4,  49, 56, 71, 31, 10, 18, 3,  18, 2, 166};
+
 }  // namespace
 
 uint32_t ansi_to_unicode(uint8_t c) { return (c >= 0x80 && c < 0xA0) ? k1252[c - 0x80] : c; }
@@ -239,13 +268,12 @@ const RFont* realize(const LOGFONT& lf, int dev_height, int dev_width) {
   tm.tmOverhang = 0;
   tm.tmDigitizedAspectX = 96;
   tm.tmDigitizedAspectY = 96;
-  // Symbol faces take the character codes as they are.
-  rf->symbol = false;
-  if (ch.family == kSymbol) {
-    if (FT_Select_Charmap(f, FT_ENCODING_MS_SYMBOL) == 0) rf->symbol = true, rf->symbol_base = 0xF000;
-    else if (FT_Select_Charmap(f, FT_ENCODING_ADOBE_CUSTOM) == 0) rf->symbol = true, rf->symbol_base = 0;
-    else FT_Select_Charmap(f, FT_ENCODING_UNICODE);
-  }
+  // Symbol faces read the codes through the symbol encoding.
+  // A symbol face of its own carries the codes as they are; the stand-in
+  // face takes them through the table.
+  rf->symbol = ch.family == kSymbol;
+  rf->symbol_base = ch.file.find("ymbol") != std::string::npos ? 1 : 0;
+  FT_Select_Charmap(f, FT_ENCODING_UNICODE);
   // Advances: the files' advance widths scaled and rounded, so that they are
   // the same with every FreeType version.
   for (int c = 0; c < 256; ++c) {
@@ -254,6 +282,15 @@ const RFont* realize(const LOGFONT& lf, int dev_height, int dev_width) {
     int adv = 0;
     if (gi && FT_Load_Glyph(f, gi, FT_LOAD_NO_SCALE) == 0) adv = static_cast<int>(f->glyph->advance.x);
     rf->adv[c] = rnd(adv * sx);
+  }
+  if (dev_width == 0 && !rf->symbol) {
+    // The weighted average of the letters, from the files' own advances.
+    long sum = 0;
+    for (int i = 0; i < 27; ++i) {
+      FT_UInt gi = FT_Get_Char_Index(f, i < 26 ? 'a' + i : ' ');
+      if (gi && FT_Load_Glyph(f, gi, FT_LOAD_NO_SCALE) == 0) sum += f->glyph->advance.x * kAvgWeights[i];
+    }
+    if (sum > 0) tm.tmAveCharWidth = static_cast<int16_t>(std::max(1, rnd(sum / 1000.0 * sx)));
   }
   if (fixed) tm.tmAveCharWidth = static_cast<int16_t>(rf->adv[static_cast<int>('x')]);
   rf->ul_pos = post ? -rnd(post->underlinePosition * sc) : rf->descent / 2;
@@ -274,7 +311,12 @@ RFont::~RFont() {
 }
 
 uint32_t RFont::code_of(uint8_t c) const {
-  if (symbol) return symbol_base + c;
+  if (symbol && symbol_base) return c;
+  if (symbol) {
+    for (auto& [k, u] : kSymbolMap)
+      if (k == c) return u;
+    return c;
+  }
   return ansi_to_unicode(c);
 }
 

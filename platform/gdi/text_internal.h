@@ -39,7 +39,7 @@ struct RFont {
   int escapement = 0;
   bool underline = false, strikeout = false;
   bool symbol = false;
-  uint32_t symbol_base = 0;
+  uint32_t symbol_base = 0;  // 1: the face takes symbol codes directly
   mutable std::array<std::unique_ptr<GlyphImage>, 256> glyphs;
   uint32_t code_of(uint8_t c) const;
   ~RFont();
