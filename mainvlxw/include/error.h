@@ -88,7 +88,8 @@ uint16_t ErrorHelpTopic();
 int ErrorTextBuild(char* buffer, int size);
 
 // ReportError: shows the pending error once (or hands it to a running macro)
-// and clears it. Answers afterReport's answer, 0 without one.
+// and clears it. Answers afterReport's answer, 0 without one or when no
+// error is pending (nothing is then shown).
 int ReportError();
 
 // ShowErrorWithText: copies `length` bytes of `text` (none when length is 0);

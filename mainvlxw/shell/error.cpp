@@ -162,6 +162,7 @@ int ErrorTextBuild(char* buf, int size) {
 }
 
 int ReportError() {
+  if (g_count == 0) return 0;   // nothing pending: nothing to show
   char text[kErrorTextMax + 1];
   ErrorTextBuild(text, sizeof text);
   int16_t code = ErrorNewest();

@@ -17,6 +17,9 @@ HookNode* g_lists[kEventWords];
 HookLineLayout g_layout = {"", 0, 8, " ", nullptr};
 char g_messageBuffer[kHookMessageBuffer + 1];
 
+// A list longer than this is taken to be damaged (a cycle) and cut.
+constexpr int kMaxHooks = 1024;
+
 // Every event may be hooked before and after.
 constexpr uint16_t kInfoWord = 0xFFFF;
 
@@ -231,29 +234,33 @@ int AddinHookDispatch(EventRecord* rec) {
   int answer = 0;
   if (b->phase == 1) {
     uint16_t bit = postBit(n);
-    HookNode* nodes[256];
     int count = 0;
-    for (HookNode* h = head; h != nullptr && count < 256; h = h->next) nodes[count++] = h;
+    for (HookNode* h = head; h != nullptr && count < kMaxHooks; h = h->next) ++count;
     answer = b->value;
     bool succeeded = b->value <= 1;
+    // From the last node to the first; lists are short, so each node is
+    // found again from the head.
     for (int i = count - 1; i >= 0; --i) {
-      if ((nodes[i]->mask & bit) == 0) continue;
-      uint16_t a = callHook(nodes[i], 0, rec);
+      HookNode* node = head;
+      for (int k = 0; k < i; ++k) node = node->next;
+      if ((node->mask & bit) == 0) continue;
+      uint16_t a = callHook(node, 0, rec);
       if (succeeded) {
         if (a > 1) {
-          collect(list, answer, a, nodes[i]->module);
+          collect(list, answer, a, node->module);
         } else if (list.count == 0) {
           // A later hook's success must not wipe an earlier hook's error.
           answer = 0;
         }
       } else if (a == msg::kOutOfMemory) {
-        collect(list, answer, a, nodes[i]->module);
+        collect(list, answer, a, node->module);
       }
     }
   } else {
     uint16_t bit = preBit(n);
     HookNode* decider = nullptr;
-    for (HookNode* h = head; h != nullptr; h = h->next) {
+    int visited = 0;
+    for (HookNode* h = head; h != nullptr && visited < kMaxHooks; h = h->next, ++visited) {
       if ((h->mask & bit) == 0) continue;
       uint16_t a = callHook(h, decider != nullptr ? 1 : 0, rec);
       if (a == 1 && (h->flags & kHookDecides) && decider == nullptr) {

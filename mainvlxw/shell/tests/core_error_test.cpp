@@ -80,8 +80,8 @@ TEST_F(core_ErrorService, OutOfMemoryShownOnceWithoutHelp) {
   EXPECT_EQ(g_shown[0].text, "Memory full");
   EXPECT_FALSE(g_shown[0].helpButton);
   EXPECT_EQ(ErrorCount(), 0);
-  ReportError();
-  EXPECT_EQ(g_shown.size(), 2u);   // a report with nothing pending shows an empty text
+  EXPECT_EQ(ReportError(), 0);
+  EXPECT_EQ(g_shown.size(), 1u);   // shown once: nothing is pending any more
 }
 
 TEST_F(core_ErrorService, NewestOfManyIsShown) {
