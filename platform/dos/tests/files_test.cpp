@@ -1,5 +1,6 @@
 #include "testutil.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -26,11 +27,15 @@ int InChild(F body) {
 TEST(DosFiles, OpenAndCreateErrors) {
   TestDir t;
   t.Write("HERE.TXT", "abc");
+  t.Write("A long report name.wk4", "long");
   t.MkDir("SUB");
   struct Case { std::string path; int op; WORD err; } cases[] = {
       // op: 0 open read, 1 create, 2 create new, 3 open with bad mode
       {t.Dos("HERE.TXT"), 0, 0},
       {t.Dos("here.txt"), 0, 0},
+      {t.Dos("ALONGR~1.WK4"), 0, 0},
+      {t.Dos("alongr~1.wk4"), 0, 0},
+      {t.Dos("ALONGR~2.WK4"), 0, 2},
       {t.Dos("MISSING.TXT"), 0, 2},
       {t.Dos("NODIR\\X.TXT"), 0, 3},
       {t.Dos("NODIR\\X.TXT"), 1, 3},
@@ -385,4 +390,39 @@ TEST(DosFiles, FileTimesPackedAndFromTheTestClock) {
 TEST(DosFiles, HostDevicesAreNotOpened) {
   WORD h = 0;
   EXPECT_EQ(DosOpenFile("Z:\\DEV\\NULL", DOS_ACCESS_READ, &h), 5);
+}
+
+TEST(DosFiles, DenyAllHoldsUnderRacingProcesses) {
+  // Processes racing to open one file deny-all: never two holders at once.
+  // Each holder proves it is alone by creating a host marker file exclusively.
+  TestDir t;
+  t.Write("RACE.DAT", "r");
+  std::string path = t.Dos("RACE.DAT");
+  std::string marker = t.Host("holder");
+  std::vector<pid_t> kids;
+  for (int k = 0; k < 4; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int held = 0;
+      for (int i = 0; i < 300; ++i) {
+        WORD h = 0;
+        if (DosOpenFile(path.c_str(), DOS_ACCESS_READWRITE | DOS_SHARE_DENY_ALL, &h) != 0) continue;
+        int fd = open(marker.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+        if (fd < 0) _exit(1);  // somebody else holds it too
+        close(fd);
+        ++held;
+        unlink(marker.c_str());
+        DosCloseFile(h);
+      }
+      _exit(held > 0 ? 0 : 2);
+    }
+    kids.push_back(pid);
+  }
+  int overlaps = 0;
+  for (pid_t pid : kids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 1) ++overlaps;
+  }
+  EXPECT_EQ(overlaps, 0);
 }
