@@ -671,20 +671,21 @@ WINLAYER_API BOOL DestroyWindow(HWND h) {
     w = W(h);
     if (!w) return TRUE;
   }
+  w->destroying = true;
   if (w->style & WS_VISIBLE) {
-    SetWindowPos(h, 0, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (s.active == h ? 0 : SWP_NOACTIVATE));
+    SetWindowPos(h, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     w = W(h);
     if (!w) return TRUE;
   }
   if (s.active == h) {
-    s.active = 0;
-    // Activate the next visible top-level window of the program.
+    // The next visible top-level window of the program takes over, or none.
+    HWND next = 0;
     for (HWND t : s.toplevels)
-      if (t != h && W(t) && (W(t)->style & WS_VISIBLE) && !(W(t)->style & WS_DISABLED)) {
-        ActivateWindow(t, WA_ACTIVE);
+      if (t != h && W(t) && (W(t)->style & WS_VISIBLE) && !(W(t)->style & WS_DISABLED) && !W(t)->destroying) {
+        next = t;
         break;
       }
+    ActivateWindow(next, WA_ACTIVE);
   }
   if (s.focus && (s.focus == h || IsChild(h, s.focus))) {
     HWND old = s.focus;
@@ -1162,17 +1163,23 @@ WINLAYER_API BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy,
   w = W(h);
   if (!w) return FALSE;
 
+  // Activation comes before the window paints, as in Windows.
+  if (!(wp.flags & SWP_NOACTIVATE) && (wp.flags & SWP_SHOWWINDOW) && !w->parent) {
+    ActivateWindow(h, WA_ACTIVE);
+  } else if (!(wp.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !w->parent && !(wp.flags & SWP_NOZORDER) &&
+             (w->style & WS_VISIBLE) && s.active != h) {
+    ActivateWindow(h, WA_ACTIVE);
+  }
+  w = W(h);
+  if (!w) return FALSE;
+
   // Repaint what the change uncovered and what the window now shows.
   if (!(wp.flags & SWP_NOREDRAW)) {
     bool nowVisible = Visible(w);
-    if (nowVisible && (moved || sized || (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) ||
-                       !(wp.flags & SWP_NOZORDER))) {
-      bool whole = (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (sized && ((w->cls->style & (CS_HREDRAW | CS_VREDRAW)))) ||
-                   !(wp.flags & SWP_NOZORDER) || moved || (sized && w->parent);
-      if (whole || sized) {
-        RedrawWindow(h, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASENOW);
-      }
-      (void)oldClient;
+    if (nowVisible && (moved || sized || (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)))) {
+      RedrawWindow(h, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASENOW);
+      w = W(h);
+      if (!w) return FALSE;
     }
     if (wasVisible && w->parent && (moved || sized || (wp.flags & SWP_HIDEWINDOW))) {
       Wnd* p = W(w->parent);
@@ -1188,34 +1195,25 @@ WINLAYER_API BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy,
       exposed.offset(-po.x, -po.y);
       InvalidateWindowArea(p, exposed, true, true, false);
     }
+    if (nowVisible && !(wp.flags & SWP_NOZORDER) && !(moved || sized) && w->parent)
+      RedrawWindow(h, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
-
-  if (!(wp.flags & SWP_NOACTIVATE) && (wp.flags & SWP_SHOWWINDOW) && !w->parent) {
-    ActivateWindow(h, WA_ACTIVE);
-    w = W(h);
-    if (!w) return FALSE;
-  } else if (!(wp.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !w->parent && !(wp.flags & SWP_NOZORDER) &&
-             (w->style & WS_VISIBLE) && s.active != h) {
-    ActivateWindow(h, WA_ACTIVE);
-    w = W(h);
-    if (!w) return FALSE;
-  }
-  if ((wp.flags & SWP_HIDEWINDOW) && s.active == h) {
-    HWND next = 0;
-    for (HWND t : s.toplevels)
-      if (t != h && W(t) && (W(t)->style & WS_VISIBLE)) {
-        next = t;
-        break;
-      }
-    if (next) ActivateWindow(next, WA_ACTIVE);
-  }
-  w = W(h);
-  if (!w) return FALSE;
+  (void)oldClient;
   wp.x = w->window.left;
   wp.y = w->window.top;
   wp.cx = static_cast<int16_t>(w->window.right - w->window.left);
   wp.cy = static_cast<int16_t>(w->window.bottom - w->window.top);
   SendPosChanged(w, wp);
+  // A hidden active window hands activation on after it is gone from view.
+  if ((wp.flags & SWP_HIDEWINDOW) && !(flags & SWP_NOACTIVATE) && s.active == h && W(h)) {
+    HWND next = 0;
+    for (HWND t : s.toplevels)
+      if (t != h && W(t) && (W(t)->style & WS_VISIBLE) && !W(t)->destroying) {
+        next = t;
+        break;
+      }
+    ActivateWindow(next, WA_ACTIVE);
+  }
   return TRUE;
 }
 

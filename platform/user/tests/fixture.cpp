@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
+
+std::vector<Rec> g_log;
 
 namespace {
 // Each test process gets a desktop of its own unless its parent gave one.
@@ -16,10 +17,35 @@ struct PrivateDesktop {
 } g_private;
 }  // namespace
 
+LRESULT LogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_NCHITTEST && msg != WM_SETCURSOR && msg != WM_GETTEXT && msg != WM_GETTEXTLENGTH &&
+      msg != WM_NCMOUSEMOVE && msg != WM_MOUSEMOVE)
+    g_log.push_back({h, msg, wp, lp});
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+void RegisterLogClass(const char* name, UINT style, int wndExtra) {
+  WNDCLASS wc{};
+  if (GetClassInfo(0, name, &wc)) return;
+  wc.style = style;
+  wc.lpfnWndProc = LogProc;
+  wc.cbWndExtra = wndExtra;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+}
+
+std::vector<UINT> MessagesOf(HWND h) {
+  std::vector<UINT> v;
+  for (auto& r : g_log)
+    if (!h || r.hwnd == h) v.push_back(r.msg);
+  return v;
+}
+
 void Pump(int rounds) {
   MSG m;
   for (int i = 0; i < rounds; ++i)
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+    for (int guard = 0; guard < 10000 && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++guard) {
       TranslateMessage(&m);
       DispatchMessage(&m);
     }
