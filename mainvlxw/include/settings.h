@@ -51,11 +51,14 @@ int IniPutInt(const char* section, const char* key, uint16_t value);
 // current setting (the integer, or a pointer to the text).
 using ConfigAccessor = intptr_t (*)(int mode, intptr_t value);
 
+#pragma pack(push, 1)
 struct ConfigKey {
   char name[19];
   char dflt[6];
   uint16_t maxLength;   // 0: integer key
 };
+#pragma pack(pop)
+static_assert(sizeof(ConfigKey) == 27);
 
 // ConfigKeyAt: entry i of the table (0 to 35), null beyond.
 ConfigKey* ConfigKeyAt(int i);
