@@ -2,6 +2,10 @@
 // asks the dialog layer to show.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core_fixture.h"
 #include "error.h"
 #include "msgnum.h"
@@ -148,6 +152,65 @@ TEST_F(core_ErrorService, HelpTopicWord) {
   EXPECT_EQ(flag, kHelpTopicWord);
   HelpTopicSet(kHelpTopicLong, 0x12345);
   EXPECT_EQ(HelpTopicGet(&flag), 0x12345u);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t topicOfMessage(uint16_t m) { return m == 4000 ? 1111 : 0; }
+uint16_t topicOfCommand(void*, int16_t id) { return id == 4600 ? 2222 : 0; }
+int g_macroTakes = 0;
+std::vector<std::pair<uint16_t, std::string>> g_routed;
+int macroRoute(uint16_t m, const char* text) {
+  g_routed.push_back({m, text});
+  return g_macroTakes;
+}
+bool g_afterToMacro = false;
+int afterReport(bool toMacro) {
+  g_afterToMacro = toMacro;
+  return 1;
+}
+int show(const ErrorShowRequest* r) {
+  g_shown.push_back({r->templateId, r->text, r->helpButton, r->helpTopic, r->message});
+  return 1;
+}
+const ErrorUi kFullUi = {show, macroRoute, topicOfMessage, topicOfCommand, afterReport};
+
+TEST_F(core_ErrorService, TopicsFromTheMessageTableAndTheContext) {
+  ErrorUiSet(&kFullUi);
+  SetErrorMessage(4000, nullptr);
+  EXPECT_EQ(ErrorHelpTopic(), 1111);
+  ClearError();
+  SetErrorMessage(4001, nullptr);
+  EXPECT_EQ(ErrorHelpTopic(), kNoHelpTopic);
+  ErrorRecord()->helpTopic = 3333;
+  EXPECT_EQ(ErrorHelpTopic(), 3333);
+  ClearError();
+  SetError(4600);
+  EXPECT_EQ(ErrorHelpTopic(), 2222);
+  SetError(4601);
+  EXPECT_EQ(ErrorHelpTopic(), kNoHelpTopic);
+  ClearError();
+}
+
+TEST_F(core_ErrorService, RunningMacroTakesTheError) {
+  ErrorUiSet(&kFullUi);
+  g_routed.clear();
+  g_macroTakes = 1;
+  SetErrorMessage(4000, "x");
+  EXPECT_EQ(ReportError(), 1);
+  ASSERT_EQ(g_routed.size(), 1u);
+  EXPECT_EQ(g_routed[0].first, 4000);
+  EXPECT_EQ(g_routed[0].second, "Some message x");
+  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(g_afterToMacro);
+  g_macroTakes = 0;
+  SetError(-30);
+  ReportError();
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_FALSE(g_afterToMacro);
+  EXPECT_EQ(ErrorCount(), 0);
 }
 
 }  // namespace

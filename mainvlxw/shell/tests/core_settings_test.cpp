@@ -209,3 +209,30 @@ TEST_F(core_Settings, AutoexecFlagIsUndoable) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_margin = 0;
+intptr_t leftMargin(int mode, intptr_t value) {
+  if (mode == 1) g_margin = int(value);
+  return g_margin;
+}
+
+TEST_F(core_Settings, OwnersInstallAccessorsAndUndoKeyTurnsUndoOn) {
+  use("[config]\r\nLEFT_MARGIN=12\r\nUNDO=1\r\nNEGATIVE=5\r\n");
+  ASSERT_EQ(UndoInit(), 0);
+  int i = ConfigKeyIndex("LEFT_MARGIN");
+  ConfigAccessorSet(i, leftMargin);
+  EXPECT_EQ(ConfigLoadSave(1), 1);
+  EXPECT_EQ(g_margin, 12);
+  EXPECT_EQ(UndoState(), kUndoIdle);
+  EXPECT_EQ(ConfigInt(ConfigKeyIndex("NEGATIVE")), 1);
+  g_margin = 20;
+  EXPECT_EQ(ConfigSave(), 0);
+  EXPECT_NE(readFile(host_).find("LEFT_MARGIN=20"), std::string::npos);
+  EXPECT_NE(readFile(host_).find("NEGATIVE=1"), std::string::npos);
+  ConfigAccessorSet(i, nullptr);
+  UndoShutdown();
+}
+
+}  // namespace
