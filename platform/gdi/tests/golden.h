@@ -20,6 +20,9 @@ struct TestSurface {
   uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * s.stride + x]; }
 };
 
+// A surface pixel (0x00RRGGBB) as a COLORREF.
+inline COLORREF from_surface(uint32_t p) { return RGB((p >> 16) & 255, (p >> 8) & 255, p & 255); }
+
 // Pixels equal to the golden picture; `tolerance` is the number of pixels
 // allowed to differ (for text whose rasterising may move by a pixel).
 ::testing::AssertionResult MatchesGolden(const uint32_t* px, int w, int h, int stride, const char* name,
