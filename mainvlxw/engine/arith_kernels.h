@@ -17,8 +17,10 @@
 
 namespace arith_detail {
 
-// The power-of-ten table as 10-byte images, shared by both modes.
+// The power-of-ten tables as 10-byte images, shared by both modes: 10^k
+// and 10^-k for k = 0 to 117, each correctly rounded.
 const uint8_t* Pow10Image(int k);
+const uint8_t* Pow10NegImage(int k);
 
 template <class P>
 struct Kernels {
@@ -381,7 +383,8 @@ struct Kernels {
     P::Push(v);
     return 0;
   }
-  // floor(log10 |x|) found on the table, so that powers of ten are exact.
+  // floor(log10 |x|) found on the table, so that powers of ten answer
+  // their own exponent.
   static int32_t Op54(void*, int32_t) {
     R a = P::Abs(P::At(0));
     if (P::IsZero(a)) return -128;
@@ -397,15 +400,20 @@ struct Kernels {
         }
         r = lo;
       }
-    } else if (P::Cmp(P::Mul(a, Pow10(100)), C(1)) < 0) {
-      r = -127;
     } else {
-      int lo = 1, hi = 100;  // smallest k with a 10^k >= 1
-      while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (P::Cmp(P::Mul(a, Pow10(mid)), C(1)) >= 0) hi = mid; else lo = mid + 1;
+      // Below 1: the smallest k with a at or above the nearest value to
+      // 10^-k, so that a value typed as 1E-k answers -k.
+      auto atLeastTenth = [&](int k) { return P::Cmp(a, P::FromImage(Pow10NegImage(k))) >= 0; };
+      if (!atLeastTenth(100)) {
+        r = -127;
+      } else {
+        int lo = 1, hi = 100;
+        while (lo < hi) {
+          int mid = (lo + hi) / 2;
+          if (atLeastTenth(mid)) hi = mid; else lo = mid + 1;
+        }
+        r = -lo;
       }
-      r = -lo;
     }
     Quiet();
     return r;

@@ -14,11 +14,73 @@ namespace {
 
 uint16_t s_mode = kArithModeCoprocessor;
 uint8_t s_pow10[kArithPow10Count][10];
+uint8_t s_pow10neg[kArithPow10Count][10];
+
+using Big = std::vector<uint32_t>;  // little-endian 32-bit limbs
+
+int BigCompare(const Big& a, const Big& b) {
+  size_t n = a.size() > b.size() ? a.size() : b.size();
+  for (size_t i = n; i-- > 0;) {
+    uint32_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+void BigSubtract(Big& a, const Big& b) {
+  int64_t borrow = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    int64_t v = int64_t(a[i]) - (i < b.size() ? b[i] : 0) - borrow;
+    borrow = v < 0;
+    a[i] = uint32_t(v);
+  }
+}
+void BigShiftLeft1(Big& a) {
+  uint32_t carry = 0;
+  for (auto& limb : a) {
+    uint32_t next = limb >> 31;
+    limb = (limb << 1) | carry;
+    carry = next;
+  }
+  if (carry) a.push_back(carry);
+}
+
+// 10^-k correctly rounded: the binary digits of 1 / 10^k by long division,
+// 64 significant bits, then the next bit and the rest for the rounding.
+void NegativePower(const Big& tenK, uint8_t out[10]) {
+  Big r{1};
+  int exp = 0;  // exponent of the first significant bit
+  while (BigCompare(r, tenK) < 0) {
+    BigShiftLeft1(r);
+    --exp;
+  }
+  uint64_t mant = 0;
+  for (int i = 0; i < 64; ++i) {
+    mant <<= 1;
+    if (BigCompare(r, tenK) >= 0) {
+      mant |= 1;
+      BigSubtract(r, tenK);
+    }
+    BigShiftLeft1(r);
+  }
+  bool half = BigCompare(r, tenK) >= 0;
+  if (half) BigSubtract(r, tenK);
+  bool sticky = BigCompare(r, Big{0}) != 0;
+  if (half && (sticky || (mant & 1))) {
+    ++mant;
+    if (mant == 0) {
+      mant = 0x8000000000000000ull;
+      ++exp;
+    }
+  }
+  uint16_t se = uint16_t(exp + 16383);
+  std::memcpy(out, &mant, 8);
+  std::memcpy(out + 8, &se, 2);
+}
 
 // 10^k correctly rounded to 64 bits: exact big-integer powers, the top 64
 // bits kept and the rest rounded to nearest, ties to even.
 void BuildPow10() {
-  std::vector<uint32_t> big{1};  // little-endian 32-bit limbs
+  Big big{1};
   for (int k = 0; k < kArithPow10Count; ++k) {
     if (k > 0) {
       uint64_t carry = 0;
@@ -52,6 +114,7 @@ void BuildPow10() {
     uint16_t se = uint16_t(exp + 16383);
     std::memcpy(s_pow10[k], &mant, 8);
     std::memcpy(s_pow10[k] + 8, &se, 2);
+    NegativePower(big, s_pow10neg[k]);
   }
 }
 
@@ -65,6 +128,7 @@ struct LoadTimeFill {
 }  // namespace
 
 const uint8_t* Pow10Image(int k) { return s_pow10[k]; }
+const uint8_t* Pow10NegImage(int k) { return s_pow10neg[k]; }
 
 }  // namespace arith_detail
 
