@@ -432,7 +432,8 @@ class Service {
       }
       case kOwner: {
         HWND h = r.u16();
-        out.u16(wins_.count(h) || OwnerOf(h) ? OwnerOf(h) : 0);
+        // Only top-level windows are known by name; others by their block.
+        out.u16(wins_.count(h) ? wins_[h].task : 0);
         return Answer(fd, f.seq, out);
       }
       case kPost:
@@ -652,8 +653,15 @@ struct Conn {
   std::deque<IncomingSend> sends;
   std::thread reader;
   std::vector<HWND> pool;  // window handles of this program's blocks
-  std::map<HWND, HTASK> ownerCache;
+  std::vector<int> blocks;  // handle blocks the service gave this program
 };
+
+Conn& C();
+
+bool OwnHandle(HWND h) {
+  Conn& c = C();
+  return std::find(c.blocks.begin(), c.blocks.end(), h / kBlock) != c.blocks.end();
+}
 
 Conn& C() {
   static Conn* c = new Conn();
@@ -904,6 +912,7 @@ HWND DeskAllocWindow() {
     if (!Request(kAlloc, Buf{}, &f, 5000)) return 0;
     Rd r(f.data);
     uint16_t first = r.u16(), count = r.u16();
+    if (count) c.blocks.push_back(first / kBlock);
     for (int i = 0; i < count; ++i) {
       HWND h = static_cast<HWND>(first + i);
       if (h == GetDesktopWindow() || h == HWND_BOTTOM || h >= 0xFFFE) continue;
@@ -942,7 +951,7 @@ void DeskForgetWindow(HWND h) {
 }
 
 HTASK DeskWindowTask(HWND h) {
-  if (!h || !DeskUp()) return 0;
+  if (!h || !DeskUp() || OwnHandle(h)) return 0;
   Conn& c = C();
   Buf b;
   b.u16(h);
@@ -954,7 +963,7 @@ HTASK DeskWindowTask(HWND h) {
 }
 
 bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task) {
-  if (!DeskUp()) return false;
+  if (!DeskUp() || (h && OwnHandle(h))) return false;
   Buf b;
   b.u16(h);
   b.u16(task);
@@ -966,7 +975,7 @@ bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task) {
 }
 
 bool DeskSend(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
-  if (!DeskUp()) return false;
+  if (!DeskUp() || OwnHandle(h)) return false;
   Buf b;
   b.u16(h);
   b.u16(0);

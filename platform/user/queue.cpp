@@ -452,9 +452,15 @@ bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, 
     bool remove = flags & PM_REMOVE;
 
     // Posted messages first.
-    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
-      if (!InRange(it->msg.message, first, last) || !WindowMatches(it->msg.hwnd, hwnd)) continue;
-      if (it->msg.hwnd && !W(it->msg.hwnd)) continue;
+    for (auto it = s.posted.begin(); it != s.posted.end();) {
+      if (it->msg.hwnd && !W(it->msg.hwnd)) {
+        it = s.posted.erase(it);  // its window is gone
+        continue;
+      }
+      if (!InRange(it->msg.message, first, last) || !WindowMatches(it->msg.hwnd, hwnd)) {
+        ++it;
+        continue;
+      }
       QMsg q = *it;
       if (remove) s.posted.erase(it);
       *out = q.msg;
