@@ -4,7 +4,7 @@
 // main file "Z5WTXT1.RI" is loaded whole at start-up into the current table;
 // other files load into tables of their own. Files may store their texts
 // compressed with a decoding tree that the file carries; MessageText expands
-// them. Every offset and every tree entry of a file is checked when it is
+// them with the tree of the text's own file. Every offset and every tree entry of a file is checked when it is
 // loaded, so that lookups never read outside the loaded pages.
 #pragma once
 
@@ -69,7 +69,7 @@ TextTable* TextTableCurrent();
 void TextTableMakeCurrent(TextTable* table);
 
 // MessageText: copies text n into the buffer (size >= 1), terminated,
-// expanding it when a decoding table is loaded; answers the length. A text
+// expanding it when its file carried a decoding table; answers the length. A text
 // that does not exist gives an empty text and 0. n = -2 copies the pending
 // extra error text (never expanded) and clears it; with none it stores an
 // empty text and answers 1. Host service 944.
@@ -77,7 +77,7 @@ int MessageText(int n, char* buffer, int size);
 // MessageTextIn: MessageText of a given table (n >= 0).
 int MessageTextIn(const TextTable* table, uint16_t n, char* buffer, int size);
 
-// TextDecodingLoaded: 1 when a decoding table is loaded. TextDecodingReset
-// forgets it (start-up state; tests).
+// TextDecodingLoaded: 1 when the current table's file stores its texts
+// compressed. TextTableCompressed: the same for a given table.
 int TextDecodingLoaded();
-void TextDecodingReset();
+int TextTableCompressed(const TextTable* table);

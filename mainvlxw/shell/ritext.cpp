@@ -5,6 +5,10 @@
 // text offset and every decoding-tree entry is checked before the table is
 // handed out, and every page carries one NUL byte beyond its end, so that a
 // lookup or an expansion can never leave the page it starts in.
+//
+// Each table keeps the decoding tree of its own file: the compiler builds one
+// tree per file, so a tree shared by the program would expand a plain file's
+// texts, or another compressed file's, into garbage.
 #include "ritext.h"
 
 #include <cstring>
@@ -20,13 +24,13 @@ struct TextTable {
   HGLOBAL pageHandle[kRiMaxPages];
   uint8_t* page[kRiMaxPages];   // null for absent pages
   uint16_t size[kRiMaxPages];   // bytes of the page, without its guard byte
+  bool compressed;              // the file carried a decoding tree
+  int16_t tree[kRiTreeBytes / 2];
 };
 
 namespace {
 
 TextTable* g_current = nullptr;
-int16_t g_tree[kRiTreeBytes / 2];
-bool g_treeLoaded = false;
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -88,13 +92,13 @@ const TextTable* pageOf(const TextTable* t, uint16_t n, uint16_t* offset) {
 }
 
 // Expands the stored bits from src up to end into buf (size >= 1).
-int expand(const uint8_t* src, const uint8_t* end, char* buf, int size) {
+int expand(const int16_t* tree, const uint8_t* src, const uint8_t* end, char* buf, int size) {
   int len = 0;
   int node = 0;
   for (; src < end; ++src) {
     for (int bit = 7; bit >= 0; --bit) {
       int stored = (*src >> bit) & 1;
-      int16_t e = g_tree[2 * node + (stored ? 0 : 1)];
+      int16_t e = tree[2 * node + (stored ? 0 : 1)];
       if (e < 0) {
         node = -e;
         continue;
@@ -153,14 +157,9 @@ int TextFileLoadFrom(const RiSource& src, TextTable** out) {
       uint8_t raw[kRiTreeBytes];
       st = readExact(src, raw, kRiTreeBytes);
       if (st == 0) {
-        int16_t tree[kRiTreeBytes / 2];
-        for (int i = 0; i < kRiTreeBytes / 2; ++i) tree[i] = static_cast<int16_t>(le16(raw + 2 * i));
-        if (!treeSound(tree)) {
-          st = kRiDamaged;
-        } else {
-          std::memcpy(g_tree, tree, sizeof tree);
-          g_treeLoaded = true;
-        }
+        for (int i = 0; i < kRiTreeBytes / 2; ++i) t->tree[i] = static_cast<int16_t>(le16(raw + 2 * i));
+        if (treeSound(t->tree)) t->compressed = true;
+        else st = kRiDamaged;
       }
     }
   }
@@ -203,7 +202,7 @@ int MessageTextIn(const TextTable* t, uint16_t n, char* buf, int size) {
   }
   const uint8_t* page = t->page[n >> 8];
   const uint8_t* text = page + off;
-  if (g_treeLoaded) return expand(text, page + t->size[n >> 8], buf, size);
+  if (t->compressed) return expand(t->tree, text, page + t->size[n >> 8], buf, size);
   int len = 0;
   while (len < size - 1 && text[len] != 0) {
     buf[len] = static_cast<char>(text[len]);
@@ -226,9 +225,6 @@ int MessageText(int n, char* buf, int size) {
   return MessageTextIn(g_current, static_cast<uint16_t>(n), buf, size);
 }
 
-int TextDecodingLoaded() { return g_treeLoaded ? 1 : 0; }
+int TextDecodingLoaded() { return g_current != nullptr && g_current->compressed ? 1 : 0; }
 
-void TextDecodingReset() {
-  g_treeLoaded = false;
-  std::memset(g_tree, 0, sizeof g_tree);
-}
+int TextTableCompressed(const TextTable* t) { return t != nullptr && t->compressed ? 1 : 0; }

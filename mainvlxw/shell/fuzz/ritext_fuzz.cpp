@@ -25,7 +25,6 @@ int readBytes(void* ctx, void* buf, int n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes b = {data, size, 0};
   TextTable* t = nullptr;
-  TextDecodingReset();
   if (TextFileLoadFrom(RiSource{readBytes, &b}, &t) != kRiLoaded) return 0;
   char buf[300];
   volatile size_t sink = 0;

@@ -22,12 +22,10 @@ namespace {
 class core_RiText : public ::testing::Test {
  protected:
   void SetUp() override {
-    TextDecodingReset();
     TextFileFreeCurrent();
   }
   void TearDown() override {
     TextFileFreeCurrent();
-    TextDecodingReset();
   }
 };
 
@@ -89,6 +87,25 @@ TEST_F(core_RiText, SeparateTableLeavesCurrent) {
   EXPECT_EQ(TextByIdIn(nullptr, 0), nullptr);
 }
 
+// Each file is read with its own form: a plain file beside a compressed one,
+// and two compressed files with different trees.
+TEST_F(core_RiText, EachTableKeepsItsOwnDecoding) {
+  ASSERT_EQ(LoadRiCurrent(BuildRi(kTexts, true)), kRiLoaded);
+  TextTable* plain = nullptr;
+  TextTable* other = nullptr;
+  ASSERT_EQ(LoadRi(BuildRi({{5, "plain text"}}), &plain), kRiLoaded);
+  ASSERT_EQ(LoadRi(BuildRi({{5, "zzzz qqqq"}}, true), &other), kRiLoaded);
+  char buf[64];
+  MessageTextIn(plain, 5, buf, sizeof buf);
+  EXPECT_STREQ(buf, "plain text");
+  MessageTextIn(other, 5, buf, sizeof buf);
+  EXPECT_STREQ(buf, "zzzz qqqq");
+  MessageText(800, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Out of memory");
+  TextFileFree(plain);
+  TextFileFree(other);
+}
+
 TEST_F(core_RiText, ExtraTextIsReadOnce) {
   char buf[32];
   EXPECT_EQ(MessageText(msg::kExtraText, buf, sizeof buf), 1);
@@ -146,7 +163,7 @@ TEST_F(core_RiText, TrailerMismatchIsPlainFile) {
   f.push_back(0x00);
   TextTable* t = nullptr;
   ASSERT_EQ(LoadRi(f, &t), kRiLoaded);
-  EXPECT_EQ(TextDecodingLoaded(), 0);
+  EXPECT_EQ(TextTableCompressed(t), 0);
   TextFileFree(t);
 }
 
@@ -194,14 +211,12 @@ std::string dosPathOf(const std::string& host) {
 class core_RiFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    TextDecodingReset();
     TextFileFreeCurrent();
     coretest::UseSettingsFile("[config]\r\n");
     TextFileProgramDirSet(dosPathOf(VLX_BIN_DIR).c_str());
   }
   void TearDown() override {
     TextFileFreeCurrent();
-    TextDecodingReset();
     IniCacheFree();
   }
 };
@@ -221,7 +236,8 @@ TEST_F(core_RiFile, CompressedFileOfTheCompiler) {
   TextTable* t = nullptr;
   std::string path = dosPathOf(std::string(VLX_TEST_TMP) + "/COMPR.RI");
   ASSERT_EQ(TextFileLoadSeparate(path.c_str(), &t), kRiLoaded);
-  EXPECT_EQ(TextDecodingLoaded(), 1);
+  EXPECT_EQ(TextTableCompressed(t), 1);
+  EXPECT_EQ(TextDecodingLoaded(), 0);   // the current table is not touched
   char buf[80];
   MessageTextIn(t, msg::kManyHookErrors, buf, sizeof buf);
   EXPECT_STREQ(buf, "Several add-ins reported errors");
