@@ -65,6 +65,9 @@ bool readLines(const std::string& host, Lines& lines) {
     if (end == std::string::npos) end = data.size();
     size_t stop = end;
     if (stop > start && data[stop - 1] == '\r') --stop;
+    // A NUL ends the line's text, as it ends a string for the callers.
+    const size_t nul = data.find('\0', start);
+    if (nul < stop) stop = nul;
     lines.emplace_back(data, start, stop - start);
     start = end + 1;
   }
@@ -198,12 +201,20 @@ void addUnique(std::vector<std::string>& names, std::string_view name) {
   names.emplace_back(name);
 }
 
-// Text that would break the file's lines or its key syntax cannot be written.
-bool writable(const char* s, bool isKey) {
+enum class Part { Section, Key, Value };
+
+// Text that would change the file's structure (split a line, end a header
+// early, or turn a key into a comment or header) cannot be written.
+bool writable(const char* s, Part part) {
   if (!s) return true;
   for (const char* p = s; *p; ++p) {
     if (*p == '\r' || *p == '\n' || *p == '\x1A') return false;
-    if (isKey && *p == '=') return false;
+    if (part == Part::Key && *p == '=') return false;
+    if (part == Part::Section && *p == ']') return false;
+  }
+  if (part == Part::Key) {
+    const std::string_view k = trim(s);
+    if (k.empty() || k.front() == ';' || k.front() == '[') return false;
   }
   return true;
 }
@@ -225,7 +236,7 @@ WINLAYER_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def,
     }
     return copyList(names, buffer, size);
   }
-  const size_t header = findSection(lines, section);
+  const size_t header = findSection(lines, trim(section));
   if (!key) {
     std::vector<std::string> names;
     if (header < lines.size()) {
@@ -238,7 +249,7 @@ WINLAYER_API int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def,
     return copyList(names, buffer, size);
   }
   if (header < lines.size()) {
-    const size_t at = findKey(lines, header, key);
+    const size_t at = findKey(lines, header, trim(key));
     if (at != std::string::npos) {
       std::string_view k, v;
       entry(lines[at], k, v);
@@ -270,15 +281,15 @@ WINLAYER_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCS
 
 WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section) return !key && !value;  // all NULL: flush, and nothing waits for one
-  if (!writable(section, false) || !writable(key, true) || !writable(value, false)) return FALSE;
-  if (key && trim(key).empty()) return FALSE;
+  if (!writable(section, Part::Section) || !writable(key, Part::Key) || !writable(value, Part::Value)) return FALSE;
   std::string host;
   if (!resolve(file, host)) return FALSE;
 
   std::lock_guard<std::mutex> lock(gWriteMu);
   Lines lines;
   if (!readLines(host, lines)) return FALSE;
-  size_t header = findSection(lines, section);
+  const std::string_view sec = trim(section);
+  size_t header = findSection(lines, sec);
 
   if (!key) {
     // Every copy of the section goes, so that none shows through later.
@@ -287,7 +298,7 @@ WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR v
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
                   lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd(lines, header)));
       changed = true;
-      header = findSection(lines, section);
+      header = findSection(lines, sec);
     }
     return changed ? writeLines(host, lines) : TRUE;
   }
@@ -305,7 +316,7 @@ WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR v
 
   if (header == lines.size()) {
     if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back("[" + std::string(sec) + "]");
     lines.push_back(std::string(k) + "=" + value);
     return writeLines(host, lines);
   }

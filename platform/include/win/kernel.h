@@ -140,7 +140,9 @@ WINLAYER_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCS
 // end of its section) or the section (at the end of the file) when missing.
 // A NULL value deletes the key, a NULL key the whole section (every copy).
 // Text that would change the file's structure is refused: CR, LF or ^Z in
-// any argument, '=' in the key. Returns FALSE then, when the file cannot be
+// any argument, ']' in the section, '=' in the key or a key that is empty
+// or starts with ';' or '['. Section and key are compared without their
+// outer blanks. Returns FALSE then, when the file cannot be
 // written, or when `section` is NULL (TRUE when all three are NULL: there
 // is no cache to flush); TRUE otherwise.
 WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

@@ -130,6 +130,14 @@ TEST_F(Profile, ListsSectionsAndKeys) {
   EXPECT_EQ(std::string(buf, 7), std::string("One\0T\0\0", 7));
 }
 
+TEST_F(Profile, NulEndsALineAndArgumentsLoseOuterBlanks) {
+  Spit(host_, std::string("[Sec\0junk]\nk=v\0hidden\n", 22));
+  EXPECT_EQ(Get("Sec", "k", file()), "v");
+  EXPECT_EQ(Get("  sec ", " K ", file()), "v");
+  EXPECT_TRUE(WritePrivateProfileString(" New ", " key ", "1", file()));
+  EXPECT_EQ(Get("new", "KEY", file()), "1");
+}
+
 TEST_F(Profile, CutValue) {
   WritePrivateProfileString("S", "k", "abcdef", file());
   char buf[4];
@@ -159,6 +167,10 @@ TEST_F(Profile, RefusesTextThatWouldBreakTheFile) {
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "a\r\n[boot]\r\nshell=x", file()));
   EXPECT_FALSE(WritePrivateProfileString("S", "k=v", "1", file()));
   EXPECT_FALSE(WritePrivateProfileString("S\n", "k", "1", file()));
+  EXPECT_FALSE(WritePrivateProfileString("S]x", "k", "1", file()));
+  EXPECT_FALSE(WritePrivateProfileString("S", ";k", "1", file()));
+  EXPECT_FALSE(WritePrivateProfileString("S", " [k", "1", file()));
+  EXPECT_FALSE(WritePrivateProfileString("S", "  ", "1", file()));
   EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "1", file()));
   EXPECT_EQ(Slurp(host_), "");
 }
