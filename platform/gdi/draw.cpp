@@ -161,6 +161,12 @@ void paint_shape(Dc& d, const rgn::Region* interior, const rgn::Region* outline)
 
 rgn::Box dev_box(Dc& d, int l, int t, int r, int b) { return lrect_to_dbox(d.s, l, t, r, b); }
 
+// A logical rectangle that is empty on the device: its right edge not right
+// of its left one, or its bottom not below its top, once mapped.
+bool dev_empty(Dc& d, const RECT* r) {
+  return lx_to_dx(d.s, r->right) <= lx_to_dx(d.s, r->left) || ly_to_dy(d.s, r->bottom) <= ly_to_dy(d.s, r->top);
+}
+
 // Outer and inner boxes of a framed shape: the pen is centred on the path
 // of the outermost pixels, or kept inside the box for PS_INSIDEFRAME.
 void frame_boxes(const PenInfo& pen, const rgn::Box& b, rgn::Box& outer, rgn::Box& inner) {
@@ -558,7 +564,7 @@ WINLAYER_API int FillRect(HDC dc, const RECT* r, HBRUSH br) {
     SelectObject(dc, old);
     return 1;
   }
-  if (r->right <= r->left || r->bottom <= r->top) return 1;
+  if (dev_empty(*d, r)) return 1;
   box_op(*d, dev_box(*d, r->left, r->top, r->right, r->bottom), br, 0xF0);
   return 1;
 }
@@ -566,7 +572,6 @@ WINLAYER_API int FillRect(HDC dc, const RECT* r, HBRUSH br) {
 WINLAYER_API int FrameRect(HDC dc, const RECT* r, HBRUSH br) {
   Dc* d = dc_of(dc);
   if (!d || !r || !brush_of(br)) return 0;
-  if (r->right <= r->left || r->bottom <= r->top) return 1;
   if (is_meta(*d)) {
     HBRUSH old = d->s.brush;
     SelectObject(dc, br);
@@ -577,6 +582,7 @@ WINLAYER_API int FrameRect(HDC dc, const RECT* r, HBRUSH br) {
     SelectObject(dc, old);
     return 1;
   }
+  if (dev_empty(*d, r)) return 1;
   rgn::Box b = dev_box(*d, r->left, r->top, r->right, r->bottom);
   box_op(*d, rgn::Box{b.left, b.top, b.right, b.top + 1}, br, 0xF0);
   box_op(*d, rgn::Box{b.left, b.bottom - 1, b.right, b.bottom}, br, 0xF0);
@@ -592,7 +598,7 @@ WINLAYER_API void InvertRect(HDC dc, const RECT* r) {
     PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, DSTINVERT);
     return;
   }
-  if (r->right <= r->left || r->bottom <= r->top) return;
+  if (dev_empty(*d, r)) return;
   box_op(*d, dev_box(*d, r->left, r->top, r->right, r->bottom), 0, 0x55);
 }
 

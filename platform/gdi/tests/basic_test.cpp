@@ -5,7 +5,7 @@
 
 #include "golden.h"
 
-TEST(GdiBasic, FillRectExcludesRightAndBottom) {
+TEST(gdi_Basic, FillRectExcludesRightAndBottom) {
   TestSurface t(8, 8);
   HBRUSH br = CreateSolidBrush(RGB(255, 0, 0));
   RECT r{1, 1, 4, 3};
@@ -17,7 +17,7 @@ TEST(GdiBasic, FillRectExcludesRightAndBottom) {
   EXPECT_TRUE(DeleteObject(br));
 }
 
-TEST(GdiBasic, PictureOfShapesAndText) {
+TEST(gdi_Basic, PictureOfShapesAndText) {
   TestSurface t(160, 100);
   HBRUSH br = CreateSolidBrush(RGB(0, 128, 255));
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 0, 0));

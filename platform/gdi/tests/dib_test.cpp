@@ -32,7 +32,7 @@ HBITMAP test_picture(bool mono) {
   return bm;
 }
 
-TEST(GdiDib, WriteReadWriteIsByteExact) {
+TEST(gdi_Dib, WriteReadWriteIsByteExact) {
   for (int bits : {1, 4, 8, 24}) {
     HBITMAP bm = test_picture(bits == 1);
     std::vector<uint8_t> a = write_bmp(bm, bits);
@@ -99,7 +99,7 @@ COLORREF pixel(HBITMAP bm, int x, int y) {
   return c;
 }
 
-TEST(GdiDib, ReadsRle8Rle4AndCoreHeaders) {
+TEST(gdi_Dib, ReadsRle8Rle4AndCoreHeaders) {
   // RLE8, 4 x 2: bottom line = 3 of colour 1 then one of 2; top line absolute 2,1,2,1.
   std::vector<uint8_t> rle8 = {3, 1, 1, 2, 0, 0, 0, 4, 2, 1, 2, 1, 0, 1};
   auto f = dib_file(4, 2, 8, BI_RLE8, {0x000000, 0xFF0000, 0x0000FF}, rle8);
@@ -125,7 +125,7 @@ TEST(GdiDib, ReadsRle8Rle4AndCoreHeaders) {
   for (HBITMAP h : {a, b, c}) DeleteObject(h);
 }
 
-TEST(GdiDib, DamagedFilesAreRefused) {
+TEST(gdi_Dib, DamagedFilesAreRefused) {
   auto good = dib_file(4, 2, 8, BI_RGB, {0, 0xFFFFFF}, std::vector<uint8_t>(8, 1));
   HBITMAP ok = GdiLoadBmpFile(good.data(), good.size());
   ASSERT_NE(ok, 0);
@@ -152,7 +152,7 @@ TEST(GdiDib, DamagedFilesAreRefused) {
   DeleteObject(w);
 }
 
-TEST(GdiDib, DibCallsOnBitmapsAndDevices) {
+TEST(gdi_Dib, DibCallsOnBitmapsAndDevices) {
   HBITMAP bm = test_picture(false);
   alignas(4) uint8_t buf[40 + 256 * 4] = {};
   auto* info = reinterpret_cast<BITMAPINFO*>(buf);

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(GdiMapping, FixedModesAt96Dpi) {
+TEST(gdi_Mapping, FixedModesAt96Dpi) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   ASSERT_NE(dc, 0);
   struct Case { int mode; int x, y; };
@@ -32,7 +32,7 @@ TEST(GdiMapping, FixedModesAt96Dpi) {
   DeleteDC(dc);
 }
 
-TEST(GdiMapping, AnisotropicAndIsotropic) {
+TEST(gdi_Mapping, AnisotropicAndIsotropic) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   EXPECT_EQ(SetMapMode(dc, MM_ANISOTROPIC), MM_TEXT);
   SetWindowExt(dc, 1000, 1000);
@@ -63,7 +63,7 @@ TEST(GdiMapping, AnisotropicAndIsotropic) {
   DeleteDC(dc);
 }
 
-TEST(GdiMapping, DrawingFollowsTheMapping) {
+TEST(gdi_Mapping, DrawingFollowsTheMapping) {
   std::vector<uint32_t> px(50 * 50, 0xFFFFFF);
   WinSurface s{px.data(), 50, 50, 50};
   HDC dc = GdiCreateSurfaceDC(&s, 0, 0, 0, 0);
@@ -83,7 +83,7 @@ TEST(GdiMapping, DrawingFollowsTheMapping) {
   GdiDeleteSurfaceDC(dc);
 }
 
-TEST(GdiMapping, SaveAndRestoreStates) {
+TEST(gdi_Mapping, SaveAndRestoreStates) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   SetBkColor(dc, RGB(1, 2, 3));
   EXPECT_EQ(SaveDC(dc), 1);
@@ -102,7 +102,7 @@ TEST(GdiMapping, SaveAndRestoreStates) {
   DeleteDC(dc);
 }
 
-TEST(GdiMapping, DisplayProfile) {
+TEST(gdi_Mapping, DisplayProfile) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
@@ -120,7 +120,7 @@ TEST(GdiMapping, DisplayProfile) {
   DeleteDC(dc);
 }
 
-TEST(GdiMapping, StockObjectsStay) {
+TEST(gdi_Mapping, StockObjectsStay) {
   const int ids[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
                      BLACK_PEN, NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
                      DEVICE_DEFAULT_FONT, DEFAULT_PALETTE, SYSTEM_FIXED_FONT};
@@ -144,7 +144,7 @@ TEST(GdiMapping, StockObjectsStay) {
   EXPECT_EQ(n, 20);
 }
 
-TEST(GdiMapping, PalettesOnATrueColourScreen) {
+TEST(gdi_Mapping, PalettesOnATrueColourScreen) {
   alignas(4) uint8_t buf[4 + 3 * 4];
   auto* lp = reinterpret_cast<LOGPALETTE*>(buf);
   lp->palVersion = 0x300;

@@ -58,7 +58,7 @@ std::vector<uint8_t> bytes_of(HMETAFILE mf) {
   return b;
 }
 
-TEST(GdiMetafile, RecordSerialisePlayGivesSamePixels) {
+TEST(gdi_Metafile, RecordSerialisePlayGivesSamePixels) {
   TestSurface direct(100, 50);
   draw_scene(direct.dc);
 
@@ -92,7 +92,7 @@ TEST(GdiMetafile, RecordSerialisePlayGivesSamePixels) {
   EXPECT_TRUE(DeleteMetaFile(again));
 }
 
-TEST(GdiMetafile, RecordsInWindowsOrder) {
+TEST(gdi_Metafile, RecordsInWindowsOrder) {
   HDC mdc = CreateMetaFile(nullptr);
   Rectangle(mdc, 1, 2, 3, 4);
   SetTextColor(mdc, RGB(1, 2, 3));
@@ -118,7 +118,7 @@ TEST(GdiMetafile, RecordsInWindowsOrder) {
   DeleteMetaFile(mf);
 }
 
-TEST(GdiMetafile, DiskMetafileRoundTrip) {
+TEST(gdi_Metafile, DiskMetafileRoundTrip) {
   std::string path = std::string(VLX_TEST_TMP) + "/pic.wmf";
   HDC mdc = CreateMetaFile(path.c_str());
   ASSERT_NE(mdc, 0);
@@ -135,7 +135,7 @@ TEST(GdiMetafile, DiskMetafileRoundTrip) {
   for (HMETAFILE m : {mf, read, mem}) DeleteMetaFile(m);
 }
 
-TEST(GdiMetafile, DamagedBytesAreRefused) {
+TEST(gdi_Metafile, DamagedBytesAreRefused) {
   HDC mdc = CreateMetaFile(nullptr);
   LineTo(mdc, 5, 5);
   HMETAFILE mf = CloseMetaFile(mdc);

@@ -28,7 +28,7 @@ struct MemDC {
 // With P = 0xF0, S = 0xCC and D = 0xAA in every channel, the result of a
 // ternary operation is its own code: each bit position meets one of the
 // eight (P,S,D) combinations.
-TEST(GdiRaster, EveryRop3) {
+TEST(gdi_Raster, EveryRop3) {
   MemDC src(1, 1, 24);
   SetPixel(src.dc, 0, 0, RGB(0xCC, 0xCC, 0xCC));
   HBRUSH br = CreateSolidBrush(RGB(0xF0, 0xF0, 0xF0));
@@ -45,7 +45,7 @@ TEST(GdiRaster, EveryRop3) {
 
 // With pen P = 0xCC and D = 0xAA, a ROP2's result byte is its truth table
 // (code - 1) in both nibbles.
-TEST(GdiRaster, EveryRop2) {
+TEST(gdi_Raster, EveryRop2) {
   TestSurface t(2, 1);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xCC, 0xCC, 0xCC));
   HGDIOBJ op = SelectObject(t.dc, pen);
@@ -63,7 +63,7 @@ TEST(GdiRaster, EveryRop2) {
   DeleteObject(pen);
 }
 
-TEST(GdiRaster, PatBltRejectsSourceRops) {
+TEST(gdi_Raster, PatBltRejectsSourceRops) {
   TestSurface t(4, 4);
   EXPECT_FALSE(PatBlt(t.dc, 0, 0, 4, 4, SRCCOPY));
   EXPECT_TRUE(PatBlt(t.dc, 0, 0, 4, 4, DSTINVERT));
@@ -73,7 +73,7 @@ TEST(GdiRaster, PatBltRejectsSourceRops) {
   EXPECT_EQ(t.at(1, 1), 0xFFFFFFu);
 }
 
-TEST(GdiRaster, MonochromeToColourUsesTextAndBackground) {
+TEST(gdi_Raster, MonochromeToColourUsesTextAndBackground) {
   MemDC mono(2, 1, 1);
   SetPixel(mono.dc, 0, 0, 0);          // 0 bit
   SetPixel(mono.dc, 1, 0, 0xFFFFFF);   // 1 bit
@@ -85,7 +85,7 @@ TEST(GdiRaster, MonochromeToColourUsesTextAndBackground) {
   EXPECT_EQ(t.at(1, 0), 0x0000FFu);
 }
 
-TEST(GdiRaster, ColourToMonochromeMatchesSourceBackground) {
+TEST(gdi_Raster, ColourToMonochromeMatchesSourceBackground) {
   TestSurface t(3, 1);
   t.px = {0x00FF00, 0xFF0000, 0xFFFFFF};
   SetBkColor(t.dc, RGB(0, 255, 0));
@@ -96,7 +96,7 @@ TEST(GdiRaster, ColourToMonochromeMatchesSourceBackground) {
   EXPECT_EQ(GetPixel(mono.dc, 2, 0), 0u);  // white but not the background
 }
 
-TEST(GdiRaster, NewMemoryDcHasOneMonochromePixel) {
+TEST(gdi_Raster, NewMemoryDcHasOneMonochromePixel) {
   HDC dc = CreateCompatibleDC(0);
   HBITMAP bm = static_cast<HBITMAP>(SelectObject(dc, GetStockObject(WHITE_PEN)));
   (void)bm;
@@ -114,7 +114,7 @@ TEST(GdiRaster, NewMemoryDcHasOneMonochromePixel) {
   DeleteDC(dc);
 }
 
-TEST(GdiRaster, StretchDoublesAndMirrors) {
+TEST(gdi_Raster, StretchDoublesAndMirrors) {
   MemDC src(2, 2, 24);
   SetPixel(src.dc, 0, 0, RGB(255, 0, 0));
   SetPixel(src.dc, 1, 0, RGB(0, 255, 0));
@@ -145,7 +145,7 @@ TEST(GdiRaster, StretchDoublesAndMirrors) {
   EXPECT_EQ(GetPixel(one.dc, 0, 0), RGB(255, 255, 255));
 }
 
-TEST(GdiRaster, PatternBrushFollowsBrushOrigin) {
+TEST(gdi_Raster, PatternBrushFollowsBrushOrigin) {
   // An 8x8 monochrome pattern with one 0 bit at (0,0): drawn in the text colour.
   uint16_t rows[8] = {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
@@ -167,7 +167,7 @@ TEST(GdiRaster, PatternBrushFollowsBrushOrigin) {
   DeleteObject(bm);
 }
 
-TEST(GdiRaster, ScrollDcMovesPixelsAndReportsUncovered) {
+TEST(gdi_Raster, ScrollDcMovesPixelsAndReportsUncovered) {
   TestSurface t(10, 10);
   t.px[0] = 0x112233;
   HRGN upd = CreateRectRgn(0, 0, 0, 0);
@@ -187,7 +187,7 @@ TEST(GdiRaster, ScrollDcMovesPixelsAndReportsUncovered) {
   DeleteObject(upd);
 }
 
-TEST(GdiRaster, FloodFillStopsAtBorder) {
+TEST(gdi_Raster, FloodFillStopsAtBorder) {
   TestSurface t(10, 10);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   HGDIOBJ ob = SelectObject(t.dc, GetStockObject(NULL_BRUSH));
@@ -204,7 +204,7 @@ TEST(GdiRaster, FloodFillStopsAtBorder) {
   DeleteObject(red);
 }
 
-TEST(GdiRaster, FocusRectTwiceLeavesNothing) {
+TEST(gdi_Raster, FocusRectTwiceLeavesNothing) {
   TestSurface t(10, 10);
   RECT r{1, 1, 9, 9};
   DrawFocusRect(t.dc, &r);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(GdiRegion, CombineAnswersTypes) {
+TEST(gdi_Region, CombineAnswersTypes) {
   HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
   struct Case { int mode; int type; int area_probe_x, area_probe_y; bool in; };
   const Case cases[] = {
@@ -22,7 +22,7 @@ TEST(GdiRegion, CombineAnswersTypes) {
   for (HRGN r : {a, b, d, far}) EXPECT_TRUE(DeleteObject(r));
 }
 
-TEST(GdiRegion, PolygonFillModes) {
+TEST(gdi_Region, PolygonFillModes) {
   POINT star[5] = {{50, 0}, {80, 100}, {0, 35}, {100, 35}, {20, 100}};
   HRGN alt = CreatePolygonRgn(star, 5, ALTERNATE);
   HRGN wind = CreatePolygonRgn(star, 5, WINDING);
@@ -43,7 +43,7 @@ TEST(GdiRegion, PolygonFillModes) {
   for (HRGN r : {alt, wind, two}) DeleteObject(r);
 }
 
-TEST(GdiRegion, QueriesAndEdits) {
+TEST(gdi_Region, QueriesAndEdits) {
   HRGN r = CreateRectRgn(10, 20, 5, 0);  // corners in any order
   RECT box{};
   EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);

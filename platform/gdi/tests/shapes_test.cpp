@@ -17,7 +17,7 @@ struct Sel {
   }
 };
 
-TEST(GdiShapes, LinesWithPenStyles) {
+TEST(gdi_Shapes, LinesWithPenStyles) {
   TestSurface t(120, 90);
   const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL};
   for (int i = 0; i < 6; ++i) {
@@ -40,7 +40,7 @@ TEST(GdiShapes, LinesWithPenStyles) {
   EXPECT_TRUE(MatchesGolden(t, "lines"));
 }
 
-TEST(GdiShapes, LineLeavesOutItsLastPixel) {
+TEST(gdi_Shapes, LineLeavesOutItsLastPixel) {
   TestSurface t(10, 10);
   MoveTo(t.dc, 1, 1);
   LineTo(t.dc, 5, 1);
@@ -51,7 +51,7 @@ TEST(GdiShapes, LineLeavesOutItsLastPixel) {
   EXPECT_EQ(MoveTo(t.dc, 7, 8), MAKELONG(5, 1));
 }
 
-TEST(GdiShapes, RectangleEdgesWithAndWithoutPen) {
+TEST(gdi_Shapes, RectangleEdgesWithAndWithoutPen) {
   TestSurface t(12, 12);
   Sel b(t.dc, CreateSolidBrush(RGB(255, 0, 0)));
   Rectangle(t.dc, 1, 1, 6, 6);  // black frame 1..5, red inside 2..4
@@ -67,7 +67,7 @@ TEST(GdiShapes, RectangleEdgesWithAndWithoutPen) {
   SelectObject(t.dc, GetStockObject(BLACK_PEN));
 }
 
-TEST(GdiShapes, ShapesAndBrushes) {
+TEST(gdi_Shapes, ShapesAndBrushes) {
   TestSurface t(200, 150);
   {
     Sel b(t.dc, CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0)));
@@ -109,7 +109,7 @@ TEST(GdiShapes, ShapesAndBrushes) {
   EXPECT_TRUE(MatchesGolden(t, "shapes"));
 }
 
-TEST(GdiShapes, ClipToComplexRegion) {
+TEST(gdi_Shapes, ClipToComplexRegion) {
   TestSurface t(100, 80);
   HRGN a = CreateEllipticRgn(5, 5, 70, 75);
   HRGN b = CreateRectRgn(40, 20, 95, 60);
@@ -136,7 +136,7 @@ TEST(GdiShapes, ClipToComplexRegion) {
   for (HGDIOBJ o : {HGDIOBJ(a), HGDIOBJ(b), HGDIOBJ(c), HGDIOBJ(br), HGDIOBJ(red)}) DeleteObject(o);
 }
 
-TEST(GdiShapes, VisibleRegionLimitsEveryCall) {
+TEST(gdi_Shapes, VisibleRegionLimitsEveryCall) {
   std::vector<uint32_t> px(20 * 20, 0xFFFFFF);
   WinSurface s{px.data(), 20, 20, 20};
   HRGN vis = CreateRectRgn(5, 5, 15, 15);

@@ -42,7 +42,7 @@ const Metrics kMetrics[] = {
     {"Univers (WN)", -13, FW_NORMAL, "Arial", 15, 12, 3, 2, 0, 6, 14, 0x27, 70},
 };
 
-TEST(GdiText, MetricsOfMappedFaces) {
+TEST(gdi_Text, MetricsOfMappedFaces) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   for (const Metrics& m : kMetrics) {
     FontSel s(dc, m.height, m.weight, m.face);
@@ -75,7 +75,7 @@ TEST(GdiText, MetricsOfMappedFaces) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, PositiveHeightIsTheCell) {
+TEST(gdi_Text, PositiveHeightIsTheCell) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   for (int h : {10, 13, 16, 24, 40}) {
     FontSel s(dc, h, FW_NORMAL, "Arial");
@@ -93,7 +93,7 @@ TEST(GdiText, PositiveHeightIsTheCell) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, StockSystemFont) {
+TEST(gdi_Text, StockSystemFont) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
@@ -107,7 +107,7 @@ TEST(GdiText, StockSystemFont) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, CharacterExtraAndJustification) {
+TEST(gdi_Text, CharacterExtraAndJustification) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   FontSel s(dc, -13, FW_NORMAL, "Arial");
   DWORD base = GetTextExtent(dc, "a b c", 5);
@@ -121,7 +121,7 @@ TEST(GdiText, CharacterExtraAndJustification) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, AlignmentAndCurrentPosition) {
+TEST(gdi_Text, AlignmentAndCurrentPosition) {
   TestSurface t(200, 40);
   FontSel s(t.dc, -13, FW_NORMAL, "Arial");
   SetTextAlign(t.dc, TA_RIGHT | TA_BASELINE);
@@ -143,7 +143,7 @@ TEST(GdiText, AlignmentAndCurrentPosition) {
   EXPECT_EQ(GetCurrentPosition(t.dc), MAKELONG(static_cast<WORD>(10 + LOWORD(ext)), 5));
 }
 
-TEST(GdiText, ExtTextOutOpaqueClippedAndAdvances) {
+TEST(gdi_Text, ExtTextOutOpaqueClippedAndAdvances) {
   TestSurface t(60, 20);
   FontSel s(t.dc, -13, FW_NORMAL, "Arial");
   SetBkColor(t.dc, RGB(0, 0, 255));
@@ -159,7 +159,7 @@ TEST(GdiText, ExtTextOutOpaqueClippedAndAdvances) {
     for (int x = 26; x < 60; ++x) ASSERT_EQ(t.at(x, y), 0xFFFFFFu);
 }
 
-TEST(GdiText, DrawTextLayout) {
+TEST(gdi_Text, DrawTextLayout) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   FontSel s(dc, -13, FW_NORMAL, "Arial");
   DWORD e = GetTextExtent(dc, "Hello", 5);
@@ -181,7 +181,7 @@ TEST(GdiText, DrawTextLayout) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, Tabs) {
+TEST(gdi_Text, Tabs) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   FontSel s(dc, -13, FW_NORMAL, "Arial");
   int stops[2] = {50, 120};
@@ -193,7 +193,7 @@ TEST(GdiText, Tabs) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, EnumeratesFaces) {
+TEST(gdi_Text, EnumeratesFaces) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   std::vector<std::string> faces;
   EnumFonts(dc, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM d) {
@@ -220,7 +220,7 @@ TEST(GdiText, EnumeratesFaces) {
   DeleteDC(dc);
 }
 
-TEST(GdiText, PictureOfFacesSizesAndAngles) {
+TEST(gdi_Text, PictureOfFacesSizesAndAngles) {
   TestSurface t(220, 150);
   SetBkMode(t.dc, TRANSPARENT);
   {
