@@ -94,24 +94,58 @@ int UndoDeferCleanup(int16_t kind, const void* data, uint16_t n);
 void UndoCleanupSet(int16_t kind, UndoCleanupFn fn);
 
 // Command bracket and replay.
-void UndoBeginCommand();                 // host service 215
+// UndoBeginCommand: a command starts: the state becomes 3 (unless undo is
+// off) and the view is kept; the previous command's entries stay until the
+// new command records its first entry. Host service 215.
+void UndoBeginCommand();
+// UndoMarkCommandStart: the rollback mark := the current head; the view is
+// kept for a rollback.
 void UndoMarkCommandStart();
-void* UndoJournalHead();                 // host service 885
-int UndoRollbackTo(void* mark);          // host service 886; answers the stop value
+// UndoJournalHead: the current head as a mark (null: empty), after
+// discarding the previous command's entries when the state is 3 and no
+// background task runs. Host service 885.
+void* UndoJournalHead();
+// UndoRollbackTo: replays entries newest first until the head is the mark;
+// nothing is recorded meanwhile. Answers the stop value (0 when it ran to the
+// mark). Host service 886.
+int UndoRollbackTo(void* mark);
+// UndoRestoreView: rolls back to the rollback mark and puts the view back
+// (a command that fails after recording). Answers the stop value.
 int UndoRestoreView();
-int UndoPerform();                       // 0, the stop value, 9491, 9449 or a hook's message
-void UndoRevertLast();                   // host service 903
+// UndoPerform: the Undo command: replays the whole journal. 0, the stop
+// value, 9491 (off, idle or nothing to undo), 9449 (an add-in answered
+// event 7 with 1; the journal is discarded) or a hook's message.
+int UndoPerform();
+// UndoRevertLast: removes the newest entry without replaying it (a deferred
+// entry only leaves the deferred list). Host service 903.
+void UndoRevertLast();
+// UndoSetStopMark: a non-zero value ends a running replay before its next
+// entry.
 void UndoSetStopMark(uint16_t value);
-int UndoReplaying();                     // host service 386
+// UndoReplaying: 1 while entries are replayed. Host service 386.
+int UndoReplaying();
 
 // State and discarding.
-uint16_t UndoState();                    // host service 899
-int UndoIsEnabled();                     // host service 859
-int UndoRecording();                     // host service 245
-int UndoEnable();                        // host service 861: 0 or 9448
-void UndoClear(uint16_t state);          // host service 904
-void UndoClearIfOn(uint16_t flag);       // host service 253
-void UndoDiscardKeepState();             // host service 390
+// UndoState: 0 off, 1 idle, 2 recording, 3 a command began while the
+// previous command's entries are held. Host service 899.
+uint16_t UndoState();
+// UndoIsEnabled: 1 when the state is not 0. Host service 859.
+int UndoIsEnabled();
+// UndoRecording: 1 in states 2 and 3. Host service 245.
+int UndoRecording();
+// UndoEnable: a state below 2 becomes 2; 0, or 9448 while a container file
+// operation is open. Host service 861.
+int UndoEnable();
+// UndoClear: discards the journal (running its deferred frees and
+// clean-ups, mode indicator cleared meanwhile) and sets the state. Host
+// service 904.
+void UndoClear(uint16_t state);
+// UndoClearIfOn: in states 2 and 3, discards the journal and sets state 1.
+// Host service 253.
+void UndoClearIfOn(uint16_t flag);
+// UndoDiscardKeepState: discards the journal, keeping the state. Host
+// service 390.
+void UndoDiscardKeepState();
 // UndoTypeHandlerSet: registers the replay routine of a kind (0-105); answers
 // 0, or 1 for a kind outside the table. Host service 887.
 int UndoTypeHandlerSet(int kind, UndoReplayFn fn);
