@@ -119,6 +119,11 @@ uint16_t PoolSegmentCount(uint16_t id);
 int PoolCount();
 int PoolTableCapacity();
 
+// PoolVerify: walks every segment of the pool and checks blocks, boundary
+// tags, the size order of the free lists and the byte counts; 0 when all
+// hold, else a nonzero code of the first fault. For tests and debugging.
+int PoolVerify(uint16_t id);
+
 // FarPtr translation: PoolFarOf of a pointer into a segment (null gives 0;
 // a pointer outside every segment aborts); PoolNear of a FarPtr (0 gives
 // null).

@@ -34,14 +34,23 @@ struct SegDesc {
   uint16_t largest;   // size of the head of the free list, 0 when none
   uint16_t size;
   uint16_t used;
+  uint16_t tail;      // last block of the free list, 0 when none
 };
 
-// Block starts of a segment, one bit per even offset. The pool keeps it
-// beside the segment so that a free with a wrong size or pointer is caught
-// before it touches the segment.
+// What the pool keeps beside each segment, outside its layout:
+// - the block starts, one bit per even offset, so that a free with a wrong
+//   size or pointer is caught before it touches the segment;
+// - for free blocks up to 2,048 bytes, the first block of each size in the
+//   free list and a bitmap of the sizes present, so that a freed block finds
+//   its place in the size-ordered list without walking it.
 constexpr int kStartWords = (kPoolSegmentMax / 2 + 63) / 64;
-struct StartMap {
-  uint64_t w[kStartWords];
+constexpr uint16_t kIndexedMax = 2048;
+constexpr int kClasses = kIndexedMax / 2 + 1;
+constexpr int kClassWords = (kClasses + 63) / 64;
+struct SegAux {
+  uint64_t starts[kStartWords];
+  uint16_t first[kClasses];
+  uint64_t present[kClassWords];
 };
 
 struct SegIndexEntry {
@@ -68,7 +77,7 @@ struct MemState {
   // that inserting never allocates.
   SegIndexEntry* index = nullptr;
   int indexCount = 0;
-  StartMap** starts = nullptr;   // by segment number
+  SegAux** aux = nullptr;   // by segment number
   bool reserveReleased = false;
   bool reserveAllow = false;
   LowMemNode* lmHead = nullptr;
@@ -98,22 +107,28 @@ inline uint16_t Rd(const uint8_t* b, uint32_t off) {
 inline void Wr(uint8_t* b, uint32_t off, uint16_t v) { std::memcpy(b + off, &v, 2); }
 
 inline void StartSet(uint16_t seg, uint32_t off) {
-  g.starts[seg]->w[off / 128] |= uint64_t{1} << ((off / 2) % 64);
+  g.aux[seg]->starts[off / 128] |= uint64_t{1} << ((off / 2) % 64);
 }
 inline void StartClear(uint16_t seg, uint32_t off) {
-  g.starts[seg]->w[off / 128] &= ~(uint64_t{1} << ((off / 2) % 64));
+  g.aux[seg]->starts[off / 128] &= ~(uint64_t{1} << ((off / 2) % 64));
 }
 inline bool StartIs(uint16_t seg, uint32_t off) {
-  return (g.starts[seg]->w[off / 128] >> ((off / 2) % 64)) & 1;
+  return (g.aux[seg]->starts[off / 128] >> ((off / 2) % 64)) & 1;
 }
 // True when a block starts strictly between a and b (even offsets).
 bool StartBetween(uint16_t seg, uint32_t a, uint32_t b) {
-  for (uint32_t off = a + 2; off < b; off += 2) {
-    if ((off / 2) % 64 == 0 && off + 128 <= b && g.starts[seg]->w[off / 128] == 0) {
-      off += 126;
-      continue;
+  uint32_t lo = a / 2 + 1, hi = b / 2;   // bit indices [lo, hi)
+  if (lo >= hi) return false;
+  const uint64_t* w = g.aux[seg]->starts;
+  uint32_t wl = lo / 64, wh = (hi - 1) / 64;
+  for (uint32_t i = wl; i <= wh; ++i) {
+    uint64_t m = w[i];
+    if (i == wl) m &= ~uint64_t{0} << (lo % 64);
+    if (i == wh) {
+      uint32_t top = (hi - 1) % 64;
+      m &= top == 63 ? ~uint64_t{0} : ((uint64_t{1} << (top + 1)) - 1);
     }
-    if (StartIs(seg, off)) return true;
+    if (m != 0) return true;
   }
   return false;
 }
@@ -163,23 +178,64 @@ void IndexRemove(uint16_t seg) {
   }
 }
 
-// Free list of a segment, kept in descending order of size.
-void FreeUnlink(uint8_t* b, uint16_t o) {
-  uint16_t next = Rd(b, o + 4), prev = Rd(b, o + 6);
-  if (prev != 0) Wr(b, prev + 4, next); else Wr(b, 4, next);
-  if (next != 0) Wr(b, next + 6, prev);
+// Highest set bit below index c, or -1.
+int HighestBelow(const uint64_t* bits, int c) {
+  int i = c - 1;
+  if (i < 0) return -1;
+  int w = i / 64;
+  int bit = i % 64;
+  uint64_t m = bits[w] & (bit == 63 ? ~uint64_t{0} : ((uint64_t{1} << (bit + 1)) - 1));
+  for (;;) {
+    if (m != 0) return w * 64 + 63 - __builtin_clzll(m);
+    if (--w < 0) return -1;
+    m = bits[w];
+  }
 }
 
-void FreeInsert(uint8_t* b, uint16_t o, uint16_t size) {
-  uint16_t prev = 0, p = Rd(b, 4);
-  while (p != 0 && Rd(b, p + 2) > size) {
-    prev = p;
-    p = Rd(b, p + 4);
+// Free list of a segment, kept in descending order of size, a new block
+// before the blocks of its own size. The segment layout keeps only the
+// head; the descriptor keeps the tail.
+void FreeUnlink(uint16_t seg, uint16_t o) {
+  SegDesc& s = g.segs[seg];
+  uint8_t* b = s.base;
+  uint16_t next = Rd(b, o + 4), prev = Rd(b, o + 6);
+  uint16_t size = Rd(b, o + 2);
+  if (size <= kIndexedMax) {
+    SegAux& a = *g.aux[seg];
+    int c = size / 2;
+    if (a.first[c] == o) {
+      a.first[c] = (next != 0 && Rd(b, next + 2) == size) ? next : 0;
+      if (a.first[c] == 0) a.present[c / 64] &= ~(uint64_t{1} << (c % 64));
+    }
   }
-  Wr(b, o + 4, p);
+  if (prev != 0) Wr(b, prev + 4, next); else Wr(b, 4, next);
+  if (next != 0) Wr(b, next + 6, prev); else s.tail = prev;
+}
+
+void FreeInsert(uint16_t seg, uint16_t o, uint16_t size) {
+  SegDesc& s = g.segs[seg];
+  uint8_t* b = s.base;
+  uint16_t next;   // the first block not larger than this one
+  if (size <= kIndexedMax) {
+    SegAux& a = *g.aux[seg];
+    int c = size / 2;
+    if (a.first[c] != 0) {
+      next = a.first[c];
+    } else {
+      int lower = HighestBelow(a.present, c);
+      next = lower >= 0 ? a.first[lower] : 0;
+    }
+    a.first[c] = o;
+    a.present[c / 64] |= uint64_t{1} << (c % 64);
+  } else {
+    next = Rd(b, 4);
+    while (next != 0 && Rd(b, next + 2) > size) next = Rd(b, next + 4);
+  }
+  uint16_t prev = next != 0 ? Rd(b, next + 6) : s.tail;
+  Wr(b, o + 4, next);
   Wr(b, o + 6, prev);
   if (prev != 0) Wr(b, prev + 4, o); else Wr(b, 4, o);
-  if (p != 0) Wr(b, p + 6, o);
+  if (next != 0) Wr(b, next + 6, o); else s.tail = o;
 }
 
 // Writes the free block's header and boundary tag (bit 7 clear: a free
@@ -249,7 +305,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
     GlobalFree(h);
     return false;
   }
-  auto* map = static_cast<StartMap*>(std::calloc(1, sizeof(StartMap)));
+  auto* map = static_cast<SegAux*>(std::calloc(1, sizeof(SegAux)));
   int seg = map != nullptr ? TakeSegDesc() : -1;
   if (seg < 0 || !SegListAppend(d, int16_t(seg))) {
     std::free(map);
@@ -258,14 +314,14 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
     return false;
   }
   SegDesc& s = g.segs[seg];
-  s = {h, base, id, uint16_t(bytes - kPoolSegmentHeader), uint16_t(bytes), 0};
-  g.starts[seg] = map;
+  s = {h, base, id, 0, uint16_t(bytes), 0, 0};
+  g.aux[seg] = map;
   Wr(base, 0, id);
   Wr(base, 2, uint16_t(seg));
-  Wr(base, 4, kPoolSegmentHeader);
+  Wr(base, 4, 0);
   FreeWrite(base, kPoolSegmentHeader, uint16_t(bytes - kPoolSegmentHeader));
-  Wr(base, kPoolSegmentHeader + 4, 0);
-  Wr(base, kPoolSegmentHeader + 6, 0);
+  FreeInsert(uint16_t(seg), kPoolSegmentHeader, uint16_t(bytes - kPoolSegmentHeader));
+  UpdateLargest(s);
   StartSet(uint16_t(seg), kPoolSegmentHeader);
   IndexInsert(uint16_t(seg));
   return true;
@@ -289,7 +345,7 @@ bool GrowNewest(PoolDesc* d, uint32_t gsz) {
   uint16_t o = oldEnd, size = uint16_t(added);
   for (uint16_t p = Rd(b, 4); p != 0; p = Rd(b, p + 4)) {
     if (p + Rd(b, p + 2) == oldEnd) {
-      FreeUnlink(b, p);
+      FreeUnlink(seg, p);
       o = p;
       size = uint16_t(Rd(b, p + 2) + added);
       break;
@@ -298,7 +354,7 @@ bool GrowNewest(PoolDesc* d, uint32_t gsz) {
   s.size = uint16_t(newSize);
   if (o == oldEnd) StartSet(seg, o);
   FreeWrite(b, o, size);
-  FreeInsert(b, o, size);
+  FreeInsert(seg, o, size);
   UpdateLargest(s);
   return true;
 }
@@ -316,8 +372,8 @@ void ReleaseSegment(PoolDesc* d, uint16_t seg) {
   GlobalUnlock(s.handle);
   GlobalFree(s.handle);
   s = {};
-  std::free(g.starts[seg]);
-  g.starts[seg] = nullptr;
+  std::free(g.aux[seg]);
+  g.aux[seg] = nullptr;
 }
 
 bool ReleaseReserve() {
@@ -336,12 +392,12 @@ void* Carve(PoolDesc* d, uint16_t seg, uint32_t gsz, uint32_t header, uint8_t ta
   uint16_t o = Rd(b, 4);
   uint16_t size = Rd(b, o + 2);
   uint8_t prevFree = b[o] & 0x80;
-  FreeUnlink(b, o);
+  FreeUnlink(seg, o);
   if (size >= gsz + kPoolMinBlock) {
     uint16_t rest = uint16_t(o + gsz);
     uint16_t restSize = uint16_t(size - gsz);
     FreeWrite(b, rest, restSize);
-    FreeInsert(b, rest, restSize);
+    FreeInsert(seg, rest, restSize);
     StartSet(seg, rest);
     size = uint16_t(gsz);
   } else if (o + size < s.size) {
@@ -393,7 +449,7 @@ void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   uint32_t end = uint32_t(o) + size;
   if (end < s.size && (b[end] & 1)) {
     uint16_t nsz = Rd(b, end + 2);
-    FreeUnlink(b, uint16_t(end));
+    FreeUnlink(seg, uint16_t(end));
     StartClear(seg, end);
     size = uint16_t(size + nsz);
   }
@@ -403,7 +459,7 @@ void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
     POOL_CHECK(psz >= kPoolMinBlock && p >= kPoolSegmentHeader && b[p] == 1 && b[p + 1] == kFreeBlockMark &&
                    Rd(b, p + 2) == psz,
                "boundary tag of the free block before a freed block is damaged", b + o);
-    FreeUnlink(b, p);
+    FreeUnlink(seg, p);
     StartClear(seg, o);
     o = p;
     size = uint16_t(size + psz);
@@ -411,7 +467,7 @@ void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   FreeWrite(b, o, size);
   end = uint32_t(o) + size;
   if (end < s.size) b[end] |= 0x80;
-  FreeInsert(b, o, size);
+  FreeInsert(seg, o, size);
   UpdateLargest(s);
   if (s.largest == s.size - kPoolSegmentHeader) {
     PoolDesc* d = DescOf(s.poolId);
@@ -468,8 +524,8 @@ int MemoryInit() {
   if (g.poolTableHandle != 0) g.pools = static_cast<PoolDesc*>(GlobalLock(g.poolTableHandle));
   if (g.segTableHandle != 0) g.segs = static_cast<SegDesc*>(GlobalLock(g.segTableHandle));
   g.index = static_cast<SegIndexEntry*>(std::calloc(kSegTableMax, sizeof(SegIndexEntry)));
-  g.starts = static_cast<StartMap**>(std::calloc(kSegTableMax, sizeof(StartMap*)));
-  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.starts == nullptr) {
+  g.aux = static_cast<SegAux**>(std::calloc(kSegTableMax, sizeof(SegAux*)));
+  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr) {
     g.up = true;
     PoolsTeardown();
     return kOutOfMemory;
@@ -501,7 +557,7 @@ void PoolsTeardown() {
     GlobalFree(g.segTableHandle);
   }
   std::free(g.index);
-  std::free(g.starts);
+  std::free(g.aux);
   g = MemState{};
 }
 
@@ -652,6 +708,67 @@ int PoolCount() {
 }
 
 int PoolTableCapacity() { return g.poolCap; }
+
+int PoolVerify(uint16_t id) {
+  PoolDesc* d = DescOf(id);
+  if (d == nullptr) return 1;
+  bool smallHeader = d->flags & kPoolHasSmallHeader;
+  for (int i = 0; i < d->segCount; ++i) {
+    uint16_t seg = uint16_t(d->segList[i]);
+    const SegDesc& s = g.segs[seg];
+    const SegAux& a = *g.aux[seg];
+    const uint8_t* b = s.base;
+    if (Rd(b, 0) != id || Rd(b, 2) != seg) return 2;
+    // Walk the blocks.
+    uint32_t o = kPoolSegmentHeader, used = 0, freeBlocks = 0;
+    bool prevFree = false;
+    while (o < s.size) {
+      if (!StartIs(seg, o)) return 3;
+      bool isFree = b[o] & 1;
+      if (bool(b[o] & 0x80) != prevFree) return 4;
+      uint32_t size;
+      if (isFree) {
+        if (prevFree || b[o + 1] != kFreeBlockMark) return 5;
+        size = Rd(b, o + 2);
+        if (size < kPoolMinBlock || size % 2 || o + size > s.size || Rd(b, o + size - 2) != size) return 6;
+        ++freeBlocks;
+      } else if (smallHeader) {
+        // The size is not stored: the next block start tells it.
+        size = 2;
+        while (o + size < s.size && !StartIs(seg, o + size)) size += 2;
+        if (size < kPoolMinBlock || ((b[o] >> 1) & 0x3F) >= kPoolMinBlock) return 7;
+        used += size;
+      } else {
+        size = Rd(b, o + 2);
+        if (size < kPoolMinBlock || size % 2 || o + size > s.size) return 7;
+        used += size;
+      }
+      for (uint32_t k = o + 2; k < o + size; k += 2)
+        if (StartIs(seg, k)) return 8;
+      prevFree = isFree;
+      o += size;
+    }
+    if (o != s.size || used != s.used) return 9;
+    // Walk the free list.
+    uint16_t prev = 0, last = 0;
+    uint32_t n = 0, lastSize = 0xFFFFFFFF;
+    for (uint16_t f = Rd(b, 4); f != 0; f = Rd(b, f + 4)) {
+      if (++n > freeBlocks || !(b[f] & 1) || Rd(b, f + 6) != prev) return 10;
+      uint16_t size = Rd(b, f + 2);
+      if (size > lastSize) return 11;
+      if (size <= kIndexedMax && size != lastSize && a.first[size / 2] != f) return 12;
+      lastSize = size;
+      prev = f;
+      last = f;
+    }
+    if (n != freeBlocks || last != s.tail) return 13;
+    uint16_t head = Rd(b, 4);
+    if (s.largest != (head != 0 ? Rd(b, head + 2) : 0)) return 14;
+    for (int c = 0; c < kClasses; ++c)
+      if (bool((a.present[c / 64] >> (c % 64)) & 1) != (a.first[c] != 0)) return 15;
+  }
+  return 0;
+}
 
 FarPtr PoolFarOf(const void* p) {
   if (p == nullptr) return 0;

@@ -106,7 +106,10 @@ TEST_F(Pool, ThreeFreeNeighboursCoalesceInAnyOrder) {
     auto b = FillSegment(pool, {40, 60, 80});
     ASSERT_EQ(PoolSegmentCount(pool), 1);
     const uint16_t sizes[3] = {38, 58, 78};
-    for (int i : order) PoolFree(sizes[i], b[i]);
+    for (int i : order) {
+      PoolFree(sizes[i], b[i]);
+      ASSERT_EQ(PoolVerify(pool), 0);
+    }
     // One free block of 180 bytes at the first block's place.
     void* p = PoolAlloc(pool, 178, 3);
     EXPECT_EQ(p, b[0]) << order[0] << order[1] << order[2];
@@ -322,6 +325,10 @@ TEST_F(Pool, RandomMixAgreesWithModel) {
       if (l.small) PoolFree(l.size, l.p); else BlockFree(l.p);
       live[i] = live.back();
       live.pop_back();
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(PoolVerify(pool), 0) << step;
+      ASSERT_EQ(PoolVerify(big), 0) << step;
     }
   }
   for (const Live& l : live) {
