@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(Utf8ToWinAnsi(WinAnsiToUtf8(text)) == text);
       char small[7];
       size_t n = Utf8ToWinAnsi(text.data(), text.size(), small, sizeof small);
-      Check(strlen(small) == (n < sizeof small ? n : strlen(small)) && strlen(small) < sizeof small);
+      Check(memchr(small, 0, sizeof small) != nullptr && (n >= sizeof small || small[n] == '\0'));
       n = WinAnsiToUtf8(text.data(), text.size(), small, sizeof small);
-      Check(strlen(small) < sizeof small);
+      Check(memchr(small, 0, sizeof small) != nullptr && (n >= sizeof small || small[n] == '\0'));
       break;
     }
     case 1: {
