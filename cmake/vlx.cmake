@@ -23,6 +23,7 @@ function(vlx_add_gtest)
     WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${T_NAME} ${T_ENV})
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${T_NAME}."
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME})
 endfunction()

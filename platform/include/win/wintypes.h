@@ -137,11 +137,11 @@ constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
-constexpr const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }
+inline const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }
 // A resource name below 0x10000 is a number, as in Windows.
 inline bool IS_INTRESOURCE(const char* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 inline WORD RESOURCE_ID(const char* p) { return static_cast<WORD>(reinterpret_cast<uintptr_t>(p)); }
-constexpr const char* MAKEINTATOM(ATOM a) { return MAKEINTRESOURCE(a); }
+inline const char* MAKEINTATOM(ATOM a) { return MAKEINTRESOURCE(a); }
 
 // Exports of the layer's shared objects.
 #define WINLAYER_API extern "C" __attribute__((visibility("default")))
