@@ -799,7 +799,15 @@ class MenuLoop {
     SendMessage(owner_, WM_INITMENU, levels_.empty() ? bar_ : levels_[0].menu, 0);
     if (levels_.empty()) levels_.push_back({bar_, 0, -1});
     if (firstSel >= 0) Select(0, firstSel);
-    if (openFirst) OpenSub();
+    if (openFirst) {
+      // A mnemonic of a bar item without a popup chooses it at once.
+      Menu* bm = M(levels_[0].menu);
+      if (bm && firstSel >= 0 && static_cast<size_t>(firstSel) < bm->items.size() &&
+          !(bm->items[firstSel].flags & MF_POPUP))
+        Execute(0);
+      else
+        OpenSub();
+    }
     if (mouse) MouseAt(pt, true);
     bool idleSent = false;
     for (int guard = 0; guard < 1000000 && !done_; ++guard) {
@@ -823,7 +831,10 @@ class MenuLoop {
       if (CallMsgFilter(&m, MSGF_MENU)) continue;
       switch (m.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: Key(static_cast<BYTE>(m.wParam)); break;
+        case WM_SYSKEYDOWN:
+          TranslateMessage(&m);  // mnemonics arrive as the characters that follow
+          Key(static_cast<BYTE>(m.wParam));
+          break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
           break;
