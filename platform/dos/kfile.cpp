@@ -130,8 +130,10 @@ WINLAYER_API HFILE _lopen(LPCSTR path, int mode) {
 }
 
 WINLAYER_API HFILE _lcreat(LPCSTR path, int attr) {
+  // _lcreat numbers its attributes 0 to 3; they are not DOS attribute bits.
+  static constexpr WORD kAttr[4] = {0, DOS_ATTR_READONLY, DOS_ATTR_HIDDEN, DOS_ATTR_SYSTEM};
   WORD h = 0;
-  if (DosCreateFile(path, static_cast<WORD>(attr & 0x07), &h)) return HFILE_ERROR;
+  if (DosCreateFile(path, attr >= 0 && attr <= 3 ? kAttr[attr] : 0, &h)) return HFILE_ERROR;
   return h;
 }
 

@@ -142,6 +142,18 @@ TEST(DosKernelFiles, LowLevelRoutines) {
   ASSERT_NE(h, HFILE_ERROR);
   _lclose(h);
   EXPECT_EQ(_lopen(t.Dos("RO.TXT").c_str(), OF_WRITE), HFILE_ERROR);
+  struct Attr { int given; WORD dos; } attrs[] = {
+      {0, DOS_ATTR_ARCHIVE}, {1, DOS_ATTR_READONLY | DOS_ATTR_ARCHIVE},
+      {2, DOS_ATTR_HIDDEN | DOS_ATTR_ARCHIVE}, {3, DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE}};
+  for (const auto& a : attrs) {
+    std::string p = t.Dos("ATTR" + std::to_string(a.given) + ".TXT");
+    h = _lcreat(p.c_str(), a.given);
+    ASSERT_NE(h, HFILE_ERROR);
+    _lclose(h);
+    WORD got = 0;
+    ASSERT_EQ(DosGetFileAttributes(p.c_str(), &got), 0);
+    EXPECT_EQ(got, a.dos) << a.given;
+  }
 }
 
 TEST(DosKernelFiles, TempFilesAndDrives) {
