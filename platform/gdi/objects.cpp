@@ -180,7 +180,7 @@ WINLAYER_API HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   b->lb = *lb;
   switch (lb->lbStyle) {
     case BS_SOLID:
-      b->pat.fill(lb->lbColor);
+      b->pat.fill(COLORREF{lb->lbColor});
       break;
     case BS_NULL:
       break;

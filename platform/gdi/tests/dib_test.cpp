@@ -159,9 +159,9 @@ TEST(gdi_Dib, DibCallsOnBitmapsAndDevices) {
   info->bmiHeader.biSize = 40;
   info->bmiHeader.biBitCount = 0;
   EXPECT_EQ(GetDIBits(0, bm, 0, 5, nullptr, info, DIB_RGB_COLORS), 5);  // completes the header
-  EXPECT_EQ(info->bmiHeader.biWidth, 13);
-  EXPECT_EQ(info->bmiHeader.biBitCount, 24);
-  EXPECT_EQ(info->bmiHeader.biSizeImage, 40u * 5u);
+  EXPECT_EQ(+info->bmiHeader.biWidth, 13);
+  EXPECT_EQ(+info->bmiHeader.biBitCount, 24);
+  EXPECT_EQ(+info->bmiHeader.biSizeImage, 40u * 5u);
   std::vector<uint8_t> bits(info->bmiHeader.biSizeImage);
   EXPECT_EQ(GetDIBits(0, bm, 0, 5, bits.data(), info, DIB_RGB_COLORS), 5);
   HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);

@@ -133,10 +133,10 @@ TEST(gdi_Mapping, StockObjectsStay) {
   EXPECT_EQ(GetStockObject(9), 0);
   LOGBRUSH lb{};
   EXPECT_EQ(GetObject(GetStockObject(LTGRAY_BRUSH), sizeof lb, &lb), 8);
-  EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
+  EXPECT_EQ(+lb.lbColor, RGB(192, 192, 192));
   LOGPEN lp{};
   EXPECT_EQ(GetObject(GetStockObject(NULL_PEN), sizeof lp, &lp), 10);
-  EXPECT_EQ(lp.lopnStyle, PS_NULL);
+  EXPECT_EQ(+lp.lopnStyle, PS_NULL);
   LOGFONT lf{};
   EXPECT_EQ(GetObject(GetStockObject(SYSTEM_FONT), sizeof lf, &lf), 50);
   WORD n = 0;
@@ -162,10 +162,12 @@ TEST(gdi_Mapping, PalettesOnATrueColourScreen) {
   EXPECT_EQ(GetNearestColor(dc, PALETTERGB(1, 2, 3)), RGB(1, 2, 3));
   EXPECT_EQ(GetNearestPaletteIndex(pal, RGB(250, 10, 0)), 0);
   PALETTEENTRY anim{1, 1, 1, PC_RESERVED};
-  AnimatePalette(pal, 0, 2, &anim);  // only the reserved entry changes... of the first one given
+  AnimatePalette(pal, 0, 1, &anim);  // not reserved: unchanged
+  AnimatePalette(pal, 1, 1, &anim);  // reserved: animated
   PALETTEENTRY got[3];
   EXPECT_EQ(GetPaletteEntries(pal, 0, 3, got), 3);
   EXPECT_EQ(got[0].peRed, 255);
+  EXPECT_EQ(got[1].peGreen, 1);
   EXPECT_TRUE(ResizePalette(pal, 5));
   EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 5);
   EXPECT_FALSE(DeleteObject(pal));  // selected

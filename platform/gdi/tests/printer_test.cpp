@@ -124,7 +124,7 @@ TEST_F(gdi_Printer, DriverReceivesDeviceCoordinates) {
   HGDIOBJ of = SelectObject(dc, f);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 42);
+  EXPECT_EQ(+tm.tmHeight - tm.tmInternalLeading, 42);
   SetTextColor(dc, RGB(255, 0, 0));
   TextOut(dc, 30, 40, "Total", 5);
   DWORD ext = GetTextExtent(dc, "Total", 5);

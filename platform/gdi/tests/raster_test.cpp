@@ -105,8 +105,8 @@ TEST(gdi_Raster, NewMemoryDcHasOneMonochromePixel) {
   HBITMAP first = static_cast<HBITMAP>(SelectObject(dc, mine));
   BITMAP info{};
   ASSERT_EQ(GetObject(first, sizeof info, &info), static_cast<int>(sizeof info));
-  EXPECT_EQ(info.bmWidth, 1);
-  EXPECT_EQ(info.bmBitsPixel, 1);
+  EXPECT_EQ(+info.bmWidth, 1);
+  EXPECT_EQ(+info.bmBitsPixel, 1);
   EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
   EXPECT_FALSE(DeleteObject(mine));  // still selected
   SelectObject(dc, first);

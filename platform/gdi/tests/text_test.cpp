@@ -48,17 +48,17 @@ TEST(gdi_Text, MetricsOfMappedFaces) {
     FontSel s(dc, m.height, m.weight, m.face);
     TEXTMETRIC tm{};
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
-    EXPECT_EQ(tm.tmHeight, m.tmHeight) << m.face;
-    EXPECT_EQ(tm.tmAscent, m.tmAscent) << m.face;
-    EXPECT_EQ(tm.tmDescent, m.tmDescent) << m.face;
-    EXPECT_EQ(tm.tmInternalLeading, m.tmInternal) << m.face;
-    EXPECT_EQ(tm.tmExternalLeading, m.tmExternal) << m.face;
-    EXPECT_EQ(tm.tmAveCharWidth, m.tmAve) << m.face;
-    EXPECT_EQ(tm.tmMaxCharWidth, m.tmMax) << m.face;
-    EXPECT_EQ(tm.tmWeight, m.weight) << m.face;
-    EXPECT_EQ(tm.tmPitchAndFamily, m.pitch_family) << m.face;
-    EXPECT_EQ(tm.tmOverhang, 0);
-    EXPECT_EQ(tm.tmDigitizedAspectX, 96);
+    EXPECT_EQ(+tm.tmHeight, m.tmHeight) << m.face;
+    EXPECT_EQ(+tm.tmAscent, m.tmAscent) << m.face;
+    EXPECT_EQ(+tm.tmDescent, m.tmDescent) << m.face;
+    EXPECT_EQ(+tm.tmInternalLeading, m.tmInternal) << m.face;
+    EXPECT_EQ(+tm.tmExternalLeading, m.tmExternal) << m.face;
+    EXPECT_EQ(+tm.tmAveCharWidth, m.tmAve) << m.face;
+    EXPECT_EQ(+tm.tmMaxCharWidth, m.tmMax) << m.face;
+    EXPECT_EQ(+tm.tmWeight, m.weight) << m.face;
+    EXPECT_EQ(+tm.tmPitchAndFamily, m.pitch_family) << m.face;
+    EXPECT_EQ(+tm.tmOverhang, 0);
+    EXPECT_EQ(+tm.tmDigitizedAspectX, 96);
     char face[LF_FACESIZE];
     EXPECT_EQ(GetTextFace(dc, sizeof face, face), static_cast<int>(strlen(m.shown)));
     EXPECT_STREQ(face, m.shown);
@@ -81,14 +81,14 @@ TEST(gdi_Text, PositiveHeightIsTheCell) {
     FontSel s(dc, h, FW_NORMAL, "Arial");
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
-    EXPECT_NEAR(tm.tmHeight, h, 1) << h;
-    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_NEAR(+tm.tmHeight, h, 1) << h;
+    EXPECT_EQ(+tm.tmHeight, tm.tmAscent + tm.tmDescent);
   }
   {
     FontSel s(dc, -16, FW_NORMAL, "Arial");
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
-    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);  // negative: the character height
+    EXPECT_EQ(+tm.tmHeight - tm.tmInternalLeading, 16);  // negative: the character height
   }
   DeleteDC(dc);
 }
@@ -97,12 +97,12 @@ TEST(gdi_Text, StockSystemFont) {
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  EXPECT_EQ(tm.tmHeight, 16);
-  EXPECT_EQ(tm.tmAveCharWidth, 7);
-  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_EQ(+tm.tmHeight, 16);
+  EXPECT_EQ(+tm.tmAveCharWidth, 7);
+  EXPECT_EQ(+tm.tmWeight, FW_BOLD);
   SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
   GetTextMetrics(dc, &tm);
-  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // clear bit: fixed pitch
+  EXPECT_EQ(+tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // clear bit: fixed pitch
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteDC(dc);
 }
@@ -205,7 +205,7 @@ TEST(gdi_Text, EnumeratesFaces) {
   int styles = 0;
   EnumFontFamilies(dc, "Courier New", [](const LOGFONT*, const TEXTMETRIC* tm, int type, LPARAM d) {
     EXPECT_EQ(type, TRUETYPE_FONTTYPE);
-    EXPECT_GT(tm->tmHeight, 0);
+    EXPECT_GT(+tm->tmHeight, 0);
     ++*reinterpret_cast<int*>(d);
     return 1;
   }, reinterpret_cast<LPARAM>(&styles));
