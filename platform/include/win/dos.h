@@ -406,7 +406,8 @@ using LPOFSTRUCT = OFSTRUCT*;
 // (it is closed again); 0 for OF_PARSE; 1 for OF_DELETE; HFILE_ERROR on
 // failure. OF_REOPEN takes the name from `of`; OF_SEARCH looks for a bare
 // name in the program directory, then the Windows directory, then the
-// current directory; OF_PROMPT and OF_CANCEL are ignored (no prompts).
+// current directory; OF_PROMPT and OF_CANCEL are ignored (no prompts), and
+// so is OF_VERIFY (the value of OF_SEARCH) with OF_REOPEN.
 WINLAYER_API HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
 // _lopen: opens an existing file with OF_READ/WRITE/READWRITE and share bits;
 // HFILE_ERROR on failure.
