@@ -32,6 +32,9 @@ constexpr uint8_t kTagArenaChunk = 48;
 constexpr uint8_t kTagHookErrors = 3;
 constexpr uint8_t kTagSetupText = 36;
 
+// Pool blocks are 2-byte aligned: records with wider fields kept in them
+// must be packed (or read with memcpy).
+
 // MemAlloc: a general-pool block (tag 61), not zero-filled; null when memory
 // is out. The caller frees it with MemFree and its size. Host service 921.
 void* MemAlloc(uint16_t size);
@@ -81,11 +84,14 @@ void* SlotGetFrom9(uint16_t k);
 uint32_t MakeLong(uint16_t high, uint16_t low);
 
 // Doubly linked lists whose nodes start with a next and a previous pointer;
-// the owner keeps the head and tail.
+// the owner keeps the head and tail. Packed, since nodes often live in pool
+// blocks, which are only 2-byte aligned.
+#pragma pack(push, 1)
 struct ListNode {
   ListNode* next;
   ListNode* prev;
 };
+#pragma pack(pop)
 // ListInsert: position 0 before the head, -1 after the tail, p > 0 before
 // the node at index p. Answers 1, or 0 (the list unchanged) for a null node,
 // p below -1, or a list that ends before index p. Host service 946.

@@ -17,8 +17,15 @@ inline ChainBlock* Blk(FarPtr f) { return static_cast<ChainBlock*>(PoolNear(f));
 inline uint8_t* Bytes(ChainBlock* b) { return reinterpret_cast<uint8_t*>(b); }
 
 // The block index: element 0 holds the number of entries it was built with,
-// so that it is freed with its own size.
-inline FarPtr* Index(const ChainList* l) { return static_cast<FarPtr*>(PoolNear(l->index)); }
+// so that it is freed with its own size. Pool blocks are 2-byte aligned, so
+// its entries are read and written whole bytes at a time.
+inline uint8_t* Index(const ChainList* l) { return static_cast<uint8_t*>(PoolNear(l->index)); }
+inline FarPtr IndexAt(const uint8_t* idx, uint32_t i) {
+  FarPtr f;
+  std::memcpy(&f, idx + i * sizeof(FarPtr), sizeof f);
+  return f;
+}
+inline void IndexPut(uint8_t* idx, uint32_t i, FarPtr f) { std::memcpy(idx + i * sizeof(FarPtr), &f, sizeof f); }
 
 void* AllocIn(const ChainList* l, uint8_t tag, uint16_t size, uint16_t slot) {
   if (l == nullptr || l->arena == kArenaNone) return SlotAlloc(tag, size, slot);
@@ -179,7 +186,7 @@ int32_t ChainSeek(ChainIter* it, uint16_t n) {
     // so that block n / k is the right one.
     uint32_t k = (l->blockSize - kChainBlockHeader) / l->itemSize;
     uint32_t m = n + (b->first - kChainBlockHeader) / l->itemSize;
-    b = Blk(Index(l)[1 + m / k]);
+    b = Blk(IndexAt(Index(l), 1 + m / k));
     Move(it, b);
     it->offset = int32_t((m % k) * l->itemSize + kChainBlockHeader);
     return it->offset;
@@ -260,12 +267,12 @@ int ChainBuildIndex(ChainList* list, uint16_t slot) {
   ChainFreeIndex(list, slot);
   uint32_t bytes = (uint32_t(list->blockCount) + 1) * sizeof(FarPtr);
   if (bytes > kBlockSizeMax) return 0;
-  auto* idx = static_cast<FarPtr*>(MemAlloc(uint16_t(bytes)));
+  auto* idx = static_cast<uint8_t*>(MemAlloc(uint16_t(bytes)));
   if (idx == nullptr) return 0;
-  idx[0] = list->blockCount;
+  IndexPut(idx, 0, list->blockCount);
   FarPtr f = list->first;
   for (uint32_t i = 1; f != 0; ++i) {
-    idx[i] = f;
+    IndexPut(idx, i, f);
     f = Blk(f)->next;
   }
   list->index = PoolFarOf(idx);
@@ -274,7 +281,7 @@ int ChainBuildIndex(ChainList* list, uint16_t slot) {
 
 void ChainFreeIndex(ChainList* list, uint16_t) {
   if (list->index == 0) return;
-  FarPtr* idx = Index(list);
-  MemFree(idx, uint16_t((idx[0] + 1) * sizeof(FarPtr)));
+  uint8_t* idx = Index(list);
+  MemFree(idx, uint16_t((IndexAt(idx, 0) + 1) * sizeof(FarPtr)));
   list->index = 0;
 }

@@ -58,12 +58,15 @@ struct SegIndexEntry {
   uint16_t seg;
 };
 
+// Pool blocks are only 2-byte aligned, so records kept in them are packed.
+#pragma pack(push, 1)
 struct LowMemNode {
   LowMemNode* next;
   LowMemNode* prev;
   LowMemHandler routine;
   int16_t id;
 };
+#pragma pack(pop)
 
 struct MemState {
   bool up = false;

@@ -185,7 +185,8 @@ std::vector<int> Values(ListNode* head, ListNode* tail) {
   std::vector<int> v;
   ListNode* last = nullptr;
   for (ListNode* n = head; n != nullptr; n = n->next) {
-    EXPECT_EQ(n->prev, last);
+    ListNode* prev = n->prev;   // packed: copied before comparing
+    EXPECT_EQ(prev, last);
     v.push_back(reinterpret_cast<Node*>(n)->value);
     last = n;
   }
@@ -225,6 +226,15 @@ TEST_F(Mem, ListInsertPositions) {
 
 class Chain : public Mem, public ::testing::WithParamInterface<uint16_t> {};
 
+// Items in pool memory are only 2-byte aligned (arena items not at all).
+int64_t At(void* p) {
+  if (p == nullptr) return -1;
+  int64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Put(void* p, int64_t v) { std::memcpy(p, &v, sizeof v); }
+
 // A list of n 8-byte items, 4 per block, item i holding i.
 ChainList* MakeList(uint16_t arena, int n) {
   ChainList* l = ChainCreate(8, 4, arena, 5);
@@ -232,26 +242,26 @@ ChainList* MakeList(uint16_t arena, int n) {
   ChainIter it;
   ChainIterInit(5, &it, l);
   for (int i = 0; i < n; ++i) {
-    auto* item = static_cast<int64_t*>(ChainAppend(&it));
+    void* item = ChainAppend(&it);
     if (item == nullptr) return nullptr;
-    *item = i;
+    Put(item, i);
   }
   return l;
 }
 
-int64_t At(void* p) { return p == nullptr ? -1 : *static_cast<int64_t*>(p); }
+
 
 TEST_P(Chain, AppendTakesBlocksAndSeekFindsItems) {
   uint16_t arena = GetParam() == 0 ? kArenaNone : ArenaOpen();
   ChainList* l = MakeList(arena, 4);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(SlotTableAddress()[5] != nullptr, true);
-  EXPECT_EQ(l->blockCount, 1);
+  EXPECT_EQ(+l->blockCount, 1);
   EXPECT_EQ(ChainBlockSize(l, 5), 4 * 8 + 14);
   ChainIter it;
   ChainIterInit(5, &it, l);
-  *static_cast<int64_t*>(ChainAppend(&it)) = 4;   // the fifth
-  EXPECT_EQ(l->blockCount, 2);
+  Put(ChainAppend(&it), 4);   // the fifth
+  EXPECT_EQ(+l->blockCount, 2);
   EXPECT_EQ(ChainCount(l, 5), 5);
   for (int indexed = 0; indexed < 2; ++indexed) {
     if (indexed) {
@@ -266,7 +276,7 @@ TEST_P(Chain, AppendTakesBlocksAndSeekFindsItems) {
     EXPECT_EQ(At(ChainNext(&it)), 3);
   }
   ChainFreeIndex(l, 5);
-  EXPECT_EQ(l->index, 0u);
+  EXPECT_EQ(+l->index, 0u);
   EXPECT_EQ(At(ChainFirst(l, 5)), 0);
   ChainDestroy(l, 5);
   if (arena != kArenaNone) ArenaClose(arena);
@@ -293,7 +303,7 @@ TEST_P(Chain, WalkingOffEitherEnd) {
 TEST_P(Chain, PopsFromBothEnds) {
   uint16_t arena = GetParam() == 0 ? kArenaNone : ArenaOpen();
   ChainList* l = MakeList(arena, 10);   // blocks of 4, 4 and 2
-  ASSERT_EQ(l->blockCount, 3);
+  ASSERT_EQ(+l->blockCount, 3);
   ChainIter it;
   ChainIterInit(5, &it, l);
   EXPECT_EQ(At(ChainPopFirst(&it)), 0);
@@ -301,22 +311,22 @@ TEST_P(Chain, PopsFromBothEnds) {
   EXPECT_EQ(At(ChainNext(&it)), 1);
   ChainRewind(&it);
   for (int i = 1; i < 10; ++i) EXPECT_EQ(At(ChainPopFirst(&it)), i);
-  EXPECT_EQ(l->blockCount, 1);           // the first two blocks went
+  EXPECT_EQ(+l->blockCount, 1);           // the first two blocks went
   EXPECT_EQ(ChainCount(l, 5), 0);
   EXPECT_EQ(ChainPopFirst(&it), nullptr);
   auto* b = static_cast<ChainBlock*>(PoolNear(l->first));
-  EXPECT_EQ(b->first, kChainBlockHeader);
-  EXPECT_EQ(b->end, kChainBlockHeader);
+  EXPECT_EQ(+b->first, kChainBlockHeader);
+  EXPECT_EQ(+b->end, kChainBlockHeader);
   ChainDestroy(l, 5);
 
   l = MakeList(arena, 9);   // blocks of 4, 4 and 1
   ChainIterInit(5, &it, l);
   for (int i = 8; i >= 0; --i) EXPECT_EQ(At(ChainPopLast(&it)), i);
   EXPECT_EQ(ChainPopLast(&it), nullptr);
-  EXPECT_EQ(l->blockCount, 1);
+  EXPECT_EQ(+l->blockCount, 1);
   // The list works again after being emptied.
   ChainIterInit(5, &it, l);
-  *static_cast<int64_t*>(ChainAppend(&it)) = 77;
+  Put(ChainAppend(&it), 77);
   EXPECT_EQ(At(ChainFirst(l, 5)), 77);
   ChainDestroy(l, 5);
   if (arena != kArenaNone) ArenaClose(arena);
@@ -379,7 +389,7 @@ TEST_F(Mem, ChainAppendFailureLeavesTheListAsItWas) {
   EXPECT_EQ(ChainAppend(&it), nullptr);
   KernelTestFailAllocAfter(-1);
   EXPECT_EQ(ChainCount(l, 5), 4);
-  EXPECT_EQ(l->blockCount, 1);
+  EXPECT_EQ(+l->blockCount, 1);
   ChainToEnd(&it);
   EXPECT_EQ(At(ChainPrev(&it)), 3);
   for (auto& f : fill) MemFree(f.first, f.second);
