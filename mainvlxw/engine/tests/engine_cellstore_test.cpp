@@ -1,0 +1,398 @@
+// The cell store: record layout on the first store, runs by the eight-row
+// rule, removal, lookups outside the records, walks, tidy, marks, queries,
+// and a randomised comparison with a plain map.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include <win/kernel.h>
+
+#include <algorithm>
+
+#include "cellstore.h"
+#include "engine_deps.h"
+#include "engine_test_util.h"
+#include "undo.h"
+#include "valstack.h"
+
+namespace {
+
+class CellStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartMode(kArithModeCoprocessor);
+    CellStoreInit();
+  }
+  void TearDown() override {
+    VsDropMany(VsDepth());
+    CellStoreClearAll();
+  }
+  static CellSlot Num(long double v) { return CellSlotFromPacked(EncodePackedNumber(v)); }
+  static void Put(unsigned col, unsigned sheet, unsigned row, long double v = 1) {
+    ASSERT_EQ(CellSlotInsert(MakeCellAddr(col, sheet, row), Num(v)), 0);
+  }
+  static RowBlock* Block(unsigned sheet, unsigned col, unsigned blk) {
+    return CellColumnBlock(CellColumnDesc(sheet, col), blk);
+  }
+  static void Range(uint8_t d[10], CellAddr s, CellAddr e) {
+    d[0] = 15;
+    d[1] = 255;
+    std::memcpy(d + 2, &s, 4);
+    std::memcpy(d + 6, &e, 4);
+  }
+};
+
+TEST_F(CellStore, FirstCellAtColumn200Row8191) {
+  Put(200, 3, 8191);
+  SheetCellRecord* r = g_sheetCellTable[3].record;
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->highestColumn, 207);
+  EXPECT_EQ(r->zero, 0);
+  EXPECT_EQ(CellSheetHighestColumn(3), 207);
+  EXPECT_EQ(CellHighestSheetWithRecord(), 3);
+  ColumnDesc* d = CellColumnDesc(3, 200);
+  EXPECT_EQ(d->highestBlock, 15);
+  EXPECT_EQ(d->highestRow, 8191);
+  EXPECT_EQ(d->flags & kColHasSlots, kColHasSlots);
+  RowBlock* b = Block(3, 200, 15);
+  EXPECT_EQ(b->first, 8184);
+  EXPECT_EQ(b->count, 8);
+  for (unsigned k = 0; k < 15; ++k) EXPECT_EQ(Block(3, 200, k)->count, 0);
+  EXPECT_EQ(CellColumnDesc(3, 199)->highestBlock, 0);
+  EXPECT_EQ(CellColumnDesc(3, 199)->highestRow, kNoRow);
+  EXPECT_EQ(CellFind(MakeCellAddr(200, 3, 8191)), Num(1));
+  EXPECT_EQ(CellFind(MakeCellAddr(200, 3, 8190)), 0u);
+  EXPECT_EQ(CellFind(MakeCellAddr(201, 3, 8191)), 0u);
+  EXPECT_EQ(CellFind(MakeCellAddr(208, 3, 8191)), 0u);  // beyond the highest column
+  EXPECT_EQ(CellFind(MakeCellAddr(200, 2, 8191)), 0u);  // a sheet without record
+  EXPECT_EQ(CellFind(MakeCellAddr(199, 3, 700)), 0u);   // a block beyond the array
+  EXPECT_EQ(CellFind(MakeCellAddr(200, 3, 9000)), 0u);  // no such row
+  // The mark group of columns 200-207 covers the run's rows.
+  RecalcMarks* m = CellRecordMarks(r, 25);
+  EXPECT_EQ(m->first, 8184);
+  EXPECT_EQ(m->count, 8);
+}
+
+TEST_F(CellStore, RunsGrowByTheEightRowRule) {
+  Put(4, 0, 0);
+  Put(4, 0, 700);
+  EXPECT_EQ(Block(0, 4, 0)->first, 0);
+  EXPECT_EQ(Block(0, 4, 0)->count, 8);
+  EXPECT_EQ(Block(0, 4, 1)->first, 696);
+  EXPECT_EQ(Block(0, 4, 1)->count, 8);
+  Put(4, 0, 20, 2);
+  EXPECT_EQ(Block(0, 4, 0)->first, 0);
+  EXPECT_EQ(Block(0, 4, 0)->count, 24);
+  Put(4, 0, 690, 3);
+  EXPECT_EQ(Block(0, 4, 1)->first, 688);
+  EXPECT_EQ(Block(0, 4, 1)->count, 16);
+  EXPECT_EQ(CellFind(MakeCellAddr(4, 0, 700)), Num(1));
+  EXPECT_EQ(CellFind(MakeCellAddr(4, 0, 20)), Num(2));
+  EXPECT_EQ(CellFind(MakeCellAddr(4, 0, 690)), Num(3));
+  // Growing the record keeps every cell: a new column group and a longer
+  // block array for another column.
+  Put(70, 0, 5000, 4);
+  Put(3, 0, 4000, 5);
+  EXPECT_EQ(CellFind(MakeCellAddr(4, 0, 700)), Num(1));
+  EXPECT_EQ(CellFind(MakeCellAddr(70, 0, 5000)), Num(4));
+  EXPECT_EQ(CellFind(MakeCellAddr(3, 0, 4000)), Num(5));
+  EXPECT_EQ(g_sheetCellTable[0].record->highestColumn, 71);
+}
+
+TEST_F(CellStore, RemovalLowersTheHighestRow) {
+  Put(2, 0, 5, 5);
+  Put(2, 0, 20, 20);
+  Put(2, 0, 700, 700 % 256);
+  EXPECT_EQ(CellSlotRemove(MakeCellAddr(2, 0, 700), 0), Num(700 % 256));
+  EXPECT_EQ(CellColumnDesc(0, 2)->highestRow, 20);
+  EXPECT_EQ(CellColumnDesc(0, 2)->flags & kColNeedsTidy, kColNeedsTidy);
+  EXPECT_EQ(CellSlotRemove(MakeCellAddr(2, 0, 700), 0), 0u);
+  CellSlotRemove(MakeCellAddr(2, 0, 20), 0);
+  EXPECT_EQ(CellColumnDesc(0, 2)->highestRow, 5);
+  CellSlotRemove(MakeCellAddr(2, 0, 5), 1);
+  EXPECT_EQ(CellColumnDesc(0, 2)->highestRow, kNoRow);
+  // With the tidy flag an emptied column gives its arrays back at once.
+  EXPECT_EQ(Block(0, 2, 0)->count, 0);
+  EXPECT_EQ(Block(0, 2, 1)->count, 0);
+}
+
+TEST_F(CellStore, NumbersPackedOrBodied) {
+  struct Case {
+    long double v;
+    uint8_t type;
+  } cases[] = {{0, kCellPacked}, {0.5L, kCellPacked}, {0.05L, kCellPacked}, {16383, kCellPacked},
+               {1.0L / 3, kCellNumber}, {16384, kCellNumber}, {1e30L, kCellNumber}};
+  unsigned row = 0;
+  for (const Case& c : cases) {
+    CellAddr a = MakeCellAddr(0, 0, row++);
+    uint16_t w = EncodePackedNumber(c.v);
+    CellSlot s;
+    if (w) {
+      s = CellSlotFromPacked(w);
+    } else {
+      void* body = CellBodyAlloc(0, kNumberBodySize, kCellNumber);
+      ASSERT_NE(body, nullptr);
+      std::memcpy(body, &c.v, kNumberBodySize);
+      s = CellSlotFromBody(body);
+    }
+    ASSERT_EQ(CellSlotInsert(a, s), 0);
+    EXPECT_EQ(CellSlotType(CellFind(a)), c.type) << c.v;
+    CellPushValueAt(a);
+    EXPECT_TRUE(SameBits(PopNumber(), c.v)) << c.v;
+  }
+  EXPECT_EQ(CellSlotFromPacked(EncodePackedNumber(0)) & 0xFFFF, 13u);
+  void* label = CellBodyAlloc(0, 4, kCellLabel);
+  std::memcpy(label, "'ab", 4);
+  EXPECT_EQ(CellBodySize(label), 4);
+  EXPECT_EQ(CellSlotTypeRemember(CellSlotFromBody(label)), kCellLabel);
+  EXPECT_EQ(CellLastBody(), label);
+  CellBodyFree(label);
+}
+
+struct Visit {
+  std::vector<CellAddr> seen;
+  int stopAfter = -1;
+  int answer = 0;
+};
+int Record(CellAddr a, CellSlot, void* ctx) {
+  auto* v = static_cast<Visit*>(ctx);
+  v->seen.push_back(a);
+  if (int(v->seen.size()) == v->stopAfter) return v->answer;
+  return 0;
+}
+
+TEST_F(CellStore, WalksInColumnAndRowOrder) {
+  Put(0, 1, 10);
+  Put(0, 1, 600);
+  Put(1, 1, 3);
+  Put(1, 1, 10);
+  Put(9, 1, 0);
+  auto* f = static_cast<FormulaCellHeader*>(CellBodyAlloc(1, sizeof(FormulaCellHeader), kCellFormula));
+  std::memset(f, 0, sizeof *f);
+  ASSERT_EQ(CellSlotInsert(MakeCellAddr(9, 1, 10), CellSlotFromBody(f)), 0);
+
+  Visit cols;
+  EXPECT_EQ(SheetCellWalk(1, 0, 0, Record, &cols), 0);
+  std::vector<CellAddr> wantCols = {MakeCellAddr(0, 1, 10), MakeCellAddr(0, 1, 600), MakeCellAddr(1, 1, 3),
+                                    MakeCellAddr(1, 1, 10), MakeCellAddr(9, 1, 0), MakeCellAddr(9, 1, 10)};
+  EXPECT_EQ(cols.seen, wantCols);
+
+  Visit rows;
+  EXPECT_EQ(SheetCellWalk(1, 1, 0, Record, &rows), 0);
+  std::vector<CellAddr> wantRows = {MakeCellAddr(9, 1, 0),  MakeCellAddr(1, 1, 3), MakeCellAddr(0, 1, 10),
+                                    MakeCellAddr(1, 1, 10), MakeCellAddr(9, 1, 10), MakeCellAddr(0, 1, 600)};
+  EXPECT_EQ(rows.seen, wantRows);
+
+  Visit formulas;
+  SheetCellWalk(1, 0, kWalkFormulasOnly, Record, &formulas);
+  EXPECT_EQ(formulas.seen, std::vector<CellAddr>{MakeCellAddr(9, 1, 10)});
+
+  // A stopping callback result comes back; resuming goes on after the cell.
+  for (int rowOrder = 0; rowOrder < 2; ++rowOrder) {
+    Visit part;
+    part.stopAfter = 2;
+    part.answer = 7;
+    EXPECT_EQ(SheetCellWalk(1, rowOrder, 0, Record, &part), 7);
+    part.stopAfter = -1;
+    EXPECT_EQ(SheetCellWalk(1, rowOrder, kWalkResume, Record, &part), 0);
+    EXPECT_EQ(part.seen, rowOrder ? wantRows : wantCols);
+  }
+
+  // Time-sliced: a passed deadline ends the walk after each step with 1.
+  g_recalcDeadline = GetTickCount() - 1;
+  Visit sliced;
+  int rounds = 0;
+  int rc = SheetCellWalk(1, 0, kWalkTimeSliced, Record, &sliced);
+  while (rc == 1 && rounds < 20) {
+    ++rounds;
+    rc = SheetCellWalk(1, 0, kWalkTimeSliced | kWalkResume, Record, &sliced);
+  }
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(sliced.seen, wantCols);
+  EXPECT_GE(rounds, 5);
+
+  Visit rsliced;
+  rounds = 0;
+  rc = SheetCellWalk(1, 1, kWalkTimeSliced, Record, &rsliced);
+  while (rc == 1 && rounds < 20) {
+    ++rounds;
+    rc = SheetCellWalk(1, 1, kWalkTimeSliced | kWalkResume, Record, &rsliced);
+  }
+  EXPECT_EQ(rsliced.seen, wantRows);
+  EXPECT_EQ(rounds, 3);  // rows 0, 3, 10, 600: a stop after each row but the last
+  g_recalcDeadline = 0;
+}
+
+TEST_F(CellStore, RangeWalksAndValuePushes) {
+  for (unsigned c = 0; c < 4; ++c)
+    for (unsigned r = 0; r < 4; ++r) Put(c, 2, r, c * 10 + r);
+  Put(1, 3, 1, 99);
+  uint8_t d[10];
+  Range(d, MakeCellAddr(1, 2, 1), MakeCellAddr(2, 3, 2));
+  Visit v;
+  EXPECT_EQ(RangeCellWalk(d, 0, Record, &v), 0);
+  std::vector<CellAddr> want = {MakeCellAddr(1, 2, 1), MakeCellAddr(1, 2, 2), MakeCellAddr(2, 2, 1),
+                                MakeCellAddr(2, 2, 2), MakeCellAddr(1, 3, 1)};
+  EXPECT_EQ(v.seen, want);
+
+  uint32_t before = g_cellsPushedCount;
+  CellRangeWalkPush(d, 0, nullptr, nullptr, 2);
+  EXPECT_EQ(g_cellsPushedCount - before, 5u);
+  EXPECT_EQ(VsDepth(), 5);
+  EXPECT_EQ(PopNumber(), 99);
+  EXPECT_EQ(PopNumber(), 22);
+  VsDropMany(3);
+}
+
+TEST_F(CellStore, TidyTrimsAndReleasesRuns) {
+  for (unsigned r = 0; r <= 40; ++r) Put(0, 0, r, r);
+  for (unsigned r = 0; r <= 15; ++r) CellSlotRemove(MakeCellAddr(0, 0, r), 0);
+  for (unsigned r = 33; r <= 40; ++r) CellSlotRemove(MakeCellAddr(0, 0, r), 0);
+  EXPECT_EQ(Block(0, 0, 0)->count, 48);
+  EXPECT_EQ(CellStoreTidyNow(), 0);
+  EXPECT_EQ(Block(0, 0, 0)->first, 16);
+  EXPECT_EQ(Block(0, 0, 0)->count, 24);
+  EXPECT_EQ(CellColumnDesc(0, 0)->flags & kColNeedsTidy, 0);
+  for (unsigned r = 16; r <= 32; ++r) EXPECT_EQ(CellFind(MakeCellAddr(0, 0, r)), Num(r));
+  for (unsigned r = 16; r <= 32; ++r) CellSlotRemove(MakeCellAddr(0, 0, r), 0);
+  CellStoreTidyTask(11);
+  CellStoreTidyTask(11);
+  EXPECT_EQ(Block(0, 0, 0)->count, 0);
+  EXPECT_EQ(CellColumnDesc(0, 0)->flags & kColHasSlots, 0);
+  EXPECT_EQ(g_cellTidyRequests, 0);
+}
+
+TEST_F(CellStore, TidyHandsOldArraysToTheUndoJournal) {
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoJournalHead();
+  for (unsigned r = 0; r < 16; ++r) Put(5, 0, r, r);
+  for (unsigned r = 0; r < 8; ++r) CellSlotRemove(MakeCellAddr(5, 0, r), 0);
+  int before = UndoEntryCount();
+  ASSERT_TRUE(UndoRecording());
+  EXPECT_EQ(CellStoreTidyNow(), 0);
+  EXPECT_EQ(UndoEntryCount(), before + 2);  // the run header (kind 63) and the deferred free
+  EXPECT_EQ(Block(0, 5, 0)->first, 8);
+  EXPECT_EQ(CellFind(MakeCellAddr(5, 0, 9)), Num(9));
+  UndoShutdown();
+}
+
+TEST_F(CellStore, MarkBits) {
+  Put(9, 0, 3);
+  Put(12, 0, 4);
+  CellMarkSet(MakeCellAddr(9, 0, 3));
+  CellMarkCacheClear();
+  EXPECT_EQ(CellMarkTest(MakeCellAddr(9, 0, 3)), 1);
+  EXPECT_EQ(CellMarkTest(MakeCellAddr(12, 0, 4)), 0);
+  EXPECT_EQ(CellMarkTest(MakeCellAddr(10, 0, 3)), 0);
+  uint8_t box[10];
+  Range(box, MakeCellAddr(8, 0, 0), MakeCellAddr(9, 0, 5));
+  EXPECT_EQ(CellMarkTestBox(box), 1);
+  Range(box, MakeCellAddr(10, 0, 0), MakeCellAddr(15, 0, 7));
+  EXPECT_EQ(CellMarkTestBox(box), 0);
+  CellMarkSetBox(box);
+  EXPECT_EQ(CellMarkTest(MakeCellAddr(12, 0, 4)), 1);
+  CellMarksClearAll();
+  EXPECT_EQ(CellMarkTest(MakeCellAddr(9, 0, 3)), 0);
+  EXPECT_EQ(CellMarkTest(MakeCellAddr(12, 0, 4)), 0);
+  EXPECT_EQ(CellMarkTestBox(box), 0);
+}
+
+TEST_F(CellStore, Queries) {
+  Put(3, 5, 10);
+  Put(7, 5, 2);
+  Put(7, 5, 12);
+  Put(0, 9, 0);
+  EXPECT_EQ(CellNextSheetWithRecord(0), 5);
+  EXPECT_EQ(CellNextSheetWithRecord(6), 9);
+  EXPECT_EQ(CellNextSheetWithRecord(10), 256);
+  EXPECT_EQ(CellFirstUsedColumn(5, 0, 255), 3);
+  EXPECT_EQ(CellCurrentColumn(), CellColumnDesc(5, 3));
+  EXPECT_EQ(CellFirstUsedColumn(5, 4, 255), 7);
+  EXPECT_EQ(CellFirstUsedColumn(5, 8, 255), 0xFFFF);
+  EXPECT_EQ(CellLastUsedColumn(5, 6, 0), 3);
+  uint16_t row = 2;
+  EXPECT_EQ(CellNextInColumn(5, 7, &row, 0), 1);
+  EXPECT_EQ(row, 12);
+  EXPECT_EQ(CellNextInColumn(5, 7, &row, 0), 0);
+  row = 1;
+  EXPECT_EQ(CellNextInColumn(5, 7, &row, kSeekEmpty), 1);
+  EXPECT_EQ(row, 3);
+  uint16_t col = 0;
+  EXPECT_NE(CellRowNext(5, 10, &col, 255), 0u);
+  EXPECT_EQ(col, 3);
+  col = 255;
+  EXPECT_NE(CellRowPrev(5, 12, &col, 0), 0u);
+  EXPECT_EQ(col, 7);
+  uint16_t last;
+  EXPECT_EQ(CellSheetHighestRow(5, &last), 12);
+  EXPECT_EQ(last, 7);
+  EXPECT_EQ(CellSheetHighestColumn(4), 0xFFFF);
+  // Two sheets of one file share the file's pool.
+  EXPECT_EQ(g_sheetCellTable[5].poolId, g_sheetCellTable[9].poolId);
+  EXPECT_EQ(*FileTableCellPoolId(0), g_sheetCellTable[5].poolId);
+}
+
+TEST_F(CellStore, SwitchingToAnotherTable) {
+  Put(1, 0, 1, 42);
+  static SheetCellTableEntry other[kSheetCount];
+  SheetCellTableEntry* saved = CellStoreSwitch(other);
+  EXPECT_EQ(g_cellStoreSwitched, 1);
+  EXPECT_EQ(CellFind(MakeCellAddr(1, 0, 1)), 0u);
+  CellStoreSwitchBack(saved);
+  EXPECT_EQ(g_cellStoreSwitched, 0);
+  EXPECT_EQ(CellFind(MakeCellAddr(1, 0, 1)), Num(42));
+}
+
+// Random stores and removals against a map; every lookup and both walks
+// must agree with it, before and after tidying.
+TEST_F(CellStore, RandomisedAgainstAMap) {
+  std::mt19937 g(99);
+  std::map<CellAddr, CellSlot> model;
+  for (int i = 0; i < 20000; ++i) {
+    unsigned sheet = g() % 3, col = g() % 40, row = (g() % 2) ? g() % 64 : g() % 8192;
+    CellAddr a = MakeCellAddr(col, sheet, row);
+    if (g() % 4 == 0 && !model.empty()) {
+      auto it = model.lower_bound(a);
+      if (it == model.end()) it = model.begin();
+      EXPECT_EQ(CellSlotRemove(it->first, g() % 2), it->second);
+      model.erase(it);
+    } else {
+      CellSlot s = CellSlotFromPacked(uint16_t(2 * (i % 8000) + 2));
+      ASSERT_EQ(CellSlotInsert(a, s), 0);
+      model[a] = s;
+    }
+    if (i % 5000 == 4999) {
+      EXPECT_EQ(CellStoreTidyNow(), 0);
+    }
+  }
+  for (auto& [a, s] : model) {
+    ASSERT_EQ(CellFind(a), s);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    CellAddr a = MakeCellAddr(g() % 256, g() % 4, g() % 8192);
+    auto it = model.find(a);
+    ASSERT_EQ(CellFind(a), it == model.end() ? 0 : it->second);
+  }
+  for (unsigned sheet = 0; sheet < 3; ++sheet) {
+    Visit v;
+    SheetCellWalk(sheet, 0, 0, Record, &v);
+    std::vector<CellAddr> want;
+    for (auto& [a, s] : model) {
+      if (CellAddrSheet(a) == sheet) want.push_back(a);
+    }
+    std::sort(want.begin(), want.end());  // column-major order is the address order within a sheet
+    EXPECT_EQ(v.seen, want);
+    Visit r;
+    SheetCellWalk(sheet, 1, 0, Record, &r);
+    std::sort(want.begin(), want.end(), [](CellAddr x, CellAddr y) {
+      return CellAddrRow(x) != CellAddrRow(y) ? CellAddrRow(x) < CellAddrRow(y) : CellAddrColumn(x) < CellAddrColumn(y);
+    });
+    EXPECT_EQ(r.seen, want);
+  }
+}
+
+}  // namespace
