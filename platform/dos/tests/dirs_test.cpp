@@ -28,6 +28,8 @@ TEST(DosDirs, CurrentDriveAndDirectory) {
   DosCloseFile(h);
   ASSERT_EQ(DosOpenFile("..\\SUB\\IN.TXT", DOS_ACCESS_READ, &h), 0);
   DosCloseFile(h);
+  ASSERT_EQ(DosOpenFile("c:in.txt", DOS_ACCESS_READ, &h), 0);  // drive with a relative path
+  DosCloseFile(h);
   ASSERT_EQ(DosChangeDirectory(".."), 0);
   EXPECT_EQ(Cwd(), name);
   EXPECT_EQ(DosChangeDirectory("NOPE"), 3);
