@@ -1,0 +1,165 @@
+// The desktop between programs: a second test process finds windows by
+// class, takes posts with global atoms, answers sends and hears broadcasts
+// of registered messages.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "fixture.h"
+#include <win/kernel.h>
+
+namespace {
+
+constexpr UINT kOpenFile = 1124;
+const char* kFile = "C:\\DATA\\BUDGET.WK4";
+
+struct Seen {
+  bool opened = false, acked = false, ended = false;
+  WPARAM openLen = 0, ackValue = 0;
+  HTASK sender = 0;
+  unsigned senderUid = 0;
+} g_seen;
+
+UINT Broadcast() { return RegisterWindowMessage("VlxTestBroadcast"); }
+
+LRESULT MainProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 1) {
+    g_seen.opened = true;
+    g_seen.openLen = wp;
+    g_seen.sender = UserMessageSender(nullptr, &g_seen.senderUid);
+    return 0;
+  }
+  if (m == WM_USER + 3) {
+    g_seen.acked = true;
+    g_seen.ackValue = wp;
+    return 0;
+  }
+  if (m == WM_USER + 2) return 1234;  // asked back by the peer while it handles our send
+  return DefWindowProc(h, m, wp, lp);
+}
+
+// The peer: a second program on the same desktop.
+LRESULT PeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == kOpenFile) {
+    char name[130] = {};
+    UINT n = GlobalGetAtomName(static_cast<ATOM>(wp), name, sizeof name);
+    if (wp) GlobalDeleteAtom(static_cast<ATOM>(wp));
+    HWND main = FindWindow("DeskMain", nullptr);
+    PostMessage(main, WM_USER + 1, std::strcmp(name, kFile) == 0 ? n : 0, 0);
+    return 0;
+  }
+  if (m == WM_USER + 4) {
+    HWND main = FindWindow("DeskMain", nullptr);
+    LRESULT back = SendMessage(main, WM_USER + 2, 0, 0);
+    return (InSendMessage() && back == 1234) ? static_cast<LRESULT>(wp) * 2 + 1 : -1;
+  }
+  if (m == Broadcast()) {
+    PostMessage(FindWindow("DeskMain", nullptr), WM_USER + 3, wp, 0);
+    return 0;
+  }
+  if (m == WM_USER + 9) {
+    g_seen.ended = true;
+    return 0;
+  }
+  return DefWindowProc(h, m, wp, lp);
+}
+
+HWND MakeWindow(const char* cls, WNDPROC proc, const char* title) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = cls;
+  RegisterClass(&wc);
+  return CreateWindow(cls, title, WS_OVERLAPPED, 0, 0, 100, 100, 0, 0, 0, nullptr);
+}
+
+TEST(user_desktop, DISABLED_Peer) {
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  HWND h = MakeWindow("DeskPeer", PeerProc, "Peer");
+  ASSERT_TRUE(h);
+  PumpUntil([] { return g_seen.ended; }, 15000);
+  DestroyWindow(h);
+}
+
+TEST(user_desktop, MessagesAtomsAndBroadcastsBetweenPrograms) {
+  ASSERT_TRUE(DesktopConnected());
+  HWND main = MakeWindow("DeskMain", MainProc, "Main");
+  ASSERT_TRUE(main);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("VLX_PEER", "1", 1);
+    execl("/proc/self/exe", "peer", "--gtest_filter=user_desktop.DISABLED_Peer", "--gtest_also_run_disabled_tests",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  HWND peer = 0;
+  EXPECT_TRUE(PumpUntil([&] { return (peer = FindWindow("DeskPeer", nullptr)) != 0; }, 10000));
+  if (peer) {
+    EXPECT_NE(GetWindowTask(peer), UserCurrentTask());
+    EXPECT_TRUE(IsWindow(peer));
+    char title[16] = {};
+    EXPECT_EQ(GetWindowText(peer, title, sizeof title), 4);
+    EXPECT_STREQ(title, "Peer");
+    EXPECT_EQ(FindWindow(nullptr, "Peer"), peer);
+
+    ATOM a = GlobalAddAtom(kFile);
+    ASSERT_NE(a, 0);
+    EXPECT_TRUE(PostMessage(peer, kOpenFile, a, 0));
+    EXPECT_TRUE(PumpUntil([] { return g_seen.opened; }, 10000));
+    EXPECT_EQ(g_seen.openLen, std::strlen(kFile)) << "the atom's name crossed";
+    EXPECT_EQ(g_seen.sender, GetWindowTask(peer));
+    EXPECT_EQ(g_seen.senderUid, getuid());
+    EXPECT_EQ(GlobalFindAtom(kFile), 0) << "the receiver deleted the atom";
+
+    // A send is handled at once in the other program, which may send back.
+    EXPECT_EQ(SendMessage(peer, WM_USER + 4, 20, 0), 41);
+
+    EXPECT_TRUE(PostMessage(HWND_BROADCAST, Broadcast(), 7, 0));
+    EXPECT_TRUE(PumpUntil([] { return g_seen.acked; }, 10000));
+    EXPECT_EQ(g_seen.ackValue, 7);
+
+    // Pointers the layer cannot copy do not cross.
+    MINMAXINFO mmi{};
+    EXPECT_FALSE(PostMessage(peer, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi)));
+    PostMessage(peer, WM_USER + 9, 0, 0);
+  }
+  int status = -1;
+  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "peer did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(PumpUntil([&] { return FindWindow("DeskPeer", nullptr) == 0; }, 5000)) << "its windows left the desktop";
+  DestroyWindow(main);
+}
+
+TEST(user_desktop, HandlesAreUniqueAndDesktopsSeparate) {
+  ASSERT_TRUE(DesktopConnected());
+  HWND a = MakeWindow("DeskMain", MainProc, "A");
+  HWND b = MakeWindow("DeskMain", MainProc, "B");
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, GetDesktopWindow());
+  ATOM x = DesktopAddAtom("Shared Name");
+  EXPECT_EQ(DesktopAddAtom("shared name"), x) << "atoms ignore case";
+  char buf[32];
+  EXPECT_EQ(DesktopGetAtomName(x, buf, sizeof buf), 11u);
+  EXPECT_EQ(DesktopDeleteAtom(x), 0);
+  EXPECT_EQ(DesktopFindAtom("Shared Name"), x) << "still referenced once";
+  EXPECT_EQ(DesktopDeleteAtom(x), 0);
+  EXPECT_EQ(DesktopFindAtom("Shared Name"), 0);
+  DesktopAnnounceModule("VLXW", "/opt/velox/vlxw.exe");
+  char path[64];
+  EXPECT_TRUE(DesktopFindModule("vlxw", path, sizeof path));
+  EXPECT_STREQ(path, "/opt/velox/vlxw.exe");
+  EXPECT_FALSE(DesktopFindModule("MAINVLXW", path, sizeof path));
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
+}  // namespace
