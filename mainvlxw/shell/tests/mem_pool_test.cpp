@@ -178,6 +178,39 @@ TEST_F(Pool, PoolTableGrowsBy128AndStopsAt4096) {
   EXPECT_EQ(PoolCreate(0, 0), id);  // the first free descriptor again
 }
 
+TEST_F(Pool, SegmentTableAndSegmentListsGrow) {
+  uint16_t id = PoolCreate(0, 0);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 300; ++i) {   // one segment each: beyond the first 256 descriptors
+    void* p = BlockAlloc(id, 60000, 1);
+    ASSERT_NE(p, nullptr) << i;
+    blocks.push_back(p);
+  }
+  EXPECT_EQ(PoolSegmentCount(id), 300);
+  EXPECT_EQ(PoolVerify(id), 0);
+  for (void* p : blocks) EXPECT_EQ(PoolOfBlock(p), id);
+  for (void* p : blocks) BlockFree(p);
+  EXPECT_EQ(PoolSegmentCount(id), 0);
+}
+
+TEST(PoolStart, EveryFailedStepOfTheStartLeavesNothing) {
+  PoolsTeardown();
+  DWORD freeBefore = GetFreeSpace(0);
+  // Pool table, segment table, three segment lists, the reserve's segment.
+  for (int n = 0; n < 6; ++n) {
+    KernelTestFailAllocAfter(n);
+    EXPECT_EQ(MemoryInit(), 9218) << n;
+    KernelTestFailAllocAfter(-1);
+    EXPECT_EQ(GetFreeSpace(0), freeBefore) << n;
+    EXPECT_EQ(PoolCount(), 0);
+  }
+  EXPECT_EQ(MemoryInit(), 0);
+  EXPECT_EQ(PoolCount(), 3);
+  EXPECT_EQ(MemoryInit(), 0);
+  PoolsTeardown();
+  EXPECT_EQ(GetFreeSpace(0), freeBefore);
+}
+
 TEST_F(Pool, BlocksAreZeroFilledUnlessThePoolSaysNot) {
   uint16_t zero = PoolCreate(0, 0);
   auto* p = static_cast<uint8_t*>(BlockAlloc(zero, 64, 1));
