@@ -78,9 +78,16 @@ TEST(DosFiles, ExtendedErrorClasses) {
   EXPECT_EQ(DosCloseFile(3), 6);
   DosGetExtendedError(&x);
   EXPECT_EQ(x.error, 6); EXPECT_EQ(x.errClass, 7);
+  t.Write("X.TXT", "x");
+  WORD a = 0, b = 0;
+  ASSERT_EQ(Open(t.Dos("X.TXT"), DOS_ACCESS_READ | DOS_SHARE_DENY_ALL, &a), 0);
+  EXPECT_EQ(Open(t.Dos("X.TXT"), DOS_ACCESS_READ | DOS_SHARE_DENY_NONE, &b), 32);
+  DosGetExtendedError(&x);
+  EXPECT_EQ(x.error, 32); EXPECT_EQ(x.errClass, 10); EXPECT_EQ(x.action, 2); EXPECT_EQ(x.locus, 2);
+  DosCloseFile(a);
   // A call that succeeds leaves the last failure in place.
   EXPECT_EQ(DosGetCurrentDrive(), 2);
-  EXPECT_EQ(DosGetExtendedError(&x), 6);
+  EXPECT_EQ(DosGetExtendedError(&x), 32);
 }
 
 TEST(DosFiles, ReadWriteSeekAndZeroByteWrite) {
