@@ -1,0 +1,154 @@
+// Painting: update regions, BeginPaint, children and clipping, scrolling,
+// redraw control, and the frame drawn the Windows 3.1 way (a golden image).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "fixture.h"
+
+namespace {
+
+class user_paint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLogClass("PWnd");
+    h_ = CreateWindow("PWnd", "p", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+    ASSERT_TRUE(h_);
+    Pump();
+    g_log.clear();
+  }
+  void TearDown() override {
+    if (IsWindow(h_)) DestroyWindow(h_);
+    g_log.clear();
+  }
+  HWND h_ = 0;
+};
+
+TEST_F(user_paint, UpdateRegionGrowsAndShrinks) {
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(h_, &r, FALSE));
+  struct Step {
+    bool invalidate;
+    RECT rect;
+    RECT want;
+    bool any;
+  } steps[] = {
+      {true, {10, 10, 20, 20}, {10, 10, 20, 20}, true},
+      {true, {50, 5, 60, 15}, {10, 5, 60, 20}, true},
+      {false, {10, 10, 20, 20}, {50, 5, 60, 15}, true},
+      {true, {190, 90, 400, 400}, {50, 5, 200, 100}, true},  // clipped to the client
+      {false, {0, 0, 200, 100}, {0, 0, 0, 0}, false},
+  };
+  for (auto& s : steps) {
+    if (s.invalidate) InvalidateRect(h_, &s.rect, FALSE);
+    else ValidateRect(h_, &s.rect);
+    EXPECT_EQ(GetUpdateRect(h_, &r, FALSE) != 0, s.any);
+    EXPECT_EQ(r.left, s.want.left);
+    EXPECT_EQ(r.top, s.want.top);
+    EXPECT_EQ(r.right, s.want.right);
+    EXPECT_EQ(r.bottom, s.want.bottom);
+  }
+}
+
+TEST_F(user_paint, BeginPaintErasesAndValidates) {
+  RECT part{5, 6, 30, 40};
+  InvalidateRect(h_, &part, TRUE);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h_, &ps);
+  EXPECT_TRUE(dc);
+  EXPECT_FALSE(ps.fErase) << "the class brush erased";
+  EXPECT_EQ(ps.rcPaint.left, 5);
+  EXPECT_EQ(ps.rcPaint.bottom, 40);
+  EXPECT_EQ(MessagesOf(h_), std::vector<UINT>{WM_ERASEBKGND});
+  EXPECT_EQ(WindowFromDC(dc), h_);
+  EndPaint(h_, &ps);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(h_, &r, FALSE));
+  static_assert(sizeof(PAINTSTRUCT) == 2 + 4 + 8 + 4 + 4 + 16, "Windows 3.1 layout with native BOOL");
+}
+
+TEST_F(user_paint, ChildrenShareInvalidationUnlessClipped) {
+  HWND c = CreateWindow("PWnd", "c", WS_CHILD | WS_VISIBLE, 20, 20, 40, 30, h_, 1, 0, nullptr);
+  Pump();
+  RECT r;
+  InvalidateRect(h_, nullptr, FALSE);
+  EXPECT_TRUE(GetUpdateRect(c, &r, FALSE));
+  EXPECT_EQ(r.right, 40);
+  Pump();
+  SetWindowLong(h_, GWL_STYLE, GetWindowLong(h_, GWL_STYLE) | WS_CLIPCHILDREN);
+  InvalidateRect(h_, nullptr, FALSE);
+  EXPECT_FALSE(GetUpdateRect(c, &r, FALSE));
+  Pump();
+  // Paint goes parent first, then the child.
+  SetWindowLong(h_, GWL_STYLE, GetWindowLong(h_, GWL_STYLE) & ~WS_CLIPCHILDREN);
+  InvalidateRect(h_, nullptr, FALSE);
+  g_log.clear();
+  Pump();
+  std::vector<HWND> order;
+  for (auto& rec : g_log)
+    if (rec.msg == WM_PAINT) order.push_back(rec.hwnd);
+  EXPECT_EQ(order, (std::vector<HWND>{h_, c}));
+  // Moving the child exposes part of the parent.
+  MoveWindow(c, 100, 20, 40, 30, TRUE);
+  EXPECT_TRUE(GetUpdateRect(h_, &r, FALSE));
+  EXPECT_LE(r.left, 20);
+  EXPECT_GE(r.right, 60);
+}
+
+TEST_F(user_paint, RedrawControlAndScrolling) {
+  SendMessage(h_, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(h_, nullptr, TRUE);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(h_, &r, FALSE)) << "no invalidation while redraw is off";
+  SendMessage(h_, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(h_, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_FALSE(GetUpdateRect(h_, &r, FALSE)) << "painted at once";
+  std::vector<UINT> ms = MessagesOf(h_);
+  EXPECT_NE(std::find(ms.begin(), ms.end(), static_cast<UINT>(WM_PAINT)), ms.end());
+  RECT upd;
+  int kind = ScrollWindowEx(h_, 0, -10, nullptr, nullptr, 0, &upd, SW_INVALIDATE);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_EQ(upd.top, 90);
+  EXPECT_EQ(upd.bottom, 100);
+  EXPECT_TRUE(GetUpdateRect(h_, &r, FALSE));
+  EXPECT_EQ(r.top, 90);
+  Pump();
+  g_log.clear();
+  HWND other = CreateWindow("PWnd", "o", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  EXPECT_TRUE(LockWindowUpdate(h_));
+  EXPECT_FALSE(LockWindowUpdate(other)) << "one window is locked at a time";
+  EXPECT_TRUE(LockWindowUpdate(0));
+  DestroyWindow(other);
+}
+
+// The demo program's frame, drawn headless, matches the picture kept with
+// the tests pixel for pixel (through the PNG's bytes).
+TEST(user_paint_golden, DemoFrameMatchesGoldenImage) {
+  std::string out = std::string(VLX_TEST_TMP) + "/demo_frame.png";
+  std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/demo_frame.png";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string exe = std::string(VLX_BIN_DIR) + "/user_demo";
+    execl(exe.c_str(), "user_demo", "--capture", out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream a(out, std::ios::binary), b(golden, std::ios::binary);
+  ASSERT_TRUE(a) << out;
+  ASSERT_TRUE(b) << golden;
+  std::string got((std::istreambuf_iterator<char>(a)), {}), want((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_TRUE(got == want) << "capture differs from the golden image; see " << out;
+}
+
+}  // namespace
