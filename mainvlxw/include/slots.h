@@ -6,11 +6,16 @@
 // reachable across calls that may allocate. Slots 0-3 are scratch slots;
 // other slots belong to one subsystem each (the constants below). Slots keep
 // whatever was last stored in them.
+//
+// The table of the program's layout has slots 0-40; a few subsystems name
+// higher slots (the external file table uses slot 54), so the table holds
+// 64 and refuses only numbers beyond that.
 #pragma once
 
 #include <cstdint>
 
-constexpr int kSlotCount = 41;
+constexpr int kSlotLayoutCount = 41;
+constexpr int kSlotCount = 64;
 constexpr uint16_t kSlotScratch0 = 0;
 constexpr uint16_t kSlotScratch1 = 1;
 constexpr uint16_t kSlotScratch2 = 2;
@@ -41,7 +46,7 @@ void* MemAlloc(uint16_t size);
 // MemAllocZero: MemAlloc with the block set to 0.
 void* MemAllocZero(uint16_t size);
 // SlotAlloc: a general-pool block with the tag, stored in the slot; null
-// (the slot unchanged) when memory is out or the slot is not 0-40. Host
+// (the slot unchanged) when memory is out or the slot is not 0-63. Host
 // service 919.
 void* SlotAlloc(uint8_t tag, uint16_t size, uint16_t slot);
 // MemFree: frees a general-pool block of that requested size (null: nothing,
@@ -63,7 +68,7 @@ uint8_t BlockTagByte(const void* p);
 // BlockSizeMaxEntry: BlockSizeMax.
 uint16_t BlockSizeMaxEntry();
 
-// SlotTableAddress: the slot table (41 entries). Host service 230.
+// SlotTableAddress: the slot table (kSlotCount entries). Host service 230.
 void** SlotTableAddress();
 // Slot accessors for scratch slots 0-3: SlotSetN stores and answers the
 // pointer's low word; SlotGetN reads.
@@ -75,7 +80,7 @@ void* SlotGet0();
 void* SlotGet1();
 void* SlotGet2();
 void* SlotGet3();
-// SlotSetFrom9 / SlotGetFrom9: slot 9 + k (k such that the slot is 0-40;
+// SlotSetFrom9 / SlotGetFrom9: slot 9 + k (k such that the slot is 0-63;
 // others do nothing and read null).
 void SlotSetFrom9(void* p, uint16_t k);
 void* SlotGetFrom9(uint16_t k);

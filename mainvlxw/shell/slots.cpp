@@ -16,10 +16,7 @@ void* g_slots[kSlotCount] = {
     nullptr, nullptr, nullptr, nullptr,
     // 25-28: the routines that read them
     reinterpret_cast<void*>(&SlotGet0), reinterpret_cast<void*>(&SlotGet1),
-    reinterpret_cast<void*>(&SlotGet2), reinterpret_cast<void*>(&SlotGet3),
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr};
-static_assert(sizeof(g_slots) / sizeof(g_slots[0]) == kSlotCount);
+    reinterpret_cast<void*>(&SlotGet2), reinterpret_cast<void*>(&SlotGet3)};
 
 uint16_t LowWord(void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 

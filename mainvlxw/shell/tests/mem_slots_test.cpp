@@ -42,7 +42,7 @@ TEST_F(Mem, SlotTableHoldsTheSlotRoutines) {
   SlotSetFrom9(&x, 4);
   EXPECT_EQ(t[13], &x);
   EXPECT_EQ(SlotGetFrom9(4), &x);
-  EXPECT_EQ(SlotGetFrom9(40), nullptr);   // beyond the table
+  EXPECT_EQ(SlotGetFrom9(55), nullptr);   // beyond the table
   EXPECT_EQ(MakeLong(0x1234, 0xABCD), 0x1234ABCDu);
 }
 
@@ -57,7 +57,10 @@ TEST_F(Mem, SlotAllocStoresTheBlockAndKeepsTheSlotOnFailure) {
   EXPECT_EQ(SlotAlloc(36, 60000, kSlotSetupText), nullptr);
   EXPECT_EQ(t[kSlotSetupText], p);
   KernelTestFailAllocAfter(-1);
-  EXPECT_EQ(SlotAlloc(36, 10, 41), nullptr);
+  EXPECT_EQ(SlotAlloc(36, 10, 64), nullptr);
+  void* high = SlotAlloc(36, 10, 54);   // the external file table's slot
+  EXPECT_EQ(t[54], high);
+  MemFree(high, 10);
   EXPECT_EQ(MemFree(p, 50), 0);
   EXPECT_EQ(MemFree(nullptr, 50), 1);
 
