@@ -21,9 +21,13 @@ std::string Setup() {
     setenv("WINLAYER_HOME", home.c_str(), 1);
     std::string d = home + "/BIG";
     mkdir(d.c_str(), 0755);
-    for (int i = 0; i < 1000; ++i) {
-      std::ofstream(d + "/F" + std::to_string(i) + ".DAT") << i;
-      std::ofstream(d + "/long file name number " + std::to_string(i) + ".data") << i;
+    struct stat st{};
+    if (stat((d + "/F999.DAT").c_str(), &st) != 0) {
+      for (int i = 0; i < 1000; ++i) {
+        std::ofstream(d + "/F" + std::to_string(i) + ".DAT") << i;
+        std::ofstream(d + "/long file name number " + std::to_string(i) + ".data") << i;
+      }
+      sleep(3);  // listings are cached once a folder has settled; measure that state
     }
     return d;
   }();
