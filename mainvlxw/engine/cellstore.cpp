@@ -297,10 +297,21 @@ int CellSlotInsert(CellAddr a, CellSlot s) {
   if (!b->count || row < b->first || row >= unsigned(b->first) + b->count) {
     SheetCellRecord* r = g_sheetCellTable[sheet].record;
     RecalcMarks* m = CellRecordMarks(r, col >> 3);
+    // Packed headers are copied out and back: their fields are unaligned.
     if (!m->count || row < m->first || row >= unsigned(m->first) + m->count) {
-      if (!GrowRun(sheet, m->first, m->count, m->bytes, row, 1, kTagMarkBytes)) return 1;
+      uint16_t first = m->first, count = m->count;
+      uint8_t* bytes = m->bytes;
+      if (!GrowRun(sheet, first, count, bytes, row, 1, kTagMarkBytes)) return 1;
+      m->first = first;
+      m->count = count;
+      m->bytes = bytes;
     }
-    if (!GrowRun(sheet, b->first, b->count, b->slots, row, sizeof(CellSlot), kTagSlotArray)) return 1;
+    uint16_t first = b->first, count = b->count;
+    uint8_t* slots = b->slots;
+    if (!GrowRun(sheet, first, count, slots, row, sizeof(CellSlot), kTagSlotArray)) return 1;
+    b->first = first;
+    b->count = count;
+    b->slots = slots;
     d->flags |= kColHasSlots;
   }
   CellSlotStore(b->slots, row - b->first, s);
