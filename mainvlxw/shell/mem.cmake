@@ -33,3 +33,7 @@ foreach(t ${VLX_MBCS_TESTS})
   get_filename_component(n ${t} NAME_WE)
   vlx_add_gtest(NAME ${n} SOURCES ${t} LIBS vlx_mbcs)
 endforeach()
+
+vlx_add_fuzz(NAME mbcs_text SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/mbcs_fuzz.cpp
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/tests/mbcs_corpus LIBS vlx_mbcs)
+target_include_directories(mbcs_text_replay PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
