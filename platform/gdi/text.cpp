@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "gdi_internal.h"
+#include "rasterfont.h"
 #include "text_internal.h"
 
 namespace gdi {
@@ -111,6 +113,91 @@ std::vector<AddedFont>& added() {
   return v;
 }
 
+std::vector<std::unique_ptr<RasterFace>>& rasters() {
+  static std::vector<std::unique_ptr<RasterFace>> v;
+  return v;
+}
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+// Reads a raster font file; every offset and size is checked against the file.
+bool read_raster_file(const std::string& host, const std::string& owner, std::vector<std::unique_ptr<RasterFace>>& out) {
+  FILE* f = std::fopen(host.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> b;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && b.size() < (16u << 20)) b.insert(b.end(), buf, buf + n);
+  std::fclose(f);
+  if (b.size() < 10 || std::memcmp(b.data(), rasterfont::kMagic, 8) != 0) return false;
+  size_t count = le16(&b[8]);
+  if (count == 0 || count > 64 || 10 + 4 * count > b.size()) return false;
+  for (size_t i = 0; i < count; ++i) {
+    size_t at = le32(&b[10 + 4 * i]);
+    if (at > b.size() || b.size() - at < rasterfont::kFontHeader) return false;
+    const uint8_t* h = &b[at];
+    auto rf = std::make_unique<RasterFace>();
+    rf->owner = owner;
+    rf->face.assign(reinterpret_cast<const char*>(h), strnlen(reinterpret_cast<const char*>(h), 31));
+    const uint8_t* v = h + 32;
+    int height = le16(v), ascent = le16(v + 2), internal = le16(v + 4), external = le16(v + 6), weight = le16(v + 8),
+        avg = le16(v + 10), maxw = le16(v + 12);
+    const uint8_t* c = v + 14;
+    rf->first = c[3];
+    rf->last = c[4];
+    if (rf->face.empty() || height <= 0 || height > 64 || ascent > height || rf->first > rf->last) return false;
+    size_t chars = static_cast<size_t>(rf->last - rf->first + 1);
+    size_t table = at + rasterfont::kFontHeader;
+    if (table + chars * rasterfont::kCharEntry > b.size()) return false;
+    for (size_t k = 0; k < chars; ++k) {
+      const uint8_t* e = &b[table + k * rasterfont::kCharEntry];
+      int w = le16(e);
+      size_t off = at + static_cast<size_t>(le32(e + 2));
+      size_t len = static_cast<size_t>((w + 7) / 8) * height;
+      if (w > 64 || off > b.size() || b.size() - off < len) return false;
+      rf->widths.push_back(w);
+      rf->bits.emplace_back(b.begin() + static_cast<ptrdiff_t>(off), b.begin() + static_cast<ptrdiff_t>(off + len));
+    }
+    TEXTMETRIC& tm = rf->tm;
+    tm.tmHeight = static_cast<int16_t>(height);
+    tm.tmAscent = static_cast<int16_t>(ascent);
+    tm.tmDescent = static_cast<int16_t>(height - ascent);
+    tm.tmInternalLeading = static_cast<int16_t>(internal);
+    tm.tmExternalLeading = static_cast<int16_t>(external);
+    tm.tmAveCharWidth = static_cast<int16_t>(avg);
+    tm.tmMaxCharWidth = static_cast<int16_t>(maxw);
+    tm.tmWeight = static_cast<int16_t>(weight);
+    tm.tmItalic = c[0];
+    tm.tmCharSet = c[1];
+    bool fixed = (c[2] & 3) == FIXED_PITCH;
+    tm.tmPitchAndFamily = static_cast<BYTE>((c[2] & 0xF0) | (fixed ? 0 : TMPF_FIXED_PITCH));
+    tm.tmFirstChar = c[3];
+    tm.tmLastChar = c[4];
+    tm.tmDefaultChar = c[5];
+    tm.tmBreakChar = c[6];
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    out.push_back(std::move(rf));
+  }
+  return true;
+}
+
+// The raster face of a name nearest the requested height (and weight).
+const RasterFace* raster_match(const LOGFONT& lf, int dev_height) {
+  const RasterFace* best = nullptr;
+  long bestd = 0;
+  std::string want(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  for (auto& r : rasters()) {
+    if (strcasecmp(r->face.c_str(), want.c_str()) != 0) continue;
+    int h = dev_height > 0 ? r->tm.tmHeight : dev_height < 0 ? r->tm.tmHeight - r->tm.tmInternalLeading : 0;
+    long d = dev_height == 0 ? r->tm.tmHeight * 4L : std::labs(h - std::labs(dev_height)) * 4L;
+    if (h > std::labs(dev_height) && dev_height != 0) d += 1;  // a smaller face wins a tie, as the mapper prefers
+    d = d * 1000 + std::labs(r->tm.tmWeight - (lf.lfWeight ? int(lf.lfWeight) : int(FW_NORMAL)));
+    if (!best || d < bestd) best = r.get(), bestd = d;
+  }
+  return best;
+}
+
 std::map<std::string, std::unique_ptr<RFont>>& rcache() {
   static std::map<std::string, std::unique_ptr<RFont>> c;
   return c;
@@ -201,8 +288,42 @@ FontChoice choose_face(const LOGFONT& lf) {
   return ch;
 }
 
+const RFont* realize_raster(const RasterFace* r, const LOGFONT& lf) {
+  auto& cache = rcache();
+  std::string key = "raster|" + std::to_string(reinterpret_cast<uintptr_t>(r)) + "|" + std::to_string(lf.lfUnderline) +
+                    std::to_string(lf.lfStrikeOut);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+  auto rf = std::make_unique<RFont>();
+  rf->raster = r;
+  rf->choice.shown = r->face;
+  rf->choice.raster = true;
+  rf->choice.truetype = false;
+  rf->tm = r->tm;
+  rf->tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  rf->tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  rf->ppem = r->tm.tmHeight - r->tm.tmInternalLeading;
+  rf->xppem = rf->ppem;
+  rf->ascent = r->tm.tmAscent;
+  rf->descent = r->tm.tmDescent;
+  for (int c = 0; c < 256; ++c) {
+    int k = (c >= r->first && c <= r->last) ? c : r->tm.tmDefaultChar;
+    rf->adv[static_cast<size_t>(c)] = (k >= r->first && k <= r->last) ? r->widths[static_cast<size_t>(k - r->first)] : 0;
+  }
+  rf->ul_pos = 1;
+  rf->ul_thick = 1;
+  rf->so_pos = rf->ascent / 3;
+  rf->so_thick = 1;
+  rf->underline = lf.lfUnderline != 0;
+  rf->strikeout = lf.lfStrikeOut != 0;
+  RFont* out = rf.get();
+  cache[key] = std::move(rf);
+  return out;
+}
+
 const RFont* realize(const LOGFONT& lf, int dev_height, int dev_width) {
   text_init();
+  if (const RasterFace* r = raster_match(lf, dev_height)) return realize_raster(r, lf);
   FontChoice ch = choose_face(lf);
   if (ch.file.empty()) return nullptr;
   std::string key = ch.file + "|" + std::to_string(dev_height) + "|" + std::to_string(dev_width) + "|" +
@@ -333,7 +454,29 @@ const RFont* dc_font(Dc& d) {
   return realize(f->lf, dh, dw);
 }
 
+void raster_glyph(const RFont& rf, uint8_t c, GlyphImage& out) {
+  const RasterFace* r = rf.raster;
+  int k = (c >= r->first && c <= r->last) ? c : r->tm.tmDefaultChar;
+  out = GlyphImage{};
+  if (k < r->first || k > r->last) return;
+  size_t i = static_cast<size_t>(k - r->first);
+  out.w = r->widths[i];
+  out.h = r->tm.tmHeight;
+  out.left = 0;
+  out.top = r->tm.tmAscent;
+  out.bits.assign(static_cast<size_t>(out.w) * out.h, 0);
+  size_t stride = static_cast<size_t>((out.w + 7) / 8);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x)
+      if ((r->bits[i][y * stride + static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1)
+        out.bits[static_cast<size_t>(y) * out.w + x] = 255;
+}
+
 void glyph_bitmap(const RFont& rf, uint8_t c, bool mono_target, GlyphImage& out, double angle) {
+  if (rf.raster) {
+    raster_glyph(rf, c, out);  // raster faces do not turn
+    return;
+  }
   FT_Face f = rf.face;
   FT_Set_Pixel_Sizes(f, static_cast<FT_UInt>(rf.xppem), static_cast<FT_UInt>(rf.ppem));
   if (angle != 0) {
@@ -372,6 +515,10 @@ void glyph_bitmap(const RFont& rf, uint8_t c, bool mono_target, GlyphImage& out,
 }
 
 const GlyphImage& glyph_cached(const RFont& rf, uint8_t c) {
+  if (rf.raster && !rf.glyphs[c]) {
+    rf.glyphs[c] = std::make_unique<GlyphImage>();
+    raster_glyph(rf, c, *rf.glyphs[c]);
+  }
   if (!rf.glyphs[c]) {
     rf.glyphs[c] = std::make_unique<GlyphImage>();
     glyph_bitmap(rf, c, true, *rf.glyphs[c], 0);
@@ -388,6 +535,17 @@ int add_font_file(const std::string& name, const std::string& host) {
       a.count++;
       return 1;
     }
+  std::vector<std::unique_ptr<RasterFace>> faces;
+  if (read_raster_file(host, key, faces)) {
+    for (auto& r : faces) rasters().push_back(std::move(r));
+    AddedFont a;
+    a.name = key;
+    a.count = 1;
+    added().push_back(a);
+    rcache().clear();
+    if (g_font_hook) g_font_hook();
+    return static_cast<int>(faces.size());
+  }
   FT_Face f;
   if (!exists(host) || FT_New_Face(g_ft, host.c_str(), 0, &f)) return 0;
   AddedFont a;
@@ -407,7 +565,11 @@ bool remove_font_file(const std::string& name) {
   auto& v = added();
   for (size_t i = 0; i < v.size(); ++i)
     if (v[i].name == key) {
-      if (--v[i].count <= 0) v.erase(v.begin() + static_cast<ptrdiff_t>(i));
+      if (--v[i].count <= 0) {
+        v.erase(v.begin() + static_cast<ptrdiff_t>(i));
+        auto& r = rasters();
+        r.erase(std::remove_if(r.begin(), r.end(), [&](auto& f) { return f->owner == key; }), r.end());
+      }
       rcache().clear();
       if (g_font_hook) g_font_hook();
       return true;
@@ -417,7 +579,14 @@ bool remove_font_file(const std::string& name) {
 
 std::vector<std::string> added_faces() {
   std::vector<std::string> out;
-  for (auto& a : added()) out.push_back(a.face);
+  for (auto& a : added())
+    if (!a.face.empty()) out.push_back(a.face);
+  return out;
+}
+
+std::vector<const RasterFace*> raster_faces() {
+  std::vector<const RasterFace*> out;
+  for (auto& r : rasters()) out.push_back(r.get());
   return out;
 }
 

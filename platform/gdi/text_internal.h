@@ -27,8 +27,19 @@ struct GlyphImage {
   std::vector<uint8_t> bits;  // coverage 0 or 255, rows top down
 };
 
+// A raster face of one size from the layer's font files.
+struct RasterFace {
+  std::string owner;  // the AddFontResource name it came with
+  std::string face;
+  TEXTMETRIC tm{};
+  int first = 0, last = 0;
+  std::vector<int> widths;                 // first..last
+  std::vector<std::vector<uint8_t>> bits;  // first..last, rows of (width + 7) / 8 bytes
+};
+
 // A font at one device size.
 struct RFont {
+  const RasterFace* raster = nullptr;  // set for raster faces (no FT_Face then)
   FT_Face face = nullptr;
   FontChoice choice;
   int ppem = 16, xppem = 16;
@@ -55,6 +66,7 @@ const GlyphImage& glyph_cached(const RFont& rf, uint8_t c);
 int add_font_file(const std::string& name, const std::string& host);
 bool remove_font_file(const std::string& name);
 std::vector<std::string> added_faces();
+std::vector<const RasterFace*> raster_faces();
 void set_font_hook(GDIFONTCHANGEHOOK h);
 
 }  // namespace gdi

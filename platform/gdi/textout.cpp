@@ -553,8 +553,25 @@ int enum_faces(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data, bool familie
       if (!(r = enum_one(dc, f.c_str(), VARIABLE_PITCH | FF_DONTCARE, TRUETYPE_FONTTYPE, ANSI_CHARSET, 16,
                          FW_NORMAL, false, proc, data)))
         return r;
+    std::vector<std::string> seen;
+    for (const RasterFace* rf : raster_faces()) {
+      if (std::find(seen.begin(), seen.end(), rf->face) != seen.end()) continue;
+      seen.push_back(rf->face);
+      if (!(r = enum_one(dc, rf->face.c_str(), rf->tm.tmPitchAndFamily & 0xF0, RASTER_FONTTYPE, rf->tm.tmCharSet,
+                         rf->tm.tmHeight, rf->tm.tmWeight, false, proc, data)))
+        return r;
+    }
     return r;
   }
+  bool any = false;
+  for (const RasterFace* rf : raster_faces()) {
+    if (strcasecmp(rf->face.c_str(), face) != 0) continue;
+    any = true;
+    if (!(r = enum_one(dc, rf->face.c_str(), rf->tm.tmPitchAndFamily & 0xF0, RASTER_FONTTYPE, rf->tm.tmCharSet,
+                       rf->tm.tmHeight, rf->tm.tmWeight, false, proc, data)))
+      return r;
+  }
+  if (any) return r;
   for (const EnumFace& e : kEnum) {
     if (strcasecmp(e.name, face) != 0) continue;
     if (e.type == TRUETYPE_FONTTYPE) {

@@ -268,3 +268,51 @@ TEST(gdi_Text, PictureOfFacesSizesAndAngles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(gdi_Text, RasterFontFileOfOurs) {
+  std::string file = std::string(VLX_BIN_DIR) + "/Z5WBASE.FON";
+  ASSERT_EQ(AddFontResource(file.c_str()), 3);
+  HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  struct Case { int height, weight, tmHeight, tmWeight; };
+  const Case cases[] = {{13, 400, 13, 400}, {17, 400, 17, 400}, {18, 700, 18, 700}, {16, 400, 17, 400}};
+  for (const Case& c : cases) {
+    FontSel s(dc, c.height, c.weight, "TarsoDCP");
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(+tm.tmHeight, c.tmHeight) << c.height;
+    EXPECT_EQ(+tm.tmWeight, c.tmWeight) << c.height;
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_TRUETYPE, 0);
+    char face[LF_FACESIZE];
+    GetTextFace(dc, sizeof face, face);
+    EXPECT_STREQ(face, "TarsoDCP");
+    int w[1];
+    GetCharWidth(dc, 'A', 'A', w);
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "AAA", 3)), 3 * w[0]);
+  }
+  int sizes = 0;
+  EnumFonts(dc, "TarsoDCP", [](const LOGFONT*, const TEXTMETRIC*, int type, LPARAM d) {
+    EXPECT_EQ(type, RASTER_FONTTYPE);
+    ++*reinterpret_cast<int*>(d);
+    return 1;
+  }, reinterpret_cast<LPARAM>(&sizes));
+  EXPECT_EQ(sizes, 3);
+  TestSurface t(80, 20);
+  {
+    FontSel s(t.dc, 13, 400, "TarsoDCP");
+    TextOut(t.dc, 2, 2, "Base 123", 8);
+  }
+  EXPECT_TRUE(MatchesGolden(t, "rasterfont"));
+  EXPECT_TRUE(RemoveFontResource(file.c_str()));
+  {
+    FontSel s(dc, 13, 400, "TarsoDCP");
+    char face[LF_FACESIZE];
+    GetTextFace(dc, sizeof face, face);
+    EXPECT_STREQ(face, "Arial");  // gone: the mapper's nearest face
+  }
+  EXPECT_EQ(AddFontResource("NOSUCH.FON"), 0);
+  DeleteDC(dc);
+}
+
+}  // namespace
