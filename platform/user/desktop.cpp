@@ -415,7 +415,7 @@ class Service {
         for (auto& [h, w] : wins_) {
           if (w.task == skip) continue;
           if (hasCls && Lower(w.cls) != Lower(cls)) continue;
-          if (hasTitle && w.title != title) continue;
+          if (hasTitle && Lower(w.title) != Lower(title)) continue;
           if (w.order >= bestOrder) best = h, bestOrder = w.order;
         }
         out.u16(best);

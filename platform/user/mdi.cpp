@@ -214,7 +214,8 @@ void Tile(MdiData* d, WPARAM how) {
   GetClientRect(d->client, &cr);
   if (!Arrangeable(d, false, true).empty()) cr.bottom = static_cast<int16_t>(cr.bottom - GetSystemMetrics(SM_CYICONSPACING));
   int n = static_cast<int>(v.size());
-  int cols = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
+  // Up to three windows share the area in one band each; more make a grid.
+  int cols = n <= 3 ? n : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   bool horizontal = how & MDITILE_HORIZONTAL;
   int W_ = cr.right - cr.left, H_ = cr.bottom - cr.top;
   int major = horizontal ? H_ : W_, minor = horizontal ? W_ : H_;

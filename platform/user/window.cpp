@@ -1037,7 +1037,7 @@ WINLAYER_API HWND FindWindow(LPCSTR cls, LPCSTR title) {
     Wnd* w = W(h);
     if (!w) continue;
     if (cls && !(IS_INTRESOURCE(cls) ? RESOURCE_ID(cls) == w->cls->atom : IEquals(w->cls->name, cls))) continue;
-    if (title && w->text != title) continue;
+    if (title && !IEquals(w->text, title)) continue;
     return h;
   }
   if (cls && IS_INTRESOURCE(cls)) return 0;  // class atoms are local to a program
