@@ -3,7 +3,10 @@
 // itself by key names (alt, f, down, enter, esc, ...), with --capture it
 // writes the frame as a PNG and ends.
 //
-//   user_demo [--keys alt,f,down] [--capture out.png] [--children n]
+//   user_demo [--keys alt,f,down] [--capture out.png] [--children n] [--maximize]
+//
+// With --capture and keys that leave a menu open, the frame is taken while
+// the menu waits, and the open popup beside it (out.png.menu.png).
 #include <win/user.h>
 
 #include <cstdio>
@@ -17,6 +20,8 @@ namespace {
 constexpr UINT kIdNew = 100, kIdOpen = 101, kIdExit = 102, kIdTile = 200, kIdCascade = 201, kIdAbout = 300;
 HWND g_client = 0;
 int g_made = 0;
+const char* g_capture = nullptr;  // --capture: the frame's picture
+bool g_menuShot = false;
 
 LRESULT ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
@@ -57,6 +62,21 @@ LRESULT FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         default: break;
       }
       break;
+    case WM_ENTERIDLE:
+      // A menu is open and waits for the user: with --capture, take the
+      // frame and the open popup, then leave the menu.
+      if (g_capture && wp == MSGF_MENU && !g_menuShot) {
+        g_menuShot = true;
+        UserFlushPaint();
+        UserCaptureWindowPng(h, g_capture);
+        std::string menuShot = std::string(g_capture) + ".menu.png";
+        if (static_cast<HWND>(lp) != h) UserCaptureWindowPng(static_cast<HWND>(lp), menuShot.c_str());
+        for (int i = 0; i < 3; ++i) {
+          UserInjectKey(VK_ESCAPE, TRUE);
+          UserInjectKey(VK_ESCAPE, FALSE);
+        }
+      }
+      return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
   }
@@ -112,10 +132,13 @@ int main(int argc, char** argv) {
   const char* capture = nullptr;
   std::string keys;
   int children = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--capture")) capture = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--keys")) keys = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--children")) children = std::atoi(argv[i + 1]);
+  bool maximise = false;
+  for (int i = 1; i < argc; ++i) {
+    bool more = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--maximize")) maximise = true;
+    else if (more && !std::strcmp(argv[i], "--capture")) capture = argv[++i];
+    else if (more && !std::strcmp(argv[i], "--keys")) keys = argv[++i];
+    else if (more && !std::strcmp(argv[i], "--children")) children = std::atoi(argv[++i]);
   }
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;
@@ -131,6 +154,8 @@ int main(int argc, char** argv) {
   if (!frame) return 1;
   ShowWindow(frame, SW_SHOWNORMAL);
   for (int i = 0; i < children; ++i) NewChild();
+  if (maximise) SendMessage(g_client, WM_MDIMAXIMIZE, LOWORD(static_cast<DWORD>(SendMessage(g_client, WM_MDIGETACTIVE, 0, 0))), 0);
+  g_capture = capture;
   UpdateWindow(frame);
   if (!keys.empty()) InjectScript(keys);
   MSG m;
@@ -142,6 +167,7 @@ int main(int argc, char** argv) {
       DispatchMessage(&m);
     }
     UserFlushPaint();
+    if (g_menuShot) return 0;  // taken while the menu was open
     BOOL ok = IsWindow(frame) ? UserCaptureWindowPng(frame, capture) : FALSE;
     return ok ? 0 : 2;
   }
