@@ -101,6 +101,35 @@ BOOL blit(Dc& d, int dx0, int dy0, int dx1, int dy1, Dc* s, int sx0, int sy0, in
   rgn::Region area = rgn::Region::Combine(
       rgn::Region(rgn::Box{db.left + t.ox, db.top + t.oy, db.right + t.ox, db.bottom + t.oy}), *t.clip,
       rgn::Op::And);
+  if (dw == sw && dh == sh && dw > 0 && dh > 0) {
+    // One to one: straight offsets, and whole rows copied for SRCCOPY.
+    for (const rgn::Box& b : area.boxes())
+      for (int cy = b.top; cy < b.bottom; ++cy) {
+        uint32_t* row = t.c.px + static_cast<ptrdiff_t>(cy) * t.c.stride;
+        int syy = sy0 + (cy - t.oy - dy0) - buf.y0;
+        for (int cx = b.left; cx < b.right; ++cx) {
+          uint32_t S = 0;
+          if (need_src) {
+            int sxx = sx0 + (cx - t.ox - dx0) - buf.x0;
+            if (syy < 0 || syy >= buf.h || sxx < 0 || sxx >= buf.w) continue;
+            size_t i = static_cast<size_t>(syy) * buf.w + sxx;
+            if (!buf.ok[i]) continue;
+            S = buf.px[i];
+            if (rop == 0xCC) {
+              row[cx] = S;
+              continue;
+            }
+          }
+          uint32_t P = 0;
+          if (uses_pat(rop)) {
+            int k = (((cy - pat.orgy) & 7) << 3) | ((cx - pat.orgx) & 7);
+            P = pat.pattern ? pat.pat[static_cast<size_t>(k)] : pat.solid;
+          }
+          row[cx] = rop3_eval(rop, P, S, row[cx] & 0xFFFFFF);
+        }
+      }
+    return TRUE;
+  }
   int mode = d.s.stretch;
   bool shrink_x = std::abs(sw) > std::abs(dw), shrink_y = std::abs(sh) > std::abs(dh);
   for (const rgn::Box& b : area.boxes()) {
