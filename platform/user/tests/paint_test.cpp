@@ -47,10 +47,11 @@ TEST_F(user_paint, UpdateRegionGrowsAndShrinks) {
     if (s.invalidate) InvalidateRect(h_, &s.rect, FALSE);
     else ValidateRect(h_, &s.rect);
     EXPECT_EQ(GetUpdateRect(h_, &r, FALSE) != 0, s.any);
-    EXPECT_EQ(r.left, s.want.left);
-    EXPECT_EQ(r.top, s.want.top);
-    EXPECT_EQ(r.right, s.want.right);
-    EXPECT_EQ(r.bottom, s.want.bottom);
+    // Packed fields are compared by value: gtest binds references.
+    EXPECT_EQ(int{r.left}, int{s.want.left});
+    EXPECT_EQ(int{r.top}, int{s.want.top});
+    EXPECT_EQ(int{r.right}, int{s.want.right});
+    EXPECT_EQ(int{r.bottom}, int{s.want.bottom});
   }
 }
 
