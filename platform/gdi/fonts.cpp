@@ -7,11 +7,14 @@
 using namespace gdi;
 
 namespace {
-std::string host_of(LPCSTR file) {
+// Programs name files by DOS paths; tests and tools may give host paths,
+// which begin with '/'.
+std::string host_of(const char* file) {
   char host[1024];
   if (!file || !*file) return {};
+  if (file[0] == '/') return file;
   if (DosPathToHost(file, host, sizeof host) == 0) return host;
-  return file;  // a host path given as it is
+  return file;
 }
 }  // namespace
 

@@ -72,8 +72,12 @@ std::vector<uint16_t> region_words(const rgn::Region& r) {
   return w;
 }
 
+// Programs name files by DOS paths; tests and tools may give host paths,
+// which begin with '/'.
 std::string host_path(const char* file) {
   char host[1024];
+  if (!file || !*file) return {};
+  if (file[0] == '/') return file;
   if (DosPathToHost(file, host, sizeof host) == 0) return host;
   return file;
 }
