@@ -87,7 +87,9 @@ void* ChainAppend(ChainIter* it);
 void* ChainPopFirst(ChainIter* it);
 void* ChainPopLast(ChainIter* it);
 // ChainBuildIndex: a general-pool index of the blocks for constant-time
-// ChainSeek, valid until a block is added or removed. Answers 0, also when
-// memory is out (no index then). ChainFreeIndex drops it.
+// ChainSeek, valid until a block is added or removed (callers rebuild it;
+// a pop that frees a block drops it, and blocks added later are reached by
+// a walk). Answers 0, also when memory is out (no index then).
+// ChainFreeIndex drops it.
 int ChainBuildIndex(ChainList* list, uint16_t slot);
 void ChainFreeIndex(ChainList* list, uint16_t slot);

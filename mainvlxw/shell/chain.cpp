@@ -186,10 +186,13 @@ int32_t ChainSeek(ChainIter* it, uint16_t n) {
     // so that block n / k is the right one.
     uint32_t k = (l->blockSize - kChainBlockHeader) / l->itemSize;
     uint32_t m = n + (b->first - kChainBlockHeader) / l->itemSize;
-    b = Blk(IndexAt(Index(l), 1 + m / k));
-    Move(it, b);
-    it->offset = int32_t((m % k) * l->itemSize + kChainBlockHeader);
-    return it->offset;
+    // Blocks added since the index was built are not in it: walk to them.
+    if (m / k < IndexAt(Index(l), 0)) {
+      b = Blk(IndexAt(Index(l), 1 + m / k));
+      Move(it, b);
+      it->offset = int32_t((m % k) * l->itemSize + kChainBlockHeader);
+      return it->offset;
+    }
   }
   uint32_t left = n;
   for (;;) {
@@ -234,6 +237,7 @@ void* ChainPopFirst(ChainIter* it) {
     b->prev = 0;
     l->first = PoolFarOf(b);
     --l->blockCount;
+    ChainFreeIndex(l, it->slot);   // it would name the freed block
     FreeBlock(l, before);
   }
   b->first = uint16_t(it->offset + l->itemSize);
@@ -257,6 +261,7 @@ void* ChainPopLast(ChainIter* it) {
     b->next = 0;
     l->last = PoolFarOf(b);
     --l->blockCount;
+    ChainFreeIndex(l, it->slot);   // it would name the freed block
     FreeBlock(l, emptied);
   }
   b->end = uint16_t(it->offset);

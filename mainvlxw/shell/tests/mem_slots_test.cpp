@@ -353,6 +353,17 @@ TEST_P(Chain, SeekWithIndexAfterPopsFromTheFront) {
     ChainSeek(&it, n);
     EXPECT_EQ(At(ChainCurrent(&it)), n + 2) << n;
   }
+  // A stale index: blocks appended later are found, a pop that frees a
+  // block drops the index.
+  ChainBuildIndex(l, 5);
+  for (int i = 10; i < 20; ++i) Put(ChainAppend(&it), i);
+  ChainSeek(&it, 15);
+  EXPECT_EQ(At(ChainCurrent(&it)), 17);
+  ChainRewind(&it);
+  for (int i = 2; i < 6; ++i) EXPECT_EQ(At(ChainPopFirst(&it)), i);
+  EXPECT_EQ(+l->index, 0u);
+  ChainSeek(&it, 0);
+  EXPECT_EQ(At(ChainCurrent(&it)), 6);
   ChainDestroy(l, 5);
 }
 
