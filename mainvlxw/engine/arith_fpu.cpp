@@ -35,7 +35,7 @@ const uint16_t kCwDown = kArithControlDown;
 
 inline uint16_t StatusWord() {
   uint16_t sw;
-  asm volatile("fnstsw %0" : "=am"(sw) : : "memory");
+  asm volatile("fnstsw %0" : "=a"(sw) : : "memory");
   return sw;
 }
 
@@ -77,6 +77,27 @@ struct Fpu {
     Need(1);
     if (s_held > 0) --s_held;
     return s_stack[s_top++];
+  }
+  // The 10-byte images go to and from their slots as bytes: loading them
+  // through a register would stall on the partial store before it.
+  static void PushImage(const uint8_t* p) {
+    if (s_top == 0) {
+      g_vsOverflow = 1;
+      std::memcpy(&s_stack[0], p, 10);
+      return;
+    }
+    if (s_held < kArithRegisterBudget) ++s_held; else ++s_spilled;
+    std::memcpy(&s_stack[--s_top], p, 10);
+  }
+  static void PopImage(uint8_t* p) {
+    if (s_top >= kArithStackSize) {
+      g_vsOverflow = 1;
+      std::memset(p, 0, 10);
+      return;
+    }
+    Need(1);
+    if (s_held > 0) --s_held;
+    std::memcpy(p, &s_stack[s_top++], 10);
   }
   static R& At(int n) {
     int i = s_top + n;

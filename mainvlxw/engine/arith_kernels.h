@@ -28,6 +28,11 @@ struct Kernels {
 
   static R C(int64_t v) { return P::FromI64(v); }
 
+  // Operations with a result test start from clear flags, so that a fault
+  // left by arithmetic outside the unit cannot make their result ERR.
+  static void Begin() {
+    if (P::Faulted()) P::ClearFaults();
+  }
   // Result test: a fault flag, or a result that is no number or denormal,
   // makes the top entry ERR; the numeric companion keeps the faulty value.
   static void ResultTest() {
@@ -90,6 +95,9 @@ struct Kernels {
   // x5,000 (from 2^19), x500 (from 2^14), /16 (64 to below 128), /64 (1/64
   // to below 64), /20 (8 to below 64), /200 (1 to below 16), /2,000 (1/16 to
   // below 2), /20,000 (below 1/8); only magnitudes from 2^-15 to below 2^24.
+  // The bands decide between forms that both hold a value: 20000 lies below
+  // 2^19 and so takes x500 with m = 40, not x5,000 with m = 4; 0.5 and 2.5
+  // lie below the /16 band (which starts where /64's ends) and take /64.
   static uint16_t Encode(R v) {
     if (!P::IsFinite(v)) return 0;
     if (IsInteger(v) && P::Cmp(v, C(-16384)) >= 0 && P::Cmp(v, C(16383)) <= 0) {
@@ -169,8 +177,8 @@ struct Kernels {
     int c = __builtin_fpclassify(0, 0, 1, 0, 1, d);  // nan, inf, normal, subnormal, zero
     return c;
   }
-  static int32_t Op13(void* p, int32_t) { P::Push(P::FromImage(static_cast<const uint8_t*>(p))); return 0; }
-  static int32_t Op14(void* p, int32_t) { P::ToImage(P::Pop(), static_cast<uint8_t*>(p)); return 0; }
+  static int32_t Op13(void* p, int32_t) { P::PushImage(static_cast<const uint8_t*>(p)); return 0; }
+  static int32_t Op14(void* p, int32_t) { P::PopImage(static_cast<uint8_t*>(p)); return 0; }
   static int32_t Op15(void*, int32_t n) { P::Push(Decode(uint16_t(n))); Quiet(); return 0; }
   static int32_t Op16(void*, int32_t) {
     uint16_t w = Encode(P::At(0));
@@ -188,8 +196,9 @@ struct Kernels {
     return 0;
   }
   static int32_t Op21(void*, int32_t n) { P::Push(P::At(n)); return 0; }
-  static int32_t Op22(void*, int32_t) { P::At(0) = P::Trunc(P::At(0)); ResultTest(); return 0; }
+  static int32_t Op22(void*, int32_t) { Begin(); P::At(0) = P::Trunc(P::At(0)); ResultTest(); return 0; }
   static int32_t Op23(void*, int32_t) {
+    Begin();
     R x = P::At(0);
     P::At(0) = P::Sub(x, P::Trunc(x));
     ResultTest();
@@ -199,6 +208,7 @@ struct Kernels {
   template <R (*F)(R, R)>
   static int32_t Binary(void*, int32_t) {
     if (!VsBinaryOperandTest()) return 0;
+    Begin();
     R x = P::Pop();
     P::At(0) = F(P::At(0), x);
     ResultTest();
@@ -207,12 +217,13 @@ struct Kernels {
   static int32_t Op24(void* p, int32_t n) { return Binary<P::Add>(p, n); }
   static int32_t Op25(void* p, int32_t n) { return Binary<P::Sub>(p, n); }
   static int32_t Op26(void* p, int32_t n) { return Binary<P::Mul>(p, n); }
-  static int32_t Op27(void*, int32_t n) { P::At(0) = P::Mul(P::At(0), C(n)); ResultTest(); return 0; }
+  static int32_t Op27(void*, int32_t n) { Begin(); P::At(0) = P::Mul(P::At(0), C(n)); ResultTest(); return 0; }
   static int32_t Op28(void* p, int32_t n) { return Binary<P::Div>(p, n); }
 
   // Remainder of y by x with the sign of y; a remainder within 2^-56 of the
   // divisor counts as none.
   static int32_t Op29(void*, int32_t) {
+    Begin();
     R x = P::Pop();
     R y = P::At(0);
     R r = P::Rem(y, x);
@@ -225,12 +236,12 @@ struct Kernels {
     ResultTest();
     return 0;
   }
-  static int32_t Op30(void*, int32_t) { P::At(0) = P::Sqrt(P::At(0)); ResultTest(); return 0; }
+  static int32_t Op30(void*, int32_t) { Begin(); P::At(0) = P::Sqrt(P::At(0)); ResultTest(); return 0; }
   static int32_t Op31(void*, int32_t) { P::At(0) = P::Neg(P::At(0)); return 0; }
   static int32_t Op32(void*, int32_t) { P::At(0) = P::Abs(P::At(0)); return 0; }
   // ln x = ln 2 * log2 x, log10 x = log10 2 * log2 x.
-  static int32_t Op33(void*, int32_t) { P::At(0) = P::Yl2x(P::Ln2(), P::At(0)); ResultTest(); return 0; }
-  static int32_t Op34(void*, int32_t) { P::At(0) = P::Yl2x(P::Lg2(), P::At(0)); ResultTest(); return 0; }
+  static int32_t Op33(void*, int32_t) { Begin(); P::At(0) = P::Yl2x(P::Ln2(), P::At(0)); ResultTest(); return 0; }
+  static int32_t Op34(void*, int32_t) { Begin(); P::At(0) = P::Yl2x(P::Lg2(), P::At(0)); ResultTest(); return 0; }
 
   // y ^ x: powers of ten from the table; negative y only for integer x; 0 ^ x
   // only for x > 0; integer |x| <= 40 by repeated squaring; else
@@ -259,6 +270,7 @@ struct Kernels {
   }
   static int32_t Op35(void*, int32_t) {
     if (!VsBinaryOperandTest()) return 0;
+    Begin();
     R x = P::Pop();
     R y = P::At(0);
     R r;
@@ -288,6 +300,7 @@ struct Kernels {
     return 0;
   }
   static int32_t Op36(void*, int32_t) {
+    Begin();
     R r;
     if (!Exp2(P::Mul(P::At(0), P::Log2e()), r)) { MarkErr(P::Indefinite()); return 0; }
     P::At(0) = r;
@@ -296,6 +309,7 @@ struct Kernels {
   }
   template <R (*F)(R)>
   static int32_t Trig(void*, int32_t) {
+    Begin();
     R x = P::At(0);
     if (!TrigArgumentOk(x)) { MarkErr(x); return 0; }
     P::At(0) = F(x);
@@ -308,6 +322,7 @@ struct Kernels {
   // asin x = atan2(x, sqrt(1 - x^2)), acos x = atan2(sqrt(1 - x^2), x);
   // |x| > 1 fails in the square root.
   static int32_t Op40(void*, int32_t) {
+    Begin();
     R x = P::At(0);
     R d = P::Sqrt(P::Sub(C(1), P::Mul(x, x)));
     P::At(0) = Atan2(x, d);
@@ -315,6 +330,7 @@ struct Kernels {
     return 0;
   }
   static int32_t Op41(void*, int32_t) {
+    Begin();
     R x = P::At(0);
     R d = P::Sqrt(P::Sub(C(1), P::Mul(x, x)));
     P::At(0) = Atan2(d, x);
@@ -324,6 +340,7 @@ struct Kernels {
   // The angle of the point (y, x): atan(x / y) in its quadrant, x on top.
   static int32_t Op42(void*, int32_t) {
     if (!VsBinaryOperandTest()) return 0;
+    Begin();
     R x = P::Pop();
     P::At(0) = Atan2(x, P::At(0));
     ResultTest();

@@ -225,6 +225,8 @@ struct Soft {
     }
     return s_sw[s_swTop++];
   }
+  static void PushImage(const uint8_t* p) { Push(FromImage(p)); }
+  static void PopImage(uint8_t* p) { ToImage(Pop(), p); }
   static R& At(int n) {
     int i = s_swTop + n;
     if (n < 0 || i >= kArithStackSize) {

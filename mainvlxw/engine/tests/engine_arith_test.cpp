@@ -201,6 +201,14 @@ TEST_P(ArithModes, SeventhPendingNumberSpillsAndComesBack) {
   EXPECT_EQ(ArithSpilled(), 0);
 }
 
+TEST_P(ArithModes, FaultsLeftByOtherArithmeticDoNotLeak) {
+  volatile long double zero = 0, one = 1;
+  volatile long double inf = one / zero;  // leaves the coprocessor's zero-divide flag set
+  (void)inf;
+  EXPECT_EQ(Binary(kArithAdd, 1, 2), 3);
+  EXPECT_EQ(Binary(kArithAdd, 1, 2), 3);
+}
+
 TEST_P(ArithModes, SaveAndRestoreTheUnit) {
   Push(1);
   Push(2);

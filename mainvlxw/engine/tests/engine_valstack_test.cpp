@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cellstore.h"
+#include "engine_deps.h"
 #include "engine_test_util.h"
 #include "pool.h"
 #include "slots.h"
@@ -160,6 +161,35 @@ TEST_F(ValueStack, SwapDupAndStoreKeepValuesAndTypes) {
 
   VsInsertZeroBelow(0);
   EXPECT_EQ(PopNumber(), 0);
+}
+
+TEST_F(ValueStack, PopAnyAndTheFourteenDigitSwitch) {
+  VsAnyValue out;
+  Push(2.75L);
+  EXPECT_EQ(VsPopAny(&out), 1);
+  EXPECT_EQ(out.number, 2.75L);
+  VsPushStringRef("ref");
+  EXPECT_EQ(VsPopAny(&out), kVsClassString);
+  EXPECT_STREQ(static_cast<char*>(out.pointer), "ref");
+  StrFree(static_cast<char*>(out.pointer));
+  uint8_t desc[10] = {15, 255};
+  VsPushRange(desc);
+  EXPECT_EQ(VsPopAny(&out), kVsClassRange);
+  EXPECT_EQ(out.pointer, desc);
+  VsPushErr();
+  EXPECT_EQ(VsPopAny(&out), kVsClassErr);
+
+  long double v = 1.23456789012345678L;
+  ValueRoundIfSwitch(&v);
+  EXPECT_EQ(v, 1.23456789012345678L);  // switch off: untouched
+  RoundTo14Switch = 1;
+  ValueRoundIfSwitch(&v);
+  RoundTo14Switch = 0;
+  Push(1.23456789012345678L);
+  ArithRoundPlaces(14);
+  EXPECT_TRUE(SameBits(v, PopNumber()));
+  EXPECT_NE(v, 1.23456789012345678L);
+  EXPECT_EQ(VsDepth(), 0);
 }
 
 TEST_F(ValueStack, TypedPushes) {
