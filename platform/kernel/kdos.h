@@ -23,6 +23,8 @@ bool HostInWindowsDir(const std::string& name, std::string& hostPath);
 DWORD TickCount();
 // DOS version: major in the high byte, minor in the low byte.
 WORD DosVersion();
+// Raises the file handles the process may have open; answers the count granted.
+UINT HandleCount(UINT count);
 std::string AnsiToUtf8(const std::string& ansi);
 std::string Utf8ToAnsi(const std::string& utf8);
 

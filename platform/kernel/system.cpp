@@ -18,12 +18,9 @@ extern char** environ;
 
 namespace {
 
-constexpr UINT kMaxHandles = 255;
-constexpr UINT kDefaultHandles = 20;
 constexpr size_t kMaxEnvironment = 32 * 1024;  // a DOS environment segment
 constexpr UINT kFreeResourcesPercent = 90;
 
-std::atomic<UINT> gHandleCount{kDefaultHandles};
 std::atomic<UINT> gErrorMode{0};
 // -1: not decided yet (the environment decides); 0/1 set by a test.
 std::atomic<int> gCoprocessor{-1};
@@ -53,12 +50,8 @@ WINLAYER_API DWORD GetWinFlags(void) {
 
 WINLAYER_API void KernelTestSetCoprocessor(BOOL present) { gCoprocessor = present ? 1 : 0; }
 
-WINLAYER_API UINT SetHandleCount(UINT count) {
-  if (count == 0) return gHandleCount.load();
-  const UINT granted = count < kMaxHandles ? count : kMaxHandles;
-  gHandleCount = granted;
-  return granted;
-}
+// The DOS half owns the handle table, so the count is its to grant.
+WINLAYER_API UINT SetHandleCount(UINT count) { return kdos::HandleCount(count); }
 
 WINLAYER_API UINT SetErrorMode(UINT mode) { return gErrorMode.exchange(mode); }
 

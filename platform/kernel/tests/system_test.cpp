@@ -28,8 +28,8 @@ TEST(System, HandleCountAndErrorMode) {
   EXPECT_EQ(SetHandleCount(0), 20);
   EXPECT_EQ(SetHandleCount(255), 255);
   EXPECT_EQ(SetHandleCount(1000), 255);
-  EXPECT_EQ(SetHandleCount(30), 30);
-  EXPECT_EQ(SetHandleCount(0), 30);
+  EXPECT_EQ(SetHandleCount(30), 255);  // the table never shrinks under open files
+  EXPECT_EQ(SetHandleCount(0), 255);
   EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS), 0);
   EXPECT_EQ(SetErrorMode(SEM_NOOPENFILEERRORBOX), SEM_FAILCRITICALERRORS);
   EXPECT_EQ(SetErrorMode(0), SEM_NOOPENFILEERRORBOX);
