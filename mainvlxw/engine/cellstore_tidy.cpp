@@ -130,5 +130,7 @@ void CellStoreTidyTask(uint16_t task) {
 uint16_t CellStoreTidyNow() {
   s_tidyError = 0;
   uint16_t rc = TidyRun(false, true);
-  return rc == msg::kOutOfMemory ? rc : 0;
+  if (rc == 0) return 0;
+  RequestTask(kTaskTidySliced);
+  return s_tidyError;
 }

@@ -118,6 +118,10 @@ void VsPushOwnedString(char* block);      // the stack takes the block
 void VsPushStringCopy(const char* s);     // ERR when s is null or no memory
 int VsPushRange(const void* rangeDesc);
 void VsPushRangeCopy(const void* refRecord);
+// Codes 1 number (10-byte payload), 2 label, 4 string reference, 6 string
+// copy (payloads holding a native pointer, whose size is answered for 2 and
+// 4), 8 range (the 10-byte descriptor is the payload), 0x40 ERR, 0x80 NA;
+// any other code pushes a blank and answers 10.
 int VsPushTyped(uint8_t code, const void* payload);
 
 // Pops.

@@ -321,6 +321,22 @@ TEST_F(CellStore, Queries) {
   row = 1;
   EXPECT_EQ(CellNextInColumn(5, 7, &row, kSeekEmpty), 1);
   EXPECT_EQ(row, 3);
+  // Formulas only, and labels counted as empty.
+  auto* f = static_cast<FormulaCellHeader*>(CellBodyAlloc(5, sizeof(FormulaCellHeader), kCellFormula));
+  std::memset(f, 0, sizeof *f);
+  ASSERT_EQ(CellSlotInsert(MakeCellAddr(7, 5, 30), CellSlotFromBody(f)), 0);
+  char* label = static_cast<char*>(CellBodyAlloc(5, 3, kCellLabel));
+  std::memcpy(label, "'a", 3);
+  ASSERT_EQ(CellSlotInsert(MakeCellAddr(7, 5, 13), CellSlotFromBody(label)), 0);
+  row = 2;
+  EXPECT_EQ(CellNextInColumn(5, 7, &row, kSeekFormulasOnly), 1);
+  EXPECT_EQ(row, 30);
+  row = 12;
+  EXPECT_EQ(CellNextInColumn(5, 7, &row, kSeekEmpty | kSeekLabelsAsEmpty), 1);
+  EXPECT_EQ(row, 13);
+  row = 12;
+  EXPECT_EQ(CellNextInColumn(5, 7, &row, kSeekEmpty), 1);
+  EXPECT_EQ(row, 14);
   uint16_t col = 0;
   EXPECT_NE(CellRowNext(5, 10, &col, 255), 0u);
   EXPECT_EQ(col, 3);
@@ -328,7 +344,7 @@ TEST_F(CellStore, Queries) {
   EXPECT_NE(CellRowPrev(5, 12, &col, 0), 0u);
   EXPECT_EQ(col, 7);
   uint16_t last;
-  EXPECT_EQ(CellSheetHighestRow(5, &last), 12);
+  EXPECT_EQ(CellSheetHighestRow(5, &last), 30);
   EXPECT_EQ(last, 7);
   EXPECT_EQ(CellSheetHighestColumn(4), 0xFFFF);
   // Two sheets of one file share the file's pool.
