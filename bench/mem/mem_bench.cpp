@@ -1,10 +1,14 @@
-// One workload of 1,000,000 requests of mixed sizes (most small, some of a
-// few hundred bytes, a few of some kilobytes), each followed at random by a
-// free of a live block, so that about 2,000 blocks stay live. The same
-// sequence runs through PoolAlloc/PoolFree, BlockAlloc/BlockFree and
-// malloc/free; items per second count allocations and frees together.
+// Workloads of 1,000,000 requests of mixed sizes (most small, some of a few
+// hundred bytes, a few of some kilobytes), run through PoolAlloc/PoolFree,
+// BlockAlloc/BlockFree and malloc/free:
+// - Churn: each request followed at random by a free of a live block, so
+//   that about 2,000 blocks stay live; items count allocations and frees.
+// - Alloc: all million blocks allocated (the frees are not timed).
+// - Free: all million blocks freed in random order (the allocations are not
+//   timed).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -80,6 +84,42 @@ void Run(benchmark::State& state, Alloc alloc, Free free) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(ops.size()));
 }
 
+const std::vector<uint16_t>& Sizes() {
+  static const std::vector<uint16_t> sizes = [] {
+    std::vector<uint16_t> v;
+    for (const Op& op : Workload())
+      if (op.alloc) v.push_back(op.size);
+    return v;
+  }();
+  return sizes;
+}
+
+// Allocates every size (timed when `timeAlloc`), then frees them in a fixed
+// random order (timed otherwise).
+template <typename Alloc, typename Free>
+void Phases(benchmark::State& state, bool timeAlloc, Alloc alloc, Free free) {
+  const std::vector<uint16_t>& sizes = Sizes();
+  std::vector<Live> live(sizes.size());
+  std::vector<uint32_t> order(sizes.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(99));
+  for (auto _ : state) {
+    if (!timeAlloc) state.PauseTiming();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      void* p = alloc(sizes[i]);
+      if (p == nullptr) {
+        state.SkipWithError("out of memory");
+        return;
+      }
+      live[i] = {p, sizes[i]};
+    }
+    if (!timeAlloc) state.ResumeTiming(); else state.PauseTiming();
+    for (uint32_t i : order) free(live[i].p, live[i].size);
+    if (timeAlloc) state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sizes.size()));
+}
+
 void BM_PoolAllocFree(benchmark::State& state) {
   MemoryInit();
   uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0);
@@ -98,8 +138,34 @@ void BM_SystemMallocFree(benchmark::State& state) {
   Run(state, [](uint16_t n) { return std::malloc(n); }, [](void* p, uint16_t) { std::free(p); });
 }
 
+void BM_PoolAlloc(benchmark::State& state) {
+  MemoryInit();
+  uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0);
+  Phases(state, true, [id](uint16_t n) { return PoolAlloc(id, n, 1); }, [](void* p, uint16_t n) { PoolFree(n, p); });
+  PoolDestroy(id);
+}
+
+void BM_PoolFree(benchmark::State& state) {
+  MemoryInit();
+  uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0);
+  Phases(state, false, [id](uint16_t n) { return PoolAlloc(id, n, 1); }, [](void* p, uint16_t n) { PoolFree(n, p); });
+  PoolDestroy(id);
+}
+
+void BM_SystemMalloc(benchmark::State& state) {
+  Phases(state, true, [](uint16_t n) { return std::malloc(n); }, [](void* p, uint16_t) { std::free(p); });
+}
+
+void BM_SystemFree(benchmark::State& state) {
+  Phases(state, false, [](uint16_t n) { return std::malloc(n); }, [](void* p, uint16_t) { std::free(p); });
+}
+
 BENCHMARK(BM_PoolAllocFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockAllocFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemMallocFree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolAlloc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SystemMalloc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolFree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SystemFree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
