@@ -36,4 +36,8 @@ endforeach()
 
 vlx_add_fuzz(NAME mbcs_text SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/mbcs_fuzz.cpp
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/tests/mbcs_corpus LIBS vlx_mbcs)
-target_include_directories(mbcs_text_replay PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+foreach(f mbcs_text_replay mbcs_text_fuzz)
+  if(TARGET ${f})
+    target_include_directories(${f} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+  endif()
+endforeach()
