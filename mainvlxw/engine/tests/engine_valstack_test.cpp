@@ -305,6 +305,35 @@ TEST_F(ValueStack, ArgumentTests) {
   VsDropOne();
 }
 
+TEST_F(ValueStack, DatabaseArgumentPreparation) {
+  uint8_t desc[10];
+  Range(desc, MakeCellAddr(0, 0, 0), MakeCellAddr(3, 0, 9));
+  uint8_t nesting = DbNestingCount;
+  // Input range, field, criteria range: passes the tests and goes to the
+  // database engine (which answers ERR while it is not built).
+  VsPushRange(desc);
+  VsPushStringRef("FIELD");
+  VsPushRange(desc);
+  uint8_t t = DbArgsPrepare(3);
+  EXPECT_EQ(VsDepth(), 1);
+  EXPECT_EQ(t, VsTopType());
+  VsDropOne();
+  // A number where the input must be a text or range fails with ERR; an NA
+  // as the last argument fails too (its mask excludes NA).
+  Push(1);
+  VsPushStringRef("FIELD");
+  VsPushRange(desc);
+  EXPECT_EQ(DbArgsPrepare(3), kVsErr);
+  VsDropOne();
+  VsPushRange(desc);
+  VsPushStringRef("FIELD");
+  VsPushNa();
+  EXPECT_EQ(DbArgsPrepare(3), kVsNa);
+  EXPECT_EQ(VsDepth(), 1);
+  VsDropOne();
+  EXPECT_GE(DbNestingCount, nesting);
+}
+
 TEST_F(ValueStack, CompareModes) {
   struct Side {
     int kind;  // 0 number, 1 text, 2 blank, 3 ERR, 4 NA
