@@ -1,0 +1,62 @@
+// Shared helpers of the controls' tests.
+#include "fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+// Each test process gets a desktop of its own unless its parent gave one.
+struct PrivateDesktop {
+  PrivateDesktop() {
+    if (!getenv("WINLAYER_DESKTOP")) setenv("WINLAYER_DESKTOP", ("c" + std::to_string(getpid())).c_str(), 1);
+    setenv("WINLAYER_HEADLESS", "1", 1);
+  }
+} g_private;
+
+LRESULT OwnerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(h, m, wp, lp); }
+}  // namespace
+
+void Pump(int rounds) {
+  MSG m;
+  for (int i = 0; i < rounds; ++i)
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+}
+
+void Press(BYTE vk) {
+  UserInjectKey(vk, TRUE);
+  UserInjectKey(vk, FALSE);
+}
+
+void PressWith(BYTE modifier, BYTE vk) {
+  UserInjectKey(modifier, TRUE);
+  Press(vk);
+  UserInjectKey(modifier, FALSE);
+}
+
+void Type(const char* s) {
+  for (; *s; ++s) UserInjectChar(static_cast<BYTE>(*s));
+}
+
+HWND TestOwner() {
+  static HWND owner = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "CtlTestOwner";
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClass(&wc);
+    HWND h = CreateWindow("CtlTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+    return h;
+  }();
+  return owner;
+}
+
+std::string Text(HWND h) {
+  char b[1024];
+  GetWindowText(h, b, sizeof b);
+  return b;
+}
