@@ -1,6 +1,7 @@
 // Device contexts: kinds, attributes, saved states, mapping modes, clipping,
 // device capabilities and object selection.
 #include <strings.h>
+#include <win/kernel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +270,19 @@ HDC create_dc(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode, 
   }
   auto& t = drivers();
   auto it = std::find_if(t.begin(), t.end(), [&](const DriverEntry& e) { return e.name == k; });
+  if (it == t.end() && !k.empty() && k.size() <= 8) {
+    // A driver module of the program directory, kept loaded once found.
+    HINSTANCE m = LoadLibrary((k + ".DRV").c_str());
+    if (m < 32) return 0;
+    auto table = reinterpret_cast<GDIDRIVERTABLEPROC>(GetProcAddress(m, "GdiDriverTable"));
+    const GDIDRIVER* drv = table ? table() : nullptr;
+    if (!drv) {
+      FreeLibrary(m);
+      return 0;
+    }
+    GdiRegisterDriver(k.c_str(), drv);
+    it = std::find_if(t.begin(), t.end(), [&](const DriverEntry& e) { return e.name == k; });
+  }
   if (it == t.end()) return 0;
   GDIDEVICECAPS caps{2400, 3300, 300, 300, DT_RASPRINTER, 1, 1, 2, RC_BITBLT | RC_BANDING | RC_GDI20_OUTPUT};
   void* data = it->drv->Open ? it->drv->Open(device, output, devmode, &caps) : nullptr;

@@ -540,8 +540,13 @@ int enum_one(HDC dc, const char* face, BYTE pf, int type, BYTE cs, int height, i
 }
 
 int enum_faces(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data, bool families) {
-  if (!dc_of(dc) || !proc) return 0;
+  Dc* d = dc_of(dc);
+  if (!d || !proc) return 0;
   int r = 1;
+  if (is_printer(*d) && d->drv->EnumFonts) {
+    r = d->drv->EnumFonts(d->drv_data, face, proc, data);
+    if (!r) return r;
+  }
   std::vector<std::string> extra = added_faces();
   if (!face || !*face) {
     for (const EnumFace& e : kEnum) {

@@ -4,6 +4,7 @@
 #include <win/gdi.h>
 #include <win/gdidriver.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,15 @@ const GDIDRIVER kDriver = {
                                             " first" + std::to_string(px[0]));
     },
     nullptr,
+    [](void*, const char* face, FONTENUMPROC proc, LPARAM lp) {
+      if (face && std::string(face) != "Univers (WN)") return 1;
+      LOGFONT lf{};
+      std::strcpy(lf.lfFaceName, "Univers (WN)");
+      lf.lfHeight = 50;
+      TEXTMETRIC tm{};
+      tm.tmHeight = 50;
+      return proc(&lf, &tm, DEVICE_FONTTYPE, lp);
+    },
 };
 
 class gdi_Printer : public ::testing::Test {
@@ -154,6 +164,28 @@ TEST_F(gdi_Printer, DriverReceivesDeviceCoordinates) {
   EXPECT_EQ(g_log.calls, want);
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_EQ(g_log.closed, 1);
+}
+
+TEST_F(gdi_Printer, DeviceFontsComeFirst) {
+  HDC ic = CreateIC("TESTDRV", "Test Printer", "FILE:", nullptr);
+  std::vector<std::pair<std::string, int>> got;
+  EnumFonts(ic, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, int type, LPARAM d) {
+    reinterpret_cast<std::vector<std::pair<std::string, int>>*>(d)->emplace_back(lf->lfFaceName, type);
+    return 1;
+  }, reinterpret_cast<LPARAM>(&got));
+  ASSERT_GT(got.size(), 2u);
+  EXPECT_EQ(got[0].first, "Univers (WN)");
+  EXPECT_EQ(got[0].second, DEVICE_FONTTYPE);
+  EXPECT_EQ(got[1].second, TRUETYPE_FONTTYPE);
+  DeleteDC(ic);
+}
+
+TEST_F(gdi_Printer, DriverModuleOfTheProgramDirectory) {
+  HDC dc = CreateDC("GDITDRV", "Module Printer", "LPT2:", nullptr);
+  ASSERT_NE(dc, 0);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+  EXPECT_EQ(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 42);
+  DeleteDC(dc);
 }
 
 TEST_F(gdi_Printer, UnknownDriversAndInformationContexts) {

@@ -4,10 +4,14 @@
 // mapping, turns every drawing call into device coordinates and hands it to
 // the driver's routines. Text metrics come from GDI's own fonts at the
 // device's resolution, so that measuring agrees with the screen's faces.
+//
+// A driver is either registered with GdiRegisterDriver, or is a module
+// NAME.DRV in the program directory (LoadLibrary's rules) exporting
+//   extern "C" WINLAYER_API const GDIDRIVER* GdiDriverTable();
+// which CreateDC/CreateIC load on the first use of NAME and keep loaded.
 #pragma once
+#include <win/gdi.h>
 #include <win/wintypes.h>
-
-struct LOGFONT;
 
 #pragma pack(push, 1)
 // A pen or brush as the device sees it: RGB colours resolved, width in
@@ -74,7 +78,12 @@ struct GDIDRIVER {
   void (*Picture)(void* data, const GDIDRVSTATE* st, const RECT* dst, const uint32_t* px, int w, int h,
                   DWORD rop);
   void (*SetPixel)(void* data, const GDIDRVSTATE* st, int x, int y, COLORREF c);
+  // The device's own fonts for EnumFonts (null face: one per face); they are
+  // reported as DEVICE_FONTTYPE before GDI's TrueType faces. Answers what the
+  // last callback answered (nonzero to go on), as EnumFonts does.
+  int (*EnumFonts)(void* data, const char* face, FONTENUMPROC proc, LPARAM lp);
 };
+using GDIDRIVERTABLEPROC = const GDIDRIVER* (*)();
 
 // Makes `driver` the driver of CreateDC/CreateIC calls naming `name` (case
 // blind, with or without ".DRV"). The record must outlive its use. A null
