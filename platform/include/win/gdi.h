@@ -4,6 +4,17 @@
 //
 // Coordinates are int in the calls and kept to 16 bits where Windows keeps
 // them (POINT, RECT, the DWORD packings x | y << 16).
+//
+// Every call behaves as its Windows 3.1 namesake, with these differences:
+// - DeleteObject refuses (FALSE) stock objects and objects still selected
+//   into a DC, so that no DC draws with a dead handle.
+// - The screen is true colour: BITSPIXEL 24, NUMCOLORS 256, no RC_PALETTE,
+//   RealizePalette maps nothing; PALETTERGB is the colour itself.
+// - Text strings are Windows-1252; TrueType faces come from fixed files
+//   (Liberation Sans, Serif, Mono for the Windows faces), text is drawn
+//   bilevel, and metrics are integers taken from the files' own tables.
+// - GDI is single-threaded, as Windows 3.1 was: one thread calls it.
+// - ExtTextOut's advances are 16-bit, as Windows 3.1's int was.
 #pragma once
 #include <win/wintypes.h>
 
