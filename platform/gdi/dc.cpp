@@ -154,11 +154,16 @@ bool canvas_of(Dc& d, Canvas& c, int& ox, int& oy) {
 }
 
 const rgn::Region& effective_clip(Dc& d) {
-  if (!d.eff_dirty) return d.eff;
-  d.eff_dirty = false;
   Canvas c;
-  int ox, oy;
-  if (!canvas_of(d, c, ox, oy)) {
+  int ox = 0, oy = 0;
+  bool has = canvas_of(d, c, ox, oy);
+  // A surface may change size under a DC: the composite follows the canvas.
+  if (!d.eff_dirty && (!has || (c.px == d.eff_px && c.w == d.eff_w && c.h == d.eff_h))) return d.eff;
+  d.eff_dirty = false;
+  d.eff_px = has ? c.px : nullptr;
+  d.eff_w = has ? c.w : -1;
+  d.eff_h = has ? c.h : -1;
+  if (!has) {
     // Devices without pixels (printers) clip in device coordinates.
     rgn::Region r(d.dk == DcKind::Printer ? rgn::Box{0, 0, d.page_w, d.page_h} : kHuge);
     if (d.s.clip) r = rgn::Region::Combine(r, *d.s.clip, rgn::Op::And);

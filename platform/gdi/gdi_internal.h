@@ -109,6 +109,8 @@ struct Dc : Obj {
   // composite clip in canvas coordinates
   rgn::Region eff;
   bool eff_dirty = true;
+  const uint32_t* eff_px = nullptr;  // the canvas the composite was made for
+  int eff_w = -1, eff_h = -1;
   Dc() : Obj(Kind::Dc) {}
 };
 

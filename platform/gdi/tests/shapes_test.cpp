@@ -166,3 +166,33 @@ TEST(gdi_Shapes, VisibleRegionLimitsEveryCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(gdi_Shapes, SurfaceThatShrinksUnderADc) {
+  std::vector<uint32_t> big(40 * 40, 0xFFFFFF);
+  WinSurface s{big.data(), 40, 40, 40};
+  HDC dc = GdiCreateSurfaceDC(&s, 0, 0, 0, 0);
+  RECT r{0, 0, 40, 40};
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  FillRect(dc, &r, black);
+  std::vector<uint32_t> small(10 * 10, 0xFFFFFF);
+  s = WinSurface{small.data(), 10, 10, 10};  // the window shrank; the DC was not told
+  FillRect(dc, &r, black);
+  EXPECT_EQ(small[99], 0u);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 40, 40);
+  HGDIOBJ o = SelectObject(mem, bm);
+  BitBlt(dc, 0, 0, 40, 40, mem, 0, 0, SRCCOPY);
+  EXPECT_EQ(small[0], 0u);  // the new bitmap is black
+  small.assign(100, 0xFFFFFF);
+  SelectObject(dc, black);
+  EXPECT_TRUE(ExtFloodFill(dc, 5, 5, RGB(255, 255, 255), FLOODFILLSURFACE));
+  EXPECT_EQ(small[55], 0u);
+  SelectObject(mem, o);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  GdiDeleteSurfaceDC(dc);
+}
+
+}  // namespace
