@@ -1,0 +1,193 @@
+// Safe replacement of a file by a save, and the backup copy built on it.
+//
+// The new contents never go over the old file: they are written to a
+// sibling "$NW" file, finished and committed, renamed to "$RD" (ready: a
+// "$RD" file is always whole), and only then does the old file step aside
+// (to "$OL", or to the backup name) and the ready file take its name. A
+// crash at any point leaves the old file or the ready new one whole;
+// FileSafeRecover finishes the move.
+#include <cstring>
+
+#include "file_neighbours.h"
+#include "fileerr.h"
+#include "fileops.h"
+#include "fscall.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "pathobj_internal.h"
+
+void (*FileSafeStepHook)(int step) = nullptr;
+
+namespace {
+
+constexpr const char* kExtWriting = "$NW";
+constexpr const char* kExtReady = "$RD";
+constexpr const char* kExtAside = "$OL";
+
+void step(int n) {
+  if (FileSafeStepHook) FileSafeStepHook(n);
+}
+
+void sibling(PathObj* out, const PathObj* target, const char* ext) {
+  PathCopy(out, target);
+  PathSetComponents(out, nullptr, ext, 1);
+}
+
+bool extIsText(const PathObj* p, uint16_t text) {
+  char ext[16], want[16];
+  PathGetPart(ext, p, kPartExt);
+  MessageTextCopy(text, want, sizeof want);
+  return want[0] && StrCompareNoCase(ext, want) == 0;
+}
+
+bool exists(const PathObj* p) {
+  FileStatRec st;
+  return PathStatInfo(&st, p) == 0;
+}
+
+// The ready file takes the target's place; the old one steps aside first.
+int swapIn(const PathObj* target, const char* backupExt) {
+  PathObj ready, aside;
+  sibling(&ready, target, kExtReady);
+  sibling(&aside, target, backupExt ? backupExt : kExtAside);
+  bool hadOld = exists(target);
+  if (hadOld) {
+    step(3);
+    if (exists(&aside)) {
+      if (int c = FileDelete(&aside)) return OsErrorToMessage(uint16_t(c));
+    }
+    step(4);
+    if (int c = FileRename(target, &aside)) return OsErrorToMessage(uint16_t(c));
+  }
+  step(5);
+  if (int c = FileRename(&ready, target)) {
+    // Put the old file back where it was.
+    if (hadOld) FileRename(&aside, target);
+    return OsErrorToMessage(uint16_t(c));
+  }
+  step(6);
+  if (hadOld && !backupExt) FileDelete(&aside);
+  return 0;
+}
+
+// The finished, closed "$NW" file becomes "$RD".
+int markReady(FileSafeSave* s) {
+  PathObj ready;
+  sibling(&ready, &s->target, kExtReady);
+  if (exists(&ready)) FileDelete(&ready);
+  step(2);
+  if (int c = FileRename(&s->temp, &ready)) return OsErrorToMessage(uint16_t(c));
+  return 0;
+}
+
+}  // namespace
+
+int FileSafeBegin(const PathObj* target, FileSafeSave* s) {
+  PathCopy(&s->target, target);
+  sibling(&s->temp, target, kExtWriting);
+  FileHandleSetClosed(&s->handle);
+  return FileCreateExclusive(&s->temp, &s->handle);
+}
+
+void FileSafeAbort(FileSafeSave* s) {
+  FileHandleCloseAny(&s->handle);
+  FileHandleSetClosed(&s->handle);
+  FileDelete(&s->temp);
+}
+
+int FileSafeCommit(FileSafeSave* s, const char* backupExt) {
+  step(0);
+  int e = FileFinishWrite(&s->handle);
+  FileHandleRec h = s->handle;
+  int c = OsClose(uint16_t(h.handle));
+  FileHandleSetClosed(&s->handle);
+  if (e == 0 && c != 0) e = OsErrorToMessage(OsErrorClassify(uint16_t(c)));
+  step(1);
+  if (e == 0) e = markReady(s);
+  if (e == 0) e = swapIn(&s->target, backupExt);
+  if (e != 0) {
+    FileDelete(&s->temp);
+    PathObj ready;
+    sibling(&ready, &s->target, kExtReady);
+    if (exists(&s->target)) FileDelete(&ready);
+  }
+  return e;
+}
+
+int FileSafeRecover(const PathObj* target) {
+  PathObj writing, ready, aside;
+  sibling(&writing, target, kExtWriting);
+  sibling(&ready, target, kExtReady);
+  sibling(&aside, target, kExtAside);
+  int changed = 0;
+  if (exists(&writing)) {
+    FileDelete(&writing);
+    changed = 1;
+  }
+  if (exists(&ready)) {
+    if (!exists(target)) FileRename(&ready, target);
+    else FileDelete(&ready);
+    changed = 1;
+  }
+  if (exists(&aside) && exists(target)) {
+    FileDelete(&aside);
+    changed = 1;
+  }
+  return changed;
+}
+
+int FileBackup(FileHandleRec* source, const PathObj* path) {
+  char bakExt[16];
+  MessageTextCopy(3354, bakExt, sizeof bakExt);
+  PathObj target;
+  PathCopy(&target, path);
+  PathSetComponents(&target, nullptr, bakExt, 1);
+  PathObj probe;
+  PathCopy(&probe, &target);
+  int16_t id = -1;
+  if (FileFindByPath(&probe, &id)) return 9268;
+  // The backup is built beside the old backup and replaces it whole.
+  FileSafeSave s;
+  if (FileSafeBegin(&target, &s) != 0) return 9269;
+  uint32_t src = FileHandleValue(source);
+  uint32_t dst = FileHandleValue(&s.handle);
+  uint32_t saved = 0;
+  FileTell(src, &saved);
+  FileSeek(src, 0, 0);
+  bool ended = false, failed = false;
+  char block[1024];
+  while (!ended && !failed) {
+    uint16_t got = 0;
+    int r = FileRead(src, block, sizeof block, &got);
+    if (r == fc::kReadFailed) {
+      failed = true;
+      break;
+    }
+    if (got && FileWrite(dst, block, got, nullptr) != 0) failed = true;
+    if (r == fc::kShortRead) ended = true;
+  }
+  int result = 9269;
+  if (ended && !failed) {
+    OsFileStatus st{};
+    if (OsFileInfo(uint16_t(source->handle), 1, &st, sizeof st) == 0)
+      OsSetFileTime(uint16_t(s.handle.handle), 1, &st, sizeof st);
+    if (OsCommit(uint16_t(s.handle.handle)) == 0) result = 0;
+  }
+  FileSeek(src, int32_t(saved), 0);
+  int closed = FileCloseAfterRead(&s.handle);
+  if (result == 0 && closed != 0) result = closed;
+  if (result == 0) result = markReady(&s) ? 9269 : 0;
+  if (result == 0) result = swapIn(&target, nullptr) ? 9269 : 0;
+  if (result != 0) {
+    FileDelete(&s.temp);
+    return result;
+  }
+  const bool older = extIsText(path, 3329), current = extIsText(path, 3330);
+  if (older || current) {
+    PathObj side;
+    PathCopy(&side, path);
+    PathSetComponents(&side, nullptr, older ? "FMT" : "FM3", 1);
+    FormatFileBackup(&side);
+  }
+  return 0;
+}

@@ -1,0 +1,16 @@
+// Stand-ins for the later parts of the file layer (saving, the open step,
+// the external-file table) and of formatting, exchange and the shell, until
+// they are built.
+#include "file_neighbours.h"
+
+uint16_t FileReopenFlag = 0;
+int g_standInSaveInProgress = 0;
+uint16_t g_standInSaveMode = 0;
+
+int FileSaveInProgress() { return g_standInSaveInProgress; }
+uint16_t FileSaveModeWord() { return g_standInSaveMode; }
+void ExtFileRebindAll() {}
+int FormatSideFileOption() { return 0; }
+int FormatFileBackup(PathObj*) { return 0; }
+int ShutdownInProgress() { return 0; }
+int FileReleaseNeighbours(OpenFileRec*, int) { return 0; }

@@ -1,0 +1,8 @@
+// Stand-ins for the worksheet windows: the current pane's sheet (settable
+// by tests) and the selection of drawn objects.
+#include "file_neighbours.h"
+
+int g_standInPaneSheet = 0;
+
+int CurrentPaneSheet() { return g_standInPaneSheet; }
+void DrawObjectsDeselect() {}

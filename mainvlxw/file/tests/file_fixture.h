@@ -1,0 +1,32 @@
+// Shared set-up of the file layer's tests: the texts loaded, a folder of
+// the test's own on C: made current, the directories and the open-file
+// list reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pathobj.h"
+
+namespace filetest {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The DOS path of a name inside the test's folder ("C:\Tnnnn\NAME").
+  std::string dos(const std::string& name) const { return dir_ + name; }
+  std::string host(const std::string& name) const;
+  void writeFile(const std::string& name, const std::string& content) const;
+  std::string readFile(const std::string& name) const;
+  bool fileExists(const std::string& name) const;
+  void makeDir(const std::string& name) const;
+  PathObj path(const std::string& name) const;
+  std::string dir_;    // with trailing backslash
+};
+
+// Loads FILETEST.RI as the current text table (once per process).
+void LoadTestTexts();
+
+}  // namespace filetest

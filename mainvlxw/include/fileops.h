@@ -1,0 +1,60 @@
+// Whole-file operations by path object: temporary files, delete, rename,
+// backup copies, companion files, directory listings, the PATH search and
+// free space; and the safe replacement of a file by a save.
+//
+// Names are converted to the native set first (class 4 when they will not).
+// Results are file-error classes unless stated.
+#pragma once
+
+#include <cstdint>
+
+#include "chain.h"
+#include "filehandle.h"
+#include "pathobj.h"
+
+int FileTempCreate(int numbered, FileHandleRec* rec, PathObj* out);
+int FileDelete(const PathObj* path);
+int FileRename(const PathObj* oldPath, const PathObj* newPath);
+// FileBackup: a message number: 0, 9268 (the backup name is an open file),
+// 9269 (not made), 9349 (closing it failed).
+int FileBackup(FileHandleRec* source, const PathObj* path);
+int FileKindExists(PathObj* path, int kind);
+int FileKindOpenTest(PathObj* path, int kind);
+int AllFilesExist();
+// DirectoryList: mode 0 files, mode 1 directories; FileStatRec items.
+int DirectoryList(PathObj* path, ChainList* list, uint16_t slot, int mode);
+int FileSearchAlongPath(PathObj* path);   // host service 472
+uint32_t FreeDiskSpace();                 // host service 136
+// FileCloseAfterRead: closes a handle after reading or writing; 0 or 9349.
+int FileCloseAfterRead(FileHandleRec* rec);
+// The target file id of AllFilesExist (set by the commands that use it).
+extern int16_t FileTargetId;
+
+// Safe replacement. A save that would write over an existing file writes a
+// sibling temporary file instead ("<name>.$NW" in the same directory),
+// finishes and commits it, and only then puts it in the old file's place.
+// The old file is first renamed aside ("<name>.$OL", or the backup name
+// when a backup extension is given), so that at every moment either the old
+// file or the new one is whole on disk; FileSafeRecover finishes a
+// replacement that a crash interrupted.
+struct FileSafeSave {
+  PathObj target;
+  PathObj temp;
+  FileHandleRec handle;      // write the new contents through this
+};
+// FileSafeBegin: creates and opens the temporary file (read and write, deny
+// all). 0 or a class; the handle is closed on failure.
+int FileSafeBegin(const PathObj* target, FileSafeSave* save);
+// FileSafeCommit: FileFinishWrite, close, then the swap. backupExt (may be
+// null) keeps the old file under that extension. 0 or a message; on
+// failure the old file is left in place and the temporary file removed.
+int FileSafeCommit(FileSafeSave* save, const char* backupExt);
+// FileSafeAbort: closes and deletes the temporary file; the old file stays.
+void FileSafeAbort(FileSafeSave* save);
+// FileSafeRecover: after a crash: when the target is missing and both the
+// finished temporary file and the set-aside old file exist, the new file
+// takes its place; a stray temporary file beside a present target is
+// removed. Answers 1 when it changed anything.
+int FileSafeRecover(const PathObj* target);
+// Steps of the commit, reported to a test hook (0 none).
+extern void (*FileSafeStepHook)(int step);
