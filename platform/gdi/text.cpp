@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <map>
 
+#include <win/kernel.h>
+#include <win/resource.h>
+
 #include "gdi_internal.h"
 #include "rasterfont.h"
 #include "text_internal.h"
@@ -121,15 +124,9 @@ std::vector<std::unique_ptr<RasterFace>>& rasters() {
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
-// Reads a raster font file; every offset and size is checked against the file.
-bool read_raster_file(const std::string& host, const std::string& owner, std::vector<std::unique_ptr<RasterFace>>& out) {
-  FILE* f = std::fopen(host.c_str(), "rb");
-  if (!f) return false;
-  std::vector<uint8_t> b;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && b.size() < (16u << 20)) b.insert(b.end(), buf, buf + n);
-  std::fclose(f);
+// Reads raster font bytes; every offset and size is checked against them.
+bool read_raster_bytes(const std::vector<uint8_t>& b, const std::string& owner,
+                       std::vector<std::unique_ptr<RasterFace>>& out) {
   if (b.size() < 10 || std::memcmp(b.data(), rasterfont::kMagic, 8) != 0) return false;
   size_t count = le16(&b[8]);
   if (count == 0 || count > 64 || 10 + 4 * count > b.size()) return false;
@@ -180,6 +177,36 @@ bool read_raster_file(const std::string& host, const std::string& owner, std::ve
     out.push_back(std::move(rf));
   }
   return true;
+}
+
+bool read_raster_file(const std::string& host, const std::string& owner, std::vector<std::unique_ptr<RasterFace>>& out) {
+  FILE* f = std::fopen(host.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> b;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && b.size() < (16u << 20)) b.insert(b.end(), buf, buf + n);
+  std::fclose(f);
+  return read_raster_bytes(b, owner, out);
+}
+
+// A font library module: its RT_FONT resources, numbered from 1, each in
+// the layer's font layout.
+bool read_font_module(const char* file, const std::string& owner, std::vector<std::unique_ptr<RasterFace>>& out) {
+  HINSTANCE m = LoadLibrary(file);
+  if (m < 32) return false;
+  for (WORD id = 1; id < 256; ++id) {
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!ResourceBytes(m, RT_FONT, MAKEINTRESOURCE(id), &data, &size)) break;
+    std::vector<uint8_t> b(data, data + size);
+    if (!read_raster_bytes(b, owner, out)) {
+      out.clear();
+      break;
+    }
+  }
+  FreeLibrary(m);  // the faces were copied
+  return !out.empty();
 }
 
 // The raster face of a name nearest the requested height (and weight).
@@ -536,7 +563,7 @@ int add_font_file(const std::string& name, const std::string& host) {
       return 1;
     }
   std::vector<std::unique_ptr<RasterFace>> faces;
-  if (read_raster_file(host, key, faces)) {
+  if (read_raster_file(host, key, faces) || read_font_module(name.c_str(), key, faces)) {
     for (auto& r : faces) rasters().push_back(std::move(r));
     AddedFont a;
     a.name = key;

@@ -316,3 +316,23 @@ TEST(gdi_Text, RasterFontFileOfOurs) {
 }
 
 }  // namespace
+
+#ifdef GDI_HAVE_FONT_MODULE
+namespace {
+
+TEST(gdi_Text, FontLibraryModule) {
+  ASSERT_EQ(AddFontResource("GDITFONT.FON"), 1);
+  HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  {
+    FontSel s(dc, 13, 400, "TarsoDCP");
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(+tm.tmHeight, 13);
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_TRUETYPE, 0);
+  }
+  EXPECT_TRUE(RemoveFontResource("GDITFONT.FON"));
+  DeleteDC(dc);
+}
+
+}  // namespace
+#endif
