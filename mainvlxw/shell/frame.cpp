@@ -1,0 +1,495 @@
+// The frame windows: the program's classes, the MDI frame with its client
+// windows, and their procedures. The frame's procedure is the program's
+// central message switch.
+#include "shell.h"
+
+#include <win/gdi.h>
+#include <win/kernel.h>
+#include <win/resource.h>
+#include <win/user.h>
+#if __has_include(<win/dialogs.h>)
+#include <win/dialogs.h>
+#endif
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "error.h"
+#include "msgnum.h"
+#include "neighbours.h"
+#include "ritext.h"
+#include "settings.h"
+#include "startup_internal.h"
+
+using namespace msg;
+
+FrameHandles Frame;
+
+// Registration routines of the dialog manager and the control panel, and
+// the procedures that other subsystems own (least working forms, weak).
+int ControlPanelClassesRegister(HINSTANCE instance);
+int DialogClassesRegister(HINSTANCE instance);
+LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT SheetAreaWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT SplitWndProc(HWND, UINT, WPARAM, LPARAM);
+
+namespace {
+enum ClassBit : uint16_t {
+  kClsParent = 1 << 0, kClsClient = 1 << 1, kClsClassic = 1 << 2, kClsSheet = 1 << 3,
+  kClsDdeClient = 1 << 4, kClsDdeServer = 1 << 5, kClsSheetArea = 1 << 6, kClsSplit = 1 << 7,
+  kClsTab = 1 << 8, kClsScrollBar = 1 << 9, kClsMdiClient = 1 << 10,
+};
+uint16_t g_classFlags = 0;
+WNDPROC g_sysScrollProc = nullptr;
+WNDPROC g_sysMdiProc = nullptr;
+
+struct FrameState {
+  HDC infoDc, memDc;
+  HCURSOR arrow;
+  int minimisedAtStart;
+  int recordMove, recordSize;
+  int active;
+  POINT pos;
+  SIZE size;
+  // The accelerator command table (RCDATA 1134): count, then pairs.
+  const BYTE* accelTable;
+  DWORD accelSize;
+  int accelLoaded;
+} g_frame;
+
+const char* const kClassNames[] = {"VLXWParent", "VLXWClient", "VLXWDCP", "VLXWSheet", "VLXWDDEClient",
+                                   "VLXWDDEServer", "VLXWSheetArea", "VLXWSplit", "VLXWTab", "VLXWScrollBar",
+                                   "VLXWMDIClient"};
+
+HINSTANCE ProgramInstance() { return Startup.instance ? Startup.instance : KernelProgramInstance(); }
+
+bool Register(ClassBit bit, UINT style, WNDPROC proc, int clsExtra, int wndExtra, HICON icon, HCURSOR cursor,
+              HBRUSH brush, const char* name) {
+  WNDCLASS wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbClsExtra = clsExtra;
+  wc.cbWndExtra = wndExtra;
+  wc.hInstance = ProgramInstance();
+  wc.hIcon = icon;
+  wc.hCursor = cursor;
+  wc.hbrBackground = brush;
+  wc.lpszClassName = name;
+  if (!RegisterClass(&wc)) return false;
+  g_classFlags = static_cast<uint16_t>(g_classFlags | bit);
+  return true;
+}
+
+// Copies a system class under a name of ours, keeping its procedure for
+// chaining.
+bool RegisterCopy(ClassBit bit, const char* system, const char* name, WNDPROC proc, WNDPROC* keep) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(0, system, &wc)) return false;
+  *keep = wc.lpfnWndProc;
+  return Register(bit, wc.style, proc, wc.cbClsExtra, wc.cbWndExtra, wc.hIcon, wc.hCursor, wc.hbrBackground, name);
+}
+
+LRESULT ScrollCopyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return g_sysScrollProc ? CallWindowProc(g_sysScrollProc, h, m, w, l) : DefWindowProc(h, m, w, l);
+}
+
+bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+
+LRESULT MdiClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (IsKeyMessage(m) && KeyMessageTranslate(h, m, w, l)) return 0;
+  return g_sysMdiProc ? CallWindowProc(g_sysMdiProc, h, m, w, l) : DefWindowProc(h, m, w, l);
+}
+
+// The status bar takes the bottom of the frame, the MDI client the rest.
+void FrameLayout() {
+  if (!Frame.frame) return;
+  RECT rc;
+  GetClientRect(Frame.frame, &rc);
+  int bottom = rc.bottom;
+  HWND status = StatusBarWindow();
+  if (status && IsWindowVisible(status)) {
+    RECT sr;
+    GetWindowRect(status, &sr);
+    const int h = sr.bottom - sr.top;
+    MoveWindow(status, 0, rc.bottom - h, rc.right, h, TRUE);
+    bottom -= h;
+  }
+  if (Frame.mdiClient) MoveWindow(Frame.mdiClient, 0, 0, rc.right, bottom > 0 ? bottom : 0, TRUE);
+  if (Frame.client) MoveWindow(Frame.client, 0, 0, rc.right, rc.bottom, TRUE);
+}
+
+int FrameCreate(HWND h) {
+  g_frame.infoDc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  g_frame.memDc = g_frame.infoDc ? CreateCompatibleDC(g_frame.infoDc) : 0;
+  g_frame.arrow = LoadCursor(0, IDC_ARROW);
+  if (!g_frame.infoDc || !g_frame.memDc) return 0;
+  if (!SetTimer(h, kTimerClock, 1000, nullptr) || !SetTimer(h, kTimerAddins, 110, nullptr)) return 0;
+  return 1;
+}
+
+void FrameDestroyCleanup(HWND h) {
+  if (g_frame.memDc) DeleteDC(g_frame.memDc);
+  if (g_frame.infoDc) DeleteDC(g_frame.infoDc);
+  g_frame.memDc = g_frame.infoDc = 0;
+  KillTimer(h, kTimerAddins);
+  KillTimer(h, kTimerClock);
+}
+
+bool AccelTableLoad() {
+  if (g_frame.accelLoaded) return g_frame.accelTable != nullptr;
+  g_frame.accelLoaded = 1;
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  if (!Frame.resources || !ResourceBytes(Frame.resources, RT_RCDATA, MAKEINTRESOURCE(1134), &data, &size) ||
+      size < 2) {
+    SetError(255);
+    return false;
+  }
+  const WORD count = static_cast<WORD>(data[0] | (data[1] << 8));
+  // The count is not trusted beyond the resource's size.
+  if (2u + 4u * count > size) {
+    SetError(252);
+    return false;
+  }
+  g_frame.accelTable = data;
+  g_frame.accelSize = size;
+  return true;
+}
+
+void FrameCommand(HWND h, WPARAM id, LPARAM l) {
+  const WORD notify = HIWORD(LPARAM32(l));
+  if (id == 806 || id == 807) {
+    HWND focus = GetFocus();
+    if (focus) SetError(static_cast<int16_t>(SendMessage(focus, 2108, id, l)));
+    return;
+  }
+  if (id >= 0xF000) {
+    DefFrameProc(h, Frame.mdiClient, WM_COMMAND, id, l);
+    return;
+  }
+  uint16_t command = id;
+  if (notify == 1 && id >= 775) {
+    uint16_t cmd = 0, key = 0;
+    if (!AccelCommandLookup(id, &cmd, &key)) return;
+    if (key && EngineTakesKey(key)) {
+      EngineKeyPut(key);
+      RequestTask(kTaskEngine);
+      return;
+    }
+    command = cmd;
+    if (command == 525 && FileIsEmbedded()) command = 526;
+  }
+  HWND child = Frame.mdiClient ? static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)) : 0;
+  if (child)
+    SendMessage(child, WM_COMMAND, command, l);
+  else
+    ContextCommandRun(h, command);
+}
+
+LRESULT QueryEndSession(HWND h) {
+  if (!ContextDialogActive()) {
+    char text[256];
+    MessageText(9602, text, sizeof text);
+    ShellMessageBox(h, text, nullptr, 0x0030);
+    return 0;
+  }
+  if (FilesHaveUnsavedChanges()) {
+    char text[256], title[129];
+    MessageText(11521, text, sizeof text);
+    MessageText(kProgramTitle, title, sizeof title);
+    return ShellMessageBox(h, text, title, 0x0001 | 0x0030 | 0x0100) == 1;
+  }
+  return 1;
+}
+}  // namespace
+
+bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key) {
+  if (id < 775 || !AccelTableLoad()) return false;
+  const WORD count = static_cast<WORD>(g_frame.accelTable[0] | (g_frame.accelTable[1] << 8));
+  const unsigned i = id - 775u;
+  if (i >= count) {
+    SetError(-1);
+    return false;
+  }
+  const BYTE* e = g_frame.accelTable + 2 + 4 * i;
+  *command = static_cast<uint16_t>(e[0] | (e[1] << 8));
+  *key = static_cast<uint16_t>(e[2] | (e[3] << 8));
+  return true;
+}
+
+LRESULT FrameOpenRequest(ATOM atom) {
+  if (atom == 0) return 0;
+  // Any program on the desktop can post this message; only one of this
+  // user's may make us open a file.
+  int pid = 0;
+  unsigned uid = 0;
+  const HTASK sender = UserMessageSender(&pid, &uid);
+  LRESULT answer = 0;
+  const bool trusted = sender == 0 || uid == static_cast<unsigned>(getuid());
+  if (trusted && ContextDialogActive()) {
+    char name[129];
+    if (GlobalGetAtomName(atom, name, sizeof name) > 0) {
+      FileCommandOpen(name);
+      answer = 1;
+    }
+  }
+  GlobalDeleteAtom(atom);
+  return answer;
+}
+
+LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_CREATE:
+      if (!FrameCreate(h)) return -1;
+      return 0;
+    case WM_ENDSESSION:
+      if (!w) return 0;
+      OrderlyExitEntry();
+      [[fallthrough]];
+    case WM_DESTROY:
+      FrameDestroyCleanup(h);
+      if (Frame.frame == h) Frame.frame = 0;
+      return 0;
+    case WM_MOVE:
+      if (!IsIconic(h)) {
+        g_frame.minimisedAtStart = 0;
+        g_frame.pos = {static_cast<int16_t>(LOWORD(LPARAM32(l))), static_cast<int16_t>(HIWORD(LPARAM32(l)))};
+      }
+      break;
+    case WM_SIZE:
+      if (!IsIconic(h)) {
+        g_frame.size = {static_cast<int16_t>(LOWORD(LPARAM32(l))), static_cast<int16_t>(HIWORD(LPARAM32(l)))};
+        FrameLayout();
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return QueryEndSession(h);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_ACTIVATEAPP:
+      g_frame.active = w != 0;
+      if (!w) SetCursor(g_frame.arrow);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (!g_frame.active && !IsIconic(h)) {
+        SetActiveWindow(h);
+        return MA_ACTIVATEANDEAT;
+      }
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      if (KeyMessageTranslate(h, m, w, l)) return 0;
+      break;
+    case WM_COMMAND:
+      FrameCommand(h, w, l);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (w == SC_CLOSE) {
+        // The orderly exit: event 5 may refuse it; otherwise it does not
+        // come back.
+        OrderlyExit();
+        return 0;
+      }
+      if (w == SC_SIZE) g_frame.recordSize = 1;
+      if (w == SC_MOVE && !IsIconic(h)) g_frame.recordMove = 1;
+      break;
+    case WM_TIMER:
+      if (w == kTimerClock) RunTask(kTaskClock);
+      else if (w == kTimerAddins) RunTask(kTaskAddinTimer);
+      return 0;
+    case kPreloaderOpenFile:
+      return FrameOpenRequest(w);
+    case kTaskMessage:
+      if (w < kTaskSlots) RunTask(w);
+      return 0;
+    default:
+      break;
+  }
+  return DefFrameProc(h, Frame.mdiClient, m, w, l);
+}
+
+namespace {
+LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (IsKeyMessage(m) && KeyMessageTranslate(h, m, w, l)) return 0;
+  switch (m) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+      return FrameWndProc(Frame.frame, m, w, l);
+    default:
+      return DefWindowProc(h, m, w, l);
+  }
+}
+
+struct ClassicScreen {
+  HDC dc;
+  HWND window;
+  int16_t cellWidth, cellHeight;
+  int16_t columns, lines;
+  char* cells;
+} g_classic;
+
+LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (IsKeyMessage(m) && KeyMessageTranslate(h, m, w, l)) return 0;
+  switch (m) {
+    case WM_CREATE: {
+      g_classic.dc = GetDC(h);
+      g_classic.window = h;
+      TEXTMETRIC tm{};
+      if (g_classic.dc) {
+        SetBkMode(g_classic.dc, OPAQUE);
+        GetTextMetrics(g_classic.dc, &tm);
+      }
+      g_classic.cellWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+      g_classic.cellHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
+      return 0;
+    }
+    case WM_SIZE: {
+      delete[] g_classic.cells;
+      g_classic.columns = static_cast<int16_t>(LOWORD(LPARAM32(l)) / g_classic.cellWidth);
+      g_classic.lines = static_cast<int16_t>(HIWORD(LPARAM32(l)) / g_classic.cellHeight);
+      g_classic.cells = new char[static_cast<size_t>(g_classic.columns) * g_classic.lines + 1]();
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      if (g_classic.lines > 3) RequestTask(kTaskRedisplay);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (g_classic.dc) ReleaseDC(h, g_classic.dc);
+      g_classic.dc = 0;
+      delete[] g_classic.cells;
+      g_classic.cells = nullptr;
+      return 0;
+    default:
+      return DefWindowProc(h, m, w, l);
+  }
+}
+}  // namespace
+
+void* ClassicScreenRecord() { return &g_classic; }
+
+int RegisterAppClasses() {
+  const HINSTANCE res = Frame.resources;
+  const HCURSOR arrow = LoadCursor(0, IDC_ARROW);
+  if (!Register(kClsParent, 0, FrameWndProc, 0, 4, res ? LoadIcon(res, MAKEINTRESOURCE(202)) : 0, arrow, 0,
+                "VLXWParent"))
+    return 0;
+  if (!Register(kClsClient, 0x4B, ClientWndProc, 0, 0, 0, 0, 0, "VLXWClient")) return 0;
+  if (!Register(kClsClassic, 0x248, ClassicWndProc, 0, 0, 0, arrow, 0, "VLXWDCP")) return 0;
+  if (!ControlPanelClassesRegister(ProgramInstance())) return 0;
+  if (!DialogClassesRegister(ProgramInstance())) return 0;
+  if (!Register(kClsSheet, 0x2000, SheetWndProc, 0, 8, res ? LoadIcon(res, MAKEINTRESOURCE(203)) : 0, 0, 0,
+                "VLXWSheet"))
+    return 0;
+  if (!Register(kClsDdeClient, 0, DdeClientWndProc, 0, 4, 0, arrow, 0, "VLXWDDEClient")) return 0;
+  if (!Register(kClsDdeServer, 0, DdeServerWndProc, 0, 4, 0, arrow, 0, "VLXWDDEServer")) return 0;
+  if (!Register(kClsSheetArea, 0x2048, SheetAreaWndProc, 0, 0, 0, arrow, 0, "VLXWSheetArea")) return 0;
+  if (!Register(kClsSplit, 0, SplitWndProc, 0, 2, 0, arrow, 0, "VLXWSplit")) return 0;
+  if (!Register(kClsTab, 0x2008, TabWndProc, 2, 2, 0, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
+                "VLXWTab"))
+    return 0;
+  if (!RegisterCopy(kClsScrollBar, "SCROLLBAR", "VLXWScrollBar", ScrollCopyProc, &g_sysScrollProc)) return 0;
+  if (!RegisterCopy(kClsMdiClient, "MDIClient", "VLXWMDIClient", MdiClientProc, &g_sysMdiProc)) return 0;
+  WinIniStateRead();
+  return 1;
+}
+
+void UnregisterAppClasses() {
+  for (size_t i = 0; i < sizeof kClassNames / sizeof kClassNames[0]; ++i)
+    if (g_classFlags & (1u << i)) UnregisterClass(kClassNames[i], ProgramInstance());
+  g_classFlags = 0;
+  MailLayerEnd();
+}
+
+int CreateMainWindows() {
+  char title[160];
+  char ansi[129];
+  MessageText(kProgramTitle, ansi, sizeof ansi);
+  lstrcpyn(title, ansi, sizeof title);
+  if (IniGetInt("Build String", "Show", 0) != 0) lstrcat(title, " [OPT Build 18.4C - 10/05/95]");
+  Frame.menu = Frame.resources ? LoadMenu(Frame.resources, MAKEINTRESOURCE(406)) : 0;
+  Frame.accel = Frame.resources ? LoadAccelerators(Frame.resources, MAKEINTRESOURCE(407)) : 0;
+  const HMENU windowMenu = Frame.menu ? GetSubMenu(Frame.menu, 9) : 0;
+  Frame.frame = CreateWindowEx(WS_EX_ACCEPTFILES, "VLXWParent", title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, Frame.menu,
+                               ProgramInstance(), nullptr);
+  if (!Frame.frame) return 0;
+  SchedulerWindowSet(Frame.frame);
+  Frame.client = CreateWindow("VLXWClient", nullptr, WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, Frame.frame, 0,
+                              ProgramInstance(), nullptr);
+  Frame.classic = CreateWindow("VLXWDCP", nullptr, WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                               Frame.frame, 0, ProgramInstance(), nullptr);
+  if (StatusBarCreate(Frame.frame) != 0) return 0;
+  Frame.status = StatusBarWindow();
+  CLIENTCREATESTRUCT ccs{windowMenu, kFirstMdiChild};
+  Frame.mdiClient = CreateWindow("VLXWMDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN,
+                                 0, 0, 0, 0, Frame.frame, 0, ProgramInstance(), &ccs);
+  if (!Frame.client || !Frame.classic || !Frame.mdiClient) return 0;
+  if (ContextsAttach(Frame.frame, Frame.mdiClient, Frame.menu, Frame.accel) != 0) return 0;
+  // Room for 80 columns and 3 lines of the character cell, not activated.
+  RECT r{0, 0, static_cast<int16_t>(80 * g_classic.cellWidth), static_cast<int16_t>(3 * g_classic.cellHeight)};
+  AdjustWindowRect(&r, WS_CHILD | WS_CAPTION, FALSE);
+  SetWindowPos(Frame.classic, 0, 30, 30, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
+  FrameLayout();
+  return 1;
+}
+
+void FrameWindowsEnd() {
+  if (Frame.frame) DestroyWindow(Frame.frame);
+  Frame.frame = Frame.mdiClient = Frame.client = Frame.classic = Frame.status = 0;
+  SchedulerWindowSet(0);
+  if (Frame.accel) DestroyAcceleratorTable(Frame.accel);
+  Frame.accel = 0;
+  Frame.menu = 0;   // destroyed with the frame
+}
+
+int ResourceModuleLoad() {
+  char path[kDirText + 16];
+  std::snprintf(path, sizeof path, "%sz5wheap.dll", ProgramDirText);
+  const UINT old = SetErrorMode(0x8000);
+  const HINSTANCE h = LoadLibrary(path);
+  SetErrorMode(old);
+  if (h < 32) return kResourceModule;
+  Frame.resources = h;
+  return 0;
+}
+
+void ResourceModuleFree() {
+  if (Frame.resources) FreeLibrary(Frame.resources);
+  Frame.resources = 0;
+  g_frame.accelTable = nullptr;
+  g_frame.accelLoaded = 0;
+}
+
+int ModulePathDir(char* buffer, int size) {
+  char path[kCmdLineBuffer];
+  GetModuleFileName(0, path, sizeof path);
+  char* slash = std::strrchr(path, '\\');
+  if (slash) slash[1] = 0;
+  lstrcpyn(buffer, path, size);
+  return lstrlen(buffer);
+}
+
+void FrameRelayout() { FrameLayout(); }
+int FrameMinimisedAtStart() { return g_frame.minimisedAtStart; }
+void FrameMinimisedAtStartSet(int v) { g_frame.minimisedAtStart = v; }

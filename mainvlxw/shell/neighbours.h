@@ -1,0 +1,49 @@
+// The shell's view of services of subsystems that are not built yet. Each
+// name is the one the rest of the program uses; the definitions in
+// neighbours_*.cpp are the least working forms and are weak, so that the
+// real service replaces them without a change here or in any caller.
+#pragma once
+
+#include <win/wintypes.h>
+
+#include <cstdint>
+
+// Worksheet windows and display.
+int InteractiveReadyTest();            // 1 while a command runs interactively
+uint16_t ViewRedisplayNow();           // task 0
+int FirstWorksheetWindow();            // the first worksheet window; 0 or a message
+LRESULT SheetWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT TabWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// Dialog manager and interface chrome.
+int ContextDialogActive();             // a context dialog is active and the engine may stop
+int CurrentContextCommand(uint16_t command);
+int ContextCommandRun(HWND frame, uint16_t command);
+int KeyMessageTranslate(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+int StatusBarCreate(HWND frame);       // the status bar window; 0 or a message
+HWND StatusBarWindow();
+void StatusBarEnd();
+void StatusBarWelcome();
+int EngineTakesKey(uint16_t key);      // 1 when the command engine takes it as a key
+void EngineKeyPut(uint16_t key);
+
+// Sheet and data commands: the file command's open (host service 681).
+int FileCommandOpen(const char* name);
+
+// Worksheet files.
+void FilesCloseAll();
+int FileIsEmbedded();
+
+// Add-in host. AddinNext walks the host's list (null to start); the
+// attach answers 0 or a message.
+struct AddinListRecord;
+AddinListRecord* AddinNext(AddinListRecord* previous);
+int AddinLoadsAtStart(const AddinListRecord* record);
+const char* AddinName(const AddinListRecord* record);
+int AddinAttach(AddinListRecord* record, const char* programDir);
+void AddinsClose();
+
+// The File menu's exit command and the status line's mode text.
+constexpr uint16_t kCommandExit = 1031;
+constexpr uint16_t kStatusReadyText = 11523;
+const char* FileCommandLastOpen();

@@ -1,0 +1,71 @@
+// Least working forms of the services of subsystems 7 to 13 that the shell
+// calls (sheet commands, files, formatting and printing, database, data
+// exchange, add-in host). Weak: the real services replace them.
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include "neighbours.h"
+#include "shell.h"
+#include "startup_internal.h"
+#include "undo.h"
+#include "settings.h"
+
+#define WEAK __attribute__((weak))
+
+// Sheet and data commands: without the file layer an open request is noted.
+namespace {
+char g_lastOpen[129];
+}
+WEAK int FileCommandOpen(const char* name) {
+  lstrcpyn(g_lastOpen, name ? name : "", sizeof g_lastOpen);
+  return 0;
+}
+const char* FileCommandLastOpen() { return g_lastOpen; }
+
+// Worksheet files.
+WEAK void FilesCloseAll() {}
+WEAK int FileIsEmbedded() { return 0; }
+WEAK int FileNameModeSet(uint16_t) { return 0; }
+WEAK int AutoStartFileExists() { return 0; }
+WEAK int FilesHaveUnsavedChanges() { return 0; }
+
+// Formatting and printing.
+WEAK int FormatTextsLoad() { return 0; }
+WEAK void FormattingEnd() {}
+WEAK void PrinterStateSettle() {}
+WEAK void NumberFormatListFree() {}
+WEAK void CurrencySymbolsWrite() {}
+
+// Database and query.
+WEAK void DbConnectionsClose() {}
+WEAK void DbTableRecordsRefresh(int, int) {}
+
+// Data exchange.
+WEAK void ExchangeReleaseFile(int) {}
+WEAK int OleServerRegister(uint16_t) { return 0; }
+WEAK int OleServerClosed() { return 1; }
+WEAK int OleServerClose(int) { return 0; }
+WEAK void OleServerCloseDocument(int) {}
+WEAK void MailLayerEnd() {}
+WEAK LRESULT DdeClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+WEAK LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+// No network redirector here: no drive has a remote name.
+WEAK void NetworkNameMap(char*, int, char*, uint16_t* mapped) { *mapped = 0; }
+
+// Add-in host: an empty list of add-ins.
+WEAK AddinListRecord* AddinNext(AddinListRecord*) { return nullptr; }
+WEAK int AddinLoadsAtStart(const AddinListRecord*) { return 0; }
+WEAK const char* AddinName(const AddinListRecord*) { return nullptr; }
+WEAK int AddinAttach(AddinListRecord*, const char*) { return 0; }
+WEAK void AddinsClose() {}
+WEAK int AddinDriverRecordPrepare() { return 0; }
+
+// The undo journal is turned on at stage 110 when its setting says so.
+WEAK void UndoEnableFromSetting() {
+  const int k = ConfigKeyIndex("UNDO");
+  if (k >= 0 && ConfigInt(k) != 0) UndoEnable();
+}
+
+// The WIN.INI state behind strings 271-285 of the resource module: the
+// module carries none of those entries, so the state stays 0.
+WEAK void WinIniStateRead() {}

@@ -1,0 +1,104 @@
+// Least working forms of the worksheet windows and display (subsystem 5)
+// and of the dialog manager and interface chrome (subsystem 6) that the
+// shell calls. Weak: the real services replace them.
+#include <win/gdi.h>
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include "neighbours.h"
+#include "ritext.h"
+#include "shell.h"
+#include "startup_internal.h"
+
+#define WEAK __attribute__((weak))
+
+WEAK int InteractiveReadyTest() { return 0; }
+WEAK uint16_t ViewRedisplayNow() { return 0; }
+WEAK int FirstWorksheetWindow() { return 0; }
+WEAK LRESULT SheetWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProc(h, m, w, l); }
+WEAK LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+WEAK LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+WEAK LRESULT SplitWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+WEAK int CommandRunFlag() { return 0; }
+WEAK int DisplayModalByte() { return 0; }
+WEAK int DisplayLayerStart(uint8_t) { return 0; }
+WEAK void DisplayLayerEnd() {}
+WEAK void DateFormulasMark() {}
+
+// The dialog manager: with no dialog of its own running, the engine may stop.
+WEAK int ContextDialogActive() { return 1; }
+WEAK int CurrentContextCommand(uint16_t) { return 0; }
+WEAK int KeyMessageTranslate(HWND, UINT, WPARAM, LPARAM) { return 0; }
+WEAK int EngineTakesKey(uint16_t) { return 0; }
+WEAK void EngineKeyPut(uint16_t) {}
+WEAK int ControlPanelClassesRegister(HINSTANCE) { return 1; }
+WEAK int DialogClassesRegister(HINSTANCE) { return 1; }
+WEAK int ContextsAttach(HWND, HWND, HMENU, HACCEL) { return 0; }
+WEAK void ControlPanelShow(int) {}
+WEAK int ControlPanelWanted() { return 0; }
+WEAK uint32_t UiServiceNeighbour(uint16_t, uint16_t, void*) { return 0; }
+WEAK void PaletteSettingsSave() {}
+WEAK void ContextMenusFree(int) {}
+WEAK void PaletteClose() {}
+WEAK void ClockIndicatorUpdate() {}
+WEAK void StatusBarWelcome() {}
+WEAK void KeyboardLayerStart(const void*, int, int (*)()) {}
+WEAK void KeyboardLayerEnd() {}
+WEAK int HelpFileIsSet() { return 0; }
+
+// The window context's command handler: the File menu's exit is the one
+// command that means something before the commands exist.
+WEAK int ContextCommandRun(HWND frame, uint16_t command) {
+  if (command == kCommandExit && frame) PostMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return 0;
+}
+
+// The status bar: a strip at the bottom of the frame with the mode text.
+namespace {
+HWND g_status = 0;
+constexpr int kStatusHeight = 22;
+
+LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, UserSysColorBrush(COLOR_BTNFACE));
+    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ old = SelectObject(dc, shadow);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, r.right, 0);
+    SelectObject(dc, old);
+    DeleteObject(shadow);
+    char text[64];
+    if (MessageText(kStatusReadyText, text, sizeof text) > 0) {
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      RECT t{6, 2, static_cast<int16_t>(r.right - 6), r.bottom};
+      DrawText(dc, text, -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+}  // namespace
+
+WEAK int StatusBarCreate(HWND frame) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = StatusProc;
+  wc.hInstance = KernelProgramInstance();
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.lpszClassName = "VLXWStatusLine";
+  RegisterClass(&wc);
+  g_status = CreateWindow("VLXWStatusLine", nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 100, kStatusHeight, frame,
+                          0, KernelProgramInstance(), nullptr);
+  return g_status ? 0 : 9343;
+}
+WEAK HWND StatusBarWindow() { return g_status && IsWindow(g_status) ? g_status : 0; }
+WEAK void StatusBarEnd() {
+  if (g_status && IsWindow(g_status)) DestroyWindow(g_status);
+  g_status = 0;
+  UnregisterClass("VLXWStatusLine", KernelProgramInstance());
+}

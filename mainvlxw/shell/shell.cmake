@@ -1,0 +1,34 @@
+# The application shell: entry, start-up stages, shutdown, main loop and
+# scheduler, frame windows and UiService, with the least working forms of
+# the neighbouring subsystems.
+file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/startup*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shutdown*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainloop*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scheduler*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uiservice*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/args*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/neighbours_*.cpp)
+add_library(vlx_shell STATIC ${VLX_SHELL_SRC})
+target_include_directories(vlx_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(vlx_shell PUBLIC vlx_core
+  $<TARGET_NAME_IF_EXISTS:vlx_engine> $<TARGET_NAME_IF_EXISTS:vlx_mem> $<TARGET_NAME_IF_EXISTS:vlx_mbcs>
+  winkernel windos wingdi winuser $<TARGET_NAME_IF_EXISTS:winctl>)
+
+# The installation's settings file, copied into a Windows directory that
+# has none at the first start.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/VEVO5.INI ${VLX_BIN_DIR}/VEVO5.INI COPYONLY)
+
+file(GLOB VLX_SHELL_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/shell_*_test.cpp)
+foreach(t ${VLX_SHELL_TESTS})
+  get_filename_component(n ${t} NAME_WE)
+  vlx_add_gtest(NAME ${n} SOURCES ${t} ${CMAKE_CURRENT_LIST_DIR}/tests/shell_fixture.cpp LIBS vlx_shell)
+  target_include_directories(${n} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
+  set_target_properties(${n} PROPERTIES ENABLE_EXPORTS ON)
+  foreach(dep z5wtxt1_ri z5wheap z5wusf)
+    if(TARGET ${dep})
+      add_dependencies(${n} ${dep})
+    endif()
+  endforeach()
+endforeach()

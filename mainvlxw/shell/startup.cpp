@@ -1,0 +1,447 @@
+// Program entry and the ordered start-up: one table of steps under the stage
+// counter, so that a failure tears down exactly what was started.
+#include "shell.h"
+
+#include <win/dos.h>
+#include <win/kernel.h>
+#include <win/user.h>
+#if __has_include(<win/dialogs.h>)
+#include <win/dialogs.h>
+#pragma weak MessageBox
+#define SHELL_HAVE_DIALOGS 1
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "arith.h"
+#include "country.h"
+#include "driver.h"
+#include "events.h"
+#include "msgnum.h"
+#include "neighbours.h"
+#include "pool.h"
+#include "ritext.h"
+#include "settings.h"
+#include "startup_internal.h"
+
+using namespace msg;
+#include "undo.h"
+#include "valstack.h"
+#include "cellstore.h"
+
+uint16_t StartupStage = 0;
+uint8_t ShellFlags = 0;
+WelcomeSkipFlags WelcomeSkip;
+char StartupDirText[kDirText];
+char ProgramDirText[kDirText];
+char CurrentDirAtStart[kDirText];
+
+StartupContext Startup;
+
+namespace {
+constexpr const char* kTitleCaption = "Tarso Velox Release 5";
+constexpr const char* kMainTextFile = "Z5WTXT1.RI";
+
+ShellExitProc g_exitProc = nullptr;
+ShellMessageBoxFn g_boxFn = nullptr;
+
+int DefaultBox(HWND owner, const char* text, const char* caption, UINT type) {
+#ifdef SHELL_HAVE_DIALOGS
+  if (&MessageBox) return MessageBox(owner, text, caption, type);
+#endif
+  (void)owner;
+  (void)type;
+  std::fprintf(stderr, "%s%s%s\n", caption ? caption : "", caption ? ": " : "", text ? text : "");
+  return 1;
+}
+}  // namespace
+
+ShellExitProc ShellExitProcSet(ShellExitProc proc) {
+  ShellExitProc old = g_exitProc;
+  g_exitProc = proc;
+  return old;
+}
+
+ShellMessageBoxFn ShellMessageBoxSet(ShellMessageBoxFn fn) {
+  ShellMessageBoxFn old = g_boxFn;
+  g_boxFn = fn;
+  return old;
+}
+
+int ShellMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  return g_boxFn ? g_boxFn(owner, text, caption, type) : DefaultBox(owner, text, caption, type);
+}
+
+const SwitchResults* StartupSwitches() { return &Startup.switches; }
+
+namespace shell {
+void FatalExit(int code) {
+  ShutdownByStage();
+  if (g_exitProc) g_exitProc(code);
+  std::exit(code);
+}
+}  // namespace shell
+
+void FatalStartupText(const char* caption, const char* text) {
+  ShellMessageBox(0, text, caption, 0x0010 /* MB_ICONSTOP */);
+  shell::FatalExit(1);
+}
+
+void FatalStartupError(uint16_t message, const char* caption) {
+  char text[81];
+  if (MessageText(message, text, sizeof text) <= 0) std::snprintf(text, sizeof text, "%u", message);
+  FatalStartupText(caption, text);
+}
+
+void FatalDriverError(int n) {
+  const DriverEntry* e = DriverEntryAt(n);
+  FatalStartupError(kLibraryMissing, e ? e->section : nullptr);
+}
+
+void StartupNotice(uint16_t message, const char* caption) {
+  char text[101];
+  char title[41];
+  if (MessageText(message, text, sizeof text) <= 0) std::snprintf(text, sizeof text, "%u", message);
+  if (!caption) {
+    MessageText(kNoticeCaption, title, sizeof title);
+    caption = title;
+  }
+  ShellMessageBox(0, text, caption, 0x0040 /* MB_ICONINFORMATION */);
+}
+
+// ---------------------------------------------------------------- the steps
+
+namespace {
+int EmptyStep() { return 0; }
+
+// The current directory of the current drive as "C:\DIR\" (trailing
+// backslash); false when it cannot be read.
+bool CurrentDirectory(char* out, size_t size) {
+  char dir[DOS_MAX_CURDIR + 1] = {0};
+  const BYTE drive = DosGetCurrentDrive();
+  if (DosGetCurrentDirectory(0, dir) != 0) return false;
+  std::snprintf(out, size, "%c:\\%s", 'A' + drive, dir);
+  const size_t n = std::strlen(out);
+  if (n + 1 < size && out[n - 1] != '\\') {
+    out[n] = '\\';
+    out[n + 1] = 0;
+  }
+  return true;
+}
+
+
+int StepMemory() {
+  Startup.windowsVersion = GetVersion();
+  if (MemoryInit() != 0) FatalStartupText(nullptr, "Cannot initialize memory manager");
+  WelcomeSkip.skipNow = 0;
+  return 0;
+}
+
+int StepSwitches() {
+  ParseSwitches(Startup.argc, Startup.argv, &Startup.switches);
+  if (Startup.switches.startDir) {
+    lstrcpyn(StartupDirText, Startup.switches.startDir, kDirText);
+  } else if (!CurrentDirectory(StartupDirText, kDirText - 1)) {
+    StartupDirText[0] = 0;
+  }
+  return 0;
+}
+
+// A settings file that does not exist yet is made from the installation's
+// copy in the program directory, as the installer would have left it.
+void SettingsFileProvide(const char* path) {
+  WORD attr = 0;
+  if (DosGetFileAttributes(path, &attr) == 0) return;
+  char shipped[kDirText + 16];
+  std::snprintf(shipped, sizeof shipped, "%sVEVO5.INI", ProgramDirText);
+  HFILE in = _lopen(shipped, 0);
+  if (in == HFILE_ERROR) return;
+  HFILE out = _lcreat(path, 0);
+  if (out != HFILE_ERROR) {
+    char buf[1024];
+    UINT n;
+    while ((n = _lread(in, buf, sizeof buf)) > 0 && n != 0xFFFF) _lwrite(out, buf, n);
+    _lclose(out);
+  }
+  _lclose(in);
+}
+
+int IniLocate(const char* iniPath) {
+  char cur[kDirText];
+  if (!CurrentDirectory(cur, sizeof cur)) return kNoDirectory;
+  lstrcpyn(CurrentDirAtStart, cur, kDirText);
+  for (auto& d : Startup.initialDirs) lstrcpyn(d, cur, kDirText);
+  char windir[kDirText];
+  if (GetWindowsDirectory(windir, sizeof windir) == 0) return kNoDirectory;
+  // Started from the Windows directory: work in the current one instead.
+  if (std::strcmp(windir, StartupDirText) == 0) lstrcpyn(StartupDirText, cur, kDirText);
+  ModulePathDir(ProgramDirText, kDirText);
+  char path[kSettingsPathMax];
+  if (iniPath) {
+    lstrcpyn(path, iniPath, sizeof path);
+  } else {
+    const size_t n = std::strlen(windir);
+    std::snprintf(path, sizeof path, "%s%sVEVO5.INI", windir, (n && windir[n - 1] == '\\') ? "" : "\\");
+    SettingsFileProvide(path);
+  }
+  SettingsFilePathSet(path);
+  AutoexecFlagSet();
+  return IniLoad() ? 0 : kLibraryMissing;
+}
+
+int StepIniLocate() {
+  if (IniLocate(Startup.switches.iniPath) != 0) FatalStartupText(nullptr, "Cannot load VEVO5.INI file");
+  return 0;
+}
+
+int StepTexts() {
+  FileNameModeSet(26);
+  TextFileProgramDirSet(ProgramDirText);
+  const int status = LoadMainTextFile(kMainTextFile);
+  if (status != 0)
+    FatalStartupText(kMainTextFile, status == 18 ? "Memory full loading resource file" : "Cannot load resource file");
+  return 0;
+}
+
+int StepFormatTexts() {
+  FormatTextsLoad();   // failure is not fatal
+  return 0;
+}
+
+int StepUndo() { return UndoInit(); }
+
+int StepTaskTable() { return TaskTableInit(); }
+
+int StepCountryDriver() {
+  const int r = CountryDriverBind();
+  if (r != 0) {
+    const DriverEntry* e = DriverEntryAt(kDriverCountry);
+    FatalStartupError(static_cast<uint16_t>(r), e ? e->section : nullptr);
+  }
+  return 0;
+}
+
+int StepArithMode() {
+  if (ArithModeChoose(static_cast<uint16_t>(GetWinFlags()), Startup.switches.software != 0) != 0)
+    FatalDriverError(kDriverCountry);
+  return 0;
+}
+
+int StepCountryApply() {
+  const CountryDriver* d = CountryDriverCurrent();
+  const CountryRecord* rec = d ? d->record : nullptr;
+  if (rec) {
+    Startup.displayByte = reinterpret_cast<const uint8_t*>(rec)[42];
+    ConfigDefaultsFromCountry(reinterpret_cast<const uint8_t*>(rec));
+  }
+  return 0;
+}
+
+int StepConfigLoad() {
+  static const uint16_t kDefaults[8] = {3345, 3331, 3340, 3352, 3338, 3349, 3350, 3351};
+  for (int i = 0; i < 8; ++i) MessageText(kDefaults[i], Startup.defaultExt[i], 7);
+  char personal[kSettingsPathMax + 1];
+  const int n = IniGetString("directories", "personal", "", personal, kSettingsPathMax);
+  if (n > 0 && personal[n - 1] != '\\' && n + 1 < static_cast<int>(sizeof personal)) {
+    personal[n] = '\\';
+    personal[n + 1] = 0;
+  }
+  lstrcpyn(Startup.personalDir, personal, sizeof Startup.personalDir);
+  ConfigLoadSave(1);   // a failure here is not reported
+  const int skip = ConfigKeyIndex("SKIP_WELCOME");
+  WelcomeSkip.setting = static_cast<uint16_t>(skip >= 0 && ConfigInt(skip) != 0);
+  if (WelcomeSkip.setting) WelcomeSkip.skipNow = 1;
+  return 0;
+}
+
+int StepKeyboard() {
+  KeyboardLayerStart(CountryKeyboardTable(), 1, RequestTask4);
+  ShellFlags = static_cast<uint8_t>(ShellFlags | kShellKeyboard);
+  return 0;
+}
+
+int StepHandles() {
+  if (SetHandleCount(255) < 255) return kCannotStart;
+  SetErrorMode(1);
+  return 0;
+}
+
+int StepAddinRecord() { return AddinDriverRecordPrepare() != 0 ? kAddinDriverRecord : 0; }
+
+int StepWindows() {
+  if (ResourceModuleLoad() != 0 || !RegisterAppClasses() || !CreateMainWindows()) return kResourceModule;
+  return 0;
+}
+
+int StepDisplay() {
+  if (DisplayLayerStart(Startup.displayByte) != 0) FatalStartupError(kLibraryMissing, "DISPLAY");
+  ShellFlags = static_cast<uint8_t>(ShellFlags | kShellDisplay);
+  return 0;
+}
+
+int StepSkipRules() {
+  const SwitchResults& s = Startup.switches;
+  if (s.file || s.embedFlag) WelcomeSkip.skipNow = 1;
+  if (!s.file && AutoStartFileExists()) WelcomeSkip.skipNow = 1;
+  return 0;
+}
+
+int StepNetworkNames() {
+  SwitchResults& s = Startup.switches;
+  if (!s.embedFlag || !s.file) return 0;
+  if (!((s.file[0] == '\\' && s.file[1] == '\\') || (s.file[0] == '/' && s.file[1] == '/'))) return 0;
+  NetworkNameMap(s.file, kCmdLineBuffer - static_cast<int>(s.file - Startup.vector.cmdLine),
+                 Startup.fileBeforeMapping, &Startup.fileMapped);
+  return 0;
+}
+
+int StepValueStack() { return ValueStackInit(); }
+int StepCellStore() {
+  CellStoreInit();
+  return 0;
+}
+
+int StepFinishTasks() {
+  TaskSet(kTaskChartRefresh, TaskTable.routines[kTaskChartRefresh] ? TaskTable.routines[kTaskChartRefresh] : [] {
+    return uint16_t(0);
+  });
+  TaskSet(kTaskChartFlush, TaskTable.routines[kTaskChartFlush] ? TaskTable.routines[kTaskChartFlush] : [] {
+    return uint16_t(0);
+  });
+  Startup.freeAtFinish = GetFreeSpace(0);
+  UndoEnableFromSetting();
+  return 0;
+}
+
+int StepShowFrame() {
+  UiService(12, static_cast<uint16_t>(Startup.nCmdShow), &Startup.switches.embedFlag);
+  return 0;
+}
+
+int StepFirstWindow() {
+  const int r = FirstWorksheetWindow();
+  if (r != 0) return r;
+  RaiseEvent(304, nullptr);
+  return 0;
+}
+
+int StepAutoloadAddins() {
+  // An add-in that cannot be attached is shown and skipped: the program
+  // runs on without it.
+  for (AddinListRecord* a = AddinNext(nullptr); a; a = AddinNext(a)) {
+    if (!AddinLoadsAtStart(a)) continue;
+    const int r = AddinAttach(a, ProgramDirText);
+    if (r != 0) {
+      char text[81];
+      MessageText(kLibraryMissing, text, sizeof text);
+      ShellMessageBox(0, text, AddinName(a), 0x0010);
+    }
+  }
+  Startup.autoloadDone = 1;
+  return 0;
+}
+
+int StepOleServer() {
+  if (OleServerRegister(Startup.switches.embedFlag) != 0) {
+    char title[129];
+    MessageText(kProgramTitle, title, sizeof title);
+    StartupNotice(kOleServer, title);
+  }
+  return 0;
+}
+
+int StepStartEngine() { return ScheduleTask(kTaskEngine); }
+
+StartupStep g_steps[kStepCount] = {
+    {"memory", StepMemory, kStageMemory},
+    {"switches", StepSwitches, 0},
+    {"settings", StepIniLocate, kStageSettings},
+    {"texts", StepTexts, 0},
+    {"format texts", StepFormatTexts, kStageTexts},
+    {"undo", StepUndo, kStageUndo},
+    {"task table", StepTaskTable, kStageTasks},
+    {"country driver", StepCountryDriver, 0},
+    {"arithmetic mode", StepArithMode, 0},
+    {"country settings", StepCountryApply, 0},
+    {"config keys", StepConfigLoad, 0},
+    {"keyboard", StepKeyboard, kStageCountry},
+    {"handles", StepHandles, kStageHandles},
+    {"add-in record", StepAddinRecord, 0},
+    {"windows", StepWindows, kStageWindows},
+    {"display", StepDisplay, kStageDisplay},
+    {"welcome rules", StepSkipRules, 0},
+    {"network names", StepNetworkNames, 0},
+    {"value stack", StepValueStack, 0},
+    {"names", EmptyStep, 0},
+    {"cell store", StepCellStore, 0},
+    {"styles", EmptyStep, 0},
+    {"formatting", EmptyStep, 0},
+    {"file callbacks", EmptyStep, kStageEngine},
+    {"views", EmptyStep, 0},
+    {"bento handlers", EmptyStep, kStageViews},
+    {"command engine", EmptyStep, 0},
+    {"keyword index", EmptyStep, 0},
+    {"charts", EmptyStep, kStageCommands},
+    {"print settings", EmptyStep, kStagePrint},
+    {"finish tasks", StepFinishTasks, kStageFinish},
+    {"show frame", StepShowFrame, 0},
+    {"first window", StepFirstWindow, 0},
+    {"clipboard", EmptyStep, 0},
+    {"bento start", EmptyStep, 0},
+    {"automatic add-ins", StepAutoloadAddins, kStageComplete},
+    {"post-install add-ins", EmptyStep, 0},
+    {"OLE server", StepOleServer, 0},
+    {"command engine start", StepStartEngine, 0},
+};
+}  // namespace
+
+const StartupStep* StartupStepAt(int id) { return id >= 0 && id < kStepCount ? &g_steps[id] : nullptr; }
+
+StartupStepFn StartupStepSet(int id, StartupStepFn fn) {
+  if (id < 0 || id >= kStepCount) return nullptr;
+  StartupStepFn old = g_steps[id].run;
+  g_steps[id].run = fn ? fn : EmptyStep;
+  return old;
+}
+
+void StartupBody(const char* environment, int argc, char** argv, int nCmdShow) {
+  Startup.environment = environment;
+  Startup.argc = argc;
+  Startup.argv = argv;
+  Startup.nCmdShow = nCmdShow;
+  for (int i = 0; i < kStepCount; ++i) {
+    const int r = g_steps[i].run();
+    if (r != 0) FatalStartupError(static_cast<uint16_t>(r), nullptr);
+    if (g_steps[i].stageAfter) StartupStage = g_steps[i].stageAfter;
+  }
+}
+
+// ---------------------------------------------------------------- entry
+
+extern "C" __attribute__((visibility("default"))) int WINMAIN(HINSTANCE instance, HINSTANCE, LPSTR cmdLine,
+                                                              int nCmdShow) {
+  if (!PreloaderPresent()) {
+    ShellMessageBox(0, "Cannot run -- this program requires VLXW.EXE", kTitleCaption, 0x0030);
+    return 0;
+  }
+  const UINT loaded = RegisterWindowMessage("MAINVLXWLoaded");
+  if (loaded) PostMessage(HWND_BROADCAST, loaded, 0, 0);
+  Startup.instance = instance;
+  ArgvBuild(cmdLine, &Startup.vector);
+  StartupBody(GetDOSEnvironment(), Startup.vector.argc, Startup.vector.argv, nCmdShow);
+  if (WelcomeSkip.skipNow == 0 && nCmdShow != 7) {
+    StatusBarWelcome();
+    CurrentContextCommand(518);
+  }
+  WelcomeSkip.skipNow = WelcomeSkip.setting;
+  return MainLoop();
+}
+
+// The preloader's module is loaded when it runs in this process or has
+// announced itself on the desktop.
+int PreloaderPresent() {
+  if (GetModuleHandle("VLXW")) return 1;
+  return DesktopFindModule("VLXW", nullptr, 0) ? 1 : 0;
+}

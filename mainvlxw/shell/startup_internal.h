@@ -1,0 +1,53 @@
+// State of the start-up shared by its steps and the teardown.
+#pragma once
+
+#include "shell.h"
+
+#include <cstdint>
+
+struct StartupContext {
+  HINSTANCE instance;
+  const char* environment;
+  int argc;
+  char** argv;
+  int nCmdShow;
+  ArgVector vector;
+  SwitchResults switches;
+  DWORD windowsVersion;
+  DWORD freeAtFinish;
+  uint8_t displayByte;
+  char initialDirs[6][kDirText];
+  char defaultExt[8][7];
+  char personalDir[158];
+  char fileBeforeMapping[kCmdLineBuffer];
+  uint16_t fileMapped;
+  uint16_t autoloadDone;
+};
+extern StartupContext Startup;
+
+// Services of other subsystems that start-up calls (least working forms in
+// neighbours_*.cpp, weak).
+int FileNameModeSet(uint16_t flag);
+int FormatTextsLoad();
+void KeyboardLayerStart(const void* table, int flag, int (*requestEngine)());
+void KeyboardLayerEnd();
+int AddinDriverRecordPrepare();
+int DisplayLayerStart(uint8_t countryByte);
+void DisplayLayerEnd();
+int AutoStartFileExists();
+void NetworkNameMap(char* file, int room, char* before, uint16_t* mapped);
+void UndoEnableFromSetting();
+int OleServerRegister(uint16_t embedding);
+int PreloaderPresent();
+int HelpFileIsSet();
+int OleServerClosed();
+int OleServerClose(int flag);
+void OleServerCloseDocument(int result);
+int FilesHaveUnsavedChanges();
+void WinIniStateRead();
+void MailLayerEnd();
+int ContextsAttach(HWND frame, HWND mdiClient, HMENU menu, HACCEL accel);
+void FrameRelayout();
+int FrameMinimisedAtStart();
+void FrameMinimisedAtStartSet(int v);
+void* ClassicScreenRecord();

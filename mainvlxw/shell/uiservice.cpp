@@ -1,0 +1,236 @@
+// UiService: the numbered requests through which core code asks for frame
+// and panel services without depending on the window layer.
+#include "shell.h"
+
+#include <win/kernel.h>
+#include <win/user.h>
+#if __has_include(<win/dialogs.h>)
+#include <win/dialogs.h>
+#pragma weak WinHelp
+#pragma weak ShowScrollBar
+#pragma weak SetScrollRange
+#pragma weak SetScrollPos
+#endif
+
+#include <cstring>
+
+#include "neighbours.h"
+#include "settings.h"
+#include "startup_internal.h"
+
+// Services of other subsystems reached through UiService (weak stand-ins).
+uint32_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
+void ControlPanelShow(int show);
+int ControlPanelWanted();
+
+namespace {
+#pragma pack(push, 1)
+// The full-screen request record (20 bytes).
+struct FullScreenRequest {
+  const char* title;     // far title text
+  BYTE pad[17 - sizeof(const char*)];
+  BYTE hidePanels;       // byte 17
+  BYTE hideClassic;      // byte 18
+  BYTE pad2;
+};
+struct ScrollRequest {
+  WORD kind;
+  HWND bar;   // -1: the current view's bar of that kind
+  WORD max;
+  WORD pos;
+};
+#pragma pack(pop)
+
+struct FullScreenState {
+  int on;
+  FullScreenRequest request;
+  char title[160];
+  HWND maximised;
+  int panelHidden, statusHidden;
+} g_full;
+
+struct Metrics {
+  int16_t screenW, screenH, caption, caption2, borderW, borderH;
+  WORD mousePresent;
+  int16_t vscrollW, vscrollH, hscrollW, hscrollH;
+} g_metrics;
+
+void FullScreenEnter(const FullScreenRequest* rq) {
+  if (g_full.on || !Frame.frame) return;
+  g_full.on = 1;
+  if (rq) g_full.request = *rq;
+  GetWindowText(Frame.frame, g_full.title, sizeof g_full.title);
+  HWND lodes = FindWindow("_LodesWindow", nullptr);
+  if (lodes) ShowWindow(lodes, SW_MINIMIZE);
+  ControlPanelShow(0);
+  if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_HIDE);
+  if (Frame.client) ShowWindow(Frame.client, SW_SHOWNA);
+  if (rq && rq->hideClassic && Frame.classic) ShowWindow(Frame.classic, SW_HIDE);
+  g_full.maximised = 0;
+  if (Frame.mdiClient) {
+    HWND child = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+    if (child && IsZoomed(child)) {
+      g_full.maximised = child;
+      SendMessage(Frame.mdiClient, WM_MDIRESTORE, child, 0);
+    }
+  }
+  if (rq && rq->title && rq->title[0]) {
+    char t[256];
+    lstrcpyn(t, g_full.title, sizeof t);
+    lstrcat(t, " - ");
+    lstrcpyn(t + lstrlen(t), rq->title, static_cast<int>(sizeof t) - lstrlen(t));
+    SetWindowText(Frame.frame, t);
+  }
+  g_full.panelHidden = g_full.statusHidden = 0;
+  if (rq && rq->hidePanels) {
+    g_full.panelHidden = 1;
+    HWND status = StatusBarWindow();
+    if (status && IsWindowVisible(status)) {
+      ShowWindow(status, SW_HIDE);
+      g_full.statusHidden = 1;
+    }
+  }
+  FrameRelayout();
+}
+
+void FullScreenLeave() {
+  if (!g_full.on) return;
+  g_full.on = 0;
+  SetWindowText(Frame.frame, g_full.title);
+  if (g_full.maximised && IsWindow(g_full.maximised))
+    SendMessage(Frame.mdiClient, WM_MDIMAXIMIZE, g_full.maximised, 0);
+  if (g_full.panelHidden) ControlPanelShow(1);
+  if (g_full.statusHidden && StatusBarWindow()) ShowWindow(StatusBarWindow(), SW_SHOWNA);
+  if (Frame.client) ShowWindow(Frame.client, SW_HIDE);
+  if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_SHOWNA);
+  FrameRelayout();
+}
+
+void ShowAtStart(int nCmdShow, const uint16_t* embedding) {
+  const int maximized = IniGetInt("START UP", "Maximized", 0);
+  if (embedding && *embedding) {
+    ShowWindow(Frame.frame, SW_HIDE);
+    return;
+  }
+  if (nCmdShow == SW_SHOWNORMAL && maximized) nCmdShow = SW_SHOWMAXIMIZED;
+  if (Frame.client) ShowWindow(Frame.client, SW_HIDE);
+  if (Frame.classic) ShowWindow(Frame.classic, SW_HIDE);
+  if (ControlPanelWanted()) ControlPanelShow(1);
+  ShowWindow(Frame.frame, nCmdShow);
+  if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_SHOWNA);
+  if (StatusBarWindow()) ShowWindow(StatusBarWindow(), SW_SHOWNA);
+  FrameRelayout();
+  UpdateWindow(Frame.frame);
+  if (nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINNOACTIVE)
+    FrameMinimisedAtStartSet(1);
+}
+}  // namespace
+
+void SystemMetricsRead() {
+  g_metrics.screenW = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN));
+  g_metrics.screenH = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN));
+  g_metrics.caption = g_metrics.caption2 = static_cast<int16_t>(GetSystemMetrics(SM_CYCAPTION));
+  g_metrics.borderW = static_cast<int16_t>(GetSystemMetrics(SM_CXBORDER));
+  g_metrics.borderH = static_cast<int16_t>(GetSystemMetrics(SM_CYBORDER));
+  g_metrics.mousePresent = static_cast<WORD>(GetSystemMetrics(SM_MOUSEPRESENT));
+  g_metrics.vscrollW = static_cast<int16_t>(GetSystemMetrics(SM_CXVSCROLL));
+  g_metrics.vscrollH = static_cast<int16_t>(GetSystemMetrics(SM_CYVSCROLL));
+  g_metrics.hscrollW = static_cast<int16_t>(GetSystemMetrics(SM_CXHSCROLL));
+  g_metrics.hscrollH = static_cast<int16_t>(GetSystemMetrics(SM_CYHSCROLL));
+}
+
+uint32_t UiService(uint16_t code, uint16_t value, void* arg) {
+  switch (code) {
+    case 2:
+      if (!Frame.classic) return 0;
+      ShowWindow(Frame.classic, value ? SW_SHOWNA : SW_HIDE);
+      if (!value && Frame.frame) {
+        InvalidateRect(Frame.frame, nullptr, TRUE);
+        UpdateWindow(Frame.frame);
+      }
+      return 0;
+    case 3: {
+      if (!Frame.classic) return 0;
+      auto* rec = static_cast<const int16_t*>(ClassicScreenRecord());
+      (void)rec;
+      const int lines = value == 1 ? 3 : value;
+      RECT r{0, 0, 0, 0};
+      GetWindowRect(Frame.classic, &r);
+      const int cellH = 16, cellW = 8;
+      RECT c{0, 0, static_cast<int16_t>(80 * cellW), static_cast<int16_t>(lines * cellH)};
+      AdjustWindowRect(&c, WS_CHILD | WS_CAPTION, FALSE);
+      SetWindowPos(Frame.classic, 0, 0, 0, c.right - c.left, c.bottom - c.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case 5:
+      FullScreenEnter(static_cast<const FullScreenRequest*>(arg));
+      return 0;
+    case 6:
+      FullScreenLeave();
+      return 0;
+    case 7:
+#if __has_include(<win/dialogs.h>)
+      if (&ShowScrollBar && arg) ShowScrollBar(*static_cast<HWND*>(arg), 3 /* SB_BOTH */, value != 0);
+#endif
+      return 0;
+    case 8:
+#if __has_include(<win/dialogs.h>)
+      if (arg && &SetScrollRange && &SetScrollPos) {
+        const auto* rq = static_cast<const ScrollRequest*>(arg);
+        if (rq->bar != 0xFFFF) {
+          SetScrollRange(rq->bar, 2 /* SB_CTL */, 0, rq->max, FALSE);
+          SetScrollPos(rq->bar, 2, rq->pos, TRUE);
+        }
+      }
+#endif
+      return 0;
+    case 9:
+      return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ClassicScreenRecord()));
+    case 10:
+      return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_metrics.mousePresent));
+    case 12:
+      ShowAtStart(value, static_cast<const uint16_t*>(arg));
+      return 0;
+    case 13: {
+      auto* table = static_cast<HCURSOR*>(arg);
+      if (!table) return 0;
+      table[0] = LoadCursor(0, IDC_WAIT);
+      for (int i = 1; i < value; ++i) table[i] = LoadCursor(0, IDC_ARROW);
+      if (value > 5 && Frame.resources) table[5] = LoadCursor(Frame.resources, MAKEINTRESOURCE(5));
+      return 0;
+    }
+    case 103:
+    case 104:
+      return 0;
+    case 109:
+#if __has_include(<win/dialogs.h>)
+      if (&WinHelp && arg && Frame.frame) {
+        struct HelpRequest {
+          const char* file;
+          UINT command;
+          DWORD data;
+        };
+        const auto* rq = static_cast<const HelpRequest*>(arg);
+        return WinHelp(Frame.frame, rq->file, rq->command, rq->data);
+      }
+#endif
+      return 0;
+    case 4:
+    case 11:
+    case 100:
+    case 101:
+    case 102:
+    case 300:
+    case 302:
+    case 400:
+    case 401:
+    case 402:
+      return UiServiceNeighbour(code, value, arg);
+    default:
+      if (code >= 500 && code <= 508) return UiServiceNeighbour(code, value, arg);
+      return 0;
+  }
+}
+
+int FullScreenActive() { return g_full.on; }
