@@ -124,6 +124,8 @@ void ScreenShow(Wnd* w, bool show) {
   if (!w->screen && show) {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (w->style & WS_POPUP) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    // Menus never take the keyboard from the window they belong to.
+    if (w->cls->name == "#32768") flags |= SDL_WINDOW_POPUP_MENU;
     if (w->exstyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     int cx = std::max(1, w->window.right - w->window.left), cy = std::max(1, w->window.bottom - w->window.top);
     w->screen = SDL_CreateWindow(w->text.c_str(), w->window.left, w->window.top, cx, cy, flags);
@@ -159,8 +161,15 @@ void ScreenPresent(Wnd* w) {
 }
 
 void ScreenDestroy(Wnd* w) {
-  if (w->screen) SDL_DestroyWindow(Win(w));
+  if (!w->screen) return;
+  bool hadFocus = SDL_GetKeyboardFocus() == Win(w);
+  SDL_DestroyWindow(Win(w));
   w->screen = nullptr;
+  // Without a window manager the keyboard would go nowhere: hand it to the
+  // active window.
+  if (hadFocus)
+    if (Wnd* a = W(S().active))
+      if (a != w && a->screen) SDL_SetWindowInputFocus(Win(a));
 }
 
 void ScreenPump(int wait_ms) {

@@ -4,6 +4,7 @@
 // writes the frame as a PNG and ends.
 //
 //   user_demo [--keys alt,f,down] [--capture out.png] [--children n] [--maximize]
+//             [--save-on-f12 out.png]
 //
 // With --capture and keys that leave a menu open, the frame is taken while
 // the menu waits, and the open popup beside it (out.png.menu.png).
@@ -133,12 +134,14 @@ int main(int argc, char** argv) {
   std::string keys;
   int children = 1;
   bool maximise = false;
+  const char* saveOnF12 = nullptr;
   for (int i = 1; i < argc; ++i) {
     bool more = i + 1 < argc;
     if (!std::strcmp(argv[i], "--maximize")) maximise = true;
     else if (more && !std::strcmp(argv[i], "--capture")) capture = argv[++i];
     else if (more && !std::strcmp(argv[i], "--keys")) keys = argv[++i];
     else if (more && !std::strcmp(argv[i], "--children")) children = std::atoi(argv[++i]);
+    else if (more && !std::strcmp(argv[i], "--save-on-f12")) saveOnF12 = argv[++i];
   }
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;
@@ -172,6 +175,12 @@ int main(int argc, char** argv) {
     return ok ? 0 : 2;
   }
   while (GetMessage(&m, 0, 0, 0)) {
+    if (saveOnF12 && m.message == WM_KEYDOWN && m.wParam == VK_F12) {
+      // Driven from outside (a desktop's own key events): F12 takes the
+      // picture and ends.
+      UserFlushPaint();
+      return UserCaptureWindowPng(frame, saveOnF12) ? 0 : 2;
+    }
     if (TranslateMDISysAccel(g_client, &m)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);
