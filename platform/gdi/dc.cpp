@@ -46,8 +46,8 @@ int muldiv(long long a, long long b, long long c) {
 int16_t w16(int v) { return static_cast<int16_t>(v); }
 DWORD pack(int x, int y) { return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
-int dc_dpi_x(const Dc& d) { return d.dk == DcKind::Printer ? d.dpi_x : 96; }
-int dc_dpi_y(const Dc& d) { return d.dk == DcKind::Printer ? d.dpi_y : 96; }
+int dc_dpi_x(const Dc& d) { return d.dk == DcKind::Printer || d.dk == DcKind::Memory ? d.dpi_x : 96; }
+int dc_dpi_y(const Dc& d) { return d.dk == DcKind::Printer || d.dk == DcKind::Memory ? d.dpi_y : 96; }
 
 void fix_isotropic(DcState& s) {
   if (s.mapmode != MM_ISOTROPIC || s.wex == 0 || s.wey == 0 || s.vex == 0 || s.vey == 0) return;

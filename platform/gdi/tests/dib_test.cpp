@@ -181,3 +181,30 @@ TEST(gdi_Dib, DibCallsOnBitmapsAndDevices) {
 }
 
 }  // namespace
+
+#ifdef GDI_HAVE_BITMAP_MODULE
+#include <win/kernel.h>
+
+namespace {
+
+TEST(gdi_Dib, LoadBitmapFromAModule) {
+  HINSTANCE m = LoadLibrary("GDITBMP.DLL");
+  ASSERT_GE(m, 32);
+  HBITMAP a = LoadBitmap(m, MAKEINTRESOURCE(1));
+  HBITMAP b = LoadBitmap(m, "LOGO");
+  ASSERT_NE(a, 0);
+  ASSERT_NE(b, 0);
+  BITMAP info{};
+  GetObject(a, sizeof info, &info);
+  EXPECT_EQ(+info.bmWidth, 5);
+  EXPECT_EQ(+info.bmHeight, 3);
+  EXPECT_EQ(pixel(a, 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(b, 4, 2), RGB(0, 0, 255));  // 4 bits: the VGA blue
+  EXPECT_EQ(LoadBitmap(m, MAKEINTRESOURCE(99)), 0);
+  DeleteObject(a);
+  DeleteObject(b);
+  FreeLibrary(m);
+}
+
+}  // namespace
+#endif
