@@ -511,8 +511,12 @@ const EnumFace kEnum[] = {
     {"Tms Rmn", VARIABLE_PITCH | FF_ROMAN, RASTER_FONTTYPE, ANSI_CHARSET},
     {"Courier", FIXED_PITCH | FF_MODERN, RASTER_FONTTYPE, ANSI_CHARSET},
 };
-// The sizes of the raster faces, as a VGA display's font files offer them.
-const int kRasterHeights[] = {10, 12, 13, 16, 19, 21, 27, 32};
+// The cell heights of the raster faces, as a VGA display's font files offer them.
+std::vector<int> raster_heights(const char* face) {
+  if (strcasecmp(face, "Helv") == 0) return {13, 16, 20, 24, 29, 37};
+  if (strcasecmp(face, "Tms Rmn") == 0) return {13, 16, 19, 21, 27, 35};
+  return {13, 16, 20};  // Courier
+}
 
 int enum_one(HDC dc, const char* face, BYTE pf, int type, BYTE cs, int height, int weight, bool italic,
              FONTENUMPROC proc, LPARAM data) {
@@ -588,7 +592,7 @@ int enum_faces(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data, bool familie
     } else if (strcasecmp(e.name, "System") == 0) {
       r = enum_one(dc, e.name, e.pitch_family, e.type, e.charset, 16, FW_BOLD, false, proc, data);
     } else {
-      for (int hgt : kRasterHeights) {
+      for (int hgt : raster_heights(e.name)) {
         if (!(r = enum_one(dc, e.name, e.pitch_family, e.type, e.charset, hgt, FW_NORMAL, false, proc, data)))
           return r;
         if (families) break;

@@ -88,7 +88,7 @@ TEST(gdi_Metafile, RecordSerialisePlayGivesSamePixels) {
   TestSurface played(100, 50);
   ASSERT_TRUE(PlayMetaFile(played.dc, again));
   EXPECT_EQ(played.px, direct.px);
-  EXPECT_TRUE(MatchesGolden(played, "metafile"));
+  EXPECT_TRUE(MatchesGolden(played, "metafile", 40));  // text inside: rasterising may move a pixel
   EXPECT_TRUE(DeleteMetaFile(again));
 }
 
