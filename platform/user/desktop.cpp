@@ -224,6 +224,7 @@ struct SWin {
   std::string cls, title;
   bool visible;
   uint64_t order;
+  uint32_t style = 0;
 };
 
 struct Pending {
@@ -393,9 +394,10 @@ class Service {
         HWND h = r.u16();
         bool vis = r.u8();
         std::string cls = r.str(), title = r.str();
+        uint32_t style = r.u32();
         if (!r.ok || OwnerOf(h) != c->task) return true;
         auto& w = wins_[h];
-        w = {c->task, cls, title, vis, ++order_};
+        w = {c->task, cls, title, vis, ++order_, style};
         return true;
       }
       case kWinDel: {
@@ -434,6 +436,7 @@ class Service {
         HWND h = r.u16();
         // Only top-level windows are known by name; others by their block.
         out.u16(wins_.count(h) ? wins_[h].task : 0);
+        out.u32(wins_.count(h) ? wins_[h].style : 0);
         return Answer(fd, f.seq, out);
       }
       case kPost:
@@ -938,6 +941,7 @@ void DeskAnnounceWindow(Wnd* w) {
   b.u8((w->style & WS_VISIBLE) ? 1 : 0);
   b.str(w->cls->name);
   b.str(w->text);
+  b.u32(w->style);
   Frame f;
   Request(kWinSet, b, &f, -1);
 }
@@ -950,7 +954,8 @@ void DeskForgetWindow(HWND h) {
   Request(kWinDel, b, &f, -1);
 }
 
-HTASK DeskWindowTask(HWND h) {
+HTASK DeskWindowTask(HWND h, DWORD* style) {
+  if (style) *style = 0;
   if (!h || !DeskUp() || OwnHandle(h)) return 0;
   Conn& c = C();
   Buf b;
@@ -959,6 +964,8 @@ HTASK DeskWindowTask(HWND h) {
   if (!Request(kOwner, b, &f, 5000)) return 0;
   Rd r(f.data);
   HTASK t = r.u16();
+  DWORD st = r.u32();
+  if (style) *style = st;
   return t == c.task ? 0 : t;
 }
 

@@ -462,6 +462,22 @@ bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, 
         continue;
       }
       QMsg q = *it;
+      if (q.msg.message == kRemoteOp && q.sender) {
+        // Another program acts on our window (the desktop checked it is the
+        // same user's); the program itself never sees this message.
+        s.posted.erase(it);
+        HWND target = q.msg.hwnd;
+        switch (q.msg.wParam) {
+          case kOpShow: ShowWindow(target, static_cast<int>(LPARAM32(q.msg.lParam))); break;
+          case kOpActivate:
+            SetActiveWindow(target);
+            SetFocus(target);
+            break;
+          case kOpTop: BringWindowToTop(target); break;
+          default: break;
+        }
+        goto again;
+      }
       if (remove) s.posted.erase(it);
       *out = q.msg;
       s.last = q.msg;

@@ -228,7 +228,14 @@ void DeskFreeWindow(HWND h);
 void DeskAnnounceWindow(Wnd* w);  // class, title and visibility of a top-level window
 void DeskForgetWindow(HWND h);
 HTASK DeskTask();
-HTASK DeskWindowTask(HWND h);  // 0 when not known on the desktop
+// The task of another program's top-level window (0 when not known) and
+// the style it last announced.
+HTASK DeskWindowTask(HWND h, DWORD* style = nullptr);
+// Asks the program that owns a top-level window to act on it (ShowWindow,
+// activation, focus, z-order) as Windows lets any task do.
+constexpr UINT kRemoteOp = 0x0119;
+enum : WPARAM { kOpShow = 1, kOpActivate = 2, kOpTop = 3 };
+bool RemoteOp(HWND h, WPARAM op, LPARAM arg);
 bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task);
 bool DeskSend(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
 void DeskReply(uint32_t seq, HTASK to, LRESULT result);

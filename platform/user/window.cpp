@@ -702,22 +702,42 @@ WINLAYER_API BOOL DestroyWindow(HWND h) {
 // ------------------------------------------------------------------ relations
 
 WINLAYER_API BOOL IsWindow(HWND h) { return W(h) != nullptr || (h && DeskWindowTask(h) != 0); }
+namespace {
+// The style of a window here, or of another program's top-level window.
+bool StyleOf(HWND h, DWORD* style) {
+  if (Wnd* w = W(h)) {
+    *style = w->style;
+    return true;
+  }
+  return DeskWindowTask(h, style) != 0;
+}
+}  // namespace
+
 WINLAYER_API BOOL IsWindowVisible(HWND h) {
   Wnd* w = W(h);
-  return w && Visible(w);
+  if (w) return Visible(w);
+  DWORD st;
+  return StyleOf(h, &st) && (st & WS_VISIBLE);
 }
 WINLAYER_API BOOL IsWindowEnabled(HWND h) {
-  Wnd* w = W(h);
-  return w && !(w->style & WS_DISABLED);
+  DWORD st;
+  return StyleOf(h, &st) && !(st & WS_DISABLED);
 }
 WINLAYER_API BOOL IsIconic(HWND h) {
-  Wnd* w = W(h);
-  return w && (w->style & WS_MINIMIZE);
+  DWORD st;
+  return StyleOf(h, &st) && (st & WS_MINIMIZE);
 }
 WINLAYER_API BOOL IsZoomed(HWND h) {
-  Wnd* w = W(h);
-  return w && (w->style & WS_MAXIMIZE);
+  DWORD st;
+  return StyleOf(h, &st) && (st & WS_MAXIMIZE);
 }
+
+namespace user {
+bool RemoteOp(HWND h, WPARAM op, LPARAM arg) {
+  if (W(h) || !DeskWindowTask(h)) return false;
+  return DeskPost(h, kRemoteOp, op, arg, 0);
+}
+}  // namespace user
 
 WINLAYER_API BOOL EnableWindow(HWND h, BOOL enable) {
   Wnd* w = W(h);
@@ -733,6 +753,7 @@ WINLAYER_API BOOL EnableWindow(HWND h, BOOL enable) {
     if (S().focus == h || IsChild(h, S().focus)) SetFocus(0);
     CallProc(w, WM_ENABLE, FALSE, 0);
   }
+  if (W(h) && !w->parent) DeskAnnounceWindow(w);
   return wasDisabled;
 }
 
@@ -1221,7 +1242,13 @@ WINLAYER_API BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint)
   return SetWindowPos(h, 0, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-WINLAYER_API void BringWindowToTop(HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+WINLAYER_API void BringWindowToTop(HWND h) {
+  if (!W(h)) {
+    RemoteOp(h, kOpTop, 0);
+    return;
+  }
+  SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 namespace {
 
@@ -1257,7 +1284,12 @@ RECT IconSlot(Wnd* w) {
 
 WINLAYER_API BOOL ShowWindow(HWND h, int cmd) {
   Wnd* w = W(h);
-  if (!w) return FALSE;
+  if (!w) {
+    // Another program's window: its program carries it out.
+    BOOL was = IsWindowVisible(h);
+    RemoteOp(h, kOpShow, cmd);
+    return was;
+  }
   State& s = S();
   BOOL was = (w->style & WS_VISIBLE) != 0;
   UINT flags = SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
@@ -1375,8 +1407,7 @@ WINLAYER_API BOOL ShowWindow(HWND h, int cmd) {
         break;
       }
   }
-  if (!show && s.active == 0 && !w->parent) {
-  }
+  if (!w->parent) DeskAnnounceWindow(w);  // other programs see the new state
   return was;
 }
 
@@ -1459,6 +1490,7 @@ WINLAYER_API HWND GetActiveWindow() { return S().active; }
 
 WINLAYER_API HWND SetActiveWindow(HWND h) {
   HWND old = S().active;
+  if (!W(h) && RemoteOp(h, kOpActivate, 0)) return old;
   Wnd* w = W(h);
   if (!w || (w->style & WS_CHILD)) return old;
   ActivateWindow(h, WA_ACTIVE);
@@ -1472,7 +1504,10 @@ WINLAYER_API HWND SetFocus(HWND h) {
   HWND old = s.focus;
   if (h) {
     Wnd* w = W(h);
-    if (!w) return 0;
+    if (!w) {
+      RemoteOp(h, kOpActivate, 0);  // another program's window takes the focus there
+      return 0;
+    }
     for (Wnd* a = w; a; a = W(a->parent))
       if ((a->style & WS_DISABLED) && a != w) return 0;
     if (w->style & WS_DISABLED) return 0;

@@ -122,6 +122,14 @@ TEST(user_desktop, MessagesAtomsAndBroadcastsBetweenPrograms) {
     EXPECT_TRUE(PumpUntil([] { return g_seen.acked; }, 10000));
     EXPECT_EQ(g_seen.ackValue, 7);
 
+    // Another program's window is shown, restored and asked about.
+    EXPECT_FALSE(IsIconic(peer));
+    ShowWindow(peer, SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(peer) != 0; }, 5000));
+    EXPECT_TRUE(IsWindowVisible(peer));
+    ShowWindow(peer, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(peer); }, 5000));
+
     // Pointers the layer cannot copy do not cross.
     MINMAXINFO mmi{};
     EXPECT_FALSE(PostMessage(peer, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi)));
