@@ -3,6 +3,7 @@
 // central message switch.
 #include "shell.h"
 
+#include <win/dos.h>
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/resource.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "error.h"
@@ -483,6 +485,18 @@ void ResourceModuleFree() {
 
 int ModulePathDir(char* buffer, int size) {
   char path[kCmdLineBuffer];
+  // The layer's program directory may be set apart from the executable's
+  // folder ($WINLAYER_PROGRAM_DIR); modules and texts are looked for there.
+  const char* dir = std::getenv("WINLAYER_PROGRAM_DIR");
+  if (dir && *dir && DosPathFromHost(dir, path, sizeof path - 1) == 0) {
+    const size_t n = std::strlen(path);
+    if (n && path[n - 1] != '\\') {
+      path[n] = '\\';
+      path[n + 1] = 0;
+    }
+    lstrcpyn(buffer, path, size);
+    return lstrlen(buffer);
+  }
   GetModuleFileName(0, path, sizeof path);
   char* slash = std::strrchr(path, '\\');
   if (slash) slash[1] = 0;
@@ -493,3 +507,5 @@ int ModulePathDir(char* buffer, int size) {
 void FrameRelayout() { FrameLayout(); }
 int FrameMinimisedAtStart() { return g_frame.minimisedAtStart; }
 void FrameMinimisedAtStartSet(int v) { g_frame.minimisedAtStart = v; }
+
+uintptr_t ResourceModuleHandle() { return Frame.resources; }

@@ -267,3 +267,4 @@ LRESULT FrameOpenRequest(ATOM atom);
 // The accelerator command table of RCDATA 1134: the entry of accelerator
 // id (775 on); false when missing.
 bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key);
+uintptr_t ResourceModuleHandle();

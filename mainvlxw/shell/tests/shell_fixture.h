@@ -1,0 +1,30 @@
+// Shared set-up of the shell's tests: a settings file in the private Windows
+// directory, message boxes answered and recorded, and an exit routine that
+// throws instead of ending the test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell.h"
+
+struct ShellExit {
+  int code;
+};
+
+struct ShellBox {
+  std::string text;
+  std::string caption;
+  unsigned type;
+};
+
+// The boxes shown since ShellTestPrepare.
+std::vector<ShellBox>& ShellBoxes();
+// Writes VEVO5.INI (the given text) into the Windows directory and installs
+// the box recorder and the throwing exit routine.
+void ShellTestPrepare(const std::string& ini = "[config]\r\nUNDO=1\r\n");
+// Runs the start-up with the given command line; answers -1 when it
+// completed, else the exit code it ended with.
+int ShellTestStart(const char* cmdLine, int nCmdShow = 1);
+// The chain steps 1-14 that a teardown from `stage` must run.
+uint32_t ShellExpectedSteps(uint16_t stage);
