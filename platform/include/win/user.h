@@ -13,9 +13,16 @@
 // (copied in, the receiver sees a pointer to its own copy) and the DDE
 // messages, whose global memory handles (in the low or high word as Windows
 // 3.1 packs them) are copied into new global blocks of the receiving program
-// through the KERNEL's global memory when it is present. Other pointer
-// messages are refused (PostMessage answers FALSE, SendMessage 0). The
-// receiver asks InSendMessage and UserMessageSender for the sending task.
+// through the KERNEL's global memory when it is present. WM_GETTEXT sent to
+// another program brings the text back. Other pointer messages are refused
+// (PostMessage answers FALSE, SendMessage 0); texts are only sent, never
+// posted. The receiver asks InSendMessage and UserMessageSender for the
+// sending task. A send that gets no answer within 20 s answers 0.
+//
+// Another program's top-level window answers IsWindow, IsWindowVisible,
+// IsIconic, IsZoomed, IsWindowEnabled, GetWindowText and GetWindowTask;
+// ShowWindow, SetActiveWindow, SetFocus and BringWindowToTop on it are
+// carried out by its own program (message 0x0119 is the layer's for that).
 #pragma once
 #include <win/wintypes.h>
 #if __has_include(<win/gdi.h>)

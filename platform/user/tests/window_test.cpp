@@ -271,3 +271,118 @@ TEST_F(user_window, EnableAndFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+class user_wm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLogClass("WmWnd");
+    a_ = CreateWindow("WmWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, 0, 0, 0, nullptr);
+    b_ = CreateWindow("WmWnd", "B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 400, 300, 200, 0, 0, 0, nullptr);
+    Pump();
+    g_log.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(a_);
+    DestroyWindow(b_);
+    g_log.clear();
+  }
+  HWND a_ = 0, b_ = 0;
+};
+
+TEST_F(user_wm, HitTestCodesOfTheFrame) {
+  RECT r;
+  GetWindowRect(a_, &r);
+  int f = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION), sz = GetSystemMetrics(SM_CXSIZE);
+  struct Case {
+    int x, y;
+    LRESULT want;
+  } cases[] = {
+      {r.left + 150, r.top + f + cap / 2, HTCAPTION},   {r.left + f + 3, r.top + f + cap / 2, HTSYSMENU},
+      {r.right - f - 3, r.top + f + cap / 2, HTMAXBUTTON}, {r.right - f - sz - 3, r.top + f + cap / 2, HTMINBUTTON},
+      {r.left + 1, r.top + 100, HTLEFT},                 {r.right - 1, r.bottom - 1, HTBOTTOMRIGHT},
+      {r.left + 150, r.top + 1, HTTOP},                  {r.left + 150, r.top + 100, HTCLIENT},
+      {r.left - 5, r.top - 5, HTNOWHERE},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(SendMessage(a_, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.want) << c.x << "," << c.y;
+}
+
+TEST_F(user_wm, ClickActivatesAndCaptionDragMoves) {
+  ASSERT_EQ(GetActiveWindow(), b_);
+  RECT r;
+  GetWindowRect(a_, &r);
+  int y = r.top + GetSystemMetrics(SM_CYFRAME) + 5;
+  UserInjectMouse(r.left + 150, y, WM_LBUTTONDOWN);
+  UserInjectMouse(r.left + 170, y + 30, WM_MOUSEMOVE);
+  UserInjectMouse(r.left + 190, y + 40, WM_LBUTTONUP);
+  Pump(2);
+  EXPECT_EQ(GetActiveWindow(), a_);
+  std::vector<UINT> am = MessagesOf(a_);
+  EXPECT_NE(std::find(am.begin(), am.end(), static_cast<UINT>(WM_MOUSEACTIVATE)), am.end());
+  RECT n;
+  GetWindowRect(a_, &n);
+  EXPECT_EQ(n.left - r.left, 40);
+  EXPECT_EQ(n.top - r.top, 40);
+  EXPECT_EQ(n.right - n.left, 300);
+  // The maximise box maximises; a caption double click restores.
+  UserInjectMouse(n.right - GetSystemMetrics(SM_CXFRAME) - 3, n.top + GetSystemMetrics(SM_CYFRAME) + 5, WM_LBUTTONDOWN);
+  UserInjectMouse(n.right - GetSystemMetrics(SM_CXFRAME) - 3, n.top + GetSystemMetrics(SM_CYFRAME) + 5, WM_LBUTTONUP);
+  Pump(2);
+  EXPECT_TRUE(IsZoomed(a_));
+}
+
+TEST_F(user_wm, HooksSeeKeysAndCreation) {
+  static int keys, creates;
+  keys = creates = 0;
+  HHOOK kb = SetWindowsHookEx(WH_KEYBOARD, [](int, WPARAM wp, LPARAM) -> LRESULT {
+    ++keys;
+    return wp == 'Q';  // eats Q
+  }, 0, 0);
+  HHOOK cbt = SetWindowsHookEx(WH_CBT, [](int code, WPARAM, LPARAM lp) -> LRESULT {
+    if (code == HCBT_CREATEWND) {
+      ++creates;
+      auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+      return cs->lpszName && !std::strcmp(cs->lpszName, "refused");
+    }
+    return 0;
+  }, 0, 0);
+  SetFocus(a_);
+  for (BYTE k : {'Q', 'W'}) {
+    UserInjectKey(k, TRUE);
+    UserInjectKey(k, FALSE);
+  }
+  Pump();
+  int downs = 0;
+  for (auto& r : g_log)
+    if (r.msg == WM_KEYDOWN) {
+      ++downs;
+      EXPECT_EQ(r.wp, 'W');
+    }
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(keys, 4);
+  EXPECT_EQ(CreateWindow("WmWnd", "refused", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
+  HWND ok = CreateWindow("WmWnd", "fine", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(creates, 2);
+  DestroyWindow(ok);
+  UnhookWindowsHookEx(kb);
+  UnhookWindowsHookEx(cbt);
+}
+
+TEST_F(user_wm, DefaultHandlingTable) {
+  HWND c = CreateWindow("WmWnd", "c", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, a_, 9, 0, nullptr);
+  EXPECT_EQ(SendMessage(c, WM_MOUSEACTIVATE, a_, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)), MA_ACTIVATE);
+  EXPECT_EQ(SendMessage(a_, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_NE(SendMessage(a_, WM_CTLCOLOR, 0, MAKELPARAM(c, CTLCOLOR_EDIT)), 0) << "a brush";
+  SendMessage(a_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(a_));
+  SendMessage(a_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(a_));
+  HWND tmp = CreateWindow("WmWnd", "tmp", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0, nullptr);
+  SendMessage(tmp, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(tmp)) << "SC_CLOSE -> WM_CLOSE -> DestroyWindow";
+}
+
+}  // namespace
