@@ -635,58 +635,59 @@ WINLAYER_API void PlayMetaFileRecord(HDC dc, HANDLETABLE* t, METARECORD* rec, UI
   }
 }
 
-WINLAYER_API BOOL EnumMetaFile(HDC dc, HMETAFILE mf, MFENUMPROC proc, LPARAM data) {
-  MetaFile* m = metafile_of(mf);
-  if (!m || !proc) return FALSE;
+namespace {
+// Walks the records of a metafile, handing each to `each`; the objects the
+// records made are deleted at the end, after the DC got its own objects back.
+template <class F>
+BOOL walk(HDC dc, MetaFile* m, F each) {
+  Dc* d = dc_of(dc);
+  HGDIOBJ pen = d ? d->s.pen : 0, brush = d ? d->s.brush : 0, font = d ? d->s.font : 0, pal = d ? d->s.pal : 0;
   std::vector<uint8_t> bytes = m->bytes;  // the callback may delete the metafile
   UINT objects = rd16(bytes.data() + 10);
   std::vector<HGDIOBJ> table(std::max<UINT>(objects, 1), 0);
   auto* t = reinterpret_cast<HANDLETABLE*>(table.data());
+  std::vector<uint16_t> rec;
   size_t at = 18;
   BOOL r = TRUE;
-  // Records are copied to aligned storage; sizes were checked when the metafile was made.
-  std::vector<uint16_t> rec;
   while (at + 6 <= bytes.size()) {
     uint32_t rs = rd32(bytes.data() + at);
     if (rs < 3 || rs > (bytes.size() - at) / 2) break;
     if (rd16(bytes.data() + at + 4) == META_EOF) break;
+    // Records are copied to aligned storage; sizes were checked when the metafile was made.
     rec.assign(rs + 1, 0);
     std::memcpy(rec.data(), bytes.data() + at, rs * 2);
-    if (!proc(dc, t, reinterpret_cast<METARECORD*>(rec.data()), static_cast<int>(objects), data)) {
+    if (!each(t, reinterpret_cast<METARECORD*>(rec.data()), objects)) {
       r = FALSE;
       break;
     }
     at += static_cast<size_t>(rs) * 2;
   }
+  if (dc_of(dc)) {
+    if (pen_of(pen)) SelectObject(dc, pen);
+    if (brush_of(brush)) SelectObject(dc, brush);
+    if (font_of(font)) SelectObject(dc, font);
+    if (palette_of(pal)) SelectPalette(dc, pal, FALSE);
+  }
+  for (HGDIOBJ h : table)
+    if (h) DeleteObject(h);
   return r;
+}
+}  // namespace
+
+WINLAYER_API BOOL EnumMetaFile(HDC dc, HMETAFILE mf, MFENUMPROC proc, LPARAM data) {
+  MetaFile* m = metafile_of(mf);
+  if (!m || !proc) return FALSE;
+  return walk(dc, m, [&](HANDLETABLE* t, METARECORD* rec, UINT objects) {
+    return proc(dc, t, rec, static_cast<int>(objects), data) != 0;
+  });
 }
 
 WINLAYER_API BOOL PlayMetaFile(HDC dc, HMETAFILE mf) {
-  Dc* d = dc_of(dc);
   MetaFile* m = metafile_of(mf);
-  if (!d || !m) return FALSE;
-  HGDIOBJ pen = d->s.pen, brush = d->s.brush, font = d->s.font, pal = d->s.pal;
-  std::vector<uint8_t> bytes = m->bytes;
-  UINT objects = rd16(bytes.data() + 10);
-  std::vector<HGDIOBJ> table(std::max<UINT>(objects, 1), 0);
-  auto* t = reinterpret_cast<HANDLETABLE*>(table.data());
-  std::vector<uint16_t> rec;
-  size_t at = 18;
-  while (at + 6 <= bytes.size()) {
-    uint32_t rs = rd32(bytes.data() + at);
-    if (rs < 3 || rs > (bytes.size() - at) / 2) break;
-    if (rd16(bytes.data() + at + 4) == META_EOF) break;
-    rec.assign(rs + 1, 0);
-    std::memcpy(rec.data(), bytes.data() + at, rs * 2);
-    PlayMetaFileRecord(dc, t, reinterpret_cast<METARECORD*>(rec.data()), objects);
-    at += static_cast<size_t>(rs) * 2;
-  }
-  // The DC gets its own objects back; what the metafile made goes.
-  if (pen_of(pen)) SelectObject(dc, pen);
-  if (brush_of(brush)) SelectObject(dc, brush);
-  if (font_of(font)) SelectObject(dc, font);
-  if (palette_of(pal)) SelectPalette(dc, pal, FALSE);
-  for (HGDIOBJ h : table)
-    if (h) DeleteObject(h);
+  if (!dc_of(dc) || !m) return FALSE;
+  walk(dc, m, [&](HANDLETABLE* t, METARECORD* rec, UINT objects) {
+    PlayMetaFileRecord(dc, t, rec, objects);
+    return true;
+  });
   return TRUE;
 }

@@ -164,3 +164,30 @@ TEST(gdi_Metafile, DamagedBytesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(gdi_Metafile, EnumeratedPlaybackMatchesPlayMetaFile) {
+  HDC mdc = CreateMetaFile(nullptr);
+  draw_scene(mdc);
+  HMETAFILE mf = CloseMetaFile(mdc);
+  TestSurface a(100, 50), b(100, 50);
+  PlayMetaFile(a.dc, mf);
+  struct Ctx { int records = 0; } ctx;
+  EXPECT_TRUE(EnumMetaFile(b.dc, mf, [](HDC dc, HANDLETABLE* t, METARECORD* r, int n, LPARAM d) {
+    ++reinterpret_cast<Ctx*>(d)->records;
+    PlayMetaFileRecord(dc, t, r, static_cast<UINT>(n));
+    return 1;
+  }, reinterpret_cast<LPARAM>(&ctx)));
+  EXPECT_GT(ctx.records, 20);
+  EXPECT_EQ(a.px, b.px);
+  // A callback answering 0 stops the walk.
+  int seen = 0;
+  EXPECT_FALSE(EnumMetaFile(b.dc, mf, [](HDC, HANDLETABLE*, METARECORD*, int, LPARAM d) {
+    return ++*reinterpret_cast<int*>(d) < 3 ? 1 : 0;
+  }, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_EQ(seen, 3);
+  DeleteMetaFile(mf);
+}
+
+}  // namespace
