@@ -51,8 +51,8 @@ uint32_t DateSerialOf(int y, int m, int d) {
   return uint32_t(days(y, m, d) - days(1899, 12, 31));
 }
 void DateSerialSplit(uint32_t serial, uint16_t* year, uint16_t* month, uint16_t* day) {
-  // Civil date of the days since 1 January 1970 (serial 25569).
-  long z = long(serial) - 25569 + 719468;
+  // Civil date of the days since 1 January 1970 (serial 25568 here).
+  long z = long(serial) - 25568 + 719468;
   long era = (z >= 0 ? z : z - 146096) / 146097;
   long doe = z - era * 146097;
   long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
