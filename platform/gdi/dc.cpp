@@ -305,7 +305,7 @@ HDC create_dc(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode, 
   d->dpi_x = caps.dpi_x > 0 ? caps.dpi_x : 300;
   d->dpi_y = caps.dpi_y > 0 ? caps.dpi_y : 300;
   d->bits_pixel = caps.bits_pixel;
-  (void)info;
+  d->info_only = info;
   clip_changed(*d);
   return h;
 }

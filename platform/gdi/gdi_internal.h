@@ -104,6 +104,7 @@ struct Dc : Obj {
   int bits_pixel = 24;  // of the device (memory DCs: of the selected bitmap)
   const GDIDRIVER* drv = nullptr;
   void* drv_data = nullptr;
+  bool info_only = false;  // an information context: measures, draws nothing
   int page_w = 0, page_h = 0, dpi_x = 96, dpi_y = 96;
   std::unique_ptr<MetaRecorder, MetaRecorderDelete> meta;
   // composite clip in canvas coordinates
@@ -210,7 +211,7 @@ struct DrvCall {
 };
 // Fills the driver's view of the DC's state, pen and brush (brush 0: the selected one).
 void drv_prepare(Dc& d, DrvCall& call, HBRUSH br = 0);
-inline bool is_printer(Dc& d) { return d.dk == DcKind::Printer && d.drv; }
+inline bool is_printer(Dc& d) { return d.dk == DcKind::Printer && d.drv && !d.info_only; }
 
 // ---------------------------------------------------------------- shapes (device coordinates)
 // Pixels of shapes, as regions in device coordinates.

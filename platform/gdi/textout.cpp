@@ -547,7 +547,7 @@ int enum_faces(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data, bool familie
   Dc* d = dc_of(dc);
   if (!d || !proc) return 0;
   int r = 1;
-  if (is_printer(*d) && d->drv->EnumFonts) {
+  if (d->dk == DcKind::Printer && d->drv && d->drv->EnumFonts) {  // information contexts too
     r = d->drv->EnumFonts(d->drv_data, face, proc, data);
     if (!r) return r;
   }

@@ -194,6 +194,9 @@ TEST_F(gdi_Printer, UnknownDriversAndInformationContexts) {
   ASSERT_NE(ic, 0);
   EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSY), 300);
   EXPECT_EQ(Escape(ic, QUERYESCSUPPORT, 2, "\x0a\x00", nullptr), 1);
+  size_t before = g_log.calls.size();
+  Rectangle(ic, 0, 0, 10, 10);  // an information context draws nothing
+  EXPECT_EQ(g_log.calls.size(), before + 0);
   HDC mem = CreateCompatibleDC(ic);  // measures at the printer's resolution
   EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSX), 300);
   DeleteDC(mem);
