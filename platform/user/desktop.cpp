@@ -58,7 +58,7 @@ constexpr int kBlock = 64;  // window handles per block given to a program
 
 enum : uint16_t {
   kHello = 1, kAlloc, kWinSet, kWinDel, kFind, kList, kOwner, kPost, kSend, kReply, kBcast, kRegMsg,
-  kAtomAdd, kAtomFind, kAtomDel, kAtomName, kModSet, kModFind,
+  kAtomAdd, kAtomFind, kAtomDel, kAtomName, kModSet, kModFind, kBlobPut, kBlobGet, kBlobDel,
   kAnswer = 100, kDeliver = 101
 };
 enum : uint8_t { kDataNone = 0, kDataText = 1, kDataGetText = 2, kDataBlockLo = 3, kDataBlockHi = 4 };
@@ -536,6 +536,31 @@ class Service {
         if (r.ok && !n.empty()) mods_[n] = {c->task, p};
         return true;
       }
+      case kBlobPut: {
+        std::string n = r.str();
+        std::vector<BYTE> d = r.blob();
+        if (!r.ok || n.empty()) return false;
+        if (!blobs_.count(n) && blobs_.size() >= kMaxBlobs) {
+          out.u8(0);
+        } else {
+          blobs_[n] = {c->task, std::move(d)};
+          out.u8(1);
+        }
+        return Answer(fd, f.seq, out);
+      }
+      case kBlobGet: {
+        std::string n = r.str();
+        auto it = blobs_.find(n);
+        out.u8(it != blobs_.end());
+        out.u16(it != blobs_.end() ? it->second.first : 0);
+        out.blob(it != blobs_.end() ? it->second.second : std::vector<BYTE>{});
+        return Answer(fd, f.seq, out);
+      }
+      case kBlobDel: {
+        std::string n = r.str();
+        out.u8(blobs_.erase(n) ? 1 : 0);
+        return Answer(fd, f.seq, out);
+      }
       case kModFind: {
         std::string n = Lower(r.str());
         auto it = mods_.find(n);
@@ -587,6 +612,8 @@ class Service {
   std::map<std::string, uint16_t> msgs_;
   std::map<std::string, AtomEntry> atoms_;
   std::map<std::string, std::pair<HTASK, std::string>> mods_;
+  static constexpr size_t kMaxBlobs = 1024;
+  std::map<std::string, std::pair<HTASK, std::vector<BYTE>>> blobs_;  // outlive their writer
   HTASK nextTask_ = 0x1000;
   int nextBlock_ = 0;
   uint64_t order_ = 0;
@@ -1089,6 +1116,20 @@ void DeskWaitIncoming(int ms) {
   c.cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return !c.posted.empty() || !c.sends.empty() || !c.alive; });
 }
 
+uint32_t g_replyCurrent = 0;  // the send from another program being handled
+
+// Answers the send being handled now, before its handler returns.
+void ReplyEarly(LRESULT result) {
+  if (!g_replyCurrent) return;
+  Buf b;
+  b.u32(g_replyCurrent);
+  b.i64(result);
+  b.blob({});
+  Frame f;
+  Request(kReply, b, &f, -1);
+  g_replyCurrent = 0;
+}
+
 // Handles the sends (and broadcasts and pointer posts) from other programs
 // waiting now; answers true when there were any.
 bool ProcessIncomingSends() {
@@ -1122,6 +1163,8 @@ bool ProcessIncomingSends() {
     s.lastSenderPid = in.pid;
     s.lastSenderUid = in.uid;
     ++s.inSend;
+    uint32_t saveReply = g_replyCurrent;
+    g_replyCurrent = isSend ? in.seq : 0;
     LRESULT result = 0;
     if (in.msg.hwnd == HWND_BROADCAST) {
       for (HWND t : std::vector<HWND>(s.toplevels))
@@ -1133,10 +1176,12 @@ bool ProcessIncomingSends() {
       result = CallProc(w, in.msg.message, in.msg.wParam, lp);
     }
     --s.inSend;
+    bool early = g_replyCurrent != in.seq;  // ReplyMessage answered already
+    g_replyCurrent = saveReply;
     s.lastSender = saveSender;
     s.lastSenderPid = savePid;
     s.lastSenderUid = saveUid;
-    if (isSend && in.seq) {
+    if (isSend && in.seq && !early) {
       Buf b;
       b.u32(in.seq);
       b.i64(result);
@@ -1253,3 +1298,45 @@ __attribute__((constructor)) void InstallAtomBackend() {
   KernelSetGlobalAtomBackend(&b);
 }
 }  // namespace
+
+// A named block of bytes on the desktop, for what programs share beyond
+// windows (the clipboard's formats, DDE's conversations). Put replaces;
+// answers FALSE when the desktop is not reached or is full.
+WINLAYER_API BOOL DesktopPutBlob(LPCSTR name, const void* data, DWORD size) {
+  if (!name || !*name || (size && !data) || size > kMaxPayload - 4096 || !DeskUp()) return FALSE;
+  Buf b;
+  b.str(name);
+  auto* p = static_cast<const BYTE*>(data);
+  b.blob(std::vector<BYTE>(p, p + size));
+  Frame f;
+  if (!Request(kBlobPut, b, &f, 5000)) return FALSE;
+  Rd r(f.data);
+  return r.u8() ? TRUE : FALSE;
+}
+
+WINLAYER_API LONG DesktopGetBlob(LPCSTR name, void* buf, DWORD max, HTASK* writer) {
+  if (writer) *writer = 0;
+  if (!name || !*name || !DeskUp()) return -1;
+  Buf b;
+  b.str(name);
+  Frame f;
+  if (!Request(kBlobGet, b, &f, 5000)) return -1;
+  Rd r(f.data);
+  bool found = r.u8();
+  HTASK t = r.u16();
+  std::vector<BYTE> d = r.blob();
+  if (!found) return -1;
+  if (writer) *writer = t;
+  if (buf) std::memcpy(buf, d.data(), std::min<size_t>(max, d.size()));
+  return static_cast<LONG>(d.size());
+}
+
+WINLAYER_API BOOL DesktopDeleteBlob(LPCSTR name) {
+  if (!name || !*name || !DeskUp()) return FALSE;
+  Buf b;
+  b.str(name);
+  Frame f;
+  if (!Request(kBlobDel, b, &f, 5000)) return FALSE;
+  Rd r(f.data);
+  return r.u8() ? TRUE : FALSE;
+}

@@ -420,10 +420,10 @@ WINLAYER_API LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 WINLAYER_API BOOL InSendMessage() { return S().inSend > 0; }
 
-WINLAYER_API void ReplyMessage(LRESULT) {
-  // Sends from other programs are answered when their handler returns; an
-  // early reply changes nothing for a sender that waits in the layer.
-  S().replied = true;
+WINLAYER_API void ReplyMessage(LRESULT result) {
+  // Only a send from another program waits for an answer; within the task
+  // the handler's return value is the answer anyway.
+  ReplyEarly(result);
 }
 
 WINLAYER_API HTASK UserMessageSender(int* pid, unsigned* uid) {

@@ -243,6 +243,7 @@ void DeskBroadcast(UINT msg, WPARAM wp, LPARAM lp, bool send);
 HWND DeskFindWindow(const char* cls, const char* title, HTASK skipTask);
 std::vector<HWND> DeskTopLevels(HTASK task);
 UINT DeskRegisterMessage(const char* name);
+void ReplyEarly(LRESULT result);
 bool DeskTakeIncoming(std::vector<QMsg>* posted, std::vector<IncomingSend>* sends);
 void DeskWaitIncoming(int ms);
 

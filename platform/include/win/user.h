@@ -657,6 +657,14 @@ WINLAYER_API UINT DesktopGetAtomName(ATOM atom, LPSTR buf, int max);
 // DesktopAnnounceModule.
 WINLAYER_API BOOL DesktopFindModule(LPCSTR name, LPSTR path, int max);
 WINLAYER_API void DesktopAnnounceModule(LPCSTR name, LPCSTR path);
+// Named blocks of bytes kept by the desktop service for every program (room
+// for the clipboard and DDE). Put replaces an existing block and answers
+// FALSE when the desktop is not reached or holds too many; Get copies at most
+// `max` bytes and answers the block's full size (-1: none), with the task
+// that wrote it; blocks outlive the program that wrote them.
+WINLAYER_API BOOL DesktopPutBlob(LPCSTR name, const void* data, DWORD size);
+WINLAYER_API LONG DesktopGetBlob(LPCSTR name, void* buf, DWORD max, HTASK* writer);
+WINLAYER_API BOOL DesktopDeleteBlob(LPCSTR name);
 // TRUE when this program reaches a desktop service (FALSE: it runs alone).
 WINLAYER_API BOOL DesktopConnected();
 

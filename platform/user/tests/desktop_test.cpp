@@ -57,6 +57,10 @@ LRESULT PeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     LRESULT back = SendMessage(main, WM_USER + 2, 0, 0);
     return (InSendMessage() && back == 1234) ? static_cast<LRESULT>(wp) * 2 + 1 : -1;
   }
+  if (m == WM_USER + 5) {
+    ReplyMessage(77);  // the sender goes on with 77; what follows is not seen
+    return 5;
+  }
   if (m == Broadcast()) {
     PostMessage(FindWindow("DeskMain", nullptr), WM_USER + 3, wp, 0);
     return 0;
@@ -117,6 +121,7 @@ TEST(user_desktop, MessagesAtomsAndBroadcastsBetweenPrograms) {
 
     // A send is handled at once in the other program, which may send back.
     EXPECT_EQ(SendMessage(peer, WM_USER + 4, 20, 0), 41);
+    EXPECT_EQ(SendMessage(peer, WM_USER + 5, 0, 0), 77) << "ReplyMessage answers early";
 
     EXPECT_TRUE(PostMessage(HWND_BROADCAST, Broadcast(), 7, 0));
     EXPECT_TRUE(PumpUntil([] { return g_seen.acked; }, 10000));
@@ -166,6 +171,16 @@ TEST(user_desktop, HandlesAreUniqueAndDesktopsSeparate) {
   EXPECT_TRUE(DesktopFindModule("vlxw", path, sizeof path));
   EXPECT_STREQ(path, "/opt/velox/vlxw.exe");
   EXPECT_FALSE(DesktopFindModule("MAINVLXW", path, sizeof path));
+  const char data[] = "CF_TEXT\0hello";
+  EXPECT_TRUE(DesktopPutBlob("clipboard/1", data, sizeof data));
+  char back[32] = {};
+  HTASK writer = 0;
+  EXPECT_EQ(DesktopGetBlob("clipboard/1", back, 5, &writer), static_cast<LONG>(sizeof data));
+  EXPECT_EQ(std::memcmp(back, "CF_TE", 5), 0);
+  EXPECT_EQ(back[5], 0) << "no more than asked";
+  EXPECT_EQ(writer, UserCurrentTask());
+  EXPECT_TRUE(DesktopDeleteBlob("clipboard/1"));
+  EXPECT_EQ(DesktopGetBlob("clipboard/1", back, sizeof back, nullptr), -1);
   DestroyWindow(a);
   DestroyWindow(b);
 }
