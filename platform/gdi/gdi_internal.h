@@ -228,6 +228,8 @@ void meta_select(Dc& d, HGDIOBJ obj);
 // the index of an object in the recording's handle table (recording its creation on first use)
 int meta_object(Dc& d, HGDIOBJ obj);
 void meta_deleted(HGDIOBJ obj);
+// a palette changed: recordings with it selected note the change
+void meta_palette(HPALETTE pal, WORD func, const std::vector<uint16_t>& words);
 void meta_text(Dc& d, int x, int y, UINT opts, const RECT* r, const char* s, int n, const int16_t* dx, bool ext);
 void meta_blt(Dc& d, int x, int y, int w, int h, Dc* src, int sx, int sy, int sw, int sh, DWORD rop, bool stretch);  // an object deleted: every recorder forgets it
 

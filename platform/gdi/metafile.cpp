@@ -234,6 +234,13 @@ void meta_deleted(HGDIOBJ h) {
   }
 }
 
+void meta_palette(HPALETTE pal, WORD func, const std::vector<uint16_t>& words) {
+  for (HDC dc : recorders()) {
+    Dc* d = dc_of(dc);
+    if (d && d->meta && d->s.pal == pal) meta_record_words(*d, func, words);
+  }
+}
+
 void meta_blt(Dc& d, int x, int y, int w, int h, Dc* src, int sx, int sy, int sw, int sh, DWORD rop, bool stretch) {
   if (!src) {
     meta_record(d, META_PATBLT, {int(rop & 0xFFFF), int(rop >> 16), h, w, y, x});
@@ -487,6 +494,18 @@ WINLAYER_API void PlayMetaFileRecord(HDC dc, HANDLETABLE* t, METARECORD* rec, UI
     case META_FLOODFILL: FloodFill(dc, p[3], p[2], p.dw(0)); break;
     case META_EXTFLOODFILL: ExtFloodFill(dc, p[4], p[3], p.dw(1), p.u(0)); break;
     case META_REALIZEPALETTE: RealizePalette(dc); break;
+    case META_SETPALENTRIES:
+    case META_ANIMATEPALETTE: {
+      size_t start = p.u(0), n = p.u(1);
+      if (2 + 2 * n > p.n) break;
+      std::vector<PALETTEENTRY> e(n);
+      std::memcpy(e.data(), p.bytes(2), n * sizeof(PALETTEENTRY));
+      HPALETTE pal = dc_of(dc)->s.pal;
+      if (rec->rdFunction == META_SETPALENTRIES) SetPaletteEntries(pal, static_cast<UINT>(start), static_cast<UINT>(n), e.data());
+      else AnimatePalette(pal, static_cast<UINT>(start), static_cast<UINT>(n), e.data());
+      break;
+    }
+    case META_RESIZEPALETTE: ResizePalette(dc_of(dc)->s.pal, p.u(0)); break;
     case META_TEXTOUT: {
       size_t n = p.u(0), words = (n + 1) / 2;
       if (1 + words + 2 > p.n) break;

@@ -479,26 +479,41 @@ WINLAYER_API UINT GetPaletteEntries(HPALETTE h, UINT start, UINT count, PALETTEE
   return n;
 }
 
+namespace {
+std::vector<uint16_t> palette_words(UINT start, UINT n, const PALETTEENTRY* e) {
+  std::vector<uint16_t> w{static_cast<uint16_t>(start), static_cast<uint16_t>(n)};
+  for (UINT i = 0; i < n; ++i) {
+    w.push_back(static_cast<uint16_t>(e[i].peRed | (e[i].peGreen << 8)));
+    w.push_back(static_cast<uint16_t>(e[i].peBlue | (e[i].peFlags << 8)));
+  }
+  return w;
+}
+}  // namespace
+
 WINLAYER_API UINT SetPaletteEntries(HPALETTE h, UINT start, UINT count, const PALETTEENTRY* in) {
   Palette* p = palette_of(h);
   if (!p || !in || p->stock || start >= p->e.size()) return 0;
   UINT n = static_cast<UINT>(std::min<size_t>(count, p->e.size() - start));
   std::copy_n(in, n, p->e.begin() + start);
+  meta_palette(h, META_SETPALENTRIES, palette_words(start, n, in));
   return n;
 }
 
 WINLAYER_API void AnimatePalette(HPALETTE h, UINT start, UINT count, const PALETTEENTRY* in) {
   // Only entries made PC_RESERVED may be animated.
   Palette* p = palette_of(h);
-  if (!p || !in) return;
-  for (UINT i = 0; i < count && start + i < p->e.size(); ++i)
+  if (!p || !in || start >= p->e.size()) return;
+  UINT n = static_cast<UINT>(std::min<size_t>(count, p->e.size() - start));
+  for (UINT i = 0; i < n; ++i)
     if (p->e[start + i].peFlags & PC_RESERVED) p->e[start + i] = in[i];
+  meta_palette(h, META_ANIMATEPALETTE, palette_words(start, n, in));
 }
 
 WINLAYER_API BOOL ResizePalette(HPALETTE h, UINT count) {
   Palette* p = palette_of(h);
   if (!p || p->stock || count == 0 || count > 1024) return FALSE;
   p->e.resize(count, PALETTEENTRY{0, 0, 0, 0});
+  meta_palette(h, META_RESIZEPALETTE, {static_cast<uint16_t>(count)});
   return TRUE;
 }
 

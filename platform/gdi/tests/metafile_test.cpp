@@ -191,3 +191,40 @@ TEST(gdi_Metafile, EnumeratedPlaybackMatchesPlayMetaFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(gdi_Metafile, PalettesTravelWithTheRecording) {
+  alignas(4) uint8_t buf[4 + 2 * 4];
+  auto* lp = reinterpret_cast<LOGPALETTE*>(buf);
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 2;
+  PALETTEENTRY e[2] = {{10, 20, 30, 0}, {40, 50, 60, 0}};
+  std::memcpy(lp->palPalEntry, e, sizeof e);
+  HPALETTE pal = CreatePalette(lp);
+  HDC mdc = CreateMetaFile(nullptr);
+  HPALETTE old = SelectPalette(mdc, pal, FALSE);
+  RealizePalette(mdc);
+  PALETTEENTRY now{200, 100, 0, 0};
+  SetPaletteEntries(pal, 1, 1, &now);  // recorded against the selected palette
+  HBRUSH br = CreateSolidBrush(PALETTEINDEX(1));
+  HGDIOBJ ob = SelectObject(mdc, br);
+  PatBlt(mdc, 0, 0, 4, 4, PATCOPY);
+  SelectObject(mdc, ob);
+  SelectPalette(mdc, old, FALSE);
+  HMETAFILE mf = CloseMetaFile(mdc);
+  DeleteObject(br);
+  SetPaletteEntries(pal, 1, 1, &e[1]);  // the original changes back: the recording must not care
+  std::vector<uint8_t> b = bytes_of(mf);
+  bool saw = false;
+  for (size_t at = 18; at + 6 <= b.size(); at += w32(b, at) * 2)
+    saw |= w16(b, at + 4) == META_SETPALENTRIES;
+  EXPECT_TRUE(saw);
+  TestSurface t(4, 4);
+  PlayMetaFile(t.dc, mf);
+  EXPECT_EQ(t.at(1, 1), 0xC86400u);
+  DeleteMetaFile(mf);
+  DeleteObject(pal);
+}
+
+}  // namespace
