@@ -88,6 +88,50 @@ TEST(user_desktop, DISABLED_Peer) {
   DestroyWindow(h);
 }
 
+TEST(user_desktop, DISABLED_Crasher) {
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  HWND h = MakeWindow("DeskCrash", DefWindowProc, "Crash");
+  ASSERT_TRUE(h);
+  PumpUntil([] { return false; }, 300);
+  abort();  // no goodbye to the desktop
+}
+
+pid_t Spawn(const char* filter) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("VLX_PEER", "1", 1);
+    std::string f = std::string("--gtest_filter=") + filter;
+    execl("/proc/self/exe", "peer", f.c_str(), "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int Reap(pid_t pid, int ms) {
+  int status = -1;
+  for (int i = 0; i < ms / 10 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return status;
+}
+
+TEST(user_desktop, ACrashedProgramLeavesTheOthersRunning) {
+  ASSERT_TRUE(DesktopConnected());
+  pid_t pid = Spawn("user_desktop.DISABLED_Crasher");
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(PumpUntil([] { return FindWindow("DeskCrash", nullptr) != 0; }, 10000));
+  int status = Reap(pid, 10000);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(PumpUntil([] { return FindWindow("DeskCrash", nullptr) == 0; }, 5000)) << "its windows are gone";
+  HWND h = MakeWindow("DeskMain", MainProc, "After");
+  EXPECT_TRUE(h);
+  EXPECT_EQ(FindWindow("DeskMain", "After"), h);
+  EXPECT_NE(RegisterWindowMessage("StillThere"), 0);
+  DestroyWindow(h);
+}
+
 TEST(user_desktop, MessagesAtomsAndBroadcastsBetweenPrograms) {
   ASSERT_TRUE(DesktopConnected());
   HWND main = MakeWindow("DeskMain", MainProc, "Main");
