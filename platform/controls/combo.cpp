@@ -21,6 +21,8 @@ struct Combo {
   int listHeight = 100;
   WNDPROC editProc = nullptr;
   bool pressed = false;
+  bool listScroll = true;
+  bool swallowAltUp = false;  // Alt was used with a key: its release opens no menu
 };
 
 ctl::StateMap<Combo> g_combos;
@@ -110,7 +112,11 @@ void PaintField(HWND h, HDC dc) {
   RECT bi{static_cast<int16_t>(btn.left + 1), static_cast<int16_t>(btn.top + 1), static_cast<int16_t>(btn.right - 1),
           static_cast<int16_t>(btn.bottom - 1)};
   if (c->pressed) ctl::FrameSys(dc, bi, COLOR_BTNSHADOW); else ctl::Edge3D(dc, bi, false, 1);
-  int cx = (btn.left + btn.right) / 2 + (c->pressed ? 1 : 0), cy = (btn.top + btn.bottom) / 2 - 1 + (c->pressed ? 1 : 0);
+  int cx = (btn.left + btn.right) / 2 + (c->pressed ? 1 : 0), cy = (btn.top + btn.bottom) / 2 - 2 + (c->pressed ? 1 : 0);
+  // The drop-down arrow stands on a short bar, as the system bitmap draws it.
+  RECT bar{static_cast<int16_t>(cx - 4), static_cast<int16_t>(cy + 4), static_cast<int16_t>(cx + 5),
+           static_cast<int16_t>(cy + 6)};
+  FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   POINT p[3] = {{static_cast<int16_t>(cx - 4), static_cast<int16_t>(cy - 2)},
                 {static_cast<int16_t>(cx + 4), static_cast<int16_t>(cy - 2)},
                 {static_cast<int16_t>(cx), static_cast<int16_t>(cy + 2)}};
@@ -177,6 +183,7 @@ void DropDown(HWND h, Combo* c) {
 bool HandleKey(HWND h, Combo* c, UINT m, WPARAM vk) {
   bool alt = m == WM_SYSKEYDOWN;
   if (Kind(h) != CBS_SIMPLE && (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP)))) {
+    if (alt) c->swallowAltUp = true;
     if (c->dropped) CloseUp(h, c, true); else DropDown(h, c);
     return true;
   }
@@ -226,6 +233,12 @@ LRESULT ComboEditProc(HWND e, UINT m, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN:
       if (HandleKey(h, c, m, wp)) return 0;
       break;
+    case WM_SYSKEYUP:
+      if (wp == VK_MENU && c->swallowAltUp) {
+        c->swallowAltUp = false;
+        return 0;
+      }
+      break;
     case WM_CHAR:
       if (c->dropped && (wp == '\r' || wp == 27)) return 0;
       break;
@@ -269,6 +282,14 @@ LRESULT ComboLBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 
 LRESULT ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
+    case WM_NCCREATE: {
+      // The scroll-bar styles belong to the list, not to the combo's frame.
+      Combo* c = C(h);
+      DWORD st = StyleOf(h);
+      c->listScroll = (st & WS_VSCROLL) != 0;
+      SetWindowLong(h, GWL_STYLE, static_cast<LONG>(st & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)));
+      return DefWindowProc(h, m, wp, lp);
+    }
     case WM_CREATE: {
       Combo* c = C(h);
       DWORD st = StyleOf(h);
@@ -280,7 +301,7 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       c->fieldHeight = (tm.tmHeight > 0 ? tm.tmHeight : 16) + 6;
       RECT r;
       GetClientRect(h, &r);
-      DWORD lstyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+      DWORD lstyle = WS_BORDER | (c->listScroll ? static_cast<DWORD>(WS_VSCROLL) : 0u) | LBS_NOTIFY;
       if (st & CBS_SORT) lstyle |= LBS_SORT;
       if (st & CBS_OWNERDRAWFIXED) lstyle |= LBS_OWNERDRAWFIXED;
       if (st & CBS_OWNERDRAWVARIABLE) lstyle |= LBS_OWNERDRAWVARIABLE;
@@ -405,6 +426,12 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (HandleKey(h, C(h), m, wp)) return 0;
+      return DefWindowProc(h, m, wp, lp);
+    case WM_SYSKEYUP:
+      if (wp == VK_MENU && C(h)->swallowAltUp) {
+        C(h)->swallowAltUp = false;
+        return 0;
+      }
       return DefWindowProc(h, m, wp, lp);
     case WM_CHAR: {
       Combo* c = C(h);
