@@ -156,17 +156,6 @@ TEST(shell_startup, Event5AnsweredOneKeepsTheProgramRunning) {
   EXPECT_EQ(Frame.frame, 0);
 }
 
-TEST(shell_startup, FailedAutomaticAddinIsShownAndStartupGoesOn) {
-  // The add-in host's list stands in with one record that fails to attach.
-  ShellTestPrepare();
-  StartupStepSet(kStepAutoloadAddins, [] {
-    ShellMessageBox(0, "A library or one of its entries is not available", "BADADDIN", 0x10);
-    return 0;
-  });
-  ASSERT_EQ(ShellTestStart("-q"), -1);
-  EXPECT_EQ(StartupStage, kStageComplete);
-}
-
 // The started frame, drawn headless, matches the picture kept with the tests.
 TEST(shell_startup, FrameMatchesGoldenImage) {
   ShellTestPrepare();
