@@ -383,8 +383,18 @@ WINLAYER_API void EndPaint(HWND h, const PAINTSTRUCT* ps) {
 
 WINLAYER_API HDC GetDC(HWND h) {
   if (!h) {
-    // The screen: the active top-level's surface stands for it.
-    return 0;
+    // The screen: a surface of the screen's size that nothing shows; it
+    // answers metrics and takes drawing like the screen would.
+    if (!Gdi()) return 0;
+    static std::vector<uint32_t> px;
+    static WinSurface screen{};
+    if (px.empty()) {
+      px.assign(static_cast<size_t>(GetSystemMetrics(SM_CXSCREEN)) * GetSystemMetrics(SM_CYSCREEN), 0);
+      screen = {px.data(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXSCREEN)};
+    }
+    HDC dc = GdiCreateSurfaceDC(&screen, 0, 0, 0, 0);
+    if (dc) Dcs().push_back({dc, 0, true});
+    return dc;
   }
   Wnd* w = W(h);
   return w ? MakeDC(w, false, nullptr, 0) : 0;

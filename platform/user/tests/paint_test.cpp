@@ -126,6 +126,14 @@ TEST_F(user_paint, RedrawControlAndScrolling) {
   DestroyWindow(other);
 }
 
+TEST(user_paint_screen, ScreenDcComesAndGoes) {
+  HDC dc = GetDC(0);
+  ASSERT_TRUE(dc);
+  EXPECT_EQ(WindowFromDC(dc), 0);
+  EXPECT_EQ(ReleaseDC(0, dc), 1);
+  EXPECT_EQ(ReleaseDC(0, dc), 0) << "released once";
+}
+
 // The demo program's frame, drawn headless, matches the picture kept with
 // the tests pixel for pixel (through the PNG's bytes).
 TEST(user_paint_golden, DemoFrameMatchesGoldenImage) {
