@@ -11,6 +11,10 @@ int FileSaveInProgress() { return g_standInSaveInProgress; }
 uint16_t FileSaveModeWord() { return g_standInSaveMode; }
 void ExtFileRebindAll() {}
 int FormatSideFileOption() { return 0; }
-int FormatFileBackup(PathObj*) { return 0; }
+int g_standInFormatBackups = 0;
+int FormatFileBackup(PathObj*) {
+  ++g_standInFormatBackups;
+  return 0;
+}
 int ShutdownInProgress() { return 0; }
 int FileReleaseNeighbours(OpenFileRec*, int) { return 0; }

@@ -1,0 +1,249 @@
+// File operations and the safe replacement of a file by a save.
+#include <win/dos.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "file_fixture.h"
+#include "fileerr.h"
+#include "fileops.h"
+#include "fscall.h"
+#include "openfile.h"
+#include "workdir.h"
+
+extern int g_standInFormatBackups;
+
+using filetest::FileTest;
+
+class FileOps : public FileTest {};
+
+TEST_F(FileOps, NumberedTemporaryNames) {
+  for (int n = 0; n < 5; ++n) writeFile(std::to_string(n) + ".VW3", "x");
+  FileHandleRec r;
+  FileHandleSetClosed(&r);
+  PathObj out;
+  ASSERT_EQ(FileTempCreate(1, &r, &out), 0);
+  EXPECT_EQ(std::string(out.text), dos("5.VW3"));
+  EXPECT_EQ(r.flags, kHandleReserve);
+  FileHandleCloseReserve(&r);
+  EXPECT_TRUE(fileExists("5.VW3"));
+  ASSERT_EQ(FileTempCreate(0, &r, &out), 0);
+  EXPECT_NE(std::string(out.text).find("DBF"), std::string::npos);
+  FileHandleClose(&r);
+  EXPECT_EQ(FileDelete(&out), 0);
+  EXPECT_EQ(FileDelete(&out), fc::kNotFound);
+}
+
+TEST_F(FileOps, BackupCopiesTheFileItsDateAndSideFile) {
+  std::string content(3000, 'q');
+  writeFile("BOOK.VW3", content);
+  PathObj p = path("BOOK.VW3");
+  FileHandleRec src;
+  FileHandleSetClosed(&src);
+  ASSERT_EQ(FileOpenRead(&p, &src, 0), 0);
+  // An odd date, to see it carried over.
+  ASSERT_EQ(DosSetFileTime(uint16_t(src.handle), uint16_t(3 << 11), uint16_t((10 << 9) | (2 << 5) | 3)), 0);
+  ASSERT_EQ(FileSeek(FileHandleValue(&src), 17, 0), 0);
+  g_standInFormatBackups = 0;
+  ASSERT_EQ(FileBackup(&src, &p), 0);
+  EXPECT_EQ(readFile("BOOK.BAK"), content);
+  EXPECT_EQ(g_standInFormatBackups, 1) << "the FM3 side file of a VW3 file";
+  uint32_t pos = 0;
+  FileTell(FileHandleValue(&src), &pos);
+  EXPECT_EQ(pos, 17u) << "the source position is kept";
+  FileStatRec st;
+  PathObj bak = path("BOOK.BAK");
+  ASSERT_EQ(PathStatInfo(&st, &bak), 0);
+  EXPECT_EQ(st.year, 90);
+  EXPECT_EQ(st.month, 2);
+  EXPECT_EQ(st.day, 3);
+  FileHandleClose(&src);
+
+  writeFile("PLAIN.TXT", "abc");
+  PathObj t = path("PLAIN.TXT");
+  ASSERT_EQ(FileOpenRead(&t, &src, 0), 0);
+  g_standInFormatBackups = 0;
+  ASSERT_EQ(FileBackup(&src, &t), 0);
+  EXPECT_EQ(readFile("PLAIN.BAK"), "abc");
+  EXPECT_EQ(g_standInFormatBackups, 0);
+  // The backup name is an open file: nothing is copied.
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  FileHandleSetClosed(&d.reserveHandle);
+  d.path = path("PLAIN.BAK");
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  writeFile("PLAIN.TXT", "changed");
+  EXPECT_EQ(FileBackup(&src, &t), 9268);
+  EXPECT_EQ(readFile("PLAIN.BAK"), "abc");
+  FileHandleClose(&src);
+}
+
+TEST_F(FileOps, DirectoryListing) {
+  makeDir("ONE");
+  makeDir("TWO");
+  writeFile("A.VW3", "1");
+  writeFile("B.TXT", "22");
+  ChainList* list = ChainCreate(sizeof(FileStatRec), 4, 16, 0);
+  ASSERT_NE(list, nullptr);
+  PathObj p;
+  PathFromText(&p, dir_.c_str());
+  ASSERT_EQ(DirectoryList(&p, list, 0, 1), 0);
+  ASSERT_EQ(ChainCount(list, 0), 2);
+  ChainIter it;
+  ChainIterInit(0, &it, list);
+  std::string names;
+  while (auto* item = static_cast<FileStatRec*>(ChainNext(&it))) names += std::string(item->name) + " ";
+  EXPECT_EQ(names, "ONE\\ TWO\\ ");
+  PathFromText(&p, (dir_ + "*").c_str());
+  ASSERT_EQ(DirectoryList(&p, list, 0, 0), 0);
+  EXPECT_EQ(ChainCount(list, 0), 4) << "appended after the directories";
+  PathFromText(&p, (dir_ + "*.NON").c_str());
+  EXPECT_EQ(DirectoryList(&p, list, 0, 0), 0) << "no match is the end of the entries";
+  EXPECT_EQ(ChainCount(list, 0), 4);
+  PathFromText(&p, (dir_ + "NONE.XYZ").c_str());
+  EXPECT_EQ(DirectoryList(&p, list, 0, 0), fc::kNotFound);
+  ChainDestroy(list, 0);
+}
+
+TEST_F(FileOps, KindsSearchAndSpace) {
+  writeFile("K.VW3", "x");
+  writeFile("K.TXT", "x");
+  PathObj p = path("K.VW3");
+  EXPECT_EQ(FileKindExists(&p, 0), 1);
+  p = path("K.VW3");
+  EXPECT_EQ(FileKindExists(&p, 6), 1);
+  EXPECT_EQ(std::string(p.text), dos("K.TXT"));
+  p = path("K.VW3");
+  EXPECT_EQ(FileKindExists(&p, 7), 0);
+  p = path("K.VW3");
+  EXPECT_EQ(FileKindOpenTest(&p, 0), 0);
+  ListExtensionSet("VW*");
+  p = path("K");
+  EXPECT_EQ(FileKindExists(&p, 1), 1);
+  EXPECT_EQ(std::string(p.text), dos("K.VW3"));
+
+  makeDir("BIN");
+  writeFile("BIN\\TOOL.EXE", "x");
+  setenv("PATH", (std::string("/usr/bin:") + dos("BIN")).c_str(), 1);
+  setenv("PATH", dos("BIN").c_str(), 1);
+  PathObj tool;
+  PathFromText(&tool, "TOOL.EXE");
+  EXPECT_EQ(FileSearchAlongPath(&tool), 0);
+  EXPECT_EQ(std::string(tool.text), dos("BIN\\TOOL.EXE"));
+  PathFromText(&tool, "NONE.EXE");
+  EXPECT_EQ(FileSearchAlongPath(&tool), fc::kNotFound);
+  EXPECT_GT(FreeDiskSpace(), 0u);
+  PathObj a = path("K.TXT"), b = path("L.TXT");
+  EXPECT_EQ(FileRename(&a, &b), 0);
+  EXPECT_TRUE(fileExists("L.TXT"));
+}
+
+TEST_F(FileOps, SafeSaveReplacesKeepsBackupAndAborts) {
+  writeFile("SAVE.VW3", "old contents");
+  PathObj target = path("SAVE.VW3");
+  FileSafeSave s;
+  ASSERT_EQ(FileSafeBegin(&target, &s), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "new", 3, nullptr), 0);
+  EXPECT_EQ(readFile("SAVE.VW3"), "old contents") << "never written in place";
+  ASSERT_EQ(FileSafeCommit(&s, "BAK"), 0);
+  EXPECT_EQ(readFile("SAVE.VW3"), "new");
+  EXPECT_EQ(readFile("SAVE.BAK"), "old contents");
+  EXPECT_FALSE(fileExists("SAVE.$NW"));
+  EXPECT_FALSE(fileExists("SAVE.$RD"));
+  ASSERT_EQ(FileSafeBegin(&target, &s), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "newer", 5, nullptr), 0);
+  ASSERT_EQ(FileSafeCommit(&s, nullptr), 0);
+  EXPECT_EQ(readFile("SAVE.VW3"), "newer");
+  EXPECT_FALSE(fileExists("SAVE.$OL"));
+  ASSERT_EQ(FileSafeBegin(&target, &s), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "lost", 4, nullptr), 0);
+  FileSafeAbort(&s);
+  EXPECT_EQ(readFile("SAVE.VW3"), "newer");
+  EXPECT_FALSE(fileExists("SAVE.$NW"));
+  // A new file.
+  PathObj fresh = path("FRESH.VW3");
+  ASSERT_EQ(FileSafeBegin(&fresh, &s), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "f", 1, nullptr), 0);
+  ASSERT_EQ(FileSafeCommit(&s, "BAK"), 0);
+  EXPECT_EQ(readFile("FRESH.VW3"), "f");
+  // The old file held open by another handle cannot step aside: the save
+  // fails and the old file stays whole.
+  FileHandleRec holder;
+  FileHandleSetClosed(&holder);
+  ASSERT_EQ(FileOpenReserve(&target, &holder, 0), 0);
+  ASSERT_EQ(FileSafeBegin(&target, &s), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "blocked", 7, nullptr), 0);
+  EXPECT_NE(FileSafeCommit(&s, nullptr), 0);
+  FileHandleCloseReserve(&holder);
+  EXPECT_EQ(readFile("SAVE.VW3"), "newer");
+  EXPECT_FALSE(fileExists("SAVE.$NW"));
+  EXPECT_FALSE(fileExists("SAVE.$RD"));
+}
+
+namespace {
+int g_events = 0;
+int g_killAt = 0;
+void event() {
+  if (++g_events == g_killAt) kill(getpid(), SIGKILL);
+}
+void stepHook(int) { event(); }
+}  // namespace
+
+// The save is killed at every write and every step of the replacement; what
+// is on disk afterwards (once recovered) is the old file or the new one,
+// whole.
+TEST_F(FileOps, CrashAtEveryWriteLeavesOldOrNewWhole) {
+  const std::string oldContent(2500, 'o');
+  std::string newContent;
+  for (int i = 0; i < 10; ++i) newContent += std::string(400, char('a' + i));
+  PathObj target = path("CRASH.VW3");
+  int total = 0;
+  bool sawOld = false, sawNew = false;
+  for (int k = 1; k < 40; ++k) {
+    for (const char* ext : {"$NW", "$RD", "$OL", "BAK"}) std::remove(host(std::string("CRASH.") + ext).c_str());
+    writeFile("CRASH.VW3", oldContent);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_events = 0;
+      g_killAt = k;
+      FileSafeStepHook = stepHook;
+      FileSafeSave s;
+      if (FileSafeBegin(&target, &s) != 0) _exit(3);
+      for (int i = 0; i < 10; ++i) {
+        if (FileWrite(FileHandleValue(&s.handle), newContent.data() + i * 400, 400, nullptr) != 0) _exit(4);
+        event();
+      }
+      if (FileSafeCommit(&s, k % 2 ? "BAK" : nullptr) != 0) _exit(5);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    bool killed = WIFSIGNALED(status);
+    if (!killed) {
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "at " << k;
+    }
+    FileSafeRecover(&target);
+    std::string now = readFile("CRASH.VW3");
+    ASSERT_TRUE(now == oldContent || now == newContent) << "mixed or missing file after a crash at " << k
+                                                        << " (" << now.size() << " bytes)";
+    sawOld |= now == oldContent;
+    sawNew |= now == newContent;
+    EXPECT_FALSE(fileExists("CRASH.$NW"));
+    EXPECT_FALSE(fileExists("CRASH.$RD"));
+    if (!killed) {
+      EXPECT_EQ(now, newContent);
+      total = k;
+      break;
+    }
+  }
+  EXPECT_GT(total, 10) << "the save ran to its end";
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
