@@ -42,10 +42,10 @@ int16_t wrapId(int32_t v) { return int16_t(v < 0 || v > 32767 ? 0 : v); }
 
 void freeRecord(OpenFileRec* r) {
   if (!r) return;
-  for (auto& t : r->docInfo.texts)
-    if (t) {
+  for (int i = 0; i < kDocInfoTexts; ++i)
+    if (char* t = r->docInfo.texts[i]) {
       MemFree(t, uint16_t((std::strlen(t) + 1 + 63) / 64 * 64));
-      t = nullptr;
+      r->docInfo.texts[i] = nullptr;
     }
   if (r->path) MemFree(r->path, r->pathBlockSize);
   MemFree(r, sizeof(OpenFileRec));
@@ -448,10 +448,9 @@ int FileRecordRelease(OpenFileRec* r) {
     r->addinRecords = nullptr;
     r->sortOrderList = nullptr;
     for (int i = 0; i < kDocInfoTexts; ++i) {
-      char*& t = r->docInfo.texts[i];
-      if (t) {
+      if (char* t = r->docInfo.texts[i]) {
         UndoDeferFree(t, uint16_t((std::strlen(t) + 1 + 63) / 64 * 64));
-        t = nullptr;
+        r->docInfo.texts[i] = nullptr;
       }
     }
   }

@@ -77,10 +77,9 @@ uint16_t blockBytes(size_t n) { return uint16_t((n + 1 + 63) / 64 * 64); }
 
 // The storage rule: cut to the room, blocks in steps of 64, empty frees.
 int storeText(OpenFileRec* r, int slot, const char* text) {
-  char*& p = r->docInfo.texts[slot];
-  if (p) {
-    MemFree(p, blockBytes(std::strlen(p)));
-    p = nullptr;
+  if (char* old = r->docInfo.texts[slot]) {
+    MemFree(old, blockBytes(std::strlen(old)));
+    r->docInfo.texts[slot] = nullptr;
   }
   size_t n = text ? std::strlen(text) : 0;
   if (n == 0) return 0;
@@ -90,7 +89,7 @@ int storeText(OpenFileRec* r, int slot, const char* text) {
   if (b == nullptr) return 9218;
   std::memcpy(b, text, n);
   b[n] = 0;
-  p = b;
+  r->docInfo.texts[slot] = b;
   return 0;
 }
 

@@ -234,7 +234,7 @@ TEST_F(OpenFiles, DocumentTexts) {
   startUndo();
   std::string title(300, 'T');
   EXPECT_EQ(DocInfoSetText(0, 0, title.c_str()), 0);
-  ASSERT_NE(DocInfoRecord(0)->texts[0], nullptr);
+  ASSERT_NE(static_cast<char*>(DocInfoRecord(0)->texts[0]), nullptr);
   EXPECT_EQ(std::strlen(DocInfoRecord(0)->texts[0]), 256u);
   EXPECT_EQ(OpenFileList->changed, 1);
   EXPECT_EQ(DocInfoSetText(0, 7, "ignored"), 0);
@@ -243,8 +243,8 @@ TEST_F(OpenFiles, DocumentTexts) {
   EXPECT_EQ(DocInfoSetText(0, 4, std::string(3000, 'c').c_str()), 0);
   EXPECT_EQ(std::strlen(DocInfoRecord(0)->texts[4]), 2048u);
   EXPECT_EQ(UndoPerform(), 0);
-  EXPECT_EQ(DocInfoRecord(0)->texts[0], nullptr);
-  EXPECT_EQ(DocInfoRecord(0)->texts[4], nullptr);
+  EXPECT_EQ(static_cast<char*>(DocInfoRecord(0)->texts[0]), nullptr);
+  EXPECT_EQ(static_cast<char*>(DocInfoRecord(0)->texts[4]), nullptr);
 }
 
 TEST_F(OpenFiles, EditingTime) {
