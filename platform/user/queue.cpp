@@ -679,7 +679,8 @@ WINLAYER_API DWORD GetMessagePos() {
   return MAKELONG(static_cast<WORD>(S().last.pt.x), static_cast<WORD>(S().last.pt.y));
 }
 WINLAYER_API LONG GetMessageTime() { return static_cast<LONG>(S().last.time); }
-WINLAYER_API LONG GetMessageExtraInfo() { return static_cast<LONG>(S().lastExtra & 0xFFFF); }
+// The layer keeps its own marks in the extra word; programs see none.
+WINLAYER_API LONG GetMessageExtraInfo() { return 0; }
 
 WINLAYER_API DWORD GetQueueStatus(UINT flags) {
   State& s = S();
