@@ -88,9 +88,20 @@ def logo():
     # Light panel for the texts, a rule above the legal notice, a frame.
     rect(pix, 0, 122, w, h, WHITE)
     rect(pix, 15, 228, 525, 229, SILVER)
-    rect(pix, 300, 140, 525, 212, SILVER)
-    for i in range(6):
-        rect(pix, 310 + i * 36, 150, 340 + i * 36, 202, [NAVY, TEAL, BLUE, TEAL, NAVY, BLUE][i])
+    # A small line chart in a framed box beside the slogan.
+    rect(pix, 300, 138, 526, 214, SILVER)
+    rect(pix, 302, 140, 524, 212, WHITE)
+    for gy in range(150, 212, 15):
+        rect(pix, 306, gy, 520, gy + 1, SILVER)
+    pts = [(312, 200), (348, 186), (384, 192), (420, 170), (456, 176), (492, 156), (516, 150)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        steps = max(abs(x1 - x0), abs(y1 - y0))
+        for t in range(steps + 1):
+            x = x0 + (x1 - x0) * t // steps
+            y = y0 + (y1 - y0) * t // steps
+            rect(pix, x, y, x + 2, y + 2, NAVY)
+    for (x, y) in pts:
+        rect(pix, x - 2, y - 2, x + 4, y + 4, RED)
     for x in range(w):
         pix[0][x] = pix[h - 1][x] = BLACK
     for y in range(h):

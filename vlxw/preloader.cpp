@@ -361,7 +361,10 @@ int PreloaderMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int show) {
   g.logoH = bm.bmHeight;
   const int16_t x = static_cast<int16_t>((GetSystemMetrics(SM_CXSCREEN) - g.logoW) / 2);
   const int16_t y = static_cast<int16_t>((GetSystemMetrics(SM_CYSCREEN) - g.logoH) / 2);
-  g.splash = CreateWindow("CorePreloader", " ", WS_POPUP, x, y, g.logoW, g.logoH, 0, 0, instance, nullptr);
+  // Topmost, so that the picture stays in sight over the main program's
+  // frame while that starts.
+  g.splash = CreateWindowEx(WS_EX_TOPMOST, "CorePreloader", " ", WS_POPUP, x, y, g.logoW, g.logoH, 0, 0, instance,
+                            nullptr);
   if (!g.splash) {
     UnregisterClass("CorePreloader", instance);
     DeleteObject(g.logo);

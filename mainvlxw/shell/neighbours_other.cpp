@@ -18,6 +18,9 @@ char g_lastOpen[129];
 }
 WEAK int FileCommandOpen(const char* name) {
   lstrcpyn(g_lastOpen, name ? name : "", sizeof g_lastOpen);
+  char line[160];
+  wsprintf(line, "open request: %s\n", g_lastOpen);
+  OutputDebugString(line);
   return 0;
 }
 const char* FileCommandLastOpen() { return g_lastOpen; }
