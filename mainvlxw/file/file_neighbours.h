@@ -30,6 +30,10 @@ int FileStylesInit(OpenFileRec* rec);
 // Windows and display (neighbours_view.cpp).
 int CurrentPaneSheet();
 void DrawObjectsDeselect();
+// The window title from the file's name (or its untitled title), and the
+// indicator bit of a file that has a name.
+void FileWindowTitleSet(int16_t id);
+void FileUntitledIndicatorClear(int16_t id);
 
 // The file layer's later parts: save in progress and the save-mode word
 // (saving), the reopen flag (the open step), the external-file table

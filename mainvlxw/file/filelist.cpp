@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "celltypes.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "fileops.h"
@@ -15,6 +16,7 @@
 #include "undo.h"
 
 OpenFileRec* OpenFileList = nullptr;
+ReaderSheetWindow FileReaderWindow = {};
 int16_t FileIdCounter = -1;
 OpenFileRec* SelectedFileRec = nullptr;
 
@@ -730,3 +732,18 @@ int FileListLine(ChainList* list, uint16_t slot, int index, char out[75]) {
   put(67, t);
   return 1;
 }
+
+// --- scope of the record reader -------------------------------------------------
+
+void FileScopePush(int16_t id, ReaderSheetWindow* save) {
+  *save = FileReaderWindow;
+  OpenFileRec* r = FileLookup(id);
+  if (!r) return;
+  unsigned first = unsigned(FileFirstSheet(id));
+  FileReaderWindow.firstSheet = uint16_t(first);
+  FileReaderWindow.lastSheet = r->lastSheet;
+  FileReaderWindow.extentStart = MakeCellAddr(0, first, 0);
+  FileReaderWindow.extentEnd = MakeCellAddr(255, r->lastSheet, 8191);
+}
+
+void FileScopePop(const ReaderSheetWindow* save) { FileReaderWindow = *save; }

@@ -6,3 +6,5 @@ int g_standInPaneSheet = 0;
 
 int CurrentPaneSheet() { return g_standInPaneSheet; }
 void DrawObjectsDeselect() {}
+void FileWindowTitleSet(int16_t) {}
+void FileUntitledIndicatorClear(int16_t) {}

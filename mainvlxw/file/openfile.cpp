@@ -171,9 +171,42 @@ int rDocText(void* d, uint16_t n) {
   return storeText(r, slot, u.length ? text : nullptr);
 }
 
+// Kind 80: the file's old name comes back.
+int rRenamed(void* d, uint16_t n) {
+  if (n < sizeof(FileRenameUndo)) return 0;
+  FileRenameUndo u;
+  std::memcpy(&u, d, sizeof u);
+  OpenFileRec* r = FileSelect(u.id);
+  if (!r) return 0;
+  if (r->openDescription) {
+    MemFree(r->openDescription, kOpenDescriptionBytes);
+    r->openDescription = nullptr;
+  }
+  if (u.pathPresent && u.oldPath) {
+    if (r->path) MemFree(r->path, r->pathBlockSize);
+    r->path = u.oldPath;
+    r->pathBlockSize = u.oldPathSize;
+    char ext[8];
+    PathGetPart(ext, r->path, kPartExt);
+    if (std::strcmp(ext, "MX4") != 0) {
+      char* desc = static_cast<char*>(MemAllocZero(kOpenDescriptionBytes));
+      if (desc) std::memcpy(desc, r->path->text, std::strlen(r->path->text) + 1);
+      r->openDescription = desc;
+    }
+  } else if (r->path) {
+    PathClear(r->path);
+    FileUntitledIndicatorClear(u.id);
+  }
+  FileWindowTitleSet(u.id);
+  std::memcpy(r->diskDate, u.diskDate, 6);
+  std::memcpy(r->diskTime, u.diskTime, 6);
+  return 0;
+}
+
 }  // namespace
 
 void OpenFileUndoInit() {
+  UndoTypeHandlerSet(kUndoFileRenamed, rRenamed);
   UndoTypeHandlerSet(kUndoSeal, rSeal);
   UndoTypeHandlerSet(kUndoChanged, rChanged);
   UndoTypeHandlerSet(kUndoLabelFill, rLabelFill);

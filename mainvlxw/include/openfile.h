@@ -260,6 +260,32 @@ int FileReservation(int16_t id, int acquire, int create);
 int FileListBuild(ChainList* list, uint16_t slot);       // 842
 int FileListLine(ChainList* list, uint16_t slot, int index, char out[75]);
 
+// The record reader's current sheet window (kept by the reader; here the
+// part that the scope push and pop save and set).
+struct ReaderSheetWindow {
+  uint16_t firstSheet, lastSheet;
+  uint16_t counter;
+  uint32_t extentStart, extentEnd;   // cell addresses (celltypes.h)
+};
+extern ReaderSheetWindow FileReaderWindow;
+// FileScopePush: saves the window into the block and sets it to the whole
+// file (column 0, row 0 of its first sheet to column 255, row 8191 of its
+// last); FileScopePop puts it back. Host services 554, 555.
+void FileScopePush(int16_t id, ReaderSheetWindow* save);
+void FileScopePop(const ReaderSheetWindow* save);
+
+// Undo kind 80, recorded by the save path when a file gets a new name.
+#pragma pack(push, 1)
+struct FileRenameUndo {
+  int16_t id;
+  uint16_t pathPresent;
+  PathObj* oldPath;
+  uint16_t oldPathSize;
+  uint16_t diskDate[3], diskTime[3];
+};
+#pragma pack(pop)
+constexpr int16_t kUndoFileRenamed = 80;
+
 // Registered by FileUndoInit (workdir.h).
 void OpenFileUndoInit();
 void FileListUndoInit();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "file_fixture.h"
+#include "celltypes.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "openfile.h"
@@ -313,4 +314,47 @@ TEST_F(OpenFiles, ChangedFromSheetMarksAndListing) {
   EXPECT_EQ(visits, 2);
   EXPECT_EQ(FileForEach([](int16_t id) { return FileRecordClose(id) == 0 ? 1 : 0; }), 1) << "may remove files";
   EXPECT_EQ(FileCount(), 0);
+}
+
+TEST_F(OpenFiles, ReaderScopeCoversTheWholeFile) {
+  FileOpenDesc b = desc("B.VW3");
+  ASSERT_EQ(FileRecordCreate(&b, 1), 0);
+  ASSERT_EQ(SheetRunInsert(1, 2), 0);   // file 1: sheets 1-3
+  FileReaderWindow = {7, 7, 3, 11, 12};
+  ReaderSheetWindow saved;
+  FileScopePush(1, &saved);
+  EXPECT_EQ(FileReaderWindow.firstSheet, 1);
+  EXPECT_EQ(FileReaderWindow.lastSheet, 3);
+  EXPECT_EQ(FileReaderWindow.extentStart, MakeCellAddr(0, 1, 0));
+  EXPECT_EQ(FileReaderWindow.extentEnd, MakeCellAddr(255, 3, 8191));
+  FileScopePop(&saved);
+  EXPECT_EQ(FileReaderWindow.firstSheet, 7);
+  EXPECT_EQ(FileReaderWindow.extentEnd, 12u);
+}
+
+TEST_F(OpenFiles, UndoOfARenameBringsTheOldPathBack) {
+  FileOpenDesc b = desc("OLD.VW3");
+  ASSERT_EQ(FileRecordCreate(&b, 1), 0);
+  startUndo();
+  OpenFileRec* r = FileLookup(1);
+  FileRenameUndo u{};
+  u.id = 1;
+  u.pathPresent = 1;
+  u.oldPath = r->path;
+  u.oldPathSize = r->pathBlockSize;
+  u.diskDate[0] = 94;
+  r->path = nullptr;
+  r->pathBlockSize = 0;
+  PathObj renamed = path("NEW.VW3");
+  ASSERT_EQ(FileSetPath(1, &renamed), 0);
+  ASSERT_EQ(UndoSaveBlock(kUndoFileRenamed, &u, sizeof u), 0);
+  EXPECT_EQ(UndoPerform(), 0);
+  PathObj now;
+  ASSERT_EQ(FileGetNameText(1, &now), 1);
+  EXPECT_EQ(std::string(now.text), dos("OLD.VW3"));
+  ASSERT_NE(FileGetOpenParam(1), nullptr);
+  EXPECT_EQ(std::string(FileGetOpenParam(1)), dos("OLD.VW3"));
+  uint16_t date[3];
+  FileGetDiskDate(1, date);
+  EXPECT_EQ(date[0], 94);
 }
