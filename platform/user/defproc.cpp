@@ -413,6 +413,10 @@ WINLAYER_API LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case HTMAXBUTTON:
           SendMessage(h, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
           return 0;
+        case HTVSCROLL:
+        case HTHSCROLL:
+          if (ScrollHooks().track) ScrollHooks().track(h, static_cast<LRESULT>(wp) == HTVSCROLL ? 1 : 0, pt);
+          return 0;
         case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM: case HTTOPLEFT: case HTTOPRIGHT:
         case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
           WindowManagerDrag(w, static_cast<LRESULT>(wp), pt);

@@ -624,6 +624,11 @@ void SysBox(HDC dc, const RECT& r, bool child) {
 
 namespace user {
 
+UserScrollBarHooks& ScrollHooks() {
+  static UserScrollBarHooks h{};
+  return h;
+}
+
 void DrawNonClient(Wnd* w, HRGN) {
   if (!Visible(w) || !Gdi() || &FillRect == nullptr || &CreateSolidBrush == nullptr) return;
   int cx = w->window.right - w->window.left, cy = w->window.bottom - w->window.top;
@@ -713,12 +718,21 @@ void DrawNonClient(Wnd* w, HRGN) {
     DrawMenuBarPart(w, dc, bar);
     y += mh;
   }
-  // Window scroll bars are the controls' business; the layer keeps their
-  // place in the scroll-bar colour.
-  if (w->style & WS_VSCROLL)
-    Fill(dc, cb.right, cb.top, cb.right + GetSystemMetrics(SM_CXVSCROLL) - 1, cb.bottom, COLOR_SCROLLBAR);
-  if (w->style & WS_HSCROLL)
-    Fill(dc, cb.left, cb.bottom, cb.right, cb.bottom + GetSystemMetrics(SM_CYHSCROLL) - 1, COLOR_SCROLLBAR);
+  // Window scroll bars are the controls' business; without their painter
+  // the layer keeps the bars' place in the scroll-bar colour.
+  RECT vbar{static_cast<int16_t>(cb.right), static_cast<int16_t>(cb.top - 1),
+            static_cast<int16_t>(cb.right + GetSystemMetrics(SM_CXVSCROLL) - 1), static_cast<int16_t>(cb.bottom + 1)};
+  RECT hbar{static_cast<int16_t>(cb.left - 1), static_cast<int16_t>(cb.bottom),
+            static_cast<int16_t>(cb.right + 1), static_cast<int16_t>(cb.bottom + GetSystemMetrics(SM_CYHSCROLL) - 1)};
+  const UserScrollBarHooks& sh = ScrollHooks();
+  if (w->style & WS_VSCROLL) {
+    if (sh.paint) sh.paint(w->h, dc, 1, &vbar);
+    else Fill(dc, cb.right, cb.top, cb.right + GetSystemMetrics(SM_CXVSCROLL) - 1, cb.bottom, COLOR_SCROLLBAR);
+  }
+  if (w->style & WS_HSCROLL) {
+    if (sh.paint) sh.paint(w->h, dc, 0, &hbar);
+    else Fill(dc, cb.left, cb.bottom, cb.right, cb.bottom + GetSystemMetrics(SM_CYHSCROLL) - 1, COLOR_SCROLLBAR);
+  }
   if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL))
     Fill(dc, cb.right, cb.bottom, cx - fx, cy - fy, COLOR_BTNFACE);
   (void)FillRGB;
@@ -726,3 +740,7 @@ void DrawNonClient(Wnd* w, HRGN) {
 }
 
 }  // namespace user
+
+WINLAYER_API void UserSetScrollBarHooks(const UserScrollBarHooks* hooks) {
+  ScrollHooks() = hooks ? *hooks : UserScrollBarHooks{};
+}

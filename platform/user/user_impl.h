@@ -195,6 +195,7 @@ rgn::Region VisibleRegion(Wnd* w, bool windowArea, bool clipChildren, bool clipS
 HDC MakeDC(Wnd* w, bool windowArea, const rgn::Region* clip, DWORD flags);
 void ReleaseAllDCs(Wnd* w);
 void DrawNonClient(Wnd* w, HRGN clip);
+UserScrollBarHooks& ScrollHooks();
 HRGN RegionToHrgn(const rgn::Region& r);
 rgn::Region HrgnToRegion(HRGN h);
 void Present(Wnd* top);

@@ -673,3 +673,13 @@ WINLAYER_API BOOL DesktopConnected();
 // Fills the procedure of a placeholder system class ("button", "edit",
 // "static", "listbox", "combobox", "scrollbar") with the real control.
 WINLAYER_API BOOL UserSetSystemClassProc(LPCSTR cls, WNDPROC proc, int cbWndExtra);
+// The window scroll bars (WS_HSCROLL / WS_VSCROLL) belong to the controls
+// half: `paint` draws bar 0 (horizontal) or 1 (vertical) into the window's
+// DC at `r` (window coordinates) during WM_NCPAINT; `track` runs the bar's
+// mouse loop after a press on it (screen point). Null entries, or no hooks,
+// leave the bar's place plainly filled and clicks ignored.
+struct UserScrollBarHooks {
+  void (*paint)(HWND hwnd, HDC window_dc, int bar, const RECT* r);
+  void (*track)(HWND hwnd, int bar, POINT screen);
+};
+WINLAYER_API void UserSetScrollBarHooks(const UserScrollBarHooks* hooks);

@@ -161,3 +161,30 @@ TEST(user_paint_golden, DemoFrameMatchesGoldenImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(user_paint_scroll, WindowScrollBarsGoToTheControlsHooks) {
+  RegisterLogClass("SWnd");
+  static int painted[2], tracked[2];
+  painted[0] = painted[1] = tracked[0] = tracked[1] = 0;
+  UserScrollBarHooks hooks{[](HWND, HDC, int bar, const RECT*) { ++painted[bar]; },
+                           [](HWND, int bar, POINT) { ++tracked[bar]; }};
+  UserSetScrollBarHooks(&hooks);
+  HWND h = CreateWindow("SWnd", "s", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, 200, 150, 0, 0,
+                        0, nullptr);
+  Pump();
+  EXPECT_GT(painted[0], 0);
+  EXPECT_GT(painted[1], 0);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(wr.right - 5, wr.top + 40)), HTVSCROLL);
+  UserInjectMouse(wr.right - 5, wr.top + 40, WM_LBUTTONDOWN);
+  UserInjectMouse(wr.right - 5, wr.top + 40, WM_LBUTTONUP);
+  Pump();
+  EXPECT_EQ(tracked[1], 1);
+  UserSetScrollBarHooks(nullptr);
+  DestroyWindow(h);
+}
+
+}  // namespace
