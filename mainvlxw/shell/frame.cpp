@@ -424,6 +424,7 @@ void UnregisterAppClasses() {
 }
 
 int CreateMainWindows() {
+  SystemMetricsRead();
   char title[160];
   char ansi[129];
   MessageText(kProgramTitle, ansi, sizeof ansi);

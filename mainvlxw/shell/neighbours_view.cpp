@@ -36,7 +36,7 @@ WEAK int DialogClassesRegister(HINSTANCE) { return 1; }
 WEAK int ContextsAttach(HWND, HWND, HMENU, HACCEL) { return 0; }
 WEAK void ControlPanelShow(int) {}
 WEAK int ControlPanelWanted() { return 0; }
-WEAK uint32_t UiServiceNeighbour(uint16_t, uint16_t, void*) { return 0; }
+WEAK uintptr_t UiServiceNeighbour(uint16_t, uint16_t, void*) { return 0; }
 WEAK void PaletteSettingsSave() {}
 WEAK void ContextMenusFree(int) {}
 WEAK void PaletteClose() {}

@@ -257,7 +257,8 @@ void FrameWindowsEnd();
 // ResourceModuleLoad: "z5wheap.dll" from the program directory; 0 or 9343.
 int ResourceModuleLoad();
 void ResourceModuleFree();
-uint32_t UiService(uint16_t code, uint16_t value, void* arg);
+// The answer is pointer-wide: codes 9 and 10 answer native addresses.
+uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
 int ModulePathDir(char* buffer, int size);
 void SystemMetricsRead();
 LRESULT FrameWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

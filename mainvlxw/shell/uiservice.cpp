@@ -19,7 +19,7 @@
 #include "startup_internal.h"
 
 // Services of other subsystems reached through UiService (weak stand-ins).
-uint32_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
+uintptr_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
 void ControlPanelShow(int show);
 int ControlPanelWanted();
 
@@ -139,7 +139,7 @@ void SystemMetricsRead() {
   g_metrics.hscrollH = static_cast<int16_t>(GetSystemMetrics(SM_CYHSCROLL));
 }
 
-uint32_t UiService(uint16_t code, uint16_t value, void* arg) {
+uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
   switch (code) {
     case 2:
       if (!Frame.classic) return 0;
@@ -186,9 +186,9 @@ uint32_t UiService(uint16_t code, uint16_t value, void* arg) {
 #endif
       return 0;
     case 9:
-      return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ClassicScreenRecord()));
+      return reinterpret_cast<uintptr_t>(ClassicScreenRecord());
     case 10:
-      return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_metrics.mousePresent));
+      return reinterpret_cast<uintptr_t>(&g_metrics.mousePresent);
     case 12:
       ShowAtStart(value, static_cast<const uint16_t*>(arg));
       return 0;

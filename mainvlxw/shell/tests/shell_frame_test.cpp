@@ -1,0 +1,152 @@
+// The frame windows: classes, menus and accelerators of the resource
+// module, the frame procedure's messages and UiService.
+#include <gtest/gtest.h>
+
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include <string>
+#include <vector>
+
+#include "neighbours.h"
+#include "shell_fixture.h"
+
+// The window contexts of the dialog manager, for this test: whether a
+// context dialog is active, and the commands that reach the frame's context.
+namespace {
+int g_dialogActive = 1;
+std::vector<uint16_t> g_commands;
+}  // namespace
+int ContextDialogActive() { return g_dialogActive; }
+int ContextCommandRun(HWND, uint16_t command) {
+  g_commands.push_back(command);
+  return 0;
+}
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShellTestPrepare();
+    ASSERT_EQ(ShellTestStart("-q"), -1);
+    g_commands.clear();
+    g_dialogActive = 1;
+  }
+};
+
+TEST_F(FrameTest, ClassesAreRegisteredAndRemovedAtTheEnd) {
+  const char* names[] = {"VLXWParent", "VLXWClient", "VLXWDCP", "VLXWSheet", "VLXWDDEClient", "VLXWDDEServer",
+                         "VLXWSheetArea", "VLXWSplit", "VLXWTab", "VLXWScrollBar", "VLXWMDIClient"};
+  WNDCLASS wc;
+  for (const char* n : names) EXPECT_TRUE(GetClassInfo(KernelProgramInstance(), n, &wc)) << n;
+  ASSERT_TRUE(GetClassInfo(KernelProgramInstance(), "VLXWDCP", &wc));
+  EXPECT_EQ(wc.style, 0x248);
+  ASSERT_TRUE(GetClassInfo(KernelProgramInstance(), "VLXWParent", &wc));
+  EXPECT_EQ(wc.cbWndExtra, 4);
+  EXPECT_NE(wc.hIcon, 0);
+  ShutdownByStage();
+  for (const char* n : names) EXPECT_FALSE(GetClassInfo(KernelProgramInstance(), n, &wc)) << n;
+}
+
+TEST_F(FrameTest, MenuBarHasTheWindowMenuTenth) {
+  const HMENU bar = GetMenu(Frame.frame);
+  ASSERT_NE(bar, 0);
+  char text[32];
+  GetMenuString(bar, 9, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&Window");
+  GetMenuString(bar, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&File");
+}
+
+TEST_F(FrameTest, AcceleratorIdsIndexTheCommandTable) {
+  uint16_t command = 0, key = 0;
+  ASSERT_TRUE(AccelCommandLookup(775, &command, &key));
+  EXPECT_EQ(command, 1025);
+  EXPECT_EQ(key, 0);
+  ASSERT_TRUE(AccelCommandLookup(783, &command, &key));
+  EXPECT_EQ(command, 1140);
+  EXPECT_FALSE(AccelCommandLookup(784, &command, &key));
+  EXPECT_FALSE(AccelCommandLookup(774, &command, &key));
+  // An accelerator's WM_COMMAND reaches the context as its command.
+  SendMessage(Frame.frame, WM_COMMAND, 776, MAKELPARAM(0, 1));
+  SendMessage(Frame.frame, WM_COMMAND, 1031, 0);
+  ASSERT_EQ(g_commands.size(), 2u);
+  EXPECT_EQ(g_commands[0], 1027);
+  EXPECT_EQ(g_commands[1], 1031);
+}
+
+TEST_F(FrameTest, TimersAndTheSchedulerMessageRunTheirTasks) {
+  static int clock = 0, addins = 0, five = 0;
+  TaskSet(kTaskClock, [] { return uint16_t(++clock); });
+  TaskSet(kTaskAddinTimer, [] { return uint16_t(++addins); });
+  TaskSet(kTaskAddinIdle, [] { return uint16_t(++five); });
+  SendMessage(Frame.frame, WM_TIMER, kTimerClock, 0);
+  SendMessage(Frame.frame, WM_TIMER, kTimerAddins, 0);
+  SendMessage(Frame.frame, kTaskMessage, kTaskAddinIdle, 0);
+  EXPECT_EQ(clock, 1);
+  EXPECT_EQ(addins, 1);
+  EXPECT_EQ(five, 1);
+}
+
+TEST_F(FrameTest, OpenRequestTakesTheAtomsFile) {
+  EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, 0, 0), 0);
+  const ATOM atom = GlobalAddAtom("C:\\DATA\\REPORT.DAT");
+  ASSERT_NE(atom, 0);
+  EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 1);
+  EXPECT_STREQ(FileCommandLastOpen(), "C:\\DATA\\REPORT.DAT");
+  EXPECT_EQ(GlobalFindAtom("C:\\DATA\\REPORT.DAT"), 0);   // deleted by the frame
+}
+
+TEST_F(FrameTest, OpenRequestDuringADialogOpensNothingButDeletesTheAtom) {
+  g_dialogActive = 0;
+  const ATOM atom = GlobalAddAtom("C:\\LATER.DAT");
+  EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 0);
+  EXPECT_STREQ(FileCommandLastOpen(), "");
+  EXPECT_EQ(GlobalFindAtom("C:\\LATER.DAT"), 0);
+}
+
+TEST_F(FrameTest, EndSessionRefusedWhileADialogRuns) {
+  g_dialogActive = 0;
+  EXPECT_EQ(SendMessage(Frame.frame, WM_QUERYENDSESSION, 0, 0), 0);
+  ASSERT_EQ(ShellBoxes().size(), 1u);
+  EXPECT_EQ(ShellBoxes()[0].text, "Finish or cancel the dialog box before ending Windows");
+  g_dialogActive = 1;
+  EXPECT_EQ(SendMessage(Frame.frame, WM_QUERYENDSESSION, 0, 0), 1);
+}
+
+TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
+  struct Request {
+    const char* title;
+    BYTE pad[17 - sizeof(const char*)];
+    BYTE hidePanels, hideClassic, pad2;
+  } rq{"Preview", {}, 1, 1, 0};
+  UiService(5, 0, &rq);
+  char title[128];
+  GetWindowText(Frame.frame, title, sizeof title);
+  EXPECT_STREQ(title, "Tarso Velox Release 5 - Preview");
+  EXPECT_FALSE(IsWindowVisible(Frame.mdiClient));
+  EXPECT_TRUE(IsWindowVisible(Frame.client));
+  UiService(5, 0, &rq);
+  GetWindowText(Frame.frame, title, sizeof title);
+  EXPECT_STREQ(title, "Tarso Velox Release 5 - Preview");
+  UiService(6, 0, nullptr);
+  GetWindowText(Frame.frame, title, sizeof title);
+  EXPECT_STREQ(title, "Tarso Velox Release 5");
+  EXPECT_TRUE(IsWindowVisible(Frame.mdiClient));
+  EXPECT_FALSE(IsWindowVisible(Frame.client));
+  EXPECT_TRUE(IsWindowVisible(StatusBarWindow()));
+}
+
+TEST_F(FrameTest, ClassicWindowShownAndHidden) {
+  EXPECT_FALSE(IsWindowVisible(Frame.classic));
+  UiService(2, 1, nullptr);
+  EXPECT_TRUE(IsWindowVisible(Frame.classic));
+  UiService(2, 0, nullptr);
+  EXPECT_FALSE(IsWindowVisible(Frame.classic));
+  EXPECT_EQ(UiService(7777, 0, nullptr), 0u);
+  EXPECT_EQ(*reinterpret_cast<WORD*>(UiService(10, 0, nullptr)), GetSystemMetrics(SM_MOUSEPRESENT));
+  EXPECT_NE(UiService(10, 0, nullptr), 0u);
+}
+
+}  // namespace
