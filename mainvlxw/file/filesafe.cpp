@@ -95,7 +95,7 @@ void FileSafeAbort(FileSafeSave* s) {
   FileDelete(&s->temp);
 }
 
-int FileSafeCommit(FileSafeSave* s, const char* backupExt) {
+int FileSafeCommit(FileSafeSave* s, const char* backupExt, FileHandleRec* reservation) {
   step(0);
   int e = FileFinishWrite(&s->handle);
   FileHandleRec h = s->handle;
@@ -104,7 +104,13 @@ int FileSafeCommit(FileSafeSave* s, const char* backupExt) {
   if (e == 0 && c != 0) e = OsErrorToMessage(OsErrorClassify(uint16_t(c)));
   step(1);
   if (e == 0) e = markReady(s);
+  bool reopen = reservation && !FileHandleIsClosed(reservation);
+  if (e == 0 && reopen) FileHandleCloseReserve(reservation);
   if (e == 0) e = swapIn(&s->target, backupExt);
+  if (reopen && FileHandleIsClosed(reservation)) {
+    int c = FileOpenReserve(&s->target, reservation, 0);
+    if (e == 0 && c != 0) e = OsErrorToMessage(uint16_t(c));
+  }
   if (e != 0) {
     FileDelete(&s->temp);
     PathObj ready;

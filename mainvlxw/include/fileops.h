@@ -46,9 +46,12 @@ struct FileSafeSave {
 // all). 0 or a class; the handle is closed on failure.
 int FileSafeBegin(const PathObj* target, FileSafeSave* save);
 // FileSafeCommit: FileFinishWrite, close, then the swap. backupExt (may be
-// null) keeps the old file under that extension. 0 or a message; on
-// failure the old file is left in place and the temporary file removed.
-int FileSafeCommit(FileSafeSave* save, const char* backupExt);
+// null) keeps the old file under that extension. An open file cannot be
+// renamed: `reservation` (may be null) is this copy's reservation handle on
+// the target; it is closed for the swap and opened again (deny write) on
+// the file then in place, new or old. 0 or a message; on failure the old
+// file is left in place and the temporary file removed.
+int FileSafeCommit(FileSafeSave* save, const char* backupExt, FileHandleRec* reservation = nullptr);
 // FileSafeAbort: closes and deletes the temporary file; the old file stays.
 void FileSafeAbort(FileSafeSave* save);
 // FileSafeRecover: after a crash: when the target is missing and both the

@@ -179,10 +179,20 @@ TEST_F(FileOps, SafeSaveReplacesKeepsBackupAndAborts) {
   ASSERT_EQ(FileSafeBegin(&target, &s), 0);
   ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "blocked", 7, nullptr), 0);
   EXPECT_NE(FileSafeCommit(&s, nullptr), 0);
-  FileHandleCloseReserve(&holder);
   EXPECT_EQ(readFile("SAVE.VW3"), "newer");
   EXPECT_FALSE(fileExists("SAVE.$NW"));
   EXPECT_FALSE(fileExists("SAVE.$RD"));
+  // Handed over, this copy's reservation steps aside for the swap and holds
+  // the new file afterwards.
+  ASSERT_EQ(FileSafeBegin(&target, &s), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "reserved", 8, nullptr), 0);
+  ASSERT_EQ(FileSafeCommit(&s, nullptr, &holder), 0);
+  EXPECT_EQ(readFile("SAVE.VW3"), "reserved");
+  EXPECT_EQ(holder.flags, kHandleReserve);
+  FileHandleRec other;
+  FileHandleSetClosed(&other);
+  EXPECT_EQ(FileOpenExclusive(&target, &other, 0), 24) << "writing is denied to others again";
+  FileHandleCloseReserve(&holder);
 }
 
 namespace {
