@@ -19,6 +19,10 @@ WINLAYER_API BOOL FreeResource(HGLOBAL res);
 #else
 WINLAYER_API DWORD GlobalSize(HGLOBAL h);
 #endif
+#if __has_include(<win/dialogs.h>)
+#include <win/dialogs.h>
+#define USER_OWNER_DRAW 1
+#endif
 #pragma weak FindResource
 #pragma weak LoadResource
 #pragma weak LockResource
@@ -48,6 +52,7 @@ struct Menu {
   bool system = false;
   std::vector<Item> items;
   HWND wnd = 0;  // the window showing it (bar owner or popup window)
+  HWND owner = 0;  // the window that gets its messages while it is open
   int lineCount = 1;
 };
 
@@ -100,7 +105,9 @@ Item* Find(HMENU h, UINT pos, UINT flags, Menu** owner, int* index) {
 }
 
 bool SetItem(Item& it, UINT flags, UINT id, LPCSTR item) {
-  it.flags = flags & ~(MF_BYPOSITION | MF_APPEND | MF_DELETE | MF_REMOVE | MF_CHANGE);
+  // MF_APPEND and MF_CHANGE share bits with MF_OWNERDRAW and MF_HILITE;
+  // ChangeMenu takes them off before it gets here.
+  it.flags = flags & ~MF_BYPOSITION;
   if (it.flags & MF_POPUP) {
     if (!MenuExists(id)) return false;
     it.popup = id;
@@ -247,6 +254,18 @@ PopupMetrics LayoutPopup(Menu* m) {
   int itemH = ms.Height() + 2;
   int sepH = 8;
   int textW = 0, tabW = 0;
+  std::vector<std::pair<int, int>> drawn(m->items.size(), {0, 0});
+#ifdef USER_OWNER_DRAW
+  // Owner-drawn items are measured by the menu's owner.
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    Item& it = m->items[i];
+    if (!(it.flags & MF_OWNERDRAW) || !m->owner) continue;
+    MEASUREITEMSTRUCT mi{ODT_MENU, 0, it.id, 0, static_cast<UINT>(itemH), it.data};
+    SendMessage(m->owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+    drawn[i] = {mi.itemWidth, mi.itemHeight};
+    textW = std::max<int>(textW, mi.itemWidth);
+  }
+#endif
   for (auto& it : m->items) {
     std::string tab;
     std::string p = Plain(it.text, &tab);
@@ -256,13 +275,15 @@ PopupMetrics LayoutPopup(Menu* m) {
   int width = kCheckW + textW + (tabW ? tabW + 2 * kBarGap : 0) + kBarGap + 4;
   int x = 0, y = 0, colTop = 0, colW = width, maxH = 0;
   (void)colTop;
-  for (auto& it : m->items) {
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    Item& it = m->items[i];
     if ((it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) && y > 0) {
       maxH = std::max(maxH, y);
       x += colW;
       y = 0;
     }
     int h = (it.flags & MF_SEPARATOR) ? sepH : (it.flags & MF_BITMAP) ? 32 : itemH;
+    if ((it.flags & MF_OWNERDRAW) && drawn[i].second > 0) h = drawn[i].second;
     it.rc = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + colW), static_cast<int16_t>(y + h)};
     y += h;
   }
@@ -397,6 +418,15 @@ void DrawPopup(Menu* m, HDC dc, int cx, int cy) {
       continue;
     }
     bool hi = it.flags & MF_HILITE;
+#ifdef USER_OWNER_DRAW
+    if ((it.flags & MF_OWNERDRAW) && m->owner) {
+      UINT st = (hi ? ODS_SELECTED : 0) | ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) |
+                ((it.flags & MF_DISABLED) ? ODS_DISABLED : 0) | ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+      DRAWITEMSTRUCT di{ODT_MENU, 0, it.id, ODA_DRAWENTIRE, st, m->h, dc, r, it.data};
+      SendMessage(m->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+      continue;
+    }
+#endif
     if (hi) FillC(dc, r.left, r.top, r.right, r.bottom, COLOR_HIGHLIGHT);
     COLORREF c = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
                  : hi                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
@@ -942,6 +972,7 @@ class MenuLoop {
     SendMessage(owner_, WM_INITMENUPOPUP, popup, MAKELPARAM(static_cast<WORD>(index), sys ? 1 : 0));
     Menu* m = M(popup);
     if (!m) return;
+    m->owner = owner_;
     PopupMetrics pm = LayoutPopup(m);
     int cx = pm.width + 2, cy = pm.height + 2;
     int scx = GetSystemMetrics(SM_CXSCREEN), scy = GetSystemMetrics(SM_CYSCREEN);

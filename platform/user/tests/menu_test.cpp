@@ -234,3 +234,26 @@ TEST_F(user_menu, AcceleratorsTranslate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(user_menu, TrackedPopupWithOwnerDrawnItem) {
+  HMENU pop = CreatePopupMenu();
+  AppendMenu(pop, MF_STRING, 1, "&Plain");
+  AppendMenu(pop, MF_OWNERDRAW, 2, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x1234)));
+  UserInjectKey(VK_DOWN, TRUE);
+  UserInjectKey(VK_DOWN, FALSE);
+  UserInjectKey(VK_DOWN, TRUE);
+  UserInjectKey(VK_DOWN, FALSE);
+  UserInjectKey(VK_RETURN, TRUE);
+  UserInjectKey(VK_RETURN, FALSE);
+  EXPECT_TRUE(TrackPopupMenu(pop, TPM_LEFTBUTTON, 50, 60, 0, h_, nullptr));
+  Pump();
+  std::vector<UINT> ms = MessagesOf(h_);
+  EXPECT_NE(std::find(ms.begin(), ms.end(), static_cast<UINT>(WM_MEASUREITEM)), ms.end());
+  EXPECT_NE(std::find(ms.begin(), ms.end(), static_cast<UINT>(WM_DRAWITEM)), ms.end());
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{2})) << "Down twice reaches the owner-drawn item";
+  DestroyMenu(pop);
+}
+
+}  // namespace
