@@ -230,6 +230,7 @@ int PathParse(int mode, uint16_t* keywordFlag, const char* defExt, const char* d
   long nameStart = bodyStart;
   if (lastSep >= bodyStart) {
     dirLen = size_t(lastSep + 1 - bodyStart);
+    if (dirLen > 300) return kMsgNameTooLong;
     std::memcpy(dir, src + bodyStart, dirLen);
     nameStart = lastSep + 1;
   } else if (!colon) {
