@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <win/gdi.h>
 
+#include <cstring>
+
 #include "golden.h"
 
 namespace {
@@ -193,6 +195,66 @@ TEST(gdi_Shapes, SurfaceThatShrinksUnderADc) {
   DeleteObject(bm);
   DeleteDC(mem);
   GdiDeleteSurfaceDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// A worksheet's cells as the painter draws them: grid, headers, numbers
+// right-aligned and clipped to their cells, a selection inverted.
+TEST(gdi_Shapes, WorksheetCells) {
+  TestSurface t(240, 110);
+  HBRUSH face = CreateSolidBrush(RGB(192, 192, 192));
+  RECT top{0, 0, 240, 16}, left{0, 0, 30, 110};
+  FillRect(t.dc, &top, face);
+  FillRect(t.dc, &left, face);
+  HPEN grid = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ op = SelectObject(t.dc, grid);
+  for (int x = 30; x <= 240; x += 70) {
+    MoveTo(t.dc, x, 0);
+    LineTo(t.dc, x, 110);
+  }
+  for (int y = 16; y <= 110; y += 18) {
+    MoveTo(t.dc, 0, y);
+    LineTo(t.dc, 240, y);
+  }
+  SelectObject(t.dc, op);
+  HFONT f = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HGDIOBJ of = SelectObject(t.dc, f);
+  SetBkColor(t.dc, RGB(192, 192, 192));
+  const char* cols[3] = {"A", "B", "C"};
+  for (int c = 0; c < 3; ++c) {
+    RECT h{static_cast<int16_t>(31 + c * 70), 1, static_cast<int16_t>(100 + c * 70), 16};
+    DrawText(t.dc, cols[c], 1, &h, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  SetBkColor(t.dc, RGB(255, 255, 255));
+  SetTextAlign(t.dc, TA_RIGHT | TA_TOP);
+  const char* vals[5] = {"1,234.50", "17", "-88.25", "123456789012", "0.5"};
+  for (int r = 0; r < 5; ++r) {
+    char row[4];
+    row[0] = static_cast<char>('1' + r);
+    RECT rh{0, static_cast<int16_t>(17 + r * 18), 29, static_cast<int16_t>(34 + r * 18)};
+    SetTextAlign(t.dc, TA_LEFT | TA_TOP);
+    SetTextColor(t.dc, 0);
+    SetBkMode(t.dc, TRANSPARENT);
+    DrawText(t.dc, row, 1, &rh, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetBkMode(t.dc, OPAQUE);
+    SetTextAlign(t.dc, TA_RIGHT | TA_TOP);
+    RECT cell{101, static_cast<int16_t>(17 + r * 18), 170, static_cast<int16_t>(34 + r * 18)};
+    SetTextColor(t.dc, vals[r][0] == '-' ? RGB(255, 0, 0) : 0);
+    ExtTextOut(t.dc, cell.right - 2, cell.top + 2, ETO_CLIPPED | ETO_OPAQUE, &cell, vals[r],
+               static_cast<UINT>(strlen(vals[r])), nullptr);
+  }
+  SetTextColor(t.dc, 0);
+  SelectObject(t.dc, of);
+  PatBlt(t.dc, 101, 35, 69, 35, DSTINVERT);
+  RECT focus{100, 34, 171, 71};
+  DrawFocusRect(t.dc, &focus);
+  EXPECT_TRUE(MatchesGolden(t, "worksheet", 40));
+  DeleteObject(f);
+  DeleteObject(grid);
+  DeleteObject(face);
 }
 
 }  // namespace
