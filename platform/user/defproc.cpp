@@ -366,7 +366,13 @@ WINLAYER_API LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (w->cls->cursor) SetCursor(w->cls->cursor);
         return FALSE;
       }
-      SetCursor(IDC_ARROW_ID);
+      switch (static_cast<int16_t>(hit)) {
+        case HTLEFT: case HTRIGHT: SetCursor(IDC_SIZEWE_ID); break;
+        case HTTOP: case HTBOTTOM: SetCursor(IDC_SIZENS_ID); break;
+        case HTTOPLEFT: case HTBOTTOMRIGHT: SetCursor(IDC_SIZENWSE_ID); break;
+        case HTTOPRIGHT: case HTBOTTOMLEFT: SetCursor(IDC_SIZENESW_ID); break;
+        default: SetCursor(IDC_ARROW_ID); break;
+      }
       return FALSE;
     }
     case WM_MOUSEACTIVATE: {

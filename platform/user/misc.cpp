@@ -139,6 +139,7 @@ WINLAYER_API HICON LoadIcon(HINSTANCE, LPCSTR name) {
 WINLAYER_API HCURSOR SetCursor(HCURSOR c) {
   HCURSOR old = S().cursorShape;
   S().cursorShape = c;
+  if (c != old) ScreenCursor(c);
   return old;
 }
 WINLAYER_API HCURSOR GetCursor() { return S().cursorShape; }

@@ -160,6 +160,28 @@ void ScreenPresent(Wnd* w) {
   SDL_UpdateWindowSurface(Win(w));
 }
 
+// The desktop's pointer follows SetCursor for the system shapes.
+void ScreenCursor(HCURSOR c) {
+  if (g_state != 1) return;
+  static SDL_Cursor* cache[12] = {};
+  SDL_SystemCursor kind = SDL_SYSTEM_CURSOR_ARROW;
+  switch (c) {
+    case IDC_IBEAM_ID: kind = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case IDC_WAIT_ID: kind = SDL_SYSTEM_CURSOR_WAIT; break;
+    case IDC_CROSS_ID: kind = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+    case IDC_SIZE_ID: kind = SDL_SYSTEM_CURSOR_SIZEALL; break;
+    case IDC_SIZENWSE_ID: kind = SDL_SYSTEM_CURSOR_SIZENWSE; break;
+    case IDC_SIZENESW_ID: kind = SDL_SYSTEM_CURSOR_SIZENESW; break;
+    case IDC_SIZEWE_ID: kind = SDL_SYSTEM_CURSOR_SIZEWE; break;
+    case IDC_SIZENS_ID: kind = SDL_SYSTEM_CURSOR_SIZENS; break;
+    default: break;
+  }
+  int k = static_cast<int>(kind);
+  if (k < 0 || k >= 12) return;
+  if (!cache[k]) cache[k] = SDL_CreateSystemCursor(kind);
+  if (cache[k]) SDL_SetCursor(cache[k]);
+}
+
 void ScreenDestroy(Wnd* w) {
   if (!w->screen) return;
   bool hadFocus = SDL_GetKeyboardFocus() == Win(w);

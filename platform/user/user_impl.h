@@ -69,6 +69,7 @@ struct Wnd {
   WinSurface surface{};  // top-level windows only
   std::vector<uint32_t> pixels;
   bool active = false;  // caption drawn active
+  bool hiddenWithOwner = false;  // hidden because its owner was minimised
   void* screen = nullptr;  // presentation window (SDL) of a top-level window
   std::function<void()> onDestroyed;
 };
@@ -256,6 +257,7 @@ void ScreenPresent(Wnd* w);
 void ScreenTitle(Wnd* w);
 void ScreenDestroy(Wnd* w);
 void ScreenPump(int wait_ms);
+void ScreenCursor(HCURSOR c);
 
 // strings
 std::string Lower(const std::string& s);

@@ -1407,6 +1407,30 @@ WINLAYER_API BOOL ShowWindow(HWND h, int cmd) {
         break;
       }
   }
+  if (!w->parent && place) {
+    // Owned popups go with their owner into the icon and come back with it.
+    bool closing = (w->style & WS_MINIMIZE) != 0;
+    std::vector<HWND> owned;
+    for (auto& [oh, ow] : s.wnds)
+      if (ow->owner == h && !ow->parent) owned.push_back(oh);
+    for (HWND oh : owned) {
+      Wnd* ow = W(oh);
+      if (!ow) continue;
+      if (closing && (ow->style & WS_VISIBLE)) {
+        CallProc(ow, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
+        if (!W(oh)) continue;
+        SetWindowPos(oh, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (W(oh)) W(oh)->hiddenWithOwner = true;
+      } else if (!closing && ow->hiddenWithOwner) {
+        ow->hiddenWithOwner = false;
+        CallProc(ow, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+        if (!W(oh)) continue;
+        SetWindowPos(oh, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    w = W(h);
+    if (!w) return was;
+  }
   if (!w->parent) DeskAnnounceWindow(w);  // other programs see the new state
   return was;
 }

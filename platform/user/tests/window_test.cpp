@@ -128,6 +128,21 @@ TEST_F(user_window, ShowStatesTable) {
   EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN) + 2 * GetSystemMetrics(SM_CXFRAME));
 }
 
+TEST_F(user_window, OwnedPopupsFollowTheirOwnerIntoTheIcon) {
+  HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND pop = CreateWindow("LogWnd", "pop", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner, 0, 0, nullptr);
+  ASSERT_TRUE(IsWindowVisible(pop));
+  g_log.clear();
+  ShowWindow(owner, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(pop));
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(pop));
+  std::vector<LPARAM> why;
+  for (auto& r : g_log)
+    if (r.hwnd == pop && r.msg == WM_SHOWWINDOW) why.push_back(r.lp);
+  EXPECT_EQ(why, (std::vector<LPARAM>{SW_PARENTCLOSING, SW_PARENTOPENING}));
+}
+
 TEST_F(user_window, ShowNoActivateKeepsActiveWindow) {
   HWND a = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND b = Make(WS_OVERLAPPEDWINDOW);
