@@ -12,6 +12,7 @@ namespace gdi {
 namespace {
 
 int g_screen_w = 1024, g_screen_h = 768;
+WinSurface* g_screen_surface = nullptr;
 
 struct DriverEntry {
   std::string name;
@@ -227,6 +228,8 @@ WINLAYER_API void GdiSetScreenSize(int width, int height) {
   if (width > 0 && height > 0 && width <= 32767 && height <= 32767) g_screen_w = width, g_screen_h = height;
 }
 
+WINLAYER_API void GdiSetScreenSurface(WinSurface* screen) { g_screen_surface = screen; }
+
 WINLAYER_API BOOL GdiRegisterDriver(const char* name, const GDIDRIVER* driver) {
   std::string k = driver_key(name);
   auto& t = drivers();
@@ -264,6 +267,10 @@ HDC create_dc(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devmode, 
   if (k == "DISPLAY" || (k.empty() && device && driver_key(device) == "DISPLAY")) {
     if (info) return new_dc(DcKind::Info);
     HDC h = new_dc(DcKind::Display);
+    if (g_screen_surface) {
+      GdiSetSurfaceDCPlace(h, g_screen_surface, 0, 0, 0);
+      return h;
+    }
     auto os = std::make_unique<OwnSurface>();
     os->px.assign(static_cast<size_t>(g_screen_w) * g_screen_h, 0xFFFFFF);
     os->s = WinSurface{os->px.data(), g_screen_w, g_screen_h, g_screen_w};

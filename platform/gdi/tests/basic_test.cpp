@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "golden.h"
 
@@ -160,6 +161,17 @@ TEST(gdi_Basic, InformationContextsDrawNothing) {
   std::string png = std::string(VLX_TEST_TMP) + "/screen.png";
   EXPECT_TRUE(GdiSaveDCPng(dc, png.c_str()));
   DeleteDC(dc);
+}
+
+TEST(gdi_Basic, DisplayDcOnTheScreenSurface) {
+  std::vector<uint32_t> px(16 * 16, 0xFFFFFF);
+  WinSurface screen{px.data(), 16, 16, 16};
+  GdiSetScreenSurface(&screen);
+  HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  SetPixel(dc, 3, 4, RGB(0, 0, 255));
+  EXPECT_EQ(px[4 * 16 + 3], 0x0000FFu);
+  DeleteDC(dc);
+  GdiSetScreenSurface(nullptr);
 }
 
 int g_font_changes = 0;

@@ -35,3 +35,9 @@ WINLAYER_API HWND GdiWindowOfDC(HDC dc);
 // Writes part of a surface (the whole surface when `part` is null) to a PNG
 // file at a host path. Answers FALSE when the file cannot be written.
 WINLAYER_API BOOL GdiSaveSurfacePng(const WinSurface* surface, const RECT* part, const char* host_path);
+
+// The surface of the whole screen, when USER keeps one: CreateDC("DISPLAY")
+// then draws into it (visible everywhere, origin 0,0). Without one, such a
+// DC draws into a private screen-sized surface that nobody sees. Null
+// removes it; DCs made before keep what they had.
+WINLAYER_API void GdiSetScreenSurface(WinSurface* screen);
