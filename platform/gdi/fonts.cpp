@@ -8,12 +8,18 @@ using namespace gdi;
 
 namespace {
 // Programs name files by DOS paths; tests and tools may give host paths,
-// which begin with '/'.
+// which begin with '/'. A bare name is looked for as OpenFile's search does
+// (the program directory, the Windows directory, the current directory).
 std::string host_of(const char* file) {
   char host[1024];
   if (!file || !*file) return {};
   if (file[0] == '/') return file;
-  if (DosPathToHost(file, host, sizeof host) == 0) return host;
+  std::string dos = file;
+  if (dos.find_first_of("\\:/") == std::string::npos) {
+    OFSTRUCT of{};
+    if (OpenFile(file, &of, OF_EXIST | OF_SEARCH) != HFILE_ERROR) dos = of.szPathName;
+  }
+  if (DosPathToHost(dos.c_str(), host, sizeof host) == 0) return host;
   return file;
 }
 }  // namespace

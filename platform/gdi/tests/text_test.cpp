@@ -312,6 +312,9 @@ TEST(gdi_Text, RasterFontFileOfOurs) {
     EXPECT_STREQ(face, "Arial");  // gone: the mapper's nearest face
   }
   EXPECT_EQ(AddFontResource("NOSUCH.FON"), 0);
+  // A bare name is found in the program directory, as the program asks for it.
+  EXPECT_EQ(AddFontResource("Z5WBASE.FON"), 3);
+  EXPECT_TRUE(RemoveFontResource("Z5WBASE.FON"));
   DeleteDC(dc);
 }
 
