@@ -17,7 +17,6 @@ uint16_t g_nameMode = kNameModeCut;
 constexpr uint16_t kMsgNameTooLong = 9333;
 constexpr uint16_t kMsgDirTooLong = 9506;
 constexpr uint16_t kMsgDriveTooLong = 9536;
-constexpr uint16_t kMsgInternal = 9304;
 constexpr uint16_t kMsgNameRefused = 9505;
 constexpr uint16_t kMsgExtRefused = 9507;
 constexpr uint16_t kTextKeywordEnd = 3369;     // ends the name and the scan
