@@ -12,6 +12,8 @@ struct PrivateDesktop {
   PrivateDesktop() {
     if (!getenv("WINLAYER_DESKTOP")) setenv("WINLAYER_DESKTOP", ("c" + std::to_string(getpid())).c_str(), 1);
     setenv("WINLAYER_HEADLESS", "1", 1);
+    // A modal loop that nothing answers must fail the test, not hang it.
+    alarm(120);
   }
 } g_private;
 
