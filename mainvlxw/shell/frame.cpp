@@ -36,6 +36,8 @@ int DialogClassesRegister(HINSTANCE instance);
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT SheetAreaWndProc(HWND, UINT, WPARAM, LPARAM);
+void ToolsSessionEnd();
+void BentoLinkClose();
 LRESULT SplitWndProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
@@ -252,6 +254,8 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       OrderlyExitEntry();
       [[fallthrough]];
     case WM_DESTROY:
+      ToolsSessionEnd();
+      BentoLinkClose();
       FrameDestroyCleanup(h);
       if (Frame.frame == h) Frame.frame = 0;
       return 0;

@@ -39,6 +39,11 @@ WEAK void PrinterStateSettle() {}
 WEAK void NumberFormatListFree() {}
 WEAK void CurrencySymbolsWrite() {}
 
+WEAK void BentoLinkClose() {}
+
+// Tools binding: the tools manager's connection and its library.
+WEAK void ToolsSessionEnd() {}
+
 // Database and query.
 WEAK void DbConnectionsClose() {}
 WEAK void DbTableRecordsRefresh(int, int) {}
