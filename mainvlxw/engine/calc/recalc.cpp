@@ -1,0 +1,377 @@
+// Change tracking, the recent-change list, the formula chain and the
+// evaluation and mark passes.
+#include <cstring>
+
+#include <win/kernel.h>
+
+#include "calc_deps.h"
+#include "cellstore.h"
+#include "events.h"
+#include "formula.h"
+#include "recalc.h"
+#include "recalc_internal.h"
+#include "undo.h"
+#include "valstack.h"
+
+RecalcSettings g_recalcSettings = {1, 0, 1, 1};
+RecalcState g_recalc;
+uint16_t g_recalcBackground = 0;
+uint32_t g_recalcDeadline = 0;
+uint16_t g_engineBusy = 0;
+FormulaCellHeader* g_formulaHead = nullptr;
+FormulaCellHeader* g_formulaTail = nullptr;
+uint32_t g_formulaCount = 0;
+
+namespace {
+CellAddr g_recent[kRecentChangesMax];
+int g_recentCount = 0;
+constexpr CellAddr kNoCell = 0xFFFFFFFFu;
+}  // namespace
+
+namespace calc {
+
+bool DeadlinePassed() { return int32_t(GetTickCount() - g_recalcDeadline) > 0; }
+void DeadlineSet() { g_recalcDeadline = GetTickCount() + kRecalcSliceMs; }
+
+CellAddr CodeCellAddr(const uint8_t* element) {
+  CellAddr a;
+  std::memcpy(&a, element + 1, 4);
+  return a & ~CellAddr(0xE000);  // the relative flags of the row
+}
+
+bool RangeOfRecord(const void* record, uint8_t desc[10]) {
+  ArgRangeDesc(desc, record);
+  CellAddr s;
+  std::memcpy(&s, desc + 2, 4);
+  return s != kNoCell;
+}
+
+bool OperandsMarked(FormulaCellHeader* f) {
+  const uint8_t* p = FormulaCode(f);
+  for (;;) {
+    uint8_t code = 3;
+    p = CodeOperandNext(p, &code);
+    if (code == 3) return false;
+    if (code == 1) {
+      if (CellMarkTest(CodeCellAddr(p))) return true;
+    } else if (code == 2) {
+      auto* rec = static_cast<uint8_t*>(CodeRecord(p));
+      if (rec) {
+        if (rec[0] & 0x80) return true;
+        const int kind = rec[0] & 0x0F;
+        if ((kind == 2 || kind == 5 || kind == 15) && (g_recalc.walkFlags & kWalkMarksUsed)) {
+          uint8_t desc[10];
+          if (RangeOfRecord(rec, desc) && CellMarkTestBox(desc)) {
+            if (kind == 2 && (rec[0] & 0x40)) {
+              rec[0] = uint8_t(rec[0] | 0x80);
+              g_recalc.walkFlags |= kWalkClearCachedTouched;
+            }
+            return true;
+          }
+        }
+      }
+    }
+    p = CodeElementLength(p);
+  }
+}
+
+void WidenChangeBox(CellAddr a) {
+  uint16_t* box = g_sheetCellTable[CellAddrSheet(a)].changeBox;
+  const uint16_t row = uint16_t(CellAddrRow(a)), col = uint16_t(CellAddrColumn(a));
+  if (box[0] == 0xFFFF) {
+    box[0] = box[2] = row;
+    box[1] = box[3] = col;
+    return;
+  }
+  if (row < box[0]) box[0] = row;
+  if (row > box[2]) box[2] = row;
+  if (col < box[1]) box[1] = col;
+  if (col > box[3]) box[3] = col;
+}
+
+void EvaluateOne(FormulaCellHeader* f, bool* changed) {
+  g_recalc.underEvaluation = f->addr;
+  g_evalHome = f->addr;
+  FormulaEval(FormulaCode(f));
+  *changed = FormulaResultStore(f) != 0;
+}
+
+// One evaluation pass: 0 finished, 1 unfinished (slice ran out or restarted).
+int EvaluationPass(bool sliced) {
+  RecalcState& r = g_recalc;
+  FormulaCellHeader* f;
+  if (r.markPassInterrupted || !r.passInProgress) {
+    r.passInProgress = 1;
+    r.markPassInterrupted = 0;
+    f = (r.walkFlags & kWalkChain) ? g_formulaHead : r.secondHead;
+  } else {
+    f = r.resume;
+  }
+  bool forced = false;
+  while (f) {
+    if (!forced && !(f->flags & kFormulaNeedsEval)) {
+      if (!(r.walkFlags & kWalkMarksHoldBits) || !OperandsMarked(f)) {
+        f = f->next;
+        continue;
+      }
+    }
+    forced = false;
+    if (!(f->flags & kFormulaVolatile)) f->flags = uint8_t(f->flags & ~kFormulaNeedsEval);
+    FormulaCellHeader* next = f->next;
+    bool changed;
+    EvaluateOne(f, &changed);
+    const bool passOn = changed || (f->flags & kFormulaPassOn);
+    if (passOn) {
+      if (sliced)
+        CellMarkChanged(f->addr);
+      else
+        WidenChangeBox(f->addr);
+    }
+    if (passOn || r.evaluatedOutside) {
+      if ((f->flags & kFormulaMarksOwnCell) || r.dependentsStale) {
+        CellMarkSet(f->addr);
+        r.walkFlags |= kWalkMarksHoldBits | kWalkMarksUsed;
+      }
+      if (!r.dependentsStale) {
+        if (f->dependent) f->dependent->flags |= kFormulaNeedsEval;
+        if (f->flags & kFormulaForcesNext) forced = true;
+      }
+    }
+    f = next;
+    if (!f) break;
+    if (!r.passInProgress || (sliced && DeadlinePassed())) {
+      if (forced) f->flags |= kFormulaNeedsEval;
+      r.resume = f;
+      return 1;
+    }
+  }
+  const bool restarted = !r.passInProgress;
+  r.walkFlags = uint16_t(r.walkFlags & ~(kWalkChain | kWalkMarksHoldBits));
+  r.evaluatedOutside = 0;
+  r.passInProgress = 0;
+  r.resume = nullptr;
+  return restarted ? 1 : 0;
+}
+
+int MarkPass(bool sliced) {
+  RecalcState& r = g_recalc;
+  FormulaCellHeader* f = r.markPassInterrupted && r.markResume ? r.markResume : g_formulaHead;
+  int n = 0;
+  for (; f; f = f->next) {
+    if (sliced && ++n % 50 == 0 && DeadlinePassed()) {
+      r.markResume = f;
+      r.markPassInterrupted = 1;
+      return 1;
+    }
+    if (!(f->flags & kFormulaNeedsEval) && (r.walkFlags & kWalkMarksHoldBits) && OperandsMarked(f))
+      f->flags |= kFormulaNeedsEval;
+  }
+  r.markResume = nullptr;
+  r.markPassInterrupted = 0;
+  r.walkFlags = uint16_t(r.walkFlags & ~kWalkMarksHoldBits);
+  return 0;
+}
+
+}  // namespace calc
+
+using namespace calc;
+
+// ---------------------------------------------------------------- the chain
+
+void FormulaChainAppend(FormulaCellHeader* h) {
+  if (g_recalc.rebuildInProgress) RebuildAbandon();
+  h->prev = g_formulaTail;
+  h->next = nullptr;
+  if (g_formulaTail)
+    g_formulaTail->next = h;
+  else
+    g_formulaHead = h;
+  g_formulaTail = h;
+  ++g_formulaCount;
+}
+
+void FormulaChainUnlink(FormulaCellHeader* h) {
+  if (g_recalc.rebuildInProgress) RebuildAbandon();
+  if (g_recalc.resume == h) g_recalc.passInProgress = 0;
+  if (g_recalc.markResume == h) g_recalc.markResume = nullptr, g_recalc.markPassInterrupted = 0;
+  if (h->prev)
+    h->prev->next = h->next;
+  else if (g_formulaHead == h)
+    g_formulaHead = h->next;
+  if (h->next)
+    h->next->prev = h->prev;
+  else if (g_formulaTail == h)
+    g_formulaTail = h->prev;
+  h->prev = h->next = nullptr;
+  if (g_formulaCount) --g_formulaCount;
+  // Other formulas may still name it as their single dependent: until the
+  // order is built again, changes travel through the marks alone.
+  g_recalc.dependentsStale = 1;
+  RecalcOrderRebuildRequest(1);
+}
+
+// ---------------------------------------------------------------- changes
+
+void RecalcFlushRecent() {
+  if (g_recentCount == 0) return;
+  for (int i = 0; i < g_recentCount; ++i) CellMarkSet(g_recent[i]);
+  g_recalc.walkFlags |= kWalkChain | kWalkMarksHoldBits | kWalkMarksUsed;
+  g_recentCount = 0;
+}
+
+int RecalcRecentCount() { return g_recentCount; }
+CellAddr RecalcRecentAt(int i) { return i >= 0 && i < g_recentCount ? g_recent[i] : kNoCell; }
+
+void CellNoteChanged(CellAddr a) {
+  if (g_cellStoreSwitched) return;
+  if (!g_recalc.rangeChangeOpen) {
+    if (EventPostHooked(kEventCellChanged)) RaiseEventAfter(kEventCellChanged, 0, &a);
+    SheetMarkChanged(CellAddrSheet(a));
+    CellMarkChanged(a);
+    bool found = false;
+    for (int i = g_recentCount - 1; i >= 0; --i)
+      if (g_recent[i] == a) {
+        found = true;
+        break;
+      }
+    if (!found) {
+      if (g_recentCount == kRecentChangesMax) {
+        RecalcFlushRecent();
+        CellMarkSet(a);
+      } else {
+        g_recent[g_recentCount++] = a;
+      }
+    }
+  }
+  RecalcNoteChange();
+}
+
+void RecalcNoteChange() {
+  RecalcState& r = g_recalc;
+  const bool backgroundAuto = g_recalcBackground && g_recalcSettings.automatic;
+  if (r.pending && !backgroundAuto) {
+    if (!g_recalcSettings.automatic && (g_recentCount || r.manualRequest)) RecalcTaskRequest();
+  } else if (r.reportingSuppressed) {
+    r.suppressedChange = 1;
+  } else {
+    if (!r.pending) r.firstChange = 1;
+    r.pending = 1;
+    RecalcTaskRequest();
+    IndicatorFlagsSet(g_recalcSettings.automatic ? 2 : 1);
+  }
+  r.passInProgress = 0;
+  r.iterationCounter = 0;
+}
+
+void RefRecordTouched(void* record) {
+  auto* rec = static_cast<uint8_t*>(record);
+  if (!rec) return;
+  const int kind = rec[0] & 0x0F;
+  uint8_t desc[10];
+  uint16_t flags = 0;
+  switch (kind) {
+    case 2:
+    case 5:
+    case 14:
+      flags = (rec[0] & 0x40) ? 0x13 : 0x0B;
+      break;
+    case 4:
+    case 8:
+      flags = RangeOfRecord(rec, desc) ? 0x04 : 0;
+      break;
+    case 6:
+      flags = 0x04;
+      break;
+    case 9:
+    case 12:
+      flags = 0;
+      break;
+    default:
+      flags = RangeOfRecord(rec, desc) ? 0x07 : 0;
+      break;
+  }
+  if (!flags) return;
+  rec[0] = uint8_t(rec[0] | 0x80);
+  g_recalc.walkFlags |= flags;
+  if (flags & kWalkChain) RecalcNoteChange();
+}
+
+void RefRecordChanged(void* record) {
+  auto* rec = static_cast<uint8_t*>(record);
+  if (!rec) return;
+  const int kind = rec[0] & 0x0F;
+  bool rebuild = kind == 2 || kind == 5 || kind == 14;
+  if (kind == 3) {
+    void* target;
+    std::memcpy(&target, rec + 2, sizeof target);
+    rebuild = target && (static_cast<uint8_t*>(target)[0] & 0x0F) == 13;
+  }
+  RecalcOrderRebuildRequest(rebuild ? 1 : 2);
+  RefRecordTouched(record);
+}
+
+void RecalcMarkAll() {
+  for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) f->flags |= kFormulaNeedsEval;
+  g_recalc.walkFlags |= kWalkChain;
+}
+
+void FormulaMarkAlways(CellAddr a) {
+  const CellSlot s = CellFind(a);
+  if (CellSlotType(s) != kCellFormula) return;
+  auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(s));
+  h->flags |= kFormulaNeedsEval | kFormulaVolatile;
+}
+
+void FormulaCellEval(CellAddr a, FormulaCellHeader* h) {
+  bool changed;
+  h->addr = a;
+  EvaluateOne(h, &changed);
+  if (!g_recalc.rangeChangeOpen) CellMarkChanged(a);
+  g_recalc.evaluatedOutside = 1;
+}
+
+void RecalcShowPending() {
+  if (!g_recalc.pending && g_recalc.suppressedChange) IndicatorFlagsSet(g_recalcSettings.automatic ? 2 : 1);
+}
+
+void RecalcStateReset() {
+  RebuildFree();
+  g_recalc = RecalcState{};
+  g_recalc.circularCell = kNoCell;
+  g_recentCount = 0;
+  g_recalcSettings = RecalcSettings{1, 0, 1, 1};
+  RangeWatchesClear();
+}
+
+// ---------------------------------------------------------------- passes
+
+int RecalcPasses(uint16_t flags) {
+  RecalcState& r = g_recalc;
+  if (r.endNotifyDue) RecalcEndNotify(1);
+  RecalcFlushRecent();
+  if (flags & 4) return 0;
+  const bool sliced = flags & 2;
+  for (;;) {
+    const int unfinished = (flags & 1) ? MarkPass(sliced) : EvaluationPass(sliced);
+    if (unfinished) return 1;
+    if (!(flags & 1) && r.circular) {
+      ++r.iterationCounter;
+      if (r.iterationCounter < g_recalcSettings.iterations) {
+        RecalcEndNotify(0);
+        // The next iteration walks the chain again: the circular formulas
+        // keep their flag, and what they change is passed on as before.
+        r.walkFlags |= kWalkChain;
+        continue;
+      }
+    }
+    break;
+  }
+  r.iterationCounter = 0;
+  return 0;
+}
+
+void RecalcMarkPass() {
+  RecalcFlushRecent();
+  MarkPass(false);
+  RecalcEndNotify(1);
+}

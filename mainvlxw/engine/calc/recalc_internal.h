@@ -1,0 +1,24 @@
+// Shared pieces of the recalculation files.
+#pragma once
+
+#include "recalc.h"
+
+namespace calc {
+bool DeadlinePassed();
+void DeadlineSet();
+CellAddr CodeCellAddr(const uint8_t* element);
+bool RangeOfRecord(const void* record, uint8_t desc[10]);
+bool OperandsMarked(FormulaCellHeader* f);
+void WidenChangeBox(CellAddr a);
+void EvaluateOne(FormulaCellHeader* f, bool* changed);
+int EvaluationPass(bool sliced);
+int MarkPass(bool sliced);
+// The natural-order rebuild's worker (1: unfinished), giving up a rebuild in
+// progress with the chain made whole again, and its work lists freed.
+int RebuildWork(bool sliced);
+void RebuildStart();
+void RebuildAbandon();
+void RebuildFree();
+void RangeWatchesClear();
+void WatchListRefresh();
+}  // namespace calc

@@ -1,0 +1,303 @@
+// The natural order: a depth-first rebuild of the formula chain in which
+// every formula follows the formulas it refers to, a formula with a single
+// dependent right behind it where it can, and circular references found and
+// marked for iteration. The rebuild runs in slices and keeps its place.
+#include <cstring>
+#include <vector>
+
+#include "calc_deps.h"
+#include "cellstore.h"
+#include "formula.h"
+#include "recalc.h"
+#include "recalc_internal.h"
+
+namespace {
+
+constexpr uint16_t kStateBits = 0xF000;
+
+// The old chain in its order (a formula's index is kept in its sequence
+// field), the order numbers of placed formulas, and the work stack.
+std::vector<FormulaCellHeader*> g_old;
+std::vector<uint32_t> g_orderNo;
+std::vector<FormulaCellHeader*> g_stack;
+size_t g_nextRoot = 0;
+
+bool Indexed(const FormulaCellHeader* f) { return f->sequence < g_old.size() && g_old[f->sequence] == f; }
+
+FormulaCellHeader* FormulaAt(CellAddr a) {
+  const CellSlot s = CellFind(a);
+  if (CellSlotType(s) != kCellFormula) return nullptr;
+  auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(s));
+  return Indexed(h) ? h : nullptr;
+}
+
+// Hands every formula the code refers to (cells and formulas inside ranges)
+// to fn.
+template <typename Fn>
+void ForEachPrecedent(FormulaCellHeader* f, Fn fn) {
+  const uint8_t* p = FormulaCode(f);
+  for (;;) {
+    uint8_t code = 3;
+    p = CodeOperandNext(p, &code);
+    if (code == 3) return;
+    if (code == 1) {
+      if (FormulaCellHeader* q = FormulaAt(calc::CodeCellAddr(p))) fn(q);
+    } else if (code == 2) {
+      const void* rec = CodeRecord(p);
+      uint8_t desc[10];
+      if (rec && calc::RangeOfRecord(rec, desc)) {
+        struct Ctx {
+          Fn* fn;
+        } ctx{&fn};
+        RangeCellWalk(
+            desc, kWalkFormulasOnly,
+            [](CellAddr, CellSlot s, void* c) -> int {
+              if (CellSlotType(s) != kCellFormula) return 0;
+              auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(s));
+              if (Indexed(h)) (*static_cast<Ctx*>(c)->fn)(h);
+              return 0;
+            },
+            &ctx);
+      }
+    }
+    p = CodeElementLength(p);
+  }
+}
+
+void SeeFresh(FormulaCellHeader* f) {
+  f->codeLengthState = uint16_t((f->codeLengthState & ~kStateBits) | kOrderSeen);
+  f->flags = uint8_t(f->flags & ~(kFormulaPassOn | kFormulaMarksOwnCell | kFormulaIsPrecedent | kFormulaForcesNext));
+  f->dependent = nullptr;
+}
+
+void DependentNote(FormulaCellHeader* p, FormulaCellHeader* f) {
+  if (!p->dependent) {
+    p->dependent = f;
+  } else if (p->dependent != f) {
+    p->flags |= kFormulaMarksOwnCell;
+    p->codeLengthState ^= kOrderSecondDependent;
+  }
+}
+
+void Place(FormulaCellHeader* f) {
+  RecalcState& r = g_recalc;
+  FormulaCellHeader* best = nullptr;
+  uint32_t bestNo = 0;
+  ForEachPrecedent(f, [&](FormulaCellHeader* q) {
+    if (q == f || !(q->codeLengthState & kOrderPlaced)) return;
+    const uint32_t n = g_orderNo[q->sequence];
+    if (!best || n > bestNo) best = q, bestNo = n;
+  });
+  uint32_t no;
+  if (best && !(best->flags & kFormulaForcesNext) && best->next) {
+    FormulaCellHeader* succ = best->next;
+    no = bestNo + (g_orderNo[succ->sequence] - bestNo) / 2;
+    f->next = succ;
+    best->next = f;
+    best->flags |= kFormulaForcesNext;
+  } else {
+    if (best && !(best->flags & kFormulaForcesNext)) best->flags |= kFormulaForcesNext;
+    r.orderCounter += r.orderStep;
+    no = r.orderCounter;
+    f->next = nullptr;
+    if (r.newTail)
+      r.newTail->next = f;
+    else
+      r.newHead = f;
+    r.newTail = f;
+  }
+  if (!f->next) r.newTail = f;
+  g_orderNo[f->sequence] = no;
+  f->codeLengthState = uint16_t((f->codeLengthState & ~kOrderVisiting) | kOrderPlaced);
+}
+
+void Circular(FormulaCellHeader* p, FormulaCellHeader* f) {
+  RecalcState& r = g_recalc;
+  for (FormulaCellHeader* s : g_stack)
+    if (s->dependent == p) s->dependent = nullptr;
+  r.circular = 1;
+  r.circularCell = p->addr;
+  p->flags |= kFormulaNeedsEval | kFormulaVolatile;
+  Place(p);
+  if (p == f)
+    f->dependent = nullptr;
+  else
+    DependentNote(p, f);
+}
+
+void Visit(FormulaCellHeader* p, FormulaCellHeader* f, uint8_t precedentFlag) {
+  const uint16_t st = p->codeLengthState;
+  if (st & kOrderPlaced) {
+    DependentNote(p, f);
+    p->flags |= precedentFlag;
+    return;
+  }
+  if (st & kOrderVisiting) {
+    Circular(p, f);
+    return;
+  }
+  if (!(st & kOrderSeen)) {
+    SeeFresh(p);
+    p->dependent = f;
+  } else {
+    DependentNote(p, f);
+  }
+  p->flags |= precedentFlag;
+  g_stack.push_back(p);
+}
+
+// Makes the chain whole: the placed part in its new order, then the rest in
+// the old order; back links restored, state bits cleared.
+void Reassemble(bool finished) {
+  RecalcState& r = g_recalc;
+  FormulaCellHeader* head = r.newHead;
+  FormulaCellHeader* tail = r.newTail;
+  if (!finished) {
+    for (FormulaCellHeader* f : g_old) {
+      if (f->codeLengthState & kOrderPlaced) continue;
+      f->next = nullptr;
+      if (tail)
+        tail->next = f;
+      else
+        head = f;
+      tail = f;
+    }
+  }
+  FormulaCellHeader* prev = nullptr;
+  uint32_t count = 0;
+  for (FormulaCellHeader* f = head; f; f = f->next) {
+    f->prev = prev;
+    f->codeLengthState = uint16_t(f->codeLengthState & ~kStateBits);
+    prev = f;
+    ++count;
+  }
+  g_formulaHead = head;
+  g_formulaTail = prev;
+  g_formulaCount = count;
+  r.newHead = r.newTail = nullptr;
+  r.rebuildInProgress = 0;
+}
+
+}  // namespace
+
+namespace calc {
+
+void RebuildFree() {
+  std::vector<FormulaCellHeader*>().swap(g_old);
+  std::vector<uint32_t>().swap(g_orderNo);
+  std::vector<FormulaCellHeader*>().swap(g_stack);
+  g_nextRoot = 0;
+}
+
+void RebuildStart() {
+  RecalcState& r = g_recalc;
+  RebuildFree();
+  g_old.reserve(g_formulaCount);
+  for (FormulaCellHeader* f = g_formulaHead; f;) {
+    FormulaCellHeader* next = f->next;
+    f->sequence = uint32_t(g_old.size());
+    f->codeLengthState = uint16_t(f->codeLengthState & ~kStateBits);
+    g_old.push_back(f);
+    f = next;
+  }
+  g_orderNo.assign(g_old.size(), 0);
+  uint32_t s = 1;
+  while (uint64_t(g_old.size() + 1) * (uint64_t(s) * 2) < 16777215u) s *= 2;
+  r.orderStep = s;
+  r.orderMask = s - 1;
+  r.orderCounter = 1;
+  r.newHead = r.newTail = nullptr;
+  r.rebuildInProgress = 1;
+}
+
+void RebuildAbandon() {
+  if (!g_recalc.rebuildInProgress) return;
+  Reassemble(false);
+  RebuildFree();
+  g_recalc.dependentsStale = 1;
+  g_recalc.rebuildRequested = 1;
+  g_recalc.maintenanceDue = 1;
+}
+
+int RebuildWork(bool sliced) {
+  for (;;) {
+    if (g_stack.empty()) {
+      while (g_nextRoot < g_old.size() && (g_old[g_nextRoot]->codeLengthState & kOrderPlaced)) ++g_nextRoot;
+      if (g_nextRoot >= g_old.size()) {
+        Reassemble(true);
+        RebuildFree();
+        g_recalc.dependentsStale = 0;
+        return 0;
+      }
+      g_stack.push_back(g_old[g_nextRoot]);
+    }
+    FormulaCellHeader* f = g_stack.back();
+    const uint16_t st = f->codeLengthState;
+    if (st & kOrderPlaced) {
+      g_stack.pop_back();
+      continue;
+    }
+    if (st & kOrderVisiting) {
+      g_stack.pop_back();
+      Place(f);
+    } else {
+      if (!(st & kOrderSeen)) SeeFresh(f);
+      f->codeLengthState |= kOrderVisiting;
+      const uint8_t precedentFlag = (f->flags & kFormulaGivesPassOn) ? 0x12 : 0x10;
+      ForEachPrecedent(f, [&](FormulaCellHeader* p) { Visit(p, f, precedentFlag); });
+    }
+    if (sliced && DeadlinePassed()) return 1;
+  }
+}
+
+}  // namespace calc
+
+using namespace calc;
+
+void RecalcOrderRebuildRequest(uint16_t flags) {
+  RecalcState& r = g_recalc;
+  if (flags & 1) {
+    r.rebuildRequested = 1;
+    r.evaluatedOutside = 1;
+  }
+  if (flags & 2) r.watchRefresh = 1;
+  r.maintenanceDue = 1;
+  if (!r.maintenanceTaskRequested) {
+    r.maintenanceTaskRequested = 1;
+    RequestTask(8);
+  }
+}
+
+int RecalcOrderMaintain(uint16_t flags) {
+  RecalcState& r = g_recalc;
+  const bool sliced = flags & 2;
+  if (!r.maintenanceDue) return 0;
+  if (r.rebuildRequested) {
+    r.rebuildRequested = 0;
+    r.passInProgress = 0;
+    r.circular = 0;
+    r.circularCell = 0xFFFFFFFFu;
+    r.secondHead = nullptr;
+    r.evaluatedOutside = 1;
+    r.watchRefresh = 1;
+    if (r.rebuildInProgress) {
+      Reassemble(false);
+      RebuildFree();
+    }
+    if (g_formulaCount) RebuildStart();
+  }
+  if (r.rebuildInProgress && RebuildWork(sliced)) return 1;
+  r.maintenanceDue = 0;
+  IndicatorFlagsChange(r.circular && g_recalcSettings.order == 0, 4);
+  RequestTask(0);
+  if (r.watchRefresh) {
+    r.watchRefresh = 0;
+    WatchListRefresh();
+  }
+  return 0;
+}
+
+void RecalcOrderFinish() {
+  while (RecalcOrderMaintain(0)) {
+  }
+}

@@ -1,0 +1,19 @@
+// Least working forms of the scheduler's registration and queries, the
+// status indicators, the change maps and the file, chart and structural-edit
+// notices that recalculation calls; weak, so the real services replace them.
+#include "calc_deps.h"
+
+namespace {
+CalcTaskRoutine g_routines[16];
+}
+
+__attribute__((weak)) void TaskSet(uint16_t n, CalcTaskRoutine routine) {
+  if (n < 16) g_routines[n] = routine;
+}
+__attribute__((weak)) int TasksPending() { return 0; }
+__attribute__((weak)) int CurrentContextType() { return 0; }
+__attribute__((weak)) uint16_t g_displayRecalcFlag = 0;
+__attribute__((weak)) uint16_t g_shellIdleRecalcOnly = 0;
+__attribute__((weak)) uint16_t g_shellRecalcFlag = 0;
+__attribute__((weak)) uint16_t g_chartRefreshWanted = 0;
+__attribute__((weak)) void GraphRefreshRequest() {}

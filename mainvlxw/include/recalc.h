@@ -1,0 +1,168 @@
+// Change tracking and recalculation. Every change of a cell is reported
+// here: to the change maps, to add-ins (event 634) and to the recalculation
+// marks. All formula cells are kept in one chain, in natural order after a
+// rebuild (every formula after the formulas it refers to); a pass evaluates
+// only the formulas a change can reach, in slices of 150 ms through the
+// scheduler's tasks 1, 8 and 9, or to the end in the foreground. Circular
+// references are found while the order is built and iterated as the
+// settings say. Nothing here allocates except the rebuild's work lists and
+// the range watches.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+
+// Formula flags (the flags byte of FormulaCellHeader).
+enum FormulaFlag : uint8_t {
+  kFormulaNeedsEval = 0x01,
+  kFormulaPassOn = 0x02,
+  kFormulaGivesPassOn = 0x04,
+  kFormulaMarksOwnCell = 0x08,
+  kFormulaIsPrecedent = 0x10,
+  kFormulaUsesAddins = 0x20,
+  kFormulaVolatile = 0x40,
+  kFormulaForcesNext = 0x80,
+};
+// Natural-order state in the top bits of the code-length word.
+constexpr uint16_t kOrderSeen = 0x8000;
+constexpr uint16_t kOrderVisiting = 0x4000;
+constexpr uint16_t kOrderPlaced = 0x2000;
+constexpr uint16_t kOrderSecondDependent = 0x1000;
+
+// Walk flags.
+enum RecalcWalkFlag : uint16_t {
+  kWalkChain = 0x01,
+  kWalkMarksHoldBits = 0x02,
+  kWalkClearGlobalTouched = 0x04,
+  kWalkClearFileTouched = 0x08,
+  kWalkClearCachedTouched = 0x10,
+  kWalkMarksUsed = 0x20,
+};
+
+constexpr uint16_t kRecalcSliceMs = 150;
+constexpr int kRecentChangesMax = 15;
+constexpr uint16_t kEventRecalc = 306;
+constexpr uint16_t kEventCellChanged = 634;
+constexpr uint16_t kEventRangeChanged = 712;
+
+// The recalculation settings: automatic flag, order (0 natural, 1 by column,
+// 2 by row), iteration count and its working copy.
+struct RecalcSettings {
+  uint16_t automatic;
+  uint16_t order;
+  uint16_t iterations;
+  uint16_t iterationsWork;
+};
+extern RecalcSettings g_recalcSettings;
+
+// The global recalculation state.
+struct RecalcState {
+  uint16_t pending;
+  uint16_t inRun;
+  uint16_t endNotifyDue;
+  uint16_t firstChange;
+  uint16_t reportingSuppressed;
+  uint16_t suppressedChange;
+  uint16_t manualRequest;
+  FormulaCellHeader* resume;  // evaluation pass
+  uint16_t passInProgress;
+  uint16_t markPassInterrupted;
+  FormulaCellHeader* markResume;
+  uint16_t iterationCounter;
+  uint16_t walkFlags;
+  uint16_t circular;
+  CellAddr circularCell;  // all bits set when none
+  uint16_t rebuildRequested;
+  uint16_t rebuildInProgress;
+  uint16_t maintenanceDue;
+  uint16_t watchRefresh;
+  uint16_t maintenanceTaskRequested;
+  uint32_t orderStep;
+  uint32_t orderMask;
+  uint32_t orderCounter;
+  FormulaCellHeader* newHead;  // the chain being built
+  FormulaCellHeader* newTail;
+  FormulaCellHeader* secondHead;  // partial walk; always empty here
+  uint16_t rangeChangeOpen;
+  uint16_t quietFlags;
+  uint16_t rangeUndoOpen;
+  CellAddr rangeStart;
+  CellAddr rangeEnd;
+  uint16_t evaluatedOutside;
+  CellAddr underEvaluation;
+  uint16_t callbacksDue;
+  uint16_t orderedResuming;  // orders 1 and 2
+  uint16_t orderedSheet;
+  uint16_t orderedIteration;
+  uint16_t busy;
+  uint16_t dependentsStale;  // a formula left the chain since the last rebuild
+};
+extern RecalcState g_recalc;
+
+// Read by the cell store's time-sliced walks.
+extern uint16_t g_recalcBackground;
+extern uint32_t g_recalcDeadline;
+// The engine-busy word, set while a run or the end notifications work.
+extern uint16_t g_engineBusy;
+
+// The formula chain.
+extern FormulaCellHeader* g_formulaHead;
+extern FormulaCellHeader* g_formulaTail;
+extern uint32_t g_formulaCount;
+// Appends a formula body at the tail / takes it out of the chain (a rebuild
+// in progress is given up first, the chain kept whole).
+void FormulaChainAppend(FormulaCellHeader* h);
+void FormulaChainUnlink(FormulaCellHeader* h);
+
+// Change reporting.
+void CellNoteChanged(CellAddr a);   // host service 895 (words swapped)
+void RecalcNoteChange();            // host service 129
+void RecalcFlushRecent();
+int RecalcRecentCount();
+CellAddr RecalcRecentAt(int i);
+void RefRecordTouched(void* record);
+void RefRecordChanged(void* record);
+void RecalcMarkAll();
+void FormulaMarkAlways(CellAddr a);
+
+// Running recalculation.
+int RecalcNow(int force);  // host service 127
+int RecalcRun(uint16_t flags);  // flag 2: time-sliced; 0 finished, else a slice ran out
+void RecalcTaskRequest();
+void RecalcReschedule();
+uint16_t RecalcTaskEntry();  // task 1
+uint16_t RecalcSlice();      // task 9
+uint16_t RecalcSliceTask();  // task 8
+// Registers the three task routines with the scheduler.
+void RecalcTasksInstall();
+void RecalcOrderRebuildRequest(uint16_t flags);  // 1 rebuild, 2 watch-list refresh
+int RecalcOrderMaintain(uint16_t flags);         // flag 2: sliced; 1 unfinished
+void RecalcOrderFinish();
+int RecalcPasses(uint16_t flags);  // bit 0 mark pass, 1 sliced, 2 flush only
+void RecalcMarkPass();
+void RecalcEndNotify(uint16_t flags);
+void FormulaCellEval(CellAddr a, FormulaCellHeader* h);
+void RecalcShowPending();
+// Resets the whole state for a new worksheet (the chain is left alone).
+void RecalcStateReset();
+
+// Range changes.
+int RangeChangeBegin(const void* rangeArg, uint16_t flags);  // host service 812
+void RangeChangeEnd();                                        // host service 813
+void RangeChangeOpen();
+void RangeChangeClose();
+
+// Range watches: a range reference record, a callback and its two arguments.
+using RangeWatchFn = void (*)(uintptr_t a, uintptr_t b);
+struct RangeCalcWatch {
+  RangeCalcWatch* next;
+  const void* record;
+  RangeWatchFn callback;
+  uintptr_t a;
+  uintptr_t b;
+  uint16_t due;
+};
+RangeCalcWatch* RangeWatchAdd(const void* record, RangeWatchFn fn, uintptr_t a, uintptr_t b);  // 798
+void RangeWatchRemove(RangeCalcWatch* w);                                                      // 1083
+void RangeCalcWatchRun(int callNow);
