@@ -41,10 +41,13 @@ TEST_F(FrameTest, ClassesAreRegisteredAndRemovedAtTheEnd) {
   WNDCLASS wc;
   for (const char* n : names) EXPECT_TRUE(GetClassInfo(KernelProgramInstance(), n, &wc)) << n;
   ASSERT_TRUE(GetClassInfo(KernelProgramInstance(), "VLXWDCP", &wc));
-  EXPECT_EQ(wc.style, 0x248);
+  const unsigned style = wc.style;   // the record is packed: copy its fields out
+  EXPECT_EQ(style, 0x248u);
   ASSERT_TRUE(GetClassInfo(KernelProgramInstance(), "VLXWParent", &wc));
-  EXPECT_EQ(wc.cbWndExtra, 4);
-  EXPECT_NE(wc.hIcon, 0);
+  const int extra = wc.cbWndExtra;
+  const HICON icon = wc.hIcon;
+  EXPECT_EQ(extra, 4);
+  EXPECT_NE(icon, 0);
   ShutdownByStage();
   for (const char* n : names) EXPECT_FALSE(GetClassInfo(KernelProgramInstance(), n, &wc)) << n;
 }
