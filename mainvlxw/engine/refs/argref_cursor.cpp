@@ -1,0 +1,371 @@
+// Range cursors, the values of cells inside ranges, erasing, and the list
+// walkers of the statistical @functions.
+#include <cstring>
+
+#include "argref.h"
+#include "cellstore.h"
+#include "events.h"
+#include "msgnum.h"
+#include "nameitem.h"
+#include "refs_neighbours.h"
+#include "valstack.h"
+
+uint16_t g_rangeCursorError = 0;
+
+namespace {
+void Advance(RangeCursor* c) {
+  unsigned col = CellAddrColumn(c->current), row = CellAddrRow(c->current), sheet = CellAddrSheet(c->current);
+  if (row < CellAddrRow(c->end)) {
+    ++row;
+  } else {
+    row = CellAddrRow(c->start);
+    if (col < CellAddrColumn(c->end)) {
+      ++col;
+    } else {
+      col = CellAddrColumn(c->start);
+      if (sheet < CellAddrSheet(c->end)) {
+        ++sheet;
+      } else {
+        c->done = 1;
+        return;
+      }
+    }
+  }
+  c->next = MakeCellAddr(col, sheet, row);
+}
+}  // namespace
+
+int RangeCursorOpen(const void* record, int skip, int push, RangeCursor* c) {
+  RangeDesc d;
+  c->linkedFile = RefIsExternal(record) ? ArgLinkedFile(record) : nullptr;
+  int r = ArgRangeDescFlags(record, &d, c->linkedFile != nullptr ? 0 : kArgNoOtherFiles);
+  if (r != 0) {
+    g_rangeCursorError = uint16_t(r);
+    return 0;
+  }
+  c->done = 0;
+  c->skipEmpty = uint16_t(skip ? 1 : 0);
+  c->push = uint16_t(push ? 1 : 0);
+  c->start = c->next = c->current = d.start;
+  c->end = d.end;
+  return 1;
+}
+
+int RangeCursorOpenAddrs(CellAddr start, CellAddr end, RangeCursor* c) {
+  RangeDesc d;
+  MakeRangeDesc(&d, start, end);
+  return RangeCursorOpen(&d, 0, 0, c);
+}
+
+int ColumnCursorOpen(const void* record, int columnOffset, RangeCursor* c) {
+  c->linkedFile = nullptr;
+  if (ArgIsNotPlainRange(record) != 0) return 0;
+  RangeDesc d;
+  if (ArgToRange(record, &d, kArgLoadNames) != 0) return 0;
+  unsigned col = CellAddrColumn(d.start) + unsigned(columnOffset) - 1;
+  if (columnOffset < 1 || col >= 256) return 0;
+  c->done = c->skipEmpty = c->push = 0;
+  c->linkedFile = ArgLinkedFile(record);
+  c->start = c->next = c->current = d.start;
+  c->end = MakeCellAddr(col, CellAddrSheet(d.start), 8191);
+  return 1;
+}
+
+int RangeCursorNext(RangeCursor* c) {
+  while (!c->done) {
+    c->current = c->next;
+    CellSlot slot = 0;
+    bool found = true;
+    if (c->skipEmpty || c->push) {
+      slot = CellFind(c->current);
+      if (c->skipEmpty && slot == 0) {
+        uint16_t row = uint16_t(CellAddrRow(c->current));
+        unsigned sheet = CellAddrSheet(c->current), col = CellAddrColumn(c->current);
+        if (CellNextInColumn(sheet, col, &row, 0) && row <= CellAddrRow(c->end)) {
+          c->current = MakeCellAddr(col, sheet, row);
+          slot = CellFind(c->current);
+        } else {
+          // The column ends here.
+          found = false;
+          c->current = MakeCellAddr(col, sheet, CellAddrRow(c->end));
+        }
+      }
+    }
+    Advance(c);
+    if (found) {
+      if (c->push) CellPushValue(slot);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+CellAddr RangeCursorNextAddr(RangeCursor* c) { return RangeCursorNext(c) ? c->current : 0xFFFFFFFFu; }
+
+int RangeCursorNextInColumn(RangeCursor* c) {
+  if (c->done) return 0;
+  c->current = c->next;
+  if (c->push) CellPushValue(CellFind(c->current));
+  unsigned row = CellAddrRow(c->current) + 1;
+  if (row > CellAddrRow(c->end)) c->done = 1;
+  else c->next = MakeCellAddr(CellAddrColumn(c->current), CellAddrSheet(c->current), row);
+  return 1;
+}
+
+int RangeCursorNextInRow(RangeCursor* c) {
+  while (!c->done) {
+    c->current = c->next;
+    CellSlot s = CellFind(c->current);
+    unsigned col = CellAddrColumn(c->current) + 1;
+    if (col > CellAddrColumn(c->end)) c->done = 1;
+    else c->next = MakeCellAddr(col, CellAddrSheet(c->current), CellAddrRow(c->current));
+    if (c->skipEmpty && s == 0) continue;
+    if (c->push) CellPushValue(s);
+    return 1;
+  }
+  return 0;
+}
+
+int RangeCursorNextRow(RangeCursor* c) {
+  unsigned row = CellAddrRow(c->next) + 1;
+  if (row > CellAddrRow(c->end)) {
+    c->done = 1;
+    return 0;
+  }
+  c->next = MakeCellAddr(CellAddrColumn(c->start), CellAddrSheet(c->next), row);
+  c->done = 0;
+  return 1;
+}
+
+int RangeCursorNextColumn(RangeCursor* c) {
+  unsigned col = CellAddrColumn(c->next) + 1;
+  if (col > CellAddrColumn(c->end)) {
+    c->done = 1;
+    return 0;
+  }
+  c->next = MakeCellAddr(col, CellAddrSheet(c->next), CellAddrRow(c->start));
+  c->done = 0;
+  return 1;
+}
+
+int RangeCursorNextSheet(RangeCursor* c) {
+  unsigned sheet = CellAddrSheet(c->next) + 1;
+  if (sheet > CellAddrSheet(c->end)) {
+    c->done = 1;
+    return 0;
+  }
+  c->next = MakeCellAddr(CellAddrColumn(c->start), sheet, CellAddrRow(c->start));
+  c->done = 0;
+  return 1;
+}
+
+void RangeCursorRewindRow(RangeCursor* c) {
+  c->next = MakeCellAddr(CellAddrColumn(c->next), CellAddrSheet(c->next), CellAddrRow(c->start));
+  c->done = 0;
+}
+
+void RangeCursorRewindColumn(RangeCursor* c) {
+  c->next = MakeCellAddr(CellAddrColumn(c->start), CellAddrSheet(c->next), CellAddrRow(c->next));
+  c->done = 0;
+}
+
+int RangeCursorStoreRow(RangeCursor* c) {
+  int width = int(CellAddrColumn(c->end)) - int(CellAddrColumn(c->start)) + 1;
+  if (c->done) {
+    VsDropMany(width);
+    return kMsgRangeOpen;
+  }
+  unsigned row = CellAddrRow(c->next), sheet = CellAddrSheet(c->next);
+  for (int col = int(CellAddrColumn(c->end)); col >= int(CellAddrColumn(c->start)); --col) {
+    int r = CellPutStackValue(MakeCellAddr(unsigned(col), sheet, row));
+    if (r != 0) {
+      VsDropMany(col - int(CellAddrColumn(c->start)));
+      return r;
+    }
+  }
+  RangeCursorNextRow(c);
+  return 0;
+}
+
+int RangeCursorClearRow(RangeCursor* c) {
+  int width = int(CellAddrColumn(c->end)) - int(CellAddrColumn(c->start)) + 1;
+  for (int i = 0; i < width; ++i) VsPushBlank();
+  return RangeCursorStoreRow(c);
+}
+
+// ---------------------------------------------------------------------------
+// Values and cells
+// ---------------------------------------------------------------------------
+
+int RangeFirstCellPush(const void* record, int single) {
+  RangeDesc d;
+  if (ArgToRange(record, &d, kArgLoadNames) != 0) return -1;
+  if (single && d.start != d.end) return -1;
+  CellPushValueAt(d.start);
+  return 0;
+}
+
+int RangeIndexPush(const void*, const RangeDesc* d, int column, int row, int sheet, int) {
+  int w = int(CellAddrColumn(d->end)) - int(CellAddrColumn(d->start)) + 1;
+  int h = int(CellAddrRow(d->end)) - int(CellAddrRow(d->start)) + 1;
+  int n = int(CellAddrSheet(d->end)) - int(CellAddrSheet(d->start)) + 1;
+  if (column < 0 || row < 0 || sheet < 0 || column >= w || row >= h || sheet >= n) return -1;
+  CellPushValueAt(MakeCellAddr(CellAddrColumn(d->start) + unsigned(column), CellAddrSheet(d->start) + unsigned(sheet),
+                               CellAddrRow(d->start) + unsigned(row)));
+  return 0;
+}
+
+int ArgRangeIndexPush(const void* record, int column, int row, int sheet) {
+  RangeDesc d;
+  if (ArgToRange(record, &d, kArgLoadNames) != 0) return -1;
+  return RangeIndexPush(record, &d, column, row, sheet, RefIsExternal(record));
+}
+
+namespace {
+int EraseCell(CellAddr a, CellSlot, void*) {
+  CellEraseAt(a);
+  return 0;
+}
+}  // namespace
+
+int RangeErase(const void* record) {
+  RangeDesc d;
+  if (int r = ArgToRange(record, &d, kArgNoOtherFiles)) return r;
+  int r = RaiseEvent(kEventRangeErase, record);
+  if (r == 1) return 0;
+  if (r != 0) return r;
+  RangeChangeBegin();
+  r = RangeWalkStoredCells(d.start, d.end, 0, EraseCell, nullptr);
+  RangeChangeEnd();
+  return RaiseEventAfter(kEventRangeErase, r, record);
+}
+
+int RangeEraseBox(CellAddr start, CellAddr end) {
+  RangeDesc d;
+  MakeRangeDesc(&d, start, end);
+  return RangeErase(&d);
+}
+
+int RangeWalkStoredCells(CellAddr start, CellAddr end, uint16_t walkFlags, RangeCellFn fn, void* ctx) {
+  unsigned s1 = CellAddrSheet(end);
+  uint16_t filter = (walkFlags & kWalkFormulasOnly) ? kSeekFormulasOnly : 0;
+  for (unsigned s = CellAddrSheet(start); s <= s1; ++s) {
+    s = CellNextSheetWithRecord(s);
+    if (s > s1 || s >= 256) break;
+    uint16_t high = CellSheetHighestColumn(s);
+    if (high == 0xFFFF) continue;
+    unsigned c1 = CellAddrColumn(end);
+    if (c1 > high) c1 = high;
+    unsigned r0 = CellAddrRow(start), r1 = CellAddrRow(end);
+    for (unsigned c = CellAddrColumn(start); c <= c1; ++c) {
+      // Each step asks the store again, so the callback may erase cells.
+      CellSlot first = CellFind(MakeCellAddr(c, s, r0));
+      bool take = first != 0 && (!(walkFlags & kWalkFormulasOnly) || CellSlotType(first) == kCellFormula);
+      uint16_t row = uint16_t(r0);
+      for (;;) {
+        if (take) {
+          CellAddr a = MakeCellAddr(c, s, row);
+          if (int r = fn(a, CellFind(a), ctx)) return r;
+        }
+        if (!CellNextInColumn(s, c, &row, filter) || row > r1) break;
+        take = true;
+      }
+    }
+  }
+  return 0;
+}
+
+int RangeForEachCell(const void* record, uint32_t flags, RangeCellFn fn, void* ctx) {
+  uint16_t walk = uint16_t(flags >> 16);
+  if (walk == 0 || ArgIsNotPlainRange(record)) {
+    RangeCursor c;
+    if (!RangeCursorOpen(record, 0, 0, &c)) return kMsgRangeOpen;
+    while (RangeCursorNext(&c))
+      if (int r = fn(c.current, CellFind(c.current), ctx)) return r;
+    return 0;
+  }
+  RangeDesc d;
+  if (ArgToRange(record, &d, kArgLoadNames) != 0) return kMsgRangeOpen;
+  return RangeCellWalk(&d, walk, fn, ctx);
+}
+
+int ArgCountNonEmpty(const void* record) {
+  RangeCursor c;
+  if (!RangeCursorOpen(record, 1, 0, &c)) return 0;
+  int n = 0;
+  while (RangeCursorNext(&c)) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// List walkers
+// ---------------------------------------------------------------------------
+
+namespace {
+int WalkFailed() {
+  if (VsDepth() > 0) VsDropOne();
+  VsPushErr();
+  return 0;
+}
+
+ListValueFn g_listFn = nullptr;
+int g_listCount = 0;
+
+int PushAndHand(CellAddr, CellSlot s, void*) {
+  CellPushValue(s);
+  g_listFn();
+  ++g_listCount;
+  return 0;
+}
+}  // namespace
+
+int ListWalkFull(ListValueFn fn) {
+  if (VsTopIsRange() == 0) {
+    fn();
+    return 1;
+  }
+  void* record = VsPopRange();
+  RangeDesc d;
+  const void* r = record;
+  if (r != nullptr && ValueTag(r) == kRefIndirect) r = static_cast<const IndirectRecord*>(r)->item;
+  int e = r == nullptr ? int(kMsgNotRange) : ArgToRange(r, &d, kArgLoadNames);
+  if (e != 0) return WalkFailed();
+  ListValueFn savedFn = g_listFn;
+  int savedCount = g_listCount;
+  g_listFn = fn;
+  g_listCount = 0;
+  RangeWalkStoredCells(d.start, d.end, 0x110, PushAndHand, nullptr);
+  int n = g_listCount;
+  g_listFn = savedFn;
+  g_listCount = savedCount;
+  return n;
+}
+
+namespace {
+int WalkCursor(ListValueFn fn, bool numeric) {
+  if (VsTopIsRange() == 0) {
+    if (numeric && (VsTopType() & kVsMaskTextOrBlank)) {
+      VsDropOne();
+      return 0;
+    }
+    fn();
+    return 1;
+  }
+  void* record = VsPopRange();
+  RangeCursor c;
+  if (!RangeCursorOpen(record, numeric ? 1 : 0, 1, &c)) return WalkFailed();
+  int n = 0;
+  while (RangeCursorNext(&c)) {
+    if (numeric && (VsTopType() & kVsMaskTextOrBlank)) {
+      VsDropOne();
+      continue;
+    }
+    fn();
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+int ListWalkNumeric(ListValueFn fn) { return WalkCursor(fn, true); }
+int ListWalkAll(ListValueFn fn) { return WalkCursor(fn, false); }

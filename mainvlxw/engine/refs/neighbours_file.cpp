@@ -1,0 +1,145 @@
+// Least working forms of the file layer's services: a table of open files
+// and external files, each a run of sheets with a path. Weak, so the file
+// layer's own definitions replace them.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <string>
+
+#include "msgnum.h"
+#include "refs_neighbours.h"
+#include "refs_standin.h"
+
+StandInCounters g_standIn = {};
+
+namespace {
+struct File {
+  int16_t id;
+  int first, last;
+  std::string path;
+  int16_t openId;
+};
+std::vector<File>& Files() {
+  static std::vector<File> files{{0, 0, 255, "FILE0001.VW5", -1}};
+  return files;
+}
+int16_t g_current = 0;
+std::string g_sheetNames[256];
+
+const File* Find(int16_t id) {
+  for (const File& f : Files())
+    if (f.id == id) return &f;
+  return nullptr;
+}
+}  // namespace
+
+void StandInFilesSet(const StandInFile* files, int n) {
+  Files().clear();
+  if (files == nullptr || n <= 0) {
+    Files().push_back({0, 0, 255, "FILE0001.VW5", -1});
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    Files().push_back({files[i].id, files[i].first, files[i].last, files[i].path ? files[i].path : "",
+                       files[i].openId});
+}
+void StandInCurrentFileSet(int16_t id) { g_current = id; }
+void StandInSheetNameSet(int s, const char* name) {
+  if (s >= 0 && s < 256) g_sheetNames[s] = name ? name : "";
+}
+void StandInReset() {
+  StandInFilesSet(nullptr, 0);
+  g_current = 0;
+  for (auto& n : g_sheetNames) n.clear();
+  g_standIn = {};
+}
+
+__attribute__((weak)) int16_t FileBySheet(int sheet) {
+  for (const File& f : Files())
+    if (f.id >= 0 && sheet >= f.first && sheet <= f.last) return f.id;
+  return -1;
+}
+__attribute__((weak)) int16_t CurrentFile() { return g_current; }
+__attribute__((weak)) int FileFirstSheet(int16_t id) {
+  const File* f = Find(id);
+  return f && id >= 0 ? f->first : 0;
+}
+__attribute__((weak)) int FileLastSheet(int16_t id) {
+  const File* f = Find(id);
+  return f && id >= 0 ? f->last : 0;
+}
+__attribute__((weak)) int FileIdExists(int16_t id) { return id >= 0 && Find(id) != nullptr ? 1 : 0; }
+__attribute__((weak)) int FileNameText(int16_t id, int, int withBrackets, char* out, int size) {
+  if (out == nullptr || size <= 0) return 0;
+  const File* f = Find(id);
+  std::string t = f ? f->path : std::string();
+  if (withBrackets) t = "<<" + t + ">>";
+  std::snprintf(out, size_t(size), "%s", t.c_str());
+  return int(std::strlen(out));
+}
+__attribute__((weak)) void FileSetChanged(int16_t) { ++g_standIn.fileChanged; }
+__attribute__((weak)) int ExtFileIdValid(int16_t id) { return id < 0 && Find(id) != nullptr ? 1 : 0; }
+__attribute__((weak)) int ExtFileIsOpen(int16_t id) {
+  const File* f = Find(id);
+  return f && f->openId >= 0 ? 1 : 0;
+}
+__attribute__((weak)) int16_t ExtFileOpenId(int16_t id) {
+  const File* f = Find(id);
+  return f ? f->openId : int16_t(-1);
+}
+__attribute__((weak)) int ExtFileSheetSpan(int16_t id, int* last) {
+  const File* f = Find(id);
+  if (f == nullptr || id >= 0) {
+    if (last) *last = 0;
+    return -1;
+  }
+  if (last) *last = f->last;
+  return f->first;
+}
+// The path object of the stand-in is the text itself in the 173-byte block.
+__attribute__((weak)) int PathFromText(PathObj* path, const char* text) {
+  if (text == nullptr || text[0] == 0 || std::strlen(text) > 156) return msg::kNoDirectory;
+  std::memset(path, 0, kPathObjSize);
+  std::memcpy(reinterpret_cast<char*>(path) + 16, text, std::strlen(text));
+  return 0;
+}
+__attribute__((weak)) int ExtFileRefIntern(const PathObj* path, int16_t* id) {
+  const char* text = reinterpret_cast<const char*>(path) + 16;
+  for (const File& f : Files()) {
+    if (f.id < 0 && strcasecmp(f.path.c_str(), text) == 0) {
+      *id = f.id;
+      return 0;
+    }
+  }
+  int16_t lowest = -2;
+  for (const File& f : Files())
+    if (f.id <= lowest) lowest = int16_t(f.id - 1);
+  if (lowest == -2) lowest = -3;   // -1 and -2 mean "none" and "any file"
+  int16_t openId = -1;
+  for (const File& f : Files())
+    if (f.id >= 0 && strcasecmp(f.path.c_str(), text) == 0) openId = f.id;
+  int first = 0, last = 255;
+  if (const File* o = openId >= 0 ? Find(openId) : nullptr) last = o->last - o->first;
+  Files().push_back({lowest, first, last, text, openId});
+  *id = lowest;
+  return 0;
+}
+__attribute__((weak)) int ExtFileMarkNotLoaded(int16_t) { return 0; }
+
+// Sheet names.
+__attribute__((weak)) const char* SheetNameOf(int s) {
+  return s >= 0 && s < 256 && !g_sheetNames[s].empty() ? g_sheetNames[s].c_str() : nullptr;
+}
+__attribute__((weak)) const char* ExtSheetName(int16_t, int) { return nullptr; }
+__attribute__((weak)) int SheetFindByName(int16_t file, const char* name) {
+  int first = 0, last = 255;
+  if (file >= 0) {
+    first = FileFirstSheet(file);
+    last = FileLastSheet(file);
+  }
+  for (int s = first; s <= last && s < 256; ++s)
+    if (!g_sheetNames[s].empty() && strcasecmp(g_sheetNames[s].c_str(), name) == 0) return file >= 0 ? s : s - first;
+  return -1;
+}
+__attribute__((weak)) const char* RangeNameForRef(const void*, int) { return nullptr; }
+__attribute__((weak)) void RangeNameTableStale(int16_t) {}

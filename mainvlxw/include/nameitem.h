@@ -1,0 +1,111 @@
+// Name items and reference text: every named thing a formula, an @function
+// argument or an add-in refers to by text lives as an item of the range-name
+// dictionary: defined range names, names used before they are defined,
+// names of other files, hidden temporary range items, aliases and value
+// names. TextToValue turns reference text (an address, a range or a name,
+// each optionally led by a file part "<<...>>") into a RangeDesc or an item.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "rangedesc.h"
+#include "refrecord.h"
+
+struct PathObj;
+
+constexpr uint8_t kTempNameMark = 25;     // first character of temporary names
+
+#pragma pack(push, 1)
+// The data of a name item (after its dictionary header).
+struct NameItemData {
+  uint8_t kind;           // RefKind
+  uint8_t zero;
+  NameRecord* record;
+  char* text;             // the attached text (general pool), null when none
+  uint16_t linkedFile;    // kinds 7 and 8: linked-file record number + 1
+};
+#pragma pack(pop)
+
+// Undo kinds.
+constexpr int16_t kUndoKindNameNew = 24;
+constexpr int16_t kUndoKindNameSave = 25;
+constexpr int16_t kUndoKindAliasSave = 26;
+constexpr int16_t kUndoKindNameText = 27;
+constexpr int16_t kUndoKindNameTextFile = 49;
+
+// Flags of NameItemRekind.
+constexpr uint16_t kRekindMarkFile = 1;
+constexpr uint16_t kRekindFree = 2;
+constexpr uint16_t kRekindDropUse = 4;
+constexpr uint16_t kRekindUndoRemove = 8;
+constexpr uint16_t kRekindQuiet = 0x10;
+
+// Flags of TextToValue.
+constexpr uint16_t kTvMoreText = 1;
+constexpr uint16_t kTvCreate = 2;
+constexpr uint16_t kTvOutOfFile = 4;
+constexpr uint16_t kTvTempItem = 8;
+constexpr uint16_t kTvNoSheet = 0x10;
+constexpr uint16_t kTvKeepCorners = 0x20;
+constexpr uint16_t kTvNameFirst = 0x40;
+constexpr uint16_t kTvCompiler = 0x80;
+
+// Message numbers.
+constexpr uint16_t kMsgBadFilePart = 9304;
+constexpr uint16_t kMsgNotRangeOrName = 9305;
+constexpr uint16_t kMsgNameAmbiguous = 9306;
+
+// The last-made record (set by NameItemCreate).
+extern NameRecord* g_lastNameRecord;
+// The file-part state of the last parse: 0 explicit, 1 none, 2 any file;
+// and the resolved file id.
+extern uint8_t g_refFilePartState;
+extern int16_t g_refFileId;
+
+NameItemData* NameItemCreate(uint8_t kind, int16_t key, const char* name);
+NameItemData* NameItemCreateFrom(const void* record, uint8_t kind, int16_t key);
+NameItemData* NameItemCreateRange(uint8_t kind, const char* name, int16_t key, const RangeDesc* range);
+NameItemData* NameValueItemCreate(const char* name, uint32_t value, int16_t key);
+NameItemData* TempRangeItemCreate(uint8_t kind, int16_t key, const RangeDesc* range);
+// TempRangeRefCreate: a kind-8 temporary item with the linked-file record of
+// the file; 0 or 9218. Host service 796 for the current file's form.
+int TempRangeRefCreate(NameItemData** out, const RangeDesc* range, int16_t file);
+int TempRangeRefCreateCurrent(NameItemData** out, const RangeDesc* range);
+// TempNameMake: character 25, 'T', the running number. out takes 13 bytes.
+// Host service 138.
+void TempNameMake(char* out);
+NameItemData* NameRefForText(const char* name);
+NameItemData* AnyFileItemCreate(const char* name, const RangeDesc* range, uint8_t kind);
+// RangeRefMake (host 821), RangeRefMakeAddrs (728), RangeRefMakeAddrsIn
+// (527): a named reference to a range for a caller; 0 or a message.
+int RangeRefMake(NameItemData** out, const RangeDesc* range, int16_t file, const char* name);
+int RangeRefMakeAddrs(NameItemData** out, CellAddr start, CellAddr end);
+int RangeRefMakeAddrsIn(NameItemData** out, CellAddr start, CellAddr end, int16_t file);
+int RangeRefAlias(int16_t file, NameItemData** out, NameItemData* target, const char* name);
+NameItemData* RangeRefAliasText(int16_t file, const char* refText, const char* aliasName);
+int NameItemImport(NameItemData** item, int16_t extFile);
+// RangeNameFind: 1 and the item when the file has it (kind not 10). Host
+// service 805.
+int RangeNameFind(const char* name, int16_t file, NameItemData** out);
+const char* RefAttachedText(const NameItemData* item);         // 711
+void NameRecordTouch(NameItemData* item);
+int NameItemSetText(NameItemData* item, const char* text);      // 526
+void NameItemDrop(NameItemData* item);                          // 797
+int NameItemUndefine(NameItemData* item);                       // 721
+int NameItemRekind(NameItemData* item, uint8_t kind, uint16_t flags);
+int NameItemSaveUndo(NameItemData* item);
+// NameItemUndoInit: registers the replays of kinds 24-27 and 49.
+void NameItemUndoInit();
+
+// Reference text.
+int TextToValue(RangeDesc* out, const char** cursor, int sheet, void** result, uint16_t flags);
+int RefTextParse(NameItemData** out, int sheet, const char* text);       // 719
+int RefTextParseAt(const char** cursor, int sheet, void** record, uint16_t flags);
+// RefTextFilePart: 0 a path (into the 173-byte path object), 1 none, 2 the
+// any-file part, 3 a bad part.
+int RefTextFilePart(PathObj* path, const char** cursor);
+int RefTextFileResolve(int sheet, const char** cursor, PathObj* path);
+int NameTokenRead(char* out48, const char* text);
+int NameResolve(int16_t file, uint16_t flags, NameItemData** out, const char* text);
+int AnyFileNameResolve(NameItemData** out, uint16_t flags);
