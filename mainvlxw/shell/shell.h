@@ -172,6 +172,10 @@ uint32_t ShutdownStepsRun();
 int OrderlyExit();
 void OrderlyExitEntry();
 void UiTeardown();
+// UndoClearSvc: discards the undo journal (mode 0); answers 0. Host service 860.
+int UndoClearSvc();
+// SettingsCacheFree: frees the settings cache block when there is one.
+void SettingsCacheFree();
 
 // ---------------------------------------------------------------- scheduler
 

@@ -120,7 +120,7 @@ void ShutdownByStage() {
         break;
       case 12:
         RestoreStartDirectory();
-        IniCacheFree();
+        SettingsCacheFree();
         break;
       case 13:
         if (stage >= kStageUndo && stage <= kStageComplete) UndoShutdown();
@@ -142,3 +142,10 @@ int OrderlyExit() {
 }
 
 void OrderlyExitEntry() { OrderlyExit(); }
+
+int UndoClearSvc() {
+  UndoClear(0);
+  return 0;
+}
+
+void SettingsCacheFree() { IniCacheFree(); }
