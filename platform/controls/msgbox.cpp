@@ -64,8 +64,22 @@ BOOL MsgBoxProc(HWND dlg, UINT m, WPARAM wp, LPARAM lp) {
       GetTextMetrics(dc, &tm);
       int cx = std::max<int>(tm.tmAveCharWidth, 1), cy = std::max<int>(tm.tmHeight, 1);
       int maxText = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
-      RECT tr{0, 0, static_cast<int16_t>(maxText), 0};
+      // The widest line sets the width (up to the limit), then the height
+      // of the text wrapped at that width.
+      int widest = 0;
+      for (const char* p = box->text; *p;) {
+        const char* e = std::strchr(p, '\n');
+        int n = e ? static_cast<int>(e - p) : static_cast<int>(std::strlen(p));
+        if (n > 0 && p[n - 1] == '\r') --n;
+        SIZE sz{};
+        GetTextExtentPoint(dc, p, n, &sz);
+        widest = std::max<int>(widest, sz.cx);
+        if (!e) break;
+        p = e + 1;
+      }
+      RECT tr{0, 0, static_cast<int16_t>(std::min(widest + 1, maxText)), 0};
       DrawText(dc, box->text, -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      tr.right = static_cast<int16_t>(std::min(widest + 1, maxText));
       SelectObject(dc, old);
       ReleaseDC(dlg, dc);
       int tw = tr.right - tr.left, th = std::max<int>(tr.bottom - tr.top, cy);
