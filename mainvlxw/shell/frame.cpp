@@ -208,7 +208,42 @@ LRESULT QueryEndSession(HWND h) {
   }
   return 1;
 }
+
+struct WinIniState {
+  int state;
+  char block[209];
+} g_winIni;
 }  // namespace
+
+// The WIN.INI state: entries named by strings 271-285 of the resource
+// module. A module without those strings leaves the state 0.
+void WinIniStateRead() {
+  g_winIni = {};
+  if (!Frame.resources) return;
+  auto str = [](UINT id, char* buf, int size) { return LoadString(Frame.resources, id, buf, size); };
+  char section[64], key[64], value[22], key2[64], text[157];
+  if (str(271, section, sizeof section) <= 0 || str(272, key, sizeof key) <= 0) return;
+  GetProfileString(section, key, "", value, sizeof value);
+  if (value[0] && str(273, key2, sizeof key2) > 0 && GetProfileString(section, key2, "", text, sizeof text) > 0) {
+    char s275[64] = "", s283[64] = "", s285[64] = "";
+    str(275, s275, sizeof s275);
+    std::snprintf(g_winIni.block, sizeof g_winIni.block, "%s%s%s", value, s275, text);
+    if (str(283, s283, sizeof s283) > 0 && lstrcmpi(value, s283) == 0) g_winIni.state = 1;
+    else if (str(285, s285, sizeof s285) > 0 && lstrcmpi(value, s285) == 0) g_winIni.state = 2;
+  } else {
+    char sec2[64], k277[64], k280[64];
+    if (str(279, sec2, sizeof sec2) > 0) {
+      if (str(277, k277, sizeof k277) > 0 && GetProfileInt(sec2, k277, 0) == 1) g_winIni.state = 3;
+      else if (str(280, k280, sizeof k280) > 0 && GetProfileInt(sec2, k280, 0) == 1) g_winIni.state = 4;
+    }
+  }
+  if (g_winIni.state) InterfaceOptionByte() |= 1;
+}
+
+uint8_t& InterfaceOptionByte() {
+  static uint8_t options = 0;
+  return options;
+}
 
 bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key) {
   if (id < 775 || !AccelTableLoad()) return false;

@@ -74,6 +74,3 @@ WEAK void UndoEnableFromSetting() {
   if (k >= 0 && ConfigInt(k) != 0) UndoEnable();
 }
 
-// The WIN.INI state behind strings 271-285 of the resource module: the
-// module carries none of those entries, so the state stays 0.
-WEAK void WinIniStateRead() {}
