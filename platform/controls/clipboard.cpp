@@ -326,6 +326,35 @@ void SendDraw(HWND viewer) {
 
 bool OpenByUs(const Shared& s) { return g_local.open && s.openPid == getpid(); }
 
+// While a window of this program owns the clipboard, its destruction first
+// asks it to render every format it only offered (WM_RENDERALLFORMATS);
+// what it still leaves unrendered is dropped with it.
+HHOOK g_cbt = 0;
+LRESULT OwnerWatch(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_DESTROYWND) {
+    HWND dying = static_cast<HWND>(wp);
+    bool delayed = false;
+    {
+      Lock lk;
+      Shared s = Load();
+      if (s.owner == dying && s.ownerPid == getpid())
+        for (auto& f : s.formats) delayed = delayed || f.delayed;
+    }
+    if (delayed) SendMessage(dying, WM_RENDERALLFORMATS, 0, 0);
+    Lock lk;
+    Shared s = Load();
+    if (s.owner == dying && s.ownerPid == getpid()) {
+      std::vector<Format> kept;
+      for (auto& f : s.formats)
+        if (!f.delayed) kept.push_back(f);
+      s.formats = kept;
+      s.owner = 0;
+      Save(s);
+    }
+  }
+  return CallNextHookEx(g_cbt, code, wp, lp);
+}
+
 }  // namespace
 
 WINLAYER_API BOOL OpenClipboard(HWND owner) {
@@ -389,6 +418,7 @@ WINLAYER_API BOOL EmptyClipboard() {
   DropHanded();
   g_local.seenSeq = s.seq;
   g_local.changed = true;
+  if (!g_cbt && s.owner) g_cbt = SetWindowsHookEx(WH_CBT, OwnerWatch, 0, UserCurrentTask());
   return TRUE;
 }
 

@@ -558,7 +558,7 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case CB_GETEXTENDEDUI:
       return C(h)->extendedUI ? TRUE : FALSE;
     case CB_DIR:
-      return CB_ERR;
+      return SendMessage(C(h)->list, LB_DIR, wp, lp);
     default:
       return DefWindowProc(h, m, wp, lp);
   }

@@ -1,6 +1,7 @@
 // The "listbox" class: single, multiple and extended selection, sorted
 // lists, owner-drawn fixed and variable items, tab stops, the keyboard
 // messages to the owner, and the list of combo boxes.
+#include <win/dos.h>
 #include <win/kernel.h>
 
 #include <algorithm>
@@ -353,6 +354,39 @@ void KeyDown(HWND h, Lb* l, WPARAM vk) {
       break;
     default: break;
   }
+}
+
+// LB_DIR: files matching the pattern, "[folder]" names and "[-x-]" drives
+// as the attributes ask; answers the index of the last item added.
+LRESULT DirFill(HWND h, UINT attr, const char* pattern) {
+  std::string pat = pattern && *pattern ? pattern : "*.*";
+  LRESULT last = LB_ERR;
+  auto add = [&](const std::string& s) {
+    LRESULT r = SendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    if (r >= 0) last = r;
+  };
+  bool exclusive = (attr & DDL_EXCLUSIVE) != 0;
+  void* old = DosGetDta();
+  DosFindArea area{};
+  DosSetDta(&area);
+  WORD mask = static_cast<WORD>(attr & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE));
+  for (WORD e = DosFindFirst(pat.c_str(), mask); e == 0; e = DosFindNext()) {
+    std::string n = area.name;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (area.attribute & 0x10) {
+      if ((attr & DDL_DIRECTORY) && n != ".") add("[" + n + "]");
+    } else if (!exclusive) {
+      add(n);
+    }
+  }
+  DosSetDta(old);
+  if (attr & DDL_DRIVES) {
+    for (int d = 1; d <= DOS_DRIVE_COUNT; ++d) {
+      char host[1024];
+      if (DosDriveRootHost(d, host, sizeof host) == 0) add(std::string("[-") + static_cast<char>('a' + d - 1) + "-]");
+    }
+  }
+  return last;
 }
 
 }  // namespace
@@ -764,7 +798,7 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     case LB_GETHORIZONTALEXTENT:
       return 0;
     case LB_DIR:
-      return LB_ERR;  // filled by callers through the DOS layer (file dialogs)
+      return DirFill(h, wp, reinterpret_cast<const char*>(lp));
     default:
       return DefWindowProc(h, m, wp, lp);
   }

@@ -97,6 +97,36 @@ TEST(Clipboard, FormatsOwnersAndDelayedRendering) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }
 
+LRESULT RenderAllProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_RENDERALLFORMATS) {
+    ++g_renders;
+    SetClipboardData(CF_TEXT, Text("all of it"));
+    return 0;
+  }
+  return DefWindowProc(h, m, wp, lp);
+}
+
+TEST(Clipboard, OwnerRendersEverythingBeforeItGoes) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RenderAllProc;
+  wc.lpszClassName = "ClipGoing";
+  RegisterClass(&wc);
+  HWND going = CreateWindow("ClipGoing", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  ASSERT_TRUE(OpenClipboard(going));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, 0);
+  SetClipboardData(CF_DIB, 0);  // never rendered: dropped with its owner
+  CloseClipboard();
+  g_renders = 0;
+  DestroyWindow(going);
+  EXPECT_EQ(g_renders, 1);
+  EXPECT_EQ(GetClipboardOwner(), 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  ASSERT_TRUE(OpenClipboard(ClipWindow()));
+  EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "all of it");
+  CloseClipboard();
+}
+
 TEST(Clipboard, ViewerChain) {
   HWND w = ClipWindow();
   g_draws = g_chain = 0;

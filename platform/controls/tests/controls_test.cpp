@@ -171,6 +171,23 @@ TEST(ListBox, SortedOwnerDrawn) {
   SetWindowProc(TestOwner(), g_prev);
 }
 
+TEST(ListBox, DirectoryListing) {
+  DosMakeDirectory("C:\\LBDIR");
+  DosMakeDirectory("C:\\LBDIR\\SUB");
+  WORD fh = 0;
+  if (DosCreateFile("C:\\LBDIR\\DATA.WK4", 0, &fh) == 0) DosCloseFile(fh);
+  HWND lb = Child("listbox", WS_BORDER | LBS_SORT, 100, 80);
+  EXPECT_GE(SendMessage(lb, LB_DIR, DDL_DIRECTORY, reinterpret_cast<LPARAM>("C:\\LBDIR\\*.*")), 0);
+  char b[32];
+  std::vector<std::string> got;
+  for (LRESULT i = 0; i < SendMessage(lb, LB_GETCOUNT, 0, 0); ++i) {
+    SendMessage(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(b));
+    got.push_back(b);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"[..]", "[sub]", "data.wk4"}));
+  DestroyWindow(lb);
+}
+
 TEST(ListBox, StringsSelectionAndKeys) {
   Notes notes;
   HWND lb = Child("listbox", WS_BORDER | LBS_SORT | LBS_NOTIFY, 100, 80);
