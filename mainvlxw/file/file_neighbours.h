@@ -34,6 +34,8 @@ void DrawObjectsDeselect();
 // indicator bit of a file that has a name.
 void FileWindowTitleSet(int16_t id);
 void FileUntitledIndicatorClear(int16_t id);
+// The window title from the file's name followed by message text n.
+void FileWindowTitleSuffix(int16_t id, uint16_t text);
 
 // The file layer's later parts: save in progress and the save-mode word
 // (saving), the reopen flag (the open step), the external-file table

@@ -166,7 +166,21 @@ int rReservation(void* d, uint16_t) {
   std::memcpy(&u, d, sizeof u);
   OpenFileRec* r = FileLookup(u.id);
   if (!r) return 0;
-  if (u.held && !r->reserveHeld) return FileReservation(u.id, 1, 0);
+  if (u.held && !r->reserveHeld) {
+    if (int e = FileReservation(u.id, 1, 0)) return e;
+    // Another copy may have saved the file meanwhile: then the reservation
+    // is given up again and the title says so.
+    FileStatRec st;
+    if (r->path && PathStatInfo(&st, r->path) == 0) {
+      bool same = st.year == r->diskDate[0] && st.month == r->diskDate[1] && st.day == r->diskDate[2] &&
+                  st.hour == r->diskTime[0] && st.minute == r->diskTime[1] && st.second == r->diskTime[2];
+      if (!same) {
+        FileReservation(u.id, 0, 0);
+        FileWindowTitleSuffix(u.id, 10022);
+      }
+    }
+    return 0;
+  }
   if (!u.held && r->reserveHeld) return FileReservation(u.id, 0, 0);
   return 0;
 }

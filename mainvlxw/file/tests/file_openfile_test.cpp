@@ -358,3 +358,33 @@ TEST_F(OpenFiles, UndoOfARenameBringsTheOldPathBack) {
   FileGetDiskDate(1, date);
   EXPECT_EQ(date[0], 94);
 }
+
+extern int g_standInTitleSuffix;
+
+TEST_F(OpenFiles, UndoOfAReleaseTakesTheReservationAgain) {
+  writeFile("U.VW3", "x");
+  FileOpenDesc b = desc("U.VW3");
+  FileStatRec st;
+  PathObj up = path("U.VW3");
+  ASSERT_EQ(PathStatInfo(&st, &up), 0);
+  b.diskDate[0] = st.year;
+  b.diskDate[1] = st.month;
+  b.diskDate[2] = st.day;
+  b.diskTime[0] = st.hour;
+  b.diskTime[1] = st.minute;
+  b.diskTime[2] = st.second;
+  ASSERT_EQ(FileRecordCreate(&b, 1), 0);
+  ASSERT_EQ(FileReservation(1, 1, 0), 0);
+  startUndo();
+  ASSERT_EQ(FileReservation(1, 0, 0), 0);
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(FileGetReserveFlag(1), 1);
+  // Saved by someone else meanwhile: given up again, with the notice.
+  UndoBeginCommand();
+  ASSERT_EQ(FileReservation(1, 0, 0), 0);
+  FileLookup(1)->diskDate[0] = 80;
+  g_standInTitleSuffix = 0;
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(FileGetReserveFlag(1), 0);
+  EXPECT_EQ(g_standInTitleSuffix, 10022);
+}
