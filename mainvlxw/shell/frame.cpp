@@ -259,6 +259,10 @@ bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key) {
   return true;
 }
 
+bool OpenRequestTrusted(HTASK sender, unsigned uid) {
+  return sender == 0 || uid == static_cast<unsigned>(getuid());
+}
+
 LRESULT FrameOpenRequest(ATOM atom) {
   if (atom == 0) return 0;
   // Any program on the desktop can post this message; only one of this
@@ -267,8 +271,7 @@ LRESULT FrameOpenRequest(ATOM atom) {
   unsigned uid = 0;
   const HTASK sender = UserMessageSender(&pid, &uid);
   LRESULT answer = 0;
-  const bool trusted = sender == 0 || uid == static_cast<unsigned>(getuid());
-  if (trusted && ContextDialogActive()) {
+  if (OpenRequestTrusted(sender, uid) && ContextDialogActive()) {
     char name[129];
     if (GlobalGetAtomName(atom, name, sizeof name) > 0) {
       FileCommandOpen(name);

@@ -269,6 +269,9 @@ LRESULT FrameWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // FrameOpenRequest: the preloader's message 1124: the atom's file is opened
 // when it came from a program of this user; answers 1 when it was taken.
 LRESULT FrameOpenRequest(ATOM atom);
+// OpenRequestTrusted: a request of this program (sender 0) or of a program
+// that runs under this user.
+bool OpenRequestTrusted(HTASK sender, unsigned uid);
 // The accelerator command table of RCDATA 1134: the entry of accelerator
 // id (775 on); false when missing.
 bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key);

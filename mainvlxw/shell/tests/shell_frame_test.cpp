@@ -5,6 +5,8 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -99,6 +101,12 @@ TEST_F(FrameTest, OpenRequestTakesTheAtomsFile) {
   EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 1);
   EXPECT_STREQ(FileCommandLastOpen(), "C:\\DATA\\REPORT.DAT");
   EXPECT_EQ(GlobalFindAtom("C:\\DATA\\REPORT.DAT"), 0);   // deleted by the frame
+}
+
+TEST(shell_frame, OpenRequestsOfOtherUsersAreRefused) {
+  EXPECT_TRUE(OpenRequestTrusted(0, 0));
+  EXPECT_TRUE(OpenRequestTrusted(7, static_cast<unsigned>(getuid())));
+  EXPECT_FALSE(OpenRequestTrusted(7, static_cast<unsigned>(getuid()) + 1));
 }
 
 TEST_F(FrameTest, OpenRequestDuringADialogOpensNothingButDeletesTheAtom) {
