@@ -184,7 +184,8 @@ namespace {
 // Fits a text into w positions: parentheses, the right margin, the free
 // space in front, or a row of '*'. Answers the length.
 int FitNumberText(char* buf, int len, int w, uint16_t format, const TextMeasure* m, int16_t* offset, bool bar) {
-  if (len < 0) len = 0;
+  const bool failed = len < 0;
+  if (failed) len = 0;
   if ((format & kFmtParentheses) && len > 0 && len < kOut - 2) {
     std::memmove(buf + 1, buf, size_t(len));
     buf[0] = '(';
@@ -199,7 +200,7 @@ int FitNumberText(char* buf, int len, int w, uint16_t format, const TextMeasure*
     if (cw > margin) margin = cw;
   }
   const int tw = m->width(buf, len);
-  if (tw > W - margin || (bar && len == 0)) {
+  if (failed || tw > W - margin) {
     const int star = m->width("*", 1);
     int n = star > 0 ? W / star : 0;
     if (n > kOut) n = kOut;

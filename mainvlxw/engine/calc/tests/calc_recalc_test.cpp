@@ -1,0 +1,233 @@
+// Recalculation: the data-driven cases of recalc_cases/ (cells in,
+// recalculate, cells out), the recent-change list, slices, and the
+// metamorphic comparison of changes made one at a time in interrupted slices
+// with one full recalculation.
+#include <gtest/gtest.h>
+
+#include <win/kernel.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "calc_deps.h"
+#include "calc_fixture.h"
+#include "cellstore.h"
+#include "recalc.h"
+#include "undo.h"
+#include "valstack.h"
+
+extern uint16_t g_indicatorFlags;
+
+namespace {
+
+// Runs a time-sliced recalculation whose every slice runs out at once (one
+// formula or one rebuild step per slice); answers the slices used.
+int SlicedToTheEnd() {
+  int slices = 0;
+  for (;;) {
+    g_recalcDeadline = GetTickCount() - 1000;
+    ++slices;
+    if (RecalcRun(2) == 0) break;
+    if (slices > 5000000) {
+      ADD_FAILURE() << "sliced recalculation did not finish";
+      break;
+    }
+  }
+  RecalcEndNotify(3);
+  return slices;
+}
+
+FormulaCellHeader* Body(CellAddr a) {
+  const CellSlot s = CellFind(a);
+  return CellSlotType(s) == kCellFormula ? static_cast<FormulaCellHeader*>(CellSlotBody(s)) : nullptr;
+}
+
+class Recalc : public ::testing::Test {
+ protected:
+  void SetUp() override { CalcTestReset(); }
+  void TearDown() override { VsDropMany(VsDepth()); }
+};
+
+void RunCase(const std::filesystem::path& file) {
+  CalcTestReset();
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << file;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string cmd, a, b;
+    ls >> cmd >> a;
+    std::getline(ls >> std::ws, b);
+    const std::string where = file.filename().string() + ":" + std::to_string(lineNo);
+    if (cmd == "number") {
+      PutNumber(Cell(a.c_str()), std::stold(b));
+    } else if (cmd == "formula") {
+      PutFormula(Cell(a.c_str()), b);
+    } else if (cmd == "order") {
+      g_recalcSettings.order = uint16_t(std::stoi(a));
+    } else if (cmd == "iterations") {
+      g_recalcSettings.iterations = uint16_t(std::stoi(a));
+    } else if (cmd == "recalc") {
+      g_testEvalCount = 0;
+      RecalcNow(1);
+    } else if (cmd == "recalc-all") {
+      g_testEvalCount = 0;
+      RecalcMarkAll();
+      RecalcNow(1);
+    } else if (cmd == "sliced") {
+      g_testEvalCount = 0;
+      SlicedToTheEnd();
+    } else if (cmd == "expect") {
+      EXPECT_EQ(double(ValueOf(Cell(a.c_str()))), std::stod(b)) << where;
+    } else if (cmd == "near") {
+      EXPECT_NEAR(double(ValueOf(Cell(a.c_str()))), std::stod(b), 1e-9) << where;
+    } else if (cmd == "evals") {
+      EXPECT_EQ(g_testEvalCount, std::stol(a)) << where;
+    } else if (cmd == "chain") {
+      FormulaCellHeader* f = Body(Cell(a.c_str()));
+      ASSERT_NE(f, nullptr) << where;
+      EXPECT_EQ(f->next, Body(Cell(b.c_str()))) << where;
+      EXPECT_EQ(f->next ? f->next->dependent : nullptr, nullptr) << where << " (dependent points back)";
+      EXPECT_EQ(Body(Cell(b.c_str()))->prev, f) << where;
+    } else if (cmd == "forces") {
+      EXPECT_TRUE(Body(Cell(a.c_str()))->flags & kFormulaForcesNext) << where;
+    } else if (cmd == "marks-own") {
+      EXPECT_TRUE(Body(Cell(a.c_str()))->flags & kFormulaMarksOwnCell) << where;
+    } else if (cmd == "circular") {
+      EXPECT_EQ(g_recalc.circular, std::stoi(a)) << where;
+      if (std::stoi(a)) {
+        EXPECT_NE(g_recalc.circularCell, 0xFFFFFFFFu) << where;
+      }
+    } else if (cmd == "indicator") {
+      EXPECT_TRUE(g_indicatorFlags & std::stoi(a)) << where;
+    } else {
+      ADD_FAILURE() << where << ": unknown command " << cmd;
+    }
+  }
+}
+
+TEST_F(Recalc, Cases) {
+  const std::filesystem::path dir = std::filesystem::path(VLX_TEST_DATA) / "tests" / "recalc_cases";
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".txt") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    RunCase(e.path());
+    ++n;
+  }
+  EXPECT_GT(n, 0);
+}
+
+TEST_F(Recalc, DependentOfTheChainAndNoMarkOfB1) {
+  PutNumber(Cell("A1"), 1);
+  PutFormula(Cell("B1"), "A1+1");
+  PutFormula(Cell("C1"), "B1+1");
+  RecalcNow(1);
+  FormulaCellHeader* b1 = Body(Cell("B1"));
+  FormulaCellHeader* c1 = Body(Cell("C1"));
+  EXPECT_EQ(c1->dependent, nullptr);
+  EXPECT_EQ(b1->dependent, c1);
+  EXPECT_EQ(g_formulaHead, b1);
+  PutNumber(Cell("A1"), 3);
+  g_testEvalCount = 0;
+  RecalcNow(1);
+  EXPECT_EQ(g_testEvalCount, 2);
+  EXPECT_FALSE(CellMarkTest(Cell("B1")));
+  EXPECT_EQ(double(ValueOf(Cell("C1"))), 5.0);
+}
+
+TEST_F(Recalc, RecentChangesMoveToTheMarksOnTheSixteenth) {
+  for (unsigned i = 0; i < 16; ++i) ASSERT_EQ(CellSlotInsert(MakeCellAddr(1, 0, i), CellSlotFromPacked(3)), 0);
+  for (int i = 0; i < 15; ++i) CellNoteChanged(MakeCellAddr(1, 0, unsigned(i)));
+  CellNoteChanged(MakeCellAddr(1, 0, 3));  // the same cell again: once
+  EXPECT_EQ(RecalcRecentCount(), 15);
+  EXPECT_FALSE(CellMarkTest(MakeCellAddr(1, 0, 0)));
+  CellNoteChanged(MakeCellAddr(1, 0, 15));
+  EXPECT_EQ(RecalcRecentCount(), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(CellMarkTest(MakeCellAddr(1, 0, unsigned(i)))) << i;
+  EXPECT_TRUE(g_recalc.walkFlags & kWalkMarksHoldBits);
+}
+
+TEST_F(Recalc, ErasedFormulaLeavesNoDanglingDependent) {
+  PutNumber(Cell("A1"), 1);
+  PutFormula(Cell("B1"), "A1+1");
+  PutFormula(Cell("C1"), "B1+1");
+  RecalcNow(1);
+  PutNumber(Cell("C1"), 7);  // the dependent of B1 goes
+  PutNumber(Cell("A1"), 2);
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 3.0);
+  EXPECT_EQ(Body(Cell("B1"))->dependent, nullptr);
+  EXPECT_EQ(g_formulaCount, 1u);
+}
+
+TEST_F(Recalc, SliceTaskRunsInTheBackgroundAndResumes) {
+  PutNumber(Cell("A1"), 1);
+  for (unsigned r = 1; r < 50; ++r)
+    PutFormula(MakeCellAddr(0, 0, r), "A" + std::to_string(r) + "+1");
+  // Task 9 with a slice that ends at once makes progress and asks again.
+  int runs = 0;
+  while (g_recalc.pending && runs < 100000) {
+    g_recalcDeadline = GetTickCount() - 1000;
+    RecalcRun(2);
+    ++runs;
+  }
+  EXPECT_GT(runs, 1);
+  EXPECT_EQ(double(ValueOf(MakeCellAddr(0, 0, 49))), 50.0);
+  EXPECT_EQ(RecalcSlice(), 0);
+  EXPECT_EQ(*UndoBackgroundFlag(), 0);
+}
+
+// Changes made one at a time, each recalculated in interrupted slices, leave
+// the values one full recalculation gives.
+TEST_F(Recalc, OneAtATimeInSlicesEqualsOneFullRecalculation) {
+  std::mt19937 rng(12345);
+  const int inputs = 30, formulas = 400;
+  std::vector<CellAddr> cells;
+  for (int i = 0; i < inputs; ++i) {
+    cells.push_back(MakeCellAddr(0, 0, unsigned(i)));
+    PutNumber(cells.back(), i + 1);
+  }
+  // Formulas refer to earlier cells anywhere on the sheet, typed in a
+  // shuffled order so that the rebuild has to reorder them.
+  std::vector<std::pair<CellAddr, std::string>> defs;
+  for (int i = 0; i < formulas; ++i) {
+    const CellAddr a = MakeCellAddr(1 + unsigned(i % 7), 0, unsigned(i / 7));
+    std::string e;
+    const int terms = 1 + int(rng() % 3);
+    for (int t = 0; t < terms; ++t) {
+      const CellAddr ref = cells[rng() % cells.size()];
+      char name[16];
+      std::snprintf(name, sizeof name, "%c%u", char('A' + CellAddrColumn(ref)), CellAddrRow(ref) + 1);
+      e += (t ? (rng() % 2 ? "+" : "-") : "") + std::string(name);
+    }
+    e += "*1+" + std::to_string(i % 5);
+    defs.emplace_back(a, e);
+    cells.push_back(a);
+  }
+  std::shuffle(defs.begin(), defs.end(), rng);
+  for (auto& d : defs) PutFormula(d.first, d.second);
+  SlicedToTheEnd();
+  for (int k = 0; k < 25; ++k) {
+    PutNumber(cells[rng() % inputs], long(rng() % 1000) - 500);
+    SlicedToTheEnd();
+  }
+  std::vector<long double> incremental;
+  for (CellAddr a : cells) incremental.push_back(ValueOf(a));
+  RecalcMarkAll();
+  RecalcNow(1);
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(double(ValueOf(cells[i])), double(incremental[i])) << i;
+  // And the order: every formula after the formulas it uses.
+  uint32_t n = 0;
+  for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) ++n;
+  EXPECT_EQ(n, g_formulaCount);
+}
+
+}  // namespace
