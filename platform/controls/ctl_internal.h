@@ -75,6 +75,9 @@ void CaretShowAfterPaint(HWND h);
 
 // Window scroll bars of non-control windows: drawing into the window DC.
 void DrawWindowScrollBars(HWND h);
+// The place of a window's bar 0 (horizontal) or 1 (vertical) in window
+// coordinates, given the client's offset (cx, cy) and size.
+RECT WindowBarRect(int bar, int cx, int cy, const RECT& cr, int sv, int sh);
 
 // Class procedures.
 LRESULT ButtonProc(HWND h, UINT m, WPARAM wp, LPARAM lp);

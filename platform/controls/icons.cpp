@@ -1,6 +1,9 @@
 // Icons and cursors made from bits (CreateIcon / CreateCursor) and DrawIcon,
 // which also draws the system icons of message boxes.
+#include <win/resource.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -131,7 +134,95 @@ bool DrawSystemIcon(HDC dc, int x, int y, HICON id) {
   }
 }
 
+uint16_t Rd16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Rd32(const BYTE* p) { return static_cast<uint32_t>(Rd16(p)) | (static_cast<uint32_t>(Rd16(p + 2)) << 16); }
+
+// An icon or cursor image (BITMAPINFOHEADER with twice the height, colours,
+// XOR bits, AND bits, rows bottom-up) of `n` bytes; nothing read past them.
+HICON FromDib(const BYTE* p, size_t n, bool cursor, int hx, int hy) {
+  if (n < 40) return 0;
+  uint32_t hs = Rd32(p);
+  int w = static_cast<int32_t>(Rd32(p + 4));
+  int h2 = static_cast<int32_t>(Rd32(p + 8));
+  int bits = Rd16(p + 14);
+  uint32_t used = Rd32(p + 32);
+  if (hs < 40 || hs > n || w <= 0 || w > 256 || h2 <= 0 || h2 > 512) return 0;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return 0;
+  int h = h2 / 2;
+  size_t ncol = bits <= 8 ? (used ? used : (1u << bits)) : 0;
+  if (ncol > 256) return 0;
+  size_t colAt = hs, xorAt = colAt + ncol * 4;
+  size_t xr = ((static_cast<size_t>(w) * bits + 31) / 32) * 4, ar = ((static_cast<size_t>(w) + 31) / 32) * 4;
+  size_t andAt = xorAt + xr * h;
+  if (andAt + ar * h > n) return 0;
+  IconBits ib;
+  ib.w = w;
+  ib.h = h;
+  ib.hotx = hx;
+  ib.hoty = hy;
+  ib.cursor = cursor;
+  int myAr = RowBytes(w, 1);
+  ib.andMask.assign(static_cast<size_t>(myAr * h), 0);
+  ib.colors.assign(static_cast<size_t>(w * h), 0);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* xrow = p + xorAt + xr * static_cast<size_t>(h - 1 - y);
+    const BYTE* arow = p + andAt + ar * static_cast<size_t>(h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      if ((arow[x / 8] >> (7 - x % 8)) & 1) ib.andMask[static_cast<size_t>(y * myAr + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+      uint32_t c;
+      if (bits <= 8) {
+        unsigned idx = bits == 1 ? (xrow[x / 8] >> (7 - x % 8)) & 1
+                     : bits == 4 ? (xrow[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
+                                 : xrow[x];
+        if (idx >= ncol) idx = 0;
+        const BYTE* q = p + colAt + idx * 4;  // blue, green, red
+        c = static_cast<uint32_t>(q[2]) | (q[1] << 8) | (q[0] << 16);
+      } else {
+        const BYTE* q = xrow + x * (bits / 8);
+        c = static_cast<uint32_t>(q[2]) | (q[1] << 8) | (q[0] << 16);
+      }
+      ib.colors[static_cast<size_t>(y * w + x)] = c;
+    }
+  }
+  HICON hnd = NewHandle();
+  if (!hnd) return 0;
+  g_icons[hnd] = std::move(ib);
+  return hnd;
+}
+
 }  // namespace
+
+// The icon or cursor of a module's RT_GROUP_ICON / RT_GROUP_CURSOR resource:
+// the image nearest the system size with the most colours. 0 when missing
+// or damaged. The handle is drawn by DrawIcon and freed by DestroyIcon.
+WINLAYER_API HICON CtlLoadIconResource(HINSTANCE inst, LPCSTR name, BOOL cursor) {
+  const BYTE* g = nullptr;
+  DWORD gn = 0;
+  if (!ResourceBytes(inst, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, name, &g, &gn) || gn < 6) return 0;
+  int count = Rd16(g + 4);
+  int want = GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
+  int best = -1, bestScore = -1;
+  for (int i = 0; i < count && 6 + (i + 1) * 14u <= gn; ++i) {
+    const BYTE* e = g + 6 + i * 14;
+    int w = cursor ? Rd16(e) : (e[0] ? e[0] : 256);
+    int bits = cursor ? Rd16(e + 6) : Rd16(e + 6);
+    int score = 1000 - std::abs(w - want) * 10 + std::min(bits, 24);
+    if (score > bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  if (best < 0) return 0;
+  WORD id = Rd16(g + 6 + best * 14 + 12);
+  const BYTE* img = nullptr;
+  DWORD in = 0;
+  if (!ResourceBytes(inst, cursor ? RT_CURSOR : RT_ICON, MAKEINTRESOURCE(id), &img, &in)) return 0;
+  if (cursor) {
+    if (in < 4) return 0;
+    return FromDib(img + 4, in - 4, true, Rd16(img), Rd16(img + 2));
+  }
+  return FromDib(img, in, false, 0, 0);
+}
 
 WINLAYER_API HICON CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bits, const void* and_bits,
                               const void* xor_bits) {

@@ -535,30 +535,6 @@ LRESULT ListBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       Redraw(h);
       return 0;
     }
-    case WM_NCLBUTTONDOWN:
-      if (wp == HTVSCROLL) {
-        // The window's own bar: hit-test it in window coordinates.
-        RECT wr, cr;
-        GetWindowRect(h, &wr);
-        GetClientRect(h, &cr);
-        POINT o{0, 0};
-        ClientToScreen(h, &o);
-        int sv = GetSystemMetrics(SM_CXVSCROLL);
-        RECT bar{static_cast<int16_t>(o.x + cr.right - 1), static_cast<int16_t>(o.y - 1),
-                 static_cast<int16_t>(o.x + cr.right - 1 + sv), static_cast<int16_t>(o.y + cr.bottom + 1)};
-        ScrollInfo si;
-        int mn, mx;
-        GetScrollRange(h, SB_VERT, &mn, &mx);
-        si.min = mn;
-        si.max = mx;
-        si.pos = GetScrollPos(h, SB_VERT);
-        POINT p{static_cast<int16_t>(LOWORD(LPARAM32(lp))), static_cast<int16_t>(HIWORD(LPARAM32(lp)))};
-        int part = ScrollHitPart(bar, true, si, p);
-        static const WORD codes[] = {SB_ENDSCROLL, SB_LINEUP, SB_PAGEUP, SB_ENDSCROLL, SB_PAGEDOWN, SB_LINEDOWN};
-        if (part > 0 && part != 3) SendMessage(h, WM_VSCROLL, codes[part], 0);
-        return 0;
-      }
-      return DefWindowProc(h, m, wp, lp);
     case WM_KEYDOWN: {
       Lb* l = L(h);
       if ((StyleOf(h) & LBS_WANTKEYBOARDINPUT) && !l->combo) {

@@ -159,6 +159,16 @@ int ScrollHitPart(const RECT& r, bool vertical, const ScrollInfo& si, POINT p) {
   return 3;
 }
 
+// Where the window half leaves room for a window's bar, in window
+// coordinates: beside and under the client area.
+RECT WindowBarRect(int bar, int cx, int cy, const RECT& cr, int sv, int sh) {
+  if (bar == 1)
+    return {static_cast<int16_t>(cx + cr.right), static_cast<int16_t>(cy - 1),
+            static_cast<int16_t>(cx + cr.right + sv - 1), static_cast<int16_t>(cy + cr.bottom + 1)};
+  return {static_cast<int16_t>(cx - 1), static_cast<int16_t>(cy + cr.bottom), static_cast<int16_t>(cx + cr.right + 1),
+          static_cast<int16_t>(cy + cr.bottom + sh - 1)};
+}
+
 void DrawWindowScrollBars(HWND h) {
   DWORD st = StyleOf(h);
   if (!(st & (WS_HSCROLL | WS_VSCROLL))) return;
@@ -171,13 +181,11 @@ void DrawWindowScrollBars(HWND h) {
   HDC dc = GetWindowDC(h);
   int sv = GetSystemMetrics(SM_CXVSCROLL), sh = GetSystemMetrics(SM_CYHSCROLL);
   if (st & WS_VSCROLL) {
-    RECT r{static_cast<int16_t>(cx + cr.right - 1), static_cast<int16_t>(cy - 1),
-           static_cast<int16_t>(cx + cr.right - 1 + sv), static_cast<int16_t>(cy + cr.bottom + 1)};
+    RECT r = WindowBarRect(1, cx, cy, cr, sv, sh);
     PaintScrollBar(dc, r, true, g_winBars[1][h], 0);
   }
   if (st & WS_HSCROLL) {
-    RECT r{static_cast<int16_t>(cx - 1), static_cast<int16_t>(cy + cr.bottom - 1),
-           static_cast<int16_t>(cx + cr.right + 1), static_cast<int16_t>(cy + cr.bottom - 1 + sh)};
+    RECT r = WindowBarRect(0, cx, cy, cr, sv, sh);
     PaintScrollBar(dc, r, false, g_winBars[0][h], 0);
   }
   ReleaseDC(h, dc);
@@ -186,6 +194,84 @@ void DrawWindowScrollBars(HWND h) {
 }  // namespace ctl
 
 namespace {
+
+WORD CodeOfPart(int part) {
+  switch (part) {
+    case 1: return SB_LINEUP;
+    case 2: return SB_PAGEUP;
+    case 4: return SB_PAGEDOWN;
+    case 5: return SB_LINEDOWN;
+    default: return SB_ENDSCROLL;
+  }
+}
+
+// The window half paints a window's bars in WM_NCPAINT through this.
+void PaintWindowBar(HWND h, HDC dc, int bar, const RECT* r) {
+  if (!r || (bar != 0 && bar != 1)) return;
+  ctl::PaintScrollBar(dc, *r, bar == 1, g_winBars[bar][h], 0);
+}
+
+// A press on a window's bar: the scroll codes go to the window itself while
+// the button is held (arrows and pages repeat, the thumb tracks).
+void TrackWindowBar(HWND h, int bar, POINT screen) {
+  if (bar != 0 && bar != 1) return;
+  ctl::ScrollInfo& si = g_winBars[bar][h];
+  if (si.max <= si.min || si.disabled == ESB_DISABLE_BOTH) return;
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  POINT o{0, 0};
+  ClientToScreen(h, &o);
+  RECT r = ctl::WindowBarRect(bar, o.x - wr.left, o.y - wr.top, cr, GetSystemMetrics(SM_CXVSCROLL),
+                              GetSystemMetrics(SM_CYHSCROLL));
+  // In screen coordinates from here on.
+  r.left = static_cast<int16_t>(r.left + wr.left);
+  r.right = static_cast<int16_t>(r.right + wr.left);
+  r.top = static_cast<int16_t>(r.top + wr.top);
+  r.bottom = static_cast<int16_t>(r.bottom + wr.top);
+  bool vertical = bar == 1;
+  int part = ctl::ScrollHitPart(r, vertical, si, screen);
+  if (!part) return;
+  UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+  int grab = 0;
+  if (part == 3) {
+    int s, l;
+    ctl::ScrollThumb(r, vertical, si, &s, &l);
+    grab = (vertical ? screen.y : screen.x) - s;
+    si.trackPos = si.pos;
+  } else {
+    SendMessage(h, msg, CodeOfPart(part), 0);
+  }
+  SetCapture(h);
+  for (;;) {
+    MSG m;
+    if (!GetMessage(&m, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_LBUTTONUP) break;
+    if (m.message == WM_MOUSEMOVE && part == 3) {
+      POINT p{static_cast<int16_t>(LOWORD(LPARAM32(m.lParam))), static_cast<int16_t>(HIWORD(LPARAM32(m.lParam)))};
+      ClientToScreen(h, &p);
+      int pos = ctl::ScrollPosFromPixel(r, vertical, si, (vertical ? p.y : p.x) - grab);
+      if (pos != si.trackPos) {
+        si.trackPos = pos;
+        SendMessage(h, msg, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(pos), 0));
+      }
+      continue;
+    }
+    if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  ReleaseCapture();
+  if (part == 3) {
+    int pos = si.trackPos;
+    si.trackPos = -1;
+    SendMessage(h, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(pos), 0));
+  }
+  SendMessage(h, msg, SB_ENDSCROLL, 0);
+}
 
 void Redraw(HWND h) {
   if (!IsWindowVisible(h)) return;
@@ -203,16 +289,6 @@ void SendScroll(HWND h, WORD code, int pos) {
   if (!parent) return;
   UINT msg = Vertical(h) ? WM_VSCROLL : WM_HSCROLL;
   SendMessage(parent, msg, code, MAKELPARAM(static_cast<WORD>(pos), h));
-}
-
-WORD CodeOfPart(int part) {
-  switch (part) {
-    case 1: return SB_LINEUP;
-    case 2: return SB_PAGEUP;
-    case 4: return SB_PAGEDOWN;
-    case 5: return SB_LINEDOWN;
-    default: return SB_ENDSCROLL;
-  }
 }
 
 ctl::ScrollInfo* InfoOf(HWND h, int bar) {
@@ -352,6 +428,13 @@ LRESULT ScrollBarProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace ctl
+
+namespace {
+__attribute__((constructor)) void InstallWindowBars() {
+  static const UserScrollBarHooks hooks{PaintWindowBar, TrackWindowBar};
+  UserSetScrollBarHooks(&hooks);
+}
+}  // namespace
 
 WINLAYER_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
   ctl::ScrollInfo* si = IsWindow(hwnd) ? InfoOf(hwnd, bar) : nullptr;

@@ -22,7 +22,9 @@ HICON IconFromText(HWND h, const char* text) {
   HINSTANCE inst = GetWindowWord(h, GWW_HINSTANCE);
   LPCSTR name = text;
   if (text[0] == '#') name = MAKEINTRESOURCE(static_cast<WORD>(std::atoi(text + 1)));
-  HICON ic = LoadIcon(inst, name);
+  // The module's own icon resources first, then the system's icons.
+  HICON ic = inst ? CtlLoadIconResource(inst, name, FALSE) : 0;
+  if (!ic) ic = CtlLoadIconResource(0, name, FALSE);
   if (!ic) ic = LoadIcon(0, name);
   return ic;
 }

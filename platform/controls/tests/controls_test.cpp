@@ -370,6 +370,36 @@ TEST(ScrollBar, RangePositionAndCodes) {
   SetWindowProc(TestOwner(), g_prev);
 }
 
+std::vector<WORD> g_vcodes;
+LRESULT BarWindowProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_VSCROLL) g_vcodes.push_back(static_cast<WORD>(wp));
+  return DefWindowProc(h, m, wp, lp);
+}
+
+TEST(ScrollBar, WindowBarClickedByMouse) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = BarWindowProc;
+  wc.lpszClassName = "BarWindow";
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
+  HWND w = CreateWindow("BarWindow", "bars", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 50, 50, 200, 200, 0, 0, 0,
+                        nullptr);
+  SetScrollRange(w, SB_VERT, 0, 10, TRUE);
+  UpdateWindow(w);
+  RECT cr;
+  GetClientRect(w, &cr);
+  POINT o{0, 0};
+  ClientToScreen(w, &o);
+  // The down arrow sits at the bottom of the bar, right of the client area.
+  int x = o.x + cr.right + 8, y = o.y + cr.bottom - 6;
+  g_vcodes.clear();
+  UserInjectMouse(x, y, WM_LBUTTONDOWN);
+  UserInjectMouse(x, y, WM_LBUTTONUP);
+  Pump();
+  EXPECT_EQ(g_vcodes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
+  DestroyWindow(w);
+}
+
 TEST(Caret, CreateShowMoveDestroy) {
   HWND w = Child("static", 0, 100, 40);
   CreateCaret(w, 0, 2, 14);
@@ -388,6 +418,33 @@ TEST(Caret, CreateShowMoveDestroy) {
   GetCaretPos(&p);
   EXPECT_EQ(p.x, 0);
   DestroyWindow(w);
+}
+
+TEST(Icons, ResourceIconsDrawWithTheirMask) {
+  HICON ic = CtlLoadIconResource(0, MAKEINTRESOURCE(300), FALSE);
+  ASSERT_NE(ic, 0);
+  HDC screen = GetDC(0);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT r{0, 0, 32, 32};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_TRUE(DrawIcon(dc, 0, 0, ic));
+  EXPECT_EQ(GetPixel(dc, 3, 3) & 0xFFFFFF, RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 20, 20) & 0xFFFFFF, RGB(255, 255, 255));  // the mask keeps the screen
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(0, screen);
+  EXPECT_TRUE(DestroyIcon(ic));
+  EXPECT_FALSE(DestroyIcon(ic));
+  EXPECT_EQ(CtlLoadIconResource(0, MAKEINTRESOURCE(301), FALSE), 0);
+  // Icons made from bits.
+  BYTE andBits[4 * 2] = {0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF};
+  BYTE xorBits[4 * 2] = {};
+  HICON made = CreateIcon(0, 16, 4, 1, 1, andBits, xorBits);
+  EXPECT_NE(made, 0);
+  EXPECT_TRUE(DestroyIcon(made));
 }
 
 TEST(Button, ClicksChecksAndStates) {

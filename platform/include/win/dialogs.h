@@ -244,6 +244,10 @@ WINLAYER_API HCURSOR CreateCursor(HINSTANCE inst, int hotx, int hoty, int w, int
 WINLAYER_API BOOL DestroyIcon(HICON icon);
 WINLAYER_API BOOL DestroyCursor(HCURSOR cursor);
 WINLAYER_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// An icon (or cursor) from a module's RT_GROUP_ICON (RT_GROUP_CURSOR)
+// resource, for the window half's LoadIcon / LoadCursor to answer; 0 when
+// missing or damaged.
+WINLAYER_API HICON CtlLoadIconResource(HINSTANCE inst, LPCSTR name, BOOL cursor);
 
 // Clipboard, shared by the programs of the desktop.
 WINLAYER_API BOOL OpenClipboard(HWND owner);
