@@ -1,0 +1,442 @@
+// The formula evaluator: a build phase turns the postfix code into a linked
+// list of nodes in execution order (every @IF a branch node), a run phase
+// follows the links.
+#include <cstring>
+#include <utility>
+
+#include "arena.h"
+#include "atfunc.h"
+#include "cellstore.h"
+#include "fcode.h"
+#include "formula.h"
+#include "formula_internal.h"
+#include "formula_neighbours.h"
+#include "operators.h"
+#include "pool.h"
+#include "valstack.h"
+
+CellAddr g_evalHome = 0;
+// The database engine's nesting count of evaluations (value stack layer).
+extern uint8_t DbNestingCount;
+uint16_t g_dbCurrentRow = 0;
+AddinCallFn g_addinCall = nullptr;
+
+namespace {
+
+constexpr int kNodeBytes = 4096;
+constexpr int kShortNode = 8, kNumberNode = 16;
+constexpr int kMaxNodes = kNodeBytes / kShortNode;
+constexpr int kPendingMax = 100;
+constexpr uint16_t kNoNode = 0xFFFF;
+constexpr uint16_t kEndNode = 0xFFFE;
+constexpr uint16_t kBranchJoin = 29;  // the second half of a branch node: does nothing
+
+// The fixed invalid-reference record: kind 14.
+uint8_t g_invalidRefRecord[1] = {kRefInvalid};
+
+// The one-entry cache of the last stored numeric formula result.
+bool g_cacheValid = false;
+CellAddr g_cacheAddr = 0;
+long double g_cacheValue = 0;
+
+struct Node {
+  uint16_t code;   // element code
+  uint16_t link;   // next node in execution order
+  uint16_t alt;    // branch: head of the false branch
+  uint16_t count;  // @function: argument count
+  uint32_t operand;
+  const uint8_t* ptr;  // number bytes, text, add-in element
+};
+
+struct Builder {
+  Node nodes[kMaxNodes];
+  int nodeCount = 0;
+  int bytes = 0;
+  uint16_t pending[kPendingMax];
+  int pendingCount = 0;
+  bool failed = false;
+
+  uint16_t Alloc(int size, uint16_t code) {
+    if (bytes + size > kNodeBytes || nodeCount >= kMaxNodes) {
+      failed = true;
+      return kNoNode;
+    }
+    bytes += size;
+    uint16_t i = uint16_t(nodeCount++);
+    nodes[i] = Node{code, i, kNoNode, 0, 0, nullptr};
+    return i;
+  }
+  void PushPending(uint16_t last) {
+    if (pendingCount >= kPendingMax) {
+      failed = true;
+      return;
+    }
+    pending[pendingCount++] = last;
+  }
+  // A node as a new pending list of its own.
+  void Emit(uint16_t i) {
+    if (i == kNoNode) return;
+    PushPending(i);
+  }
+  // Joins the k top lists in order and the node behind them.
+  void Join(int k, uint16_t node) {
+    if (node == kNoNode) return;
+    if (k > pendingCount) {
+      failed = true;
+      return;
+    }
+    if (k == 0) {
+      PushPending(node);
+      return;
+    }
+    int base = pendingCount - k;
+    uint16_t first = nodes[pending[base]].link;  // the circle's first node
+    for (int j = base; j < pendingCount - 1; ++j) {
+      uint16_t last = pending[j];
+      uint16_t nextFirst = nodes[pending[j + 1]].link;
+      nodes[last].link = nextFirst;
+    }
+    nodes[pending[pendingCount - 1]].link = node;
+    nodes[node].link = first;
+    pendingCount = base;
+    PushPending(node);
+  }
+  void Branch() {
+    if (pendingCount < 3) {
+      failed = true;
+      return;
+    }
+    uint16_t b1 = Alloc(kShortNode, kFcIf);
+    uint16_t b2 = Alloc(kShortNode, kBranchJoin);
+    if (failed) return;
+    uint16_t lf = pending[pendingCount - 1], lt = pending[pendingCount - 2], lc = pending[pendingCount - 3];
+    uint16_t ff = nodes[lf].link, ft = nodes[lt].link, fc = nodes[lc].link;
+    nodes[lc].link = b1;
+    nodes[b1].link = ft;  // the true branch's head
+    nodes[b1].alt = ff;   // the false branch's head
+    nodes[lt].link = b2;
+    nodes[lf].link = b2;
+    nodes[b2].link = fc;
+    pendingCount -= 3;
+    PushPending(b2);
+  }
+};
+
+bool IsFunctionCode(uint8_t c) { return c >= kFcFirstFunction && c <= kFcLastByteFunction; }
+
+// Build phase; false when the code cannot be run (damaged or too large).
+bool Build(Builder& b, const uint8_t* code, uint16_t* start) {
+  const uint8_t* p = code;
+  uint8_t first = p[0];
+  if (IsFunctionCode(first) && first != kFcIf && first != kFcAddin) {
+    uint8_t info = OpcodeInfoOf(first);
+    int count = (info & kInfoVariable) ? p[1] : (info & kInfoCountMask);
+    if (count > 0) {
+      // The arguments are on the stack already.
+      uint16_t i = b.Alloc(kShortNode, first);
+      if (i == kNoNode) return false;
+      b.nodes[i].count = uint16_t(count);
+      b.nodes[i].link = kEndNode;
+      *start = i;
+      return true;
+    }
+  }
+  for (;;) {
+    uint8_t c = *p;
+    if (c == kFcEnd) break;
+    uint16_t size = CodeElementSize(p);
+    switch (c) {
+      case kFcNumber:
+      case kFcBadNumber:
+      case kFcCritNumber: {
+        uint16_t i = b.Alloc(kNumberNode, c);
+        if (i != kNoNode) b.nodes[i].ptr = p + 1;
+        b.Emit(i);
+        break;
+      }
+      case kFcCell: case kFcRange: case kFcName: case kFcNameAbs: case kFcBadCell: case kFcBadRange:
+      case kFcTyped: case kFcCritField: case kFcCritRange: {
+        uint16_t i = b.Alloc(kShortNode, c);
+        if (i != kNoNode) b.nodes[i].operand = CodeLong(p + 1);
+        b.Emit(i);
+        break;
+      }
+      case kFcPacked: {
+        uint16_t i = b.Alloc(kShortNode, c);
+        if (i != kNoNode) b.nodes[i].operand = CodeWord(p + 1);
+        b.Emit(i);
+        break;
+      }
+      case kFcText: {
+        uint16_t i = b.Alloc(kShortNode, c);
+        if (i != kNoNode) b.nodes[i].ptr = p + 1;
+        b.Emit(i);
+        break;
+      }
+      case kFcParen:
+      case kFcPlus:
+        break;
+      case kFcPrintMark:
+        return false;
+      case kFcNegate:
+      case kFcNot:
+        b.Join(1, b.Alloc(kShortNode, c));
+        break;
+      case kFcIf:
+        b.Branch();
+        break;
+      case kFcAddin: {
+        uint16_t i = b.Alloc(kShortNode, c);
+        if (i != kNoNode) {
+          b.nodes[i].ptr = p + 1;
+          b.nodes[i].count = p[1];
+        }
+        b.Join(p[1], i);
+        break;
+      }
+      case kFcCritEq:
+      case kFcCritPattern:
+        b.Join(2, b.Alloc(kShortNode, c));
+        break;
+      default:
+        if (c >= kFcAdd && c <= kFcConcat) {
+          b.Join(2, b.Alloc(kShortNode, c));
+        } else if (IsFunctionCode(c)) {
+          uint8_t info = OpcodeInfoOf(c);
+          int count = (info & kInfoVariable) || c == kFcExtended ? p[1] : (info & kInfoCountMask);
+          uint16_t i = b.Alloc(kShortNode, c);
+          if (i != kNoNode) b.nodes[i].count = uint16_t(count);
+          b.Join(count, i);
+        } else {
+          // Higher criteria codes read as numbers.
+          uint16_t i = b.Alloc(kNumberNode, kFcCritNumber);
+          if (i != kNoNode) b.nodes[i].ptr = p + 1;
+          b.Emit(i);
+          if (size < 11) return false;
+        }
+        break;
+    }
+    if (b.failed) return false;
+    p += size;
+  }
+  if (b.pendingCount != 1 || b.nodeCount == 0) return false;
+  // The last node allocated closes the whole expression.
+  b.nodes[b.nodeCount - 1].link = kEndNode;
+  *start = 0;
+  return true;
+}
+
+void PushNumberBytes(const uint8_t* p) {
+  long double v = CodeReal(p);
+  VsPushFloat10(&v);
+}
+
+void CriteriaField(const Node&) {
+  // The database engine is not bound: no table can be used.
+  VsPushErr();
+}
+
+void CriteriaRange(const Node& n) {
+  const uint8_t* rec = static_cast<const uint8_t*>(PoolNear(n.operand));
+  if (!rec) {
+    VsPushErr();
+    return;
+  }
+  RangeDesc d{};
+  std::memcpy(&d, rec, sizeof d);
+  int16_t file = 0;
+  std::memcpy(&file, rec + 10, 2);
+  if (file < 0) {
+    VsPushErr();  // linked files are not available here
+    return;
+  }
+  d.type = kRangeDescType;
+  CellAddr s = d.start, e = d.end;
+  unsigned c0 = CellAddrColumn(s), c1 = CellAddrColumn(e), r0 = CellAddrRow(s), r1 = CellAddrRow(e);
+  unsigned s0 = CellAddrSheet(s), s1 = CellAddrSheet(e);
+  if (c0 > c1) std::swap(c0, c1);
+  if (r0 > r1) std::swap(r0, r1);
+  if (s0 > s1) std::swap(s0, s1);
+  int shift = int(g_dbCurrentRow) - 1;
+  d.start = MakeCellAddr(c0, s0, unsigned(int(r0) + shift));
+  d.end = MakeCellAddr(c1, s1, unsigned(int(r1) + shift));
+  d.flags |= kRdOrdered;
+  VsPushRangeCopy(&d);
+}
+
+void AddinCall(const Node& n) {
+  const uint8_t* e = n.ptr;  // count byte
+  if (AddinsActive() && g_addinCall) {
+    g_addinCall(e[0], CodeWord(e + 1), e + 3);
+    return;
+  }
+  VsDropManyPushErr(e[0]);
+}
+
+void Run(const Builder& b, uint16_t i) {
+  while (i != kEndNode && i < b.nodeCount) {
+    const Node& n = b.nodes[i];
+    uint16_t next = n.link;
+    switch (n.code) {
+      case kFcNumber:
+      case kFcBadNumber:
+      case kFcCritNumber:
+        PushNumberBytes(n.ptr);
+        break;
+      case kFcCell:
+        CellPushByAddress(n.operand & ~kRefRelMask);
+        break;
+      case kFcRange:
+      case kFcName:
+      case kFcNameAbs: {
+        void* rec = PoolNear(n.operand);
+        if (rec) VsPushRange(rec); else VsPushErr();
+        break;
+      }
+      case kFcPacked:
+        VsPushPacked16(uint16_t(n.operand));
+        break;
+      case kFcText:
+        VsPushStringRef(reinterpret_cast<const char*>(n.ptr));
+        break;
+      case kFcBadCell:
+        VsPushRange(g_invalidRefRecord);
+        break;
+      case kFcBadRange:
+        VsPushErr();
+        break;
+      case kFcTyped: {
+        const uint8_t* rec = static_cast<const uint8_t*>(PoolNear(n.operand));
+        if (rec) VsPushTyped(rec[8], rec + 9); else VsPushErr();
+        break;
+      }
+      case kFcIf: {
+        if (!ArgTestNumber1()) {
+          // The condition's ERR or NA is the value; both branches skipped.
+          // The join node follows the branch node directly.
+          next = b.nodes[i + 1].link;
+          break;
+        }
+        bool chooseTrue = !VsTopIsZero();
+        VsDropOne();
+        next = chooseTrue ? n.link : n.alt;
+        break;
+      }
+      case kBranchJoin:
+        break;
+      case kFcAddin:
+        AddinCall(n);
+        break;
+      case kFcCritField:
+        CriteriaField(n);
+        break;
+      case kFcCritRange:
+        CriteriaRange(n);
+        break;
+      case kFcCritEq:
+        VsCriteriaEq();
+        break;
+      case kFcCritPattern:
+        VsCriteriaPattern();
+        break;
+      default:
+        if (n.code >= kFcNegate && n.code <= kFcConcat) {
+          OperatorBody body = OperatorForCode(uint8_t(n.code));
+          if (body) body();
+        } else if (n.code >= kFcFirstFunction && n.code <= kFcLastByteFunction) {
+          AtFunctionTable[n.code + 95](n.count);
+        }
+        break;
+    }
+    i = next;
+  }
+}
+
+// The result of an outermost evaluation no longer needs the evaluation
+// storage, which is emptied.
+void EvalFinish() {
+  if (!g_vsEvalStorageUsed) return;
+  uint8_t t = VsTopType();
+  if (t == kVsLabel || t == kVsOwnedString) {
+    char* copy = VsPopString();
+    if (copy) VsPushOwnedString(copy); else VsPushErr();
+  }
+  if (g_vsEvalArena != kArenaNone) ArenaClose(g_vsEvalArena);
+  g_vsEvalArena = ArenaOpen();
+  g_vsEvalStorageUsed = 0;
+  g_vsReleaseList = nullptr;
+}
+
+}  // namespace
+
+void FormulaEval(const uint8_t* code) {
+  int depth0 = VsDepth();
+  uint8_t overflow0 = g_vsOverflow;
+  g_vsOverflow = 0;
+  Builder b;  // on the machine stack: no allocation per evaluation
+  uint16_t start = 0;
+  bool ok = code && Build(b, code, &start);
+  int expected = depth0 + 1;
+  if (ok) {
+    // The single @function called with its arguments pushed consumes them.
+    if (b.nodes[start].link == kEndNode && b.nodeCount == 1 && code[0] >= kFcFirstFunction)
+      expected = depth0 - b.nodes[start].count + 1;
+    Run(b, start);
+  }
+  if (!ok) {
+    VsPushErr();
+  }
+  // Ranges left on top stand for their single cell.
+  while (VsDepth() > 0 && VsTopIsRange()) {
+    void* rec = VsPopRange();
+    if (RangeFirstCellPush(rec, 1) != 0) VsPushErr();
+  }
+  if (g_vsOverflow || VsDepth() != expected) {
+    // A body broke the stack's balance: the value is ERR, the depth restored.
+    if (expected < 0) expected = 0;
+    while (VsDepth() > expected) VsDropOne();
+    while (VsDepth() < expected - 1) VsPushZero();
+    if (VsDepth() == expected) VsDropOne();
+    VsPushErr();
+    g_vsOverflow = 0;
+  }
+  g_vsOverflow = uint8_t(g_vsOverflow | overflow0);
+  if (VsDepth() == 1) EvalFinish();
+}
+
+void FormulaEvalInSheet(const uint8_t* code) {
+  // Recalculation and the cell pointer are not bound yet: the home cell
+  // stays as the caller set it.
+  DbNestingCount = 0;
+  FormulaEval(code);
+}
+
+CellAddr EvalCellAddress() { return g_evalHome; }
+
+void CellPushByAddress(CellAddr a) {
+  if (g_cacheValid && g_cacheAddr == a) {
+    VsPushFloat10(&g_cacheValue);
+    if (VsDepth() > 0) g_vsTypes[g_vsTop] = uint8_t(kVsNumber | kVsFromCell);
+  } else {
+    CellPushValue(CellFind(a));
+  }
+  if (VsDepth() > 0) g_vsOrigins[g_vsTop] = a;
+}
+
+void EvalResultCacheSet(CellAddr a, long double value) {
+  g_cacheValid = true;
+  g_cacheAddr = a;
+  g_cacheValue = value;
+}
+
+void EvalResultCacheInvalidate(CellAddr a) {
+  if (g_cacheValid && g_cacheAddr == a) g_cacheValid = false;
+}
+
+void EvalResultCacheClear() { g_cacheValid = false; }
+
+bool EvalResultCacheGet(CellAddr a, long double* value) {
+  if (!g_cacheValid || g_cacheAddr != a) return false;
+  if (value) *value = g_cacheValue;
+  return true;
+}

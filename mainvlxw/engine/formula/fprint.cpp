@@ -1,0 +1,349 @@
+// The formula printer: one left-to-right scan of the postfix code; at each
+// operand a look-ahead finds the operators and @functions that open there.
+#include "fprint.h"
+
+#include <cstring>
+
+#include "arith.h"
+#include "fcode.h"
+#include "formula_internal.h"
+#include "formula_neighbours.h"
+#include "mbcs.h"
+#include "ritext.h"
+
+namespace {
+
+constexpr int kTextStackMax = 100;
+constexpr int kAddinStackMax = 24;
+constexpr uint8_t kKindAddin = 0, kKindFunction = 1, kKindOperator = 2;
+
+struct Printer {
+  FormulaPrintState* st;
+  uint16_t refMode;
+  NamedRefWriter writer;
+  uint16_t flags;
+  char* start;
+  char* cur;
+  int room;
+  bool cut = false;
+  bool wroteAny = false;
+  // The text stack: (text number or code, kind); index 0 is the start.
+  uint16_t texts[kTextStackMax];
+  uint8_t kinds[kTextStackMax];
+  int textCount = 0;
+  const uint8_t* addins[kAddinStackMax];
+  int addinCount = 0;
+
+  void Put(const char* s, int n) {
+    if (n <= 0) return;
+    if (room <= 0) {
+      cut = true;
+      return;
+    }
+    wroteAny = true;
+    int k = n < room ? n : room;
+    std::memcpy(cur, s, size_t(k));
+    cur += k;
+    room -= k;
+    if (k < n) cut = true;
+  }
+  void Put(const char* s) { Put(s, int(std::strlen(s))); }
+  void PutChar(char c) { Put(&c, 1); }
+  void PutText(uint16_t n) {
+    const char* t = TextById(n);
+    if (t) Put(t);
+  }
+
+  void PushText(uint16_t text, uint8_t kind) {
+    if (textCount >= kTextStackMax) FormulaFail(kMsgFormulaTooLong);
+    texts[textCount] = text;
+    kinds[textCount] = kind;
+    ++textCount;
+  }
+
+  static bool PackedBeforeExtended(const uint8_t* p) {
+    return p[0] == kFcPacked && p[3] == kFcExtended;
+  }
+  static unsigned FixedArgs(const uint8_t* p) {
+    uint8_t c = p[0];
+    if (c == kFcAddin || c == kFcExtended) return p[1];
+    uint8_t info = OpcodeInfoOf(c);
+    return (info & kInfoVariable) ? p[1] : (info & kInfoCountMask);
+  }
+  static bool IsFunctionCode(uint8_t c) { return c >= kFcFirstFunction && c <= kFcLastByteFunction; }
+
+  // An element that pushes one value and consumes none.
+  static bool OperandHead(const uint8_t* p) {
+    uint8_t c = p[0];
+    if (c <= kFcPrintMark) return c != kFcEnd && c != kFcParen;
+    if (c == kFcAddin) return p[1] == 0;
+    if (c == kFcExtended) return p[1] == 1;
+    if (IsFunctionCode(c)) return FixedArgs(p) == 0;
+    return false;
+  }
+
+  static unsigned ExtendedCodeBefore(const uint8_t* code, const uint8_t* p) {
+    // The packed integer is the element right before code 166.
+    if (p - code >= 3 && p[-3] == kFcPacked) return CodeWord(p - 2) >> 1;
+    return 0;
+  }
+
+  void OpeningText(const uint8_t* e, int position) {
+    uint8_t c = e[0];
+    if (c == kFcAddin) {
+      if (position == 1) {
+        if (addinCount >= kAddinStackMax) FormulaFail(kMsgFormulaTooLong);
+        addins[addinCount++] = e;
+        PushText(0, kKindAddin);
+      } else {
+        PushText(kTextSeparatorMarker, kKindFunction);
+      }
+      return;
+    }
+    if (c == kFcExtended || IsFunctionCode(c)) {
+      if (position == 1) {
+        unsigned code = c == kFcExtended ? ExtendedCodeBefore(st->code, e) : c;
+        PushText(uint16_t(kTextFunctionBase + code), kKindFunction);
+      } else {
+        PushText(kTextSeparatorMarker, kKindFunction);
+      }
+      return;
+    }
+    if (c == kFcParen) {
+      PushText(kTextOpenParen, kKindOperator);
+      return;
+    }
+    if (c == kFcNegate || c == kFcNot || c == kFcPlus) {
+      PushText(uint16_t(kTextOperatorBase + c), kKindOperator);
+      return;
+    }
+    if (c >= kFcAdd && c <= kFcConcat && position == 2) PushText(uint16_t(kTextOperatorBase + c), kKindOperator);
+  }
+
+  void LookAhead(const uint8_t* p) {
+    int d = 0;
+    for (; *p != kFcEnd; p = CodeElementLength(p)) {
+      if (OperandHead(p)) {
+        if (!(p[0] == kFcExtended && p[1] == 1)) ++d;
+        continue;
+      }
+      int consumed = CodeElementArgs(p);
+      if (consumed < 0) consumed = 0;
+      d += 1 - consumed;
+      if (d < 1) OpeningText(p, 1 - d);
+      if (d < 0) return;
+    }
+  }
+
+  void FlushTexts() {
+    while (textCount > 0) {
+      --textCount;
+      uint16_t t = texts[textCount];
+      switch (kinds[textCount]) {
+        case kKindAddin: {
+          const uint8_t* e = addins[--addinCount];
+          uint16_t n = CodeWord(e + 2);
+          const char* name = reinterpret_cast<const char*>(e + 4);
+          Put(name, int(strnlen(name, n)));
+          break;
+        }
+        case kKindFunction:
+          if (t == kTextSeparatorMarker) {
+            PutChar(char(IntlArgSeparator()));
+          } else {
+            PutChar('@');
+            PutText(t);
+            PutChar('(');
+          }
+          break;
+        default:
+          PutText(t);
+          break;
+      }
+    }
+  }
+
+  void PlusFirst(uint8_t c) {
+    if (!wroteAny && (c == kFcCell || c == kFcRange || (c >= kFcText && c <= kFcBadNumber))) PutChar('+');
+  }
+
+  void Number(long double v) {
+    char buf[64];
+    FormulaNumberText(v, buf, sizeof buf);
+    Put(buf);
+  }
+
+  void InvalidRef() {
+    const char* t = TextById(kMsgInvalidRef);
+    if (t) Put(t, int(strnlen(t, 8)));
+  }
+
+  void Operand(const uint8_t* p) {
+    uint8_t c = p[0];
+    PlusFirst(c);
+    switch (c) {
+      case kFcNumber:
+        Number(CodeReal(p + 1));
+        return;
+      case kFcPacked:
+        Number(DecodePackedNumber(CodeWord(p + 1)));
+        return;
+      case kFcCell: {
+        uint32_t a = CodeLong(p + 1);
+        uint8_t rel = uint8_t(((a & kRefRelColumn) ? 1 : 0) | ((a & kRefRelRow) ? 2 : 0) | ((a & kRefRelSheet) ? 4 : 0));
+        CellAddr plain = a & ~kRefRelMask;
+        const char* name = RangeNameForCellRef(plain, flags & kPrintForceNames);
+        if (name) {
+          Put(name);
+          return;
+        }
+        char buf[64];
+        char* q = buf;
+        CellAddrToText(rel, plain, st->home, &q, buf + sizeof buf - 1, refMode);
+        Put(buf, int(q - buf));
+        return;
+      }
+      case kFcRange: {
+        const void* rec = CodeRecord(p);
+        if (!rec || (static_cast<const uint8_t*>(rec)[0] & kRefKindMask) == kRefInvalid) {
+          InvalidRef();
+          return;
+        }
+        const char* name = RangeNameForRef(rec, flags & kPrintForceNames);
+        if (name) {
+          if (writer) {
+            char buf[160];
+            char* q = buf;
+            writer(rec, &q, buf + sizeof buf - 1);
+            Put(buf, int(q - buf));
+          } else {
+            Put(name);
+          }
+          return;
+        }
+        RangeDesc d{};
+        if (!RefRecordCorners(rec, &d)) {
+          InvalidRef();
+          return;
+        }
+        char buf[160];
+        char* q = buf;
+        RangeRefWriteText(&d, st->home, 0, &q, buf + sizeof buf - 1, refMode);
+        Put(buf, int(q - buf));
+        return;
+      }
+      case kFcText: {
+        PutChar('"');
+        for (const char* s = reinterpret_cast<const char*>(p + 1); *s; ++s) {
+          if (*s == '"') PutChar('"');
+          PutChar(*s);
+        }
+        PutChar('"');
+        return;
+      }
+      case kFcBadCell:
+      case kFcBadRange:
+      case kFcBadNumber:
+        InvalidRef();
+        return;
+      case kFcAddin: {
+        uint16_t n = CodeWord(p + 2);
+        const char* name = reinterpret_cast<const char*>(p + 4);
+        Put(name, int(strnlen(name, n)));
+        return;
+      }
+      case kFcExtended: {
+        PutChar('@');
+        Put(AtFunctionName(ExtendedCodeBefore(st->code, p)));
+        return;
+      }
+      default:
+        if (IsFunctionCode(c)) {
+          PutChar('@');
+          Put(AtFunctionName(c));
+        }
+        return;  // codes 7, 8, 12: nothing
+    }
+  }
+
+  void Run() {
+    const uint8_t* p = st->code;
+    try {
+      while (*p != kFcEnd) {
+        if (PackedBeforeExtended(p)) {
+          p = CodeElementLength(p);
+          continue;
+        }
+        if (OperandHead(p)) {
+          textCount = 0;
+          LookAhead(CodeElementLength(p));
+          FlushTexts();
+          Operand(p);
+        } else {
+          uint8_t c = p[0];
+          bool withArgs = (c == kFcExtended && p[1] != 1) || c == kFcParen || c == kFcAddin ||
+                          (IsFunctionCode(c) && FixedArgs(p) > 0);
+          if (withArgs) PutChar(')');
+        }
+        p = CodeElementLength(p);
+      }
+      const uint8_t* after = p + 1;
+      if (st->endOut) {
+        *st->endOut = after;
+      } else if (st->codeLength > after - st->code) {
+        PutChar(';');
+        const char* note = reinterpret_cast<const char*>(after);
+        Put(note, int(strnlen(note, size_t(st->codeLength - (after - st->code)))));
+      }
+    } catch (const FormulaAbort&) {
+      // The text written so far is finished as it is.
+    }
+  }
+};
+
+}  // namespace
+
+int FormulaDecompile(FormulaPrintState* state, uint16_t refMode, NamedRefWriter writer, uint16_t flags) {
+  Printer pr{};
+  pr.st = state;
+  pr.refMode = refMode;
+  pr.writer = writer;
+  pr.flags = flags;
+  pr.start = pr.cur = state->cursor;
+  pr.room = state->room;
+  if (pr.room <= 0) return 0;
+  pr.Run();
+  if (pr.cut || pr.room == 0) {
+    --pr.cur;
+    const char* c = pr.cur;
+    CharAlignBack(pr.start, &c);
+    pr.cur = const_cast<char*>(c);
+  }
+  *pr.cur = 0;
+  // A formula that would read back as a number gets a '+' in front.
+  if (pr.start[0] != '@' && pr.start[0] != '+' && pr.cur > pr.start) {
+    const char* q = pr.start;
+    long double v = 0;
+    if (FormulaNumberRead(&q, &v) == 0 && *q == 0) {
+      size_t n = size_t(pr.cur - pr.start);
+      if (int(n) + 1 >= state->room) --n;  // room for the sign and the terminator
+      std::memmove(pr.start + 1, pr.start, n);
+      pr.start[0] = '+';
+      pr.cur = pr.start + n + 1;
+      *pr.cur = 0;
+    }
+  }
+  int written = int(pr.cur - pr.start);
+  state->cursor = pr.cur;
+  state->room = int16_t(state->room - written);
+  return written + 1;
+}
+
+int FormulaTextPrint(FormulaPrintState* state) { return FormulaDecompile(state, 0, nullptr, kPrintForceNames); }
+
+int FormulaCellTextPrint(const FormulaCellHeader* body, char* buffer, int size) {
+  if (!body || !buffer || size <= 0) return 0;
+  FormulaPrintState st{buffer, int16_t(size > 32767 ? 32767 : size), FormulaCode(body),
+                       uint16_t(FormulaCodeLength(body)), nullptr, body->addr};
+  return FormulaDecompile(&st, 0, nullptr, kPrintForceNames);
+}

@@ -1,0 +1,42 @@
+#include "formula_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "formula.h"
+#include "fprint.h"
+#include "ritext.h"
+#include "valstack.h"
+#include "win/dos.h"
+
+bool FormulaTestTexts() {
+  static int loaded = -1;
+  if (loaded < 0) {
+    char dos[260];
+    if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
+    loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
+  }
+  return loaded == 1;
+}
+
+void FormulaTestStart(int mode) {
+  ASSERT_TRUE(FormulaTestTexts());
+  ASSERT_EQ(ArithModeSelect(uint16_t(mode)), 0);
+  ASSERT_EQ(ValueStackInit(), 0);
+  CellStoreClearAll();
+  CellStoreInit();
+  EvalResultCacheClear();
+}
+
+int CompileText(const std::string& text, uint8_t* code, uint16_t* length, CellAddr home) {
+  uint16_t read = 0;
+  return FormulaCompile(text.c_str(), home, code, &read, length, 0);
+}
+
+std::string PrintCode(const uint8_t* code, uint16_t length, CellAddr home) {
+  char buf[1200];
+  FormulaPrintState st{buf, int16_t(sizeof buf), code, length, nullptr, home};
+  FormulaDecompile(&st, 0, nullptr, 0x80);
+  return buf;
+}

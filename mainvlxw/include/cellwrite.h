@@ -1,0 +1,61 @@
+// Cell writers and readers: every content change of a cell goes through
+// these. Each writer saves what it replaces in the undo journal first
+// (unless a range change covers it or undo is off), puts the new slot in
+// place through the cell store and reports the change. All return 0 or a
+// message number (9218 when memory runs out; the cell then keeps its old
+// content).
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+
+// Options of the writers.
+extern uint8_t g_storeNumbersUnpacked;  // CellPutStackNumber never packs
+extern uint16_t g_compareBeforeStore;   // one-shot option of CellPutStackValue
+extern uint8_t g_evaluateOnStore;       // set by CellPutFormulaText
+extern uint8_t g_rangeUndoOpen;         // a range change saved the cells already
+
+// Undo kinds written here.
+constexpr int16_t kUndoCellWasEmpty = 17;
+constexpr int16_t kUndoCellOld = 18;
+constexpr int16_t kUndoFormulaOld = 20;
+constexpr int16_t kUndoLabelPrefix = 21;
+
+// Registers the replays of kinds 17, 18, 20 and 21 with the undo journal.
+void CellWritersInit();
+
+int CellPutLabel(CellAddr a, const char* text, char prefix);  // host service 868
+int CellPutStackNumber(CellAddr a);
+int CellPutNumberUnpacked(CellAddr a);
+// Compiles and stores a formula; the compiler's answer (-1 or a message)
+// when the text is no formula, with the error position in *errorPos.
+int CellPutFormulaText(CellAddr a, const char* text, uint16_t* errorPos);
+// Stores compiled code as a new formula cell (host service 900). The code's
+// range operands pass to the cell, also on failure (they are released).
+int FormulaCellStore(unsigned sheet, CellAddr a, const uint8_t* code, uint16_t length, uint8_t flags);
+int CellPutStackValue(CellAddr a);  // host service 854
+int CellErase(CellAddr a);          // host service 867
+int CellSetLabelPrefix(CellAddr a, char prefix);  // host service 869
+// Stores the value on top of the stack as the cached result of the formula
+// cell there.
+int FormulaResultSet(CellAddr a);
+
+// Readers.
+int CellContentClass(CellAddr a);  // 0 empty, 1 label, 2 number, 3 formula, 4 ERR, 5 NA
+const char* CellLabelBody(CellAddr a);
+const uint8_t* CellFormulaCode(CellAddr a);
+// The formula's text in the display form; the buffer, null for an empty
+// cell or one that holds no formula (host service 870).
+char* CellFormulaText(CellAddr a, char* buffer, int size);
+char* CellFormulaTextEx(CellAddr a, char* buffer, int size, uint16_t options);
+// The cached result's kind: 1 number, else 0xC0, 0xD0, 0xE0 (*text gets
+// the string), 0 none.
+int FormulaResultKind(const FormulaCellHeader* body, const char** text);
+
+// Pops the value on top of the stack into the formula's cached result; 1
+// when it changed.
+int FormulaResultStore(FormulaCellHeader* h);
+// Releases a formula body's operand references and string result and frees
+// it (the body must be out of the store and the chain).
+void FormulaBodyFree(FormulaCellHeader* h);

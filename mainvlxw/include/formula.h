@@ -1,0 +1,47 @@
+// The formula compiler and evaluator.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "fcode.h"
+
+// FormulaCompile (host service 892): compiles formula text into code (the
+// buffer holds at least 1,100 bytes). Answers 0, a message number (9497 too
+// long or too deep in the parse stacks, 9218 memory, a reference parser's
+// number) or -1 (not a valid formula). *bytesRead tells where the text went
+// wrong; *codeLength gets the length on success. The flags word
+// (g_formulaCompileFlags) is valid right after the call. On failure the
+// buffer holds an end code at the failure point and no range operand stays
+// referenced.
+int FormulaCompile(const char* text, CellAddr home, uint8_t* code, uint16_t* bytesRead, uint16_t* codeLength,
+                   int rangeCheck);
+extern uint8_t g_formulaCompileFlags;
+
+// FormulaEval (host service 947): runs the code and leaves its value on the
+// value stack. The code must stay in place until the call returns.
+void FormulaEval(const uint8_t* code);
+// FormulaEvalInSheet: the same with the cell pointer's cell as the home
+// cell, after pending automatic recalculation.
+void FormulaEvalInSheet(const uint8_t* code);
+// The evaluation's home cell (host service 891 answers it).
+extern CellAddr g_evalHome;
+CellAddr EvalCellAddress();
+// The current database record row (criteria operands 215 and 216).
+extern uint16_t g_dbCurrentRow;
+// The cell operand of the run phase: the cached last stored result when it
+// is that cell's, else the cell's value.
+void CellPushByAddress(CellAddr a);
+
+// The one-entry result cache: the cell whose numeric formula result was
+// stored last and that value. The writers of cells invalidate it for every
+// cell they change, erase or move.
+void EvalResultCacheSet(CellAddr a, long double value);
+void EvalResultCacheInvalidate(CellAddr a);
+void EvalResultCacheClear();
+bool EvalResultCacheGet(CellAddr a, long double* value);
+
+// Add-in host call of an add-in @function (code 122): count, name length,
+// name bytes; leaves one result. Installed by the add-in host.
+using AddinCallFn = void (*)(int count, uint16_t nameLength, const uint8_t* name);
+extern AddinCallFn g_addinCall;
