@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
-  fonts-liberation
+  fonts-liberation fonts-urw-base35
 )
 missing=()
 for p in "${packages[@]}"; do

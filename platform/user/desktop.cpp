@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,23 +27,7 @@
 
 #include "user_impl.h"
 
-#if __has_include(<win/kernel.h>)
 #include <win/kernel.h>
-#else
-WINLAYER_API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
-WINLAYER_API LPVOID GlobalLock(HGLOBAL h);
-WINLAYER_API BOOL GlobalUnlock(HGLOBAL h);
-WINLAYER_API DWORD GlobalSize(HGLOBAL h);
-#endif
-#pragma weak GlobalAlloc
-#pragma weak GlobalLock
-#pragma weak GlobalUnlock
-#pragma weak GlobalSize
-#pragma weak KernelSetGlobalAtomBackend
-#pragma weak GlobalAddAtom
-#pragma weak GlobalFindAtom
-#pragma weak GlobalDeleteAtom
-#pragma weak GlobalGetAtomName
 
 using namespace user;
 
@@ -700,23 +685,22 @@ Conn& C() {
 
 std::vector<BYTE> TakeGlobal(HGLOBAL h) {
   std::vector<BYTE> d;
-  if (!h || &GlobalLock == nullptr || &GlobalSize == nullptr) return d;
+  if (!h) return d;
   DWORD n = GlobalSize(h);
   if (n > kMaxPayload) return d;
   const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
   if (p) d.assign(p, p + n);
-  if (&GlobalUnlock != nullptr) GlobalUnlock(h);
+  GlobalUnlock(h);
   return d;
 }
 
 HGLOBAL MakeGlobal(const std::vector<BYTE>& d) {
-  if (&GlobalAlloc == nullptr || &GlobalLock == nullptr) return 0;
   constexpr UINT kMoveableShare = 0x0002 | 0x2000;
   HGLOBAL h = GlobalAlloc(kMoveableShare, static_cast<DWORD>(std::max<size_t>(d.size(), 1)));
   if (!h) return 0;
   BYTE* p = static_cast<BYTE*>(GlobalLock(h));
   if (p && !d.empty()) std::memcpy(p, d.data(), d.size());
-  if (&GlobalUnlock != nullptr) GlobalUnlock(h);
+  GlobalUnlock(h);
   return h;
 }
 
@@ -770,6 +754,21 @@ void ReaderLoop(int fd) {
 
 bool Request(uint16_t type, const Buf& b, Frame* answer, int timeoutMs);
 
+// Tells the desktop which program this is, so that others can ask whether it
+// runs (GetModuleHandle by module name across programs).
+void AnnounceProgramModule() {
+  char path[260];
+  int n = GetModuleFileName(KernelProgramInstance(), path, sizeof path);
+  if (n <= 0) return;
+  std::string name(path, static_cast<size_t>(n));
+  size_t slash = name.find_last_of("\\/:");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  size_t dot = name.find('.');
+  if (dot != std::string::npos) name.erase(dot);
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (!name.empty()) DesktopAnnounceModule(name.c_str(), path);
+}
+
 bool Connect() {
   Conn& c = C();
   if (c.tried) return c.alive;
@@ -810,6 +809,7 @@ bool Connect() {
   }
   Rd r(f.data);
   c.task = r.u16();
+  AnnounceProgramModule();
   return c.alive;
 }
 
@@ -888,10 +888,8 @@ bool Pack(Buf* b, UINT msg, WPARAM wp, LPARAM lp, bool isSend) {
     lp32 = 0;
   } else if (how == Cross::BlockLo || how == Cross::BlockHi) {
     HGLOBAL h = how == Cross::BlockLo ? LOWORD(lp32) : HIWORD(lp32);
-    if (&GlobalLock != nullptr) {
-      data = TakeGlobal(h);
-      kind = how == Cross::BlockLo ? kDataBlockLo : kDataBlockHi;
-    }
+    data = TakeGlobal(h);
+    kind = how == Cross::BlockLo ? kDataBlockLo : kDataBlockHi;
   }
   b->u16(static_cast<uint16_t>(msg));
   b->u16(wp);
@@ -1284,7 +1282,7 @@ UINT BackName(ATOM a, char* b, int s);
 
 bool Fallback() {
   if (DeskUp()) return false;
-  if (&KernelSetGlobalAtomBackend != nullptr) KernelSetGlobalAtomBackend(nullptr);
+  KernelSetGlobalAtomBackend(nullptr);
   return true;
 }
 ATOM BackAdd(const char* n) { return Fallback() ? GlobalAddAtom(n) : DesktopAddAtom(n); }
@@ -1292,10 +1290,16 @@ ATOM BackFind(const char* n) { return Fallback() ? GlobalFindAtom(n) : DesktopFi
 ATOM BackRemove(ATOM a) { return Fallback() ? GlobalDeleteAtom(a) : DesktopDeleteAtom(a); }
 UINT BackName(ATOM a, char* b, int s) { return Fallback() ? GlobalGetAtomName(a, b, s) : DesktopGetAtomName(a, b, s); }
 
-__attribute__((constructor)) void InstallAtomBackend() {
-  if (&KernelSetGlobalAtomBackend == nullptr) return;
+// GetModuleHandle of a module that only another program has loaded (the main
+// program asks whether its preloader runs). Such a module has no handle here:
+// the answer is a marker that only says "loaded elsewhere".
+constexpr HMODULE kRemoteModule = 0xFFFE;
+HMODULE RemoteModule(const char* name) { return DesktopFindModule(name, nullptr, 0) ? kRemoteModule : 0; }
+
+__attribute__((constructor)) void InstallDesktopBackends() {
   static const GlobalAtomBackend b{BackAdd, BackFind, BackRemove, BackName};
   KernelSetGlobalAtomBackend(&b);
+  KernelSetRemoteModuleQuery(RemoteModule);
 }
 }  // namespace
 
