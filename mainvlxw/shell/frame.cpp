@@ -431,6 +431,10 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 void* ClassicScreenRecord() { return &g_classic; }
+void ClassicCellSize(int* width, int* height) {
+  *width = g_classic.cellWidth > 0 ? g_classic.cellWidth : 8;
+  *height = g_classic.cellHeight > 0 ? g_classic.cellHeight : 16;
+}
 
 int RegisterAppClasses() {
   const HINSTANCE res = Frame.resources;

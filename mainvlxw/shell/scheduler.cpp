@@ -45,8 +45,11 @@ uint16_t* RequestTask(uint16_t n) {
   uint16_t& f = TaskTable.flags[n];
   if ((f & (kTaskPosted | kTaskPending)) == 0) {
     if (PostsMessage(n)) {
-      // A failed post leaves the slot free, so that a later request tries again.
-      if (PostMessage(g_schedWindow, kTaskMessage, n, 0)) f = static_cast<uint16_t>(f | kTaskPosted);
+      // Without the frame, or when the post fails, the slot stays free so
+      // that a later request tries again: a posted bit without its message
+      // would block the slot for good.
+      if (g_schedWindow && PostMessage(g_schedWindow, kTaskMessage, n, 0))
+        f = static_cast<uint16_t>(f | kTaskPosted);
     } else {
       f = static_cast<uint16_t>(f | kTaskPending);
     }

@@ -53,3 +53,4 @@ void FrameRelayout();
 int FrameMinimisedAtStart();
 void FrameMinimisedAtStartSet(int v);
 void* ClassicScreenRecord();
+void ClassicCellSize(int* width, int* height);

@@ -151,12 +151,9 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
       return 0;
     case 3: {
       if (!Frame.classic) return 0;
-      auto* rec = static_cast<const int16_t*>(ClassicScreenRecord());
-      (void)rec;
+      int cellW = 0, cellH = 0;
+      ClassicCellSize(&cellW, &cellH);
       const int lines = value == 1 ? 3 : value;
-      RECT r{0, 0, 0, 0};
-      GetWindowRect(Frame.classic, &r);
-      const int cellH = 16, cellW = 8;
       RECT c{0, 0, static_cast<int16_t>(80 * cellW), static_cast<int16_t>(lines * cellH)};
       AdjustWindowRect(&c, WS_CHILD | WS_CAPTION, FALSE);
       SetWindowPos(Frame.classic, 0, 0, 0, c.right - c.left, c.bottom - c.top,

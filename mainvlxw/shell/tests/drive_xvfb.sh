@@ -21,16 +21,18 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$w" ] || { echo "no frame"; kill $pre; exit 1; }
+main=$(pgrep -P $pre || true)   # the main program, child of the preloader
 sleep 1
 import -window root "$out/frame.png"
 # A second preloader hands the file to the running copy and ends.
 "$bin/VLXW" REPORT.DAT > "$out/second.log" 2>&1
 echo "second preloader ended: $?"
 sleep 0.5
-main=$(pgrep -n -f "$bin/MAINVLXW" || true)
 xdotool windowactivate --sync "$w" 2>/dev/null; xdotool mousemove 300 300; sleep 0.3
 xdotool key alt+F4
 for _ in $(seq 50); do [ -n "$main" ] && kill -0 $main 2>/dev/null || break; sleep 0.1; done
-if [ -n "$main" ] && kill -0 $main 2>/dev/null; then echo "main program still runs"; kill $main; else echo "main program ended"; fi
+if [ -z "$main" ]; then echo "main program not found"
+elif kill -0 $main 2>/dev/null; then echo "main program still runs"; kill $main
+else echo "main program ended"; fi
 wait $pre 2>/dev/null
 cat "$out/first.log"

@@ -81,6 +81,15 @@ TEST_F(Scheduler, Task5RequestedTwicePostsOneMessage) {
   EXPECT_EQ(QueuedTaskMessages(), 1);
 }
 
+TEST_F(Scheduler, RequestBeforeTheFrameExistsLeavesTheSlotFree) {
+  SchedulerWindowSet(0);
+  RequestTask(4);
+  EXPECT_EQ(TaskTable.flags[4], 0);
+  SchedulerWindowSet(frame_);
+  RequestTask(4);
+  EXPECT_EQ(TaskTable.flags[4], kTaskPosted);
+}
+
 TEST_F(Scheduler, PendingAndPostedSlotsAsTheTableSays) {
   for (uint16_t n = 0; n < 16; ++n) RequestTask(n);
   for (uint16_t n = 0; n < 16; ++n) {
