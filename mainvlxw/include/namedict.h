@@ -80,6 +80,10 @@ extern uint8_t g_nameRemoveUndo;        // removal records kind 67 while 1
 // NameStoredForm: the stored form of a text into out (47 bytes).
 void NameStoredForm(const char* text, char* out);
 
+// NameCommandLengthCheck: 0 when a name that a command creates fits its
+// 15 bytes, else 9333.
+int NameCommandLengthCheck(const char* name);
+
 // NameLookup: the data of the item of that name and key, or null. Host
 // service 829.
 void* NameLookup(NameDict* d, const char* name, int16_t key);

@@ -44,6 +44,10 @@ void NameStoredForm(const char* text, char* out) {
   out[kNameStoredMax] = 0;
 }
 
+int NameCommandLengthCheck(const char* name) {
+  return name != nullptr && std::strlen(name) > size_t(kNameCommandMax) ? kMsgNameTooLong : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Search
 // ---------------------------------------------------------------------------

@@ -91,8 +91,8 @@ TEST_F(ArgRefTest, ConversionsByKind) {
   RangeDesc rev = Desc(MakeCellAddr(2, 0, 6), MakeCellAddr(0, 0, 4), 0x01);
   void* rec = RangeRecordGet(&rev, 0, 0, 0);
   ASSERT_EQ(ArgToRange(rec, &d, 0), 0);
-  EXPECT_EQ(d.start, MakeCellAddr(0, 0, 4));
-  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 6));
+  EXPECT_EQ(+d.start, MakeCellAddr(0, 0, 4));
+  EXPECT_EQ(+d.end, MakeCellAddr(2, 0, 6));
   EXPECT_EQ(d.flags & 0x3F, 0x08);
   EXPECT_TRUE(d.flags & kRdOrdered);
   // An indirect record leads to its name.
@@ -100,7 +100,7 @@ TEST_F(ArgRefTest, ConversionsByKind) {
   NameItemData* name = NameItemCreateRange(kRefRangeName, "PART", 0, &nr);
   void* ind = NameRefRecordGet(name, 0, 0, 0);
   ASSERT_EQ(ArgToRange(ind, &d, 0), 0);
-  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 2));
+  EXPECT_EQ(+d.end, MakeCellAddr(2, 0, 2));
   EXPECT_EQ(RefDeref(ind), name);
   EXPECT_EQ(RefIsUsable(name), 1);
   EXPECT_EQ(RefIsUsable(undef), 0);
@@ -148,7 +148,7 @@ TEST_F(ArgRefTest, Cursors) {
   RangeDesc box = Desc(MakeCellAddr(0, 0, 0), MakeCellAddr(1, 1, 6));
   ASSERT_EQ(RangeCursorOpen(&box, 1, 0, &c), 1);
   std::vector<CellAddr> seen;
-  while (RangeCursorNext(&c)) seen.push_back(c.current);
+  while (RangeCursorNext(&c)) seen.push_back(CellAddr(c.current));
   std::vector<CellAddr> want = {MakeCellAddr(0, 0, 2), MakeCellAddr(0, 0, 5), MakeCellAddr(1, 0, 0),
                                 MakeCellAddr(0, 1, 1)};
   EXPECT_EQ(seen, want);   // rows fastest, then columns, then sheets

@@ -99,8 +99,8 @@ TEST_F(CellAddrTest, RangesAndTheirFlags) {
     EXPECT_EQ(w, t.written);
     q = w.c_str();
     ASSERT_LE(RangeParse(&q, 0, &back, 0), kParseCell);
-    EXPECT_EQ(back.start, r.start);
-    EXPECT_EQ(back.end, r.end);
+    EXPECT_EQ(+back.start, +r.start);
+    EXPECT_EQ(+back.end, +r.end);
     EXPECT_EQ(back.flags & 0x3F, r.flags & 0x3F);
   }
 }

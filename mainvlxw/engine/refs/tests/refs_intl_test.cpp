@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cellstore.h"
+#include "country.h"
 #include "currency.h"
 #include "intl.h"
 #include "refs_fixture.h"
@@ -25,9 +26,9 @@ TEST_F(IntlTest, InitialRecord) {
   EXPECT_EQ(s.argSeparator, ',');
   EXPECT_EQ(s.negativeStyle, 0);
   EXPECT_STREQ(s.currency, "$");
-  EXPECT_EQ(s.currencyLength, 1);
-  EXPECT_EQ(s.timeText, 1808);
-  EXPECT_EQ(s.dateFlags, 10);
+  EXPECT_EQ(+s.currencyLength, 1);
+  EXPECT_EQ(+s.timeText, 1808);
+  EXPECT_EQ(+s.dateFlags, 10);
   EXPECT_EQ(s.dateSeparator, '/');
 }
 
@@ -46,12 +47,12 @@ TEST_F(IntlTest, PunctuationTable) {
 
 TEST_F(IntlTest, DateTimeNegativeCurrency) {
   ASSERT_EQ(IntlSetDateFormat(3), 0);
-  EXPECT_EQ(g_intl.dateFlags, 9);
+  EXPECT_EQ(+g_intl.dateFlags, 9);
   EXPECT_EQ(g_intl.dateSeparator, '-');
   ASSERT_EQ(IntlSetDateFormat(2), 0);
   EXPECT_EQ(g_intl.dateSeparator, '.');
   ASSERT_EQ(IntlSetTimeFormat(2), 0);
-  EXPECT_EQ(g_intl.timeText, 1810);
+  EXPECT_EQ(+g_intl.timeText, 1810);
   ASSERT_EQ(IntlSetNegativeStyle(0), 0);
   EXPECT_EQ(g_intl.negativeStyle, 1);
   ASSERT_EQ(IntlSetCurrency(0, 15, "ABCDEFGHIJKLMNO"), 0);
@@ -82,6 +83,31 @@ TEST_F(IntlTest, UndoRestoresTheRecordAndFlaggedFormulasAreRetouched) {
   EXPECT_EQ(UndoPerform(), 0);
   EXPECT_EQ(std::memcmp(&g_intl, &before, sizeof before), 0);
   EXPECT_EQ(IntlArgSeparator(), ',');
+}
+
+TEST_F(IntlTest, FromWinIniAndCountryRecord) {
+  WriteProfileString("intl", "sDecimal", ",");
+  WriteProfileString("intl", "sThousand", ".");
+  WriteProfileString("intl", "sList", ";");
+  WriteProfileString("intl", "iDate", "2");
+  WriteProfileString("intl", "sCurrency", "kr");
+  WriteProfileString("intl", "iCurrency", "3");
+  IntlFromProfile();
+  EXPECT_EQ(g_intl.punctuation, 3);
+  EXPECT_EQ(g_intl.dateType, 3);
+  EXPECT_STREQ(g_intl.currency, "kr");
+  EXPECT_EQ(+g_intl.currencyPlacement, 0);
+  WriteProfileString("intl", nullptr, nullptr);
+  CountryRecord rec{};
+  rec.dateFormat = 1;
+  rec.punctuation = 4;
+  rec.currencyPlacement = 1;
+  std::strcpy(rec.currencySymbol, "DM");
+  IntlFromCountry(&rec);
+  EXPECT_EQ(g_intl.dateType, 1);
+  EXPECT_EQ(g_intl.thousands, ' ');
+  EXPECT_STREQ(g_intl.currency, "DM");
+  EXPECT_EQ(+g_intl.codeTable, 0);
 }
 
 class CurrencyTest : public RefsTest {

@@ -58,6 +58,11 @@ TEST_F(NameDictTest, CaseAndLength) {
   EXPECT_EQ(std::strlen(NameItemText(m)), 44u);
 }
 
+TEST_F(NameDictTest, CommandNamesAtMostFifteenBytes) {
+  EXPECT_EQ(NameCommandLengthCheck("ABCDEFGHIJKLMNO"), 0);
+  EXPECT_EQ(NameCommandLengthCheck("ABCDEFGHIJKLMNOP"), kMsgNameTooLong);
+}
+
 TEST_F(NameDictTest, KeysUnderOneName) {
   int made = 0;
   void* a = Insert("Total", 0, &made);
@@ -136,7 +141,7 @@ TEST_F(NameDictTest, RemovalAndUpkeep) {
   // Everything gone: the tree empties and still takes names.
   NameItemRemove(dict, items[150]);
   NameDictUpkeepAll(1);
-  EXPECT_EQ(dict->root, nullptr);
+  EXPECT_TRUE(dict->root == nullptr);
   EXPECT_NE(Insert("NEW", 0), nullptr);
   EXPECT_NE(NameLookup(dict, "new", 0), nullptr);
 }

@@ -46,8 +46,8 @@ TEST_F(NameItemTest, AnyFileNames) {
   ASSERT_NE(one, nullptr);
   ASSERT_EQ(Read("<<?>>SALES", 0, 0, &d, &res), 0);
   EXPECT_EQ(res, one);
-  EXPECT_EQ(d.start, MakeCellAddr(0, 2, 0));
-  EXPECT_EQ(d.end, MakeCellAddr(1, 2, 4));
+  EXPECT_EQ(+d.start, MakeCellAddr(0, 2, 0));
+  EXPECT_EQ(+d.end, MakeCellAddr(1, 2, 4));
   ASSERT_NE(Define("SALES", 0, 0, 0), nullptr);
   EXPECT_EQ(Read("<<?>>sales", 0, 0, &d, &res), kMsgNameAmbiguous);
   // With creation an any-file item of the name is made and kept.
@@ -87,7 +87,7 @@ TEST_F(NameItemTest, RangesNamesAndCursors) {
   EXPECT_EQ(res, sales);
   EXPECT_EQ(d.flags, 0xC0);
   EXPECT_STREQ(p, "*2");
-  EXPECT_EQ(sales->record->uses, 1);   // the parse's use
+  EXPECT_EQ(+sales->record->uses, 1);   // the parse's use
   text = "UNKNOWN";
   p = text;
   EXPECT_EQ(TextToValue(&d, &p, 0, &res, 0), kMsgNotRangeOrName);
@@ -160,8 +160,8 @@ TEST_F(NameItemTest, RekindWithUndoAndAttachedTexts) {
   EXPECT_EQ(n->kind, kRefUndefined);
   EXPECT_EQ(UndoPerform(), 0);
   EXPECT_EQ(n->kind, kRefRangeName);
-  EXPECT_EQ(n->record->end, MakeCellAddr(2, 0, 2));
-  EXPECT_EQ(n->text, nullptr);
+  EXPECT_EQ(+n->record->end, MakeCellAddr(2, 0, 2));
+  EXPECT_TRUE(n->text == nullptr);
   EXPECT_EQ(RefAttachedText(n), nullptr);
 }
 
@@ -180,13 +180,13 @@ TEST_F(NameItemTest, AliasesAndCallerReferences) {
   EXPECT_EQ(ref->kind, kRefCallerRange);
   RangeDesc d;
   ASSERT_EQ(ArgToRange(ref, &d, 0), 0);
-  EXPECT_EQ(d.end, MakeCellAddr(3, 0, 3));
+  EXPECT_EQ(+d.end, MakeCellAddr(3, 0, 3));
   NameItemData* alias = nullptr;
   ASSERT_EQ(RangeRefAlias(0, &alias, ref, "OTHER"), 0);
   EXPECT_EQ(alias->kind, kRefAlias);
   EXPECT_EQ(RefDeref(alias), ref);
   ASSERT_EQ(ArgToRange(alias, &d, 0), 0);
-  EXPECT_EQ(d.end, MakeCellAddr(3, 0, 3));
+  EXPECT_EQ(+d.end, MakeCellAddr(3, 0, 3));
   NameItemData* v = NameValueItemCreate("RATE", 1234, 0);
   EXPECT_EQ(ArgToRange(v, &d, 0), kMsgValueName);
 }

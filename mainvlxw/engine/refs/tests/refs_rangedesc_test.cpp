@@ -43,9 +43,9 @@ TEST_F(RangeParseTest, FormsAndFlags) {
     EXPECT_EQ(RangeParse(&p, c.sheet, &d, 0), c.result);
     EXPECT_EQ(d.type, kRangeDescType);
     EXPECT_EQ(d.flags, c.flags);
-    EXPECT_EQ(d.start, c.start);
+    EXPECT_EQ(+d.start, +c.start);
     if (c.result != kParseSheetOnly) {
-      EXPECT_EQ(d.end, c.end);
+      EXPECT_EQ(+d.end, +c.end);
     }
     EXPECT_EQ(p - c.text, c.consumed < 0 ? int(std::strlen(c.text)) : c.consumed);
   }
@@ -80,7 +80,7 @@ TEST_F(RangeParseTest, DotAsArgumentSeparator) {
   text = "B5..C7";
   p = text;
   EXPECT_EQ(RangeParse(&p, 0, &d, -1), kParseRange);
-  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 6));
+  EXPECT_EQ(+d.end, MakeCellAddr(2, 0, 6));
 }
 
 TEST_F(RangeParseTest, SheetNamesNeedAFileAndUpToFifteenCharacters) {
@@ -89,7 +89,7 @@ TEST_F(RangeParseTest, SheetNamesNeedAFileAndUpToFifteenCharacters) {
   RangeDesc d{};
   const char* p = "sales:B2";
   EXPECT_EQ(RangeParse(&p, 0, &d, 0), kParseCell);
-  EXPECT_EQ(d.start, MakeCellAddr(1, 3, 1));
+  EXPECT_EQ(+d.start, MakeCellAddr(1, 3, 1));
   p = "Sales:B2";
   EXPECT_EQ(RangeParse(&p, 0, &d, -1), kParseNotAddress);   // no file context
   p = "ABCDEFGHIJKLMNOP:B2";
@@ -110,10 +110,10 @@ TEST_F(RangeParseTest, SheetBeyondTheFile) {
   EXPECT_EQ(RangeParse(&p, 0, &d, 0), kParseOutOfFile);
   p = "B:A1";
   EXPECT_EQ(RangeParse(&p, 0, &d, 1), kParseCell);
-  EXPECT_EQ(CellAddrSheet(d.start), 4u);   // letters count from the file's first sheet
+  EXPECT_EQ(+CellAddrSheet(d.start), 4u);   // letters count from the file's first sheet
   p = "Z:";
   EXPECT_EQ(RangeParse(&p, 0, &d, 0), kParseSheetOnly);
-  EXPECT_EQ(d.start, 0xFFFFFFFFu);         // out of file: every bit set
+  EXPECT_EQ(+d.start, 0xFFFFFFFFu);         // out of file: every bit set
 }
 
 TEST_F(RangeParseTest, HelpersAndMakeRangeDesc) {
@@ -142,8 +142,8 @@ TEST_F(RangeParseTest, ReversedCornersNormaliseWithTheirFlags) {
   MakeRangeDesc(&d, MakeCellAddr(2, 0, 6), MakeCellAddr(0, 0, 4));
   d.flags = 0x41;
   RangeDescNormalize(&d);
-  EXPECT_EQ(d.start, MakeCellAddr(0, 0, 4));
-  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 6));
+  EXPECT_EQ(+d.start, MakeCellAddr(0, 0, 4));
+  EXPECT_EQ(+d.end, MakeCellAddr(2, 0, 6));
   EXPECT_EQ(d.flags, 0x40 | 0x08 | 0x80);
   // D7..B5 as parsed.
   const char* p = "$D7..B5";
@@ -152,8 +152,8 @@ TEST_F(RangeParseTest, ReversedCornersNormaliseWithTheirFlags) {
   RangeDesc out;
   ASSERT_EQ(ArgToRange(&d, &out, 0), 0);   // a RangeDesc is copied as it is
   RangeDescNormalize(&d);
-  EXPECT_EQ(d.start, MakeCellAddr(1, 0, 4));
-  EXPECT_EQ(d.end, MakeCellAddr(3, 0, 6));
+  EXPECT_EQ(+d.start, MakeCellAddr(1, 0, 4));
+  EXPECT_EQ(+d.end, MakeCellAddr(3, 0, 6));
   EXPECT_EQ(d.flags & 0x3F, 0x07 | 0x30);  // $D moved to the end corner
 }
 }  // namespace
