@@ -227,7 +227,9 @@ void WinIniStateRead() {
   if (value[0] && str(273, key2, sizeof key2) > 0 && GetProfileString(section, key2, "", text, sizeof text) > 0) {
     char s275[64] = "", s283[64] = "", s285[64] = "";
     str(275, s275, sizeof s275);
-    std::snprintf(g_winIni.block, sizeof g_winIni.block, "%s%s%s", value, s275, text);
+    lstrcpyn(g_winIni.block, value, sizeof g_winIni.block);
+    lstrcpyn(g_winIni.block + lstrlen(g_winIni.block), s275, static_cast<int>(sizeof g_winIni.block) - lstrlen(g_winIni.block));
+    lstrcpyn(g_winIni.block + lstrlen(g_winIni.block), text, static_cast<int>(sizeof g_winIni.block) - lstrlen(g_winIni.block));
     if (str(283, s283, sizeof s283) > 0 && lstrcmpi(value, s283) == 0) g_winIni.state = 1;
     else if (str(285, s285, sizeof s285) > 0 && lstrcmpi(value, s285) == 0) g_winIni.state = 2;
   } else {
