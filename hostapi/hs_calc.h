@@ -1,0 +1,39 @@
+// Host-service numbers of change tracking and recalculation, number
+// formatting, entry parsing and cell entry: the identity of each routine for
+// add-ins (slots of the host-service table).
+#pragma once
+
+#include <cstdint>
+
+namespace hs {
+
+// Change tracking and recalculation.
+constexpr uint16_t kRecalcNow = 127;
+constexpr uint16_t kRecalcNoteChange = 129;
+constexpr uint16_t kSheetMarkChanged = 241;
+constexpr uint16_t kRangeWatchAdd = 798;
+constexpr uint16_t kRangeChangeBegin = 812;
+constexpr uint16_t kRangeChangeEnd = 813;
+constexpr uint16_t kCellMarkChanged = 881;
+constexpr uint16_t kCellNoteChanged = 895;  // the two words of the address swapped
+constexpr uint16_t kRangeWatchRemove = 1083;
+
+// Number formatting.
+constexpr uint16_t kVsFormatGeneral = 139;
+constexpr uint16_t kClockTypeGet = 182;
+constexpr uint16_t kClockDateText = 406;
+constexpr uint16_t kClockTimeText = 407;
+
+// Entry parsing.
+constexpr uint16_t kDateToSerial = 416;
+constexpr uint16_t kTimeToFraction = 417;
+constexpr uint16_t kTextToNumberFmt = 446;
+constexpr uint16_t kIsLabelPrefix = 448;
+
+// Cell entry.
+constexpr uint16_t kCellEntryTakeError = 699;
+constexpr uint16_t kCellEntryStore = 878;
+constexpr uint16_t kCellContentsText = 879;
+constexpr uint16_t kUndoExecute = 1086;
+
+}  // namespace hs

@@ -1,0 +1,12 @@
+// Least working forms of the display layer's, the command engine's and the
+// macro recorder's services that cell entry calls; weak, so that the real
+// ones replace them.
+#include "cellentry_deps.h"
+
+__attribute__((weak)) void ViewChangeFinish() {}
+__attribute__((weak)) void CellPointerMovePending() {}
+__attribute__((weak)) int MacroRunning() { return 0; }
+__attribute__((weak)) void RecordMacroKey(uint16_t) {}
+__attribute__((weak)) void EditFieldEditAt(uint16_t) {}
+__attribute__((weak)) void ModeIndicatorSet(uint16_t) {}
+__attribute__((weak)) void PromptHelpWordSet(uint16_t) {}

@@ -1,0 +1,158 @@
+// Cell entry: labels and prefixes, numbers, dates, formulas and their
+// errors, protection, the contents text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "calc_fixture.h"
+#include "cellentry.h"
+#include "cellentry_deps.h"
+#include "cellstore.h"
+#include "entryparse.h"
+#include "entryparse_deps.h"
+#include "intl.h"
+#include "nflist.h"
+#include "recalc.h"
+#include "valstack.h"
+
+namespace {
+
+uint32_t g_format = 0xFF;
+uint16_t g_protect = 0;
+uint16_t g_autoCode = 0;
+uint32_t g_sheetDefault = 0x71;
+}  // namespace
+
+uint32_t SheetDefaultAttrGet(unsigned) { return g_sheetDefault; }
+// The attribute store's answers, set by each test.
+void CellAttrWordsEffective(CellAddr, int count, uint32_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = g_format;
+}
+uint16_t CellCheckProtected(CellAddr) { return g_protect; }
+uint16_t AutoFormatOnEntry(CellAddr, uint16_t code, uint16_t) {
+  g_autoCode = code;
+  return 0;
+}
+
+namespace {
+
+class CellEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CalcTestReset();
+    ASSERT_TRUE(CalcTestLoadResources());
+    IntlSetPunctuation(0);
+    IntlSetNegativeStyle(1);
+    IntlSetDateFormat(0);
+    g_format = 0xFF;
+    g_protect = 0;
+    g_autoCode = 0;
+    g_sheetDefault = 0x71;
+  }
+  static std::string Label(CellAddr a) {
+    const char* b = CellLabelBody(a);
+    return b ? b : "<none>";
+  }
+};
+
+TEST_F(CellEntry, LabelsAndPrefixes) {
+  const CellAddr a = Cell("A1");
+  EXPECT_EQ(CellEntryStore("'45", a), 0);
+  EXPECT_EQ(Label(a), "'45");
+  g_format = 0x7D;  // every entry a label, with the cell's default prefix
+  EXPECT_EQ(CellEntryStore("'45", a), 0);
+  EXPECT_EQ(Label(a), "''45");
+  g_format = 0xFF;
+  EXPECT_EQ(CellEntryStore("hello", a), 0);
+  EXPECT_EQ(Label(a), "'hello");
+  EXPECT_EQ(CellEntryStore("^mid", a), 0);
+  EXPECT_EQ(Label(a), "^mid");
+  EXPECT_EQ(g_autoCode, 0x7F);
+}
+
+TEST_F(CellEntry, NumbersDatesAndFormulas) {
+  const CellAddr a = Cell("B2");
+  EXPECT_EQ(CellEntryStore("12 ", a), 0);
+  EXPECT_EQ(CellContentClass(a), 2u);
+  EXPECT_EQ(double(ValueOf(a)), 12.0);
+  EXPECT_EQ(CellEntryStore("1 1/2", a), 0);
+  EXPECT_EQ(double(ValueOf(a)), 1.5);
+  EXPECT_EQ(CellEntryStore("1,234.5", a), 0);
+  EXPECT_EQ(g_autoCode, 0x41);
+  EXPECT_EQ(CellEntryStore("29-Feb-00", a), 0);
+  EXPECT_EQ(double(ValueOf(a)), 60.0);
+  EXPECT_EQ(g_autoCode, 0x72);
+  // 3/4 is no number and no date without a target: a formula.
+  EXPECT_EQ(CellEntryStore("3/4", a), 0);
+  EXPECT_EQ(CellContentClass(a), 3u);
+  // A cell showing a date under an automatic default takes the date.
+  g_format = 0x79;
+  EXPECT_EQ(CellEntryStore("3/4", a), 0);
+  EXPECT_EQ(CellContentClass(a), 3u);  // a general sheet default
+  g_sheetDefault = 0x7E;
+  EXPECT_EQ(CellEntryStore("3/4", a), 0);
+  EXPECT_EQ(CellContentClass(a), 2u);
+  EXPECT_EQ(g_autoCode, 0x7A);
+}
+
+TEST_F(CellEntry, FormulaErrorsAndTheAutomaticFormat) {
+  const CellAddr a = Cell("C3");
+  EXPECT_EQ(CellEntryStore("1abc", a), -1);
+  EXPECT_EQ(CellEntryTakeError(), -1);
+  EXPECT_EQ(CellEntryTakeError(), 0);
+  EXPECT_EQ(CellContentClass(a), 0u);
+  g_format = 0x7E;
+  EXPECT_EQ(CellEntryStore("1abc", a), 0);
+  EXPECT_EQ(Label(a), "'1abc");
+  EXPECT_EQ(CellEntryStore("", a), 0);
+  EXPECT_EQ(CellEntryTakeError(), 0);
+  // A month name that does not read as a date becomes a label.
+  g_format = 0xFF;
+  EXPECT_EQ(CellEntryStore("March madness", a), 0);
+  EXPECT_EQ(Label(a), "'March madness");
+}
+
+TEST_F(CellEntry, ProtectionStoresNothing) {
+  const CellAddr a = Cell("D4");
+  g_protect = kMsgProtected;
+  EXPECT_EQ(CellEntryStore("5", a), 0);
+  EXPECT_EQ(CellEntryTakeError(), int16_t(kMsgProtected));
+  EXPECT_EQ(CellContentClass(a), 0u);
+}
+
+TEST_F(CellEntry, ContentsText) {
+  char buf[600];
+  const CellAddr a = Cell("E5");
+  CellEntryStore("'45", a);
+  CellContentsText(buf, a);
+  EXPECT_STREQ(buf, "'45");
+  g_format = 0x7D;
+  CellContentsText(buf, a);
+  EXPECT_STREQ(buf, "45");
+  g_format = 0xFF;
+  CellEntryStore("0.25", a);
+  CellContentsText(buf, a);
+  EXPECT_STREQ(buf, "0.25");
+  std::strcpy(buf, "keep");
+  CellContentsText(buf, Cell("Z99"));
+  EXPECT_STREQ(buf, "keep");
+  std::string longLabel(300, 'x');
+  CellEntryStore(longLabel.c_str(), a);
+  CellContentsText(buf, a);
+  EXPECT_EQ(std::strlen(buf), 127u);
+}
+
+TEST_F(CellEntry, EnteredValuesRecalculate) {
+  CellEntryStore("2", Cell("A1"));
+  CellEntryStore("+A1*10", Cell("B1"));
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 20.0);
+  CellEntryStore("3", Cell("A1"));
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 30.0);
+}
+
+TEST_F(CellEntry, UndoAvailability) { EXPECT_EQ(UndoAvailable(), kMsgUndoOff); }
+
+}  // namespace
