@@ -276,6 +276,14 @@ TEST(Dialog, ModalLoopAnsweredByInjectedInput) {
   // Escape ends it with Cancel.
   Press(VK_ESCAPE);
   EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(200), owner, RecordProc), IDCANCEL);
+  // With nothing to do the loop tells its owner it is idle.
+  g_idle = 0;
+  SetTimer(0, 0, 30, [](HWND, UINT, UINT id, DWORD) {
+    KillTimer(0, id);
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(200), owner, RecordProc), IDCANCEL);
+  EXPECT_GT(g_idle, 0);
   EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(999), owner, RecordProc), -1);
   DestroyWindow(owner);
 }
