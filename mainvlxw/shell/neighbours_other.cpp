@@ -52,6 +52,7 @@ WEAK void DbTableRecordsRefresh(int, int) {}
 WEAK void ExchangeReleaseFile(int) {}
 WEAK int OleServerRegister(uint16_t) { return 0; }
 WEAK int OleServerClosed() { return 1; }
+WEAK int OleObjectsInUse() { return 0; }
 WEAK int OleServerClose(int) { return 0; }
 WEAK void OleServerCloseDocument(int) {}
 WEAK void MailLayerEnd() {}

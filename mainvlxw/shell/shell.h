@@ -172,6 +172,12 @@ uint32_t ShutdownStepsRun();
 int OrderlyExit();
 void OrderlyExitEntry();
 void UiTeardown();
+// OleServerCloseAndQuit: revokes the OLE server with its document and posts
+// WM_CLOSE to the frame (the DDE system topic's exit).
+void OleServerCloseAndQuit(int flag);
+// CloseRequestCallback: 2 while OLE server objects are in use; else hides
+// the frame, posts WM_CLOSE to it and answers 0.
+int CloseRequestCallback();
 // UndoClearSvc: discards the undo journal (mode 0); answers 0. Host service 860.
 int UndoClearSvc();
 // SettingsCacheFree: frees the settings cache block when there is one.

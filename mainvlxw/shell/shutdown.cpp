@@ -149,3 +149,19 @@ int UndoClearSvc() {
 }
 
 void SettingsCacheFree() { IniCacheFree(); }
+
+int OleObjectsInUse();
+
+void OleServerCloseAndQuit(int flag) {
+  OleServerCloseDocument(OleServerClose(flag));
+  if (Frame.frame) PostMessage(Frame.frame, WM_CLOSE, 0, 0);
+}
+
+int CloseRequestCallback() {
+  if (OleObjectsInUse()) return 2;
+  if (Frame.frame) {
+    ShowWindow(Frame.frame, SW_HIDE);
+    PostMessage(Frame.frame, WM_CLOSE, 0, 0);
+  }
+  return 0;
+}

@@ -149,6 +149,13 @@ TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
   EXPECT_TRUE(IsWindowVisible(StatusBarWindow()));
 }
 
+TEST_F(FrameTest, CloseRequestHidesTheFrameAndPostsClose) {
+  EXPECT_EQ(CloseRequestCallback(), 0);
+  EXPECT_FALSE(IsWindowVisible(Frame.frame));
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, Frame.frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
 TEST_F(FrameTest, ClassicWindowShownAndHidden) {
   EXPECT_FALSE(IsWindowVisible(Frame.classic));
   UiService(2, 1, nullptr);
