@@ -85,19 +85,7 @@ TEST_F(IntlTest, UndoRestoresTheRecordAndFlaggedFormulasAreRetouched) {
   EXPECT_EQ(IntlArgSeparator(), ',');
 }
 
-TEST_F(IntlTest, FromWinIniAndCountryRecord) {
-  WriteProfileString("intl", "sDecimal", ",");
-  WriteProfileString("intl", "sThousand", ".");
-  WriteProfileString("intl", "sList", ";");
-  WriteProfileString("intl", "iDate", "2");
-  WriteProfileString("intl", "sCurrency", "kr");
-  WriteProfileString("intl", "iCurrency", "3");
-  IntlFromProfile();
-  EXPECT_EQ(g_intl.punctuation, 3);
-  EXPECT_EQ(g_intl.dateType, 3);
-  EXPECT_STREQ(g_intl.currency, "kr");
-  EXPECT_EQ(+g_intl.currencyPlacement, 0);
-  WriteProfileString("intl", nullptr, nullptr);
+TEST_F(IntlTest, FromCountryRecord) {
   CountryRecord rec{};
   rec.dateFormat = 1;
   rec.punctuation = 4;
@@ -131,7 +119,20 @@ class CurrencyTest : public RefsTest {
   }
 };
 
-TEST_F(CurrencyTest, DefaultByCountry) {
+// Every WIN.INI write of these tests is in this one test: the tests of an
+// executable run in parallel processes that share WIN.INI.
+TEST_F(CurrencyTest, FromWinIni) {
+  WriteProfileString("intl", "sDecimal", ",");
+  WriteProfileString("intl", "sThousand", ".");
+  WriteProfileString("intl", "sList", ";");
+  WriteProfileString("intl", "iDate", "2");
+  WriteProfileString("intl", "sCurrency", "kr");
+  WriteProfileString("intl", "iCurrency", "3");
+  IntlFromProfile();
+  EXPECT_EQ(g_intl.punctuation, 3);
+  EXPECT_EQ(g_intl.dateType, 3);
+  EXPECT_STREQ(g_intl.currency, "kr");
+  EXPECT_EQ(+g_intl.currencyPlacement, 0);
   WriteProfileString("intl", "iCountry", "49");
   CurrencyDefaultInit(0);
   EXPECT_EQ(CurrencyDefaultIndex(), 14);
@@ -140,7 +141,8 @@ TEST_F(CurrencyTest, DefaultByCountry) {
   EXPECT_EQ(CurrencyDefaultIndex(), 43);
   CurrencyDefaultInit(5);
   EXPECT_EQ(CurrencyDefaultIndex(), 5);
-  WriteProfileString("intl", "iCountry", nullptr);
+  for (const char* key : {"iCountry", "sDecimal", "sThousand", "sList", "iDate", "sCurrency", "iCurrency"})
+    WriteProfileString("intl", key, nullptr);
 }
 
 TEST_F(CurrencyTest, SymbolsAndReplacements) {
