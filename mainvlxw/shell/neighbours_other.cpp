@@ -56,6 +56,14 @@ WEAK int OleObjectsInUse() { return 0; }
 WEAK int OleServerClose(int) { return 0; }
 WEAK void OleServerCloseDocument(int) {}
 WEAK void MailLayerEnd() {}
+WEAK void ClipboardCallbacksInstall() {}
+WEAK void ClipboardFormatsRegister() {}
+WEAK int ClipboardFormatFind(int, const char*, int) { return -1; }
+WEAK void ClipboardFormatMove(int, int, int) {}
+WEAK uint8_t& ExchangeStateByte() {
+  static uint8_t state = 0;
+  return state;
+}
 WEAK LRESULT DdeClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 WEAK LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 // No network redirector here: no drive has a remote name.

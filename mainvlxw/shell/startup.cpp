@@ -388,7 +388,7 @@ StartupStep g_steps[kStepCount] = {
     {"finish tasks", StepFinishTasks, kStageFinish},
     {"show frame", StepShowFrame, 0},
     {"first window", StepFirstWindow, 0},
-    {"clipboard", EmptyStep, 0},
+    {"clipboard", ClipboardSettingsInit, 0},
     {"bento start", EmptyStep, 0},
     {"automatic add-ins", StepAutoloadAddins, kStageComplete},
     {"post-install add-ins", EmptyStep, 0},

@@ -54,3 +54,10 @@ int FrameMinimisedAtStart();
 void FrameMinimisedAtStartSet(int v);
 void* ClassicScreenRecord();
 void ClassicCellSize(int* width, int* height);
+
+// ClipboardSettingsInit: stage 110: callbacks, built-in formats, texts and the
+// priority orders; 0.
+int ClipboardSettingsInit();
+// ClipboardPriorityRead: reorders format list `list` by the comma-separated
+// names of [Clipboard] `key`; names not found are skipped.
+void ClipboardPriorityRead(int list, const char* key);
