@@ -11,6 +11,7 @@ uint8_t RandSeeded = 0;
 namespace {
 
 constexpr long double kNoise = 1e-18L;
+constexpr long double kRandDivisor = 2147483647.0L;  // 2^31 - 1
 
 // Pushes the optional arguments' defaults so that the body sees `want`
 // arguments; false (with AtFnFail done) when n lies outside [min, want].
@@ -202,14 +203,12 @@ void AtFnRoundToMultiple(int n) {
 }
 
 void VsPushRand() {
-  static long double divisor = 0;
   if (!RandSeeded) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     RandSeed = uint32_t(local.tm_min) * 256 + uint32_t(local.tm_sec) + 1;
     RandSeeded = 1;
-    divisor = 2147483647.0L;
   }
   uint64_t p = 16807ull * RandSeed;
   uint32_t s = uint32_t(p & 0x7FFFFFFF) + uint32_t(p >> 31);
@@ -218,7 +217,7 @@ void VsPushRand() {
     s += 1;
   }
   RandSeed = s;
-  long double v = (long double)s / divisor;
+  long double v = (long double)s / kRandDivisor;
   VsPushFloat10(&v);
 }
 

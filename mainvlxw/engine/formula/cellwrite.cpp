@@ -105,8 +105,17 @@ void Dispose(CellSlot old, Saved saved) {
     FormulaBodyFree(h);
     return;
   }
-  if (saved == Saved::Slot) return;  // the journal keeps the body for undo
-  CellBodyFree(CellSlotBody(old));
+  void* body = CellSlotBody(old);
+  if (saved == Saved::Slot) {
+    // The journal keeps the body for undo and frees it when it is discarded.
+    uint8_t payload[sizeof body + sizeof(uint16_t)];
+    uint16_t size = CellBodySize(body);
+    std::memcpy(payload, &body, sizeof body);
+    std::memcpy(payload + sizeof body, &size, sizeof size);
+    UndoDeferCleanup(kCleanupPoolFree, payload, sizeof payload);
+    return;
+  }
+  CellBodyFree(body);
 }
 
 // Puts a new slot in place of whatever the cell holds. On failure the cell
