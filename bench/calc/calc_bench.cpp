@@ -1,0 +1,179 @@
+// Recalculation speed: formulas per second for a 100,000-formula dependency
+// chain, 1,000,000 independent formulas over a full sheet (256 columns by
+// 4,000 rows), and one changed cell feeding 100,000 formulas; and the
+// latency of one time slice of the recalculation task.
+#include <benchmark/benchmark.h>
+
+#include <win/kernel.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "arith.h"
+#include "calc_fixture.h"
+#include "cellstore.h"
+#include "recalc.h"
+#include "valstack.h"
+
+CellAddr Cell(const char* name, unsigned sheet) {
+  unsigned col = 0;
+  const char* p = name;
+  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
+  return MakeCellAddr(col - 1, sheet, unsigned(std::atoi(p)) - 1);
+}
+
+namespace {
+
+std::string Name(CellAddr a) {
+  const unsigned c = CellAddrColumn(a);
+  std::string s;
+  if (c >= 26) s += char('A' + c / 26 - 1);
+  s += char('A' + c % 26);
+  return s + std::to_string(CellAddrRow(a) + 1);
+}
+
+void Reset() {
+  ArithModeSelect(kArithModeCoprocessor);
+  ValueStackInit();
+  CellStoreClearAll();
+  CellStoreInit();
+  g_formulaHead = g_formulaTail = nullptr;
+  g_formulaCount = 0;
+  RecalcStateReset();
+  CellMarksClearAll();
+}
+
+void Number(CellAddr a, long double v) {
+  void* body = CellBodyAlloc(CellAddrSheet(a), 10, kCellNumber);
+  std::memcpy(body, &v, 10);
+  CellSlotInsert(a, CellSlotFromBody(body));
+  CellNoteChanged(a);
+}
+
+bool Formula(CellAddr a, const std::string& expr) {
+  uint8_t code[64];
+  const int len = CompileExpr(expr, code);
+  auto* h = static_cast<FormulaCellHeader*>(
+      CellBodyAlloc(CellAddrSheet(a), uint16_t(sizeof(FormulaCellHeader) + len), kCellFormula));
+  if (!h) return false;
+  std::memset(h, 0, sizeof *h);
+  std::memcpy(h + 1, code, size_t(len));
+  h->codeLengthState = uint16_t(len);
+  h->addr = a;
+  h->flags = kFormulaNeedsEval;
+  FormulaResultSetSpecial(h->result, kResultKindNone);
+  if (CellSlotInsert(a, CellSlotFromBody(h)) != 0) return false;
+  FormulaChainAppend(h);
+  return true;
+}
+
+void Settle() {
+  RecalcOrderRebuildRequest(1);
+  RecalcMarkAll();
+  RecalcNow(1);
+}
+
+// A chain: each formula adds one to the one before it.
+void BuildChain(int n) {
+  Reset();
+  CellAddr prev = MakeCellAddr(0, 0, 0);
+  Number(prev, 1);
+  for (int i = 1; i <= n; ++i) {
+    const CellAddr a = MakeCellAddr(unsigned(i / 8000), 0, unsigned(i % 8000));
+    Formula(a, Name(prev) + "+1");
+    prev = a;
+  }
+  Settle();
+}
+
+void BM_DependencyChain100k(benchmark::State& state) {
+  BuildChain(100000);
+  long double v = 0;
+  for (auto _ : state) {
+    Number(MakeCellAddr(0, 0, 0), v += 1);
+    RecalcNow(1);
+  }
+  state.counters["formulas_per_s"] =
+      benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DependencyChain100k)->Unit(benchmark::kMillisecond);
+
+void BM_NaturalOrderRebuild100kChain(benchmark::State& state) {
+  BuildChain(100000);
+  for (auto _ : state) {
+    RecalcOrderRebuildRequest(1);
+    RecalcOrderFinish();
+  }
+  state.counters["formulas_per_s"] =
+      benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NaturalOrderRebuild100kChain)->Unit(benchmark::kMillisecond);
+
+bool g_fullBuilt = false;
+void BuildFullSheet() {
+  if (g_fullBuilt) return;
+  Reset();
+  for (unsigned c = 0; c < 256; ++c)
+    for (unsigned r = 0; r < 4000; ++r)
+      if (!Formula(MakeCellAddr(c, 0, r), std::to_string(r % 97) + "*2+1")) {
+        std::fprintf(stderr, "out of memory at column %u row %u\n", c, r);
+        return;
+      }
+  Settle();
+  g_fullBuilt = true;
+}
+
+void BM_FullSheetIndependent1M(benchmark::State& state) {
+  BuildFullSheet();
+  for (auto _ : state) {
+    RecalcMarkAll();
+    RecalcNoteChange();
+    RecalcNow(1);
+  }
+  state.counters["formulas"] = double(g_formulaCount);
+  state.counters["formulas_per_s"] =
+      benchmark::Counter(double(state.iterations()) * double(g_formulaCount), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullSheetIndependent1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The latency of one slice of task 9 with the whole sheet to evaluate.
+void BM_OneSliceLatency(benchmark::State& state) {
+  BuildFullSheet();
+  long evaluated = 0;
+  for (auto _ : state) {
+    RecalcMarkAll();
+    RecalcNoteChange();
+    const long before = g_testEvalCount;
+    const auto t0 = std::chrono::steady_clock::now();
+    RecalcSlice();
+    const auto t1 = std::chrono::steady_clock::now();
+    evaluated += g_testEvalCount - before;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.PauseTiming();
+    RecalcNow(1);  // finish the rest outside the measurement
+    state.ResumeTiming();
+  }
+  state.counters["formulas_per_slice"] = double(evaluated) / double(state.iterations());
+}
+BENCHMARK(BM_OneSliceLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OneCellFeeds100k(benchmark::State& state) {
+  Reset();
+  const CellAddr a1 = MakeCellAddr(0, 0, 0);
+  Number(a1, 1);
+  for (int i = 0; i < 100000; ++i)
+    Formula(MakeCellAddr(1 + unsigned(i / 8000), 0, unsigned(i % 8000)), "A1+" + std::to_string(i % 13));
+  Settle();
+  long double v = 1;
+  for (auto _ : state) {
+    Number(a1, v += 1);
+    RecalcNow(1);
+  }
+  state.counters["formulas_per_s"] =
+      benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OneCellFeeds100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
