@@ -291,8 +291,20 @@ void SendScroll(HWND h, WORD code, int pos) {
   SendMessage(parent, msg, code, MAKELPARAM(static_cast<WORD>(pos), h));
 }
 
+// A window's bars go with it, so that a later window given the same handle
+// starts with bars of its own.
+HHOOK g_forget = 0;
+LRESULT ForgetBars(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_DESTROYWND) {
+    g_winBars[0].erase(static_cast<HWND>(wp));
+    g_winBars[1].erase(static_cast<HWND>(wp));
+  }
+  return CallNextHookEx(g_forget, code, wp, lp);
+}
+
 ctl::ScrollInfo* InfoOf(HWND h, int bar) {
   if (bar == SB_CTL) return &Sb(h)->si;
+  if (!g_forget) g_forget = SetWindowsHookEx(WH_CBT, ForgetBars, 0, UserCurrentTask());
   if (bar == SB_HORZ) return &g_winBars[0][h];
   if (bar == SB_VERT) return &g_winBars[1][h];
   return nullptr;

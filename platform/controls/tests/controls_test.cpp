@@ -398,6 +398,9 @@ TEST(ScrollBar, WindowBarClickedByMouse) {
   Pump();
   EXPECT_EQ(g_vcodes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
   DestroyWindow(w);
+  int mn = -1, mx = -1;
+  GetScrollRange(w, SB_VERT, &mn, &mx);  // a destroyed window keeps no bar
+  EXPECT_EQ(mx, 0);
 }
 
 TEST(Caret, CreateShowMoveDestroy) {
