@@ -36,7 +36,7 @@ extern const void* g_lastExaminedRef;
 extern uint16_t g_rangeCursorError;
 
 // Conversions.
-int ArgToRange(const void* record, RangeDesc* out, uint16_t flags);
+int ArgToRange(const void* record, RangeDesc* out, int flags);
 int ArgRangeDescFlags(const void* record, RangeDesc* out, uint16_t flags);   // 814
 void ArgRangeDesc(void* out10, const void* record);                            // 806
 void ArgRangeCorners(const void* record, CellAddr* start, CellAddr* end);
@@ -69,7 +69,7 @@ const char* RefNameText(const void* record);          // 725
 
 // Use counts.
 void RefRetain(void* record, int flag);               // 804
-void RefUseDrop(void* record, uint16_t flags);
+void RefUseDrop(void* record, int flags);
 
 // Cell values inside a range.
 int RangeFirstCellPush(const void* record, int single);

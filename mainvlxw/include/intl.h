@@ -41,6 +41,7 @@ extern IntlSettings g_intl;
 
 void IntlSettingsGet(void* buffer);                     // host service 408
 uint8_t IntlArgSeparator();
+uint8_t IntlDecimalPoint();
 // The setters answer 0 or 9218 (no memory for the undo copy); undo being
 // off counts as 0.
 int IntlSetPunctuation(uint16_t type);                  // 186; 9219 beyond 7

@@ -101,6 +101,9 @@ void NameItemUndoInit();
 // Reference text.
 int TextToValue(RangeDesc* out, const char** cursor, int sheet, void** result, uint16_t flags);
 int RefTextParse(NameItemData** out, int sheet, const char* text);       // 719
+// RefTextParseAt: the compiler's reference reader: 0 and the operand record,
+// -1 for a single cell (*record then points to a RangeDesc of that cell,
+// valid until the next call), or a message number.
 int RefTextParseAt(const char** cursor, int sheet, void** record, uint16_t flags);
 // RefTextFilePart: 0 a path (into the 173-byte path object), 1 none, 2 the
 // any-file part, 3 a bad part.

@@ -22,7 +22,7 @@ const NameItemData* Item(const void* r) { return static_cast<const NameItemData*
 
 // A range of another file's sheets, mapped into the sheets that file has
 // now: an open file's run, else the sheets the external table knows.
-int MapExternal(int16_t file, RangeDesc* d, uint16_t flags) {
+int MapExternal(int16_t file, RangeDesc* d, int flags) {
   if (file == -2) return 0;
   if (ExtFileIsOpen(file)) {
     int16_t open = ExtFileOpenId(file);
@@ -127,7 +127,7 @@ int RangeOverlaps(const RangeDesc* range, const RangeDesc* box) {
 // Conversions
 // ---------------------------------------------------------------------------
 
-int ArgToRange(const void* record, RangeDesc* out, uint16_t flags) {
+int ArgToRange(const void* record, RangeDesc* out, int flags) {
   if (record == nullptr) return kMsgNotRange;
   const void* r = record;
   if (KindOf(r) == kRefIndirect) r = static_cast<const IndirectRecord*>(r)->item;
@@ -179,7 +179,7 @@ int ArgToRange(const void* record, RangeDesc* out, uint16_t flags) {
   return 0;
 }
 
-int ArgRangeDescFlags(const void* record, RangeDesc* out, uint16_t flags) { return ArgToRange(record, out, flags); }
+int ArgRangeDescFlags(const void* record, RangeDesc* out, uint16_t flags) { return ArgToRange(record, out, int(flags)); }
 
 void ArgRangeDesc(void* out10, const void* record) {
   RangeDesc d;
@@ -360,7 +360,7 @@ void RefRetain(void* record, int flag) {
   if (uint16_t* u = UsesOf(record, &item)) ++*u;
 }
 
-void RefUseDrop(void* record, uint16_t flags) {
+void RefUseDrop(void* record, int flags) {
   if (record == nullptr) return;
   NameItemData* item;
   uint16_t* u = UsesOf(record, &item);
@@ -370,5 +370,5 @@ void RefUseDrop(void* record, uint16_t flags) {
   int16_t key = NameItemKey(item);
   uint8_t k = item->kind;
   if (key < 0 && (k == kRefRangeName || k == kRefOtherFileName || k == kRefUndefined)) return;
-  NameItemRekind(item, kRefUndefined, uint16_t(kRekindFree | (flags & kRekindUndoRemove)));
+  NameItemRekind(item, kRefUndefined, uint16_t(kRekindFree | (unsigned(flags) & kRekindUndoRemove)));
 }

@@ -85,6 +85,11 @@ uint8_t IntlArgSeparator() {
   return g_intl.argSeparator;
 }
 
+uint8_t IntlDecimalPoint() {
+  EnsureInit();
+  return g_intl.decimalPoint;
+}
+
 void IntlPunctuationApply(uint16_t type) {
   if (type > 7) return;
   g_intl.punctuation = uint8_t(type);

@@ -18,6 +18,7 @@ namespace {
 const char* g_refNameText = nullptr;   // the name AnyFileNameResolve reads
 bool g_ledBang = false;
 bool g_ledDollar = false;
+RangeDesc g_singleCellRef = {};   // the cell RefTextParseAt answers -1 for
 constexpr int kFileNameMax = 156;
 }  // namespace
 
@@ -267,7 +268,11 @@ int RefTextParseAt(const char** cursor, int sheet, void** record, uint16_t flags
     if (file < 0) RangeToFileRelative(file, &range);
     rec = RangeRecordGet(&range, file, sheet, 1);
   } else if (first == kRefDesc) {
-    if (file >= 0 && range.start == range.end && (range.flags & 7) == ((range.flags >> 3) & 7)) return -1;
+    if (file >= 0 && range.start == range.end && (range.flags & 7) == ((range.flags >> 3) & 7)) {
+      g_singleCellRef = range;
+      *record = &g_singleCellRef;
+      return -1;
+    }
     if (file < 0 && !ExtFileIsOpen(file)) LinkedFileRangeAdd(file, &range, 0, nullptr);
     rec = RangeRecordGet(&range, file, sheet, 0);
   } else {

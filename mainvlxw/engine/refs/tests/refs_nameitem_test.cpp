@@ -118,6 +118,8 @@ TEST_F(NameItemTest, CompilerOperands) {
   const char* p = "$B$3";
   void* rec = nullptr;
   EXPECT_EQ(RefTextParseAt(&p, 0, &rec, 0), -1);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(+static_cast<RangeDesc*>(rec)->start, MakeCellAddr(1, 0, 2));
   p = "$B$3..B3";
   ASSERT_EQ(RefTextParseAt(&p, 0, &rec, 0), 0);
   ASSERT_NE(rec, nullptr);
