@@ -1,0 +1,183 @@
+// Cell writers and readers with the undo journal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "formula.h"
+#include "formula_fixture.h"
+#include "undo.h"
+#include "valstack.h"
+
+namespace {
+
+const CellAddr kA1 = MakeCellAddr(0, 0, 0);
+const CellAddr kB2 = MakeCellAddr(1, 0, 1);
+
+void PushNum(long double v) { VsPushFloat10(&v); }
+
+class CellWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormulaTestStart(0);
+    CellWritersInit();
+  }
+  void TearDown() override { UndoShutdown(); }
+  void StartUndo() {
+    ASSERT_EQ(UndoInit(), 0);
+    ASSERT_EQ(UndoEnable(), 0);
+    UndoBeginCommand();
+    UndoJournalHead();
+    ASSERT_TRUE(UndoRecording());
+  }
+};
+
+TEST_F(CellWriters, LabelIsCutAtWholeCharacters) {
+  std::string text(600, 'x');
+  ASSERT_EQ(CellPutLabel(kA1, text.c_str(), '\''), 0);
+  const char* body = CellLabelBody(kA1);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body[0], '\'');
+  EXPECT_EQ(std::strlen(body), 512u);
+  // A two-byte character across the cut is dropped whole.
+  std::string mb(510, 'y');
+  mb += "\x01\x41zz";
+  ASSERT_EQ(CellPutLabel(kA1, mb.c_str(), '"'), 0);
+  EXPECT_EQ(std::strlen(CellLabelBody(kA1)), 511u);
+  EXPECT_EQ(CellContentClass(kA1), 1);
+}
+
+TEST_F(CellWriters, NumbersPackedInPlaceAndBodies) {
+  StartUndo();
+  PushNum(1);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);
+  EXPECT_TRUE(CellSlotIsPacked(CellFind(kA1)));
+  int before = UndoEntryCount();
+  PushNum(2);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);  // kind 18, slot rewritten
+  EXPECT_EQ(UndoEntryCount(), before + 1);
+  PushNum(1.0L / 3);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);
+  EXPECT_EQ(CellSlotType(CellFind(kA1)), kCellNumber);
+  EXPECT_EQ(CellContentClass(kA1), 2);
+  VsPushErr();
+  ASSERT_EQ(CellPutStackNumber(kB2), 0);
+  EXPECT_EQ(CellContentClass(kB2), 4);
+  VsPushNa();
+  ASSERT_EQ(CellPutStackNumber(kB2), 0);
+  EXPECT_EQ(CellContentClass(kB2), 5);
+  // Undo puts everything back: A1 and B2 empty again.
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(CellFind(kA1), 0u);
+  EXPECT_EQ(CellFind(kB2), 0u);
+}
+
+TEST_F(CellWriters, NumberBodyOverwrittenInPlaceWithoutUndo) {
+  PushNum(1.0L / 3);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);
+  CellSlot s = CellFind(kA1);
+  PushNum(2.0L / 3);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);
+  EXPECT_EQ(CellFind(kA1), s);
+  long double v = 0;
+  std::memcpy(&v, CellSlotBody(s), 10);
+  EXPECT_EQ(v, 2.0L / 3);
+  g_storeNumbersUnpacked = 0;
+  PushNum(5);
+  ASSERT_EQ(CellPutNumberUnpacked(kB2), 0);
+  EXPECT_EQ(CellSlotType(CellFind(kB2)), kCellNumber);
+}
+
+TEST_F(CellWriters, StackValueKindsAndCompareOption) {
+  VsPushStringCopy("text");
+  ASSERT_EQ(CellPutStackValue(kA1), 0);
+  EXPECT_STREQ(CellLabelBody(kA1), "'text");
+  // A label read from a cell keeps its own prefix.
+  ASSERT_EQ(CellPutLabel(kA1, "right", '"'), 0);
+  CellPushValueAt(kA1);
+  ASSERT_EQ(CellPutStackValue(kB2), 0);
+  EXPECT_STREQ(CellLabelBody(kB2), "\"right");
+  // The same number with the compare option changes nothing.
+  PushNum(4);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);
+  CellSlot s = CellFind(kA1);
+  StartUndo();
+  int before = UndoEntryCount();
+  g_compareBeforeStore = 1;
+  PushNum(4);
+  ASSERT_EQ(CellPutStackValue(kA1), 0);
+  EXPECT_EQ(CellFind(kA1), s);
+  EXPECT_EQ(UndoEntryCount(), before);
+  EXPECT_EQ(g_compareBeforeStore, 0);
+  EXPECT_EQ(VsDepth(), 0);
+  // A blank erases.
+  VsPushBlank();
+  ASSERT_EQ(CellPutStackValue(kA1), 0);
+  EXPECT_EQ(CellFind(kA1), 0u);
+  EXPECT_EQ(CellErase(kA1), 0);  // empty: nothing to do
+}
+
+TEST_F(CellWriters, FormulaStoreEvaluatesAndUndoRestoresIt) {
+  uint16_t pos = 0;
+  EXPECT_EQ(CellPutFormulaText(kA1, "1+", &pos), -1);
+  EXPECT_EQ(pos, 2);
+  EXPECT_EQ(CellFind(kA1), 0u);
+  ASSERT_EQ(CellPutFormulaText(kA1, "@ROUND(2.675,2)*2;kept", &pos), 0);
+  EXPECT_EQ(CellContentClass(kA1), 3);
+  char text[80];
+  EXPECT_STREQ(CellFormulaText(kA1, text, sizeof text), "@ROUND(2.675,2)*2;kept");
+  auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(CellFind(kA1)));
+  EXPECT_EQ(FormulaResultKind(h, nullptr), 1);
+  long double v = 0;
+  std::memcpy(&v, h->result.bytes, 10);
+  EXPECT_EQ(v, 5.36L);
+  // Replaced by a label under undo, then undone: the formula is back.
+  StartUndo();
+  ASSERT_EQ(CellPutLabel(kA1, "gone", '\''), 0);
+  EXPECT_EQ(CellContentClass(kA1), 1);
+  ASSERT_EQ(UndoPerform(), 0);
+  ASSERT_EQ(CellContentClass(kA1), 3);
+  EXPECT_STREQ(CellFormulaText(kA1, text, sizeof text), "@ROUND(2.675,2)*2;kept");
+  // A string result survives the round trip too.
+  ASSERT_EQ(CellPutFormulaText(kB2, "\"ab\"&\"c\"", &pos), 0);
+  UndoBeginCommand();
+  UndoJournalHead();
+  ASSERT_EQ(CellErase(kB2), 0);
+  ASSERT_EQ(UndoPerform(), 0);
+  auto* hb = static_cast<FormulaCellHeader*>(CellSlotBody(CellFind(kB2)));
+  const char* result = nullptr;
+  EXPECT_EQ(FormulaResultKind(hb, &result), 0xE0);
+  EXPECT_STREQ(result, "abc");
+}
+
+TEST_F(CellWriters, ResultStoreReportsChanges) {
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(kA1, "\"ab\"", &pos), 0);
+  auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(CellFind(kA1)));
+  VsPushStringCopy("ab");
+  EXPECT_EQ(FormulaResultStore(h), 0);
+  VsPushZero();
+  EXPECT_EQ(FormulaResultStore(h), 1);
+  VsPushZero();
+  EXPECT_EQ(FormulaResultStore(h), 0);
+  VsPushErr();
+  EXPECT_EQ(FormulaResultStore(h), 1);
+  VsPushErr();
+  EXPECT_EQ(FormulaResultStore(h), 0);
+  VsPushNa();
+  EXPECT_EQ(FormulaResultStore(h), 1);
+  EXPECT_EQ(VsDepth(), 0);
+}
+
+TEST_F(CellWriters, LabelPrefixChangeIsUndone) {
+  ASSERT_EQ(CellPutLabel(kA1, "abc", '\''), 0);
+  StartUndo();
+  ASSERT_EQ(CellSetLabelPrefix(kA1, '^'), 0);
+  EXPECT_STREQ(CellLabelBody(kA1), "^abc");
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_STREQ(CellLabelBody(kA1), "'abc");
+}
+
+}  // namespace
