@@ -25,7 +25,9 @@ void* DataOf(NameItem* h) { return h == nullptr ? nullptr : reinterpret_cast<uin
 NameWalkFn g_walkFn = nullptr;
 }  // namespace
 
-void NameStoredForm(const char* text, char* out) {
+namespace {
+// Copies whole characters of text into out while they fit in `room` bytes.
+int CopyWhole(const char* text, char* out, int room) {
   const char* p = text == nullptr ? "" : text;
   int n = 0;
   while (*p != 0) {
@@ -34,14 +36,24 @@ void NameStoredForm(const char* text, char* out) {
     // Never split a multi-byte character, nor read past the terminator.
     int k = 0;
     while (k < len && p[k] != 0) ++k;
-    if (k < len || n + len > kNameStoredMax) break;
+    if (k < len || n + len > room) break;
     std::memcpy(out + n, p, size_t(len));
     n += len;
     p += len;
   }
   out[n] = 0;
-  StrCaseMap(out, kCaseUpper);
-  out[kNameStoredMax] = 0;
+  return n;
+}
+}  // namespace
+
+void NameStoredForm(const char* text, char* out) {
+  // Case mapping may lengthen characters: map in room of its own, then cut
+  // to 46 bytes again.
+  char mapped[3 * kNameStoredMax + 4];
+  CopyWhole(text, mapped, kNameStoredMax);
+  StrCaseMap(mapped, kCaseUpper);
+  mapped[sizeof mapped - 1] = 0;
+  CopyWhole(mapped, out, kNameStoredMax);
 }
 
 int NameCommandLengthCheck(const char* name) {
