@@ -1,6 +1,7 @@
 // Shared helpers of the controls' tests.
 #include "fixture.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,11 +10,28 @@
 namespace {
 // Each test process gets a desktop of its own unless its parent gave one.
 struct PrivateDesktop {
+  bool own = false;
   PrivateDesktop() {
-    if (!getenv("WINLAYER_DESKTOP")) setenv("WINLAYER_DESKTOP", ("c" + std::to_string(getpid())).c_str(), 1);
+    if (!getenv("WINLAYER_DESKTOP")) {
+      setenv("WINLAYER_DESKTOP", ("c" + std::to_string(getpid())).c_str(), 1);
+      own = true;
+    }
     setenv("WINLAYER_HEADLESS", "1", 1);
     // A modal loop that nothing answers must fail the test, not hang it.
     alarm(120);
+  }
+  // The clipboard store of a desktop made for this process goes with it.
+  ~PrivateDesktop() {
+    if (!own) return;
+    const char* x = getenv("XDG_RUNTIME_DIR");
+    std::string base = x && *x ? x : "/tmp/vlxw-" + std::to_string(getuid());
+    std::string dir = base + "/vlxw-clipboard-" + getenv("WINLAYER_DESKTOP");
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
+      closedir(d);
+    }
+    rmdir(dir.c_str());
   }
 } g_private;
 
