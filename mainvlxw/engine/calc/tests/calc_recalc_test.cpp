@@ -93,9 +93,11 @@ void RunCase(const std::filesystem::path& file) {
     } else if (cmd == "chain") {
       FormulaCellHeader* f = Body(Cell(a.c_str()));
       ASSERT_NE(f, nullptr) << where;
-      EXPECT_EQ(f->next, Body(Cell(b.c_str()))) << where;
+      FormulaCellHeader* const next = f->next;
+      EXPECT_EQ(next, Body(Cell(b.c_str()))) << where;
       EXPECT_EQ(f->next ? f->next->dependent : nullptr, nullptr) << where << " (dependent points back)";
-      EXPECT_EQ(Body(Cell(b.c_str()))->prev, f) << where;
+      FormulaCellHeader* const back = Body(Cell(b.c_str()))->prev;
+      EXPECT_EQ(back, f) << where;
     } else if (cmd == "forces") {
       EXPECT_TRUE(Body(Cell(a.c_str()))->flags & kFormulaForcesNext) << where;
     } else if (cmd == "marks-own") {
@@ -132,8 +134,10 @@ TEST_F(Recalc, DependentOfTheChainAndNoMarkOfB1) {
   RecalcNow(1);
   FormulaCellHeader* b1 = Body(Cell("B1"));
   FormulaCellHeader* c1 = Body(Cell("C1"));
-  EXPECT_EQ(c1->dependent, nullptr);
-  EXPECT_EQ(b1->dependent, c1);
+  FormulaCellHeader* const c1Dependent = c1->dependent;  // packed fields: copied out
+  FormulaCellHeader* const b1Dependent = b1->dependent;
+  EXPECT_EQ(c1Dependent, nullptr);
+  EXPECT_EQ(b1Dependent, c1);
   EXPECT_EQ(g_formulaHead, b1);
   PutNumber(Cell("A1"), 3);
   g_testEvalCount = 0;
@@ -164,7 +168,8 @@ TEST_F(Recalc, ErasedFormulaLeavesNoDanglingDependent) {
   PutNumber(Cell("A1"), 2);
   RecalcNow(1);
   EXPECT_EQ(double(ValueOf(Cell("B1"))), 3.0);
-  EXPECT_EQ(Body(Cell("B1"))->dependent, nullptr);
+  FormulaCellHeader* const dependent = Body(Cell("B1"))->dependent;
+  EXPECT_EQ(dependent, nullptr);
   EXPECT_EQ(g_formulaCount, 1u);
 }
 
