@@ -7,6 +7,7 @@
 #include <win/kernel.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +17,7 @@
 #include "calc_deps.h"
 #include "calc_fixture.h"
 #include "cellstore.h"
+#include "events.h"
 #include "recalc.h"
 #include "undo.h"
 #include "valstack.h"
@@ -188,6 +190,74 @@ TEST_F(Recalc, SliceTaskRunsInTheBackgroundAndResumes) {
   EXPECT_EQ(double(ValueOf(MakeCellAddr(0, 0, 49))), 50.0);
   EXPECT_EQ(RecalcSlice(), 0);
   EXPECT_EQ(*UndoBackgroundFlag(), 0);
+}
+
+int g_hookAnswer = 0;
+int g_hookCalls = 0;
+int Hook(EventRecord* r) {
+  ++g_hookCalls;
+  return r->block->phase == 0 ? g_hookAnswer : 0;
+}
+
+TEST_F(Recalc, HookOfEvent306TakesTheRecalculationOver) {
+  PutNumber(Cell("A1"), 1);
+  PutFormula(Cell("B1"), "A1+1");
+  ASSERT_EQ(HookDispatcherSet(Hook), nullptr);
+  ASSERT_EQ(HookBitsOr(kEventRecalc, 3), 1);
+  g_hookAnswer = 1;
+  g_testEvalCount = 0;
+  RecalcNow(1);
+  EXPECT_EQ(g_testEvalCount, 0);
+  EXPECT_EQ(g_indicatorFlags & 3, 0);
+  EXPECT_EQ(g_recalc.pending, 0);
+  EXPECT_EQ(g_recalc.inRun, 0);
+  g_hookAnswer = 0;
+  g_hookCalls = 0;
+  PutNumber(Cell("A1"), 2);
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 3.0);
+  EXPECT_EQ(g_hookCalls, 2);  // before and after
+  HookDispatcherSet(nullptr);
+}
+
+int g_watchCalls = 0;
+void Watch(uintptr_t a, uintptr_t b) { g_watchCalls += int(a + b); }
+
+TEST_F(Recalc, RangeWatchCallsBackWhenItsRangeChanged) {
+  PutNumber(Cell("A1"), 1);
+  PutFormula(Cell("B1"), "A1+1");
+  PutNumber(Cell("D9"), 1);
+  RecalcNow(1);
+  uint8_t rec[10] = {15, 255};
+  const CellAddr s = Cell("B1"), e = Cell("B5");
+  std::memcpy(rec + 2, &s, 4);
+  std::memcpy(rec + 6, &e, 4);
+  RangeCalcWatch* w = RangeWatchAdd(rec, Watch, 1, 2);
+  ASSERT_NE(w, nullptr);
+  RecalcOrderFinish();
+  g_watchCalls = 0;
+  PutNumber(Cell("D9"), 5);  // outside: no call
+  RecalcNow(1);
+  EXPECT_EQ(g_watchCalls, 0);
+  PutNumber(Cell("A1"), 5);  // B1 changes inside the range
+  RecalcNow(1);
+  EXPECT_EQ(g_watchCalls, 3);
+  RangeWatchRemove(w);
+  PutNumber(Cell("A1"), 6);
+  RecalcNow(1);
+  EXPECT_EQ(g_watchCalls, 3);
+}
+
+TEST_F(Recalc, SlicesSetTheUndoBackgroundFlagAndTasksRegister) {
+  RecalcTasksInstall();
+  PutNumber(Cell("A1"), 1);
+  PutFormula(Cell("B1"), "A1+1");
+  *UndoBackgroundFlag() = 0;
+  g_recalcBackground = 1;
+  EXPECT_EQ(RecalcTaskEntry(), 0);
+  g_recalcBackground = 0;
+  EXPECT_EQ(*UndoBackgroundFlag(), 0);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 2.0);
 }
 
 // Changes made one at a time, each recalculated in interrupted slices, leave
