@@ -105,6 +105,28 @@ TEST_F(CellAddrTest, RangesAndTheirFlags) {
   }
 }
 
+TEST_F(CellAddrTest, ShortFormsAndPrefixes) {
+  char buf[64];
+  char* p = buf;
+  RangeDesc d;
+  MakeRangeDesc(&d, MakeCellAddr(0, 3, 0), MakeCellAddr(0, 3, 0));
+  ASSERT_EQ(RangeDescToTextShort(&d, &p, buf + sizeof buf, 0), 0);
+  EXPECT_STREQ(buf, "A1");
+  p = buf;
+  ASSERT_EQ(RangeDescToTextShort(&d, &p, buf + sizeof buf, kRefWriteBothCorners | kRefWriteSheet), 0);
+  EXPECT_STREQ(buf, "D:A1..D:A1");
+  p = buf;
+  ASSERT_EQ(RangeAddrsToText(0, MakeCellAddr(1, 0, 1), MakeCellAddr(1, 0, 1), 0, 1, &p, buf + sizeof buf, 0), 0);
+  EXPECT_STREQ(buf, "$B$2..$B$2");
+  p = buf;
+  ASSERT_EQ(EmitSheetPrefix(&p, buf + sizeof buf, 27, 0), 0);
+  *p = 0;
+  EXPECT_STREQ(buf, "$AB:");
+  int last = -1;
+  EXPECT_EQ(FileSheetSpan(7, &last), 0);
+  EXPECT_EQ(last, 0);
+}
+
 TEST_F(CellAddrTest, OtherFilesGetTheFilePart) {
   const StandInFile files[] = {{0, 0, 1, "ONE.VW5", -1}, {1, 2, 4, "TWO.VW5", -1}};
   StandInFilesSet(files, 2);
