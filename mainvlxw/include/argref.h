@@ -86,6 +86,9 @@ int ArgCountNonEmpty(const void* record);
 int RangeCursorOpen(const void* record, int skip, int push, RangeCursor* c);
 int RangeCursorOpenAddrs(CellAddr start, CellAddr end, RangeCursor* c);
 int ColumnCursorOpen(const void* record, int columnOffset, RangeCursor* c);
+// ColumnCursorOpenName: the same for a name of a file that is not open
+// (kinds 7 and 8), whose cells come through its linked-file record.
+int ColumnCursorOpenName(const void* record, int columnOffset, RangeCursor* c);
 int RangeCursorNext(RangeCursor* c);
 CellAddr RangeCursorNextAddr(RangeCursor* c);
 int RangeCursorNextInColumn(RangeCursor* c);

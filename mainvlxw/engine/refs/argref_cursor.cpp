@@ -71,6 +71,22 @@ int ColumnCursorOpen(const void* record, int columnOffset, RangeCursor* c) {
   return 1;
 }
 
+int ColumnCursorOpenName(const void* record, int columnOffset, RangeCursor* c) {
+  c->linkedFile = nullptr;
+  uint8_t k = ValueTag(record);
+  if (k != kRefOtherFileName && k != kRefOtherFileRange) return 0;
+  g_lastExaminedRef = record;
+  RangeDesc d;
+  if (ArgToRange(record, &d, kArgLoadNames) != 0) return 0;
+  unsigned col = CellAddrColumn(d.start) + unsigned(columnOffset) - 1;
+  if (columnOffset < 1 || col >= 256) return 0;
+  c->done = c->skipEmpty = c->push = 0;
+  c->linkedFile = ArgLinkedFile(record);
+  c->start = c->next = c->current = d.start;
+  c->end = MakeCellAddr(col, CellAddrSheet(d.start), 8191);
+  return 1;
+}
+
 int RangeCursorNext(RangeCursor* c) {
   while (!c->done) {
     c->current = c->next;

@@ -153,6 +153,14 @@ TEST_F(ArgRefTest, Cursors) {
                                 MakeCellAddr(0, 1, 1)};
   EXPECT_EQ(seen, want);   // rows fastest, then columns, then sheets
   EXPECT_EQ(ArgCountNonEmpty(&box), 4);
+  // A column cursor runs from the start cell to row 8191 of the column at
+  // the 1-based offset.
+  ASSERT_EQ(ColumnCursorOpen(&box, 2, &c), 1);
+  EXPECT_EQ(+c.end, MakeCellAddr(1, 0, 8191));
+  EXPECT_EQ(ColumnCursorOpen(&box, 0, &c), 0);
+  RangeDesc wide = Desc(MakeCellAddr(250, 0, 0), MakeCellAddr(255, 0, 0));
+  EXPECT_EQ(ColumnCursorOpen(&wide, 7, &c), 0);   // column 256
+  EXPECT_EQ(ColumnCursorOpenName(&box, 1, &c), 0); // no name of another file
   NameItemData* undef = NameItemCreate(kRefUndefined, 0, "NONE");
   EXPECT_EQ(RangeCursorOpen(undef, 0, 0, &c), 0);
   EXPECT_EQ(g_rangeCursorError, kMsgNotRange);
