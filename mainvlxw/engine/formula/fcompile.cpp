@@ -16,7 +16,7 @@ uint8_t g_formulaCompileFlags = 0;
 namespace {
 
 constexpr uint16_t kTokOpen = 15, kTokClose = 16, kTokSep = 17, kTokStart = 18, kTokEnd = 19, kTokSemi = 20;
-constexpr uint16_t kTokAnd = 11, kTokOr = 12, kTokNot = 13;
+constexpr uint16_t kTokAnd = 11;  // then 12 or, 13 not
 constexpr uint16_t kOperandValue = 254, kOperandRange = 255;
 constexpr int kStackMax = 50;
 constexpr int kAddinMax = 24;

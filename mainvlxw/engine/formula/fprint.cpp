@@ -314,7 +314,9 @@ int FormulaDecompile(FormulaPrintState* state, uint16_t refMode, NamedRefWriter 
   if (pr.room <= 0) return 0;
   pr.Run();
   if (pr.cut || pr.room == 0) {
+    // Room for the terminator, and no half character before it.
     --pr.cur;
+    *pr.cur = 0;
     const char* c = pr.cur;
     CharAlignBack(pr.start, &c);
     pr.cur = const_cast<char*>(c);

@@ -4,46 +4,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "formula_neighbours.h"
 
 int FormulaNumberRead(const char** cursor, long double* out) {
   const char* p = *cursor;
-  char buf[64];
-  int n = 0;
+  std::string buf;
   uint8_t point = IntlDecimalPoint();
   bool digits = false;
   while (*p >= '0' && *p <= '9') {
-    if (n < 60) buf[n++] = *p;
-    ++p;
+    buf += *p++;
     digits = true;
   }
   if (uint8_t(*p) == point) {
-    buf[n++] = '.';
+    buf += '.';
     ++p;
     while (*p >= '0' && *p <= '9') {
-      if (n < 60) buf[n++] = *p;
-      ++p;
+      buf += *p++;
       digits = true;
     }
   }
   if (!digits) return -1;
-  if ((*p == 'E' || *p == 'e')) {
+  if (*p == 'E' || *p == 'e') {
     const char* q = p + 1;
-    char sign = 0;
-    if (*q == '+' || *q == '-') sign = *q++;
+    std::string e = "e";
+    if (*q == '+' || *q == '-') e += *q++;
     if (*q >= '0' && *q <= '9') {
-      int e = 0;
-      while (*q >= '0' && *q <= '9') {
-        if (e < 100000) e = e * 10 + (*q - '0');
-        ++q;
-      }
-      n += std::snprintf(buf + n, sizeof buf - size_t(n), "e%c%d", sign == '-' ? '-' : '+', e);
+      while (*q >= '0' && *q <= '9') e += *q++;
+      buf += e;
       p = q;
     }
   }
-  buf[n] = 0;
-  *out = std::strtold(buf, nullptr);
+  *out = std::strtold(buf.c_str(), nullptr);
   *cursor = p;
   return 0;
 }
