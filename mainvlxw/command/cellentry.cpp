@@ -32,7 +32,7 @@ int StoreLabel(const char* text, CellAddr a, unsigned f, uint32_t word) {
     prefix = char(StyleLabelPrefix(CellAddrSheet(a), word));
     if (!IsLabelPrefix(uint8_t(prefix))) prefix = '\'';
   }
-  const uint16_t e = CellPutLabel(a, body, prefix);
+  const int e = CellPutLabel(a, body, prefix);
   g_entryError = int16_t(e);
   if (e) return 0;
   g_entryError = int16_t(AutoFormatOnEntry(a, 0x7F, 0));
@@ -81,7 +81,7 @@ int CellEntryStoreWithOffset(const char* text, CellAddr a, uint16_t* offset) {
   const char* rest = text + used;
   SkipBlanks(&rest);
   if (used && *rest == 0 && (VsTopType() & kVsNumber)) {
-    const uint16_t e = CellPutStackNumber(a);
+    const int e = CellPutStackNumber(a);
     g_entryError = int16_t(e);
     if (e) return 0;
     g_entryError = int16_t(AutoFormatOnEntry(a, uint16_t(code & 0xFFFF), EntryCurrencyIndexGet()));
@@ -124,7 +124,7 @@ void CellEntryAfter() {
 
 void CellContentsTextMax(char* buffer, CellAddr a, int limit) {
   if (!buffer || limit <= 0) return;
-  const unsigned cls = CellContentClass(a) & 0xFF;
+  const unsigned cls = unsigned(CellContentClass(a)) & 0xFF;
   auto copy = [&](const char* s, int max) {
     int n = 0;
     if (s)

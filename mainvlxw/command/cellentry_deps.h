@@ -8,13 +8,17 @@
 
 #include "celltypes.h"
 
-// Cell writers and readers.
-uint16_t CellPutLabel(CellAddr a, const char* text, char prefix);
-uint16_t CellPutStackNumber(CellAddr a);
-int CellPutFormulaText(CellAddr a, const char* text, uint16_t* errorPosition);
-uint32_t CellContentClass(CellAddr a);  // low byte: 0 empty, 1 label, 2 number, 3 formula, 4 ERR, 5 NA
-const char* CellLabelBody(CellAddr a);  // the prefix character first
-char* CellFormulaTextEx(CellAddr a, char* buffer, int size, int option);
+// Cell writers and readers (the formula layer's cellwrite.h).
+#if __has_include("cellwrite.h")
+#include "cellwrite.h"
+#else
+int CellPutLabel(CellAddr a, const char* text, char prefix);
+int CellPutStackNumber(CellAddr a);
+int CellPutFormulaText(CellAddr a, const char* text, uint16_t* errorPos);
+int CellContentClass(CellAddr a);  // 0 empty, 1 label, 2 number, 3 formula, 4 ERR, 5 NA
+const char* CellLabelBody(CellAddr a);
+char* CellFormulaTextEx(CellAddr a, char* buffer, int size, uint16_t options);
+#endif
 
 // Display layer and command engine.
 void ViewChangeFinish();

@@ -74,7 +74,7 @@ TEST_F(CellEntry, LabelsAndPrefixes) {
 TEST_F(CellEntry, NumbersDatesAndFormulas) {
   const CellAddr a = Cell("B2");
   EXPECT_EQ(CellEntryStore("12 ", a), 0);
-  EXPECT_EQ(CellContentClass(a), 2u);
+  EXPECT_EQ(CellContentClass(a), 2);
   EXPECT_EQ(double(ValueOf(a)), 12.0);
   EXPECT_EQ(CellEntryStore("1 1/2", a), 0);
   EXPECT_EQ(double(ValueOf(a)), 1.5);
@@ -85,14 +85,14 @@ TEST_F(CellEntry, NumbersDatesAndFormulas) {
   EXPECT_EQ(g_autoCode, 0x72);
   // 3/4 is no number and no date without a target: a formula.
   EXPECT_EQ(CellEntryStore("3/4", a), 0);
-  EXPECT_EQ(CellContentClass(a), 3u);
+  EXPECT_EQ(CellContentClass(a), 3);
   // A cell showing a date under an automatic default takes the date.
   g_format = 0x79;
   EXPECT_EQ(CellEntryStore("3/4", a), 0);
-  EXPECT_EQ(CellContentClass(a), 3u);  // a general sheet default
+  EXPECT_EQ(CellContentClass(a), 3);  // a general sheet default
   g_sheetDefault = 0x7E;
   EXPECT_EQ(CellEntryStore("3/4", a), 0);
-  EXPECT_EQ(CellContentClass(a), 2u);
+  EXPECT_EQ(CellContentClass(a), 2);
   EXPECT_EQ(g_autoCode, 0x7A);
 }
 
@@ -101,7 +101,7 @@ TEST_F(CellEntry, FormulaErrorsAndTheAutomaticFormat) {
   EXPECT_EQ(CellEntryStore("1abc", a), -1);
   EXPECT_EQ(CellEntryTakeError(), -1);
   EXPECT_EQ(CellEntryTakeError(), 0);
-  EXPECT_EQ(CellContentClass(a), 0u);
+  EXPECT_EQ(CellContentClass(a), 0);
   g_format = 0x7E;
   EXPECT_EQ(CellEntryStore("1abc", a), 0);
   EXPECT_EQ(Label(a), "'1abc");
@@ -118,7 +118,7 @@ TEST_F(CellEntry, ProtectionStoresNothing) {
   g_protect = kMsgProtected;
   EXPECT_EQ(CellEntryStore("5", a), 0);
   EXPECT_EQ(CellEntryTakeError(), int16_t(kMsgProtected));
-  EXPECT_EQ(CellContentClass(a), 0u);
+  EXPECT_EQ(CellContentClass(a), 0);
 }
 
 TEST_F(CellEntry, ContentsText) {

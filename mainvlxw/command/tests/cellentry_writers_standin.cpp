@@ -24,7 +24,7 @@ void Replace(CellAddr a, CellSlot s) {
 }
 }  // namespace
 
-uint16_t CellPutLabel(CellAddr a, const char* text, char prefix) {
+int CellPutLabel(CellAddr a, const char* text, char prefix) {
   const size_t n = std::strlen(text);
   auto* body = static_cast<char*>(CellBodyAlloc(CellAddrSheet(a), uint16_t(n + 2), kCellLabel));
   if (!body) return 9218;
@@ -34,7 +34,7 @@ uint16_t CellPutLabel(CellAddr a, const char* text, char prefix) {
   return 0;
 }
 
-uint16_t CellPutStackNumber(CellAddr a) {
+int CellPutStackNumber(CellAddr a) {
   long double v = 0;
   VsPopFloat10(&v);
   void* body = CellBodyAlloc(CellAddrSheet(a), 10, kCellNumber);
@@ -55,7 +55,7 @@ int CellPutFormulaText(CellAddr a, const char* text, uint16_t* errorPosition) {
   return 0;
 }
 
-uint32_t CellContentClass(CellAddr a) {
+int CellContentClass(CellAddr a) {
   const CellSlot s = CellFind(a);
   switch (CellSlotType(s)) {
     case kCellLabel:
@@ -75,7 +75,7 @@ const char* CellLabelBody(CellAddr a) {
   return CellSlotType(s) == kCellLabel ? static_cast<const char*>(CellSlotBody(s)) : nullptr;
 }
 
-char* CellFormulaTextEx(CellAddr, char* buffer, int size, int) {
+char* CellFormulaTextEx(CellAddr, char* buffer, int size, uint16_t) {
   std::strncpy(buffer, "+formula", size_t(size));
   buffer[size - 1] = 0;
   return buffer;
