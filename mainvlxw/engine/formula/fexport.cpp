@@ -262,8 +262,11 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
         const uint8_t* q = p + 1 + head;
         uint8_t rel = q[0] & 0x3F;
         RangeDesc d{kRangeDescType, rel, 0, 0};
-        bool ok = FromExternal(CodeLong(q + 1), rel & 7, at, mode, &d.start) &&
-                  FromExternal(CodeLong(q + 5), (rel >> 3) & 7, at, mode, &d.end);
+        CellAddr start = 0, endCorner = 0;
+        bool ok = FromExternal(CodeLong(q + 1), rel & 7, at, mode, &start) &&
+                  FromExternal(CodeLong(q + 5), (rel >> 3) & 7, at, mode, &endCorner);
+        d.start = start;
+        d.end = endCorner;
         p += 1 + head + 9;
         if (!ok) {
           o.Byte(kFcBadRange);

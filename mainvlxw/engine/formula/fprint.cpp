@@ -314,12 +314,18 @@ int FormulaDecompile(FormulaPrintState* state, uint16_t refMode, NamedRefWriter 
   if (pr.room <= 0) return 0;
   pr.Run();
   if (pr.cut || pr.room == 0) {
-    // Room for the terminator, and no half character before it.
+    // Room for the terminator, and no half character before it: whole
+    // characters are counted from the start by their lead bytes, so that
+    // nothing past the written bytes is read.
     --pr.cur;
-    *pr.cur = 0;
-    const char* c = pr.cur;
-    CharAlignBack(pr.start, &c);
-    pr.cur = const_cast<char*>(c);
+    char* c = pr.start;
+    while (c < pr.cur) {
+      int length = CharByteLen(uint8_t(*c));
+      if (length < 1) length = 1;
+      if (c + length > pr.cur) break;
+      c += length;
+    }
+    pr.cur = c;
   }
   *pr.cur = 0;
   // A formula that would read back as a number gets a '+' in front.

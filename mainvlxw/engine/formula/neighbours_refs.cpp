@@ -147,7 +147,9 @@ VLX_WEAK int RangeParse(const char** cursor, int sheet, RangeDesc* out, int16_t 
   if (*p == '!') { bang = true; ++p; }
   out->type = kRefDesc;
   uint8_t f1 = 0;
-  int r = AddressPart(sheet, &out->start, &f1, &p);
+  CellAddr first = 0;
+  int r = AddressPart(sheet, &first, &f1, &p);
+  out->start = first;
   if (r != 1) {
     out->flags = uint8_t(f1 | 0x80);
     if (r == 6) *cursor = p;
@@ -167,7 +169,10 @@ VLX_WEAK int RangeParse(const char** cursor, int sheet, RangeDesc* out, int16_t 
   }
   uint8_t f2 = 0;
   int s2 = int(CellAddrSheet(out->start));
-  if (AddressPart(s2, &out->end, &f2, &p) != 1) {
+  CellAddr second = 0;
+  int r2 = AddressPart(s2, &second, &f2, &p);
+  out->end = second;
+  if (r2 != 1) {
     *cursor = p;
     return 2;
   }
