@@ -7,6 +7,7 @@
 #include <win/kernel.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,6 +89,17 @@ void BuildChain(int n) {
   Settle();
 }
 
+// The cached result of a formula cell (NaN when it has none).
+double ResultOf(CellAddr a) {
+  const CellSlot s = CellFind(a);
+  if (CellSlotType(s) != kCellFormula) return NAN;
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(s));
+  if (FormulaResultIsSpecial(h->result)) return NAN;
+  long double v;
+  std::memcpy(&v, h->result.bytes, 10);
+  return double(v);
+}
+
 void BM_DependencyChain100k(benchmark::State& state) {
   BuildChain(100000);
   long double v = 0;
@@ -95,6 +107,8 @@ void BM_DependencyChain100k(benchmark::State& state) {
     Number(MakeCellAddr(0, 0, 0), v += 1);
     RecalcNow(1);
   }
+  // The last formula holds the first cell's value plus 100,000.
+  state.counters["last_minus_first"] = ResultOf(MakeCellAddr(12, 0, 100000 % 8000)) - double(v);
   state.counters["formulas_per_s"] =
       benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
 }
