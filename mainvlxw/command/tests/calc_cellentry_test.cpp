@@ -153,6 +153,18 @@ TEST_F(CellEntry, EnteredValuesRecalculate) {
   EXPECT_EQ(double(ValueOf(Cell("B1"))), 30.0);
 }
 
+TEST_F(CellEntry, HiddenProtectedCellGivesNoTextToEdit) {
+  char buf[64] = "old";
+  CellEntryStore("'secret", CellPointerAddress());
+  g_format = 0x76;
+  g_protect = kMsgProtected;
+  EXPECT_EQ(CellContentsTextCurrent(buf, sizeof buf), kMsgProtected);
+  EXPECT_STREQ(buf, "");
+  g_protect = 0;
+  EXPECT_EQ(CellContentsTextCurrent(buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "'secret");
+}
+
 TEST_F(CellEntry, UndoAvailability) { EXPECT_EQ(UndoAvailable(), kMsgUndoOff); }
 
 }  // namespace
