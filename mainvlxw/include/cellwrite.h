@@ -41,6 +41,10 @@ int CellSetLabelPrefix(CellAddr a, char prefix);  // host service 869
 // cell there.
 int FormulaResultSet(CellAddr a);
 
+// CellBodyStore: replaces the cell's content by a slot (saved for undo
+// first); on failure the cell keeps its old content.
+int CellBodyStore(CellAddr a, CellSlot slot);
+
 // Readers.
 int CellContentClass(CellAddr a);  // 0 empty, 1 label, 2 number, 3 formula, 4 ERR, 5 NA
 const char* CellLabelBody(CellAddr a);
@@ -59,3 +63,28 @@ int FormulaResultStore(FormulaCellHeader* h);
 // Releases a formula body's operand references and string result and frees
 // it (the body must be out of the store and the chain).
 void FormulaBodyFree(FormulaCellHeader* h);
+
+// VsTopOrigin (host service 905): the origin cell of the top entry when it
+// was read by reference from a cell, else all bits set.
+CellAddr VsTopOrigin();
+// FormulaResultText (host service 1003): the string result of the formula
+// body kept in handle slot `slot`, else null.
+const char* FormulaResultText(uint16_t slot);
+
+// Moving bodies (sort, copy, structural edits, undo).
+// CellDetach: takes the slot out and hands it to the caller (0 when empty);
+// with `undo` the cell is saved first. A formula leaves the chain.
+int CellDetach(CellAddr a, CellSlot* out, int undo);
+// CellAttach: frees what the cell holds and stores the slot (0 empties);
+// a formula joins the chain.
+int CellAttach(CellAddr a, CellSlot slot);
+// CellMovePlain: moves the slot as it is; CellMove also shifts a formula's
+// relative references by the row distance; CellPlace puts a detached slot
+// at an address, shifting a formula by the rows given.
+int CellMovePlain(CellAddr from, CellAddr to);
+int CellMove(CellAddr from, CellAddr to);
+int CellPlace(CellAddr a, CellSlot slot, int rowDistance);
+// CellCopyTo: copies one cell; with valuesOnly a formula gives its result.
+int CellCopyTo(CellAddr from, CellAddr to, int valuesOnly);
+// CellPutBody: stores a body built elsewhere (type 8: an inline number).
+int CellPutBody(CellAddr a, CellSlot slot, uint8_t type);

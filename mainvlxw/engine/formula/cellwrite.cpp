@@ -56,7 +56,9 @@ FormulaCellHeader* AsFormula(CellSlot s) { return static_cast<FormulaCellHeader*
 // body), or a copy of the old formula (its body may go).
 enum class Saved { Nothing, Slot, FormulaCopy };
 
-int SaveFormula(CellAddr a, FormulaCellHeader* h) {
+}  // namespace
+
+int FormulaSaveForUndo(CellAddr a, FormulaCellHeader* h) {
   uint8_t ext[kExternalCodeMax];
   uint16_t extSize = sizeof ext;
   if (FormulaCodeExport(h, ext, &extSize, a, kExportUndo) != 0) return kMsgCodeCopy;
@@ -73,6 +75,8 @@ int SaveFormula(CellAddr a, FormulaCellHeader* h) {
   return 0;
 }
 
+namespace {
+
 // Records the old content of the cell for undo; the store is unchanged.
 int SaveForUndo(CellAddr a, CellSlot old, Saved* saved) {
   *saved = Saved::Nothing;
@@ -82,7 +86,7 @@ int SaveForUndo(CellAddr a, CellSlot old, Saved* saved) {
   if (old == 0) {
     r = UndoSaveBlock(kUndoCellWasEmpty, &a, sizeof a);
   } else if (CellSlotType(old) == kCellFormula) {
-    r = SaveFormula(a, AsFormula(old));
+    r = FormulaSaveForUndo(a, AsFormula(old));
     if (r == 0) *saved = Saved::FormulaCopy;
   } else {
     OldCell c{a, old, CellSlotType(old)};
@@ -258,6 +262,8 @@ std::string CurrentLabel(CellAddr a) {
 }
 
 }  // namespace
+
+int CellBodyStore(CellAddr a, CellSlot slot) { return StoreSlot(a, slot); }
 
 void CellWritersInit() {
   UndoTypeHandlerSet(kUndoCellWasEmpty, ReplayWasEmpty);

@@ -13,6 +13,7 @@
 #include "formula_neighbours.h"
 #include "operators.h"
 #include "pool.h"
+#include "recalc.h"
 #include "valstack.h"
 
 CellAddr g_evalHome = 0;
@@ -405,9 +406,10 @@ void FormulaEval(const uint8_t* code) {
 }
 
 void FormulaEvalInSheet(const uint8_t* code) {
-  // Recalculation and the cell pointer are not bound yet: the home cell
-  // stays as the caller set it.
+  RecalcNow(0);
   DbNestingCount = 0;
+  // The cell pointer belongs to the worksheet windows, which are not bound
+  // yet: the home cell stays as the caller set it.
   FormulaEval(code);
 }
 

@@ -34,3 +34,9 @@ const char* AtFunctionName(unsigned code);
 // The extended name of code c (text 12889 + c) for the external form.
 const char* AtFunctionExternalName(unsigned code);
 unsigned AtFunctionByExternalName(const char* name, int length);
+
+#include "celltypes.h"
+// Records a formula cell's old content (kind 20: header, code in the
+// external form, string result) in the undo journal; 0, 9534 or the
+// journal's answer.
+int FormulaSaveForUndo(CellAddr a, FormulaCellHeader* h);

@@ -48,3 +48,8 @@ VLX_WEAK void FormulaCellEval(CellAddr a, FormulaCellHeader* h) {
   h->flags &= uint8_t(~kFormulaFlagNeedsEval);
   g_evalHome = saved;
 }
+
+VLX_WEAK int RecalcNow(int force) {
+  (void)force;
+  return 0;
+}

@@ -181,3 +181,49 @@ TEST_F(CellWriters, LabelPrefixChangeIsUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CellWriters, CopyMoveDetachAttach) {
+  const CellAddr b1 = MakeCellAddr(1, 0, 0), b3 = MakeCellAddr(1, 0, 2), c5 = MakeCellAddr(2, 0, 4);
+  PushNum(7);
+  ASSERT_EQ(CellPutStackNumber(kA1), 0);
+  PushNum(9);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 2)), 0);
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(b1, "@IF(1,A1+$A$1,A1..A2)", &pos), 0);
+  // Copied two rows down: the relative parts follow.
+  ASSERT_EQ(CellCopyTo(b1, b3, 0), 0);
+  char text[80];
+  EXPECT_STREQ(CellFormulaText(b3, text, sizeof text), "@IF(1,A3+$A$1,A3..A4)");
+  // Values only: the result as a number.
+  ASSERT_EQ(CellCopyTo(b1, c5, 1), 0);
+  EXPECT_EQ(CellContentClass(c5), 2);
+  CellPushValueAt(c5);
+  long double v = 0;
+  VsPopFloat10(&v);
+  EXPECT_EQ(v, 14);
+  // A move shifts by the row distance and keeps the formula in the chain.
+  ASSERT_EQ(CellMove(b3, MakeCellAddr(1, 0, 3)), 0);
+  EXPECT_EQ(CellFind(b3), 0u);
+  EXPECT_STREQ(CellFormulaText(MakeCellAddr(1, 0, 3), text, sizeof text), "@IF(1,A4+$A$1,A4..A5)");
+  // Detach and attach elsewhere.
+  CellSlot s = 0;
+  ASSERT_EQ(CellDetach(kA1, &s, 0), 0);
+  EXPECT_EQ(CellFind(kA1), 0u);
+  ASSERT_EQ(CellAttach(MakeCellAddr(3, 0, 0), s), 0);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(3, 0, 0)), 2);
+  // The origin of a value read from a cell.
+  CellPushValueAt(MakeCellAddr(3, 0, 0));
+  EXPECT_EQ(VsTopOrigin(), MakeCellAddr(3, 0, 0));
+  VsDropOne();
+  VsPushOne();
+  EXPECT_EQ(VsTopOrigin(), 0xFFFFFFFFu);
+  VsDropOne();
+  // A label copies with its prefix.
+  ASSERT_EQ(CellPutLabel(kB2, "lab", '^'), 0);
+  ASSERT_EQ(CellCopyTo(kB2, c5, 0), 0);
+  EXPECT_STREQ(CellLabelBody(c5), "^lab");
+}
+
+}  // namespace
