@@ -2,10 +2,12 @@
 // through the scheduler's tasks, the orders by column and by row, the end
 // notifications with the range watches, and the range-change bracket.
 #include <cstring>
+#include <vector>
 
 #include <win/kernel.h>
 
 #include "calc_deps.h"
+#include "cellwrite.h"
 #include "cellstore.h"
 #include "events.h"
 #include "recalc.h"
@@ -334,6 +336,24 @@ int RangeChangeBegin(const void* rangeArg, uint16_t flags) {
   if (!RangeOfRecord(rangeArg, desc)) return 9305;
   if (((flags & 1) && UndoRecording()) || (flags & 4)) {
     void* mark = UndoJournalHead();
+    if (flags & 4) {
+      // Each erasure saves its cell through the cell writers.
+      std::vector<CellAddr> cells;
+      RangeCellWalk(
+          desc, 0,
+          [](CellAddr a, CellSlot s, void* c) -> int {
+            if (s) static_cast<std::vector<CellAddr>*>(c)->push_back(a);
+            return 0;
+          },
+          &cells);
+      for (CellAddr a : cells) {
+        const int e = CellErase(a);
+        if (e != 0 && e != 9491) {
+          UndoRollbackTo(mark);
+          return e;
+        }
+      }
+    }
     void* data = nullptr;
     const int e = UndoRecord(10, 64, &data);
     if (e != 0 && e != 9491) {
@@ -341,6 +361,9 @@ int RangeChangeBegin(const void* rangeArg, uint16_t flags) {
       return e;
     }
     if (data) std::memcpy(data, desc, 10);
+    // The writers keep saving the cells they change one by one: the range's
+    // old contents are not saved here as a whole, so the writers' own flag
+    // stays clear and nothing of the range is left out of the journal.
     if (e == 0) r.rangeUndoOpen = 1;
   }
   r.quietFlags = uint16_t(flags & (2 | 8));

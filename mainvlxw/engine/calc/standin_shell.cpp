@@ -1,7 +1,10 @@
 // Least working forms of the scheduler's registration and queries, the
 // status indicators, the change maps and the file, chart and structural-edit
-// notices that recalculation calls; weak, so the real services replace them.
+// notices that recalculation calls, and the cell writers' erase; weak, so
+// the real services replace them.
 #include "calc_deps.h"
+#include "cellstore.h"
+#include "recalc.h"
 
 namespace {
 CalcTaskRoutine g_routines[16];
@@ -17,3 +20,12 @@ __attribute__((weak)) uint16_t g_shellIdleRecalcOnly = 0;
 __attribute__((weak)) uint16_t g_shellRecalcFlag = 0;
 __attribute__((weak)) uint16_t g_chartRefreshWanted = 0;
 __attribute__((weak)) void GraphRefreshRequest() {}
+
+// The cell writers' erase, for the range-change bracket (flag 4).
+__attribute__((weak)) int CellErase(CellAddr a) {
+  const CellSlot s = CellSlotRemove(a, 1);
+  if (s && CellSlotType(s) == kCellFormula) FormulaChainUnlink(static_cast<FormulaCellHeader*>(CellSlotBody(s)));
+  if (s && !CellSlotIsPacked(s)) CellBodyFree(CellSlotBody(s));
+  if (s) CellNoteChanged(a);
+  return 0;
+}

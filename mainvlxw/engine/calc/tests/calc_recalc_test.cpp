@@ -248,6 +248,29 @@ TEST_F(Recalc, RangeWatchCallsBackWhenItsRangeChanged) {
   EXPECT_EQ(g_watchCalls, 3);
 }
 
+TEST_F(Recalc, RangeChangeBracketErasesAndReportsTheRangeOnce) {
+  PutNumber(Cell("A1"), 1);
+  PutNumber(Cell("A2"), 2);
+  PutNumber(Cell("A3"), 3);
+  PutFormula(Cell("B1"), "A1+A2+A3");
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 6.0);
+  uint8_t rec[10] = {15, 255};
+  const CellAddr s = Cell("A1"), e = Cell("A3");
+  std::memcpy(rec + 2, &s, 4);
+  std::memcpy(rec + 6, &e, 4);
+  ASSERT_EQ(RangeChangeBegin(rec, 4), 0);
+  EXPECT_EQ(CellFind(Cell("A2")), 0u);
+  EXPECT_EQ(g_recalc.rangeChangeOpen, 1);
+  PutNumber(Cell("A1"), 10);
+  PutNumber(Cell("A3"), 30);
+  EXPECT_EQ(RecalcRecentCount(), 0);  // not reported cell by cell
+  RangeChangeEnd();
+  EXPECT_EQ(g_recalc.rangeChangeOpen, 0);
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 40.0);
+}
+
 TEST_F(Recalc, SlicesSetTheUndoBackgroundFlagAndTasksRegister) {
   RecalcTasksInstall();
   PutNumber(Cell("A1"), 1);
