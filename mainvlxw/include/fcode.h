@@ -173,3 +173,17 @@ uint16_t FormulaCodeExportCode(const uint8_t* code, uint16_t codeLength, uint8_t
 // 9535. On failure no range operand stays referenced.
 uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* out, uint16_t* outLength, CellAddr at,
                            uint16_t mode, uint8_t* flags);
+
+// Operand location (criteria codes 215, 216 and 218 count as operands, 217
+// and 219 as two-argument operators).
+// CodeOperandEnd: the element that completes the operand expression that
+// begins right after `element` (the end code when none does).
+const uint8_t* CodeOperandEnd(const uint8_t* element);
+// CodeArgsStart: scanning from scanStart, where the last `count` complete
+// operands before `target` begin (target itself when there are not so many).
+const uint8_t* CodeArgsStart(int count, const uint8_t* target, const uint8_t* scanStart);
+// CodeOperatorArgsStart: the same with the operator's own argument count.
+const uint8_t* CodeOperatorArgsStart(const uint8_t* op, const uint8_t* scanStart);
+// CodeSecondArgStart: the start of the operator's last argument; *scanStart
+// becomes the start of its first.
+const uint8_t* CodeSecondArgStart(const uint8_t* op, const uint8_t** scanStart);

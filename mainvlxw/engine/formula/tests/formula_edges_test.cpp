@@ -288,3 +288,26 @@ TEST_F(FormulaEdges, ExternalFormRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormulaEdges, OperandLocation) {
+  // 1+2*3 : 5(1) 5(2) 5(3) * +
+  std::vector<uint8_t> c = Code("1+2*3");
+  const uint8_t* base = c.data();
+  const uint8_t* mul = base + 9;
+  const uint8_t* add = base + 10;
+  ASSERT_EQ(*mul, kFcMul);
+  EXPECT_EQ(CodeOperatorArgsStart(mul, base), base + 3);
+  EXPECT_EQ(CodeOperatorArgsStart(add, base), base);
+  const uint8_t* scan = base;
+  EXPECT_EQ(CodeSecondArgStart(add, &scan), base + 3);
+  EXPECT_EQ(scan, base);
+  EXPECT_EQ(CodeOperandEnd(base), base + 3);  // the operand after 1 is 2
+  EXPECT_EQ(CodeArgsStart(3, add, base), add);  // not so many
+  uint8_t walked = 0;
+  EXPECT_EQ(*CodeOperandNext(base, &walked), kFcEnd);
+  EXPECT_EQ(walked, kFcEnd);
+}
+
+}  // namespace
