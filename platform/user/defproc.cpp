@@ -123,9 +123,6 @@ HBRUSH BackgroundBrush(Wnd* w) {
   return b;
 }
 
-// Alt pressed and released with nothing between opens the menu bar.
-bool g_altAlone = false;
-
 void Beep() { MessageBeep(0); }
 
 }  // namespace
@@ -401,6 +398,8 @@ WINLAYER_API LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_QUERYOPEN:
       return TRUE;
     case WM_CANCELMODE:
+      // Also ends a running menu loop (the loop sees the flag).
+      if (S().menuLoop) S().menuCancel = true;
       if (S().capture == h) ReleaseCapture();
       return 0;
     case WM_NCLBUTTONDOWN: {
@@ -438,22 +437,19 @@ WINLAYER_API LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, lp);
       return 0;
     case WM_SYSKEYDOWN:
-      if (wp == VK_MENU) {
-        g_altAlone = !(LPARAM32(lp) & 0x40000000u);
-      } else {
-        g_altAlone = false;
-        if (wp == VK_F4 && (LPARAM32(lp) & 0x20000000u)) {
-          HWND top = TopLevelOf(w)->h;
-          PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else if (wp == VK_F10) {
-          g_altAlone = true;
-        }
+      if (wp == VK_F4 && (LPARAM32(lp) & 0x20000000u)) {
+        HWND top = TopLevelOf(w)->h;
+        PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
     case WM_SYSKEYUP:
-      if ((wp == VK_MENU || wp == VK_F10) && g_altAlone) {
-        g_altAlone = false;
-        SendMessage(TopLevelOf(w)->h, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      // Alt (or F10) pressed and released with nothing between: menu mode,
+      // but only for a top-level window with a menu to show.
+      if ((wp == VK_MENU || wp == VK_F10) && S().altAlone) {
+        S().altAlone = false;
+        Wnd* top = TopLevelOf(w);
+        if (top && ((!(top->style & WS_CHILD) && top->id && MenuExists(top->id)) || (top->style & WS_SYSMENU)))
+          SendMessage(top->h, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_SYSCHAR:
@@ -467,11 +463,6 @@ WINLAYER_API LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       } else {
         Beep();
       }
-      return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-      g_altAlone = false;
       return 0;
     case WM_MENUCHAR:
       return MAKELRESULT(0, MNC_IGNORE);

@@ -824,6 +824,8 @@ class MenuLoop {
   UINT Run(int firstSel, bool openFirst, bool mouse, POINT pt, bool* sys) {
     State& s = S();
     ++s.menuLoop;
+    s.menuCancel = false;
+    HWND activeAtStart = s.active;
     HWND prevCapture = SetCapture(owner_);
     SendMessage(owner_, WM_ENTERMENULOOP, 0, 0);
     SendMessage(owner_, WM_INITMENU, levels_.empty() ? bar_ : levels_[0].menu, 0);
@@ -841,6 +843,8 @@ class MenuLoop {
     if (mouse) MouseAt(pt, true);
     bool idleSent = false;
     for (int guard = 0; guard < 1000000 && !done_; ++guard) {
+      // WM_CANCELMODE, or the activation moving away, ends the menu.
+      if (s.menuCancel || s.active != activeAtStart) break;
       MSG m;
       bool quit = false;
       if (!PumpOne(&m, 0, 0, 0, PM_REMOVE, false, &quit)) {
@@ -850,7 +854,8 @@ class MenuLoop {
           idleSent = true;
           continue;
         }
-        WaitMessage();
+        // Bounded, so that a cancel that came by a send is seen.
+        WaitMessageFor(100);
         continue;
       }
       idleSent = false;
@@ -879,6 +884,9 @@ class MenuLoop {
         case WM_MOUSEMOVE: case WM_NCMOUSEMOVE:
           if (GetKeyState(VK_LBUTTON) & 0x8000) MouseAt(m.pt, false);
           break;
+        case WM_CANCELMODE:
+          done_ = true;
+          break;
         default:
           if (m.message == WM_PAINT || m.message == WM_TIMER || m.message >= WM_USER || m.message == WM_NULL)
             DispatchMessage(&m);
@@ -895,6 +903,9 @@ class MenuLoop {
     }
     if (S().capture == owner_) SetCapture(prevCapture);
     --s.menuLoop;
+    // The Alt that ended the menu must not open it again when released.
+    s.altAlone = false;
+    s.menuCancel = false;
     *sys = cmdSys_;
     return cmd_;
   }

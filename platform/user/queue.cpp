@@ -519,13 +519,25 @@ bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, 
           if (s.swapButtons && vk != VK_MBUTTON) vk = vk == VK_LBUTTON ? VK_RBUTTON : VK_LBUTTON;
           bool down = raw == WM_LBUTTONDOWN || raw == WM_RBUTTONDOWN || raw == WM_MBUTTONDOWN;
           SetKeyBits(s.keys, vk, down);
+          if (down) s.altAlone = false;
         }
         s.cursor = q.msg.pt;
         if (!CookMouse(q, true, &eat) || eat) goto again;
       } else {
         BYTE vk = static_cast<BYTE>(q.msg.wParam);
         bool isKey = q.msg.message != WM_CHAR;
-        if (isKey) SetKeyBits(s.keys, vk, q.msg.message == WM_KEYDOWN || q.msg.message == WM_SYSKEYDOWN);
+        bool keyDown = q.msg.message == WM_KEYDOWN || q.msg.message == WM_SYSKEYDOWN;
+        if (isKey) SetKeyBits(s.keys, vk, keyDown);
+        // Menu mode follows the keys in the order they are read, whoever
+        // handles them: a control that eats Alt+Down still spoils the Alt.
+        if (isKey && keyDown) {
+          bool repeat = LPARAM32(q.msg.lParam) & 0x40000000u;
+          if (vk == VK_MENU || vk == VK_F10) {
+            if (!repeat) s.altAlone = true;
+          } else {
+            s.altAlone = false;
+          }
+        }
         if (!CookKey(q)) goto again;
         if (isKey && HasHook(WH_KEYBOARD)) {
           bool hd = false;
@@ -595,6 +607,35 @@ WINLAYER_API BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
   PumpOne(m, hwnd, first, last, PM_REMOVE, true, &quit);
   return m->message == WM_QUIT ? FALSE : TRUE;
 }
+
+namespace user {
+
+// WaitMessage that also comes back after `ms` or once a send from another
+// program was handled, so a modal loop can look at its own state again.
+void WaitMessageFor(int ms) {
+  State& s = S();
+  uint64_t until = NowMs64() + static_cast<uint64_t>(std::max(ms, 0));
+  for (;;) {
+    ScreenPump(0);
+    {
+      std::vector<QMsg> posted;
+      std::vector<IncomingSend> sends;
+      if (DeskTakeIncoming(&posted, &sends))
+        for (auto& q : posted) s.posted.push_back(q);
+    }
+    if (ProcessIncomingSends()) return;
+    if (!s.posted.empty() || !s.input.empty() || s.quit) return;
+    if (FindPaintWindow(0)) return;
+    uint64_t now = NowMs64();
+    uint64_t due = std::min(NextTimerDue(), until);
+    if (due <= now) return;
+    int slice = static_cast<int>(std::min<uint64_t>(due - now, 50));
+    if (ScreenOn()) ScreenPump(std::min(slice, 10));
+    else DeskWaitIncoming(slice);
+  }
+}
+
+}  // namespace user
 
 WINLAYER_API void WaitMessage() {
   State& s = S();

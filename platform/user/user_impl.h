@@ -147,6 +147,11 @@ struct State {
   HHOOK nextHook = 1;
   HWND desktop = 0;
   int menuLoop = 0;
+  // Alt (or F10) went down and no other key or button followed it yet, as
+  // read from the queue in order: its release may enter menu mode.
+  bool altAlone = false;
+  // Set by WM_CANCELMODE or loss of activation: the running menu loop ends.
+  bool menuCancel = false;
   // Windows being moved/sized by the window manager
 };
 
@@ -186,6 +191,7 @@ void KillWindowTimers(HWND h);
 void RemoveWindowMessages(HWND h);
 void SetTimerInternal(HWND hwnd, UINT id, UINT elapse, TIMERPROC fn, bool system);
 void KillTimerInternal(HWND hwnd, UINT id, bool system);
+void WaitMessageFor(int ms);  // bounded WaitMessage (see queue.cpp)
 bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, bool* gotQuit);
 
 // painting (paint.cpp)
