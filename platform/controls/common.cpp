@@ -89,6 +89,7 @@ __attribute__((constructor)) void InstallControls() {
                {"static", ctl::StaticProc},     {"listbox", ctl::ListBoxProc},
                {"combobox", ctl::ComboBoxProc}, {"scrollbar", ctl::ScrollBarProc}};
   for (auto& t : table) UserSetSystemClassProc(t.name, t.proc, ExtraOf(t.name));
+  UserSetIconLoader(CtlLoadIconResource);
 
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_SAVEBITS | CS_DBLCLKS;

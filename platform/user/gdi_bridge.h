@@ -52,6 +52,10 @@ WINLAYER_API int GetRgnBox(HRGN rgn, RECT* r);
 #pragma weak CombineRgn
 #pragma weak GetRgnBox
 
+// The controls half draws icons; the window half works without it.
+WINLAYER_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+#pragma weak DrawIcon
+
 namespace user {
 // True when the drawing half is linked in (device contexts can be made).
 inline bool Gdi() { return &GdiCreateSurfaceDC != nullptr; }

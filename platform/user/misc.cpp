@@ -4,6 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "gdi_bridge.h"
 #include "user_impl.h"
@@ -125,17 +128,58 @@ WINLAYER_API BOOL SwapMouseButton(BOOL swap) {
   return old;
 }
 
-// Cursors and icons have no pictures of their own in the layer yet: the
-// system ones are numbered handles (their resource id), resource ones take
-// the resource id too, so that a handle names a shape consistently.
-WINLAYER_API HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return RESOURCE_ID(name);
-  return 0x7F00;
+// The system cursors and icons are numbered handles (their resource id),
+// drawn by the controls half. A module's own come from the loader the
+// controls half installs (it reads the resources into real pictures); one
+// resource answers one handle for the life of the program, as Windows shares
+// a loaded resource, so calling LoadCursor on every WM_SETCURSOR costs
+// nothing. Without a loader the resource id stands for the shape.
+namespace {
+
+UserIconLoader g_iconLoader = nullptr;
+
+struct LoadedKey {
+  HINSTANCE inst;
+  std::string name;  // "#n" for a number
+  bool cursor;
+  bool operator<(const LoadedKey& o) const {
+    return std::tie(inst, cursor, name) < std::tie(o.inst, o.cursor, o.name);
+  }
+};
+
+bool IsSystemShape(WORD id, bool cursor) {
+  if (cursor) return (id >= IDC_ARROW_ID && id <= IDC_UPARROW_ID) || (id >= IDC_SIZE_ID && id <= IDC_SIZENS_ID);
+  return id >= IDI_APPLICATION_ID && id <= IDI_ASTERISK_ID;
 }
-WINLAYER_API HICON LoadIcon(HINSTANCE, LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return RESOURCE_ID(name);
-  return 0x7F00;
+
+HICON LoadShape(HINSTANCE inst, LPCSTR name, bool cursor) {
+  if (!name) return 0;
+  bool numbered = IS_INTRESOURCE(name);
+  if (!inst) {
+    // Only the system shapes live in no module.
+    if (numbered && IsSystemShape(RESOURCE_ID(name), cursor)) return RESOURCE_ID(name);
+    return 0;
+  }
+  if (!g_iconLoader) return numbered ? static_cast<HICON>(RESOURCE_ID(name)) : static_cast<HICON>(0x7F00);
+  static std::map<LoadedKey, HICON> loaded;
+  LoadedKey key{inst, numbered ? "#" + std::to_string(RESOURCE_ID(name)) : Lower(name), cursor};
+  if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+  HICON h = g_iconLoader(inst, name, cursor ? TRUE : FALSE);
+  if (!h) {
+    // A module without the picture still answers a system shape asked by number.
+    if (numbered && IsSystemShape(RESOURCE_ID(name), cursor)) return RESOURCE_ID(name);
+    return 0;
+  }
+  loaded[key] = h;
+  return h;
 }
+
+}  // namespace
+
+WINLAYER_API void UserSetIconLoader(UserIconLoader loader) { g_iconLoader = loader; }
+
+WINLAYER_API HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) { return LoadShape(inst, name, true); }
+WINLAYER_API HICON LoadIcon(HINSTANCE inst, LPCSTR name) { return LoadShape(inst, name, false); }
 WINLAYER_API HCURSOR SetCursor(HCURSOR c) {
   HCURSOR old = S().cursorShape;
   S().cursorShape = c;

@@ -640,6 +640,15 @@ void DrawNonClient(Wnd* w, HRGN) {
   if (nc.empty()) return;
   HDC dc = MakeDC(w, true, &nc, DCX_CACHE);
   if (!dc) return;
+  if (w->style & WS_MINIMIZE) {
+    // A minimised window is its icon, drawn over the desktop's colour at the
+    // window's top-left as Windows 3.1 draws it; the class icon, else the
+    // application icon.
+    Fill(dc, 0, 0, cx, cy, COLOR_BACKGROUND);
+    if (&DrawIcon != nullptr) DrawIcon(dc, 0, 0, w->cls && w->cls->icon ? w->cls->icon : static_cast<HICON>(IDI_APPLICATION_ID));
+    ReleaseDC(w->h, dc);
+    return;
+  }
   int fx, fy;
   FrameSizes(w->style, w->exstyle, &fx, &fy);
   bool active = w->active || (w->parent && (w->style & WS_CHILD) && w->active);

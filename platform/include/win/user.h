@@ -554,6 +554,14 @@ WINLAYER_API int ShowCursor(BOOL show);
 WINLAYER_API void ClipCursor(const RECT* r);
 WINLAYER_API HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
 WINLAYER_API HICON LoadIcon(HINSTANCE inst, LPCSTR name);
+// LoadIcon / LoadCursor with a null instance answer the system shapes (IDI_*,
+// IDC_*; 0 for any other name). With a module they ask the loader the
+// controls half installs when it loads, which reads the module's
+// RT_GROUP_ICON / RT_GROUP_CURSOR resource into a handle DrawIcon draws (0:
+// no such resource); one resource answers the same handle every time.
+// Without a loader they answer the resource id.
+using UserIconLoader = HICON (*)(HINSTANCE inst, LPCSTR name, BOOL cursor);
+WINLAYER_API void UserSetIconLoader(UserIconLoader loader);
 WINLAYER_API UINT GetDoubleClickTime();
 WINLAYER_API void SetDoubleClickTime(UINT ms);
 WINLAYER_API BOOL SwapMouseButton(BOOL swap);
