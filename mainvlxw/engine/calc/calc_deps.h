@@ -72,6 +72,8 @@ void RecalcEndedNotice();
 // Chart layer: refresh wanted after callbacks ran.
 extern uint16_t g_chartRefreshWanted;
 void GraphRefreshRequest();
+// Reference records: clears the bits of the mask in every file's records.
+void RefRecordsClearBits(uint8_t mask);
 // Structural edits: the current target range.
 void StructEditSetTarget(const void* rangeDesc);
 

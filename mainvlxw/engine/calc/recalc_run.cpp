@@ -216,8 +216,10 @@ void RecalcEndNotify(uint16_t flags) {
   g_engineBusy = 1;
   RangeCalcWatchRun(flags & 2);
   if (flags & 1) {
-    // Touched bits of reference records: the file layer keeps the records
-    // (the walk over its name lists clears what the flags ask).
+    // Touched bits (and the cached-precedent bits) of every file's
+    // reference records.
+    if (r.walkFlags & (kWalkClearGlobalTouched | kWalkClearFileTouched | kWalkClearCachedTouched))
+      RefRecordsClearBits(0x80);
     if (r.walkFlags & kWalkMarksUsed) CellMarksClearAll();
     r.walkFlags = uint16_t(r.walkFlags & kWalkChain);
     r.endNotifyDue = 0;

@@ -14,6 +14,7 @@ __attribute__((weak)) int PropertyDispatch(uint16_t, uint16_t, void*, int, void*
 __attribute__((weak)) void FileNameListsWalk(RefRecordVisitFn) {}
 __attribute__((weak)) void RecalcEndedNotice() {}
 __attribute__((weak)) void StructEditSetTarget(const void*) {}
+__attribute__((weak)) void RefRecordsClearBits(uint8_t) {}
 __attribute__((weak)) uint32_t g_cellChangeMarks = 0;
 __attribute__((weak)) void CellMarkChanged(CellAddr) { ++g_cellChangeMarks; }
 __attribute__((weak)) void SheetMarkChanged(unsigned) {}
