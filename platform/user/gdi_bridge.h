@@ -55,6 +55,12 @@ WINLAYER_API int GetRgnBox(HRGN rgn, RECT* r);
 // The controls half draws icons; the window half works without it.
 WINLAYER_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 #pragma weak DrawIcon
+// ... and plays sounds (SND_MEMORY | SND_ASYNC | SND_NODEFAULT are its flags).
+WINLAYER_API BOOL sndPlaySound(LPCSTR sound, UINT flags);
+#pragma weak sndPlaySound
+namespace user {
+constexpr UINT kSndAsync = 0x0001, kSndNoDefault = 0x0002, kSndMemory = 0x0004;
+}
 
 namespace user {
 // True when the drawing half is linked in (device contexts can be made).

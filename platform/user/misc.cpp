@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "gdi_bridge.h"
 #include "user_impl.h"
@@ -118,7 +120,60 @@ WINLAYER_API void SetSysColors(int count, const int* indexes, const COLORREF* co
 
 WINLAYER_API HBRUSH UserSysColorBrush(int color) { return ColorBrush(color); }
 
-WINLAYER_API void MessageBeep(UINT) {}
+namespace {
+
+// A short tone as a WAV image: 8-bit mono, 11025 Hz, 800 Hz for 120 ms,
+// shaped at both ends so it does not click.
+const std::vector<BYTE>& BeepWave() {
+  static const std::vector<BYTE> wav = [] {
+    constexpr DWORD rate = 11025, samples = rate * 120 / 1000;
+    std::vector<BYTE> v(44 + samples);
+    size_t at = 0;
+    auto put = [&](DWORD x, int bytes) {
+      for (int i = 0; i < bytes; ++i) v[at++] = static_cast<BYTE>(x >> (8 * i));
+    };
+    auto tag = [&](const char* t) {
+      std::memcpy(&v[at], t, 4);
+      at += 4;
+    };
+    tag("RIFF");
+    put(36 + samples, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(rate, 4);
+    put(rate, 4);
+    put(1, 2);
+    put(8, 2);
+    tag("data");
+    put(samples, 4);
+    for (DWORD i = 0; i < samples; ++i) {
+      DWORD edge = std::min<DWORD>(std::min(i, samples - 1 - i), 200);
+      int amp = static_cast<int>(60 * edge / 200);
+      bool high = (i * 800 * 2 / rate) % 2 == 0;
+      v[at++] = static_cast<BYTE>(128 + (high ? amp : -amp));
+    }
+    return v;
+  }();
+  return wav;
+}
+
+bool HeadlessAsked() {
+  const char* h = getenv("WINLAYER_HEADLESS");
+  return h && *h && std::strcmp(h, "0") != 0;
+}
+
+}  // namespace
+
+// Plays the beep through the controls half's sndPlaySound (which needs an
+// audio device) when there is a screen; headless, or without the controls
+// half, nothing sounds.
+WINLAYER_API void MessageBeep(UINT) {
+  if (&sndPlaySound == nullptr || HeadlessAsked() || !ScreenOn()) return;
+  sndPlaySound(reinterpret_cast<LPCSTR>(BeepWave().data()), kSndMemory | kSndAsync | kSndNoDefault);
+}
 
 WINLAYER_API UINT GetDoubleClickTime() { return S().dblClickTime; }
 WINLAYER_API void SetDoubleClickTime(UINT ms) { S().dblClickTime = ms ? ms : 500; }
