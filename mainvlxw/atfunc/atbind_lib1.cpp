@@ -21,7 +21,16 @@ const Binding kLibrary1[] = {
     {143, AtFnRank}, {190, AtFnAveDev}, {202, AtFnDevSq}, {219, AtFnSkew}, {212, AtFnKurtosis},
     {200, AtFnCovariance}, {199, AtFnCorrelation}, {208, AtFnFTest}, {198, AtFnChiTest}, {222, AtFnTTest},
     {223, AtFnZTest},
-    //@FIN
+    // Financial functions.
+    {56, PMT}, {57, PV}, {58, FV}, {116, RATE}, {117, TERM}, {118, CTERM}, {119, SLN}, {120, SYD}, {121, DDB},
+    {132, VDB}, {86, NPV}, {89, IRR}, {290, AtFnNpvTimed}, {161, AtFnPmtDue}, {162, AtFnPvDue},
+    {163, AtFnFvDue}, {164, AtFnTermDue}, {148, AtFnFixedDecliningDep}, {149, AtFnInterestPart},
+    {150, AtFnEvenPrincipalInterest},
+    // Extended annuity functions.
+    {168, AtFnFvExt}, {169, AtFnPvExt}, {247, AtFnPmtExt}, {228, AtFnNperExt}, {225, AtFnRateExt},
+    {224, AtFnCumInterest}, {229, AtFnCumPrincipal}, {227, AtFnMirr}, {291, AtFnMirrTimed},
+    {268, AtFnMortgagePmt},
+    //@DATE
 };
 }  // namespace
 

@@ -40,6 +40,11 @@ struct Result {
 };
 
 class Lib1Test : public ::testing::Test {
+ public:
+  // Pushes the arguments, calls the body and pops the result; checks that
+  // the stack depth grew by exactly one.
+  Result Call(AtFnBody body, const std::vector<Arg>& args);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -52,9 +57,6 @@ class Lib1Test : public ::testing::Test {
   RangeDesc* Range(unsigned c0, unsigned r0, unsigned c1, unsigned r1);
   // A column range A<row0>.. filled with the numbers.
   RangeDesc* Column(unsigned col, std::initializer_list<long double> values);
-  // Pushes the arguments, calls the body and pops the result; checks that
-  // the stack depth grew by exactly one.
-  Result Call(AtFnBody body, const std::vector<Arg>& args);
 
  private:
   std::vector<RangeDesc*> ranges_;
