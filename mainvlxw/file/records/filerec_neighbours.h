@@ -1,0 +1,79 @@
+// Services of neighbouring layers that the worksheet record writers call.
+// Where a layer is not built yet, the least stand-in behind its own name
+// lives in neighbours_<layer>.cpp of this folder (writing nothing, holding
+// nothing unless a test gives it something); the real layer replaces it
+// without changing the callers here.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "filehandle.h"
+#include "wksrecord.h"
+
+// Shell (neighbours_shell.cpp).
+void MessageBoxError(uint16_t message);
+// The engine's current scratch pointer (held data of FileWriteRecord).
+extern const void* EngineScratchPointer;
+
+// Data exchange (neighbours_exchange.cpp).
+constexpr uint16_t kExchangeModeSelected = 0x3000;
+struct ExchangeKeyNode {
+  uint8_t key;
+  ExchangeKeyNode* next;
+};
+extern uint16_t ExchangeImageAllocMode;       // allocation mode of the image block
+extern uint8_t ExchangeImagePassThrough;      // 1: use the handle although the image is on
+extern ExchangeKeyNode* ExchangeSelectedKeys; // ordered by key
+extern uint16_t ExchangeFlags;                // transfer flags (1, 4 ...)
+void* ExchangeBlockGrow(uint16_t mode, uint32_t newSize);
+void HugeMemMove(void* dest, const void* source, uint32_t count);
+int FileHasLinks(int16_t id);
+int LinkRecordsRefresh(int16_t id);
+
+// Translator library (neighbours_translator.cpp): 0 and *claim when the call
+// ran; non-zero when it could not be made.
+int XlTranslatorMayClaim(uint16_t type, uint16_t* claim);
+
+// Windows and display (neighbours_view.cpp).
+void WindowBlockRefresh(int16_t id);
+void WindowFlagGet(uint8_t* out);
+int WindowRecordsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, uint16_t limit,
+                       CellAddr first, uint16_t sheetCount);
+int SheetHiddenTest(int sheet);
+uint32_t AttrForSideFile(uint32_t word);
+int FontTableBuild();
+
+// Charts (neighbours_chart.cpp).
+int ChartNamedWrite(FileHandleRec* handle, WksRecordWriter writer);
+int ChartSettingsWrite(FileHandleRec* handle, WksRecordWriter writer);
+int ChartsPrepareSave(int16_t file);
+// The graph settings records of a file for the 10800 family: the current
+// chart first, then each named chart; null at the end.
+const uint8_t* ChartSettingsRecordAt(int16_t file, int index);
+
+// Add-in host (neighbours_addin.cpp).
+int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mode);
+
+// Dialog layer (neighbours_gim.cpp).
+void DrawnObjectFontsMark(int firstSheet, int lastSheet);
+
+// Command engine (neighbours_command.cpp).
+extern uint16_t CommandNameKeywordWord;
+extern uint16_t CommandPromptFlag;
+
+// Engine (neighbours_engine.cpp).
+int RecalcNoneNeeded();
+int FormulaCellResult(CellSlot slot, const char** text);
+int AliasTextGet(const void* item, char* buffer, int size);
+const char* SheetNameOf(int sheet);
+uint16_t SheetNameNumber(int sheet);
+// The sort-key list of a file as entry bytes: up to max first bytes.
+int SortOrderListBytes(void* list, uint8_t* out, int max);
+// The character set of the program's texts (code and 8-byte descriptor).
+uint8_t FileCharSetCode();
+void FileCharSetDescriptor(uint8_t out[8]);
+
+// Bento (neighbours_bento.cpp): a new container for a kind-4098 save with
+// the value records go to; 0 or non-zero when it cannot be opened.
+int BentoSaveContainerOpen();

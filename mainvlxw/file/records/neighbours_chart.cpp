@@ -1,0 +1,8 @@
+// Stand-ins for the chart layer: no named charts, no chart settings records
+// until it exists.
+#include "filerec_neighbours.h"
+
+int ChartNamedWrite(FileHandleRec*, WksRecordWriter) { return 0; }
+int ChartSettingsWrite(FileHandleRec*, WksRecordWriter) { return 0; }
+int ChartsPrepareSave(int16_t) { return 0; }
+const uint8_t* ChartSettingsRecordAt(int16_t, int) { return nullptr; }

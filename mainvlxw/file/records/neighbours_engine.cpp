@@ -1,0 +1,69 @@
+// Stand-ins for engine services the save needs that the engine does not
+// offer yet: the recalculation-pending question, the result class of a
+// formula cell, alias texts, sheet names, the sort-key list and the
+// program's character set.
+#include <cstring>
+
+#include "argref.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "celladdr.h"
+#include "chain.h"
+#include "filerec_neighbours.h"
+#include "mbcs.h"
+#include "namedict.h"
+#include "nameitem.h"
+
+int RecalcNoneNeeded() { return 1; }
+
+int FormulaCellResult(CellSlot slot, const char** text) {
+  if (text) *text = nullptr;
+  if (CellSlotType(slot) != kCellFormula) return 0;
+  return FormulaResultKind(static_cast<const FormulaCellHeader*>(CellSlotBody(slot)), text);
+}
+
+int AliasTextGet(const void* item, char* buffer, int size) {
+  buffer[0] = 0;
+  const auto* data = static_cast<const NameItemData*>(item);
+  if (!data || !data->record || size < 1) return 0;
+  const void* target = data->record->target;
+  if (!target) return 0;
+  uint8_t kind = ValueTag(target);
+  if (kind != kRefDesc && kind != kRefRange && kind != kRefIndirect) {
+    const char* name = NameItemText(target);
+    if (!name) return 0;
+    size_t n = std::strlen(name);
+    if (n >= size_t(size)) n = size_t(size) - 1;
+    std::memcpy(buffer, name, n);
+    buffer[n] = 0;
+    return int(n);
+  }
+  char* cursor = buffer;
+  if (RefOperandToText(target, 0, &cursor, buffer + size, 0) != 0) {
+    buffer[0] = 0;
+    return 0;
+  }
+  return int(cursor - buffer);
+}
+
+const char* g_standInSheetNames[256] = {};
+uint16_t g_standInSheetNameNumbers[256] = {};
+const char* SheetNameOf(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNames[sheet] : nullptr; }
+uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
+
+int SortOrderListBytes(void* list, uint8_t* out, int max) {
+  auto* chain = static_cast<ChainList*>(list);
+  if (!chain) return 0;
+  int n = 0;
+  ChainIter it;
+  ChainIterInit(0, &it, chain);
+  while (n < max) {
+    auto* item = static_cast<const uint8_t*>(ChainNext(&it));
+    if (!item) break;
+    out[n++] = item[0];
+  }
+  return n;
+}
+
+uint8_t FileCharSetCode() { return uint8_t(kCharsetNative); }
+void FileCharSetDescriptor(uint8_t out[8]) { std::memset(out, 0, 8); }

@@ -1,0 +1,33 @@
+// Stand-ins for the data-exchange layer: the image's allocation mode and
+// pass-through flag, the selected-key list, growing the image block, links.
+#include <win/kernel.h>
+
+#include <cstring>
+
+#include "filerec_neighbours.h"
+
+uint16_t ExchangeImageAllocMode = 0;
+uint8_t ExchangeImagePassThrough = 0;
+ExchangeKeyNode* ExchangeSelectedKeys = nullptr;
+uint16_t ExchangeFlags = 0;
+
+void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
+  MemImage& m = FileMemImage;
+  if (m.block == 0) return nullptr;
+  GlobalUnlock(m.block);
+  HGLOBAL nb = GlobalReAlloc(m.block, newSize + kMemImageHeader, GMEM_MOVEABLE);
+  if (nb == 0) {
+    m.base = static_cast<uint8_t*>(GlobalLock(m.block)) + kMemImageHeader;
+    return nullptr;
+  }
+  m.block = nb;
+  m.base = static_cast<uint8_t*>(GlobalLock(nb)) + kMemImageHeader;
+  return m.base;
+}
+
+void HugeMemMove(void* dest, const void* source, uint32_t count) {
+  if (count) std::memmove(dest, source, count);
+}
+
+int FileHasLinks(int16_t) { return 0; }
+int LinkRecordsRefresh(int16_t) { return 0; }

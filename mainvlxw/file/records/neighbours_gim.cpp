@@ -1,0 +1,5 @@
+// Stand-in for the dialog layer's font marks of drawn objects (no drawn
+// objects exist yet).
+#include "filerec_neighbours.h"
+
+void DrawnObjectFontsMark(int, int) {}

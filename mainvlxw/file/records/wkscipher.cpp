@@ -1,0 +1,140 @@
+// Password key, verifier and the record cipher of both file families.
+#include "wkscipher.h"
+
+#include <cstring>
+
+uint16_t PasswordKeyIndex = 0;
+uint16_t StoredPasswordWord = 0;
+uint16_t CombineRetryFlag = 0;
+uint16_t WksCipherFileKind = 4098;
+
+// Fixed for ever: files written with them must stay readable.
+const uint8_t kPasswordPadCurrent[16] = {0x5A, 0x3C, 0x96, 0x1E, 0xC3, 0x71, 0x0B, 0xE8,
+                                         0x4D, 0xA2, 0x67, 0x19, 0xF4, 0x38, 0x8E, 0x25};
+const uint8_t kPasswordPadOlder[16] = {0x2B, 0xD7, 0x64, 0x9A, 0x13, 0xCE, 0x85, 0x50,
+                                       0xE1, 0x3F, 0x7C, 0x06, 0xB9, 0x42, 0xDD, 0x68};
+
+namespace {
+bool currentKind() { return WksCipherFileKind == 4096 || WksCipherFileKind == 4098; }
+uint8_t ror(uint8_t b, int n) { return uint8_t((b >> n) | (b << (8 - n))); }
+uint8_t rol(uint8_t b, int n) { return uint8_t((b << n) | (b >> (8 - n))); }
+}  // namespace
+
+void SecureWipe(void* p, uint32_t n) {
+  volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
+  while (n--) *v++ = 0;
+}
+
+uint16_t PasswordHash(const char* password) {
+  uint16_t crc = 0xFFFF;
+  for (int i = 0; i < 16 && password[i]; ++i) {
+    crc ^= uint16_t(uint8_t(password[i]) << 8);
+    for (int b = 0; b < 8; ++b) crc = uint16_t((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  return crc;
+}
+
+uint16_t PasswordKeyDerive(const char* password, uint16_t* verifier) {
+  SecureWipe(PasswordKey, 16);
+  if (verifier) *verifier = 0;
+  if (password == nullptr || password[0] == 0) return 0;
+  int length = 0;
+  while (length < 16 && password[length]) ++length;
+  std::memcpy(PasswordKey, password, size_t(length));
+  uint16_t h = PasswordHash(password);
+  const uint8_t* pad = currentKind() ? kPasswordPadCurrent : kPasswordPadOlder;
+  for (int i = length; i < 16; ++i) PasswordKey[i] = pad[i - length];
+  for (int i = 0; i < 16; ++i) PasswordKey[i] ^= (i & 1) ? uint8_t(h >> 8) : uint8_t(h);
+  if (PasswordKey[0] == 0) PasswordKey[0] = 1;
+  if (verifier) {
+    *verifier = currentKind() ? uint16_t((uint8_t((h >> 8) ^ PasswordKey[7]) << 8) | uint8_t((h & 0xFF) ^ PasswordKey[13]))
+                              : h;
+  }
+  return h;
+}
+
+void PasswordSet(const char* password) {
+  PasswordState = PasswordKeyDerive(password, nullptr);
+  PasswordKeyIndex = 0;
+}
+
+int PasswordVerify(const char* password) {
+  StoredPasswordWord = PasswordState;
+  uint16_t verifier = 0;
+  PasswordState = PasswordKeyDerive(password, &verifier);
+  if (verifier != StoredPasswordWord) {
+    SecureWipe(PasswordKey, 16);
+    return kMsgPasswordWrong;
+  }
+  StoredPasswordWord = 0;
+  return 0;
+}
+
+int FileCheckPassword(const char* password) {
+  int r = PasswordVerify(password);
+  CombineRetryFlag = r == 0 ? 1 : 0;
+  return r;
+}
+
+void CombineRetryReset() { CombineRetryFlag = 0; }
+
+int WksPasswordStateLoad(int16_t id) {
+  int has = FileGetPasswordState(id);
+  PasswordKeyIndex = 0;
+  StoredPasswordWord = 0;
+  return has;
+}
+
+void WksPasswordClear() {
+  SecureWipe(PasswordKey, 16);
+  PasswordState = 0;
+  PasswordKeyIndex = 0;
+  StoredPasswordWord = 0;
+}
+
+int RecordEncrypt(uint16_t length, uint8_t* data) {
+  if (PasswordState == 0 || length == 0) return 0;
+  unsigned i = PasswordKeyIndex & 15;
+  if (currentKind()) {
+    uint8_t s = PasswordKey[13] & 15;
+    uint8_t a = uint8_t(length);
+    for (uint16_t k = 0; k < length; ++k) {
+      uint8_t c = uint8_t(data[k] ^ PasswordKey[i]);
+      data[k] = c;
+      i = (c + a) & 15;
+      a = uint8_t(a + s);
+      s = uint8_t(s + 1);
+    }
+  } else {
+    for (uint16_t k = 0; k < length; ++k) {
+      data[k] = ror(uint8_t(ror(data[k], 2) ^ PasswordKey[i]), 1);
+      i = (i + 1) & 15;
+    }
+  }
+  PasswordKeyIndex = uint16_t(i);
+  return 0;
+}
+
+int RecordDecrypt(uint16_t length, uint8_t* data) {
+  if (PasswordState == 0 || length == 0) return 0;
+  unsigned i = PasswordKeyIndex & 15;
+  if (currentKind()) {
+    uint8_t s = PasswordKey[13] & 15;
+    uint8_t a = uint8_t(length);
+    for (uint16_t k = 0; k < length; ++k) {
+      uint8_t c = data[k];
+      unsigned next = (c + a) & 15;
+      data[k] = uint8_t(c ^ PasswordKey[i]);
+      i = next;
+      a = uint8_t(a + s);
+      s = uint8_t(s + 1);
+    }
+  } else {
+    for (uint16_t k = 0; k < length; ++k) {
+      data[k] = rol(uint8_t(rol(data[k], 1) ^ PasswordKey[i]), 2);
+      i = (i + 1) & 15;
+    }
+  }
+  PasswordKeyIndex = uint16_t(i);
+  return 0;
+}
