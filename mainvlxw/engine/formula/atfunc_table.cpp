@@ -92,6 +92,9 @@ void AtFnCallByteCode(unsigned code, int n) {
   AtFunctionTable[code + 95](n);
 }
 
+// The binder of the statistical, financial, date and text families.
+void AtFnBindLibrary1(AtFnBody* table) __attribute__((weak));
+
 namespace {
 
 struct Binding {
@@ -119,6 +122,8 @@ struct TableInit {
   TableInit() {
     for (auto& e : AtFunctionTable) e = AtFnUnusedNa;
     for (const Binding& b : kBindings) AtFunctionTable[AtFunctionEntry(b.code)] = b.body;
+    // The other families bind their own bodies when they are linked.
+    if (AtFnBindLibrary1) AtFnBindLibrary1(AtFunctionTable);
   }
 };
 

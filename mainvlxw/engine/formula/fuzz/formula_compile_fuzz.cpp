@@ -1,11 +1,12 @@
 // Fuzz target: arbitrary formula text through the compiler, and every code
-// that compiles through the evaluator and the printer; the value stack must
+// that compiles through the evaluator, the printer and a cell; the value stack must
 // come back balanced and the printed text must compile again.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "formula.h"
+#include "cellwrite.h"
 #include "fprint.h"
 #include "fuzz_start.h"
 
@@ -32,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t length2 = 0;
   int r2 = FormulaCompile(printed, MakeCellAddr(2, 0, 5), again, &read, &length2, 0);
   if (r2 == 0) FormulaFreeOperands(0, again);
-  FormulaFreeOperands(0, code);
+  // Stored in a cell (evaluated at once), printed from there and erased.
+  CellAddr at = MakeCellAddr(4, 0, 9);
+  if (FormulaCellStore(0, at, code, length, g_formulaCompileFlags) != 0) return 0;
+  char fromCell[1200];
+  if (!CellFormulaText(at, fromCell, sizeof fromCell)) std::abort();
+  if (std::strcmp(fromCell, printed) != 0) std::abort();
+  if (CellErase(at) != 0) std::abort();
+  if (VsDepth() != depth) std::abort();
   return 0;
 }
