@@ -1,0 +1,376 @@
+// The external-file table.
+#include "extfile.h"
+
+#include <cstring>
+
+#include "openfile.h"
+#include "pathobj.h"
+#include "read_neighbours.h"
+#include "slots.h"
+#include "wksread.h"
+
+ExtFileEntry** ExtFileTable = nullptr;
+uint16_t ExtFileCount = 0;
+
+namespace {
+
+// The table lives in one pool block of 16-bit size.
+constexpr int kExtFileSlotsMax = (65534 / sizeof(ExtFileEntry*)) / kExtFileGrowth * kExtFileGrowth;
+constexpr uint16_t kMsgNoMemory = 9218;
+constexpr uint16_t kMsgNotFound = 9238;
+
+int indexOf(int16_t id) { return id < 0 ? (uint16_t(id) & 0x7FFF) : -1; }
+
+uint16_t entrySize(const ExtFileEntry* e) { return uint16_t(kExtFileEntryFixed + std::strlen(e->path) + 1); }
+
+int grow() {
+  int n = ExtFileCount + kExtFileGrowth;
+  if (n > kExtFileSlotsMax) return kMsgNotFound;
+  auto** t = static_cast<ExtFileEntry**>(MemAlloc(uint16_t(n * sizeof(ExtFileEntry*))));
+  if (!t) return kMsgNoMemory;
+  for (int i = 0; i < n; ++i) t[i] = i < ExtFileCount ? ExtFileTable[i] : nullptr;
+  if (ExtFileTable) MemFree(ExtFileTable, uint16_t(ExtFileCount * sizeof(ExtFileEntry*)));
+  ExtFileTable = t;
+  ExtFileCount = uint16_t(n);
+  return 0;
+}
+
+int freeSlot() {
+  for (int i = 0; i < ExtFileCount; ++i)
+    if (!ExtFileTable[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+ExtFileEntry* ExtFileEntryAt(int index) {
+  if (index < 0) index = indexOf(int16_t(index));
+  if (index < 0 || index >= ExtFileCount) return nullptr;
+  return ExtFileTable[index];
+}
+
+int ExtFileRefIntern(const PathObj* path, int16_t* id) {
+  const char* text = path->text;
+  size_t n = strnlen(text, sizeof path->text);
+  for (int i = 0; i < ExtFileCount; ++i)
+    if (ExtFileEntry* e = ExtFileTable[i]; e && std::strlen(e->path) == n && std::memcmp(e->path, text, n) == 0) {
+      *id = int16_t(kExtFileIdBit | i);
+      return 0;
+    }
+  int slot = freeSlot();
+  if (slot < 0) {
+    int freed = 0;
+    if (ExtFileCompact(&freed, 0)) slot = freed;
+  }
+  if (slot < 0) {
+    slot = ExtFileCount;
+    if (int r = grow()) return r;
+  }
+  auto* e = static_cast<ExtFileEntry*>(MemAlloc(uint16_t(kExtFileEntryFixed + n + 1)));
+  if (!e) return kMsgNoMemory;
+  std::memset(e, 0, kExtFileEntryFixed);
+  e->openId = -1;
+  std::memcpy(e->path, text, n);
+  e->path[n] = 0;
+  ExtFileTable[slot] = e;
+  *id = int16_t(kExtFileIdBit | slot);
+  int16_t open = -1;
+  PathObj p;
+  int r = ExtFileFindOpen(slot, &open, &p);
+  if (open < 0) {
+    e->status = uint16_t(r);
+    e->flags |= kExtNeedsRefresh;
+  } else {
+    e->openId = open;
+  }
+  return 0;
+}
+
+int ExtFileIdValid(int16_t id) {
+  if (id >= 0) return 1;
+  ExtFileEntry* e = ExtFileEntryAt(id);
+  return e && e->openId != -1 ? 1 : 0;
+}
+
+int ExtFileIsOpen(int16_t id) {
+  if (id >= 0) return FileIdExists(id);
+  ExtFileEntry* e = ExtFileEntryAt(id);
+  return e && e->openId >= 0 && FileIdExists(e->openId) ? 1 : 0;
+}
+
+int16_t ExtFileOpenId(int16_t id) {
+  if (id >= 0) return id;
+  ExtFileEntry* e = ExtFileEntryAt(id);
+  if (!e) return -1;
+  if (e->flags & kExtNeedsRefresh) {
+    PathObj p;
+    if (ExtFilePath(indexOf(id), &p) == 0) {
+      int16_t open = -1;
+      PathObj q;
+      ExtFileFindOpen(indexOf(id), &open, &q);
+      if (open >= 0) {
+        e->openId = open;
+        e->status = 0;
+      } else {
+        e->status = uint16_t(ExtFileReadHeader(&p, indexOf(id)));
+      }
+    }
+    e->flags &= uint8_t(~kExtNeedsRefresh);
+  }
+  if (e->status != 0) return -3;
+  return e->openId;
+}
+
+int ExtFileFirstSheet(int16_t id) {
+  ExtFileEntry* e = ExtFileEntryAt(id);
+  if (!e || e->openId < 0) return 0;
+  return FileFirstSheet(e->openId);
+}
+
+int ExtFileSheetSpan(int16_t id, int* last) {
+  int16_t f = id >= 0 ? id : -1;
+  if (id < 0)
+    if (ExtFileEntry* e = ExtFileEntryAt(id)) f = e->openId;
+  if (f < 0 || !FileIdExists(f)) return -1;
+  if (last) *last = FileLastSheet(f);
+  return FileFirstSheet(f);
+}
+
+int ExtFileMarkNotLoaded(int16_t id) {
+  ExtFileEntry* e = ExtFileEntryAt(id);
+  if (!e) return 0;
+  e->flags |= kExtNeedsRefresh;
+  return 0;
+}
+
+int ExtFilePathText(char* out, int size, int index) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!out || size <= 0) return 0;
+  out[0] = 0;
+  if (!e) return 0;
+  std::strncpy(out, e->path, size_t(size - 1));
+  out[size - 1] = 0;
+  return int(std::strlen(out));
+}
+
+int ExtFilePath(int index, PathObj* out) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!e) return kMsgNotFound;
+  if (std::strlen(e->path) >= sizeof out->text) return kMsgNotFound;
+  if (int r = PathFromText(out, e->path)) return r;
+  const char* t = e->path;
+  if (std::strpbrk(t, "*?") || (t[0] == '~' && t[1] == ':')) return 0;
+  PathObj keep = *out;
+  if (FileCanonicalPath(out) == 0) return 0;
+  *out = keep;
+  return 0;
+}
+
+int ExtFileFindOpen(int index, int16_t* id, PathObj* path) {
+  *id = -1;
+  if (int r = ExtFilePath(index, path)) return r;
+  PathObj p = *path;
+  int16_t found = -1;
+  if (FileFindByPath(&p, &found) == 1) *id = found;
+  return *id >= 0 ? 0 : kMsgNotFound;
+}
+
+int ExtFileSetOpenId(int index, int16_t id, int keep, int notify) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!e) return 0;
+  if (!keep) e->openId = id;
+  int16_t neg = int16_t(kExtFileIdBit | index);
+  if (notify) ExtRefsMarkChanged(neg);
+  int state = keep ? 2 : (id == -1 ? 1 : 0);
+  if (state == 1) e->flags |= kExtNeedsRefresh;
+  if (state == 0) {
+    e->status = 0;
+    e->flags &= uint8_t(~(kExtNeedsRefresh | kExtChanged | kExtCheckDate));
+  }
+  ExtRefsRebind(neg, state);
+  ExtRefsRefresh(neg, state == 1);
+  return 0;
+}
+
+// The table owner's real rebind; weak only while the file layer keeps its
+// empty stand-in of the same name.
+__attribute__((weak)) void ExtFileRebindAll() {
+  for (int i = 0; i < ExtFileCount; ++i) {
+    if (!ExtFileTable[i]) continue;
+    int16_t open = -1;
+    PathObj p;
+    int r = ExtFileFindOpen(i, &open, &p);
+    ExtFileSetOpenId(i, open, 0, 1);
+    if (open < 0 && ExtFileTable[i]) ExtFileTable[i]->status = uint16_t(r);
+  }
+}
+
+void ExtFileRebindId(int16_t id, uint16_t flags) {
+  for (int i = 0; i < ExtFileCount; ++i) {
+    ExtFileEntry* e = ExtFileTable[i];
+    if (!e || e->openId != id) continue;
+    if (flags & 2) {
+      ExtFileSetOpenId(i, id, 0, flags & 1);
+      continue;
+    }
+    int16_t open = -1;
+    PathObj p;
+    int r = ExtFileFindOpen(i, &open, &p);
+    ExtFileSetOpenId(i, open, 0, flags & 1);
+    if (open < 0) e->status = uint16_t(r);
+  }
+}
+
+void ExtFileUnbindFile(int16_t id) {
+  OpenFileRec* rec = FileLookup(id);
+  for (int i = 0; i < ExtFileCount; ++i) {
+    ExtFileEntry* e = ExtFileTable[i];
+    if (!e || e->openId != id) continue;
+    if (rec) {
+      std::memcpy(e->diskDate, rec->diskDate, sizeof e->diskDate);
+      std::memcpy(e->diskTime, rec->diskTime, sizeof e->diskTime);
+      e->diskSize = rec->diskSize;
+    }
+    e->sheetCount = uint16_t(FileSheetCount(id));
+    e->openId = -1;
+    if (e->diskSize == 0) e->status = kMsgNotFound;
+  }
+}
+
+int ExtFileRefreshAll() {
+  for (int i = 0; i < ExtFileCount; ++i) {
+    ExtFileEntry* e = ExtFileTable[i];
+    if (!e || (e->openId >= 0 && FileIdExists(e->openId))) continue;
+    ExtFileSetOpenId(i, -1, 0, 0);
+    PathObj p;
+    if (int r = ExtFilePath(i, &p)) {
+      e->status = uint16_t(r);
+      continue;
+    }
+    ExtFileReadHeader(&p, i);
+  }
+  FilesGraphObjectsNotify();
+  return 0;
+}
+
+int ExtFileStat(int index, const PathObj* path) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!e) return 0;
+  FileStatRec st;
+  if (int r = PathStatInfo(&st, path)) return r < 9000 ? kMsgNotFound : r;
+  uint16_t d[3] = {st.year, st.month, st.day}, t[3] = {st.hour, st.minute, st.second};
+  if (std::memcmp(d, e->diskDate, sizeof d) || std::memcmp(t, e->diskTime, sizeof t)) {
+    std::memcpy(e->diskDate, d, sizeof d);
+    std::memcpy(e->diskTime, t, sizeof t);
+    e->diskSize = st.size;
+    e->flags |= kExtChanged;
+  }
+  return 0;
+}
+
+int ExtFileReadHeader(const PathObj* path, int index) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!e) return 0;
+  uint16_t old = e->status;
+  int status = ExtFileStat(index, path);
+  if (status == 0) {
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    if (FileOpenRead(path, &h, 1) != 0) {
+      status = kMsgNotFound;
+    } else {
+      uint8_t first[30] = {};
+      uint16_t got = 0;
+      if (FileReadRaw(FileHandleValue(&h), sizeof first, first, &got) != 0 || got < 4) {
+        status = kMsgReadNotWorksheet;
+      } else {
+        WksHeaderInfo info{};
+        int cls = 0;
+        uint16_t keepState = WksRead.readerState;
+        uint16_t kind = WksHeaderParse(first, &info, &cls);
+        WksRead.readerState = keepState;
+        if ((kind >= 1028 && kind <= 1030) || kind == kKindCurrent || kind == kKindCurrentBento)
+          e->sheetCount = uint16_t(((info.extent >> 16) & 0xFF) + 1);
+        else
+          status = kMsgReadNotWorksheet;
+      }
+      FileHandleClose(&h);
+    }
+  }
+  e->status = uint16_t(status);
+  if (e->status != old) e->flags |= kExtChanged;
+  return status;
+}
+
+uint8_t ExtFileCheck(int index) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!e) return 0;
+  if (e->flags & kExtCheckDate) {
+    PathObj p;
+    if (ExtFilePath(index, &p) == 0) ExtFileStat(index, &p);
+    e->flags &= uint8_t(~kExtCheckDate);
+  }
+  uint8_t f = e->flags;
+  if (e->flags & kExtChanged) {
+    ExtRefsMarkChanged(int16_t(kExtFileIdBit | index));
+    e->flags &= uint8_t(~kExtChanged);
+  }
+  return f;
+}
+
+void ExtFileFlagsSet(int index, uint8_t bits) {
+  if (ExtFileEntry* e = ExtFileEntryAt(index)) e->flags |= bits;
+}
+void ExtFileFlagsClear(int index, uint8_t bits) {
+  if (ExtFileEntry* e = ExtFileEntryAt(index)) e->flags &= uint8_t(~bits);
+}
+
+int ExtFileForEach(ExtFileFn fn, int16_t id) {
+  for (int i = 0; i < ExtFileCount; ++i) {
+    ExtFileEntry* e = ExtFileTable[i];
+    if (!e || (id != -1 && e->openId != id)) continue;
+    if (int r = fn(int16_t(kExtFileIdBit | i))) return r;
+  }
+  return 0;
+}
+
+int ExtFilesRefreshAll() { return ExtFileForEach(ExtLinkRefresh, -1); }
+
+void ExtFileRelease(int index, int) {
+  ExtFileEntry* e = ExtFileEntryAt(index);
+  if (!e) return;
+  MemFree(e, entrySize(e));
+  ExtFileTable[index] = nullptr;
+}
+
+void ExtFileDropAll() {
+  for (int i = 0; i < ExtFileCount; ++i) ExtFileRelease(i, 1);
+  if (ExtFileTable) MemFree(ExtFileTable, uint16_t(ExtFileCount * sizeof(ExtFileEntry*)));
+  ExtFileTable = nullptr;
+  ExtFileCount = 0;
+}
+
+int ExtFileCompact(int* index, int relink) {
+  if (ExtFileCount == 0) return 0;
+  uint8_t used[kExtFileSlotsMax] = {};
+  // Without the engine's walk every used slot counts as referred to, so
+  // nothing a formula may need is freed.
+  if (!ExtRefsMarkUsed(used, ExtFileCount)) return 0;
+  int first = -1;
+  for (int i = 0; i < ExtFileCount; ++i) {
+    if (!ExtFileTable[i] || used[i]) continue;
+    if (relink) {
+      ExtRefsKindChange(int16_t(kExtFileIdBit | i));
+      continue;
+    }
+    ExtFileRelease(i, 1);
+    if (first < 0) first = i;
+  }
+  if (first < 0) return 0;
+  *index = first;
+  return 1;
+}
+
+// The reference layer's form of the changed mark.
+void FileSetChanged(int16_t id);
+void FileSetChanged(int16_t id) { FileSetChanged(id, uint16_t(1)); }

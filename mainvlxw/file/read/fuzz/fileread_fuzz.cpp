@@ -1,0 +1,39 @@
+// Fuzz target: any bytes as a worksheet file, read whole into an empty
+// worksheet. A read must end with 0 or a message, never crash or overrun.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "filehandle.h"
+#include "openfile.h"
+#include "valstack.h"
+#include "wksread.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    ArithModeSelect(0);
+    ValueStackInit();
+    CellStoreInit();
+    CellWritersInit();
+    return true;
+  }();
+  (void)ready;
+  if (size > 200000) return 0;
+  CellStoreClearAll();
+  CellStoreInit();
+  ValueStackInit();
+  // The reader reads a memory image in place of a file.
+  FileMemImage = {};
+  FileMemImage.mode = 1;
+  FileMemImage.base = const_cast<uint8_t*>(data);
+  FileMemImage.limit = uint32_t(size);
+  FileMemImage.end = uint32_t(size);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  WksReadFile(&h, 0, 0, 3);
+  FileMemImage = {};
+  return 0;
+}

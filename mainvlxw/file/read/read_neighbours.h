@@ -1,0 +1,70 @@
+// Services of other layers that the reader calls. Where a layer is not built
+// yet, the least stand-in behind its own name lives in neighbours_*.cpp of
+// this folder (weak, keeping what a test needs to look at); the real layer
+// replaces it without a change here or in any caller.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "filehandle.h"
+
+// Formula engine: references to external files.
+void ExtRefsMarkChanged(int16_t negativeId);
+void ExtRefsRebind(int16_t negativeId, int state);
+void ExtRefsRefresh(int16_t negativeId, int missing);
+int ExtLinkRefresh(int16_t negativeId);
+// ExtRefsMarkUsed: sets used[i] for every slot a name or formula refers to;
+// 0 when the walk is not available (then nothing may be freed).
+int ExtRefsMarkUsed(uint8_t* used, int count);
+void ExtRefsKindChange(int16_t negativeId);
+// Shell.
+void FilesGraphObjectsNotify();
+// Country layer: texts between the program's set and a file's set; 1 done,
+// 0 when the room is too small.
+int TextToFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
+int TextFromFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
+uint8_t ProgramCharsetCode();
+void ProgramCharsetDescriptor(uint8_t out[8]);
+// Window layer.
+int WindowBlockRead(const uint8_t* data, uint16_t length, int firstSheet);
+int WindowRecordRead(uint16_t type, const uint8_t* data, uint16_t length);
+int WindowFlagRead(uint16_t word);
+int HiddenSheetsRead(const uint8_t* data, uint16_t length, int firstSheet, int sheetCount);
+void WindowReadCleanup();
+void WindowEndOfRead();
+void SelectionRefresh();
+int SheetHiddenGet(int sheet);
+// Chart layer.
+int ChartRecordRead(uint16_t type, const uint8_t* data, uint16_t length);
+// Format layer.
+int FormatColumnDataRead(const uint8_t* data, uint16_t length, int firstSheet);
+int StyleRecordRead(const uint8_t* data, uint16_t length, int firstSheet);
+void FormatPostRead(int16_t file, int mode);
+void FormatRecordFlagsClear();
+// Add-in host, version tool and exchange links.
+int AddinRecordsRead(const uint8_t* data, uint16_t length, int mode);
+int VersionToolAttach(uint16_t kind, FileHandleRec* handle, uint16_t versionWord);
+int LinkRecordRead(const uint8_t* data, uint16_t length);
+// Sort list (range sort): entry i (from 1) gets the order code.
+int SortOrderSetByCode(int16_t file, int entry, uint8_t code);
+int SortOrderCodeGet(int16_t file, int entry);
+// Recalculation engine.
+void RecalcLoadingSettings(int on);
+void RecalcNoteModeChange();
+// Engine: the post-read step, names.
+int ReadPostProcess(int16_t file, uint16_t mode, uint16_t readerState);
+int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags);
+int NameUsedUndefined(int16_t file, const char* name);
+int LinkedRangeNameHit(const char* name, CellAddr start, CellAddr end);
+// Seal of a file (open-file record): which 0 the file, 1 the reservation.
+int FileSealRead(int16_t file, const uint8_t block[16], int which);
+// Translator and property libraries, Bento container of the read.
+int XlTranslatorProbe(FileHandleRec* handle, void* info, int16_t* modeWord);
+void XlTranslatorExit();
+int XlTranslatorReadStep(const uint8_t* record);
+int PropLibProbe(FileHandleRec* handle);
+int PropLibReadStep(const uint8_t* record);
+int BentoReadContainerOpen(FileHandleRec* handle);
+int OlderKindDispatch(const uint8_t* record);
+int AddinKindDispatch(const uint8_t* record);

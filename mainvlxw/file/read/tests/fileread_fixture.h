@@ -1,0 +1,48 @@
+// Worksheet files built record by record for the reader's tests, and the
+// set-up of a read: the texts, the value stack, an empty cell store and one
+// open file to read into.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "file_fixture.h"
+
+namespace readtest {
+
+struct Bytes {
+  std::vector<uint8_t> b;
+  Bytes& w(uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); return *this; }
+  Bytes& d(uint32_t v) { w(uint16_t(v)); return w(uint16_t(v >> 16)); }
+  Bytes& u8(uint8_t v) { b.push_back(v); return *this; }
+  Bytes& raw(const void* p, size_t n) {
+    auto* c = static_cast<const uint8_t*>(p);
+    b.insert(b.end(), c, c + n);
+    return *this;
+  }
+  Bytes& text(const std::string& s) { raw(s.data(), s.size()); return u8(0); }
+  Bytes& real(long double v) { return raw(&v, 10); }
+};
+
+// A worksheet file of records.
+class WksBuilder {
+ public:
+  WksBuilder& record(uint16_t type, const Bytes& data);
+  WksBuilder& header(uint16_t kind = 4096, uint8_t sheetExtent = 0, uint8_t flags = 8, uint16_t revision = 4);
+  WksBuilder& end() { return record(1, Bytes{}); }
+  std::string str() const { return std::string(out_.begin(), out_.end()); }
+  std::vector<uint8_t> out_;
+};
+
+class ReadTest : public filetest::FileTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes the file and reads it into the open file from sheet 0; the
+  // read's result.
+  int readBytes(const std::string& content, int sheetCount = 3);
+  int16_t file_ = 0;
+};
+
+}  // namespace readtest

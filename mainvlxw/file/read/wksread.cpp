@@ -1,0 +1,362 @@
+// The header read, the record loop and the address mapping of a read.
+#include "wksread.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "charset.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "read_neighbours.h"
+#include "valstack.h"
+#include "wkscipher.h"
+#include "wksrecord.h"
+
+WksReadState WksRead = {};
+WksHeaderInfo WksHeaderLast = {};
+uint8_t WksHeaderSameCharset = 0;
+uint8_t WksHeaderNoRecalc = 0;
+uint16_t WksHeaderStampFlag = 0;
+uint16_t WksReadRoundSwitch = 0;
+uint16_t WksReadOriginRow = 0;
+uint8_t WksReadOriginCol = 0;
+
+namespace {
+
+constexpr uint16_t kMsgNoMemory = 9218;
+constexpr uint8_t kCompoundSignature[4] = {0xD0, 0xCF, 0x11, 0xE0};
+
+uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | (uint32_t(word(p + 2)) << 16); }
+uint16_t recordLength(const uint8_t* rec) { return word(rec + 2); }
+
+const uint8_t* currentRecord(WksInputBlock* b) { return b->data + b->position; }
+
+bool extensionIs(const PathObj& p, const char* ext) {
+  if (p.extLen < 2 || p.extOff + p.extLen > sizeof p.text) return false;
+  const char* e = p.text + p.extOff + 1;
+  size_t n = std::strlen(ext);
+  if (size_t(p.extLen - 1) != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::toupper(uint8_t(e[i])) != std::toupper(uint8_t(ext[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+void FileIoStateReset() {
+  TranslatorModeWord = -1;
+  WksRead = {};
+  WksRead.fullFormula = 1;
+  WksRead.linkSheetLimit = -1;
+  PasswordState = 0;
+  PasswordKeyIndex = 0;
+  WksRead.currentFile = CurrentFile();
+  WksRead.targetFile = WksRead.currentFile;
+  WksRead.firstSheet = uint16_t(FileFirstSheet(WksRead.targetFile));
+  WksRead.sheetCount = uint16_t(FileSheetCount(WksRead.targetFile));
+  WksRead.target = MakeCellAddr(0, WksRead.firstSheet, 0);
+}
+
+uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
+  *cls = 0;
+  uint16_t length = recordLength(record);
+  if (length < 2) return 0;
+  const uint8_t* d = record + 4;
+  uint16_t kind = word(d);
+  info->kind = kind;
+  WksRead.fileKind = kind;
+  if (kind == kKindCurrent || kind == kKindCurrentBento) {
+    // A header shorter than its layout is no header of these kinds.
+    if (length < 26) return kind;
+    info->revision = word(d + 2);
+    info->first = dword(d + 4);
+    info->extent = dword(d + 8);
+    info->charsetCode = d[16];
+    std::memcpy(info->charsetDescriptor, d + 18, 8);
+    info->flags = 0;
+    if (TranslatorModeWord != 1) WksRead.readerState = kReaderCurrent;
+    if (info->revision == 4) {
+      *cls = 1;
+      info->flags = d[17];
+      info->revisionCount = word(d + 12);
+    }
+  } else if (kind >= 1028 && kind <= 1030) {
+    info->revision = 0;
+    info->first = 0;
+    info->extent = MakeCellAddr(255, 0, 8191);
+    info->flags = 2;
+    info->revisionCount = 0;
+    WksRead.readerState = kReaderOlder;
+    *cls = 1;
+  } else if (kind == 5122) {
+    WksRead.readerState = 1;
+    *cls = 2;
+  } else if (kind == 8192) {
+    WksRead.readerState = kReaderAddin;
+    *cls = 2;
+  }
+  return kind;
+}
+
+int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* info) {
+  WksHeaderSameCharset = info->charsetCode == ProgramCharsetCode() ? 1 : 0;
+  WksReadRoundSwitch = info->flags & 1;
+  WksHeaderNoRecalc = (info->flags & 8) && !(info->flags & 1) ? 1 : 0;
+  const uint8_t* d = record + 4;
+  WksRead.headerWord = recordLength(record) >= 16 ? word(d + 14) : 0;
+  WksRead.propertyFlag = (WksRead.headerWord & 0xFF) == 7 ? 1 : 0;
+  if (WksRead.propertyFlag) {
+    if (int r = PropLibProbe(handle)) {
+      WksRead.propertyFlag = 0;
+      return r;
+    }
+  }
+  return 0;
+}
+
+int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info) {
+  PasswordState = 0;
+  WksInputBlock* block = WksInputBlockNew();
+  if (!block) return kMsgNoMemory;
+  WksRead.recordPosition = 0;
+  WksRead.containerFlag = 0;
+  WksRead.templateFlag = 0;
+  std::memset(info, 0, sizeof *info);
+  int cls = 0;
+  int result = 0;
+  uint16_t kind = 0;
+  WksFirstRecordFlag = 1;
+  result = FileReadRecord(handle, block);
+  WksFirstRecordFlag = 0;
+  if (result == 0) {
+    CurrentContainer = nullptr;
+    CurrentValue = nullptr;
+    WksHeaderStampFlag = 0;
+    const uint8_t* rec = currentRecord(block);
+    kind = WksHeaderParse(rec, info, &cls);
+    switch (kind) {
+      case kKindCurrent:
+        result = WksHeaderApply(handle, rec, info);
+        break;
+      case kKindCurrentBento: {
+        WksRead.containerFlag = 1;
+        if (extensionIs(CurrentFilePath, "WT4")) WksRead.templateFlag = 1;
+        uint16_t w = recordLength(rec) >= 16 ? word(rec + 4 + 14) : 0;
+        WksHeaderStampFlag = (w & 0x8000) && (w & 0xFF) < 14 && (w >> 8) < 0x8B ? 1 : 0;
+        result = WksHeaderApply(handle, rec, info);
+        break;
+      }
+      case 1028:
+      case 1029:
+      case 1030:
+        WksHeaderNoRecalc = 0;
+        break;
+      case 1536: case 2049: case 2050: case 2560: case 5122: case 7168: case 8192:
+        break;
+      default: {
+        int r = XlTranslatorProbe(handle, info, &TranslatorModeWord);
+        if (r == kMsgReadTranslator) {
+          result = r;
+          break;
+        }
+        if (TranslatorModeWord == 1) {
+          WksRead.readerState = kReaderTranslated;
+          cls = 1;
+          info->kind = kKindCurrent;
+          result = WksHeaderApply(handle, rec, info);
+        }
+        if (result == 0 && expectedClass == 1 && kind > kKindCurrentBento && kind != 0x8007 && word(rec) == 0 &&
+            recordLength(rec) == 26)
+          result = kMsgReadLaterKind;
+        break;
+      }
+    }
+  }
+  if (result == 0) result = FileReadRecord(handle, block);
+  if (result == 0) {
+    const uint8_t* rec = currentRecord(block);
+    uint16_t type = word(rec);
+    uint16_t length = recordLength(rec);
+    if (kind == kKindCurrent || kind == kKindCurrentBento) {
+      if (type == 2 && length >= 14) {
+        PasswordState = uint16_t(rec[4 + 13] + 256 * rec[4 + 7]);
+        PasswordKeyIndex = 0;
+        result = kMsgReadPassword;
+      }
+    } else if (type == 75 && length >= 2) {
+      PasswordState = word(rec + 4);
+      result = kMsgReadPassword;
+    }
+  }
+  if (result == 0 || result == kMsgReadPassword) {
+    if (!FileMemImage.mode) {
+      if (WksFileSeek(handle, 0) != 0) result = kMsgReadDamaged;
+    } else {
+      FileMemImage.position = 0;
+      FileMemImage.end = FileMemImage.limit;
+    }
+  }
+  if ((result == 0 || result == kMsgReadPassword) && cls != expectedClass && WksRead.readerState != kReaderTranslated)
+    result = expectedClass == 1 ? kMsgReadNotWorksheet : kMsgReadWrongClass;
+  if (kind == kKindCurrentBento && (result == 0 || result == kMsgReadPassword)) {
+    if (BentoReadContainerOpen(handle) != 0) result = kMsgReadDamaged;
+    CurrentValuePosition = 0;
+  }
+  WksHeaderLast = *info;
+  WksInputBlockFree(block);
+  return result;
+}
+
+void WksReadStop() { WksReadStopFlag = 1; }
+
+int WksReadFirstSheet() { return WksRead.firstSheet; }
+
+int WksCellInSource(CellAddr a) {
+  unsigned r = CellAddrRow(a), s = CellAddrSheet(a), c = CellAddrColumn(a);
+  CellAddr lo = WksRead.sourceStart, hi = WksRead.sourceEnd;
+  return r >= CellAddrRow(lo) && r <= CellAddrRow(hi) && s >= CellAddrSheet(lo) && s <= CellAddrSheet(hi) &&
+                 c >= CellAddrColumn(lo) && c <= CellAddrColumn(hi)
+             ? 1
+             : 0;
+}
+
+CellAddr WksReadAddrMap(uint16_t, CellAddr a) {
+  unsigned row = CellAddrRow(a), sheet = CellAddrSheet(a), col = CellAddrColumn(a);
+  if (WksRead.mode != kReadCombine) {
+    sheet = sheet % (unsigned(WksRead.sheetExtent) + 1) + WksRead.firstSheet;
+    return MakeCellAddr(col, sheet, row);
+  }
+  WksRead.overflow = 0;
+  if (WksRead.fixedOffsets) {
+    int c = int(col) + WksRead.columnOffset, r = int(row) + WksRead.rowOffset, s = int(sheet) + WksRead.sheetOffset;
+    if (c > 255 || c < 0) WksRead.overflow = 1; else col = unsigned(c);
+    if (r > 8191 || r < 0) WksRead.overflow = 1; else row = unsigned(r);
+    if (s > 255 || s < 0) WksRead.overflow = 1; else sheet = unsigned(s);
+    return MakeCellAddr(col, sheet, row);
+  }
+  col = unsigned(int(col) + WksRead.columnOffset) & 0xFF;
+  row = unsigned(int(row) + WksRead.rowOffset) & 0x1FFF;
+  int count = WksRead.sheetCount ? WksRead.sheetCount : 1;
+  int rel = int(sheet) + WksRead.sheetOffset;
+  rel = ((rel % count) + count) % count;
+  return MakeCellAddr(col, unsigned(WksRead.firstSheet + rel), row);
+}
+
+CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a) {
+  constexpr CellAddr kSkip = 0xFFFFFFFFu;
+  if (CellAddrRow(a) > 8191) return kSkip;
+  switch (WksRead.mode) {
+    case kReadLinked:
+      if (WksRead.linkSheetLimit == -1 || int(CellAddrSheet(a)) > WksRead.linkSheetLimit) {
+        WksReadStop();
+        return kSkip;
+      }
+      return WksCellInSource(a) ? a : kSkip;
+    case kReadCombine:
+      if (!WksCellInSource(a)) return kSkip;
+      return WksReadAddrMap(flags, a);
+    default: {
+      unsigned sheet = CellAddrSheet(a) % (unsigned(WksRead.sheetExtent) + 1);
+      if (sheet >= WksRead.sheetCount) return kSkip;
+      return MakeCellAddr(CellAddrColumn(a), sheet + WksRead.firstSheet, CellAddrRow(a));
+    }
+  }
+}
+
+int WksReadSheetsInserted(int position, int count) {
+  if (int r = SheetRunInsert(position, count)) return r;
+  WksRead.sheetCount = uint16_t(WksRead.sheetCount + count);
+  return 0;
+}
+
+int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
+  WksInputBlock* block = WksInputBlockNew();
+  if (!block) return kMsgNoMemory;
+  int result = 0;
+  if (mode == kReadCombine && WksRead.templateFlag) result = kMsgReadNotHere;
+  if (result == 0 && mode != kReadOpen && WksRead.readerState == kReaderTranslated) {
+    XlTranslatorExit();
+    result = kMsgReadNotHere;
+  }
+  if (mode != kReadOpen) WksRead.propertyFlag = 0;
+  if (result == 0 && (mode == kReadFindName || mode == kReadLinked)) {
+    if (FileMemImage.mode) {
+      WksRead.recordPosition = FileMemImage.position;
+    } else if (WksFileTell(handle, &WksRead.recordPosition) != 0) {
+      result = kMsgReadDamaged;
+    }
+  }
+  WksInputBlockFree(block);
+  if (result) return result;
+  block = WksInputBlockNew();
+  if (!block) return kMsgNoMemory;
+  WksReadStopFlag = 0;
+  WksRead.mode = mode;
+  WksRead.combineKind = combineKind;
+  if ((mode == kReadOpen || mode == kReadCombine) &&
+      (WksRead.readerState == kReaderCurrent || WksRead.readerState == kReaderTranslated || WksRead.containerFlag))
+    FormatRecordFlagsClear();
+  WksRecordHandler handler = nullptr;
+  switch (WksRead.readerState) {
+    case kReaderOlder: handler = OlderKindDispatch; break;
+    case kReaderCurrent: handler = WksRead.propertyFlag ? PropLibReadStep : WksCurrentDispatch; break;
+    case kReaderAddin: handler = AddinKindDispatch; break;
+    case kReaderTranslated: handler = XlTranslatorReadStep; break;
+    default: break;
+  }
+  if (!handler) {
+    WksInputBlockFree(block);
+    return kMsgReadDamaged;
+  }
+  WksRead.loopResult = 0;
+  for (;;) {
+    result = FileReadRecord(handle, block);
+    if (result) break;
+    result = handler(currentRecord(block));
+    if (result) break;
+    if (WksReadStopFlag) {
+      result = WksRead.loopResult;
+      WksReadStopFlag = 0;
+      if (WksRead.readerState == kReaderTranslated) WksRead.readerState = kReaderCurrent;
+      break;
+    }
+    WksRead.recordPosition += block->size;
+  }
+  if (result && (WksRead.readerState == kReaderOlder || WksRead.readerState == kReaderCurrent ||
+                 WksRead.readerState == kReaderTranslated))
+    WindowReadCleanup();
+  int post = ReadPostProcess(WksRead.targetFile, mode, WksRead.readerState);
+  WksInputBlockFree(block);
+  return result ? result : post;
+}
+
+int WksFindNamedRange(FileHandleRec* handle, const char* name, CellAddr* start, CellAddr* end) {
+  WksRead.found = 0;
+  WksRead.foundStart = WksRead.foundEnd = 0xFFFFFFFFu;
+  std::memset(WksRead.soughtName, 0, sizeof WksRead.soughtName);
+  std::strncpy(WksRead.soughtName, name, sizeof WksRead.soughtName - 1);
+  WksReadRecords(handle, kReadFindName, 0);
+  if (!FileMemImage.mode)
+    WksFileSeek(handle, PasswordState ? 0 : WksRead.recordPosition);
+  else
+    FileMemImage.position = WksRead.recordPosition;
+  if (!WksRead.found) return 0;
+  *start = WksRead.foundStart;
+  *end = WksRead.foundEnd;
+  return 1;
+}
+
+int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCount) {
+  FileIoStateReset();
+  WksRead.targetFile = file;
+  WksRead.firstSheet = uint16_t(firstSheet);
+  WksRead.sheetCount = uint16_t(sheetCount);
+  WksRead.target = MakeCellAddr(0, unsigned(firstSheet), 0);
+  WksHeaderInfo info{};
+  int r = FileReadHeader(handle, 1, &info);
+  if (r) return r;
+  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+  FileCharsetSelect();
+  return WksReadRecords(handle, kReadOpen, 0);
+}

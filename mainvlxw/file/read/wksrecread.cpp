@@ -1,0 +1,401 @@
+// The record handlers of the current kinds, one per record type 0 to 34.
+// Every length, count, index, sheet, row and column is checked against the
+// record and the target before it is used.
+#include <cstring>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "charset.h"
+#include "fcode.h"
+#include "mbcs.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "read_neighbours.h"
+#include "valstack.h"
+#include "wksread.h"
+
+namespace {
+
+constexpr CellAddr kSkip = 0xFFFFFFFFu;
+constexpr int kTextRoom = 514;
+
+uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | (uint32_t(word(p + 2)) << 16); }
+uint16_t len(const uint8_t* rec) { return word(rec + 2); }
+const uint8_t* data(const uint8_t* rec) { return rec + 4; }
+
+bool openOnly() { return WksRead.mode != kReadOpen; }
+int16_t file() { return WksRead.targetFile; }
+
+long double real10(const uint8_t* p) {
+  long double v = 0;
+  std::memcpy(&v, p, 10);
+  return v;
+}
+
+// A range name defined for the box, with its attached text when one came.
+int RangeNameDefineText(int16_t f, const char* name, CellAddr start, CellAddr end, const char* text) {
+  if (int r = RangeNameDefine(f, name, start, end, 0x40)) return r;
+  if (!text) return 0;
+  NameItemData* item = nullptr;
+  if (RangeNameFind(name, f, &item) != 1 || !item) return 0;
+  return NameItemSetText(item, text);
+}
+
+int onHeader(const uint8_t* rec) {
+  if (len(rec) < 16) return kMsgReadDamaged;
+  uint16_t w = word(data(rec) + 14);
+  uint8_t low = uint8_t(w), high = uint8_t(w >> 8);
+  if (low == 7) WksRead.readFlags |= 1;
+  if ((low == 5 || low == 13) && (high & 0x80) && (high & 0x7F) < 12) WksRead.readFlags |= 8;
+  return 0;
+}
+
+int onEnd(const uint8_t*) {
+  WksReadStop();
+  if (WksRead.mode == kReadOpen) {
+    FormatPostRead(file(), 3);
+    WindowEndOfRead();
+    SelectionRefresh();
+  }
+  return 0;
+}
+
+int onPassword(const uint8_t*) { return 0; }
+
+int onCalc(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 6) return kMsgReadDamaged;
+  const uint8_t* d = data(rec);
+  uint16_t order = word(d + 2);
+  uint16_t v[3] = {uint16_t(word(d) ? 1 : 0), uint16_t(order <= 1 ? order : 2), word(d + 4)};
+  RecalcLoadingSettings(1);
+  FileSetCalcSettings(file(), v);
+  if (v[0]) RecalcNoteModeChange();
+  RecalcLoadingSettings(0);
+  return 0;
+}
+
+int onWindowBlock(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 28) return kMsgReadDamaged;
+  FileSetWindowBlock(file(), data(rec));
+  return WindowBlockRead(data(rec), len(rec), WksRead.firstSheet);
+}
+
+int onWindow(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  return WindowRecordRead(word(rec), data(rec), len(rec));
+}
+
+int onName(const uint8_t* rec) {
+  uint16_t type = word(rec);
+  uint16_t n = len(rec);
+  if (n < 26) return kMsgReadDamaged;
+  const uint8_t* d = data(rec);
+  char name[kTextRoom];
+  if (!FileTextFromRecord(d + 2, 16, name, sizeof name)) return kMsgReadDamaged;
+  uint16_t flag = word(d);
+  CellAddr start = dword(d + 18), end = dword(d + 22);
+  auto mapBox = [&]() -> int {
+    if (CellAddrRow(start) > 8191 || CellAddrRow(end) > 8191) return kMsgReadDamaged;
+    unsigned span = unsigned(WksRead.sheetExtent) + 1;
+    unsigned s0 = CellAddrSheet(start) % span, s1 = CellAddrSheet(end) % span;
+    if (s0 >= WksRead.sheetCount || s1 >= WksRead.sheetCount) return kMsgReadDamaged;
+    start = MakeCellAddr(CellAddrColumn(start), WksRead.firstSheet + s0, CellAddrRow(start));
+    end = MakeCellAddr(CellAddrColumn(end), WksRead.firstSheet + s1, CellAddrRow(end));
+    return 0;
+  };
+  if (type == 10) {
+    if (WksRead.mode != kReadOpen) return 0;
+    if (flag) return NameUsedUndefined(file(), name) ? kMsgReadDamaged : 0;
+    if (int r = mapBox()) return r;
+    return RangeNameDefine(file(), name, start, end, 0);
+  }
+  switch (WksRead.mode) {
+    case kReadOpen: {
+      if (flag) return NameUsedUndefined(file(), name);
+      if (int r = mapBox()) return r;
+      char text[kTextRoom];
+      const char* attached = nullptr;
+      if (n >= 27) {
+        if (!FileTextFromRecord(d + 26, n - 26, text, sizeof text)) return kMsgReadDamaged;
+        attached = text;
+      }
+      return RangeNameDefineText(file(), name, start, end, attached);
+    }
+    case kReadFindName:
+      if (!flag && StrCompareNoCase(name, WksRead.soughtName) == 0) {
+        if (mapBox()) return kMsgReadDamaged;
+        WksRead.foundStart = start;
+        WksRead.foundEnd = end;
+        WksRead.found = 1;
+        WksReadStop();
+      }
+      return 0;
+    case kReadLinked:
+      if (!flag && LinkedRangeNameHit(name, start, end)) WksReadStop();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int onRegression(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 1) return kMsgReadDamaged;
+  return FileSetRec11Value(file(), data(rec)[0]);
+}
+
+int onSortList(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  uint16_t n = len(rec);
+  if (n % 2) return kMsgReadDamaged;
+  for (int i = 0; i < n / 2; ++i)
+    if (int r = SortOrderSetByCode(file(), i + 1, data(rec)[2 * i])) return r;
+  return 0;
+}
+
+int onSeal(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 16) return kMsgReadDamaged;
+  int reservationOnly = len(rec) == 18 && word(data(rec) + 16) == 1;
+  return FileSealRead(file(), data(rec), reservationOnly ? 1 : 0);
+}
+
+int onReals(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 32) return kMsgReadDamaged;
+  long double v[3];
+  for (int i = 0; i < 3; ++i) {
+    v[i] = real10(data(rec) + 10 * i);
+    if (WksReadRoundSwitch) ValueRoundIfSwitch(&v[i]);
+  }
+  FileSetRealSetting1(file(), v[0]);
+  FileSetRealSetting2(file(), v[1], word(data(rec) + 30));
+  FileSetRealSetting3(file(), v[2]);
+  return 0;
+}
+
+int onChart(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  return ChartRecordRead(word(rec), data(rec), len(rec));
+}
+
+int onColumnFormats(const uint8_t* rec) {
+  if (WksRead.mode > kReadCombine) return 0;
+  return FormatColumnDataRead(data(rec), len(rec), WksRead.firstSheet);
+}
+
+// Combine guard of the cell records: 9502 when a cell falls outside.
+int combineGuard(CellAddr mapped) {
+  if (WksRead.mode != kReadCombine) return 0;
+  if (WksRead.overflow) return kMsgReadOutside;
+  if (WksRead.fixedOffsets && int(CellAddrSheet(mapped)) > FileLastSheet(file())) return kMsgReadOutside;
+  return 0;
+}
+
+bool arithmeticCombine() { return WksRead.mode == kReadCombine && WksRead.combineKind >= 2; }
+
+int storeStackValue(CellAddr a) { return CellPutStackNumber(a); }
+
+int onCell(const uint8_t* rec) {
+  if (WksRead.mode == kReadFindName) {
+    WksReadStop();
+    return 0;
+  }
+  uint16_t type = word(rec), n = len(rec);
+  static const uint16_t kMinimum[6] = {4, 4, 5, 14, 6, 14};
+  int kind = type - 20;
+  if (n < kMinimum[kind]) return kMsgReadDamaged;
+  const uint8_t* d = data(rec);
+  CellAddr a = WksReadAddrFilter(7, dword(d));
+  if (a == kSkip) return 0;
+  if (int r = combineGuard(a)) return r;
+  int r = 0;
+  switch (kind) {
+    case 0:
+      VsPushErr();
+      r = storeStackValue(a);
+      break;
+    case 1:
+      VsPushNa();
+      r = storeStackValue(a);
+      break;
+    case 2: {
+      char text[kTextRoom];
+      if (!FileTextFromRecord(d + 4, n - 4, text, sizeof text)) return kMsgReadDamaged;
+      if (!arithmeticCombine()) r = CellPutLabel(a, text, 0);
+      break;
+    }
+    case 3: {
+      long double v = real10(d + 4);
+      if (WksReadRoundSwitch) ValueRoundIfSwitch(&v);
+      VsPushFloat10(&v);
+      r = storeStackValue(a);
+      break;
+    }
+    case 4: {
+      int16_t v = int16_t(word(d + 4));
+      if (!arithmeticCombine()) {
+        if ((v & 0x3FF) == 15)
+          v = v >= 0 ? int16_t(v >> 9) : int16_t(-((-(v >> 4)) >> 5));
+        else if ((v & 0x3FF) == 13)
+          v = v >= 0 ? int16_t(v >> 7) : int16_t(-((-(v >> 4)) >> 3));
+      }
+      long double x = DecodePackedNumber(uint16_t(v));
+      VsPushFloat10(&x);
+      r = storeStackValue(a);
+      break;
+    }
+    case 5: {
+      const uint8_t* cached = d + 4;
+      bool special = word(cached + 8) == 0xFFFF;
+      uint8_t sk = cached[7];
+      auto pushCached = [&]() -> bool {
+        if (!special) {
+          long double v = real10(cached);
+          if (WksReadRoundSwitch) ValueRoundIfSwitch(&v);
+          VsPushFloat10(&v);
+          return true;
+        }
+        if (sk == 0xC0) { VsPushErr(); return true; }
+        if (sk == 0xD0) { VsPushNa(); return true; }
+        return false;
+      };
+      if (arithmeticCombine() || WksRead.mode == kReadLinked) {
+        if (pushCached()) r = storeStackValue(a);
+        break;
+      }
+      uint8_t code[kFormulaCodeMax];
+      uint16_t codeLength = 0;
+      uint8_t flags = 0;
+      r = FormulaCodeImport(d + 14, uint16_t(n - 14), code, &codeLength, MakeCellAddr(0, WksRead.firstSheet, 0),
+                            kExportFile, &flags);
+      if (r) break;
+      r = FormulaCellStore(CellAddrSheet(a), a, code, codeLength, flags);
+      if (r == 0 && pushCached()) r = FormulaResultSet(a);
+      break;
+    }
+  }
+  if (r && WksRead.mode == kReadLinked) WksReadStop();
+  return r;
+}
+
+int onFormulaText(const uint8_t* rec) {
+  if (WksRead.mode == kReadFindName) return 0;
+  uint16_t n = len(rec);
+  if (n < 5) return kMsgReadDamaged;
+  const uint8_t* d = data(rec);
+  CellAddr a = WksReadAddrFilter(7, dword(d));
+  if (a == kSkip) return 0;
+  if (int r = combineGuard(a)) return r;
+  char text[kTextRoom];
+  if (!FileTextFromRecord(d + 4, n - 4, text, sizeof text)) return kMsgReadDamaged;
+  if (WksRead.mode == kReadLinked) {
+    int r = 0;
+    if (text[0]) {
+      r = CellPutLabel(a, text, '\'');
+    } else {
+      VsPushErr();
+      r = CellPutStackNumber(a);
+    }
+    if (r) WksReadStop();
+    return r;
+  }
+  if (arithmeticCombine() || CellContentClass(a) != 3) return 0;
+  if (text[0])
+    VsPushStringCopy(text);
+  else
+    VsPushErr();
+  return FormulaResultSet(a);
+}
+
+int onStyles(const uint8_t* rec) {
+  uint16_t n = len(rec);
+  uint16_t first = n >= 2 ? word(data(rec)) : 0;
+  if (first == 25001) {
+    if (WksRead.mode != kReadOpen) return 0;
+    return VersionToolAttach(WksRead.fileKind, &CurrentFileHandle, 0);
+  }
+  if (first == 19000 || first == 19001) return WksRead.mode == kReadOpen ? LinkRecordRead(data(rec), n) : 0;
+  if (WksRead.mode == kReadFindName) return 0;
+  return StyleRecordRead(data(rec), n, WksRead.firstSheet);
+}
+
+int onWhatIfSetting(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  uint16_t n = len(rec);
+  if (n < 2) return kMsgReadDamaged;
+  if (int r = FileSetRec28Word(file(), int16_t(word(data(rec))))) return r;
+  char ch[kTextRoom] = {};
+  if (n > 2 && !FileTextFromRecord(data(rec) + 2, n - 2, ch, sizeof ch)) return kMsgReadDamaged;
+  uint32_t v = 0;
+  for (int i = 0; i < 4 && ch[i]; ++i) v |= uint32_t(uint8_t(ch[i])) << (8 * i);
+  return FileSetRec28Dword(file(), v);
+}
+
+int onWhatIfValue(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 4) return kMsgReadDamaged;
+  uint16_t index = word(data(rec));
+  if (index > 2) return kMsgReadDamaged;
+  return FileSetWhatIfWord(file(), index, word(data(rec) + 2));
+}
+
+int onWindowFlag(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 1) return kMsgReadDamaged;
+  return WindowFlagRead(data(rec)[0]);
+}
+
+// The storage layout: the cell storage of each column's runs is reserved
+// ahead of the cells.
+int onStorageLayout(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  uint16_t n = len(rec);
+  const uint8_t* d = data(rec);
+  if (n < 4) return kMsgReadDamaged;
+  unsigned runs = d[2];
+  if (n != 4 + 4 * runs) return kMsgReadDamaged;
+  if (d[0] >= WksRead.sheetCount) return 0;
+  for (unsigned i = 0; i < runs; ++i) {
+    uint16_t first = word(d + 4 + 4 * i), last = word(d + 6 + 4 * i);
+    if (first > last || last > 8191) return kMsgReadDamaged;
+  }
+  if (runs && !CellColumnDescCreate(WksRead.firstSheet + d[0], d[1])) return 9218;
+  return 0;
+}
+
+int onAddin(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  return AddinRecordsRead(data(rec), len(rec), 2);
+}
+
+int onQuery(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  if (len(rec) < 1) return kMsgReadDamaged;
+  return FileSetRec33Value(file(), data(rec)[0]);
+}
+
+int onHiddenSheets(const uint8_t* rec) {
+  if (openOnly()) return 0;
+  return HiddenSheetsRead(data(rec), len(rec), WksRead.firstSheet, WksRead.sheetCount);
+}
+
+}  // namespace
+
+const WksRecordHandler RecordHandlerTable[kCurrentHandlerCount] = {
+    onHeader,     onEnd,         onPassword,    onCalc,          onWindowBlock,  onWindow,   onWindow,
+    onWindow,     onWindow,      onName,        onName,          onRegression,   onSortList, onSeal,
+    onReals,      onChart,       onChart,       onChart,         onChart,        onColumnFormats,
+    onCell,       onCell,        onCell,        onCell,          onCell,         onCell,     onFormulaText,
+    onStyles,     onWhatIfSetting, onWhatIfValue, onWindowFlag,  onStorageLayout, onAddin,   onQuery,
+    onHiddenSheets};
+
+int WksCurrentDispatch(const uint8_t* record) {
+  uint16_t type = word(record);
+  if (type >= kCurrentHandlerCount) return 0;
+  return RecordHandlerTable[type](record);
+}

@@ -1,0 +1,114 @@
+// Reading worksheet files: the header with the kind of the file, the one
+// record loop that hands every record to the handler of the reader state,
+// the reading state shared by the handlers, and the mapping of record
+// addresses onto the target sheets.
+//
+// One read at a time: the state is global. Nothing read from the file is
+// trusted: every record length, count, index, sheet, row and column is
+// checked before it is used, and a damaged file ends the read with 9236.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "filehandle.h"
+
+constexpr uint16_t kKindCurrent = 4096;
+constexpr uint16_t kKindCurrentBento = 4098;
+constexpr uint16_t kMsgReadDamaged = 9236;
+constexpr uint16_t kMsgReadNotWorksheet = 9287;
+constexpr uint16_t kMsgReadWrongClass = 9288;
+constexpr uint16_t kMsgReadPassword = 9381;
+constexpr uint16_t kMsgReadTranslator = 9385;
+constexpr uint16_t kMsgReadNotHere = 9418;
+constexpr uint16_t kMsgReadOutside = 9502;
+constexpr uint16_t kMsgReadLaterKind = 9504;
+
+// Read modes.
+constexpr uint16_t kReadOpen = 0, kReadCombine = 1, kReadFindName = 2, kReadLinked = 3;
+// Reader states.
+constexpr uint16_t kReaderOlder = 2, kReaderCurrent = 3, kReaderAddin = 4, kReaderTranslated = 5;
+
+#pragma pack(push, 1)
+struct WksHeaderInfo {
+  uint16_t kind;
+  uint16_t revision;
+  CellAddr first;
+  CellAddr extent;          // last minus first, per part
+  uint16_t revisionCount;
+  uint8_t charsetCode;
+  uint8_t flags;
+  uint8_t charsetDescriptor[8];
+};
+#pragma pack(pop)
+
+struct WksReadState {
+  uint16_t mode;
+  uint16_t combineKind;
+  uint16_t fullFormula;
+  uint16_t fileKind;
+  CellAddr target;
+  int16_t targetFile;
+  int16_t currentFile;
+  uint16_t containerFlag;
+  uint16_t templateFlag;
+  uint16_t readerState;
+  uint16_t loopResult;
+  uint32_t recordPosition;
+  uint16_t readFlags;       // bit 0 property library, bit 3 (header word)
+  uint16_t firstSheet;      // of the target
+  uint16_t sheetCount;      // sheets the read may fill
+  uint16_t sheetExtent;     // header's sheet extent (last minus first)
+  uint16_t propertyFlag;
+  uint16_t headerWord;
+  // Combine.
+  uint16_t fixedOffsets;
+  int16_t columnOffset, rowOffset, sheetOffset;
+  uint16_t overflow;
+  CellAddr sourceStart, sourceEnd;
+  int16_t linkSheetLimit;
+  // Find a named range.
+  char soughtName[16];
+  CellAddr foundStart, foundEnd;
+  uint16_t found;
+};
+extern WksReadState WksRead;
+extern WksHeaderInfo WksHeaderLast;
+extern uint8_t WksHeaderSameCharset;
+extern uint8_t WksHeaderNoRecalc;
+extern uint16_t WksHeaderStampFlag;
+extern uint16_t WksReadRoundSwitch;
+// The read origin of older records (subtracted from absolute addresses).
+extern uint16_t WksReadOriginRow;
+extern uint8_t WksReadOriginCol;
+
+// FileIoStateReset: the reading state to its rest values (host service 159).
+void FileIoStateReset();
+// FileReadHeader: reads the first record, decides the kind and the reader
+// state, looks for a password record and rewinds. 0, 9381, or a message.
+int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info);
+// WksHeaderParse: the kind of a first record (type word first, length
+// checked); fills info and the reader state, *cls the class found.
+uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls);
+int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* info);
+// WksReadRecords: the record loop; 0 or a message number.
+int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind);
+// WksFindNamedRange: 1 and the range when the file has the name, else 0.
+int WksFindNamedRange(FileHandleRec* handle, const char* name, CellAddr* start, CellAddr* end);
+void WksReadStop();           // host service 558
+int WksReadFirstSheet();      // host service 560
+CellAddr WksReadAddrMap(uint16_t flags, CellAddr a);
+CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a);
+int WksCellInSource(CellAddr a);
+int WksReadSheetsInserted(int position, int count);   // host service 1116
+
+// The current-kind handlers (one per record type 0 to 34).
+using WksRecordHandler = int (*)(const uint8_t* record);
+constexpr int kCurrentHandlerCount = 35;
+extern const WksRecordHandler RecordHandlerTable[kCurrentHandlerCount];
+int WksCurrentDispatch(const uint8_t* record);
+
+// WksReadFile: the whole read of a worksheet file for opening it into the
+// sheets from firstSheet on (sheetCount of them): header, records, close of
+// nothing (the caller owns the handle). 0 or a message.
+int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCount);
