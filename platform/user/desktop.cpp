@@ -185,6 +185,29 @@ bool RuntimeDir(std::string* out) {
   return true;
 }
 
+// Takes the lock file of a desktop: the descriptor holding it, -2 when
+// `wait` is false and another holds it, -1 on failure. The service removes
+// the file when it ends, so a lock taken on a file that was removed
+// meanwhile is let go and taken again on the file now there.
+int TakeLock(const std::string& path, bool wait) {
+  for (int tries = 0; tries < 100; ++tries) {
+    int lk = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lk < 0) return -1;
+    if (flock(lk, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+      close(lk);
+      if (!wait && errno == EWOULDBLOCK) return -2;
+      return -1;
+    }
+    struct stat held{}, now{};
+    if (fstat(lk, &held) == 0 && stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino)
+      return lk;
+    flock(lk, LOCK_UN);
+    close(lk);
+  }
+  return -1;
+}
+
 bool SocketPath(std::string* sock, std::string* lock) {
   std::string dir;
   if (!RuntimeDir(&dir)) return false;
@@ -245,12 +268,9 @@ class Service {
       }
       if (std::chrono::steady_clock::now() - lastBusy < std::chrono::milliseconds(1500)) continue;
       // Idle: leave, unless a program is connecting right now.
-      int lk = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      int lk = TakeLock(lock, false);
+      if (lk == -2) continue;
       if (lk < 0) break;
-      if (flock(lk, LOCK_EX | LOCK_NB) != 0) {
-        close(lk);
-        continue;
-      }
       pollfd q{lfd_, POLLIN, 0};
       if (poll(&q, 1, 0) > 0) {
         flock(lk, LOCK_UN);
@@ -258,8 +278,11 @@ class Service {
         Accept();
         continue;
       }
+      // Nothing of the desktop stays behind in the runtime folder; a program
+      // waiting on the lock finds the file gone and starts a new service.
       unlink(sock.c_str());
       close(lfd_);
+      unlink(lock.c_str());
       flock(lk, LOCK_UN);
       close(lk);
       return;
@@ -775,9 +798,8 @@ bool Connect() {
   c.tried = true;
   std::string sock, lock;
   if (!SocketPath(&sock, &lock)) return false;
-  int lk = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int lk = TakeLock(lock, true);
   if (lk < 0) return false;
-  flock(lk, LOCK_EX);
   int fd = -1;
   for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
     fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

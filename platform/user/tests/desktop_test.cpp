@@ -96,6 +96,14 @@ TEST(user_desktop, DISABLED_Crasher) {
   abort();  // no goodbye to the desktop
 }
 
+TEST(user_desktop, DISABLED_Visitor) {
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  ASSERT_TRUE(DesktopConnected());
+  HWND h = MakeWindow("DeskVisit", DefWindowProc, "Visit");
+  ASSERT_TRUE(h);
+  DestroyWindow(h);
+}
+
 pid_t Spawn(const char* filter) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -115,6 +123,35 @@ int Reap(pid_t pid, int ms) {
     waitpid(pid, &status, 0);
   }
   return status;
+}
+
+// A desktop's service ends a moment after its last program and takes its
+// socket and lock with it; a program that comes later starts a new one.
+TEST(user_desktop, TheServiceLeavesNothingBehind) {
+  std::string name = "v" + std::to_string(getpid());
+  std::string base = DesktopFilesBase(name.c_str());
+  auto exists = [](const std::string& p) { return access(p.c_str(), F_OK) == 0; };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("VLX_PEER", "1", 1);
+      setenv("WINLAYER_DESKTOP", name.c_str(), 1);
+      execl("/proc/self/exe", "peer", "--gtest_filter=user_desktop.DISABLED_Visitor", "--gtest_also_run_disabled_tests",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = Reap(pid, 10000);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the visitor reached its desktop";
+    bool gone = PumpUntil([&] { return !exists(base + ".sock") && !exists(base + ".lock"); }, 10000);
+    EXPECT_TRUE(gone) << base;
+    if (!gone) {
+      unlink((base + ".sock").c_str());
+      unlink((base + ".lock").c_str());
+    }
+  }
 }
 
 TEST(user_desktop, ACrashedProgramLeavesTheOthersRunning) {

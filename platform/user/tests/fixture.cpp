@@ -1,18 +1,43 @@
 // Shared helpers of the window half's tests.
 #include "fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 std::vector<Rec> g_log;
 
+std::string DesktopFilesBase(const char* desktop) {
+  std::string dir;
+  const char* x = getenv("XDG_RUNTIME_DIR");
+  struct stat st{};
+  if (x && *x && stat(x, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 077))
+    dir = x;
+  else
+    dir = "/tmp/vlxw-" + std::to_string(getuid());
+  return dir + "/vlxw-desktop-" + desktop;
+}
+
 namespace {
-// Each test process gets a desktop of its own unless its parent gave one.
+// Each test process gets a desktop of its own unless its parent gave one,
+// and leaves nothing of it in the runtime folder: the service removes its
+// files when it ends, a moment after this program; they go here too, should
+// it have been killed. Nobody else uses a desktop named after this process.
 struct PrivateDesktop {
+  std::string base;
   PrivateDesktop() {
-    if (!getenv("WINLAYER_DESKTOP")) setenv("WINLAYER_DESKTOP", ("t" + std::to_string(getpid())).c_str(), 1);
+    if (!getenv("WINLAYER_DESKTOP")) {
+      std::string name = "t" + std::to_string(getpid());
+      setenv("WINLAYER_DESKTOP", name.c_str(), 1);
+      base = DesktopFilesBase(name.c_str());
+    }
     setenv("WINLAYER_HEADLESS", "1", 1);
+  }
+  ~PrivateDesktop() {
+    if (base.empty()) return;
+    unlink((base + ".sock").c_str());
+    unlink((base + ".lock").c_str());
   }
 } g_private;
 }  // namespace

@@ -24,6 +24,9 @@ void RegisterLogClass(const char* name, UINT style = 0, int wndExtra = 0);
 // The message numbers g_log holds for one window (all windows when 0).
 std::vector<UINT> MessagesOf(HWND h);
 
+// The runtime-folder path of a desktop's files, without ".sock" / ".lock".
+std::string DesktopFilesBase(const char* desktop);
+
 // Dispatches everything queued (including the paints and due timers it
 // makes), `rounds` times over; never waits.
 void Pump(int rounds = 1);
