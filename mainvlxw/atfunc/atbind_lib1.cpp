@@ -30,10 +30,21 @@ const Binding kLibrary1[] = {
     {168, AtFnFvExt}, {169, AtFnPvExt}, {247, AtFnPmtExt}, {228, AtFnNperExt}, {225, AtFnRateExt},
     {224, AtFnCumInterest}, {229, AtFnCumPrincipal}, {227, AtFnMirr}, {291, AtFnMirrTimed},
     {268, AtFnMortgagePmt},
-    //@DATE
+    // Date and time functions.
+    {54, DATE}, {55, NOW}, {131, TODAY}, {60, DAY}, {61, MONTH}, {62, YEAR}, {64, TIME}, {65, HOUR},
+    {66, MINUTE}, {67, SECOND}, {137, D360}, {214, DAYS360}, {141, AtFnWeekday}, {142, AtFnDateDiff},
+    {240, AtFnDateInfo}, {241, AtFnDayCount}, {254, AtFnWorkday}, {285, AtFnNetWorkdays},
+    {286, AtFnAddMonths},
+    // Text and conversion functions.
+    {70, AtFnLength}, {73, MID}, {74, AtFnChar}, {75, AtFnCode}, {76, FIND}, {101, REPEAT}, {102, UPPER},
+    {103, LOWER}, {104, LEFT}, {105, RIGHT}, {106, REPLACE}, {107, PROPER}, {109, AtFnTrim},
+    {110, AtFnClean}, {113, EXACT}, {287, AtFnPad}, {146, AtFnHexToNumber}, {147, AtFnNumberToHex},
+    {151, AtFnTextMap4}, {152, AtFnTextMap8},
 };
 }  // namespace
 
 void AtFnBindLibrary1(AtFnBody* table) {
   for (const Binding& b : kLibrary1) table[AtFunctionEntry(b.code)] = b.body;
+  // 214 is reachable as a byte code too; both entries run the same body.
+  table[214 + 95] = DAYS360;
 }
