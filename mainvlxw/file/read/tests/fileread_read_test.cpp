@@ -1,0 +1,292 @@
+// Reading worksheet files of the current kinds: the header, the record
+// loop, the handlers and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cellstore.h"
+#include "arith.h"
+#include "cellwrite.h"
+#include "charset.h"
+#include "extfile.h"
+#include "fileread_fixture.h"
+#include "openfile.h"
+#include "read_neighbours.h"
+#include "valstack.h"
+#include "wksread.h"
+
+using namespace readtest;
+
+namespace {
+
+Bytes cellData(CellAddr a) { Bytes b; b.d(a); return b; }
+
+// The number a cell holds (packed in the slot or a 10-byte body).
+long double cellNumber(CellAddr a) {
+  CellSlot s = CellFind(a);
+  if (CellSlotIsPacked(s)) return DecodePackedNumber(CellSlotPackedWord(s));
+  long double v = 0;
+  if (s && CellSlotType(s) == kCellNumber) std::memcpy(&v, CellSlotBody(s), 10);
+  return v;
+}
+
+class Read : public ReadTest {};
+
+TEST_F(Read, EmptyFileIsDamaged) { EXPECT_EQ(readBytes(""), 9236); }
+
+TEST_F(Read, OverlongRecordIsRefused) {
+  WksBuilder w;
+  w.header();
+  Bytes big;
+  big.b.assign(2049, 0);
+  w.record(22, big).end();
+  EXPECT_EQ(readBytes(w.str()), 9287);
+  WksBuilder ok;
+  Bytes max = cellData(MakeCellAddr(0, 0, 0));
+  max.b.resize(2048, 'x');
+  max.b.back() = 0;
+  ok.header().record(22, max).end();
+  EXPECT_EQ(readBytes(ok.str()), 0);
+}
+
+TEST_F(Read, HeaderRevisionAndKinds) {
+  struct Case { uint16_t kind, revision; int want; } cases[] = {
+      {4096, 4, 0}, {4098, 4, 0}, {4096, 3, 9287}, {0x1234, 4, 9385}};
+  for (const Case& c : cases) {
+    WksBuilder w;
+    w.header(c.kind, 0, 8, c.revision).end();
+    EXPECT_EQ(readBytes(w.str()), c.want) << c.kind << " " << c.revision;
+  }
+}
+
+TEST_F(Read, CompoundDocumentGoesToTranslator) {
+  std::string s("\xD0\xCF\x11\xE0", 4);
+  s += std::string(60, '\0');
+  EXPECT_EQ(readBytes(s), 9385);
+}
+
+TEST_F(Read, PasswordRecordAsksForPassword) {
+  WksBuilder w;
+  Bytes key;
+  for (int i = 0; i < 16; ++i) key.u8(uint8_t(i));
+  key.b[7] = 0x12;
+  key.b[13] = 0x34;
+  w.header().record(2, key).end();
+  EXPECT_EQ(readBytes(w.str()), 9381);
+  EXPECT_EQ(CurrentPasswordFlag, 0x34 + 256 * 0x12);
+}
+
+TEST_F(Read, MissingEndRecordIsDamaged) {
+  WksBuilder w;
+  w.header().record(23, cellData(0).real(1.5L));
+  EXPECT_EQ(readBytes(w.str()), 9236);
+}
+
+TEST_F(Read, RecordSplitAcrossBlocksStillReads) {
+  // Labels of 1,000 bytes put record boundaries across every refill.
+  WksBuilder w;
+  w.header(4096, 0);
+  for (int i = 0; i < 40; ++i) {
+    Bytes b = cellData(MakeCellAddr(0, 0, unsigned(i)));
+    b.text("'" + std::string(size_t(990 + i), char('a' + i % 26)));
+    w.record(22, b);
+  }
+  w.end();
+  ASSERT_EQ(readBytes(w.str(), 1), 0);
+  for (int i = 0; i < 40; ++i) {
+    const char* body = CellLabelBody(MakeCellAddr(0, 0, unsigned(i)));
+    ASSERT_NE(body, nullptr) << i;
+    EXPECT_EQ(std::strlen(body), size_t(991 + i > 512 ? 512 : 991 + i)) << i;
+    EXPECT_EQ(body[1], char('a' + i % 26));
+  }
+}
+
+TEST_F(Read, SheetBeyondExtentWraps) {
+  // Sheet 5 of a 3-sheet extent lands on the first sheet plus 2.
+  WksBuilder w;
+  w.header(4096, 2).record(23, cellData(MakeCellAddr(1, 5, 3)).real(7.25L)).end();
+  ASSERT_EQ(readBytes(w.str(), 3), 0);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 2, 3)), 2);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 5, 3)), 0);
+}
+
+TEST_F(Read, DamagedFieldsAreRefused) {
+  struct Case { const char* what; uint16_t type; Bytes data; } cases[] = {
+      {"short number", 23, cellData(0).w(1)},
+      {"short cell", 20, Bytes{}.w(1)},
+      {"short name", 10, Bytes{}.w(0).text("A")},
+      {"name row", 10, Bytes{}.w(0).raw("NAME\0\0\0\0\0\0\0\0\0\0\0\0", 16).d(9000).d(0)},
+      {"storage runs", 31, Bytes{}.u8(0).u8(0).u8(3).u8(0).w(0).w(1)},
+      {"storage order", 31, Bytes{}.u8(0).u8(0).u8(1).u8(0).w(9).w(1)},
+      {"what-if index", 29, Bytes{}.w(7).w(1)},
+      {"sort list odd", 12, Bytes{}.u8(1)},
+      {"reals short", 14, Bytes{}.real(1)},
+  };
+  for (const Case& c : cases) {
+    WksBuilder w;
+    w.header().record(c.type, c.data).end();
+    EXPECT_EQ(readBytes(w.str()), 9236) << c.what;
+  }
+}
+
+TEST_F(Read, UnknownTypesSkippedAndPackedConversion) {
+  WksBuilder w;
+  w.header()
+      .record(35, Bytes{}.w(1))
+      .record(140, Bytes{}.w(1))
+      .record(24, cellData(MakeCellAddr(0, 0, 0)).w(0x0C0F))
+      .record(24, cellData(MakeCellAddr(0, 0, 1)).w(0x1C0D))
+      .end();
+  ASSERT_EQ(readBytes(w.str()), 0);
+  long double a = cellNumber(MakeCellAddr(0, 0, 0)), b = cellNumber(MakeCellAddr(0, 0, 1));
+  EXPECT_EQ(a, DecodePackedNumber(6));
+  EXPECT_EQ(b, DecodePackedNumber(56));
+}
+
+TEST_F(Read, RoundTripOfSettingsAndCells) {
+  WksBuilder w;
+  w.header(4098, 2)
+      .record(3, Bytes{}.w(1).w(1).w(5))
+      .record(34, Bytes{}.u8(1))
+      .record(12, Bytes{}.u8(3).u8(0).u8(1).u8(0))
+      .record(14, Bytes{}.real(1.25L).real(2.5L).real(1e300L).w(4))
+      .record(28, Bytes{}.w(2).raw("X\0\0\0", 4))
+      .record(29, Bytes{}.w(0).w(11))
+      .record(29, Bytes{}.w(2).w(33))
+      .record(33, Bytes{}.u8(1))
+      .record(11, Bytes{}.u8(1))
+      .record(31, Bytes{}.u8(0).u8(1).u8(1).u8(0).w(0).w(10))
+      .record(20, cellData(MakeCellAddr(0, 0, 0)))
+      .record(21, cellData(MakeCellAddr(0, 0, 1)))
+      .record(22, cellData(MakeCellAddr(0, 1, 2)).text("^mid"))
+      .record(23, cellData(MakeCellAddr(1, 2, 0)).real(1.0L / 3))
+      .record(24, cellData(MakeCellAddr(1, 2, 1)).w(EncodePackedNumber(42)))
+      .end();
+  ASSERT_EQ(readBytes(w.str(), 3), 0);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 0)), 4);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 1)), 5);
+  EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 1, 2)), "^mid");
+  EXPECT_EQ(cellNumber(MakeCellAddr(1, 2, 0)), 1.0L / 3);
+  EXPECT_EQ(cellNumber(MakeCellAddr(1, 2, 1)), 42);
+  uint16_t calc[3];
+  FileGetCalcSettings(file_, calc);
+  EXPECT_EQ(calc[0], 1);
+  EXPECT_EQ(calc[1], 1);
+  EXPECT_EQ(calc[2], 5);
+  EXPECT_EQ(SheetHiddenGet(1), 1);
+  EXPECT_EQ(SheetHiddenGet(0), 0);
+  EXPECT_EQ(SortOrderCodeGet(file_, 1), 3);
+  EXPECT_EQ(SortOrderCodeGet(file_, 2), 1);
+  long double s1 = 0, s2 = 0, s3 = 0;
+  EXPECT_EQ(FileGetRealSettings(file_, &s1, &s2, &s3), 4);
+  EXPECT_EQ(s1, 1.25L);
+  EXPECT_EQ(s2, 2.5L);
+  EXPECT_EQ(s3, 1e300L);
+  EXPECT_EQ(FileGetRec28Word(file_), 2);
+  EXPECT_EQ(FileGetRec28Value(file_), uint32_t('X'));
+  EXPECT_EQ(FileGetRec29Word(file_, 0), 11);
+  EXPECT_EQ(FileGetRec29Word(file_, 2), 33);
+  EXPECT_EQ(FileGetRec33Value(file_), 1);
+  EXPECT_EQ(FileGetRec11Value(file_), 1);
+}
+
+TEST_F(Read, FindNamedRange) {
+  WksBuilder w;
+  w.header(4096, 2)
+      .record(9, Bytes{}.w(0).raw("SALES\0\0\0\0\0\0\0\0\0\0\0", 16).d(MakeCellAddr(1, 1, 2)).d(MakeCellAddr(3, 1, 9)))
+      .end();
+  writeFile("N.WK4", w.str());
+  PathObj p = path("N.WK4");
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+  FileIoStateReset();
+  WksRead.targetFile = file_;
+  WksRead.sheetCount = 3;
+  WksHeaderInfo info{};
+  ASSERT_EQ(FileReadHeader(&h, 1, &info), 0);
+  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+  CellAddr s = 0, e = 0;
+  EXPECT_EQ(WksFindNamedRange(&h, "sales", &s, &e), 1);
+  EXPECT_EQ(s, MakeCellAddr(1, 1, 2));
+  EXPECT_EQ(e, MakeCellAddr(3, 1, 9));
+  EXPECT_EQ(WksFindNamedRange(&h, "COSTS", &s, &e), 0);
+  FileHandleClose(&h);
+}
+
+TEST(Charset, TranslateRoom) {
+  FileCharsetCode = ProgramCharsetCode();
+  std::string t(20, 'a');
+  char out[32];
+  EXPECT_EQ(FileTextTranslate(t.c_str(), out, 20, 0), 0);
+  EXPECT_EQ(FileTextTranslate(t.c_str(), out, 21, 0), 1);
+  EXPECT_EQ(std::string(out), t);
+}
+
+TEST(Charset, OlderHelpers) {
+  uint8_t bits[32] = {};
+  bits[0] = 8;
+  uint8_t cols[256];
+  ASSERT_EQ(HiddenColumnsFromBits(bits, cols), 1);
+  EXPECT_EQ(cols[0], 3);
+  EXPECT_EQ(OlderFunctionArgInfo(91), 3);
+  EXPECT_EQ(OlderFunctionArgInfo(132), 4);
+  EXPECT_EQ(OlderFunctionArgInfo(90), 0);
+  uint8_t older[4] = {0, 0, 0xFF, 0xFF};   // row offset -1, relative
+  uint8_t out[5];
+  WksRead.fileKind = 1028;
+  OlderCellRefToCurrent(older, MakeCellAddr(0, 0, 0), out);
+  EXPECT_EQ(out[1] | (out[2] << 8), 2047);
+  WksRead.fileKind = 1030;
+  OlderCellRefToCurrent(older, MakeCellAddr(0, 0, 0), out);
+  EXPECT_EQ(out[1] | (out[2] << 8), 8191);
+  WksRead.fixedOffsets = 0;
+  WksRead.columnOffset = 10;
+  EXPECT_EQ(OlderAddrInBounds(MakeCellAddr(250, 0, 0)), 9502);
+  WksRead.columnOffset = 0;
+}
+
+class ExtTable : public ReadTest {
+  void TearDown() override {
+    ExtFileDropAll();
+    ReadTest::TearDown();
+  }
+};
+
+TEST_F(ExtTable, InternGrowAndCase) {
+  int16_t ids[9];
+  for (int i = 0; i < 9; ++i) {
+    PathObj p = path("F" + std::to_string(i) + ".WK4");
+    ASSERT_EQ(ExtFileRefIntern(&p, &ids[i]), 0);
+    EXPECT_EQ(uint16_t(ids[i]), 0x8000 + i);
+  }
+  EXPECT_EQ(ExtFileCount, 16);
+  PathObj again = path("F0.WK4");
+  int16_t id = 0;
+  ASSERT_EQ(ExtFileRefIntern(&again, &id), 0);
+  EXPECT_EQ(id, ids[0]);
+  PathObj lower;
+  ASSERT_EQ(PathFromText(&lower, (dir_ + "f0.wk4").c_str()), 0);
+  ASSERT_EQ(ExtFileRefIntern(&lower, &id), 0);
+  EXPECT_NE(id, ids[0]);
+  // Not found on disk: its open id asks for a refresh, and fails.
+  EXPECT_EQ(ExtFileIdValid(ids[0]), 0);
+  EXPECT_EQ(ExtFileOpenId(ids[0]), -3);
+}
+
+TEST_F(ExtTable, HeaderGivesSheetCount) {
+  WksBuilder w;
+  w.header(4096, 4).end();
+  writeFile("EXT.WK4", w.str());
+  writeFile("BAD.WK4", "not a worksheet at all");
+  PathObj p = path("EXT.WK4"), q = path("BAD.WK4");
+  int16_t a = 0, b = 0;
+  ASSERT_EQ(ExtFileRefIntern(&p, &a), 0);
+  ASSERT_EQ(ExtFileRefIntern(&q, &b), 0);
+  EXPECT_EQ(ExtFileOpenId(a), -1);
+  EXPECT_EQ(ExtFileEntryAt(a)->sheetCount, 5);
+  EXPECT_EQ(ExtFileOpenId(b), -3);
+  EXPECT_EQ(ExtFileEntryAt(b)->status, 9287);
+}
+
+}  // namespace
