@@ -43,7 +43,7 @@ constexpr int kBlock = 64;  // window handles per block given to a program
 
 enum : uint16_t {
   kHello = 1, kAlloc, kWinSet, kWinDel, kFind, kList, kOwner, kPost, kSend, kReply, kBcast, kRegMsg,
-  kAtomAdd, kAtomFind, kAtomDel, kAtomName, kModSet, kModFind, kBlobPut, kBlobGet, kBlobDel,
+  kAtomAdd, kAtomFind, kAtomDel, kAtomName, kModSet, kModFind, kBlobPut, kBlobGet, kBlobDel, kActivate,
   kAnswer = 100, kDeliver = 101
 };
 enum : uint8_t { kDataNone = 0, kDataText = 1, kDataGetText = 2, kDataBlockLo = 3, kDataBlockHi = 4 };
@@ -339,6 +339,7 @@ class Service {
     for (auto it = blocks_.begin(); it != blocks_.end();) it = it->second == t ? blocks_.erase(it) : std::next(it);
     for (auto it = wins_.begin(); it != wins_.end();) it = it->second.task == t ? wins_.erase(it) : std::next(it);
     for (auto it = mods_.begin(); it != mods_.end();) it = it->second.first == t ? mods_.erase(it) : std::next(it);
+    if (activeTask_ == t) activeTask_ = 0;
     // Sends waiting on the program that went answer 0; its own sends vanish.
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->second.target == t) {
@@ -407,6 +408,28 @@ class Service {
         auto& w = wins_[h];
         w = {c->task, cls, title, vis, ++order_, style};
         return true;
+      }
+      case kActivate: {
+        // The program that took the activation (on) answers the program that
+        // had it, which is told to let it go; one giving it up to the
+        // desktop (off) just leaves no program active.
+        bool on = r.u8();
+        if (!r.ok) return false;
+        if (!on) {
+          if (activeTask_ == c->task) activeTask_ = 0;
+          return true;
+        }
+        HTASK prev = activeTask_ == c->task ? 0 : activeTask_;
+        activeTask_ = c->task;
+        if (Client* p = prev ? ByTask(prev) : nullptr) {
+          std::vector<BYTE> none;
+          Deliver(p, 0, 0, 0, r, c, static_cast<uint16_t>(kRemoteOp), static_cast<uint16_t>(kOpAppInactive), c->task,
+                  kDataNone, none);
+        } else {
+          prev = 0;
+        }
+        out.u16(prev);
+        return Answer(fd, f.seq, out);
       }
       case kWinDel: {
         HWND h = r.u16();
@@ -623,6 +646,7 @@ class Service {
   static constexpr size_t kMaxBlobs = 1024;
   std::map<std::string, std::pair<HTASK, std::vector<BYTE>>> blobs_;  // outlive their writer
   HTASK nextTask_ = 0x1000;
+  HTASK activeTask_ = 0;  // the program whose window is active (0: the desktop)
   int nextBlock_ = 0;
   uint64_t order_ = 0;
   uint32_t sendSeq_ = 0;
@@ -991,6 +1015,21 @@ void DeskAnnounceWindow(Wnd* w) {
   b.u32(w->style);
   Frame f;
   Request(kWinSet, b, &f, -1);
+}
+
+HTASK DeskActivateApp(bool active) {
+  if (!DeskUp()) return 0;
+  Buf b;
+  b.u8(active ? 1 : 0);
+  Frame f;
+  if (!active) {
+    Request(kActivate, b, &f, -1);
+    return 0;
+  }
+  if (!Request(kActivate, b, &f, 5000)) return 0;
+  Rd r(f.data);
+  HTASK prev = r.u16();
+  return r.ok ? prev : 0;
 }
 
 void DeskForgetWindow(HWND h) {

@@ -474,6 +474,7 @@ bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, 
             SetFocus(target);
             break;
           case kOpTop: BringWindowToTop(target); break;
+          case kOpAppInactive: DeactivateApp(static_cast<HTASK>(LPARAM32(q.msg.lParam))); break;
           default: break;
         }
         goto again;

@@ -152,6 +152,7 @@ struct State {
   bool altAlone = false;
   // Set by WM_CANCELMODE or loss of activation: the running menu loop ends.
   bool menuCancel = false;
+  bool appActive = false;  // one of this program's windows is the active one
   // Windows being moved/sized by the window manager
 };
 
@@ -172,6 +173,8 @@ POINT WindowOrigin(Wnd* w);  // screen position of the window's (0,0)
 Wnd* TopLevelOf(Wnd* w);
 bool Visible(Wnd* w);        // WS_VISIBLE on it and all ancestors
 void ActivateWindow(HWND h, WPARAM how);
+// The program loses the activation to another program's task (0: the desktop).
+void DeactivateApp(HTASK other);
 void EnsureSurface(Wnd* w);
 HWND HitTestWindow(POINT screen, LRESULT* hit);
 std::vector<HWND> ChildrenOf(HWND parent);  // z-order, topmost first; 0 = top-levels
@@ -235,6 +238,9 @@ HWND DeskAllocWindow();
 void DeskFreeWindow(HWND h);
 void DeskAnnounceWindow(Wnd* w);  // class, title and visibility of a top-level window
 void DeskForgetWindow(HWND h);
+// Tells the desktop this program took the activation (answers the task that
+// had it, 0 when none) or gave it up to the desktop window.
+HTASK DeskActivateApp(bool active);
 HTASK DeskTask();
 // The task of another program's top-level window (0 when not known) and
 // the style it last announced.
@@ -242,7 +248,9 @@ HTASK DeskWindowTask(HWND h, DWORD* style = nullptr);
 // Asks the program that owns a top-level window to act on it (ShowWindow,
 // activation, focus, z-order) as Windows lets any task do.
 constexpr UINT kRemoteOp = 0x0119;
-enum : WPARAM { kOpShow = 1, kOpActivate = 2, kOpTop = 3 };
+// kOpAppInactive (to the program, hwnd 0): another program, task in lParam,
+// took the activation.
+enum : WPARAM { kOpShow = 1, kOpActivate = 2, kOpTop = 3, kOpAppInactive = 4 };
 bool RemoteOp(HWND h, WPARAM op, LPARAM arg);
 bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task);
 bool DeskSend(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);

@@ -1464,7 +1464,20 @@ WINLAYER_API BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT* p) {
 
 namespace user {
 
-void ActivateWindow(HWND h, WPARAM how) {
+namespace {
+// Activation moves to `h` (0: away from this program, to `other`'s task);
+// `told` when the desktop already knows.
+void Activate(HWND h, WPARAM how, HTASK other, bool told);
+}  // namespace
+
+void ActivateWindow(HWND h, WPARAM how) { Activate(h, how, 0, false); }
+
+void DeactivateApp(HTASK other) {
+  if (S().appActive) Activate(0, WA_INACTIVE, other, true);
+}
+
+namespace {
+void Activate(HWND h, WPARAM how, HTASK other, bool told) {
   State& s = S();
   Wnd* w = W(h);
   if (w && w->parent) w = TopLevelOf(w), h = w->h;
@@ -1482,9 +1495,12 @@ void ActivateWindow(HWND h, WPARAM how) {
   w = W(h);
   s.active = w ? h : 0;
   if (!w) {
+    bool wasActive = s.appActive;
+    s.appActive = false;
+    if (wasActive && !told) DeskActivateApp(false);
     if (old && !W(old)) return;
     for (HWND t : std::vector<HWND>(s.toplevels))
-      if (Wnd* tw = W(t)) CallProc(tw, WM_ACTIVATEAPP, FALSE, 0);
+      if (Wnd* tw = W(t)) CallProc(tw, WM_ACTIVATEAPP, FALSE, other);
     if (s.focus) {
       HWND f = s.focus;
       s.focus = 0;
@@ -1492,9 +1508,12 @@ void ActivateWindow(HWND h, WPARAM how) {
     }
     return;
   }
-  if (!ow) {
+  if (!ow && !s.appActive) {
+    // The program takes the activation from whichever program had it.
+    s.appActive = true;
+    HTASK prev = DeskActivateApp(true);
     for (HWND t : std::vector<HWND>(s.toplevels))
-      if (Wnd* tw = W(t)) CallProc(tw, WM_ACTIVATEAPP, TRUE, 0);
+      if (Wnd* tw = W(t)) CallProc(tw, WM_ACTIVATEAPP, TRUE, prev);
     w = W(h);
     if (!w) return;
   }
@@ -1507,6 +1526,7 @@ void ActivateWindow(HWND h, WPARAM how) {
   CallProc(w, WM_ACTIVATE, how, MAKELPARAM(old, (w->style & WS_MINIMIZE) ? 1 : 0));
   ScreenShow(w, (w->style & WS_VISIBLE) != 0);
 }
+}  // namespace
 
 }  // namespace user
 
@@ -1514,6 +1534,11 @@ WINLAYER_API HWND GetActiveWindow() { return S().active; }
 
 WINLAYER_API HWND SetActiveWindow(HWND h) {
   HWND old = S().active;
+  if (h == GetDesktopWindow()) {
+    // The desktop window takes the activation: no program has it.
+    ActivateWindow(0, WA_INACTIVE);
+    return old;
+  }
   if (!W(h) && RemoteOp(h, kOpActivate, 0)) return old;
   Wnd* w = W(h);
   if (!w || (w->style & WS_CHILD)) return old;
@@ -1526,6 +1551,10 @@ WINLAYER_API HWND GetFocus() { return S().focus; }
 WINLAYER_API HWND SetFocus(HWND h) {
   State& s = S();
   HWND old = s.focus;
+  if (h == GetDesktopWindow()) {
+    ActivateWindow(0, WA_INACTIVE);
+    return old;
+  }
   if (h) {
     Wnd* w = W(h);
     if (!w) {

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include <win/kernel.h>
@@ -104,6 +105,31 @@ TEST(user_desktop, DISABLED_Visitor) {
   DestroyWindow(h);
 }
 
+// The other program of the activation test: it reports each WM_ACTIVATEAPP
+// it gets to the main program's window (wParam: active, lParam: the other
+// task), takes the activation when asked, and ends when told.
+bool g_appPeerDone = false;
+LRESULT AppPeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ACTIVATEAPP) PostMessage(FindWindow("DeskAppMain", nullptr), WM_USER + 20 + (wp ? 1 : 0), 0, lp);
+  if (m == WM_USER + 7) {
+    SetActiveWindow(h);
+    return 0;
+  }
+  if (m == WM_USER + 9) {
+    g_appPeerDone = true;
+    return 0;
+  }
+  return DefWindowProc(h, m, wp, lp);
+}
+
+TEST(user_desktop, DISABLED_AppPeer) {
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  HWND h = MakeWindow("DeskAppPeer", AppPeerProc, "AppPeer");
+  ASSERT_TRUE(h);
+  PumpUntil([] { return g_appPeerDone; }, 15000);
+  DestroyWindow(h);
+}
+
 pid_t Spawn(const char* filter) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -152,6 +178,69 @@ TEST(user_desktop, TheServiceLeavesNothingBehind) {
       unlink((base + ".lock").c_str());
     }
   }
+}
+
+struct AppEvent {
+  HWND to;
+  bool active;
+  HTASK other;
+};
+std::vector<AppEvent> g_appEvents;  // WM_ACTIVATEAPP of both programs, in order
+LRESULT AppMainProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ACTIVATEAPP) g_appEvents.push_back({h, wp != 0, static_cast<HTASK>(LPARAM32(lp))});
+  if (m == WM_USER + 20 || m == WM_USER + 21)
+    g_appEvents.push_back({0, m == WM_USER + 21, static_cast<HTASK>(LPARAM32(lp))});
+  return DefWindowProc(h, m, wp, lp);
+}
+
+TEST(user_desktop, ActivationBetweenProgramsSendsActivateApp) {
+  ASSERT_TRUE(DesktopConnected());
+  HTASK me = UserCurrentTask();
+  HWND a = MakeWindow("DeskAppMain", AppMainProc, "AppMain");
+  HWND b = CreateWindow("DeskAppMain", "AppMain2", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  ASSERT_TRUE(a && b);
+  SetActiveWindow(a);
+  auto mine = [&](bool active, HTASK other) {
+    int n = 0;
+    for (auto& e : g_appEvents) n += e.to == a && e.active == active && e.other == other;
+    for (auto& e : g_appEvents) n += e.to == b && e.active == active && e.other == other;
+    return n;
+  };
+  EXPECT_EQ(mine(true, 0), 2) << "every top-level window of the program hears it; no program had it";
+  g_appEvents.clear();
+  SetActiveWindow(b);
+  Pump();
+  EXPECT_TRUE(g_appEvents.empty()) << "activation within one program";
+
+  pid_t pid = Spawn("user_desktop.DISABLED_AppPeer");
+  ASSERT_GT(pid, 0);
+  HWND peer = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (peer = FindWindow("DeskAppPeer", nullptr)) != 0; }, 10000));
+  HTASK peerTask = GetWindowTask(peer);
+  ASSERT_NE(peerTask, 0);
+  // The peer takes the activation: we lose it to its task, it gains it from ours.
+  PostMessage(peer, WM_USER + 7, 0, 0);
+  auto has = [&](HWND to, bool active, HTASK other) {
+    for (auto& e : g_appEvents)
+      if (e.to == to && e.active == active && e.other == other) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return has(a, false, peerTask) && has(b, false, peerTask) && has(0, true, me); }, 10000));
+  EXPECT_EQ(GetActiveWindow(), 0);
+  // We take it back.
+  g_appEvents.clear();
+  SetActiveWindow(a);
+  EXPECT_TRUE(has(a, true, peerTask));
+  EXPECT_TRUE(PumpUntil([&] { return has(0, false, me); }, 10000)) << "the peer lost it to us";
+  // The desktop window takes the focus: no program is active.
+  g_appEvents.clear();
+  SetFocus(GetDesktopWindow());
+  EXPECT_TRUE(has(a, false, 0));
+  EXPECT_EQ(GetActiveWindow(), 0);
+  PostMessage(peer, WM_USER + 9, 0, 0);
+  Reap(pid, 10000);
+  DestroyWindow(b);
+  DestroyWindow(a);
 }
 
 TEST(user_desktop, ACrashedProgramLeavesTheOthersRunning) {
