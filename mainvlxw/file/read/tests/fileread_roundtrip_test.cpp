@@ -1,0 +1,128 @@
+// Save then read: a worksheet written by the save walk reads back the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "fileread_fixture.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "rangedesc.h"
+#include "valstack.h"
+#include "wksread.h"
+#include "wksrecord.h"
+#include "wkssave.h"
+
+using namespace readtest;
+
+namespace {
+
+// Every cell of the first sheets as text: kind, and the content printed.
+std::map<CellAddr, std::string> snapshot(int sheets) {
+  std::map<CellAddr, std::string> m;
+  for (unsigned s = 0; s < unsigned(sheets); ++s)
+    for (unsigned c = 0; c < 8; ++c)
+      for (unsigned r = 0; r < 8; ++r) {
+        CellAddr a = MakeCellAddr(c, s, r);
+        int k = CellContentClass(a);
+        if (!k) continue;
+        std::string v = std::to_string(k) + ":";
+        CellSlot slot = CellFind(a);
+        if (k == 1) v += CellLabelBody(a);
+        if (k == 2) {
+          long double x = CellSlotIsPacked(slot) ? DecodePackedNumber(CellSlotPackedWord(slot)) : 0;
+          if (!CellSlotIsPacked(slot)) std::memcpy(&x, CellSlotBody(slot), 10);
+          char b[64];
+          std::snprintf(b, sizeof b, "%.21Lg", x);
+          v += b;
+        }
+        if (k == 3) {
+          char b[600];
+          v += CellFormulaText(a, b, sizeof b) ? b : "?";
+        }
+        m[a] = v;
+      }
+  return m;
+}
+
+class RoundTrip : public ReadTest {};
+
+TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
+  // A file of three sheets.
+  ASSERT_EQ(SheetRunInsert(0, 2), 0);
+  ASSERT_EQ(FileSheetCount(file_), 3);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'left", 0), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 0), "^centred text", 0), 0);
+  long double third = 1.0L / 3, small = 42, big = 1.5e300L;
+  VsPushFloat10(&third);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 1)), 0);
+  VsPushFloat10(&small);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 1)), 0);
+  VsPushFloat10(&big);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(2, 1, 3)), 0);
+  VsPushErr();
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 2)), 0);
+  VsPushNa();
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 2)), 0);
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 3), "+A2*2+B2", &pos), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(3, 2, 7), "'on sheet C", 0), 0);
+  FileSetRealSetting1(file_, 1.25L);
+  FileSetRealSetting2(file_, 2.5L, 3);
+  FileSetRealSetting3(file_, 1e-300L);
+  ASSERT_EQ(FileSetRec28Word(file_, 2), 0);
+  ASSERT_EQ(FileSetWhatIfWord(file_, 1, 77), 0);
+  uint16_t calc[3] = {0, 1, 9};
+  FileSetCalcSettings(file_, calc);
+  RangeDesc box;
+  MakeRangeDesc(&box, MakeCellAddr(0, 1, 2), MakeCellAddr(3, 2, 7));
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeRefMake(&item, &box, file_, "SALES"), 0);
+  ASSERT_EQ(NameItemSetText(item, "a note"), 0);
+  auto before = snapshot(3);
+
+  PathObj p = path("RT.WK4");
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+  ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+  ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+  FileHandleClose(&h);
+
+  CellStoreClearAll();
+  CellStoreInit();
+  FileSetRealSetting1(file_, 0);
+  FileSetRealSetting2(file_, 0, 0);
+  FileSetRealSetting3(file_, 0);
+  FileSetRec28Word(file_, 0);
+  FileSetWhatIfWord(file_, 1, 0);
+  uint16_t zero[3] = {};
+  FileSetCalcSettings(file_, zero);
+  ASSERT_TRUE(snapshot(3).empty());
+
+  ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+  ASSERT_EQ(WksReadFile(&h, file_, 0, 3), 0);
+  FileHandleClose(&h);
+  EXPECT_EQ(snapshot(3), before);
+  NameItemData* found = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", file_, &found), 1);
+  ASSERT_NE(RefAttachedText(found), nullptr);
+  EXPECT_STREQ(RefAttachedText(found), "a note");
+  long double a = 0, b = 0, c = 0;
+  EXPECT_EQ(FileGetRealSettings(file_, &a, &b, &c), 3);
+  EXPECT_EQ(a, 1.25L);
+  EXPECT_EQ(b, 2.5L);
+  EXPECT_EQ(c, 1e-300L);
+  EXPECT_EQ(FileGetRec28Word(file_), 2);
+  EXPECT_EQ(FileGetRec29Word(file_, 1), 77);
+  uint16_t got[3];
+  FileGetCalcSettings(file_, got);
+  EXPECT_EQ(got[1], 1);
+  EXPECT_EQ(got[2], 9);
+}
+
+}  // namespace
