@@ -1,0 +1,112 @@
+// Cell records 20 to 26.
+#include <cstring>
+#include <initializer_list>
+
+#include "argref.h"
+#include "cellstore.h"
+#include "fcode.h"
+#include "filerec_neighbours.h"
+#include "wkssave.h"
+
+namespace {
+
+int put(uint16_t type, uint16_t n, const uint8_t* data) {
+  return FileWriteRecord(type, WksSave.handle, n, data, nullptr);
+}
+
+void putAddr(uint8_t* p, CellAddr a) {
+  CellAddr r = WksAddrRelative(a);
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(r >> (8 * i));
+}
+
+// Address and zero-terminated text, the text cut to fit one record.
+int textRecord(uint16_t type, CellAddr a, const char* prefix, const char* text) {
+  uint8_t rec[kWksRecordDataMax];
+  putAddr(rec, a);
+  size_t n = 4;
+  size_t room = sizeof rec - 1;
+  for (const char* t : {prefix, text}) {
+    if (!t) continue;
+    size_t len = std::strlen(t);
+    if (len > room - n) len = room - n;
+    std::memcpy(rec + n, t, len);
+    n += len;
+  }
+  rec[n++] = 0;
+  return put(type, uint16_t(n), rec);
+}
+
+int walkCell(CellAddr a, CellSlot s, void*) { return WksCellRecordWrite(s, a); }
+
+}  // namespace
+
+CellAddr WksAddrRelative(CellAddr a) {
+  CellAddr f = WksSave.first;
+  return MakeCellAddr(CellAddrColumn(a) - CellAddrColumn(f), CellAddrSheet(a) - CellAddrSheet(f),
+                      uint16_t(CellAddrRow(a) - CellAddrRow(f)));
+}
+
+int WksCellRecordWrite(CellSlot slot, CellAddr a) {
+  uint8_t rec[kWksRecordDataMax];
+  switch (CellSlotType(slot)) {
+    case kCellLabel:
+      return textRecord(kRecLabel, a, nullptr, static_cast<const char*>(CellSlotBody(slot)));
+    case kCellLabelAlt:
+      return textRecord(kRecLabel, a, nullptr, static_cast<const char*>(CellSlotBody(slot)) + 4);
+    case kCellNumber:
+      putAddr(rec, a);
+      std::memcpy(rec + 4, CellSlotBody(slot), kNumberBodySize);
+      return put(kRecNumber, 14, rec);
+    case kCellNumberAlt:
+      putAddr(rec, a);
+      std::memcpy(rec + 4, static_cast<const uint8_t*>(CellSlotBody(slot)) + 4, 2);
+      return put(kRecPacked, 6, rec);
+    case kCellPacked: {
+      putAddr(rec, a);
+      uint16_t w = CellSlotPackedWord(slot);
+      rec[4] = uint8_t(w);
+      rec[5] = uint8_t(w >> 8);
+      return put(kRecPacked, 6, rec);
+    }
+    case kCellErrNa: {
+      putAddr(rec, a);
+      uint16_t code = 0;
+      std::memcpy(&code, CellSlotBody(slot), 2);
+      return put(code == kCellCodeErr ? kRecErr : kRecNa, 4, rec);
+    }
+    case kCellFormula:
+      break;
+    default:
+      return 0;
+  }
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(slot));
+  const char* text = nullptr;
+  if (WksSave.fullFormulas) {
+    putAddr(rec, a);
+    std::memcpy(rec + 4, h->result.bytes, 10);
+    uint16_t size = kWksFormulaFileMax;
+    uint16_t mode = WksSave.extract ? kExportFileRelative : kExportFile;
+    if (uint16_t e = FormulaCodeExport(h, rec + 14, &size, WksSave.first, mode)) return e;
+    if (int e = put(kRecFormula, uint16_t(14 + size), rec)) return e;
+    if (FormulaCellResult(slot, &text) == kResultKindString) return textRecord(kRecFormulaString, a, nullptr, text);
+    return 0;
+  }
+  switch (FormulaCellResult(slot, &text)) {
+    case kResultKindString:
+      return textRecord(kRecLabel, a, "'", text);
+    case 1:
+      putAddr(rec, a);
+      std::memcpy(rec + 4, h->result.bytes, 10);
+      return put(kRecNumber, 14, rec);
+    case kResultKindErr:
+      putAddr(rec, a);
+      return put(kRecErr, 4, rec);
+    case kResultKindNa:
+      putAddr(rec, a);
+      return put(kRecNa, 4, rec);
+    default:
+      return 0;
+  }
+}
+
+int WksWriteCells(FileHandleRec*) { return RangeWalkStoredCells(WksSave.first, WksSave.last, 16, walkCell, nullptr); }
