@@ -51,6 +51,11 @@ WINLAYER_API int GetRgnBox(HRGN rgn, RECT* r);
 #pragma weak CreateRectRgn
 #pragma weak CombineRgn
 #pragma weak GetRgnBox
+#ifdef USER_HAVE_GDI_H
+#pragma weak GetObject
+#pragma weak CreateCompatibleDC
+#pragma weak DeleteDC
+#endif
 
 // The controls half draws icons; the window half works without it.
 WINLAYER_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);

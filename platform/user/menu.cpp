@@ -52,6 +52,7 @@ struct Menu {
   bool system = false;
   std::vector<Item> items;
   HWND wnd = 0;  // the window showing it (bar owner or popup window)
+  int checkW = 0;  // width of the check column, set by the popup's layout
   HWND owner = 0;  // the window that gets its messages while it is open
   int lineCount = 1;
 };
@@ -199,6 +200,39 @@ struct Measure {
 
 constexpr int kBarGap = 8;  // space each side of a bar item's text
 
+// The size of an item's bitmap (false: none, or no drawing half).
+bool BitmapSize(HBITMAP b, int* w, int* h) {
+#ifdef USER_HAVE_GDI_H
+  BITMAP bm{};
+  if (!b || &GetObject == nullptr || !GetObject(b, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  *w = bm.bmWidth;
+  *h = bm.bmHeight;
+  return true;
+#else
+  (void)b, (void)w, (void)h;
+  return false;
+#endif
+}
+
+// Copies a bitmap to (x, y); a monochrome one takes the text colour for its
+// black and the background colour for its white, as a BitBlt to colour does.
+void DrawBitmapAt(HDC dc, HBITMAP b, int x, int y, COLORREF text, COLORREF back) {
+#ifdef USER_HAVE_GDI_H
+  int w, h;
+  if (!BitmapSize(b, &w, &h) || &CreateCompatibleDC == nullptr || &DeleteDC == nullptr || &BitBlt == nullptr) return;
+  HDC mem = CreateCompatibleDC(dc);
+  if (!mem) return;
+  HGDIOBJ old = SelectObject(mem, b);
+  SetTextColor(dc, text);
+  SetBkColor(dc, back);
+  BitBlt(dc, x, y, w, h, mem, 0, 0, kSrcCopy);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+#else
+  (void)dc, (void)b, (void)x, (void)y, (void)text, (void)back;
+#endif
+}
+
 // Lays out the bar items inside `width` starting at (x0, y0); answers the height.
 int LayoutBar(Menu* m, int x0, int y0, int width) {
   Measure ms;
@@ -210,8 +244,10 @@ int LayoutBar(Menu* m, int x0, int y0, int width) {
     Item& it = m->items[i];
     int w;
     if (it.bitmap == kChildSysBox || it.bitmap == kChildRestore) w = GetSystemMetrics(SM_CXSIZE) + 1;
-    else if (it.flags & MF_BITMAP) w = 32;
-    else if (it.flags & MF_SEPARATOR) w = kBarGap;
+    else if (it.flags & MF_BITMAP) {
+      int bw, bh;
+      w = BitmapSize(it.bitmap, &bw, &bh) ? bw + 2 * kBarGap : 32;
+    } else if (it.flags & MF_SEPARATOR) w = kBarGap;
     else w = ms.Width(Plain(it.text, nullptr)) + 2 * kBarGap;
     if ((it.flags & MF_HELP) && helpFrom == m->items.size()) helpFrom = i;
     bool brk = (it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) && i > 0;
@@ -266,13 +302,21 @@ PopupMetrics LayoutPopup(Menu* m) {
     textW = std::max<int>(textW, mi.itemWidth);
   }
 #endif
+  int checkW = kCheckW;
   for (auto& it : m->items) {
+    int bw, bh;
+    if ((it.flags & MF_BITMAP) && BitmapSize(it.bitmap, &bw, &bh)) textW = std::max(textW, bw);
+    // Check-mark bitmaps wider than the mark widen the column.
+    if (BitmapSize(it.checked, &bw, &bh)) checkW = std::max(checkW, bw + 2);
+    if (BitmapSize(it.unchecked, &bw, &bh)) checkW = std::max(checkW, bw + 2);
+    if (it.flags & MF_BITMAP) continue;
     std::string tab;
     std::string p = Plain(it.text, &tab);
     textW = std::max(textW, ms.Width(p));
     if (!tab.empty()) tabW = std::max(tabW, ms.Width(tab));
   }
-  int width = kCheckW + textW + (tabW ? tabW + 2 * kBarGap : 0) + kBarGap + 4;
+  m->checkW = checkW;
+  int width = checkW + textW + (tabW ? tabW + 2 * kBarGap : 0) + kBarGap + 4;
   int x = 0, y = 0, colTop = 0, colW = width, maxH = 0;
   (void)colTop;
   for (size_t i = 0; i < m->items.size(); ++i) {
@@ -282,7 +326,13 @@ PopupMetrics LayoutPopup(Menu* m) {
       x += colW;
       y = 0;
     }
-    int h = (it.flags & MF_SEPARATOR) ? sepH : (it.flags & MF_BITMAP) ? 32 : itemH;
+    int h = itemH;
+    if (it.flags & MF_SEPARATOR) {
+      h = sepH;
+    } else if (it.flags & MF_BITMAP) {
+      int bw, bh;
+      h = BitmapSize(it.bitmap, &bw, &bh) ? std::max(bh, itemH) : 32;
+    }
     if ((it.flags & MF_OWNERDRAW) && drawn[i].second > 0) h = drawn[i].second;
     it.rc = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + colW), static_cast<int16_t>(y + h)};
     y += h;
@@ -390,7 +440,16 @@ void DrawMenuBarPart(Wnd* w, HDC dc, const RECT& bar) {
       for (int i = 0; i < 3; ++i) FillC(dc, cx - 2 + i, cy + 1 + i, cx + 3 - i, cy + 2 + i, COLOR_BTNTEXT);
       continue;
     }
-    if (it.flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) continue;
+    if (it.flags & MF_BITMAP) {
+      int bw, bh;
+      if (BitmapSize(it.bitmap, &bw, &bh)) {
+        DrawBitmapAt(dc, it.bitmap, r.left + kBarGap, r.top + std::max(0, (r.bottom - r.top - bh) / 2),
+                     GetSysColor(COLOR_MENUTEXT), GetSysColor(COLOR_MENU));
+        if (hi) PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, kDstInvert);
+      }
+      continue;
+    }
+    if (it.flags & (MF_SEPARATOR | MF_OWNERDRAW)) continue;
     if (hi) FillC(dc, r.left, r.top, r.right, r.bottom, COLOR_HIGHLIGHT);
     COLORREF c = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
                  : hi                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
@@ -405,10 +464,11 @@ void DrawPopup(Menu* m, HDC dc, int cx, int cy) {
   Measure ms;
   int th = ms.Height();
   int tabX = 0;
+  int checkW = m->checkW ? m->checkW : kCheckW;
   for (auto& it : m->items) {
     std::string tab;
     std::string p = Plain(it.text, &tab);
-    tabX = std::max(tabX, kCheckW + ms.Width(p) + 2 * kBarGap);
+    tabX = std::max(tabX, checkW + ms.Width(p) + 2 * kBarGap);
   }
   for (auto& it : m->items) {
     const RECT& r = it.rc;
@@ -432,7 +492,13 @@ void DrawPopup(Menu* m, HDC dc, int cx, int cy) {
                  : hi                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                         : GetSysColor(COLOR_MENUTEXT);
     int ty = r.top + (r.bottom - r.top - th) / 2;
-    if (it.flags & MF_CHECKED) {
+    COLORREF back = GetSysColor(hi ? COLOR_HIGHLIGHT : COLOR_MENU);
+    HBITMAP mark = (it.flags & MF_CHECKED) ? it.checked : it.unchecked;
+    int mw, mh;
+    if (BitmapSize(mark, &mw, &mh)) {
+      // The item's own check-mark bitmaps, centred in the check column.
+      DrawBitmapAt(dc, mark, r.left + std::max(0, (checkW - mw) / 2), r.top + (r.bottom - r.top - mh) / 2, c, back);
+    } else if (it.flags & MF_CHECKED) {
       // The check mark: a short and a long stroke.
       HBRUSH br = CreateSolidBrush(c);
       int x = r.left + 3, y = ty + th / 2;
@@ -446,8 +512,18 @@ void DrawPopup(Menu* m, HDC dc, int cx, int cy) {
       }
       DeleteObject(br);
     }
-    if (it.flags & MF_BITMAP) continue;
-    DrawItemText(dc, r.left + kCheckW, ty, it.text, c, th);
+    if (it.flags & MF_BITMAP) {
+      // Windows 3.1 shows a chosen bitmap item inverted.
+      int bw, bh;
+      if (BitmapSize(it.bitmap, &bw, &bh)) {
+        if (hi) FillC(dc, r.left, r.top, r.right, r.bottom, COLOR_MENU);
+        DrawBitmapAt(dc, it.bitmap, r.left + checkW, r.top + (r.bottom - r.top - bh) / 2, GetSysColor(COLOR_MENUTEXT),
+                     GetSysColor(COLOR_MENU));
+        if (hi) PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, kDstInvert);
+      }
+      continue;
+    }
+    DrawItemText(dc, r.left + checkW, ty, it.text, c, th);
     std::string tab;
     Plain(it.text, &tab);
     if (!tab.empty()) {
