@@ -1,0 +1,86 @@
+// End to end: formula text compiled, evaluated through the @function table
+// with this library bound, the result read from the value stack.
+#include <cstring>
+#include <string>
+
+#include "arith.h"
+#include "atfunc_lib1.h"
+#include "cellstore.h"
+#include "formula.h"
+#include "lib1_fixture.h"
+#include "ritext.h"
+#include "slots.h"
+#include "valstack.h"
+#include "win/dos.h"
+
+namespace {
+class FormulaLib1Test : public Lib1Test {
+ protected:
+  void SetUp() override {
+    Lib1Test::SetUp();
+    static int loaded = -1;
+    if (loaded < 0) {
+      char dos[260];
+      if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
+      loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(loaded, 1);
+    AtFnBindLibrary1(AtFunctionTable);
+  }
+  // Compiles and evaluates; the result as the fixture reads it.
+  Result Eval(const std::string& text) {
+    uint8_t code[1200];
+    uint16_t read = 0, length = 0;
+    Result r;
+    int e = FormulaCompile(text.c_str(), 0, code, &read, &length, 0);
+    EXPECT_EQ(e, 0) << text;
+    if (e != 0) return r;
+    int before = VsDepth();
+    FormulaEval(code);
+    EXPECT_EQ(VsDepth(), before + 1) << text;
+    r.type = VsTopType();
+    if (r.type == kVsNumber) {
+      VsPopFloat10(&r.number);
+    } else if (r.type & kVsMaskText) {
+      char* s = VsPopString();
+      if (s != nullptr) {
+        r.text = s;
+        MemFree(s, uint16_t(r.text.size() + 1));
+      }
+    } else {
+      VsDropOne();
+    }
+    return r;
+  }
+};
+
+TEST_F(FormulaLib1Test, ExamplesThroughTheCompiler) {
+  PutNumber(0, 0, 1);
+  PutLabel(0, 1, "x");
+  PutNumber(0, 2, 2);
+  EXPECT_NUM(Eval("@SUM(A1..A3)"), 3);
+  EXPECT_NUM(Eval("@AVG(A1..A3)"), 1);
+  EXPECT_NUM(Eval("@DDB(1000,100,5,5)"), 29.6);
+  EXPECT_NUM(Eval("@VDB(2400,300,10,0.5,1.5)"), 432);
+  EXPECT_NUM(Eval("@DATE(1900,2,29)"), 60);
+  EXPECT_NUM(Eval("@DAYS360(36950,36981)"), 30);
+  EXPECT_NUM(Eval("@D360(36950,36981)"), 32);
+  EXPECT_TEXT(Eval("@PROPER(\"hELLO wORLD-x\")"), "Hello World-X");
+  EXPECT_NUM(Eval("@HEXTONUM(\"FFFFFFFF\")"), -1);
+  EXPECT_TEXT(Eval("@NUMTOHEX(-1)"), "FFFFFFFF");
+  PutNumber(1, 0, -100);
+  PutNumber(1, 1, 110);
+  EXPECT_NUM(Eval("@IRR(0.1,B1..B2)"), 0.1);
+  EXPECT_NUM(Eval("@MEDIAN(4,1,3,2)"), 2.5);
+  EXPECT_NUM(Eval("@PERCENTILE(A1..A3,1)"), 2);
+  Result cum = Eval("@CUMIPMT(100000,0.01,360,1,12)");
+  EXPECT_NEAR(double(cum.number), 11980.471816, 5e-7);
+  // ERR and NA cells among the values.
+  PutErr(2, 0);
+  PutNa(2, 1);
+  EXPECT_ERR(Eval("@MEDIAN(1,C1)"));
+  EXPECT_ERR(Eval("@MEDIAN(1,C1..C2)"));
+  EXPECT_NA(Eval("@MEDIAN(1,C2)"));
+  EXPECT_NA(Eval("@SUM(1,C2)"));
+}
+}  // namespace
