@@ -24,7 +24,6 @@ uint8_t WksReadOriginCol = 0;
 namespace {
 
 constexpr uint16_t kMsgNoMemory = 9218;
-constexpr uint8_t kCompoundSignature[4] = {0xD0, 0xCF, 0x11, 0xE0};
 
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | (uint32_t(word(p + 2)) << 16); }

@@ -7,6 +7,7 @@
 #include "arith.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "recalc.h"
 #include "filehandle.h"
 #include "openfile.h"
 #include "valstack.h"
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size > 200000) return 0;
   CellStoreClearAll();
+  g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
+  g_formulaCount = 0;
   CellStoreInit();
   ValueStackInit();
   // The reader reads a memory image in place of a file.

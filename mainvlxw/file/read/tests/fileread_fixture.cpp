@@ -3,6 +3,7 @@
 #include "arith.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "recalc.h"
 #include "filehandle.h"
 #include "openfile.h"
 #include "valstack.h"
@@ -30,6 +31,8 @@ void ReadTest::SetUp() {
   ASSERT_EQ(ArithModeSelect(0), 0);
   ASSERT_EQ(ValueStackInit(), 0);
   CellStoreClearAll();
+  g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
+  g_formulaCount = 0;
   CellStoreInit();
   CellWritersInit();
   FileOpenDesc desc{};
@@ -39,6 +42,8 @@ void ReadTest::SetUp() {
 
 void ReadTest::TearDown() {
   CellStoreClearAll();
+  g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
+  g_formulaCount = 0;
   filetest::FileTest::TearDown();
 }
 

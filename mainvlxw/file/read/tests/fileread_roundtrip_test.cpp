@@ -8,6 +8,7 @@
 #include "arith.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "recalc.h"
 #include "fileread_fixture.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -94,6 +95,8 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   FileHandleClose(&h);
 
   CellStoreClearAll();
+  g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
+  g_formulaCount = 0;
   CellStoreInit();
   FileSetRealSetting1(file_, 0);
   FileSetRealSetting2(file_, 0, 0);
