@@ -11,6 +11,10 @@
 #include "filehandle.h"
 #include "wksrecord.h"
 
+// Every stand-in is weak, so that the layer's own definition replaces it
+// when both are linked into one program.
+#define FILEREC_STANDIN __attribute__((weak))
+
 // Shell (neighbours_shell.cpp).
 void MessageBoxError(uint16_t message);
 // The engine's current scratch pointer (held data of FileWriteRecord).

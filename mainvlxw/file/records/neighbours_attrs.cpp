@@ -4,6 +4,7 @@
 // and a zero-display text. It holds only what a caller put in; an empty
 // store answers the empty record for every sheet.
 #include "neighbours_attrs.h"
+#include "filerec_neighbours.h"
 
 #include <cstring>
 
@@ -12,21 +13,21 @@ SheetAttrRecord g_empty{};
 SheetAttrRecord* g_sheets[256] = {};
 }  // namespace
 
-SheetAttrRecord* SheetAttrRecordGet(int sheet) {
+FILEREC_STANDIN SheetAttrRecord* SheetAttrRecordGet(int sheet) {
   if (sheet < 0 || sheet > 255 || !g_sheets[sheet]) return &g_empty;
   return g_sheets[sheet];
 }
-int SheetAttrRecordIsEmpty(const SheetAttrRecord* r) { return r == &g_empty; }
-SheetAttrRecord* SheetAttrSelect(int sheet) { return SheetAttrRecordGet(sheet); }
+FILEREC_STANDIN int SheetAttrRecordIsEmpty(const SheetAttrRecord* r) { return r == &g_empty; }
+FILEREC_STANDIN SheetAttrRecord* SheetAttrSelect(int sheet) { return SheetAttrRecordGet(sheet); }
 
-AttrRow* SheetAttrRowAt(int sheet, unsigned row) {
+FILEREC_STANDIN AttrRow* SheetAttrRowAt(int sheet, unsigned row) {
   SheetAttrRecord* r = SheetAttrRecordGet(sheet);
   if (row >= 8192) return nullptr;
   AttrGroup* g = r->groups[row >> 6];
   return g ? g->rows[row & 63] : nullptr;
 }
 
-int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
+FILEREC_STANDIN int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
   unsigned row = 0;
   while (row < 8192) {
     AttrRow* a = SheetAttrRowAt(sheet, row);
@@ -42,15 +43,15 @@ int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
   return 0;
 }
 
-uint32_t SheetDefaultAttrGet(int sheet) { return SheetAttrRecordGet(sheet)->defaultWord; }
-uint16_t SheetLabelPrefixGet(int sheet) { return SheetAttrRecordGet(sheet)->prefixWord; }
-const char* SheetZeroText(int sheet) { return SheetAttrRecordGet(sheet)->zeroText; }
-const uint8_t* RowHeightBlock(int sheet, unsigned row) {
+FILEREC_STANDIN uint32_t SheetDefaultAttrGet(int sheet) { return SheetAttrRecordGet(sheet)->defaultWord; }
+FILEREC_STANDIN uint16_t SheetLabelPrefixGet(int sheet) { return SheetAttrRecordGet(sheet)->prefixWord; }
+FILEREC_STANDIN const char* SheetZeroText(int sheet) { return SheetAttrRecordGet(sheet)->zeroText; }
+FILEREC_STANDIN const uint8_t* RowHeightBlock(int sheet, unsigned row) {
   SheetAttrRecord* r = SheetAttrRecordGet(sheet);
   return row < 8192 && r->heights ? r->heights + 6 * row : nullptr;
 }
 
-void AttrStandInInstall(int sheet, SheetAttrRecord* record) {
+FILEREC_STANDIN void AttrStandInInstall(int sheet, SheetAttrRecord* record) {
   if (sheet >= 0 && sheet < 256) g_sheets[sheet] = record;
 }
-void AttrStandInClearAll() { std::memset(g_sheets, 0, sizeof g_sheets); }
+FILEREC_STANDIN void AttrStandInClearAll() { std::memset(g_sheets, 0, sizeof g_sheets); }

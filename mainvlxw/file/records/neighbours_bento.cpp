@@ -3,4 +3,4 @@
 // the file then carries no container after its end record).
 #include "filerec_neighbours.h"
 
-int BentoSaveContainerOpen() { return 0; }
+FILEREC_STANDIN int BentoSaveContainerOpen() { return 0; }

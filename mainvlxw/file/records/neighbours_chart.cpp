@@ -2,7 +2,7 @@
 // until it exists.
 #include "filerec_neighbours.h"
 
-int ChartNamedWrite(FileHandleRec*, WksRecordWriter) { return 0; }
-int ChartSettingsWrite(FileHandleRec*, WksRecordWriter) { return 0; }
-int ChartsPrepareSave(int16_t) { return 0; }
-const uint8_t* ChartSettingsRecordAt(int16_t, int) { return nullptr; }
+FILEREC_STANDIN int ChartNamedWrite(FileHandleRec*, WksRecordWriter) { return 0; }
+FILEREC_STANDIN int ChartSettingsWrite(FileHandleRec*, WksRecordWriter) { return 0; }
+FILEREC_STANDIN int ChartsPrepareSave(int16_t) { return 0; }
+FILEREC_STANDIN const uint8_t* ChartSettingsRecordAt(int16_t, int) { return nullptr; }

@@ -14,15 +14,15 @@
 #include "namedict.h"
 #include "nameitem.h"
 
-int RecalcNoneNeeded() { return 1; }
+FILEREC_STANDIN int RecalcNoneNeeded() { return 1; }
 
-int FormulaCellResult(CellSlot slot, const char** text) {
+FILEREC_STANDIN int FormulaCellResult(CellSlot slot, const char** text) {
   if (text) *text = nullptr;
   if (CellSlotType(slot) != kCellFormula) return 0;
   return FormulaResultKind(static_cast<const FormulaCellHeader*>(CellSlotBody(slot)), text);
 }
 
-int AliasTextGet(const void* item, char* buffer, int size) {
+FILEREC_STANDIN int AliasTextGet(const void* item, char* buffer, int size) {
   buffer[0] = 0;
   const auto* data = static_cast<const NameItemData*>(item);
   if (!data || !data->record || size < 1) return 0;
@@ -46,12 +46,12 @@ int AliasTextGet(const void* item, char* buffer, int size) {
   return int(cursor - buffer);
 }
 
-const char* g_standInSheetNames[256] = {};
-uint16_t g_standInSheetNameNumbers[256] = {};
-const char* SheetNameOf(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNames[sheet] : nullptr; }
-uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
+FILEREC_STANDIN const char* g_standInSheetNames[256] = {};
+FILEREC_STANDIN uint16_t g_standInSheetNameNumbers[256] = {};
+FILEREC_STANDIN const char* SheetNameOf(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNames[sheet] : nullptr; }
+FILEREC_STANDIN uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
 
-int SortOrderListBytes(void* list, uint8_t* out, int max) {
+FILEREC_STANDIN int SortOrderListBytes(void* list, uint8_t* out, int max) {
   auto* chain = static_cast<ChainList*>(list);
   if (!chain) return 0;
   int n = 0;
@@ -65,5 +65,5 @@ int SortOrderListBytes(void* list, uint8_t* out, int max) {
   return n;
 }
 
-uint8_t FileCharSetCode() { return uint8_t(kCharsetNative); }
-void FileCharSetDescriptor(uint8_t out[8]) { std::memset(out, 0, 8); }
+FILEREC_STANDIN uint8_t FileCharSetCode() { return uint8_t(kCharsetNative); }
+FILEREC_STANDIN void FileCharSetDescriptor(uint8_t out[8]) { std::memset(out, 0, 8); }

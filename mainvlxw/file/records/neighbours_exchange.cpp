@@ -6,12 +6,12 @@
 
 #include "filerec_neighbours.h"
 
-uint16_t ExchangeImageAllocMode = 0;
-uint8_t ExchangeImagePassThrough = 0;
-ExchangeKeyNode* ExchangeSelectedKeys = nullptr;
-uint16_t ExchangeFlags = 0;
+FILEREC_STANDIN uint16_t ExchangeImageAllocMode = 0;
+FILEREC_STANDIN uint8_t ExchangeImagePassThrough = 0;
+FILEREC_STANDIN ExchangeKeyNode* ExchangeSelectedKeys = nullptr;
+FILEREC_STANDIN uint16_t ExchangeFlags = 0;
 
-void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
+FILEREC_STANDIN void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
   MemImage& m = FileMemImage;
   if (m.block == 0) return nullptr;
   GlobalUnlock(m.block);
@@ -25,9 +25,9 @@ void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
   return m.base;
 }
 
-void HugeMemMove(void* dest, const void* source, uint32_t count) {
+FILEREC_STANDIN void HugeMemMove(void* dest, const void* source, uint32_t count) {
   if (count) std::memmove(dest, source, count);
 }
 
-int FileHasLinks(int16_t) { return 0; }
-int LinkRecordsRefresh(int16_t) { return 0; }
+FILEREC_STANDIN int FileHasLinks(int16_t) { return 0; }
+FILEREC_STANDIN int LinkRecordsRefresh(int16_t) { return 0; }

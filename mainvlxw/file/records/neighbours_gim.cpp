@@ -2,4 +2,4 @@
 // objects exist yet).
 #include "filerec_neighbours.h"
 
-void DrawnObjectFontsMark(int, int) {}
+FILEREC_STANDIN void DrawnObjectFontsMark(int, int) {}

@@ -2,6 +2,6 @@
 #include "error.h"
 #include "filerec_neighbours.h"
 
-const void* EngineScratchPointer = nullptr;
+FILEREC_STANDIN const void* EngineScratchPointer = nullptr;
 
-void MessageBoxError(uint16_t message) { ShowMessageDialog(message); }
+FILEREC_STANDIN void MessageBoxError(uint16_t message) { ShowMessageDialog(message); }

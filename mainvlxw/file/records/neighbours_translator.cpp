@@ -2,7 +2,7 @@
 // foreign record type is claimed.
 #include "filerec_neighbours.h"
 
-int XlTranslatorMayClaim(uint16_t, uint16_t* claim) {
+FILEREC_STANDIN int XlTranslatorMayClaim(uint16_t, uint16_t* claim) {
   if (claim) *claim = 0;
   return 1;
 }

@@ -3,12 +3,12 @@
 // the display flag is 0.
 #include "filerec_neighbours.h"
 
-void WindowBlockRefresh(int16_t) {}
-void WindowFlagGet(uint8_t* out) {
+FILEREC_STANDIN void WindowBlockRefresh(int16_t) {}
+FILEREC_STANDIN void WindowFlagGet(uint8_t* out) {
   if (out) *out = 0;
 }
-int WindowRecordsWrite(uint16_t, FileHandleRec*, WksRecordWriter, uint16_t, CellAddr, uint16_t) { return 0; }
-int g_standInHiddenSheets[256] = {};
-int SheetHiddenTest(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInHiddenSheets[sheet] : 0; }
-uint32_t AttrForSideFile(uint32_t word) { return word; }
-int FontTableBuild() { return 1; }
+FILEREC_STANDIN int WindowRecordsWrite(uint16_t, FileHandleRec*, WksRecordWriter, uint16_t, CellAddr, uint16_t) { return 0; }
+FILEREC_STANDIN int g_standInHiddenSheets[256] = {};
+FILEREC_STANDIN int SheetHiddenTest(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInHiddenSheets[sheet] : 0; }
+FILEREC_STANDIN uint32_t AttrForSideFile(uint32_t word) { return word; }
+FILEREC_STANDIN int FontTableBuild() { return 1; }
