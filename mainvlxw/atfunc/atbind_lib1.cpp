@@ -20,7 +20,7 @@ const Binding kLibrary1[] = {
     {226, AtFnMedian}, {215, AtFnPercentile}, {217, AtFnPercentRank}, {258, AtFnLarge}, {264, AtFnSmall},
     {143, AtFnRank}, {190, AtFnAveDev}, {202, AtFnDevSq}, {219, AtFnSkew}, {212, AtFnKurtosis},
     {200, AtFnCovariance}, {199, AtFnCorrelation}, {208, AtFnFTest}, {198, AtFnChiTest}, {222, AtFnTTest},
-    {223, AtFnZTest},
+    {223, AtFnZTest}, {245, AtFnGrandTotal},
     // Financial functions.
     {56, PMT}, {57, PV}, {58, FV}, {116, RATE}, {117, TERM}, {118, CTERM}, {119, SLN}, {120, SYD}, {121, DDB},
     {132, VDB}, {86, NPV}, {89, IRR}, {290, AtFnNpvTimed}, {161, AtFnPmtDue}, {162, AtFnPvDue},

@@ -15,6 +15,8 @@
 #include "atfunc_lib1.h"
 #include "atorder_kernels.h"
 #include "atstat_common.h"
+#include "cellstore.h"
+#include "fcode.h"
 #include "pool.h"
 
 using namespace atlib1;
@@ -474,4 +476,58 @@ void AtFnZTest(int n) {
   }
   long double r = 1 - KernelNormalCdf(std::fabs(z));
   Finish(n, tails == 2 ? 2 * r : r);
+}
+
+namespace {
+struct GrandCtx {
+  long double sum = 0;
+  bool err = false, na = false;
+};
+
+// True when the compiled code calls extended code 256 through 166: the
+// element before the 166 is the packed integer 256 (words 512 or 513).
+bool UsesCode256(const FormulaCellHeader* h) {
+  const uint8_t* p = FormulaCode(h);
+  const uint8_t* end = p + FormulaCodeLength(h);
+  const uint8_t* prev = nullptr;
+  while (p < end && *p != kFcEnd) {
+    uint16_t size = CodeElementSizeIn(p, end);
+    if (size == 0) return false;  // damaged code: not counted
+    if (*p == 166 && prev != nullptr && *prev == kFcPacked) {
+      uint16_t w = CodeWord(prev + 1);
+      if (w == 512 || w == 513) return true;
+    }
+    prev = p;
+    p += size;
+  }
+  return false;
+}
+
+int GrandCell(CellAddr, CellSlot slot, void* ctx) {
+  auto* g = static_cast<GrandCtx*>(ctx);
+  if (slot == 0 || CellSlotIsPacked(slot) || CellSlotType(slot) != kCellFormula) return 0;
+  if (!UsesCode256(static_cast<const FormulaCellHeader*>(CellSlotBody(slot)))) return 0;
+  CellPushValue(slot);
+  long double x = 0;
+  uint8_t t = PopTyped(&x);
+  if (t == kVsErr) g->err = true;
+  if (t == kVsNa) g->na = true;
+  g->sum += x;
+  return 0;
+}
+}  // namespace
+
+// The sum of the values of the formula cells in the ranges that compute
+// with code 256 (the subtotal form of SUM); all other cells are ignored.
+void AtFnGrandTotal(int n) {
+  GrandCtx g;
+  for (int j = 0; j < n; ++j) {
+    void* rec = PeekRange(n - 1 - j);
+    RangeDesc d;
+    if (rec == nullptr || !RangeOf(rec, &d)) return Fail();
+    RangeWalkStoredCells(d.start, d.end, kWalkFormulasOnly, GrandCell, &g);
+  }
+  if (g.err) return FinishErr(n);
+  if (g.na) return FinishKind(n, kVsNa);
+  Finish(n, g.sum);
 }

@@ -65,6 +65,7 @@ void AtFnFTest(int n);
 void AtFnChiTest(int n);
 void AtFnTTest(int n);
 void AtFnZTest(int n);
+void AtFnGrandTotal(int n);
 
 // Sorts elements 1..n of a buffer of n + 1 reals ascending (element 0 is
 // not used); false when the partition stack of 50 entries would overflow.

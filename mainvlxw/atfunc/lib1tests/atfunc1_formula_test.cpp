@@ -6,6 +6,7 @@
 #include "arith.h"
 #include "atfunc_lib1.h"
 #include "cellstore.h"
+#include "cellwrite.h"
 #include "formula.h"
 #include "lib1_fixture.h"
 #include "ritext.h"
@@ -82,5 +83,23 @@ TEST_F(FormulaLib1Test, ExamplesThroughTheCompiler) {
   EXPECT_ERR(Eval("@MEDIAN(1,C1..C2)"));
   EXPECT_NA(Eval("@MEDIAN(1,C2)"));
   EXPECT_NA(Eval("@SUM(1,C2)"));
+}
+TEST_F(FormulaLib1Test, GrandTotalSumsTheSubtotalCellsOnly) {
+  PutNumber(0, 0, 1);
+  PutNumber(0, 1, 2);
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(1, 0, 0), "@SUBTOTAL(A1..A2)", &pos), 0);
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(1, 0, 1), "@SUM(A1..A2)", &pos), 0);
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(1, 0, 2), "@SUBTOTAL(A1)+10", &pos), 0);
+  // The cached results, as a recalculation would leave them.
+  for (unsigned row = 0; row < 3; ++row) {
+    FormulaEval(CellFormulaCode(MakeCellAddr(1, 0, row)));
+    ASSERT_EQ(FormulaResultSet(MakeCellAddr(1, 0, row)), 0);
+  }
+  PutNumber(1, 3, 100);
+  EXPECT_NUM(Eval("@SUBTOTAL(A1..A2)"), 3);
+  EXPECT_NUM(Eval("@GRANDTOTAL(B1..B4)"), 3 + 11);
+  EXPECT_NUM(Eval("@GRANDTOTAL(B2..B4)"), 11);
+  EXPECT_ERR(Eval("@GRANDTOTAL(5)"));
 }
 }  // namespace
