@@ -6,6 +6,7 @@
 
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "chain.h"
 #include "events.h"
 #include "fileops.h"
 #include "filerec_fixture.h"
@@ -334,4 +335,53 @@ TEST_F(Save, SaveKindFromTheNameAndTheFileType) {
   EXPECT_EQ(FileExtIsDatabaseTable(&db), 1);
   PathObj ws = path("TABLE.VW4");
   EXPECT_EQ(FileExtIsDatabaseTable(&ws), 0);
+}
+
+extern int g_standInHiddenSheets[256];
+
+TEST_F(Save, FileLevelRecordsWithEverySettingAreGolden) {
+  build();
+  uint16_t calc[3] = {1, 2, 7};
+  FileSetCalcSettings(file_, calc);
+  ASSERT_EQ(FileSetRec33Value(file_, 0x105), 0);
+  ASSERT_EQ(FileSetRec11Value(file_, 3), 0);
+  ASSERT_EQ(FileSetRec28Word(file_, -2), 0);
+  ASSERT_EQ(FileSetRec28Dword(file_, 'Q'), 0);
+  ASSERT_EQ(FileSetWhatIfWord(file_, 1, 0x4242), 0);
+  FileSetRealSetting1(file_, 1.5L);
+  FileSetRealSetting2(file_, 2.0L, 3);
+  FileSetRealSetting3(file_, 100.0L);
+  ASSERT_EQ(FileSetSealed(file_, 1, "sealpw", 0), 0);
+  ChainList* sorts = ChainCreate(2, 8, 16, 0);
+  ASSERT_NE(sorts, nullptr);
+  ChainIter it;
+  ChainIterInit(0, &it, sorts);
+  for (uint8_t k : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+    auto* item = static_cast<uint8_t*>(ChainAppend(&it));
+    ASSERT_NE(item, nullptr);
+    item[0] = k;
+    item[1] = 0x77;
+  }
+  FileSetRec12List(file_, sorts);
+  g_standInHiddenSheets[0] = 1;
+  PasswordSet("golden");
+  ASSERT_EQ(FileSetPasswordState(file_), 0);
+  WksPasswordClear();
+  std::string bytes = save("ALL.WK3", kWksKindPlain);
+  g_standInHiddenSheets[0] = 0;
+  FileSetRec12List(file_, nullptr);
+  ChainDestroy(sorts, 0);
+  ExpectGolden("file_records_password_4096", bytes);
+  auto rs = SplitRecords(bytes);
+  ASSERT_GT(rs.size(), 4u);
+  EXPECT_EQ(rs[1].type, kRecPassword);
+  std::map<uint16_t, std::vector<Record>> m;
+  for (auto& r : rs) m[r.type].push_back(r);
+  EXPECT_EQ(m[kRecSortList].size(), 1u);
+  EXPECT_EQ(m[kRecSortList][0].data.size(), 6u);   // three entries
+  EXPECT_EQ(m[kRecSeal].size(), 1u);
+  EXPECT_EQ(m[kRecSeal][0].data.size(), 18u);
+  EXPECT_EQ(m[kRecHiddenSheets].size(), 1u);
+  EXPECT_EQ(m[kRecHiddenSheets][0].data.size(), 1u);
+  WksPasswordClear();
 }
