@@ -12,6 +12,7 @@
 #include "formula.h"
 #include "formula_fixture.h"
 #include "fprint.h"
+#include "ritext.h"
 #include "valstack.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(FormulaEdges, PrinterRules) {
   EXPECT_STREQ(reinterpret_cast<const char*>(after), "the note");
   // A deleted reference prints as message 1804.
   uint8_t bad[] = {kFcBadCell, 0, 0, 0, 0, kFcAdd - 15 + kFcPacked, 2, 0, kFcAdd, kFcEnd};
-  EXPECT_EQ(PrintCode(bad, sizeof bad), "+Native+1");
+  EXPECT_EQ(PrintCode(bad, sizeof bad), "+" + std::string(TextById(1804)).substr(0, 8) + "+1");
   // The room runs out: the text ends at a whole character, terminated.
   c = Code("\"abc\x01\x41z\"");
   char small[8];
