@@ -270,8 +270,6 @@ int WksReadSheetsInserted(int position, int count) {
 }
 
 int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
-  WksInputBlock* block = WksInputBlockNew();
-  if (!block) return kMsgNoMemory;
   int result = 0;
   if (mode == kReadCombine && WksRead.templateFlag) result = kMsgReadNotHere;
   if (result == 0 && mode != kReadOpen && WksRead.readerState == kReaderTranslated) {
@@ -286,9 +284,8 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
       result = kMsgReadDamaged;
     }
   }
-  WksInputBlockFree(block);
   if (result) return result;
-  block = WksInputBlockNew();
+  WksInputBlock* block = WksInputBlockNew();
   if (!block) return kMsgNoMemory;
   WksReadStopFlag = 0;
   WksRead.mode = mode;

@@ -79,7 +79,7 @@ int onCalc(const uint8_t* rec) {
 
 int onWindowBlock(const uint8_t* rec) {
   if (openOnly()) return 0;
-  if (len(rec) < 28) return kMsgReadDamaged;
+  if (len(rec) < 28 || data(rec)[0] > 3) return kMsgReadDamaged;
   FileSetWindowBlock(file(), data(rec));
   return WindowBlockRead(data(rec), len(rec), WksRead.firstSheet);
 }
@@ -210,6 +210,7 @@ int onCell(const uint8_t* rec) {
   int kind = type - 20;
   if (n < kMinimum[kind]) return kMsgReadDamaged;
   const uint8_t* d = data(rec);
+  if (CellAddrRow(dword(d)) > 8191) return kMsgReadDamaged;
   CellAddr a = WksReadAddrFilter(7, dword(d));
   if (a == kSkip) return 0;
   if (int r = combineGuard(a)) return r;
@@ -288,6 +289,7 @@ int onFormulaText(const uint8_t* rec) {
   uint16_t n = len(rec);
   if (n < 5) return kMsgReadDamaged;
   const uint8_t* d = data(rec);
+  if (CellAddrRow(dword(d)) > 8191) return kMsgReadDamaged;
   CellAddr a = WksReadAddrFilter(7, dword(d));
   if (a == kSkip) return 0;
   if (int r = combineGuard(a)) return r;

@@ -121,6 +121,10 @@ TEST_F(Read, DamagedFieldsAreRefused) {
       {"what-if index", 29, Bytes{}.w(7).w(1)},
       {"sort list odd", 12, Bytes{}.u8(1)},
       {"reals short", 14, Bytes{}.real(1)},
+      {"cell row", 23, cellData(MakeCellAddr(0, 0, 9000)).real(1)},
+      {"label row", 22, cellData(MakeCellAddr(0, 0, 0xFFFF)).text("'x")},
+      {"pane count", 4, Bytes{}.u8(9).raw(std::string(27, '\0').data(), 27)},
+      {"short header", 0, Bytes{}.w(4096)},
   };
   for (const Case& c : cases) {
     WksBuilder w;
