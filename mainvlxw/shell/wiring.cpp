@@ -1,0 +1,197 @@
+// The start-up of the subsystems that the shell's table leaves as empty
+// steps or as steps of its own stand-ins: each subsystem's initialisation is
+// called at the step and stage where the program brings it up, around the
+// shell's own work of that step. Installed once, before start-up runs.
+#include "shell.h"
+
+#include <cstdint>
+
+#include "cellstore.h"
+#include "country.h"
+#include "error.h"
+#include "settings.h"
+#include "startup_internal.h"
+#include "undo.h"
+#if VLX_WIRED_VLX_REFS
+#include "intl.h"
+#include "namedict.h"
+#include "nameitem.h"
+#endif
+#if VLX_WIRED_VLX_CALC
+#include "nflist.h"
+#include "recalc.h"
+#endif
+
+// The error dialogs (wiring_errors.cpp).
+const ErrorUi* WiringErrorUi();
+// The file layer's start-up (wiring_file.cpp: its header and the shell's
+// name two different things alike).
+void WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir);
+
+namespace {
+
+// The shell's own routines of the steps that are wrapped, kept when the
+// wiring is installed.
+StartupStepFn g_shellUndo = nullptr;
+StartupStepFn g_shellTasks = nullptr;
+StartupStepFn g_shellCountry = nullptr;
+StartupStepFn g_shellWindows = nullptr;
+
+int RunShell(StartupStepFn fn) { return fn ? fn() : 0; }
+
+#if VLX_WIRED_VLX_CALC
+void RecalcBeforeUndo() { RecalcNow(0); }
+#endif
+
+// The journal's neighbours that exist; the others stay null and are skipped.
+const UndoNeighbours g_undoNeighbours = {
+    nullptr,  // chartNameKeep
+    nullptr,  // modeIndicatorSet
+    nullptr,  // modeIndicatorShow
+    nullptr,  // viewSave
+    nullptr,  // viewRestore
+#if VLX_WIRED_VLX_REFS
+    FormulasRetouchFlagged,
+#else
+    nullptr,
+#endif
+    nullptr,  // refreshViews
+#if VLX_WIRED_VLX_CALC
+    RecalcBeforeUndo,
+#else
+    nullptr,
+#endif
+    nullptr,  // refreshChartAndDisplay
+    nullptr,  // linksChanged
+    nullptr,  // linksRangeChanged
+    nullptr,  // containerOpen
+};
+
+// Stage 30: the journal, then the replays of the settings' kind 71.
+int WiredUndo() {
+  const int r = RunShell(g_shellUndo);
+  if (r != 0) return r;
+  SettingsUndoInit();
+  UndoNeighboursSet(&g_undoNeighbours);
+  return 0;
+}
+
+uint16_t TidyAtOnceTask() {
+  CellStoreTidyTask(kTaskTidyNow);
+  return 0;
+}
+uint16_t TidySlicedTask() {
+  CellStoreTidyTask(kTaskTidySliced);
+  return 0;
+}
+#if VLX_WIRED_VLX_REFS
+uint16_t NamesTask() {
+  NameDictUpkeepTask(kTaskNames);
+  return 0;
+}
+#endif
+
+// Stage 40: the shell's table, then the routines of the built subsystems.
+int WiredTasks() {
+  const int r = RunShell(g_shellTasks);
+  if (r != 0) return r;
+  TaskSet(kTaskTidyNow, TidyAtOnceTask);
+  TaskSet(kTaskTidySliced, TidySlicedTask);
+#if VLX_WIRED_VLX_REFS
+  TaskSet(kTaskNames, NamesTask);
+#endif
+#if VLX_WIRED_VLX_CALC
+  RecalcTasksInstall();   // 1, 8 and 9
+#endif
+  return 0;
+}
+
+// Country settings: the shell's part, then the international settings of
+// the country record, or of WIN.INI "intl" where the driver gives none.
+int WiredCountry() {
+  const int r = RunShell(g_shellCountry);
+  if (r != 0) return r;
+#if VLX_WIRED_VLX_REFS
+  const CountryDriver* d = CountryDriverCurrent();
+  if (d && d->record)
+    IntlFromCountry(d->record);
+  else
+    IntlFromProfile();
+  IntlUndoInit();
+#endif
+  return 0;
+}
+
+// Stage 65: the error dialogs live in the resource module, so they can be
+// shown from the moment it and the frame exist.
+int WiredWindows() {
+  const int r = RunShell(g_shellWindows);
+  if (r != 0) return r;
+  ErrorRecord()->appWindow = Frame.frame;
+  ErrorUiSet(WiringErrorUi());
+  return 0;
+}
+
+#if VLX_WIRED_VLX_REFS
+// The name dictionaries' undo kinds and low-memory handler, and the name
+// items' replays.
+int WiredNames() {
+  const int r = NameDictInit();
+  if (r != 0) return r;
+  NameItemUndoInit();
+  return 0;
+}
+#endif
+
+#if VLX_WIRED_VLX_FILE
+// Stage 80: the file layer's directories, extensions and undo replays.
+int WiredFileCallbacks() {
+  WiringFileStartup(StartupDirText[0] ? StartupDirText : nullptr, ProgramDirText[0] ? ProgramDirText : nullptr,
+                    Startup.personalDir[0] ? Startup.personalDir : nullptr);
+  return 0;
+}
+#endif
+
+StartupStepFn Wrap(int id, StartupStepFn fn) {
+  const StartupStep* s = StartupStepAt(id);
+  StartupStepFn old = s ? s->run : nullptr;
+  StartupStepSet(id, fn);
+  return old;
+}
+
+bool g_installed = false;
+}  // namespace
+
+// WiringInstall: puts the built subsystems' start-up into the shell's table
+// of steps. Runs once (later calls do nothing), before StartupBody; the
+// program's static initialisation calls it.
+void WiringInstall() {
+  if (g_installed) return;
+  g_installed = true;
+  g_shellUndo = Wrap(kStepUndo, WiredUndo);
+  g_shellTasks = Wrap(kStepTaskTable, WiredTasks);
+  g_shellCountry = Wrap(kStepCountryApply, WiredCountry);
+  g_shellWindows = Wrap(kStepWindows, WiredWindows);
+#if VLX_WIRED_VLX_REFS
+  Wrap(kStepNames, WiredNames);
+#endif
+#if VLX_WIRED_VLX_FILE
+  Wrap(kStepFileCallbacks, WiredFileCallbacks);
+#endif
+}
+
+namespace {
+// The table is constant-initialised data, so it is ready before any
+// dynamic initialiser runs; the scheduler's table is not touched here.
+struct WiringAtLoad {
+  WiringAtLoad() { WiringInstall(); }
+} g_wiringAtLoad;
+}  // namespace
+
+// ---------------------------------------------------------------- shutdown
+
+#if VLX_WIRED_VLX_CALC
+// The number-format list is freed with the user interface (the shell's
+// teardown names it so).
+void NumberFormatListFree() { NumFormatListFree(); }
+#endif

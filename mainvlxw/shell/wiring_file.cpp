@@ -1,0 +1,10 @@
+// The file layer's part of start-up, apart from the shell's headers.
+#include "workdir.h"
+
+#if VLX_WIRED_VLX_FILE
+// WiringFileStartup: the file layer's directories, extensions and undo
+// replays from the start-up, program and personal directories (null: none).
+void WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir) {
+  WorkDirStartup(startupDir, programDir, personalDir);
+}
+#endif
