@@ -38,7 +38,9 @@ struct ExtFileEntry {
 constexpr int kExtFileEntryFixed = 24;   // allocated before the path text (23 used)
 static_assert(sizeof(ExtFileEntry) == 24);
 
-extern ExtFileEntry** ExtFileTable;
+// The slots: packed pointers (pool blocks are 2-byte aligned), read with
+// ExtFileEntryAt.
+extern uint8_t* ExtFileTable;
 extern uint16_t ExtFileCount;
 
 // ExtFileEntryAt: the entry of an index or negative id; null when free or

@@ -9,7 +9,7 @@
 #include "slots.h"
 #include "wksread.h"
 
-ExtFileEntry** ExtFileTable = nullptr;
+uint8_t* ExtFileTable = nullptr;
 uint16_t ExtFileCount = 0;
 
 namespace {
@@ -19,6 +19,13 @@ constexpr int kExtFileSlotsMax = (65534 / sizeof(ExtFileEntry*)) / kExtFileGrowt
 constexpr uint16_t kMsgNoMemory = 9218;
 constexpr uint16_t kMsgNotFound = 9238;
 
+ExtFileEntry* slotGet(int i) {
+  ExtFileEntry* e;
+  std::memcpy(&e, ExtFileTable + size_t(i) * sizeof e, sizeof e);
+  return e;
+}
+void slotSet(int i, ExtFileEntry* e) { std::memcpy(ExtFileTable + size_t(i) * sizeof e, &e, sizeof e); }
+
 int indexOf(int16_t id) { return id < 0 ? (uint16_t(id) & 0x7FFF) : -1; }
 
 uint16_t entrySize(const ExtFileEntry* e) { return uint16_t(kExtFileEntryFixed + std::strlen(e->path) + 1); }
@@ -26,10 +33,13 @@ uint16_t entrySize(const ExtFileEntry* e) { return uint16_t(kExtFileEntryFixed +
 int grow() {
   int n = ExtFileCount + kExtFileGrowth;
   if (n > kExtFileSlotsMax) return kMsgNotFound;
-  auto** t = static_cast<ExtFileEntry**>(MemAlloc(uint16_t(n * sizeof(ExtFileEntry*))));
+  auto* t = static_cast<uint8_t*>(MemAlloc(uint16_t(n * sizeof(ExtFileEntry*))));
   if (!t) return kMsgNoMemory;
-  for (int i = 0; i < n; ++i) t[i] = i < ExtFileCount ? ExtFileTable[i] : nullptr;
-  if (ExtFileTable) MemFree(ExtFileTable, uint16_t(ExtFileCount * sizeof(ExtFileEntry*)));
+  std::memset(t, 0, size_t(n) * sizeof(ExtFileEntry*));
+  if (ExtFileTable) {
+    std::memcpy(t, ExtFileTable, size_t(ExtFileCount) * sizeof(ExtFileEntry*));
+    MemFree(ExtFileTable, uint16_t(ExtFileCount * sizeof(ExtFileEntry*)));
+  }
   ExtFileTable = t;
   ExtFileCount = uint16_t(n);
   return 0;
@@ -37,7 +47,7 @@ int grow() {
 
 int freeSlot() {
   for (int i = 0; i < ExtFileCount; ++i)
-    if (!ExtFileTable[i]) return i;
+    if (!slotGet(i)) return i;
   return -1;
 }
 
@@ -46,14 +56,14 @@ int freeSlot() {
 ExtFileEntry* ExtFileEntryAt(int index) {
   if (index < 0) index = indexOf(int16_t(index));
   if (index < 0 || index >= ExtFileCount) return nullptr;
-  return ExtFileTable[index];
+  return slotGet(index);
 }
 
 int ExtFileRefIntern(const PathObj* path, int16_t* id) {
   const char* text = path->text;
   size_t n = strnlen(text, sizeof path->text);
   for (int i = 0; i < ExtFileCount; ++i)
-    if (ExtFileEntry* e = ExtFileTable[i]; e && std::strlen(e->path) == n && std::memcmp(e->path, text, n) == 0) {
+    if (ExtFileEntry* e = slotGet(i); e && std::strlen(e->path) == n && std::memcmp(e->path, text, n) == 0) {
       *id = int16_t(kExtFileIdBit | i);
       return 0;
     }
@@ -72,7 +82,7 @@ int ExtFileRefIntern(const PathObj* path, int16_t* id) {
   e->openId = -1;
   std::memcpy(e->path, text, n);
   e->path[n] = 0;
-  ExtFileTable[slot] = e;
+  slotSet(slot, e);
   *id = int16_t(kExtFileIdBit | slot);
   int16_t open = -1;
   PathObj p;
@@ -196,18 +206,18 @@ int ExtFileSetOpenId(int index, int16_t id, int keep, int notify) {
 // empty stand-in of the same name.
 __attribute__((weak)) void ExtFileRebindAll() {
   for (int i = 0; i < ExtFileCount; ++i) {
-    if (!ExtFileTable[i]) continue;
+    if (!slotGet(i)) continue;
     int16_t open = -1;
     PathObj p;
     int r = ExtFileFindOpen(i, &open, &p);
     ExtFileSetOpenId(i, open, 0, 1);
-    if (open < 0 && ExtFileTable[i]) ExtFileTable[i]->status = uint16_t(r);
+    if (open < 0 && slotGet(i)) slotGet(i)->status = uint16_t(r);
   }
 }
 
 void ExtFileRebindId(int16_t id, uint16_t flags) {
   for (int i = 0; i < ExtFileCount; ++i) {
-    ExtFileEntry* e = ExtFileTable[i];
+    ExtFileEntry* e = slotGet(i);
     if (!e || e->openId != id) continue;
     if (flags & 2) {
       ExtFileSetOpenId(i, id, 0, flags & 1);
@@ -224,7 +234,7 @@ void ExtFileRebindId(int16_t id, uint16_t flags) {
 void ExtFileUnbindFile(int16_t id) {
   OpenFileRec* rec = FileLookup(id);
   for (int i = 0; i < ExtFileCount; ++i) {
-    ExtFileEntry* e = ExtFileTable[i];
+    ExtFileEntry* e = slotGet(i);
     if (!e || e->openId != id) continue;
     if (rec) {
       std::memcpy(e->diskDate, rec->diskDate, sizeof e->diskDate);
@@ -239,7 +249,7 @@ void ExtFileUnbindFile(int16_t id) {
 
 int ExtFileRefreshAll() {
   for (int i = 0; i < ExtFileCount; ++i) {
-    ExtFileEntry* e = ExtFileTable[i];
+    ExtFileEntry* e = slotGet(i);
     if (!e || (e->openId >= 0 && FileIdExists(e->openId))) continue;
     ExtFileSetOpenId(i, -1, 0, 0);
     PathObj p;
@@ -327,7 +337,7 @@ void ExtFileFlagsClear(int index, uint8_t bits) {
 
 int ExtFileForEach(ExtFileFn fn, int16_t id) {
   for (int i = 0; i < ExtFileCount; ++i) {
-    ExtFileEntry* e = ExtFileTable[i];
+    ExtFileEntry* e = slotGet(i);
     if (!e || (id != -1 && e->openId != id)) continue;
     if (int r = fn(int16_t(kExtFileIdBit | i))) return r;
   }
@@ -340,7 +350,7 @@ void ExtFileRelease(int index, int) {
   ExtFileEntry* e = ExtFileEntryAt(index);
   if (!e) return;
   MemFree(e, entrySize(e));
-  ExtFileTable[index] = nullptr;
+  slotSet(index, nullptr);
 }
 
 void ExtFileDropAll() {
@@ -358,7 +368,7 @@ int ExtFileCompact(int* index, int relink) {
   if (!ExtRefsMarkUsed(used, ExtFileCount)) return 0;
   int first = -1;
   for (int i = 0; i < ExtFileCount; ++i) {
-    if (!ExtFileTable[i] || used[i]) continue;
+    if (!slotGet(i) || used[i]) continue;
     if (relink) {
       ExtRefsKindChange(int16_t(kExtFileIdBit | i));
       continue;

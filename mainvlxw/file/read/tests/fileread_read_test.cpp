@@ -288,9 +288,11 @@ TEST_F(ExtTable, HeaderGivesSheetCount) {
   ASSERT_EQ(ExtFileRefIntern(&p, &a), 0);
   ASSERT_EQ(ExtFileRefIntern(&q, &b), 0);
   EXPECT_EQ(ExtFileOpenId(a), -1);
-  EXPECT_EQ(ExtFileEntryAt(a)->sheetCount, 5);
+  uint16_t sheets = ExtFileEntryAt(a)->sheetCount;
+  EXPECT_EQ(sheets, 5);
   EXPECT_EQ(ExtFileOpenId(b), -3);
-  EXPECT_EQ(ExtFileEntryAt(b)->status, 9287);
+  uint16_t status = ExtFileEntryAt(b)->status;
+  EXPECT_EQ(status, 9287);
 }
 
 }  // namespace
