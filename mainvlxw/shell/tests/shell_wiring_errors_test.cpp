@@ -9,6 +9,7 @@
 #include <win/user.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -99,6 +100,11 @@ void CALLBACK Inspect(HWND, UINT, UINT id, DWORD) {
   if (!g_inspected && w) {
     g_inspected = true;
     Look(w);
+    // WIRING_CAPTURE=<folder> keeps a picture of each dialog for a look.
+    if (const char* dir = std::getenv("WIRING_CAPTURE")) {
+      static int n = 0;
+      UserCaptureWindowPng(w, (std::string(dir) + "/dialog" + std::to_string(++n) + ".png").c_str());
+    }
     if (g_seen.isErrorDialog && g_pressHelp) SendMessage(w, WM_COMMAND, 102, 0);
     SetActiveWindow(w);
     Press(g_answer);
