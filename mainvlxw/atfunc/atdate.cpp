@@ -321,8 +321,8 @@ void AtFnDateInfo(int n) {
 }
 
 namespace {
-// The day count by basis shared with the bond functions; -1 when a date
-// does not split.
+// The day count by basis shared with the bond functions, for two dates of
+// the calendar (signed: negative when start is after end).
 long DayCountBasis(int32_t s, int32_t e, int basis) {
   if (s == e) return 0;
   if (basis == 1) return e - s;
@@ -345,9 +345,8 @@ void AtFnDayCount(int n) {
   int basis = int(std::trunc(v[2]));
   if (basis < 0 || basis > 3 || v[0] < 1 || v[0] >= kLastSerial + 1 || v[1] < 1 || v[1] >= kLastSerial + 1)
     return FinishErr(n);
-  long r = DayCountBasis(int32_t(v[0]), int32_t(v[1]), basis);
-  if (r == -1 && int32_t(v[0]) != int32_t(v[1]) + 1) return FinishErr(n);
-  Finish(n, r);
+  // Both dates lie in the calendar, so every split succeeds.
+  Finish(n, DayCountBasis(int32_t(v[0]), int32_t(v[1]), basis));
 }
 
 // AtFnAddMonths(serial, months [, day mode [, basis]]).

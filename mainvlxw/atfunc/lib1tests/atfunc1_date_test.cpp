@@ -135,6 +135,8 @@ TEST_F(DateTest, DayCountsAndMonthSteps) {
   EXPECT_NUM(Call(AtFnDayCount, {a, c, 2}), 2 * 360 + (c - Serial(2003, 2, 28)));
   EXPECT_NUM(Call(AtFnDayCount, {a, c, 3}), 2 * 365 + (c - Serial(2003, 2, 28)));
   EXPECT_NUM(Call(AtFnDayCount, {a, a, 3}), 0);
+  EXPECT_NUM(Call(AtFnDayCount, {b, b - 1, 1}), -1);
+  EXPECT_NUM(Call(AtFnDayCount, {c, a, 3}), -(2 * 365 + (c - Serial(2003, 2, 28))));
   EXPECT_ERR(Call(AtFnDayCount, {a, b, 4}));
   EXPECT_ERR(Call(AtFnDayCount, {0, b}));
 
