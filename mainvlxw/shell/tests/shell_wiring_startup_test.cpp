@@ -4,6 +4,8 @@
 
 #include <win/user.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "error.h"
@@ -17,6 +19,14 @@ void DirGetWorking(char* out);
 
 namespace {
 
+// Slot n's routine, read by copy: the scheduler's table is packed.
+TaskRoutine RoutineOf(int n) {
+  TaskRoutine r;
+  std::memcpy(&r, reinterpret_cast<const char*>(&TaskTable) + offsetof(TaskTableState, routines) + n * sizeof r,
+              sizeof r);
+  return r;
+}
+
 // Starts the program's start-up with the wiring; stage 120 or a failure.
 void StartWired() {
   WiringInstall();
@@ -28,16 +38,16 @@ void StartWired() {
 TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   StartWired();
   // The empty routine the shell leaves in the slots of missing subsystems.
-  const TaskRoutine empty = TaskTable.routines[kTaskLinks];
+  const TaskRoutine empty = RoutineOf(kTaskLinks);
   ASSERT_NE(empty, nullptr);
-  EXPECT_NE(TaskTable.routines[kTaskTidyNow], empty);
-  EXPECT_NE(TaskTable.routines[kTaskTidySliced], empty);
-  EXPECT_NE(TaskTable.routines[kTaskTidyNow], TaskTable.routines[kTaskTidySliced]);
+  EXPECT_NE(RoutineOf(kTaskTidyNow), empty);
+  EXPECT_NE(RoutineOf(kTaskTidySliced), empty);
+  EXPECT_NE(RoutineOf(kTaskTidyNow), RoutineOf(kTaskTidySliced));
 #if VLX_WIRED_VLX_REFS
-  EXPECT_NE(TaskTable.routines[kTaskNames], empty);
+  EXPECT_NE(RoutineOf(kTaskNames), empty);
 #endif
 #if VLX_WIRED_VLX_CALC
-  for (uint16_t n : {kTaskRecalcEntry, kTaskRecalcOrder, kTaskRecalcSlice}) EXPECT_NE(TaskTable.routines[n], empty) << n;
+  for (uint16_t n : {kTaskRecalcEntry, kTaskRecalcOrder, kTaskRecalcSlice}) EXPECT_NE(RoutineOf(n), empty) << n;
 #endif
   // Idle tasks keep their idle bit; the routines run on the started program.
   for (uint16_t n : {kTaskTidyNow, kTaskTidySliced, kTaskNames, kTaskRecalcEntry, kTaskRecalcOrder, kTaskRecalcSlice})
