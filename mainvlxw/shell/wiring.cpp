@@ -17,6 +17,9 @@
 #include "namedict.h"
 #include "nameitem.h"
 #endif
+#if VLX_WIRED_VLX_FORMULA
+#include "cellwrite.h"
+#endif
 #if VLX_WIRED_VLX_CALC
 #include "nflist.h"
 #include "recalc.h"
@@ -36,6 +39,7 @@ StartupStepFn g_shellUndo = nullptr;
 StartupStepFn g_shellTasks = nullptr;
 StartupStepFn g_shellCountry = nullptr;
 StartupStepFn g_shellWindows = nullptr;
+StartupStepFn g_shellCellStore = nullptr;
 
 int RunShell(StartupStepFn fn) { return fn ? fn() : 0; }
 
@@ -143,6 +147,17 @@ int WiredNames() {
 }
 #endif
 
+// The cell store's tables (the shell's step), then the undo replays of the
+// cell writers.
+int WiredCellStore() {
+  const int r = RunShell(g_shellCellStore);
+  if (r != 0) return r;
+#if VLX_WIRED_VLX_FORMULA
+  CellWritersInit();
+#endif
+  return 0;
+}
+
 #if VLX_WIRED_VLX_FILE
 // Stage 80: the file layer's directories, extensions and undo replays.
 int WiredFileCallbacks() {
@@ -172,6 +187,7 @@ void WiringInstall() {
   g_shellTasks = Wrap(kStepTaskTable, WiredTasks);
   g_shellCountry = Wrap(kStepCountryApply, WiredCountry);
   g_shellWindows = Wrap(kStepWindows, WiredWindows);
+  g_shellCellStore = Wrap(kStepCellStore, WiredCellStore);
 #if VLX_WIRED_VLX_REFS
   Wrap(kStepNames, WiredNames);
 #endif
