@@ -251,9 +251,13 @@ int ShowRequest(const ErrorShowRequest* request) {
   const HINSTANCE module = static_cast<HINSTANCE>(ResourceModuleHandle());
   if (!module) return -1;
   MessageBeep(MB_ICONHAND);
+  // The focus goes back where it was once the dialog is gone.
+  HWND focus = GetFocus();
   ErrorDialog st{request, 0, request->templateId == 258 ? kHelpId258 : kHelpId259};
-  return DialogBoxParam(module, MAKEINTRESOURCE(request->templateId), owner, ErrorDialogProc,
-                        reinterpret_cast<LPARAM>(&st));
+  const int r = DialogBoxParam(module, MAKEINTRESOURCE(request->templateId), owner, ErrorDialogProc,
+                               reinterpret_cast<LPARAM>(&st));
+  if (r != -1 && focus && IsWindow(focus)) SetFocus(focus);
+  return r;
 }
 
 const ErrorUi g_errorUi = {ShowRequest, nullptr, nullptr, nullptr, nullptr};

@@ -37,6 +37,14 @@ if [ ! -s "$tmp/owned" ]; then
   echo "no stand-in with an owner found: the archives were not read" >&2
   exit 1
 fi
+# The stand-ins the engine names for the scheduler and recalculation: their
+# owners exist, so the program must have them strong.
+for s in _Z11RequestTaskt g_recalcBackground g_recalcDeadline; do
+  if ! nm --defined-only "$program" | awk -v s="$s" '$3 == s && $2 ~ /^[TDB]$/ {f=1} END {exit !f}'; then
+    echo "not strong in the program: $(echo "$s" | c++filt)" >&2
+    status=1
+  fi
+done
 lost=$(comm -12 "$tmp/owned" "$tmp/prog_weak")
 echo "stand-ins replaced by their owners: $(wc -l <"$tmp/owned")"
 if [ -n "$lost" ]; then
