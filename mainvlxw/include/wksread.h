@@ -95,6 +95,12 @@ int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* 
 int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind);
 // WksFindNamedRange: 1 and the range when the file has the name, else 0.
 int WksFindNamedRange(FileHandleRec* handle, const char* name, CellAddr* start, CellAddr* end);
+// WksReadLinkedRange: reads the cells of a link's range (source start to
+// end, sheets up to sheetLimit; -1 none) from the remembered position.
+int WksReadLinkedRange(FileHandleRec* handle, CellAddr start, CellAddr end, int16_t sheetLimit);
+// BentoLabelRecover: finds the container label within the last 64 KB and
+// cuts the bytes after it; 1 when the container then opened.
+int BentoLabelRecover(FileHandleRec* handle);
 void WksReadStop();           // host service 558
 int WksReadFirstSheet();      // host service 560
 CellAddr WksReadAddrMap(uint16_t flags, CellAddr a);

@@ -8,6 +8,7 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "read_neighbours.h"
+#include "slots.h"
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksrecord.h"
@@ -199,7 +200,7 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
   if ((result == 0 || result == kMsgReadPassword) && cls != expectedClass && WksRead.readerState != kReaderTranslated)
     result = expectedClass == 1 ? kMsgReadNotWorksheet : kMsgReadWrongClass;
   if (kind == kKindCurrentBento && (result == 0 || result == kMsgReadPassword)) {
-    if (BentoReadContainerOpen(handle) != 0) result = kMsgReadDamaged;
+    if (BentoReadContainerOpen(handle) != 0 && !BentoLabelRecover(handle)) result = kMsgReadDamaged;
     CurrentValuePosition = 0;
   }
   WksHeaderLast = *info;
@@ -355,4 +356,54 @@ int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCo
   WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   FileCharsetSelect();
   return WksReadRecords(handle, kReadOpen, 0);
+}
+
+int WksReadLinkedRange(FileHandleRec* handle, CellAddr start, CellAddr end, int16_t sheetLimit) {
+  uint16_t keepFirst = WksRead.firstSheet;
+  CellAddr keepStart = WksRead.sourceStart, keepEnd = WksRead.sourceEnd;
+  int16_t keepLimit = WksRead.linkSheetLimit;
+  WksRead.firstSheet = 0;
+  WksRead.sourceStart = start;
+  WksRead.sourceEnd = end;
+  WksRead.linkSheetLimit = sheetLimit;
+  int r = 0;
+  if (WksRead.recordPosition) {
+    if (FileMemImage.mode)
+      FileMemImage.position = WksRead.recordPosition;
+    else if (WksFileSeek(handle, WksRead.recordPosition) != 0)
+      r = kMsgReadDamaged;
+  }
+  if (r == 0) r = WksReadRecords(handle, kReadLinked, 0);
+  WksRead.firstSheet = keepFirst;
+  WksRead.sourceStart = keepStart;
+  WksRead.sourceEnd = keepEnd;
+  WksRead.linkSheetLimit = keepLimit;
+  return r;
+}
+
+int BentoLabelRecover(FileHandleRec* handle) {
+  static const uint8_t kSignature[8] = {0xA4, 0x43, 0x4D, 0xA5, 0x48, 0x64, 0x72, 0xD7};
+  constexpr uint32_t kLabelSize = 24, kBlock = 4096, kReach = 65536;
+  uint32_t h = FileHandleValue(handle);
+  if (FileSeek(h, 0, 2) != 0) return 0;
+  uint32_t size = 0;
+  if (FileTell(h, &size) != 0) return 0;
+  auto* buffer = static_cast<uint8_t*>(MemAlloc(kBlock));
+  if (!buffer) return 0;
+  int64_t found = -1;
+  for (uint32_t distance = kBlock; distance <= kReach && distance <= size && found < 0; distance += kBlock) {
+    uint32_t from = size - distance;
+    uint16_t got = 0;
+    if (FileSeek(h, int32_t(from), 0) != 0 || FileRead(h, buffer, uint16_t(kBlock), &got) > 1) continue;
+    for (uint32_t i = 0; i + sizeof kSignature <= got; ++i)
+      if (buffer[i] == kSignature[0] && std::memcmp(buffer + i, kSignature, sizeof kSignature) == 0) {
+        found = int64_t(from) + i;
+        break;
+      }
+  }
+  MemFree(buffer, kBlock);
+  if (found < 0 || uint64_t(found) + kLabelSize > size) return 0;
+  if (FileSeek(h, int32_t(found + kLabelSize), 0) != 0) return 0;
+  if (FileFinishWrite(handle) != 0) return 0;
+  return BentoReadContainerOpen(handle) == 0 ? 1 : 0;
 }

@@ -296,3 +296,51 @@ TEST_F(ExtTable, HeaderGivesSheetCount) {
 }
 
 }  // namespace
+
+namespace {
+
+class Label : public ReadTest {};
+
+// A container label followed by stray bytes is found and the bytes cut; a
+// label more than 64 KB before the end is not found.
+TEST_F(Label, RecoverCutsTrailingBytes) {
+  const std::string label("\xA4\x43\x4D\xA5\x48\x64\x72\xD7", 8);
+  std::string body(5000, 'b');
+  std::string lab = label + std::string(16, 'L');
+  writeFile("NEAR.WK4", body + lab + std::string(3000, 'z'));
+  writeFile("FAR.WK4", body + lab + std::string(70000, 'z'));
+  struct Case { const char* name; int want; size_t size; } cases[] = {
+      {"NEAR.WK4", 1, 5024}, {"FAR.WK4", 0, 5024 + 70000}};
+  for (const Case& c : cases) {
+    PathObj p = path(c.name);
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    ASSERT_EQ(FileOpenExclusive(&p, &h, 0), 0);
+    EXPECT_EQ(BentoLabelRecover(&h), c.want) << c.name;
+    FileHandleClose(&h);
+    EXPECT_EQ(readFile(c.name).size(), c.size) << c.name;
+  }
+}
+
+TEST_F(Label, LinkedRangeReadsOnlyTheSource) {
+  WksBuilder w;
+  w.header(4096, 0)
+      .record(23, cellData(MakeCellAddr(0, 0, 0)).real(1))
+      .record(23, cellData(MakeCellAddr(5, 0, 5)).real(2))
+      .end();
+  writeFile("L.WK4", w.str());
+  PathObj p = path("L.WK4");
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+  FileIoStateReset();
+  WksRead.sheetCount = 1;
+  WksHeaderInfo info{};
+  ASSERT_EQ(FileReadHeader(&h, 1, &info), 0);
+  ASSERT_EQ(WksReadLinkedRange(&h, MakeCellAddr(4, 0, 4), MakeCellAddr(6, 0, 6), 0), 0);
+  FileHandleClose(&h);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 0)), 0);
+  EXPECT_EQ(cellNumber(MakeCellAddr(5, 0, 5)), 2);
+}
+
+}  // namespace
