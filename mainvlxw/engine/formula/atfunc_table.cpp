@@ -1,6 +1,7 @@
 // The @function table, the extended dispatcher and the shared exits of the
 // bodies.
 #include "atfunc.h"
+#include "atfunc_lib1.h"
 
 #include "arith.h"
 #include "fcode.h"
@@ -92,9 +93,6 @@ void AtFnCallByteCode(unsigned code, int n) {
   AtFunctionTable[code + 95](n);
 }
 
-// The binder of the statistical, financial, date and text families.
-void AtFnBindLibrary1(AtFnBody* table) __attribute__((weak));
-
 namespace {
 
 struct Binding {
@@ -123,7 +121,7 @@ struct TableInit {
     for (auto& e : AtFunctionTable) e = AtFnUnusedNa;
     for (const Binding& b : kBindings) AtFunctionTable[AtFunctionEntry(b.code)] = b.body;
     // The other families bind their own bodies when they are linked.
-    if (AtFnBindLibrary1) AtFnBindLibrary1(AtFunctionTable);
+    AtFnBindLibrary1(AtFunctionTable);
   }
 };
 

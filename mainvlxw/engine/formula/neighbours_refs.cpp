@@ -210,18 +210,6 @@ VLX_WEAK void RefUseDrop(void* record, int flags) {
   (void)flags;
 }
 
-VLX_WEAK bool RefRecordCorners(const void* record, RangeDesc* out) {
-  const auto* b = static_cast<const uint8_t*>(record);
-  if (!b) return false;
-  uint8_t kind = b[0] & 0x0F;
-  if (kind != kRefRange && kind != kRefDesc) return false;
-  out->type = kRefDesc;
-  out->flags = b[1];
-  std::memcpy(&out->start, b + 2, 4);
-  std::memcpy(&out->end, b + 6, 4);
-  return true;
-}
-
 VLX_WEAK int RefTextParseAt(const char** cursor, int sheet, void** record, uint16_t flags) {
   (void)cursor;
   (void)sheet;
@@ -235,11 +223,6 @@ VLX_WEAK int ArgToRange(const void* record, RangeDesc* out, int flags) {
   return RefRecordCorners(record, out) ? 0 : kMsgNotARange;
 }
 
-VLX_WEAK const char* RangeNameForCellRef(CellAddr cell, int force) {
-  (void)cell;
-  (void)force;
-  return nullptr;
-}
 VLX_WEAK const char* RangeNameForRef(const void* record, int force) {
   (void)record;
   (void)force;
@@ -272,7 +255,6 @@ VLX_WEAK int RangeRefWriteText(RangeDesc* range, CellAddr reference, int16_t fil
   return n;
 }
 
-VLX_WEAK int AddinsActive() { return 0; }
 
 // The value stack's view of range entries: records of kind 2 and 15 give
 // their corners, every other kind (14 the deleted reference) none.

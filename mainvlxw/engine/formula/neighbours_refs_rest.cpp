@@ -1,0 +1,28 @@
+// The formula layer's stand-ins for what no reference layer defines yet: the
+// corners of a range record, range names by reference, and the add-in host's
+// state. Weak, so their owners' definitions replace them.
+#include <cstring>
+
+#include "formula_neighbours.h"
+
+#define VLX_WEAK __attribute__((weak))
+
+VLX_WEAK bool RefRecordCorners(const void* record, RangeDesc* out) {
+  const auto* b = static_cast<const uint8_t*>(record);
+  if (!b) return false;
+  uint8_t kind = b[0] & 0x0F;
+  if (kind != kRefRange && kind != kRefDesc) return false;
+  out->type = kRefDesc;
+  out->flags = b[1];
+  std::memcpy(&out->start, b + 2, 4);
+  std::memcpy(&out->end, b + 6, 4);
+  return true;
+}
+
+VLX_WEAK const char* RangeNameForCellRef(CellAddr cell, int force) {
+  (void)cell;
+  (void)force;
+  return nullptr;
+}
+
+VLX_WEAK int AddinsActive() { return 0; }
