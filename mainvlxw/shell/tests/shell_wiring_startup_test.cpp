@@ -4,6 +4,7 @@
 
 #include <win/user.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include "error.h"
 #include "pool.h"
 #include "ritext.h"
+#include "settings.h"
+#include "undo.h"
 #include "shell_fixture.h"
 void WiringInstall();
 // The file layer's working directory (its header cannot be included beside
@@ -78,16 +81,55 @@ TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   EXPECT_EQ(Frame.resources, 0);
 }
 
-TEST(shell_wiring, FailureAfterTheNamesTearsDownWhatWasReached) {
+TEST(shell_wiring, UndoReplaysTheSettingsKindThroughItsNeighbours) {
+  StartWired();   // the settings file turns undo on
+  ASSERT_TRUE(UndoIsEnabled());
+  ASSERT_EQ(AutoexecFlagGet(), 1);
+  UndoBeginCommand();
+  EXPECT_EQ(AutoexecFlagClear(), 0);
+  EXPECT_EQ(AutoexecFlagGet(), 0);
+  // The replay runs the recalculation neighbour first, then kind 71.
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(AutoexecFlagGet(), 1);
+  // A failed command's roll-back retouches the formulas through the other.
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  EXPECT_EQ(AutoexecFlagClear(), 0);
+  EXPECT_EQ(UndoRestoreView(), 0);
+  EXPECT_EQ(AutoexecFlagGet(), 1);
+  ShutdownByStage();
+  EXPECT_EQ(PoolCount(), 0);
+}
+
+// A failure in a step after wired ones: the teardown runs exactly the chain
+// of the stage reached, with the wired subsystems up, and frees every pool.
+class WiredFailure : public ::testing::TestWithParam<int> {};
+
+TEST_P(WiredFailure, TearsDownWhatWasReached) {
+  const int id = GetParam();
+  uint16_t reached = 0;
+  for (int i = 0; i < id; ++i)
+    if (StartupStepAt(i)->stageAfter) reached = StartupStepAt(i)->stageAfter;
   WiringInstall();
   ShellTestPrepare();
-  StartupStepSet(kStepCellStore, [] { return 9218; });
+  StartupStepSet(id, [] { return 9218; });
   EXPECT_EQ(ShellTestStart("-q"), 1);
-  EXPECT_EQ(StartupStage, kStageDisplay);
-  EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(kStageDisplay));
+  EXPECT_EQ(StartupStage, reached);
+  EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(reached));
   EXPECT_EQ(PoolCount(), 0);
+  EXPECT_EQ(Frame.frame, 0);
   ASSERT_EQ(ShellBoxes().size(), 1u);
   EXPECT_EQ(ShellBoxes()[0].text, "Memory full");
 }
+
+INSTANTIATE_TEST_SUITE_P(shell_wiring, WiredFailure,
+                         ::testing::Values(kStepCountryDriver, kStepDisplay, kStepCellStore, kStepViews,
+                                           kStepFinishTasks, kStepPostInstall),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           std::string n = StartupStepAt(i.param)->name;
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
 
 }  // namespace
