@@ -14,7 +14,9 @@
 #include "openfile.h"
 #include "rangedesc.h"
 #include "valstack.h"
+#include "charset.h"
 #include "wksread.h"
+#include "wkscipher.h"
 #include "wksrecord.h"
 #include "wkssave.h"
 
@@ -126,6 +128,50 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   FileGetCalcSettings(file_, got);
   EXPECT_EQ(got[1], 1);
   EXPECT_EQ(got[2], 9);
+}
+
+// A file saved with a password asks for it, refuses a wrong one and reads
+// back whole with the right one.
+TEST_F(RoundTrip, ProtectedFileReadsWithItsPassword) {
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'secret data", 0), 0);
+  long double v = 2.75L;
+  VsPushFloat10(&v);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 4)), 0);
+  PasswordSet("tiger");
+  ASSERT_EQ(FileSetPasswordState(file_), 0);
+  WksPasswordClear();
+  PathObj p = path("PW.WK4");
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+  ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+  ASSERT_EQ(WksPasswordStateLoad(file_), 1);
+  ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+  FileHandleClose(&h);
+  EXPECT_EQ(readFile("PW.WK4").find("secret data"), std::string::npos);
+
+  CellStoreClearAll();
+  CellStoreInit();
+  g_formulaHead = g_formulaTail = nullptr;
+  g_formulaCount = 0;
+  WksPasswordClear();
+  ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+  FileIoStateReset();
+  WksRead.targetFile = file_;
+  WksRead.sheetCount = 1;
+  WksHeaderInfo info{};
+  ASSERT_EQ(FileReadHeader(&h, 1, &info), 9381);
+  uint16_t verifier = PasswordState;
+  EXPECT_EQ(PasswordVerify("lion"), 9351);
+  PasswordState = verifier;
+  ASSERT_EQ(PasswordVerify("tiger"), 0);
+  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+  FileCharsetSelect();
+  ASSERT_EQ(WksReadRecords(&h, kReadOpen, 0), 0);
+  FileHandleClose(&h);
+  EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 0, 0)), "'secret data");
+  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 0, 4)), 2);
+  WksPasswordClear();
 }
 
 }  // namespace
