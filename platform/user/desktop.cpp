@@ -233,6 +233,7 @@ struct SWin {
   bool visible;
   uint64_t order;
   uint32_t style = 0;
+  int16_t rect[4] = {0, 0, 0, 0};  // screen rectangle: left, top, right, bottom
 };
 
 struct Pending {
@@ -404,9 +405,11 @@ class Service {
         bool vis = r.u8();
         std::string cls = r.str(), title = r.str();
         uint32_t style = r.u32();
+        int16_t rect[4];
+        for (int16_t& v : rect) v = static_cast<int16_t>(r.u16());
         if (!r.ok || OwnerOf(h) != c->task) return true;
         auto& w = wins_[h];
-        w = {c->task, cls, title, vis, ++order_, style};
+        w = {c->task, cls, title, vis, ++order_, style, {rect[0], rect[1], rect[2], rect[3]}};
         return true;
       }
       case kActivate: {
@@ -466,8 +469,10 @@ class Service {
       case kOwner: {
         HWND h = r.u16();
         // Only top-level windows are known by name; others by their block.
-        out.u16(wins_.count(h) ? wins_[h].task : 0);
-        out.u32(wins_.count(h) ? wins_[h].style : 0);
+        auto it = wins_.find(h);
+        out.u16(it != wins_.end() ? it->second.task : 0);
+        out.u32(it != wins_.end() ? it->second.style : 0);
+        for (int k = 0; k < 4; ++k) out.u16(static_cast<uint16_t>(it != wins_.end() ? it->second.rect[k] : 0));
         return Answer(fd, f.seq, out);
       }
       case kPost:
@@ -1013,6 +1018,7 @@ void DeskAnnounceWindow(Wnd* w) {
   b.str(w->cls->name);
   b.str(w->text);
   b.u32(w->style);
+  for (int16_t v : {w->window.left, w->window.top, w->window.right, w->window.bottom}) b.u16(static_cast<uint16_t>(v));
   Frame f;
   Request(kWinSet, b, &f, -1);
 }
@@ -1053,6 +1059,22 @@ HTASK DeskWindowTask(HWND h, DWORD* style) {
   DWORD st = r.u32();
   if (style) *style = st;
   return t == c.task ? 0 : t;
+}
+
+bool DeskWindowRect(HWND h, RECT* out) {
+  if (!h || !DeskUp() || OwnHandle(h)) return false;
+  Buf b;
+  b.u16(h);
+  Frame f;
+  if (!Request(kOwner, b, &f, 5000)) return false;
+  Rd r(f.data);
+  HTASK t = r.u16();
+  r.u32();
+  int16_t v[4];
+  for (int16_t& x : v) x = static_cast<int16_t>(r.u16());
+  if (!r.ok || !t) return false;
+  *out = {v[0], v[1], v[2], v[3]};
+  return true;
 }
 
 bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task) {

@@ -245,6 +245,9 @@ HTASK DeskTask();
 // The task of another program's top-level window (0 when not known) and
 // the style it last announced.
 HTASK DeskWindowTask(HWND h, DWORD* style = nullptr);
+// The screen rectangle another program's top-level window last announced
+// (false, `r` untouched, when not known).
+bool DeskWindowRect(HWND h, RECT* r);
 // Asks the program that owns a top-level window to act on it (ShowWindow,
 // activation, focus, z-order) as Windows lets any task do.
 constexpr UINT kRemoteOp = 0x0119;

@@ -937,6 +937,8 @@ WINLAYER_API void GetWindowRect(HWND h, RECT* r) {
     *r = {0, 0, 0, 0};
     if (h == GetDesktopWindow())
       *r = {0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN)), static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN))};
+    else
+      DeskWindowRect(h, r);  // another program's top-level window, as it last announced it
     return;
   }
   POINT o = WindowOrigin(w);
@@ -1161,7 +1163,12 @@ WINLAYER_API BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy,
   if (moved || sized || (wp.flags & SWP_FRAMECHANGED)) {
     RECT nr{wp.x, wp.y, static_cast<int16_t>(wp.x + wp.cx), static_cast<int16_t>(wp.y + wp.cy)};
     SetWindowRectRaw(w, nr);
-    if (!w->parent) ScreenPlace(w);
+    if (!w->parent) {
+      ScreenPlace(w);
+      // Other programs ask the desktop for the rectangle; a show or hide
+      // below announces it anyway.
+      if (!(wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) DeskAnnounceWindow(w);
+    }
   }
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;

@@ -20,7 +20,8 @@
 // sending task. A send that gets no answer within 20 s answers 0.
 //
 // Another program's top-level window answers IsWindow, IsWindowVisible,
-// IsIconic, IsZoomed, IsWindowEnabled, GetWindowText and GetWindowTask;
+// IsIconic, IsZoomed, IsWindowEnabled, GetWindowText, GetWindowTask and
+// GetWindowRect (as its program last placed it);
 // ShowWindow, SetActiveWindow, SetFocus and BringWindowToTop on it are
 // carried out by its own program (message 0x0119 is the layer's for that).
 #pragma once

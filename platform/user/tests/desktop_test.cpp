@@ -115,6 +115,11 @@ LRESULT AppPeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     SetActiveWindow(h);
     return 0;
   }
+  if (m == WM_USER + 8) {
+    MoveWindow(h, static_cast<int16_t>(LOWORD(LPARAM32(lp))), static_cast<int16_t>(HIWORD(LPARAM32(lp))), 120, 90, TRUE);
+    PostMessage(static_cast<HWND>(wp), WM_USER + 30, 0, 0);  // the asker
+    return 0;
+  }
   if (m == WM_USER + 9) {
     g_appPeerDone = true;
     return 0;
@@ -241,6 +246,44 @@ TEST(user_desktop, ActivationBetweenProgramsSendsActivateApp) {
   Reap(pid, 10000);
   DestroyWindow(b);
   DestroyWindow(a);
+}
+
+bool g_moved = false;
+LRESULT RectMainProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 30) g_moved = true;
+  return DefWindowProc(h, m, wp, lp);
+}
+
+TEST(user_desktop, AnotherProgramsWindowRectangle) {
+  ASSERT_TRUE(DesktopConnected());
+  HWND main = MakeWindow("DeskRectMain", RectMainProc, "RectMain");
+  ASSERT_TRUE(main);
+  pid_t pid = Spawn("user_desktop.DISABLED_AppPeer");
+  ASSERT_GT(pid, 0);
+  HWND peer = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (peer = FindWindow("DeskAppPeer", nullptr)) != 0; }, 10000));
+  RECT r;
+  GetWindowRect(peer, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 100) << "as it was made";
+  EXPECT_EQ(r.bottom, 100);
+  for (POINT to : {POINT{30, 40}, POINT{-10, 5}}) {
+    g_moved = false;
+    PostMessage(peer, WM_USER + 8, main, MAKELPARAM(static_cast<WORD>(to.x), static_cast<WORD>(to.y)));
+    ASSERT_TRUE(PumpUntil([] { return g_moved; }, 10000));
+    GetWindowRect(peer, &r);
+    EXPECT_EQ(r.left, to.x);
+    EXPECT_EQ(r.top, to.y);
+    EXPECT_EQ(r.right, to.x + 120);
+    EXPECT_EQ(r.bottom, to.y + 90);
+  }
+  PostMessage(peer, WM_USER + 9, 0, 0);
+  Reap(pid, 10000);
+  EXPECT_TRUE(PumpUntil([] { return FindWindow("DeskAppPeer", nullptr) == 0; }, 5000));
+  GetWindowRect(peer, &r);
+  EXPECT_EQ(r.right - r.left, 0) << "a window that is gone has no rectangle";
+  DestroyWindow(main);
 }
 
 TEST(user_desktop, ACrashedProgramLeavesTheOthersRunning) {
