@@ -344,3 +344,34 @@ TEST_F(Label, LinkedRangeReadsOnlyTheSource) {
 }
 
 }  // namespace
+
+namespace {
+
+class Template : public ReadTest {};
+
+// A kind-4098 file named .wt4 is a template: combining it is refused. The
+// same extension on a kind-4096 file, or another extension, is no template.
+TEST_F(Template, CombineOfTemplateRefused) {
+  struct Case { const char* name; uint16_t kind; int want; } cases[] = {
+      {"T.wt4", 4098, 9418}, {"T.WK4", 4098, 0}, {"U.wt4", 4096, 0}};
+  for (const Case& c : cases) {
+    WksBuilder w;
+    w.header(c.kind, 0).end();
+    writeFile(c.name, w.str());
+    PathObj p = path(c.name);
+    CurrentFilePath = p;
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+    FileIoStateReset();
+    WksRead.sheetCount = 1;
+    WksRead.sourceEnd = MakeCellAddr(255, 255, 8191);
+    WksHeaderInfo info{};
+    ASSERT_EQ(FileReadHeader(&h, 1, &info), 0) << c.name;
+    EXPECT_EQ(WksReadRecords(&h, kReadCombine, 1), c.want) << c.name;
+    FileHandleClose(&h);
+  }
+  PathClear(&CurrentFilePath);
+}
+
+}  // namespace
