@@ -10,6 +10,10 @@
 
 #include "fixture.h"
 
+// Opening the screen (SDL's dummy video) brings in D-Bus, whose own
+// allocations live to the end of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 struct Played {
   std::vector<BYTE> wav;
