@@ -43,6 +43,9 @@ static_assert(sizeof(ExtFileEntry) == 24);
 extern uint8_t* ExtFileTable;
 extern uint16_t ExtFileCount;
 
+// ExtFileUndoInit: registers the replays of kinds 57 (entry changed) and 76
+// (slot added). Kinds 55 and 56 are not recorded: a released entry is freed.
+void ExtFileUndoInit();
 // ExtFileEntryAt: the entry of an index or negative id; null when free or
 // out of range. Owned by the table.
 ExtFileEntry* ExtFileEntryAt(int index);

@@ -7,6 +7,7 @@
 #include "pathobj.h"
 #include "read_neighbours.h"
 #include "slots.h"
+#include "undo.h"
 #include "wksread.h"
 
 uint8_t* ExtFileTable = nullptr;
@@ -45,6 +46,53 @@ int grow() {
   return 0;
 }
 
+bool recorded(int e) { return e == 0 || e == 9491; }
+
+#pragma pack(push, 1)
+struct UndoSlotAdded {
+  uint16_t index;
+};
+struct UndoEntryChanged {
+  int16_t id;
+  uint16_t length;
+  // the entry's bytes follow
+};
+#pragma pack(pop)
+
+// Kind 76: the slot added by an intern is emptied again.
+int replaySlotAdded(void* data, uint16_t size) {
+  if (size < sizeof(UndoSlotAdded)) return 0;
+  UndoSlotAdded u;
+  std::memcpy(&u, data, sizeof u);
+  ExtFileRelease(u.index, 0);
+  return 0;
+}
+
+// Kind 57: the entry's bytes are put back (the path text, and with it the
+// size, never changes).
+int replayEntryChanged(void* data, uint16_t size) {
+  if (size < sizeof(UndoEntryChanged)) return 0;
+  UndoEntryChanged u;
+  std::memcpy(&u, data, sizeof u);
+  ExtFileEntry* e = ExtFileEntryAt(u.id);
+  if (!e || size < sizeof u + u.length || u.length != entrySize(e)) return 0;
+  std::memcpy(e, static_cast<uint8_t*>(data) + sizeof u, u.length);
+  return 0;
+}
+
+int recordEntry(int index) {
+  ExtFileEntry* e = slotGet(index);
+  uint16_t n = entrySize(e);
+  void* out = nullptr;
+  int r = UndoRecord(uint16_t(sizeof(UndoEntryChanged) + n), kUndoExtEntryChanged, &out);
+  if (r == 0 && out) {
+    UndoEntryChanged u{int16_t(kExtFileIdBit | index), n};
+    std::memcpy(out, &u, sizeof u);
+    std::memcpy(static_cast<uint8_t*>(out) + sizeof u, e, n);
+  }
+  return r;
+}
+
 int freeSlot() {
   for (int i = 0; i < ExtFileCount; ++i)
     if (!slotGet(i)) return i;
@@ -52,6 +100,11 @@ int freeSlot() {
 }
 
 }  // namespace
+
+void ExtFileUndoInit() {
+  UndoTypeHandlerSet(kUndoExtSlotAdded, replaySlotAdded);
+  UndoTypeHandlerSet(kUndoExtEntryChanged, replayEntryChanged);
+}
 
 ExtFileEntry* ExtFileEntryAt(int index) {
   if (index < 0) index = indexOf(int16_t(index));
@@ -76,6 +129,8 @@ int ExtFileRefIntern(const PathObj* path, int16_t* id) {
     slot = ExtFileCount;
     if (int r = grow()) return r;
   }
+  UndoSlotAdded added{uint16_t(slot)};
+  if (int r = UndoSaveBlock(kUndoExtSlotAdded, &added, sizeof added); !recorded(r)) return r;
   auto* e = static_cast<ExtFileEntry*>(MemAlloc(uint16_t(kExtFileEntryFixed + n + 1)));
   if (!e) return kMsgNoMemory;
   std::memset(e, 0, kExtFileEntryFixed);
@@ -188,6 +243,7 @@ int ExtFileFindOpen(int index, int16_t* id, PathObj* path) {
 int ExtFileSetOpenId(int index, int16_t id, int keep, int notify) {
   ExtFileEntry* e = ExtFileEntryAt(index);
   if (!e) return 0;
+  if (int r = recordEntry(index); !recorded(r)) return r;
   if (!keep) e->openId = id;
   int16_t neg = int16_t(kExtFileIdBit | index);
   if (notify) ExtRefsMarkChanged(neg);

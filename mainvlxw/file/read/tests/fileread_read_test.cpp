@@ -12,6 +12,7 @@
 #include "fileread_fixture.h"
 #include "openfile.h"
 #include "read_neighbours.h"
+#include "undo.h"
 #include "valstack.h"
 #include "wksread.h"
 
@@ -276,6 +277,21 @@ TEST_F(ExtTable, InternGrowAndCase) {
   // Not found on disk: its open id asks for a refresh, and fails.
   EXPECT_EQ(ExtFileIdValid(ids[0]), 0);
   EXPECT_EQ(ExtFileOpenId(ids[0]), -3);
+}
+
+TEST_F(ExtTable, UndoTakesBackInternAndBinding) {
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  ExtFileUndoInit();
+  UndoBeginCommand();
+  UndoJournalHead();
+  PathObj p = path("UNDO.WK4");
+  int16_t id = 0;
+  ASSERT_EQ(ExtFileRefIntern(&p, &id), 0);
+  ASSERT_NE(ExtFileEntryAt(id), nullptr);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(ExtFileEntryAt(id), nullptr);
+  UndoShutdown();
 }
 
 TEST_F(ExtTable, HeaderGivesSheetCount) {
