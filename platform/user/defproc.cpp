@@ -398,8 +398,12 @@ WINLAYER_API LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_QUERYOPEN:
       return TRUE;
     case WM_CANCELMODE:
-      // Also ends a running menu loop (the loop sees the flag).
-      if (S().menuLoop) S().menuCancel = true;
+      // Also ends the menu loop this window (or a window of its own) runs;
+      // disabling some other window meanwhile leaves the menu open.
+      if (S().menuLoop) {
+        Wnd* mo = W(S().menuOwner);
+        if (mo && (mo->h == h || TopLevelOf(mo) == w)) S().menuCancel = true;
+      }
       if (S().capture == h) ReleaseCapture();
       return 0;
     case WM_NCLBUTTONDOWN: {

@@ -901,6 +901,8 @@ class MenuLoop {
     State& s = S();
     ++s.menuLoop;
     s.menuCancel = false;
+    HWND outerOwner = s.menuOwner;
+    s.menuOwner = owner_;
     HWND activeAtStart = s.active;
     HWND prevCapture = SetCapture(owner_);
     SendMessage(owner_, WM_ENTERMENULOOP, 0, 0);
@@ -979,6 +981,7 @@ class MenuLoop {
     }
     if (S().capture == owner_) SetCapture(prevCapture);
     --s.menuLoop;
+    s.menuOwner = outerOwner;
     // The Alt that ended the menu must not open it again when released.
     s.altAlone = false;
     s.menuCancel = false;

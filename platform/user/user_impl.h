@@ -152,6 +152,7 @@ struct State {
   bool altAlone = false;
   // Set by WM_CANCELMODE or loss of activation: the running menu loop ends.
   bool menuCancel = false;
+  HWND menuOwner = 0;  // the window whose menu loop runs
   bool appActive = false;  // one of this program's windows is the active one
   // Windows being moved/sized by the window manager
 };

@@ -158,6 +158,7 @@ TEST_F(user_menumode, TheLoopAlwaysEnds) {
       {"WM_CANCELMODE posted", [] { PostMessage(s_top, WM_CANCELMODE, 0, 0); }, nullptr},
       {"activation moves away", [] { SetActiveWindow(s_other); }, nullptr},
   };
+  // (Disabling another window sends it WM_CANCELMODE: see the next test.)
   static void (*s_during)();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,6 +184,35 @@ TEST_F(user_menumode, TheLoopAlwaysEnds) {
     DestroyWindow(s_top);
     DestroyWindow(s_other);
   }
+}
+
+// WM_CANCELMODE to a window that runs no menu (as EnableWindow sends it)
+// leaves the menu open; Escape then ends it.
+TEST_F(user_menumode, CancelModeOfAnotherWindowLeavesTheMenuOpen) {
+  static HWND s_other;
+  static bool s_stillOpen;
+  s_other = Top(WS_OVERLAPPEDWINDOW);
+  HWND top = Top(WS_OVERLAPPEDWINDOW, Bar());
+  SetActiveWindow(top);
+  SetFocus(top);
+  Pump();
+  g_log.clear();
+  s_stillOpen = false;
+  SetTimer(0, 0, 30, [](HWND, UINT, UINT id, DWORD) {
+    KillTimer(0, id);
+    EnableWindow(s_other, FALSE);
+    SetTimer(0, 0, 30, [](HWND, UINT, UINT id2, DWORD) {
+      KillTimer(0, id2);
+      s_stillOpen = true;  // the loop still dispatches its timers
+      Tap(VK_ESCAPE);
+    });
+  });
+  Tap(VK_MENU);
+  Pump(3);
+  EXPECT_TRUE(s_stillOpen);
+  EXPECT_EQ(Count(WM_ENTERMENULOOP), 1);
+  EXPECT_EQ(Count(WM_EXITMENULOOP), 1);
+  EXPECT_EQ(g_watchdogFired, 0);
 }
 
 }  // namespace
