@@ -5,8 +5,8 @@ set(VLX_BENCH_DIR ${CMAKE_BINARY_DIR}/bench)
 
 # vlx_add_gtest(NAME n SOURCES ... [LIBS ...] [ENV k=v ...])
 # A GoogleTest executable, registered with CTest test by test. Tests always run
-# headless, with a private desktop and Windows directory under the build tree,
-# so that parallel runs never meet each other or the user's own desktop.
+# headless, each with a home folder and Windows directory of its own under
+# the build tree, so that parallel runs never meet each other or the user's.
 function(vlx_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -17,10 +17,11 @@ function(vlx_add_gtest)
     VLX_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp/${T_NAME}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VLX_TEST_DIR})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${T_NAME})
-  # The environment goes on the command line through env: a list given as a
-  # test property would be split by the discovered-test script.
-  set(launcher /usr/bin/env WINLAYER_HEADLESS=1 WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR}
-    WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${T_NAME} ${T_ENV})
+  # The environment goes on the command line: a list given as a test
+  # property would be split by the discovered-test script. The launcher gives
+  # each test a home folder (and so a Windows directory) of its own.
+  set(launcher /bin/sh ${CMAKE_SOURCE_DIR}/cmake/test_launch.sh ${CMAKE_BINARY_DIR}/testtmp/${T_NAME}
+    WINLAYER_HEADLESS=1 WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR} ${T_ENV})
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_NAME}."

@@ -163,15 +163,15 @@ namespace {
 // The personal directory is searched before the program directory.
 TEST_F(core_Driver, FoundPrefersThePersonalDirectory) {
   std::ifstream in(std::string(VLX_BIN_DIR) + "/CORETST7.DLL", std::ios::binary);
-  std::ofstream(std::string(VLX_TEST_TMP) + "/Z5WUSF.DLL", std::ios::binary) << in.rdbuf();
+  std::ofstream(coretest::HomeDir() + "/Z5WUSF.DLL", std::ios::binary) << in.rdbuf();
   char dos[260];
-  ASSERT_EQ(DosPathFromHost(VLX_TEST_TMP, dos, sizeof dos), 0);
+  ASSERT_EQ(DosPathFromHost(coretest::HomeDir().c_str(), dos, sizeof dos), 0);
   useSettings(std::string("[directories]\r\npersonal=") + dos + "\r\n");
   DllOps ops = {kCountryEntries, {}, 0};
   EXPECT_EQ(DllBindFound(&ops, "Z5WUSF"), msg::kLibraryMissing);   // the copy lacks ordinal 7
   EXPECT_NE(ops.module, 0);
   DllUnbind(&ops);
-  std::remove((std::string(VLX_TEST_TMP) + "/Z5WUSF.DLL").c_str());
+  std::remove((coretest::HomeDir() + "/Z5WUSF.DLL").c_str());
 }
 
 }  // namespace

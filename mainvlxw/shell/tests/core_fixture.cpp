@@ -191,8 +191,14 @@ void InstallRecorder() {
 
 void RemoveRecorder() { ErrorUiSet(nullptr); }
 
+// The test's home folder is drive C:, so files written there have C: paths.
+std::string HomeDir() {
+  const char* home = getenv("WINLAYER_HOME");
+  return home && *home ? home : VLX_TEST_TMP;
+}
+
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-  std::string path = std::string(VLX_TEST_TMP) + "/" + name;
+  std::string path = HomeDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }

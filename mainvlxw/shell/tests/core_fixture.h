@@ -44,6 +44,8 @@ void InstallRecorder();
 void RemoveRecorder();
 
 // Writes a file under the test's temporary folder; answers its host path.
+// The test's own home folder (drive C:).
+std::string HomeDir();
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 // An 8.3 file name of the running test with the extension, so that tests run
 // side by side never share a file (tests of one executable share C:).

@@ -249,7 +249,7 @@ TEST_F(core_RiFile, CompressedFileOfTheCompiler) {
 TEST_F(core_RiFile, PersonalDirectoryComesFirst) {
   auto bytes = BuildRi({{9218, "personal copy"}});
   coretest::WriteTempFile("Z5WTXT1.RI", std::string(bytes.begin(), bytes.end()));
-  coretest::UseSettingsFile("[directories]\r\npersonal=" + dosPathOf(VLX_TEST_TMP) + "\r\n");
+  coretest::UseSettingsFile("[directories]\r\npersonal=" + dosPathOf(coretest::HomeDir()) + "\r\n");
   ASSERT_EQ(LoadMainTextFile("Z5WTXT1.RI"), kRiLoaded);
   EXPECT_STREQ(TextById(9218), "personal copy");
   // A separate file named without a directory is searched the same way.
@@ -265,7 +265,7 @@ TEST_F(core_RiFile, MissingAndTruncatedFiles) {
   auto bytes = BuildRi({{9218, "Memory full"}, {300, "x"}});
   std::string name = coretest::TestFileName("RI");
   coretest::WriteTempFile(name, std::string(bytes.begin(), bytes.end() - 3));
-  EXPECT_EQ(TextFileLoadSeparate(dosPathOf(std::string(VLX_TEST_TMP) + "/" + name).c_str(), &t),
+  EXPECT_EQ(TextFileLoadSeparate(dosPathOf(coretest::HomeDir() + "/" + name).c_str(), &t),
             kRiShortRead);
   EXPECT_EQ(t, nullptr);
 }
