@@ -82,14 +82,27 @@ __attribute__((weak)) int SortOrderCodeGet(int16_t file, int entry) {
 __attribute__((weak)) void RecalcLoadingSettings(int) {}
 __attribute__((weak)) void RecalcNoteModeChange() {}
 __attribute__((weak)) int ReadPostProcess(int16_t, uint16_t, uint16_t) { return 0; }
-__attribute__((weak)) int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t) {
+__attribute__((weak)) int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t,
+                                          const char* text) {
+  RangeDesc r;
+  MakeRangeDesc(&r, start, end);
+  NameItemData* item = NameItemCreateRange(kRefRangeName, name, file, &r);
+  if (!item) return 9218;
+  return text ? NameItemSetText(item, text) : 0;
+}
+__attribute__((weak)) int CallerRangeDefine(int16_t file, const char* name, CellAddr start, CellAddr end) {
   RangeDesc r;
   MakeRangeDesc(&r, start, end);
   NameItemData* item = nullptr;
   return RangeRefMake(&item, &r, file, name);
 }
-__attribute__((weak)) int NameUsedUndefined(int16_t, const char* name) {
-  return NameRefForText(name) ? 0 : 9218;
+__attribute__((weak)) int NameUsedUndefined(int16_t, const char* name, const char* text) {
+  NameItemData* item = NameRefForText(name);
+  if (!item) return 9218;
+  return text ? NameItemSetText(item, text) : 0;
+}
+__attribute__((weak)) int AliasDefine(int16_t file, const char* name, const char* refText) {
+  return RangeRefAliasText(file, refText, name) ? 0 : 9236;
 }
 __attribute__((weak)) int LinkedRangeNameHit(const char*, CellAddr, CellAddr) { return 0; }
 __attribute__((weak)) int FileSealRead(int16_t, const uint8_t*, int) { return 0; }

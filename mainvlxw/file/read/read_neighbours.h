@@ -54,8 +54,16 @@ void RecalcLoadingSettings(int on);
 void RecalcNoteModeChange();
 // Engine: the post-read step, names.
 int ReadPostProcess(int16_t file, uint16_t mode, uint16_t readerState);
-int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags);
-int NameUsedUndefined(int16_t file, const char* name);
+// RangeNameDefine: a range name of the file for the box, keeping absolute
+// flags, with its attached text when given. CallerRangeDefine: the named
+// reference record of a caller for the box.
+int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text);
+int CallerRangeDefine(int16_t file, const char* name, CellAddr start, CellAddr end);
+// NameUsedUndefined: the name entered as used but undefined, with its
+// attached text when one is given; 0 or a message.
+int NameUsedUndefined(int16_t file, const char* name, const char* text);
+// AliasDefine: an alias of the file being read for the reference text.
+int AliasDefine(int16_t file, const char* name, const char* refText);
 int LinkedRangeNameHit(const char* name, CellAddr start, CellAddr end);
 // Seal of a file (open-file record): which 0 the file, 1 the reservation.
 int FileSealRead(int16_t file, const uint8_t block[16], int which);

@@ -34,15 +34,6 @@ long double real10(const uint8_t* p) {
   return v;
 }
 
-// A range name defined for the box, with its attached text when one came.
-int RangeNameDefineText(int16_t f, const char* name, CellAddr start, CellAddr end, const char* text) {
-  if (int r = RangeNameDefine(f, name, start, end, 0x40)) return r;
-  if (!text) return 0;
-  NameItemData* item = nullptr;
-  if (RangeNameFind(name, f, &item) != 1 || !item) return 0;
-  return NameItemSetText(item, text);
-}
-
 int onHeader(const uint8_t* rec) {
   if (len(rec) < 16) return kMsgReadDamaged;
   uint16_t w = word(data(rec) + 14);
@@ -92,8 +83,11 @@ int onWindow(const uint8_t* rec) {
 int onName(const uint8_t* rec) {
   uint16_t type = word(rec);
   uint16_t n = len(rec);
-  if (n < 26) return kMsgReadDamaged;
   const uint8_t* d = data(rec);
+  // An alias (type 10 with a flag) holds its reference text from byte 18;
+  // every other name record has its two corners there.
+  bool alias = type == 10 && n >= 2 && word(d) != 0;
+  if (n < (alias ? 19 : 26)) return kMsgReadDamaged;
   char name[kTextRoom];
   if (!FileTextFromRecord(d + 2, 16, name, sizeof name)) return kMsgReadDamaged;
   uint16_t flag = word(d);
@@ -109,21 +103,26 @@ int onName(const uint8_t* rec) {
   };
   if (type == 10) {
     if (WksRead.mode != kReadOpen) return 0;
-    if (flag) return NameUsedUndefined(file(), name) ? kMsgReadDamaged : 0;
+    if (flag) {
+      char ref[kTextRoom];
+      if (!FileTextFromRecord(d + 18, n - 18, ref, sizeof ref)) return kMsgReadDamaged;
+      return AliasDefine(file(), name, ref) ? kMsgReadDamaged : 0;
+    }
     if (int r = mapBox()) return r;
-    return RangeNameDefine(file(), name, start, end, 0);
+    return CallerRangeDefine(file(), name, start, end);
   }
   switch (WksRead.mode) {
     case kReadOpen: {
-      if (flag) return NameUsedUndefined(file(), name);
-      if (int r = mapBox()) return r;
       char text[kTextRoom];
       const char* attached = nullptr;
       if (n >= 27) {
         if (!FileTextFromRecord(d + 26, n - 26, text, sizeof text)) return kMsgReadDamaged;
         attached = text;
       }
-      return RangeNameDefineText(file(), name, start, end, attached);
+      // A used name without a definition keeps its attached text.
+      if (flag) return NameUsedUndefined(file(), name, attached);
+      if (int r = mapBox()) return r;
+      return RangeNameDefine(file(), name, start, end, 0x40, attached);
     }
     case kReadFindName:
       if (!flag && StrCompareNoCase(name, WksRead.soughtName) == 0) {

@@ -10,6 +10,7 @@
 #include "cellwrite.h"
 #include "recalc.h"
 #include "fileread_fixture.h"
+#include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
@@ -83,9 +84,16 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   FileSetCalcSettings(file_, calc);
   RangeDesc box;
   MakeRangeDesc(&box, MakeCellAddr(0, 1, 2), MakeCellAddr(3, 2, 7));
-  NameItemData* item = nullptr;
-  ASSERT_EQ(RangeRefMake(&item, &box, file_, "SALES"), 0);
+  NameItemData* item = NameItemCreateRange(kRefRangeName, "SALES", file_, &box);
+  ASSERT_NE(item, nullptr);
   ASSERT_EQ(NameItemSetText(item, "a note"), 0);
+  NameItemData* caller = nullptr;
+  RangeDesc cell;
+  MakeRangeDesc(&cell, MakeCellAddr(2, 0, 5), MakeCellAddr(2, 0, 5));
+  ASSERT_EQ(RangeRefMake(&caller, &cell, file_, "PICK"), 0);
+  NameItemData* later = NameRefForText("LATER");
+  ASSERT_NE(later, nullptr);
+  ASSERT_EQ(NameItemSetText(later, "defined next year"), 0);
   auto before = snapshot(3);
 
   PathObj p = path("RT.WK4");
@@ -108,6 +116,9 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   uint16_t zero[3] = {};
   FileSetCalcSettings(file_, zero);
   ASSERT_TRUE(snapshot(3).empty());
+  // The names go too, so that the read must bring them back.
+  NameDictFree(&g_rangeNameDict);
+  ASSERT_EQ(NameLookup(g_rangeNameDict, "SALES", file_), nullptr);
 
   ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
   ASSERT_EQ(WksReadFile(&h, file_, 0, 3), 0);
@@ -117,6 +128,15 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   ASSERT_EQ(RangeNameFind("SALES", file_, &found), 1);
   ASSERT_NE(RefAttachedText(found), nullptr);
   EXPECT_STREQ(RefAttachedText(found), "a note");
+  EXPECT_EQ(found->kind & 0x0F, kRefRangeName);
+  auto* pick = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, "PICK", file_));
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->kind & 0x0F, kRefCallerRange);
+  auto* undefinedName = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, "LATER", file_));
+  ASSERT_NE(undefinedName, nullptr);
+  EXPECT_EQ(undefinedName->kind & 0x0F, kRefUndefined);
+  ASSERT_NE(RefAttachedText(undefinedName), nullptr);
+  EXPECT_STREQ(RefAttachedText(undefinedName), "defined next year");
   long double a = 0, b = 0, c = 0;
   EXPECT_EQ(FileGetRealSettings(file_, &a, &b, &c), 3);
   EXPECT_EQ(a, 1.25L);
