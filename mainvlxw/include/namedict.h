@@ -134,3 +134,5 @@ int16_t NameDictLowMemHandler(int16_t);
 int NameDictInit();
 // Shape queries for tests and diagnostics.
 int NameDictBlockCount(const NameDict* d, int level);
+// The dictionary the upkeep is working on between task runs, or null.
+const NameDict* NameDictUnderUpkeep();

@@ -79,14 +79,20 @@ NameDictBlock* LeftmostAt(NameDict* d, int level) {
   return b;
 }
 
+// The block whose survival the step watches while it compacts: cleared
+// when the block is dropped on the way.
+NameDictBlock* g_watched = nullptr;
+
 void Compact(NameDict* d, NameDictBlock* b, bool leaf);
 
-// B lost its last entry: its parent forgets it, B leaves its level.
+// B lost its last entry: its parent forgets it and is compacted at once, B
+// leaves its level and is dropped.
 void RemoveEmpty(NameDict* d, NameDictBlock* b, bool leaf) {
   NameDictBlock* p = b->parent;
   if (p != nullptr) {
     int i = NameIndexInParent(b);
     if (i >= 0) p->entries[i].link = nullptr;
+    Compact(d, p, false);
   }
   if (b->prev != nullptr) b->prev->next = b->next;
   if (b->next != nullptr) b->next->prev = b->prev;
@@ -99,49 +105,72 @@ void RemoveEmpty(NameDict* d, NameDictBlock* b, bool leaf) {
     d->depth = 0;
   }
   if (g_upkeepCursor == b) g_upkeepCursor = b->next;
+  if (g_watched == b) g_watched = nullptr;
   DropBlock(d, b);
-  if (p != nullptr) Compact(d, p, false);
 }
 
+// Compacts B: its live entries fill the free entries of its left neighbour
+// first, then close up from B's first entry; entries without items (leaf)
+// or without a child (inner) go. B's position word holds the running count:
+// negative while the neighbour is being filled.
 void Compact(NameDict* d, NameDictBlock* b, bool leaf) {
-  NameDictEntry keep[kNameDictBlockEntries];
-  int n = 0;
-  for (int i = 0; i <= b->last; ++i) {
-    if (b->entries[i].link != nullptr) keep[n++] = b->entries[i];
-    else if (leaf) StrFree(b->entries[i].name);
-  }
-  int k = 0;
   NameDictBlock* p = b->prev;
-  if (p != nullptr) {
-    while (k < n && p->last < kNameDictBlockEntries - 1) {
-      p->entries[++p->last] = keep[k];
-      if (!leaf) static_cast<NameDictBlock*>(keep[k].link)->parent = p;
-      ++k;
-    }
-    if (k > 0) NameDictParentKeyFix(p);
+  int pfree = p == nullptr ? 0 : kNameDictBlockEntries - 1 - p->last;
+  NameDictEntry* dest = &b->entries[0];
+  b->position = 0;
+  if (pfree > 0) {
+    dest = &p->entries[p->last + 1];
+    b->position = int16_t(-pfree);
   }
-  b->last = int16_t(n - k - 1);
-  for (int i = 0; k < n; ++i, ++k) b->entries[i] = keep[k];
+  int last = b->last;
+  for (int i = 0; i <= last; ++i) {
+    NameDictEntry* e = &b->entries[i];
+    if (e->link == nullptr) {
+      if (leaf) StrFree(e->name);
+      continue;
+    }
+    if (dest != e) *dest = *e;
+    if (b->position < 0) {
+      ++p->last;
+      if (!leaf) static_cast<NameDictBlock*>(dest->link)->parent = p;
+    }
+    ++b->position;
+    dest = b->position == 0 ? &b->entries[0] : dest + 1;
+  }
+  // Everything moved into the neighbour (or dropped) leaves B empty.
+  b->last = int16_t((b->position > 0 ? b->position : 0) - 1);
+  if (p != nullptr) NameDictParentKeyFix(p);
   if (b->last >= 0) NameDictParentKeyFix(b);
   else RemoveEmpty(d, b, leaf);
 }
 
-// One step: compact the cursor's block and move on.
+// One step: compact the cursor's block and move on; at the end of a level
+// go up to the first block of the level above; at the top the dictionary is
+// done and a root with a single entry gives way to its child.
 void Step() {
   NameDict* d = g_upkeepDict;
   if (d == nullptr) return;
   if (g_upkeepCursor != nullptr) {
     NameDictBlock* b = g_upkeepCursor;
-    g_upkeepCursor = b->next;
-    Compact(d, b, g_upkeepLevel == 1);
-    if (g_upkeepCursor == nullptr && d->root != nullptr && g_upkeepLevel < d->depth) {
+    bool leaf = g_upkeepLevel == 1;
+    NameDictBlock* next = b->next;
+    NameDictBlock* up = b->parent;
+    // The parent may go with B; its left neighbour, on the same level,
+    // never does.
+    NameDictBlock* upPrev = up == nullptr ? nullptr : up->prev;
+    g_watched = up;
+    g_upkeepCursor = next;
+    Compact(d, b, leaf);
+    if (up != nullptr && g_watched == nullptr) up = upPrev;
+    g_watched = nullptr;
+    if (next == nullptr) {
+      while (up != nullptr && up->prev != nullptr) up = up->prev;
+      g_upkeepCursor = up;
       ++g_upkeepLevel;
-      g_upkeepCursor = LeftmostAt(d, g_upkeepLevel);
-      if (g_upkeepLevel == d->depth) g_upkeepCursor = nullptr;   // the root is not merged
     }
   }
   if (g_upkeepCursor == nullptr) {
-    while (d->root != nullptr && d->depth > 1 && d->root->last == 0) {
+    if (d->root != nullptr && d->depth > 1 && d->root->last == 0) {
       NameDictBlock* old = d->root;
       d->root = static_cast<NameDictBlock*>(old->entries[0].link);
       d->root->parent = nullptr;
@@ -204,6 +233,11 @@ void NameDictNoteChange(NameDict* d) {
 void NameDictUpkeepTask(uint16_t) {
   g_immediateFree = 0;
   if (g_upkeepDict == nullptr && !TakeNext()) return;
+  if (g_upkeepDict->useCount != 0) {
+    // An operation or a walk is on it: come back later.
+    ScheduleTask(kTaskNameUpkeep);
+    return;
+  }
   uint16_t* bg = UndoBackgroundFlag();
   uint16_t saved = bg ? *bg : 0;
   if (bg) *bg = 1;
@@ -226,6 +260,8 @@ void NameDictUpkeepAll(int immediateFree) {
   if (bg) *bg = saved;
   g_immediateFree = 0;
 }
+
+const NameDict* NameDictUnderUpkeep() { return g_upkeepDict; }
 
 int16_t NameDictLowMemHandler(int16_t) {
   NameDictUpkeepAll(1);
