@@ -102,7 +102,9 @@ int KeyChar(BYTE vk, const BYTE* keys) {
 }
 
 // Raw input as the screen gives it: the target is found when it is read.
-constexpr DWORD kRawMouse = 0x1;
+// The low byte of the extra word carries an attached character, so the
+// mouse mark stays clear of it.
+constexpr DWORD kRawMouse = 0x40000;
 constexpr DWORD kCharAttached = 0x10000;  // extra info: a character the key produced
 constexpr DWORD kDeadAttached = 0x20000;
 

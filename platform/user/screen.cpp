@@ -203,7 +203,23 @@ void ScreenPump(int wait_ms) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         BYTE vk = VkOf(e.key.keysym.scancode);
-        if (vk) InjectKeyWithChar(vk, e.type == SDL_KEYDOWN, 0, false);
+        if (!vk) break;
+        int ch = 0;
+        if (e.type == SDL_KEYDOWN) {
+          // The layout's character for this key comes as the very next
+          // event: a character composed after a dead key ("é" from the "e"
+          // key, "^" from the space bar) belongs to the key, in place of the
+          // key's plain character, never as a second one.
+          SDL_Event next;
+          if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+            int t = To1252(next.text.text);
+            if (t > 0) {
+              SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+              ch = t;
+            }
+          }
+        }
+        InjectKeyWithChar(vk, e.type == SDL_KEYDOWN, ch, false);
         break;
       }
       case SDL_TEXTINPUT: {
