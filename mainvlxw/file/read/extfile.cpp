@@ -7,7 +7,9 @@
 #include "pathobj.h"
 #include "read_neighbours.h"
 #include "slots.h"
+#include "ritext.h"
 #include "undo.h"
+#include "workdir.h"
 #include "wksread.h"
 
 uint8_t* ExtFileTable = nullptr;
@@ -19,6 +21,7 @@ namespace {
 constexpr int kExtFileSlotsMax = (65534 / sizeof(ExtFileEntry*)) / kExtFileGrowth * kExtFileGrowth;
 constexpr uint16_t kMsgNoMemory = 9218;
 constexpr uint16_t kMsgNotFound = 9238;
+constexpr uint16_t kTextUntitledName = 3353;
 
 ExtFileEntry* slotGet(int i) {
   ExtFileEntry* e;
@@ -221,14 +224,21 @@ int ExtFilePathText(char* out, int size, int index) {
 int ExtFilePath(int index, PathObj* out) {
   ExtFileEntry* e = ExtFileEntryAt(index);
   if (!e) return kMsgNotFound;
-  if (std::strlen(e->path) >= sizeof out->text) return kMsgNotFound;
-  if (int r = PathFromText(out, e->path)) return r;
   const char* t = e->path;
-  if (std::strpbrk(t, "*?") || (t[0] == '~' && t[1] == ':')) return 0;
-  PathObj keep = *out;
-  if (FileCanonicalPath(out) == 0) return 0;
-  *out = keep;
-  return 0;
+  if (std::strlen(t) >= sizeof out->text) return kMsgNotFound;
+  const char* untitled = TextById(kTextUntitledName);
+  // Untitled names, patterns and "~:" names are taken as written.
+  if ((untitled && std::strcmp(t, untitled) == 0) || std::strpbrk(t, "*?") || (t[0] == '~' && t[1] == ':'))
+    return PathFromText(out, t);
+  char ext[kExtensionBytes + 1] = "";
+  char dir[200] = "";
+  SaveExtensionGet(ext);
+  DirGetWorking(dir);
+  if (PathSetParts(out, t, dir, ext[0] ? ext : nullptr) == 0 && FileCanonicalPath(out) == 0) return 0;
+  // Tried again without the default extension.
+  int r = PathSetParts(out, t, dir, nullptr);
+  if (r) return r;
+  return FileCanonicalPath(out) == 0 ? 0 : kMsgNotFound;
 }
 
 int ExtFileFindOpen(int index, int16_t* id, PathObj* path) {

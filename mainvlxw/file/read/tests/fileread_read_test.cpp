@@ -294,6 +294,23 @@ TEST_F(ExtTable, UndoTakesBackInternAndBinding) {
   UndoShutdown();
 }
 
+// Names are completed with the working directory; patterns are kept as
+// written.
+TEST_F(ExtTable, PathCompletion) {
+  writeFile("NEAR.WK4", "x");
+  struct Case { std::string text, want; } cases[] = {
+      {"NEAR.WK4", dos("NEAR.WK4")}, {"C:\\ANY\\*.WK4", "C:\\ANY\\*.WK4"}};
+  for (const Case& c : cases) {
+    PathObj p;
+    ASSERT_EQ(PathFromText(&p, c.text.c_str()), 0);
+    int16_t id = 0;
+    ASSERT_EQ(ExtFileRefIntern(&p, &id), 0);
+    PathObj out;
+    ASSERT_EQ(ExtFilePath(id, &out), 0) << c.text;
+    EXPECT_EQ(std::string(out.text), c.want) << c.text;
+  }
+}
+
 TEST_F(ExtTable, HeaderGivesSheetCount) {
   WksBuilder w;
   w.header(4096, 4).end();
