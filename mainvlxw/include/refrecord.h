@@ -145,7 +145,10 @@ void RefRecordsClearBits(uint8_t mask);
 void RefRecordListClearBits(uint8_t mask, RefRecordList* list);
 void RefRecordListFree(RefRecordList* list);
 // FileCellDataRelease: a file closes: its records release their name
-// references (unless flag 0x200), its record blocks are freed.
+// references (unless flag 0x200), its record blocks are freed and its cell
+// pool is destroyed with every cell body and sheet record in it; the sheets
+// of that pool are left without a record and pool id, and the file entry's
+// pool id is 0, so the next file in the entry gets a fresh pool.
 struct NameDict;
 void FileCellDataRelease(int16_t fileEntry, NameDict* dict, uint16_t flags);
 // RefRecordRange: the range of a name record as a descriptor.

@@ -3,7 +3,9 @@
 // walks over every record.
 #include <cstring>
 
+#include "../engine_deps.h"
 #include "argref.h"
+#include "cellstore.h"
 #include "msgnum.h"
 #include "namedict.h"
 #include "nameitem.h"
@@ -286,6 +288,24 @@ void FileCellDataRelease(int16_t fileEntry, NameDict* dict, uint16_t flags) {
     if (dict != nullptr) g_rangeNameDict = saved;
   }
   RefRecordListFree(l);
+  // The file's cell pool holds every cell body and sheet record of the
+  // file: destroying it frees them at once. The sheets that copied its id
+  // must not keep pointers into it, nor hand the dead id to a new file.
+  uint16_t* pool = FileTableCellPoolId(uint16_t(fileEntry));
+  if (pool == nullptr || *pool == 0) return;
+  uint16_t id = *pool;
+  *pool = 0;
+  for (int s = 0; s < kSheetCount; ++s) {
+    SheetCellTableEntry& e = g_sheetCellTable[s];
+    if (e.poolId != id) continue;
+    e.poolId = 0;
+    e.record = nullptr;
+  }
+  while (g_cellHighestSheetWithRecord >= 0 && g_sheetCellTable[g_cellHighestSheetWithRecord].record == nullptr)
+    --g_cellHighestSheetWithRecord;
+  PoolDestroy(id);
+  CellCacheReset();
+  CellMarkCacheClear();
 }
 
 void RefRecordsFreeAll() {
