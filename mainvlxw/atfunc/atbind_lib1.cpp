@@ -34,12 +34,12 @@ const Binding kLibrary1[] = {
     {54, DATE}, {55, NOW}, {131, TODAY}, {60, DAY}, {61, MONTH}, {62, YEAR}, {64, TIME}, {65, HOUR},
     {66, MINUTE}, {67, SECOND}, {137, D360}, {214, DAYS360}, {141, AtFnWeekday}, {142, AtFnDateDiff},
     {240, AtFnDateInfo}, {241, AtFnDayCount}, {254, AtFnWorkday}, {285, AtFnNetWorkdays},
-    {286, AtFnAddMonths},
+    {286, AtFnAddMonths}, {77, DATEVALUE}, {78, TIMEVALUE}, {145, AtFnDateText},
     // Text and conversion functions.
     {70, AtFnLength}, {73, MID}, {74, AtFnChar}, {75, AtFnCode}, {76, FIND}, {101, REPEAT}, {102, UPPER},
     {103, LOWER}, {104, LEFT}, {105, RIGHT}, {106, REPLACE}, {107, PROPER}, {109, AtFnTrim},
     {110, AtFnClean}, {113, EXACT}, {287, AtFnPad}, {146, AtFnHexToNumber}, {147, AtFnNumberToHex},
-    {151, AtFnTextMap4}, {152, AtFnTextMap8},
+    {151, AtFnTextMap4}, {152, AtFnTextMap8}, {71, VALUE}, {72, STRING}, {144, AtFnNumberText},
 };
 }  // namespace
 

@@ -134,6 +134,11 @@ void AtFnDayCount(int n);
 void AtFnWorkday(int n);
 void AtFnNetWorkdays(int n);
 void AtFnAddMonths(int n);
+// The whole text read by the entry parser's date (time) reader; a non-text
+// is its own result.
+void DATEVALUE(int n);
+void TIMEVALUE(int n);
+void AtFnDateText(int n);
 
 // Text and conversion functions.
 void AtFnLength(int n);
@@ -156,3 +161,6 @@ void AtFnHexToNumber(int n);
 void AtFnNumberToHex(int n);
 void AtFnTextMap4(int n);
 void AtFnTextMap8(int n);
+void VALUE(int n);
+void STRING(int n);
+void AtFnNumberText(int n);

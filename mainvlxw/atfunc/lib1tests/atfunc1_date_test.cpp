@@ -1,6 +1,7 @@
 // Date and time functions: the serial calendar with its leap 1900, the
 // time fraction, 360-day counts in both forms, differences by unit, date
-// properties, day counts by basis, month steps and working days.
+// properties, day counts by basis, month steps and working days, and
+// dates and times read from texts and written as texts.
 #include "atfunc_lib1.h"
 #include "lib1_fixture.h"
 #include "ritext.h"
@@ -176,5 +177,68 @@ TEST_F(DateTest, WorkingDays) {
   PutNumber(2, 0, 80000);
   EXPECT_ERR(Call(AtFnNetWorkdays, {mon, fri2, Range(2, 0, 2, 0)}));
   EXPECT_ERR(Call(AtFnWorkday, {Serial(2099, 12, 30), 5}));
+}
+TEST_F(DateTest, DateValueReadsAWholeDate) {
+  struct Row {
+    const char* text;
+    long double serial;
+  } rows[] = {
+      {"1-Jan-2000", Serial(2000, 1, 1)},
+      {"  1-Jan-2000  ", Serial(2000, 1, 1)},
+      {"29-feb-00", 60},
+      {"3/4/2001", Serial(2001, 3, 4)},  // the settings' month-first form
+      {"12/31/2099", 73050},
+      {"Jan-2001", Serial(2001, 1, 1)},
+  };
+  for (const Row& r : rows) EXPECT_NUM(Call(DATEVALUE, {r.text}), r.serial);
+  // Nothing read, something left, a time or a plain number: ERR.
+  for (const char* bad : {"", "   ", "x", "1-Jan-2000x", "1-Jan-2000 5", "29-Feb-2001", "13/1/2001", "12:30", "12",
+                          "1.5"})
+    EXPECT_ERR(Call(DATEVALUE, {bad})) << bad;
+  // A non-text is the result unchanged.
+  EXPECT_NUM(Call(DATEVALUE, {36526.5}), 36526.5);
+  EXPECT_ERR(Call(DATEVALUE, {Arg::Err()}));
+  EXPECT_NA(Call(DATEVALUE, {Arg::Na()}));
+  EXPECT_ERR(Call(DATEVALUE, {"1-Jan-2000", "x"}));
+  PutLabel(0, 0, "1-Jan-2000");
+  PutLabel(0, 1, "2-Jan-2000");
+  EXPECT_NUM(Call(DATEVALUE, {Range(0, 0, 0, 0)}), Serial(2000, 1, 1));
+  EXPECT_ERR(Call(DATEVALUE, {Range(0, 0, 0, 1)}));
+}
+
+TEST_F(DateTest, TimeValueReadsAWholeTime) {
+  struct Row {
+    const char* text;
+    double fraction;
+  } rows[] = {
+      {"12:30", 12.5 / 24},          // the international form, 24 hours
+      {"12:30 AM", 0.5 / 24},        // 12 o'clock of the morning is 0
+      {"12:30 pm", 12.5 / 24},
+      {" 6:15:30 PM ", (18 * 3600 + 15 * 60 + 30) / 86400.0},
+      {"23:59:59", (86400 - 1) / 86400.0},
+      {"0:00", 0},
+  };
+  for (const Row& r : rows) EXPECT_NUM(Call(TIMEVALUE, {r.text}), r.fraction);
+  for (const char* bad : {"", "x", "24:00", "12:60", "12:30x", "12:30 AM 1", "1-Jan-2000", "12"})
+    EXPECT_ERR(Call(TIMEVALUE, {bad})) << bad;
+  EXPECT_NUM(Call(TIMEVALUE, {0.25}), 0.25);
+  EXPECT_NA(Call(TIMEVALUE, {Arg::Na()}));
+  EXPECT_EQ(Call(TIMEVALUE, {Arg::Blank()}).type, 0x20);
+}
+
+TEST_F(DateTest, DateTextInTheInternationalForm) {
+  EXPECT_TEXT(Call(AtFnDateText, {Serial(2000, 1, 1)}), "01/01/2000");
+  EXPECT_TEXT(Call(AtFnDateText, {60.75}), "02/29/00");
+  EXPECT_TEXT(Call(AtFnDateText, {73050}), "12/31/2099");
+  EXPECT_ERR(Call(AtFnDateText, {0.5}));
+  EXPECT_ERR(Call(AtFnDateText, {73051}));
+  EXPECT_ERR(Call(AtFnDateText, {"x"}));  // a text counts as 0
+  EXPECT_NA(Call(AtFnDateText, {Arg::Na()}));
+  EXPECT_ERR(Call(AtFnDateText, {1, 2}));
+  // The text reads back as its serial.
+  for (long double s : {1.0L, 59.0L, 61.0L, 366.0L, 367.0L, 36526.0L, 73050.0L}) {
+    Result t = Call(AtFnDateText, {s});
+    EXPECT_NUM(Call(DATEVALUE, {t.text.c_str()}), s);
+  }
 }
 }  // namespace

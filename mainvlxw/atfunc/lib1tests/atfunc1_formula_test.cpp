@@ -102,4 +102,17 @@ TEST_F(FormulaLib1Test, GrandTotalSumsTheSubtotalCellsOnly) {
   EXPECT_NUM(Eval("@GRANDTOTAL(B2..B4)"), 11);
   EXPECT_ERR(Eval("@GRANDTOTAL(5)"));
 }
+TEST_F(FormulaLib1Test, ConversionsThroughTheCompiler) {
+  EXPECT_NUM(Eval("@VALUE(\" 12.5 \")"), 12.5);
+  EXPECT_ERR(Eval("@VALUE(\"12x\")"));
+  EXPECT_TEXT(Eval("@STRING(1234.5,1002)"), "1,234.50");
+  EXPECT_ERR(Eval("@STRING(1,117)"));
+  EXPECT_NUM(Eval("@DATEVALUE(\"1-Jan-2000\")"), 36526);
+  EXPECT_NUM(Eval("@TIMEVALUE(\"12:30\")"), 12.5 / 24);
+  EXPECT_TEXT(Eval("@DATESTRING(36526)"), "01/01/2000");
+  EXPECT_TEXT(Eval("@NUMBERTEXT(12,1)"), "12");
+  EXPECT_NUM(Eval("@DATEVALUE(@DATESTRING(60))"), 60);
+  PutLabel(0, 0, "7");
+  EXPECT_NUM(Eval("@VALUE(A1)+1"), 8);
+}
 }  // namespace

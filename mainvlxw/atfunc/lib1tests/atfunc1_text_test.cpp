@@ -1,10 +1,12 @@
 // Text functions: cuts by characters, searching, the 512-byte limit,
 // case mapping, trimming and cleaning, padding and the hexadecimal
-// conversions.
+// conversions, and the conversions between texts and numbers.
 #include <string>
 
 #include "atfunc_lib1.h"
 #include "lib1_fixture.h"
+#include "ritext.h"
+#include "win/dos.h"
 
 namespace {
 using TextTest = Lib1Test;
@@ -91,5 +93,106 @@ TEST_F(TextTest, Hexadecimal) {
   EXPECT_TEXT(Call(AtFnNumberToHex, {0}), "0");
   EXPECT_TEXT(Call(AtFnNumberToHex, {-2147483648.0}), "80000000");
   EXPECT_ERR(Call(AtFnNumberToHex, {2147483648.0}));
+}
+// The conversions read month names and time texts from the resource file.
+class ConvertTest : public Lib1Test {
+ protected:
+  void SetUp() override {
+    Lib1Test::SetUp();
+    static int loaded = -1;
+    if (loaded < 0) {
+      char dos[260];
+      if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
+      loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(loaded, 1);
+  }
+};
+
+TEST_F(ConvertTest, ValueReadsAWholeText) {
+  struct Row {
+    const char* text;
+    double value;
+  } rows[] = {
+      {"12.5", 12.5}, {"  12  ", 12}, {"", 0}, {"   ", 0}, {"-3", -3}, {"1,234.5", 1234.5},
+      {"50%", 0.5}, {"1.5E3", 1500}, {"3/4", 0.75}, {"1 1/2", 1.5}, {"12:30", 12.5 / 24},
+      {"1-Jan-2000", 36526},
+  };
+  for (const Row& r : rows) EXPECT_NUM(Call(VALUE, {r.text}), r.value);
+  for (const char* bad : {"12x", "x", "1 2", "--1", "12 :"}) EXPECT_ERR(Call(VALUE, {bad})) << bad;
+  // Any other value is its own result.
+  EXPECT_NUM(Call(VALUE, {7.25}), 7.25);
+  EXPECT_ERR(Call(VALUE, {Arg::Err()}));
+  EXPECT_NA(Call(VALUE, {Arg::Na()}));
+  EXPECT_EQ(Call(VALUE, {Arg::Blank()}).type, 0x20);
+  EXPECT_ERR(Call(VALUE, {1, 2}));
+}
+
+TEST_F(ConvertTest, ValueOfRanges) {
+  PutLabel(0, 0, " 42 ");
+  PutNumber(0, 1, 5);
+  EXPECT_NUM(Call(VALUE, {Range(0, 0, 0, 0)}), 42);
+  EXPECT_NUM(Call(VALUE, {Range(0, 1, 0, 1)}), 5);
+  EXPECT_ERR(Call(VALUE, {Range(0, 0, 0, 1)}));
+}
+
+TEST_F(ConvertTest, StringByCode) {
+  struct Row {
+    double value;
+    double code;
+    const char* text;  // null: ERR
+  } rows[] = {
+      {1234.5, 1002, "1,234.50"},
+      {3.14159, 2, "3.14"},
+      {3.14159, 2.9, "3.14"},  // the code is truncated
+      {2.5e-1, 0, "0"},
+      {1234567, 1000, "1,234,567"},
+      {1, 20, "1.00000000000000000000"},
+      {123456, -3, "1.23E+05"},
+      {123456, -1, "1E+05"},
+      {1, -18, "1.00000000000000000E+00"},
+      {1234.5, 10010, "1234.5"},
+      {123456789, 10005, "1E+08"},        // general does not fit: scientific
+      {-123456789, 10008, "-1.2E+08"},
+      {-123456789, 10005, nullptr},       // negative below width 6
+      {123456789, 10004, nullptr},
+      {0, 10000, nullptr},                // longer than the width
+      {0, 10001, "0"},
+      {1, 117, nullptr},
+      {1, 999, nullptr},
+      {1, 1117, nullptr},
+      {1, -19, nullptr},
+      {1, 0.5 - 1, "1"},                  // -0.5 truncates to 0
+      {1, 10513, nullptr},
+      {1, 65536 + 2, nullptr},            // not taken modulo 16 bits
+      {1e300, 0, nullptr},
+  };
+  for (const Row& r : rows) {
+    Result got = Call(STRING, {r.value, r.code});
+    if (r.text == nullptr) {
+      EXPECT_ERR(got) << r.value << " " << r.code;
+    } else {
+      EXPECT_TEXT(got, r.text);
+    }
+  }
+  // Beyond the 15 places of a format code: 18 significant digits, then zeros.
+  Result third = Call(STRING, {1.0L / 3, 116});
+  EXPECT_EQ(third.text, "0." + std::string(18, '3') + std::string(98, '0'));
+  EXPECT_EQ(Call(STRING, {-1234.5, 1116}).text.size() > 116, true);
+  EXPECT_TEXT(Call(STRING, {"abc", 0}), "0");  // a text counts as 0
+  EXPECT_NA(Call(STRING, {Arg::Na(), 2}));
+  EXPECT_ERR(Call(STRING, {Arg::Err(), Arg::Na()}));
+  EXPECT_ERR(Call(STRING, {1}));
+}
+
+TEST_F(ConvertTest, NumberText) {
+  EXPECT_TEXT(Call(AtFnNumberText, {12, 1}), "12");
+  EXPECT_TEXT(Call(AtFnNumberText, {12.6, 2}), "13");
+  EXPECT_TEXT(Call(AtFnNumberText, {-5, 3}), "-5");
+  EXPECT_ERR(Call(AtFnNumberText, {12, 0}));
+  EXPECT_ERR(Call(AtFnNumberText, {12, 4}));
+  EXPECT_ERR(Call(AtFnNumberText, {1e300, 1}));
+  EXPECT_NA(Call(AtFnNumberText, {Arg::Na(), 1}));
+  EXPECT_ERR(Call(AtFnNumberText, {12}));
 }
 }  // namespace
