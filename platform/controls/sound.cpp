@@ -76,10 +76,13 @@ WINLAYER_API BOOL sndPlaySound(LPCSTR sound, UINT flags) {
   }
   std::vector<BYTE> wav;
   if (flags & SND_MEMORY) {
-    // A RIFF image: its own header gives its size, trusted only up to the cap.
+    // A RIFF image in the caller's memory carries no length but its own
+    // header's, as in Windows; that size is trusted only up to the cap, and
+    // only once the tag says it is a RIFF header at all.
+    if (std::memcmp(sound, "RIFF", 4) != 0) return FALSE;
     DWORD size;
     std::memcpy(&size, sound + 4, 4);
-    if (std::memcmp(sound, "RIFF", 4) != 0 || size > kMaxWave) return FALSE;
+    if (size > kMaxWave) return FALSE;
     wav.assign(reinterpret_cast<const BYTE*>(sound), reinterpret_cast<const BYTE*>(sound) + size + 8);
   } else {
     char file[260] = "";
