@@ -155,6 +155,15 @@ uint16_t FormulaCodeCheck(const uint8_t* code, uint8_t* flags);
 // FormulaFreeOperands (host service 901): releases every range operand of
 // the code up to its end code.
 void FormulaFreeOperands(int fileId, uint8_t* code);
+// FormulaOperandRelease: releases the record of one range operand (an
+// indirect record first drops its use of the name item); null is ignored.
+void FormulaOperandRelease(void* record);
+
+// CodeOperandSizes: appends to the list (2-byte items) the size in bytes of
+// each top-level operand expression of the code, in order; 0, or 9218 when
+// the list cannot grow.
+struct ChainList;
+uint16_t CodeOperandSizes(const uint8_t* code, ChainList* list);
 
 // The external form (files and undo copies).
 constexpr uint16_t kExportUndo = 0;

@@ -2,9 +2,15 @@
 // pointers, as worksheet files and undo copies keep it.
 #include <cstring>
 
+#include "argref.h"
+#include "chain.h"
 #include "fcode.h"
+#include "formula_fileload.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
+#include "namedict.h"
+#include "nameitem.h"
+#include "openfile.h"
 #include "pool.h"
 
 namespace {
@@ -13,6 +19,8 @@ constexpr uint8_t kMarkerByte = 24;
 constexpr char kVlxMarker[] = "@<<@VLX>>";
 constexpr int kVlxMarkerLength = 9;
 constexpr int kImportMax = 1088;
+constexpr int kFilePartRoom = 157;   // a bracketed file part and its terminator
+constexpr int kNameTextRoom = 512;   // a name element's text read from outside
 
 struct Out {
   uint8_t* p;
@@ -40,22 +48,49 @@ struct Out {
   }
 };
 
-// A corner made relative to the formula's cell (mode bit 4) where its
-// relativity bits say so: 1 column, 2 row.
-CellAddr ToExternal(CellAddr a, uint8_t rel, CellAddr at, uint16_t mode) {
-  if (!(mode & 4)) return a;
+// Where the formula lives: its cell, the mode, its file and that file's
+// first sheet (the file forms count sheets from it).
+struct Place {
+  CellAddr at;
+  uint16_t mode;
+  int16_t file;
+  unsigned firstSheet;
+};
+
+Place PlaceOf(CellAddr at, uint16_t mode) {
+  Place pl{at, mode, 0, 0};
+  pl.file = FileBySheet(int(CellAddrSheet(at)));
+  int first = FileFirstSheet(pl.file);
+  pl.firstSheet = first > 0 ? unsigned(first) : 0;
+  return pl;
+}
+
+// A relative sheet follows the formula's sheet only in mode 4 and when the
+// shell's reference option asks for it; otherwise the file forms count the
+// sheet from the file's first sheet.
+bool SheetFromCell(uint8_t rel, const Place& pl) { return (pl.mode & 4) && (rel & 4) && RefSheetRelativeOption; }
+
+// A corner in the external form: relativity bits 1 column, 2 row, 4 sheet.
+CellAddr ToExternal(CellAddr a, uint8_t rel, const Place& pl) {
+  if (pl.mode == kExportUndo) return a;
   unsigned col = CellAddrColumn(a), row = CellAddrRow(a), sheet = CellAddrSheet(a);
-  if (rel & 1) col = (col - CellAddrColumn(at)) & 0xFF;
-  if (rel & 2) row = (row - CellAddrRow(at)) & 0xFFFF;
+  if (pl.mode & 4) {
+    if (rel & 1) col = (col - CellAddrColumn(pl.at)) & 0xFF;
+    if (rel & 2) row = (row - CellAddrRow(pl.at)) & 0xFFFF;
+  }
+  sheet = (sheet - (SheetFromCell(rel, pl) ? CellAddrSheet(pl.at) : pl.firstSheet)) & 0xFF;
   return MakeCellAddr(col, sheet, row);
 }
 
 // The reverse; false when the corner falls outside the sheet.
-bool FromExternal(CellAddr e, uint8_t rel, CellAddr at, uint16_t mode, CellAddr* out) {
+bool FromExternal(CellAddr e, uint8_t rel, const Place& pl, CellAddr* out) {
   unsigned col = CellAddrColumn(e), row = CellAddrRow(e), sheet = CellAddrSheet(e);
-  if (mode & 4) {
-    if (rel & 1) col = (col + CellAddrColumn(at)) & 0xFF;
-    if (rel & 2) row = (row + CellAddrRow(at)) & 0xFFFF;
+  if (pl.mode != kExportUndo) {
+    if (pl.mode & 4) {
+      if (rel & 1) col = (col + CellAddrColumn(pl.at)) & 0xFF;
+      if (rel & 2) row = (row + CellAddrRow(pl.at)) & 0xFFFF;
+    }
+    sheet = (sheet + (SheetFromCell(rel, pl) ? CellAddrSheet(pl.at) : pl.firstSheet)) & 0xFF;
   }
   if (row >= unsigned(kRowCount)) return false;
   *out = MakeCellAddr(col, sheet, row);
@@ -66,11 +101,29 @@ uint8_t RelOfRow(uint32_t a) {
   return uint8_t(((a & kRefRelColumn) ? 1 : 0) | ((a & kRefRelRow) ? 2 : 0) | ((a & kRefRelSheet) ? 4 : 0));
 }
 
+// A name element: code 7, or 8 for a fully absolute reference to a name of
+// this file; in mode 0 the record pointer; then the name's text, with the
+// bracketed file part in front for a name of another file.
+void PutName(Out& o, bool absolute, uint32_t pointer, int16_t key, const char* name, uint16_t mode) {
+  char text[kFilePartRoom + kNameStoredMax + 2] = {};
+  char* q = text;
+  if (key < 0 && FilePartWriteText(&q, text + kFilePartRoom, key) != 0) q = text;
+  size_t n = std::strlen(name);
+  if (n > kNameStoredMax) n = kNameStoredMax;
+  std::memcpy(q, name, n);
+  q += n;
+  *q = 0;
+  o.Byte((absolute && key >= 0) ? kFcNameAbs : kFcName);
+  if (mode == kExportUndo) o.Long(pointer);
+  o.Put(text, int(q - text) + 1);
+}
+
 }  // namespace
 
 uint16_t FormulaCodeExportCode(const uint8_t* code, uint16_t codeLength, uint8_t* outBuf, uint16_t* size, CellAddr at,
                                uint16_t mode) {
   Out o{outBuf, *size};
+  const Place pl = PlaceOf(at, mode);
   const uint8_t* p = code;
   const uint8_t* end = code + codeLength;
   while (p < end && *p != kFcEnd) {
@@ -98,29 +151,52 @@ uint16_t FormulaCodeExportCode(const uint8_t* code, uint16_t codeLength, uint8_t
       case kFcTyped: {
         uint32_t a = CodeLong(p + 1);
         uint8_t rel = RelOfRow(a);
+        CellAddr plain = a & ~kRefRelMask;
+        if ((mode & 0x20) && c == kFcCell && (rel == 0 || rel == 7)) {
+          if (const char* name = RangeNameForCellRef(plain, 0)) {
+            PutName(o, rel == 0, 0, pl.file, name, mode);
+            break;
+          }
+        }
         o.Byte(kFcCell);
         o.Byte(rel);
-        o.Long(ToExternal(a & ~kRefRelMask, rel, at, mode));
+        o.Long(ToExternal(plain, rel, pl));
         break;
       }
       case kFcRange: {
         const uint8_t* rec = static_cast<const uint8_t*>(CodeRecord(p));
+        uint8_t kind = rec ? uint8_t(rec[0] & kRefKindMask) : 0;
+        if (kind == kRefIndirect) {
+          // A reference by name: the name travels, never the record.
+          const auto* ind = reinterpret_cast<const IndirectRecord*>(rec);
+          const char* name = ind->item ? NameItemText(ind->item) : nullptr;
+          if (name) {
+            PutName(o, (ind->flags & 0x3F) == 0, CodeLong(p + 1), NameItemKey(ind->item), name, mode);
+            break;
+          }
+        }
         RangeDesc d{};
-        if (!rec || (rec[0] & kRefKindMask) != kRefRange || !RefRecordCorners(rec, &d)) {
+        if (kind != kRefRange || !RefRecordCorners(rec, &d)) {
           o.Byte(kFcBadCell);
           o.Long(0);
           break;
         }
+        int16_t file = 0;
+        std::memcpy(&file, rec + 10, 2);
+        if ((mode & 0x20) || file < 0) {
+          if (const char* name = RangeNameForRef(rec, 0)) {
+            PutName(o, (d.flags & 0x3F) == 0, CodeLong(p + 1), file < 0 ? file : pl.file, name, mode);
+            break;
+          }
+        }
         o.Byte(kFcRange);
         if (mode == kExportUndo) {
           o.Long(CodeLong(p + 1));
-          int16_t file = 0;
-          std::memcpy(&file, rec + 10, 2);
           o.Word(uint16_t(file));
         }
         o.Byte(uint8_t(d.flags & 0x3F));
-        o.Long(ToExternal(d.start, d.flags & 7, at, mode));
-        o.Long(ToExternal(d.end, (d.flags >> 3) & 7, at, mode));
+        o.Long(ToExternal(d.start, d.flags & 7, pl));
+        o.Long(ToExternal(d.end, (d.flags >> 3) & 7, pl));
         break;
       }
       case kFcBadRange:
@@ -184,9 +260,88 @@ bool Balanced(const uint8_t* code) {
 
 }  // namespace
 
+namespace {
+
+// The operand of an imported name element. A defined name of one cell of
+// this file becomes a cell reference (not while the file layer gathers
+// names); a text with a file part is resolved by the reference reader;
+// every other name becomes a reference to the name's item, which is made
+// undefined when the file has no such name. A name that cannot be had at
+// all becomes an invalid range reference, so the formula is kept.
+uint16_t ImportName(Out& o, const char* text, bool absolute, const Place& pl) {
+  int sheet = int(CellAddrSheet(pl.at));
+  void* rec = nullptr;
+  if (text[0] == '<') {
+    const char* cursor = text;
+    int r = RefTextParseAt(&cursor, sheet, &rec, kTvCreate);
+    if (r == -1 && rec) {
+      const auto* d = static_cast<const RangeDesc*>(rec);
+      uint8_t rel = d->flags & 7;
+      CellAddr a = d->start | ((rel & 1) ? kRefRelColumn : 0) | ((rel & 2) ? kRefRelRow : 0) |
+                   ((rel & 4) ? kRefRelSheet : 0);
+      o.Byte(kFcCell);
+      o.Long(a);
+      return 0;
+    }
+    if (r == 0 && rec && *cursor == 0) {
+      o.Byte(kFcRange);
+      o.Long(PoolFarOf(rec));
+      if (o.over) FormulaOperandRelease(rec);
+      return 0;
+    }
+    if (r == 0 && rec) FormulaOperandRelease(rec);
+    if (r == kMsgNoMemory) return kMsgNoMemory;
+    o.Byte(kFcBadRange);
+    o.Long(0);
+    return 0;
+  }
+  auto* item = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, text, pl.file));
+  if (item && item->kind == kRefRangeName && item->record && !FileLoadCollectingNames &&
+      item->record->start == item->record->end && FileBySheet(int(CellAddrSheet(item->record->start))) == pl.file) {
+    CellAddr a = item->record->start;
+    if (!absolute) a |= kRefRelColumn | kRefRelRow | kRefRelSheet;
+    o.Byte(kFcCell);
+    o.Long(a);
+    return 0;
+  }
+  if (!item || item->kind == kRefUndefined) {
+    NameItemData* made = nullptr;
+    int r = NameResolve(pl.file, kTvCreate, &made, text);
+    if (r == kMsgNoMemory) return kMsgNoMemory;
+    if (r != 0 || !made) {
+      o.Byte(kFcBadRange);
+      o.Long(0);
+      return 0;
+    }
+    item = made;
+  }
+  rec = NameRefRecordGet(item, pl.file, sheet, 0);
+  if (!rec) return kMsgNoMemory;
+  RefRetain(rec, 1);
+  o.Byte(kFcRange);
+  o.Long(PoolFarOf(rec));
+  if (o.over) FormulaOperandRelease(rec);
+  return 0;
+}
+
+}  // namespace
+
+uint16_t LoadFixupAdd(CellAddr formula) {
+  if (!LoadFixupListInUse || !LoadFixupList) return 0;
+  ChainIter it;
+  ChainIterInit(0, &it, LoadFixupList);
+  ChainToEnd(&it);
+  void* slot = ChainAppend(&it);
+  if (!slot) return kMsgNoMemory;
+  std::memcpy(slot, &formula, sizeof formula);
+  return 0;
+}
+
 uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outBuf, uint16_t* outLength, CellAddr at,
                            uint16_t mode, uint8_t* flags) {
   Out o{outBuf, kImportMax};
+  const Place pl = PlaceOf(at, mode);
+  bool fixedUp = false;
   const uint8_t* p = ext;
   const uint8_t* end = ext + extLength;
   uint8_t gathered = 0;
@@ -235,7 +390,17 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
       case kFcText: {
         uint16_t n = CodeElementSizeIn(p, end);
         if (n == 0) return fail(kMsgFormulaTooLong);
-        o.Put(p, n);
+        if (mode == kExportUndo) {
+          o.Put(p, n);
+        } else {
+          // The file's character set into the program's, in the room left.
+          int room = kImportMax - o.used - 1;
+          if (room <= 0 || !FileTextTranslate(reinterpret_cast<const char*>(p + 1),
+                                              reinterpret_cast<char*>(outBuf + o.used + 1), room, 0))
+            return fail(kMsgFormulaTooLong);
+          outBuf[o.used] = kFcText;
+          o.used += 2 + int(std::strlen(reinterpret_cast<const char*>(outBuf + o.used + 1)));
+        }
         p += n;
         return true;
       }
@@ -243,7 +408,7 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
         if (room < 6) return fail(kMsgFormulaTooLong);
         uint8_t rel = p[1] & 7;
         CellAddr a;
-        if (!FromExternal(CodeLong(p + 2), rel, at, mode, &a)) {
+        if (!FromExternal(CodeLong(p + 2), rel, pl, &a)) {
           o.Byte(kFcBadCell);
           o.Long(0);
         } else {
@@ -263,8 +428,8 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
         uint8_t rel = q[0] & 0x3F;
         RangeDesc d{kRangeDescType, rel, 0, 0};
         CellAddr start = 0, endCorner = 0;
-        bool ok = FromExternal(CodeLong(q + 1), rel & 7, at, mode, &start) &&
-                  FromExternal(CodeLong(q + 5), (rel >> 3) & 7, at, mode, &endCorner);
+        bool ok = FromExternal(CodeLong(q + 1), rel & 7, pl, &start) &&
+                  FromExternal(CodeLong(q + 5), (rel >> 3) & 7, pl, &endCorner);
         d.start = start;
         d.end = endCorner;
         p += 1 + head + 9;
@@ -274,7 +439,9 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
           return true;
         }
         d.flags |= kRdTwoCorners | kRdOrdered;
-        void* rec = RangeRecordGet(&d, 0, int(CellAddrSheet(at)), 0);
+        int16_t fileIndex = 0;
+        if (mode == kExportUndo) std::memcpy(&fileIndex, p - 9 - 2, 2);
+        void* rec = RangeRecordGet(&d, fileIndex, int(CellAddrSheet(at)), 0);
         if (!rec) return fail(kMsgNoMemory);
         o.Byte(kFcRange);
         o.Long(PoolFarOf(rec));
@@ -283,15 +450,27 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
       }
       case kFcName:
       case kFcNameAbs: {
-        // Names are resolved by the name layer; without it the name is an
-        // undefined reference that evaluates to ERR.
         const uint8_t* q = p + 1 + (mode == kExportUndo ? 4 : 0);
         if (q >= end) return fail(kMsgFormulaTooLong);
         const void* z = std::memchr(q, 0, size_t(end - q));
         if (!z) return fail(kMsgFormulaTooLong);
-        o.Byte(kFcBadRange);
-        o.Long(0);
+        size_t n = size_t(static_cast<const uint8_t*>(z) - q);
         p = static_cast<const uint8_t*>(z) + 1;
+        char text[kNameTextRoom];
+        if (n >= sizeof text) return fail(kMsgFormulaTooLong);
+        if (mode == kExportUndo) {
+          std::memcpy(text, q, n + 1);
+        } else if (!FileTextTranslate(reinterpret_cast<const char*>(q), text, int(sizeof text), 0)) {
+          return fail(kMsgFormulaTooLong);
+        }
+        // Names defined further on in a file being loaded are resolved
+        // again once all of them are read.
+        if (!fixedUp && mode != kExportUndo && LoadFixupListInUse) {
+          fixedUp = true;
+          if (uint16_t r = LoadFixupAdd(at)) return fail(r);
+        }
+        uint16_t r = ImportName(o, text, c == kFcNameAbs, pl);
+        if (r != 0) return fail(r);
         return true;
       }
       case kFcAddin: {

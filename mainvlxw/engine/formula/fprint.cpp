@@ -192,7 +192,10 @@ struct Printer {
         uint32_t a = CodeLong(p + 1);
         uint8_t rel = uint8_t(((a & kRefRelColumn) ? 1 : 0) | ((a & kRefRelRow) ? 2 : 0) | ((a & kRefRelSheet) ? 4 : 0));
         CellAddr plain = a & ~kRefRelMask;
-        const char* name = RangeNameForCellRef(plain, flags & kPrintForceNames);
+        // Without the force flag only a wholly relative or wholly absolute
+        // reference is shown by its name.
+        bool force = flags & kPrintForceNames;
+        const char* name = (force || rel == 0 || rel == 7) ? RangeNameForCellRef(plain, force) : nullptr;
         if (name) {
           Put(name);
           return;

@@ -1,8 +1,14 @@
 // Operand location in code: where the operand expressions before an element
 // begin and end (the query engine takes criteria apart with these).
+#include <cstring>
 #include <vector>
 
+#include "chain.h"
 #include "fcode.h"
+
+namespace {
+constexpr uint16_t kMsgNoMemoryWalk = 9218;
+}  // namespace
 
 namespace {
 
@@ -51,4 +57,33 @@ const uint8_t* CodeSecondArgStart(const uint8_t* op, const uint8_t** scanStart) 
   const uint8_t* last = CodeArgsStart(1, op, *scanStart);
   *scanStart = CodeOperatorArgsStart(op, *scanStart);
   return last;
+}
+
+uint16_t CodeOperandSizes(const uint8_t* code, ChainList* list) {
+  std::vector<const uint8_t*> starts;
+  const uint8_t* p = code;
+  for (; *p != kFcEnd; p = CodeElementNext(p)) {
+    int args = CodeElementArgs(p);
+    if (args < 0) {
+      starts.push_back(p);
+      continue;
+    }
+    // An operator short of operands starts an expression of its own.
+    size_t take = size_t(args) < starts.size() ? size_t(args) : starts.size();
+    const uint8_t* first = take > 0 ? starts[starts.size() - take] : p;
+    starts.resize(starts.size() - take);
+    starts.push_back(first);
+  }
+  if (!list) return starts.empty() ? 0 : kMsgNoMemoryWalk;
+  ChainIter it;
+  ChainIterInit(0, &it, list);
+  ChainToEnd(&it);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const uint8_t* next = i + 1 < starts.size() ? starts[i + 1] : p;
+    auto size = uint16_t(next - starts[i]);
+    void* slot = ChainAppend(&it);
+    if (!slot) return kMsgNoMemoryWalk;
+    std::memcpy(slot, &size, sizeof size);
+  }
+  return 0;
 }
