@@ -45,3 +45,10 @@ bool EvalResultCacheGet(CellAddr a, long double* value);
 // name bytes; leaves one result. Installed by the add-in host.
 using AddinCallFn = void (*)(int count, uint16_t nameLength, const uint8_t* name);
 extern AddinCallFn g_addinCall;
+
+// --- Evaluation storage ------------------------------------------------------
+// EvalKeepRef: registers a reference record in the evaluation's release
+// list; when the outermost evaluation ends the record loses one use
+// (RefRetain with 0). The caller gives the record that use first. 0, or
+// 9218 when the evaluation arena has no room (nothing registered).
+int EvalKeepRef(void* record);

@@ -5,21 +5,24 @@
 #include <utility>
 
 #include "arena.h"
+#include "argref.h"
 #include "atfunc.h"
 #include "cellstore.h"
+#include "extfile.h"
 #include "fcode.h"
+#include "feval_neighbours.h"
 #include "formula.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
 #include "operators.h"
 #include "pool.h"
+#include "slots.h"
 #include "recalc.h"
 #include "valstack.h"
 
 CellAddr g_evalHome = 0;
 // The database engine's nesting count of evaluations (value stack layer).
 extern uint8_t DbNestingCount;
-uint16_t g_dbCurrentRow = 0;
 AddinCallFn g_addinCall = nullptr;
 
 namespace {
@@ -232,9 +235,27 @@ void PushNumberBytes(const uint8_t* p) {
   VsPushFloat10(&v);
 }
 
-void CriteriaField(const Node&) {
-  // The database engine is not bound: no table can be used.
-  VsPushErr();
+// The field of the current database record: one cell of the table's
+// range, pushed as a range copy.
+void CriteriaField(const Node& n) {
+  const auto* rec = static_cast<const DbCriteriaField*>(PoolNear(n.operand));
+  const DbFieldDesc* field = rec ? rec->field : nullptr;
+  if (!field || !DbTableCheck(field->table)) {
+    VsPushErr();
+    return;
+  }
+  CellAddr s = ArgRangeStart(field->table);
+  unsigned col = CellAddrColumn(s) + field->columnOffset;
+  unsigned row = CellAddrRow(s) + field->rowOffset + DbCurrentRecordRow;
+  if (col >= unsigned(kColumnCount) || row >= unsigned(kRowCount)) {
+    VsPushErr();
+    return;
+  }
+  RangeDesc d{};
+  d.type = kRangeDescType;
+  d.flags = kRdOrdered;
+  d.start = d.end = MakeCellAddr(col, CellAddrSheet(s), row);
+  VsPushRangeCopy(&d);
 }
 
 void CriteriaRange(const Node& n) {
@@ -247,20 +268,27 @@ void CriteriaRange(const Node& n) {
   std::memcpy(&d, rec, sizeof d);
   int16_t file = 0;
   std::memcpy(&file, rec + 10, 2);
-  if (file < 0) {
-    VsPushErr();  // linked files are not available here
+  d.type = kRangeDescType;
+  // A range of another file: that file must be known and the range must
+  // lie within its sheets.
+  if (file < 0 && (!ExtFileIdValid(file) || !ExtRangeMap(&d, file))) {
+    VsPushErr();
     return;
   }
-  d.type = kRangeDescType;
   CellAddr s = d.start, e = d.end;
   unsigned c0 = CellAddrColumn(s), c1 = CellAddrColumn(e), r0 = CellAddrRow(s), r1 = CellAddrRow(e);
   unsigned s0 = CellAddrSheet(s), s1 = CellAddrSheet(e);
   if (c0 > c1) std::swap(c0, c1);
   if (r0 > r1) std::swap(r0, r1);
   if (s0 > s1) std::swap(s0, s1);
-  int shift = int(g_dbCurrentRow) - 1;
-  d.start = MakeCellAddr(c0, s0, unsigned(int(r0) + shift));
-  d.end = MakeCellAddr(c1, s1, unsigned(int(r1) + shift));
+  int shift = int(DbCurrentRecordRow) - 1;
+  int row0 = int(r0) + shift, row1 = int(r1) + shift;
+  if (row0 < 0 || row1 >= kRowCount) {
+    VsPushErr();
+    return;
+  }
+  d.start = MakeCellAddr(c0, s0, unsigned(row0));
+  d.end = MakeCellAddr(c1, s1, unsigned(row1));
   d.flags |= kRdOrdered;
   VsPushRangeCopy(&d);
 }
@@ -353,6 +381,12 @@ void Run(const Builder& b, uint16_t i) {
   }
 }
 
+// A node of the release list, in the evaluation arena.
+struct KeptRef {
+  KeptRef* next;
+  void* record;
+};
+
 // The result of an outermost evaluation no longer needs the evaluation
 // storage, which is emptied.
 void EvalFinish() {
@@ -362,6 +396,8 @@ void EvalFinish() {
     char* copy = VsPopString();
     if (copy) VsPushOwnedString(copy); else VsPushErr();
   }
+  // Every reference kept for the evaluation loses the use it was given.
+  for (auto* k = static_cast<KeptRef*>(g_vsReleaseList); k; k = k->next) RefRetain(k->record, 0);
   if (g_vsEvalArena != kArenaNone) ArenaClose(g_vsEvalArena);
   g_vsEvalArena = ArenaOpen();
   g_vsEvalStorageUsed = 0;
@@ -408,8 +444,7 @@ void FormulaEval(const uint8_t* code) {
 void FormulaEvalInSheet(const uint8_t* code) {
   RecalcNow(0);
   DbNestingCount = 0;
-  // The cell pointer belongs to the worksheet windows, which are not bound
-  // yet: the home cell stays as the caller set it.
+  g_evalHome = CellPointerAddress();
   FormulaEval(code);
 }
 
@@ -441,4 +476,14 @@ bool EvalResultCacheGet(CellAddr a, long double* value) {
   if (!g_cacheValid || g_cacheAddr != a) return false;
   if (value) *value = g_cacheValue;
   return true;
+}
+
+int EvalKeepRef(void* record) {
+  auto* k = static_cast<KeptRef*>(ArenaAlloc(sizeof(KeptRef), kSlotScratch0, g_vsEvalArena));
+  if (!k) return kMsgNoMemory;
+  k->next = static_cast<KeptRef*>(g_vsReleaseList);
+  k->record = record;
+  g_vsReleaseList = k;
+  g_vsEvalStorageUsed = 1;
+  return 0;
 }

@@ -1,0 +1,39 @@
+// Least working forms of the services of other layers that the evaluator and
+// the cell writers use: the cell pointer rests on A1 of sheet 0 (no
+// worksheet window exists), no cell is protected, no database table is
+// bound (so no table record passes the check unless one is made with the
+// table mark), and a range of another file maps through the external-file
+// table's sheet span of an open file. All weak, so the owners' definitions replace them.
+#include "extfile.h"
+#include "feval_neighbours.h"
+
+#define VLX_WEAK __attribute__((weak))
+
+VLX_WEAK CellAddr CellPointerAddress() { return 0; }
+
+VLX_WEAK uint16_t CellCheckProtected(CellAddr a) {
+  (void)a;
+  return 0;
+}
+
+VLX_WEAK uint16_t DbCurrentRecordRow = 0;
+
+VLX_WEAK int DbTableCheck(const void* table) {
+  if (!table) return 0;
+  const auto* w = static_cast<const uint8_t*>(table);
+  return uint16_t(w[0] | (w[1] << 8)) == kDbTableMark ? 1 : 0;
+}
+
+VLX_WEAK int ExtRangeMap(RangeDesc* range, int16_t file) {
+  int last = 0;
+  int first = ExtFileSheetSpan(file, &last);
+  // A file that is not open keeps its own sheet numbers in its linked-file
+  // record: nothing to move (what its file on disk holds is not known here).
+  if (first < 0) return 1;
+  uint8_t span = uint8_t(last - first);
+  unsigned s0 = CellAddrSheet(range->start), s1 = CellAddrSheet(range->end);
+  if (span < s0 || span < s1) return 0;
+  range->start = MakeCellAddr(CellAddrColumn(range->start), s0 + unsigned(first), CellAddrRow(range->start));
+  range->end = MakeCellAddr(CellAddrColumn(range->end), s1 + unsigned(first), CellAddrRow(range->end));
+  return 1;
+}

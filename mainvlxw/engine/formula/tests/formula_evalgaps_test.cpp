@@ -1,0 +1,226 @@
+// The evaluator's release list, criteria operands and the evaluation in the
+// sheet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "arena.h"
+#include "argref.h"
+#include "cellwrite.h"
+#include "fcode.h"
+#include "feval_neighbours.h"
+#include "formula.h"
+#include "formula_fixture.h"
+#include "pool.h"
+#include "refrecord.h"
+#include "slots.h"
+#include "valstack.h"
+
+extern uint8_t DbNestingCount;
+
+// The display layer's cell pointer, as the tests place it.
+static CellAddr g_pointer = 0;
+CellAddr CellPointerAddress() { return g_pointer; }
+
+namespace {
+
+void PushNum(long double v) { VsPushFloat10(&v); }
+
+long double PopNumber() {
+  long double v = -1;
+  EXPECT_EQ(VsTopType(), kVsNumber);
+  VsPopFloat10(&v);
+  return v;
+}
+
+class EvalGaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormulaTestStart(0);
+    CellWritersInit();
+    DbCurrentRecordRow = 0;
+  }
+  void TearDown() override {
+    while (VsDepth() > 0) VsDropOne();
+    for (void* p : blocks_) MemFree(p, 16);
+  }
+  // A record in the general pool, referred to from code by its far pointer.
+  void* PoolRecord(const void* bytes, size_t n) {
+    void* p = MemAlloc(16);
+    std::memset(p, 0, 16);
+    std::memcpy(p, bytes, n);
+    blocks_.push_back(p);
+    return p;
+  }
+  // Code of one criteria operand (215 or 216) and the end code.
+  void OperandCode(uint8_t op, void* record, uint8_t* code) {
+    code[0] = op;
+    CodePutLong(code + 1, record ? PoolFarOf(record) : 0);
+    code[5] = kFcEnd;
+  }
+  std::vector<void*> blocks_;
+};
+
+uint16_t UsesOf(void* rec) { return static_cast<SharedRangeRecord*>(rec)->uses; }
+
+void* SharedRecord(CellAddr s, CellAddr e) {
+  RangeDesc d{};
+  d.type = kRangeDescType;
+  d.flags = kRdOrdered;
+  d.start = s;
+  d.end = e;
+  return RangeRecordGet(&d, 0, 0, 1);
+}
+
+TEST_F(EvalGaps, KeptReferencesLoseTheirUseAtTheOutermostEnd) {
+  void* rec = SharedRecord(MakeCellAddr(0, 0, 0), MakeCellAddr(1, 0, 3));
+  ASSERT_NE(rec, nullptr);
+  RefRetain(rec, 1);
+  uint16_t before = UsesOf(rec);
+  RefRetain(rec, 1);  // the use the evaluation keeps
+  ASSERT_EQ(EvalKeepRef(rec), 0);
+  ASSERT_NE(g_vsReleaseList, nullptr);
+
+  uint8_t code[64];
+  uint16_t length = 0;
+  ASSERT_EQ(CompileText("2+3", code, &length), 0);
+  // A nested evaluation (another entry below) leaves the list alone.
+  PushNum(9);
+  FormulaEval(code);
+  EXPECT_EQ(VsDepth(), 2);
+  EXPECT_EQ(UsesOf(rec), before + 1);
+  EXPECT_NE(g_vsReleaseList, nullptr);
+  VsDropOne();
+  VsDropOne();
+  // The outermost one drops the use and empties the list.
+  FormulaEval(code);
+  EXPECT_EQ(PopNumber(), 5);
+  EXPECT_EQ(UsesOf(rec), before);
+  EXPECT_EQ(g_vsReleaseList, nullptr);
+  EXPECT_EQ(g_vsEvalStorageUsed, 0);
+  RefRetain(rec, 0);
+}
+
+TEST_F(EvalGaps, KeepWithoutArenaRoomIsRefused) {
+  void* rec = SharedRecord(MakeCellAddr(2, 0, 0), MakeCellAddr(2, 0, 1));
+  uint16_t arena = g_vsEvalArena;
+  g_vsEvalArena = kArenaNone;
+  EXPECT_EQ(EvalKeepRef(rec), 9218);
+  EXPECT_EQ(g_vsReleaseList, nullptr);
+  g_vsEvalArena = arena;
+}
+
+#pragma pack(push, 1)
+struct CritRange {
+  RangeDesc range;
+  int16_t file;
+};
+#pragma pack(pop)
+
+TEST_F(EvalGaps, CriteriaRangeFollowsTheRecordRow) {
+  PushNum(7);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 4)), 0);  // B5
+  struct Case {
+    CellAddr start, end;
+    int16_t file;
+    uint16_t row;
+    bool err;
+    long double value;
+  } cases[] = {
+      {MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 0), 0, 5, false, 7},   // B1 on record row 5: B5
+      {MakeCellAddr(1, 0, 1), MakeCellAddr(1, 0, 1), 0, 4, false, 7},   // B2 on record row 4: B5
+      {MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 0), 0, 1, false, 0},   // B1 itself: blank
+      {MakeCellAddr(1, 0, 8191), MakeCellAddr(1, 0, 8191), 0, 2, true, 0},  // below the last row
+      {MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 0), -7, 5, true, 0},   // an unknown other file
+      {MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 3), 0, 1, true, 0},    // more than one cell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " file " << c.file);
+    CritRange r{};
+    r.range.type = kRangeDescType;
+    r.range.start = c.start;
+    r.range.end = c.end;
+    r.file = c.file;
+    uint8_t code[8];
+    OperandCode(kFcCritRange, PoolRecord(&r, sizeof r), code);
+    DbCurrentRecordRow = c.row;
+    FormulaEval(code);
+    ASSERT_EQ(VsDepth(), 1);
+    if (c.err) {
+      EXPECT_EQ(VsTopType(), kVsErr);
+      VsDropOne();
+    } else if (c.value == 0) {
+      EXPECT_TRUE(VsTopType() == kVsBlank || VsTopType() == kVsNumber);
+      VsDropOne();
+    } else {
+      EXPECT_EQ(PopNumber(), c.value);
+    }
+  }
+}
+
+TEST_F(EvalGaps, CriteriaRangeCornersAreOrdered) {
+  // B3..A1 read backwards, on record row 1: the single column A1..B3 is
+  // passed whole to @SUM.
+  for (unsigned row = 0; row < 3; ++row) {
+    PushNum(row + 1);
+    ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, row)), 0);
+  }
+  CritRange r{};
+  r.range.type = kRangeDescType;
+  r.range.start = MakeCellAddr(0, 0, 2);
+  r.range.end = MakeCellAddr(0, 0, 0);
+  void* rec = PoolRecord(&r, sizeof r);
+  uint8_t code[64];
+  uint16_t length = 0;
+  ASSERT_EQ(CompileText("@SUM(A1)", code, &length), 0);
+  // The cell operand is replaced by the criteria range operand; the
+  // @function and the end code follow it.
+  uint16_t first = CodeElementSize(code);
+  uint8_t full[64];
+  OperandCode(kFcCritRange, rec, full);
+  std::memcpy(full + 5, code + first, size_t(length - first));
+  DbCurrentRecordRow = 1;
+  FormulaEval(full);
+  EXPECT_EQ(PopNumber(), 6);
+  // On record row 2 the range is A2..A4: 2 + 3.
+  DbCurrentRecordRow = 2;
+  FormulaEval(full);
+  EXPECT_EQ(PopNumber(), 5);
+}
+
+TEST_F(EvalGaps, CriteriaFieldNeedsAUsableTable) {
+  uint8_t code[8];
+  // No field description.
+  DbCriteriaField none{nullptr, nullptr};
+  OperandCode(kFcCritField, PoolRecord(&none, sizeof none), code);
+  FormulaEval(code);
+  EXPECT_EQ(VsTopType(), kVsErr);
+  VsDropOne();
+  // A table record without the database table mark.
+  uint8_t table[4] = {1, 2, 3, 4};
+  DbFieldDesc field{};
+  field.table = table;
+  DbCriteriaField crit{nullptr, &field};
+  OperandCode(kFcCritField, PoolRecord(&crit, sizeof crit), code);
+  FormulaEval(code);
+  EXPECT_EQ(VsTopType(), kVsErr);
+  VsDropOne();
+  EXPECT_EQ(VsDepth(), 0);
+}
+
+TEST_F(EvalGaps, InSheetTakesTheCellPointerAsHome) {
+  g_pointer = MakeCellAddr(2, 1, 4);
+  g_evalHome = 0;
+  DbNestingCount = 3;
+  uint8_t code[64];
+  uint16_t length = 0;
+  ASSERT_EQ(CompileText("1+1", code, &length), 0);
+  FormulaEvalInSheet(code);
+  EXPECT_EQ(PopNumber(), 2);
+  EXPECT_EQ(EvalCellAddress(), g_pointer);
+  EXPECT_EQ(DbNestingCount, 0);
+  g_pointer = 0;
+}
+
+}  // namespace
