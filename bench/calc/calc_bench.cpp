@@ -1,7 +1,9 @@
 // Recalculation speed: formulas per second for a 100,000-formula dependency
 // chain, 1,000,000 independent formulas over a full sheet (256 columns by
 // 4,000 rows), and one changed cell feeding 100,000 formulas; and the
-// latency of one time slice of the recalculation task.
+// latency of one time slice of the recalculation task; and, with the
+// formula layer's compiler, the natural-order rebuild and recalculation of
+// 2,000 formulas that all sum one shared range of 2,000 formulas.
 #include <benchmark/benchmark.h>
 
 #include <win/kernel.h>
@@ -15,6 +17,12 @@
 #include "arith.h"
 #include "calc_fixture.h"
 #include "cellstore.h"
+#ifdef VLX_CALC_WRAP_EVAL
+#include <win/dos.h>
+
+#include "formula.h"
+#include "ritext.h"
+#endif
 #include "recalc.h"
 #include "valstack.h"
 
@@ -189,5 +197,71 @@ void BM_OneCellFeeds100k(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OneCellFeeds100k)->Unit(benchmark::kMillisecond);
+
+#ifdef VLX_CALC_WRAP_EVAL
+// A formula compiled by the formula layer (ranges and @functions).
+bool Compiled(CellAddr a, const std::string& text) {
+  uint8_t code[1100];
+  uint16_t read = 0, len = 0;
+  if (FormulaCompile(text.c_str(), a, code, &read, &len, 0) != 0) return false;
+  auto* h = static_cast<FormulaCellHeader*>(
+      CellBodyAlloc(CellAddrSheet(a), uint16_t(sizeof(FormulaCellHeader) + len), kCellFormula));
+  if (!h) return false;
+  std::memset(h, 0, sizeof *h);
+  std::memcpy(h + 1, code, len);
+  h->codeLengthState = len;
+  h->addr = a;
+  h->flags = kFormulaNeedsEval;
+  FormulaResultSetSpecial(h->result, kResultKindNone);
+  if (CellSlotInsert(a, CellSlotFromBody(h)) != 0) return false;
+  FormulaChainAppend(h);
+  return true;
+}
+
+// Column A: a chain of 2,000 formulas; column B: 2,000 formulas that each
+// sum all of column A through one shared record.
+constexpr int kSharedRows = 2000;
+void BuildSharedRange() {
+  // The compiler reads the @function names from the program's texts.
+  static bool texts = false;
+  if (!texts) {
+    char dos[260];
+    if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
+    texts = LoadMainTextFile("Z5WTXT1.RI") == kRiLoaded;
+  }
+  Reset();
+  Number(MakeCellAddr(0, 0, 0), 1);
+  for (int i = 1; i < kSharedRows; ++i) Compiled(MakeCellAddr(0, 0, unsigned(i)), "A" + std::to_string(i) + "+1");
+  for (int i = 0; i < kSharedRows; ++i)
+    Compiled(MakeCellAddr(1, 0, unsigned(i)), "@SUM($A$1..$A$" + std::to_string(kSharedRows) + ")+" + std::to_string(i));
+  Settle();
+}
+
+void BM_NaturalOrderRebuildSharedRange(benchmark::State& state) {
+  BuildSharedRange();
+  for (auto _ : state) {
+    RecalcOrderRebuildRequest(1);
+    RecalcOrderFinish();
+  }
+  state.counters["formulas_per_s"] =
+      benchmark::Counter(double(state.iterations()) * 2 * kSharedRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NaturalOrderRebuildSharedRange)->Unit(benchmark::kMillisecond);
+
+void BM_SharedRangeRecalc(benchmark::State& state) {
+  BuildSharedRange();
+  long double v = 1;
+  for (auto _ : state) {
+    Number(MakeCellAddr(0, 0, 0), v += 1);
+    RecalcNow(1);
+  }
+  // B1 holds the sum of column A: 2,000 times A1 plus 0 + 1 + ... + 1,999.
+  state.counters["b1_minus_expected"] =
+      ResultOf(MakeCellAddr(1, 0, 0)) - (double(v) * kSharedRows + double(kSharedRows) * (kSharedRows - 1) / 2);
+  state.counters["formulas_per_s"] =
+      benchmark::Counter(double(state.iterations()) * 2 * kSharedRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SharedRangeRecalc)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 // every formula follows the formulas it refers to, a formula with a single
 // dependent right behind it where it can, and circular references found and
 // marked for iteration. The rebuild runs in slices and keeps its place.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -31,33 +32,84 @@ FormulaCellHeader* FormulaAt(CellAddr a) {
   return Indexed(h) ? h : nullptr;
 }
 
+// A shared range record (kind 2 with flag 0x40) carries, during a rebuild,
+// the formula of its range with the highest order number once every formula
+// of the range is placed and already marks its own cell (bit 0x20 set): a
+// further dependent then learns nothing new from the range's cells, so it
+// compares that one formula instead of walking them all again.
+constexpr uint8_t kSharedRangeKind = 0x42;
+constexpr uint8_t kCachedBit = 0x20;
+constexpr uint8_t kCachedNeeds = kFormulaMarksOwnCell | kFormulaIsPrecedent;
+
+struct SharedRange {
+  uint8_t kind;
+  uint8_t flags;
+  CellAddr start;
+  CellAddr end;
+  int16_t fileIndex;
+  void* precedent;
+  uint16_t uses;
+} __attribute__((packed));
+
+bool IsSharedRange(const uint8_t* rec) { return (rec[0] & 0x4F) == kSharedRangeKind; }
+bool HasCache(const uint8_t* rec) { return IsSharedRange(rec) && (rec[0] & kCachedBit); }
+FormulaCellHeader* CachedPrecedent(const uint8_t* rec) {
+  void* p;
+  std::memcpy(&p, rec + offsetof(SharedRange, precedent), sizeof p);
+  return static_cast<FormulaCellHeader*>(p);
+}
+
+// The records whose bit 0x20 this rebuild set: the bits are cleared when the
+// rebuild ends or is given up, while the records are certainly alive (a
+// formula leaves the chain, and gives the rebuild up, before its operands
+// are released).
+std::vector<uint8_t*> g_cached;
+std::vector<FormulaCellHeader*> g_rangeFormulas;
+
+void CacheClear() {
+  for (uint8_t* rec : g_cached) rec[0] = uint8_t(rec[0] & ~kCachedBit);
+  std::vector<uint8_t*>().swap(g_cached);
+}
+
+// The formulas of a range operand's cells, in walk order, into out.
+void RangeFormulas(const void* rec, std::vector<FormulaCellHeader*>* out) {
+  out->clear();
+  uint8_t desc[10];
+  if (!calc::RangeOfRecord(rec, desc)) return;
+  RangeCellWalk(
+      desc, kWalkFormulasOnly,
+      [](CellAddr, CellSlot s, void* c) -> int {
+        if (CellSlotType(s) != kCellFormula) return 0;
+        auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(s));
+        if (Indexed(h)) static_cast<std::vector<FormulaCellHeader*>*>(c)->push_back(h);
+        return 0;
+      },
+      out);
+}
+
 // Hands every formula the code refers to (cells and formulas inside ranges)
-// to fn.
-template <typename Fn>
-void ForEachPrecedent(FormulaCellHeader* f, Fn fn) {
+// to cell(q); a range operand whose record holds a cached precedent goes to
+// cached(record) instead, and one walked in full to walked(record, formulas).
+template <typename CellFn, typename CachedFn, typename WalkedFn>
+void ForEachPrecedent(FormulaCellHeader* f, CellFn cell, CachedFn cached, WalkedFn walked) {
   const uint8_t* p = FormulaCode(f);
   for (;;) {
     uint8_t code = 3;
     p = CodeOperandNext(p, &code);
     if (code == 3) return;
     if (code == 1) {
-      if (FormulaCellHeader* q = FormulaAt(calc::CodeCellAddr(p))) fn(q);
+      if (FormulaCellHeader* q = FormulaAt(calc::CodeCellAddr(p))) cell(q);
     } else if (code == 2) {
-      const void* rec = CodeRecord(p);
-      uint8_t desc[10];
-      if (rec && calc::RangeOfRecord(rec, desc)) {
-        struct Ctx {
-          Fn* fn;
-        } ctx{&fn};
-        RangeCellWalk(
-            desc, kWalkFormulasOnly,
-            [](CellAddr, CellSlot s, void* c) -> int {
-              if (CellSlotType(s) != kCellFormula) return 0;
-              auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(s));
-              if (Indexed(h)) (*static_cast<Ctx*>(c)->fn)(h);
-              return 0;
-            },
-            &ctx);
+      auto* rec = static_cast<uint8_t*>(CodeRecord(p));
+      if (rec) {
+        if (!cached(rec)) {
+          std::vector<FormulaCellHeader*> found;
+          found.swap(g_rangeFormulas);  // reused between operands
+          RangeFormulas(rec, &found);
+          for (FormulaCellHeader* q : found) cell(q);
+          walked(rec, found);
+          found.swap(g_rangeFormulas);
+        }
       }
     }
     p = CodeElementLength(p);
@@ -83,11 +135,19 @@ void Place(FormulaCellHeader* f) {
   RecalcState& r = g_recalc;
   FormulaCellHeader* best = nullptr;
   uint32_t bestNo = 0;
-  ForEachPrecedent(f, [&](FormulaCellHeader* q) {
-    if (q == f || !(q->codeLengthState & kOrderPlaced)) return;
+  auto consider = [&](FormulaCellHeader* q) {
+    if (!q || q == f || !(q->codeLengthState & kOrderPlaced)) return;
     const uint32_t n = g_orderNo[q->sequence];
     if (!best || n > bestNo) best = q, bestNo = n;
-  });
+  };
+  ForEachPrecedent(
+      f, consider,
+      [&](uint8_t* rec) {
+        if (!HasCache(rec)) return false;
+        consider(CachedPrecedent(rec));
+        return true;
+      },
+      [](uint8_t*, const std::vector<FormulaCellHeader*>&) {});
   uint32_t no;
   if (best && !(best->flags & kFormulaForcesNext) && best->next) {
     FormulaCellHeader* succ = best->next;
@@ -113,8 +173,15 @@ void Place(FormulaCellHeader* f) {
 
 void Circular(FormulaCellHeader* p, FormulaCellHeader* f) {
   RecalcState& r = g_recalc;
+  bool placedLost = false;
   for (FormulaCellHeader* s : g_stack)
-    if (s->dependent == p) s->dependent = nullptr;
+    if (s->dependent == p) {
+      placedLost |= (s->codeLengthState & kOrderPlaced) != 0;
+      s->dependent = nullptr;
+    }
+  // A cached range may hold the formula that lost its dependent: the next
+  // dependent must be noted on it again.
+  if (placedLost) CacheClear();
   r.circular = 1;
   r.circularCell = p->addr;
   p->flags |= kFormulaNeedsEval | kFormulaVolatile;
@@ -183,6 +250,8 @@ void Reassemble(bool finished) {
 namespace calc {
 
 void RebuildFree() {
+  CacheClear();
+  std::vector<FormulaCellHeader*>().swap(g_rangeFormulas);
   std::vector<FormulaCellHeader*>().swap(g_old);
   std::vector<uint32_t>().swap(g_orderNo);
   std::vector<FormulaCellHeader*>().swap(g_stack);
@@ -244,7 +313,23 @@ int RebuildWork(bool sliced) {
       if (!(st & kOrderSeen)) SeeFresh(f);
       f->codeLengthState |= kOrderVisiting;
       const uint8_t precedentFlag = (f->flags & kFormulaGivesPassOn) ? 0x12 : 0x10;
-      ForEachPrecedent(f, [&](FormulaCellHeader* p) { Visit(p, f, precedentFlag); });
+      ForEachPrecedent(
+          f, [&](FormulaCellHeader* p) { Visit(p, f, precedentFlag); },
+          // Flag 0x12 would still add 0x02 to the range's formulas.
+          [&](uint8_t* rec) { return precedentFlag == 0x10 && HasCache(rec); },
+          [&](uint8_t* rec, const std::vector<FormulaCellHeader*>& found) {
+            if (!IsSharedRange(rec) || (rec[0] & kCachedBit)) return;
+            FormulaCellHeader* best = nullptr;
+            for (FormulaCellHeader* q : found) {
+              if (!(q->codeLengthState & kOrderPlaced) || (q->flags & kCachedNeeds) != kCachedNeeds || !q->dependent)
+                return;
+              if (!best || g_orderNo[q->sequence] > g_orderNo[best->sequence]) best = q;
+            }
+            void* bp = best;
+            std::memcpy(rec + offsetof(SharedRange, precedent), &bp, sizeof bp);
+            rec[0] = uint8_t(rec[0] | kCachedBit);
+            g_cached.push_back(rec);
+          });
     }
     if (sliced && DeadlinePassed()) return 1;
   }
