@@ -7,6 +7,7 @@
 #include "arith.h"
 #include "cellstore.h"
 #include "fcode.h"
+#include "feval_neighbours.h"
 #include "formula.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
@@ -165,6 +166,9 @@ int FormulaBodyLink(CellAddr a, FormulaCellHeader* h) {
   }
   FormulaChainAppend(h);
   RecalcOrderRebuildRequest(1);
+  // A new formula is due for evaluation (the store above reported the
+  // change: change maps, event 634, recalculation told).
+  h->flags |= kFormulaFlagNeedsEval;
   // Recalculation is not bound yet: the formula is evaluated now so that
   // it shows its value.
   FormulaCellEval(a, h);
@@ -391,6 +395,13 @@ int CellPutFormulaText(CellAddr a, const char* text, uint16_t* errorPos) {
 int CellPutStackValue(CellAddr a) {
   uint16_t compare = g_compareBeforeStore;
   g_compareBeforeStore = 0;
+  // A cell of another file's private store has no protection of its own.
+  if (!g_cellStoreSwitched) {
+    if (uint16_t refused = CellCheckProtected(a)) {
+      VsDropOne();
+      return refused;
+    }
+  }
   uint8_t t = VsTopType();
   CellSlot old = CellFind(a);
   uint8_t oldType = CellSlotType(old);
