@@ -1,5 +1,6 @@
 // Name dictionary speed over 100,000 names (inserts and lookups per
-// second), and the address reader and reference writer.
+// second, and the upkeep's merge after most names lost their items), and
+// the address reader and reference writer.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -66,6 +67,37 @@ void BM_NameLookup(benchmark::State& state) {
   NameDictRelease(d);
 }
 BENCHMARK(BM_NameLookup)->Unit(benchmark::kMillisecond);
+
+// The upkeep over 100,000 scattered names of which two in three lost their
+// item: every block run to the end, blocks handled per second.
+void BM_NameUpkeep(benchmark::State& state) {
+  MemoryInit();
+  std::vector<std::string> names = MakeNames(true);
+  g_nameRemoveUndo = 0;
+  double blocks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    NameDict* d = nullptr;
+    std::vector<void*> items;
+    items.reserve(names.size());
+    for (const std::string& n : names) {
+      void* out = nullptr;
+      NameInsert(&d, n.c_str(), 0, 10, &out);
+      items.push_back(out);
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+      if (i % 3 != 0) NameItemRemove(d, items[i]);
+    for (int level = 1; level <= d->depth; ++level) blocks += NameDictBlockCount(d, level);
+    state.ResumeTiming();
+    NameDictUpkeepAll(1);
+    state.PauseTiming();
+    NameDictRelease(d);
+    state.ResumeTiming();
+  }
+  g_nameRemoveUndo = 1;
+  state.counters["blocks/s"] = benchmark::Counter(blocks, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NameUpkeep)->Unit(benchmark::kMillisecond);
 
 void BM_RangeParseAndWrite(benchmark::State& state) {
   MemoryInit();
