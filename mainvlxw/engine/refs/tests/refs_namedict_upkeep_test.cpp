@@ -13,6 +13,12 @@
 #include "undo.h"
 
 namespace {
+// Packed fields are read by copy: pool blocks are only 2-byte aligned.
+template <class T>
+T Get(T v) {
+  return v;
+}
+
 std::string Nm(const char* fmt, int i) {
   char b[32];
   std::snprintf(b, sizeof b, fmt, i);
@@ -68,34 +74,34 @@ class NameUpkeepTest : public RefsTest {
   // inner key the very text of its child's highest name, leaves in order.
   void CheckShape() {
     if (dict->root == nullptr) {
-      EXPECT_EQ(dict->firstLeaf, nullptr);
-      EXPECT_EQ(dict->lastLeaf, nullptr);
+      EXPECT_EQ(Get(dict->firstLeaf), nullptr);
+      EXPECT_EQ(Get(dict->lastLeaf), nullptr);
       return;
     }
-    ASSERT_EQ(dict->root->parent, nullptr);
-    ASSERT_EQ(dict->root->next, nullptr);
-    ASSERT_EQ(dict->root->prev, nullptr);
+    ASSERT_EQ(Get(dict->root->parent), nullptr);
+    ASSERT_EQ(Get(dict->root->next), nullptr);
+    ASSERT_EQ(Get(dict->root->prev), nullptr);
     std::vector<NameDictBlock*> level{dict->root};
     for (int l = dict->depth; l >= 1; --l) {
       std::vector<NameDictBlock*> below;
       for (size_t k = 0; k < level.size(); ++k) {
         NameDictBlock* b = level[k];
-        ASSERT_GE(b->last, 0);
-        ASSERT_LT(b->last, kNameDictBlockEntries);
-        ASSERT_EQ(b->prev, k == 0 ? nullptr : level[k - 1]);
-        ASSERT_EQ(b->next, k + 1 == level.size() ? nullptr : level[k + 1]);
+        ASSERT_GE(Get(b->last), 0);
+        ASSERT_LT(Get(b->last), kNameDictBlockEntries);
+        ASSERT_EQ(Get(b->prev), k == 0 ? nullptr : level[k - 1]);
+        ASSERT_EQ(Get(b->next), k + 1 == level.size() ? nullptr : level[k + 1]);
         if (l == 1) continue;
         for (int i = 0; i <= b->last; ++i) {
           auto* c = static_cast<NameDictBlock*>(b->entries[i].link);
           ASSERT_NE(c, nullptr);
-          ASSERT_EQ(c->parent, b);
-          ASSERT_EQ(b->entries[i].name, c->entries[c->last].name);
+          ASSERT_EQ(Get(c->parent), b);
+          ASSERT_EQ(Get(b->entries[i].name), Get(c->entries[c->last].name));
           below.push_back(c);
         }
       }
       if (l == 1) {
-        ASSERT_EQ(dict->firstLeaf, level.front());
-        ASSERT_EQ(dict->lastLeaf, level.back());
+        ASSERT_EQ(Get(dict->firstLeaf), level.front());
+        ASSERT_EQ(Get(dict->lastLeaf), level.back());
       } else {
         level = below;
       }
@@ -142,19 +148,19 @@ TEST_F(NameUpkeepTest, RunningCountFillsTheLeftNeighbourThenClosesUp) {
   NameDictBlock* b1 = b0->next;
   NameDictBlock* b2 = b1->next;
   ASSERT_TRUE(Slice());   // takes the dictionary, compacts the first leaf
-  EXPECT_EQ(b0->last, 5);
-  EXPECT_EQ(b1->last, 15);
+  EXPECT_EQ(Get(b0->last), 5);
+  EXPECT_EQ(Get(b1->last), 15);
   CheckShape();
   CheckLookups();
   ASSERT_TRUE(Slice());
-  EXPECT_EQ(b0->last, 15);
-  EXPECT_EQ(b1->last, 1);
-  EXPECT_EQ(b1->position, 2);   // the running count ends at the kept entries
+  EXPECT_EQ(Get(b0->last), 15);
+  EXPECT_EQ(Get(b1->last), 1);
+  EXPECT_EQ(Get(b1->position), 2);   // the running count ends at the kept entries
   CheckShape();
   CheckLookups();
   Slice();
-  EXPECT_EQ(b1->last, 15);
-  EXPECT_EQ(b2->last, 1);
+  EXPECT_EQ(Get(b1->last), 15);
+  EXPECT_EQ(Get(b2->last), 1);
   EXPECT_EQ(Leaf(b2), (std::vector<std::string>{"A46", "A47"}));
   CheckShape();
   CheckLookups();
@@ -181,10 +187,10 @@ TEST_F(NameUpkeepTest, BlocksEmptiedByRemovalsLeaveTheTree) {
     CheckLookups();
   }
   EXPECT_EQ(NameDictUnderUpkeep(), nullptr);
-  EXPECT_EQ(dict->depth, 1);   // a single leaf left: the root gave way to it
-  EXPECT_EQ(dict->root, second);
-  EXPECT_EQ(dict->firstLeaf, second);
-  EXPECT_EQ(dict->lastLeaf, second);
+  EXPECT_EQ(Get(dict->depth), 1);   // a single leaf left: the root gave way to it
+  EXPECT_EQ(Get(dict->root), second);
+  EXPECT_EQ(Get(dict->firstLeaf), second);
+  EXPECT_EQ(Get(dict->lastLeaf), second);
   EXPECT_EQ(Leaf(second).front(), "B16");
   EXPECT_EQ(Leaf(second).back(), "B31");
   CheckShape();
@@ -192,7 +198,7 @@ TEST_F(NameUpkeepTest, BlocksEmptiedByRemovalsLeaveTheTree) {
   // Everything removed: the tree empties, then takes names again.
   for (int i = 16; i < 32; ++i) Remove(size_t(i));
   for (int run = 0; run < 20 && Slice(); ++run) CheckLookups();
-  EXPECT_EQ(dict->root, nullptr);
+  EXPECT_EQ(Get(dict->root), nullptr);
   CheckShape();
   Add("AGAIN");
   CheckShape();
@@ -204,7 +210,7 @@ TEST_F(NameUpkeepTest, BlocksEmptiedByRemovalsLeaveTheTree) {
 // at the end the inner levels are merged too.
 TEST_F(NameUpkeepTest, ManyNamesOverSeveralLevels) {
   for (int i = 0; i < 4000; ++i) Add(Nm("M%05d", (i * 7919) % 4000));
-  ASSERT_GE(dict->depth, 3);
+  ASSERT_GE(Get(dict->depth), 3);
   int innerBefore = NameDictBlockCount(dict, 2);
   for (size_t i = 0; i < names.size(); ++i) {
     int n = std::atoi(names[i].c_str() + 1);
@@ -223,7 +229,7 @@ TEST_F(NameUpkeepTest, ManyNamesOverSeveralLevels) {
   EXPECT_EQ(LeafEntries(), int(live.size()));
   // Every leaf but the last is full after the merge, and the inner level
   // shrank with it.
-  for (NameDictBlock* b = dict->firstLeaf; b != dict->lastLeaf; b = b->next) EXPECT_EQ(b->last, 15);
+  for (NameDictBlock* b = dict->firstLeaf; b != dict->lastLeaf; b = b->next) EXPECT_EQ(Get(b->last), 15);
   EXPECT_LT(NameDictBlockCount(dict, 2), innerBefore);
   EXPECT_EQ(NameDictBlockCount(dict, 1), (int(live.size()) + 15) / 16);
 }
@@ -252,7 +258,7 @@ TEST_F(NameUpkeepTest, RunsStopAndResumeAcrossChanges) {
     CheckLookups();
   }
   RunToEnd(1000);
-  EXPECT_EQ(dict->upkeepCount, dict->changeCount);
+  EXPECT_EQ(Get(dict->upkeepCount), dict->changeCount);
   EXPECT_EQ(LeafEntries(), int(live.size()));
   EXPECT_FALSE(Slice());   // nothing left: the task ends
 }
@@ -270,7 +276,7 @@ TEST_F(NameUpkeepTest, ADictionaryInUseIsLeftAlone) {
   NameDictBlock* first = dict->firstLeaf;
   int last = first->next->last;
   Slice();
-  EXPECT_EQ(first->next->last, last);
+  EXPECT_EQ(Get(first->next->last), last);
   --dict->useCount;
   while (Slice()) {
   }
@@ -287,17 +293,17 @@ TEST_F(NameUpkeepTest, DroppedBlocksGoThroughTheJournal) {
   for (int i = 0; i < 48; ++i) Remove(size_t(i));   // the command's journal exists
   RunToEnd(50);
   EXPECT_EQ(NameDictBlockCount(dict, 1), 1);
-  EXPECT_EQ(dict->deferred, nullptr);
+  EXPECT_EQ(Get(dict->deferred), nullptr);
   EXPECT_EQ(UndoPerform(), 0);
-  EXPECT_NE(dict->deferred, nullptr);
+  EXPECT_NE(Get(dict->deferred), nullptr);
   for (int i = 0; i < 40; ++i) Add(Nm("K%02d", i));   // takes blocks: the list is flushed first
-  EXPECT_EQ(dict->deferred, nullptr);
+  EXPECT_EQ(Get(dict->deferred), nullptr);
   CheckShape();
   CheckLookups();
   BeginUndoCommand();
   for (size_t i = 64; i < 104; ++i) Remove(i);
   RunToEnd(50);
-  EXPECT_EQ(dict->deferred, nullptr);
+  EXPECT_EQ(Get(dict->deferred), nullptr);
   UndoClear(kUndoIdle);   // the discard frees the dropped blocks
   CheckShape();
   CheckLookups();
