@@ -238,6 +238,7 @@ void CellStoreClearAll() {
   CellCacheReset();
   TidyStateReset();
   CellMarkCacheClear();
+  FormulaChainForget();  // its links pointed into the pools just destroyed
 }
 
 void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fileIndex) {

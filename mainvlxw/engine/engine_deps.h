@@ -15,6 +15,9 @@ void RequestTask(uint16_t task);
 // and the tick count at which the current slice must stop.
 extern uint16_t g_recalcBackground;
 extern uint32_t g_recalcDeadline;
+// Recalculation: forget the chain of formula cells and every pointer into
+// it, because the store has just freed all the formula bodies.
+void FormulaChainForget();
 
 // File layer: the per-file table's cell pool id field of a file entry, the
 // 14-digit switch, and the significant-digit step on the value stack's top.

@@ -9,7 +9,8 @@ uint16_t g_standInSaveMode = 0;
 
 int FileSaveInProgress() { return g_standInSaveInProgress; }
 uint16_t FileSaveModeWord() { return g_standInSaveMode; }
-void ExtFileRebindAll() {}
+// Weak: the external-file table defines the real rebind.
+__attribute__((weak)) void ExtFileRebindAll() {}
 int FormatSideFileOption() { return 0; }
 int g_standInFormatBackups = 0;
 int FormatFileBackup(PathObj*) {

@@ -268,9 +268,9 @@ int ExtFileSetOpenId(int index, int16_t id, int keep, int notify) {
   return 0;
 }
 
-// The table owner's real rebind; weak only while the file layer keeps its
-// empty stand-in of the same name.
-__attribute__((weak)) void ExtFileRebindAll() {
+// The table owner's real rebind (the file layer keeps a weak empty one for
+// builds without the table).
+void ExtFileRebindAll() {
   for (int i = 0; i < ExtFileCount; ++i) {
     if (!slotGet(i)) continue;
     int16_t open = -1;
