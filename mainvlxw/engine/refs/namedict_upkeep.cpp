@@ -33,10 +33,16 @@ struct ItemRemoveUndo {
 };
 #pragma pack(pop)
 
+// Dictionaries are pool blocks with 2-byte alignment: their links are
+// reached through the packed record, never through a pointer to the field.
 void Unlink(NameDict* d) {
-  for (NameDict** p = &g_nameDictHead; *p != nullptr; p = &(*p)->next) {
-    if (*p == d) {
-      *p = d->next;
+  if (g_nameDictHead == d) {
+    g_nameDictHead = d->next;
+    return;
+  }
+  for (NameDict* p = g_nameDictHead; p != nullptr; p = p->next) {
+    if (p->next == d) {
+      p->next = d->next;
       return;
     }
   }
@@ -247,6 +253,19 @@ void NameDictUpkeepTask(uint16_t) {
 }
 
 void NameDictUpkeepAll(int immediateFree) {
+  // The low-memory handler may run inside an allocation made by an
+  // operation on the dictionary under upkeep: that one waits, with its
+  // cursor, until it is no longer in use.
+  NameDict* waiting = nullptr;
+  NameDictBlock* waitingCursor = nullptr;
+  int waitingLevel = 1;
+  if (g_upkeepDict != nullptr && g_upkeepDict->useCount != 0) {
+    waiting = g_upkeepDict;
+    waitingCursor = g_upkeepCursor;
+    waitingLevel = g_upkeepLevel;
+    g_upkeepDict = nullptr;
+    g_upkeepCursor = nullptr;
+  }
   g_immediateFree = uint8_t(immediateFree ? 1 : 0);
   uint16_t* bg = UndoBackgroundFlag();
   uint16_t saved = bg ? *bg : 0;
@@ -259,6 +278,11 @@ void NameDictUpkeepAll(int immediateFree) {
   }
   if (bg) *bg = saved;
   g_immediateFree = 0;
+  if (waiting != nullptr) {
+    g_upkeepDict = waiting;
+    g_upkeepCursor = waitingCursor;
+    g_upkeepLevel = waitingLevel;
+  }
 }
 
 const NameDict* NameDictUnderUpkeep() { return g_upkeepDict; }

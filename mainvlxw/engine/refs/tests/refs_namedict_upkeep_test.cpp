@@ -284,6 +284,34 @@ TEST_F(NameUpkeepTest, ADictionaryInUseIsLeftAlone) {
   CheckLookups();
 }
 
+// The low-memory handler, called inside an operation on the dictionary
+// under upkeep, finishes the other dictionaries and leaves that one, cursor
+// and all, for the task to go on with.
+TEST_F(NameUpkeepTest, LowMemoryInsideAnOperationLeavesItsDictionaryAlone) {
+  NameDict* other = nullptr;   // older: the upkeep takes the newest first
+  std::vector<void*> others;
+  for (int i = 0; i < 64; ++i) {
+    void* out = nullptr;
+    NameInsert(&other, Nm("O%02d", i).c_str(), 0, 4, &out);
+    others.push_back(out);
+  }
+  for (int i = 16; i < 64; ++i) NameItemRemove(other, others[size_t(i)]);
+  for (int i = 0; i < 64; ++i) Add(Nm("L%02d", i));
+  for (int i = 0; i < 40; ++i) Remove(size_t(i));
+  ASSERT_TRUE(Slice());
+  ASSERT_EQ(NameDictUnderUpkeep(), dict);
+  int leaves = NameDictBlockCount(dict, 1);
+  ++dict->useCount;
+  EXPECT_EQ(NameDictLowMemHandler(0), 0);
+  EXPECT_EQ(NameDictBlockCount(other, 1), 1);
+  EXPECT_EQ(NameDictBlockCount(dict, 1), leaves);
+  EXPECT_EQ(NameDictUnderUpkeep(), dict);
+  --dict->useCount;
+  RunToEnd(50);
+  EXPECT_EQ(LeafEntries(), 24);
+  NameDictRelease(other);
+}
+
 // While a command's journal records, dropped blocks go to the journal; an
 // undo queues them on the dictionary's deferred list, which the next block
 // taken flushes; a discard frees them. Never both (the sanitizers watch).
