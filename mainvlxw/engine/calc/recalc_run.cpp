@@ -332,6 +332,54 @@ void RecalcTasksInstall() {
 
 // ---------------------------------------------------------------- ranges
 
+namespace {
+
+// The most cell addresses a bracket saves one by one. A larger range is left
+// to the cell writers, which then keep saving each cell they change, so that
+// undo stays whole without a journal entry for every empty cell of a sheet.
+constexpr uint64_t kRangeUndoCellsMax = 16384;
+
+uint64_t RangeAddressCount(const uint8_t desc[10]) {
+  CellAddr s, e;
+  std::memcpy(&s, desc + 2, 4);
+  std::memcpy(&e, desc + 6, 4);
+  auto span = [](unsigned lo, unsigned hi) { return hi >= lo ? uint64_t(hi - lo) + 1 : 0; };
+  return span(CellAddrSheet(s), CellAddrSheet(e)) * span(CellAddrColumn(s), CellAddrColumn(e)) *
+         span(CellAddrRow(s), CellAddrRow(e));
+}
+
+// Saves every cell of the range in the undo journal as it is now: an empty
+// cell as kind 17, any other through the writers' own saving (they keep a
+// copy of the body; the cell is put straight back). The cells themselves
+// do not change, so nothing is reported. 0 or the journal's message.
+int RangeSaveCells(const uint8_t desc[10]) {
+  CellAddr s, e;
+  std::memcpy(&s, desc + 2, 4);
+  std::memcpy(&e, desc + 6, 4);
+  RecalcState& r = g_recalc;
+  const uint16_t open = r.rangeChangeOpen;
+  r.rangeChangeOpen = 1;
+  int result = 0;
+  for (unsigned sh = CellAddrSheet(s); sh <= CellAddrSheet(e) && !result; ++sh)
+    for (unsigned c = CellAddrColumn(s); c <= CellAddrColumn(e) && !result; ++c)
+      for (unsigned w = CellAddrRow(s); w <= CellAddrRow(e) && !result; ++w) {
+        const CellAddr a = MakeCellAddr(c, sh, w);
+        int err;
+        if (CellFind(a) == 0) {
+          err = UndoSaveBlock(kUndoCellWasEmpty, &a, sizeof a);
+        } else {
+          CellSlot slot = 0;
+          err = CellDetach(a, &slot, 1);
+          if (slot && CellAttach(a, slot) != 0) err = 9218;
+        }
+        if (err != 0 && err != 9491) result = err;
+      }
+  r.rangeChangeOpen = open;
+  return result;
+}
+
+}  // namespace
+
 int RangeChangeBegin(const void* rangeArg, uint16_t flags) {
   RecalcState& r = g_recalc;
   uint8_t desc[10];
@@ -356,6 +404,16 @@ int RangeChangeBegin(const void* rangeArg, uint16_t flags) {
         }
       }
     }
+    // With the range's cells saved as they are, the writers save nothing
+    // more inside the bracket.
+    const bool saveCells = (flags & 1) && UndoRecording() && RangeAddressCount(desc) <= kRangeUndoCellsMax;
+    if (saveCells) {
+      const int e = RangeSaveCells(desc);
+      if (e != 0) {
+        UndoRollbackTo(mark);
+        return e;
+      }
+    }
     void* data = nullptr;
     const int e = UndoRecord(10, 64, &data);
     if (e != 0 && e != 9491) {
@@ -363,10 +421,10 @@ int RangeChangeBegin(const void* rangeArg, uint16_t flags) {
       return e;
     }
     if (data) std::memcpy(data, desc, 10);
-    // The writers keep saving the cells they change one by one: the range's
-    // old contents are not saved here as a whole, so the writers' own flag
-    // stays clear and nothing of the range is left out of the journal.
-    if (e == 0) r.rangeUndoOpen = 1;
+    if (e == 0 && saveCells) {
+      r.rangeUndoOpen = 1;
+      g_rangeUndoOpen = 1;
+    }
   }
   r.quietFlags = uint16_t(flags & (2 | 8));
   std::memcpy(&r.rangeStart, desc + 2, 4);
@@ -397,6 +455,7 @@ void RangeChangeEnd() {
   } else {
     r.quietFlags = 0;
   }
+  if (r.rangeUndoOpen) g_rangeUndoOpen = 0;
   r.rangeUndoOpen = 0;
   r.rangeChangeOpen = 0;
 }

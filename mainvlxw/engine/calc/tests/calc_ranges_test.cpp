@@ -1,7 +1,8 @@
 // Recalculation over range operands: the cached precedent of shared range
 // records during the natural-order rebuild gives the same order and the
 // same results as walking the range's cells, also one change at a time in
-// interrupted slices.
+// interrupted slices; and the range-change bracket's saving of the range's
+// cells for undo.
 #include <gtest/gtest.h>
 
 #include <win/kernel.h>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "calc_fixture.h"
+#include "cellwrite.h"
 #include "cellstore.h"
 #include "fcode.h"
 #include "formula.h"
 #include "recalc.h"
+#include "undo.h"
 #include "valstack.h"
 
 namespace {
@@ -228,6 +231,125 @@ TEST_F(RecalcRanges, SharedRangeOfFormulasFeedsEveryDependent) {
     for (int r = 1; r <= 30; ++r)
       EXPECT_EQ(double(ValueOf(Cell(("B" + std::to_string(r)).c_str()))), 400.0 * k + 780 + r) << r;
   }
+}
+class RangeUndo : public RecalcRanges {
+ protected:
+  void SetUp() override {
+    RecalcRanges::SetUp();
+    CellWritersInit();
+    ASSERT_EQ(UndoInit(), 0);
+    ASSERT_EQ(UndoEnable(), 0);
+    UndoBeginCommand();
+    UndoJournalHead();
+    ASSERT_TRUE(UndoRecording());
+  }
+  void TearDown() override {
+    UndoShutdown();
+    g_rangeUndoOpen = 0;
+    RecalcRanges::TearDown();
+  }
+  static void Range(uint8_t rec[10], const char* from, const char* to) {
+    rec[0] = 15;
+    rec[1] = 255;
+    const CellAddr s = Cell(from), e = Cell(to);
+    std::memcpy(rec + 2, &s, 4);
+    std::memcpy(rec + 6, &e, 4);
+  }
+  // A1 1, A2 'old, A3 A1*2 (2), A4 and A5 empty; B1 sums A1..A5.
+  void Fill() {
+    PutNumber(Cell("A1"), 1);
+    ASSERT_EQ(CellPutLabel(Cell("A2"), "old", '\''), 0);
+    ASSERT_NE(PutCompiled(Cell("A3"), "A1*2"), nullptr);
+    ASSERT_NE(PutCompiled(Cell("B1"), "@SUM(A1..A5)"), nullptr);
+    RecalcNow(1);
+    ASSERT_EQ(double(ValueOf(Cell("B1"))), 3.0);
+    UndoBeginCommand();
+    UndoJournalHead();
+  }
+  // Writes over every cell of A1..A5 through the cell writers.
+  static void Overwrite() {
+    ASSERT_EQ(CellPutLabel(Cell("A1"), "new", '\''), 0);
+    ASSERT_EQ(CellErase(Cell("A2")), 0);
+    VsPushShort(40);
+    ASSERT_EQ(CellPutStackNumber(Cell("A3")), 0);
+    VsPushShort(7);
+    ASSERT_EQ(CellPutStackNumber(Cell("A4")), 0);
+    uint16_t pos = 0;
+    ASSERT_EQ(CellPutFormulaText(Cell("A5"), "A4+1", &pos), 0);
+  }
+  static void ExpectRestored() {
+    EXPECT_EQ(double(ValueOf(Cell("A1"))), 1.0);
+    const char* label = CellLabelBody(Cell("A2"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label + 1, "old");
+    ASSERT_EQ(CellContentClass(Cell("A3")), 3);
+    EXPECT_EQ(double(ValueOf(Cell("A3"))), 2.0);
+    EXPECT_EQ(CellFind(Cell("A4")), 0u);
+    EXPECT_EQ(CellFind(Cell("A5")), 0u);
+    RecalcNow(1);
+    EXPECT_EQ(double(ValueOf(Cell("B1"))), 3.0);
+  }
+};
+
+// Flag 1 saves the whole range at the bracket's start: the writers inside
+// save nothing more, and undo puts every cell back, empty ones too.
+TEST_F(RangeUndo, BracketSavesTheRangeAndUndoRestoresEveryCell) {
+  Fill();
+  uint8_t rec[10];
+  Range(rec, "A1", "A5");
+  ASSERT_EQ(RangeChangeBegin(rec, 1), 0);
+  EXPECT_EQ(g_rangeUndoOpen, 1);
+  EXPECT_EQ(g_recalc.rangeUndoOpen, 1);
+  const int saved = UndoEntryCount();
+  EXPECT_GE(saved, 6);  // five cells and the range
+  Overwrite();
+  EXPECT_EQ(UndoEntryCount(), saved) << "a writer saved a cell the bracket had saved";
+  RangeChangeEnd();
+  EXPECT_EQ(g_rangeUndoOpen, 0);
+  EXPECT_EQ(g_recalc.rangeUndoOpen, 0);
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 40.0 + 7 + 8);
+  ASSERT_EQ(UndoPerform(), 0);
+  ExpectRestored();
+}
+
+// Flags 1 and 4: the range is erased with undo first; undo brings it back.
+TEST_F(RangeUndo, ErasedAndRewrittenRangeIsUndoneWhole) {
+  Fill();
+  uint8_t rec[10];
+  Range(rec, "A1", "A5");
+  ASSERT_EQ(RangeChangeBegin(rec, 1 | 4), 0);
+  EXPECT_EQ(CellFind(Cell("A1")), 0u);
+  EXPECT_EQ(g_rangeUndoOpen, 1);
+  Overwrite();
+  RangeChangeEnd();
+  ASSERT_EQ(UndoPerform(), 0);
+  ExpectRestored();
+}
+
+// A range too large to save cell by cell, or a bracket without undo, leaves
+// the writers saving each cell themselves: undo is still whole.
+TEST_F(RangeUndo, LargeRangeLeavesTheSavingToTheWriters) {
+  Fill();
+  uint8_t rec[10];
+  Range(rec, "A1", "Z1000");
+  ASSERT_EQ(RangeChangeBegin(rec, 1), 0);
+  EXPECT_EQ(g_rangeUndoOpen, 0);
+  Overwrite();
+  RangeChangeEnd();
+  ASSERT_EQ(UndoPerform(), 0);
+  ExpectRestored();
+}
+
+TEST_F(RangeUndo, NoFlagWithoutUndoRecording) {
+  Fill();
+  UndoClear(0);
+  ASSERT_FALSE(UndoRecording());
+  uint8_t rec[10];
+  Range(rec, "A1", "A5");
+  ASSERT_EQ(RangeChangeBegin(rec, 1), 0);
+  EXPECT_EQ(g_rangeUndoOpen, 0);
+  RangeChangeEnd();
 }
 #endif
 
