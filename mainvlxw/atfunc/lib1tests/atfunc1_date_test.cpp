@@ -3,6 +3,7 @@
 // properties, day counts by basis, month steps and working days, and
 // dates and times read from texts and written as texts.
 #include "atfunc_lib1.h"
+#include "intl.h"
 #include "lib1_fixture.h"
 #include "ritext.h"
 #include "win/dos.h"
@@ -240,5 +241,26 @@ TEST_F(DateTest, DateTextInTheInternationalForm) {
     Result t = Call(AtFnDateText, {s});
     EXPECT_NUM(Call(DATEVALUE, {t.text.c_str()}), s);
   }
+}
+// Under a day-first date form with '.' the two-part date reads like a
+// decimal number: VALUE takes the number, DATEVALUE the date.
+TEST_F(DateTest, OtherDateFormsOfTheSettings) {
+  IntlSettings before;
+  IntlSettingsGet(&before);  // the first read sets the initial contents
+  IntlDateFormatApply(2);
+  EXPECT_NUM(Call(DATEVALUE, {"1.2.2001"}), Serial(2001, 2, 1));
+  Result d = Call(DATEVALUE, {"1.2"});
+  ASSERT_EQ(d.type, 1);
+  Lib1Date rec;
+  ASSERT_EQ(DateSerialSplitValue(d.number, &rec), 0);
+  EXPECT_EQ(rec.month, 2);
+  EXPECT_EQ(rec.day, 1);
+  EXPECT_NUM(Call(VALUE, {"1.2"}), 1.2);
+  EXPECT_TEXT(Call(AtFnDateText, {Serial(2001, 2, 1)}), "01.02.2001");
+  IntlDateFormatApply(3);
+  EXPECT_TEXT(Call(AtFnDateText, {Serial(1999, 12, 31)}), "99-12-31");
+  EXPECT_NUM(Call(DATEVALUE, {"99-12-31"}), Serial(1999, 12, 31));
+  IntlDateFormatApply(0);
+  EXPECT_TEXT(Call(AtFnDateText, {Serial(1999, 12, 31)}), "12/31/99");
 }
 }  // namespace
