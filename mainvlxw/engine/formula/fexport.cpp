@@ -315,7 +315,7 @@ uint16_t ImportName(Out& o, const char* text, bool absolute, const Place& pl) {
     }
     item = made;
   }
-  rec = NameRefRecordGet(item, pl.file, sheet, 0);
+  rec = NameRefRecordGet(item, pl.file, sheet, absolute ? 0 : 0x3F);
   if (!rec) return kMsgNoMemory;
   RefRetain(rec, 1);
   o.Byte(kFcRange);
