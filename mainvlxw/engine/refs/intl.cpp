@@ -91,6 +91,7 @@ uint8_t IntlDecimalPoint() {
 }
 
 void IntlPunctuationApply(uint16_t type) {
+  EnsureInit();  // a change made before the first read must survive it
   if (type > 7) return;
   g_intl.punctuation = uint8_t(type);
   g_intl.decimalPoint = uint8_t(kPunctuation[type].decimal);
@@ -100,6 +101,7 @@ void IntlPunctuationApply(uint16_t type) {
 }
 
 void IntlDateFormatApply(uint16_t type) {
+  EnsureInit();  // a change made before the first read must survive it
   if (type > 3) return;
   g_intl.dateType = uint8_t(type);
   g_intl.dateSeparator = uint8_t(kDates[type].separator);
@@ -107,11 +109,13 @@ void IntlDateFormatApply(uint16_t type) {
 }
 
 void IntlTimeFormatApply(uint16_t type) {
+  EnsureInit();  // a change made before the first read must survive it
   g_intl.timeType = uint8_t(type);
   g_intl.timeText = uint16_t(kIntlTimeTextBase + type);
 }
 
 void IntlCurrencyApply(uint16_t placement, uint16_t length, const char* text) {
+  EnsureInit();  // a change made before the first read must survive it
   if (length > 15 || text == nullptr) return;
   std::memcpy(g_intl.currency, text, length);
   g_intl.currency[length] = 0;
