@@ -88,3 +88,29 @@ int CellPlace(CellAddr a, CellSlot slot, int rowDistance);
 int CellCopyTo(CellAddr from, CellAddr to, int valuesOnly);
 // CellPutBody: stores a body built elsewhere (type 8: an inline number).
 int CellPutBody(CellAddr a, CellSlot slot, uint8_t type);
+
+// --- Reference fix-up of copies and moves ------------------------------------
+// The copy state: the offsets of the copy (destination minus source) and,
+// for a copy between two open files, the destination file's first sheet
+// minus the source file's first sheet, with the source file's id.
+struct RefFixupState {
+  int16_t columns;
+  int16_t rows;
+  int16_t sheets;
+  int16_t baseDifference;
+  int16_t sourceFile;
+};
+extern RefFixupState g_refFixup;
+// RefFixup: rewrites the operands of a copied formula body (its code still
+// names the source's records) for its new place with g_refFixup: relative
+// parts move by the offsets, absolute sheets by the base difference; each
+// range gets its own record (shared when absolute), a name a use more; a
+// reference that leaves the worksheet, or an operand of another kind,
+// becomes a deleted one. 0, or 9218 when a range record cannot be made: the
+// code then ends at that element and the operands before it are released.
+int RefFixup(unsigned sheet, CellAddr formula, FormulaCellHeader* body);
+// RefFixupCode: the same over code outside a body.
+int RefFixupCode(unsigned sheet, CellAddr formula, uint8_t* code);
+// RefFixupShift: shifts the relative rows of a formula that moved by rows,
+// cell references and its own range records in place.
+void RefFixupShift(int rowDistance, FormulaCellHeader* body);

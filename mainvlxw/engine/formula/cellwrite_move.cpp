@@ -40,66 +40,6 @@ void* DuplicateBody(const void* body, unsigned sheet) {
   return copy;
 }
 
-// Shifts one corner's relative parts; false when it leaves the sheet.
-bool ShiftCorner(CellAddr a, uint8_t rel, int dc, int dr, int ds, CellAddr* out) {
-  int col = int(CellAddrColumn(a)), row = int(CellAddrRow(a)), sheet = int(CellAddrSheet(a));
-  if (rel & 1) col += dc;
-  if (rel & 2) row += dr;
-  if (rel & 4) sheet += ds;
-  if (col < 0 || col >= kColumnCount || row < 0 || row >= kRowCount || sheet < 0 || sheet >= kSheetCount) return false;
-  *out = MakeCellAddr(unsigned(col), unsigned(sheet), unsigned(row));
-  return true;
-}
-
-// Rewrites the references of code in place for a formula that moves by the
-// distances given: relative parts follow, each range operand gets a record
-// of its own (a range that leaves the sheet becomes a deleted reference).
-// This is the least form of the reference fix-up of range copies.
-int CodeShift(uint8_t* code, unsigned homeSheet, int dc, int dr, int ds, bool newRecords) {
-  for (uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p)) {
-    if (*p == kFcCell) {
-      uint32_t a = CodeLong(p + 1);
-      uint8_t rel = uint8_t(((a & kRefRelColumn) ? 1 : 0) | ((a & kRefRelRow) ? 2 : 0) | ((a & kRefRelSheet) ? 4 : 0));
-      CellAddr moved;
-      if (!ShiftCorner(a & ~kRefRelMask, rel, dc, dr, ds, &moved)) {
-        p[0] = kFcBadCell;
-        continue;
-      }
-      CodePutLong(p + 1, moved | (a & kRefRelMask));
-    } else if (*p == kFcRange) {
-      RangeDesc d{};
-      void* rec = CodeRecord(p);
-      if (!RefRecordCorners(rec, &d)) {
-        if (newRecords) {
-          p[0] = kFcBadRange;
-          CodePutLong(p + 1, 0);
-        }
-        continue;
-      }
-      CellAddr s, e;
-      bool inside = ShiftCorner(d.start, d.flags & 7, dc, dr, ds, &s) &&
-                    ShiftCorner(d.end, (d.flags >> 3) & 7, dc, dr, ds, &e);
-      if (!newRecords) RefRecordRelease(int(homeSheet), rec);
-      if (!inside) {
-        p[0] = kFcBadRange;
-        CodePutLong(p + 1, 0);
-        continue;
-      }
-      d.start = s;
-      d.end = e;
-      d.type = kRangeDescType;
-      void* fresh = RangeRecordGet(&d, 0, int(homeSheet), 0);
-      if (!fresh) {
-        p[0] = kFcBadRange;
-        CodePutLong(p + 1, 0);
-        return kMsgNoMemory;
-      }
-      CodePutLong(p + 1, PoolFarOf(fresh));
-    }
-  }
-  return 0;
-}
-
 void NoteMoved(CellAddr a) {
   EvalResultCacheInvalidate(a);
   CellNoteChanged(a);
@@ -191,13 +131,12 @@ int CellMove(CellAddr from, CellAddr to) {
   CellSlot s = CellFind(from);
   int r = CellMovePlain(from, to);
   if (r != 0 || s == 0 || CellSlotType(s) != kCellFormula) return r;
-  int dr = int(CellAddrRow(to)) - int(CellAddrRow(from));
-  return CodeShift(reinterpret_cast<uint8_t*>(AsFormula(s) + 1), CellAddrSheet(to), 0, dr, 0, false);
+  RefFixupShift(int(CellAddrRow(to)) - int(CellAddrRow(from)), AsFormula(s));
+  return 0;
 }
 
 int CellPlace(CellAddr a, CellSlot slot, int rowDistance) {
-  if (slot != 0 && CellSlotType(slot) == kCellFormula && rowDistance != 0)
-    CodeShift(reinterpret_cast<uint8_t*>(AsFormula(slot) + 1), CellAddrSheet(a), 0, rowDistance, 0, false);
+  if (slot != 0 && CellSlotType(slot) == kCellFormula) RefFixupShift(rowDistance, AsFormula(slot));
   return CellAttach(a, slot);
 }
 
@@ -238,14 +177,12 @@ int CellCopyTo(CellAddr from, CellAddr to, int valuesOnly) {
     uint16_t length = uint16_t(FormulaCodeLength(h));
     if (length > sizeof code) return kMsgFormulaTooLong;
     std::memcpy(code, FormulaCode(h), length);
-    int dc = int(CellAddrColumn(to)) - int(CellAddrColumn(from));
-    int dr = int(CellAddrRow(to)) - int(CellAddrRow(from));
-    int ds = int(CellAddrSheet(to)) - int(CellAddrSheet(from));
-    int r = CodeShift(code, CellAddrSheet(to), dc, dr, ds, true);
-    if (r != 0) {
-      FormulaFreeOperands(0, code);
-      return r;
-    }
+    // The offsets of this cell are those of its tile of a range copy.
+    g_refFixup.columns = int16_t(int(CellAddrColumn(to)) - int(CellAddrColumn(from)));
+    g_refFixup.rows = int16_t(int(CellAddrRow(to)) - int(CellAddrRow(from)));
+    g_refFixup.sheets = int16_t(int(CellAddrSheet(to)) - int(CellAddrSheet(from)));
+    int r = RefFixupCode(CellAddrSheet(to), to, code);
+    if (r != 0) return r;
     g_evaluateOnStore = 1;
     return FormulaCellStore(CellAddrSheet(to), to, code, length, h->flags);
   }
