@@ -9,6 +9,7 @@
 #include "formula.h"
 #include "fcode.h"
 #include "formula_fixture.h"
+#include "nameitem.h"
 #include "refrecord.h"
 #include "valstack.h"
 
@@ -151,6 +152,27 @@ TEST_F(CellWriters2, MovedFormulaShiftsItsRowsInPlace) {
   EXPECT_EQ(*Operand(FormulaCode(h), 0), kFcBadRange);
   EXPECT_EQ(*Operand(FormulaCode(h), 1), kFcCell);
   EXPECT_EQ(*Operand(FormulaCode(h), 2), kFcCell);
+}
+
+TEST_F(CellWriters2, CopiedNameKeepsItsRecordWithAUseMore) {
+  const CellAddr b1 = MakeCellAddr(1, 0, 0), b2 = MakeCellAddr(1, 0, 1);
+  uint16_t pos = 0;
+  // An undefined name: the code refers to it through an indirect record.
+  ASSERT_EQ(CellPutFormulaText(b1, "@SUM(NOSUCH)", &pos), 0);
+  const uint8_t* op = Operand(CellFormulaCode(b1), 0);
+  ASSERT_NE(op, nullptr);
+  auto* rec = static_cast<IndirectRecord*>(CodeRecord(op));
+  ASSERT_EQ(rec->kind & kRefKindMask, kRefIndirect);
+  auto* item = static_cast<NameItemData*>(rec->item);
+  ASSERT_NE(item, nullptr);
+  uint16_t before = item->record->uses;
+  ASSERT_EQ(CellCopyTo(b1, b2, 0), 0);
+  EXPECT_EQ(CodeRecord(Operand(CellFormulaCode(b2), 0)), rec);
+  EXPECT_EQ(item->record->uses, before + 1);
+  EXPECT_EQ(Text(b2), "@SUM(NOSUCH)");
+  // Erasing the copy gives the use back.
+  ASSERT_EQ(CellErase(b2), 0);
+  EXPECT_EQ(item->record->uses, before);
 }
 
 }  // namespace
