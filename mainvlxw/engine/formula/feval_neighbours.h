@@ -24,7 +24,9 @@ extern uint16_t DbCurrentRecordRow;
 constexpr uint16_t kDbTableMark = 5980;
 int DbTableCheck(const void* table);
 
-// The criteria records of code 215, as the database engine lays them out.
+// The criteria records of code 215, as the database engine lays them out:
+// the field description's column and row offsets follow its table pointer
+// and nine bytes of fields the evaluator does not read.
 #pragma pack(push, 1)
 struct DbCriteriaField {
   void* first;
@@ -33,9 +35,9 @@ struct DbCriteriaField {
 struct DbFieldDesc {
   const void* table;       // the database table record
   uint8_t unused[9];
-  uint8_t columnOffset;    // offset 13 in the record's file-era layout
+  uint8_t columnOffset;
   uint8_t unused2;
-  uint16_t rowOffset;      // offset 15
+  uint16_t rowOffset;
 };
 #pragma pack(pop)
 
