@@ -335,7 +335,7 @@ void RecalcShowPending() {
 }
 
 void RecalcStateReset() {
-  RebuildFree();
+  RebuildDrop();
   g_recalc = RecalcState{};
   g_recalc.circularCell = kNoCell;
   g_recentCount = 0;

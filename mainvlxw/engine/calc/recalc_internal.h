@@ -19,6 +19,8 @@ int RebuildWork(bool sliced);
 void RebuildStart();
 void RebuildAbandon();
 void RebuildFree();
+// The same without writing to the records (the worksheet is being replaced).
+void RebuildDrop();
 void RangeWatchesClear();
 void WatchListRefresh();
 }  // namespace calc

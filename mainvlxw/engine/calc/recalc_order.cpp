@@ -4,6 +4,7 @@
 // marked for iteration. The rebuild runs in slices and keeps its place.
 #include <cstddef>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "calc_deps.h"
@@ -52,23 +53,32 @@ struct SharedRange {
 } __attribute__((packed));
 
 bool IsSharedRange(const uint8_t* rec) { return (rec[0] & 0x4F) == kSharedRangeKind; }
-bool HasCache(const uint8_t* rec) { return IsSharedRange(rec) && (rec[0] & kCachedBit); }
+// The records whose bit 0x20 this rebuild set. A bit is believed only for
+// them: one left behind by a rebuild given up with the worksheet (its
+// records no longer written to) never leads to a formula of another rebuild.
+std::unordered_set<const uint8_t*> g_cachedSet;
+std::vector<uint8_t*> g_cached;
+
+bool HasCache(const uint8_t* rec) {
+  return IsSharedRange(rec) && (rec[0] & kCachedBit) && g_cachedSet.count(rec);
+}
 FormulaCellHeader* CachedPrecedent(const uint8_t* rec) {
   void* p;
   std::memcpy(&p, rec + offsetof(SharedRange, precedent), sizeof p);
   return static_cast<FormulaCellHeader*>(p);
 }
 
-// The records whose bit 0x20 this rebuild set: the bits are cleared when the
-// rebuild ends or is given up, while the records are certainly alive (a
-// formula leaves the chain, and gives the rebuild up, before its operands
-// are released).
-std::vector<uint8_t*> g_cached;
 std::vector<FormulaCellHeader*> g_rangeFormulas;
 
-void CacheClear() {
-  for (uint8_t* rec : g_cached) rec[0] = uint8_t(rec[0] & ~kCachedBit);
+// Forgets the cached precedents; with `records` the bits are cleared too,
+// which is done when the rebuild ends or is given up while the records are
+// certainly alive (a formula leaves the chain, and gives the rebuild up,
+// before its operands are released).
+void CacheClear(bool records = true) {
+  if (records)
+    for (uint8_t* rec : g_cached) rec[0] = uint8_t(rec[0] & ~kCachedBit);
   std::vector<uint8_t*>().swap(g_cached);
+  std::unordered_set<const uint8_t*>().swap(g_cachedSet);
 }
 
 // The formulas of a range operand's cells, in walk order, into out.
@@ -251,6 +261,11 @@ namespace calc {
 
 void RebuildFree() {
   CacheClear();
+  RebuildDrop();
+}
+
+void RebuildDrop() {
+  CacheClear(false);
   std::vector<FormulaCellHeader*>().swap(g_rangeFormulas);
   std::vector<FormulaCellHeader*>().swap(g_old);
   std::vector<uint32_t>().swap(g_orderNo);
@@ -318,7 +333,7 @@ int RebuildWork(bool sliced) {
           // Flag 0x12 would still add 0x02 to the range's formulas.
           [&](uint8_t* rec) { return precedentFlag == 0x10 && HasCache(rec); },
           [&](uint8_t* rec, const std::vector<FormulaCellHeader*>& found) {
-            if (!IsSharedRange(rec) || (rec[0] & kCachedBit)) return;
+            if (!IsSharedRange(rec) || HasCache(rec)) return;
             FormulaCellHeader* best = nullptr;
             for (FormulaCellHeader* q : found) {
               if (!(q->codeLengthState & kOrderPlaced) || (q->flags & kCachedNeeds) != kCachedNeeds || !q->dependent)
@@ -329,6 +344,7 @@ int RebuildWork(bool sliced) {
             std::memcpy(rec + offsetof(SharedRange, precedent), &bp, sizeof bp);
             rec[0] = uint8_t(rec[0] | kCachedBit);
             g_cached.push_back(rec);
+            g_cachedSet.insert(rec);
           });
     }
     if (sliced && DeadlinePassed()) return 1;
