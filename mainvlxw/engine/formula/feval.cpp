@@ -381,11 +381,14 @@ void Run(const Builder& b, uint16_t i) {
   }
 }
 
-// A node of the release list, in the evaluation arena.
+// A node of the release list, in the evaluation arena (whose blocks are
+// not aligned).
+#pragma pack(push, 1)
 struct KeptRef {
   KeptRef* next;
   void* record;
 };
+#pragma pack(pop)
 
 // The result of an outermost evaluation no longer needs the evaluation
 // storage, which is emptied.
