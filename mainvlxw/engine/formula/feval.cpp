@@ -239,14 +239,14 @@ void PushNumberBytes(const uint8_t* p) {
 // range, pushed as a range copy.
 void CriteriaField(const Node& n) {
   const auto* rec = static_cast<const DbCriteriaField*>(PoolNear(n.operand));
-  const DbFieldDesc* field = rec ? rec->field : nullptr;
-  if (!field || !DbTableCheck(field->table)) {
+  const DbFieldRecord* field = rec ? rec->field : nullptr;
+  if (!field || !field->table || !DbTableCheck(field->table)) {
     VsPushErr();
     return;
   }
-  CellAddr s = ArgRangeStart(field->table);
-  unsigned col = CellAddrColumn(s) + field->columnOffset;
-  unsigned row = CellAddrRow(s) + field->rowOffset + DbCurrentRecordRow;
+  CellAddr s = ArgRangeStart(field->table->source);
+  unsigned col = CellAddrColumn(s) + uint8_t(field->column);
+  unsigned row = CellAddrRow(s) + field->row + DbCurrentRecordRow;
   if (col >= unsigned(kColumnCount) || row >= unsigned(kRowCount)) {
     VsPushErr();
     return;

@@ -19,25 +19,35 @@ uint16_t CellCheckProtected(CellAddr a);
 
 // Database engine: the current record row that criteria operands add
 // (minus 1) to their rows, and whether a table record can be used (1 when
-// its first 16-bit word is 5980).
+// its first 16-bit word is 5980: a worksheet range).
 extern uint16_t DbCurrentRecordRow;
 constexpr uint16_t kDbTableMark = 5980;
 int DbTableCheck(const void* table);
 
-// The criteria records of code 215, as the database engine lays them out:
-// the field description's column and row offsets follow its table pointer
-// and nine bytes of fields the evaluator does not read.
+// The database engine's records that code 215 reads: the operand's record
+// (its second pointer is the field record), the field record and the table
+// object of the field's table (a worksheet range's source is its range
+// reference).
 #pragma pack(push, 1)
+struct DbTableObject {
+  uint16_t operations;     // kDbTableMark for a worksheet range
+  uint16_t arena;
+  const char* name;
+  void* fields;
+  void* source;
+};
+struct DbFieldRecord {
+  const DbTableObject* table;
+  const char* name;
+  uint32_t fieldId;
+  uint8_t flags;
+  uint16_t column;         // from the table's first column
+  uint16_t row;            // from the table's first row
+  const uint8_t* formula;
+};
 struct DbCriteriaField {
   void* first;
-  const struct DbFieldDesc* field;
-};
-struct DbFieldDesc {
-  const void* table;       // the database table record
-  uint8_t unused[9];
-  uint8_t columnOffset;
-  uint8_t unused2;
-  uint16_t rowOffset;
+  const DbFieldRecord* field;
 };
 #pragma pack(pop)
 

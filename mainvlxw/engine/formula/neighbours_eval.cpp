@@ -1,9 +1,9 @@
 // Least working forms of the services of other layers that the evaluator and
 // the cell writers use: the cell pointer rests on A1 of sheet 0 (no
-// worksheet window exists), no cell is protected, no database table is
-// bound (so no table record passes the check unless one is made with the
-// table mark), and a range of another file maps through the external-file
-// table's sheet span of an open file. All weak, so the owners' definitions replace them.
+// worksheet window exists), no cell is protected, the database's record row
+// stays 0 and a table passes the database check by its worksheet-range
+// mark, and a range of another file maps through the sheet span of the file
+// when it is open. All weak, so the owners' definitions replace them.
 #include "extfile.h"
 #include "feval_neighbours.h"
 

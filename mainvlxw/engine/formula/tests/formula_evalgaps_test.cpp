@@ -189,20 +189,38 @@ TEST_F(EvalGaps, CriteriaRangeCornersAreOrdered) {
   EXPECT_EQ(PopNumber(), 5);
 }
 
-TEST_F(EvalGaps, CriteriaFieldNeedsAUsableTable) {
+TEST_F(EvalGaps, CriteriaFieldReadsTheCurrentRecord) {
+  // A worksheet-range table at B3..D9; the field is its third column, row 0.
+  void* range = SharedRecord(MakeCellAddr(1, 0, 2), MakeCellAddr(3, 0, 8));
+  ASSERT_NE(range, nullptr);
+  DbTableObject table{kDbTableMark, 16, nullptr, nullptr, range};
+  DbFieldRecord field{&table, nullptr, 1, 0, 2, 0, nullptr};
+  DbCriteriaField crit{nullptr, &field};
   uint8_t code[8];
-  // No field description.
-  DbCriteriaField none{nullptr, nullptr};
-  OperandCode(kFcCritField, PoolRecord(&none, sizeof none), code);
+  OperandCode(kFcCritField, PoolRecord(&crit, sizeof crit), code);
+  PushNum(41);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(3, 0, 6)), 0);  // D7
+  DbCurrentRecordRow = 4;  // B3 + 4 rows: the record on row 7
+  FormulaEval(code);
+  EXPECT_EQ(PopNumber(), 41);
+  // A field row inside the criteria range adds to the record row.
+  field.row = 1;
+  DbCurrentRecordRow = 3;
+  FormulaEval(code);
+  EXPECT_EQ(PopNumber(), 41);
+  // Below the last row of the worksheet.
+  DbCurrentRecordRow = 9000;
   FormulaEval(code);
   EXPECT_EQ(VsTopType(), kVsErr);
   VsDropOne();
-  // A table record without the database table mark.
-  uint8_t table[4] = {1, 2, 3, 4};
-  DbFieldDesc field{};
-  field.table = table;
-  DbCriteriaField crit{nullptr, &field};
-  OperandCode(kFcCritField, PoolRecord(&crit, sizeof crit), code);
+  // A table that is not a worksheet range, and no field at all.
+  table.operations = 1234;
+  DbCurrentRecordRow = 4;
+  FormulaEval(code);
+  EXPECT_EQ(VsTopType(), kVsErr);
+  VsDropOne();
+  DbCriteriaField none{nullptr, nullptr};
+  OperandCode(kFcCritField, PoolRecord(&none, sizeof none), code);
   FormulaEval(code);
   EXPECT_EQ(VsTopType(), kVsErr);
   VsDropOne();
