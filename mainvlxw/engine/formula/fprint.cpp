@@ -9,11 +9,14 @@
 #include "formula_internal.h"
 #include "formula_neighbours.h"
 #include "mbcs.h"
+#include "namedict.h"
+#include "openfile.h"
 #include "ritext.h"
 
 namespace {
 
 constexpr int kTextStackMax = 100;
+constexpr int kFilePartText = 157;   // a bracketed file part and its terminator
 constexpr int kAddinStackMax = 24;
 constexpr uint8_t kKindAddin = 0, kKindFunction = 1, kKindOperator = 2;
 
@@ -214,12 +217,27 @@ struct Printer {
         }
         const char* name = RangeNameForRef(rec, flags & kPrintForceNames);
         if (name) {
+          const auto* ind = static_cast<const IndirectRecord*>(rec);
           if (writer) {
             char buf[160];
             char* q = buf;
             writer(rec, &q, buf + sizeof buf - 1);
             Put(buf, int(q - buf));
+          } else if ((ind->kind & kRefKindMask) == kRefIndirect && ind->item) {
+            // The name layer's writer: the file part of a name of another
+            // file, and never a hidden name's own text.
+            char buf[kFilePartText + 48];
+            char* q = buf;
+            if (NamedRefToText(0, NameItemKey(ind->item), ind->item, &q, buf + sizeof buf) == 0) Put(buf, int(q - buf));
+            else Put(name);
           } else {
+            // A name of another open file keeps its file part.
+            const auto* rr = static_cast<const RangeRecord*>(rec);
+            int16_t file = rr->fileIndex < 0 ? rr->fileIndex : FileBySheet(int(CellAddrSheet(rr->start)));
+            char buf[kFilePartText];
+            char* q = buf;
+            if (file != FileBySheet(int(CellAddrSheet(st->home))) && FilePartWriteText(&q, buf + sizeof buf, file) == 0)
+              Put(buf, int(q - buf));
             Put(name);
           }
           return;

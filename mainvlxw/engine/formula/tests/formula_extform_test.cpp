@@ -272,6 +272,20 @@ TEST_F(FormulaExtForm, NamesOfAnotherFileKeepTheirFilePart) {
   bool err = true;
   EXPECT_EQ(Eval(back, &err), 11);
   EXPECT_FALSE(err);
+  EXPECT_EQ(Print(back, at), "@SUM(<<TWO.VW5>>COSTS)");
+  // Exported again, the name element with its file part.
+  Bytes again = Export(back, at, kExportFile);
+  EXPECT_STREQ(reinterpret_cast<const char*>(again.data() + 1), "<<TWO.VW5>>COSTS");
+  // An undefined name of the other file is shown with its file part too.
+  Bytes undef{kFcName};
+  const char* other = "<<TWO.VW5>>NONE";
+  undef.insert(undef.end(), other, other + std::strlen(other) + 1);
+  undef.push_back(kFcEnd);
+  Bytes u;
+  ASSERT_EQ(Import(undef, at, kExportFile, &u), 0);
+  ASSERT_EQ(u[0], kFcRange);
+  EXPECT_EQ(Print(u, at), "+<<TWO.VW5>>NONE");
+  Free(u);
   Free(back);
 }
 
