@@ -16,15 +16,6 @@ namespace {
 constexpr int kTextMax = 512;
 constexpr uint8_t kMaskAny = 0xE7;  // any value: plain value, ERR or NA
 
-const char* SkipBlanks(const char* p) {
-  for (;;) {
-    const char* q = p;
-    MbcsChar c = CharReadNext(&q);
-    if (c == 0 || !CharClassTest(c, 4)) return p;
-    p = q;
-  }
-}
-
 bool IsDateCode(uint32_t code) {
   code &= 0x7F;
   return (code >= kNumFmtDateDMY && code <= kNumFmtDateMY) || code == kNumFmtIntlDate || code == kNumFmtIntlDateShort;

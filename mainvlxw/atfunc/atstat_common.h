@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "argref.h"
+#include "mbcs.h"
 #include "atfunc.h"
 #include "atmath_internal.h"
 #include "valstack.h"
@@ -45,6 +46,16 @@ void FinishErr(int n);
 
 // The error exit of extended bodies, from any depth: AtFnFail.
 inline void Fail() { AtFnFail(); }
+
+// Skips the blanks (character class 4) at the cursor of a text.
+inline const char* SkipBlanks(const char* p) {
+  for (;;) {
+    const char* q = p;
+    MbcsChar c = CharReadNext(&q);
+    if (c == 0 || !CharClassTest(c, 4)) return p;
+    p = q;
+  }
+}
 
 // Checks that the top entry (of n) is a range; answers its record, else null.
 void* PeekRange(int fromTop);

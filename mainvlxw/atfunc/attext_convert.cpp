@@ -17,16 +17,6 @@ namespace {
 constexpr int kTextMax = 512;
 constexpr uint8_t kMaskAny = 0xE7;  // any value: plain value, ERR or NA
 
-// Skips the blanks (class 4) at the cursor.
-const char* SkipBlanks(const char* p) {
-  for (;;) {
-    const char* q = p;
-    MbcsChar c = CharReadNext(&q);
-    if (c == 0 || !CharClassTest(c, 4)) return p;
-    p = q;
-  }
-}
-
 // Leaves the text as the one result in place of the n arguments; ERR when
 // it is empty or longer than 512 bytes.
 void FinishFormatted(int n, const char* text, int len) {
