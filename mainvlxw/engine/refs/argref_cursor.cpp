@@ -250,7 +250,7 @@ int RangeErase(const void* record) {
   int r = RaiseEvent(kEventRangeErase, record);
   if (r == 1) return 0;
   if (r != 0) return r;
-  RangeChangeBegin();
+  if (int b = RangeChangeBegin(record, 0)) return b;
   r = RangeWalkStoredCells(d.start, d.end, 0, EraseCell, nullptr);
   RangeChangeEnd();
   return RaiseEventAfter(kEventRangeErase, r, record);

@@ -45,7 +45,7 @@ void RefRecordTouched(void* record);
 void RefRecordChanged(void* record);
 void RecalcNoteChange();
 void SheetMarkChanged(int sheet);
-void RangeChangeBegin();
+int RangeChangeBegin(const void* rangeArg, uint16_t flags);
 void RangeChangeEnd();
 void FormulaRetouch(CellAddr formula);
 int NameDelete(void* item, int flags);
