@@ -15,6 +15,10 @@ extern uint8_t g_storeNumbersUnpacked;  // CellPutStackNumber never packs
 extern uint16_t g_compareBeforeStore;   // one-shot option of CellPutStackValue
 extern uint8_t g_evaluateOnStore;       // set by CellPutFormulaText
 extern uint8_t g_rangeUndoOpen;         // a range change saved the cells already
+// Installed by recalculation: answers whether a new formula is evaluated as
+// it is stored (given the evaluate-on-store option). Without it there is no
+// recalculation, and every new formula is evaluated at once.
+extern bool (*g_formulaEvaluatesOnStore)(bool evaluateOnStore);
 
 // Undo kinds written here.
 constexpr int16_t kUndoCellWasEmpty = 17;

@@ -328,6 +328,9 @@ void RecalcTasksInstall() {
   TaskSet(1, RecalcTaskEntry);
   TaskSet(8, RecalcSliceTask);
   TaskSet(9, RecalcSlice);
+  // From now on new formulas wait for recalculation, but for evaluate-on-store
+  // in manual mode.
+  g_formulaEvaluatesOnStore = [](bool evaluateOnStore) { return evaluateOnStore && !g_recalcSettings.automatic; };
 }
 
 // ---------------------------------------------------------------- ranges

@@ -21,6 +21,7 @@
 uint8_t g_storeNumbersUnpacked = 0;
 uint16_t g_compareBeforeStore = 0;
 uint8_t g_evaluateOnStore = 0;
+bool (*g_formulaEvaluatesOnStore)(bool evaluateOnStore) = nullptr;
 uint8_t g_rangeUndoOpen = 0;
 
 namespace {
@@ -169,9 +170,10 @@ int FormulaBodyLink(CellAddr a, FormulaCellHeader* h) {
   // A new formula is due for evaluation (the store above reported the
   // change: change maps, event 634, recalculation told).
   h->flags |= kFormulaFlagNeedsEval;
-  // Recalculation is not bound yet: the formula is evaluated now so that
-  // it shows its value.
-  FormulaCellEval(a, h);
+  // Recalculation evaluates it, unless it asks for the value now (evaluate
+  // on store while recalculation is manual); with no recalculation bound the
+  // formula is evaluated at once so that it shows its value.
+  if (!g_formulaEvaluatesOnStore || g_formulaEvaluatesOnStore(g_evaluateOnStore != 0)) FormulaCellEval(a, h);
   return 0;
 }
 

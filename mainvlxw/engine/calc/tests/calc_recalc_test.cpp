@@ -17,6 +17,7 @@
 #include "calc_deps.h"
 #include "calc_fixture.h"
 #include "cellstore.h"
+#include "cellwrite.h"
 #include "events.h"
 #include "recalc.h"
 #include "undo.h"
@@ -269,6 +270,26 @@ TEST_F(Recalc, RangeChangeBracketErasesAndReportsTheRangeOnce) {
   EXPECT_EQ(g_recalc.rangeChangeOpen, 0);
   RecalcNow(1);
   EXPECT_EQ(double(ValueOf(Cell("B1"))), 40.0);
+}
+
+// Once recalculation is installed a new formula waits for it; only
+// evaluate-on-store in manual mode still gives the value at once.
+TEST_F(Recalc, NewFormulasWaitForRecalculationOnceItIsInstalled) {
+  RecalcTasksInstall();
+  PutNumber(Cell("A1"), 2);
+  uint16_t pos = 0;
+  long before = g_testEvalCount;
+  ASSERT_EQ(CellPutFormulaText(Cell("B1"), "A1*3", &pos), 0);
+  EXPECT_EQ(g_testEvalCount, before);  // automatic: not at the store
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("B1"))), 6.0);
+  g_recalcSettings.automatic = 0;
+  before = g_testEvalCount;
+  ASSERT_EQ(CellPutFormulaText(Cell("C1"), "A1*4", &pos), 0);
+  EXPECT_EQ(g_testEvalCount, before + 1);
+  EXPECT_EQ(double(ValueOf(Cell("C1"))), 8.0);
+  g_recalcSettings.automatic = 1;
+  g_formulaEvaluatesOnStore = nullptr;
 }
 
 TEST_F(Recalc, SlicesSetTheUndoBackgroundFlagAndTasksRegister) {
