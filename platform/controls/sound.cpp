@@ -50,12 +50,12 @@ bool Play(const std::vector<BYTE>& wav, bool sync) {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
   if (!rw) return false;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &buf, &len)) return false;
   if (g_dev) SDL_CloseAudioDevice(g_dev);
-  g_dev = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+  g_dev = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
   bool ok = g_dev != 0 && SDL_QueueAudio(g_dev, buf, len) == 0;
   if (ok) SDL_PauseAudioDevice(g_dev, 0);
   SDL_FreeWAV(buf);

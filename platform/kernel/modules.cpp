@@ -203,9 +203,9 @@ void* ownSymbol(const Module& mod, const char* symbol) {
 
 WINLAYER_API HINSTANCE LoadLibrary(LPCSTR name) {
   if (!name || IS_INTRESOURCE(name) || !*name) return kErrFileNotFound;
-  std::string spec(name);
+  std::string requested(name);
   size_t compStart = 0;
-  std::string file = lastComponent(spec, &compStart);
+  std::string file = lastComponent(requested, &compStart);
   if (file.empty()) return kErrFileNotFound;
   if (file.back() == '.') {
     file.pop_back();  // a trailing point means "no extension"
@@ -227,11 +227,11 @@ WINLAYER_API HINSTANCE LoadLibrary(LPCSTR name) {
   if (compStart == 0) {
     // A bare name: the program directory, never the system's search path.
     if (HINSTANCE err = findFile(programDir(), file, path)) return err;
-  } else if (spec[0] == '/') {
-    if (HINSTANCE err = findFile(spec.substr(0, compStart > 1 ? compStart - 1 : 1), file, path)) return err;
+  } else if (requested[0] == '/') {
+    if (HINSTANCE err = findFile(requested.substr(0, compStart > 1 ? compStart - 1 : 1), file, path)) return err;
   } else {
     // A DOS path: the DOS layer matches every name without case, aliases too.
-    if (!kdos::HostFromDos(spec.substr(0, compStart) + file, path)) return kErrPathNotFound;
+    if (!kdos::HostFromDos(requested.substr(0, compStart) + file, path)) return kErrPathNotFound;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrFileNotFound;
   }

@@ -28,7 +28,7 @@ struct Out {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool alt = false;
   bool zero = false;
@@ -38,14 +38,14 @@ struct Spec {
   bool isLong = false;
 };
 
-void field(Out& out, const Spec& spec, const char* body, size_t n) {
-  const size_t fill = spec.width > n ? spec.width - n : 0;
-  if (!spec.left) out.pad(' ', fill);
+void field(Out& out, const Conversion& conv, const char* body, size_t n) {
+  const size_t fill = conv.width > n ? conv.width - n : 0;
+  if (!conv.left) out.pad(' ', fill);
   out.put(body, n);
-  if (spec.left) out.pad(' ', fill);
+  if (conv.left) out.pad(' ', fill);
 }
 
-void number(Out& out, const Spec& spec, bool negative, uint32_t magnitude, unsigned base, bool upperHex) {
+void number(Out& out, const Conversion& conv, bool negative, uint32_t magnitude, unsigned base, bool upperHex) {
   char digits[16];
   size_t nd = 0;
   const char* set = upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -53,25 +53,25 @@ void number(Out& out, const Spec& spec, bool negative, uint32_t magnitude, unsig
     digits[nd++] = set[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0);
-  size_t zeros = spec.hasPrecision && spec.precision > nd ? spec.precision - nd : 0;
+  size_t zeros = conv.hasPrecision && conv.precision > nd ? conv.precision - nd : 0;
   char prefix[3];
   size_t np = 0;
   if (negative) prefix[np++] = '-';
-  if (spec.alt && base == 16) {
+  if (conv.alt && base == 16) {
     prefix[np++] = '0';
     prefix[np++] = upperHex ? 'X' : 'x';
   }
   const size_t body = np + zeros + nd;
-  size_t fill = spec.width > body ? spec.width - body : 0;
-  if (spec.zero && !spec.left && !spec.hasPrecision) {
+  size_t fill = conv.width > body ? conv.width - body : 0;
+  if (conv.zero && !conv.left && !conv.hasPrecision) {
     zeros += fill;
     fill = 0;
   }
-  if (!spec.left) out.pad(' ', fill);
+  if (!conv.left) out.pad(' ', fill);
   out.put(prefix, np);
   out.pad('0', zeros);
   while (nd > 0) out.put(digits[--nd]);
-  if (spec.left) out.pad(' ', fill);
+  if (conv.left) out.pad(' ', fill);
 }
 
 }  // namespace
@@ -88,23 +88,23 @@ WINLAYER_API int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
       continue;
     }
     ++f;
-    Spec spec;
+    Conversion conv;
     for (;; ++f) {
-      if (*f == '-') spec.left = true;
-      else if (*f == '#') spec.alt = true;
-      else if (*f == '0') spec.zero = true;
+      if (*f == '-') conv.left = true;
+      else if (*f == '#') conv.alt = true;
+      else if (*f == '0') conv.zero = true;
       else break;
     }
-    while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + static_cast<size_t>(*f++ - '0');
+    while (*f >= '0' && *f <= '9') conv.width = conv.width * 10 + static_cast<size_t>(*f++ - '0');
     if (*f == '.') {
-      spec.hasPrecision = true;
+      conv.hasPrecision = true;
       ++f;
-      while (*f >= '0' && *f <= '9') spec.precision = spec.precision * 10 + static_cast<size_t>(*f++ - '0');
+      while (*f >= '0' && *f <= '9') conv.precision = conv.precision * 10 + static_cast<size_t>(*f++ - '0');
     }
-    if (spec.width > kMaxOutput) spec.width = kMaxOutput;
-    if (spec.precision > kMaxOutput) spec.precision = kMaxOutput;
+    if (conv.width > kMaxOutput) conv.width = kMaxOutput;
+    if (conv.precision > kMaxOutput) conv.precision = kMaxOutput;
     if (*f == 'l' || *f == 'L') {
-      spec.isLong = true;
+      conv.isLong = true;
       ++f;
     } else if (*f == 'h') {
       ++f;
@@ -113,31 +113,31 @@ WINLAYER_API int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
     switch (*f) {
       case 'c': {
         const char c = static_cast<char>(va_arg(ap, int));
-        field(out, spec, &c, 1);
+        field(out, conv, &c, 1);
         break;
       }
       case 's': {
         const char* s = va_arg(ap, const char*);
         if (!s) s = "(null)";
         size_t n = std::strlen(s);
-        if (spec.hasPrecision && spec.precision < n) n = spec.precision;
-        field(out, spec, s, n);
+        if (conv.hasPrecision && conv.precision < n) n = conv.precision;
+        field(out, conv, s, n);
         break;
       }
       case 'd':
       case 'i': {
         const int raw = va_arg(ap, int);
-        const int32_t v = spec.isLong ? static_cast<int32_t>(raw) : static_cast<int16_t>(raw);
+        const int32_t v = conv.isLong ? static_cast<int32_t>(raw) : static_cast<int16_t>(raw);
         const uint32_t mag = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-        number(out, spec, v < 0, mag, 10, false);
+        number(out, conv, v < 0, mag, 10, false);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
         const unsigned raw = va_arg(ap, unsigned);
-        const uint32_t v = spec.isLong ? static_cast<uint32_t>(raw) : static_cast<uint16_t>(raw);
-        number(out, spec, false, v, *f == 'u' ? 10 : 16, *f == 'X');
+        const uint32_t v = conv.isLong ? static_cast<uint32_t>(raw) : static_cast<uint16_t>(raw);
+        number(out, conv, false, v, *f == 'u' ? 10 : 16, *f == 'X');
         break;
       }
       default:
