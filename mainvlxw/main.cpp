@@ -2,9 +2,6 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "shell.h"
@@ -14,13 +11,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line += ' ';
     line += argv[i];
-  }
-  // Other programs on the desktop (the preloader) find us by module name.
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = 0;
-    DesktopAnnounceModule("MAINVLXW", self);
   }
   return WINMAIN(KernelProgramInstance(), 0, line.data(), SW_SHOWNORMAL);
 }

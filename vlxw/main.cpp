@@ -2,9 +2,6 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "preloader.h"
@@ -14,13 +11,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line += ' ';
     line += argv[i];
-  }
-  // The main program looks for the preloader's module on the desktop.
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = 0;
-    DesktopAnnounceModule("VLXW", self);
   }
   return PreloaderMain(KernelProgramInstance(), 0, line.data(), SW_SHOWNORMAL);
 }
