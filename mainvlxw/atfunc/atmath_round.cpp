@@ -74,7 +74,10 @@ void ROUND(int n) {
   Push(RoundOp(x, digits));
 }
 
-void AtFnRoundUp(int n) {
+namespace {
+// ROUNDUP and ROUNDDOWN: (x, digits, mode); mode 1 rounds negative numbers
+// the other way (away from and toward zero swap), mode 0 keeps the direction.
+void RoundDirected(int n, int direction, int negativeDirection) {
   if (!Defaults(n, 1, 3)) return;
   if (!ArgTestNumeric(3)) {
     AtFnFail();
@@ -87,24 +90,13 @@ void AtFnRoundUp(int n) {
     VsPushErr();
     return;
   }
-  RoundDigitsOf(m == 1 && x < 0 ? 2 : 1, x, digits);
+  RoundDigitsOf(m == 1 && x < 0 ? negativeDirection : direction, x, digits);
 }
+}  // namespace
 
-void AtFnRoundDown(int n) {
-  if (!Defaults(n, 1, 3)) return;
-  if (!ArgTestNumeric(3)) {
-    AtFnFail();
-    return;
-  }
-  int m = VsPopShort();
-  int digits = VsPopShort();
-  long double x = Pop();
-  if (m != 0 && m != 1) {
-    VsPushErr();
-    return;
-  }
-  RoundDigitsOf(m == 1 && x < 0 ? 1 : 2, x, digits);
-}
+void AtFnRoundUp(int n) { RoundDirected(n, 1, 2); }
+
+void AtFnRoundDown(int n) { RoundDirected(n, 2, 1); }
 
 void AtFnTrunc(int n) {
   if (n > 2 || n < 1) {
