@@ -167,7 +167,9 @@ void AtFnArcCotangent(int n) {
   Push(pi / 2 - a);
 }
 
-void AtFnArcCosecant(int n) {
+namespace {
+// ACSC and ASEC: the arc of 1/x through the unit's ASIN or ACOS; ERR at 0.
+void ArcOfReciprocal(int n, int op) {
   long double x;
   if (!One(n, &x)) return;
   if (x == 0) {
@@ -175,21 +177,14 @@ void AtFnArcCosecant(int n) {
     return;
   }
   long double r = 0;
-  bool ok = Unit(kArithAsin, 1 / x, &r);
+  bool ok = Unit(op, 1 / x, &r);
   Result(ok, r);
 }
+}  // namespace
 
-void AtFnArcSecant(int n) {
-  long double x;
-  if (!One(n, &x)) return;
-  if (x == 0) {
-    VsPushErr();
-    return;
-  }
-  long double r = 0;
-  bool ok = Unit(kArithAcos, 1 / x, &r);
-  Result(ok, r);
-}
+void AtFnArcCosecant(int n) { ArcOfReciprocal(n, kArithAsin); }
+
+void AtFnArcSecant(int n) { ArcOfReciprocal(n, kArithAcos); }
 
 void AtFnDegToRad(int n) {
   long double x;

@@ -28,7 +28,6 @@ void FormulaEvalInSheet(const uint8_t* code);
 extern CellAddr g_evalHome;
 CellAddr EvalCellAddress();
 // The current database record row (criteria operands 215 and 216).
-extern uint16_t g_dbCurrentRow;
 // The cell operand of the run phase: the cached last stored result when it
 // is that cell's, else the cell's value.
 void CellPushByAddress(CellAddr a);
