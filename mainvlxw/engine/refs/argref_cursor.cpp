@@ -57,9 +57,10 @@ int RangeCursorOpenAddrs(CellAddr start, CellAddr end, RangeCursor* c) {
   return RangeCursorOpen(&d, 0, 0, c);
 }
 
-int ColumnCursorOpen(const void* record, int columnOffset, RangeCursor* c) {
-  c->linkedFile = nullptr;
-  if (ArgIsNotPlainRange(record) != 0) return 0;
+namespace {
+// A cursor from the range's top-left cell down to the last row of its
+// column `columnOffset` (1 the first); 0 when that column lies off the sheet.
+int ColumnCursorFrom(const void* record, int columnOffset, RangeCursor* c) {
   RangeDesc d;
   if (ArgToRange(record, &d, kArgLoadNames) != 0) return 0;
   unsigned col = CellAddrColumn(d.start) + unsigned(columnOffset) - 1;
@@ -70,21 +71,20 @@ int ColumnCursorOpen(const void* record, int columnOffset, RangeCursor* c) {
   c->end = MakeCellAddr(col, CellAddrSheet(d.start), 8191);
   return 1;
 }
+}  // namespace
+
+int ColumnCursorOpen(const void* record, int columnOffset, RangeCursor* c) {
+  c->linkedFile = nullptr;
+  if (ArgIsNotPlainRange(record) != 0) return 0;
+  return ColumnCursorFrom(record, columnOffset, c);
+}
 
 int ColumnCursorOpenName(const void* record, int columnOffset, RangeCursor* c) {
   c->linkedFile = nullptr;
   uint8_t k = ValueTag(record);
   if (k != kRefOtherFileName && k != kRefOtherFileRange) return 0;
   g_lastExaminedRef = record;
-  RangeDesc d;
-  if (ArgToRange(record, &d, kArgLoadNames) != 0) return 0;
-  unsigned col = CellAddrColumn(d.start) + unsigned(columnOffset) - 1;
-  if (columnOffset < 1 || col >= 256) return 0;
-  c->done = c->skipEmpty = c->push = 0;
-  c->linkedFile = ArgLinkedFile(record);
-  c->start = c->next = c->current = d.start;
-  c->end = MakeCellAddr(col, CellAddrSheet(d.start), 8191);
-  return 1;
+  return ColumnCursorFrom(record, columnOffset, c);
 }
 
 int RangeCursorNext(RangeCursor* c) {
