@@ -66,7 +66,6 @@ void IntlCurrencyApply(uint16_t placement, uint16_t length, const char* text);
 struct CountryRecord;
 void IntlFromCountry(const CountryRecord* record);
 void IntlFromProfile();
-void IntlFromSettings();
 void IntlReset();
 // IntlUndoInit: registers the retouch that follows the replay of the record.
 void IntlUndoInit();

@@ -241,25 +241,6 @@ void IntlFromProfile() {
   IntlTimeFormatApply(uint16_t(GetProfileInt("intl", "iTime", 0) != 0 ? 1 : 0));
 }
 
-void IntlFromSettings() {
-  EnsureInit();
-  auto value = [](const char* key) {
-    int i = ConfigKeyIndex(key);
-    return i < 0 ? -1 : ConfigInt(i);
-  };
-  int p = value("PUNCTUATION"), d = value("DATE"), t = value("TIME"), place = value("CURRENCY_PLACE");
-  int neg = value("NEGATIVE"), clock = value("CLOCK");
-  if (p >= 0 && p <= 7) IntlPunctuationApply(uint16_t(p));
-  if (d >= 0 && d <= 3) IntlDateFormatApply(uint16_t(d));
-  if (t >= 0 && t <= 255) IntlTimeFormatApply(uint16_t(t));
-  if (neg >= 0) g_intl.negativeStyle = neg == 0 ? 1 : 0;
-  if (clock >= 0) g_intl.clockType = uint16_t(clock);
-  int ci = ConfigKeyIndex("CURRENCY_STRING");
-  const char* text = ci < 0 ? nullptr : ConfigText(ci);
-  size_t n = text ? strnlen(text, 16) : 0;
-  if (n >= 1 && n <= 15) IntlCurrencyApply(uint16_t(place == 0 ? 1 : 0), uint16_t(n), text);
-}
-
 void IntlUndoInit() { EnsureInit(); }
 
 // ---------------------------------------------------------------------------
