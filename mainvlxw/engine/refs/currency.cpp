@@ -277,6 +277,9 @@ int CurrencySymbolSet(int index, const char* text, int placement) {
 void CurrencyOverridesSave() {
   Build();
   for (int form = 0; form < 2; ++form) {
+    // A form whose texts were never loaded never read its replacements:
+    // rewriting its section would erase them.
+    if (!g_loaded[form]) continue;
     IniPutString(kSections[form], nullptr, nullptr);
     char list[kCurrencyRows * 3 + 1];
     list[0] = 0;

@@ -183,4 +183,30 @@ TEST_F(CurrencyTest, OverridesFromTheSettings) {
   EXPECT_STREQ(CurrencySymbol(7), "$");
   IniCacheFree();
 }
+
+// Saving writes the form in use back and leaves the other form's saved
+// replacements alone: its texts were never loaded, so nothing of it is known.
+TEST_F(CurrencyTest, SavingKeepsTheFormNotLoaded) {
+  SettingsFilePathSet("C:\\CURRENCY.INI");   // the test's own home folder
+  ASSERT_EQ(IniPutString("ISO_CURRENCIES", "Modified_Sym", "4;"), 1);
+  ASSERT_EQ(IniPutString("ISO_CURRENCIES", "Country4_Sym", "\"XAU\""), 1);
+  ASSERT_EQ(IniPutInt("ISO_CURRENCIES", "Country4_Pos", 1), 1);
+  ASSERT_EQ(IniPutString("SYM_CURRENCIES", "Modified_Sym", "3;"), 1);
+  ASSERT_EQ(IniPutString("SYM_CURRENCIES", "Country3_Sym", "\"AS\""), 1);
+  ASSERT_EQ(IniPutInt("SYM_CURRENCIES", "Country3_Pos", 0), 1);
+  CurrencyFormSet(1);
+  ASSERT_STREQ(CurrencySymbol(3), "AS");
+  ASSERT_EQ(CurrencySymbolSet(9, "QQ", 1), 0);
+  CurrencyOverridesSave();
+  char buf[64];
+  IniGetString("ISO_CURRENCIES", "Modified_Sym", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "4;");
+  IniGetString("ISO_CURRENCIES", "Country4_Sym", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "\"XAU\"");
+  IniGetString("SYM_CURRENCIES", "Modified_Sym", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "3;9;");
+  IniGetString("SYM_CURRENCIES", "Country9_Sym", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "\"QQ\"");
+  EXPECT_EQ(IniGetInt("SYM_CURRENCIES", "Country9_Pos", -1), 1);
+}
 }  // namespace
