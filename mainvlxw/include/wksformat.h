@@ -14,13 +14,20 @@ constexpr uint16_t kSubRowHeights = 2007;
 constexpr uint16_t kSubSharedGroups = 6010;
 constexpr uint16_t kSubSheetName = 14000;
 constexpr uint16_t kSubSheetNameNumber = 14001;
+// The chart family, in the order a chart writes them.
 constexpr uint16_t kSubChartMain = 10800;
+constexpr uint16_t kSubChartSeries = 10801;
+constexpr uint16_t kSubChartLegend = 10802;
+constexpr uint16_t kSubChartSeriesFont = 10803;
+constexpr uint16_t kSubChartFontSlots = 10804;
+constexpr uint16_t kSubChartPartFormats = 10805;
+constexpr uint16_t kSubChartPartValues = 10806;
+constexpr uint16_t kSubChartPointFormats = 10807;
 constexpr uint16_t kEventFormatsPrepared = 9;
 constexpr uint16_t kRowHeightFlushAt = 260;
 constexpr uint32_t kAttrSideFileMask = 0x800007FF;
 constexpr uint32_t kAttrDefaultWord = 255;
 constexpr uint16_t kAttrRowWritten = 0x4000;   // flag word bit 14
-constexpr int kChartRecordBytes = 486;
 
 // Attribute row kinds of record 19.
 enum : uint8_t { kAttrRowRuns = 0, kAttrRowDefault = 1, kAttrRowCopy = 2 };
@@ -43,8 +50,11 @@ int SheetDefaultRecordWrite(int sheet);
 int AttrGroupWritable(int sheet, unsigned group);
 // SheetNamesWrite: 14000 and 14001 for each sheet of the range saved.
 int SheetNamesWrite(FileHandleRec* handle);
-// ChartSettingsRecordsWrite: the 10800 family of the current chart and of
-// every named chart of the file.
+// ChartSettingsRecordsWrite: the 10800 family of the file's current chart,
+// then of each of its named charts in dictionary order, through the writer
+// (FileWriteRecord when null); 0 or the first non-zero writer result, which
+// ends the writing. 10803 and 10804 are written with the container flag
+// only.
 int ChartSettingsRecordsWrite(int16_t file, FileHandleRec* handle, WksRecordWriter writer);
 // Type27SubWrite: the code into the buffer's first word, then record 27 of
 // length + 6 bytes from the buffer (code, two chart words, payload).

@@ -8,8 +8,11 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "chartrec.h"
 #include "filehandle.h"
 #include "wksrecord.h"
+
+struct NameDict;
 
 // Every stand-in is weak, so that the layer's own definition replaces it
 // when both are linked into one program.
@@ -52,9 +55,12 @@ int FontTableBuild();
 int ChartNamedWrite(FileHandleRec* handle, WksRecordWriter writer);
 int ChartSettingsWrite(FileHandleRec* handle, WksRecordWriter writer);
 int ChartsPrepareSave(int16_t file);
-// The graph settings records of a file for the 10800 family: the current
-// chart first, then each named chart; null at the end.
-const uint8_t* ChartSettingsRecordAt(int16_t file, int index);
+// The file's current (default) chart record; null when the file has none.
+// The record stays the chart layer's.
+const ChartSettings* ChartSettingsRecordAt(int16_t file);
+// The named-chart dictionary of all open files (items keyed by file id, the
+// data of each a ChartSettings record); null while no file has a named chart.
+NameDict* NamedChartDictionary();
 
 // Add-in host (neighbours_addin.cpp).
 int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mode);

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "chartrec.h"
 #include "events.h"
 #include "filerec_neighbours.h"
+#include "namedict.h"
 #include "neighbours_attrs.h"
 #include "neighbours_format.h"
 #include "wkssave.h"
@@ -292,24 +294,137 @@ int Type27SubWrite(uint16_t code, uint16_t length, uint8_t* buffer) {
   return g_subWriter(kRecSub, g_subHandle, uint16_t(length + 6), buffer, nullptr);
 }
 
+namespace {
+
+// A sub-record of the chart family: code, the chart's two words, payload.
+struct ChartSub {
+  uint8_t bytes[kWksRecordDataMax];
+  uint8_t* payload() { return bytes + 6; }
+};
+
+// The chart's two words: its index (as a word, the high byte 0) and its id.
+void chartWords(const ChartSettings& c, ChartSub* sub) {
+  putWord(sub->bytes + 2, c.index);
+  putWord(sub->bytes + 4, ChartImageWord(c, kChartImageChartId));
+}
+
+// The series entry as the file layouts count its bytes, the 24-byte entry
+// of the chart's series array:
+//    0-3  legend text pointer (never written)   11-13 line format
+//    4-5  series number                          14    symbol number
+//    6-7  label font number                      15-20 fill format
+//    8    value axis                             21    sixth series byte
+//    9    series kind                            22    colour choice
+//    10   label position                         23    hatch choice
+constexpr int kSeriesEntryBytes = 24;
+void seriesEntryBytes(const ChartSeriesEntry& e, uint8_t out[kSeriesEntryBytes]) {
+  std::memset(out, 0, 4);
+  putWord(out + 4, e.series);
+  putWord(out + 6, e.labelFont);
+  out[8] = e.valueAxis;
+  out[9] = e.kind;
+  out[10] = e.labelPosition;
+  std::memcpy(out + 11, e.line, 3);
+  out[14] = e.symbol;
+  std::memcpy(out + 15, e.fill, 6);
+  out[21] = e.sixth;
+  out[22] = e.colourChoice;
+  out[23] = e.hatchChoice;
+}
+
+int chartSeriesWrite(const ChartSeriesEntry& e, ChartSub* sub) {
+  uint8_t b[kSeriesEntryBytes];
+  seriesEntryBytes(e, b);
+  uint8_t* p = sub->payload();
+  p[0] = b[4];
+  std::memcpy(p + 1, b + 8, 3);
+  p[4] = 0;
+  std::memcpy(p + 5, b + 11, 13);
+  if (int r = Type27SubWrite(kSubChartSeries, 18, sub->bytes)) return r;
+  if (WksContainerFlag) {
+    p[0] = b[4];
+    p[1] = 0;
+    p[2] = b[6];
+    p[3] = b[7];
+    if (int r = Type27SubWrite(kSubChartSeriesFont, 4, sub->bytes)) return r;
+  }
+  if (e.legend) {
+    // A text too long for one record is cut, keeping its terminating zero.
+    constexpr size_t room = sizeof sub->bytes - 6 - 2;
+    size_t len = std::strlen(e.legend);
+    if (len > room) len = room;
+    p[0] = b[4];
+    std::memcpy(p + 1, e.legend, len);
+    p[1 + len] = 0;
+    if (int r = Type27SubWrite(kSubChartLegend, uint16_t(len + 2), sub->bytes)) return r;
+  }
+  return 0;
+}
+
+void listItemPut(uint8_t* p, const ChartPartValue& v) {
+  putWord(p, v.key);
+  putWord(p + 2, v.value);
+}
+void listItemPut(uint8_t* p, const ChartPointFormat& f) {
+  putWord(p, f.point);
+  std::memcpy(p + 2, f.fill, 6);
+}
+
+// The items of one list, as many to a sub-record as the reader takes.
+template <typename Item>
+int chartListWrite(uint16_t code, const Item* items, unsigned count, unsigned perSub, ChartSub* sub) {
+  for (unsigned i = 0; items && i < count; i += perSub) {
+    unsigned n = count - i < perSub ? count - i : perSub;
+    for (unsigned k = 0; k < n; ++k) listItemPut(sub->payload() + k * sizeof(Item), items[i + k]);
+    if (int r = Type27SubWrite(code, uint16_t(n * sizeof(Item)), sub->bytes)) return r;
+  }
+  return 0;
+}
+
+// The whole family of one chart; 0 or the first writer result.
+int chartFamilyWrite(const ChartSettings& c) {
+  static_assert(sizeof(ChartPartValue) == 4 && sizeof(ChartPointFormat) == 8);
+  ChartSub sub;
+  chartWords(c, &sub);
+  uint8_t* p = sub.payload();
+  std::memcpy(p, c.image + kChartImageUpperAxisValues, 60);
+  std::memcpy(p + 60, c.image + kChartImageChoiceWord, 6);
+  std::memcpy(p + 66, c.image + kChartImagePlacementRects, 32);
+  std::memcpy(p + 98, c.image + kChartImagePlacement, 8);
+  p[106] = c.image[kChartImageType];
+  if (int r = Type27SubWrite(kSubChartMain, 107, sub.bytes)) return r;
+  for (unsigned i = 0; c.series && i < c.seriesCount; ++i)
+    if (int r = chartSeriesWrite(c.series[i], &sub)) return r;
+  if (WksContainerFlag && c.fontSlots) {
+    for (int k = 0; k < kChartFontSlotCount; ++k) putWord(p + 2 * k, c.fontSlots->font[k]);
+    if (int r = Type27SubWrite(kSubChartFontSlots, 2 * kChartFontSlotCount, sub.bytes)) return r;
+  }
+  if (c.partFormats) {
+    std::memcpy(p, c.partFormats, kChartPartFormatBytes);
+    if (int r = Type27SubWrite(kSubChartPartFormats, kChartPartFormatBytes, sub.bytes)) return r;
+  }
+  if (int r = chartListWrite(kSubChartPartValues, c.partValues, c.partValueCount, 3, &sub)) return r;
+  return chartListWrite(kSubChartPointFormats, c.pointFormats, c.pointFormatCount, 2, &sub);
+}
+
+// The dictionary walk keeps the writer's result here: its own answer cannot
+// carry a result of 1.
+int g_chartWalkResult = 0;
+int namedChartWrite(void* data) {
+  g_chartWalkResult = chartFamilyWrite(*static_cast<const ChartSettings*>(data));
+  return g_chartWalkResult ? 2 : 0;
+}
+
+}  // namespace
+
 int ChartSettingsRecordsWrite(int16_t file, FileHandleRec* handle, WksRecordWriter writer) {
   g_subHandle = handle;
   g_subWriter = writer ? writer : FileWriteRecord;
-  for (int i = 0;; ++i) {
-    const uint8_t* c = ChartSettingsRecordAt(file, i);
-    if (!c) break;
-    uint8_t buf[6 + 107];
-    putWord(buf + 2, c[331]);
-    putWord(buf + 4, uint16_t(c[283] | (c[284] << 8)));
-    uint8_t* p = buf + 6;
-    std::memcpy(p, c + 139, 60), p += 60;
-    std::memcpy(p, c + 293, 6), p += 6;
-    std::memcpy(p, c + 299, 32), p += 32;
-    std::memcpy(p, c + 71, 8), p += 8;
-    *p = c[27];
-    if (int e = Type27SubWrite(kSubChartMain, 107, buf)) return e;
-  }
-  return 0;
+  if (const ChartSettings* c = ChartSettingsRecordAt(file))
+    if (int r = chartFamilyWrite(*c)) return r;
+  g_chartWalkResult = 0;
+  NameEnumerate(NamedChartDictionary(), file, namedChartWrite);
+  return g_chartWalkResult;
 }
 
 int WksWriteStyles(FileHandleRec* handle) {
