@@ -17,6 +17,8 @@ constexpr uint16_t kExtFileIdBit = 0x8000;
 constexpr uint8_t kExtNeedsRefresh = 0x01;
 constexpr uint8_t kExtChanged = 0x10;
 constexpr uint8_t kExtCheckDate = 0x20;
+// Around the refresh of the unbound entries' headers.
+constexpr uint16_t kEventExtFilesRefresh = 8;
 // Undo kinds.
 constexpr int16_t kUndoExtSlotReleased = 55;
 constexpr int16_t kUndoExtTableDropped = 56;
@@ -43,8 +45,9 @@ static_assert(sizeof(ExtFileEntry) == 24);
 extern uint8_t* ExtFileTable;
 extern uint16_t ExtFileCount;
 
-// ExtFileUndoInit: registers the replays of kinds 57 (entry changed) and 76
-// (slot added). Kinds 55 and 56 are not recorded: a released entry is freed.
+// ExtFileUndoInit: registers the replays of kinds 55 (slot released), 56
+// (table dropped), 57 (entry changed) and 76 (slot added). The journal owns
+// what a release or a drop hands it until it is discarded or replayed.
 void ExtFileUndoInit();
 // ExtFileEntryAt: the entry of an index or negative id; null when free or
 // out of range. Owned by the table.
@@ -71,6 +74,10 @@ int ExtFileSetOpenId(int index, int16_t id, int keep, int notify);
 void ExtFileRebindAll();
 void ExtFileRebindId(int16_t id, uint16_t flags);
 void ExtFileUnbindFile(int16_t id);
+// ExtFileRefreshAll: every entry not bound to an open file is marked
+// unbound and its header read again, between the hooks of event 8 (a
+// before-hook that did it gives 0 at once); then the drawn objects of all
+// files are told. 0 or a hook's message.
 int ExtFileRefreshAll();
 int ExtFileReadHeader(const PathObj* path, int index);
 int ExtFileStat(int index, const PathObj* path);
@@ -80,8 +87,14 @@ void ExtFileFlagsClear(int index, uint8_t bits);
 using ExtFileFn = int (*)(int16_t id);
 int ExtFileForEach(ExtFileFn fn, int16_t id);
 int ExtFilesRefreshAll();
+// ExtFileRelease: empties the slot (index or negative id). With undo the
+// entry goes to the journal (kind 55), which frees it when discarded; else
+// it is freed at once.
 void ExtFileRelease(int index, int undo);
+// ExtFileDropAll: every entry released with undo and the table handed to
+// the journal (kind 56); the table is empty afterwards (session reset).
 void ExtFileDropAll();
-// ExtFileCompact: frees the slots no name or formula refers to; 1 and the
-// first freed index, else 0.
+// ExtFileCompact: frees, with undo, the slots that no name item and no
+// formula or argument reference refers to; 1 and the first freed index,
+// else 0. With relink nothing is freed.
 int ExtFileCompact(int* index, int relink);

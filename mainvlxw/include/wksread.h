@@ -24,6 +24,12 @@ constexpr uint16_t kMsgReadNotHere = 9418;
 constexpr uint16_t kMsgReadOutside = 9502;
 constexpr uint16_t kMsgReadLaterKind = 9504;
 
+// Bits of the program's transfer flags that the read looks at: bit 0 data
+// passes through the exchange layer (older addresses are taken unchanged),
+// bit 3 the caller reads further data after the records.
+constexpr uint16_t kTransferExchange = 0x01;
+constexpr uint16_t kTransferReadsOn = 0x08;
+
 // Read modes.
 constexpr uint16_t kReadOpen = 0, kReadCombine = 1, kReadFindName = 2, kReadLinked = 3;
 // Reader states.
@@ -67,6 +73,8 @@ struct WksReadState {
   uint16_t overflow;
   CellAddr sourceStart, sourceEnd;
   int16_t linkSheetLimit;
+  // Set while an older-kind cell address is filtered.
+  uint16_t olderAddress;
   // Find a named range.
   char soughtName[16];
   CellAddr foundStart, foundEnd;
@@ -85,13 +93,16 @@ extern uint8_t WksReadOriginCol;
 // FileIoStateReset: the reading state to its rest values (host service 159).
 void FileIoStateReset();
 // FileReadHeader: reads the first record, decides the kind and the reader
-// state, looks for a password record and rewinds. 0, 9381, or a message.
+// state, looks for a password record and rewinds. A kind-1030 memory image
+// gives its range (first type-6 record) as the first cell and extent of
+// info. 0, 9381, or a message.
 int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info);
 // WksHeaderParse: the kind of a first record (type word first, length
 // checked); fills info and the reader state, *cls the class found.
 uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls);
 int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* info);
-// WksReadRecords: the record loop; 0 or a message number.
+// WksReadRecords: the record loop; 0 or a message number. With transfer
+// flag bit 3 the file (or image) is left just after the last record read.
 int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind);
 // WksFindNamedRange: 1 and the range when the file has the name, else 0.
 int WksFindNamedRange(FileHandleRec* handle, const char* name, CellAddr* start, CellAddr* end);

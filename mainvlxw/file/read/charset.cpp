@@ -6,7 +6,15 @@
 #include "read_neighbours.h"
 #include "arith.h"
 #include "openfile.h"
+#include "fcode.h"
+#include "nameitem.h"
+#include "rangedesc.h"
+#include "valstack.h"
 #include "wksread.h"
+
+namespace {
+constexpr uint16_t kMsgNoMemoryCharset = 9218;
+}  // namespace
 
 uint8_t FileCharsetCode = 0;
 uint8_t FileCharsetDescriptor[8] = {};
@@ -66,41 +74,183 @@ int OlderAddrInBounds(CellAddr a) {
   return 0;
 }
 
-int HiddenColumnsFromBits(const uint8_t bits[32], uint8_t* out) {
-  int n = 0;
-  for (int k = 0; k < 32; ++k)
-    for (int j = 0; j < 8; ++j)
-      if (bits[k] & (1 << j)) out[n++] = uint8_t(8 * k + j);
-  return n;
-}
+namespace {
 
-void OlderCellRefToCurrent(const uint8_t older[4], CellAddr formulaCell, uint8_t out[5]) {
-  uint16_t colWord = uint16_t(older[0] | (older[1] << 8));
-  uint16_t rowWord = uint16_t(older[2] | (older[3] << 8));
-  uint8_t flags = 0;
-  uint16_t row;
-  uint8_t col;
-  bool exchange = false;  // no exchange layer yet: addresses are file-relative
+constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
+
+uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+bool exchangeAddresses() { return (ExchangeFlags & kTransferExchange) != 0; }
+
+// One end of an older reference in the program's form: the address on the
+// target's first sheet and the relative flags (row 2, column 1; the sheet
+// is relative with either, 4).
+CellAddr olderEnd(uint16_t colWord, uint16_t rowWord, unsigned formulaRow, unsigned formulaCol, uint8_t* flags) {
+  unsigned row, col;
   if (rowWord & 0x8000) {
-    flags |= 6;
-    int16_t off = int16_t(rowWord << 3) >> 3;   // 13-bit signed offset
+    *flags |= 6;
+    int off = int16_t(uint16_t(rowWord << 3)) >> 3;   // 13-bit signed offset
     int mod = WksRead.fileKind == 1028 ? 2048 : 8192;
-    row = uint16_t(((int(CellAddrRow(formulaCell)) + off) % mod + mod) % mod);
+    row = unsigned(((int(formulaRow) + off) % mod + mod) % mod);
   } else {
-    row = uint16_t(rowWord & 0x1FFF);
-    if (!exchange) row = uint16_t(row - WksReadOriginRow);
+    row = rowWord & 0x1FFFu;
+    // A row above the origin wraps as the 16-bit subtraction did, but
+    // never leaves the sheet.
+    if (!exchangeAddresses()) row = (row - WksReadOriginRow) & 0x1FFFu;
   }
   if (colWord & 0x8000) {
-    flags |= 5;
-    int8_t off = int8_t(colWord & 0xFF);
-    col = uint8_t(int(CellAddrColumn(formulaCell)) + off);
+    *flags |= 5;
+    col = (formulaCol + unsigned(int8_t(colWord & 0xFF))) & 0xFFu;
   } else {
-    col = uint8_t(colWord & 0xFF);
-    if (!exchange) col = uint8_t(col - WksReadOriginCol);
+    col = colWord & 0xFFu;
+    if (!exchangeAddresses()) col = (col - WksReadOriginCol) & 0xFFu;
   }
+  return MakeCellAddr(col, unsigned(WksReadFirstSheet()), row);
+}
+
+}  // namespace
+
+void OlderCellRefToCurrent(const uint8_t older[4], CellAddr formulaCell, uint8_t out[5]) {
+  uint8_t flags = 0;
+  CellAddr a = olderEnd(word(older), word(older + 2), CellAddrRow(formulaCell), CellAddrColumn(formulaCell), &flags);
   out[0] = flags;
-  out[1] = uint8_t(row);
-  out[2] = uint8_t(row >> 8);
-  out[3] = uint8_t(WksReadFirstSheet());
-  out[4] = col;
+  out[1] = uint8_t(CellAddrRow(a));
+  out[2] = uint8_t(CellAddrRow(a) >> 8);
+  out[3] = uint8_t(CellAddrSheet(a));
+  out[4] = uint8_t(CellAddrColumn(a));
+}
+
+void OlderRangeRefToCurrent(uint8_t out[10], unsigned formulaRow, unsigned formulaCol, const uint8_t start[4],
+                            const uint8_t end[4]) {
+  uint8_t f0 = 0, f1 = 0;
+  RangeDesc d;
+  d.type = kRangeDescType;
+  d.start = olderEnd(word(start), word(start + 2), formulaRow, formulaCol, &f0);
+  d.end = olderEnd(word(end), word(end + 2), formulaRow, formulaCol, &f1);
+  // The end's flags are the start's moved to the end bits: 6 -> 0x30, 5 -> 0x28.
+  d.flags = uint8_t(f0 | (f1 << 3));
+  std::memcpy(out, &d, sizeof d);
+}
+
+int FormulaNumberItemEmit(uint8_t* cursor) {
+  if (uint16_t packed = VsTopPacked16()) {
+    cursor[0] = kFcPacked;
+    cursor[1] = uint8_t(packed);
+    cursor[2] = uint8_t(packed >> 8);
+    return 3;
+  }
+  long double v = 0;
+  VsPopFloat10(&v);
+  cursor[0] = kFcNumber;
+  std::memcpy(cursor + 1, &v, 10);
+  return 11;
+}
+
+int OlderRangeNameSet(int flag, uint32_t start, uint32_t end, const uint8_t name[16]) {
+  if (WksRead.mode != kReadOpen || start == kNoAddress || end == kNoAddress) return 0;
+  // Older addresses: the column word, then the row word.
+  unsigned c0 = start & 0xFFFF, r0 = start >> 16, c1 = end & 0xFFFF, r1 = end >> 16;
+  if (c0 > 255 || c1 > 255 || r0 > 8191 || r1 > 8191) return kMsgReadDamaged;
+  char text[17];
+  std::memcpy(text, name, 16);
+  text[16] = 0;
+  if (flag) text[1] = 1;
+  unsigned sheet = unsigned(WksReadFirstSheet());
+  RangeDesc r;
+  MakeRangeDesc(&r, MakeCellAddr(c0, sheet, r0), MakeCellAddr(c1, sheet, r1));
+  NameItemData* item = nullptr;
+  return RangeRefMake(&item, &r, WksRead.targetFile, text);
+}
+
+int OlderRangeNameDefine(uint32_t start, uint32_t end, const uint8_t name[16]) {
+  return OlderRangeNameSet(0, start, end, name);
+}
+
+int OlderNodeRangeSet(void* node, uint32_t start, uint32_t end) {
+  const uint8_t* name = CmdArgBuffer(node);
+  return name ? OlderRangeNameSet(0, start, end, name) : 0;
+}
+
+int OlderNodeRangeSetMarked(void* node, uint32_t start, uint32_t end) {
+  const uint8_t* name = CmdArgBuffer(node);
+  return name ? OlderRangeNameSet(1, start, end, name) : 0;
+}
+
+CellAddr OlderAddrFilter(const uint8_t older[4]) {
+  uint16_t col = word(older), row = word(older + 2);
+  if (col > 255 || row > 8191) return kNoAddress;
+  uint16_t keep = WksRead.olderAddress;
+  WksRead.olderAddress = 1;
+  CellAddr a = WksReadAddrFilter(7, MakeCellAddr(col, 0, row));
+  WksRead.olderAddress = keep;
+  return a;
+}
+
+int OlderPaneApply(const uint8_t* record) {
+  uint16_t type = word(record);
+  if ((type != 7 && type != 9) || word(record + 2) < 24) return kMsgReadDamaged;
+  const uint8_t* d = record + 4;
+  uint16_t cursorCol = word(d), cursorRow = word(d + 2);
+  PaneReadRecord p{};
+  // A cursor before the origin of the range read rests on its first cell.
+  p.cursorColumn = cursorCol > WksReadOriginCol ? uint16_t(cursorCol - WksReadOriginCol) : 0;
+  p.cursorRow = cursorRow > WksReadOriginRow ? uint16_t(cursorRow - WksReadOriginRow) : 0;
+  p.leftColumn = word(d + 12);
+  p.topRow = word(d + 14);
+  p.titleColumn = word(d + 20);
+  p.titleRow = word(d + 22);
+  p.titleColumnCount = word(d + 16);
+  p.titleRowCount = word(d + 18);
+  if (p.cursorColumn > 255 || p.leftColumn > 255 || p.titleColumn > 255 || p.titleColumnCount > 256 ||
+      p.cursorRow > 8191 || p.topRow > 8191 || p.titleRow > 8191 || p.titleRowCount > 8192)
+    return kMsgReadDamaged;
+  PaneReadRecord* pane = PaneRecordBeingRead();
+  if (!pane) return 0;
+  pane->cursorColumn = p.cursorColumn;
+  pane->cursorRow = p.cursorRow;
+  pane->leftColumn = p.leftColumn;
+  pane->topRow = p.topRow;
+  pane->titleColumn = p.titleColumn;
+  pane->titleRow = p.titleRow;
+  pane->titleColumnCount = p.titleColumnCount;
+  pane->titleRowCount = p.titleRowCount;
+  return 0;
+}
+
+int HiddenColumnsFromBits(const uint8_t* record, uint16_t* count) {
+  *count = 0;
+  uint16_t type = word(record);
+  if ((type != 100 && type != 101) || word(record + 2) < 32) return kMsgReadDamaged;
+  const uint8_t* bits = record + 4;
+  PaneReadRecord* pane = PaneRecordBeingRead();
+  uint16_t n = 0;
+  for (int k = 0; k < 32; ++k)
+    for (int j = 0; j < 8; ++j)
+      if (bits[k] & (1 << j)) {
+        if (pane) pane->hidden[n] = uint8_t(8 * k + j);
+        ++n;
+      }
+  if (pane) pane->hiddenCount = n;
+  *count = n;
+  return 0;
+}
+
+int OlderColumnRunsReserve(const uint8_t* list, int count) {
+  if (count < 0) return kMsgReadDamaged;
+  // Every entry is checked before anything is reserved.
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = list + 6 * i;
+    uint16_t col = word(e), first = word(e + 2), last = word(e + 4);
+    if (last < first) continue;
+    if (col > 255 || last > 8191) return kMsgReadDamaged;
+  }
+  unsigned sheet = unsigned(WksReadFirstSheet());
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = list + 6 * i;
+    uint16_t col = word(e), first = word(e + 2), last = word(e + 4);
+    if (last < first) continue;
+    if (!ColumnStorageGet(sheet, col)) return kMsgNoMemoryCharset;
+    if (ColumnRunReserve(sheet, col, first, last) != 0) return kMsgNoMemoryCharset;
+  }
+  return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "events.h"
+
 #include "openfile.h"
 #include "pathobj.h"
 #include "read_neighbours.h"
@@ -60,6 +62,14 @@ struct UndoEntryChanged {
   uint16_t length;
   // the entry's bytes follow
 };
+struct UndoSlotReleased {
+  int16_t id;
+  ExtFileEntry* entry;
+};
+struct UndoTableDropped {
+  uint16_t count;
+  uint8_t* table;
+};
 #pragma pack(pop)
 
 // Kind 76: the slot added by an intern is emptied again.
@@ -81,6 +91,58 @@ int replayEntryChanged(void* data, uint16_t size) {
   if (!e || size < sizeof u + u.length || u.length != entrySize(e)) return 0;
   std::memcpy(e, static_cast<uint8_t*>(data) + sizeof u, u.length);
   return 0;
+}
+
+// Kind 55: the released entry goes back into its slot. The journal kept the
+// entry alive (its deferred free was taken back before this replay). A slot
+// that is not free, or not there, cannot take it: the entry is freed rather
+// than lost.
+int replaySlotReleased(void* data, uint16_t size) {
+  if (size < sizeof(UndoSlotReleased)) return 0;
+  UndoSlotReleased u;
+  std::memcpy(&u, data, sizeof u);
+  if (!u.entry) return 0;
+  int i = indexOf(u.id);
+  if (i >= 0 && i < ExtFileCount && !slotGet(i)) {
+    slotSet(i, u.entry);
+    return 0;
+  }
+  MemFree(u.entry, entrySize(u.entry));
+  return 0;
+}
+
+void tableFree() {
+  if (!ExtFileTable) return;
+  for (int i = 0; i < ExtFileCount; ++i)
+    if (ExtFileEntry* e = slotGet(i)) MemFree(e, entrySize(e));
+  MemFree(ExtFileTable, uint16_t(ExtFileCount * sizeof(ExtFileEntry*)));
+  ExtFileTable = nullptr;
+  ExtFileCount = 0;
+}
+
+// Kind 56: the dropped table comes back with its count; the released
+// entries come back into it by their own kind-55 entries, which replay
+// after this one. A table made since the drop holds nothing by now (its
+// interns were undone first) and is freed.
+int replayTableDropped(void* data, uint16_t size) {
+  if (size < sizeof(UndoTableDropped)) return 0;
+  UndoTableDropped u;
+  std::memcpy(&u, data, sizeof u);
+  if (!u.table) return 0;
+  tableFree();
+  ExtFileTable = u.table;
+  ExtFileCount = u.count;
+  return 0;
+}
+
+// Hands a block to the journal: recorded under kind with its record, and
+// freed when the journal is discarded. False when the journal does not
+// take it (the caller frees it then).
+bool journalKeeps(int16_t kind, const void* record, uint16_t recordSize, void* block, uint16_t blockSize) {
+  if (UndoSaveBlock(kind, record, recordSize) != 0) return false;
+  if (UndoDeferFree(block, blockSize) == 0) return true;
+  UndoRevertLast();
+  return false;
 }
 
 int recordEntry(int index) {
@@ -105,8 +167,10 @@ int freeSlot() {
 }  // namespace
 
 void ExtFileUndoInit() {
-  UndoTypeHandlerSet(kUndoExtSlotAdded, replaySlotAdded);
+  UndoTypeHandlerSet(kUndoExtSlotReleased, replaySlotReleased);
+  UndoTypeHandlerSet(kUndoExtTableDropped, replayTableDropped);
   UndoTypeHandlerSet(kUndoExtEntryChanged, replayEntryChanged);
+  UndoTypeHandlerSet(kUndoExtSlotAdded, replaySlotAdded);
 }
 
 ExtFileEntry* ExtFileEntryAt(int index) {
@@ -314,19 +378,23 @@ void ExtFileUnbindFile(int16_t id) {
 }
 
 int ExtFileRefreshAll() {
+  int r = RaiseEvent(kEventExtFilesRefresh);
+  if (r == 1) return 0;
+  if (r) return r;
   for (int i = 0; i < ExtFileCount; ++i) {
     ExtFileEntry* e = slotGet(i);
     if (!e || (e->openId >= 0 && FileIdExists(e->openId))) continue;
     ExtFileSetOpenId(i, -1, 0, 0);
     PathObj p;
-    if (int r = ExtFilePath(i, &p)) {
-      e->status = uint16_t(r);
+    if (int pr = ExtFilePath(i, &p)) {
+      e->status = uint16_t(pr);
       continue;
     }
     ExtFileReadHeader(&p, i);
   }
+  r = RaiseEventAfter(kEventExtFilesRefresh, 0);
   FilesGraphObjectsNotify();
-  return 0;
+  return r;
 }
 
 int ExtFileStat(int index, const PathObj* path) {
@@ -415,33 +483,52 @@ int ExtFileForEach(ExtFileFn fn, int16_t id) {
 
 int ExtFilesRefreshAll() { return ExtFileForEach(ExtLinkRefresh, -1); }
 
-void ExtFileRelease(int index, int) {
+void ExtFileRelease(int index, int undo) {
   ExtFileEntry* e = ExtFileEntryAt(index);
   if (!e) return;
-  MemFree(e, entrySize(e));
-  slotSet(index, nullptr);
+  int i = index < 0 ? indexOf(int16_t(index)) : index;
+  uint16_t size = entrySize(e);
+  slotSet(i, nullptr);
+  UndoSlotReleased u{int16_t(kExtFileIdBit | i), e};
+  if (undo && journalKeeps(kUndoExtSlotReleased, &u, sizeof u, e, size)) return;
+  MemFree(e, size);
 }
 
 void ExtFileDropAll() {
   for (int i = 0; i < ExtFileCount; ++i) ExtFileRelease(i, 1);
-  if (ExtFileTable) MemFree(ExtFileTable, uint16_t(ExtFileCount * sizeof(ExtFileEntry*)));
+  if (ExtFileTable) {
+    uint16_t bytes = uint16_t(ExtFileCount * sizeof(ExtFileEntry*));
+    UndoTableDropped u{ExtFileCount, ExtFileTable};
+    if (!journalKeeps(kUndoExtTableDropped, &u, sizeof u, ExtFileTable, bytes)) MemFree(ExtFileTable, bytes);
+  }
   ExtFileTable = nullptr;
   ExtFileCount = 0;
 }
 
+namespace {
+// The slots referred to by the walk in progress.
+uint8_t* g_compactUsed = nullptr;
+int markUsed(const void*, int16_t file) {
+  if (file >= 0 || !g_compactUsed) return 0;
+  int i = indexOf(file);
+  if (i < ExtFileCount) g_compactUsed[i] = 1;
+  return 0;
+}
+}  // namespace
+
 int ExtFileCompact(int* index, int relink) {
   if (ExtFileCount == 0) return 0;
-  uint8_t used[kExtFileSlotsMax] = {};
-  // Without the engine's walk every used slot counts as referred to, so
-  // nothing a formula may need is freed.
-  if (!ExtRefsMarkUsed(used, ExtFileCount)) return 0;
+  static uint8_t used[kExtFileSlotsMax];
+  std::memset(used, 0, ExtFileCount);
+  g_compactUsed = used;
+  FormulaWalk(markUsed, kFormulaWalkNames | kFormulaWalkReferences);
+  g_compactUsed = nullptr;
   int first = -1;
   for (int i = 0; i < ExtFileCount; ++i) {
     if (!slotGet(i) || used[i]) continue;
-    if (relink) {
-      ExtRefsKindChange(int16_t(kExtFileIdBit | i));
-      continue;
-    }
+    // Nothing refers to the file any longer: converting its references
+    // converts none, and the slot is kept for the caller that relinks.
+    if (relink) continue;
     ExtFileRelease(i, 1);
     if (first < 0) first = i;
   }

@@ -7,6 +7,7 @@
 #include "fileerr.h"
 #include "slots.h"
 #include "wkscipher.h"
+#include "read_neighbours.h"
 #include "wksrecord.h"
 
 WksInputBlock* WksCurrentInput = nullptr;
@@ -14,6 +15,8 @@ int16_t TranslatorModeWord = -1;
 uint16_t WksReadStopFlag = 0;
 uint8_t WksFirstRecordFlag = 0;
 uint16_t PasswordKeyIndex = 0;
+uint16_t ExchangeFlags = 0;
+uint8_t ExchangeImagePassThrough = 0;
 
 WksInputBlock* WksInputBlockNew() {
   auto* b = static_cast<WksInputBlock*>(MemAlloc(sizeof(WksInputBlock)));
@@ -48,7 +51,7 @@ int FileReadBlock(FileHandleRec* handle, WksInputBlock* b) {
   std::memmove(b->data, b->data + b->position, tail);
   uint16_t room = uint16_t(kWksBlockData - tail);
   uint16_t got = 0;
-  if (FileMemImage.mode) {
+  if (FileMemImage.mode && ExchangeImagePassThrough != 1) {
     uint32_t left = FileMemImage.limit > FileMemImage.position ? FileMemImage.limit - FileMemImage.position : 0;
     got = uint16_t(left < room ? left : room);
     if (!got) b->endOfData = 1;
@@ -66,6 +69,7 @@ int FileReadBlock(FileHandleRec* handle, WksInputBlock* b) {
 }
 
 int RecordDecrypt(uint16_t, uint8_t*) { return 0; }
+void MessageBoxError(uint16_t) {}
 
 int FileReadRecord(FileHandleRec* handle, WksInputBlock* b) {
   b->position = uint16_t(b->position + b->size);

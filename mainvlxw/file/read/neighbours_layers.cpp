@@ -30,8 +30,6 @@ __attribute__((weak)) void ExtRefsMarkChanged(int16_t) {}
 __attribute__((weak)) void ExtRefsRebind(int16_t, int) {}
 __attribute__((weak)) void ExtRefsRefresh(int16_t, int) {}
 __attribute__((weak)) int ExtLinkRefresh(int16_t) { return 0; }
-__attribute__((weak)) int ExtRefsMarkUsed(uint8_t*, int) { return 0; }
-__attribute__((weak)) void ExtRefsKindChange(int16_t) {}
 __attribute__((weak)) void FilesGraphObjectsNotify() {}
 
 namespace {

@@ -14,12 +14,31 @@ void ExtRefsMarkChanged(int16_t negativeId);
 void ExtRefsRebind(int16_t negativeId, int state);
 void ExtRefsRefresh(int16_t negativeId, int missing);
 int ExtLinkRefresh(int16_t negativeId);
-// ExtRefsMarkUsed: sets used[i] for every slot a name or formula refers to;
-// 0 when the walk is not available (then nothing may be freed).
-int ExtRefsMarkUsed(uint8_t* used, int count);
-void ExtRefsKindChange(int16_t negativeId);
+// FormulaWalk: calls fn for each name item (flag 1) and each reference of
+// a formula or argument (flag 2) with the item or the reference record and
+// the file it refers to (negative: an external file); a non-zero answer
+// stops the walk and is returned.
+constexpr uint16_t kFormulaWalkNames = 1;
+constexpr uint16_t kFormulaWalkReferences = 2;
+using FormulaWalkFn = int (*)(const void* reference, int16_t file);
+int FormulaWalk(FormulaWalkFn fn, uint16_t flags);
+// Engine: the cell storage of a column (null when memory runs out) and the
+// reservation of a run of its rows; 0 or 9218.
+struct ColumnDesc;
+ColumnDesc* ColumnStorageGet(unsigned sheet, unsigned column);
+int ColumnRunReserve(unsigned sheet, unsigned column, unsigned firstRow, unsigned lastRow);
+// Command engine: the argument buffer of a command node (its hidden
+// argument name first, 16 bytes).
+uint8_t* CmdArgBuffer(void* node);
+// Data exchange: the program's transfer flags (bit 0 data passes through
+// the exchange layer, bit 3 the caller reads on after the records) and the
+// pass-through of the memory image (1: the handle is read although the
+// image is on).
+extern uint16_t ExchangeFlags;
+extern uint8_t ExchangeImagePassThrough;
 // Shell.
 void FilesGraphObjectsNotify();
+void MessageBoxError(uint16_t message);
 // Country layer: texts between the program's set and a file's set; 1 done,
 // 0 when the room is too small.
 int TextToFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
@@ -32,6 +51,17 @@ int WindowRecordRead(uint16_t type, const uint8_t* data, uint16_t length);
 int WindowFlagRead(uint16_t word);
 int HiddenSheetsRead(const uint8_t* data, uint16_t length, int firstSheet, int sheetCount);
 void WindowReadCleanup();
+// The window layer's pane record being read: what the older kinds' window
+// and hidden-column records give it.
+struct PaneReadRecord {
+  uint16_t cursorColumn, cursorRow;
+  uint16_t leftColumn, topRow;
+  uint16_t titleColumn, titleRow;
+  uint16_t titleColumnCount, titleRowCount;
+  uint16_t hiddenCount;
+  uint8_t hidden[256];
+};
+PaneReadRecord* PaneRecordBeingRead();
 void WindowEndOfRead();
 void SelectionRefresh();
 int SheetHiddenGet(int sheet);

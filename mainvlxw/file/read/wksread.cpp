@@ -32,6 +32,40 @@ uint16_t recordLength(const uint8_t* rec) { return word(rec + 2); }
 
 const uint8_t* currentRecord(WksInputBlock* b) { return b->data + b->position; }
 
+// The read takes its bytes from the memory image (unless the exchange layer
+// passes the handle through).
+bool imageReads() { return FileMemImage.mode != 0 && ExchangeImagePassThrough != 1; }
+
+constexpr uint16_t kKindOlderLast = 1030;
+constexpr uint16_t kTypeOlderRange = 6;
+constexpr uint16_t kTypeEnd = 1;
+
+// The memory image of a kind-1030 file names the range it holds in its
+// first type-6 record (start column, start row, end column, end row); a
+// start of 255 means none. The record read last is the one to look at
+// first. 0 or a message.
+int olderImageRange(FileHandleRec* handle, WksInputBlock* block, WksHeaderInfo* info) {
+  for (;;) {
+    const uint8_t* rec = currentRecord(block);
+    uint16_t type = word(rec);
+    if (type == kTypeEnd) return 0;
+    if (type == kTypeOlderRange) {
+      if (recordLength(rec) < 8) return kMsgReadDamaged;
+      const uint8_t* d = rec + 4;
+      uint16_t c0 = word(d), r0 = word(d + 2), c1 = word(d + 4), r1 = word(d + 6);
+      if (c0 == 255 || r0 == 255) {
+        info->first = info->extent = 0xFFFFFFFFu;
+        return 0;
+      }
+      if (c0 > 255 || c1 > 255 || r0 > 8191 || r1 > 8191) return kMsgReadDamaged;
+      info->first = MakeCellAddr(c0, 0, r0);
+      info->extent = MakeCellAddr(c1, 0, r1);
+      return 0;
+    }
+    if (int r = FileReadRecord(handle, block)) return r;
+  }
+}
+
 bool extensionIs(const PathObj& p, const char* ext) {
   if (p.extLen < 2 || p.extOff + p.extLen > sizeof p.text) return false;
   const char* e = p.text + p.extOff + 1;
@@ -189,8 +223,9 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
       result = kMsgReadPassword;
     }
   }
+  if (result == 0 && FileMemImage.mode && kind == kKindOlderLast) result = olderImageRange(handle, block, info);
   if (result == 0 || result == kMsgReadPassword) {
-    if (!FileMemImage.mode) {
+    if (!imageReads()) {
       if (WksFileSeek(handle, 0) != 0) result = kMsgReadDamaged;
     } else {
       FileMemImage.position = 0;
@@ -199,7 +234,7 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
   }
   if ((result == 0 || result == kMsgReadPassword) && cls != expectedClass && WksRead.readerState != kReaderTranslated)
     result = expectedClass == 1 ? kMsgReadNotWorksheet : kMsgReadWrongClass;
-  if (kind == kKindCurrentBento && (result == 0 || result == kMsgReadPassword)) {
+  if (kind == kKindCurrentBento) {
     if (BentoReadContainerOpen(handle) != 0 && !BentoLabelRecover(handle)) result = kMsgReadDamaged;
     CurrentValuePosition = 0;
   }
@@ -279,7 +314,7 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
   }
   if (mode != kReadOpen) WksRead.propertyFlag = 0;
   if (result == 0 && (mode == kReadFindName || mode == kReadLinked)) {
-    if (FileMemImage.mode) {
+    if (imageReads()) {
       WksRead.recordPosition = FileMemImage.position;
     } else if (WksFileTell(handle, &WksRead.recordPosition) != 0) {
       result = kMsgReadDamaged;
@@ -303,6 +338,8 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
     default: break;
   }
   if (!handler) {
+    // Nothing reads such a file: the read is not carried out.
+    if (mode == kReadOpen || mode == kReadCombine) MessageBoxError(kMsgReadDamaged);
     WksInputBlockFree(block);
     return kMsgReadDamaged;
   }
@@ -323,6 +360,24 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
   if (result && (WksRead.readerState == kReaderOlder || WksRead.readerState == kReaderCurrent ||
                  WksRead.readerState == kReaderTranslated))
     WindowReadCleanup();
+  // A caller that reads on from the same file after the records finds its
+  // data right after the last record handled. The block has read ahead:
+  // what of it lies after that record is given back. (The record that
+  // stops a read is the end record of no data, so this is the position
+  // less the bytes not consumed plus the 4 bytes of that record; counting
+  // the record's own size keeps it right for one with data too.)
+  if (ExchangeFlags & kTransferReadsOn) {
+    uint32_t consumed = uint32_t(block->position) + block->size;
+    uint32_t ahead = block->valid > consumed ? block->valid - consumed : 0;
+    if (imageReads()) {
+      if (FileMemImage.position >= ahead) FileMemImage.position -= ahead;
+    } else {
+      uint32_t at = 0;
+      if (WksFileTell(handle, &at) != 0 || at < ahead || WksFileSeek(handle, at - ahead) != 0) {
+        if (result == 0) result = kMsgReadDamaged;
+      }
+    }
+  }
   int post = ReadPostProcess(WksRead.targetFile, mode, WksRead.readerState);
   WksInputBlockFree(block);
   return result ? result : post;
@@ -334,7 +389,7 @@ int WksFindNamedRange(FileHandleRec* handle, const char* name, CellAddr* start, 
   std::memset(WksRead.soughtName, 0, sizeof WksRead.soughtName);
   std::strncpy(WksRead.soughtName, name, sizeof WksRead.soughtName - 1);
   WksReadRecords(handle, kReadFindName, 0);
-  if (!FileMemImage.mode)
+  if (!imageReads())
     WksFileSeek(handle, PasswordState ? 0 : WksRead.recordPosition);
   else
     FileMemImage.position = WksRead.recordPosition;
@@ -368,7 +423,7 @@ int WksReadLinkedRange(FileHandleRec* handle, CellAddr start, CellAddr end, int1
   WksRead.linkSheetLimit = sheetLimit;
   int r = 0;
   if (WksRead.recordPosition) {
-    if (FileMemImage.mode)
+    if (imageReads())
       FileMemImage.position = WksRead.recordPosition;
     else if (WksFileSeek(handle, WksRead.recordPosition) != 0)
       r = kMsgReadDamaged;

@@ -11,7 +11,9 @@
 #include "extfile.h"
 #include "fileread_fixture.h"
 #include "openfile.h"
+#include "rangedesc.h"
 #include "read_neighbours.h"
+#include "refrecord.h"
 #include "undo.h"
 #include "valstack.h"
 #include "wksread.h"
@@ -229,11 +231,12 @@ TEST(Charset, TranslateRoom) {
 }
 
 TEST(Charset, OlderHelpers) {
-  uint8_t bits[32] = {};
-  bits[0] = 8;
-  uint8_t cols[256];
-  ASSERT_EQ(HiddenColumnsFromBits(bits, cols), 1);
-  EXPECT_EQ(cols[0], 3);
+  uint8_t rec[36] = {100, 0, 32, 0};
+  rec[4] = 8;
+  uint16_t n = 0;
+  ASSERT_EQ(HiddenColumnsFromBits(rec, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(PaneRecordBeingRead()->hidden[0], 3);
   EXPECT_EQ(OlderFunctionArgInfo(91), 3);
   EXPECT_EQ(OlderFunctionArgInfo(132), 4);
   EXPECT_EQ(OlderFunctionArgInfo(90), 0);
@@ -254,6 +257,7 @@ TEST(Charset, OlderHelpers) {
 class ExtTable : public ReadTest {
   void TearDown() override {
     ExtFileDropAll();
+    RefRecordsFreeAll();
     ReadTest::TearDown();
   }
 };
@@ -264,6 +268,10 @@ TEST_F(ExtTable, InternGrowAndCase) {
     PathObj p = path("F" + std::to_string(i) + ".WK4");
     ASSERT_EQ(ExtFileRefIntern(&p, &ids[i]), 0);
     EXPECT_EQ(uint16_t(ids[i]), 0x8000 + i);
+    // A formula refers to it, so the table cannot reuse the slot.
+    RangeDesc d;
+    MakeRangeDesc(&d, MakeCellAddr(0, 0, 0), MakeCellAddr(1, 0, 1));
+    ASSERT_NE(RangeRecordGet(&d, ids[i], 0, 0), nullptr);
   }
   EXPECT_EQ(ExtFileCount, 16);
   PathObj again = path("F0.WK4");
