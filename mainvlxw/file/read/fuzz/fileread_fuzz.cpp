@@ -13,6 +13,10 @@
 #include "valstack.h"
 #include "wksread.h"
 
+// The program's transfer flags (bit 3: the caller reads on after the
+// records).
+extern uint16_t ExchangeFlags;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
     ArithModeSelect(0);
@@ -34,9 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileMemImage.base = const_cast<uint8_t*>(data);
   FileMemImage.limit = uint32_t(size);
   FileMemImage.end = uint32_t(size);
+  // Half the inputs leave the image just after their last record.
+  ExchangeFlags = (size & 1) ? 8 : 0;
   FileHandleRec h;
   FileHandleSetClosed(&h);
   WksReadFile(&h, 0, 0, 3);
+  ExchangeFlags = 0;
   FileMemImage = {};
   return 0;
 }
