@@ -173,7 +173,8 @@ TEST_F(ExtFiles, RefreshAllBetweenItsHooks) {
   for (const Case& c : cases) {
     ExtFileDropAll();
     int16_t id = intern("LATER.WK4");
-    ASSERT_EQ(ExtFileEntryAt(id)->sheetCount, 0);
+    uint16_t none = ExtFileEntryAt(id)->sheetCount;
+    ASSERT_EQ(none, 0);
     WksBuilder w;
     w.header(4096, 2).end();
     writeFile("LATER.WK4", w.str());
@@ -185,7 +186,8 @@ TEST_F(ExtFiles, RefreshAllBetweenItsHooks) {
     EXPECT_EQ(g_before, c.before) << c.answer;
     EXPECT_EQ(g_after, c.after) << c.answer;
     EXPECT_EQ(g_notified, c.notified) << c.answer;
-    EXPECT_EQ(ExtFileEntryAt(id)->sheetCount, c.sheets) << c.answer;
+    uint16_t sheets = ExtFileEntryAt(id)->sheetCount;
+    EXPECT_EQ(sheets, c.sheets) << c.answer;
     if (c.answer == 0) {
       uint16_t status = ExtFileEntryAt(id)->status;
       EXPECT_EQ(status, 0);

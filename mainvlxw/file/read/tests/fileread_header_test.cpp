@@ -164,9 +164,11 @@ TEST_F(Header, OlderImageRange) {
     WksHeaderInfo info{};
     ASSERT_EQ(FileReadHeader(&h, 1, &info), c.want);
     if (c.want == 0) {
-      EXPECT_EQ(info.kind, 1030);
-      EXPECT_EQ(info.first, c.first);
-      EXPECT_EQ(info.extent, c.extent);
+      uint16_t kind = info.kind;
+      CellAddr first = info.first, extent = info.extent;
+      EXPECT_EQ(kind, 1030);
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(extent, c.extent);
       if (c.image) {
         EXPECT_EQ(FileMemImage.position, 0u);
       }

@@ -104,10 +104,12 @@ TEST_F(Older, RangeReferences) {
     OlderRangeRefToCurrent(out, 10, 4, s, e);
     RangeDesc d;
     std::memcpy(&d, out, sizeof d);
-    EXPECT_EQ(d.type, kRangeDescType);
-    EXPECT_EQ(d.flags, c.flags);
-    EXPECT_EQ(d.start, c.start);
-    EXPECT_EQ(d.end, c.end);
+    uint8_t type = d.type, flags = d.flags;
+    CellAddr start = d.start, end = d.end;
+    EXPECT_EQ(type, kRangeDescType);
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
   }
 }
 
@@ -176,8 +178,9 @@ TEST_F(Older, RangeNames) {
       ASSERT_NE(item, nullptr);
       RangeDesc d;
       NameRecordRange(item->record, &d);
-      EXPECT_EQ(d.start, MakeCellAddr(1, 0, 2));
-      EXPECT_EQ(d.end, MakeCellAddr(3, 0, 40));
+      CellAddr start = d.start, end = d.end;
+      EXPECT_EQ(start, MakeCellAddr(1, 0, 2));
+      EXPECT_EQ(end, MakeCellAddr(3, 0, 40));
     }
   }
   // The 16 bytes of the name are all there is: no terminator is needed.
@@ -199,9 +202,11 @@ TEST_F(Older, CommandNodeRanges) {
   ASSERT_NE(b, nullptr);
   RangeDesc d;
   NameRecordRange(a->record, &d);
-  EXPECT_EQ(d.start, MakeCellAddr(2, 0, 3));
+  CellAddr start = d.start;
+  EXPECT_EQ(start, MakeCellAddr(2, 0, 3));
   NameRecordRange(b->record, &d);
-  EXPECT_EQ(d.end, MakeCellAddr(8, 0, 9));
+  CellAddr end = d.end;
+  EXPECT_EQ(end, MakeCellAddr(8, 0, 9));
   // The node's own name is left as it was.
   EXPECT_EQ(node[1], 'Q');
 }
