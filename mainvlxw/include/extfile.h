@@ -69,6 +69,8 @@ int ExtFileMarkNotLoaded(int16_t id);
 // ExtFilePathText: copies the path (size bytes at most, cut, terminated).
 int ExtFilePathText(char* out, int size, int index);
 int ExtFilePath(int index, PathObj* out);
+// ExtFileFindOpen: the completed path of the entry and the id of the open
+// file with that path (-1 when none); 0 or the message of completing it.
 int ExtFileFindOpen(int index, int16_t* id, PathObj* path);
 int ExtFileSetOpenId(int index, int16_t id, int keep, int notify);
 void ExtFileRebindAll();

@@ -311,7 +311,9 @@ int ExtFileFindOpen(int index, int16_t* id, PathObj* path) {
   PathObj p = *path;
   int16_t found = -1;
   if (FileFindByPath(&p, &found) == 1) *id = found;
-  return *id >= 0 ? 0 : kMsgNotFound;
+  // The result is that of completing the path: a file that is not open
+  // but whose path is sound is no failure.
+  return 0;
 }
 
 int ExtFileSetOpenId(int index, int16_t id, int keep, int notify) {

@@ -151,6 +151,26 @@ TEST_F(ExtFiles, ReleaseWithoutJournal) {
   EXPECT_EQ(ExtFileCount, 8);
 }
 
+// A file that is not open is entered unbound with its refresh due; a path
+// that completes is no failure, one that does not is its status.
+TEST_F(ExtFiles, InternOfAFileNotOpen) {
+  WksBuilder w;
+  w.header(4096, 1).end();
+  writeFile("THERE.WK4", w.str());
+  int16_t id = intern("THERE.WK4");
+  ExtFileEntry* e = ExtFileEntryAt(id);
+  ASSERT_NE(e, nullptr);
+  int16_t open = e->openId;
+  uint16_t status = e->status;
+  EXPECT_EQ(open, -1);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(e->flags & kExtNeedsRefresh);
+  EXPECT_EQ(ExtFileOpenId(id), -1);
+  uint16_t sheets = e->sheetCount;
+  EXPECT_EQ(sheets, 2);
+  EXPECT_FALSE(e->flags & kExtNeedsRefresh);
+}
+
 int g_answer = 0;
 int g_before = 0, g_after = 0;
 int Hook(EventRecord* r) {
