@@ -14,27 +14,35 @@
 
 FileHandleRec CurrentFileHandle = {-1, 0, 0};
 PathObj CurrentFilePath = {};
-void* CurrentContainer = nullptr;
-void* CurrentValue = nullptr;
+CMContainer CurrentContainer = nullptr;
+CMValue CurrentValue = nullptr;
 uint32_t CurrentValuePosition = 0;
 uint16_t ContainerWriteBusy = 0;
 uint16_t BentoErrorClass = 0;
-void (*BentoRememberedClear)() = nullptr;
+CMType CurrentValueType = nullptr;
+CMObject CurrentValueObject = nullptr;
+CMObject FormatDescriptionObject = nullptr;
 MemImage FileMemImage = {};
 
 namespace {
 
-const ContainerIo* g_io = nullptr;
 OsLockRegion g_lockRegion = {0, 0xFFFFFFFFu};
 
 uint16_t handleOf(uint32_t rec) { return uint16_t(rec & 0xFFFF); }
 
 bool diverted(uint32_t rec) { return CurrentContainer != nullptr && rec == FileHandleValue(&CurrentFileHandle); }
 
+// The globals are cleared before the library runs, so that nothing the
+// close calls back into sees a container being freed; what the value code
+// remembers of it goes too.
 void closeCurrentContainer() {
-  if (g_io && g_io->closeContainer) g_io->closeContainer(CurrentContainer);
+  CMContainer c = CurrentContainer;
   CurrentContainer = nullptr;
   CurrentValue = nullptr;
+  CurrentValueType = nullptr;
+  CurrentValueObject = nullptr;
+  FormatDescriptionObject = nullptr;
+  CMCLOSECONTAINER(c);
 }
 
 // Closing the record that the container sits on closes the container.
@@ -48,7 +56,6 @@ void containerCheck(const FileHandleRec* rec) {
     FileSetContainerWord1(id, 0);
     FileSetContainerWord2(id, 0);
   }
-  if (BentoRememberedClear) BentoRememberedClear();
 }
 
 int releaseLock(FileHandleRec* rec) {
@@ -76,7 +83,7 @@ void FileHandleSetClosed(FileHandleRec* rec) {
 }
 bool FileHandleIsClosed(const FileHandleRec* rec) { return FileHandleValue(rec) == kHandleClosedValue; }
 
-void ContainerIoSet(const ContainerIo* io) { g_io = io; }
+void FileContainerClose(const FileHandleRec* rec) { containerCheck(rec); }
 
 void MemImageBegin(HGLOBAL block, uint32_t limit) {
   FileMemImage.mode = 1;
@@ -185,8 +192,8 @@ int FileRead(uint32_t rec, void* buffer, uint16_t count, uint16_t* got) {
   if (count == 0) return 0;
   if (diverted(rec)) {
     BentoErrorClass = 0;
-    uint32_t n = g_io && g_io->readValueData ? g_io->readValueData(CurrentValue, buffer, CurrentValuePosition, count)
-                                             : 0;
+    uint32_t n = CMREADVALUEDATA(CurrentValue, buffer, CurrentValuePosition, count);
+    if (n > count) n = count;
     CurrentValuePosition += n;
     if (got) *got = uint16_t(n);
     return n < count ? fc::kShortRead : BentoErrorClass;
@@ -216,12 +223,15 @@ int FileWrite(uint32_t rec, const void* buffer, uint16_t count, uint16_t* put) {
   if (diverted(rec)) {
     ContainerWriteBusy = 1;
     BentoErrorClass = 0;
-    if (g_io && g_io->writeValueData) g_io->writeValueData(CurrentValue, buffer, CurrentValuePosition, count);
-    if (BentoErrorClass != 0) {
-      // Later writes go to the handle itself.
-      closeCurrentContainer();
+    CMWRITEVALUEDATA(CurrentValue, buffer, CurrentValuePosition, count);
+    if (uint16_t failed = BentoErrorClass) {
+      // Later writes go to the handle itself. The stream may move again
+      // while the close writes what the container has, and the write's
+      // error is the one returned, whatever the close reports.
       ContainerWriteBusy = 0;
-      return BentoErrorClass;
+      closeCurrentContainer();
+      BentoErrorClass = failed;
+      return failed;
     }
     CurrentValuePosition += count;
     ContainerWriteBusy = 0;

@@ -4,14 +4,14 @@
 // file at the same moment, and the stamp that ends a save.
 //
 // The current worksheet file's reads and writes may be diverted into a
-// container value (the container library's read, write and close entries
-// are reached through ContainerIo, so that a value of memory can stand in)
+// value of the container library (bento/cm.h) that lies in the file itself,
 // or into a memory image in a global memory block. Results are file-error
 // classes (fileerr.h) unless stated.
 #pragma once
 
 #include <cstdint>
 
+#include <bento/cm.h>
 #include <win/wintypes.h>
 
 #include "pathobj.h"
@@ -34,26 +34,25 @@ uint32_t FileHandleValue(const FileHandleRec* rec);
 void FileHandleSetClosed(FileHandleRec* rec);
 bool FileHandleIsClosed(const FileHandleRec* rec);
 
-// The container entries the diversion calls; install the library's (or a
-// test's). read/write answer the bytes moved; errors go to BentoErrorClass.
-struct ContainerIo {
-  uint32_t (*readValueData)(void* value, void* buffer, uint32_t offset, uint32_t count);
-  void (*writeValueData)(void* value, const void* buffer, uint32_t offset, uint32_t count);
-  void (*closeContainer)(void* container);
-};
-void ContainerIoSet(const ContainerIo* io);
-
 // The current worksheet file.
 extern FileHandleRec CurrentFileHandle;
 extern PathObj CurrentFilePath;
-extern void* CurrentContainer;
-extern void* CurrentValue;
+// The container open on that file (null when none), the value its reads and
+// writes go to and the position in that value; ContainerWriteBusy is set
+// while a write goes into the value (the stream then keeps its position).
+extern CMContainer CurrentContainer;
+extern CMValue CurrentValue;
 extern uint32_t CurrentValuePosition;
 extern uint16_t ContainerWriteBusy;
+// The class (7, 8 or 35; 0 none) of the last error the container library
+// reported.
 extern uint16_t BentoErrorClass;
-// BentoTypeClear: the remembered type, object and format-description object
-// of the container code are forgotten (installed by that code; may be null).
-extern void (*BentoRememberedClear)();
+// What the value code remembers of the container: the type registered last,
+// the object made last for writing, the last format description found.
+// Forgotten whenever the container is closed.
+extern CMType CurrentValueType;
+extern CMObject CurrentValueObject;
+extern CMObject FormatDescriptionObject;
 
 // The memory image (set up and torn down by the OLE server code).
 struct MemImage {
@@ -78,10 +77,18 @@ int FileCreateExclusive(const PathObj* path, FileHandleRec* rec);
 int FileOpenReserve(const PathObj* path, FileHandleRec* rec, int create);
 int FileOpenMode(const PathObj* path, FileHandleRec* rec, uint16_t flags, uint16_t mode, int lock);
 
-// Closing; a closed record is left alone.
+// Closing; a closed record is left alone. Each first closes the container
+// that sits on the record (see FileContainerClose).
 int FileHandleClose(FileHandleRec* rec);
 int FileHandleCloseReserve(FileHandleRec* rec);
 int FileHandleCloseAny(FileHandleRec* rec);
+// FileContainerClose: when CurrentContainer is open on the record (the
+// record is CurrentFileHandle), closes it (a new container writes its table
+// of contents and label at the end of the file), clears the container words
+// of the open file at CurrentFilePath and forgets the remembered type,
+// object and format description; the record stays open. Errors of the
+// close go to BentoErrorClass.
+void FileContainerClose(const FileHandleRec* rec);
 
 int FileRead(uint32_t rec, void* buffer, uint16_t count, uint16_t* got);
 int FileReadRaw(uint32_t rec, uint16_t count, void* buffer, uint16_t* got);
@@ -93,6 +100,11 @@ int FileReadLine(uint32_t rec, uint16_t max, char* buffer, uint16_t* length);
 int FileSeek(uint32_t rec, int32_t offset, uint16_t origin);
 int FileTell(uint32_t rec, uint32_t* position);
 
+// The current worksheet file as the container's stream: CurrentFileHandle,
+// or the memory image in memory-image mode. StreamWrite and StreamRead give
+// a class (a short transfer is not one; see the out count; 9218 when the
+// image cannot grow); StreamSeek does nothing while ContainerWriteBusy is
+// set; StreamSeek and StreamTell give 9236 on failure.
 int StreamWrite(const void* buffer, uint32_t count, uint32_t* put);
 int StreamRead(void* buffer, uint32_t count, uint32_t* got);
 int StreamSeek(int32_t offset, uint16_t origin);

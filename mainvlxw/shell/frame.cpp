@@ -37,7 +37,7 @@ LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT SheetAreaWndProc(HWND, UINT, WPARAM, LPARAM);
 void ToolsSessionEnd();
-void BentoLinkClose();
+void BentoSessionEnd();
 LRESULT SplitWndProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
@@ -295,7 +295,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       [[fallthrough]];
     case WM_DESTROY:
       ToolsSessionEnd();
-      BentoLinkClose();
+      BentoSessionEnd();
       FrameDestroyCleanup(h);
       if (Frame.frame == h) Frame.frame = 0;
       return 0;

@@ -39,7 +39,10 @@ WEAK void PrinterStateSettle() {}
 WEAK void NumberFormatListFree() {}
 WEAK void CurrencySymbolsWrite() {}
 
-WEAK void BentoLinkClose() {}
+// Worksheet files' container session: without the file layer there is no
+// container to open, and nothing to start or end.
+WEAK int BentoSessionStart() { return 1; }
+WEAK void BentoSessionEnd() {}
 
 // Tools binding: the tools manager's connection and its library.
 WEAK void ToolsSessionEnd() {}

@@ -40,6 +40,10 @@ char CurrentDirAtStart[kDirText];
 
 StartupContext Startup;
 
+// The container library's session, owned by the file layer (a stand-in
+// where the shell is linked without it).
+int BentoSessionStart();
+
 namespace {
 constexpr const char* kTitleCaption = "Tarso Velox Release 5";
 constexpr const char* kMainTextFile = "Z5WTXT1.RI";
@@ -354,6 +358,9 @@ int StepOleServer() {
 
 int StepStartEngine() { return ScheduleTask(kTaskEngine); }
 
+// Kind-4098 files cannot be read or written without the session.
+int StepBentoStart() { return BentoSessionStart() ? 0 : kCannotStart; }
+
 StartupStep g_steps[kStepCount] = {
     {"memory", StepMemory, kStageMemory},
     {"switches", StepSwitches, 0},
@@ -380,6 +387,8 @@ StartupStep g_steps[kStepCount] = {
     {"formatting", EmptyStep, 0},
     {"file callbacks", EmptyStep, kStageEngine},
     {"views", EmptyStep, 0},
+    // The file layer's container handlers are registered with the session
+    // ("bento start"): nothing is installed before it.
     {"bento handlers", EmptyStep, kStageViews},
     {"command engine", EmptyStep, 0},
     {"keyword index", EmptyStep, 0},
@@ -389,7 +398,7 @@ StartupStep g_steps[kStepCount] = {
     {"show frame", StepShowFrame, 0},
     {"first window", StepFirstWindow, 0},
     {"clipboard", ClipboardSettingsInit, 0},
-    {"bento start", EmptyStep, 0},
+    {"bento start", StepBentoStart, 0},
     {"automatic add-ins", StepAutoloadAddins, kStageComplete},
     {"post-install add-ins", EmptyStep, 0},
     {"OLE server", StepOleServer, 0},

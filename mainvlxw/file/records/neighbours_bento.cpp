@@ -1,6 +1,9 @@
-// Stand-in for the container layer: until it exists a kind-4098 save opens
-// no container and its records go straight to the file (nothing is lost;
-// the file then carries no container after its end record).
+// Stand-ins for the container layer where the record layer is linked
+// without it: a kind-4098 save then opens no container and its records go
+// straight to the file, and there are no extended objects to write. Where
+// the container layer is linked (the program), its own definitions win.
+#include "bento.h"
 #include "filerec_neighbours.h"
 
 FILEREC_STANDIN int BentoSaveContainerOpen() { return 0; }
+FILEREC_STANDIN int ExtendedObjectsWrite() { return 0; }

@@ -1,22 +1,56 @@
 // The least save path that the full one (opening, reservations, backups,
-// the container at the end) will replace: a whole file written through the
+// document information) will replace: a whole file written through the
 // walk into a temporary sibling that replaces the target only when whole.
+//
+// A kind-4098 file ends in its container: the walk's header writer opens it
+// on the current file, so the temporary file is the current file while it
+// is written; the records go into the container's value, the extended
+// objects follow, and closing the container writes its table of contents
+// and its label at the end before the file is cut at its position.
+#include "bento.h"
 #include "fileerr.h"
 #include "fileops.h"
 #include "wkscipher.h"
 #include "wksformat.h"
 #include "wkssave.h"
 
+namespace {
+
+// The current worksheet file for the length of one save.
+struct CurrentFileSwap {
+  FileHandleRec handle;
+  PathObj path;
+  CurrentFileSwap(const FileHandleRec& h, const PathObj* p) : handle(CurrentFileHandle) {
+    PathCopy(&path, &CurrentFilePath);
+    CurrentFileHandle = h;
+    PathCopy(&CurrentFilePath, p);
+  }
+  ~CurrentFileSwap() {
+    CurrentFileHandle = handle;
+    PathCopy(&CurrentFilePath, &path);
+  }
+};
+
+}  // namespace
+
 int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
   if (int e = WksSaveStateForFile(id, kind)) return e;
   if (int e = SaveFormatsPrepare(id)) return e;
   FileSafeSave safe{};
   if (int c = FileSafeBegin(path, &safe)) return OsErrorToMessage(uint16_t(c));
-  WksPasswordStateLoad(id);
-  int r = FileWriteBuffered(&safe.handle, WksSaveWalkEntry);
-  // Nothing of the key stays in the cipher state after the save; the file
-  // keeps its own copy in its open-file record.
-  WksPasswordClear();
+  int r = 0;
+  {
+    CurrentFileSwap current(safe.handle, path);
+    BentoErrorClass = 0;
+    WksPasswordStateLoad(id);
+    r = FileWriteBuffered(&safe.handle, WksSaveWalkEntry);
+    // Nothing of the key stays in the cipher state after the save; the file
+    // keeps its own copy in its open-file record.
+    WksPasswordClear();
+    if (r == 0 && CurrentContainer) r = ExtendedObjectsWrite();
+    FileContainerClose(&safe.handle);
+    if (r == 0 && BentoErrorClass != 0) r = OsErrorToMessage(BentoErrorClass);
+  }
   if (r != 0) {
     FileSafeAbort(&safe);
     return r;

@@ -1,5 +1,7 @@
 // File handles: opening modes, sharing between processes, the whole-file
-// lock and its retries, reading lines, the diversions and the final stamp.
+// lock and its retries, reading lines, the memory image and the final
+// stamp (the diversion into a container value is tested with the container
+// layer, which it needs).
 #include <win/dos.h>
 #include <win/kernel.h>
 
@@ -266,76 +268,6 @@ TEST_F(Handles, MemoryImage) {
   block = FileMemImage.block;
   MemImageEnd();
   GlobalFree(block);
-}
-
-namespace {
-struct MemValue {
-  std::string data;
-  bool fail = false;
-  int closes = 0;
-};
-MemValue* g_value = nullptr;
-uint32_t mvRead(void* v, void* buf, uint32_t off, uint32_t n) {
-  auto* m = static_cast<MemValue*>(v);
-  if (off >= m->data.size()) return 0;
-  uint32_t k = uint32_t(std::min<size_t>(n, m->data.size() - off));
-  std::memcpy(buf, m->data.data() + off, k);
-  return k;
-}
-void mvWrite(void* v, const void* buf, uint32_t off, uint32_t n) {
-  auto* m = static_cast<MemValue*>(v);
-  if (m->fail) {
-    BentoErrorClass = 7;
-    return;
-  }
-  if (m->data.size() < off + n) m->data.resize(off + n);
-  std::memcpy(m->data.data() + off, buf, n);
-}
-void mvClose(void*) { ++g_value->closes; }
-const ContainerIo kMemIo = {mvRead, mvWrite, mvClose};
-}  // namespace
-
-TEST_F(Handles, WritesDivertedIntoAContainerValue) {
-  PathObj p = path("C.DAT");
-  FileHandleRec r;
-  FileHandleSetClosed(&r);
-  ASSERT_EQ(FileOpenExclusive(&p, &r, 0), 0);
-  MemValue value;
-  g_value = &value;
-  int container = 0;
-  ContainerIoSet(&kMemIo);
-  CurrentFileHandle = r;
-  PathCopy(&CurrentFilePath, &p);
-  CurrentContainer = &container;
-  CurrentValue = &value;
-  CurrentValuePosition = 0;
-  uint32_t rv = FileHandleValue(&r);
-  EXPECT_EQ(FileWrite(rv, "hello", 5, nullptr), 0);
-  EXPECT_EQ(value.data, "hello");
-  EXPECT_EQ(CurrentValuePosition, 5u);
-  CurrentValuePosition = 1;
-  char buf[8];
-  uint16_t got = 0;
-  EXPECT_EQ(FileRead(rv, buf, 3, &got), 0);
-  EXPECT_EQ(std::string(buf, 3), "ell");
-  EXPECT_EQ(FileRead(rv, buf, 8, &got), fc::kShortRead);
-  EXPECT_EQ(got, 1);
-  // A failing write closes the container; later writes reach the file.
-  value.fail = true;
-  EXPECT_EQ(FileWrite(rv, "xy", 2, nullptr), 7);
-  EXPECT_EQ(CurrentContainer, nullptr);
-  EXPECT_EQ(value.closes, 1);
-  EXPECT_EQ(ContainerWriteBusy, 0);
-  EXPECT_EQ(FileWrite(rv, "disk", 4, nullptr), 0);
-  // Closing the record closes a container that sits on it.
-  CurrentContainer = &container;
-  CurrentValue = &value;
-  EXPECT_EQ(FileHandleClose(&r), 0);
-  EXPECT_EQ(CurrentContainer, nullptr);
-  EXPECT_EQ(value.closes, 2);
-  EXPECT_EQ(readFile("C.DAT"), "disk");
-  FileHandleSetClosed(&CurrentFileHandle);
-  ContainerIoSet(nullptr);
 }
 
 TEST_F(Handles, FinishWriteCutsStampsAndCommits) {
