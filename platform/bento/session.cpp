@@ -67,6 +67,7 @@ void EndSession(CMSessionRec* s, bool closeContainers) {
   while (CMContainerRec* c = s->containers) {
     if (closeContainers && c->writing) WriteContents(c);
     UnlinkContainer(c);
+    if (closeContainers && c->flush) c->flush(c->ref);
     if (c->close) c->close(c->ref);
     FreeContainer(c);
   }
@@ -160,8 +161,8 @@ CM_API void CMSETSESSIONREFCON(CMContainer container, CMRefCon refCon) {
 
 CM_API CMMetaHandler CMSETMETAHANDLER(CMSession session, const char* typeName, CMMetaHandler metaHandler) {
   if (!session || !typeName) {
-    Report(session, CM_err_NullArgument, "CMSetMetaHandler");
-    if (!session) ReportOrphan(CM_err_NullArgument, "CMSetMetaHandler");
+    if (session) Report(session, CM_err_NullArgument, "CMSetMetaHandler");
+    else ReportOrphan(CM_err_NullArgument, "CMSetMetaHandler");
     return nullptr;
   }
   MetaEntry* e = FindMeta(session, typeName);

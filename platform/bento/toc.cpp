@@ -41,7 +41,7 @@ struct Writer {
     p += 4;
   }
   void bytes(const void* data, uint32_t n) {
-    std::memcpy(p, data, n);
+    if (n) std::memcpy(p, data, n);
     p += n;
   }
 };

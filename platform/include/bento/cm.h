@@ -204,6 +204,8 @@ CM_API CMContainer CMVOPENNEWCONTAINER(CMSession session, CMRefCon attributes, c
 CM_API void CMCLOSECONTAINER(CMContainer container);
 // CMABORTCONTAINER: frees the container without writing anything more.
 CM_API void CMABORTCONTAINER(CMContainer container);
+// Each output may be null; typeName receives the type name with its
+// terminator, magicBytes the 8 label magic bytes and a terminator (9 bytes).
 CM_API void CMGETCONTAINERINFO(CMContainer container, CMGeneration* generation, uint16_t* bufferSize,
                                CMContainerFlags* containerFlags, char* typeName, char* magicBytes);
 CM_API CMSession CMGETSESSION(CMContainer container);
@@ -282,7 +284,9 @@ CM_API void CMRELEASEVALUE(CMValue value);
 // ---------------------------------------------------------------------------
 CM_API void* CMMALLOC(CMSize size, CMSession session);
 CM_API void CMFREE(void* pointer, CMSession session);
-// _CMERROR / CMVERROR: reports an error through the session's handler.
+// _CMERROR / CMVERROR: reports an error through the session's handler. The
+// insert texts end with a null pointer; at most four are passed on. The
+// library's own reports pass the name of the failing entry, then null.
 CM_API void _CMERROR(CMSession session, CMErrorNbr errorNumber, ...);
 CM_API void CMVERROR(CMSession session, CMErrorNbr errorNumber, va_list inserts);
 // Message inserts: writes the error's text with its inserts into msgString
