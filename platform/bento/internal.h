@@ -19,6 +19,9 @@ constexpr uint32_t kMaxStreamPos = 0x7FFFFFFFu;
 // The caller's stream handlers move at most 65,535 bytes per call; the
 // library moves this much at a time.
 constexpr uint32_t kChunk = 32768;
+// The most objects a container holds; with the table's size limit this
+// bounds the memory a table read from a stream can claim.
+constexpr uint32_t kMaxObjects = 0x000FFFFF;
 
 enum class Kind : uint8_t { Plain = 0, Type = 1, Property = 2 };
 

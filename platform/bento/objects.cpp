@@ -35,7 +35,7 @@ void AppendObject(CMContainerRec* c, CMObjectRec* o) {
 
 CMObjectRec* NewObject(CMContainerRec* c, Kind kind, const char* name, const char* entry) {
   CMSessionRec* s = c->session;
-  if (c->objectCount >= 0x00FFFFFFu) {
+  if (c->objectCount >= kMaxObjects) {
     Report(s, CM_err_TooManyObjects, entry);
     return nullptr;
   }

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kTocTag = 0x434F5442u;  // "BTOC" in stored order
 constexpr uint32_t kTocVersion = 1;
 constexpr uint32_t kTocHeaderSize = 20;
-constexpr uint32_t kMaxToc = 64u << 20;
+constexpr uint32_t kMaxToc = 16u << 20;
 constexpr uint32_t kMaxName = 0xFFFF;
 // The fewest bytes an object, a value, a segment and a reference take.
 constexpr uint32_t kMinObject = 16;
@@ -294,7 +294,7 @@ bool ReadContents(CMContainerRec* c, uint32_t tocOffset, uint32_t tocSize) {
     r.u32(&version);
     r.u32(&c->generation);
     r.u32(&c->flags);
-    ok = r.count(&count, kMinObject) && tag == kTocTag && version == kTocVersion;
+    ok = r.count(&count, kMinObject) && count <= kMaxObjects && tag == kTocTag && version == kTocVersion;
     if (!ok) Fail(c, CM_err_BadToc);
   }
   CMObjectRec** objects = nullptr;
