@@ -38,7 +38,8 @@ extern CMSession BentoSessionHandle;
 // for "VW3"; 1 when the session exists, else 0.
 int BentoSessionStart();
 // BentoSessionEnd: ends the session without closing open containers (they
-// are dropped unwritten) and forgets its handle; nothing without a session.
+// are dropped unwritten, and CurrentContainer with its value is forgotten)
+// and forgets its handle; nothing without a session.
 void BentoSessionEnd();
 
 // The meta-handlers: the handler for an operation name (compared exactly),

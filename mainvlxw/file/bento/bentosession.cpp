@@ -55,11 +55,17 @@ int BentoSessionStart() {
 
 // The handle goes with the session: ending it twice (the frame hears both
 // the end of the Windows session and its own destruction) must not reach
-// the library with a session it has freed.
+// the library with a session it has freed. A container still open is
+// dropped with the session, and the file layer forgets it.
 void BentoSessionEnd() {
   if (!BentoSessionHandle) return;
   CMSession s = BentoSessionHandle;
   BentoSessionHandle = nullptr;
+  CurrentContainer = nullptr;
+  CurrentValue = nullptr;
+  CurrentValueType = nullptr;
+  CurrentValueObject = nullptr;
+  FormatDescriptionObject = nullptr;
   CMENDSESSION(s, 0);
 }
 

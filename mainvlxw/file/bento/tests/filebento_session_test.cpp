@@ -20,8 +20,17 @@ TEST_F(Session, StartRegistersTheStreamHandlersAndEndForgetsTheSession) {
   ASSERT_NE(BentoSessionHandle, nullptr);
   EXPECT_EQ(CMGETMETAHANDLER(BentoSessionHandle, "VW3"), &BentoStreamMetaHandler);
   EXPECT_EQ(CMGETMETAHANDLER(BentoSessionHandle, "vw3"), nullptr);
+  // A container open at the end is dropped unwritten and forgotten.
+  OpenCurrent(path("OPEN.VW4"), true);
+  ASSERT_EQ(BentoSaveContainerOpen(), 0);
+  ASSERT_EQ(FileWrite(FileHandleValue(&CurrentFileHandle), "data", 4, nullptr), 0);
   BentoSessionEnd();
   EXPECT_EQ(BentoSessionHandle, nullptr);
+  EXPECT_EQ(CurrentContainer, nullptr);
+  EXPECT_EQ(CurrentValue, nullptr);
+  EXPECT_EQ(CurrentValueObject, nullptr);
+  CloseCurrent();
+  EXPECT_EQ(readFile("OPEN.VW4"), "data");
   // Ending again, and opening a container without a session, reach no
   // freed session.
   BentoSessionEnd();
