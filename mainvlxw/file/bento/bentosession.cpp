@@ -128,9 +128,8 @@ CMSize BentoStreamGetPos(CMRefCon) {
   return StreamTell(&pos) == 0 ? pos : 0;
 }
 
-// The whole count moves: the library asks for more than 64 KB at a time
-// (a large table of contents, a long value), and a count cut to 16 bits
-// would hand it a part as if it were all.
+// The whole count moves, also above 64 KB: a count cut to its low 16 bits
+// would move a part and hand it back as if it were all.
 CMSize BentoStreamRead(CMRefCon, void* buffer, CMSize, CMCount count) {
   uint32_t got = 0;
   if (StreamRead(buffer, count, &got) != 0) return 0;
@@ -181,6 +180,7 @@ void BentoLabelWrite(CMRefCon, const uint8_t* magic, uint16_t flags, uint16_t bu
   StreamWrite(&label, sizeof label, &put);
 }
 
+// As for the stream, the whole size is copied.
 void BentoDataExtract(CMRefCon, const void* buffer, CMSize size, void* data) {
   if (size) std::memmove(data, buffer, size);
 }
