@@ -39,7 +39,7 @@ void CloseCurrent() {
   PathClear(&CurrentFilePath);
 }
 
-void WriteContainer(const PathObj& path, const std::string& prefix, const std::vector<ValueSpec>& values) {
+void WriteContainer(const PathObj& path, const std::string& prefix, const std::vector<StoredValue>& values) {
   BentoErrorClass = 0;
   OpenCurrent(path, true);
   uint32_t put = 0;
@@ -49,7 +49,7 @@ void WriteContainer(const PathObj& path, const std::string& prefix, const std::v
   CMContainer c = _CMOPENNEWCONTAINER(BentoSessionHandle, nullptr, kBentoTypeName, 0, 1, 0, 0);
   ASSERT_NE(c, nullptr);
   CMObject object = nullptr;
-  for (const ValueSpec& v : values) {
+  for (const StoredValue& v : values) {
     if (v.newObject || !object) object = CMNEWOBJECT(c);
     CMProperty p = CMREGISTERPROPERTY(c, v.property.c_str());
     CMType t = CMREGISTERTYPE(c, v.type.c_str());

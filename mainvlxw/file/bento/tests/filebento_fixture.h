@@ -24,7 +24,7 @@ void SessionDown();
 void OpenCurrent(const PathObj& path, bool create);
 void CloseCurrent();
 
-struct ValueSpec {
+struct StoredValue {
   std::string property;
   std::string type;
   std::string data;
@@ -32,7 +32,7 @@ struct ValueSpec {
 };
 // A file of the prefix bytes followed by a new container holding the
 // values, written through the session; the file stays closed.
-void WriteContainer(const PathObj& path, const std::string& prefix, const std::vector<ValueSpec>& values);
+void WriteContainer(const PathObj& path, const std::string& prefix, const std::vector<StoredValue>& values);
 
 // The label fields of the last 24 bytes of the bytes.
 BentoLabel LabelOf(const std::string& bytes);
