@@ -16,18 +16,44 @@
 
 namespace {
 
-// The current worksheet file for the length of one save.
+// The current worksheet file for the length of one save: the file being
+// written, with no container yet; whatever was current before (a file being
+// read, with its container) is put back afterwards as it was.
 struct CurrentFileSwap {
   FileHandleRec handle;
   PathObj path;
-  CurrentFileSwap(const FileHandleRec& h, const PathObj* p) : handle(CurrentFileHandle) {
+  CMContainer container;
+  CMValue value;
+  uint32_t position;
+  CMType type;
+  CMObject object, description;
+  CurrentFileSwap(const FileHandleRec& h, const PathObj* p)
+      : handle(CurrentFileHandle),
+        container(CurrentContainer),
+        value(CurrentValue),
+        position(CurrentValuePosition),
+        type(CurrentValueType),
+        object(CurrentValueObject),
+        description(FormatDescriptionObject) {
     PathCopy(&path, &CurrentFilePath);
     CurrentFileHandle = h;
     PathCopy(&CurrentFilePath, p);
+    CurrentContainer = nullptr;
+    CurrentValue = nullptr;
+    CurrentValuePosition = 0;
+    CurrentValueType = nullptr;
+    CurrentValueObject = nullptr;
+    FormatDescriptionObject = nullptr;
   }
   ~CurrentFileSwap() {
     CurrentFileHandle = handle;
     PathCopy(&CurrentFilePath, &path);
+    CurrentContainer = container;
+    CurrentValue = value;
+    CurrentValuePosition = position;
+    CurrentValueType = type;
+    CurrentValueObject = object;
+    FormatDescriptionObject = description;
   }
 };
 

@@ -261,6 +261,30 @@ TEST_F(Container, MissingOrDamagedContainerIsRefused) {
   }
 }
 
+// A save while another file is current with its container open (a read
+// not finished) writes a container of its own and gives the other back.
+TEST_F(Container, SaveLeavesTheCurrentFilesContainerAlone) {
+  build();
+  auto before = snapshot(2);
+  ASSERT_EQ(save("FIRST.WK4"), 0);
+  FileHandleRec h;
+  ASSERT_EQ(readBack("FIRST.WK4", &h), 0);
+  CMContainer open = CurrentContainer;
+  CMValue value = CurrentValue;
+  ASSERT_NE(open, nullptr);
+  CurrentValuePosition = 26;
+  ASSERT_EQ(save("SECOND.WK4"), 0);
+  EXPECT_EQ(CurrentContainer, open);
+  EXPECT_EQ(CurrentValue, value);
+  EXPECT_EQ(CurrentValuePosition, 26u);
+  EXPECT_EQ(FileHandleValue(&CurrentFileHandle), FileHandleValue(&h));
+  FileHandleCloseReserve(&h);
+  FileHandleSetClosed(&CurrentFileHandle);
+  clearSheet();
+  ASSERT_EQ(readBack("SECOND.WK4"), 0);
+  EXPECT_EQ(snapshot(2), before);
+}
+
 TEST_F(Container, WithoutASessionNothingIsSaved) {
   build();
   BentoSessionEnd();
