@@ -358,6 +358,10 @@ WINLAYER_API void KernelTestSetCoprocessor(BOOL present);
 // of the libraries a module links are never answered for it. An executable
 // whose entries or resources are looked up must be linked with exported
 // symbols (CMake: ENABLE_EXPORTS ON).
+//
+// Every module's table has the same name, so it is exported with protected
+// visibility: the module's own references stay on its own table instead of
+// binding to the first module loaded that has one.
 
 struct WinExport {
   WORD ordinal;       // 1..65535; 0 ends the table
@@ -366,7 +370,7 @@ struct WinExport {
 };
 
 #define WINLAYER_EXPORTS_BEGIN \
-  extern "C" __attribute__((visibility("default"))) const WinExport winlayer_exports[] = {
+  extern "C" __attribute__((visibility("protected"))) const WinExport winlayer_exports[] = {
 #define WINLAYER_EXPORT(ordinal, fn) {ordinal, #fn, reinterpret_cast<FARPROC>(&fn)},
 #define WINLAYER_EXPORT_AS(ordinal, name, fn) {ordinal, name, reinterpret_cast<FARPROC>(&fn)},
 #define WINLAYER_EXPORTS_END {0, nullptr, nullptr}};

@@ -2,7 +2,7 @@
 // from outside may be. Entry 1 (RCDATA 1) points beyond the blob, entry 2
 // (RCDATA 2) is sound, entry 3 is a string block whose strings claim more
 // bytes than it holds, and the type name of entry 4 runs off the end.
-extern "C" __attribute__((visibility("default"))) const unsigned char winlayer_resources[] = {
+extern "C" __attribute__((visibility("protected"))) const unsigned char winlayer_resources[] = {
     'V', 'R', 'E', 'S', 1, 0, 4, 0,
     // type 10, name 1: data at 0xF000, 4 bytes (outside)
     10, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xF0, 0, 0, 4, 0, 0, 0,
@@ -18,5 +18,5 @@ extern "C" __attribute__((visibility("default"))) const unsigned char winlayer_r
     0, 200, 'x',
     // 93: an unterminated name
     'A', 'B', 'C'};
-extern "C" __attribute__((visibility("default"))) const unsigned int winlayer_resources_size =
+extern "C" __attribute__((visibility("protected"))) const unsigned int winlayer_resources_size =
     sizeof(winlayer_resources);
