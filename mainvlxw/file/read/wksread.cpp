@@ -446,15 +446,21 @@ int BentoLabelRecover(FileHandleRec* handle) {
   auto* buffer = static_cast<uint8_t*>(MemAlloc(kBlock));
   if (!buffer) return 0;
   int64_t found = -1;
-  for (uint32_t distance = kBlock; distance <= kReach && distance <= size && found < 0; distance += kBlock) {
-    uint32_t from = size - distance;
+  // The blocks step back from the end; the last one starts at the file's
+  // start, so a file shorter than a block and the bytes before its last
+  // whole block are searched too (a small file would otherwise never have
+  // its label found).
+  for (uint32_t distance = kBlock; distance <= kReach && found < 0; distance += kBlock) {
+    uint32_t from = distance <= size ? size - distance : 0;
     uint16_t got = 0;
-    if (FileSeek(h, int32_t(from), 0) != 0 || FileRead(h, buffer, uint16_t(kBlock), &got) > 1) continue;
-    for (uint32_t i = 0; i + sizeof kSignature <= got; ++i)
-      if (buffer[i] == kSignature[0] && std::memcmp(buffer + i, kSignature, sizeof kSignature) == 0) {
-        found = int64_t(from) + i;
-        break;
-      }
+    if (FileSeek(h, int32_t(from), 0) == 0 && FileRead(h, buffer, uint16_t(kBlock), &got) <= 1) {
+      for (uint32_t i = 0; i + sizeof kSignature <= got; ++i)
+        if (buffer[i] == kSignature[0] && std::memcmp(buffer + i, kSignature, sizeof kSignature) == 0) {
+          found = int64_t(from) + i;
+          break;
+        }
+    }
+    if (from == 0) break;
   }
   MemFree(buffer, kBlock);
   if (found < 0 || uint64_t(found) + kLabelSize > size) return 0;

@@ -342,16 +342,19 @@ namespace {
 
 class Label : public ReadTest {};
 
-// A container label followed by stray bytes is found and the bytes cut; a
-// label more than 64 KB before the end is not found.
+// A container label followed by stray bytes is found and the bytes cut, also
+// in a file smaller than one search block and before the file's last whole
+// block; a label more than 64 KB before the end is not found.
 TEST_F(Label, RecoverCutsTrailingBytes) {
   const std::string label("\xA4\x43\x4D\xA5\x48\x64\x72\xD7", 8);
   std::string body(5000, 'b');
   std::string lab = label + std::string(16, 'L');
   writeFile("NEAR.WK4", body + lab + std::string(3000, 'z'));
   writeFile("FAR.WK4", body + lab + std::string(70000, 'z'));
+  writeFile("SMALL.WK4", std::string(300, 'b') + lab + std::string(100, 'z'));
+  writeFile("HEAD.WK4", std::string(100, 'b') + lab + std::string(9876, 'z'));
   struct Case { const char* name; int want; size_t size; } cases[] = {
-      {"NEAR.WK4", 1, 5024}, {"FAR.WK4", 0, 5024 + 70000}};
+      {"NEAR.WK4", 1, 5024}, {"FAR.WK4", 0, 5024 + 70000}, {"SMALL.WK4", 1, 324}, {"HEAD.WK4", 1, 124}};
   for (const Case& c : cases) {
     PathObj p = path(c.name);
     FileHandleRec h;
