@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "cellwrite.h"
 #include "events.h"
 #include "formula.h"
+#include "fullsheet.h"
 #include "fscall.h"
 #include "namedict.h"
 #include "nameitem.h"
@@ -35,9 +35,7 @@ bool buildSheet() {
   static bool done = false, ok = false;
   if (done) return ok;
   done = true;
-  setenv("WINLAYER_HEADLESS", "1", 0);
-  setenv("WINLAYER_PROGRAM_DIR", VLX_BIN_DIR, 0);
-  setenv("WINLAYER_HOME", VLX_BENCH_HOME, 0);
+  benchsheet::UseHeadlessLayer(VLX_BENCH_HOME);
   ArithModeSelect(0);
   ValueStackInit();
   NameDictInit();
@@ -54,8 +52,8 @@ bool buildSheet() {
   g_file = CurrentFile();
   uint8_t code[kFormulaCodeMax];
   uint16_t length = 0, read = 0;
-  for (unsigned c = 0; c < 256; ++c) {
-    for (unsigned r = 0; r < 8192; ++r) {
+  for (unsigned c = 0; c < benchsheet::kColumns; ++c) {
+    for (unsigned r = 0; r < benchsheet::kRows; ++r) {
       CellAddr a = MakeCellAddr(c, 0, r);
       switch (c % 4) {
         case 0: VsPushShort(int16_t(r & 0x3FF)); CellPutStackNumber(a); break;

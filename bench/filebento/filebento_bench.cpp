@@ -4,18 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "arith.h"
 #include "bento.h"
-#include "cellstore.h"
-#include "cellwrite.h"
 #include "fscall.h"
+#include "fullsheet.h"
 #include "openfile.h"
 #include "pathobj.h"
-#include "recalc.h"
-#include "valstack.h"
 #include "wksread.h"
 #include "wkssave.h"
 
@@ -23,58 +18,18 @@ namespace {
 
 // The Windows layer runs headless with its drives under the build's folder.
 const bool g_environment = [] {
-  setenv("WINLAYER_HEADLESS", "1", 0);
-  setenv("WINLAYER_PROGRAM_DIR", VLX_BIN_DIR, 0);
-  setenv("WINLAYER_HOME", VLX_BIN_DIR "/../benchtmp", 0);
+  benchsheet::UseHeadlessLayer(VLX_BIN_DIR "/../benchtmp");
   return true;
 }();
 
-constexpr unsigned kColumns = 256;
-constexpr unsigned kRows = 8192;
-
 int16_t g_file = -1;
-
-void clearStore() {
-  g_formulaHead = g_formulaTail = nullptr;
-  g_formulaCount = 0;
-  CellStoreClearAll();
-  CellStoreInit();
-  g_formulaHead = g_formulaTail = nullptr;
-  g_formulaCount = 0;
-}
-
-void fillSheet() {
-  clearStore();
-  uint16_t pos = 0;
-  for (unsigned r = 0; r < kRows; ++r)
-    for (unsigned c = 0; c < kColumns; ++c) {
-      CellAddr a = MakeCellAddr(c, 0, r);
-      unsigned n = r * kColumns + c;
-      if (n % 16 == 5 && c >= 2) {
-        CellPutFormulaText(a, "+A1*2+B1", &pos);
-      } else if (n % 8 == 3) {
-        CellPutLabel(a, ("'row " + std::to_string(r)).c_str(), 0);
-      } else {
-        long double v = n % 4 == 1 ? (long double)(n % 1000) : n / 7.0L;
-        VsPushFloat10(&v);
-        CellPutStackNumber(a);
-      }
-    }
-}
 
 void setUp() {
   (void)g_environment;
   static bool done = [] {
-    ArithModeSelect(0);
-    ValueStackInit();
-    CellStoreInit();
-    CellWritersInit();
-    FileListReset(0);
-    FileOpenDesc desc{};
-    FileRecordCreate(&desc, 1);
-    g_file = CurrentFile();
+    g_file = benchsheet::OpenOneFile();
     if (!BentoSessionStart()) std::fprintf(stderr, "the container session did not start\n");
-    fillSheet();
+    benchsheet::FillMixedSheet();
     return true;
   }();
   (void)done;
@@ -117,7 +72,7 @@ void read(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    clearStore();
+    benchsheet::ClearSheet();
     FileHandleRec h;
     FileHandleSetClosed(&h);
     FileOpenRead(&p, &h, 0);
@@ -137,7 +92,7 @@ void read(benchmark::State& state) {
   const uint32_t size = sizeOf(p);
   state.counters["bytes"] = double(size);
   state.counters["bytes/s"] = benchmark::Counter(double(size) * double(state.iterations()), benchmark::Counter::kIsRate);
-  fillSheet();
+  benchsheet::FillMixedSheet();
 }
 BENCHMARK(read)->Arg(4096)->Arg(4098)->Unit(benchmark::kMillisecond)->Iterations(3);
 

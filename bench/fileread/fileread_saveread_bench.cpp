@@ -3,16 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "arith.h"
-#include "cellstore.h"
-#include "cellwrite.h"
 #include "filehandle.h"
+#include "fullsheet.h"
 #include "openfile.h"
-#include "recalc.h"
-#include "valstack.h"
 #include "wksread.h"
 #include "wksrecord.h"
 #include "wkssave.h"
@@ -22,56 +17,20 @@ namespace {
 
 // The Windows layer runs headless with its drives under the build's folder.
 const bool g_environment = [] {
-  setenv("WINLAYER_HEADLESS", "1", 0);
-  setenv("WINLAYER_PROGRAM_DIR", VLX_BIN_DIR, 0);
-  setenv("WINLAYER_HOME", VLX_BIN_DIR "/../benchtmp", 0);
+  benchsheet::UseHeadlessLayer(VLX_BIN_DIR "/../benchtmp");
   return true;
 }();
-
-constexpr unsigned kColumns = 256;
-constexpr unsigned kRows = 8192;
 
 int16_t g_file = -1;
 uint32_t g_records = 0;
 int g_saveResult = 0;
 
-void fillSheet() {
-  g_formulaHead = g_formulaTail = nullptr;
-  g_formulaCount = 0;
-  CellStoreClearAll();
-  CellStoreInit();
-  g_formulaHead = g_formulaTail = nullptr;
-  g_formulaCount = 0;
-  uint16_t pos = 0;
-  for (unsigned r = 0; r < kRows; ++r)
-    for (unsigned c = 0; c < kColumns; ++c) {
-      CellAddr a = MakeCellAddr(c, 0, r);
-      unsigned n = r * kColumns + c;
-      if (n % 16 == 5 && c >= 2) {
-        CellPutFormulaText(a, "+A1*2+B1", &pos);
-      } else if (n % 8 == 3) {
-        CellPutLabel(a, ("'row " + std::to_string(r)).c_str(), 0);
-      } else {
-        long double v = n % 4 == 1 ? (long double)(n % 1000) : n / 7.0L;
-        VsPushFloat10(&v);
-        CellPutStackNumber(a);
-      }
-    }
-}
-
 void setUp() {
   (void)g_environment;
   static bool done = [] {
-    ArithModeSelect(0);
-    ValueStackInit();
-    CellStoreInit();
-    CellWritersInit();
-    FileListReset(0);
-    FileOpenDesc desc{};
-    FileRecordCreate(&desc, 1);
-    g_file = CurrentFile();
+    g_file = benchsheet::OpenOneFile();
     if (!FileIdExists(g_file)) std::fprintf(stderr, "no open file (%d)\n", g_file);
-    fillSheet();
+    benchsheet::FillMixedSheet();
     return true;
   }();
   (void)done;
@@ -138,12 +97,7 @@ void BM_ReadSavedFullSheet(benchmark::State& state) {
   countRecords(size);
   for (auto _ : state) {
     state.PauseTiming();
-    g_formulaHead = g_formulaTail = nullptr;
-    g_formulaCount = 0;
-    CellStoreClearAll();
-    CellStoreInit();
-    g_formulaHead = g_formulaTail = nullptr;
-    g_formulaCount = 0;
+    benchsheet::ClearSheet();
     FileHandleRec h;
     FileHandleSetClosed(&h);
     FileOpenRead(&g_path, &h, 0);
@@ -160,7 +114,7 @@ void BM_ReadSavedFullSheet(benchmark::State& state) {
   state.counters["records/s"] =
       benchmark::Counter(double(g_records) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(size);
-  fillSheet();
+  benchsheet::FillMixedSheet();
 }
 BENCHMARK(BM_ReadSavedFullSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
