@@ -13,6 +13,7 @@
 #include "cellwrite.h"
 #include "charset.h"
 #include "fileread_fixture.h"
+#include "fileread_password.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -26,37 +27,10 @@
 #include "wkssave.h"
 
 using namespace bentotest;
+using readtest::CellSnapshot;
 using readtest::ReadTest;
 
 namespace {
-
-// Every cell of the first sheets as text: kind, and the content printed.
-std::map<CellAddr, std::string> snapshot(int sheets, unsigned rows = 8) {
-  std::map<CellAddr, std::string> m;
-  for (unsigned s = 0; s < unsigned(sheets); ++s)
-    for (unsigned c = 0; c < 8; ++c)
-      for (unsigned r = 0; r < rows; ++r) {
-        CellAddr a = MakeCellAddr(c, s, r);
-        int k = CellContentClass(a);
-        if (!k) continue;
-        std::string v = std::to_string(k) + ":";
-        CellSlot slot = CellFind(a);
-        if (k == 1) v += CellLabelBody(a);
-        if (k == 2) {
-          long double x = CellSlotIsPacked(slot) ? DecodePackedNumber(CellSlotPackedWord(slot)) : 0;
-          if (!CellSlotIsPacked(slot)) std::memcpy(&x, CellSlotBody(slot), 10);
-          char b[64];
-          std::snprintf(b, sizeof b, "%.21Lg", x);
-          v += b;
-        }
-        if (k == 3) {
-          char b[600];
-          v += CellFormulaText(a, b, sizeof b) ? b : "?";
-        }
-        m[a] = v;
-      }
-  return m;
-}
 
 uint16_t word(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)); }
 
@@ -94,10 +68,7 @@ class Container : public ReadTest {
     ASSERT_NE(NameItemCreateRange(kRefRangeName, "SALES", file_, &box), nullptr);
   }
   void clearSheet() {
-    CellStoreClearAll();
-    g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
-    g_formulaCount = 0;
-    CellStoreInit();
+    readtest::ClearCells();
     NameDictFree(&g_rangeNameDict);
   }
   // Reads the file into the open file as the current worksheet file, the
@@ -127,7 +98,7 @@ class Container : public ReadTest {
 
 TEST_F(Container, SavedFileIsRecordsThenContainerAndReadsBack) {
   build();
-  auto before = snapshot(2);
+  auto before = CellSnapshot(2);
   ASSERT_EQ(save("RT.WK4"), 0);
   EXPECT_EQ(CurrentContainer, nullptr);
   EXPECT_EQ(BentoErrorClass, 0);
@@ -153,9 +124,9 @@ TEST_F(Container, SavedFileIsRecordsThenContainerAndReadsBack) {
   EXPECT_GE(l.tocOffset, at);
   EXPECT_EQ(uint64_t(l.tocOffset) + l.tocSize, b.size() - 24);
   clearSheet();
-  ASSERT_TRUE(snapshot(2).empty());
+  ASSERT_TRUE(CellSnapshot(2).empty());
   ASSERT_EQ(readBack("RT.WK4"), 0);
-  EXPECT_EQ(snapshot(2), before);
+  EXPECT_EQ(CellSnapshot(2), before);
   NameItemData* found = nullptr;
   EXPECT_EQ(RangeNameFind("SALES", file_, &found), 1);
   // Nothing of the read is left on the disk: the file is as it was saved.
@@ -163,13 +134,7 @@ TEST_F(Container, SavedFileIsRecordsThenContainerAndReadsBack) {
 }
 
 TEST_F(Container, ProtectedFileReadsAfterThePasswordCheck) {
-  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'secret data", 0), 0);
-  long double v = 2.75L;
-  VsPushFloat10(&v);
-  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 4)), 0);
-  PasswordSet("tiger");
-  ASSERT_EQ(FileSetPasswordState(file_), 0);
-  WksPasswordClear();
+  ASSERT_NO_FATAL_FAILURE(readtest::PutProtectedSheet(file_, "tiger"));
   ASSERT_EQ(save("PW.WK4"), 0);
   const std::string b = readFile("PW.WK4");
   EXPECT_EQ(b.find("secret data"), std::string::npos);
@@ -183,31 +148,21 @@ TEST_F(Container, ProtectedFileReadsAfterThePasswordCheck) {
   ASSERT_EQ(FileOpenReserve(&p, &h, 0), 0);
   CurrentFileHandle = h;
   PathCopy(&CurrentFilePath, &p);
-  FileIoStateReset();
-  WksRead.targetFile = file_;
-  WksRead.sheetCount = 1;
   WksHeaderInfo info{};
-  ASSERT_EQ(FileReadHeader(&h, 1, &info), 9381);
+  ASSERT_NO_FATAL_FAILURE(readtest::ReadProtectedHeader(&h, file_, &info));
   ASSERT_NE(CurrentContainer, nullptr);
-  uint16_t verifier = PasswordState;
-  EXPECT_EQ(PasswordVerify("lion"), 9351);
-  PasswordState = verifier;
-  ASSERT_EQ(PasswordVerify("tiger"), 0);
-  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
-  FileCharsetSelect();
-  ASSERT_EQ(WksReadRecords(&h, kReadOpen, 0), 0);
+  ASSERT_NO_FATAL_FAILURE(readtest::UnlockAndReadRecords(&h, info, "lion", "tiger"));
   FileHandleCloseReserve(&h);
   EXPECT_EQ(CurrentContainer, nullptr);
   FileHandleSetClosed(&CurrentFileHandle);
-  EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 0, 0)), "'secret data");
-  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 0, 4)), 2);
+  readtest::ExpectProtectedSheet();
 }
 
 // Bytes after the label: the label is found near the end and the file is
 // cut after it; then the container opens.
 TEST_F(Container, BytesAfterTheLabelAreCutOff) {
   build(300);
-  auto before = snapshot(2, 300);
+  auto before = CellSnapshot(2, 300);
   ASSERT_EQ(save("TAIL.WK4"), 0);
   const std::string saved = readFile("TAIL.WK4");
   ASSERT_GT(saved.size(), 4096u);
@@ -215,7 +170,7 @@ TEST_F(Container, BytesAfterTheLabelAreCutOff) {
     writeFile("TAIL.WK4", saved + std::string(extra, '\x11'));
     clearSheet();
     ASSERT_EQ(readBack("TAIL.WK4"), 0) << extra;
-    EXPECT_EQ(snapshot(2, 300), before) << extra;
+    EXPECT_EQ(CellSnapshot(2, 300), before) << extra;
     EXPECT_EQ(readFile("TAIL.WK4"), saved) << extra;
   }
 }
@@ -251,12 +206,12 @@ TEST_F(Container, MissingOrDamagedContainerIsRefused) {
   };
   clearSheet();
   ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'already here", 0), 0);
-  const auto open = snapshot(2, 300);
+  const auto open = CellSnapshot(2, 300);
   for (const Case& c : cases) {
     writeFile("BAD.WK4", c.bytes);
     EXPECT_EQ(readBack("BAD.WK4"), 9236) << c.what;
     EXPECT_EQ(CurrentContainer, nullptr) << c.what;
-    EXPECT_EQ(snapshot(2, 300), open) << c.what;
+    EXPECT_EQ(CellSnapshot(2, 300), open) << c.what;
     EXPECT_EQ(readFile("BAD.WK4"), c.bytes) << c.what;
   }
 }
@@ -265,7 +220,7 @@ TEST_F(Container, MissingOrDamagedContainerIsRefused) {
 // not finished) writes a container of its own and gives the other back.
 TEST_F(Container, SaveLeavesTheCurrentFilesContainerAlone) {
   build();
-  auto before = snapshot(2);
+  auto before = CellSnapshot(2);
   ASSERT_EQ(save("FIRST.WK4"), 0);
   FileHandleRec h;
   ASSERT_EQ(readBack("FIRST.WK4", &h), 0);
@@ -282,7 +237,7 @@ TEST_F(Container, SaveLeavesTheCurrentFilesContainerAlone) {
   FileHandleSetClosed(&CurrentFileHandle);
   clearSheet();
   ASSERT_EQ(readBack("SECOND.WK4"), 0);
-  EXPECT_EQ(snapshot(2), before);
+  EXPECT_EQ(CellSnapshot(2), before);
 }
 
 TEST_F(Container, WithoutASessionNothingIsSaved) {
@@ -301,7 +256,7 @@ TEST_F(Container, WithoutASessionNothingIsSaved) {
 // name.
 TEST_F(Container, ExtendedObjectsSurviveReadThenSave) {
   build();
-  auto before = snapshot(2);
+  auto before = CellSnapshot(2);
   PathObj p = path("EXT.WK4");
   OpenCurrent(p, true);
   ASSERT_EQ(WksSaveStateForFile(file_, 4098), 0);
@@ -333,13 +288,13 @@ TEST_F(Container, ExtendedObjectsSurviveReadThenSave) {
   ASSERT_NE(ExtendedObjectList, nullptr);
   EXPECT_STREQ(ExtendedObjectList->propertyName, "Tarso:ExtendedObject:xyz");
   EXPECT_EQ(ExtendedObjectList->next, nullptr);
-  EXPECT_EQ(snapshot(2), before);
+  EXPECT_EQ(CellSnapshot(2), before);
 
   ASSERT_EQ(save("EXT2.WK4"), 0);
   ExtendedObjectsFree();
   clearSheet();
   ASSERT_EQ(readBack("EXT2.WK4", &h), 0);
-  EXPECT_EQ(snapshot(2), before);
+  EXPECT_EQ(CellSnapshot(2), before);
   ASSERT_EQ(BentoOpenValue(kExtendedObjectType, "Tarso:ExtendedObject:xyz", 1), 0);
   std::string back(CMGETVALUESIZE(CurrentValue), '\0');
   EXPECT_EQ(BentoReadValueData(back.data(), 0, CMSize(back.size())), back.size());

@@ -1,5 +1,8 @@
 #include "fileread_fixture.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "arith.h"
 #include "cellstore.h"
 #include "cellwrite.h"
@@ -26,14 +29,45 @@ WksBuilder& WksBuilder::header(uint16_t kind, uint8_t sheetExtent, uint8_t flags
   return record(0, h);
 }
 
-void ReadTest::SetUp() {
-  filetest::FileTest::SetUp();
-  ASSERT_EQ(ArithModeSelect(0), 0);
-  ASSERT_EQ(ValueStackInit(), 0);
+void ClearCells() {
   CellStoreClearAll();
   g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
   g_formulaCount = 0;
   CellStoreInit();
+}
+
+std::map<CellAddr, std::string> CellSnapshot(int sheets, unsigned rows) {
+  std::map<CellAddr, std::string> m;
+  for (unsigned s = 0; s < unsigned(sheets); ++s)
+    for (unsigned c = 0; c < 8; ++c)
+      for (unsigned r = 0; r < rows; ++r) {
+        CellAddr a = MakeCellAddr(c, s, r);
+        int k = CellContentClass(a);
+        if (!k) continue;
+        std::string v = std::to_string(k) + ":";
+        CellSlot slot = CellFind(a);
+        if (k == 1) v += CellLabelBody(a);
+        if (k == 2) {
+          long double x = CellSlotIsPacked(slot) ? DecodePackedNumber(CellSlotPackedWord(slot)) : 0;
+          if (!CellSlotIsPacked(slot)) std::memcpy(&x, CellSlotBody(slot), 10);
+          char b[64];
+          std::snprintf(b, sizeof b, "%.21Lg", x);
+          v += b;
+        }
+        if (k == 3) {
+          char b[600];
+          v += CellFormulaText(a, b, sizeof b) ? b : "?";
+        }
+        m[a] = v;
+      }
+  return m;
+}
+
+void ReadTest::SetUp() {
+  filetest::FileTest::SetUp();
+  ASSERT_EQ(ArithModeSelect(0), 0);
+  ASSERT_EQ(ValueStackInit(), 0);
+  ClearCells();
   CellWritersInit();
   FileOpenDesc desc{};
   ASSERT_EQ(FileRecordCreate(&desc, 1), 0);

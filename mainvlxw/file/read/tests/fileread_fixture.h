@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "celltypes.h"
 #include "file_fixture.h"
 
 namespace readtest {
@@ -34,6 +36,14 @@ class WksBuilder {
   std::string str() const { return std::string(out_.begin(), out_.end()); }
   std::vector<uint8_t> out_;
 };
+
+// Empties the cell store and forgets the formula chain (the store freed its
+// bodies).
+void ClearCells();
+
+// Every cell of columns A to H in the first rows of the first sheets, as
+// text: its kind, a colon and its content printed.
+std::map<CellAddr, std::string> CellSnapshot(int sheets, unsigned rows = 8);
 
 class ReadTest : public filetest::FileTest {
  protected:

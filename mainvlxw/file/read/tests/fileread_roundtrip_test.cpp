@@ -10,6 +10,7 @@
 #include "cellwrite.h"
 #include "recalc.h"
 #include "fileread_fixture.h"
+#include "fileread_password.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -24,34 +25,6 @@
 using namespace readtest;
 
 namespace {
-
-// Every cell of the first sheets as text: kind, and the content printed.
-std::map<CellAddr, std::string> snapshot(int sheets) {
-  std::map<CellAddr, std::string> m;
-  for (unsigned s = 0; s < unsigned(sheets); ++s)
-    for (unsigned c = 0; c < 8; ++c)
-      for (unsigned r = 0; r < 8; ++r) {
-        CellAddr a = MakeCellAddr(c, s, r);
-        int k = CellContentClass(a);
-        if (!k) continue;
-        std::string v = std::to_string(k) + ":";
-        CellSlot slot = CellFind(a);
-        if (k == 1) v += CellLabelBody(a);
-        if (k == 2) {
-          long double x = CellSlotIsPacked(slot) ? DecodePackedNumber(CellSlotPackedWord(slot)) : 0;
-          if (!CellSlotIsPacked(slot)) std::memcpy(&x, CellSlotBody(slot), 10);
-          char b[64];
-          std::snprintf(b, sizeof b, "%.21Lg", x);
-          v += b;
-        }
-        if (k == 3) {
-          char b[600];
-          v += CellFormulaText(a, b, sizeof b) ? b : "?";
-        }
-        m[a] = v;
-      }
-  return m;
-}
 
 class RoundTrip : public ReadTest {};
 
@@ -94,7 +67,7 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   NameItemData* later = NameRefForText("LATER");
   ASSERT_NE(later, nullptr);
   ASSERT_EQ(NameItemSetText(later, "defined next year"), 0);
-  auto before = snapshot(3);
+  auto before = CellSnapshot(3);
 
   PathObj p = path("RT.WK4");
   FileHandleRec h;
@@ -104,10 +77,7 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
   FileHandleClose(&h);
 
-  CellStoreClearAll();
-  g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
-  g_formulaCount = 0;
-  CellStoreInit();
+  ClearCells();
   FileSetRealSetting1(file_, 0);
   FileSetRealSetting2(file_, 0, 0);
   FileSetRealSetting3(file_, 0);
@@ -115,7 +85,7 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   FileSetWhatIfWord(file_, 1, 0);
   uint16_t zero[3] = {};
   FileSetCalcSettings(file_, zero);
-  ASSERT_TRUE(snapshot(3).empty());
+  ASSERT_TRUE(CellSnapshot(3).empty());
   // The names go too, so that the read must bring them back.
   NameDictFree(&g_rangeNameDict);
   ASSERT_EQ(NameLookup(g_rangeNameDict, "SALES", file_), nullptr);
@@ -123,7 +93,7 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
   ASSERT_EQ(WksReadFile(&h, file_, 0, 3), 0);
   FileHandleClose(&h);
-  EXPECT_EQ(snapshot(3), before);
+  EXPECT_EQ(CellSnapshot(3), before);
   NameItemData* found = nullptr;
   ASSERT_EQ(RangeNameFind("SALES", file_, &found), 1);
   ASSERT_NE(RefAttachedText(found), nullptr);
@@ -153,13 +123,7 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
 // A file saved with a password asks for it, refuses a wrong one and reads
 // back whole with the right one.
 TEST_F(RoundTrip, ProtectedFileReadsWithItsPassword) {
-  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'secret data", 0), 0);
-  long double v = 2.75L;
-  VsPushFloat10(&v);
-  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 4)), 0);
-  PasswordSet("tiger");
-  ASSERT_EQ(FileSetPasswordState(file_), 0);
-  WksPasswordClear();
+  ASSERT_NO_FATAL_FAILURE(PutProtectedSheet(file_, "tiger"));
   PathObj p = path("PW.WK4");
   FileHandleRec h;
   FileHandleSetClosed(&h);
@@ -170,27 +134,14 @@ TEST_F(RoundTrip, ProtectedFileReadsWithItsPassword) {
   FileHandleClose(&h);
   EXPECT_EQ(readFile("PW.WK4").find("secret data"), std::string::npos);
 
-  CellStoreClearAll();
-  CellStoreInit();
-  g_formulaHead = g_formulaTail = nullptr;
-  g_formulaCount = 0;
+  ClearCells();
   WksPasswordClear();
   ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
-  FileIoStateReset();
-  WksRead.targetFile = file_;
-  WksRead.sheetCount = 1;
   WksHeaderInfo info{};
-  ASSERT_EQ(FileReadHeader(&h, 1, &info), 9381);
-  uint16_t verifier = PasswordState;
-  EXPECT_EQ(PasswordVerify("lion"), 9351);
-  PasswordState = verifier;
-  ASSERT_EQ(PasswordVerify("tiger"), 0);
-  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
-  FileCharsetSelect();
-  ASSERT_EQ(WksReadRecords(&h, kReadOpen, 0), 0);
+  ASSERT_NO_FATAL_FAILURE(ReadProtectedHeader(&h, file_, &info));
+  ASSERT_NO_FATAL_FAILURE(UnlockAndReadRecords(&h, info, "lion", "tiger"));
   FileHandleClose(&h);
-  EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 0, 0)), "'secret data");
-  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 0, 4)), 2);
+  ExpectProtectedSheet();
   WksPasswordClear();
 }
 
