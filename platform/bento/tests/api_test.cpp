@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "memstream.h"
+#include "sessionfixture.h"
 
 using namespace bentotest;
 
@@ -18,21 +18,15 @@ std::string Text(CMValue v) {
   return s;
 }
 
-class Api : public ::testing::Test {
+class Api : public SessionTest {
  protected:
   void SetUp() override {
-    ResetCounters();
-    gLiveBlocks = 0;
-    session = StartSession();
-    ASSERT_NE(session, nullptr);
+    SessionTest::SetUp();
+    if (HasFatalFailure()) return;
     c = _CMOPENNEWCONTAINER(session, &stream, "VW3", 0, 1, 0, 0);
     ASSERT_NE(c, nullptr);
     p = CMREGISTERPROPERTY(c, "P");
     t = CMREGISTERTYPE(c, "T");
-  }
-  void TearDown() override {
-    if (session) CMENDSESSION(session, 0);
-    EXPECT_EQ(gLiveBlocks, 0);
   }
   // Closes the container and opens it again for reading.
   void Reopen() {
@@ -44,7 +38,6 @@ class Api : public ::testing::Test {
   }
 
   MemStream stream;
-  CMSession session = nullptr;
   CMContainer c = nullptr;
   CMProperty p = nullptr;
   CMType t = nullptr;

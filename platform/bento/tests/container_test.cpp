@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "memstream.h"
+#include "sessionfixture.h"
 
 using namespace bentotest;
 
@@ -38,19 +38,8 @@ void WritePieces(CMValue v, const std::vector<uint8_t>& data, size_t piece) {
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-class Container : public ::testing::Test {
+class Container : public SessionTest {
  protected:
-  void SetUp() override {
-    ResetCounters();
-    gLiveBlocks = 0;
-    session = StartSession();
-    ASSERT_NE(session, nullptr);
-  }
-  void TearDown() override {
-    CMENDSESSION(session, 0);
-    EXPECT_EQ(gLiveBlocks, 0) << "the library kept memory after its session ended";
-  }
-
   CMContainer OpenNew(MemStream& s, const char* type = "VW3") {
     return _CMOPENNEWCONTAINER(session, &s, type, 0, 1, 0, 0);
   }
@@ -67,8 +56,6 @@ class Container : public ::testing::Test {
     CMCLOSECONTAINER(c);
     return s;
   }
-
-  CMSession session = nullptr;
 };
 
 TEST_F(Container, EverythingSurvivesCloseAndOpen) {
