@@ -13,23 +13,10 @@
 using namespace atlib1;
 
 namespace {
-constexpr int kTextMax = 512;
 constexpr uint8_t kMaskAny = 0xE7;  // any value: plain value, ERR or NA
 
-bool IsDateCode(uint32_t code) {
-  code &= 0x7F;
-  return (code >= kNumFmtDateDMY && code <= kNumFmtDateMY) || code == kNumFmtIntlDate || code == kNumFmtIntlDateShort;
-}
-bool IsTimeCode(uint32_t code) {
-  code &= 0x7F;
-  return code == kNumFmtTimeHMS || code == kNumFmtTimeHM || code == kNumFmtIntlTimeHMS || code == kNumFmtIntlTimeHM;
-}
-
-// The text reader step of DATEVALUE (date) and TIMEVALUE (time). The entry
-// parser offers its date and time readers only behind the whole value
-// reader, which tries the number reader first; a leading blank, which the
-// number reader never takes and the date and time readers skip, leaves the
-// text to those two, and the implied code tells which of them read it.
+// The text reader step of DATEVALUE (date) and TIMEVALUE (time): the one
+// reader on the whole text, blanks allowed around what it reads.
 void ReadWhole(int n, bool date) {
   if (n != 1) return FinishErr(n);
   static const uint8_t masks[1] = {kMaskAny};
@@ -38,16 +25,11 @@ void ReadWhole(int n, bool date) {
   if (!(t & kVsMaskText)) return;  // the value stays as the result
   const char* s = static_cast<const char*>(VsPeekSlot(0));
   const char* from = SkipBlanks(s ? s : "");
-  size_t len = std::strlen(from);
-  if (len == 0 || len > kTextMax) return FinishErr(n);
-  char text[kTextMax + 2];
-  text[0] = ' ';
-  std::memcpy(text + 1, from, len + 1);
-  uint32_t code = 0;
-  int used = EntryParseValue(0, 0, &code, int(len + 1), text);
+  uint16_t code = 0;
+  int used = date ? DateEntryParse(from, &code) : TimeEntryParse(from, &code);
   if (used <= 0) return FinishErr(n);
-  if ((date ? !IsDateCode(code) : !IsTimeCode(code)) || *SkipBlanks(text + used) != 0) {
-    VsDropOne();  // the reading that does not count
+  if (*SkipBlanks(from + used) != 0) {
+    VsDropOne();  // read, but text is left over
     return FinishErr(n);
   }
   VsSwap();

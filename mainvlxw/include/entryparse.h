@@ -36,6 +36,12 @@ int EntryParseValue(int fractionFlag, int slashFlag, uint32_t* outFormat, int le
 int TextToNumberFmt(const char* text, int length, uint32_t* outFormat);
 // The plain number reader: pushes the value, answers the bytes used.
 int ParseNumberText(int length, const char* text);
+// The date reader and the time reader on their own: blanks skipped, the
+// longest date (time) at the start of the text; its value pushed, the bytes
+// used answered (0: nothing read, nothing pushed) and the implied date (time)
+// code written to *code.
+int DateEntryParse(const char* text, uint16_t* code);
+int TimeEntryParse(const char* text, uint16_t* code);
 // Push the date serial (or ERR) and answer 0 (1 when invalid); host
 // services 416 and 417.
 int DateToSerial(const DateRecord* d);

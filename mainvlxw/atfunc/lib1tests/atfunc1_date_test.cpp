@@ -227,6 +227,25 @@ TEST_F(DateTest, TimeValueReadsAWholeTime) {
   EXPECT_EQ(Call(TIMEVALUE, {Arg::Blank()}).type, 0x20);
 }
 
+// With the international time form "..", a time reads although the number
+// reader would take the same text whole.
+TEST_F(DateTest, TimeValueInTheDottedForm) {
+  IntlTimeFormatApply(1);
+  EXPECT_NUM(Call(TIMEVALUE, {"12.30"}), 12.5 / 24);
+  EXPECT_NUM(Call(TIMEVALUE, {" 6.15.30 "}), (6 * 3600 + 15 * 60 + 30) / 86400.0);
+  EXPECT_NUM(Call(TIMEVALUE, {"12:30 PM"}), 12.5 / 24);
+  EXPECT_ERR(Call(TIMEVALUE, {"12.30x"}));
+  EXPECT_ERR(Call(DATEVALUE, {"12.30"}));
+  // Dates with dots too: the same text is a date to DATEVALUE and a time to
+  // TIMEVALUE, each function asking only its own reader.
+  IntlDateFormatApply(2);
+  EXPECT_NUM(Call(TIMEVALUE, {"1.20"}), (3600 + 20 * 60) / 86400.0);
+  EXPECT_NUM(Call(TIMEVALUE, {"1.12"}), (3600 + 12 * 60) / 86400.0);
+  EXPECT_NUM(Call(DATEVALUE, {"1.2.2000"}), Serial(2000, 2, 1));
+  IntlDateFormatApply(0);
+  IntlTimeFormatApply(0);
+}
+
 TEST_F(DateTest, DateTextInTheInternationalForm) {
   EXPECT_TEXT(Call(AtFnDateText, {Serial(2000, 1, 1)}), "01/01/2000");
   EXPECT_TEXT(Call(AtFnDateText, {60.75}), "02/29/00");

@@ -353,6 +353,8 @@ int MonthNameMatch(Rd& r) {
 
 bool AtEndOrBlank(const Rd& r) { return r.Peek() == 0 || r.Peek() == ' '; }
 
+}  // namespace
+
 // Reads a date; pushes its serial and answers the bytes used (0: none).
 int DateEntryParse(const char* text, uint16_t* code) {
   const IntlRecord in = IntlNow();
@@ -452,6 +454,8 @@ int DateEntryParse(const char* text, uint16_t* code) {
   return r.Used();
 }
 
+namespace {
+
 // One time text: separator, separator, optional suffix.
 struct TimeForm {
   char sep1 = ':', sep2 = ':';
@@ -546,6 +550,8 @@ int TimeTry(const char* text, uint16_t textNo, int form, uint16_t* code) {
   return r.Used();
 }
 
+}  // namespace
+
 int TimeEntryParse(const char* text, uint16_t* code) {
   int n = TimeTry(text, 1806, 0, code);
   if (n) return n;
@@ -553,8 +559,6 @@ int TimeEntryParse(const char* text, uint16_t* code) {
   if (n) return n;
   return TimeTry(text, IntlNow().timeTextNumber, 2, code);
 }
-
-}  // namespace
 
 int DateToSerial(const DateRecord* d) {
   const int y = d->year, m = d->month, day = d->day;
