@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "argref.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
@@ -86,6 +87,11 @@ __attribute__((weak)) int RangeNameDefine(int16_t file, const char* name, CellAd
   MakeRangeDesc(&r, start, end);
   NameItemData* item = NameItemCreateRange(kRefRangeName, name, file, &r);
   if (!item) return 9218;
+  // The definition holds a use of its own (a redefinition gives the old
+  // one back): without it the last formula to let go of the name would
+  // free a name that is still defined, and a second definition would take
+  // away a formula's use.
+  RefRetain(item, 1);
   return text ? NameItemSetText(item, text) : 0;
 }
 __attribute__((weak)) int CallerRangeDefine(int16_t file, const char* name, CellAddr start, CellAddr end) {

@@ -10,6 +10,7 @@
 #include "charset.h"
 #include "extfile.h"
 #include "fileread_fixture.h"
+#include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "read_neighbours.h"
@@ -195,6 +196,29 @@ TEST_F(Read, RoundTripOfSettingsAndCells) {
   EXPECT_EQ(FileGetRec29Word(file_, 2), 33);
   EXPECT_EQ(FileGetRec33Value(file_), 1);
   EXPECT_EQ(FileGetRec11Value(file_), 1);
+}
+
+// A range name read from a file keeps its own use: it stays defined when
+// the formulas that used it let go of it, also after it was read again.
+TEST_F(Read, ReadRangeNameOutlivesTheFormulasUsingIt) {
+  WksBuilder w;
+  w.header(4096, 0)
+      .record(9, Bytes{}.w(0).raw("ONE\0\0\0\0\0\0\0\0\0\0\0\0\0", 16).d(MakeCellAddr(0, 0, 5)).d(MakeCellAddr(0, 0, 5)))
+      .end();
+  ASSERT_EQ(readBytes(w.str()), 0);
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 0), "+ONE", &pos), 0);
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(1, 0, 0), "+ONE*2", &pos), 0);
+  ASSERT_EQ(readBytes(w.str()), 0);  // the same name defined again
+  for (unsigned c : {0u, 1u}) {
+    long double v = c;
+    VsPushFloat10(&v);
+    ASSERT_EQ(CellPutStackNumber(MakeCellAddr(c, 0, 0)), 0);
+  }
+  NameItemData* found = nullptr;
+  ASSERT_EQ(RangeNameFind("ONE", file_, &found), 1);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->record->start, MakeCellAddr(0, 0, 5));
 }
 
 TEST_F(Read, FindNamedRange) {
