@@ -218,7 +218,8 @@ TEST_F(Read, ReadRangeNameOutlivesTheFormulasUsingIt) {
   NameItemData* found = nullptr;
   ASSERT_EQ(RangeNameFind("ONE", file_, &found), 1);
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->record->start, MakeCellAddr(0, 0, 5));
+  const CellAddr start = found->record->start;  // a packed field: copied, not bound
+  EXPECT_EQ(start, MakeCellAddr(0, 0, 5));
 }
 
 TEST_F(Read, FindNamedRange) {
