@@ -138,8 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExchangeFlags = 0;
   ExtendedObjectsFree();
   WksPasswordClear();
-  NameDictFree(&g_rangeNameDict);
   clearStore();
+  // The open file goes as a closed worksheet goes, with its names and
+  // references; the next input reads into a new one.
+  FileCloseAll(0);
+  NameDictFree(&g_rangeNameDict);
+  FileListReset(0);
+  FileOpenDesc desc{};
+  s.ready = FileRecordCreate(&desc, 1) == 0;
+  s.file = CurrentFile();
   ValueStackInit();
   return 0;
 }
