@@ -214,6 +214,17 @@ int RangeRefAlias(int16_t file, NameItemData** out, NameItemData* target, const 
     if (e != 0) return e;
     target = other;
   }
+  // An alias that would stand for itself (directly, or through a chain of
+  // aliases that comes back to its own name) is refused: making the name
+  // into an alias would then drop its own use while it is being changed.
+  if (auto* self = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, name, file))) {
+    const NameItemData* t = target;
+    for (int hops = 0; t != nullptr && hops < 256; ++hops) {
+      if (t == self) return kMsgNotRangeOrName;
+      if (t->kind != kRefAlias || t->record == nullptr) break;
+      t = static_cast<const NameItemData*>(t->record->target);
+    }
+  }
   RefRetain(target, 1);
   NameItemData* alias = NameItemCreate(kRefAlias, file, name);
   if (alias == nullptr) {

@@ -192,4 +192,24 @@ TEST_F(NameItemTest, AliasesAndCallerReferences) {
   NameItemData* v = NameValueItemCreate("RATE", 1234, 0);
   EXPECT_EQ(ArgToRange(v, &d, 0), kMsgValueName);
 }
+
+// A name cannot become an alias of itself, directly or through a chain of
+// aliases that leads back to it; the name stays as it was.
+TEST_F(NameItemTest, AliasOfItselfIsRefused) {
+  NameItemData* ref = nullptr;
+  ASSERT_EQ(RangeRefMakeAddrs(&ref, MakeCellAddr(0, 0, 0), MakeCellAddr(1, 0, 1)), 0);
+  NameItemData* a = nullptr;
+  NameItemData* b = nullptr;
+  ASSERT_EQ(RangeRefAlias(0, &a, ref, "A"), 0);
+  ASSERT_EQ(RangeRefAlias(0, &b, a, "B"), 0);
+  NameItemData* out = nullptr;
+  EXPECT_EQ(RangeRefAlias(0, &out, a, "A"), kMsgNotRangeOrName);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(RangeRefAlias(0, &out, b, "A"), kMsgNotRangeOrName);
+  EXPECT_EQ(a->kind, kRefAlias);
+  EXPECT_EQ(RefDeref(a), ref);
+  EXPECT_EQ(RefDeref(b), a);
+  // The same name in another file is another item: allowed.
+  EXPECT_EQ(RangeRefAlias(1, &out, a, "A"), 0);
+}
 }  // namespace
