@@ -230,8 +230,10 @@ void arc_shape(HDC dc, int kind, int l, int t, int r, int b, int x1, int y1, int
     double ax = (outer.right - outer.left) / 2.0, ay = (outer.bottom - outer.top) / 2.0;
     return std::pair{cx + ax * std::cos(ang) - 0.5, cy - ay * std::sin(ang) - 0.5};
   };
-  auto [sx, sy] = on_ellipse(a0);
-  auto [ex, ey] = on_ellipse(a1);
+  // Plain variables rather than structured bindings: the lambdas below
+  // capture them, which not every compiler accepts for bindings.
+  const auto start = on_ellipse(a0), end = on_ellipse(a1);
+  const double sx = start.first, sy = start.second, ex = end.first, ey = end.second;
   rgn::Region outline = filter(rgn::Region::Combine(E, I, rgn::Op::Diff), in_sweep);
   rgn::Region interior;
   auto add_line = [&](double ax, double ay, double bx, double by) {

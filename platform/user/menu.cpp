@@ -893,7 +893,7 @@ struct Level {
 
 class MenuLoop {
  public:
-  MenuLoop(Wnd* owner, HMENU bar, bool sysOnly) : owner_(owner->h), bar_(bar), sysOnly_(sysOnly) {}
+  MenuLoop(Wnd* owner, HMENU bar) : owner_(owner->h), bar_(bar) {}
 
   // Runs until a command is chosen or the menu is left; answers the command
   // (0 when none) and whether it came from a system menu.
@@ -1273,7 +1273,6 @@ class MenuLoop {
 
   HWND owner_;
   HMENU bar_;
-  bool sysOnly_;
   std::vector<Level> levels_;
   bool done_ = false;
   UINT cmd_ = 0;
@@ -1314,7 +1313,7 @@ void MenuLoopFromKey(Wnd* w, WPARAM key, bool mouse, POINT pt) {
     else if (hit == HTMENU && hasBar) {
       int i = MenuBarHitItem(w, pt);
       if (i < 0) return;
-      MenuLoop loop(w, w->id, false);
+      MenuLoop loop(w, w->id);
       bool sys = false;
       UINT cmd = loop.Run(i, true, false, pt, &sys);
       Deliver(h, cmd, sys);
@@ -1327,7 +1326,7 @@ void MenuLoopFromKey(Wnd* w, WPARAM key, bool mouse, POINT pt) {
     if (!(w->style & WS_SYSMENU)) return;
     HMENU sm = GetSystemMenu(h, FALSE);
     if (!sm) return;
-    MenuLoop loop(w, 0, true);
+    MenuLoop loop(w, 0);
     POINT o = WindowOrigin(w);
     int fx, fy;
     FrameSizes(w->style, w->exstyle, &fx, &fy);
@@ -1353,7 +1352,7 @@ void MenuLoopFromKey(Wnd* w, WPARAM key, bool mouse, POINT pt) {
     }
     open = true;
   }
-  MenuLoop loop(w, w->id, false);
+  MenuLoop loop(w, w->id);
   bool sys = false;
   UINT cmd;
   {
@@ -1367,7 +1366,7 @@ void MenuLoopFromKey(Wnd* w, WPARAM key, bool mouse, POINT pt) {
 WINLAYER_API BOOL TrackPopupMenu(HMENU menu, UINT, int x, int y, int, HWND owner, const RECT*) {
   Wnd* w = W(owner);
   if (!w || !M(menu) || S().menuLoop) return FALSE;
-  MenuLoop loop(w, 0, false);
+  MenuLoop loop(w, 0);
   loop.StartPopup(menu, x, y);
   bool sys = false;
   POINT pt{static_cast<int16_t>(x), static_cast<int16_t>(y)};

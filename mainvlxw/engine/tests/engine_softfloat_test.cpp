@@ -9,6 +9,13 @@
 
 #include "softfloat80.h"
 
+// Keeps the compiler from folding the hardware operations into constants.
+#if defined(__clang__)
+#define VLX_NO_IPA __attribute__((noinline, optnone))
+#else
+#define VLX_NO_IPA __attribute__((noipa))
+#endif
+
 using sf80::Ext80;
 
 namespace {
@@ -39,30 +46,30 @@ uint16_t HwEnd() {
   return sw & kFaults;
 }
 
-__attribute__((noipa)) long double HwAdd(long double a, long double b) { return a + b; }
-__attribute__((noipa)) long double HwSub(long double a, long double b) { return a - b; }
-__attribute__((noipa)) long double HwMul(long double a, long double b) { return a * b; }
-__attribute__((noipa)) long double HwDiv(long double a, long double b) { return a / b; }
-__attribute__((noipa)) long double HwSqrt(long double a) {
+VLX_NO_IPA long double HwAdd(long double a, long double b) { return a + b; }
+VLX_NO_IPA long double HwSub(long double a, long double b) { return a - b; }
+VLX_NO_IPA long double HwMul(long double a, long double b) { return a * b; }
+VLX_NO_IPA long double HwDiv(long double a, long double b) { return a / b; }
+VLX_NO_IPA long double HwSqrt(long double a) {
   asm("fsqrt" : "+t"(a));
   return a;
 }
-__attribute__((noipa)) long double HwRem(long double y, long double x) {
+VLX_NO_IPA long double HwRem(long double y, long double x) {
   asm("1:\n\tfprem\n\tfnstsw %%ax\n\ttestb $4, %%ah\n\tjnz 1b" : "+t"(y) : "u"(x) : "ax", "cc");
   return y;
 }
-__attribute__((noipa)) long double HwRound(long double a) {
+VLX_NO_IPA long double HwRound(long double a) {
   asm("frndint" : "+t"(a));
   return a;
 }
-__attribute__((noipa)) double HwToDouble(long double a) { return double(a); }
-__attribute__((noipa)) float HwToFloat(long double a) { return float(a); }
-__attribute__((noipa)) int64_t HwToInt64(long double a) {
+VLX_NO_IPA double HwToDouble(long double a) { return double(a); }
+VLX_NO_IPA float HwToFloat(long double a) { return float(a); }
+VLX_NO_IPA int64_t HwToInt64(long double a) {
   long long r;
   asm("fistpll %0" : "=m"(r) : "t"(a) : "st");
   return r;
 }
-__attribute__((noipa)) int16_t HwToInt16(long double a) {
+VLX_NO_IPA int16_t HwToInt16(long double a) {
   int16_t r;
   asm("fistps %0" : "=m"(r) : "t"(a) : "st");
   return r;

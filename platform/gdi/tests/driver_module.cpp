@@ -15,4 +15,4 @@ const GDIDRIVER kTable = {
 };
 }  // namespace
 
-extern "C" WINLAYER_API const GDIDRIVER* GdiDriverTable() { return &kTable; }
+WINLAYER_API const GDIDRIVER* GdiDriverTable() { return &kTable; }

@@ -5,7 +5,7 @@ namespace {
 int Add(int a, int b) { return a + b; }
 }  // namespace
 
-extern "C" WINLAYER_API int KTest1Named(void) { return 42; }
+WINLAYER_API int KTest1Named(void) { return 42; }
 
 int Twice(int x) { return 2 * x; }
 

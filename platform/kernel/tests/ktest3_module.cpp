@@ -2,4 +2,4 @@
 // program links the container library.
 #include <win/wintypes.h>
 
-extern "C" WINLAYER_API int KTest3Linked(void) { return 3; }
+WINLAYER_API int KTest3Linked(void) { return 3; }
