@@ -87,8 +87,12 @@ template <int Field>
 void TimeField(int n) {
   if (n != 1) return FinishErr(n);
   if (!ArgTestNumeric(1)) return;
+  long double x = Pop();
+  // An infinity or a NaN (a damaged number read from a file) has no
+  // fraction to split.
+  if (!std::isfinite(x)) return VsPushErr();
   int h, m, s;
-  TimeSplit(Pop(), &h, &m, &s);
+  TimeSplit(x, &h, &m, &s);
   Push(Field == 0 ? h : Field == 1 ? m : s);
 }
 

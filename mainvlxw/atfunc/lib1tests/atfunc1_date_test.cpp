@@ -2,6 +2,8 @@
 // time fraction, 360-day counts in both forms, differences by unit, date
 // properties, day counts by basis, month steps and working days, and
 // dates and times read from texts and written as texts.
+#include <limits>
+
 #include "atfunc_lib1.h"
 #include "intl.h"
 #include "lib1_fixture.h"
@@ -71,6 +73,14 @@ TEST_F(DateTest, Times) {
   EXPECT_NUM(Call(HOUR, {-0.25}), 18);
   EXPECT_NUM(Call(MINUTE, {36000.5 + 61 / 1440.0}), 1);
   EXPECT_NUM(Call(SECOND, {(3600 + 62) / 86400.0}), 2);
+  // A number without a fraction to split (read damaged from a file).
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  for (long double bad : {inf, -inf, nan}) {
+    EXPECT_ERR(Call(HOUR, {bad}));
+    EXPECT_ERR(Call(MINUTE, {bad}));
+    EXPECT_ERR(Call(SECOND, {bad}));
+  }
 }
 
 TEST_F(DateTest, ThreeSixtyDayYears) {
