@@ -54,7 +54,7 @@ namespace {
 // AtFnSaturatedShort: truncated to 16 bits; beyond +-32767 becomes -32767.
 int SaturatedShort(long double x) {
   x = std::trunc(x);
-  if (x > 32767 || x < -32767) return -32767;
+  if (!(x <= 32767 && x >= -32767)) return -32767;   // a NaN too
   return int(x);
 }
 
@@ -303,7 +303,7 @@ void AtFnDateInfo(int n) {
   int32_t jan1 = DateRecordSerial(Lib1Date{d.year, 1, 1});
   int32_t dec31 = DateRecordSerial(Lib1Date{d.year, 12, 31});
   int dim = DaysInMonth(d.year, d.month);
-  int k = int(std::trunc(sel));
+  int k = TruncInt(sel);
   if (k != sel) return Fail();
   VsDropMany(n);
   switch (k) {
@@ -346,7 +346,7 @@ void AtFnDayCount(int n) {
   if (n < 2 || n > 3) return Fail();
   for (int j = 0; j < n; ++j)
     if (ScalarArg(n, j, &v[j]) != 0) return Fail();
-  int basis = int(std::trunc(v[2]));
+  int basis = TruncInt(v[2]);
   if (basis < 0 || basis > 3 || v[0] < 1 || v[0] >= kLastSerial + 1 || v[1] < 1 || v[1] >= kLastSerial + 1)
     return FinishErr(n);
   // Both dates lie in the calendar, so every split succeeds.
@@ -359,7 +359,7 @@ void AtFnAddMonths(int n) {
   if (n < 2 || n > 4) return Fail();
   for (int j = 0; j < n; ++j)
     if (ScalarArg(n, j, &v[j]) != 0) return Fail();
-  int mode = int(std::trunc(v[2])), basis = int(std::trunc(v[3]));
+  int mode = TruncInt(v[2]), basis = TruncInt(v[3]);
   if (mode < 0 || mode > 2 || basis < 0 || basis > 3) return Fail();
   Lib1Date d;
   if (DateSerialSplitValue(v[0], &d) != 0) return FinishErr(n);
@@ -468,7 +468,9 @@ void AtFnWorkday(int n) {
     }
     return true;
   };
-  if (!advance(long(std::fabs(days)))) return FinishErr(n);
+  // More working days than the calendar holds (or a NaN) cannot be reached.
+  const long double count = std::fabs(days);
+  if (!advance(count < 1e6L ? long(count) : 1000000L)) return FinishErr(n);
   int32_t last = 0;
   for (int32_t hday : holidays) {
     if (hday == last) continue;

@@ -18,6 +18,13 @@ namespace atlib1 {
 using atmath::Pop;
 using atmath::Push;
 
+// TruncInt: the whole part of x as an int. A NaN, an infinity or a value
+// beyond int's range gives INT_MIN, which every caller's range check
+// refuses (converting such a value directly is undefined).
+inline int TruncInt(long double x) {
+  return (x >= -2147483647.0L && x <= 2147483647.0L) ? int(std::trunc(x)) : int(-2147483647 - 1);
+}
+
 // Walk modes of the list walkers.
 enum WalkMode { kWalkFull = 0, kWalkNumeric = 1, kWalkWithEmpty = 2 };
 

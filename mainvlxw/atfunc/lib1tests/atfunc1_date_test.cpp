@@ -80,6 +80,9 @@ TEST_F(DateTest, Times) {
     EXPECT_ERR(Call(HOUR, {bad}));
     EXPECT_ERR(Call(MINUTE, {bad}));
     EXPECT_ERR(Call(SECOND, {bad}));
+    EXPECT_ERR(Call(TIME, {bad, 0, 0}));
+    EXPECT_ERR(Call(DATE, {100, 1, bad}));
+    EXPECT_ERR(Call(DAYS360, {Serial(2001, 2, 28), bad}));
   }
 }
 
