@@ -102,7 +102,7 @@ void AtFnNumberText(int n) {
   if (!ArgTestNumeric(2)) return;
   long double mode = std::trunc(Pop());
   long double v = Pop();
-  if (mode < 1 || mode > 3) return VsPushErr();
+  if (!(mode >= 1 && mode <= 3)) return VsPushErr();   // a NaN too
   char digits[kFormatBufferMax + 2];
   VsPushFloat10(&v);
   int len = FixedText(digits, 0, kTextMax, 0);

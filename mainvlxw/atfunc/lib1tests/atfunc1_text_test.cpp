@@ -3,6 +3,8 @@
 // conversions, and the conversions between texts and numbers.
 #include <string>
 
+#include <limits>
+
 #include "atfunc_lib1.h"
 #include "lib1_fixture.h"
 #include "ritext.h"
@@ -178,6 +180,9 @@ TEST_F(ConvertTest, StringByCode) {
   // Beyond the 15 places of a format code: 18 significant digits, then zeros.
   Result third = Call(STRING, {1.0L / 3, 116});
   EXPECT_EQ(third.text, "0." + std::string(18, '3') + std::string(98, '0'));
+  // More places than the digits reach: the digits stand after zeros.
+  EXPECT_EQ(Call(STRING, {1e-30L, 40}).text, "0." + std::string(29, '0') + "1" + std::string(10, '0'));
+  EXPECT_EQ(Call(STRING, {-1e-200L, 100}).text, "0." + std::string(100, '0'));
   EXPECT_EQ(Call(STRING, {-1234.5, 1116}).text.size() > 116, true);
   EXPECT_TEXT(Call(STRING, {"abc", 0}), "0");  // a text counts as 0
   EXPECT_NA(Call(STRING, {Arg::Na(), 2}));
@@ -187,6 +192,7 @@ TEST_F(ConvertTest, StringByCode) {
 
 TEST_F(ConvertTest, NumberText) {
   EXPECT_TEXT(Call(AtFnNumberText, {12, 1}), "12");
+  EXPECT_ERR(Call(AtFnNumberText, {12, std::numeric_limits<long double>::quiet_NaN()}));
   EXPECT_TEXT(Call(AtFnNumberText, {12.6, 2}), "13");
   EXPECT_TEXT(Call(AtFnNumberText, {-5, 3}), "-5");
   EXPECT_ERR(Call(AtFnNumberText, {12, 0}));

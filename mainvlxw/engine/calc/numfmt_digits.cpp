@@ -100,7 +100,10 @@ int FixedOf(long double v, int places, int extra, int width, char* out, const In
   for (int i = start; i < intLen; ++i) *o++ = s[i];
   if (places > 0) {
     *o++ = char(in.decimalPoint);
-    for (int i = intLen; i < n; ++i) *o++ = s[i];
+    // More places than digits: the digits start further right, after
+    // zeros of their own (a tiny number with many places).
+    for (int i = intLen; i < 0; ++i) *o++ = '0';
+    for (int i = intLen < 0 ? 0 : intLen; i < n; ++i) *o++ = s[i];
   }
   *o = 0;
   return int(o - out);
