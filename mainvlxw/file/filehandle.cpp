@@ -37,11 +37,7 @@ bool diverted(uint32_t rec) { return CurrentContainer != nullptr && rec == FileH
 // remembers of it goes too.
 void closeCurrentContainer() {
   CMContainer c = CurrentContainer;
-  CurrentContainer = nullptr;
-  CurrentValue = nullptr;
-  CurrentValueType = nullptr;
-  CurrentValueObject = nullptr;
-  FormatDescriptionObject = nullptr;
+  CurrentContainerForget();
   CMCLOSECONTAINER(c);
 }
 
@@ -70,6 +66,14 @@ int closeHandle(FileHandleRec* rec) {
 }
 
 }  // namespace
+
+void CurrentContainerForget() {
+  CurrentContainer = nullptr;
+  CurrentValue = nullptr;
+  CurrentValueType = nullptr;
+  CurrentValueObject = nullptr;
+  FormatDescriptionObject = nullptr;
+}
 
 uint32_t FileHandleValue(const FileHandleRec* rec) {
   uint32_t v;

@@ -53,6 +53,10 @@ extern uint16_t BentoErrorClass;
 extern CMType CurrentValueType;
 extern CMObject CurrentValueObject;
 extern CMObject FormatDescriptionObject;
+// CurrentContainerForget: clears CurrentContainer, CurrentValue and what the
+// value code remembers of them, without calling the library (the caller
+// closes, drops or keeps the container itself).
+void CurrentContainerForget();
 
 // The memory image (set up and torn down by the OLE server code).
 struct MemImage {

@@ -61,11 +61,7 @@ void BentoSessionEnd() {
   if (!BentoSessionHandle) return;
   CMSession s = BentoSessionHandle;
   BentoSessionHandle = nullptr;
-  CurrentContainer = nullptr;
-  CurrentValue = nullptr;
-  CurrentValueType = nullptr;
-  CurrentValueObject = nullptr;
-  FormatDescriptionObject = nullptr;
+  CurrentContainerForget();
   CMENDSESSION(s, 0);
 }
 

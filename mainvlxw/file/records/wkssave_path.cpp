@@ -38,12 +38,8 @@ struct CurrentFileSwap {
     PathCopy(&path, &CurrentFilePath);
     CurrentFileHandle = h;
     PathCopy(&CurrentFilePath, p);
-    CurrentContainer = nullptr;
-    CurrentValue = nullptr;
+    CurrentContainerForget();
     CurrentValuePosition = 0;
-    CurrentValueType = nullptr;
-    CurrentValueObject = nullptr;
-    FormatDescriptionObject = nullptr;
   }
   ~CurrentFileSwap() {
     CurrentFileHandle = handle;
