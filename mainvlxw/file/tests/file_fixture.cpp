@@ -26,11 +26,11 @@ const bool g_environment = [] {
 }();
 }  // namespace
 
-void LoadTestTexts() {
+void LoadTestTexts(const char* riName) {
   static bool loaded = false;
   if (loaded) return;
   TextTable* t = nullptr;
-  std::string p = std::string(VLX_BIN_DIR) + "/FILETEST.RI";
+  std::string p = std::string(VLX_BIN_DIR) + "/" + riName;
   char dosPath[200] = "";
   ASSERT_EQ(DosPathFromHost(p.c_str(), dosPath, sizeof dosPath), 0);
   ASSERT_EQ(TextFileLoadSeparate(dosPath, &t), 0) << dosPath;
@@ -40,7 +40,7 @@ void LoadTestTexts() {
 
 void FileTest::SetUp() {
   (void)g_environment;
-  LoadTestTexts();
+  LoadTestTexts(textsFile());
   std::string name = "T" + std::to_string(getpid() % 10000000);
   dir_ = "C:\\" + name + "\\";
   std::string h = DosPathToHostString("C:\\");

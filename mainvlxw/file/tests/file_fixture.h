@@ -23,10 +23,13 @@ class FileTest : public ::testing::Test {
   bool fileExists(const std::string& name) const;
   void makeDir(const std::string& name) const;
   PathObj path(const std::string& name) const;
+  // The resource text file the tests of a layer read their messages from.
+  virtual const char* textsFile() const { return "FILETEST.RI"; }
   std::string dir_;    // with trailing backslash
 };
 
-// Loads FILETEST.RI as the current text table (once per process).
-void LoadTestTexts();
+// Loads the text file (in the program directory) as the current text table;
+// the first one loaded stays for the whole process.
+void LoadTestTexts(const char* riName = "FILETEST.RI");
 
 }  // namespace filetest

@@ -79,14 +79,19 @@ FormulaCellHeader* PutFormula(CellAddr a, const std::string& expr) {
   uint8_t code[1100];
   const int len = CompileExpr(expr, code);
   EXPECT_GT(len, 0) << expr;
+  return PutFormulaCode(a, code, uint16_t(len), kFormulaNeedsEval);
+}
+
+FormulaCellHeader* PutFormulaCode(CellAddr a, const uint8_t* code, uint16_t len, uint8_t flags) {
   auto* h = static_cast<FormulaCellHeader*>(
       CellBodyAlloc(CellAddrSheet(a), uint16_t(sizeof(FormulaCellHeader) + len), kCellFormula));
   EXPECT_NE(h, nullptr);
+  if (h == nullptr) return nullptr;
   std::memset(h, 0, sizeof *h);
-  std::memcpy(h + 1, code, size_t(len));
-  h->codeLengthState = uint16_t(len);
+  std::memcpy(h + 1, code, len);
+  h->codeLengthState = len;
   h->addr = a;
-  h->flags = kFormulaNeedsEval;
+  h->flags = flags;
   FormulaResultSetSpecial(h->result, kResultKindNone);
   const CellSlot old = CellSlotRemove(a, 0);
   if (old && !CellSlotIsPacked(old)) {

@@ -22,6 +22,9 @@ void PutNumber(CellAddr a, long double v);
 // Compiles the expression and stores it as a new formula cell, linked and
 // reported like a typed formula.
 FormulaCellHeader* PutFormula(CellAddr a, const std::string& expr);
+// Stores compiled code with the given flags as a new formula cell, linked
+// and reported like a typed formula.
+FormulaCellHeader* PutFormulaCode(CellAddr a, const uint8_t* code, uint16_t len, uint8_t flags);
 // The value of a cell (a formula's cached result), NaN when none.
 long double ValueOf(CellAddr a);
 // Compiles the expression into code (at most 1,100 bytes); its length.

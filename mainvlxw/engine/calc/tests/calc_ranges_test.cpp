@@ -34,24 +34,8 @@ FormulaCellHeader* PutCompiled(CellAddr a, const std::string& text) {
   const int e = FormulaCompile(text.c_str(), a, code, &read, &len, 0);
   EXPECT_EQ(e, 0) << text;
   if (e) return nullptr;
-  auto* h = static_cast<FormulaCellHeader*>(
-      CellBodyAlloc(CellAddrSheet(a), uint16_t(sizeof(FormulaCellHeader) + len), kCellFormula));
-  std::memset(h, 0, sizeof *h);
-  std::memcpy(h + 1, code, len);
-  h->codeLengthState = len;
-  h->addr = a;
-  h->flags = uint8_t(kFormulaNeedsEval | (g_formulaCompileFlags & (kFormulaGivesPassOn | kFormulaVolatile)));
-  FormulaResultSetSpecial(h->result, kResultKindNone);
-  const CellSlot old = CellSlotRemove(a, 0);
-  if (old && !CellSlotIsPacked(old)) {
-    if (CellSlotType(old) == kCellFormula) FormulaChainUnlink(static_cast<FormulaCellHeader*>(CellSlotBody(old)));
-    CellBodyFree(CellSlotBody(old));
-  }
-  EXPECT_EQ(CellSlotInsert(a, CellSlotFromBody(h)), 0);
-  FormulaChainAppend(h);
-  RecalcOrderRebuildRequest(1);
-  CellNoteChanged(a);
-  return h;
+  const uint8_t carried = g_formulaCompileFlags & (kFormulaGivesPassOn | kFormulaVolatile);
+  return PutFormulaCode(a, code, len, uint8_t(kFormulaNeedsEval | carried));
 }
 
 class RecalcRanges : public ::testing::Test {

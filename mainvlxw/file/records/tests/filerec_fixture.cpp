@@ -1,10 +1,5 @@
 #include "filerec_fixture.h"
 
-#include <win/dos.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,7 +9,6 @@
 #include "cellwrite.h"
 #include "events.h"
 #include "formula.h"
-#include "fscall.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -23,34 +17,12 @@
 #include "undo.h"
 #include "valstack.h"
 #include "wkscipher.h"
-#include "workdir.h"
 
 namespace filerectest {
 
-namespace {
-const bool g_environment = [] {
-  setenv("WINLAYER_HEADLESS", "1", 0);
-  setenv("WINLAYER_PROGRAM_DIR", VLX_BIN_DIR, 0);
-  setenv("WINLAYER_HOME", VLX_TEST_TMP, 0);
-  return true;
-}();
-
-void loadTexts() {
-  static bool loaded = false;
-  if (loaded) return;
-  TextTable* t = nullptr;
-  std::string p = std::string(VLX_BIN_DIR) + "/FILERECTEST.RI";
-  char dosPath[200] = "";
-  ASSERT_EQ(DosPathFromHost(p.c_str(), dosPath, sizeof dosPath), 0);
-  ASSERT_EQ(TextFileLoadSeparate(dosPath, &t), 0) << dosPath;
-  TextTableMakeCurrent(t);
-  loaded = true;
-}
-}  // namespace
-
 void RecordTest::SetUp() {
-  (void)g_environment;
-  loadTexts();
+  // The record layer's texts, before the engine's start needs any.
+  filetest::LoadTestTexts(textsFile());
   static bool once = false;
   if (!once) {
     ASSERT_EQ(ArithModeSelect(0), 0);
@@ -64,16 +36,7 @@ void RecordTest::SetUp() {
   CellStoreInit();
   EvalResultCacheClear();
   WksPasswordClear();
-  std::string name = "R" + std::to_string(getpid() % 10000000);
-  dir_ = "C:\\" + name + "\\";
-  std::string full = DosPathToHostString("C:\\") + "/" + name;
-  std::string cmd = "rm -rf '" + full + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
-  ASSERT_EQ(OsSelectDrive(3), 0);
-  ASSERT_EQ(OsChangeDir(dir_.substr(0, dir_.size() - 1).c_str(), 0), 0);
-  WorkDirStartup(dir_.c_str(), dir_.c_str(), "");
-  ASSERT_EQ(FileListReset(0), 0);
+  FileTest::SetUp();
   file_ = CurrentFile();
 }
 
@@ -85,26 +48,7 @@ void RecordTest::TearDown() {
     g_rangeNameDict = nullptr;
   }
   CellStoreClearAll();
-  FileCloseAll(0);
-  OsChangeDir("C:\\", 0);
-}
-
-PathObj RecordTest::path(const std::string& name) const {
-  PathObj p{};
-  EXPECT_EQ(PathFromText(&p, dos(name).c_str()), 0);
-  return p;
-}
-
-std::string RecordTest::readFile(const std::string& name) const {
-  std::ifstream f(DosPathToHostString(dos(name).c_str()), std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void RecordTest::writeFile(const std::string& name, const std::string& content) const {
-  std::ofstream f(DosPathToHostString(dos(name).c_str()), std::ios::binary);
-  f << content;
+  FileTest::TearDown();
 }
 
 std::vector<Record> SplitRecords(const std::string& b) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_fixture.h"
 #include "pathobj.h"
 
 namespace filerectest {
@@ -18,15 +19,13 @@ struct Record {
   std::vector<uint8_t> data;
 };
 
-class RecordTest : public ::testing::Test {
+// The file layer's test set-up (a folder of the test's own made current,
+// the open-file list reset) with the engine's stores started and emptied.
+class RecordTest : public filetest::FileTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string dos(const std::string& name) const { return dir_ + name; }
-  PathObj path(const std::string& name) const;
-  std::string readFile(const std::string& name) const;
-  void writeFile(const std::string& name, const std::string& content) const;
-  std::string dir_;
+  const char* textsFile() const override { return "FILERECTEST.RI"; }
   int16_t file_ = 0;
 };
 
