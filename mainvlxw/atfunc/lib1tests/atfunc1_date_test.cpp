@@ -11,18 +11,8 @@
 #include "win/dos.h"
 
 namespace {
-class DateTest : public Lib1Test {
+class DateTest : public Lib1TextsTest {
  protected:
-  void SetUp() override {
-    Lib1Test::SetUp();
-    static int loaded = -1;
-    if (loaded < 0) {
-      char dos[260];
-      if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
-      loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
-    }
-    ASSERT_EQ(loaded, 1);
-  }
   static long double Serial(int y, int m, int d) { return DateRecordSerial(Lib1Date{int16_t(y - 1900), int16_t(m), int16_t(d)}); }
 };
 

@@ -15,17 +15,10 @@
 #include "win/dos.h"
 
 namespace {
-class FormulaLib1Test : public Lib1Test {
+class FormulaLib1Test : public Lib1TextsTest {
  protected:
   void SetUp() override {
-    Lib1Test::SetUp();
-    static int loaded = -1;
-    if (loaded < 0) {
-      char dos[260];
-      if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
-      loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
-    }
-    ASSERT_EQ(loaded, 1);
+    Lib1TextsTest::SetUp();
     AtFnBindLibrary1(AtFunctionTable);
   }
   // Compiles and evaluates; the result as the fixture reads it.

@@ -97,19 +97,7 @@ TEST_F(TextTest, Hexadecimal) {
   EXPECT_ERR(Call(AtFnNumberToHex, {2147483648.0}));
 }
 // The conversions read month names and time texts from the resource file.
-class ConvertTest : public Lib1Test {
- protected:
-  void SetUp() override {
-    Lib1Test::SetUp();
-    static int loaded = -1;
-    if (loaded < 0) {
-      char dos[260];
-      if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
-      loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
-    }
-    ASSERT_EQ(loaded, 1);
-  }
-};
+class ConvertTest : public Lib1TextsTest {};
 
 TEST_F(ConvertTest, ValueReadsAWholeText) {
   struct Row {

@@ -6,14 +6,27 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "pool.h"
+#include "ritext.h"
 #include "slots.h"
 #include "valstack.h"
+#include "win/dos.h"
 
 void Lib1Test::SetUp() {
   ASSERT_EQ(MemoryInit(), 0);
   ASSERT_EQ(ArithModeSelect(0), 0);
   CellStoreInit();
   ASSERT_EQ(ValueStackInit(), 0);
+}
+
+void Lib1TextsTest::SetUp() {
+  Lib1Test::SetUp();
+  static int loaded = -1;
+  if (loaded < 0) {
+    char dos[260];
+    if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
+    loaded = LoadMainTextFile("Z5WTXT1.RI") == 0 ? 1 : 0;
+  }
+  ASSERT_EQ(loaded, 1);
 }
 
 void Lib1Test::TearDown() {

@@ -62,6 +62,13 @@ class Lib1Test : public ::testing::Test {
   std::vector<RangeDesc*> ranges_;
 };
 
+// The same with the program's message texts loaded (month names, time
+// texts, currency names), once per process from the build's program folder.
+class Lib1TextsTest : public Lib1Test {
+ protected:
+  void SetUp() override;
+};
+
 #define EXPECT_NUM(r, v) \
   do { Result r_ = (r); ASSERT_EQ(r_.type, 1) << "not a number"; EXPECT_NEAR(double(r_.number), double(v), 1e-9); } while (0)
 #define EXPECT_ERR(r) EXPECT_EQ((r).type, 0x40)
