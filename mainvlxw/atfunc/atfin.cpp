@@ -256,20 +256,36 @@ bool NpvOf(long double rate, long double* out, uint8_t* fail) {
   *out = c.acc / std::pow(c.growth, static_cast<long double>(w.count) + 1);
   return true;
 }
+
+// What NPV and its timed form share: the rate below the range of flows and
+// the flows' value at it. False when the result (ERR or NA) is pushed
+// already.
+bool NpvOfArgs(long double* rate, long double* v) {
+  if (uint8_t e = ScalarArg(2, 0, rate)) {
+    FinishKind(2, e);
+    return false;
+  }
+  if (1 + *rate <= 0) {
+    FinishErr(2);
+    return false;
+  }
+  uint8_t fail = 0;
+  bool ok = NpvOf(*rate, v, &fail);
+  VsDropOne();
+  if (!ok) {
+    if (fail == kVsNa) VsPushNa();
+    else VsPushErr();
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 void NPV(int n) {
   if (n != 2) return FinishErr(n);
   if (!ArgTestValueRange()) return;
-  long double rate = 0;
-  if (uint8_t e = ScalarArg(2, 0, &rate)) return FinishKind(2, e);
-  if (1 + rate <= 0) return FinishErr(2);
-  long double v = 0;
-  uint8_t fail = 0;
-  bool ok = NpvOf(rate, &v, &fail);
-  VsDropOne();
-  if (!ok) return fail == kVsNa ? VsPushNa() : VsPushErr();
-  Push(v);
+  long double rate = 0, v = 0;
+  if (NpvOfArgs(&rate, &v)) Push(v);
 }
 
 void AtFnNpvTimed(int n) {
@@ -280,15 +296,8 @@ void AtFnNpvTimed(int n) {
     VsDropOne();
   }
   if (!(VsEntry(0).type & kVsRange)) return Fail();
-  long double rate = 0;
-  if (uint8_t e = ScalarArg(2, 0, &rate)) return FinishKind(2, e);
-  if (1 + rate <= 0) return FinishErr(2);
-  long double v = 0;
-  uint8_t fail = 0;
-  bool ok = NpvOf(rate, &v, &fail);
-  VsDropOne();
-  if (!ok) return fail == kVsNa ? VsPushNa() : VsPushErr();
-  Push(timing == 1 ? v * (1 + rate) : v);
+  long double rate = 0, v = 0;
+  if (NpvOfArgs(&rate, &v)) Push(timing == 1 ? v * (1 + rate) : v);
 }
 
 namespace {
