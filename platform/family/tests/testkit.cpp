@@ -1,0 +1,127 @@
+#include "testkit.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+bool DosFileExists(const std::string& dos) {
+  std::string host = DosPathToHostString(dos.c_str());
+  return !host.empty() && access(host.c_str(), R_OK) == 0;
+}
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>* px, int* w, int* h) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  px->resize(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, px->data(), 0, nullptr)) return false;
+  *w = static_cast<int>(img.width);
+  *h = static_cast<int>(img.height);
+  return true;
+}
+
+LRESULT FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m >= WM_USER) FrameLog().push_back({m, wp, lp});
+  return DefWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+HINSTANCE FamilyLoad(const char* file, const char* section, const char* key) {
+  char dir[128];
+  const char* tries[2][2] = {{section, key}, {"Tarso Applications", "Common Directory"}};
+  for (auto& t : tries) {
+    int n = GetPrivateProfileString(t[0], t[1], "", dir, sizeof dir, "TARSO.INI");
+    if (n <= 0 || n + std::strlen(file) + 2 > 128) continue;
+    std::string path = dir;
+    if (path.back() != '\\') path += '\\';
+    path += file;
+    if (DosFileExists(path)) return LoadLibrary(path.c_str());
+  }
+  return LoadLibrary(file);
+}
+
+std::string FamilyCopyToFolder(const char* file, const char* folder) {
+  std::string hostDir = std::filesystem::current_path().string() + "/" + folder;
+  std::filesystem::create_directories(hostDir);
+  std::filesystem::copy_file(std::string(VLX_BIN_DIR) + "/" + file, hostDir + "/" + file,
+                             std::filesystem::copy_options::overwrite_existing);
+  char dos[260];
+  if (DosPathFromHost(hostDir.c_str(), dos, sizeof dos) != 0) return {};
+  return dos;
+}
+
+std::string ModulePath(HINSTANCE module) {
+  char buf[260];
+  int n = GetModuleFileName(module, buf, sizeof buf);
+  return std::string(buf, n > 0 ? n : 0);
+}
+
+void Pump(int rounds) {
+  MSG m;
+  for (int i = 0; i < rounds; ++i) {
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    UserFlushPaint();
+  }
+}
+
+std::vector<FrameMessage>& FrameLog() {
+  static std::vector<FrameMessage> log;
+  return log;
+}
+
+HWND TestFrame(int width, int height) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &FrameProc;
+    wc.hInstance = KernelProgramInstance();
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "FamilyTestFrame";
+    registered = RegisterClass(&wc) != 0;
+  }
+  HWND h = CreateWindow("FamilyTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width, height, 0,
+                        0, KernelProgramInstance(), nullptr);
+  ShowWindow(h, SW_SHOW);
+  UpdateWindow(h);
+  return h;
+}
+
+::testing::AssertionResult WindowMatchesGolden(HWND window, const char* name) {
+  UserFlushPaint();
+  std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
+  std::string actual = std::filesystem::current_path().string() + "/" + name + ".actual.png";
+  const char* update = std::getenv("VLX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    if (!UserCaptureWindowPng(window, golden.c_str())) return ::testing::AssertionFailure() << "cannot write " << golden;
+    return ::testing::AssertionSuccess();
+  }
+  if (!UserCaptureWindowPng(window, actual.c_str())) return ::testing::AssertionFailure() << "no picture";
+  std::vector<uint8_t> got, want;
+  int gw = 0, gh = 0, ww = 0, wh = 0;
+  if (!ReadPng(actual, &got, &gw, &gh)) return ::testing::AssertionFailure() << "cannot read " << actual;
+  if (!ReadPng(golden, &want, &ww, &wh)) return ::testing::AssertionFailure() << "no golden picture " << golden;
+  if (gw != ww || gh != wh)
+    return ::testing::AssertionFailure() << "size " << gw << "x" << gh << " against " << ww << "x" << wh;
+  int diff = 0, first = -1;
+  for (size_t i = 0; i < got.size(); i += 3)
+    if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2])
+      if (diff++ == 0) first = static_cast<int>(i / 3);
+  if (diff != 0)
+    return ::testing::AssertionFailure() << diff << " pixels differ, first at (" << first % gw << "," << first / gw
+                                         << "); picture in " << actual;
+  std::remove(actual.c_str());
+  return ::testing::AssertionSuccess();
+}
