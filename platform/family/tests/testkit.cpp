@@ -99,29 +99,70 @@ HWND TestFrame(int width, int height) {
   return h;
 }
 
+namespace {
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& px, int w, int h) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(w);
+  img.height = static_cast<png_uint_32>(h);
+  img.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr) != 0;
+}
+
+// The client area of the window, as RGB bytes: the frame and caption follow
+// which window of the desktop is active, which the test does not decide.
+bool CaptureClient(HWND window, std::vector<uint8_t>* px, int* w, int* h) {
+  std::string whole = std::filesystem::current_path().string() + "/capture.tmp.png";
+  if (!UserCaptureWindowPng(window, whole.c_str())) return false;
+  std::vector<uint8_t> all;
+  int aw = 0, ah = 0;
+  bool ok = ReadPng(whole, &all, &aw, &ah);
+  std::remove(whole.c_str());
+  if (!ok) return false;
+  RECT wr, cr;
+  GetWindowRect(window, &wr);
+  GetClientRect(window, &cr);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  int x0 = origin.x - wr.left, y0 = origin.y - wr.top;
+  *w = cr.right - cr.left;
+  *h = cr.bottom - cr.top;
+  if (x0 < 0 || y0 < 0 || x0 + *w > aw || y0 + *h > ah) return false;
+  px->resize(static_cast<size_t>(*w) * *h * 3);
+  for (int y = 0; y < *h; ++y)
+    std::memcpy(px->data() + static_cast<size_t>(y) * *w * 3, all.data() + (static_cast<size_t>(y0 + y) * aw + x0) * 3,
+                static_cast<size_t>(*w) * 3);
+  return true;
+}
+
+}  // namespace
+
 ::testing::AssertionResult WindowMatchesGolden(HWND window, const char* name) {
   UserFlushPaint();
   std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
   std::string actual = std::filesystem::current_path().string() + "/" + name + ".actual.png";
-  const char* update = std::getenv("VLX_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    if (!UserCaptureWindowPng(window, golden.c_str())) return ::testing::AssertionFailure() << "cannot write " << golden;
-    return ::testing::AssertionSuccess();
-  }
-  if (!UserCaptureWindowPng(window, actual.c_str())) return ::testing::AssertionFailure() << "no picture";
   std::vector<uint8_t> got, want;
   int gw = 0, gh = 0, ww = 0, wh = 0;
-  if (!ReadPng(actual, &got, &gw, &gh)) return ::testing::AssertionFailure() << "cannot read " << actual;
+  if (!CaptureClient(window, &got, &gw, &gh)) return ::testing::AssertionFailure() << "no picture";
+  const char* update = std::getenv("VLX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    if (!WritePng(golden, got, gw, gh)) return ::testing::AssertionFailure() << "cannot write " << golden;
+    return ::testing::AssertionSuccess();
+  }
   if (!ReadPng(golden, &want, &ww, &wh)) return ::testing::AssertionFailure() << "no golden picture " << golden;
-  if (gw != ww || gh != wh)
+  if (gw != ww || gh != wh) {
+    WritePng(actual, got, gw, gh);
     return ::testing::AssertionFailure() << "size " << gw << "x" << gh << " against " << ww << "x" << wh;
+  }
   int diff = 0, first = -1;
   for (size_t i = 0; i < got.size(); i += 3)
     if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2])
       if (diff++ == 0) first = static_cast<int>(i / 3);
-  if (diff != 0)
+  if (diff != 0) {
+    WritePng(actual, got, gw, gh);
     return ::testing::AssertionFailure() << diff << " pixels differ, first at (" << first % gw << "," << first / gw
                                          << "); picture in " << actual;
-  std::remove(actual.c_str());
+  }
   return ::testing::AssertionSuccess();
 }

@@ -30,7 +30,7 @@ struct FrameMessage {
 };
 std::vector<FrameMessage>& FrameLog();
 
-// The window's picture against tests/golden/NAME.png (VLX_UPDATE_GOLDEN=1
+// The picture of the window's client area against tests/golden/NAME.png (VLX_UPDATE_GOLDEN=1
 // writes it); on a mismatch the picture is left as NAME.actual.png in the
 // test's folder.
 ::testing::AssertionResult WindowMatchesGolden(HWND window, const char* name);

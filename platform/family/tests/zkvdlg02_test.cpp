@@ -234,6 +234,8 @@ TEST_F(DialogLook, ThreeDimensionalDialogPicture) {
   SendDlgItemMessage(d, 13, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("First"));
   SendDlgItemMessage(d, 13, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Second"));
   SetDlgItemText(d, 11, "Pat");
+  // No focus: a caret or focus frame would follow the desktop's activation.
+  SetFocus(0);
   Pump();
   EXPECT_TRUE(WindowMatchesGolden(d, "dialog_3d"));
   DestroyWindow(d);
