@@ -24,6 +24,8 @@ constexpr UINT kFreeResourcesPercent = 90;
 std::atomic<UINT> gErrorMode{0};
 // -1: not decided yet (the environment decides); 0/1 set by a test.
 std::atomic<int> gCoprocessor{-1};
+// The Windows version word GetVersion reports (0: 3.10).
+std::atomic<WORD> gWindowsVersion{0};
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -37,7 +39,12 @@ WINLAYER_API DWORD GetCurrentTime(void) { return kdos::TickCount(); }
 
 WINLAYER_API DWORD GetVersion(void) {
   constexpr DWORD kWindows310 = 0x0A03;  // minor 10 in the high byte, major 3 in the low
-  return kWindows310 | (static_cast<DWORD>(kdos::DosVersion()) << 16);
+  const WORD set = gWindowsVersion.load();
+  return (set ? set : kWindows310) | (static_cast<DWORD>(kdos::DosVersion()) << 16);
+}
+
+WINLAYER_API void KernelTestSetWindowsVersion(BYTE major, BYTE minor) {
+  gWindowsVersion.store(major ? static_cast<WORD>(major | (minor << 8)) : 0);
 }
 
 WINLAYER_API DWORD GetWinFlags(void) {

@@ -223,8 +223,11 @@ constexpr UINT GFSR_USERRESOURCES = 2;
 WINLAYER_API DWORD GetTickCount(void);
 WINLAYER_API DWORD GetCurrentTime(void);
 // GetVersion: Windows 3.10 (low byte 3, next byte 10), the DOS version in
-// the high word (major in its high byte).
+// the high word (major in its high byte). KernelTestSetWindowsVersion makes
+// it report another Windows version (major, minor) for tests of what
+// depends on it; major 0 returns to 3.10.
 WINLAYER_API DWORD GetVersion(void);
+WINLAYER_API void KernelTestSetWindowsVersion(BYTE major, BYTE minor);
 // GetWinFlags: WF_PMODE | WF_ENHANCED | WF_CPU486 | WF_80x87; the
 // coprocessor bit is clear when $WINLAYER_NO_COPROCESSOR is set to a value
 // other than "0", or after KernelTestSetCoprocessor(FALSE).

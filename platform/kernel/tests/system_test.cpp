@@ -16,6 +16,15 @@ TEST(System, VersionIsWindows310) {
   EXPECT_GE(HIBYTE(HIWORD(v)), 3);  // a DOS major version
 }
 
+TEST(System, VersionTestSwitchKeepsTheDosWord) {
+  const WORD dos = HIWORD(GetVersion());
+  KernelTestSetWindowsVersion(3, 0);
+  EXPECT_EQ(LOWORD(GetVersion()), 0x0003);
+  EXPECT_EQ(HIWORD(GetVersion()), dos);
+  KernelTestSetWindowsVersion(0, 0);
+  EXPECT_EQ(LOWORD(GetVersion()), 0x0A03);
+}
+
 TEST(System, WinFlags) {
   KernelTestSetCoprocessor(TRUE);
   EXPECT_EQ(GetWinFlags(), WF_PMODE | WF_ENHANCED | WF_CPU486 | WF_80x87);

@@ -1,0 +1,172 @@
+// The worksheet windows: the current view and its position tables, the
+// window classes and procedures of a worksheet window, the MDI window
+// services 500-508, the pane layout and the command-run state tests.
+#pragma once
+
+#include <win/wintypes.h>
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "viewrec.h"
+
+// ------------------------------------------------------------ view records
+// The current view: one live copy, swapped with a window's own record when
+// another window becomes active or is painted while inactive.
+extern WindowViewRec CurrentView;
+// The position tables: sheet -> record, the main table and the table of
+// the second pane of a two-pane window.
+extern SheetViewPos** PositionTableMain;
+extern SheetViewPos** PositionTableSecond;
+
+// The fixed data shared with the open-window records.
+struct ViewFixedData {
+  uint16_t windowLimit;        // 16 under Windows 3.00, 32 after
+  uint16_t windowCount;        // open worksheet windows
+  uint16_t lastFileId;         // the file of the window last created
+  uint16_t panelStyle;         // 1 normal, 2 classic panel; 0 before start-up ends
+  uint16_t classicShow;
+  uint8_t creating;            // set while service 500 makes a worksheet window
+  uint8_t startupCreation;     // set while the first window is made
+  uint32_t sheetStyle;         // stored worksheet window style
+  uint32_t transcriptStyle;
+  uint16_t defaultTitle;       // message of the default title
+};
+extern ViewFixedData ViewFixed;
+
+constexpr int kWindowLimit30 = 16;
+constexpr int kWindowLimit = 32;
+constexpr uint16_t kMsgOutOfMemory = 9218;
+constexpr uint16_t kMsgTooManyWindows = 9498;
+constexpr uint16_t kMsgDefaultTitle = 3387;
+
+SheetViewPos* CurrentPositionSelect();
+SheetViewPos* PanePositionSelect(int pane);
+SheetViewPos* SheetPositionSelect(int sheet, int second);
+SheetViewPos* SheetViewSelect(int sheet);
+SheetViewPos** SheetPositionSlot(int second, int sheet);
+SheetViewPos* CurrentPositionRecord();   // handle slot 3
+CellAddr CellPointerAddress();
+int CurrentSheet();
+int CurrentPaneIndex();
+int CurrentPaneInfo(int* index);
+int PaneLayoutKind();
+int WindowPaneSheet(WindowRec* window, int pane);
+void WindowSheetRange(WindowRec* window, int* first, int* last);
+int SheetHiddenTest(int sheet);
+void ViewPositionSave(ViewPosSaved* out);
+
+void PaneColumnsSet(int pane, int left, int width);
+void PaneRowsSet(int pane, int top, int height);
+void PaneFullSet(int pane);
+void PaneColumnsFit(int pane);
+// WholeColumnsCount: the count in the low word, the allowance in the high.
+uint32_t WholeColumnsCount(int left, int width, int partial);
+void PointerIntoView(int pane);
+void CurrentPointerIntoView();
+uint32_t ViewScrollRecorded(int columns, int rows);
+
+uint32_t SheetViewRequest(uint16_t request, uint16_t value, void* arg);   // host service 338
+
+int ViewTablesInit();
+void ViewTablesEnd();
+int SheetWindowLimitAndFirst();
+// SheetWindowCreate: the record, or null with the message in *error.
+WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error);
+int SheetPositionCreate(SheetViewPos** entry);
+void PositionRecordReset();
+int ViewFileInit();
+void CurrentViewReset();
+int FirstWorksheetWindow();
+
+// --------------------------------------------------- windows and classes
+int SheetClassesRegister();
+void SheetClassesUnregister();
+LRESULT SheetWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT SheetAreaWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT SplitWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT SheetScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The system scroll-bar procedure that "VLXWScrollBar" passes messages on to.
+void SheetScrollBarSystemProcSet(WNDPROC proc);
+int SheetWindowChildrenCreate(WindowRec* record);
+void SheetWindowChildrenFree(WindowRec* record);
+void SheetWindowLayout(WindowRec* record, int height, int width, int invalidate, int full);
+void CurrentWindowRelayout(int invalidate);
+int ScrollBarsShowSet(int shown);
+int SheetTabStateSet(int shown);
+uint32_t WindowSplitOffset(WindowRec* record, int kind);
+void CurrentWindowSet(WindowRec* record);
+WindowRec* CurrentWorksheetWindow();
+int ScrollBarIndex(WindowRec* record, HWND bar, UINT msg);
+constexpr UINT kMsgMayScroll = 2094;
+
+// The tab strip's height (the tab metrics), shared with the tab strips.
+int TabStripHeight();
+
+// ------------------------------------------------------ MDI window services
+WindowRec* WindowServiceCreate(const WindowCreateRequest* request);
+int WindowServiceDestroy(WindowRec* record);
+int WindowServiceSelect(WindowRec* record, uint16_t flags);
+WindowRec* WindowServiceActive();
+int WindowServiceCount();
+WindowRec* WindowServiceNext(WindowRec* record);
+void* WindowServiceViewPart(WindowRec* record);
+struct WindowTitlePair {
+  WindowRec* record;
+  char* text;
+};
+int WindowTitleGet(WindowTitlePair* pair);
+int WindowTitleSet(WindowTitlePair* pair);
+HWND WindowByChildId(uint16_t id);
+// The entry of UiService for codes 500-508.
+uintptr_t MdiWindowService(uint16_t code, uint16_t value, void* arg);
+
+// ------------------------------------------------------------ pane layout
+extern PaneMetrics PaneLayoutMetrics;
+PaneDrawRec* PaneDrawRecords();   // four records
+int PaneLayoutCompute(int n);
+void PaneFullLayout();
+void PaneColumnsAdjust(int shift, int widthDelta);
+void PaneRowsAdjust(int shift, int heightDelta);
+void PerspectiveLayout();
+int PaneLayoutRestore(const uint8_t* block, int firstSheet, int clearFirst);
+void PaneSyncApply();
+void PaneSyncOne(int pointerColumn, int pointerRow, int pane, int topRow, int leftColumn);
+void PaneSplitClear();
+void PaneZoomSet(int on);
+
+// ------------------------------------------------ command-run state tests
+int CommandRunStateTest();
+int CommandRunTarget();
+int CommandPendingTarget();
+int InteractiveReadyTest();
+int ReadyOrRunningTest();
+int RecorderFlagsGet();
+int InteractiveStepTest();
+void* SavedCommandContextTop();
+void CommandRunFinish();
+int CommandRecalcFlush();
+int AddressInFileTest(int fileId, CellAddr address);
+void CommandAddressesAdjust();
+void CommandFileCloseCheck(int fileId);
+int AutoMacroStart();
+int MessageIdsSort(int count, uint16_t* array, uint16_t base);
+void AttrBlockClear(void* record, void* mask);
+void StyleChangeClear(void* record, void* mask);
+
+// ---------------------------------- services of other view Parts (by name)
+// The paint routine of a worksheet window (the redisplay task's).
+int SheetWindowPaint(WindowRec* record);
+// The open worksheet windows' size, activation, scroll and destroy routines.
+int SheetWindowSized(WindowRec* record);
+int SheetWindowActivation(WindowRec* record);
+int SheetWindowScroll(WindowRec* record);
+int SheetWindowDestroyed(WindowRec* record);
+// The tab strips: notification (host service 1117) and their procedure.
+uint32_t WorksheetTabsNotify(uint16_t flags, int sheetA, int sheetB);
+LRESULT TabWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The view scroll of the cell-pointer movement.
+uint32_t ViewScrollBy(int columns, int rows);
+// The status indicators of a file.
+void FileIndicatorsUpdate(int fileId);
+void ViewRedisplayHooks();
