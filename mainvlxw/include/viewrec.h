@@ -298,7 +298,8 @@ struct PaneDrawRec {
   int16_t frameLeft, frameTop;
   int16_t charWidths;
   uint8_t painter[298];
-  int16_t sheet;
+  uint8_t spare[16];
+  int16_t sheet;   // last
 };
 #pragma pack(pop)
 static_assert(sizeof(PaneDrawRec) == 346);
