@@ -20,6 +20,7 @@
 
 #include "error.h"
 #include "msgnum.h"
+#include "keyboard.h"
 #include "neighbours.h"
 #include "ritext.h"
 #include "settings.h"
@@ -103,7 +104,7 @@ LRESULT ScrollCopyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 
 LRESULT MdiClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (IsKeyMessage(m) && KeyMessageTranslate(h, m, w, l)) return 0;
+  if (IsKeyMessage(m) && KeyMessageTranslate(m, w, 1, 1)) return 0;
   return g_sysMdiProc ? CallWindowProc(g_sysMdiProc, h, m, w, l) : DefWindowProc(h, m, w, l);
 }
 
@@ -335,7 +336,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-      if (KeyMessageTranslate(h, m, w, l)) return 0;
+      if (KeyMessageTranslate(m, w, 1, 1)) return 0;
       break;
     case WM_COMMAND:
       FrameCommand(h, w, l);
@@ -367,7 +368,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 namespace {
 LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (IsKeyMessage(m) && KeyMessageTranslate(h, m, w, l)) return 0;
+  if (IsKeyMessage(m) && KeyMessageTranslate(m, w, 1, 1)) return 0;
   switch (m) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -392,7 +393,7 @@ struct ClassicScreen {
 } g_classic;
 
 LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (IsKeyMessage(m) && KeyMessageTranslate(h, m, w, l)) return 0;
+  if (IsKeyMessage(m) && KeyMessageTranslate(m, w, 1, 1)) return 0;
   switch (m) {
     case WM_CREATE: {
       g_classic.dc = GetDC(h);

@@ -19,7 +19,6 @@ LRESULT TabWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 int ContextDialogActive();             // a context dialog is active and the engine may stop
 int CurrentContextCommand(uint16_t command);
 int ContextCommandRun(HWND frame, uint16_t command);
-int KeyMessageTranslate(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 int StatusBarCreate(HWND frame);       // the status bar window; 0 or a message
 HWND StatusBarWindow();
 void StatusBarEnd();

@@ -28,7 +28,6 @@ WEAK void DateFormulasMark() {}
 // The dialog manager: with no dialog of its own running, the engine may stop.
 WEAK int ContextDialogActive() { return 1; }
 WEAK int CurrentContextCommand(uint16_t) { return 0; }
-WEAK int KeyMessageTranslate(HWND, UINT, WPARAM, LPARAM) { return 0; }
 WEAK int EngineTakesKey(uint16_t) { return 0; }
 WEAK void EngineKeyPut(uint16_t) {}
 WEAK int ControlPanelClassesRegister(HINSTANCE) { return 1; }
@@ -42,8 +41,6 @@ WEAK void ContextMenusFree(int) {}
 WEAK void PaletteClose() {}
 WEAK void ClockIndicatorUpdate() {}
 WEAK void StatusBarWelcome() {}
-WEAK void KeyboardLayerStart(const void*, int, int (*)()) {}
-WEAK void KeyboardLayerEnd() {}
 WEAK int HelpFileIsSet() { return 0; }
 
 // The window context's command handler: the File menu's exit is the one

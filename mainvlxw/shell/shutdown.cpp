@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "driver.h"
+#include "keyboard.h"
 #include "events.h"
 #include "neighbours.h"
 #include "pool.h"
@@ -112,7 +113,7 @@ void ShutdownByStage() {
         break;
       case 9: UiTeardown(); break;
       case 10:
-        if (ShellFlags & kShellKeyboard) KeyboardLayerEnd();
+        if (ShellFlags & kShellKeyboard) KeySourceReset();
         break;
       case 11:
         TextFileFreeCurrent();

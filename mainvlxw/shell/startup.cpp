@@ -18,6 +18,7 @@
 #include "arith.h"
 #include "country.h"
 #include "driver.h"
+#include "keyboard.h"
 #include "events.h"
 #include "msgnum.h"
 #include "neighbours.h"
@@ -261,7 +262,9 @@ int StepConfigLoad() {
 }
 
 int StepKeyboard() {
-  KeyboardLayerStart(CountryKeyboardTable(), 1, RequestTask4);
+  // The source keeps the window layer's answer (1), the routine that wakes
+  // the engine, and the country's character table.
+  KeySourceInit(1, RequestTask4, static_cast<const uint8_t*>(CountryKeyboardTable()));
   ShellFlags = static_cast<uint8_t>(ShellFlags | kShellKeyboard);
   return 0;
 }

@@ -29,8 +29,6 @@ extern StartupContext Startup;
 // neighbours_*.cpp, weak).
 int FileNameModeSet(uint16_t flag);
 int FormatTextsLoad();
-void KeyboardLayerStart(const void* table, int flag, int (*requestEngine)());
-void KeyboardLayerEnd();
 int AddinDriverRecordPrepare();
 int DisplayLayerStart(uint8_t countryByte);
 void DisplayLayerEnd();

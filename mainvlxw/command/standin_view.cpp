@@ -1,0 +1,17 @@
+// Least forms of the worksheet view's services that the keyboard layer and
+// the command engine call: without the view nothing is filtered, shown or
+// told.
+#include "standin.h"
+#include "viewkeys.h"
+
+VLX_STANDIN(view) int ViewKeyFilter(uint32_t*, int) { return 0; }
+VLX_STANDIN(view) void ViewKeyNotify(KeyRecord*, uint16_t) {}
+VLX_STANDIN(view) void ViewKeyRepeatEnded() {}
+VLX_STANDIN(view) void LockIndicatorsUpdate(uint16_t) {}
+VLX_STANDIN(view) void ClassicWindowShow(int) {}
+VLX_STANDIN(view) void ViewUpdateReset() {}
+VLX_STANDIN(view) void ViewPointingEnd() {}
+VLX_STANDIN(view) int ViewAltKey() { return 0; }
+VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
+VLX_STANDIN(view) void ModeIndicatorSet(uint16_t) {}
+VLX_STANDIN(view) void IndicatorFlagsChange(int, uint16_t) {}

@@ -1,0 +1,191 @@
+// The command engine: the command tree image, its decoders, the step
+// engine (scheduler task 4) with its kind handlers, key dispatch and collect
+// mode; and the services of the command stack, prompts, edit field and
+// macro layer that the engine calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- The command tree image.
+
+constexpr uint16_t kCmdTreeMagic = 0x3333;
+constexpr uint16_t kCmdTreeNodesEnd = 21762;    // nodes lie in [2, 21762)
+constexpr uint16_t kCmdTreeShipped = 21768;     // the table as it ships
+constexpr uint16_t kCmdTreeAllocated = 21774;   // with the run-time tail
+constexpr uint16_t kCmdRequestNode = 21764;     // flags copied from a prompt request
+constexpr uint16_t kCmdReturnNode = 21766;      // a sequence whose link is written at run time
+constexpr uint16_t kCmdReturnLink = 21768;
+constexpr uint16_t kCmdCollectFinish = 21772;   // the finish node of collect mode
+constexpr int kCmdNamedNodes = 154;
+constexpr int kCmdMaxArgs = 6;
+
+// Node kinds (bits 0-5 of the flags word).
+enum CmdNodeKind : uint8_t {
+  kCmdSequence = 0, kCmdCommand = 1, kCmdAction = 2, kCmdKeyMap = 3, kCmdMenu = 4, kCmdTextPrompt = 5,
+  kCmdRangePrompt = 6, kCmdNumberPrompt = 7, kCmdIntegerPrompt = 8, kCmdListPrompt = 9,
+  kCmdRangeListPrompt = 10, kCmdFilePrompt = 11, kCmdKeyPrompt = 12, kCmdCollected = 13,
+  kCmdMessageRequest = 14, kCmdRangeCallbackRequest = 15, kCmdRangeFlaggedRequest = 16, kCmdKinds = 17
+};
+constexpr uint16_t kCmdKindMask = 0x003F;
+
+// Flag bits that select the header's optional fields.
+constexpr uint16_t kNodeHasRoutine = 0x8000, kNodeHasLink = 0x4000, kNodeHasHelp = 0x2000,
+                   kNodePromptText = 0x0800, kNodePromptFar = 0x0400, kNodePromptLine = 0x0200,
+                   kNodePromptColumn = 0x0100, kNodePromptWidth = 0x0080;
+constexpr uint16_t kNodeHasFail = 0x0800, kNodeHasAlt = 0x0200, kNodeHasEvent = 0x0100,
+                   kNodeDiscardUndo = 0x0040;
+// Callback specs and key entries.
+constexpr uint8_t kSpecHasKey = 0x02, kSpecHasNode = 0x04, kSpecHasRoutine = 0x08;
+constexpr uint16_t kKeyEntryDefault = 0xFFFF;    // ends the search: the default entry
+constexpr uint16_t kKeyEntryPrintable = 0xFFFE;  // any printable character and key 6213
+
+// The fixed payload bytes of the prompt kinds (before their spec).
+int CmdPromptPayloadSize(uint8_t kind);  // -1 for the other kinds
+
+// The named nodes: entries of the table of 154 offsets that the program's
+// code refers to by role.
+enum CmdNamedNode : uint8_t {
+  kNodeReadyRoot = 0, kNodeReadyKeys = 1, kNodeSlashMenu = 2, kNodeErrorNode = 3, kNodeAcknowledge = 4,
+  kNodePointKeys = 5, kNodeListKeys = 6, kNodeKeyPromptKeys = 7, kNodeStart = 8, kNodeReadyKey = 9,
+  kNodeAddinMenu = 10, kNodeRecalc = 11, kNodeChartViewKeys = 12, kNodeNameListA = 13, kNodeNameListB = 14,
+  kNodeReturnToReady = 15, kNodeCellEntry = 16,
+  kNodeCollectStop = 20,   // two per collect type 0-3: 20-27
+  kNodeCollectStart = 28,  // one per collect type: 28-31
+};
+
+// A routine of the tree: called with the collected values, first value
+// first (none for the routines of callback specs). Answers the command
+// result: 0, 1 (run again), 2 (continue at altNode), -1 (error tone, then
+// failNode) or a message number.
+struct CmdCall {
+  uint16_t node;
+  uint8_t count;
+  uintptr_t values[kCmdMaxArgs];
+};
+using CmdRoutine = int (*)(const CmdCall& call);
+
+// A tree image as built by the resource compiler: the bytes (the routine
+// fields hold 4-byte indexes into `routines`), the named offsets.
+struct CmdTreeImage {
+  const uint8_t* bytes;
+  size_t size;                 // at most kCmdTreeShipped
+  const uint16_t* named;       // kCmdNamedNodes entries
+  const CmdRoutine* routines;  // indexed by the routine fields
+  uint32_t routineCount;
+};
+// The program's own tree (generated from resources/cmdtree by the build).
+const CmdTreeImage* CmdTreeBuiltIn();
+
+// Decoded forms.
+struct CmdCallbackSpec {
+  uint8_t flags;
+  uint16_t key;       // key entries only
+  uint32_t routine;   // index, valid when kSpecHasRoutine
+  uint16_t node;
+};
+struct CmdNode {
+  uint16_t offset;    // 0xFFFF: the cache holds nothing
+  uint16_t flags;
+  uint16_t help;
+  uint32_t routine;
+  uint16_t link;
+  uint16_t promptText;
+  uint8_t promptLine, promptColumn;
+  uint16_t promptWidth;
+  uint16_t failNode, altNode;
+  uint16_t eventNumber;  // 0xFFFF: none
+  uint8_t argCount;      // kinds 0 and 1; kCmdMaxArgs + 1 means too many
+  uint16_t args[kCmdMaxArgs + 1];
+  uint16_t itemCount;    // kind 4
+  uint16_t items;        // kind 4: offset of the first item spec
+  uint8_t payload[28];   // prompt kinds
+  CmdCallbackSpec spec;  // prompt kinds
+  uint16_t keyList;      // kinds 3 and 9: offset of the first key entry
+  uint16_t end;          // offset past the node
+};
+inline uint8_t CmdKind(const CmdNode& n) { return static_cast<uint8_t>(n.flags & kCmdKindMask); }
+
+// CmdNodeDecode: decodes `node` of the current image into `cache`; false
+// (and the cache invalid) when the node is damaged or lies outside the
+// image. `promptKind` non-zero asks for that kind (the node's own otherwise).
+bool CmdNodeDecode(uint16_t node, uint8_t promptKind, CmdNode* cache);
+// CmdCallbackSpecDecode: one spec at `at`; the offset past it, 0 when damaged.
+uint16_t CmdCallbackSpecDecode(uint16_t at, CmdCallbackSpec* spec, bool keyEntry);
+// CmdKeyListDecode: up to `room` entries from `at`; the count, -1 damaged.
+int CmdKeyListDecode(uint16_t at, CmdCallbackSpec* entries, int room);
+// CmdCallbackSpecRun: its node becomes current, then its routine is called.
+int CmdCallbackSpecRun(const CmdCallbackSpec& spec);
+
+// CmdTreeLoad: copies an image into the engine's table (zero tail) and takes
+// its named nodes and routines. 0, or 9218 when the image is not one.
+int CmdTreeLoad(const CmdTreeImage* image);
+uint8_t* CmdTreeBytes();  // the engine's table, kCmdTreeAllocated bytes
+uint16_t CmdNamed(int role);
+
+// ---- The step engine.
+
+uint16_t EngineStepTask();      // scheduler task 4
+uint16_t EngineStepLoop();      // -> the exit word
+int EngineReset();              // start-up: 0 or 9218
+void EngineResetToReady();
+int EngineResetToReadyRoutine(const CmdCall& call);
+void AddinReturnToReady();      // host service 365
+bool ModeIsReady();             // host service 275
+void EngineExitSet(uint16_t word);
+uint16_t EngineExitWord();
+uint16_t EngineCurrentNode();
+void EngineNodeSet(uint16_t node);  // makes `node` current
+void EngineRunningSet(bool running);
+bool EngineRunning();
+void EngineMessageSet(uint16_t message);  // a message for the next step task
+uint8_t EngineBreakState();
+int EngineLastResult();
+
+// Collect mode: runs the user's navigation from a start node until a stop
+// node is reached; the command node there hands its values to `routine`.
+struct CollectResult {
+  uint16_t result;   // 1 when the user left with Esc
+  uint8_t kind;      // the kind of the delivering node
+  uint8_t count;
+  uintptr_t values[kCmdMaxArgs];
+};
+using CollectRoutine = int (*)(const CollectResult& result);
+int CollectModeStart(uint16_t type, CollectRoutine routine);  // 0, or -1 while a request is served
+uint16_t CollectModeState();  // 0 idle, 4 delivering, 5 a request served
+
+// ---- Services of the command stack, prompts, edit field and macro layer
+// that the engine calls (their owners come later; least forms in
+// standin_command.cpp).
+
+int CmdStackPush(const CmdNode* cache);            // 0 pushed, 1 popped back to it
+int CmdStackPopTo(int keep, uint16_t node);        // found
+uintptr_t CmdStackValue(uint16_t node);            // 0: nothing collected
+void CmdStackReset();
+void CmdStackMarkCollected(uint16_t node, uint16_t savedFlags, CollectRoutine routine);
+void EngineErrorFor(uint16_t code, uint16_t node);
+void EngineError(uint16_t code, uint16_t node);
+int MenuShow(const CmdNode* menu);                 // pushes and shows; 0 or a message
+int PromptShow(const CmdNode* prompt);             // pushes and shows; 0 or a message
+bool PromptKeyAdmits(const CmdNode* prompt, uint32_t key);
+bool PromptIsPassword();                           // the current prompt hides what is typed
+int HelpShow();
+void HelpContextSet(uint16_t topic);
+void EditLinePromptEnd();
+uint16_t EditFieldFlags();
+void EditFieldFlagsSet(uint16_t flags);
+bool EditFieldListDefined();
+uint32_t EditFieldKeyStep(void* field, int flag);  // the next key through the panel's edit field
+int PointerMoveKey(const CmdCall& call);
+void RecordMacroKey(uint16_t key);
+int MacroKeywordsLoad();                           // 0 or 9218
+int CommandRunFromRequest(void* request);          // host service 700
+
+// Services of other subsystems that tree routines call.
+int ChartKey();                                    // the chart key (6173): 0 or a message
+int AddinKeyRoutine1();                            // keys 7286-7288
+int AddinKeyRoutine2();
+int AddinKeyRoutine3();
+int WhatIfRun(uint16_t kind);                      // repeats the last what-if table
+int QueryRepeat();                                 // repeats the last query
+int KeyNameText(int size, char* buffer, uint32_t key);  // a key code's text; its length
