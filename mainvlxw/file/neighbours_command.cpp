@@ -1,13 +1,14 @@
-// Stand-in for the command engine's cancel-key test, until the keyboard
-// layer is built: no key is ever waiting unless a test installs answers.
+// The file layer's tests answer the cancel-key test themselves; in the
+// program the keyboard layer's KeyBreakPending replaces this form.
 #include "file_neighbours.h"
+#include "standin.h"
 
 namespace {
 int (*g_pending)() = nullptr;
 void (*g_consume)() = nullptr;
 }  // namespace
 
-int KeyBreakPending() { return g_pending ? g_pending() : 0; }
+VLX_STANDIN(command) int KeyBreakPending() { return g_pending ? g_pending() : 0; }
 void KeyBreakConsume() {
   if (g_consume) g_consume();
 }
