@@ -1,0 +1,36 @@
+// The add-in host as the built-in modules see it: the record in which a
+// module describes itself to the host, and the host environment's entries
+// that register it, report a start failure and run requests.
+#pragma once
+
+#include <cstdint>
+
+struct HostEnvRecord;   // the host environment, handed to every module's start routine
+
+constexpr int kAddinNameSize = 16;
+constexpr int kAddinErrorTextSize = 128;
+
+// A module's record in the host's list of attached add-ins.
+struct AddinRecord {
+  uint16_t bookkeeping[4];                 // the host's; zeroed by the module at start
+  int (*start)(HostEnvRecord* host);
+  int (*event)(uint16_t event);
+  void (*end)();
+  uint8_t reserved[16];
+  char firstText[kAddinNameSize];
+  char lastText[kAddinNameSize];
+  char name[kAddinNameSize];
+  char errorText[kAddinErrorTextSize];    // a start failure's text
+  uint16_t sequence;                      // written by the host when it registers the record
+};
+
+// AddinHostRegister: links the record into the host's list and numbers it;
+// 0 or a message number.
+int AddinHostRegister(HostEnvRecord* host, AddinRecord* record);
+// AddinHostUnregister: removes the record of that sequence number.
+int AddinHostUnregister(HostEnvRecord* host, uint16_t sequence);
+// AddinHostErrorText: reports a module's start failure; the host's result.
+int AddinHostErrorText(HostEnvRecord* host, const char* text);
+// AddinHostRequest: runs a module's request (a prompt); the host's result,
+// -1 when it was not run.
+int AddinHostRequest(HostEnvRecord* host, void* request, AddinRecord* record);

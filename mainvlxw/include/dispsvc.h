@@ -1,0 +1,29 @@
+// Services of the display layer that the formatting module calls: the
+// working sheet, the sheets' display records, the font cache and the
+// display's part of a format journal rollback.
+#pragma once
+
+#include <cstdint>
+
+// WorkSheetSelect: selects the working sheet (-1: the current one again),
+// which makes its file's format set current; 0 or -1 when it was selected,
+// another value when the sheet has no format layer.
+int WorkSheetSelect(int sheet);
+// SheetDisplayBytes: the sheet's display record as bytes and its size;
+// null when the sheet has none.
+uint8_t* SheetDisplayBytes(int sheet, uint16_t* size);
+// DisplayJournalReplay: the display's rollback of format journal sub-kinds
+// 7, 8, 11, 12, 14 and 15 (fields after the sub-kind byte).
+int DisplayJournalReplay(uint8_t kind, const uint8_t* fields, uint16_t size);
+// FontCacheReset: fonts are realised again after zoom, colour or mapping
+// changes.
+void FontCacheReset();
+// DisplayRefreshRequest: asks for a repaint and marks the display changed.
+void DisplayRefreshRequest();
+// DisplayDefaultsGet: the module's current default attributes (32 bytes).
+void DisplayDefaultsGet(uint8_t out[32]);
+// PageSettingsReset: resets the current format set's page settings.
+void PageSettingsReset(int printerSetup);
+// FontFileTransfer: reads (kind 2) or writes (kind 16) the eight fonts of
+// the current format set through an open format file; 0 or a message.
+int FontFileTransfer(int file, int kind);

@@ -1,0 +1,155 @@
+// The formatting module's state and its journal.
+//
+// The module starts as a built-in add-in of the add-in host and keeps one
+// piece of global state, the format set of the working sheet's file. Every
+// change it makes to formatting data is first saved in the format journal,
+// entries of undo kind 93 inside the undo journal, so that a failing or
+// undone command puts the formatting back exactly. While the journal is
+// rolled back nothing is recorded and released blocks are freed at once, so
+// a rollback never grows the journal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fmtfont.h"
+
+struct TextTable;
+struct NamedDisplayObject;
+
+constexpr uint16_t kUndoKindFormat = 93;
+constexpr uint16_t kMsgFormatJournalLost = 4400;
+constexpr int kFormatEntryMax = 2000;          // the display's scratch buffer
+// Saved bytes per entry: the limit less the sub-kind byte and a 32-bit
+// address (a native address widens the entry, not the piece).
+constexpr int kFormatBytesPiece = kFormatEntryMax - 5;
+constexpr int kFormatDefaultAttrBytes = 32;
+
+// Sub-kinds of a format journal entry (byte 0 of its data).
+enum FormatJournalKind : uint8_t {
+  kFjFontEntry = 1,
+  kFjBytes = 2,
+  kFjCurrentSet = 5,
+  kFjDisplay7 = 7,
+  kFjLabelPrefix = 8,
+  kFjObjectCreated = 9,
+  kFjBlockAllocated = 10,
+  kFjDisplay11 = 11,
+  kFjDisplay12 = 12,
+  kFjNothing = 13,
+  kFjDrawObjectAllocated = 14,
+  kFjDisplay15 = 15,
+  kFjSheetBytes = 16,
+};
+
+// The ring links that open a named display object; the ring's head sits in
+// the format set, and an empty ring points at itself.
+struct FmtRingNode {
+  FmtRingNode* next;
+  FmtRingNode* prev;
+};
+
+#pragma pack(push, 1)
+// The formatting record of one worksheet file (the open-file record keeps
+// it). Pagination, the side files and the named styles add their fields when
+// they are built.
+struct FormatSet {
+  uint16_t flags;                     // bit 0: the format table is full
+  FmtRingNode ring;                   // named display objects
+  FontTableEntry* fontTable;          // entries 0-7: the file's fonts
+  uint16_t fontCount;                 // entries in use, at most kFontTableMax
+  uint16_t fontCapacity;
+  void** printRanges;                 // packed ranges, ended by null
+  uint8_t defaultAttrs[kFormatDefaultAttrBytes];
+};
+#pragma pack(pop)
+
+// The format set of the working sheet's file; null when none is loaded.
+extern FormatSet* CurrentFormatSet;
+// FormatSetInit: an empty ring, no fonts.
+void FormatSetInit(FormatSet* set);
+// FmtSetCurrent: the first named display object of the current set, null
+// when there is none (or no current set).
+FmtRingNode* FmtSetCurrent();
+// FmtSetPtrIsCurrent: 1 for null or the current set's ring head: a walk of
+// the ring stops there.
+int FmtSetPtrIsCurrent(const void* p);
+
+// The module.
+// The record in the add-in host's record format.
+struct AddinRecord;
+AddinRecord* FormatModuleRecord();
+// FormatTextsLoad: loads "VWFORMAT.RI" apart from the main texts and builds
+// the display library path. Always 0.
+int FormatTextsLoad();
+void FormatTextsFree();
+int FormatTextsLoaded();
+const char* FormatTextById(uint16_t n);
+const char* FormatDisplayLibraryPath();
+struct HostEnvRecord;
+// The record handed to the display layer's start routine.
+struct DisplayStartRecord {
+  uint16_t sequence;
+  int (*promptRequest)(uint8_t* request);
+  uint8_t reserved[16];
+  uint16_t pendingPrompt;     // cleared by events 0 to 3
+  const char* libraryPath;
+  TextTable* texts;
+};
+DisplayStartRecord* FormatDisplayStartRecord();
+// The display layer's routines beside that record; any may be null. start
+// answers null for success, else a failure text.
+struct DisplayLayerRoutines {
+  void (*preStart)();
+  const char* (*start)(HostEnvRecord* host, DisplayStartRecord* record);
+  void (*end)();
+  void (*event)(uint16_t event);
+};
+void FormatDisplayRoutinesSet(const DisplayLayerRoutines* routines);
+int FormatModuleStart(HostEnvRecord* host);
+int FormatModuleEvent(uint16_t event);
+void FormatModuleEnd();
+int FormatModuleStarted();
+const char* FormatModuleErrorText();
+// FormatPromptRequest: clears the 32-bit result after the request's kind
+// byte and hands the request to the host's request entry.
+int FormatPromptRequest(uint8_t* request);
+
+// The journal.
+void FormatJournalRegister();
+// The module's journal switch (the display layer turns it on when it is set
+// up); the journal records only while it is on and undo is on.
+void FormatJournalSwitch(int on);
+int FormatJournalActive();
+int FormatJournalRollingBack();
+// FormatJournalRecord: stores the sub-kind in byte 0 and records the buffer.
+// A failure discards the undo journal and shows 4400; the caller still makes
+// its change. 0 or the failure.
+int FormatJournalRecord(uint8_t* buffer, uint8_t kind, uint16_t length);
+void FormatJournalFailed();
+int FmtJournalSaveBytes(void* address, size_t count);
+int FmtSetBytesJournaled(void* target, const void* source, size_t count);
+// FmtSetTextJournaled: the text within the target's size.
+int FmtSetTextJournaled(char* target, size_t size, const char* source);
+uint32_t FmtSetDwordJournaled(uint32_t* target, uint32_t value);
+void* FmtSetPtrJournaled(void** target, void* value);
+int FmtJournalAlloc(void* block);
+void* FmtAllocJournaled(uint16_t size);
+int FmtJournalSheetBytes(int sheet, uint16_t offset, uint16_t count, const void* address);
+int FmtJournalCurrentSet();
+int FmtBlockFreeJournaled(void* block, uint16_t size);
+int FmtBlockFreeData(void* data);
+inline int FmtBlockRelease(void* data) { return FmtBlockFreeData(data); }
+int FmtPtrFieldRelease(void** field);
+constexpr int kFmtSlotTable = 256;
+void FmtSlotsRelease(void** table);
+// FormatJournalReplay: the replay of kind 93. A sub-kind it does not know,
+// or an entry too short for its sub-kind, changes nothing.
+int FormatJournalReplay(void* data, uint16_t size);
+
+// Display-layer blocks: zero-filled general-pool blocks whose data follows a
+// 16-bit word holding the whole block size. Null for 0 bytes or more than
+// fits 16 bits with the word.
+void* DispBlockAlloc(uint32_t size);
+void DispBlockFree(void* data);
+uint16_t DispBlockSize(const void* data);

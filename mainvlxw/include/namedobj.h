@@ -1,0 +1,108 @@
+// Named display objects: the named pictures (the current chart, a named
+// chart of this or another file, a picture file, a blank frame) that the
+// drawing layer shows over a worksheet. Each format set keeps its objects in
+// a ring; a chart object of the drawing layer points to the named object it
+// shows and the named object points back.
+#pragma once
+
+#include <cstdint>
+
+#include "fmtstate.h"
+#include "rangedesc.h"
+
+struct DrawObject;
+
+constexpr int kNamedObjectNameMax = 15;
+constexpr int kNamedObjectSourceMax = 96;
+constexpr uint16_t kGraphElementSize = 70;
+constexpr uint16_t kGraphElementKind = 5;
+
+// Graph types.
+constexpr uint16_t kGraphCurrentChart = 0;
+constexpr uint16_t kGraphNamedChart = 1;
+constexpr uint16_t kGraphPictureFile = 2;
+constexpr uint16_t kGraphBlank = 3;
+
+// Flags of NamedObjectCreate and NamedObjectDelete.
+constexpr uint16_t kNamedObjectRing = 1;          // create: link and journal; delete: unlink
+constexpr uint16_t kNamedObjectReleaseLink = 2;   // delete: release the source link when last
+
+// NamedObjectStatus values.
+constexpr int16_t kNamedStatusNoMemory = -1;
+constexpr int16_t kNamedStatusDuplicate = 1;
+
+// Prompt flags of NamedObjectChoose.
+constexpr uint8_t kChooseInView = 0x04;
+constexpr uint8_t kChoosePlaced = 0x10;
+constexpr uint8_t kChooseNoExclusion = 0x20;
+constexpr uint8_t kChooseNoGroup = 0x40;
+constexpr uint8_t kChooseNoLocked = 0x80;
+constexpr uintptr_t kNamedChooseCancelled = 0xFFFE;
+
+#pragma pack(push, 1)
+// An element of a named object's element list: a display-layer block.
+struct GraphElement {
+  GraphElement* next;
+  uint16_t size;             // 70
+  uint16_t kind;             // 5
+  int32_t transform[6];      // 16.16: the diagonal 1.0 at creation
+  void* elements;            // filled and read by the picture player
+  void* picture;
+  uint16_t pictureFlags;
+  int16_t frameSize[2];
+  int16_t aspect;
+};
+
+struct NamedDisplayObject {
+  FmtRingNode link;          // ring links: first, so that the head in the format set is one
+  DrawObject* shownBy;       // null while not placed
+  char name[kNamedObjectNameMax + 1];
+  uint8_t creation;          // 1
+  uint16_t graphType;
+  uint8_t flags;             // bit 1 set at creation
+  uint8_t state;
+  char source[kNamedObjectSourceMax];   // "<<" file ">>" chart name, for another file's chart
+  GraphElement* elements;
+  uint16_t zoom[2];          // percentages, 100/100 at creation
+  uint8_t defaults[kFormatDefaultAttrBytes];
+  uint16_t word15;           // 15 at creation
+  int16_t ownerFile;
+  uint16_t sequence;
+  uint16_t exclusion;        // prompts may refuse objects whose word is set
+  uint16_t pictureHandle;    // graph type 5 a metafile, 6 and 7 a bitmap's global block
+};
+#pragma pack(pop)
+
+extern int16_t NamedObjectStatus;
+// NamedObjectFileOverride: the file being read while a file is read, which
+// owns the objects made meanwhile; -1 otherwise (the working sheet's file).
+extern int16_t NamedObjectFileOverride;
+
+NamedDisplayObject* NamedObjectCreate(const char* name, uint16_t flags);
+NamedDisplayObject* NamedObjectAlloc(const char* name, uint16_t flags);
+// NamedObjectNameFree: the name normalised into out (16 bytes); 0 when an
+// object has it.
+const char* NamedObjectNameFree(const char* name, char* out);
+NamedDisplayObject* NamedObjectFind(const char* name);
+int NamedObjectDelete(NamedDisplayObject* object, uint16_t flags);
+// NamedObjectUndoCreate: the rollback of a creation.
+void NamedObjectUndoCreate(NamedDisplayObject* object);
+int NamedObjectRange(const char* name, RangeDesc* out);
+// NamedObjectNameCheck: 0 when the typed text names an object the prompt
+// may take (*found set), else non-zero after showing text 4387.
+int NamedObjectNameCheck(const char* text, uint8_t flags, NamedDisplayObject** found);
+// NamedObjectNamesList: the names for the prompt's list, each with its
+// terminator, within the size; 0 or 9218.
+int NamedObjectNamesList(uint8_t flags, char* list, int size, int* used);
+NamedDisplayObject* NamedObjectChoose(const char* prompt, uint16_t textNumber, uint8_t flags);
+
+// Deferred release of the picture of a named object and of other objects
+// through the undo journal.
+struct FormatReleaseRef {
+  uint32_t handle;
+  uint16_t type;
+};
+int UndoDeferFormatRelease(uint32_t handle, uint16_t type);
+// ObjectDataFree: releases a picture or object by its type (5 metafile, 6
+// and 7 bitmap block, 16 tools-manager object, 17 embedded picture).
+void ObjectDataFree(uint32_t handle, uint16_t type);
