@@ -382,5 +382,5 @@ int KeyMessageToText(UINT message, WPARAM wParam, char* out, int size) {
 }
 
 void KeyboardLayerClear() { g_kb = KeyboardLayer{}; }
-void KeyboardTestReset() { KeyboardLayerClear(); }
+
 

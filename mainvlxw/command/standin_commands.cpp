@@ -5,4 +5,4 @@
 
 // Without the key names a named key gives no text.
 VLX_STANDIN(commands) int KeyNameText(int, char*, uint32_t) { return 0; }
-VLX_STANDIN(commands) int WhatIfRun(uint16_t) { return 0; }
+VLX_STANDIN(commands) int WhatIfRun(uint16_t) { return -1; }

@@ -49,7 +49,7 @@ enum CmdNamedNode : uint8_t {
   kNodeReadyRoot = 0, kNodeReadyKeys = 1, kNodeSlashMenu = 2, kNodeErrorNode = 3, kNodeAcknowledge = 4,
   kNodePointKeys = 5, kNodeListKeys = 6, kNodeKeyPromptKeys = 7, kNodeStart = 8, kNodeReadyKey = 9,
   kNodeAddinMenu = 10, kNodeRecalc = 11, kNodeChartViewKeys = 12, kNodeNameListA = 13, kNodeNameListB = 14,
-  kNodeReturnToReady = 15, kNodeCellEntry = 16,
+  kNodeReturnToReady = 15, kNodeCellEntry = 16, kNodeMenuKeys = 17, kNodeEditKeys = 18,
   kNodeCollectStop = 20,   // two per collect type 0-3: 20-27
   kNodeCollectStart = 28,  // one per collect type: 28-31
 };
@@ -176,7 +176,8 @@ uint16_t EditFieldFlags();
 void EditFieldFlagsSet(uint16_t flags);
 bool EditFieldListDefined();
 uint32_t EditFieldKeyStep(void* field, int flag);  // the next key through the panel's edit field
-int PointerMoveKey(const CmdCall& call);
+int PointerMoveKey();
+int MacroRunning();
 void RecordMacroKey(uint16_t key);
 int MacroKeywordsLoad();                           // 0 or 9218
 int CommandRunFromRequest(void* request);          // host service 700

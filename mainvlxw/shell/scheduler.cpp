@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <win/user.h>
 
+#include "command.h"
 #include "events.h"
 #include "neighbours.h"
 
@@ -135,6 +136,7 @@ int TaskTableInit() {
   for (uint16_t n : {kTaskRecalcEntry, kTaskTidyNow, kTaskLinks, kTaskEngine, kTaskRecalcOrder,
                      kTaskRecalcSlice, kTaskDbRefresh, kTaskTidySliced, kTaskNames, kTaskAutoSave})
     if (!TaskTable.routines[n]) TaskSet(n, EmptyTask);
+  TaskSet(kTaskEngine, EngineStepTask);
   TaskSet(kTaskAddinIdle, AddinIdleTask);
   TaskSet(kTaskAddinTimer, AddinIdleTask);
   TaskSet(kTaskClock, ClockTask);

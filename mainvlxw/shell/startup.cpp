@@ -18,6 +18,7 @@
 #include "arith.h"
 #include "country.h"
 #include "driver.h"
+#include "command.h"
 #include "keyboard.h"
 #include "events.h"
 #include "msgnum.h"
@@ -393,7 +394,7 @@ StartupStep g_steps[kStepCount] = {
     // The file layer's container handlers are registered with the session
     // ("bento start"): nothing is installed before it.
     {"bento handlers", EmptyStep, kStageViews},
-    {"command engine", EmptyStep, 0},
+    {"command engine", EngineReset, 0},
     {"keyword index", EmptyStep, 0},
     {"charts", EmptyStep, kStageCommands},
     {"print settings", EmptyStep, kStagePrint},

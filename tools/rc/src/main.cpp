@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdtree.h"
 #include "ritext.h"
 #include "script.h"
 
@@ -17,7 +18,8 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: vlxrc ri [--compress] -o OUT.RI SOURCE.txt...\n"
-               "       vlxrc rc -o OUT.cpp [-d DEPFILE] SCRIPT.rc\n";
+               "       vlxrc rc -o OUT.cpp [-d DEPFILE] SCRIPT.rc\n"
+               "       vlxrc tree [--counts] -o OUT.cpp SOURCE.tree\n";
   return 2;
 }
 
@@ -54,13 +56,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
   std::string output, depfile;
-  bool compress = false;
+  bool compress = false, counts = false;
   std::vector<std::string> inputs;
   for (int a = 2; a < argc; ++a) {
     const std::string arg = argv[a];
     if (arg == "-o" && a + 1 < argc) output = argv[++a];
     else if (arg == "-d" && a + 1 < argc) depfile = argv[++a];
     else if (arg == "--compress") compress = true;
+    else if (arg == "--counts") counts = true;
     else if (!arg.empty() && arg[0] == '-') return Usage();
     else inputs.push_back(arg);
   }
@@ -82,6 +85,12 @@ int main(int argc, char** argv) {
         dep += "\n";
         WriteAtomically(depfile, dep);
       }
+    } else if (mode == "tree") {
+      if (inputs.size() != 1) return Usage();
+      const std::string text = vlxrc::ReadFileOrFail(inputs[0], vlxrc::SourcePos{inputs[0], 0});
+      const vlxrc::CmdTree tree = vlxrc::CompileCmdTree(text, inputs[0]);
+      WriteAtomically(output, vlxrc::CmdTreeToCpp(tree));
+      if (counts) std::cout << vlxrc::CmdTreeCounts(tree);
     } else {
       return Usage();
     }

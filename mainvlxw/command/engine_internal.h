@@ -1,0 +1,14 @@
+// Shared between the files of the command engine.
+#pragma once
+
+#include <cstdint>
+
+#include "command.h"
+
+int CmdRoutineCall(uint32_t index, const CmdCall& call);
+// The flags word of a node in the image (0xFFFF outside it), and its patch.
+uint16_t CmdTreeFlags(uint16_t node);
+void CmdTreeFlagsSet(uint16_t node, uint16_t flags);
+// The key the last key dispatch read.
+uint32_t EngineLastKey();
+void EngineKeysReset();
