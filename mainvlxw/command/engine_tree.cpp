@@ -7,7 +7,10 @@
 #include "engine_internal.h"
 
 namespace {
-uint8_t g_tree[kCmdTreeAllocated];
+// Two zero bytes past the tail: the finish node at its very end reads its
+// empty argument list from them.
+constexpr uint32_t kTreeRoom = kCmdTreeAllocated + 2;
+uint8_t g_tree[kTreeRoom];
 uint16_t g_named[kCmdNamedNodes];
 const CmdRoutine* g_routines = nullptr;
 uint32_t g_routineCount = 0;
@@ -16,11 +19,11 @@ struct Reader {
   uint32_t at;
   bool ok = true;
   uint8_t Byte() {
-    if (at + 1 > kCmdTreeAllocated) return Fail();
+    if (at + 1 > kTreeRoom) return Fail();
     return g_tree[at++];
   }
   uint16_t Word() {
-    if (at + 2 > kCmdTreeAllocated) return Fail();
+    if (at + 2 > kTreeRoom) return Fail();
     const uint16_t v = static_cast<uint16_t>(g_tree[at] | g_tree[at + 1] << 8);
     at += 2;
     return v;
@@ -31,7 +34,7 @@ struct Reader {
   }
   uint8_t Fail() {
     ok = false;
-    at = kCmdTreeAllocated;
+    at = kTreeRoom;
     return 0;
   }
 };

@@ -1,0 +1,376 @@
+// The step engine over small trees written in the tree language and built
+// by the resource compiler's library.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cmdtree.h"
+#include "command.h"
+#include "keyboard.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+std::map<uint16_t, uintptr_t> g_stack;  // what the command stack answers
+int g_answer = 0;
+
+}  // namespace
+
+// The command stack's answer for the tests' argument nodes.
+uintptr_t CmdStackValue(uint16_t node) {
+  auto it = g_stack.find(node);
+  return it == g_stack.end() ? 0 : it->second;
+}
+
+bool g_password = false;
+std::vector<uint16_t> g_recorded;
+bool PromptIsPassword() { return g_password; }
+void RecordMacroKey(uint16_t k) { g_recorded.push_back(k); }
+
+namespace {
+
+uint16_t g_moveTo = 0;
+
+int Record(const char* name, const CmdCall& c) {
+  std::string s = name;
+  s += "(";
+  for (int i = 0; i < c.count; ++i) s += (i ? "," : "") + std::to_string(c.values[i]);
+  s += ")";
+  g_log.push_back(s);
+  return 0;
+}
+int Ready(const CmdCall& c) { return EngineResetToReadyRoutine(c); }
+int Noop(const CmdCall&) { return 0; }
+int Run(const CmdCall& c) { Record("Run", c); return g_answer; }
+int Mover(const CmdCall& c) {
+  Record("Mover", c);
+  EngineNodeSet(g_moveTo);
+  return 0;
+}
+int Once(const CmdCall& c) {
+  Record("Once", c);
+  return g_log.size() < 3 ? 1 : 0;
+}
+int Key(const CmdCall& c) { return Record("Key", c); }
+int Other(const CmdCall& c) { return Record("Other", c); }
+int Escape(const CmdCall& c) { return Record("Escape", c); }
+
+const std::map<std::string, CmdRoutine> kRoutines = {
+    {"Ready", Ready}, {"Noop", Noop}, {"Run", Run}, {"Mover", Mover}, {"Once", Once},
+    {"Key", Key},     {"Other", Other}, {"Escape", Escape}};
+
+// The ready part every test tree starts with.
+const char* kReady = R"(
+node root action routine=Ready link=keys
+node keys keymap routine=Escape link=root
+  key 'a' routine=Key node=keys
+  key printable routine=Other node=keys
+node start sequence routine=Noop link=root
+named 0 root
+named 1 keys
+named 8 start
+)";
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeyboardTestReset();
+    KeySourceInit(1, nullptr, nullptr);
+    g_log.clear();
+    g_stack.clear();
+    g_answer = 0;
+    g_password = false;
+    g_recorded.clear();
+  }
+  void Load(const std::string& source) {
+    tree_ = vlxrc::CompileCmdTree(std::string(kReady) + source, "test.tree");
+    routines_.clear();
+    for (const auto& n : tree_.routines) routines_.push_back(kRoutines.at(n));
+    image_ = CmdTreeImage{tree_.bytes.data(), tree_.bytes.size(), tree_.named.data(), routines_.data(),
+                          static_cast<uint32_t>(routines_.size())};
+    ASSERT_EQ(CmdTreeLoad(&image_), 0);
+    ASSERT_EQ(EngineReset(), 0);
+  }
+  uint16_t Node(const std::string& name) { return tree_.nodes.at(name); }
+  // Runs the engine from `name` until it waits for a key.
+  void RunFrom(const std::string& name) {
+    EngineNodeSet(Node(name));
+    Loop();
+  }
+  void Loop() {
+    EngineExitSet(0);
+    EngineRunningSet(true);
+    EngineStepLoop();
+  }
+  vlxrc::CmdTree tree_;
+  std::vector<CmdRoutine> routines_;
+  CmdTreeImage image_{};
+};
+
+TEST_F(EngineTest, StartNodeLeadsToReadyAndTheInterface) {
+  Load("");
+  EXPECT_EQ(EngineCurrentNode(), Node("start"));
+  Loop();
+  EXPECT_EQ(EngineExitWord(), 1);  // the ready root handed control to the interface
+  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+  EXPECT_TRUE(ModeIsReady());
+}
+
+TEST_F(EngineTest, SequenceWithoutArgumentsIsCalledWithNone) {
+  Load("node cmd sequence routine=Run link=keys\n");
+  RunFrom("cmd");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Run()"}));
+  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+}
+
+TEST_F(EngineTest, ArgumentsAreCollectedInOrderOrFailTheCommand) {
+  Load(R"(
+node p1 text link=keys
+node p2 text link=keys
+node cmd sequence routine=Run link=keys
+  args p1 p2
+node seven sequence routine=Run link=keys
+  args p1 p1 p1 p1 p1 p1 p1
+)");
+  g_stack[Node("p1")] = 11;
+  g_stack[Node("p2")] = 22;
+  RunFrom("cmd");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Run(11,22)"}));
+  g_log.clear();
+  g_stack.erase(Node("p2"));
+  RunFrom("cmd");  // nothing collected for p2: 9219 and the ready root
+  EXPECT_TRUE(g_log.empty());
+  g_stack[Node("p2")] = 22;
+  RunFrom("seven");  // a seventh argument node
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+}
+
+TEST_F(EngineTest, ResultsChooseTheNextNode) {
+  Load(R"(
+node fail keymap link=root
+  key default node=root
+node alt keymap link=root
+  key default node=root
+node cmd sequence routine=Run link=keys fail=fail alt=alt
+)");
+  struct Case {
+    int answer;
+    const char* next;
+  } cases[] = {{0, "keys"}, {2, "alt"}, {-1, "fail"}, {9300, "fail"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    g_answer = c.answer;
+    EngineNodeSet(Node("cmd"));
+    EngineExitSet(0);
+    EngineRunningSet(true);
+    // One node step: enter the command and run it; the key maps then wait.
+    EngineStepLoop();
+    EXPECT_EQ(EngineCurrentNode(), Node(c.next));
+    EXPECT_EQ(EngineLastResult(), c.answer);
+  }
+}
+
+TEST_F(EngineTest, ResultOneRunsTheNodeAgainWithTheSameValues) {
+  Load(R"(
+node p1 text link=keys
+node cmd sequence routine=Once link=keys
+  args p1
+)");
+  g_stack[Node("p1")] = 5;
+  RunFrom("cmd");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Once(5)", "Once(5)", "Once(5)"}));
+  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+}
+
+TEST_F(EngineTest, RoutineMovingTheNodeOverridesTheLink) {
+  Load(R"(
+node elsewhere keymap link=root
+  key default node=root
+node cmd sequence routine=Mover link=keys
+)");
+  g_moveTo = Node("elsewhere");
+  RunFrom("cmd");
+  EXPECT_EQ(EngineCurrentNode(), Node("elsewhere"));
+}
+
+TEST_F(EngineTest, SecondEntryIsNotDecodedAgain) {
+  Load("node cmd sequence routine=Run link=keys\n  args\n");
+  RunFrom("cmd");
+  ASSERT_EQ(g_log.size(), 1u);
+  // Change the node's link in the image: the cached decode still holds
+  // while the node is entered again; another node in between renews it.
+  uint8_t* t = CmdTreeBytes();
+  const uint16_t at = Node("cmd") + 2 + 4;  // flags, routine, then the link
+  ASSERT_EQ(t[at] | t[at + 1] << 8, Node("keys"));
+  t[at] = static_cast<uint8_t>(Node("root"));
+  t[at + 1] = static_cast<uint8_t>(Node("root") >> 8);
+  RunFrom("cmd");
+  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+  RunFrom("start");  // another sequence takes the cache
+  RunFrom("cmd");
+  EXPECT_EQ(EngineExitWord(), 1);  // now through the root: the interface has control
+}
+
+TEST_F(EngineTest, NothingIsSteppedWhileTheExitWordIsSet) {
+  Load("");
+  EngineNodeSet(Node("keys"));
+  KeyQueuePut('a', 1, 0);
+  EngineExitSet(1);
+  EngineRunningSet(true);
+  EngineStepTask();
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(KeySourcePending() != 0, true);
+  // With the exit word cleared the key is dispatched.
+  Loop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Key()"}));
+  EXPECT_FALSE(EngineRunning());  // no key left: the loop ended
+}
+
+TEST_F(EngineTest, KeyDispatchMatchesInOrder) {
+  Load("");
+  EngineNodeSet(Node("keys"));
+  for (uint32_t k : {uint32_t('a'), uint32_t('A'), uint32_t('x'), uint32_t(6213), uint32_t(6162),
+                     uint32_t(6161)})
+    KeyQueuePut(k, 1, 0);
+  Loop();
+  // Only an upper-case entry matches its lower-case key, so 'A' is one of
+  // the printable keys; Enter finds nothing and no default: the tone.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Key()", "Other()", "Other()", "Other()", "Escape()"}));
+}
+
+TEST_F(EngineTest, CtrlBreakTurnsKeysIntoEscUntilReady) {
+  Load(R"(
+node menu_keys keymap routine=Escape link=keys
+  key 'a' routine=Key node=menu_keys
+)");
+  EngineNodeSet(Node("menu_keys"));
+  KeyQueuePut(6160, 1, 0);
+  KeyQueuePut('a', 1, 0);
+  Loop();
+  // The break read as Esc runs the map's own spec: to the ready key map,
+  // which ends the break state and returns to ready.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Escape()"}));
+  EXPECT_EQ(EngineBreakState(), 0);
+  EXPECT_EQ(EngineExitWord(), 1);
+}
+
+TEST_F(EngineTest, KeysAreRecordedAsMacroTextExceptAtAPasswordPrompt) {
+  Load("");
+  EngineNodeSet(Node("keys"));
+  for (uint32_t k : {uint32_t('a'), uint32_t(7283), uint32_t('x')}) KeyQueuePut(k, 1, 0);
+  Loop();
+  EXPECT_EQ(g_recorded, (std::vector<uint16_t>{'a', 'x'}));  // Alt+F4 never is
+  g_recorded.clear();
+  g_password = true;
+  EngineNodeSet(Node("keys"));
+  KeyQueuePut('s', 1, 0);
+  Loop();
+  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_EQ(g_log.back(), "Other()");  // the key still did its work
+}
+
+TEST_F(EngineTest, AltF2TogglesSingleStepAndIsConsumed) {
+  Load("");
+  KeyQueuePut(7281, 1, 0);
+  KeyQueuePut('a', 1, 0);
+  EXPECT_EQ(NextKeyTake(), 0u);
+  EXPECT_EQ(SingleStepMode(), 1);
+  EXPECT_EQ(NextKeyTake(), uint32_t('a'));
+  KeyPushBack('q');
+  EXPECT_EQ(NextKeyPeek(), uint32_t('q'));
+  KeyFlush();
+  EXPECT_EQ(PendingKey(), 0u);
+  EXPECT_EQ(KeySourcePending(), 0);
+}
+
+int g_collected = -1;
+CollectResult g_result{};
+int Collector(const CollectResult& r) {
+  g_collected = 1;
+  g_result = r;
+  return 0;
+}
+
+TEST_F(EngineTest, CollectModeRestoresPatchedFlags) {
+  Load(R"(
+node p1 text link=keys
+node stop_a command routine=Run link=keys
+  args p1
+node stop_b sequence routine=Run link=keys
+node nav keymap link=root
+  key 'a' node=stop_a
+named 24 stop_a
+named 25 stop_b
+named 30 nav
+)");
+  const uint8_t* t = CmdTreeBytes();
+  const uint16_t a = Node("stop_a"), b = Node("stop_b");
+  const uint16_t flagsA = static_cast<uint16_t>(t[a] | t[a + 1] << 8), flagsB = static_cast<uint16_t>(t[b] | t[b + 1] << 8);
+  g_stack[Node("p1")] = 77;
+  ASSERT_EQ(CollectModeStart(2, Collector), 0);
+  EXPECT_EQ(t[a] | t[a + 1] << 8, kCmdCollected);
+  EXPECT_EQ(t[b] | t[b + 1] << 8, kCmdCollected);
+  EXPECT_EQ(EngineCurrentNode(), Node("nav"));
+  KeyQueuePut('a', 1, 0);
+  g_collected = -1;
+  Loop();
+  EXPECT_EQ(g_collected, 1);
+  EXPECT_EQ(g_result.count, 1);
+  EXPECT_EQ(g_result.values[0], 77u);
+  EXPECT_EQ(g_result.kind, kCmdCommand);
+  EXPECT_TRUE(g_log.empty());  // the command itself did not run
+  EXPECT_EQ(t[a] | t[a + 1] << 8, flagsA);
+  EXPECT_EQ(t[b] | t[b + 1] << 8, flagsB);
+
+  // Left by Esc before any stop node: the return to ready restores them.
+  ASSERT_EQ(CollectModeStart(2, Collector), 0);
+  KeyQueuePut(6161, 1, 0);
+  Loop();
+  EXPECT_EQ(t[a] | t[a + 1] << 8, flagsA);
+  EXPECT_EQ(t[b] | t[b + 1] << 8, flagsB);
+}
+
+TEST_F(EngineTest, CommandNodeShowsBusyBeforeRunning) {
+  Load("node cmd command routine=Run link=keys\n");
+  EngineNodeSet(Node("cmd"));
+  EngineExitSet(0);
+  EngineRunningSet(true);
+  EngineStepLoop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Run()"}));
+}
+
+TEST_F(EngineTest, DamagedNodesReturnToReady) {
+  Load("node cmd sequence routine=Run link=keys\n");
+  uint8_t* t = CmdTreeBytes();
+  t[Node("cmd")] = 0x3F;  // no such kind
+  RunFrom("cmd");
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(EngineExitWord(), 1);
+  EngineNodeSet(60000);  // outside the image
+  Loop();
+  EXPECT_EQ(EngineExitWord(), 1);
+}
+
+TEST_F(EngineTest, BuiltInTreeStartsAtReady) {
+  ASSERT_EQ(CmdTreeLoad(CmdTreeBuiltIn()), 0);
+  ASSERT_EQ(EngineReset(), 0);
+  Loop();
+  EXPECT_TRUE(ModeIsReady());
+  EXPECT_EQ(EngineExitWord(), 1);
+  // Every named node of the built-in tree decodes.
+  for (int i = 0; i < kCmdNamedNodes; ++i) {
+    if (!CmdNamed(i)) continue;
+    CmdNode n;
+    EXPECT_TRUE(CmdNodeDecode(CmdNamed(i), 0, &n)) << i;
+  }
+  // The pseudo-nodes of the tail decode too.
+  CmdNode n;
+  EXPECT_TRUE(CmdNodeDecode(kCmdCollectFinish, 0, &n));
+  EXPECT_EQ(CmdKind(n), kCmdSequence);
+  EXPECT_EQ(n.argCount, 0);
+}
+
+}  // namespace
