@@ -9,6 +9,7 @@
 
 #include "file_neighbours.h"
 #include "fileerr.h"
+#include "fileops.h"
 #include "fscall.h"
 #include "openfile.h"
 
@@ -105,6 +106,7 @@ void MemImageEnd() {
 
 int FileOpenMode(const PathObj* path, FileHandleRec* rec, uint16_t flags, uint16_t mode, int lock) {
   if (FileHandleIsClosed(rec)) {
+    FileSafeRecoverMissing(path);
     char native[kPathNativeMax + 1];
     if (!PathToNativeText(native, path->text)) {
       FileHandleSetClosed(rec);
@@ -144,6 +146,7 @@ int FileCreateExclusive(const PathObj* p, FileHandleRec* r) {
 }
 
 int FileOpenReserve(const PathObj* path, FileHandleRec* rec, int create) {
+  FileSafeRecoverMissing(path);
   char native[kPathNativeMax + 1];
   if (!PathToNativeText(native, path->text)) {
     FileHandleSetClosed(rec);

@@ -49,6 +49,22 @@ int FileRename(const PathObj* oldPath, const PathObj* newPath) {
   return e ? OsErrorClassify(e) : 0;
 }
 
+int FileReplace(const PathObj* newPath, const PathObj* target) {
+  char a[kPathNativeMax + 1], b[kPathNativeMax + 1];
+  if (int c = nativeOf(newPath, a)) return c;
+  if (int c = nativeOf(target, b)) return c;
+  uint16_t e = OsReplace(a, b);
+  return e ? OsErrorClassify(e) : 0;
+}
+
+int FileLink(const PathObj* oldPath, const PathObj* newPath) {
+  char a[kPathNativeMax + 1], b[kPathNativeMax + 1];
+  if (int c = nativeOf(oldPath, a)) return c;
+  if (int c = nativeOf(newPath, b)) return c;
+  uint16_t e = OsLink(a, b);
+  return e ? OsErrorClassify(e) : 0;
+}
+
 int FileTempCreate(int numbered, FileHandleRec* rec, PathObj* out) {
   if (!numbered) {
     char name[160] = "";

@@ -1,12 +1,15 @@
 // Safe replacement of a file by a save, and the backup copy built on it.
 //
 // The new contents never go over the old file: they are written to a
-// sibling "$NW" file, finished and committed, renamed to "$RD" (ready: a
-// "$RD" file is always whole), and only then does the old file step aside
-// (to "$OL", or to the backup name) and the ready file take its name. A
-// crash at any point leaves the old file or the ready new one whole;
-// FileSafeRecover finishes the move.
+// sibling "$NW" file, finished and flushed, renamed to "$RD" (ready: a
+// "$RD" file is always whole), and then renamed over the target in one
+// step, after which the folder is flushed. A crash at any point leaves the
+// old file or the new one whole under the target's name. What a killed save
+// leaves beside it is cleared by the next save of that file; a swap left
+// half-done by an older form of this code (the target renamed away) is
+// finished when the file is next opened or saved.
 #include <cstring>
+#include <initializer_list>
 
 #include "file_neighbours.h"
 #include "fileerr.h"
@@ -16,17 +19,11 @@
 #include "openfile.h"
 #include "pathobj_internal.h"
 
-void (*FileSafeStepHook)(int step) = nullptr;
-
 namespace {
 
 constexpr const char* kExtWriting = "$NW";
 constexpr const char* kExtReady = "$RD";
 constexpr const char* kExtAside = "$OL";
-
-void step(int n) {
-  if (FileSafeStepHook) FileSafeStepHook(n);
-}
 
 void sibling(PathObj* out, const PathObj* target, const char* ext) {
   PathCopy(out, target);
@@ -34,7 +31,7 @@ void sibling(PathObj* out, const PathObj* target, const char* ext) {
 }
 
 bool extIsText(const PathObj* p, uint16_t text) {
-  char ext[16], want[16];
+  char ext[kPathTextMax + 1], want[16];
   PathGetPart(ext, p, kPartExt);
   MessageTextCopy(text, want, sizeof want);
   return want[0] && StrCompareNoCase(ext, want) == 0;
@@ -45,28 +42,34 @@ bool exists(const PathObj* p) {
   return PathStatInfo(&st, p) == 0;
 }
 
-// The ready file takes the target's place; the old one steps aside first.
+// The ready file takes the target's name in one rename over the old file,
+// so the name holds a whole file at every instant. A backup is a second
+// name given to the old file before that rename, moved to the backup name
+// only once the new file is in place: a failed replacement leaves the old
+// backup as it was.
 int swapIn(const PathObj* target, const char* backupExt) {
   PathObj ready, aside;
   sibling(&ready, target, kExtReady);
-  sibling(&aside, target, backupExt ? backupExt : kExtAside);
-  bool hadOld = exists(target);
-  if (hadOld) {
-    step(3);
+  sibling(&aside, target, kExtAside);
+  const bool keep = backupExt && exists(target);
+  if (keep) {
     if (exists(&aside)) {
       if (int c = FileDelete(&aside)) return OsErrorToMessage(uint16_t(c));
     }
-    step(4);
-    if (int c = FileRename(target, &aside)) return OsErrorToMessage(uint16_t(c));
+    if (int c = FileLink(target, &aside)) return OsErrorToMessage(uint16_t(c));
   }
-  step(5);
-  if (int c = FileRename(&ready, target)) {
-    // Put the old file back where it was.
-    if (hadOld) FileRename(&aside, target);
+  if (int c = FileReplace(&ready, target)) {
+    if (keep) FileDelete(&aside);
     return OsErrorToMessage(uint16_t(c));
   }
-  step(6);
-  if (hadOld && !backupExt) FileDelete(&aside);
+  if (keep) {
+    PathObj backup;
+    sibling(&backup, target, backupExt);
+    if (int c = FileReplace(&aside, &backup)) {
+      FileDelete(&aside);
+      return OsErrorToMessage(uint16_t(c));
+    }
+  }
   return 0;
 }
 
@@ -74,10 +77,16 @@ int swapIn(const PathObj* target, const char* backupExt) {
 int markReady(FileSafeSave* s) {
   PathObj ready;
   sibling(&ready, &s->target, kExtReady);
-  if (exists(&ready)) FileDelete(&ready);
-  step(2);
-  if (int c = FileRename(&s->temp, &ready)) return OsErrorToMessage(uint16_t(c));
+  if (int c = FileReplace(&s->temp, &ready)) return OsErrorToMessage(uint16_t(c));
   return 0;
+}
+
+bool isWorkName(const PathObj* p) {
+  char ext[kPathTextMax + 1];
+  PathGetPart(ext, p, kPartExt);
+  for (const char* own : {kExtWriting, kExtReady, kExtAside})
+    if (StrCompareNoCase(ext, own) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -86,6 +95,8 @@ int FileSafeBegin(const PathObj* target, FileSafeSave* s) {
   PathCopy(&s->target, target);
   sibling(&s->temp, target, kExtWriting);
   FileHandleSetClosed(&s->handle);
+  // What a killed save of this file left behind goes first.
+  FileSafeRecover(target);
   return FileCreateExclusive(&s->temp, &s->handle);
 }
 
@@ -96,13 +107,15 @@ void FileSafeAbort(FileSafeSave* s) {
 }
 
 int FileSafeCommit(FileSafeSave* s, const char* backupExt, FileHandleRec* reservation) {
-  step(0);
   int e = FileFinishWrite(&s->handle);
   FileHandleRec h = s->handle;
+  // The contents are on the disk before any name points at them.
+  if (e == 0) {
+    if (uint16_t f = OsCommit(uint16_t(h.handle))) e = OsErrorToMessage(OsErrorClassify(f));
+  }
   int c = OsClose(uint16_t(h.handle));
   FileHandleSetClosed(&s->handle);
   if (e == 0 && c != 0) e = OsErrorToMessage(OsErrorClassify(uint16_t(c)));
-  step(1);
   if (e == 0) e = markReady(s);
   bool reopen = reservation && !FileHandleIsClosed(reservation);
   if (e == 0 && reopen) FileHandleCloseReserve(reservation);
@@ -121,25 +134,26 @@ int FileSafeCommit(FileSafeSave* s, const char* backupExt, FileHandleRec* reserv
 }
 
 int FileSafeRecover(const PathObj* target) {
+  if (isWorkName(target)) return 0;
   PathObj writing, ready, aside;
   sibling(&writing, target, kExtWriting);
   sibling(&ready, target, kExtReady);
   sibling(&aside, target, kExtAside);
   int changed = 0;
-  if (exists(&writing)) {
-    FileDelete(&writing);
-    changed = 1;
-  }
-  if (exists(&ready)) {
-    if (!exists(target)) FileRename(&ready, target);
-    else FileDelete(&ready);
-    changed = 1;
-  }
-  if (exists(&aside) && exists(target)) {
-    FileDelete(&aside);
-    changed = 1;
+  // An unfinished file is never used; a finished one or the set-aside old
+  // one takes the name only when nothing holds it.
+  if (exists(&writing) && FileDelete(&writing) == 0) changed = 1;
+  for (const PathObj* left : {&ready, &aside}) {
+    if (!exists(left)) continue;
+    int c = exists(target) ? FileDelete(left) : FileReplace(left, target);
+    if (c == 0) changed = 1;
   }
   return changed;
+}
+
+int FileSafeRecoverMissing(const PathObj* target) {
+  if (isWorkName(target) || exists(target)) return 0;
+  return FileSafeRecover(target);
 }
 
 int FileBackup(FileHandleRec* source, const PathObj* path) {

@@ -196,6 +196,10 @@ uint16_t OsRename(const char* oldName, const char* newName, uint32_t reserved) {
   return checked(DosRenameFile(oldName, newName));
 }
 
+uint16_t OsReplace(const char* newName, const char* target) { return checked(DosReplaceFile(newName, target)); }
+
+uint16_t OsLink(const char* oldName, const char* newName) { return checked(DosLinkFile(oldName, newName)); }
+
 uint16_t OsSetSize(uint16_t handle, uint32_t size) {
   DWORD pos = 0;
   if (uint16_t e = DosSeekFile(handle, LONG(size), 0, &pos)) return dosFail(e);

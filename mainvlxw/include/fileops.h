@@ -15,6 +15,10 @@
 int FileTempCreate(int numbered, FileHandleRec* rec, PathObj* out);
 int FileDelete(const PathObj* path);
 int FileRename(const PathObj* oldPath, const PathObj* newPath);
+// FileReplace: renames over an existing file in one step; FileLink: a
+// second name for a file. Classes.
+int FileReplace(const PathObj* newPath, const PathObj* target);
+int FileLink(const PathObj* oldPath, const PathObj* newPath);
 // FileBackup: a message number: 0, 9268 (the backup name is an open file),
 // 9269 (not made), 9349 (closing it failed).
 int FileBackup(FileHandleRec* source, const PathObj* path);
@@ -32,11 +36,10 @@ extern int16_t FileTargetId;
 
 // Safe replacement. A save that would write over an existing file writes a
 // sibling temporary file instead ("<name>.$NW" in the same directory),
-// finishes and commits it, and only then puts it in the old file's place.
-// The old file is first renamed aside ("<name>.$OL", or the backup name
-// when a backup extension is given), so that at every moment either the old
-// file or the new one is whole on disk; FileSafeRecover finishes a
-// replacement that a crash interrupted.
+// finishes and flushes it, and only then renames it over the old file in
+// one step, so that the target's name holds the old file or the new one,
+// whole, at every moment. A backup extension keeps the old file under that
+// name as well.
 struct FileSafeSave {
   PathObj target;
   PathObj temp;
@@ -54,10 +57,11 @@ int FileSafeBegin(const PathObj* target, FileSafeSave* save);
 int FileSafeCommit(FileSafeSave* save, const char* backupExt, FileHandleRec* reservation = nullptr);
 // FileSafeAbort: closes and deletes the temporary file; the old file stays.
 void FileSafeAbort(FileSafeSave* save);
-// FileSafeRecover: after a crash: when the target is missing and both the
-// finished temporary file and the set-aside old file exist, the new file
-// takes its place; a stray temporary file beside a present target is
-// removed. Answers 1 when it changed anything.
+// FileSafeRecover: after a crash: when the target is missing, the finished
+// temporary file (or else the set-aside old one) takes its place; what
+// stays beside a present target is removed. Answers 1 when it changed
+// anything. Every save runs it first.
 int FileSafeRecover(const PathObj* target);
-// Steps of the commit, reported to a test hook (0 none).
-extern void (*FileSafeStepHook)(int step);
+// FileSafeRecoverMissing: FileSafeRecover when the target does not exist;
+// every open of a file by its name runs it first.
+int FileSafeRecoverMissing(const PathObj* target);

@@ -91,6 +91,11 @@ uint16_t OsFindClose(uint16_t searchHandle);
 // and locks `lock` (if given); the first failure is answered.
 uint16_t OsLockRange(uint16_t handle, const OsLockRegion* unlock, const OsLockRegion* lock);
 uint16_t OsRename(const char* oldName, const char* newName, uint32_t reserved);
+// OsReplace: renames `newName` over `target` in one step (the target may
+// exist); the folder is flushed before it answers.
+uint16_t OsReplace(const char* newName, const char* target);
+// OsLink: a second name for an existing file.
+uint16_t OsLink(const char* oldName, const char* newName);
 // OsSetSize: cuts or extends the file at `size`; the position is left there.
 uint16_t OsSetSize(uint16_t handle, uint32_t size);
 // OsCurrentDir: the directory of the drive (0 current, 1 A) without drive and

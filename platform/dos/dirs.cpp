@@ -2,6 +2,8 @@
 // the date, time and version services.
 #include "dosint.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -116,6 +118,60 @@ WINLAYER_API WORD DosRenameFile(const char* oldPath, const char* newPath) {
   if (from.isDir && to.hostDir != from.hostDir) return Fail(5);
   if (!from.isDir && HostFileInUse(from.host)) return Fail(5);
   if (rename(from.host.c_str(), to.host.c_str()) != 0) return Fail(FromErrno(errno));
+  return 0;
+}
+
+namespace {
+
+// A rename or a new name is durable only once the folder holding it is on
+// the disk as well.
+WORD SyncFolder(const std::string& hostDir) {
+  int fd = open(hostDir.empty() ? "." : hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 29;
+  int r = fsync(fd);
+  int e = errno;
+  close(fd);
+  return r != 0 && e != EINVAL ? 29 : 0;
+}
+
+// Both names are plain files of one drive, the source exists and is not
+// open; 0 or the error of the services below.
+WORD CheckPair(const char* oldPath, const char* newPath, Resolved* from, Resolved* to) {
+  if (WORD e = Resolve(oldPath, false, from)) return e;
+  if (WORD e = Resolve(newPath, false, to)) return e;
+  if (from->drive != to->drive) return 17;
+  if (from->isRoot || to->isRoot) return 5;
+  if (!from->exists) return 2;
+  if (from->isDir || (to->exists && to->isDir)) return 5;
+  return 0;
+}
+
+}  // namespace
+
+WINLAYER_API WORD DosReplaceFile(const char* newPath, const char* targetPath) {
+  DOS_LOCKED;
+  Resolved from, to;
+  if (WORD e = CheckPair(newPath, targetPath, &from, &to)) return Fail(e);
+  if (HostFileInUse(from.host)) return Fail(5);
+  if (to.exists) {
+    struct stat st{};
+    if (stat(to.host.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return Fail(5);
+    if (HostFileInUse(to.host)) return Fail(5);
+  }
+  if (rename(from.host.c_str(), to.host.c_str()) != 0) return Fail(FromErrno(errno));
+  if (WORD e = SyncFolder(to.hostDir)) return Fail(e);
+  if (from.hostDir != to.hostDir) {
+    if (WORD e = SyncFolder(from.hostDir)) return Fail(e);
+  }
+  return 0;
+}
+
+WINLAYER_API WORD DosLinkFile(const char* oldPath, const char* newPath) {
+  DOS_LOCKED;
+  Resolved from, to;
+  if (WORD e = CheckPair(oldPath, newPath, &from, &to)) return Fail(e);
+  if (to.exists) return Fail(5);
+  if (link(from.host.c_str(), to.host.c_str()) != 0) return Fail(errno == EPERM ? 5 : FromErrno(errno));
   return 0;
 }
 

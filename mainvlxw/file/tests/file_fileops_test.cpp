@@ -10,6 +10,7 @@
 #include <string>
 
 #include "file_fixture.h"
+#include "fs_fault_shim.h"
 #include "fileerr.h"
 #include "fileops.h"
 #include "fscall.h"
@@ -196,64 +197,121 @@ TEST_F(FileOps, SafeSaveReplacesKeepsBackupAndAborts) {
 }
 
 namespace {
-int g_events = 0;
-int g_killAt = 0;
-void event() {
-  if (++g_events == g_killAt) kill(getpid(), SIGKILL);
-}
-void stepHook(int) { event(); }
+
+struct CrashCase {
+  const char* backup;
+  fsfault::Mode mode;
+};
+
 }  // namespace
 
-// The save is killed at every write and every step of the replacement; what
-// is on disk afterwards (once recovered) is the old file or the new one,
-// whole.
-TEST_F(FileOps, CrashAtEveryWriteLeavesOldOrNewWhole) {
+// The save is killed, or sees a failure, at every write, flush, rename,
+// second name and deletion it makes, the Windows layer's own included. The
+// program then opens the file by its name as it would any other time: it
+// holds the old contents or the new ones, whole; a save reported done
+// holds the new ones and the backup the old ones; and the next save leaves
+// nothing beside the file.
+TEST_F(FileOps, CrashAtEveryStepLeavesOldOrNewWhole) {
   const std::string oldContent(2500, 'o');
   std::string newContent;
   for (int i = 0; i < 10; ++i) newContent += std::string(400, char('a' + i));
   PathObj target = path("CRASH.VW3");
-  int total = 0;
-  bool sawOld = false, sawNew = false;
-  for (int k = 1; k < 40; ++k) {
-    for (const char* ext : {"$NW", "$RD", "$OL", "BAK"}) std::remove(host(std::string("CRASH.") + ext).c_str());
-    writeFile("CRASH.VW3", oldContent);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      g_events = 0;
-      g_killAt = k;
-      FileSafeStepHook = stepHook;
-      FileSafeSave s;
-      if (FileSafeBegin(&target, &s) != 0) _exit(3);
-      for (int i = 0; i < 10; ++i) {
-        if (FileWrite(FileHandleValue(&s.handle), newContent.data() + i * 400, 400, nullptr) != 0) _exit(4);
-        event();
+  const CrashCase cases[] = {
+      {nullptr, fsfault::Mode::kKill},
+      {"BAK", fsfault::Mode::kKill},
+      {nullptr, fsfault::Mode::kFail},
+      {"BAK", fsfault::Mode::kFail},
+  };
+  for (const CrashCase& c : cases) {
+    SCOPED_TRACE(std::string(c.backup ? c.backup : "no backup") +
+                 (c.mode == fsfault::Mode::kKill ? ", killed" : ", failed"));
+    bool sawOld = false, sawNew = false, ended = false;
+    int k = 1;
+    for (; k < 200 && !ended; ++k) {
+      for (const char* ext : {"$NW", "$RD", "$OL", "BAK"}) std::remove(host(std::string("CRASH.") + ext).c_str());
+      writeFile("CRASH.VW3", oldContent);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        fsfault::Arm(k, c.mode);
+        FileSafeSave s;
+        int r = FileSafeBegin(&target, &s);
+        for (int i = 0; r == 0 && i < 10; ++i) r = FileWrite(FileHandleValue(&s.handle), newContent.data() + i * 400, 400, nullptr);
+        if (r == 0) r = FileSafeCommit(&s, c.backup);
+        else FileSafeAbort(&s);
+        bool hit = fsfault::Seen() >= k;
+        fsfault::Disarm();
+        _exit(r == 0 ? (hit ? 1 : 0) : 2);
       }
-      if (FileSafeCommit(&s, k % 2 ? "BAK" : nullptr) != 0) _exit(5);
-      _exit(0);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const bool killed = WIFSIGNALED(status);
+      ASSERT_TRUE(killed || WIFEXITED(status)) << "at " << k;
+      ASSERT_EQ(killed, c.mode == fsfault::Mode::kKill && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+          << "at " << k;
+      const int code = killed ? -1 : WEXITSTATUS(status);
+      std::string now = openAndRead("CRASH.VW3");
+      ASSERT_TRUE(now == oldContent || now == newContent)
+          << "mixed or missing file after a fault at step " << k << " (" << now.size() << " bytes)";
+      sawOld |= now == oldContent;
+      sawNew |= now == newContent;
+      if (code == 0 || code == 1) {
+        EXPECT_EQ(now, newContent) << "a save reported done at " << k;
+        if (c.backup) {
+          EXPECT_EQ(readFile("CRASH.BAK"), oldContent) << "at " << k;
+        }
+      }
+      ended = code == 0;
+      // The next save of the file clears what the broken one left.
+      FileSafeSave s;
+      ASSERT_EQ(FileSafeBegin(&target, &s), 0) << "at " << k;
+      ASSERT_EQ(FileWrite(FileHandleValue(&s.handle), "next", 4, nullptr), 0);
+      ASSERT_EQ(FileSafeCommit(&s, nullptr), 0) << "at " << k;
+      EXPECT_EQ(openAndRead("CRASH.VW3"), "next");
+      for (const char* ext : {"$NW", "$RD", "$OL"})
+        EXPECT_FALSE(fileExists(std::string("CRASH.") + ext)) << ext << " after a fault at step " << k;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    bool killed = WIFSIGNALED(status);
-    if (!killed) {
-      ASSERT_TRUE(WIFEXITED(status));
-      ASSERT_EQ(WEXITSTATUS(status), 0) << "at " << k;
-    }
-    FileSafeRecover(&target);
-    std::string now = readFile("CRASH.VW3");
-    ASSERT_TRUE(now == oldContent || now == newContent) << "mixed or missing file after a crash at " << k
-                                                        << " (" << now.size() << " bytes)";
-    sawOld |= now == oldContent;
-    sawNew |= now == newContent;
-    EXPECT_FALSE(fileExists("CRASH.$NW"));
-    EXPECT_FALSE(fileExists("CRASH.$RD"));
-    if (!killed) {
-      EXPECT_EQ(now, newContent);
-      total = k;
-      break;
-    }
+    EXPECT_TRUE(ended) << "the save never ran to its end";
+    EXPECT_GT(k, 12) << "the save made its writes, flushes and renames";
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
   }
-  EXPECT_GT(total, 10) << "the save ran to its end";
-  EXPECT_TRUE(sawOld);
-  EXPECT_TRUE(sawNew);
+}
+
+// A swap an older save left half done (the old file renamed away) is
+// finished when the file is opened by its name or saved.
+TEST_F(FileOps, HalfDoneSwapIsFinishedOnOpenAndSave) {
+  struct Leftover {
+    const char* ready;   // contents of the "$RD" file, null for none
+    const char* aside;   // of the "$OL" file
+    const char* opened;  // what the open then reads
+  };
+  const Leftover cases[] = {
+      {"new", "old", "new"},
+      {nullptr, "old", "old"},
+      {"new", nullptr, "new"},
+  };
+  for (const Leftover& c : cases) {
+    std::remove(host("HALF.VW3").c_str());
+    writeFile("HALF.$NW", "partial");
+    if (c.ready) writeFile("HALF.$RD", c.ready);
+    if (c.aside) writeFile("HALF.$OL", c.aside);
+    EXPECT_EQ(openAndRead("HALF.VW3"), c.opened);
+    for (const char* ext : {"$NW", "$RD", "$OL"}) EXPECT_FALSE(fileExists(std::string("HALF.") + ext)) << ext;
+  }
+  // Beside a file that is in place, a save removes them.
+  writeFile("HALF.VW3", "whole");
+  writeFile("HALF.$NW", std::string(70000, 'x'));
+  writeFile("HALF.$RD", "ready");
+  writeFile("HALF.$OL", "aside");
+  EXPECT_EQ(openAndRead("HALF.VW3"), "whole") << "an open of a file in place changes nothing";
+  EXPECT_TRUE(fileExists("HALF.$RD"));
+  PathObj target = path("HALF.VW3");
+  FileSafeSave s;
+  ASSERT_EQ(FileSafeBegin(&target, &s), 0);
+  EXPECT_FALSE(fileExists("HALF.$RD"));
+  EXPECT_FALSE(fileExists("HALF.$OL"));
+  FileSafeAbort(&s);
+  EXPECT_FALSE(fileExists("HALF.$NW"));
+  EXPECT_EQ(openAndRead("HALF.VW3"), "whole");
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "filehandle.h"
 #include "fscall.h"
 #include "openfile.h"
 #include "ritext.h"
@@ -71,6 +72,23 @@ std::string FileTest::readFile(const std::string& name) const {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::string FileTest::openAndRead(const std::string& name) const {
+  PathObj p = path(name);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  if (FileOpenRead(&p, &h, 0) != 0) return "<none>";
+  std::string all;
+  char block[512];
+  for (;;) {
+    uint16_t got = 0;
+    int r = FileRead(FileHandleValue(&h), block, sizeof block, &got);
+    all.append(block, got);
+    if (r != 0 || got == 0) break;
+  }
+  FileHandleClose(&h);
+  return all;
 }
 
 bool FileTest::fileExists(const std::string& name) const {

@@ -20,6 +20,9 @@ class FileTest : public ::testing::Test {
   std::string host(const std::string& name) const;
   void writeFile(const std::string& name, const std::string& content) const;
   std::string readFile(const std::string& name) const;
+  // The whole file as the program opens and reads it by its name; "<none>"
+  // when it cannot be opened.
+  std::string openAndRead(const std::string& name) const;
   bool fileExists(const std::string& name) const;
   void makeDir(const std::string& name) const;
   PathObj path(const std::string& name) const;

@@ -160,3 +160,36 @@ TEST(DosDirs, TimeMovesInTimerTicks) {
   EXPECT_EQ(DosGetVersion() & 0xFF, 6);
   EXPECT_EQ(DosGetVersion() >> 8, 20);
 }
+
+// A replacement puts the new file under the old name in one step and keeps
+// DOS's refusals; a second name is the same file until one is replaced.
+TEST(DosDirs, ReplaceAndSecondNames) {
+  TestDir t;
+  t.Write("OLD.TXT", "old");
+  t.Write("NEW.TXT", "new");
+  t.MkDir("SUB");
+  struct Case {
+    const char* from;
+    const char* to;
+    WORD want;
+  } const refused[] = {
+      {"NONE.TXT", "OLD.TXT", 2}, {"NEW.TXT", "SUB", 5}, {"SUB", "OLD.TXT", 5},
+  };
+  for (const Case& c : refused)
+    EXPECT_EQ(DosReplaceFile(t.Dos(c.from).c_str(), t.Dos(c.to).c_str()), c.want) << c.from << " -> " << c.to;
+  // An open target is refused, like a delete of it.
+  WORD h = 0;
+  ASSERT_EQ(DosOpenFile(t.Dos("OLD.TXT").c_str(), DOS_ACCESS_READ, &h), 0);
+  EXPECT_EQ(DosReplaceFile(t.Dos("NEW.TXT").c_str(), t.Dos("OLD.TXT").c_str()), 5);
+  DosCloseFile(h);
+  ASSERT_EQ(DosLinkFile(t.Dos("OLD.TXT").c_str(), t.Dos("KEPT.TXT").c_str()), 0);
+  EXPECT_EQ(DosLinkFile(t.Dos("OLD.TXT").c_str(), t.Dos("KEPT.TXT").c_str()), 5) << "the name is taken";
+  EXPECT_EQ(DosLinkFile(t.Dos("NONE.TXT").c_str(), t.Dos("K2.TXT").c_str()), 2);
+  ASSERT_EQ(DosReplaceFile(t.Dos("NEW.TXT").c_str(), t.Dos("old.txt").c_str()), 0);
+  EXPECT_EQ(t.Read("OLD.TXT"), "new");
+  EXPECT_EQ(t.Read("KEPT.TXT"), "old");
+  EXPECT_FALSE(t.Exists("NEW.TXT"));
+  // Onto a missing name it is a plain rename.
+  ASSERT_EQ(DosReplaceFile(t.Dos("KEPT.TXT").c_str(), t.Dos("FRESH.TXT").c_str()), 0);
+  EXPECT_EQ(t.Read("FRESH.TXT"), "old");
+}

@@ -247,6 +247,16 @@ WINLAYER_API WORD DosDeleteFile(const char* path);
 // one drive. Errors: 2, 3, 5 (the new name exists, or the file is open), 15,
 // 17 (another drive).
 WINLAYER_API WORD DosRenameFile(const char* oldPath, const char* newPath);
+// DosReplaceFile: renames a file of one folder or drive over `targetPath`
+// in one step, so that the target's name always holds the old file or the
+// new one, whole; the folder is on the disk before it answers. Errors: 2, 3,
+// 5 (a folder, a read-only target, either file open), 15, 17, 29 (the
+// folder could not be flushed; the rename itself is done).
+WINLAYER_API WORD DosReplaceFile(const char* newPath, const char* targetPath);
+// DosLinkFile: gives an existing file a second name on the same drive; the
+// two names are one file until one is replaced or deleted. Errors: 2, 3, 5
+// (the new name exists, or the file system keeps no second names), 15, 17.
+WINLAYER_API WORD DosLinkFile(const char* oldPath, const char* newPath);
 // DosGetFileAttributes / DosSetFileAttributes (43h, AL 0 / 1). Read-only
 // follows the host's write permission; hidden, system and archive are kept
 // in the extended attribute "user.dos.attrib" (files without one report

@@ -1,6 +1,9 @@
 // The save walk: a small sheet with every cell kind and every range-name
 // kind written into a file, golden bytes of the whole file, the record
 // layouts one by one, the password save and its read-back, an extract.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <map>
 
@@ -11,6 +14,7 @@
 #include "fileops.h"
 #include "filerec_fixture.h"
 #include "filerec_neighbours.h"
+#include "fs_fault_shim.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -384,4 +388,51 @@ TEST_F(Save, FileLevelRecordsWithEverySettingAreGolden) {
   EXPECT_EQ(m[kRecHiddenSheets].size(), 1u);
   EXPECT_EQ(m[kRecHiddenSheets][0].data.size(), 1u);
   WksPasswordClear();
+}
+
+// A worksheet save killed at every write, flush, rename and deletion it
+// makes: opened by its name afterwards, the file holds the sheet as it was
+// saved before or as it is now, whole.
+TEST_F(Save, KilledAtEveryStepTheFileOpensOldOrNew) {
+  build();
+  const std::string before = save("KILL.WK3", kWksKindPlain);
+  ASSERT_EQ(CellPutLabel(at(3, 7), "changed since", '\''), 0);
+  // Each save counts itself in the file; every killed one starts from here.
+  const uint16_t count = uint16_t(FileGetSaveCount(file_));
+  const std::string after = save("KILL.WK3", kWksKindPlain);
+  ASSERT_NE(before, after);
+  FileSetSaveCount(file_, count);
+  PathObj p = path("KILL.WK3");
+  bool sawBefore = false, ended = false;
+  int k = 1;
+  for (; k < 400 && !ended; ++k) {
+    writeFile("KILL.WK3", before);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      fsfault::Arm(k, fsfault::Mode::kKill);
+      int r = WksSaveToPath(file_, &p, kWksKindPlain);
+      fsfault::Disarm();
+      _exit(r == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ended = WIFEXITED(status);
+    if (ended) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the save ran clean at " << k;
+    }
+    std::string now = openAndRead("KILL.WK3");
+    ASSERT_TRUE(now == before || now == after)
+        << "mixed or missing file after a kill at step " << k << " (" << now.size() << " bytes; " << before.size() << " before, " << after.size() << " after)";
+    sawBefore |= now == before;
+    if (ended) {
+      EXPECT_EQ(now, after);
+    }
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(sawBefore);
+  // The next save clears what the killed ones left.
+  FileSetSaveCount(file_, count);
+  EXPECT_EQ(save("KILL.WK3", kWksKindPlain), after);
+  for (const char* ext : {"$NW", "$RD", "$OL"}) EXPECT_FALSE(fileExists(std::string("KILL.") + ext)) << ext;
 }
