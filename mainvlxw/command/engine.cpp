@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "command.h"
+#include "contexts.h"
 #include "engine_internal.h"
 #include "events.h"
 #include "keyboard.h"
@@ -298,8 +299,10 @@ void StepPrompt(uint8_t kind) {
   const int r = kind == kCmdMenu ? MenuShow(&n) : PromptShow(&n);
   const uint16_t keys = PromptKeys(kind);
   if (r != 0 || !keys) {
-    // Without its menu or prompt the command cannot go on.
+    // Without its menu or prompt the command cannot go on, and the key
+    // that was put back for it goes too.
     g.current = ReadyRoot();
+    KeyPushBack(0);
     if (r > 0) EngineErrorFor(static_cast<uint16_t>(r), ReadyRoot());
     else MessageBeep(0);
     return;
@@ -368,7 +371,7 @@ uint16_t EngineStepTask() {
       g.keptMessage = g.pendingMessage;
     }
   }
-  if (g.exitWord == 1) g.exitWord = static_cast<uint16_t>(UiService(100, 0, nullptr));
+  if (g.exitWord == 1) g.exitWord = ContextCommandLoop();
   else g.exitWord = EngineStepLoop();
   if (MacroRunning()) YieldLoop(1, 0);
   // While the interface has control the engine waits for a key or a

@@ -289,7 +289,9 @@ int KeyMessageTranslate(UINT message, WPARAM wParam, int post, int notify) {
   }
   if (code == 0) return 0;
   KeyQueuePut(code, post, notify);
-  return 1;
+  // System keys also go on to the window layer, whose menu access (Alt and
+  // a mnemonic, F10) stays usable beside the engine's codes.
+  return message == WM_SYSKEYDOWN ? 0 : 1;
 }
 
 // ---- The source's operations.

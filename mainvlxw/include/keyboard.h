@@ -49,8 +49,8 @@ struct KeyRecord {
 // KeyMessageTranslate: one keyboard message (WM_KEYDOWN .. WM_SYSKEYUP) of
 // the frame, the MDI client, a sheet or the control panel. Reads the
 // keyboard state, translates, and queues the code (KeyQueuePut with `post`
-// and `notify`). Answers 1 when the message gave a key code (handled), 0
-// when the window should treat it as usual.
+// and `notify`). Answers 1 when a key message gave a key code (handled), 0
+// when the window should treat it as usual (system keys always go on).
 int KeyMessageTranslate(UINT message, WPARAM wParam, int post, int notify);
 
 // KeyQueuePut: puts a code into the ring through the compose filter and the

@@ -104,7 +104,9 @@ TEST_F(KeyboardTest, AltCombinationsAndMnemonics) {
   // Alt+F then Alt+X without releasing Alt: a mnemonic, then an Alt code.
   Modifiers(false, false, true);
   Send(WM_SYSKEYDOWN, VK_MENU);
-  Press('F', 0, true);
+  // System keys are queued and still go on to the window layer's menus.
+  EXPECT_EQ(Send(WM_SYSKEYDOWN, 'F'), 0);
+  Send(WM_SYSKEYUP, 'F');
   Press('X', 0, true);
   Press(VK_F1, 0, true);
   Press(VK_F2, 0, true);

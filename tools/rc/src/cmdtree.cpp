@@ -71,10 +71,12 @@ struct Compiler {
   // A spec or key entry: key=K (entries), node=N, routine=R.
   void Spec(const std::map<std::string, std::string>& o, const SourcePos& pos, const std::string* key) {
     uint8_t flags = 0;
-    if (key) flags |= 0x02;
     if (o.count("routine")) flags |= 0x08;
     if (o.count("node")) flags |= 0x04;
     if (flags == 0) Fail(pos, "an entry needs a node or a routine");
+    for (const auto& kv : o)
+      if (kv.first != "routine" && kv.first != "node") Fail(pos, "unknown field: " + kv.first);
+    if (key) flags |= 0x02;
     W8(flags);
     if (key) W16(KeyWord(*key, pos));
     if (o.count("routine")) W32(Routine(o.at("routine")));
@@ -143,7 +145,7 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
     } else if (kind == 4) {
       c.t.bytes[itemCountAt] = static_cast<uint8_t>(items);
       c.t.bytes[itemCountAt + 1] = static_cast<uint8_t>(items >> 8);
-      if (items == 0) Fail(pos, "menu " + open + " has no items");
+      if (items == 0) Fail(defined[open], "menu " + open + " has no items");
       c.W8(0);
     } else if (kPayload[kind] >= 0) {
       if (!payloadDone) for (int i = 0; i < kPayload[kind]; ++i) c.W8(0);
