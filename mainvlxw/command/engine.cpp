@@ -195,6 +195,8 @@ void StepKeyMap() {
       g.breakState = 0;
       const uint16_t kept = g.keptMessage;
       g.keptMessage = 0;
+      // The kept message is the pending one: it is shown once.
+      if (kept && g.pendingMessage == kept) g.pendingMessage = 0;
       if (kept) EngineErrorFor(kept, ReadyRoot());
       ViewPointingEnd();
       g.current = ReadyRoot();

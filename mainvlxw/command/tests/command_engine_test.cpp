@@ -8,6 +8,7 @@
 
 #include "cmdtree.h"
 #include "command.h"
+#include "events.h"
 #include "keyboard.h"
 
 namespace {
@@ -23,6 +24,9 @@ uintptr_t CmdStackValue(uint16_t node) {
   auto it = g_stack.find(node);
   return it == g_stack.end() ? 0 : it->second;
 }
+
+std::vector<std::pair<uint16_t, uint16_t>> g_errors;  // (message, node to continue at)
+void EngineErrorFor(uint16_t code, uint16_t node) { g_errors.emplace_back(code, node); }
 
 bool g_password = false;
 std::vector<uint16_t> g_recorded;
@@ -83,6 +87,7 @@ class EngineTest : public ::testing::Test {
     g_answer = 0;
     g_password = false;
     g_recorded.clear();
+    g_errors.clear();
   }
   void Load(const std::string& source) {
     tree_ = vlxrc::CompileCmdTree(std::string(kReady) + source, "test.tree");
@@ -171,6 +176,73 @@ node cmd sequence routine=Run link=keys fail=fail alt=alt
     EXPECT_EQ(EngineCurrentNode(), Node(c.next));
     EXPECT_EQ(EngineLastResult(), c.answer);
   }
+  // Only the message number was reported, to continue at failNode.
+  EXPECT_EQ(g_errors, (std::vector<std::pair<uint16_t, uint16_t>>{{9300, Node("fail")}}));
+}
+
+int g_before = 0, g_after = 0;
+int TestDispatch(EventRecord* r) { return r->block->phase == 0 ? g_before : g_after; }
+
+TEST_F(EngineTest, EventHooksAroundTheRoutine) {
+  Load(R"(
+node fail keymap link=root
+  key default node=root
+node cmd sequence routine=Run link=keys fail=fail event=400
+)");
+  HookDispatcherSet(TestDispatch);
+  ASSERT_EQ(HookBitsOr(400, 3), 1);
+  struct Case {
+    int before, after, routine;
+    bool ran;
+    int result;
+  } cases[] = {
+      {1, 0, 0, false, 0},        // a hook did the command
+      {9300, 0, 0, false, 9300},  // a hook refused it: neither routine nor after-hook
+      {0, 0, 0, true, 0},         // no hook took it: the routine runs
+      {0, 9301, 0, true, 9301},   // the after-hook's answer becomes the result
+      {0, 9301, 9302, true, 9302},  // a failed routine keeps its own result
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " " << c.after << " " << c.routine);
+    g_before = c.before;
+    g_after = c.after;
+    g_answer = c.routine;
+    g_log.clear();
+    RunFrom("cmd");
+    EXPECT_EQ(!g_log.empty(), c.ran);
+    EXPECT_EQ(EngineLastResult(), c.result);
+  }
+  HookDispatcherSet(nullptr);
+}
+
+TEST_F(EngineTest, PendingMessageIsReportedOrKeptInTheBreakState) {
+  Load(R"(
+node other keymap link=other2
+node other2 keymap link=keys
+)");
+  EngineNodeSet(Node("keys"));
+  EngineMessageSet(9300);
+  EngineStepTask();
+  EXPECT_EQ(g_errors, (std::vector<std::pair<uint16_t, uint16_t>>{{9300, Node("root")}}));
+  g_errors.clear();
+  // Ctrl+Break away from ready: the break state begins and reads as Esc.
+  EngineNodeSet(Node("other"));
+  KeyQueuePut(6160, 1, 0);
+  Loop();
+  EXPECT_EQ(EngineCurrentNode(), Node("other2"));
+  EXPECT_EQ(EngineBreakState(), 1);
+  // A message now is kept for the end of the break state.
+  EngineMessageSet(9301);
+  EngineStepTask();
+  EXPECT_TRUE(g_errors.empty());
+  KeyQueuePut('z', 1, 0);  // read as Esc: on to the ready key map
+  Loop();
+  EXPECT_EQ(EngineBreakState(), 0);
+  EXPECT_EQ(g_errors, (std::vector<std::pair<uint16_t, uint16_t>>{{9301, Node("root")}}));
+  EXPECT_EQ(EngineExitWord(), 1);
+  g_errors.clear();
+  EngineStepTask();  // shown once, not again
+  EXPECT_TRUE(g_errors.empty());
 }
 
 TEST_F(EngineTest, ResultOneRunsTheNodeAgainWithTheSameValues) {
