@@ -34,3 +34,8 @@ int AddinHostErrorText(HostEnvRecord* host, const char* text);
 // AddinHostRequest: runs a module's request (a prompt); the host's result,
 // -1 when it was not run.
 int AddinHostRequest(HostEnvRecord* host, void* request, AddinRecord* record);
+// AddinHostPromptError: shows a text in the error line of the prompt the
+// host runs for a module.
+void AddinHostPromptError(HostEnvRecord* host, const char* text);
+// ToolsObjectRelease: gives back an object instance of the tools manager.
+void ToolsObjectRelease(uint32_t handle);

@@ -25,5 +25,14 @@ void DisplayDefaultsGet(uint8_t out[32]);
 // PageSettingsReset: resets the current format set's page settings.
 void PageSettingsReset(int printerSetup);
 // FontFileTransfer: reads (kind 2) or writes (kind 16) the eight fonts of
-// the current format set through an open format file; 0 or a message.
-int FontFileTransfer(int file, int kind);
+// the current format set through the format file of that path; 0, -1 when
+// the file cannot be opened, or a message.
+int FontFileTransfer(const char* path, int kind);
+// WorkSheetNumber: the working sheet.
+int WorkSheetNumber();
+// PaneMessageShow: shows a message for the pane and asks for its repaint.
+void PaneMessageShow(uint16_t message);
+struct DrawObject;
+// DrawObjectInView: 1 when the object's cell range is within the current
+// view.
+int DrawObjectInView(const DrawObject* object);

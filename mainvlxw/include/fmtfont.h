@@ -159,4 +159,23 @@ int FontEntrySetFace(int n, const char* text);
 int FontEntrySetSize(int n, uint16_t size);
 // FontEntryRebuild: re-creates entry n's realised font.
 void FontEntryRebuild(int n);
+// FontSetLibrary: mode 0 with retrieve resets the eight fonts to the
+// default set; mode 0 without it saves them to the default font set file;
+// mode 1 asks for a file and reads or writes it (-2 when cancelled).
 int FontSetLibrary(int mode, int retrieve);
+constexpr int kFontFilePathMax = 160;
+constexpr int kFontFileRead = 2;
+constexpr int kFontFileWrite = 16;
+constexpr int kFontFileCannotOpen = -1;
+constexpr uint8_t kFilePromptKind = 3;
+constexpr uint16_t kFontPromptRetrieve = 3685, kFontPromptSave = 3686;
+constexpr uint16_t kFontPromptTextRetrieve = 3434, kFontPromptTextSave = 3435;
+#pragma pack(push, 1)
+struct FontFilePrompt {
+  uint8_t kind;           // kFilePromptKind
+  uint32_t result;
+  uint16_t promptKind;
+  uint16_t textNumber;
+  char answer[kFontFilePathMax];
+};
+#pragma pack(pop)

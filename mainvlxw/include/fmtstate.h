@@ -114,6 +114,8 @@ const char* FormatModuleErrorText();
 // FormatPromptRequest: clears the 32-bit result after the request's kind
 // byte and hands the request to the host's request entry.
 int FormatPromptRequest(uint8_t* request);
+// FormatPromptErrorLine: shows a text in the running prompt's error line.
+void FormatPromptErrorLine(const char* text);
 
 // The journal.
 void FormatJournalRegister();

@@ -96,6 +96,31 @@ int NamedObjectNameCheck(const char* text, uint8_t flags, NamedDisplayObject** f
 int NamedObjectNamesList(uint8_t flags, char* list, int size, int* used);
 NamedDisplayObject* NamedObjectChoose(const char* prompt, uint16_t textNumber, uint8_t flags);
 
+// The prompt that lets the user pick a named object (a request of the
+// host's prompt service).
+constexpr uint8_t kNamedPromptKind = 15;
+constexpr uint8_t kNamedPromptPointed = 6;   // the answer is a pointed range
+constexpr int kPromptCancelled = -2;
+constexpr int kNamedAnswerMax = 64;
+#pragma pack(push, 1)
+struct NamedObjectPrompt {
+  uint8_t kind;           // kNamedPromptKind
+  uint32_t result;        // cleared before the request
+  const char* text;
+  uint8_t flags;
+  int (*check)(const char* text, uint8_t flags, NamedDisplayObject** found);
+  int (*list)(uint8_t flags, char* list, int size, int* used);
+  uint8_t answerKind;     // kNamedPromptPointed, or a typed name
+  char answer[kNamedAnswerMax];
+  RangeDesc range;
+};
+#pragma pack(pop)
+// NamedObjectAtRange: the named object whose chart object lies in a pointed
+// range (the drawing layer's lookup); null when none.
+NamedDisplayObject* NamedObjectAtRange(const RangeDesc* range);
+// EmbeddedPictureRelease: releases an embedded object's picture.
+void EmbeddedPictureRelease(uint32_t handle);
+
 // Deferred release of the picture of a named object and of other objects
 // through the undo journal.
 struct FormatReleaseRef {

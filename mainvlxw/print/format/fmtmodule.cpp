@@ -128,6 +128,8 @@ void FormatModuleEnd() {
   g_started = 0;
 }
 
+void FormatPromptErrorLine(const char* text) { AddinHostPromptError(g_host, text ? text : ""); }
+
 int FormatPromptRequest(uint8_t* request) {
   std::memset(request + 1, 0, 4);
   return AddinHostRequest(g_host, request, &g_record);

@@ -7,3 +7,5 @@ VLX_STANDIN(addin) int AddinHostRegister(HostEnvRecord*, AddinRecord*) { return 
 VLX_STANDIN(addin) int AddinHostUnregister(HostEnvRecord*, uint16_t) { return 9222; }
 VLX_STANDIN(addin) int AddinHostErrorText(HostEnvRecord*, const char*) { return 9222; }
 VLX_STANDIN(addin) int AddinHostRequest(HostEnvRecord*, void*, AddinRecord*) { return -1; }
+VLX_STANDIN(addin) void AddinHostPromptError(HostEnvRecord*, const char*) {}
+VLX_STANDIN(addin) void ToolsObjectRelease(uint32_t) {}

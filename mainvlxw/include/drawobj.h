@@ -1,0 +1,98 @@
+// The drawing layer's records as the formatting module's list operations
+// use them: drawn objects, group records and a sheet's lists.
+#pragma once
+
+#include <cstdint>
+
+struct NamedDisplayObject;
+
+// DrawObjectKind values the list operations tell apart.
+constexpr uint8_t kDrawGroup = 4;
+constexpr uint8_t kDrawChart = 5;
+constexpr uint8_t kDrawMap = 9;
+constexpr uint8_t kDrawControl = 10;
+constexpr uint8_t kDrawRangeFrame = 11;
+constexpr uint8_t kDrawEmbedded = 12;
+constexpr uint8_t kDrawSelected = 0x01;
+constexpr uint8_t kDrawLocked = 0x08;
+
+#pragma pack(push, 1)
+struct DrawObjectPlacement {
+  uint16_t startRow;
+  uint8_t startColumn;
+  int16_t startX, startY;
+  uint16_t endRow;
+  uint8_t endColumn;
+  int16_t endX, endY;
+  int16_t width, height;
+  uint8_t mode;
+  uint8_t sheet;
+};
+static_assert(sizeof(DrawObjectPlacement) == 20);
+
+struct DrawObject {
+  DrawObject* next;
+  DrawObjectPlacement placement;
+  int16_t box[4];
+  uint16_t recordSize;
+  uint8_t drawnState;
+  uint16_t linkNumber;
+  uint8_t linkType;
+  uint8_t kind;
+  uint8_t subKind;
+  uint8_t flags;
+  uint16_t number;
+  uint8_t attrs[8];
+  uint8_t transform[30];
+  int16_t objectBox[4];
+};
+
+// The tails of the kinds the list operations read.
+struct DrawGroupTail {
+  uint16_t groupId;
+  uint8_t keepNumbers;
+};
+struct DrawChartTail {
+  NamedDisplayObject* shows;
+};
+
+struct DrawGroupRec {
+  DrawGroupRec* next;
+  uint16_t id;
+  uint16_t useCount;
+  DrawObject* members;
+};
+
+// The fields of a sheet's display record that the drawing layer uses.
+struct SheetDisplayRec {
+  uint8_t sheet;
+  DrawObject* objects;
+  DrawGroupRec* groups;
+  uint8_t flags;
+};
+#pragma pack(pop)
+
+inline DrawGroupTail* DrawGroupTailOf(DrawObject* o) { return reinterpret_cast<DrawGroupTail*>(o + 1); }
+inline DrawChartTail* DrawChartTailOf(DrawObject* o) { return reinterpret_cast<DrawChartTail*>(o + 1); }
+
+// SheetDisplayRecord: the sheet's display record, null for a sheet outside
+// 0-255 or without one.
+SheetDisplayRec* SheetDisplayRecord(int sheet);
+
+// The list operations of drawn objects (with the named display objects).
+DrawGroupRec* DrawObjectFindById(SheetDisplayRec* d, uint16_t id);
+DrawObject** DrawObjectLinkFind(SheetDisplayRec* d, DrawObject* o);
+DrawObject** DrawObjectLinkFindInGroups(SheetDisplayRec* d, DrawObject* o);
+DrawObject** DrawObjectInsertPoint(SheetDisplayRec* d, DrawObject* o);
+int DrawObjectUnlinkFree(DrawObject** link, SheetDisplayRec* d);
+int DrawGroupMemberFree(SheetDisplayRec* d, DrawGroupRec* g);
+int DrawObjectMoveToSheet(SheetDisplayRec* target, DrawObject** link, int sheet, SheetDisplayRec* source);
+void DrawGroupRenumber(SheetDisplayRec* target, SheetDisplayRec* source, DrawObject* group);
+void DrawListRecordFree(SheetDisplayRec* d);
+
+// The drawing layer's services the list operations call by name.
+void ChartElementsRefresh(NamedDisplayObject* object);
+void InPlaceEditEnd(DrawObject* object);
+void MapObjectClear(DrawObject* object);
+void ControlObjectBlocksFree(DrawObject* object);
+void EmbeddedObjectRelease(DrawObject* object);
