@@ -648,7 +648,7 @@ void FontEntryRebuild(int n) {
 
 int FontEntrySetFace(int n, const char* text) {
   FontDescription* d = EntryOf(n);
-  if (!d || !text || !text[0] || !text[1]) return 0;
+  if (!d || !text) return 0;
   int r = FontEntryJournal(n);
   // The text carries the pitch and family and the character set ahead of
   // the face, as the face list gives them.

@@ -59,10 +59,9 @@ int FormatTextsLoad() {
   const char* dir = ProgramDirText();
   char path[kDisplayPathMax + 1] = "";
   WysStrCopy(path, dir ? dir : "", sizeof path);
-  if (path[0] && PathAddSeparator(path, sizeof path) == 0) {
-    WysStrCat(path, "VWFORMAT", sizeof path);
-    WysStrCat(path, ".DLW", sizeof path);
-  }
+  if (path[0]) PathAddSeparator(path, sizeof path);
+  WysStrCat(path, "VWFORMAT", sizeof path);
+  WysStrCat(path, ".DLW", sizeof path);
   WysStrCopy(g_displayPath, path, sizeof g_displayPath);
   g_texts = nullptr;
   g_textsLoaded = TextFileLoadSeparate(kTextsFile, &g_texts) == kRiLoaded && g_texts ? 1 : 0;

@@ -237,7 +237,7 @@ int NamedObjectNameCheck(const char* text, uint8_t flags, NamedDisplayObject** f
     const char* end = std::strstr(text + 2, ">>");
     PathObj path;
     bool same = false;
-    if (end && FileGetNameText(CurrentFile(), &path) == 0) {
+    if (end && FileGetNameText(CurrentFile(), &path)) {
       // "<<other file>>" is refused: only the current file's own objects
       // are chosen here, by its path or its file name.
       std::string_view named(text + 2, size_t(end - text - 2));

@@ -1,6 +1,6 @@
 // Feeds outside texts to the measurement, number and name readers: a
 // measurement typed by the user, a number from a side file, a hidden range
-// name from a worksheet file's name dictionary.
+// name from a worksheet file's name dictionary, a typed object name.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "chartset.h"
 #include "fmtutil.h"
+#include "namedobj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (GraphRangeNameDecode(text.c_str(), &index, &slot, &id)) {
     if (slot < 0 || slot >= kGraphParamCount) __builtin_trap();
   }
+  // A typed object name: normalised within its 15 characters, and checked
+  // against the (empty) objects of a format set.
+  static FormatSet set;
+  FormatSetInit(&set);
+  CurrentFormatSet = &set;
+  char name[16];
+  if (NamedObjectNameFree(text.c_str(), name) && std::strlen(name) > kNamedObjectNameMax) __builtin_trap();
+  CurrentFormatSet = nullptr;
   char out[16];
   MeasureToText(v, out, sizeof out, true);
   if (std::strlen(out) >= sizeof out) __builtin_trap();

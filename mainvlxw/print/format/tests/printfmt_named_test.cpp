@@ -1,0 +1,248 @@
+// Named display objects: names, duplicates, undo of a creation, the name
+// check of the prompt, and the drawn-object list operations.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "drawobj.h"
+#include "fmtstate.h"
+#include "namedobj.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "printfmt_fixture.h"
+#include "slots.h"
+#include "undo.h"
+
+namespace {
+
+class NamedObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(UndoInit(), 0);
+    FormatJournalRegister();
+    FormatJournalSwitch(1);
+    FormatSetInit(&set);
+    CurrentFormatSet = &set;
+    NamedObjectStatus = 0;
+  }
+  void TearDown() override {
+    UndoClear(kUndoOff);
+    while (FmtSetCurrent()) NamedObjectDelete(reinterpret_cast<NamedDisplayObject*>(FmtSetCurrent()), kNamedObjectRing);
+    CurrentFormatSet = nullptr;
+    FormatJournalSwitch(0);
+    UndoShutdown();
+  }
+  int ringSize() const {
+    int n = 0;
+    for (FmtRingNode* p = set.ring.next; p != &set.ring; p = p->next) ++n;
+    return n;
+  }
+  FormatSet set;
+};
+
+TEST_F(NamedObjects, NamesAreCutToFifteenAndUpperCased) {
+  NamedDisplayObject* o = NamedObjectCreate("quarterly_sales_2", kNamedObjectRing);
+  ASSERT_NE(o, nullptr);
+  EXPECT_STREQ(o->name, "QUARTERLY_SALES");
+  EXPECT_EQ(o->creation, 1);
+  EXPECT_EQ(o->flags & 0x02, 0x02);
+  EXPECT_EQ(o->zoom[0], 100);
+  EXPECT_EQ(o->zoom[1], 100);
+  EXPECT_EQ(o->word15, 15);
+  ASSERT_NE(o->elements, nullptr);
+  EXPECT_EQ(o->elements->size, kGraphElementSize);
+  EXPECT_EQ(o->elements->kind, kGraphElementKind);
+  EXPECT_EQ(o->elements->transform[0], 0x10000);
+  EXPECT_EQ(o->elements->transform[3], 0x10000);
+  EXPECT_EQ(NamedObjectFind("Quarterly_Sales"), o);
+  EXPECT_EQ(NamedObjectFind("quarterly_sales_2_and_more"), o);   // cut alike
+  EXPECT_EQ(NamedObjectFind("OTHER"), nullptr);
+}
+
+TEST_F(NamedObjects, ADuplicateNameIsRefusedWithStatusOne) {
+  NamedDisplayObject* a = NamedObjectCreate("sales", kNamedObjectRing);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(NamedObjectCreate("SALES", kNamedObjectRing), nullptr);
+  EXPECT_EQ(NamedObjectStatus, kNamedStatusDuplicate);
+  EXPECT_EQ(ringSize(), 1);
+  char out[16];
+  EXPECT_EQ(NamedObjectNameFree("Sales", out), nullptr);
+  EXPECT_STREQ(NamedObjectNameFree("costs", out), "COSTS");
+  // Sequence numbers count up.
+  NamedDisplayObject* b = NamedObjectCreate("costs", kNamedObjectRing);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->sequence, uint16_t(a->sequence + 1));
+}
+
+TEST_F(NamedObjects, UndoingTheCreatingCommandDeletesTheObject) {
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  ASSERT_NE(NamedObjectCreate("chart1", kNamedObjectRing), nullptr);
+  ASSERT_NE(NamedObjectCreate("chart2", kNamedObjectRing), nullptr);
+  EXPECT_EQ(ringSize(), 2);
+  int entries = UndoEntryCount();
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(ringSize(), 0);
+  EXPECT_EQ(NamedObjectFind("CHART1"), nullptr);
+  // The rollback's own writes and releases recorded nothing.
+  EXPECT_LE(UndoEntryCount(), entries);
+}
+
+TEST_F(NamedObjects, DeletingIsUndoneAsOneCommand) {
+  NamedDisplayObject* keep = NamedObjectCreate("keep", kNamedObjectRing);
+  NamedDisplayObject* o = NamedObjectCreate("gone", kNamedObjectRing);
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(NamedObjectDelete(o, kNamedObjectRing), 0);
+  EXPECT_EQ(ringSize(), 1);
+  EXPECT_EQ(FmtSetCurrent(), &keep->link);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(ringSize(), 2);
+  EXPECT_EQ(NamedObjectFind("GONE"), o);
+}
+
+TEST_F(NamedObjects, TheNameListKeepsWithinItsSize) {
+  NamedObjectCreate("one", kNamedObjectRing);
+  NamedDisplayObject* two = NamedObjectCreate("two", kNamedObjectRing);
+  two->exclusion = 1;
+  char list[16];
+  int used = 0;
+  ASSERT_EQ(NamedObjectNamesList(0, list, sizeof list, &used), 0);
+  EXPECT_EQ(used, 8);
+  EXPECT_EQ(std::string(list, 8), std::string("ONE\0TWO\0", 8));
+  ASSERT_EQ(NamedObjectNamesList(kChooseNoExclusion, list, sizeof list, &used), 0);
+  EXPECT_EQ(used, 4);
+  EXPECT_EQ(NamedObjectNamesList(0, list, 6, &used), 9218);
+  EXPECT_EQ(NamedObjectNamesList(kChoosePlaced, list, sizeof list, &used), 0);
+  EXPECT_EQ(used, 0);
+}
+
+TEST_F(NamedObjects, TheNameCheckTakesOnlyTheCurrentFile) {
+  ASSERT_EQ(fmttest::LoadFormatTexts(), 1);
+  FileListReset(0);
+  PathObj p;
+  ASSERT_EQ(PathFromText(&p, "C:\\DATA\\SALES.WK4"), 0);
+  ASSERT_EQ(FileSetPath(0, &p), 0);
+  NamedDisplayObject* o = NamedObjectCreate("q1", kNamedObjectRing);
+  NamedDisplayObject* found = nullptr;
+  const struct {
+    const char* text;
+    int refused;
+  } cases[] = {{"<<SALES.WK4>>Q1", 0},      {"<<C:\\DATA\\SALES.WK4>>q1", 0}, {"<<other file>>Q1", 1},
+               {"<<COSTS.WK4>>Q1", 1},      {"Q1", 0},                        {"<<SALES.WK4>>Q2", 1},
+               {"<<SALES.WK4", 1}};
+  for (const auto& k : cases) {
+    found = nullptr;
+    EXPECT_EQ(NamedObjectNameCheck(k.text, 0, &found) != 0, k.refused != 0) << k.text;
+    EXPECT_EQ(found, k.refused ? nullptr : o) << k.text;
+  }
+  o->exclusion = 1;
+  EXPECT_NE(NamedObjectNameCheck("Q1", kChooseNoExclusion, &found), 0);
+  FormatTextsFree();
+}
+
+// A small drawing layer: a sheet's lists with group records.
+DrawObject* NewObject(uint8_t kind, size_t tail = 8) {
+  auto* o = static_cast<DrawObject*>(DispBlockAlloc(uint32_t(sizeof(DrawObject) + tail)));
+  o->kind = kind;
+  return o;
+}
+DrawGroupRec* NewGroup(SheetDisplayRec* d, uint16_t id) {
+  auto* g = static_cast<DrawGroupRec*>(DispBlockAlloc(sizeof(DrawGroupRec)));
+  g->id = id;
+  g->useCount = 1;
+  DrawGroupRec** end = &d->groups;
+  while (*end) end = &(*end)->next;
+  *end = g;
+  return g;
+}
+
+TEST_F(NamedObjects, AMovedGroupTakesOneMoreThanTheTargetsHighestId) {
+  SheetDisplayRec source{0, nullptr, nullptr, 0}, target{1, nullptr, nullptr, 0};
+  NewGroup(&target, 3);
+  NewGroup(&target, 7);
+  DrawGroupRec* g = NewGroup(&source, 2);
+  DrawObject* group = NewObject(kDrawGroup);
+  DrawGroupTailOf(group)->groupId = 2;
+  DrawObject* member = NewObject(kDrawGroup);   // an inner group
+  DrawGroupRec* inner = NewGroup(&source, 1);
+  DrawGroupTailOf(member)->groupId = 1;
+  g->members = member;
+  source.objects = group;
+  ASSERT_EQ(DrawObjectMoveToSheet(&target, &source.objects, 1, &source), 0);
+  EXPECT_EQ(source.objects, nullptr);
+  ASSERT_EQ(target.objects, group);
+  EXPECT_EQ(DrawGroupTailOf(group)->groupId, 8);
+  EXPECT_EQ(g->id, 8);
+  EXPECT_EQ(group->placement.sheet, 1);
+  // The inner group follows with the next id; no live id is given twice.
+  EXPECT_EQ(inner->id, 9);
+  EXPECT_EQ(DrawGroupTailOf(member)->groupId, 9);
+  EXPECT_EQ(DrawObjectFindById(&source, 2), nullptr);
+  EXPECT_EQ(DrawObjectFindById(&target, 8), g);
+  DrawListRecordFree(&target);
+  DrawListRecordFree(&source);
+  EXPECT_EQ(target.objects, nullptr);
+  EXPECT_EQ(target.groups, nullptr);
+}
+
+TEST_F(NamedObjects, ObjectsGoToTheirKindsPlaceInTheList) {
+  SheetDisplayRec d{0, nullptr, nullptr, 0};
+  DrawObject* frame = NewObject(kDrawRangeFrame);
+  DrawObject* map = NewObject(kDrawMap);
+  DrawObject* line = NewObject(1);
+  d.objects = line;
+  EXPECT_EQ(DrawObjectInsertPoint(&d, frame), &d.objects);   // range frames lead
+  frame->next = line;
+  d.objects = frame;
+  DrawObject** at = DrawObjectInsertPoint(&d, map);
+  EXPECT_EQ(at, &frame->next);                               // map objects after them
+  map->next = *at;
+  *at = map;
+  DrawObject* frame2 = NewObject(kDrawRangeFrame);
+  EXPECT_EQ(DrawObjectInsertPoint(&d, frame2), &frame->next);
+  DispBlockFree(frame2);
+  DrawObject* last = NewObject(1);
+  EXPECT_EQ(DrawObjectInsertPoint(&d, last), &line->next);   // any other at the end
+  DispBlockFree(last);
+  EXPECT_EQ(DrawObjectLinkFind(&d, line), &map->next);
+  ASSERT_EQ(DrawObjectUnlinkFree(&map->next, &d), 0);
+  EXPECT_EQ(map->next, nullptr);
+  DrawListRecordFree(&d);
+}
+
+TEST_F(NamedObjects, RemovingAChartObjectDeletesItsNamedObject) {
+  SheetDisplayRec d{0, nullptr, nullptr, 0};
+  NamedDisplayObject* o = NamedObjectCreate("pie", kNamedObjectRing);
+  DrawObject* chart = NewObject(kDrawChart);
+  DrawChartTailOf(chart)->shows = o;
+  o->shownBy = chart;
+  d.objects = chart;
+  ASSERT_EQ(DrawObjectUnlinkFree(&d.objects, &d), 0);
+  EXPECT_EQ(d.objects, nullptr);
+  EXPECT_EQ(NamedObjectFind("PIE"), nullptr);
+  EXPECT_EQ(ringSize(), 0);
+}
+
+TEST_F(NamedObjects, AGroupsMembersLiveWhileAnotherGroupObjectUsesThem) {
+  SheetDisplayRec d{0, nullptr, nullptr, 0};
+  DrawGroupRec* g = NewGroup(&d, 4);
+  g->useCount = 2;
+  g->members = NewObject(1);
+  DrawObject* a = NewObject(kDrawGroup);
+  DrawObject* b = NewObject(kDrawGroup);
+  DrawGroupTailOf(a)->groupId = DrawGroupTailOf(b)->groupId = 4;
+  a->next = b;
+  d.objects = a;
+  ASSERT_EQ(DrawObjectUnlinkFree(&d.objects, &d), 0);
+  EXPECT_EQ(g->useCount, 1);
+  EXPECT_NE(g->members, nullptr);
+  ASSERT_EQ(DrawObjectUnlinkFree(&d.objects, &d), 0);
+  EXPECT_EQ(g->useCount, 0);
+  EXPECT_EQ(g->members, nullptr);
+  DrawListRecordFree(&d);
+}
+
+}  // namespace
