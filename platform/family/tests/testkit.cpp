@@ -35,6 +35,11 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+std::string TestFolder() {
+  const char* home = std::getenv("WINLAYER_HOME");
+  return home != nullptr && home[0] != 0 ? std::string(home) : std::filesystem::current_path().string();
+}
+
 HINSTANCE FamilyLoad(const char* file, const char* section, const char* key) {
   char dir[128];
   const char* tries[2][2] = {{section, key}, {"Tarso Applications", "Common Directory"}};
@@ -50,7 +55,7 @@ HINSTANCE FamilyLoad(const char* file, const char* section, const char* key) {
 }
 
 std::string FamilyCopyToFolder(const char* file, const char* folder) {
-  std::string hostDir = std::filesystem::current_path().string() + "/" + folder;
+  std::string hostDir = TestFolder() + "/" + folder;
   std::filesystem::create_directories(hostDir);
   std::filesystem::copy_file(std::string(VLX_BIN_DIR) + "/" + file, hostDir + "/" + file,
                              std::filesystem::copy_options::overwrite_existing);
@@ -113,7 +118,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& px, int w, in
 // The client area of the window, as RGB bytes: the frame and caption follow
 // which window of the desktop is active, which the test does not decide.
 bool CaptureClient(HWND window, std::vector<uint8_t>* px, int* w, int* h) {
-  std::string whole = std::filesystem::current_path().string() + "/capture.tmp.png";
+  std::string whole = TestFolder() + "/capture.tmp.png";
   if (!UserCaptureWindowPng(window, whole.c_str())) return false;
   std::vector<uint8_t> all;
   int aw = 0, ah = 0;
@@ -141,7 +146,7 @@ bool CaptureClient(HWND window, std::vector<uint8_t>* px, int* w, int* h) {
 ::testing::AssertionResult WindowMatchesGolden(HWND window, const char* name) {
   UserFlushPaint();
   std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
-  std::string actual = std::filesystem::current_path().string() + "/" + name + ".actual.png";
+  std::string actual = TestFolder() + "/" + name + ".actual.png";
   std::vector<uint8_t> got, want;
   int gw = 0, gh = 0, ww = 0, wh = 0;
   if (!CaptureClient(window, &got, &gw, &gh)) return ::testing::AssertionFailure() << "no picture";

@@ -12,6 +12,8 @@
 // one named by "Tarso Applications"/"Common Directory", else the program
 // directory. Answers the module handle, or a value of 32 or less.
 HINSTANCE FamilyLoad(const char* file, const char* section, const char* key);
+// The test's own folder (its home folder), which no other test shares.
+std::string TestFolder();
 // Copies the built module `file` into a new folder under the test's own
 // folder and answers that folder as a DOS path.
 std::string FamilyCopyToFolder(const char* file, const char* folder);
