@@ -13,5 +13,4 @@ VLX_STANDIN(view) void ViewUpdateReset() {}
 VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
-VLX_STANDIN(view) void ModeIndicatorSet(uint16_t) {}
 VLX_STANDIN(view) void IndicatorFlagsChange(int, uint16_t) {}

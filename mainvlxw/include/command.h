@@ -4,8 +4,12 @@
 // macro layer that the engine calls.
 #pragma once
 
+#include <win/wintypes.h>
+
 #include <cstddef>
 #include <cstdint>
+
+#include "celltypes.h"
 
 // ---- The command tree image.
 
@@ -190,3 +194,83 @@ int AddinKeyRoutine3();
 int WhatIfRun(uint16_t kind);                      // repeats the last what-if table
 int QueryRepeat();                                 // repeats the last query
 int KeyNameText(int size, char* buffer, uint32_t key);  // a key code's text; its length
+
+// ---- The state words as the window and dialog layers read them, and the
+// engine services they call by name.
+
+// Bits of the run flags.
+enum : uint16_t {
+  kRunRecalcOwed = 0x0004,
+  kRunHeld = 0x0040,
+  kRunRunning = 0x0080,
+  kRunSuspended = 0x0100,
+  kRunDialogWait = 0x0200,
+};
+// Bits of the command flags.
+enum : uint16_t {
+  kCmdInteractive = 0x0008,
+  kCmdDialogRecords = 0x0400,
+  kCmdBusy = 0x4000,
+};
+constexpr CellAddr kNoAddress = 0xFFFFFFFFu;
+
+// A saved command context, newest first through `next`. The record's
+// bytes keep their offsets in `data` (its first four, the far link of the
+// 16-bit record, are the native `next` here and stay unused).
+struct SavedCommandContext {
+  SavedCommandContext* next;   // the older record
+  uint8_t data[80];
+};
+// Offsets inside a saved context.
+constexpr int kCtxKind = 6;
+constexpr int kCtxAddr8 = 8;
+constexpr int kCtxAddr14 = 14;
+constexpr int kCtxPending = 20;
+constexpr int kCtxKind2AddrA = 22;
+constexpr int kCtxKind2AddrB = 58;
+constexpr int kCtxKind4Dialog[4] = {22, 32, 42, 52};
+constexpr int kCtxKind4AddrA = 66;
+constexpr int kCtxKind4AddrB = 70;
+
+struct CommandStateWords {
+  uint16_t ready;             // non-zero at the ready state between commands
+  uint16_t commandFlags;      // kCmd*
+  uint16_t runFlags;          // kRun*
+  uint16_t runTarget;
+  CellAddr current[2];        // the two current addresses of the running command
+  CellAddr dialogStep[2];     // the two kept for the dialog step
+  CellAddr further;           // used while the command flags have kCmdDialogRecords
+  uint16_t recorderFlags;     // the macro recorder's and the Transcript's state word
+  uint16_t savedMode;         // the mode indicator saved when the run began
+  uint16_t transcriptFocus;   // bit 0x02 cleared when a run ends
+  SavedCommandContext* contexts;   // newest first
+  SavedCommandContext* cursor;
+};
+
+// The engine's state words (the one record the engine keeps).
+CommandStateWords* CommandEngineState();
+
+// Engine services called by name.
+void CommandPendingSet(void* command);                 // the pending-command entry
+void CommandEntryComplete();                           // after CellEntryStore answered 0
+void CommandCancel(uint16_t code);                     // ends the running command or macro
+constexpr uint16_t kCancelStructure = 8;
+int MacroFrameActive();
+void CommandContextComplete(SavedCommandContext* context);
+// MacroRangeResolve: the text as a range of reference kind `kind`; 0 and
+// the first cell, or the error.
+int MacroRangeResolve(const char* text, uint16_t kind, CellAddr* first);
+void MacroStateEnter();
+int MacroStartAt(CellAddr first);
+// RecordMacro: a macro text from the format (%m keyword, %i text, %d
+// integer, %r range) appended to the Transcript; merge 1 joins the previous
+// command. RecordMacroCount: a keyword with a repeat count.
+void RecordMacro(const char* format, int merge, ...);
+int RecordMacroCount(uint16_t keyword, int count, uint16_t flags);
+// The recorder flags' bit set while the edit line holds an entry.
+constexpr uint16_t kRecorderEntryOpen = 0x0002;
+// The Transcript window's focus bit of the recorder.
+void TranscriptFocusSet(int focused);
+HWND TranscriptEditWindow();
+// The macro trace window's procedure ("VLXWMacroTraceClass").
+LRESULT MacroTraceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

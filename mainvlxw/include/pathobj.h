@@ -89,3 +89,7 @@ struct OsFindRecord;
 void FileStatToRecord(FileStatRec* out, const OsFindRecord* entry);
 // FindDateRepair: a month of 0 or above 12 becomes 1 (in the packed date).
 uint16_t FindDateRepair(uint16_t date);
+
+// PathResolve: a typed text parsed against a directory into a path object;
+// 0 and result 0 for a file name, 3 for a pattern or a bare directory.
+int PathResolve(const char* text, const char* directory, PathObj* path, int* result);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "viewkeys.h"
 #include "viewrec.h"
 
 // ------------------------------------------------------------ view records
@@ -118,6 +119,16 @@ struct WindowTitlePair {
 int WindowTitleGet(WindowTitlePair* pair);
 int WindowTitleSet(WindowTitlePair* pair);
 HWND WindowByChildId(uint16_t id);
+// WindowServicesEnd: frees the records of windows that went with the frame.
+void WindowServicesEnd();
+// Messages to the MDI client.
+struct MDICREATESTRUCT;
+HWND MdiCreate(MDICREATESTRUCT* data);
+void MdiDestroy(HWND window);
+void MdiActivate(HWND window);
+void MdiRestore(HWND window);
+void MdiMaximize(HWND window);
+uint32_t MdiActiveWindow();   // the active child, its maximized flag in the high word
 // The entry of UiService for codes 500-508.
 uintptr_t MdiWindowService(uint16_t code, uint16_t value, void* arg);
 
@@ -154,6 +165,47 @@ int MessageIdsSort(int count, uint16_t* array, uint16_t base);
 void AttrBlockClear(void* record, void* mask);
 void StyleChangeClear(void* record, void* mask);
 
+// ---------------------------------------------- shared with the open windows
+// The open-window table: one slot per open worksheet file (0xFFFF free).
+struct OpenWindowSlot {
+  uint16_t fileId;
+  WindowRec* window;
+};
+constexpr int kOpenWindowSlots = 32;
+extern OpenWindowSlot OpenWindowTable[kOpenWindowSlots];
+extern int16_t CurrentWindowFileId;
+// The hidden-sheets set (the column-set layout, one bit per sheet).
+extern ColumnSet HiddenSheets;
+// The limit of worksheet windows for a Windows version word.
+int WindowLimitFromVersion(uint16_t version);
+// WindowTextGrid: the window's client area in text cells of its font.
+void WindowTextGrid(WindowRec* record, int* rows, int* columns);
+// The character cell of the window font before any window exists.
+void ViewMetricsDefault();
+
+// The record of an MDI child window (kept for the window's extra long 4,
+// which holds a 32-bit token of it); null detaches.
+void WindowRecAttach(HWND window, WindowRec* record);
+WindowRec* WindowRecOf(HWND window);
+// The window context that service 500 hands to the kind-1 window it makes.
+void* WindowServicePendingContext();
+// The worksheet-window-active word; the child last pressed with the left button.
+int WorksheetWindowActiveWord();
+HWND LastChildClick();
+// The display options and the selection head of a new window's record.
+void ViewOptionsInit(WorksheetViewRecord* record);
+void ViewOptionsFree(WorksheetViewRecord* record);
+// The tab metrics: strip height and the side of the tab-scroll button.
+int TabButtonSide();
+
+// The window part of a record (service 506).
+struct WindowViewPart {
+  uint8_t* kind;
+  uint16_t* active;
+  uint16_t* minimized;
+  void* view;
+};
+
 // ---------------------------------- services of other view Parts (by name)
 // The paint routine of a worksheet window (the redisplay task's).
 int SheetWindowPaint(WindowRec* record);
@@ -165,8 +217,53 @@ int SheetWindowDestroyed(WindowRec* record);
 // The tab strips: notification (host service 1117) and their procedure.
 uint32_t WorksheetTabsNotify(uint16_t flags, int sheetA, int sheetB);
 LRESULT TabWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-// The view scroll of the cell-pointer movement.
-uint32_t ViewScrollBy(int columns, int rows);
-// The status indicators of a file.
+// The redisplay task's hooks, the display-state bytes and the status hook.
+uint32_t ViewRedisplayHooks();
+uint8_t* DisplayStateBytes();
+void StatusHookRun();
+void DisplayHooksInstallDefault();
 void FileIndicatorsUpdate(int fileId);
-void ViewRedisplayHooks();
+uint16_t ModeIndicatorGet();
+void ModeCursorShow();                       // the program's current cursor again
+HCURSOR* ModeCursorTable();                  // 14 entries
+int PaletteCustomTest();
+// Cell-pointer movement: the view scroll, its settling, the first column
+// of a span that ends at a column, the title bounds.
+uint32_t ViewScrollBy(int columns, int rows);
+void ViewScrollSettle();
+int SpanStartEndingAt(int column, int width);
+void TitleBoundsRecompute();
+void PainterDefaultsInstall();
+// Titles of a pane's sheet laid out into its areas.
+void TitleColumnsLayout(int pane);
+void TitleRowsLayout(int pane);
+// The undo replay of view changes (kind 4).
+void ViewUndoReplayInstall();
+constexpr int16_t kUndoKindView = 4;
+// The map view's three symbols.
+void MapViewSymbolsLoad();
+// The worksheet-file view records (requests 9, 10 and 21 of the view entry).
+int32_t WindowFileViewService(uint16_t request, uint16_t value, void* arg);
+// The mouse: dispatch of a worksheet window's mouse messages (point in the
+// window's client coordinates), its own cursor, the Shift and Ctrl state
+// of the cell area, the sheet mouse handler's shift state.
+void MouseDispatch(HWND window, UINT msg, WPARAM wp, int16_t x, int16_t y);
+int MouseCursorHeld();
+void MouseKeyState(HWND area, uint16_t key, int down);
+void SheetMouseShiftEnd();
+int OleDragOverTabs();
+// The working sheet of the display layer and the sheet's zero-display text.
+int WorkSheetSelect(int sheet);
+void ZeroDisplayTextFetch(int sheet);
+// Width of the title columns and height of the title rows in device units.
+int ColumnSpanUnits(int firstColumn, int count);
+int RowSpanUnits(int firstRow, int count);
+int DisplaySuspended();
+// The tab font (null: the system font) and the cell area's font.
+HFONT TabFontGet();
+HFONT CellAreaFont();
+// The defaults of the view-default settings applied to new display options.
+void ViewDefaultsApply(WindowDisplayOptions* options);
+
+// The window metrics read again (after a macro start).
+void DisplayMetricsRead();

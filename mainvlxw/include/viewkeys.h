@@ -18,8 +18,9 @@ void ViewKeyRepeatEnded();
 void LockIndicatorsUpdate(uint16_t lockWord);
 // IndicatorFlagsChange: sets (flag non-zero) or clears status-indicator bits.
 void IndicatorFlagsChange(int set, uint16_t bits);
-// ModeIndicatorSet: the mode indicator code (low 4 bits).
-void ModeIndicatorSet(uint16_t flags);
+// ModeIndicatorSet: the mode indicator code (low 4 bits); the previous
+// mode in the low byte.
+uint16_t ModeIndicatorSet(uint16_t flags);
 // ClassicWindowShow: shows (1) or hides (0) the classic character window.
 void ClassicWindowShow(int show);
 // ViewUpdateReset: the view-update state after a return to ready.

@@ -25,6 +25,7 @@
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
+#include "view.h"
 
 using namespace msg;
 
@@ -36,10 +37,8 @@ int ControlPanelClassesRegister(HINSTANCE instance);
 int DialogClassesRegister(HINSTANCE instance);
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT SheetAreaWndProc(HWND, UINT, WPARAM, LPARAM);
 void ToolsSessionEnd();
 void BentoSessionEnd();
-LRESULT SplitWndProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 enum ClassBit : uint16_t {
@@ -95,10 +94,6 @@ bool RegisterCopy(ClassBit bit, const char* system, const char* name, WNDPROC pr
   if (!GetClassInfo(0, system, &wc)) return false;
   *keep = wc.lpfnWndProc;
   return Register(bit, wc.style, proc, wc.cbClsExtra, wc.cbWndExtra, wc.hIcon, wc.hCursor, wc.hbrBackground, name);
-}
-
-LRESULT ScrollCopyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return g_sysScrollProc ? CallWindowProc(g_sysScrollProc, h, m, w, l) : DefWindowProc(h, m, w, l);
 }
 
 bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
@@ -459,8 +454,10 @@ int RegisterAppClasses() {
   if (!Register(kClsTab, 0x2008, TabWndProc, 2, 2, 0, arrow, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
                 "VLXWTab"))
     return 0;
-  if (!RegisterCopy(kClsScrollBar, "SCROLLBAR", "VLXWScrollBar", ScrollCopyProc, &g_sysScrollProc)) return 0;
+  if (!RegisterCopy(kClsScrollBar, "SCROLLBAR", "VLXWScrollBar", SheetScrollBarWndProc, &g_sysScrollProc)) return 0;
+  SheetScrollBarSystemProcSet(g_sysScrollProc);
   if (!RegisterCopy(kClsMdiClient, "MDIClient", "VLXWMDIClient", MdiClientProc, &g_sysMdiProc)) return 0;
+  if (!SheetClassesRegister()) return 0;
   WinIniStateRead();
   return 1;
 }
@@ -469,6 +466,8 @@ void UnregisterAppClasses() {
   for (size_t i = 0; i < sizeof kClassNames / sizeof kClassNames[0]; ++i)
     if (g_classFlags & (1u << i)) UnregisterClass(kClassNames[i], ProgramInstance());
   g_classFlags = 0;
+  SheetClassesUnregister();
+  SheetScrollBarSystemProcSet(nullptr);
   MailLayerEnd();
 }
 

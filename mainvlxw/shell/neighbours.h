@@ -9,11 +9,8 @@
 #include <cstdint>
 
 // Worksheet windows and display.
-int InteractiveReadyTest();            // 1 while a command runs interactively
+// (the worksheet windows' own services are declared in view.h)
 uint16_t ViewRedisplayNow();           // task 0
-int FirstWorksheetWindow();            // the first worksheet window; 0 or a message
-LRESULT SheetWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT TabWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Dialog manager and interface chrome.
 int ContextDialogActive();             // a context dialog is active and the engine may stop

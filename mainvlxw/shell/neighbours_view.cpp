@@ -9,16 +9,12 @@
 #include "ritext.h"
 #include "shell.h"
 #include "startup_internal.h"
+#include "view.h"
 
 #define WEAK __attribute__((weak))
 
-WEAK int InteractiveReadyTest() { return 0; }
 WEAK uint16_t ViewRedisplayNow() { return 0; }
-WEAK int FirstWorksheetWindow() { return 0; }
-WEAK LRESULT SheetWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProc(h, m, w, l); }
 WEAK LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
-WEAK LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
-WEAK LRESULT SplitWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 WEAK int CommandRunFlag() { return 0; }
 WEAK int DisplayModalByte() { return 0; }
 WEAK int DisplayLayerStart(uint8_t) { return 0; }

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "events.h"
 #include "neighbours.h"
+#include "view.h"
 
 TaskTableState TaskTable;
 

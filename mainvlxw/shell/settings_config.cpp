@@ -23,7 +23,7 @@ ConfigKey g_table[kConfigKeys] = {
     {"TEMPLATE_DIRECTORY", "", 157}, {"AUTOMATIC_GRAPH", "0", kInt}, {"LEFT_MARGIN", "4", kInt},
     {"RIGHT_MARGIN", "76", kInt},   {"BOTTOM_MARGIN", "2", kInt},   {"TOP_MARGIN", "2", kInt},
     {"PAGE_LENGTH", "66", kInt},    {"WAIT_FLAG", "0", kInt},       {"AUTO_LINEFEED", "0", kInt},
-    {"UNDO", "1", kInt},            {"AUTOEXEC", "1", kInt},        {"INTERVAL", "1", kInt},
+    {"UNDO", "1", kInt},            {"AUTOEXEC", "0", kInt},        {"INTERVAL", "1", kInt},
     {"AUTO_FORMAT", "1", kInt},     {"DRAGDROP", "1", kInt},        {"DRAGDROPPROMPT", "1", kInt},
     {"CURRENCY_DEFAULT", "0", kInt}, {"CURRENCY_DISPLAY", "1", kInt}, {"ENTER_BEHAVIOR", "0", kInt},
 };
@@ -38,7 +38,7 @@ enum : int {
 // text key, until the subsystem that owns the setting installs its accessor.
 int g_int[kConfigKeys];
 char g_text[kConfigKeys][514];
-int16_t g_autoexec = 1;
+int16_t g_autoexec = 0;   // a file's automatic macro runs only when the user asks for it
 
 template <int I>
 intptr_t builtIn(int mode, intptr_t value) {

@@ -271,6 +271,9 @@ void ResourceModuleFree();
 uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
 int ModulePathDir(char* buffer, int size);
 void SystemMetricsRead();
+// ProgramPalette: the program's palette (null when it keeps none); reset
+// makes the palette object again first.
+HPALETTE ProgramPalette(int reset);
 LRESULT FrameWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // FrameOpenRequest: the preloader's message 1124: the atom's file is opened
 // when it came from a program of this user; answers 1 when it was taken.

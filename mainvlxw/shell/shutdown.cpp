@@ -20,6 +20,7 @@
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
+#include "view.h"
 #include "undo.h"
 
 // Teardown services of other subsystems (least working forms, weak).
@@ -85,6 +86,8 @@ void UiTeardown() {
   StatusBarEnd();
   NumberFormatListFree();
   FrameWindowsEnd();
+  WindowServicesEnd();
+  ViewTablesEnd();
   PostQuitMessage(0);
   UnregisterAppClasses();
   ResourceModuleFree();

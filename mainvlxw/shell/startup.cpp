@@ -27,6 +27,7 @@
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
+#include "view.h"
 
 using namespace msg;
 #include "undo.h"
@@ -390,7 +391,7 @@ StartupStep g_steps[kStepCount] = {
     {"styles", EmptyStep, 0},
     {"formatting", EmptyStep, 0},
     {"file callbacks", EmptyStep, kStageEngine},
-    {"views", EmptyStep, 0},
+    {"views", ViewTablesInit, 0},
     // The file layer's container handlers are registered with the session
     // ("bento start"): nothing is installed before it.
     {"bento handlers", EmptyStep, kStageViews},

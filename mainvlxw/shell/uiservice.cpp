@@ -17,6 +17,7 @@
 #include "neighbours.h"
 #include "settings.h"
 #include "startup_internal.h"
+#include "view.h"
 
 // Services of other subsystems reached through UiService (weak stand-ins).
 uintptr_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
@@ -225,7 +226,7 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
     case 402:
       return UiServiceNeighbour(code, value, arg);
     default:
-      if (code >= 500 && code <= 508) return UiServiceNeighbour(code, value, arg);
+      if (code >= 500 && code <= 508) return MdiWindowService(code, value, arg);
       return 0;
   }
 }

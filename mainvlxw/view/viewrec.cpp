@@ -1,8 +1,581 @@
-// The current view, the two position tables and the fixed data of the
-// worksheet windows.
+// The current view, the two position tables and the routines through which
+// the rest of the program reads and selects them; the numbered view entry
+// of other subsystems; the start-up of the tables and the first worksheet
+// window.
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "celladdr.h"
+#include "cellentry.h"
+#include "chain.h"
+#include "command.h"
+#include "events.h"
+#include "addinprop.h"
+#include "querydb.h"
+#include "ritext.h"
+#include "shell.h"
+#include "structedit.h"
+#include "wincontext.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "settings.h"
+#include "slots.h"
 #include "view.h"
 
 WindowViewRec CurrentView;
 SheetViewPos** PositionTableMain = nullptr;
 SheetViewPos** PositionTableSecond = nullptr;
 ViewFixedData ViewFixed;
+OpenWindowSlot OpenWindowTable[kOpenWindowSlots];
+int16_t CurrentWindowFileId = 0;
+ColumnSet HiddenSheets;
+
+namespace {
+
+// The tables hold 256 native pointers (1,024 bytes as far pointers).
+constexpr uint16_t kTableBytes = static_cast<uint16_t>(256 * sizeof(SheetViewPos*));
+
+SheetViewPos g_defaultPos;   // selected where a pane shows no sheet
+
+SheetViewPos* Select(SheetViewPos* p) {
+  SlotSet3(p);
+  return p;
+}
+
+int PaneUsesSecond(int pane) { return CurrentView.paneCount == 2 && pane == 1; }
+
+}  // namespace
+
+// ------------------------------------------------------- record selection
+
+SheetViewPos* CurrentPositionRecord() { return static_cast<SheetViewPos*>(SlotGet3()); }
+
+SheetViewPos** SheetPositionSlot(int second, int sheet) {
+  SheetViewPos** table = second ? PositionTableSecond : PositionTableMain;
+  if (!table || sheet < 0 || sheet > 255) return nullptr;
+  return &table[sheet];
+}
+
+SheetViewPos* SheetPositionSelect(int sheet, int second) {
+  SheetViewPos** slot = SheetPositionSlot(second, sheet);
+  SheetViewPos* p = slot && *slot ? *slot : nullptr;
+  // The second pane's table falls back on the sheet's main record until a
+  // split gives it one of its own.
+  if (!p && second) {
+    slot = SheetPositionSlot(0, sheet);
+    p = slot ? *slot : nullptr;
+  }
+  return Select(p ? p : &g_defaultPos);
+}
+
+SheetViewPos* PanePositionSelect(int pane) {
+  if (pane < 0 || pane >= kPaneCount) pane = 0;
+  return SheetPositionSelect(CurrentView.panes[pane].sheet, PaneUsesSecond(pane));
+}
+
+SheetViewPos* CurrentPositionSelect() { return PanePositionSelect(CurrentPaneIndex()); }
+
+SheetViewPos* SheetViewSelect(int sheet) { return SheetPositionSelect(sheet, PaneUsesSecond(CurrentPaneIndex())); }
+
+CellAddr CellPointerAddress() {
+  const SheetViewPos* p = CurrentPositionSelect();
+  return MakeCellAddr(p->pointerColumn, static_cast<unsigned>(CurrentSheet()), p->pointerRow);
+}
+
+int CurrentSheet() { return ViewCurrentPane(&CurrentView)->sheet; }
+int CurrentPaneIndex() { return ViewCurrentPaneIndex(&CurrentView); }
+
+int CurrentPaneInfo(int* index) {
+  if (index) *index = CurrentPaneIndex();
+  return CurrentView.paneCount == 2;
+}
+
+int PaneLayoutKind() {
+  const WindowViewRec& v = CurrentView;
+  if (v.paneCount == 3) return 3;
+  if (v.paneCount != 2) return 0;
+  return v.panes[0].frameLeft == v.panes[1].frameLeft ? 1 : 2;
+}
+
+int WindowPaneSheet(WindowRec* window, int pane) {
+  if (pane < 0 || pane >= kPaneCount) return 0;
+  if (!window || window == CurrentWorksheetWindow()) return CurrentView.panes[pane].sheet;
+  WorksheetViewRecord* r = WindowSheetView(window);
+  return r ? r->view.panes[pane].sheet : 0;
+}
+
+void WindowSheetRange(WindowRec* window, int* first, int* last) {
+  int16_t file = CurrentView.fileId;
+  if (window && window != CurrentWorksheetWindow()) {
+    if (WorksheetViewRecord* r = WindowSheetView(window)) file = r->view.fileId;
+  }
+  if (first) *first = FileFirstSheet(file);
+  if (last) *last = FileLastSheet(file);
+}
+
+int SheetHiddenTest(int sheet) {
+  if (sheet < 0 || sheet > LastSheetOfAll()) return 0;
+  for (int i = 0; i < CurrentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& p = CurrentView.panes[i];
+    if (p.sheet == sheet && (p.flags & kPaneHiddenShown)) return 1;
+  }
+  return ColumnSetTest(HiddenSheets, static_cast<unsigned>(sheet)) ? 1 : 0;
+}
+
+void ViewPositionSave(ViewPosSaved* out) {
+  out->currentPane = static_cast<uint16_t>(CurrentPaneIndex());
+  int slot = 0;
+  for (int i = 0; i < CurrentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& pane = CurrentView.panes[i];
+    if (!(pane.flags & kPaneShowsSheet)) continue;
+    const SheetViewPos* p = PanePositionSelect(i);
+    out->topLeft[slot] = MakeCellAddr(p->leftColumn, static_cast<unsigned>(pane.sheet), p->topRow);
+    out->pointer[slot] = MakeCellAddr(p->pointerColumn, static_cast<unsigned>(pane.sheet), p->pointerRow);
+    ++slot;
+  }
+}
+
+// ------------------------------------------------------------ pane geometry
+
+uint32_t WholeColumnsCount(int left, int width, int partial) {
+  const SheetViewPos* p = CurrentPositionRecord();
+  if (!p) p = &g_defaultPos;
+  const uint8_t f2 = CurrentView.flags[1];
+  const int allowance =
+      (p->hiddenCount && (f2 & kView2Point) && !(f2 & kView2HiddenColumnsOff)) ? 18 : 0;
+  int w = width + allowance;
+  left = std::clamp(left, 0, kColumns - 1);
+  int n = 0;
+  if (f2 & kView2MapView) {
+    n = std::min(std::max(w, 0) / 2, kColumns - left);
+    if (partial && left + n < kColumns && 2 * n < w) ++n;
+  } else {
+    int sum = 0, lastShown = -1, lastEnd = 0;
+    while (left + n < kColumns) {
+      const int cw = p->widths[left + n];
+      if (sum + cw > w) break;
+      sum += cw;
+      ++n;
+      if (cw) {
+        lastShown = n;
+        lastEnd = sum;
+      }
+    }
+    // End on a shown column.
+    if (lastShown > 0) n = lastShown;
+    if (partial && left + n < kColumns && lastEnd < w) ++n;
+  }
+  if (n < 1) n = 1;
+  return static_cast<uint32_t>(n) | (static_cast<uint32_t>(allowance) << 16);
+}
+
+void PaneColumnsFit(int pane) {
+  const SheetViewPos* p = CurrentPositionRecord();
+  PaneRec& r = CurrentView.panes[pane];
+  r.wholeColumns = static_cast<int16_t>(WholeColumnsCount(p ? p->leftColumn : 0, r.cellWidth, 0) & 0xFFFF);
+}
+
+void PaneColumnsSet(int pane, int left, int width) {
+  if (pane < 0 || pane >= kPaneCount) return;
+  PaneRec& r = CurrentView.panes[pane];
+  r.cellLeft = r.frameLeft = static_cast<int16_t>(left);
+  r.cellWidth = r.frameWidth = static_cast<int16_t>(width);
+  if (!(r.flags & kPaneShowsSheet)) return;
+  const SheetViewPos* p = PanePositionSelect(pane);
+  if (p->titleColumnCount) TitleColumnsLayout(pane);
+  if (p->titleRowCount) {
+    r.titleRowsLeft = r.cellLeft;
+    r.titleRowsWidth = r.cellWidth;
+  }
+  PaneColumnsFit(pane);
+  if (pane == CurrentPaneIndex()) PointerIntoView(pane);
+}
+
+void PaneRowsSet(int pane, int top, int height) {
+  if (pane < 0 || pane >= kPaneCount) return;
+  PaneRec& r = CurrentView.panes[pane];
+  r.cellTop = r.frameTop = static_cast<int16_t>(top);
+  r.rowsShown = r.frameHeight = static_cast<int16_t>(height);
+  if (!(r.flags & kPaneShowsSheet)) return;
+  const SheetViewPos* p = PanePositionSelect(pane);
+  if (p->titleRowCount) TitleRowsLayout(pane);
+  if (p->titleColumnCount) {
+    r.titleColsTop = r.cellTop;
+    r.titleColsHeight = r.rowsShown;
+  }
+  PaneColumnsFit(pane);
+  if (pane == CurrentPaneIndex()) PointerIntoView(pane);
+}
+
+void PaneFullSet(int pane) {
+  const int lines = CurrentView.panelLines;
+  PaneColumnsSet(pane, 4, CurrentView.totalColumns - 8);
+  PaneRowsSet(pane, lines + 1, CurrentView.totalRows - lines - 1);
+}
+
+void PointerIntoView(int pane) {
+  if (pane < 0 || pane >= kPaneCount) return;
+  const PaneRec& r = CurrentView.panes[pane];
+  const SheetViewPos* p = PanePositionSelect(pane);
+  const int R = p->pointerRow, T = p->topRow, C = p->pointerColumn, L = p->leftColumn;
+  int rows = 0, cols = 0;
+  if (R < T)
+    rows = R - T;
+  else if (R >= T + r.rowsShown)
+    rows = R - T - r.rowsShown + 1;
+  if (C < L)
+    cols = C - L;
+  else if (C >= L + r.wholeColumns)
+    cols = SpanStartEndingAt(C, r.cellWidth) - L;
+  int16_t deltas[3] = {static_cast<int16_t>(pane), static_cast<int16_t>(cols), static_cast<int16_t>(rows)};
+  RaiseEvent(648, deltas);
+  if (deltas[1] || deltas[2]) ViewScrollBy(deltas[1], deltas[2]);
+}
+
+void CurrentPointerIntoView() { PointerIntoView(CurrentPaneIndex()); }
+
+uint32_t ViewScrollRecorded(int columns, int rows) {
+  SheetViewPos* p = CurrentPositionSelect();
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosKeepView | kPosNoScroll);
+  const int firstCol = p->titleColumnCount ? p->firstTitleColumn + p->titleColumnCount : 0;
+  const int firstRow = p->titleRowCount ? p->firstTitleRow + p->titleRowCount : 0;
+  if (columns < 0 && p->leftColumn + columns < firstCol) columns = std::min(0, firstCol - p->leftColumn);
+  if (rows < 0 && p->topRow + rows < firstRow) rows = std::min(0, firstRow - p->topRow);
+  if (columns) RecordMacroCount(3805, columns, 0);
+  if (rows) RecordMacroCount(3806, rows, 0);
+  ViewScrollBy(columns, rows);
+  ViewScrollSettle();
+  p = CurrentPositionSelect();
+  p->posFlags = static_cast<uint8_t>(p->posFlags & ~kPosKeepView);
+  return ViewRedisplayHooks();
+}
+
+// ------------------------------------------------------------ view entry
+
+namespace {
+
+// The scroll-bar scale: a thumb position (0-255 or 0-8191) to a column or
+// row through the sheet's used extent.
+int ThumbToCell(int vertical, int position) {
+  const CellAddr corner = CellHomeEndCorner(MakeCellAddr(0, static_cast<unsigned>(CurrentSheet()), 0), 0, 0);
+  if (vertical) {
+    int last = static_cast<int>(CellAddrRow(corner));
+    if (last < 20) last = 100;
+    return static_cast<int>(static_cast<long>(last) * position / 8191);
+  }
+  int last = static_cast<int>(CellAddrColumn(corner));
+  if (last < 7) last = 35;
+  return static_cast<int>(static_cast<long>(last) * position / 255);
+}
+
+uint32_t ScrollRequest(int vertical, uint16_t code, int a) {
+  const SheetViewPos* p = CurrentPositionSelect();
+  const int was = vertical ? p->pointerRow : p->pointerColumn;
+  const uint32_t high = vertical ? 8191u << 16 : 255u << 16;
+  switch (code) {
+    case 0:
+    case 1: {
+      const int by = code == 0 ? -a : a;
+      ViewScrollRecorded(vertical ? 0 : by, vertical ? by : 0);
+      break;
+    }
+    case 4: {
+      int t = ThumbToCell(vertical, std::max(a - 1, 0));
+      p = CurrentPositionSelect();
+      const int firstTitle = vertical ? (p->titleRowCount ? p->firstTitleRow + p->titleRowCount : 0)
+                                      : (p->titleColumnCount ? p->firstTitleColumn + p->titleColumnCount : 0);
+      t = std::max(t, firstTitle);
+      int delta = t - (vertical ? p->topRow : p->leftColumn);
+      if (delta > 0) delta = std::min(delta, vertical ? 8192 : 255);
+      CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1PanelCellLine);
+      CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~(kView2PointerBox | kView2PromptDrawn));
+      ViewScrollRecorded(vertical ? 0 : delta, vertical ? delta : 0);
+      return static_cast<uint16_t>(a) | high;
+    }
+    case 5: {
+      int t = ThumbToCell(vertical, a);
+      const int firstTitle = vertical ? (p->titleRowCount ? p->firstTitleRow + p->titleRowCount : 0)
+                                      : (p->titleColumnCount ? p->firstTitleColumn + p->titleColumnCount : 0);
+      t = std::max(t, firstTitle);
+      char text[64];
+      int n = MessageText(vertical ? 2822 : 2817, text, sizeof text - 12);
+      if (n < 0) n = 0;
+      text[n++] = ':';
+      text[n++] = ' ';
+      char* cur = text + n;
+      if (vertical) {
+        const int row = std::min(t, kRows - 1) + 1;
+        char digits[8];
+        int d = 0;
+        for (int v = row; v; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+        while (d) *cur++ = digits[--d];
+      } else {
+        EmitColumnLetters(&cur, text + sizeof text - 1, static_cast<uint16_t>(std::min(t, kColumns - 1)));
+      }
+      *cur = 0;
+      PanelTextSet(text);
+      break;
+    }
+    default:
+      break;
+  }
+  return static_cast<uint16_t>(was) | high;
+}
+
+}  // namespace
+
+uint32_t SheetViewRequest(uint16_t request, uint16_t value, void* arg) {
+  switch (request) {
+    case 1:
+      CommandPendingSet(arg);
+      return 0;
+    case 2:
+      return static_cast<uint32_t>(EditFieldKeyStep(arg, value));
+    case 3:
+      EngineExitSet(value);
+      return 0;
+    case 4: {
+      const uint16_t old = ViewFixed.panelStyle;
+      ViewFixed.panelStyle = value;
+      return old;
+    }
+    case 5: {
+      char* buffer = static_cast<char*>(arg);
+      if (!buffer) return 0;
+      if (PropertyRead(0x3100, 386, buffer) == 0) return 0x100;
+      buffer[0] = 0;
+      return 0;
+    }
+    case 6:
+      return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(
+          ChainCreate(value, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(arg)), 0, kSlotScratch0)));
+    case 7:
+      ChainDestroy(static_cast<ChainList*>(arg), kSlotScratch0);
+      return 0;
+    case 8: {
+      auto* list = static_cast<ChainList*>(arg);
+      if (!list) return 0;
+      ChainIter it;
+      ChainIterInit(kSlotScratch0, &it, list);
+      ChainRewind(&it);
+      return ChainCount(list, kSlotScratch0);
+    }
+    case 9:
+    case 10:
+    case 21:
+      return static_cast<uint32_t>(WindowFileViewService(request, value, arg));
+    case 11:
+    case 12:
+    case 17:
+    case 18:
+      return static_cast<uint32_t>(OutsideDatabaseService(request, arg));
+    case 13:
+      return ScrollRequest(0, value, static_cast<int>(reinterpret_cast<intptr_t>(arg)));
+    case 14:
+      return ScrollRequest(1, value, static_cast<int>(reinterpret_cast<intptr_t>(arg)));
+    case 15:
+    {
+      void** a = static_cast<void**>(arg);
+      if (!a) return 0;
+      return static_cast<uint32_t>(PathResolve(static_cast<const char*>(a[0]), static_cast<const char*>(a[1]),
+                                               static_cast<PathObj*>(a[2]), static_cast<int*>(a[3])));
+    }
+    case 16: {
+      const int r = CellEntryStoreCurrent(static_cast<const char*>(arg));
+      if (r == 0) CommandEntryComplete();
+      return static_cast<uint32_t>(r);
+    }
+    case 20:
+      return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(DisplayStateBytes()));
+    case 22:
+      StatusHookRun();
+      return 1;
+    case 23:
+      return ViewFixed.panelStyle;
+    default:
+      return 0;
+  }
+}
+
+// ------------------------------------------------- start-up and creation
+
+int SheetPositionCreate(SheetViewPos** entry) {
+  if (!entry) return kMsgOutOfMemory;
+  auto* p = static_cast<SheetViewPos*>(MemAllocZero(sizeof(SheetViewPos)));
+  if (!p) return kMsgOutOfMemory;
+  *entry = p;
+  SlotSet3(p);
+  PositionRecordReset();
+  return 0;
+}
+
+void PositionRecordReset() {
+  SheetViewPos* p = CurrentPositionRecord();
+  if (!p) return;
+  p->pointerRow = p->topRow = 0;
+  p->pointerColumn = p->leftColumn = 0;
+  std::memset(p->widths, 9, sizeof p->widths);
+  std::memset(p->savedWidths, 0, sizeof p->savedWidths);
+  p->explicitWidths = {};
+  p->resetMark = 255;
+  p->defaultWidth = 9;
+  p->hiddenCount = 0;
+  p->titleColumnCount = 0;
+  p->titleRowCount = 0;
+  p->lastPaintLeft = p->lastPaintTop = -1;
+  p->posFlags = static_cast<uint8_t>((p->posFlags & ~(kPosChanged | kPosNoScroll | kPosKeepView)) | kPosPointerMoved);
+  CurrentView.hScrollKept = CurrentView.vScrollKept = -1;
+}
+
+int ViewFileInit() {
+  CurrentView.fileId = FileBySheet(0);
+  if (FileIdExists(CurrentView.fileId)) {
+    uint8_t block[28];
+    FileGetWindowBlock(CurrentView.fileId, block);
+    block[2] = 1;
+    block[4] = block[5] = 0;
+    FileSetWindowBlock(CurrentView.fileId, block);
+  }
+  return 0;
+}
+
+void CurrentViewReset() {
+  if (PositionTableMain && !PositionTableMain[0]) SheetPositionCreate(&PositionTableMain[0]);
+  CurrentView.paneCount = 1;
+  CurrentView.panes[0].wholeColumns = 0;
+  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags | kPaneShowsSheet);
+  ViewCurrentPaneSet(&CurrentView, 0);
+  PaneFullSet(0);
+  CurrentView.flags[0] = 0x86;
+  CurrentView.flags[1] = 0x40;
+  MapViewSymbolsLoad();
+  UiService(13, 14, ModeCursorTable());
+  ViewUndoReplayInstall();
+  ViewFileInit();
+  PainterDefaultsInstall();
+}
+
+void ViewTablesEnd() {
+  if (PositionTableMain) {
+    for (int i = 0; i < 256; ++i)
+      if (PositionTableMain[i]) MemFreeSized(PositionTableMain[i], sizeof(SheetViewPos));
+    MemFreeSized(PositionTableMain, kTableBytes);
+  }
+  if (PositionTableSecond) {
+    for (int i = 0; i < 256; ++i)
+      if (PositionTableSecond[i]) MemFreeSized(PositionTableSecond[i], sizeof(SheetViewPos));
+    MemFreeSized(PositionTableSecond, kTableBytes);
+  }
+  PositionTableMain = PositionTableSecond = nullptr;
+  SlotSet3(nullptr);
+}
+
+int ViewTablesInit() {
+  const uint16_t bytes = kTableBytes;
+  if (!PositionTableMain) PositionTableMain = static_cast<SheetViewPos**>(MemAllocZero(bytes));
+  if (!PositionTableMain) return kMsgOutOfMemory;
+  if (!PositionTableSecond) PositionTableSecond = static_cast<SheetViewPos**>(MemAllocZero(bytes));
+  if (!PositionTableSecond) {
+    MemFreeSized(PositionTableMain, bytes);
+    PositionTableMain = nullptr;
+    return kMsgOutOfMemory;
+  }
+  ViewMetricsDefault();
+  DisplayHooksInstallDefault();
+  CurrentViewReset();
+  if (!PositionTableMain[0]) {
+    ViewTablesEnd();
+    return kMsgOutOfMemory;
+  }
+  return 0;
+}
+
+// The limit of worksheet windows from the Windows version word (major in
+// the low byte, minor in the high).
+int WindowLimitFromVersion(uint16_t version) {
+  const int major = version & 0xFF, minor = version >> 8;
+  return major == 3 && minor < 10 ? kWindowLimit30 : kWindowLimit;
+}
+
+WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
+  if (error) *error = 0;
+  if (ViewFixed.windowCount >= ViewFixed.windowLimit) {
+    if (error) *error = kMsgTooManyWindows;
+    return nullptr;
+  }
+  WindowCreateRequest rq{};
+  rq.kind = kWindowWorksheet;
+  rq.activate = 1;
+  rq.viewSize = kWorksheetViewBytes;
+  rq.title = title;
+  rq.size = SheetWindowSized;
+  rq.paint = SheetWindowPaint;
+  rq.activation = SheetWindowActivation;
+  rq.scroll = SheetWindowScroll;
+  rq.destroy = SheetWindowDestroyed;
+  ViewFixed.creating = 1;
+  WindowRec* rec = WindowServiceCreate(&rq);
+  ViewFixed.creating = 0;
+  if (!rec) {
+    if (error) *error = kMsgOutOfMemory;
+    return nullptr;
+  }
+  for (auto& slot : OpenWindowTable) {
+    if (slot.fileId == 0xFFFF) {
+      slot.fileId = static_cast<uint16_t>(fileId);
+      slot.window = rec;
+      break;
+    }
+  }
+  ++ViewFixed.windowCount;
+  ViewFixed.lastFileId = static_cast<uint16_t>(fileId);
+
+  int rows = 0, columns = 0;
+  WindowTextGrid(rec, &rows, &columns);
+  if (CurrentView.panelLines >= rows) rows = CurrentView.panelLines + 6;
+  if (columns < 9) columns = 10;
+  if (LineTableEnsure(2 * rows) != 0) {
+    if (error) *error = kMsgOutOfMemory;
+    return nullptr;
+  }
+  CurrentView.totalRows = static_cast<int16_t>(rows);
+  CurrentView.totalColumns = static_cast<int16_t>(columns);
+  CurrentView.paneCount = 1;
+  CurrentView.fileId = static_cast<int16_t>(fileId);
+  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags | kPaneShowsSheet);
+  ViewCurrentPaneSet(&CurrentView, 0);
+  PaneFullSet(0);
+  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1PaneSync | kView1FrameHighlight | kView1Redraw);
+  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | kView2PanelMode);
+  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  if (auto* part = static_cast<WindowViewPart*>(WindowServiceViewPart(rec)); part && part->view)
+    std::memcpy(part->view, &CurrentView, sizeof(WindowViewRec));
+  CurrentWindowFileId = static_cast<int16_t>(fileId);
+  FileIndicatorsUpdate(fileId);
+  CurrentView.hScrollKept = CurrentView.vScrollKept = -1;
+  const uint32_t told = WorksheetTabsNotify(17, 0, 0);
+  if (error) *error = static_cast<uint16_t>(told & 0xFFFF);
+  return rec;
+}
+
+int SheetWindowLimitAndFirst() {
+  ViewFixed.windowLimit = static_cast<uint16_t>(WindowLimitFromVersion(LOWORD(GetVersion())));
+  const uint32_t oldStyle = ViewFixed.sheetStyle;
+  if (IniGetInt("START UP", "FileMaximized", 0) != 0) ViewFixed.sheetStyle |= WS_MAXIMIZE;
+  ViewFixed.defaultTitle = kMsgDefaultTitle;
+  if (ViewFixed.windowLimit)
+    for (auto& slot : OpenWindowTable) slot = {0xFFFF, nullptr};
+  ViewFixed.startupCreation = 1;
+  char title[130];
+  if (MessageText(ViewFixed.defaultTitle, title, sizeof title) < 0) title[0] = 0;
+  uint16_t error = 0;
+  SheetWindowCreate(title, 0, &error);
+  ViewFixed.startupCreation = 0;
+  ViewFixed.sheetStyle = oldStyle;
+  return error;
+}
+
+int FirstWorksheetWindow() { return SheetWindowLimitAndFirst(); }

@@ -84,19 +84,19 @@ TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
 TEST(shell_wiring, UndoReplaysTheSettingsKindThroughItsNeighbours) {
   StartWired();   // the settings file turns undo on
   ASSERT_TRUE(UndoIsEnabled());
-  ASSERT_EQ(AutoexecFlagGet(), 1);
+  ASSERT_EQ(AutoexecFlagGet(), 0);   // automatic macros ship switched off
   UndoBeginCommand();
-  EXPECT_EQ(AutoexecFlagClear(), 0);
-  EXPECT_EQ(AutoexecFlagGet(), 0);
+  EXPECT_EQ(AutoexecFlagSet(), 0);
+  EXPECT_EQ(AutoexecFlagGet(), 1);
   // The replay runs the recalculation neighbour first, then kind 71.
   EXPECT_EQ(UndoPerform(), 0);
-  EXPECT_EQ(AutoexecFlagGet(), 1);
+  EXPECT_EQ(AutoexecFlagGet(), 0);
   // A failed command's roll-back retouches the formulas through the other.
   UndoBeginCommand();
   UndoMarkCommandStart();
-  EXPECT_EQ(AutoexecFlagClear(), 0);
+  EXPECT_EQ(AutoexecFlagSet(), 0);
   EXPECT_EQ(UndoRestoreView(), 0);
-  EXPECT_EQ(AutoexecFlagGet(), 1);
+  EXPECT_EQ(AutoexecFlagGet(), 0);
   ShutdownByStage();
   EXPECT_EQ(PoolCount(), 0);
 }

@@ -1,0 +1,8 @@
+// Least forms of the sheet and data commands' services: no sort is done,
+// no dialog holds records.
+#include "commands.h"
+#include "standin.h"
+
+VLX_STANDIN(commands) int IndexQuickSort(int, uint16_t, IndexCompareStep, IndexSwapStep) { return 1; }
+VLX_STANDIN(commands) int CommandDialogRecordsCheck() { return 0; }
+VLX_STANDIN(commands) int DialogStateRecordCheck(uint8_t*) { return 0; }

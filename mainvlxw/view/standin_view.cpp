@@ -1,0 +1,59 @@
+// Least forms of the worksheet-window services of this subsystem that are
+// not built yet: each answers as its absence would.
+#include <win/user.h>
+
+#include "standin.h"
+#include "view.h"
+
+// The open windows' routines. The size routine lays the children out again,
+// as a window without one gets it; the others have nothing to do.
+VLX_STANDIN(view) int SheetWindowSized(WindowRec* record) {
+  if (record && record->kind == kWindowWorksheet && record->window) {
+    RECT rc;
+    GetClientRect(record->window, &rc);
+    SheetWindowLayout(record, rc.bottom, rc.right, 1, 0);
+  }
+  return 0;
+}
+VLX_STANDIN(view) int SheetWindowPaint(WindowRec*) { return 0; }
+VLX_STANDIN(view) int SheetWindowActivation(WindowRec*) { return 0; }
+VLX_STANDIN(view) int SheetWindowScroll(WindowRec*) { return 0; }
+VLX_STANDIN(view) int SheetWindowDestroyed(WindowRec*) { return 0; }
+
+VLX_STANDIN(view) uint32_t WorksheetTabsNotify(uint16_t, int, int) { return 0; }
+VLX_STANDIN(view) uint32_t ViewRedisplayHooks() { return 0; }
+VLX_STANDIN(view) uint8_t* DisplayStateBytes() { return nullptr; }
+VLX_STANDIN(view) void StatusHookRun() {}
+VLX_STANDIN(view) void DisplayHooksInstallDefault() {}
+VLX_STANDIN(view) void FileIndicatorsUpdate(int) {}
+// Without a mode indicator the program stands at READY.
+VLX_STANDIN(view) uint16_t ModeIndicatorSet(uint16_t) { return 1; }
+VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 1; }
+VLX_STANDIN(view) void ModeCursorShow() {}
+VLX_STANDIN(view) HCURSOR* ModeCursorTable() { return nullptr; }
+VLX_STANDIN(view) int PaletteCustomTest() { return 0; }
+VLX_STANDIN(view) uint32_t ViewScrollBy(int, int) { return 0; }
+VLX_STANDIN(view) void ViewScrollSettle() {}
+VLX_STANDIN(view) int SpanStartEndingAt(int column, int) { return column; }
+VLX_STANDIN(view) void TitleBoundsRecompute() {}
+VLX_STANDIN(view) void PainterDefaultsInstall() {}
+VLX_STANDIN(view) void TitleColumnsLayout(int) {}
+VLX_STANDIN(view) void TitleRowsLayout(int) {}
+VLX_STANDIN(view) void ViewUndoReplayInstall() {}
+VLX_STANDIN(view) void MapViewSymbolsLoad() {}
+VLX_STANDIN(view) int32_t WindowFileViewService(uint16_t, uint16_t, void*) { return 0; }
+VLX_STANDIN(view) void MouseDispatch(HWND, UINT, WPARAM, int16_t, int16_t) {}
+VLX_STANDIN(view) int MouseCursorHeld() { return 0; }
+VLX_STANDIN(view) void MouseKeyState(HWND, uint16_t, int) {}
+VLX_STANDIN(view) void SheetMouseShiftEnd() {}
+VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
+// No format layer for any sheet.
+VLX_STANDIN(view) int WorkSheetSelect(int) { return 1; }
+VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
+VLX_STANDIN(view) int ColumnSpanUnits(int, int) { return 0; }
+VLX_STANDIN(view) int RowSpanUnits(int, int) { return 0; }
+VLX_STANDIN(view) int DisplaySuspended() { return 0; }
+VLX_STANDIN(view) void DisplayMetricsRead() {}
+VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
+VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
+VLX_STANDIN(view) void ViewDefaultsApply(WindowDisplayOptions*) {}

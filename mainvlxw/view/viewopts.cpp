@@ -1,0 +1,93 @@
+// The display options and selection head of a new worksheet window, the
+// tab metrics and the character cell the view starts from.
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include "view.h"
+
+namespace {
+
+struct TabMetrics {
+  int computed;
+  int stripHeight;
+  int buttonSide;
+} g_tab;
+
+void TabMetricsCompute() {
+  if (g_tab.computed) return;
+  HDC dc = GetDC(0);
+  HFONT font = TabFontGet();
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  const int H = tm.tmHeight > 0 ? tm.tmHeight : 16;
+  const int slope = H / 2 - 1;
+  g_tab.stripHeight = 2 * H - 2;
+  g_tab.buttonSide = g_tab.stripHeight - slope - 2;
+  g_tab.computed = 1;
+}
+
+}  // namespace
+
+int TabStripHeight() {
+  TabMetricsCompute();
+  return g_tab.stripHeight;
+}
+
+int TabButtonSide() {
+  TabMetricsCompute();
+  return g_tab.buttonSide;
+}
+
+// The built-in defaults (scroll bars, tabs and grid lines shown, 100 %),
+// over which the view-default settings apply.
+void ViewOptionsInit(WorksheetViewRecord* r) {
+  for (HRGN& h : r->selection.highlight) h = CreateRectRgn(0, 0, 0, 0);
+  WindowDisplayOptions& o = r->options;
+  for (HRGN& h : o.scratch) h = CreateRectRgn(0, 0, 0, 0);
+  o.frameKind = 1;
+  o.gridFlags = kGridLines;
+  o.gridColour = 0;
+  o.scrollBarsShown = 1;
+  o.tabsShown = 1;
+  o.objectsShown = 1;
+  o.zoom = o.zoomCopy = 100;
+  o.frameType = 0;
+  ViewDefaultsApply(&o);
+  for (TabStripRec& t : r->tabs) {
+    t.flags = 0x0001 | 0x0010;
+    const int side = TabButtonSide();
+    t.buttonW = t.buttonH = static_cast<int16_t>(side);
+  }
+}
+
+void ViewOptionsFree(WorksheetViewRecord* r) {
+  for (HRGN& h : r->selection.highlight) {
+    if (h) DeleteObject(h);
+    h = 0;
+  }
+  for (HRGN& h : r->options.scratch) {
+    if (h) DeleteObject(h);
+    h = 0;
+  }
+}
+
+// Before any window exists the view's text grid is the MDI client's area in
+// cells of the system font; the control panel has its 3 lines.
+void ViewMetricsDefault() {
+  HDC dc = GetDC(0);
+  TEXTMETRIC tm{};
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  const int cw = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+  const int lh = tm.tmHeight > 0 ? tm.tmHeight : 16;
+  CurrentView.panelLines = 3;
+  CurrentView.totalColumns = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) / cw);
+  CurrentView.totalRows = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) / lh);
+  if (CurrentView.totalColumns < 10) CurrentView.totalColumns = 10;
+  if (CurrentView.totalRows < CurrentView.panelLines + 6) CurrentView.totalRows = static_cast<int16_t>(CurrentView.panelLines + 6);
+}
