@@ -56,6 +56,12 @@ int WindowPaneSheet(WindowRec* window, int pane);
 void WindowSheetRange(WindowRec* window, int* first, int* last);
 int SheetHiddenTest(int sheet);
 void ViewPositionSave(ViewPosSaved* out);
+// Working on another window's view: ViewWindowSwapIn keeps the current view
+// in `saved` and copies the window's own record in; ViewWindowSwapOut writes
+// the (changed) view back into the window's record and puts `saved` back.
+// Both do nothing for the current window or a window without a view.
+int ViewWindowSwapIn(WindowRec* window, WindowViewRec* saved);
+void ViewWindowSwapOut(WindowRec* window, const WindowViewRec* saved);
 
 void PaneColumnsSet(int pane, int left, int width);
 void PaneRowsSet(int pane, int top, int height);

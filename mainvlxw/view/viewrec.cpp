@@ -138,6 +138,21 @@ void ViewPositionSave(ViewPosSaved* out) {
   }
 }
 
+int ViewWindowSwapIn(WindowRec* window, WindowViewRec* saved) {
+  WorksheetViewRecord* r = WindowSheetView(window);
+  if (!r || window == CurrentWorksheetWindow()) return 0;
+  std::memcpy(saved, &CurrentView, sizeof CurrentView);
+  std::memcpy(&CurrentView, &r->view, sizeof CurrentView);
+  return 1;
+}
+
+void ViewWindowSwapOut(WindowRec* window, const WindowViewRec* saved) {
+  WorksheetViewRecord* r = WindowSheetView(window);
+  if (!r || window == CurrentWorksheetWindow()) return;
+  std::memcpy(&r->view, &CurrentView, sizeof CurrentView);
+  std::memcpy(&CurrentView, saved, sizeof CurrentView);
+}
+
 // ------------------------------------------------------------ pane geometry
 
 uint32_t WholeColumnsCount(int left, int width, int partial) {

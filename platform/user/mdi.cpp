@@ -546,8 +546,10 @@ WINLAYER_API LRESULT DefMDIChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         RECT r = cr;
         AdjustWindowRectEx(&r, w->style & ~WS_VSCROLL & ~WS_HSCROLL, FALSE, w->exstyle);
         mmi->ptMaxPosition = {r.left, r.top};
+        // Maximized, a child fills the client; it may still be sized or
+        // placed larger than the client (the client scrolls), as at
+        // creation in a client too small for it.
         mmi->ptMaxSize = {static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top)};
-        mmi->ptMaxTrackSize = mmi->ptMaxSize;
       }
       return 0;
     }

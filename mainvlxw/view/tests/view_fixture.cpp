@@ -1,0 +1,127 @@
+// The started program for the worksheet windows' tests and the recorders of
+// the neighbours they call.
+#include "view_fixture.h"
+
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "commands.h"
+#include "exchange.h"
+#include "shell.h"
+#include "shell_fixture.h"
+#include "structedit.h"
+
+void WiringInstall();
+
+ViewTestLog& ViewLog() {
+  static ViewTestLog log;
+  return log;
+}
+
+void ViewProgramStart(int major, int minor) {
+  ViewLog() = ViewTestLog{};
+  KernelTestSetWindowsVersion(static_cast<BYTE>(major), static_cast<BYTE>(minor));
+  WiringInstall();
+  ShellTestPrepare();
+  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
+  ASSERT_EQ(StartupStage, kStageComplete);
+  ASSERT_NE(CurrentWorksheetWindow(), nullptr);
+}
+
+void ViewProgramEnd() {
+  ShutdownByStage();
+  KernelTestSetWindowsVersion(0, 0);
+}
+
+// ------------------------------------------------------------ recorders
+
+void RecordMacro(const char* format, int merge, ...) {
+  (void)merge;
+  va_list ap;
+  va_start(ap, merge);
+  std::string out;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%' || !p[1]) {
+      out += *p;
+      continue;
+    }
+    const char code = *++p;
+    char buf[32];
+    if (code == 'm' || code == 'i')
+      std::snprintf(buf, sizeof buf, "<%d>", va_arg(ap, int));
+    else if (code == 'd')
+      std::snprintf(buf, sizeof buf, "%d", va_arg(ap, int));
+    else if (code == 'r')
+      std::snprintf(buf, sizeof buf, "[%08x]", va_arg(ap, unsigned));
+    else
+      std::snprintf(buf, sizeof buf, "%%%c", code);
+    out += buf;
+  }
+  va_end(ap);
+  ViewLog().macros.push_back(out);
+}
+
+uint32_t ViewScrollBy(int columns, int rows) {
+  ViewLog().scrolls.emplace_back(columns, rows);
+  SheetViewPos* p = CurrentPositionSelect();
+  p->leftColumn = static_cast<uint8_t>(std::clamp(p->leftColumn + columns, 0, kColumns - 1));
+  p->topRow = static_cast<uint16_t>(std::clamp(p->topRow + rows, 0, kRows - 1));
+  return 0;
+}
+
+void CommandCancel(uint16_t code) { ViewLog().cancels.push_back(code); }
+uint16_t ModeIndicatorGet() { return ViewLog().mode; }
+int MacroFrameActive() { return ViewLog().macroFrame; }
+
+// The structural edit: deleting one sheet removes its addresses and moves
+// the later sheets' down.
+int AddrAdjustStructEdit(CellAddr* a) {
+  const int gone = ViewLog().deletedSheet;
+  if (gone < 0) return 0;
+  const int sheet = static_cast<int>(CellAddrSheet(*a));
+  if (sheet == gone) return 1;
+  if (sheet > gone) *a = MakeCellAddr(CellAddrColumn(*a), static_cast<unsigned>(sheet - 1), CellAddrRow(*a));
+  return 0;
+}
+
+int AutoMacroSuppressTake() {
+  const int s = ViewLog().suppressNext;
+  ViewLog().suppressNext = 0;
+  return s;
+}
+int MacroRangeResolve(const char* text, uint16_t kind, CellAddr* first) {
+  if (std::string(text) != "\\0" || kind != 16) return 9313;
+  *first = MakeCellAddr(0, 0, 0);
+  return 0;
+}
+int MacroStartAt(CellAddr) {
+  ++ViewLog().macroStarts;
+  return 0;
+}
+
+// An insertion sort through the caller's steps.
+int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep swap) {
+  ViewLog().sortCalls.push_back(count);
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && compare(j - 1, j) > 0; --j) swap(j - 1, j);
+  return 0;
+}
+
+// Title widths in device units: the columns' widths in characters of the
+// current window's font; title rows one line each.
+int ColumnSpanUnits(int first, int count) {
+  const SheetViewPos* p = CurrentPositionRecord();
+  const WindowRec* w = CurrentWorksheetWindow();
+  const int cw = w && w->children ? w->children->charWidth : 8;
+  int sum = 0;
+  for (int c = first; c < first + count && c < kColumns; ++c) sum += p ? p->widths[c] : 9;
+  return sum * cw;
+}
+int RowSpanUnits(int, int count) {
+  const WindowRec* w = CurrentWorksheetWindow();
+  return count * (w && w->children ? w->children->lineHeight : 16);
+}

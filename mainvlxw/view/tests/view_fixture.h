@@ -1,0 +1,36 @@
+// The worksheet windows' tests run in the started program (the frame, its
+// MDI client and the first worksheet window) with the neighbours they
+// call replaced by recorders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "view.h"
+
+// What the recorders saw.
+struct ViewTestLog {
+  std::vector<std::string> macros;   // RecordMacro texts: "{<3756> \"<4061>\"}"
+  std::vector<std::pair<int, int>> scrolls;   // ViewScrollBy (columns, rows)
+  std::vector<uint16_t> cancels;              // CommandCancel codes
+  uint16_t mode = 1;                          // ModeIndicatorGet
+  int macroFrame = 0;                         // MacroFrameActive
+  int deletedSheet = -1;                      // AddrAdjustStructEdit removes this sheet
+  int suppressNext = 0;                       // AutoMacroSuppressTake
+  int macroStarts = 0;                        // MacroStartAt calls
+  std::vector<int> sortCalls;                 // IndexQuickSort counts
+};
+ViewTestLog& ViewLog();
+
+// Starts the wired program with the Windows version (0: the layer's own).
+void ViewProgramStart(int major = 0, int minor = 0);
+void ViewProgramEnd();
+
+class ViewProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { ViewProgramStart(); }
+  void TearDown() override { ViewProgramEnd(); }
+};
