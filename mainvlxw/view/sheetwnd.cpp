@@ -11,6 +11,7 @@
 #include "command.h"
 #include "exchange.h"
 #include "fmtstate.h"
+#include "keyboard.h"
 #include "msgnum.h"
 #include "neighbours.h"
 #include "shell.h"
@@ -151,12 +152,13 @@ void SheetWindowActivated(HWND h, WindowRec* r, WPARAM flag) {
   if (!UndoReplaying()) UpdateWindow(h);
 }
 
-void SheetKeyMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
+// Answers 1 when the keyboard layer took the key.
+int SheetKeyMessage(UINT m, WPARAM w) {
   if ((w == VK_SHIFT || w == VK_CONTROL) && (m == WM_KEYDOWN || m == WM_KEYUP)) {
     if (g_current && g_current->children) MouseKeyState(g_current->children->area, w, m == WM_KEYDOWN);
     if (w == VK_SHIFT && m == WM_KEYUP) SheetMouseShiftEnd();
   }
-  KeyMessageTranslate(h, m, w, l);
+  return KeyMessageTranslate(m, w, 1, 1);
 }
 
 LRESULT SheetMouseMessage(HWND h, WindowRec* r, UINT m, WPARAM w, LPARAM l) {
@@ -374,7 +376,7 @@ LRESULT SheetWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       break;
     default:
       if (IsKeyMessage(m)) {
-        SheetKeyMessage(h, m, w, l);
+        if (SheetKeyMessage(m, w)) return 0;
         break;
       }
       if (IsMenuMessage(m)) {
