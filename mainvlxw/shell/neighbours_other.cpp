@@ -33,7 +33,6 @@ WEAK int AutoStartFileExists() { return 0; }
 WEAK int FilesHaveUnsavedChanges() { return 0; }
 
 // Formatting and printing.
-WEAK int FormatTextsLoad() { return 0; }
 WEAK void FormattingEnd() {}
 WEAK void PrinterStateSettle() {}
 WEAK void NumberFormatListFree() {}

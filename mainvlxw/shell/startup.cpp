@@ -212,10 +212,9 @@ int StepTexts() {
   return 0;
 }
 
-int StepFormatTexts() {
-  FormatTextsLoad();   // failure is not fatal
-  return 0;
-}
+// The formatting module's texts: its own step, which the wiring fills when
+// the module is built (a failure to load them is not fatal).
+int StepFormatTexts() { return 0; }
 
 int StepUndo() { return UndoInit(); }
 

@@ -28,7 +28,6 @@ extern StartupContext Startup;
 // Services of other subsystems that start-up calls (least working forms in
 // neighbours_*.cpp, weak).
 int FileNameModeSet(uint16_t flag);
-int FormatTextsLoad();
 int AddinDriverRecordPrepare();
 int DisplayLayerStart(uint8_t countryByte);
 void DisplayLayerEnd();

@@ -24,6 +24,10 @@
 #include "nflist.h"
 #include "recalc.h"
 #endif
+#if VLX_WIRED_VLX_PRINTFMT
+#include "fmtfont.h"
+#include "fmtstate.h"
+#endif
 
 // The error dialogs (wiring_errors.cpp).
 const ErrorUi* WiringErrorUi();
@@ -77,8 +81,22 @@ int WiredUndo() {
   if (r != 0) return r;
   SettingsUndoInit();
   UndoNeighboursSet(&g_undoNeighbours);
+#if VLX_WIRED_VLX_PRINTFMT
+  FormatJournalRegister();
+#endif
   return 0;
 }
+
+#if VLX_WIRED_VLX_PRINTFMT
+// Right after the main texts: the formatting texts, kept apart from them,
+// and the fallback faces they name. Without them the module does not start;
+// the program goes on.
+int WiredFormatTexts() {
+  FormatTextsLoad();
+  FontFallbackFacesLoad();
+  return 0;
+}
+#endif
 
 uint16_t TidyAtOnceTask() {
   CellStoreTidyTask(kTaskTidyNow);
@@ -193,6 +211,9 @@ void WiringInstall() {
 #endif
 #if VLX_WIRED_VLX_FILE
   Wrap(kStepFileCallbacks, WiredFileCallbacks);
+#endif
+#if VLX_WIRED_VLX_PRINTFMT
+  Wrap(kStepFormatTexts, WiredFormatTexts);
 #endif
 }
 
