@@ -42,14 +42,15 @@ enum FormatJournalKind : uint8_t {
   kFjSheetBytes = 16,
 };
 
+#pragma pack(push, 1)
 // The ring links that open a named display object; the ring's head sits in
-// the format set, and an empty ring points at itself.
+// the format set, and an empty ring points at itself. Packed as the records
+// that hold it: pool blocks keep no alignment.
 struct FmtRingNode {
   FmtRingNode* next;
   FmtRingNode* prev;
 };
 
-#pragma pack(push, 1)
 // The formatting record of one worksheet file (the open-file record keeps
 // it). Pagination, the side files and the named styles add their fields when
 // they are built.

@@ -107,17 +107,23 @@ int FmtSetTextJournaled(char* target, size_t size, const char* source) {
 }
 
 uint32_t FmtSetDwordJournaled(uint32_t* target, uint32_t value) {
-  if (*target != value) {
-    FmtJournalSaveBytes(target, sizeof *target);
-    *target = value;
+  uint32_t old;
+  std::memcpy(&old, target, sizeof old);
+  if (old != value) {
+    FmtJournalSaveBytes(target, sizeof old);
+    std::memcpy(target, &value, sizeof value);
   }
   return value;
 }
 
+// Pointer fields of packed records may lie on any byte: read and written
+// bytewise.
 void* FmtSetPtrJournaled(void** target, void* value) {
-  if (*target != value) {
-    FmtJournalSaveBytes(target, sizeof *target);
-    *target = value;
+  void* old;
+  std::memcpy(&old, target, sizeof old);
+  if (old != value) {
+    FmtJournalSaveBytes(target, sizeof old);
+    std::memcpy(target, &value, sizeof value);
   }
   return value;
 }
@@ -207,14 +213,19 @@ int FmtBlockFreeData(void* data) {
 }
 
 int FmtPtrFieldRelease(void** field) {
-  int r = FmtBlockFreeData(*field);
+  void* block;
+  std::memcpy(&block, field, sizeof block);
+  int r = FmtBlockFreeData(block);
   FmtSetPtrJournaled(field, nullptr);
   return r;
 }
 
 void FmtSlotsRelease(void** table) {
-  for (int i = 0; i < kFmtSlotTable; ++i)
-    if (table[i]) FmtPtrFieldRelease(&table[i]);
+  for (int i = 0; i < kFmtSlotTable; ++i) {
+    void* entry;
+    std::memcpy(&entry, &table[i], sizeof entry);
+    if (entry) FmtPtrFieldRelease(&table[i]);
+  }
 }
 
 // ---------------------------------------------------------------------------

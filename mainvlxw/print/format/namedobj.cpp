@@ -328,6 +328,15 @@ NamedDisplayObject* NamedObjectChoose(const char* prompt, uint16_t textNumber, u
 // Drawn-object lists
 // ---------------------------------------------------------------------------
 
+// The records lie packed in pool blocks, so their link fields are read and
+// written bytewise.
+template <typename T>
+T* LinkLoad(T* const* link) {
+  T* v;
+  std::memcpy(&v, link, sizeof v);
+  return v;
+}
+
 DrawGroupRec* DrawObjectFindById(SheetDisplayRec* d, uint16_t id) {
   for (DrawGroupRec* g = d ? d->groups : nullptr; g; g = g->next)
     if (g->id == id) return g;
@@ -336,26 +345,28 @@ DrawGroupRec* DrawObjectFindById(SheetDisplayRec* d, uint16_t id) {
 
 DrawObject** DrawObjectLinkFind(SheetDisplayRec* d, DrawObject* o) {
   if (!d) return nullptr;
-  for (DrawObject** link = &d->objects; *link; link = &(*link)->next)
-    if (*link == o) return link;
+  for (DrawObject** link = &d->objects; LinkLoad(link); link = &LinkLoad(link)->next)
+    if (LinkLoad(link) == o) return link;
   return nullptr;
 }
 
 DrawObject** DrawObjectLinkFindInGroups(SheetDisplayRec* d, DrawObject* o) {
   for (DrawGroupRec* g = d ? d->groups : nullptr; g; g = g->next)
-    for (DrawObject** link = &g->members; *link; link = &(*link)->next)
-      if (*link == o) return link;
+    for (DrawObject** link = &g->members; LinkLoad(link); link = &LinkLoad(link)->next)
+      if (LinkLoad(link) == o) return link;
   return nullptr;
 }
 
 DrawObject** DrawObjectInsertPoint(SheetDisplayRec* d, DrawObject* o) {
   DrawObject** link = &d->objects;
-  if (o->kind == kDrawMap) {
-    while (*link && ((*link)->kind == kDrawMap || (*link)->kind == kDrawRangeFrame)) link = &(*link)->next;
-  } else if (o->kind == kDrawRangeFrame) {
-    while (*link && (*link)->kind == kDrawRangeFrame) link = &(*link)->next;
-  } else {
-    while (*link) link = &(*link)->next;
+  auto leads = [&](DrawObject* x) {
+    if (o->kind == kDrawMap) return x->kind == kDrawMap || x->kind == kDrawRangeFrame;
+    if (o->kind == kDrawRangeFrame) return x->kind == kDrawRangeFrame;
+    return true;
+  };
+  while (DrawObject* x = LinkLoad(link)) {
+    if (!leads(x)) break;
+    link = &x->next;
   }
   return link;
 }
@@ -363,13 +374,15 @@ DrawObject** DrawObjectInsertPoint(SheetDisplayRec* d, DrawObject* o) {
 int DrawGroupMemberFree(SheetDisplayRec* d, DrawGroupRec* g) {
   int r = 0;
   while (g->members) {
+    DrawObject* before = g->members;
     if (int e = DrawObjectUnlinkFree(&g->members, d)) r = e;
+    if (g->members == before) break;   // nothing could be removed
   }
   return r;
 }
 
 int DrawObjectUnlinkFree(DrawObject** link, SheetDisplayRec* d) {
-  DrawObject* o = *link;
+  DrawObject* o = LinkLoad(link);
   if (!o) return 0;
   switch (o->kind) {
     case kDrawGroup: {
@@ -422,14 +435,14 @@ void DrawGroupRenumber(SheetDisplayRec* target, SheetDisplayRec* source, DrawObj
   if (!g) return;
   // The group record leaves the source's list for the end of the target's.
   if (source && source != target) {
-    for (DrawGroupRec** link = &source->groups; *link; link = &(*link)->next) {
-      if (*link == g) {
+    for (DrawGroupRec** link = &source->groups; LinkLoad(link); link = &LinkLoad(link)->next) {
+      if (LinkLoad(link) == g) {
         FmtSetPtrJournaled(reinterpret_cast<void**>(link), g->next);
         break;
       }
     }
     DrawGroupRec** end = &target->groups;
-    while (*end) end = &(*end)->next;
+    while (DrawGroupRec* t = LinkLoad(end)) end = &t->next;
     FmtSetPtrJournaled(reinterpret_cast<void**>(&g->next), nullptr);
     FmtSetPtrJournaled(reinterpret_cast<void**>(end), g);
   }
@@ -439,12 +452,12 @@ void DrawGroupRenumber(SheetDisplayRec* target, SheetDisplayRec* source, DrawObj
 }
 
 int DrawObjectMoveToSheet(SheetDisplayRec* target, DrawObject** link, int sheet, SheetDisplayRec* source) {
-  if (!link || !*link) return 0;
+  if (!link || !LinkLoad(link)) return 0;
   if (!target) return DrawObjectUnlinkFree(link, source);
-  DrawObject* o = *link;
+  DrawObject* o = LinkLoad(link);
   FmtSetPtrJournaled(reinterpret_cast<void**>(link), o->next);
   DrawObject** at = DrawObjectInsertPoint(target, o);
-  FmtSetPtrJournaled(reinterpret_cast<void**>(&o->next), *at);
+  FmtSetPtrJournaled(reinterpret_cast<void**>(&o->next), LinkLoad(at));
   FmtSetPtrJournaled(reinterpret_cast<void**>(at), o);
   uint8_t flags = uint8_t(o->flags & ~kDrawSelected);
   FmtSetBytesJournaled(&o->flags, &flags, 1);

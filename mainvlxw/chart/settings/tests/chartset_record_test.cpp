@@ -100,14 +100,18 @@ TEST_F(ChartRecord, ResetGivesTheListedValuesAndKeepsIdentity) {
   EXPECT_EQ(rec.index, 7);
   EXPECT_EQ(rec.ownerFile, 3);
   EXPECT_EQ(rec.watchCount, 2);
-  EXPECT_EQ(rec.watches, watches);
+  EXPECT_TRUE(rec.watches == watches);
   EXPECT_EQ(rec.seriesCount, 0);
-  EXPECT_EQ(rec.series, nullptr);
-  EXPECT_EQ(rec.fontSlots, nullptr);
-  EXPECT_EQ(rec.partFormats, nullptr);
-  EXPECT_EQ(rec.partValues, nullptr);
-  EXPECT_EQ(rec.pointFormats, nullptr);
-  for (long double v : rec.computed) EXPECT_EQ(v, 0.0L);
+  EXPECT_TRUE(rec.series == nullptr);
+  EXPECT_TRUE(rec.fontSlots == nullptr);
+  EXPECT_TRUE(rec.partFormats == nullptr);
+  EXPECT_TRUE(rec.partValues == nullptr);
+  EXPECT_TRUE(rec.pointFormats == nullptr);
+  for (int i = 0; i < kChartAxisValueCount; ++i) {
+    long double v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&rec) + offsetof(ChartSettings, computed) + i * sizeof v, sizeof v);
+    EXPECT_EQ(v, 0.0L);
+  }
   rec.watches = nullptr;
 }
 
@@ -135,7 +139,7 @@ TEST_F(ChartRecord, NewWideSeriesEntryTakesSetting78AndFontSlot5) {
   ASSERT_EQ(ChartFontSlotSet(&rec, kChartFontSlotSeriesLabel, 77), 0);
   ASSERT_EQ(ChartSeriesEntryAdd(&rec, 7), 0);
   ChartSeriesEntry* e = ChartFindEntry(&rec, 7);
-  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e != nullptr);
   EXPECT_EQ(e->kind, 2);
   EXPECT_EQ(e->labelFont, 77);
   EXPECT_EQ(e->symbol, 8);
@@ -161,7 +165,7 @@ TEST_F(ChartRecord, NarrowSeriesEntryMirrorsItsSettings) {
   ASSERT_EQ(ChartSeriesEntryAdd(&rec, 1), 0);
   ASSERT_EQ(ChartSeriesEntryAdd(&rec, 4), 0);
   ChartSeriesEntry* b = ChartFindEntry(&rec, 1);
-  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b != nullptr);
   EXPECT_EQ(b->kind, 8);
   EXPECT_EQ(b->colourChoice, 3);
   EXPECT_EQ(b->line[0], 68);
@@ -178,7 +182,7 @@ TEST_F(ChartRecord, NarrowSeriesEntryMirrorsItsSettings) {
   EXPECT_NE(ChartFindEntry(&rec, 4), nullptr);
   EXPECT_EQ(ChartSeriesEntryRemove(&rec, 9), 0);
   ASSERT_EQ(ChartSeriesEntryRemove(&rec, 4), 0);
-  EXPECT_EQ(rec.series, nullptr);
+  EXPECT_TRUE(rec.series == nullptr);
 }
 
 TEST_F(ChartRecord, EntryGrowthIsUndone) {
@@ -218,7 +222,7 @@ TEST_F(ChartRecord, TextsAreDuplicatedAsOwnCopies) {
   ChartTextStore(&rec, 12, a);
   ASSERT_EQ(ChartTextsDuplicate(&rec, 12, 4), 0);
   char* copy = ChartTextGet(&rec, 12);
-  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy != nullptr);
   EXPECT_NE(copy, a);
   EXPECT_STREQ(copy, "Sales");
   EXPECT_EQ(ChartTextGet(&rec, 13), nullptr);

@@ -130,7 +130,7 @@ TEST_F(Fonts, TheDefaultSetAndItsRetrieve) {
   ASSERT_EQ(FontSetLibrary(0, 1), 0);
   for (int n = 0; n < kFileFontCount; ++n) {
     EXPECT_EQ(descs[n].faceClass, want[n].faceClass) << n;
-    EXPECT_EQ(descs[n].size, want[n].size) << n;
+    EXPECT_EQ(int(descs[n].size), want[n].size) << n;
     EXPECT_STREQ(descs[n].face, FontFaceOfClass(want[n].faceClass));
   }
   FontDescription d{};
@@ -161,10 +161,10 @@ TEST_F(Fonts, NameModesMapTheFaceThatIsCreated) {
     ASSERT_NE(r, nullptr) << k.face;
     EXPECT_STREQ(r->realisedFace, k.created) << k.mode << " " << k.face;
     EXPECT_STREQ(r->requested, k.face);
-    EXPECT_EQ(r->lineThickness, 1);
-    EXPECT_GT(r->widthTable['W'], 0);
+    EXPECT_EQ(int(r->lineThickness), 1);
+    EXPECT_GT(int(r->widthTable['W']), 0);
     if (std::string(k.created).find("Courier") == std::string::npos) {   // not a fixed pitch
-      EXPECT_GT(r->widthTable['W'], r->widthTable['i']);
+      EXPECT_GT(int(r->widthTable['W']), int(r->widthTable['i']));
     }
     FontRecordFree(r);
   }

@@ -43,26 +43,27 @@ class NamedObjects : public ::testing::Test {
 
 TEST_F(NamedObjects, NamesAreCutToFifteenAndUpperCased) {
   NamedDisplayObject* o = NamedObjectCreate("quarterly_sales_2", kNamedObjectRing);
-  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(o != nullptr);
   EXPECT_STREQ(o->name, "QUARTERLY_SALES");
   EXPECT_EQ(o->creation, 1);
   EXPECT_EQ(o->flags & 0x02, 0x02);
-  EXPECT_EQ(o->zoom[0], 100);
-  EXPECT_EQ(o->zoom[1], 100);
-  EXPECT_EQ(o->word15, 15);
-  ASSERT_NE(o->elements, nullptr);
-  EXPECT_EQ(o->elements->size, kGraphElementSize);
-  EXPECT_EQ(o->elements->kind, kGraphElementKind);
-  EXPECT_EQ(o->elements->transform[0], 0x10000);
-  EXPECT_EQ(o->elements->transform[3], 0x10000);
+  EXPECT_EQ(int(o->zoom[0]), 100);
+  EXPECT_EQ(int(o->zoom[1]), 100);
+  EXPECT_EQ(int(o->word15), 15);
+  GraphElement* first = o->elements;
+  ASSERT_TRUE(first != nullptr);
+  EXPECT_EQ(int(o->elements->size), kGraphElementSize);
+  EXPECT_EQ(int(o->elements->kind), kGraphElementKind);
+  EXPECT_EQ(int(o->elements->transform[0]), 0x10000);
+  EXPECT_EQ(int(o->elements->transform[3]), 0x10000);
   EXPECT_EQ(NamedObjectFind("Quarterly_Sales"), o);
   EXPECT_EQ(NamedObjectFind("quarterly_sales_2_and_more"), o);   // cut alike
-  EXPECT_EQ(NamedObjectFind("OTHER"), nullptr);
+  EXPECT_TRUE(NamedObjectFind("OTHER") == nullptr);
 }
 
 TEST_F(NamedObjects, ADuplicateNameIsRefusedWithStatusOne) {
   NamedDisplayObject* a = NamedObjectCreate("sales", kNamedObjectRing);
-  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a != nullptr);
   EXPECT_EQ(NamedObjectCreate("SALES", kNamedObjectRing), nullptr);
   EXPECT_EQ(NamedObjectStatus, kNamedStatusDuplicate);
   EXPECT_EQ(ringSize(), 1);
@@ -71,8 +72,8 @@ TEST_F(NamedObjects, ADuplicateNameIsRefusedWithStatusOne) {
   EXPECT_STREQ(NamedObjectNameFree("costs", out), "COSTS");
   // Sequence numbers count up.
   NamedDisplayObject* b = NamedObjectCreate("costs", kNamedObjectRing);
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->sequence, uint16_t(a->sequence + 1));
+  ASSERT_TRUE(b != nullptr);
+  EXPECT_EQ(int(b->sequence), uint16_t(a->sequence + 1));
 }
 
 TEST_F(NamedObjects, UndoingTheCreatingCommandDeletesTheObject) {
@@ -84,7 +85,7 @@ TEST_F(NamedObjects, UndoingTheCreatingCommandDeletesTheObject) {
   int entries = UndoEntryCount();
   ASSERT_EQ(UndoPerform(), 0);
   EXPECT_EQ(ringSize(), 0);
-  EXPECT_EQ(NamedObjectFind("CHART1"), nullptr);
+  EXPECT_TRUE(NamedObjectFind("CHART1") == nullptr);
   // The rollback's own writes and releases recorded nothing.
   EXPECT_LE(UndoEntryCount(), entries);
 }
@@ -92,7 +93,7 @@ TEST_F(NamedObjects, UndoingTheCreatingCommandDeletesTheObject) {
 TEST_F(NamedObjects, DeletingIsUndoneAsOneCommand) {
   NamedDisplayObject* keep = NamedObjectCreate("keep", kNamedObjectRing);
   NamedDisplayObject* o = NamedObjectCreate("gone", kNamedObjectRing);
-  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(o != nullptr);
   ASSERT_EQ(UndoEnable(), 0);
   UndoBeginCommand();
   ASSERT_EQ(NamedObjectDelete(o, kNamedObjectRing), 0);
@@ -153,9 +154,13 @@ DrawGroupRec* NewGroup(SheetDisplayRec* d, uint16_t id) {
   auto* g = static_cast<DrawGroupRec*>(DispBlockAlloc(sizeof(DrawGroupRec)));
   g->id = id;
   g->useCount = 1;
-  DrawGroupRec** end = &d->groups;
-  while (*end) end = &(*end)->next;
-  *end = g;
+  if (!d->groups) {
+    d->groups = g;
+  } else {
+    DrawGroupRec* t = d->groups;
+    while (t->next) t = t->next;
+    t->next = g;
+  }
   return g;
 }
 
@@ -172,20 +177,20 @@ TEST_F(NamedObjects, AMovedGroupTakesOneMoreThanTheTargetsHighestId) {
   g->members = member;
   source.objects = group;
   ASSERT_EQ(DrawObjectMoveToSheet(&target, &source.objects, 1, &source), 0);
-  EXPECT_EQ(source.objects, nullptr);
-  ASSERT_EQ(target.objects, group);
-  EXPECT_EQ(DrawGroupTailOf(group)->groupId, 8);
-  EXPECT_EQ(g->id, 8);
-  EXPECT_EQ(group->placement.sheet, 1);
+  EXPECT_TRUE(source.objects == nullptr);
+  ASSERT_TRUE(target.objects == group);
+  EXPECT_EQ(int(DrawGroupTailOf(group)->groupId), 8);
+  EXPECT_EQ(int(g->id), 8);
+  EXPECT_EQ(int(group->placement.sheet), 1);
   // The inner group follows with the next id; no live id is given twice.
-  EXPECT_EQ(inner->id, 9);
-  EXPECT_EQ(DrawGroupTailOf(member)->groupId, 9);
+  EXPECT_EQ(int(inner->id), 9);
+  EXPECT_EQ(int(DrawGroupTailOf(member)->groupId), 9);
   EXPECT_EQ(DrawObjectFindById(&source, 2), nullptr);
   EXPECT_EQ(DrawObjectFindById(&target, 8), g);
   DrawListRecordFree(&target);
   DrawListRecordFree(&source);
-  EXPECT_EQ(target.objects, nullptr);
-  EXPECT_EQ(target.groups, nullptr);
+  EXPECT_TRUE(target.objects == nullptr);
+  EXPECT_TRUE(target.groups == nullptr);
 }
 
 TEST_F(NamedObjects, ObjectsGoToTheirKindsPlaceInTheList) {
@@ -197,10 +202,9 @@ TEST_F(NamedObjects, ObjectsGoToTheirKindsPlaceInTheList) {
   EXPECT_EQ(DrawObjectInsertPoint(&d, frame), &d.objects);   // range frames lead
   frame->next = line;
   d.objects = frame;
-  DrawObject** at = DrawObjectInsertPoint(&d, map);
-  EXPECT_EQ(at, &frame->next);                               // map objects after them
-  map->next = *at;
-  *at = map;
+  EXPECT_EQ(DrawObjectInsertPoint(&d, map), &frame->next);   // map objects after them
+  map->next = line;
+  frame->next = map;
   DrawObject* frame2 = NewObject(kDrawRangeFrame);
   EXPECT_EQ(DrawObjectInsertPoint(&d, frame2), &frame->next);
   DispBlockFree(frame2);
@@ -209,7 +213,7 @@ TEST_F(NamedObjects, ObjectsGoToTheirKindsPlaceInTheList) {
   DispBlockFree(last);
   EXPECT_EQ(DrawObjectLinkFind(&d, line), &map->next);
   ASSERT_EQ(DrawObjectUnlinkFree(&map->next, &d), 0);
-  EXPECT_EQ(map->next, nullptr);
+  EXPECT_TRUE(map->next == nullptr);
   DrawListRecordFree(&d);
 }
 
@@ -221,8 +225,8 @@ TEST_F(NamedObjects, RemovingAChartObjectDeletesItsNamedObject) {
   o->shownBy = chart;
   d.objects = chart;
   ASSERT_EQ(DrawObjectUnlinkFree(&d.objects, &d), 0);
-  EXPECT_EQ(d.objects, nullptr);
-  EXPECT_EQ(NamedObjectFind("PIE"), nullptr);
+  EXPECT_TRUE(d.objects == nullptr);
+  EXPECT_TRUE(NamedObjectFind("PIE") == nullptr);
   EXPECT_EQ(ringSize(), 0);
 }
 
@@ -237,11 +241,11 @@ TEST_F(NamedObjects, AGroupsMembersLiveWhileAnotherGroupObjectUsesThem) {
   a->next = b;
   d.objects = a;
   ASSERT_EQ(DrawObjectUnlinkFree(&d.objects, &d), 0);
-  EXPECT_EQ(g->useCount, 1);
-  EXPECT_NE(g->members, nullptr);
+  EXPECT_EQ(int(g->useCount), 1);
+  EXPECT_TRUE(g->members != nullptr);
   ASSERT_EQ(DrawObjectUnlinkFree(&d.objects, &d), 0);
-  EXPECT_EQ(g->useCount, 0);
-  EXPECT_EQ(g->members, nullptr);
+  EXPECT_EQ(int(g->useCount), 0);
+  EXPECT_TRUE(g->members == nullptr);
   DrawListRecordFree(&d);
 }
 

@@ -148,13 +148,13 @@ TEST(FormatUtil, BitsAndRanges) {
   RangeRecFromDesc(&d, &r);
   EXPECT_EQ(d.type, 15);
   EXPECT_EQ(d.flags, 1);
-  EXPECT_EQ(d.start, 0xFFFFFFFFu);
+  EXPECT_EQ(uint32_t(d.start), 0xFFFFFFFFu);
   r = {2, 0, 5, 3, 0, 9};
   RangeRecFromDesc(&d, &r);
-  EXPECT_EQ(d.start, MakeCellAddr(2, 0, 5));
-  EXPECT_EQ(d.end, MakeCellAddr(3, 0, 9));
+  EXPECT_EQ(uint32_t(d.start), MakeCellAddr(2, 0, 5));
+  EXPECT_EQ(uint32_t(d.end), MakeCellAddr(3, 0, 9));
   RangeFromCorners(7, 0, 1, 2, 0, 4, &d);
-  EXPECT_EQ(d.start, MakeCellAddr(2, 0, 4));   // the lower column first
+  EXPECT_EQ(uint32_t(d.start), MakeCellAddr(2, 0, 4));   // the lower column first
 }
 
 TEST(FormatUtil, NibbleStreamsStopAtTheirEnd) {
