@@ -39,3 +39,8 @@ int AddinHostRequest(HostEnvRecord* host, void* request, AddinRecord* record);
 void AddinHostPromptError(HostEnvRecord* host, const char* text);
 // ToolsObjectRelease: gives back an object instance of the tools manager.
 void ToolsObjectRelease(uint32_t handle);
+
+// AddinCommandTextRun: runs an add-in command text; 0 when it was not taken.
+int AddinCommandTextRun(const char* text);
+// AddinCommandRepeat: repeats the last add-in command; 0 when not taken.
+int AddinCommandRepeat();

@@ -185,6 +185,10 @@ int MacroRunning();
 void RecordMacroKey(uint16_t key);
 int MacroKeywordsLoad();                           // 0 or 9218
 int CommandRunFromRequest(void* request);          // host service 700
+void* DialogInputField();                          // the dialog input field, the source of the dialogs' keys
+int EngineCancelRequested();                       // the engine asks for a cancel (the key becomes Escape)
+int EngineDialogsOutOfSight();                     // the engine keeps dialogs out of sight
+void RecordMacro(const char* format, int merge, ...);  // macro text in the Transcript
 
 // Services of other subsystems that tree routines call.
 int ChartKey();                                    // the chart key (6173): 0 or a message

@@ -1,5 +1,9 @@
-// Services of the sheet and data commands that the window layer calls.
+// Services of the sheet and data commands that the window layer, the
+// dialog manager and the window contexts call (the dialog classes and the
+// dialog-to-command path).
 #pragma once
+
+#include <win/wintypes.h>
 
 #include <cstdint>
 
@@ -14,3 +18,23 @@ int IndexQuickSort(int count, uint16_t kind, IndexCompareStep compare, IndexSwap
 // force; 0 when they survive.
 int CommandDialogRecordsCheck();
 int DialogStateRecordCheck(uint8_t* record);
+
+struct DlgControl;
+
+// DlgTriggerFire: queues the actions of the control's trigger entries for
+// the event and counts them in the dialog header.
+void DlgTriggerFire(DlgControl* control, uint16_t event);
+// TriggerQueueRun: runs the queued trigger actions of the current dialog.
+void TriggerQueueRun();
+// DialogCommandPathRun: makes the command definition at `offset` of block
+// `blockId` current and runs it; 0 when it runs, a positive value when
+// nothing was run, a negative error code.
+int16_t DialogCommandPathRun(uint16_t blockId, uint16_t offset, HINSTANCE module);
+// DialogNestedDefinitionsDrop: forgets the nested definitions that the
+// dialog commands keep.
+void DialogNestedDefinitionsDrop();
+// The dialog-open flag: set while modeless dialogs are open.
+void DialogOpenFlagSet(uint16_t value);
+uint16_t DialogOpenFlag();
+// The macro-driven-dialog word: set while a macro command feeds a dialog.
+uint16_t MacroDrivenDialogWord();

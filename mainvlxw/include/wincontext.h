@@ -1,37 +1,259 @@
-// Window contexts: every window that takes commands is bound to an
-// instance of a context, through which its commands, system commands and
-// the modal message filter pass.
+// Window contexts: every window that takes commands is driven by a context
+// built from a context definition, with its menu, accelerators, command
+// table, menu-state table, status-bar item set, panel definition and
+// context procedure. The frame keeps the active instance, the order of
+// activation and a queue of deferred context operations. Also: the rule by
+// which a command id reaches its handler, the free command-id ranges and
+// the modal message filter.
 #pragma once
 
 #include <win/wintypes.h>
 
 #include <cstdint>
 
+#include "dlgmgr.h"
+
 struct ZCO_TOOLINST;
 struct WindowContext;
 
-enum : uint16_t {
+// A context procedure: instance, message, wParam, lParam.
+using ContextProc = int32_t (*)(ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam, LPARAM lParam);
+
+// The growable array of nested definitions.
+struct ContextGrowArray {
+  uint16_t count;
+  uint16_t elementSize;   // 4
+  uint16_t step;          // 10
+  uint16_t capacity;
+  void* data;
+};
+
+struct WindowContext {
+  DlgListNode links;               // in the frame's context list
+  HINSTANCE module;                // of the definition
+  uint16_t commandTableId;
+  uint16_t menuId;
+  uint16_t accelId;
+  uint16_t contextId;              // the definition's resource id
+  uint16_t menuStateId;
+  uint16_t windowListPopupId;
+  uint16_t zeroWord;
+  uint16_t panelId;
+  ContextProc procedure;
+  DlgList instances;               // its ZCO_TOOLINST records
+  DlgList handlers;                // its ContextHandlerEntry records
+  ContextGrowArray nested;
+  HINSTANCE currentModule;
+  DlgControl* currentElement;      // the definition element the context runs now
+  DlgControl* panelShown;
+  void* secondFar;
+  uint16_t iconSet;
+  uint16_t word54;
+  uint16_t word52;
+  uint16_t nameText;               // offsets of the copied texts in this block, 0 when absent
+  uint16_t secondText;
+  uint16_t thirdText;
+  ZCO_TOOLINST* lastInstance;      // most recently activated
+  HMENU menu;
+  uint8_t* menuDefinition;
+  uint8_t* statusItems;
+  uint8_t* panelDefinition;
+  uint8_t* menuStateTable;
+  uint8_t flags;                   // kContextPanelReady, kContextOwnBlock
+  void* ownBlock;
+};
+
+constexpr uint8_t kContextPanelReady = 0x01;
+constexpr uint8_t kContextOwnBlock = 0x02;
+
+struct ZCO_TOOLINST {
+  DlgListNode contextLinks;        // in its context's instance list
+  DlgListNode activationLinks;     // in the frame's activation list
+  HWND window;
+  uint16_t word;
+  WindowContext* inEffect;         // starts as its own; a context switch replaces it
+  WindowContext* own;
+  uint32_t data;                   // the window owner's data word
+};
+
+struct ContextHandlerEntry {
+  DlgListNode links;
+  ContextProc previous;
+  WindowContext* context;
+  uint32_t data;
+};
+
+struct CommandIdRange {
+  DlgListNode links;
+  uint16_t first;
+  uint16_t count;
+};
+
+// The resource ids of the main contexts.
+enum WindowContextId : uint16_t {
   kContextWorksheet = 401, kContextDataQuery = 410, kContextDrawing = 412, kContextChart = 414,
   kContextTranscript = 1600,
 };
+constexpr int kMainContexts = 5;
+// Main-context indexes.
+constexpr int kMainNone = -1, kMainWorksheet = 0, kMainChart = 1, kMainDrawing = 2, kMainDataQuery = 3,
+              kMainTranscript = 4;
 
+// Deferred-operation kinds.
+enum ContextOpKind : uint16_t {
+  kOpFree = 1, kOpActivate = 2, kOpSwitch = 4, kOpAddinRun = 8, kOpAddinRepeat = 16,
+};
+struct ContextOp {
+  void* value;
+  uint16_t kind;
+};
+constexpr uint16_t kContextQueueStep = 16;
+
+// Context messages sent by this layer.
+constexpr uint16_t kCtxHelp = 8, kCtxCommand = 11, kCtxCloseFrame = 21, kCtxCloseChild = 22,
+                   kCtxActivated = 26;
+// Notifications of the dialog windows to their context procedure.
+constexpr uint16_t kNoteDialogClosing = 13, kNoteDialogOpened = 15, kNoteDialogShown = 16;
+
+// The frame's record: the run-time state kept beside the application
+// definition 409.
+struct FrameRecord {
+  uint8_t* definition;             // the loaded application definition
+  HWND frame;
+  HWND mdiClient;
+  ZCO_TOOLINST* active;
+  WindowContext* defaultContext;
+  ZCO_TOOLINST* lastWorksheet;
+  DlgControl* panelRoot;
+  DlgList contexts;
+  HMENU systemMenu;
+  DlgList activation;
+  HMENU currentMenu;
+  ContextOp* queue;
+  uint16_t queueCapacity;
+  uint16_t queueCount;
+  uint8_t* panelDefinition;
+  uint8_t* baseMenuState;
+  int mainIndex;
+  WindowContext* main[kMainContexts];   // worksheet, chart, drawing, data query, Transcript
+  int switches;                         // context switches since start
+  HMENU baseMenu;                       // the frame's own menu
+};
+FrameRecord* FrameRec();
+
+// The resource module (module of the interface's definitions).
+HINSTANCE ResourceModule();
+void ResourceModuleSet(HINSTANCE module);
+
+// ---------------------------------------------------------------- contexts and instances
+
+int16_t FrameRecordInit(HWND frame, HWND mdiClient);
+void FrameRecordEnd();
+WindowContext* ContextCreate(uint32_t definition, ContextProc procedure);
+void ContextDestroy(WindowContext* context);
+ContextProc ContextProcSwap(WindowContext* context, ContextProc procedure);
 ZCO_TOOLINST* ContextInstanceCreate(WindowContext* context);
 LPARAM WindowContextBind(HWND window, ZCO_TOOLINST* instance);
 ZCO_TOOLINST* WindowContextOf(HWND window);
 void ContextInstanceDestroy(ZCO_TOOLINST* instance);
 int ContextInstanceActivate(ZCO_TOOLINST* instance);
+void ContextInstanceActivateNow(ZCO_TOOLINST* instance);
+void ContextInstanceFree(ZCO_TOOLINST* instance);
+void ContextSwitch(int from, int to);
+void ContextSwitchNow(WindowContext* from, WindowContext* to);
+ZCO_TOOLINST* ContextCurrent();
+WindowContext* ContextCurrentInEffect();   // ContextCurrent's context in effect, null when none
+int ActiveIsWorksheet();
+WindowContext* ContextFindByName(const char* name);
 // ContextById: the context made from definition `id`, null when none.
 WindowContext* ContextById(uint16_t id);
-int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND control);
-int SystemCommandFilter(ZCO_TOOLINST* instance, uint16_t command);
+ZCO_TOOLINST* ContextOwnerWindow(WindowContext* context);
+HWND ContextWindow(WindowContext* context);   // the window of its most recent instance, 0 when none
+const char* ContextName(WindowContext* context);
+int16_t ContextHandlerAdd(WindowContext* context, ContextProc procedure, ContextHandlerEntry** out);
+void ContextHandlerRemove(ContextHandlerEntry* entry);
+int32_t InstanceProcCall(ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam, LPARAM lParam);
+int32_t ObjectProcCall(WindowContext* context, ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam,
+                       LPARAM lParam);
+int32_t HandlerProcCall(ContextHandlerEntry* entry, ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam,
+                        LPARAM lParam);
+uint32_t InstanceDataGet(ZCO_TOOLINST* instance);
+uint32_t ContextObjectSwap(ZCO_TOOLINST* instance, uint32_t value);
+uint32_t HandlerDataGet(ContextHandlerEntry* entry);
+uint32_t HandlerDataSwap(ContextHandlerEntry* entry, uint32_t value);
+int32_t DefaultContextCall(ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam, LPARAM lParam);
+void ContextCommandNotify(void* value, uint16_t kind);
+void ContextOpPost(void* value, uint16_t kind);
+void ContextOpQueueRun();
+int16_t ContextDefinitionSelect(ZCO_TOOLINST* instance, HINSTANCE module, uint16_t id, int32_t offset,
+                                WindowContext* owner);
+int16_t ContextDefinitionReset(ZCO_TOOLINST* instance);
+// The free ranges and command entries kept with a menu definition.
+DlgList* MenuDefinitionRanges(uint8_t* menuDefinition);
+DlgList* MenuDefinitionEntries(uint8_t* menuDefinition);
 
-// The modal message filter.
+// ---------------------------------------------------------------- commands
+
+constexpr uint16_t kCommandPageIds = 256;
+constexpr uint16_t kFreeIdsFirst = 4500;
+constexpr uint16_t kFreeIdsCount = 2500;
+
+int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND control);
+int ActiveContextCommandRun(int16_t id);
+uint16_t CommandIdRangeAlloc(WindowContext* context, uint16_t n);
+void CommandIdRangeFree(WindowContext* context, uint16_t first, uint16_t count);
+HINSTANCE CommandModuleOf(ZCO_TOOLINST* instance, int16_t id);
+int SystemCommandFilter(ZCO_TOOLINST* instance, uint16_t command);
+// CommandTablePage: the page of a command id (truncating division).
+int CommandTablePage(int16_t id);
+// CommandTableLookup: the definition word of `id` in a command table
+// block; 0 with *word set, or -1 when the page or the word lies outside.
+int16_t CommandTableLookup(const uint8_t* table, int16_t id, uint16_t* word);
+
+// ---------------------------------------------------------------- modal message filter
+
 constexpr uint16_t kFilterOff = 0, kFilterDialog = 1, kFilterDefinition = 4, kFilterScroll = 8,
                    kFilterAll = 16, kFilterMdiChild = 32;
-uint16_t MessageFilterMode();
-int MessageFilterCheck(int code, HWND window, WPARAM wParam, LPARAM lParam);
+constexpr int kHitRefused = -2;
 
-// Other parts of the chrome called by name.
+uint16_t MessageFilterModeSet(uint16_t mode, HWND window);
+uint16_t MessageFilterMode();
+uint16_t MessageFilterModeGet(HWND* window);
+int MessageFilterCheck(int code, HWND window, WPARAM wParam, LPARAM lParam);
+void ActiveWindowRemember();
+void ActiveWindowForget();
+HWND ActiveWindowRemembered();
+// The global filter-enabled word: 0 switches the filter off.
+extern uint16_t FilterEnabled;
+
+// ---------------------------------------------------------------- other parts of the chrome
+// Services of the menus, status bar, icon bars and run loop that this
+// layer calls; their least forms stand in standin_gim.cpp.
+
+int ContextDialogActive();
+void MenuStateRefresh(WindowContext* context, HMENU menu);
+void MenuBarEnableNested(int enable);
+void MenuDescriptorsBind(uint8_t* menuDefinition, HMENU menu);
+void MenuDescriptorsOwnerSet(uint8_t* menuDefinition, WindowContext* context);
+void MenuStateHandlesCopy(uint8_t* to, const uint8_t* from);
+void* MenuRecFind(uint16_t popupId);
+HMENU MenuRecHandle(void* menuRec);
+int RecentFilesActive();
+void RecentFilesMenuBuild();
+void MenuCommandEntryFree(DlgListNode* entry);
+uint16_t MenuCommandEntryId(const DlgListNode* entry);
+int16_t StatusBarItemsLoad(uint16_t id, uint8_t** field, WindowContext* context);
+void StatusBarContextUpdate(int mainIndex, int rebuild);
+void IconBarsShow(uint16_t iconSet, ZCO_TOOLINST* instance);
+void IconBarsHide(ZCO_TOOLINST* instance);
+HWND IconBarManagerWindow();
+// SharedLibraryLoad: the library's module handle, or a value of 32 or
+// below (0 or 8: out of memory) when it cannot be loaded.
+HINSTANCE SharedLibraryLoad(const char* name, const char* section, const char* key);
+void ContextHelp(uint16_t topic);
+int GreatLookingDialogs();
+uint16_t EditLineWord();       // set while the edit line holds an entry
+void SharedDialogsModuleLook(HINSTANCE module, int on);   // the library's look for an add-in's module
 // MenuLoopMessage: the menu state service for a window's menu messages.
 void MenuLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // PanelTextSet: the control panel's text.

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dlgmgr.h"
 #include "error.h"
 #include "msgnum.h"
 #include "keyboard.h"
@@ -26,15 +27,15 @@
 #include "settings.h"
 #include "startup_internal.h"
 #include "view.h"
+#include "wincontext.h"
 
 using namespace msg;
 
 FrameHandles Frame;
 
-// Registration routines of the dialog manager and the control panel, and
-// the procedures that other subsystems own (least working forms, weak).
+// Registration routine of the control panel, and the procedures that other
+// subsystems own (least working forms, weak).
 int ControlPanelClassesRegister(HINSTANCE instance);
-int DialogClassesRegister(HINSTANCE instance);
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
 void ToolsSessionEnd();
@@ -186,7 +187,7 @@ void FrameCommand(HWND h, WPARAM id, LPARAM l) {
   if (child)
     SendMessage(child, WM_COMMAND, command, l);
   else
-    ContextCommandRun(h, command);
+    ActiveContextCommandRun(static_cast<int16_t>(command));
 }
 
 LRESULT QueryEndSession(HWND h) {

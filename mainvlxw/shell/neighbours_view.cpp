@@ -27,7 +27,6 @@ WEAK int CurrentContextCommand(uint16_t) { return 0; }
 WEAK int EngineTakesKey(uint16_t) { return 0; }
 WEAK void EngineKeyPut(uint16_t) {}
 WEAK int ControlPanelClassesRegister(HINSTANCE) { return 1; }
-WEAK int DialogClassesRegister(HINSTANCE) { return 1; }
 WEAK int ContextsAttach(HWND, HWND, HMENU, HACCEL) { return 0; }
 WEAK void ControlPanelShow(int) {}
 WEAK int ControlPanelWanted() { return 0; }
@@ -38,13 +37,6 @@ WEAK void PaletteClose() {}
 WEAK void ClockIndicatorUpdate() {}
 WEAK void StatusBarWelcome() {}
 WEAK int HelpFileIsSet() { return 0; }
-
-// The window context's command handler: the File menu's exit is the one
-// command that means something before the commands exist.
-WEAK int ContextCommandRun(HWND frame, uint16_t command) {
-  if (command == kCommandExit && frame) PostMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
-  return 0;
-}
 
 // The status bar: a strip at the bottom of the frame with the mode text.
 namespace {

@@ -12,8 +12,10 @@ file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/neighbours_*.cpp)
 add_library(vlx_shell STATIC ${VLX_SHELL_SRC})
 target_include_directories(vlx_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# The worksheet windows' procedures and services are the view library's.
-target_link_libraries(vlx_shell PUBLIC vlx_core vlx_view $<TARGET_NAME_IF_EXISTS:vlx_command>
+# The worksheet windows' procedures and services are the view library's;
+# the frame's classes and commands go through the dialog manager, which in
+# turn rests on the shell: those archives are linked as a cycle.
+target_link_libraries(vlx_shell PUBLIC vlx_core vlx_view $<TARGET_NAME_IF_EXISTS:vlx_command> $<TARGET_NAME_IF_EXISTS:vlx_gim>
   $<TARGET_NAME_IF_EXISTS:vlx_engine> $<TARGET_NAME_IF_EXISTS:vlx_mem> $<TARGET_NAME_IF_EXISTS:vlx_mbcs>
   winkernel windos wingdi winuser $<TARGET_NAME_IF_EXISTS:winctl>)
 

@@ -10,20 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "defblock.h"
 #include "neighbours.h"
 #include "shell_fixture.h"
+#include "wincontext.h"
 
-// The window contexts of the dialog manager, for this test: whether a
-// context dialog is active, and the commands that reach the frame's context.
+// Whether a context dialog is active, for this test; the commands that
+// reach the active window context's procedure.
 namespace {
 int g_dialogActive = 1;
 std::vector<uint16_t> g_commands;
+int32_t Recording(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM) {
+  if (message != kCtxCommand) return 0;
+  g_commands.push_back(static_cast<uint16_t>(wParam));
+  return 1;
+}
 }  // namespace
 int ContextDialogActive() { return g_dialogActive; }
-int ContextCommandRun(HWND, uint16_t command) {
-  g_commands.push_back(command);
-  return 0;
-}
 
 namespace {
 
@@ -73,12 +76,23 @@ TEST_F(FrameTest, AcceleratorIdsIndexTheCommandTable) {
   EXPECT_EQ(command, 1140);
   EXPECT_FALSE(AccelCommandLookup(784, &command, &key));
   EXPECT_FALSE(AccelCommandLookup(774, &command, &key));
-  // An accelerator's WM_COMMAND reaches the context as its command.
+  // An accelerator's WM_COMMAND reaches the active context as its command.
+  uint8_t* app = nullptr;
+  ASSERT_EQ(AppDefinitionLoad(Frame.resources, kFrameDefinitionId, &app), 0);
+  ResourceModuleSet(Frame.resources);
+  ASSERT_EQ(FrameRecordInit(Frame.frame, Frame.mdiClient), 0);
+  WindowContext* worksheet =
+      ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Frame.resources)) << 16) | kContextWorksheet, Recording);
+  ASSERT_NE(worksheet, nullptr);
+  ContextInstanceActivate(ContextInstanceCreate(worksheet));
   SendMessage(Frame.frame, WM_COMMAND, 776, MAKELPARAM(0, 1));
   SendMessage(Frame.frame, WM_COMMAND, 1031, 0);
   ASSERT_EQ(g_commands.size(), 2u);
   EXPECT_EQ(g_commands[0], 1027);
   EXPECT_EQ(g_commands[1], 1031);
+  ContextDestroy(worksheet);
+  FrameRecordEnd();
+  AppDefinitionRelease(Frame.resources, kFrameDefinitionId);
 }
 
 TEST_F(FrameTest, TimersAndTheSchedulerMessageRunTheirTasks) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "rcdata_labels.h"
 #include "winconst.h"
 
 namespace fs = std::filesystem;
@@ -825,10 +826,26 @@ class Compiler {
   std::vector<uint8_t> RawData() {
     ExpectBegin();
     Bytes out;
+    DataLabels labels;
     while (!AtEnd()) {
       const Token t = ts_.Peek();
       const std::string w = t.kind == Tok::Ident ? Upper(t.text) : "";
       if (t.kind == Tok::String) { ts_.Next(); out.Raw(t.text); }
+      else if (w == "LABEL") { ts_.Next(); labels.Define(ExpectName(), t.pos, out.v.size()); }
+      else if (w == "OFFSET") {
+        ts_.Next();
+        const std::string name = ExpectName();
+        const uint32_t bits = Accept("|") ? static_cast<uint32_t>(Ranged(0, 65535, "offset bits")) : 0;
+        labels.Use(name, t.pos, out.v.size(), bits);
+        out.W(0);
+      } else if (w == "AT") {
+        ts_.Next();
+        const int64_t at = Ranged(0, 65535, "offset");
+        if (static_cast<size_t>(at) < out.v.size())
+          Fail(t.pos, "AT " + std::to_string(at) + " lies behind the " + std::to_string(out.v.size()) +
+                          " bytes already written");
+        out.v.resize(static_cast<size_t>(at), 0);
+      } else if (w == "ZEROS") { ts_.Next(); out.v.resize(out.v.size() + static_cast<size_t>(Ranged(0, 65535, "count")), 0); }
       else if (w == "BYTE") { ts_.Next(); out.B(static_cast<uint32_t>(Ranged(-128, 255, "byte"))); }
       else if (w == "WORD") { ts_.Next(); out.W(static_cast<uint32_t>(Ranged(-32768, 65535, "word"))); }
       else if (w == "DWORD") { ts_.Next(); out.D(static_cast<uint32_t>(Ranged(-2147483648ll, 4294967295ll, "dword"))); }
@@ -844,7 +861,13 @@ class Compiler {
       Accept(",");
     }
     ts_.Next();
+    labels.Resolve(out.v);
     return out.v;
+  }
+  std::string ExpectName() {
+    Token t = ts_.Next();
+    if (t.kind != Tok::Ident) Fail(t.pos, "expected a label name" + Found(t));
+    return t.text;
   }
   std::string DataPath(const Token& at, const std::string& name) {
     fs::path p(name);

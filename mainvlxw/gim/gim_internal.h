@@ -1,0 +1,30 @@
+// What the files of the dialog manager share among themselves and with
+// their tests.
+#pragma once
+
+#include <cstdint>
+
+#include "dlgmgr.h"
+
+// The next n allocations of the dialog heap succeed, the one after fails
+// (and every later one until reset with -1).
+void DlgHeapFailAfter(int n);
+
+// The definition cache forgets every block (tests start from nothing).
+void DefinitionCacheReset();
+
+// The dialog manager's own state back to its start: classes not started,
+// the modeless stack and the modal section empty, the latch open.
+void DialogManagerReset();
+void DialogWindowsReset();
+
+// The command-in-progress flag, cleared when the command engine next reads
+// a key.
+extern uint16_t CommandInProgress;
+void MessageFilterReset();
+
+// A source of definition bytes used instead of the module's resources
+// (the fuzz target feeds its input through it): answers false when it has
+// no block of that id. Null restores the resources.
+using DefinitionSource = bool (*)(HINSTANCE module, uint16_t id, const uint8_t** data, uint32_t* size);
+void DefinitionSourceSet(DefinitionSource source);

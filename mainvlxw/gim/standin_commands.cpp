@@ -1,0 +1,17 @@
+// Least forms of the dialog classes' services: no triggers, no command
+// definitions to run. The dialog-open flag is kept, since the filters read
+// what the modeless stack sets.
+#include "commands.h"
+#include "standin.h"
+
+namespace {
+uint16_t g_dialogOpen = 0;
+}
+
+VLX_STANDIN(commands) void DlgTriggerFire(DlgControl*, uint16_t) {}
+VLX_STANDIN(commands) void TriggerQueueRun() {}
+VLX_STANDIN(commands) int16_t DialogCommandPathRun(uint16_t, uint16_t, HINSTANCE) { return 1; }
+VLX_STANDIN(commands) void DialogNestedDefinitionsDrop() {}
+VLX_STANDIN(commands) void DialogOpenFlagSet(uint16_t value) { g_dialogOpen = value; }
+VLX_STANDIN(commands) uint16_t DialogOpenFlag() { return g_dialogOpen; }
+VLX_STANDIN(commands) uint16_t MacroDrivenDialogWord() { return 0; }

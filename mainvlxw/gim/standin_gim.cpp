@@ -1,0 +1,27 @@
+// Least forms of the parts of the interface chrome that are not built yet:
+// menu states and records, the recent-files list, the status bar, the icon
+// bars, shared-library loading, help and the edit line. Each answers as its
+// absence would.
+#include "standin.h"
+#include "wincontext.h"
+
+VLX_STANDIN(gim) void MenuStateRefresh(WindowContext*, HMENU) {}
+VLX_STANDIN(gim) void MenuBarEnableNested(int) {}
+VLX_STANDIN(gim) void MenuDescriptorsBind(uint8_t*, HMENU) {}
+VLX_STANDIN(gim) void MenuDescriptorsOwnerSet(uint8_t*, WindowContext*) {}
+VLX_STANDIN(gim) void MenuStateHandlesCopy(uint8_t*, const uint8_t*) {}
+VLX_STANDIN(gim) void* MenuRecFind(uint16_t) { return nullptr; }
+VLX_STANDIN(gim) HMENU MenuRecHandle(void*) { return 0; }
+VLX_STANDIN(gim) int RecentFilesActive() { return 0; }
+VLX_STANDIN(gim) void RecentFilesMenuBuild() {}
+VLX_STANDIN(gim) void MenuCommandEntryFree(DlgListNode* entry) { DlgBlockFree(entry); }
+VLX_STANDIN(gim) uint16_t MenuCommandEntryId(const DlgListNode*) { return 0; }
+VLX_STANDIN(gim) int16_t StatusBarItemsLoad(uint16_t, uint8_t**, WindowContext*) { return 0; }
+VLX_STANDIN(gim) void StatusBarContextUpdate(int, int) {}
+VLX_STANDIN(gim) void IconBarsShow(uint16_t, ZCO_TOOLINST*) {}
+VLX_STANDIN(gim) void IconBarsHide(ZCO_TOOLINST*) {}
+VLX_STANDIN(gim) HWND IconBarManagerWindow() { return 0; }
+VLX_STANDIN(gim) HINSTANCE SharedLibraryLoad(const char*, const char*, const char*) { return 0; }
+VLX_STANDIN(gim) void ContextHelp(uint16_t) {}
+VLX_STANDIN(gim) int GreatLookingDialogs() { return 0; }
+VLX_STANDIN(gim) uint16_t EditLineWord() { return 0; }
