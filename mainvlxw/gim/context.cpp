@@ -193,6 +193,7 @@ WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
   for (int i = 0; i < 3; ++i) {
     lengths[i] = TextLength(def, textAt[i]);
     if (lengths[i] < 0) {
+      if (!isBase) DefinitionBlockForget(def);
       SetError(kDefNoMemory);
       return nullptr;
     }

@@ -349,6 +349,11 @@ uint8_t* DefinitionAppSubFind(uint16_t id) {
 
 int DefinitionBlockCount() { return C().count; }
 
+void DefinitionBlockForget(uint8_t* block) {
+  auto it = C().blocks.find(block);
+  if (it != C().blocks.end() && it->second.list == kListUnowned) Drop(block);
+}
+
 void DefinitionSourceSet(DefinitionSource source) { g_source = source; }
 
 void DefinitionCacheReset() {

@@ -28,3 +28,7 @@ void MessageFilterReset();
 // no block of that id. Null restores the resources.
 using DefinitionSource = bool (*)(HINSTANCE module, uint16_t id, const uint8_t** data, uint32_t* size);
 void DefinitionSourceSet(DefinitionSource source);
+
+// DefinitionBlockForget: an unowned block that turned out unusable is
+// dropped from the cache.
+void DefinitionBlockForget(uint8_t* block);
