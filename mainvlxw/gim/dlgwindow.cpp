@@ -320,6 +320,10 @@ int16_t ModelessShowOne(int index) {
       UpdateTaskRequest();
       return -500;
     }
+    // Showing the window activated it, and activation gives the focus to
+    // the first tab stop: the header's focused element takes it back.
+    DlgControl* focused = DlgElementAt(h, h->focused);
+    if (focused != nullptr && focused->window != 0 && IsWindowVisible(w)) SetFocus(focused->window);
   }
   const bool away = OutOfSight();
   if (index > 0) {

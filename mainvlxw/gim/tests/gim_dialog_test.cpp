@@ -1,0 +1,233 @@
+// Dialog windows: the modeless dialog stack and its modal section, making
+// the window of a dialog, the error dialog's mode indicator, dialogs kept
+// out of sight, and the look with and without the shared dialog library.
+#include <win/kernel.h>
+
+#include "commands.h"
+#include "error.h"
+#include "gim_fixture.h"
+#include "keyboard.h"
+
+namespace {
+int g_outOfSight = 0;
+int g_great = 0;
+bool g_withLibrary = false;
+uint16_t g_mode = 1;
+std::vector<uint16_t> g_modes;
+}  // namespace
+
+// What the command engine, the display and the start-up answer, as each
+// test wants them.
+int EngineDialogsOutOfSight() { return g_outOfSight; }
+int GreatLookingDialogs() { return g_great; }
+HINSTANCE SharedLibraryLoad(const char* name, const char*, const char*) {
+  return g_withLibrary ? LoadLibrary(name) : 0;
+}
+uint16_t ModeIndicatorGet() { return g_mode; }
+void ModeIndicatorSet(uint16_t mode) {
+  g_mode = mode;
+  g_modes.push_back(mode);
+}
+
+namespace {
+
+class Dialogs : public GimTest {
+ protected:
+  void SetUp() override {
+    GimTest::SetUp();
+    g_outOfSight = 0;
+    g_great = 0;
+    g_withLibrary = false;
+    g_mode = 1;
+    g_modes.clear();
+    KeyboardTestReset();
+    uint8_t* app = nullptr;
+    ASSERT_EQ(AppDefinitionLoad(Module(), kFrameDefinitionId, &app), 0);
+    ASSERT_EQ(FrameRecordInit(0, 0), 0);
+    context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextWorksheet,
+                            nullptr);
+    ASSERT_NE(context, nullptr);
+    instance = ContextInstanceCreate(context);
+    WindowContextBind(TestOwner(), instance);
+    ContextInstanceActivateNow(instance);
+  }
+  void TearDown() override {
+    GimTest::TearDown();
+    SharedDialogsFree();
+    ContextDestroy(context);
+  }
+  // A dialog definition of its own (each block is loaded once: a second
+  // dialog of the same number shares it, so tests copy headers as needed).
+  DlgHeader* Dialog(uint16_t id) {
+    uint8_t* b = Block(id);
+    if (b == nullptr) return nullptr;
+    DlgControl* root = reinterpret_cast<DlgControl*>(DefinitionRoot(b));
+    DlgHeader* h = root != nullptr ? DlgHeaderOf(root) : reinterpret_cast<DlgHeader*>(b + 24);
+    h->context = FarRefOf(context);
+    h->instance = static_cast<uint16_t>(Module());
+    return h;
+  }
+  HWND Open(DlgHeader* h) {
+    EXPECT_EQ(ModelessPush(h), 0);
+    EXPECT_EQ(ModelessShowOne(ModelessCount() - 1), 0);
+    Pump();
+    return h->window;
+  }
+  WindowContext* context = nullptr;
+  ZCO_TOOLINST* instance = nullptr;
+};
+
+TEST_F(Dialogs, TheStackHoldsTenAndRefusesTheEleventh) {
+  DlgHeader headers[kModelessMax + 1] = {};
+  *FrameAccelSlot() = static_cast<HACCEL>(77);
+  for (int i = 0; i < kModelessMax; ++i) ASSERT_EQ(ModelessPush(&headers[i]), 0) << i;
+  EXPECT_EQ(*FrameAccelSlot(), 0);   // no accelerators while the section lasts
+  EXPECT_EQ(DialogOpenFlag(), 1);
+  EXPECT_EQ(ModalSectionLevel(), 1);
+  EXPECT_EQ(ModelessPush(&headers[kModelessMax]), kModelessFull);
+  EXPECT_EQ(ModelessCount(), kModelessMax);
+  EXPECT_EQ(ModelessNth(1), &headers[kModelessMax - 1]);
+  EXPECT_EQ(ModelessNth(kModelessMax), &headers[0]);
+  EXPECT_EQ(ModelessNth(kModelessMax + 1), nullptr);
+  for (int i = kModelessMax - 1; i >= 0; --i) {
+    DlgHeader* h = nullptr;
+    ASSERT_EQ(ModelessPop(&h), 0);
+    EXPECT_EQ(h, &headers[i]);
+  }
+  EXPECT_EQ(*FrameAccelSlot(), static_cast<HACCEL>(77));
+  EXPECT_EQ(DialogOpenFlag(), 0);
+  EXPECT_EQ(ModalSectionLevel(), 0);
+  DlgHeader* h = &headers[0];
+  EXPECT_EQ(ModelessPop(&h), kModelessEmpty);
+  EXPECT_EQ(h, &headers[0]);   // untouched
+  *FrameAccelSlot() = 0;
+}
+
+TEST_F(Dialogs, ModalSectionsNest) {
+  *FrameAccelSlot() = static_cast<HACCEL>(5);
+  ModalSectionBegin();
+  ModalSectionBegin();
+  EXPECT_EQ(*FrameAccelSlot(), 0);
+  ModalSectionEnd();
+  EXPECT_EQ(*FrameAccelSlot(), 0);
+  ModalSectionEnd();
+  EXPECT_EQ(*FrameAccelSlot(), static_cast<HACCEL>(5));
+  ModalSectionEnd();   // below 0 nothing happens
+  EXPECT_EQ(ModalSectionLevel(), 0);
+  *FrameAccelSlot() = 0;
+}
+
+TEST_F(Dialogs, ShowingMakesTheWindowAndBindsTheControls) {
+  DlgHeader* h = Dialog(2500);
+  ASSERT_NE(h, nullptr);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(DialogHeaderOfWindow(w), h);
+  DlgControl* r1 = DlgControlById(h, 11);
+  DlgControl* ok = DlgControlById(h, 1);
+  EXPECT_EQ(ok->window, GetDlgItem(w, 1));
+  EXPECT_EQ(GetFocus(), r1->window);   // the header's focused element
+  EXPECT_TRUE(IsWindowEnabled(w));
+  HWND admitted = 0;
+  EXPECT_EQ(MessageFilterModeGet(&admitted), kFilterDialog);
+  EXPECT_EQ(admitted, w);
+  // A second show updates the controls instead of making a window.
+  g_seen.clear();
+  EXPECT_EQ(ModelessShowOne(0), 0);
+  EXPECT_EQ(h->window, w);
+  EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), "1:2031"), g_seen.end());
+}
+
+TEST_F(Dialogs, ADialogWithoutAFocusedElementOpensDisabled) {
+  DlgHeader* h = Dialog(257);
+  ASSERT_NE(h, nullptr);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  EXPECT_FALSE(IsWindowEnabled(w));
+}
+
+TEST_F(Dialogs, AWindowThatCannotBeMadeCancelsTheCommand) {
+  DlgHeader* h = Dialog(2600);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(ModelessPush(h), 0);
+  EXPECT_EQ(ModelessShowOne(0), -500);
+  EXPECT_EQ(h->window, 0);
+  EXPECT_EQ(ErrorRecord()->message, 9469);
+  EXPECT_EQ(PendingKey(), kKeyBreak);
+}
+
+TEST_F(Dialogs, TheErrorDialogRestoresTheModeIndicator) {
+  g_mode = 4;
+  DlgHeader* h = Dialog(257);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(g_mode, kModeError);
+  SendMessage(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_mode, 4);
+  EXPECT_EQ(g_modes, (std::vector<uint16_t>{kModeError, 4}));
+}
+
+TEST_F(Dialogs, UnderARunningMacroDialogsAreMadeOutOfSight) {
+  g_outOfSight = 1;
+  DlgHeader* h = Dialog(2500);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  RECT r;
+  GetWindowRect(w, &r);
+  // The top dialog of a command is centred when shown; made, it went away first.
+  EXPECT_GE(r.left, 0);
+  DialogMoveAway(w);
+  GetWindowRect(w, &r);
+  EXPECT_GE(r.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_GE(r.top, GetSystemMetrics(SM_CYSCREEN));
+}
+
+TEST_F(Dialogs, CentringTakesAHalfAcrossAndAThirdDown) {
+  DlgHeader* h = Dialog(2500);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  RECT given{10, 10, 310, 210};
+  DialogCentre(w, &given);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 300) / 2);
+  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 200) / 3);
+  EXPECT_EQ(r.right - r.left, 300);
+  DialogCentreWindow(w);
+  GetWindowRect(w, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 3);
+}
+
+TEST_F(Dialogs, WithoutTheLibraryDialogsOpenPlainWithoutTheModalFrame) {
+  EXPECT_EQ(SharedDialogsLoad(Module()), -1);
+  EXPECT_EQ(SharedDialogsLoaded(), 0);
+  DlgHeader* h = Dialog(2500);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
+  DialogCentreWindow(w);
+  Pump();
+  EXPECT_TRUE(MatchesGolden(w, "dialog_plain"));
+}
+
+TEST_F(Dialogs, WithTheLibraryDialogsGetItsLook) {
+  g_withLibrary = true;
+  g_great = 1;
+  ASSERT_EQ(SharedDialogsLoad(Module()), 0);
+  ASSERT_EQ(SharedDialogsLoaded(), 1);
+  DlgHeader* h = Dialog(2500);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  EXPECT_NE(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);   // the template as it is
+  using LookGet = WORD (*)(HWND);
+  auto get = reinterpret_cast<LookGet>(GetProcAddress(SharedDialogsLibrary(), MAKEINTRESOURCE(111)));
+  ASSERT_NE(get, nullptr);
+  EXPECT_NE(get(w) & 0x10, 0);   // applied
+  DialogCentreWindow(w);
+  Pump();
+  EXPECT_TRUE(MatchesGolden(w, "dialog_3d"));
+}
+
+}  // namespace
