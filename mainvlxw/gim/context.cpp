@@ -335,6 +335,12 @@ WindowContext* ContextFindByName(const char* name) {
   return nullptr;
 }
 
+WindowContext* ContextById(uint16_t id) {
+  for (DlgListNode* n = g_frame.contexts.first; n != nullptr; n = n->next)
+    if (FromLinks(n)->contextId == id) return FromLinks(n);
+  return nullptr;
+}
+
 ZCO_TOOLINST* ContextOwnerWindow(WindowContext* c) { return c != nullptr ? c->lastInstance : nullptr; }
 
 HWND ContextWindow(WindowContext* c) {
@@ -344,6 +350,7 @@ HWND ContextWindow(WindowContext* c) {
 // ---------------------------------------------------------------- instances
 
 ZCO_TOOLINST* ContextInstanceCreate(WindowContext* c) {
+  if (c == nullptr) return nullptr;   // no such context: the window goes without
   ZCO_TOOLINST* i = Alloc<ZCO_TOOLINST>();
   if (i == nullptr) {
     SetError(kDefNoMemory);
@@ -373,7 +380,9 @@ ZCO_TOOLINST* WindowContextOf(HWND window) {
   return static_cast<ZCO_TOOLINST*>(FarRefNear(static_cast<FarRef>(GetWindowLong(window, 0))));
 }
 
-void ContextInstanceDestroy(ZCO_TOOLINST* instance) { ContextCommandNotify(instance, kOpFree); }
+void ContextInstanceDestroy(ZCO_TOOLINST* instance) {
+  if (instance != nullptr) ContextCommandNotify(instance, kOpFree);
+}
 
 void ContextInstanceFree(ZCO_TOOLINST* i) {
   if (i == nullptr) return;
@@ -398,6 +407,7 @@ void ContextInstanceFree(ZCO_TOOLINST* i) {
 }
 
 int ContextInstanceActivate(ZCO_TOOLINST* instance) {
+  if (instance == nullptr) return 0;
   const uint16_t mode = MessageFilterMode();
   if (mode & (2 | kFilterDefinition | kFilterMdiChild)) return mode;
   if (g_frame.active == nullptr || ContextDialogActive()) {
@@ -410,7 +420,7 @@ int ContextInstanceActivate(ZCO_TOOLINST* instance) {
 }
 
 void ContextInstanceActivateNow(ZCO_TOOLINST* i) {
-  if (i == nullptr || g_frame.active == i) return;
+  if (i == nullptr || i->inEffect == nullptr || g_frame.active == i) return;
   WindowContext* c = i->inEffect;
   ZCO_TOOLINST* previous = g_frame.active;
   ListRemove(&i->activationLinks, &g_frame.activation);

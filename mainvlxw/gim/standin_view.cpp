@@ -3,14 +3,10 @@
 #include "view.h"
 #include "viewstate.h"
 
-VLX_STANDIN(view) int ReadyOrRunningTest() { return 0; }
-VLX_STANDIN(view) int CommandRunStateTest() { return 0; }
-VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 0; }
 VLX_STANDIN(view) void ModeIndicatorShow() {}
 VLX_STANDIN(view) int LayerPendingOpFlush() { return 0; }
 VLX_STANDIN(view) void PointingDialogsPrepare() {}
 VLX_STANDIN(view) void PointingDialogsRestore() {}
 VLX_STANDIN(view) void PointingFromDialogEnd() {}
 VLX_STANDIN(view) void ErrorBeep() {}
-VLX_STANDIN(view) int PaletteCustomTest() { return 0; }
 VLX_STANDIN(view) int ClassicWindowShown() { return 0; }

@@ -84,7 +84,11 @@ TEST_F(FrameTest, AcceleratorIdsIndexTheCommandTable) {
   WindowContext* worksheet =
       ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Frame.resources)) << 16) | kContextWorksheet, Recording);
   ASSERT_NE(worksheet, nullptr);
-  ContextInstanceActivate(ContextInstanceCreate(worksheet));
+  ZCO_TOOLINST* instance = ContextInstanceCreate(worksheet);
+  // The first worksheet window, made before the context, takes the instance.
+  const HWND child = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  if (child != 0) WindowContextBind(child, instance);
+  ContextInstanceActivate(instance);
   SendMessage(Frame.frame, WM_COMMAND, 776, MAKELPARAM(0, 1));
   SendMessage(Frame.frame, WM_COMMAND, 1031, 0);
   ASSERT_EQ(g_commands.size(), 2u);
