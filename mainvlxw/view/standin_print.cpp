@@ -1,5 +1,20 @@
-// Least form of the format journal: nothing is recorded.
+// Least forms of the print layer's services until they are in: nothing is
+// recorded in the format journal; no printer palette or language is known,
+// the PostScript gradient procedure takes nothing, and the recorded stream
+// has no sink.
+#include <win/gdi.h>
+
+#include "drawstream.h"
 #include "fmtstate.h"
+#include "printdev.h"
 #include "standin.h"
 
 VLX_STANDIN(print) int FormatJournalRecord(uint8_t*, uint8_t, uint16_t) { return 0; }
+VLX_STANDIN(print) const PALETTEENTRY* FormatSetPaletteCurrent() { return nullptr; }
+VLX_STANDIN(print) int PrinterLanguageOf(HDC) { return 0; }
+VLX_STANDIN(print) int PsGradientFill(HDC, const POINT*, int, int, COLORREF, COLORREF) { return 1; }
+
+VLX_STANDIN(print) uint16_t DrawStreamStateGet() { return 0; }
+VLX_STANDIN(print) int EmitRecordHead(uint8_t, uint8_t) { return 1; }
+VLX_STANDIN(print) int EmitRecordBytes(int, const void*) { return 1; }
+VLX_STANDIN(print) int EmitPictureHead(uint32_t) { return 1; }

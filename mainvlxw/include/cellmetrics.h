@@ -1,0 +1,90 @@
+// Column widths, row heights and text measuring of the working sheet: the
+// answers the painter, the pointer, the in-cell editor, printing and the
+// chart and drawing layers share.
+#pragma once
+#include <cstdint>
+
+#include "celltypes.h"
+#include "rangedesc.h"
+
+constexpr int kWidthNoSheet = 9;  // the guard width and the width without a sheet
+constexpr int kLastColumn = 255;
+constexpr int kRowsWithHeights = 8192;
+constexpr int kNoVisibleColumn = 256;
+
+// WorkWidthsLoad: copies the working sheet's 256 column widths (characters,
+// 0 hidden) into the working width table; null when no sheet is loaded.
+void WorkWidthsLoad(const uint8_t* widths);
+// The row metrics of the working sheet: the sheet, the default height in
+// points, whether rows have individual heights, and the units of the zoom
+// (device units per 100 points; the column unit in device units).
+struct WorkRowMetrics {
+  int16_t sheet;
+  int16_t defaultHeight;
+  bool individual;
+  int16_t rowUnit;
+  int16_t columnUnit;
+};
+void WorkRowMetricsSet(const WorkRowMetrics& m);
+const WorkRowMetrics& WorkRowMetricsGet();
+// WorkRowHeightGet: a row's height in points (the default height for rows
+// that keep it); WorkRowHeightUnits: in device units, at least 1, the last
+// conversion reused for an equal height.
+int16_t WorkRowHeightGet(int row);
+int16_t WorkRowHeightUnits(int row);
+
+int ColumnWidthChars(int column);
+int ColumnWidthUnits(int column);
+// ColumnSpanChars: the signed sum of the widths of the columns [first, last);
+// negative when last < first. ColumnSpanUnits: first in the low word, last in
+// the high word; the sum in device units.
+int ColumnSpanChars(int first, int last);
+int32_t ColumnSpanUnits(uint32_t packed);
+// RowSpanHeight: the signed sum of the heights (points) of rows [first,
+// last); rows from 8192 on count at the default height. RowSpanUnits: the
+// same in device units.
+int32_t RowSpanHeight(int first, int last);
+int32_t RowSpanUnits(int first, int last);
+
+// The columns a pane shows: title columns first, then from the left column.
+struct PaneColumns {
+  int16_t titleCount;
+  int16_t firstTitle;
+  int16_t left;
+  int16_t cellsWidth;  // device width of the cell area
+};
+void MetricsPaneSet(const PaneColumns& p);
+int ColumnOfIndex(int index);
+int NextVisibleColumn(int index);
+int PaneColumnWidth(int index, int column);
+// TextSpanRange: the columns a text of `width` device units covers from a
+// cell: to the right for left alignment, starting the excess further left
+// for 2 (right) and half of it for 3 (centre).
+void TextSpanRange(CellAddr cell, int width, int alignment, RangeDesc* out);
+
+// Line metrics of a measured text.
+struct LineMetrics {
+  int16_t left, top, right, bottom;  // ink extent, relative to the start point
+  int16_t blanks;
+  int16_t lines;  // words or lines
+  int16_t chars;
+  int16_t blankWidth;
+  int16_t parenWidth;  // width of ')' (the standard character when none)
+};
+struct MeasureInfo {
+  int16_t font, ascent, lineHeight;
+  uint8_t breaks[512];  // byte i set when a line break follows character i
+};
+// TextWrapMeasure: the width of the text in a font (the widest line when
+// wrapping). With a limit and no wrapping, measuring stops at the width that
+// fits; with wrapping, lines break at the last blank or, in a word wider
+// than the limit, inside it. Either out record may be null.
+int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* text, int limit, bool wrap);
+// BaselineOffset: kind 0 the row's baseline less the ascent, 1 half of (row
+// height - font height), 2 zero; less one.
+int BaselineOffset(int kind, int rowHeight, int baseline, int fontHeight, int ascent);
+
+// Angles in tenths of degrees 0-3599.
+int AngleOfVector(int x, int y);
+int LengthTimesSine(int angle, int length);
+int LengthTimesCosine(int angle, int length);
