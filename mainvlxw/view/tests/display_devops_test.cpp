@@ -340,3 +340,34 @@ TEST(DeviceOnScreen, LineRectFillAndPolygon) {
   EXPECT_EQ(t.at(18, 18), 0xFFFFFFu);
   PolygonFill(tri, 2);  // fewer than 3 points: nothing, no fault
 }
+
+TEST_F(DeviceOnPrinter, PatternBrushesWithoutPatternMemoryFallBackToSolid) {
+  g_printerLanguage = kPrinterPostScript;  // patterns come from the pattern memory
+  select();
+  fillAttrs(15, 129, 27);
+  Ops().rectangle(0, 0, 16, 16, 0);
+  auto fills = CallsOf("patblt");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_NE(fills[0].brushStyle, BS_SOLID) << "a pattern brush while the memory is there";
+  // The pattern memory could not be had: the same fill becomes solid in
+  // colour b rather than failing.
+  delete[] Device().patternMemory;
+  Device().patternMemory = nullptr;
+  Device().brushValid = false;
+  g_calls.clear();
+  Ops().rectangle(0, 0, 16, 16, 0);
+  fills = CallsOf("patblt");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].brushStyle, BS_SOLID);
+  EXPECT_EQ(fills[0].brushColor & 0xFFFFFF, RGB(255, 0, 0));
+}
+
+TEST_F(DeviceOnPrinter, ColourPrinterPatternsAreMonochromeBitmapBrushes) {
+  select();
+  fillAttrs(15, 168, 9);
+  Ops().rectangle(0, 0, 16, 8, 0);
+  ASSERT_NE(Device().patternBitmap, 0) << "the printer pattern as an 8 x 8 bitmap";
+  auto fills = CallsOf("patblt");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].brushStyle, BS_PATTERN);
+}

@@ -1,0 +1,87 @@
+// Fills of a 1,000 x 800 target through the device table (solid, a fill
+// pattern, a gradient of 32 bands), and FontFindOrAdd on a full table.
+#include <benchmark/benchmark.h>
+#include <win/gdi.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "devops.h"
+#include "fmtstate.h"
+#include "fonttable.h"
+
+namespace {
+
+constexpr int W = 1000, H = 800;
+
+struct Target {
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+  Target() {
+    setenv("WINLAYER_HEADLESS", "1", 0);
+    dc = CreateCompatibleDC(0);
+    bmp = CreateBitmap(W, H, 1, 24, nullptr);
+    old = SelectObject(dc, bmp);
+    DeviceSelect(dc, kModePane);
+    WindowSizeSet(W, H);
+    DeviceOpsInstall(false, false);
+    Ops().graphicsInit(W, H, 0);
+  }
+  ~Target() {
+    DeviceSelect(0, 0);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+};
+
+void fill(benchmark::State& state, int16_t pattern, bool gradient) {
+  Target t;
+  Ops().setBackground(15);
+  Ops().setFill(168);
+  Ops().setPattern(pattern);
+  Device().gradient = gradient ? 1 : 0;
+  for (auto _ : state) {
+    Ops().rectangle(0, 0, W, H, 0);
+    benchmark::ClobberMemory();
+  }
+  Device().gradient = 0;
+  state.SetItemsProcessed(state.iterations() * int64_t(W) * H);
+}
+
+void BM_FillSolid(benchmark::State& s) { fill(s, 2, false); }
+void BM_FillPattern(benchmark::State& s) { fill(s, 27, false); }
+void BM_FillGradient(benchmark::State& s) { fill(s, 60, true); }
+BENCHMARK(BM_FillSolid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillPattern)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillGradient)->Unit(benchmark::kMicrosecond);
+
+// A full table: every lookup of a missing record walks all 4,096 entries.
+void BM_FontFindOrAddFullTable(benchmark::State& state) {
+  FormatSet set;
+  FormatSetInit(&set);
+  FontTableCreate(&set);
+  FormatSet* saved = CurrentFormatSet;
+  CurrentFormatSet = &set;
+  FontDescription r{};
+  std::strcpy(r.face, "Arial");
+  for (int i = 0;; ++i) {
+    r.size = uint16_t(6 + i % 90);
+    r.escapement = int16_t(i);
+    if (FontFindOrAdd(&r, false) < 0) break;
+  }
+  FontDescription hit = r;
+  hit.escapement = 2000;
+  FontDescription miss = r;
+  miss.escapement = 9999;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FontFindOrAdd(&hit, false));
+    benchmark::DoNotOptimize(FontFindOrAdd(&miss, false));
+  }
+  CurrentFormatSet = saved;
+  FontTableFree(&set);
+}
+BENCHMARK(BM_FontFindOrAddFullTable);
+
+}  // namespace
