@@ -1,7 +1,6 @@
 // Stand-ins for the display layer's services until it has them: no sheet
-// can be selected and none has a display record, there is no font cache to
-// reset and no display to refresh, and nothing of a rollback is the
-// display's to put back.
+// can be selected and none has a display record, there is no display to
+// refresh, and nothing of a rollback is the display's to put back.
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "standin.h"
@@ -15,7 +14,6 @@ VLX_STANDIN(view) uint8_t* SheetDisplayBytes(int, uint16_t* size) {
 }
 VLX_STANDIN(view) SheetDisplayRec* SheetDisplayRecord(int) { return nullptr; }
 VLX_STANDIN(view) int DisplayJournalReplay(uint8_t, const uint8_t*, uint16_t) { return 0; }
-VLX_STANDIN(view) void FontCacheReset() {}
 VLX_STANDIN(view) void DisplayRefreshRequest() {}
 VLX_STANDIN(view) void DisplayDefaultsGet(uint8_t out[32]) { std::memset(out, 0, 32); }
 VLX_STANDIN(view) void PageSettingsReset(int) {}
