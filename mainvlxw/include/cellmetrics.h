@@ -17,13 +17,13 @@ constexpr int kNoVisibleColumn = 256;
 void WorkWidthsLoad(const uint8_t* widths);
 // The row metrics of the working sheet: the sheet, the default height in
 // points, whether rows have individual heights, and the units of the zoom
-// (device units per 100 points; the column unit in device units).
+// (device units per 100 points). The column unit is the pane layout's
+// (PaneLayoutMetrics.columnUnit).
 struct WorkRowMetrics {
   int16_t sheet;
   int16_t defaultHeight;
   bool individual;
   int16_t rowUnit;
-  int16_t columnUnit;
 };
 void WorkRowMetricsSet(const WorkRowMetrics& m);
 const WorkRowMetrics& WorkRowMetricsGet();
@@ -36,27 +36,30 @@ int16_t WorkRowHeightUnits(int row);
 int ColumnWidthChars(int column);
 int ColumnWidthUnits(int column);
 // ColumnSpanChars: the signed sum of the widths of the columns [first, last);
-// negative when last < first. ColumnSpanUnits: first in the low word, last in
-// the high word; the sum in device units.
+// negative when last < first. ColumnSpanUnits (declared with the window
+// services, view.h): the columns [first, first + count) in device units.
 int ColumnSpanChars(int first, int last);
-int32_t ColumnSpanUnits(uint32_t packed);
 // RowSpanHeight: the signed sum of the heights (points) of rows [first,
-// last); rows from 8192 on count at the default height. RowSpanUnits: the
-// same in device units.
+// last); rows from 8192 on count at the default height. RowSpanUnits
+// (view.h): the rows [first, first + count) in device units, negative for a
+// negative count.
 int32_t RowSpanHeight(int first, int last);
-int32_t RowSpanUnits(int first, int last);
 
-// The columns a pane shows: title columns first, then from the left column.
-struct PaneColumns {
-  int16_t titleCount;
-  int16_t firstTitle;
-  int16_t left;
-  int16_t cellsWidth;  // device width of the cell area
-};
-void MetricsPaneSet(const PaneColumns& p);
+// Where columns and rows lie in the current pane (its drawing record and the
+// metrics of the last pane layout): the column or row at a pane index (title
+// columns or rows first), the next column after an index with a width, a
+// column's width there (the first after the titles cut to what is left),
+// and screen positions counted from the title boundary, capped at the
+// cells' right or bottom edge.
 int ColumnOfIndex(int index);
+int RowOfIndex(int index);
 int NextVisibleColumn(int index);
 int PaneColumnWidth(int index, int column);
+int ColumnLeftX(int column);
+int RowTopY(int row);
+int RowIndexTopY(int index);
+bool PointInFrame(int x, int y);
+bool PointInCells(int x, int y);
 // TextSpanRange: the columns a text of `width` device units covers from a
 // cell: to the right for left alignment, starting the excess further left
 // for 2 (right) and half of it for 3 (centre).

@@ -261,7 +261,9 @@ int OleDragOverTabs();
 // The working sheet of the display layer and the sheet's zero-display text.
 int WorkSheetSelect(int sheet);
 void ZeroDisplayTextFetch(int sheet);
-// Width of the title columns and height of the title rows in device units.
+// The columns [firstColumn, firstColumn + count) and the rows [firstRow,
+// firstRow + count) in device units (the title columns' width and the title
+// rows' height); a negative count gives the negative sum of the span before.
 int ColumnSpanUnits(int firstColumn, int count);
 int RowSpanUnits(int firstRow, int count);
 int DisplaySuspended();

@@ -1,5 +1,4 @@
-// Column widths and row heights of the working sheet, and where columns lie
-// in a pane.
+// Column widths and row heights of the working sheet.
 #include "cellmetrics.h"
 
 #include <algorithm>
@@ -7,14 +6,15 @@
 
 #include "fmtutil.h"
 #include "rowheight.h"
+#include "view.h"
+#include "viewrec.h"
 
 namespace {
 
 // The working width table: a guard of 9 before column 0 and after 255.
 uint8_t g_widths[kColumnCount + 2];
 bool g_loaded = false;
-WorkRowMetrics g_rows{0, 12, false, 100, 8};
-PaneColumns g_pane{0, 0, 0, 0};
+WorkRowMetrics g_rows{0, 12, false, 100};
 int16_t g_lastHeight = -1, g_lastUnits = 0;
 
 constexpr int kDefaultFontHeight = 12;
@@ -55,7 +55,7 @@ int ColumnWidthChars(int column) {
   return g_widths[column + 1];
 }
 
-int ColumnWidthUnits(int column) { return ColumnWidthChars(column) * g_rows.columnUnit; }
+int ColumnWidthUnits(int column) { return ColumnWidthChars(column) * PaneLayoutMetrics.columnUnit; }
 
 int ColumnSpanChars(int first, int last) {
   if (last < first) return -ColumnSpanChars(last, first);
@@ -64,10 +64,7 @@ int ColumnSpanChars(int first, int last) {
   return sum;
 }
 
-int32_t ColumnSpanUnits(uint32_t packed) {
-  int first = int16_t(packed & 0xFFFF), last = int16_t(packed >> 16);
-  return int32_t(ColumnSpanChars(first, last)) * g_rows.columnUnit;
-}
+int ColumnSpanUnits(int first, int count) { return ColumnSpanChars(first, first + count) * PaneLayoutMetrics.columnUnit; }
 
 int32_t RowSpanHeight(int first, int last) {
   if (last < first) return -RowSpanHeight(last, first);
@@ -79,37 +76,12 @@ int32_t RowSpanHeight(int first, int last) {
   return sum;
 }
 
-int32_t RowSpanUnits(int first, int last) {
-  if (last < first) return -RowSpanUnits(last, first);
-  if (!g_rows.individual) return int32_t(last - first) * WorkRowHeightUnits(0);
-  int32_t sum = 0;
-  for (int r = first; r < last; ++r) sum += WorkRowHeightUnits(r);
+int RowSpanUnits(int first, int count) {
+  if (count < 0) return -RowSpanUnits(first + count, -count);
+  if (!g_rows.individual) return count * WorkRowHeightUnits(0);
+  int sum = 0;
+  for (int r = first; r < first + count; ++r) sum += WorkRowHeightUnits(r);
   return sum;
-}
-
-void MetricsPaneSet(const PaneColumns& p) { g_pane = p; }
-
-int ColumnOfIndex(int index) {
-  if (index < g_pane.titleCount) return g_pane.firstTitle + index;
-  return g_pane.left + (index - g_pane.titleCount);
-}
-
-int NextVisibleColumn(int index) {
-  int c = ColumnOfIndex(index);
-  if (g_pane.titleCount > 0) c = std::max(c, g_pane.firstTitle + g_pane.titleCount - 1);
-  for (++c; c <= kLastColumn; ++c)
-    if (ColumnWidthChars(c) != 0) return c;
-  return kNoVisibleColumn;
-}
-
-int PaneColumnWidth(int index, int column) {
-  int w = ColumnWidthUnits(column);
-  if (index == g_pane.titleCount && g_pane.cellsWidth > 0) {
-    int titles = 0;
-    for (int i = 0; i < g_pane.titleCount; ++i) titles += ColumnWidthUnits(g_pane.firstTitle + i);
-    w = std::min(w, std::max(0, g_pane.cellsWidth - titles));
-  }
-  return w;
 }
 
 void TextSpanRange(CellAddr cell, int width, int alignment, RangeDesc* out) {

@@ -50,8 +50,6 @@ VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
 // No format layer for any sheet.
 VLX_STANDIN(view) int WorkSheetSelect(int) { return 1; }
 VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
-VLX_STANDIN(view) int ColumnSpanUnits(int, int) { return 0; }
-VLX_STANDIN(view) int RowSpanUnits(int, int) { return 0; }
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
 VLX_STANDIN(view) void DisplayMetricsRead() {}
 VLX_STANDIN(view) HFONT TabFontGet() { return 0; }

@@ -6,11 +6,24 @@
 #include "cellmetrics.h"
 #include "devops.h"
 #include "fonttable.h"
+#include "view.h"
+#include "viewrec.h"
 #include "display_support.h"
 
 using namespace viewtest;
 
 namespace {
+
+// The current pane's titles and its left column and top row.
+void pane(int titleColumns, int firstTitleColumn, int left, int titleRows, int firstTitleRow, int top) {
+  PaneDrawRec& d = PaneDrawRecords()[0];
+  d.titleColumns = int16_t(titleColumns);
+  d.firstTitleColumn = int16_t(firstTitleColumn);
+  d.leftColumn = int16_t(left);
+  d.titleRows = int16_t(titleRows);
+  d.firstTitleRow = int16_t(firstTitleRow);
+  d.topRow = int16_t(top);
+}
 
 struct Widths {
   uint8_t w[256];
@@ -22,8 +35,13 @@ struct Widths {
     w[254] = 0;
     w[255] = 0;
     WorkWidthsLoad(w);
-    WorkRowMetricsSet(WorkRowMetrics{0, 12, false, 133, 7});
-    MetricsPaneSet(PaneColumns{0, 0, 0, 0});
+    WorkRowMetricsSet(WorkRowMetrics{0, 12, false, 133});
+    PaneLayoutMetrics = PaneMetrics{};
+    PaneLayoutMetrics.columnUnit = 7;
+    PaneLayoutMetrics.x0 = 0, PaneLayoutMetrics.y0 = 0;
+    PaneLayoutMetrics.xc = 40, PaneLayoutMetrics.yc = 16;
+    PaneLayoutMetrics.x1 = 240, PaneLayoutMetrics.y1 = 200;
+    pane(0, 0, 0, 0, 0, 0);
   }
   ~Widths() { WorkWidthsLoad(nullptr); }
 };
@@ -47,20 +65,37 @@ TEST(Columns, SpansAndNextVisible) {
   EXPECT_EQ(ColumnSpanChars(0, 5), 27);
   EXPECT_EQ(ColumnSpanChars(5, 0), -27);
   EXPECT_EQ(ColumnSpanChars(7, 7), 0);
-  EXPECT_EQ(ColumnSpanUnits(0u | (11u << 16)), (8 * 9 + 20) * 7) << "columns 0-10, two of them hidden";
+  EXPECT_EQ(ColumnSpanUnits(0, 11), (8 * 9 + 20) * 7) << "columns 0-10, two of them hidden";
+  EXPECT_EQ(ColumnSpanUnits(11, -11), -(8 * 9 + 20) * 7);
   const struct { int index, left, next; } cases[] = {{2, 0, 5}, {0, 2, 5}, {0, 0, 1}, {0, 253, 256}, {1, 252, 256}, {0, 251, 252}};
   for (const auto& c : cases) {
-    MetricsPaneSet(PaneColumns{0, 0, int16_t(c.left), 0});
+    pane(0, 0, c.left, 0, 0, 0);
     EXPECT_EQ(NextVisibleColumn(c.index), c.next) << c.index << " from " << c.left;
   }
   // Title columns come first; the first column after them is cut to what
   // is left of the cell area.
-  MetricsPaneSet(PaneColumns{2, 0, 10, 200});
+  pane(2, 0, 10, 1, 0, 50);
   EXPECT_EQ(ColumnOfIndex(0), 0);
   EXPECT_EQ(ColumnOfIndex(1), 1);
   EXPECT_EQ(ColumnOfIndex(2), 10);
-  EXPECT_EQ(PaneColumnWidth(2, 10), 200 - 2 * 9 * 7);
+  EXPECT_EQ(RowOfIndex(0), 0);
+  EXPECT_EQ(RowOfIndex(1), 50);
+  EXPECT_EQ(PaneColumnWidth(2, 10), 200 - 2 * 9 * 7) << "cut to what the titles leave";
+  EXPECT_EQ(PaneColumnWidth(3, 11), 63);
   EXPECT_EQ(NextVisibleColumn(0), 2) << "after the last title column";
+  // Screen positions from the title boundary, capped at the cells' edge.
+  EXPECT_EQ(ColumnLeftX(0), 40);
+  EXPECT_EQ(ColumnLeftX(1), 40 + 63);
+  EXPECT_EQ(ColumnLeftX(10), 40 + 126);
+  EXPECT_EQ(ColumnLeftX(11), 240) << "capped";
+  EXPECT_EQ(RowTopY(0), 16);
+  EXPECT_EQ(RowTopY(50), 16 + 16);
+  EXPECT_EQ(RowIndexTopY(2), 16 + 32);
+  EXPECT_TRUE(PointInFrame(10, 100));
+  EXPECT_TRUE(PointInFrame(100, 5));
+  EXPECT_FALSE(PointInFrame(100, 100));
+  EXPECT_TRUE(PointInCells(100, 100));
+  EXPECT_FALSE(PointInCells(240, 100));
 }
 
 TEST(Columns, TextSpanRange) {
@@ -84,7 +119,7 @@ TEST(Rows, SpanHeights) {
   g_rowHeightWord = 0;
   EXPECT_EQ(RowSpanHeight(0, 10), 120);
   EXPECT_EQ(RowSpanHeight(10, 0), -120);
-  WorkRowMetricsSet(WorkRowMetrics{0, 12, true, 133, 7});
+  WorkRowMetricsSet(WorkRowMetrics{0, 12, true, 133});
   g_rowHeightWord = 0x8000 | 20;  // every looked-up row is 20 points
   // [8000, 9000): 192 rows looked up, 808 from 8192 on at the default.
   EXPECT_EQ(RowSpanHeight(8000, 9000), 192 * 20 + 808 * 12);
@@ -93,9 +128,9 @@ TEST(Rows, SpanHeights) {
   EXPECT_EQ(RowSpanHeight(5, 5), 0);
   EXPECT_EQ(WorkRowHeightUnits(3), 27) << "max(1, MulDivRound(20, 133, 100))";
   EXPECT_EQ(RowSpanUnits(0, 4), 4 * 27);
-  WorkRowMetricsSet(WorkRowMetrics{0, 12, false, 133, 7});
+  WorkRowMetricsSet(WorkRowMetrics{0, 12, false, 133});
   EXPECT_EQ(RowSpanUnits(0, 4), 4 * 16);
-  EXPECT_EQ(RowSpanUnits(4, 0), -4 * 16);
+  EXPECT_EQ(RowSpanUnits(4, -4), -4 * 16);
   g_rowHeightWord = 0;
 }
 

@@ -111,17 +111,3 @@ int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep 
   return 0;
 }
 
-// Title widths in device units: the columns' widths in characters of the
-// current window's font; title rows one line each.
-int ColumnSpanUnits(int first, int count) {
-  const SheetViewPos* p = CurrentPositionRecord();
-  const WindowRec* w = CurrentWorksheetWindow();
-  const int cw = w && w->children ? w->children->charWidth : 8;
-  int sum = 0;
-  for (int c = first; c < first + count && c < kColumns; ++c) sum += p ? p->widths[c] : 9;
-  return sum * cw;
-}
-int RowSpanUnits(int, int count) {
-  const WindowRec* w = CurrentWorksheetWindow();
-  return count * (w && w->children ? w->children->lineHeight : 16);
-}
