@@ -6,6 +6,10 @@
 #include <string>
 
 #include "chartset.h"
+#include "namedict.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "rangedesc.h"
 #include "slots.h"
 #include "undo.h"
 
@@ -228,6 +232,33 @@ TEST_F(ChartRecord, TextsAreDuplicatedAsOwnCopies) {
   EXPECT_EQ(ChartTextGet(&rec, 13), nullptr);
   MemFree(a, 6);
   MemFree(copy, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartRecord, RangesAreFoundByTheirHiddenNames) {
+  ASSERT_EQ(NameDictInit(), 0);
+  FileListReset(0);
+  GraphRecordReset(&rec);
+  rec.index = 1;
+  RangeDesc r;
+  MakeRangeDesc(&r, MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 9));
+  NameItemData* x = NameItemCreateRange(kRefRangeName, GraphRangeNameMake(kGraphSlotX, &rec), 0, &r);
+  ASSERT_TRUE(x != nullptr);
+  MakeRangeDesc(&r, MakeCellAddr(2, 0, 0), MakeCellAddr(2, 0, 9));
+  NameItemData* h = NameItemCreateRange(kRefRangeName, GraphRangeNameMake(ChartItemSlot(7, 0), &rec), 0, &r);
+  ASSERT_TRUE(h != nullptr);
+  EXPECT_EQ(ChartRangeLookup(kGraphSlotX), x);
+  EXPECT_EQ(ChartSeriesRangeLookup(23, 0), x);
+  EXPECT_EQ(ChartSeriesRangeLookup(7, 0), h);
+  // An unset slot is nothing, not an error; another chart's names are not
+  // this one's.
+  EXPECT_TRUE(ChartRangeLookup(kGraphSlotData) == nullptr);
+  rec.index = 2;
+  EXPECT_TRUE(ChartRangeLookup(kGraphSlotX) == nullptr);
+  EXPECT_TRUE(GraphNameLookup(kGraphSlotX, 0, nullptr) == nullptr);
 }
 
 }  // namespace
