@@ -119,8 +119,8 @@ void ChangeMapRowsTrack(uint16_t sheet, uint16_t firstRow, int count);   // 237
 uint8_t* ChangeMapRowMask(uint16_t row, uint16_t sheet);      // 572
 uint8_t* ChangeMapRowMaskInBox(int check, uint16_t row, uint16_t sheet);
 int ChangeMapCellTest(CellAddr a);                            // 882
-// CellBitmapSetRange: sets the bits of a range in the changed-cell bitmaps,
-// so that its cells are repainted. Host service 883.
-void CellBitmapSetRange(const RangeDesc* range);
+// CellBitmapSetRange: sets the bits of a range (its two corners) in the
+// changed-cell bitmaps, so that its cells are repainted. Host service 883.
+void CellBitmapSetRange(CellAddr start, CellAddr end);
 // ChangeMapRelease: frees the block (shutdown, tests).
 void ChangeMapRelease();

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-// WorkSheetSelect: selects the working sheet (-1: the current one again),
-// which makes its file's format set current; 0 or -1 when it was selected,
-// another value when the sheet has no format layer.
-int WorkSheetSelect(int sheet);
+// WorkSheetSelect (view.h): selects the working sheet (-1: the current one
+// again), which makes its file's format set current; 0 or -1 when it was
+// selected, another value when the sheet has no format layer.
+#include "view.h"
 // SheetDisplayBytes: the sheet's display record as bytes and its size;
 // null when the sheet has none.
 uint8_t* SheetDisplayBytes(int sheet, uint16_t* size);

@@ -277,7 +277,7 @@ void RangeFromCorners(uint8_t column1, uint8_t sheet1, uint16_t row1, uint8_t co
   if (column2 < column1) std::swap(a, b);
   d.start = a;
   d.end = b;
-  CellBitmapSetRange(&d);
+  CellBitmapSetRange(d.start, d.end);
   if (out) *out = d;
 }
 

@@ -3,4 +3,4 @@
 #include "celladdr.h"
 #include "standin.h"
 
-VLX_STANDIN(engine) void CellBitmapSetRange(const RangeDesc*) {}
+VLX_STANDIN(engine) void CellBitmapSetRange(CellAddr, CellAddr) {}

@@ -1,13 +1,13 @@
 // Stand-ins for the display layer's services until it has them: no sheet
 // can be selected and none has a display record, there is no display to
-// refresh, and nothing of a rollback is the display's to put back.
+// refresh (the working sheet's stand-in is the display layer's own), and
+// nothing of a rollback is the display's to put back.
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "standin.h"
 
 #include <cstring>
 
-VLX_STANDIN(view) int WorkSheetSelect(int) { return -1; }
 VLX_STANDIN(view) uint8_t* SheetDisplayBytes(int, uint16_t* size) {
   if (size) *size = 0;
   return nullptr;
