@@ -456,6 +456,7 @@ void DropAt(Palette& p, POINT screen) {
 }
 
 LRESULT PaletteMessage(Palette& p, UINT m, WPARAM wp, LPARAM lp);
+LRESULT RunCustomise(Palette& p);
 
 LRESULT PaletteProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Palette* p = PaletteOfWindow(h);
@@ -635,10 +636,221 @@ LRESULT PaletteMessage(Palette& p, UINT msg, WPARAM wp, LPARAM lp) {
       p.busy = static_cast<WORD>(LPARAM32(lp));
       return 1;
     case kPalCustomise:
-      return 0;
+      return RunCustomise(p);
     default:
       return ManagerMessage(m, &p, msg, wp, lp);
   }
+}
+
+// ------------------------------------------------------------------ the customise dialog
+//
+// A modal window with the palette's icons and the others the manager knows:
+// Add puts the chosen other icon at the end of the palette, Remove takes the
+// chosen palette icon out, Up moves it one place forward, Edit asks the
+// program for its icon editor; OK keeps the new palette (and writes its
+// file), Cancel leaves it as it was.
+
+constexpr int kIdInSet = kCustomiseInSet, kIdOthers = kCustomiseOthers, kIdAdd = kCustomiseAdd,
+              kIdRemove = kCustomiseRemove, kIdUp = kCustomiseUp, kIdEdit = kCustomiseEdit;
+constexpr const char* kCustomiseClass = "ZkvCustomise";
+
+struct Customise {
+  Palette* palette = nullptr;
+  HWND window = 0;
+  std::vector<size_t> inSet;    // indices into the manager's icons, in palette order
+  bool done = false;
+  bool ok = false;
+};
+
+Customise* g_customise = nullptr;
+
+std::string Label(const Icon& i) {
+  if (!i.description.empty()) return i.description;
+  if (!i.file.empty()) return i.file;
+  return "Icon " + std::to_string(i.id);
+}
+
+void FillLists(Customise& c) {
+  Manager& m = *c.palette->mgr;
+  HWND in = GetDlgItem(c.window, kIdInSet), others = GetDlgItem(c.window, kIdOthers);
+  SendMessage(in, LB_RESETCONTENT, 0, 0);
+  SendMessage(others, LB_RESETCONTENT, 0, 0);
+  for (size_t i : c.inSet) SendMessage(in, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Label(m.icons[i]).c_str()));
+  for (size_t i = 0; i < m.icons.size(); ++i)
+    if (std::find(c.inSet.begin(), c.inSet.end(), i) == c.inSet.end())
+      SendMessage(others, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Label(m.icons[i]).c_str()));
+}
+
+std::vector<size_t> Others(const Customise& c) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < c.palette->mgr->icons.size(); ++i)
+    if (std::find(c.inSet.begin(), c.inSet.end(), i) == c.inSet.end()) out.push_back(i);
+  return out;
+}
+
+LRESULT CustomiseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Customise* c = g_customise;
+  if (c == nullptr || c->window != h) return DefWindowProc(h, msg, wp, lp);
+  Manager& m = *c->palette->mgr;
+  switch (msg) {
+    case WM_CTLCOLOR: {
+      DWORD brush = Notify(m, c->palette, kNoteColours, reinterpret_cast<void*>(static_cast<uintptr_t>(HIWORD(LPARAM32(lp)))),
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(wp)));
+      if (brush != 0) return static_cast<LRESULT>(LOWORD(brush));
+      return DefWindowProc(h, msg, wp, lp);
+    }
+    case WM_CLOSE:
+      c->done = true;
+      return 0;
+    case WM_COMMAND: {
+      int16_t inAt = static_cast<int16_t>(SendDlgItemMessage(h, kIdInSet, LB_GETCURSEL, 0, 0));
+      int16_t otherAt = static_cast<int16_t>(SendDlgItemMessage(h, kIdOthers, LB_GETCURSEL, 0, 0));
+      switch (wp) {
+        case IDOK:
+          c->ok = true;
+          c->done = true;
+          return 0;
+        case IDCANCEL:
+          c->done = true;
+          return 0;
+        case kIdAdd: {
+          std::vector<size_t> others = Others(*c);
+          if (otherAt < 0 || static_cast<size_t>(otherAt) >= others.size() || c->inSet.size() >= kPaletteMaxEntries)
+            return 0;
+          c->inSet.push_back(others[otherAt]);
+          FillLists(*c);
+          return 0;
+        }
+        case kIdRemove:
+          if (inAt < 0 || static_cast<size_t>(inAt) >= c->inSet.size()) return 0;
+          c->inSet.erase(c->inSet.begin() + inAt);
+          FillLists(*c);
+          return 0;
+        case kIdUp:
+          if (inAt <= 0 || static_cast<size_t>(inAt) >= c->inSet.size()) return 0;
+          std::swap(c->inSet[inAt], c->inSet[inAt - 1]);
+          FillLists(*c);
+          SendDlgItemMessage(h, kIdInSet, LB_SETCURSEL, static_cast<WPARAM>(inAt - 1), 0);
+          return 0;
+        case kIdEdit: {
+          std::string name;
+          if (inAt >= 0 && static_cast<size_t>(inAt) < c->inSet.size()) {
+            const Icon& icon = m.icons[c->inSet[inAt]];
+            m.current = static_cast<int>(c->inSet[inAt]);
+            if (!icon.file.empty()) name = Join(m.customDir, icon.file);
+          }
+          Notify(m, c->palette, kNoteEditor, name.empty() ? nullptr : const_cast<char*>(name.c_str()), nullptr);
+          FillLists(*c);
+          return 0;
+        }
+        default:
+          return 0;
+      }
+    }
+    default:
+      return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+LRESULT RunCustomise(Palette& p) {
+  Manager& m = *p.mgr;
+  if (g_customise != nullptr || p.editor) return 0;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = &CustomiseProc;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = kCustomiseClass;
+    registered = RegisterClass(&wc) != 0;
+    if (!registered) return 0;
+  }
+  Customise c;
+  c.palette = &p;
+  for (size_t i : p.shown) c.inSet.push_back(i);
+  RECT o{};
+  GetWindowRect(m.owner, &o);
+  int w = 360, h = 230;
+  int x = o.left + std::max(0, (o.right - o.left - w) / 2), y = o.top + std::max(0, (o.bottom - o.top - h) / 3);
+  g_customise = &c;
+  c.window = CreateWindow(kCustomiseClass, "Customize Palette", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, x, y, w,
+                          h, m.owner, 0, 0, nullptr);
+  if (c.window == 0) {
+    g_customise = nullptr;
+    return 0;
+  }
+  struct Control {
+    const char* cls;
+    const char* text;
+    DWORD style;
+    int x, y, w, h, id;
+  } controls[] = {
+      {"static", "Palette icons:", 0, 8, 6, 160, 14, -1},
+      {"static", "Other icons:", 0, 190, 6, 160, 14, -1},
+      {"listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 8, 22, 160, 130, kIdInSet},
+      {"listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 190, 22, 160, 130, kIdOthers},
+      {"button", "&Up", BS_PUSHBUTTON | WS_TABSTOP, 8, 158, 50, 22, kIdUp},
+      {"button", "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 62, 158, 60, 22, kIdRemove},
+      {"button", "&Edit...", BS_PUSHBUTTON | WS_TABSTOP, 126, 158, 50, 22, kIdEdit},
+      {"button", "&Add", BS_PUSHBUTTON | WS_TABSTOP, 190, 158, 60, 22, kIdAdd},
+      {"button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 190, 184, 76, 22, IDOK},
+      {"button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 274, 184, 76, 22, IDCANCEL},
+  };
+  for (const Control& k : controls)
+    CreateWindow(k.cls, k.text, WS_CHILD | WS_VISIBLE | k.style, k.x, k.y, k.w, k.h, c.window,
+                 static_cast<HMENU>(static_cast<WORD>(k.id)), 0, nullptr);
+  FillLists(c);
+  bool ownerWasEnabled = m.owner != 0 && IsWindowEnabled(m.owner);
+  if (ownerWasEnabled) EnableWindow(m.owner, FALSE);
+  ShowWindow(c.window, SW_SHOW);
+  UpdateWindow(c.window);
+  MSG msg;
+  while (!c.done && GetMessage(&msg, 0, 0, 0)) {
+    bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                 (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+    bool ours = msg.hwnd == c.window || IsChild(c.window, msg.hwnd);
+    if (input && !ours) {
+      // Input for other windows goes by the program's modal filter.
+      DWORD answer = Notify(m, &p, kNoteFilter, reinterpret_cast<void*>(static_cast<intptr_t>(HTCLIENT)), &msg);
+      if (static_cast<int32_t>(answer) == -2) continue;
+    }
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && ours) {
+      c.done = true;
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  if (ownerWasEnabled) EnableWindow(m.owner, TRUE);
+  DestroyWindow(c.window);
+  g_customise = nullptr;
+  if (!c.ok || c.inSet == p.shown) return 0;
+  for (Icon& i : m.icons) i.inSet = false;
+  std::vector<Icon> reordered;
+  for (size_t i : c.inSet) {
+    reordered.push_back(m.icons[i]);
+    reordered.back().inSet = true;
+    m.icons[i].bitmap = 0;   // moved with the copy
+  }
+  for (Icon& i : m.icons)
+    if (std::find_if(c.inSet.begin(), c.inSet.end(), [&](size_t k) { return &m.icons[k] == &i; }) == c.inSet.end())
+      reordered.push_back(i);
+  m.icons = std::move(reordered);
+  m.current = m.icons.empty() ? -1 : 0;
+  for (auto& q : m.palettes)
+    if (!q->editor) {
+      q->shown.clear();
+      for (size_t i = 0; i < m.icons.size(); ++i)
+        if (m.icons[i].inSet) q->shown.push_back(i);
+      q->changed = true;
+      q->hot = q->selected = -1;
+      InvalidateRect(q->window, nullptr, TRUE);
+    } else {
+      q->shown.clear();
+    }
+  SavePalette(m);
+  return 1;
 }
 
 bool RegisterPaletteClass() {

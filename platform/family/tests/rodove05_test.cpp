@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ std::vector<Note>& Notes() {
   return n;
 }
 WORD g_position = kPosTop;
+// What the test does once the customise dialog's controls ask for their
+// colours (the dialog is up and in its loop): the ids of the buttons to
+// press, after choosing the first palette icon.
+std::vector<int> g_customiseSteps;
 RECT g_dock{};
 bool g_failAlloc = false;
 bool g_shortSize = false;
@@ -61,6 +66,17 @@ DWORD Notify(HWND, HWND palette, WORD, WORD, WORD kind, void* p1, void* p2) {
       *static_cast<RECT*>(p2) = g_dock;
       return 1;
     case kNoteCursor:
+      return 0;
+    case kNoteColours:
+      if (!g_customiseSteps.empty()) {
+        HWND dlg = FindWindow(nullptr, "Customize Palette");
+        if (dlg != 0) {
+          std::vector<int> steps;
+          steps.swap(g_customiseSteps);   // choosing redraws the list, which asks again
+          SendDlgItemMessage(dlg, kCustomiseInSet, LB_SETCURSEL, 0, 0);
+          for (int id : steps) PostMessage(dlg, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        }
+      }
       return 0;
     default:
       break;
@@ -316,6 +332,27 @@ TEST_F(IconBar, ANewCustomIconIsNamedGivenItsBitmapAndWrittenToTheCustomDirector
   ASSERT_EQ(SendMessage(manager, kMgrCellSize, 0, reinterpret_cast<LPARAM>(cell)), 1);
   EXPECT_EQ(cell[0], 24);
   EXPECT_EQ(cell[1], 24);
+}
+
+TEST_F(IconBar, TheCustomiseDialogTakesAnIconOutAndWritesThePaletteFile) {
+  FirstLoad();
+  // Cancel changes nothing.
+  g_customiseSteps = {kCustomiseRemove, IDCANCEL};
+  EXPECT_EQ(ToPalette(kPalCustomise), 0);
+  EXPECT_EQ(ToPalette(kPalChanged), 0);
+  // Take the first icon out and keep the palette.
+  g_customiseSteps = {kCustomiseRemove, IDOK};
+  EXPECT_EQ(ToPalette(kPalCustomise), 1);
+  EXPECT_EQ(ToPalette(kPalChanged), 1);
+  std::ifstream in(palettes + "/SHEET.GLX", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PaletteFile f;
+  ASSERT_TRUE(PaletteDecode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &f));
+  ASSERT_EQ(f.entries.size(), 3u);
+  EXPECT_EQ(f.entries[0].id, 9002);
+  EXPECT_EQ(f.entries[2].file, "MINE.BMP");
+  EXPECT_EQ(f.entries[2].description, "My own");
+  EXPECT_EQ(Name(), "Sheet");
 }
 
 TEST_F(IconBar, DraggingThePaletteToTheLeftEdgeDocksItThere) {

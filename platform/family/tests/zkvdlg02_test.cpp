@@ -176,7 +176,8 @@ TEST_F(DialogLook, TheFaceAndControlColoursFollowTheColourRecord) {
   HBRUSH face = static_cast<HBRUSH>(SendMessage(d, WM_CTLCOLOR, dc, MAKELPARAM(GetDlgItem(d, 10), CTLCOLOR_STATIC)));
   LOGBRUSH lb{};
   ASSERT_GT(GetObject(face, sizeof lb, &lb), 0);
-  EXPECT_EQ(lb.lbColor, RGB(200, 210, 220));
+  COLORREF colour = lb.lbColor;   // the record is packed
+  EXPECT_EQ(colour, RGB(200, 210, 220));
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 128));
   HBRUSH edit = static_cast<HBRUSH>(SendMessage(d, WM_CTLCOLOR, dc, MAKELPARAM(GetDlgItem(d, 11), CTLCOLOR_EDIT)));
   EXPECT_EQ(edit, GetStockObject(WHITE_BRUSH));

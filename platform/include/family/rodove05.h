@@ -67,6 +67,12 @@ enum : WORD {
 // Palette positions.
 enum : WORD { kPosLeft = 1, kPosTop = 2, kPosRight = 3, kPosBottom = 4, kPosFloating = 5, kPosNone = 6 };
 
+// The customise dialog (1036), titled "Customize Palette": two lists, the
+// palette's icons and the others, and its buttons (OK and Cancel are 1, 2).
+// It answers 1 when the palette was changed, else 0.
+enum : int { kCustomiseInSet = 101, kCustomiseOthers = 102, kCustomiseAdd = 103, kCustomiseRemove = 104,
+             kCustomiseUp = 105, kCustomiseEdit = 106 };
+
 constexpr WORD kIconFlagCustom = 0x01;
 constexpr WORD kIconFlagEditorSkip = 0x08;
 constexpr LRESULT kPalStateVisible = 0x20;
