@@ -697,6 +697,12 @@ LRESULT CustomiseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       DWORD brush = Notify(m, c->palette, kNoteColours, reinterpret_cast<void*>(static_cast<uintptr_t>(HIWORD(LPARAM32(lp)))),
                            reinterpret_cast<void*>(static_cast<uintptr_t>(wp)));
       if (brush != 0) return static_cast<LRESULT>(LOWORD(brush));
+      // The program leaves it to the dialog: texts and buttons on its face.
+      WORD kind = HIWORD(LPARAM32(lp));
+      if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN || kind == CTLCOLOR_DLG) {
+        SetBkMode(static_cast<HDC>(wp), TRANSPARENT);
+        return static_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+      }
       return DefWindowProc(h, msg, wp, lp);
     }
     case WM_CLOSE:
@@ -771,7 +777,7 @@ LRESULT RunCustomise(Palette& p) {
   for (size_t i : p.shown) c.inSet.push_back(i);
   RECT o{};
   GetWindowRect(m.owner, &o);
-  int w = 360, h = 230;
+  int w = 364, h = 248;
   int x = o.left + std::max(0, (o.right - o.left - w) / 2), y = o.top + std::max(0, (o.bottom - o.top - h) / 3);
   g_customise = &c;
   c.window = CreateWindow(kCustomiseClass, "Customize Palette", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, x, y, w,
