@@ -10,6 +10,7 @@
 
 #include "fmtfont.h"
 #include "fmtstate.h"
+#include "fonttable.h"
 #include "printfmt_fixture.h"
 #include "settings.h"
 #include "undo.h"
@@ -33,6 +34,11 @@ class Fonts : public ::testing::Test {
     *FontSetupGet() = saved;
   }
   void TearDown() override {
+    // The display keeps a state beside every format set it has seen; a table
+    // made and freed through it lets that state go (the fixture's own entries
+    // are not the display's to free).
+    set.fontTable = nullptr;
+    if (FontTableCreate(&set)) FontTableFree(&set);
     FontMappingFree();
     IniCacheFree();
     CurrentFormatSet = nullptr;
