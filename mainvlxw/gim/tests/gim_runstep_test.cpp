@@ -1,0 +1,176 @@
+// The run step of the default handling and its input source: keys move the
+// focus, Ctrl+Break leaves through its mnemonic, typed characters go to the
+// control, a macro typing into a dialog leaves ':' and '/' to the command
+// engine, and the mouse-press latch.
+#include "gim_fixture.h"
+#include "keyboard.h"
+
+namespace {
+
+class RunStep : public GimTest {
+ protected:
+  void SetUp() override {
+    GimTest::SetUp();
+    KeyboardTestReset();
+    dialog = Block(2500);
+    ASSERT_NE(dialog, nullptr);
+    header = DlgHeaderOf(reinterpret_cast<DlgControl*>(DefinitionRoot(dialog)));
+    r1 = DlgControlById(header, 11);
+    r2 = DlgControlById(header, 12);
+    edit = DlgControlById(header, 14);
+    cancel = DlgControlById(header, 2);
+    ASSERT_EQ(FrameRecordInit(0, 0), 0);
+    context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextWorksheet,
+                            nullptr);
+    ASSERT_NE(context, nullptr);
+    header->context = FarRefOf(context);
+    context->currentElement = r1;
+    g_seen.clear();
+  }
+  void TearDown() override {
+    DlgMacroInDialogSet(0);
+    DlgReplaySet(nullptr);
+    ContextDestroy(context);
+    GimTest::TearDown();
+  }
+  // One run step of `control` with `key` waiting.
+  int32_t Step(DlgControl* control, uint32_t key) {
+    KeyPushBack(key);
+    return DlgSend(control, 0, kDlgRunStep, 0, 0, 0);
+  }
+  bool Saw(const std::string& line) { return std::find(g_seen.begin(), g_seen.end(), line) != g_seen.end(); }
+  uint8_t* dialog = nullptr;
+  DlgHeader* header = nullptr;
+  DlgControl *r1 = nullptr, *r2 = nullptr, *edit = nullptr, *cancel = nullptr;
+  WindowContext* context = nullptr;
+};
+
+// The run step finds the focus's context as the frame's current one.
+struct Current : RunStep {
+  void SetUp() override {
+    RunStep::SetUp();
+    instance = ContextInstanceCreate(context);
+    ContextInstanceActivateNow(instance);
+    context->currentElement = r1;
+  }
+  ZCO_TOOLINST* instance = nullptr;
+};
+
+int ContextDialogActiveAnswer = 0;
+}  // namespace
+
+// No dialog element is current in these tests: the run step takes keys.
+int ContextDialogActive() { return ContextDialogActiveAnswer; }
+
+namespace {
+
+TEST_F(Current, AnArrowKeyMovesTheFocus) {
+  EXPECT_EQ(Step(r1, kKeyDown), 0);
+  EXPECT_EQ(context->currentElement, r2);
+  EXPECT_TRUE(Saw("11:2043"));   // offered to the control first
+}
+
+TEST_F(Current, CtrlBreakMovesToItsMnemonicAndLeaves) {
+  EXPECT_EQ(Step(r1, kKeyBreak), kRunLeave);
+  EXPECT_EQ(context->currentElement, cancel);
+  EXPECT_EQ(PendingKey(), kKeyBreak);   // handed back to the command engine
+}
+
+TEST_F(Current, ATypedCharacterGoesToTheControl) {
+  context->currentElement = edit;
+  EXPECT_EQ(Step(edit, 'c'), 0);   // not the Cancel mnemonic: the edit takes characters
+  EXPECT_EQ(context->currentElement, edit);
+  EXPECT_TRUE(Saw("14:2044"));
+}
+
+TEST_F(Current, NothingToDoClearsTheInputBits) {
+  header->flags |= kDlgHdrInputBits;
+  EXPECT_EQ(DlgSend(r1, 0, kDlgRunStep, 0, 0, 0), kRunNothing);
+  EXPECT_EQ(header->flags & kDlgHdrInputBits, 0);
+}
+
+TEST_F(Current, ARunRequestFiresInsteadOfReadingAKey) {
+  r1->styleB |= kDlgStyleBRunEvent;
+  r1->flags |= kDlgFlagRunRequest | kDlgFlagRunArmed;
+  EXPECT_EQ(Step(r1, kKeyDown), 0);
+  EXPECT_EQ(r1->flags & kDlgFlagRunRequest, 0);
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_EQ(PendingKey(), kKeyDown);   // still waiting
+}
+
+TEST_F(RunStep, AMacroTypingIntoADialogLeavesColonAndSlash) {
+  uint32_t key = 0;
+  uint16_t ch = 0;
+  DlgMacroInDialogSet(1);
+  EXPECT_EQ(DlgNextEvent(&key, &ch), kRunLeave);   // the first wait leaves once
+  struct Case {
+    uint32_t key;
+    int16_t answer;
+    uint32_t handedBack;
+  } cases[] = {{':', kRunLeave, ':'}, {'/', kRunLeave, '/'}, {'a', kRunLeave, 0}, {0, kRunNothing, 0}};
+  for (const Case& k : cases) {
+    KeyboardTestReset();
+    if (k.key != 0) KeyPushBack(k.key);
+    EXPECT_EQ(DlgNextEvent(&key, &ch), k.answer) << k.key;
+    EXPECT_EQ(PendingKey(), k.handedBack) << k.key;
+  }
+  DlgMacroInDialogSet(0);
+  KeyboardTestReset();
+  KeyPushBack(':');
+  EXPECT_EQ(DlgNextEvent(&key, &ch), 0);
+  EXPECT_EQ(key, static_cast<uint32_t>(':'));
+}
+
+TEST_F(RunStep, KeysOfTheInputSource) {
+  struct Case {
+    uint32_t key;
+    int16_t answer;
+    uint32_t keyOut, handedBack;
+  } cases[] = {
+      {'x', 0, 'x', 0},
+      {kKeyDown, 0, kKeyDown, 0},
+      {kKeyF1, kRunNothing, 0, 0},
+      {kKeyCtrlA + 2, kRunLeave, kKeyCtrlA + 2, kKeyCtrlA + 2},
+  };
+  for (const Case& k : cases) {
+    KeyboardTestReset();
+    KeyPushBack(k.key);
+    uint32_t key = 1;
+    uint16_t ch = 1;
+    EXPECT_EQ(DlgNextEvent(&key, &ch), k.answer) << k.key;
+    EXPECT_EQ(key, k.keyOut) << k.key;
+    EXPECT_EQ(PendingKey(), k.handedBack) << k.key;
+  }
+}
+
+TEST_F(RunStep, TypedTextOfAMacroIsReplayedFirst) {
+  static const uint16_t table[] = {'A', 'B'};
+  DlgReplayRecord replay{"ab", table, 0};
+  DlgReplaySet(&replay);
+  uint32_t key = 0;
+  uint16_t ch = 0;
+  EXPECT_EQ(DlgNextEvent(&key, &ch), 0);
+  EXPECT_EQ(key, static_cast<uint32_t>('a'));
+  EXPECT_EQ(ch, 'A');
+  EXPECT_EQ(DlgNextEvent(&key, &ch), 0);
+  EXPECT_EQ(ch, 'B');
+  KeyPushBack('z');
+  EXPECT_EQ(DlgNextEvent(&key, &ch), 0);   // the text is used up: the keyboard again
+  EXPECT_EQ(key, static_cast<uint32_t>('z'));
+}
+
+TEST_F(RunStep, TheMouseLatchTakesEachPressOncePerWait) {
+  uint32_t key = 0;
+  uint16_t ch = 0;
+  KeyPushBack('x');
+  DlgNextEvent(&key, &ch);   // a key delivered: the latch closes
+  EXPECT_EQ(DlgMouseLatch(WM_LBUTTONDOWN), 0);
+  DlgMouseLatch(1);
+  EXPECT_EQ(DlgMouseLatch(WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(DlgMouseLatch(WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(DlgMouseLatch(WM_LBUTTONUP), 1);
+  EXPECT_EQ(DlgMouseLatch(WM_LBUTTONDBLCLK), 1);
+  EXPECT_EQ(DlgMouseLatch(WM_LBUTTONDBLCLK), 0);
+}
+
+}  // namespace
