@@ -338,6 +338,8 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       FrameCommand(h, w, l);
       return 0;
     case WM_SYSCOMMAND:
+      // A dialog up, a command being taken or a modal mode swallows it.
+      if (SystemCommandFilter(nullptr, w)) return 0;
       if (w == SC_CLOSE) {
         // The orderly exit: event 5 may refuse it; otherwise it does not
         // come back.

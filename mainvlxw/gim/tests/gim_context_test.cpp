@@ -413,3 +413,45 @@ TEST_F(Contexts, FilterModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Contexts, SystemCommandsThatAreSwallowed) {
+  WindowContext* w = Make(kContextWorksheet);
+  ZCO_TOOLINST* i = ContextInstanceCreate(w);
+  FrameRec()->main[kMainWorksheet] = w;
+  ContextInstanceActivateNow(i);
+  ASSERT_EQ(FrameRec()->lastWorksheet, i);
+  struct Case {
+    const char* name;
+    uint16_t command;
+    uint16_t dialogOpen;
+    uint16_t inProgress;
+    int swallowed;
+  } cases[] = {
+      {"minimize passes", SC_MINIMIZE, 0, 0, 0},
+      {"move passes", SC_MOVE, 0, 0, 0},
+      {"a dialog is up", SC_MINIMIZE, 1, 0, 1},
+      {"a command is being taken", SC_TASKLIST, 0, 1, 1},
+      {"low bits are ignored", static_cast<uint16_t>(SC_RESTORE | 2), 0, 1, 0},
+  };
+  for (const Case& k : cases) {
+    DialogOpenFlagSet(k.dialogOpen);
+    CommandInProgress = k.inProgress;
+    EXPECT_EQ(SystemCommandFilter(nullptr, k.command), k.swallowed) << k.name;
+  }
+  DialogOpenFlagSet(0);
+  CommandInProgress = 0;
+  // Close on the frame asks the last worksheet instance (21); its answer
+  // refuses the close and becomes the command-in-progress flag.
+  g_calls.clear();
+  EXPECT_EQ(SystemCommandFilter(nullptr, SC_CLOSE), 0);
+  EXPECT_EQ(g_calls.back(), (std::pair<uint16_t, uint32_t>{kCtxCloseFrame, 0}));
+  g_takes = -1;
+  w->procedure = [](ZCO_TOOLINST*, uint16_t m, uint32_t, LPARAM) -> int32_t { return m == kCtxCloseChild ? 1 : 0; };
+  EXPECT_EQ(SystemCommandFilter(i, SC_CLOSE), 1);
+  EXPECT_EQ(CommandInProgress, 1);
+  CommandInProgress = 0;
+}
+
+}  // namespace
