@@ -117,10 +117,6 @@ void AddinRunDeferred(void* value, uint16_t kind) {
   }
 }
 
-void LibraryModuleLook(HINSTANCE module, int on) {
-  if (SharedDialogsLoaded() && module != KernelProgramInstance() && module != g_resources)
-    SharedDialogsModuleLook(module, on);
-}
 
 int MainIndexOf(WindowContext* c) {
   if (c == nullptr) return kMainNone;
@@ -185,7 +181,6 @@ WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
   const bool isBase = id != 0 && id == SubId(kAppSubContext) && module == g_resources;
   uint8_t* def = isBase ? DefinitionAppSub(kAppSubContext) : nullptr;
   if (def == nullptr && DefinitionBlockGet(module, id, &def, nullptr) != 0) return nullptr;
-  LibraryModuleLook(module, 1);
 
   const uint16_t textAt[3] = {DefField(def, 24), DefField(def, 26), DefField(def, 56)};
   int lengths[3];
@@ -307,7 +302,6 @@ void ContextDestroy(WindowContext* c) {
   c->nested.data = nullptr;
   if (c->panelDefinition == DefinitionAppSub(kAppSubPanel)) c->panelDefinition = nullptr;
   if (c->contextId != SubId(kAppSubContext)) DefinitionBlocksRelease(c);
-  LibraryModuleLook(c->module, 0);
   DlgListNode* cursor = g_frame.contexts.cursor;
   ListRemove(&c->links, &g_frame.contexts);
   if (cursor != &c->links) g_frame.contexts.cursor = cursor;

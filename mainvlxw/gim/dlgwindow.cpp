@@ -497,8 +497,3 @@ void SharedDialogsFree() {
 int SharedDialogsLoaded() { return g_s.library != 0 ? 1 : 0; }
 
 HINSTANCE SharedDialogsLibrary() { return g_s.library; }
-
-void SharedDialogsModuleLook(HINSTANCE module, int on) {
-  using ModuleLookFn = int16_t (*)(HINSTANCE, WORD);
-  if (auto f = reinterpret_cast<ModuleLookFn>(Entry(108))) f(module, static_cast<WORD>(on));
-}

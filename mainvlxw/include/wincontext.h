@@ -253,7 +253,6 @@ HINSTANCE SharedLibraryLoad(const char* name, const char* section, const char* k
 void ContextHelp(uint16_t topic);
 int GreatLookingDialogs();
 uint16_t EditLineWord();       // set while the edit line holds an entry
-void SharedDialogsModuleLook(HINSTANCE module, int on);   // the library's look for an add-in's module
 // MenuLoopMessage: the menu state service for a window's menu messages.
 void MenuLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // PanelTextSet: the control panel's text.

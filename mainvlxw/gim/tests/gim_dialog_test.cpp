@@ -167,19 +167,50 @@ TEST_F(Dialogs, TheErrorDialogRestoresTheModeIndicator) {
   EXPECT_EQ(g_modes, (std::vector<uint16_t>{kModeError, 4}));
 }
 
+RECT g_openedAt;
+int32_t NoteOpened(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM) {
+  if (message == kNoteDialogOpened) GetWindowRect(static_cast<HWND>(wParam), &g_openedAt);
+  return 0;
+}
+
 TEST_F(Dialogs, UnderARunningMacroDialogsAreMadeOutOfSight) {
   g_outOfSight = 1;
+  context->procedure = NoteOpened;
   DlgHeader* h = Dialog(2500);
   const HWND w = Open(h);
   ASSERT_NE(w, 0);
+  // Made off the desktop, then centred as the top dialog of the command.
+  EXPECT_GE(g_openedAt.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_GE(g_openedAt.top, GetSystemMetrics(SM_CYSCREEN));
   RECT r;
   GetWindowRect(w, &r);
-  // The top dialog of a command is centred when shown; made, it went away first.
-  EXPECT_GE(r.left, 0);
-  DialogMoveAway(w);
-  GetWindowRect(w, &r);
-  EXPECT_GE(r.left, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_GE(r.top, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+  context->procedure = nullptr;
+}
+
+TEST_F(Dialogs, TheDialogBelowIsDisabledUntilTheTopCloses) {
+  DlgHeader* first = Dialog(2500);
+  const HWND below = Open(first);
+  ASSERT_NE(below, 0);
+  DlgHeader* second = Dialog(257);
+  const HWND top = Open(second);
+  ASSERT_NE(top, 0);
+  EXPECT_FALSE(IsWindowEnabled(below));
+  HWND admitted = 0;
+  MessageFilterModeGet(&admitted);
+  EXPECT_EQ(admitted, top);
+  DlgHeader* popped = nullptr;
+  ASSERT_EQ(ModelessPop(&popped), 0);
+  EXPECT_EQ(popped, second);
+  DestroyWindow(top);
+  EXPECT_TRUE(IsWindowEnabled(below));
+  MessageFilterModeGet(&admitted);
+  EXPECT_EQ(admitted, below);
+  // Hidden all, shown all again.
+  ModelessHideAll();
+  EXPECT_FALSE(IsWindowVisible(below));
+  EXPECT_EQ(ModelessShowAll(), 0);
+  EXPECT_TRUE(IsWindowVisible(below));
 }
 
 TEST_F(Dialogs, CentringTakesAHalfAcrossAndAThirdDown) {
