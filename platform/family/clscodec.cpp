@@ -247,6 +247,9 @@ size_t ProgramDecode(BYTE native, const uint8_t* p, uint32_t* cp) {
 }
 
 std::string ProgramEncode(BYTE native, uint32_t cp) {
+  // A control character whose byte is one of the program's group bytes would
+  // be read as the start of a character: the program's set lacks it.
+  if (cp < 32 && GroupDef(static_cast<BYTE>(cp)) != nullptr) return "?";
   if (cp < 0x80) return std::string(1, static_cast<char>(cp));
   const SetDef* n = NativeDef(native);
   uint8_t bytes[2];

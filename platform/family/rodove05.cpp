@@ -368,8 +368,18 @@ void PlacePalette(Palette& p) {
   } else {
     SetWindowLong(p.window, GWL_STYLE, static_cast<LONG>((GetWindowLong(p.window, GWL_STYLE) & ~WS_CHILD) | WS_POPUP | WS_CAPTION));
     SetParent(p.window, 0);
-    MoveWindow(p.window, p.floating[0], p.floating[1], std::max<int>(p.floating[2], strip),
-               std::max<int>(p.floating[3], strip), TRUE);
+    // The width is the program's; the height grows to hold every row.
+    int width = std::max<int>(p.floating[2], strip);
+    RECT frame{0, 0, static_cast<int16_t>(width), 0};
+    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
+    int clientWidth = width - (frame.right - frame.left - width);
+    int cols = Columns(p, cell, clientWidth);
+    int rows = std::max<int>(1, (static_cast<int>(p.shown.size()) + cols - 1) / cols);
+    RECT need{0, 0, static_cast<int16_t>(clientWidth),
+              static_cast<int16_t>(2 * kBorder + rows * cell + (rows - 1) * kSpacing)};
+    AdjustWindowRect(&need, WS_POPUP | WS_CAPTION, FALSE);
+    int height = std::max<int>(p.floating[3], need.bottom - need.top);
+    MoveWindow(p.window, p.floating[0], p.floating[1], width, height, TRUE);
   }
   InvalidateRect(p.window, nullptr, TRUE);
 }

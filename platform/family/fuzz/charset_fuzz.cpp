@@ -32,6 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = cap; i < out.size(); ++i)
       if (out[i] != '\x5A') std::abort();
   }
+  // A single-byte set goes into the program's set and back unchanged, but
+  // for bytes the set does not define, which come back as '?'.
+  const cls::SetDef* def = from.set != kClsSetProgram ? cls::FindSet(from.set) : nullptr;
+  if (def != nullptr && !def->multiByte) {
+    cls::Side program{kClsSetProgram, 1};
+    std::vector<char> mid(text.size() * 3 + 1), back(text.size() + 1);
+    size_t n1 = 0, n2 = 0;
+    if (cls::Convert(from, program, text.c_str(), mid.data(), mid.size(), &n1) != 0) std::abort();
+    if (cls::Convert(program, from, mid.data(), back.data(), back.size(), &n2) != 0) std::abort();
+    if (n2 != text.size()) std::abort();
+    for (size_t i = 0; i < n2; ++i)
+      if (back[i] != text[i] && back[i] != '?') std::abort();
+  }
   const char* end = text.c_str() + text.size();
   for (const char* p = text.c_str(); *p != 0;) {
     size_t n = cls::CharLength(from, p);

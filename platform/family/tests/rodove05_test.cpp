@@ -191,6 +191,27 @@ TEST_F(IconBar, ADockedPaletteShowsTheSetsIcons) {
   EXPECT_TRUE(WindowMatchesGolden(frame, "palette_docked"));
 }
 
+TEST_F(IconBar, AFloatingPaletteTakesTheProgramsRectangleAndHoldsEveryRow) {
+  g_position = kPosFloating;
+  FirstLoad();
+  HWND w = HIWORD(palette);
+  EXPECT_EQ(ToPalette(kPalPosition), kPosFloating);
+  EXPECT_EQ(GetWindowLong(w, GWL_STYLE) & WS_CHILD, 0) << "a window of its own";
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 60);
+  EXPECT_EQ(r.top, 80);
+  EXPECT_EQ(r.right - r.left, 200);
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_GE(c.bottom, 24 + 8);
+  int16_t fl[4] = {};
+  ASSERT_EQ(ToPalette(kPalFloatingRect, reinterpret_cast<LPARAM>(fl)), 1);
+  EXPECT_EQ(fl[0], 60);
+  EXPECT_EQ(fl[2], 200);
+  EXPECT_TRUE(WindowMatchesGolden(w, "palette_floating"));
+}
+
 TEST_F(IconBar, ClicksAndHoveringAreToldThroughTheCallback) {
   FirstLoad();
   Notes().clear();

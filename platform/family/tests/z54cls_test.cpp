@@ -214,6 +214,10 @@ TEST_F(CharacterSets, CharactersASetLacksBecomeAQuestionMark) {
     ASSERT_EQ(Select(c.set), 0);
     EXPECT_EQ(Back(c.program), c.text);
   }
+  // Control bytes that are group bytes of the program's set cannot stand
+  // there; tab, line feed and carriage return can.
+  ASSERT_EQ(Select(82), 0);
+  EXPECT_EQ(Into("a\x19\t\x01\r\nb"), "a?\t?\r\nb");
 }
 
 TEST_F(CharacterSets, BrokenTextsFailAndFullBuffersKeepWholeCharacters) {
