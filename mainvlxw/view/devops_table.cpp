@@ -262,13 +262,19 @@ int dPicture(int16_t kind, const void* data, uint32_t size) {
   if (kind != kPictureDib || !d.dc || size < sizeof(BITMAPINFOHEADER)) return kPictureFailed;
   BITMAPINFOHEADER hdr;
   std::memcpy(&hdr, data, sizeof hdr);
-  if (hdr.biSize < sizeof hdr || hdr.biSize > size || hdr.biBitCount == 0 || hdr.biBitCount > 32)
+  // Only uncompressed bits: the size of compressed ones is not known from
+  // the header, and nothing read from a stream is trusted for a length.
+  if (hdr.biSize < sizeof hdr || hdr.biSize > size || hdr.biCompression != BI_RGB || hdr.biPlanes != 1)
+    return kPictureFailed;
+  if (hdr.biBitCount != 1 && hdr.biBitCount != 4 && hdr.biBitCount != 8 && hdr.biBitCount != 24 &&
+      hdr.biBitCount != 32)
     return kPictureFailed;
   uint32_t colours = hdr.biClrUsed ? hdr.biClrUsed : (hdr.biBitCount <= 8 ? 1u << hdr.biBitCount : 0u);
   uint64_t bitsAt = uint64_t(hdr.biSize) + uint64_t(colours) * 4;
   int64_t height = hdr.biHeight < 0 ? -int64_t(hdr.biHeight) : hdr.biHeight;
   uint64_t stride = ((uint64_t(hdr.biWidth) * hdr.biBitCount + 31) / 32) * 4;
-  if (hdr.biWidth <= 0 || bitsAt + stride * uint64_t(height) > size) return kPictureFailed;
+  if (hdr.biWidth <= 0 || height == 0 || colours > 256 || bitsAt + stride * uint64_t(height) > size)
+    return kPictureFailed;
   ClipRectApply();
   int mode = SetStretchBltMode(d.dc, COLORONCOLOR);
   const uint8_t* bytes = static_cast<const uint8_t*>(data);

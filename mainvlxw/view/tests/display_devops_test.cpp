@@ -371,3 +371,39 @@ TEST_F(DeviceOnPrinter, ColourPrinterPatternsAreMonochromeBitmapBrushes) {
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].brushStyle, BS_PATTERN);
 }
+
+TEST(DeviceOnScreen, PicturePlaysIntoTheBoxAndRefusesWhatItCannotSize) {
+  MemoryTarget t(16, 16, 24);
+  SelectDrawing(t.dc, kModePane, 16, 16);
+  // A 2 x 2 picture of red over blue (rows bottom up), stretched into the
+  // box (4, 4)-(12, 12).
+  struct Dib {
+    BITMAPINFOHEADER h;
+    uint8_t bits[16];
+  } dib{};
+  dib.h.biSize = sizeof dib.h;
+  dib.h.biWidth = 2;
+  dib.h.biHeight = 2;
+  dib.h.biPlanes = 1;
+  dib.h.biBitCount = 24;
+  const uint8_t bits[16] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+  std::memcpy(dib.bits, bits, sizeof bits);
+  Ops().rectMap(4, 4, 12, 12, -1);
+  ASSERT_EQ(Ops().picture(6, &dib, sizeof dib), 0);
+  EXPECT_EQ(t.at(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(t.at(5, 10), RGB(0, 0, 255));
+  EXPECT_EQ(t.at(2, 2), 0xFFFFFFu);
+  const struct { const char* what; void (*spoil)(Dib&); size_t size; } bad[] = {
+      {"compressed", [](Dib& d) { d.h.biCompression = BI_RLE8, d.h.biBitCount = 8; }, sizeof(Dib)},
+      {"taller than its bytes", [](Dib& d) { d.h.biHeight = 3000; }, sizeof(Dib)},
+      {"header cut", [](Dib&) {}, 20},
+      {"no width", [](Dib& d) { d.h.biWidth = 0; }, sizeof(Dib)},
+      {"odd depth", [](Dib& d) { d.h.biBitCount = 7; }, sizeof(Dib)},
+  };
+  for (const auto& b : bad) {
+    Dib d = dib;
+    b.spoil(d);
+    EXPECT_EQ(Ops().picture(6, &d, uint32_t(b.size)), -3) << b.what;
+  }
+  EXPECT_EQ(Ops().picture(6, nullptr, 0), -3);
+}
