@@ -115,6 +115,9 @@ struct CellFontMetrics {
 // font number.
 int16_t CellFontSelect(int16_t number, CellFontMetrics* metrics, uint8_t overrides);
 void FontDeselect();
+// FontSelectionDrop: the system font selected again and no cell font
+// current, so that the set's GDI fonts can be deleted.
+void FontSelectionDrop();
 // FontCacheReset (declared with the display's services): drops the current
 // cell font and releases the GDI fonts of the current format set.
 void FontCacheInvalidate(FormatSet* t, int number);

@@ -185,6 +185,7 @@ int FontTableCreate(FormatSet* t) {
 
 void FontTableFree(FormatSet* t) {
   if (!t) return;
+  FontSelectionDrop();  // none of its fonts may stay selected
   for (int i = 0; i < FontSetStateOf(t)->cacheCount; ++i)
     if (FontSetStateOf(t)->cache[i].font) DeleteObject(FontSetStateOf(t)->cache[i].font);
   FontSetStateOf(t)->cacheCount = 0;

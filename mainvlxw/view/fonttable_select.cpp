@@ -62,7 +62,9 @@ HFONT cachedFont(FormatSet* t, int base, const FontDescription* r, int variant, 
   HFONT f = FontCreateFromDesc(&desc, Device().dc, &failed);
   if (failed || !f) return 0;
   if (FontSetStateOf(t)->cacheCount == kFontCacheSize) {
-    if (FontSetStateOf(t)->cache[0].font) DeleteObject(FontSetStateOf(t)->cache[0].font);
+    HFONT oldest = FontSetStateOf(t)->cache[0].font;
+    if (oldest && oldest == g_selected) FontSelectionDrop();  // a selected font cannot be deleted
+    if (oldest) DeleteObject(oldest);
     std::memmove(&FontSetStateOf(t)->cache[0], &FontSetStateOf(t)->cache[1], sizeof(FontCacheEntry) * (kFontCacheSize - 1));
     --FontSetStateOf(t)->cacheCount;
   }
@@ -101,16 +103,20 @@ bool selectFont(HFONT f) {
 
 }  // namespace
 
+void FontSelectionDrop() {
+  DeviceState& d = Device();
+  if (d.dc && g_selected) SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
+  g_selected = 0;
+  d.fontRecord = nullptr;
+  d.fontNumber = kFontNone;
+}
+
 void FontCacheInvalidate(FormatSet* t, int number) {
   if (!t) return;
   for (int i = 0; i < FontSetStateOf(t)->cacheCount; ++i) {
     FontCacheEntry& e = FontSetStateOf(t)->cache[i];
     if (e.number != number) continue;
-    if (e.font && e.font == g_selected && Device().dc) {
-      SelectObject(Device().dc, GetStockObject(SYSTEM_FONT));
-      g_selected = 0;
-      Device().fontNumber = kFontNone;
-    }
+    if (e.font && e.font == g_selected) FontSelectionDrop();
     if (e.font) DeleteObject(e.font);
     e.font = 0;
     e.number = kFontCacheInvalid;
