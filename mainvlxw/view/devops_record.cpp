@@ -22,7 +22,7 @@ constexpr uint8_t kOpTextTransform = 0x62, kOpTextAngle = 0x63, kOpWindowBegin =
                   kOpPageBegin = 0x7A, kOpPageEnd = 0x7B, kOpDocumentEnd = 0x7C, kOpPathNew = 0x7D,
                   kOpPathPaint = 0x7E, kOpPathClose = 0x7F, kOpMoveTo = 0x80, kOpLineTo = 0x81,
                   kOpBackground = 0x83, kOpFill = 0x84, kOpPattern = 0x85, kOpLine = 0x86,
-                  kOpLineStyle = 0x87, kOpLineWidth = 0x88, kOpTextAttrs = 0x89, kOpPicture = 0x8A,
+                  kOpLineStyle = 0x87, kOpLineWidth = 0x88, kOpTextAttrs = 0x89,
                   kOpDraw = 0x8B;
 constexpr int kTextMax = 240;
 constexpr int kPageSettingsBytes = 79;
@@ -260,7 +260,7 @@ int recordPicture(int16_t kind, const void* data, uint32_t size) {
     kind = kPictureDib;
   }
   if (!data) return -3;
-  int r = EmitPictureHead(size + 6);
+  int r = EmitPictureHead(size + 6);  // opcode 0x8A with its 32-bit count
   Args a;
   a.w(kind).l(int32_t(size));
   r |= EmitRecordBytes(a.n, a.b);
