@@ -32,6 +32,12 @@ struct Target {
     FontTableCreate(&set);
     CurrentFormatSet = &set;
   }
+  ~Target() {
+    CurrentFormatSet = nullptr;
+    FontTableFree(&set);
+    DeviceSelect(0, 0);
+    DeleteDC(dc);
+  }
 };
 
 }  // namespace
