@@ -75,7 +75,9 @@ uint32_t NextKeyPeek() {
 void KeyPushBack(uint32_t code) { g_in.pending = code; }
 
 void KeyFlush() {
-  while (NextKeyTake() != 0) {
+  // Bounded by what is queued now, so that a filter that keeps supplying
+  // keys cannot hold the flush for ever.
+  for (int n = KeySourceCount() + 1; n > 0 && NextKeyTake() != 0; --n) {
   }
   EngineRunningSet(true);
 }

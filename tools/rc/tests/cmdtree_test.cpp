@@ -108,6 +108,14 @@ TEST(CmdTree, Errors) {
   }
 }
 
+TEST(CmdTree, CountsPrintOursBesideTheFinishedTree) {
+  const vlxrc::CmdTree t = vlxrc::CompileCmdTree("node a action\nnode b action\nnode k keymap\n", "t.tree");
+  const std::string counts = vlxrc::CmdTreeCounts(t);
+  EXPECT_NE(counts.find(" 2 action             2   104\n"), std::string::npos) << counts;
+  EXPECT_NE(counts.find(" 3 keymap             1    24\n"), std::string::npos) << counts;
+  EXPECT_NE(counts.find(" 0 sequence           0   385\n"), std::string::npos) << counts;
+}
+
 TEST(CmdTree, ImageNeverReachesTheRunTimeTail) {
   std::string big;
   for (int i = 0; i < 2200; ++i) big += "node n" + std::to_string(i) + " keymap\n  key 1 2 node=n0\n";
