@@ -313,6 +313,21 @@ TEST_F(EngineTest, KeyDispatchMatchesInOrder) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"Key()", "Other()", "Other()", "Other()", "Escape()"}));
 }
 
+TEST_F(EngineTest, PageKeysAreTakenAsPageLeftAndRight) {
+  Load(R"(
+node page keymap link=root
+  key 6154 routine=Key node=page
+  key 6155 routine=Other node=page
+)");
+  EngineNodeSet(Node("page"));
+  for (uint32_t k : {6291u, 6289u, 6273u, 6290u, 6288u, 6156u}) {
+    KeyQueuePut(k, 1, 0);
+    KeyQueuePut('-', 1, 0);  // keeps the codes apart in the ring
+  }
+  Loop();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Key()", "Key()", "Key()", "Other()", "Other()", "Other()"}));
+}
+
 TEST_F(EngineTest, CtrlBreakTurnsKeysIntoEscUntilReady) {
   Load(R"(
 node menu_keys keymap routine=Escape link=keys
