@@ -5,11 +5,42 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "keyboard.h"
 
 namespace {
+
+// A desktop of this process's own: a window of another test running at the
+// same time must not take the activation (and with it the keys) away.
+struct PrivateDesktop {
+  std::string base;
+  PrivateDesktop() {
+    // A modal loop that nothing answers must fail the test, not hang it.
+    alarm(120);
+    if (getenv("WINLAYER_DESKTOP")) return;
+    const std::string name = "k" + std::to_string(getpid());
+    setenv("WINLAYER_DESKTOP", name.c_str(), 1);
+    std::string dir;
+    const char* x = getenv("XDG_RUNTIME_DIR");
+    struct stat st{};
+    if (x && *x && stat(x, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 077))
+      dir = x;
+    else
+      dir = "/tmp/vlxw-" + std::to_string(getuid());
+    base = dir + "/vlxw-desktop-" + name;
+  }
+  ~PrivateDesktop() {
+    if (base.empty()) return;
+    unlink((base + ".sock").c_str());
+    unlink((base + ".lock").c_str());
+  }
+} g_private;
 
 LRESULT KeyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m >= WM_KEYFIRST && m <= WM_KEYLAST && KeyMessageTranslate(m, w, 1, 1)) return 0;
@@ -25,7 +56,9 @@ class KeyInjectTest : public ::testing::Test {
     wc.hInstance = KernelProgramInstance();
     wc.lpszClassName = "KeyInjectTest";
     RegisterClass(&wc);
-    window_ = CreateWindow("KeyInjectTest", "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0,
+    // No menu bar and no system menu: the window layer's menu mode, which
+    // system keys also reach, has nothing to open.
+    window_ = CreateWindow("KeyInjectTest", "keys", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 200, 100, 0, 0,
                            KernelProgramInstance(), nullptr);
     ASSERT_TRUE(window_);
     SetActiveWindow(window_);
