@@ -638,7 +638,7 @@ int16_t ContextDefinitionSelect(ZCO_TOOLINST* instance, HINSTANCE module, uint16
   }
   DlgControl* element = offset == -1 ? reinterpret_cast<DlgControl*>(DefinitionRoot(block))
                                      : DlgElementAt(block, static_cast<uint16_t>(offset));
-  if (element == nullptr) {
+  if (element == nullptr && offset != -1) {   // an element outside the block
     SetError(kDefNoMemory);
     return kDefNoMemory;
   }

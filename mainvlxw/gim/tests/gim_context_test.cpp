@@ -238,8 +238,17 @@ TEST_F(Contexts, CommandsGoToTheProcedureThenTheTable) {
   // An id that the table does not hold: reported, nothing runs.
   CommandInProgress = 0;
   ClearError();
+  static std::vector<uint16_t> shown;
+  shown.clear();
+  static const ErrorUi ui = {[](const ErrorShowRequest* r) {
+                               shown.push_back(r->message);
+                               return 0;
+                             },
+                             nullptr, nullptr, nullptr, nullptr};
+  const ErrorUi* before = ErrorUiSet(&ui);
   EXPECT_EQ(ContextCommandRun(i, 600, 0, 0), 0);
-  EXPECT_EQ(ErrorRecord()->message, 9218);
+  ErrorUiSet(before);
+  EXPECT_EQ(shown, std::vector<uint16_t>{9218});
   EXPECT_EQ(CommandInProgress, 0);
   // From a control only notification 1 counts; id 0 never runs.
   EXPECT_EQ(ContextCommandRun(i, 256, 0, static_cast<HWND>(5)), 0);
@@ -452,6 +461,35 @@ TEST_F(Contexts, SystemCommandsThatAreSwallowed) {
   EXPECT_EQ(SystemCommandFilter(i, SC_CLOSE), 1);
   EXPECT_EQ(CommandInProgress, 1);
   CommandInProgress = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Contexts, DefinitionsAreSelectedAndResetToTheContextsOwn) {
+  WindowContext* w = Make(kContextWorksheet);
+  ZCO_TOOLINST* i = ContextInstanceCreate(w);
+  ContextInstanceActivateNow(i);
+  const HINSTANCE other = static_cast<HINSTANCE>(99);
+  ASSERT_EQ(ContextDefinitionSelect(i, Module(), 2500, -1, nullptr), 0);
+  ASSERT_NE(w->currentElement, nullptr);
+  EXPECT_EQ(w->currentElement->id, 10);   // the dialog's root
+  uint8_t* dialog = DefinitionBlockOf(w->currentElement, nullptr);
+  DlgControl* ok = DlgControlById(DlgHeaderOf(w->currentElement), 1);
+  // The block of the current element is used again without the cache.
+  ASSERT_EQ(ContextDefinitionSelect(i, other, 2500, DlgOffsetOf(ok), nullptr), 0);
+  EXPECT_EQ(w->currentElement, ok);
+  EXPECT_EQ(w->currentModule, other);
+  EXPECT_EQ(DefinitionBlockOf(w->currentElement, nullptr), dialog);
+  EXPECT_EQ(ContextDefinitionSelect(i, Module(), 2500, 0x7FF0, nullptr), kDefNoMemory);   // outside the block
+  EXPECT_EQ(w->currentElement, ok);
+  EXPECT_EQ(ContextDefinitionSelect(i, Module(), 9999, -1, nullptr), kDefNotFound);
+  w->nested.count = 3;
+  EXPECT_EQ(ContextDefinitionReset(nullptr), 0);   // the active instance
+  EXPECT_EQ(w->currentElement, nullptr);            // definition 401 has no root element
+  EXPECT_EQ(w->currentModule, Module());
+  EXPECT_EQ(w->nested.count, 0);
 }
 
 }  // namespace
