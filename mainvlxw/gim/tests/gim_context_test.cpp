@@ -102,7 +102,8 @@ TEST_F(Contexts, TwoContextsShareOneMenuBlockThatSurvivesTheFirst) {
   Forget(chart);
   // The block and its free ranges stay for the drawing context.
   EXPECT_EQ(DefinitionBlockSize(menu), 62);
-  EXPECT_EQ(reinterpret_cast<DefBlockHeader*>(menu)->owner, FarRefOf(drawing));
+  const FarRef owner = reinterpret_cast<DefBlockHeader*>(menu)->owner;   // packed: read by value
+  EXPECT_EQ(owner, FarRefOf(drawing));
   EXPECT_EQ(CommandIdRangeAlloc(drawing, 5), kFreeIdsFirst + 10);
   ContextDestroy(drawing);
   Forget(drawing);

@@ -285,7 +285,8 @@ TEST_F(Controls, DefaultAnswers) {
   ok->privateData = FarRefOf(DlgBlockAlloc(10));
   const int live = DlgBlockLive();
   DlgSend(ok, 0, kDlgFreeData, 0, 0, 0);
-  EXPECT_EQ(ok->privateData, 0u);
+  const FarRef data = ok->privateData;
+  EXPECT_EQ(data, 0u);
   EXPECT_EQ(ok->flags & kDlgFlagFreeData, 0);
   EXPECT_EQ(DlgBlockLive(), live - 1);
   DlgSend(ok, 0, kDlgSetClass, 0, 26, 0);

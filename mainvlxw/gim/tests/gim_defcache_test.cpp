@@ -40,7 +40,8 @@ TEST_F(DefCache, HeaderIsFilledInOnLoad) {
   EXPECT_EQ(h->resourceId, 2401);
   EXPECT_EQ(h->useCount, 1);
   EXPECT_EQ(h->module, static_cast<uint16_t>(Module()));
-  EXPECT_EQ(h->owner, 0u);
+  const FarRef owner = h->owner;
+  EXPECT_EQ(owner, 0u);
   EXPECT_EQ(DefinitionBlockSize(b), 26 + 2 + 8 + 2 * 257 + 2);
   // Asked again: the same block, no second load.
   EXPECT_EQ(Block(2401), b);
@@ -57,7 +58,8 @@ TEST_F(DefCache, TwoOwnersShareOneBlockThatOutlivesTheFirst) {
   EXPECT_EQ(reinterpret_cast<DefBlockHeader*>(a)->useCount, 2);
   EXPECT_EQ(DefinitionBlocksRelease(one.p()), 0);
   EXPECT_EQ(DefinitionBlockCount(), 1);
-  EXPECT_EQ(reinterpret_cast<DefBlockHeader*>(a)->owner, FarRefOf(two.p()));
+  const FarRef owner = reinterpret_cast<DefBlockHeader*>(a)->owner;
+  EXPECT_EQ(owner, FarRefOf(two.p()));
   EXPECT_EQ(DefinitionBlockSize(a), 62);   // still a live block
   EXPECT_EQ(DefinitionBlocksRelease(two.p()), 0);
   EXPECT_EQ(DefinitionBlockCount(), 0);
@@ -70,7 +72,8 @@ TEST_F(DefCache, AnUnownedBlockMovesToItsFirstOwner) {
   uint8_t* owned = nullptr;
   ASSERT_EQ(DefinitionBlockGet(Module(), 2410, &owned, one.p()), 0);
   EXPECT_EQ(owned, free);
-  EXPECT_EQ(reinterpret_cast<DefBlockHeader*>(owned)->owner, FarRefOf(one.p()));
+  const FarRef owner = reinterpret_cast<DefBlockHeader*>(owned)->owner;
+  EXPECT_EQ(owner, FarRefOf(one.p()));
   // The unowned list is empty now; without an owner it is still found.
   EXPECT_EQ(DefinitionBlocksRelease(nullptr), kDefListEmpty);
   EXPECT_EQ(Block(2410), owned);

@@ -52,9 +52,14 @@ class Dialogs : public GimTest {
     ContextInstanceActivateNow(instance);
   }
   void TearDown() override {
-    GimTest::TearDown();
+    while (ModelessCount() > 0) {
+      DlgHeader* h = nullptr;
+      ModelessPop(&h);
+      if (h != nullptr && h->window != 0 && IsWindow(h->window)) DestroyWindow(h->window);
+    }
     SharedDialogsFree();
     ContextDestroy(context);
+    GimTest::TearDown();
   }
   // A dialog definition of its own (each block is loaded once: a second
   // dialog of the same number shares it, so tests copy headers as needed).
