@@ -174,3 +174,37 @@ TEST_F(RunStep, TheMouseLatchTakesEachPressOncePerWait) {
 }
 
 }  // namespace
+
+namespace {
+
+DlgControl* g_windowControl = nullptr;
+LRESULT ControlWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DlgControlWindowProc(g_windowControl, DefWindowProc, h, m, w, l, 0);
+}
+
+TEST_F(Current, AKeyInTheCurrentControlsWindowRunsItsSteps) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ControlWindow;
+  wc.lpszClassName = "GimTestControl";
+  RegisterClass(&wc);
+  HWND window = CreateWindow("GimTestControl", "", WS_POPUP, 0, 0, 20, 20, 0, 0, 0, nullptr);
+  ASSERT_NE(window, 0);
+  g_windowControl = r1;
+  EXPECT_EQ(SendMessage(window, WM_KEYDOWN, VK_DOWN, 0), 0);
+  EXPECT_EQ(context->currentElement, r2);   // the steps ran until the focus left it
+  // Not the current control: the key is only queued.
+  KeyboardTestReset();
+  SendMessage(window, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(context->currentElement, r2);
+  // Its hit tests pass the modal filter.
+  HWND other = CreateWindow("GimTestControl", "", WS_POPUP, 0, 0, 20, 20, 0, 0, 0, nullptr);
+  MessageFilterModeSet(kFilterDialog, other);
+  EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, 0), kHitRefused);
+  EXPECT_EQ(SendMessage(other, WM_NCHITTEST, 0, 0), 1);
+  MessageFilterModeSet(kFilterOff, 0);
+  DestroyWindow(other);
+  DestroyWindow(window);
+  g_windowControl = nullptr;
+}
+
+}  // namespace
