@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arith.h"
+#include "entryparse.h"
 #include "fcode.h"
 #include "formula.h"
 #include "formula_internal.h"
@@ -10,6 +11,7 @@
 #include "pool.h"
 #include "ritext.h"
 #include "slots.h"
+#include "valstack.h"
 
 uint8_t g_formulaCompileFlags = 0;
 
@@ -216,8 +218,14 @@ bool Compiler::TryReference() {
 }
 
 void Compiler::ReadNumber() {
+  // The entry parser's plain number reader: at most two exponent digits and
+  // a decimal exponent it can hold, so no constant is infinite or denormal;
+  // what it leaves (a third exponent digit) fails as syntax there.
+  const int used = ParseNumberText(int(std::strlen(pos_)), pos_);
+  if (used <= 0) FormulaFail(-1);
   long double v = 0;
-  if (FormulaNumberRead(&pos_, &v) != 0) FormulaFail(-1);
+  VsPopFloat10(&v);
+  pos_ += used;
   uint16_t w = EncodePackedNumber(v);
   if (w != 0 && DecodePackedNumber(w) == v) {
     uint8_t e[3] = {kFcPacked};

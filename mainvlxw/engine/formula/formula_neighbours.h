@@ -1,6 +1,5 @@
-// The formula layer's view of services of the reference layer, the entry
-// parser and the number formatter. The reference layer's headers declare
-// most of them; the definitions in neighbours_*.cpp are the least working
+// The formula layer's view of services of the reference layer. The
+// reference layer's headers declare most of them; the definitions in neighbours_*.cpp are the least working
 // forms, weak and with the same signatures, so that the real services
 // replace them. Names whose headers are not in the tree yet are declared
 // here.
@@ -31,14 +30,6 @@ void RefUseDrop(void* record, int flags);
 // Names of references, for the printer; null when none.
 const char* RangeNameForCellRef(CellAddr cell, int force);
 const char* RangeNameForRef(const void* record, int force);
-// The decimal point of the international settings.
-uint8_t IntlDecimalPoint();
-
-// Entry parser's number reading at a cursor (advancing it): 0 and the
-// value, or -1 when no number is there.
-int FormulaNumberRead(const char** cursor, long double* out);
-// General number format of a value: the text (terminated); its length.
-int FormulaNumberText(long double v, char* out, int size);
 
 // The add-in host: 1 while add-ins are active.
 int AddinsActive();

@@ -2,9 +2,13 @@
 // operand a look-ahead finds the operators and @functions that open there.
 #include "fprint.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "arith.h"
+#include "entryparse.h"
 #include "fcode.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
@@ -12,6 +16,7 @@
 #include "namedict.h"
 #include "openfile.h"
 #include "ritext.h"
+#include "valstack.h"
 
 namespace {
 
@@ -19,6 +24,83 @@ constexpr int kTextStackMax = 100;
 constexpr int kFilePartText = 157;   // a bracketed file part and its terminator
 constexpr int kAddinStackMax = 24;
 constexpr uint8_t kKindAddin = 0, kKindFunction = 1, kKindOperator = 2;
+
+constexpr int kNumberTextMax = 160;
+// Where the general format gives asterisks, a printed formula would not
+// compile back. The reader takes at most two exponent digits, so a number
+// whose decimal exponent lies beyond 99 is written with the exponent held at
+// +99 or -99 and the decimal point moved; the reader takes that back whole
+// up to the largest exponent its 18-digit record holds. Numbers beyond that
+// (only a damaged file can hold them) keep the asterisks, so an edit fails
+// rather than changing them.
+void WideExponentText(long double v, char* out) {
+  constexpr int kDigits = kDecimalDigits;
+  constexpr int kWideLow = -100, kWideHigh = 134;
+  if (!std::isfinite(v)) return;
+  char sci[64];
+  std::snprintf(sci, sizeof sci, "%.*Le", kDigits - 1, v);
+  const char* p = sci;
+  bool negative = false;
+  if (*p == '-') negative = true, ++p;
+  char d[kDigits];
+  int n = 0;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9' && n < kDigits) d[n++] = *p;
+  if (*p != 'e' || n == 0) return;
+  const int e = std::atoi(p + 1);
+  if (e < kWideLow || e > kWideHigh) return;
+  while (n > 1 && d[n - 1] == '0') --n;
+  const char point = char(IntlDecimalPoint());
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (e >= -99 && e <= 99) {
+    // The general format rounds after its range test: a value just below
+    // a power of ten at the edge of the range is written here.
+    *o++ = d[0];
+    if (n > 1) {
+      *o++ = point;
+      for (int i = 1; i < n; ++i) *o++ = d[i];
+    }
+    const int magnitude = e < 0 ? -e : e;
+    *o++ = 'E';
+    *o++ = e < 0 ? '-' : '+';
+    *o++ = char('0' + magnitude / 10);
+    *o++ = char('0' + magnitude % 10);
+    *o = 0;
+    return;
+  }
+  const int shown = e > 0 ? 99 : -99;
+  const int k = e - shown;  // digits before the point, less one
+  if (k >= 0) {
+    for (int i = 0; i <= k; ++i) *o++ = i < n ? d[i] : '0';
+    if (n > k + 1) {
+      *o++ = point;
+      for (int i = k + 1; i < n; ++i) *o++ = d[i];
+    }
+  } else {
+    *o++ = '0';
+    *o++ = point;
+    for (int i = 0; i < -k - 1; ++i) *o++ = '0';
+    for (int i = 0; i < n; ++i) *o++ = d[i];
+  }
+  std::snprintf(o, 8, "E%c99", shown > 0 ? '+' : '-');
+}
+
+// Whether cell entry would take the whole text as a number, date or time:
+// the reading the user's edit goes through. The entry parser's result words
+// and its date target belong to whoever parses an entry, so they are kept.
+bool ReadsBackAsValue(const char* text, int length) {
+  const uint32_t format = g_entryFormatCode;
+  const uint16_t currency = g_entryCurrencyIndex;
+  const CellAddr target = g_entryDateTarget;
+  g_entryDateTarget = kNoDateTarget;
+  const int used = EntryParseValue(1, 0, nullptr, length, text);
+  if (used > 0) VsDropOne();
+  g_entryFormatCode = format;
+  g_entryCurrencyIndex = currency;
+  g_entryDateTarget = target;
+  return used > 0 && used == length;
+}
 
 struct Printer {
   FormulaPrintState* st;
@@ -171,8 +253,10 @@ struct Printer {
   }
 
   void Number(long double v) {
-    char buf[64];
-    FormulaNumberText(v, buf, sizeof buf);
+    char buf[kNumberTextMax];
+    VsPushFloat10(&v);
+    VsFormatGeneral(buf);
+    if (buf[0] == '*') WideExponentText(v, buf);
     Put(buf);
   }
 
@@ -351,9 +435,7 @@ int FormulaDecompile(FormulaPrintState* state, uint16_t refMode, NamedRefWriter 
   *pr.cur = 0;
   // A formula that would read back as a number gets a '+' in front.
   if (pr.start[0] != '@' && pr.start[0] != '+' && pr.cur > pr.start) {
-    const char* q = pr.start;
-    long double v = 0;
-    if (FormulaNumberRead(&q, &v) == 0 && *q == 0) {
+    if (ReadsBackAsValue(pr.start, int(pr.cur - pr.start))) {
       size_t n = size_t(pr.cur - pr.start);
       if (int(n) + 1 >= state->room) --n;  // room for the sign and the terminator
       std::memmove(pr.start + 1, pr.start, n);

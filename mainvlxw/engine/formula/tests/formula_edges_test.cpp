@@ -2,6 +2,7 @@
 // the extended dispatcher and the external form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,104 @@ TEST_F(FormulaEdges, PrinterRules) {
   int n = FormulaDecompile(&s2, 0, nullptr, 0x80);
   EXPECT_EQ(std::string(small), "+\"abc");
   EXPECT_EQ(n, 6);
+}
+
+// Number literals are read as cell entry reads numbers: 18 digits rounded
+// on the 19th, a percent sign, an exponent of one or two digits. What the
+// reader leaves is syntax, so no constant is ever infinite or denormal.
+TEST_F(FormulaEdges, NumberLiteralsReadAsCellEntryReadsThem) {
+  struct Case {
+    const char* text;
+    long double value;  // exactly
+    const char* printed;
+  } cases[] = {
+      {"0.99999999999999999995=1", 1, "1=1"},
+      {"0.99999999999999999995", 1, "+1"},
+      {"5%", 0.05L, "+0.05"},
+      {"50%+1", 1.5L, "0.5+1"},
+      {"1.5E3", 1500, "+1500"},
+      {"1e16", 1e16L, "+10000000000000000"},
+      {"123456789012345678901", 123456789012345679000.0L, "+1.23456789012345679E+20"},
+      {"2E99", 2e99L, "+2E+99"},
+      {"25E99", 2.5e100L, "+25E+99"},
+      {"1500000000000000000000E+99", 1.5e120L, "+1500000000000000000000E+99"},
+      {"1E-99", 1e-99L, "+1E-99"},
+      {"0.15E-99", 1.5e-100L, "+0.15E-99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<uint8_t> code = Code(c.text);
+    ASSERT_FALSE(code.empty());
+    if (code[0] == kFcNumber) {
+      const long double k = CodeReal(&code[1]);
+      EXPECT_TRUE(std::isnormal(k));
+    }
+    // The decimal reading, converted once: the same long double as the
+    // entry parser's.
+    const long double v = EvalNumber(code);
+    if (std::strchr(c.text, '=') == nullptr) {
+      EXPECT_EQ(double(v), double(c.value));
+      EXPECT_LE(std::fabs(v - c.value), std::fabs(c.value) * 1e-18L);
+    } else {
+      EXPECT_EQ(v, c.value);
+    }
+    const std::string printed = PrintCode(code.data(), uint16_t(code.size()));
+    EXPECT_EQ(printed, c.printed);
+    // The printed text compiles back to the very same code.
+    EXPECT_EQ(Code(printed), code) << printed;
+  }
+}
+
+// A number the reader cannot take whole fails as syntax: the digits it
+// leaves are a second operand, reported where they end.
+TEST_F(FormulaEdges, LiteralsBeyondTheReaderFailAtTheirOffset) {
+  struct Case {
+    const char* text;
+    uint16_t offset;
+  } cases[] = {
+      {"1e5000", 6},    // two exponent digits read: "00" is left
+      {"1e118", 5},     // 1E11, then "8"
+      {"1e-101", 6},    // 1E-10, then "1"
+      {"2+1e-118", 8},  // the same after an operator
+      {"1E-118", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint8_t code[kFormulaCodeMax];
+    uint16_t read = 0, length = 0;
+    EXPECT_EQ(FormulaCompile(c.text, 0, code, &read, &length, 0), -1);
+    EXPECT_EQ(read, c.offset);
+  }
+}
+
+// A constant outside what the general format shows (from a file, say)
+// prints in a form that reads back: the same code when the reader can hold
+// it, else asterisks, so that an edit fails instead of changing it.
+TEST_F(FormulaEdges, WideExponentConstantsPrintBackToTheirCode) {
+  struct Case {
+    long double value;
+    const char* printed;
+    bool roundTrip;
+  } cases[] = {
+      {1e100L, "+10E+99", true},
+      {-3.25e110L, "+-325000000000E+99", false},  // a negative constant is no typed form
+      {1.5e-100L, "+0.15E-99", true},
+      {1e134L, "+100000000000000000000000000000000000E+99", true},
+      {1e200L, "********", false},
+      {1e-120L, "********", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    uint8_t code[12] = {kFcNumber};
+    CodePutReal(code + 1, c.value);
+    code[11] = kFcEnd;
+    const std::string printed = PrintCode(code, sizeof code);
+    EXPECT_EQ(printed, c.printed);
+    if (!c.roundTrip) continue;
+    std::vector<uint8_t> again = Code(printed);
+    ASSERT_EQ(again.size(), sizeof code);
+    EXPECT_EQ(CodeReal(&again[1]), c.value);
+  }
 }
 
 TEST_F(FormulaEdges, ConditionalRunsOnlyItsBranch) {
