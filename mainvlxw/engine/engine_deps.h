@@ -19,11 +19,8 @@ extern uint32_t g_recalcDeadline;
 // it, because the store has just freed all the formula bodies.
 void FormulaChainForget();
 
-// File layer: the per-file table's cell pool id field of a file entry, the
-// 14-digit switch, and the significant-digit step on the value stack's top.
+// File layer: the per-file table's cell pool id field of a file entry.
 uint16_t* FileTableCellPoolId(uint16_t fileIndex);
-extern uint16_t RoundTo14Switch;
-void SignificantDigitsStep(int n);
 
 // Argument and reference layer: push the value of a range's start cell
 // (-1 on failure, 0 after a push; with `single` a range of more than one

@@ -10,15 +10,3 @@ __attribute__((weak)) uint16_t* FileTableCellPoolId(uint16_t fileIndex) {
   static uint16_t poolIds[kSheetCount];
   return fileIndex < kSheetCount ? &poolIds[fileIndex] : nullptr;
 }
-
-__attribute__((weak)) uint16_t RoundTo14Switch = 0;
-
-// The top number to n significant digits: n minus its decimal exponent
-// decimal places (operation 56), unless that count lies outside -100 to 116.
-__attribute__((weak)) void SignificantDigitsStep(int n) {
-  int e = ArithDecimalExponent();
-  if (e == -128 || e == -127) return;
-  int places = n - e;
-  if (places < -100 || places > 116) return;
-  ArithRoundPlaces(int16_t(places));
-}

@@ -479,10 +479,22 @@ void VsDropManyPushErr(int n) {
   VsPushErr();
 }
 
+uint16_t RoundTo14Switch = 0;
+
+void VsRoundSignificant(int n) {
+  const int e = ArithDecimalExponent();
+  if (e == -128 || e == -127) return;  // zero, or beyond what is rounded
+  // The leading digit stands at 10 to the exponent: n digits from it end
+  // n - 1 places further down.
+  const int places = n - 1 - e;
+  if (places < -100 || places > 116) return;
+  ArithRoundPlaces(int16_t(places));
+}
+
 int ValueRoundIfSwitch(long double* p) {
   if (RoundTo14Switch != 1) return 0;
   VsPushFloat10(p);
-  SignificantDigitsStep(14);
+  VsRoundSignificant(14);
   VsPopFloat10(p);
   return 0;
 }

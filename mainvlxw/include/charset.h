@@ -18,9 +18,6 @@ int FileTextTranslate(const char* source, char* dest, int room, int direction);
 // FileTextFromRecord: a text field of a record (at most size bytes, maybe
 // unterminated) into dest (room bytes) in the program's set; 1 or 0.
 int FileTextFromRecord(const uint8_t* field, int size, char* dest, int room);
-// VsRoundSignificant: rounds the top of the value stack to n significant
-// digits (host service 213).
-void VsRoundSignificant(int n);
 // OlderFunctionArgInfo: the extra-argument rule of the older formula
 // reader: 3 for the older opcodes 91 to 98, 4 for 132, else 0.
 int OlderFunctionArgInfo(int opcode);

@@ -40,6 +40,12 @@ constexpr uint16_t kCharsetNative = 200;
 constexpr uint16_t kCharsetE = 101;
 constexpr uint16_t kCharsetF = 102;
 
+// The character-set code and descriptor of the program's own texts: what a
+// saved worksheet file states in its header, and what a read compares the
+// file's set with.
+uint8_t ProgramCharsetCode();
+void ProgramCharsetDescriptor(uint8_t out[8]);
+
 // ---------------------------------------------------------------------------
 // The character model
 // ---------------------------------------------------------------------------

@@ -128,6 +128,8 @@ void FormulaMarkAlways(CellAddr a);
 
 // Running recalculation.
 int RecalcNow(int force);  // host service 127
+// 1 when no recalculation is pending: what a saved file's header states.
+int RecalcNoneNeeded();
 int RecalcRun(uint16_t flags);  // flag 2: time-sliced; 0 finished, else a slice ran out
 void RecalcTaskRequest();
 void RecalcReschedule();

@@ -149,7 +149,15 @@ void VsDropTwo();
 void VsDropMany(int n);
 void VsDropManyPushErr(int n);
 
-// Rounds to 14 significant digits when the file layer's switch asks it.
+// The rounding switch: the worksheet file reader sets it from its header's
+// flag bit 0 for the values it reads; ValueRoundIfSwitch acts only while it
+// is 1.
+extern uint16_t RoundTo14Switch;
+// Rounds the number on top of the stack to n significant digits (host
+// service 213); zero, and a number whose places would lie outside -100 to
+// 116, stay as they are.
+void VsRoundSignificant(int n);
+// Rounds to 14 significant digits when the switch asks it.
 int ValueRoundIfSwitch(long double* p);
 
 // Comparison of the top (t) with the entry below (u), nothing popped:

@@ -85,7 +85,6 @@ extern WksHeaderInfo WksHeaderLast;
 extern uint8_t WksHeaderSameCharset;
 extern uint8_t WksHeaderNoRecalc;
 extern uint16_t WksHeaderStampFlag;
-extern uint16_t WksReadRoundSwitch;
 // The read origin of older records (subtracted from absolute addresses).
 extern uint16_t WksReadOriginRow;
 extern uint8_t WksReadOriginCol;

@@ -228,3 +228,7 @@ int NumberTextConvert(uint16_t selector, const char* source, char* dest, uint16_
   if (d == nullptr || d->numberText == nullptr) return mbcs::PlainCopy(source, dest, size);
   return d->numberText(selector, source, dest, size) != 0 ? 1 : 0;
 }
+
+uint8_t ProgramCharsetCode() { return uint8_t(kCharsetNative); }
+
+void ProgramCharsetDescriptor(uint8_t out[8]) { std::memset(out, 0, 8); }

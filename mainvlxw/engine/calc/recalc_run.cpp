@@ -210,6 +210,8 @@ int RecalcNow(int force) {
   return 0;
 }
 
+int RecalcNoneNeeded() { return g_recalc.pending ? 0 : 1; }
+
 void RecalcEndNotify(uint16_t flags) {
   RecalcState& r = g_recalc;
   const uint16_t savedBusy = g_engineBusy;

@@ -185,8 +185,10 @@ TEST_F(ValueStack, PopAnyAndTheFourteenDigitSwitch) {
   RoundTo14Switch = 1;
   ValueRoundIfSwitch(&v);
   RoundTo14Switch = 0;
+  // 14 significant digits of a number whose leading digit is a unit: 13
+  // places.
   Push(1.23456789012345678L);
-  ArithRoundPlaces(14);
+  ArithRoundPlaces(13);
   EXPECT_TRUE(SameBits(v, PopNumber()));
   EXPECT_NE(v, 1.23456789012345678L);
   EXPECT_EQ(VsDepth(), 0);

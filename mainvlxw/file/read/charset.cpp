@@ -54,11 +54,6 @@ int FileTextFromRecord(const uint8_t* field, int size, char* dest, int room) {
   return FileTextTranslate(text, dest, room, 0);
 }
 
-void VsRoundSignificant(int n) {
-  int places = n - ArithDecimalExponent();
-  if (places >= -100 && places <= 116) ArithRoundPlaces(int16_t(places));
-}
-
 int OlderFunctionArgInfo(int opcode) {
   if (opcode >= 91 && opcode <= 98) return 3;
   return opcode == 132 ? 4 : 0;

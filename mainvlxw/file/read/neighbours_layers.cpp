@@ -47,8 +47,6 @@ __attribute__((weak)) int TextToFileCharset(const char* s, char* d, int room, ui
 __attribute__((weak)) int TextFromFileCharset(const char* s, char* d, int room, uint8_t, const uint8_t*) {
   return copyText(s, d, room);
 }
-__attribute__((weak)) uint8_t ProgramCharsetCode() { return 1; }
-__attribute__((weak)) void ProgramCharsetDescriptor(uint8_t out[8]) { std::memset(out, 0, 8); }
 
 __attribute__((weak)) int WindowBlockRead(const uint8_t*, uint16_t, int) { return 0; }
 __attribute__((weak)) int WindowRecordRead(uint16_t, const uint8_t*, uint16_t) { return 0; }

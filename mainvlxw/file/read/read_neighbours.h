@@ -8,6 +8,7 @@
 
 #include "celltypes.h"
 #include "filehandle.h"
+#include "mbcs.h"
 
 // Formula engine: references to external files.
 void ExtRefsMarkChanged(int16_t negativeId);
@@ -43,8 +44,6 @@ void MessageBoxError(uint16_t message);
 // 0 when the room is too small.
 int TextToFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
 int TextFromFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
-uint8_t ProgramCharsetCode();
-void ProgramCharsetDescriptor(uint8_t out[8]);
 // Window layer.
 int WindowBlockRead(const uint8_t* data, uint16_t length, int firstSheet);
 int WindowRecordRead(uint16_t type, const uint8_t* data, uint16_t length);

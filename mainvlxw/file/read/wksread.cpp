@@ -18,7 +18,6 @@ WksHeaderInfo WksHeaderLast = {};
 uint8_t WksHeaderSameCharset = 0;
 uint8_t WksHeaderNoRecalc = 0;
 uint16_t WksHeaderStampFlag = 0;
-uint16_t WksReadRoundSwitch = 0;
 uint16_t WksReadOriginRow = 0;
 uint8_t WksReadOriginCol = 0;
 
@@ -135,7 +134,7 @@ uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
 
 int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* info) {
   WksHeaderSameCharset = info->charsetCode == ProgramCharsetCode() ? 1 : 0;
-  WksReadRoundSwitch = info->flags & 1;
+  RoundTo14Switch = info->flags & 1;
   WksHeaderNoRecalc = (info->flags & 8) && !(info->flags & 1) ? 1 : 0;
   const uint8_t* d = record + 4;
   WksRead.headerWord = recordLength(record) >= 16 ? word(d + 14) : 0;

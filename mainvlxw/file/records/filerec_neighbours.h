@@ -73,16 +73,12 @@ extern uint16_t CommandNameKeywordWord;
 extern uint16_t CommandPromptFlag;
 
 // Engine (neighbours_engine.cpp).
-int RecalcNoneNeeded();
 int FormulaCellResult(CellSlot slot, const char** text);
 int AliasTextGet(const void* item, char* buffer, int size);
 const char* SheetNameOf(int sheet);
 uint16_t SheetNameNumber(int sheet);
 // The sort-key list of a file as entry bytes: up to max first bytes.
 int SortOrderListBytes(void* list, uint8_t* out, int max);
-// The character set of the program's texts (code and 8-byte descriptor).
-uint8_t FileCharSetCode();
-void FileCharSetDescriptor(uint8_t out[8]);
 
 // Bento (neighbours_bento.cpp): a new container for a kind-4098 save with
 // the value records go to; 0 or non-zero when it cannot be opened.

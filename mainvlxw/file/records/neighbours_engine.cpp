@@ -1,7 +1,6 @@
 // Stand-ins for engine services the save needs that the engine does not
-// offer yet: the recalculation-pending question, the result class of a
-// formula cell, alias texts, sheet names, the sort-key list and the
-// program's character set.
+// offer yet: the result class of a formula cell, alias texts, sheet names
+// and the sort-key list.
 #include <cstring>
 
 #include "argref.h"
@@ -13,8 +12,6 @@
 #include "mbcs.h"
 #include "namedict.h"
 #include "nameitem.h"
-
-FILEREC_STANDIN int RecalcNoneNeeded() { return 1; }
 
 FILEREC_STANDIN int FormulaCellResult(CellSlot slot, const char** text) {
   if (text) *text = nullptr;
@@ -65,5 +62,3 @@ FILEREC_STANDIN int SortOrderListBytes(void* list, uint8_t* out, int max) {
   return n;
 }
 
-FILEREC_STANDIN uint8_t FileCharSetCode() { return uint8_t(kCharsetNative); }
-FILEREC_STANDIN void FileCharSetDescriptor(uint8_t out[8]) { std::memset(out, 0, 8); }

@@ -9,6 +9,7 @@
 #include "filerec_neighbours.h"
 #include "mbcs.h"
 #include "openfile.h"
+#include "recalc.h"
 #include "wkscipher.h"
 #include "wksformat.h"
 
@@ -87,13 +88,13 @@ int WksWriteHeader(FileHandleRec* handle) {
   FileSetSaveCount(WksSave.fileId, count);
   h.revisionCount = count;
   h.propertyWord = kWksPropertyWord;
-  h.charSetCode = FileCharSetCode();
+  h.charSetCode = ProgramCharsetCode();
   uint8_t flags = 0;
   if (FileGetReserveType(WksSave.fileId)) flags |= kHeaderReservation;
   if (FileGetGroupFlag(WksSave.fileId)) flags |= kHeaderGroupMode;
   if (RecalcNoneNeeded() && !WksSave.extract) flags |= kHeaderNoRecalc;
   h.flags = flags;
-  FileCharSetDescriptor(h.charSetDescriptor);
+  ProgramCharsetDescriptor(h.charSetDescriptor);
   return put(kRecHeader, handle, sizeof h, &h);
 }
 

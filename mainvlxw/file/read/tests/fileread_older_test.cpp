@@ -356,13 +356,15 @@ TEST_F(Older, ColumnRuns) {
 }
 
 TEST_F(Older, RoundingToSignificantDigits) {
-  // The places are n less the decimal exponent (the power of ten of the
-  // leading digit).
+  // n digits from the leading one, whose power of ten is the decimal
+  // exponent: n - 1 less the exponent places.
   struct Case { long double v; int n; long double want; } cases[] = {
-      {123456.789L, 4, 123460.0L},
-      {0.000123456L, 2, 0.000123L},
-      {-987.654L, 1, -990.0L},
-      // 14 digits less an exponent of -120 is 134 places: left alone.
+      {123456.789L, 4, 123500.0L},
+      {0.000123456L, 2, 0.00012L},
+      {-987.654L, 1, -1000.0L},
+      {1.0L / 3, 14, 0.33333333333333L},
+      {2.0L / 3, 14, 0.66666666666667L},
+      // 13 places less an exponent of -120 is 133 places: left alone.
       {1.23456789e-120L, 14, 1.23456789e-120L},
   };
   for (const Case& c : cases) {

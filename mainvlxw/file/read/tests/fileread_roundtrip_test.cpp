@@ -9,6 +9,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "recalc.h"
+#include "fileops.h"
 #include "fileread_fixture.h"
 #include "fileread_password.h"
 #include "namedict.h"
@@ -17,6 +18,7 @@
 #include "rangedesc.h"
 #include "valstack.h"
 #include "charset.h"
+#include "mbcs.h"
 #include "wksread.h"
 #include "wkscipher.h"
 #include "wksrecord.h"
@@ -116,8 +118,48 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   EXPECT_EQ(FileGetRec29Word(file_, 1), 77);
   uint16_t got[3];
   FileGetCalcSettings(file_, got);
+  EXPECT_EQ(got[0], 0);
   EXPECT_EQ(got[1], 1);
   EXPECT_EQ(got[2], 9);
+}
+
+// What the header of a saved file says reads back as it is: the program's
+// own character set, and "no recalculation pending" only when none was.
+TEST_F(RoundTrip, HeaderStatesTheProgramsCharsetAndPendingRecalculation) {
+  struct Case {
+    const char* what;
+    bool recalculate;
+    uint8_t noRecalc;
+  } cases[] = {
+      {"a stale formula", false, 0},
+      {"recalculated", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearCells();
+    long double two = 2;
+    VsPushFloat10(&two);
+    ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 0)), 0);
+    uint16_t pos = 0;
+    ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 1), "+A1*3", &pos), 0);
+    if (c.recalculate) RecalcNow(1);
+    PathObj p = path("HDR.WK4");
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+    FileHandleClose(&h);
+    WksHeaderSameCharset = 0;
+    ClearCells();
+    ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+    ASSERT_EQ(WksReadFile(&h, file_, 0, 1), 0);
+    FileHandleClose(&h);
+    ASSERT_EQ(FileDelete(&p), 0);
+    EXPECT_EQ(WksHeaderLast.charsetCode, ProgramCharsetCode());
+    EXPECT_EQ(WksHeaderSameCharset, 1);
+    EXPECT_EQ(WksHeaderNoRecalc, c.noRecalc);
+  }
 }
 
 // A file saved with a password asks for it, refuses a wrong one and reads
@@ -141,7 +183,7 @@ TEST_F(RoundTrip, ProtectedFileReadsWithItsPassword) {
   ASSERT_NO_FATAL_FAILURE(ReadProtectedHeader(&h, file_, &info));
   ASSERT_NO_FATAL_FAILURE(UnlockAndReadRecords(&h, info, "lion", "tiger"));
   FileHandleClose(&h);
-  ExpectProtectedSheet();
+  ExpectProtectedSheet(file_);
   WksPasswordClear();
 }
 

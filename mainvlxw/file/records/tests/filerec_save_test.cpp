@@ -18,6 +18,7 @@
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "recalc.h"
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksformat.h"
@@ -67,6 +68,9 @@ class Save : public RecordTest {
     ASSERT_NE(NameItemCreateRange(kRefCallerRange, "OTHER", file_, &r), nullptr);
     NameItemData* alias = nullptr;
     ASSERT_EQ(RangeRefAlias(file_, &alias, sales, "ALIAS"), 0);
+    // The values are current: nothing is left for a recalculation.
+    RecalcNow(1);
+    ASSERT_EQ(RecalcNoneNeeded(), 1);
   }
   std::string save(const std::string& name, uint16_t kind) {
     PathObj p = path(name);
@@ -100,6 +104,34 @@ TEST_F(Save, WholeWalkOfASmallSheetIsGolden) {
     if (order.empty() || order.back() != r.type) order.push_back(r.type);
   std::vector<uint16_t> expect = {0, 31, 3, 4, 10, 9, 10, 9, 33, 11, 14, 22, 24, 23, 20, 21, 25, 26, 25, 28, 29, 30, 1};
   EXPECT_EQ(order, expect);
+}
+
+// The header says "no recalculation pending" only when the engine has none
+// pending: a cell changed since the last recalculation leaves it out.
+TEST_F(Save, NoRecalculationFlagFollowsTheEngine) {
+  struct Case {
+    const char* what;
+    bool changeAfter;
+    bool recalcAgain;
+    uint8_t flag;
+  } cases[] = {
+      {"recalculated", false, false, kHeaderNoRecalc},
+      {"a cell changed since", true, false, 0},
+      {"changed, then recalculated", true, true, kHeaderNoRecalc},
+  };
+  build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.changeAfter) {
+      VsPushShort(9);
+      ASSERT_EQ(CellPutStackNumber(at(0, 1)), 0);
+    }
+    if (c.recalcAgain) RecalcNow(1);
+    auto m = byType(SplitRecords(save("F.WK3", kWksKindPlain)));
+    const auto& h = m[kRecHeader][0].data;
+    ASSERT_EQ(h.size(), 26u);
+    EXPECT_EQ(h[17] & kHeaderNoRecalc, c.flag);
+  }
 }
 
 TEST_F(Save, RecordLayouts) {
