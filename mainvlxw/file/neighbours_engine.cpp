@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "changemap.h"
 #include "file_neighbours.h"
 
 namespace {
@@ -19,9 +20,12 @@ int SheetBitsAnySet(int first, int last) {
 void SheetBitsClear(int first, int last) {
   for (int s = first < 0 ? 0 : first; s <= last && s < 256; ++s) g_marks[s] = false;
 }
-void SheetMarkChangedFar(int sheet) {
+// The engine's marks and the far form land in the same map; not weak, so
+// that the engine's lesser form never takes their place.
+void SheetMarkChanged(int sheet) {
   if (sheet >= 0 && sheet < 256) g_marks[sheet] = true;
 }
+void SheetMarkChangedFar(int sheet) { SheetMarkChanged(sheet); }
 void SheetsInsertedNotify(int first, int count) {
   if (first < 0 || first > 255 || count == 0) return;
   bool m[256];

@@ -24,7 +24,7 @@ uint16_t g_autoCode = 0;
 uint32_t g_sheetDefault = 0x71;
 }  // namespace
 
-uint32_t SheetDefaultAttrGet(unsigned) { return g_sheetDefault; }
+uint32_t SheetDefaultAttrGet(int) { return g_sheetDefault; }
 // The attribute store's answers, set by each test.
 void CellAttrWordsEffective(CellAddr, int count, uint32_t* out) {
   for (int i = 0; i < count; ++i) out[i] = g_format;
@@ -163,6 +163,47 @@ TEST_F(CellEntry, HiddenProtectedCellGivesNoTextToEdit) {
   g_protect = 0;
   EXPECT_EQ(CellContentsTextCurrent(buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "'secret");
+}
+
+// F2 then Enter: the text offered for editing, stored again, keeps what the
+// cell was. A number in a date or time format edits as its date or time; a
+// formula edits as its formula, whatever the format.
+TEST_F(CellEntry, EditThenEnterKeepsTheCell) {
+  struct Case {
+    const char* entry;
+    uint32_t format;
+    const char* edited;  // null: the date or time text, not checked here
+    int type;
+    double value;
+  } cases[] = {
+      {"+36526+1", 0x72, "36526+1", kCellFormula, 36527},
+      {"+A9*2+5", 0x74, "+A9*2+5", kCellFormula, 5},
+      {"+A9+0.5", 0x77, "+A9+0.5", kCellFormula, 0.5},
+      {"36526", 0x72, nullptr, kCellNumber, 36526},
+      {"0.75", 0x78, nullptr, kCellNumber, 0.75},
+  };
+  const CellAddr a = CellPointerAddress();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    g_format = 0xFF;
+    ASSERT_EQ(CellEntryStore(c.entry, a), 0);
+    RecalcNow(1);
+    g_format = c.format;
+    char buf[600] = "";
+    ASSERT_EQ(CellContentsTextCurrent(buf, sizeof buf), 0);
+    if (c.edited) {
+      EXPECT_STREQ(buf, c.edited);
+    }
+    ASSERT_EQ(CellEntryStore(buf, a), 0);
+    RecalcNow(1);
+    const uint8_t type = CellSlotType(CellFind(a));
+    if (c.type == kCellNumber) {
+      EXPECT_TRUE(type == kCellNumber || type == kCellPacked) << int(type);
+    } else {
+      EXPECT_EQ(type, c.type);
+    }
+    EXPECT_EQ(double(ValueOf(a)), c.value);
+  }
 }
 
 TEST_F(CellEntry, UndoAvailability) { EXPECT_EQ(UndoAvailable(), kMsgUndoOff); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "changemap.h"
 
 // ------------------------------------------------ international settings
 #pragma pack(push, 1)
@@ -79,7 +80,6 @@ void StructEditSetTarget(const void* rangeDesc);
 
 // ------------------------------------------------ change maps
 void CellMarkChanged(CellAddr a);
-void SheetMarkChanged(unsigned sheet);
 void CellBitmapSetRange(CellAddr start, CellAddr end);
 
 // ------------------------------------------------ formulas and cells

@@ -7,6 +7,7 @@
 
 #include "arith.h"
 #include "calc_deps.h"
+#include "cellstore.h"
 #include "entryparse.h"
 #include "entryparse_deps.h"
 #include "mbcs.h"
@@ -715,6 +716,10 @@ int EntryEditText(char* buffer) {
   const bool date = (code >= 0x72 && code <= 0x74) || code == 0x79 || code == 0x7A;
   const bool time = (code >= 0x77 && code <= 0x78) || code == 0x7B || code == 0x7C;
   if (!date && !time) return 0;
+  // Only a number cell edits as its date or time; a formula edits as its
+  // formula text, so that editing it keeps the formula.
+  const uint8_t type = CellSlotType(CellFind(a));
+  if (type != kCellNumber && type != kCellNumberAlt && type != kCellPacked) return 0;
   CellPushValueAt(a);
   if (!(VsTopType() & kVsNumber)) {
     VsDropOne();

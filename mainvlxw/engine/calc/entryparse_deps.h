@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "attrstore.h"
 #include "celltypes.h"
 
 // The cell under the cell pointer.
 CellAddr CellPointerAddress();
 // The resolved attribute words of `count` cells from `a` (host service 413).
 void CellAttrWordsEffective(CellAddr a, int count, uint32_t* out);
-// The sheet's default attribute word and label prefix (415, 414).
-uint32_t SheetDefaultAttrGet(unsigned sheet);
+// The sheet's label prefix (414).
 uint8_t SheetLabelPrefixGet(unsigned sheet);
 // The label prefix of a cell's attribute word: its named style's alignment,
 // else the sheet's default prefix.

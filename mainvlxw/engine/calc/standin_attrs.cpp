@@ -8,7 +8,6 @@ __attribute__((weak)) CellAddr CellPointerAddress() { return 0; }
 __attribute__((weak)) void CellAttrWordsEffective(CellAddr, int count, uint32_t* out) {
   for (int i = 0; i < count; ++i) out[i] = 0xFF;
 }
-__attribute__((weak)) uint32_t SheetDefaultAttrGet(unsigned) { return 0x71; }
 __attribute__((weak)) uint8_t SheetLabelPrefixGet(unsigned) { return '\''; }
 __attribute__((weak)) uint8_t StyleLabelPrefix(unsigned sheet, uint32_t) { return SheetLabelPrefixGet(sheet); }
 __attribute__((weak)) uint16_t CellCheckProtected(CellAddr) { return 0; }

@@ -17,5 +17,4 @@ __attribute__((weak)) void StructEditSetTarget(const void*) {}
 __attribute__((weak)) void RefRecordsClearBits(uint8_t) {}
 __attribute__((weak)) uint32_t g_cellChangeMarks = 0;
 __attribute__((weak)) void CellMarkChanged(CellAddr) { ++g_cellChangeMarks; }
-__attribute__((weak)) void SheetMarkChanged(unsigned) {}
 __attribute__((weak)) void CellBitmapSetRange(CellAddr, CellAddr) {}

@@ -12,7 +12,6 @@ __attribute__((weak)) void RefRecordTouched(void* record) {
 }
 __attribute__((weak)) void RefRecordChanged(void* record) { RefRecordTouched(record); }
 __attribute__((weak)) void RecalcNoteChange() {}
-__attribute__((weak)) void SheetMarkChanged(int) { ++g_standIn.sheetChanged; }
 __attribute__((weak)) int RangeChangeBegin(const void*, uint16_t) { return 0; }
 __attribute__((weak)) void RangeChangeEnd() {}
 __attribute__((weak)) void FormulaRetouch(CellAddr) { ++g_standIn.retouched; }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "changemap.h"
+
 #include "celltypes.h"
 
 struct PathObj;                     // 173 bytes, the file layer's
@@ -44,7 +46,6 @@ void RangeNameTableStale(int16_t file);
 void RefRecordTouched(void* record);
 void RefRecordChanged(void* record);
 void RecalcNoteChange();
-void SheetMarkChanged(int sheet);
 int RangeChangeBegin(const void* rangeArg, uint16_t flags);
 void RangeChangeEnd();
 void FormulaRetouch(CellAddr formula);

@@ -29,6 +29,5 @@ struct StandInCounters {
   int linkedRequired;
   int linkedReleased;
   int fileChanged;
-  int sheetChanged;
 };
 extern StandInCounters g_standIn;

@@ -43,7 +43,9 @@ FILEREC_STANDIN int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
   return 0;
 }
 
-FILEREC_STANDIN uint32_t SheetDefaultAttrGet(int sheet) { return SheetAttrRecordGet(sheet)->defaultWord; }
+// The one answer for the sheet's default word wherever the store is linked:
+// not weak, so that no lesser form elsewhere can take its place.
+uint32_t SheetDefaultAttrGet(int sheet) { return SheetAttrRecordGet(sheet)->defaultWord; }
 FILEREC_STANDIN uint16_t SheetLabelPrefixGet(int sheet) { return SheetAttrRecordGet(sheet)->prefixWord; }
 FILEREC_STANDIN const char* SheetZeroText(int sheet) { return SheetAttrRecordGet(sheet)->zeroText; }
 FILEREC_STANDIN const uint8_t* RowHeightBlock(int sheet, unsigned row) {

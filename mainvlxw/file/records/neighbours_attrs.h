@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "attrstore.h"
+
 // A shared run-length attribute row: runs of 2 bytes (count, small value)
 // or 6 bytes (0, count, 32-bit word) over the row's 256 columns.
 struct AttrRow {
@@ -29,7 +31,6 @@ int SheetAttrRecordIsEmpty(const SheetAttrRecord* r);
 AttrRow* SheetAttrRowAt(int sheet, unsigned row);
 using AttrRunFn = int (*)(int sheet, void* arg, uint16_t firstRow, uint16_t lastRow);
 int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg);
-uint32_t SheetDefaultAttrGet(int sheet);
 uint16_t SheetLabelPrefixGet(int sheet);
 const char* SheetZeroText(int sheet);
 const uint8_t* RowHeightBlock(int sheet, unsigned row);

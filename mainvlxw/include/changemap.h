@@ -1,0 +1,6 @@
+// The changed-sheets map: one bit per sheet, set when anything on the sheet
+// changes, so that its file counts as changed and is shown again.
+#pragma once
+
+// Sets the sheet's bit (far form: host service 241).
+void SheetMarkChanged(int sheet);
