@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "celltypes.h"
+#include "extfile.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "fileops.h"
@@ -23,6 +24,10 @@ OpenFileRec* SelectedFileRec = nullptr;
 namespace {
 
 constexpr uint16_t kSlotFiles = 27;
+// Negative ids that are not external files: the default file and the query,
+// whose names the file list does not keep.
+constexpr int16_t kDefaultFileId = -1;
+constexpr int16_t kQueryFileId = -2;
 constexpr int16_t kUndoReplaced = 31;
 constexpr int16_t kUndoAdded = 32;
 constexpr int16_t kUndoAllClosed = 33;
@@ -259,6 +264,7 @@ uint16_t SheetFileGroupFlag(int sheet) {
 int16_t CurrentFile() { return FileBySheet(CurrentPaneSheet()); }
 
 int FileFirstSheet(int16_t id) {
+  if (id < 0) return ExtFileFirstSheet(id);
   OpenFileRec* p = FilePredecessor(id);
   return p ? p->lastSheet + 1 : 0;
 }
@@ -267,6 +273,12 @@ int FileFirstSheetOfSheet(int sheet) {
   return r ? FileFirstSheet(r->id) : 0;
 }
 int FileLastSheet(int16_t id) {
+  // An external file answers for the open file its entry is bound to.
+  if (id < 0) {
+    const ExtFileEntry* e = ExtFileEntryAt(id);
+    if (!e || e->openId < 0) return 0;
+    id = e->openId;
+  }
   OpenFileRec* r = FileLookup(id);
   return r ? r->lastSheet : 0;
 }
@@ -396,9 +408,11 @@ int FileNameText(int16_t id, int part, int withBrackets, char* out, int size) {
   if (id >= 0) {
     OpenFileRec* r = FileLookup(id);
     if (r && r->path) PathGetPart(text, r->path, part);
+  } else if (id != kDefaultFileId && id != kQueryFileId) {
+    // An external file: its entry's path as the formulas name it, completed.
+    PathObj path;
+    if (ExtFilePath(id, &path) == 0) PathGetPart(text, &path, part);
   }
-  // Negative ids (the default file, the query, external files) belong to
-  // the external-file table, which is not kept here: they give an empty text.
   char result[260];
   if (withBrackets) {
     char open[16], close[16];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "mbcs.h"
 #include "numfmt.h"
 #include "numfmt_internal.h"
 #include "valstack.h"
@@ -307,6 +308,18 @@ int LayoutNumber(long double v, uint16_t format, int w, int currency, int trim, 
   return FitNumberText(buf, n, w, format, m, offset, (format & 0x7F) == kNumFmtBar);
 }
 
+// The bytes of the whole characters at the start of `s` within `limit`.
+int WholeCharsWithin(const char* s, int limit) {
+  int at = 0;
+  while (at < limit) {
+    int length = CharByteLen(uint8_t(s[at]));
+    if (length < 1) length = 1;
+    if (at + length > limit) break;
+    at += length;
+  }
+  return at;
+}
+
 // Characters of `s` (n bytes) whose width fits `avail`; answers bytes.
 int FitBytes(const TextMeasure* m, const char* s, int n, int avail) {
   if (avail <= 0) return 0;
@@ -327,7 +340,13 @@ int LayoutLabel(const char* text, char prefix, const FormatValueArgs* a, int16_t
     if (n == 0) return buf[0] = 0, 0;
     int len = 0;
     while (len < kOut) {
-      int take = FitBytes(m, text, n, W - m->width(buf, len));
+      // Glyphs narrower than the character position fit more copies than
+      // the buffer holds: each copy is cut to the room left, at a whole
+      // character.
+      const int room = kOut - len;
+      int take = FitBytes(m, text, n < room ? n : room, W - m->width(buf, len));
+      if (take > room) take = room;
+      take = WholeCharsWithin(text, take);
       if (take <= 0) break;
       std::memcpy(buf + len, text, size_t(take));
       len += take;

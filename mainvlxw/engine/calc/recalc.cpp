@@ -351,6 +351,10 @@ int RecalcPasses(uint16_t flags) {
   RecalcFlushRecent();
   if (flags & 4) return 0;
   const bool sliced = flags & 2;
+  // With a circle every iteration walks the chain, the first one too: a
+  // forced recalculation with no change otherwise finds nothing to walk in
+  // its first pass and comes out one iteration short.
+  if (!(flags & 1) && r.circular && !r.passInProgress) r.walkFlags |= kWalkChain;
   for (;;) {
     const int unfinished = (flags & 1) ? MarkPass(sliced) : EvaluationPass(sliced);
     if (unfinished) return 1;

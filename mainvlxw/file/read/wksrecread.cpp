@@ -13,6 +13,7 @@
 #include "openfile.h"
 #include "read_neighbours.h"
 #include "valstack.h"
+#include "wkscipher.h"
 #include "wksread.h"
 
 namespace {
@@ -53,7 +54,12 @@ int onEnd(const uint8_t*) {
   return 0;
 }
 
-int onPassword(const uint8_t*) { return 0; }
+// The password record itself went through the decipher routine and moved
+// the key index; the first enciphered record starts from index 0 again.
+int onPassword(const uint8_t*) {
+  PasswordKeyIndex = 0;
+  return 0;
+}
 
 int onCalc(const uint8_t* rec) {
   if (openOnly()) return 0;
@@ -169,7 +175,7 @@ int onReals(const uint8_t* rec) {
   long double v[3];
   for (int i = 0; i < 3; ++i) {
     v[i] = real10(data(rec) + 10 * i);
-    if (WksReadRoundSwitch) ValueRoundIfSwitch(&v[i]);
+    ValueRoundIfSwitch(&v[i]);
   }
   FileSetRealSetting1(file(), v[0]);
   FileSetRealSetting2(file(), v[1], word(data(rec) + 30));
@@ -231,7 +237,7 @@ int onCell(const uint8_t* rec) {
     }
     case 3: {
       long double v = real10(d + 4);
-      if (WksReadRoundSwitch) ValueRoundIfSwitch(&v);
+      ValueRoundIfSwitch(&v);
       VsPushFloat10(&v);
       r = storeStackValue(a);
       break;
@@ -256,7 +262,7 @@ int onCell(const uint8_t* rec) {
       auto pushCached = [&]() -> bool {
         if (!special) {
           long double v = real10(cached);
-          if (WksReadRoundSwitch) ValueRoundIfSwitch(&v);
+          ValueRoundIfSwitch(&v);
           VsPushFloat10(&v);
           return true;
         }

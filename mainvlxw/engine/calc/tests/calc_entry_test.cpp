@@ -175,6 +175,36 @@ TEST_F(Entry, TimesAndTheDateTarget) {
   g_entryDateTarget = kNoDateTarget;
 }
 
+// A time typed without seconds into a cell whose value has seconds takes
+// them from it; typed seconds win; without a target there are none.
+TEST_F(Entry, TimeWithoutSecondsTakesThemFromTheTarget) {
+  struct Case {
+    const char* text;
+    bool target;
+    uint32_t code;
+    int seconds;  // of the day
+  } cases[] = {
+      {"10:15", true, 0x7C, 10 * 3600 + 15 * 60 + 42},
+      {"10:15 AM", true, 0x78, 10 * 3600 + 15 * 60 + 42},
+      {"10:15:07", true, 0x7B, 10 * 3600 + 15 * 60 + 7},
+      {"10:15:07 PM", true, 0x77, 22 * 3600 + 15 * 60 + 7},
+      {"10:15", false, 0x7C, 10 * 3600 + 15 * 60},
+  };
+  const CellAddr a = Cell("D4");
+  // 2 January 2000, 18:00:42.
+  PutNumber(a, 36527 + (18 * 3600 + 42) / 86400.0L);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_entryDateTarget = c.target ? a : kNoDateTarget;
+    long double v;
+    uint32_t code;
+    EXPECT_EQ(Parse(c.text, &v, &code), int(std::strlen(c.text)));
+    EXPECT_EQ(code, c.code);
+    EXPECT_NEAR(double(v), c.seconds / 86400.0, 1e-9);
+  }
+  g_entryDateTarget = kNoDateTarget;
+}
+
 TEST_F(Entry, StartsAndPrefixes) {
   for (char c : std::string("+-#(=@0123456789.")) EXPECT_EQ(EntryStartsValue(uint8_t(c)), 1) << c;
   for (char c : std::string("aZ'\"^ ")) EXPECT_EQ(EntryStartsValue(uint8_t(c)), 0) << c;

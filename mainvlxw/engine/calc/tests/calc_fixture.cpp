@@ -33,6 +33,9 @@ bool CalcTestLoadResources() {
   return g_module != 0;
 }
 
+// The display layer's indicator bits as the calculation layer sets them.
+extern uint16_t g_indicatorFlags;
+
 void CalcTestReset() {
   static bool texts = false;
   if (!texts) {
@@ -52,6 +55,7 @@ void CalcTestReset() {
   CellMarksClearAll();
   g_entryDateTarget = kNoDateTarget;
   g_testEvalCount = 0;
+  g_indicatorFlags = 0;
 }
 
 CellAddr Cell(const char* name, unsigned sheet) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "calc_deps.h"
 #include "calc_fixture.h"
@@ -191,6 +192,53 @@ TEST_F(NumFmt, LabelsAndSpecialValues) {
   FormatValueText(&a);
   EXPECT_EQ(std::string(buf, size_t(len)), "nil");
   EXPECT_EQ(VsDepth(), 0);
+}
+
+// A measure whose glyphs take one tenth of a character position: many more
+// copies of a repeated label fit the cell than the text buffer holds.
+int NarrowWidth(const char*, int n) { return n; }
+int NarrowFit(const char*, int n, int available, int* count) {
+  *count = n < available ? n : available;
+  return *count;
+}
+const TextMeasure kNarrow{10, NarrowWidth, NarrowFit};
+
+// A repeated label fills the cell but never more than the text buffer,
+// however narrow the glyphs; the copy is cut at the buffer's end.
+TEST_F(NumFmt, RepeatedLabelStopsAtTheBufferEnd) {
+  struct Case {
+    const char* label;  // prefix first
+    int16_t cellWidth;
+    int length;
+  } cases[] = {
+      {"\\abcdefghij", 9, 90},
+      {"\\abcdefghij", 100, kFormatBufferMax - 1},
+      {"\\abcdefghij", 240, kFormatBufferMax - 1},
+      {"\\xy", 255, kFormatBufferMax - 1},
+      {"\\abc", 5, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.label << " in " << c.cellWidth);
+    // Exactly the buffer the callers must give, on the heap, so that the
+    // address checker sees a byte written past it.
+    std::vector<char> buf(kFormatBufferMax);
+    int16_t len = 0, off = 0;
+    FormatValueArgs a{};
+    a.outLength = &len;
+    a.outOffset = &off;
+    a.measure = &kNarrow;
+    a.buffer = buf.data();
+    a.labelWidth = c.cellWidth;
+    a.cellWidth = c.cellWidth;
+    a.format = 0x71;
+    VsPushLabelText(c.label);
+    FormatValueText(&a);
+    ASSERT_EQ(len, c.length);
+    EXPECT_EQ(buf[size_t(len)], 0);
+    const std::string text = c.label + 1;
+    for (int i = 0; i < len; ++i) ASSERT_EQ(buf[size_t(i)], text[size_t(i) % text.size()]) << i;
+    EXPECT_EQ(VsDepth(), 0);
+  }
 }
 
 }  // namespace

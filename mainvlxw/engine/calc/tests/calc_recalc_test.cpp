@@ -4,6 +4,7 @@
 // with one full recalculation.
 #include <gtest/gtest.h>
 
+#include <win/dos.h>
 #include <win/kernel.h>
 
 #include <cmath>
@@ -52,7 +53,10 @@ FormulaCellHeader* Body(CellAddr a) {
 class Recalc : public ::testing::Test {
  protected:
   void SetUp() override { CalcTestReset(); }
-  void TearDown() override { VsDropMany(VsDepth()); }
+  void TearDown() override {
+    WinLayerTestRealClock();
+    VsDropMany(VsDepth());
+  }
 };
 
 void RunCase(const std::filesystem::path& file) {
@@ -292,13 +296,58 @@ TEST_F(Recalc, NewFormulasWaitForRecalculationOnceItIsInstalled) {
   g_formulaEvaluatesOnStore = nullptr;
 }
 
+// A forced recalculation with nothing changed runs the pass over a circle
+// as often as the iteration setting says, the first pass included.
+TEST_F(Recalc, ForcedRecalculationOfACircleRunsEveryIteration) {
+  struct Case {
+    uint16_t iterations;
+    bool markAll;
+  } cases[] = {{1, false}, {2, false}, {5, false}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iterations << " iterations" << (c.markAll ? ", all marked" : ""));
+    CalcTestReset();
+    g_recalcSettings.iterations = c.iterations;
+    PutFormula(Cell("A1"), "B1+1");
+    PutFormula(Cell("B1"), "A1+1");
+    RecalcNow(1);
+    ASSERT_EQ(g_recalc.circular, 1);
+    const long double before = ValueOf(Cell("A1"));
+    g_testEvalCount = 0;
+    if (c.markAll) RecalcMarkAll();
+    RecalcNow(1);
+    EXPECT_EQ(g_testEvalCount, 2L * c.iterations);
+    // Each iteration adds 2 to A1 (it goes round B1).
+    EXPECT_EQ(double(ValueOf(Cell("A1")) - before), 2.0 * c.iterations);
+  }
+}
+
+// The circle indicator follows the circle: set while there is one, cleared
+// once the circle is broken.
+TEST_F(Recalc, CircleIndicatorClearsWhenTheCircleBreaks) {
+  EXPECT_EQ(g_indicatorFlags & 4, 0);
+  PutFormula(Cell("A1"), "B1/2+1");
+  PutFormula(Cell("B1"), "A1/2");
+  RecalcNow(1);
+  ASSERT_EQ(g_recalc.circular, 1);
+  EXPECT_NE(g_indicatorFlags & 4, 0);
+  PutNumber(Cell("B1"), 3);
+  RecalcNow(1);
+  EXPECT_EQ(g_recalc.circular, 0);
+  EXPECT_EQ(g_indicatorFlags & 4, 0);
+  EXPECT_EQ(double(ValueOf(Cell("A1"))), 2.5);
+}
+
 TEST_F(Recalc, SlicesSetTheUndoBackgroundFlagAndTasksRegister) {
   RecalcTasksInstall();
   PutNumber(Cell("A1"), 1);
   PutFormula(Cell("B1"), "A1+1");
   *UndoBackgroundFlag() = 0;
   g_recalcBackground = 1;
+  // The slice's deadline is read from the test clock: standing still, the
+  // slice never runs out, however busy the machine.
+  WinLayerTestSetTicks(100000, 0);
   EXPECT_EQ(RecalcTaskEntry(), 0);
+  WinLayerTestRealClock();
   g_recalcBackground = 0;
   EXPECT_EQ(*UndoBackgroundFlag(), 0);
   EXPECT_EQ(double(ValueOf(Cell("B1"))), 2.0);

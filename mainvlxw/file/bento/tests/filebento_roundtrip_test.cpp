@@ -155,7 +155,7 @@ TEST_F(Container, ProtectedFileReadsAfterThePasswordCheck) {
   FileHandleCloseReserve(&h);
   EXPECT_EQ(CurrentContainer, nullptr);
   FileHandleSetClosed(&CurrentFileHandle);
-  readtest::ExpectProtectedSheet();
+  readtest::ExpectProtectedSheet(file_);
 }
 
 // Bytes after the label: the label is found near the end and the file is

@@ -15,6 +15,10 @@ void PutProtectedSheet(int16_t file, const char* password) {
   long double v = 2.75L;
   VsPushFloat10(&v);
   ASSERT_EQ(CellPutStackNumber(MakeCellAddr(1, 0, 4)), 0);
+  // Manual recalculation: the settings record is the first one enciphered,
+  // and its first byte is the automatic flag.
+  uint16_t calc[3] = {0, 1, 9};
+  FileSetCalcSettings(file, calc);
   PasswordSet(password);
   ASSERT_EQ(FileSetPasswordState(file), 0);
   WksPasswordClear();
@@ -24,6 +28,9 @@ void ReadProtectedHeader(FileHandleRec* h, int16_t file, WksHeaderInfo* info) {
   FileIoStateReset();
   WksRead.targetFile = file;
   WksRead.sheetCount = 1;
+  // The settings come back only from the file.
+  uint16_t zero[3] = {};
+  FileSetCalcSettings(file, zero);
   *info = WksHeaderInfo{};
   ASSERT_EQ(FileReadHeader(h, 1, info), 9381);
 }
@@ -38,9 +45,14 @@ void UnlockAndReadRecords(FileHandleRec* h, const WksHeaderInfo& info, const cha
   ASSERT_EQ(WksReadRecords(h, kReadOpen, 0), 0);
 }
 
-void ExpectProtectedSheet() {
+void ExpectProtectedSheet(int16_t file) {
   EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 0, 0)), "'secret data");
   EXPECT_EQ(CellContentClass(MakeCellAddr(1, 0, 4)), 2);
+  uint16_t calc[3] = {};
+  FileGetCalcSettings(file, calc);
+  EXPECT_EQ(calc[0], 0) << "manual recalculation stays manual";
+  EXPECT_EQ(calc[1], 1);
+  EXPECT_EQ(calc[2], 9);
 }
 
 }  // namespace readtest

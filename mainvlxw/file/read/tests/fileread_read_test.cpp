@@ -12,9 +12,11 @@
 #include "fileread_fixture.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "rangedesc.h"
 #include "read_neighbours.h"
 #include "refrecord.h"
+#include "ritext.h"
 #include "undo.h"
 #include "valstack.h"
 #include "wksread.h"
@@ -78,6 +80,37 @@ TEST_F(Read, PasswordRecordAsksForPassword) {
   w.header().record(2, key).end();
   EXPECT_EQ(readBytes(w.str()), 9381);
   EXPECT_EQ(CurrentPasswordFlag, 0x34 + 256 * 0x12);
+}
+
+// Header flag bit 0 rounds the numbers read to 14 significant digits: the
+// cell values and the file's real settings alike.
+TEST_F(Read, RoundingFlagRoundsNumbersToFourteenDigits) {
+  struct Case {
+    uint8_t flags;
+    long double cell, setting;
+  } cases[] = {
+      {8, 1.0L / 3, 2.0L / 3},
+      {9, 0.33333333333333L, 0.66666666666667L},
+      {1, 0.33333333333333L, 0.66666666666667L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << int(c.flags));
+    ClearCells();
+    WksBuilder w;
+    w.header(4096, 0, c.flags)
+        .record(23, cellData(0).real(1.0L / 3))
+        .record(14, Bytes{}.real(2.0L / 3).real(1).real(1).w(4))
+        .end();
+    ASSERT_EQ(readBytes(w.str(), 1), 0);
+    EXPECT_EQ(RoundTo14Switch, c.flags & 1);
+    // To the last place of the 14 digits (the arithmetic's rounding may
+    // differ from the literal in bits far below it).
+    EXPECT_NEAR(double(cellNumber(0)), double(c.cell), 1e-17);
+    long double a = 0, b = 0, d = 0;
+    FileGetRealSettings(file_, &a, &b, &d);
+    EXPECT_NEAR(double(a), double(c.setting), 1e-17);
+  }
+  RoundTo14Switch = 0;
 }
 
 TEST_F(Read, MissingEndRecordIsDamaged) {
@@ -341,6 +374,48 @@ TEST_F(ExtTable, PathCompletion) {
     PathObj out;
     ASSERT_EQ(ExtFilePath(id, &out), 0) << c.text;
     EXPECT_EQ(std::string(out.text), c.want) << c.text;
+  }
+}
+
+// The file services take external files' negative ids: a bound entry
+// answers with its open file's sheets, every entry with its own name.
+TEST_F(ExtTable, FileServicesAnswerForNegativeIds) {
+  FileOpenDesc desc{};
+  desc.path = path("BOUND.WK4");
+  ASSERT_EQ(FileRecordCreate(&desc, 1), 0);
+  const int16_t bound = FileNextId(file_);
+  ASSERT_GT(bound, file_);
+  ASSERT_EQ(SheetRunInsert(FileFirstSheet(bound), 2), 0);
+  PathObj b = path("BOUND.WK4"), a = path("AWAY.WK4");
+  int16_t boundId = 0, awayId = 0;
+  ASSERT_EQ(ExtFileRefIntern(&b, &boundId), 0);
+  ASSERT_EQ(ExtFileRefIntern(&a, &awayId), 0);
+  ASSERT_LT(boundId, 0);
+  ASSERT_EQ(ExtFileEntryAt(boundId)->openId, bound);
+  struct Case {
+    const char* what;
+    int16_t id;
+    int first, last;
+    const char* name;
+  } cases[] = {
+      {"the open file itself", bound, 1, 3, "BOUND.WK4"},
+      {"an entry bound to it", boundId, 1, 3, "BOUND.WK4"},
+      {"an entry of a file not open", awayId, 0, 0, "AWAY.WK4"},
+      {"no entry", int16_t(0x8000 | 77), 0, 0, ""},
+  };
+  const char* open = TextById(5142);
+  const char* close = TextById(5143);
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(close, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FileFirstSheet(c.id), c.first);
+    EXPECT_EQ(FileLastSheet(c.id), c.last);
+    char text[160];
+    FileNameText(c.id, kPartNameExt, 0, text, sizeof text);
+    EXPECT_STREQ(text, c.name);
+    FileNameText(c.id, kPartNameExt, 1, text, sizeof text);
+    EXPECT_EQ(std::string(text), std::string(open) + c.name + close);
   }
 }
 
