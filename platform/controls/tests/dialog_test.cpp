@@ -231,8 +231,16 @@ TEST(Dialog, DefIdAndNextDlgCtl) {
 
 // The modal loop: input queued before DialogBox answers it.
 int g_idle = 0;
+bool g_escapeWhenIdle = false;
 LRESULT IdleOwnerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_ENTERIDLE && wp == MSGF_DIALOGBOX) ++g_idle;
+  if (m == WM_ENTERIDLE && wp == MSGF_DIALOGBOX) {
+    ++g_idle;
+    // The loop said it has nothing to do: only now is Escape typed.
+    if (g_escapeWhenIdle) {
+      g_escapeWhenIdle = false;
+      Press(VK_ESCAPE);
+    }
+  }
   return DefWindowProc(h, m, wp, lp);
 }
 int g_filterCalls = 0;
@@ -278,11 +286,9 @@ TEST(Dialog, ModalLoopAnsweredByInjectedInput) {
   EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(200), owner, RecordProc), IDCANCEL);
   // With nothing to do the loop tells its owner it is idle.
   g_idle = 0;
-  SetTimer(0, 0, 30, [](HWND, UINT, UINT id, DWORD) {
-    KillTimer(0, id);
-    Press(VK_ESCAPE);
-  });
+  g_escapeWhenIdle = true;
   EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(200), owner, RecordProc), IDCANCEL);
+  EXPECT_FALSE(g_escapeWhenIdle);
   EXPECT_GT(g_idle, 0);
   EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(999), owner, RecordProc), -1);
   DestroyWindow(owner);

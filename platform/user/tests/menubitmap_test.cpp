@@ -52,8 +52,10 @@ TEST(user_menubitmap, BarItemBitmapIsDrawn) {
 
 HWND g_owner;
 int g_red, g_blue, g_green;
-void CALLBACK LookAtPopup(HWND, UINT, UINT id, DWORD) {
-  KillTimer(0, id);
+bool g_looked;
+// The popup is looked at when its loop tells the owner it is idle: it is up
+// and drawn by then, whatever the clock says.
+void LookAtPopup() {
   HWND popup = FindWindow("#32768", nullptr);
   if (popup) {
     UserFlushPaint();
@@ -64,9 +66,20 @@ void CALLBACK LookAtPopup(HWND, UINT, UINT id, DWORD) {
   UserInjectKey(VK_ESCAPE, TRUE);
   UserInjectKey(VK_ESCAPE, FALSE);
 }
+LRESULT CALLBACK PopupOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_ENTERIDLE && wp == MSGF_MENU && !g_looked) {
+    g_looked = true;
+    LookAtPopup();
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
 
 TEST(user_menubitmap, PopupBitmapsAndCheckMarkBitmapsAreDrawn) {
-  RegisterLogClass("MbWnd");
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PopupOwnerProc;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "MbOwner";
+  RegisterClass(&wc);
   HBITMAP pic = Solid(20, 10, kRed), on = Solid(8, 8, kBlue), off = Solid(8, 8, kGreen);
   HMENU pop = CreatePopupMenu();
   AppendMenu(pop, MF_STRING | MF_CHECKED, 10, "Checked");
@@ -74,16 +87,18 @@ TEST(user_menubitmap, PopupBitmapsAndCheckMarkBitmapsAreDrawn) {
   AppendMenu(pop, MF_BITMAP, 12, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(pic)));
   ASSERT_TRUE(SetMenuItemBitmaps(pop, 10, MF_BYCOMMAND, off, on));
   ASSERT_TRUE(SetMenuItemBitmaps(pop, 11, MF_BYCOMMAND, off, on));
-  g_owner = CreateWindow("MbWnd", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 150, 0, 0, 0, nullptr);
+  g_looked = false;
+  g_owner = CreateWindow("MbOwner", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 150, 0, 0, 0, nullptr);
   ASSERT_TRUE(g_owner);
-  SetTimer(0, 0, 30, LookAtPopup);
-  UINT guard = SetTimer(0, 0, 3000, [](HWND, UINT id, UINT, DWORD) {
+  // A hang guard only, far beyond any run.
+  UINT guard = SetTimer(0, 0, 60000, [](HWND, UINT id, UINT, DWORD) {
     KillTimer(0, id);
     UserInjectKey(VK_ESCAPE, TRUE);
     UserInjectKey(VK_ESCAPE, FALSE);
   });
   TrackPopupMenu(pop, 0, 40, 40, 0, g_owner, nullptr);
   KillTimer(0, guard);
+  EXPECT_TRUE(g_looked);
   EXPECT_EQ(g_red, 200) << "the bitmap item";
   EXPECT_EQ(g_blue, 64) << "the checked item's mark";
   EXPECT_EQ(g_green, 64) << "the unchecked item's mark";

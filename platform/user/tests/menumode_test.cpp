@@ -1,9 +1,10 @@
 // Menu mode from the keyboard: Alt released alone enters it only for a
 // top-level window with a menu bar or a system menu, never after another key,
 // and the loop always ends (Escape, a click elsewhere, WM_CANCELMODE, the
-// activation moving away). A watchdog timer presses Escape should a loop
-// still run after a few seconds, so a fault fails the test instead of
-// hanging it.
+// activation moving away). What happens inside a loop is done when the loop
+// tells its owner it is idle, so nothing waits on a clock; a watchdog timer
+// far beyond any run presses Escape should a loop never end, so a fault
+// fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +13,31 @@
 
 namespace {
 
+// A hang guard only: a loop that works ends long before it.
+constexpr UINT kWatchdogMs = 60000;
+
 int g_watchdogFired = 0;
 void CALLBACK Watchdog(HWND, UINT, UINT id, DWORD) {
   ++g_watchdogFired;
   KillTimer(0, id);
   UserInjectKey(VK_ESCAPE, TRUE);
   UserInjectKey(VK_ESCAPE, FALSE);
+}
+
+// Done once, the next time a menu loop goes idle (WM_ENTERIDLE to its
+// owner): the loop is running then, by its own word.
+void (*g_onMenuIdle)() = nullptr;
+int g_menuIdles = 0;
+LRESULT CALLBACK MenuOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const LRESULT r = LogProc(h, msg, wp, lp);
+  if (msg == WM_ENTERIDLE && wp == MSGF_MENU) {
+    ++g_menuIdles;
+    if (void (*f)() = g_onMenuIdle) {
+      g_onMenuIdle = nullptr;
+      f();
+    }
+  }
+  return r;
 }
 
 // A control that eats Alt+Down as a combo box does.
@@ -29,17 +49,26 @@ LRESULT CALLBACK EatsAltDown(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 class user_menumode : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterLogClass("MmWnd");
     WNDCLASS wc{};
+    if (!GetClassInfo(0, "MmWnd", &wc)) {
+      wc.lpfnWndProc = MenuOwnerProc;
+      wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+      wc.lpszClassName = "MmWnd";
+      RegisterClass(&wc);
+    }
+    wc = WNDCLASS{};
     if (!GetClassInfo(0, "MmCombo", &wc)) {
       wc.lpfnWndProc = EatsAltDown;
       wc.lpszClassName = "MmCombo";
       RegisterClass(&wc);
     }
     g_watchdogFired = 0;
-    watchdog_ = SetTimer(0, 0, 3000, Watchdog);
+    g_onMenuIdle = nullptr;
+    g_menuIdles = 0;
+    watchdog_ = SetTimer(0, 0, kWatchdogMs, Watchdog);
   }
   void TearDown() override {
+    g_onMenuIdle = nullptr;
     KillTimer(0, watchdog_);
     for (HWND h : made_)
       if (IsWindow(h)) DestroyWindow(h);
@@ -146,7 +175,7 @@ TEST_F(user_menumode, TheLoopAlwaysEnds) {
   static HWND s_top, s_other;
   struct Case {
     const char* what;
-    void (*during)();  // done from a timer inside the loop (0: queued input)
+    void (*during)();  // done when the loop goes idle (0: queued input)
     void (*before)();
   } cases[] = {
       {"Escape", nullptr, [] { Tap(VK_ESCAPE); }},
@@ -159,7 +188,6 @@ TEST_F(user_menumode, TheLoopAlwaysEnds) {
       {"activation moves away", [] { SetActiveWindow(s_other); }, nullptr},
   };
   // (Disabling another window sends it WM_CANCELMODE: see the next test.)
-  static void (*s_during)();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     s_other = Top(WS_OVERLAPPEDWINDOW);
@@ -168,19 +196,14 @@ TEST_F(user_menumode, TheLoopAlwaysEnds) {
     SetFocus(s_top);
     Pump();
     g_log.clear();
-    s_during = c.during;
-    if (c.during)
-      SetTimer(0, 0, 50, [](HWND, UINT, UINT id, DWORD) {
-        KillTimer(0, id);
-        s_during();
-      });
+    g_onMenuIdle = c.during;
     Tap(VK_MENU);
     if (c.before) c.before();
     Pump(3);
     EXPECT_EQ(Count(WM_ENTERMENULOOP), 1);
     EXPECT_EQ(Count(WM_EXITMENULOOP), 1);
     EXPECT_EQ(g_watchdogFired, 0);
-    if (g_watchdogFired) watchdog_ = SetTimer(0, 0, 3000, Watchdog), g_watchdogFired = 0;
+    if (g_watchdogFired) watchdog_ = SetTimer(0, 0, kWatchdogMs, Watchdog), g_watchdogFired = 0;
     DestroyWindow(s_top);
     DestroyWindow(s_other);
   }
@@ -198,15 +221,16 @@ TEST_F(user_menumode, CancelModeOfAnotherWindowLeavesTheMenuOpen) {
   Pump();
   g_log.clear();
   s_stillOpen = false;
-  SetTimer(0, 0, 30, [](HWND, UINT, UINT id, DWORD) {
-    KillTimer(0, id);
+  // Once the loop runs, the other window is disabled; a message posted then
+  // comes back through the loop only while it still runs, and Escape ends it.
+  g_onMenuIdle = [] {
     EnableWindow(s_other, FALSE);
-    SetTimer(0, 0, 30, [](HWND, UINT, UINT id2, DWORD) {
-      KillTimer(0, id2);
-      s_stillOpen = true;  // the loop still dispatches its timers
+    PostMessage(s_other, WM_USER + 7, 0, 0);
+    g_onMenuIdle = [] {
+      s_stillOpen = std::any_of(g_log.begin(), g_log.end(), [](const Rec& r) { return r.msg == WM_USER + 7; });
       Tap(VK_ESCAPE);
-    });
-  });
+    };
+  };
   Tap(VK_MENU);
   Pump(3);
   EXPECT_TRUE(s_stillOpen);

@@ -61,7 +61,9 @@ TEST_F(user_queue, WindowFilterTakesChildrenToo) {
 TEST_F(user_queue, PaintAndTimerOnlyWhenNothingElseWaits) {
   ASSERT_EQ(SetTimer(h_, 10, 1, nullptr), 10);
   InvalidateRect(h_, nullptr, TRUE);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Until the timer is due: its message shows it, nothing is removed.
+  MSG due;
+  while (!PeekMessage(&due, 0, WM_TIMER, WM_TIMER, PM_NOREMOVE)) WaitMessage();
   PostMessage(h_, WM_USER + 2, 0, 0);
   UserInjectKey('A', TRUE);
   std::vector<UINT> order;
@@ -94,7 +96,11 @@ TEST_F(user_queue, TimerCallbackAndWaitMessage) {
   auto start = std::chrono::steady_clock::now();
   WaitMessage();  // returns when the timer is due
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3));
-  EXPECT_TRUE(PumpUntil([] { return calls >= 2; }, 2000));
+  // Each wait ends when the timer is due again; the calls prove it ran.
+  while (calls < 2) {
+    WaitMessage();
+    Pump();
+  }
   KillTimer(0, id);
   // A WM_TIMER naming a procedure the task never set runs nothing.
   PostMessage(h_, WM_TIMER, 99, reinterpret_cast<LPARAM>(+[](HWND, UINT, UINT, DWORD) { calls = -100; }));
