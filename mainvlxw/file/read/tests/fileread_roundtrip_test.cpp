@@ -123,6 +123,59 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   EXPECT_EQ(got[2], 9);
 }
 
+// The first record after the password record is deciphered from the key's
+// start, wherever deciphering the password record left the index (that
+// depends on the password). Without cells the first is the settings record,
+// whose first byte is the automatic flag: manual recalculation stays manual.
+TEST_F(RoundTrip, FirstEncipheredRecordOfAProtectedFileReadsWhole) {
+  struct Case {
+    const char* password;
+    bool cells;
+    uint16_t calc[3];
+  } cases[] = {
+      {"tiger", false, {0, 1, 9}}, {"puma", false, {0, 1, 9}},   {"lion", false, {0, 2, 4}},
+      {"jaguar", false, {0, 0, 1}}, {"ocelot", false, {1, 2, 3}}, {"tiger", true, {0, 1, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.password << (c.cells ? " with a cell" : ""));
+    ClearCells();
+    if (c.cells) {
+      ASSERT_EQ(CellPutLabel(MakeCellAddr(2, 0, 6), "'ciphered", 0), 0);
+    }
+    uint16_t calc[3] = {c.calc[0], c.calc[1], c.calc[2]};
+    FileSetCalcSettings(file_, calc);
+    PasswordSet(c.password);
+    ASSERT_EQ(FileSetPasswordState(file_), 0);
+    WksPasswordClear();
+    PathObj p = path("FIRST.WK4");
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+    ASSERT_EQ(WksPasswordStateLoad(file_), 1);
+    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+    FileHandleClose(&h);
+
+    ClearCells();
+    WksPasswordClear();
+    ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+    WksHeaderInfo info{};
+    ASSERT_NO_FATAL_FAILURE(ReadProtectedHeader(&h, file_, &info));
+    ASSERT_NO_FATAL_FAILURE(UnlockAndReadRecords(&h, info, "wrong", c.password));
+    FileHandleClose(&h);
+    ASSERT_EQ(FileDelete(&p), 0);
+    WksPasswordClear();
+    uint16_t got[3] = {};
+    FileGetCalcSettings(file_, got);
+    EXPECT_EQ(got[0], c.calc[0]);
+    EXPECT_EQ(got[1], c.calc[1]);
+    EXPECT_EQ(got[2], c.calc[2]);
+    if (c.cells) {
+      EXPECT_STREQ(CellLabelBody(MakeCellAddr(2, 0, 6)), "'ciphered");
+    }
+  }
+}
+
 // What the header of a saved file says reads back as it is: the program's
 // own character set, and "no recalculation pending" only when none was.
 TEST_F(RoundTrip, HeaderStatesTheProgramsCharsetAndPendingRecalculation) {
