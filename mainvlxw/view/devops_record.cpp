@@ -19,13 +19,12 @@ constexpr uint8_t kOpTextTransform = 0x62, kOpTextAngle = 0x63, kOpWindowBegin =
                   kOpScale = 0x6B, kOpConcat = 0x6C, kOpClipRestore = 0x6D, kOpClipSet = 0x6E,
                   kOpRectangle = 0x71, kOpChart = 0x72, kOpArrow = 0x73, kOpPoint = 0x74, kOpCurve = 0x75,
                   kOpUnitSize = 0x76, kOpLineUnit = 0x77, kOpMarker = 0x78, kOpText = 0x79,
-                  kOpPageBegin = 0x7A, kOpPageEnd = 0x7B, kOpDocumentEnd = 0x7C, kOpPathNew = 0x7D,
+                  kOpPathNew = 0x7D,
                   kOpPathPaint = 0x7E, kOpPathClose = 0x7F, kOpMoveTo = 0x80, kOpLineTo = 0x81,
                   kOpBackground = 0x83, kOpFill = 0x84, kOpPattern = 0x85, kOpLine = 0x86,
                   kOpLineStyle = 0x87, kOpLineWidth = 0x88, kOpTextAttrs = 0x89,
                   kOpDraw = 0x8B;
 constexpr int kTextMax = 240;
-constexpr int kPageSettingsBytes = 79;
 constexpr int16_t kPictureDib = 6;
 constexpr uint16_t kGradientBit = 0x8000;
 
@@ -123,21 +122,16 @@ int rText(int16_t font, int16_t x, int16_t y, int16_t colour, int16_t just, int1
   return r;
 }
 
-int rPageBegin(const char*, const uint8_t* settings, int16_t w, int16_t h) {
+// The stream's head (on a file) and end are the stream's own.
+int rPageBegin(const char* name, const uint8_t* settings, int16_t w, int16_t h) {
   g_cache = Cache{};
-  uint8_t rec[4 + kPageSettingsBytes] = {};
-  Args a;
-  a.w(w).w(h);
-  std::memcpy(rec, a.b, 4);
-  if (settings) std::memcpy(rec + 4, settings, kPageSettingsBytes);
-  int r = EmitRecordHead(kOpPageBegin, uint8_t(sizeof rec));
-  return r | EmitRecordBytes(int(sizeof rec), rec);
+  return RecordFileBegin(name, settings, w, h);
 }
 int rPageEnd() {
   g_cache.textValid = g_cache.lineValid = false;
-  return emit0(kOpPageEnd);
+  return RecordPageEnd();
 }
-int rDocumentEnd() { return emit0(kOpDocumentEnd); }
+int rDocumentEnd() { return RecordDocumentEnd(); }
 int rPathNew() { return emit0(kOpPathNew) | GdiDevice.pathNew(); }
 int rPathPaint(int16_t f) { return emit(kOpPathPaint, Args().w(f)) | GdiDevice.pathPaint(f); }
 int rPathClose() { return emit0(kOpPathClose) | GdiDevice.pathClose(); }

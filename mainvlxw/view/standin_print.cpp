@@ -1,18 +1,12 @@
 // Least forms of the print layer's services until they are in: no printer
 // palette or language is known, the PostScript gradient procedure takes
-// nothing, and the recorded stream has no sink. (The format journal is the
-// formatting module's own, linked with this library.)
+// nothing. (The format journal is the formatting module's own, linked with
+// this library.)
 #include <win/gdi.h>
 
-#include "drawstream.h"
 #include "printdev.h"
 #include "standin.h"
 
 VLX_STANDIN(print) const PALETTEENTRY* FormatSetPaletteCurrent() { return nullptr; }
 VLX_STANDIN(print) int PrinterLanguageOf(HDC) { return 0; }
 VLX_STANDIN(print) int PsGradientFill(HDC, const POINT*, int, int, COLORREF, COLORREF) { return 1; }
-
-VLX_STANDIN(print) uint16_t DrawStreamStateGet() { return 0; }
-VLX_STANDIN(print) int EmitRecordHead(uint8_t, uint8_t) { return 1; }
-VLX_STANDIN(print) int EmitRecordBytes(int, const void*) { return 1; }
-VLX_STANDIN(print) int EmitPictureHead(uint32_t) { return 1; }

@@ -9,6 +9,7 @@
 
 #include "celltypes.h"
 #include "chartrec.h"
+#include "exchange.h"
 #include "filehandle.h"
 #include "wksrecord.h"
 
@@ -33,7 +34,7 @@ extern uint16_t ExchangeImageAllocMode;       // allocation mode of the image bl
 extern uint8_t ExchangeImagePassThrough;      // 1: use the handle although the image is on
 extern ExchangeKeyNode* ExchangeSelectedKeys; // ordered by key
 extern uint16_t ExchangeFlags;                // transfer flags (1, 4 ...)
-void* ExchangeBlockGrow(uint16_t mode, uint32_t newSize);
+// ExchangeBlockGrow: declared with the exchange layer (exchange.h).
 void HugeMemMove(void* dest, const void* source, uint32_t count);
 int FileHasLinks(int16_t id);
 int LinkRecordsRefresh(int16_t id);
