@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <list>
 #include <thread>
 
 #include "user_impl.h"
@@ -131,23 +132,49 @@ bool ReadAll(int fd, BYTE* p, size_t n) {
   return true;
 }
 
-bool SendFrame(int fd, uint16_t type, uint32_t seq, const Buf& payload) {
+constexpr size_t kHeader = 12;
+
+std::vector<BYTE> FrameBytes(uint16_t type, uint32_t seq, const Buf& payload) {
   Buf h;
   h.u32(static_cast<uint32_t>(payload.b.size()));
   h.u16(type);
   h.u16(0);
   h.u32(seq);
   h.b.insert(h.b.end(), payload.b.begin(), payload.b.end());
-  return WriteAll(fd, h.b.data(), h.b.size());
+  return std::move(h.b);
+}
+
+bool SendFrame(int fd, uint16_t type, uint32_t seq, const Buf& payload) {
+  std::vector<BYTE> b = FrameBytes(type, seq, payload);
+  return WriteAll(fd, b.data(), b.size());
+}
+
+uint32_t Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+// A whole frame at the front of `in`: its size with the header, 0 while it
+// is still arriving, -1 when its length is out of bounds.
+long WholeFrame(const std::vector<BYTE>& in, size_t from) {
+  if (in.size() - from < kHeader) return 0;
+  uint32_t len = Le32(in.data() + from);
+  if (len > kMaxPayload) return -1;
+  return in.size() - from >= kHeader + len ? static_cast<long>(kHeader + len) : 0;
+}
+
+Frame ParseFrame(const BYTE* p, size_t total) {
+  Frame f;
+  f.type = static_cast<uint16_t>(p[4] | (p[5] << 8));
+  f.seq = Le32(p + 8);
+  f.data.assign(p + kHeader, p + total);
+  return f;
 }
 
 bool RecvFrame(int fd, Frame* f) {
-  BYTE hdr[12];
+  BYTE hdr[kHeader];
   if (!ReadAll(fd, hdr, sizeof hdr)) return false;
-  uint32_t len = hdr[0] | (hdr[1] << 8) | (hdr[2] << 16) | (static_cast<uint32_t>(hdr[3]) << 24);
+  uint32_t len = Le32(hdr);
   if (len > kMaxPayload) return false;
   f->type = static_cast<uint16_t>(hdr[4] | (hdr[5] << 8));
-  f->seq = hdr[8] | (hdr[9] << 8) | (hdr[10] << 16) | (static_cast<uint32_t>(hdr[11]) << 24);
+  f->seq = Le32(hdr + 8);
   f->data.resize(len);
   return len == 0 || ReadAll(fd, f->data.data(), len);
 }
@@ -220,12 +247,38 @@ bool SocketPath(std::string* sock, std::string* lock) {
 
 // ================================================================== the service
 
+// One program as the service sees it. Its bytes are read without waiting
+// and its answers queued, so that a program that stops half way through a
+// frame, or stops reading, holds up no other.
 struct Client {
   int fd;
   HTASK task;
   int pid;
   unsigned uid;
+  std::vector<BYTE> in;                 // what has arrived of frames not yet handled
+  std::chrono::steady_clock::time_point inSince;  // the last arrival while a frame is incomplete
+  std::deque<std::vector<BYTE>> out;    // frames not yet taken by the program
+  size_t outOff = 0;                    // bytes of out.front() already sent
+  size_t outBytes = 0;
+  int blocks = 0;                       // window-handle blocks it holds
+  bool dead = false;
 };
+
+// What one program may hold of the desktop. A program over a bound is
+// refused more (handles, blobs) or let go (a frame left incomplete, answers
+// not read).
+constexpr size_t kMaxQueued = 8u << 20;         // bytes of answers waiting for a program
+constexpr int kMaxBlocksPerClient = 128;        // of the 1019 blocks of window handles
+constexpr size_t kMaxBlobsPerClient = 256;
+constexpr size_t kMaxBlobBytesPerClient = 16u << 20;
+constexpr size_t kReadBudget = 256u << 10;      // bytes read from one program per round
+constexpr int kStallMsDefault = 5000;           // an incomplete frame waits this long for more
+
+int StallMs() {
+  const char* v = getenv("WINLAYER_DESKTOP_STALL_MS");
+  int ms = v ? std::atoi(v) : 0;
+  return ms > 0 ? ms : kStallMsDefault;
+}
 
 struct SWin {
   HTASK task;
@@ -245,24 +298,34 @@ struct Pending {
 
 class Service {
  public:
-  explicit Service(int listenFd) : lfd_(listenFd) {}
+  explicit Service(int listenFd) : lfd_(listenFd), stall_(std::chrono::milliseconds(StallMs())) {
+    // Accepting takes every waiting program and then returns.
+    if (lfd_ >= 0) fcntl(lfd_, F_SETFL, fcntl(lfd_, F_GETFL) | O_NONBLOCK);
+  }
+  ~Service() {
+    for (auto& c : clients_) close(c.fd);
+  }
 
   void Run(const std::string& sock, const std::string& lock) {
     auto lastBusy = std::chrono::steady_clock::now();
     for (;;) {
       std::vector<pollfd> p;
       p.push_back({lfd_, POLLIN, 0});
-      for (auto& c : clients_) p.push_back({c.fd, POLLIN, 0});
+      for (auto& c : clients_)
+        p.push_back({c.fd, static_cast<short>(POLLIN | (c.outBytes ? POLLOUT : 0)), 0});
       int r = poll(p.data(), p.size(), 200);
       if (r < 0 && errno != EINTR) break;
-      if (r > 0 && (p[0].revents & POLLIN)) Accept();
-      std::vector<int> dead;
-      for (size_t i = 1; i < p.size(); ++i) {
-        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        Frame f;
-        if (!RecvFrame(p[i].fd, &f) || !Handle(p[i].fd, f)) dead.push_back(p[i].fd);
+      if (r > 0) {
+        // The clients polled are the first p.size() - 1 of the list; new
+        // ones are added at its end.
+        auto it = clients_.begin();
+        for (size_t i = 1; i < p.size(); ++i, ++it) {
+          if (p[i].revents & POLLOUT) Flush(*it);
+          if (p[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(*it);
+        }
+        if (p[0].revents & POLLIN) Accept();
       }
-      for (int fd : dead) Drop(fd);
+      Sweep();
       if (!clients_.empty()) {
         lastBusy = std::chrono::steady_clock::now();
         continue;
@@ -290,18 +353,115 @@ class Service {
     }
   }
 
+  // Takes a program already connected on `fd` (which is made non-blocking).
+  Client& Add(int fd, int pid, unsigned uid) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    HTASK t = NextTask();
+    clients_.push_back({});
+    Client& c = clients_.back();
+    c.fd = fd;
+    c.task = t;
+    c.pid = pid;
+    c.uid = uid;
+    return c;
+  }
+
+  // Handles what has arrived from the program: every whole frame, in order.
+  void Take(Client& c, const BYTE* p, size_t n) {
+    if (c.dead) return;
+    if (c.in.empty() || n) c.inSince = std::chrono::steady_clock::now();
+    c.in.insert(c.in.end(), p, p + n);
+    size_t at = 0;
+    while (!c.dead) {
+      long whole = WholeFrame(c.in, at);
+      if (whole < 0) {
+        c.dead = true;
+        break;
+      }
+      if (whole == 0) break;
+      Frame f = ParseFrame(c.in.data() + at, static_cast<size_t>(whole));
+      at += static_cast<size_t>(whole);
+      if (!Handle(c.fd, f)) c.dead = true;
+    }
+    c.in.erase(c.in.begin(), c.in.begin() + static_cast<long>(std::min(at, c.in.size())));
+  }
+
+  // Lets go every program that went, broke the protocol, stalled half way
+  // through a frame or let its answers pile up; what letting one go sends to
+  // others may in turn let them go.
+  void Sweep() {
+    auto now = std::chrono::steady_clock::now();
+    for (auto& c : clients_)
+      if (!c.in.empty() && now - c.inSince > stall_) c.dead = true;
+    for (;;) {
+      auto it = std::find_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.dead; });
+      if (it == clients_.end()) break;
+      Drop(it->fd);
+    }
+  }
+
  private:
   void Accept() {
-    int fd = accept4(lfd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    int pid = 0;
-    unsigned uid = 0;
-    if (!PeerIsUs(fd, &pid, &uid)) {
-      close(fd);
+    for (int k = 0; k < 16; ++k) {
+      int fd = accept4(lfd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      int pid = 0;
+      unsigned uid = 0;
+      if (!PeerIsUs(fd, &pid, &uid)) {
+        close(fd);
+        continue;
+      }
+      Add(fd, pid, uid);
+    }
+  }
+
+  void ReadFrom(Client& c) {
+    BYTE chunk[16384];
+    size_t got = 0;
+    while (!c.dead && got < kReadBudget) {
+      ssize_t k = ::recv(c.fd, chunk, sizeof chunk, 0);
+      if (k < 0 && errno == EINTR) continue;
+      if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (k <= 0) {
+        c.dead = true;
+        return;
+      }
+      got += static_cast<size_t>(k);
+      Take(c, chunk, static_cast<size_t>(k));
+    }
+  }
+
+  // Sends what the program's socket takes now; the rest waits.
+  void Flush(Client& c) {
+    while (!c.dead && !c.out.empty()) {
+      std::vector<BYTE>& f = c.out.front();
+      ssize_t k = ::send(c.fd, f.data() + c.outOff, f.size() - c.outOff, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (k < 0 && errno == EINTR) continue;
+      if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (k <= 0) {
+        c.dead = true;
+        return;
+      }
+      c.outOff += static_cast<size_t>(k);
+      c.outBytes -= static_cast<size_t>(k);
+      if (c.outOff == f.size()) {
+        c.out.pop_front();
+        c.outOff = 0;
+      }
+    }
+  }
+
+  void Queue(int fd, uint16_t type, uint32_t seq, const Buf& b) {
+    Client* c = ByFd(fd);
+    if (!c || c->dead) return;
+    std::vector<BYTE> f = FrameBytes(type, seq, b);
+    c->outBytes += f.size();
+    c->out.push_back(std::move(f));
+    if (c->outBytes > kMaxQueued) {
+      c->dead = true;
       return;
     }
-    HTASK t = NextTask();
-    clients_.push_back({fd, t, pid, uid});
+    Flush(*c);
   }
 
   HTASK NextTask() {
@@ -321,7 +481,7 @@ class Service {
   }
   Client* ByTask(HTASK t) {
     for (auto& c : clients_)
-      if (c.task == t) return &c;
+      if (c.task == t && !c.dead) return &c;
     return nullptr;
   }
 
@@ -335,9 +495,10 @@ class Service {
     if (!c) return;
     HTASK t = c->task;
     close(fd);
-    clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [&](const Client& x) { return x.fd == fd; }),
-                   clients_.end());
+    clients_.remove_if([&](const Client& x) { return x.fd == fd; });
     for (auto it = blocks_.begin(); it != blocks_.end();) it = it->second == t ? blocks_.erase(it) : std::next(it);
+    // What the program shared goes with it.
+    for (auto it = blobs_.begin(); it != blobs_.end();) it = it->second.first == t ? blobs_.erase(it) : std::next(it);
     for (auto it = wins_.begin(); it != wins_.end();) it = it->second.task == t ? wins_.erase(it) : std::next(it);
     for (auto it = mods_.begin(); it != mods_.end();) it = it->second.first == t ? mods_.erase(it) : std::next(it);
     if (activeTask_ == t) activeTask_ = 0;
@@ -347,7 +508,7 @@ class Service {
         Buf b;
         b.i64(0);
         b.blob({});
-        SendFrame(it->second.fromFd, kAnswer, it->second.seq, b);
+        Queue(it->second.fromFd, kAnswer, it->second.seq, b);
         it = pending_.erase(it);
       } else if (it->second.fromFd == fd) {
         it = pending_.erase(it);
@@ -357,7 +518,10 @@ class Service {
     }
   }
 
-  bool Answer(int fd, uint32_t seq, const Buf& b) { return SendFrame(fd, kAnswer, seq, b); }
+  bool Answer(int fd, uint32_t seq, const Buf& b) {
+    Queue(fd, kAnswer, seq, b);
+    return true;
+  }
 
   void Deliver(Client* to, uint8_t mode, uint32_t sseq, HWND h, Rd& rest, Client* from, uint16_t msg, uint16_t wp,
                uint32_t lp, uint8_t kind, const std::vector<BYTE>& data) {
@@ -374,7 +538,7 @@ class Service {
     b.u32(from->uid);
     b.u8(kind);
     b.blob(data);
-    SendFrame(to->fd, kDeliver, 0, b);
+    Queue(to->fd, kDeliver, 0, b);
   }
 
   bool Handle(int fd, const Frame& f) {
@@ -388,10 +552,11 @@ class Service {
         return Answer(fd, f.seq, out);
       case kAlloc: {
         uint16_t first = 0;
-        for (int k = 0; k < 0x3FB; ++k) {
+        for (int k = 0; k < 0x3FB && c->blocks < kMaxBlocksPerClient; ++k) {
           int b = 1 + (nextBlock_++ % 0x3FB);
           if (!blocks_.count(b)) {
             blocks_[b] = c->task;
+            ++c->blocks;
             first = static_cast<uint16_t>(b * kBlock);
             break;
           }
@@ -509,7 +674,7 @@ class Service {
         if (it == pending_.end() || it->second.target != c->task) return true;
         out.i64(result);
         out.blob(data);
-        SendFrame(it->second.fromFd, kAnswer, it->second.seq, out);
+        Queue(it->second.fromFd, kAnswer, it->second.seq, out);
         pending_.erase(it);
         return true;
       }
@@ -520,7 +685,7 @@ class Service {
         std::vector<BYTE> data = r.blob();
         if (!r.ok) return false;
         for (auto& o : clients_)
-          if (o.fd != fd) Deliver(&o, send ? 2 : 0, 0, HWND_BROADCAST, r, c, msg, wp, lp, kind, data);
+          if (o.fd != fd && !o.dead) Deliver(&o, send ? 2 : 0, 0, HWND_BROADCAST, r, c, msg, wp, lp, kind, data);
         return true;
       }
       case kRegMsg: {
@@ -576,7 +741,12 @@ class Service {
         std::string n = r.str();
         std::vector<BYTE> d = r.blob();
         if (!r.ok || n.empty()) return false;
-        if (!blobs_.count(n) && blobs_.size() >= kMaxBlobs) {
+        auto old = blobs_.find(n);
+        size_t count = 0, bytes = 0;
+        for (auto& [k, v] : blobs_)
+          if (v.first == c->task && (old == blobs_.end() || k != n)) ++count, bytes += v.second.size();
+        if ((old == blobs_.end() && blobs_.size() >= kMaxBlobs) || count + 1 > kMaxBlobsPerClient ||
+            bytes + d.size() > kMaxBlobBytesPerClient) {
           out.u8(0);
         } else {
           blobs_[n] = {c->task, std::move(d)};
@@ -641,7 +811,8 @@ class Service {
   };
 
   int lfd_;
-  std::vector<Client> clients_;
+  std::list<Client> clients_;
+  std::chrono::steady_clock::duration stall_;
   std::map<int, HTASK> blocks_;
   std::map<HWND, SWin> wins_;
   std::map<uint32_t, Pending> pending_;
@@ -649,7 +820,7 @@ class Service {
   std::map<std::string, AtomEntry> atoms_;
   std::map<std::string, std::pair<HTASK, std::string>> mods_;
   static constexpr size_t kMaxBlobs = 1024;
-  std::map<std::string, std::pair<HTASK, std::vector<BYTE>>> blobs_;  // outlive their writer
+  std::map<std::string, std::pair<HTASK, std::vector<BYTE>>> blobs_;  // with their writer
   HTASK nextTask_ = 0x1000;
   HTASK activeTask_ = 0;  // the program whose window is active (0: the desktop)
   int nextBlock_ = 0;
@@ -756,47 +927,55 @@ HGLOBAL MakeGlobal(const std::vector<BYTE>& d) {
   return h;
 }
 
+// Files a frame from the service: an answer by its sequence, a message from
+// another program in the posted or the sent queue. The caller holds c.mu.
+void TakeFrame(Conn& c, Frame& f) {
+  if (f.type == kAnswer) {
+    c.answers[f.seq] = std::move(f);
+    return;
+  }
+  if (f.type != kDeliver) return;
+  Rd r(f.data);
+  uint8_t mode = r.u8();
+  bool isSend = mode != 0;
+  uint32_t sseq = r.u32();
+  HWND h = r.u16();
+  UINT msg = r.u16();
+  WPARAM wp = r.u16();
+  uint32_t lp = r.u32();
+  HTASK from = r.u16();
+  int pid = static_cast<int>(r.u32());
+  unsigned uid = r.u32();
+  uint8_t kind = r.u8();
+  std::vector<BYTE> data = r.blob();
+  if (!r.ok) return;
+  IncomingSend in{sseq, from, pid, uid, {h, msg, wp, static_cast<LPARAM>(lp), 0, {0, 0}}, {}, {}, -1, isSend};
+  if (kind == kDataText || kind == kDataGetText) in.text.assign(data.begin(), data.end());
+  if (kind == kDataBlockLo || kind == kDataBlockHi) {
+    in.block = std::move(data);
+    in.blockWord = kind == kDataBlockLo ? 0 : 1;
+  }
+  if (kind == kDataGetText) in.blockWord = 2;
+  if (kind == kDataText) in.blockWord = 3;
+  if (isSend || h == HWND_BROADCAST || kind != kDataNone) {
+    c.sends.push_back(std::move(in));
+  } else {
+    QMsg q;
+    q.msg = in.msg;
+    q.sender = from;
+    q.senderPid = pid;
+    q.senderUid = uid;
+    c.posted.push_back(q);
+  }
+}
+
 void ReaderLoop(int fd) {
   Conn& c = C();
   for (;;) {
     Frame f;
     if (!RecvFrame(fd, &f)) break;
     std::lock_guard<std::mutex> g(c.mu);
-    if (f.type == kAnswer) {
-      c.answers[f.seq] = std::move(f);
-    } else if (f.type == kDeliver) {
-      Rd r(f.data);
-      uint8_t mode = r.u8();
-      bool isSend = mode != 0;
-      uint32_t sseq = r.u32();
-      HWND h = r.u16();
-      UINT msg = r.u16();
-      WPARAM wp = r.u16();
-      uint32_t lp = r.u32();
-      HTASK from = r.u16();
-      int pid = static_cast<int>(r.u32());
-      unsigned uid = r.u32();
-      uint8_t kind = r.u8();
-      std::vector<BYTE> data = r.blob();
-      if (!r.ok) continue;
-      IncomingSend in{sseq, from, pid, uid, {h, msg, wp, static_cast<LPARAM>(lp), 0, {0, 0}}, {}, {}, -1, isSend};
-      if (kind == kDataText || kind == kDataGetText) in.text.assign(data.begin(), data.end());
-      if (kind == kDataBlockLo || kind == kDataBlockHi) {
-        in.block = std::move(data);
-        in.blockWord = kind == kDataBlockLo ? 0 : 1;
-      }
-      if (kind == kDataGetText) in.blockWord = 2;
-      if (kind == kDataText) in.blockWord = 3;
-      if (isSend || h == HWND_BROADCAST || kind != kDataNone) c.sends.push_back(std::move(in));
-      else {
-        QMsg q;
-        q.msg = in.msg;
-        q.sender = from;
-        q.senderPid = pid;
-        q.senderUid = uid;
-        c.posted.push_back(q);
-      }
-    }
+    TakeFrame(c, f);
     c.cv.notify_all();
   }
   std::lock_guard<std::mutex> g(c.mu);
@@ -1426,4 +1605,50 @@ WINLAYER_API BOOL DesktopDeleteBlob(LPCSTR name) {
   if (!Request(kBlobDel, b, &f, 5000)) return FALSE;
   Rd r(f.data);
   return r.u8() ? TRUE : FALSE;
+}
+
+// Entries of the fuzz targets: bytes as the service reads them from two
+// programs (the first byte says where the first program's part ends), and
+// bytes as a program reads them from the service.
+WINLAYER_API void DesktopFuzzServiceInput(const BYTE* data, size_t size) {
+  int a[2], b[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, a) != 0) return;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, b) != 0) {
+    close(a[0]);
+    close(a[1]);
+    return;
+  }
+  {
+    Service s(-1);
+    Client& first = s.Add(a[0], getpid(), getuid());
+    Client& second = s.Add(b[0], getpid(), getuid());
+    size_t split = size ? std::min(size - 1, size * data[0] / 256) : 0;
+    if (size) s.Take(first, data + 1, split);
+    if (size > split + 1) s.Take(second, data + 1 + split, size - 1 - split);
+    s.Sweep();
+  }
+  close(a[1]);
+  close(b[1]);
+}
+
+WINLAYER_API void DesktopFuzzProgramInput(const BYTE* data, size_t size) {
+  Conn c;
+  std::vector<BYTE> in(data, data + size);
+  size_t at = 0;
+  for (;;) {
+    long whole = WholeFrame(in, at);
+    if (whole <= 0) break;
+    Frame f = ParseFrame(in.data() + at, static_cast<size_t>(whole));
+    at += static_cast<size_t>(whole);
+    TakeFrame(c, f);
+  }
+  for (auto& s : c.sends) {
+    std::vector<char> text;
+    LPARAM lp = Unpack(s, &text);
+    if (s.blockWord == 0 || s.blockWord == 1) {
+      uint32_t was = LPARAM32(s.msg.lParam), now = LPARAM32(lp);
+      HGLOBAL h = s.blockWord == 0 ? LOWORD(now) : HIWORD(now);
+      if (now != was && h) GlobalFree(h);   // the copy Unpack made
+    }
+  }
 }

@@ -674,6 +674,11 @@ WINLAYER_API void DesktopAnnounceModule(LPCSTR name, LPCSTR path);
 WINLAYER_API BOOL DesktopPutBlob(LPCSTR name, const void* data, DWORD size);
 WINLAYER_API LONG DesktopGetBlob(LPCSTR name, void* buf, DWORD max, HTASK* writer);
 WINLAYER_API BOOL DesktopDeleteBlob(LPCSTR name);
+// The fuzz targets' entries: bytes as the desktop service reads them from
+// two programs (the first byte splits them), and as a program reads them
+// from the service. Neither touches the user's desktop.
+WINLAYER_API void DesktopFuzzServiceInput(const BYTE* data, size_t size);
+WINLAYER_API void DesktopFuzzProgramInput(const BYTE* data, size_t size);
 // TRUE when this program reaches a desktop service (FALSE: it runs alone).
 WINLAYER_API BOOL DesktopConnected();
 

@@ -3,9 +3,13 @@
 // of registered messages.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -396,6 +400,201 @@ TEST(user_desktop, HandlesAreUniqueAndDesktopsSeparate) {
   EXPECT_EQ(DesktopGetBlob("clipboard/1", back, sizeof back, nullptr), -1);
   DestroyWindow(a);
   DestroyWindow(b);
+}
+
+// Programs that misbehave towards the desktop, each on a socket of its own,
+// speaking the desktop's frames by hand: one stops inside a frame's header,
+// one inside its data, one asks for large answers and never reads them, one
+// shares blobs until refused, one takes window-handle blocks until refused.
+// The normal program beside them is answered all along, and each unruly
+// one is let go.
+namespace unruly {
+
+enum : uint16_t { kAlloc = 2, kAtomAdd = 13, kBlobPut = 19, kBlobGet = 20 };
+
+std::vector<uint8_t> Frame(uint16_t type, uint32_t seq, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> f;
+  auto u16 = [&](uint16_t v) { f.push_back(uint8_t(v)), f.push_back(uint8_t(v >> 8)); };
+  auto u32 = [&](uint32_t v) { u16(uint16_t(v)), u16(uint16_t(v >> 16)); };
+  u32(uint32_t(payload.size()));
+  u16(type);
+  u16(0);
+  u32(seq);
+  f.insert(f.end(), payload.begin(), payload.end());
+  return f;
+}
+
+std::vector<uint8_t> Name(const std::string& s) {
+  std::vector<uint8_t> p;
+  p.reserve(s.size() + 2);
+  p.push_back(uint8_t(s.size()));
+  p.push_back(uint8_t(s.size() >> 8));
+  for (char c : s) p.push_back(uint8_t(c));
+  return p;
+}
+
+int Dial() {
+  std::string sock = DesktopFilesBase(getenv("WINLAYER_DESKTOP")) + ".sock";
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, sock.c_str(), sizeof a.sun_path - 1);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool Put(int fd, const std::vector<uint8_t>& b) {
+  size_t at = 0;
+  while (at < b.size()) {
+    ssize_t k = send(fd, b.data() + at, b.size() - at, MSG_NOSIGNAL);
+    if (k <= 0) return false;
+    at += size_t(k);
+  }
+  return true;
+}
+
+bool Get(int fd, uint8_t* p, size_t n) {
+  while (n) {
+    ssize_t k = recv(fd, p, n, 0);
+    if (k <= 0) return false;
+    p += k;
+    n -= size_t(k);
+  }
+  return true;
+}
+
+// The payload of the next answer on fd.
+std::vector<uint8_t> Answer(int fd) {
+  uint8_t h[12];
+  if (!Get(fd, h, sizeof h)) return {};
+  uint32_t n = h[0] | (h[1] << 8) | (h[2] << 16) | (uint32_t(h[3]) << 24);
+  std::vector<uint8_t> p(n);
+  if (n && !Get(fd, p.data(), n)) return {};
+  return p;
+}
+
+// Waits (with a long guard against a hang) for the desktop to let fd go:
+// whatever it still sent is read, then the end.
+bool LetGo(int fd) {
+  uint8_t sink[65536];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 60000) <= 0) return false;
+    ssize_t k = recv(fd, sink, sizeof sink, 0);
+    if (k == 0 || (k < 0 && errno == ECONNRESET)) return true;
+    if (k < 0) return false;
+  }
+}
+
+// The normal program: an atom added, found and named on the desktop.
+bool Answered(int round) {
+  std::string n = "still answered " + std::to_string(round);
+  ATOM a = DesktopAddAtom(n.c_str());
+  char buf[64] = {};
+  return a && DesktopFindAtom(n.c_str()) == a && DesktopGetAtomName(a, buf, sizeof buf) == n.size() && n == buf;
+}
+
+}  // namespace unruly
+
+TEST(user_desktop, DISABLED_Unruly) {
+  using namespace unruly;
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  ASSERT_TRUE(DesktopConnected());
+  // Stops inside a header, and inside the data of a frame.
+  int inHeader = Dial(), inData = Dial();
+  ASSERT_GE(inHeader, 0);
+  ASSERT_GE(inData, 0);
+  std::vector<uint8_t> f = Frame(kAtomAdd, 1, std::vector<uint8_t>(100, 'a'));
+  ASSERT_TRUE(Put(inHeader, std::vector<uint8_t>(f.begin(), f.begin() + 5)));
+  ASSERT_TRUE(Put(inData, std::vector<uint8_t>(f.begin(), f.begin() + 22)));
+  EXPECT_TRUE(Answered(1));
+
+  // Asks for large answers and never reads them.
+  std::vector<uint8_t> big(1000000, 0x5A);
+  ASSERT_TRUE(DesktopPutBlob("big", big.data(), DWORD(big.size())));
+  int deaf = Dial();
+  ASSERT_GE(deaf, 0);
+  for (uint32_t i = 0; i < 40; ++i) ASSERT_TRUE(Put(deaf, Frame(kBlobGet, i + 1, Name("big"))));
+  EXPECT_TRUE(Answered(2));
+
+  // Shares blobs until the desktop refuses it more; they go when it goes.
+  int sharer = Dial();
+  ASSERT_GE(sharer, 0);
+  int taken = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> p = Name("flood/" + std::to_string(i));
+    p.push_back(uint8_t(big.size())), p.push_back(uint8_t(big.size() >> 8));
+    p.push_back(uint8_t(big.size() >> 16)), p.push_back(uint8_t(big.size() >> 24));
+    p.insert(p.end(), big.begin(), big.end());
+    ASSERT_TRUE(Put(sharer, Frame(kBlobPut, uint32_t(i + 1), p)));
+    std::vector<uint8_t> a = Answer(sharer);
+    ASSERT_EQ(a.size(), 1u);
+    if (!a[0]) break;
+    ++taken;
+  }
+  EXPECT_GE(taken, 4);
+  EXPECT_LT(taken, 40) << "one program holds a bounded share of the desktop's memory";
+  EXPECT_TRUE(Answered(3));
+  HTASK writer = 0;
+  EXPECT_EQ(DesktopGetBlob("flood/0", nullptr, 0, &writer), LONG(big.size()));
+  EXPECT_NE(writer, 0);
+  close(sharer);
+  bool freed = false;
+  for (int i = 0; i < 60000 && !freed; ++i) {
+    freed = DesktopGetBlob("flood/0", nullptr, 0, nullptr) == -1;
+    if (!freed) usleep(1000);
+  }
+  EXPECT_TRUE(freed) << "the blobs of a program that left are freed";
+  EXPECT_EQ(DesktopGetBlob("big", nullptr, 0, nullptr), LONG(big.size())) << "a program still there keeps its own";
+
+  // Takes window-handle blocks until refused; another program still gets one.
+  int greedy = Dial();
+  ASSERT_GE(greedy, 0);
+  int blocks = 0;
+  for (int i = 0; i < 1100; ++i) {
+    ASSERT_TRUE(Put(greedy, Frame(kAlloc, uint32_t(i + 1), {})));
+    std::vector<uint8_t> a = Answer(greedy);
+    ASSERT_EQ(a.size(), 4u);
+    if (!(a[0] | a[1])) break;
+    ++blocks;
+  }
+  EXPECT_GE(blocks, 16);
+  EXPECT_LT(blocks, 1019 / 4);
+  int other = Dial();
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(Put(other, Frame(kAlloc, 1, {})));
+  std::vector<uint8_t> a = Answer(other);
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_NE(a[0] | a[1], 0) << "handles are left for other programs";
+  EXPECT_TRUE(Answered(4));
+
+  // The stalled and the deaf ones are let go; the normal program stays.
+  EXPECT_TRUE(LetGo(inHeader));
+  EXPECT_TRUE(LetGo(inData));
+  EXPECT_TRUE(LetGo(deaf));
+  EXPECT_TRUE(Answered(5));
+  for (int fd : {inHeader, inData, deaf, greedy, other}) close(fd);
+}
+
+TEST(user_desktop, UnrulyProgramsHoldUpNoOther) {
+  std::string name = "u" + std::to_string(getpid());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("VLX_PEER", "1", 1);
+    setenv("WINLAYER_DESKTOP", name.c_str(), 1);
+    // A frame left incomplete for this long lets its program go here.
+    setenv("WINLAYER_DESKTOP_STALL_MS", "300", 1);
+    execl("/proc/self/exe", "unruly", "--gtest_filter=user_desktop.DISABLED_Unruly", "--gtest_also_run_disabled_tests",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = Reap(pid, 120000);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the desktop served the normal program and let the unruly ones go";
 }
 
 }  // namespace
