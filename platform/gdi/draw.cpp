@@ -51,6 +51,7 @@ class LineDrawer {
     fg_ = paint_solid(t.c, to_px(pen_.color), rop);
     bg_ = paint_solid(t.c, to_px(resolve_color(d, d.s.bk)), rop);
     runs_ = &style_runs(pen_.style);
+    bounds_ = t.clip->bounds();
   }
   void segment(int x0, int y0, int x1, int y1) {
     if (pen_.null()) return;
@@ -78,6 +79,10 @@ class LineDrawer {
     int cx = x + t_.ox, cy = y + t_.oy;
     if (pen_.width > 1) {
       int w = pen_.width, r0 = (w - 1) / 2;
+      // A pen mark wholly outside the clip adds nothing to the line.
+      if (cx - r0 + w <= bounds_.left || cx - r0 >= bounds_.right || cy - r0 + w <= bounds_.top ||
+          cy - r0 >= bounds_.bottom)
+        return;
       double rad = w / 2.0, c = (w - 1) / 2.0;
       for (int j = 0; j < w; ++j) {
         double yy = j - c;
@@ -107,6 +112,7 @@ class LineDrawer {
   size_t run_ = 0;
   int pos_ = 0;
   std::vector<rgn::Box> wide_;
+  rgn::Box bounds_{0, 0, 0, 0};
 };
 
 void to_device(Dc& d, const POINT* pts, int n, std::vector<POINT>& out) {
@@ -383,7 +389,14 @@ WINLAYER_API BOOL PolyPolygon(HDC dc, const POINT* pts, const int* counts, int p
     d->drv->Polygons(d->drv_data, &call.st, flat.data(), cnt.data(), polys, &call.pen, &call.brush);
     return TRUE;
   }
-  rgn::Region inside = polygon_region(dev, d->s.polyfill);
+  // The composite clip is in the canvas's pixels, the polygon in the DC's.
+  Target t;
+  rgn::Box clip{0, 0, 0, 0};
+  if (target_of(*d, t)) {
+    clip = t.clip->bounds();
+    clip = rgn::Box{clip.left - t.ox, clip.top - t.oy, clip.right - t.ox, clip.bottom - t.oy};
+  }
+  rgn::Region inside = polygon_region(dev, d->s.polyfill, &clip);
   paint_shape(*d, &inside, nullptr);
   for (auto& p : dev) draw_polyline(*d, p, true);
   return TRUE;

@@ -215,7 +215,10 @@ inline bool is_printer(Dc& d) { return d.dk == DcKind::Printer && d.drv && !d.in
 
 // ---------------------------------------------------------------- shapes (device coordinates)
 // Pixels of shapes, as regions in device coordinates.
-rgn::Region polygon_region(const std::vector<std::vector<POINT>>& polys, int mode);
+// The pixels of the polygons; `within` (may be null) keeps only those in that
+// box, as drawing needs.
+rgn::Region polygon_region(const std::vector<std::vector<POINT>>& polys, int mode,
+                           const rgn::Box* within = nullptr);
 rgn::Region ellipse_region(int l, int t, int r, int b);
 rgn::Region roundrect_region(int l, int t, int r, int b, int ew, int eh);
 

@@ -107,7 +107,11 @@ inline void put(uint32_t* q, int x, int y, const Paint& p) {
 
 void fill_span(const Canvas& c, const rgn::Region& clip, int y, int x0, int x1, const Paint& p) {
   if (y < 0 || y >= c.h || x0 >= x1) return;
-  for (const rgn::Box& b : clip.boxes()) {
+  // Bands run down the surface: the first box whose band reaches below y.
+  const std::vector<rgn::Box>& boxes = clip.boxes();
+  auto from = std::partition_point(boxes.begin(), boxes.end(), [&](const rgn::Box& b) { return b.bottom <= y; });
+  for (auto it = from; it != boxes.end(); ++it) {
+    const rgn::Box& b = *it;
     if (b.top > y) break;
     if (b.bottom <= y) continue;
     int a = std::max(x0, b.left), e = std::min(x1, b.right);

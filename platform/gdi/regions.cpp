@@ -1,7 +1,9 @@
 // Region objects (HRGN) over the shared region arithmetic, the pixel sets of
 // polygons, ellipses and rounded rectangles, and region painting.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "gdi_internal.h"
 
@@ -27,7 +29,7 @@ rgn::Box norm(int l, int t, int r, int b) {
 
 }  // namespace
 
-rgn::Region polygon_region(const std::vector<std::vector<POINT>>& polys, int mode) {
+rgn::Region polygon_region(const std::vector<std::vector<POINT>>& polys, int mode, const rgn::Box* within) {
   struct Edge { double x0, y0, x1, y1; int dir; };
   std::vector<Edge> edges;
   int ymin = 32767, ymax = -32768;
@@ -44,6 +46,13 @@ rgn::Region polygon_region(const std::vector<std::vector<POINT>>& polys, int mod
       ymax = std::max<int>(ymax, std::max(a.y, b.y));
     }
   }
+  // Drawn, only the rows and columns of the surface count: a polygon far
+  // taller or wider than it costs no more than one that fits.
+  if (within) {
+    ymin = std::max(ymin, within->top);
+    ymax = std::min(ymax, within->bottom);
+  }
+  const int xlo = within ? within->left : INT32_MIN, xhi = within ? within->right : INT32_MAX;
   std::vector<rgn::Box> boxes;
   std::vector<std::pair<double, int>> xs;
   for (int y = ymin; y < ymax; ++y) {
@@ -62,8 +71,9 @@ rgn::Region polygon_region(const std::vector<std::vector<POINT>>& polys, int mod
         inside = (i % 2) == 0;
       }
       if (!inside) continue;
-      int a = static_cast<int>(std::ceil(xs[i].first - 0.5));
-      int b = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+      double fa = std::ceil(xs[i].first - 0.5), fb = std::ceil(xs[i + 1].first - 0.5);
+      int a = static_cast<int>(std::clamp<double>(fa, xlo, xhi));
+      int b = static_cast<int>(std::clamp<double>(fb, xlo, xhi));
       if (a < b) boxes.push_back(rgn::Box{a, y, b, y + 1});
     }
   }

@@ -1,31 +1,27 @@
 #include <win/rgncore.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace rgn {
 namespace {
 
 using Spans = std::vector<std::pair<int, int>>;  // sorted, disjoint [x0,x1)
 
-Spans SpansAt(const std::vector<Box>& boxes, int y0, int y1) {
-  Spans s;
-  for (const Box& b : boxes)
-    if (b.top <= y0 && b.bottom >= y1) s.emplace_back(b.left, b.right);
-  std::sort(s.begin(), s.end());
-  Spans merged;
-  for (auto& sp : s) {
-    if (!merged.empty() && sp.first <= merged.back().second)
-      merged.back().second = std::max(merged.back().second, sp.second);
+// The spans of the boxes active in a band, sorted and merged.
+void SpansOf(const std::vector<const Box*>& active, Spans* out) {
+  out->clear();
+  for (const Box* b : active) out->emplace_back(b->left, b->right);
+  std::sort(out->begin(), out->end());
+  size_t n = 0;
+  for (size_t i = 0; i < out->size(); ++i) {
+    if (n && (*out)[i].first <= (*out)[n - 1].second)
+      (*out)[n - 1].second = std::max((*out)[n - 1].second, (*out)[i].second);
     else
-      merged.push_back(sp);
+      (*out)[n++] = (*out)[i];
   }
-  return merged;
-}
-
-bool Inside(const Spans& s, int x0, int x1) {
-  for (auto& sp : s)
-    if (sp.first <= x0 && sp.second >= x1) return true;
-  return false;
+  out->resize(n);
 }
 
 bool Keep(Op op, bool a, bool b) {
@@ -39,9 +35,43 @@ bool Keep(Op op, bool a, bool b) {
   return false;
 }
 
-// Builds the banded form from any set of boxes combined by `op`.
+// One band's spans of `op` over the spans of a and b, in one pass over both.
+void CombineRow(const Spans& sa, const Spans& sb, Op op, Spans* row) {
+  row->clear();
+  size_t i = 0, j = 0;
+  // The next x where either side changes, and whether each is inside there.
+  bool inA = false, inB = false;
+  int x = 0;
+  bool started = false;
+  while (i < sa.size() || j < sb.size()) {
+    int nextA = i < sa.size() ? (inA ? sa[i].second : sa[i].first) : INT32_MAX;
+    int nextB = j < sb.size() ? (inB ? sb[j].second : sb[j].first) : INT32_MAX;
+    int nx = std::min(nextA, nextB);
+    if (started && nx > x && Keep(op, inA, inB)) {
+      if (!row->empty() && row->back().second == x)
+        row->back().second = nx;
+      else
+        row->emplace_back(x, nx);
+    }
+    if (nextA == nx) {
+      if (inA) ++i;
+      inA = !inA;
+    }
+    if (nextB == nx) {
+      if (inB) ++j;
+      inB = !inB;
+    }
+    x = nx;
+    started = true;
+  }
+}
+
+// Builds the banded form from any set of boxes combined by `op`. The boxes
+// are swept from the top: each band sees only the boxes that span it, so the
+// work follows the boxes and bands there are, not their product.
 std::vector<Box> Band(const std::vector<Box>& a, const std::vector<Box>& b, Op op) {
   std::vector<int> ys;
+  ys.reserve(2 * (a.size() + b.size()));
   for (auto* v : {&a, &b})
     for (const Box& x : *v) {
       ys.push_back(x.top);
@@ -49,24 +79,35 @@ std::vector<Box> Band(const std::vector<Box>& a, const std::vector<Box>& b, Op o
     }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  auto byTop = [](const std::vector<Box>& v) {
+    std::vector<const Box*> s;
+    s.reserve(v.size());
+    for (const Box& x : v) s.push_back(&x);
+    std::stable_sort(s.begin(), s.end(), [](const Box* p, const Box* q) { return p->top < q->top; });
+    return s;
+  };
+  const std::vector<const Box*> orderA = byTop(a), orderB = byTop(b);
+  size_t nextA = 0, nextB = 0;
+  std::vector<const Box*> activeA, activeB;
+  Spans sa, sb, row;
   std::vector<Box> out;
   size_t prev_band_start = 0, prev_band_end = 0;
+  auto advance = [](std::vector<const Box*>& active, const std::vector<const Box*>& order, size_t& next, int y0) {
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Box* x) { return x->bottom <= y0; }),
+                 active.end());
+    while (next < order.size() && order[next]->top <= y0) {
+      if (order[next]->bottom > y0) active.push_back(order[next]);
+      ++next;
+    }
+  };
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
     int y0 = ys[i], y1 = ys[i + 1];
-    Spans sa = SpansAt(a, y0, y1), sb = SpansAt(b, y0, y1);
-    std::vector<int> xs;
-    for (auto& s : sa) { xs.push_back(s.first); xs.push_back(s.second); }
-    for (auto& s : sb) { xs.push_back(s.first); xs.push_back(s.second); }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    Spans row;
-    for (size_t k = 0; k + 1 < xs.size(); ++k) {
-      if (!Keep(op, Inside(sa, xs[k], xs[k + 1]), Inside(sb, xs[k], xs[k + 1]))) continue;
-      if (!row.empty() && row.back().second == xs[k])
-        row.back().second = xs[k + 1];
-      else
-        row.emplace_back(xs[k], xs[k + 1]);
-    }
+    advance(activeA, orderA, nextA, y0);
+    advance(activeB, orderB, nextB, y0);
+    if (activeA.empty() && activeB.empty()) continue;
+    SpansOf(activeA, &sa);
+    SpansOf(activeB, &sb);
+    CombineRow(sa, sb, op, &row);
     if (row.empty()) continue;
     // Merge with the band above when it touches and has the same spans.
     bool same = prev_band_end > prev_band_start && out[prev_band_start].bottom == y0 &&
@@ -112,8 +153,10 @@ Box Region::bounds() const {
 }
 
 bool Region::contains(int x, int y) const {
-  for (const Box& b : boxes_)
-    if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
+  // Bands run down in order: start at the first that reaches below y.
+  auto from = std::partition_point(boxes_.begin(), boxes_.end(), [&](const Box& b) { return b.bottom <= y; });
+  for (auto it = from; it != boxes_.end() && it->top <= y; ++it)
+    if (x >= it->left && x < it->right && y >= it->top && y < it->bottom) return true;
   return false;
 }
 
