@@ -295,9 +295,17 @@ void Refresh(HWND dlg, State* st) {
   FillDirs(dlg, st);
 }
 
+// A message quotes at most a path's worth of the name, so that the texts
+// (none longer than 128 bytes) and the name fit the buffer whatever the
+// program put in the name field; wsprintf itself writes no more than
+// 1,024 bytes either.
+constexpr size_t kNameQuoted = 260;
+constexpr size_t kMessageText = 1024;
+
 void Message(HWND dlg, const char* fmt, const std::string& name, UINT type, int* answer = nullptr) {
-  char text[512];
-  wsprintf(text, fmt, name.c_str());
+  char text[kMessageText];
+  static_assert(kNameQuoted + 128 < kMessageText);
+  wsprintf(text, fmt, name.substr(0, kNameQuoted).c_str());
   char title[64];
   GetWindowText(dlg, title, sizeof title);
   int r = MessageBox(dlg, text, title, type);

@@ -224,4 +224,21 @@ TEST(FileDialog, ProgramTemplateAndModule) {
   EXPECT_EQ(GetFileTitle("C:\\DATA\\SALES.WK4", title, 3), 10);
 }
 
+// A name as long as the program's buffer takes, refused in a message that
+// quotes it: the message is cut to what the formatter writes, and the
+// dialog goes on.
+TEST(FileDialog, LongRefusedNameIsQuotedWithinBounds) {
+  std::string dir = MakeFolder("LONGT");
+  std::vector<char> file(2048, 0);
+  std::string name(1500, 'N');
+  std::memcpy(file.data(), name.c_str(), name.size() + 1);
+  OPENFILENAME o = Record(file.data(), static_cast<DWORD>(file.size()), dir);
+  o.Flags |= OFN_FILEMUSTEXIST;
+  Press(VK_RETURN);   // the name is refused in a message box
+  Press(VK_RETURN);   // which OK closes
+  Press(VK_ESCAPE);   // and the dialog is left
+  EXPECT_FALSE(GetOpenFileName(&o));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
 }  // namespace
