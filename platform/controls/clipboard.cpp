@@ -107,9 +107,10 @@ class Lock {
 
 bool Alive(int pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
-Shared Load() {
+// Reads a state file. It is written by any program of the desktop, so it
+// is read as text that may be damaged anywhere.
+Shared ParseState(std::istream& in) {
   Shared s;
-  std::ifstream in(StoreDir() + "/state");
   std::string key;
   while (in >> key) {
     if (key == "seq") in >> s.seq;
@@ -126,6 +127,11 @@ Shared Load() {
   }
   if (s.openPid && !Alive(s.openPid)) s.open = 0, s.openPid = 0;
   return s;
+}
+
+Shared Load() {
+  std::ifstream in(StoreDir() + "/state");
+  return ParseState(in);
 }
 
 void Save(const Shared& s) {
@@ -604,4 +610,11 @@ WINLAYER_API BOOL ChangeClipboardChain(HWND remove, HWND next) {
   }
   if (!viewer || !IsWindow(viewer)) return FALSE;
   return SendMessage(viewer, WM_CHANGECBCHAIN, remove, MAKELPARAM(next, 0)) ? TRUE : FALSE;
+}
+
+// The fuzz target's entry: state-file bytes read as Load reads the file.
+WINLAYER_API void CtlFuzzClipboardState(const void* data, size_t size) {
+  std::istringstream in(std::string(static_cast<const char*>(data), size));
+  Shared s = ParseState(in);
+  for (const Format& f : s.formats) (void)FindFormat(s, f.id);
 }

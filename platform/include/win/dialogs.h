@@ -194,6 +194,9 @@ WINLAYER_API HWND CtlCreateDialogFromBytes(HINSTANCE inst, const void* tmpl, siz
                                            DLGPROC proc, LPARAM init);
 WINLAYER_API int CtlDialogBoxFromBytes(HINSTANCE inst, const void* tmpl, size_t size, HWND owner, DLGPROC proc,
                                        LPARAM init);
+// The fuzz target's entry: bytes of the clipboard's state file, read as the
+// clipboard reads the file the programs of the desktop share.
+WINLAYER_API void CtlFuzzClipboardState(const void* data, size_t size);
 WINLAYER_API LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 WINLAYER_API BOOL IsDialogMessage(HWND dlg, MSG* msg);
 WINLAYER_API void EndDialog(HWND dlg, int result);
