@@ -67,9 +67,13 @@ class LineDrawer {
     }
   }
   void finish() {
-    if (wide_.empty()) return;
-    rgn::Region r = rgn::Region::FromBoxes(wide_);
-    wide_.clear();
+    std::vector<rgn::Box> boxes;
+    for (size_t k = 0; k < rows_.size(); ++k)
+      for (auto& [a, b] : rows_[k]) boxes.push_back(rgn::Box{a, bounds_.top + static_cast<int>(k), b, bounds_.top + static_cast<int>(k) + 1});
+    rows_.clear();
+    if (boxes.empty()) return;
+    // A region, so that each pixel is painted once whatever the raster operation.
+    rgn::Region r = rgn::Region::FromBoxes(boxes);
     fill_region(t_.c, *t_.clip, r, fg_);
   }
   int width() const { return pen_.width; }
@@ -83,12 +87,19 @@ class LineDrawer {
       if (cx - r0 + w <= bounds_.left || cx - r0 >= bounds_.right || cy - r0 + w <= bounds_.top ||
           cy - r0 >= bounds_.bottom)
         return;
+      // Only the rows of the mark inside the clip count; each row's spans
+      // are kept merged, so a wide line costs its visible rows, not its
+      // marks times its width.
       double rad = w / 2.0, c = (w - 1) / 2.0;
-      for (int j = 0; j < w; ++j) {
+      int top = cy - r0;
+      int j0 = std::max(0, bounds_.top - top), j1 = std::min(w, bounds_.bottom - top);
+      for (int j = j0; j < j1; ++j) {
         double yy = j - c;
         double half = std::sqrt(std::max(0.0, rad * rad - yy * yy));
         int i0 = static_cast<int>(std::ceil(c - half)), i1 = static_cast<int>(std::floor(c + half));
-        if (i0 <= i1) wide_.push_back(rgn::Box{cx - r0 + i0, cy - r0 + j, cx - r0 + i1 + 1, cy - r0 + j + 1});
+        if (i0 > i1) continue;
+        int a = std::max(cx - r0 + i0, bounds_.left), b = std::min(cx - r0 + i1 + 1, bounds_.right);
+        if (a < b) addSpan(top + j, a, b);
       }
       return;
     }
@@ -111,7 +122,19 @@ class LineDrawer {
   const std::vector<int>* runs_;
   size_t run_ = 0;
   int pos_ = 0;
-  std::vector<rgn::Box> wide_;
+  // Joins [a, b) to the spans of row y (inside the clip's bounds).
+  void addSpan(int y, int a, int b) {
+    if (rows_.empty()) rows_.resize(static_cast<size_t>(std::max(0, bounds_.bottom - bounds_.top)));
+    auto& row = rows_[static_cast<size_t>(y - bounds_.top)];
+    for (auto& sp : row)
+      if (a <= sp.second && sp.first <= b) {
+        sp.first = std::min(sp.first, a);
+        sp.second = std::max(sp.second, b);
+        return;
+      }
+    row.emplace_back(a, b);
+  }
+  std::vector<std::vector<std::pair<int, int>>> rows_;  // wide pen spans by row of the clip's bounds
   rgn::Box bounds_{0, 0, 0, 0};
 };
 
