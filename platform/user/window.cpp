@@ -111,11 +111,15 @@ LRESULT CallProc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProc(w->proc, w->h, msg, wp, lp);
 }
 
-// The surface of a top-level window follows its size.
+// The surface of a top-level window follows its size, up to a side no
+// screen shows: a window of a damaged template may be 65,535 pixels each
+// way, and what lies beyond the surface is clipped away.
+constexpr int kMaxSurfaceSide = 4096;
+
 void EnsureSurface(Wnd* w) {
   if (w->parent) return;
-  int cx = std::max(1, w->window.right - w->window.left);
-  int cy = std::max(1, w->window.bottom - w->window.top);
+  int cx = std::clamp(w->window.right - w->window.left, 1, kMaxSurfaceSide);
+  int cy = std::clamp(w->window.bottom - w->window.top, 1, kMaxSurfaceSide);
   if (w->surface.pixels && w->surface.width == cx && w->surface.height == cy) return;
   std::vector<uint32_t> px(static_cast<size_t>(cx) * cy, GetSysColor(COLOR_WINDOW) == 0xFFFFFF ? 0xFFFFFFu : 0u);
   // Keep what was drawn where the old and new surfaces overlap.
