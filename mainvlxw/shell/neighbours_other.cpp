@@ -34,7 +34,6 @@ WEAK int FilesHaveUnsavedChanges() { return 0; }
 
 // Formatting and printing.
 WEAK void FormattingEnd() {}
-WEAK void PrinterStateSettle() {}
 WEAK void NumberFormatListFree() {}
 WEAK void CurrencySymbolsWrite() {}
 

@@ -17,6 +17,7 @@
 #include "events.h"
 #include "neighbours.h"
 #include "pool.h"
+#include "printer.h"
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
@@ -26,7 +27,6 @@
 // Teardown services of other subsystems (least working forms, weak).
 void ExchangeReleaseFile(int file);
 void FormattingEnd();
-void PrinterStateSettle();
 void DbConnectionsClose();
 void DbTableRecordsRefresh(int file, int flag);
 void CurrencySymbolsWrite();

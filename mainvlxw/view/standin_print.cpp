@@ -1,12 +1,11 @@
 // Least forms of the print layer's services until they are in: no printer
-// palette or language is known, the PostScript gradient procedure takes
-// nothing. (The format journal is the formatting module's own, linked with
-// this library.)
+// palette is known and the PostScript gradient procedure takes nothing.
+// (The format journal is the formatting module's own, linked with this
+// library.)
 #include <win/gdi.h>
 
 #include "printdev.h"
 #include "standin.h"
 
 VLX_STANDIN(print) const PALETTEENTRY* FormatSetPaletteCurrent() { return nullptr; }
-VLX_STANDIN(print) int PrinterLanguageOf(HDC) { return 0; }
 VLX_STANDIN(print) int PsGradientFill(HDC, const POINT*, int, int, COLORREF, COLORREF) { return 1; }

@@ -1,0 +1,127 @@
+// The printer device layer: the one current printer (driver, device, port),
+// its driver module and device-mode block, the contexts made for it, the
+// page metrics read from it, the list of installed printers, and the pieces
+// of a print job that talk to the driver.
+#pragma once
+#include <win/gdi.h>
+#include <win/prndrv.h>
+
+#include <cstdint>
+
+#include "pagesettings.h"
+
+constexpr int kPrinterDriverSize = 14;
+constexpr int kPrinterDeviceSize = 80;
+constexpr int kPrinterPortSize = 157;
+constexpr int kPrinterSpecSize = 80;
+// Messages.
+constexpr uint16_t kMsgPrinterNone = 9621, kMsgPrinterUnreadable = 9622, kMsgPrinterDriver = 9617,
+                   kMsgPrinterNoContext = 9615, kMsgUntitled = 3387;
+// Formatting texts: the connector word between device and port, and the
+// port of a device that lists none.
+constexpr uint16_t kTextPrinterConnector = 3689, kTextPrinterNoPort = 3688;
+// Entry kinds of the set-up entry.
+constexpr uint16_t kSetupNone = 0, kSetupDeviceMode = 2, kSetupExtDeviceMode = 3;
+constexpr int kPaperTolerance = 4;
+constexpr int kPrinterListStart = 2048, kPrinterListStep = 512;
+constexpr uint32_t kAttrPrinterSpec = 0x9F2800;
+// The abort dialog.
+constexpr int kPrintDlgPrinterItem = 30;
+
+struct PrinterRecord {
+  char driver[kPrinterDriverSize];
+  char device[kPrinterDeviceSize];
+  char port[kPrinterPortSize];
+  DEVMODE* devMode;
+  uint16_t devModeSize;
+  FARPROC setupEntry;
+  uint16_t setupKind;
+  HDC infoContext;
+  uint8_t icLandscape;
+  int16_t icWidth, icHeight;
+  int16_t bin;
+  int16_t quality;
+  uint16_t binCount;
+  int16_t* binNumbers;
+  char* binNames;    // 24 bytes each
+  uint16_t paperCount;
+  int16_t* paperNumbers;
+  char* paperNames;  // 64 bytes each
+  struct {
+    uint16_t valid;
+    char device[kPrinterDeviceSize];
+    char port[kPrinterPortSize];
+    HINSTANCE module;
+    uint16_t count;
+  } paperCountCache;
+  char spec[kPrinterSpecSize];
+  char remembered[kPrinterSpecSize];
+  char savedPort[kPrinterPortSize];
+};
+PrinterRecord& Printer();
+
+// Selection and driver.
+int PrinterSelect(const char* spec);
+HINSTANCE PrinterDriverOpen(const char* portOverride, int report);
+HINSTANCE PrinterDriverLoad(const char* driverName);
+DEVMODE* DevModeAlloc(uint16_t size, int makeCurrent);
+void DevModeFree(DEVMODE* block);
+int32_t PrinterMaxCopies();
+int PrinterRevalidate();
+int PrinterIniChanged(const char* section);
+const char* PrinterPortCurrent();
+int PrinterSelectRestore();
+// PrinterRelease: lets go of everything of the current printer (context,
+// driver module, names, lists).
+void PrinterRelease();
+// PrinterStateSettle: the shutdown's step: the printer let go and its
+// device-mode block and list freed.
+void PrinterStateSettle();
+
+// Spec texts: device + connector + port.
+int PrinterSpecMake(const char* device, const char* port, char* out, int size);
+int PrinterSpecSplit(const char* spec, char* device, int deviceSize, char* port, int portSize);
+
+// Contexts and metrics.
+HDC PrinterInfoContext(PageSettings* page);
+HDC PrinterDCCreate(PageSettings* page, const char* portOverride);
+int PrinterDCDelete(HDC dc);
+int PageMetricsFromDevice(HDC dc, PageSettings* page);
+int PageMetricsRefresh();
+int DevModeFromPage(DEVMODE* out, PageSettings* page);
+void PaperMatch(DEVMODE* devMode, PageSettings* page);
+int PrinterIsPostScript(HDC dc);
+int PrinterLanguageGet(HDC dc);
+
+// Flags read by others.
+int PrinterMakesCopies();
+int PrintAbortedFlag();
+HWND PrintAbortDialog();
+int PrinterSlowPostScript();
+
+// The printer list.
+int PrinterListGet(char* buffer, int size);
+
+// The print job.
+int PrintAbortDialogOpen(HDC dc);
+int PrintJobStartDoc(HDC dc);
+int PrintJobEndDoc(HDC dc);
+int PrintJobClose(HDC dc);
+int PrintPageEnd();
+// PrintJobDCSet: the device context the page ends go to.
+void PrintJobDCSet(HDC dc);
+
+// The driver's settings.
+int PaperSizeSet(int16_t number, int16_t width, int16_t height);
+int PaperSelectByName(const char* name);
+int BinSelectByName(const char* name);
+int PrintQualitySet(int16_t quality);
+int16_t PrintQualityCurrent();
+void PaperNameCurrent(char* out);  // 128 bytes
+void BinNameCurrent(char* out);    // 48 bytes
+void PageFromDevMode(PageSettings* page);
+int PrinterSetupDialog(const char* spec);
+
+// The printer's fill and line hooks (the print engine installs them).
+void PrintFillRectHook(int x, int y, int w, int h);
+void PrintLineHook(int x1, int y1, int x2, int y2);

@@ -1,0 +1,95 @@
+// The pieces of a print job that talk to the driver: the abort dialog and
+// its abort procedure, the document's start and end, and the page end.
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <cstring>
+
+#include "devops.h"
+#include "dispsvc.h"
+#include "printer.h"
+#include "printer_internal.h"
+#include "ritext.h"
+#include "shell.h"
+
+using namespace printer;
+
+namespace {
+
+using AbortProc = BOOL (*)(HDC, int);
+
+void frameEnable(bool on) {
+  if (Frame.frame) EnableWindow(Frame.frame, on ? TRUE : FALSE);
+}
+
+void dialogEnd() {
+  if (g_state.abortDialog) DestroyWindow(g_state.abortDialog);
+  g_state.abortDialog = 0;
+}
+
+BOOL PrintAbortDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetDlgItemText(dlg, kPrintDlgPrinterItem, Printer().spec);
+      return TRUE;
+    case WM_COMMAND:
+      g_state.userAborted = 1;
+      frameEnable(true);
+      DestroyWindow(dlg);
+      g_state.abortDialog = 0;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL PrintAbortProc(HDC, int) {
+  YieldLoop(1, 0);
+  return g_state.userAborted ? FALSE : TRUE;
+}
+
+}  // namespace
+
+void PrintJobDCSet(HDC dc) { g_state.jobDc = dc; }
+
+int PrintAbortDialogOpen(HDC dc) {
+  g_state.jobDc = dc;
+  frameEnable(false);
+  g_state.userAborted = 0;
+  g_state.abortDialog = CreateDialog(Frame.resources, "PrintDlgBox", Frame.frame, PrintAbortDialogProc);
+  AbortProc proc = PrintAbortProc;
+  Escape(dc, SETABORTPROC, int(sizeof proc), reinterpret_cast<LPCSTR>(&proc), nullptr);
+  return g_state.abortDialog != 0;
+}
+
+int PrintJobStartDoc(HDC dc) {
+  g_state.jobDc = dc;
+  const char* name = TextById(kMsgUntitled);
+  char doc[kPrinterPortSize] = "";
+  copyText(doc, sizeof doc, name ? name : "");
+  return Escape(dc, STARTDOC, int(std::strlen(doc)), doc, nullptr);
+}
+
+int PrintJobEndDoc(HDC dc) { return Escape(dc, ENDDOC, 0, nullptr, nullptr); }
+
+int PrintJobClose(HDC dc) {
+  PrinterRecord& r = Printer();
+  if (!g_state.userAborted) {
+    frameEnable(true);
+    dialogEnd();
+  }
+  if (r.savedPort[0]) {
+    copyText(r.port, sizeof r.port, r.savedPort);
+    r.savedPort[0] = 0;
+  }
+  if (g_state.jobDc == dc) g_state.jobDc = 0;
+  return PrinterDCDelete(dc);
+}
+
+int PrintPageEnd() {
+  DeviceTearDown();
+  int r = Escape(g_state.jobDc, NEWFRAME, 0, nullptr, nullptr);
+  FontCacheReset();
+  DeviceSetUp();
+  return g_state.userAborted ? -1 : r;
+}
