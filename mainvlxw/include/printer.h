@@ -88,6 +88,8 @@ HDC PrinterDCCreate(PageSettings* page, const char* portOverride);
 int PrinterDCDelete(HDC dc);
 int PageMetricsFromDevice(HDC dc, PageSettings* page);
 int PageMetricsRefresh();
+// DevModeFromPage: the current block copied into out (a block of the
+// current block's size, as DevModeAlloc makes it) and set from the page.
 int DevModeFromPage(DEVMODE* out, PageSettings* page);
 void PaperMatch(DEVMODE* devMode, PageSettings* page);
 int PrinterIsPostScript(HDC dc);

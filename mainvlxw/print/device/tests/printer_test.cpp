@@ -201,14 +201,17 @@ TEST_F(PrinterLayer, PageMetricsMarginsAndScale) {
 
 TEST_F(PrinterLayer, CopiesAboveTheDriversLimitAreMadeByTheJob) {
   ASSERT_NE(PrinterDriverOpen(nullptr, 0), 0);
-  DEVMODE dm{};
+  // The block as large as the driver's, its own bytes included.
+  DEVMODE* dm = DevModeAlloc(Printer().devModeSize, 0);
+  ASSERT_NE(dm, nullptr);
   g_copies = 3;
-  ASSERT_EQ(DevModeFromPage(&dm, &g_page), 1);
+  ASSERT_EQ(DevModeFromPage(dm, &g_page), 1);
   EXPECT_EQ(PrinterMakesCopies(), 1);
-  EXPECT_EQ(dm.dmCopies, 3);
+  EXPECT_EQ(dm->dmCopies, 3);
   g_copies = 6;
-  ASSERT_EQ(DevModeFromPage(&dm, &g_page), 1);
+  ASSERT_EQ(DevModeFromPage(dm, &g_page), 1);
   EXPECT_EQ(PrinterMakesCopies(), 0);
+  DevModeFree(dm);
 }
 
 TEST_F(PrinterLayer, TheInformationContextIsKeptForTheSamePage) {
