@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "viewkeys.h"   // ModeIndicatorSet
 
 // Cell writers and readers (the formula layer's cellwrite.h).
 #if __has_include("cellwrite.h")
@@ -26,5 +27,4 @@ void CellPointerMovePending();
 int MacroRunning();
 void RecordMacroKey(uint16_t key);
 void EditFieldEditAt(uint16_t offset);
-void ModeIndicatorSet(uint16_t code);
 void PromptHelpWordSet(uint16_t topic);

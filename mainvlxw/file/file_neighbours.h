@@ -28,7 +28,6 @@ uint32_t DateSerialOf(int year, int month, int day);
 int FileStylesInit(OpenFileRec* rec);
 
 // Windows and display (neighbours_view.cpp).
-int CurrentPaneSheet();
 void DrawObjectsDeselect();
 // The window title from the file's name (or its untitled title), and the
 // indicator bit of a file that has a name.

@@ -8,6 +8,7 @@
 #include "celltypes.h"
 #include "extfile.h"
 #include "file_neighbours.h"
+#include "view.h"
 #include "fileerr.h"
 #include "fileops.h"
 #include "fscall.h"
@@ -261,7 +262,7 @@ uint16_t SheetFileGroupFlag(int sheet) {
   OpenFileRec* r = FileRecordBySheet(sheet);
   return r ? r->groupFlag : 0;
 }
-int16_t CurrentFile() { return FileBySheet(CurrentPaneSheet()); }
+int16_t CurrentFile() { return FileBySheet(CurrentSheet()); }
 
 int FileFirstSheet(int16_t id) {
   if (id < 0) return ExtFileFirstSheet(id);

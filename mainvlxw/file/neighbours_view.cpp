@@ -1,10 +1,7 @@
-// Stand-ins for the worksheet windows: the current pane's sheet (settable
-// by tests) and the selection of drawn objects.
+// Stand-ins for the worksheet windows: the selection of drawn objects and
+// the window titles.
 #include "file_neighbours.h"
 
-int g_standInPaneSheet = 0;
-
-int CurrentPaneSheet() { return g_standInPaneSheet; }
 void DrawObjectsDeselect() {}
 void FileWindowTitleSet(int16_t) {}
 void FileUntitledIndicatorClear(int16_t) {}

@@ -8,6 +8,7 @@
 
 #include "events.h"
 #include "file_neighbours.h"
+#include "view.h"
 #include "slots.h"
 #include "undo.h"
 
@@ -296,7 +297,7 @@ uint16_t FileGetRealSettings(int16_t id, long double* start, long double* step, 
   return r->fillStepUnit;
 }
 uint16_t FileSaveCountOf(int sheet) {
-  if (sheet < 0) sheet = CurrentPaneSheet();
+  if (sheet < 0) sheet = CurrentSheet();
   OpenFileRec* r = FileRecordBySheet(sheet);
   return r ? r->revisionCount : 0;
 }
@@ -324,8 +325,8 @@ void DocInfoGetRevised(int16_t id, uint16_t ymd[3], uint16_t hms[3]) {
 
 int CurrentFileSealed() { return FileGetSealFlag(CurrentFile()) ? 9361 : 0; }
 uint16_t CurrentFileSealTest() { return FileSealTest(CurrentFile()); }
-int CurrentSheetFileSealed() { return FileSealTest(FileBySheet(CurrentPaneSheet())) ? 9362 : 0; }
-int CurrentSheetFileUnsealed() { return FileSealTest(FileBySheet(CurrentPaneSheet())) ? 0 : 9389; }
+int CurrentSheetFileSealed() { return FileSealTest(FileBySheet(CurrentSheet())) ? 9362 : 0; }
+int CurrentSheetFileUnsealed() { return FileSealTest(FileBySheet(CurrentSheet())) ? 0 : 9389; }
 
 // --- undoable setters -----------------------------------------------------
 

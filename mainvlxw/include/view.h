@@ -47,6 +47,7 @@ SheetViewPos* SheetPositionSelect(int sheet, int second);
 SheetViewPos* SheetViewSelect(int sheet);
 SheetViewPos** SheetPositionSlot(int second, int sheet);
 SheetViewPos* CurrentPositionRecord();   // handle slot 3
+SheetViewPos* DefaultPositionRecord();   // selected where a pane shows no sheet
 CellAddr CellPointerAddress();
 int CurrentSheet();
 int CurrentPaneIndex();

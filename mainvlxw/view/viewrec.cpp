@@ -25,80 +25,16 @@
 #include "slots.h"
 #include "view.h"
 
-WindowViewRec CurrentView;
-SheetViewPos** PositionTableMain = nullptr;
-SheetViewPos** PositionTableSecond = nullptr;
-ViewFixedData ViewFixed;
 OpenWindowSlot OpenWindowTable[kOpenWindowSlots];
 int16_t CurrentWindowFileId = 0;
-ColumnSet HiddenSheets;
 
 namespace {
 
 // The tables hold 256 native pointers (1,024 bytes as far pointers).
 constexpr uint16_t kTableBytes = static_cast<uint16_t>(256 * sizeof(SheetViewPos*));
 
-SheetViewPos g_defaultPos;   // selected where a pane shows no sheet
-
-SheetViewPos* Select(SheetViewPos* p) {
-  SlotSet3(p);
-  return p;
-}
-
-int PaneUsesSecond(int pane) { return CurrentView.paneCount == 2 && pane == 1; }
 
 }  // namespace
-
-// ------------------------------------------------------- record selection
-
-SheetViewPos* CurrentPositionRecord() { return static_cast<SheetViewPos*>(SlotGet3()); }
-
-SheetViewPos** SheetPositionSlot(int second, int sheet) {
-  SheetViewPos** table = second ? PositionTableSecond : PositionTableMain;
-  if (!table || sheet < 0 || sheet > 255) return nullptr;
-  return &table[sheet];
-}
-
-SheetViewPos* SheetPositionSelect(int sheet, int second) {
-  SheetViewPos** slot = SheetPositionSlot(second, sheet);
-  SheetViewPos* p = slot && *slot ? *slot : nullptr;
-  // The second pane's table falls back on the sheet's main record until a
-  // split gives it one of its own.
-  if (!p && second) {
-    slot = SheetPositionSlot(0, sheet);
-    p = slot ? *slot : nullptr;
-  }
-  return Select(p ? p : &g_defaultPos);
-}
-
-SheetViewPos* PanePositionSelect(int pane) {
-  if (pane < 0 || pane >= kPaneCount) pane = 0;
-  return SheetPositionSelect(CurrentView.panes[pane].sheet, PaneUsesSecond(pane));
-}
-
-SheetViewPos* CurrentPositionSelect() { return PanePositionSelect(CurrentPaneIndex()); }
-
-SheetViewPos* SheetViewSelect(int sheet) { return SheetPositionSelect(sheet, PaneUsesSecond(CurrentPaneIndex())); }
-
-CellAddr CellPointerAddress() {
-  const SheetViewPos* p = CurrentPositionSelect();
-  return MakeCellAddr(p->pointerColumn, static_cast<unsigned>(CurrentSheet()), p->pointerRow);
-}
-
-int CurrentSheet() { return ViewCurrentPane(&CurrentView)->sheet; }
-int CurrentPaneIndex() { return ViewCurrentPaneIndex(&CurrentView); }
-
-int CurrentPaneInfo(int* index) {
-  if (index) *index = CurrentPaneIndex();
-  return CurrentView.paneCount == 2;
-}
-
-int PaneLayoutKind() {
-  const WindowViewRec& v = CurrentView;
-  if (v.paneCount == 3) return 3;
-  if (v.paneCount != 2) return 0;
-  return v.panes[0].frameLeft == v.panes[1].frameLeft ? 1 : 2;
-}
 
 int WindowPaneSheet(WindowRec* window, int pane) {
   if (pane < 0 || pane >= kPaneCount) return 0;
@@ -116,14 +52,6 @@ void WindowSheetRange(WindowRec* window, int* first, int* last) {
   if (last) *last = FileLastSheet(file);
 }
 
-int SheetHiddenTest(int sheet) {
-  if (sheet < 0 || sheet > LastSheetOfAll()) return 0;
-  for (int i = 0; i < CurrentView.paneCount && i < kPaneCount; ++i) {
-    const PaneRec& p = CurrentView.panes[i];
-    if (p.sheet == sheet && (p.flags & kPaneHiddenShown)) return 1;
-  }
-  return ColumnSetTest(HiddenSheets, static_cast<unsigned>(sheet)) ? 1 : 0;
-}
 
 void ViewPositionSave(ViewPosSaved* out) {
   out->currentPane = static_cast<uint16_t>(CurrentPaneIndex());
@@ -157,7 +85,7 @@ void ViewWindowSwapOut(WindowRec* window, const WindowViewRec* saved) {
 
 uint32_t WholeColumnsCount(int left, int width, int partial) {
   const SheetViewPos* p = CurrentPositionRecord();
-  if (!p) p = &g_defaultPos;
+  if (!p) p = DefaultPositionRecord();
   const uint8_t f2 = CurrentView.flags[1];
   const int allowance =
       (p->hiddenCount && (f2 & kView2Point) && !(f2 & kView2HiddenColumnsOff)) ? 18 : 0;
@@ -179,8 +107,8 @@ uint32_t WholeColumnsCount(int left, int width, int partial) {
         lastEnd = sum;
       }
     }
-    // End on a shown column.
-    if (lastShown > 0) n = lastShown;
+    // End on a shown column (none: the count falls to the least below).
+    n = lastShown > 0 ? lastShown : 0;
     if (partial && left + n < kColumns && lastEnd < w) ++n;
   }
   if (n < 1) n = 1;

@@ -6,9 +6,9 @@
 
 #include "attrstore.h"
 #include "celltypes.h"
+#include "view.h"
 
 // The cell under the cell pointer.
-CellAddr CellPointerAddress();
 // The resolved attribute words of `count` cells from `a` (host service 413).
 void CellAttrWordsEffective(CellAddr a, int count, uint32_t* out);
 // The sheet's label prefix (414).

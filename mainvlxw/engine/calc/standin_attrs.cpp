@@ -1,10 +1,9 @@
 // Least working forms of the attribute store's answers for the entry reader
 // and the cell entry: no cell is formatted or protected, labels take the
-// apostrophe, the cell pointer rests on A1 of sheet 0. Weak, so that the
+// apostrophe. Weak, so that the
 // attribute store and the display layer replace them.
 #include "entryparse_deps.h"
 
-__attribute__((weak)) CellAddr CellPointerAddress() { return 0; }
 __attribute__((weak)) void CellAttrWordsEffective(CellAddr, int count, uint32_t* out) {
   for (int i = 0; i < count; ++i) out[i] = 0xFF;
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "view.h"
 #include "rangedesc.h"
 
 // Display layer: the cell pointer's address in the current sheet of the
 // current pane.
-CellAddr CellPointerAddress();
 
 // Attribute store: 9284 when the cell's sheet is protected and the cell is
 // not unprotected, else 0 (host service 875).

@@ -9,7 +9,6 @@
 
 #define VLX_WEAK __attribute__((weak))
 
-VLX_WEAK CellAddr CellPointerAddress() { return 0; }
 
 VLX_WEAK uint16_t CellCheckProtected(CellAddr a) {
   (void)a;

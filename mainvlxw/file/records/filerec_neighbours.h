@@ -48,7 +48,6 @@ void WindowBlockRefresh(int16_t id);
 void WindowFlagGet(uint8_t* out);
 int WindowRecordsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, uint16_t limit,
                        CellAddr first, uint16_t sheetCount);
-int SheetHiddenTest(int sheet);
 uint32_t AttrForSideFile(uint32_t word);
 int FontTableBuild();
 

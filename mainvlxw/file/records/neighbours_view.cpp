@@ -1,6 +1,5 @@
 // Stand-ins for the window layer: its records (types 5 to 8) are written by
-// it once it exists; until then nothing is written, no sheet is hidden and
-// the display flag is 0.
+// it once it exists; until then nothing is written and the display flag is 0.
 #include "filerec_neighbours.h"
 
 FILEREC_STANDIN void WindowBlockRefresh(int16_t) {}
@@ -8,7 +7,5 @@ FILEREC_STANDIN void WindowFlagGet(uint8_t* out) {
   if (out) *out = 0;
 }
 FILEREC_STANDIN int WindowRecordsWrite(uint16_t, FileHandleRec*, WksRecordWriter, uint16_t, CellAddr, uint16_t) { return 0; }
-FILEREC_STANDIN int g_standInHiddenSheets[256] = {};
-FILEREC_STANDIN int SheetHiddenTest(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInHiddenSheets[sheet] : 0; }
 FILEREC_STANDIN uint32_t AttrForSideFile(uint32_t word) { return word; }
 FILEREC_STANDIN int FontTableBuild() { return 1; }

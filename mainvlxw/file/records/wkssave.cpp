@@ -12,6 +12,7 @@
 #include "recalc.h"
 #include "wkscipher.h"
 #include "wksformat.h"
+#include "view.h"
 
 WksSaveState WksSave = {};
 uint16_t WksContainerFlag = 0;

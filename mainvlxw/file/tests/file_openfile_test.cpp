@@ -12,7 +12,6 @@
 #include "undo.h"
 #include "workdir.h"
 
-extern int g_standInPaneSheet;
 
 using filetest::FileTest;
 
@@ -20,7 +19,6 @@ class OpenFiles : public FileTest {
  protected:
   void SetUp() override {
     FileTest::SetUp();
-    g_standInPaneSheet = 0;
   }
   void TearDown() override {
     UndoShutdown();
@@ -192,7 +190,6 @@ TEST_F(OpenFiles, Reservation) {
 
 TEST_F(OpenFiles, SettersAndUndo) {
   startUndo();
-  g_standInPaneSheet = 0;
   EXPECT_EQ(FileSetChanged(-2, 1), 0);
   EXPECT_EQ(OpenFileList->changed, 1);
   EXPECT_EQ(FileSetChanged(-5, 0), 0);

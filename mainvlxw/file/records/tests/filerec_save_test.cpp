@@ -19,6 +19,7 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "recalc.h"
+#include "view.h"
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksformat.h"
@@ -373,7 +374,6 @@ TEST_F(Save, SaveKindFromTheNameAndTheFileType) {
   EXPECT_EQ(FileExtIsDatabaseTable(&ws), 0);
 }
 
-extern int g_standInHiddenSheets[256];
 
 TEST_F(Save, FileLevelRecordsWithEverySettingAreGolden) {
   build();
@@ -399,12 +399,12 @@ TEST_F(Save, FileLevelRecordsWithEverySettingAreGolden) {
     item[1] = 0x77;
   }
   FileSetRec12List(file_, sorts);
-  g_standInHiddenSheets[0] = 1;
+  ColumnSetPut(HiddenSheets, 0, true);
   PasswordSet("golden");
   ASSERT_EQ(FileSetPasswordState(file_), 0);
   WksPasswordClear();
   std::string bytes = save("ALL.WK3", kWksKindPlain);
-  g_standInHiddenSheets[0] = 0;
+  ColumnSetPut(HiddenSheets, 0, false);
   FileSetRec12List(file_, nullptr);
   ChainDestroy(sorts, 0);
   ExpectGolden("file_records_password_4096", bytes);

@@ -1,0 +1,186 @@
+// The tests over the command engine's state words, the upkeep of a running
+// command's addresses, a file's automatic macro and the sort of message
+// numbers by their texts.
+#include <cstring>
+
+#include "openfile.h"
+#include "settings.h"
+#include "view_fixture.h"
+
+namespace {
+
+class RunState : public ViewProgram {
+ protected:
+  void SetUp() override {
+    ViewProgram::SetUp();
+    saved_ = *CommandEngineState();
+    S() = CommandStateWords{};
+    for (CellAddr& a : S().current) a = kNoAddress;
+    for (CellAddr& a : S().dialogStep) a = kNoAddress;
+    S().further = kNoAddress;
+  }
+  void TearDown() override {
+    *CommandEngineState() = saved_;
+    ViewProgram::TearDown();
+  }
+  static CommandStateWords& S() { return *CommandEngineState(); }
+  CommandStateWords saved_{};
+};
+
+TEST_F(RunState, PredicatesOverTheRunFlags) {
+  struct Case {
+    uint16_t ready, command, run;
+    int running, target, pending, interactiveReady, readyOrRunning;
+  } cases[] = {
+      {0, 0, 0x0080, 1, 7, 7, 0, 0},
+      {0, 0, 0x0180, 0, 7, 7, 0, 0},   // suspended
+      {0, 0, 0x0200, 0, 0, 7, 0, 0},   // waits in a dialog
+      {1, 0, 0, 0, 0, 0, 1, 1},
+      {1, 0x0008, 0, 0, 0, 0, 0, 1},
+      {1, 0x4000, 0, 0, 0, 0, 0, 1},
+      {0, 0x0008, 0, 0, 0, 0, 0, 1},   // runs interactively
+      {0, 0x0008, 0x0040, 0, 0, 0, 0, 0},   // held
+  };
+  for (const Case& c : cases) {
+    S().ready = c.ready;
+    S().commandFlags = c.command;
+    S().runFlags = c.run;
+    S().runTarget = 7;
+    const auto at = ::testing::Message() << "ready " << c.ready << " command " << c.command << " run " << c.run;
+    EXPECT_EQ(CommandRunStateTest(), c.running) << at;
+    EXPECT_EQ(CommandRunTarget(), c.target) << at;
+    EXPECT_EQ(CommandPendingTarget(), c.pending) << at;
+    EXPECT_EQ(InteractiveReadyTest(), c.interactiveReady) << at;
+    EXPECT_EQ(ReadyOrRunningTest(), c.readyOrRunning) << at;
+  }
+  S() = CommandStateWords{};
+  EXPECT_EQ(InteractiveStepTest(), 1);
+  S().recorderFlags = 1;
+  EXPECT_EQ(RecorderFlagsGet(), 1);
+  EXPECT_EQ(InteractiveStepTest(), 0);
+}
+
+TEST_F(RunState, FinishingARunSetsReadyAndClearsTheRunBits) {
+  S().runFlags = 0x0280 | kRunRecalcOwed;
+  S().transcriptFocus = 0x03;
+  CommandRunFinish();
+  EXPECT_EQ(S().ready, 1);
+  EXPECT_EQ(S().runFlags, kRunRecalcOwed);
+  EXPECT_EQ(S().transcriptFocus, 0x01);
+  S().runFlags = 0;
+  S().ready = 0;
+  CommandRunFinish();   // nothing ran: nothing changes
+  EXPECT_EQ(S().ready, 0);
+}
+
+TEST_F(RunState, TheSavedContextWithAPendingWordIsTheTop) {
+  SavedCommandContext older{}, newer{};
+  newer.next = &older;
+  older.data[kCtxPending] = 1;
+  S().contexts = &newer;
+  EXPECT_EQ(SavedCommandContextTop(), &older);
+  older.data[kCtxPending] = 0;
+  EXPECT_EQ(SavedCommandContextTop(), nullptr);
+  S().contexts = nullptr;
+  EXPECT_EQ(SavedCommandContextTop(), nullptr);
+}
+
+TEST_F(RunState, DeletingTheSheetOfARunningMacrosCellCancelsItWithCode8) {
+  S().runFlags = kRunRunning;
+  S().current[0] = MakeCellAddr(1, 3, 4);
+  ViewLog().deletedSheet = 2;
+  CommandAddressesAdjust();   // sheet 3 moves down to 2
+  EXPECT_TRUE(ViewLog().cancels.empty());
+  EXPECT_EQ(S().current[0], MakeCellAddr(1, 2, 4));
+  CommandAddressesAdjust();   // now its sheet goes
+  ASSERT_EQ(ViewLog().cancels.size(), 1u);
+  EXPECT_EQ(ViewLog().cancels[0], kCancelStructure);
+  EXPECT_EQ(S().current[0], MakeCellAddr(1, 2, 4));   // the copy failed; kept
+}
+
+TEST_F(RunState, AnAddressOfMinusOneNeverEndsTheRun) {
+  S().runFlags = kRunRunning;
+  ViewLog().deletedSheet = 0;
+  CommandAddressesAdjust();
+  EXPECT_TRUE(ViewLog().cancels.empty());
+  EXPECT_EQ(S().current[0], kNoAddress);
+}
+
+TEST_F(RunState, SavedContextsAreAdjustedOnlyWhileAMacroFrameIsActive) {
+  S().runFlags = kRunRunning;
+  SavedCommandContext ctx{};
+  std::memset(ctx.data, 0xFF, sizeof ctx.data);
+  ctx.data[kCtxKind] = 2;
+  const CellAddr doomed = MakeCellAddr(0, 5, 0);
+  std::memcpy(ctx.data + kCtxKind2AddrB, &doomed, sizeof doomed);
+  S().contexts = &ctx;
+  ViewLog().deletedSheet = 5;
+  CommandAddressesAdjust();
+  EXPECT_TRUE(ViewLog().cancels.empty());
+  ViewLog().macroFrame = 1;
+  CommandAddressesAdjust();
+  EXPECT_EQ(ViewLog().cancels.size(), 1u);
+  S().contexts = nullptr;
+}
+
+TEST_F(RunState, ClosingTheFileOfTheCurrentCellEndsTheRun) {
+  S().ready = 1;
+  S().current[0] = MakeCellAddr(0, 0, 0);   // file 0 holds sheet 0
+  CommandFileCloseCheck(1);
+  EXPECT_TRUE(ViewLog().cancels.empty());
+  CommandFileCloseCheck(0);
+  EXPECT_EQ(ViewLog().cancels.size(), 1u);
+  EXPECT_EQ(AddressInFileTest(0, kNoAddress), 0);
+  EXPECT_EQ(AddressInFileTest(0, MakeCellAddr(0, 0, 9)), 1);
+  S().ready = 0;
+  CommandFileCloseCheck(0);   // only at ready
+  EXPECT_EQ(ViewLog().cancels.size(), 1u);
+}
+
+TEST_F(RunState, AFilesAutomaticMacroRunsOnlyWithTheSettingOn) {
+  ASSERT_EQ(AutoexecFlagGet(), 0);   // as shipped
+  EXPECT_EQ(AutoMacroStart(), 0);
+  EXPECT_EQ(ViewLog().macroStarts, 0);
+  ASSERT_EQ(AutoexecFlagSet(), 0);
+  ViewLog().suppressNext = 1;
+  EXPECT_EQ(AutoMacroStart(), 0);   // the one-shot suppression
+  EXPECT_EQ(ViewLog().macroStarts, 0);
+  S().ready = 1;
+  EXPECT_EQ(AutoMacroStart(), 0);   // the next file's runs again
+  EXPECT_EQ(ViewLog().macroStarts, 1);
+  EXPECT_EQ(S().ready, 1);
+  AutoexecFlagClear();
+}
+
+TEST_F(RunState, MessageIdsSortOrdersTheOffsetsByTheirTexts) {
+  uint16_t ids[3] = {9, 9, 9};
+  ASSERT_EQ(MessageIdsSort(3, ids, 4061), 1);   // "Min", "Max", "Restore"
+  EXPECT_EQ(ids[0], 1);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_EQ(ids[2], 2);
+  uint16_t untouched[2] = {77, 78};
+  EXPECT_EQ(MessageIdsSort(0, untouched, 4061), 1);
+  EXPECT_EQ(untouched[0], 77);
+  EXPECT_EQ(untouched[1], 78);
+  ASSERT_EQ(ViewLog().sortCalls.size(), 2u);
+  EXPECT_EQ(ViewLog().sortCalls[1], 0);
+}
+
+TEST_F(RunState, ChangeRecordsAreClearedWithFullMasks) {
+  uint8_t rec[60], mask[60];
+  std::memset(rec, 0x55, sizeof rec);
+  std::memset(mask, 0x55, sizeof mask);
+  AttrBlockClear(rec, mask);
+  EXPECT_EQ(rec[48], 0);
+  EXPECT_EQ(mask[48], 0xFF);
+  EXPECT_EQ(rec[49], 0x55);
+  EXPECT_EQ(mask[49], 0x55);
+  std::memset(rec, 0x55, sizeof rec);
+  std::memset(mask, 0x55, sizeof mask);
+  StyleChangeClear(rec, mask);
+  EXPECT_EQ(rec[13], 0);
+  EXPECT_EQ(mask[13], 0xFF);
+  EXPECT_EQ(rec[14], 0x55);
+}
+
+}  // namespace
