@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "commands.h"
 #include "exchange.h"
+#include "filehandle.h"
+#include "openfile.h"
 #include "shell.h"
 #include "shell_fixture.h"
 #include "structedit.h"
@@ -30,6 +33,15 @@ void ViewProgramStart(int major, int minor) {
   ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
   ASSERT_EQ(StartupStage, kStageComplete);
   ASSERT_NE(CurrentWorksheetWindow(), nullptr);
+}
+
+void ViewTestFile() {
+  if (FileIdExists(0)) return;
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  ASSERT_TRUE(FileIdExists(0));
 }
 
 void ViewProgramEnd() {

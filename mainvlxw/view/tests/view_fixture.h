@@ -28,6 +28,8 @@ ViewTestLog& ViewLog();
 // Starts the wired program with the Windows version (0: the layer's own).
 void ViewProgramStart(int major = 0, int minor = 0);
 void ViewProgramEnd();
+// An untitled file 0 (sheet 0) when the start made none.
+void ViewTestFile();
 
 class ViewProgram : public ::testing::Test {
  protected:

@@ -18,6 +18,7 @@ class Panes : public ViewProgram {
   }
   // Gives file 0 sheets 0 to `last` and a position record for each.
   void Sheets(int last) {
+    ViewTestFile();
     ASSERT_EQ(SheetRunInsert(1, last), 0);
     for (int s = 1; s <= last; ++s) {
       SheetViewPos** slot = SheetPositionSlot(0, s);

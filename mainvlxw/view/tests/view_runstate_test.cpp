@@ -124,6 +124,7 @@ TEST_F(RunState, SavedContextsAreAdjustedOnlyWhileAMacroFrameIsActive) {
 }
 
 TEST_F(RunState, ClosingTheFileOfTheCurrentCellEndsTheRun) {
+  ViewTestFile();
   S().ready = 1;
   S().current[0] = MakeCellAddr(0, 0, 0);   // file 0 holds sheet 0
   CommandFileCloseCheck(1);
