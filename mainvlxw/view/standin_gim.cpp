@@ -1,6 +1,6 @@
-// Least forms of the parts of the chrome that the worksheet windows call:
-// the menu loop, the control panel, owner-drawn buttons, the edit line and
-// the context run loop.
+// Least forms of the chrome that the worksheet windows call and the dialog
+// manager does not build yet: no menu state, panel text, owner-drawn
+// button, edit line or run loop to tell.
 #include "standin.h"
 #include "wincontext.h"
 
