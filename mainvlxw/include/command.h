@@ -266,10 +266,9 @@ void CommandContextComplete(SavedCommandContext* context);
 int MacroRangeResolve(const char* text, uint16_t kind, CellAddr* first);
 void MacroStateEnter();
 int MacroStartAt(CellAddr first);
-// RecordMacro: a macro text from the format (%m keyword, %i text, %d
-// integer, %r range) appended to the Transcript; merge 1 joins the previous
-// command. RecordMacroCount: a keyword with a repeat count.
-void RecordMacro(const char* format, int merge, ...);
+// RecordMacro (above): a macro text from the format (%m keyword, %i text,
+// %d integer, %r range); merge 1 joins the previous command.
+// RecordMacroCount: a keyword with a repeat count.
 int RecordMacroCount(uint16_t keyword, int count, uint16_t flags);
 // The recorder flags' bit set while the edit line holds an entry.
 constexpr uint16_t kRecorderEntryOpen = 0x0002;

@@ -18,7 +18,6 @@ VLX_STANDIN(command) void CommandContextComplete(SavedCommandContext*) {}
 VLX_STANDIN(command) int MacroRangeResolve(const char*, uint16_t, CellAddr*) { return 9313; }
 VLX_STANDIN(command) void MacroStateEnter() {}
 VLX_STANDIN(command) int MacroStartAt(CellAddr) { return 9313; }
-VLX_STANDIN(command) void RecordMacro(const char*, int, ...) {}
 VLX_STANDIN(command) int RecordMacroCount(uint16_t, int, uint16_t) { return 0; }
 VLX_STANDIN(command) void TranscriptFocusSet(int) {}
 VLX_STANDIN(command) HWND TranscriptEditWindow() { return 0; }
