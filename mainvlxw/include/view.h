@@ -187,6 +187,9 @@ extern ColumnSet HiddenSheets;
 int WindowLimitFromVersion(uint16_t version);
 // WindowTextGrid: the window's client area in text cells of its font.
 void WindowTextGrid(WindowRec* record, int* rows, int* columns);
+// TextGridClamp: rows not above the control panel become panel lines + 6;
+// fewer than 9 columns count as 10.
+void TextGridClamp(int panelLines, int* rows, int* columns);
 // The character cell of the window font before any window exists.
 void ViewMetricsDefault();
 

@@ -585,6 +585,7 @@ void SheetWindowChildrenFree(WindowRec* r) {
     SelectObject(c->areaDc, GetStockObject(SYSTEM_FONT));
     ReleaseDC(c->area, c->areaDc);
   }
+  if (WorksheetViewRecord* v = WindowSheetView(r)) ViewOptionsFree(v);
   MemFreeSized(c, sizeof(SheetWindowChildren));
   r->children = nullptr;
   if (g_current == r) g_current = nullptr;

@@ -44,9 +44,10 @@ int TabButtonSide() {
 // The built-in defaults (scroll bars, tabs and grid lines shown, 100 %),
 // over which the view-default settings apply.
 void ViewOptionsInit(WorksheetViewRecord* r) {
-  for (HRGN& h : r->selection.highlight) h = CreateRectRgn(0, 0, 0, 0);
+  // The record is packed: its handles are set by index, never by reference.
+  for (int i = 0; i < kPaneCount; ++i) r->selection.highlight[i] = CreateRectRgn(0, 0, 0, 0);
   WindowDisplayOptions& o = r->options;
-  for (HRGN& h : o.scratch) h = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) o.scratch[i] = CreateRectRgn(0, 0, 0, 0);
   o.frameKind = 1;
   o.gridFlags = kGridLines;
   o.gridColour = 0;
@@ -64,13 +65,13 @@ void ViewOptionsInit(WorksheetViewRecord* r) {
 }
 
 void ViewOptionsFree(WorksheetViewRecord* r) {
-  for (HRGN& h : r->selection.highlight) {
-    if (h) DeleteObject(h);
-    h = 0;
+  for (int i = 0; i < kPaneCount; ++i) {
+    if (r->selection.highlight[i]) DeleteObject(r->selection.highlight[i]);
+    r->selection.highlight[i] = 0;
   }
-  for (HRGN& h : r->options.scratch) {
-    if (h) DeleteObject(h);
-    h = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (r->options.scratch[i]) DeleteObject(r->options.scratch[i]);
+    r->options.scratch[i] = 0;
   }
 }
 

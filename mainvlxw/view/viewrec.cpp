@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "celladdr.h"
 #include "cellentry.h"
@@ -30,8 +31,9 @@ int16_t CurrentWindowFileId = 0;
 
 namespace {
 
-// The tables hold 256 native pointers (1,024 bytes as far pointers).
-constexpr uint16_t kTableBytes = static_cast<uint16_t>(256 * sizeof(SheetViewPos*));
+// The tables hold 256 native pointers (1,024 bytes as far pointers); they
+// are native memory, since the pool's blocks are only 2-byte aligned.
+SheetViewPos** TableNew() { return new (std::nothrow) SheetViewPos*[256](); }
 
 
 }  // namespace
@@ -405,24 +407,23 @@ void ViewTablesEnd() {
   if (PositionTableMain) {
     for (int i = 0; i < 256; ++i)
       if (PositionTableMain[i]) MemFreeSized(PositionTableMain[i], sizeof(SheetViewPos));
-    MemFreeSized(PositionTableMain, kTableBytes);
+    delete[] PositionTableMain;
   }
   if (PositionTableSecond) {
     for (int i = 0; i < 256; ++i)
       if (PositionTableSecond[i]) MemFreeSized(PositionTableSecond[i], sizeof(SheetViewPos));
-    MemFreeSized(PositionTableSecond, kTableBytes);
+    delete[] PositionTableSecond;
   }
   PositionTableMain = PositionTableSecond = nullptr;
   SlotSet3(nullptr);
 }
 
 int ViewTablesInit() {
-  const uint16_t bytes = kTableBytes;
-  if (!PositionTableMain) PositionTableMain = static_cast<SheetViewPos**>(MemAllocZero(bytes));
+  if (!PositionTableMain) PositionTableMain = TableNew();
   if (!PositionTableMain) return kMsgOutOfMemory;
-  if (!PositionTableSecond) PositionTableSecond = static_cast<SheetViewPos**>(MemAllocZero(bytes));
+  if (!PositionTableSecond) PositionTableSecond = TableNew();
   if (!PositionTableSecond) {
-    MemFreeSized(PositionTableMain, bytes);
+    delete[] PositionTableMain;
     PositionTableMain = nullptr;
     return kMsgOutOfMemory;
   }
@@ -441,6 +442,11 @@ int ViewTablesInit() {
 int WindowLimitFromVersion(uint16_t version) {
   const int major = version & 0xFF, minor = version >> 8;
   return major == 3 && minor < 10 ? kWindowLimit30 : kWindowLimit;
+}
+
+void TextGridClamp(int panelLines, int* rows, int* columns) {
+  if (panelLines >= *rows) *rows = panelLines + 6;
+  if (*columns < 9) *columns = 10;
 }
 
 WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
@@ -478,9 +484,13 @@ WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
 
   int rows = 0, columns = 0;
   WindowTextGrid(rec, &rows, &columns);
-  if (CurrentView.panelLines >= rows) rows = CurrentView.panelLines + 6;
-  if (columns < 9) columns = 10;
+  TextGridClamp(CurrentView.panelLines, &rows, &columns);
   if (LineTableEnsure(2 * rows) != 0) {
+    // Nothing half-made is kept: the window goes with its slot and count.
+    for (auto& slot : OpenWindowTable)
+      if (slot.window == rec) slot = {0xFFFF, nullptr};
+    --ViewFixed.windowCount;
+    WindowServiceDestroy(rec);
     if (error) *error = kMsgOutOfMemory;
     return nullptr;
   }

@@ -123,3 +123,5 @@ int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep 
   return 0;
 }
 
+
+int LineTableEnsure(int) { return ViewLog().lineTableFails ? 9218 : 0; }

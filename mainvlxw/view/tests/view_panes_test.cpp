@@ -277,9 +277,9 @@ TEST_F(Panes, AResetPositionRecordKeepsItsFirstTitles) {
   EXPECT_EQ(p->titleRowCount, 0);
   EXPECT_EQ(p->widths[4], 9);
   EXPECT_EQ(p->resetMark, 255);
-  EXPECT_EQ(p->lastPaintLeft, -1);
+  EXPECT_EQ(int{p->lastPaintLeft}, -1);   // a packed field: read by value
   EXPECT_EQ(p->posFlags, kPosPointerMoved | kPosScrollBars);
-  EXPECT_EQ(CurrentView.hScrollKept, -1);
+  EXPECT_EQ(int{CurrentView.hScrollKept}, -1);
 }
 
 TEST_F(Panes, AnInactiveWindowsViewIsSwappedInAndBack) {

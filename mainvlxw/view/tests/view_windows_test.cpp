@@ -53,6 +53,18 @@ TEST(WindowLimitWord, MajorThreeBelowMinorTenIsWindows30) {
   EXPECT_EQ(WindowLimitFromVersion(0x0004), 32);
 }
 
+TEST(TextGrid, NarrowAndShortClientsAreWidenedAndHeightened) {
+  struct Case {
+    int rows, columns, wantRows, wantColumns;
+  } cases[] = {{20, 5, 20, 10}, {20, 8, 20, 10}, {20, 9, 20, 9}, {3, 80, 9, 80}, {2, 80, 9, 80}, {4, 80, 4, 80}};
+  for (const Case& c : cases) {
+    int rows = c.rows, columns = c.columns;
+    TextGridClamp(3, &rows, &columns);
+    EXPECT_EQ(rows, c.wantRows) << c.rows << " x " << c.columns;
+    EXPECT_EQ(columns, c.wantColumns) << c.rows << " x " << c.columns;
+  }
+}
+
 using Windows = ViewProgram;
 
 TEST_F(Windows, TheFirstWindowIsTheCurrentOneWithItsOwnCopyOfTheView) {
@@ -64,18 +76,31 @@ TEST_F(Windows, TheFirstWindowIsTheCurrentOneWithItsOwnCopyOfTheView) {
   EXPECT_EQ(static_cast<WindowRec*>(reinterpret_cast<void*>(MdiWindowService(503, 0, nullptr))), r);
   EXPECT_EQ(CurrentView.paneCount, 1);
   EXPECT_NE(CurrentView.flags[0] & (kView1PaneSync | kView1FrameHighlight | kView1Redraw), 0);
-  EXPECT_GE(CurrentView.totalColumns, 10);
+  EXPECT_GE(int{CurrentView.totalColumns}, 10);
   auto* part = static_cast<WindowViewPart*>(WindowServiceViewPart(r));
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(*part->kind, kWindowWorksheet);
   EXPECT_EQ(part->view, r->view);
-  EXPECT_EQ(WindowSheetView(r)->view.totalColumns, CurrentView.totalColumns);
+  EXPECT_EQ(int{WindowSheetView(r)->view.totalColumns}, int{CurrentView.totalColumns});   // packed: by value
   // The children are kept by handle: the last box and the first tab strip
   // share id 9.
   ASSERT_NE(r->children, nullptr);
   EXPECT_EQ(GetWindowWord(r->children->box[kBoxTabToggle], GWW_ID), 9);
   EXPECT_EQ(GetWindowWord(r->children->tab[0], GWW_ID), 9);
   EXPECT_NE(r->children->box[kBoxTabToggle], r->children->tab[0]);
+}
+
+TEST_F(Windows, AWindowWithoutRoomForItsLinesIsNotKept) {
+  ViewLog().lineTableFails = 1;
+  uint16_t error = 0;
+  EXPECT_EQ(SheetWindowCreate("B", 3, &error), nullptr);
+  EXPECT_EQ(error, kMsgOutOfMemory);
+  EXPECT_EQ(WindowServiceCount(), 1);
+  EXPECT_EQ(ViewFixed.windowCount, 1);
+  for (const OpenWindowSlot& slot : OpenWindowTable) EXPECT_NE(slot.fileId, 3);
+  ViewLog().lineTableFails = 0;
+  EXPECT_NE(SheetWindowCreate("B", 3, &error), nullptr);
+  EXPECT_EQ(ViewFixed.windowCount, 2);
 }
 
 TEST_F(Windows, NullRecordsAnswerNullAndZero) {
