@@ -1,9 +1,9 @@
-// Row heights of the worksheet engine's sheets.
+// Row heights of the worksheet engine's sheets: RowHeightGet (the attribute
+// store) answers the height in points in the low bits (kRowHeightMask) and
+// 0x8000 when the height was set by the user.
 #pragma once
 #include <cstdint>
 
-// RowHeightGet: the height word of a row: the height in points in the low
-// bits (kRowHeightMask), 0x8000 when set by the user; 0 when the row keeps
-// the sheet's default height.
+#include "attrstore.h"
+
 constexpr uint16_t kRowHeightMask = 0x0FFF;
-uint16_t RowHeightGet(int sheet, int row);

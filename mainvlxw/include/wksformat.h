@@ -27,7 +27,6 @@ constexpr uint16_t kEventFormatsPrepared = 9;
 constexpr uint16_t kRowHeightFlushAt = 260;
 constexpr uint32_t kAttrSideFileMask = 0x800007FF;
 constexpr uint32_t kAttrDefaultWord = 255;
-constexpr uint16_t kAttrRowWritten = 0x4000;   // flag word bit 14
 
 // Attribute row kinds of record 19.
 enum : uint8_t { kAttrRowRuns = 0, kAttrRowDefault = 1, kAttrRowCopy = 2 };

@@ -20,6 +20,9 @@
 #if VLX_WIRED_VLX_FORMULA
 #include "cellwrite.h"
 #endif
+#if VLX_WIRED_VLX_ATTRS
+#include "attrstore.h"
+#endif
 #if VLX_WIRED_VLX_CALC
 #include "nflist.h"
 #include "recalc.h"
@@ -81,6 +84,9 @@ int WiredUndo() {
   if (r != 0) return r;
   SettingsUndoInit();
   UndoNeighboursSet(&g_undoNeighbours);
+#if VLX_WIRED_VLX_ATTRS
+  AttrStoreInit();   // the default word follows "AUTO_FORMAT"; the store's replays
+#endif
 #if VLX_WIRED_VLX_PRINTFMT
   FormatJournalRegister();
 #endif

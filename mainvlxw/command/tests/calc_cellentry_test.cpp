@@ -8,6 +8,7 @@
 #include "calc_fixture.h"
 #include "cellentry.h"
 #include "cellentry_deps.h"
+#include "attrstore.h"
 #include "cellstore.h"
 #include "entryparse.h"
 #include "entryparse_deps.h"
@@ -18,18 +19,12 @@
 
 namespace {
 
-uint32_t g_format = 0xFF;
-uint16_t g_protect = 0;
 uint16_t g_autoCode = 0;
-uint32_t g_sheetDefault = 0x71;
 }  // namespace
 
-uint32_t SheetDefaultAttrGet(int) { return g_sheetDefault; }
-// The attribute store's answers, set by each test.
-void CellAttrWordsEffective(CellAddr, int count, uint32_t* out) {
-  for (int i = 0; i < count; ++i) out[i] = g_format;
-}
-uint16_t CellCheckProtected(CellAddr) { return g_protect; }
+// A style's alignment needs a file's style table, and these tests open no
+// file: their cells have no style, so the sheet's default prefix applies.
+uint8_t StyleLabelPrefix(unsigned sheet, uint32_t) { return SheetLabelPrefixGet(int(sheet)); }
 uint16_t AutoFormatOnEntry(CellAddr, uint16_t code, uint16_t) {
   g_autoCode = code;
   return 0;
@@ -45,10 +40,18 @@ class CellEntry : public ::testing::Test {
     IntlSetPunctuation(0);
     IntlSetNegativeStyle(1);
     IntlSetDateFormat(0);
-    g_format = 0xFF;
-    g_protect = 0;
+    AttrStoreReset();
+    ASSERT_EQ(SheetDefaultAttrSet(0, 0x71), 0);
     g_autoCode = 0;
-    g_sheetDefault = 0x71;
+  }
+  void TearDown() override { AttrStoreReset(); }
+  // Every cell that the tests enter into gets the word.
+  static void Format(uint32_t word) {
+    for (const char* c : {"A1", "B1", "B2", "C3", "D4", "E5", "Z99"}) ASSERT_EQ(CellAttrSet(Cell(c), word), 0);
+    ASSERT_EQ(CellAttrSet(CellPointerAddress(), word), 0);
+  }
+  static void Protect(bool on) {
+    ASSERT_EQ(SheetDefaultAttrSet(0, (SheetDefaultAttrGet(0) & ~kAttrProtected) | (on ? kAttrProtected : 0)), 0);
   }
   static std::string Label(CellAddr a) {
     const char* b = CellLabelBody(a);
@@ -60,10 +63,10 @@ TEST_F(CellEntry, LabelsAndPrefixes) {
   const CellAddr a = Cell("A1");
   EXPECT_EQ(CellEntryStore("'45", a), 0);
   EXPECT_EQ(Label(a), "'45");
-  g_format = 0x7D;  // every entry a label, with the cell's default prefix
+  Format(0x7D);  // every entry a label, with the cell's default prefix
   EXPECT_EQ(CellEntryStore("'45", a), 0);
   EXPECT_EQ(Label(a), "''45");
-  g_format = 0xFF;
+  Format(0xFF);
   EXPECT_EQ(CellEntryStore("hello", a), 0);
   EXPECT_EQ(Label(a), "'hello");
   EXPECT_EQ(CellEntryStore("^mid", a), 0);
@@ -87,10 +90,10 @@ TEST_F(CellEntry, NumbersDatesAndFormulas) {
   EXPECT_EQ(CellEntryStore("3/4", a), 0);
   EXPECT_EQ(CellContentClass(a), 3);
   // A cell showing a date under an automatic default takes the date.
-  g_format = 0x79;
+  Format(0x79);
   EXPECT_EQ(CellEntryStore("3/4", a), 0);
   EXPECT_EQ(CellContentClass(a), 3);  // a general sheet default
-  g_sheetDefault = 0x7E;
+  ASSERT_EQ(SheetDefaultAttrSet(0, 0x7E), 0);
   EXPECT_EQ(CellEntryStore("3/4", a), 0);
   EXPECT_EQ(CellContentClass(a), 2);
   EXPECT_EQ(g_autoCode, 0x7A);
@@ -102,20 +105,20 @@ TEST_F(CellEntry, FormulaErrorsAndTheAutomaticFormat) {
   EXPECT_EQ(CellEntryTakeError(), -1);
   EXPECT_EQ(CellEntryTakeError(), 0);
   EXPECT_EQ(CellContentClass(a), 0);
-  g_format = 0x7E;
+  Format(0x7E);
   EXPECT_EQ(CellEntryStore("1abc", a), 0);
   EXPECT_EQ(Label(a), "'1abc");
   EXPECT_EQ(CellEntryStore("", a), 0);
   EXPECT_EQ(CellEntryTakeError(), 0);
   // A month name that does not read as a date becomes a label.
-  g_format = 0xFF;
+  Format(0xFF);
   EXPECT_EQ(CellEntryStore("March madness", a), 0);
   EXPECT_EQ(Label(a), "'March madness");
 }
 
 TEST_F(CellEntry, ProtectionStoresNothing) {
   const CellAddr a = Cell("D4");
-  g_protect = kMsgProtected;
+  Protect(true);
   EXPECT_EQ(CellEntryStore("5", a), 0);
   EXPECT_EQ(CellEntryTakeError(), int16_t(kMsgProtected));
   EXPECT_EQ(CellContentClass(a), 0);
@@ -127,10 +130,10 @@ TEST_F(CellEntry, ContentsText) {
   CellEntryStore("'45", a);
   CellContentsText(buf, a);
   EXPECT_STREQ(buf, "'45");
-  g_format = 0x7D;
+  Format(0x7D);
   CellContentsText(buf, a);
   EXPECT_STREQ(buf, "45");
-  g_format = 0xFF;
+  Format(0xFF);
   CellEntryStore("0.25", a);
   CellContentsText(buf, a);
   EXPECT_STREQ(buf, "0.25");
@@ -156,11 +159,11 @@ TEST_F(CellEntry, EnteredValuesRecalculate) {
 TEST_F(CellEntry, HiddenProtectedCellGivesNoTextToEdit) {
   char buf[64] = "old";
   CellEntryStore("'secret", CellPointerAddress());
-  g_format = 0x76;
-  g_protect = kMsgProtected;
+  Format(0xF6);  // shown hidden, protected
+  Protect(true);
   EXPECT_EQ(CellContentsTextCurrent(buf, sizeof buf), kMsgProtected);
   EXPECT_STREQ(buf, "");
-  g_protect = 0;
+  Protect(false);
   EXPECT_EQ(CellContentsTextCurrent(buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "'secret");
 }
@@ -185,10 +188,10 @@ TEST_F(CellEntry, EditThenEnterKeepsTheCell) {
   const CellAddr a = CellPointerAddress();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
-    g_format = 0xFF;
+    Format(0xFF);
     ASSERT_EQ(CellEntryStore(c.entry, a), 0);
     RecalcNow(1);
-    g_format = c.format;
+    Format(c.format);
     char buf[600] = "";
     ASSERT_EQ(CellContentsTextCurrent(buf, sizeof buf), 0);
     if (c.edited) {

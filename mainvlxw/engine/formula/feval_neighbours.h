@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "attrstore.h"
 #include "celltypes.h"
 #include "view.h"
 #include "rangedesc.h"
@@ -13,9 +14,6 @@
 // Display layer: the cell pointer's address in the current sheet of the
 // current pane.
 
-// Attribute store: 9284 when the cell's sheet is protected and the cell is
-// not unprotected, else 0 (host service 875).
-uint16_t CellCheckProtected(CellAddr a);
 
 // Database engine: the current record row that criteria operands add
 // (minus 1) to their rows, and whether a table record can be used (1 when

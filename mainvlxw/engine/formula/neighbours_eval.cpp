@@ -1,6 +1,6 @@
 // Least working forms of the services of other layers that the evaluator and
 // the cell writers use: the cell pointer rests on A1 of sheet 0 (no
-// worksheet window exists), no cell is protected, the database's record row
+// worksheet window exists), the database's record row
 // stays 0 and a table passes the database check by its worksheet-range
 // mark, and a range of another file maps through the sheet span of the file
 // when it is open. All weak, so the owners' definitions replace them.
@@ -9,11 +9,6 @@
 
 #define VLX_WEAK __attribute__((weak))
 
-
-VLX_WEAK uint16_t CellCheckProtected(CellAddr a) {
-  (void)a;
-  return 0;
-}
 
 VLX_WEAK uint16_t DbCurrentRecordRow = 0;
 

@@ -7,7 +7,7 @@
 #include "events.h"
 #include "filerec_neighbours.h"
 #include "namedict.h"
-#include "neighbours_attrs.h"
+#include "attrstore.h"
 #include "neighbours_format.h"
 #include "wkssave.h"
 
@@ -108,7 +108,7 @@ int runsRecord(int sheet, uint16_t row, const AttrRow* a, bool* written) {
 }
 
 int clearMarks(int sheet, void*, uint16_t first, uint16_t) {
-  if (AttrRow* a = SheetAttrRowAt(sheet, first)) a->flags &= uint16_t(~kAttrRowWritten);
+  if (AttrRow* a = SheetAttrRowAt(sheet, first)) a->refs &= ~kAttrRowSaved;
   return 0;
 }
 
@@ -150,7 +150,7 @@ int AttrRowRecordWrite(int sheet, void*, uint16_t f, uint16_t l) {
   if (!a) return 0;
   bool firstWritten = false;
   if (AttrGroupWritable(sheet, f >> 6)) {
-    if (a->flags & kAttrRowWritten) {
+    if (a->refs & kAttrRowSaved) {
       for (int r = int(f) - 1; r >= int(g_attr.firstRow); --r) {
         if (SheetAttrRowAt(sheet, unsigned(r)) == a) {
           if (int e = copyRecord(sheet, f, uint16_t(r))) return e;
@@ -160,7 +160,7 @@ int AttrRowRecordWrite(int sheet, void*, uint16_t f, uint16_t l) {
       }
     } else {
       if (int e = runsRecord(sheet, f, a, &firstWritten)) return e;
-      if (firstWritten) a->flags |= kAttrRowWritten;
+      if (firstWritten) a->refs |= kAttrRowSaved;
     }
   }
   RowHeightEntryAdd(sheet, f);
@@ -180,9 +180,13 @@ int SharedGroupsWrite(int sheet, CellAddr first, CellAddr last) {
   if ((r1 + 1) / 64 == 0) return 0;
   unsigned g1 = (r1 + 1) / 64 - 1;
   if (g1 < g0 || g1 - g0 + 1 <= 1) return 0;
-  SheetAttrRecord* rec = SheetAttrRecordGet(sheet);
+  SheetAttrRecord* rec = SheetAttrSelect(sheet);
   AttrGroup* groups[128];
-  std::memcpy(groups, rec->groups, sizeof groups);
+  for (unsigned i = 0; i < 128; ++i) {
+    AttrGroup* p = AttrGroupResolve(i);
+    groups[i] = p == AttrDefaultGroup() ? nullptr : p;
+  }
+  (void)rec;
   for (unsigned i = g0; i <= g1; ++i) {
     if (!groups[i]) continue;
     unsigned j = i + 1;
@@ -218,7 +222,8 @@ int SheetDefaultRecordWrite(int sheet) {
   putWord(rec + 2, 0);
   putLong(rec + 4, fileWord(SheetDefaultAttrGet(sheet)));
   putWord(rec + 8, SheetLabelPrefixGet(sheet));
-  const char* zero = SheetZeroText(sheet);
+  const char* zero = nullptr;
+  SheetZeroTextGet(sheet, &zero);
   putWord(rec + 10, zero ? 1 : 0);
   uint16_t n = 12;
   if (zero) {
@@ -249,7 +254,7 @@ int AttrRowsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, 
   // saved range, as the cell records are.
   for (int sheet = g_attr.firstSheet; sheet <= g_attr.lastSheet; ++sheet) {
     SheetAttrRecord* rec = SheetAttrSelect(sheet);
-    if (SheetAttrRecordIsEmpty(rec)) continue;
+    if (rec == AttrDefaultRecord()) continue;
     std::memset(g_attr.described, 0, sizeof g_attr.described);
     g_attr.heights[2] = uint8_t(sheet - g_attr.firstSheet);
     g_attr.heights[3] = 0;

@@ -1,12 +1,12 @@
 // Attribute-row records and the type-27 sub-records of this layer, over the
-// stand-in attribute store.
+// attribute store.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "filerec_fixture.h"
 #include "filerec_neighbours.h"
-#include "neighbours_attrs.h"
+#include "attrstore.h"
 #include "wksformat.h"
 #include "wkssave.h"
 
@@ -28,43 +28,34 @@ int capture(uint16_t type, FileHandleRec*, uint16_t n, const void* data, const v
   return 0;
 }
 
-void runs6(AttrRow* r, uint8_t count, uint32_t word) {
-  uint8_t* p = r->runs + r->length;
-  p[0] = 0;
-  p[1] = count;
-  for (int i = 0; i < 4; ++i) p[2 + i] = uint8_t(word >> (8 * i));
-  r->length = uint16_t(r->length + 6);
-}
-void runs2(AttrRow* r, uint8_t count, uint8_t small) {
-  r->runs[r->length] = count;
-  r->runs[r->length + 1] = small;
-  r->length = uint16_t(r->length + 2);
+// A row of the store: `word` over the first `count` columns, the header given.
+AttrRow* storeRow(uint32_t word, unsigned count, uint16_t height = 0xFFFF, uint16_t second = 0xFFFF,
+                  uint8_t flags = kAttrRowAutoHeight) {
+  uint32_t w[256];
+  for (unsigned i = 0; i < 256; ++i) w[i] = i < count ? word : kAttrUnformatted;
+  AttrScratch() = {height, second, flags, 0};
+  return AttrRowFindOrCreate(w, 256, 0);
 }
 
 class Formats : public RecordTest {
  protected:
   void SetUp() override {
     RecordTest::SetUp();
-    AttrStandInClearAll();
-    std::memset(&sheet_, 0, sizeof sheet_);
-    std::memset(&row_, 0, sizeof row_);
-    std::memset(&plain_, 0, sizeof plain_);
-    sheet_.defaultWord = 0x21;
-    sheet_.prefixWord = '\'';
-    group_ = AttrGroup{};
-    group_.rows[10] = group_.rows[11] = group_.rows[20] = &row_;
-    group_.rows[30] = &plain_;
-    sheet_.groups[0] = &group_;
-    runs6(&row_, 5, 0x1234);
-    runs2(&row_, 251, 255);
-    runs2(&plain_, 255, 255);
-    runs2(&plain_, 1, 255);
+    AttrStoreReset();
     g_out.clear();
   }
   void TearDown() override {
-    AttrStandInClearAll();
+    AttrStoreReset();
     WksContainerFlag = 0;
     RecordTest::TearDown();
+  }
+  // Sheet 0: default word 0x21; rows 10, 11 and 20 five columns of 0x1234;
+  // row 30 no formats but a height of its own.
+  void fill() {
+    ASSERT_EQ(SheetDefaultAttrSet(0, 0x21), 0);
+    row_ = storeRow(0x1234, 5);
+    for (unsigned r : {10u, 11u, 20u}) ASSERT_EQ(AttrRowReplace(0, r, row_), 0);
+    ASSERT_EQ(AttrRowReplace(0, 30, storeRow(0xFF, 0, 12)), 0);
   }
   int write(uint16_t kind) {
     WksSaveStateForFile(file_, kind);
@@ -72,9 +63,7 @@ class Formats : public RecordTest {
     WksSave.last = MakeCellAddr(255, 0, 8191);
     return AttrRowsWrite(kRecAttrRow, nullptr, capture, kWksRecordDataMax, WksSave.first, WksSave.last);
   }
-  SheetAttrRecord sheet_;
-  AttrGroup group_;
-  AttrRow row_, plain_;
+  AttrRow* row_ = nullptr;
 };
 
 }  // namespace
@@ -85,11 +74,10 @@ TEST_F(Formats, NoStoreNoRecords) {
 }
 
 TEST_F(Formats, OnlyDefaultsWriteTheSheetRecord) {
-  SheetAttrRecord empty{};
-  empty.defaultWord = 0x21;
-  empty.prefixWord = '"';
-  empty.zeroText = "nil";
-  AttrStandInInstall(0, &empty);
+  ASSERT_EQ(SheetDefaultAttrSet(0, 0x21), 0);
+  static char nil[] = "nil";
+  SheetAttrRecordGet(0)->prefix = '"';
+  SheetAttrRecordGet(0)->zeroText = nil;
   ASSERT_EQ(write(kWksKindContainer), 0);
   auto rs = SplitRecords(g_out);
   ASSERT_EQ(rs.size(), 1u);
@@ -99,34 +87,29 @@ TEST_F(Formats, OnlyDefaultsWriteTheSheetRecord) {
 }
 
 TEST_F(Formats, RunsCopiesAndTheSheetDefault) {
-  AttrStandInInstall(0, &sheet_);
+  fill();
   ASSERT_EQ(write(kWksKindContainer), 0);
   ExpectGolden("attr_rows_4098", g_out);
   auto rs = SplitRecords(g_out);
   ASSERT_EQ(rs.size(), 5u);
-  // Row 10: five columns of 0x1234 (5 bytes), then 251 columns of 255.
-  std::vector<uint8_t> row10 = {0, 0, 10, 0, 0x34, 0x12, 0, 0x80, 4, 255, 0, 0, 0x80, 250};
+  // Row 10: five columns of 0x1234; the unformatted rest is not stored.
+  std::vector<uint8_t> row10 = {0, 0, 10, 0, 0x34, 0x12, 0, 0x80, 4};
   EXPECT_EQ(rs[0].data, row10);
   // Row 11 repeats row 10; row 20 names its nearest earlier twin, row 11.
   EXPECT_EQ(rs[1].data, (std::vector<uint8_t>{0, 2, 11, 0, 0, 0, 10, 0}));
   EXPECT_EQ(rs[2].data, (std::vector<uint8_t>{0, 2, 20, 0, 0, 0, 11, 0}));
-  EXPECT_EQ(rs[3].data.size(), 13u);   // row 30: all default, kept in the container kind (255 + 1 columns)
+  // Row 30 has no runs: only its height is told.
+  EXPECT_EQ(rs[3].type, kRecSub);
   EXPECT_EQ(rs[4].data[1], kAttrRowDefault);
   // The written marks are cleared after the sheet.
-  EXPECT_EQ(row_.flags & kAttrRowWritten, 0);
+  EXPECT_EQ(row_->refs & kAttrRowSaved, 0u);
 }
 
 TEST_F(Formats, SideFileFormSkipsDefaultRowsAndHeights) {
-  std::vector<uint8_t> heights(8192 * 6);
-  for (int r = 0; r < 8192; ++r) {
-    heights[6 * r] = heights[6 * r + 1] = 0xFF;
-    heights[6 * r + 4] = 2;
-  }
-  heights[60] = 12;   // row 10: first height word 12, second 0xFFFF
-  heights[61] = 0;
-  heights[62] = heights[63] = 0xFF;
-  sheet_.heights = heights.data();
-  AttrStandInInstall(0, &sheet_);
+  fill();
+  // Row 10: height 12, second height the default.
+  ASSERT_EQ(AttrRowReplace(0, 10, storeRow(0x1234, 5, 12)), 0);
+  ASSERT_EQ(AttrRowReplace(0, 30, AttrDefaultRow()), 0);
   ASSERT_EQ(write(kWksKindPlain), 0);
   for (auto& r : SplitRecords(g_out)) {
     EXPECT_NE(r.type, kRecSub);
@@ -147,9 +130,11 @@ TEST_F(Formats, SideFileFormSkipsDefaultRowsAndHeights) {
 }
 
 TEST_F(Formats, SharedGroupsAreToldOnce) {
-  sheet_.groups[1] = &group_;
-  sheet_.groups[2] = &group_;
-  AttrStandInInstall(0, &sheet_);
+  fill();
+  SheetAttrRecord* rec = SheetAttrRecordGet(0);
+  AttrGroup* group0 = rec->groups[0];
+  rec->groups[1] = rec->groups[2] = group0;
+  group0->refs = 3;
   ASSERT_EQ(write(kWksKindContainer), 0);
   auto rs = SplitRecords(g_out);
   ASSERT_FALSE(rs.empty());

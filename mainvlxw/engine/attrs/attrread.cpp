@@ -1,0 +1,350 @@
+// The read side of the cell attribute store: the layout, the sentinels and
+// every lookup that painters, formatters, commands and the file writer use.
+#include <cstring>
+
+#include "attrs_internal.h"
+#include "settings.h"
+
+namespace attrs {
+
+Store g;
+
+namespace {
+// A "shares group n" slot: the high bits all set, which no heap block has.
+constexpr uintptr_t kGroupRefTag = ~uintptr_t(0xFFFF);
+}  // namespace
+
+bool IsGroupReference(const AttrGroup* g0) {
+  return (reinterpret_cast<uintptr_t>(g0) & kGroupRefTag) == kGroupRefTag;
+}
+unsigned GroupReferenceNumber(const AttrGroup* g0) { return unsigned(reinterpret_cast<uintptr_t>(g0) & 0xFFFF); }
+
+void DefaultsBuild() {
+  g.defaultRow->next = nullptr;
+  g.defaultRow->height = 0xFFFF;
+  g.defaultRow->second = 0xFFFF;
+  g.defaultRow->flags = kAttrRowAutoHeight;
+  g.defaultRow->spare = 0;
+  g.defaultRow->refs = 0x20000000u + 1;
+  g.defaultRow->length = 0;
+  for (auto& r : g.defaultGroup.rows) r = g.defaultRow;
+  g.defaultGroup.refs = 0x7FFF;
+  SheetAttrRecord& d = g.defaultRecord;
+  std::memset(&d, 0, sizeof d);
+  int i = ConfigKeyIndex("AUTO_FORMAT");
+  d.defaultWord = (i >= 0 && ConfigInt(i) == 1) ? kAttrDefaultAuto : kAttrDefaultGeneral;
+  d.prefix = '\'';
+  for (auto& p : d.groups) p = &g.defaultGroup;
+  const uint16_t metrics[8] = {255, 15, 0, 0, 32, 0, g.defaultHeight, g.defaultSecond};
+  std::memcpy(d.metrics, metrics, sizeof metrics);
+  for (auto& s : g.sheets) s = &d;
+  for (auto& b : g.buckets) b = BucketHead(&b);
+  g.current = &d;
+  g.currentGroup = &g.defaultGroup;
+  g.currentRow = g.defaultRow;
+  g.ready = true;
+}
+
+AttrRow* BucketHead(AttrRow** slot) {
+  // The chain ends at the bucket head itself: the head slot stands where a
+  // row's first field would be.
+  return reinterpret_cast<AttrRow*>(slot);
+}
+
+void EnsureReady() {
+  if (!g.ready) DefaultsBuild();
+}
+
+AttrGroup* ResolveIn(SheetAttrRecord* rec, unsigned group) {
+  AttrGroup* p = rec->groups[group];
+  if (!IsGroupReference(p)) return p;
+  unsigned n = GroupReferenceNumber(p);
+  // A reference handed over by a file must name another, real group.
+  if (n >= kAttrGroups || n == group || IsGroupReference(rec->groups[n])) return nullptr;
+  AttrGroup* target = rec->groups[n];
+  rec->groups[group] = target;
+  if (target != &g.defaultGroup) ++target->refs;
+  return target;
+}
+
+uint32_t WordInRow(const AttrRow* row, unsigned column) {
+  unsigned i = 0;
+  while (i < row->length) {
+    unsigned count;
+    uint32_t word;
+    if (row->runs[i] != 0) {
+      if (i + 2 > row->length) break;
+      count = row->runs[i];
+      word = row->runs[i + 1];
+      i += 2;
+    } else {
+      if (i + 6 > row->length) break;
+      count = row->runs[i + 1];
+      std::memcpy(&word, row->runs + i + 2, 4);
+      i += 6;
+    }
+    if (column < count) return word;
+    column -= count;
+  }
+  return kAttrUnformatted;
+}
+
+}  // namespace attrs
+
+using namespace attrs;
+
+int AttrStoreInit() {
+  if (!g.ready) DefaultsBuild();
+  ReplaysRegister();
+  return 0;
+}
+
+SheetAttrRecord* AttrDefaultRecord() {
+  EnsureReady();
+  return &g.defaultRecord;
+}
+AttrGroup* AttrDefaultGroup() {
+  EnsureReady();
+  return &g.defaultGroup;
+}
+AttrRow* AttrDefaultRow() {
+  EnsureReady();
+  return g.defaultRow;
+}
+AttrGroup* AttrGroupReference(unsigned n) {
+  return reinterpret_cast<AttrGroup*>(~uintptr_t(0xFFFF) | uintptr_t(n & 0xFFFF));
+}
+
+SheetAttrRecord* SheetAttrRecordGet(int sheet) {
+  EnsureReady();
+  if (sheet < 0 || sheet >= kAttrSheets) return &g.defaultRecord;
+  return g.sheets[sheet];
+}
+
+SheetAttrRecord* SheetAttrSelect(int sheet) {
+  g.current = SheetAttrRecordGet(sheet);
+  g.currentSheet = sheet;
+  return g.current;
+}
+
+AttrGroup* AttrGroupResolve(unsigned group) {
+  EnsureReady();
+  if (group >= kAttrGroups) return &g.defaultGroup;
+  AttrGroup* p = ResolveIn(g.current, group);
+  g.currentGroup = p ? p : &g.defaultGroup;
+  return p;
+}
+
+AttrRow* AttrRowSelect(unsigned row) {
+  EnsureReady();
+  if (row >= kAttrRows) {
+    g.currentRow = g.defaultRow;
+    return g.currentRow;
+  }
+  AttrGroup* grp = AttrGroupResolve(row / kAttrGroupRows);
+  AttrRow* r = grp ? grp->rows[row % kAttrGroupRows] : nullptr;
+  g.currentRow = r ? r : g.defaultRow;
+  return g.currentRow;
+}
+AttrRow* CellAttrRowSelect(int sheet, unsigned row) {
+  SheetAttrSelect(sheet);
+  return AttrRowSelect(row);
+}
+AttrRow* AttrRowGet(unsigned row) { return AttrRowSelect(row); }
+
+AttrRow* SheetAttrRowAt(int sheet, unsigned row) {
+  AttrRow* r = CellAttrRowSelect(sheet, row);
+  return r == g.defaultRow ? nullptr : r;
+}
+
+uint32_t AttrRowWordAt(unsigned column) {
+  EnsureReady();
+  return WordInRow(g.currentRow, column);
+}
+
+void AttrRowWords(const AttrRow* row, unsigned start, unsigned count, uint32_t* out) {
+  unsigned column = 0, i = 0, n = 0;
+  while (i < row->length && n < count) {
+    unsigned len;
+    uint32_t word;
+    if (row->runs[i] != 0) {
+      if (i + 2 > row->length) break;
+      len = row->runs[i];
+      word = row->runs[i + 1];
+      i += 2;
+    } else {
+      if (i + 6 > row->length) break;
+      len = row->runs[i + 1];
+      std::memcpy(&word, row->runs + i + 2, 4);
+      i += 6;
+    }
+    for (unsigned k = 0; k < len && n < count; ++k, ++column)
+      if (column >= start) out[n++] = word;
+  }
+  while (n < count) out[n++] = kAttrUnformatted;
+}
+
+void AttrRowExpand(unsigned start, unsigned count, uint32_t* out) {
+  EnsureReady();
+  AttrRowWords(g.currentRow, start, count, out);
+  g.scratch = {g.currentRow->height, g.currentRow->second, g.currentRow->flags, g.currentRow->spare};
+}
+
+void CellAttrWordsRead(CellAddr a, int count, uint32_t* out) {
+  if (count <= 0) return;
+  CellAttrRowSelect(int(CellAddrSheet(a)), CellAddrRow(a));
+  unsigned column = CellAddrColumn(a);
+  unsigned n = unsigned(count);
+  if (column + n > kAttrColumns) {
+    for (unsigned i = kAttrColumns - column; i < n; ++i) out[i] = kAttrUnformatted;
+    n = kAttrColumns - column;
+  }
+  AttrRowWords(g.currentRow, column, n, out);
+}
+
+uint32_t NamedStyleWordGet(int, unsigned n) { return n >= 1 && n <= 16 ? g.namedStyles[n - 1] : 0; }
+void NamedStyleWordSet(unsigned n, uint32_t word) {
+  if (n >= 1 && n <= 16) g.namedStyles[n - 1] = word;
+}
+
+namespace {
+unsigned styleFieldOf(uint32_t w) { return (w & kAttrStyleField) >> kAttrStyleShift; }
+
+uint32_t effectiveWord(int sheet, uint32_t w) {
+  unsigned style = styleFieldOf(w);
+  if (style >= 1 && style <= 16) w = NamedStyleWordGet(sheet, style);
+  if ((w & kAttrFormatMask) == kAttrSheetDefaultCode) {
+    uint32_t d = SheetAttrRecordGet(sheet)->defaultWord;
+    w = (w & ~kAttrFormatMask) | (d & kAttrFormatMask) | (d & kAttrModifiers);
+  }
+  return w;
+}
+}  // namespace
+
+void CellAttrWordsEffective(CellAddr a, int count, uint32_t* out) {
+  if (count <= 0) return;
+  CellAttrWordsRead(a, count, out);
+  int sheet = int(CellAddrSheet(a));
+  for (int i = 0; i < count; ++i) out[i] = effectiveWord(sheet, out[i]);
+}
+
+uint32_t CellAttrWordResolved(CellAddr a) {
+  uint32_t w;
+  CellAttrWordsRead(a, 1, &w);
+  unsigned style = styleFieldOf(w);
+  if (style >= 1 && style <= 16) {
+    uint32_t named = NamedStyleWordGet(int(CellAddrSheet(a)), style);
+    const uint32_t own = 0x7FFFC000u;   // bits 14-30 stay the cell's
+    w = (named & ~own) | (w & own);
+  }
+  return w;
+}
+
+uint32_t SheetDefaultAttrGet(int sheet) { return SheetAttrRecordGet(sheet)->defaultWord; }
+uint8_t SheetLabelPrefixGet(int sheet) { return SheetAttrRecordGet(sheet)->prefix; }
+
+int SheetZeroTextGet(int sheet, const char** out) {
+  const char* t = SheetAttrRecordGet(sheet)->zeroText;
+  if (out) *out = t;
+  return t ? 1 : 0;
+}
+
+uint16_t AttrBlockCheckProtected(CellAddr first, CellAddr last) {
+  unsigned s0 = CellAddrSheet(first), s1 = CellAddrSheet(last);
+  unsigned r0 = CellAddrRow(first), r1 = CellAddrRow(last);
+  unsigned c0 = CellAddrColumn(first), c1 = CellAddrColumn(last);
+  if (r1 >= kAttrRows) r1 = kAttrRows - 1;
+  for (unsigned s = s0; s <= s1; ++s) {
+    if (!(SheetAttrRecordGet(int(s))->defaultWord & kAttrProtected)) continue;
+    for (unsigned r = r0; r <= r1; ++r) {
+      CellAttrRowSelect(int(s), r);
+      uint32_t w[kAttrColumns];
+      AttrRowWords(g.currentRow, 0, kAttrColumns, w);
+      for (unsigned c = c0; c <= c1 && c < kAttrColumns; ++c)
+        if (w[c] & kAttrProtected) return kMsgCellProtected;
+    }
+  }
+  return 0;
+}
+
+int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
+  SheetAttrRecord* rec = SheetAttrSelect(sheet);
+  unsigned row = 0;
+  while (row < kAttrRows) {
+    AttrGroup* grp = ResolveIn(rec, row / kAttrGroupRows);
+    if (!grp || grp == &g.defaultGroup) {
+      row = (row / kAttrGroupRows + 1) * kAttrGroupRows;
+      continue;
+    }
+    AttrRow* r = grp->rows[row % kAttrGroupRows];
+    if (r == g.defaultRow) {
+      ++row;
+      continue;
+    }
+    unsigned last = row;
+    while (last + 1 < kAttrRows) {
+      AttrGroup* ng = ResolveIn(rec, (last + 1) / kAttrGroupRows);
+      if (!ng || ng == &g.defaultGroup || ng->rows[(last + 1) % kAttrGroupRows] != r) break;
+      ++last;
+    }
+    if (int e = fn(sheet, arg, uint16_t(row), uint16_t(last))) return e;
+    rec = SheetAttrSelect(sheet);
+    row = last + 1;
+  }
+  return 0;
+}
+
+int AttrLastSheet() {
+  EnsureReady();
+  for (int s = kAttrSheets - 1; s >= 0; --s)
+    if (g.sheets[s] != &g.defaultRecord) return s;
+  return -1;
+}
+
+int AttrLastRow(int firstSheet, int lastSheet) {
+  int best = -1;
+  for (int s = firstSheet; s <= lastSheet && s < kAttrSheets; ++s) {
+    SheetAttrRecord* rec = SheetAttrRecordGet(s);
+    if (rec == &g.defaultRecord) continue;
+    for (int grp = kAttrGroups - 1; grp >= 0 && (grp + 1) * kAttrGroupRows - 1 > best; --grp) {
+      AttrGroup* p = ResolveIn(rec, unsigned(grp));
+      if (!p || p == &g.defaultGroup) continue;
+      bool found = false;
+      for (int i = kAttrGroupRows - 1; i >= 0 && !found; --i)
+        if (p->rows[i] != g.defaultRow) {
+          int row = grp * kAttrGroupRows + i;
+          if (row > best) best = row;
+          found = true;
+        }
+      if (found) break;
+    }
+  }
+  return best;
+}
+
+namespace {
+int lastColumnOfRun(int sheet, void* arg, uint16_t first, uint16_t) {
+  const AttrRow* r = CellAttrRowSelect(sheet, first);
+  int sum = 0;
+  for (unsigned i = 0; i < r->length;) {
+    if (r->runs[i] != 0) {
+      sum += r->runs[i];
+      i += 2;
+    } else {
+      if (i + 6 > r->length) break;
+      sum += r->runs[i + 1];
+      i += 6;
+    }
+  }
+  int* best = static_cast<int*>(arg);
+  if (sum - 1 > *best) *best = sum - 1;
+  return 0;
+}
+}  // namespace
+
+int AttrLastColumn(int firstSheet, int lastSheet) {
+  int best = -1;
+  for (int s = firstSheet; s <= lastSheet && s < kAttrSheets; ++s)
+    if (SheetAttrRecordGet(s) != &g.defaultRecord) SheetRowRunsEnum(s, lastColumnOfRun, &best);
+  return best;
+}

@@ -1,0 +1,52 @@
+// The store's single instance, shared by its read and write sides.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "attrstore.h"
+
+namespace attrs {
+
+struct LastChange {
+  bool valid;
+  unsigned row, column;
+  int sheet;
+  uint32_t word;
+  AttrRow* from;
+  AttrRow* result;
+};
+
+struct Store {
+  bool ready = false;
+  SheetAttrRecord* sheets[kAttrSheets];
+  SheetAttrRecord defaultRecord;
+  AttrGroup defaultGroup;
+  alignas(AttrRow) uint8_t defaultRowStore[sizeof(AttrRow) + 8] = {};
+  AttrRow* defaultRow = reinterpret_cast<AttrRow*>(defaultRowStore);
+  AttrRow* buckets[kAttrBuckets];
+  SheetAttrRecord* current = nullptr;
+  int currentSheet = 0;
+  AttrGroup* currentGroup = nullptr;
+  AttrRow* currentRow = nullptr;
+  AttrScratchHeader scratch{0xFFFF, 0xFFFF, kAttrRowAutoHeight, 0};
+  uint32_t pending = 0;
+  AttrRow* lastFound = nullptr;
+  LastChange lastChange{};
+  uint16_t defaultHeight = 14, defaultSecond = 11, secondValue = 11;
+  uint32_t namedStyles[16] = {};
+  bool replayRegistered = false;
+};
+extern Store g;
+
+void DefaultsBuild();
+void ReplaysRegister();
+void EnsureReady();
+AttrRow* BucketHead(AttrRow** slot);
+bool IsGroupReference(const AttrGroup* g0);
+unsigned GroupReferenceNumber(const AttrGroup* g0);
+// The slot's group, a reference resolved; null for a bad reference.
+AttrGroup* ResolveIn(SheetAttrRecord* rec, unsigned group);
+uint32_t WordInRow(const AttrRow* row, unsigned column);
+
+}  // namespace attrs

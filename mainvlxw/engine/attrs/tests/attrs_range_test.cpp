@@ -1,0 +1,114 @@
+// Range attribute changes: the mask rule, named styles, border rows, zero
+// texts and colour values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "attrstore.h"
+#include "undo.h"
+
+namespace {
+
+RangeDesc rangeOf(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned sheet = 0) {
+  return RangeDesc{kRangeDescType, 0, MakeCellAddr(c0, sheet, r0), MakeCellAddr(c1, sheet, r1)};
+}
+
+class RangeChange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UndoClear(kUndoOff);
+    AttrStoreReset();
+  }
+  void TearDown() override {
+    UndoClear(kUndoOff);
+    AttrStoreReset();
+  }
+  static uint32_t raw(unsigned column, unsigned row, unsigned sheet = 0) {
+    uint32_t w;
+    CellAttrWordsRead(MakeCellAddr(column, sheet, row), 1, &w);
+    return w;
+  }
+};
+
+TEST_F(RangeChange, MaskRuleOverARange) {
+  RangeDesc r = rangeOf(1, 2, 3, 400);
+  ASSERT_EQ(RangeChangeAttrs(&r, 0x7F, 0x22), 0);
+  EXPECT_EQ(raw(1, 2), 0xA2u);   // protection kept
+  EXPECT_EQ(raw(3, 400), 0xA2u);
+  EXPECT_EQ(raw(0, 2), 0xFFu);
+  EXPECT_EQ(raw(4, 2), 0xFFu);
+  EXPECT_EQ(raw(1, 401), 0xFFu);
+  // Equal rows across the whole range are one shared row.
+  EXPECT_EQ(SheetAttrRowAt(0, 2), SheetAttrRowAt(0, 400));
+  ASSERT_EQ(RangeChangeAttrs(&r, kAttrProtected, 0), 0);
+  EXPECT_EQ(raw(2, 100), 0x22u);
+}
+
+TEST_F(RangeChange, NamedStylesDetachOrUnformat) {
+  const uint32_t named = 0x05 | (7u << kAttrStyleShift) | kAttrStyleSet;
+  NamedStyleWordSet(3, named);
+  const uint32_t inStyle3 = 0x7F | (3u << kAttrStyleShift) | kAttrStyleSet;
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), inStyle3), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(1, 0, 0), inStyle3), 0);
+  RangeDesc a1 = rangeOf(0, 0, 0, 0);
+  ASSERT_EQ(RangeChangeAttrs(&a1, 0x107F, 0x05), 0);
+  EXPECT_EQ(raw(0, 0), named);                  // the same look, no longer named style 3
+  RangeDesc b1 = rangeOf(1, 0, 1, 0);
+  ASSERT_EQ(RangeChangeAttrs(&b1, 0xFFFFFFFFu, 0xFF), 0);
+  EXPECT_EQ(raw(1, 0), 0xFFu);
+}
+
+TEST_F(RangeChange, BadArgumentsAndLimits) {
+  RangeDesc notRange = rangeOf(0, 0, 0, 0);
+  notRange.type = 3;
+  EXPECT_EQ(RangeChangeAttrs(&notRange, 0x7F, 1), kMsgRangeExpected);
+  EXPECT_EQ(RangeChangeAttrs(nullptr, 0x7F, 1), kMsgRangeExpected);
+  std::string text(513, '0');
+  EXPECT_EQ(SheetSetDefaultText(0, 1, text.c_str()), 9355);
+  text.pop_back();
+  ASSERT_EQ(SheetSetDefaultText(0, 1, text.c_str()), 0);
+  const char* stored = nullptr;
+  ASSERT_EQ(SheetZeroTextGet(0, &stored), 1);
+  EXPECT_EQ(std::strlen(stored), 512u);
+  EXPECT_EQ(SheetDefaultLookChange(0, 0, 300), 9324);
+  EXPECT_EQ(SheetDefaultLookChange(0, 33, 256), 9324);
+}
+
+TEST_F(RangeChange, BorderLinesTellTheNeighbouringRows) {
+  StyleRecord keep, set{};
+  std::memset(keep.b, 0xFF, sizeof keep.b);
+  keep.b[10] = 0xF0;   // the top line replaced
+  set.b[10] = 0x01;
+  RangeDesc a5 = rangeOf(0, 4, 1, 4);
+  ASSERT_EQ(RangeApplyStyle(&a5, keep, set), 0);
+  uint16_t first = 0, last = 0;
+  AttrRangeToldRows(&first, &last);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(last, 4);
+  std::memset(keep.b, 0xFF, sizeof keep.b);
+  keep.b[9] = uint8_t(~0x3C);   // the bottom line replaced
+  RangeDesc all = rangeOf(0, 0, 0, 8191);
+  ASSERT_EQ(RangeApplyStyle(&all, keep, set), 0);
+  AttrRangeToldRows(&first, &last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 8191);
+}
+
+TEST_F(RangeChange, UndoPutsTheRangeBack) {
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  RangeDesc r = rangeOf(0, 0, 255, 8191, 2);
+  ASSERT_EQ(RangeChangeAttrs(&r, 0x7F, 0x31), 0);
+  ASSERT_EQ(SheetSetDefaultLabelPrefix(2, '^'), 0);
+  EXPECT_EQ(raw(200, 5000, 2), 0xB1u);
+  EXPECT_EQ(SheetLabelPrefixGet(2), '^');
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(raw(200, 5000, 2), 0xFFu);
+  EXPECT_EQ(SheetLabelPrefixGet(2), '\'');
+  EXPECT_EQ(SheetAttrRecordGet(2), AttrDefaultRecord());
+  UndoShutdown();
+}
+
+}  // namespace
