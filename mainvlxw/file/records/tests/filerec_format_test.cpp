@@ -75,9 +75,8 @@ TEST_F(Formats, NoStoreNoRecords) {
 
 TEST_F(Formats, OnlyDefaultsWriteTheSheetRecord) {
   ASSERT_EQ(SheetDefaultAttrSet(0, 0x21), 0);
-  static char nil[] = "nil";
-  SheetAttrRecordGet(0)->prefix = '"';
-  SheetAttrRecordGet(0)->zeroText = nil;
+  ASSERT_EQ(SheetSetDefaultLabelPrefix(0, '"'), 0);
+  ASSERT_EQ(SheetSetDefaultText(0, 1, "nil"), 0);
   ASSERT_EQ(write(kWksKindContainer), 0);
   auto rs = SplitRecords(g_out);
   ASSERT_EQ(rs.size(), 1u);
