@@ -35,9 +35,6 @@ __attribute__((weak)) void* ArgLinkedFile(const void*) { return nullptr; }
 
 __attribute__((weak)) int CellContentClass(CellAddr a) { return CellSlotType(CellFind(a)) == 0 ? 0 : 1; }
 __attribute__((weak)) CellAddr CellEdgeFind(int, CellAddr a) { return a; }
-__attribute__((weak)) int AttrLastSheet() { return -1; }
-__attribute__((weak)) int AttrLastColumn(int, int) { return -1; }
-__attribute__((weak)) int AttrLastRow(int, int) { return -1; }
 // Without the cell writers the value is only taken off the stack.
 __attribute__((weak)) int CellPutStackValue(CellAddr) {
   VsDropOne();

@@ -6,6 +6,8 @@
 // here or in any caller.
 #pragma once
 
+#include "attrstore.h"
+
 #include <cstdint>
 
 #include "changemap.h"
@@ -63,9 +65,6 @@ void* ArgLinkedFile(const void* record);
 // ---- Cell contents, END key, attributes ----------------------------------
 int CellContentClass(CellAddr a);
 CellAddr CellEdgeFind(int direction, CellAddr a);
-int AttrLastSheet();
-int AttrLastColumn(int firstSheet, int lastSheet);
-int AttrLastRow(int firstSheet, int lastSheet);
 int CellPutStackValue(CellAddr a);             // pops the top into the cell
 
 // ---- Display, dialogs, charts, number formats -----------------------------
