@@ -16,6 +16,7 @@
 #include "error.h"
 #include "gim_internal.h"
 #include "keyboard.h"
+#include "ifstart.h"
 #include "shell.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -449,7 +450,7 @@ void PopupCloseForFocus() {
 // ---------------------------------------------------------------- the shared library
 
 int16_t SharedDialogsLoad(HINSTANCE instance) {
-  g_s.look3D = GreatLookingDialogs() != 0;
+  g_s.look3D = DialogLookGet() != 0;
   if (!g_s.look3D && !g_s.loaderInstalled && ResourceModule() != 0) {
     g_s.previousLoader = SetResourceHandler(ResourceModule(), RT_DIALOG, PlainTemplateLoader);
     g_s.loaderInstalled = g_s.previousLoader != nullptr;

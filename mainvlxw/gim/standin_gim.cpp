@@ -21,7 +21,12 @@ VLX_STANDIN(gim) void StatusBarContextUpdate(int, int) {}
 VLX_STANDIN(gim) void IconBarsShow(uint16_t, ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) void IconBarsHide(ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) HWND IconBarManagerWindow() { return 0; }
-VLX_STANDIN(gim) HINSTANCE SharedLibraryLoad(const char*, const char*, const char*) { return 0; }
 VLX_STANDIN(gim) void ContextHelp(uint16_t) {}
-VLX_STANDIN(gim) int GreatLookingDialogs() { return 0; }
+VLX_STANDIN(gim) void StatusBarSettingsRead() {}
+VLX_STANDIN(gim) void StatusBarLibraryLoadIfShown() {}
+VLX_STANDIN(gim) int IconBarsInit() { return 0; }
+VLX_STANDIN(gim) LRESULT MenuMessageFilterHook(int, WPARAM, LPARAM) { return 0; }
+VLX_STANDIN(gim) void MenuTemplateTextsCapture(WindowContext*, HMENU) {}
+VLX_STANDIN(gim) void SchedulerStateSave() {}
+VLX_STANDIN(gim) int32_t StaticClassProc(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM) { return 0; }
 VLX_STANDIN(gim) uint16_t EditLineWord() { return 0; }

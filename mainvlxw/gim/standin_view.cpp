@@ -8,5 +8,4 @@ VLX_STANDIN(view) int LayerPendingOpFlush() { return 0; }
 VLX_STANDIN(view) void PointingDialogsPrepare() {}
 VLX_STANDIN(view) void PointingDialogsRestore() {}
 VLX_STANDIN(view) void PointingFromDialogEnd() {}
-VLX_STANDIN(view) void ErrorBeep() {}
 VLX_STANDIN(view) int ClassicWindowShown() { return 0; }

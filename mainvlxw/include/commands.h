@@ -38,3 +38,9 @@ void DialogOpenFlagSet(uint16_t value);
 uint16_t DialogOpenFlag();
 // The macro-driven-dialog word: set while a macro command feeds a dialog.
 uint16_t MacroDrivenDialogWord();
+struct ZCO_TOOLINST;
+// WorksheetContextProc: the context procedure of the worksheet context.
+int32_t WorksheetContextProc(ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam, LPARAM lParam);
+// CommandCachedBlocksRelease: frees the two blocks the command layer keeps
+// between commands.
+void CommandCachedBlocksRelease();

@@ -251,7 +251,23 @@ HWND IconBarManagerWindow();
 // below (0 or 8: out of memory) when it cannot be loaded.
 HINSTANCE SharedLibraryLoad(const char* name, const char* section, const char* key);
 void ContextHelp(uint16_t topic);
-int GreatLookingDialogs();
+// StatusBarSettingsRead: the status bar's settings, read once at start-up.
+void StatusBarSettingsRead();
+// StatusBarLibraryLoadIfShown: loads the status-bar library when there is
+// no bar yet and the saved state says shown.
+void StatusBarLibraryLoadIfShown();
+// IconBarsInit: the icon-bar manager and, when it is enabled, its palette
+// in the frame; non-zero when the manager exists.
+int IconBarsInit();
+// MenuMessageFilterHook: the message-filter hook of the menu loop.
+LRESULT MenuMessageFilterHook(int code, WPARAM wParam, LPARAM lParam);
+// MenuTemplateTextsCapture: keeps the texts of the menu's templates.
+void MenuTemplateTextsCapture(WindowContext* context, HMENU menu);
+// SchedulerStateSave: remembers the dialog layer's scheduler state.
+void SchedulerStateSave();
+// StaticClassProc: the static text control class procedure.
+int32_t StaticClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                        LPARAM lParam);
 uint16_t EditLineWord();       // set while the edit line holds an entry
 // MenuLoopMessage: the menu state service for a window's menu messages.
 void MenuLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

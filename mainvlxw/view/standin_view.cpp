@@ -3,6 +3,7 @@
 #include <win/user.h>
 
 #include "standin.h"
+#include "dispwork.h"
 #include "view.h"
 
 // The open windows' routines. The size routine lays the children out again,
@@ -54,4 +55,5 @@ VLX_STANDIN(view) int DisplaySuspended() { return 0; }
 VLX_STANDIN(view) void DisplayMetricsRead() {}
 VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
-VLX_STANDIN(view) void ViewDefaultsApply(WindowDisplayOptions*) {}
+VLX_STANDIN(view) int MapViewActive() { return 0; }
+VLX_STANDIN(view) void IndicatorsCommit() {}

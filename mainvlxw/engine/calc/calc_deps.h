@@ -10,6 +10,8 @@
 
 #include "celltypes.h"
 #include "changemap.h"
+#include "dispwork.h"
+#include "viewkeys.h"
 
 // ------------------------------------------------ international settings
 #pragma pack(push, 1)
@@ -57,9 +59,8 @@ int CurrentContextType();
 // Property service: the international date (773 of 0x6006) or time (775 of
 // 0x6009) order into *out; non-zero when it cannot answer.
 int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, void* context);
-// Status indicators (1 CALC manual, 2 CALC automatic, 4 circular).
-void IndicatorFlagsSet(uint16_t bits);
-void IndicatorFlagsChange(int set, uint16_t bits);
+// Status indicators (1 CALC manual, 2 CALC automatic, 4 circular):
+// IndicatorFlagsSet and IndicatorFlagsChange of the display layer.
 // The display layer's recalculation flag, and the shell's idle-only
 // recalculation request.
 extern uint16_t g_displayRecalcFlag;

@@ -1,14 +1,8 @@
 // Least working forms of the services of the display, file, property and
 // change-map layers that the calculation layer calls; weak, so that the real
-// services replace them. The indicator bits are kept so that they can be read
-// back.
+// services replace them.
 #include "calc_deps.h"
 
-__attribute__((weak)) uint16_t g_indicatorFlags = 0;
-__attribute__((weak)) void IndicatorFlagsSet(uint16_t bits) { g_indicatorFlags = uint16_t(g_indicatorFlags | bits); }
-__attribute__((weak)) void IndicatorFlagsChange(int set, uint16_t bits) {
-  g_indicatorFlags = set ? uint16_t(g_indicatorFlags | bits) : uint16_t(g_indicatorFlags & ~bits);
-}
 __attribute__((weak)) uint16_t ResourceModuleHandle() { return 0; }
 __attribute__((weak)) int PropertyDispatch(uint16_t, uint16_t, void*, int, void*) { return 1; }
 __attribute__((weak)) void FileNameListsWalk(RefRecordVisitFn) {}

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "error.h"
 #include "gim_fixture.h"
+#include "ifstart.h"
 #include "keyboard.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::vector<uint16_t> g_modes;
 // What the command engine, the display and the start-up answer, as each
 // test wants them.
 int EngineDialogsOutOfSight() { return g_outOfSight; }
-int GreatLookingDialogs() { return g_great; }
+uint16_t DialogLookGet() { return static_cast<uint16_t>(g_great); }
 HINSTANCE SharedLibraryLoad(const char* name, const char*, const char*) {
   return g_withLibrary ? LoadLibrary(name) : 0;
 }

@@ -131,3 +131,4 @@ std::string Formatted(long double v, uint16_t format, int width, int currency, i
   const int n = NumberFormatText(&off, width, buf, trim, currency, format);
   return std::string(buf, size_t(n));
 }
+

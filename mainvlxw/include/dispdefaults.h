@@ -1,0 +1,62 @@
+// The defaults that new worksheet views and new sheets take from the
+// settings file, the font technology decided at start-up, and the checks of
+// the display options. (ViewDefaultsApply is in view.h.)
+#pragma once
+
+#include <cstdint>
+
+// "VIEW DEFAULTS" as it is written back: six bytes, then three words.
+#pragma pack(push, 1)
+struct ViewDefaults {
+  uint8_t gridOn;
+  uint8_t worksheetFrame;
+  uint8_t scrollBars;
+  uint8_t worksheetTabs;
+  uint8_t drawings;
+  uint8_t pageBreaks;
+  uint16_t gridColour;
+  uint16_t screenRatio;
+  uint16_t frameType;
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewDefaults) == 12);
+
+// Frame kinds of a view.
+constexpr uint8_t kFrameNone = 0, kFrameRuler = 3, kFrameStandard = 4;
+// Ruler units of frame_type.
+constexpr uint16_t kRulerCharacters = 1, kRulerInches = 2, kRulerCentimetres = 3, kRulerPoints = 4;
+
+void ViewDefaultsRead(ViewDefaults* out);
+// ViewDefaultsWrite: the nine keys; 0, or 9237 when a write fails.
+uint16_t ViewDefaultsWrite(const ViewDefaults& record);
+// ViewFrameKind: the frame kind of worksheet_frame and frame_type.
+uint8_t ViewFrameKind(uint8_t worksheetFrame, uint16_t frameType);
+// RulerDivisions: the pair (1/800 inch across, 1/720 inch down) of the units.
+void RulerDivisions(uint16_t frameType, uint16_t out[2]);
+
+struct StyleDefaults {
+  char face[33];
+  int16_t size;
+  uint8_t textColour;
+  uint8_t backgroundColour;
+  uint8_t useWindowsColours;
+};
+// StyleDefaultsRead: "STYLE DEFAULTS"; 0.
+uint16_t StyleDefaultsRead();
+const StyleDefaults& StyleDefaultsGet();
+
+// FontTechnologyChoose: the technology of what is present: both outline
+// systems take the TT_Map value (outside 0-2: 0, and *writeBack set);
+// Windows' outline fonts only 1; the other manager only 2; neither the
+// value as read.
+int FontTechnologyChoose(bool windowsOutline, bool otherManager, bool outlineOnly, int16_t ttMap, bool* writeBack);
+// FontTechnologyRead: reads what is present and the TT_Map setting,
+// writes a corrected value back, and sets the display's technology.
+int FontTechnologyRead();
+// DefaultPitchRead: DEFAULT_PITCH, limited to 6-24 unless 0.
+int16_t DefaultPitchRead();
+int16_t DefaultPitchGet();
+int16_t DefaultPitchLimit(int16_t pitch);
+// MeasureTextCheck: for properties 321-324 a measurement text: 9231 not a
+// number, 9251 negative, 9250 above 32000, else 0.
+uint16_t MeasureTextCheck(uint16_t property, const char* text);

@@ -1,0 +1,57 @@
+// The display layer's working-sheet services: mode codes, the status
+// indicators, tones, the deferred message, and range-bounds operations.
+// (WorkSheetSelect is in view.h, IndicatorFlagsChange in viewkeys.h.)
+#pragma once
+
+#include <cstdint>
+
+#include "rangedesc.h"
+
+// Mode codes: the command engine's modes 0-13 map to themselves; 16 while
+// the edit line holds a pending entry, 17 in map view, -1 beyond 13.
+constexpr int16_t kModeCodeEntry = 16, kModeCodeMapView = 17, kModeCodeNone = -1;
+constexpr int kModeCodes = 14;
+int16_t ModeCodeGet();
+int16_t ModeIndicatorByCode(int16_t code);
+int MapViewActive();
+
+// Status-indicator bits.
+constexpr uint16_t kIndCalcManual = 0x01, kIndCalcAuto = 0x02, kIndCircular = 0x04, kIndCalcPending = 0x08,
+                   kIndMacro = 0x10, kIndStep = 0x20, kIndCalcRunning = 0x100;
+constexpr uint16_t kIndTellNow = 0x8000;
+// The texts the indicator item shows for the calculation bits.
+constexpr uint16_t kIndTextCalc = 22, kIndTextPending = 24, kIndTextRunning = 25, kIndTextBoth = 26;
+void IndicatorFlagsSet(uint16_t bits);
+void IndicatorFlagsClear(uint16_t bits);
+uint16_t IndicatorWordGet();          // host service 193
+uint16_t IndicatorTextSelection();    // the first indicator text selection
+uint16_t IndicatorChangedGet();       // non-zero while a change waits to be told
+uint16_t IndicatorShownGet();         // the word as last told
+uint16_t IndicatorForcedGet();        // bits re-announced even when unchanged
+// IndicatorsCommit: tells the status bar what changed.
+void IndicatorsCommit();
+uint16_t LockKeyStateGet();           // host service 194
+uint16_t EndModeGet();                // host service 195
+uint16_t KeyModeBit5Get();            // host service 196: FILE pending
+
+// Tones: nothing sounds while the switch is off.
+void ToneSound(int kind);
+void ToneSwitchOff();
+void ToneSwitchSet(uint16_t on);
+uint16_t ToneSwitchGet();             // host service 355
+constexpr int kToneError = 2;
+
+// The deferred message (request 0 none, 1 the kept text, else a message
+// number), shown from the idle routine.
+int RedisplayRequestSet(uint16_t request);
+int RedisplayRequestText(const char* text, uint16_t request);
+void DeferredMessageShow();
+uint16_t RedisplayRequestGet();
+void DeferredExtraTextFlag(int on);
+
+// Range bounds: empty when a row is 0xFFFF.
+int RangeBoundsIsEmpty(const RangeBounds* bounds);
+int RangeBoundsInFile(const RangeBounds* bounds);
+int RangeBoundsIntersect(const RangeBounds* a, const RangeBounds* b);
+void RangeBoundsToDesc(RangeDesc* out, const RangeBounds* bounds);
+int16_t ClampShort(int16_t value, int16_t low, int16_t high);
