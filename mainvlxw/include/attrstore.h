@@ -149,6 +149,13 @@ int AttrRowsInsert(int sheet, unsigned at, unsigned count);
 int AttrRowsDelete(int sheet, unsigned at, unsigned count);
 int AttrColumnsInsert(int sheet, unsigned at, unsigned count);
 int AttrColumnsDelete(int sheet, unsigned at, unsigned count);
+// Sheet-level changes: the per-sheet table shifts; group mode shares one
+// record over a run of sheets and ends by giving each a deep copy.
+int SheetsAttrInsert(unsigned at, unsigned count);
+int SheetsAttrDelete(unsigned first, unsigned count);
+int SheetsAttrClearEvent(int firstSheet, int lastSheet);
+int SheetsShareAttrs(int firstSheet, int keptSheet, int lastSheet);
+int SheetsUnshareAttrs(int firstSheet, int lastSheet);
 // Rows that may be garbage (created and not yet used, or marked).
 uint32_t AttrPendingCount();
 

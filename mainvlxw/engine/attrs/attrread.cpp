@@ -4,6 +4,8 @@
 
 #include "attrs_internal.h"
 #include "settings.h"
+#include "slots.h"
+#include "undo.h"
 
 namespace attrs {
 
@@ -18,6 +20,23 @@ bool IsGroupReference(const AttrGroup* g0) {
   return (reinterpret_cast<uintptr_t>(g0) & kGroupRefTag) == kGroupRefTag;
 }
 unsigned GroupReferenceNumber(const AttrGroup* g0) { return unsigned(reinterpret_cast<uintptr_t>(g0) & 0xFFFF); }
+
+void* BlockNew(uint16_t n) {
+  auto* raw = static_cast<uint8_t*>(MemAlloc(uint16_t(n + 8)));
+  if (!raw) return nullptr;
+  const unsigned shift = 8 - unsigned(reinterpret_cast<uintptr_t>(raw) & 7);
+  uint8_t* p = raw + shift;
+  p[-1] = uint8_t(shift);
+  return p;
+}
+void BlockFreeNow(void* p, uint16_t n) {
+  auto* b = static_cast<uint8_t*>(p);
+  MemFree(b - b[-1], uint16_t(n + 8));
+}
+int BlockFreeDeferred(void* p, uint16_t n) {
+  auto* b = static_cast<uint8_t*>(p);
+  return UndoDeferFree(b - b[-1], uint16_t(n + 8));
+}
 
 void DefaultsBuild() {
   g.defaultRow->next = nullptr;

@@ -41,6 +41,7 @@ extern Store g;
 
 void DefaultsBuild();
 void ReplaysRegister();
+void cachesClearAll();
 void EnsureReady();
 AttrRow* BucketHead(AttrRow** slot);
 bool IsGroupReference(const AttrGroup* g0);
@@ -48,5 +49,12 @@ unsigned GroupReferenceNumber(const AttrGroup* g0);
 // The slot's group, a reference resolved; null for a bad reference.
 AttrGroup* ResolveIn(SheetAttrRecord* rec, unsigned group);
 uint32_t WordInRow(const AttrRow* row, unsigned column);
+
+// The store's blocks hold native pointers: they come from the general pool
+// with room to start on an 8-byte boundary; the byte before the block tells
+// how far it was moved, so the pool gets back the block it gave.
+void* BlockNew(uint16_t n);
+void BlockFreeNow(void* p, uint16_t n);
+int BlockFreeDeferred(void* p, uint16_t n);
 
 }  // namespace attrs

@@ -116,7 +116,7 @@ bool recordIsDefault(const SheetAttrRecord* r) {
 // when no other slot holds it.
 int groupRelease(AttrGroup* p) {
   if (p == &g.defaultGroup || IsGroupReference(p)) return 0;
-  if (--p->refs == 0) return UndoDeferFree(p, groupSize());
+  if (--p->refs == 0) return BlockFreeDeferred(p, groupSize());
   return 0;
 }
 
@@ -146,7 +146,9 @@ int recordRevert(int sheet) {
   if (int e = journal(kUndoAttrRecord, &u, sizeof u)) return e;
   g.sheets[sheet] = &g.defaultRecord;
   if (g.current == rec) SheetAttrSelect(sheet);
-  return UndoDeferFree(rec, recordSize());
+  for (auto* other : g.sheets)
+    if (other == rec) return 0;   // still shared by another sheet of its group
+  return BlockFreeDeferred(rec, recordSize());
 }
 
 // Replays of the store's journal records.
@@ -232,7 +234,7 @@ int replayRecord(void* data, uint16_t size) {
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
   SheetAttrRecord*& slot = g.sheets[u.sheet & 0xFF];
-  if (slot != &g.defaultRecord) MemFree(slot, recordSize());
+  if (slot != &g.defaultRecord) BlockFreeNow(slot, recordSize());
   slot = u.old;
   SheetAttrSelect(u.sheet & 0xFF);
   return 0;
@@ -251,7 +253,7 @@ int replayGroup(void* data, uint16_t size) {
   if (cur != &g.defaultGroup && !IsGroupReference(cur)) {
     if (cur->refs < 2) {
       for (AttrRow* r : cur->rows) AttrRowRefAdjust(r, -1);
-      MemFree(cur, groupSize());
+      BlockFreeNow(cur, groupSize());
     } else {
       --cur->refs;
     }
@@ -297,7 +299,7 @@ AttrRow* AttrRowFindOrCreate(const uint32_t* words, unsigned count, int heightsC
   for (AttrRow* r = g.buckets[b]; r != head; r = r->next)
     if (rowEquals(r, full, kAttrColumns)) return g.lastFound = r;
   unsigned len = encode(full, kAttrColumns, nullptr);
-  auto* row = static_cast<AttrRow*>(MemAlloc(uint16_t(offsetof(AttrRow, runs) + len)));
+  auto* row = static_cast<AttrRow*>(BlockNew(uint16_t(offsetof(AttrRow, runs) + len)));
   if (!row) return nullptr;
   row->height = g.scratch.height;
   row->second = g.scratch.second;
@@ -329,7 +331,7 @@ int AttrRowRefAdjust(AttrRow* row, int32_t delta) {
   }
   unlink(row);
   cachesClear();
-  return UndoDeferFree(row, rowSize(row));
+  return BlockFreeDeferred(row, rowSize(row));
 }
 
 int SheetAttrMakeOwn(int sheet) {
@@ -337,7 +339,7 @@ int SheetAttrMakeOwn(int sheet) {
   ReplaysRegister();
   if (sheet < 0 || sheet >= kAttrSheets) return msg::kOutOfMemory;
   if (g.sheets[sheet] != &g.defaultRecord) return 0;
-  auto* rec = static_cast<SheetAttrRecord*>(MemAlloc(recordSize()));
+  auto* rec = static_cast<SheetAttrRecord*>(BlockNew(recordSize()));
   if (!rec) return msg::kOutOfMemory;
   std::memcpy(rec, &g.defaultRecord, sizeof *rec);
   struct {
@@ -345,7 +347,7 @@ int SheetAttrMakeOwn(int sheet) {
     SheetAttrRecord* old;
   } u{uint16_t(sheet), &g.defaultRecord};
   if (int e = journal(kUndoAttrRecord, &u, sizeof u)) {
-    MemFree(rec, recordSize());
+    BlockFreeNow(rec, recordSize());
     return e;
   }
   g.sheets[sheet] = rec;
@@ -367,7 +369,7 @@ int AttrGroupMakeOwn(int sheet, unsigned grp) {
   AttrGroup* p = ResolveIn(rec, grp);
   if (!p) p = rec->groups[grp] = &g.defaultGroup;
   if (p != &g.defaultGroup && p->refs <= 1) return 0;
-  auto* copy = static_cast<AttrGroup*>(MemAlloc(groupSize()));
+  auto* copy = static_cast<AttrGroup*>(BlockNew(groupSize()));
   if (!copy) return msg::kOutOfMemory;
   std::memcpy(copy->rows, p->rows, sizeof copy->rows);
   copy->refs = 1;
@@ -376,7 +378,7 @@ int AttrGroupMakeOwn(int sheet, unsigned grp) {
     AttrGroup* old;
   } u{uint16_t(sheet), uint16_t(grp), p};
   if (int e = journal(kUndoAttrGroup, &u, sizeof u)) {
-    MemFree(copy, groupSize());
+    BlockFreeNow(copy, groupSize());
     return e;
   }
   for (AttrRow* r : copy->rows) AttrRowRefAdjust(r, 1);
@@ -468,7 +470,7 @@ void AttrRowsCollect() {
         if (g.lastFound == r) cachesClear();
         if (g.lastChange.valid && g.lastChange.result == r) cachesClear();
         if (g.pending) --g.pending;
-        MemFree(r, rowSize(r));
+        BlockFreeNow(r, rowSize(r));
         continue;
       }
       if (r->refs & kAttrRowPending) {
@@ -610,15 +612,15 @@ void AttrStoreReset() {
     AttrRow* head = BucketHead(&slot);
     for (AttrRow* r = slot; r != head;) {
       AttrRow* next = r->next;
-      MemFree(r, rowSize(r));
+      BlockFreeNow(r, rowSize(r));
       r = next;
     }
   }
-  for (void* p : groups) MemFree(p, groupSize());
+  for (void* p : groups) BlockFreeNow(p, groupSize());
   for (void* p : records) {
     auto* rec = static_cast<SheetAttrRecord*>(p);
     if (rec->zeroText) MemFree(rec->zeroText, uint16_t(std::strlen(rec->zeroText) + 1));
-    MemFree(p, recordSize());
+    BlockFreeNow(p, recordSize());
   }
   const bool registered = g.replayRegistered;
   g.pending = 0;

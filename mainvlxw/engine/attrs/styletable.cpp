@@ -96,7 +96,7 @@ uint8_t StyleCheckValue(const StyleRecord& r) {
 
 StyleTable* StyleTableCreate() {
   registerReplays();
-  auto* t = static_cast<StyleTable*>(MemAlloc(sizeof(StyleTable)));
+  auto* t = static_cast<StyleTable*>(BlockNew(sizeof(StyleTable)));
   if (!t) return nullptr;
   std::memset(t, 0, sizeof *t);
   t->pageCount = kStylePages;
@@ -105,7 +105,7 @@ StyleTable* StyleTableCreate() {
   t->recordSize = kStyleRecordBytes;
   uint8_t* page = pageOf(t, 0, true);
   if (!page) {
-    MemFree(t, sizeof(StyleTable));
+    BlockFreeNow(t, sizeof(StyleTable));
     return nullptr;
   }
   for (unsigned id = 0; id <= kStyleReserved; ++id) put(t, page, id, kZeroRecord);
@@ -116,7 +116,7 @@ void StyleTableFree(StyleTable* t) {
   if (!t) return;
   for (uint8_t* p : t->pages)
     if (p) MemFree(p, kPageBytes);
-  MemFree(t, sizeof(StyleTable));
+  BlockFreeNow(t, sizeof(StyleTable));
 }
 
 int StyleTableAttach(int16_t file) {
@@ -139,7 +139,7 @@ int StyleTableRelease(int16_t file) {
   for (uint8_t* p : t->pages)
     if (p)
       if (int e = UndoDeferFree(p, kPageBytes)) return e;
-  return UndoDeferFree(t, sizeof(StyleTable));
+  return BlockFreeDeferred(t, sizeof(StyleTable));
 }
 
 StyleTable* SheetFormatTable(int sheet) {

@@ -172,3 +172,73 @@ TEST_F(Store, ABadSharedGroupReferenceReadsAsDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+class SheetLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UndoClear(kUndoOff);
+    AttrStoreReset();
+    ASSERT_EQ(UndoInit(), 0);
+    ASSERT_EQ(UndoEnable(), 0);
+  }
+  void TearDown() override {
+    UndoShutdown();
+    UndoClear(kUndoOff);
+    AttrStoreReset();
+  }
+  static uint32_t raw(int sheet, unsigned row, unsigned column) {
+    uint32_t w;
+    CellAttrWordsRead(MakeCellAddr(column, sheet, row), 1, &w);
+    return w;
+  }
+};
+
+TEST_F(SheetLevel, InsertedAndDeletedSheetsShiftTheTableAndUndoShiftsBack) {
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), 0x21), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 1, 0), 0x22), 0);
+  UndoClear(kUndoRecording);
+  UndoBeginCommand();
+  ASSERT_EQ(SheetsAttrInsert(1, 2), 0);
+  EXPECT_EQ(raw(0, 0, 0), 0x21u);
+  EXPECT_EQ(SheetAttrRecordGet(1), AttrDefaultRecord());
+  EXPECT_EQ(raw(3, 0, 0), 0x22u);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(raw(1, 0, 0), 0x22u);
+  EXPECT_EQ(SheetAttrRecordGet(3), AttrDefaultRecord());
+  UndoClear(kUndoRecording);
+  UndoBeginCommand();
+  ASSERT_EQ(SheetsAttrDelete(0, 1), 0);
+  EXPECT_EQ(raw(0, 0, 0), 0x22u);
+  EXPECT_EQ(SheetAttrRecordGet(1), AttrDefaultRecord());
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(raw(0, 0, 0), 0x21u);
+  EXPECT_EQ(raw(1, 0, 0), 0x22u);
+}
+
+TEST_F(SheetLevel, GroupModeSharesOneRecordAndEndsWithCopies) {
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 2, 5), 0x21), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 1, 5), 0x33), 0);
+  ASSERT_EQ(SheetsShareAttrs(1, 2, 3), 0);
+  EXPECT_EQ(SheetAttrRecordGet(1), SheetAttrRecordGet(3));
+  EXPECT_EQ(raw(1, 5, 0), 0x21u);   // the other sheets' own attributes are gone
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(1, 3, 6), 0x24), 0);
+  EXPECT_EQ(raw(1, 6, 1), 0x24u);
+  UndoClear(kUndoRecording);
+  UndoBeginCommand();
+  ASSERT_EQ(SheetsUnshareAttrs(1, 3), 0);
+  EXPECT_NE(SheetAttrRecordGet(1), SheetAttrRecordGet(3));
+  EXPECT_EQ(raw(3, 6, 1), 0x24u);
+  AttrRow* shared = SheetAttrRowAt(1, 6);
+  EXPECT_EQ(SheetAttrRowAt(3, 6), shared);
+  EXPECT_EQ(shared->refs & 0x3FFFFFFF, 3u);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(1, 1, 6), 0x25), 0);
+  EXPECT_EQ(raw(3, 6, 1), 0x24u);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(SheetAttrRecordGet(1), SheetAttrRecordGet(3));
+  EXPECT_EQ(raw(1, 6, 1), 0x24u);
+  EXPECT_EQ(shared->refs & 0x3FFFFFFF, 1u);
+}
+
+}  // namespace
