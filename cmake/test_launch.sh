@@ -2,7 +2,10 @@
 # Runs one test with a home folder of its own: BASE/<test name>. Tests of one
 # executable run in parallel, and the home folder holds the Windows directory
 # (WIN.INI, VEVO5.INI), so sharing it would let one test read another's
-# settings.
+# settings. Each test also gets a desktop of its own (the programs it starts
+# inherit it): on a shared desktop a window of a test running at the same
+# time can take the activation, and with it the keys and clicks a test
+# injects.
 # usage: test_launch.sh BASE [NAME=VALUE...] PROGRAM [ARGS...]
 base=$1
 shift
@@ -15,4 +18,6 @@ done
 WINLAYER_HOME="$base/$name"
 mkdir -p "$WINLAYER_HOME"
 export WINLAYER_HOME
+: "${WINLAYER_DESKTOP:=t$$}"
+export WINLAYER_DESKTOP
 exec /usr/bin/env "$@"
