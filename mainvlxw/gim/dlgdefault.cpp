@@ -9,6 +9,7 @@
 #include "error.h"
 #include "gim_internal.h"
 #include "keyboard.h"
+#include "runloop.h"
 #include "mbcs.h"
 #include "neighbours.h"
 #include "shell.h"
@@ -342,6 +343,8 @@ LRESULT DlgControlWindowProc(DlgControl* control, WNDPROC previous, HWND window,
 }
 
 void UpdateTaskRequest() { RequestTask4(); }
+
+int DlgMacroInDialogGet() { return g_macroInDialog; }
 
 int ModeIsReadyTest() { return ModeIsReady() ? 1 : 0; }
 

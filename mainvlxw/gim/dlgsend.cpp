@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "dlgmgr.h"
+#include "runloop.h"
 #include "error.h"
 #include "gim_internal.h"
 #include "mbcs.h"
@@ -68,6 +69,8 @@ DlgClassProc BuiltIn(int n) {
       return DlgInertClassProc;
     case 26:
       return DlgInertFullClassProc;
+    case kClassKeys:
+      return KeyDispatcherClassProc;
     default:
       return nullptr;
   }

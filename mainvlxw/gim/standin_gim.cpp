@@ -2,6 +2,7 @@
 // menu states and records, the recent-files list, the status bar, the icon
 // bars, shared-library loading, help and the edit line. Each answers as its
 // absence would.
+#include "runloop.h"
 #include "standin.h"
 #include "wincontext.h"
 
@@ -21,7 +22,7 @@ VLX_STANDIN(gim) void StatusBarContextUpdate(int, int) {}
 VLX_STANDIN(gim) void IconBarsShow(uint16_t, ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) void IconBarsHide(ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) HWND IconBarManagerWindow() { return 0; }
-VLX_STANDIN(gim) void ContextHelp(uint16_t) {}
+VLX_STANDIN(gim) void AtFunctionSelectorClose() {}
 VLX_STANDIN(gim) void StatusBarSettingsRead() {}
 VLX_STANDIN(gim) void StatusBarLibraryLoadIfShown() {}
 VLX_STANDIN(gim) int IconBarsInit() { return 0; }

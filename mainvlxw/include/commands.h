@@ -44,3 +44,5 @@ int32_t WorksheetContextProc(ZCO_TOOLINST* instance, uint16_t message, uint32_t 
 // CommandCachedBlocksRelease: frees the two blocks the command layer keeps
 // between commands.
 void CommandCachedBlocksRelease();
+// TypedEntryStore: stores typed text as the cell entry; 0 when stored.
+int TypedEntryStore(const char* text);

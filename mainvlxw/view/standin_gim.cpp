@@ -7,5 +7,3 @@
 VLX_STANDIN(gim) void MenuLoopMessage(HWND, UINT, WPARAM, LPARAM) {}
 VLX_STANDIN(gim) void PanelTextSet(const char*) {}
 VLX_STANDIN(gim) void OdpButtonSetup(HWND, uint16_t, uint16_t) {}
-VLX_STANDIN(gim) void EditLineEndRequest(int) {}
-VLX_STANDIN(gim) void ContextRunResultClear() {}

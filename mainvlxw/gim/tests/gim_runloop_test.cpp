@@ -1,0 +1,204 @@
+// The context run loop: run codes that leave or go on, the edit line taken
+// and given back through the context's saved controls, the record stacks,
+// and the default command of the current mode.
+#include "gim_fixture.h"
+#include "command.h"
+#include "error.h"
+#include "keyboard.h"
+#include "runloop.h"
+
+namespace {
+
+class RunLoop : public GimTest {
+ protected:
+  void SetUp() override {
+    GimTest::SetUp();
+    KeyboardTestReset();
+    dialog = Block(2500);
+    ASSERT_NE(dialog, nullptr);
+    header = DlgHeaderOf(reinterpret_cast<DlgControl*>(DefinitionRoot(dialog)));
+    r1 = DlgControlById(header, 11);
+    edit = DlgControlById(header, 14);
+    ASSERT_EQ(FrameRecordInit(0, 0), 0);
+    context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextWorksheet,
+                            nullptr);
+    ASSERT_NE(context, nullptr);
+    header->context = FarRefOf(context);
+    instance = ContextInstanceCreate(context);
+    ContextInstanceActivateNow(instance);
+    context->currentElement = r1;
+    EditLineControlSet(nullptr);
+    ContextRunResultClear();
+    ClearError();
+    g_seen.clear();
+  }
+  void TearDown() override {
+    EditLineControlSet(nullptr);
+    ContextDestroy(context);
+    GimTest::TearDown();
+  }
+  bool Saw(const std::string& line) { return std::find(g_seen.begin(), g_seen.end(), line) != g_seen.end(); }
+  uint8_t* dialog = nullptr;
+  DlgHeader* header = nullptr;
+  DlgControl *r1 = nullptr, *edit = nullptr;
+  WindowContext* context = nullptr;
+  ZCO_TOOLINST* instance = nullptr;
+};
+
+}  // namespace
+
+int ContextDialogActive() { return 0; }
+
+// The cell entry of typed text, as the tests want it.
+namespace {
+std::vector<std::string> g_stored;
+int g_storeAnswer = 0;
+}  // namespace
+int TypedEntryStore(const char* text) {
+  g_stored.push_back(text);
+  return g_storeAnswer;
+}
+
+namespace {
+
+TEST_F(RunLoop, CtrlBreakLeavesWithFiveAndTheLoopAnswersZero) {
+  KeyPushBack(kKeyBreak);
+  EXPECT_EQ(ContextRunLoop(), 0);
+  EXPECT_EQ(ContextRunResult(), kRunLeave);
+  ContextRunResultClear();
+  EXPECT_EQ(ContextRunResult(), 0);
+}
+
+TEST_F(RunLoop, NothingToReadLeavesTheLoop) {
+  EXPECT_EQ(ContextRunLoop(), 1);
+  EXPECT_EQ(ContextRunResult(), kRunNothing);
+}
+
+TEST_F(RunLoop, TheEditLineTakesTheInputAndGivesItBack) {
+  EditLineControlSet(edit);
+  EXPECT_GE(EditLineBegin(static_cast<uint32_t>(1) << 16, 0), 0);
+  EXPECT_EQ(context->currentElement, edit);
+  EXPECT_TRUE(Saw("14:2059"));
+  EXPECT_EQ(context->nested.count, 1);
+  EXPECT_GE(EditLineEnd(6), 0);
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_TRUE(Saw("11:2060"));
+  EXPECT_EQ(context->nested.count, 0);
+  // With flag word 8 the control is saved twice and the messages are 2078 and 2079.
+  g_seen.clear();
+  EXPECT_GE(EditLineBegin(static_cast<uint32_t>(8) << 16, 0), 0);
+  EXPECT_TRUE(Saw("14:2078"));
+  EXPECT_EQ(context->nested.count, 2);
+  EXPECT_GE(EditLineEnd(8), 0);
+  EXPECT_TRUE(Saw("11:2079"));
+}
+
+TEST_F(RunLoop, EndingWithNothingSavedReportsMinusSixteen) {
+  EditLineControlSet(edit);
+  EXPECT_EQ(EditLineEnd(6), -16);
+  EXPECT_EQ(context->currentElement, r1);
+}
+
+TEST_F(RunLoop, WithoutAnEditLineNothingHappens) {
+  EXPECT_EQ(EditLineBegin(static_cast<uint32_t>(1) << 16, 0), 0);
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_EQ(context->nested.count, 0);
+}
+
+TEST_F(RunLoop, RecordStacksGrowByTheirStepAndRefuseAnEmptyPop) {
+  RecordStack s;
+  RecordStackInit(&s, 4, 2);
+  for (uint32_t v = 1; v <= 5; ++v) ASSERT_EQ(RecordStackPush(&s, &v), 0);
+  EXPECT_EQ(s.count, 5);
+  EXPECT_EQ(s.capacity, 6);
+  for (uint32_t want = 5; want >= 1; --want) {
+    uint32_t v = 0;
+    ASSERT_EQ(RecordStackPop(&s, &v), 0);
+    EXPECT_EQ(v, want);
+  }
+  uint32_t v = 0;
+  EXPECT_EQ(RecordStackPop(&s, &v), -16);
+  RecordStackFree(&s);
+  EXPECT_EQ(s.data, nullptr);
+  EXPECT_EQ(s.elementSize, 0);
+}
+
+class Keys : public RunLoop {
+ protected:
+  void SetUp() override {
+    RunLoop::SetUp();
+    EditLineControlSet(edit);
+    g_stored.clear();
+    g_storeAnswer = 0;
+    CommandEngineState()->ready = 1;
+  }
+  void Type(std::initializer_list<uint32_t> keys) {
+    for (uint32_t k : keys) KeyQueuePut(k, 1, 0);
+  }
+};
+
+TEST_F(Keys, F5WhileACommandRunsAsksForTheRunningGoTo) {
+  CommandEngineState()->ready = 0;
+  Type({key::kF5});
+  EXPECT_EQ(KeyDispatchStep(r1), kRunCommand);
+  EXPECT_EQ(KeyPendingCommand(), 563);
+  EXPECT_EQ(KeyDispatcherClassProc(r1, 0, kDlgCommandId, 0, 0, 0), 563);
+}
+
+TEST_F(Keys, TypedTextAndEnterIsStoredWithoutTheEditLine) {
+  Type({'A', '1', key::kEnter});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  ASSERT_EQ(g_stored.size(), 1u);
+  EXPECT_EQ(g_stored[0], "A1");
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_FALSE(Saw("14:2059"));
+  EXPECT_EQ(PendingKey(), 0u);
+}
+
+TEST_F(Keys, TypedTextAndACursorKeyOpensTheEditLineWithTheText) {
+  Type({'A', '1', key::kRight});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  EXPECT_TRUE(g_stored.empty());
+  EXPECT_EQ(context->currentElement, edit);
+  EXPECT_TRUE(Saw("14:2059"));
+  EXPECT_STREQ(TypedText(), "A1");
+  EXPECT_EQ(PendingKey(), key::kRight);
+}
+
+TEST_F(Keys, AnEntryThatIsRefusedOpensTheEditLine) {
+  g_storeAnswer = 1;
+  Type({'7', key::kEnter});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  EXPECT_EQ(context->currentElement, edit);
+  EXPECT_EQ(PendingKey(), key::kEnter);
+}
+
+TEST_F(Keys, AltKeysOfTheEngineAreHandedBack) {
+  // (Alt+F2 never gets here: the engine's key intake takes it for single steps.)
+  for (uint32_t k : {uint32_t(key::kAltF6), uint32_t(key::kAltF10)}) {
+    KeyboardTestReset();
+    Type({k});
+    EXPECT_EQ(KeyDispatchStep(r1), kRunLeave) << k;
+    EXPECT_EQ(PendingKey(), k);
+  }
+}
+
+TEST(DefaultCommand, TablesByModeAndSelection) {
+  struct Case {
+    uint16_t mode;
+    uint32_t state;
+    uint8_t kind;
+    uint16_t command;
+  } cases[] = {
+      {1, 0x0080, 0, 651},         {1, 0x0100, 0, 652},          {1, 0x6000, 0, 662},
+      {1, 0x2000, 0, 660},         {1, 0x1000, 0, 653},          {1, 0x1000, 4, 654},
+      {1, 0x0200, 0, 649},                                          // end entry, a bit of 0xFF80
+      {1, 0x100008, 0, 588},       {1, 0x100004, 0, 589},        {1, 0x100000, 0, 590},
+      {1, 0x000008, 0, 0},                                          // 588 only with bit 4 of the high word
+      {2, 0x0200, 0, 634},         {2, 0x100004, 0, 589},        {3, 0x0080, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DefaultCommandChoose(c.mode, c.state, c.kind), c.command) << c.mode << " " << std::hex << c.state;
+}
+
+}  // namespace
