@@ -229,3 +229,11 @@ int SheetSetDefaultLabelPrefix(int sheet, uint8_t prefix);              // 172
 // The rows that the last range change told the display (its border rows
 // included).
 void AttrRangeToldRows(uint16_t* first, uint16_t* last);
+
+// Attribute queries: property (selector bits 16-27) merged over the ranges'
+// cells; the mixed value when they differ; 9324 for a property outside the
+// attribute table (0 written).
+int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, unsigned count,
+                    const StyleTable* table);
+// Over the selection (host service 626): the cell pointer's cell.
+int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context);

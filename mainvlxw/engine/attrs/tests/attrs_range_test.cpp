@@ -112,3 +112,56 @@ TEST_F(RangeChange, UndoPutsTheRangeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class Query : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UndoClear(kUndoOff);
+    AttrStoreReset();
+    t_ = StyleTableCreate();
+  }
+  void TearDown() override {
+    StyleTableFree(t_);
+    AttrStoreReset();
+  }
+  uint32_t styled(const StyleRecord& r) {
+    uint16_t id = 0;
+    EXPECT_EQ(StyleFindOrAdd(t_, r, &id), 0);
+    return 0x71 | (uint32_t(id) << kAttrStyleShift) | kAttrStyleSet;
+  }
+  StyleTable* t_ = nullptr;
+};
+
+TEST_F(Query, MergedOverTheSelection) {
+  StyleRecord bold{};
+  bold.b[0] = 0x08 | 0x01;   // built-in face 9: bold
+  StyleRecord boldTopLine = bold;
+  boldTopLine.b[10] = 0x02;
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), styled(bold)), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 1), 0x71), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(1, 0, 0), styled(boldTopLine)), 0);
+  struct Case {
+    unsigned c0, r0, c1, r1, property;
+    int16_t answer;
+  } cases[] = {
+      {0, 0, 0, 1, 801, 2},    // A1 bold, A2 plain
+      {0, 0, 1, 0, 801, 1},    // A1 and B1 both bold
+      {0, 0, 1, 0, 853, 2},    // only B1 has a top line
+      {1, 0, 1, 0, 877, 1},    // its line style less 1
+      {0, 1, 0, 1, 856, 0},
+  };
+  for (const Case& c : cases) {
+    RangeDesc r = rangeOf(c.c0, c.r0, c.c1, c.r1);
+    int16_t out = 99;
+    ASSERT_EQ(AttrQueryRanges(uint32_t(c.property) << 16 | 0xA00, &out, &r, 1, t_), 0) << c.property;
+    EXPECT_EQ(out, c.answer) << c.property << " " << c.c1 << "," << c.r1;
+  }
+  RangeDesc a1 = rangeOf(0, 0, 0, 0);
+  int16_t out = 5;
+  EXPECT_EQ(AttrQueryRanges(999u << 16 | 0xA00, &out, &a1, 1, t_), 9324);
+  EXPECT_EQ(out, 0);
+}
+
+}  // namespace
