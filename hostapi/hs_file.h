@@ -78,4 +78,13 @@ constexpr uint16_t kListExtensionSet = 999;
 constexpr uint16_t kFreeDiskSpace = 136;
 constexpr uint16_t kFileSearchAlongPath = 472;
 
+// The open step.
+constexpr uint16_t kFileOpenByName = 955;
+constexpr uint16_t kFileProbeByName = 959;
+constexpr uint16_t kFileProbeByNameToo = 960;
+constexpr uint16_t kFileOpenCurrentClose = 163;
+
+// Saving: the pending message of document information left out.
+constexpr uint16_t kFileIoPendingMessageSet = 387;
+
 }  // namespace hs

@@ -37,11 +37,9 @@ void FileUntitledIndicatorClear(int16_t id);
 void FileWindowTitleSuffix(int16_t id, uint16_t text);
 
 // The file layer's later parts: save in progress and the save-mode word
-// (saving), the reopen flag (the open step), the external-file table
-// (neighbours_filelater.cpp).
+// (saving), the external-file table (neighbours_filelater.cpp).
 int FileSaveInProgress();
 uint16_t FileSaveModeWord();
-extern uint16_t FileReopenFlag;
 void ExtFileRebindAll();
 
 // Formatting side files (neighbours_format.cpp).

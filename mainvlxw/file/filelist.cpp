@@ -10,6 +10,7 @@
 #include "file_neighbours.h"
 #include "view.h"
 #include "fileerr.h"
+#include "fileopen.h"
 #include "fileops.h"
 #include "fscall.h"
 #include "mbcs.h"
@@ -21,6 +22,8 @@ OpenFileRec* OpenFileList = nullptr;
 ReaderSheetWindow FileReaderWindow = {};
 int16_t FileIdCounter = -1;
 OpenFileRec* SelectedFileRec = nullptr;
+// Set by the open step while the current file is read again in its place.
+uint16_t FileReopenFlag = 0;
 
 namespace {
 

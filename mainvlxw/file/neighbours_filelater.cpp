@@ -1,9 +1,7 @@
-// Stand-ins for the later parts of the file layer (saving, the open step,
-// the external-file table) and of formatting, exchange and the shell, until
-// they are built.
+// Stand-ins for the later parts of the file layer (saving, the external-file
+// table) and of formatting, exchange and the shell, until they are built.
 #include "file_neighbours.h"
 
-uint16_t FileReopenFlag = 0;
 int g_standInSaveInProgress = 0;
 uint16_t g_standInSaveMode = 0;
 

@@ -464,6 +464,13 @@ int DocInfoSetText(int16_t id, int type, const char* text) {
   return 0;
 }
 
+int DocInfoStoreText(int16_t id, int type, const char* text) {
+  int slot = textSlot(type);
+  OpenFileRec* r = FileSelect(id);
+  if (slot < 0 || !r) return 0;
+  return storeText(r, slot, text);
+}
+
 int DocInfoClearTexts(int16_t id) {
   static const int kTypes[kDocInfoTexts] = {0, 1, 2, 3, 4, 9, 5};
   for (int t : kTypes)

@@ -44,3 +44,8 @@ void ToolsObjectRelease(uint32_t handle);
 int AddinCommandTextRun(const char* text);
 // AddinCommandRepeat: repeats the last add-in command; 0 when not taken.
 int AddinCommandRepeat();
+
+// ToolAttachNamed: attaches the tool of the tool table with that name as an
+// add-in, with the program directory; its answer (0-2 attached, larger a
+// message) is the add-in host's.
+int ToolAttachNamed(const char* toolName);

@@ -31,6 +31,7 @@ struct DocInfoBlock {
   char* texts[kDocInfoTexts];         // null = empty
   uint32_t editMinutes;
   DocInfoTime opened, created, revised;
+  uint16_t revisions;                 // saves that kept document information
 };
 struct OpenFileRec {
   OpenFileRec* next;
@@ -169,6 +170,10 @@ int FileSetPasswordState(int16_t id);                    // from the current-pas
 int FileSetSealed(int16_t id, uint16_t value, const char* password, int which);   // 9351 wrong password
 int DocInfoSetText(int16_t id, int type, const char* text);
 int DocInfoClearTexts(int16_t id);
+// DocInfoStoreText: a text of the block by the same storage rule, without
+// undo and without marking the file changed (the container's reader and
+// writer fill the block with it); 0 or 9218.
+int DocInfoStoreText(int16_t id, int type, const char* text);
 // Plain setters.
 void FileSetRec12List(int16_t id, void* list);
 void FileSetRealSetting1(int16_t id, long double v);

@@ -122,6 +122,14 @@ int FileExtIsDatabaseTable(const PathObj* path);
 // save command's file type; 0 or a message number (the parse failure).
 int FileSaveKindSet(const char* name, uint16_t fileType);
 
+// 9539: the file's kind keeps no document information; the save reports it
+// after it has succeeded.
+constexpr uint16_t kMsgDocInfoNotStored = 9539;
+// The pending message of the save: 0, or 9539. Cleared when a save starts.
+extern uint16_t FileIoPendingMessage;
+// FileIoPendingMessageSet: records 9539 (host service 387). 0.
+int FileIoPendingMessageSet();
+
 // WksSaveToPath: saves the whole file as the kind to the path, through a
 // temporary sibling that replaces the path only when it is whole; the
 // file's password (when it has one) enciphers its records. 0 or a message

@@ -8,6 +8,7 @@
 // objects follow, and closing the container writes its table of contents
 // and its label at the end before the file is cut at its position.
 #include "bento.h"
+#include "docinfo.h"
 #include "fileerr.h"
 #include "fileops.h"
 #include "wkscipher.h"
@@ -55,7 +56,15 @@ struct CurrentFileSwap {
 
 }  // namespace
 
+uint16_t FileIoPendingMessage = 0;
+
+int FileIoPendingMessageSet() {
+  FileIoPendingMessage = kMsgDocInfoNotStored;
+  return 0;
+}
+
 int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
+  FileIoPendingMessage = 0;
   if (int e = WksSaveStateForFile(id, kind)) return e;
   if (int e = SaveFormatsPrepare(id)) return e;
   FileSafeSave safe{};
@@ -69,6 +78,9 @@ int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
     // Nothing of the key stays in the cipher state after the save; the file
     // keeps its own copy in its open-file record.
     WksPasswordClear();
+    // The document information goes into the container after the records;
+    // a kind without a container only learns whether some was lost.
+    if (r == 0) r = DocInfoWrite();
     if (r == 0 && CurrentContainer) r = ExtendedObjectsWrite();
     FileContainerClose(&safe.handle);
     if (r == 0 && BentoErrorClass != 0) r = OsErrorToMessage(BentoErrorClass);
@@ -77,5 +89,6 @@ int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
     FileSafeAbort(&safe);
     return r;
   }
-  return FileSafeCommit(&safe, nullptr, nullptr);
+  if (int e = FileSafeCommit(&safe, nullptr, nullptr)) return e;
+  return FileIoPendingMessage;
 }

@@ -2,8 +2,10 @@
 // to end through its container the way the open path reads it: the header
 // (with the search for the label and the cut of what follows it), the
 // password when the file asks for one, the records out of the container's
-// value and the extended objects kept beside them. A read must end with 0
-// or a message, never crash, overrun or leak.
+// value, the extended objects kept beside them and the document
+// information; then each text of the document information peeked at from
+// the file on disk. A read must end with 0 or a message, never crash,
+// overrun or leak.
 #include <win/dos.h>
 
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "charset.h"
+#include "docinfo.h"
 #include "filehandle.h"
 #include "fscall.h"
 #include "namedict.h"
@@ -132,9 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r = WksReadRecords(&h, kReadOpen, 0);
     if (r == 0 && CurrentContainer) ExtendedObjectsRead();
   }
+  if (CurrentContainer) DocInfoOpenObjects();
 
   FileHandleCloseReserve(&h);
   FileHandleSetClosed(&CurrentFileHandle);
+  // Buffers of several sizes, the smallest of one byte.
+  for (int field = 0; field < 6; ++field) {
+    char text[300];
+    DocInfoPeek(&s.path, field, text, 1 + int((size + unsigned(field) * 97) % sizeof text));
+  }
   ExchangeFlags = 0;
   ExtendedObjectsFree();
   WksPasswordClear();

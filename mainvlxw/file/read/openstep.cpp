@@ -1,0 +1,197 @@
+// The file open step and the probes that the file dialogs run through it.
+#include "fileopen.h"
+
+#include <cstring>
+
+#include "fileerr.h"
+#include "fileops.h"
+#include "openfile.h"
+#include "recalc.h"
+#include "wksread.h"
+#include "wkssave.h"
+#include "workdir.h"
+
+FileOpenState FileOpen{};
+
+namespace {
+
+constexpr uint8_t kHeaderFlagBit1 = 2;   // the file asks to be reserved
+constexpr uint8_t kHeaderFlagBit2 = 4;
+
+// The state and the current file that a failed step puts back.
+struct Saved {
+  FileOpenState state;
+  FileHandleRec handle;
+  PathObj path;
+};
+
+void save(Saved* s) {
+  s->state = FileOpen;
+  s->handle = CurrentFileHandle;
+  PathCopy(&s->path, &CurrentFilePath);
+}
+void restore(const Saved& s) {
+  FileOpen = s.state;
+  CurrentFileHandle = s.handle;
+  PathCopy(&CurrentFilePath, &s.path);
+}
+
+void closeAny() { FileHandleCloseAny(&CurrentFileHandle); }
+
+int probeStep(PathObj* path, int kind, uint16_t FileOpenState::* flag) {
+  PathObj p;
+  PathCopy(&p, path);
+  if (kind) FileKindExists(&p, kind);
+  FileOpen.*flag = 1;
+  FileOpenStep(0, p.text);
+  const int left = FileOpen.*flag;
+  FileOpen.*flag = 0;
+  return left;
+}
+
+}  // namespace
+
+int FileOpenStep(int mode, const char* name) {
+  Saved before;
+  save(&before);
+  FileReopenFlag = 0;
+  FileOpen.reserveObtained = 0;
+  const int16_t target = WksRead.targetFile;
+  FileSelect(target);
+
+  PathObj completed{};
+  if (int e = PathApplyExtension(name, &completed, nullptr, 0)) {
+    restore(before);
+    return e;
+  }
+  PathCopy(&CurrentFilePath, &completed);
+  PathClear(&FileOpen.sourcePath);
+  FileHandleSetClosed(&CurrentFileHandle);
+
+  PathObj probe;
+  PathCopy(&probe, &CurrentFilePath);
+  int16_t open = -1;
+  if (FileFindByPath(&probe, &open)) {
+    if (mode == 0 || open != target) {
+      restore(before);
+      return kMsgFileAlreadyOpen;
+    }
+    FileReopenFlag = 1;
+    FileSelect(open);
+    FileOpen.reserveObtained = FileGetReserveFlag(open);
+    const uint32_t held = FileGetReserveHandleValue(open);
+    std::memcpy(&CurrentFileHandle, &held, sizeof held);
+  }
+
+  RecalcNow(0);
+  FileStatRec st{};
+  if (PathStatInfo(&st, &CurrentFilePath) == 0) {
+    FileOpen.diskDate[0] = st.year;
+    FileOpen.diskDate[1] = st.month;
+    FileOpen.diskDate[2] = st.day;
+    FileOpen.diskTime[0] = st.hour;
+    FileOpen.diskTime[1] = st.minute;
+    FileOpen.diskTime[2] = st.second;
+    FileOpen.diskSize = st.size;
+  }
+
+  bool obtainedHere = false;
+  if (!FileOpen.reserveObtained && FileOpenReserve(&CurrentFilePath, &CurrentFileHandle, 1) == 0) {
+    FileOpen.reserveObtained = 1;
+    obtainedHere = true;
+  }
+  if (int c = FileOpenRead(&CurrentFilePath, &CurrentFileHandle, 1)) {
+    if (obtainedHere && !FileReopenFlag) closeAny();
+    restore(before);
+    FileReopenFlag = 0;
+    return OsErrorToMessage(uint16_t(c));
+  }
+
+  WksHeaderInfo info{};
+  const int header = FileReadHeader(&CurrentFileHandle, 1, &info);
+  const bool password = header == kMsgReadPassword;
+
+  if (FileOpen.passwordProbe || FileOpen.reserveProbe) {
+    if (FileOpen.passwordProbe && !password) FileOpen.passwordProbe = 0;
+    if (FileOpen.reserveProbe && !((info.flags & kHeaderFlagBit1) && !FileOpen.reserveObtained))
+      FileOpen.reserveProbe = 0;
+    const uint16_t passwordLeft = FileOpen.passwordProbe, reserveLeft = FileOpen.reserveProbe;
+    closeAny();
+    FileReopenFlag = 0;
+    restore(before);
+    FileOpen.passwordProbe = passwordLeft;
+    FileOpen.reserveProbe = reserveLeft;
+    return header;
+  }
+
+  if (header == 0 || password) {
+    const int count = int(CellAddrSheet(info.extent)) + 1;
+    const int own = mode == 1 ? FileSheetCount(CurrentFile()) : 0;
+    // The sheets free, and in mode 1 the current file's own, must hold the
+    // file's sheets behind the last sheet in use.
+    if (LastSheetOfAll() + count - own >= kSheetsMax) {
+      FileReopenFlag = 0;
+      closeAny();
+      restore(before);
+      return kMsgTooManySheets;
+    }
+    FileOpen.sheetCount = uint16_t(count);
+    FileOpen.headerFlag2 = (info.flags & kHeaderFlagBit2) ? 1 : 0;
+    FileOpen.headerFlag1 = (info.flags & kHeaderFlagBit1) ? 1 : 0;
+    FileOpen.revisionCount = info.revisionCount;
+    if (password || (FileOpen.headerFlag1 && !FileOpen.reserveObtained)) {
+      if (info.kind != kWksKindContainer) closeAny();
+      return kOpenStepHeld;
+    }
+    return 0;
+  }
+
+  if (!FileReopenFlag)
+    closeAny();
+  else
+    FileHandleClose(&CurrentFileHandle);
+  FileReopenFlag = 0;
+  restore(before);
+  return header;
+}
+
+int FileOpenByName(const char* name) {
+  CurrentPasswordFlag = 0;
+  std::memset(CurrentPasswordBuffer, 0, sizeof CurrentPasswordBuffer);
+  return FileOpenStep(1, name);
+}
+
+int FileProbeByName(const char* name) { return FileOpenStep(0, name); }
+
+int FilePasswordProbe(PathObj* path, int kind) { return probeStep(path, kind, &FileOpenState::passwordProbe); }
+
+int FileReserveProbe(PathObj* path, int kind) {
+  return probeStep(path, kind, &FileOpenState::reserveProbe) ? 0 : 1;
+}
+
+int FileCheckNameForOpen(const char* name) {
+  char ext[8] = "";
+  SaveExtensionGet(ext);
+  PathObj p{};
+  if (int e = PathApplyExtension(name, &p, ext, 1)) return e;
+  PathCopy(&CurrentFilePath, &p);
+  PathObj probe;
+  PathCopy(&probe, &p);
+  int16_t open = -1;
+  if (FileFindByPath(&probe, &open) && open != WksRead.targetFile &&
+      (FileGetReserveType(open) == 0 || FileGetReserveFlag(open)))
+    return kMsgFileAlreadyOpen;
+  FileStatRec st{};
+  return PathStatInfo(&st, &p) == 0 ? kOpenStepHeld : 0;
+}
+
+int FileOpenCurrentClose() {
+  int c;
+  if (FileReopenFlag) {
+    FileReopenFlag = 0;
+    c = FileHandleClose(&CurrentFileHandle);
+  } else {
+    c = FileHandleCloseAny(&CurrentFileHandle);
+  }
+  return OsErrorToMessage(uint16_t(c));
+}

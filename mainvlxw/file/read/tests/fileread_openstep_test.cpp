@@ -1,0 +1,173 @@
+// The file open step: its answers for files already open, protected and
+// reserved files, too many sheets; the current file read again in its
+// place; the probes of the file dialogs; the check of a name for opening.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fileopen.h"
+#include "fileread_fixture.h"
+#include "openfile.h"
+#include "wksread.h"
+
+using readtest::Bytes;
+using readtest::WksBuilder;
+
+namespace {
+
+constexpr uint8_t kFlagReserve = 2;
+
+class OpenStep : public readtest::ReadTest {
+ protected:
+  void SetUp() override {
+    ReadTest::SetUp();
+    FileIoStateReset();
+    FileOpen = {};
+    FileReopenFlag = 0;
+    FileHandleSetClosed(&CurrentFileHandle);
+  }
+  void TearDown() override {
+    FileHandleCloseAny(&CurrentFileHandle);
+    FileHandleSetClosed(&CurrentFileHandle);
+    FileReopenFlag = 0;
+    ReadTest::TearDown();
+  }
+  // A worksheet of kind 4096 with `sheets` sheets; header flags and a
+  // password record as asked.
+  void put(const std::string& name, int sheets = 1, uint8_t flags = 8, bool password = false) {
+    WksBuilder b;
+    b.header(4096, uint8_t(sheets - 1), flags);
+    if (password) {
+      Bytes p;
+      for (int i = 0; i < 16; ++i) p.u8(uint8_t(0x30 + i));
+      b.record(2, p);
+    }
+    b.end();
+    writeFile(name, b.str());
+  }
+  std::string dosName(const std::string& name) { return dos(name); }
+  // Gives the open file the path of the name (as a file opened from it).
+  void nameOpenFile(int16_t id, const std::string& name) {
+    PathObj p = path(name);
+    ASSERT_EQ(FileSetPath(id, &p), 0);
+  }
+};
+
+TEST_F(OpenStep, PlainFileIsLeftOpenWithItsHeaderRead) {
+  put("PLAIN.WK3", 3);
+  ASSERT_EQ(FileOpenStep(0, dosName("PLAIN.WK3").c_str()), 0);
+  EXPECT_FALSE(FileHandleIsClosed(&CurrentFileHandle));
+  EXPECT_EQ(FileOpen.sheetCount, 3);
+  EXPECT_EQ(FileOpen.reserveObtained, 1);
+  EXPECT_EQ(WksRead.fileKind, 4096);
+  EXPECT_EQ(FileOpenCurrentClose(), 0);
+  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle));
+}
+
+TEST_F(OpenStep, AnswersAndWhatIsLeftOpen) {
+  struct Case {
+    const char* what;
+    int sheets;
+    uint8_t flags;
+    bool password, otherCopyHolds;
+    int answer;
+    bool leftOpen;
+  } cases[] = {
+      {"password", 1, 8, true, false, kOpenStepHeld, false},
+      {"reserved by another copy", 1, 8 | kFlagReserve, false, true, kOpenStepHeld, false},
+      {"reservation asked and had", 1, 8 | kFlagReserve, false, false, 0, true},
+      {"another copy, no reservation asked", 1, 8, false, true, 0, true},
+      {"more sheets than are free", 256, 8, false, false, kMsgTooManySheets, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("CASE.WK3", c.sheets, c.flags, c.password);
+    FileHandleRec other;
+    FileHandleSetClosed(&other);
+    PathObj p = path("CASE.WK3");
+    if (c.otherCopyHolds) {
+      ASSERT_EQ(FileOpenReserve(&p, &other, 0), 0);
+    }
+    EXPECT_EQ(FileOpenStep(0, dosName("CASE.WK3").c_str()), c.answer);
+    EXPECT_EQ(!FileHandleIsClosed(&CurrentFileHandle), c.leftOpen);
+    FileHandleCloseAny(&CurrentFileHandle);
+    FileHandleSetClosed(&CurrentFileHandle);
+    FileHandleCloseAny(&other);
+    EXPECT_EQ(FileReopenFlag, 0);
+  }
+}
+
+TEST_F(OpenStep, FileOpenAsAnotherRecordIsRefusedAndTheStateKept) {
+  put("A.WK3");
+  put("B.WK3", 2);
+  FileOpenDesc desc{};
+  ASSERT_EQ(FileRecordCreate(&desc, 1), 0);
+  const int16_t other = FileNextId(file_);
+  ASSERT_GE(other, 0);
+  ASSERT_NE(other, file_);
+  nameOpenFile(other, "A.WK3");
+  WksRead.targetFile = file_;
+  ASSERT_EQ(FileOpenStep(0, dosName("B.WK3").c_str()), 0);
+  const FileHandleRec handle = CurrentFileHandle;
+  const FileOpenState before = FileOpen;
+  PathObj pathBefore;
+  PathCopy(&pathBefore, &CurrentFilePath);
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(FileOpenStep(mode, dosName("A.WK3").c_str()), kMsgFileAlreadyOpen);
+    EXPECT_EQ(std::memcmp(&CurrentFileHandle, &handle, sizeof handle), 0);
+    EXPECT_EQ(std::memcmp(&FileOpen, &before, sizeof before), 0);
+    EXPECT_TRUE(PathEqual(&CurrentFilePath, &pathBefore));
+  }
+}
+
+TEST_F(OpenStep, CurrentFileReadAgainInModeOneKeepsItsReservation) {
+  put("SELF.WK3");
+  nameOpenFile(file_, "SELF.WK3");
+  PathObj p = path("SELF.WK3");
+  FileHandleRec reserve;
+  FileHandleSetClosed(&reserve);
+  ASSERT_EQ(FileOpenReserve(&p, &reserve, 0), 0);
+  uint32_t value;
+  std::memcpy(&value, &reserve, sizeof value);
+  ASSERT_EQ(FileSetReserveHandleValue(file_, value), 0);
+  FileLookup(file_)->reserveHeld = 1;
+  WksRead.targetFile = file_;
+  EXPECT_EQ(FileOpenStep(0, dosName("SELF.WK3").c_str()), kMsgFileAlreadyOpen) << "mode 0 never replaces it";
+  ASSERT_EQ(FileOpenStep(1, dosName("SELF.WK3").c_str()), 0);
+  EXPECT_EQ(FileReopenFlag, 1);
+  EXPECT_EQ(CurrentFileHandle.handle, reserve.handle);
+  EXPECT_EQ(FileOpenCurrentClose(), 0);
+  EXPECT_EQ(FileReopenFlag, 0);
+  EXPECT_EQ(FileGetReserveHandleValue(file_), value) << "the record keeps its reservation";
+  FileHandleCloseAny(&reserve);
+}
+
+TEST_F(OpenStep, ProbesTellPasswordAndReservation) {
+  put("PW.WK3", 1, 8, true);
+  put("FREE.WK3", 1, 8 | kFlagReserve);
+  put("HELD.WK3", 1, 8 | kFlagReserve);
+  PathObj pw = path("PW.WK3"), free = path("FREE.WK3"), held = path("HELD.WK3");
+  EXPECT_EQ(FilePasswordProbe(&pw, 0), 1);
+  EXPECT_EQ(FilePasswordProbe(&free, 0), 0);
+  FileHandleRec other;
+  FileHandleSetClosed(&other);
+  ASSERT_EQ(FileOpenReserve(&held, &other, 0), 0);
+  EXPECT_EQ(FileReserveProbe(&held, 0), 0);
+  EXPECT_EQ(FileReserveProbe(&free, 0), 1);
+  FileHandleCloseAny(&other);
+  EXPECT_EQ(FileReserveProbe(&held, 0), 1);
+  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle)) << "a probe leaves nothing open";
+  EXPECT_EQ(FileOpen.passwordProbe, 0);
+  EXPECT_EQ(FileOpen.reserveProbe, 0);
+}
+
+TEST_F(OpenStep, NameCheckForOpen) {
+  put("ONDISK.WK3");
+  EXPECT_EQ(FileCheckNameForOpen(dosName("ONDISK.WK3").c_str()), kOpenStepHeld);
+  EXPECT_EQ(FileCheckNameForOpen(dosName("NOTHERE.WK3").c_str()), 0);
+  EXPECT_EQ(FileOpenStep(0, dosName("NOTHERE.WK3").c_str()), 9238);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The file open step: before a worksheet file is read, its name is
+// completed, a file already open is refused (unless it is read again in its
+// own place), its date, time and size are noted, its reservation tried, it
+// is opened for reading under the whole-file lock and its header parsed.
+// The reader then reads the records from CurrentFileHandle. Run in probe
+// mode with a probe flag set, the same step tells the file dialogs whether
+// a file asks for a password or whether its reservation can be had.
+#pragma once
+
+#include <cstdint>
+
+#include "filehandle.h"
+#include "pathobj.h"
+
+// Answers of the step besides 0 and messages.
+constexpr int kOpenStepHeld = 2;            // password needed, or reservation held elsewhere
+constexpr uint16_t kMsgFileAlreadyOpen = 9350;
+constexpr uint16_t kMsgTooManySheets = 9499;
+
+#pragma pack(push, 1)
+// Saved at the start of the step and put back when it fails, so that a
+// failed open leaves the previous state.
+struct FileOpenState {
+  uint16_t sheetCount;          // of the file being opened
+  uint16_t headerFlag2;         // header flag bits 2 and 1
+  uint16_t headerFlag1;
+  uint16_t reserveObtained;     // by this step
+  uint16_t diskDate[3];         // year - 1900, month, day
+  uint16_t diskTime[3];
+  uint32_t diskSize;
+  FileHandleRec handle;         // CurrentFileHandle
+  PathObj path;                 // CurrentFilePath
+  PathObj sourcePath;
+  uint16_t revisionCount;       // from the header
+  uint16_t autoSaveActive;
+  uint16_t passwordProbe;
+  uint16_t reserveProbe;
+};
+#pragma pack(pop)
+extern FileOpenState FileOpen;
+// The reopen flag: the file being opened is the current file itself, read
+// again in its place (the open-file list keeps its record).
+extern uint16_t FileReopenFlag;
+
+// FileOpenStep: mode 1 opens for reading (the current file may be read
+// again in its place); mode 0 probes and reads that do not replace the
+// current file. 0 (open and locked, header parsed), 2, 9350, 9499 or a
+// message.
+int FileOpenStep(int mode, const char* name);
+// FileOpenByName: the current password state cleared, then the step in
+// mode 1 (host service 955). FileProbeByName: the step in mode 0 (host
+// services 959 and 960).
+int FileOpenByName(const char* name);
+int FileProbeByName(const char* name);
+// FilePasswordProbe: 1 when the file (or its companion of the kind) asks
+// for a password. FileReserveProbe: 1 when its reservation can be had or
+// is not asked for.
+int FilePasswordProbe(PathObj* path, int kind);
+int FileReserveProbe(PathObj* path, int kind);
+// FileCheckNameForOpen: the name completed into CurrentFilePath with the
+// working directory and the default save extension; 9350 when another open
+// file has that path and holds it (or reservations are not in use), else 2
+// when such a file is on disk, 0 when not; a parse error as it is.
+int FileCheckNameForOpen(const char* name);
+// FileOpenCurrentClose: closes CurrentFileHandle (while reopening the
+// reservation stays open); the message of the class (host service 163).
+int FileOpenCurrentClose();
