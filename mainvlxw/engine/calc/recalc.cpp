@@ -10,6 +10,7 @@
 #include "formula.h"
 #include "recalc.h"
 #include "recalc_internal.h"
+#include "refrecord.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -267,6 +268,12 @@ void RefRecordTouched(void* record) {
   auto* rec = static_cast<uint8_t*>(record);
   if (!rec) return;
   const int kind = rec[0] & 0x0F;
+  // A name's own record reaches its range through the name's item, the way
+  // a formula's argument does; read as an item itself it would give a
+  // pointer out of its start and end addresses.
+  const void* arg = rec;
+  if (kind != kRefRange && kind != kRefIndirect && kind != kRefDesc && kind != kRefInvalid)
+    arg = static_cast<const NameRecord*>(record)->item;
   uint8_t desc[10];
   uint16_t flags = 0;
   switch (kind) {
@@ -277,7 +284,7 @@ void RefRecordTouched(void* record) {
       break;
     case 4:
     case 8:
-      flags = RangeOfRecord(rec, desc) ? 0x04 : 0;
+      flags = arg && RangeOfRecord(arg, desc) ? 0x04 : 0;
       break;
     case 6:
       flags = 0x04;
@@ -287,7 +294,7 @@ void RefRecordTouched(void* record) {
       flags = 0;
       break;
     default:
-      flags = RangeOfRecord(rec, desc) ? 0x07 : 0;
+      flags = arg && RangeOfRecord(arg, desc) ? 0x07 : 0;
       break;
   }
   if (!flags) return;
