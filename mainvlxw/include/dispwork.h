@@ -30,9 +30,6 @@ uint16_t IndicatorShownGet();         // the word as last told
 uint16_t IndicatorForcedGet();        // bits re-announced even when unchanged
 // IndicatorsCommit: tells the status bar what changed.
 void IndicatorsCommit();
-uint16_t LockKeyStateGet();           // host service 194
-uint16_t EndModeGet();                // host service 195
-uint16_t KeyModeBit5Get();            // host service 196: FILE pending
 
 // Tones: nothing sounds while the switch is off.
 void ToneSound(int kind);

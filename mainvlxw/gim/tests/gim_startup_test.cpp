@@ -181,13 +181,19 @@ TEST_F(Startup, DerivedClassAddsItsBytesToTheSystemClass) {
   ASSERT_TRUE(GetClassInfo(0, "combobox", &base));
   int baseExtra = -1;
   const WNDPROC proc = WindowClassDerive("TestCombo", "combobox", Module(), 6, &baseExtra, DerivedProc, 0);
-  EXPECT_EQ(proc, base.lpfnWndProc);
-  EXPECT_EQ(baseExtra, base.cbWndExtra);
+  // The class record is packed: its fields are read by value.
+  const WNDPROC baseProc = base.lpfnWndProc;
+  const int baseBytes = base.cbWndExtra;
+  EXPECT_EQ(proc, baseProc);
+  EXPECT_EQ(baseExtra, baseBytes);
   WNDCLASS made{};
   ASSERT_TRUE(GetClassInfo(Module(), "TestCombo", &made));
-  EXPECT_EQ(made.cbWndExtra, base.cbWndExtra + 6);
-  EXPECT_EQ(made.lpfnWndProc, DerivedProc);
-  EXPECT_NE(made.style & CS_GLOBALCLASS, 0u);
+  const int madeBytes = made.cbWndExtra;
+  const WNDPROC madeProc = made.lpfnWndProc;
+  const UINT madeStyle = made.style;
+  EXPECT_EQ(madeBytes, baseBytes + 6);
+  EXPECT_EQ(madeProc, DerivedProc);
+  EXPECT_NE(madeStyle & CS_GLOBALCLASS, 0u);
   UnregisterClass("TestCombo", Module());
   EXPECT_EQ(WindowClassDerive("TestNone", "nosuchclass", Module(), 6, &baseExtra, DerivedProc, 0), nullptr);
 }
@@ -198,9 +204,12 @@ TEST_F(Startup, StartupRegistersTheDialogClassAndShutdownTakesItDown) {
   ASSERT_EQ(InterfaceStartup(), 0);
   WNDCLASS wc{};
   ASSERT_TRUE(GetClassInfo(Module(), kDialogClassName, &wc));
-  EXPECT_EQ(wc.cbWndExtra, 34);
-  EXPECT_EQ(wc.style, 0x4800u);
-  EXPECT_EQ(wc.hbrBackground, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const int extra = wc.cbWndExtra;
+  const UINT style = wc.style;
+  const HBRUSH background = wc.hbrBackground;
+  EXPECT_EQ(extra, 34);
+  EXPECT_EQ(style, 0x4800u);
+  EXPECT_EQ(background, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   EXPECT_EQ(DialogRecordOffset, 30);
   EXPECT_EQ(DialogLookGet(), 0);
   EXPECT_EQ(DialogBackgroundColourGet(), kDialogBackground);

@@ -119,9 +119,11 @@ TEST(WorkMode, RangeBoundsEmptyAndOverlapping) {
   EXPECT_EQ(RangeBoundsIntersect(&a, &empty), 0);
   RangeDesc d;
   RangeBoundsToDesc(&d, &a);
-  EXPECT_EQ(d.type, 15);
-  EXPECT_EQ(d.start, MakeCellAddr(0, 0, 0));
-  EXPECT_EQ(d.end, MakeCellAddr(4, 0, 9));
+  const uint8_t type = d.type;   // the descriptor is packed: read by value
+  const CellAddr start = d.start, end = d.end;
+  EXPECT_EQ(type, 15);
+  EXPECT_EQ(start, MakeCellAddr(0, 0, 0));
+  EXPECT_EQ(end, MakeCellAddr(4, 0, 9));
   EXPECT_EQ(ClampShort(-5, 0, 10), 0);
   EXPECT_EQ(ClampShort(15, 0, 10), 10);
   EXPECT_EQ(ClampShort(7, 0, 10), 7);
