@@ -123,6 +123,14 @@ void PaperNameCurrent(char* out);  // 128 bytes
 void BinNameCurrent(char* out);    // 48 bytes
 void PageFromDevMode(PageSettings* page);
 int PrinterSetupDialog(const char* spec);
+// Drivers without a device-mode block: orientation and copies through
+// their escapes (dc 0: the information context), and the page read back.
+void OldDriverPageApply(HDC dc, PageSettings* page);
+int PageFromOldDriver(HDC dc, PageSettings* page);
+// The sheet windows during a job: a pane blanked instead of painted, and
+// every sheet window refreshed when the job ends.
+void PrintWindowBlank(HWND pane);
+void PrintScreenRestore();
 
 // The printer's fill and line hooks (the print engine installs them).
 void PrintFillRectHook(int x, int y, int w, int h);

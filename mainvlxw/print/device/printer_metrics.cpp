@@ -237,6 +237,7 @@ HDC PrinterDCCreate(PageSettings* page, const char* portOverride) {
   HDC dc;
   if (!page || r.setupKind == kSetupDeviceMode) {
     dc = CreateDC(r.driver, r.device, output, nullptr);
+    if (dc && page) OldDriverPageApply(dc, page);
   } else {
     DevModeFromPage(r.devMode, page);
     dc = CreateDC(r.driver, r.device, output, r.devMode);

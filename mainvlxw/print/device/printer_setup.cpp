@@ -223,10 +223,11 @@ int PrinterSetupDialog(const char* spec) {
       }
     }
   } else if (r.setupKind == kSetupDeviceMode) {
+    OldDriverPageApply(0, page);
     auto entry = reinterpret_cast<DEVICEMODEPROC>(r.setupEntry);
     entry(Frame.frame, g_state.module, r.device, r.port);
     infoContextDrop();
-    if (page) PageMetricsFromDevice(PrinterInfoContext(page), page);
+    PageFromOldDriver(0, page);
   }
   if (Frame.frame) PostMessage(Frame.frame, WM_FONTCHANGE, 0, 0);
   return result;

@@ -351,3 +351,40 @@ TEST_F(PrinterLayer, PlainFillsAndRulesUseThePrintersPatternRectangles) {
   DeviceSelect(0, 0);
   PrintJobClose(dc);
 }
+
+TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
+  HINSTANCE m = LoadLibrary("OLDTEST.DRV");
+  ASSERT_GE(uintptr_t(m), 32u);
+  auto control = reinterpret_cast<PrnTestControlProc>(GetProcAddress(m, "PRNTESTCONTROL"));
+  ASSERT_NE(control, nullptr);
+  PrnTestControl* old = control();
+  driverDefaults(old);
+  WriteProfileString("devices", "Old Printer", "OLDTEST,LPT2:");
+  ASSERT_EQ(PrinterSelect("Old Printer on LPT2:"), 1);
+  ASSERT_NE(PrinterDriverOpen(nullptr, 0), 0);
+  EXPECT_EQ(Printer().setupKind, kSetupDeviceMode);
+  EXPECT_EQ(Printer().devMode, nullptr);
+
+  g_page.flags = kPageLandscape;
+  g_copies = 3;
+  HDC dc = PrinterDCCreate(&g_page, nullptr);
+  ASSERT_NE(dc, 0);
+  EXPECT_EQ(old->orientation, 2);
+  EXPECT_EQ(old->lastCopyCount, 3);
+  EXPECT_EQ(PrinterMakesCopies(), 1);
+  PrinterDCDelete(dc);
+
+  g_copies = 9;  // more than the driver grants: one copy asked again
+  dc = PrinterDCCreate(&g_page, nullptr);
+  ASSERT_NE(dc, 0);
+  EXPECT_EQ(old->lastCopyCount, 1);
+  EXPECT_EQ(PrinterMakesCopies(), 0);
+  PrinterDCDelete(dc);
+
+  old->orientation = 1;
+  EXPECT_EQ(PageFromOldDriver(0, &g_page), 1);
+  EXPECT_EQ(g_page.flags & kPageLandscape, 0);
+  EXPECT_EQ(PrinterSetupDialog(nullptr), 1);
+  EXPECT_EQ(old->lastSetupMode, -1) << "the older driver's own dialog";
+  FreeLibrary(m);
+}

@@ -24,5 +24,7 @@ struct PrnTestControl {
   int patternRects;       // DRAWPATTERNRECT: 0 not offered, else the count + 1
   uint8_t lastPattern[12];
   int lastSetupMode;
+  int orientation;       // GETSETPRINTORIENT: 1 portrait, 2 landscape
+  int16_t lastCopyCount; // SETCOPYCOUNT asked
 };
 using PrnTestControlProc = PrnTestControl* (*)();

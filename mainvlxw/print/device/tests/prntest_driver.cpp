@@ -1,6 +1,7 @@
 // A pseudo printer driver for the printer layer's tests: the three set-up
 // entries, a device whose metrics the tests set, and a page end that asks
-// the job's abort procedure as a spooling driver does.
+// the job's abort procedure as a spooling driver does. Built a second time
+// as OLDTEST.DRV, an older driver with DEVICEMODE in place of EXTDEVICEMODE.
 #include <win/gdidriver.h>
 #include <win/kernel.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 PrnTestControl g_control;
 
-int ExtDeviceMode(HWND, HINSTANCE, DEVMODE* out, const char*, const char*, const DEVMODE* in, const char*,
+[[maybe_unused]] int ExtDeviceMode(HWND, HINSTANCE, DEVMODE* out, const char*, const char*, const DEVMODE* in, const char*,
                   uint16_t mode) {
   if (mode == 0) return g_control.extSize;
   g_control.lastSetupMode = mode;
@@ -40,6 +41,11 @@ int32_t DeviceCapabilities(const char*, const char*, uint16_t q, char* out, cons
     default:
       return -1;
   }
+}
+
+[[maybe_unused]] int DeviceMode(HWND, HINSTANCE, const char*, const char*) {
+  g_control.lastSetupMode = -1;
+  return 1;
 }
 
 PrnTestControl* Control() { return &g_control; }
@@ -85,6 +91,16 @@ const GDIDRIVER kTable = {
           ++g_control.patternRects;
           std::memcpy(g_control.lastPattern, in, sizeof g_control.lastPattern);
           return 1;
+        case GETSETPRINTORIENT:
+          if (in) g_control.orientation = *static_cast<const int32_t*>(in);
+          return g_control.orientation;
+        case SETCOPYCOUNT: {
+          int16_t want = *static_cast<const int16_t*>(in);
+          g_control.lastCopyCount = want;
+          int16_t granted = want > g_control.maxCopies ? int16_t(g_control.maxCopies) : want;
+          if (out) std::memcpy(out, &granted, sizeof granted);
+          return 1;
+        }
         case STARTDOC:
         case ENDDOC:
           return 1;
@@ -98,7 +114,11 @@ const GDIDRIVER kTable = {
 }  // namespace
 
 WINLAYER_EXPORTS_BEGIN
+#ifdef PRNTEST_OLD_DRIVER
+WINLAYER_EXPORT_AS(1, "DEVICEMODE", DeviceMode)
+#else
 WINLAYER_EXPORT_AS(1, "EXTDEVICEMODE", ExtDeviceMode)
+#endif
 WINLAYER_EXPORT_AS(2, "DEVICECAPABILITIES", DeviceCapabilities)
 WINLAYER_EXPORT_AS(3, "PRNTESTCONTROL", Control)
 WINLAYER_EXPORTS_END
