@@ -7,6 +7,10 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,7 +68,14 @@ void driverDefaults(PrnTestControl* c) {
 
 class PrinterLayer : public ::testing::Test {
  protected:
+  // The cases of this program share one Windows directory (its WIN.INI)
+  // and settings file, and ctest runs them as processes side by side: each
+  // case holds the folder's lock for its whole run.
+  int lock_ = -1;
   void SetUp() override {
+    lock_ = open(VLX_TEST_TMP "/printer.lock", O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
     char dos[260] = "";
     ASSERT_EQ(DosPathFromHost(VLX_TEST_TMP "/VELOX.INI", dos, sizeof dos), 0);
     SettingsFilePathSet(dos);
@@ -87,6 +98,10 @@ class PrinterLayer : public ::testing::Test {
   void TearDown() override {
     PrinterRelease();
     DevModeFree(nullptr);
+    if (lock_ >= 0) {
+      flock(lock_, LOCK_UN);
+      close(lock_);
+    }
   }
 };
 
