@@ -12,3 +12,8 @@ void CmdTreeFlagsSet(uint16_t node, uint16_t flags);
 // The key the last key dispatch read.
 uint32_t EngineLastKey();
 void EngineKeysReset();
+// The break state (Ctrl+Break, or a macro's error unwinding the stack).
+void EngineBreakStateSet(uint8_t state);
+// The message shown last was raised while a macro ran: acknowledging it
+// turns the break state on.
+void MessageRaisedUnderMacroSet(bool raised);

@@ -6,19 +6,11 @@
 #include "keyboard.h"
 #include "standin.h"
 
-VLX_STANDIN(command) int CmdStackPush(const CmdNode*) { return 0; }
-VLX_STANDIN(command) int CmdStackPopTo(int, uint16_t) { return 0; }
-VLX_STANDIN(command) uintptr_t CmdStackValue(uint16_t) { return 0; }
-VLX_STANDIN(command) void CmdStackReset() {}
-VLX_STANDIN(command) void CmdStackMarkCollected(uint16_t, uint16_t, CollectRoutine) {}
-VLX_STANDIN(command) void EngineErrorFor(uint16_t, uint16_t) {}
-VLX_STANDIN(command) void EngineError(uint16_t, uint16_t) {}
 VLX_STANDIN(command) int MenuShow(const CmdNode*) { return -1; }
 VLX_STANDIN(command) int PromptShow(const CmdNode*) { return -1; }
 VLX_STANDIN(command) bool PromptKeyAdmits(const CmdNode*, uint32_t) { return false; }
 VLX_STANDIN(command) bool PromptIsPassword() { return false; }
 VLX_STANDIN(command) int HelpShow() { return 0; }
-VLX_STANDIN(command) void HelpContextSet(uint16_t) {}
 VLX_STANDIN(command) void EditLinePromptEnd() {}
 VLX_STANDIN(command) uint16_t EditFieldFlags() { return 0; }
 VLX_STANDIN(command) void EditFieldFlagsSet(uint16_t) {}

@@ -14,3 +14,9 @@ VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
 VLX_STANDIN(view) void IndicatorFlagsChange(int, uint16_t) {}
+// Without the control panel nothing is shown.
+VLX_STANDIN(view) void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int) {}
+VLX_STANDIN(view) void PanelLinePop() {}
+VLX_STANDIN(view) void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
+VLX_STANDIN(view) void MessageLineSetText(const char*, int, int) {}
+VLX_STANDIN(view) void RedisplayRequestSet(uint16_t, int, int) {}

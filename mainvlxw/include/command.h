@@ -54,8 +54,11 @@ enum CmdNamedNode : uint8_t {
   kNodePointKeys = 5, kNodeListKeys = 6, kNodeKeyPromptKeys = 7, kNodeStart = 8, kNodeReadyKey = 9,
   kNodeAddinMenu = 10, kNodeRecalc = 11, kNodeChartViewKeys = 12, kNodeNameListA = 13, kNodeNameListB = 14,
   kNodeReturnToReady = 15, kNodeCellEntry = 16, kNodeMenuKeys = 17, kNodeEditKeys = 18,
+  kNodeRequestRange = 19,  // the range prompt whose argument name prompt requests use
   kNodeCollectStop = 20,   // two per collect type 0-3: 20-27
   kNodeCollectStart = 28,  // one per collect type: 28-31
+  kNodeCellEntry2 = 32,    // with 16 and 33-36: the cell-entry and editing nodes
+  kNodeEditLine1 = 33, kNodeEditLine2 = 34, kNodeEditLine3 = 35, kNodeEditLine4 = 36,
 };
 
 // A routine of the tree: called with the collected values, first value
@@ -277,3 +280,11 @@ void TranscriptFocusSet(int focused);
 HWND TranscriptEditWindow();
 // The macro trace window's procedure ("VLXWMacroTraceClass").
 LRESULT MacroTraceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// Services of the sheet and data commands that the message slots call.
+// HelpTopicOfMessage: the message's help topic, 0 none.
+uint16_t HelpTopicOfMessage(uint16_t message);
+// MacroErrorRoute: non-zero when a running macro takes the error.
+int MacroErrorRoute(uint16_t message, const char* text);
+// MessageBoxMacroMode: non-zero when messages put into slots go to a macro.
+int MessageBoxMacroMode();

@@ -31,3 +31,18 @@ void ViewPointingEnd();
 int ViewAltKey();
 // ViewKeyHook: the view layer's key hook of the ready-key node; 1 handled.
 int ViewKeyHook(uint32_t key);
+
+// The control panel's prompt lines and message line.
+constexpr uint8_t kPanelLineTextId = 1, kPanelLineFarText = 2;
+// PanelLinePush: a prompt line record of a text id (type 1) or a far text
+// (type 2) at (line, column), `width` characters (255 to the end of the
+// line), in the special style for cell-entry levels.
+void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t line, uint16_t column,
+                   uint16_t width, int special);
+void PanelLinePop();
+// PanelLineRecordSet: the text and cursor (-1 none) of the current line.
+void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);
+// MessageLineSetText: a far text on the message line.
+void MessageLineSetText(const char* text, int zero, int helpFlag);
+// RedisplayRequestSet: message n on the message line (0 clears it).
+void RedisplayRequestSet(uint16_t message, int zero, int helpFlag);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdstack.h"
 #include "cmdtree.h"
 #include "command.h"
 #include "events.h"
@@ -60,10 +61,11 @@ int Once(const CmdCall& c) {
 int Key(const CmdCall& c) { return Record("Key", c); }
 int Other(const CmdCall& c) { return Record("Other", c); }
 int Escape(const CmdCall& c) { return Record("Escape", c); }
+int Ack(const CmdCall& c) { return EngineErrorAcknowledge(c); }
 
 const std::map<std::string, CmdRoutine> kRoutines = {
     {"Ready", Ready}, {"Noop", Noop}, {"Run", Run}, {"Mover", Mover}, {"Once", Once},
-    {"Key", Key},     {"Other", Other}, {"Escape", Escape}};
+    {"Key", Key},     {"Other", Other}, {"Escape", Escape}, {"Ack", Ack}};
 
 // The ready part every test tree starts with.
 const char* kReady = R"(
@@ -72,8 +74,11 @@ node keys keymap routine=Escape link=root
   key 'a' routine=Key node=keys
   key printable routine=Other node=keys
 node start sequence routine=Noop link=root
+node error keymap routine=Ack
+  key default routine=Ack
 named 0 root
 named 1 keys
+named 3 error
 named 8 start
 )";
 
@@ -150,7 +155,10 @@ node seven sequence routine=Run link=keys
   g_stack[Node("p2")] = 22;
   RunFrom("seven");  // a seventh argument node
   EXPECT_TRUE(g_log.empty());
-  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+  // The message waits at the error node for the key that acknowledges it.
+  EXPECT_EQ(EngineCurrentNode(), Node("error"));
+  EXPECT_TRUE(EngineErrorWaiting());
+  EXPECT_EQ(EngineErrorReturnNode(), Node("root"));
 }
 
 TEST_F(EngineTest, ResultsChooseTheNextNode) {
