@@ -23,10 +23,9 @@ Area a;
 
 int Define(const char* name, const CmdArgValue* v) {
   NameItemData* item = nullptr;
-  if (RangeNameFind(name, a.file, &item)) {
-    const int r = NameItemUndefine(item);
-    if (r != 0) return r;
-  }
+  // A hidden name is dropped, not deleted: the dictionary keeps its entry
+  // for the next definition.
+  if (RangeNameFind(name, a.file, &item)) NameItemDrop(item);
   if (v->tag == kArgTagRange || v->tag == kArgTagRef) {
     RangeDesc range{kArgTagRange, v->flags, v->start, v->end};
     return NameItemCreateRange(kRefRangeName, name, a.file, &range) ? 0 : 9218;
@@ -37,7 +36,8 @@ int Define(const char* name, const CmdArgValue* v) {
 int Undefine(const char* name, bool* existed) {
   NameItemData* item = nullptr;
   *existed = RangeNameFind(name, a.file, &item) != 0;
-  return *existed ? NameItemUndefine(item) : 0;
+  if (*existed) NameItemDrop(item);
+  return 0;
 }
 
 }  // namespace
@@ -105,4 +105,13 @@ int CmdArgStoreList(uint16_t node, void* const* values) {
     if (r != 0) return r;
   }
   return 0;
+}
+
+int CmdArgStoreMember(uint16_t node, int index, const void* value) {
+  const char* name = CmdArgBuffer(node);
+  if (name == nullptr || value == nullptr || index < 1 || index > kMaxMembers) return kArgMissing;
+  char member[6];
+  std::memcpy(member, name, sizeof member);
+  member[1] = static_cast<char>(index);
+  return Define(member, static_cast<const CmdArgValue*>(value));
 }

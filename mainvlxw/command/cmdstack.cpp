@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "editfield.h"
 #include "engine_internal.h"
 #include "viewkeys.h"
 
@@ -19,7 +20,6 @@ struct Stack {
   int rangePrompts;
 };
 Stack s;
-char g_editBuffer[kSharedEditBufferSize];
 
 // The six cell-entry and editing nodes: the two cell-entry nodes and the
 // four edit-line nodes, by their named roles.
@@ -36,7 +36,7 @@ bool IsSpecialNode(uint16_t node) {
 bool IsPromptKind(uint8_t kind) { return kind >= kCmdTextPrompt && kind <= kCmdKeyPrompt; }
 
 void ReleaseText(char* p) {
-  if (p != nullptr && p != g_editBuffer) delete[] p;
+  if (p != nullptr && p != SharedEditBuffer()) delete[] p;
 }
 
 void ShowPromptLines(int below) {
@@ -60,6 +60,8 @@ bool HasPanelLine(const CmdStackEntry& e) {
 void PopOne() {
   CmdStackEntry& e = s.entries[--s.count];
   const uint8_t kind = e.flags & kCmdKindMask;
+  if (e.extraBlock != nullptr && e.argText != nullptr && e.argText != SharedEditBuffer())
+    SecureWipe(e.argText, std::strlen(e.argText));  // a password level's answer
   delete[] e.extraBlock;
   ReleaseText(e.argText);
   e.extraBlock = nullptr;
@@ -78,7 +80,6 @@ void PopOne() {
 
 }  // namespace
 
-char* SharedEditBuffer() { return g_editBuffer; }
 int CmdStackCount() { return s.count; }
 int CmdStackLevel() { return s.count - 1; }
 CmdStackEntry* CmdStackAt(int level) { return level >= 0 && level < s.count ? &s.entries[level] : nullptr; }
@@ -156,7 +157,7 @@ int CmdStackPopTo(int keep, uint16_t node) {
   while (s.count > newCount) PopOne();
   if (s.count == 0) s.rangePrompts = 0;
   if (const CmdStackEntry* top = CmdStackTop(); top && IsPromptKind(top->flags & kCmdKindMask))
-    PanelLineRecordSet(top->argText ? top->argText : g_editBuffer, 0, -1);
+    PanelLineRecordSet(top->argText ? top->argText : SharedEditBuffer(), 0, -1);
   return 1;
 }
 

@@ -440,6 +440,7 @@ bool EngineRunning() { return g.running; }
 void EngineMessageSet(uint16_t message) { g.pendingMessage = message; }
 uint8_t EngineBreakState() { return g.breakState; }
 void EngineBreakStateSet(uint8_t state) { g.breakState = state; }
+CmdNode* EngineCache(uint8_t kind) { return kind < kCmdKinds ? &g.caches[kind] : nullptr; }
 int EngineLastResult() { return g.lastResult; }
 uint32_t EngineLastKey() { return g.lastKey; }
 uint16_t CollectModeState() { return g.collectState; }

@@ -17,3 +17,6 @@ void EngineBreakStateSet(uint8_t state);
 // The message shown last was raised while a macro ran: acknowledging it
 // turns the break state on.
 void MessageRaisedUnderMacroSet(bool raised);
+// The decode cache of a kind (prompt requests fill it as if a node had
+// been entered).
+CmdNode* EngineCache(uint8_t kind);

@@ -68,6 +68,8 @@ NameItemData* CmdArgRef(uint16_t node);
 int CmdArgStore(const void* value, uint16_t node);      // 0, message or kArgMissing
 int CmdArgStoreList(uint16_t node, void* const* values);  // -1, message or 0
 int CmdArgRelease(uint16_t node);
+// CmdArgStoreMember: member `index` (1-255) of the node's argument.
+int CmdArgStoreMember(uint16_t node, int index, const void* value);
 // The current file for the argument names and its sheet (the cell pointer's).
 void CmdArgContextSet(int16_t file, int sheet);
 

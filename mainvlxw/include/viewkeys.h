@@ -46,3 +46,6 @@ void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);
 void MessageLineSetText(const char* text, int zero, int helpFlag);
 // RedisplayRequestSet: message n on the message line (0 clears it).
 void RedisplayRequestSet(uint16_t message, int zero, int helpFlag);
+// MenuShow: the panel menu of a menu node: the items of a text id (or a
+// far list of texts), their count and the highlighted one.
+void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection);

@@ -1,0 +1,415 @@
+// The edit field: typing, the editing keys, and pointing at cells whose
+// address text is written into the field at the cursor.
+#include "editfield.h"
+
+#include <win/user.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "celladdr.h"
+#include "command.h"
+#include "entryparse.h"
+#include "keyboard.h"
+#include "view.h"
+#include "viewkeys.h"
+
+namespace {
+
+constexpr uint16_t kModePoint = 5, kModeEdit = 6;
+constexpr unsigned kLastColumn = 255, kLastRow = 8191;
+
+struct Point {
+  CellAddr anchor;   // valid while anchored
+  CellAddr free;
+  int repeat = 1;
+  uint16_t savedMode;
+};
+
+bool g_password = false;
+Point p;
+
+void Tone() { MessageBeep(0); }
+int Len(const EditField* f) { return f->length ? f->length - 1 : 0; }
+void SetLen(EditField* f, int n) {
+  f->length = static_cast<uint16_t>(n + 1);
+  f->text[n] = 0;
+  f->redraw = 1;
+}
+bool IsPrintable(uint32_t k) { return k >= 32 && k < 256 && k != 127; }
+
+// Replaces `count` characters at `at` with `with`; false (and nothing
+// changed) when the text would not fit.
+bool Replace(EditField* f, int at, int count, const char* with, int limit) {
+  const int len = Len(f), add = static_cast<int>(std::strlen(with));
+  const int n = len - count + add;
+  if (n > limit || n > kEditFieldMaxText) return false;
+  std::memmove(f->text + at + add, f->text + at + count, static_cast<size_t>(len - at - count));
+  std::memcpy(f->text + at, with, static_cast<size_t>(add));
+  SetLen(f, n);
+  return true;
+}
+
+bool IsOperator(char c) { return std::strchr("+-*/^=<>&(#", c) != nullptr; }
+bool IsCloser(char c) { return std::strchr(")+-*/^=<>&#", c) != nullptr; }
+
+bool CanStartPoint(const EditField* f) {
+  const int len = Len(f), c = f->cursor;
+  const char before = c > 0 ? f->text[c - 1] : 0;
+  const char at = c < len ? f->text[c] : 0;
+  if (f->flags & kEfFormulaPoint) {
+    if (len == 0 || !EntryStartsValue(static_cast<uint8_t>(f->text[0])) || IsLabelPrefix(static_cast<uint8_t>(f->text[0])))
+      return false;
+    if (!(IsOperator(before) || before == ',')) return false;
+    if (before == '.' && c > 1 && f->text[c - 2] == '.') return false;
+    return c == len || IsCloser(at) || at == ',';
+  }
+  if (f->flags & (kEfRangePoint | kEfRangeList)) {
+    if (!(c == 0 || before == ',' || before == ';')) return false;
+    return c == len || at == ',' || at == ';';
+  }
+  if (f->flags & kEfBackslashPoint) return len == 1 && f->text[0] == '\\' && c == 1;
+  return false;
+}
+
+void WritePointed(EditField* f) {
+  char buf[40] = {};
+  char* cur = buf;
+  const char* limit = buf + sizeof buf - 1;
+  const bool anchored = f->flags & kEfAnchored;
+  CellAddr a = anchored ? p.anchor : p.free, b = p.free;
+  if (anchored) {
+    CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, 0, &cur, limit, a);
+    *cur++ = '.';
+    *cur++ = '.';
+  }
+  CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, 0, &cur, limit, b);
+  *cur = 0;
+  if (!Replace(f, f->pointStart, f->pointLength, buf, kEditFieldMaxText)) {
+    Tone();
+    return;
+  }
+  f->pointLength = static_cast<uint16_t>(cur - buf);
+  f->cursor = static_cast<uint16_t>(f->pointStart + f->pointLength);
+}
+
+void PointStart(EditField* f) {
+  p.free = CellPointerAddress();
+  p.anchor = p.free;
+  p.savedMode = ModeIndicatorSet(kModePoint) & 0xFF;
+  f->flags = static_cast<uint16_t>((f->flags | kEfPointing) & ~kEfAnchored);
+  f->pointStart = f->cursor;
+  f->pointLength = 0;
+}
+
+void PointEnd(EditField* f) {
+  if (!(f->flags & kEfPointing)) return;
+  ModeIndicatorSet(p.savedMode);
+  f->flags &= static_cast<uint16_t>(~(kEfPointing | kEfAnchored));
+  f->pointLength = 0;
+}
+
+bool Move(int dc, int dr) {
+  const int col = static_cast<int>(CellAddrColumn(p.free)) + dc, row = static_cast<int>(CellAddrRow(p.free)) + dr;
+  if (col < 0 || row < 0 || col > static_cast<int>(kLastColumn) || row > static_cast<int>(kLastRow)) return false;
+  p.free = MakeCellAddr(static_cast<unsigned>(col), CellAddrSheet(p.free), static_cast<unsigned>(row));
+  return true;
+}
+
+// One movement key while pointing: n cells, then the count goes back to 1.
+void PointKey(EditField* f, uint32_t k) {
+  const int n = p.repeat;
+  p.repeat = 1;
+  bool ok = true;
+  switch (k) {
+    case key::kUp: ok = Move(0, -n); break;
+    case key::kDown: ok = Move(0, n); break;
+    case key::kLeft: ok = Move(-n, 0); break;
+    case key::kRight: ok = Move(n, 0); break;
+    case key::kPgUp: ok = Move(0, -20 * n); break;
+    case key::kPgDn: ok = Move(0, 20 * n); break;
+    case key::kPageLeft: ok = Move(-8 * n, 0); break;
+    case key::kPageRight: ok = Move(8 * n, 0); break;
+    case key::kHome: p.free = MakeCellAddr(0, CellAddrSheet(p.free), 0); break;
+    default: ok = false; break;
+  }
+  if (!ok) {
+    Tone();
+    return;
+  }
+  WritePointed(f);
+}
+
+void Anchor(EditField* f) {
+  if (f->flags & kEfAnchored) {
+    // A second anchor key moves the free corner to the other end.
+    const CellAddr t = p.anchor;
+    p.anchor = p.free;
+    p.free = t;
+  } else {
+    p.anchor = p.free;
+    f->flags |= kEfAnchored;
+  }
+  WritePointed(f);
+}
+
+void Unanchor(EditField* f) {
+  f->flags &= static_cast<uint16_t>(~kEfAnchored);
+  WritePointed(f);
+}
+
+bool IsMovement(uint32_t k) {
+  switch (k) {
+    case key::kHome: case key::kEnd: case key::kLeft: case key::kRight: case key::kUp: case key::kDown:
+    case key::kPgUp: case key::kPgDn: case key::kPageLeft: case key::kPageRight:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t EditKey(EditField* f, uint32_t k) {
+  const int len = Len(f);
+  const bool pointing = f->flags & kEfPointing;
+  if (IsMovement(k)) {
+    if (pointing || CanStartPoint(f)) {
+      if (!pointing) PointStart(f);
+      PointKey(f, k);
+      return 0;
+    }
+    if (!(f->flags & kEfEditMode)) return k;
+    switch (k) {
+      case key::kHome: f->cursor = 0; break;
+      case key::kEnd: f->cursor = static_cast<uint16_t>(len); break;
+      case key::kLeft:
+        if (f->cursor == 0) Tone(); else --f->cursor;
+        break;
+      case key::kRight:
+        if (f->cursor >= len) Tone(); else ++f->cursor;
+        break;
+      case key::kPageLeft:
+        if (f->cursor == 0) Tone(); else f->cursor = static_cast<uint16_t>(f->cursor > 5 ? f->cursor - 5 : 0);
+        break;
+      case key::kPageRight:
+        if (f->cursor >= len) Tone(); else f->cursor = static_cast<uint16_t>(f->cursor + 5 < len ? f->cursor + 5 : len);
+        break;
+      default: return k;  // lines up and down belong to the window layer
+    }
+    return 0;
+  }
+  switch (k) {
+    case key::kEnter: case key::kBreak:
+      PointEnd(f);
+      return k;
+    case key::kEsc:
+      if (pointing && (f->flags & kEfAnchored)) {
+        Unanchor(f);
+        return 0;
+      }
+      if (pointing) {
+        PointEnd(f);
+        return (f->flags & kEfFormulaPoint) ? k : 0;
+      }
+      if ((f->flags & kEfEditMode) && len > 0) {
+        f->cursor = 0;
+        SetLen(f, 0);
+        return 0;
+      }
+      return k;
+    case key::kDel:
+      if (f->cursor >= len) Tone();
+      else Replace(f, f->cursor, 1, "", kEditFieldMaxText);
+      return 0;
+    case key::kBackspace:
+      if (pointing && (f->flags & kEfAnchored)) {
+        Unanchor(f);
+        return 0;
+      }
+      PointEnd(f);
+      if (f->cursor == 0) {
+        Tone();
+      } else {
+        Replace(f, f->cursor - 1, 1, "", kEditFieldMaxText);
+        --f->cursor;
+      }
+      return 0;
+    case key::kF4:
+      if (pointing) {
+        Tone();
+        return 0;
+      }
+      if (f->flags & (kEfFormulaPoint | kEfRangePoint | kEfRangeList)) {
+        if (EditFieldCycleReference(f) != 0) Tone();
+        return 0;
+      }
+      return k;
+    case key::kF2:
+      if (!(f->flags & kEfEditMode)) {
+        f->flags |= kEfEditMode;
+        ModeIndicatorSet(kModeEdit);
+        return 0;
+      }
+      return k;
+    case key::kPrintable:
+      PointEnd(f);
+      return 0;
+    default:
+      return k;
+  }
+}
+
+// The reference under (or just before) the cursor: [start, end) of a text
+// of optional '$', letters, optional '$', digits.
+bool FindReference(const EditField* f, int* start, int* end) {
+  const int len = Len(f);
+  auto refChar = [&](int i) { return i >= 0 && i < len && (std::isalnum(static_cast<uint8_t>(f->text[i])) || f->text[i] == '$'); };
+  int c = f->cursor;
+  if (!refChar(c)) --c;
+  if (!refChar(c)) return false;
+  int s = c, e = c;
+  while (refChar(s - 1)) --s;
+  while (refChar(e + 1)) ++e;
+  *start = s;
+  *end = e + 1;
+  return true;
+}
+
+}  // namespace
+
+void EditFieldPasswordSet(bool password) { g_password = password; }
+bool EditFieldPassword() { return g_password; }
+CellAddr PointAnchor() { return p.anchor; }
+CellAddr PointFree() { return p.free; }
+void PointRepeatSet(int n) { p.repeat = n > 0 ? n : 1; }
+int PointRepeat() { return p.repeat; }
+
+void SecureWipe(char* text, size_t length) {
+  volatile char* v = text;
+  for (size_t i = 0; i < length; ++i) v[i] = 0;
+}
+
+void EditFieldBegin(uint16_t flags, uint16_t capacity, const char* text) {
+  PointEnd(PanelEditField());
+  SecureWipe(PanelEditField()->text, sizeof PanelEditField()->text);
+  PanelEditField()->flags = flags;
+  PanelEditField()->capacity = capacity > kEditFieldMaxText ? kEditFieldMaxText : capacity;
+  const size_t n = text ? std::min(std::strlen(text), static_cast<size_t>(kEditFieldMaxText)) : 0;
+  if (n) std::memcpy(PanelEditField()->text, text, n);
+  SetLen(PanelEditField(), static_cast<int>(n));
+  PanelEditField()->cursor = static_cast<uint16_t>(n);
+}
+
+void EditFieldReset(int keepFlags) {
+  PointEnd(PanelEditField());
+  PanelEditField()->flags &= static_cast<uint16_t>(~kEfDefault);
+  if (!keepFlags) PanelEditField()->flags &= static_cast<uint16_t>(~kEfTyping);
+  SecureWipe(PanelEditField()->text, sizeof PanelEditField()->text);
+  SetLen(PanelEditField(), 0);
+  PanelEditField()->cursor = 0;
+}
+
+void EditLinePromptEnd() {
+  EditFieldReset(0);
+  g_password = false;
+}
+
+void EditFieldShow() {
+  if (g_password) {
+    char mask[kEditFieldMaxText + 1];
+    const int n = Len(PanelEditField());
+    std::memset(mask, '*', static_cast<size_t>(n));
+    mask[n] = 0;
+    PanelLineRecordSet(mask, PanelEditField()->scrollFrom, static_cast<int16_t>(PanelEditField()->cursor));
+    return;
+  }
+  const bool pointing = PanelEditField()->flags & kEfPointing;
+  PanelLineRecordSet(PanelEditField()->text, PanelEditField()->scrollFrom, pointing ? -1 : static_cast<int16_t>(PanelEditField()->cursor));
+}
+
+uint32_t EditFieldKeyStep(void* field, int) {
+  EditField* f = field ? static_cast<EditField*>(field) : PanelEditField();
+  f->flags &= static_cast<uint16_t>(~kEfKeyWaiting);
+  uint32_t k = NextKeyTake();
+  if (k == 0 || !(f->flags & kEfTyping)) return k;
+  if (k > key::kCtrlLetterBase && k <= key::kCtrlLetterBase + 26u) return 0;  // no dialog: nothing runs
+  if (IsPrintable(k)) {
+    if ((f->flags & kEfPointing) && (k == '.' || k == ':')) {
+      Anchor(f);
+      return 0;
+    }
+    PointEnd(f);
+    if (f->flags & kEfDefault) {
+      f->flags &= static_cast<uint16_t>(~kEfDefault);
+      SetLen(f, 0);
+      f->cursor = 0;
+    }
+    const char c[2] = {static_cast<char>(k), 0};
+    const bool over = (f->flags & kEfOvertype) && f->cursor < Len(f);
+    if (!Replace(f, f->cursor, over ? 1 : 0, c, f->capacity)) {
+      Tone();
+      return 0;
+    }
+    ++f->cursor;
+    f->lastWidth = 1;
+    f->keyChar = static_cast<uint16_t>(k);
+    if (f == PanelEditField()) EditFieldShow();
+    return 0;
+  }
+  if (k == key::kCtrlLeft || k == key::kCtrlShiftLeft || k == key::kShiftTab) k = key::kPageLeft;
+  if (k == key::kCtrlRight || k == key::kCtrlShiftRight || k == key::kTab) k = key::kPageRight;
+  const uint32_t r = EditKey(f, k);
+  if (f == PanelEditField() && r == 0) EditFieldShow();
+  return r;
+}
+
+int EditFieldCycleReference(EditField* f) {
+  int s = 0, e = 0;
+  if (!FindReference(f, &s, &e)) return -1;
+  char ref[24] = {};
+  const int n = e - s;
+  if (n <= 0 || n >= static_cast<int>(sizeof ref)) return -1;
+  std::memcpy(ref, f->text + s, static_cast<size_t>(n));
+  ref[n] = 0;
+  // Read the address and its relativity: '$' marks an absolute part.
+  const char* q = ref;
+  const bool absCol = *q == '$';
+  if (absCol) ++q;
+  unsigned col = 0;
+  int letters = 0;
+  while (std::isalpha(static_cast<uint8_t>(*q))) {
+    col = col * 26 + static_cast<unsigned>(std::toupper(static_cast<uint8_t>(*q)) - 'A' + 1);
+    ++q;
+    ++letters;
+  }
+  const bool absRow = *q == '$';
+  if (absRow) ++q;
+  unsigned row = 0;
+  int digits = 0;
+  while (std::isdigit(static_cast<uint8_t>(*q))) {
+    row = row * 10 + static_cast<unsigned>(*q - '0');
+    ++q;
+    ++digits;
+  }
+  if (*q || letters == 0 || letters > 2 || digits == 0 || col == 0 || col > kLastColumn + 1 || row == 0 ||
+      row > kLastRow + 1)
+    return -1;
+  // The cycle: relative, all absolute, row absolute, column absolute.
+  const uint8_t rel = static_cast<uint8_t>((absCol ? 0 : kRelColumn) | (absRow ? 0 : kRelRow));
+  constexpr uint8_t kAll = kRelColumn | kRelRow | kRelSheet;
+  uint8_t next;
+  switch (rel) {
+    case kRelColumn | kRelRow: next = 0; break;
+    case 0: next = kRelSheet | kRelColumn; break;
+    case kRelColumn: next = kRelSheet | kRelRow; break;
+    default: next = kAll; break;
+  }
+  char out[24] = {};
+  char* cur = out;
+  const CellAddr a = MakeCellAddr(col - 1, 0, row - 1);
+  CornerWriteText(next, 0, 0, &cur, out + sizeof out - 1, a);
+  *cur = 0;
+  if (!Replace(f, s, n, out, kEditFieldMaxText)) return -1;
+  f->cursor = static_cast<uint16_t>(s + std::strlen(out));
+  return 0;
+}

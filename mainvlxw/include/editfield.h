@@ -1,0 +1,73 @@
+// The edit field: the record in which every text typed for the command
+// engine is edited (the control panel's edit line, and dialog edit
+// controls that use the same record), with pointing at cells.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "celltypes.h"
+
+constexpr int kEditFieldMaxText = 513;
+
+#pragma pack(push, 1)
+struct EditField {
+  uint16_t flags;
+  uint16_t keyState;
+  uint16_t keyFlags;
+  uint16_t capacity;
+  uint16_t length;       // the text length plus one
+  uint16_t cursor;
+  uint16_t pointStart;
+  uint16_t pointLength;
+  uint16_t lastWidth;
+  uint16_t scrollFrom;
+  uint16_t redraw;
+  uint16_t hookWord;
+  uint16_t keyChar;
+  char text[kEditFieldMaxText + 1];
+};
+#pragma pack(pop)
+static_assert(offsetof(EditField, text) == 26, "the edit field's head is 26 bytes");
+
+// Bits of `flags`.
+constexpr uint16_t kEfTyping = 0x0001, kEfDefault = 0x0002, kEfEditMode = 0x0004, kEfFormulaPoint = 0x0008,
+                   kEfRangePoint = 0x0010, kEfRangeList = 0x0020, kEfBackslashPoint = 0x0040,
+                   kEfCursorVisible = 0x0080, kEfPointing = 0x0100, kEfAnchored = 0x0200,
+                   kEfOvertype = 0x0400, kEfKeyWaiting = 0x0800;
+constexpr uint16_t kEfPointBits = kEfFormulaPoint | kEfRangePoint | kEfRangeList | kEfBackslashPoint;
+
+// The control panel's edit line.
+EditField* PanelEditField();
+// EditFieldBegin: the panel field for a prompt: flags, capacity, text.
+void EditFieldBegin(uint16_t flags, uint16_t capacity, const char* text);
+// EditFieldReset: ends pointing, clears the typed bit (and bit 0 unless
+// `keepFlags`) and empties the text.
+void EditFieldReset(int keepFlags);
+void EditFieldShow();
+void EditFieldPasswordSet(bool password);  // the panel shows one asterisk per character
+bool EditFieldPassword();
+// The wipe of a text before it is freed.
+void SecureWipe(char* text, size_t length);
+
+// Pointing.
+CellAddr PointAnchor();     // valid while anchored
+CellAddr PointFree();       // the free corner
+void PointRepeatSet(int n); // the repeat count of the next movement key
+int PointRepeat();
+// EditFieldCycleReference: F4 on the reference under the cursor; 0 or -1.
+int EditFieldCycleReference(EditField* field);
+// EditFieldEditAt: edit mode with the cursor at `offset` (a formula error).
+void EditFieldEditAt(uint16_t offset);
+
+// Range answers.
+struct RangeAnswer {
+  CellAddr start, end;
+};
+// RangeAnswerParse: a range answer; 0, or 9305 empty or not a range, 9248 a
+// name that is not defined.
+int RangeAnswerParse(const char* text, uint16_t flags, RangeAnswer* out);
+// RangeListParse: a list of ranges split at ',' and ';' stored as members
+// 1, 2, ... of the node's argument; 0, 9305, 9248, 9313, 9453 or 9331.
+int RangeListParse(uint16_t flags, const char* text, uint16_t node);
+constexpr uint16_t kRangeListRangesOnly = 0x0001;

@@ -1,0 +1,71 @@
+// Menus, prompts and prompt requests: how the command engine collects a
+// command's arguments, and how macro commands and add-ins ask the user for
+// one through a request record.
+#pragma once
+
+#include <cstdint>
+
+#include "celltypes.h"
+#include "command.h"
+
+// Result kinds handed to a requester.
+constexpr uint8_t kResultCancelled = 18;
+constexpr int16_t kRequestEsc = -1, kRequestBreak = -2;
+// Request flags.
+constexpr uint16_t kRequestHelpTopic = 0x2000, kRequestHelpText = 0x1000;
+constexpr uint16_t kDefaultRequestHelp = 7990;
+
+struct PromptResult {
+  int16_t status;    // 0 answered, -1 Esc, -2 Ctrl+Break, else a message
+  uint8_t kind;      // the result kind (18 cancelled)
+  uint16_t item;     // kind 4
+  char* text;        // kinds 5, 9, 11: passes to the requester
+  long double number;  // kind 7
+  int16_t integer;   // kind 8
+  uint32_t key;      // kind 12
+  CellAddr start, end;  // kind 6
+};
+
+struct PromptRequestOwner {
+  void (*complete)(const PromptResult& result);
+  const char* prompt;   // null: no prompt line
+};
+
+struct PromptRequest {
+  uint16_t flags;       // the kind in bits 0-5, help source in bits 12-13
+  uint32_t help;        // a topic (flag 0x2000)
+  const char* helpText; // flag 0x1000
+  PromptRequestOwner* owner;
+  uint8_t promptLine, promptColumn;
+  uint16_t promptWidth;
+  union {
+    struct { uint16_t count; int16_t first; int (*keyRoutine)(uint32_t key); } menu;
+    struct { uint16_t maxLength; const char* initText; uint8_t options, editFlags; int (*validate)(const char*); } text;
+    struct { CellAddr start, end; uint8_t rangeFlags; } range;
+    struct { long double initial; } number;
+    struct { int16_t minimum, maximum, initial; } integer;
+    struct { const char* initName; uint8_t fileOptions; } file;
+    struct { uint32_t initKey; int (*keyFilter)(uint32_t key); uint16_t keyOptions; } key;
+    struct { uint16_t message; const char* text; } message;
+  } data;
+};
+
+// Options of text prompts.
+constexpr uint8_t kTextOptFirstKey = 0x01, kTextOptDefault = 0x02, kTextOptPassword = 0x04,
+                  kTextOptOvertype = 0x08;
+// Options of key prompts.
+constexpr uint16_t kKeyOptAnyKey = 0x0001, kKeyOptAsTyped = 0x0002, kKeyOptHidden = 0x0004,
+                   kKeyOptIns = 0x0008, kKeyOptHelp = 0x0010, kKeyOptChart = 0x0020, kKeyOptF3 = 0x0040;
+
+int MenuRequestRun(PromptRequest* request);
+int PromptArgDiscard();                 // host service 281
+uint16_t HelpTopicCurrent();
+bool RequestActive();
+// The routines of the prompts' key maps.
+int PromptKeyRoutine(const CmdCall& call);
+int PromptCancelRoutine(const CmdCall& call);
+int MenuKeyRoutine(const CmdCall& call);
+int MenuCancelRoutine(const CmdCall& call);
+// The current prompt's integer, real and shown text (for the display).
+int16_t PromptInteger();
+long double PromptNumber();
