@@ -373,7 +373,8 @@ TEST_F(PromptTest, CancelledRequestsTellTheRequester) {
   struct Case {
     uint32_t key;
     int16_t status;
-  } cases[] = {{key::kBreak, kRequestBreak}, {key::kEsc, kRequestEsc}};
+    const char* after;  // the break state ends at the ready key map, which goes to the root
+  } cases[] = {{key::kBreak, kRequestBreak, "root"}, {key::kEsc, kRequestEsc, "keys"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     g_results.clear();
@@ -407,7 +408,7 @@ TEST_F(PromptTest, CancelledRequestsTellTheRequester) {
     Loop();
     Loop();
     EXPECT_EQ(EngineBreakState(), 0);
-    EXPECT_EQ(EngineCurrentNode(), Node("root"));
+    EXPECT_EQ(EngineCurrentNode(), Node(c.after));
   }
 }
 
