@@ -8,4 +8,3 @@ __attribute__((weak)) void CellPointerMovePending() {}
 __attribute__((weak)) int MacroRunning() { return 0; }
 __attribute__((weak)) void RecordMacroKey(uint16_t) {}
 __attribute__((weak)) uint16_t ModeIndicatorSet(uint16_t) { return 1; }
-__attribute__((weak)) void PromptHelpWordSet(uint16_t) {}

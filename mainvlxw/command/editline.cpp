@@ -6,6 +6,7 @@
 namespace {
 constexpr uint16_t kModeEdit = 6;
 EditField g_panel{};
+uint16_t g_nodeHelp = 0xFFFF;  // none
 int Length() { return g_panel.length ? g_panel.length - 1 : 0; }
 }  // namespace
 
@@ -19,3 +20,8 @@ void EditFieldEditAt(uint16_t offset) {
   g_panel.cursor = static_cast<uint16_t>(offset <= Length() ? offset : Length());
   ModeIndicatorSet(kModeEdit);
 }
+
+// The help topic the current node (or the cell entry) announced.
+void HelpContextSet(uint16_t topic) { g_nodeHelp = topic; }
+uint16_t HelpContextNode() { return g_nodeHelp; }
+void PromptHelpWordSet(uint16_t topic) { HelpContextSet(topic); }

@@ -5,6 +5,7 @@
 
 #include "cmdstack.h"
 #include "engine_internal.h"
+#include "editfield.h"
 #include "error.h"
 #include "events.h"
 #include "keyboard.h"
@@ -28,8 +29,6 @@ struct Context {
 struct Messages {
   MessageSlot slots[kMessageSlots];
   Context context;
-  uint16_t nodeHelp = kHelpNone;
-  uint16_t currentHelp = kHelpNone;
   int shown = -1;
   uint16_t savedMode;
   bool raisedUnderMacro;
@@ -63,12 +62,10 @@ void Show() {
   }
   if (m.shown < 0) {
     RedisplayRequestSet(0, 0, 0);
-    m.currentHelp = m.nodeHelp;
   } else {
     const MessageSlot& s = m.slots[m.shown];
     if (s.kind == kSlotId) RedisplayRequestSet(static_cast<uint16_t>(s.id), 0, s.hasHelp);
     else MessageLineSetText(s.text, 0, s.hasHelp);
-    m.currentHelp = s.helpSource == kHelpSourceTopic ? s.helpTopic : m.nodeHelp;
   }
   ScheduleTask(kTaskRedisplay);
 }
@@ -120,22 +117,27 @@ void SlotSet(char* text, int slot, uint16_t id, int owns, bool offer) {
 
 const MessageSlot* MessageSlotGet(int slot) { return ValidSlot(slot) ? &m.slots[slot] : nullptr; }
 int MessageSlotShown() { return m.shown; }
-uint16_t HelpContextCurrent() { return m.currentHelp; }
-
-void HelpContextSet(uint16_t topic) {
-  m.nodeHelp = topic;
-  if (m.shown < 0) m.currentHelp = topic;
+uint16_t HelpContextCurrent() {
+  if (m.shown >= 0 && m.slots[m.shown].helpSource == kHelpSourceTopic) return m.slots[m.shown].helpTopic;
+  return HelpContextNode();
 }
+
 
 void MessageSlotSet(char* text, int slot, uint16_t id, int ownsText) { SlotSet(text, slot, id, ownsText, true); }
 
+// The mode before the first of nested messages is the one to restore.
+void SaveMode() {
+  const uint16_t previous = ModeIndicatorSet(kModeMessage) & 0xFF;
+  if ((previous & 0x0F) != kModeMessage) m.savedMode = previous;
+}
+
 void MessageShow(uint16_t id) {
-  m.savedMode = ModeIndicatorSet(kModeMessage) & 0xFF;
+  SaveMode();
   SlotSet(nullptr, 0, id, 0, true);
 }
 
 void MessageSlotSetText(char* text, int ownsText) {
-  m.savedMode = ModeIndicatorSet(kModeMessage) & 0xFF;
+  SaveMode();
   SlotSet(text, 0, 0, ownsText, true);
 }
 
@@ -182,7 +184,7 @@ void MessageSlotsReset() {
   FreeList(m.context.list);
   m.context = Context{};
   m.shown = -1;
-  m.nodeHelp = m.currentHelp = kHelpNone;
+  HelpContextSet(kHelpNone);
   m.raisedUnderMacro = m.waiting = false;
 }
 
@@ -218,6 +220,8 @@ int EngineErrorAcknowledge(const CmdCall&) {
     if (top != nullptr) to = top->node;
   }
   EngineNodeSet(to);
+  // The node the engine returns to receives the key that acknowledged.
+  if (const uint32_t k = EngineLastKey()) KeyPushBack(k);
   EditFieldFlagsSet(m.savedEditFlags);
   m.waiting = false;
   if (EventPostHooked(kEventError)) RaiseEventAfter(kEventError, 0, &m.code);

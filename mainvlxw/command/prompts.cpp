@@ -601,6 +601,18 @@ int PromptArgDiscard() {
   return 0;
 }
 
+int PromptRecordEditText() {
+  if (EditFieldPassword() || MacroRunning()) return 0;
+  RecordMacro("%i", 0, PanelEditField()->text);
+  return 1;
+}
+
+int PromptRecordKey(uint16_t k) {
+  if (EditFieldPassword() || MacroRunning()) return 0;
+  RecordMacroKey(k);
+  return 1;
+}
+
 // ---- Help.
 
 uint16_t HelpTopicCurrent() { return HelpContextCurrent(); }

@@ -71,3 +71,7 @@ int RangeAnswerParse(const char* text, uint16_t flags, RangeAnswer* out);
 // 1, 2, ... of the node's argument; 0, 9305, 9248, 9313, 9453 or 9331.
 int RangeListParse(uint16_t flags, const char* text, uint16_t node);
 constexpr uint16_t kRangeListRangesOnly = 0x0001;
+
+// The node help context: what the current node announced; a shown message
+// slot's own help goes before it.
+uint16_t HelpContextNode();

@@ -59,6 +59,10 @@ constexpr uint16_t kKeyOptAnyKey = 0x0001, kKeyOptAsTyped = 0x0002, kKeyOptHidde
 
 int MenuRequestRun(PromptRequest* request);
 int PromptArgDiscard();                 // host service 281
+// PromptRecordEditText (1058) and PromptRecordKey (1059): the edit text and a
+// key as macro text; nothing at a password prompt.
+int PromptRecordEditText();
+int PromptRecordKey(uint16_t key);
 uint16_t HelpTopicCurrent();
 bool RequestActive();
 // The routines of the prompts' key maps.

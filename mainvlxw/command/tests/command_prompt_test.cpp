@@ -31,6 +31,8 @@ std::vector<uint16_t> g_recorded;
 // The error tone, counted.
 extern "C" void MessageBeep(UINT) { ++g_tones; }
 void RecordMacroKey(uint16_t k) { g_recorded.push_back(k); }
+std::vector<std::string> g_macroText;
+void RecordMacro(const char* format, int, ...) { g_macroText.push_back(format); }
 
 namespace {
 
@@ -134,6 +136,7 @@ class PromptTest : public ::testing::Test {
     g_tones = 0;
     g_log.clear();
     g_recorded.clear();
+    g_macroText.clear();
     g_results.clear();
     tree_ = vlxrc::CompileCmdTree(kTree, "prompt.tree");
     for (const auto& n : tree_.routines) routines_.push_back(kRoutines.at(n));
@@ -212,7 +215,11 @@ TEST_F(PromptTest, TypedIntegersAreCheckedAgainstTheirBounds) {
       EXPECT_TRUE(g_log.empty());
       EXPECT_TRUE(EngineErrorWaiting());
       EXPECT_EQ(MessageSlotGet(0)->id, c.message);
-      Keys({key::kEsc});  // acknowledged: back at the prompt, which the Esc leaves
+      Keys({key::kEsc});  // acknowledged: back at the prompt, which receives the Esc
+      EXPECT_FALSE(EngineErrorWaiting());
+      Loop();
+      EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+      EXPECT_EQ(CmdStackFind(Node("ip")), nullptr);
     }
     CmdStackPopTo(1, Node("root"));
   }
@@ -256,6 +263,10 @@ TEST_F(PromptTest, APasswordPromptHidesItsTextAndKeepsItFromTheRecorder) {
   EXPECT_EQ(g_tones, 1);
   EXPECT_STREQ(PanelEditField()->text, "abcd");
   EXPECT_TRUE(g_recorded.empty());
+  EXPECT_EQ(PromptRecordEditText(), 0);
+  EXPECT_EQ(PromptRecordKey('a'), 0);
+  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_TRUE(g_macroText.empty());
   Keys({key::kEnter});
   EXPECT_EQ(g_log, std::vector<std::string>{"text abcd"});
   const CmdStackEntry* e = CmdStackFind(Node("tp"));
@@ -265,6 +276,15 @@ TEST_F(PromptTest, APasswordPromptHidesItsTextAndKeepsItFromTheRecorder) {
   // The shared buffer no longer holds the answer once the prompt has ended.
   EngineResetToReady();
   EXPECT_EQ(PanelEditField()->text[0], 0);
+}
+
+TEST_F(PromptTest, AnOrdinaryPromptOffersItsTextToTheRecorder) {
+  RunFrom("cell");
+  Type("ab");
+  EXPECT_EQ(PromptRecordEditText(), 1);
+  EXPECT_EQ(PromptRecordKey(key::kEnter), 1);
+  EXPECT_EQ(g_macroText.size(), 1u);
+  EXPECT_EQ(g_recorded, std::vector<uint16_t>{key::kEnter});
 }
 
 TEST_F(PromptTest, EditingKeysAtTheEndsGiveTheToneAndChangeNothing) {

@@ -361,6 +361,7 @@ TEST_F(StackTest, AnErrorWaitsForTheNextKeyAndReturns) {
   EXPECT_EQ(EngineCurrentNode(), Node("keys"));
   EXPECT_EQ(MessageSlotShown(), -1);
   EXPECT_EQ(EngineExitWord(), 1);
+  EXPECT_EQ(NextKeyPeek(), static_cast<uint32_t>('x'));  // the return node receives the key
   HookDispatcherSet(nullptr);
   HookBitsClear(256, 3);
 }
