@@ -4,6 +4,7 @@
 #include <win/user.h>
 
 #include "cmdstack.h"
+#include "dispwork.h"
 #include "engine_internal.h"
 #include "editfield.h"
 #include "error.h"
@@ -18,6 +19,7 @@ constexpr uint16_t kEventError = 256;
 constexpr uint16_t kModeMessage = 7;
 constexpr uint16_t kHelpNone = 0xFFFF;
 constexpr uint16_t kNoMessage = 3;  // reported without a message
+constexpr uint16_t kDeferredTextRequest = 1;
 
 struct Context {
   uint8_t source;     // kHelpSource*
@@ -60,12 +62,13 @@ void Show() {
       break;
     }
   }
+  // The display layer's deferred message shows it (request 1: a text).
   if (m.shown < 0) {
-    RedisplayRequestSet(0, 0, 0);
+    RedisplayRequestSet(0);
   } else {
     const MessageSlot& s = m.slots[m.shown];
-    if (s.kind == kSlotId) RedisplayRequestSet(static_cast<uint16_t>(s.id), 0, s.hasHelp);
-    else MessageLineSetText(s.text, 0, s.hasHelp);
+    if (s.kind == kSlotId) RedisplayRequestSet(static_cast<uint16_t>(s.id));
+    else RedisplayRequestText(s.text, kDeferredTextRequest);
   }
   ScheduleTask(kTaskRedisplay);
 }

@@ -18,6 +18,4 @@ VLX_STANDIN(view) void IndicatorFlagsChange(int, uint16_t) {}
 VLX_STANDIN(view) void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int) {}
 VLX_STANDIN(view) void PanelLinePop() {}
 VLX_STANDIN(view) void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
-VLX_STANDIN(view) void MessageLineSetText(const char*, int, int) {}
-VLX_STANDIN(view) void RedisplayRequestSet(uint16_t, int, int) {}
 VLX_STANDIN(view) void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t) {}

@@ -42,10 +42,6 @@ void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t lin
 void PanelLinePop();
 // PanelLineRecordSet: the text and cursor (-1 none) of the current line.
 void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);
-// MessageLineSetText: a far text on the message line.
-void MessageLineSetText(const char* text, int zero, int helpFlag);
-// RedisplayRequestSet: message n on the message line (0 clears it).
-void RedisplayRequestSet(uint16_t message, int zero, int helpFlag);
 // MenuShow: the panel menu of a menu node: the items of a text id (or a
 // far list of texts), their count and the highlighted one.
 void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection);

@@ -21,6 +21,7 @@
 #include "refrecord.h"
 #include "undo.h"
 #include "valstack.h"
+#include "dispwork.h"
 #include "viewkeys.h"
 
 namespace {
@@ -39,12 +40,6 @@ void PanelLinePush(uint8_t type, uint16_t id, const char* text, uint16_t, uint16
                     (special ? " special" : ""));
 }
 void PanelLinePop() { g_panel.push_back("pop"); }
-void RedisplayRequestSet(uint16_t message, int, int help) {
-  g_panel.push_back("message " + std::to_string(message) + (help ? " help" : ""));
-}
-void MessageLineSetText(const char* text, int, int help) {
-  g_panel.push_back(std::string("text ") + text + (help ? " help" : ""));
-}
 uint16_t HelpTopicOfMessage(uint16_t message) {
   auto it = g_topics.find(message);
   return it == g_topics.end() ? 0 : it->second;
@@ -279,21 +274,23 @@ TEST_F(StackTest, ClearingTheFirstSlotShowsTheSecondWithItsOwnHelp) {
   HelpContextSet(12);
   MessageSlotSetId(9300, 1);
   MessageContextSetId(55);
+  EXPECT_EQ(RedisplayRequestGet(), 9300);
   MessageSlotSet(Owned("first"), 0, 0, 1);  // takes the context as its help
   EXPECT_EQ(MessageSlotShown(), 0);
+  EXPECT_EQ(RedisplayRequestGet(), 1);  // a text
   EXPECT_EQ(HelpContextCurrent(), 55);
   MessageSlotSet(nullptr, 2, 9301, 0);  // the context went with the message before
   EXPECT_EQ(MessageSlotGet(2)->hasHelp, 0);
   MessageSlotClear(0);  // frees "first" once (checked by the sanitizers)
   EXPECT_EQ(MessageSlotShown(), 1);
+  EXPECT_EQ(RedisplayRequestGet(), 9300);
   EXPECT_EQ(HelpContextCurrent(), 41);
   MessageSlotClear(0);  // not in use: nothing happens
   MessageSlotClear(1);
   MessageSlotClear(2);
   EXPECT_EQ(MessageSlotShown(), -1);
   EXPECT_EQ(HelpContextCurrent(), 12);  // the node's help again
-  EXPECT_EQ(g_panel, (std::vector<std::string>{"message 9300 help", "text first help", "text first help",
-                                               "message 9300 help", "message 9301", "message 0"}));
+  EXPECT_EQ(RedisplayRequestGet(), 0);
 }
 
 TEST_F(StackTest, OwnedTextsAreFreedOnceWhateverReplacesThem) {
