@@ -370,7 +370,7 @@ TEST_F(PromptTest, RangeListsBeyond255PiecesFailAndStoreNothingPastThe255th) {
   EXPECT_EQ(RangeListParse(kRangeListRangesOnly, "A1..B2;C3", Node("rl")), 0);
   const char m1[] = {25, 1, 'T', '0', 0}, m2[] = {25, 2, 'T', '0', 0}, m3[] = {25, 3, 'T', '0', 0};
   ASSERT_EQ(RangeNameFind(m1, 0, &item), 1);
-  EXPECT_EQ(item->record->end, MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(+item->record->end, MakeCellAddr(1, 0, 1));
   EXPECT_EQ(RangeNameFind(m2, 0, &item), 1);
   EXPECT_EQ(RangeNameFind(m3, 0, &item), 0);
   struct Case {

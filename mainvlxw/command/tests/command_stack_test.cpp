@@ -246,7 +246,7 @@ TEST_F(StackTest, ArgumentNamesStoreListsAndRelease) {
   ASSERT_EQ(CmdArgStore(&range, Node("r1")), 0);
   NameItemData* item = nullptr;
   ASSERT_EQ(RangeNameFind("\x19GC0", 0, &item), 1);
-  EXPECT_EQ(item->record->end, MakeCellAddr(2, 0, 4));
+  EXPECT_EQ(+item->record->end, MakeCellAddr(2, 0, 4));
   ASSERT_EQ(CmdArgStore(&number, Node("r1")), 0);  // redefined as a value
   ASSERT_EQ(RangeNameFind("\x19GC0", 0, &item), 1);
   EXPECT_EQ(item->kind, kRefValueName);
