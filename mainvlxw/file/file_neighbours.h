@@ -29,12 +29,8 @@ int FileStylesInit(OpenFileRec* rec);
 
 // Windows and display (neighbours_view.cpp).
 void DrawObjectsDeselect();
-// The window title from the file's name (or its untitled title), and the
-// indicator bit of a file that has a name.
-void FileWindowTitleSet(int16_t id);
+// The indicator bit of a file that has a name.
 void FileUntitledIndicatorClear(int16_t id);
-// The window title from the file's name followed by message text n.
-void FileWindowTitleSuffix(int16_t id, uint16_t text);
 
 // The file layer's later parts: save in progress and the save-mode word
 // (saving), the external-file table (neighbours_filelater.cpp).

@@ -185,7 +185,7 @@ int rReservation(void* d, uint16_t) {
                   st.hour == r->diskTime[0] && st.minute == r->diskTime[1] && st.second == r->diskTime[2];
       if (!same) {
         FileReservation(u.id, 0, 0);
-        FileWindowTitleSuffix(u.id, 10022);
+        FileWindowTitleSet(0, u.id);
       }
     }
     return 0;

@@ -3,7 +3,4 @@
 #include "file_neighbours.h"
 
 void DrawObjectsDeselect() {}
-void FileWindowTitleSet(int16_t) {}
 void FileUntitledIndicatorClear(int16_t) {}
-int g_standInTitleSuffix = 0;
-void FileWindowTitleSuffix(int16_t, uint16_t text) { g_standInTitleSuffix = text; }

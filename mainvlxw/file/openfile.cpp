@@ -4,10 +4,13 @@
 
 #include <win/dos.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "events.h"
 #include "file_neighbours.h"
+#include "ritext.h"
+#include "view.h"
 #include "view.h"
 #include "slots.h"
 #include "undo.h"
@@ -198,7 +201,7 @@ int rRenamed(void* d, uint16_t n) {
     PathClear(r->path);
     FileUntitledIndicatorClear(u.id);
   }
-  FileWindowTitleSet(u.id);
+  FileWindowTitleSet(0, u.id);
   std::memcpy(r->diskDate, u.diskDate, 6);
   std::memcpy(r->diskTime, u.diskTime, 6);
   return 0;
@@ -476,6 +479,24 @@ int DocInfoClearTexts(int16_t id) {
   for (int t : kTypes)
     if (int e = DocInfoSetText(id, t, nullptr)) return e;
   return 0;
+}
+
+void FileWindowTitleSet(uint16_t flag, int16_t id) {
+  OpenFileRec* r = lookup(id);
+  if (!r) return;
+  char title[kPathTextMax + 96] = "";
+  const bool named = r->path && r->path->text[0];
+  if (named) {
+    if (r->openDescription)
+      std::snprintf(title, sizeof title, "%s", r->path->text);
+    else
+      PathGetPart(title, r->path, kPartNameExt);
+    if (!r->reserveHeld) {
+      const size_t n = std::strlen(title);
+      MessageText(kTextNotReserved, title + n, int(sizeof title - n));
+    }
+  }
+  CurrentWindowTitleSet(title, id, flag);
 }
 
 void DocInfoStamp(DocInfoBlock* block, int which) {

@@ -200,6 +200,12 @@ void FileSetSavedFlag(int16_t id, uint16_t v);
 int FileSetPath(int16_t id, const PathObj* path);
 // FileFill: the description into the selected record; 0 or 9218.
 int FileFill(FileOpenDesc* desc);
+// FileWindowTitleSet: the title of the file's worksheet window: the name
+// and extension of its path (for a file with an open description the whole
+// path text), followed by message text 10022 when the file has a name and
+// holds no reservation. Flag 1: the file is held in memory.
+void FileWindowTitleSet(uint16_t flag, int16_t id);
+constexpr uint16_t kTextNotReserved = 10022;
 // DocInfoStamp: which 11 opened, 7 created, 10 revised.
 void DocInfoStamp(DocInfoBlock* block, int which);
 // The current-password state that FileGetPasswordState loads and

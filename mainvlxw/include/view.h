@@ -125,6 +125,9 @@ struct WindowTitlePair {
 };
 int WindowTitleGet(WindowTitlePair* pair);
 int WindowTitleSet(WindowTitlePair* pair);
+// CurrentWindowTitleSet: the title of the worksheet window of the file
+// (flag 1: the file is held in memory).
+void CurrentWindowTitleSet(const char* title, int16_t file, uint16_t flag);
 HWND WindowByChildId(uint16_t id);
 // WindowServicesEnd: frees the records of windows that went with the frame.
 void WindowServicesEnd();

@@ -2,6 +2,7 @@
 #include <win/dos.h>
 
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "file_fixture.h"
@@ -9,6 +10,7 @@
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "openfile.h"
+#include "ritext.h"
 #include "undo.h"
 #include "workdir.h"
 
@@ -356,7 +358,12 @@ TEST_F(OpenFiles, UndoOfARenameBringsTheOldPathBack) {
   EXPECT_EQ(date[0], 94);
 }
 
-extern int g_standInTitleSuffix;
+std::string g_title;
+int g_titleCalls = 0;
+void CurrentWindowTitleSet(const char* title, int16_t, uint16_t) {
+  g_title = title;
+  ++g_titleCalls;
+}
 
 TEST_F(OpenFiles, UndoOfAReleaseTakesTheReservationAgain) {
   writeFile("U.VW3", "x");
@@ -380,8 +387,44 @@ TEST_F(OpenFiles, UndoOfAReleaseTakesTheReservationAgain) {
   UndoBeginCommand();
   ASSERT_EQ(FileReservation(1, 0, 0), 0);
   FileLookup(1)->diskDate[0] = 80;
-  g_standInTitleSuffix = 0;
+  g_titleCalls = 0;
   EXPECT_EQ(UndoPerform(), 0);
   EXPECT_EQ(FileGetReserveFlag(1), 0);
-  EXPECT_EQ(g_standInTitleSuffix, 10022);
+  char notice[64] = "";
+  MessageText(kTextNotReserved, notice, sizeof notice);
+  EXPECT_EQ(g_titleCalls, 1);
+  EXPECT_EQ(g_title, std::string("U.VW3") + notice);
+}
+
+TEST_F(OpenFiles, WindowTitleFromTheNameOrTheDescription) {
+  struct Case {
+    const char* name;       // null: untitled
+    bool reserved, described;
+    std::string expected;   // before the notice
+    bool notice;
+  };
+  const std::vector<Case> cases = {
+      {"T.VW3", true, false, "T.VW3", false},
+      {"T.VW3", false, false, "T.VW3", true},
+      {"T.VW3", true, true, "", false},
+      {nullptr, false, false, "", false},
+  };
+  char notice[64] = "";
+  MessageText(kTextNotReserved, notice, sizeof notice);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "untitled");
+    FileOpenDesc d = desc(c.name ? c.name : "");
+    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+    OpenFileRec* r = FileLookup(FileIdCounter);
+    ASSERT_NE(r, nullptr);
+    r->reserveHeld = c.reserved ? 1 : 0;
+    char block[kOpenDescriptionBytes] = "";
+    r->openDescription = c.described ? block : nullptr;
+    FileWindowTitleSet(0, r->id);
+    std::string expected = c.described ? std::string(r->path->text) : c.expected;
+    if (c.notice) expected += notice;
+    EXPECT_EQ(g_title, expected);
+    r->openDescription = nullptr;
+    ASSERT_EQ(FileRecordRemove(r->id, 0), 0);
+  }
 }
