@@ -117,7 +117,9 @@ int DeviceSetUp() {
   d.grayPreview = false;
   d.printerPatterns = DeviceIsPrinter();
 
-  d.patternMemory = new (std::nothrow) uint8_t[kPatternMemorySize];
+  // A set-up again without a tear-down between (a page ended while no device
+  // was current) keeps the block it has.
+  if (!d.patternMemory) d.patternMemory = new (std::nothrow) uint8_t[kPatternMemorySize];
   if (d.patternMemory) patternTemplate(d.patternMemory);
   DeviceReset();
   return (!d.clipRegion || !d.patternMemory) ? kErrNoMemory : 0;

@@ -93,7 +93,10 @@ void ViewDefaultsApply(WindowDisplayOptions* o) {
   o->gridColour = static_cast<uint8_t>(d.gridColour);
   o->zoom = o->zoomCopy = d.screenRatio;
   o->frameType = d.frameType;
-  RulerDivisions(d.frameType, o->frameSize);
+  // The options record is packed: its pair need not sit on a word boundary.
+  uint16_t frameSize[2];
+  RulerDivisions(d.frameType, frameSize);
+  std::memcpy(o->frameSize, frameSize, sizeof frameSize);
 }
 
 // ---------------------------------------------------------------- style defaults

@@ -143,7 +143,7 @@ TEST_F(DocInfo, EveryFieldSavesAndReadsBack) {
   FileResetChanged(file_);
 
   ASSERT_EQ(save("ALL.WK4"), 0);
-  EXPECT_EQ(block().revisions, 5);
+  EXPECT_EQ(+block().revisions, 5);
   EXPECT_EQ(FileIsChanged(file_), 0) << "storing the last revisor is no change of the file";
   EXPECT_STREQ(field(5), kUser);
   EXPECT_STREQ(field(9), "Bob Author") << "a later save keeps the stored author";
@@ -158,7 +158,7 @@ TEST_F(DocInfo, EveryFieldSavesAndReadsBack) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(std::strlen(field(0)), 256u);
   EXPECT_EQ(std::strlen(field(4)), 2048u);
-  EXPECT_EQ(block().revisions, 5);
+  EXPECT_EQ(+block().revisions, 5);
   EXPECT_EQ(std::memcmp(&block().created, &created, sizeof created), 0);
   uint16_t ymd[3], hms[3];
   DocInfoGetRevised(file_, ymd, hms);
@@ -168,14 +168,14 @@ TEST_F(DocInfo, EveryFieldSavesAndReadsBack) {
   EXPECT_EQ(hms[0], 10);
   EXPECT_EQ(hms[1], 30);
   EXPECT_EQ(hms[2], 15);
-  EXPECT_EQ(block().editMinutes, 77u);
-  EXPECT_EQ(block().opened.date, DateSerialOf(1994, 5, 17));
+  EXPECT_EQ(+block().editMinutes, 77u);
+  EXPECT_EQ(+block().opened.date, DateSerialOf(1994, 5, 17));
   EXPECT_TRUE(g_attached.empty());
   // Saved again, the count read goes up by one.
   ASSERT_EQ(save("ALL.WK4"), 0);
   block().revisions = 0;
   ASSERT_EQ(readBack("ALL.WK4"), 0);
-  EXPECT_EQ(block().revisions, 6);
+  EXPECT_EQ(+block().revisions, 6);
   // And the file's records are whole after their container's objects.
   EXPECT_NE(readFile("ALL.WK4").find("kept"), std::string::npos);
 }
@@ -184,7 +184,7 @@ TEST_F(DocInfo, FirstSaveMakesTheUserTheAuthor) {
   ASSERT_EQ(save("NEW.WK4"), 0);
   EXPECT_STREQ(field(9), kUser);
   EXPECT_STREQ(field(5), kUser);
-  EXPECT_EQ(block().revisions, 1);
+  EXPECT_EQ(+block().revisions, 1);
   emptyBlock();
   ASSERT_EQ(readBack("NEW.WK4"), 0);
   EXPECT_STREQ(field(9), kUser);
@@ -203,7 +203,7 @@ TEST_F(DocInfo, KindWithoutContainerWarnsOnlyForTheTextsItLoses) {
     ASSERT_EQ(DocInfoStoreText(file_, c.type, "something"), 0);
     EXPECT_EQ(save("PLAIN.WK3", kWksKindPlain), c.expected);
     EXPECT_TRUE(fileExists("PLAIN.WK3")) << "the save itself succeeded";
-    EXPECT_EQ(block().revisions, 0);
+    EXPECT_EQ(+block().revisions, 0);
   }
   // The warning is the one save's: the next save starts without it.
   emptyBlock();
@@ -225,8 +225,8 @@ TEST_F(DocInfo, MissingAuthorAndRevisionDateTakeTheirDefaults) {
   uint16_t d[3], t[3];
   FileGetDiskDate(file_, d);
   FileGetDiskTime(file_, t);
-  EXPECT_EQ(block().revised.date, DateSerialOf(1900 + d[0], d[1], d[2]));
-  EXPECT_EQ(block().revised.hour, t[0]);
+  EXPECT_EQ(+block().revised.date, DateSerialOf(1900 + d[0], d[1], d[2]));
+  EXPECT_EQ(+block().revised.hour, t[0]);
 }
 
 TEST_F(DocInfo, DamagedValuesAreCutOrLeftAlone) {
@@ -271,8 +271,8 @@ TEST_F(DocInfo, DamagedValuesAreCutOrLeftAlone) {
     } else {
       EXPECT_EQ(field(1), nullptr);
     }
-    EXPECT_EQ(block().created.date, c.createdDate);
-    EXPECT_EQ(block().revisions, c.count);
+    EXPECT_EQ(+block().created.date, c.createdDate);
+    EXPECT_EQ(+block().revisions, c.count);
   }
 }
 

@@ -82,8 +82,8 @@ TEST_F(Diversion, ContainerClosedAloneAndWithTheFile) {
   EXPECT_FALSE(FileHandleIsClosed(&CurrentFileHandle));
   const OpenFileRec* r = FileLookup(id);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->containerWord1, 0u);
-  EXPECT_EQ(r->containerWord2, 0u);
+  EXPECT_EQ(+r->containerWord1, 0u);
+  EXPECT_EQ(+r->containerWord2, 0u);
   // Writes now reach the file itself, after the label.
   uint32_t end = 0;
   ASSERT_EQ(FileTell(rv, &end), 0);

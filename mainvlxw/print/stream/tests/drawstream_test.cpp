@@ -305,7 +305,7 @@ TEST(DrawStreamReplayTest, FontEntriesTakeTheNewFaceNames) {
   CurrentFormatSet = old;
   for (int i = 0; i < 4; ++i) {
     EXPECT_STREQ(descs[i].face, cases[i].want);
-    EXPECT_EQ(descs[i].size, 10 + i);
+    EXPECT_EQ(+descs[i].size, 10 + i);
     EXPECT_EQ(descs[i].faceClass, 3);
   }
 }
