@@ -5,7 +5,6 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,31 +15,10 @@
 
 namespace {
 
-// A desktop of this process's own: a window of another test running at the
-// same time must not take the activation (and with it the keys) away.
-struct PrivateDesktop {
-  std::string base;
-  PrivateDesktop() {
-    // A modal loop that nothing answers must fail the test, not hang it.
-    alarm(120);
-    if (getenv("WINLAYER_DESKTOP")) return;
-    const std::string name = "k" + std::to_string(getpid());
-    setenv("WINLAYER_DESKTOP", name.c_str(), 1);
-    std::string dir;
-    const char* x = getenv("XDG_RUNTIME_DIR");
-    struct stat st{};
-    if (x && *x && stat(x, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 077))
-      dir = x;
-    else
-      dir = "/tmp/vlxw-" + std::to_string(getuid());
-    base = dir + "/vlxw-desktop-" + name;
-  }
-  ~PrivateDesktop() {
-    if (base.empty()) return;
-    unlink((base + ".sock").c_str());
-    unlink((base + ".lock").c_str());
-  }
-} g_private;
+// A modal loop that nothing answers must fail the test, not hang it.
+struct HangGuard {
+  HangGuard() { alarm(120); }
+} g_hang_guard;
 
 LRESULT KeyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m >= WM_KEYFIRST && m <= WM_KEYLAST && KeyMessageTranslate(m, w, 1, 1)) return 0;

@@ -13,8 +13,6 @@ std::vector<std::string> g_seen;
 namespace {
 struct PrivateDesktop {
   PrivateDesktop() {
-    if (!getenv("WINLAYER_DESKTOP")) setenv("WINLAYER_DESKTOP", ("g" + std::to_string(getpid())).c_str(), 1);
-    setenv("WINLAYER_HEADLESS", "1", 1);
     alarm(120);
   }
 } g_private;

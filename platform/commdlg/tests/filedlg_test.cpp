@@ -14,8 +14,6 @@ namespace {
 
 struct Env {
   Env() {
-    if (!getenv("WINLAYER_DESKTOP")) setenv("WINLAYER_DESKTOP", ("f" + std::to_string(getpid())).c_str(), 1);
-    setenv("WINLAYER_HEADLESS", "1", 1);
     // A modal loop that nothing answers must fail the test, not hang it.
     alarm(120);
   }

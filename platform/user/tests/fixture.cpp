@@ -19,29 +19,6 @@ std::string DesktopFilesBase(const char* desktop) {
   return dir + "/vlxw-desktop-" + desktop;
 }
 
-namespace {
-// Each test process gets a desktop of its own unless its parent gave one,
-// and leaves nothing of it in the runtime folder: the service removes its
-// files when it ends, a moment after this program; they go here too, should
-// it have been killed. Nobody else uses a desktop named after this process.
-struct PrivateDesktop {
-  std::string base;
-  PrivateDesktop() {
-    if (!getenv("WINLAYER_DESKTOP")) {
-      std::string name = "t" + std::to_string(getpid());
-      setenv("WINLAYER_DESKTOP", name.c_str(), 1);
-      base = DesktopFilesBase(name.c_str());
-    }
-    setenv("WINLAYER_HEADLESS", "1", 1);
-  }
-  ~PrivateDesktop() {
-    if (base.empty()) return;
-    unlink((base + ".sock").c_str());
-    unlink((base + ".lock").c_str());
-  }
-} g_private;
-}  // namespace
-
 LRESULT LogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_NCHITTEST && msg != WM_SETCURSOR && msg != WM_GETTEXT && msg != WM_GETTEXTLENGTH &&
       msg != WM_NCMOUSEMOVE && msg != WM_MOUSEMOVE)
