@@ -1,6 +1,7 @@
 #include "gim_fixture.h"
 
-#include <png.h>
+#include "testpng.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -102,18 +103,6 @@ HWND TestOwner() {
   return g_owner;
 }
 
-bool ReadPng(const std::string& path, std::vector<uint8_t>* px, int* w, int* h) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  px->resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, px->data(), 0, nullptr)) return false;
-  *w = static_cast<int>(img.width);
-  *h = static_cast<int>(img.height);
-  return true;
-}
-
 ::testing::AssertionResult MatchesGolden(HWND window, const char* name) {
   const std::string actual = std::string(VLX_TEST_TMP) + "/" + name + ".actual.png";
   const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
@@ -129,8 +118,7 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>* px, int* w, int* h) 
   if (!ReadPng(golden, &want, &ww, &wh)) return ::testing::AssertionFailure() << "no golden " << golden;
   if (gw != ww || gh != wh)
     return ::testing::AssertionFailure() << "size " << gw << "x" << gh << " against " << ww << "x" << wh;
-  int diff = 0;
-  for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
-  if (diff != 0) return ::testing::AssertionFailure() << diff << " bytes differ; picture in " << actual;
+  const PixelDiff diff = ComparePixels(got, want);
+  if (diff.count != 0) return ::testing::AssertionFailure() << diff.count << " pixels differ; picture in " << actual;
   return ::testing::AssertionSuccess();
 }

@@ -1,6 +1,7 @@
-// The dialog manager's test set-up: a private headless desktop, the test
-// program's own resources as the resource module, and every piece of the
-// dialog manager's state back to its start before each test.
+// The dialog manager's test set-up: the test program's own resources as the
+// resource module, and every piece of the dialog manager's state back to its
+// start before each test (the test launcher gives each test a headless
+// desktop of its own).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,8 +37,6 @@ void InstallTestClasses();
 
 void Pump(int rounds = 3);
 HWND TestOwner();
-// Pixels of a PNG file as RGB bytes.
-bool ReadPng(const std::string& path, std::vector<uint8_t>* px, int* w, int* h);
 // A window captured and compared with tests/golden/NAME.png (written there
 // when VLX_UPDATE_GOLDEN=1); the capture is left as NAME.actual.png.
 ::testing::AssertionResult MatchesGolden(HWND window, const char* name);

@@ -3,7 +3,6 @@
 // On a mismatch the picture drawn is left as showcase.actual.png in the
 // test's folder.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <string>
@@ -11,20 +10,9 @@
 
 #include "fixture.h"
 #include "showcase_fill.h"
+#include "testpng.h"
 
 namespace {
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>* px, int* w, int* h) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  px->resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, px->data(), 0, nullptr)) return false;
-  *w = static_cast<int>(img.width);
-  *h = static_cast<int>(img.height);
-  return true;
-}
 
 TEST(Golden, EveryControlDialog) {
   HWND dlg = CreateDialog(0, MAKEINTRESOURCE(100), 0, ShowcaseProc);
@@ -40,12 +28,9 @@ TEST(Golden, EveryControlDialog) {
   ASSERT_TRUE(ReadPng(std::string(VLX_TEST_DATA) + "/tests/golden/showcase.png", &want, &ww, &wh));
   ASSERT_EQ(gw, ww);
   ASSERT_EQ(gh, wh);
-  int diff = 0, first = -1;
-  for (size_t i = 0; i < got.size(); i += 3)
-    if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2]) {
-      if (diff++ == 0) first = static_cast<int>(i / 3);
-    }
-  EXPECT_EQ(diff, 0) << "first at (" << (first % gw) << "," << (first / gw) << "); picture in " << actual;
+  const PixelDiff diff = ComparePixels(got, want);
+  EXPECT_EQ(diff.count, 0) << "first at (" << (diff.first % gw) << "," << (diff.first / gw) << "); picture in "
+                           << actual;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "testkit.h"
 
-#include <png.h>
+#include "testpng.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,18 +15,6 @@ namespace {
 bool DosFileExists(const std::string& dos) {
   std::string host = DosPathToHostString(dos.c_str());
   return !host.empty() && access(host.c_str(), R_OK) == 0;
-}
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>* px, int* w, int* h) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  px->resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, px->data(), 0, nullptr)) return false;
-  *w = static_cast<int>(img.width);
-  *h = static_cast<int>(img.height);
-  return true;
 }
 
 LRESULT FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
@@ -106,15 +95,6 @@ HWND TestFrame(int width, int height) {
 
 namespace {
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& px, int w, int h) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(w);
-  img.height = static_cast<png_uint_32>(h);
-  img.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr) != 0;
-}
-
 // The client area of the window, as RGB bytes: the frame and caption follow
 // which window of the desktop is active, which the test does not decide.
 bool CaptureClient(HWND window, std::vector<uint8_t>* px, int* w, int* h) {
@@ -160,10 +140,8 @@ bool CaptureClient(HWND window, std::vector<uint8_t>* px, int* w, int* h) {
     WritePng(actual, got, gw, gh);
     return ::testing::AssertionFailure() << "size " << gw << "x" << gh << " against " << ww << "x" << wh;
   }
-  int diff = 0, first = -1;
-  for (size_t i = 0; i < got.size(); i += 3)
-    if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2])
-      if (diff++ == 0) first = static_cast<int>(i / 3);
+  const PixelDiff pd = ComparePixels(got, want);
+  const int diff = pd.count, first = pd.first;
   if (diff != 0) {
     WritePng(actual, got, gw, gh);
     return ::testing::AssertionFailure() << diff << " pixels differ, first at (" << first % gw << "," << first / gw
