@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../common/devtarget.h"
 #include "devops.h"
 #include "fmtstate.h"
 #include "fonttable.h"
@@ -14,26 +15,8 @@ namespace {
 
 constexpr int W = 1000, H = 800;
 
-struct Target {
-  HDC dc;
-  HBITMAP bmp;
-  HGDIOBJ old;
-  Target() {
-    setenv("WINLAYER_HEADLESS", "1", 0);
-    dc = CreateCompatibleDC(0);
-    bmp = CreateBitmap(W, H, 1, 24, nullptr);
-    old = SelectObject(dc, bmp);
-    DeviceSelect(dc, kModePane);
-    WindowSizeSet(W, H);
-    DeviceOpsInstall(false, false);
-    Ops().graphicsInit(W, H, 0);
-  }
-  ~Target() {
-    DeviceSelect(0, 0);
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
+struct Target : benchsheet::DeviceTarget {
+  Target() : DeviceTarget(W, H, kModePane, true) {}
 };
 
 void fill(benchmark::State& state, int16_t pattern, bool gradient) {

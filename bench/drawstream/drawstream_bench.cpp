@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "../common/devtarget.h"
 #include "devops.h"
 #include "drawstream.h"
 #include "exchange.h"
@@ -16,26 +17,8 @@ namespace {
 
 ExchangeSinkRecord g_sink;
 
-struct Target {
-  HDC dc;
-  HBITMAP bmp;
-  HGDIOBJ old;
-  Target() {
-    setenv("WINLAYER_HEADLESS", "1", 0);
-    dc = CreateCompatibleDC(0);
-    bmp = CreateBitmap(200, 200, 1, 24, nullptr);
-    old = SelectObject(dc, bmp);
-    DeviceSelect(dc, kModeMetafile);
-    DeviceOpsInstall(false, false);
-    Ops().graphicsInit(200, 200, 0);
-  }
-  ~Target() {
-    DeviceOpsInstall(false, false);
-    DeviceSelect(0, 0);
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
+struct Target : benchsheet::DeviceTarget {
+  Target() : DeviceTarget(200, 200, kModeMetafile, false) {}
 };
 
 void recordPage() {
