@@ -20,6 +20,7 @@
 #include "prompt.h"
 #include "refrecord.h"
 #include "undo.h"
+#include "tree_fixture.h"
 #include "valstack.h"
 
 namespace {
@@ -121,43 +122,19 @@ void Completed(const PromptResult& r) {
   }
 }
 
-class PromptTest : public ::testing::Test {
+class PromptTest : public TreeEngineTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(MemoryInit(), 0);
-    ASSERT_EQ(UndoInit(), 0);
-    CellStoreInit();
-    ASSERT_EQ(ValueStackInit(), 0);
-    ASSERT_EQ(NameDictInit(), 0);
-    NameItemUndoInit();
-    KeyboardTestReset();
-    KeySourceInit(1, nullptr, nullptr);
-    MessageSlotsReset();
     g_tones = 0;
     g_log.clear();
     g_recorded.clear();
     g_macroText.clear();
     g_results.clear();
-    tree_ = vlxrc::CompileCmdTree(kTree, "prompt.tree");
-    for (const auto& n : tree_.routines) routines_.push_back(kRoutines.at(n));
-    image_ = CmdTreeImage{tree_.bytes.data(), tree_.bytes.size(), tree_.named.data(), routines_.data(),
-                          static_cast<uint32_t>(routines_.size())};
-    ASSERT_EQ(CmdTreeLoad(&image_), 0);
-    ASSERT_EQ(EngineReset(), 0);
-    CmdArgContextSet(0, 0);
+    StartEngine(kTree, "prompt.tree", kRoutines);
+    if (HasFatalFailure()) return;
     EditLinePromptEnd();
   }
-  void TearDown() override {
-    CmdStackReset();
-    MessageSlotsReset();
-    EditLinePromptEnd();
-    UndoShutdown();
-    while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
-    g_rangeNameDict = nullptr;
-    RefRecordsFreeAll();
-    CellStoreClearAll();
-  }
-  uint16_t Node(const std::string& name) { return tree_.nodes.at(name); }
+  void EndBeforeStores() override { EditLinePromptEnd(); }
   void Loop() {
     EngineExitSet(0);
     EngineRunningSet(true);
@@ -175,9 +152,6 @@ class PromptTest : public ::testing::Test {
     for (const char* p = text; *p; ++p) KeyQueuePut(static_cast<uint8_t>(*p), 1, 0);
     Loop();
   }
-  vlxrc::CmdTree tree_;
-  std::vector<CmdRoutine> routines_;
-  CmdTreeImage image_{};
 };
 
 TEST_F(PromptTest, IntegerPromptStopsAtItsBoundsWithTheTone) {

@@ -20,6 +20,7 @@
 #include "pool.h"
 #include "refrecord.h"
 #include "undo.h"
+#include "tree_fixture.h"
 #include "valstack.h"
 #include "dispwork.h"
 #include "viewkeys.h"
@@ -89,42 +90,17 @@ named 16 cell
 named 19 r1
 )";
 
-class StackTest : public ::testing::Test {
+class StackTest : public TreeEngineTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(MemoryInit(), 0);
-    ASSERT_EQ(UndoInit(), 0);
-    CellStoreInit();
-    ASSERT_EQ(ValueStackInit(), 0);
-    ASSERT_EQ(NameDictInit(), 0);
-    NameItemUndoInit();
-    KeyboardTestReset();
-    KeySourceInit(1, nullptr, nullptr);
-    MessageSlotsReset();
     g_panel.clear();
     g_topics.clear();
     g_routed.clear();
     g_macroRunning = g_macroTakes = 0;
     g_answer = 0;
-    tree_ = vlxrc::CompileCmdTree(kTree, "stack.tree");
-    for (const auto& n : tree_.routines) routines_.push_back(kRoutines.at(n));
-    image_ = CmdTreeImage{tree_.bytes.data(), tree_.bytes.size(), tree_.named.data(), routines_.data(),
-                          static_cast<uint32_t>(routines_.size())};
-    ASSERT_EQ(CmdTreeLoad(&image_), 0);
-    ASSERT_EQ(EngineReset(), 0);
-    CmdArgContextSet(0, 0);
+    StartEngine(kTree, "stack.tree", kRoutines);
     g_panel.clear();
   }
-  void TearDown() override {
-    CmdStackReset();
-    MessageSlotsReset();
-    UndoShutdown();
-    while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
-    g_rangeNameDict = nullptr;
-    RefRecordsFreeAll();
-    CellStoreClearAll();
-  }
-  uint16_t Node(const std::string& name) { return tree_.nodes.at(name); }
   int Push(const std::string& name) {
     CmdNode c;
     EXPECT_TRUE(CmdNodeDecode(Node(name), 0, &c));
@@ -140,9 +116,6 @@ class StackTest : public ::testing::Test {
     std::strcpy(p, text);
     return p;
   }
-  vlxrc::CmdTree tree_;
-  std::vector<CmdRoutine> routines_;
-  CmdTreeImage image_{};
 };
 
 TEST_F(StackTest, ResetLeavesTheReadyRootAtLevelZero) {
