@@ -1,7 +1,7 @@
 // The context run loop: run codes that leave or go on, the edit line taken
 // and given back through the context's saved controls, the record stacks,
 // and the default command of the current mode.
-#include "gim_fixture.h"
+#include "gim_context_fixture.h"
 #include "command.h"
 #include "error.h"
 #include "keyboard.h"
@@ -9,21 +9,11 @@
 
 namespace {
 
-class RunLoop : public GimTest {
+class RunLoop : public ContextDialogTest {
  protected:
   void SetUp() override {
-    GimTest::SetUp();
-    KeyboardTestReset();
-    dialog = Block(2500);
-    ASSERT_NE(dialog, nullptr);
-    header = DlgHeaderOf(reinterpret_cast<DlgControl*>(DefinitionRoot(dialog)));
-    r1 = DlgControlById(header, 11);
-    edit = DlgControlById(header, 14);
-    ASSERT_EQ(FrameRecordInit(0, 0), 0);
-    context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextWorksheet,
-                            nullptr);
-    ASSERT_NE(context, nullptr);
-    header->context = FarRefOf(context);
+    ContextDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     instance = ContextInstanceCreate(context);
     ContextInstanceActivateNow(instance);
     context->currentElement = r1;
@@ -34,14 +24,8 @@ class RunLoop : public GimTest {
   }
   void TearDown() override {
     EditLineControlSet(nullptr);
-    ContextDestroy(context);
-    GimTest::TearDown();
+    ContextDialogTest::TearDown();
   }
-  bool Saw(const std::string& line) { return std::find(g_seen.begin(), g_seen.end(), line) != g_seen.end(); }
-  uint8_t* dialog = nullptr;
-  DlgHeader* header = nullptr;
-  DlgControl *r1 = nullptr, *edit = nullptr;
-  WindowContext* context = nullptr;
   ZCO_TOOLINST* instance = nullptr;
 };
 

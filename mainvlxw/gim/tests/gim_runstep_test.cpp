@@ -2,47 +2,28 @@
 // focus, Ctrl+Break leaves through its mnemonic, typed characters go to the
 // control, a macro typing into a dialog leaves ':' and '/' to the command
 // engine, and the mouse-press latch.
-#include "gim_fixture.h"
-#include "keyboard.h"
+#include "gim_context_fixture.h"
 
 namespace {
 
-class RunStep : public GimTest {
+class RunStep : public ContextDialogTest {
  protected:
   void SetUp() override {
-    GimTest::SetUp();
-    KeyboardTestReset();
-    dialog = Block(2500);
-    ASSERT_NE(dialog, nullptr);
-    header = DlgHeaderOf(reinterpret_cast<DlgControl*>(DefinitionRoot(dialog)));
-    r1 = DlgControlById(header, 11);
-    r2 = DlgControlById(header, 12);
-    edit = DlgControlById(header, 14);
-    cancel = DlgControlById(header, 2);
-    ASSERT_EQ(FrameRecordInit(0, 0), 0);
-    context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextWorksheet,
-                            nullptr);
-    ASSERT_NE(context, nullptr);
-    header->context = FarRefOf(context);
+    ContextDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     context->currentElement = r1;
     g_seen.clear();
   }
   void TearDown() override {
     DlgMacroInDialogSet(0);
     DlgReplaySet(nullptr);
-    ContextDestroy(context);
-    GimTest::TearDown();
+    ContextDialogTest::TearDown();
   }
   // One run step of `control` with `key` waiting.
   int32_t Step(DlgControl* control, uint32_t key) {
     KeyPushBack(key);
     return DlgSend(control, 0, kDlgRunStep, 0, 0, 0);
   }
-  bool Saw(const std::string& line) { return std::find(g_seen.begin(), g_seen.end(), line) != g_seen.end(); }
-  uint8_t* dialog = nullptr;
-  DlgHeader* header = nullptr;
-  DlgControl *r1 = nullptr, *r2 = nullptr, *edit = nullptr, *cancel = nullptr;
-  WindowContext* context = nullptr;
 };
 
 // The run step finds the focus's context as the frame's current one.
