@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "attrs_fixture.h"
 #include "attrstore.h"
 #include "undo.h"
 
@@ -14,20 +15,10 @@ RangeDesc rangeOf(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned s
   return RangeDesc{kRangeDescType, 0, MakeCellAddr(c0, sheet, r0), MakeCellAddr(c1, sheet, r1)};
 }
 
-class RangeChange : public ::testing::Test {
+class RangeChange : public AttrStoreTest {
  protected:
-  void SetUp() override {
-    UndoClear(kUndoOff);
-    AttrStoreReset();
-  }
-  void TearDown() override {
-    UndoClear(kUndoOff);
-    AttrStoreReset();
-  }
   static uint32_t raw(unsigned column, unsigned row, unsigned sheet = 0) {
-    uint32_t w;
-    CellAttrWordsRead(MakeCellAddr(column, sheet, row), 1, &w);
-    return w;
+    return storedWord(MakeCellAddr(column, sheet, row));
   }
 };
 

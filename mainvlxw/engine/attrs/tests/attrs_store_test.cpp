@@ -1,26 +1,15 @@
 // The cell attribute store: reads, copy-on-write writes, shared rows and undo.
 #include <gtest/gtest.h>
 
+#include "attrs_fixture.h"
 #include "attrstore.h"
 #include "undo.h"
 
 namespace {
 
-class Store : public ::testing::Test {
+class Store : public AttrStoreTest {
  protected:
-  void SetUp() override {
-    UndoClear(kUndoOff);
-    AttrStoreReset();
-  }
-  void TearDown() override {
-    UndoClear(kUndoOff);
-    AttrStoreReset();
-  }
-  static uint32_t raw(int sheet, unsigned row, unsigned column) {
-    uint32_t w;
-    CellAttrWordsRead(MakeCellAddr(column, sheet, row), 1, &w);
-    return w;
-  }
+  static uint32_t raw(int sheet, unsigned row, unsigned column) { return storedWord(MakeCellAddr(column, sheet, row)); }
   static uint32_t effective(int sheet, unsigned row, unsigned column) {
     uint32_t w;
     CellAttrWordsEffective(MakeCellAddr(column, sheet, row), 1, &w);
@@ -175,24 +164,18 @@ TEST_F(Store, ABadSharedGroupReferenceReadsAsDefault) {
 
 namespace {
 
-class SheetLevel : public ::testing::Test {
+class SheetLevel : public AttrStoreTest {
  protected:
   void SetUp() override {
-    UndoClear(kUndoOff);
-    AttrStoreReset();
+    AttrStoreTest::SetUp();
     ASSERT_EQ(UndoInit(), 0);
     ASSERT_EQ(UndoEnable(), 0);
   }
   void TearDown() override {
     UndoShutdown();
-    UndoClear(kUndoOff);
-    AttrStoreReset();
+    AttrStoreTest::TearDown();
   }
-  static uint32_t raw(int sheet, unsigned row, unsigned column) {
-    uint32_t w;
-    CellAttrWordsRead(MakeCellAddr(column, sheet, row), 1, &w);
-    return w;
-  }
+  static uint32_t raw(int sheet, unsigned row, unsigned column) { return storedWord(MakeCellAddr(column, sheet, row)); }
 };
 
 TEST_F(SheetLevel, InsertedAndDeletedSheetsShiftTheTableAndUndoShiftsBack) {
