@@ -17,6 +17,7 @@
 #include "docinfo.h"
 #include "file_neighbours.h"
 #include "filebento_fixture.h"
+#include "filebento_read.h"
 #include "fileread_fixture.h"
 #include "openfile.h"
 #include "wkscipher.h"
@@ -87,16 +88,11 @@ class DocInfo : public readtest::ReadTest {
   // Reads the file into the open file the way the open path does and takes
   // the container's objects while it is still open.
   int readBack(const std::string& name) {
-    PathObj p = path(name);
     FileHandleRec h;
-    FileHandleSetClosed(&h);
-    if (FileOpenReserve(&p, &h, 0) != 0) return -1;
-    CurrentFileHandle = h;
-    PathCopy(&CurrentFilePath, &p);
-    int r = WksReadFile(&h, file_, 0, 2);
+    int r = 0;
+    if (!ReadAsCurrent(path(name), file_, &h, &r)) return -1;
     if (CurrentContainer) DocInfoOpenObjects();
-    FileHandleCloseReserve(&h);
-    FileHandleSetClosed(&CurrentFileHandle);
+    EndCurrentRead(&h);
     return r;
   }
   // A bare container of the values, its document information read into

@@ -9,6 +9,7 @@
 
 #include "arith.h"
 #include "filebento_fixture.h"
+#include "filebento_read.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "charset.h"
@@ -74,13 +75,9 @@ class Container : public ReadTest {
   // Reads the file into the open file as the current worksheet file, the
   // way the open path does (a reservation handle: read and write).
   int readBack(const std::string& name, FileHandleRec* keep = nullptr) {
-    PathObj p = path(name);
     FileHandleRec h;
-    FileHandleSetClosed(&h);
-    if (FileOpenReserve(&p, &h, 0) != 0) return -1;
-    CurrentFileHandle = h;
-    PathCopy(&CurrentFilePath, &p);
-    int r = WksReadFile(&h, file_, 0, 2);
+    int r = 0;
+    if (!ReadAsCurrent(path(name), file_, &h, &r)) return -1;
     if (keep) {
       *keep = h;
       return r;
