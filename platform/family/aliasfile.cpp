@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fnv1a.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'K', 'V', 'A', 'L', 'I', 'A', 'S'};
@@ -10,14 +12,7 @@ constexpr uint16_t kVersion = 1;
 constexpr size_t kAliasMax = 128;
 constexpr size_t kFileMax = 8 + 2 + 2 + kAliasMax + 4;
 
-uint32_t Fnv1a(const uint8_t* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 16777619u;
-  }
-  return h;
-}
+using family::Fnv1a;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 

@@ -2,20 +2,15 @@
 
 #include <cstring>
 
+#include "fnv1a.h"
+
 namespace {
 
 constexpr char kPaletteMagic[8] = {'Z', 'K', 'V', 'G', 'L', 'X', '0', '1'};
 constexpr char kTableMagic[8] = {'Z', 'K', 'V', 'I', 'C', 'O', 'N', 'T'};
 constexpr uint16_t kVersion = 1;
 
-uint32_t Fnv1a(const uint8_t* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 16777619u;
-  }
-  return h;
-}
+using family::Fnv1a;
 
 uint16_t W(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t D(const uint8_t* p) {
