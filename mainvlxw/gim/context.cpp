@@ -1,5 +1,6 @@
 // Window contexts, their instances and handlers, the frame's record with
 // its activation list and the queue of deferred context operations.
+#include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -143,6 +144,21 @@ DlgList* MenuDefinitionEntries(uint8_t* menuDefinition) {
   return menuDefinition != nullptr ? &Menus()[menuDefinition].entries : nullptr;
 }
 
+static void CaptionMetricsRead() {
+  g_frame.sizeBoxWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXSIZE));
+  g_frame.frameWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXFRAME));
+  g_frame.frameHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYFRAME));
+  g_frame.borderWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXBORDER));
+  g_frame.borderHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYBORDER));
+  g_frame.captionHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYCAPTION));
+  g_frame.restoreButtonWidth = g_frame.sizeBoxWidth;
+  if (HBITMAP restore = LoadBitmap(0, MAKEINTRESOURCE(kRestoreBitmapId)); restore != 0) {
+    BITMAP bm{};
+    if (GetObject(restore, sizeof bm, &bm) != 0) g_frame.restoreButtonWidth = bm.bmWidth;
+    DeleteObject(restore);
+  }
+}
+
 int16_t FrameRecordInit(HWND frame, HWND mdiClient) {
   if (g_frame.queue != nullptr) DlgBlockFree(g_frame.queue);
   g_frame = FrameRecord{};
@@ -150,6 +166,7 @@ int16_t FrameRecordInit(HWND frame, HWND mdiClient) {
   g_frame.mdiClient = mdiClient;
   g_frame.systemMenu = frame != 0 ? GetSystemMenu(frame, FALSE) : 0;
   g_frame.baseMenu = g_frame.currentMenu = frame != 0 ? GetMenu(frame) : 0;
+  CaptionMetricsRead();
   g_frame.mainIndex = kMainNone;
   g_frame.definition = DefinitionAppSub(kAppSubContext) != nullptr
                            ? DefinitionBlockOf(DefinitionAppSub(kAppSubContext), nullptr)

@@ -3,6 +3,10 @@
 // procedures, and the mouse-press latch.
 #include <win/user.h>
 
+#include <cstring>
+
+#include "addinprop.h"
+#include "chain.h"
 #include "command.h"
 #include "commands.h"
 #include "dlgmgr.h"
@@ -354,3 +358,36 @@ void InputDrain() {
 }
 
 int KeyTranslate(HWND, UINT message, WPARAM wParam, LPARAM) { return KeyMessageTranslate(message, wParam, 1, 1); }
+
+int KeyPass(uint32_t key, int flag) { return KeyQueuePut(key, 1, flag); }
+
+namespace {
+TaskTableState* g_scheduler = nullptr;
+}  // namespace
+
+void SchedulerStateSave() { g_scheduler = SchedulerState(); }
+TaskTableState* DlgSchedulerState() { return g_scheduler; }
+
+int DlgKeyState(char* buffer, uint16_t flags) {
+  if (buffer == nullptr) return 0;
+  uint16_t mode = ModeIndicatorGet();
+  const int size = (flags & kKeyStateWide) != 0 ? kKeyStateBytes : 0;
+  const int answer = PropertyDispatch(kKeyStateProperty, kKeyStateKind, buffer, size, &mode);
+  if ((answer & kKeyStateAnswered) != 0) return 1;
+  buffer[0] = '\0';
+  return 0;
+}
+
+uint16_t ChainCountOf(const ChainList* list) { return list != nullptr ? ChainCount(list, 0) : 0; }
+
+void ChainFree(ChainList* list) { ChainDestroy(list, 0); }
+
+int ChainItemCopy(ChainList* list, uint16_t index, void* destination, uint16_t count) {
+  if (list == nullptr || destination == nullptr || index >= ChainCount(list, 0)) return 0;
+  ChainIter it;
+  ChainIterInit(0, &it, list);
+  ChainSeek(&it, index);
+  const uint16_t n = count < list->itemSize ? count : list->itemSize;
+  std::memcpy(destination, ChainCurrent(&it), n);
+  return 1;
+}

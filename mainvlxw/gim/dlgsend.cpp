@@ -214,6 +214,13 @@ int32_t DlgClassCall(int classNumber, DlgControl* control, HWND owner, uint16_t 
   return DlgClassTable[classNumber].current(control, owner, message, extra, wParam, lParam);
 }
 
+int32_t DlgClassCallService(int classNumber, uint16_t controlLow, uint16_t controlHigh, HWND owner,
+                            uint16_t message, uint16_t extra, uint16_t wParam, LPARAM lParam) {
+  const FarRef ref = (FarRef(controlHigh) << 16) | controlLow;
+  return DlgClassCall(classNumber, static_cast<DlgControl*>(FarRefNear(ref)), owner, message, extra, wParam,
+                      lParam);
+}
+
 int32_t DlgBroadcast(DlgControl* elements, int count, HWND owner, uint16_t message, uint16_t extra,
                      uint16_t wParam, LPARAM lParam) {
   return Reported(Walk(elements, count, true, 0,

@@ -39,6 +39,24 @@ constexpr uint16_t kErrorText = 101;
 constexpr uint16_t kMsgNoWindow = 9469, kMsgNoLibrary = 9467, kMsgOutOfMemory = 9218;
 constexpr uint8_t kLayoutSize = 5, kLayoutMove = 6;
 
+// The text a control hands out for 2041 has no size passed with it: the
+// buffer is larger than any text a static control of a dialog holds, and
+// its end is forced.
+constexpr int kErrorTextBuffer = 2 * kErrorTextMax;
+
+// The error dialog is laid out around its own text: that of its control
+// 101, else the newest error's.
+void ErrorDialogLayoutAround(HWND window, DlgHeader* h) {
+  char text[kErrorTextBuffer + 1] = {};
+  if (DlgControl* c = DlgControlById(h, kErrorText); c != nullptr) {
+    DlgSend(c, window, kDlgGetText, 0, 0, reinterpret_cast<LPARAM>(text));
+  } else {
+    ErrorTextBuild(text, kErrorTextMax);
+  }
+  text[kErrorTextBuffer] = '\0';
+  ErrorDialogLayout(window, text);
+}
+
 using InitFn = int16_t (*)(HINSTANCE);
 using TermFn = int16_t (*)();
 using HelpSetFn = int16_t (*)(WORD, WORD, WORD, WORD, WORD);
@@ -147,7 +165,7 @@ BOOL InitDialog(HWND window, DlgHeader* h) {
     g_s.savedMode = ModeIndicatorGet();
     ModeIndicatorSet(kModeError);
     ModeIndicatorShow();
-    (void)DlgControlById(h, kErrorText);
+    ErrorDialogLayoutAround(window, h);
   } else if (OutOfSight()) {
     DialogMoveAway(window);
   }
@@ -205,6 +223,7 @@ BOOL DlgDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_CLOSE:
       if (h != nullptr && h->dialogNumber == kErrorDialog) {
+        ErrorDialogFontRelease(window);
         ModeIndicatorSet(g_s.savedMode);
         ModeIndicatorShow();
       }

@@ -28,6 +28,5 @@ VLX_STANDIN(gim) void StatusBarLibraryLoadIfShown() {}
 VLX_STANDIN(gim) int IconBarsInit() { return 0; }
 VLX_STANDIN(gim) LRESULT MenuMessageFilterHook(int, WPARAM, LPARAM) { return 0; }
 VLX_STANDIN(gim) void MenuTemplateTextsCapture(WindowContext*, HMENU) {}
-VLX_STANDIN(gim) void SchedulerStateSave() {}
 VLX_STANDIN(gim) int32_t StaticClassProc(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM) { return 0; }
 VLX_STANDIN(gim) uint16_t EditLineWord() { return 0; }

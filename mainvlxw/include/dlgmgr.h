@@ -184,6 +184,12 @@ int32_t DlgSendFar(DlgControl* control, HWND owner, uint16_t message, uint16_t e
                    void* farPointer);
 int32_t DlgClassCall(int classNumber, DlgControl* control, HWND owner, uint16_t message, uint16_t extra,
                      uint16_t wParam, LPARAM lParam);
+// DlgClassCallService: DlgClassCall for callers that hold the control as
+// two words: its reference (FarRefOf), low word first. A reference that
+// names no live control reaches the class with a null control, as a
+// class-wide message does.
+int32_t DlgClassCallService(int classNumber, uint16_t controlLow, uint16_t controlHigh, HWND owner,
+                            uint16_t message, uint16_t extra, uint16_t wParam, LPARAM lParam);
 int32_t DlgBroadcast(DlgControl* elements, int count, HWND owner, uint16_t message, uint16_t extra,
                      uint16_t wParam, LPARAM lParam);
 using DlgWalkProc = int32_t (*)(DlgControl* element, uint16_t word1, uint16_t word2);
@@ -279,6 +285,30 @@ void InputDrain();
 // KeyTranslate: a keyboard message of a control window made into a key
 // code for the command engine; non-zero when a key was produced.
 int KeyTranslate(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// KeyPass: a key code handed on to the keyboard layer's queue (posted);
+// `flag` is its notify word. 1 when the key was queued.
+int KeyPass(uint32_t key, int flag);
+// DlgSchedulerState: the scheduler's state record as SchedulerStateSave
+// kept it; null before.
+struct TaskTableState;
+TaskTableState* DlgSchedulerState();
+// DlgKeyState: the keyboard state text from the property service (1,024
+// bytes when flags has bit 4), asked in the frame's current mode. 1 when
+// the answer has bit 8; else the buffer holds an empty text and 0.
+constexpr uint16_t kKeyStateProperty = 386;
+constexpr uint16_t kKeyStateKind = 0x3100;
+constexpr uint16_t kKeyStateWide = 0x0010;
+constexpr int kKeyStateBytes = 1024;
+constexpr int kKeyStateAnswered = 0x0100;
+int DlgKeyState(char* buffer, uint16_t flags);
+
+// Chained lists (the general pool's ChainList) as dialog code uses them.
+struct ChainList;
+uint16_t ChainCountOf(const ChainList* list);     // 0 for no list
+void ChainFree(ChainList* list);
+// ChainItemCopy: `count` bytes of item `index` (at most the item's size)
+// into `destination`; 1, or 0 when there is no such item.
+int ChainItemCopy(ChainList* list, uint16_t index, void* destination, uint16_t count);
 
 // ---------------------------------------------------------------- dialog windows
 

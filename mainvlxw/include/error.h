@@ -87,6 +87,12 @@ uint16_t ErrorHelpTopic();
 // at most size - 1 bytes and a terminator; answers its length.
 int ErrorTextBuild(char* buffer, int size);
 
+// ErrorDialogLayout: sizes and places the error dialog around its text
+// (its control 102 may get a font of the error service's own).
+// ErrorDialogFontRelease: frees that font when the dialog closes.
+void ErrorDialogLayout(HWND dialog, const char* text);
+void ErrorDialogFontRelease(HWND dialog);
+
 // ReportError: shows the pending error once (or hands it to a running macro)
 // and clears it. Answers afterReport's answer, 0 without one or when no
 // error is pending (nothing is then shown).

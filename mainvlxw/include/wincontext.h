@@ -138,7 +138,14 @@ struct FrameRecord {
   WindowContext* main[kMainContexts];   // worksheet, chart, drawing, data query, Transcript
   int switches;                         // context switches since start
   HMENU baseMenu;                       // the frame's own menu
+  // Caption metrics, read once when the frame record is made.
+  int16_t sizeBoxWidth;                 // SM_CXSIZE
+  int16_t frameWidth, frameHeight;      // SM_CXFRAME, SM_CYFRAME
+  int16_t borderWidth, borderHeight;    // SM_CXBORDER, SM_CYBORDER
+  int16_t captionHeight;                // SM_CYCAPTION
+  int16_t restoreButtonWidth;           // the restore bitmap's width, else SM_CXSIZE
 };
+constexpr uint16_t kRestoreBitmapId = 32747;
 FrameRecord* FrameRec();
 
 // The resource module (module of the interface's definitions).

@@ -15,6 +15,7 @@ int g_great = 0;
 bool g_withLibrary = false;
 uint16_t g_mode = 1;
 std::vector<uint16_t> g_modes;
+std::vector<std::string> g_errorLayout;   // "layout:TEXT", "font", "mode:N" in the order they came
 }  // namespace
 
 // What the command engine, the display and the start-up answer, as each
@@ -28,7 +29,11 @@ uint16_t ModeIndicatorGet() { return g_mode; }
 void ModeIndicatorSet(uint16_t mode) {
   g_mode = mode;
   g_modes.push_back(mode);
+  g_errorLayout.push_back("mode:" + std::to_string(mode));
 }
+// The error service's side of the error dialog.
+void ErrorDialogLayout(HWND, const char* text) { g_errorLayout.push_back(std::string("layout:") + text); }
+void ErrorDialogFontRelease(HWND) { g_errorLayout.push_back("font"); }
 
 namespace {
 
@@ -41,6 +46,7 @@ class Dialogs : public GimTest {
     g_withLibrary = false;
     g_mode = 1;
     g_modes.clear();
+    g_errorLayout.clear();
     KeyboardTestReset();
     uint8_t* app = nullptr;
     ASSERT_EQ(AppDefinitionLoad(Module(), kFrameDefinitionId, &app), 0);
@@ -171,6 +177,33 @@ TEST_F(Dialogs, TheErrorDialogRestoresTheModeIndicator) {
   SendMessage(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(g_mode, 4);
   EXPECT_EQ(g_modes, (std::vector<uint16_t>{kModeError, 4}));
+}
+
+TEST_F(Dialogs, TheErrorDialogIsLaidOutAroundTheErrorTextAndReleasesItsFont) {
+  // Without a control 101 the dialog is laid out around the newest error's text.
+  SetErrorMessage(9218, "Disk A: is full");
+  char want[kErrorTextMax];
+  ErrorTextBuild(want, sizeof want);
+  ASSERT_NE(std::string(want), "");
+  g_mode = 4;
+  DlgHeader* h = Dialog(257);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  ASSERT_EQ(g_errorLayout.size(), 2u);
+  EXPECT_EQ(g_errorLayout[0], "mode:7");
+  EXPECT_EQ(g_errorLayout[1], std::string("layout:") + want);
+  // The font goes before the mode indicator comes back.
+  SendMessage(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_errorLayout, (std::vector<std::string>{"mode:7", std::string("layout:") + want, "font", "mode:4"}));
+  ClearError();
+}
+
+TEST_F(Dialogs, OtherDialogsAreNotLaidOutByTheErrorService) {
+  DlgHeader* h = Dialog(2500);
+  const HWND w = Open(h);
+  ASSERT_NE(w, 0);
+  SendMessage(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_errorLayout, std::vector<std::string>{});
 }
 
 RECT g_openedAt;
