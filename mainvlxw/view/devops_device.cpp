@@ -22,12 +22,16 @@ bool g_patternLines = false;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr int kPatternMemorySize = 80;
 constexpr int kClipMax = 32767;
 
-// The template of the pattern memory: a 1-bit 8 x 8 DIB header, two colour
-// entries (set per brush) and 32 bytes of rows (four bytes each, bottom up).
-void patternTemplate(uint8_t* m) {
+void deleteIfOwned(HGDIOBJ& obj) {
+  if (obj) DeleteObject(obj);
+  obj = 0;
+}
+
+}  // namespace
+
+void PatternMemoryTemplate(uint8_t* m) {
   std::memset(m, 0, kPatternMemorySize);
   BITMAPINFOHEADER h{};
   h.biSize = sizeof h;
@@ -39,13 +43,6 @@ void patternTemplate(uint8_t* m) {
   h.biClrUsed = 2;
   std::memcpy(m, &h, sizeof h);
 }
-
-void deleteIfOwned(HGDIOBJ& obj) {
-  if (obj) DeleteObject(obj);
-  obj = 0;
-}
-
-}  // namespace
 
 DeviceState& Device() { return g_dev; }
 DrawAttrs& DeviceAttrs() { return g_attrs; }
@@ -120,7 +117,7 @@ int DeviceSetUp() {
   // A set-up again without a tear-down between (a page ended while no device
   // was current) keeps the block it has.
   if (!d.patternMemory) d.patternMemory = new (std::nothrow) uint8_t[kPatternMemorySize];
-  if (d.patternMemory) patternTemplate(d.patternMemory);
+  if (d.patternMemory) PatternMemoryTemplate(d.patternMemory);
   DeviceReset();
   return (!d.clipRegion || !d.patternMemory) ? kErrNoMemory : 0;
 }

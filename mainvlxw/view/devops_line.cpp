@@ -42,20 +42,13 @@ void stampPoint(int x, int y, LPARAM data) {
 HBRUSH linePatternBrush(int n) {
   const DeviceState& d = Device();
   const uint8_t* rows = LinePatternBits(n);
-  uint8_t m[sizeof(BITMAPINFOHEADER) + 8 + 32] = {};
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = 8;
-  h.biHeight = 8;
-  h.biPlanes = 1;
-  h.biBitCount = 1;
-  h.biClrUsed = 2;
-  std::memcpy(m, &h, sizeof h);
+  uint8_t m[kPatternMemorySize];
+  PatternMemoryTemplate(m);
   COLORREF a = ColorIndexRgb(ColorIndex(DeviceAttrs().background)), b = DeviceLineRgb();
-  RGBQUAD* c = reinterpret_cast<RGBQUAD*>(m + sizeof h);
+  RGBQUAD* c = reinterpret_cast<RGBQUAD*>(m + sizeof(BITMAPINFOHEADER));
   c[0] = RGBQUAD{GetBValue(a), GetGValue(a), GetRValue(a), 0};
   c[1] = RGBQUAD{GetBValue(b), GetGValue(b), GetRValue(b), 0};
-  uint8_t* bits = m + sizeof h + 8;
+  uint8_t* bits = m + sizeof(BITMAPINFOHEADER) + 8;
   for (int i = 0; i < 8; ++i) {
     uint8_t v = rows[i];
     if (DeviceIsPrinter()) v = uint8_t(~v);  // the printer forms are the complements
