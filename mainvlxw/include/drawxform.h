@@ -75,6 +75,11 @@ int32_t PointTransformDelta(int16_t* x, int16_t* y);
 void ClipRestore();
 void ClipSet(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 void ClipGet(int16_t out[4]);
+// ClipSetDevice: inclusive device corners (ordered), limited to the drawing
+// bounds and its update rectangle; ClipReplace takes a rectangle as it is
+// (x1 < x0 is an empty clip).
+void ClipSetDevice(int x0, int y0, int x1, int y1);
+void ClipReplace(const int16_t in[4]);
 void DrawingBoundsSet(int16_t width, int16_t height);
 void UpdateRectSet(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 

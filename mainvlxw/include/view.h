@@ -155,6 +155,35 @@ void PaneSyncApply();
 void PaneSyncOne(int pointerColumn, int pointerRow, int pane, int topRow, int leftColumn);
 void PaneSplitClear();
 void PaneZoomSet(int on);
+// PaneClipSet: the drawing's clip becomes the cell area of the pane laid out
+// last, cut down to the window's pending update rectangle unless the whole
+// pane is to be repainted (the view changed or a full repaint is pending).
+void PaneClipSet();
+// RepaintFullPending: a full repaint of the next paint has been asked for.
+int RepaintFullPending();
+
+// The units of the current window's zoom, recomputed by every pane layout.
+struct ZoomUnits {
+  int16_t rowUnit;          // device units per 100 points
+  int16_t horizontalUnit;   // zoom x horizontal dpi / 1000
+  int16_t defaultFontSize;  // points
+  int16_t referenceSize;    // 120
+  int16_t columnUnit;       // device units per character of column width
+  int16_t halfColumnUnit;   // the larger half
+  int16_t fivePoints;       // 5 points in device units
+};
+constexpr int16_t kZoomReferenceSize = 120;
+constexpr int16_t kZoomDefaultFontSize = 10;
+// ZoomUnitsCompute: the units from the window's zoom, the screen's logical
+// dots per inch and the format set's fonts; the column unit is the window
+// font's character width, or that width scaled by zoom and default font
+// size while column widths follow the font. The row-height conversion is
+// started afresh.
+void ZoomUnitsCompute();
+const ZoomUnits& ZoomUnitsGet();
+// The screen option that scales column widths with the default font size.
+void ZoomColumnsFollowFontSet(bool on);
+bool ZoomColumnsFollowFont();
 
 // ------------------------------------------------ command-run state tests
 int CommandRunStateTest();

@@ -12,8 +12,6 @@
 #include "fmtutil.h"
 
 void PointTransformFixed(int16_t x, int16_t y, Fixed* ox, Fixed* oy);
-void ClipReplace(const int16_t in[4]);
-void ClipSetDevice(int x0, int y0, int x1, int y1);
 
 namespace {
 

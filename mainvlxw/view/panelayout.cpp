@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devops.h"
+#include "drawxform.h"
 #include "openfile.h"
 #include "view.h"
 
@@ -359,6 +361,7 @@ int PaneLayoutCompute(int n) {
   } else {
     WorkSheetSelect(-1);
   }
+  ZoomUnitsCompute();
 
   d.pointerColumn = p->pointerColumn;
   d.pointerRow = static_cast<int16_t>(p->pointerRow);
@@ -411,8 +414,10 @@ int PaneLayoutCompute(int n) {
   m.cellWidth = static_cast<int16_t>(x1 - xc);
   m.cellHeight = static_cast<int16_t>(y1 - yc);
   m.borderMiddle = static_cast<int16_t>((x0 + xc) / 2);
-  m.columnUnit = static_cast<int16_t>(cw);
-  d.charWidths = static_cast<int16_t>((m.cellWidth + cw - 1) / cw);
+  DrawingBoundsSet(static_cast<int16_t>(W), static_cast<int16_t>(H));
+  const int cu = std::max<int>(1, ZoomUnitsGet().columnUnit);
+  m.columnUnit = static_cast<int16_t>(cu);
+  d.charWidths = static_cast<int16_t>((m.cellWidth + cu - 1) / cu);
 
   int keptCols = 0, keptRows = 0;
   if (shows && !DisplaySuspended() && PaletteCustomTest() != 1) {
@@ -442,4 +447,25 @@ int PaneLayoutCompute(int n) {
   m.xs = static_cast<int16_t>(xc + keptCols);
   m.ys = static_cast<int16_t>(yc + keptRows);
   return 1;
+}
+
+void PaneClipSet() {
+  const PaneMetrics& m = PaneLayoutMetrics;
+  int left = m.xc, top = m.yc, right = m.x1, bottom = m.y1;   // right and bottom outside
+  const WindowRec* w = CurrentWorksheetWindow();
+  const bool full = (CurrentView.flags[2] & kView3Changed) || RepaintFullPending();
+  if (!full && w && w->updateLeft != -1) {
+    left = std::max<int>(left, w->updateLeft);
+    top = std::max<int>(top, w->updateTop);
+    right = std::min<int>(right, w->updateRight);
+    bottom = std::min<int>(bottom, w->updateBottom);
+  }
+  if (left >= right || top >= bottom) {
+    // Nothing of the pane is to be drawn: an empty clip, not the whole pane.
+    const int16_t none[4] = {0, 0, -1, -1};
+    ClipReplace(none);
+  } else {
+    ClipSetDevice(left, top, right - 1, bottom - 1);
+  }
+  ClipRectApply();
 }

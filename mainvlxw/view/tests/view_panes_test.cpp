@@ -1,11 +1,21 @@
 // The pane layout on the text grid and in device units: perspective over
 // a file's sheets, clearing and restoring splits, titles that no longer
 // fit, whole columns and pane sync.
+#include <win/gdi.h>
 #include <win/user.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "cellmetrics.h"
+#include "devops.h"
+#include "dispdefaults.h"
+#include "drawxform.h"
+#include "fmtstate.h"
+#include "fmtutil.h"
 #include "openfile.h"
+#include "settings.h"
 #include "view_fixture.h"
 
 namespace {
@@ -298,6 +308,191 @@ TEST_F(Panes, AnInactiveWindowsViewIsSwappedInAndBack) {
   EXPECT_EQ(CurrentView.panes[0].sheet, 0);
   EXPECT_EQ(WindowSheetView(first)->view.panes[0].sheet, 8);
   EXPECT_EQ(ViewWindowSwapIn(second, &saved), 0);   // the current window's is live
+}
+
+}  // namespace
+
+namespace {
+
+// The units at a zoom, a screen resolution, a default pitch setting (0 none),
+// the format set's first font size (0: no fonts) and the follow-font option,
+// with a 7-pixel window font.
+struct ZoomCase {
+  uint16_t zoom;
+  int16_t dpiY, dpiX;
+  uint16_t pitch;
+  uint16_t firstFont;
+  bool follow;
+  ZoomUnits want;
+};
+
+class ZoomAndClip : public ViewProgram {
+ protected:
+  WindowRec* w = nullptr;
+  int16_t savedDpi[2]{};
+  void SetUp() override {
+    ViewProgram::SetUp();
+    CurrentView.panelLines = 3;
+    w = CurrentWorksheetWindow();
+    ASSERT_NE(w, nullptr);
+    savedDpi[0] = Device().screenDpiY;
+    savedDpi[1] = Device().screenDpiX;
+  }
+  void TearDown() override {
+    Device().screenDpiY = savedDpi[0];
+    Device().screenDpiX = savedDpi[1];
+    ZoomColumnsFollowFontSet(false);
+    CurrentFormatSet = nullptr;
+    IniPutInt("DEFAULT_PITCH", "pitch", 0);
+    DefaultPitchRead();
+    ViewProgram::TearDown();
+  }
+  void Zoom(uint16_t zoom) { WindowSheetView(w)->options.zoom = zoom; }
+};
+
+TEST_F(ZoomAndClip, TheUnitsFollowZoomResolutionAndDefaultFont) {
+  const ZoomCase cases[] = {
+      // row unit, horizontal unit, default size, 120, column unit, half, 5 points
+      {100, 96, 96, 0, 0, false, {133, 10, 10, 120, 7, 4, 7}},
+      {200, 120, 120, 0, 12, true, {333, 24, 12, 120, 17, 9, 17}},
+      {50, 96, 96, 14, 12, true, {67, 5, 14, 120, 5, 3, 3}},     // the setting before the file's font
+      {150, 72, 144, 0, 12, false, {150, 22, 12, 120, 7, 4, 7}},  // 7.5 points rounds down
+      {400, 96, 96, 0, 100, true, {533, 38, 100, 120, 280, 140, 27}},  // zoom x size passes 16 bits
+  };
+  w->children->charWidth = 7;
+  for (const ZoomCase& c : cases) {
+    FontDescription desc{};
+    desc.size = c.firstFont;
+    FontTableEntry entry{&desc, kFontEntryUsed};
+    FormatSet set{};
+    set.fontTable = &entry;
+    set.fontCount = c.firstFont ? 1 : 0;
+    CurrentFormatSet = &set;
+    ASSERT_TRUE(IniPutInt("DEFAULT_PITCH", "pitch", c.pitch));
+    DefaultPitchRead();
+    Device().screenDpiY = c.dpiY;
+    Device().screenDpiX = c.dpiX;
+    ZoomColumnsFollowFontSet(c.follow);
+    Zoom(c.zoom);
+    PaneLayoutCompute(1);
+    const ZoomUnits& u = ZoomUnitsGet();
+    const std::string at = "zoom " + std::to_string(c.zoom) + " dpi " + std::to_string(c.dpiY);
+    EXPECT_EQ(u.rowUnit, c.want.rowUnit) << at;
+    EXPECT_EQ(u.horizontalUnit, c.want.horizontalUnit) << at;
+    EXPECT_EQ(u.defaultFontSize, c.want.defaultFontSize) << at;
+    EXPECT_EQ(u.referenceSize, 120) << at;
+    EXPECT_EQ(u.columnUnit, c.want.columnUnit) << at;
+    EXPECT_EQ(u.halfColumnUnit, c.want.halfColumnUnit) << at;
+    EXPECT_EQ(u.fivePoints, c.want.fivePoints) << at;
+    // The layout measures columns and rows in these units.
+    EXPECT_EQ(PaneLayoutMetrics.columnUnit, c.want.columnUnit) << at;
+    EXPECT_EQ(WorkRowMetricsGet().rowUnit, c.want.rowUnit) << at;
+    CurrentFormatSet = nullptr;
+  }
+}
+
+TEST_F(ZoomAndClip, ANewZoomIsNotAnsweredFromTheLastRowConversion) {
+  Device().screenDpiY = Device().screenDpiX = 96;
+  Zoom(100);
+  PaneLayoutCompute(1);
+  const int16_t height = WorkRowHeightGet(0);
+  const int16_t at100 = WorkRowHeightUnits(0);
+  EXPECT_EQ(at100, std::max<int16_t>(1, MulDivRound(height, 133, 100)));
+  Zoom(200);
+  PaneLayoutCompute(1);
+  EXPECT_EQ(WorkRowHeightUnits(0), std::max<int16_t>(1, MulDivRound(height, 267, 100)));
+  EXPECT_NE(WorkRowHeightUnits(0), at100);
+}
+
+TEST_F(ZoomAndClip, TitleColumnsAreMeasuredInTheZoomedColumnUnit) {
+  w->children->charWidth = 7;
+  MoveWindow(w->children->area, 0, 0, 600, 400, TRUE);
+  CurrentFormatSet = nullptr;
+  ZoomColumnsFollowFontSet(true);
+  Zoom(200);   // 10-point default: a column unit of 14
+  SheetViewPos* p = PanePositionSelect(0);
+  p->firstTitleColumn = 0;
+  p->titleColumnCount = 2;
+  CurrentView.panes[0].frameLeft = 4;
+  CurrentView.panes[0].flags |= kPaneShowsSheet;
+  PaneLayoutCompute(1);
+  EXPECT_EQ(PaneLayoutMetrics.columnUnit, 14);
+  EXPECT_EQ(PaneLayoutMetrics.xs, PaneLayoutMetrics.xc + 2 * 9 * 14);
+  EXPECT_EQ(PaneDrawRecords()[0].charWidths, (PaneLayoutMetrics.cellWidth + 13) / 14);
+}
+
+TEST_F(ZoomAndClip, TheClipIsTheCellAreaCutToThePendingUpdate) {
+  MoveWindow(w->children->area, 0, 0, 400, 300, TRUE);
+  UpdateRectSet(-16384, -16384, 16384, 16384);
+  CurrentView.panes[0].frameLeft = 4;
+  CurrentView.panes[0].frameTop = 4;
+  PaneLayoutCompute(1);
+  const PaneMetrics& m = PaneLayoutMetrics;
+  ASSERT_GT(m.xc, 0);
+  ASSERT_GT(m.yc, 0);
+  ASSERT_EQ(m.x1, 400);
+  ASSERT_EQ(m.y1, 300);
+  struct Case {
+    const char* what;
+    int16_t update[4];   // left -1: none pending
+    bool viewChanged;
+    int16_t want[4];     // inclusive; right < left: empty
+  };
+  const int16_t xc = m.xc, yc = m.yc;
+  const Case cases[] = {
+      {"nothing pending", {-1, 0, 0, 0}, false, {xc, yc, 399, 299}},
+      {"inside the cells", {100, 120, 150, 200}, false, {100, 120, 149, 199}},
+      {"over the frame", {0, 0, 200, 100}, false, {xc, yc, 199, 99}},
+      {"past the window", {300, 250, 900, 900}, false, {300, 250, 399, 299}},
+      {"view changed", {100, 120, 150, 200}, true, {xc, yc, 399, 299}},
+      {"only the row numbers", {0, 0, int16_t(xc), 300}, false, {0, 0, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    w->updateLeft = c.update[0];
+    w->updateTop = c.update[1];
+    w->updateRight = c.update[2];
+    w->updateBottom = c.update[3];
+    CurrentView.flags[2] = static_cast<uint8_t>(c.viewChanged ? CurrentView.flags[2] | kView3Changed
+                                                              : CurrentView.flags[2] & ~kView3Changed);
+    PaneClipSet();
+    int16_t clip[4];
+    ClipGet(clip);
+    if (c.want[2] < c.want[0]) {
+      EXPECT_LT(clip[2], clip[0]) << c.what;
+    } else {
+      EXPECT_EQ(clip[0], c.want[0]) << c.what;
+      EXPECT_EQ(clip[1], c.want[1]) << c.what;
+      EXPECT_EQ(clip[2], c.want[2]) << c.what;
+      EXPECT_EQ(clip[3], c.want[3]) << c.what;
+    }
+  }
+}
+
+TEST_F(ZoomAndClip, TheClipReachesTheSelectedDevice) {
+  MoveWindow(w->children->area, 0, 0, 400, 300, TRUE);
+  UpdateRectSet(-16384, -16384, 16384, 16384);
+  CurrentView.panes[0].frameLeft = 4;
+  CurrentView.panes[0].frameTop = 4;
+  HDC screen = GetDC(0);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bm = CreateCompatibleBitmap(screen, 400, 300);
+  HGDIOBJ old = SelectObject(dc, bm);
+  ASSERT_EQ(DeviceSelect(dc, kModePane), 0);
+  PaneLayoutCompute(1);
+  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  w->updateLeft = 100, w->updateTop = 120, w->updateRight = 150, w->updateBottom = 200;
+  PaneClipSet();
+  RECT box{};
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.left, 100);
+  EXPECT_EQ(box.top, 120);
+  EXPECT_EQ(box.right, 150);
+  EXPECT_EQ(box.bottom, 200);
+  DeviceTearDown();
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+  ReleaseDC(0, screen);
 }
 
 }  // namespace
