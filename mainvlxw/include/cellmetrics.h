@@ -64,6 +64,11 @@ bool PointInCells(int x, int y);
 // cell: to the right for left alignment, starting the excess further left
 // for 2 (right) and half of it for 3 (centre).
 void TextSpanRange(CellAddr cell, int width, int alignment, RangeDesc* out);
+// CellRectInvalidate: adds the cell's screen rectangle, cut to the cell
+// area, to the update region of the current worksheet window's sheet area.
+// Positions are those of the last pane layout, so a pane other than the one
+// laid out last adds nothing; neither does a cell outside the pane.
+void CellRectInvalidate(CellAddr cell, int pane);
 
 // Line metrics of a measured text.
 struct LineMetrics {

@@ -90,3 +90,22 @@ bool PointInCells(int x, int y) {
   const PaneMetrics& m = PaneLayoutMetrics;
   return x >= m.xc && x < m.x1 && y >= m.yc && y < m.y1;
 }
+
+void CellRectInvalidate(CellAddr cell, int pane) {
+  const PaneMetrics& m = PaneLayoutMetrics;
+  if (pane != m.pane) return;
+  WindowRec* w = CurrentWorksheetWindow();
+  if (!w || !w->children || !w->children->area) return;
+  int column = int(CellAddrColumn(cell)), row = int(CellAddrRow(cell));
+  // ColumnLeftX and RowTopY are capped at the far edge, the near edge of a
+  // column or row before the pane's first one lies before the cell area.
+  RECT r;
+  r.left = ColumnLeftX(column);
+  r.right = std::min<int>(r.left + ColumnWidthUnits(column), m.x1);
+  r.top = RowTopY(row);
+  r.bottom = std::min<int>(r.top + WorkRowHeightUnits(row), m.y1);
+  r.left = std::max<int>(r.left, m.xc);
+  r.top = std::max<int>(r.top, m.yc);
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  InvalidateRect(w->children->area, &r, TRUE);
+}

@@ -220,3 +220,81 @@ TEST_F(Measure, BoldAttributeCodeWidensTheText) {
   int back = TextWrapMeasure(0, nullptr, nullptr, "\x01\x1E" "b\x01\x1F" "mmmm", 0, false);
   EXPECT_EQ(back, plain) << "the run end returns to the cell's font";
 }
+
+namespace {
+
+LRESULT CALLBACK AreaProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(h, m, wp, lp); }
+
+// A sheet area window of 300 x 250 behind the current worksheet window.
+struct SheetArea {
+  static inline WindowRec record{};
+  static inline SheetWindowChildren children{};
+  HWND area = 0;
+  SheetArea() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = AreaProc;
+    wc.lpszClassName = "MetricsArea";
+    RegisterClass(&wc);
+    area = CreateWindow("MetricsArea", "area", WS_POPUP | WS_VISIBLE, 0, 0, 300, 250, 0, 0, 0, nullptr);
+    ValidateRect(area, nullptr);
+    children = SheetWindowChildren{};
+    children.area = area;
+    record = WindowRec{};
+    record.kind = kWindowWorksheet;
+    record.children = &children;
+    CurrentWindowSet(&record);
+  }
+  ~SheetArea() {
+    if (children.areaDc) ReleaseDC(area, children.areaDc);
+    children = SheetWindowChildren{};  // the record stays current without an area
+    DestroyWindow(area);
+  }
+};
+
+}  // namespace
+
+TEST(Cells, RectangleJoinsTheAreaUpdateRegion) {
+  Widths widths;
+  SheetArea sheet;
+  ASSERT_TRUE(sheet.area);
+  ASSERT_EQ(WorkRowHeightUnits(0), 16);  // 12 points at 133 units per 100
+  // Columns are 63 units wide from the cell area's left edge at 40, rows 16
+  // high from 16; the cell area ends at (240, 200).
+  const struct {
+    int left, top, column, row, pane;
+    bool any;
+    RECT want;
+  } cases[] = {
+      {0, 0, 0, 0, 0, true, {40, 16, 103, 32}},
+      {0, 0, 2, 2, 0, true, {166, 48, 229, 64}},
+      {0, 0, 5, 1, 0, true, {229, 32, 240, 48}},   // cut at the cells' right edge
+      {0, 0, 3, 1, 0, false, {}},                  // hidden
+      {1, 0, 0, 0, 0, false, {}},                  // left of the pane's first column
+      {0, 2, 0, 1, 0, false, {}},                  // above the pane's top row
+      {0, 0, 0, 20, 0, false, {}},                 // below the cells
+      {0, 0, 0, 0, 1, false, {}},                  // another pane than the one laid out
+  };
+  for (const auto& c : cases) {
+    pane(0, 0, c.left, 0, 0, c.top);
+    ValidateRect(sheet.area, nullptr);
+    CellRectInvalidate(MakeCellAddr(unsigned(c.column), 0, unsigned(c.row)), c.pane);
+    RECT r{};
+    bool any = GetUpdateRect(sheet.area, &r, FALSE) != 0;
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row << " pane " << c.pane);
+    EXPECT_EQ(any, c.any);
+    if (!any || !c.any) continue;
+    EXPECT_EQ(int{r.left}, int{c.want.left});
+    EXPECT_EQ(int{r.top}, int{c.want.top});
+    EXPECT_EQ(int{r.right}, int{c.want.right});
+    EXPECT_EQ(int{r.bottom}, int{c.want.bottom});
+  }
+  // Two cells make one region of both.
+  pane(0, 0, 0, 0, 0, 0);
+  ValidateRect(sheet.area, nullptr);
+  CellRectInvalidate(MakeCellAddr(0, 0, 0), 0);
+  CellRectInvalidate(MakeCellAddr(1, 0, 2), 0);
+  RECT r{};
+  ASSERT_TRUE(GetUpdateRect(sheet.area, &r, FALSE));
+  EXPECT_EQ(int{r.left}, 40);
+  EXPECT_EQ(int{r.bottom}, 64);
+}
