@@ -92,6 +92,15 @@ int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char
 // height - font height), 2 zero; less one.
 int BaselineOffset(int kind, int rowHeight, int baseline, int fontHeight, int ascent);
 
+// The font number of a cell's style record: bits 0-11 of its first word
+// (0 the default font).
+struct StyleRecord;
+int StyleFontNumber(const StyleRecord& style);
+// CellTextWidth: the width of a text in the font of a cell's style, measured
+// as TextWrapMeasure does without wrapping; for a rotated font, the text's
+// length along its line times the sine of the font's angle.
+int CellTextWidth(CellAddr cell, const char* text, int limit);
+
 // Angles in tenths of degrees 0-3599.
 int AngleOfVector(int x, int y);
 int LengthTimesSine(int angle, int length);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "attrstore.h"
 #include "cellmetrics.h"
 #include "devops.h"
 #include "fonttable.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr uint8_t kGroupControls = 0x01;
 constexpr uint8_t kCtlIgnored = 0x14, kCtlBackStep = 0x1B, kCtlAttributes = 0x1E, kCtlRunEnd = 0x1F;
 constexpr int kBreakTable = 512;
+constexpr int kStyleFontMask = 0x0FFF;
 
 struct Measurer {
   int16_t font = 0;
@@ -66,9 +68,18 @@ const uint8_t* attributeSequence(const uint8_t* p, Measurer& m) {
   return p;
 }
 
+// The measure itself; `turn` gives a rotated font the turned extent.
+int measureText(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* text, int limit, bool wrap, bool turn);
+
 }  // namespace
 
 int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* text, int limit, bool wrap) {
+  return measureText(font, info, lm, text, limit, wrap, true);
+}
+
+namespace {
+
+int measureText(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* text, int limit, bool wrap, bool turn) {
   LineMetrics out{};
   Measurer m;
   m.font = font;
@@ -163,7 +174,7 @@ int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char
   out.top = int16_t(-m.ascent);
   out.right = int16_t(widest);
   out.bottom = int16_t(wrap ? (lines - 1) * m.height + m.descent : m.descent);
-  if (rec && rec->escapement) {
+  if (turn && rec && rec->escapement) {
     double a = rec->escapement * 3.14159265358979323846 / 1800.0;
     double w = widest, h = m.ascent + m.descent;
     double rw = std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a));
@@ -180,6 +191,8 @@ int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char
   if (lm) *lm = out;
   return widest;
 }
+
+}  // namespace
 
 int BaselineOffset(int kind, int rowHeight, int baseline, int fontHeight, int ascent) {
   int v = kind == 0 ? baseline - ascent : kind == 1 ? (rowHeight - fontHeight) / 2 : 0;
@@ -201,4 +214,17 @@ int LengthTimesSine(int angle, int length) {
 
 int LengthTimesCosine(int angle, int length) {
   return int(std::lround(length * std::cos(angle * 3.14159265358979323846 / 1800.0)));
+}
+
+int StyleFontNumber(const StyleRecord& style) { return (style.b[0] | (style.b[1] << 8)) & kStyleFontMask; }
+
+int CellTextWidth(CellAddr cell, const char* text, int limit) {
+  StyleRecord style;
+  CellStyleRecordGet(int(CellAddrSheet(cell)), CellAddrRow(cell), CellAddrColumn(cell), &style);
+  int16_t font = int16_t(StyleFontNumber(style));
+  // The text's own length along its line, then the part of it across.
+  int w = measureText(font, nullptr, nullptr, text, limit, false, false);
+  const FontDescription* r = FontRecordById(font);
+  if (r && r->escapement != 0) w = LengthTimesSine(r->escapement, w);
+  return w;
 }

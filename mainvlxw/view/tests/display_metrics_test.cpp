@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "attrstore.h"
 #include "cellmetrics.h"
 #include "devops.h"
 #include "fonttable.h"
@@ -297,4 +298,40 @@ TEST(Cells, RectangleJoinsTheAreaUpdateRegion) {
   ASSERT_TRUE(GetUpdateRect(sheet.area, &r, FALSE));
   EXPECT_EQ(int{r.left}, 40);
   EXPECT_EQ(int{r.bottom}, 64);
+}
+
+TEST(Cells, FontNumberOfAStyle) {
+  const struct { uint8_t b0, b1; int font; } cases[] = {
+      {0, 0, 0}, {5, 0, 5}, {0x21, 0x00, 33}, {0xFF, 0x0F, 4095}, {0x03, 0xF1, 0x103},  // bits 12-15 are not the font's
+  };
+  for (const auto& c : cases) {
+    StyleRecord r{};
+    r.b[0] = c.b0;
+    r.b[1] = c.b1;
+    EXPECT_EQ(StyleFontNumber(r), c.font) << int(c.b0) << "/" << int(c.b1);
+  }
+}
+
+TEST_F(Measure, CellTextWidthInTheCellFontAndRotated) {
+  AttrStoreReset();
+  const CellAddr cell = MakeCellAddr(2, 0, 5);  // no style of its own: the default font
+  const int plain = TextWrapMeasure(0, nullptr, nullptr, "Total (net)", 0, false);
+  ASSERT_GT(plain, 0);
+  FontDescription* r = FontRecordById(0);
+  ASSERT_NE(r, nullptr);
+  const struct { int16_t angle; int want; } cases[] = {
+      {0, plain}, {900, plain}, {300, (plain + 1) / 2}, {2700, -plain},
+  };
+  for (const auto& c : cases) {
+    r->escapement = c.angle;
+    FontCacheReset();
+    EXPECT_NEAR(CellTextWidth(cell, "Total (net)", 0), c.want, 1) << "angle " << c.angle;
+  }
+  r->escapement = 0;
+  FontCacheReset();
+  // A limit stops at the width that fits, as the measure does.
+  const int limit = plain / 2;
+  EXPECT_EQ(CellTextWidth(cell, "Total (net)", limit), TextWrapMeasure(0, nullptr, nullptr, "Total (net)", limit, false));
+  EXPECT_LE(CellTextWidth(cell, "Total (net)", limit), limit);
+  AttrStoreReset();
 }
