@@ -1,6 +1,8 @@
 // Where columns and rows of the working sheet lie in the current pane: its
 // drawing record (title columns and rows, the left column and top row) and
 // the device metrics of the last pane layout.
+#include <win/user.h>
+
 #include <algorithm>
 
 #include "cellmetrics.h"

@@ -1,11 +1,14 @@
 // Column widths, row heights and text measuring.
 #include <gtest/gtest.h>
 
+#include <win/user.h>
+
 #include <cstring>
 
 #include "attrstore.h"
 #include "cellmetrics.h"
 #include "devops.h"
+#include "dispsvc.h"
 #include "fonttable.h"
 #include "view.h"
 #include "viewrec.h"
