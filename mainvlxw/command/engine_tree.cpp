@@ -41,7 +41,7 @@ struct Reader {
 
 bool RoutineValid(uint32_t index) { return index < g_routineCount && g_routines && g_routines[index]; }
 
-// One spec or key entry; false when damaged.
+// One callback or key entry; false when damaged.
 bool ReadSpec(Reader& r, CmdCallbackSpec* s, bool keyEntry) {
   *s = CmdCallbackSpec{};
   s->flags = r.Byte();
@@ -139,7 +139,7 @@ bool CmdNodeDecode(uint16_t node, uint8_t promptKind, CmdNode* c) {
   } else if (prompt) {
     const int size = CmdPromptPayloadSize(kind);
     for (int i = 0; i < size; ++i) n.payload[i] = r.Byte();
-    if (!ReadSpec(r, &n.spec, false)) return false;
+    if (!ReadSpec(r, &n.callback, false)) return false;
     if (kind == kCmdListPrompt) {
       n.keyList = static_cast<uint16_t>(r.at);
       if (!SkipKeyList(r)) return false;
@@ -151,9 +151,9 @@ bool CmdNodeDecode(uint16_t node, uint8_t promptKind, CmdNode* c) {
   return true;
 }
 
-uint16_t CmdCallbackSpecDecode(uint16_t at, CmdCallbackSpec* spec, bool keyEntry) {
+uint16_t CmdCallbackSpecDecode(uint16_t at, CmdCallbackSpec* callback, bool keyEntry) {
   Reader r{at};
-  if (!ReadSpec(r, spec, keyEntry)) return 0;
+  if (!ReadSpec(r, callback, keyEntry)) return 0;
   return static_cast<uint16_t>(r.at);
 }
 
@@ -171,9 +171,9 @@ int CmdKeyListDecode(uint16_t at, CmdCallbackSpec* entries, int room) {
   }
 }
 
-int CmdCallbackSpecRun(const CmdCallbackSpec& spec) {
-  if ((spec.flags & kSpecHasNode) && spec.node) EngineNodeSet(spec.node);
-  if (spec.flags & kSpecHasRoutine) return CmdRoutineCall(spec.routine, CmdCall{EngineCurrentNode(), 0, {}});
+int CmdCallbackSpecRun(const CmdCallbackSpec& callback) {
+  if ((callback.flags & kSpecHasNode) && callback.node) EngineNodeSet(callback.node);
+  if (callback.flags & kSpecHasRoutine) return CmdRoutineCall(callback.routine, CmdCall{EngineCurrentNode(), 0, {}});
   return 0;
 }
 

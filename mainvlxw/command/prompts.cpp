@@ -82,7 +82,7 @@ void Complete(PromptResult& r) {
   if (req && req->owner && req->owner->complete) req->owner->complete(r);
 }
 
-// The accepted answer: the node's spec, or the requester.
+// The accepted answer: the node's callback, or the requester.
 void Accepted(PromptResult& r) {
   if (c.request) {
     r.kind = c.requestKind;
@@ -91,12 +91,12 @@ void Accepted(PromptResult& r) {
   }
   c.active = false;
   EditFieldPasswordSet(false);
-  const CmdCallbackSpec& spec = c.node.spec;
-  if (!(spec.flags & (kSpecHasNode | kSpecHasRoutine)) && (c.node.flags & kNodeHasLink)) {
-    EngineNodeSet(c.node.link);  // no spec: on to the link
+  const CmdCallbackSpec& callback = c.node.callback;
+  if (!(callback.flags & (kSpecHasNode | kSpecHasRoutine)) && (c.node.flags & kNodeHasLink)) {
+    EngineNodeSet(c.node.link);  // no callback: on to the link
     return;
   }
-  CmdCallbackSpecRun(spec);
+  CmdCallbackSpecRun(callback);
 }
 
 void Refuse(uint16_t code) { EngineError(code, EngineCurrentNode()); }
@@ -479,13 +479,13 @@ void MenuChoose(CmdStackEntry* e, uint16_t item) {
     return;
   }
   uint16_t at = c.node.items;
-  CmdCallbackSpec spec{};
+  CmdCallbackSpec callback{};
   for (uint16_t i = 0; i <= item; ++i) {
-    at = CmdCallbackSpecDecode(at, &spec, false);
+    at = CmdCallbackSpecDecode(at, &callback, false);
     if (at == 0) return Tone();
   }
   c.active = false;
-  CmdCallbackSpecRun(spec);
+  CmdCallbackSpecRun(callback);
 }
 }  // namespace
 

@@ -39,12 +39,12 @@ constexpr uint16_t kNodeHasRoutine = 0x8000, kNodeHasLink = 0x4000, kNodeHasHelp
                    kNodePromptColumn = 0x0100, kNodePromptWidth = 0x0080;
 constexpr uint16_t kNodeHasFail = 0x0800, kNodeHasAlt = 0x0200, kNodeHasEvent = 0x0100,
                    kNodeDiscardUndo = 0x0040;
-// Callback specs and key entries.
+// Callbacks and key entries.
 constexpr uint8_t kSpecHasKey = 0x02, kSpecHasNode = 0x04, kSpecHasRoutine = 0x08;
 constexpr uint16_t kKeyEntryDefault = 0xFFFF;    // ends the search: the default entry
 constexpr uint16_t kKeyEntryPrintable = 0xFFFE;  // any printable character and key 6213
 
-// The fixed payload bytes of the prompt kinds (before their spec).
+// The fixed payload bytes of the prompt kinds (before their callback).
 int CmdPromptPayloadSize(uint8_t kind);  // -1 for the other kinds
 
 // The named nodes: entries of the table of 154 offsets that the program's
@@ -62,7 +62,7 @@ enum CmdNamedNode : uint8_t {
 };
 
 // A routine of the tree: called with the collected values, first value
-// first (none for the routines of callback specs). Answers the command
+// first (none for the routines of callbacks). Answers the command
 // result: 0, 1 (run again), 2 (continue at altNode), -1 (error tone, then
 // failNode) or a message number.
 struct CmdCall {
@@ -105,9 +105,9 @@ struct CmdNode {
   uint8_t argCount;      // kinds 0 and 1; kCmdMaxArgs + 1 means too many
   uint16_t args[kCmdMaxArgs + 1];
   uint16_t itemCount;    // kind 4
-  uint16_t items;        // kind 4: offset of the first item spec
+  uint16_t items;        // kind 4: offset of the first item callback
   uint8_t payload[28];   // prompt kinds
-  CmdCallbackSpec spec;  // prompt kinds
+  CmdCallbackSpec callback;  // prompt kinds
   uint16_t keyList;      // kinds 3 and 9: offset of the first key entry
   uint16_t end;          // offset past the node
 };
@@ -117,12 +117,12 @@ inline uint8_t CmdKind(const CmdNode& n) { return static_cast<uint8_t>(n.flags &
 // (and the cache invalid) when the node is damaged or lies outside the
 // image. `promptKind` non-zero asks for that kind (the node's own otherwise).
 bool CmdNodeDecode(uint16_t node, uint8_t promptKind, CmdNode* cache);
-// CmdCallbackSpecDecode: one spec at `at`; the offset past it, 0 when damaged.
-uint16_t CmdCallbackSpecDecode(uint16_t at, CmdCallbackSpec* spec, bool keyEntry);
+// CmdCallbackSpecDecode: one callback at `at`; the offset past it, 0 when damaged.
+uint16_t CmdCallbackSpecDecode(uint16_t at, CmdCallbackSpec* callback, bool keyEntry);
 // CmdKeyListDecode: up to `room` entries from `at`; the count, -1 damaged.
 int CmdKeyListDecode(uint16_t at, CmdCallbackSpec* entries, int room);
 // CmdCallbackSpecRun: its node becomes current, then its routine is called.
-int CmdCallbackSpecRun(const CmdCallbackSpec& spec);
+int CmdCallbackSpecRun(const CmdCallbackSpec& callback);
 
 // CmdTreeLoad: copies an image into the engine's table (zero tail) and takes
 // its named nodes and routines. 0, or 9218 when the image is not one.

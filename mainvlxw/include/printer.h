@@ -54,14 +54,14 @@ struct PrinterRecord {
     HINSTANCE module;
     uint16_t count;
   } paperCountCache;
-  char spec[kPrinterSpecSize];
+  char printerText[kPrinterSpecSize];
   char remembered[kPrinterSpecSize];
   char savedPort[kPrinterPortSize];
 };
 PrinterRecord& Printer();
 
 // Selection and driver.
-int PrinterSelect(const char* spec);
+int PrinterSelect(const char* printerText);
 HINSTANCE PrinterDriverOpen(const char* portOverride, int report);
 HINSTANCE PrinterDriverLoad(const char* driverName);
 DEVMODE* DevModeAlloc(uint16_t size, int makeCurrent);
@@ -78,9 +78,9 @@ void PrinterRelease();
 // device-mode block and list freed.
 void PrinterStateSettle();
 
-// Spec texts: device + connector + port.
+// Printer texts: device + connector + port.
 int PrinterSpecMake(const char* device, const char* port, char* out, int size);
-int PrinterSpecSplit(const char* spec, char* device, int deviceSize, char* port, int portSize);
+int PrinterSpecSplit(const char* printerText, char* device, int deviceSize, char* port, int portSize);
 
 // Contexts and metrics.
 HDC PrinterInfoContext(PageSettings* page);
@@ -122,7 +122,7 @@ int16_t PrintQualityCurrent();
 void PaperNameCurrent(char* out);  // 128 bytes
 void BinNameCurrent(char* out);    // 48 bytes
 void PageFromDevMode(PageSettings* page);
-int PrinterSetupDialog(const char* spec);
+int PrinterSetupDialog(const char* printerText);
 // Drivers without a device-mode block: orientation and copies through
 // their escapes (dc 0: the information context), and the page read back.
 void OldDriverPageApply(HDC dc, PageSettings* page);

@@ -345,7 +345,7 @@ node menu_keys keymap routine=Escape link=keys
   KeyQueuePut(6160, 1, 0);
   KeyQueuePut('a', 1, 0);
   Loop();
-  // The break read as Esc runs the map's own spec: to the ready key map,
+  // The break read as Esc runs the map's own callback: to the ready key map,
   // which ends the break state and returns to ready.
   EXPECT_EQ(g_log, (std::vector<std::string>{"Escape()"}));
   EXPECT_EQ(EngineBreakState(), 0);

@@ -80,24 +80,24 @@ node menu_keys keymap routine=MenuCancelRoutine
   key default routine=MenuKeyRoutine
 node ip integer link=keys
   bytes 0 0 10 0 1 0 0 0 0 0 0 0 0 0 0 0
-  spec node=use_int
+  callback node=use_int
 node use_int sequence routine=UseInt link=keys
   args ip
 node np number link=keys
-  spec node=use_num
+  callback node=use_num
 node use_num sequence routine=UseNum link=keys
   args np
 node tp text link=keys
   bytes 4 0 0 0 0 0 0 0 4 5 0 0 0 0
-  spec node=use_text
+  callback node=use_text
 node use_text sequence routine=UseText link=keys
   args tp
 node cell text link=keys
   bytes 0 2 0 0 0 0 0 0 0 9 0 0 0 0
-  spec node=keys
+  callback node=keys
 node rl rangelist link=keys
   bytes 25 68 84 48 0 0
-  spec node=keys
+  callback node=keys
 node menu menu text=700 link=keys
   item routine=Item0 node=keys
   item routine=Item1 node=keys

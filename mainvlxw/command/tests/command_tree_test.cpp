@@ -1,5 +1,5 @@
 // The tree image's decoders over hand-made bytes: the optional fields'
-// defaults, payloads and specs, and damaged nodes refused.
+// defaults, payloads and callbacks, and damaged nodes refused.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,7 +41,7 @@ TEST(CmdTreeDecode, DefaultsOfTheOptionalFields) {
   // A text prompt without optional fields: promptText 1, line 1, column 0, width 80.
   std::vector<uint8_t> p = {0x05, 0x00};
   p.resize(2 + 14, 0xAA);
-  p.push_back(0x04);  // spec: node word
+  p.push_back(0x04);  // callback: node word
   p.push_back(0x02);
   p.push_back(0x00);
   Load(p);
@@ -51,8 +51,8 @@ TEST(CmdTreeDecode, DefaultsOfTheOptionalFields) {
   EXPECT_EQ(n.promptColumn, 0);
   EXPECT_EQ(n.promptWidth, 80);
   EXPECT_EQ(n.payload[13], 0xAA);
-  EXPECT_EQ(n.spec.flags, 0x04);
-  EXPECT_EQ(n.spec.node, 2);
+  EXPECT_EQ(n.callback.flags, 0x04);
+  EXPECT_EQ(n.callback.node, 2);
 }
 
 TEST(CmdTreeDecode, KindsAndPayloadSizes) {
@@ -65,13 +65,13 @@ TEST(CmdTreeDecode, KindsAndPayloadSizes) {
     EXPECT_EQ(CmdPromptPayloadSize(c.kind), c.payload);
     std::vector<uint8_t> b = {c.kind, 0x00};
     b.resize(2 + static_cast<size_t>(c.payload), 0);
-    b.push_back(0x08);  // spec: a routine
+    b.push_back(0x08);  // callback: a routine
     b.insert(b.end(), {1, 0, 0, 0});
     if (c.kind == 9) b.insert(b.end(), {0x02, 0xFF, 0xFF, 0x00});  // a default key entry, end
     Load(b);
     CmdNode n;
     ASSERT_TRUE(CmdNodeDecode(2, 0, &n));
-    EXPECT_EQ(n.spec.routine, 1u);
+    EXPECT_EQ(n.callback.routine, 1u);
     EXPECT_EQ(n.end, 2 + b.size());
     if (c.kind == 9) {
       CmdCallbackSpec e[2];

@@ -1,4 +1,4 @@
-// The current printer: choosing it (the caller's spec, the remembered
+// The current printer: choosing it (the caller's printer text, the remembered
 // "DefaultPrt", WIN.INI's default), loading its driver module, reading its
 // device-mode block, and letting everything of it go again.
 #include <win/kernel.h>
@@ -108,21 +108,21 @@ int PrinterSpecMake(const char* device, const char* port, char* out, int size) {
   return int(need - 1);
 }
 
-int PrinterSpecSplit(const char* spec, char* device, int deviceSize, char* port, int portSize) {
-  if (!spec) return 0;
-  const char* lastBlank = std::strrchr(spec, ' ');
-  if (!lastBlank || lastBlank == spec) return 0;
+int PrinterSpecSplit(const char* printerText, char* device, int deviceSize, char* port, int portSize) {
+  if (!printerText) return 0;
+  const char* lastBlank = std::strrchr(printerText, ' ');
+  if (!lastBlank || lastBlank == printerText) return 0;
   // The connector word sits between the blank before it and the last blank.
   const char* c = skipBlanks(connector());
   size_t wordLen = std::strlen(c);
   while (wordLen && c[wordLen - 1] == ' ') --wordLen;
-  if (size_t(lastBlank - spec) < wordLen + 1) return 0;
+  if (size_t(lastBlank - printerText) < wordLen + 1) return 0;
   const char* word = lastBlank - wordLen;
   if (std::strncmp(word, c, wordLen) != 0 || word[-1] != ' ') return 0;
-  size_t devLen = size_t(word - 1 - spec);
+  size_t devLen = size_t(word - 1 - printerText);
   size_t portLen = std::strlen(lastBlank + 1);
   if (devLen == 0 || portLen == 0 || devLen >= size_t(deviceSize) || portLen >= size_t(portSize)) return 0;
-  std::memcpy(device, spec, devLen);
+  std::memcpy(device, printerText, devLen);
   device[devLen] = 0;
   std::memcpy(port, lastBlank + 1, portLen + 1);
   return 1;
@@ -145,13 +145,13 @@ void PrinterStateSettle() {
   PrinterListFree();
 }
 
-int PrinterSelect(const char* spec) {
+int PrinterSelect(const char* printerText) {
   PrinterRecord& r = Printer();
   char chosen[kPrinterSpecSize] = "";
-  if (spec && *spec)
-    copyText(chosen, sizeof chosen, spec);
-  else if (r.spec[0])
-    copyText(chosen, sizeof chosen, r.spec);
+  if (printerText && *printerText)
+    copyText(chosen, sizeof chosen, printerText);
+  else if (r.printerText[0])
+    copyText(chosen, sizeof chosen, r.printerText);
   else
     IniGetString("Printer", "DefaultPrt", "", chosen, sizeof chosen);
 
@@ -192,7 +192,7 @@ int PrinterSelect(const char* spec) {
 
   bool changed = std::strcmp(device, r.device) != 0 || std::strcmp(driver, r.driver) != 0 ||
                  std::strcmp(port, r.port) != 0;
-  copyText(r.spec, sizeof r.spec, newSpec);
+  copyText(r.printerText, sizeof r.printerText, newSpec);
   if (changed) {
     PrinterRelease();
     DevModeFree(nullptr);
@@ -200,7 +200,7 @@ int PrinterSelect(const char* spec) {
     copyText(r.device, sizeof r.device, device);
     copyText(r.driver, sizeof r.driver, driver);
     copyText(r.port, sizeof r.port, port);
-    IniPutString("Printer", "DefaultPrt", r.spec);
+    IniPutString("Printer", "DefaultPrt", r.printerText);
     char ps[16] = "";
     IniGetString("Printer", "POSTSCRIPT", "", ps, sizeof ps);
     g_state.ownPostScript = strcasecmp(ps, "system") == 0 ? 0 : 1;
@@ -315,10 +315,10 @@ const char* PrinterPortCurrent() {
 
 int PrinterSelectRestore() {
   PrinterRecord& r = Printer();
-  char spec[kPrinterSpecSize];
-  copyText(spec, sizeof spec, r.remembered);
+  char printerText[kPrinterSpecSize];
+  copyText(printerText, sizeof printerText, r.remembered);
   r.remembered[0] = 0;
-  return PrinterSelect(spec);
+  return PrinterSelect(printerText);
 }
 
 int PrinterIniChanged(const char* section) {
@@ -339,7 +339,7 @@ int PrinterRevalidate() {
     PrinterListFree();
     if (PrinterListBuild() <= 0) return 0;
   }
-  if (!r.device[0]) PrinterSelect(r.spec);
+  if (!r.device[0]) PrinterSelect(r.printerText);
   char value[kPrinterDeviceSize * 4] = "";
   if (GetProfileString("devices", r.device, "", value, sizeof value) <= 0 || !value[0]) return 0;
   // Ports after the driver field.
@@ -363,10 +363,10 @@ int PrinterRevalidate() {
   DevModeFree(nullptr);
   r.device[0] = r.driver[0] = r.port[0] = 0;
   if (other[0]) {
-    PrinterSpecMake(device, other, r.spec, sizeof r.spec);
+    PrinterSpecMake(device, other, r.printerText, sizeof r.printerText);
     return 1;
   }
-  r.spec[0] = 0;
+  r.printerText[0] = 0;
   return 0;
 }
 

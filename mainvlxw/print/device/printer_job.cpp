@@ -30,7 +30,7 @@ void dialogEnd() {
 BOOL PrintAbortDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetDlgItemText(dlg, kPrintDlgPrinterItem, Printer().spec);
+      SetDlgItemText(dlg, kPrintDlgPrinterItem, Printer().printerText);
       return TRUE;
     case WM_COMMAND:
       g_state.userAborted = 1;

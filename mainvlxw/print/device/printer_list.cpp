@@ -1,5 +1,5 @@
 // The list of installed printers: every port of every device in WIN.INI
-// "devices", each as a spec.
+// "devices", each as a printer text.
 #include <win/kernel.h>
 
 #include <cstdlib>
@@ -114,7 +114,7 @@ int PrinterListBuild() {
 
 int PrinterListGet(char* buffer, int size) {
   PrinterRecord& r = Printer();
-  copyText(r.remembered, sizeof r.remembered, r.spec);
+  copyText(r.remembered, sizeof r.remembered, r.printerText);
   if (!g_state.list || g_state.listStale) {
     g_state.listStale = 0;
     if (PrinterListBuild() <= 0) return 0;

@@ -186,9 +186,9 @@ void PageFromDevMode(PageSettings* page) {
   infoContextDrop();
 }
 
-int PrinterSetupDialog(const char* spec) {
+int PrinterSetupDialog(const char* printerText) {
   PrinterRecord& r = Printer();
-  if (PrinterSelect(spec) <= 0) return 0;
+  if (PrinterSelect(printerText) <= 0) return 0;
   PageSettings* page = CurrentPageSettings();
   if (page && page->width == kPageDefaultPaper && page->height == kPageDefaultPaper) DevModeFree(nullptr);
   if (!PrinterDriverOpen(nullptr, 0)) return 0;

@@ -129,17 +129,17 @@ class StatusBar : public ::testing::Test {
     GetClientRect(frame, &client);
     h = static_cast<WORD>(h - 1);
     place(bar, -1, static_cast<int16_t>(client.bottom - h), static_cast<int16_t>(client.right + 2), h);
-    struct Spec {
+    struct Case {
       const char* sample;
       WORD style;
       const char* text;
-    } specs[] = {{"POINT", 0, "READY"},
+    } cases[] = {{"POINT", 0, "READY"},
                  {"Currency", kSbStyleList, "General"},
                  {"", kSbStyleBitmap, ""},
                  {"Hidden", 0, "hidden"},
                  {"12/27/26 12:00 PM", 0, "12/27/26 4:10 PM"}};
     DWORD prev = 0;
-    for (const Spec& s : specs) {
+    for (const Case& s : cases) {
       WORD w = s.sample[0] != 0 ? textWidth(s.sample, bar) : 18;
       DWORD item = add(bar, 0, prev, w, s.style);
       ASSERT_NE(item, 0u);

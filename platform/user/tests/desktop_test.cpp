@@ -542,11 +542,10 @@ TEST(user_desktop, DISABLED_Unruly) {
   EXPECT_EQ(DesktopGetBlob("flood/0", nullptr, 0, &writer), LONG(big.size()));
   EXPECT_NE(writer, 0);
   close(sharer);
+  // The service sees the hang-up in one of its next rounds; each answer is
+  // one of them, so ask until the answer tells (the bound is a hang guard).
   bool freed = false;
-  for (int i = 0; i < 60000 && !freed; ++i) {
-    freed = DesktopGetBlob("flood/0", nullptr, 0, nullptr) == -1;
-    if (!freed) usleep(1000);
-  }
+  for (long i = 0; i < 5000000 && !freed; ++i) freed = DesktopGetBlob("flood/0", nullptr, 0, nullptr) == -1;
   EXPECT_TRUE(freed) << "the blobs of a program that left are freed";
   EXPECT_EQ(DesktopGetBlob("big", nullptr, 0, nullptr), LONG(big.size())) << "a program still there keeps its own";
 

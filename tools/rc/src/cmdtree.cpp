@@ -68,8 +68,8 @@ struct Compiler {
     refs.push_back(Ref{t.bytes.size(), s, pos});
     W16(0);
   }
-  // A spec or key entry: key=K (entries), node=N, routine=R.
-  void Spec(const std::map<std::string, std::string>& o, const SourcePos& pos, const std::string* key) {
+  // A callback or key entry: key=K (entries), node=N, routine=R.
+  void Callback(const std::map<std::string, std::string>& o, const SourcePos& pos, const std::string* key) {
     uint8_t flags = 0;
     if (o.count("routine")) flags |= 0x08;
     if (o.count("node")) flags |= 0x04;
@@ -131,7 +131,7 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
   int kind = -1;                // of the open node
   size_t itemCountAt = 0;
   int items = 0;
-  bool payloadDone = false, specDone = false, argsDone = false;
+  bool payloadDone = false, callbackDone = false, argsDone = false;
   std::string open;
   std::map<std::string, SourcePos> defined;
 
@@ -140,7 +140,7 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
     if (kind == 0 || kind == 1) {
       if (!argsDone) c.W16(0);
     } else if (kind == 3 || kind == 9) {
-      if (kind == 9 && !specDone) Fail(pos, "list prompt " + open + " needs its spec before its keys");
+      if (kind == 9 && !callbackDone) Fail(pos, "list prompt " + open + " needs its callback before its keys");
       c.W8(0);
     } else if (kind == 4) {
       c.t.bytes[itemCountAt] = static_cast<uint8_t>(items);
@@ -149,7 +149,7 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
       c.W8(0);
     } else if (kPayload[kind] >= 0) {
       if (!payloadDone) for (int i = 0; i < kPayload[kind]; ++i) c.W8(0);
-      if (!specDone) c.W8(0);
+      if (!callbackDone) c.W8(0);
     }
     if (c.t.bytes.size() > kNodesEnd) Fail(pos, "the tree is larger than the image");
     kind = -1;
@@ -225,7 +225,7 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
         if (o.count("alt")) c.NodeWord(o["alt"], pos);
         if (o.count("event")) c.W16(Compiler::Word(o["event"], pos));
       }
-      payloadDone = specDone = argsDone = false;
+      payloadDone = callbackDone = argsDone = false;
       items = 0;
       if (kind == 4) {
         itemCountAt = c.t.bytes.size();
@@ -240,25 +240,25 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
       argsDone = true;
     } else if (word == "item") {
       if (kind != 4) Fail(pos, "items belong to menu nodes");
-      c.Spec(Options(w, 1, pos, nullptr), pos, nullptr);
+      c.Callback(Options(w, 1, pos, nullptr), pos, nullptr);
       ++items;
     } else if (word == "bytes") {
-      if (kind < 5 || kind > 12 || payloadDone || specDone) Fail(pos, "bytes belong to a prompt node, once, before its spec");
+      if (kind < 5 || kind > 12 || payloadDone || callbackDone) Fail(pos, "bytes belong to a prompt node, once, before its callback");
       if (static_cast<int>(w.size()) - 1 != kPayload[kind])
         Fail(pos, "a " + std::string(kKindNames[kind]) + " node has " + std::to_string(kPayload[kind]) + " bytes");
       for (size_t i = 1; i < w.size(); ++i) c.W8(Compiler::Word(w[i], pos) & 0xFF);
       payloadDone = true;
-    } else if (word == "spec") {
-      if (kind < 5 || kind > 12 || specDone) Fail(pos, "spec belongs to a prompt node, once");
+    } else if (word == "callback") {
+      if (kind < 5 || kind > 12 || callbackDone) Fail(pos, "callback belongs to a prompt node, once");
       if (!payloadDone) for (int i = 0; i < kPayload[kind]; ++i) c.W8(0);
       payloadDone = true;
       const auto o = Options(w, 1, pos, nullptr);
       if (o.empty()) c.W8(0);
-      else c.Spec(o, pos, nullptr);
-      specDone = true;
+      else c.Callback(o, pos, nullptr);
+      callbackDone = true;
     } else if (word == "key") {
       if (kind != 3 && kind != 9) Fail(pos, "keys belong to key maps and list prompts");
-      if (kind == 9 && !specDone) Fail(pos, "the list prompt's spec comes before its keys");
+      if (kind == 9 && !callbackDone) Fail(pos, "the list prompt's callback comes before its keys");
       std::vector<std::string> keys;
       const auto o = Options(w, 1, pos, &keys);
       if (keys.empty()) Fail(pos, "key KEYS... [node=N] [routine=R]");
@@ -267,9 +267,9 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
         if (dash != std::string::npos && k[0] != '\'') {
           const uint16_t a = Compiler::Word(k.substr(0, dash), pos), b = Compiler::Word(k.substr(dash + 1), pos);
           if (b < a || b - a > 256) Fail(pos, "bad key range: " + k);
-          for (uint32_t x = a; x <= b; ++x) c.Spec(o, pos, &(const std::string&)std::to_string(x));
+          for (uint32_t x = a; x <= b; ++x) c.Callback(o, pos, &(const std::string&)std::to_string(x));
         } else {
-          c.Spec(o, pos, &k);
+          c.Callback(o, pos, &k);
         }
       }
     } else if (word == "named") {

@@ -25,7 +25,7 @@ node b sequence routine=Second link=a fail=a alt=b event=300 discard
 node c command routine=First
 node p text help=7 text=0x0101 line=2 column=3 width=255 link=a
   bytes 1 2 3 4 5 6 7 8 9 10 11 12 13 14
-  spec node=a routine=Second
+  callback node=a routine=Second
 named 0 a
 named 153 p
 )",
@@ -40,7 +40,7 @@ named 153 p
   EXPECT_EQ(NodeBytes(t, "b", 20), (Bytes{0x40, 0xCB, 1, 0, 0, 0, uint8_t(a), 0, uint8_t(a), 0, uint8_t(b), 0,
                                           0x2C, 0x01, uint8_t(a), 0, uint8_t(b), 0, 0, 0}));
   EXPECT_EQ(NodeBytes(t, "c", 8), (Bytes{0x01, 0x80, 0, 0, 0, 0, 0, 0}));  // an empty argument list
-  // Help, link, promptText, line, column, width; 14 bytes; spec flags 0x0C, routine, node.
+  // Help, link, promptText, line, column, width; 14 bytes; callback flags 0x0C, routine, node.
   Bytes p = NodeBytes(t, "p", 33);
   EXPECT_EQ(Bytes(p.begin(), p.begin() + 12), (Bytes{0x85, 0x6B, 7, 0, uint8_t(a), 0, 0x01, 0x01, 2, 3, 255, 0}));
   EXPECT_EQ(p[12], 1);
@@ -63,7 +63,7 @@ node m menu text=9
   item node=k
   item routine=R
 node l list
-  spec
+  callback
   key 65 node=k
 )",
                                                    "t.tree");
@@ -72,10 +72,10 @@ node l list
   EXPECT_EQ(NodeBytes(t, "k", 2 + 5 * 3 + 7 + 9 + 1),
             (Bytes{0x03, 0x00, 0x06, 'a', 0, kl, kh, 0x06, 0x01, 0x18, kl, kh, 0x06, 0x02, 0x18, kl, kh,
                    0x0A, 0xFE, 0xFF, 0, 0, 0, 0, 0x0E, 0xFF, 0xFF, 0, 0, 0, 0, kl, kh, 0}));
-  // Item count, specs without key words, the zero byte.
+  // Item count, callbacks without key words, the zero byte.
   EXPECT_EQ(NodeBytes(t, "m", 2 + 2 + 2 + 3 + 5 + 1),
             (Bytes{0x04, 0x08, 9, 0, 2, 0, 0x04, kl, kh, 0x08, 0, 0, 0, 0, 0}));
-  // 28 bytes, an empty spec, the key entries.
+  // 28 bytes, an empty callback, the key entries.
   Bytes l = NodeBytes(t, "l", 2 + 28 + 1 + 5 + 1);
   EXPECT_EQ(Bytes(l.begin() + 30, l.end()), (Bytes{0, 0x06, 65, 0, kl, kh, 0}));
 }

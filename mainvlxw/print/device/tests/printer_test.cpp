@@ -88,7 +88,7 @@ class PrinterLayer : public ::testing::Test {
     PrinterRelease();
     DevModeFree(nullptr);
     PrinterRecord& r = Printer();
-    r.driver[0] = r.device[0] = r.port[0] = r.spec[0] = 0;
+    r.driver[0] = r.device[0] = r.port[0] = r.printerText[0] = 0;
     PrinterIniChanged(nullptr);
     g_page = PageSettings{};
     g_page.width = 8500;
@@ -121,7 +121,7 @@ TEST_F(PrinterLayer, RememberedPrinterGoneFromDevicesFallsBackToTheDefault) {
   char saved[80] = "";
   IniGetString("Printer", "DefaultPrt", "", saved, sizeof saved);
   EXPECT_STREQ(saved, "Test Printer on LPT1:");
-  EXPECT_EQ(PrinterSelect("Test Printer on FILE:"), 1) << "a spec of a listed device";
+  EXPECT_EQ(PrinterSelect("Test Printer on FILE:"), 1) << "a printerText of a listed device";
   EXPECT_STREQ(Printer().port, "FILE:");
 }
 
@@ -139,17 +139,17 @@ TEST_F(PrinterLayer, DeviceLines) {
   };
   for (const Case& c : cases) {
     PrinterRecord& r = Printer();
-    r.driver[0] = r.device[0] = r.port[0] = r.spec[0] = 0;
+    r.driver[0] = r.device[0] = r.port[0] = r.printerText[0] = 0;
     WriteProfileString("windows", "device", c.line);
     EXPECT_EQ(PrinterSelect(nullptr), c.want) << c.line;
     if (c.want == 1) {
       EXPECT_STREQ(r.device, c.device);
       EXPECT_STREQ(r.driver, c.driver);
       EXPECT_STREQ(r.port, c.port);
-      EXPECT_STREQ(r.spec, "Dev With Blanks on COM1:");
+      EXPECT_STREQ(r.printerText, "Dev With Blanks on COM1:");
       char device[80], port[157];
-      ASSERT_EQ(PrinterSpecSplit(r.spec, device, sizeof device, port, sizeof port), 1);
-      EXPECT_STREQ(device, "Dev With Blanks") << "blanks in a device name survive the spec";
+      ASSERT_EQ(PrinterSpecSplit(r.printerText, device, sizeof device, port, sizeof port), 1);
+      EXPECT_STREQ(device, "Dev With Blanks") << "blanks in a device name survive the printerText";
     }
   }
 }
@@ -313,7 +313,7 @@ TEST_F(PrinterLayer, WinIniChangesAreActedOnAtTheNextOperation) {
   EXPECT_EQ(PrinterIniChanged("intl"), 0);
   ASSERT_NE(PrinterDriverOpen(nullptr, 0), 0);
   EXPECT_STREQ(Printer().port, "COM3:") << "the last other port of the same device";
-  EXPECT_STREQ(Printer().spec, "Test Printer on COM3:");
+  EXPECT_STREQ(Printer().printerText, "Test Printer on COM3:");
 
   WriteProfileString("devices", "Test Printer", nullptr);
   PrinterIniChanged(nullptr);
