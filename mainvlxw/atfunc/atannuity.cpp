@@ -210,16 +210,21 @@ void MirrBody(int n, bool timed) {
     if (Sign(x) != MirrSignSkip) q->total += x;
     q->total *= MirrGrowth;
   };
+  // An empty cell has sign 0, never the skipped one: it only grows the total.
+  auto blanks = [](uint32_t k, void* p) {
+    auto* q = static_cast<MirrCtx*>(p);
+    if (q->total != 0) q->total *= std::pow(MirrGrowth, static_cast<long double>(k));
+  };
   MirrCtx a;
   MirrSignSkip = -1;
   MirrGrowth = 1 + reinv;
-  WalkResult w1 = WalkArgs(n, 0, 1, kWalkWithEmpty, step, &a);
+  WalkResult w1 = WalkArgs(n, 0, 1, kWalkWithEmpty, step, &a, blanks);
   if (w1.sawErr || w1.sawNa) return FinishErrNa(n, w1);
   long double tv = a.total / MirrGrowth;
   MirrCtx b;
   MirrSignSkip = 1;
   MirrGrowth = 1 + fin;
-  WalkResult w2 = WalkArgs(n, 0, 1, kWalkWithEmpty, step, &b);
+  WalkResult w2 = WalkArgs(n, 0, 1, kWalkWithEmpty, step, &b, blanks);
   long double cells = w2.count;
   long double pv = -(b.total / std::pow(1 + fin, timing == 1 ? cells : cells + 1));
   long double m = timing == 1 ? cells - 1 : cells;

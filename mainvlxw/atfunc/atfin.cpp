@@ -247,7 +247,10 @@ bool NpvOf(long double rate, long double* out, uint8_t* fail) {
   WalkResult w = WalkArgs(1, 0, 1, kWalkWithEmpty, [](uint8_t, long double v, void* p) {
     auto* q = static_cast<NpvCtx*>(p);
     q->acc = (q->acc + v) * q->growth;
-  }, &c);
+  }, &c, [](uint32_t blanks, void* p) {
+    auto* q = static_cast<NpvCtx*>(p);
+    if (q->acc != 0) q->acc *= std::pow(q->growth, static_cast<long double>(blanks));
+  });
   VsDropOne();
   if (w.sawErr || w.sawNa) {
     *fail = w.sawErr ? kVsErr : kVsNa;
@@ -322,6 +325,23 @@ void IrrStep(IrrCtx* q, long double c) {
   ++q->flows;
 }
 
+// A run of k zero flows at once: P x^k, and D x^k + k P x^(k-1), what k
+// single steps give.
+void IrrZeros(IrrCtx* q, uint32_t k) {
+  if (q->record)
+    for (uint32_t i = 0; i < k && q->stored < 100; ++i) q->table[q->stored++] = 0;
+  // All flows so far zero (or none): zeros keep P and D at 0, where a
+  // power past the range would make 0 times infinity.
+  if (q->flows == 0) {
+    q->p = q->d = 0;
+  } else if (q->p != 0 || q->d != 0) {
+    long double xk1 = std::pow(q->x, static_cast<long double>(k) - 1);
+    q->d = q->d * xk1 * q->x + static_cast<long double>(k) * q->p * xk1;
+    q->p = q->p * xk1 * q->x;
+  }
+  q->flows += k;
+}
+
 void IrrNote(IrrCtx* q, uint8_t type) {
   if (type == kVsErr) q->status = kVsErr;
   else if (type == kVsNa && q->status != kVsErr) q->status = kVsNa;
@@ -360,7 +380,7 @@ void IRR(int n) {
           if (q->stored < 100) q->table[q->stored++] = v;
         }
         IrrStep(q, v);
-      }, &c);
+      }, &c, [](uint32_t blanks, void* p) { IrrZeros(static_cast<IrrCtx*>(p), blanks); });
       if (w.openFailed) c.status = kVsErr;
       if (iter == 0 && c.flows <= 100) replay = true;
     }

@@ -7,6 +7,7 @@ namespace atlib1 {
 
 namespace {
 WalkValueFn g_fn = nullptr;
+WalkGapFn g_gap = nullptr;
 void* g_ctx = nullptr;
 WalkResult* g_result = nullptr;
 
@@ -17,6 +18,8 @@ void Hand() {
   if (t == kVsNa) g_result->sawNa = true;
   g_fn(t, x, g_ctx);
 }
+
+void HandGap(uint32_t emptyCells) { g_gap(emptyCells, g_ctx); }
 }  // namespace
 
 uint8_t PopTyped(long double* x) {
@@ -26,12 +29,14 @@ uint8_t PopTyped(long double* x) {
   return t;
 }
 
-WalkResult WalkArgs(int n, int first, int count, WalkMode mode, WalkValueFn fn, void* ctx) {
+WalkResult WalkArgs(int n, int first, int count, WalkMode mode, WalkValueFn fn, void* ctx, WalkGapFn gap) {
   WalkResult w;
   WalkValueFn savedFn = g_fn;
+  WalkGapFn savedGap = g_gap;
   void* savedCtx = g_ctx;
   WalkResult* savedResult = g_result;
   g_fn = fn;
+  g_gap = gap;
   g_ctx = ctx;
   g_result = &w;
   for (int j = first; j < first + count; ++j) {
@@ -39,7 +44,10 @@ WalkResult WalkArgs(int n, int first, int count, WalkMode mode, WalkValueFn fn, 
     // into ERR.
     VsPushZero();
     VsDupNth(n - j);
-    int handed = mode == kWalkFull ? ListWalkFull(Hand) : mode == kWalkNumeric ? ListWalkNumeric(Hand) : ListWalkAll(Hand);
+    int handed = mode == kWalkFull      ? ListWalkFull(Hand)
+                 : mode == kWalkNumeric ? ListWalkNumeric(Hand)
+                 : gap != nullptr       ? ListWalkAllGaps(Hand, HandGap)
+                                        : ListWalkAll(Hand);
     w.count += uint32_t(handed);
     if (VsTopType() == kVsErr) {
       w.sawErr = true;
@@ -48,6 +56,7 @@ WalkResult WalkArgs(int n, int first, int count, WalkMode mode, WalkValueFn fn, 
     VsDropOne();
   }
   g_fn = savedFn;
+  g_gap = savedGap;
   g_ctx = savedCtx;
   g_result = savedResult;
   return w;

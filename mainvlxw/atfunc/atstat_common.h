@@ -43,7 +43,13 @@ using WalkValueFn = void (*)(uint8_t type, long double x, void* ctx);
 // Walks arguments first..first+count-1 (0 = the deepest of the n top
 // entries) in argument order, each with the given walker, handing each value
 // to fn. The arguments stay on the stack; the stack depth is unchanged.
-WalkResult WalkArgs(int n, int first, int count, WalkMode mode, WalkValueFn fn, void* ctx);
+// A walker with empty cells may also give `gap`: a run of empty cells of a
+// range then comes as one call with their number instead of one call each
+// (a blank of value 0 per cell), so that a vast, mostly empty range costs
+// only its stored cells. The count still covers every cell.
+using WalkGapFn = void (*)(uint32_t emptyCells, void* ctx);
+WalkResult WalkArgs(int n, int first, int count, WalkMode mode, WalkValueFn fn, void* ctx,
+                    WalkGapFn gap = nullptr);
 
 // Drops the n arguments and pushes ERR, NA or the number v; a value that is
 // no finite number becomes ERR.

@@ -107,3 +107,10 @@ using ListValueFn = void (*)();
 int ListWalkFull(ListValueFn fn);
 int ListWalkNumeric(ListValueFn fn);
 int ListWalkAll(ListValueFn fn);
+// ListWalkAllGaps: ListWalkAll for walkers that can take a run of empty
+// cells at once. A range of this file is walked over its stored cells only,
+// and each run of empty cells before, between and after them reaches `gap`
+// as one count, so a walk over a vast, mostly empty range costs what its
+// stored cells cost. The answer counts every cell, empty ones included.
+using ListGapFn = void (*)(uint32_t emptyCells);
+int ListWalkAllGaps(ListValueFn fn, ListGapFn gap);

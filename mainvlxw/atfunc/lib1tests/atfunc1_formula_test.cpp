@@ -77,6 +77,40 @@ TEST_F(FormulaLib1Test, ExamplesThroughTheCompiler) {
   EXPECT_NA(Eval("@MEDIAN(1,C2)"));
   EXPECT_NA(Eval("@SUM(1,C2)"));
 }
+// Empty cells among cash flows are zero flows: a range with gaps gives what
+// the same flows with written zeros give. A vast, mostly empty range is
+// taken as runs, not cell by cell, so it answers at once: here ERR, as two
+// million trailing zero periods carry the flows' polynomial past the range
+// of reals.
+TEST_F(FormulaLib1Test, EmptyCellsAreZeroFlowsTakenAsRuns) {
+  PutNumber(3, 0, -100);
+  PutNumber(3, 3, 133.1);
+  PutNumber(4, 0, -100);
+  PutNumber(4, 1, 0);
+  PutNumber(4, 2, 0);
+  PutNumber(4, 3, 133.1);
+  PutNumber(4, 5, 0);
+  EXPECT_NUM(Eval("@IRR(0.2,D1..D4)"), 0.1);
+  EXPECT_NUM(Eval("@IRR(0.05,D1..D6)"), 0.1);
+  EXPECT_ERR(Eval("@IRR(0.1,D1..IV8192)"));
+  EXPECT_NUM(Eval("@IRR(0.1,D1..D300)"), 0.1);
+  struct Pair {
+    const char* sparse;
+    const char* dense;
+  } pairs[] = {
+      {"@NPV(0.1,D1..D6)", "@NPV(0.1,E1..E6)"},
+      {"@IRR(0.3,D1..D6)", "@IRR(0.3,E1..E6)"},
+      {"@MIRR(D1..D6,0.08,0.12)", "@MIRR(E1..E6,0.08,0.12)"},
+  };
+  for (const Pair& p : pairs) {
+    Result a = Eval(p.sparse), b = Eval(p.dense);
+    ASSERT_EQ(a.type, kVsNumber) << p.sparse;
+    ASSERT_EQ(b.type, kVsNumber) << p.dense;
+    EXPECT_NEAR(double(a.number), double(b.number), 1e-12) << p.sparse;
+  }
+  EXPECT_NEAR(double(Eval("@NPV(0.1,D1..D4)").number), 0, 1e-12);
+}
+
 TEST_F(FormulaLib1Test, GrandTotalSumsTheSubtotalCellsOnly) {
   PutNumber(0, 0, 1);
   PutNumber(0, 1, 2);

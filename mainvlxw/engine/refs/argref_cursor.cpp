@@ -385,3 +385,50 @@ int WalkCursor(ListValueFn fn, bool numeric) {
 
 int ListWalkNumeric(ListValueFn fn) { return WalkCursor(fn, true); }
 int ListWalkAll(ListValueFn fn) { return WalkCursor(fn, false); }
+
+namespace {
+struct GapWalk {
+  ListValueFn fn;
+  ListGapFn gap;
+  CellAddr start;
+  uint64_t rows, cols;
+  uint64_t next = 0;   // the position of the first cell not handed yet
+};
+
+uint64_t PositionOf(const GapWalk& w, CellAddr a) {
+  uint64_t sheet = CellAddrSheet(a) - CellAddrSheet(w.start);
+  uint64_t col = CellAddrColumn(a) - CellAddrColumn(w.start);
+  uint64_t row = CellAddrRow(a) - CellAddrRow(w.start);
+  return (sheet * w.cols + col) * w.rows + row;
+}
+
+int HandStored(CellAddr a, CellSlot s, void* ctx) {
+  auto* w = static_cast<GapWalk*>(ctx);
+  uint64_t k = PositionOf(*w, a);
+  if (k > w->next) w->gap(uint32_t(k - w->next));
+  CellPushValue(s);
+  w->fn();
+  w->next = k + 1;
+  return 0;
+}
+}  // namespace
+
+int ListWalkAllGaps(ListValueFn fn, ListGapFn gap) {
+  // Scalars, and ranges of other files (whose cells come through their
+  // linked-file record), go the cell-by-cell way.
+  if (VsTopIsRange() == 0 || RefIsExternal(VsPeekSlot(0))) return WalkCursor(fn, false);
+  void* record = VsPopRange();
+  RangeDesc d;
+  int r = ArgRangeDescFlags(record, &d, kArgNoOtherFiles);
+  if (r != 0) {
+    g_rangeCursorError = uint16_t(r);
+    return WalkFailed();
+  }
+  GapWalk w{fn, gap, d.start, 0, 0};
+  w.rows = uint64_t(CellAddrRow(d.end) - CellAddrRow(d.start)) + 1;
+  w.cols = uint64_t(CellAddrColumn(d.end) - CellAddrColumn(d.start)) + 1;
+  uint64_t total = w.rows * w.cols * (uint64_t(CellAddrSheet(d.end) - CellAddrSheet(d.start)) + 1);
+  RangeWalkStoredCells(d.start, d.end, 0, HandStored, &w);
+  if (total > w.next) gap(uint32_t(total - w.next));
+  return int(total);
+}
