@@ -377,8 +377,9 @@ uint16_t EngineStepTask() {
   else g.exitWord = EngineStepLoop();
   if (MacroRunning()) YieldLoop(1, 0);
   // While the interface has control the engine waits for a key or a
-  // command to wake it; it does not keep asking for its task.
-  if (g.exitWord != 0) g.running = false;
+  // command to wake it; it does not keep asking for its task, unless it
+  // handed the interface a key, which the interface takes at once.
+  if (g.exitWord != 0) g.running = g.exitWord == 1 && PendingKey() != 0;
   if (g.running) RequestTask(kTaskEngine);
   else ScheduleTask(kTaskRedisplay);
   g.inEngine = false;

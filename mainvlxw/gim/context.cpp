@@ -11,6 +11,7 @@
 
 #include "addinhost.h"
 #include "command.h"
+#include "shell.h"
 #include "commands.h"
 #include "dlgmgr.h"
 #include "error.h"
@@ -25,7 +26,6 @@ constexpr uint16_t kKeywordAddinRun = 3820, kKeywordAddinRepeat = 3819;
 constexpr uint16_t kPanelInit = 2058;
 
 FrameRecord g_frame;
-HINSTANCE g_resources = 0;
 uint16_t g_queueRead = 0;
 int g_queueDepth = 0;
 
@@ -134,8 +134,10 @@ int MainIndexOf(WindowContext* c) {
 }  // namespace
 
 FrameRecord* FrameRec() { return &g_frame; }
-HINSTANCE ResourceModule() { return g_resources; }
-void ResourceModuleSet(HINSTANCE module) { g_resources = module; }
+// The shell loads the resource module and keeps its handle; the contexts
+// read it from there.
+HINSTANCE ResourceModule() { return Frame.resources; }
+void ResourceModuleSet(HINSTANCE module) { Frame.resources = module; }
 
 DlgList* MenuDefinitionRanges(uint8_t* menuDefinition) {
   return menuDefinition != nullptr ? &Menus()[menuDefinition].ranges : nullptr;
@@ -195,7 +197,7 @@ void FrameRecordEnd() {
 WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
   const HINSTANCE module = static_cast<HINSTANCE>(definition >> 16);
   const uint16_t id = static_cast<uint16_t>(definition & 0xFFFF);
-  const bool isBase = id != 0 && id == SubId(kAppSubContext) && module == g_resources;
+  const bool isBase = id != 0 && id == SubId(kAppSubContext) && module == Frame.resources;
   uint8_t* def = isBase ? DefinitionAppSub(kAppSubContext) : nullptr;
   if (def == nullptr && DefinitionBlockGet(module, id, &def, nullptr) != 0) return nullptr;
 
@@ -605,6 +607,8 @@ void ContextOpPost(void* value, uint16_t kind) {
   }
   g_frame.queue[g_frame.queueCount++] = ContextOp{value, kind};
 }
+
+int ContextOpQueuePending() { return g_queueRead < g_frame.queueCount ? 1 : 0; }
 
 void ContextOpQueueRun() {
   const bool outermost = g_queueRead == 0;

@@ -273,7 +273,9 @@ int16_t DlgNextEvent(uint32_t* keyOut, uint16_t* charOut) {
   g_waitWord = 0;
   CommandInProgress = 0;
   DlgMouseLatch(1);
-  if (FrameRec()->active != nullptr && ContextDialogActive()) return kRunDialogOpen;
+  // The frame keeps deferred context operations instead of a stack of
+  // contexts: they are run once the context stands at its own dialog.
+  if (ContextOpQueuePending() && ContextDialogActive()) return kRunDialogOpen;
   if (g_macroInDialog && !g_oneShot) {
     g_oneShot = 1;
     return kRunLeave;

@@ -15,6 +15,7 @@
 #include "mbcs.h"
 #include "runloop.h"
 #include "view.h"
+#include "viewstate.h"
 #include "wincontext.h"
 
 namespace {
@@ -103,7 +104,10 @@ int32_t TypeAheadRun(uint8_t classNumber, DlgControl* start, uint32_t firstKey, 
   }
   if (ending == kKeyEnter && TypedEntryStore(g_typed.text) == 0) return 0;
   if (ending != 0) KeyPushBack(ending);
-  EditLineBeginText(kEditFlagTyped, g_typed.text);
+  // Without an edit line the text that could not be stored has nowhere to
+  // go: the tone says it was not taken.
+  if (EditLineControl() == nullptr) ErrorBeep();
+  else EditLineBeginText(kEditFlagTyped, g_typed.text);
   return last > 0 ? last : 0;
 }
 
@@ -175,6 +179,12 @@ int32_t KeyDispatchStep(DlgControl* control) {
   if (ReadyOrRunningTest() && (MacroModeGet() & 3) != 1 && !Special(key) && key < kKeyCharLimit)
     return TypeAheadRun(kClassEntryTyped, control, key, ch);
   KeyPushBack(key);
+  if (EditLineControl() == nullptr) {
+    // No edit line to open: the key goes to the engine as it is, else it
+    // would come round to this step again and again.
+    KeyHandedOnNote(key);
+    return kRunLeave;
+  }
   const int32_t begun = EditLineBegin(static_cast<uint32_t>(kEditFlagBegin) << 16, 0);
   return begun < 0 ? begun : 0;
 }

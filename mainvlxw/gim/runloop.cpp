@@ -10,12 +10,16 @@
 #include "chartui.h"
 #include "command.h"
 #include "commands.h"
+#include "contexts.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "keyboard.h"
 #include "macromode.h"
 #include "runloop.h"
+#include "shell.h"
 #include "view.h"
 #include "viewkeys.h"
+#include "viewstate.h"
 #include "wincontext.h"
 
 namespace {
@@ -264,6 +268,38 @@ int ContextRunLoop() {
         return 1;
     }
   }
+}
+
+// ---------------------------------------------------------------- the engine's turn
+
+namespace {
+uint32_t g_handedOn = 0;   // the key last handed to the engine for want of an edit line
+}  // namespace
+
+void KeyHandedOnNote(uint32_t key) { g_handedOn = key; }
+
+uint16_t ContextCommandLoop() {
+  // The engine gives a key straight back when it has no use for it: the
+  // interface handed it on because no edit line could take it, so nobody
+  // takes it.
+  const uint32_t back = PendingKey();
+  if (back != 0 && back == g_handedOn) {
+    KeyPushBack(0);
+    ErrorBeep();
+  }
+  g_handedOn = 0;
+  WindowContext* c = Current();
+  if (c == nullptr || c->currentElement == nullptr) {
+    // No context to read keys: the engine keeps control, and the key it
+    // meant for the interface goes.
+    KeyPushBack(0);
+    return 0;
+  }
+  if (ContextRunLoop() == 0) return 0;
+  // Left for more urgent work: the engine asks for its turn again, so that
+  // the keys still queued are read once that work is done.
+  if (g_run.lastCode == kRunTasks) RequestTask4();
+  return 1;
 }
 
 // ---------------------------------------------------------------- commands

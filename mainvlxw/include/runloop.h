@@ -25,6 +25,9 @@ int16_t RecordStackPop(RecordStack* stack, void* element);          // 0 or -16
 int ContextRunLoop();
 int16_t ContextRunResult();
 void ContextRedisplay();
+// KeyHandedOnNote: the key dispatcher handed `key` to the engine because
+// no edit line could take it (the engine's answer for it is awaited).
+void KeyHandedOnNote(uint32_t key);
 // The frame's edit-line control (null: none).
 void EditLineControlSet(DlgControl* control);
 DlgControl* EditLineControl();

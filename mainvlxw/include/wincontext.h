@@ -192,6 +192,8 @@ int32_t DefaultContextCall(ZCO_TOOLINST* instance, uint16_t message, uint32_t wP
 void ContextCommandNotify(void* value, uint16_t kind);
 void ContextOpPost(void* value, uint16_t kind);
 void ContextOpQueueRun();
+// ContextOpQueuePending: 1 while deferred context operations wait.
+int ContextOpQueuePending();
 int16_t ContextDefinitionSelect(ZCO_TOOLINST* instance, HINSTANCE module, uint16_t id, int32_t offset,
                                 WindowContext* owner);
 int16_t ContextDefinitionReset(ZCO_TOOLINST* instance);

@@ -20,6 +20,7 @@
 
 #include "dlgmgr.h"
 #include "error.h"
+#include "ifstart.h"
 #include "msgnum.h"
 #include "keyboard.h"
 #include "neighbours.h"
@@ -460,7 +461,6 @@ int RegisterAppClasses() {
   if (!RegisterCopy(kClsScrollBar, "SCROLLBAR", "VLXWScrollBar", SheetScrollBarWndProc, &g_sysScrollProc)) return 0;
   SheetScrollBarSystemProcSet(g_sysScrollProc);
   if (!RegisterCopy(kClsMdiClient, "MDIClient", "VLXWMDIClient", MdiClientProc, &g_sysMdiProc)) return 0;
-  if (!SheetClassesRegister()) return 0;
   WinIniStateRead();
   return 1;
 }
@@ -499,7 +499,14 @@ int CreateMainWindows() {
   Frame.mdiClient = CreateWindow("VLXWMDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN,
                                  0, 0, 0, 0, Frame.frame, 0, ProgramInstance(), &ccs);
   if (!Frame.client || !Frame.classic || !Frame.mdiClient) return 0;
-  if (ContextsAttach(Frame.frame, Frame.mdiClient, Frame.menu, Frame.accel) != 0) return 0;
+  // The window contexts get the frame and its menu; a context that cannot
+  // be made is recorded for the report.
+  const int16_t contexts = FrameRecordInit(Frame.frame, Frame.mdiClient);
+  const int16_t menus = contexts == 0 ? FrameMenuSetup(Frame.menu, Frame.accel) : contexts;
+  if (menus != 0) {
+    SetError(menus);
+    return 0;
+  }
   // Room for 80 columns and 3 lines of the character cell, not activated.
   RECT r{0, 0, static_cast<int16_t>(80 * g_classic.cellWidth), static_cast<int16_t>(3 * g_classic.cellHeight)};
   AdjustWindowRect(&r, WS_CHILD | WS_CAPTION, FALSE);

@@ -13,8 +13,6 @@
 uint16_t ViewRedisplayNow();           // task 0
 
 // Dialog manager and interface chrome.
-int ContextDialogActive();             // a context dialog is active and the engine may stop
-int CurrentContextCommand(uint16_t command);
 int StatusBarCreate(HWND frame);       // the status bar window; 0 or a message
 HWND StatusBarWindow();
 void StatusBarEnd();

@@ -21,13 +21,9 @@ WEAK int DisplayLayerStart(uint8_t) { return 0; }
 WEAK void DisplayLayerEnd() {}
 WEAK void DateFormulasMark() {}
 
-// The dialog manager: with no dialog of its own running, the engine may stop.
-WEAK int ContextDialogActive() { return 1; }
-WEAK int CurrentContextCommand(uint16_t) { return 0; }
 WEAK int EngineTakesKey(uint16_t) { return 0; }
 WEAK void EngineKeyPut(uint16_t) {}
 WEAK int ControlPanelClassesRegister(HINSTANCE) { return 1; }
-WEAK int ContextsAttach(HWND, HWND, HMENU, HACCEL) { return 0; }
 WEAK void ControlPanelShow(int) {}
 WEAK int ControlPanelWanted() { return 0; }
 WEAK uintptr_t UiServiceNeighbour(uint16_t, uint16_t, void*) { return 0; }

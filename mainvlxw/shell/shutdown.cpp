@@ -15,6 +15,7 @@
 #include "driver.h"
 #include "keyboard.h"
 #include "events.h"
+#include "ifstart.h"
 #include "neighbours.h"
 #include "pool.h"
 #include "printer.h"
@@ -23,6 +24,7 @@
 #include "startup_internal.h"
 #include "view.h"
 #include "undo.h"
+#include "wincontext.h"
 
 // Teardown services of other subsystems (least working forms, weak).
 void ExchangeReleaseFile(int file);
@@ -82,10 +84,15 @@ void UiTeardown() {
 #endif
   PaletteSettingsSave();
   ContextMenusFree(1);
+  // The contexts go while the frame and its menu still exist.
+  InterfaceShutdown();
   PaletteClose();
   StatusBarEnd();
   NumberFormatListFree();
   FrameWindowsEnd();
+  // Windows destroyed after their contexts leave only requests that nobody
+  // runs any more.
+  FrameRecordEnd();
   WindowServicesEnd();
   ViewTablesEnd();
   PostQuitMessage(0);

@@ -18,6 +18,9 @@
 #include "arith.h"
 #include "country.h"
 #include "driver.h"
+#include "dlgmgr.h"
+#include "error.h"
+#include "ifstart.h"
 #include "command.h"
 #include "keyboard.h"
 #include "events.h"
@@ -25,6 +28,7 @@
 #include "neighbours.h"
 #include "pool.h"
 #include "ritext.h"
+#include "runloop.h"
 #include "settings.h"
 #include "startup_internal.h"
 #include "view.h"
@@ -279,7 +283,13 @@ int StepHandles() {
 int StepAddinRecord() { return AddinDriverRecordPrepare() != 0 ? kAddinDriverRecord : 0; }
 
 int StepWindows() {
-  if (ResourceModuleLoad() != 0 || !RegisterAppClasses() || !CreateMainWindows()) return kResourceModule;
+  if (ResourceModuleLoad() != 0) return kResourceModule;
+  // The interface rests on the resource module's definitions; the shared
+  // dialog library only changes how dialogs look, so the program goes on
+  // without it.
+  if (InterfaceStartup() != 0) return kResourceModule;
+  if (SharedDialogsLoad(KernelProgramInstance()) != 0) ClearError();
+  if (!RegisterAppClasses() || !CreateMainWindows()) return kResourceModule;
   return 0;
 }
 

@@ -45,7 +45,6 @@ void WinIniStateRead();
 // The interface option byte: bit 0 a WIN.INI state, bit 1 the 3-D control library.
 uint8_t& InterfaceOptionByte();
 void MailLayerEnd();
-int ContextsAttach(HWND frame, HWND mdiClient, HMENU menu, HACCEL accel);
 void FrameRelayout();
 int FrameMinimisedAtStart();
 void FrameMinimisedAtStartSet(int v);

@@ -340,6 +340,29 @@ TEST_F(Contexts, TheQueueDefersGrowsAndAnswersContextCurrent) {
   EXPECT_EQ(w->instances.first, &a->contextLinks);
 }
 
+// Deferred operations wait for the context to stand at its own dialog;
+// then the next event is the dialog switch that runs them.
+TEST_F(Contexts, WaitingOperationsMakeTheNextEventTheDialogSwitch) {
+  WindowContext* w = Make(kContextWorksheet);
+  ZCO_TOOLINST* a = ContextInstanceCreate(w);
+  ZCO_TOOLINST* b = ContextInstanceCreate(w);
+  ContextInstanceActivate(a);
+  uint32_t key = 0;
+  uint16_t ch = 0;
+  EXPECT_EQ(ContextOpQueuePending(), 0);
+  EXPECT_EQ(DlgNextEvent(&key, &ch), kRunNothing);   // nothing queued, nothing typed
+  g_dialogActive = 0;
+  ContextInstanceActivate(b);
+  EXPECT_EQ(ContextOpQueuePending(), 1);
+  EXPECT_EQ(DlgNextEvent(&key, &ch), kRunNothing);   // a command's dialog is up: it reads on
+  g_dialogActive = 1;
+  EXPECT_EQ(DlgNextEvent(&key, &ch), kRunDialogOpen);
+  ContextOpQueueRun();
+  EXPECT_EQ(ContextOpQueuePending(), 0);
+  EXPECT_EQ(FrameRec()->active, b);
+  EXPECT_EQ(DlgNextEvent(&key, &ch), kRunNothing);
+}
+
 TEST_F(Contexts, HandlersChainInFrontOfTheProcedure) {
   WindowContext* w = Make(kContextWorksheet);
   ZCO_TOOLINST* i = ContextInstanceCreate(w);

@@ -11,7 +11,6 @@
 
 namespace {
 int g_outOfSight = 0;
-int g_great = 0;
 bool g_withLibrary = false;
 uint16_t g_mode = 1;
 std::vector<uint16_t> g_modes;
@@ -21,7 +20,6 @@ std::vector<std::string> g_errorLayout;   // "layout:TEXT", "font", "mode:N" in 
 // What the command engine, the display and the start-up answer, as each
 // test wants them.
 int EngineDialogsOutOfSight() { return g_outOfSight; }
-uint16_t DialogLookGet() { return static_cast<uint16_t>(g_great); }
 HINSTANCE SharedLibraryLoad(const char* name, const char*, const char*) {
   return g_withLibrary ? LoadLibrary(name) : 0;
 }
@@ -42,7 +40,7 @@ class Dialogs : public GimTest {
   void SetUp() override {
     GimTest::SetUp();
     g_outOfSight = 0;
-    g_great = 0;
+    DialogLookSet(0);
     g_withLibrary = false;
     g_mode = 1;
     g_modes.clear();
@@ -284,7 +282,7 @@ TEST_F(Dialogs, WithoutTheLibraryDialogsOpenPlainWithoutTheModalFrame) {
 
 TEST_F(Dialogs, WithTheLibraryDialogsGetItsLook) {
   g_withLibrary = true;
-  g_great = 1;
+  DialogLookSet(1);
   ASSERT_EQ(SharedDialogsLoad(Module()), 0);
   ASSERT_EQ(SharedDialogsLoaded(), 1);
   DlgHeader* h = Dialog(2500);

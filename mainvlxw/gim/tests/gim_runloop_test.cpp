@@ -3,6 +3,7 @@
 // and the default command of the current mode.
 #include "gim_context_fixture.h"
 #include "command.h"
+#include "contexts.h"
 #include "error.h"
 #include "keyboard.h"
 #include "runloop.h"
@@ -183,6 +184,70 @@ TEST(DefaultCommand, TablesByModeAndSelection) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DefaultCommandChoose(c.mode, c.state, c.kind), c.command) << c.mode << " " << std::hex << c.state;
+}
+
+}  // namespace
+
+namespace {
+
+// Without an edit line the keys that would open it go to the engine as
+// they are; a key the engine gives straight back is not taken again.
+class KeysWithoutEditLine : public Keys {
+ protected:
+  void SetUp() override {
+    Keys::SetUp();
+    EditLineControlSet(nullptr);
+    KeyPushBack(0);
+    // The context reads its keys through the dispatcher.
+    saved = r1->classNumber;
+    r1->classNumber = kClassKeys;
+  }
+  void TearDown() override {
+    r1->classNumber = saved;
+    Keys::TearDown();
+  }
+  uint8_t saved = 0;
+};
+
+TEST_F(KeysWithoutEditLine, ACursorKeyGoesToTheEngine) {
+  Type({key::kRight});
+  EXPECT_EQ(KeyDispatchStep(r1), kRunLeave);
+  EXPECT_EQ(PendingKey(), key::kRight);
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_FALSE(Saw("14:2059"));
+}
+
+TEST_F(KeysWithoutEditLine, AKeyTheEngineGivesStraightBackIsDropped) {
+  Type({key::kRight});
+  ASSERT_EQ(ContextCommandLoop(), 0);   // handed on: the engine has control
+  ASSERT_EQ(PendingKey(), key::kRight);
+  // The engine has no use for it and hands it back: it goes.
+  EXPECT_EQ(ContextCommandLoop(), 1);
+  EXPECT_EQ(PendingKey(), 0u);
+  // Another key, or the same key typed again, is read as usual.
+  Type({key::kRight});
+  EXPECT_EQ(ContextCommandLoop(), 0);
+  EXPECT_EQ(PendingKey(), key::kRight);
+  KeyPushBack(key::kLeft);
+  EXPECT_EQ(ContextCommandLoop(), 0);
+  EXPECT_EQ(PendingKey(), key::kLeft);
+}
+
+TEST_F(KeysWithoutEditLine, TypedTextThatIsNotStoredOpensNothing) {
+  g_storeAnswer = 1;
+  Type({'A', '1', key::kEnter});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  ASSERT_EQ(g_stored.size(), 1u);
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_FALSE(Saw("14:2059"));
+  EXPECT_EQ(PendingKey(), key::kEnter);
+}
+
+TEST_F(RunLoop, WithoutACurrentControlTheEngineKeepsControlAndTheKeyGoes) {
+  context->currentElement = nullptr;
+  KeyPushBack(key::kRight);
+  EXPECT_EQ(ContextCommandLoop(), 0);
+  EXPECT_EQ(PendingKey(), 0u);
 }
 
 }  // namespace
