@@ -1,0 +1,213 @@
+// The display layer's per-sheet records: every sheet (0-255 across the open
+// files) owns a display block whose first field points at the sheet's
+// drawing-layer record, the head of its drawn objects. Also the listener
+// through which the file layer and the sheet commands tell the display layer
+// about file and sheet events, and the small drawing-layer services that live
+// with the records (numbering, allocating and linking drawn objects, what is
+// selected on a sheet, the pick state of the pointing code).
+#pragma once
+#include <win/gdi.h>
+
+#include <cstdint>
+
+#include "drawobj.h"
+#include "rangedesc.h"
+
+struct FormatSet;
+struct RangeBounds;
+
+constexpr int kDisplaySheets = 256;
+constexpr int kDisplayFormatBytes = 32;  // the format layer's part of a block
+// Flags of a SheetDisplayRec.
+constexpr uint8_t kDisplayObjectsHidden = 0x01;
+constexpr uint8_t kDisplayNoSelection = 0x20;
+constexpr uint8_t kDisplayChanged = 0x80;
+
+#pragma pack(push, 1)
+// SheetDisplayBlock: the sheet's display block; the record pointer leads,
+// the rest is the format layer's.
+struct SheetDisplayBlock {
+  SheetDisplayRec* record;
+  uint8_t format[kDisplayFormatBytes];
+};
+#pragma pack(pop)
+static_assert(sizeof(SheetDisplayBlock) == sizeof(void*) + kDisplayFormatBytes);
+
+// SheetDisplayBlockOf: the sheet's display block, null outside 0-255 or
+// without one.
+SheetDisplayBlock* SheetDisplayBlockOf(int sheet);
+// SheetDisplayRecord (drawobj.h): the record of the sheet's block, or null.
+// SheetDisplayRecordNew: a zero-filled record of the sheet (flag bit 0 set
+// when the current window does not show drawn objects); null without memory.
+// The record is a display block (DispBlockFree releases it).
+SheetDisplayRec* SheetDisplayRecordNew(int sheet);
+// SheetDisplayBlocksCreate: display blocks for the sheets [first, first +
+// count); with a null set each new sheet gets the style defaults. 0, or 9218
+// when any block could not be made (that sheet keeps none).
+int SheetDisplayBlocksCreate(int first, int count, FormatSet* set);
+// SheetDisplayBlocksDrop: frees the blocks, records and objects of the sheets
+// [first, first + count); SheetDisplayBlocksDropAll: of every sheet.
+void SheetDisplayBlocksDrop(int first, int count);
+void SheetDisplayBlocksDropAll();
+// DisplayRecordInvalidate: marks the record changed; flag 1 also marks the
+// whole sheet changed for the repaint, flag 2 asks for the idle task. Null
+// records are ignored.
+void DisplayRecordInvalidate(SheetDisplayRec* record, int flags);
+// DrawObjectsShownSet: every sheet of the working sheet's file hides or
+// shows its drawn objects; answers the window's new objects-shown byte.
+int DrawObjectsShownSet(int hidden);
+// DrawSelectionKind: 0 nothing selected (or a locked or hidden sheet), 1 one
+// chart with a resolving source, 2 anything else; a single object of kind 9
+// answers its state byte.
+int DrawSelectionKind(int sheet);
+// FileSheetRange: the first and last sheet of the working sheet's file;
+// answers the last.
+int FileSheetRange(int* first, int* last);
+
+// The drawing layer's current display record (the sheet drawn objects are
+// added to); null when none.
+SheetDisplayRec* CurrentDisplayRecord();
+void CurrentDisplayRecordSet(SheetDisplayRec* record);
+
+// Drawn objects.
+constexpr uint8_t kDrawLine = 2;
+constexpr uint8_t kDrawFrame = 10;  // range frames, numbered with the charts
+constexpr uint8_t kDrawInternal = 15;
+constexpr uint8_t kDrawAllocated = 0x80;
+constexpr uint8_t kSubKindNoRepaint = 15;
+constexpr int kRangeFrameSize = 106;
+// DrawObjectAlloc: a zero-filled display block of `size` bytes (at least a
+// DrawObject) with the object defaults, journaled so that undo frees it;
+// null (and a repaint request with 9218) without memory.
+DrawObject* DrawObjectAlloc(uint16_t size);
+// DrawObjectLink: ORs the flags in and links the object at the head of the
+// current display record's list; `record` notes it for the drawing layer's
+// undo.
+void DrawObjectLink(DrawObject* object, uint8_t flags, int record);
+// DrawObjectAdd: the current record's sheet, the size class, the sub-kind
+// and the object's number; flag 2 re-evaluates the selection; a repaint of
+// the working sheet unless the sub-kind is 15. Answers the repaint result.
+int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags);
+// DrawObjectNumberAssign: a chart takes the shared counter; any other object
+// the smallest number free among objects of its sub-kind in the working
+// sheet's file (groups searched too). Answers the number stored.
+int DrawObjectNumberAssign(DrawObject* object);
+// The counter charts and range frames share.
+uint16_t DrawObjectCounter();
+void DrawObjectCounterSet(uint16_t value);
+// DrawObjectIdOf: the id word of kinds 9 and 10 (0 for others).
+uint16_t DrawObjectIdOf(const DrawObject* object);
+void DrawObjectIdSet(DrawObject* object, uint16_t id);
+// DrawObjectFindInFile: the first object of kind 9 or 10 with that id on the
+// sheets of the working sheet's file, or null.
+DrawObject* DrawObjectFindInFile(uint8_t kind, uint16_t id);
+
+// Range frames.
+struct RangeFrameRequest {
+  RangeDesc range;
+  uint16_t tag;
+  uint8_t clearSelection;
+  uint8_t selected;
+  uint8_t redisplay;
+};
+// RangeFrameCreate: a range frame (kind 10) over the range; answers its
+// number, or 0 when it could not be made.
+int RangeFrameCreate(const RangeFrameRequest* request);
+// RangeFrameRemove: 0, or -1 when the working sheet's file has no frame of
+// that number.
+int RangeFrameRemove(int number);
+// RangeFrameLast: the last frame made (null none).
+DrawObject* RangeFrameLast();
+
+// The pick state of the pointing code.
+struct PickState {
+  int16_t picked;  // -1 none
+  uint8_t mode;    // 8 nothing pending
+  RECT rects[2];   // left -1: empty
+  RECT bounds;     // left -1: none
+  RECT clipped;    // left -1: none
+};
+constexpr uint8_t kPickNothing = 8;
+PickState& Pick();
+int PickStateReset();
+void PickRectUnion();
+void PickRectClip(int margin);
+
+// The event listener. Events it handles.
+constexpr uint16_t kViewEventStartUp = 0;
+constexpr uint16_t kViewEventErase = 24;
+constexpr uint16_t kViewEventReadInPlace = 25;
+constexpr uint16_t kViewEventNewAfter = 26;
+constexpr uint16_t kViewEventNewBefore = 27;
+constexpr uint16_t kViewEventOpenAfter = 28;
+constexpr uint16_t kViewEventOpenBefore = 29;
+constexpr uint16_t kViewEventSheetsDeleted = 148;
+constexpr uint16_t kViewEventReset = 160;
+constexpr uint16_t kViewEventClose = 368;
+constexpr uint16_t kViewEventSheetsInserted = 496;
+// File kinds that keep their own name as the format file name.
+constexpr uint16_t kFileKindWorksheet = 4096, kFileKindWorksheetB = 4098;
+constexpr uint16_t kMsgFormatFileRefused = 9289;
+
+// The argument records of the events.
+struct ViewFileEventArgs {  // 24 to 29
+  const char* path;
+  uint16_t kind;  // file kind (25-29); event 24: 0 erases the side files too
+};
+struct ViewSheetRunArgs {  // 148, 368, 496
+  int16_t first;
+  int16_t count;
+  uint8_t after;  // 496: the new sheets go after the position
+};
+// ViewEventListener: 0 or an error (9289 when the format layer refuses an
+// erase). A non-zero status does nothing.
+int ViewEventListener(uint16_t event, int phase, int status, const void* args);
+// DisplayRequestRun: the display-record request dispatcher (kinds 1, 3, 4,
+// 5; other kinds 0).
+struct DisplayRequest {
+  uint16_t kind;
+  uint16_t event;       // kind 4
+  const void* args;     // kind 4
+  int16_t first, count; // kinds 1, 3
+  uint16_t words[2];    // kind 5
+};
+int DisplayRequestRun(const DisplayRequest* request);
+// OutputRequestDispatch: the layer's output requests of kinds 1-5.
+int OutputRequestDispatch(uint16_t kind, const void* args);
+
+// The format file name the listener derived for the last file event.
+const char* DisplayFormatFileName();
+// FormatFileNameFor: the format file name of a path opened with a file kind:
+// other kinds take ".VW3" unless the extension is ".VW1" or ".VR1". The
+// answer fits `size` bytes or is empty.
+void FormatFileNameFor(const char* path, uint16_t kind, bool keepName, char* out, int size);
+
+// The format layer's side of the listener (each answers as its absence
+// would until the format side files are built).
+int FormatSideFileRead(int first, int count);
+int FormatSheetsDrop(int first, int count);
+void FormatStateReset();
+int FormatEraseCheck(const char* path);
+int FormatNamedRead(int first, int count);
+int FormatRequestWords(uint16_t a, uint16_t b);
+void FormatSheetsCopy(int from, int first, int count);
+void FormatSheetsInserted(int first, int count);
+// DrawLayerReset: the drawing layer of every sheet is reset.
+void DrawLayerReset();
+
+// WindowPaintInactive: paints a window that is not the active one with its
+// own selection head.
+struct WindowRec;
+int WindowPaintInactive(WindowRec* window);
+// ObjectExtentToBounds: a drawn object's cell extent as range bounds.
+void ObjectExtentToBounds(const DrawObjectPlacement* extent, RangeBounds* out);
+// RangeExtendByObjects: widens the range over the drawn objects of the
+// walked sheets; answers the last sheet walked (mode - 10 for another mode).
+int RangeExtendByObjects(CellAddr start, RangeDesc* range, int mode);
+// ObjectIsActive: 1 for the object being edited or the frame whose handles
+// are shown.
+int ObjectIsActive(const DrawObject* object);
+// ChildRectValidate: a child window's area leaves the sheet window's update
+// region.
+void ChildRectValidate(HWND child);
+void RangeMarkChanged(const RangeDesc* range);
