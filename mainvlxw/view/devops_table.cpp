@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "celltext.h"
 #include "devops.h"
 #include "devops_internal.h"
 #include "drawxform.h"
@@ -150,23 +151,12 @@ int dMarker(int16_t number, int16_t x, int16_t y, int16_t flags) {
   return 0;
 }
 
-// The least text path until the attribute-code renderer is in: the font
-// selected by number, the colour, the printable characters.
-int dText(int16_t font, int16_t x, int16_t y, int16_t colour, int16_t, int16_t, int16_t, int16_t, int16_t,
-          char* text) {
-  const DeviceState& d = Device();
-  if (!d.dc || !text) return 0;
-  CellFontSelect(font, nullptr, 0);
-  TextColorApply(PaletteColorGet(colour) | 0x02000000u);
-  char plain[256];
-  int n = 0;
-  for (const char* p = text; *p && n < 255; ++p)
-    if (uint8_t(*p) >= 32) plain[n++] = *p;
-  int16_t px, py;
-  PointTransform(x, y, &px, &py);
-  ClipRectApply();
-  TextOut(d.dc, px, py, plain, n);
-  return 0;
+// Entry 20: the attribute-code renderer.
+int dText(int16_t font, int16_t x, int16_t y, int16_t colour, int16_t just, int16_t valign, int16_t width, int16_t,
+          int16_t attrs, char* text) {
+  if (!Device().dc || !text) return 0;
+  TextOutRequest rq{font, x, y, uint16_t(colour), just, width, valign, uint16_t(attrs), text};
+  return TextRender(&rq);
 }
 int dPageBegin(const char*, const uint8_t*, int16_t, int16_t) { return 0; }
 int dNone() { return 0; }
