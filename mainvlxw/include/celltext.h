@@ -11,11 +11,11 @@
 
 // Horizontal modes (x is the start point, w the width).
 constexpr int16_t kTextLeft = 0;          // starts at x
-constexpr int16_t kTextCentre = 1;        // centred on x
-constexpr int16_t kTextRight = 2;         // ends at x less the font's overhang
+constexpr int16_t kTextCentreOn = 1;        // centred on x
+constexpr int16_t kTextEndsAt = 2;         // ends at x less the font's overhang
 constexpr int16_t kTextJustify = 3;       // starts at x, blanks spread across w
-constexpr int16_t kTextInkLeft = 4;       // the ink starts at x
-constexpr int16_t kTextInkRight = 5;      // ends at x
+constexpr int16_t kTextLeftB = 4;       // the ink starts at x
+constexpr int16_t kTextEndsAtB = 5;      // ends at x
 constexpr int16_t kTextCentreIn = 6;      // centred within [x, x + w] when narrower
 constexpr int16_t kTextRightIn = 7;       // right within [x, x + w] when narrower
 constexpr int16_t kTextRepeat = 8;        // repeated from x: w / width + 1 copies

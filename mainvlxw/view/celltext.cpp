@@ -398,10 +398,10 @@ void TextLayout(int16_t font, int16_t mode, int16_t width, const char* text, boo
   L.inkBottom = lm.bottom;
   int w = width;
   switch (L.mode) {
-    case kTextCentre: L.offset = int16_t(-(o + 1) / 2); break;
-    case kTextRight: L.offset = int16_t(-o - overhang); break;
-    case kTextInkLeft: L.offset = int16_t(-lm.left); break;
-    case kTextInkRight: L.offset = int16_t(-lm.right); break;
+    case kTextCentreOn: L.offset = int16_t(-(o + 1) / 2); break;
+    case kTextEndsAt: L.offset = int16_t(-o - overhang); break;
+    case kTextLeftB: L.offset = int16_t(-lm.left); break;
+    case kTextEndsAtB: L.offset = int16_t(-lm.right); break;
     case kTextCentreIn:
     case kTextNumberCentre: L.offset = int16_t((o < w && !wrap) ? (w - o) / 2 : 0); break;
     case kTextRightIn: L.offset = int16_t(o < w ? w - o - overhang : 0); break;
@@ -550,7 +550,7 @@ int CellTextOut(int16_t font, int16_t x, int16_t y, uint16_t colour, int16_t mod
   bool direct = Ops().text == GdiDevice.text;
   const FontDescription* rec = CurrentCellFontRecord();
   bool plainFont = !rec || (!(rec->style & kFontUnderline) && !(rec->flags & kFontLayoutWrap) && rec->escapement == 0);
-  bool fastMode = mode != kTextJustify && mode != kTextRepeat && mode != kTextInkLeft && mode != kTextInkRight &&
+  bool fastMode = mode != kTextJustify && mode != kTextRepeat && mode != kTextLeftB && mode != kTextEndsAtB &&
                   mode >= 0 && mode <= kTextNumberCentre && valign >= kTextTop && valign <= kTextBottom;
   if (direct && d.dc && d.fontNumber == uint16_t(font) && colour == g_lastColour && attrs == 0 && plainFont &&
       fastMode && widthsReady(d.dc)) {
@@ -571,8 +571,8 @@ int CellTextOut(int16_t font, int16_t x, int16_t y, uint16_t colour, int16_t mod
       GetTextMetrics(d.dc, &tm);
       int off = 0;
       switch (mode) {
-        case kTextCentre: off = -(total + 1) / 2; break;
-        case kTextRight: off = -total - tm.tmOverhang; break;
+        case kTextCentreOn: off = -(total + 1) / 2; break;
+        case kTextEndsAt: off = -total - tm.tmOverhang; break;
         case kTextCentreIn:
         case kTextNumberCentre: off = total < width ? (width - total) / 2 : 0; break;
         case kTextRightIn: off = total < width ? width - total - tm.tmOverhang : 0; break;

@@ -176,9 +176,9 @@ TEST_F(CellText, HorizontalModesPlaceTheText) {
     int x;
   } cases[] = {
       {kTextLeft, 100, 200},
-      {kTextCentre, 100, 200 - (o + 1) / 2},
-      {kTextRight, 100, 200 - o},
-      {kTextInkRight, 100, 200 - o},
+      {kTextCentreOn, 100, 200 - (o + 1) / 2},
+      {kTextEndsAt, 100, 200 - o},
+      {kTextEndsAtB, 100, 200 - o},
       {kTextCentreIn, 100, 200 + (100 - o) / 2},
       {kTextCentreIn, 2, 200},
       {kTextRightIn, 100, 200 + 100 - o},
