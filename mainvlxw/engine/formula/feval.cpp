@@ -302,6 +302,115 @@ void AddinCall(const Node& n) {
   VsDropManyPushErr(e[0]);
 }
 
+// The operands and operators that need no branch or argument count: what
+// a node of these codes does, shared by the node walk and the straight walk.
+inline void RunSimple(uint8_t code, uint32_t operand, const uint8_t* ptr) {
+  switch (code) {
+    case kFcNumber:
+    case kFcBadNumber:
+    case kFcCritNumber:
+      PushNumberBytes(ptr);
+      break;
+    case kFcCell:
+      CellPushByAddress(operand & ~kRefRelMask);
+      break;
+    case kFcRange:
+    case kFcName:
+    case kFcNameAbs: {
+      void* rec = PoolNear(operand);
+      if (rec) VsPushRange(rec); else VsPushErr();
+      break;
+    }
+    case kFcPacked:
+      VsPushPacked16(uint16_t(operand));
+      break;
+    case kFcText:
+      VsPushStringRef(reinterpret_cast<const char*>(ptr));
+      break;
+    case kFcBadCell:
+      VsPushRange(g_invalidRefRecord);
+      break;
+    case kFcBadRange:
+      VsPushErr();
+      break;
+    default:
+      if (code >= kFcNegate && code <= kFcConcat) {
+        OperatorBody body = OperatorForCode(code);
+        if (body) body();
+      }
+      break;
+  }
+}
+
+// Code without @functions, branches, add-ins or criteria runs in the order
+// it is written: postfix order is then the execution order the node build
+// would give, so it runs straight from the code without building nodes.
+// StraightSize answers an element's size when the element is of that kind,
+// 0 otherwise.
+inline uint16_t StraightSize(const uint8_t* p) {
+  switch (p[0]) {
+    case kFcNumber:
+    case kFcBadNumber:
+      return 11;
+    case kFcCell: case kFcRange: case kFcName: case kFcNameAbs: case kFcBadCell: case kFcBadRange:
+      return 5;
+    case kFcPacked:
+      return 3;
+    case kFcText:
+      return uint16_t(2 + std::strlen(reinterpret_cast<const char*>(p + 1)));
+    default:
+      return p[0] >= kFcNegate && p[0] <= kFcConcat ? 1 : p[0] == kFcParen ? 1 : 0;
+  }
+}
+
+// True when the code is straight and the node build would accept it: the
+// same node and byte limits, the same depth of pending operands, one value
+// at the end.
+bool IsStraight(const uint8_t* code) {
+  int nodes = 0, bytes = 0, pending = 0;
+  for (const uint8_t* p = code; *p != kFcEnd;) {
+    uint16_t size = StraightSize(p);
+    if (size == 0) return false;
+    uint8_t c = *p;
+    if (c != kFcParen && c != kFcPlus) {
+      bytes += (c == kFcNumber || c == kFcBadNumber) ? kNumberNode : kShortNode;
+      if (++nodes > kMaxNodes || bytes > kNodeBytes) return false;
+      if (c < kFcNegate) {
+        if (++pending > kPendingMax) return false;
+      } else if (c != kFcNegate && c != kFcNot) {
+        if (pending < 2) return false;
+        --pending;
+      } else if (pending < 1) {
+        return false;
+      }
+    }
+    p += size;
+  }
+  return pending == 1 && nodes > 0;
+}
+
+void RunStraight(const uint8_t* p) {
+  while (*p != kFcEnd) {
+    uint8_t c = *p;
+    uint16_t size = StraightSize(p);
+    switch (c) {
+      case kFcParen:
+      case kFcPlus:
+        break;
+      case kFcPacked:
+        RunSimple(c, CodeWord(p + 1), nullptr);
+        break;
+      case kFcCell: case kFcRange: case kFcName: case kFcNameAbs: case kFcBadCell: case kFcBadRange:
+        RunSimple(c, CodeLong(p + 1), nullptr);
+        break;
+      default:
+        RunSimple(c, 0, p + 1);
+        break;
+    }
+    p += size;
+  }
+}
+
 void Run(const Builder& b, uint16_t i) {
   while (i != kEndNode && i < b.nodeCount) {
     const Node& n = b.nodes[i];
@@ -310,29 +419,15 @@ void Run(const Builder& b, uint16_t i) {
       case kFcNumber:
       case kFcBadNumber:
       case kFcCritNumber:
-        PushNumberBytes(n.ptr);
-        break;
       case kFcCell:
-        CellPushByAddress(n.operand & ~kRefRelMask);
-        break;
       case kFcRange:
       case kFcName:
-      case kFcNameAbs: {
-        void* rec = PoolNear(n.operand);
-        if (rec) VsPushRange(rec); else VsPushErr();
-        break;
-      }
+      case kFcNameAbs:
       case kFcPacked:
-        VsPushPacked16(uint16_t(n.operand));
-        break;
       case kFcText:
-        VsPushStringRef(reinterpret_cast<const char*>(n.ptr));
-        break;
       case kFcBadCell:
-        VsPushRange(g_invalidRefRecord);
-        break;
       case kFcBadRange:
-        VsPushErr();
+        RunSimple(uint8_t(n.code), n.operand, n.ptr);
         break;
       case kFcTyped: {
         const uint8_t* rec = static_cast<const uint8_t*>(PoolNear(n.operand));
@@ -370,8 +465,7 @@ void Run(const Builder& b, uint16_t i) {
         break;
       default:
         if (n.code >= kFcNegate && n.code <= kFcConcat) {
-          OperatorBody body = OperatorForCode(uint8_t(n.code));
-          if (body) body();
+          RunSimple(uint8_t(n.code), 0, nullptr);
         } else if (n.code >= kFcFirstFunction && n.code <= kFcLastByteFunction) {
           AtFunctionTable[n.code + 95](n.count);
         }
@@ -407,21 +501,31 @@ void EvalFinish() {
   g_vsReleaseList = nullptr;
 }
 
+// The node build and walk; a separate frame so that the straight walk does
+// not carry the builder's 12 KB of nodes.
+__attribute__((noinline)) void EvalNodes(const uint8_t* code, int depth0, int* expected, bool* ok) {
+  Builder b;  // on the machine stack: no allocation per evaluation
+  uint16_t start = 0;
+  *ok = Build(b, code, &start);
+  if (!*ok) return;
+  // The single @function called with its arguments pushed consumes them.
+  if (b.nodes[start].link == kEndNode && b.nodeCount == 1 && code[0] >= kFcFirstFunction)
+    *expected = depth0 - b.nodes[start].count + 1;
+  Run(b, start);
+}
+
 }  // namespace
 
 void FormulaEval(const uint8_t* code) {
   int depth0 = VsDepth();
   uint8_t overflow0 = g_vsOverflow;
   g_vsOverflow = 0;
-  Builder b;  // on the machine stack: no allocation per evaluation
-  uint16_t start = 0;
-  bool ok = code && Build(b, code, &start);
   int expected = depth0 + 1;
-  if (ok) {
-    // The single @function called with its arguments pushed consumes them.
-    if (b.nodes[start].link == kEndNode && b.nodeCount == 1 && code[0] >= kFcFirstFunction)
-      expected = depth0 - b.nodes[start].count + 1;
-    Run(b, start);
+  bool ok = code != nullptr;
+  if (ok && IsStraight(code)) {
+    RunStraight(code);
+  } else if (ok) {
+    EvalNodes(code, depth0, &expected, &ok);
   }
   if (!ok) {
     VsPushErr();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "arena.h"
+#include "arith.h"
 #include "argref.h"
 #include "cellwrite.h"
 #include "fcode.h"
@@ -225,6 +227,67 @@ TEST_F(EvalGaps, CriteriaFieldReadsTheCurrentRecord) {
   EXPECT_EQ(VsTopType(), kVsErr);
   VsDropOne();
   EXPECT_EQ(VsDepth(), 0);
+}
+
+// Code of `operands` packed 1s followed by `adds` additions.
+std::vector<uint8_t> AddChain(int operands, int adds) {
+  std::vector<uint8_t> code;
+  uint16_t one = EncodePackedNumber(1);
+  for (int i = 0; i < operands; ++i) code.insert(code.end(), {kFcPacked, uint8_t(one), uint8_t(one >> 8)});
+  for (int i = 0; i < adds; ++i) code.push_back(kFcAdd);
+  code.push_back(kFcEnd);
+  return code;
+}
+
+// Code without branches or @functions runs straight from the code; it
+// keeps the limits of the node build (100 pending operands, 512 nodes) and
+// gives what a branch around the same expression gives.
+TEST_F(EvalGaps, StraightCodeKeepsTheNodeBuildsLimitsAndResults) {
+  struct Case {
+    int operands, adds;
+    bool err;
+    long double value;
+  } cases[] = {
+      {100, 99, false, 100},   // the deepest pending list the build takes
+      {101, 100, true, 0},     // one deeper: ERR
+      {2, 2, true, 0},         // an operator short of operands
+      {3, 1, true, 0},         // two values left
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> code = AddChain(c.operands, c.adds);
+    int depth = VsDepth();
+    FormulaEval(code.data());
+    ASSERT_EQ(VsDepth(), depth + 1) << c.operands;
+    if (c.err) {
+      EXPECT_EQ(VsTopType(), kVsErr) << c.operands;
+      VsDropOne();
+    } else {
+      EXPECT_EQ(PopNumber(), c.value) << c.operands;
+    }
+  }
+  // The same texts straight and under @IF (the node walk): the same bits.
+  PushNum(0);
+  const char* texts[] = {"1/3*7-2", "-(2^0.5)", "#NOT#0+\"a\"&\"b\"=\"ab\"", "1/0", "2.5e3<=2500"};
+  for (const char* t : texts) {
+    uint8_t a[256], b[256];
+    uint16_t la = 0, lb = 0;
+    ASSERT_EQ(CompileText(t, a, &la), 0) << t;
+    ASSERT_EQ(CompileText((std::string("@IF(1,") + t + ",0)").c_str(), b, &lb), 0) << t;
+    FormulaEval(a);
+    FormulaEval(b);
+    uint8_t ta = VsEntry(1).type, tb = VsEntry(0).type;
+    EXPECT_EQ(ta, tb) << t;
+    if (ta == kVsNumber && tb == kVsNumber) {
+      long double y = 0, x = 0;
+      VsPopFloat10(&y);
+      VsPopFloat10(&x);
+      EXPECT_EQ(std::memcmp(&x, &y, 10), 0) << t;
+    } else {
+      VsDropOne();
+      VsDropOne();
+    }
+  }
+  VsDropOne();
 }
 
 TEST_F(EvalGaps, InSheetTakesTheCellPointerAsHome) {
