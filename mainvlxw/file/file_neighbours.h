@@ -32,8 +32,8 @@ void DrawObjectsDeselect();
 // The indicator bit of a file that has a name.
 void FileUntitledIndicatorClear(int16_t id);
 
-// The file layer's later parts: save in progress and the save-mode word
-// (saving), the external-file table (neighbours_filelater.cpp).
+// The save in progress (filename.cpp: a described save holds its handles);
+// the save-mode word and the external-file table (neighbours_filelater.cpp).
 int FileSaveInProgress();
 uint16_t FileSaveModeWord();
 void ExtFileRebindAll();

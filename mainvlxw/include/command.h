@@ -288,3 +288,6 @@ uint16_t HelpTopicOfMessage(uint16_t message);
 int MacroErrorRoute(uint16_t message, const char* text);
 // MessageBoxMacroMode: non-zero when messages put into slots go to a macro.
 int MessageBoxMacroMode();
+// PanelMenuChoice: -1 while the user is still choosing in the control
+// panel's menu, -2 on Escape, else the number of the chosen item.
+int PanelMenuChoice();

@@ -311,3 +311,33 @@ void ViewDefaultsApply(WindowDisplayOptions* options);
 
 // The window metrics read again (after a macro start).
 void DisplayMetricsRead();
+
+// ------------------------------------------- the worksheet files' events
+struct PathObj;
+// ViewEventListener: the display layer's part of a file event (phase 0
+// before, 1 after with the operation's result); 0, 1 (taken over) or a
+// message number.
+int ViewEventListener(uint16_t event, uint16_t phase, int result, const PathObj* path, uint32_t argument);
+// WindowsDisplayFreeze / Thaw: the display-frozen bits of every open
+// worksheet window.
+void WindowsDisplayFreeze();
+void WindowsDisplayThaw();
+// WorksheetWindowCount: the open worksheet windows.
+int WorksheetWindowCount();
+// WorksheetWindowsCloseAll: closes every worksheet window; 0 or a message.
+int WorksheetWindowsCloseAll();
+// WorksheetWindowFirstCreate: the first window of a fresh session.
+int WorksheetWindowFirstCreate();
+// FileWindowsClose: the windows of the file's sheets; 0 or a message.
+int FileWindowsClose(int16_t file);
+// WorksheetWindowsNotify: tells the worksheet windows of a change (144 a
+// new sheet, 17 the session reset, 2048 closed sheets); 0 or a message.
+int WorksheetWindowsNotify(uint16_t code, int sheet);
+// WindowLayerPrepare / Settle: before a file is made, after one is gone.
+int WindowLayerPrepare();
+void WindowLayerSettle();
+// WorksheetWindowOpenFlagSet: the display layer's word that a worksheet
+// window is open, from the window table.
+void WorksheetWindowOpenFlagSet();
+// FileGoTo: makes an open file current at its remembered sheet.
+int FileGoTo(int16_t file);

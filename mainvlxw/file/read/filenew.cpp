@@ -1,0 +1,224 @@
+// New empty worksheet files, closing one file, and the session reset back
+// to one untitled file.
+#include <win/dos.h>
+
+#include <cstring>
+
+#include "cmdstack.h"
+#include "events.h"
+#include "file_neighbours.h"
+#include "fileerr.h"
+#include "fileops.h"
+#include "filesave.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "recalc.h"
+#include "ritext.h"
+#include "undo.h"
+#include "view.h"
+#include "wksread.h"
+#include "wkssave.h"
+#include "workdir.h"
+
+int16_t FileToClose = -1;
+
+namespace {
+
+constexpr uint16_t kNotifyNewSheet = 144;
+constexpr uint16_t kNotifyReset = 17;
+constexpr uint16_t kNotifyClosed = 2048;
+constexpr int kPlaceBefore = 0;
+constexpr int kPlaceAfter = 1;
+// The journal's answer when it records nothing (off or idle): success.
+constexpr int kUndoNotRecorded = 9491;
+
+int createMessage(int c) {
+  int m = OsErrorToMessage(uint16_t(c));
+  return (m == kMsgNoSuchFile || m == 9252 || m == 9438) ? kMsgBadHandle : m;
+}
+
+struct NewEventArgs {
+  const char* path;
+  uint16_t kind;
+};
+
+int FileNewCreate(int placement) {
+  if (int e = WindowLayerPrepare()) return e;
+  if (LastSheetOfAll() >= kSheetsMax - 1) return kMsgSheetLimit;
+  int16_t open = -1;
+  if (FileOpenIdByPath(&CurrentFilePath, &open)) return kMsgFileOpenHere;
+  if (PathExists(&CurrentFilePath) == 0) return kMsgFileExists;
+
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  if (int c = FileOpenReserve(&CurrentFilePath, &h, 1)) {
+    FileHandleCloseReserve(&h);
+    FileDelete(&CurrentFilePath);
+    return createMessage(c);
+  }
+  FileOpenDesc desc{};
+  PathCopy(&desc.path, &CurrentFilePath);
+  desc.reserveType = 1;
+  desc.reserveHeld = 1;
+  desc.reserveHandle = h;
+  WinLayerDateTime now{};
+  WinLayerLocalTime(&now);
+  desc.diskDate[0] = uint16_t(now.year - 1900), desc.diskDate[1] = now.month, desc.diskDate[2] = now.day;
+  desc.diskTime[0] = now.hour, desc.diskTime[1] = now.minute, desc.diskTime[2] = now.second;
+  if (int e = FileRecordCreate(&desc, placement)) {
+    FileHandleCloseReserve(&h);
+    FileDelete(&CurrentFilePath);
+    return e;
+  }
+  int16_t id = -1;
+  PathObj probe;
+  PathCopy(&probe, &CurrentFilePath);
+  FileFindByPath(&probe, &id);
+  if (OpenFileRec* r = FileLookup(id)) {
+    r->reserveHandle = h;
+    r->reserveHeld = 1;
+  }
+  int first = FileFirstSheet(id);
+  SheetBitsClear(first, first);
+  return WorksheetWindowsNotify(kNotifyNewSheet, first);
+}
+
+int fileNew(const char* name, int placement) {
+  if (!name) return kMsgNoSuchFile;
+  if (std::strlen(name) > size_t(kPathTextMax)) return 9333;
+  if (WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  if (int e = PathSetParts(&CurrentFilePath, name, WorkingDirText(), SaveExtensionAddress())) return e;
+  const uint16_t event = placement == kPlaceBefore ? kEventFileNew : kEventFileNewAfter;
+  NewEventArgs args{CurrentFilePath.text, kWksKindContainer};
+  int before = RaiseEvent(event, &args);
+  if (before != 0) return before == 1 ? 0 : before;
+  int r = 0;
+  if (int c = FileHandlesEnsure()) {
+    r = OsErrorToMessage(uint16_t(c));
+  } else {
+    r = FileNewCreate(placement);
+    if (r == kMsgMemoryFull) UndoRestoreView();
+  }
+  // A file that was not made has no after-event: no watcher is told of a
+  // file that is not there.
+  if (r != 0) {
+    FileHandlesRelease();
+    return r;
+  }
+  FileHandlesRelease();
+  int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindContainer);
+  int answer = RaiseEventAfter(event, shown, &args);
+  WorksheetWindowOpenFlagSet();
+  return answer;
+}
+
+}  // namespace
+
+int FileNew(const char* name) { return fileNew(name, kPlaceBefore); }
+int FileNewAfter(const char* name) { return fileNew(name, kPlaceAfter); }
+
+int FileWhatIfDefaults(int16_t id) {
+  const char* marker = TextById(10869);
+  if (int e = FileSetRec28Word(id, int16_t(marker && marker[0] ? uint8_t(marker[0]) : 0))) return e;
+  if (int e = FileSetRec28Dword(id, 0)) return e;
+  for (int i = 0; i < 3; ++i)
+    if (int e = FileSetWhatIfWord(id, i, 0)) return e;
+  return 0;
+}
+
+int DataStateReset() {
+  const int16_t id = CurrentFile();
+  FileSetRec12List(id, nullptr);
+  int e = FileSetRec33Value(id, 0);
+  if (e == kUndoNotRecorded) e = 0;
+  if (e == 0) MessageSlotClear(3);
+  return e;
+}
+
+int SessionReset() {
+  WorksheetWindowOpenFlagSet();
+  int before = RaiseEvent(kEventSessionReset);
+  int view = ViewEventListener(kEventSessionReset, 0, before, nullptr, 0);
+  if (before != 0) return before == 1 ? 0 : before;
+  if (view != 0) return view == 1 ? 0 : view;
+  WindowsDisplayFreeze();
+  int r = WorksheetWindowsCloseAll();
+  if (r == 0) {
+    MessageSlotClear(2);
+    r = DataStateReset();
+  }
+  if (r == 0) {
+    // Every file goes, its reservation with it; one untitled file stays.
+    r = FileListReset(1);
+  }
+  if (r == 0) {
+    SheetBitsClear(0, kSheetsMax - 1);
+    r = WorksheetWindowFirstCreate();
+  }
+  if (r == kMsgMemoryFull) UndoRestoreView();
+  WindowsDisplayThaw();
+  int told = WorksheetWindowsNotify(kNotifyReset, 0);
+  if (r != 0) return r;
+  return RaiseEventAfter(kEventSessionReset, told);
+}
+
+int FileCloseRange(const RangeDesc* range) {
+  if (!range) return kMsgNoSuchFile;
+  const int16_t id = FileBySheet(int(CellAddrSheet(range->start)));
+  if (!FileIdExists(id)) return kMsgNoSuchFile;
+  if (FileCount() == 1) return SessionReset();
+  const int first = FileFirstSheet(id);
+  const int count = FileSheetCount(id);
+  if (CurrentFile() != id) FileGoTo(id);
+  PathObj name;
+  PathClear(&name);
+  FileGetNameText(id, &name);
+  struct {
+    uint16_t first, last, count;
+    const char* name;
+  } args{uint16_t(first), uint16_t(first + count - 1), uint16_t(count), name.text};
+  int before = RaiseEvent(kEventFileClose, &args);
+  int view = ViewEventListener(kEventFileClose, 0, before, &name, uint32_t(id));
+  if (before != 0) return before == 1 ? 0 : before;
+  if (view != 0) return view == 1 ? 0 : view;
+  int r = FileWindowsClose(id);
+  if (r == 0) {
+    // The record's release gives the reservation back and frees the file's
+    // own state; its sheets leave the run.
+    r = FileRecordClose(id);
+  }
+  if (r != 0) UndoRestoreView();
+  WindowLayerSettle();
+  r = RaiseEventAfter(kEventFileClose, r, &args);
+  int told = WorksheetWindowsNotify(kNotifyClosed, first);
+  return r ? r : told;
+}
+
+int FileCloseNameResolve(const char* name) {
+  if (!name || !name[0]) return kMsgNoSuchFile;
+  if (std::strlen(name) > size_t(kPathTextMax)) return 9333;
+  char untitled[64] = "";
+  MessageText(kTextUntitledName, untitled, sizeof untitled);
+  PathObj path;
+  PathClear(&path);
+  if (StrCompareNoCase(name, untitled) != 0) {
+    if (PathApplyExtension(name, &path, nullptr, 0) != 0) {
+      if (int e = PathSetParts(&path, name, WorkingDirText(), SaveExtensionAddress())) return e;
+    }
+  }
+  int16_t id = -1;
+  if (FileOpenIdByPath(&path, &id)) {
+    FileToClose = id;
+    return 0;
+  }
+  // Once more as typed, without an extension of its own.
+  PathObj bare;
+  if (PathSetParts(&bare, name, WorkingDirText(), nullptr) == 0 && !PathIsEmpty(&bare)) {
+    PathSetComponents(&bare, nullptr, "", 1);
+    if (FileOpenIdByPath(&bare, &id)) {
+      FileToClose = id;
+      return 0;
+    }
+  }
+  return kMsgNoSuchFile;
+}

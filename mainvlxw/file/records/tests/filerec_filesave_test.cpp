@@ -1,0 +1,242 @@
+// Saving the current file: the writer and kind by the extension, the
+// refusals, the before-event taking the save over, the reservation on the
+// file, a backup in mode 2, and saves killed or failing at every step of
+// the commit leaving the old file whole.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cellwrite.h"
+#include "events.h"
+#include "fileops.h"
+#include "filerec_fixture.h"
+#include "filesave.h"
+#include "fs_fault_shim.h"
+#include "openfile.h"
+#include "wkssave.h"
+
+using namespace filerectest;
+
+namespace {
+
+CellAddr at(unsigned col, unsigned row) { return MakeCellAddr(col, 0, row); }
+
+uint16_t headerKind(const std::string& bytes) {
+  if (bytes.size() < 6) return 0;
+  return uint16_t(uint8_t(bytes[4]) | (uint8_t(bytes[5]) << 8));
+}
+
+int g_takeOver = 0;
+int g_seenBefore = 0;
+int Dispatch(EventRecord* r) {
+  if (r->block->event != kEventFileSave) return r->block->phase ? r->block->value : 0;
+  if (r->block->phase == 0) {
+    ++g_seenBefore;
+    return g_takeOver;
+  }
+  return r->block->value;
+}
+
+class FileSaving : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    FileSaveState = {};
+    g_takeOver = 0;
+    g_seenBefore = 0;
+    ASSERT_EQ(CellPutLabel(at(0, 0), "first", '\''), 0);
+  }
+  void TearDown() override {
+    fsfault::Disarm();
+    HookDispatcherSet(nullptr);
+    RecordTest::TearDown();
+  }
+  void name(const std::string& n) {
+    PathObj p = path(n);
+    ASSERT_EQ(FileSetPath(file_, &p), 0);
+  }
+  // Saves the current file under a new name.
+  int saveAs(const std::string& n) {
+    PathObj p = path(n);
+    FileSaveTargetSet(&p);
+    return FileSave();
+  }
+};
+
+}  // namespace
+
+TEST_F(FileSaving, TheExtensionChoosesTheKind) {
+  struct Case {
+    const char* name;
+    uint16_t kind;
+  } cases[] = {{"PLAIN.VW3", kWksKindPlain}, {"BOX.VW4", kWksKindContainer}, {"BOX.VW1", kWksKindContainer},
+               {"OTHER.ABC", kWksKindContainer}};
+  for (const Case& c : cases) {
+    name(c.name);
+    ASSERT_EQ(FileSave(), 0) << c.name;
+    EXPECT_EQ(headerKind(readFile(c.name)), c.kind) << c.name;
+    EXPECT_EQ(FileGetReserveFlag(file_), 1) << c.name;
+    EXPECT_EQ(FileIsChanged(file_), 0) << c.name;
+  }
+}
+
+TEST_F(FileSaving, RefusedTargetsLeaveNoFileBehind) {
+  name("BOOK.VW3");
+  // Two sheets do not fit the older kind.
+  ASSERT_EQ(SheetRunInsert(1, 1), 0);
+  FileLookup(file_)->lastSheet = 1;
+  ASSERT_EQ(FileSheetCount(file_), 2);
+  EXPECT_EQ(saveAs("OLD.VW2"), kMsgOlderKindRefused);
+  EXPECT_FALSE(fileExists("OLD.VW2"));
+  // Database tables are not written here.
+  EXPECT_EQ(saveAs("TABLE.DBF"), kMsgTypeNotSaved);
+  EXPECT_FALSE(fileExists("TABLE.DBF"));
+  // The file's own path is kept.
+  PathObj own;
+  FileGetNameText(file_, &own);
+  EXPECT_EQ(std::string(own.text), dos("BOOK.VW3"));
+}
+
+TEST_F(FileSaving, AHookTakingTheSaveOverLeavesTheFileUnchanged) {
+  name("HOOK.VW3");
+  ASSERT_EQ(FileSave(), 0);
+  const std::string before = readFile("HOOK.VW3");
+  ASSERT_EQ(CellPutLabel(at(2, 2), "later", '\''), 0);
+  HookDispatcherSet(Dispatch);
+  HookBitsOr(kEventFileSave, 2);
+  g_takeOver = 1;
+  EXPECT_EQ(FileSave(), 0);
+  EXPECT_EQ(g_seenBefore, 1);
+  EXPECT_EQ(readFile("HOOK.VW3"), before);
+  // A hook's other answer fails the save, again with nothing written.
+  g_takeOver = 9291;
+  EXPECT_EQ(FileSave(), 9291);
+  EXPECT_EQ(readFile("HOOK.VW3"), before);
+}
+
+TEST_F(FileSaving, AFileOnDiskNotReservedHereIsNotSavedOver) {
+  writeFile("THEIRS.VW3", "someone else's");
+  name("THEIRS.VW3");
+  ASSERT_EQ(FileGetReserveFlag(file_), 0);
+  EXPECT_EQ(FileSave(), kMsgNotReservedHere);
+  EXPECT_EQ(readFile("THEIRS.VW3"), "someone else's");
+}
+
+TEST_F(FileSaving, ModeTwoKeepsTheOldFileAsTheBackup) {
+  name("KEEP.VW3");
+  ASSERT_EQ(FileSave(), 0);
+  const std::string before = readFile("KEEP.VW3");
+  ASSERT_EQ(CellPutLabel(at(1, 1), "second", '\''), 0);
+  ASSERT_EQ(FileSaveBackup(), 0);
+  EXPECT_EQ(readFile("KEEP.BAK"), before);
+  EXPECT_NE(readFile("KEEP.VW3"), before);
+  EXPECT_EQ(FileGetReserveFlag(file_), 1);
+}
+
+TEST_F(FileSaving, SavingUnderANewNameMovesTheReservation) {
+  name("FIRST.VW3");
+  ASSERT_EQ(FileSave(), 0);
+  ASSERT_EQ(saveAs("SECOND.VW3"), 0);
+  PathObj own;
+  FileGetNameText(file_, &own);
+  EXPECT_EQ(std::string(own.text), dos("SECOND.VW3"));
+  EXPECT_EQ(FileGetReserveFlag(file_), 1);
+  EXPECT_TRUE(fileExists("FIRST.VW3"));
+  EXPECT_EQ(headerKind(readFile("SECOND.VW3")), kWksKindPlain);
+}
+
+TEST_F(FileSaving, ADescribedSaveStampsTheCenturyStart) {
+  name("DESC.VW4");
+  ASSERT_EQ(FileSaveDescribed("a description", ""), 0);
+  uint16_t date[3], time[3];
+  FileGetDiskDate(file_, date);
+  FileGetDiskTime(file_, time);
+  EXPECT_EQ(date[0], 0);
+  EXPECT_EQ(date[1], 1);
+  EXPECT_EQ(date[2], 1);
+  EXPECT_EQ(time[0], 12);
+  EXPECT_EQ(time[1] + time[2], 0);
+  EXPECT_EQ(FileLookup(file_)->diskSize, 0u);
+}
+
+// A save over the file killed at every write, flush, rename and deletion:
+// after the recovery the file is the old one or the new one, whole, and
+// never empty.
+TEST_F(FileSaving, KilledAtEveryStepTheFileIsOldOrNew) {
+  name("KILL.VW3");
+  ASSERT_EQ(FileSave(), 0);
+  const std::string before = readFile("KILL.VW3");
+  ASSERT_EQ(CellPutLabel(at(3, 7), "changed since", '\''), 0);
+  const uint16_t count = uint16_t(FileGetSaveCount(file_));
+  ASSERT_EQ(FileSave(), 0);
+  const std::string after = readFile("KILL.VW3");
+  ASSERT_NE(before, after);
+  PathObj p = path("KILL.VW3");
+  bool ended = false, sawBefore = false;
+  for (int k = 1; k < 400 && !ended; ++k) {
+    writeFile("KILL.VW3", before);
+    FileSetSaveCount(file_, count);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      fsfault::Arm(k, fsfault::Mode::kKill);
+      int r = FileSave();
+      fsfault::Disarm();
+      _exit(r == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ended = WIFEXITED(status);
+    if (ended) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the save ran clean at " << k;
+    }
+    FileSafeRecover(&p);
+    std::string now = readFile("KILL.VW3");
+    ASSERT_TRUE(now == before || now == after) << "a kill at step " << k << " left " << now.size() << " bytes";
+    sawBefore |= now == before;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(sawBefore);
+}
+
+// A save whose writes, flushes or renames fail at any one step answers the
+// failure with a whole file in place: the old one (still reserved here),
+// or the new one when only the last flush of the folder failed.
+TEST_F(FileSaving, AFailingStepLeavesAWholeFile) {
+  name("FAIL.VW3");
+  ASSERT_EQ(FileSave(), 0);
+  const std::string before = readFile("FAIL.VW3");
+  ASSERT_EQ(CellPutLabel(at(3, 7), "changed since", '\''), 0);
+  const uint16_t count = uint16_t(FileGetSaveCount(file_));
+  ASSERT_EQ(FileSave(), 0);
+  const std::string after = readFile("FAIL.VW3");
+  bool ended = false;
+  int keptOld = 0;
+  for (int k = 1; k < 400 && !ended; ++k) {
+    writeFile("FAIL.VW3", before);
+    FileSetSaveCount(file_, count);
+    fsfault::Arm(k, fsfault::Mode::kFail);
+    int r = FileSave();
+    fsfault::Disarm();
+    const std::string now = readFile("FAIL.VW3");
+    if (r == 0) {
+      ended = true;
+      EXPECT_EQ(now, after);
+      break;
+    }
+    ASSERT_TRUE(now == before || now == after) << "a failure at step " << k << " left " << now.size() << " bytes";
+    if (now == before) {
+      ++keptOld;
+      EXPECT_EQ(FileGetReserveFlag(file_), 1) << k;
+    }
+    // The reservation is taken again for the next attempt when a failure
+    // after the swap lost it.
+    if (!FileGetReserveFlag(file_)) {
+      ASSERT_EQ(FileReservation(file_, 1, 0), 0);
+    }
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_GT(keptOld, 3);
+  for (const char* ext : {"$NW", "$RD", "$OL"}) EXPECT_FALSE(fileExists(std::string("FAIL.") + ext)) << ext;
+}
