@@ -30,6 +30,7 @@
 #include "slots.h"
 #include "wincontext.h"
 #include "wksread.h"
+#include "workdir.h"
 
 FileDialogRequest* FileDialogCurrent = nullptr;
 uint16_t FileMultiOpenFlag = 0;
@@ -324,6 +325,15 @@ int FileNameCheckOnDisk(const char* name, int saveFlag) {
   uint16_t h = 0, action = 0;
   uint16_t code = OsOpen(native, &h, &action, 0, 0, fs::kExistOpen | fs::kMissingFail, fs::kModeReadDenyNone, 0);
   if (code == 0) OsClose(h);
+  if (code == fs::kErrOpenRefused) {
+    // The layer refuses to open what is not there; whether the name or its
+    // directory is missing decides the answer.
+    PathObj p;
+    char dir[kDlgNameBytes] = "";
+    code = kProbeNotFound;
+    if (PathFromText(&p, name) == 0 && PathGetDirText(dir, &p, 0) && dir[0] && DirExists(dir) != 0)
+      code = kProbeNoPath;
+  }
   return FileNameProbeAnswer(code, saveFlag);
 }
 

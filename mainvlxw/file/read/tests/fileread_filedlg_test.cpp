@@ -1,0 +1,179 @@
+// The file dialogs' name services: completion by the type's extension and
+// the type of an extension, the search of a name typed without one, the
+// probe answers of the check before opening or saving, the network-name
+// refusal, and the filter and type-list set-up.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "filedlg.h"
+#include "fileread_fixture.h"
+#include "filesave.h"
+#include "openfile.h"
+#include "wksread.h"
+
+namespace {
+
+class FileDialogNames : public readtest::ReadTest {
+ protected:
+  void SetUp() override {
+    ReadTest::SetUp();
+    FileMultiOpenFlag = 0;
+    FileIoStateReset();
+  }
+};
+
+}  // namespace
+
+TEST_F(FileDialogNames, CompletionAndTheTypeOfAnExtension) {
+  struct Case {
+    const char* name;
+    uint16_t type;
+    const char* completed;
+    uint16_t outType;
+  } cases[] = {
+      {"BOOK", kTypeWorksheet, "BOOK.VW4", kTypeWorksheet},
+      {"BOOK", kTypeWorksheetPlain, "BOOK.VW3", kTypeWorksheetPlain},
+      {"BOOK", kTypeAll, "BOOK", kTypeAll},
+      {"BOOK", 12, "BOOK.VW4", 12},
+      {"BOOK.", kTypeWorksheet, "BOOK.", kTypeWorksheet},
+      {"C:\\A.B\\BOOK", kTypeWorksheet, "C:\\A.B\\BOOK.VW4", kTypeWorksheet},
+      {"BOOK.VW2", kTypeAll, "BOOK.VW2", kTypeWorksheetOlder},
+      {"BOOK.vwf", kTypeAll, "BOOK.vwf", 3},
+      {"BOOK.TXT", kTypeWorksheet, "BOOK.TXT", kTypeText},
+      {"BOOK.DB", kTypeAll, "BOOK.DB", kTypeDatabaseToo},
+      {"BOOK.QQQ", kTypeWorksheet, "BOOK.QQQ", kTypeWorksheet},
+      {"BOOK.QQQ", kTypeSharedStore, "BOOK.STR", kTypeSharedStore},
+  };
+  for (const Case& c : cases) {
+    char out[kDlgNameBytes];
+    uint16_t type = 99;
+    ASSERT_EQ(FileDialogNameComplete(c.name, c.type, out, &type, 1), 0) << c.name;
+    EXPECT_EQ(std::string(out), c.completed) << c.name << " type " << c.type;
+    EXPECT_EQ(type, c.outType) << c.name << " type " << c.type;
+  }
+}
+
+TEST_F(FileDialogNames, ANameWithoutExtensionIsSoughtByTheWorksheetKinds) {
+  FileDialogRequest q{};
+  q.fileType = kTypeAll;
+  FileDialogCurrent = &q;
+  const std::string report = dos("REPORT");
+  // Nothing there: every extension tried, then 9238.
+  EXPECT_EQ(FileExistsCheck(report.c_str(), 0), kMsgNoSuchFile);
+  struct Step {
+    const char* file;
+  } steps[] = {{"REPORT.VW1"}, {"REPORT.VW2"}, {"REPORT.VW3"}, {"REPORT.VW4"}};
+  // Each file made takes precedence over those made before it.
+  for (const Step& s : steps) {
+    writeFile(s.file, "x");
+    std::memcpy(q.chosenName, report.c_str(), report.size() + 1);
+    EXPECT_EQ(FileExistsCheck(report.c_str(), 1), 0) << s.file;
+    EXPECT_EQ(std::string(q.chosenName), dos(s.file));
+  }
+  // A final dot is checked as typed.
+  EXPECT_EQ(FileExistsCheck((report + ".").c_str(), 0), kMsgNoSuchFile);
+  FileDialogCurrent = nullptr;
+}
+
+TEST_F(FileDialogNames, ProbeAnswers) {
+  struct Case {
+    uint16_t code;
+    int open, save;
+  } cases[] = {{0, 0, 9533},    {5, 0, 9533},    {32, 0, 9533},   {33, 0, 9533},   {2, 9238, 0},
+               {3, 9252, 9252}, {15, 9438, 9438}, {34, 9438, 9438}, {21, 9420, 9420}, {87, 9236, 9237}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileNameProbeAnswer(c.code, 0), c.open) << c.code;
+    EXPECT_EQ(FileNameProbeAnswer(c.code, 1), c.save) << c.code;
+  }
+}
+
+TEST_F(FileDialogNames, CheckOnDisk) {
+  writeFile("THERE.VW4", "x");
+  EXPECT_EQ(FileNameCheckOnDisk(dos("THERE.VW4").c_str(), 1), kMsgFileExists);
+  EXPECT_EQ(FileNameCheckOnDisk(dos("THERE.VW4").c_str(), 0), 0);
+  EXPECT_EQ(FileNameCheckOnDisk(dos("NEW.VW4").c_str(), 1), 0);
+  EXPECT_EQ(FileNameCheckOnDisk(dos("NEW.VW4").c_str(), 0), kMsgNoSuchFile);
+  EXPECT_EQ(FileNameCheckOnDisk(dos("NODIR\\NEW.VW4").c_str(), 1), 9252);
+  // A name beyond the name field is refused, never cut into another name.
+  EXPECT_EQ(FileNameCheckOnDisk(std::string(200, 'A').c_str(), 1), 9333);
+}
+
+TEST_F(FileDialogNames, NetworkNamesAreRefused) {
+  EXPECT_EQ(FileNameUncCheck("\\\\server\\share\\BOOK.VW4"), 1);
+  EXPECT_EQ(FileNameUncCheck("C:\\BOOK.VW4"), 0);
+  EXPECT_EQ(FileNameUncCheck("\\BOOK.VW4"), 0);
+}
+
+TEST_F(FileDialogNames, ExtensionReplaceAndAppendName) {
+  struct Case {
+    const char* name;
+    const char* ext;
+    const char* out;
+  } cases[] = {{"BOOK", "VW4", "BOOK.VW4"}, {"BOOK.TXT", "VW4", "BOOK.VW4"}, {"C:\\A.B\\BOOK", "VW4", "C:\\A.B\\BOOK.VW4"},
+               {"BOOK.", "VW4", "BOOK.VW4"}};
+  for (const Case& c : cases) {
+    char n[kDlgNameBytes];
+    std::strcpy(n, c.name);
+    ASSERT_EQ(PathExtensionReplace(n, c.ext), 0);
+    EXPECT_EQ(std::string(n), c.out);
+  }
+  char full[kDlgNameBytes];
+  std::memset(full, 'A', sizeof full - 1);
+  full[sizeof full - 1] = 0;
+  EXPECT_EQ(PathExtensionReplace(full, "VW4"), 9333);
+  EXPECT_EQ(std::strlen(full), size_t(kDlgNameBytes - 1));
+
+  char dir[kDlgNameBytes] = "C:\\T";
+  EXPECT_EQ(PathAppendName(dir, "*.VWT", sizeof dir), 1);
+  EXPECT_EQ(std::string(dir), "C:\\T\\*.VWT");
+  char root[kDlgNameBytes] = "C:\\";
+  EXPECT_EQ(PathAppendName(root, "X", sizeof root), 1);
+  EXPECT_EQ(std::string(root), "C:\\X");
+  char empty[kDlgNameBytes] = "";
+  EXPECT_EQ(PathAppendName(empty, "X", sizeof empty), 0);
+  EXPECT_EQ(PathAppendName(nullptr, "X", 10), 0);
+}
+
+TEST_F(FileDialogNames, FilterSeparatorIsTheLastCharacter) {
+  char f[kDlgFilterBytes] = "Worksheets|*.vw4|All files|*.*|";
+  int n = FileDialogFilterSplit(f, sizeof f);
+  EXPECT_EQ(n, 31);
+  EXPECT_EQ(std::string(f), "Worksheets");
+  EXPECT_EQ(std::string(f + 11), "*.vw4");
+  EXPECT_EQ(std::string(f + 17), "All files");
+  EXPECT_EQ(std::string(f + 27), "*.*");
+  EXPECT_EQ(f[30], 0);
+  char none[kDlgFilterBytes] = "";
+  EXPECT_EQ(FileDialogFilterSplit(none, sizeof none), 0);
+}
+
+TEST_F(FileDialogNames, TypeLists) {
+  uint16_t list[kDlgTypeListEntries];
+  int16_t def = 0;
+  FileDialogTypeList(kDlgOpen, 0, list, &def);
+  const uint16_t open[kDlgTypeListEntries] = {0, 18, 2, 3, 4, 5, 6, 20, 19, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(list, open, sizeof list), 0);
+  EXPECT_EQ(def, -1);
+  FileDialogTypeList(kDlgSaveAs, 1, list, &def);
+  const uint16_t save[kDlgTypeListEntries] = {7, 8, 9, 18, 1, 2, 17, 4, 20, 19, 7, 7};
+  EXPECT_EQ(std::memcmp(list, save, sizeof list), 0);
+  EXPECT_EQ(def, 4);
+  FileDialogTypeList(kDlgOpenToo, 1, list, &def);
+  EXPECT_EQ(list[2], 1);
+  EXPECT_EQ(def, 2);
+  FileDialogTypeList(kDlgBrowseAddin, 0, list, &def);
+  EXPECT_EQ(list[0], 11);
+  FileDialogTypeList(kDlgBrowseTemplate, 0, list, &def);
+  EXPECT_EQ(list[0], 18);
+}
+
+TEST_F(FileDialogNames, RememberedDirectories) {
+  FileDialogDirRemember(kDlgBrowseAddin, "C:\\ADDINS\\ONE.ADN");
+  EXPECT_EQ(std::string(AddinDirText), "C:\\ADDINS");
+  FileDialogDirRemember(kDlgBrowseTemplate, "C:\\TPL\\A.VWT");
+  EXPECT_EQ(std::string(TemplateDirText), "C:\\TPL");
+  FileDialogDirRemember(kDlgOpen, "NOSLASH");
+  EXPECT_EQ(std::string(FileDialogDirText), "");
+}
