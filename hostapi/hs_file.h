@@ -86,5 +86,35 @@ constexpr uint16_t kFileOpenCurrentClose = 163;
 
 // Saving: the pending message of document information left out.
 constexpr uint16_t kFileIoPendingMessageSet = 387;
+constexpr uint16_t kFileSave = 167;
+constexpr uint16_t kFileSaveBackup = 168;
+constexpr uint16_t kFileSaveReplace = 980;
+constexpr uint16_t kFileSaveDescribed = 553;
+constexpr uint16_t kFileExtractFormulas = 970;
+constexpr uint16_t kFileExtractFormulasBackup = 971;
+constexpr uint16_t kFileExtractFormulasReplace = 972;
+constexpr uint16_t kFileExtractValues = 973;
+constexpr uint16_t kFileExtractValuesReplace = 974;
+constexpr uint16_t kFileExtractValuesBackup = 975;
+
+// New files, closing, the session reset.
+constexpr uint16_t kSessionReset = 100;
+constexpr uint16_t kFilePasswordAbsentCode = 160;
+constexpr uint16_t kFileReservationFreeCode = 161;
+constexpr uint16_t kFileNew = 957;
+constexpr uint16_t kFileNewAfter = 958;
+constexpr uint16_t kFileCloseRange = 941;
+constexpr uint16_t kFileCloseNameResolve = 942;
+constexpr uint16_t kFileNameNumbered = 1082;
+
+// Reservation, seal and erase.
+constexpr uint16_t kFileReserveTypeClear = 155;
+constexpr uint16_t kFileReserveTypeSet = 156;
+constexpr uint16_t kFileReservationGet = 157;
+constexpr uint16_t kFileReservationRelease = 158;
+constexpr uint16_t kFileEraseOnDisk = 967;
+constexpr uint16_t kFileSealWithPassword = 977;
+constexpr uint16_t kFileUnsealWithPassword = 978;
+constexpr uint16_t kFileSealSet = 979;
 
 }  // namespace hs

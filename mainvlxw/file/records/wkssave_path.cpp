@@ -579,7 +579,9 @@ int extractBody(const RangeDesc* range, uint16_t mode, int values) {
   if (older && (FileSheetCount(file) > 1 || FileGetSealFlag(file))) return kMsgOlderKindRefused;
   int16_t openId = -1;
   if (FileOpenIdByPath(target, &openId) && FileGetReserveFlag(openId)) return kMsgFileOpenHere;
-  if (int e = WksSaveStateForFile(file, older ? kWksKindOlder : kWksKindPlain)) return e;
+  // The same kinds as a save: the extension decides.
+  const uint16_t kind = older ? kWksKindOlder : chooseWriter(target, 0).kind;
+  if (int e = WksSaveStateForFile(file, kind)) return e;
   WksSave.first = range->start;
   WksSave.last = range->end;
   WksSave.firstSheet = uint16_t(first);

@@ -240,3 +240,28 @@ TEST_F(FileSaving, AFailingStepLeavesAWholeFile) {
   EXPECT_GT(keptOld, 3);
   for (const char* ext : {"$NW", "$RD", "$OL"}) EXPECT_FALSE(fileExists(std::string("FAIL.") + ext)) << ext;
 }
+
+TEST_F(FileSaving, ExtractsWriteTheRangeIntoAFileOfItsOwn) {
+  RangeDesc r{};
+  r.type = kRangeDescType;
+  r.start = at(0, 0);
+  r.end = at(1, 3);
+  FileExtractTarget = path("PART.VW3");
+  ASSERT_EQ(FileExtractValues(&r), 0);
+  EXPECT_EQ(headerKind(readFile("PART.VW3")), kWksKindPlain);
+  FileExtractTarget = path("PART.VW4");
+  ASSERT_EQ(FileExtractFormulas(&r), 0);
+  EXPECT_EQ(headerKind(readFile("PART.VW4")), kWksKindContainer);
+  // Not a plain range.
+  RangeDesc bad = r;
+  bad.type = 0;
+  FileExtractTarget = path("BAD.VW3");
+  EXPECT_EQ(FileExtractFormulas(&bad), kMsgExtractNotRange);
+  EXPECT_FALSE(fileExists("BAD.VW3"));
+  // A hook of event 40 taking the extract over.
+  HookDispatcherSet([](EventRecord* e) { return e->block->phase == 0 && e->block->event == kEventExtractFormulas ? 1 : 0; });
+  HookBitsOr(kEventExtractFormulas, 2);
+  FileExtractTarget = path("TAKEN.VW3");
+  EXPECT_EQ(FileExtractFormulas(&r), 0);
+  EXPECT_FALSE(fileExists("TAKEN.VW3"));
+}
