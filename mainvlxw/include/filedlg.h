@@ -170,7 +170,8 @@ extern char TemplateDirText[kDlgNameBytes];
 extern char AddinDirText[kDlgNameBytes];
 
 // FileDialogNameComplete: 0; the completed name (157 bytes) and its type.
-// Callers outside the dialog pass outside 1.
+// Callers outside the dialog pass outside 1. A name of 157 bytes or more
+// answers 9333 with an empty out name.
 int FileDialogNameComplete(const char* name, uint16_t type, char* outName, uint16_t* outType, int outside);
 // FileTypeExtension: the extension text id a name of the type gets (0:
 // none).

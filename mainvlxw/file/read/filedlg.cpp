@@ -12,7 +12,7 @@
 #include <win/resource.h>
 #include <win/user.h>
 
-#include <cstdio>
+#include <initializer_list>
 #include <cstring>
 #include <iterator>
 
@@ -172,8 +172,13 @@ int PathAppendName(char* directory, const char* name, int size) {
 }
 
 int FileDialogNameComplete(const char* name, uint16_t type, char* outName, uint16_t* outType, int outside) {
-  copyField(outName, name, kDlgNameBytes);
   *outType = type;
+  // A name beyond the field is not cut into another file's name.
+  if (!fits(name, kDlgNameBytes)) {
+    outName[0] = 0;
+    return kMsgNameTooLong;
+  }
+  copyField(outName, name, kDlgNameBytes);
   const char* ext = extensionOf(outName);
   if (!ext || !ext[0]) {
     if (!outside && !FileMultiOpenFlag && FileDialogCurrent) {
@@ -226,7 +231,15 @@ void FileDialogMessage(uint16_t message, const char* text, int length, HWND extr
     PathObj p;
     char part[kDlgNameBytes] = "";
     if (PathFromText(&p, name) == 0) PathGetPart(part, &p, kPartNameExt);
-    std::snprintf(shown, sizeof shown, "%s - %s", body, part);
+    // The message, " - " and the name, cut to the one text of 513 bytes.
+    size_t n = 0;
+    for (const char* piece : {static_cast<const char*>(body), " - ", static_cast<const char*>(part)}) {
+      size_t k = std::strlen(piece);
+      if (k > sizeof shown - 1 - n) k = sizeof shown - 1 - n;
+      std::memcpy(shown + n, piece, k);
+      n += k;
+    }
+    shown[n] = 0;
     ShowErrorWithText(message, shown, uint16_t(std::strlen(shown)));
   } else {
     ShowErrorWithText(message, text, uint16_t(text ? length : 0));
@@ -461,7 +474,11 @@ void FileDialogSetup(FileDialogRequest* q, uint16_t kind, char* name, char* name
     directory[n - 1] = 0;
   }
   FileDialogFilterSplit(q->filter, sizeof q->filter);
-  FileDialogTypeList(kind, q->sharedStoreOn, q->typeList, &q->defaultTypeIndex);
+  uint16_t types[kDlgTypeListEntries];
+  int16_t defaultIndex = -1;
+  FileDialogTypeList(kind, q->sharedStoreOn, types, &defaultIndex);
+  std::memcpy(q->typeList, types, sizeof types);
+  q->defaultTypeIndex = defaultIndex;
 }
 
 int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
@@ -477,7 +494,7 @@ int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
   q->worksheetContext = 1;
   result->importType = 9;
   result->charSet = -16;
-  result->next = nullptr;
+  std::memset(&result->next, 0, sizeof result->next);
   q->descriptionTarget = result->description;
   const KindRow* k = kindRow(kind);
   char defExt[16] = "";
@@ -523,14 +540,19 @@ int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
       if (q->selectionCount > 1) {
         const uint16_t count = q->selectionCount > kDlgPerNameRecords ? kDlgPerNameRecords : q->selectionCount;
         result->selectionCount = count;
-        FileDialogResult** link = &result->next;
+        // The records are packed: their links are written by copy.
+        FileDialogResult* last = result;
         for (int i = 0; i < kDlgPerNameRecords; ++i) {
-          if (!q->perName[i]) continue;
-          *link = q->perName[i];
-          link = &q->perName[i]->next;
-          q->perName[i] = nullptr;
+          FileDialogResult* one = nullptr;
+          std::memcpy(&one, &q->perName[i], sizeof one);
+          if (!one) continue;
+          std::memcpy(&last->next, &one, sizeof one);
+          last = one;
+          FileDialogResult* none = nullptr;
+          std::memcpy(&q->perName[i], &none, sizeof none);
         }
-        *link = nullptr;
+        FileDialogResult* end = nullptr;
+        std::memcpy(&last->next, &end, sizeof end);
       } else {
         result->selectionCount = 1;
       }
@@ -538,9 +560,11 @@ int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
     FileDialogDirRemember(kind, result->name);
   } else {
     r = ok ? kDlgCancelled : FileDialogError();
-    for (auto*& p : q->perName) {
-      if (p) MemFree(p, sizeof(FileDialogResult));
-      p = nullptr;
+    for (int i = 0; i < kDlgPerNameRecords; ++i) {
+      FileDialogResult* one = nullptr;
+      std::memcpy(&one, &q->perName[i], sizeof one);
+      if (one) MemFree(one, sizeof(FileDialogResult));
+      std::memset(&q->perName[i], 0, sizeof one);
     }
     result->selectionCount = 0;
   }

@@ -46,12 +46,12 @@ TEST_F(FileDialogRuns, OpenTakesTheTypedName) {
   Press(VK_RETURN);
   ASSERT_EQ(FileDialogRun(&result_, kDlgOpen, 0), 0);
   EXPECT_EQ(std::string(result_.name), dos("REPORT.VW4"));
-  EXPECT_EQ(result_.selectionCount, 1);
-  EXPECT_EQ(result_.openVariant, 1);
-  EXPECT_EQ(result_.importType, 9);
-  EXPECT_EQ(result_.charSet, -16);
-  EXPECT_EQ(result_.fileType, kTypeWorksheet);
-  EXPECT_EQ(result_.next, nullptr);
+  EXPECT_EQ(+result_.selectionCount, 1);
+  EXPECT_EQ(+result_.openVariant, 1);
+  EXPECT_EQ(+result_.importType, 9);
+  EXPECT_EQ(+result_.charSet, -16);
+  EXPECT_EQ(+result_.fileType, kTypeWorksheet);
+  EXPECT_TRUE(+result_.next == nullptr);
   EXPECT_EQ(FileDialogCurrent, nullptr);
   EXPECT_EQ(std::string(FileDialogDirText) + "\\", dir_);
 }
@@ -59,7 +59,7 @@ TEST_F(FileDialogRuns, OpenTakesTheTypedName) {
 TEST_F(FileDialogRuns, CancelAnswersOneHundred) {
   Press(VK_ESCAPE);
   EXPECT_EQ(FileDialogRun(&result_, kDlgOpen, 0), kDlgCancelled);
-  EXPECT_EQ(result_.selectionCount, 0);
+  EXPECT_EQ(+result_.selectionCount, 0);
   EXPECT_EQ(FileDialogCurrent, nullptr);
 }
 
@@ -70,6 +70,6 @@ TEST_F(FileDialogRuns, SaveAsForAGivenPathStartsThere) {
   Press(VK_RETURN);
   ASSERT_EQ(FileDialogRun(&result_, kDlgSaveAsPath, 0), 0);
   EXPECT_EQ(std::string(result_.name), given);
-  EXPECT_EQ(result_.saveChoice, 9);
+  EXPECT_EQ(+result_.saveChoice, 9);
   EXPECT_EQ(std::string(FileDialogDirText), dos("SUB"));
 }

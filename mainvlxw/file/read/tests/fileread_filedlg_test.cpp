@@ -55,6 +55,19 @@ TEST_F(FileDialogNames, CompletionAndTheTypeOfAnExtension) {
   }
 }
 
+TEST_F(FileDialogNames, ATooLongNameIsRefusedNotCut) {
+  const std::string longName(kDlgNameBytes, 'A');
+  char out[kDlgNameBytes] = "old";
+  uint16_t type = 0;
+  EXPECT_EQ(FileDialogNameComplete(longName.c_str(), kTypeWorksheet, out, &type, 1), 9333);
+  EXPECT_EQ(out[0], 0);
+  // One byte less fits the field, but not with an extension added: the
+  // name is kept as typed rather than losing its end.
+  const std::string justFits(kDlgNameBytes - 1, 'B');
+  ASSERT_EQ(FileDialogNameComplete(justFits.c_str(), kTypeWorksheet, out, &type, 1), 0);
+  EXPECT_EQ(std::string(out), justFits);
+}
+
 TEST_F(FileDialogNames, ANameWithoutExtensionIsSoughtByTheWorksheetKinds) {
   FileDialogRequest q{};
   q.fileType = kTypeAll;

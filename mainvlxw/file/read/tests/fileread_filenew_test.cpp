@@ -1,6 +1,8 @@
 // New files, closing, the session reset, the reservation and seal services
 // and erasing files on disk; the numbered untitled names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <cstring>
 #include <string>
@@ -168,10 +170,13 @@ TEST_F(FileServices, ReservationTakenTwiceAndAfterAnotherCopyWrote) {
   EXPECT_EQ(FileReservationGet(), kMsgReservationHeld);
   EXPECT_EQ(FileReservationRelease(), 0);
   EXPECT_EQ(FileReservationRelease(), kMsgNotReservedHere);
-  // Another copy rewrote the file since this copy read it.
-  OpenFileRec* r = FileLookup(file_);
-  r->diskTime[2] = uint16_t((r->diskTime[2] + 2) % 60);
-  r->diskTime[1] = uint16_t((r->diskTime[1] + 1) % 60);
+  // Another copy rewrote the file since this copy read it (an hour later
+  // by its stamp).
+  writeFile("SHARED.VW4", "their contents");
+  struct stat st {};
+  ASSERT_EQ(stat(host("SHARED.VW4").c_str(), &st), 0);
+  struct utimbuf later {st.st_atime + 3600, st.st_mtime + 3600};
+  ASSERT_EQ(utime(host("SHARED.VW4").c_str(), &later), 0);
   EXPECT_EQ(FileReservationGet(), kMsgChangedOnDisk);
   EXPECT_EQ(FileGetReserveFlag(file_), 0);
 }

@@ -15,6 +15,7 @@
 #include "fs_fault_shim.h"
 #include "openfile.h"
 #include "wkssave.h"
+#include "workdir.h"
 
 using namespace filerectest;
 
@@ -157,7 +158,7 @@ TEST_F(FileSaving, ADescribedSaveStampsTheCenturyStart) {
   EXPECT_EQ(date[2], 1);
   EXPECT_EQ(time[0], 12);
   EXPECT_EQ(time[1] + time[2], 0);
-  EXPECT_EQ(FileLookup(file_)->diskSize, 0u);
+  EXPECT_EQ(+FileLookup(file_)->diskSize, 0u);
 }
 
 // A save over the file killed at every write, flush, rename and deletion:
@@ -264,4 +265,29 @@ TEST_F(FileSaving, ExtractsWriteTheRangeIntoAFileOfItsOwn) {
   FileExtractTarget = path("TAKEN.VW3");
   EXPECT_EQ(FileExtractFormulas(&r), 0);
   EXPECT_FALSE(fileExists("TAKEN.VW3"));
+}
+
+TEST_F(FileSaving, TheSaveAllRunNamesAnUntitledFile) {
+  ASSERT_TRUE(PathIsEmpty(FileLookup(file_)->path));
+  FileLookup(file_)->changed = 1;
+  FileSaveState.saveAll = 1;
+  ASSERT_EQ(FileSave(), 0);
+  EXPECT_EQ(FileSaveState.saveAll, 0);
+  char ext[16];
+  SaveExtensionGet(ext);
+  const std::string numbered = std::string("FILE0001.") + ext;
+  EXPECT_TRUE(fileExists(numbered));
+  PathObj own;
+  FileGetNameText(file_, &own);
+  EXPECT_EQ(std::string(own.text), dos(numbered));
+  EXPECT_EQ(FileIsChanged(file_), 0);
+}
+
+TEST_F(FileSaving, TheSaveAllRunStopsAtAChangedFileNotReservedHere) {
+  writeFile("THEIRS.VW3", "someone else's");
+  name("THEIRS.VW3");
+  FileLookup(file_)->changed = 1;
+  FileSaveState.saveAll = 1;
+  EXPECT_EQ(FileSave(), kMsgChangedUnreserved);
+  EXPECT_EQ(readFile("THEIRS.VW3"), "someone else's");
 }
