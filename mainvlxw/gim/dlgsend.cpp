@@ -71,6 +71,14 @@ DlgClassProc BuiltIn(int n) {
       return DlgInertFullClassProc;
     case kClassKeys:
       return KeyDispatcherClassProc;
+    case kClassDefinitionJump:
+      return DefinitionJumpClassProc;
+    case kClassCommandStep:
+      return CommandStepClassProc;
+    case kClassRecordStep:
+      return RecordStepClassProc;
+    case kClassElementJump:
+      return ElementJumpClassProc;
     default:
       return nullptr;
   }

@@ -64,6 +64,7 @@ bool Append(uint32_t key, uint16_t ch) {
 
 uint16_t KeyPendingCommand() { return g_pending; }
 bool QueryMarkGet() { return g_queryMark; }
+void KeyNewCommandMark() { g_queryMark = true; }
 const char* TypedText() { return g_typed.text; }
 
 int32_t TypeAheadRun(uint8_t classNumber, DlgControl* start, uint32_t firstKey, uint16_t firstChar) {

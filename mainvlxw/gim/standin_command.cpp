@@ -1,5 +1,6 @@
 // Least forms of the command engine's services that the dialog manager
-// asks: no dialog input field, no cancel, dialogs in sight, nothing recorded.
+// asks: no dialog input field, no cancel, dialogs in sight, nothing recorded,
+// no template expanded.
 #include "command.h"
 #include "macromode.h"
 #include "standin.h"
@@ -10,3 +11,10 @@ VLX_STANDIN(command) int EngineDialogsOutOfSight() { return 0; }
 VLX_STANDIN(command) void RecordMacro(const char*, int, ...) {}
 VLX_STANDIN(command) uint16_t MacroModeGet() { return 0; }
 VLX_STANDIN(command) int CellAddressGoTo(const char*) { return 1; }
+VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const void*, char** text, uint16_t*,
+                                                   uint16_t*) {
+  *text = nullptr;
+  return 0;
+}
+VLX_STANDIN(command) int16_t TranscriptRecordText(const char*, int, int) { return 0; }
+VLX_STANDIN(command) int32_t TranscriptPositionGet(int32_t value) { return value; }

@@ -192,6 +192,19 @@ void* DialogInputField();                          // the dialog input field, th
 int EngineCancelRequested();                       // the engine asks for a cancel (the key becomes Escape)
 int EngineDialogsOutOfSight();                     // the engine keeps dialogs out of sight
 void RecordMacro(const char* format, int merge, ...);  // macro text in the Transcript
+// CommandTemplateExpand: a command template into a new dialog-heap text
+// (*text, its length and capacity); mode -3/-4 read escapes as one- or
+// two-byte text ids, -5 is a command step's. 1 a text was made, 0 none, or
+// a negative error.
+int16_t CommandTemplateExpand(const char* macroTemplate, int16_t mode, const void* argument, char** text,
+                              uint16_t* length, uint16_t* capacity);
+// TranscriptRecordText: records a ready macro text when recording is on
+// (null with flush: only brings the Transcript up to date); 0 or the
+// recorder's state error.
+int16_t TranscriptRecordText(const char* text, int flush, int lineEnd);
+// TranscriptPositionGet: brings the last recorded command's position up to
+// date; answers `value` when recording is off.
+int32_t TranscriptPositionGet(int32_t value);
 
 // Services of other subsystems that tree routines call.
 int ChartKey();                                    // the chart key (6173): 0 or a message

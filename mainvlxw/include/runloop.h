@@ -60,5 +60,21 @@ int32_t KeyDispatchStep(DlgControl* control);
 // special key and acts on the ending; the run code.
 int32_t TypeAheadRun(uint8_t classNumber, DlgControl* start, uint32_t firstKey, uint16_t firstChar);
 uint16_t KeyPendingCommand();   // the command id answered to 2087
+// KeyNewCommandMark: the undo journal starts a new command at the next key
+// the dispatcher reads.
+void KeyNewCommandMark();
+
+// The steps of a command definition: 0 a jump to another definition, 2 an
+// internal command or a macro text through the context procedure, 3 a
+// macro text recorded, 10 a jump to another element of the definition.
+constexpr uint8_t kClassDefinitionJump = 0, kClassCommandStep = 2, kClassRecordStep = 3, kClassElementJump = 10;
+int32_t DefinitionJumpClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                                LPARAM lParam);
+int32_t CommandStepClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                             LPARAM lParam);
+int32_t RecordStepClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                            LPARAM lParam);
+int32_t ElementJumpClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                             LPARAM lParam);
 bool QueryMarkGet();
 const char* TypedText();        // the text of the last type-ahead

@@ -1,6 +1,9 @@
 // The context run loop: run codes that leave or go on, the edit line taken
 // and given back through the context's saved controls, the record stacks,
 // and the default command of the current mode.
+#include <cstring>
+#include <string>
+#include <vector>
 #include "gim_context_fixture.h"
 #include "command.h"
 #include "contexts.h"
@@ -248,6 +251,165 @@ TEST_F(RunLoop, WithoutACurrentControlTheEngineKeepsControlAndTheKeyGoes) {
   KeyPushBack(key::kRight);
   EXPECT_EQ(ContextCommandLoop(), 0);
   EXPECT_EQ(PendingKey(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The steps of a command definition, run as the run loop would: one run
+// step of the current element at a time.
+std::vector<std::string> g_procCalls;
+int32_t g_procAnswer = 0;
+int16_t g_expandAnswer = 0;
+std::vector<std::string> g_expanded, g_recorded;
+
+int32_t StepProc(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM lParam) {
+  std::string call = std::to_string(message) + ":" + std::to_string(wParam);
+  if (message == 18) call += ":" + std::string(reinterpret_cast<const char*>(lParam));
+  else call += ":" + std::to_string(lParam);
+  g_procCalls.push_back(call);
+  if (message == 18) DlgBlockFree(reinterpret_cast<char*>(lParam));
+  return g_procAnswer;
+}
+
+class Steps : public RunLoop {
+ protected:
+  void SetUp() override {
+    RunLoop::SetUp();
+    if (HasFatalFailure()) return;
+    ContextProcSwap(context, StepProc);
+    block = Block(2700);
+    ASSERT_NE(block, nullptr);
+    g_procCalls.clear();
+    g_procAnswer = 0;
+    g_expandAnswer = 0;
+    g_expanded.clear();
+    g_recorded.clear();
+  }
+  DlgControl* At(int index) {
+    return DlgElementAt(block, static_cast<uint16_t>(24 + 56 * index));
+  }
+  int32_t Run(int index) {
+    context->currentElement = At(index);
+    return DlgSend(context->currentElement, 0, kDlgRunStep, 0, 0, reinterpret_cast<LPARAM>(context->currentElement));
+  }
+  uint8_t* block = nullptr;
+};
+
+}  // namespace
+
+int16_t CommandTemplateExpand(const char* macroTemplate, int16_t mode, const void*, char** text, uint16_t* length,
+                              uint16_t*) {
+  g_expanded.push_back(std::string(macroTemplate != nullptr ? macroTemplate : "(none)") + "@" + std::to_string(mode));
+  *text = nullptr;
+  if (g_expandAnswer > 0) {
+    *text = static_cast<char*>(DlgBlockAlloc(16));
+    std::strcpy(*text, "{BEEP}");
+    *length = 6;
+  }
+  return g_expandAnswer;
+}
+int16_t TranscriptRecordText(const char* text, int flush, int lineEnd) {
+  g_recorded.push_back(std::string(text != nullptr ? text : "(none)") + "/" + std::to_string(flush) + "/" +
+                       std::to_string(lineEnd));
+  return 0;
+}
+
+namespace {
+
+TEST_F(Steps, ACommandRunsThroughTheContextAndMovesOn) {
+  g_procAnswer = 3;
+  EXPECT_EQ(Run(0), 3);
+  EXPECT_EQ(g_procCalls, (std::vector<std::string>{"1:900:7"}));
+  EXPECT_EQ(context->currentElement, At(1));
+  EXPECT_EQ(g_recorded, (std::vector<std::string>{"(none)/1/0"}));   // the Transcript brought up to date
+  EXPECT_TRUE(QueryMarkGet());
+}
+
+TEST_F(Steps, AFailingCommandIsTheRunCodeAndTheNextElementIsAlreadyCurrent) {
+  g_procAnswer = -9;
+  EXPECT_EQ(Run(0), -9);
+  EXPECT_EQ(context->currentElement, At(1));
+  EXPECT_TRUE(g_recorded.empty());
+}
+
+TEST_F(Steps, OnlyGoOnAnswersFiveEvenWithATemplate) {
+  EXPECT_EQ(Run(1), kRunLeave);
+  EXPECT_EQ(context->currentElement, At(2));
+  EXPECT_TRUE(g_procCalls.empty());
+  EXPECT_TRUE(g_expanded.empty());
+}
+
+TEST_F(Steps, NothingToDoMovesOnWithZero) {
+  EXPECT_EQ(Run(2), 0);
+  EXPECT_EQ(context->currentElement, At(3));
+}
+
+TEST_F(Steps, JumpsGoToAnElementOrAnotherDefinitionsRoot) {
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_EQ(context->currentElement, At(0));
+  EXPECT_EQ(Run(5), 0);
+  uint8_t* other = Block(2701);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(context->currentElement, reinterpret_cast<DlgControl*>(DefinitionRoot(other)));
+}
+
+// A command and a template: the template's result is the run code, the
+// expanded text goes to the context procedure.
+struct TemplateCase {
+  int16_t expand;
+  int32_t command;
+  int32_t want;
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const TemplateCase& c, std::ostream* out) { *out << "expand " << c.expand << ", command " << c.command; }
+
+class CommandWithTemplate : public Steps, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(CommandWithTemplate, TheTemplateDecides) {
+  const TemplateCase& c = GetParam();
+  g_expandAnswer = c.expand;
+  g_procAnswer = c.command;
+  EXPECT_EQ(Run(6), c.want);
+  EXPECT_EQ(g_procCalls, c.calls);
+  EXPECT_EQ(g_expanded, (std::vector<std::string>{"{BEEP}@-5"}));
+  EXPECT_EQ(context->currentElement, At(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CommandWithTemplate,
+                         ::testing::Values(TemplateCase{0, 4, 0, {"1:901:3"}},
+                                           TemplateCase{1, 4, 1, {"1:901:3", "18:3:{BEEP}"}},
+                                           TemplateCase{-7, 4, -7, {"1:901:3"}}));
+
+TEST_F(Steps, ATemplateOutsideTheBlockIsNotRead) {
+  EXPECT_EQ(Run(7), 0);
+  EXPECT_TRUE(g_expanded.empty());
+  EXPECT_EQ(context->currentElement, At(2));
+}
+
+TEST_F(Steps, ARecordStepRecordsOnlyWhenTheRecorderMayAndAlwaysMovesOn) {
+  CommandEngineState()->ready = 0;
+  g_expandAnswer = 1;
+  EXPECT_EQ(Run(4), 1);
+  EXPECT_EQ(g_expanded, (std::vector<std::string>{"{BEEP}@-3"}));
+  EXPECT_EQ(g_recorded, (std::vector<std::string>{"{BEEP}/0/1"}));
+  EXPECT_EQ(context->currentElement, At(2));
+  // At ready nothing is recorded; the step still moves on.
+  g_expanded.clear();
+  g_recorded.clear();
+  CommandEngineState()->ready = 1;
+  EXPECT_EQ(Run(4), 0);
+  EXPECT_TRUE(g_expanded.empty());
+  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_EQ(context->currentElement, At(2));
+}
+
+TEST_F(Steps, OtherMessagesAnswerZero) {
+  context->currentElement = At(0);
+  EXPECT_EQ(DlgSend(At(0), 0, kDlgRedisplay, 0, 0, 0), 0);
+  EXPECT_TRUE(g_procCalls.empty());
 }
 
 }  // namespace
