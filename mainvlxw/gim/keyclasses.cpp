@@ -17,6 +17,8 @@
 #include "view.h"
 #include "viewstate.h"
 #include "wincontext.h"
+#include "undo.h"
+#include "gim_internal.h"
 
 namespace {
 
@@ -122,6 +124,13 @@ bool ContextTakesKeys(const WindowContext* c) {
 }  // namespace
 
 int32_t KeyDispatchStep(DlgControl* control) {
+  // What the previous step left: a finished interactive command state, and
+  // after a query (or a command step) the undo journal's next command.
+  CommandRunFinish();
+  if (g_queryMark && CommandInProgress == 0) {
+    UndoBeginCommand();
+    g_queryMark = false;
+  }
   uint32_t key = 0;
   uint16_t ch = 0;
   const int16_t next = DlgNextEvent(&key, &ch);
@@ -132,6 +141,7 @@ int32_t KeyDispatchStep(DlgControl* control) {
     }
     return next;
   }
+  LayerPendingOpFlush();
   WindowContext* c = ContextCurrentInEffect();
   if (ContextTakesKeys(c)) {
     switch (key) {

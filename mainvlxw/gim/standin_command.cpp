@@ -16,5 +16,5 @@ VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const v
   *text = nullptr;
   return 0;
 }
-VLX_STANDIN(command) int16_t TranscriptRecordText(const char*, int, int) { return 0; }
+VLX_STANDIN(command) int TranscriptRecordText(const char*, int, int) { return 0; }
 VLX_STANDIN(command) int32_t TranscriptPositionGet(int32_t value) { return value; }

@@ -201,7 +201,7 @@ int16_t CommandTemplateExpand(const char* macroTemplate, int16_t mode, const voi
 // TranscriptRecordText: records a ready macro text when recording is on
 // (null with flush: only brings the Transcript up to date); 0 or the
 // recorder's state error.
-int16_t TranscriptRecordText(const char* text, int flush, int lineEnd);
+int TranscriptRecordText(const char* text, int flush, int lineEnd);
 // TranscriptPositionGet: brings the last recorded command's position up to
 // date; answers `value` when recording is off.
 int32_t TranscriptPositionGet(int32_t value);

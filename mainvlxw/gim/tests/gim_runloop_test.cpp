@@ -10,6 +10,7 @@
 #include "error.h"
 #include "keyboard.h"
 #include "runloop.h"
+#include "undo.h"
 
 namespace {
 
@@ -310,7 +311,7 @@ int16_t CommandTemplateExpand(const char* macroTemplate, int16_t mode, const voi
   }
   return g_expandAnswer;
 }
-int16_t TranscriptRecordText(const char* text, int flush, int lineEnd) {
+int TranscriptRecordText(const char* text, int flush, int lineEnd) {
   g_recorded.push_back(std::string(text != nullptr ? text : "(none)") + "/" + std::to_string(flush) + "/" +
                        std::to_string(lineEnd));
   return 0;
@@ -410,6 +411,22 @@ TEST_F(Steps, OtherMessagesAnswerZero) {
   context->currentElement = At(0);
   EXPECT_EQ(DlgSend(At(0), 0, kDlgRedisplay, 0, 0, 0), 0);
   EXPECT_TRUE(g_procCalls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Keys, AfterACommandStepTheNextKeyStartsANewUndoCommand) {
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  ASSERT_EQ(UndoState(), kUndoRecording);
+  KeyNewCommandMark();
+  Type({key::kF4});
+  KeyDispatchStep(r1);
+  EXPECT_EQ(UndoState(), kUndoHeld);
+  EXPECT_FALSE(QueryMarkGet());
+  UndoShutdown();
 }
 
 }  // namespace
