@@ -3,7 +3,6 @@
 #include "view.h"
 #include "viewstate.h"
 
-VLX_STANDIN(view) void ModeIndicatorShow() {}
 VLX_STANDIN(view) int LayerPendingOpFlush() { return 0; }
 VLX_STANDIN(view) void PointingDialogsPrepare() {}
 VLX_STANDIN(view) void PointingDialogsRestore() {}

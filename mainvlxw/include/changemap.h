@@ -4,3 +4,6 @@
 
 // Sets the sheet's bit (far form: host service 241).
 void SheetMarkChanged(int sheet);
+// SheetsChangedSinceRepaint: some cell changed since the other windows were
+// last repainted (the display hooks repaint them then).
+int SheetsChangedSinceRepaint();

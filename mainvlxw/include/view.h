@@ -249,8 +249,9 @@ struct WindowViewPart {
 };
 
 // ---------------------------------- services of other view Parts (by name)
-// The paint routine of a worksheet window (the redisplay task's).
-int SheetWindowPaint(WindowRec* record);
+// OtherWindowsRepaint: every inactive window with a pane on a changed sheet
+// painted again (its view swapped in and out).
+void OtherWindowsRepaint();
 // The open worksheet windows' size, activation, scroll and destroy routines.
 int SheetWindowSized(WindowRec* record);
 int SheetWindowActivation(WindowRec* record);

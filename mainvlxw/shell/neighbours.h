@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // Worksheet windows and display.
-// (the worksheet windows' own services are declared in view.h)
-uint16_t ViewRedisplayNow();           // task 0
+// (the worksheet windows' own services are declared in view.h, the
+// redisplay task's in redisplay.h)
+#include "redisplay.h"
 
 // Dialog manager and interface chrome.
 int StatusBarCreate(HWND frame);       // the status bar window; 0 or a message

@@ -13,7 +13,6 @@
 
 #define WEAK __attribute__((weak))
 
-WEAK uint16_t ViewRedisplayNow() { return 0; }
 WEAK LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 WEAK int CommandRunFlag() { return 0; }
 WEAK int DisplayModalByte() { return 0; }

@@ -267,6 +267,19 @@ void FrameWindowsEnd();
 // ResourceModuleLoad: "z5wheap.dll" from the program directory; 0 or 9343.
 int ResourceModuleLoad();
 void ResourceModuleFree();
+// The scroll-bar request of service 8: range 0 to max, thumb at pos.
+#pragma pack(push, 1)
+struct ScrollBarRequest {
+  WORD kind;
+  HWND bar;   // -1: the current view's bar of that kind
+  WORD max;
+  WORD pos;
+};
+#pragma pack(pop)
+// The control panel's routines the redisplay task runs: its reset after a
+// display hook changed, and its contents before the panel is drawn.
+void PanelResetRun();
+void PanelContentsRun();
 // The answer is pointer-wide: codes 9 and 10 answer native addresses.
 uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
 int ModulePathDir(char* buffer, int size);

@@ -34,12 +34,6 @@ struct FullScreenRequest {
   BYTE hideClassic;      // byte 18
   BYTE pad2;
 };
-struct ScrollRequest {
-  WORD kind;
-  HWND bar;   // -1: the current view's bar of that kind
-  WORD max;
-  WORD pos;
-};
 #pragma pack(pop)
 
 struct FullScreenState {
@@ -175,7 +169,7 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
     case 8:
 #if __has_include(<win/dialogs.h>)
       if (arg && &SetScrollRange && &SetScrollPos) {
-        const auto* rq = static_cast<const ScrollRequest*>(arg);
+        const auto* rq = static_cast<const ScrollBarRequest*>(arg);
         if (rq->bar != 0xFFFF) {
           SetScrollRange(rq->bar, 2 /* SB_CTL */, 0, rq->max, FALSE);
           SetScrollPos(rq->bar, 2, rq->pos, TRUE);

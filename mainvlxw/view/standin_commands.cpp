@@ -6,3 +6,5 @@
 VLX_STANDIN(commands) int IndexQuickSort(int, uint16_t, IndexCompareStep, IndexSwapStep) { return 1; }
 VLX_STANDIN(commands) int CommandDialogRecordsCheck() { return 0; }
 VLX_STANDIN(commands) int DialogStateRecordCheck(uint8_t*) { return 0; }
+// No command dialog runs an input mode.
+VLX_STANDIN(commands) int CommandInputModeActive() { return 0; }

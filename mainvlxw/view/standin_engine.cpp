@@ -5,3 +5,8 @@
 
 VLX_STANDIN(engine) int AddrAdjustStructEdit(CellAddr*) { return 0; }
 VLX_STANDIN(engine) int LineTableEnsure(int) { return 0; }
+
+// Without the engine's repaint marks no cell counts as changed for the other
+// windows.
+#include "changemap.h"
+VLX_STANDIN(engine) int SheetsChangedSinceRepaint() { return 0; }

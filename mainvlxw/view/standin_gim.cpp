@@ -7,3 +7,10 @@
 VLX_STANDIN(gim) void MenuLoopMessage(HWND, UINT, WPARAM, LPARAM) {}
 VLX_STANDIN(gim) void PanelTextSet(const char*) {}
 VLX_STANDIN(gim) void OdpButtonSetup(HWND, uint16_t, uint16_t) {}
+
+// The status bar and the icon palettes are not built: nothing is told.
+#include "statusbar.h"
+VLX_STANDIN(gim) void StatusIndicatorChange(uint16_t, int, int, uint16_t) {}
+VLX_STANDIN(gim) void StatusModeItemShow(int) {}
+VLX_STANDIN(gim) void StatusBarUpdate(int) {}
+VLX_STANDIN(gim) void IconPaletteBusy(int) {}

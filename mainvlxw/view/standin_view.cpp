@@ -5,6 +5,7 @@
 #include "standin.h"
 #include "dispwork.h"
 #include "view.h"
+#include "panellines.h"
 
 // The open windows' routines. The size routine lays the children out again,
 // as a window without one gets it; the others have nothing to do.
@@ -16,20 +17,11 @@ VLX_STANDIN(view) int SheetWindowSized(WindowRec* record) {
   }
   return 0;
 }
-VLX_STANDIN(view) int SheetWindowPaint(WindowRec*) { return 0; }
 VLX_STANDIN(view) int SheetWindowActivation(WindowRec*) { return 0; }
 VLX_STANDIN(view) int SheetWindowScroll(WindowRec*) { return 0; }
 VLX_STANDIN(view) int SheetWindowDestroyed(WindowRec*) { return 0; }
 
 VLX_STANDIN(view) uint32_t WorksheetTabsNotify(uint16_t, int, int) { return 0; }
-VLX_STANDIN(view) uint32_t ViewRedisplayHooks() { return 0; }
-VLX_STANDIN(view) uint8_t* DisplayStateBytes() { return nullptr; }
-VLX_STANDIN(view) void StatusHookRun() {}
-VLX_STANDIN(view) void DisplayHooksInstallDefault() {}
-VLX_STANDIN(view) void FileIndicatorsUpdate(int) {}
-// Without a mode indicator the program stands at READY.
-VLX_STANDIN(view) uint16_t ModeIndicatorSet(uint16_t) { return 1; }
-VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 1; }
 VLX_STANDIN(view) void ModeCursorShow() {}
 VLX_STANDIN(view) HCURSOR* ModeCursorTable() { return nullptr; }
 VLX_STANDIN(view) int PaletteCustomTest() { return 0; }
@@ -57,4 +49,26 @@ VLX_STANDIN(view) void DisplayMetricsRead() {}
 VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
 VLX_STANDIN(view) int MapViewActive() { return 0; }
-VLX_STANDIN(view) void IndicatorsCommit() {}
+
+// The panel's line records, long prompt, panel menu and choice list are not
+// built: there is nothing to draw or mark.
+VLX_STANDIN(view) uint16_t PanelLineLevel() { return 0; }
+VLX_STANDIN(view) void PanelLinesMarkAll(uint16_t) {}
+VLX_STANDIN(view) void PanelLinesDraw() {}
+VLX_STANDIN(view) void PanelLinesClear(int) {}
+VLX_STANDIN(view) void LongPromptRefresh() {}
+VLX_STANDIN(view) void PanelMenuDraw(int) {}
+VLX_STANDIN(view) void ChoiceListPageDraw() {}
+VLX_STANDIN(view) void ChoiceListCurrentShow() {}
+// No pointer boxes are drawn yet, so none is erased or shown again.
+VLX_STANDIN(view) void PointerBoxesErase() {}
+VLX_STANDIN(view) void PointerDisplayRestore() {}
+VLX_STANDIN(view) void GoToKeepView(uint32_t) {}
+VLX_STANDIN(view) void PaneRepaintNow() {}
+// Without the open-window layer's scroll tracking every scroll has ended.
+VLX_STANDIN(view) int ScrollEndedFlag() { return 1; }
+VLX_STANDIN(view) void OtherWindowsRepaint() {}
+
+// Without the multi-range selection no range is held: only the pointer shows.
+#include "cellpaint.h"
+VLX_STANDIN(view) int SelectionActiveRange(RangeBounds*) { return 0; }

@@ -25,6 +25,7 @@
 #include "settings.h"
 #include "slots.h"
 #include "view.h"
+#include "redisplay.h"
 
 OpenWindowSlot OpenWindowTable[kOpenWindowSlots];
 int16_t CurrentWindowFileId = 0;
@@ -461,7 +462,7 @@ WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
   rq.viewSize = kWorksheetViewBytes;
   rq.title = title;
   rq.size = SheetWindowSized;
-  rq.paint = SheetWindowPaint;
+  rq.paint = WorksheetWindowPaint;
   rq.activation = SheetWindowActivation;
   rq.scroll = SheetWindowScroll;
   rq.destroy = SheetWindowDestroyed;

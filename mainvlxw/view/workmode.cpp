@@ -8,6 +8,7 @@
 
 #include "celltypes.h"
 #include "dispwork.h"
+#include "indicators_internal.h"
 #include "error.h"
 #include "openfile.h"
 #include "ritext.h"
@@ -15,6 +16,9 @@
 #include "viewkeys.h"
 #include "viewstate.h"
 #include "wincontext.h"
+
+Indicators g_ind;
+Deferred g_deferred;
 
 namespace {
 
@@ -24,23 +28,6 @@ constexpr uint16_t kCalcPair = kIndCalcPending | kIndCalcRunning;
 constexpr uint16_t kDeferredNone = 0, kDeferredText = 1, kDeferredTextShown = 2;
 constexpr uint16_t kMessageExtra = 8453;
 constexpr uint16_t kRowEmpty = 0xFFFF;
-
-struct Indicators {
-  uint16_t word = 0;
-  uint16_t shown = 0;      // as last told
-  uint16_t forced = 0;
-  uint16_t changed = 0;
-  uint16_t text = 0;       // the first indicator text selection
-  uint16_t refresh = 0;    // the indicators are recomputed at the next commit
-} g_ind;
-
-struct Deferred {
-  uint16_t request = kDeferredNone;
-  uint16_t shown = kDeferredNone;
-  const char* text = nullptr;
-  bool extra = false;
-  bool inside = false;
-} g_deferred;
 
 uint16_t g_toneSwitch = 1;
 
@@ -98,6 +85,7 @@ void IndicatorFlagsSet(uint16_t bits) {
 void IndicatorFlagsClear(uint16_t bits) {
   const bool now = (bits & kIndTellNow) != 0;
   bits = static_cast<uint16_t>(bits & ~kIndTellNow);
+  const uint16_t asked = bits;
   if (bits & (kIndCalcManual | kIndCalcAuto)) {
     bits |= kIndCalcManual | kIndCalcAuto;
     if (g_ind.shown & kIndCalcManual) {
@@ -113,7 +101,9 @@ void IndicatorFlagsClear(uint16_t bits) {
   }
   g_ind.word = static_cast<uint16_t>(g_ind.word & ~bits);
   MarkChanged();
-  if (now) IndicatorsCommit();
+  if (now) {
+    IndicatorsTellCleared(asked);
+  }
 }
 
 void IndicatorFlagsChange(int set, uint16_t bits) {

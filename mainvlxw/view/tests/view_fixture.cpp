@@ -86,7 +86,6 @@ uint32_t ViewScrollBy(int columns, int rows) {
 }
 
 void CommandCancel(uint16_t code) { ViewLog().cancels.push_back(code); }
-uint16_t ModeIndicatorGet() { return ViewLog().mode; }
 int MacroFrameActive() { return ViewLog().macroFrame; }
 
 // The structural edit: deleting one sheet removes its addresses and moves

@@ -16,7 +16,6 @@ struct ViewTestLog {
   std::vector<std::string> macros;   // RecordMacro texts: "{<3756> \"<4061>\"}"
   std::vector<std::pair<int, int>> scrolls;   // ViewScrollBy (columns, rows)
   std::vector<uint16_t> cancels;              // CommandCancel codes
-  uint16_t mode = 1;                          // ModeIndicatorGet
   int macroFrame = 0;                         // MacroFrameActive
   int deletedSheet = -1;                      // AddrAdjustStructEdit removes this sheet
   int suppressNext = 0;                       // AutoMacroSuppressTake

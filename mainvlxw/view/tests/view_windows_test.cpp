@@ -214,7 +214,7 @@ TEST_F(Windows, ARightClickOnAnInactiveWindowInPointModeDoesNotActivateIt) {
   } cases[] = {{1, WM_RBUTTONDOWN, MA_ACTIVATE}, {4, WM_RBUTTONDOWN, MA_NOACTIVATE}, {4, WM_RBUTTONUP, MA_NOACTIVATE},
                {4, WM_LBUTTONDOWN, MA_ACTIVATE}};
   for (const Case& c : cases) {
-    ViewLog().mode = c.mode;
+    ModeIndicatorSet(c.mode);
     const LRESULT r = SendMessage(first->window, WM_MOUSEACTIVATE, Frame.frame, MAKELPARAM(HTCLIENT, c.mouse));
     EXPECT_EQ(r == MA_NOACTIVATE, c.want == MA_NOACTIVATE) << "mode " << c.mode << " message " << c.mouse;
   }
@@ -379,9 +379,15 @@ TEST_F(Windows, SplitWindowsLayOutTheirChildren) {
   EXPECT_FALSE(IsWindowVisible(third->children->vbar[1]));
   EXPECT_TRUE(IsWindowVisible(third->children->tab[1]));
   EXPECT_FALSE(IsWindowVisible(first->children->tab[1]));
-  // The cells are the painter's; the picture shows the cell areas blank.
+  // The picture is of the windows' layout: the cell areas are shown blank
+  // (their cells are the painter's, pictured by its own tests), so the
+  // windows' paint routines are off while it is taken.
   UserFlushPaint();
+  WindowRecRoutine paint[3];
+  int k = 0;
   for (WindowRec* r : {first, second, third}) {
+    paint[k++] = r->paint;
+    r->paint = nullptr;
     RECT rc;
     GetClientRect(r->children->area, &rc);
     HDC dc = GetDC(r->children->area);
@@ -390,6 +396,8 @@ TEST_F(Windows, SplitWindowsLayOutTheirChildren) {
     for (HWND tab : r->children->tab) InvalidateRect(tab, nullptr, TRUE);
   }
   UserFlushPaint();
+  k = 0;
+  for (WindowRec* r : {first, second, third}) r->paint = paint[k++];
   const std::string out = std::string(VLX_TEST_TMP) + "/view_split_windows.png";
   ASSERT_TRUE(UserCaptureWindowPng(Frame.mdiClient, out.c_str()));
   const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/view_split_windows.png";

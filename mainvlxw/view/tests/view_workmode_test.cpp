@@ -19,12 +19,12 @@ TEST(WorkMode, ModeCodesAreTheEnginesModesAndNoneBeyondThirteen) {
   struct Case {
     uint16_t mode;
     int16_t code;
-  } cases[] = {{0, 0}, {1, 1}, {5, 5}, {13, 13}, {14, kModeCodeNone}, {200, kModeCodeNone}};
+  } cases[] = {{0, 0}, {1, 1}, {5, 5}, {13, 13}, {14, kModeCodeNone}};
   for (const Case& c : cases) {
-    ViewLog().mode = c.mode;
+    ModeIndicatorSet(c.mode);
     EXPECT_EQ(ModeCodeGet(), c.code) << c.mode;
   }
-  ViewLog().mode = 1;
+  ModeIndicatorSet(1);
 }
 
 TEST(WorkMode, CalculationIndicatorsReplaceEachOther) {

@@ -1,0 +1,88 @@
+// The cell painter: one rectangular region of a pane (a run of rows, each
+// across a run of columns) drawn onto the current output device through the
+// device table: backgrounds and patterns, grid, every cell's text (labels by
+// prefix and alignment, running over empty neighbours; numbers by format,
+// red when negative, asterisks when they do not fit), drop shadows, and the
+// borders merged with the neighbours' facing borders. The same painter
+// serves the screen and, through the recording table, printing.
+#pragma once
+
+#include <cstdint>
+
+#include "attrstore.h"
+#include "celltypes.h"
+#include "rangedesc.h"
+
+constexpr int kPaintCachedRows = 100, kPaintCachedColumns = 25;
+
+// Region kinds.
+constexpr uint16_t kRegionToBottom = 0x02, kRegionFromTitles = 0x08, kRegionFromX = 0x10, kRegionForced = 0x20,
+                   kRegionForcedB = 0x80;
+// Paint flags.
+constexpr uint8_t kPaintFrameA = 0x01, kPaintFrameB = 0x02, kPaintGridWhereDrawn = 0x04, kPaintErased = 0x08;
+constexpr uint8_t kCornerFill = 3;
+
+// PaintRegion: the painter's request record (built by the pane repaint or
+// RegionPaint). Indices count within the pane, title columns and rows first.
+struct PaintRegion {
+  int16_t firstColumn, firstRow;
+  int16_t endColumn, endRow;
+  int16_t words[4];           // the pane repaint's own
+  uint16_t kind;
+  int16_t givenX, givenColumns;
+  uint8_t everyRow;           // 0: rows with nothing visible are skipped
+  uint8_t paintFlags;
+  uint8_t onAfterFirst;       // once a row is painted, every later one is
+  uint8_t bytes[2];           // [1] the frame-corner kind
+  uint8_t noUsedRangeTest;
+  uint8_t rowsCached;
+  uint8_t columnsCached;      // 1 valid, 255 not
+  int16_t pane;
+  int16_t rowHeights[kPaintCachedRows];
+  int16_t columnWidths[kPaintCachedColumns];
+  int16_t baselines[kPaintCachedRows];
+};
+
+// CellRowsPaint: paints the region in the pane laid out last; 1 when
+// something was painted.
+int CellRowsPaint(PaintRegion* region);
+// RegionPaint: a region of the kind over the cell range corners, every row.
+int RegionPaint(uint16_t kind, CellAddr first, CellAddr last, PaintRegion* region);
+// TextRangeWidth: the cell's width plus, in a text range, the following
+// empty text-range cells (to column 255); scaled: each width is
+// MulDivRound(scale, width in characters, 64).
+int TextRangeWidth(const StyleRecord* style, int column, int row, int start, int scale, int scaled);
+// LeftOverflowFind: the label left of the first column index (within 500
+// characters) whose text runs into view: 1 with its column and the width
+// between, else 0.
+int LeftOverflowFind(int row, int firstIndex, int* outColumn, int* outBetween);
+// The current sheet's own text and background colours, else the display
+// defaults (text 255, background 15).
+uint8_t SheetTextColor();
+uint8_t SheetBackgroundColor();
+// CursorCellFormatText: the current cell as the format would show it;
+// answers the length.
+int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attributes);
+
+// Borders: a side's line style (0-8) and basic colour (0-15).
+struct BorderSide {
+  uint8_t style, colour;
+};
+int BorderStrength(int style);
+int BorderColorStrength(int colour);
+// BorderMerge: the side that wins between the cell's own border and the
+// neighbour's facing one (the neighbour on a tie).
+BorderSide BorderMerge(BorderSide own, BorderSide neighbour);
+// The four sides of a style record.
+struct CellBorders {
+  BorderSide top, bottom, left, right;
+};
+CellBorders StyleBorders(const StyleRecord& s);
+
+// HighlightUpdate: the pane's highlight over the active range of the
+// selection (inverted) and the frame of the cell pointer.
+void HighlightUpdate(int pane);
+// SelectionActiveRange: the active range of the multi-range selection; 0
+// when none is held (only the pointer is shown).
+struct RangeBounds;
+int SelectionActiveRange(RangeBounds* out);

@@ -1,0 +1,14 @@
+// The status bar and the icon palettes, as the indicator layer and the mode
+// indicator tell them what changed.
+#pragma once
+
+#include <cstdint>
+
+// StatusIndicatorChange: an indicator item goes on or off (codes 604-618).
+void StatusIndicatorChange(uint16_t code, int on, int force, uint16_t bits);
+// StatusModeItemShow: with a non-zero flag the mode item's text is set at once.
+void StatusModeItemShow(int flag);
+// StatusBarUpdate: the selection-dependent items brought up to date.
+void StatusBarUpdate(int force);
+// IconPaletteBusy: the program's busy state told to the icon palettes.
+void IconPaletteBusy(int state);

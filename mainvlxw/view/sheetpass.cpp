@@ -1,0 +1,58 @@
+// The sheet painter pass: the panes of the current window that need it are
+// repainted, the current pane first, each at most once, on the window's
+// sheet area with the direct device table.
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <algorithm>
+
+#include "devops.h"
+#include "drawxform.h"
+#include "panepaint.h"
+#include "redisplay.h"
+#include "view.h"
+#include "viewrec.h"
+
+namespace {
+uint8_t g_depth = 0;
+}
+
+uint32_t SheetPainterPass(uint32_t) {
+  if (g_depth != 0) return 0;
+  WindowRec* w = CurrentWorksheetWindow();
+  if (!w || !w->children || !w->children->area) return 0;
+  if (DisplaySuspended() || PaletteCustomTest() == 1) return 1;
+  ++g_depth;
+  HWND area = w->children->area;
+  HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(area);
+  RECT rc;
+  GetClientRect(area, &rc);
+  DeviceSelect(dc, kModePane);
+  WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
+  DeviceOpsInstall(false, false);
+  Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+  const int current = CurrentPaneIndex();
+  const int count = std::clamp<int>(CurrentView.paneCount, 1, kPaneCount);
+  int order[kPaneCount + 1] = {current, 2, 1, 0};
+  unsigned done = 0;
+  uint32_t any = 0;
+  for (int k = 0; k <= kPaneCount; ++k) {
+    const int pane = order[k];
+    if (pane >= count || (done & (1u << pane))) continue;
+    done |= 1u << pane;
+    uint16_t flags = 0;
+    if (PanePaint(pane, &flags)) any = 1;
+  }
+  // What was pending is painted now.
+  w->updateLeft = -1;
+  UpdateRectReset();
+  DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  PaneLayoutCompute(current + 1);
+  // The area's context is kept by the window: it leaves without a clip.
+  SelectClipRgn(dc, 0);
+  Device().clipCache[0] = -1;
+  if (!w->children->areaDc) ReleaseDC(area, dc);
+  --g_depth;
+  return any;
+}
