@@ -36,3 +36,7 @@ struct DrawObject;
 // DrawObjectInView: 1 when the object's cell range is within the current
 // view.
 int DrawObjectInView(const DrawObject* object);
+// CellTextReference: for a text that begins with a backslash and a cell
+// address or range name, that cell's contents as text; any other text as it
+// is.
+const char* CellTextReference(const char* text);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "fmtfont.h"
+#include "pagesettings.h"
 
 struct TextTable;
 struct NamedDisplayObject;
@@ -42,6 +43,8 @@ enum FormatJournalKind : uint8_t {
   kFjSheetBytes = 16,
 };
 
+constexpr int kPageTextSize = 512;
+
 #pragma pack(push, 1)
 // The ring links that open a named display object; the ring's head sits in
 // the format set, and an empty ring points at itself. Packed as the records
@@ -57,6 +60,14 @@ struct FmtRingNode {
 struct FormatSet {
   uint16_t flags;                     // bit 0: the format table is full
   FmtRingNode ring;                   // named display objects
+  PageSettings page;                  // the file's page layout
+  PageNumbering numbering;
+  uint16_t rowPageCount;              // pages down and across after pagination
+  uint16_t columnPageCount;
+  uint8_t printOptions;               // bit 4: print the drawn objects too; bits 5, 6: the fit
+  uint8_t backgroundColour;           // palette index of the page's background
+  char header[kPageTextSize];         // header and footer texts (codes expanded when printed)
+  char footer[kPageTextSize];
   FontTableEntry* fontTable;          // entries 0-7: the file's fonts
   uint16_t fontCount;                 // entries in use, at most kFontTableMax
   uint16_t fontCapacity;

@@ -73,3 +73,8 @@ int MenuCancelRoutine(const CmdCall& call);
 // The current prompt's integer, real and shown text (for the display).
 int16_t PromptInteger();
 long double PromptNumber();
+
+// PromptText: asks for a text in the control panel (request kind 11) and
+// copies the answer into the buffer (at most size bytes with the end); the
+// buffer, or null when cancelled.
+char* PromptText(const char* prompt, char* buffer, uint16_t size, const char* defaultText);

@@ -3,6 +3,7 @@
 #include <win/user.h>
 
 #include "command.h"
+#include "keyboard.h"
 #include "standin.h"
 
 VLX_STANDIN(command) CommandStateWords* CommandEngineState() {
@@ -22,3 +23,6 @@ VLX_STANDIN(command) int RecordMacroCount(uint16_t, int, uint16_t) { return 0; }
 VLX_STANDIN(command) void TranscriptFocusSet(int) {}
 VLX_STANDIN(command) HWND TranscriptEditWindow() { return 0; }
 VLX_STANDIN(command) LRESULT MacroTraceWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+// Without the engine's key intake there is no key: a menu waiting for one
+// is left as by Escape.
+VLX_STANDIN(command) uint32_t NextKeyTake() { return 0; }

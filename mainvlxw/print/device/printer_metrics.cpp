@@ -44,7 +44,7 @@ void PaperMatch(DEVMODE* dm, PageSettings* page) {
   DEVICECAPABILITIESPROC caps = capsEntry();
   PrinterRecord& r = Printer();
   if (!caps || !dm || !page) return;
-  bool landscape = (page->flags & kPageLandscape) && (dm->dmFields & DM_ORIENTATION);
+  bool landscape = (page->options & kPageLandscape) && (dm->dmFields & DM_ORIENTATION);
   int32_t w = toTenthsMm(page->width), h = toTenthsMm(page->height);
   int16_t wanted = page->paperNumber < 0 ? int16_t(-page->paperNumber) : 0;
   if (wanted && page->width == kPageAnySize && page->height == kPageAnySize) w = h = kPageAnySize;
@@ -124,9 +124,9 @@ int DevModeFromPage(DEVMODE* out, PageSettings* page) {
   const DEVMODE* cur = r.devMode;
   if (blockHas(cur, DM_ORIENTATION)) {
     out->dmFields |= DM_ORIENTATION;
-    out->dmOrientation = (page->flags & kPageLandscape) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    out->dmOrientation = (page->options & kPageLandscape) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   } else {
-    page->flags &= uint8_t(~kPageLandscape);
+    page->options &= uint8_t(~kPageLandscape);
   }
   if (page->width != kPageDefaultPaper && page->height != kPageDefaultPaper) PaperMatch(out, page);
   uint32_t copies = uint32_t(int32_t(PageNumberingCopies()));
@@ -201,7 +201,7 @@ HDC PrinterInfoContext(PageSettings* page) {
   if (r.infoContext) {
     int ok = 1;
     if (g_state.iniChanged) ok = PrinterRevalidate();
-    if (ok && r.infoContext && r.icLandscape == (page->flags & kPageLandscape) && r.icWidth == page->width &&
+    if (ok && r.infoContext && r.icLandscape == (page->options & kPageLandscape) && r.icWidth == page->width &&
         r.icHeight == page->height && !deflt)
       return r.infoContext;
     infoContextDrop();
@@ -217,7 +217,7 @@ HDC PrinterInfoContext(PageSettings* page) {
   if (!ic) return 0;
   if (deflt) PageMetricsFromDevice(ic, page);
   r.infoContext = ic;
-  r.icLandscape = page->flags & kPageLandscape;
+  r.icLandscape = page->options & kPageLandscape;
   r.icWidth = page->width;
   r.icHeight = page->height;
   return ic;

@@ -25,7 +25,7 @@ void OldDriverPageApply(HDC dc, PageSettings* page) {
   if (!dc) dc = Printer().infoContext;
   if (!dc) return;
   uint8_t orient[kOrientBlock] = {};
-  orient[0] = (page->flags & kPageLandscape) ? 2 : 1;
+  orient[0] = (page->options & kPageLandscape) ? 2 : 1;
   Escape(dc, GETSETPRINTORIENT, kOrientBlock, reinterpret_cast<LPCSTR>(orient), nullptr);
   int16_t copies = PageNumberingCopies(), granted = 0;
   int ok = Escape(dc, SETCOPYCOUNT, int(sizeof copies), reinterpret_cast<LPCSTR>(&copies), &granted);
@@ -47,9 +47,9 @@ int PageFromOldDriver(HDC dc, PageSettings* page) {
   if (!dc) return 0;
   int answer = Escape(dc, GETSETPRINTORIENT, 0, nullptr, nullptr);
   if (answer == 2)
-    page->flags |= kPageLandscape;
+    page->options |= kPageLandscape;
   else if (answer > 0)
-    page->flags &= uint8_t(~kPageLandscape);
+    page->options &= uint8_t(~kPageLandscape);
   return PageMetricsFromDevice(dc, page);
 }
 

@@ -172,9 +172,9 @@ void PageFromDevMode(PageSettings* page) {
   PrinterRecord& r = Printer();
   if (!r.devMode || !page) return;
   if ((r.devMode->dmFields & DM_ORIENTATION) && r.devMode->dmOrientation == DMORIENT_LANDSCAPE)
-    page->flags |= kPageLandscape;
+    page->options |= kPageLandscape;
   else
-    page->flags &= uint8_t(~kPageLandscape);
+    page->options &= uint8_t(~kPageLandscape);
   HDC ic = PrinterInfoContext(page);
   if (!ic) return;
   PageMetricsFromDevice(ic, page);

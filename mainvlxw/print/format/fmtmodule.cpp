@@ -35,6 +35,8 @@ const DisplayLayerRoutines* g_display = nullptr;
 void FormatSetInit(FormatSet* set) {
   std::memset(set, 0, sizeof *set);
   set->ring.next = set->ring.prev = &set->ring;
+  PageSettingsDefault(&set->page);
+  PageNumberingDefault(&set->numbering);
 }
 
 FmtRingNode* FmtSetCurrent() {

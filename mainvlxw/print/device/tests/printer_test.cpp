@@ -177,7 +177,7 @@ TEST_F(PrinterLayer, PaperMatching) {
     DEVMODE dm = *Printer().devMode;
     g_page.width = c.w;
     g_page.height = c.h;
-    g_page.flags = c.flags;
+    g_page.options = c.flags;
     PaperMatch(&dm, &g_page);
     EXPECT_EQ(dm.dmPaperSize, c.wantPaper) << c.w << "x" << c.h;
     EXPECT_EQ(dm.dmPaperWidth, c.wantW) << c.w << "x" << c.h;
@@ -235,7 +235,7 @@ TEST_F(PrinterLayer, TheInformationContextIsKeptForTheSamePage) {
   int opens = g_driver->opens;
   EXPECT_EQ(PrinterInfoContext(&g_page), a);
   EXPECT_EQ(g_driver->opens, opens);
-  g_page.flags = kPageLandscape;
+  g_page.options = kPageLandscape;
   HDC b = PrinterInfoContext(&g_page);
   EXPECT_NE(b, 0);
   EXPECT_EQ(g_driver->opens, opens + 1);
@@ -322,12 +322,12 @@ TEST_F(PrinterLayer, WinIniChangesAreActedOnAtTheNextOperation) {
 }
 
 TEST_F(PrinterLayer, SetupDialogTakesTheDriversAnswer) {
-  g_page.flags = kPageLandscape;
+  g_page.options = kPageLandscape;
   g_copies = 2;
   ASSERT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(g_driver->lastSetupMode, DM_PROMPT | DM_COPY | DM_MODIFY);
   EXPECT_EQ(g_driver->devMode.dmOrientation, DMORIENT_LANDSCAPE) << "the driver saw the page's orientation";
-  EXPECT_EQ(g_page.flags & kPageLandscape, kPageLandscape);
+  EXPECT_EQ(g_page.options & kPageLandscape, kPageLandscape);
   EXPECT_EQ(g_page.copies, 2);
   EXPECT_EQ(g_copies, 2);
 }
@@ -380,7 +380,7 @@ TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
   EXPECT_EQ(Printer().setupKind, kSetupDeviceMode);
   EXPECT_EQ(Printer().devMode, nullptr);
 
-  g_page.flags = kPageLandscape;
+  g_page.options = kPageLandscape;
   g_copies = 3;
   HDC dc = PrinterDCCreate(&g_page, nullptr);
   ASSERT_NE(dc, 0);
@@ -398,7 +398,7 @@ TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
 
   old->orientation = 1;
   EXPECT_EQ(PageFromOldDriver(0, &g_page), 1);
-  EXPECT_EQ(g_page.flags & kPageLandscape, 0);
+  EXPECT_EQ(g_page.options & kPageLandscape, 0);
   EXPECT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(old->lastSetupMode, -1) << "the older driver's own dialog";
   FreeLibrary(m);

@@ -1,0 +1,18 @@
+// Control-panel menus: a row of items on panel line 1, chosen with the
+// arrow keys, Home, End, an item's first letter and Enter.
+#pragma once
+#include <cstdint>
+
+// An item; a menu ends with an item whose name is null, and that item's
+// argument (when not 0) is the help topic while the menu runs. An item
+// without a routine leaves the menu with its argument's low word.
+struct PanelMenuItem {
+  const char* name;
+  const char* description;
+  int (*routine)(uint32_t argument);
+  uint32_t argument;
+};
+// PanelMenuRun: a routine's -2 shows the menu again, -1 leaves it with -2,
+// any other result leaves it with that result; Escape leaves it with -1.
+constexpr int kMenuAgain = -2, kMenuClose = -1, kMenuEscape = -1;
+int PanelMenuRun(const PanelMenuItem* menu);

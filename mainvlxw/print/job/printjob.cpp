@@ -1,0 +1,484 @@
+// The one routine that produces pages: sets up the output for the mode,
+// walks copies, column strips, ranges, sheets and pages in a fixed order and
+// tears everything down again on every way out, putting back the print
+// settings and the print-range list it changed.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <win/dos.h>
+
+#include "devops.h"
+#include "error.h"
+#include "fmtstate.h"
+#include "fmtutil.h"
+#include "panelmenu.h"
+#include "pathobj.h"
+#include "printer.h"
+#include "printjob_internal.h"
+#include "printjob_seams.h"
+#include "prompt.h"
+#include "ritext.h"
+
+namespace {
+
+constexpr uint16_t kMsgNoMemory = 4356, kMsgNoPreviewWindow = 4358, kMsgNothingToPrint = 4361,
+                   kMsgFileCannotOpen = 4405, kMsgNoGraphic = 4424, kMsgNoPrinter = 9615, kMsgMargins = 9620,
+                   kMsgStartRefused = 9622;
+constexpr uint16_t kHelpPrintJob = 7962;
+constexpr uint16_t kPromptFileName = 3601, kTextCancel = 3404, kTextReplace = 3406;
+constexpr int kResultPrinted = 3, kResultToFile = 2, kResultNoOutput = -2, kResultFailed = -3;
+constexpr int16_t kPictureExtent = 32766;
+
+uint8_t g_printState = 0;
+int16_t g_pageStatus = 0;
+JobStep g_inject = JobStep::Count;
+
+// ------------------------------------------------------------ the default printer seam
+int defaultDeviceInstall(HDC dc) {
+  if (DeviceSelect(dc, kModePrinter)) return 1;
+  DeviceOpsInstall(false, true);
+  DeviceOps& ops = Ops();
+  ops.pageBegin = [](const char*, const uint8_t*, int16_t, int16_t) { return 0; };
+  ops.pageEnd = [] { return PrintPageEnd(); };
+  ops.documentEnd = [] { return 0; };
+  PrintJobDCSet(dc);
+  return 0;
+}
+void defaultDeviceRemove() {
+  DeviceOpsRestore();
+  PrintJobDCSet(0);
+}
+int defaultFileExists(const char* name) {
+  WORD h = 0;
+  if (DosOpenFile(name, 0, &h)) return 0;
+  DosCloseFile(h);
+  return 1;
+}
+int defaultFileTestOpen(const char* name) {
+  WORD h = 0;
+  if (DosOpenFile(name, 2, &h)) return 0;
+  DosCloseFile(h);
+  return 1;
+}
+void defaultFileDiscard(const char* name) { DosDeleteFile(name); }
+
+const PrintJobSeams kDefaultSeams = {
+    PrinterDCCreate, PrinterDCDelete, PrinterInfoContext, PageMetricsFromDevice, PrinterMakesCopies,
+    PrintAbortDialogOpen, PrintJobStartDoc, PrintJobEndDoc, PrintJobClose, PrintAbortedFlag,
+    defaultDeviceInstall, defaultDeviceRemove, defaultFileExists, defaultFileTestOpen, defaultFileDiscard,
+    [](uint16_t message, uint16_t topic) {
+      if (topic) ShowErrorWithHelp(message, nullptr, 0, topic);
+      else ShowErrorWithText(message, nullptr, 0);
+    },
+    [](char* buffer, int size) -> char* {
+      const char* prompt = TextById(kPromptFileName);
+      return PromptText(prompt ? prompt : "", buffer, uint16_t(size), "");
+    }};
+const PrintJobSeams* g_seams = &kDefaultSeams;
+
+// ------------------------------------------------------------ saved settings
+struct SavedSettings {
+  RangeBounds storedRange;
+  void* firstEntry;
+  PageNumbering numbering;
+  PageSettings page;
+  int sheet;
+  bool valid;
+} g_saved{};
+
+const RangeDesc* listRange(int i) {
+  if (!CurrentFormatSet || !CurrentFormatSet->printRanges || i < 0 || i >= kPrintRangesMax) return nullptr;
+  return static_cast<const RangeDesc*>(CurrentFormatSet->printRanges[i]);
+}
+
+bool marginsFit(const PageSettings& p) {
+  return int32_t(p.width) + 100 >= int32_t(p.left) + p.right && int32_t(p.height) + 100 >= int32_t(p.top) + p.bottom;
+}
+
+// The pages of the job: page rows x page columns, less those before the
+// first page and after the last.
+int32_t pageCountOf(const PrintPageState& ps) {
+  const FormatSet* set = CurrentFormatSet;
+  int32_t count = int32_t(set ? set->rowPageCount : 0) * int32_t(set ? std::max<uint16_t>(set->columnPageCount, 1) : 0);
+  const int16_t start = ps.numbering.startNumber;
+  const int16_t firstNumber = std::max(start, ps.numbering.firstPage);
+  if (firstNumber != start) count -= firstNumber - start;
+  count = std::min<int32_t>(count, int32_t(ps.numbering.lastPage) - firstNumber + 1);
+  return count;
+}
+
+struct Job {
+  int16_t mode;
+  uint16_t options;
+  int target;
+  bool saved = false;
+  bool blocks = false;
+  HDC dc = 0;
+  bool deviceInstalled = false;
+  bool docStarted = false;
+  char fileName[kPathTextMax + 1] = "";
+  bool fileOutput = false;
+  bool outputComplete = false;
+  uint16_t message = 0;
+  uint16_t topic = 0;
+  int copies = 1;
+};
+
+void blocksFree() {
+  PrintPageState& ps = PageState();
+  for (LineStateBlock*& b : ps.lineStates) {
+    delete b;
+    b = nullptr;
+  }
+  delete[] ps.headerBuffer;
+  ps.headerBuffer = nullptr;
+}
+
+bool blocksAlloc(bool twoLineStates) {
+  PrintPageState& ps = PageState();
+  if (g_inject == JobStep::WorkBlocks) return false;
+  ps.lineStates[0] = new (std::nothrow) LineStateBlock{};
+  if (twoLineStates) ps.lineStates[1] = new (std::nothrow) LineStateBlock{};
+  ps.headerBuffer = new (std::nothrow) char[kHeaderBufferSize]{};
+  return ps.lineStates[0] && (!twoLineStates || ps.lineStates[1]) && ps.headerBuffer;
+}
+
+// The print-to-file name: asked for until it is usable, a new name or an
+// existing one the user chose to replace. false: cancelled or unusable
+// (message set).
+bool fileNameAsk(Job& job) {
+  for (;;) {
+    char answer[kPathTextMax + 1] = "";
+    if (!g_seams->promptFileName(answer, sizeof answer)) return false;
+    PathObj path{};
+    if (PathSetParts(&path, answer, nullptr, "ENC") || !path.text[0]) {
+      job.message = kMsgFileCannotOpen;
+      return false;
+    }
+    WysStrCopy(job.fileName, path.text, sizeof job.fileName);
+    if (!g_seams->fileExists(job.fileName)) return true;
+    static const PanelMenuItem menu[] = {{nullptr, nullptr, nullptr, 1}, {nullptr, nullptr, nullptr, 2},
+                                         {nullptr, nullptr, nullptr, 0}};
+    PanelMenuItem items[3];
+    std::memcpy(items, menu, sizeof items);
+    items[0].name = TextById(kTextCancel) ? TextById(kTextCancel) : "Cancel";
+    items[1].name = TextById(kTextReplace) ? TextById(kTextReplace) : "Replace";
+    const int choice = PanelMenuRun(items);
+    if (choice == kMenuEscape) continue;
+    if (choice != 2) return false;
+    if (!g_seams->fileTestOpen(job.fileName)) {
+      job.message = kMsgFileCannotOpen;
+      return false;
+    }
+    return true;
+  }
+}
+
+// One page sequence from the start number: every strip, range, sheet and
+// page. false when the printer reported an error or the job was cancelled.
+bool pageSequence(Job& job) {
+  PrintPageState& ps = PageState();
+  const PrintSheetOps& sh = PrintSheet();
+  g_pageStatus = 0;
+  ps.pageCounter = int16_t(ps.numbering.startNumber - 1);
+  ps.lastOutputPage = (job.options & kJobObjects) && !(job.options & kJobAutoArea) ? ps.numbering.startNumber
+                                                                                   : ps.numbering.lastPage;
+  const bool printer = job.mode == kJobPrint || job.mode == kJobToFile;
+  int more = 1;
+  for (int strip = 0; more > 0; ++strip) {
+    if (printer && g_seams->aborted()) return false;
+    int16_t status = -1;
+    more = 0;
+    ps.offsetX = 0;
+    if ((ps.job.centring & kPageCentreAcross) && job.target == kTargetRanges) {
+      int widest = 0;
+      if (StripWidestWidth(strip, &widest)) {
+        job.message = kMsgNoMemory;
+        return false;
+      }
+      ps.offsetX = int16_t((ps.printableWidth - PrintScaleUnits(int16_t(widest))) >> 1);
+    }
+    bool stop = false;
+    const int savedSheet = PrintWorkSheet();
+    for (int i = 0; !stop && listRange(i); ++i) {
+      const RangeDesc* r = listRange(i);
+      ps.rangeIndex = i;
+      PageBreakFilter() = int16_t(i);
+      ps.rangeFirstColumn = int(CellAddrColumn(r->start));
+      const int r0 = int(CellAddrRow(r->start)), r1 = std::min<int>(int(CellAddrRow(r->end)), kRowCount - 1);
+      for (int s = int(CellAddrSheet(r->start)); !stop && s <= int(CellAddrSheet(r->end)); ++s) {
+        if (sh.select(s)) {
+          job.message = kMsgNoMemory;
+          stop = true;
+          break;
+        }
+        PrintWorkSheetSet(s);
+        if (sh.hidden(s)) continue;
+        int first = 0, end = 0, width = 0;
+        more |= ColumnStripFind(strip, &first, &end, &width);
+        if (first >= end) continue;
+        ps.zeroText = sh.zeroText(s);
+        for (int row = r0; row <= r1;) {
+          if (row != r0 && status != -1 && (RowBreakKindAt(ps.rangeFirstColumn, row) & 3)) {
+            if (PageEnd(status, ps.offsetX) != -1) {
+              stop = true;
+              break;
+            }
+            status = -1;
+          }
+          if (status == -1) {
+            status = PageBegin(-1, s, row, ps.offsetX);
+            if (ps.pageCounter > ps.lastOutputPage || g_pageStatus == -4) {
+              stop = true;
+              break;
+            }
+          }
+          int next = row + 1;
+          while (next <= r1 && !(RowBreakKindAt(ps.rangeFirstColumn, next) & 3)) ++next;
+          if (job.target == kTargetGraphic) Ops().graphicsSave();
+          status = PageBodyPrint(first, row, end, next - 1, status, job.target, job.options);
+          if (job.target == kTargetGraphic) Ops().graphicsRestore();
+          row = next;
+        }
+      }
+    }
+    PrintWorkSheetSet(savedSheet);
+    sh.select(savedSheet);
+    Ops().axisDefault(2);
+    if (status != -1 && PageEnd(status, ps.offsetX) == 1) return false;
+    if (stop) return job.message == 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PrintJobSeamsSet(const PrintJobSeams* seams) { g_seams = seams ? seams : &kDefaultSeams; }
+void PrintJobFailInject(JobStep step) { g_inject = step; }
+int16_t& PageStatus() { return g_pageStatus; }
+uint8_t PrintStateByte() { return g_printState; }
+
+int PrintSettingsSave(int16_t mode) {
+  FormatSet* set = CurrentFormatSet;
+  PageSettings* page = CurrentPageSettings();
+  PageNumbering* numbering = CurrentPageNumbering();
+  if (!set || !page || !numbering || g_saved.valid) return 1;
+  g_saved.storedRange = set->page.printRange;
+  g_saved.firstEntry = set->printRanges ? set->printRanges[0] : nullptr;
+  g_saved.numbering = *numbering;
+  g_saved.page = *page;
+  g_saved.sheet = PrintWorkSheet();
+  g_saved.valid = true;
+  PageSettingsDefault(page);
+  if (mode == kJobPicture) {
+    page->width = page->height = kPictureExtent;
+    page->centring = uint8_t(page->centring & ~(kPageCentreAcross | kPageCentreDown));
+  }
+  numbering->firstPage = numbering->startNumber = numbering->copies = 1;
+  numbering->lastPage = mode == kJobPicture ? 10 : 1;
+  page->left = page->right = page->top = page->bottom = 0;
+  return 0;
+}
+
+int PrintSettingsRestore() {
+  if (!g_saved.valid) return 1;
+  FormatSet* set = CurrentFormatSet;
+  if (set) {
+    set->page.printRange = g_saved.storedRange;
+    if (set->printRanges) set->printRanges[0] = g_saved.firstEntry;
+  }
+  if (PageNumbering* n = CurrentPageNumbering()) *n = g_saved.numbering;
+  if (PageSettings* p = CurrentPageSettings()) *p = g_saved.page;
+  PrintWorkSheetSet(g_saved.sheet);
+  PrintSheet().select(g_saved.sheet);
+  g_saved.valid = false;
+  if (listRange(0)) PaginateAll();
+  return 0;
+}
+
+void PageSettingsCommit() {
+  FormatSet* set = CurrentFormatSet;
+  PageSettings* page = CurrentPageSettings();
+  PageNumbering* numbering = CurrentPageNumbering();
+  if (!set || !page || !numbering) return;
+  if (std::memcmp(&set->page, page, sizeof *page)) FmtSetBytesJournaled(&set->page, page, sizeof *page);
+  if (std::memcmp(&set->numbering, numbering, sizeof *numbering))
+    FmtSetBytesJournaled(&set->numbering, numbering, sizeof *numbering);
+}
+
+int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble, int fit) {
+  (void)fit;
+  PrintPageState& ps = PageState();
+  Job job{mode, options, target};
+  const uint8_t oldState = g_printState;
+  g_printState |= kPrintStatePrinting;
+  const int savedSheet = PrintWorkSheet();
+  int result = kResultFailed;
+  ps.mode = mode;
+  ps.target = target;
+  ps.options = options;
+  ps.recordingMemory = mode == kJobPicture;
+  ps.recordingPicture = mode == kJobPicture;
+  auto finish = [&](int r) {
+    result = r;
+  };
+  do {
+    if (saveNibble & 0x0F) {
+      if (g_inject == JobStep::SettingsSave || PrintSettingsSave(mode)) {
+        job.message = kMsgNoMemory;
+        finish(kResultFailed);
+        break;
+      }
+      job.saved = true;
+    }
+    if (target == kTargetGraphic && !(options & kJobAutoArea)) {
+      // Placing a chart or drawn object needs the drawing layer's selection.
+      job.message = kMsgNoGraphic;
+      finish(kResultFailed);
+      break;
+    }
+    job.topic = kHelpPrintJob;
+    if (!CurrentFormatSet || !listRange(0)) {
+      job.message = kMsgNothingToPrint;
+      finish(kResultNoOutput);
+      break;
+    }
+    PageNumbering* numbering = CurrentPageNumbering();
+    CurrentFormatSet->numbering.copies = numbering->copies;
+    ps.job = *CurrentPageSettings();
+    ps.numbering = *numbering;
+    job.copies = mode == kJobPreview ? 1 : std::max<int16_t>(ps.numbering.copies, 1);
+    g_pageStatus = 0;
+    if (!ps.recordingMemory) {
+      if (g_inject == JobStep::Context) job.dc = 0;
+      else job.dc = mode == kJobPreview ? g_seams->infoContext(&ps.job) : g_seams->dcCreate(&ps.job, nullptr);
+      if (mode != kJobPreview && g_seams->makesCopies()) job.copies = 1;
+      if (!job.dc) {
+        if (mode == kJobPreview) job.message = kMsgNoPrinter;
+        finish(kResultFailed);
+        break;
+      }
+      PageSettings measured = ps.job;
+      g_seams->pageMetrics(job.dc, &measured);
+      if (std::memcmp(&measured, &ps.job, sizeof measured)) {
+        *CurrentPageSettings() = measured;
+        ps.job = measured;
+        PageSettingsCommit();
+      }
+      const bool titleColumns = ps.job.titleColumns.startRow != 0xFFFF;
+      if (!blocksAlloc(titleColumns)) {
+        job.message = kMsgNoMemory;
+        finish(kResultFailed);
+        break;
+      }
+      job.blocks = true;
+    } else {
+      if (!blocksAlloc(false)) {
+        job.message = kMsgNoMemory;
+        finish(kResultFailed);
+        break;
+      }
+      job.blocks = true;
+    }
+    if (!marginsFit(ps.job)) {
+      job.message = kMsgMargins;
+      finish(kResultNoOutput);
+      break;
+    }
+    if (mode == kJobToFile) {
+      g_seams->dcDelete(job.dc);
+      job.dc = 0;
+      if (!fileNameAsk(job)) {
+        finish(job.message ? kResultFailed : kResultNoOutput);
+        break;
+      }
+      job.dc = g_seams->dcCreate(&ps.job, job.fileName);
+      if (!job.dc) {
+        finish(kResultFailed);
+        break;
+      }
+      job.fileOutput = true;
+    }
+    if (target == kTargetGraphic) ps.job.compression = kCompressionNone;
+    PaginateAll();
+    ps.pageCounter = int16_t(ps.numbering.startNumber - 1);
+    ps.firstOutputPage = std::max(ps.numbering.startNumber, ps.numbering.firstPage);
+    ps.printScale = ScaleRound(5120, kDefaultCharWidth, kDefaultCharHeight);
+    const PrintableSize size = PrintableSizeOf(ps.job);
+    ps.printableWidth = size.width;
+    ps.printableHeight = size.height;
+    ps.frameWidth = (ps.job.options & kPageFrame) ? PrintScaleUnits(5) : 0;
+    if (ps.numbering.lastPage < ps.numbering.firstPage || ps.numbering.lastPage < ps.numbering.startNumber ||
+        pageCountOf(ps) < 1) {
+      finish(mode == kJobPreview ? kResultNoOutput : kResultFailed);
+      break;
+    }
+    if (mode == kJobPrint || mode == kJobToFile) {
+      if (g_seams->deviceInstall(job.dc)) {
+        job.message = kMsgNoMemory;
+        finish(kResultFailed);
+        break;
+      }
+      job.deviceInstalled = true;
+      // A refused start of the document produced nothing: the job failed,
+      // whatever a printed job would answer.
+      if (g_inject == JobStep::StartDoc || !g_seams->abortOpen(job.dc) || g_seams->startDoc(job.dc) <= 0) {
+        job.message = kMsgStartRefused;
+        finish(kResultFailed);
+        break;
+      }
+      job.docStarted = true;
+    } else if (mode == kJobPreview) {
+      if (!PreviewWindowAvailable()) {
+        job.message = kMsgNoPreviewWindow;
+        finish(0);
+        break;
+      }
+    }
+    // The output pass.
+    Ops().pageBegin(job.fileName, reinterpret_cast<const uint8_t*>(&ps.job), ps.printableWidth, ps.printableHeight);
+    bool ok = true;
+    for (int copy = 0; ok && copy < job.copies; ++copy) ok = pageSequence(job);
+    if (mode == kJobPrint || mode == kJobToFile) {
+      Ops().documentEnd();
+      g_seams->endDoc(job.dc);
+      job.docStarted = false;
+      job.outputComplete = ok && !g_seams->aborted();
+      finish(mode == kJobPrint ? kResultPrinted : kResultToFile);
+    } else if (mode == kJobPreview) {
+      Ops().documentEnd();
+      finish(kResultNoOutput);
+    } else {
+      finish(0);
+    }
+  } while (false);
+
+  // Teardown, on every way out.
+  if (job.docStarted) g_seams->endDoc(job.dc);
+  if (job.deviceInstalled) g_seams->deviceRemove();
+  if (job.dc) {
+    if (mode == kJobPrint || mode == kJobToFile) g_seams->close(job.dc);
+    else if (mode != kJobPreview) g_seams->dcDelete(job.dc);
+  }
+  // A file is written whole or not at all.
+  if (job.fileOutput && !job.outputComplete) g_seams->fileDiscard(job.fileName);
+  if (job.saved) PrintSettingsRestore();
+  if (job.blocks) blocksFree();
+  PrintWorkSheetSet(savedSheet);
+  PrintSheet().select(savedSheet);
+  g_printState = oldState;
+  PageBreakFilter() = kNoRangeFilter;
+  g_inject = JobStep::Count;
+  if (job.message) {
+    const bool withHelp = job.message == kMsgNoPrinter || job.message == kMsgMargins || job.message == kMsgStartRefused;
+    g_seams->message(job.message, withHelp ? job.topic : 0);
+  }
+  return result;
+}
+
+int PrintCommandGo(int16_t mode) {
+  OutputArgs args{};
+  args.mode = mode;
+  return OutputDispatch(kOutputPrint, &args);
+}
