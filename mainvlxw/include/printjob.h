@@ -101,7 +101,7 @@ int PrinterSetupDefault(PrinterRecord* printer);
 // ------------------------------------------------------------ page layout
 // PrintScale from the working defaults; PrintScaleUnits turns characters into
 // page units.
-constexpr int kDefaultCharWidth = 8, kDefaultCharHeight = 8;
+constexpr int kDefaultCharWidth = 8, kDefaultCharHeight = 80;  // ten characters to the inch
 int16_t PrintScaleUnits(int16_t characters);
 struct PrintableSize {
   int16_t width, height;
