@@ -173,7 +173,7 @@ int16_t runRight(int column, int16_t x, int bandLast) {
 }
 
 void drawText(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t y, int16_t right, int16_t height,
-              int16_t just, int16_t colour, const char* text) {
+              int16_t just, int16_t colour, const char* text, int16_t clipRight = -32768) {
   int16_t valign = 2, ty = int16_t(y + height);
   switch (c.style.valign) {
     case 1: valign = 1; ty = int16_t(y + height / 2); break;
@@ -185,7 +185,8 @@ void drawText(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t y, int16_
   if (just == kJustLeft) tx = int16_t(x + 2);
   char buffer[512];
   WysStrCopy(buffer, text, sizeof buffer);
-  Ops().clipSet(clipLeft, y, int16_t(right + 1), int16_t(y + height + 2));
+  if (clipRight == -32768) clipRight = int16_t(right + 1);
+  Ops().clipSet(clipLeft, y, clipRight, int16_t(y + height + 2));
   Ops().text(int16_t(c.style.font), tx, ty, colour, just, valign, int16_t(right - x), 0,
              int16_t(c.style.attrs | ((c.flags & 1) ? 0x40 : 0)), buffer);
   Ops().clipRestore();
@@ -228,7 +229,7 @@ void valueDraw(const PrintCell& c, int column, int16_t x, int16_t y, int16_t hei
     source = z;
   }
   WysStrCopy(text, source, kValueTextMax + 1);
-  drawText(c, x, x, y, int16_t(right - 3), height, just, valueColour(c), text);
+  drawText(c, x, x, y, int16_t(right - 3), height, just, valueColour(c), text, right);
 }
 
 // Pass 1 for an empty first cell of the strip: the tail of a label further

@@ -74,7 +74,8 @@ const PrintJobSeams kDefaultSeams = {
     [](char* buffer, int size) -> char* {
       const char* prompt = TextById(kPromptFileName);
       return PromptText(prompt ? prompt : "", buffer, uint16_t(size), "");
-    }};
+    },
+    PanelMenuRun};
 const PrintJobSeams* g_seams = &kDefaultSeams;
 
 // ------------------------------------------------------------ saved settings
@@ -164,7 +165,7 @@ bool fileNameAsk(Job& job) {
     std::memcpy(items, menu, sizeof items);
     items[0].name = TextById(kTextCancel) ? TextById(kTextCancel) : "Cancel";
     items[1].name = TextById(kTextReplace) ? TextById(kTextReplace) : "Replace";
-    const int choice = PanelMenuRun(items);
+    const int choice = g_seams->menu(items);
     if (choice == kMenuEscape) continue;
     if (choice != 2) return false;
     if (!g_seams->fileTestOpen(job.fileName)) {

@@ -26,6 +26,7 @@ struct PrintJobSeams {
   void (*fileDiscard)(const char* name);
   void (*message)(uint16_t message, uint16_t helpTopic);
   char* (*promptFileName)(char* buffer, int size);
+  int (*menu)(const struct PanelMenuItem* menu);
 };
 // PrintJobSeamsSet: null puts the defaults back.
 void PrintJobSeamsSet(const PrintJobSeams* seams);

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+#include "panelmenu.h"
+#include "printjob_internal.h"
+#include "printjob_seams.h"
+#include "printjob_support.h"
+
+namespace {
+
+// A pseudo printer: contexts always there, documents counted, and the
+// answers of the file prompt and the replace menu scripted.
+struct PseudoPrinter {
+  bool makesCopies = false;
+  bool startRefused = false;
+  int startDocs = 0, endDocs = 0, closes = 0;
+  std::vector<std::pair<uint16_t, uint16_t>> messages;
+  std::deque<std::string> names;        // answers of the file prompt; "" cancels
+  std::deque<int> menuAnswers;          // answers of the replace menu
+  std::set<std::string> existing;
+  std::vector<std::string> discarded;
+  std::vector<std::string> outputs;     // the ports of the contexts made
+  LogDevice* device = nullptr;
+  static PseudoPrinter* current;
+};
+PseudoPrinter* PseudoPrinter::current = nullptr;
+PseudoPrinter& pp() { return *PseudoPrinter::current; }
+
+const PrintJobSeams kPseudo = {
+    [](PageSettings*, const char* port) -> HDC {
+      pp().outputs.push_back(port ? port : "");
+      return 7;
+    },
+    [](HDC) { return 1; },
+    [](PageSettings*) -> HDC { return 8; },
+    [](HDC, PageSettings*) { return 0; },
+    [] { return pp().makesCopies ? 1 : 0; },
+    [](HDC) { return 1; },
+    [](HDC) {
+      ++pp().startDocs;
+      return pp().startRefused ? -1 : 1;
+    },
+    [](HDC) {
+      ++pp().endDocs;
+      return 1;
+    },
+    [](HDC) {
+      ++pp().closes;
+      return 1;
+    },
+    [] { return 0; },
+    [](HDC) {
+      pp().device->install();
+      return 0;
+    },
+    [] { pp().device->remove(); },
+    [](const char* name) { return pp().existing.count(name) ? 1 : 0; },
+    [](const char*) { return 1; },
+    [](const char* name) { pp().discarded.push_back(name); },
+    [](uint16_t m, uint16_t t) { pp().messages.push_back({m, t}); },
+    [](char* buffer, int size) -> char* {
+      if (pp().names.empty()) return nullptr;
+      std::string n = pp().names.front();
+      pp().names.pop_front();
+      if (n.empty()) return nullptr;
+      std::snprintf(buffer, size_t(size), "%s", n.c_str());
+      return buffer;
+    },
+    [](const PanelMenuItem*) {
+      if (pp().menuAnswers.empty()) return 1;
+      const int a = pp().menuAnswers.front();
+      pp().menuAnswers.pop_front();
+      return a;
+    }};
+
+struct PrintJob : ::testing::Test {
+  FakeSheet sheet;
+  PrintFixtureSet fixture;
+  LogDevice device;
+  PseudoPrinter printer;
+  void SetUp() override {
+    sheet.install();
+    PrintWorkSheetSet(0);
+    printer.device = &device;
+    PseudoPrinter::current = &printer;
+    PrintJobSeamsSet(&kPseudo);
+  }
+  void TearDown() override {
+    PrintJobSeamsSet(nullptr);
+    PrintSheetOpsSet(nullptr);
+  }
+  PageSettings& page() { return *CurrentPageSettings(); }
+  PageNumbering& numbering() { return *CurrentPageNumbering(); }
+  std::vector<uint16_t> messageNumbers() const {
+    std::vector<uint16_t> out;
+    for (auto& m : printer.messages) out.push_back(m.first);
+    return out;
+  }
+};
+
+TEST_F(PrintJob, CopiesOnANonCopyingDriverRepeatTheSequenceInOneDocument) {
+  fixture.addRange(0, 0, 0, 3, 0, 120);  // three pages down
+  numbering().copies = 3;
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+  EXPECT_EQ(printer.startDocs, 1);
+  EXPECT_EQ(printer.endDocs, 1);
+  EXPECT_EQ(device.pageBegins, 1);
+  EXPECT_EQ(device.pageEnds, 9);
+  EXPECT_EQ(device.documentEnds, 1);
+  EXPECT_TRUE(printer.messages.empty());
+  EXPECT_EQ(PrintStateByte() & kPrintStatePrinting, 0);
+}
+
+TEST_F(PrintJob, ADriverThatMakesCopiesGetsOneSequence) {
+  fixture.addRange(0, 0, 0, 3, 0, 120);
+  numbering().copies = 3;
+  printer.makesCopies = true;
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+  EXPECT_EQ(device.pageEnds, 3);
+}
+
+TEST_F(PrintJob, MarginsMayExceedThePageByAHundredThousandths) {
+  struct Case {
+    int16_t left, right;
+    int result;
+    std::vector<uint16_t> messages;
+  } cases[] = {{4300, 4300, 3, {}}, {4301, 4300, -2, {9620}}};
+  for (const Case& c : cases) {
+    PrintFixtureSet f;
+    f.addRange(0, 0, 0, 1, 0, 3);
+    printer.messages.clear();
+    page().left = c.left;
+    page().right = c.right;
+    EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), c.result) << c.left;
+    EXPECT_EQ(messageNumbers(), c.messages) << c.left;
+  }
+  ASSERT_FALSE(printer.messages.empty());
+  EXPECT_EQ(printer.messages.back().second, 7962);
+}
+
+TEST_F(PrintJob, ALastPageBelowTheStartEndsAtOnceWithoutAMessage) {
+  struct Case {
+    int16_t mode;
+    int result;
+  } cases[] = {{kJobPrint, -3}, {kJobPreview, -2}};
+  for (const Case& c : cases) {
+    fixture.addRange(0, 0, 0, 1, 0, 3);
+    numbering().startNumber = 5;
+    numbering().lastPage = 4;
+    EXPECT_EQ(RunPrintJob(c.mode, 127, kTargetRanges, 0, 0), c.result);
+    EXPECT_TRUE(printer.messages.empty());
+    EXPECT_EQ(printer.startDocs, 0);
+  }
+}
+
+TEST_F(PrintJob, TwoRangesOfThreeSheetsPrintInOrderPerStrip) {
+  sheet.sheets = 6;
+  fixture.addRange(0, 0, 0, 12, 2, 0);  // two strips across, three sheets
+  fixture.addRange(0, 3, 0, 12, 5, 0);
+  for (int s = 0; s < 6; ++s) {
+    sheet.label(s, 0, 0, '\'', "r" + std::to_string(s / 3 + 1) + "s" + std::to_string(s) + "a");
+    sheet.label(s, 8, 0, '\'', "r" + std::to_string(s / 3 + 1) + "s" + std::to_string(s) + "b");
+  }
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+  std::string order;
+  for (const std::string& c : device.calls) {
+    auto q = c.find('\'');
+    if (c.rfind("text", 0) == 0 && q != std::string::npos) order += c.substr(q + 1, 5) + " ";
+  }
+  EXPECT_EQ(order, "r1s0a r1s1a r1s2a r2s3a r2s4a r2s5a r1s0b r1s1b r1s2b r2s3b r2s4b r2s5b ");
+}
+
+TEST_F(PrintJob, InjectedSetUpFailuresLeaveSettingsAndRangesAsTheyWere) {
+  fixture.addRange(1, 0, 2, 3, 0, 40);
+  page().left = 777;
+  numbering().startNumber = 2;
+  std::strcpy(fixture.set.header, "H");
+  PageSettingsCommit();
+  PageSettings pageBefore = page(), storedBefore = fixture.set.page;
+  PageNumbering numberingBefore = numbering();
+  const RangeDesc rangeBefore = fixture.ranges[0];
+  void* entryBefore = fixture.list[0];
+  struct Case {
+    JobStep step;
+    int result;
+    uint16_t message;
+  } cases[] = {{JobStep::SettingsSave, -3, 4356},
+               {JobStep::Context, -3, 0},
+               {JobStep::WorkBlocks, -3, 4356},
+               {JobStep::StartDoc, -3, 9622}};
+  for (const Case& c : cases) {
+    printer.messages.clear();
+    PrintJobFailInject(c.step);
+    EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 15, 0), c.result);
+    if (c.message) EXPECT_EQ(messageNumbers(), std::vector<uint16_t>{c.message});
+    else EXPECT_TRUE(printer.messages.empty());
+    EXPECT_EQ(std::memcmp(&page(), &pageBefore, sizeof pageBefore), 0);
+    EXPECT_EQ(std::memcmp(&fixture.set.page, &storedBefore, sizeof storedBefore), 0);
+    EXPECT_EQ(std::memcmp(&numbering(), &numberingBefore, sizeof numberingBefore), 0);
+    EXPECT_EQ(fixture.list[0], entryBefore);
+    EXPECT_EQ(std::memcmp(&fixture.ranges[0], &rangeBefore, sizeof rangeBefore), 0);
+    EXPECT_EQ(PrintStateByte() & kPrintStatePrinting, 0);
+  }
+}
+
+TEST_F(PrintJob, ARefusedStartOfDocumentIsAFailure) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);
+  printer.startRefused = true;
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), -3);
+  EXPECT_EQ(messageNumbers(), std::vector<uint16_t>{9622});
+  EXPECT_EQ(device.pageEnds, 0);
+}
+
+TEST_F(PrintJob, NothingToPrint) {
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), -2);
+  EXPECT_EQ(messageNumbers(), std::vector<uint16_t>{4361});
+}
+
+TEST_F(PrintJob, PrintToAnExistingFileAsksCancelOrReplace) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);
+  printer.existing = {"old.ENC"};
+  // Escape on the menu asks for the name again; replace goes on.
+  printer.names = {"old", "old"};
+  printer.menuAnswers = {kMenuEscape, 2};
+  EXPECT_EQ(RunPrintJob(kJobToFile, 127, kTargetRanges, 0, 0), 2);
+  EXPECT_TRUE(printer.names.empty());
+  ASSERT_FALSE(printer.outputs.empty());
+  EXPECT_EQ(printer.outputs.back(), "old.ENC");
+  EXPECT_TRUE(printer.discarded.empty());
+  // Cancel on the menu, or on the prompt: no output.
+  printer.names = {"old"};
+  printer.menuAnswers = {1};
+  EXPECT_EQ(RunPrintJob(kJobToFile, 127, kTargetRanges, 0, 0), -2);
+  printer.names = {""};
+  EXPECT_EQ(RunPrintJob(kJobToFile, 127, kTargetRanges, 0, 0), -2);
+}
+
+TEST_F(PrintJob, AFileJobThatFailsLeavesNoFile) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);
+  printer.names = {"new"};
+  printer.startRefused = true;
+  EXPECT_EQ(RunPrintJob(kJobToFile, 127, kTargetRanges, 0, 0), -3);
+  EXPECT_EQ(printer.discarded, std::vector<std::string>{"new.ENC"});
+}
+
+TEST_F(PrintJob, TheDispatcherChoosesTheJobsArguments) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);
+  OutputArgs args{};
+  args.mode = kJobPrint;
+  EXPECT_EQ(OutputDispatch(kOutputPrint, &args), 3);
+  EXPECT_EQ(PrintCommandGo(kJobPrint), 3);
+  args.file = "PICTURE.PIC";
+  EXPECT_EQ(OutputDispatch(kOutputPic, &args), -3);
+  EXPECT_EQ(OutputDispatch(kOutputCgm, &args), -3);
+}
+
+}  // namespace
