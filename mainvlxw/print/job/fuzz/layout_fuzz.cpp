@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../printjob_internal.h"
 #include "../tests/printjob_support.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
