@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-// WorkSheetSelect (view.h): selects the working sheet (-1: the current one
-// again), which makes its file's format set current; 0 or -1 when it was
-// selected, another value when the sheet has no format layer.
+// WorkSheetSelect (view.h): selects the working sheet; 0, or -1 for a sheet
+// of no open file (no sheet is working then).
 #include "view.h"
 // SheetDisplayBytes: the sheet's display record as bytes and its size;
 // null when the sheet has none.

@@ -296,7 +296,10 @@ void MouseKeyState(HWND area, uint16_t key, int down);
 void SheetMouseShiftEnd();
 int OleDragOverTabs();
 // The working sheet of the display layer and the sheet's zero-display text.
-int WorkSheetSelect(int sheet);
+int WorkSheetSelect(int sheet);   // 0, or -1 for no sheet (none is working then)
+// Whether the working sheet is its file's first or last sheet.
+int SheetIsFirstOfFile();
+int SheetIsLastOfFile();
 void ZeroDisplayTextFetch(int sheet);
 // The columns [firstColumn, firstColumn + count) and the rows [firstRow,
 // firstRow + count) in device units (the title columns' width and the title

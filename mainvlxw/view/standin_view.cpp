@@ -40,8 +40,6 @@ VLX_STANDIN(view) int MouseCursorHeld() { return 0; }
 VLX_STANDIN(view) void MouseKeyState(HWND, uint16_t, int) {}
 VLX_STANDIN(view) void SheetMouseShiftEnd() {}
 VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
-// No format layer for any sheet.
-VLX_STANDIN(view) int WorkSheetSelect(int) { return 1; }
 VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
 VLX_STANDIN(view) int RepaintFullPending() { return 0; }

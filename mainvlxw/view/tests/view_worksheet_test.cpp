@@ -1,0 +1,61 @@
+// The working sheet: selecting a sheet of an open file points the row
+// metrics at its heights; a sheet of no file leaves none working.
+#include <gtest/gtest.h>
+
+#include "attrstore.h"
+#include "cellmetrics.h"
+#include "dispsvc.h"
+#include "openfile.h"
+#include "rowheight.h"
+#include "view.h"
+#include "view_fixture.h"
+
+namespace {
+
+class WorkingSheet : public ViewProgram {
+ protected:
+  void SetUp() override {
+    ViewProgram::SetUp();
+    ViewTestFile();
+  }
+  void TearDown() override {
+    WorkSheetSelect(-1);
+    ViewProgram::TearDown();
+  }
+};
+
+TEST_F(WorkingSheet, ASheetOfAnOpenFileGivesItsRowHeights) {
+  ASSERT_GE(FileBySheet(0), 0);
+  // Row 40 of sheet 0 gets a height of its own.
+  uint32_t words[1] = {kAttrUnformatted};
+  AttrScratch() = {30, 0xFFFF, 0, 0};
+  AttrRow* row = AttrRowFindOrCreate(words, 1, 1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(AttrRowReplace(0, 40, row), 0);
+  ASSERT_EQ(RowHeightGet(0, 40) & kRowHeightMask, 30);
+
+  EXPECT_EQ(WorkSheetSelect(0), 0);
+  EXPECT_EQ(WorkSheetNumber(), 0);
+  EXPECT_EQ(WorkRowMetricsGet().sheet, 0);
+  EXPECT_EQ(WorkRowHeightGet(40), 30);
+  EXPECT_EQ(WorkRowHeightGet(41), static_cast<int16_t>(RowHeightGet(0, 41) & kRowHeightMask));
+  EXPECT_EQ(SheetIsFirstOfFile(), 1);
+  EXPECT_EQ(SheetIsLastOfFile(), FileLastSheet(FileBySheet(0)) == 0 ? 1 : 0);
+}
+
+TEST_F(WorkingSheet, NoSheetOrASheetOfNoFileLeavesNoneWorking) {
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  struct Case {
+    int sheet;
+  } cases[] = {{-1}, {255}, {256}, {-7}};
+  for (const Case& c : cases) {
+    ASSERT_LT(c.sheet >= 0 && c.sheet < 256 ? FileBySheet(c.sheet) : -1, 0) << c.sheet;
+    EXPECT_EQ(WorkSheetSelect(c.sheet), -1) << c.sheet;
+    EXPECT_EQ(WorkSheetNumber(), -1) << c.sheet;
+    EXPECT_EQ(WorkRowMetricsGet().sheet, -1) << c.sheet;
+    EXPECT_EQ(SheetIsFirstOfFile(), 0) << c.sheet;
+    EXPECT_EQ(SheetIsLastOfFile(), 0) << c.sheet;
+  }
+}
+
+}  // namespace

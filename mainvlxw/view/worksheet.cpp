@@ -1,0 +1,51 @@
+// The working sheet: the one sheet whose rows the display layer measures,
+// paints and converts at a time. Selecting another sheet drops the cell font
+// of the one before and points the row metrics at the new sheet's heights.
+#include "cellmetrics.h"
+#include "dispsvc.h"
+#include "fonttable.h"
+#include "openfile.h"
+#include "rowheight.h"
+#include "view.h"
+
+namespace {
+
+constexpr int16_t kNoSheet = -1;
+constexpr int kDefaultRow = -1;   // asks the attribute store for the default height
+
+int16_t g_workSheet = kNoSheet;
+
+}  // namespace
+
+int WorkSheetSelect(int sheet) {
+  if (sheet != g_workSheet) FontDeselect();
+  const int16_t file = sheet >= 0 && sheet < kSheetsMax ? FileBySheet(sheet) : int16_t(kNoSheet);
+  WorkRowMetrics rows = WorkRowMetricsGet();
+  if (file < 0) {
+    g_workSheet = kNoSheet;
+    rows.sheet = kNoSheet;
+    rows.individual = false;
+    WorkRowMetricsSet(rows);
+    return kNoSheet;
+  }
+  g_workSheet = static_cast<int16_t>(sheet);
+  // Rows keep heights of their own; the ones that keep none take the sheet's
+  // default.
+  rows.sheet = g_workSheet;
+  rows.individual = true;
+  rows.defaultHeight = static_cast<int16_t>(RowHeightGet(sheet, kDefaultRow) & kRowHeightMask);
+  WorkRowMetricsSet(rows);
+  return 0;
+}
+
+int WorkSheetNumber() { return g_workSheet; }
+
+int SheetIsFirstOfFile() {
+  const int16_t file = g_workSheet >= 0 ? FileBySheet(g_workSheet) : int16_t(kNoSheet);
+  return file >= 0 && FileFirstSheet(file) == g_workSheet ? 1 : 0;
+}
+
+int SheetIsLastOfFile() {
+  const int16_t file = g_workSheet >= 0 ? FileBySheet(g_workSheet) : int16_t(kNoSheet);
+  return file >= 0 && FileLastSheet(file) == g_workSheet ? 1 : 0;
+}
