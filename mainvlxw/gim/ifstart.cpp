@@ -79,7 +79,9 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
   f->currentMenu = menu;
   if (HACCEL* slot = FrameAccelSlot()) *slot = accelerators;
   ModalSectionRestart();
-  if (uint8_t* base = f->definition) {
+  // The frame's base menu definition (not the application definition that holds it).
+  uint8_t* const baseMenu = DefinitionAppSub(kAppSubMenu);
+  if (uint8_t* base = baseMenu) {
     ListClear(MenuDefinitionRanges(base));
     ListClear(MenuDefinitionEntries(base));
     MenuDescriptorsBind(base, menu);
@@ -91,7 +93,7 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
   if (sheet == nullptr) return kNoContext;
   f->defaultContext = sheet;
   f->main[kMainWorksheet] = sheet;
-  if (f->definition != nullptr) MenuDescriptorsOwnerSet(f->definition, sheet);
+  if (baseMenu != nullptr) MenuDescriptorsOwnerSet(baseMenu, sheet);
   MenuTemplateTextsCapture(sheet, menu);
   CommandIdRangeFree(sheet, kFreeIdsFirst, kFreeIdsCount);
   MenuStateRefresh(sheet, menu);
@@ -144,11 +146,18 @@ void InterfaceShutdown() {
     f->main[slot] = nullptr;
   }
   if (f->defaultContext == sheet) f->defaultContext = nullptr;
-  if (uint8_t* base = f->definition) {
+  if (uint8_t* base = DefinitionAppSub(kAppSubMenu)) {
     DlgList* ranges = MenuDefinitionRanges(base);
-    while (DlgListNode* n = ListIterFirst(ranges)) DlgBlockFree(ListRemove(n, ranges));
+    // ListRemove answers the list's cursor, not the node it unlinked.
+    while (DlgListNode* n = ListIterFirst(ranges)) {
+      ListRemove(n, ranges);
+      DlgBlockFree(n);
+    }
     DlgList* entries = MenuDefinitionEntries(base);
-    while (DlgListNode* n = ListIterFirst(entries)) MenuCommandEntryFree(ListRemove(n, entries));
+    while (DlgListNode* n = ListIterFirst(entries)) {
+      ListRemove(n, entries);
+      MenuCommandEntryFree(n);
+    }
   }
   const uint16_t released = AppDefinitionRelease(ResourceModule(), kFrameDefinition);
   if (released != 0) SetError(static_cast<int16_t>(released));
