@@ -7,3 +7,7 @@ void SheetMarkChanged(int sheet);
 // SheetsChangedSinceRepaint: some cell changed since the other windows were
 // last repainted (the display hooks repaint them then).
 int SheetsChangedSinceRepaint();
+// CellsMarkChanged: the range's cells count as changed for the next repaint
+// (the changed-cell bitmaps).
+struct RangeDesc;
+void CellsMarkChanged(const RangeDesc* range);

@@ -44,6 +44,9 @@ struct StyleDefaults {
 // StyleDefaultsRead: "STYLE DEFAULTS"; 0.
 uint16_t StyleDefaultsRead();
 const StyleDefaults& StyleDefaultsGet();
+// StyleDefaultsApply: the style defaults (with the default font when
+// `keepFont` is 0) become the working sheet's.
+void StyleDefaultsApply(int keepFont);
 
 // FontTechnologyChoose: the technology of what is present: both outline
 // systems take the TT_Map value (outside 0-2: 0, and *writeBack set);

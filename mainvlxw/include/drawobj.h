@@ -96,3 +96,24 @@ void InPlaceEditEnd(DrawObject* object);
 void MapObjectClear(DrawObject* object);
 void ControlObjectBlocksFree(DrawObject* object);
 void EmbeddedObjectRelease(DrawObject* object);
+
+// The drawing layer's services the display records call.
+// DrawLayerResetAll: every sheet's drawing layer back to its start state.
+void DrawLayerResetAll();
+// DrawSelectionReevaluate: what is selected on the current sheet, again.
+void DrawSelectionReevaluate();
+// DrawLayerCurrentObject: the object the drawing layer works on, or null.
+DrawObject* DrawLayerCurrentObject();
+// DrawChartSourceResolves: 1 when the chart's source is of kind 0 or 1 and
+// resolves; DrawChartTest: the drawing layer's test of such a chart.
+int DrawChartSourceResolves(const DrawObject* chart);
+int DrawChartTest(const DrawObject* chart);
+// DrawChartKindOf: the chart kind of a chart object (0 unknown).
+int DrawChartKindOf(const DrawObject* chart);
+// DrawObjectUndoNote: the object noted for the drawing layer's undo;
+// DrawObjectAnchorLink: linked to its cell anchor.
+void DrawObjectUndoNote(DrawObject* object);
+void DrawObjectAnchorLink(DrawObject* object);
+// RangeFramePlace: a range frame placed over the cells of the range.
+struct RangeBounds;
+void RangeFramePlace(DrawObject* frame, const RangeBounds* range);

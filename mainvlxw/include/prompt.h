@@ -74,7 +74,9 @@ int MenuCancelRoutine(const CmdCall& call);
 int16_t PromptInteger();
 long double PromptNumber();
 
-// PromptText: asks for a text in the control panel (request kind 11) and
-// copies the answer into the buffer (at most size bytes with the end); the
-// buffer, or null when cancelled.
-char* PromptText(const char* prompt, char* buffer, uint16_t size, const char* defaultText);
+// DisplayPromptRun: the prompt service behind the display layer's prompts
+// (displayer.h): runs the request record and answers the engine's answer
+// record, or null when no answer was had (taken as a cancel).
+struct DisplayPromptRecord;
+struct DisplayPromptAnswer;
+const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord* request);

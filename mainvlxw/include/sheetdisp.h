@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "drawobj.h"
+#include "fmtside.h"
 #include "rangedesc.h"
 
 struct FormatSet;
@@ -45,6 +46,9 @@ SheetDisplayRec* SheetDisplayRecordNew(int sheet);
 // count); with a null set each new sheet gets the style defaults. 0, or 9218
 // when any block could not be made (that sheet keeps none).
 int SheetDisplayBlocksCreate(int first, int count, FormatSet* set);
+// SheetDisplayBlocksCreateFor: the same; the start-up pass over every file
+// does not tell the format layer of the new runs.
+int SheetDisplayBlocksCreateFor(int first, int count, FormatSet* set, bool startUp);
 // SheetDisplayBlocksDrop: frees the blocks, records and objects of the sheets
 // [first, first + count); SheetDisplayBlocksDropAll: of every sheet.
 void SheetDisplayBlocksDrop(int first, int count);
@@ -160,7 +164,9 @@ struct ViewSheetRunArgs {  // 148, 368, 496
   uint8_t after;  // 496: the new sheets go after the position
 };
 // ViewEventListener: 0 or an error (9289 when the format layer refuses an
-// erase). A non-zero status does nothing.
+// erase). A non-zero status does nothing. The records follow the after
+// phase of an event; an erase is checked before and done after, and the
+// workspace reset clears the selection and the drawing layers before.
 int ViewEventListener(uint16_t event, int phase, int status, const void* args);
 // DisplayRequestRun: the display-record request dispatcher (kinds 1, 3, 4,
 // 5; other kinds 0).
@@ -175,25 +181,16 @@ int DisplayRequestRun(const DisplayRequest* request);
 // OutputRequestDispatch: the layer's output requests of kinds 1-5.
 int OutputRequestDispatch(uint16_t kind, const void* args);
 
-// The format file name the listener derived for the last file event.
+// The format file name the listener derived for the last file event; the
+// next paint re-reads formats after a file went in before the current one;
+// the loading bits while a file's sheets get their records.
 const char* DisplayFormatFileName();
+int DisplayReformatPending();
+int DisplayLoadingState();
 // FormatFileNameFor: the format file name of a path opened with a file kind:
 // other kinds take ".VW3" unless the extension is ".VW1" or ".VR1". The
 // answer fits `size` bytes or is empty.
 void FormatFileNameFor(const char* path, uint16_t kind, bool keepName, char* out, int size);
-
-// The format layer's side of the listener (each answers as its absence
-// would until the format side files are built).
-int FormatSideFileRead(int first, int count);
-int FormatSheetsDrop(int first, int count);
-void FormatStateReset();
-int FormatEraseCheck(const char* path);
-int FormatNamedRead(int first, int count);
-int FormatRequestWords(uint16_t a, uint16_t b);
-void FormatSheetsCopy(int from, int first, int count);
-void FormatSheetsInserted(int first, int count);
-// DrawLayerReset: the drawing layer of every sheet is reset.
-void DrawLayerReset();
 
 // WindowPaintInactive: paints a window that is not the active one with its
 // own selection head.

@@ -313,6 +313,8 @@ HFONT CellAreaFont();
 // The defaults of the view-default settings applied to new display options.
 void ViewDefaultsApply(WindowDisplayOptions* options);
 
+// SelectionMarksClear: the multi-range selection's marks cleared.
+void SelectionMarksClear();
 // The window metrics read again (after a macro start).
 void DisplayMetricsRead();
 

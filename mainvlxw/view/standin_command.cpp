@@ -26,3 +26,7 @@ VLX_STANDIN(command) LRESULT MacroTraceWndProc(HWND h, UINT m, WPARAM w, LPARAM 
 // Without the engine's key intake there is no key: a menu waiting for one
 // is left as by Escape.
 VLX_STANDIN(command) uint32_t NextKeyTake() { return 0; }
+// Without the engine's bridge for the display layer's requests no prompt is
+// answered: each reads as a cancel.
+#include "prompt.h"
+VLX_STANDIN(command) const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord*) { return nullptr; }

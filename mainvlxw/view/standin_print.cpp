@@ -9,3 +9,20 @@
 
 VLX_STANDIN(print) const PALETTEENTRY* FormatSetPaletteCurrent() { return nullptr; }
 VLX_STANDIN(print) int PsGradientFill(HDC, const POINT*, int, int, COLORREF, COLORREF) { return 1; }
+
+// The format side files: nothing is read, written or dropped, and no erase
+// is refused.
+#include "fmtside.h"
+VLX_STANDIN(print) int FormatSideFileRead(int, int) { return 0; }
+VLX_STANDIN(print) int FormatNamedRead(int, int) { return 0; }
+VLX_STANDIN(print) int FormatSheetsDrop(int, int) { return 0; }
+VLX_STANDIN(print) void FormatStateReset() {}
+VLX_STANDIN(print) void FormatSheetsInserted(int, int) {}
+VLX_STANDIN(print) void FormatSheetsCopy(int, int, int) {}
+VLX_STANDIN(print) int FormatEraseCheck(const char*) { return 0; }
+VLX_STANDIN(print) int FormatRequestWords(uint16_t, uint16_t) { return 0; }
+VLX_STANDIN(print) int FormatRequestThree(uint16_t, uint16_t, uint16_t) { return 0; }
+VLX_STANDIN(print) int FormatRequestRecord(const void*) { return 0; }
+VLX_STANDIN(print) int FormatRequestOther(const void*) { return 0; }
+VLX_STANDIN(print) int FormatDisplayDataWrite(int, int) { return 0; }
+VLX_STANDIN(print) void FormatSetRangesClear() {}

@@ -1,5 +1,5 @@
 // Stand-ins for the display layer's services until it has them: no sheet
-// can be selected and none has a display record, there is no display to
+// can be selected, there is no display to
 // refresh (the working sheet's stand-in is the display layer's own), and
 // nothing of a rollback is the display's to put back.
 #include "dispsvc.h"
@@ -8,11 +8,6 @@
 
 #include <cstring>
 
-VLX_STANDIN(view) uint8_t* SheetDisplayBytes(int, uint16_t* size) {
-  if (size) *size = 0;
-  return nullptr;
-}
-VLX_STANDIN(view) SheetDisplayRec* SheetDisplayRecord(int) { return nullptr; }
 VLX_STANDIN(view) int DisplayJournalReplay(uint8_t, const uint8_t*, uint16_t) { return 0; }
 VLX_STANDIN(view) void DisplayRefreshRequest() {}
 VLX_STANDIN(view) void DisplayDefaultsGet(uint8_t out[32]) { std::memset(out, 0, 32); }

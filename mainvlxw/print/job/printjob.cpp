@@ -9,6 +9,7 @@
 #include <win/dos.h>
 
 #include "devops.h"
+#include "displayer.h"
 #include "error.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
@@ -73,7 +74,7 @@ const PrintJobSeams kDefaultSeams = {
     },
     [](char* buffer, int size) -> char* {
       const char* prompt = TextById(kPromptFileName);
-      return PromptText(prompt ? prompt : "", buffer, uint16_t(size), "");
+      return PromptText(prompt ? prompt : "", buffer, int(size), "");
     },
     PanelMenuRun};
 const PrintJobSeams* g_seams = &kDefaultSeams;

@@ -1,0 +1,185 @@
+// The services through which the display and format layer (the layer that
+// paints sheets with fonts, draws objects and prints) reaches the rest of
+// the program: its prompts for a file name, a text, a range or a key; the
+// key queue that turns mouse and pointing actions into key codes; its memory
+// blocks; error display and beeps; sheet and file look-ups; the display
+// switches of the window layer; and the layer's start-up and reset.
+// (DispBlockAlloc, DispBlockFree and DispBlockSize are in fmtstate.h.)
+#pragma once
+
+#include <cstdint>
+
+#include "rangedesc.h"
+
+// Messages the layer shows.
+constexpr uint16_t kMsgRangeEmpty = 9323;   // also a range outside the file
+constexpr uint16_t kMsgFileLocked = 9361;
+constexpr uint16_t kMsgRangeProtected = 9274;
+constexpr uint16_t kMsgHookInForce = 9487;
+constexpr uint16_t kMsgNoMemory = 9218;
+
+// ---------------------------------------------------------------- prompts
+// Request kinds of the command engine's prompt service.
+constexpr uint16_t kPromptKindText = 5, kPromptKindRange = 6, kPromptKindFile = 11, kPromptKindKey = 12;
+// PromptRange flags.
+constexpr uint16_t kRangeAnyFile = 2, kRangeUnprotected = 4, kRangeLocked = 8;
+// PromptRange option: a default range is offered.
+constexpr uint16_t kRangeOptDefault = 8;
+constexpr uint16_t kKeyPromptMode = 103, kKeyPromptModeAlt = 111;
+
+// The request handed to the prompt service (prompt.h, DisplayPromptRun).
+// The prompt is a text, or a message number when `prompt` is null.
+struct DisplayPromptRecord {
+  uint16_t kind;
+  const uint8_t* result;  // cleared before the call
+  const char* prompt;
+  uint16_t promptNumber;
+  uint8_t one, zero;
+  uint16_t panelStyle;
+  // Kind-specific fields.
+  const char* extension;                   // 11
+  uint16_t maxLength;                      // 5
+  void (*editLineFill)(const char* text);  // 5: fills the edit line with the default
+  const char* defaultText;                 // 5
+  uint16_t options;                        // 6: kRangeOptDefault
+  RangeBounds defaultRange;                // 6
+  uint16_t keyMode;                        // 12
+};
+// The service's answer. A range answer is laid out as the engine gives it:
+// first row, first sheet, first column, last row, last sheet, last column.
+#pragma pack(push, 1)
+struct DisplayPromptRange {
+  uint16_t firstRow;
+  uint8_t firstSheet, firstColumn;
+  uint16_t lastRow;
+  uint8_t lastSheet, lastColumn;
+};
+#pragma pack(pop)
+static_assert(sizeof(DisplayPromptRange) == 8);
+struct DisplayPromptAnswer {
+  int16_t cancelled;  // non-zero: cancelled (-2 for a key prompt's second answer)
+  uint16_t word1;
+  const char* text;   // 5 and 11
+  uint32_t key;       // 12
+  DisplayPromptRange range;  // 6
+};
+
+// PromptText: asks for a file name. The answer is copied into the buffer
+// (`size` bytes) and, when its file-name part has no '.', a '.' and the
+// extension are appended. Null when cancelled or when the answer with its
+// extension does not fit.
+char* PromptText(const char* prompt, char* buffer, int size, const char* extension);
+// PromptChoice: asks for a text of at most maxLength characters, the
+// buffer's contents offered first when useBuffer is non-zero; null when
+// cancelled or when the answer does not fit `size` bytes.
+char* PromptChoice(int useBuffer, int maxLength, const char* prompt, char* buffer, int size);
+// PromptRange: asks for a range into bounds; 0 accepted, -1 cancelled or
+// refused (the refusal 9323, 9361 or 9274 is shown).
+int PromptRange(uint16_t mode, uint16_t flags, const char* prompt, RangeBounds* bounds);
+// PromptKey: asks for a key; 0 without an answer, else the 32-bit key.
+uint32_t PromptKey();
+// PromptKeyWasSecond: the last key answer's first word was -2.
+int PromptKeyWasSecond();
+// PromptRangeDepth: range prompts running now.
+int PromptRangeDepth();
+
+// ---------------------------------------------------------------- key queue
+constexpr int kKeyQueueSize = 32;
+constexpr uint16_t kKeyEnter = 6162;
+constexpr uint16_t kKeyCountedMove = 0x1B00, kKeyCount = 6912;
+// KeyTranslate: an internal key below 32 becomes its key code, 27 becomes
+// 47, 256 becomes 6276; others pass unchanged.
+uint16_t KeyTranslate(uint16_t internal);
+// KeyQueuePushFront: the key goes in front (dropped when 32 are pending).
+void KeyQueuePushFront(uint16_t key);
+// KeyQueueAppend: translates and appends; answers the code (dropped when
+// full).
+uint16_t KeyQueueAppend(uint16_t internal);
+// KeyQueueAppendRepeat: a counted cursor move for internal keys 0-4 when two
+// places remain, else the key translated once.
+void KeyQueueAppendRepeat(uint16_t internal, int count);
+// KeyQueuePop: the first key (peek leaves it); 1 when there was one.
+int KeyQueuePop(uint16_t* out, int peek);
+int KeyQueueCount();
+void KeyQueueClear();
+int KeyInputPending();
+// KeyPendingSet / KeyPendingTake: the single pending internal key.
+void KeyPendingSet(uint16_t internal);
+int KeyPendingTake(uint16_t* out, int peek);
+// ArrowKeysQueue: a pointer movement as cursor keys, horizontal first.
+void ArrowKeysQueue(int dx, int dy);
+// The two key filters. The first: 6166 while the layer's own panel menu is
+// up without a choice becomes a beep and no key (0); with `convert`, 257 and
+// 261 become 286 (261 queuing 48 in front) and 270 becomes 287. The second
+// works with the mode code and the pending-key flag. Each answers the key
+// the engine sees.
+uint16_t KeyFilterPanel(uint16_t key, int convert);
+uint16_t KeyFilterPointing(uint16_t key);
+// The switches the filters read.
+void LayerMenuUpSet(int up, int chosen);
+void PointingOptionSet(int on);
+// PointingKeyAccepts: the answer of the pointing from dialogs to a key
+// (the second filter asks it).
+int PointingKeyAccepts(uint16_t key);
+int PointingKeyPending();
+void PointingKeyPendingClear();
+// KeyPeek: 1 when a key is waiting (not taken), else 0xFF in the low byte.
+int KeyPeek();
+// PanelKeyRead / PanelKeyReadDrag: the next key, with the panel-menu flag
+// (or the drag-busy bit) set for the duration.
+uint32_t PanelKeyRead();
+uint32_t PanelKeyReadDrag();
+int PanelMenuFlag();
+int DragBusyFlag();
+
+// ---------------------------------------------------------------- blocks
+// DispBlockResize: a new block of `size` bytes holding min(old, new) bytes
+// of the old one, which is freed; null for a null body, and null with the
+// old block untouched when the allocation fails.
+void* DispBlockResize(void* body, uint32_t size);
+
+// ---------------------------------------------------------------- messages
+// ErrorTextShow: a message number (text null) or a text, shown at once.
+void ErrorTextShow(uint16_t message, const char* text);
+// PaneRepaintRequest: a redisplay request and the idle task.
+void PaneRepaintRequest(uint16_t request);
+void BeepAlways();
+// DirectorySet: the drive of a "X:" path, then its directory (a trailing
+// separator taken off for the change); 0 or the DOS error.
+int DirectorySet(const char* path);
+
+// ---------------------------------------------------------------- look-ups
+int CurrentFileId();
+int CurrentFileFirstSheet();
+int CurrentFileSheetCount();
+int SheetFileId(int sheet);
+// SheetFileLockState: non-zero when the sheet's file may not be changed.
+int SheetFileLockState(int sheet);
+// PathFileLookup: 0 and the id when a file of that path is open, else -1.
+int PathFileLookup(const char* path, int* id);
+// FileNameRead: the file's name (157 bytes at most) into buffer.
+constexpr int kFileNameBytes = 157;
+char* FileNameRead(int file, char* buffer, int kind);
+// RangeBoundsFromRange: the range argument's corners; the empty record (all
+// ones) for null or an argument that is not a plain range.
+RangeBounds* RangeBoundsFromRange(RangeBounds* out, const void* range);
+void RangeBoundsClear(RangeBounds* out);
+int16_t ShortMax(int16_t a, int16_t b);
+int16_t ShortMin(int16_t a, int16_t b);
+
+// ---------------------------------------------------------------- switches
+// Host services 92, 93, 96-99 and 135.
+void ViewFlagsSetA();
+void ViewFlagsSetB();
+int ViewFlagTakeBits(uint8_t bits);
+// LayerOptionsSet: bits of the layer's option byte (bit 4: key prompts in
+// mode 111).
+void LayerOptionsSet(uint8_t bits);
+
+// ---------------------------------------------------------------- layer
+// LayerSuppressSet: painting suppressed (bit 0 of the layer state); answers
+// the old setting.
+int LayerSuppressSet(int on);
+int LayerSuppressed();
+void LayerRecalcDoneClear();
+void LayerMacroRunningSet(int on);

@@ -1,0 +1,36 @@
+// The format layer's services around the display records: the format side
+// files of a worksheet file and the display data of runs of sheets. The
+// display layer's event listener calls them as files and sheets come and go.
+#pragma once
+
+#include <cstdint>
+
+// FormatSideFileRead: reads the format side file (the display layer's
+// format file name) into the sheets [first, first + count); 0 or a message.
+int FormatSideFileRead(int first, int count);
+// FormatNamedRead: the named format data into the load range; 0 or a message.
+int FormatNamedRead(int first, int count);
+// FormatSheetsDrop: the display data of the sheets is dropped.
+int FormatSheetsDrop(int first, int count);
+// FormatStateReset: the whole format state as at start.
+void FormatStateReset();
+// FormatSheetsInserted: a new run of sheets; FormatSheetsCopy: the
+// drawing-layer data of sheet `from` copied to the run.
+void FormatSheetsInserted(int first, int count);
+void FormatSheetsCopy(int from, int first, int count);
+// FormatEraseCheck: before a worksheet file is erased on disk, its format
+// side file is checked; 0 or 9289 to refuse.
+int FormatEraseCheck(const char* path);
+// FormatRequestWords: the two words of a request of kind 5; the three of
+// kind 3 of the output requests.
+int FormatRequestWords(uint16_t a, uint16_t b);
+int FormatRequestThree(uint16_t a, uint16_t b, uint16_t c);
+// FormatRequestRecord: the format layer's own request record (kind 2) and
+// another request with a record (kind 4).
+int FormatRequestRecord(const void* record);
+int FormatRequestOther(const void* record);
+// FormatDisplayDataWrite: the display data of the working sheets into the
+// format side file being saved; 0 or a message.
+int FormatDisplayDataWrite(int first, int count);
+// FormatSetRangesClear: the format set's two range fields become -1.
+void FormatSetRangesClear();

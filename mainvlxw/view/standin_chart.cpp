@@ -1,0 +1,14 @@
+// Least forms of the drawing layer's services: no object is being worked
+// on, no chart resolves, and nothing is placed, linked or noted.
+#include "drawobj.h"
+#include "standin.h"
+
+VLX_STANDIN(chart) void DrawLayerResetAll() {}
+VLX_STANDIN(chart) void DrawSelectionReevaluate() {}
+VLX_STANDIN(chart) DrawObject* DrawLayerCurrentObject() { return nullptr; }
+VLX_STANDIN(chart) int DrawChartSourceResolves(const DrawObject*) { return 0; }
+VLX_STANDIN(chart) int DrawChartTest(const DrawObject*) { return 0; }
+VLX_STANDIN(chart) int DrawChartKindOf(const DrawObject*) { return 0; }
+VLX_STANDIN(chart) void DrawObjectUndoNote(DrawObject*) {}
+VLX_STANDIN(chart) void DrawObjectAnchorLink(DrawObject*) {}
+VLX_STANDIN(chart) void RangeFramePlace(DrawObject*, const RangeBounds*) {}
