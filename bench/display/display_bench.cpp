@@ -1,5 +1,6 @@
 // Fills of a 1,000 x 800 target through the device table (solid, a fill
-// pattern, a gradient of 32 bands), and FontFindOrAdd on a full table.
+// pattern, a gradient of 32 bands), FontFindOrAdd on a full table, and
+// cell text output on its fast and its full path.
 #include <benchmark/benchmark.h>
 #include <win/gdi.h>
 
@@ -7,6 +8,8 @@
 #include <cstring>
 
 #include "../common/devtarget.h"
+#include "celltext.h"
+#include "dispsvc.h"
 #include "devops.h"
 #include "fmtstate.h"
 #include "fonttable.h"
@@ -66,5 +69,31 @@ void BM_FontFindOrAddFullTable(benchmark::State& state) {
   FontTableFree(&set);
 }
 BENCHMARK(BM_FontFindOrAddFullTable);
+
+// Cell text output: a plain label in the current font and colour (the fast
+// path straight to ExtTextOut), and the same label with a bold sequence and
+// an underline kind (the full renderer with its runs).
+void cellText(benchmark::State& state, const char* text, uint16_t attrs) {
+  Target t;
+  FormatSet set;
+  FormatSetInit(&set);
+  FontTableCreate(&set);
+  FormatSet* saved = CurrentFormatSet;
+  CurrentFormatSet = &set;
+  CellTextColourForget();
+  CellTextOut(0, 0, 0, 255, kTextLeft, 0, kTextTop, 0, "seed");
+  for (auto _ : state) {
+    CellTextOut(0, 20, 40, 255, kTextCentreIn, 300, kTextTop, attrs, text);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+  FontCacheReset();
+  CurrentFormatSet = saved;
+  FontTableFree(&set);
+}
+void BM_CellTextFast(benchmark::State& s) { cellText(s, "Quarterly revenue 1994", 0); }
+void BM_CellTextFull(benchmark::State& s) { cellText(s, "Quarterly \x01\x1e" "brevenue\x01\x1f 1994", 2); }
+BENCHMARK(BM_CellTextFast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellTextFull)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -116,7 +116,8 @@ int fileSheetsEvent(uint16_t event, const ViewFileEventArgs* a) {
 
 int startUpEvent() {
   int result = 0;
-  for (int16_t id = FileNextId(-1); id >= 0; id = FileNextId(id)) {
+  for (OpenFileRec* f = OpenFileList; f; f = f->next) {
+    int16_t id = f->id;
     char name[kFileNameBytes + 1] = "";
     FileNameRead(id, name, 0);
     std::strcpy(g_formatFile, name);

@@ -1,0 +1,320 @@
+// The per-sheet display records, drawn-object numbering and the file and
+// sheet event listener, on open files of the file layer.
+#include <gtest/gtest.h>
+#include <win/dos.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dispsvc.h"
+#include "filehandle.h"
+#include "fmtstate.h"
+#include "openfile.h"
+#include "sheetdisp.h"
+
+namespace {
+
+void openFile() {
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+}
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SheetDisplayBlocksDropAll();
+    if (!FileIdExists(0)) openFile();
+  }
+  void TearDown() override {
+    CurrentDisplayRecordSet(nullptr);
+    SheetDisplayBlocksDropAll();
+  }
+  DrawObject* object(uint8_t kind, uint8_t subKind, uint16_t number) {
+    DrawObject* o = DrawObjectAlloc(sizeof(DrawObject) + 8);
+    EXPECT_NE(o, nullptr);
+    o->kind = kind;
+    o->subKind = subKind;
+    o->number = number;
+    DrawObjectLink(o, 0, 0);
+    return o;
+  }
+};
+
+TEST_F(Records, RecordsOutsideTheSheetsAreNull) {
+  for (int s : {-1, 256, 0, 5}) EXPECT_EQ(SheetDisplayRecord(s), nullptr) << s;
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 2, nullptr), 0);
+  for (int s : {0, 1}) {
+    SheetDisplayRec* r = SheetDisplayRecord(s);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->sheet, s);
+    EXPECT_EQ(r->objects, nullptr);
+    EXPECT_EQ(SheetDisplayBlockOf(s)->record, r);
+  }
+  EXPECT_EQ(SheetDisplayRecord(2), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(-1), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(256), nullptr);
+  uint16_t size = 0;
+  EXPECT_EQ(SheetDisplayBytes(1, &size), reinterpret_cast<uint8_t*>(SheetDisplayRecord(1)));
+  EXPECT_EQ(size, sizeof(SheetDisplayRec));
+  EXPECT_EQ(SheetDisplayBytes(9, &size), nullptr);
+  EXPECT_EQ(size, 0);
+  // A run past the last sheet stops there.
+  EXPECT_EQ(SheetDisplayBlocksCreate(254, 5, nullptr), 0);
+  EXPECT_NE(SheetDisplayRecord(255), nullptr);
+  SheetDisplayBlocksDrop(0, 1);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  EXPECT_NE(SheetDisplayRecord(1), nullptr);
+}
+
+TEST_F(Records, ObjectsTakeTheSmallestFreeNumberAndChartsTheCounter) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  CurrentDisplayRecordSet(SheetDisplayRecord(0));
+  object(2, 3, 1);
+  object(2, 3, 2);
+  object(2, 3, 4);
+  object(2, 7, 3);  // another sub-kind does not count
+  DrawObject* fresh = object(2, 3, 0);
+  EXPECT_EQ(DrawObjectNumberAssign(fresh), 3);
+  EXPECT_EQ(fresh->number, 3);
+  DrawObject* next = object(2, 3, 0);
+  EXPECT_EQ(DrawObjectNumberAssign(next), 5);
+  DrawObjectCounterSet(40);
+  DrawObject* chart = object(kDrawChart, 3, 0);
+  EXPECT_EQ(DrawObjectNumberAssign(chart), 40) << "a chart takes the counter even with 6 free";
+  EXPECT_EQ(DrawObjectCounter(), 41);
+  DrawObject* other = object(kDrawChart, 3, 0);
+  EXPECT_EQ(DrawObjectAdd(other, 3, 0), 1) << "a repaint is asked";
+  EXPECT_EQ(other->number, 41);
+  EXPECT_EQ(other->placement.sheet, 0);
+  EXPECT_EQ(DrawObjectAdd(object(2, kSubKindNoRepaint, 0), kSubKindNoRepaint, 0), 0);
+}
+
+TEST_F(Records, GroupMembersAreSearchedForNumbers) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  SheetDisplayRec* r = SheetDisplayRecord(0);
+  CurrentDisplayRecordSet(r);
+  DrawObject* group = DrawObjectAlloc(sizeof(DrawObject) + sizeof(DrawGroupTail));
+  group->kind = kDrawGroup;
+  DrawGroupTailOf(group)->groupId = 7;
+  DrawObjectLink(group, 0, 0);
+  DrawGroupRec g{};
+  g.id = 7;
+  DrawObject member{};
+  member.subKind = 4;
+  member.number = 1;
+  g.members = &member;
+  r->groups = &g;
+  DrawObject* fresh = object(2, 4, 0);
+  EXPECT_EQ(DrawObjectNumberAssign(fresh), 2);
+  r->groups = nullptr;
+}
+
+TEST_F(Records, AllocatedObjectsCarryTheDefaults) {
+  DrawObject* o = DrawObjectAlloc(10);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->recordSize, sizeof(DrawObject)) << "at least an object";
+  EXPECT_EQ(o->drawnState & kDrawAllocated, kDrawAllocated);
+  const uint8_t defaults[6] = {255, 1, 255, 15, 2, 255};
+  EXPECT_EQ(std::memcmp(o->attrs, defaults, 6), 0);
+  DispBlockFree(o);
+}
+
+TEST_F(Records, FramesAreNumberedWithTheChartsAndFoundById) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  DrawObjectCounterSet(9);
+  RangeFrameRequest rq{};
+  rq.range.type = 15;
+  rq.range.start = MakeCellAddr(1, 0, 2);
+  rq.range.end = MakeCellAddr(3, 0, 4);
+  rq.tag = 77;
+  rq.selected = 1;
+  EXPECT_EQ(RangeFrameCreate(&rq), 9);
+  DrawObject* f = RangeFrameLast();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->kind, kDrawFrame);
+  EXPECT_EQ(f->subKind, kSubKindNoRepaint);
+  EXPECT_EQ(f->flags & kDrawSelected, kDrawSelected);
+  EXPECT_EQ(DrawObjectCounter(), 10);
+  EXPECT_EQ(DrawObjectFindInFile(kDrawFrame, 77), f);
+  EXPECT_EQ(DrawObjectFindInFile(kDrawFrame, 78), nullptr);
+  EXPECT_EQ(CurrentDisplayRecord(), nullptr) << "the current record is put back";
+  EXPECT_EQ(RangeFrameRemove(8), -1);
+  EXPECT_EQ(RangeFrameRemove(9), 0);
+  EXPECT_EQ(SheetDisplayRecord(0)->objects, nullptr);
+  rq.range.start = rq.range.end = MakeCellAddr(0, 9, 0);
+  EXPECT_EQ(RangeFrameCreate(&rq), 0) << "a sheet without a record";
+}
+
+TEST_F(Records, SelectionKindAndInvalidate) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  SheetDisplayRec* r = SheetDisplayRecord(0);
+  CurrentDisplayRecordSet(r);
+  EXPECT_EQ(DrawSelectionKind(0), 0) << "no objects";
+  DrawObject* a = object(2, 1, 1);
+  EXPECT_EQ(DrawSelectionKind(0), 0) << "nothing selected";
+  a->flags |= kDrawSelected;
+  EXPECT_EQ(DrawSelectionKind(0), 2);
+  a->kind = kDrawMap;
+  a->drawnState = 5;
+  EXPECT_EQ(DrawSelectionKind(0), 5) << "a map object answers its state byte";
+  DrawObject* b = object(2, 1, 2);
+  b->flags |= kDrawSelected;
+  EXPECT_EQ(DrawSelectionKind(0), 2) << "two selected";
+  EXPECT_EQ(DrawSelectionKind(300), 0);
+  DisplayRecordInvalidate(nullptr, 3);
+  r->flags = 0;
+  DisplayRecordInvalidate(r, 0);
+  EXPECT_EQ(r->flags, kDisplayChanged);
+}
+
+TEST_F(Records, PickRectangles) {
+  EXPECT_EQ(PickStateReset(), -1);
+  EXPECT_EQ(Pick().mode, kPickNothing);
+  EXPECT_EQ(Pick().picked, -1);
+  PickRectUnion();
+  EXPECT_EQ(Pick().bounds.left, -1) << "both empty";
+  Pick().rects[0] = RECT{10, 20, 30, 40};
+  PickRectUnion();
+  EXPECT_EQ(Pick().bounds.right, 30);
+  PickStateReset();
+  Pick().rects[0] = RECT{10, 20, 30, 40};
+  Pick().rects[1] = RECT{5, 25, 50, 35};
+  PickRectUnion();
+  EXPECT_EQ(Pick().bounds.left, 5);
+  EXPECT_EQ(Pick().bounds.top, 20);
+  EXPECT_EQ(Pick().bounds.right, 50);
+  EXPECT_EQ(Pick().bounds.bottom, 40);
+}
+
+TEST(FormatFileName, OtherKindsTakeVw3) {
+  const struct {
+    const char* path;
+    uint16_t kind;
+    bool keep;
+    const char* want;
+  } cases[] = {
+      {"C:\\DATA\\BUDGET.WK1", 1, false, "C:\\DATA\\BUDGET.VW3"},
+      {"C:\\DATA\\BUDGET.VR1", 1, false, "C:\\DATA\\BUDGET.VR1"},
+      {"C:\\DATA\\BUDGET.vw1", 1, false, "C:\\DATA\\BUDGET.vw1"},
+      {"C:\\DATA.D\\BUDGET", 1, false, "C:\\DATA.D\\BUDGET.VW3"},
+      {"C:\\DATA\\BUDGET.WK3", kFileKindWorksheet, false, "C:\\DATA\\BUDGET.WK3"},
+      {"C:\\DATA\\BUDGET.WK3", kFileKindWorksheetB, false, "C:\\DATA\\BUDGET.WK3"},
+      {"C:\\DATA\\NEW.WK1", 1, true, "C:\\DATA\\NEW.WK1"},
+      {"", 1, false, ""},
+  };
+  for (const auto& c : cases) {
+    char out[40];
+    FormatFileNameFor(c.path, c.kind, c.keep, out, sizeof out);
+    EXPECT_STREQ(out, c.want) << c.path;
+  }
+  char tiny[8];
+  FormatFileNameFor("C:\\LONGNAME.WK1", 1, false, tiny, sizeof tiny);
+  EXPECT_STREQ(tiny, "") << "a name that does not fit is none";
+}
+
+TEST_F(Records, ListenerCreatesAndDropsSheetRuns) {
+  if (!FileIdExists(1)) openFile();
+  ASSERT_EQ(FileFirstSheet(1), 1);
+  // A non-zero status does nothing.
+  ViewFileEventArgs open{"C:\\BOOK.WK1", 1};
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 5, &open), 0);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  // The before phase leaves the records to the after phase.
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 0, 0, &open), 0);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 0, &open), 0);
+  EXPECT_NE(SheetDisplayRecord(0), nullptr) << "the current file's run (no file has that path)";
+  EXPECT_STREQ(DisplayFormatFileName(), "C:\\BOOK.VW3");
+  ViewFileEventArgs made{"C:\\NEW.WK1", 1};
+  EXPECT_EQ(ViewEventListener(kViewEventNewAfter, 1, 0, &made), 0);
+  EXPECT_STREQ(DisplayFormatFileName(), "C:\\NEW.WK1") << "a new file keeps its name";
+  // The file of sheet 1 closes: its run goes, the rest stays.
+  ASSERT_EQ(SheetDisplayBlocksCreate(1, 1, nullptr), 0);
+  ViewSheetRunArgs closed{1, 1, 0};
+  EXPECT_EQ(ViewEventListener(kViewEventClose, 1, 0, &closed), 0);
+  EXPECT_EQ(SheetDisplayRecord(1), nullptr);
+  EXPECT_NE(SheetDisplayRecord(0), nullptr);
+  // Closing the only file resets everything.
+  ASSERT_EQ(SheetDisplayBlocksCreate(5, 1, nullptr), 0);
+  ViewSheetRunArgs only{0, 1, 0};
+  EXPECT_EQ(ViewEventListener(kViewEventClose, 1, 0, &only), 0);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(5), nullptr) << "the whole state, not only the run";
+  // Inserted sheets get records; deleted ones lose them.
+  ViewSheetRunArgs inserted{3, 2, 1};
+  EXPECT_EQ(ViewEventListener(kViewEventSheetsInserted, 1, 0, &inserted), 0);
+  EXPECT_NE(SheetDisplayRecord(3), nullptr);
+  EXPECT_NE(SheetDisplayRecord(4), nullptr);
+  ViewSheetRunArgs deleted{3, 1, 0};
+  EXPECT_EQ(ViewEventListener(kViewEventSheetsDeleted, 1, 0, &deleted), 0);
+  EXPECT_EQ(SheetDisplayRecord(3), nullptr);
+  EXPECT_NE(SheetDisplayRecord(4), nullptr);
+  // The workspace reset.
+  EXPECT_EQ(ViewEventListener(kViewEventReset, 0, 0, nullptr), 0);
+  EXPECT_NE(SheetDisplayRecord(4), nullptr) << "the before phase only clears selections";
+  EXPECT_EQ(ViewEventListener(kViewEventReset, 1, 0, nullptr), 0);
+  EXPECT_EQ(SheetDisplayRecord(4), nullptr);
+  EXPECT_EQ(ViewEventListener(999, 1, 0, nullptr), 0);
+}
+
+TEST_F(Records, StartUpGivesEveryOpenFileItsRecords) {
+  if (!FileIdExists(1)) openFile();
+  DisplayRequest rq{};
+  rq.kind = 4;
+  rq.event = kViewEventStartUp;
+  EXPECT_EQ(DisplayRequestRun(&rq), 0);
+  EXPECT_NE(SheetDisplayRecord(0), nullptr);
+  EXPECT_NE(SheetDisplayRecord(1), nullptr);
+  rq.kind = 9;
+  EXPECT_EQ(DisplayRequestRun(&rq), 0);
+  EXPECT_EQ(OutputRequestDispatch(7, nullptr), 0);
+}
+
+// Erasing a worksheet erases its format side files, only under its own name
+// and only when the format layer matched it before.
+TEST(EraseEvent, SideFilesUnderTheErasedName) {
+  std::string dir = std::string(VLX_TEST_TMP) + "/erase";
+  std::string cmd = "mkdir -p '" + dir + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  char dos[260] = "";
+  ASSERT_EQ(DosPathFromHost(dir.c_str(), dos, sizeof dos), 0);
+  auto make = [&](const char* name) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  };
+  auto exists = [&](const char* name) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+  };
+  make("BOOK.FM3");
+  make("OTHER.FM3");
+  make("OLD.FMT");
+  make("OLD.ALL");
+  std::string book = std::string(dos) + "\\BOOK.VW3";
+  std::string old = std::string(dos) + "\\OLD.VW1";
+  ViewFileEventArgs erase{book.c_str(), 0};
+  // Without the before phase's match nothing goes.
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &erase), 0);
+  EXPECT_TRUE(exists("BOOK.FM3"));
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &erase), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &erase), 0);
+  EXPECT_FALSE(exists("BOOK.FM3"));
+  EXPECT_TRUE(exists("OTHER.FM3"));
+  // A kind word other than 0 keeps the side files.
+  ViewFileEventArgs keep{old.c_str(), 1};
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &keep), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &keep), 0);
+  EXPECT_TRUE(exists("OLD.FMT"));
+  ViewFileEventArgs gone{old.c_str(), 0};
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &gone), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &gone), 0);
+  EXPECT_FALSE(exists("OLD.FMT"));
+  EXPECT_FALSE(exists("OLD.ALL"));
+}
+
+}  // namespace
