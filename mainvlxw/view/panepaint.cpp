@@ -475,6 +475,8 @@ int PanePaint(int pane, uint16_t* outFlags) {
   const PaneMetrics& m = PaneLayoutMetrics;
   PaneRec& pr = CurrentView.panes[pane];
   Ops().setBackground(SheetTextColor());
+  // Other drawing may have changed the text colour since the last pane.
+  CellTextColourForget();
   int16_t savedClip[4];
   ClipGet(savedClip);
   int painted = 0;
