@@ -16,7 +16,6 @@ constexpr uint16_t kMsgRangeEmpty = 9323;   // also a range outside the file
 constexpr uint16_t kMsgFileLocked = 9361;
 constexpr uint16_t kMsgRangeProtected = 9274;
 constexpr uint16_t kMsgHookInForce = 9487;
-constexpr uint16_t kMsgNoMemory = 9218;
 
 // ---------------------------------------------------------------- prompts
 // Request kinds of the command engine's prompt service.

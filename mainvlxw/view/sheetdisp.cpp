@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "changemap.h"
+#include "devops.h"
 #include "dispdefaults.h"
 #include "displayer.h"
 #include "dispsvc.h"
@@ -114,7 +115,7 @@ int SheetDisplayBlocksCreateFor(int first, int count, FormatSet* set, bool start
     if (!block || !record) {
       // The sheet shows no objects rather than failing the whole run.
       if (block) FmtBlockFreeData(block);
-      result = kMsgNoMemory;
+      result = kErrNoMemory;
       continue;
     }
     FmtSetPtrJournaled(reinterpret_cast<void**>(&block->record), record);
@@ -230,7 +231,7 @@ DrawObject* DrawObjectAlloc(uint16_t size) {
   size = std::max<uint16_t>(size, uint16_t(sizeof(DrawObject)));
   auto* o = static_cast<DrawObject*>(DispBlockAlloc(size));
   if (!o) {
-    PaneRepaintRequest(kMsgNoMemory);
+    PaneRepaintRequest(kErrNoMemory);
     return nullptr;
   }
   o->recordSize = size;
