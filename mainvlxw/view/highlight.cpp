@@ -47,13 +47,13 @@ void HighlightUpdate(int pane) {
   }
   if (pane == CurrentPaneIndex()) {
     const Box b = CellsBox(r.pointerColumn, r.pointerRow, r.pointerColumn, r.pointerRow);
-    if (b.x1 - b.x0 > 2 && b.y1 - b.y0 > 2) {
-      HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-      for (int k = 0; k < 2; ++k) {
-        RECT rc{static_cast<int16_t>(b.x0 + k), static_cast<int16_t>(b.y0 + k), static_cast<int16_t>(b.x1 - k),
-                static_cast<int16_t>(b.y1 - k)};
-        FrameRect(d.dc, &rc, black);
-      }
+    // Inverted, so that it shows inside the inverted range too.
+    if (b.x1 - b.x0 > 4 && b.y1 - b.y0 > 4) {
+      const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+      PatBlt(d.dc, b.x0, b.y0, w, 2, DSTINVERT);
+      PatBlt(d.dc, b.x0, b.y1 - 2, w, 2, DSTINVERT);
+      PatBlt(d.dc, b.x0, b.y0 + 2, 2, h - 4, DSTINVERT);
+      PatBlt(d.dc, b.x1 - 2, b.y0 + 2, 2, h - 4, DSTINVERT);
     }
   }
   // The device's clip cache no longer says what is selected.

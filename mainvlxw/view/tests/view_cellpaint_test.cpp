@@ -1,0 +1,469 @@
+// The cell painter and the pane repaint in the started program: the device
+// table's calls of a painted pane are logged (the direct table still draws),
+// and the painted window is compared with its golden picture.
+#include <gtest/gtest.h>
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "attrstore.h"
+#include "cellmetrics.h"
+#include "cellpaint.h"
+#include "celltext.h"
+#include "cellwrite.h"
+#include "devops.h"
+#include "drawxform.h"
+#include "panepaint.h"
+#include "rangedesc.h"
+#include "redisplay.h"
+#include "shell.h"
+#include "valstack.h"
+#include "view_fixture.h"
+
+namespace {
+
+// ------------------------------------------------------------ the log
+struct Call {
+  std::string kind;   // "rect" or "text"
+  int x0, y0, x1, y1;  // rect corners; text: x, y, width, mode
+  int a, b, c;         // rect: fill, background, pattern; text: colour, vmode, font
+  std::string text;
+  int16_t clip[4];
+};
+std::vector<Call> g_log;
+// The selection's active range as the picture wants it.
+bool g_haveActive = false;
+RangeBounds g_active{};
+int16_t g_fill = 0, g_bg = 0, g_pattern = 0;
+
+int LogBackground(int16_t c) {
+  g_bg = c;
+  return GdiDevice.setBackground(c);
+}
+int LogFill(int16_t c) {
+  g_fill = c;
+  g_pattern = 2;
+  return GdiDevice.setFill(c);
+}
+int LogPattern(int16_t p) {
+  g_pattern = p;
+  return GdiDevice.setPattern(p);
+}
+int LogRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t flags) {
+  Call c{"rect", x0, y0, x1, y1, g_fill, g_bg, g_pattern, flags & 1 ? "line" : "", {}};
+  ClipGet(c.clip);
+  g_log.push_back(c);
+  return GdiDevice.rectangle(x0, y0, x1, y1, flags);
+}
+int LogText(int16_t font, int16_t x, int16_t y, int16_t colour, int16_t mode, int16_t valign, int16_t width, int16_t r,
+            int16_t attrs, char* text) {
+  Call c{"text", x, y, width, mode, colour, valign, font, text ? text : "", {}};
+  ClipGet(c.clip);
+  g_log.push_back(c);
+  return GdiDevice.text(font, x, y, colour, mode, valign, width, r, attrs, text);
+}
+
+DeviceOps Logging() {
+  DeviceOps o = GdiDevice;
+  o.setBackground = LogBackground;
+  o.setFill = LogFill;
+  o.setPattern = LogPattern;
+  o.rectangle = LogRect;
+  o.text = LogText;
+  return o;
+}
+
+// The cells' texts (the frame's are in stock fonts).
+std::vector<Call> Texts(const std::string& which = "") {
+  std::vector<Call> out;
+  for (const Call& c : g_log)
+    if (c.kind == "text" && c.c >= 0 && (which.empty() || c.text == which)) out.push_back(c);
+  return out;
+}
+
+// ------------------------------------------------------------ the sheet
+CellAddr At(int column, int row) { return MakeCellAddr(static_cast<unsigned>(column), 0, static_cast<unsigned>(row)); }
+RangeDesc Range(int c0, int r0, int c1, int r1) { return RangeDesc{kRangeDescType, 0, At(c0, r0), At(c1, r1)}; }
+
+void Label(int column, int row, const char* text, char prefix = '\'') {
+  ASSERT_EQ(CellPutLabel(At(column, row), text, prefix), 0);
+}
+void Number(int column, int row, double v) {
+  VsPushFloat8(&v);
+  ASSERT_EQ(CellPutStackNumber(At(column, row)), 0);
+}
+void Format(int column, int row, uint32_t word, uint32_t mask = 0x37F) {
+  RangeDesc r = Range(column, row, column, row);
+  ASSERT_EQ(RangeChangeAttrs(&r, mask, word), 0);
+}
+void Style(int c0, int r0, int c1, int r1, const StyleRecord& set) {
+  StyleRecord keep{};
+  RangeDesc r = Range(c0, r0, c1, r1);
+  ASSERT_EQ(RangeApplyStyle(&r, keep, set), 0);
+}
+StyleRecord Aligned(int horizontal) {
+  StyleRecord s{};
+  s.b[5] = static_cast<uint8_t>(horizontal << 2);
+  return s;
+}
+
+class Painter : public ViewProgram {
+ protected:
+  WindowRec* w = nullptr;
+  void SetUp() override {
+    ViewProgram::SetUp();
+    ViewTestFile();
+    if (!SheetFormatTable(0)) {
+      ASSERT_EQ(StyleTableAttach(0), 0);
+    }
+    w = CurrentWorksheetWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->children, nullptr);
+    g_log.clear();
+  }
+  SheetViewPos* Position() { return SheetPositionSelect(0, 0); }
+  // Selects the area as the device with the logging table, as the sheet
+  // painter pass does with the direct one.
+  void Select() {
+    HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
+    RECT rc;
+    GetClientRect(w->children->area, &rc);
+    DeviceSelect(dc, kModePane);
+    WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
+    DeviceOpsInstall(false, false);
+    Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+    Ops() = Logging();
+  }
+  // A whole repaint of pane 0, logged.
+  void PaintAll() {
+    Select();
+    ViewRedrawMark();
+    g_log.clear();
+    uint16_t flags = 0;
+    PanePaint(0, &flags);
+    DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+    DeviceOpsInstall(false, false);
+  }
+  int X(int column) { return ColumnLeftX(column); }
+  int Right(int column) { return ColumnLeftX(column) + ColumnWidthUnits(column); }
+};
+
+::testing::AssertionResult WindowMatchesGolden(HWND window, const char* name) {
+  const std::string actual = std::string(VLX_TEST_TMP) + "/" + name + ".png";
+  const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
+  if (!UserCaptureWindowPng(window, actual.c_str())) return ::testing::AssertionFailure() << "no capture";
+  const char* update = getenv("VLX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1")
+    std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
+  std::ifstream a(actual, std::ios::binary), b(golden, std::ios::binary);
+  if (!b) return ::testing::AssertionFailure() << "no golden picture; the capture is " << actual;
+  std::string got((std::istreambuf_iterator<char>(a)), {}), want((std::istreambuf_iterator<char>(b)), {});
+  if (got != want) return ::testing::AssertionFailure() << "differs from the golden picture; see " << actual;
+  return ::testing::AssertionSuccess();
+}
+
+// ------------------------------------------------------------ labels
+
+TEST_F(Painter, ALabelRunsOverEmptyCellsAndStopsAtAValue) {
+  Label(0, 0, "A label far too long for its cell");
+  PaintAll();
+  auto t = Texts("A label far too long for its cell");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].x0, X(0) + 1);
+  EXPECT_EQ(t[0].y1, kTextLeft);
+  EXPECT_GT(t[0].clip[2], Right(1));   // past B1 and C1
+  Number(2, 0, 5);
+  PaintAll();
+  t = Texts("A label far too long for its cell");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].clip[2], Right(1) - 1);   // cut at the end of B1
+  EXPECT_EQ(t[0].clip[0], X(0));
+}
+
+TEST_F(Painter, LabelPrefixesChooseTheirModes) {
+  StyleRecord wrapped = Aligned(0);
+  wrapped.b[6] = 0x01;
+  Style(6, 2, 6, 2, wrapped);
+  struct Case {
+    int column, row;
+    const char* text;
+    char prefix;
+    int16_t mode;
+    int x;   // 0 the cell's left, 1 its right, 2 its middle, 3 left + 1
+  } cases[] = {
+      {1, 2, "left", '\'', kTextLeft, 3},       {2, 2, "right", '"', kTextRightIn, 0},
+      {3, 2, "\"hard right", '"', kTextEndsAt, 1}, {4, 2, "mid", '^', kTextCentreIn, 0},
+      {5, 2, "^on mid", '^', kTextCentreOn, 2},  {6, 2, "\"wrapped", '"', kTextRightIn, 0},
+      {7, 2, "bar", '|', kTextLeft, 3},
+  };
+  for (const Case& c : cases) Label(c.column, c.row, c.text, c.prefix);
+  PaintAll();
+  for (const Case& c : cases) {
+    std::string shown = c.text;
+    if (c.mode == kTextEndsAt || c.mode == kTextCentreOn) shown = shown.substr(1);
+    const auto t = Texts(shown);
+    ASSERT_EQ(t.size(), 1u) << c.text;
+    EXPECT_EQ(t[0].y1, c.mode) << c.text;
+    const int want = c.x == 0 ? X(c.column) : c.x == 1 ? Right(c.column) : c.x == 2 ? (X(c.column) + Right(c.column)) / 2 : X(c.column) + 1;
+    EXPECT_EQ(t[0].x0, want) << c.text;
+  }
+}
+
+TEST_F(Painter, AQuotedLabelSpillsLeftOverEmptyCells) {
+  Label(3, 1, "\"a right-aligned label", '"');
+  PaintAll();
+  const auto t = Texts("a right-aligned label");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].y1, kTextEndsAt);
+  EXPECT_EQ(t[0].x0, Right(3));
+  EXPECT_EQ(t[0].clip[0], PaneLayoutMetrics.xc);   // nothing drawn before it in the row
+}
+
+TEST_F(Painter, ARightAlignedLabelRightOfTheWindowShowsIntoView) {
+  PaintAll();
+  int beyond = 0;
+  while (X(beyond) < PaneLayoutMetrics.x1) ++beyond;
+  beyond += 2;
+  Style(beyond, 3, beyond, 3, Aligned(2));
+  Label(beyond, 3, "from far right, a long label", '"');
+  PaintAll();
+  const auto t = Texts("from far right, a long label");
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t[0].y1, kTextEndsAt);
+  EXPECT_GT(t[0].x0, PaneLayoutMetrics.x1);   // ends at its own cell's right edge
+  EXPECT_LT(t[0].clip[0], PaneLayoutMetrics.x1);   // and is clipped into the pane
+}
+
+TEST_F(Painter, ARepeatLabelFillsItsCellOrItsTextRange) {
+  Position()->widths[1] = 5;
+  Label(1, 4, "ab", '\\');
+  StyleRecord range{};
+  range.b[6] = 0x08;
+  Style(1, 5, 3, 5, range);
+  Label(1, 5, "ab", '\\');
+  PaintAll();
+  const auto t = Texts("ab");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].y1, kTextRepeat);
+  EXPECT_EQ(t[0].x1, ColumnWidthUnits(1));
+  EXPECT_EQ(t[0].clip[2], Right(1) - 1);
+  EXPECT_EQ(t[1].x1, ColumnWidthUnits(1) + ColumnWidthUnits(2) + ColumnWidthUnits(3));
+  EXPECT_EQ(t[1].clip[2], Right(3) - 1);
+}
+
+TEST_F(Painter, EvenAlignmentJustifiesUnlessTheTextEndsAParagraph) {
+  Style(0, 6, 0, 7, Aligned(5));
+  Label(0, 6, "spread these words out");
+  Label(0, 7, "a sentence.");
+  PaintAll();
+  ASSERT_EQ(Texts("spread these words out").size(), 1u);
+  EXPECT_EQ(Texts("spread these words out")[0].y1, kTextJustify);
+  ASSERT_EQ(Texts("a sentence.").size(), 1u);
+  EXPECT_EQ(Texts("a sentence.")[0].y1, kTextLeft);
+}
+
+// ------------------------------------------------------------ numbers
+
+TEST_F(Painter, NumbersAreRightAlignedAndTooWideOnesBecomeAsterisks) {
+  Position()->widths[0] = 4;
+  Number(0, 0, 123456);
+  Number(1, 0, 42);
+  PaintAll();
+  const auto t = Texts();
+  bool stars = false;
+  for (const Call& c : t)
+    if (c.text.find_first_not_of('*') == std::string::npos && !c.text.empty()) stars = true;
+  EXPECT_TRUE(stars || Texts("123456").empty());
+  ASSERT_EQ(Texts("42").size(), 1u);
+  EXPECT_EQ(Texts("42")[0].y1, kTextNumberRight);
+  EXPECT_EQ(Texts("42")[0].x0, X(1));
+}
+
+TEST_F(Painter, NegativesAreRedAndZeroShowsTheSheetsZeroText) {
+  StyleRecord red{};
+  red.b[6] = 0x02;
+  Style(0, 0, 0, 1, red);
+  Number(0, 0, -5);
+  Number(0, 1, 5);
+  Number(1, 0, 0);
+  ASSERT_EQ(SheetSetDefaultText(0, 1, "nil"), 0);
+  PaintAll();
+  const auto neg = Texts("-5");
+  ASSERT_EQ(neg.size(), 1u);
+  EXPECT_EQ(neg[0].a, 129);
+  ASSERT_EQ(Texts("5").size(), 1u);
+  EXPECT_NE(Texts("5")[0].a, 129);
+  EXPECT_EQ(Texts("nil").size(), 1u);
+}
+
+TEST_F(Painter, ParenthesisedNegativesLineUpWithPositives) {
+  Number(0, 0, -12.5);
+  Number(0, 1, 12.5);
+  // Currency shows negatives in parentheses.
+  Format(0, 0, 0x22);
+  Format(0, 1, 0x22);
+  PaintAll();
+  const Call* neg = nullptr;
+  const Call* pos = nullptr;
+  for (const Call& c : g_log) {
+    if (c.kind != "text") continue;
+    if (c.text.find('(') != std::string::npos) neg = &c;
+    if (c.text.find("12.50") != std::string::npos && c.text.find('(') == std::string::npos) pos = &c;
+  }
+  ASSERT_NE(neg, nullptr);
+  ASSERT_NE(pos, nullptr);
+  EXPECT_EQ(neg->text.substr(neg->text.size() - 3), std::string(")\x01\x1B"));
+  EXPECT_EQ(neg->x0, pos->x0);
+  EXPECT_EQ(neg->x1, pos->x1);
+}
+
+// ------------------------------------------------------------ borders
+
+TEST(Borders, StrengthsAndTheColourTieRule) {
+  struct Case {
+    BorderSide own, neighbour, won;
+  } cases[] = {
+      {{3, 2}, {1, 4}, {3, 2}},    // thick over thin
+      {{1, 4}, {3, 2}, {3, 2}},
+      {{2, 0}, {3, 0}, {2, 0}},    // double is the strongest
+      {{1, 2}, {1, 4}, {1, 4}},    // equal: blue (29) over red (23)
+      {{1, 4}, {1, 2}, {1, 4}},    // equal: the stronger colour of either
+      {{1, 3}, {1, 3}, {1, 3}},
+      {{4, 5}, {0, 0}, {4, 5}},
+      {{0, 9}, {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const BorderSide w = BorderMerge(c.own, c.neighbour);
+    EXPECT_EQ(w.style, c.won.style) << int(c.own.style) << "/" << int(c.neighbour.style);
+    EXPECT_EQ(w.colour, c.won.colour) << int(c.own.colour) << "/" << int(c.neighbour.colour);
+  }
+  const int order[9] = {0, 6, 8, 7, 2, 1, 5, 4, 3};
+  for (int s = 0; s < 9; ++s) EXPECT_EQ(BorderStrength(s), order[s]);
+  EXPECT_EQ(BorderStrength(15), 0);   // a damaged style draws nothing
+  EXPECT_EQ(BorderColorStrength(0), 32);
+  EXPECT_EQ(BorderColorStrength(31), BorderColorStrength(15));
+}
+
+TEST_F(Painter, AThickTopOverAThinBottomIsOneThickLine) {
+  StyleRecord below{}, above{};
+  below.b[10] = 3;                 // top thick
+  below.b[7] = static_cast<uint8_t>(2 << 2);   // top colour red
+  above.b[9] = static_cast<uint8_t>(1 << 2);   // bottom thin
+  Style(1, 3, 1, 3, below);
+  Style(1, 2, 1, 2, above);
+  PaintAll();
+  const int top = RowTopY(3);
+  int lines = 0;
+  for (const Call& c : g_log)
+    if (c.kind == "rect" && c.text == "line" && c.x0 >= X(1) && c.x1 <= Right(1) && c.y0 == c.y1 &&
+        (c.y0 == top || c.y0 == top + 1) && c.a == BasicColorIndex(2))
+      ++lines;
+  EXPECT_EQ(lines, 2);
+}
+
+TEST_F(Painter, ADamagedStyleDrawsWithinItsTables) {
+  StyleRecord bad;
+  std::memset(bad.b, 0xFF, sizeof bad.b);
+  Style(0, 0, 2, 2, bad);
+  Label(1, 1, "still here");
+  PaintAll();
+  EXPECT_EQ(Texts("still here").size(), 1u);
+}
+
+// ------------------------------------------------------------ the repaint
+
+TEST_F(Painter, OneRowDownScrollsAndPaintsOneRowAPageDownPaintsAll) {
+  for (int r = 0; r < 80; ++r) Number(0, r, r + 1000);
+  PaintAll();
+  ASSERT_EQ(PaneRepaintKindLast(), 1);
+  Select();
+  g_log.clear();
+  w->updateLeft = -1;
+  Position()->topRow = 1;
+  uint16_t flags = 0;
+  PanePaint(0, &flags);
+  EXPECT_EQ(PaneRepaintKindLast(), 2);
+  // Only the rows that the scroll uncovered at the bottom are painted: the
+  // new row and the one that was cut by the pane's edge before.
+  const int h = WorkRowHeightUnits(0);
+  int numbers = 0;
+  for (const Call& c : Texts()) {
+    ++numbers;
+    EXPECT_GT(c.y0, PaneLayoutMetrics.y1 - 3 * h) << c.text;
+  }
+  EXPECT_GE(numbers, 1);
+  EXPECT_LE(numbers, 2);
+  int shown = 0;
+  for (int y = PaneLayoutMetrics.ys, r = 1; y < PaneLayoutMetrics.y1; ++r) {
+    y += WorkRowHeightUnits(r);
+    ++shown;
+  }
+  g_log.clear();
+  Position()->topRow = static_cast<uint16_t>(1 + shown);
+  PanePaint(0, &flags);
+  EXPECT_EQ(PaneRepaintKindLast(), 1);
+  DeviceOpsInstall(false, false);
+}
+
+TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
+  EXPECT_EQ(RulerStep(200, 160), 1);
+  EXPECT_EQ(RulerStep(160, 160), 1);
+  EXPECT_EQ(RulerStep(100, 160), 2);
+  EXPECT_EQ(RulerStep(30, 160), 6);
+  EXPECT_EQ(RulerStep(0, 160), 1);
+}
+
+// ------------------------------------------------------------ the picture
+
+TEST_F(Painter, APaintedPaneLooksAsItShould) {
+  Label(0, 0, "Velox sheet");
+  Label(2, 0, "\"Right", '"');
+  Label(3, 0, "Centre", '^');
+  Label(0, 1, "-", '\\');
+  Number(0, 2, 1234.5);
+  Number(1, 2, -42);
+  Number(2, 2, 0.25);
+  Format(1, 2, 0x22);
+  Format(2, 2, 0x31);
+  Number(3, 2, 36525);
+  Format(3, 2, 0x72);
+  StyleRecord shaded{};
+  shaded.b[3] = 50;
+  shaded.b[4] = 0x01;
+  Style(0, 4, 2, 4, shaded);
+  Label(0, 4, "Shaded");
+  StyleRecord boxed{};
+  boxed.b[10] = 0x33;
+  boxed.b[11] = 3;
+  boxed.b[9] = static_cast<uint8_t>(3 << 2);
+  Style(1, 6, 1, 6, boxed);
+  Label(1, 6, "Boxed", '^');
+  StyleRecord red{};
+  red.b[6] = 0x02;
+  Style(3, 6, 3, 6, red);
+  Number(3, 6, -7);
+  g_active = RangeBounds{1, 0, 8, 2, 0, 10};
+  g_haveActive = true;
+  Position()->pointerColumn = 2;
+  Position()->pointerRow = 9;
+  InvalidateRect(w->children->area, nullptr, TRUE);
+  UserFlushPaint();
+  const auto same = WindowMatchesGolden(w->window, "view_painted_pane");
+  g_haveActive = false;
+  EXPECT_TRUE(same);
+}
+
+}  // namespace
+
+int SelectionActiveRange(RangeBounds* out) {
+  if (!g_haveActive || !out) return 0;
+  *out = g_active;
+  return 1;
+}
