@@ -20,4 +20,16 @@ constexpr uint16_t kRecorderFlagsGet = 690;       // RecorderFlagsGet
 constexpr uint16_t kCellPointerAddress = 862;     // CellPointerAddress
 constexpr uint16_t kScrollBarsShowSet = 1124;     // ScrollBarsShowSet
 
+// The redisplay task, its display hooks and the mode indicator.
+constexpr uint16_t kViewUpdateLevelReset = 82;    // ViewUpdateLevelReset
+constexpr uint16_t kSheetHookDefault = 205;       // SheetHookDefault
+constexpr uint16_t kViewRedisplayNow = 225;       // ViewRedisplayNow
+constexpr uint16_t kModeIndicatorGet = 228;       // ModeIndicatorGet
+constexpr uint16_t kModeIndicatorSet = 234;       // ModeIndicatorSet
+constexpr uint16_t kRedisplayHookRestore = 235;   // RedisplayHookRestore
+constexpr uint16_t kIndicatorRefreshAll = 330;    // IndicatorRefreshAll
+constexpr uint16_t kPanelRefreshAll = 331;        // PanelRefreshAll
+constexpr uint16_t kRedisplayHookSet = 419;       // RedisplayHookSet
+constexpr uint16_t kModeIndicatorSetEntry = 447;  // ModeIndicatorSetEntry
+
 }  // namespace hs
