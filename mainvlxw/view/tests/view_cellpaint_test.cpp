@@ -412,6 +412,60 @@ TEST_F(Painter, OneRowDownScrollsAndPaintsOneRowAPageDownPaintsAll) {
   DeviceOpsInstall(false, false);
 }
 
+TEST_F(Painter, TheLastRowsAndColumnsAreNeverPaintedPast8192And256) {
+  Label(255, 8191, "last");
+  Position()->topRow = 8185;
+  Position()->leftColumn = 250;
+  PaintAll();
+  EXPECT_EQ(Texts("last").size(), 1u);
+  bool iv = false;
+  for (const Call& c : g_log) {
+    if (c.kind != "text" || c.c >= 0) continue;
+    if (c.text == "IV") iv = true;
+    EXPECT_NE(c.text, "IW");
+    EXPECT_NE(c.text, "8193");
+  }
+  EXPECT_TRUE(iv);
+}
+
+TEST_F(Painter, ARegionAskingPastTheCachesPaintsWithinBounds) {
+  for (int r = 0; r < 3; ++r) Number(0, r, r + 1);
+  PaintAll();
+  Select();
+  g_log.clear();
+  PaintRegion r{};
+  r.firstColumn = 0;
+  r.firstRow = 0;
+  r.endColumn = 0x7FFF;
+  r.endRow = 0x7FFF;
+  r.everyRow = 1;
+  r.rowsCached = 1;       // valid for the first 100 rows only
+  r.columnsCached = 1;    // and the first 25 columns
+  for (int i = 0; i < kPaintCachedRows; ++i) {
+    r.rowHeights[i] = static_cast<int16_t>(WorkRowHeightUnits(i));
+    r.baselines[i] = static_cast<int16_t>(WorkRowHeightUnits(i) - 3);
+  }
+  for (int i = 0; i < kPaintCachedColumns; ++i) r.columnWidths[i] = static_cast<int16_t>(ColumnWidthUnits(i));
+  EXPECT_EQ(CellRowsPaint(&r), 1);
+  EXPECT_EQ(Texts("1").size(), 1u);
+  // A first row and column far past the sheet paint nothing and stop.
+  g_log.clear();
+  r.firstRow = 0x7000;
+  r.firstColumn = 0x7000;
+  CellRowsPaint(&r);
+  EXPECT_TRUE(Texts().empty());
+  DeviceOpsInstall(false, false);
+}
+
+TEST_F(Painter, AHiddenColumnShownForNowHasAStarInTheFrame) {
+  Position()->savedWidths[2] = 255;
+  PaintAll();
+  bool starred = false;
+  for (const Call& c : g_log)
+    if (c.kind == "text" && c.c < 0 && c.text == "C*") starred = true;
+  EXPECT_TRUE(starred);
+}
+
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
   EXPECT_EQ(RulerStep(200, 160), 1);
   EXPECT_EQ(RulerStep(160, 160), 1);
