@@ -53,6 +53,12 @@ int SheetDisplayBlocksCreateFor(int first, int count, FormatSet* set, bool start
 // [first, first + count); SheetDisplayBlocksDropAll: of every sheet.
 void SheetDisplayBlocksDrop(int first, int count);
 void SheetDisplayBlocksDropAll();
+// SheetDisplayRunInsert / SheetDisplayRunRemove: the table follows sheets
+// inserted into or removed from the sheet order (the sheets after the run
+// move, records and objects taking their new numbers; a removed run's
+// records are freed; the inserted places have none).
+void SheetDisplayRunInsert(int first, int count);
+void SheetDisplayRunRemove(int first, int count);
 // DisplayRecordInvalidate: marks the record changed; flag 1 also marks the
 // whole sheet changed for the repaint, flag 2 asks for the idle task. Null
 // records are ignored.
@@ -153,32 +159,28 @@ constexpr uint16_t kViewEventSheetsInserted = 496;
 constexpr uint16_t kFileKindWorksheet = 4096, kFileKindWorksheetB = 4098;
 constexpr uint16_t kMsgFormatFileRefused = 9289;
 
-// The argument records of the events.
-struct ViewFileEventArgs {  // 24 to 29
-  const char* path;
-  uint16_t kind;  // file kind (25-29); event 24: 0 erases the side files too
-};
-struct ViewSheetRunArgs {  // 148, 368, 496
-  int16_t first;
-  int16_t count;
-  uint8_t after;  // 496: the new sheets go after the position
-};
-// ViewEventListener: 0 or an error (9289 when the format layer refuses an
-// erase). A non-zero status does nothing. The records follow the after
-// phase of an event; an erase is checked before and done after, and the
-// workspace reset clears the selection and the drawing layers before.
-int ViewEventListener(uint16_t event, int phase, int status, const void* args);
+// ViewEventListener (view.h) takes the file layer's arguments: the file's
+// path and a word: the file kind (24-29; for 24 the erase kind, 0 erasing
+// the side files too), the file id (368), or for the sheet commands (148,
+// 496) the run packed by ViewSheetRunWord.
+constexpr uint32_t ViewSheetRunWord(int first, int count, bool after) {
+  return uint32_t(first & 0xFF) | (uint32_t(count & 0x1FF) << 8) | (after ? 0x20000u : 0u);
+}
 // DisplayRequestRun: the display-record request dispatcher (kinds 1, 3, 4,
 // 5; other kinds 0).
+struct PathObj;
 struct DisplayRequest {
   uint16_t kind;
-  uint16_t event;       // kind 4
-  const void* args;     // kind 4
-  int16_t first, count; // kinds 1, 3
-  uint16_t words[2];    // kind 5
+  uint16_t event;         // kind 4
+  const PathObj* path;    // kind 4
+  uint32_t argument;      // kind 4
+  int16_t first, count;   // kinds 1, 3
+  uint16_t words[2];      // kind 5
 };
 int DisplayRequestRun(const DisplayRequest* request);
 // OutputRequestDispatch: the layer's output requests of kinds 1-5.
+// Kind 5 runs the after phase of an erase with a PathObj and its kind
+// (`words[0]`) given in `args` as a DisplayRequest.
 int OutputRequestDispatch(uint16_t kind, const void* args);
 
 // The format file name the listener derived for the last file event; the

@@ -322,7 +322,8 @@ void DisplayMetricsRead();
 struct PathObj;
 // ViewEventListener: the display layer's part of a file event (phase 0
 // before, 1 after with the operation's result); 0, 1 (taken over) or a
-// message number.
+// message number. A non-zero result does nothing. (The events and the
+// meaning of `argument` are listed in sheetdisp.h.)
 int ViewEventListener(uint16_t event, uint16_t phase, int result, const PathObj* path, uint32_t argument);
 // WindowsDisplayFreeze / Thaw: the display-frozen bits of every open
 // worksheet window.

@@ -14,6 +14,7 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "sheetdisp.h"
 #include "view.h"
 
@@ -61,44 +62,47 @@ void eraseSideFile(const char* path, const char* ext) {
 }
 
 // Event 24: a worksheet file erased on disk.
-int eraseHandler(int phase, const ViewFileEventArgs* a) {
-  if (!a || !a->path) return 0;
+int eraseHandler(int phase, const char* path, uint32_t kind) {
+  if (!path || !path[0]) return 0;
   if (phase == 0) {
     g_erasing[0] = 0;
-    int r = FormatEraseCheck(a->path);
-    if (r) return kMsgFormatFileRefused;
-    if (std::strlen(a->path) <= kFileNameBytes) std::strcpy(g_erasing, a->path);
+    if (FormatEraseCheck(path)) return kMsgFormatFileRefused;
+    if (std::strlen(path) <= kFileNameBytes) std::strcpy(g_erasing, path);
     return 0;
   }
   // Only the side files of the file the format layer matched go, and only
   // under that file's own base name.
-  bool matched = g_erasing[0] && sameNoCase(g_erasing, a->path);
+  bool matched = g_erasing[0] && sameNoCase(g_erasing, path);
   g_erasing[0] = 0;
-  if (!matched || a->kind != 0) return 0;
-  const char* ext = a->path + extensionAt(a->path);
+  if (!matched || kind != 0) return 0;
+  const char* ext = path + extensionAt(path);
   if (sameNoCase(ext, ".VW3")) {
-    eraseSideFile(a->path, ".FM3");
+    eraseSideFile(path, ".FM3");
   } else if (sameNoCase(ext, ".VW1") || sameNoCase(ext, ".VWS")) {
-    eraseSideFile(a->path, ".FMT");
-    eraseSideFile(a->path, ".ALL");
+    eraseSideFile(path, ".FMT");
+    eraseSideFile(path, ".ALL");
   }
   return 0;
 }
 
 int fileOf(const char* path) {
   int id = -1;
-  if (path && PathFileLookup(path, &id) == 0) return id;
+  if (path && path[0] && PathFileLookup(path, &id) == 0) return id;
   return CurrentFile();
 }
 
 // Events 25-29: a file's sheets get their records.
-int fileSheetsEvent(uint16_t event, const ViewFileEventArgs* a) {
+int fileSheetsEvent(uint16_t event, const char* path, uint32_t kind) {
   bool fresh = event == kViewEventNewAfter || event == kViewEventNewBefore;
-  const char* path = a && a->path ? a->path : "";
-  FormatFileNameFor(path, a ? a->kind : 0, fresh, g_formatFile, int(sizeof g_formatFile));
+  if (!path) path = "";
+  FormatFileNameFor(path, uint16_t(kind), fresh, g_formatFile, int(sizeof g_formatFile));
   int id = fileOf(path);
+  if (!FileIdExists(int16_t(id))) return 0;
   int first = FileFirstSheet(int16_t(id)), count = FileSheetCount(int16_t(id));
   if (first < 0 || count <= 0) return 0;
+  // The file's run came into the sheet order: the sheets after it moved.
+  if (event != kViewEventReadInPlace) SheetDisplayRunInsert(first, count);
+  else SheetDisplayBlocksDrop(first, count);
   uint8_t saved = g_state;
   g_state |= kStateLoading | kStateNoPaint;
   int r;
@@ -133,38 +137,51 @@ int startUpEvent() {
   return result;
 }
 
-int sheetsInserted(const ViewSheetRunArgs* a) {
-  if (!a || a->count <= 0) return 0;
+struct Run {
+  int first, count;
+  bool after;
+};
+Run runOf(uint32_t word) { return Run{int(word & 0xFF), int((word >> 8) & 0x1FF), (word & 0x20000u) != 0}; }
+
+int sheetsInserted(Run a) {
+  if (a.count <= 0) return 0;
+  SheetDisplayRunInsert(a.first, a.count);
   int working = WorkSheetNumber();
-  int at = a->after ? a->first - 1 : a->first;
+  int at = a.after ? a.first - 1 : a.first + a.count;
   WorkSheetSelect(std::max(at, 0));
-  int r = SheetDisplayBlocksCreate(a->first, a->count, CurrentFormatSet);
-  for (int s = a->first; s < a->first + a->count && s < kDisplaySheets; ++s) {
+  int r = SheetDisplayBlocksCreate(a.first, a.count, CurrentFormatSet);
+  for (int s = a.first; s < a.first + a.count && s < kDisplaySheets; ++s) {
     WorkSheetSelect(s);
     StyleDefaultsApply(0);
   }
   WorkSheetSelect(working);
-  int neighbour = a->after ? a->first - 1 : a->first + a->count;
-  SheetDisplayRec* n = SheetDisplayRecord(neighbour);
-  if (n && (n->objects || n->groups)) FormatSheetsCopy(neighbour, a->first, a->count);
+  SheetDisplayRec* n = SheetDisplayRecord(at);
+  if (n && (n->objects || n->groups)) FormatSheetsCopy(at, a.first, a.count);
   return r;
 }
 
-int fileClosed(const ViewSheetRunArgs* a) {
-  if (!a) return 0;
-  bool only = a->first == 0 && !SheetDisplayBlockOf(a->first + a->count);
+void resetAll() {
+  FormatStateReset();
+  SheetDisplayBlocksDropAll();
+}
+
+int fileClosed(int16_t id) {
+  if (!FileIdExists(id)) return 0;
+  int first = FileFirstSheet(id), count = FileSheetCount(id);
+  if (first < 0 || count <= 0) return 0;
+  bool only = first == 0 && !FileIdExists(FileBySheet(first + count));
   if (only) {
     // The only file: everything goes, as for a workspace reset.
-    FormatStateReset();
-    SheetDisplayBlocksDropAll();
+    resetAll();
     return 0;
   }
-  FormatSheetsDrop(a->first, a->count);
-  SheetDisplayBlocksDrop(a->first, a->count);
+  FormatSheetsDrop(first, count);
+  SheetDisplayRunRemove(first, count);
   return 0;
 }
 
-int eventHandling(uint16_t event, const void* args) {
+int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
+  const char* text = path ? path->text : nullptr;
   switch (event) {
     case kViewEventStartUp:
       return startUpEvent();
@@ -173,22 +190,20 @@ int eventHandling(uint16_t event, const void* args) {
     case kViewEventNewBefore:
     case kViewEventOpenAfter:
     case kViewEventOpenBefore:
-      return fileSheetsEvent(event, static_cast<const ViewFileEventArgs*>(args));
+      return fileSheetsEvent(event, text, argument);
     case kViewEventSheetsDeleted: {
-      auto* a = static_cast<const ViewSheetRunArgs*>(args);
-      if (!a) return 0;
-      FormatSheetsDrop(a->first, a->count);
-      SheetDisplayBlocksDrop(a->first, a->count);
+      Run a = runOf(argument);
+      FormatSheetsDrop(a.first, a.count);
+      SheetDisplayRunRemove(a.first, a.count);
       return 0;
     }
     case kViewEventClose:
-      return fileClosed(static_cast<const ViewSheetRunArgs*>(args));
+      return fileClosed(int16_t(argument));
     case kViewEventReset:
-      FormatStateReset();
-      SheetDisplayBlocksDropAll();
-      return 0;
+      resetAll();
+      return startUpEvent();
     case kViewEventSheetsInserted:
-      return sheetsInserted(static_cast<const ViewSheetRunArgs*>(args));
+      return sheetsInserted(runOf(argument));
     default:
       return 0;
   }
@@ -223,7 +238,7 @@ int DisplayRequestRun(const DisplayRequest* request) {
       return FormatNamedRead(first, last - first + 1);
     }
     case 4:
-      return eventHandling(request->event, request->args);
+      return eventHandling(request->event, request->path, request->argument);
     case 5:
       return FormatRequestWords(request->words[0], request->words[1]);
     default:
@@ -246,27 +261,35 @@ int OutputRequestDispatch(uint16_t kind, const void* args) {
     }
     case 4:
       return FormatRequestOther(args);
-    case 5:
-      return eraseHandler(1, static_cast<const ViewFileEventArgs*>(args));
+    case 5: {
+      auto* rq = static_cast<const DisplayRequest*>(args);
+      return rq && rq->path ? eraseHandler(1, rq->path->text, rq->words[0]) : 0;
+    }
     default:
       return 0;
   }
 }
 
-int ViewEventListener(uint16_t event, int phase, int status, const void* args) {
+int ViewEventListener(uint16_t event, uint16_t phase, int status, const PathObj* path, uint32_t argument) {
   if (status != 0) return 0;
+  if (event == kViewEventErase) return eraseHandler(phase, path ? path->text : nullptr, argument);
   if (event == kViewEventReset && phase == 0) {
+    // The workspace reset tells only before it: every sheet's display goes
+    // now, and the records of the files left come with the after phase.
     SelectionMarksClear();
     DrawLayerResetAll();
+    resetAll();
     return 0;
   }
-  if (event == kViewEventErase) return eraseHandler(phase, static_cast<const ViewFileEventArgs*>(args));
-  // The records follow what the file layer did: its after phase.
-  if (phase == 0) return 0;
+  // A closed file tells only before it goes; every other event acts on what
+  // the file layer did, in its after phase.
+  if (phase == 0 && event != kViewEventClose) return 0;
+  if (phase != 0 && event == kViewEventClose) return 0;
   DisplayRequest rq{};
   rq.kind = 4;
   rq.event = event;
-  rq.args = args;
+  rq.path = path;
+  rq.argument = argument;
   int r = DisplayRequestRun(&rq);
   DisplayMetricsRead();
   return r;

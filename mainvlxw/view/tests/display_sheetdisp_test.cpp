@@ -11,7 +11,9 @@
 #include "filehandle.h"
 #include "fmtstate.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "sheetdisp.h"
+#include "view.h"
 
 namespace {
 
@@ -215,49 +217,89 @@ TEST(FormatFileName, OtherKindsTakeVw3) {
   EXPECT_STREQ(tiny, "") << "a name that does not fit is none";
 }
 
+PathObj pathOf(const char* text) {
+  PathObj p{};
+  PathClear(&p);
+  EXPECT_EQ(PathFromText(&p, text), 0) << text;
+  return p;
+}
+
 TEST_F(Records, ListenerCreatesAndDropsSheetRuns) {
   if (!FileIdExists(1)) openFile();
   ASSERT_EQ(FileFirstSheet(1), 1);
   // A non-zero status does nothing.
-  ViewFileEventArgs open{"C:\\BOOK.WK1", 1};
-  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 5, &open), 0);
+  PathObj book = pathOf("C:\\BOOK.WK1");
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 5, &book, 1), 0);
   EXPECT_EQ(SheetDisplayRecord(0), nullptr);
   // The before phase leaves the records to the after phase.
-  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 0, 0, &open), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 0, 0, &book, 1), 0);
   EXPECT_EQ(SheetDisplayRecord(0), nullptr);
-  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 0, &open), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 0, &book, 1), 0);
   EXPECT_NE(SheetDisplayRecord(0), nullptr) << "the current file's run (no file has that path)";
   EXPECT_STREQ(DisplayFormatFileName(), "C:\\BOOK.VW3");
-  ViewFileEventArgs made{"C:\\NEW.WK1", 1};
-  EXPECT_EQ(ViewEventListener(kViewEventNewAfter, 1, 0, &made), 0);
+  // A new file's run comes in (here the current file's, as no file has the
+  // path) and the records from there on move up.
+  SheetDisplayRec* zero = SheetDisplayRecord(0);
+  PathObj made = pathOf("C:\\NEW.WK1");
+  EXPECT_EQ(ViewEventListener(kViewEventNewAfter, 1, 0, &made, 4098), 0);
   EXPECT_STREQ(DisplayFormatFileName(), "C:\\NEW.WK1") << "a new file keeps its name";
-  // The file of sheet 1 closes: its run goes, the rest stays.
-  ASSERT_EQ(SheetDisplayBlocksCreate(1, 1, nullptr), 0);
-  ViewSheetRunArgs closed{1, 1, 0};
-  EXPECT_EQ(ViewEventListener(kViewEventClose, 1, 0, &closed), 0);
-  EXPECT_EQ(SheetDisplayRecord(1), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(1), zero);
   EXPECT_NE(SheetDisplayRecord(0), nullptr);
-  // Closing the only file resets everything.
-  ASSERT_EQ(SheetDisplayBlocksCreate(5, 1, nullptr), 0);
-  ViewSheetRunArgs only{0, 1, 0};
-  EXPECT_EQ(ViewEventListener(kViewEventClose, 1, 0, &only), 0);
-  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
-  EXPECT_EQ(SheetDisplayRecord(5), nullptr) << "the whole state, not only the run";
+  // The file of sheet 1 closes (told before it goes): its run goes and the
+  // sheets after it move down.
+  SheetDisplayBlocksDropAll();
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 3, nullptr), 0);
+  SheetDisplayRec* third = SheetDisplayRecord(2);
+  EXPECT_EQ(ViewEventListener(kViewEventClose, 1, 0, nullptr, 1), 0) << "no after phase for a close";
+  EXPECT_EQ(SheetDisplayRecord(2), third);
+  EXPECT_EQ(ViewEventListener(kViewEventClose, 0, 0, nullptr, 1), 0);
+  EXPECT_EQ(SheetDisplayRecord(1), third);
+  EXPECT_EQ(third->sheet, 1) << "the record takes its new sheet number";
+  EXPECT_EQ(SheetDisplayRecord(2), nullptr);
   // Inserted sheets get records; deleted ones lose them.
-  ViewSheetRunArgs inserted{3, 2, 1};
-  EXPECT_EQ(ViewEventListener(kViewEventSheetsInserted, 1, 0, &inserted), 0);
-  EXPECT_NE(SheetDisplayRecord(3), nullptr);
-  EXPECT_NE(SheetDisplayRecord(4), nullptr);
-  ViewSheetRunArgs deleted{3, 1, 0};
-  EXPECT_EQ(ViewEventListener(kViewEventSheetsDeleted, 1, 0, &deleted), 0);
+  SheetDisplayRec* one = SheetDisplayRecord(1);
+  EXPECT_EQ(ViewEventListener(kViewEventSheetsInserted, 1, 0, nullptr, ViewSheetRunWord(1, 2, false)), 0);
+  EXPECT_NE(SheetDisplayRecord(1), nullptr);
+  EXPECT_NE(SheetDisplayRecord(2), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(3), one);
+  EXPECT_EQ(ViewEventListener(kViewEventSheetsDeleted, 1, 0, nullptr, ViewSheetRunWord(1, 2, false)), 0);
+  EXPECT_EQ(SheetDisplayRecord(1), one);
   EXPECT_EQ(SheetDisplayRecord(3), nullptr);
-  EXPECT_NE(SheetDisplayRecord(4), nullptr);
-  // The workspace reset.
-  EXPECT_EQ(ViewEventListener(kViewEventReset, 0, 0, nullptr), 0);
-  EXPECT_NE(SheetDisplayRecord(4), nullptr) << "the before phase only clears selections";
-  EXPECT_EQ(ViewEventListener(kViewEventReset, 1, 0, nullptr), 0);
+  // Closing the only file resets everything.
+  SheetDisplayBlocksDropAll();
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  ASSERT_EQ(SheetDisplayBlocksCreate(9, 1, nullptr), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventClose, 0, 0, nullptr, 0), 0);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(9), nullptr) << "the whole state, not only the run";
+  // The workspace reset drops every record before it.
+  ASSERT_EQ(SheetDisplayBlocksCreate(4, 1, nullptr), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventReset, 0, 3, nullptr, 0), 0);
+  EXPECT_NE(SheetDisplayRecord(4), nullptr) << "a refused reset changes nothing";
+  EXPECT_EQ(ViewEventListener(kViewEventReset, 0, 0, nullptr, 0), 0);
   EXPECT_EQ(SheetDisplayRecord(4), nullptr);
-  EXPECT_EQ(ViewEventListener(999, 1, 0, nullptr), 0);
+  EXPECT_EQ(ViewEventListener(999, 1, 0, nullptr, 0), 0);
+}
+
+TEST_F(Records, RunsMoveWithTheirObjects) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 2, nullptr), 0);
+  CurrentDisplayRecordSet(SheetDisplayRecord(1));
+  DrawObject* o = object(2, 1, 1);
+  o->placement.sheet = 1;
+  SheetDisplayRunInsert(0, 3);
+  ASSERT_NE(SheetDisplayRecord(4), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(4)->objects, o);
+  EXPECT_EQ(o->placement.sheet, 4);
+  SheetDisplayRunRemove(0, 4);
+  EXPECT_EQ(SheetDisplayRecord(0)->objects, o);
+  EXPECT_EQ(o->placement.sheet, 0);
+  // A run pushed past sheet 255 is freed.
+  SheetDisplayRunInsert(0, 256);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  CurrentDisplayRecordSet(nullptr);
+  ASSERT_EQ(SheetDisplayBlocksCreate(255, 1, nullptr), 0);
+  SheetDisplayRunInsert(10, 1);
+  EXPECT_EQ(SheetDisplayRecord(255), nullptr);
 }
 
 TEST_F(Records, StartUpGivesEveryOpenFileItsRecords) {
@@ -295,24 +337,24 @@ TEST(EraseEvent, SideFilesUnderTheErasedName) {
   make("OTHER.FM3");
   make("OLD.FMT");
   make("OLD.ALL");
-  std::string book = std::string(dos) + "\\BOOK.VW3";
-  std::string old = std::string(dos) + "\\OLD.VW1";
-  ViewFileEventArgs erase{book.c_str(), 0};
+  PathObj book = pathOf((std::string(dos) + "\\BOOK.VW3").c_str());
+  PathObj old = pathOf((std::string(dos) + "\\OLD.VW1").c_str());
   // Without the before phase's match nothing goes.
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &erase), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &book, 0), 0);
   EXPECT_TRUE(exists("BOOK.FM3"));
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &erase), 0);
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &erase), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &book, 0), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &book, 0), 0);
   EXPECT_FALSE(exists("BOOK.FM3"));
   EXPECT_TRUE(exists("OTHER.FM3"));
-  // A kind word other than 0 keeps the side files.
-  ViewFileEventArgs keep{old.c_str(), 1};
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &keep), 0);
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &keep), 0);
+  // A failed erase (a non-zero status) and a kind word other than 0 keep
+  // the side files.
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &old, 0), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 9350, &old, 0), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &old, 1), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &old, 1), 0);
   EXPECT_TRUE(exists("OLD.FMT"));
-  ViewFileEventArgs gone{old.c_str(), 0};
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &gone), 0);
-  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &gone), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 0, 0, &old, 0), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventErase, 1, 0, &old, 0), 0);
   EXPECT_FALSE(exists("OLD.FMT"));
   EXPECT_FALSE(exists("OLD.ALL"));
 }
