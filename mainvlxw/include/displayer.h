@@ -174,6 +174,33 @@ int ViewFlagTakeBits(uint8_t bits);
 // LayerOptionsSet: bits of the layer's option byte (bit 4: key prompts in
 // mode 111).
 void LayerOptionsSet(uint8_t bits);
+// PanelDisplayOff: while the panel and status hooks are the default ones,
+// paints what is owed and empties both (kept to be put back); with
+// clearPrompt the prompt counts as cleared. PanelDisplayOn puts them back.
+void PanelDisplayOn();
+void PanelDisplayOff(int clearPrompt);
+int PanelDisplayOffGet();
+int DisplayFrozenGet();
+// The layer's panel flags.
+constexpr uint8_t kPanelOff = 0x01, kPanelPromptCleared = 0x02, kPanelFrozenSaved = 0x20,
+                  kPanelOffSaved = 0x40;
+uint8_t PanelFlags();
+uint8_t PanelPromptState();
+// HookReplaceOnce: installs a display hook in a slot unless a replacement
+// made this way is in force (9487) or the slot refuses (its message);
+// HookReplaceEnd puts that slot back.
+using LayerHook = uint32_t (*)(uint32_t value);
+int HookReplaceOnce(uint16_t slot, LayerHook routine);
+void HookReplaceEnd();
+void RedisplayHookOff(uint16_t slot);
+// HookEmptyTest: 1 when the hook of kind 1 (panel), 2 or 7 (the full-screen
+// routine) or 4 (status) is empty; other kinds 0.
+int HookEmptyTest(int kind);
+// FullScreenRoutineSet: the routine becomes the full-screen display routine
+// (hooks 2, 1 and 4 kept, the other two empty).
+int FullScreenRoutineSet(LayerHook routine);
+// ScreenResetHook: puts back the hooks named by the flags.
+void ScreenResetHook(uint16_t flags);
 
 // ---------------------------------------------------------------- layer
 // LayerSuppressSet: painting suppressed (bit 0 of the layer state); answers
@@ -182,3 +209,16 @@ int LayerSuppressSet(int on);
 int LayerSuppressed();
 void LayerRecalcDoneClear();
 void LayerMacroRunningSet(int on);
+// DisplayLayerOpen: keeps the output record, installs the sheet painter,
+// reads the display settings and asks for the display records of every open
+// file; the layer is then ready. Always 0.
+int DisplayLayerOpen(void* outputRecord);
+// DisplayLayerReset: the default painter again, the layer's state cleared.
+void DisplayLayerReset();
+int DisplayLayerReady();
+void* DisplayOutputRecord();
+// The sheet display routine the layer runs (the default painter unless one
+// was installed).
+using SheetPainter = uint32_t (*)(uint32_t value);
+SheetPainter LayerPainter();
+void LayerPainterSet(SheetPainter painter);

@@ -13,6 +13,9 @@
 #include "fmtstate.h"
 #include "openfile.h"
 #include "prompt.h"
+#include "view.h"
+#include "viewrec.h"
+#include "redisplay.h"
 #include "viewkeys.h"
 
 namespace {
@@ -330,6 +333,64 @@ TEST_F(Layer, RangeBoundsAndShorts) {
   EXPECT_EQ(ShortMax(-3, 2), 2);
   EXPECT_EQ(ShortMin(-3, 2), -3);
   EXPECT_EQ(ShortMax(-32768, 32767), 32767);
+}
+
+uint32_t replacement(uint32_t) { return 0; }
+
+TEST_F(Layer, PanelDisplayOffAndOnAndTheHookReplacedOnce) {
+  DisplayHooksInstallDefault();
+  ASSERT_EQ(DisplayHookGet(kHookPanel), PanelHookDefault);
+  EXPECT_EQ(HookEmptyTest(1), 0);
+  PanelDisplayOff(1);
+  EXPECT_EQ(PanelDisplayOffGet(), 1);
+  EXPECT_EQ(DisplayHookGet(kHookPanel), nullptr);
+  EXPECT_EQ(DisplayHookGet(kHookStatus), nullptr);
+  EXPECT_EQ(HookEmptyTest(1), 1);
+  EXPECT_EQ(HookEmptyTest(4), 1);
+  EXPECT_EQ(HookEmptyTest(2), 0);
+  EXPECT_EQ(HookEmptyTest(3), 0);
+  EXPECT_EQ(PanelPromptState(), 255);
+  EXPECT_NE(PanelFlags() & kPanelPromptCleared, 0);
+  PanelDisplayOff(0);  // already off: nothing more is kept
+  PanelDisplayOn();
+  EXPECT_EQ(PanelDisplayOffGet(), 0);
+  EXPECT_EQ(DisplayHookGet(kHookPanel), PanelHookDefault);
+  EXPECT_EQ(DisplayHookGet(kHookStatus), StatusHookDefault);
+  EXPECT_EQ(PanelFlags() & kPanelPromptCleared, 0);
+  // Off only while the panel hooks are the default ones.
+  RedisplayHookSet(kHookPanel, replacement);
+  PanelDisplayOff(0);
+  EXPECT_EQ(PanelDisplayOffGet(), 0);
+  RedisplayHookRestore(kHookPanel);
+
+  DisplayHook sheet = DisplayHookGet(kHookSheet);
+  EXPECT_EQ(HookReplaceOnce(kHookSheet, replacement), 0);
+  EXPECT_EQ(DisplayHookGet(kHookSheet), replacement);
+  EXPECT_EQ(HookReplaceOnce(kHookSheet, replacement), kMsgHookInForce);
+  EXPECT_EQ(HookReplaceOnce(kHookPanel, replacement), kMsgHookInForce);
+  HookReplaceEnd();
+  EXPECT_EQ(DisplayHookGet(kHookSheet), sheet);
+  EXPECT_EQ(HookReplaceOnce(kHookSheet, replacement), 0) << "once more after the end";
+  HookReplaceEnd();
+  EXPECT_EQ(FullScreenRoutineSet(replacement), 0);
+  EXPECT_EQ(DisplayHookGet(kHookSheet), replacement);
+  EXPECT_EQ(HookEmptyTest(1), 1);
+  EXPECT_EQ(HookEmptyTest(7), 0);
+  ScreenResetHook(kHookAll);
+  EXPECT_EQ(DisplayHookGet(kHookSheet), sheet);
+  EXPECT_EQ(DisplayHookGet(kHookPanel), PanelHookDefault);
+}
+
+TEST_F(Layer, ViewFlagsAndTheFrozenBit) {
+  CurrentView.flags[0] = 0;
+  ViewFlagsSetA();
+  EXPECT_EQ(CurrentView.flags[0], kView1FrameDrawn | kView1FrameHighlight);
+  ViewFlagsSetB();
+  EXPECT_EQ(CurrentView.flags[0], kView1FrameDrawn);
+  CurrentView.flags[2] |= kView3Frozen;
+  EXPECT_EQ(DisplayFrozenGet(), 1);
+  CurrentView.flags[2] &= uint8_t(~kView3Frozen);
+  EXPECT_EQ(DisplayFrozenGet(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// The display layer's switches of the window layer's display hooks (the
+// panel display off and on, a hook replaced once, the full-screen routine),
+// and the layer's start-up and reset.
+#include "displayer.h"
+#include "dispdefaults.h"
+#include "dispsvc.h"
+#include "redisplay.h"
+#include "sheetdisp.h"
+#include "view.h"
+#include "viewrec.h"
+
+namespace {
+
+uint8_t g_panel = 0;
+uint8_t g_promptState = 0;
+constexpr uint8_t kPromptStateCleared = 255;
+int g_replacedSlot = 0;  // 0: no replacement in force
+bool g_ready = false;
+void* g_output = nullptr;
+SheetPainter g_painter = SheetPainterPass;
+
+bool defaultPanelHooks() {
+  return DisplayHookGet(kHookPanel) == PanelHookDefault && DisplayHookGet(kHookStatus) == StatusHookDefault;
+}
+
+}  // namespace
+
+void PanelDisplayOff(int clearPrompt) {
+  if (!defaultPanelHooks()) return;
+  if (!(g_panel & kPanelOff)) {
+    ViewRedisplayNow();
+    if (RedisplayHookSet(kHookStatus, nullptr) != 0) return;
+    if (RedisplayHookSet(kHookPanel, nullptr) != 0) {
+      RedisplayHookRestore(kHookStatus);
+      return;
+    }
+    g_panel |= kPanelOff;
+  }
+  if (clearPrompt) {
+    g_promptState = kPromptStateCleared;
+    g_panel |= kPanelPromptCleared;
+  }
+}
+
+void PanelDisplayOn() {
+  if (!(g_panel & kPanelOff)) return;
+  RedisplayHookRestore(kHookPanel | kHookStatus);
+  g_panel &= uint8_t(~(kPanelOff | kPanelPromptCleared));
+}
+
+int PanelDisplayOffGet() { return (g_panel & kPanelOff) ? 1 : 0; }
+int DisplayFrozenGet() { return (CurrentView.flags[2] & kView3Frozen) ? 1 : 0; }
+uint8_t PanelFlags() { return g_panel; }
+uint8_t PanelPromptState() { return g_promptState; }
+
+void RedisplayHookOff(uint16_t slot) { RedisplayHookSet(slot, nullptr); }
+
+int HookReplaceOnce(uint16_t slot, LayerHook routine) {
+  if (g_replacedSlot) return kMsgHookInForce;
+  uint32_t r = RedisplayHookSet(slot, routine);
+  if (r) return int(r);
+  g_replacedSlot = slot;
+  return 0;
+}
+
+void HookReplaceEnd() {
+  if (!g_replacedSlot) return;
+  RedisplayHookRestore(uint16_t(g_replacedSlot));
+  g_replacedSlot = 0;
+}
+
+int HookEmptyTest(int kind) {
+  switch (kind) {
+    case 1: return DisplayHookGet(kHookPanel) == nullptr ? 1 : 0;
+    case 2:
+    case 7: return DisplayHookGet(kHookSheet) == nullptr ? 1 : 0;
+    case 4: return DisplayHookGet(kHookStatus) == nullptr ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int FullScreenRoutineSet(LayerHook routine) {
+  uint32_t r = RedisplayHookSet(kHookAll, routine);
+  if (r) return int(r);
+  if (g_panel & kPanelOff) g_panel |= kPanelOffSaved;
+  if (DisplayFrozenGet()) g_panel |= kPanelFrozenSaved;
+  return 0;
+}
+
+void ScreenResetHook(uint16_t flags) {
+  RedisplayHookRestore(flags);
+  if (flags & kHookSheet) g_panel &= uint8_t(~(kPanelOffSaved | kPanelFrozenSaved));
+}
+
+SheetPainter LayerPainter() { return g_painter; }
+void LayerPainterSet(SheetPainter painter) { g_painter = painter ? painter : SheetPainterPass; }
+
+int DisplayLayerOpen(void* outputRecord) {
+  g_output = outputRecord;
+  g_painter = SheetPainterPass;
+  // The display settings as far as they are read today.
+  ViewDefaults defaults;
+  ViewDefaultsRead(&defaults);
+  StyleDefaultsRead();
+  FontTechnologyRead();
+  DefaultPitchRead();
+  DisplayRequest rq{};
+  rq.kind = 4;
+  rq.event = kViewEventStartUp;
+  if (DisplayRequestRun(&rq) == 0) g_ready = true;
+  DisplayRefreshRequest();
+  return 0;
+}
+
+void DisplayLayerReset() {
+  if (!g_ready) return;
+  g_painter = SheetPainterPass;
+  g_panel = 0;
+  g_promptState = 0;
+  LayerSuppressSet(0);
+  KeyQueueClear();
+  LayerMenuUpSet(0, 0);
+  PickStateReset();
+  DisplayRefreshRequest();
+}
+
+int DisplayLayerReady() { return g_ready ? 1 : 0; }
+void* DisplayOutputRecord() { return g_output; }
