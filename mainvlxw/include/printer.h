@@ -110,6 +110,10 @@ int PrintJobStartDoc(HDC dc);
 int PrintJobEndDoc(HDC dc);
 int PrintJobClose(HDC dc);
 int PrintPageEnd();
+// PrintPageFrameSet: maps the printable area of the job's page (its page
+// settings and printable size in page units) onto the device's printable
+// area through the device routines.
+void PrintPageFrameSet(HDC dc, const PageSettings* job, int16_t printableWidth, int16_t printableHeight);
 // PrintJobDCSet: the device context the page ends go to.
 void PrintJobDCSet(HDC dc);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "devops.h"
 #include "printer.h"
 #include "printer_internal.h"
 
@@ -285,4 +286,23 @@ int PrinterLanguageGet(HDC dc) {
   if (univers) return kPcl5;
   if (GetDeviceCaps(dc, NUMCOLORS) > 2) return kColour;
   return laserJet2 ? kPcl : kOther;
+}
+
+void PrintPageFrameSet(HDC dc, const PageSettings* job, int16_t printableWidth, int16_t printableHeight) {
+  if (!dc || !job) return;
+  const int32_t rx = GetDeviceCaps(dc, LOGPIXELSX), ry = GetDeviceCaps(dc, LOGPIXELSY);
+  int32_t left = scaleRound(job->left, rx, 1000), top = scaleRound(job->top, ry, 1000);
+  const int32_t width = scaleRound(int32_t(job->width) - job->left - job->right, rx, 1000);
+  const int32_t height = scaleRound(int32_t(job->height) - job->top - job->bottom, ry, 1000);
+  POINT off{};
+  if (Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &off) > 0) {
+    if (off.x <= left) left -= off.x;
+    if (off.y <= top) top -= off.y;
+  }
+  DeviceOps& ops = Ops();
+  ops.graphicsInit(int16_t(width + left), int16_t(height + top), 0);
+  ops.rectMap(int16_t(left), int16_t(top), int16_t(width + left), int16_t(height + top), 0);
+  ops.axisDefault(3);
+  ops.scale(int16_t(width), int16_t(height), int16_t(printableWidth + 2), int16_t(printableHeight + 2));
+  ops.translate(1, 1);
 }

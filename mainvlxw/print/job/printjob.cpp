@@ -431,6 +431,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
         break;
       }
       job.docStarted = true;
+      PrintPageFrameSet(job.dc, &ps.job, ps.printableWidth, ps.printableHeight);
     } else if (mode == kJobPreview) {
       if (!PreviewWindowAvailable()) {
         job.message = kMsgNoPreviewWindow;
