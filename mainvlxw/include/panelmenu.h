@@ -16,3 +16,6 @@ struct PanelMenuItem {
 // any other result leaves it with that result; Escape leaves it with -1.
 constexpr int kMenuAgain = -2, kMenuClose = -1, kMenuEscape = -1;
 int PanelMenuRun(const PanelMenuItem* menu);
+// PanelMenuKeysSet: where the menu reads its keys (null: the engine's key
+// intake).
+void PanelMenuKeysSet(uint32_t (*next)());

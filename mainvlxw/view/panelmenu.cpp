@@ -26,7 +26,11 @@ int firstLetterFrom(const PanelMenuItem* menu, int count, int from, char letter)
   return -1;
 }
 
+uint32_t (*g_keys)() = nullptr;
+
 }  // namespace
+
+void PanelMenuKeysSet(uint32_t (*next)()) { g_keys = next; }
 
 int PanelMenuRun(const PanelMenuItem* menu) {
   if (!menu) return kMenuEscape;
@@ -39,7 +43,7 @@ int PanelMenuRun(const PanelMenuItem* menu) {
   int selection = 0;
   for (;;) {
     MenuShow(0, names.data(), uint16_t(count), uint16_t(selection));
-    const uint32_t key = NextKeyTake();
+    const uint32_t key = g_keys ? g_keys() : NextKeyTake();
     int chosen = -1;
     switch (key) {
       case 0:

@@ -114,8 +114,13 @@ const char* HeaderFooterPart(const char* text, char* out) {
 
 int16_t HeaderFooterPrint(const char* text, int16_t y) {
   if (!text || !*text || g_state.recordingPicture) return 0;
-  const char* source = CellTextReference(text);
-  if (!source) source = text;
+  // The texts come from files: one that fills its field without an end is
+  // read up to the field's size.
+  char bounded[kPageTextSize];
+  std::memcpy(bounded, text, strnlen(text, kPageTextSize - 1));
+  bounded[strnlen(text, kPageTextSize - 1)] = 0;
+  const char* source = CellTextReference(bounded);
+  if (!source) source = bounded;
   char local[kHeaderBufferSize];
   char* buffer = g_state.headerBuffer ? g_state.headerBuffer : local;
   const PrintSheetOps& sh = PrintSheet();

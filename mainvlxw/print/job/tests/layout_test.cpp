@@ -95,6 +95,17 @@ TEST_F(Layout, HeaderPartsExpandWithinTheirLimit) {
   EXPECT_EQ(std::strlen(out), 511u);
 }
 
+TEST_F(Layout, AHeaderFillingItsFieldWithoutAnEndIsReadWithinIt) {
+  std::memset(fixture.set.header, '#', sizeof fixture.set.header);
+  PageState().pageCounter = 99;
+  PageBegin(-1, 0, 0, 0);
+  const std::string texts = device.joined("text");
+  ASSERT_FALSE(texts.empty());
+  // 511 characters of text at most: 511 digits of page numbers.
+  const size_t quote = texts.find('\'');
+  EXPECT_EQ(texts.find('\'', quote + 1) - quote - 1, 511u);
+}
+
 TEST_F(Layout, FooterGoesAboveTheBottomAndThePageEnds) {
   std::strcpy(fixture.set.footer, "'#");
   PageState().printableHeight = 716;
