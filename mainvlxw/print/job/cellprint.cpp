@@ -193,15 +193,18 @@ void drawText(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t y, int16_
 }
 
 void labelDraw(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t right, int16_t y, int16_t height) {
+  const int16_t clipRight = int16_t(right + 1);
   const char* text = c.text ? c.text : "";
   const uint8_t align = c.style.halign;
+  // Content flags 0 and 3 leave the placing to the text room routine.
+  const bool room = c.flags & 0x09;
   int16_t just = kJustLeft;
   switch (c.prefix) {
     case '"':
-      just = kJustRight;
+      just = room ? kJustRoomRight : kJustRight;
       break;
     case '^':
-      just = kJustCentre;
+      just = room ? kJustRoomCentre : kJustCentre;
       break;
     case '\\':
       just = kJustRepeat;
@@ -209,12 +212,20 @@ void labelDraw(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t right, i
     case '|':
       return;  // a non-printing cell
     default:
-      if (align == kAlignRight) just = kJustRoomRight;
-      else if (align == kAlignCentre) just = kJustRoomCentre;
-      else if (align == kAlignFill) just = kJustJustified;
+      if (align == kAlignRight) just = room ? kJustRoomRight : kJustRight;
+      else if (align == kAlignCentre) just = room ? kJustRoomCentre : kJustCentre;
       break;
   }
-  drawText(c, x, clipLeft, y, right, height, just, PageState().textColour, text);
+  if (align == kAlignFill && c.prefix != '\\') {
+    // Justified across the width, unless the text ends a sentence.
+    const size_t n = std::strlen(text);
+    const uint8_t last = n ? uint8_t(text[n - 1]) : 0;
+    const bool ends = !n || std::strchr(":.!? ", last) || last == 0x14 || last == 0xF4;
+    just = ends ? kJustLeft : kJustJustified;
+  }
+  if (just == kJustRight && align == kAlignRight && c.prefix != '"')
+    right = int16_t(right - CharsToUnits(1) / 2);
+  drawText(c, x, clipLeft, y, right, height, just, PageState().textColour, text, clipRight);
 }
 
 void valueDraw(const PrintCell& c, int column, int16_t x, int16_t y, int16_t height) {

@@ -107,6 +107,30 @@ TEST_F(CellPrint, ErrorWithColouredNegativesPrintsInColour129) {
   expectGolden("error_colour_129", device.joined());
 }
 
+TEST_F(CellPrint, LabelPrefixesAndAlignmentsChooseTheJustification) {
+  struct Case {
+    char prefix;
+    uint8_t align, flags;
+    const char* text;
+    int just;
+  } cases[] = {
+      {'\'', 0, 0, "left", 0},     {'"', 0, 0, "right", 2},   {'"', 0, 0x01, "room", 7},
+      {'^', 0, 0, "centre", 1},    {'^', 0, 0x08, "room", 6}, {'\\', 0, 0, "=", 8},
+      {'\'', 2, 0, "styled", 2},   {'\'', 3, 0, "mid", 1},    {'\'', 5, 0, "spread words", 3},
+      {'\'', 5, 0, "a sentence.", 0},
+  };
+  for (const Case& c : cases) {
+    sheet.cells.clear();
+    device.calls.clear();
+    sheet.label(0, 0, 0, c.prefix, c.text);
+    sheet.cells[{0, 0, 0}].cell.flags = c.flags;
+    sheet.style(0, 0, 0).halign = c.align;
+    body(0, 1, 0, 0);
+    const std::string t = device.joined("text");
+    EXPECT_NE(t.find(" j" + std::to_string(c.just) + " "), std::string::npos) << c.prefix << c.text << ": " << t;
+  }
+}
+
 TEST_F(CellPrint, NonPrintingAndZeroHeightRowsAreSkipped) {
   sheet.label(0, 0, 0, '|', "remark");
   sheet.label(0, 1, 0, '\'', "hidden by the remark");
