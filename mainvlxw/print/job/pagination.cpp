@@ -223,7 +223,7 @@ void PaginateSheet() {
           }
           running += w;
         }
-        set->columnPageCount = std::max<uint16_t>(set->columnPageCount, uint16_t(columnCounter + 1));
+        set->columnPageCount = std::max<uint16_t>(+set->columnPageCount, uint16_t(columnCounter + 1));
         // Rows.
         const bool firstOfAll = ri == 0 && s == s0;
         RowBreakAdd(firstOfAll ? kBreakAutomatic : kBreakRangeEdge, s, r0, 0);

@@ -102,9 +102,9 @@ bool marginsFit(const PageSettings& p) {
 // first page and after the last.
 int32_t pageCountOf(const PrintPageState& ps) {
   const FormatSet* set = CurrentFormatSet;
-  int32_t count = int32_t(set ? set->rowPageCount : 0) * int32_t(set ? std::max<uint16_t>(set->columnPageCount, 1) : 0);
+  int32_t count = int32_t(set ? set->rowPageCount : 0) * int32_t(set ? std::max<uint16_t>(+set->columnPageCount, 1) : 0);
   const int16_t start = ps.numbering.startNumber;
-  const int16_t firstNumber = std::max(start, ps.numbering.firstPage);
+  const int16_t firstNumber = std::max<int16_t>(start, +ps.numbering.firstPage);
   if (firstNumber != start) count -= firstNumber - start;
   count = std::min<int32_t>(count, int32_t(ps.numbering.lastPage) - firstNumber + 1);
   return count;
@@ -350,7 +350,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
     CurrentFormatSet->numbering.copies = numbering->copies;
     ps.job = *CurrentPageSettings();
     ps.numbering = *numbering;
-    job.copies = mode == kJobPreview ? 1 : std::max<int16_t>(ps.numbering.copies, 1);
+    job.copies = mode == kJobPreview ? 1 : std::max<int16_t>(+ps.numbering.copies, 1);
     g_pageStatus = 0;
     if (!ps.recordingMemory) {
       if (g_inject == JobStep::Context) job.dc = 0;
@@ -405,7 +405,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
     if (target == kTargetGraphic) ps.job.compression = kCompressionNone;
     PaginateAll();
     ps.pageCounter = int16_t(ps.numbering.startNumber - 1);
-    ps.firstOutputPage = std::max(ps.numbering.startNumber, ps.numbering.firstPage);
+    ps.firstOutputPage = std::max<int16_t>(+ps.numbering.startNumber, +ps.numbering.firstPage);
     ps.printScale = ScaleRound(5120, kDefaultCharWidth, kDefaultCharHeight);
     const PrintableSize size = PrintableSizeOf(ps.job);
     ps.printableWidth = size.width;

@@ -147,7 +147,7 @@ TEST_F(Layout, ColumnStripsFollowTheBreaks) {
     ASSERT_LT(n, 10);
   }
   EXPECT_EQ(starts.front(), 0);
-  EXPECT_EQ(int(starts.size()), fixture.set.columnPageCount);
+  EXPECT_EQ(int(starts.size()), +fixture.set.columnPageCount);
   EXPECT_EQ(end, 31);
   int widest = 0;
   EXPECT_EQ(StripWidestWidth(0, &widest), 0);

@@ -26,7 +26,7 @@ TEST_F(Pagination, ForcedBreakRowBreaksAboveItOnAPageThatIsNotFull) {
   sheet.label(0, 0, 10, '|', "::");
   PaginateAll();
   EXPECT_EQ(rowBreaks(kBreakAutomatic), (std::vector<int>{0, 10}));
-  EXPECT_EQ(fixture.set.rowPageCount, 2);
+  EXPECT_EQ(+fixture.set.rowPageCount, 2);
 }
 
 TEST_F(Pagination, NonPrintingRowAddsNoHeightAndNeverStartsAPage) {
@@ -54,8 +54,8 @@ TEST_F(Pagination, PagesDownAndAcrossAreCounted) {
     PrintFixtureSet f;
     f.addRange(0, 0, 0, c.lastColumn, 0, c.lastRow);
     PaginateAll();
-    EXPECT_EQ(f.set.rowPageCount, c.rows) << c.lastRow;
-    EXPECT_EQ(f.set.columnPageCount, c.columns) << c.lastColumn;
+    EXPECT_EQ(+f.set.rowPageCount, c.rows) << c.lastRow;
+    EXPECT_EQ(+f.set.columnPageCount, c.columns) << c.lastColumn;
   }
 }
 
@@ -65,10 +65,10 @@ TEST_F(Pagination, FitHeightOnTwicePageContentRunsASecondPassNearHalf) {
   fixture.addRange(0, 0, 0, 3, 0, 101);
   page().options = kPageFitHeight;
   PaginateAll();
-  EXPECT_GE(page().compression, 48);
-  EXPECT_LE(page().compression, 52);
-  EXPECT_EQ(fixture.set.page.compression, page().compression);
-  EXPECT_EQ(fixture.set.rowPageCount, 1);
+  EXPECT_GE(+page().compression, 48);
+  EXPECT_LE(+page().compression, 52);
+  EXPECT_EQ(+fixture.set.page.compression, +page().compression);
+  EXPECT_EQ(+fixture.set.rowPageCount, 1);
 }
 
 TEST_F(Pagination, FittedCompressionStaysWithinFifteenAndHundred) {
@@ -82,7 +82,7 @@ TEST_F(Pagination, FittedCompressionStaysWithinFifteenAndHundred) {
     f.addRange(0, 0, 0, 2, 0, c.lastRow);
     CurrentPageSettings()->options = c.mode;
     PaginateAll();
-    EXPECT_EQ(CurrentPageSettings()->compression, c.expected) << c.lastRow;
+    EXPECT_EQ(+CurrentPageSettings()->compression, c.expected) << c.lastRow;
   }
 }
 
@@ -90,13 +90,13 @@ TEST_F(Pagination, AnAutomaticBreakKeepsAnEqualManualOne) {
   RowBreakAdd(kBreakManual, 0, 7, 0);
   RowBreakAdd(kBreakAutomatic, 0, 7, 4);
   ASSERT_NE(RowBreakList(), nullptr);
-  EXPECT_EQ(RowBreakList()->kind, kBreakManual);
-  EXPECT_EQ(RowBreakList()->next, nullptr);
+  EXPECT_EQ(+RowBreakList()->kind, kBreakManual);
+  EXPECT_EQ(+RowBreakList()->next, nullptr);
   // An equal automatic break takes the new page number.
   RowBreakAdd(kBreakAutomatic, 0, 9, 1);
   RowBreakAdd(kBreakAutomatic, 0, 9, 2);
-  EXPECT_EQ(RowBreakList()->next->page, 2);
-  EXPECT_EQ(RowBreakList()->next->next, nullptr);
+  EXPECT_EQ(+RowBreakList()->next->page, 2);
+  EXPECT_EQ(+RowBreakList()->next->next, nullptr);
 }
 
 TEST_F(Pagination, ListsStaySortedBySheetThenPosition) {
@@ -115,7 +115,7 @@ TEST_F(Pagination, NextOnTheColumnListAnswersOnlyManualBreaks) {
   PaginateAll();
   std::vector<int> manual;
   for (PageBreak* b = PageBreakNext(1, nullptr); b; b = PageBreakNext(1, b)) {
-    EXPECT_EQ(b->kind, kBreakManual);
+    EXPECT_EQ(+b->kind, kBreakManual);
     manual.push_back(b->position);
   }
   EXPECT_EQ(manual, std::vector<int>{3});
@@ -137,7 +137,7 @@ TEST_F(Pagination, KindsAtAndTheFilter) {
 TEST_F(Pagination, ServiceMinusOnePaginatesAll) {
   fixture.addRange(0, 0, 0, 3, 0, 200);
   EXPECT_EQ(PageBreakService(-1), 0);
-  EXPECT_GE(fixture.set.rowPageCount, 4);
+  EXPECT_GE(+fixture.set.rowPageCount, 4);
 }
 
 }  // namespace

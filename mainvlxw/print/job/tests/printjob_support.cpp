@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fonttable.h"
+
 FakeSheet* FakeSheet::current = nullptr;
 LogDevice* LogDevice::current = nullptr;
 
@@ -172,6 +174,10 @@ PrintFixtureSet::PrintFixtureSet() {
 
 PrintFixtureSet::~PrintFixtureSet() {
   PageBreakListsFree();
+  // The display keeps state per format set once a page has ended; making and
+  // freeing a font table lets it drop that state.
+  set.fontTable = nullptr;
+  if (FontTableCreate(&set)) FontTableFree(&set);
   CurrentFormatSet = nullptr;
 }
 
