@@ -466,6 +466,42 @@ TEST_F(Painter, AHiddenColumnShownForNowHasAStarInTheFrame) {
   EXPECT_TRUE(starred);
 }
 
+TEST_F(Painter, EqualFillsMakeOneRectangleAndZeroWidthColumnsArePassed) {
+  StyleRecord shaded{};
+  shaded.b[3] = 50;
+  shaded.b[4] = 0x01;
+  Style(0, 2, 3, 2, shaded);
+  Position()->widths[1] = 0;   // B hidden inside the run
+  Label(0, 3, "runs over the hidden column and on");
+  PaintAll();
+  int fills = 0;
+  for (const Call& c : g_log)
+    if (c.kind == "rect" && c.text.empty() && c.a == 50) {
+      ++fills;
+      EXPECT_EQ(c.x0, X(0));
+      EXPECT_EQ(c.x1, Right(3));
+    }
+  EXPECT_EQ(fills, 1);
+  // The erased region draws no sheet background over the plain cells again.
+  const int top = RowTopY(3);
+  for (const Call& c : g_log)
+    if (c.kind == "rect" && c.text.empty() && c.y0 == top) ADD_FAILURE() << "a fill at row 4: " << c.a;
+  const auto t = Texts("runs over the hidden column and on");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_GT(t[0].clip[2], Right(2));
+}
+
+TEST_F(Painter, UnprotectedCellsShowInBlue) {
+  Label(0, 0, "open");
+  Label(0, 1, "kept");
+  Format(0, 0, 0x71, kAttrFormatMask | kAttrProtected);   // protection bit clear
+  PaintAll();
+  ASSERT_EQ(Texts("open").size(), 1u);
+  EXPECT_EQ(Texts("open")[0].a, 168);
+  ASSERT_EQ(Texts("kept").size(), 1u);
+  EXPECT_EQ(Texts("kept")[0].a, SheetTextColor());
+}
+
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
   EXPECT_EQ(RulerStep(200, 160), 1);
   EXPECT_EQ(RulerStep(160, 160), 1);
