@@ -279,7 +279,10 @@ WINLAYER_API BOOL RedrawWindow(HWND h, const RECT* r, HRGN hr, UINT flags) {
           val(cw, part);
         }
     };
-    val(w, area);
+    // Validating the whole window also drops what a shrinking resize left
+    // of its update outside the new client area; otherwise the window would
+    // be asked to paint again and again.
+    val(w, !r && !hr ? rgn::Region(rgn::Box{-32768, -32768, 32767, 32767}) : area);
   }
   if (flags & RDW_NOERASE) w->erase = false;
   if (flags & RDW_UPDATENOW) {

@@ -55,6 +55,17 @@ TEST_F(user_paint, UpdateRegionGrowsAndShrinks) {
   }
 }
 
+TEST_F(user_paint, ValidatingTheWholeWindowAfterAShrinkLeavesNothingToPaint) {
+  InvalidateRect(h_, nullptr, FALSE);
+  SetWindowPos(h_, 0, 0, 0, 80, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ValidateRect(h_, nullptr);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(h_, &r, FALSE));
+  g_log.clear();
+  Pump();
+  for (const auto& e : g_log) EXPECT_NE(e.msg, UINT(WM_PAINT));
+}
+
 TEST_F(user_paint, BeginPaintErasesAndValidates) {
   RECT part{5, 6, 30, 40};
   InvalidateRect(h_, &part, TRUE);
