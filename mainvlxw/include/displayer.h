@@ -166,6 +166,18 @@ void RangeBoundsClear(RangeBounds* out);
 int16_t ShortMax(int16_t a, int16_t b);
 int16_t ShortMin(int16_t a, int16_t b);
 
+// The painter's cell values: a cell of the working sheet (or of a sheet)
+// pushed onto the value stack, dropped again; ValueSignOrOne: the sign (-1,
+// 0, 1) of a number on top of the stack, else 1, nothing popped.
+void CellValuePush(int row, int column);
+void CellValuePushOn(int row, int column, int sheet);
+void CellValueDrop();
+int ValueSignOrOne();
+// The cell pointer's column, row and sheet (range defaults).
+int PointerColumn();
+int PointerRow();
+int PointerSheet();
+
 // ---------------------------------------------------------------- switches
 // Host services 92, 93, 96-99 and 135.
 void ViewFlagsSetA();
@@ -209,6 +221,9 @@ int LayerSuppressSet(int on);
 int LayerSuppressed();
 void LayerRecalcDoneClear();
 void LayerMacroRunningSet(int on);
+// LayerSuppressedModeSet: a mode indicator by its mode code, painting
+// suppressed meanwhile.
+void LayerSuppressedModeSet(int16_t code);
 // DisplayLayerOpen: keeps the output record, installs the sheet painter,
 // reads the display settings and asks for the display records of every open
 // file; the layer is then ready. Always 0.

@@ -19,7 +19,9 @@
 #include "pathobj.h"
 #include "prompt.h"
 #include "shell.h"
+#include "valstack.h"
 #include "view.h"
+#include "viewkeys.h"
 #include "viewrec.h"
 
 namespace {
@@ -296,3 +298,30 @@ int LayerSuppressSet(int on) {
 int LayerSuppressed() { return g_layerState & 1; }
 void LayerRecalcDoneClear() { g_layerState &= uint8_t(~1); }
 void LayerMacroRunningSet(int on) { g_macroRunning = on != 0; }
+
+// ---------------------------------------------------------------- values
+
+void CellValuePush(int row, int column) { CellValuePushOn(row, column, WorkSheetNumber()); }
+void CellValuePushOn(int row, int column, int sheet) {
+  CellPushValueAt(MakeCellAddr(unsigned(column) & 0xFF, unsigned(sheet) & 0xFF, unsigned(row) & 0xFFFF));
+}
+void CellValueDrop() {
+  if (VsDepth() > 0) VsDropOne();
+}
+int ValueSignOrOne() {
+  if (VsDepth() == 0 || VsTopType() != kVsNumber) return 1;
+  VsDup();
+  long double v = 0;
+  VsPopFloat10(&v);
+  return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
+
+int PointerColumn() { return int(CellAddrColumn(CellPointerAddress())); }
+int PointerRow() { return int(CellAddrRow(CellPointerAddress())); }
+int PointerSheet() { return int(CellAddrSheet(CellPointerAddress())); }
+
+void LayerSuppressedModeSet(int16_t code) {
+  int old = LayerSuppressSet(1);
+  ModeIndicatorSet(ModeIndicatorByCode(code));
+  LayerSuppressSet(old);
+}

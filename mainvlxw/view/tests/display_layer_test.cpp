@@ -16,6 +16,7 @@
 #include "view.h"
 #include "viewrec.h"
 #include "redisplay.h"
+#include "valstack.h"
 #include "viewkeys.h"
 
 namespace {
@@ -333,6 +334,27 @@ TEST_F(Layer, RangeBoundsAndShorts) {
   EXPECT_EQ(ShortMax(-3, 2), 2);
   EXPECT_EQ(ShortMin(-3, 2), -3);
   EXPECT_EQ(ShortMax(-32768, 32767), 32767);
+}
+
+TEST_F(Layer, ValueSignOrOneLeavesTheStack) {
+  ValueStackInit();
+  EXPECT_EQ(ValueSignOrOne(), 1) << "an empty stack";
+  const struct {
+    int16_t v;
+    int sign;
+  } cases[] = {{-5, -1}, {0, 0}, {7, 1}};
+  for (const auto& c : cases) {
+    VsPushShort(c.v);
+    int depth = VsDepth();
+    EXPECT_EQ(ValueSignOrOne(), c.sign) << c.v;
+    EXPECT_EQ(VsDepth(), depth);
+    CellValueDrop();
+  }
+  VsPushStringCopy("text");
+  EXPECT_EQ(ValueSignOrOne(), 1);
+  CellValueDrop();
+  CellValueDrop();  // nothing left: nothing dropped
+  EXPECT_EQ(VsDepth(), 0);
 }
 
 uint32_t replacement(uint32_t) { return 0; }
