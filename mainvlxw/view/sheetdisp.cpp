@@ -77,7 +77,13 @@ bool walkObjects(SheetDisplayRec* d, F&& visit) {
   return false;
 }
 
-uint16_t* idWord(DrawObject* o, int which) { return reinterpret_cast<uint16_t*>(o + 1) + which; }
+// The id words follow the object's common part; blocks keep no alignment.
+uint8_t* idWord(DrawObject* o, int which) { return reinterpret_cast<uint8_t*>(o + 1) + 2 * which; }
+uint16_t wordAt(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 }  // namespace
 
@@ -331,15 +337,15 @@ void DrawObjectCounterSet(uint16_t value) { g_counter = value; }
 uint16_t DrawObjectIdOf(const DrawObject* object) {
   if (!object) return 0;
   auto* o = const_cast<DrawObject*>(object);
-  if (object->kind == kDrawMap) return *idWord(o, kIdWordMap);
-  if (object->kind == kDrawFrame) return *idWord(o, kIdWordFrame);
+  if (object->kind == kDrawMap) return wordAt(idWord(o, kIdWordMap));
+  if (object->kind == kDrawFrame) return wordAt(idWord(o, kIdWordFrame));
   return 0;
 }
 
 void DrawObjectIdSet(DrawObject* object, uint16_t id) {
   if (!object) return;
-  if (object->kind == kDrawMap) *idWord(object, kIdWordMap) = id;
-  if (object->kind == kDrawFrame) *idWord(object, kIdWordFrame) = id;
+  if (object->kind == kDrawMap) std::memcpy(idWord(object, kIdWordMap), &id, sizeof id);
+  if (object->kind == kDrawFrame) std::memcpy(idWord(object, kIdWordFrame), &id, sizeof id);
 }
 
 DrawObject* DrawObjectFindInFile(uint8_t kind, uint16_t id) {
@@ -394,10 +400,12 @@ int RangeFrameRemove(int number) {
   fileSheets(&first, &last);
   for (int s = first; s <= last; ++s) {
     SheetDisplayRec* r = SheetDisplayRecord(s);
-    for (DrawObject** link = r ? &r->objects : nullptr; link && *link; link = &(*link)->next) {
-      DrawObject* o = *link;
+    // Links live in packed records: walked through the holder, not by address.
+    DrawObject* prev = nullptr;
+    for (DrawObject* o = r ? r->objects : nullptr; o; prev = o, o = o->next) {
       if (o->kind != kDrawFrame || o->number != number) continue;
-      *link = o->next;
+      if (prev) prev->next = o->next;
+      else r->objects = o->next;
       if (o == g_lastFrame) g_lastFrame = nullptr;
       DispBlockFree(o);
       return 0;
@@ -428,8 +436,8 @@ void PickRectUnion() {
   if (a.left == -1) g_pick.bounds = b;
   else if (b.left == -1) g_pick.bounds = a;
   else
-    g_pick.bounds = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                         std::max(a.bottom, b.bottom)};
+    g_pick.bounds = RECT{std::min<int16_t>(+a.left, +b.left), std::min<int16_t>(+a.top, +b.top),
+                         std::max<int16_t>(+a.right, +b.right), std::max<int16_t>(+a.bottom, +b.bottom)};
   g_pick.clipped.left = -1;
 }
 

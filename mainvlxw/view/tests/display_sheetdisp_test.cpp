@@ -52,8 +52,8 @@ TEST_F(Records, RecordsOutsideTheSheetsAreNull) {
     SheetDisplayRec* r = SheetDisplayRecord(s);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->sheet, s);
-    EXPECT_EQ(r->objects, nullptr);
-    EXPECT_EQ(SheetDisplayBlockOf(s)->record, r);
+    EXPECT_EQ(+r->objects, nullptr);
+    EXPECT_EQ(+SheetDisplayBlockOf(s)->record, r);
   }
   EXPECT_EQ(SheetDisplayRecord(2), nullptr);
   EXPECT_EQ(SheetDisplayRecord(-1), nullptr);
@@ -80,7 +80,7 @@ TEST_F(Records, ObjectsTakeTheSmallestFreeNumberAndChartsTheCounter) {
   object(2, 7, 3);  // another sub-kind does not count
   DrawObject* fresh = object(2, 3, 0);
   EXPECT_EQ(DrawObjectNumberAssign(fresh), 3);
-  EXPECT_EQ(fresh->number, 3);
+  EXPECT_EQ(+fresh->number, 3);
   DrawObject* next = object(2, 3, 0);
   EXPECT_EQ(DrawObjectNumberAssign(next), 5);
   DrawObjectCounterSet(40);
@@ -89,7 +89,7 @@ TEST_F(Records, ObjectsTakeTheSmallestFreeNumberAndChartsTheCounter) {
   EXPECT_EQ(DrawObjectCounter(), 41);
   DrawObject* other = object(kDrawChart, 3, 0);
   EXPECT_EQ(DrawObjectAdd(other, 3, 0), 1) << "a repaint is asked";
-  EXPECT_EQ(other->number, 41);
+  EXPECT_EQ(+other->number, 41);
   EXPECT_EQ(other->placement.sheet, 0);
   EXPECT_EQ(DrawObjectAdd(object(2, kSubKindNoRepaint, 0), kSubKindNoRepaint, 0), 0);
 }
@@ -117,7 +117,7 @@ TEST_F(Records, GroupMembersAreSearchedForNumbers) {
 TEST_F(Records, AllocatedObjectsCarryTheDefaults) {
   DrawObject* o = DrawObjectAlloc(10);
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->recordSize, sizeof(DrawObject)) << "at least an object";
+  EXPECT_EQ(+o->recordSize, sizeof(DrawObject)) << "at least an object";
   EXPECT_EQ(o->drawnState & kDrawAllocated, kDrawAllocated);
   const uint8_t defaults[6] = {255, 1, 255, 15, 2, 255};
   EXPECT_EQ(std::memcmp(o->attrs, defaults, 6), 0);
@@ -138,14 +138,14 @@ TEST_F(Records, FramesAreNumberedWithTheChartsAndFoundById) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->kind, kDrawFrame);
   EXPECT_EQ(f->subKind, kSubKindNoRepaint);
-  EXPECT_EQ(f->flags & kDrawSelected, kDrawSelected);
+  EXPECT_EQ(+f->flags & kDrawSelected, kDrawSelected);
   EXPECT_EQ(DrawObjectCounter(), 10);
   EXPECT_EQ(DrawObjectFindInFile(kDrawFrame, 77), f);
   EXPECT_EQ(DrawObjectFindInFile(kDrawFrame, 78), nullptr);
   EXPECT_EQ(CurrentDisplayRecord(), nullptr) << "the current record is put back";
   EXPECT_EQ(RangeFrameRemove(8), -1);
   EXPECT_EQ(RangeFrameRemove(9), 0);
-  EXPECT_EQ(SheetDisplayRecord(0)->objects, nullptr);
+  EXPECT_EQ(+SheetDisplayRecord(0)->objects, nullptr);
   rq.range.start = rq.range.end = MakeCellAddr(0, 9, 0);
   EXPECT_EQ(RangeFrameCreate(&rq), 0) << "a sheet without a record";
 }
@@ -169,7 +169,7 @@ TEST_F(Records, SelectionKindAndInvalidate) {
   DisplayRecordInvalidate(nullptr, 3);
   r->flags = 0;
   DisplayRecordInvalidate(r, 0);
-  EXPECT_EQ(r->flags, kDisplayChanged);
+  EXPECT_EQ(+r->flags, kDisplayChanged);
 }
 
 TEST_F(Records, PickRectangles) {
@@ -177,18 +177,18 @@ TEST_F(Records, PickRectangles) {
   EXPECT_EQ(Pick().mode, kPickNothing);
   EXPECT_EQ(Pick().picked, -1);
   PickRectUnion();
-  EXPECT_EQ(Pick().bounds.left, -1) << "both empty";
+  EXPECT_EQ(+Pick().bounds.left, -1) << "both empty";
   Pick().rects[0] = RECT{10, 20, 30, 40};
   PickRectUnion();
-  EXPECT_EQ(Pick().bounds.right, 30);
+  EXPECT_EQ(+Pick().bounds.right, 30);
   PickStateReset();
   Pick().rects[0] = RECT{10, 20, 30, 40};
   Pick().rects[1] = RECT{5, 25, 50, 35};
   PickRectUnion();
-  EXPECT_EQ(Pick().bounds.left, 5);
-  EXPECT_EQ(Pick().bounds.top, 20);
-  EXPECT_EQ(Pick().bounds.right, 50);
-  EXPECT_EQ(Pick().bounds.bottom, 40);
+  EXPECT_EQ(+Pick().bounds.left, 5);
+  EXPECT_EQ(+Pick().bounds.top, 20);
+  EXPECT_EQ(+Pick().bounds.right, 50);
+  EXPECT_EQ(+Pick().bounds.bottom, 40);
 }
 
 TEST(FormatFileName, OtherKindsTakeVw3) {
@@ -288,10 +288,10 @@ TEST_F(Records, RunsMoveWithTheirObjects) {
   o->placement.sheet = 1;
   SheetDisplayRunInsert(0, 3);
   ASSERT_NE(SheetDisplayRecord(4), nullptr);
-  EXPECT_EQ(SheetDisplayRecord(4)->objects, o);
+  EXPECT_EQ(+SheetDisplayRecord(4)->objects, o);
   EXPECT_EQ(o->placement.sheet, 4);
   SheetDisplayRunRemove(0, 4);
-  EXPECT_EQ(SheetDisplayRecord(0)->objects, o);
+  EXPECT_EQ(+SheetDisplayRecord(0)->objects, o);
   EXPECT_EQ(o->placement.sheet, 0);
   // A run pushed past sheet 255 is freed.
   SheetDisplayRunInsert(0, 256);
