@@ -89,6 +89,9 @@ int ColumnBreakKindAt(int column, int row);
 void PaginateSheet();
 void PaginateAll();
 int PageBreakService(int16_t n);                               // host service 441
+// ColumnBreakBitsOf: the sheet's 256 manual column-break bits; null without a
+// display record.
+uint8_t* ColumnBreakBitsOf(int sheet);
 // The working sheet of pagination and printing.
 int PrintWorkSheet();
 void PrintWorkSheetSet(int sheet);

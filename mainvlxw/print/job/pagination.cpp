@@ -43,6 +43,11 @@ void spanOf(int rows, uint16_t kind, uint16_t* start, uint16_t* end) {
 
 }  // namespace
 
+uint8_t* ColumnBreakBitsOf(int sheet) {
+  // The bits live in the sheet's display block, which the sheet table reads.
+  return const_cast<uint8_t*>(PrintSheet().columnBreakBits(sheet));
+}
+
 PageBreak* RowBreakList() { return g_rows; }
 PageBreak* ColumnBreakList() { return g_columns; }
 int16_t& PageBreakFilter() { return g_filter; }
@@ -296,7 +301,7 @@ int PageBreakService(int16_t n) {
     PaginateAll();
     return 0;
   }
-  // The manual column breaks live with the sheet's display record; without
-  // one there is nothing to set.
+  if (n < 0 || n > kLastColumn) return 0;
+  if (uint8_t* bits = ColumnBreakBitsOf(g_sheet)) BitSet(n, 1, bits);
   return 0;
 }

@@ -5,12 +5,12 @@
 
 #include "attrstore.h"
 #include "cellmetrics.h"
-#include "cellstore.h"
 #include "celltypes.h"
 #include "cellwrite.h"
 #include "fmtstate.h"
 #include "numfmt.h"
 #include "printjob.h"
+#include "sheetdisp.h"
 #include "valstack.h"
 #include "view.h"
 
@@ -81,8 +81,13 @@ void engineCell(int sheet, int column, int row, PrintCell* out) {
   if (how & 4) out->value = -1;
 }
 
-int engineHasDisplayRecord(int sheet) { return sheet <= CellHighestSheetWithRecord() ? 1 : 0; }
-const uint8_t* engineColumnBreakBits(int) { return nullptr; }
+int engineHasDisplayRecord(int sheet) { return SheetDisplayBlockOf(sheet) ? 1 : 0; }
+// The manual column breaks are the format layer's 256 bits of the sheet's
+// display block.
+const uint8_t* engineColumnBreakBits(int sheet) {
+  const SheetDisplayBlock* block = SheetDisplayBlockOf(sheet);
+  return block ? block->format : nullptr;
+}
 const char* engineZeroText(int sheet) {
   const char* text = nullptr;
   return SheetZeroTextGet(sheet, &text) ? text : nullptr;

@@ -134,6 +134,16 @@ TEST_F(Pagination, KindsAtAndTheFilter) {
   PageBreakFilter() = kNoRangeFilter;
 }
 
+TEST_F(Pagination, ServiceSetsAManualColumnBreakOfTheWorkingSheet) {
+  PrintWorkSheetSet(0);
+  EXPECT_EQ(PageBreakService(5), 0);
+  EXPECT_EQ(sheet.breakBits[0][0], 0x20);
+  EXPECT_EQ(PageBreakService(300), 0);  // past the last column: nothing
+  fixture.addRange(0, 0, 0, 10, 0, 3);
+  PaginateAll();
+  EXPECT_EQ(ColumnBreakKindAt(5, 0), 2);
+}
+
 TEST_F(Pagination, ServiceMinusOnePaginatesAll) {
   fixture.addRange(0, 0, 0, 3, 0, 200);
   EXPECT_EQ(PageBreakService(-1), 0);
