@@ -234,13 +234,35 @@ int16_t PageBegin(int16_t status, int sheet, int firstRow, int16_t offset) {
     if (tr.startRow != 0xFFFF)
       for (int row = tr.startRow; row <= tr.endRow && row < kRowCount; ++row)
         content += sh.rowHeight(sheet, row) & kRowHeightPoints;
-    if (const RangeDesc* r = listRange(g_state.rangeIndex)) {
-      const int last = int(CellAddrRow(r->end));
-      for (int row = firstRow; row <= last && row < kRowCount; ++row) {
-        if (row != firstRow && RowBreakKindAt(int(CellAddrColumn(r->start)), row)) break;
-        content += sh.rowHeight(sheet, row) & kRowHeightPoints;
+    // The rows that go on this page: on through the following ranges and
+    // their sheets until a row starts a new page.
+    const int savedSheet = PrintWorkSheet();
+    const int16_t savedFilter = PageBreakFilter();
+    bool ended = false;
+    int ranges = 0;
+    for (int i = g_state.rangeIndex; !ended && listRange(i); ++i) {
+      const RangeDesc* r = listRange(i);
+      PageBreakFilter() = int16_t(i);
+      const int c0 = int(CellAddrColumn(r->start));
+      const int s0 = i == g_state.rangeIndex ? sheet : int(CellAddrSheet(r->start));
+      for (int s = s0; !ended && s <= int(CellAddrSheet(r->end)) && s < kSheetCount; ++s) {
+        if (s != sheet && sh.hidden(s)) continue;
+        PrintWorkSheetSet(s);
+        ++ranges;
+        const int from = (i == g_state.rangeIndex && s == sheet) ? firstRow : int(CellAddrRow(r->start));
+        const int last = std::min<int>(int(CellAddrRow(r->end)), kRowCount - 1);
+        for (int row = from; row <= last; ++row) {
+          if (row != firstRow && (RowBreakKindAt(c0, row) & 3)) {
+            ended = true;
+            break;
+          }
+          content += sh.rowHeight(s, row) & kRowHeightPoints;
+        }
       }
     }
+    PrintWorkSheetSet(savedSheet);
+    PageBreakFilter() = savedFilter;
+    if (g_state.job.options & kPageFrame) content += int32_t(ranges - 1) * sh.defaultRowHeight();
     if (g_state.job.options & kPageFrame) content += sh.defaultRowHeight();
     if (CurrentFormatSet && CurrentFormatSet->header[0]) content += 3 * g_state.headerLine;
     if (CurrentFormatSet && CurrentFormatSet->footer[0]) content += 3 * g_state.headerLine;

@@ -132,6 +132,18 @@ TEST_F(Layout, PagesOutsideTheOutputWindowAreCountedNotDrawn) {
   EXPECT_EQ(device.joined("text"), "text f0 0,11 c255 j0 v2 w0 a0 '2'\n");
 }
 
+TEST_F(Layout, VerticalCentringCountsTheRowsOfThePageAcrossRanges) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);   // 4 rows of 14
+  fixture.addRange(0, 0, 10, 1, 0, 11); // 2 more on the same page
+  PaginateAll();
+  PageState().job.centring = kPageCentreDown;
+  PageState().printableHeight = 716;
+  PageState().rangeIndex = 0;
+  PageBreakFilter() = 0;
+  EXPECT_EQ(PageBegin(-1, 0, 0, 0), (716 - 6 * 14) / 2);
+  PageBreakFilter() = kNoRangeFilter;
+}
+
 TEST_F(Layout, ColumnStripsFollowTheBreaks) {
   fixture.addRange(0, 0, 0, 30, 0, 5);  // 31 columns of 9: about 8 to a page
   PaginateAll();
