@@ -42,7 +42,7 @@ DisplayPromptRecord request(uint16_t kind, const char* prompt) {
   r.prompt = prompt;
   r.one = 1;
   r.zero = 0;
-  r.panelStyle = uint16_t(CurrentView.flags[1] & kView2PanelMode ? 1 : 0);
+  r.panelStyle = ViewFixed.panelStyle;
   return r;
 }
 
@@ -322,6 +322,6 @@ int PointerSheet() { return int(CellAddrSheet(CellPointerAddress())); }
 
 void LayerSuppressedModeSet(int16_t code) {
   int old = LayerSuppressSet(1);
-  ModeIndicatorSet(ModeIndicatorByCode(code));
+  ModeIndicatorByCode(code);
   LayerSuppressSet(old);
 }

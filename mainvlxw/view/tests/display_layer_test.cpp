@@ -8,6 +8,7 @@
 
 #include "attrstore.h"
 #include "displayer.h"
+#include "dispwork.h"
 #include "error.h"
 #include "filehandle.h"
 #include "fmtstate.h"
@@ -292,6 +293,24 @@ TEST_F(Layer, PanelKeyFilter) {
   EXPECT_EQ(KeyFilterPointing(65), 65);
   EXPECT_EQ(KeyFilterPointing(6250), 6250) << "not accepted by the pointing code";
   EXPECT_EQ(PointingKeyPending(), 0);
+}
+
+TEST_F(Layer, PointingFilterInPointMode) {
+  LayerSuppressedModeSet(5);
+  ASSERT_EQ(ModeCodeGet(), 5);
+  EXPECT_EQ(LayerSuppressed(), 0) << "painting suppressed only meanwhile";
+  EXPECT_EQ(KeyFilterPointing(47), 47) << "without the pointing option";
+  PointingOptionSet(1);
+  const uint16_t keys[] = {47, 58, 6167, 6276, 6912, 7423};
+  for (uint16_t k : keys) {
+    EXPECT_EQ(KeyFilterPointing(k), kKeyEnter) << k;
+    EXPECT_EQ(drain(), (std::vector<uint16_t>{k})) << "queued behind the Enter";
+  }
+  EXPECT_EQ(KeyFilterPointing(7424), 7424);
+  EXPECT_EQ(KeyFilterPointing(65), 65);
+  PointingOptionSet(0);
+  LayerSuppressedModeSet(1);
+  EXPECT_EQ(ModeCodeGet(), 1);
 }
 
 TEST_F(Layer, BlocksResizeAndKeepTheOldOneOnFailure) {
