@@ -178,6 +178,18 @@ int PointerColumn();
 int PointerRow();
 int PointerSheet();
 
+// Pane measuring. SpanWalk: from `start` (one before it for a negative
+// direction) adds each item's extent while the sum stays within
+// `available` (the first item always counts) and answers start plus the
+// steps taken, kept within [low, high]. PageColumnsStep / PageRowsStep: the
+// left column (and top and pointer row) after one screen in the direction,
+// for the current pane; with `asking` they only answer 0 (they handle the
+// request), else lay the pane out and answer 1. A row walk past row 8191
+// keeps the row.
+int SpanWalk(int start, int direction, int available, int (*extent)(int index), int low, int high);
+int PageColumnsStep(int* out, int direction, int asking);
+int PageRowsStep(int* outTop, int* outRow, int direction, int asking);
+
 // ---------------------------------------------------------------- switches
 // Host services 92, 93, 96-99 and 135.
 void ViewFlagsSetA();

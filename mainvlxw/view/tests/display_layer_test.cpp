@@ -376,6 +376,30 @@ TEST_F(Layer, ValueSignOrOneLeavesTheStack) {
   EXPECT_EQ(VsDepth(), 0);
 }
 
+int tenEach(int) { return 10; }
+int growing(int i) { return i; }
+
+TEST_F(Layer, SpanWalkCountsWhatFits) {
+  const struct {
+    int start, direction, available;
+    int (*extent)(int);
+    int want;
+  } cases[] = {
+      {0, 1, 35, tenEach, 3},      // three of ten fit in 35
+      {5, 1, 5, tenEach, 6},       // the first always counts
+      {5, -1, 30, tenEach, 2},     // from the one before: 4, 3, 2
+      {250, 1, 1000, tenEach, 255},  // kept within the limits
+      {1, -1, 1000, tenEach, 0},
+      {0, 1, 3, growing, 3},       // 0 + 1 + 2 = 3 fits, 3 more does not
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpanWalk(c.start, c.direction, c.available, c.extent, 0, 255), c.want)
+        << c.start << " " << c.direction << " " << c.available;
+  int out = -1;
+  EXPECT_EQ(PageColumnsStep(&out, 1, 1), 0) << "asking only";
+  EXPECT_EQ(out, -1);
+}
+
 uint32_t replacement(uint32_t) { return 0; }
 
 TEST_F(Layer, PanelDisplayOffAndOnAndTheHookReplacedOnce) {
