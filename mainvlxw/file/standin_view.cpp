@@ -1,5 +1,7 @@
-// Stand-ins for the worksheet windows' services that the file layer calls
-// until they are built: no window gets a title.
+// The worksheet windows' title service for programs that link the file
+// layer without the window layer (the file layer's own tests and fuzzers):
+// no window gets a title there. In the program the window layer's real one
+// wins.
 #include "standin.h"
 #include "view.h"
 

@@ -443,7 +443,7 @@ void ContextInstanceActivateNow(ZCO_TOOLINST* i) {
   g_frame.active = i;
   if (i->own == g_frame.main[kMainWorksheet] && i->own != nullptr) g_frame.lastWorksheet = i;
   if (c->menu != g_frame.currentMenu) {
-    void* rec = MenuRecFind(c->windowListPopupId);
+    MenuRec* rec = MenuRecFind(c, c->windowListPopupId);
     if (g_frame.mdiClient != 0)
       SendMessage(g_frame.mdiClient, WM_MDISETMENU, 0, MAKELPARAM(c->menu, MenuRecHandle(rec)));
     g_frame.currentMenu = c->menu;

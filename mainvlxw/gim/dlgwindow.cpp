@@ -282,7 +282,7 @@ int16_t ModelessPush(DlgHeader* header) {
   if (g_s.count == 0) {
     DialogOpenFlagSet(1);
     ModalSectionBegin();
-    MenuBarEnableNested(0);
+    MenuBarEnableNested(2, 0);
     PointingDialogsPrepare();
     g_s.iconBarHidden = 0;
     const HWND bar = IconBarManagerWindow();
@@ -314,7 +314,7 @@ int16_t ModelessPop(DlgHeader** headerOut) {
   const HWND bar = IconBarManagerWindow();
   if (g_s.iconBarHidden && bar != 0) SendMessage(bar, kIconBarShow, 0, 0);
   g_s.iconBarHidden = 0;
-  MenuBarEnableNested(1);
+  MenuBarEnableNested(0, 0);
   return 0;
 }
 

@@ -118,6 +118,9 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
 
 void InterfaceShutdown() {
   FrameRecord* f = FrameRec();
+  // The recent files go back to the settings while their menu still exists.
+  RecentFilesMenuRemove(1);
+  MenuStateReset(0);
   WindowContext* sheet = f->main[kMainWorksheet];
   if (sheet != nullptr && (sheet->flags & kContextPanelReady) != 0) {
     if (sheet->panelDefinition != nullptr)

@@ -18,3 +18,9 @@ VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const v
 }
 VLX_STANDIN(command) int TranscriptRecordText(const char*, int, int) { return 0; }
 VLX_STANDIN(command) int32_t TranscriptPositionGet(int32_t value) { return value; }
+// No recorder windows, no Transcript state, commands available.
+VLX_STANDIN(command) HWND RecorderFirstWindow() { return 0; }
+VLX_STANDIN(command) uint16_t TranscriptStateWord() { return 0; }
+VLX_STANDIN(command) int TranscriptTest() { return 0; }
+VLX_STANDIN(command) int TranscriptNoSelection() { return 1; }
+VLX_STANDIN(command) int CommandAvailableTest() { return 0; }

@@ -10,3 +10,10 @@ int32_t ChartDrawContextProc(ZCO_TOOLINST* instance, uint16_t message, uint32_t 
 // selected) and the current document's kind byte.
 uint32_t SelectionStateGet();
 uint8_t CurrentDocumentKind();
+
+// What the menus read of the drawing layer: the menu state of a sheet's
+// layer (flags 3; the context word low, the extra word high), and the
+// current tool record's kind and word 340.
+uint32_t LayerMenuStateGet(int sheet, uint16_t flags);
+int LayerToolKind();
+uint16_t LayerToolWord340();

@@ -304,3 +304,16 @@ int MessageBoxMacroMode();
 // PanelMenuChoice: -1 while the user is still choosing in the control
 // panel's menu, -2 on Escape, else the number of the chosen item.
 int PanelMenuChoice();
+
+// What the menu states read of the macro recorder and the Transcript: the
+// first window of the recorder's window list (0 when none), a state word of
+// the Transcript record, the Transcript test, whether the Transcript has no
+// selection, and the command engine's availability test (0 or an error).
+HWND RecorderFirstWindow();
+uint16_t TranscriptStateWord();
+int TranscriptTest();
+int TranscriptNoSelection();
+int CommandAvailableTest();
+// MacroRecordingSuppressed: non-zero while commands are not recorded as
+// macro text.
+int MacroRecordingSuppressed();

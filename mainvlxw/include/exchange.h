@@ -22,3 +22,16 @@ struct ExchangeSinkRecord {
 // its data address, or null when the handle is not the current exchange
 // block or the block cannot grow.
 void* ExchangeBlockGrow(uint16_t block, uint32_t newSize);
+
+// What the menus read of the OLE server and the clipboard: whether a file
+// is the document the server serves (and whether it is an embedded one),
+// the server's link word, the two names kept with an embedded document
+// (which 1 or 2, at most 157 characters), the word of edit commands now
+// available, and whether the clipboard holds text.
+int OleServerDocumentIs(int fileId);
+int OleEmbeddedDocumentIs(int fileId);
+void OleServerLinkRefresh();
+void OleServerLinkClear();
+int OleEmbeddedName(int fileId, int which, char* out, int size);
+uint16_t EditCommandsAvailable();
+int ClipboardHoldsText();

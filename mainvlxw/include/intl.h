@@ -81,7 +81,6 @@ struct SheetWindowTable {
 };
 extern SheetWindowTable g_sheetWindows;
 int SheetWindowsRefresh(uint16_t select, uint16_t action);
-void* SheetWindowByFile(int16_t file);
 int ViewFlagSet();     // 354
 int ViewFlagClear();   // 353
 extern uint16_t g_viewFlags;

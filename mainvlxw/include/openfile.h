@@ -300,3 +300,7 @@ constexpr int16_t kUndoFileRenamed = 80;
 // Registered by FileUndoInit (workdir.h).
 void OpenFileUndoInit();
 void FileListUndoInit();
+
+// FileOpenTest: the open-file test of the File menu's item 525 (non-zero
+// grays it).
+int FileOpenTest(int16_t id);

@@ -8,3 +8,10 @@ int QueryDispatch();
 // DataQueryAssistantStart: starts the data query assistant unless it is
 // busy.
 void DataQueryAssistantStart();
+
+// The data query context's menu state word (entry 66 of the data query
+// library) and the query table's own graying of a pop-up.
+#include <win/wintypes.h>
+#include <cstdint>
+uint16_t DataQueryMenuState();
+void QueryTableMenuGray(HMENU popup);

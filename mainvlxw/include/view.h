@@ -248,15 +248,68 @@ struct WindowViewPart {
   void* view;
 };
 
+// ------------------------------------------------------ open worksheet windows
+// The open windows' size, activation, scroll and destroy routines.
+int WorksheetWindowSize(WindowRec* record);
+int WorksheetWindowActivation(WindowRec* record);
+int WorksheetWindowScroll(WindowRec* record);
+int WorksheetWindowDestroy(WindowRec* record);
+// The slot of a file's window (-1 none) and its record (null none).
+int WindowSlotOfFile(int fileId);
+WindowRec* SheetWindowByFile(int16_t fileId);
+int WindowFileId();
+int PaneCountGet();
+void WindowActivateByFile(int fileId);
+void WindowSelectByFile(int fileId);
+// WindowCloseRec: 0, or 9218 when the window could not be destroyed (its
+// slot is kept then).
+int WindowCloseRec(WindowRec* record, int fileId);
+int WindowCloseActive();
+int WindowCloseByFile(int fileId);
+int WindowsCloseAllButCurrent();
+void WorksheetWindowReactivate();
+void WindowTitleFromFile(int fileId);
+int WindowTitleSetByFile(int fileId, const char* text);   // host service 1187
+const char* FileTitleText(int fileId);
+int FileWindowTitleGet(int fileId, char* buffer, int size);
+// DisplayThawWindows / DisplayFreezeWindows: the window count. Host
+// services 94 and 95 are WindowsDisplayThaw and WindowsDisplayFreeze below.
+int DisplayThawWindows(int notify);
+int DisplayFreezeWindows(int redisplayFirst);
+void WindowsPendingClear();
+void WindowsPendingSet();
+int WindowsShiftSheets(int firstSheet, int delta, int includeCurrent);
+// VisiblePanesWalk: the window count low, the routine's last answer high.
+struct RangeBounds;
+uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range));
+void ViewFullRefresh();                                    // host service 83
+// The line steps of the current scroll; ScrollEndedFlag (panellines.h)
+// holds from the end of a scroll to its next line step.
+int ScrollLineSteps();
+void WindowResizeSuspend();
+void WindowResizeResume();
+void ViewRectGet(RECT* rect);                              // host service 396
+void ViewRectFull(RECT* rect);
+void ViewStateRecompute();
+
 // ---------------------------------- services of other view Parts (by name)
 // OtherWindowsRepaint: every inactive window with a pane on a changed sheet
 // painted again (its view swapped in and out).
 void OtherWindowsRepaint();
-// The open worksheet windows' size, activation, scroll and destroy routines.
-int SheetWindowSized(WindowRec* record);
-int SheetWindowActivation(WindowRec* record);
-int SheetWindowScroll(WindowRec* record);
-int SheetWindowDestroyed(WindowRec* record);
+// The view defaults applied to a window gaining or losing activation.
+struct WorksheetViewRecord;
+void ViewActivate(WindowRec* record, int sheet, WorksheetViewRecord* view);
+// The tab strips' chained blocks of one strip, freed.
+void TabStripBlocksFree(TabStripRec* strip);
+// The multi-range selection: its sheets renumbered, and cleared.
+void SelectionSheetsShift(uint8_t* selection, int firstSheet, int delta);
+void MultiRangeSelectionClear();
+// The display layer's pending painter.
+void DisplayPendingPaint();
+// Cell-pointer movement by screens: rows (n screens down, negative up) and
+// columns (a screen right for n > 0, else left).
+int PageMove(int n);
+int BigColumnMove(int n);
 // The tab strips: notification (host service 1117) and their procedure.
 uint32_t WorksheetTabsNotify(uint16_t flags, int sheetA, int sheetB);
 LRESULT TabWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -348,3 +401,7 @@ void WindowLayerSettle();
 void WorksheetWindowOpenFlagSet();
 // FileGoTo: makes an open file current at its remembered sheet.
 int FileGoTo(int16_t file);
+// The current sheet's title rows (low word) and title columns (high word).
+uint32_t TitleCountsGet();
+// The pointing option word.
+int PointOptionGet();

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "dlgmgr.h"
+#include "menus.h"
 
 struct ZCO_TOOLINST;
 struct WindowContext;
@@ -240,17 +241,6 @@ extern uint16_t FilterEnabled;
 // layer calls; their least forms stand in standin_gim.cpp.
 
 int ContextDialogActive();
-void MenuStateRefresh(WindowContext* context, HMENU menu);
-void MenuBarEnableNested(int enable);
-void MenuDescriptorsBind(uint8_t* menuDefinition, HMENU menu);
-void MenuDescriptorsOwnerSet(uint8_t* menuDefinition, WindowContext* context);
-void MenuStateHandlesCopy(uint8_t* to, const uint8_t* from);
-void* MenuRecFind(uint16_t popupId);
-HMENU MenuRecHandle(void* menuRec);
-int RecentFilesActive();
-void RecentFilesMenuBuild();
-void MenuCommandEntryFree(DlgListNode* entry);
-uint16_t MenuCommandEntryId(const DlgListNode* entry);
 int16_t StatusBarItemsLoad(uint16_t id, uint8_t** field, WindowContext* context);
 void StatusBarContextUpdate(int mainIndex, int rebuild);
 void IconBarsShow(uint16_t iconSet, ZCO_TOOLINST* instance);
@@ -268,10 +258,6 @@ void StatusBarLibraryLoadIfShown();
 // IconBarsInit: the icon-bar manager and, when it is enabled, its palette
 // in the frame; non-zero when the manager exists.
 int IconBarsInit();
-// MenuMessageFilterHook: the message-filter hook of the menu loop.
-LRESULT MenuMessageFilterHook(int code, WPARAM wParam, LPARAM lParam);
-// MenuTemplateTextsCapture: keeps the texts of the menu's templates.
-void MenuTemplateTextsCapture(WindowContext* context, HMENU menu);
 // SchedulerStateSave: remembers the dialog layer's scheduler state.
 void SchedulerStateSave();
 // StaticClassProc: the static text control class procedure.

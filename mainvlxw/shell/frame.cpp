@@ -338,6 +338,15 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND:
       FrameCommand(h, w, l);
       return 0;
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+      // The menu states are decided as each pop-up opens; the system's own
+      // handling still follows.
+      FrameMenuMessage(m, w, l);
+      break;
     case WM_SYSCOMMAND:
       // A dialog up, a command being taken or a modal mode swallows it.
       if (SystemCommandFilter(nullptr, w)) return 0;

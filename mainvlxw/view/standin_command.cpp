@@ -30,3 +30,4 @@ VLX_STANDIN(command) uint32_t NextKeyTake() { return 0; }
 // answered: each reads as a cancel.
 #include "prompt.h"
 VLX_STANDIN(command) const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord*) { return nullptr; }
+VLX_STANDIN(command) int MacroRecordingSuppressed() { return 0; }

@@ -1,10 +1,9 @@
 // Least forms of the chrome that the worksheet windows call and the dialog
-// manager does not build yet: no menu state, panel text, owner-drawn
+// manager does not build yet: no panel text, owner-drawn
 // button, edit line or run loop to tell.
 #include "standin.h"
 #include "wincontext.h"
 
-VLX_STANDIN(gim) void MenuLoopMessage(HWND, UINT, WPARAM, LPARAM) {}
 VLX_STANDIN(gim) void PanelTextSet(const char*) {}
 VLX_STANDIN(gim) void OdpButtonSetup(HWND, uint16_t, uint16_t) {}
 

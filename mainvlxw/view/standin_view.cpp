@@ -7,20 +7,6 @@
 #include "view.h"
 #include "panellines.h"
 
-// The open windows' routines. The size routine lays the children out again,
-// as a window without one gets it; the others have nothing to do.
-VLX_STANDIN(view) int SheetWindowSized(WindowRec* record) {
-  if (record && record->kind == kWindowWorksheet && record->window) {
-    RECT rc;
-    GetClientRect(record->window, &rc);
-    SheetWindowLayout(record, rc.bottom, rc.right, 1, 0);
-  }
-  return 0;
-}
-VLX_STANDIN(view) int SheetWindowActivation(WindowRec*) { return 0; }
-VLX_STANDIN(view) int SheetWindowScroll(WindowRec*) { return 0; }
-VLX_STANDIN(view) int SheetWindowDestroyed(WindowRec*) { return 0; }
-
 VLX_STANDIN(view) uint32_t WorksheetTabsNotify(uint16_t, int, int) { return 0; }
 VLX_STANDIN(view) void ModeCursorShow() {}
 VLX_STANDIN(view) HCURSOR* ModeCursorTable() { return nullptr; }
@@ -63,8 +49,6 @@ VLX_STANDIN(view) void PointerBoxesErase() {}
 VLX_STANDIN(view) void PointerDisplayRestore() {}
 VLX_STANDIN(view) void GoToKeepView(uint32_t) {}
 VLX_STANDIN(view) void PaneRepaintNow() {}
-// Without the open-window layer's scroll tracking every scroll has ended.
-VLX_STANDIN(view) int ScrollEndedFlag() { return 1; }
 VLX_STANDIN(view) void OtherWindowsRepaint() {}
 
 // Without the multi-range selection no range is held: only the pointer shows.
@@ -78,3 +62,12 @@ VLX_STANDIN(view) void SelectionMarksClear() {}
 // Without pointing from dialogs no key is a pointing key.
 #include "displayer.h"
 VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
+// Not built yet: no view defaults to apply, no tab-strip blocks, no
+// multi-range selection, no pending painter, no redisplay, no movement.
+VLX_STANDIN(view) void ViewActivate(WindowRec*, int, WorksheetViewRecord*) {}
+VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
+VLX_STANDIN(view) void SelectionSheetsShift(uint8_t*, int, int) {}
+VLX_STANDIN(view) void MultiRangeSelectionClear() {}
+VLX_STANDIN(view) void DisplayPendingPaint() {}
+VLX_STANDIN(view) int PageMove(int) { return 1; }
+VLX_STANDIN(view) int BigColumnMove(int) { return 0; }

@@ -461,11 +461,11 @@ WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
   rq.activate = 1;
   rq.viewSize = kWorksheetViewBytes;
   rq.title = title;
-  rq.size = SheetWindowSized;
+  rq.size = WorksheetWindowSize;
   rq.paint = WorksheetWindowPaint;
-  rq.activation = SheetWindowActivation;
-  rq.scroll = SheetWindowScroll;
-  rq.destroy = SheetWindowDestroyed;
+  rq.activation = WorksheetWindowActivation;
+  rq.scroll = WorksheetWindowScroll;
+  rq.destroy = WorksheetWindowDestroy;
   ViewFixed.creating = 1;
   WindowRec* rec = WindowServiceCreate(&rq);
   ViewFixed.creating = 0;

@@ -272,12 +272,6 @@ int SheetWindowsRefresh(uint16_t select, uint16_t action) {
   return n;
 }
 
-void* SheetWindowByFile(int16_t file) {
-  for (uint16_t i = 0; i < g_sheetWindows.count; ++i)
-    if (g_sheetWindows.fileIds != nullptr && g_sheetWindows.fileIds[i] == file) return g_sheetWindows.windows[i];
-  return nullptr;
-}
-
 int ViewFlagSet() {
   g_viewFlags = uint16_t(g_viewFlags | 0x400);
   return 0;

@@ -1,6 +1,8 @@
 // The display layer's parts of new files, closing, the session reset and
-// erasing, until the worksheet windows take them: no window to tell, to
-// close or to make.
+// erasing: no window to tell, to close or to make. The freeze, the window
+// count and closing a file's window are the window layer's and win in the
+// program; they stand here for the programs that link the file layer
+// without it (its own tests).
 #include "filesave.h"
 #include "standin.h"
 #include "view.h"

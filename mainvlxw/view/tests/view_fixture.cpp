@@ -69,7 +69,11 @@ void RecordMacro(const char* format, int merge, ...) {
       std::snprintf(buf, sizeof buf, "%d", va_arg(ap, int));
     else if (code == 'r')
       std::snprintf(buf, sizeof buf, "[%08x]", va_arg(ap, unsigned));
-    else
+    else if (code == 's') {
+      const char* text = va_arg(ap, const char*);
+      out += text != nullptr ? text : "";
+      continue;
+    } else
       std::snprintf(buf, sizeof buf, "%%%c", code);
     out += buf;
   }
@@ -124,3 +128,7 @@ int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep 
 
 
 int LineTableEnsure(int) { return ViewLog().lineTableFails ? 9218 : 0; }
+uint16_t ViewRedisplayNow() {
+  ++ViewLog().redisplays;
+  return 0;
+}

@@ -1,0 +1,15 @@
+// Least forms of the data exchange layer that the menus ask: no OLE server
+// document, no edit commands, no text on the clipboard.
+#include "exchange.h"
+#include "standin.h"
+
+VLX_STANDIN(exchange) int OleServerDocumentIs(int) { return 0; }
+VLX_STANDIN(exchange) int OleEmbeddedDocumentIs(int) { return 0; }
+VLX_STANDIN(exchange) void OleServerLinkRefresh() {}
+VLX_STANDIN(exchange) void OleServerLinkClear() {}
+VLX_STANDIN(exchange) int OleEmbeddedName(int, int, char* out, int size) {
+  if (out != nullptr && size > 0) out[0] = 0;
+  return 0;
+}
+VLX_STANDIN(exchange) uint16_t EditCommandsAvailable() { return 0; }
+VLX_STANDIN(exchange) int ClipboardHoldsText() { return 0; }

@@ -1,0 +1,557 @@
+// The open worksheet windows: one MDI child per open file, tied to its file
+// by the open-window table; what a worksheet window does when it gains or
+// loses activation, is resized, scrolled or destroyed; closing windows,
+// their titles, freezing the display of all of them, renumbering the
+// sheets they show after sheets were inserted or deleted, and a walk over
+// the visible cells of every pane.
+#include <win/dialogs.h>
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "command.h"
+#include "dispwork.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "panellines.h"
+#include "pathobj.h"
+#include "rangedesc.h"
+#include "redisplay.h"
+#include "ritext.h"
+#include "shell.h"
+#include "structedit.h"
+#include "undo.h"
+#include "view.h"
+#include "viewstate.h"
+
+namespace {
+
+constexpr uint16_t kKeywordWindowSwitch = 3754;
+constexpr uint16_t kKeywordPageRows = 3806, kKeywordPageColumns = 3805;
+constexpr uint16_t kTabsRefresh = 16, kTabsAllSheets = 1, kTabsBringIntoView = 64, kTabsPending = 17;
+constexpr int kPerspectiveMinColumns = 7;
+constexpr int kTitleScratch = 256;
+constexpr int kFileTitleChars = 24;
+constexpr int kFileNameChars = 157;
+constexpr int kRowBorder = 4;
+
+bool g_resizeSuspended = false;
+bool g_scrollEnded = true;
+int g_lineSteps = 0;
+char g_fileTitle[kFileTitleChars + 1] = {};
+
+WindowViewPart* Part(WindowRec* r) { return static_cast<WindowViewPart*>(WindowServiceViewPart(r)); }
+
+// The view of a window: the current view for the current window.
+WindowViewRec* ViewOf(WindowRec* r) {
+  if (r == nullptr) return nullptr;
+  if (r == CurrentWorksheetWindow()) return &CurrentView;
+  WorksheetViewRecord* v = WindowSheetView(r);
+  return v != nullptr ? &v->view : nullptr;
+}
+
+bool UsedSlot(int i) { return OpenWindowTable[i].fileId != 0xFFFF && OpenWindowTable[i].window != nullptr; }
+
+// Every used slot, at most the open window count of them.
+template <typename F>
+int ForEachWindow(F f) {
+  int seen = 0;
+  for (int i = 0; i < kOpenWindowSlots && seen < ViewFixed.windowCount; ++i) {
+    if (!UsedSlot(i)) continue;
+    ++seen;
+    f(i, OpenWindowTable[i].window);
+  }
+  return seen;
+}
+
+void ScrollRecordDefault(WindowRec* r, int sheet) { ViewActivate(r, sheet, WindowSheetView(r)); }
+
+// A name for the macro text: every '"' doubled, the text bounded.
+void QuoteDoubled(const char* in, char* out, size_t size) {
+  size_t n = 0;
+  for (const char* p = in; *p != 0 && n + 2 < size; ++p) {
+    if (*p == '"') out[n++] = '"';
+    out[n++] = *p;
+  }
+  out[n] = 0;
+}
+
+// The file's name (kind 1, at most 24 characters), empty when it has none.
+void FileShortName(int fileId, char* out) {
+  out[0] = 0;
+  PathObj path{};
+  if (FileGetNameText(static_cast<int16_t>(fileId), &path) == 0 || path.text[0] == 0) return;
+  char part[kPathTextMax + 1] = {};
+  PathGetPart(part, &path, kPartNameExt);
+  std::strncpy(out, part, kFileTitleChars);
+  out[kFileTitleChars] = 0;
+}
+
+void DefaultTitle(char* out, int size) {
+  if (MessageText(ViewFixed.defaultTitle != 0 ? ViewFixed.defaultTitle : kMsgDefaultTitle, out, size) < 0) out[0] = 0;
+}
+
+int TitleSet(WindowRec* r, const char* text) {
+  if (r == nullptr) return 0;
+  char copy[kTitleScratch];
+  std::strncpy(copy, text != nullptr ? text : "", sizeof copy - 1);
+  copy[sizeof copy - 1] = 0;
+  WindowTitlePair pair{r, copy};
+  return WindowTitleSet(&pair);
+}
+
+// Whether the current split still fits the window's client area.
+bool SplitFits(WindowRec* r) {
+  const int kind = PaneLayoutKind();
+  if (kind == 3) return CurrentView.totalColumns >= kPerspectiveMinColumns;
+  if (kind != 1 && kind != 2) return true;
+  const SheetWindowChildren* c = r->children;
+  const int line = c != nullptr && c->lineHeight > 0 ? c->lineHeight : 1;
+  const int column = c != nullptr && c->charWidth > 0 ? c->charWidth : 1;
+  // Each pane keeps a line or column of cells beside its frame; each of the
+  // two bars of that direction takes six units more.
+  if (kind == 1) return 2 * 2 * line + 6 * 2 <= r->height;
+  return 2 * 6 * column + 6 * 2 <= r->width;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- look-ups
+
+int WindowSlotOfFile(int fileId) {
+  for (int i = 0; i < kOpenWindowSlots; ++i)
+    if (UsedSlot(i) && static_cast<int16_t>(OpenWindowTable[i].fileId) == fileId) return i;
+  return -1;
+}
+
+WindowRec* SheetWindowByFile(int16_t fileId) {
+  const int slot = WindowSlotOfFile(fileId);
+  return slot >= 0 ? OpenWindowTable[slot].window : nullptr;
+}
+
+int WindowFileId() { return CurrentView.fileId; }
+int PaneCountGet() { return CurrentView.paneCount; }
+
+// ---------------------------------------------------------------- the five routines
+
+int WorksheetWindowActivation(WindowRec* r) {
+  WindowViewPart* part = Part(r);
+  if (part == nullptr || part->view == nullptr) return 0;
+  auto* record = static_cast<WorksheetViewRecord*>(part->view);
+  if (*part->active != 0) {
+    std::memcpy(&CurrentView, &record->view, sizeof(WindowViewRec));
+    CurrentWindowFileId = CurrentView.fileId;
+    if (LineTableEnsure(CurrentView.totalColumns * 2) != 0) return kMsgOutOfMemory;
+    ViewStateRecompute();
+    ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
+    char name[kFileNameChars + 1] = {};
+    PathObj path{};
+    if (FileGetNameText(CurrentView.fileId, &path) != 0 && path.text[0] != 0) std::strncpy(name, path.text, kFileNameChars);
+    else if (MessageText(kMsgDefaultTitle, name, sizeof name) < 0) name[0] = 0;
+    char ansi[kFileNameChars + 1] = {};
+    TextMbcsToAnsi(name, ansi, sizeof ansi);
+    ansi[kFileNameChars] = 0;
+    if (!MacroRecordingSuppressed() && !ClassicWindowShown()) {
+      char quoted[2 * kFileNameChars + 2];
+      QuoteDoubled(ansi, quoted, sizeof quoted);
+      RecordMacro("{%m \"%s\"}", 0, kKeywordWindowSwitch, quoted);
+    }
+    FileSelect(CurrentView.fileId);
+  } else {
+    if (!UndoReplaying()) ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
+    std::memcpy(&record->view, &CurrentView, sizeof(WindowViewRec));
+    if (ViewFixed.creating) CurrentView.paneCount = 1;
+  }
+  return 0;
+}
+
+int WorksheetWindowSize(WindowRec* r) {
+  WindowViewPart* part = Part(r);
+  if (part == nullptr || part->view == nullptr) return 0;
+  auto* record = static_cast<WorksheetViewRecord*>(part->view);
+  WindowRec* active = WindowServiceActive();
+  const bool inactive = active != r;
+  WindowViewRec saved{};
+  WindowRec* previous = CurrentWorksheetWindow();
+  if (inactive) {
+    saved = CurrentView;
+    std::memcpy(&CurrentView, &record->view, sizeof(WindowViewRec));
+    WindowServiceSelect(r, 0);
+  }
+  auto restore = [&]() {
+    if (!inactive) return;
+    std::memcpy(&record->view, &CurrentView, sizeof(WindowViewRec));
+    CurrentView = saved;
+    if (previous != nullptr) WindowServiceSelect(previous, 0);
+  };
+  int rows = 0, columns = 0;
+  WindowTextGrid(r, &rows, &columns);
+  if (columns == kRowBorder) ++columns;
+  CurrentView.totalRows = static_cast<int16_t>(rows);
+  CurrentView.totalColumns = static_cast<int16_t>(columns);
+  if (LineTableEnsure(columns * 2) != 0) {
+    restore();
+    return kMsgOutOfMemory;
+  }
+  RECT client{};
+  if (r->window != 0) GetClientRect(r->window, &client);
+  const bool minimized = client.right == 0 || client.bottom == 0;
+  if (!minimized && !g_resizeSuspended && PaneLayoutKind() != 0 && !SplitFits(r)) {
+    PaneSplitClear();
+    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  }
+  PaneFullLayout();
+  ViewStateRecompute();
+  ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
+  if (SheetViewPos* pos = CurrentPositionSelect()) pos->posFlags = static_cast<uint8_t>(pos->posFlags | kPosNoScroll);
+  CurrentWindowRelayout(1);
+  if (!inactive) RequestTask(0);
+  restore();
+  return 0;
+}
+
+int WorksheetWindowScroll(WindowRec* r) {
+  if (r == nullptr) return 0;
+  const bool vertical = r->scrollVertical != 0;
+  const int kind = PaneLayoutKind();
+  bool other = false;
+  if (kind == 1 && vertical) other = (r->scrollBar == 3 && CurrentPaneIndex() != 0) || (r->scrollBar == 4 && CurrentPaneIndex() != 1);
+  if (kind == 2 && !vertical) other = (r->scrollBar == 0 && CurrentPaneIndex() != 0) || (r->scrollBar == 1 && CurrentPaneIndex() != 1);
+  if (other) ViewCurrentPaneSet(&CurrentView, CurrentPaneIndex() == 0 ? 1 : 0);
+  switch (r->scrollCode) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+      ++g_lineSteps;
+      g_scrollEnded = false;
+      [[fallthrough]];
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      SheetViewRequest(vertical ? 14 : 13, r->scrollCode, &r->scrollThumb);
+      break;
+    case SB_PAGEUP:
+    case SB_PAGEDOWN: {
+      SheetViewPos* pos = CurrentPositionSelect();
+      if (pos != nullptr) pos->posFlags = static_cast<uint8_t>(pos->posFlags | kPosNoScroll | kPosKeepView);
+      const int step = r->scrollCode == SB_PAGEDOWN ? 1 : -1;
+      if (vertical) PageMove(step);
+      else BigColumnMove(step);
+      RecordMacroCount(vertical ? kKeywordPageRows : kKeywordPageColumns, 1, 0);
+      if (pos != nullptr) pos->posFlags = static_cast<uint8_t>(pos->posFlags & ~kPosKeepView);
+      RequestTask(0);
+      break;
+    }
+    case SB_ENDSCROLL:
+      g_lineSteps = 0;
+      g_scrollEnded = true;
+      break;
+    default:
+      break;
+  }
+  if (other) RequestTask(0);
+  return 0;
+}
+
+int WorksheetWindowDestroy(WindowRec* r) {
+  WorksheetViewRecord* v = WindowSheetView(r);
+  if (v == nullptr) return 0;
+  if (r->children != nullptr && r->children->areaDc != 0) SelectClipRgn(r->children->areaDc, 0);
+  for (HRGN& h : v->selection.highlight) {
+    if (h != 0) DeleteObject(h);
+    h = 0;
+  }
+  for (HRGN& h : v->options.scratch) {
+    if (h != 0) DeleteObject(h);
+    h = 0;
+  }
+  TabStripBlocksFree(&v->tabs[0]);
+  TabStripBlocksFree(&v->tabs[1]);
+  return 0;
+}
+
+// ---------------------------------------------------------------- activation and closing
+
+void WindowActivateByFile(int fileId) {
+  const int slot = WindowSlotOfFile(fileId);
+  if (slot < 0) return;
+  WindowServiceSelect(OpenWindowTable[slot].window, 1);
+  CurrentWindowFileId = static_cast<int16_t>(fileId);
+}
+
+void WindowSelectByFile(int fileId) {
+  const int slot = WindowSlotOfFile(fileId);
+  if (slot < 0) return;
+  WindowRec* r = OpenWindowTable[slot].window;
+  WindowServiceSelect(r, 0);
+  if (WorksheetViewRecord* v = WindowSheetView(r)) std::memcpy(&CurrentView, &v->view, sizeof(WindowViewRec));
+  CurrentWindowFileId = static_cast<int16_t>(OpenWindowTable[slot].fileId);
+}
+
+int WindowCloseRec(WindowRec* r, int fileId) {
+  const int slot = WindowSlotOfFile(fileId);
+  // A window the services could not destroy keeps its slot: nothing is
+  // freed half-way.
+  if (WindowServiceDestroy(r) == 0) return kMsgOutOfMemory;
+  if (slot >= 0) {
+    OpenWindowTable[slot] = {0xFFFF, nullptr};
+    if (ViewFixed.windowCount > 0) --ViewFixed.windowCount;
+  }
+  return 0;
+}
+
+int WindowCloseActive() { return WindowCloseRec(WindowServiceActive(), CurrentWindowFileId); }
+
+int WorksheetWindowCount() { return ViewFixed.windowCount; }
+
+int FileWindowsClose(int16_t file) {
+  const int r = WindowCloseByFile(file);
+  if (r == 0) WorksheetWindowReactivate();
+  return r;
+}
+
+int WindowCloseByFile(int fileId) {
+  const int slot = WindowSlotOfFile(fileId);
+  return slot >= 0 ? WindowCloseRec(OpenWindowTable[slot].window, fileId) : 0;
+}
+
+int WindowsCloseAllButCurrent() {
+  int keep = -1;
+  int error = 0;
+  for (int i = 0; i < kOpenWindowSlots && error == 0; ++i) {
+    if (!UsedSlot(i)) continue;
+    if (static_cast<int16_t>(OpenWindowTable[i].fileId) == CurrentWindowFileId) {
+      keep = i;
+      continue;
+    }
+    error = WindowCloseRec(OpenWindowTable[i].window, static_cast<int16_t>(OpenWindowTable[i].fileId));
+  }
+  if (error != 0 || keep < 0) return error;
+  WindowRec* current = OpenWindowTable[keep].window;
+  OpenWindowTable[keep] = {0xFFFF, nullptr};
+  OpenWindowTable[0] = {0, current};
+  CurrentView.panes[0].sheet = 0;
+  CurrentView.fileId = 0;
+  CurrentWindowFileId = 0;
+  CurrentView.paneCount = 1;
+  ViewCurrentPaneSet(&CurrentView, 0);
+  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags | kPaneShowsSheet);
+  PaneFullSet(0);
+  char title[kTitleScratch];
+  DefaultTitle(title, sizeof title);
+  CurrentWindowTitleSet(title, CurrentWindowFileId, 0);
+  CurrentWindowRelayout(1);
+  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags & ~(kPaneHintA | kPaneHintB));
+  return 0;
+}
+
+void WorksheetWindowReactivate() {
+  WindowRec* active = WindowServiceActive();
+  if (active != nullptr && active->kind == kWindowWorksheet) return;
+  for (int i = 0; i < kOpenWindowSlots; ++i)
+    if (UsedSlot(i)) {
+      WindowActivateByFile(static_cast<int16_t>(OpenWindowTable[i].fileId));
+      return;
+    }
+}
+
+// ---------------------------------------------------------------- titles
+
+void WindowTitleFromFile(int fileId) {
+  WindowRec* r = SheetWindowByFile(static_cast<int16_t>(fileId));
+  if (r == nullptr) return;
+  char name[kFileTitleChars + 1];
+  FileShortName(fileId, name);
+  if (name[0] == 0) {
+    char title[kTitleScratch];
+    DefaultTitle(title, sizeof title);
+    TitleSet(r, title);
+  } else {
+    TitleSet(r, name);
+  }
+}
+
+int WindowTitleSetByFile(int fileId, const char* text) {
+  WindowRec* r = SheetWindowByFile(static_cast<int16_t>(fileId));
+  return r != nullptr ? TitleSet(r, text) : 0;
+}
+
+void CurrentWindowTitleSet(const char* text, int16_t newFileId, uint16_t noTitle) {
+  if (!noTitle) TitleSet(CurrentWorksheetWindow(), text);
+  if (newFileId == CurrentWindowFileId || UndoReplaying()) return;
+  const int slot = WindowSlotOfFile(CurrentWindowFileId);
+  if (slot >= 0) OpenWindowTable[slot].fileId = static_cast<uint16_t>(newFileId);
+  CurrentWindowFileId = newFileId;
+  CurrentView.fileId = newFileId;
+}
+
+const char* FileTitleText(int fileId) {
+  FileShortName(fileId, g_fileTitle);
+  if (g_fileTitle[0] == 0) {
+    char title[kTitleScratch];
+    DefaultTitle(title, sizeof title);
+    std::strncpy(g_fileTitle, title, kFileTitleChars);
+    g_fileTitle[kFileTitleChars] = 0;
+  }
+  return g_fileTitle;
+}
+
+int FileWindowTitleGet(int fileId, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 1;
+  buffer[0] = 0;
+  WindowRec* r = SheetWindowByFile(static_cast<int16_t>(fileId));
+  if (r == nullptr) return 1;
+  char scratch[kTitleScratch] = {};
+  WindowTitlePair pair{r, scratch};
+  if (r->window != 0 && GetWindowTextLength(r->window) < kTitleScratch) WindowTitleGet(&pair);
+  else if (r->window != 0) GetWindowText(r->window, scratch, kTitleScratch);
+  std::strncpy(buffer, scratch, static_cast<size_t>(size - 1));
+  buffer[size - 1] = 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------- freezing the display
+
+int DisplayThawWindows(int notify) {
+  const int n = ForEachWindow([](int, WindowRec* r) {
+    if (WindowViewRec* v = ViewOf(r)) {
+      v->flags[2] = static_cast<uint8_t>(v->flags[2] & ~kView3Frozen);
+      v->flags[3] = static_cast<uint8_t>(v->flags[3] & ~kView4FreezePending);
+    }
+  });
+  if (notify) {
+    const uint32_t told = WorksheetTabsNotify(kTabsPending, 0, 0);
+    if (told != 0) RedisplayRequestSet(static_cast<uint16_t>(told));
+    ForEachWindow([](int, WindowRec* r) {
+      if (WindowSheetView(r) != nullptr && r->window != 0) InvalidateRect(r->window, nullptr, FALSE);
+      if (r->children != nullptr && r->children->area != 0) InvalidateRect(r->children->area, nullptr, FALSE);
+    });
+  }
+  return n;
+}
+
+void WindowsDisplayThaw() { DisplayThawWindows(1); }
+
+int DisplayFreezeWindows(int redisplayFirst) {
+  bool redisplayed = false;
+  return ForEachWindow([&](int, WindowRec* r) {
+    WindowViewRec* v = ViewOf(r);
+    if (v == nullptr) return;
+    if ((v->flags[2] & kView3Frozen) == 0) {
+      if (redisplayFirst && !redisplayed) {
+        ViewRedisplayNow();
+        redisplayed = true;
+      }
+      v->flags[2] = static_cast<uint8_t>(v->flags[2] | kView3Frozen);
+    }
+    v->flags[3] = static_cast<uint8_t>(v->flags[3] | kView4FreezePending);
+  });
+}
+
+void WindowsDisplayFreeze() { DisplayFreezeWindows(1); }
+
+void WindowsPendingClear() {
+  ForEachWindow([](int, WindowRec* r) {
+    if (WindowViewRec* v = ViewOf(r)) v->flags[3] = static_cast<uint8_t>(v->flags[3] & ~kView4FreezePending);
+  });
+  const uint32_t told = WorksheetTabsNotify(kTabsPending, 0, 0);
+  if (told != 0) RedisplayRequestSet(static_cast<uint16_t>(told));
+}
+
+void WindowsPendingSet() {
+  ForEachWindow([](int, WindowRec* r) {
+    if (WindowViewRec* v = ViewOf(r)) v->flags[3] = static_cast<uint8_t>(v->flags[3] | kView4FreezePending);
+  });
+}
+
+// ---------------------------------------------------------------- sheets renumbered
+
+int WindowsShiftSheets(int firstSheet, int delta, int includeCurrent) {
+  WindowRec* current = CurrentWorksheetWindow();
+  return ForEachWindow([&](int, WindowRec* r) {
+    const bool isCurrent = r == current;
+    if (isCurrent && !includeCurrent) return;
+    WindowViewRec* v = ViewOf(r);
+    if (v == nullptr) return;
+    for (PaneRec& p : v->panes)
+      if (p.sheet >= firstSheet) p.sheet = static_cast<int16_t>(p.sheet + delta);
+    WorksheetViewRecord* record = WindowSheetView(r);
+    if (isCurrent || record == nullptr || FileFirstSheet(v->fileId) < firstSheet) return;
+    SelectionSheetsShift(record->selection.multiRangeSel, firstSheet, delta);
+  });
+}
+
+// ---------------------------------------------------------------- walks and geometry
+
+uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range)) {
+  int last = 0;
+  WindowRec* current = CurrentWorksheetWindow();
+  const int n = ForEachWindow([&](int, WindowRec* r) {
+    WindowViewRec* v = ViewOf(r);
+    if (v == nullptr) return;
+    for (int i = 0; i < v->paneCount && i < kPaneCount; ++i) {
+      const PaneRec& p = v->panes[i];
+      if ((p.flags & kPaneShowsSheet) == 0) continue;
+      const bool second = i == 1 && v->paneCount == 2;
+      SheetViewPos** slot = SheetPositionSlot(second ? 1 : 0, p.sheet);
+      const SheetViewPos* pos = slot != nullptr ? *slot : nullptr;
+      if (pos == nullptr) continue;
+      if (p.rowsShown <= 0 || p.cellWidth <= 0) continue;
+      const int lastRow = pos->topRow + 3 * p.rowsShown, lastColumn = pos->leftColumn + 2 * p.cellWidth;
+      RangeBounds range{};
+      range.startSheet = range.endSheet = static_cast<uint8_t>(p.sheet);
+      range.startRow = pos->topRow;
+      range.startColumn = pos->leftColumn;
+      range.endRow = static_cast<uint16_t>(lastRow > kRows - 1 ? kRows - 1 : lastRow);
+      range.endColumn = static_cast<uint8_t>(lastColumn > kColumns - 1 ? kColumns - 1 : lastColumn);
+      if (routine != nullptr) last = routine(p.sheet, &range);
+    }
+    (void)current;
+  });
+  return (static_cast<uint32_t>(static_cast<uint16_t>(last)) << 16) | static_cast<uint16_t>(n);
+}
+
+void ViewFullRefresh() {
+  ViewStateRecompute();
+  MultiRangeSelectionClear();
+  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  WindowRec* current = CurrentWorksheetWindow();
+  ForEachWindow([&](int, WindowRec* r) {
+    if (r != current && r->window != 0) InvalidateRect(r->window, nullptr, FALSE);
+  });
+  WorksheetTabsNotify(kTabsAllSheets, 0, 0);
+  WorksheetTabsNotify(kTabsBringIntoView, CurrentSheet(), 0);
+  const uint32_t told = WorksheetTabsNotify(kTabsRefresh, 0, 0);
+  if (told != 0) RedisplayRequestSet(static_cast<uint16_t>(told));
+}
+
+int ScrollEndedFlag() { return g_scrollEnded ? 1 : 0; }
+int ScrollLineSteps() { return g_lineSteps; }
+
+void WindowResizeSuspend() { g_resizeSuspended = true; }
+void WindowResizeResume() { g_resizeSuspended = false; }
+
+void ViewRectGet(RECT* rect) {
+  if (rect == nullptr) return;
+  rect->left = kRowBorder;
+  rect->top = 0;
+  rect->right = static_cast<int16_t>(CurrentView.totalColumns - rect->left);
+  rect->bottom = CurrentView.totalRows;
+}
+
+void ViewRectFull(RECT* rect) {
+  if (rect == nullptr) return;
+  rect->left = 0;
+  rect->top = 0;
+  rect->right = static_cast<int16_t>(CurrentView.totalColumns - 4);
+  rect->bottom = CurrentView.totalRows;
+}
+
+void ViewStateRecompute() {
+  CurrentPositionSelect();
+  DisplayPendingPaint();
+}
+
+void OpenWindowsResizeFlag(int* suspended) {
+  if (suspended != nullptr) *suspended = g_resizeSuspended ? 1 : 0;
+}

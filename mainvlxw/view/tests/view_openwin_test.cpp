@@ -1,0 +1,177 @@
+// The open worksheet windows in the started program: activation swaps the
+// view and records the switch, a narrow window loses its perspective, the
+// sheets of other windows are renumbered, a window that cannot be destroyed
+// keeps its slot, freezing and thawing, titles and closing all but one.
+#include <win/user.h>
+
+#include <cstring>
+#include <string>
+
+#include "ritext.h"
+#include "view_fixture.h"
+
+namespace {
+
+class OpenWindows : public ViewProgram {
+ protected:
+  void SetUp() override {
+    ViewProgram::SetUp();
+    ViewTestFile();
+    first = CurrentWorksheetWindow();
+    ASSERT_NE(first, nullptr);
+    uint16_t error = 1;
+    second = SheetWindowCreate("B", 3, &error);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(CurrentWorksheetWindow(), second);
+  }
+  static std::string Message(int n) {
+    char text[200] = {};
+    MessageText(n, text, sizeof text);
+    return text;
+  }
+  static std::string Title(WindowRec* r) {
+    char text[200] = {};
+    GetWindowText(r->window, text, sizeof text);
+    return text;
+  }
+  WindowRec* first = nullptr;
+  WindowRec* second = nullptr;
+};
+
+TEST_F(OpenWindows, TheTableTiesEachFileToItsWindow) {
+  EXPECT_EQ(ViewFixed.windowCount, 2);
+  EXPECT_EQ(SheetWindowByFile(3), second);
+  EXPECT_EQ(SheetWindowByFile(0), first);
+  EXPECT_EQ(SheetWindowByFile(9), nullptr);
+  EXPECT_EQ(WindowSlotOfFile(9), -1);
+  EXPECT_EQ(WindowFileId(), 3);
+  EXPECT_EQ(PaneCountGet(), 1);
+}
+
+TEST_F(OpenWindows, ActivationSwapsTheViewAndRecordsTheSwitchByName) {
+  CurrentView.panelLines = 5;   // the second window's live view
+  ViewLog().macros.clear();
+  WindowActivateByFile(0);
+  EXPECT_EQ(CurrentWindowFileId, 0);
+  EXPECT_EQ(int{CurrentView.fileId}, 0);
+  EXPECT_EQ(int{WindowSheetView(second)->view.panelLines}, 5);   // copied back when it lost activation
+  // File 0 has no name: the switch is recorded with text 3387.
+  const std::string want = "{<3754> \"" + Message(kMsgDefaultTitle) + "\"}";
+  bool seen = false;
+  for (const std::string& m : ViewLog().macros) seen = seen || m == want;
+  EXPECT_TRUE(seen) << want;
+  WindowActivateByFile(3);
+  EXPECT_EQ(CurrentWindowFileId, 3);
+  EXPECT_EQ(int{CurrentView.panelLines}, 5);
+}
+
+TEST_F(OpenWindows, ANarrowWindowLosesItsPerspectiveUnlessResizingIsSuspended) {
+  const SheetWindowChildren* c = second->children;
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(c->charWidth, 0);
+  auto narrow = [&]() {
+    second->width = static_cast<int16_t>(6 * c->charWidth);
+    second->children->textColumns = 6;
+    return WorksheetWindowSize(second);
+  };
+  CurrentView.paneCount = 3;
+  WindowResizeSuspend();
+  EXPECT_EQ(narrow(), 0);
+  EXPECT_EQ(int{CurrentView.paneCount}, 3);
+  WindowResizeResume();
+  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  EXPECT_EQ(narrow(), 0);
+  EXPECT_EQ(int{CurrentView.paneCount}, 1);
+  EXPECT_NE(CurrentView.flags[2] & kView3Changed, 0);
+  // Seven columns keep it.
+  CurrentView.paneCount = 3;
+  second->children->textColumns = 7;
+  EXPECT_EQ(WorksheetWindowSize(second), 0);
+  EXPECT_EQ(int{CurrentView.paneCount}, 3);
+}
+
+TEST_F(OpenWindows, InsertedSheetsRenumberTheSheetsOfOtherWindows) {
+  WorksheetViewRecord* other = WindowSheetView(first);
+  ASSERT_NE(other, nullptr);
+  other->view.panes[0].sheet = 7;
+  other->view.panes[1].sheet = 4;
+  CurrentView.panes[0].sheet = 7;
+  EXPECT_EQ(WindowsShiftSheets(5, 2, 0), 2);
+  EXPECT_EQ(int{other->view.panes[0].sheet}, 9);
+  EXPECT_EQ(int{other->view.panes[1].sheet}, 4);   // before the first inserted one
+  EXPECT_EQ(int{CurrentView.panes[0].sheet}, 7);    // the current window only when asked
+  WindowsShiftSheets(5, -2, 1);
+  EXPECT_EQ(int{other->view.panes[0].sheet}, 7);
+  EXPECT_EQ(int{CurrentView.panes[0].sheet}, 5);
+}
+
+TEST_F(OpenWindows, AWindowThatCannotBeDestroyedKeepsItsSlot) {
+  EXPECT_EQ(WindowCloseRec(nullptr, 3), kMsgOutOfMemory);
+  EXPECT_EQ(SheetWindowByFile(3), second);
+  EXPECT_EQ(ViewFixed.windowCount, 2);
+  EXPECT_EQ(WindowCloseByFile(3), 0);
+  EXPECT_EQ(SheetWindowByFile(3), nullptr);
+  EXPECT_EQ(ViewFixed.windowCount, 1);
+  EXPECT_EQ(WindowCloseByFile(3), 0);   // no window: nothing
+  EXPECT_EQ(WorksheetWindowCount(), 1);
+  WorksheetWindowReactivate();
+  EXPECT_EQ(WindowServiceActive(), first);
+}
+
+TEST_F(OpenWindows, FreezingTwiceRedisplaysOnceAndThawingClearsEveryWindow) {
+  ViewLog().redisplays = 0;
+  EXPECT_EQ(DisplayFreezeWindows(1), 2);
+  EXPECT_EQ(DisplayFreezeWindows(1), 2);
+  EXPECT_EQ(ViewLog().redisplays, 1);
+  WorksheetViewRecord* other = WindowSheetView(first);
+  EXPECT_NE(other->view.flags[2] & kView3Frozen, 0);
+  EXPECT_NE(other->view.flags[3] & kView4FreezePending, 0);
+  EXPECT_NE(CurrentView.flags[2] & kView3Frozen, 0);
+  WindowsPendingClear();
+  EXPECT_EQ(other->view.flags[3] & kView4FreezePending, 0);
+  EXPECT_NE(other->view.flags[2] & kView3Frozen, 0);
+  WindowsPendingSet();
+  EXPECT_EQ(DisplayThawWindows(1), 2);
+  EXPECT_EQ(other->view.flags[2] & (kView3Frozen), 0);
+  EXPECT_EQ(other->view.flags[3] & kView4FreezePending, 0);
+  EXPECT_EQ(CurrentView.flags[2] & kView3Frozen, 0);
+  EXPECT_EQ(CurrentView.flags[3] & kView4FreezePending, 0);
+}
+
+TEST_F(OpenWindows, TitlesAreSetAndReadByFile) {
+  EXPECT_EQ(WindowTitleSetByFile(3, "Budget \"93\" 100%s"), 0);
+  EXPECT_EQ(Title(second), "Budget \"93\" 100%s");
+  char cut[7];
+  EXPECT_EQ(FileWindowTitleGet(3, cut, sizeof cut), 1);
+  EXPECT_STREQ(cut, "Budget");
+  WindowTitleFromFile(3);   // no name: the default title
+  EXPECT_EQ(Title(second), Message(kMsgDefaultTitle));
+  EXPECT_STREQ(FileTitleText(3), Message(kMsgDefaultTitle).substr(0, 24).c_str());
+}
+
+TEST_F(OpenWindows, ClosingAllButTheCurrentLeavesItAsFileZeroInSlotZero) {
+  EXPECT_EQ(WindowsCloseAllButCurrent(), 0);
+  EXPECT_EQ(ViewFixed.windowCount, 1);
+  EXPECT_EQ(OpenWindowTable[0].window, second);
+  EXPECT_EQ(OpenWindowTable[0].fileId, 0);
+  EXPECT_EQ(CurrentWindowFileId, 0);
+  EXPECT_EQ(int{CurrentView.fileId}, 0);
+  EXPECT_EQ(int{CurrentView.paneCount}, 1);
+  EXPECT_EQ(Title(second), Message(kMsgDefaultTitle));
+  for (int i = 1; i < kOpenWindowSlots; ++i) EXPECT_EQ(OpenWindowTable[i].fileId, 0xFFFF) << i;
+}
+
+TEST_F(OpenWindows, TheViewRectangleLeavesTheRowBorderOut) {
+  RECT r{};
+  ViewRectGet(&r);
+  EXPECT_EQ(r.left, 4);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, CurrentView.totalColumns - 4);
+  EXPECT_EQ(r.bottom, CurrentView.totalRows);
+  ViewRectFull(&r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, CurrentView.totalColumns - 4);
+}
+
+}  // namespace
