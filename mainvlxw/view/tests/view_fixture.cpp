@@ -128,7 +128,3 @@ int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep 
 
 
 int LineTableEnsure(int) { return ViewLog().lineTableFails ? 9218 : 0; }
-uint16_t ViewRedisplayNow() {
-  ++ViewLog().redisplays;
-  return 0;
-}

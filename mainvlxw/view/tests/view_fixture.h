@@ -22,7 +22,6 @@ struct ViewTestLog {
   int macroStarts = 0;                        // MacroStartAt calls
   std::vector<int> sortCalls;                 // IndexQuickSort counts
   int lineTableFails = 0;                     // LineTableEnsure answers 9218
-  int redisplays = 0;                         // ViewRedisplayNow calls
 };
 ViewTestLog& ViewLog();
 

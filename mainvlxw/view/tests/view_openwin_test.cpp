@@ -7,10 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "redisplay.h"
 #include "ritext.h"
 #include "view_fixture.h"
 
 namespace {
+
+int g_statusRuns = 0;
+uint32_t CountingStatusHook(uint32_t) {
+  ++g_statusRuns;
+  return 0;
+}
 
 class OpenWindows : public ViewProgram {
  protected:
@@ -120,10 +127,13 @@ TEST_F(OpenWindows, AWindowThatCannotBeDestroyedKeepsItsSlot) {
 }
 
 TEST_F(OpenWindows, FreezingTwiceRedisplaysOnceAndThawingClearsEveryWindow) {
-  ViewLog().redisplays = 0;
+  // Every redisplay runs the status hook once.
+  ASSERT_EQ(RedisplayHookSet(kHookStatus, CountingStatusHook), 0u);
+  g_statusRuns = 0;
   EXPECT_EQ(DisplayFreezeWindows(1), 2);
   EXPECT_EQ(DisplayFreezeWindows(1), 2);
-  EXPECT_EQ(ViewLog().redisplays, 1);
+  EXPECT_EQ(g_statusRuns, 1);
+  RedisplayHookSet(kHookStatus, StatusHookDefault);
   WorksheetViewRecord* other = WindowSheetView(first);
   EXPECT_NE(other->view.flags[2] & kView3Frozen, 0);
   EXPECT_NE(other->view.flags[3] & kView4FreezePending, 0);
