@@ -22,5 +22,24 @@ constexpr uint16_t kDisplayOptionSet = 627;
 constexpr uint16_t kDialogBackgroundBrushGet = 678;
 constexpr uint16_t kDialogLookApply = 687;
 constexpr uint16_t kDialogLookGet = 689;
+// The caption prompts and the menu services.
+constexpr uint16_t kCaptionTextPaint = 382;
+constexpr uint16_t kMenuItemCount = 637;
+constexpr uint16_t kMenuItemDescMake = 638;
+constexpr uint16_t kMenuItemDelete = 639;
+constexpr uint16_t kMenuItemDescFree = 640;
+constexpr uint16_t kMenuItemTextGet = 641;
+constexpr uint16_t kMenuSubmenuGet = 642;
+constexpr uint16_t kMenuItemIdGet = 643;
+constexpr uint16_t kMenuItemInsert = 644;
+constexpr uint16_t kMenuItemEnableCheck = 645;
+constexpr uint16_t kMenuItemRemove = 646;
+constexpr uint16_t kMenuItemTextSet = 647;
+constexpr uint16_t kMenuItemStateGet = 648;
+constexpr uint16_t kMenuCreate = 649;
+constexpr uint16_t kMenuDestroy = 650;
+constexpr uint16_t kFrameMenuBarDraw = 651;
+constexpr uint16_t kContextMenuGet = 652;
+constexpr uint16_t kContextMenuSet = 653;
 
 }  // namespace hs

@@ -18,6 +18,12 @@ constexpr uint16_t kSheetWndProc = 675;           // SheetWndProc (add-ins' own 
 constexpr uint16_t kSheetTabStateSet = 688;       // SheetTabStateSet
 constexpr uint16_t kRecorderFlagsGet = 690;       // RecorderFlagsGet
 constexpr uint16_t kCellPointerAddress = 862;     // CellPointerAddress
+// The open worksheet windows.
+constexpr uint16_t kViewFullRefresh = 83;         // ViewFullRefresh
+constexpr uint16_t kWindowsDisplayThaw = 94;      // WindowsDisplayThaw
+constexpr uint16_t kWindowsDisplayFreeze = 95;    // WindowsDisplayFreeze
+constexpr uint16_t kViewRectGet = 396;            // ViewRectGet
+constexpr uint16_t kWindowTitleSetByFile = 1187;  // WindowTitleSetByFile
 constexpr uint16_t kScrollBarsShowSet = 1124;     // ScrollBarsShowSet
 
 // The redisplay task, its display hooks and the mode indicator.
