@@ -63,3 +63,22 @@ int16_t DefaultPitchLimit(int16_t pitch);
 // MeasureTextCheck: for properties 321-324 a measurement text: 9231 not a
 // number, 9251 negative, 9250 above 32000, else 0.
 uint16_t MeasureTextCheck(uint16_t property, const char* text);
+
+// The display layer's start (counted: the first reads the settings and sets
+// up the device table, the style defaults, the font technology, the face
+// mapping and the default pitch); 0. DisplayLayerStart is the start-up's
+// step with the country record's display byte; DisplayLayerEnd lets the
+// next start set up again.
+int DisplayStartUp();
+int DisplayLayerStart(uint8_t countryByte);
+void DisplayLayerEnd();
+int DisplayStarted();
+// DisplayDriverRequest: 1 nothing; 3 with ',' the line hook, with '-' the
+// direct table (the recording one with a text), the old one kept; 4 the
+// direct table and the line hook; 5 the line hook. 0.
+int DisplayDriverRequest(uint16_t request, char code, const char* text);
+// What the start read of Windows: metric measures, the country code; and
+// whether bitmap faces stand in for outline faces on screen (0: they do).
+int DisplayMeasureMetric();
+int16_t DisplayCountryCode();
+int DisplayBitmapSubstitutesOff();

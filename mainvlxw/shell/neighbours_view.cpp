@@ -16,8 +16,6 @@
 WEAK LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 WEAK int CommandRunFlag() { return 0; }
 WEAK int DisplayModalByte() { return 0; }
-WEAK int DisplayLayerStart(uint8_t) { return 0; }
-WEAK void DisplayLayerEnd() {}
 WEAK void DateFormulasMark() {}
 
 WEAK int EngineTakesKey(uint16_t) { return 0; }

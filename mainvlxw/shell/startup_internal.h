@@ -1,6 +1,8 @@
 // State of the start-up shared by its steps and the teardown.
 #pragma once
 
+#include "dispdefaults.h"
+
 #include "shell.h"
 
 #include <cstdint>
@@ -29,8 +31,6 @@ extern StartupContext Startup;
 // neighbours_*.cpp, weak).
 int FileNameModeSet(uint16_t flag);
 int AddinDriverRecordPrepare();
-int DisplayLayerStart(uint8_t countryByte);
-void DisplayLayerEnd();
 int AutoStartFileExists();
 void NetworkNameMap(char* file, int room, char* before, uint16_t* mapped);
 void UndoEnableFromSetting();

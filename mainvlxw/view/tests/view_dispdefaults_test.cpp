@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "devops.h"
 #include "dispdefaults.h"
 #include "fonttable.h"
 #include "settings.h"
@@ -134,6 +135,50 @@ TEST_F(DisplayDefaults, DefaultPitchIsLimited) {
     Settings(text.c_str());
     EXPECT_EQ(DefaultPitchRead(), c.pitch) << c.value;
   }
+}
+
+// The display start reads its settings once: a later start only counts;
+// after the end the next start reads them again.
+TEST_F(DisplayDefaults, TheStartReadsTheSettingsOnceUntilTheEnd) {
+  DisplayLayerEnd();
+  Settings("[DEFAULT_PITCH]\r\npitch=30\r\n[STYLE DEFAULTS]\r\nDefaultFont=Courier\r\ntext_color=300\r\n"
+           "[TTMAPPING]\r\nNO_SUBST_BITMAP_FONTS=1\r\n");
+  WriteProfileString("intl", "iMeasure", "0");
+  WriteProfileString("intl", "iCountry", "49");
+  ASSERT_EQ(DisplayLayerStart(0), 0);
+  EXPECT_EQ(DisplayStarted(), 1);
+  EXPECT_EQ(DefaultPitchGet(), 24);
+  EXPECT_STREQ(StyleDefaultsGet().face, "Courier");
+  EXPECT_EQ(StyleDefaultsGet().textColour, 255);   // out of range: the default
+  EXPECT_EQ(DisplayMeasureMetric(), 1);
+  EXPECT_EQ(DisplayCountryCode(), 49);
+  EXPECT_EQ(DisplayBitmapSubstitutesOff(), 1);
+  EXPECT_EQ(Ops().windowBegin, GdiDevice.windowBegin);   // the direct table serves the screen
+  EXPECT_NE(LineHooks().line, nullptr);
+
+  Settings("[DEFAULT_PITCH]\r\npitch=12\r\n");
+  EXPECT_EQ(DisplayStartUp(), 0);
+  EXPECT_EQ(DefaultPitchGet(), 24);   // only counted
+
+  DisplayLayerEnd();
+  EXPECT_EQ(DisplayStarted(), 0);
+  ASSERT_EQ(DisplayStartUp(), 0);
+  EXPECT_EQ(DefaultPitchGet(), 12);
+  EXPECT_EQ(StyleDefaultsGet().face[0], 0);
+  DisplayLayerEnd();
+  WriteProfileString("intl", "iMeasure", nullptr);
+  WriteProfileString("intl", "iCountry", nullptr);
+}
+
+TEST_F(DisplayDefaults, DriverRequestsSwitchTheTable) {
+  DisplayDriverRequest(4, 0, "D1_STD3");
+  EXPECT_EQ(Ops().windowBegin, GdiDevice.windowBegin);
+  EXPECT_EQ(DisplayDriverRequest(3, '-', "recording"), 0);
+  EXPECT_EQ(Ops().windowBegin, RecorderDevice.windowBegin);
+  DeviceOpsRestore();
+  EXPECT_EQ(Ops().windowBegin, GdiDevice.windowBegin);
+  EXPECT_EQ(DisplayDriverRequest(1, 0, nullptr), 0);
+  EXPECT_EQ(Ops().windowBegin, GdiDevice.windowBegin);
 }
 
 TEST_F(DisplayDefaults, MeasureTextsAreChecked) {

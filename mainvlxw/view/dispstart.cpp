@@ -1,0 +1,80 @@
+// The display layer's start: the device table and line hooks, the
+// measurement system and country of Windows, the style defaults, the font
+// technology and the face mapping, and the default pitch. Counted: only the
+// first start reads and sets up; the end lets the next start do it again.
+#include <win/kernel.h>
+
+#include "devops.h"
+#include "dispdefaults.h"
+#include "fmtfont.h"
+#include "settings.h"
+
+namespace {
+
+constexpr uint8_t kDisplayStarted = 0x01, kRowsIndividual = 0x02;
+constexpr uint16_t kRequestNothing = 1, kRequestTable = 3, kRequestDirect = 4, kRequestLineHook = 5;
+
+struct DisplayStart {
+  int starts = 0;
+  uint8_t flags = kRowsIndividual;
+  uint8_t countryByte = 0;
+  int16_t measure = 1;     // WIN.INI [intl] iMeasure: 0 metric
+  int16_t country = 1;     // WIN.INI [intl] iCountry
+  bool noBitmapSubstitutes = false;
+} g_start;
+
+}  // namespace
+
+int DisplayDriverRequest(uint16_t request, char code, const char* text) {
+  switch (request) {
+    case kRequestNothing:
+      return 0;
+    case kRequestTable:
+      if (code == ',') DeviceLineHookSet();
+      else if (code == '-') DeviceOpsInstall(text != nullptr && *text != 0, true);
+      return 0;
+    case kRequestDirect:
+      DeviceOpsInstall(false, false);
+      DeviceLineHookSet();
+      return 0;
+    case kRequestLineHook:
+      DeviceLineHookSet();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int DisplayStartUp() {
+  if (g_start.starts++ != 0) return 0;
+  g_start.measure = static_cast<int16_t>(GetProfileInt("intl", "iMeasure", 1));
+  g_start.country = static_cast<int16_t>(GetProfileInt("intl", "iCountry", 1));
+  // The direct table serves the screen; the driver's name and mode are the
+  // start-up's own and the table does not use them.
+  DisplayDriverRequest(kRequestDirect, 0, "D1_STD3");
+  StyleDefaultsRead();
+  g_start.noBitmapSubstitutes = IniGetInt("TTMAPPING", "NO_SUBST_BITMAP_FONTS", 0) != 0;
+  FontTechnologyRead();
+  // An empty mapping is no failure: faces then map to themselves.
+  FontMappingLoad();
+  g_start.flags |= kDisplayStarted;
+  DefaultPitchRead();
+  return 0;
+}
+
+int DisplayLayerStart(uint8_t countryByte) {
+  g_start.countryByte = countryByte;
+  return DisplayStartUp();
+}
+
+void DisplayLayerEnd() {
+  if (g_start.starts == 0) return;
+  FontMappingFree();
+  g_start.starts = 0;
+  g_start.flags = static_cast<uint8_t>(g_start.flags & ~kDisplayStarted);
+}
+
+int DisplayStarted() { return (g_start.flags & kDisplayStarted) != 0 ? 1 : 0; }
+int DisplayMeasureMetric() { return g_start.measure == 0 ? 1 : 0; }
+int16_t DisplayCountryCode() { return g_start.country; }
+int DisplayBitmapSubstitutesOff() { return g_start.noBitmapSubstitutes ? 1 : 0; }
