@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "cellentry.h"
 #include "commands.h"
 #include "queryui.h"
 #include "dlgmgr.h"

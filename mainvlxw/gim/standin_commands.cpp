@@ -17,4 +17,3 @@ VLX_STANDIN(commands) uint16_t DialogOpenFlag() { return g_dialogOpen; }
 VLX_STANDIN(commands) uint16_t MacroDrivenDialogWord() { return 0; }
 VLX_STANDIN(commands) int32_t WorksheetContextProc(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
 VLX_STANDIN(commands) void CommandCachedBlocksRelease() {}
-VLX_STANDIN(commands) int TypedEntryStore(const char*) { return 1; }

@@ -34,6 +34,11 @@ int CellEntryStoreWithOffset(const char* text, CellAddr a, uint16_t* offset);
 int CellEntryStoreCurrent(const char* text);
 // After a stored entry: finishes the view change and moves the pointer.
 void CellEntryAfter();
+// TypedEntryStore: text typed at ready (and collected before the edit line
+// opened) as the entry of the cell under the pointer; 0 when stored (the
+// pointer then moves as after any entry), else non-zero with nothing
+// changed.
+int TypedEntryStore(const char* text);
 
 // The content of a cell as typed (limit in bytes with the terminator;
 // host service 879 with 128). Empty cells leave the buffer as it was.

@@ -44,8 +44,6 @@ int32_t WorksheetContextProc(ZCO_TOOLINST* instance, uint16_t message, uint32_t 
 // CommandCachedBlocksRelease: frees the two blocks the command layer keeps
 // between commands.
 void CommandCachedBlocksRelease();
-// TypedEntryStore: stores typed text as the cell entry; 0 when stored.
-int TypedEntryStore(const char* text);
 // CommandInputModeActive: an input mode of the command dialogs is active
 // (the mode indicator is then left as it is).
 int CommandInputModeActive();

@@ -212,3 +212,31 @@ TEST_F(CellEntry, EditThenEnterKeepsTheCell) {
 TEST_F(CellEntry, UndoAvailability) { EXPECT_EQ(UndoAvailable(), kMsgUndoOff); }
 
 }  // namespace
+
+namespace {
+
+// Text typed at ready: stored at the pointer, or nothing changes and the
+// caller is told.
+TEST_F(CellEntry, TypedTextIsTheEntryOfThePointersCell) {
+  const CellAddr a = CellPointerAddress();
+  struct Case {
+    const char* text;
+    bool protect;
+    int answer;
+    bool stored;
+  } cases[] = {{"hello", false, 0, true}, {"@SUM(", false, 1, false}, {"7", true, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CellEntryStore("", a);
+    CellEntryTakeError();
+    Protect(c.protect);
+    const int before = CellContentClass(a);
+    EXPECT_EQ(TypedEntryStore(c.text), c.answer);
+    EXPECT_EQ(CellEntryTakeError(), 0);   // the error word is taken
+    if (c.stored) EXPECT_EQ(Label(a), std::string("'") + c.text);
+    else EXPECT_EQ(CellContentClass(a), before);
+    Protect(false);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "gim_context_fixture.h"
+#include "cellentry.h"
 #include "command.h"
 #include "contexts.h"
 #include "error.h"
