@@ -2,6 +2,7 @@
 // table's calls of a painted pane are logged (the direct table still draws),
 // and the painted window is compared with its golden picture.
 #include <gtest/gtest.h>
+#include <win/dos.h>
 #include <win/gdi.h>
 #include <win/user.h>
 
@@ -19,6 +20,7 @@
 #include "celltext.h"
 #include "cellwrite.h"
 #include "devops.h"
+#include "drawstream.h"
 #include "drawxform.h"
 #include "panepaint.h"
 #include "rangedesc.h"
@@ -500,6 +502,30 @@ TEST_F(Painter, UnprotectedCellsShowInBlue) {
   EXPECT_EQ(Texts("open")[0].a, 168);
   ASSERT_EQ(Texts("kept").size(), 1u);
   EXPECT_EQ(Texts("kept")[0].a, SheetTextColor());
+}
+
+TEST_F(Painter, ThePaneRecordsThroughTheRecordingTable) {
+  Label(0, 0, "recorded label");
+  Number(1, 1, 4242);
+  const std::string host = std::string(VLX_TEST_TMP) + "/PANE.STR";
+  char dos[260] = "";
+  ASSERT_EQ(DosPathFromHost(host.c_str(), dos, sizeof dos), 0);
+  Select();
+  DeviceOpsInstall(true, false);
+  DrawStreamStateSet(kDrawStreamFile);
+  ASSERT_NE(StreamFileCreate(dos), 0);
+  ViewRedrawMark();
+  uint16_t flags = 0;
+  PanePaint(0, &flags);
+  EXPECT_EQ(StreamFileClose(), 0);
+  DeviceOpsInstall(false, false);
+  std::ifstream in(host, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // The label and the number are in the stream as text records.
+  EXPECT_NE(bytes.find("recorded label"), std::string::npos);
+  EXPECT_NE(bytes.find("4242"), std::string::npos);
+  EXPECT_GT(bytes.size(), 200u);
+  std::filesystem::remove(host);
 }
 
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
