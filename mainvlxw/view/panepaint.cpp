@@ -143,6 +143,35 @@ void RulerAcross(int left, int top, int right, int bottom) {
   }
 }
 
+// The vertical ruler: one unit is `down`/720 inch, a point 10/720 inch; the
+// step is at least one default row height.
+void RulerDown(int left, int top, int right, int bottom) {
+  const PaneDrawRec& d = Draw();
+  int across = 0, down = 0;
+  RulerUnits(&across, &down);
+  const int rowUnit = std::max<int>(1, WorkRowMetricsGet().rowUnit);
+  const int perUnitTimes1000 = down * rowUnit;   // device units x 1000 per ruler unit
+  const int minimum = std::max<int>(1, WorkRowHeightUnits(-1));
+  const int step = std::max(1, (minimum * 1000 + perUnitTimes1000 - 1) / std::max(1, perUnitTimes1000));
+  const long start = static_cast<long>(RowSpanHeight(0, d.topRow)) * 10;   // in 1/720 inch
+  long n = (start + down - 1) / down;
+  n = ((n + step - 1) / step) * step;
+  const int y0 = std::max<int>(top, PaneLayoutMetrics.ys);
+  for (int guard = 0; guard < 4096; ++guard, n += step) {
+    const long at = (n * down - start) * rowUnit / 1000 + PaneLayoutMetrics.ys;
+    if (at >= bottom) break;
+    if (at < y0) continue;
+    Line(right - 4, static_cast<int>(at), right - 1, static_cast<int>(at), kFrameShadow);
+    char text[8];
+    char* p = text;
+    EmitUnsigned(&p, text + 7, static_cast<uint16_t>(n >= 100 ? n % 100 : n));
+    *p = 0;
+    CellTextOut(kFrameNumberFont, static_cast<int16_t>(right - 5), static_cast<int16_t>(at), FrameTextColour(),
+                kTextEndsAtB, 0, kTextMiddle, 0, text);
+  }
+  (void)left;
+}
+
 bool HiddenShown(const SheetViewPos* p, int column) {
   return p && column >= 0 && column <= kLastColumn && p->savedWidths[column] == 255;
 }
@@ -290,6 +319,7 @@ void FrameRowsGridPaint(const PaintRegion* r) {
       lastBottom = y;
     }
     if (kind == kFrameStandard && lastBottom < m.y1) Line(m.x0, lastBottom, m.xc - 1, lastBottom, kFrameShadow);
+    if (kind == kFrameRuler) RulerDown(m.x0, top, m.xc, bottom);
     if (!toBottom) bottom = std::min(bottom, lastBottom);
   }
   if (r->paintFlags & kPaintErased) {

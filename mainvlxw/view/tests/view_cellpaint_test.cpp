@@ -20,6 +20,7 @@
 #include "celltext.h"
 #include "cellwrite.h"
 #include "devops.h"
+#include "dispdefaults.h"
 #include "drawstream.h"
 #include "drawxform.h"
 #include "panepaint.h"
@@ -526,6 +527,33 @@ TEST_F(Painter, ThePaneRecordsThroughTheRecordingTable) {
   EXPECT_NE(bytes.find("4242"), std::string::npos);
   EXPECT_GT(bytes.size(), 200u);
   std::filesystem::remove(host);
+}
+
+TEST_F(Painter, TheRulerFrameLabelsEveryStepOfAtLeast160Units) {
+  WorksheetViewRecord* v = WindowSheetView(w);
+  ASSERT_NE(v, nullptr);
+  v->options.frameKind = kFrameRuler;
+  v->options.frameType = kRulerInches;
+  PaintAll();
+  std::vector<int> across;
+  std::vector<int> down;
+  for (const Call& c : g_log) {
+    if (c.kind != "text" || c.c >= 0) continue;
+    if (c.y0 < PaneLayoutMetrics.yc) across.push_back(c.x0);
+    else if (c.x0 < PaneLayoutMetrics.xc) down.push_back(c.y0);
+  }
+  ASSERT_GE(across.size(), 2u);
+  const int inch = 10 * PaneLayoutMetrics.columnUnit;   // ten characters of width
+  const int step = inch >= kRulerMinStep ? inch : RulerStep(inch, kRulerMinStep) * inch;
+  for (size_t i = 1; i < across.size(); ++i) {
+    EXPECT_GE(across[i] - across[i - 1], kRulerMinStep);
+    EXPECT_EQ(across[i] - across[i - 1], step);
+  }
+  ASSERT_GE(down.size(), 2u);
+  for (size_t i = 1; i < down.size(); ++i) EXPECT_GE(down[i] - down[i - 1], WorkRowHeightUnits(0));
+  // No letters in a ruler frame.
+  for (const Call& c : g_log) EXPECT_FALSE(c.kind == "text" && c.c < 0 && c.text == "A");
+  v->options.frameKind = kFrameStandard;
 }
 
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
