@@ -86,3 +86,6 @@ void HighlightUpdate(int pane);
 // when none is held (only the pointer is shown).
 struct RangeBounds;
 int SelectionActiveRange(RangeBounds* out);
+// RowsHoldRotatedText: some styled cell of the rows has a rotated font (a
+// pane with such rows is not scrolled, it is painted again).
+int RowsHoldRotatedText(int sheet, int firstRow, int count);

@@ -407,6 +407,34 @@ int FontAngle(int font) {
   return f ? ((f->escapement % 3600) + 3600) % 3600 : 0;
 }
 
+// A rotated font's start point: h is 7/6 of the font size, e the height of
+// the text as it stands; the angle turns the text about its start point.
+void RotatedPlace(const StyleRecord& s, const RowPaint& rp, const char* text, bool label, TextOut* t) {
+  const int a = FontAngle(t->font);
+  if (a == 0) return;
+  const int16_t size = FontSizeOf(t->font);
+  const int h = MulDivRound(static_cast<int16_t>(size > 0 ? size : 10), WorkRowMetricsGet().rowUnit, 100) * 7 / 6;
+  LineMetrics lm{};
+  const int length = TextWrapMeasure(static_cast<int16_t>(t->font), nullptr, &lm, text, 0, false);
+  const int e = std::abs(LengthTimesSine(a, length));
+  const int hs = LengthTimesSine(a, h);
+  const int bottom = rp.top + rp.height;
+  const int v = StyleVAlign(s);
+  if (a < 1800) {
+    if (v == 0) t->y += h - hs;
+    else if (v == 1) t->y += (e + h) / 2 - hs;
+    else if (v == 2) t->y += e - hs;
+    else t->y = bottom + h - hs;
+  } else {
+    if (v == 0) t->y += h - e;
+    else if (v == 1) t->y += -(e - h) / 2;
+    else if (v == 2) t->y += label ? 1 : 0;
+    else t->y = bottom + h - e;
+  }
+  if (a == 900 && label) t->y -= 1;
+  if (a > 900 && a <= 2700) t->x += length;
+}
+
 // The right edge of a label's text: over the empty cells after it.
 int LabelEdge(int index, int column, int row, int x1, int limit, bool rotated) {
   int edge = x1;
@@ -434,6 +462,7 @@ void LabelDraw(RowPaint& rp, const Content& c, const StyleRecord& s, int column,
   TextOut t{font, p.mode, p.x, 0, p.width, kTextBaseline,
             static_cast<uint16_t>(StyleUnderline(s) | (StyleWrap(s) ? kTextWrap : 0)), TextColourOf(font, c.word)};
   VerticalPlace(s, rp, StyleWrap(s), &t);
+  if (rotated) RotatedPlace(s, rp, p.text, true, &t);
   TextClip(rp.lastTextRight, rp.top, edge, rp.top + rp.height);
   Emit(t, p.text);
   rp.lastTextRight = edge;
@@ -500,6 +529,7 @@ void NumberDraw(RowPaint& rp, const Content& c, const StyleRecord& s, int column
   }
   TextOut t{font, mode, x0, 0, width, kTextBaseline, static_cast<uint16_t>(StyleUnderline(s)), colour};
   VerticalPlace(s, rp, false, &t);
+  RotatedPlace(s, rp, text, false, &t);
   TextClip(rp.lastTextRight, rp.top, x0 + w, rp.top + rp.height);
   Emit(t, text);
   rp.lastTextRight = x0 + w;
@@ -877,3 +907,17 @@ int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attribu
   return n;
 }
 
+int RowsHoldRotatedText(int sheet, int firstRow, int count) {
+  if (sheet < 0 || sheet >= kSheetCount) return 0;
+  for (int row = std::max(0, firstRow); row < std::min(kRowCount, firstRow + count); ++row) {
+    uint32_t words[kColumnCount];
+    CellAttrWordsRead(MakeCellAddr(0, static_cast<unsigned>(sheet), static_cast<unsigned>(row)), kColumnCount, words);
+    for (int c = 0; c < kColumnCount; ++c) {
+      if (words[c] == kAttrUnformatted || !(words[c] & kAttrStyleField)) continue;
+      StyleRecord st;
+      CellStyleRecordGet(sheet, static_cast<unsigned>(row), static_cast<unsigned>(c), &st);
+      if (FontAngle(StyleFont(st)) != 0) return 1;
+    }
+  }
+  return 0;
+}

@@ -469,7 +469,10 @@ int ColumnsBetween(int a, int b) {
   return n;
 }
 
-bool RowsRotated() { return false; }
+bool RowsRotated(int rows) {
+  const PaneDrawRec& d = Draw();
+  return RowsHoldRotatedText(d.sheet, d.topRow, rows + 1) != 0;
+}
 
 void RegionWhole(PaintRegion* r) {
   std::memset(r, 0, sizeof *r);
@@ -537,7 +540,7 @@ int PanePaint(int pane, uint16_t* outFlags) {
     if (marked) {
       kind = 1;
     } else if (dLeft == 0 && dTop != 0) {
-      if (std::abs(dTop) < rows && rows >= 2 && !pending && !RowsRotated()) {
+      if (std::abs(dTop) < rows && rows >= 2 && !pending && !RowsRotated(rows)) {
         kind = 2;
         if (dTop > 0)
           ScrollRowsUp(dTop, &r);
