@@ -289,6 +289,37 @@ TEST_F(Redisplay, ClearingPendingWhileCalculatingKeepsTheWordAndForcesBoth) {
   IndicatorFlagsClear(0x3F | kIndCalcRunning | kIndTellNow);
 }
 
+TEST_F(Redisplay, TheClockTicksByItsKind) {
+  struct Case {
+    int16_t kind;
+    bool changed;
+    int16_t answer;
+    size_t ticks;
+  } cases[] = {{-1, true, 0, 0}, {0, false, 0, 1}, {1, false, 0, 1}, {2, true, 0, 1}, {2, false, 0, 0}, {7, true, 5, 0}};
+  for (const Case& c : cases) {
+    ClockDisplayKindSet(c.kind);   // marks the clock changed
+    if (!c.changed) ClockTick();
+    g_told.clear();
+    EXPECT_EQ(ClockTick(), c.answer) << c.kind;
+    EXPECT_EQ(g_told.size(), c.ticks) << c.kind;
+    for (const Told& t : g_told) EXPECT_EQ(t.code, kStatusClockTick);
+  }
+  ClockDisplayKindSet(0);
+}
+
+TEST_F(Redisplay, TheStatusHookShowsTheDeferredMessageAndCommits) {
+  IndicatorFlagsClear(0x3F | kIndCalcRunning | kIndTellNow);
+  IndicatorsCommit();
+  g_told.clear();
+  IndicatorFlagsChange(1, kIndMacro);
+  g_told.clear();
+  IndicatorRefreshAll();
+  StatusHookDefault(0);
+  // Re-announced: the bits in neither word go off, none goes on twice.
+  for (const Told& t : g_told) EXPECT_EQ(t.on, 0) << t.code;
+  IndicatorFlagsClear(0x3F | kIndCalcRunning | kIndTellNow);
+}
+
 TEST_F(Redisplay, AnInactiveWindowIsPaintedWithItsOwnViewAndTheCurrentOneComesBack) {
   WindowRec* first = CurrentWorksheetWindow();
   ASSERT_NE(first, nullptr);
