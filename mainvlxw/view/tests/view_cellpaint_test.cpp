@@ -151,7 +151,9 @@ class Painter : public ViewProgram {
     g_log.clear();
     uint16_t flags = 0;
     PanePaint(0, &flags);
+    // What the sheet painter pass clears after its panes.
     DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
     DeviceOpsInstall(false, false);
   }
   int X(int column) { return ColumnLeftX(column); }
@@ -554,6 +556,37 @@ TEST_F(Painter, TheRulerFrameLabelsEveryStepOfAtLeast160Units) {
   // No letters in a ruler frame.
   for (const Call& c : g_log) EXPECT_FALSE(c.kind == "text" && c.c < 0 && c.text == "A");
   v->options.frameKind = kFrameStandard;
+}
+
+TEST_F(Painter, APendingRectangleIsAllThatIsPainted) {
+  Label(0, 0, "here");
+  PaintAll();
+  Select();
+  const PaneMetrics& m = PaneLayoutMetrics;
+  struct Case {
+    int16_t left, top, right, bottom;
+    int kind;
+  } cases[] = {
+      {static_cast<int16_t>(X(1)), static_cast<int16_t>(RowTopY(1)), static_cast<int16_t>(Right(2)),
+       static_cast<int16_t>(RowTopY(3)), 4},
+      {static_cast<int16_t>(m.x1 + 5), m.yc, static_cast<int16_t>(m.x1 + 20), m.y1, 0},   // right of the cells
+      {0, 0, 1, 1, 5},   // the empty marker: a plain update
+  };
+  for (const Case& c : cases) {
+    w->updateLeft = c.left;
+    w->updateTop = c.top;
+    w->updateRight = c.right;
+    w->updateBottom = c.bottom;
+    g_log.clear();
+    uint16_t flags = 0;
+    PanePaint(0, &flags);
+    EXPECT_EQ(PaneRepaintKindLast(), c.kind) << c.left;
+    if (c.kind == 0) {
+      EXPECT_TRUE(g_log.empty());
+    }
+  }
+  w->updateLeft = -1;
+  DeviceOpsInstall(false, false);
 }
 
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
