@@ -353,6 +353,12 @@ int WorkSheetSelect(int sheet);   // 0, or -1 for no sheet (none is working then
 // Whether the working sheet is its file's first or last sheet.
 int SheetIsFirstOfFile();
 int SheetIsLastOfFile();
+// LayoutKindOrZoom: the pane layout kind, or 5 while one pane is zoomed to
+// the window.
+constexpr int kLayoutPaneZoom = 5;
+int LayoutKindOrZoom();
+// SheetWindowMaximized: 1 when the current worksheet window is maximized.
+int SheetWindowMaximized();
 void ZeroDisplayTextFetch(int sheet);
 // The columns [firstColumn, firstColumn + count) and the rows [firstRow,
 // firstRow + count) in device units (the title columns' width and the title

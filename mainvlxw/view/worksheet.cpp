@@ -1,12 +1,15 @@
 // The working sheet: the one sheet whose rows the display layer measures,
 // paints and converts at a time. Selecting another sheet drops the cell font
 // of the one before and points the row metrics at the new sheet's heights.
+#include <win/user.h>
+
 #include "cellmetrics.h"
 #include "dispsvc.h"
 #include "fonttable.h"
 #include "openfile.h"
 #include "rowheight.h"
 #include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -48,4 +51,11 @@ int SheetIsFirstOfFile() {
 int SheetIsLastOfFile() {
   const int16_t file = g_workSheet >= 0 ? FileBySheet(g_workSheet) : int16_t(kNoSheet);
   return file >= 0 && FileLastSheet(file) == g_workSheet ? 1 : 0;
+}
+
+int LayoutKindOrZoom() { return (CurrentView.flags[0] & kView1PaneZoom) != 0 ? kLayoutPaneZoom : PaneLayoutKind(); }
+
+int SheetWindowMaximized() {
+  const WindowRec* w = CurrentWorksheetWindow();
+  return w != nullptr && w->window != 0 && (GetWindowLong(w->window, GWL_STYLE) & WS_MAXIMIZE) != 0 ? 1 : 0;
 }

@@ -7,8 +7,12 @@
 #include "dispsvc.h"
 #include "openfile.h"
 #include "rowheight.h"
+#include "shell.h"
 #include "view.h"
 #include "view_fixture.h"
+#include "viewrec.h"
+
+#include <win/user.h>
 
 namespace {
 
@@ -56,6 +60,24 @@ TEST_F(WorkingSheet, NoSheetOrASheetOfNoFileLeavesNoneWorking) {
     EXPECT_EQ(SheetIsFirstOfFile(), 0) << c.sheet;
     EXPECT_EQ(SheetIsLastOfFile(), 0) << c.sheet;
   }
+}
+
+TEST_F(WorkingSheet, ALayoutWithAZoomedPaneIsFive) {
+  const uint8_t flags = CurrentView.flags[0];
+  CurrentView.flags[0] = static_cast<uint8_t>(flags & ~kView1PaneZoom);
+  EXPECT_EQ(LayoutKindOrZoom(), PaneLayoutKind());
+  CurrentView.flags[0] = static_cast<uint8_t>(flags | kView1PaneZoom);
+  EXPECT_EQ(LayoutKindOrZoom(), kLayoutPaneZoom);
+  CurrentView.flags[0] = flags;
+}
+
+TEST_F(WorkingSheet, TheCurrentWindowIsMaximizedOrNot) {
+  WindowRec* w = CurrentWorksheetWindow();
+  ASSERT_NE(w, nullptr);
+  SendMessage(Frame.mdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(w->window), 0);
+  EXPECT_EQ(SheetWindowMaximized(), 1);
+  SendMessage(Frame.mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(w->window), 0);
+  EXPECT_EQ(SheetWindowMaximized(), 0);
 }
 
 }  // namespace
