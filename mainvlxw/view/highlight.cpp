@@ -3,10 +3,13 @@
 #include <win/gdi.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "cellmetrics.h"
 #include "cellpaint.h"
 #include "devops.h"
+#include "drawxform.h"
 #include "rangedesc.h"
 #include "view.h"
 #include "viewrec.h"
@@ -29,15 +32,44 @@ Box CellsBox(int c0, int r0, int c1, int r1) {
 
 }  // namespace
 
+namespace {
+
+// The cell whose frame was drawn last, per pane: what a later paint that
+// leaves part of the picture as it was must take away again.
+struct Framed {
+  bool valid = false;
+  int sheet = 0, column = 0, row = 0;
+};
+std::map<const WindowRec*, std::array<Framed, kPaneCount>> g_framed;
+
+void FrameInvert(HDC dc, const Box& b) {
+  if (b.x1 - b.x0 <= 4 || b.y1 - b.y0 <= 4) return;
+  const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+  PatBlt(dc, b.x0, b.y0, w, 2, DSTINVERT);
+  PatBlt(dc, b.x0, b.y1 - 2, w, 2, DSTINVERT);
+  PatBlt(dc, b.x0, b.y0 + 2, 2, h - 4, DSTINVERT);
+  PatBlt(dc, b.x1 - 2, b.y0 + 2, 2, h - 4, DSTINVERT);
+}
+
+}  // namespace
+
 void HighlightUpdate(int pane) {
   const DeviceState& d = Device();
   if (!d.dc || !DeviceIsScreen()) return;
   if (pane < 0 || pane >= kPaneCount || !(CurrentView.panes[pane].flags & kPaneShowsSheet)) return;
   const PaneDrawRec& r = PaneDrawRecords()[pane];
   const PaneMetrics& m = PaneLayoutMetrics;
-  HRGN clip = CreateRectRgn(m.xc, m.yc, m.x1, m.y1);
-  SelectClipRgn(d.dc, clip);
-  DeleteObject(clip);
+  // What was painted afresh is the drawing's clip; the rest of the cell area
+  // kept its pixels, highlight included.
+  int16_t c[4];
+  ClipGet(c);
+  HRGN cells = CreateRectRgn(m.xc, m.yc, m.x1, m.y1);
+  HRGN fresh = CreateRectRgn(std::max<int>(c[0], m.xc), std::max<int>(c[1], m.yc), std::min<int>(c[2] + 1, m.x1),
+                             std::min<int>(c[3] + 1, m.y1));
+  if (c[0] > c[2] || c[1] > c[3]) SetRectRgn(fresh, 0, 0, 0, 0);
+  HRGN kept = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(kept, cells, fresh, RGN_DIFF);
+  SelectClipRgn(d.dc, fresh);
   RangeBounds range{};
   if (SelectionActiveRange(&range) && range.startSheet == r.sheet) {
     const int c0 = std::min<int>(range.startColumn, range.endColumn), c1 = std::max<int>(range.startColumn, range.endColumn);
@@ -45,17 +77,25 @@ void HighlightUpdate(int pane) {
     const Box b = CellsBox(c0, r0, c1, r1);
     if (b.x1 > b.x0 && b.y1 > b.y0) PatBlt(d.dc, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, DSTINVERT);
   }
-  if (pane == CurrentPaneIndex()) {
-    const Box b = CellsBox(r.pointerColumn, r.pointerRow, r.pointerColumn, r.pointerRow);
-    // Inverted, so that it shows inside the inverted range too.
-    if (b.x1 - b.x0 > 4 && b.y1 - b.y0 > 4) {
-      const int w = b.x1 - b.x0, h = b.y1 - b.y0;
-      PatBlt(d.dc, b.x0, b.y0, w, 2, DSTINVERT);
-      PatBlt(d.dc, b.x0, b.y1 - 2, w, 2, DSTINVERT);
-      PatBlt(d.dc, b.x0, b.y0 + 2, 2, h - 4, DSTINVERT);
-      PatBlt(d.dc, b.x1 - 2, b.y0 + 2, 2, h - 4, DSTINVERT);
-    }
+  Framed& last = g_framed[CurrentWorksheetWindow()][static_cast<size_t>(pane)];
+  const bool current = pane == CurrentPaneIndex();
+  const bool moved = !last.valid || last.sheet != r.sheet || last.column != r.pointerColumn || last.row != r.pointerRow;
+  if (last.valid && (moved || !current)) {
+    // The old frame, where it was not painted over, goes away.
+    SelectClipRgn(d.dc, kept);
+    if (last.sheet == r.sheet) FrameInvert(d.dc, CellsBox(last.column, last.row, last.column, last.row));
+    last.valid = false;
   }
+  if (current) {
+    // Inverted, so that it shows inside the inverted range too; where the
+    // old frame was kept it is already there.
+    SelectClipRgn(d.dc, moved ? cells : fresh);
+    FrameInvert(d.dc, CellsBox(r.pointerColumn, r.pointerRow, r.pointerColumn, r.pointerRow));
+    last = Framed{true, r.sheet, r.pointerColumn, r.pointerRow};
+  }
+  DeleteObject(cells);
+  DeleteObject(fresh);
+  DeleteObject(kept);
   // The device's clip cache no longer says what is selected.
   SelectClipRgn(d.dc, 0);
   Device().clipCache[0] = -1;

@@ -564,9 +564,9 @@ int PanePaint(int pane, uint16_t* outFlags) {
         kind = 4;
         if (w->updateLeft >= m.x1) kind = 0;
       } else {
+        // Every row, so that what the pointer and the highlight left on a
+        // row without content is painted over too.
         kind = 5;
-        r.everyRow = 0;
-        r.onAfterFirst = 0;
         r.paintFlags = 0;
         frameRows = frameColumns = false;
       }
@@ -592,6 +592,14 @@ int PanePaint(int pane, uint16_t* outFlags) {
                            static_cast<int16_t>(std::min<int>(m.x1, w->updateRight) - 1),
                            static_cast<int16_t>(std::min<int>(m.y1, w->updateBottom) - 1)};
         ClipReplace(clip);
+      } else if (kind == 2 || kind == 3) {
+        // Only what the scroll uncovered: the rest moved with its cells.
+        int x0 = m.xc, y0 = m.yc, x1 = m.x1, y1 = m.y1;
+        if (kind == 2 && dTop > 0) y0 = IndexTop(r.firstRow);
+        if (kind == 2 && dTop < 0) y1 = std::min<int>(m.y1, IndexTop(r.endRow));
+        if (kind == 3 && dLeft > 0) x0 = IndexLeft(r.firstColumn);
+        if (kind == 3 && dLeft < 0) x1 = std::min<int>(m.x1, IndexLeft(r.endColumn));
+        ClipTo(x0, y0, x1, y1);
       } else {
         ClipTo(m.xc, m.yc, m.x1, m.y1);
       }

@@ -589,6 +589,40 @@ TEST_F(Painter, APendingRectangleIsAllThatIsPainted) {
   DeviceOpsInstall(false, false);
 }
 
+TEST_F(Painter, ThePointersFrameFollowsItAndLeavesNothingBehind) {
+  for (int r = 0; r < 80; ++r) Number(0, r, r);
+  HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
+  auto framed = [&](int column, int row) {
+    // The frame's left edge, in the cell's middle height: inverted from white.
+    const int x = X(column) + 1, y = RowTopY(row) + WorkRowHeightUnits(row) / 2;
+    return (GetPixel(dc, x, y) & 0xFFFFFF) == 0;
+  };
+  Position()->pointerColumn = 1;
+  Position()->pointerRow = 1;
+  PaintAll();
+  EXPECT_TRUE(framed(1, 1));
+  // Moved without a scroll: a plain update.
+  Position()->pointerRow = 2;
+  Select();
+  w->updateLeft = -1;
+  uint16_t flags = 0;
+  PanePaint(0, &flags);
+  EXPECT_EQ(PaneRepaintKindLast(), 5);
+  EXPECT_FALSE(framed(1, 1));
+  EXPECT_TRUE(framed(1, 2));
+  // Moved with a one-row scroll: the old frame moved up with its row and goes.
+  Position()->pointerRow = 3;
+  Position()->topRow = 1;
+  PanePaint(0, &flags);
+  EXPECT_EQ(PaneRepaintKindLast(), 2);
+  EXPECT_FALSE(framed(1, 2));
+  EXPECT_TRUE(framed(1, 3));
+  // Painted again unchanged, the frame stays.
+  PanePaint(0, &flags);
+  EXPECT_TRUE(framed(1, 3));
+  DeviceOpsInstall(false, false);
+}
+
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
   EXPECT_EQ(RulerStep(200, 160), 1);
   EXPECT_EQ(RulerStep(160, 160), 1);
