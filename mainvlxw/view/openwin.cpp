@@ -257,13 +257,14 @@ int WorksheetWindowDestroy(WindowRec* r) {
   WorksheetViewRecord* v = WindowSheetView(r);
   if (v == nullptr) return 0;
   if (r->children != nullptr && r->children->areaDc != 0) SelectClipRgn(r->children->areaDc, 0);
-  for (HRGN& h : v->selection.highlight) {
-    if (h != 0) DeleteObject(h);
-    h = 0;
+  // The view record is packed: its regions are read and cleared by index.
+  for (int i = 0; i < kPaneCount; ++i) {
+    if (v->selection.highlight[i] != 0) DeleteObject(v->selection.highlight[i]);
+    v->selection.highlight[i] = 0;
   }
-  for (HRGN& h : v->options.scratch) {
-    if (h != 0) DeleteObject(h);
-    h = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (v->options.scratch[i] != 0) DeleteObject(v->options.scratch[i]);
+    v->options.scratch[i] = 0;
   }
   TabStripBlocksFree(&v->tabs[0]);
   TabStripBlocksFree(&v->tabs[1]);
