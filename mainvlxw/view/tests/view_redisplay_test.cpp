@@ -289,6 +289,29 @@ TEST_F(Redisplay, ClearingPendingWhileCalculatingKeepsTheWordAndForcesBoth) {
   IndicatorFlagsClear(0x3F | kIndCalcRunning | kIndTellNow);
 }
 
+TEST_F(Redisplay, TellingTurnsBitsIntoCodesWithTheirExceptions) {
+  struct Case {
+    uint16_t now, old, forced;
+    std::vector<Told> want;
+  } cases[] = {
+      {0x01, 0x02, 0, {{604, 1, 1, 0}}},                        // 0x02 not told in the same pass
+      {0x02, 0x01, 0, {{604, 0, 1, 0}, {604, 1, 0, 0}}},
+      {0x108, 0x100, 0, {}},                                    // pending under a running calculation
+      {0x08, 0x00, 0, {{610, 1, 1, 4}}},
+      {0x130, 0x130, 0x20, {{613, 1, 0, 0x20}}},               // forced: told again
+      {0x00, 0x130, 0, {{618, 0, 0, 0x10}, {613, 0, 0, 0x20}, {617, 0, 0, 8}}},
+      {0x40, 0x80, 0, {}},                                      // bits without codes
+  };
+  for (const Case& c : cases) {
+    g_told.clear();
+    IndicatorsTell(c.now, c.old, c.forced, 0, 10);
+    EXPECT_EQ(g_told, c.want) << c.now << " from " << c.old;
+    g_told.clear();
+    IndicatorsTell(c.now, c.old, c.forced, 1, 8);   // the panel's group has no codes
+    EXPECT_TRUE(g_told.empty());
+  }
+}
+
 TEST_F(Redisplay, TheClockTicksByItsKind) {
   struct Case {
     int16_t kind;
