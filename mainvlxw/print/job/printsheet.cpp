@@ -47,6 +47,7 @@ void styleDecode(const StyleRecord& r, PrintCellStyle* s) {
 }
 
 thread_local char t_valueText[kFormatBufferMax];
+constexpr uint16_t kFormatNegativeColour = 0x100;
 
 void engineCell(int sheet, int column, int row, PrintCell* out) {
   std::memset(out, 0, sizeof *out);
@@ -64,6 +65,14 @@ void engineCell(int sheet, int column, int row, PrintCell* out) {
     return;
   }
   CellPushValueAt(a);
+  // The value itself decides the colour of negatives and the zero text; a
+  // formula's error result prints as an error.
+  VsDup();
+  double value = 0;
+  const int kind = VsPopFloat8(&value);
+  if (kind == 1) out->value = value;
+  else if (kind == 0xC0) out->kind = kContentErr;
+  else if (kind == 0xD0) out->kind = kContentNa;
   int16_t length = 0, offset = 0;
   FormatValueArgs args{};
   args.outLength = &length;
@@ -72,13 +81,14 @@ void engineCell(int sheet, int column, int row, PrintCell* out) {
   args.buffer = t_valueText;
   args.labelWidth = 130;
   args.cellWidth = 130;
-  args.format = uint16_t(CellAttrWordResolved(a) & 0x7F);
-  const uint16_t how = FormatValueText(&args);
+  args.format = uint16_t(CellAttrWordResolved(a));
+  // Format bit 8 shows negatives (and errors) in colour.
+  if (args.format & kFormatNegativeColour) out->flags |= 0x02;
+  FormatValueText(&args);
   if (length < 0) length = 0;
   if (length >= int16_t(sizeof t_valueText)) length = int16_t(sizeof t_valueText - 1);
   t_valueText[length] = 0;
   out->text = t_valueText;
-  if (how & 4) out->value = -1;
 }
 
 int engineHasDisplayRecord(int sheet) { return SheetDisplayBlockOf(sheet) ? 1 : 0; }
