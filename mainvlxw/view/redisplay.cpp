@@ -432,3 +432,12 @@ int WorksheetWindowPaint(WindowRec* record) {
 }
 
 int WorksheetWindowPainting() { return g_paintingMark ? 1 : 0; }
+
+void OtherWindowsRepaint() {
+  // Which sheets changed is not kept per sheet for the windows: every
+  // inactive worksheet window is painted, each with its own view.
+  WindowRec* active = CurrentWorksheetWindow();
+  for (WindowRec* r = WindowServiceNext(nullptr); r; r = WindowServiceNext(r))
+    if (r != active && r->kind == kWindowWorksheet && r->view && !(r->window && IsIconic(r->window)))
+      WorksheetWindowPaint(r);
+}

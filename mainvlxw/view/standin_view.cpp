@@ -49,7 +49,6 @@ VLX_STANDIN(view) void PointerBoxesErase() {}
 VLX_STANDIN(view) void PointerDisplayRestore() {}
 VLX_STANDIN(view) void GoToKeepView(uint32_t) {}
 VLX_STANDIN(view) void PaneRepaintNow() {}
-VLX_STANDIN(view) void OtherWindowsRepaint() {}
 
 // Without the multi-range selection no range is held: only the pointer shows.
 #include "cellpaint.h"

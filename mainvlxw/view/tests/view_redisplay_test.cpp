@@ -364,3 +364,18 @@ TEST_F(Redisplay, AnInactiveWindowIsPaintedWithItsOwnViewAndTheCurrentOneComesBa
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
   EXPECT_EQ(WorksheetWindowPainting(), 0);
 }
+
+TEST_F(Redisplay, OtherWindowsArePaintedEachWithItsOwnView) {
+  WindowRec* first = CurrentWorksheetWindow();
+  uint16_t error = 0;
+  WindowRec* second = SheetWindowCreate("B", 0, &error);
+  ASSERT_NE(second, nullptr);
+  WindowRec* active = CurrentWorksheetWindow();
+  WindowViewRec before;
+  std::memcpy(&before, &CurrentView, sizeof before);
+  OtherWindowsRepaint();
+  EXPECT_EQ(CurrentWorksheetWindow(), active);
+  EXPECT_EQ(CurrentView.paneCount, before.paneCount);
+  EXPECT_EQ(CurrentView.fileId, before.fileId);
+  (void)first;
+}
