@@ -281,11 +281,17 @@ TEST_F(Painter, NumbersAreRightAlignedAndTooWideOnesBecomeAsterisks) {
   Number(0, 0, 123456);
   Number(1, 0, 42);
   PaintAll();
-  const auto t = Texts();
-  bool stars = false;
-  for (const Call& c : t)
-    if (c.text.find_first_not_of('*') == std::string::npos && !c.text.empty()) stars = true;
-  EXPECT_TRUE(stars || Texts("123456").empty());
+  // What A1 hands on is drawn as a row of asterisks filling the cell.
+  const Call* a1 = nullptr;
+  for (const Call& c : g_log)
+    if (c.kind == "text" && c.c >= 0 && c.x0 == X(0)) a1 = &c;
+  ASSERT_NE(a1, nullptr);
+  EXPECT_EQ(a1->y1, kTextNumberRight);
+  EXPECT_LT(a1->x1, ColumnWidthUnits(0));
+  TextLayoutInfo info{};
+  TextLayout(static_cast<int16_t>(a1->c), a1->y1, static_cast<int16_t>(a1->x1), a1->text.c_str(), false, &info);
+  EXPECT_EQ(info.mode, kTextRepeat);
+  EXPECT_STREQ(info.text, "*");
   ASSERT_EQ(Texts("42").size(), 1u);
   EXPECT_EQ(Texts("42")[0].y1, kTextNumberRight);
   EXPECT_EQ(Texts("42")[0].x0, X(1));
