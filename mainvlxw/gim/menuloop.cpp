@@ -189,10 +189,12 @@ uint16_t MenuStateGeneralCompute(const uint8_t* baseTable, uint16_t baseGroup, c
   uint16_t wanted = 0;
   auto collect = [&wanted](const uint8_t* t, uint16_t g) {
     if (t == nullptr || g == 0) return;
-    const uint16_t n = BlockWord(t, g + 4), at = BlockWord(t, g + 6);
-    for (uint32_t j = 0; j < n && j < 4096; ++j) {
-      const uint16_t count = BlockWord(t, at + 10 * j + 6), conds = BlockWord(t, at + 10 * j + 8);
-      for (uint32_t c = 0; c < count && c < 256; ++c) {
+    const uint16_t at = BlockWord(t, g + 6);
+    const uint32_t n = RecordsInBlock(t, at, BlockWord(t, g + 4), sizeof(MenuStateEntry));
+    for (uint32_t j = 0; j < n; ++j) {
+      const uint16_t conds = BlockWord(t, at + 10 * j + 8);
+      const uint32_t count = RecordsInBlock(t, conds, BlockWord(t, at + 10 * j + 6), sizeof(MenuStateCondition));
+      for (uint32_t c = 0; c < count; ++c) {
         const uint32_t co = conds + 6 * c;
         if (BlockWord(t, co + 2) == kActSwap || BlockWord(t, co + 4) == kSelectorGeneral) wanted |= BlockWord(t, co);
       }

@@ -14,6 +14,9 @@ uint16_t TableWord(const uint8_t* table, uint32_t offset);
 // table (the offsets a table keeps of its groups, entries and conditions).
 uint16_t BlockWord(const uint8_t* table, uint32_t offset);
 uint32_t TableAt(const uint8_t* table);
+// How many of `count` records of `size` bytes at block offset `at` lie in
+// the block.
+uint32_t RecordsInBlock(const uint8_t* table, uint32_t at, uint32_t count, uint32_t size);
 void TableWordSet(uint8_t* table, uint32_t offset, uint16_t value);
 bool TableIsStateTable(const uint8_t* table);
 // The block offset of the group of `menu` in a menu-state table, 0 when none.

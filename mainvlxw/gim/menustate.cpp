@@ -107,6 +107,13 @@ uint16_t BlockWord(const uint8_t* table, uint32_t offset) {
   return base != nullptr ? DefWord(base, size, offset) : 0;
 }
 
+uint32_t RecordsInBlock(const uint8_t* table, uint32_t at, uint32_t count, uint32_t size) {
+  uint16_t blockSize = 0;
+  if (table == nullptr || DefinitionBlockOf(table, &blockSize) == nullptr || at >= blockSize) return 0;
+  const uint32_t room = (blockSize - at) / size;
+  return count < room ? count : room;
+}
+
 uint32_t TableAt(const uint8_t* table) {
   const uint8_t* base = table != nullptr ? DefinitionBlockOf(table, nullptr) : nullptr;
   return base != nullptr ? static_cast<uint32_t>(table - base) : 0;
@@ -178,8 +185,8 @@ void MenuStateApply(uint8_t* table, uint16_t group) {
   const HMENU menu = BlockWord(table, group + 2);
   int count = GetMenuItemCount(menu);
   if (count < 0) return;
-  const uint16_t entries = BlockWord(table, group + 4);
   const uint16_t at = BlockWord(table, group + 6);
+  const uint32_t entries = RecordsInBlock(table, at, BlockWord(table, group + 4), sizeof(MenuStateEntry));
   auto entry = [&](uint32_t j, uint32_t field) { return BlockWord(table, at + 10 * j + field); };
   uint32_t k = 0;
   uint16_t ordinal = 0;
@@ -194,7 +201,8 @@ void MenuStateApply(uint8_t* table, uint16_t group) {
       const uint16_t subGroup = entry(j, 2);
       bool m = (eid == id && id != 0) || (subGroup != 0 && sub != 0 && BlockWord(table, subGroup + 2) == sub) ||
                (separator && eid == ordinal);
-      for (uint32_t c = 0; !m && c < entry(j, 6) && c < 256; ++c) {
+      const uint32_t conditionCount = RecordsInBlock(table, entry(j, 8), entry(j, 6), sizeof(MenuStateCondition));
+      for (uint32_t c = 0; !m && c < conditionCount; ++c) {
         const uint32_t co = entry(j, 8) + 6 * c;
         m = BlockWord(table, co + 2) == kActSwap && BlockWord(table, co + 4) == id && id != 0;
       }
@@ -213,7 +221,8 @@ void MenuStateApply(uint8_t* table, uint16_t group) {
 int MenuStateEntryApply(MenuItemRef item, uint16_t id, uint16_t count, const uint8_t* table, uint16_t conditions) {
   const HMENU menu = ItemMenu(item);
   const int position = ItemPosition(item);
-  for (uint32_t i = 0; i < count && i < 256; ++i) {
+  const uint32_t n = RecordsInBlock(table, conditions, count, sizeof(MenuStateCondition));
+  for (uint32_t i = 0; i < n; ++i) {
     const uint32_t at = conditions + 6 * i;
     MenuStateCondition c{BlockWord(table, at), BlockWord(table, at + 2), BlockWord(table, at + 4)};
     const bool matched = ConditionMatches(c, id);
