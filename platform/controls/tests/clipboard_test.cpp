@@ -158,13 +158,15 @@ TEST(Clipboard, DelayedRenderingAcrossPrograms) {
   close(out[1]);
   // While the peer takes the clipboard it tells this program, the old
   // owner, through a message: keep handling them while waiting.
+  // No bound of our own: on a loaded machine the peer may take long to
+  // start, and a peer that never gets ready is caught by the test's timeout.
   pollfd p{out[0], POLLIN, 0};
   int ready = 0;
-  for (int i = 0; i < 1500 && ready == 0; ++i) {
+  while (ready == 0) {
     Pump(1);
     ready = poll(&p, 1, 10);
   }
-  ASSERT_EQ(ready, 1) << "the peer never got ready";
+  ASSERT_EQ(ready, 1) << "the peer's pipe failed";
   char buf[64] = {};
   ASSERT_GT(read(out[0], buf, sizeof buf - 1), 0);
   close(out[0]);
@@ -180,9 +182,13 @@ TEST(Clipboard, DelayedRenderingAcrossPrograms) {
   EXPECT_EQ(Read(GetClipboardData(fmt)), "at once");
   EmptyClipboard();  // the peer hears WM_DESTROYCLIPBOARD and ends
   CloseClipboard();
+  // The peer's end is the state that proves it heard the clipboard go:
+  // keep handling messages until it has exited.
   int status = -1;
-  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
-  if (!WIFEXITED(status)) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    Pump(1);
+    poll(nullptr, 0, 10);
+  }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
