@@ -33,9 +33,11 @@ struct MenuLists {
   DlgList ranges;
   DlgList entries;
 };
+// Never destroyed: the lists hold blocks of the dialog heap, which only the
+// interface's shutdown frees; a table taken down at exit would drop them.
 std::map<const uint8_t*, MenuLists>& Menus() {
-  static std::map<const uint8_t*, MenuLists> m;
-  return m;
+  static auto* m = new std::map<const uint8_t*, MenuLists>;
+  return *m;
 }
 
 template <typename T>
