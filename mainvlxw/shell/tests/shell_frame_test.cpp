@@ -76,27 +76,21 @@ TEST_F(FrameTest, AcceleratorIdsIndexTheCommandTable) {
   EXPECT_EQ(command, 1140);
   EXPECT_FALSE(AccelCommandLookup(784, &command, &key));
   EXPECT_FALSE(AccelCommandLookup(774, &command, &key));
-  // An accelerator's WM_COMMAND reaches the active context as its command.
-  uint8_t* app = nullptr;
-  ASSERT_EQ(AppDefinitionLoad(Frame.resources, kFrameDefinitionId, &app), 0);
-  ResourceModuleSet(Frame.resources);
-  ASSERT_EQ(FrameRecordInit(Frame.frame, Frame.mdiClient), 0);
-  WindowContext* worksheet =
-      ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Frame.resources)) << 16) | kContextWorksheet, Recording);
+  // An accelerator's WM_COMMAND reaches the active context as its command:
+  // the started worksheet context, its procedure recording for the test.
+  WindowContext* worksheet = FrameRec()->main[kMainWorksheet];
   ASSERT_NE(worksheet, nullptr);
-  ZCO_TOOLINST* instance = ContextInstanceCreate(worksheet);
-  // The first worksheet window, made before the context, takes the instance.
-  const HWND child = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
-  if (child != 0) WindowContextBind(child, instance);
-  ContextInstanceActivate(instance);
+  const ContextProc own = worksheet->procedure;
+  worksheet->procedure = Recording;
+  ZCO_TOOLINST* active = ContextCurrent();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->own, worksheet);
   SendMessage(Frame.frame, WM_COMMAND, 776, MAKELPARAM(0, 1));
   SendMessage(Frame.frame, WM_COMMAND, 1031, 0);
+  worksheet->procedure = own;
   ASSERT_EQ(g_commands.size(), 2u);
   EXPECT_EQ(g_commands[0], 1027);
   EXPECT_EQ(g_commands[1], 1031);
-  ContextDestroy(worksheet);
-  FrameRecordEnd();
-  AppDefinitionRelease(Frame.resources, kFrameDefinitionId);
 }
 
 TEST_F(FrameTest, TimersAndTheSchedulerMessageRunTheirTasks) {
