@@ -63,16 +63,19 @@ struct KindRow {
   uint16_t kind;
   const char* templateName;
   uint16_t filterOff, filterOn;   // strings of the resource module
+  // The string that continues the filter, 0 none: one string holds at most
+  // 255 bytes, a filter up to 350.
+  uint16_t moreOff, moreOn;
   uint16_t title;
   uint16_t defaultExt;            // message text, 0 none
   uint16_t help;
 };
 constexpr KindRow kKinds[] = {
-    {1, "FileOpenDialog", 19, 17, 28, 0, 521},     {2, "FileOpenDialog", 19, 17, 28, 0, 521},
-    {3, "TarsoFileDialog", 24, 24, 31, 3348, 716}, {4, "TarsoFileDialog", 25, 25, 32, 3351, 729},
-    {5, "BrowseDialog", 26, 26, 34, 3407, 466},    {6, "FileSaveAsDialog", 22, 21, 29, 0, 527},
-    {7, "FileSaveAsDialog", 22, 21, 30, 0, 528},   {8, "TarsoFileDialog", 24, 24, 16, 3348, 715},
-    {9, "FileSaveAsDialog", 23, 23, 29, 0, 527},
+    {1, "FileOpenDialog", 19, 17, 20, 18, 28, 0, 521},   {2, "FileOpenDialog", 19, 17, 20, 18, 28, 0, 521},
+    {3, "TarsoFileDialog", 24, 24, 0, 0, 31, 3348, 716}, {4, "TarsoFileDialog", 25, 25, 0, 0, 32, 3351, 729},
+    {5, "BrowseDialog", 26, 26, 0, 0, 34, 3407, 466},    {6, "FileSaveAsDialog", 22, 21, 0, 0, 29, 0, 527},
+    {7, "FileSaveAsDialog", 22, 21, 0, 0, 30, 0, 528},   {8, "TarsoFileDialog", 24, 24, 0, 0, 16, 3348, 715},
+    {9, "FileSaveAsDialog", 23, 23, 0, 0, 29, 0, 527},
 };
 const KindRow* kindRow(uint16_t kind) {
   for (const KindRow& k : kKinds)
@@ -439,7 +442,9 @@ void FileDialogSetup(FileDialogRequest* q, uint16_t kind, char* name, char* name
   q->sharedStoreOn = sharedStoreSetting() ? 1 : 0;
   name[0] = nameOnly[0] = directory[0] = 0;
   if (const KindRow* k = kindRow(kind)) {
-    LoadString(module, q->sharedStoreOn ? k->filterOn : k->filterOff, q->filter, sizeof q->filter);
+    int n = LoadString(module, q->sharedStoreOn ? k->filterOn : k->filterOff, q->filter, sizeof q->filter);
+    if (uint16_t more = q->sharedStoreOn ? k->moreOn : k->moreOff; more != 0 && n > 0 && n < int(sizeof q->filter) - 1)
+      LoadString(module, more, q->filter + n, int(sizeof q->filter) - n);
     LoadString(module, k->title, q->title, sizeof q->title);
     q->helpTopic = k->help;
   }

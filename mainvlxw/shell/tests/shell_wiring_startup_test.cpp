@@ -2,6 +2,7 @@
 // stage 120 with their routines installed and tears down cleanly.
 #include <gtest/gtest.h>
 
+#include <win/resource.h>
 #include <win/user.h>
 
 #include <cctype>
@@ -10,10 +11,12 @@
 #include <string>
 
 #include "error.h"
+#include "filedlg.h"
 #include "pool.h"
 #include "ritext.h"
 #include "settings.h"
 #include "undo.h"
+#include "wincontext.h"
 #include "shell_fixture.h"
 void WiringInstall();
 // The file layer's working directory (its header cannot be included beside
@@ -79,6 +82,32 @@ TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   EXPECT_EQ(PoolCount(), 0);
   EXPECT_EQ(Frame.frame, 0);
   EXPECT_EQ(Frame.resources, 0);
+}
+
+// The started program's resource module holds every file dialog's
+// template and a filter whose pairs fit the dialog's type list (the Open
+// dialog's running on into a second string).
+TEST(shell_wiring, FileDialogsFindTheirTemplatesAndFilters) {
+  StartWired();
+  struct Kind {
+    uint16_t kind;
+    const char* templateName;
+    int pairs;
+  } kinds[] = {{kDlgOpen, "FileOpenDialog", 9},   {3, "TarsoFileDialog", 2}, {4, "TarsoFileDialog", 1},
+               {5, "BrowseDialog", 1},           {6, "FileSaveAsDialog", 9}, {7, "FileSaveAsDialog", 9},
+               {8, "TarsoFileDialog", 2},        {9, "FileSaveAsDialog", 9}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    EXPECT_NE(FindResource(ResourceModule(), k.templateName, RT_DIALOG), HRSRC(0));
+    FileDialogRequest q;
+    char name[kDlgNameBytes], nameOnly[kDlgNameBytes], directory[kDlgNameBytes];
+    FileDialogSetup(&q, k.kind, name, nameOnly, directory, k.kind == 9 ? "C:\\REPORT.VW4" : nullptr);
+    int texts = 0;
+    for (const char* p = q.filter; *p; p += std::strlen(p) + 1) ++texts;
+    EXPECT_EQ(texts, 2 * k.pairs);
+    EXPECT_NE(q.title[0], 0);
+  }
+  ShutdownByStage();
 }
 
 TEST(shell_wiring, UndoReplaysTheSettingsKindThroughItsNeighbours) {
