@@ -27,12 +27,14 @@ FarRef TextCopyRef(const char* text) {
   return FarRefOf(copy);
 }
 
-void TextFreeRef(FarRef& ref) {
+// Frees the text a reference names; answers the cleared reference (the
+// fields that hold them are packed: no reference to them is taken).
+FarRef TextFreeRef(FarRef ref) {
   if (void* p = FarRefNear(ref)) {
     FarRefForget(p);
     DlgBlockFree(p);
   }
-  ref = 0;
+  return 0;
 }
 
 MenuCommandEntry* Entry(DlgListNode* n) { return reinterpret_cast<MenuCommandEntry*>(n); }
@@ -246,8 +248,8 @@ int16_t MenuItemDescMakeWith(MenuItemDesc* desc, uint16_t id, uint16_t flags, co
   desc->prompt = desc->second = 0;
   desc->data = data;
   auto undo = [desc](int16_t code) {
-    TextFreeRef(desc->prompt);
-    TextFreeRef(desc->second);
+    desc->prompt = TextFreeRef(desc->prompt);
+    desc->second = TextFreeRef(desc->second);
     desc->flags = static_cast<uint16_t>(desc->flags & ~kDescOwnTexts);
     return Fail(code);
   };
@@ -281,8 +283,8 @@ int16_t MenuItemDescMakeWith(MenuItemDesc* desc, uint16_t id, uint16_t flags, co
 void MenuItemDescFree(WindowContext*, MenuItemDesc* desc) {
   if (desc == nullptr) return;
   if (desc->flags & kDescOwnTexts) {
-    TextFreeRef(desc->prompt);
-    TextFreeRef(desc->second);
+    desc->prompt = TextFreeRef(desc->prompt);
+    desc->second = TextFreeRef(desc->second);
   }
   if (desc->flags & kDescPopup) {
     if (void* p = FarRefNear(desc->data)) {
@@ -293,7 +295,7 @@ void MenuItemDescFree(WindowContext*, MenuItemDesc* desc) {
   }
   if (desc->flags & kDescOwnAction) {
     if (auto* block = static_cast<MenuActionBlock*>(FarRefNear(desc->data))) {
-      if (block->flags & kDescActionText) TextFreeRef(block->data);
+      if (block->flags & kDescActionText) block->data = TextFreeRef(block->data);
       FarRefForget(block);
       DlgBlockFree(block);
     }

@@ -501,6 +501,32 @@ TEST_F(Menus, AnAddInsTextIsShownAsItIs) {
   EXPECT_EQ(MenuItemTextSet(file, MenuByCommand(4999), "x"), kMenuRefused);
 }
 
+TEST_F(Menus, ADescriptionOwnsItsTextsAndActionBlockUntilFreed) {
+  const int live = DlgBlockLive();
+  MenuItemDesc d{};
+  ASSERT_EQ(MenuItemDescMakeWith(&d, 4800, kDescActionText | kDescChecked, "first", "second", 0, "{BEEP}"), 0);
+  EXPECT_EQ(d.flags & 0xFF00, kDescOwnAction);   // the action kind moves into the block
+  EXPECT_NE(d.flags & kDescOwnTexts, 0);
+  EXPECT_NE(d.flags & kDescWithAction, 0);
+  EXPECT_NE(d.flags & kDescChecked, 0);
+  auto* block = static_cast<MenuActionBlock*>(FarRefNear(d.data));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->flags & kDescActionText, kDescActionText);
+  EXPECT_STREQ(static_cast<const char*>(FarRefNear(block->data)), "{BEEP}");
+  EXPECT_STREQ(static_cast<const char*>(FarRefNear(d.prompt)), "first");
+  EXPECT_EQ(DlgBlockLive(), live + 4);
+  MenuItemDescFree(context, &d);
+  EXPECT_EQ(DlgBlockLive(), live);
+  EXPECT_EQ(d.flags & kDescOwnAction, 0);
+  EXPECT_NE(d.flags & kDescActionFreed, 0);
+  EXPECT_EQ(d.prompt, 0u);
+  // Memory short part-way: nothing made is kept.
+  DlgHeapFailAfter(2);
+  EXPECT_EQ(MenuItemDescMakeWith(&d, 4801, kDescActionText, "first", "second", 0, "{BEEP}"), -1);
+  DlgHeapFailAfter(-1);
+  EXPECT_EQ(DlgBlockLive(), live);
+}
+
 TEST_F(Menus, MenusAreMadeOfTheTwoKindsOnly) {
   MenuRec* r = nullptr;
   EXPECT_EQ(MenuCreate('x', 7, 0, &r), kMenuRefused);
