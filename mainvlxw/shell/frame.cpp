@@ -347,6 +347,14 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       // handling still follows.
       FrameMenuMessage(m, w, l);
       break;
+    case WM_NCPAINT:
+    case WM_NCACTIVATE: {
+      // A prompt or a kept text over the caption outlives the caption's
+      // own repaint.
+      const LRESULT r = DefFrameProc(h, Frame.mdiClient, m, w, l);
+      if (CaptionTextShown()) CaptionTextPaint(CaptionTextDrawn());
+      return r;
+    }
     case WM_SYSCOMMAND:
       // A dialog up, a command being taken or a modal mode swallows it.
       if (SystemCommandFilter(nullptr, w)) return 0;

@@ -443,6 +443,16 @@ TEST_F(Menus, TheMenuLoopPromptsInTheCaptionAndRestoresIt) {
   EXPECT_EQ(CaptionTextShown(), 0);
 }
 
+TEST_F(Menus, APromptIsDrawnOverTheFramesCaption) {
+  MoveWindow(frame, 0, 0, 480, 200, TRUE);
+  Pump();
+  CaptionTextSet(1, "Opens a worksheet file", 1);
+  EXPECT_EQ(CaptionTextShown(), 1);
+  EXPECT_TRUE(MatchesGolden(frame, "caption_prompt"));
+  CaptionTextSet(0, nullptr, 1);
+  EXPECT_EQ(CaptionTextShown(), 0);
+}
+
 // ---------------------------------------------------------------- records and services
 
 TEST_F(Menus, RecordsStandInTheDefinitionSizes) {
