@@ -38,4 +38,19 @@ constexpr uint16_t kPanelRefreshAll = 331;        // PanelRefreshAll
 constexpr uint16_t kRedisplayHookSet = 419;       // RedisplayHookSet
 constexpr uint16_t kModeIndicatorSetEntry = 447;  // ModeIndicatorSetEntry
 
+// Cell-pointer movement.
+constexpr uint16_t kPaneSetCurrent = 86;          // PaneSetCurrent
+constexpr uint16_t kSheetGoTo = 89;               // SheetGoTo
+constexpr uint16_t kDefaultColWidthGet = 103;     // DefaultColWidthGet
+constexpr uint16_t kSheetStepBy = 114;            // SheetStepBy
+constexpr uint16_t kSheetViewSelectEntry = 188;   // SheetViewSelectEntry
+constexpr uint16_t kCellPointerMoveBy = 336;      // CellPointerMoveBy
+constexpr uint16_t kViewScrollBy = 337;           // ViewScrollBy
+constexpr uint16_t kFileGoTo = 487;               // FileGoTo
+constexpr uint16_t kCellTopLeftSetAt = 855;       // CellTopLeftSetAt
+constexpr uint16_t kCellPointerSetAt = 863;       // CellPointerSetAt
+constexpr uint16_t kTopLeftCellAddress = 864;     // TopLeftCellAddress
+constexpr uint16_t kCellPointerGoTo = 865;        // CellPointerGoTo
+constexpr uint16_t kCellPointerPlace = 906;       // CellPointerPlace
+
 }  // namespace hs

@@ -19,6 +19,10 @@ int ReadyKeysEnd(const CmdCall&) {
 }
 int ReadyPointerMove(const CmdCall&) { return PointerMoveKey(); }
 
+// The ready key map's movement keys go to the view's mover; a move refused
+// at an edge answers -1, so the key is refused with the tone.
+int PointerMoveKey() { return PointerKeyMove(static_cast<uint16_t>(EngineLastKey()), 1); }
+
 // The interface's keys: the key goes back as the pending key, and the
 // interface takes over at ready.
 int ReadyHandToInterface(const CmdCall&) {

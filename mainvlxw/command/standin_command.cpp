@@ -7,7 +7,6 @@
 #include "standin.h"
 
 VLX_STANDIN(command) bool EditFieldListDefined() { return false; }
-VLX_STANDIN(command) int PointerMoveKey() { return 0; }
 VLX_STANDIN(command) void RecordMacroKey(uint16_t) {}
 VLX_STANDIN(command) int MacroRunning() { return 0; }
 // No keywords to load yet: nothing fails.

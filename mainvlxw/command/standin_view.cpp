@@ -13,6 +13,8 @@ VLX_STANDIN(view) void ViewUpdateReset() {}
 VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
+// Without the view no key moves a cell pointer.
+VLX_STANDIN(view) int PointerKeyMove(uint16_t, int) { return -1; }
 VLX_STANDIN(view) void IndicatorFlagsChange(int, uint16_t) {}
 // Without the control panel nothing is shown.
 VLX_STANDIN(view) void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int) {}

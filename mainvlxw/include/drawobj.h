@@ -6,6 +6,10 @@
 
 struct NamedDisplayObject;
 
+// DrawSelectionClear: the drawn objects of the current sheet are deselected
+// (a cell-pointer move leaves the object selection).
+void DrawSelectionClear();
+
 // DrawObjectKind values the list operations tell apart.
 constexpr uint8_t kDrawGroup = 4;
 constexpr uint8_t kDrawChart = 5;

@@ -29,6 +29,11 @@ void ViewUpdateReset();
 void ViewPointingEnd();
 // ViewAltKey: the ready key map's routine of Alt+F6; 0 or a message.
 int ViewAltKey();
+// PointerKeyMove: a movement key of the ready state with its repeat count
+// moves the cell pointer. 0 moved (or a message such as 9390); -1 when the
+// key is no movement key or the move was refused at an edge (the caller
+// sounds the error tone; the edge signal is cleared).
+int PointerKeyMove(uint16_t key, int count);
 // ViewKeyHook: the view layer's key hook of the ready-key node; 1 handled.
 int ViewKeyHook(uint32_t key);
 

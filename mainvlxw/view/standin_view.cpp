@@ -6,15 +6,13 @@
 #include "dispwork.h"
 #include "view.h"
 #include "panellines.h"
+#include "pointermove.h"
 
 VLX_STANDIN(view) uint32_t WorksheetTabsNotify(uint16_t, int, int) { return 0; }
 VLX_STANDIN(view) void ModeCursorShow() {}
 VLX_STANDIN(view) HCURSOR* ModeCursorTable() { return nullptr; }
 VLX_STANDIN(view) int PaletteCustomTest() { return 0; }
-VLX_STANDIN(view) uint32_t ViewScrollBy(int, int) { return 0; }
 VLX_STANDIN(view) void ViewScrollSettle() {}
-VLX_STANDIN(view) int SpanStartEndingAt(int column, int) { return column; }
-VLX_STANDIN(view) void TitleBoundsRecompute() {}
 VLX_STANDIN(view) void PainterDefaultsInstall() {}
 VLX_STANDIN(view) void TitleColumnsLayout(int) {}
 VLX_STANDIN(view) void TitleRowsLayout(int) {}
@@ -47,7 +45,6 @@ VLX_STANDIN(view) void ChoiceListCurrentShow() {}
 // No pointer boxes are drawn yet, so none is erased or shown again.
 VLX_STANDIN(view) void PointerBoxesErase() {}
 VLX_STANDIN(view) void PointerDisplayRestore() {}
-VLX_STANDIN(view) void GoToKeepView(uint32_t) {}
 VLX_STANDIN(view) void PaneRepaintNow() {}
 
 // Without the multi-range selection no range is held: only the pointer shows.
@@ -62,11 +59,9 @@ VLX_STANDIN(view) void SelectionMarksClear() {}
 #include "displayer.h"
 VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
 // Not built yet: no view defaults to apply, no tab-strip blocks, no
-// multi-range selection, no pending painter, no redisplay, no movement.
+// multi-range selection, no pending painter, no redisplay.
 VLX_STANDIN(view) void ViewActivate(WindowRec*, int, WorksheetViewRecord*) {}
 VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
 VLX_STANDIN(view) void SelectionSheetsShift(uint8_t*, int, int) {}
 VLX_STANDIN(view) void MultiRangeSelectionClear() {}
 VLX_STANDIN(view) void DisplayPendingPaint() {}
-VLX_STANDIN(view) int PageMove(int) { return 1; }
-VLX_STANDIN(view) int BigColumnMove(int) { return 0; }

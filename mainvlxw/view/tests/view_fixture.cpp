@@ -81,13 +81,6 @@ void RecordMacro(const char* format, int merge, ...) {
   ViewLog().macros.push_back(out);
 }
 
-uint32_t ViewScrollBy(int columns, int rows) {
-  ViewLog().scrolls.emplace_back(columns, rows);
-  SheetViewPos* p = CurrentPositionSelect();
-  p->leftColumn = static_cast<uint8_t>(std::clamp(p->leftColumn + columns, 0, kColumns - 1));
-  p->topRow = static_cast<uint16_t>(std::clamp(p->topRow + rows, 0, kRows - 1));
-  return 0;
-}
 
 void CommandCancel(uint16_t code) { ViewLog().cancels.push_back(code); }
 int MacroFrameActive() { return ViewLog().macroFrame; }

@@ -14,7 +14,6 @@
 // What the recorders saw.
 struct ViewTestLog {
   std::vector<std::string> macros;   // RecordMacro texts: "{<3756> \"<4061>\"}"
-  std::vector<std::pair<int, int>> scrolls;   // ViewScrollBy (columns, rows)
   std::vector<uint16_t> cancels;              // CommandCancel codes
   int macroFrame = 0;                         // MacroFrameActive
   int deletedSheet = -1;                      // AddrAdjustStructEdit removes this sheet
