@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "dlgmgr.h"
+#include "editline.h"
 #include "runloop.h"
 #include "error.h"
 #include "gim_internal.h"
@@ -79,6 +80,10 @@ DlgClassProc BuiltIn(int n) {
       return RecordStepClassProc;
     case kClassElementJump:
       return ElementJumpClassProc;
+    case kClassEdit:
+      return EditClassProc;
+    case kDlgClassPanelEdit:
+      return EditLineClassProc;
     default:
       return nullptr;
   }

@@ -2,6 +2,7 @@
 // the status bar, the icon
 // bars, shared-library loading, help and the edit line. Each answers as its
 // absence would.
+#include "editline.h"
 #include "runloop.h"
 #include "standin.h"
 #include "wincontext.h"
@@ -16,4 +17,8 @@ VLX_STANDIN(gim) void StatusBarSettingsRead() {}
 VLX_STANDIN(gim) void StatusBarLibraryLoadIfShown() {}
 VLX_STANDIN(gim) int IconBarsInit() { return 0; }
 VLX_STANDIN(gim) int32_t StaticClassProc(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM) { return 0; }
-VLX_STANDIN(gim) uint16_t EditLineWord() { return 0; }
+// Pointing from the edit line and the in-cell window are not built: an
+// entry runs in the contents line and pointing does not start.
+VLX_STANDIN(gim) int PointModeEnter(DlgControl*, uint16_t, const char*) { return 0; }
+VLX_STANDIN(gim) HWND InCellEditOpen(DlgControl*) { return 0; }
+VLX_STANDIN(gim) void InCellEditClose(DlgControl*) {}

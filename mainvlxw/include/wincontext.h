@@ -266,8 +266,6 @@ int32_t StaticClassProc(DlgControl* control, HWND owner, uint16_t message, uint1
 uint16_t EditLineWord();       // set while the edit line holds an entry
 // MenuLoopMessage: the menu state service for a window's menu messages.
 void MenuLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// PanelTextSet: the control panel's text.
-void PanelTextSet(const char* text);
 // OdpButtonSetup: an owner-drawn button with its two bitmaps.
 void OdpButtonSetup(HWND button, uint16_t bitmapUp, uint16_t bitmapDown);
 // EditLineEndRequest: asks the edit line to finish its entry.

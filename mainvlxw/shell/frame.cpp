@@ -24,6 +24,7 @@
 #include "msgnum.h"
 #include "keyboard.h"
 #include "neighbours.h"
+#include "panel.h"
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
@@ -36,7 +37,6 @@ FrameHandles Frame;
 
 // Registration routine of the control panel, and the procedures that other
 // subsystems own (least working forms, weak).
-int ControlPanelClassesRegister(HINSTANCE instance);
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
 void ToolsSessionEnd();
@@ -119,7 +119,10 @@ void FrameLayout() {
     MoveWindow(status, 0, rc.bottom - h, rc.right, h, TRUE);
     bottom -= h;
   }
-  if (Frame.mdiClient) MoveWindow(Frame.mdiClient, 0, 0, rc.right, bottom > 0 ? bottom : 0, TRUE);
+  // The docked control panel takes the top of the client area.
+  PanelSize();
+  const int top = PanelDockedHeight();
+  if (Frame.mdiClient) MoveWindow(Frame.mdiClient, 0, top, rc.right, bottom - top > 0 ? bottom - top : 0, TRUE);
   if (Frame.client) MoveWindow(Frame.client, 0, 0, rc.right, rc.bottom, TRUE);
 }
 

@@ -20,9 +20,6 @@ WEAK void DateFormulasMark() {}
 
 WEAK int EngineTakesKey(uint16_t) { return 0; }
 WEAK void EngineKeyPut(uint16_t) {}
-WEAK int ControlPanelClassesRegister(HINSTANCE) { return 1; }
-WEAK void ControlPanelShow(int) {}
-WEAK int ControlPanelWanted() { return 0; }
 WEAK uintptr_t UiServiceNeighbour(uint16_t, uint16_t, void*) { return 0; }
 WEAK void PaletteSettingsSave() {}
 WEAK void ContextMenusFree(int) {}

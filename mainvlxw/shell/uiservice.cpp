@@ -1,6 +1,7 @@
 // UiService: the numbered requests through which core code asks for frame
 // and panel services without depending on the window layer.
 #include "shell.h"
+#include "panel.h"
 
 #include <win/kernel.h>
 #include <win/user.h>
@@ -21,8 +22,6 @@
 
 // Services of other subsystems reached through UiService (weak stand-ins).
 uintptr_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
-void ControlPanelShow(int show);
-int ControlPanelWanted();
 
 namespace {
 #pragma pack(push, 1)
@@ -208,13 +207,17 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
       }
 #endif
       return 0;
+    case 300:
+      PanelTextSet(static_cast<const char*>(arg));
+      return 0;
+    case 302:
+      PanelContentsSet(static_cast<const char*>(arg));
+      return 0;
     case 4:
     case 11:
     case 100:
     case 101:
     case 102:
-    case 300:
-    case 302:
     case 400:
     case 401:
     case 402:

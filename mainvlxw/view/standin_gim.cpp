@@ -4,7 +4,6 @@
 #include "standin.h"
 #include "wincontext.h"
 
-VLX_STANDIN(gim) void PanelTextSet(const char*) {}
 VLX_STANDIN(gim) void OdpButtonSetup(HWND, uint16_t, uint16_t) {}
 
 // The status bar and the icon palettes are not built: nothing is told.

@@ -20,6 +20,7 @@
 #include "shell.h"
 #include "structedit.h"
 #include "wincontext.h"
+#include "panel.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "settings.h"
@@ -168,13 +169,15 @@ void PointerIntoView(int pane) {
   const SheetViewPos* p = PanePositionSelect(pane);
   const int R = p->pointerRow, T = p->topRow, C = p->pointerColumn, L = p->leftColumn;
   int rows = 0, cols = 0;
+  // A pane not laid out yet shows no rows or columns: it is not scrolled
+  // by a size it does not have.
   if (R < T)
     rows = R - T;
-  else if (R >= T + r.rowsShown)
+  else if (r.rowsShown > 0 && R >= T + r.rowsShown)
     rows = R - T - r.rowsShown + 1;
   if (C < L)
     cols = C - L;
-  else if (C >= L + r.wholeColumns)
+  else if (r.wholeColumns > 0 && C >= L + r.wholeColumns)
     cols = SpanStartEndingAt(C, r.cellWidth) - L;
   int16_t deltas[3] = {static_cast<int16_t>(pane), static_cast<int16_t>(cols), static_cast<int16_t>(rows)};
   RaiseEvent(648, deltas);

@@ -1,0 +1,831 @@
+// The control panel's edit line (class 46): every cell entry and every edit
+// of a cell's contents is typed here. It keeps its text through the edit
+// control's data (class 12), decides between label, value and edit mode,
+// takes the keys of a run step and hands the finished text to the current
+// context (message 7), which enters it into the cell under the pointer.
+//
+// The entry runs in the contents line (view 0); the in-cell window and
+// pointing from the edit line answer "not there" for now.
+#include "editline.h"
+
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "attrstore.h"
+#include "cellentry.h"
+#include "command.h"
+#include "entryparse.h"
+#include "error.h"
+#include "keyboard.h"
+#include "macromode.h"
+#include "mbcs.h"
+#include "panel.h"
+#include "pointermove.h"
+#include "ritext.h"
+#include "runloop.h"
+#include "undo.h"
+#include "view.h"
+#include "viewkeys.h"
+#include "viewstate.h"
+#include "wincontext.h"
+
+namespace {
+
+constexpr uint16_t kFlagReadKey = 0x0001, kFlagEdit = 0x0002, kFlagPoint = 0x0004, kFlagPointNoContents = 0x0010,
+                   kFlagTyped = 0x0080, kFlagNow = 0x0400, kFlagExactlyTyped = 0x0080;
+constexpr uint16_t kEndEntry = 6, kEndNotStarted = 4;
+constexpr uint16_t kPanelEditBegin = 0xF0DF, kPanelEditEnd = 0xF0FF;
+constexpr uint32_t kWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | 0x44;
+
+namespace k = key;
+
+struct Globals {
+  uint16_t word = 0;             // the edit-line word: an entry is open
+  char pointingText[kPointingTextBytes] = {};
+  HWND capture = 0;
+  bool mousePress = false;
+  WNDPROC editProc = nullptr;    // the system edit class's procedure
+  int classes = 0;               // classes registered
+  DlgControl* control = nullptr; // the frame's edit line
+  uint8_t* block = nullptr;      // its panel definition
+} g;
+
+EditLineState* State(DlgControl* c) {
+  return c != nullptr ? static_cast<EditLineState*>(FarRefNear(c->privateData)) : nullptr;
+}
+
+uint8_t Mode(const EditLineState* s) { return static_cast<uint8_t>(s->data.mode & 0x07); }
+void ModeSet(EditLineState* s, uint8_t mode) {
+  s->data.mode = static_cast<uint8_t>((s->data.mode & kEditOvertype) | mode);
+}
+
+int32_t ToEdit(DlgControl* c, HWND owner, uint16_t message, uint16_t wParam, LPARAM lParam) {
+  return DlgClassCall(kClassEdit, c, owner, message, 0, wParam, lParam);
+}
+
+void Report(int32_t code) {
+  if (code < 0 || code > 0) {
+    SetError(static_cast<int16_t>(code));
+    ReportError();
+  }
+}
+
+char FirstCharacter(const EditLineState* s) { return s->data.shownLength > 0 ? s->data.shown[0] : 0; }
+
+uint8_t ModeByFirst(const EditLineState* s) {
+  return EntryStartsLabel(static_cast<uint8_t>(FirstCharacter(s))) ? kEntryLabel : kEntryValue;
+}
+
+// ---------------------------------------------------------------- views
+
+void ViewWrite(EditLineState* s, EditLineView* v) {
+  v->flags = static_cast<uint8_t>(v->flags & ~kViewWrite);
+  if (v->window != 0 && IsWindow(v->window)) {
+    SendMessage(v->window, WM_SETREDRAW, 0, 0);
+    SetWindowText(v->window, s->data.shown != nullptr ? s->data.shown : "");
+    if (!(s->state & kLineOpen)) s->data.anchor = s->data.caret = 0;
+    const uint16_t lo = std::min(s->data.anchor, s->data.caret), hi = std::max(s->data.anchor, s->data.caret);
+    SendMessage(v->window, EM_SETSEL, 0, MAKELPARAM(lo, hi));
+    SendMessage(v->window, WM_SETREDRAW, 1, 0);
+    InvalidateRect(v->window, nullptr, TRUE);
+  }
+  if ((s->state & kLineOpen) && s->redisplay) {
+    if (s->data.savedMode == 255) s->data.savedMode = static_cast<uint8_t>(ModeIndicatorGet() & 0x0F);
+    ModeIndicatorSet(EditLineIndicator(s));
+    s->redisplay = 0;
+  }
+}
+
+// EditLineRefresh: the views are written again; the contents line is left
+// alone while an entry begun in point mode keeps it.
+void Refresh(EditLineState* s) {
+  for (EditLineView& v : s->views) {
+    if (v.index == 0 && (s->state & kLineNoContents) && (s->state & kLineOpen)) continue;
+    if (&v != s->currentView && !(v.flags & kViewUsable)) continue;
+    v.flags = static_cast<uint8_t>(v.flags | kViewWrite);
+    ViewWrite(s, &v);
+  }
+}
+
+// EditLineTextLoad: both texts emptied; with the flag, the contents of the
+// cell under the pointer.
+int32_t TextLoad(DlgControl* c, EditLineState* s, bool fromCell) {
+  s->data.anchor = 0;
+  s->data.caret = s->data.shownLength;
+  EditDataReplace(&s->data, "", 0);
+  int32_t rc = 0;
+  if (fromCell) {
+    char stored[kEditLineSaveBytes * 3] = {};
+    CellContentsTextMax(stored, CellPointerAddress(), sizeof stored);
+    char shown[kEditLineSaveBytes] = {};
+    if (!TextMbcsToAnsi(stored, shown, sizeof shown)) rc = kEditLineConvertFailed;
+    rc = rc != 0 ? rc : EditDataReplace(&s->data, shown, static_cast<uint16_t>(std::strlen(shown)));
+    s->data.anchor = s->data.caret = 0;
+  }
+  (void)c;
+  Refresh(s);
+  return rc;
+}
+
+// ---------------------------------------------------------------- begin and end
+
+void RecorderFlag(bool on) {
+  CommandStateWords* w = CommandEngineState();
+  if (w == nullptr) return;
+  w->recorderFlags = static_cast<uint16_t>(on ? w->recorderFlags | kRecorderEntryOpen : w->recorderFlags & ~kRecorderEntryOpen);
+}
+
+void TakeInput(EditLineState* s) {
+  if (s->state & kLineInput) return;
+  MessageFilterModeSet(kFilterDefinition, s->views[0].window);
+  PointerPlaceEnd(1);
+  PanelButtonsShow(static_cast<uint16_t>(s->state & (kLinePointBegun | kLinePointF4)), 1);
+  s->state |= kLineInput;
+}
+
+void BeginState(EditLineState* s) {
+  PanelEditMode(kPanelEditBegin);
+  s->state |= kLineOpen;
+  g.word = 1;
+  if (!(s->state & kLineDialogPoint)) {
+    MessageFilterModeSet(kFilterDefinition, s->views[0].window);
+    MenuBarEnableNested(0);
+  }
+  s->entryCell = CellPointerAddress();
+  s->data.savedMode = 255;
+  if (!(s->state & kLineNoContents)) TakeInput(s);
+}
+
+void EndState(DlgControl* c, EditLineState* s) {
+  g.word = 0;
+  s->state &= static_cast<uint16_t>(~kLineOpen);
+  TextLoad(c, s, true);
+  PanelEditMode(kPanelEditEnd);
+  if (!(s->state & kLineDialogPoint)) {
+    InCellEditClose(c);
+    s->currentView = &s->views[0];
+    MessageFilterModeSet(kFilterOff, 0);
+    MenuBarEnableNested(1);
+  }
+  if (!(s->state & kLineNoContents)) PanelButtonsHide();
+  if (s->data.savedMode != 255) ModeIndicatorSet(s->data.savedMode);
+  s->data.savedMode = 255;
+  s->entryCell = 0xFFFFFFFFu;
+  s->state = 0;
+  s->pointing = s->pointing2 = 0;
+  s->dialogControl = nullptr;
+  s->redisplay = 0;
+  ModeSet(s, kEntryEdit);
+  RecorderFlag(false);
+}
+
+// The entry ends: the views show the cell again and the context's control
+// before the entry becomes current.
+int32_t EntryEnded(DlgControl* c, EditLineState* s) {
+  EndState(c, s);
+  EditLineEnd(kEndEntry);
+  return 0;
+}
+
+bool KeyStartsEntry(uint32_t key) {
+  return (key >= 32 && key < k::kFirstSpecial && key != 127) || key == k::kPrintable;
+}
+
+int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch);
+
+int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARAM lParam) {
+  uint32_t key = static_cast<uint32_t>(lParam) & 0xFFFF;
+  uint16_t ch = static_cast<uint16_t>(key);
+  const char* text = (flags & kFlagTyped) ? reinterpret_cast<const char*>(lParam) : nullptr;
+  bool point = false, edit = false;
+  if (flags & kFlagReadKey) {
+    const int16_t rc = DlgNextEvent(&key, &ch);
+    if (rc < 0) return rc;
+    point = key == k::kF4 || key == k::kAnchor;
+    edit = key == k::kF2;
+  } else {
+    point = (flags & kFlagPoint) != 0;
+    edit = (flags & kFlagEdit) != 0 && !point;
+  }
+  if (!point && CellCheckProtected(CellPointerAddress()) != 0) {
+    SetError(static_cast<int16_t>(kMsgEntryProtected));
+    ReportError();
+    return EditLineEnd(kEndEntry);
+  }
+  if (flags != kFlagExactlyTyped && !edit && !point && !KeyStartsEntry(key)) {
+    // Not a key that starts an entry: a movement key moves the pointer (a
+    // refused one sounds the tone), anything else is refused.
+    if (PointerKeyMove(static_cast<uint16_t>(key), 1) != 0) ErrorBeep();
+    return EditLineEnd(kEndEntry);
+  }
+  if (point) {
+    if (key == k::kAnchor || (flags & kFlagPointNoContents)) s->state |= kLineNoContents;
+    s->currentView = &s->views[0];
+    EditDataReplace(&s->data, "", 0);
+    ModeSet(s, kEntryEdit);
+    s->data.anchor = s->data.caret = 0;
+    s->state |= key == k::kF4 ? kLinePointF4 : kLinePointBegun;
+    if (!PointModeEnter(c, 0, nullptr)) {
+      s->state = 0;
+      return EditLineEnd(kEndNotStarted);
+    }
+    return 0;
+  }
+  s->state |= kLineTyped;
+  BeginState(s);
+  InCellEditOpen(c);
+  s->currentView = &s->views[0];
+  int32_t rc = 0;
+  if (text != nullptr) {
+    s->data.anchor = 0;
+    s->data.caret = s->data.shownLength;
+    rc = EditDataReplace(&s->data, text, static_cast<uint16_t>(::strnlen(text, kEditLineLimit)));
+  } else {
+    rc = TextLoad(c, s, edit);
+  }
+  if (edit) {
+    s->data.anchor = s->data.caret = s->data.shownLength;
+    ModeSet(s, kEntryEdit);
+  } else if (!(flags & kFlagTyped)) {
+    ToEdit(c, owner, kDlgKey, ch, static_cast<LPARAM>(key));
+    ModeSet(s, ModeByFirst(s));
+  } else {
+    ModeSet(s, ModeByFirst(s));
+  }
+  Refresh(s);
+  s->redisplay = 1;
+  s->state &= static_cast<uint16_t>(~kLineClicked);
+  RecorderFlag(true);
+  Refresh(s);
+  if (rc < 0) Report(rc);
+  if (flags & kFlagTyped) {
+    uint32_t next = 0;
+    uint16_t nextCh = 0;
+    const int16_t got = DlgNextEvent(&next, &nextCh);
+    if (got != 0) return got;
+    return KeyApply(c, owner, s, next, nextCh);
+  }
+  (void)flags;
+  return 0;
+}
+
+// ---------------------------------------------------------------- entering
+
+bool Delimiter(char c) {
+  return std::strchr(" ;(){}@&+-*/", c) != nullptr || (c != 0 && static_cast<uint8_t>(c) == MbcsArgSeparator());
+}
+
+// A reference may begin at the caret: an operator (or the argument
+// separator) before it, and nothing, an opening character or the separator
+// after it; a '.' on either side does not count.
+bool RefMayBegin(const EditLineState* s) {
+  const EditData& d = s->data;
+  if (d.caret == 0 || d.caret > d.shownLength) return false;
+  const char before = d.shown[d.caret - 1];
+  const char after = d.caret < d.shownLength ? d.shown[d.caret] : 0;
+  if (before == '.' || after == '.') return false;
+  const char* opsBefore = TextById(kTextRefBefore);
+  const char* opsAfter = TextById(kTextRefAfter);
+  const uint8_t sep = MbcsArgSeparator();
+  const bool b = (opsBefore != nullptr && before != 0 && std::strchr(opsBefore, before) != nullptr) ||
+                 static_cast<uint8_t>(before) == sep;
+  const bool a = after == 0 || (opsAfter != nullptr && std::strchr(opsAfter, after) != nullptr) ||
+                 static_cast<uint8_t>(after) == sep;
+  return b && a;
+}
+
+// EditLineEnter: the stored text goes to the current context (message 7).
+// 1 accepted, 0 refused (the entry stays open, the caret at the error).
+int Enter(DlgControl* c, HWND owner, EditLineState* s) {
+  ActiveWindowForget();
+  const uint16_t oldFilter = MessageFilterModeSet(kFilterOff, 0);
+  EditLineEntryBlock block{s->data.stored, static_cast<int16_t>(EditStoredOffset(&s->data, s->data.caret))};
+  int32_t answer = InstanceProcCall(ContextCurrent(), kContextMsgEntry, 0, reinterpret_cast<LPARAM>(&block));
+  if (answer != 0 && s->data.shownLength < s->data.maxChars && s->data.storedLength + 1u < s->data.maxBytes) {
+    const EditLineEntryBlock first = block;
+    s->data.anchor = s->data.caret = s->data.shownLength;
+    if (EditDataReplace(&s->data, ")", 1) == 0) {
+      EditLineEntryBlock again{s->data.stored, static_cast<int16_t>(s->data.storedLength)};
+      const int32_t second = InstanceProcCall(ContextCurrent(), kContextMsgEntry, 0, reinterpret_cast<LPARAM>(&again));
+      if (second == 0) {
+        answer = 0;
+      } else {
+        s->data.anchor = static_cast<uint16_t>(s->data.shownLength - 1);
+        s->data.caret = s->data.shownLength;
+        EditDataReplace(&s->data, "", 0);
+        block = first;
+      }
+    }
+  }
+  if (answer == 0) {
+    RecorderFlag(false);
+    if (InteractiveStepTest()) {
+      char recorded[kEditLineSaveBytes * 6 + 1];
+      EntryMacroText(s->data.stored, recorded, sizeof recorded);
+      RecordMacro("{%m \"%s\"}", 0, static_cast<int>(kKeywordEntry), recorded);
+    }
+    if (!ReadyOrRunningTest()) UndoBeginCommand();
+    return 1;
+  }
+  ErrorBeep();
+  const uint16_t at = EditShownPosition(&s->data, static_cast<uint16_t>(std::max<int16_t>(block.result, 0)));
+  s->data.anchor = s->data.caret = at;
+  ModeSet(s, kEntryEdit);
+  s->redisplay = 1;
+  MessageFilterModeSet(oldFilter != kFilterOff ? oldFilter : kFilterDefinition, s->views[0].window);
+  ActiveWindowRemember();
+  (void)c;
+  (void)owner;
+  return 0;
+}
+
+// A leaving key: the entry is entered, and a key other than Enter is
+// recorded and handed back so that it does its own work at ready.
+int32_t Leave(DlgControl* c, HWND owner, EditLineState* s, uint32_t key) {
+  s->redisplay = 1;
+  if (s->data.mode & kEntryRefMayStart) {
+    s->data.mode = static_cast<uint8_t>(s->data.mode & ~kEntryRefMayStart);
+    if (PointModeEnter(c, 0, nullptr)) {
+      if (key != 6294) KeyPushBack(key);
+      return 0;
+    }
+  }
+  if (s->state & (kLinePointBegun | kLinePointF4)) {
+    ErrorBeep();
+    return 0;
+  }
+  if (!Enter(c, owner, s)) {
+    Refresh(s);
+    return 0;
+  }
+  if (key != k::kEnter) {
+    RecordMacroKey(static_cast<uint16_t>(key));
+    KeyPushBack(key);
+    s->state |= kLineKeyHandedBack;
+  }
+  return EntryEnded(c, s);
+}
+
+bool InRange(uint32_t key, uint32_t first, uint32_t last) { return key >= first && key <= last; }
+
+bool LabelLeavingKey(uint32_t key) {
+  return InRange(key, 6145, 6153) || InRange(key, 6156, 6159) || key == 6162 || key == 6178 || key == 6273 ||
+         key == 6274 || key == 6288 || key == 6289 || key == 6295 || key == 6296;
+}
+
+uint16_t WordStartLeft(const EditData& d, uint16_t at) {
+  while (at > 0 && Delimiter(d.shown[at - 1])) --at;
+  while (at > 0 && !Delimiter(d.shown[at - 1])) --at;
+  return at;
+}
+uint16_t WordEndRight(const EditData& d, uint16_t at) {
+  while (at < d.shownLength && !Delimiter(d.shown[at])) ++at;
+  while (at < d.shownLength && Delimiter(d.shown[at])) ++at;
+  return at;
+}
+
+int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch) {
+  const uint8_t mode = Mode(s);
+  EditData& d = s->data;
+  if (mode == kEntryValue && PointTriggerKey(static_cast<uint16_t>(key)) && d.caret > 0 && d.shownLength > 0 &&
+      EntryStartsValue(static_cast<uint8_t>(d.shown[0])) && RefMayBegin(s))
+    d.mode = static_cast<uint8_t>(d.mode | kEntryRefMayStart);
+  if (mode == kEntryLabel && LabelLeavingKey(key)) return Leave(c, owner, s, key);
+  bool toEdit = false, refresh = true;
+  switch (key) {
+    case k::kBreak:
+    case k::kAltF4:
+      return EntryEnded(c, s);
+    case k::kEsc:
+      if (mode == kEntryEdit && d.shownLength > 0) {
+        ToEdit(c, owner, kEditClear, 0, 0);
+        break;
+      }
+      if (mode == kEntryEdit && (s->state & (kLinePointBegun | kLinePointF4)) && !(s->state & kLineKeyHandedBack))
+        return Leave(c, owner, s, key);
+      return EntryEnded(c, s);
+    case k::kBackspace:
+    case 6287:
+      if (d.caret == 0 && d.anchor == 0) break;
+      if ((mode == kEntryLabel || mode == kEntryValue) && d.shownLength == 1) return EntryEnded(c, s);
+      if (key == 6287) {
+        d.anchor = d.caret;
+        d.caret = WordStartLeft(d, d.caret);
+        std::swap(d.anchor, d.caret);
+      }
+      ToEdit(c, owner, kDlgKey, 0, k::kBackspace);
+      break;
+    case k::kHelp:
+      ContextHelp(0);
+      break;
+    case k::kF4:
+      if (mode == kEntryLabel) {
+        toEdit = true;
+        break;
+      }
+      ErrorBeep();
+      break;
+    case k::kF3:
+      ErrorBeep();
+      break;
+    case k::kF2:
+      if (mode == kEntryEdit && !(s->state & (kLinePointBegun | kLinePointF4))) {
+        if (d.shownLength == 0) return EntryEnded(c, s);
+        ModeSet(s, ModeByFirst(s));
+      } else {
+        ModeSet(s, kEntryEdit);
+      }
+      s->redisplay = 1;
+      break;
+    case k::kF5:
+      if (d.shownLength == 0) {
+        KeyPushBack(k::kF5);
+        EngineExitSet(1);
+        return EntryEnded(c, s);
+      }
+      refresh = false;
+      break;
+    case k::kF9:
+      // The formula evaluation of the edit text is not there: the tone and
+      // edit mode.
+      ErrorBeep();
+      ModeSet(s, kEntryEdit);
+      s->redisplay = 1;
+      break;
+    case k::kEnter: case 6274: case 6295: case 6296:
+    case 6221: case 6279: case 6294: case 6152: case 6153: case 6157: case 6158: case 6159:
+      return Leave(c, owner, s, key);
+    case 6145: case 6147: case 6150: case 6151: case 6156: case 6273:
+      if (mode != kEntryEdit) return Leave(c, owner, s, key);
+      toEdit = true;
+      d.mode = static_cast<uint8_t>(d.mode & ~kEntryRefMayStart);
+      break;
+    case 6146: case 6148: case 6149: case 6178:
+      // Line movement only in a multi-line in-cell window, which the
+      // contents line is not.
+      return Leave(c, owner, s, key);
+    case 6288: case 6289: case 6290: case 6291:
+      if (mode != kEntryEdit) return Leave(c, owner, s, key);
+      d.caret = key == 6288 || key == 6290 ? WordEndRight(d, d.caret) : WordStartLeft(d, d.caret);
+      if (key == 6288 || key == 6289) {
+        d.anchor = d.caret;
+        if ((d.mode & kEditOvertype) && d.caret < d.shownLength) d.anchor = static_cast<uint16_t>(d.caret + 1);
+      }
+      break;
+    case 6154: case 6155: case 6275: case 6276: case 6277: case 6278: case 6280: case 6281: case 6282:
+    case 6283: case 6284: case 6285: case 6286: case 6292: case 6293:
+      refresh = false;
+      break;
+    default:
+      toEdit = true;
+      break;
+  }
+  if (toEdit) {
+    const int32_t rc = ToEdit(c, owner, kDlgKey, ch, static_cast<LPARAM>(key));
+    if (rc == kEditTooLong) ErrorBeep();
+    else if (rc < 0) Report(rc);
+  }
+  if (refresh) Refresh(s);
+  return 0;
+}
+
+int32_t KeyStep(DlgControl* c, HWND owner, EditLineState* s) {
+  uint32_t key = 0;
+  uint16_t ch = 0;
+  const int16_t rc = DlgNextEvent(&key, &ch);
+  if (rc < 0) {
+    Report(rc);
+    return rc;
+  }
+  if (rc != 0) return rc;
+  if (!(s->state & kLineOpen)) return 0;
+  return KeyApply(c, owner, s, key, ch);
+}
+
+// ---------------------------------------------------------------- data
+
+int32_t Prepare(DlgControl* c, HWND owner) {
+  if (State(c) != nullptr) return 0;
+  void* block = DlgBlockAlloc(sizeof(EditLineState));
+  if (block == nullptr) return kEditNoMemory;
+  auto* s = new (block) EditLineState{};
+  s->viewCount = 2;
+  for (int i = 0; i < 2; ++i) s->views[i].index = static_cast<uint16_t>(i);
+  s->views[0].options = 21;
+  s->views[0].flags = 1;
+  s->views[1].options = 34;
+  s->views[1].ownFont = 1;
+  s->views[0].window = static_cast<HWND>(c->window);
+  s->currentView = &s->views[0];
+  s->entryCell = 0xFFFFFFFFu;
+  s->savedShown = static_cast<char*>(DlgBlockAlloc(kEditLineSaveBytes));
+  s->savedStored = static_cast<char*>(DlgBlockAlloc(kEditLineSaveBytes));
+  c->privateData = FarRefOf(s);
+  const int32_t made = ToEdit(c, owner, 2066, kEditLineLimit, reinterpret_cast<LPARAM>(&s->data));
+  if (made < 0 || s->savedShown == nullptr || s->savedStored == nullptr) {
+    if (s->savedShown) DlgBlockFree(s->savedShown);
+    if (s->savedStored) DlgBlockFree(s->savedStored);
+    EditDataDestroy(&s->data);
+    FarRefForget(s);
+    c->privateData = 0;
+    DlgBlockFree(block);
+    return made < 0 ? made : kEditNoMemory;
+  }
+  // The extra size of 2066 is the initial size of the shown buffer.
+  (void)owner;
+  return 0;
+}
+
+void Release(DlgControl* c, HWND owner) {
+  EditLineState* s = State(c);
+  if (s == nullptr) return;
+  ToEdit(c, owner, 2067, 0, reinterpret_cast<LPARAM>(&s->data));
+  if (s->savedShown) DlgBlockFree(s->savedShown);
+  if (s->savedStored) DlgBlockFree(s->savedStored);
+  if (s->pendingText) DlgBlockFree(s->pendingText);
+  FarRefForget(s);
+  c->privateData = 0;
+  s->~EditLineState();
+  DlgBlockFree(s);
+}
+
+// ---------------------------------------------------------------- windows
+
+LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DlgControl* c = g.control;
+  EditLineState* s = State(c);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return 143;
+    case WM_PAINT:
+      if (s != nullptr && (s->views[0].flags & kViewWrite) && s->views[0].window == window) ViewWrite(s, &s->views[0]);
+      break;
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
+      // The keys are the program's: they go to the keyboard layer and come
+      // back through the run steps.
+      if (KeyTranslate(window, message, wParam, lParam)) return 0;
+      break;
+    default:
+      break;
+  }
+  return g.editProc != nullptr ? CallWindowProc(g.editProc, window, message, wParam, lParam)
+                               : DefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK InCellFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
+
+uint16_t EditLineWord() { return g.word; }
+EditLineState* EditLineStateOf(DlgControl* control) { return State(control); }
+
+uint16_t EditLineIndicator(const EditLineState* s) {
+  if (s == nullptr || !(s->state & kLineOpen)) return 0;
+  if (s->data.mode & kEntryPointing) return kIndicatorPoint;
+  const uint8_t mode = static_cast<uint8_t>(s->data.mode & 0x07);
+  if (mode == kEntryLabel) return kIndicatorLabel;
+  if (mode == kEntryEdit || (s->state & (kLinePointBegun | kLinePointF4))) return kIndicatorEdit;
+  return kIndicatorValue;
+}
+
+int EntryStartsLabel(uint16_t character) {
+  if (character == 0) return 0;
+  return IsLabelPrefix(character) || !EntryStartsValue(character) ? 1 : 0;
+}
+
+uint16_t PointTriggerKey(uint16_t key) {
+  static constexpr uint16_t kKeys[] = {6294, 6279, 6221, 6150, 6151, 6148, 6149, 6145, 6147, 6289,
+                                       6288, 6152, 6153, 6156, 6273, 6158, 6159, 6146, 6178, 6157,
+                                       6257, 6258, 6251, 6252, 6263, 6264, 6265, 6266};
+  for (uint16_t k : kKeys)
+    if (k == key) return key;
+  return 0;
+}
+
+void EntryMacroText(const char* text, char* out, int size) {
+  if (size <= 0) return;
+  int n = 0;
+  for (const char* p = text != nullptr ? text : ""; *p != 0; ++p) {
+    const int need = *p == '"' ? 2 : 1;
+    if (n + need >= size) break;
+    out[n++] = *p;
+    if (*p == '"') out[n++] = '"';
+  }
+  out[n] = 0;
+}
+
+int32_t EditLineClassesRegister(HINSTANCE instance) {
+  if (g.classes > 0) {
+    ++g.classes;
+    return 0;
+  }
+  WNDCLASS edit{};
+  if (!GetClassInfo(0, "edit", &edit)) return -4;
+  g.editProc = edit.lpfnWndProc;
+  WNDCLASS wc = edit;
+  wc.style = (edit.style & ~CS_PARENTDC) | CS_GLOBALCLASS;
+  wc.cbWndExtra = edit.cbWndExtra + 4;
+  wc.hInstance = instance;
+  wc.lpfnWndProc = PanelEditWndProc;
+  wc.lpszClassName = "panel_edit";
+  if (!RegisterClass(&wc)) return kMsgPanelWindow;
+  WNDCLASS frame{};
+  frame.style = CS_GLOBALCLASS | CS_DBLCLKS;
+  frame.cbWndExtra = 4;
+  frame.hInstance = instance;
+  frame.hCursor = LoadCursor(0, IDC_SIZENS);
+  frame.hbrBackground = static_cast<HBRUSH>(5);
+  frame.lpfnWndProc = InCellFrameWndProc;
+  frame.lpszClassName = "GIMPanelICEFrame";
+  if (!RegisterClass(&frame)) {
+    UnregisterClass("panel_edit", instance);
+    return kMsgPanelWindow;
+  }
+  g.classes = 1;
+  return 0;
+}
+
+void EditLineClassesUnregister(HINSTANCE instance) {
+  if (g.classes == 0 || --g.classes > 0) return;
+  UnregisterClass("panel_edit", instance);
+  UnregisterClass("GIMPanelICEFrame", instance);
+}
+
+HWND PanelEditWindowCreate(HWND parent) {
+  return CreateWindow("panel_edit", "", kWindowStyle, 0, 0, 0, 0, parent, 0, ResourceModule(), nullptr);
+}
+
+void EditLineFontSet(HWND window, HFONT font) {
+  EditLineState* s = State(g.control);
+  if (s == nullptr || s->views[0].window != window) return;
+  s->views[0].previousFont = s->views[0].font;
+  s->views[0].font = font;
+  if (window != 0) SendMessage(window, WM_SETFONT, static_cast<WPARAM>(font), 0);
+}
+
+void EditLineFontRestore(HWND window) {
+  EditLineState* s = State(g.control);
+  if (s == nullptr || s->views[0].window != window) return;
+  s->views[0].font = s->views[0].previousFont;
+  if (window != 0) SendMessage(window, WM_SETFONT, static_cast<WPARAM>(s->views[0].font), 0);
+}
+
+int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                          LPARAM lParam) {
+  switch (message) {
+    case kDlgClassInit:
+      return EditLineClassesRegister(static_cast<HINSTANCE>(wParam));
+    case kDlgClassExit:
+      EditLineClassesUnregister(static_cast<HINSTANCE>(wParam));
+      return 0;
+    case kDlgInitOnly:
+      return 0;
+    default:
+      break;
+  }
+  if (c == nullptr) return 0;
+  EditLineState* s = State(c);
+  switch (message) {
+    case kEditLineCreate:
+      if (c->window == 0) {
+        const HWND w = PanelEditWindowCreate(owner);
+        if (w == 0) return kEditLineNoWindow;
+        c->window = static_cast<uint16_t>(w);
+        if (DlgHeader* h = DlgHeaderOf(c); h != nullptr && h->window == 0) h->window = static_cast<uint16_t>(owner);
+        if (s != nullptr) s->views[0].window = w;
+      }
+      if (s != nullptr) return 0;
+      [[fallthrough]];
+    case kDlgPrepare:
+      return Prepare(c, owner);
+    case kDlgFreeData:
+      Release(c, owner);
+      return 0;
+    default:
+      break;
+  }
+  if (s == nullptr) return ToEdit(c, owner, message, wParam, lParam);
+  switch (message) {
+    case kDlgEditBegin:
+      return Begin(c, owner, s, wParam, lParam);
+    case kDlgEditEnd:
+      if (s->state & kLineOpen) EndState(c, s);
+      return 0;
+    case kDlgRunStep:
+    case kDlgRunStepAgain:
+      return KeyStep(c, owner, s);
+    case kDlgRedisplay:
+    case kDlgRedisplayMoved:
+      if ((s->state & kLineInput) && (s->state & kLineOpen)) TakeInput(s);
+      Refresh(s);
+      return 0;
+    case kDlgFocusIn:
+      s->redisplay = 1;
+      MessageFilterModeSet(kFilterDefinition, s->views[0].window);
+      return 0;
+    case kDlgHelp: {
+      const uint16_t topic = s->topic;
+      s->topic = 0;
+      return topic;
+    }
+    case kDlgCommandId: {
+      const uint16_t topic = s->topic;
+      s->topic = 0;
+      return topic;
+    }
+    case kEditLineText: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      if (wParam == 0 && text != nullptr) {
+        const int32_t rc = EditDataReplace(&s->data, text, static_cast<uint16_t>(::strnlen(text, kEditLineLimit)));
+        if (rc == kEditTooLong) ErrorBeep();
+      }
+      s->redisplay = 1;
+      Refresh(s);
+      return 0;
+    }
+    case kEditLineRefresh:
+      s->redisplay = 1;
+      Refresh(s);
+      return 0;
+    case kEditLineAsk2094:
+      if (s->data.mode & kEntryPointing) return 1;
+      if (Mode(s) != kEntryValue || !RefMayBegin(s)) return 0;
+      if (lParam == 0) return 1;
+      return PointTriggerKey(static_cast<uint16_t>(lParam)) != 0 ? 1 : 0;
+    case kEditLineButton:
+      if (extra != 0) return 0;
+      if (wParam == 806) {
+        KeyPushBack(k::kEnter);
+        EngineExitSet(1);
+      } else if (wParam == 807) {
+        if (Mode(s) == kEntryEdit && s->data.shownLength > 0) ToEdit(c, owner, kEditClear, 0, 0);
+        KeyPushBack(k::kEsc);
+        EngineExitSet(1);
+      }
+      return 0;
+    case kEditLineOwnsWindow:
+      return (s->state & kLineOpen) && (s->state & kLineInput) && s->currentView != nullptr &&
+                     s->currentView->window == static_cast<HWND>(lParam)
+                 ? 1
+                 : 0;
+    case kDlgDefAdmits:
+      return s->views[0].window == static_cast<HWND>(lParam) || s->views[1].window == static_cast<HWND>(lParam)
+                 ? 1
+                 : 0;
+    case kEditLineRefuseClick:
+      return (s->state & kLineOpen) && (s->state & (kLinePointBegun | kLinePointF4)) ? 1 : 0;
+    case kEditLineFinish: {
+      if ((s->data.mode & kEntryPointing) || (Mode(s) == kEntryValue && RefMayBegin(s))) return 1;
+      if (!(s->state & kLineOpen)) return 1;
+      const int32_t rc = KeyApply(c, owner, s, k::kEnter, 0);
+      if (rc < 0) Report(rc);
+      return (s->state & kLineOpen) ? 0 : 1;
+    }
+    case kEditSetText: case kEditClear: case kEditSetSel: case kEditReplaceSel: case kEditDeleteToEnd:
+    case kEditSetRecord: case kEditReplaceRecord: case kEditSelectAllReplace: case 2110: {
+      const int32_t rc = ToEdit(c, owner, message, wParam, lParam);
+      Refresh(s);
+      return rc;
+    }
+    default:
+      return ToEdit(c, owner, message, wParam, lParam);
+  }
+}
+
+int32_t EditLineControlMake(HWND parent) {
+  if (g.control != nullptr) return 0;
+  uint8_t* block = nullptr;
+  const int16_t got = DefinitionBlockGet(ResourceModule(), kPanelDefinition, &block, nullptr);
+  if (got != 0 || block == nullptr) return got != 0 ? got : kEditNoMemory;
+  auto* root = reinterpret_cast<DlgControl*>(DefinitionRealRoot(block));
+  if (root == nullptr || root->classNumber != kDlgClassPanelEdit) return kEditNoMemory;
+  g.block = block;
+  g.control = root;
+  const int32_t rc = DlgSend(root, parent, kEditLineCreate, 0, 0, 0);
+  if (rc < 0) {
+    g.control = nullptr;
+    return rc;
+  }
+  EditLineControlSet(root);
+  return 0;
+}
+
+void EditLineControlFree() {
+  if (g.control == nullptr) return;
+  if (EditLineControl() == g.control) EditLineControlSet(nullptr);
+  const HWND w = static_cast<HWND>(g.control->window);
+  DlgSend(g.control, 0, kDlgFreeData, 0, 0, 0);
+  if (w != 0 && IsWindow(w)) DestroyWindow(w);
+  g.control->window = 0;
+  g.control = nullptr;
+  g.block = nullptr;
+  g.word = 0;
+}

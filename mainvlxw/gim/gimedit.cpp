@@ -1,0 +1,264 @@
+// The edit control's data (class 12): its text in both character sets, the
+// caret and selection, and the keys that edit them. The program keeps the
+// text itself and edits it key by key from run steps; windows only show it.
+// This is the least form the edit line needs: insertion, Delete and
+// Backspace, caret and selection moves, overtype and the limit.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "editline.h"
+#include "mbcs.h"
+
+namespace {
+
+constexpr uint16_t kHome = 6145, kCtrlHome = 6146, kEnd = 6147, kLeft = 6150, kRight = 6151, kInsert = 6163,
+                   kDelete = 6164, kBackspace = 6165, kSelectAllDelete = 6213, kShiftHome = 6249,
+                   kShiftEnd = 6250, kShiftLeft = 6255, kShiftRight = 6256, kCtrlEnd = 6178, kCtrlRight = 6288,
+                   kCtrlLeft = 6289, kCtrlShiftRight = 6290, kCtrlShiftLeft = 6291, kStartExtend = 6263,
+                   kEndExtend = 6264;
+constexpr uint32_t kFirstSpecial = 6144;
+
+bool Grow(char** buffer, uint16_t* capacity, uint32_t needed, uint32_t limit) {
+  if (needed <= *capacity) return true;
+  uint32_t size = needed + 64;
+  if (size > limit) size = limit;
+  if (size < needed) return false;
+  char* grown = static_cast<char*>(std::realloc(*buffer, size));
+  if (grown == nullptr) return false;
+  *buffer = grown;
+  *capacity = static_cast<uint16_t>(size);
+  return true;
+}
+
+// The stored text follows the shown one after every change.
+int32_t StoredRenew(EditData* d) {
+  if (!Grow(&d->stored, &d->storedCapacity, static_cast<uint32_t>(d->shownLength) * 3u + 1u, d->maxBytes + 1u))
+    return kEditNoMemory;
+  TextAnsiToMbcs(d->shown, d->stored, d->storedCapacity);
+  d->storedLength = static_cast<uint16_t>(std::strlen(d->stored));
+  return 0;
+}
+
+uint16_t Low(const EditData* d) { return std::min(d->anchor, d->caret); }
+uint16_t High(const EditData* d) { return std::max(d->anchor, d->caret); }
+
+void Collapse(EditData* d) {
+  d->anchor = d->caret;
+  if ((d->mode & kEditOvertype) && d->caret < d->shownLength) d->anchor = static_cast<uint16_t>(d->caret + 1);
+}
+
+void Remove(EditData* d, uint16_t from, uint16_t to) {
+  to = std::min(to, d->shownLength);
+  if (from >= to) return;
+  std::memmove(d->shown + from, d->shown + to, static_cast<size_t>(d->shownLength - to) + 1);
+  d->shownLength = static_cast<uint16_t>(d->shownLength - (to - from));
+  d->caret = d->anchor = from;
+}
+
+bool Space(char c) { return c == ' '; }
+
+uint16_t WordLeft(const EditData* d, uint16_t at) {
+  while (at > 0 && Space(d->shown[at - 1])) --at;
+  while (at > 0 && !Space(d->shown[at - 1])) --at;
+  return at;
+}
+uint16_t WordRight(const EditData* d, uint16_t at) {
+  while (at < d->shownLength && !Space(d->shown[at])) ++at;
+  while (at < d->shownLength && Space(d->shown[at])) ++at;
+  return at;
+}
+
+EditData* DataOf(DlgControl* control) { return control != nullptr ? static_cast<EditData*>(FarRefNear(control->privateData)) : nullptr; }
+
+}  // namespace
+
+int32_t EditDataCreate(EditData* d, uint16_t limit, uint16_t initial) {
+  std::memset(d, 0, sizeof *d);
+  d->maxChars = std::max<uint16_t>(limit != 0 ? limit : kEditDefaultChars, initial);
+  d->maxBytes = static_cast<uint16_t>(std::min<uint32_t>(3u * d->maxChars + 1u, 32767u));
+  d->shownCapacity = std::max<uint16_t>(kEditInitialShown, initial);
+  d->storedCapacity = d->shownCapacity;
+  d->shown = static_cast<char*>(std::calloc(d->shownCapacity, 1));
+  d->stored = static_cast<char*>(std::calloc(d->storedCapacity, 1));
+  d->mode = 1;
+  d->savedMode = 255;
+  d->step = 1;
+  d->minimum = 1;
+  d->maximum = 32767;
+  if (d->shown == nullptr || d->stored == nullptr) {
+    EditDataDestroy(d);
+    return kEditNoMemory;
+  }
+  return 0;
+}
+
+void EditDataDestroy(EditData* d) {
+  std::free(d->shown);
+  std::free(d->stored);
+  d->shown = d->stored = nullptr;
+  d->shownCapacity = d->storedCapacity = d->shownLength = d->storedLength = 0;
+  d->anchor = d->caret = 0;
+}
+
+int32_t EditDataReplace(EditData* d, const char* text, uint16_t length) {
+  if (d->shown == nullptr) return kEditNoMemory;
+  const uint16_t from = Low(d), to = std::min(High(d), d->shownLength);
+  const uint32_t after = static_cast<uint32_t>(d->shownLength) - (to - from) + length;
+  if (after > d->maxChars) return kEditTooLong;
+  if (!Grow(&d->shown, &d->shownCapacity, after + 1, d->maxChars + 1u)) return kEditNoMemory;
+  std::memmove(d->shown + from + length, d->shown + to, static_cast<size_t>(d->shownLength - to) + 1);
+  std::memcpy(d->shown + from, text, length);
+  d->shownLength = static_cast<uint16_t>(after);
+  d->caret = d->anchor = static_cast<uint16_t>(from + length);
+  return StoredRenew(d);
+}
+
+int32_t EditDataKey(EditData* d, uint16_t character, uint32_t key) {
+  const bool extend = key == kShiftHome || key == kShiftEnd || key == kShiftLeft || key == kShiftRight ||
+                      key == kCtrlShiftLeft || key == kCtrlShiftRight || key == kStartExtend || key == kEndExtend;
+  switch (key) {
+    case kHome: case kCtrlHome: case kShiftHome: case kStartExtend: d->caret = 0; break;
+    case kEnd: case kCtrlEnd: case kShiftEnd: case kEndExtend: d->caret = d->shownLength; break;
+    case kLeft: case kShiftLeft: if (d->caret > 0) --d->caret; break;
+    case kRight: case kShiftRight: if (d->caret < d->shownLength) ++d->caret; break;
+    case kCtrlLeft: case kCtrlShiftLeft: d->caret = WordLeft(d, d->caret); break;
+    case kCtrlRight: case kCtrlShiftRight: d->caret = WordRight(d, d->caret); break;
+    case kInsert:
+      d->mode = static_cast<uint8_t>(d->mode ^ kEditOvertype);
+      Collapse(d);
+      return 0;
+    case kDelete:
+      if (d->anchor == d->caret) {
+        Remove(d, d->caret, static_cast<uint16_t>(d->caret + 1));
+      } else {
+        Remove(d, Low(d), High(d));
+      }
+      return StoredRenew(d);
+    case kBackspace:
+      if (d->anchor != d->caret && !(d->mode & kEditOvertype)) {
+        Remove(d, Low(d), High(d));
+      } else if (d->caret > 0) {
+        Remove(d, static_cast<uint16_t>(d->caret - 1), d->caret);
+      }
+      return StoredRenew(d);
+    case kSelectAllDelete:
+      Remove(d, 0, d->shownLength);
+      return StoredRenew(d);
+    default: {
+      if (key >= kFirstSpecial) return 0;
+      const char c = static_cast<char>(character != 0 ? character : key);
+      if (static_cast<unsigned char>(c) < 32) return 0;
+      return EditDataReplace(d, &c, 1);
+    }
+  }
+  if (!extend) Collapse(d);
+  return 0;
+}
+
+uint16_t EditStoredOffset(const EditData* d, uint16_t position) {
+  if (d->shown == nullptr) return 0;
+  position = std::min(position, d->shownLength);
+  char part[kEditDefaultChars * 3 + 1];
+  char shown[kEditDefaultChars + 1];
+  const uint16_t n = std::min<uint16_t>(position, kEditDefaultChars);
+  std::memcpy(shown, d->shown, n);
+  shown[n] = 0;
+  TextAnsiToMbcs(shown, part, sizeof part);
+  return static_cast<uint16_t>(std::strlen(part));
+}
+
+uint16_t EditShownPosition(const EditData* d, uint16_t offset) {
+  if (d->stored == nullptr) return 0;
+  offset = std::min(offset, d->storedLength);
+  char part[kEditDefaultChars * 3 + 1];
+  char shown[kEditDefaultChars * 3 + 1];
+  const uint16_t n = std::min<uint16_t>(offset, kEditDefaultChars * 3);
+  std::memcpy(part, d->stored, n);
+  part[n] = 0;
+  TextMbcsToAnsi(part, shown, sizeof shown);
+  return std::min(static_cast<uint16_t>(std::strlen(shown)), d->shownLength);
+}
+
+int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                      LPARAM lParam) {
+  EditData* d = message == 2066 || message == 2067 ? reinterpret_cast<EditData*>(lParam) : DataOf(control);
+  switch (message) {
+    case kDlgClassInit:
+    case kDlgClassExit:
+      return 0;
+    case 2066:
+      return d != nullptr ? EditDataCreate(d, wParam, extra) : kEditNoMemory;
+    case 2067:
+      if (d != nullptr) EditDataDestroy(d);
+      return 0;
+    default:
+      break;
+  }
+  if (d == nullptr) return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+  switch (message) {
+    case kDlgKey:
+      return EditDataKey(d, wParam, static_cast<uint32_t>(lParam));
+    case kEditSetText: {
+      d->anchor = 0;
+      d->caret = d->shownLength;
+      const char* text = reinterpret_cast<const char*>(lParam);
+      return EditDataReplace(d, text != nullptr ? text : "", text != nullptr ? static_cast<uint16_t>(std::strlen(text)) : 0);
+    }
+    case kEditGetText: {
+      char* out = reinterpret_cast<char*>(lParam);
+      if (out != nullptr && wParam > 0) {
+        const uint16_t n = std::min<uint16_t>(d->shownLength, static_cast<uint16_t>(wParam - 1));
+        std::memcpy(out, d->shown, n);
+        out[n] = 0;
+      }
+      return d->shownLength;
+    }
+    case kEditGetLength:
+      return d->shownLength;
+    case kEditClear:
+      d->anchor = 0;
+      d->caret = d->shownLength;
+      Remove(d, 0, d->shownLength);
+      return StoredRenew(d);
+    case kEditGetSel:
+      return static_cast<int32_t>((static_cast<uint32_t>(High(d)) << 16) | Low(d));
+    case kEditSetSel:
+      d->anchor = std::min<uint16_t>(static_cast<uint16_t>(lParam & 0xFFFF), d->shownLength);
+      d->caret = std::min<uint16_t>(static_cast<uint16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF), d->shownLength);
+      return 0;
+    case kEditReplaceSel: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      return EditDataReplace(d, text != nullptr ? text : "", text != nullptr ? static_cast<uint16_t>(std::strlen(text)) : 0);
+    }
+    case kEditDeleteToEnd:
+      Remove(d, Low(d), High(d));
+      d->caret = d->shownLength;
+      return StoredRenew(d);
+    case kEditSetRecord:
+    case kEditSelectAllReplace:
+      d->anchor = 0;
+      d->caret = d->shownLength;
+      [[fallthrough]];
+    case kEditReplaceRecord: {
+      const auto* r = reinterpret_cast<const EditTextRecord*>(lParam);
+      if (r == nullptr) return EditDataReplace(d, "", 0);
+      if (r->shown != nullptr) return EditDataReplace(d, r->shown, r->shownLength);
+      char shown[kEditDefaultChars + 1] = {};
+      if (r->stored != nullptr) TextMbcsToAnsi(r->stored, shown, sizeof shown);
+      return EditDataReplace(d, shown, static_cast<uint16_t>(std::strlen(shown)));
+    }
+    case kEditStoredLength:
+      return d->storedLength;
+    case kDlgGetText:
+    case 2086: {
+      char* out = reinterpret_cast<char*>(lParam);
+      if (out != nullptr) std::memcpy(out, d->stored, static_cast<size_t>(d->storedLength) + 1);
+      return d->storedLength;
+    }
+    case 2093:
+      return 6;
+    default:
+      return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+  }
+}
