@@ -27,6 +27,7 @@
 #include "pointermove.h"
 #include "ritext.h"
 #include "runloop.h"
+#include "shell.h"
 #include "undo.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -660,7 +661,8 @@ void EditLineClassesUnregister(HINSTANCE instance) {
 }
 
 HWND PanelEditWindowCreate(HWND parent) {
-  return CreateWindow("panel_edit", "", kWindowStyle, 0, 0, 0, 0, parent, 0, ResourceModule(), nullptr);
+  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : Frame.resources;
+  return CreateWindow("panel_edit", "", kWindowStyle, 0, 0, 0, 0, parent, 0, module, nullptr);
 }
 
 void EditLineFontSet(HWND window, HFONT font) {
@@ -803,7 +805,10 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
 int32_t EditLineControlMake(HWND parent) {
   if (g.control != nullptr) return 0;
   uint8_t* block = nullptr;
-  const int16_t got = DefinitionBlockGet(ResourceModule(), kPanelDefinition, &block, nullptr);
+  // Before the interface start-up names the resource module, the frame's
+  // own handle of it is taken.
+  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : Frame.resources;
+  const int16_t got = DefinitionBlockGet(module, kPanelDefinition, &block, nullptr);
   if (got != 0 || block == nullptr) return got != 0 ? got : kEditNoMemory;
   auto* root = reinterpret_cast<DlgControl*>(DefinitionRealRoot(block));
   if (root == nullptr || root->classNumber != kDlgClassPanelEdit) return kEditNoMemory;

@@ -346,7 +346,9 @@ int PanelClassesRegister(HINSTANCE instance) {
   b.lpszClassName = kButtonClass;
   b.style |= CS_GLOBALCLASS;
   if (!RegisterClass(&s)) return 0;
-  if (!RegisterClass(&p) || !RegisterClass(&b)) {
+  // The contents line's class is the edit line's; the interface start-up
+  // registers it too, counted.
+  if (!RegisterClass(&p) || !RegisterClass(&b) || EditLineClassesRegister(instance) != 0) {
     UnregisterClass(kStripClass, instance);
     UnregisterClass(kPopupClass, instance);
     return 0;
@@ -359,6 +361,7 @@ void PanelClassesUnregister(HINSTANCE instance) {
   UnregisterClass(kStripClass, instance);
   UnregisterClass(kPopupClass, instance);
   UnregisterClass(kButtonClass, instance);
+  EditLineClassesUnregister(instance);
 }
 
 HWND PanelPopupCreate(HWND parent) {

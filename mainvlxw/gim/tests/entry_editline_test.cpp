@@ -1,0 +1,266 @@
+// The edit line in the started program: keys typed at ready begin a label,
+// value or edit entry, the key steps edit it, Esc and Backspace abandon it,
+// F5 goes to the engine on an empty entry, and the finished text reaches the
+// cell through the worksheet context's message 7 (a closing parenthesis
+// tried once); a protected cell refuses the entry.
+#include <win/user.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "attrstore.h"
+#include "cellentry.h"
+#include "cellwrite.h"
+#include "command.h"
+#include "editline.h"
+#include "error.h"
+#include "keyboard.h"
+#include "panel.h"
+#include "runloop.h"
+#include "shell.h"
+#include "view_fixture.h"
+#include "wincontext.h"
+
+namespace {
+
+int g_entries = 0;
+std::vector<std::string> g_offered;
+std::vector<uint16_t> g_shown;   // messages the error service showed
+
+int RecordShown(const ErrorShowRequest* request) {
+  g_shown.push_back(request->message);
+  return 0;
+}
+const ErrorUi g_recordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
+
+// The worksheet context's entry: the text into the cell under the pointer,
+// the place of a formula's error answered in the block.
+int32_t SheetProc(ZCO_TOOLINST*, uint16_t message, uint32_t, LPARAM lParam) {
+  if (message != kContextMsgEntry) return 0;
+  auto* block = reinterpret_cast<EditLineEntryBlock*>(lParam);
+  ++g_entries;
+  g_offered.push_back(block->text);
+  uint16_t offset = 0;
+  const int rc = CellEntryStoreWithOffset(block->text, CellPointerAddress(), &offset);
+  block->result = static_cast<int16_t>(offset);
+  return rc != 0 ? rc : CellEntryTakeError();
+}
+
+class Entry : public ViewProgram {
+ protected:
+  void SetUp() override {
+    ViewProgram::SetUp();
+    if (HasFatalFailure()) return;
+    ViewTestFile();
+    ViewLog().macros.clear();
+    g_entries = 0;
+    g_offered.clear();
+    g_shown.clear();
+    savedUi = ErrorUiSet(&g_recordingUi);
+    KeyboardTestReset();
+    ASSERT_NE(EditLineControl(), nullptr) << "the panel made the edit line";
+    line = EditLineControl();
+    ASSERT_EQ(FrameRecordInit(Frame.frame, Frame.mdiClient), 0);
+    context = ContextCreate((static_cast<uint32_t>(Frame.resources) << 16) | kContextWorksheet, SheetProc);
+    ASSERT_NE(context, nullptr);
+    instance = ContextInstanceCreate(context);
+    ContextInstanceActivateNow(instance);
+    context->currentElement = nullptr;
+  }
+  void TearDown() override {
+    if (context != nullptr) ContextDestroy(context);
+    ErrorUiSet(savedUi);
+    ViewProgram::TearDown();
+  }
+  EditLineState* S() { return EditLineStateOf(line); }
+  std::string Shown() { return S()->data.shown != nullptr ? S()->data.shown : ""; }
+  void Type(std::initializer_list<uint32_t> keys) {
+    for (uint32_t k : keys) KeyQueuePut(k, 1, 0);
+  }
+  void Text(const char* text) {
+    for (const char* p = text; *p; ++p) KeyQueuePut(static_cast<uint8_t>(*p), 1, 0);
+  }
+  // The entry begins with the next key, as the sheet's key dispatcher hands
+  // it on.
+  int32_t Begin() { return EditLineBegin(static_cast<uint32_t>(1) << 16, 0); }
+  // Run steps of the current control while keys wait.
+  void Steps() {
+    for (int i = 0; i < 600 && KeySourceCount() + (PendingKey() != 0 ? 1 : 0) > 0; ++i) {
+      for (int t = 0; t < 20 && TasksPending(); ++t) {
+        UrgentTaskRun();
+        IdleTaskRun();
+      }
+      if (context->currentElement != line) break;
+      DlgSend(line, 0, kDlgRunStep, 0, 0, 0);
+    }
+  }
+  std::string Cell(CellAddr a) {
+    char buffer[600] = {};
+    CellContentsText(buffer, a);
+    return buffer;
+  }
+  bool Open() { return EditLineWord() != 0; }
+
+  DlgControl* line = nullptr;
+  WindowContext* context = nullptr;
+  ZCO_TOOLINST* instance = nullptr;
+  const ErrorUi* savedUi = nullptr;
+};
+
+}  // namespace
+
+// No modeless dialog holds the input in these tests.
+int ContextDialogActive() { return 0; }
+
+TEST_F(Entry, TheFirstKeyDecidesTheMode) {
+  struct Case {
+    uint32_t key;
+    uint8_t mode;
+    uint16_t indicator;
+  } cases[] = {{'a', kEntryLabel, kIndicatorLabel}, {'+', kEntryValue, kIndicatorValue},
+               {'1', kEntryValue, kIndicatorValue}, {'"', kEntryLabel, kIndicatorLabel},
+               {'^', kEntryLabel, kIndicatorLabel}};
+  for (const Case& c : cases) {
+    Type({c.key});
+    ASSERT_GE(Begin(), 0);
+    ASSERT_TRUE(Open()) << c.key;
+    EXPECT_EQ(S()->data.mode & 7, c.mode) << static_cast<char>(c.key);
+    EXPECT_EQ(EditLineIndicator(S()), c.indicator) << static_cast<char>(c.key);
+    EXPECT_EQ(Shown(), std::string(1, static_cast<char>(c.key)));
+    EXPECT_EQ(context->currentElement, line);
+    Type({key::kEsc});
+    Steps();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(context->currentElement, nullptr);
+  }
+}
+
+TEST_F(Entry, F2EditsTheCellWithTheCaretAtTheEnd) {
+  ASSERT_EQ(CellPutLabel(CellPointerAddress(), "hello", '\''), 0);
+  Type({key::kF2});
+  ASSERT_GE(Begin(), 0);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Shown(), "'hello");
+  EXPECT_EQ(S()->data.caret, 6);
+  EXPECT_EQ(EditLineIndicator(S()), kIndicatorEdit);
+  // Esc with text clears it; the next Esc abandons the entry.
+  Type({key::kEsc});
+  Steps();
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(Shown(), "");
+  Type({key::kEsc});
+  Steps();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Cell(CellPointerAddress()), "'hello");
+}
+
+TEST_F(Entry, BackspaceOverTheOnlyCharacterAbandonsTheEntry) {
+  Type({'x', key::kBackspace});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(CellContentClass(CellPointerAddress()), 0);
+  // With more text Backspace only deletes.
+  Type({'x', 'y', key::kBackspace});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(Shown(), "x");
+}
+
+TEST_F(Entry, F5GoesToTheEngineOnlyFromAnEmptyEntry) {
+  Type({key::kF2, key::kF5});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(PendingKey(), key::kF5);
+  KeyboardTestReset();
+  Type({'a', key::kF5});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(Shown(), "a");
+}
+
+TEST_F(Entry, AMissingParenthesisIsAddedOnceAndTheCellTakesTheFormula) {
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 1), "x", '\''), 0);
+  Type({'+'});
+  Text("(A1*2");
+  Type({key::kEnter});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(g_entries, 2) << "refused once, then offered with ')'";
+  ASSERT_EQ(g_offered.size(), 2u);
+  EXPECT_EQ(g_offered[0], "+(A1*2");
+  EXPECT_EQ(g_offered[1], "+(A1*2)");
+  EXPECT_EQ(CellContentClass(CellPointerAddress()), 3);
+  EXPECT_EQ(Cell(CellPointerAddress()), "(A1*2)");
+}
+
+TEST_F(Entry, ARefusedEntryStaysOpenInEditModeWithTheCaretAtTheError) {
+  Type({'+'});
+  Text("((A1*2");
+  Type({key::kEnter});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(g_entries, 2);
+  EXPECT_EQ(Shown(), "+((A1*2") << "the ')' tried is taken away again";
+  EXPECT_EQ(S()->data.mode & 7, kEntryEdit);
+  EXPECT_EQ(S()->data.caret, g_formulaErrorOffset > 7 ? 7 : g_formulaErrorOffset);
+  EXPECT_EQ(S()->data.anchor, S()->data.caret);
+  EXPECT_EQ(CellContentClass(CellPointerAddress()), 0);
+}
+
+TEST_F(Entry, AProtectedCellRefusesTheEntry) {
+  ASSERT_EQ(SheetSetProtection(0, 1), 0);
+  ASSERT_EQ(CellCheckProtected(CellPointerAddress()), kMsgEntryProtected);
+  Type({'a'});
+  Begin();
+  EXPECT_FALSE(Open());
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_EQ(g_shown[0], kMsgEntryProtected);
+  EXPECT_EQ(context->currentElement, nullptr);
+  SheetSetProtection(0, 0);
+}
+
+TEST_F(Entry, TheEntryIsRecordedWithItsQuotesDoubled) {
+  CommandStateWords* w = CommandEngineState();
+  w->ready = 0;
+  w->commandFlags = 0;
+  w->recorderFlags = 0;
+  Text("'say \"hi\"");
+  Type({key::kEnter});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_FALSE(Open());
+  const std::vector<std::string>& recorded = ViewLog().macros;
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0], "{<3793> \"'say \"\"hi\"\"\"}");
+  // Read back as the macro language reads a quoted argument, the text is
+  // the one typed.
+  const std::string arg = recorded[0].substr(9, recorded[0].size() - 11);
+  std::string back;
+  for (size_t i = 0; i < arg.size(); ++i) {
+    back += arg[i];
+    if (arg[i] == '"') ++i;
+  }
+  EXPECT_EQ(back, "'say \"hi\"");
+  EXPECT_EQ(Cell(CellPointerAddress()), "'say \"hi\"");
+}
+
+TEST(EntryText, LabelStartsAndPointingKeys) {
+  for (char c : std::string("'\"^\\|aZ")) EXPECT_EQ(EntryStartsLabel(static_cast<uint8_t>(c)), 1) << c;
+  for (char c : std::string("+-0123456789.@(")) EXPECT_EQ(EntryStartsLabel(static_cast<uint8_t>(c)), 0) << c;
+  EXPECT_EQ(PointTriggerKey(6151), 6151);
+  EXPECT_EQ(PointTriggerKey(6266), 6266);
+  EXPECT_EQ(PointTriggerKey(6162), 0);
+  char out[16];
+  EntryMacroText("a\"\"b\"c\"d", out, sizeof out);
+  EXPECT_STREQ(out, "a\"\"\"\"b\"\"c\"\"d");
+  EntryMacroText("\"\"\"\"\"\"\"\"", out, 6);
+  EXPECT_STREQ(out, "\"\"\"\"") << "a quote is never cut in half";
+}
