@@ -198,6 +198,16 @@ bool KeyStartsEntry(uint32_t key) {
 
 int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch);
 
+// A key the edit line does not take goes to the engine as it is: the run
+// step leaves so that the engine reads it (and it does not come round to
+// the key dispatcher again).
+int32_t HandBack(uint32_t key, uint16_t how) {
+  KeyPushBack(key);
+  KeyHandedOnNote(key);
+  const int32_t ended = EditLineEnd(how);
+  return ended < 0 ? ended : kRunLeave;
+}
+
 int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARAM lParam) {
   uint32_t key = static_cast<uint32_t>(lParam) & 0xFFFF;
   uint16_t ch = static_cast<uint16_t>(key);
@@ -218,10 +228,9 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     return EditLineEnd(kEndEntry);
   }
   if (flags != kFlagExactlyTyped && !edit && !point && !KeyStartsEntry(key)) {
-    // Not a key that starts an entry: a movement key moves the pointer (a
-    // refused one sounds the tone), anything else is refused.
-    if (PointerKeyMove(static_cast<uint16_t>(key), 1) != 0) ErrorBeep();
-    return EditLineEnd(kEndEntry);
+    // Not a key that starts an entry: it goes back to the engine, whose
+    // ready keys move the pointer or run what the key asks.
+    return HandBack(key, kEndEntry);
   }
   if (point) {
     if (key == k::kAnchor || (flags & kFlagPointNoContents)) s->state |= kLineNoContents;
@@ -231,8 +240,9 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     s->data.anchor = s->data.caret = 0;
     s->state |= key == k::kF4 ? kLinePointF4 : kLinePointBegun;
     if (!PointModeEnter(c, 0, nullptr)) {
+      // Without pointing the key is the engine's again.
       s->state = 0;
-      return EditLineEnd(kEndNotStarted);
+      return HandBack(key, kEndNotStarted);
     }
     return 0;
   }

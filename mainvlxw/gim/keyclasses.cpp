@@ -197,8 +197,9 @@ int32_t KeyDispatchStep(DlgControl* control) {
     KeyHandedOnNote(key);
     return kRunLeave;
   }
+  // The edit line leaves the step when it hands the key on to the engine.
   const int32_t begun = EditLineBegin(static_cast<uint32_t>(kEditFlagBegin) << 16, 0);
-  return begun < 0 ? begun : 0;
+  return begun < 0 || begun == kRunLeave ? begun : 0;
 }
 
 int32_t KeyDispatcherClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t, LPARAM) {

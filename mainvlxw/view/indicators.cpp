@@ -9,6 +9,7 @@
 #include "events.h"
 #include "indicators_internal.h"
 #include "openfile.h"
+#include "panel.h"
 #include "panellines.h"
 #include "redisplay.h"
 #include "statusbar.h"

@@ -111,9 +111,6 @@ class Entry : public ViewProgram {
 
 }  // namespace
 
-// No modeless dialog holds the input in these tests.
-int ContextDialogActive() { return 0; }
-
 TEST_F(Entry, TheFirstKeyDecidesTheMode) {
   struct Case {
     uint32_t key;

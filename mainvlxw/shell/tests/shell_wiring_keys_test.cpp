@@ -117,9 +117,12 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     // Once more: the same key is taken again, not kept back as one already seen.
     Tap(VK_F4);
     EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyF4, kKeyF4}));
-    // A key that neither the dispatcher nor the engine's ready keys take
-    // (with no edit line to open) goes, instead of going round for ever.
+    // F2 opens the edit line on the (empty) cell; Esc on its empty text
+    // abandons the entry and the keys are the dispatcher's again.
     Tap(VK_F2);
+    EXPECT_EQ(EditLineWord(), 1);
+    Tap(VK_ESCAPE);
+    EXPECT_EQ(EditLineWord(), 0);
     EXPECT_EQ(PendingKey(), 0u);
     EXPECT_EQ(EngineExitWord(), 1);
     Tap(VK_F4);
