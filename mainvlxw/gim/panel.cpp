@@ -597,7 +597,7 @@ int ControlPanelIsShown() { return g.strip != 0 && !(g.flags & kPanelFloats) ? 1
 HWND PanelContentsWindow() { return g.contents; }
 void PanelButtonsSetOwner(DlgControl* control) { g.owner = control; }
 const PanelGeometry& PanelGeometryGet() { return g.geometry; }
-uint8_t PanelFlags() { return g.flags; }
+uint8_t PanelStateFlags() { return g.flags; }
 const char* PanelAddressText() { return g.boxText != nullptr ? g.boxText : ""; }
 HWND PanelStripWindow() { return g.strip; }
 HWND PanelPopupWindow() { return g.popup; }

@@ -63,7 +63,7 @@ struct PanelGeometry {
   int16_t stripWidth, stripHeight;
 };
 const PanelGeometry& PanelGeometryGet();
-uint8_t PanelFlags();
+uint8_t PanelStateFlags();
 const char* PanelAddressText();
 HWND PanelStripWindow();
 HWND PanelPopupWindow();

@@ -1,8 +1,9 @@
 // Cell-pointer movement: the arrow and page keys, Home, END and FILE
 // followed by a key, the sheet keys, going to a cell, a sheet or a file,
 // the next pane, placing the pointer without scrolling, and the confinement
-// band of the query find. (ViewScrollBy, SpanStartEndingAt and
-// TitleBoundsRecompute are declared with the window services in view.h.)
+// band of the query find. (ViewScrollBy, SpanStartEndingAt,
+// TitleBoundsRecompute and FileGoTo, host service 487, are declared with the
+// window services in view.h; GoToKeepView with the panel's in panellines.h.)
 //
 // Every operation works on the current pane's sheet position. A move that
 // the edges, the frozen titles or the band refuse changes nothing but the
@@ -58,7 +59,6 @@ int CellTopLeftSetAt(CellAddr address);              // 855
 int SheetGoTo(int sheet);     // host service 89
 int SheetStepBy(int n);       // 114
 int SheetStep(int n);
-int FileGoTo(int16_t fileId); // 487
 int FileStep(int direction);
 int PaneNext();
 int PaneSetCurrent(int pane); // 86
