@@ -23,6 +23,7 @@
 #include "keyboard.h"
 #include "macromode.h"
 #include "mbcs.h"
+#include "menus.h"
 #include "panel.h"
 #include "pointermove.h"
 #include "ritext.h"
@@ -154,7 +155,7 @@ void BeginState(EditLineState* s) {
   g.word = 1;
   if (!(s->state & kLineDialogPoint)) {
     MessageFilterModeSet(kFilterDefinition, s->views[0].window);
-    MenuBarEnableNested(0);
+    MenuBarEnableNested(2, 0);
   }
   s->entryCell = CellPointerAddress();
   s->data.savedMode = 255;
@@ -170,7 +171,7 @@ void EndState(DlgControl* c, EditLineState* s) {
     InCellEditClose(c);
     s->currentView = &s->views[0];
     MessageFilterModeSet(kFilterOff, 0);
-    MenuBarEnableNested(1);
+    MenuBarEnableNested(0, 0);
   }
   if (!(s->state & kLineNoContents)) PanelButtonsHide();
   if (s->data.savedMode != 255) ModeIndicatorSet(s->data.savedMode);
