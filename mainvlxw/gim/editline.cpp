@@ -344,7 +344,10 @@ int Enter(DlgControl* c, HWND owner, EditLineState* s) {
     return 1;
   }
   ErrorBeep();
-  const uint16_t at = EditShownPosition(&s->data, static_cast<uint16_t>(std::max<int16_t>(block.result, 0)));
+  // A context that answers no place (a negative word) leaves the caret where
+  // the formula compiler found the error.
+  const int16_t place = block.result >= 0 ? block.result : static_cast<int16_t>(g_formulaErrorOffset);
+  const uint16_t at = EditShownPosition(&s->data, static_cast<uint16_t>(std::max<int16_t>(place, 0)));
   s->data.anchor = s->data.caret = at;
   ModeSet(s, kEntryEdit);
   s->redisplay = 1;

@@ -261,3 +261,41 @@ TEST(EntryText, LabelStartsAndPointingKeys) {
   EntryMacroText("\"\"\"\"\"\"\"\"", out, 6);
   EXPECT_STREQ(out, "\"\"\"\"") << "a quote is never cut in half";
 }
+
+TEST_F(Entry, RandomKeysNeverBreakTheEntryAndCtrlBreakClosesIt) {
+  static constexpr uint32_t kKeys[] = {'a', '+', '1', '(', ')', '"', '*', 'A', ' ', '.', key::kLeft, key::kRight,
+                                       key::kHome, key::kEnd, key::kBackspace, key::kDel, key::kIns, key::kF2,
+                                       key::kF4, key::kF3, key::kF9, key::kEsc, key::kCtrlLeft, key::kCtrlRight,
+                                       6287, 6213, 6154, 6290, key::kTab};
+  uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    KeyboardTestReset();
+    Type({'x'});
+    ASSERT_GE(Begin(), 0);
+    for (int i = 0; i < 30; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      Type({kKeys[(seed >> 16) % (sizeof kKeys / sizeof kKeys[0])]});
+    }
+    Steps();
+    if (Open()) {
+      EXPECT_LE(S()->data.caret, S()->data.shownLength);
+      EXPECT_LE(S()->data.anchor, S()->data.shownLength);
+      EXPECT_LE(S()->data.shownLength, kEditLineLimit);
+      Type({key::kBreak});
+      Steps();
+    }
+    EXPECT_FALSE(Open()) << "round " << round;
+    EXPECT_EQ(context->currentElement, nullptr);
+  }
+}
+
+TEST_F(Entry, TypingPastTheLimitIsRefused) {
+  Type({'a'});
+  ASSERT_GE(Begin(), 0);
+  std::string more(kEditLineLimit + 5, 'b');
+  Text(more.c_str());
+  Steps();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(S()->data.shownLength, kEditLineLimit);
+  EXPECT_EQ(Shown(), "a" + std::string(kEditLineLimit - 1, 'b'));
+}

@@ -1,0 +1,101 @@
+// The whole road in the started program: keys typed into the worksheet
+// window are typed ahead by the key dispatcher, open the edit line with the
+// text, and Enter takes the entry through the worksheet context into the
+// cell, which the painter shows and the contents line shows again.
+//
+// One test only: the test processes of one executable share a desktop, and
+// keys injected by a parallel process would reach this one's windows.
+#include <win/user.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "cellentry.h"
+#include "cellwrite.h"
+#include "editline.h"
+#include "keyboard.h"
+#include "panel.h"
+#include "pointermove.h"
+#include "runloop.h"
+#include "shell.h"
+#include "view_fixture.h"
+#include "wincontext.h"
+
+namespace {
+
+// The worksheet context's entry (message 7), as the sheet commands give it:
+// the text into the cell under the pointer, which then moves as Enter asks.
+int32_t EntryProc(ZCO_TOOLINST*, uint16_t message, uint32_t, LPARAM lParam) {
+  if (message != kContextMsgEntry) return 0;
+  auto* block = reinterpret_cast<EditLineEntryBlock*>(lParam);
+  const int rc = CellEntryStore(block->text, CellPointerAddress());
+  block->result = -1;
+  return rc != 0 ? rc : CellEntryTakeError();
+}
+
+void Settle() {
+  for (int i = 0; i < 60 && YieldLoop(0, 1) != 0; ++i) {
+  }
+  YieldLoop(0, 1);
+}
+
+void Key(BYTE vk) {
+  UserInjectKey(vk, TRUE);
+  UserInjectKey(vk, FALSE);
+  Settle();
+}
+
+void Chars(const char* text) {
+  for (const char* p = text; *p; ++p) UserInjectChar(static_cast<BYTE>(*p));
+  Settle();
+}
+
+std::string Contents(CellAddr a) {
+  char buffer[600] = {};
+  CellContentsText(buffer, a);
+  return buffer;
+}
+
+TEST(EntryProgram, TypedEntriesReachTheCells) {
+  ViewProgramStart();
+  ViewTestFile();
+  FrameRecord* f = FrameRec();
+  ASSERT_NE(f->main[kMainWorksheet], nullptr);
+  // The sheet commands' context procedure is not part of this program yet:
+  // the entry is the one this test gives.
+  const ContextProc saved = f->main[kMainWorksheet]->procedure;
+  f->main[kMainWorksheet]->procedure = EntryProc;
+  Settle();
+  const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  ASSERT_NE(sheet, HWND(0));
+  SetActiveWindow(Frame.frame);
+  SetFocus(sheet);
+  Chars("21");
+  // The typed-ahead text opened the edit line as a value entry.
+  ASSERT_EQ(EditLineWord(), 1);
+  const EditLineState* state = EditLineStateOf(EditLineControl());
+  ASSERT_NE(state, nullptr);
+  EXPECT_STREQ(state->data.shown, "21");
+  EXPECT_EQ(EditLineIndicator(state), kIndicatorValue);
+  Key(VK_RETURN);
+  EXPECT_EQ(EditLineWord(), 0);
+  EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "21");
+  EXPECT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 0));
+  Settle();
+  char shown[64] = {};
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "21") << "the contents line shows the cell again";
+  UserFlushPaint();
+  const std::string out = std::string(VLX_TEST_TMP) + "/entry_frame.png";
+  ASSERT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
+  const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/entry_frame.png";
+  std::ifstream a(out, std::ios::binary), b(golden, std::ios::binary);
+  ASSERT_TRUE(b) << "no golden image; the capture is " << out;
+  std::string got((std::istreambuf_iterator<char>(a)), {}), want((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_TRUE(got == want) << "capture differs from the golden image; see " << out;
+  f->main[kMainWorksheet]->procedure = saved;
+  ViewProgramEnd();
+}
+
+}  // namespace
