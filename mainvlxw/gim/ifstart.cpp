@@ -89,7 +89,7 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
   if (f->baseMenuState != nullptr) MenuDescriptorsBind(f->baseMenuState, menu);
   const HINSTANCE module = ResourceModule();
   auto id = [module](uint16_t n) { return (static_cast<uint32_t>(static_cast<uint16_t>(module)) << 16) | n; };
-  WindowContext* sheet = ContextCreate(id(kContextWorksheet), WorksheetContextProc);
+  WindowContext* sheet = ContextCreate(id(kContextWorksheet), SheetContextHandler);
   if (sheet == nullptr) return kNoContext;
   f->defaultContext = sheet;
   f->main[kMainWorksheet] = sheet;

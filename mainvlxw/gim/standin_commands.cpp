@@ -15,5 +15,5 @@ VLX_STANDIN(commands) void DialogNestedDefinitionsDrop() {}
 VLX_STANDIN(commands) void DialogOpenFlagSet(uint16_t value) { g_dialogOpen = value; }
 VLX_STANDIN(commands) uint16_t DialogOpenFlag() { return g_dialogOpen; }
 VLX_STANDIN(commands) uint16_t MacroDrivenDialogWord() { return 0; }
-VLX_STANDIN(commands) int32_t WorksheetContextProc(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
+VLX_STANDIN(commands) int32_t SheetContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
 VLX_STANDIN(commands) void CommandCachedBlocksRelease() {}

@@ -49,3 +49,22 @@ int AddinCommandRepeat();
 // add-in, with the program directory; its answer (0-2 attached, larger a
 // message) is the add-in host's.
 int ToolAttachNamed(const char* toolName);
+
+// Services of the add-in host that the sheet commands call (least forms in
+// commands/standin_addin.cpp until the host is built).
+// AddinHelpTopic: the help topic of message 3 (the current add-in's) and of
+// the add-ins' messages 9728-9983; 0 for any other.
+uint16_t AddinHelpTopic(uint16_t message);
+// AddinAttach: attaches the tool of a tool-table row from a directory; the
+// add-in's answer (0-3 success).
+int AddinAttach(uint16_t row, const char* directory);
+// AddinTextToValue: a range text parsed relative to a sheet into a range;
+// 0 or a message.
+struct RangeDesc;
+int AddinTextToValue(const char* text, int sheet, RangeDesc* out);
+// PropertyTextValidate: converts a text for a property reference; 0 and
+// the resulting reference, or a message.
+int PropertyTextValidate(const char* text, uint32_t property, uint32_t* reference);
+// ToolInvoke: starts the tool of a tool-table row: 0-3 success, larger
+// values are messages.
+int ToolInvoke(uint16_t row);

@@ -17,3 +17,12 @@ uint8_t CurrentDocumentKind();
 uint32_t LayerMenuStateGet(int sheet, uint16_t flags);
 int LayerToolKind();
 uint16_t LayerToolWord340();
+// Services of the drawing layer that the worksheet context's commands call.
+void DrawToolCommand(uint16_t tool);
+void DrawLayerCommand(uint16_t command, uint16_t value);
+void DrawLayerOption(uint16_t option);
+int DrawSelectionAttrApply(uint16_t attribute, uint16_t value);
+uint16_t DrawSelectionStateGet(int sheet, int which);
+// DrawPictureImport: a file imported as a picture into a range (null: none)
+// as object kind 2 or 4; 0 when it was imported.
+int DrawPictureImport(const char* name, const void* range, uint16_t kind, uint16_t flag);

@@ -317,3 +317,50 @@ int CommandAvailableTest();
 // MacroRecordingSuppressed: non-zero while commands are not recorded as
 // macro text.
 int MacroRecordingSuppressed();
+
+// ---- Services of the macro reader, recorder and Transcript that the sheet
+// commands call (least forms in commands/standin_command.cpp until the
+// macro layer is built).
+
+// A macro input source: the reader asks `nextLine` (advance 0: the current
+// line, 1: the next one; null at the end), calls `end` once when it is done
+// and `name` for the source's name.
+struct MacroInputSource {
+  const char* (*nextLine)(int advance);
+  void (*end)();
+  const char* (*name)();
+  void (*spare)();
+};
+// MacroSourceInstall: makes the source current and restarts the reader;
+// 0 or 9218.
+int MacroSourceInstall(const MacroInputSource* source);
+void MacroModeSet(uint16_t word);
+// TranscriptRecordText: records a ready text (null: none), flushing the
+// pending text when flush is set; 0 or the recorder's error.
+int TranscriptRecordText(const char* text, int flush, int lineEnd);
+void TranscriptShow(int how);          // 5 show and activate, 0 close
+int TranscriptShown();                 // 1 open and active
+void RecorderResume();
+void RecorderPause();
+void TranscriptLineEndMark();          // refreshes the last-command position, sets the line-end flag
+// The run record of MacroCommandStartWith.
+struct MacroRunRecord {
+  void (*end)();
+  uint16_t flags;
+  int16_t command;
+};
+int MacroCommandStartWith(const MacroRunRecord* run);
+int MacroLineRun(uint32_t reference);  // 0, 9323 when not a plain cell range
+void MacroModeWindowOpen();
+void MacroModeWindowClose();
+void MacroSuspend();
+void MacroGoTo(CellAddr cell, int offset);
+void MacroReaderRestart();
+void MacroFrameUnwind(uint16_t mode);
+void MacroSourceClear();               // forgets the input callbacks
+uint16_t MacroKeywordCurrent();        // the running keyword, 0 when none
+void MacroLocationText(char* buffer, int size);   // the cell of the failing command
+// FormulaTextEvalToText: 0 for an empty text, -1 when it is not a formula,
+// 1 after replacing it by its value.
+int FormulaTextEvalToText(char* text, int limit, int* length);
+uint16_t SavedContextKeyword();        // the keyword of the newest saved command context, 0 none

@@ -5,6 +5,7 @@
 
 #include <win/wintypes.h>
 
+#include <array>
 #include <cstdint>
 
 // IndexQuickSort: sorts `count` items of the kind through the caller's
@@ -39,11 +40,252 @@ uint16_t DialogOpenFlag();
 // The macro-driven-dialog word: set while a macro command feeds a dialog.
 uint16_t MacroDrivenDialogWord();
 struct ZCO_TOOLINST;
-// WorksheetContextProc: the context procedure of the worksheet context.
-int32_t WorksheetContextProc(ZCO_TOOLINST* instance, uint16_t message, uint32_t wParam, LPARAM lParam);
+struct DlgHeader;
+// SheetContextHandler: the context procedure of the worksheet context (401).
+// p1 is the command id or number of the message; a message whose first
+// parameter is a pointer (2, 7, 17-20, 28) carries it in lParam, since the
+// second parameter of those messages is unused. Message 32 answers the
+// template text as a far reference (FarRefOf), 0 never being a text.
+int32_t SheetContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint32_t p1, LPARAM p2);
 // CommandCachedBlocksRelease: frees the two blocks the command layer keeps
 // between commands.
 void CommandCachedBlocksRelease();
 // CommandInputModeActive: an input mode of the command dialogs is active
 // (the mode indicator is then left as it is).
 int CommandInputModeActive();
+
+// ---------------------------------------------------------------- messages and macro errors
+// How a message number reaches the user or a running macro's error branch.
+
+#include "command.h"   // CellAddr, kNoAddress, and HelpTopicOfMessage / MacroErrorRoute of this layer
+
+constexpr int kHelpTopicEntries = 533;
+extern const std::array<uint16_t, kHelpTopicEntries> HelpTopicTable;
+
+// The error state that the message routines share with the macro commands.
+using MacroKeyHandler = uint32_t (*)(uint32_t key);
+struct MacroErrorState {
+  uint16_t stateWord;       // low byte: state bits; high byte: display flags
+  uint16_t errorFlags;
+  uint16_t lastMessage;     // 0 when none
+  int16_t macroError;       // for an add-in's macro run: -1 without a number, 0 none
+  CellAddr errorBranch;     // kNoAddress when none
+  CellAddr errorCell;       // kNoAddress when none
+  MacroKeyHandler keyHandler;       // asked by the macro reader for its next key; null: the normal one
+  MacroKeyHandler savedKeyHandler;  // kept while a message waits for its key
+  char* textCopy;           // the shown message's text while it waits
+};
+extern MacroErrorState MacroErrors;
+// State bits (low byte of the state word).
+constexpr uint16_t kMacStateBreakStops = 0x0001, kMacStateHooksOff = 0x0010, kMacStateChartView = 0x0080;
+// Display flags (high byte).
+constexpr uint16_t kMacDispMessageWaits = 0x0100, kMacDispWaitsUser = 0x4000;
+// Error flags.
+constexpr uint16_t kMacErrStopOnAck = 0x0001, kMacErrWaitedUser = 0x0002, kMacErrMenuEquivalent = 0x0080,
+                   kMacErrAddinTrap = 0x0280;
+constexpr int kMessageTextBytes = 512;
+constexpr int kMacroSuffixRoom = 48;
+constexpr uint16_t kKeyCancel = 6160;
+
+// ErrorMessageTextBuild: the pending error's text into a 512-byte buffer.
+int ErrorMessageTextBuild(char* buffer);
+// MessageShow: 0 for message 0, else 1 after routing it.
+int MessageShow(uint16_t message, int stopFlag);
+// MessageRoute: 1 when the message went to the command engine or the
+// macro's error branch, 0 when it was shown on the message line.
+int MessageRoute(const char* extra, uint16_t message, int stopFlag);
+void MessageLineShow(uint16_t message, int stopFlag, const char* extra);
+void MessageTextCompose(uint16_t message, int size, char* buffer, const char* extra);
+// MessageAcknowledgeKey: the key handler while a message waits; the key it
+// hands on, 0 when the key is consumed.
+uint32_t MessageAcknowledgeKey(uint32_t key);
+int MacroErrorTrapActive();
+int MacroErrorText(uint16_t message, char* buffer);
+void MacroErrorBranch(uint16_t message, const char* extra);
+int MacroErrorTake();
+void MacroErrorClear();
+
+// ---------------------------------------------------------------- glue input and cell entry
+// Texts are blocks of NUL-ended lines ending with an empty line, from the
+// dialog heap; the glue frees a block when its source ends unless the
+// caller keeps it.
+
+constexpr int kSheetGlueLevels = 10;
+constexpr int kUserGlueLevels = 10;
+using GlueNameCallback = const char* (*)();
+using GlueEndCallback = void (*)();
+
+int GlueSheetTextRun(char* text);
+void InputModePush(char* text, int keepMode, GlueNameCallback name, GlueEndCallback end);
+void InputModePushKept(char* text);
+int GlueSheetLevel();
+int GlueUserLevel();
+// EditLineEntry: message 7's block (editline.h) into the pointer cell; its
+// result word gets where a formula's error lies.
+struct EditLineEntryBlock;
+int EditLineEntry(EditLineEntryBlock* block);
+void SheetCommandStart(int16_t command);
+void GlueMacroRun(char* text);
+int ViewOptionMacroRun(uint16_t id);
+int OptionSetMacroRun();
+int AlignMacroRun(uint16_t id);
+struct DlgCommandArgs;
+int FormatChoiceMacroRun(int mode, DlgCommandArgs* args);
+int ChoiceMacroRun(DlgCommandArgs* args);
+int KeyPairMacroRun();
+int MacroCommandLineRun(DlgCommandArgs* args);
+int MacroStepToggle();
+int MacroModeWindowToggle();
+// Key-loop routines.
+uint16_t PointerCellProtected();
+void PointerCellContents(char* buffer);
+int MbTextCharsBytes(const char* text, int n);
+void MbTextSlice(const char* text, int skip, int take, char* out, int max);
+void MbTextToBytes(const char* text, char* out, int max);
+
+// The texts spliced into macro text: every '"' doubled, cut to size bytes
+// with its terminator; 0, or -1 when it would not fit.
+int MacroQuoteText(const char* text, char* out, int size);
+
+// ---------------------------------------------------------------- dialog commands
+
+// The block with which a dialog command reaches the handler (message 3).
+struct DlgCommandArgs {
+  DlgHeader* dialog;        // its first word is the dialog's window, its second the dialog number
+  uint16_t count;
+  DlgControl** controls;    // in the order of the dialog's command entry
+};
+// DlgArgControl: control n of the block, null past its count.
+DlgControl* DlgArgControl(const DlgCommandArgs* args, int n);
+// DlgArgText: control n's text (2041) into the buffer; -1 past the count.
+int DlgArgText(const DlgCommandArgs* args, int n, char* buffer, int size);
+
+// ---------------------------------------------------------------- dialog apply routines
+// Routines of the other dialog, template, pointing and fill commands that
+// the worksheet context's handler runs: 0 or a message number (least forms
+// in commands/standin_commands.cpp until they are built).
+int SearchDialogApply(DlgCommandArgs* args, uint16_t id);   // Find (1618) and Replace (1619)
+int LinkTextBuild(DlgCommandArgs* args);   // file-qualified reference for a pointing dialog
+int RangeEntryCheck(DlgCommandArgs* args);   // checks a typed reference and shows the verdict
+int FunctionListEdit(DlgCommandArgs* args);   // the @function and macro-keyword list editor
+int DisplaySettingsApply(DlgCommandArgs* args);   // nine display colour settings
+int DialogObjectTest(DlgCommandArgs* args);   // dialog object state test
+int AddinAttachCommand(DlgCommandArgs* args);   // attaches an add-in by name
+int ContextTextCommand(DlgCommandArgs* args);   // control 0's text to the context's command list
+int ListItemFind(DlgCommandArgs* args);   // a typed item in a chained value list
+int RecentFilesCountSet(DlgCommandArgs* args);   // number of recent files
+int GoToTextCommand(DlgCommandArgs* args);   // goes to a typed range or name
+int RangeDialogApply(DlgCommandArgs* args, uint16_t id);   // fit column widths (1695) or redraw (1696)
+int DrawItemListApply(DlgCommandArgs* args);   // item list of the selected drawn objects
+int RangeSelectionTest(DlgCommandArgs* args);   // one-cell range test
+int QueryRangeDialogApply(DlgCommandArgs* args);   // query range command from a list choice
+int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id);   // number format apply (1731) and reset (1732)
+int ProtectRangeApply(DlgCommandArgs* args, uint16_t id);   // protect (1733) and unprotect (1734)
+int ColumnWidthDialogApply(DlgCommandArgs* args, uint16_t id);   // column width set (1735) and reset (1736)
+int InsertDeleteApply(DlgCommandArgs* args, uint16_t id);   // insert (1737) or delete (1738)
+int UnitPrefixSplit(DlgCommandArgs* args);   // unit prefix split
+int UnitPrefixJoin(DlgCommandArgs* args);   // unit prefix join
+int FillUnitChange(DlgCommandArgs* args);   // fill dialog unit change
+int ZoomValueApply(DlgCommandArgs* args);   // zoom value
+int PageHeaderFooterApply(DlgCommandArgs* args);   // page header and footer
+int PrefixCharInsert(DlgCommandArgs* args);   // prefix character
+int ControlsEnable(DlgCommandArgs* args);   // control enabling
+int EditLimitsSet(DlgCommandArgs* args);   // edit limits
+int DialogPlace(DlgCommandArgs* args);   // places a dialog window and sets its caption
+int NamedStyleDialogApply(DlgCommandArgs* args, uint16_t id);   // named style define (1749) and clear (1750)
+int FileSealApply(DlgCommandArgs* args, uint16_t id);   // seal (1754) and unseal (1755)
+int PendingCommandFinish(DlgCommandArgs* args);   // finishes a pending interactive command
+int UserAliasSet(DlgCommandArgs* args);   // the user's alias name
+int FileGoToRange(DlgCommandArgs* args);   // goes to the file of a typed range
+int LinkDialogCheck(DlgCommandArgs* args);   // checks the fields of the link dialog
+int PageMarginApply(DlgCommandArgs* args);   // page margin from a text
+int PrintChecksApply(DlgCommandArgs* args);   // three print check boxes
+int SheetNameApply(DlgCommandArgs* args);   // sheet name block value from a list
+int SortDialogApply(DlgCommandArgs* args);   // sort dialog
+int TemplateUse(DlgCommandArgs* args);   // use a template directory
+int TemplateDescribe(DlgCommandArgs* args);   // template description fields
+int TemplatePick(DlgCommandArgs* args);   // template list selection to path
+int TemplateListShow(DlgCommandArgs* args, uint16_t id);   // template list fill (1793, 1794)
+int FormatFlagField(DlgCommandArgs* args, uint16_t id);   // number-format list shown flag get (1785) and set (1786)
+int PrintTitlesApply(DlgCommandArgs* args);   // print titles (1787)
+int PrintOrderApply(DlgCommandArgs* args);   // print order (1788)
+int CurrencyDigitsShow(DlgCommandArgs* args);   // currency decimal places (1789)
+int ViewDefaultsApply(DlgCommandArgs* args);   // view defaults (1790)
+int StyleDefaultsApply(DlgCommandArgs* args);   // style defaults (1791)
+int ChartFromRange(DlgCommandArgs* args);   // chart from a range (1797)
+int DirectoryChoiceApply(DlgCommandArgs* args);   // directory choice (1798)
+int CurrencySymbolApply(DlgCommandArgs* args);   // currency symbol (1799)
+int CurrencyListPropertySet(DlgCommandArgs* args);   // currency list property (1800)
+int DocInfoApply(DlgCommandArgs* args);   // document information store (1795)
+int DocInfoShow(DlgCommandArgs* args);   // document information show (1796)
+int PointInputFinish(DlgCommandArgs* args);   // ends a pointing input with control 0's text
+int SelectModeEnter();   // row-and-column selection mode
+int WindowChainActivate();   // brings the frame's kept window to the front
+int FillByExampleCommand(DlgCommandArgs* args);   // fill by example (null: from the selection)
+// Tool rows of the tool table, and the Maps tool deferred to message 14.
+enum ToolRow : uint16_t { kToolSolver = 0, kToolBacksolver = 1, kToolTutorial = 2, kToolSpell = 3, kToolAuditor = 4,
+  kToolVersionManager = 5, kToolMaps = 6, kToolPantheonMenus = 7 };
+void MacroChartViewEnd();   // ends a chart view a macro command opened
+
+// ---------------------------------------------------------------- file commands
+// The caller mode that ends every file command's arguments.
+enum FileCmdMode : uint16_t {
+  kFileCmdReturn = 0,       // macro commands and add-ins: failures returned
+  kFileCmdInteractive = 1,  // failures shown, undoable
+  kFileCmdQuiet = 2,        // no dialogs, failures returned
+  kFileCmdAfterDialog = 9,  // the name as it stands, failures shown
+};
+struct FileDialogResult;
+
+int FileOpenCommand(const char* name, const char* password, uint16_t reservation, uint16_t variant,
+                    uint16_t fileType, uint16_t openKind, uint16_t mode);   // host service 681
+int FileOpenDialogCommand(DlgCommandArgs* args, uint16_t kind);
+int RecentFileOpen(uint16_t commandId);
+int FileOpenDatabaseTable(const char* name, uint16_t openKind, int intoSheet, uint16_t mode);
+int FilePictureImport(const char* name, uint16_t pictureKind, uint16_t mode);
+int FileEmptyTest(const char* name);
+int GroupwareTempFileTest(const char* name);
+// GroupwareListHas: whether a NUL-separated list of names (the temporary
+// attachment list's bytes, `size` of them) holds `name` without regard to case.
+int GroupwareListHas(const char* list, int size, const char* name);
+void FileNameForRecord(uint16_t openKind, char* buffer, const char* name);
+int FileNameIsUntitled(const char* name);
+// The import-into-current-file flag of the import commands.
+extern uint16_t ImportIntoCurrentFile;
+
+int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password, uint16_t reservation,
+                      uint16_t passwordFlag, uint16_t mode, const char* range);   // host service 682
+int FileSaveAsDialogCommand(uint16_t kind, DlgCommandArgs* args = nullptr);
+int FileBrowseSaveAs(uint16_t kind, DlgCommandArgs* args);
+int FileBrowseFill(uint16_t kind, DlgCommandArgs* args);
+int FileNameFieldFill(DlgCommandArgs* args);
+int FileSaveNamed(DlgCommandArgs* args, int closeFlag);
+int FileSaveForClose(const char* name, int16_t file, DlgCommandArgs* args, int closeFlag);
+int FileClose(int16_t file, const char* name);
+int FilesCloseUnchanged(DlgCommandArgs* args);
+int FileCloseNamed(DlgCommandArgs* args);
+int FilesCloseAll(DlgCommandArgs* args);   // the dialog command; not the shutdown step of the file layer
+int FileCloseCurrent();
+int FileExtractCommand(const char* name, uint16_t passwordFlag, const char* password, uint16_t valuesFlag,
+                       const char* range, uint16_t existingChoice, uint16_t fileType, uint16_t mode);   // 693
+int FileSaveTextByPrint(uint16_t reservation, const char* name, const char* password, uint16_t passwordFlag,
+                        uint16_t mode, const char* range);
+int FileDatabaseExport(uint16_t reservation, const char* name, uint16_t mode, const char* range, uint16_t fileType);
+
+// The file dialog the file commands run (a test may put a scripted one in
+// its place); by default the file layer's dialog.
+using FileDialogRunner = int (*)(FileDialogResult* result, uint16_t kind, HWND owner);
+extern FileDialogRunner FileCommandDialog;
+// The probe and load pair of each open variant: [0] variant 0 (before the
+// current file), [1] variant 2 (in its place), [2] any other (after it).
+struct FileOpenPair {
+  int (*probe)(const char* name);
+  int (*load)(const char* name, const char* password);
+};
+extern FileOpenPair FileOpenPairs[3];
+// The value block of control messages 2080 and 2081.
+struct DlgValueBlock {
+  uint16_t zero1, zero2;
+  char* buffer;
+  uint16_t length;
+};

@@ -128,3 +128,7 @@ int ErrorExtraTextSet(const char* text);
 // size - 1 bytes and a terminator) and clears it; answers the length, or -1
 // when none was pending (the buffer then holds an empty text).
 int ErrorExtraTextTake(char* buffer, int size);
+
+// ErrorDialogMacroWordSet: the error dialog shows its text as a macro
+// error (1) or a plain one (0).
+void ErrorDialogMacroWordSet(uint16_t word);

@@ -35,3 +35,18 @@ void OleServerLinkClear();
 int OleEmbeddedName(int fileId, int which, char* out, int size);
 uint16_t EditCommandsAvailable();
 int ClipboardHoldsText();
+// Services of the mail, routing and embedded-document layer that the
+// worksheet context's commands call.
+struct DlgCommandArgs;
+void MailDialogItemFill(void* item, void* dialog);
+int EmbeddedDocsClose(int16_t file, int closing);
+void EmbeddedDocsUpdate(int16_t file);        // -1: every embedded document
+int MailAvailable(DlgCommandArgs* args);
+int MailAvailableBit();                      // the mail library can be used
+int MailSendFile();
+int DrawSelectionSimple();
+int MailDialogCommand(DlgCommandArgs* args, uint16_t id);
+int RangeRoutingStart();
+int MailSelectionTest();
+int MailStateTest();
+int FileIsEmbeddedDoc(int16_t file);

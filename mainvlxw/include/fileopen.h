@@ -65,3 +65,31 @@ int FileCheckNameForOpen(const char* name);
 // FileOpenCurrentClose: closes CurrentFileHandle (while reopening the
 // reservation stays open); the message of the class (host service 163).
 int FileOpenCurrentClose();
+
+// ---------------------------------------------------------------- services of the file layer that
+// the file commands call (least forms in commands/standin_file.cpp until
+// they are built): 0 or a message number.
+
+// The loaders of the open variants (before the current file, in its place,
+// after it) and of described files.
+int FileOpenBefore(const char* name, const char* password);
+int FileRetrieve(const char* name, const char* password);
+int FileOpenAfter(const char* name, const char* password);
+int FileOpenDescribedBefore(const char* name, const char* password);
+int FileRetrieveDescribed(const char* name, const char* password);
+int FileOpenDescribedAfter(const char* name, const char* password);
+int FileNewFromTemplate(const char* name, int a, int b);
+// Text import into the current file.
+int FileImportNumbers(const char* name);
+int FileImportLines(const char* name);
+int TextImportRun(const char* name, uint16_t type);
+uint16_t TextImportCharSetTextId();
+// TextImportTypeAndSeparator: the separator text of import type 7 (at most
+// 16 bytes with its terminator).
+void TextImportTypeAndSeparator(char* out);
+// The option dialogs: the password dialog answers non-zero when cancelled
+// (a typed password into the 46-byte buffer); the reservation and
+// save-options dialogs answer the choice, 8 when cancelled.
+int FilePasswordDialog(const char* name, int a, int b, char* password);
+int FileReserveDialog(const char* name);
+int FileSaveOptionsDialog(const char* name);

@@ -139,3 +139,7 @@ void PrintScreenRestore();
 // The printer's fill and line hooks (the print engine installs them).
 void PrintFillRectHook(int x, int y, int w, int h);
 void PrintLineHook(int x1, int y1, int x2, int y2);
+
+// PrintSetupStep: the page set-up step of a print dialog (command 1599).
+struct DlgCommandArgs;
+int PrintSetupStep(DlgCommandArgs* args);

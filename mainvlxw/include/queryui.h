@@ -2,6 +2,8 @@
 // call.
 #pragma once
 
+#include <cstdint>
+
 // QueryDispatch: the query key of the worksheet context; 6 or 7 when a
 // query command is to run.
 int QueryDispatch();
@@ -15,3 +17,17 @@ void DataQueryAssistantStart();
 #include <cstdint>
 uint16_t DataQueryMenuState();
 void QueryTableMenuGray(HMENU popup);
+// Services of the query layer that the worksheet context's commands and the
+// file commands call.
+struct DlgCommandArgs;
+struct DlgControl;
+int QueryMenuCommand(uint32_t argument);
+int QueryDialogItemSkip(void* item, void* dialog);
+void QueryMenuPrepare(void* record);
+void QueryControlNotify(DlgControl* control);
+int QueryDialogStep(DlgCommandArgs* args, uint16_t id);
+int QueryAssistantStep(DlgCommandArgs* args, uint16_t id);
+int QueryTableOpen(const char* name, uint16_t kind, int intoSheet, const char* path);
+int QueryTableExport(uint16_t type, uint16_t exportKind, const char* range, const char* name);
+void DbTableRecordsRefresh(int file, int flag);   // the file's query tables made ready for a save (-1: every file)
+int NumberedNameFind(const char* directory, uint16_t textId, char* out);

@@ -411,3 +411,33 @@ int FileGoTo(int16_t file);
 uint32_t TitleCountsGet();
 // The pointing option word.
 int PointOptionGet();
+
+// ------------------------------------------------------------ services the sheet commands call
+// (least forms in commands/standin_view.cpp until their owners are built)
+
+int DisplayHoldSet(int on);            // the old value
+// DisplayOptionSet: one display option (designator high word, option low
+// word) with undo and a repaint; 0 or a message.
+int DisplayOptionSet(uint32_t ref, const void* value);
+struct RangeDesc;
+void CellStyleRedraw(const RangeDesc* range);
+void RangeTextBaseSet();
+int SelectionFirstRange(RangeDesc* out);   // 1, or 0 without a multi-range selection
+void SelectionListClear();
+int PointingFlagToggle(int flag);
+int MacroContextActive();
+uint16_t FrameModeWord();              // 4 while the frame runs in its embedded mode
+void SheetRedrawRequest();
+struct ZCO_TOOLINST;
+// DefaultContextHandler: the default handling of a window context's
+// messages; message 8 with a help topic in p1 shows help.
+int32_t DefaultContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint32_t p1, LPARAM p2);
+void RangeListFree();
+void WaitIndicatorShow(int on);
+// MacroTextFormat: macro text from a format (%m keyword name, %i text, %s
+// text, %r range, %d integer) into the buffer; its length, or -1 when it
+// does not fit.
+int MacroTextFormat(char* out, int size, const char* format, ...);
+// UsedAreaText: the used area of a sheet, first to last cell, as range
+// text (size bytes); its length, 0 for an empty sheet.
+int UsedAreaText(int sheet, char* out, int size);

@@ -272,3 +272,25 @@ void OdpButtonSetup(HWND button, uint16_t bitmapUp, uint16_t bitmapDown);
 void EditLineEndRequest(int how);
 // ContextRunResultClear: the stored result of the context run loop becomes 0.
 void ContextRunResultClear();
+
+// ContextErrorText: the context object writes the text of an error of a
+// command id 4500-7000 (its handler code 29) into a 512-byte buffer.
+void ContextErrorText(void* context, int16_t id, char* buffer);
+// Services of the menus and chrome that the sheet commands call.
+int ControlPanelIsShown();
+void RecentFilesRefresh(int how);
+void IconPaletteCommand();
+void IconPaletteSwitch();
+int ContextMenuCommand(uint16_t popup, uint16_t item);   // the item's command id, -1 when greyed or absent
+void UpdateTaskRequestIfIdle();
+void MenuItemPropertyText(HMENU menu);
+void GraphMenuPrepare(HMENU menu);
+void EmbeddedUpdateItemText(HMENU menu);
+struct DlgCommandArgs;
+int DialogTextsApply(const char* first, const char* second, const char* third);
+void SearchStateReset();
+int SelectorDialogCommand(DlgCommandArgs* args, uint16_t id);
+void EngineKeyPost(uint16_t key);
+void SelectionStepKey(uint16_t key);
+DlgControl* DialogInvokingElement(DlgHeader* dialog);   // the element that invoked the dialog, null none
+void EditLineInsertSet(int on);

@@ -1,0 +1,10 @@
+// Least forms of the drawing layer: no tools, no layer, nothing selected.
+#include "chartui.h"
+#include "standin.h"
+
+VLX_STANDIN(chart) void DrawToolCommand(uint16_t) {}
+VLX_STANDIN(chart) void DrawLayerCommand(uint16_t, uint16_t) {}
+VLX_STANDIN(chart) void DrawLayerOption(uint16_t) {}
+VLX_STANDIN(chart) int DrawSelectionAttrApply(uint16_t, uint16_t) { return 0; }
+VLX_STANDIN(chart) uint16_t DrawSelectionStateGet(int, int) { return 0; }
+VLX_STANDIN(chart) int DrawPictureImport(const char*, const void*, uint16_t, uint16_t) { return 9236; }

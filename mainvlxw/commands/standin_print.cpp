@@ -1,0 +1,5 @@
+#include "printer.h"
+#include "standin.h"
+
+// Without the print dialogs the set-up step changes nothing.
+VLX_STANDIN(print) int PrintSetupStep(DlgCommandArgs*) { return 0; }

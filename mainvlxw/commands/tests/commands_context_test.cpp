@@ -1,0 +1,178 @@
+// The worksheet context's handler: the messages it serves, the zoom steps,
+// the commands that pass on, and the dialog block's bounds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "commands.h"
+#include "commands_fakes.h"
+#include "defblock.h"
+#include "dlgmgr.h"
+#include "error.h"
+#include "ritext.h"
+
+namespace {
+
+constexpr uint32_t kZoomRef = (0x5800u << 16) | 619;
+constexpr uint32_t kZoomDefaultRef = (0x5800u << 16) | 620;
+
+class SheetContext : public ::testing::Test {
+ protected:
+  void SetUp() override { FakesReset(); }
+  int32_t Send(uint16_t message, uint32_t p1, LPARAM p2 = 0) { return SheetContextHandler(nullptr, message, p1, p2); }
+};
+
+TEST_F(SheetContext, ZoomStepsStopShortOfTheLimits) {
+  struct Case {
+    uint16_t id;
+    int16_t from;
+    bool changes;
+    int16_t to;
+  };
+  const Case cases[] = {
+      {1698, 391, false, 0}, {1698, 390, true, 400}, {1698, 100, true, 110},
+      {1699, 35, true, 25},  {1699, 34, false, 0},   {1699, 100, true, 90},
+  };
+  for (const Case& c : cases) {
+    FakesReset();
+    Fakes.properties[kZoomRef] = c.from;
+    EXPECT_EQ(Send(1, c.id), 0) << c.id << " from " << c.from;
+    if (c.changes) {
+      ASSERT_EQ(Fakes.optionsSet.size(), 1u) << c.id << " from " << c.from;
+      EXPECT_EQ(Fakes.optionsSet[0].first, kZoomRef);
+      EXPECT_EQ(Fakes.optionsSet[0].second, c.to) << c.id << " from " << c.from;
+    } else {
+      EXPECT_TRUE(Fakes.optionsSet.empty()) << c.id << " from " << c.from;
+    }
+    EXPECT_TRUE(Fakes.defaultCalls.empty());
+  }
+}
+
+TEST_F(SheetContext, DefaultZoomTakesTheDefaultOption) {
+  Fakes.properties[kZoomRef] = 250;
+  Fakes.properties[kZoomDefaultRef] = 100;
+  EXPECT_EQ(Send(1, 1700), 0);
+  ASSERT_EQ(Fakes.optionsSet.size(), 1u);
+  EXPECT_EQ(Fakes.optionsSet[0].second, 100);
+}
+
+TEST_F(SheetContext, MessagesAndIdsItDoesNotServeGoToTheDefaultHandler) {
+  struct Case {
+    uint16_t message;
+    uint32_t p1;
+    LPARAM p2;
+  };
+  const Case cases[] = {
+      {1, 1502, 0},   // not a plain command
+      {1, 9999, 0},
+      {3, 9999, 0},   // not a dialog command
+      {3, 1502, 0},
+      {5, 12, 0},     // not a message of this context
+      {11, 1693, 0},
+      {32, 3408, 0},  // a template text asked with p2 other than 1
+      {32, 3408, 2},
+      {32, 1, 1},     // no such text
+      {13, 0, 0},     // control notifications always pass on
+  };
+  for (const Case& c : cases) {
+    FakesReset();
+    EXPECT_EQ(Send(c.message, c.p1, c.p2), 77) << c.message << "/" << c.p1;
+    ASSERT_EQ(Fakes.defaultCalls.size(), 1u) << c.message << "/" << c.p1;
+    EXPECT_EQ(Fakes.defaultCalls[0], (uint32_t{c.message} << 16) | (c.p1 & 0xFFFF));
+  }
+}
+
+TEST_F(SheetContext, QueryAnswersOneWithoutTheDefaultHandler) {
+  EXPECT_EQ(Send(27, 0), 1);
+  EXPECT_TRUE(Fakes.defaultCalls.empty());
+}
+
+TEST_F(SheetContext, TemplateTextIsAnsweredByReference) {
+  TextsLoad();
+  const int32_t answer = Send(32, 3408, 1);
+  ASSERT_NE(answer, 0);
+  EXPECT_TRUE(Fakes.defaultCalls.empty());
+  EXPECT_EQ(FarRefNear(static_cast<FarRef>(answer)), TextById(3408));
+}
+
+TEST_F(SheetContext, MapFromTheSelectionOnlyForItsOwnArgument) {
+  Fakes.properties[(0x6800u << 16) | 1163] = 1;
+  EXPECT_EQ(Send(1, 1808, 751), 0);
+  EXPECT_TRUE(Fakes.toolsInvoked.empty());
+  EXPECT_TRUE(Fakes.defaultCalls.empty());
+}
+
+TEST_F(SheetContext, ToolAnswersAboveThreeAreSetAsTheError) {
+  struct Case {
+    uint16_t id;
+    uint16_t row;
+  };
+  const Case cases[] = {{1608, kToolSolver}, {1609, kToolBacksolver}, {1641, kToolSpell}, {1642, kToolAuditor},
+                        {1697, kToolVersionManager}};
+  for (const Case& c : cases) {
+    FakesReset();
+    Fakes.toolAnswer = 3;
+    EXPECT_EQ(Send(1, c.id), 0) << c.id;
+    Fakes.toolAnswer = 9238;
+    EXPECT_EQ(Send(1, c.id), kErrorInRecord) << c.id;
+    EXPECT_EQ(ErrorRecord()->message, 9238);
+    ASSERT_EQ(Fakes.toolsInvoked.size(), 2u);
+    EXPECT_EQ(Fakes.toolsInvoked[0], c.row);
+  }
+}
+
+TEST_F(SheetContext, DeferredMapStartsAfterTheDialogOnce) {
+  EXPECT_EQ(Send(3, 1808), 0);
+  EXPECT_TRUE(Fakes.toolsInvoked.empty());
+  EXPECT_EQ(Send(14, 0), 0);
+  ASSERT_EQ(Fakes.toolsInvoked.size(), 1u);
+  EXPECT_EQ(Fakes.toolsInvoked[0], kToolMaps);
+  EXPECT_EQ(Send(14, 0), 0);
+  EXPECT_EQ(Fakes.toolsInvoked.size(), 1u);
+}
+
+TEST_F(SheetContext, IconAndKeyCommandsOutsideTheirRangeDoNothing) {
+  EXPECT_EQ(Send(33, 1500), 0);
+  EXPECT_EQ(Send(33, 1533), 0);
+  EXPECT_TRUE(Fakes.defaultCalls.empty());
+  EXPECT_EQ(Fakes.sourceInstalls, 0);
+}
+
+TEST_F(SheetContext, KeyPairIconPushesItsTextWithoutRecordingIt) {
+  EXPECT_EQ(Send(33, 1501), 0);
+  EXPECT_EQ(Fakes.sourceInstalls, 1);
+  ASSERT_NE(Fakes.source, nullptr);
+  EXPECT_STREQ(Fakes.source->nextLine(0), "{{}{<3606>}{<3612>}");
+  EXPECT_TRUE(Fakes.transcript.empty());
+  Fakes.source->end();
+  EXPECT_EQ(GlueUserLevel(), -1);
+}
+
+TEST_F(SheetContext, TileAndCascadeRecordUnlessTheFrameIsEmbedded) {
+  EXPECT_EQ(Send(1, 1503), 0);
+  EXPECT_EQ(Send(1, 1504), 0);
+  ASSERT_EQ(Fakes.recorded.size(), 2u);
+  EXPECT_EQ(Fakes.recorded[0], "{<3998> \"#7524\"}");
+  EXPECT_EQ(Fakes.recorded[1], "{<3998> \"#7523\"}");
+}
+
+TEST_F(SheetContext, HelpGoesToTheDefaultHandlerWithItsTopic) {
+  EXPECT_EQ(Send(1, 1501, 4242), 77);
+  ASSERT_EQ(Fakes.defaultCalls.size(), 1u);
+  EXPECT_EQ(Fakes.defaultCalls[0], (8u << 16) | 4242);
+}
+
+// A dialog command that reads a control past the block's count fails
+// instead of reading past the array.
+TEST_F(SheetContext, ControlsPastTheBlockAreNeverRead) {
+  DlgCommandArgs args{nullptr, 0, nullptr};
+  char buffer[16];
+  EXPECT_EQ(DlgArgText(&args, 0, buffer, sizeof buffer), -1);
+  EXPECT_EQ(DlgArgControl(&args, 0), nullptr);
+  EXPECT_EQ(Send(3, 1604, reinterpret_cast<LPARAM>(&args)), 0);
+  EXPECT_EQ(Send(3, 1765, reinterpret_cast<LPARAM>(&args)), 9218);
+  EXPECT_TRUE(Fakes.recorded.empty());
+  EXPECT_EQ(Fakes.sourceInstalls, 0);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Glue input: nesting limits, the end of a source, kept texts, the source
+// names, and the texts the builders make.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "commands.h"
+#include "commands_fakes.h"
+#include "dlgmgr.h"
+#include "editline.h"
+
+namespace {
+
+char* Block(const char* line) {
+  const size_t n = std::strlen(line);
+  char* b = static_cast<char*>(DlgBlockAlloc(static_cast<uint16_t>(n + 2)));
+  std::memcpy(b, line, n + 1);
+  b[n + 1] = 0;
+  return b;
+}
+
+class Glue : public ::testing::Test {
+ protected:
+  void SetUp() override { FakesReset(); }
+  void TearDown() override {
+    while (GlueUserLevel() >= 0) EndUser();
+    while (GlueSheetLevel() > 0) EndSheet();
+  }
+  // The sheet and user sources are told apart by their names.
+  const MacroInputSource* sheet = nullptr;
+  const MacroInputSource* user = nullptr;
+  void Remember() {
+    if (Fakes.source == nullptr) return;
+    if (std::strcmp(Fakes.source->name(), "GUI-sheet-glue") == 0) sheet = Fakes.source;
+    else user = Fakes.source;
+  }
+  void EndSheet() { sheet->end(); }
+  void EndUser() { user->end(); }
+};
+
+TEST_F(Glue, AnEleventhSheetPushIsIgnored) {
+  for (int i = 1; i <= kSheetGlueLevels; ++i) {
+    EXPECT_EQ(GlueSheetTextRun(Block("{SHEET}")), 0);
+    Remember();
+    EXPECT_EQ(GlueSheetLevel(), i);
+  }
+  char* spare = Block("{SPARE}");
+  EXPECT_EQ(GlueSheetTextRun(spare), 0);
+  EXPECT_EQ(GlueSheetLevel(), kSheetGlueLevels);
+  EXPECT_EQ(Fakes.sourceInstalls, kSheetGlueLevels);
+  DlgBlockFree(spare);   // still the caller's
+  EXPECT_EQ(Fakes.macroMode & 0x0A, 0x0A);
+  while (GlueSheetLevel() > 0) EndSheet();
+  EXPECT_EQ(Fakes.macroMode & 0x0A, 0);
+}
+
+TEST_F(Glue, AnEleventhUserPushIsIgnored) {
+  EXPECT_EQ(GlueUserLevel(), -1);
+  for (int i = 0; i < kUserGlueLevels; ++i) {
+    InputModePush(Block("{USER}"), 0, nullptr, nullptr);
+    Remember();
+    EXPECT_EQ(GlueUserLevel(), i);
+  }
+  char* spare = Block("{SPARE}");
+  InputModePush(spare, 0, nullptr, nullptr);
+  EXPECT_EQ(GlueUserLevel(), kUserGlueLevels - 1);
+  DlgBlockFree(spare);
+  InputModePush(nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(Fakes.sourceInstalls, kUserGlueLevels);
+}
+
+TEST_F(Glue, AFirstEmptyLineEndsAtOnce) {
+  char* empty = static_cast<char*>(DlgBlockAlloc(2));
+  empty[0] = empty[1] = 0;
+  InputModePush(empty, 0, nullptr, nullptr);
+  Remember();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->nextLine(0), nullptr);
+  EXPECT_EQ(user->nextLine(1), nullptr);
+}
+
+TEST_F(Glue, LinesAreReadInOrderUntilTheEmptyLine) {
+  static const char kText[] = "{ONE}\0{TWO}\0";
+  char* b = static_cast<char*>(DlgBlockAlloc(sizeof kText));
+  std::memcpy(b, kText, sizeof kText);
+  GlueSheetTextRun(b);
+  Remember();
+  EXPECT_STREQ(sheet->nextLine(0), "{ONE}");
+  EXPECT_STREQ(sheet->nextLine(0), "{ONE}");
+  EXPECT_STREQ(sheet->nextLine(1), "{TWO}");
+  EXPECT_EQ(sheet->nextLine(1), nullptr);
+  EXPECT_EQ(sheet->nextLine(0), nullptr);   // the end stays reached
+}
+
+TEST_F(Glue, AKeptTextIsNotFreed) {
+  // A text that is not a dialog-heap block at all: freeing it would fail.
+  char kept[] = "{KEPT}\0";
+  InputModePushKept(kept);
+  Remember();
+  ASSERT_EQ(GlueUserLevel(), 0);
+  EndUser();
+  EXPECT_EQ(GlueUserLevel(), -1);
+  EXPECT_STREQ(kept, "{KEPT}");
+}
+
+TEST_F(Glue, TheSourcesGiveTheirNamesAndACallerName) {
+  GlueSheetTextRun(Block("{A}"));
+  EXPECT_STREQ(Fakes.source->name(), "GUI-sheet-glue");
+  Remember();
+  InputModePush(Block("{B}"), 1, nullptr, nullptr);
+  EXPECT_STREQ(Fakes.source->name(), "GUI-User-glue");
+  Remember();
+  EndUser();
+  static bool ended = false;
+  InputModePush(Block("{C}"), 1, [] { return "caller"; }, [] { ended = true; });
+  EXPECT_STREQ(Fakes.source->name(), "caller");
+  Fakes.source->end();
+  EXPECT_TRUE(ended);
+}
+
+// An outer source goes on where it stood once an inner one has ended.
+TEST_F(Glue, AnOuterSourceKeepsItsPlaceAcrossAnInnerOne) {
+  static const char kOuter[] = "{O1}\0{O2}\0";
+  char* outer = static_cast<char*>(DlgBlockAlloc(sizeof kOuter));
+  std::memcpy(outer, kOuter, sizeof kOuter);
+  InputModePush(outer, 1, nullptr, nullptr);
+  Remember();
+  EXPECT_STREQ(user->nextLine(0), "{O1}");
+  InputModePush(Block("{INNER}"), 1, nullptr, nullptr);
+  EXPECT_STREQ(user->nextLine(0), "{INNER}");
+  EXPECT_EQ(user->nextLine(1), nullptr);
+  EndUser();
+  EXPECT_STREQ(user->nextLine(1), "{O2}");
+}
+
+TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
+  struct Case {
+    int16_t p803, p804;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, "{<3776> \"#7194\";#7173}"},
+      {0, 1, "{<3776> \"#7194\";#7173}"},
+      {1, 1, "{<3776> \"#7194\";#7172}"},
+      {1, 0, "{<3776> \"#7194\";#7173}"},
+  };
+  for (const Case& c : cases) {
+    FakesReset();
+    Fakes.properties[(0x6A00u << 16) | 803] = c.p803;
+    Fakes.properties[(0x6A00u << 16) | 804] = c.p804;
+    EXPECT_EQ(ViewOptionMacroRun(1753), 0);
+    ASSERT_EQ(Fakes.transcript.size(), 1u);
+    EXPECT_EQ(Fakes.transcript[0], c.text) << c.p803 << "/" << c.p804;
+    Remember();
+    EndUser();
+  }
+}
+
+TEST_F(Glue, ChoiceTextsDoubleEveryQuote) {
+  char quoted[64];
+  EXPECT_EQ(MacroQuoteText("a\"b\"\"c", quoted, sizeof quoted), 0);
+  EXPECT_STREQ(quoted, "a\"\"b\"\"\"\"c");
+  EXPECT_EQ(MacroQuoteText("\"\"\"", quoted, 6), -1);   // would not fit: nothing half-quoted
+  EXPECT_STREQ(quoted, "");
+}
+
+TEST_F(Glue, StepAndModeWindowSwitchesRecordTheirNewState) {
+  Fakes.macroMode = 0;
+  MacroStepToggle();
+  MacroStepToggle();
+  MacroModeWindowToggle();
+  MacroModeWindowToggle();
+  const std::vector<std::string> expected = {"{<3900> \"#6982\";\"#7173\"}", "{<3900> \"#6982\";\"#7172\"}",
+                                             "{<3900> \"#6983\";\"#7173\"}", "{<3900> \"#6983\";\"#7172\"}"};
+  EXPECT_EQ(Fakes.recorded, expected);
+  EXPECT_EQ(Fakes.macroMode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Messages: help topics by window and seam, the error branch and its
+// message cell, the acknowledge key, and the macro suffix's room.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cellentry.h"
+#include "cellstore.h"
+#include "commands.h"
+#include "commands_fakes.h"
+#include "ritext.h"
+#include "view.h"
+
+namespace {
+
+std::vector<uint16_t> g_asked;
+int g_contextActive = 0;
+
+}  // namespace
+
+// The add-in host answers the messages outside the table.
+uint16_t AddinHelpTopic(uint16_t message) {
+  g_asked.push_back(message);
+  return 1;
+}
+int MacroContextActive() { return g_contextActive; }
+uint16_t MacroKeywordCurrent() { return 3891; }
+void MacroLocationText(char* buffer, int size) { std::snprintf(buffer, static_cast<size_t>(size), "A:B7"); }
+
+namespace {
+
+class Messages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FakesReset();
+    TextsLoad();
+    g_asked.clear();
+    g_contextActive = 0;
+    MacroErrors = MacroErrorState{0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+  }
+  void TearDown() override {
+    delete[] MacroErrors.textCopy;
+    MacroErrors.textCopy = nullptr;
+  }
+};
+
+TEST_F(Messages, HelpTopicsByWindowAndSeam) {
+  struct Case {
+    uint16_t message, topic;
+    bool asksHost;
+  };
+  const Case cases[] = {
+      {9216, 0, false},     {9217, 8227, false},  {9218, 8581, false}, {9222, 8241, false},
+      {9236, 8403, false},  {9292, 8540, false},  {9296, 8538, false}, {9323, 8489, false},
+      {9324, 8531, false},  {9466, 8379, false},  {9470, 0, false},    {9471, 1, true},
+      {9472, 0, false},     {9473, 8220, false},  {9546, 8360, false}, {9547, 8368, false},
+      {9588, 8352, false},  {9644, 0, false},     {9645, 1, true},     {9727, 1, true},
+      {11264, 0, false},    {11265, 8770, false}, {11370, 0, false},   {11371, 1, true},
+      {11519, 1, true},     {3, 1, true},         {9800, 1, true},     {100, 1, true},
+  };
+  for (const Case& c : cases) {
+    g_asked.clear();
+    EXPECT_EQ(HelpTopicOfMessage(c.message), c.topic) << c.message;
+    EXPECT_EQ(g_asked.size(), c.asksHost ? 1u : 0u) << c.message;
+  }
+  // Both windows of a seam read one entry.
+  EXPECT_EQ(HelpTopicTable[254], 0);
+  EXPECT_EQ(HelpTopicTable[426], 0);
+  EXPECT_EQ(HelpTopicTable[kHelpTopicEntries - 1], HelpTopicOfMessage(11370));
+}
+
+TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
+  CellStoreClearAll();
+  CellStoreInit();
+  const CellAddr branch = MakeCellAddr(1, 0, 20);
+  const CellAddr cell = MakeCellAddr(2, 0, 4);
+  Fakes.macroRunning = 1;
+  MacroErrors.errorBranch = branch;
+  MacroErrors.errorCell = cell;
+
+  EXPECT_EQ(MacroErrorRoute(9238, nullptr), 1);
+  char text[600] = "";
+  CellContentsText(text, cell);
+  char message[600];
+  MessageText(9238, message, sizeof message);
+  EXPECT_EQ(std::string(text), std::string("'") + message);
+  ASSERT_EQ(Fakes.goTo.size(), 1u);
+  EXPECT_EQ(Fakes.goTo[0], branch);
+  EXPECT_EQ(MacroErrors.errorBranch, kNoAddress);
+  EXPECT_EQ(MacroErrors.errorCell, kNoAddress);
+
+  // The second error finds no branch: it stops the macro and reaches the
+  // message line.
+  EXPECT_EQ(MacroErrorRoute(9237, nullptr), 0);
+  EXPECT_EQ(MessageRoute(nullptr, 9237, 1), 0);
+  EXPECT_EQ(MacroErrors.lastMessage, 9237);
+  EXPECT_TRUE(MacroErrors.stateWord & kMacDispMessageWaits);
+  EXPECT_EQ(Fakes.goTo.size(), 1u);
+}
+
+TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
+  Fakes.macroRunning = 1;
+  MessageLineShow(9317, 0, nullptr);
+  ASSERT_EQ(MacroErrors.keyHandler, &MessageAcknowledgeKey);
+  EXPECT_EQ(MacroErrors.keyHandler(13), kKeyCancel);
+  EXPECT_FALSE(MacroErrors.stateWord & kMacDispMessageWaits);
+  EXPECT_EQ(MacroErrors.textCopy, nullptr);
+
+  // Any other message is acknowledged by the key, which is consumed.
+  MessageLineShow(9238, 0, nullptr);
+  EXPECT_EQ(MacroErrors.keyHandler(13), 0u);
+  EXPECT_EQ(MacroErrors.lastMessage, 0);
+  EXPECT_EQ(MacroErrors.keyHandler, nullptr);
+}
+
+TEST_F(Messages, TheMacroSuffixNeedsItsRoom) {
+  g_contextActive = 1;
+  char buffer[kMessageTextBytes];
+  MessageTextCompose(9323, sizeof buffer, buffer, nullptr);
+  char plain[kMessageTextBytes];
+  MessageText(9323, plain, sizeof plain);
+  char name[64];
+  MessageText(3891, name, sizeof name);
+  EXPECT_EQ(std::string(buffer), std::string(plain) + " {" + name + "} (A:B7)");
+
+  // Without a saved command context only the listed messages get it.
+  MessageTextCompose(9238, sizeof buffer, buffer, nullptr);
+  MessageText(9238, plain, sizeof plain);
+  EXPECT_STREQ(buffer, plain);
+
+  // A text longer than the buffer less 48 bytes gets none.
+  const std::string extra(kMessageTextBytes - kMacroSuffixRoom + 1, 'x');
+  MessageTextCompose(0, sizeof buffer, buffer, extra.c_str());
+  EXPECT_EQ(std::string(buffer), extra);
+  const std::string fits(40, 'y');
+  MessageTextCompose(0, 100, buffer, fits.c_str());
+  EXPECT_EQ(std::string(buffer), fits);   // message 0 is not one of the listed ones
+}
+
+TEST_F(Messages, NoMacroNoRouting) {
+  EXPECT_EQ(MacroErrorRoute(9238, nullptr), 0);
+  EXPECT_EQ(MacroErrors.macroError, 0);
+  EXPECT_EQ(MessageShow(0, 0), 0);
+  MacroErrors.errorFlags = 0x0280;
+  EXPECT_EQ(MacroErrorRoute(0, "why"), 0);
+  EXPECT_EQ(MacroErrors.macroError, -1);
+  EXPECT_EQ(MacroErrorTake(), -1);
+  EXPECT_EQ(MacroErrors.macroError, 0);
+}
+
+}  // namespace
