@@ -364,3 +364,5 @@ void MacroLocationText(char* buffer, int size);   // the cell of the failing com
 // 1 after replacing it by its value.
 int FormulaTextEvalToText(char* text, int limit, int* length);
 uint16_t SavedContextKeyword();        // the keyword of the newest saved command context, 0 none
+void EngineModalSet(uint16_t value);   // the modal-dialog state for the command engine
+int GoToText(const char* text);        // the cell pointer to a range or name; 0 or a message

@@ -142,6 +142,26 @@ void PointerCellContents(char* buffer);
 int MbTextCharsBytes(const char* text, int n);
 void MbTextSlice(const char* text, int skip, int take, char* out, int max);
 void MbTextToBytes(const char* text, char* out, int max);
+// PointerRangeParse: a range text relative to the pointer cell's sheet;
+// 0 and both corners, else the parse's answer and both corners kNoAddress.
+int PointerRangeParse(const char* text, CellAddr* start, CellAddr* end);
+// The record of KeyCodeToAnsi: the buffer's size, the buffer, the key code.
+struct KeyCodeText {
+  uint16_t size;
+  char* buffer;
+  uint32_t key;
+};
+// KeyCodeToAnsi: the key code's character in the Windows set; its length.
+int KeyCodeToAnsi(KeyCodeText* record);
+// ModalStateSet: the modal-dialog state word, told to the command engine.
+void ModalStateSet(uint16_t value);
+uint16_t ModalState();
+// PropertyTextRun: a typed macro command line run as MacroCommandLineRun does.
+int PropertyTextRun(const char* text);
+void PromptWindowClose(HWND window);
+// PointerGoToText: the cell pointer to a range or name given as text; 0 or
+// a message.
+int PointerGoToText(const char* text);
 
 // The texts spliced into macro text: every '"' doubled, cut to size bytes
 // with its terminator; 0, or -1 when it would not fit.

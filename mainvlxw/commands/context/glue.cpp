@@ -28,9 +28,11 @@
 #include "view.h"
 #include "viewkeys.h"
 #include "wincontext.h"
+#include <win/user.h>
 
 namespace {
 
+uint16_t g_modalState = 0;
 constexpr uint16_t kModeGlueBits = 0x0A;
 constexpr uint16_t kIndicatorBusy = 0x80, kIndicatorRestore = 0x40;
 constexpr uint16_t kHooksAllThree = 7, kHooksAll = 16;
@@ -48,14 +50,14 @@ struct GlueLevel {
   bool ended = false;
   bool keep = false;
   uint16_t indicator = 0;             // the mode indicator before the push
+  bool busy = false;                  // the push entered the busy state
 };
 
 struct SheetGlue {
   int level = 0;                      // 0: none
   GlueLevel levels[kSheetGlueLevels + 1];
   bool active = false;
-  uint16_t savedIndicator = 0;
-  int savedHold = 0;
+  int savedHold = 0;                  // the hold bit before the outermost push
 } g_sheet;
 
 struct UserGlue {
@@ -86,6 +88,8 @@ void SheetEnd() {
   GlueLevel& l = g_sheet.levels[g_sheet.level];
   const bool userKeeps = g_user.level >= 0 && g_user.levels[g_user.level].keep;
   if (!userKeeps && l.block != nullptr) DlgBlockFree(l.block);
+  const bool busy = l.busy;
+  const uint16_t indicator = l.indicator;
   l = GlueLevel{};
   EngineExitSet(1);
   if (!g_user.modeChanged) MacroModeSet(static_cast<uint16_t>(MacroModeGet() & ~kModeGlueBits));
@@ -93,9 +97,11 @@ void SheetEnd() {
   if (g_user.level < 0) RedisplayHookRestore(kHooksAll);
   g_sheet.active = g_sheet.level > 0;
   TranscriptLineEndMark();
-  DisplayHoldSet(g_sheet.savedHold);
+  // The outermost source gives the hold back; each level leaves the busy
+  // state it entered.
+  if (g_sheet.level == 0) DisplayHoldSet(g_sheet.savedHold);
   TranscriptRecordText(nullptr, 1, 0);
-  ModeIndicatorSet(static_cast<uint16_t>(g_sheet.savedIndicator | kIndicatorRestore));
+  if (busy) ModeIndicatorSet(static_cast<uint16_t>(indicator | kIndicatorRestore));
 }
 
 const char* SheetName() { return "GUI-sheet-glue"; }
@@ -108,6 +114,7 @@ void UserEnd() {
   if (g_user.level < 0) return;
   GlueLevel& l = g_user.levels[g_user.level];
   const uint16_t indicator = l.indicator;
+  const bool busy = l.busy;
   if (!l.keep && l.block != nullptr) DlgBlockFree(l.block);
   l = GlueLevel{};
   if (g_user.modeChanged) {
@@ -121,7 +128,7 @@ void UserEnd() {
   g_user.name = nullptr;
   if (end != nullptr) end();
   TranscriptRecordText(nullptr, 1, 0);
-  ModeIndicatorSet(static_cast<uint16_t>(indicator | kIndicatorRestore));
+  if (busy) ModeIndicatorSet(static_cast<uint16_t>(indicator | kIndicatorRestore));
 }
 
 const char* UserName() {
@@ -140,7 +147,7 @@ bool UserPush(char* text, int keepMode, GlueNameCallback name, GlueEndCallback e
   if (text == nullptr || g_user.level + 1 >= kUserGlueLevels) return false;
   ++g_user.level;
   GlueLevel& l = g_user.levels[g_user.level];
-  l = GlueLevel{text, text, false, keep, 0};
+  l = GlueLevel{text, text, false, keep, 0, false};
   const GlueNameCallback oldName = g_user.name;
   const GlueEndCallback oldEnd = g_user.end;
   g_user.name = name;
@@ -158,6 +165,7 @@ bool UserPush(char* text, int keepMode, GlueNameCallback name, GlueEndCallback e
     RedisplayHookSet(kHooksAll, nullptr);
   }
   l.indicator = ModeIndicatorSet(kIndicatorBusy);
+  l.busy = true;
   return true;
 }
 
@@ -187,19 +195,22 @@ int GlueUserLevel() { return g_user.level; }
 int GlueSheetTextRun(char* text) {
   if (text == nullptr || g_sheet.level + 1 > kSheetGlueLevels) return 0;
   ++g_sheet.level;
-  g_sheet.levels[g_sheet.level] = GlueLevel{text, text, false, false, 0};
+  g_sheet.levels[g_sheet.level] = GlueLevel{text, text, false, false, 0, false};
   if (MacroSourceInstall(&kSheetSource) != 0) {
     g_sheet.levels[g_sheet.level] = GlueLevel{};
     --g_sheet.level;
     return 0;
   }
   MacroModeSet(static_cast<uint16_t>(MacroModeGet() | kModeGlueBits));
+  GlueLevel& l = g_sheet.levels[g_sheet.level];
   if (g_user.level < 0) {
-    g_sheet.savedIndicator = ModeIndicatorSet(kIndicatorBusy);
+    l.indicator = ModeIndicatorSet(kIndicatorBusy);
+    l.busy = true;
     RedisplayHookSet(kHooksAllThree, nullptr);
   }
   g_sheet.active = true;
-  g_sheet.savedHold = DisplayHoldSet(1);
+  const int hold = DisplayHoldSet(1);
+  if (g_sheet.level == 1) g_sheet.savedHold = hold;
   return 0;
 }
 
@@ -480,6 +491,57 @@ void MbTextToBytes(const char* text, char* out, int max) {
     out[i++] = static_cast<char>(upper > 255 ? 127 : upper);
   }
   out[i] = 0;
+}
+
+int KeyCodeToAnsi(KeyCodeText* record) {
+  if (record == nullptr || record->buffer == nullptr || record->size == 0) return 0;
+  // The key code's non-zero bytes, most significant first, form one
+  // character of the program's set.
+  char mbcs[4];
+  int n = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char b = static_cast<char>((record->key >> shift) & 0xFF);
+    if (b != 0 && n < 3) mbcs[n++] = b;
+  }
+  mbcs[n] = 0;
+  return TextMbcsToAnsi(mbcs, record->buffer, record->size);
+}
+
+void ModalStateSet(uint16_t value) {
+  g_modalState = value;
+  EngineModalSet(value);
+}
+
+uint16_t ModalState() { return g_modalState; }
+
+int PointerRangeParse(const char* text, CellAddr* start, CellAddr* end) {
+  RangeDesc range;
+  const int r = text != nullptr ? AddinTextToValue(text, CurrentSheet(), &range) : -1;
+  if (r != 0) {
+    *start = *end = kNoAddress;
+    return r;
+  }
+  *start = range.start;
+  *end = range.end;
+  return 0;
+}
+
+int PropertyTextRun(const char* text) {
+  if (text == nullptr || text[0] == 0) return 0;
+  uint32_t reference = 0;
+  const int r = PropertyTextValidate(text, 0x21810000u, &reference);
+  if (r != 0) return r;
+  return MacroLineRun(reference);
+}
+
+void PromptWindowClose(HWND window) {
+  if (window != 0) DestroyWindow(window);
+}
+
+int PointerGoToText(const char* text) {
+  const int r = GoToText(text);
+  RangeTextBaseSet();
+  return r;
 }
 
 int MacroQuoteText(const char* text, char* out, int size) {

@@ -19,6 +19,7 @@
 #include "filesave.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "slots.h"
 #include "queryui.h"
 #include "ritext.h"
 #include "undo.h"
@@ -238,7 +239,7 @@ int FileEmptyTest(const char* name) {
   std::memcpy(&size, &stat.size, sizeof size);
   const char* side = TextById(kTextSideExt);
   char ext[8] = "";
-  PathGetPart(ext, &path, 2);
+  PathGetPart(ext, &path, kPartExt);
   const char* e = ext[0] == '.' ? ext + 1 : ext;
   if (size == 0 && side != nullptr && strcasecmp(e, side) == 0) {
     char companion[kFileNameBytes];
@@ -308,8 +309,11 @@ void FileNameForRecord(uint16_t openKind, char* buffer, const char* name) {
   }
   PathObj current;
   char dir[kFileNameBytes] = "";
-  if (FileGetNameText(CurrentFile(), &current) == 0) PathGetDirText(dir, &current, 1);
-  std::snprintf(buffer, kFileNameBytes, "%s%s", dir, FileNamePart(name));
+  if (FileGetNameText(CurrentFile(), &current) != 0) PathGetDirText(dir, &current, 1);
+  // Without a directory of the current file the name is kept whole, so that
+  // the recorded command does not lose where the file is.
+  if (dir[0] == 0) FileNameCopy(buffer, name);
+  else std::snprintf(buffer, kFileNameBytes, "%s%s", dir, FileNamePart(name));
 }
 
 int FileOpenCommand(const char* name, const char* password, uint16_t reservation, uint16_t variant,
@@ -405,13 +409,16 @@ int FileOpenDialogCommand(DlgCommandArgs* args, uint16_t kind) {
   if (r == 0) {
     WaitIndicatorShow(1);
     FileMultiOpenFlag = result.selectionCount > 1 ? 1 : 0;
-    FileDialogResult* record = &result;
+    // Several files come as the chain after the head, one record each (the
+    // file layer's blocks, freed after each open); one file is the head.
+    FileDialogResult* record = FileMultiOpenFlag ? result.next : &result;
+    result.next = FileMultiOpenFlag ? nullptr : result.next;
     bool first = true;
     while (record != nullptr) {
       r = FileOpenCommand(record->name, record->password, record->reservationChoice, record->openVariant,
                           record->importType, record->fileType, kFileCmdAfterDialog);
-      FileDialogResult* next = record->next;
-      if (record != &result) delete record;
+      FileDialogResult* next = record != &result ? record->next : nullptr;
+      if (record != &result) MemFree(record, sizeof(FileDialogResult));
       record = next;
       if (first && FileMultiOpenFlag) {
         SheetRedrawRequest();
@@ -461,7 +468,7 @@ int FileOpenDatabaseTable(const char* name, uint16_t openKind, int intoSheet, ui
   FileIoStateReset();
   const int16_t pointerFile = FileBySheet(CurrentSheet());
   PathObj pointerPath;
-  const bool closeAfter = FileGetNameText(pointerFile, &pointerPath) == 0 && PathIsEmpty(&pointerPath) &&
+  const bool closeAfter = (FileGetNameText(pointerFile, &pointerPath) == 0 || PathIsEmpty(&pointerPath)) &&
                           FileIsChanged(pointerFile) == 0;
   r = FileNew(numbered);
   if (r == 0) {
@@ -470,7 +477,7 @@ int FileOpenDatabaseTable(const char* name, uint16_t openKind, int intoSheet, ui
     r = PathFromText(&path, numbered);
     if (r == 0) r = FileSetPath(CurrentFile(), &path);
     char title[kFileNameBytes] = "";
-    if (r == 0 && PathGetPart(title, &path, 1) != 0) r = -27;
+    if (r == 0 && (PathGetPart(title, &path, kPartNameExt) == 0 || title[0] == 0)) r = -27;
     if (r == 0) CurrentWindowTitleSet(title, CurrentFile(), 0);
     if (r == 0) r = QueryTableOpen(upper, openKind, 0, path.text);
     if (r == 0) {

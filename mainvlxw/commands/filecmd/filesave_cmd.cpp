@@ -24,6 +24,7 @@
 #include "mbcs.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "slots.h"
 #include "queryui.h"
 #include "rangedesc.h"
 #include "ritext.h"
@@ -65,7 +66,7 @@ bool Quiet(uint16_t mode) { return mode == kFileCmdReturn || mode == kFileCmdQui
 bool CurrentName(char* out) {
   PathObj path;
   out[0] = 0;
-  if (FileGetNameText(CurrentFile(), &path) != 0) return false;
+  if (FileGetNameText(CurrentFile(), &path) == 0) return false;
   return FileNameCopy(out, path.text);
 }
 
@@ -177,7 +178,7 @@ void FreeChained(FileDialogResult* result) {
   FileDialogResult* r = result->next;
   while (r != nullptr) {
     FileDialogResult* next = r->next;
-    delete r;
+    MemFree(r, sizeof(FileDialogResult));
     r = next;
   }
   result->next = nullptr;
@@ -219,7 +220,10 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
     const int r = FileDialogNameComplete(target, fileType, completed, &type, 1);
     if (r != 0) return FileCommandFail(r, mode, target, -28);
     FileNameCopy(target, completed);
-    fileType = type;
+    // A worksheet save whose name the completion finds to be a worksheet's
+    // stays the worksheet save; any other type the name implies wins.
+    const bool worksheetName = type == kTypeWorksheet || type == kTypeWorksheetPlain || type == kTypeWorksheetOlder;
+    if (!(fileType == kTypeWorksheetSave && worksheetName)) fileType = type;
   }
   if (mode == kFileCmdReturn && reservation == 9 && fileType != kTypeWorksheetSave && !fromCurrent) {
     reservation = static_cast<uint16_t>(FileSaveOptionsDialog(target));
@@ -434,7 +438,7 @@ int FileClose(int16_t file, const char* name) {
     FileNameCopy(target, name);
   } else {
     PathObj path;
-    if (FileGetNameText(file, &path) == 0) FileNameCopy(target, path.text);
+    if (FileGetNameText(file, &path) != 0) FileNameCopy(target, path.text);
   }
   if (target[0] == 0) FileNameCopy(target, TextById(kTextUntitledName) != nullptr ? TextById(kTextUntitledName) : "");
   int r = FileCloseNameResolve(target);
@@ -465,7 +469,7 @@ int FileSaveForClose(const char* name, int16_t file, DlgCommandArgs* args, int c
     }
   } else {
     PathObj path;
-    if (FileGetNameText(file, &path) == 0) FileNameCopy(target, path.text);
+    if (FileGetNameText(file, &path) != 0) FileNameCopy(target, path.text);
   }
   if (file != -1 && FileIsEmbeddedDoc(file)) {
     EmbeddedDocsClose(file, 0);

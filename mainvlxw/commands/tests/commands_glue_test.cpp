@@ -7,8 +7,11 @@
 
 #include "commands.h"
 #include "commands_fakes.h"
+#include "cellentry.h"
+#include "cellstore.h"
 #include "dlgmgr.h"
 #include "editline.h"
+#include "view.h"
 
 namespace {
 
@@ -175,6 +178,40 @@ TEST_F(Glue, StepAndModeWindowSwitchesRecordTheirNewState) {
                                              "{<3900> \"#6983\";\"#7173\"}", "{<3900> \"#6983\";\"#7172\"}"};
   EXPECT_EQ(Fakes.recorded, expected);
   EXPECT_EQ(Fakes.macroMode, 0);
+}
+
+// The edit line's text reaches the pointer cell through message 7.
+TEST_F(Glue, TheEditLineEntersThePointerCell) {
+  TextsLoad();
+  CellStoreClearAll();
+  CellStoreInit();
+  EditLineEntryBlock block{"'typed", 99};
+  EXPECT_EQ(SheetContextHandler(nullptr, 7, 0, reinterpret_cast<LPARAM>(&block)), 0);
+  EXPECT_EQ(block.result, 0);
+  char text[64] = "";
+  CellContentsText(text, CellPointerAddress());
+  EXPECT_STREQ(text, "'typed");
+  EXPECT_TRUE(Fakes.defaultCalls.empty());
+  EXPECT_EQ(EditLineEntry(nullptr), 0);
+}
+
+TEST_F(Glue, AKeyCodeBecomesOneCharacter) {
+  char out[8];
+  KeyCodeText record{sizeof out, out, 0x41};
+  EXPECT_EQ(KeyCodeToAnsi(&record), 1);
+  EXPECT_STREQ(out, "A");
+  record.key = 0;
+  KeyCodeToAnsi(&record);
+  EXPECT_STREQ(out, "");
+  record.size = 0;
+  EXPECT_EQ(KeyCodeToAnsi(&record), 0);
+}
+
+TEST_F(Glue, AnUnparsedRangeGivesNoCorners) {
+  CellAddr start = 1, end = 2;
+  EXPECT_NE(PointerRangeParse(nullptr, &start, &end), 0);
+  EXPECT_EQ(start, kNoAddress);
+  EXPECT_EQ(end, kNoAddress);
 }
 
 }  // namespace

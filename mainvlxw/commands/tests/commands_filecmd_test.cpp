@@ -1,0 +1,253 @@
+// The file commands: a multiple Open whose middle file fails, a Save of an
+// untitled file that exists, the recorded macro texts of open, save,
+// extract and close (a quote in a name doubled), and the untitled names.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <win/dos.h>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "commands.h"
+#include "commands_fakes.h"
+#include "filedlg.h"
+#include "fscall.h"
+#include "namedict.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "slots.h"
+#include "ritext.h"
+#include "valstack.h"
+#include "workdir.h"
+
+namespace {
+
+// A scripted file dialog: the records it answers with and what it was asked.
+struct Script {
+  std::vector<std::string> names;
+  int answer = 0;
+  uint16_t fileType = kTypeWorksheet;
+  std::vector<uint16_t> kinds;
+} g_script;
+
+int ScriptedDialog(FileDialogResult* result, uint16_t kind, HWND) {
+  g_script.kinds.push_back(kind);
+  if (g_script.answer != 0) return g_script.answer;
+  // One name is the head; several are the chain after it, in the file
+  // layer's blocks.
+  auto fill = [](FileDialogResult* record, const std::string& name) {
+    std::strncpy(record->name, name.c_str(), sizeof record->name - 1);
+    record->fileType = g_script.fileType;
+    record->openVariant = 1;
+    record->importType = 9;
+    record->saveChoice = 9;
+  };
+  if (g_script.names.size() == 1) fill(result, g_script.names[0]);
+  FileDialogResult** link = &result->next;
+  for (size_t i = 0; g_script.names.size() > 1 && i < g_script.names.size(); ++i) {
+    auto* record = static_cast<FileDialogResult*>(MemAllocZero(sizeof(FileDialogResult)));
+    fill(record, g_script.names[i]);
+    *link = record;
+    link = &record->next;
+  }
+  result->selectionCount = static_cast<uint16_t>(g_script.names.size());
+  return 0;
+}
+
+std::vector<std::string> g_loaded;
+int Probe(const char*) { return 0; }
+int Load(const char* name, const char*) {
+  g_loaded.push_back(name);
+  return std::strstr(name, "BAD") != nullptr ? 9238 : 0;
+}
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FakesReset();
+    TextsLoad();
+    static bool once = false;
+    if (!once) {
+      ASSERT_EQ(ArithModeSelect(0), 0);
+      ASSERT_EQ(ValueStackInit(), 0);
+      ASSERT_EQ(NameDictInit(), 0);
+      NameItemUndoInit();
+      CellWritersInit();
+      once = true;
+    }
+    CellStoreClearAll();
+    CellStoreInit();
+    const std::string name = "C" + std::to_string(getpid() % 10000000);
+    dir_ = "C:\\" + name + "\\";
+    host_ = DosPathToHostString("C:\\") + "/" + name;
+    ASSERT_EQ(std::system(("rm -rf '" + host_ + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(host_.c_str(), 0755), 0);
+    ASSERT_EQ(OsSelectDrive(3), 0);
+    ASSERT_EQ(OsChangeDir(dir_.substr(0, dir_.size() - 1).c_str(), 0), 0);
+    WorkDirStartup(dir_.c_str(), dir_.c_str(), "");
+    ListExtensionSet("VW?");
+    ASSERT_EQ(FileListReset(0), 0);
+    g_script = Script{};
+    g_loaded.clear();
+    saved_ = FileCommandDialog;
+    FileCommandDialog = ScriptedDialog;
+    for (int i = 0; i < 3; ++i) {
+      pairs_[i] = FileOpenPairs[i];
+      FileOpenPairs[i] = {Probe, Load};
+    }
+  }
+  void TearDown() override {
+    FileCommandDialog = saved_;
+    for (int i = 0; i < 3; ++i) FileOpenPairs[i] = pairs_[i];
+    OsChangeDir("C:\\", 0);
+  }
+  void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(host_ + "/" + name, std::ios::binary) << bytes;
+  }
+  void NameCurrent(const std::string& name) {
+    PathObj p;
+    ASSERT_EQ(PathFromText(&p, (dir_ + name).c_str()), 0);
+    ASSERT_EQ(FileSetPath(CurrentFile(), &p), 0);
+  }
+  std::string dir_, host_;
+  FileDialogRunner saved_ = nullptr;
+  FileOpenPair pairs_[3];
+};
+
+TEST_F(FileCommands, AMultipleOpenNamesTheFailingFileAndGoesOn) {
+  g_script.names = {dir_ + "ONE.VW3", dir_ + "BAD.VW3", dir_ + "THREE.VW3"};
+  FileOpenDialogCommand(nullptr, 1);
+  ASSERT_EQ(g_loaded.size(), 3u);
+  EXPECT_EQ(g_loaded[2], dir_ + "THREE.VW3");
+  ASSERT_EQ(Fakes.shown.size(), 1u);
+  char message[512];
+  MessageText(9238, message, sizeof message);
+  EXPECT_NE(Fakes.shown[0].find(std::string(message) + " - BAD.VW3"), std::string::npos) << Fakes.shown[0];
+  // The two that opened are recorded; the one that failed is not.
+  ASSERT_EQ(Fakes.recorded.size(), 2u);
+  EXPECT_NE(Fakes.recorded[0].find("ONE.VW3"), std::string::npos);
+  EXPECT_NE(Fakes.recorded[1].find("THREE.VW3"), std::string::npos);
+  EXPECT_EQ(FileMultiOpenFlag, 0);
+}
+
+TEST_F(FileCommands, OneFailingFileAloneIsShownWithoutItsName) {
+  g_script.names = {dir_ + "BAD.VW3"};
+  FileOpenDialogCommand(nullptr, 1);
+  ASSERT_EQ(Fakes.shown.size(), 1u);
+  EXPECT_EQ(Fakes.shown[0].find(" - BAD.VW3"), std::string::npos) << Fakes.shown[0];
+}
+
+TEST_F(FileCommands, RecordedOpenDoublesAQuoteInTheName) {
+  const std::string name = dir_ + "A\"B.VW3";
+  EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 1, 0, 9, 7, kFileCmdAfterDialog), 0);
+  ASSERT_EQ(Fakes.recorded.size(), 1u);
+  EXPECT_EQ(Fakes.recorded[0], "{<3891> \"" + dir_ + "A\"\"B.VW3\";;\"#7169\";\"#7174\"}");
+}
+
+TEST_F(FileCommands, WarningsAreRecordedAndQuietFailuresReturned) {
+  FileOpenPairs[2].load = [](const char*, const char*) { return 9270; };
+  const std::string name = dir_ + "WARN.VW3";
+  EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 4, kFileCmdReturn), 0);   // kind 4: the warning is 0
+  EXPECT_EQ(Fakes.recorded.size(), 1u);
+  EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 7, kFileCmdReturn), 9270);
+  EXPECT_EQ(Fakes.recorded.size(), 2u);
+  FileOpenPairs[2].load = [](const char*, const char*) { return 9418; };
+  EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 7, kFileCmdQuiet), 9418);
+  EXPECT_EQ(Fakes.recorded.size(), 2u);
+  EXPECT_TRUE(Fakes.shown.empty());
+}
+
+TEST_F(FileCommands, UntitledNamesRecordNothingInModesZeroAndTwo) {
+  const std::string name = dir_ + "UNTITLED.VW3";
+  EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 7, kFileCmdQuiet), 0);
+  EXPECT_TRUE(Fakes.recorded.empty());
+  EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 7, kFileCmdAfterDialog), 0);
+  EXPECT_EQ(Fakes.recorded.size(), 1u);
+  struct Case {
+    const char* name;
+    int untitled;
+  };
+  const Case cases[] = {{"C:\\X\\untitled.vw3", 1}, {"UNTI", 1}, {"C:\\UNT", 0}, {"C:\\UNTITLED\\A.VW3", 0},
+                        {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(FileNameIsUntitled(c.name), c.untitled) << c.name;
+}
+
+TEST_F(FileCommands, ASaveOfAnUntitledFileThatExistsAsksForAName) {
+  WriteFile("UNTITLED.VW3", "on disk");
+  NameCurrent("UNTITLED.VW3");
+  g_script.answer = 100;   // the user cancels
+  EXPECT_EQ(FileSaveAsCommand(nullptr, 1, nullptr, 0, 0, kFileCmdReturn, nullptr), 0);
+  ASSERT_EQ(g_script.kinds.size(), 1u);
+  EXPECT_EQ(g_script.kinds[0], kDlgSaveAs);
+  EXPECT_TRUE(Fakes.recorded.empty());
+  // A dialog that fails is said so.
+  g_script.answer = 9410;
+  EXPECT_EQ(FileSaveAsCommand(nullptr, 1, nullptr, 0, 0, kFileCmdReturn, nullptr), 9410);
+}
+
+TEST_F(FileCommands, ASaveOfANamedFileThatExistsAsksNothing) {
+  WriteFile("REPORT.VW3", "on disk");
+  NameCurrent("REPORT.VW3");
+  FileSaveAsCommand(nullptr, 1, nullptr, 0, 0, kFileCmdReturn, nullptr);
+  EXPECT_TRUE(g_script.kinds.empty());
+}
+
+TEST_F(FileCommands, RecordedSaveExtractAndClose) {
+  const std::string name = dir_ + "SAVED.VW3";
+  EXPECT_EQ(FileSaveAsCommand(name.c_str(), 1, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  ASSERT_EQ(Fakes.recorded.size(), 1u);
+  EXPECT_EQ(Fakes.recorded[0], "{<3892> \"" + name + "\";\"#7406\";;\"#7396\"}");
+
+  Fakes.recorded.clear();
+  const std::string part = dir_ + "PART.VW3";
+  EXPECT_EQ(FileExtractCommand(part.c_str(), 0, nullptr, 1, nullptr, 2, 9, kFileCmdAfterDialog), 0);
+  ASSERT_EQ(Fakes.recorded.size(), 1u);
+  EXPECT_EQ(Fakes.recorded[0], "{<3894> \"" + part + "\";\"#7401\";;\"#7397\";\"R(00000000:00000000)\";\"#7540\"}");
+
+  // The close path saves under the file's own name (no extension: a
+  // trailing dot) and records the close.
+  Fakes.recorded.clear();
+  NameCurrent("REPORT.VW3");
+  const std::string bare = dir_ + "PLAIN";
+  EXPECT_EQ(FileSaveForClose(bare.c_str(), CurrentFile(), nullptr, 1), 1);
+  ASSERT_GE(Fakes.recorded.size(), 2u);
+  EXPECT_EQ(Fakes.recorded[0], "{<3892> \"" + bare + ".\";\"#7406\";;\"#7396\"}");
+  EXPECT_EQ(Fakes.recorded[1], "{<4012>}");
+}
+
+TEST_F(FileCommands, ExtractOntoAnExistingFileWithChoiceTwoFails) {
+  WriteFile("PART.VW3", "on disk");
+  const std::string part = dir_ + "PART.VW3";
+  EXPECT_EQ(FileExtractCommand(part.c_str(), 0, nullptr, 0, nullptr, 2, 9, kFileCmdReturn), 9533);
+  EXPECT_TRUE(Fakes.recorded.empty());
+}
+
+TEST_F(FileCommands, TheGroupwareListIsReadAsOutsideBytes) {
+  struct Case {
+    std::string list;
+    const char* name;
+    int found;
+  };
+  const Case cases[] = {
+      {std::string("~A.VW3\0~B.VW3\0", 14), "~b.vw3", 1},
+      {std::string("~A.VW3\0~B.VW3", 13), "~B.VW3", 1},   // no final terminator
+      {std::string("~A.VW3\0~B.VW3", 13), "~B.VW", 0},
+      {std::string("\0\0\0", 3), "~A", 0},
+      {std::string(""), "~A", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GroupwareListHas(c.list.data(), static_cast<int>(c.list.size()), c.name), c.found) << c.name;
+  EXPECT_EQ(GroupwareTempFileTest("C:\\PLAIN.VW3"), 0);
+}
+
+}  // namespace
