@@ -571,7 +571,8 @@ void Release(DlgControl* c, HWND owner) {
 // ---------------------------------------------------------------- windows
 
 LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DlgControl* c = g.control;
+  // A control whose definition block is gone has no state to read.
+  DlgControl* c = g.control != nullptr && DefinitionBlockOf(g.control, nullptr) != nullptr ? g.control : nullptr;
   EditLineState* s = State(c);
   switch (message) {
     case WM_GETDLGCODE:

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "defblock.h"
 #include "dlgmgr.h"
+#include "editline.h"
 #include "error.h"
 #include "ifstart.h"
 #include "settings.h"
@@ -117,6 +118,9 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
 }
 
 void InterfaceShutdown() {
+  // The frame's edit line lives in the frame record's panel definition,
+  // which goes with the definitions below: its data and window go first.
+  EditLineControlFree();
   FrameRecord* f = FrameRec();
   // The recent files go back to the settings while their menu still exists.
   RecentFilesMenuRemove(1);
