@@ -12,5 +12,8 @@ int LayerPendingOpFlush();     // non-zero: the pending drawing-layer operation 
 void PointingDialogsPrepare();
 void PointingDialogsRestore();
 void PointingFromDialogEnd();
+// PointingDialogGet: the dialog whose range field is being pointed at, or null.
+struct DlgHeader;
+DlgHeader* PointingDialogGet();
 void ErrorBeep();
 int ClassicWindowShown();      // the classic character window is on the screen

@@ -133,6 +133,9 @@ void FormatPromptErrorLine(const char* text) { AddinHostPromptError(g_host, text
 
 int FormatPromptRequest(uint8_t* request) {
   std::memset(request + 1, 0, 4);
+  // The count of this command's prompts: a later prompt lets go of the
+  // argument the previous one left (events 0 to 3 start the count again).
+  if (g_displayStart.pendingPrompt != 0xFFFF) ++g_displayStart.pendingPrompt;
   return AddinHostRequest(g_host, request, &g_record);
 }
 

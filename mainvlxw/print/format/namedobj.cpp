@@ -18,7 +18,9 @@
 #include "mbcs.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "prompt.h"
 #include "slots.h"
+#include "viewstate.h"
 
 int16_t NamedObjectStatus = 0;
 int16_t NamedObjectFileOverride = -1;
@@ -295,6 +297,9 @@ NamedDisplayObject* NamedObjectChoose(const char* prompt, uint16_t textNumber, u
   request.text = FarPtrMake(prompt, textNumber);
   request.flags = flags;
   for (;;) {
+    // A command's later prompt starts without the previous prompt's
+    // argument, unless a pointing dialog still holds it.
+    if (FormatDisplayStartRecord()->pendingPrompt >= 1 && !PointingDialogGet()) PromptArgDiscard();
     int r = FormatPromptRequest(reinterpret_cast<uint8_t*>(&request));
     if (r == kPromptCancelled) return reinterpret_cast<NamedDisplayObject*>(kNamedChooseCancelled);
     if (r != 0) return nullptr;   // the prompt was not run

@@ -1,10 +1,11 @@
 // Stand-ins for the display layer's services until it has them: no sheet
 // can be selected, there is no display to
 // refresh (the working sheet's stand-in is the display layer's own), and
-// nothing of a rollback is the display's to put back.
+// nothing of a rollback is the display's to put back; no dialog points.
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "standin.h"
+#include "viewstate.h"
 
 #include <cstring>
 
@@ -16,3 +17,4 @@ VLX_STANDIN(view) int FontFileTransfer(const char*, int) { return -1; }
 VLX_STANDIN(view) int WorkSheetNumber() { return 0; }
 VLX_STANDIN(view) void PaneMessageShow(uint16_t) {}
 VLX_STANDIN(view) int DrawObjectInView(const DrawObject*) { return 0; }
+VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }

@@ -200,17 +200,45 @@ TEST_F(Fonts, AnEmptyMappingSectionLoadsNothing) {
 }
 
 TEST_F(Fonts, RasterSubstitutionOnlyToAnEnumeratedHeight) {
+  // The test screen offers "Helv" in 13, 16, 20, 24, 29 and 37 and "Tms Rmn"
+  // in 13, 16, 19, 21, 27 and 35 device units.
   RasterSizesLoad();
+  ASSERT_TRUE(RasterSizeIs("Helv", 13));
+  ASSERT_FALSE(RasterSizeIs("Helv", 8));
+  struct Case {
+    const char* face;
+    int height;
+    uint8_t displayFlags;
+    bool noSubst;
+    const char* realised;
+  };
+  const Case cases[] = {
+      {"Arial", 13, 0x01, false, "Helv"},
+      {"Helvetica", 16, 0x02, false, "Helv"},
+      {"Arial", 8, 0x01, false, "Arial"},        // no such raster height
+      {"Arial", 14, 0x01, false, "Arial"},
+      {"Arial", 13, 0x00, false, "Arial"},       // the display asks for none
+      {"Arial", 13, 0x01, true, "Arial"},        // NO_SUBST_BITMAP_FONTS
+      {"Times New Roman", 19, 0x01, false, "Tms Rmn"},
+      {"Times New Roman", 20, 0x01, false, "Times New Roman"},
+      {"Times New Roman", 19, 0x01, true, "Times New Roman"},
+  };
+  for (const Case& c : cases) {
+    FontSetupGet()->displayFlags = c.displayFlags;
+    FontSetupGet()->noSubstBitmapFonts = c.noSubst;
+    FontDescription d = Desc(c.face, 8);
+    FontRecord* r = FontRealize(&d, 0, c.height * 10, 0, kFontForScreen);
+    ASSERT_NE(r, nullptr) << c.face << " " << c.height;
+    EXPECT_STREQ(r->realisedFace, c.realised) << c.face << " " << c.height << " " << int(c.displayFlags) << c.noSubst;
+    FontRecordFree(r);
+  }
+  FontSetupGet()->noSubstBitmapFonts = false;
   FontSetupGet()->displayFlags = 0x01;
-  FontDescription d = Desc("Arial", 8);
-  FontRecord* r = FontRealize(&d, 0, 80, 0, kFontForScreen);
-  ASSERT_NE(r, nullptr);
-  EXPECT_STREQ(r->realisedFace, RasterSizeIs("Helv", 8) ? "Helv" : "Arial");
-  FontRecordFree(r);
+  FontRecord* r = nullptr;
   // Rotated text is never substituted.
-  FontDescription rotated = Desc("Arial", 8);
+  FontDescription rotated = Desc("Arial", 13);
   rotated.escapement = 900;
-  r = FontRealize(&rotated, 0, 80, 0, kFontForScreen);
+  r = FontRealize(&rotated, 0, 130, 0, kFontForScreen);
   ASSERT_NE(r, nullptr);
   EXPECT_STRNE(r->realisedFace, "Helv");
   FontRecordFree(r);

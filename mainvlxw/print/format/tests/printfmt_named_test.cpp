@@ -2,6 +2,7 @@
 // check of the prompt, and the drawn-object list operations.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,32 @@
 #include "printfmt_fixture.h"
 #include "slots.h"
 #include "undo.h"
+#include "viewstate.h"
+#include "addinhost.h"
+
+// The host runs the prompts of these tests from a script of answers; the
+// argument release and the pointing dialog are watched.
+namespace {
+const char* const* g_answers = nullptr;
+int g_asked = 0;
+int g_discards = 0;
+int g_discardsBefore[8];
+DlgHeader* g_pointing = nullptr;
+}  // namespace
+
+int AddinHostRequest(HostEnvRecord*, void* request, AddinRecord*) {
+  if (!g_answers || !g_answers[g_asked]) return kPromptCancelled;
+  auto* p = static_cast<NamedObjectPrompt*>(request);
+  if (g_asked < 8) g_discardsBefore[g_asked] = g_discards;
+  p->answerKind = 0;
+  std::snprintf(p->answer, sizeof p->answer, "%s", g_answers[g_asked++]);
+  return 0;
+}
+extern "C" int __wrap__Z16PromptArgDiscardv() {
+  ++g_discards;
+  return 0;
+}
+DlgHeader* PointingDialogGet() { return g_pointing; }
 
 namespace {
 
@@ -247,6 +274,47 @@ TEST_F(NamedObjects, AGroupsMembersLiveWhileAnotherGroupObjectUsesThem) {
   EXPECT_EQ(int(g->useCount), 0);
   EXPECT_TRUE(g->members == nullptr);
   DrawListRecordFree(&d);
+}
+
+// A command's second and later prompts let go of the previous prompt's
+// argument first, unless a pointing dialog holds it; a new command starts
+// the count again.
+TEST_F(NamedObjects, LaterPromptsOfACommandReleaseThePreviousArgument) {
+  NamedDisplayObject* sales = NamedObjectCreate("sales", kNamedObjectRing);
+  ASSERT_TRUE(sales != nullptr);
+  struct Case {
+    bool pointing;
+    const char* answers[4];
+    int chooses;             // prompts asked by this many choices in one command
+    int discards[3];         // released before each prompt
+  };
+  const Case cases[] = {
+      {false, {"SALES"}, 1, {0}},
+      {false, {"SALES", "sales"}, 2, {0, 1}},
+      {false, {"NOPE", "SALES"}, 1, {0, 1}},          // asked again: a later prompt
+      {false, {"NOPE", "NOPE", "SALES"}, 1, {0, 1, 2}},
+      {true, {"SALES", "SALES"}, 2, {0, 0}},
+      {true, {"NOPE", "SALES"}, 1, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    FormatModuleEvent(0);   // a new command
+    g_answers = c.answers;
+    g_asked = g_discards = 0;
+    g_pointing = c.pointing ? reinterpret_cast<DlgHeader*>(&set) : nullptr;
+    for (int i = 0; i < c.chooses; ++i) EXPECT_EQ(NamedObjectChoose("Name:", 0, 0), sales) << c.answers[0];
+    for (int k = 0; k < g_asked; ++k) EXPECT_EQ(g_discardsBefore[k], c.discards[k]) << c.answers[0] << " prompt " << k;
+  }
+  // Cancelled: no object, and the prompt still counts.
+  FormatModuleEvent(1);
+  const char* none[] = {nullptr};
+  g_answers = none;
+  g_asked = g_discards = 0;
+  g_pointing = nullptr;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(NamedObjectChoose("Name:", 0, 0)), uintptr_t(kNamedChooseCancelled));
+  EXPECT_EQ(g_discards, 0);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(NamedObjectChoose("Name:", 0, 0)), uintptr_t(kNamedChooseCancelled));
+  EXPECT_EQ(g_discards, 1);
+  g_answers = nullptr;
 }
 
 }  // namespace
