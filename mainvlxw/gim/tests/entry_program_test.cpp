@@ -1,6 +1,6 @@
 // The whole road in the started program: keys typed into the worksheet
-// window are typed ahead by the key dispatcher, open the edit line with the
-// text, and Enter takes the entry through the worksheet context into the
+// window reach the key dispatcher and open the edit line, and Enter takes
+// the entry through the worksheet context's handler (message 7) into the
 // cell, which the painter shows and the contents line shows again.
 //
 // One test only: the test processes of one executable share a desktop, and
@@ -16,23 +16,12 @@
 #include "editline.h"
 #include "keyboard.h"
 #include "panel.h"
-#include "pointermove.h"
 #include "runloop.h"
 #include "shell.h"
 #include "view_fixture.h"
 #include "wincontext.h"
 
 namespace {
-
-// The worksheet context's entry (message 7), as the sheet commands give it:
-// the text into the cell under the pointer, which then moves as Enter asks.
-int32_t EntryProc(ZCO_TOOLINST*, uint16_t message, uint32_t, LPARAM lParam) {
-  if (message != kContextMsgEntry) return 0;
-  auto* block = reinterpret_cast<EditLineEntryBlock*>(lParam);
-  const int rc = CellEntryStore(block->text, CellPointerAddress());
-  block->result = -1;
-  return rc != 0 ? rc : CellEntryTakeError();
-}
 
 void Settle() {
   for (int i = 0; i < 60 && YieldLoop(0, 1) != 0; ++i) {
@@ -62,10 +51,6 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   ViewTestFile();
   FrameRecord* f = FrameRec();
   ASSERT_NE(f->main[kMainWorksheet], nullptr);
-  // The sheet commands' context procedure is not part of this program yet:
-  // the entry is the one this test gives.
-  const ContextProc saved = f->main[kMainWorksheet]->procedure;
-  f->main[kMainWorksheet]->procedure = EntryProc;
   Settle();
   const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
   ASSERT_NE(sheet, HWND(0));
@@ -94,7 +79,6 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   ASSERT_TRUE(b) << "no golden image; the capture is " << out;
   std::string got((std::istreambuf_iterator<char>(a)), {}), want((std::istreambuf_iterator<char>(b)), {});
   EXPECT_TRUE(got == want) << "capture differs from the golden image; see " << out;
-  f->main[kMainWorksheet]->procedure = saved;
   ViewProgramEnd();
 }
 
