@@ -53,12 +53,13 @@ int ScriptedDialog(FileDialogResult* result, uint16_t kind, HWND) {
     record->saveChoice = 9;
   };
   if (g_script.names.size() == 1) fill(result, g_script.names[0]);
-  FileDialogResult** link = &result->next;
+  // The link is a packed field: set by value, never through its address.
+  FileDialogResult* last = result;
   for (size_t i = 0; g_script.names.size() > 1 && i < g_script.names.size(); ++i) {
     auto* record = static_cast<FileDialogResult*>(MemAllocZero(sizeof(FileDialogResult)));
     fill(record, g_script.names[i]);
-    *link = record;
-    link = &record->next;
+    last->next = record;
+    last = record;
   }
   result->selectionCount = static_cast<uint16_t>(g_script.names.size());
   return 0;
