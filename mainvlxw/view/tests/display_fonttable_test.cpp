@@ -117,7 +117,7 @@ TEST_F(Fonts, TheFourThousandNinetySeventhFontIsRefused) {
   // Entries 0-31 hold the 8 fonts, entry 32 the copy of font 0.
   EXPECT_EQ(added, kFontTableMax - 33);
   EXPECT_EQ(last, kFontTableMax - 1);
-  EXPECT_EQ(table.fontCapacity, kFontTableMax);
+  EXPECT_EQ(+table.fontCapacity, kFontTableMax);
   // A record already there is still found in the full table.
   FontDescription again = record(6, "Arial");
   EXPECT_EQ(FontFindOrAdd(&again, false), 33);

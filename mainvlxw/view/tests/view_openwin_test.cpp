@@ -177,11 +177,11 @@ TEST_F(OpenWindows, TheViewRectangleLeavesTheRowBorderOut) {
   ViewRectGet(&r);
   EXPECT_EQ(r.left, 4);
   EXPECT_EQ(r.top, 0);
-  EXPECT_EQ(r.right, CurrentView.totalColumns - 4);
-  EXPECT_EQ(r.bottom, CurrentView.totalRows);
+  EXPECT_EQ(r.right, +CurrentView.totalColumns - 4);
+  EXPECT_EQ(r.bottom, +CurrentView.totalRows);
   ViewRectFull(&r);
   EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.right, CurrentView.totalColumns - 4);
+  EXPECT_EQ(r.right, +CurrentView.totalColumns - 4);
 }
 
 }  // namespace

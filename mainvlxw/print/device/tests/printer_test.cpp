@@ -203,13 +203,13 @@ TEST_F(PrinterLayer, PageMetricsMarginsAndScale) {
     g_page.right = g_page.bottom = 0;
     HDC ic = PrinterInfoContext(&g_page);
     ASSERT_NE(ic, 0);
-    EXPECT_EQ(g_page.width, c.wantWidth) << "scale " << c.scale;
+    EXPECT_EQ(+g_page.width, c.wantWidth) << "scale " << c.scale;
     if (c.scale == 100) {
-      EXPECT_EQ(g_page.height, 11000);
-      EXPECT_EQ(g_page.left, 167);
-      EXPECT_EQ(g_page.top, 500);
-      EXPECT_EQ(g_page.right, 166) << "the unprintable border on the right";
-      EXPECT_EQ(g_page.paperNumber, -1);
+      EXPECT_EQ(+g_page.height, 11000);
+      EXPECT_EQ(+g_page.left, 167);
+      EXPECT_EQ(+g_page.top, 500);
+      EXPECT_EQ(+g_page.right, 166) << "the unprintable border on the right";
+      EXPECT_EQ(+g_page.paperNumber, -1);
     }
   }
 }
@@ -327,8 +327,8 @@ TEST_F(PrinterLayer, SetupDialogTakesTheDriversAnswer) {
   ASSERT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(g_driver->lastSetupMode, DM_PROMPT | DM_COPY | DM_MODIFY);
   EXPECT_EQ(g_driver->devMode.dmOrientation, DMORIENT_LANDSCAPE) << "the driver saw the page's orientation";
-  EXPECT_EQ(g_page.options & kPageLandscape, kPageLandscape);
-  EXPECT_EQ(g_page.copies, 2);
+  EXPECT_EQ(+g_page.options & kPageLandscape, kPageLandscape);
+  EXPECT_EQ(+g_page.copies, 2);
   EXPECT_EQ(g_copies, 2);
 }
 
@@ -398,7 +398,7 @@ TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
 
   old->orientation = 1;
   EXPECT_EQ(PageFromOldDriver(0, &g_page), 1);
-  EXPECT_EQ(g_page.options & kPageLandscape, 0);
+  EXPECT_EQ(+g_page.options & kPageLandscape, 0);
   EXPECT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(old->lastSetupMode, -1) << "the older driver's own dialog";
   FreeLibrary(m);
