@@ -12,9 +12,12 @@ struct Refs {
   std::unordered_map<const void*, FarRef> far;
   FarRef next = 1;
 };
+// Never destroyed: blocks referred to only through their references stay
+// reachable until the program's own teardown frees them, and a reference
+// read during another object's static teardown still finds the table.
 Refs& R() {
-  static Refs r;
-  return r;
+  static Refs* r = new Refs;
+  return *r;
 }
 }  // namespace
 
