@@ -375,7 +375,7 @@ TEST_F(Redisplay, OtherWindowsArePaintedEachWithItsOwnView) {
   std::memcpy(&before, &CurrentView, sizeof before);
   OtherWindowsRepaint();
   EXPECT_EQ(CurrentWorksheetWindow(), active);
-  EXPECT_EQ(+CurrentView.paneCount, before.paneCount);
-  EXPECT_EQ(+CurrentView.fileId, before.fileId);
+  EXPECT_EQ(+CurrentView.paneCount, +before.paneCount);
+  EXPECT_EQ(+CurrentView.fileId, +before.fileId);
   (void)first;
 }
