@@ -7,7 +7,10 @@
 #include "commands.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "exchange.h"
+#include "formatcopy.h"
 #include "gim_internal.h"
+#include "menus.h"
 #include "neighbours.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr uint16_t kTableBlockId = 26;
 constexpr uint16_t kTableDirectory = 28;
 constexpr uint16_t kNotifyMenu = 1;
+constexpr int16_t kCmdFormatCopy = 761;   // the format copy command itself keeps its mode
+constexpr uint16_t kCaptionSlot2 = 4;
 constexpr int16_t kResourceIdsFirst = 200, kResourceIdsLast = 399, kDefinitionIdsLast = 4499;
 
 CommandIdRange* Range(DlgListNode* n) { return reinterpret_cast<CommandIdRange*>(n); }
@@ -76,10 +81,15 @@ int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND co
   if (MacroDrivenDialogWord() != 0 || CommandInProgress != 0 || id == 0) return 0;
   if (control != 0 && code != kNotifyMenu) return 0;
   if (LayerPendingOpFlush() != 0) return 0;
+  if (FormatCopyModeWord() != 0 && id != kCmdFormatCopy) SelectModeCancel();
   if (FrameRec()->queueCount != 0) ContextOpQueueRun();
   if (code == kNotifyMenu && ReadyOrRunningTest() != 0) return 0;
   if (instance == nullptr || instance->inEffect == nullptr) return 0;
   CommandInProgress = 1;
+  if (ClipMarkActive() != 0) {
+    ClipMarkSet(0);
+    CaptionTextSet(kCaptionSlot2, nullptr, 1);
+  }
   if (InstanceProcCall(instance, kCtxCommand, static_cast<uint32_t>(static_cast<int32_t>(id)), 0) != 0) {
     EngineExitSet(1);
     UpdateTaskRequest();
@@ -181,6 +191,7 @@ void CommandIdRangeFree(WindowContext* c, uint16_t a, uint16_t b) {
 
 int SystemCommandFilter(ZCO_TOOLINST* instance, uint16_t command) {
   if (LayerPendingOpFlush() != 0) return 1;
+  PickListClose();
   const uint16_t c = static_cast<uint16_t>(command & 0xFFF0);
   const bool palette = PaletteCustomTest() != 0;
   if (DialogOpenFlag() != 0 || (EditLineWord() != 0 && c == SC_CLOSE) || ClassicWindowShown() != 0 ||

@@ -1,5 +1,5 @@
 // Least forms of the data exchange layer that the menus ask: no OLE server
-// document, no edit commands, no text on the clipboard.
+// document, no edit commands, no text on the clipboard, no copy mark.
 #include "exchange.h"
 #include "standin.h"
 
@@ -13,3 +13,5 @@ VLX_STANDIN(exchange) int OleEmbeddedName(int, int, char* out, int size) {
 }
 VLX_STANDIN(exchange) uint16_t EditCommandsAvailable() { return 0; }
 VLX_STANDIN(exchange) int ClipboardHoldsText() { return 0; }
+VLX_STANDIN(exchange) int ClipMarkActive() { return 0; }
+VLX_STANDIN(exchange) void ClipMarkSet(int) {}

@@ -1,7 +1,7 @@
-// Least forms of the error service's dialog layout: the error dialog keeps
-// its template's size and place and its control 102 the dialog's font.
-#include "error.h"
+// Least forms of the core's format copy mode: never on, so there is
+// nothing to leave.
+#include "formatcopy.h"
 #include "standin.h"
 
-VLX_STANDIN(shell) void ErrorDialogLayout(HWND, const char*) {}
-VLX_STANDIN(shell) void ErrorDialogFontRelease(HWND) {}
+VLX_STANDIN(shell) uint16_t FormatCopyModeWord() { return 0; }
+VLX_STANDIN(shell) int SelectModeCancel() { return 0; }

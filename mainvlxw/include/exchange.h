@@ -50,3 +50,7 @@ int RangeRoutingStart();
 int MailSelectionTest();
 int MailStateTest();
 int FileIsEmbeddedDoc(int16_t file);
+// The marked-copy state of the worksheet (the copy mark on the screen):
+// ClipMarkActive tests it, ClipMarkSet(0) clears it.
+int ClipMarkActive();
+void ClipMarkSet(int on);

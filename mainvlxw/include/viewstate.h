@@ -17,3 +17,7 @@ struct DlgHeader;
 DlgHeader* PointingDialogGet();
 void ErrorBeep();
 int ClassicWindowShown();      // the classic character window is on the screen
+// PickListClose: destroys the transient window that the worksheet context
+// handler keeps (the pick list) when there is one; DestroyWindow's answer,
+// else 0.
+int PickListClose();

@@ -16,7 +16,7 @@ target_include_directories(vlx_core PUBLIC
 # The memory and character services are fragments of this folder that may
 # come later in the include order; they are resolved when the build is made.
 target_link_libraries(vlx_core PUBLIC
-  $<TARGET_NAME_IF_EXISTS:vlx_mem> $<TARGET_NAME_IF_EXISTS:vlx_mbcs> winkernel)
+  $<TARGET_NAME_IF_EXISTS:vlx_mem> $<TARGET_NAME_IF_EXISTS:vlx_mbcs> winuser wingdi winkernel)
 
 # A library that lacks one of the country driver's ordinals.
 add_library(core_testdrv SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/core_testdrv.cpp)

@@ -11,31 +11,20 @@
 #include <cstring>
 
 #include "error.h"
+#include "error_layout.h"
 #include "mbcs.h"
 
 namespace {
 
-constexpr int kIconId = 100;
 constexpr int kTextId = 101;
+constexpr int kIconId = 100;
 constexpr int kHelpId258 = 102;
 constexpr int kHelpId259 = 2;
 constexpr UINT kHelpRequest = 2164;   // answers the dialog's help topic
 
-// Layout in dialog units.
-constexpr int kMarginX = 7;
-constexpr int kMarginY = 6;
-constexpr int kTextWidth = 150;
-constexpr int kIconGap = 10;
-constexpr int kButtonGap = 10;
-constexpr int kButtonWidth = 40;
-constexpr int kButtonHeight = 14;
-constexpr int kButtonSpace = 6;
-constexpr int kIconSize = 20;
-
 // One dialog's state while it is up.
 struct ErrorDialog {
   const ErrorShowRequest* request;
-  HFONT helpFont;    // the help button's normal-weight font; 0 when none
   int helpId;
 };
 
@@ -60,104 +49,8 @@ void StateSet(HWND dlg, ErrorDialog* st) {
     }
 }
 
-// Dialog units to pixels through the dialog's own font.
-int UnitsX(HWND dlg, int units) {
-  RECT r{0, 0, static_cast<int16_t>(units), 0};
-  MapDialogRect(dlg, &r);
-  return r.right;
-}
-int UnitsY(HWND dlg, int units) {
-  RECT r{0, 0, 0, static_cast<int16_t>(units)};
-  MapDialogRect(dlg, &r);
-  return r.bottom;
-}
-
-// A normal-weight copy of the dialog's font for the help button, so that
-// its width can be measured from its own text.
-HFONT NormalWeightFont(HWND dlg) {
-  HFONT base = static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0));
-  LOGFONT lf{};
-  if (!base || GetObject(base, sizeof lf, &lf) == 0) return 0;
-  lf.lfWeight = FW_NORMAL;
-  return CreateFontIndirect(&lf);
-}
-
-int TextWidth(HWND control, HFONT font, const char* text) {
-  HDC dc = GetDC(control);
-  if (!dc) return 0;
-  HGDIOBJ old = font ? SelectObject(dc, font) : 0;
-  SIZE s{};
-  GetTextExtentPoint(dc, text, static_cast<int>(std::strlen(text)), &s);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return s.cx;
-}
-
-// Places the icon, the text wrapped to at most 150 units, and the buttons
-// 10 units below the text; sizes the dialog around them and centres it on
-// its owner.
-void Layout(HWND dlg, ErrorDialog* st) {
-  const int mx = UnitsX(dlg, kMarginX), my = UnitsY(dlg, kMarginY);
-  const int icon = UnitsX(dlg, kIconSize);
-  const int textX = mx + icon + UnitsX(dlg, kIconGap);
-  HWND textWnd = GetDlgItem(dlg, kTextId);
-  RECT t{0, 0, static_cast<int16_t>(UnitsX(dlg, kTextWidth)), 0};
-  if (textWnd) {
-    HDC dc = GetDC(textWnd);
-    if (dc) {
-      HFONT f = static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0));
-      HGDIOBJ old = f ? SelectObject(dc, f) : 0;
-      DrawText(dc, st->request->text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-      if (old) SelectObject(dc, old);
-      ReleaseDC(textWnd, dc);
-    }
-  }
-  const int textH = t.bottom > icon ? t.bottom : icon;
-  if (textWnd) MoveWindow(textWnd, textX, my, t.right, t.bottom, FALSE);
-  if (HWND i = GetDlgItem(dlg, kIconId)) MoveWindow(i, mx, my, icon, icon, FALSE);
-
-  const int by = my + textH + UnitsY(dlg, kButtonGap);
-  const int bh = UnitsY(dlg, kButtonHeight);
-  int bx = textX;
-  if (HWND ok = GetDlgItem(dlg, IDOK)) {
-    MoveWindow(ok, bx, by, UnitsX(dlg, kButtonWidth), bh, FALSE);
-    bx += UnitsX(dlg, kButtonWidth) + UnitsX(dlg, kButtonSpace);
-  }
-  if (HWND help = GetDlgItem(dlg, st->helpId)) {
-    char label[64];
-    GetWindowText(help, label, sizeof label);
-    int w = UnitsX(dlg, kButtonWidth);
-    if (label[0]) {
-      const int need = TextWidth(help, st->helpFont, label) + UnitsX(dlg, 2 * kButtonSpace);
-      if (need > w) w = need;
-    }
-    MoveWindow(help, bx, by, w, bh, FALSE);
-    bx += w;
-  }
-  int right = textX + t.right;
-  if (bx > right) right = bx;
-  RECT frame{0, 0, static_cast<int16_t>(right + mx), static_cast<int16_t>(by + bh + my)};
-  AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLong(dlg, GWL_STYLE)), FALSE);
-  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  RECT area{};
-  HWND owner = GetParent(dlg);
-  if (owner)
-    GetWindowRect(owner, &area);
-  else
-    area = RECT{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN)),
-                static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN))};
-  int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  MoveWindow(dlg, x, y, w, h, TRUE);
-}
-
 void EndWith(HWND dlg, ErrorDialog* st, int result) {
-  if (st && st->helpFont) {
-    if (HWND help = GetDlgItem(dlg, st->helpId)) SendMessage(help, WM_SETFONT, 0, FALSE);
-    DeleteObject(st->helpFont);
-    st->helpFont = 0;
-  }
+  if (st) ErrorLayoutFontDrop(dlg, st->helpId);
   EndDialog(dlg, result);
 }
 
@@ -179,11 +72,10 @@ BOOL ErrorDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           EnableWindow(help, FALSE);
           ShowWindow(help, SW_HIDE);
         } else {
-          st->helpFont = NormalWeightFont(dlg);
-          if (st->helpFont) SendMessage(help, WM_SETFONT, static_cast<WPARAM>(st->helpFont), FALSE);
+          ErrorLayoutHelpFont(dlg, st->helpId);
         }
       }
-      Layout(dlg, st);
+      ErrorLayoutArrange(dlg, st->request->text, st->helpId);
       return TRUE;
     }
     case kHelpRequest:
@@ -214,10 +106,7 @@ BOOL ErrorDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DESTROY:
       // A dialog ended by its owner going away still gives its font back.
-      if (st && st->helpFont) {
-        DeleteObject(st->helpFont);
-        st->helpFont = 0;
-      }
+      if (st) ErrorLayoutFontDrop(dlg, st->helpId);
       StateSet(dlg, nullptr);
       return FALSE;
     default:
@@ -253,7 +142,7 @@ int ShowRequest(const ErrorShowRequest* request) {
   MessageBeep(MB_ICONHAND);
   // The focus goes back where it was once the dialog is gone.
   HWND focus = GetFocus();
-  ErrorDialog st{request, 0, request->templateId == 258 ? kHelpId258 : kHelpId259};
+  ErrorDialog st{request, request->templateId == 258 ? kHelpId258 : kHelpId259};
   const int r = DialogBoxParam(module, MAKEINTRESOURCE(request->templateId), owner, ErrorDialogProc,
                                reinterpret_cast<LPARAM>(&st));
   if (r != -1 && focus && IsWindow(focus)) SetFocus(focus);

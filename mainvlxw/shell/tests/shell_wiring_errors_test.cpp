@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <win/dialogs.h>
+#include <win/gdi.h>
 #include <win/user.h>
 
 #include <cstdio>
@@ -207,6 +208,36 @@ TEST(shell_wiring_errors, DialogsOfTheStartedProgram) {
     EXPECT_TRUE(g_seen.helpVisible);
     EXPECT_EQ(g_seen.topic, kNoHelpTopic);   // no message-to-topic table yet
     EXPECT_EQ(Answered([] { return ShowMessageDialog(9222); }, VK_ESCAPE), 2);
+  }
+  {
+    SCOPED_TRACE("the dialog manager's error dialog is laid out the same way; its help font goes at close");
+    HWND dlg = CreateDialogParam(static_cast<HINSTANCE>(ResourceModuleHandle()), MAKEINTRESOURCE(258), Frame.frame,
+                                 [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; }, 0);
+    ASSERT_NE(dlg, static_cast<HWND>(0));
+    std::string longText;
+    for (int i = 0; i < 30; ++i) longText += "word ";
+    ErrorDialogLayout(dlg, longText.c_str());
+    RECT units{0, 0, 150, 0}, t{}, b{};
+    MapDialogRect(dlg, &units);
+    GetWindowRect(GetDlgItem(dlg, 101), &t);
+    GetWindowRect(GetDlgItem(dlg, IDOK), &b);
+    EXPECT_GT(t.right - t.left, 0);
+    EXPECT_LE(t.right - t.left, units.right);
+    EXPECT_GT(b.top, t.bottom);
+    EXPECT_GT(t.bottom - t.top, 2 * oneLine);
+    HWND help = GetDlgItem(dlg, 102);
+    ASSERT_NE(help, static_cast<HWND>(0));
+    const HFONT own = static_cast<HFONT>(SendMessage(help, WM_GETFONT, 0, 0));
+    ASSERT_NE(own, static_cast<HFONT>(0));
+    EXPECT_NE(own, static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)));
+    LOGFONT lf{};
+    ASSERT_NE(GetObject(own, sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+    ErrorDialogFontRelease(dlg);
+    EXPECT_NE(static_cast<HFONT>(SendMessage(help, WM_GETFONT, 0, 0)), own);
+    EXPECT_EQ(GetObject(own, sizeof lf, &lf), 0);   // deleted
+    ErrorDialogFontRelease(dlg);                     // a second release finds nothing
+    DestroyWindow(dlg);
   }
   EXPECT_TRUE(IsWindowEnabled(Frame.frame));
   EXPECT_TRUE(ShellBoxes().empty());
