@@ -115,3 +115,27 @@ int CmdArgStoreMember(uint16_t node, int index, const void* value) {
   member[1] = static_cast<char>(index);
   return Define(member, static_cast<const CmdArgValue*>(value));
 }
+
+int CmdArgRefList(uint16_t node, void** out, int room) {
+  if (out == nullptr || room <= 0) return 0;
+  int n = 0;
+  if (const char* name = CmdArgBuffer(node)) {
+    char member[6];
+    std::memcpy(member, name, sizeof member);
+    for (int i = 1; i <= kMaxMembers && n < room - 1; ++i) {
+      member[1] = static_cast<char>(i);
+      NameItemData* item = nullptr;
+      if (!RangeNameFind(member, a.file, &item)) break;
+      if (item->kind != kRefRangeName || item->record == nullptr) break;
+      // A record of the range itself: the members' hidden names go when
+      // their level is popped, the list must not go with them.
+      RangeDesc range{};
+      NameRecordRange(item->record, &range);
+      void* record = RangeRecordGet(&range, a.file, a.sheet, 0);
+      if (record == nullptr) break;
+      out[n++] = record;
+    }
+  }
+  out[n] = nullptr;
+  return n;
+}

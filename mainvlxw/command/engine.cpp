@@ -4,17 +4,20 @@
 #include <win/user.h>
 
 #include <cctype>
+#include <cstring>
+#include <new>
 
+#include "cmdstack.h"
 #include "command.h"
 #include "contexts.h"
+#include "editfield.h"
 #include "engine_internal.h"
 #include "events.h"
 #include "keyboard.h"
 #include "shell.h"
 #include "undo.h"
+#include "view.h"
 #include "viewkeys.h"
-
-int MacroRunning();
 
 namespace {
 
@@ -43,8 +46,14 @@ struct Engine {
   int patchCount;
   CollectRoutine requester;
   CollectResult collected;
+  // What the delivery hands on outlives the levels it came from.
+  void** refLists[kCmdMaxArgs];
+  char* texts[kCmdMaxArgs];
+  uint8_t numbers[kCmdMaxArgs][10];
   // The chart view's key map: what it puts back.
   uint16_t chartNode, chartEditFlags, chartMode;
+  int chartMacro;
+  bool chartOpen;
 };
 Engine g;
 
@@ -58,6 +67,56 @@ constexpr uint16_t kHelpNone = 0xFFFF;
 uint16_t ReadyRoot() { return CmdNamed(kNodeReadyRoot); }
 bool IsPseudo(uint16_t n) { return n == kCmdRequestNode || n == kCmdReturnNode || n == kCmdCollectFinish; }
 bool IsPrintable(uint32_t k) { return (k >= 32 && k < key::kFirstSpecial && k != 127) || k == key::kPrintable; }
+
+void DeliveryFree() {
+  for (void**& l : g.refLists) {
+    delete[] l;
+    l = nullptr;
+  }
+  for (char*& t : g.texts) {
+    if (t) SecureWipe(t, std::strlen(t));  // it may be a password
+    delete[] t;
+    t = nullptr;
+  }
+}
+
+// The value an argument level holds, taken before the stack pops down to the
+// stop node (the pop frees the levels' texts and drops the range-list
+// members). A range-list prompt answered with text hands on the list of its
+// ranges' reference records.
+uintptr_t CollectedValue(uint16_t node, int slot) {
+  CmdStackEntry* e = CmdStackFind(node);
+  if (e == nullptr) return CmdStackValue(node);
+  switch (e->flags & kCmdKindMask) {
+    case kCmdRangeListPrompt: {
+      if (e->argText == nullptr) return CmdStackValue(node);
+      void** list = new (std::nothrow) void*[kRefListEntries];
+      if (list == nullptr) return 0;
+      CmdArgRefList(node, list, kRefListEntries);
+      g.refLists[slot] = list;
+      return reinterpret_cast<uintptr_t>(list);
+    }
+    case kCmdTextPrompt: case kCmdListPrompt: case kCmdFilePrompt: {
+      if (e->argText == nullptr) return 0;
+      char* text = e->argText;
+      if (text == SharedEditBuffer()) {
+        const size_t n = std::strlen(text) + 1;
+        text = new (std::nothrow) char[n];
+        if (text == nullptr) return 0;
+        std::memcpy(text, e->argText, n);
+      } else {
+        e->argText = nullptr;  // the delivery owns it now
+      }
+      g.texts[slot] = text;
+      return reinterpret_cast<uintptr_t>(text);
+    }
+    case kCmdNumberPrompt: case kCmdIntegerPrompt: case kCmdKeyPrompt:
+      std::memcpy(g.numbers[slot], &e->value, sizeof g.numbers[slot]);
+      return reinterpret_cast<uintptr_t>(g.numbers[slot]);
+    default:
+      return CmdStackValue(node);
+  }
+}
 
 void RestorePatches() {
   for (int i = 0; i < g.patchCount; ++i) CmdTreeFlagsSet(g.patches[i].node, g.patches[i].flags);
@@ -176,12 +235,29 @@ void StepAction() {
 
 uint32_t UpperChar(uint32_t k) { return k >= 'a' && k <= 'z' ? k - 32 : k; }
 
+// The chart view takes the keys until the next one closes it; the node, the
+// edit field and the macro word go quiet meanwhile and come back with it.
+void ChartViewPutBack() {
+  g.chartOpen = false;
+  EditFieldFlagsSet(g.chartEditFlags);
+  MacroRunningSet(g.chartMacro);
+  ModeIndicatorSet(g.chartMode);
+  g.current = g.chartNode;
+  ChartViewEnd();
+}
+
 void ChartViewStart() {
   g.chartNode = g.current;
   g.chartEditFlags = EditFieldFlags();
+  g.chartMacro = MacroRunning();
+  g.chartMode = ModeIndicatorGet();
+  g.chartOpen = true;
+  const uint16_t keys = CmdNamed(kNodeChartViewKeys);
+  // Without its key map nothing would ever close the view.
+  if (!keys) return ChartViewPutBack();
   EditFieldFlagsSet(0);
-  g.current = CmdNamed(kNodeChartViewKeys);
-  if (!g.current) g.current = g.chartNode;
+  MacroRunningSet(0);
+  g.current = keys;
 }
 
 // Kind 3: one key.
@@ -315,15 +391,20 @@ void StepPrompt(uint8_t kind) {
 // Kind 13: the user reached a node that collect mode patched.
 void StepCollected() {
   const uint16_t node = g.current;
-  CmdStackPopTo(node == ReadyRoot(), node);
+  // The stop node's own flags come back first, so that it decodes as the
+  // command it is and its argument levels are read while they are there.
   RestorePatches();
   g.collected = CollectResult{};
+  DeliveryFree();
   CmdNode stop;
   if (CmdNodeDecode(node, 0, &stop)) {
     g.collected.kind = CmdKind(stop);
-    for (uint8_t i = 0; i < stop.argCount && i < kCmdMaxArgs; ++i)
-      g.collected.values[g.collected.count++] = CmdStackValue(stop.args[i]);
+    for (uint8_t i = 0; i < stop.argCount && i < kCmdMaxArgs; ++i) {
+      g.collected.values[g.collected.count] = CollectedValue(stop.args[i], g.collected.count);
+      ++g.collected.count;
+    }
   }
+  CmdStackPopTo(node == ReadyRoot(), node);
   g.collected.result = g.lastKey == key::kEsc ? 1 : 0;
   g.collectState = 4;
   g.current = kCmdCollectFinish;
@@ -398,7 +479,10 @@ int EngineReset() {
   g.breakState = 0;
   g.collectState = 0;
   g.patchCount = 0;
+  DeliveryFree();
+  g.chartOpen = false;
   g.pendingMessage = g.keptMessage = 0;
+  MacroRunningSet(0);
   EngineKeysReset();
   g.current = ReadyRoot();
   const uint8_t kind = static_cast<uint8_t>(CmdTreeFlags(g.current) & kCmdKindMask);
@@ -465,9 +549,8 @@ int CollectModeStart(uint16_t type, CollectRoutine routine) {
 
 int EngineReturnToReadyMessage(const CmdCall&) { return kMsgReturnToReady; }
 
-// The chart view's closing routine: the next key puts everything back.
-int ChartViewClose(const CmdCall&) {
-  EditFieldFlagsSet(g.chartEditFlags);
-  g.current = g.chartNode;
+// The chart view key map's routine for every key: the view closes.
+int ChartViewKeysClose(const CmdCall&) {
+  if (g.chartOpen) ChartViewPutBack();
   return 0;
 }

@@ -4,12 +4,17 @@
 #include "engine_internal.h"
 #include "events.h"
 #include "keyboard.h"
+#include "openfile.h"
 #include "recalc.h"
 #include "viewkeys.h"
+#include "viewstate.h"
 
 namespace {
 constexpr uint16_t kEventReadyKey = 345;
 bool Printable(uint32_t k) { return (k >= 32 && k < key::kFirstSpecial && k != 127) || k == key::kPrintable; }
+// The walk over the open files stops at the first one with unsaved changes.
+int GoOnWhileSaved(int16_t id) { return FileIsChanged(id) ? 0 : 1; }
+constexpr int kResultConfirm = 2;
 }  // namespace
 
 int EngineNoop(const CmdCall&) { return 0; }
@@ -61,3 +66,11 @@ int AddinKey3Command(const CmdCall&) { return AddinKeyRoutine3(); }
 int WhatIfRepeatCommand(const CmdCall&) { return WhatIfRun(0); }
 int QueryRepeatCommand(const CmdCall&) { return QueryRepeat(); }
 int ChartShowCommand(const CmdCall&) { return ChartKey(); }
+
+// Before work is thrown away: the confirmation path when something would be
+// lost. A dialog pointing at cells has the user's attention, so it is not
+// asked then.
+int DiscardWorkConfirm(const CmdCall&) {
+  if (PointingDialogGet() != nullptr) return 0;
+  return FileForEach(GoOnWhileSaved) == 0 ? kResultConfirm : 0;
+}

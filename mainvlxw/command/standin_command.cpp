@@ -9,5 +9,6 @@
 VLX_STANDIN(command) bool EditFieldListDefined() { return false; }
 VLX_STANDIN(command) void RecordMacroKey(uint16_t) {}
 VLX_STANDIN(command) int MacroRunning() { return 0; }
+VLX_STANDIN(command) void MacroRunningSet(int) {}
 // No keywords to load yet: nothing fails.
 VLX_STANDIN(command) int MacroKeywordsLoad() { return 0; }

@@ -2,7 +2,9 @@
 // the command engine call: without the view nothing is filtered, shown or
 // told.
 #include "standin.h"
+#include "view.h"
 #include "viewkeys.h"
+#include "viewstate.h"
 
 VLX_STANDIN(view) int ViewKeyFilter(uint32_t*, int) { return 0; }
 VLX_STANDIN(view) void ViewKeyNotify(KeyRecord*, uint16_t) {}
@@ -21,3 +23,6 @@ VLX_STANDIN(view) void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, u
 VLX_STANDIN(view) void PanelLinePop() {}
 VLX_STANDIN(view) void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
 VLX_STANDIN(view) void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t) {}
+// Without the view no dialog points at cells, and no mode is shown.
+VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }
+VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 0; }

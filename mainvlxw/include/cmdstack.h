@@ -70,6 +70,14 @@ int CmdArgStoreList(uint16_t node, void* const* values);  // -1, message or 0
 int CmdArgRelease(uint16_t node);
 // CmdArgStoreMember: member `index` (1-255) of the node's argument.
 int CmdArgStoreMember(uint16_t node, int index, const void* value);
+// CmdArgRefList: reference records of the ranges of the node's members 1,
+// 2, ... up to the first missing one (records of their own, not the hidden
+// names'), null-ended in `out` (room entries with the null);
+// the count.
+int CmdArgRefList(uint16_t node, void** out, int room);
+// A reference list handed on as one result: 1,024 bytes of 4-byte
+// references, so at most 255 of them and the null.
+constexpr int kRefListEntries = 256;
 // The current file for the argument names and its sheet (the cell pointer's).
 void CmdArgContextSet(int16_t file, int sheet);
 

@@ -137,6 +137,12 @@ uint16_t EngineStepLoop();      // -> the exit word
 int EngineReset();              // start-up: 0 or 9218
 void EngineResetToReady();
 int EngineResetToReadyRoutine(const CmdCall& call);
+// The routines of the engine's own small nodes: the chart view key map's
+// closing routine, and the confirmation before work is discarded (2, the
+// confirmation path, while an open file holds unsaved changes and no dialog
+// is pointing; else 0).
+int ChartViewKeysClose(const CmdCall& call);
+int DiscardWorkConfirm(const CmdCall& call);
 void AddinReturnToReady();      // host service 365
 bool ModeIsReady();             // host service 275
 void EngineExitSet(uint16_t word);
@@ -185,6 +191,7 @@ bool EditFieldListDefined();
 uint32_t EditFieldKeyStep(void* field, int flag);  // the next key through the panel's edit field
 int PointerMoveKey();
 int MacroRunning();
+void MacroRunningSet(int word);                    // the macro-running word
 void RecordMacroKey(uint16_t key);
 int MacroKeywordsLoad();                           // 0 or 9218
 int CommandRunFromRequest(void* request);          // host service 700
@@ -208,6 +215,7 @@ int32_t TranscriptPositionGet(int32_t value);
 
 // Services of other subsystems that tree routines call.
 int ChartKey();                                    // the chart key (6173): 0 or a message
+void ChartViewEnd();                               // the chart view ends (host service 321)
 int AddinKeyRoutine1();                            // keys 7286-7288
 int AddinKeyRoutine2();
 int AddinKeyRoutine3();

@@ -11,6 +11,7 @@
 #include "command.h"
 #include "events.h"
 #include "keyboard.h"
+#include "openfile.h"
 
 namespace {
 
@@ -28,6 +29,25 @@ uintptr_t CmdStackValue(uint16_t node) {
 
 std::vector<std::pair<uint16_t, uint16_t>> g_errors;  // (message, node to continue at)
 void EngineErrorFor(uint16_t code, uint16_t node) { g_errors.emplace_back(code, node); }
+
+// The chart layer, the macro word, the mode indicator and the pointing
+// dialog as the chart view and the confirmation see them.
+int g_chartAnswer = 0;
+int g_chartEnded = 0;
+int g_macroWord = 0;
+uint16_t g_mode = 0;
+DlgHeader* g_pointing = nullptr;
+int ChartKey() { return g_chartAnswer; }
+void ChartViewEnd() { ++g_chartEnded; }
+int MacroRunning() { return g_macroWord; }
+void MacroRunningSet(int word) { g_macroWord = word; }
+uint16_t ModeIndicatorGet() { return g_mode; }
+uint16_t ModeIndicatorSet(uint16_t mode) {
+  const uint16_t previous = g_mode;
+  g_mode = mode;
+  return previous;
+}
+DlgHeader* PointingDialogGet() { return g_pointing; }
 
 bool g_password = false;
 std::vector<uint16_t> g_recorded;
@@ -65,7 +85,8 @@ int Ack(const CmdCall& c) { return EngineErrorAcknowledge(c); }
 
 const std::map<std::string, CmdRoutine> kRoutines = {
     {"Ready", Ready}, {"Noop", Noop}, {"Run", Run}, {"Mover", Mover}, {"Once", Once},
-    {"Key", Key},     {"Other", Other}, {"Escape", Escape}, {"Ack", Ack}};
+    {"Key", Key},     {"Other", Other}, {"Escape", Escape}, {"Ack", Ack},
+    {"ChartViewKeysClose", ChartViewKeysClose}};
 
 // The ready part every test tree starts with.
 const char* kReady = R"(
@@ -93,6 +114,9 @@ class EngineTest : public ::testing::Test {
     g_password = false;
     g_recorded.clear();
     g_errors.clear();
+    g_chartAnswer = g_chartEnded = g_macroWord = 0;
+    g_mode = 0;
+    g_pointing = nullptr;
   }
   void Load(const std::string& source) {
     tree_ = vlxrc::CompileCmdTree(std::string(kReady) + source, "test.tree");
@@ -466,6 +490,115 @@ TEST_F(EngineTest, BuiltInTreeStartsAtReady) {
   EXPECT_TRUE(CmdNodeDecode(kCmdCollectFinish, 0, &n));
   EXPECT_EQ(CmdKind(n), kCmdSequence);
   EXPECT_EQ(n.argCount, 0);
+}
+
+// A key map with a default entry, and the chart view's key map.
+const char* kChartTree = R"(
+node m keymap link=root
+  key 'a' routine=Key node=m
+  key default routine=Other node=m
+node cv keymap routine=ChartViewKeysClose
+  key 6166 6173 6147 6163 routine=ChartViewKeysClose
+  key default routine=ChartViewKeysClose
+named 12 cv
+)";
+
+TEST_F(EngineTest, ChartViewTakesTheNextKeyAndPutsEverythingBack) {
+  struct Case {
+    uint32_t key;
+    bool closes;
+  };
+  const Case cases[] = {{6166, true}, {6173, true}, {6147, true}, {6163, true}, {'x', true},
+                        {6161, true}, {6171, false}, {7285, false}};
+  for (const Case& c : cases) {
+    Load(kChartTree);
+    g_chartEnded = 0;
+    g_log.clear();
+    EditFieldFlagsSet(0x68);
+    g_macroWord = 3;
+    g_mode = 5;
+    EngineNodeSet(Node("m"));
+    KeyQueuePut(6173, 1, 0);
+    Loop();
+    ASSERT_EQ(EngineCurrentNode(), Node("cv")) << c.key;
+    EXPECT_EQ(EditFieldFlags(), 0) << c.key;
+    EXPECT_EQ(g_macroWord, 0) << c.key;
+    EXPECT_TRUE(g_log.empty()) << c.key;  // the default entry did not run
+    g_mode = 9;                           // whatever the view shows meanwhile
+    KeyQueuePut(c.key, 1, 0);
+    Loop();
+    if (c.closes) {
+      EXPECT_EQ(EngineCurrentNode(), Node("m")) << c.key;
+      EXPECT_EQ(EditFieldFlags(), 0x68) << c.key;
+      EXPECT_EQ(g_macroWord, 3) << c.key;
+      EXPECT_EQ(g_mode, 5) << c.key;
+      EXPECT_EQ(g_chartEnded, 1) << c.key;
+    } else {
+      EXPECT_EQ(EngineCurrentNode(), Node("cv")) << c.key;
+      EXPECT_EQ(g_chartEnded, 0) << c.key;
+    }
+    EXPECT_TRUE(g_log.empty()) << c.key;
+  }
+  EditFieldFlagsSet(0);
+}
+
+TEST_F(EngineTest, ChartKeyAnsweringAMessageShowsNoView) {
+  Load(kChartTree);
+  g_chartAnswer = 9334;
+  EditFieldFlagsSet(0x68);
+  EngineNodeSet(Node("m"));
+  KeyQueuePut(6173, 1, 0);
+  Loop();
+  EXPECT_EQ(g_errors, (std::vector<std::pair<uint16_t, uint16_t>>{{9334, Node("root")}}));
+  EXPECT_NE(EngineCurrentNode(), Node("cv"));
+  EXPECT_EQ(EditFieldFlags(), 0x68);
+  EXPECT_EQ(g_chartEnded, 0);
+  EditFieldFlagsSet(0);
+}
+
+TEST_F(EngineTest, ChartViewWithoutItsKeyMapEndsAtOnce) {
+  Load("node m keymap link=root\n  key default routine=Other node=m\n");
+  EditFieldFlagsSet(0x68);
+  g_macroWord = 2;
+  EngineNodeSet(Node("m"));
+  KeyQueuePut(6173, 1, 0);
+  Loop();
+  EXPECT_EQ(EngineCurrentNode(), Node("m"));
+  EXPECT_EQ(EditFieldFlags(), 0x68);
+  EXPECT_EQ(g_macroWord, 2);
+  EXPECT_EQ(g_chartEnded, 1);
+  EditFieldFlagsSet(0);
+}
+
+TEST_F(EngineTest, DiscardingWorkAsksWhileAFileHoldsUnsavedChanges) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> changed;  // per open file, in list order
+    bool pointing;
+    int answer;
+  };
+  const Case cases[] = {
+      {"no file", {}, false, 0},
+      {"all saved", {0, 0}, false, 0},
+      {"the first changed", {1, 0}, false, 2},
+      {"the last changed", {0, 0, 1}, false, 2},
+      {"a dialog points", {1}, true, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<OpenFileRec> files(c.changed.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+      files[i].id = static_cast<int16_t>(i);
+      files[i].lastSheet = static_cast<uint16_t>(i);
+      files[i].changed = c.changed[i];
+      files[i].next = i + 1 < files.size() ? &files[i + 1] : nullptr;
+    }
+    OpenFileList = files.empty() ? nullptr : &files[0];
+    alignas(8) unsigned char dialog[8] = {};
+    g_pointing = c.pointing ? reinterpret_cast<DlgHeader*>(dialog) : nullptr;
+    EXPECT_EQ(DiscardWorkConfirm(CmdCall{0, 0, {}}), c.answer) << c.name;
+    OpenFileList = nullptr;
+    SelectedFileRec = nullptr;
+  }
 }
 
 }  // namespace

@@ -82,12 +82,15 @@ node noname range
 node num number
 node key keyprompt
 node fails sequence routine=Fails link=keys fail=keys
+node stop command routine=Fails link=keys fail=keys
+  args rl t1 num
 named 0 root
 named 1 keys
 named 3 error
 named 8 start
 named 16 cell
 named 19 r1
+named 24 stop
 )";
 
 class StackTest : public TreeEngineTest {
@@ -352,3 +355,65 @@ TEST_F(StackTest, ReportedResults) {
 }
 
 }  // namespace
+
+namespace {
+struct Delivered {
+  int calls = 0;
+  uint8_t kind = 0;
+  std::vector<RangeDesc> ranges;
+  std::string text;
+  uint8_t number = 0;
+};
+Delivered g_delivered;
+int Deliver(const CollectResult& r) {
+  ++g_delivered.calls;
+  g_delivered.kind = r.kind;
+  if (r.count != 3) return 0;
+  for (void* const* p = reinterpret_cast<void* const*>(r.values[0]); p && *p; ++p) {
+    RangeDesc d{};
+    RangeRecordCopy(&d, *p);
+    g_delivered.ranges.push_back(d);
+  }
+  g_delivered.text = reinterpret_cast<const char*>(r.values[1]);
+  g_delivered.number = *reinterpret_cast<const uint8_t*>(r.values[2]);
+  return 0;
+}
+}  // namespace
+
+TEST_F(StackTest, CollectModeHandsOnTheLevelsValuesAndTheRangeListsRecords) {
+  g_delivered = Delivered{};
+  ASSERT_EQ(CollectModeStart(2, Deliver), 0);
+  // The user's answers on the levels above the patched one.
+  ASSERT_EQ(Push("rl"), 0);
+  CmdStackArgTextSet(CmdStackTop(), Owned("A1..C1,B4"));
+  const CmdArgValue first{kArgTagRange, 0, MakeCellAddr(0, 0, 0), MakeCellAddr(2, 0, 0), 0};
+  const CmdArgValue second{kArgTagRange, 0, MakeCellAddr(1, 0, 3), MakeCellAddr(1, 0, 3), 0};
+  ASSERT_EQ(CmdArgStoreMember(Node("rl"), 1, &first), 0);
+  ASSERT_EQ(CmdArgStoreMember(Node("rl"), 2, &second), 0);
+  ASSERT_EQ(Push("t1"), 0);
+  CmdStackArgTextSet(CmdStackTop(), Owned("abc"));
+  ASSERT_EQ(Push("num"), 0);
+  CmdStackTop()->value.real[0] = 7;
+
+  EngineNodeSet(Node("stop"));
+  EngineExitSet(0);
+  EngineRunningSet(true);
+  EngineStepLoop();
+  ASSERT_EQ(g_delivered.calls, 1);
+  EXPECT_EQ(g_delivered.kind, kCmdCommand);
+  ASSERT_EQ(g_delivered.ranges.size(), 2u);
+  EXPECT_EQ(+g_delivered.ranges[0].start, first.start);
+  EXPECT_EQ(+g_delivered.ranges[0].end, first.end);
+  EXPECT_EQ(+g_delivered.ranges[1].start, second.start);
+  EXPECT_EQ(g_delivered.text, "abc");
+  EXPECT_EQ(g_delivered.number, 7);
+  // The levels are gone with their hidden members; the command's own flags
+  // are back in the tree.
+  EXPECT_EQ(CmdStackFind(Node("rl")), nullptr);
+  NameItemData* item = nullptr;
+  const char m1[] = {25, 1, 'T', '0', 0};
+  EXPECT_EQ(RangeNameFind(m1, 0, &item), 0);
+  CmdNode stop;
+  ASSERT_TRUE(CmdNodeDecode(Node("stop"), 0, &stop));
+  EXPECT_EQ(CmdKind(stop), kCmdCommand);
+}
