@@ -12,6 +12,7 @@
 #include "events.h"
 #include "keyboard.h"
 #include "openfile.h"
+#include "viewstate.h"
 
 namespace {
 
