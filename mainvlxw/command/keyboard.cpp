@@ -272,6 +272,10 @@ int KeyMessageTranslate(UINT message, WPARAM wParam, int post, int notify) {
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
+      // A key's character comes before its release: past the release, a
+      // character belongs to no key-down (one typed on its own, as the
+      // window layer gives characters beyond ASCII) and is taken.
+      g_kb.downGaveCode = 0;
       if (wParam == VK_MENU) {
         g_kb.modifiers &= static_cast<uint8_t>(~(kModAlt | kModAltUsed));
         return 0;
