@@ -189,6 +189,22 @@ TEST_F(KeyboardTest, CtrlBreakEmptiesTheRingEvenWhenFull) {
   EXPECT_EQ(Drain(), (std::vector<uint32_t>{6160}));
 }
 
+// The character of a key that gave a code of its own is not taken twice;
+// once that key is let go, a character on its own (as the window layer
+// gives characters beyond ASCII, and as tests inject them) is taken.
+TEST_F(KeyboardTest, ACharacterAfterTheReleaseOfACodedKeyIsTaken) {
+  Send(WM_KEYDOWN, VK_RETURN);
+  Send(WM_CHAR, 13);
+  EXPECT_EQ(Drain(), (std::vector<uint32_t>{6162}));
+  Send(WM_KEYUP, VK_RETURN);
+  Send(WM_CHAR, 0xE9);
+  Send(WM_CHAR, '+');
+  EXPECT_EQ(Drain(), (std::vector<uint32_t>{0xE9, '+'}));
+  Press(VK_RIGHT);
+  Send(WM_CHAR, 'x');
+  EXPECT_EQ(Drain(), (std::vector<uint32_t>{6151, 'x'}));
+}
+
 TEST_F(KeyboardTest, ReleaseAfterAutoRepeatDropsTheOldestEntry) {
   // A lone held key: its pending repetitions go.
   for (int i = 0; i < 5; ++i) {

@@ -1,17 +1,21 @@
 // The whole road in the started program: keys typed into the worksheet
 // window reach the key dispatcher and open the edit line, and Enter takes
 // the entry through the worksheet context's handler (message 7) into the
-// cell, which the painter shows and the contents line shows again.
+// cell, which the painter shows and the contents line shows again: 21 in
+// A1, then +A1*2 in B1, calculated to 42.
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
 #include <win/user.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "cellentry.h"
+#include "cellstore.h"
+#include "formula.h"
 #include "cellwrite.h"
 #include "editline.h"
 #include "keyboard.h"
@@ -71,6 +75,24 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   char shown[64] = {};
   GetWindowText(PanelContentsWindow(), shown, sizeof shown);
   EXPECT_STREQ(shown, "21") << "the contents line shows the cell again";
+  // The second entry, a formula in B1: typed after a key that moved the
+  // pointer and was let go.
+  Key(VK_RIGHT);
+  EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 0));
+  Chars("+A1*2");
+  ASSERT_EQ(EditLineWord(), 1);
+  Key(VK_RETURN);
+  Settle();
+  EXPECT_EQ(Contents(MakeCellAddr(1, 0, 0)), "+A1*2");
+  const CellSlot b1 = CellFind(MakeCellAddr(1, 0, 0));
+  ASSERT_EQ(CellSlotType(b1), kCellFormula);
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(b1));
+  ASSERT_FALSE(FormulaResultIsSpecial(h->result));
+  long double value = 0;
+  std::memcpy(&value, h->result.bytes, 10);
+  EXPECT_EQ(value, 42);
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "+A1*2");
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/entry_frame.png";
   ASSERT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
