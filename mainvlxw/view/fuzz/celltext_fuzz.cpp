@@ -13,35 +13,10 @@
 #include "devops.h"
 #include "fmtstate.h"
 #include "fonttable.h"
-
-namespace {
-
-struct Target {
-  HDC dc = 0;
-  FormatSet set{};
-  Target() {
-    setenv("WINLAYER_HEADLESS", "1", 0);
-    dc = CreateCompatibleDC(0);
-    SelectObject(dc, CreateBitmap(96, 48, 1, 24, nullptr));
-    DeviceSelect(dc, kModePane);
-    WindowSizeSet(96, 48);
-    Ops().graphicsInit(96, 48, 0);
-    FormatSetInit(&set);
-    FontTableCreate(&set);
-    CurrentFormatSet = &set;
-  }
-  ~Target() {
-    CurrentFormatSet = nullptr;
-    FontTableFree(&set);
-    DeviceSelect(0, 0);
-    DeleteDC(dc);
-  }
-};
-
-}  // namespace
+#include "fuzz_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Target t;
+  static FuzzDevice device(96, 48);
   if (size < 3) return 0;
   // The text is copied without a terminator of its own, so that a reader
   // running past the end is seen by the sanitizers.

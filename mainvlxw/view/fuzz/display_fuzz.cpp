@@ -15,35 +15,10 @@
 #include "drawxform.h"
 #include "fmtstate.h"
 #include "fonttable.h"
-
-namespace {
-
-struct Target {
-  HDC dc = 0;
-  FormatSet set{};
-  Target() {
-    setenv("WINLAYER_HEADLESS", "1", 0);
-    dc = CreateCompatibleDC(0);
-    SelectObject(dc, CreateBitmap(64, 32, 1, 24, nullptr));
-    DeviceSelect(dc, kModePane);
-    WindowSizeSet(64, 32);
-    Ops().graphicsInit(64, 32, 0);
-    FormatSetInit(&set);
-    FontTableCreate(&set);
-    CurrentFormatSet = &set;
-  }
-  ~Target() {
-    CurrentFormatSet = nullptr;
-    FontTableFree(&set);
-    DeviceSelect(0, 0);
-    DeleteDC(dc);
-  }
-};
-
-}  // namespace
+#include "fuzz_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Target t;
+  static FuzzDevice device(64, 32);
   if (size == 0) return 0;
   const uint8_t* rest = data + 1;
   size_t n = size - 1;
