@@ -147,6 +147,11 @@ DlgList* MenuDefinitionRanges(uint8_t* menuDefinition) {
 DlgList* MenuDefinitionEntries(uint8_t* menuDefinition) {
   return menuDefinition != nullptr ? &Menus()[menuDefinition].entries : nullptr;
 }
+void MenuDefinitionListsFree(uint8_t* menuDefinition) {
+  if (menuDefinition == nullptr) return;
+  FreeList(MenuDefinitionRanges(menuDefinition));
+  FreeEntries(MenuDefinitionEntries(menuDefinition));
+}
 
 static void CaptionMetricsRead() {
   g_frame.sizeBoxWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXSIZE));
@@ -244,8 +249,7 @@ WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
     if (c->nested.data != nullptr) DlgBlockFree(c->nested.data);
     if (c->menuDefinition != nullptr && c->menuDefinition != DefinitionAppSub(kAppSubMenu) &&
         reinterpret_cast<DefBlockHeader*>(c->menuDefinition)->useCount <= 1) {
-      FreeList(MenuDefinitionRanges(c->menuDefinition));
-      FreeEntries(MenuDefinitionEntries(c->menuDefinition));
+      MenuDefinitionListsFree(c->menuDefinition);
       Menus().erase(c->menuDefinition);
     }
     DefinitionBlocksRelease(c);
@@ -262,8 +266,7 @@ WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
     if (DefinitionBlockGet(module, c->menuId, &c->menuDefinition, c) != 0) return fail(0, 0);
     // A menu definition shared with a living context keeps the lists it has.
     if (reinterpret_cast<DefBlockHeader*>(c->menuDefinition)->useCount <= 1) {
-      FreeList(MenuDefinitionRanges(c->menuDefinition));
-      FreeEntries(MenuDefinitionEntries(c->menuDefinition));
+      MenuDefinitionListsFree(c->menuDefinition);
       CommandIdRangeFree(c, kFreeIdsFirst, kFreeIdsCount);
     }
     MenuDescriptorsBind(c->menuDefinition, c->menu);
@@ -313,8 +316,7 @@ void ContextDestroy(WindowContext* c) {
     if (c->menu != 0 && c->menu != g_frame.currentMenu) DestroyMenu(c->menu);
     // The lists belong to the menu definition: they go with its last user.
     if (c->menuDefinition != nullptr && reinterpret_cast<DefBlockHeader*>(c->menuDefinition)->useCount <= 1) {
-      FreeList(MenuDefinitionRanges(c->menuDefinition));
-      FreeEntries(MenuDefinitionEntries(c->menuDefinition));
+      MenuDefinitionListsFree(c->menuDefinition);
       Menus().erase(c->menuDefinition);
     }
   }

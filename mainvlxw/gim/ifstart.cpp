@@ -153,19 +153,7 @@ void InterfaceShutdown() {
     f->main[slot] = nullptr;
   }
   if (f->defaultContext == sheet) f->defaultContext = nullptr;
-  if (uint8_t* base = DefinitionAppSub(kAppSubMenu)) {
-    DlgList* ranges = MenuDefinitionRanges(base);
-    // ListRemove answers the list's cursor, not the node it unlinked.
-    while (DlgListNode* n = ListIterFirst(ranges)) {
-      ListRemove(n, ranges);
-      DlgBlockFree(n);
-    }
-    DlgList* entries = MenuDefinitionEntries(base);
-    while (DlgListNode* n = ListIterFirst(entries)) {
-      ListRemove(n, entries);
-      MenuCommandEntryFree(n);
-    }
-  }
+  MenuDefinitionListsFree(DefinitionAppSub(kAppSubMenu));
   const uint16_t released = AppDefinitionRelease(ResourceModule(), kFrameDefinition);
   if (released != 0) SetError(static_cast<int16_t>(released));
   UserNameServiceEnd();

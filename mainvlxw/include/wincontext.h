@@ -200,6 +200,9 @@ int16_t ContextDefinitionSelect(ZCO_TOOLINST* instance, HINSTANCE module, uint16
 int16_t ContextDefinitionReset(ZCO_TOOLINST* instance);
 // The free ranges and command entries kept with a menu definition.
 DlgList* MenuDefinitionRanges(uint8_t* menuDefinition);
+// MenuDefinitionListsFree: frees every node of the definition's command-id
+// ranges and command entries, leaving both lists empty.
+void MenuDefinitionListsFree(uint8_t* menuDefinition);
 DlgList* MenuDefinitionEntries(uint8_t* menuDefinition);
 
 // ---------------------------------------------------------------- commands

@@ -97,18 +97,7 @@ class Menus : public GimTest {
     ContextDestroy(context);
     MenusReset();
     // The base menu definition's lists go with the interface (as at its shutdown).
-    if (base != nullptr) {
-      DlgList* ranges = MenuDefinitionRanges(base);
-      while (DlgListNode* n = ListIterFirst(ranges)) {
-        ListRemove(n, ranges);
-        DlgBlockFree(n);
-      }
-      DlgList* entries = MenuDefinitionEntries(base);
-      while (DlgListNode* n = ListIterFirst(entries)) {
-        ListRemove(n, entries);
-        MenuCommandEntryFree(n);
-      }
-    }
+    MenuDefinitionListsFree(base);
     if (frame != 0 && IsWindow(frame)) DestroyWindow(frame);
     UnregisterClass("GimMenuFrame", Module());
     UnregisterClass("GimMenuChild", Module());
