@@ -43,3 +43,6 @@ int RulerStep(int unitDevice, int minimum);
 // The kind of the last repaint of PanePaint (tests): 0 nothing, 1 full,
 // 2 scrolled rows, 3 scrolled columns, 4 the update rectangle, 5 update.
 int PaneRepaintKindLast();
+// PaneLine: a line one unit wide, both ends included, drawn as a filled
+// rectangle in the colour (the painters' rules and the frame's edges).
+void PaneLine(int x0, int y0, int x1, int y1, int16_t colour);

@@ -224,14 +224,6 @@ void ColumnsLayOut(const PaintRegion* r) {
 }
 
 // ------------------------------------------------------------ lines
-void Rule(int x0, int y0, int x1, int y1, int16_t colour) {
-  DeviceOps& o = Ops();
-  o.setBackground(colour);
-  o.setFill(colour);
-  o.setPattern(2);
-  o.rectangle(static_cast<int16_t>(std::min(x0, x1)), static_cast<int16_t>(std::min(y0, y1)),
-              static_cast<int16_t>(std::max(x0, x1)), static_cast<int16_t>(std::max(y0, y1)), 1);
-}
 
 int16_t g_lineColour = -1;
 int16_t g_linePattern = 0;
@@ -255,7 +247,7 @@ void SideLine(int x0, int y0, int x1, int y1, int style, bool horizontal) {
     g_linePattern = 0;
     DeviceAttrs().linePatternMode = 0;
   }
-  Rule(x0, y0, x1, y1, g_lineColour);
+  PaneLine(x0, y0, x1, y1, g_lineColour);
 }
 
 // ------------------------------------------------------------ state of one paint

@@ -79,15 +79,6 @@ void Fill(int x0, int y0, int x1, int y1, int16_t colour) {
   o.setPattern(2);
   o.rectangle(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1), static_cast<int16_t>(y1), 0);
 }
-// A line one unit wide, both ends included.
-void Line(int x0, int y0, int x1, int y1, int16_t colour) {
-  DeviceOps& o = Ops();
-  o.setBackground(colour);
-  o.setFill(colour);
-  o.setPattern(2);
-  o.rectangle(static_cast<int16_t>(std::min(x0, x1)), static_cast<int16_t>(std::min(y0, y1)),
-              static_cast<int16_t>(std::max(x0, x1)), static_cast<int16_t>(std::max(y0, y1)), 1);
-}
 
 uint8_t FrameKind() {
   const WorksheetViewRecord* wv = WindowSheetView(CurrentWorksheetWindow());
@@ -133,7 +124,7 @@ void RulerAcross(int left, int top, int right, int bottom) {
   for (;; n += step) {
     const long at = (n * unit - start) * cu / 80 + left;
     if (at >= right) break;
-    Line(static_cast<int>(at), bottom - 4, static_cast<int>(at), bottom - 1, kFrameShadow);
+    PaneLine(static_cast<int>(at), bottom - 4, static_cast<int>(at), bottom - 1, kFrameShadow);
     char text[8];
     char* p = text;
     EmitUnsigned(&p, text + 7, static_cast<uint16_t>(n >= 100 ? n % 100 : n));
@@ -161,7 +152,7 @@ void RulerDown(int left, int top, int right, int bottom) {
     const long at = (n * down - start) * rowUnit / 1000 + PaneLayoutMetrics.ys;
     if (at >= bottom) break;
     if (at < y0) continue;
-    Line(right - 4, static_cast<int>(at), right - 1, static_cast<int>(at), kFrameShadow);
+    PaneLine(right - 4, static_cast<int>(at), right - 1, static_cast<int>(at), kFrameShadow);
     char text[8];
     char* p = text;
     EmitUnsigned(&p, text + 7, static_cast<uint16_t>(n >= 100 ? n % 100 : n));
@@ -184,6 +175,15 @@ const SheetViewPos* PanePosition() {
 }
 
 }  // namespace
+
+void PaneLine(int x0, int y0, int x1, int y1, int16_t colour) {
+  DeviceOps& o = Ops();
+  o.setBackground(colour);
+  o.setFill(colour);
+  o.setPattern(2);
+  o.rectangle(static_cast<int16_t>(std::min(x0, x1)), static_cast<int16_t>(std::min(y0, y1)),
+              static_cast<int16_t>(std::max(x0, x1)), static_cast<int16_t>(std::max(y0, y1)), 1);
+}
 
 int RulerStep(int unitDevice, int minimum) {
   if (unitDevice <= 0) return 1;
@@ -232,10 +232,10 @@ void FrameColumnsPaint(const PaintRegion* r) {
   Ops().setLine(kFrameShadow);
   if (!keep) {
     Fill(m.x0, m.y0, m.x1, m.yc, kFrameFill);
-    Line(m.x0, m.y0, m.x1 - 1, m.y0, kFrameHighlight);
-    Line(m.x0, m.y0, m.x0, m.yc - 1, kFrameHighlight);
-    Line(m.x0, m.yc - 1, m.x1 - 1, m.yc - 1, kFrameShadow);
-    Line(m.xc - 1, m.y0, m.xc - 1, m.yc - 1, kFrameShadow);
+    PaneLine(m.x0, m.y0, m.x1 - 1, m.y0, kFrameHighlight);
+    PaneLine(m.x0, m.y0, m.x0, m.yc - 1, kFrameHighlight);
+    PaneLine(m.x0, m.yc - 1, m.x1 - 1, m.yc - 1, kFrameShadow);
+    PaneLine(m.xc - 1, m.y0, m.xc - 1, m.yc - 1, kFrameShadow);
   }
   if (kind == kFrameRuler) {
     ClipTo(m.xc, m.y0, m.x1, m.yc);
@@ -275,8 +275,8 @@ void FrameColumnsPaint(const PaintRegion* r) {
     CellTextOut(kFrameLetterFont, static_cast<int16_t>(x), middle, FrameTextColour(), kTextCentreIn,
                 static_cast<int16_t>(w), kTextMiddle, 0, text);
     ClipTo(m.x0, m.y0, m.x1, m.yc);
-    Line(x, m.y0 + 1, x, m.yc - 2, kFrameShadow);
-    Line(x + 1, m.y0 + 1, x + 1, m.yc - 2, kFrameHighlight);
+    PaneLine(x, m.y0 + 1, x, m.yc - 2, kFrameShadow);
+    PaneLine(x + 1, m.y0 + 1, x + 1, m.yc - 2, kFrameHighlight);
     x += w;
   }
 }
@@ -302,11 +302,11 @@ void FrameRowsGridPaint(const PaintRegion* r) {
       const int h = RowHeight(row);
       if (h <= 0) continue;
       if (kind == kFrameStandard) {
-        Line(m.x0, y, m.xc - 1, y, kFrameShadow);
-        Line(m.x0, y + 1, m.xc - 2, y + 1, kFrameHighlight);
+        PaneLine(m.x0, y, m.xc - 1, y, kFrameShadow);
+        PaneLine(m.x0, y + 1, m.xc - 2, y + 1, kFrameHighlight);
         if (r->paintFlags & kPaintFrameB) {
-          Line(m.x0, y, m.x0, y + h - 1, kFrameHighlight);
-          Line(m.xc - 1, y, m.xc - 1, y + h - 1, kFrameShadow);
+          PaneLine(m.x0, y, m.x0, y + h - 1, kFrameHighlight);
+          PaneLine(m.xc - 1, y, m.xc - 1, y + h - 1, kFrameShadow);
         }
         char text[8];
         char* t = text;
@@ -318,7 +318,7 @@ void FrameRowsGridPaint(const PaintRegion* r) {
       y += h;
       lastBottom = y;
     }
-    if (kind == kFrameStandard && lastBottom < m.y1) Line(m.x0, lastBottom, m.xc - 1, lastBottom, kFrameShadow);
+    if (kind == kFrameStandard && lastBottom < m.y1) PaneLine(m.x0, lastBottom, m.xc - 1, lastBottom, kFrameShadow);
     if (kind == kFrameRuler) RulerDown(m.x0, top, m.xc, bottom);
     if (!toBottom) bottom = std::min(bottom, lastBottom);
   }
@@ -333,8 +333,8 @@ void RowGridPaint(int top, int height, int left, int right, const int16_t* x, co
                   int count) {
   if (height <= 0 || right <= left) return;
   const int16_t c = GridColour();
-  Line(left, top, right - 1, top, c);
-  Line(left, top, left, top + height - 1, c);
+  PaneLine(left, top, right - 1, top, c);
+  PaneLine(left, top, left, top + height - 1, c);
   for (int i = 0; i < count; ++i) {
     if (columns[i] > kLastColumn) {
       break;
@@ -342,7 +342,7 @@ void RowGridPaint(int top, int height, int left, int right, const int16_t* x, co
     if (w[i] == 0) continue;
     const int edge = x[i] + w[i];
     if (edge > PaneLayoutMetrics.x1) break;
-    Line(edge, top, edge, top + height - 1, c);
+    PaneLine(edge, top, edge, top + height - 1, c);
   }
 }
 
