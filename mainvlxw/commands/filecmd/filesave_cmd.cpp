@@ -38,6 +38,15 @@
 
 namespace {
 
+// The name a save goes to: the file layer keeps the file's own path unless
+// it is told the new one (the keyword suffixes are not part of the name).
+int SaveTargetSet(const char* name) {
+  PathObj path{};
+  if (int r = PathFromText(&path, name)) return r;
+  FileSaveTargetSet(&path);
+  return 0;
+}
+
 constexpr uint16_t kKeywordSave = 3892, kKeywordExtract = 3894, kKeywordClose = 4012;
 constexpr uint16_t kTextChoiceNone = 7396, kTextChoiceSome = 7397;
 constexpr uint16_t kTextValues = 7540, kTextFormulas = 7539;
@@ -119,6 +128,7 @@ int FileWorksheetSave(uint16_t choice, const char* name, const char* password, u
     if (c == 0) r = kMsgNoSuchFileFile;
     else {
       r = FileSaveKindSet(target, 1);
+      if (r == 0) r = SaveTargetSet(target);
       if (r == 0) r = FileSaveReplace();
     }
   } else {
@@ -142,11 +152,14 @@ int FileTranslatorSave(uint16_t choice, const char* name, const char* password, 
   } else {
     return FileCommandFail(c, mode, target, -28);
   }
+  char plain[kFileNameBytes];
+  std::memcpy(plain, target, sizeof plain);
   const bool suffixed = passwordFlag == 1 ? Append(target, kTextPasswordKeyword)
                                           : (FileGetPasswordState(CurrentFile()) != 0 ? Append(target, kTextReserveKeyword)
                                                                                       : true);
   if (!suffixed) return FileCommandFail(9333, mode, name, -28);
   int r = FileSaveKindSet(target, type);
+  if (r == 0) r = SaveTargetSet(plain);
   if (r == 0) {
     if (passwordFlag != 0 && password != nullptr) PasswordSet(password);
     r = save();
