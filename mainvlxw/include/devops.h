@@ -134,6 +134,10 @@ DrawAttrs& DeviceAttrs();
 // context only resets; another tears the previous device down first and sets
 // the new one up. 9218 when set-up ran out of memory, else 0.
 int DeviceSelect(HDC dc, uint16_t mode);
+// OutputContextSet: dc becomes the output context with its device kind
+// (kModePrinter, kModeMetafile), the painter set up for it after its set-up
+// for the previous one was torn down; 0, or 9218 when it cannot be set up.
+int OutputContextSet(HDC dc, uint16_t kind);
 // DeviceSetUp / DeviceTearDown / DeviceReset of the current context.
 int DeviceSetUp();
 void DeviceTearDown();
@@ -240,7 +244,9 @@ struct DeviceOps {
   int (*kindSelect)(int16_t kind);                                   // 35
   int (*axisSet)(int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t flags);  // 36
   int (*axisDefault)(int16_t kind);                                  // 37
-  int (*nop)();                                                      // 38
+  // 38: a font of the format set defined on the device: entry number, size,
+  // second size, class byte and face name.
+  int (*fontDefine)(int16_t entry, int16_t size, int16_t secondSize, int16_t faceClass, const char* face);
   int (*picture)(int16_t kind, const void* data, uint32_t size);     // 39
   int (*drawOp)(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f);  // 40
   int (*object)(int16_t kind, const void* data, uint32_t size);      // 41

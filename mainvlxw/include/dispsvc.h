@@ -39,3 +39,8 @@ int DrawObjectInView(const DrawObject* object);
 // address or range name, that cell's contents as text; any other text as it
 // is.
 const char* CellTextReference(const char* text);
+// CellTextRoom: the width a cell's text may use on the working sheet: the
+// given width less the indent, extended over the following empty cells of
+// the row, whose widths in characters count scale / 64 units each.
+struct StyleRecord;
+int16_t CellTextRoom(const StyleRecord* style, int column, int row, int16_t width, int16_t indent, int16_t scale);

@@ -118,6 +118,9 @@ int DrawChartKindOf(const DrawObject* chart);
 // DrawObjectAnchorLink: linked to its cell anchor.
 void DrawObjectUndoNote(DrawObject* object);
 void DrawObjectAnchorLink(DrawObject* object);
+// DrawObjectPaint: one object painted on the current output device; the
+// flags are the display mode (80 printing, 1104 printing one page).
+void DrawObjectPaint(int flags, DrawObject* object);
 // RangeFramePlace: a range frame placed over the cells of the range.
 struct RangeBounds;
 void RangeFramePlace(DrawObject* frame, const RangeBounds* range);

@@ -142,6 +142,12 @@ FontRecord* StockFontRecord(int number);
 // CellFontRealize: the record of font number n with style; never null.
 FontRecord* CellFontRealize(int n, int style, int extraEscapement, int extraOrientation);
 
+// CellTextMeasure: the width of a text in font number n (of the current
+// format set) with style, in points, measured upright; *height gets the
+// font's size in points. A number without a description measures as the
+// default cell font.
+int CellTextMeasure(int n, int style, const char* text, int16_t* height);
+
 int PrinterFaceList(uint8_t* buffer, int size);
 int FaceSizeList(const char* face, uint16_t* sizes, int maximum);
 

@@ -142,3 +142,7 @@ char* MeasureToText(int16_t length, char* buffer, size_t size, bool withUnit);
 // MeasureFromText: thousandths of an inch; -1 for an unknown unit, 0x7FFF
 // when too large. A unit named in the text becomes the current unit.
 int16_t MeasureFromText(const char* text);
+
+// NowToText: the current date and time in the fixed form of the header
+// code '@' ("27-Dec-26 09:05PM"), within the buffer's size (at least 32).
+char* NowToText(char* buffer, size_t size);

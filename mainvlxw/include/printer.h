@@ -116,6 +116,10 @@ int PrintPageEnd();
 void PrintPageFrameSet(HDC dc, const PageSettings* job, int16_t printableWidth, int16_t printableHeight);
 // PrintJobDCSet: the device context the page ends go to.
 void PrintJobDCSet(HDC dc);
+// The print engine's new-page flag: set when a job's output context is made
+// and after every page the printer has ejected.
+void PrintNewPageFlagSet(int on);
+int PrintNewPageFlag();
 
 // The driver's settings.
 int PaperSizeSet(int16_t number, int16_t width, int16_t height);

@@ -35,6 +35,7 @@ struct PrintCell {
   double value;
   uint8_t flags;          // content flags: 0x40 hidden; bits 1 and 4 negative numbers in colour
   PrintCellStyle style;
+  uint16_t format;        // a value's effective number-format word
 };
 constexpr uint8_t kCellHidden = 0x40;
 constexpr uint8_t kCellNegativeColour = 0x12;
@@ -49,6 +50,12 @@ struct PrintSheetOps {
   const uint8_t* (*columnBreakBits)(int sheet);  // 32 bytes, null when none
   const char* (*zeroText)(int sheet);            // null when zeros show as numbers
   int (*defaultRowHeight)();                     // points
+  // The room of a cell's text: width (page units) extended over the
+  // following empty cells of the row; null: the cell's run in the band.
+  int16_t (*textRoom)(int sheet, int column, int row, int16_t width);
+  // A value formatted into at most width characters; null: the value's text
+  // cut to them.
+  void (*valueText)(int sheet, int column, int row, int width, char* out, int size);
 };
 constexpr uint16_t kRowManualBreak = 0x4000;
 constexpr uint16_t kRowShadow = 0x1000;
@@ -82,6 +89,10 @@ void PageBreakAdd(PageBreak** list, int rows, uint16_t kind, int sheet, int posi
 void ColumnBreakAdd(uint16_t kind, int sheet, int column, uint16_t page);
 void RowBreakAdd(uint16_t kind, int sheet, int row, uint16_t page);
 void PageBreakListsFree();
+// PageBreakListsTake: both lists handed over and emptied; PageBreakListsPut:
+// the current ones freed and the given ones installed.
+void PageBreakListsTake(PageBreak** rows, PageBreak** columns);
+void PageBreakListsPut(PageBreak* rows, PageBreak* columns);
 PageBreak* PageBreakFind(PageBreak* start, int low, int high, int spanLow, int spanHigh);
 PageBreak* PageBreakNext(int columns, PageBreak* previous);   // host service 1128
 int RowBreakKindAt(int column, int row);
@@ -122,14 +133,12 @@ int16_t PageEnd(int16_t status, int16_t offset);
 int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, int16_t top, int target,
                       uint16_t options);
 int PageInOutputWindow();
-// The print engine's texts for the header codes: the current file name (null
-// when the file has no name) and the clock's texts.
-void PrintClockTexts(char* date, size_t dateSize, char* time, size_t timeSize);
+// The name of the file of the sheet being printed, for the header code '^'
+// (empty when the file has no name): the file layer's by default; tests
+// that have no open file put their own in.
 const char* PrintFileName();
-using PrintClockFn = void (*)(char* date, size_t dateSize, char* time, size_t timeSize);
 using PrintFileNameFn = const char* (*)();
-void PrintClockSet(PrintClockFn fn);        // null: the system clock
-void PrintFileNameSet(PrintFileNameFn fn);  // null: no file name
+void PrintFileNameSet(PrintFileNameFn fn);  // null: the file layer's
 
 // ------------------------------------------------------------ cell rendering
 constexpr int kLineStateEntries = 257;
@@ -182,9 +191,6 @@ struct OutputArgs {
   int16_t width, height;   // types 1 and 2: the box
 };
 int OutputDispatch(int type, const OutputArgs* args);
-// The drawing layer's selection as the dispatcher asks it: 1 when one chart
-// or other object is selected.
-int DrawSelectionSingle();
 int PicFilePlay(const char* file, int16_t width, int16_t height);
 int CgmFilePlay(const char* file, int16_t width, int16_t height);
 // Preview hooks.

@@ -56,6 +56,10 @@ int PaneLayoutKind();
 int WindowPaneSheet(WindowRec* window, int pane);
 void WindowSheetRange(WindowRec* window, int* first, int* last);
 int SheetHiddenTest(int sheet);
+// ViewFlag20Get: bit 0x20 of the view-state flags: hidden sheets are not
+// skipped, and every column counts as width 2 in text layout.
+constexpr uint16_t kViewFlagHiddenShown = 0x20;
+int ViewFlag20Get();
 void ViewPositionSave(ViewPosSaved* out);
 // Working on another window's view: ViewWindowSwapIn keeps the current view
 // in `saved` and copies the window's own record in; ViewWindowSwapOut writes

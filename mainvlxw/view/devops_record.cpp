@@ -202,7 +202,9 @@ int rAxisSet(int16_t a, int16_t b, int16_t c, int16_t d, int16_t e) {
   return emit(kOpTextTransform, Args().w(a).w(b).w(c).w(d).w(e)) | GdiDevice.axisSet(a, b, c, d, e);
 }
 int rAxisDefault(int16_t k) { return emit(kOpTextAngle, Args().w(k)) | GdiDevice.axisDefault(k); }
-int rNop() { return 0; }
+// A font definition is not recorded: the stream carries its fonts in its
+// text records.
+int rFontDefine(int16_t, int16_t, int16_t, int16_t, const char*) { return 0; }
 
 // A metafile is never recorded as such: it is played into a white bitmap of
 // the clip's size and that bitmap recorded as a device-independent one.
@@ -280,5 +282,5 @@ const DeviceOps RecorderDevice = {
     rScale,       rConcat,    rClipRestore, rClipSet,    rChart,       rRect,       rArrow,       rPoint,
     rCurve,       rUnitSize,  rLineUnit,   rMarker,      rText,        rPageBegin,  rPageEnd,     rDocumentEnd,
     rPathNew,     rPathPaint, rPathClose,  rMoveTo,      rLineTo,      rBackground, rFill,        rPattern,
-    rLine,        rLineStyle, rLineWidth,  rKindSelect,  rAxisSet,     rAxisDefault, rNop,        rPicture,
+    rLine,        rLineStyle, rLineWidth,  rKindSelect,  rAxisSet,     rAxisDefault, rFontDefine,        rPicture,
     rDraw,        rObject};

@@ -160,6 +160,8 @@ int dText(int16_t font, int16_t x, int16_t y, int16_t colour, int16_t just, int1
 }
 int dPageBegin(const char*, const uint8_t*, int16_t, int16_t) { return 0; }
 int dNone() { return 0; }
+// The GDI device realises fonts when it draws; a definition asks nothing.
+int dFontDefine(int16_t, int16_t, int16_t, int16_t, const char*) { return 0; }
 int dPathNew() {
   PathNew();
   return 0;
@@ -294,7 +296,7 @@ const DeviceOps GdiDevice = {
     dScale,       dConcat,    dClipRestore, dClipSet,  dNone5,       dRect,       dArrow,      dPoint,
     dCurve,       dUnitSize,  dLineUnit,   dMarker,    dText,        dPageBegin,  dNone,       dNone,
     dPathNew,     dPathPaint, dPathClose,  dMoveTo,    dLineTo,      dBackground, dFill,       dPattern,
-    dLine,        dLineStyle, dLineWidth,  dKindSelect, dAxisSet,    dAxisDefault, dNone,      dPicture,
+    dLine,        dLineStyle, dLineWidth,  dKindSelect, dAxisSet,    dAxisDefault, dFontDefine, dPicture,
     dNone6,       dObject};
 
 DeviceOps& Ops() {

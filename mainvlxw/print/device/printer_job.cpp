@@ -86,10 +86,18 @@ int PrintJobClose(HDC dc) {
   return PrinterDCDelete(dc);
 }
 
+namespace {
+int g_newPage = 0;
+}  // namespace
+
+void PrintNewPageFlagSet(int on) { g_newPage = on ? 1 : 0; }
+int PrintNewPageFlag() { return g_newPage; }
+
 int PrintPageEnd() {
   DeviceTearDown();
   int r = Escape(g_state.jobDc, NEWFRAME, 0, nullptr, nullptr);
   FontCacheReset();
   DeviceSetUp();
+  g_newPage = 1;
   return g_state.userAborted ? -1 : r;
 }

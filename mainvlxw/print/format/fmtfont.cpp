@@ -496,6 +496,28 @@ FontRecord* CellFontRealize(int n, int style, int extraEscapement, int extraOrie
   return g_cellFont;
 }
 
+int CellTextMeasure(int n, int style, const char* text, int16_t* height) {
+  const FontDescription* d = DescriptionOf(n);
+  const int length = text ? int(std::strlen(text)) : 0;
+  // Without a description the text is measured in the default cell font's
+  // terms: ten points high, six points a character.
+  if (!d) {
+    if (height) *height = 10;
+    return 6 * length;
+  }
+  // The width along the text does not depend on the angle: measured upright,
+  // at one device unit per point.
+  FontDescription upright = *d;
+  upright.escapement = upright.orientation = 0;
+  FontRecord* r = FontRealize(&upright, style, int(d->size) * 10, 0, kFontForMeasure);
+  if (height) *height = int16_t(d->size);
+  if (!r) return int(d->size) * length / 2;
+  int width = 0;
+  for (int i = 0; i < length; ++i) width += r->widthTable[uint8_t(text[i])];
+  FontRecordFree(r);
+  return width;
+}
+
 // ---------------------------------------------------------------------------
 // Face and size lists
 // ---------------------------------------------------------------------------

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include <win/dos.h>
+
 #include "celladdr.h"
 #include "fmtstate.h"
 #include "intl.h"
+#include "numfmt.h"
 #include "openfile.h"
 
 namespace {
@@ -445,4 +448,23 @@ int16_t MeasureFromText(const char* text) {
   int16_t t = MulDivRound(int16_t(v), 10, int16_t(d));
   if (t > 8300) return kFmtOverflow;
   return MulDivRound(t, 10000, 2540);
+}
+
+char* NowToText(char* buffer, size_t size) {
+  if (!buffer || size == 0) return buffer;
+  WORD year = 0;
+  BYTE month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
+  DosGetDate(&year, &month, &day, &weekday);
+  DosGetTime(&hour, &minute, &second, &hundredths);
+  const DateRecord d{int16_t(year - 1900), int16_t(month), int16_t(day)};
+  const TimeRecord t{int16_t(hour), int16_t(minute), int16_t(second)};
+  // The date and the time in the clock's fixed forms, whatever the
+  // international settings say.
+  char text[96];
+  int n = DateText(text, &d, 0x16, '-');
+  if (n < 0) n = 0;
+  text[n++] = ' ';
+  const int m = TimeText(text + n, &t, 0, kTextTimeMorning);
+  text[n + (m > 0 ? m : 0)] = 0;
+  return WysStrCopy(buffer, text, size);
 }

@@ -9,7 +9,10 @@
 #include <cstring>
 
 #include "devops.h"
+#include "fmtfont.h"
 #include "fmtutil.h"
+#include "fonttable.h"
+#include "numfmt.h"
 #include "printjob_internal.h"
 
 const uint8_t LineStyleWeight[10] = {0, 6, 8, 7, 2, 1, 5, 4, 3, 0};
@@ -48,10 +51,17 @@ struct RowCells {
 };
 RowCells g_cells;
 
+// Where a double line meets perpendicular double lines at the ends of a
+// horizontal run: above, below, or both (a line passing through).
+struct Meet {
+  bool above, below;
+};
+
 struct Pending {
   int16_t x;
   Edge edge;
   bool open;
+  Meet start;
 } g_pending;
 
 int columnWidth(int column) {
@@ -71,10 +81,30 @@ void lineStyleFor(uint8_t style) {
   if (style >= 4 && style <= 9) Ops().setLineStyle(int16_t(style - 3));
 }
 
-void drawHorizontal(int16_t x1, int16_t y, int16_t x2, Edge e) {
+// The stroke of a double line on the side away from a perpendicular double
+// line runs one unit further, out to its outer stroke; the stroke on its
+// side stops one unit short, at its inner stroke; a line passing through
+// stops both. upper: the stroke above the edge.
+int16_t joinShift(Meet m, bool upper) {
+  if (!m.above && !m.below) return 0;
+  if (m.above && m.below) return -1;
+  return (upper ? m.below : m.above) ? 1 : -1;
+}
+
+void drawHorizontal(int16_t x1, int16_t y, int16_t x2, Edge e, Meet start = {}, Meet end = {}) {
   if (!e.style || x2 <= x1) return;
   lineStyleFor(e.style);
-  HorizontalEdgeDraw(x1, y, x2, edgeKind(e.style), e.colour);
+  if (edgeKind(e.style) == 2 && (start.above || start.below || end.above || end.below)) {
+    Ops().setLine(LineColourMap[e.colour & 15]);
+    for (int side = 0; side < 2; ++side) {
+      const bool upper = side == 0;
+      const int16_t sy = int16_t(upper ? y - 1 : y + 1);
+      Ops().moveTo(int16_t(x1 - joinShift(start, upper)), sy);
+      Ops().lineTo(int16_t(x2 + joinShift(end, upper)), sy);
+    }
+  } else {
+    HorizontalEdgeDraw(x1, y, x2, edgeKind(e.style), e.colour);
+  }
   if (e.style >= 4) Ops().setLineStyle(0);
 }
 
@@ -101,9 +131,16 @@ void leftLineStep(LineStateBlock* block, int column, int16_t x, int16_t y, Edge 
   }
 }
 
+void shadowRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  if (x1 <= x0 || y1 <= y0) return;
+  Ops().setFill(PageState().shadowColour);
+  Ops().setPattern(1);
+  Ops().rectangle(x0, y0, x1, y1, 1);
+}
+
 // Pass 0: shading, shadow, the cell's top and left lines.
 void linesPass(int column, int16_t x, int16_t y, int16_t height, int16_t width, int bandFirst, int bandLast,
-               bool closingRow, LineStateBlock* block, bool shadowRow) {
+               bool closingRow, LineStateBlock* block, bool hereShadowRow, bool aboveShadowRow) {
   const bool closingColumn = column > bandLast;
   const PrintCell* here = closingColumn || closingRow ? nullptr : &g_cells.here[column];
   const PrintCell* above = column <= bandLast ? &g_cells.above[column] : nullptr;
@@ -131,68 +168,137 @@ void linesPass(int column, int16_t x, int16_t y, int16_t height, int16_t width, 
       Ops().setPattern(st.pattern);
       Ops().rectangle(x, y, int16_t(x + width), int16_t(y + height), 1);
     }
-    if (shadowRow && above && above->style.shadow) {
-      Ops().setFill(PageState().shadowColour);
-      Ops().setPattern(1);
-      Ops().rectangle(int16_t(x + kShadowOffset), y, int16_t(x + width + kShadowOffset), int16_t(y + kShadowOffset),
-                      1);
+  }
+  // A cell's drop shadow lies 5 units right of and below it: a strip beside
+  // it in its own row and one along the top of the row below. Each piece is
+  // drawn with the cell it falls on, after that cell's shading, which would
+  // otherwise cover it.
+  if (!closingRow && (width > 0 || closingColumn)) {
+    const bool prevCasts = prev >= bandFirst;
+    if (hereShadowRow && prevCasts && g_cells.here[prev].style.shadow)
+      shadowRect(x, int16_t(y + kShadowOffset), int16_t(x + std::min<int>(kShadowOffset, width ? width : kShadowOffset)),
+                 int16_t(y + height));
+    if (aboveShadowRow) {
+      if (!closingColumn && above && above->style.shadow)
+        shadowRect(int16_t(x + kShadowOffset), y, int16_t(x + width), int16_t(y + kShadowOffset));
+      if (prevCasts && g_cells.above[prev].style.shadow)
+        shadowRect(x, y, int16_t(x + std::min<int>(kShadowOffset, width ? width : kShadowOffset)),
+                   int16_t(y + kShadowOffset));
     }
   }
-  // The pending top line: extend, or draw and start again here.
+  // The pending top line: extend, or draw and start again here. The double
+  // lines down this column's left edge, from above and in this row, decide
+  // how the ends of a double run join them.
+  Meet meet{false, false};
+  if (block && column >= 0 && column < kLineStateEntries)
+    meet = {edgeKind(block->e[column].style) == 2, edgeKind(left.style) == 2};
   if (!closingColumn) {
     if (g_pending.open && (g_pending.edge.style != top.style || g_pending.edge.colour != top.colour)) {
-      drawHorizontal(g_pending.x, y, x, g_pending.edge);
+      drawHorizontal(g_pending.x, y, x, g_pending.edge, g_pending.start, meet);
       g_pending.open = false;
     }
-    if (!g_pending.open) g_pending = {x, top, true};
+    if (!g_pending.open) g_pending = {x, top, true, meet};
   } else if (g_pending.open) {
-    drawHorizontal(g_pending.x, y, x, g_pending.edge);
+    drawHorizontal(g_pending.x, y, x, g_pending.edge, g_pending.start, meet);
     g_pending.open = false;
   }
   if (width > 0 || closingColumn) leftLineStep(block, column, x, y, left, closingRow);
+}
+
+// The font entry's own colour when it carries one (bit 0 of its underline
+// byte with a colour in the underline-style byte), else the sheet's default.
+int16_t textColourOf(const PrintCellStyle& st) {
+  const FontDescription* d = FontRecordById(st.font);
+  int16_t c = d && (d->underline & 1) && d->underlineStyle ? int16_t(d->underlineStyle) : PageState().textColour;
+  return c == 0 ? int16_t(kPaletteWhite) : c;
+}
+
+// The font's angle in tenths of a degree, 0-3599.
+int fontAngle(const PrintCellStyle& st) {
+  const FontDescription* d = FontRecordById(st.font);
+  if (!d || !d->escapement) return 0;
+  return ((d->escapement % 3600) + 3600) % 3600;
 }
 
 int16_t valueColour(const PrintCell& c) {
   const bool negative = (c.kind == kContentNumber || c.kind == kContentFormula) && c.value < 0;
   const bool error = c.kind == kContentErr || c.kind == kContentNa;
   if ((negative || error) && (c.flags & kCellNegativeColour)) return kNegativeColour;
-  return PageState().textColour;
+  return textColourOf(c.style);
 }
 
 bool emptyCell(const PrintCell& c) { return c.kind == kContentEmpty; }
 
-// The label's run: the following empty columns of the band.
-int16_t runRight(int column, int16_t x, int bandLast) {
+// The label's run: the following columns of the band while they are empty;
+// a label in a rotated font also runs over neighbours in rotated fonts.
+int16_t runRight(const PrintCell& label, int column, int16_t x, int bandLast) {
   int16_t right = int16_t(x + unitsOf(columnWidth(column)));
+  const bool rotated = fontAngle(label.style) != 0;
   int chars = 0;
   for (int c = column + 1; c <= bandLast; ++c) {
-    if (!emptyCell(g_cells.here[c])) break;
+    const PrintCell& next = g_cells.here[c];
+    if (!emptyCell(next) && !(rotated && fontAngle(next.style))) break;
     chars += columnWidth(c);
   }
   return int16_t(right + unitsOf(chars));
 }
 
-void drawText(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t y, int16_t right, int16_t height,
-              int16_t just, int16_t colour, const char* text, int16_t clipRight = -32768) {
-  int16_t valign = 2, ty = int16_t(y + height);
+// Points along a text into page units across.
+int16_t pointsToUnits(int points) { return int16_t(std::clamp(points * 80 / 72, -32767, 32767)); }
+
+struct TextBox {
+  int16_t x, clipLeft, y, height;
+  int16_t room;       // the width the text may use
+  int16_t clipRight;
+};
+
+void drawText(const PrintCell& c, const TextBox& box, int16_t just, int16_t colour, const char* text) {
+  int16_t valign = 2, ty = int16_t(box.y + box.height);
   switch (c.style.valign) {
-    case 1: valign = 1; ty = int16_t(y + height / 2); break;
-    case 2: valign = 0; ty = y; break;
+    case 1: valign = 1; ty = int16_t(box.y + box.height / 2); break;
+    case 2: valign = 0; ty = box.y; break;
     case 3: valign = 3; break;
     default: break;
   }
-  int16_t tx = x;
-  if (just == kJustLeft) tx = int16_t(x + 2);
+  int16_t tx = box.x;
+  if (just == kJustLeft) tx = int16_t(box.x + 2);
   char buffer[512];
   WysStrCopy(buffer, text, sizeof buffer);
-  if (clipRight == -32768) clipRight = int16_t(right + 1);
-  Ops().clipSet(clipLeft, y, clipRight, int16_t(y + height + 2));
-  Ops().text(int16_t(c.style.font), tx, ty, colour, just, valign, int16_t(right - x), 0,
+  if (const int angle = fontAngle(c.style)) {
+    // A rotated text starts where its first line stays inside the cell: a
+    // rising text at the bottom, its glyphs' height to the right of the
+    // start; a falling one (measured from the other side) at the top; a
+    // text running leftwards from the far side of its measured width.
+    int16_t size = 0;
+    const int16_t width = pointsToUnits(CellTextMeasure(c.style.font, 0, buffer, &size));
+    const int16_t lift = int16_t(size * 7 / 6);
+    tx = box.x;
+    if (angle <= 1799) {
+      ty = int16_t(box.y + box.height);
+      tx = int16_t(tx + lift);
+    } else {
+      ty = box.y;
+    }
+    if (angle > 900 && angle <= 2700) tx = int16_t(tx + width);
+  }
+  Ops().clipSet(box.clipLeft, box.y, box.clipRight, int16_t(box.y + box.height + 2));
+  Ops().text(int16_t(c.style.font), tx, ty, colour, just, valign, box.room, 0,
              int16_t(c.style.attrs | ((c.flags & 1) ? 0x40 : 0)), buffer);
   Ops().clipRestore();
 }
 
-void labelDraw(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t right, int16_t y, int16_t height) {
+// The width the text may use: the sheet's text room from the cell's own
+// width, else the run.
+int16_t textRoomOf(int column, int row, int16_t x, int16_t right) {
+  const PrintSheetOps& sh = PrintSheet();
+  const int16_t own = unitsOf(columnWidth(column));
+  // The text never reaches past its run in the band, which clips it.
+  if (sh.textRoom) return std::min<int16_t>(sh.textRoom(PageState().headerSheet, column, row, own), int16_t(right - x));
+  return int16_t(right - x);
+}
+
+void labelDraw(const PrintCell& c, int column, int row, int16_t x, int16_t clipLeft, int16_t right, int16_t y,
+               int16_t height) {
   const int16_t clipRight = int16_t(right + 1);
   const char* text = c.text ? c.text : "";
   const uint8_t align = c.style.halign;
@@ -223,24 +329,49 @@ void labelDraw(const PrintCell& c, int16_t x, int16_t clipLeft, int16_t right, i
     const bool ends = !n || std::strchr(":.!? ", last) || last == 0x14 || last == 0xF4;
     just = ends ? kJustLeft : kJustJustified;
   }
-  if (just == kJustRight && align == kAlignRight && c.prefix != '"')
-    right = int16_t(right - CharsToUnits(1) / 2);
-  drawText(c, x, clipLeft, y, right, height, just, PageState().textColour, text, clipRight);
+  int16_t width = textRoomOf(column, row, x, right);
+  if (just == kJustRight && align == kAlignRight && c.prefix != '"') width = int16_t(width - CharsToUnits(1) / 2);
+  drawText(c, {x, clipLeft, y, height, width, clipRight}, just, textColourOf(c.style), text);
 }
 
-void valueDraw(const PrintCell& c, int column, int16_t x, int16_t y, int16_t height) {
+// How many characters of the cell's font fit the column.
+int fittingChars(const PrintCell& c, int column) {
+  const int digit = std::max<int>(pointsToUnits(CellTextMeasure(c.style.font, 0, "0", nullptr)), 1);
+  return std::max(unitsOf(columnWidth(column)) / digit, 1);
+}
+
+void valueDraw(const PrintCell& c, int column, int row, int16_t x, int16_t y, int16_t height) {
   const int16_t right = int16_t(x + unitsOf(columnWidth(column)) + 3);
   int16_t just = c.style.halign == kAlignLeft ? kJustValueLeft : c.style.halign == kAlignCentre ? kJustValueCentre
                                                                                                  : kJustValue;
   char text[kBarTextMax + 1];
   const char* source = c.text ? c.text : "";
-  if (c.kind != kContentErr && c.kind != kContentNa && c.value == 0 && PageState().zeroText) {
+  const bool zero = c.kind != kContentErr && c.kind != kContentNa && c.value == 0 && PageState().zeroText;
+  if (zero) {
     const char* z = PageState().zeroText;
     if (z[0] && just != kJustValue) ++z;  // the first character is the zero text's prefix
     source = z;
   }
-  WysStrCopy(text, source, kValueTextMax + 1);
-  drawText(c, x, x, y, int16_t(right - 3), height, just, valueColour(c), text, right);
+  // The text's limit by the format: a bar takes up to 240 characters from
+  // the left; the general, text, label-only and automatic formats only the
+  // characters of the cell's font that fit the column.
+  const uint16_t format = c.style.numFormat ? c.style.numFormat : c.format;
+  const uint8_t code = uint8_t(format & 0x7F);
+  int limit = kValueTextMax;
+  if (code == kNumFmtBar) {
+    limit = kBarTextMax;
+    just = kJustValueLeft;
+  } else if (code == kNumFmtGeneral || code == kNumFmtText || code == kNumFmtLabelOnly || code == kNumFmtAutomatic) {
+    limit = std::min(fittingChars(c, column), kValueTextMax);
+  }
+  const PrintSheetOps& sh = PrintSheet();
+  if (!zero && sh.valueText && (code == kNumFmtBar || int(std::strlen(source)) > limit)) {
+    sh.valueText(PageState().headerSheet, column, row, limit, text, int(sizeof text));
+    text[std::min<int>(limit, kBarTextMax)] = 0;
+  } else {
+    WysStrCopy(text, source, size_t(limit + 1));
+  }
+  drawText(c, {x, x, y, height, int16_t(right - 3 - x), right}, just, valueColour(c), text);
 }
 
 // Pass 1 for an empty first cell of the strip: the tail of a label further
@@ -256,7 +387,7 @@ void spillFromLeft(int column, int16_t x, int16_t y, int16_t height, int bandLas
     cellAt(c, row, lastRow, &cell);
     if (cell.kind == kContentEmpty) continue;
     if (cell.kind != kContentLabel || cell.prefix == '|' || cell.prefix == '\\') return;
-    labelDraw(cell, int16_t(x - unitsOf(chars)), x, runRight(column, x, bandLast), y, height);
+    labelDraw(cell, c, row, int16_t(x - unitsOf(chars)), x, runRight(cell, column, x, bandLast), y, height);
     return;
   }
 }
@@ -270,8 +401,8 @@ void contentsPass(int column, int16_t x, int16_t y, int16_t height, int bandFirs
     return;
   }
   if (c.flags & kCellHidden) return;
-  if (c.kind == kContentLabel) labelDraw(c, x, x, runRight(column, x, bandLast), y, height);
-  else valueDraw(c, column, x, y, height);
+  if (c.kind == kContentLabel) labelDraw(c, column, row, x, x, runRight(c, column, x, bandLast), y, height);
+  else valueDraw(c, column, row, x, y, height);
 }
 
 }  // namespace
@@ -331,8 +462,8 @@ int16_t RowPrint(int row, int16_t y, int firstColumn, int lastColumn, int firstR
     height = int16_t(sh.rowHeight(sheet, row) & kRowHeightPoints);
     if (height == 0) return 0;
   }
-  const bool shadowRow = !closingRow && ((sh.rowHeight(sheet, row) & kRowShadow) ||
-                                         (row > 0 && (sh.rowHeight(sheet, row - 1) & kRowShadow)));
+  const bool hereShadowRow = !closingRow && (sh.rowHeight(sheet, row) & kRowShadow);
+  const bool aboveShadowRow = !closingRow && row > 0 && (sh.rowHeight(sheet, row - 1) & kRowShadow);
   // The bands: the title columns with their own line state, then the strip.
   struct Band {
     int first, last;
@@ -368,7 +499,8 @@ int16_t RowPrint(int row, int16_t y, int firstColumn, int lastColumn, int firstR
         const int16_t x = int16_t(bandX + unitsOf(chars));
         const int w = c <= bands[b].last ? columnWidth(c) : 0;
         if (pass == 0)
-          linesPass(c, x, y, height, unitsOf(w), bands[b].first, bands[b].last, closingRow, bands[b].block, shadowRow);
+          linesPass(c, x, y, height, unitsOf(w), bands[b].first, bands[b].last, closingRow, bands[b].block,
+                    hereShadowRow, aboveShadowRow);
         else if (!closingRow && c <= bands[b].last)
           contentsPass(c, x, y, height, bands[b].first, bands[b].last, row, lastRow);
         chars += w;

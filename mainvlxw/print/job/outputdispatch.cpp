@@ -1,11 +1,11 @@
 // The output dispatcher: a print job with its arguments chosen from what is
 // selected, or a picture file played into a box.
 #include "fmtstate.h"
-#include "printjob.h"
+#include "printjob_internal.h"
+#include "viewstate.h"
 
 namespace {
 constexpr uint8_t kPrintOptionObjects = 0x10, kPrintOptionFitStretch = 0x40, kPrintOptionFitKeep = 0x20;
-constexpr int kFitActual = 5, kFitStretch = 6, kFitKeep = 7;
 }  // namespace
 
 int OutputDispatch(int type, const OutputArgs* args) {
@@ -17,7 +17,8 @@ int OutputDispatch(int type, const OutputArgs* args) {
       return CgmFilePlay(args->file, args->width, args->height);
     case kOutputPrint: {
       const uint8_t byte = CurrentFormatSet ? CurrentFormatSet->printOptions : 0;
-      if (DrawSelectionSingle()) {
+      // A dialog pointing at a range prints its ranges, whatever is selected.
+      if (PrintGraphicSelected() && !PointingDialogGet()) {
         const int fit = (byte & kPrintOptionFitStretch) ? kFitStretch
                         : (byte & kPrintOptionFitKeep) ? kFitKeep
                                                        : kFitActual;

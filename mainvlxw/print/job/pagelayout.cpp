@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "clock.h"
 #include "devops.h"
 #include "dispsvc.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
+#include "numfmt.h"
+#include "openfile.h"
 #include "printjob_internal.h"
 #include "ritext.h"
 
@@ -19,16 +21,19 @@ namespace {
 PrintPageState g_state;
 constexpr uint16_t kMsgUntitled = 3387;
 
-void defaultClock(char* date, size_t dateSize, char* time, size_t timeSize) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(date, dateSize, "%d-%b-%y %H:%M", &tm);
-  std::strftime(time, timeSize, "%H:%M", &tm);
+constexpr int kDocumentNameSize = 157;
+constexpr int kPathPartName = 1;
+
+// The name of the file of the sheet the header codes are expanded for.
+const char* fileLayerName() {
+  static char name[kDocumentNameSize];
+  name[0] = 0;
+  const int16_t id = FileBySheet(g_state.headerSheet);
+  if (id < 0 || FileNameText(id, kPathPartName, 0, name, int(sizeof name)) < 0) name[0] = 0;
+  return name;
 }
 
-PrintClockFn g_clock = defaultClock;
-PrintFileNameFn g_fileName = nullptr;
+PrintFileNameFn g_fileName = fileLayerName;
 
 // Appends within the part's limit; what does not fit is dropped.
 struct PartOut {
@@ -45,14 +50,9 @@ struct PartOut {
 }  // namespace
 
 PrintPageState& PageState() { return g_state; }
-void PrintClockSet(PrintClockFn fn) { g_clock = fn ? fn : defaultClock; }
-void PrintFileNameSet(PrintFileNameFn fn) { g_fileName = fn; }
+void PrintFileNameSet(PrintFileNameFn fn) { g_fileName = fn ? fn : fileLayerName; }
 
-void PrintClockTexts(char* date, size_t dateSize, char* time, size_t timeSize) {
-  g_clock(date, dateSize, time, timeSize);
-}
-
-const char* PrintFileName() { return g_fileName ? g_fileName() : nullptr; }
+const char* PrintFileName() { return g_fileName(); }
 
 int16_t PrintScaleUnits(int16_t characters) { return ScaleRound(characters, g_state.printScale, 64); }
 int16_t CharsToUnits(int chars) { return PrintScaleUnits(int16_t(std::clamp(chars, -32767, 32767))); }
@@ -86,11 +86,18 @@ const char* HeaderFooterPart(const char* text, char* out) {
         o.put(number);
         break;
       }
-      case '@':
+      case '@': {
+        char now[96] = "";
+        o.put(NowToText(now, sizeof now));
+        break;
+      }
       case '+': {
-        char date[64] = "", time[32] = "";
-        PrintClockTexts(date, sizeof date, time, sizeof time);
-        o.put(c == '@' ? date : time);
+        TimeRecord t{};
+        ClockGetTime(&t);
+        char time[64] = "";
+        const int n = ClockTimeText(&t, time);
+        time[n > 0 && n < int(sizeof time) ? n : 0] = 0;
+        o.put(time);
         break;
       }
       case '^': {
@@ -209,7 +216,7 @@ int StripWidestWidth(int n, int* width) {
         break;
       }
       PrintWorkSheetSet(s);
-      if (sh.hidden(s)) continue;
+      if (PrintSheetSkipped(s)) continue;
       int first, end, w;
       ColumnStripFind(n, &first, &end, &w);
       widest = std::max(widest, w);
@@ -246,7 +253,7 @@ int16_t PageBegin(int16_t status, int sheet, int firstRow, int16_t offset) {
       const int c0 = int(CellAddrColumn(r->start));
       const int s0 = i == g_state.rangeIndex ? sheet : int(CellAddrSheet(r->start));
       for (int s = s0; !ended && s <= int(CellAddrSheet(r->end)) && s < kSheetCount; ++s) {
-        if (s != sheet && sh.hidden(s)) continue;
+        if (s != sheet && PrintSheetSkipped(s)) continue;
         PrintWorkSheetSet(s);
         ++ranges;
         const int from = (i == g_state.rangeIndex && s == sheet) ? firstRow : int(CellAddrRow(r->start));
@@ -318,7 +325,6 @@ int16_t PageEnd(int16_t status, int16_t offset) {
 
 int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, int16_t top, int target,
                       uint16_t options) {
-  (void)options;
   if (!PageInOutputWindow()) return top;
   Ops().unitSize(72, 80);
   for (LineStateBlock* b : g_state.lineStates)
@@ -353,6 +359,7 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
       RowPrint(row, y, firstColumn, lastColumn, tr.startRow, tr.endRow);
     }
   }
+  const int16_t bodyRowsTop = y;
   if (target == kTargetRanges) {
     int row = firstRow;
     for (; row <= endRow && row < kRowCount; ++row) {
@@ -360,6 +367,18 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
       if (g_state.recordingMemory && y > 8161) break;
     }
     RowPrint(endRow + 1, y, firstColumn, lastColumn, firstRow, endRow);
+  }
+  // The drawn objects over the body's cells: the printed graphic for target
+  // 2, those the options ask for over the ranges.
+  if (target == kTargetGraphic || (options & (kJobObjects | kJobAutoArea | kJobObjectsOver))) {
+    int titleChars = 0;
+    if (target == kTargetRanges) titleChars = titleColumnsWidth(sheet);
+    int stripChars = 0;
+    for (int c = firstColumn; c < endColumn && c < kColumnCount; ++c) stripChars += sh.columnWidth(sheet, c);
+    const int16_t left = int16_t(g_state.frameWidth + 1 + CharsToUnits(titleChars));
+    const ObjectQuadrant q{left, bodyRowsTop, int16_t(left + CharsToUnits(stripChars)), y,
+                           firstColumn, lastColumn, firstRow, endRow};
+    ObjectsOverQuadrant(kQuadrantBody, q);
   }
   return y;
 }

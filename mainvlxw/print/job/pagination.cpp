@@ -6,7 +6,7 @@
 
 #include "fmtstate.h"
 #include "fmtutil.h"
-#include "printjob.h"
+#include "printjob_internal.h"
 
 namespace {
 
@@ -101,6 +101,18 @@ void PageBreakListsFree() {
       *list = next;
     }
   }
+}
+
+void PageBreakListsTake(PageBreak** rows, PageBreak** columns) {
+  *rows = g_rows;
+  *columns = g_columns;
+  g_rows = g_columns = nullptr;
+}
+
+void PageBreakListsPut(PageBreak* rows, PageBreak* columns) {
+  PageBreakListsFree();
+  g_rows = rows;
+  g_columns = columns;
 }
 
 PageBreak* PageBreakFind(PageBreak* start, int low, int high, int spanLow, int spanHigh) {
@@ -202,7 +214,7 @@ void PaginateSheet() {
       for (int s = s0; s <= s1; ++s) {
         if (sh.select(s)) break;
         g_sheet = s;
-        if (sh.hidden(s)) continue;
+        if (PrintSheetSkipped(s)) continue;
         int32_t leftExtent = frame ? 5 : 0, topExtent = frame ? defaultRow : 0;
         const RangeBounds& tc = page->titleColumns;
         if (tc.startRow != 0xFFFF)

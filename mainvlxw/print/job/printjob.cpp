@@ -11,6 +11,7 @@
 #include "devops.h"
 #include "displayer.h"
 #include "error.h"
+#include "fmtfont.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
 #include "panelmenu.h"
@@ -19,12 +20,13 @@
 #include "printjob_internal.h"
 #include "printjob_seams.h"
 #include "prompt.h"
+#include "recalc.h"
 #include "ritext.h"
 
 namespace {
 
 constexpr uint16_t kMsgNoMemory = 4356, kMsgNoPreviewWindow = 4358, kMsgNothingToPrint = 4361,
-                   kMsgFileCannotOpen = 4405, kMsgNoGraphic = 4424, kMsgNoPrinter = 9615, kMsgMargins = 9620,
+                   kMsgFileCannotOpen = 4405, kMsgNoPrinter = 9615, kMsgMargins = 9620,
                    kMsgStartRefused = 9622;
 constexpr uint16_t kHelpPrintJob = 7962;
 constexpr uint16_t kPromptFileName = 3601, kTextCancel = 3404, kTextReplace = 3406;
@@ -36,8 +38,24 @@ int16_t g_pageStatus = 0;
 JobStep g_inject = JobStep::Count;
 
 // ------------------------------------------------------------ the default printer seam
+// The display's device selection, saved while the printer is the output
+// context and put back with the display (PrintDisplayRestore).
+DeviceSaveRec g_displaySave;
+bool g_displaySaved = false;
+
+void PrintDisplayRestore() {
+  if (!g_displaySaved) return;
+  g_displaySaved = false;
+  DeviceSelectionRestore(&g_displaySave);
+}
+
 int defaultDeviceInstall(HDC dc) {
-  if (DeviceSelect(dc, kModePrinter)) return 1;
+  DeviceSelectionSave(&g_displaySave);
+  g_displaySaved = true;
+  if (OutputContextSet(dc, kModePrinter)) {
+    PrintDisplayRestore();
+    return 1;
+  }
   DeviceOpsInstall(false, true);
   DeviceOps& ops = Ops();
   ops.pageBegin = [](const char*, const uint8_t*, int16_t, int16_t) { return 0; };
@@ -49,6 +67,7 @@ int defaultDeviceInstall(HDC dc) {
 void defaultDeviceRemove() {
   DeviceOpsRestore();
   PrintJobDCSet(0);
+  PrintDisplayRestore();
 }
 int defaultFileExists(const char* name) {
   WORD h = 0;
@@ -76,18 +95,53 @@ const PrintJobSeams kDefaultSeams = {
       const char* prompt = TextById(kPromptFileName);
       return PromptText(prompt ? prompt : "", buffer, int(size), "");
     },
-    PanelMenuRun};
+    PanelMenuRun,
+    [] {
+      DeviceOpsInstall(true, true);
+      return 0;
+    },
+    DeviceOpsRestore};
 const PrintJobSeams* g_seams = &kDefaultSeams;
 
 // ------------------------------------------------------------ saved settings
+RangeDesc g_graphicRange{};
+
 struct SavedSettings {
   RangeBounds storedRange;
   void* firstEntry;
   PageNumbering numbering;
   PageSettings page;
+  PageBreak* rowBreaks;
+  PageBreak* columnBreaks;
   int sheet;
   bool valid;
 } g_saved{};
+
+// The eight fonts of the format set defined on the output device.
+void fontsDefine() {
+  const FormatSet* set = CurrentFormatSet;
+  if (!set || !set->fontTable) return;
+  for (int n = 0; n < kFileFontCount && n < set->fontCount; ++n) {
+    const FontDescription* d = set->fontTable[n].desc;
+    if (!d) continue;
+    char face[kFontFaceSize];
+    WysStrCopy(face, d->face, sizeof face);
+    Ops().fontDefine(int16_t(n), int16_t(d->size), int16_t(d->secondSize), int16_t(d->faceClass), face);
+  }
+}
+
+// The page's background: none for colour 95 on a printer, nor for a colour
+// a printer of fewer than 3 colours (not PostScript) would print white.
+constexpr int kBackgroundNone = 255, kBackgroundAsNone = 95, kLanguagePostScript = 3;
+int16_t backgroundColourOf(HDC dc, bool printer) {
+  const int16_t c = CurrentFormatSet ? int16_t(CurrentFormatSet->backgroundColour) : int16_t(kBackgroundNone);
+  if (!printer) return c;
+  if (c == kBackgroundAsNone) return kBackgroundNone;
+  if (dc && GetDeviceCaps(dc, NUMCOLORS) < 3 && PrinterLanguageGet(dc) != kLanguagePostScript &&
+      GetNearestColor(dc, PaletteColorGet(c)) == RGB(255, 255, 255))
+    return kBackgroundNone;
+  return c;
+}
 
 const RangeDesc* listRange(int i) {
   if (!CurrentFormatSet || !CurrentFormatSet->printRanges || i < 0 || i >= kPrintRangesMax) return nullptr;
@@ -114,6 +168,12 @@ struct Job {
   int16_t mode;
   uint16_t options;
   int target;
+  int fit = 0;
+  // The print-range list entries a graphic's range stands in for.
+  bool entriesReplaced = false;
+  void* firstEntry = nullptr;
+  void* secondEntry = nullptr;
+  bool recorder = false;
   bool saved = false;
   bool blocks = false;
   HDC dc = 0;
@@ -216,7 +276,7 @@ bool pageSequence(Job& job) {
           break;
         }
         PrintWorkSheetSet(s);
-        if (sh.hidden(s)) continue;
+        if (PrintSheetSkipped(s)) continue;
         int first = 0, end = 0, width = 0;
         more |= ColumnStripFind(strip, &first, &end, &width);
         if (first >= end) continue;
@@ -238,7 +298,10 @@ bool pageSequence(Job& job) {
           }
           int next = row + 1;
           while (next <= r1 && !(RowBreakKindAt(ps.rangeFirstColumn, next) & 3)) ++next;
-          if (job.target == kTargetGraphic) Ops().graphicsSave();
+          if (job.target == kTargetGraphic) {
+            Ops().graphicsSave();
+            GraphicPlace(job.fit, job.options, job.mode);
+          }
           status = PageBodyPrint(first, row, end, next - 1, status, job.target, job.options);
           if (job.target == kTargetGraphic) Ops().graphicsRestore();
           row = next;
@@ -271,6 +334,7 @@ int PrintSettingsSave(int16_t mode) {
   g_saved.numbering = *numbering;
   g_saved.page = *page;
   g_saved.sheet = PrintWorkSheet();
+  PageBreakListsTake(&g_saved.rowBreaks, &g_saved.columnBreaks);
   g_saved.valid = true;
   PageSettingsDefault(page);
   if (mode == kJobPicture) {
@@ -295,7 +359,15 @@ int PrintSettingsRestore() {
   PrintWorkSheetSet(g_saved.sheet);
   PrintSheet().select(g_saved.sheet);
   g_saved.valid = false;
-  if (listRange(0)) PaginateAll();
+  // With print ranges back the breaks are made again; else the saved ones
+  // come back.
+  if (listRange(0)) {
+    PageBreakListsPut(g_saved.rowBreaks, g_saved.columnBreaks);
+    PaginateAll();
+  } else {
+    PageBreakListsPut(g_saved.rowBreaks, g_saved.columnBreaks);
+  }
+  g_saved.rowBreaks = g_saved.columnBreaks = nullptr;
   return 0;
 }
 
@@ -310,9 +382,10 @@ void PageSettingsCommit() {
 }
 
 int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble, int fit) {
-  (void)fit;
   PrintPageState& ps = PageState();
   Job job{mode, options, target};
+  job.fit = fit;
+  GraphicPlaceReset();
   const uint8_t oldState = g_printState;
   g_printState |= kPrintStatePrinting;
   const int savedSheet = PrintWorkSheet();
@@ -334,11 +407,29 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
       }
       job.saved = true;
     }
-    if (target == kTargetGraphic && !(options & kJobAutoArea)) {
-      // Placing a chart or drawn object needs the drawing layer's selection.
-      job.message = kMsgNoGraphic;
-      finish(kResultFailed);
-      break;
+    if (target == kTargetGraphic && CurrentFormatSet && CurrentFormatSet->printRanges) {
+      FormatSet* set = CurrentFormatSet;
+      job.entriesReplaced = true;
+      job.firstEntry = set->printRanges[0];
+      job.secondEntry = set->printRanges[1];
+      if (!(options & kJobAutoArea)) {
+        set->printRanges[1] = nullptr;
+        if (const int e = SelectedGraphicRange(0)) {
+          job.message = uint16_t(e);
+          finish(kResultFailed);
+          break;
+        }
+      }
+      // The stored print range on the working sheet is the only entry.
+      const RangeBounds& b = set->page.printRange;
+      set->printRanges[0] = nullptr;
+      set->printRanges[1] = nullptr;
+      if (b.startRow != 0xFFFF) {
+        const unsigned sheet = unsigned(PrintWorkSheet());
+        g_graphicRange = {kRangeDescType, kRdBuilt, MakeCellAddr(b.startColumn, sheet, std::min<unsigned>(b.startRow, kRowCount - 1)),
+                          MakeCellAddr(b.endColumn, sheet, std::min<unsigned>(b.endRow, kRowCount - 1))};
+        set->printRanges[0] = &g_graphicRange;
+      }
     }
     job.topic = kHelpPrintJob;
     if (!CurrentFormatSet || !listRange(0)) {
@@ -402,6 +493,8 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
       }
       job.fileOutput = true;
     }
+    // Pending recalculation is finished before the pages are laid out.
+    RecalcNow(0);
     if (target == kTargetGraphic) ps.job.compression = kCompressionNone;
     PaginateAll();
     ps.pageCounter = int16_t(ps.numbering.startNumber - 1);
@@ -423,6 +516,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
         break;
       }
       job.deviceInstalled = true;
+      PrintNewPageFlagSet(1);
       // A refused start of the document produced nothing: the job failed,
       // whatever a printed job would answer.
       if (g_inject == JobStep::StartDoc || !g_seams->abortOpen(job.dc) || g_seams->startDoc(job.dc) <= 0) {
@@ -432,6 +526,21 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
       }
       job.docStarted = true;
       PrintPageFrameSet(job.dc, &ps.job, ps.printableWidth, ps.printableHeight);
+    } else if (mode == kJobPicture) {
+      // The recording's device: no transformation, clipped to the picture's
+      // size at the screen's resolution, page units scaled to screen pixels.
+      const DeviceState& d = Device();
+      const int16_t dpiX = d.screenDpiX > 0 ? d.screenDpiX : 96, dpiY = d.screenDpiY > 0 ? d.screenDpiY : 96;
+      const int zoom = FontSetupGet()->zoom > 0 ? FontSetupGet()->zoom : 100;
+      Ops().graphicsReset(0);
+      Ops().rectMap(0, 0, ScaleRound(int16_t(ps.job.width / 10), dpiX, 1000),
+                    ScaleRound(int16_t(ps.job.height / 10), dpiY, 1000), 0);
+      Ops().scale(int16_t(std::min(dpiX * zoom / 100, 32767)), int16_t(std::min(dpiY * zoom / 100, 32767)), 80, 72);
+      if (g_seams->recorderSelect()) {
+        finish(kResultNoOutput);
+        break;
+      }
+      job.recorder = true;
     } else if (mode == kJobPreview) {
       if (!PreviewWindowAvailable()) {
         job.message = kMsgNoPreviewWindow;
@@ -441,6 +550,9 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
     }
     // The output pass.
     Ops().pageBegin(job.fileName, reinterpret_cast<const uint8_t*>(&ps.job), ps.printableWidth, ps.printableHeight);
+    fontsDefine();
+    ps.backgroundColour = backgroundColourOf(job.dc, mode == kJobPrint || mode == kJobToFile);
+    Ops().setBackground(ps.backgroundColour);
     bool ok = true;
     for (int copy = 0; ok && copy < job.copies; ++copy) ok = pageSequence(job);
     if (mode == kJobPrint || mode == kJobToFile) {
@@ -453,11 +565,13 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
       Ops().documentEnd();
       finish(kResultNoOutput);
     } else {
+      Ops().lineUnit();
       finish(0);
     }
   } while (false);
 
   // Teardown, on every way out.
+  if (job.recorder) g_seams->recorderRemove();
   if (job.docStarted) g_seams->endDoc(job.dc);
   if (job.deviceInstalled) g_seams->deviceRemove();
   if (job.dc) {
@@ -466,11 +580,16 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
   }
   // A file is written whole or not at all.
   if (job.fileOutput && !job.outputComplete) g_seams->fileDiscard(job.fileName);
+  if (job.entriesReplaced && CurrentFormatSet && CurrentFormatSet->printRanges) {
+    CurrentFormatSet->printRanges[0] = job.firstEntry;
+    CurrentFormatSet->printRanges[1] = job.secondEntry;
+  }
   if (job.saved) PrintSettingsRestore();
   if (job.blocks) blocksFree();
   PrintWorkSheetSet(savedSheet);
   PrintSheet().select(savedSheet);
   g_printState = oldState;
+  PrintNewPageFlagSet(0);
   PageBreakFilter() = kNoRangeFilter;
   g_inject = JobStep::Count;
   if (job.message) {

@@ -5,6 +5,8 @@
 
 #include "printjob.h"
 
+#include <win/wintypes.h>
+
 struct PrintPageState {
   PageSettings job;            // the job's copy of the page settings
   PageNumbering numbering;
@@ -32,12 +34,44 @@ struct PrintPageState {
   int16_t textColour = 255;
   int16_t shadowColour = 255;
   int16_t gridColour = 255;
+  int16_t backgroundColour = 255;
+  int16_t pictureWidth = 0, pictureHeight = 0;  // a recorded graphic's size
   int16_t status = -1;
 };
 PrintPageState& PageState();
 
 constexpr int kHeaderBufferSize = 550;
 constexpr int kHeaderPartMax = 511;
+
+// ------------------------------------------------------------ graphics
+constexpr uint16_t kMsgNoGraphic = 4424;
+constexpr int kFitActual = 5, kFitStretch = 6, kFitKeep = 7;
+// Display modes of drawn objects painted over a printed page.
+constexpr int kPaintPrint = 80, kPaintOnePage = 1104;
+struct DrawObject;
+// PrintGraphicSelected: 1 when one chart or other drawn object is selected
+// on the working sheet.
+int PrintGraphicSelected();
+// SelectedGraphicRange: the selected object's cell range becomes the stored
+// print range, and the object the one the job prints; 0, or 4424 when none
+// is selected. want: the kind asked for, 0 any.
+int SelectedGraphicRange(int want);
+int DrawObjectMatch(const DrawObject* object, uint16_t id, uint8_t kind);
+// GraphicPlace: the transformation that fits the printed object to the
+// page; GraphicPlaceReset forgets the first page's measures.
+void GraphicPlace(int fit, uint16_t options, int16_t mode);
+void GraphicPlaceReset();
+// A quadrant of a page: its rectangle in page units and its cells.
+struct ObjectQuadrant {
+  int16_t left, top, right, bottom;
+  int firstColumn, lastColumn, firstRow, lastRow;
+};
+constexpr int kQuadrantTitleRows = 1, kQuadrantCorner = 2, kQuadrantBody = 4, kQuadrantTitleColumns = 8;
+void ObjectsOverQuadrant(int quadrant, const ObjectQuadrant& q);
+
+// PrintSheetSkipped: a hidden sheet is left out of pagination and printing,
+// unless the view shows hidden sheets.
+bool PrintSheetSkipped(int sheet);
 
 // Character widths into page units, from the page's left edge of the cells.
 int16_t CharsToUnits(int chars);

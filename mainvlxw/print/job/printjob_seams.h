@@ -27,6 +27,9 @@ struct PrintJobSeams {
   void (*message)(uint16_t message, uint16_t helpTopic);
   char* (*promptFileName)(char* buffer, int size);
   int (*menu)(const struct PanelMenuItem* menu);
+  // The recording device of a picture: selected (0 done) and given back.
+  int (*recorderSelect)();
+  void (*recorderRemove)();
 };
 // PrintJobSeamsSet: null puts the defaults back.
 void PrintJobSeamsSet(const PrintJobSeams* seams);

@@ -1,6 +1,7 @@
 // The print engine's view of the sheets: the engine's cells, widths and row
 // heights, read through one table so that a job's page pass sees one sheet
 // source from pagination to the last cell.
+#include <algorithm>
 #include <cstring>
 
 #include "attrstore.h"
@@ -8,8 +9,9 @@
 #include "celltypes.h"
 #include "cellwrite.h"
 #include "fmtstate.h"
+#include "dispsvc.h"
 #include "numfmt.h"
-#include "printjob.h"
+#include "printjob_internal.h"
 #include "sheetdisp.h"
 #include "valstack.h"
 #include "view.h"
@@ -82,6 +84,7 @@ void engineCell(int sheet, int column, int row, PrintCell* out) {
   args.labelWidth = 130;
   args.cellWidth = 130;
   args.format = uint16_t(CellAttrWordResolved(a));
+  out->format = args.format;
   // Format bit 8 shows negatives (and errors) in colour.
   if (args.format & kFormatNegativeColour) out->flags |= 0x02;
   FormatValueText(&args);
@@ -104,13 +107,43 @@ const char* engineZeroText(int sheet) {
 }
 int engineDefaultRowHeight() { return 14; }
 
+int16_t engineTextRoom(int sheet, int column, int row, int16_t width) {
+  StyleRecord r{};
+  CellStyleRecordGet(sheet, unsigned(row), unsigned(column), &r);
+  return CellTextRoom(&r, column, row, width, 0, PageState().printScale);
+}
+
+// The value of a cell formatted again into the characters that fit.
+void engineValueText(int sheet, int column, int row, int width, char* out, int size) {
+  const CellAddr a = MakeCellAddr(unsigned(column), unsigned(sheet), unsigned(row));
+  out[0] = 0;
+  if (size < 2) return;
+  CellPushValueAt(a);
+  int16_t length = 0, offset = 0;
+  FormatValueArgs args{};
+  args.outLength = &length;
+  args.outOffset = &offset;
+  args.measure = CharScreenMeasure();
+  args.buffer = t_valueText;
+  args.labelWidth = int16_t(width);
+  args.cellWidth = int16_t(width);
+  args.format = uint16_t(CellAttrWordResolved(a));
+  FormatValueText(&args);
+  length = int16_t(std::clamp<int>(length, 0, std::min<int>(size - 1, int(sizeof t_valueText) - 1)));
+  std::memcpy(out, t_valueText, size_t(length));
+  out[length] = 0;
+}
+
 const PrintSheetOps* g_ops = &EngineSheetOps;
 
 }  // namespace
 
 const PrintSheetOps EngineSheetOps = {engineSelect,      engineHidden,          engineColumnWidth,
                                       engineRowHeight,   engineCell,            engineHasDisplayRecord,
-                                      engineColumnBreakBits, engineZeroText,    engineDefaultRowHeight};
+                                      engineColumnBreakBits, engineZeroText,    engineDefaultRowHeight,
+                                      engineTextRoom,    engineValueText};
 
 void PrintSheetOpsSet(const PrintSheetOps* ops) { g_ops = ops ? ops : &EngineSheetOps; }
 const PrintSheetOps& PrintSheet() { return *g_ops; }
+
+bool PrintSheetSkipped(int sheet) { return !ViewFlag20Get() && PrintSheet().hidden(sheet); }

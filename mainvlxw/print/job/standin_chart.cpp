@@ -1,6 +1,6 @@
-// Least forms of the drawing layer's services that the output dispatcher
-// asks: without the drawing layer nothing is selected.
-#include "printjob.h"
+// Least forms of the drawing layer's services that the print engine calls:
+// without the drawing layer's painter a drawn object prints nothing.
+#include "drawobj.h"
 #include "standin.h"
 
-VLX_STANDIN(chart) int DrawSelectionSingle() { return 0; }
+VLX_STANDIN(chart) void DrawObjectPaint(int, DrawObject*) {}

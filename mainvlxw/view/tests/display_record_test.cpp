@@ -79,7 +79,7 @@ TEST_F(Recording, EveryEntryWritesOneRecord) {
       {"axis default", [] { Ops().axisDefault(0); }, {0x63, 2, 0, 0}},
       {"draw", [] { Ops().drawOp(1, 2, 3, 4, 5, 6); }, {0x8B, 12, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}},
       {"kind select (not recorded)", [] { Ops().kindSelect(2); }, {}},
-      {"no operation", [] { Ops().nop(); }, {}},
+      {"font definition (not recorded)", [] { Ops().fontDefine(0, 10, 0, 0, "Arial MT"); }, {}},
   };
   for (const Case& c : cases) {
     g_stream.clear();

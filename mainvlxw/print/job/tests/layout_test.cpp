@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <win/dos.h>
+
 #include "fmtutil.h"
 #include "printjob_internal.h"
 #include "printjob_support.h"
@@ -15,10 +17,8 @@ struct Layout : ::testing::Test {
   void SetUp() override {
     sheet.install();
     PrintWorkSheetSet(0);
-    PrintClockSet([](char* d, size_t ds, char* t, size_t ts) {
-      std::snprintf(d, ds, "27-Dec-26 18:00");
-      std::snprintf(t, ts, "18:00");
-    });
+    const WinLayerDateTime evening{2026, 12, 27, 0, 18, 0, 30, 0};
+    WinLayerTestSetLocalTime(&evening, 0);
     PrintFileNameSet([]() -> const char* { return "BUDGET.WK4"; });
     PrintPageState& ps = PageState();
     ps.job = *CurrentPageSettings();
@@ -31,7 +31,7 @@ struct Layout : ::testing::Test {
   }
   void TearDown() override {
     device.remove();
-    PrintClockSet(nullptr);
+    WinLayerTestRealClock();
     PrintFileNameSet(nullptr);
     PrintSheetOpsSet(nullptr);
   }
@@ -66,10 +66,15 @@ TEST_F(Layout, HeaderCodesExpandOnPageThree) {
   PageState().printableWidth = 600;
   PageState().pageCounter = 2;
   PageBegin(-1, 0, 0, 0);
+  // The date and time are the clock's, in the format module's fixed form.
+  char now[96];
+  const std::string date = NowToText(now, sizeof now);
+  EXPECT_EQ(date.rfind("27-", 0), 0u) << date;
+  EXPECT_NE(date.find(" 06:00"), std::string::npos) << date;
   EXPECT_EQ(device.joined("text"),
             "text f0 0,11 c255 j0 v2 w0 a0 'Page 3'\n"
             "text f0 300,11 c255 j1 v2 w0 a0 'BUDGET.WK4'\n"
-            "text f0 599,11 c255 j2 v2 w0 a0 '27-Dec-26 18:00'\n");
+            "text f0 599,11 c255 j2 v2 w0 a0 '" + date + "'\n");
 }
 
 TEST_F(Layout, HeaderPartsExpandWithinTheirLimit) {
@@ -78,7 +83,7 @@ TEST_F(Layout, HeaderPartsExpandWithinTheirLimit) {
   } cases[] = {
       {"'#", "#"},
       {"a'b", "a'b"},
-      {"+", "18:00"},
+      {"+", "06:00"},
       {"x|y", "x"},
       {std::string("\x10\x41\x42z", 4), std::string("\x10\x41\x42z", 4)},
       {std::string("\x05", 1), std::string("\x05", 1)},

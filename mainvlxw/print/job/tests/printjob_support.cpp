@@ -1,5 +1,6 @@
 #include "printjob_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,8 +41,23 @@ const uint8_t* fakeBits(int sheet) { return sheet >= 0 && sheet < kSheetCount ? 
 const char* fakeZero(int) { return fs().zero; }
 int fakeDefaultRow() { return fs().defaultHeight & kRowHeightPoints; }
 
-const PrintSheetOps kFakeOps = {fakeSelect, fakeHidden, fakeWidth, fakeHeight, fakeCell,
-                                fakeHasRecord, fakeBits, fakeZero, fakeDefaultRow};
+// The room of a text: its own width and the empty cells after it.
+int16_t fakeTextRoom(int sheet, int column, int row, int16_t width) {
+  int room = width;
+  for (int c = column + 1; c < kColumnCount && !fs().cells.count({sheet, c, row}); ++c)
+    room += PrintScaleUnits(int16_t(fakeWidth(sheet, c)));
+  return int16_t(std::min(room, 32767));
+}
+// A value too wide for its characters shows as stars.
+void fakeValueText(int sheet, int column, int row, int width, char* out, int size) {
+  auto it = fs().cells.find({sheet, column, row});
+  std::string text = it == fs().cells.end() ? "" : it->second.text;
+  if (int(text.size()) > width) text.assign(size_t(std::max(width, 0)), '*');
+  std::snprintf(out, size_t(size), "%s", text.c_str());
+}
+
+const PrintSheetOps kFakeOps = {fakeSelect, fakeHidden, fakeWidth, fakeHeight, fakeCell, fakeHasRecord,
+                                fakeBits,   fakeZero,   fakeDefaultRow, fakeTextRoom, fakeValueText};
 
 void log(const std::string& s) {
   if (LogDevice::current) LogDevice::current->calls.push_back(s);
@@ -146,7 +162,10 @@ void LogDevice::install() {
   o.kindSelect = [](int16_t) { return 0; };
   o.axisSet = [](int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; };
   o.axisDefault = [](int16_t) { return 0; };
-  o.nop = [] { return 0; };
+  o.fontDefine = [](int16_t e, int16_t size, int16_t second, int16_t cls, const char* face) {
+    log("font " + n(e) + " " + n(size) + " " + n(second) + " " + n(cls) + " '" + (face ? face : "") + "'");
+    return 0;
+  };
   o.picture = [](int16_t, const void*, uint32_t) { return 0; };
   o.drawOp = [](int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; };
   o.object = [](int16_t, const void*, uint32_t) { return 0; };

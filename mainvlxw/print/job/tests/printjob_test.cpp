@@ -16,6 +16,7 @@ struct PseudoPrinter {
   bool makesCopies = false;
   bool startRefused = false;
   int startDocs = 0, endDocs = 0, closes = 0;
+  int recorderSelects = 0, recorderRemoves = 0;
   std::vector<std::pair<uint16_t, uint16_t>> messages;
   std::deque<std::string> names;        // answers of the file prompt; "" cancels
   std::deque<int> menuAnswers;          // answers of the replace menu
@@ -73,7 +74,12 @@ const PrintJobSeams kPseudo = {
       const int a = pp().menuAnswers.front();
       pp().menuAnswers.pop_front();
       return a;
-    }};
+    },
+    [] {
+      ++pp().recorderSelects;
+      return 0;
+    },
+    [] { ++pp().recorderRemoves; }};
 
 struct PrintJob : ::testing::Test {
   FakeSheet sheet;

@@ -143,7 +143,7 @@ const PrintJobSeams kPsSeams = {
     [](const char*) {},
     [](uint16_t, uint16_t) {},
     [](char*, int) -> char* { return nullptr; },
-    nullptr};
+    nullptr, nullptr, nullptr};
 
 bool readFile(const std::string& path, std::string* out) {
   std::ifstream in(path, std::ios::binary);

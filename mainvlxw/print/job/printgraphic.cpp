@@ -1,0 +1,176 @@
+// A chart or drawn object on the page: the selected object's range as the
+// print range, its placement by the graphic fit, and the drawn objects
+// painted over the cells of a page.
+#include <algorithm>
+
+#include "devops.h"
+#include "drawobj.h"
+#include "fmtstate.h"
+#include "fmtutil.h"
+#include "printjob_internal.h"
+
+namespace {
+
+// The object the job prints: its number and kind.
+struct Wanted {
+  uint16_t number;
+  uint8_t kind;
+  bool set;
+} g_wanted{};
+
+// The placement computed on the first page, kept for the pages after it.
+struct Placement {
+  int16_t contentWidth, contentHeight;  // thousandths of an inch
+  int16_t spaceWidth, spaceHeight;
+  bool valid;
+} g_place{};
+
+constexpr int kKindAny = 0;
+
+DrawObject* firstSelected(int sheet, int want, int* count) {
+  *count = 0;
+  SheetDisplayRec* r = SheetDisplayRecord(sheet);
+  if (!r) return nullptr;
+  DrawObject* one = nullptr;
+  for (DrawObject* o = r->objects; o; o = o->next) {
+    if (!(o->flags & kDrawSelected) || (want != kKindAny && o->kind != want)) continue;
+    if (!one) one = o;
+    ++*count;
+  }
+  return one;
+}
+
+DrawObject* wantedObject() {
+  if (!g_wanted.set) return nullptr;
+  SheetDisplayRec* r = SheetDisplayRecord(PrintWorkSheet());
+  for (DrawObject* o = r ? r->objects : nullptr; o; o = o->next)
+    if (DrawObjectMatch(o, g_wanted.number, g_wanted.kind)) return o;
+  return nullptr;
+}
+
+struct Box {
+  int16_t left, top, right, bottom;
+};
+
+// The object's bounding box in page units: the least and greatest of its
+// corners.
+Box boxOf(const DrawObject* o) {
+  Box b{32000, 32000, -32000, -32000};
+  for (int i = 0; i < 4; i += 2) {
+    b.left = std::min(b.left, o->box[i]);
+    b.right = std::max(b.right, o->box[i]);
+    b.top = std::min(b.top, o->box[i + 1]);
+    b.bottom = std::max(b.bottom, o->box[i + 1]);
+  }
+  return b;
+}
+
+}  // namespace
+
+int PrintGraphicSelected() {
+  int count = 0;
+  firstSelected(PrintWorkSheet(), kKindAny, &count);
+  return count == 1 ? 1 : 0;
+}
+
+int SelectedGraphicRange(int want) {
+  int count = 0;
+  const int sheet = PrintWorkSheet();
+  DrawObject* o = firstSelected(sheet, want, &count);
+  if (!o || !CurrentFormatSet) return kMsgNoGraphic;
+  g_wanted = {o->number, o->kind, true};
+  const DrawObjectPlacement& p = o->placement;
+  RangeBounds b{};
+  b.startColumn = std::min(p.startColumn, p.endColumn);
+  b.endColumn = std::max(p.startColumn, p.endColumn);
+  b.startRow = uint16_t(std::min<int>(std::min(p.startRow, p.endRow), kRowCount - 1));
+  b.endRow = uint16_t(std::min<int>(std::max(p.startRow, p.endRow), kRowCount - 1));
+  b.startSheet = b.endSheet = uint8_t(sheet);
+  CurrentFormatSet->page.printRange = b;
+  if (PageSettings* working = CurrentPageSettings()) working->printRange = b;
+  return 0;
+}
+
+int DrawObjectMatch(const DrawObject* object, uint16_t id, uint8_t kind) {
+  return object && object->number == id && object->kind == kind ? 1 : 0;
+}
+
+void GraphicPlaceReset() {
+  g_place.valid = false;
+  PageState().pictureWidth = PageState().pictureHeight = 0;
+}
+
+void GraphicPlace(int fit, uint16_t, int16_t mode) {
+  PrintPageState& ps = PageState();
+  const bool picture = mode == kJobPicture;
+  const FormatSet* set = CurrentFormatSet;
+  const int16_t header = !picture && set && set->header[0] ? int16_t(3 * ps.headerLine) : 0;
+  const int16_t footer = !picture && set && set->footer[0] ? int16_t(3 * ps.headerLine) : 0;
+  const DrawObject* o = wantedObject();
+  if (!o) return;
+  const Box b = boxOf(o);
+  if (!g_place.valid || picture) {
+    const PageSettings& p = ps.job;
+    g_place.contentWidth = ScaleRound(int16_t(b.right - b.left + 1), 1000, 80);
+    g_place.contentHeight = ScaleRound(int16_t(b.bottom - b.top + 1), 1000, 72);
+    g_place.spaceWidth = int16_t(std::clamp(int32_t(p.width) - p.left - p.right - 4, 0, 32767));
+    g_place.spaceHeight = int16_t(std::clamp(int32_t(p.height) - p.top - p.bottom - header - footer, 0, 32767));
+    g_place.valid = true;
+  }
+  const int16_t cw = std::max<int16_t>(g_place.contentWidth, 1), ch = std::max<int16_t>(g_place.contentHeight, 1);
+  const int16_t sw = g_place.spaceWidth, sh = g_place.spaceHeight;
+  // Free space back into page units: 80 across and 72 down to the inch.
+  auto across = [](int32_t thousandths) { return ScaleRound(int16_t(std::clamp(thousandths, -32767, 32767)), 80, 1000); };
+  auto down = [](int32_t thousandths) { return ScaleRound(int16_t(std::clamp(thousandths, -32767, 32767)), 72, 1000); };
+  switch (fit) {
+    case kFitActual: {
+      const int16_t dx = sw > cw ? across((sw - cw) / 2) : 0, dy = sh > ch ? down((sh - ch) / 2) : 0;
+      if (dx || dy) Ops().translate(dx, dy);
+      break;
+    }
+    case kFitStretch:
+      Ops().scale(sw, sh, cw, ch);
+      break;
+    case kFitKeep:
+      // The smaller ratio for both directions, centred along the other.
+      if (int32_t(sw) * ch <= int32_t(sh) * cw) {
+        const int32_t used = int32_t(ch) * sw / cw;
+        if (sh > used) Ops().translate(0, down((sh - used) / 2));
+        Ops().scale(sw, sw, cw, cw);
+      } else {
+        const int32_t used = int32_t(cw) * sh / ch;
+        if (sw > used) Ops().translate(across((sw - used) / 2), 0);
+        Ops().scale(sh, sh, ch, ch);
+      }
+      break;
+    default:
+      break;
+  }
+  Ops().translate(int16_t(-b.left), int16_t(-b.top));
+  if (picture) {
+    ps.pictureWidth = int16_t(std::min(2 * (b.right - b.left), 32767));
+    ps.pictureHeight = int16_t(std::min(2 * (b.bottom - b.top), 32767));
+  }
+}
+
+void ObjectsOverQuadrant(int, const ObjectQuadrant& q) {
+  const PrintPageState& ps = PageState();
+  SheetDisplayRec* r = SheetDisplayRecord(PrintWorkSheet());
+  if (!r || !r->objects) return;
+  const bool ranges = ps.target == kTargetRanges;
+  if (ranges) Ops().rectMap(q.left, q.top, q.right, q.bottom, 0);
+  // One page only: the objects are drawn for that page alone.
+  const int mode = (ps.options & kJobObjects) && !(ps.options & kJobAutoArea) ? kPaintOnePage : kPaintPrint;
+  for (DrawObject* o = r->objects; o; o = o->next) {
+    if (!ranges) {
+      if (!DrawObjectMatch(o, g_wanted.number, g_wanted.kind)) continue;
+    } else {
+      const DrawObjectPlacement& p = o->placement;
+      if (std::max(p.startColumn, p.endColumn) < q.firstColumn || std::min(p.startColumn, p.endColumn) > q.lastColumn ||
+          std::max(p.startRow, p.endRow) < q.firstRow || std::min(p.startRow, p.endRow) > q.lastRow)
+        continue;
+    }
+    DrawObjectPaint(mode, o);
+  }
+  if (ranges) Ops().clipRestore();
+}
