@@ -4,7 +4,6 @@
 #include "view.h"
 
 VLX_STANDIN(view) int DisplayHoldSet(int) { return 0; }
-VLX_STANDIN(view) int DisplayOptionSet(uint32_t, const void*) { return 0; }
 VLX_STANDIN(view) void CellStyleRedraw(const RangeDesc*) {}
 VLX_STANDIN(view) void RangeTextBaseSet() {}
 VLX_STANDIN(view) int SelectionFirstRange(RangeDesc*) { return 0; }

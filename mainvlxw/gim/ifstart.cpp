@@ -28,6 +28,8 @@ constexpr uint16_t kClassesStart = 2061, kClassesStop = 2062;
 constexpr uint16_t kPanelInit = 2058, kPanelFree = 2029;
 constexpr uint8_t kEntryOwnsText = 0x20;
 constexpr int16_t kNoClassParts = -4, kNoRegistration = -1, kNoContext = -17;
+constexpr UINT kPaletteCreate = 1054;             // the frame makes the icon palette
+constexpr uint16_t kManagerMakingPalette = 0x08;  // the manager's flag while it does
 
 struct StartState {
   HHOOK hook = 0;
@@ -75,7 +77,11 @@ int16_t InterfaceStartup() {
 int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
   FrameRecord* f = FrameRec();
   StatusBarLibraryLoadIfShown();
-  if (IconBarManagerWindow() == 0) IconBarsInit();
+  if (IconBarManagerWindow() == 0 && IconBarsInit() != 0 && IconBarManagerEnabled() && IconPaletteWindow() == 0) {
+    IconBarManagerFlagSet(kManagerMakingPalette, 1);
+    if (f->frame != 0) SendMessage(f->frame, kPaletteCreate, 0, 0);
+    if (IconPaletteWindow() != 0) IconBarManagerFlagSet(kManagerMakingPalette, 0);
+  }
   if (f->frame != 0) SetMenu(f->frame, menu);
   f->currentMenu = menu;
   if (HACCEL* slot = FrameAccelSlot()) *slot = accelerators;

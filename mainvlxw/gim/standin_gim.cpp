@@ -16,6 +16,9 @@ VLX_STANDIN(gim) void AtFunctionSelectorClose() {}
 VLX_STANDIN(gim) void StatusBarSettingsRead() {}
 VLX_STANDIN(gim) void StatusBarLibraryLoadIfShown() {}
 VLX_STANDIN(gim) int IconBarsInit() { return 0; }
+VLX_STANDIN(gim) int IconBarManagerEnabled() { return 0; }
+VLX_STANDIN(gim) HWND IconPaletteWindow() { return 0; }
+VLX_STANDIN(gim) void IconBarManagerFlagSet(uint16_t, int) {}
 VLX_STANDIN(gim) int32_t StaticClassProc(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM) { return 0; }
 // Pointing from the edit line and the in-cell window are not built: an
 // entry runs in the contents line and pointing does not start.

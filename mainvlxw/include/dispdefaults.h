@@ -44,6 +44,16 @@ struct StyleDefaults {
 // StyleDefaultsRead: "STYLE DEFAULTS"; 0.
 uint16_t StyleDefaultsRead();
 const StyleDefaults& StyleDefaultsGet();
+// StyleDefaultsWrite: DefaultFont and the size of up to three digits (none
+// gives 12) written back and marked changed; 0, or 9237 when a write fails.
+uint16_t StyleDefaultsWrite(const char* face, const char* sizeDigits);
+// Whether DefaultFont/DefaultSize changed since they were read, and the
+// mark cleared once the default font was applied.
+int StyleDefaultsFontChanged();
+void StyleDefaultsFontApplied();
+// StyleDefaultsColoursUse: the Windows colours (1) or the style defaults'
+// (0) for new sheets.
+void StyleDefaultsColoursUse(uint8_t windowsColours);
 // StyleDefaultsApply: the style defaults (with the default font when
 // `keepFont` is 0) become the working sheet's.
 void StyleDefaultsApply(int keepFont);

@@ -52,3 +52,11 @@ int RangeBoundsInFile(const RangeBounds* bounds);
 int RangeBoundsIntersect(const RangeBounds* a, const RangeBounds* b);
 void RangeBoundsToDesc(RangeDesc* out, const RangeBounds* bounds);
 int16_t ClampShort(int16_t value, int16_t low, int16_t high);
+
+// The display layer's host service that does nothing (361): 0.
+int DisplayServiceNothing();
+
+// WindowResized: a worksheet window's size routine after a resize; nothing
+// before the display start-up; the device metrics read again when they
+// changed, and a refresh while the window is split (or a pane zoomed).
+void WindowResized(int metricsChanged);

@@ -124,3 +124,12 @@ void DrawObjectPaint(int flags, DrawObject* object);
 // RangeFramePlace: a range frame placed over the cells of the range.
 struct RangeBounds;
 void RangeFramePlace(DrawObject* frame, const RangeBounds* range);
+
+// What the chart and drawing layer tells of its objects' fonts: a text
+// block's font number (-1 when it has none), a group's state byte (0: its
+// members are walked), and the walk that marks the fonts of a group's text
+// blocks, nested groups followed (1 when any was marked).
+constexpr uint8_t kDrawTextBlock = 10;
+int DrawTextBlockFont(const DrawObject* textBlock);
+uint8_t DrawGroupStateGet(const DrawObject* group);
+int DrawGroupFontsMark(SheetDisplayRec* record, DrawGroupRec* group);

@@ -198,3 +198,7 @@ int PreviewPageStart(const char* name, const uint8_t* settings, int16_t w, int16
 int PreviewPageEnd();
 int PreviewJobEnd();
 int PreviewWindowAvailable();
+
+// PrintPassWordGet: the print engine's pass word, 1 while it renders the
+// selected drawn objects only.
+uint16_t PrintPassWordGet();

@@ -37,6 +37,9 @@ static_assert(sizeof(SheetDisplayBlock) == sizeof(void*) + kDisplayFormatBytes);
 // SheetDisplayBlockOf: the sheet's display block, null outside 0-255 or
 // without one.
 SheetDisplayBlock* SheetDisplayBlockOf(int sheet);
+// WorkDisplayBlock: the working sheet's display block (WorkSheetSelect takes
+// it from the table), null with no working sheet or none made.
+SheetDisplayBlock* WorkDisplayBlock();
 // SheetDisplayRecord (drawobj.h): the record of the sheet's block, or null.
 // SheetDisplayRecordNew: a zero-filled record of the sheet (flag bit 0 set
 // when the current window does not show drawn objects); null without memory.

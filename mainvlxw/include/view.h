@@ -420,9 +420,12 @@ int PointOptionGet();
 // (least forms in commands/standin_view.cpp until their owners are built)
 
 int DisplayHoldSet(int on);            // the old value
-// DisplayOptionSet: one display option (designator high word, option low
-// word) with undo and a repaint; 0 or a message.
-int DisplayOptionSet(uint32_t ref, const void* value);
+// DisplayOptionSet: one display or format-state option by its property
+// number (the low 12 bits), the value given by address (a word, a byte, a
+// text or a range); the object index names a style where one is meant. The
+// old value is saved for undo and the change repainted; 0 or a message (the
+// option then keeps its value). Properties it does not know answer 0.
+int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property);
 struct RangeDesc;
 void CellStyleRedraw(const RangeDesc* range);
 void RangeTextBaseSet();

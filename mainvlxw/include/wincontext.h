@@ -258,9 +258,13 @@ void StatusBarSettingsRead();
 // StatusBarLibraryLoadIfShown: loads the status-bar library when there is
 // no bar yet and the saved state says shown.
 void StatusBarLibraryLoadIfShown();
-// IconBarsInit: the icon-bar manager and, when it is enabled, its palette
-// in the frame; non-zero when the manager exists.
+// IconBarsInit: the icon-bar manager; non-zero when the manager exists.
 int IconBarsInit();
+// The manager's enabled state, its icon palette's window (0: none yet) and
+// its flag bits.
+int IconBarManagerEnabled();
+HWND IconPaletteWindow();
+void IconBarManagerFlagSet(uint16_t bits, int on);
 // SchedulerStateSave: remembers the dialog layer's scheduler state.
 void SchedulerStateSave();
 // StaticClassProc: the static text control class procedure.

@@ -26,6 +26,9 @@ constexpr int16_t kTechnologyDefault = 3;
 constexpr ViewDefaults kViewBuiltIn{1, 4, 1, 1, 1, 1, 95, 87, 0};
 
 StyleDefaults g_style{"", 0, 255, 15, 1};
+bool g_fontChanged = false;
+constexpr int kSizeDigits = 3;
+constexpr int16_t kSizeWithoutDigits = 12;
 int16_t g_pitch = 0;
 
 uint8_t ByteSetting(const char* section, const char* key, uint8_t dflt) {
@@ -116,6 +119,28 @@ uint16_t StyleDefaultsRead() {
 }
 
 const StyleDefaults& StyleDefaultsGet() { return g_style; }
+
+uint16_t StyleDefaultsWrite(const char* face, const char* sizeDigits) {
+  std::strncpy(g_style.face, face != nullptr ? face : "", sizeof g_style.face - 1);
+  g_style.face[sizeof g_style.face - 1] = 0;
+  // The size comes from a dialog field: up to three digits count.
+  int16_t size = 0;
+  int digits = 0;
+  for (const char* p = sizeDigits; p != nullptr && digits < kSizeDigits && std::isdigit(static_cast<unsigned char>(*p));
+       ++p, ++digits)
+    size = static_cast<int16_t>(size * 10 + (*p - '0'));
+  if (digits == 0) size = kSizeWithoutDigits;
+  g_style.size = size;
+  g_fontChanged = true;
+  if (!IniPutString(kStyleSection, "DefaultFont", g_style.face)) return kMsgWriteFailed;
+  if (!IniPutInt(kStyleSection, "DefaultSize", static_cast<uint16_t>(size))) return kMsgWriteFailed;
+  return 0;
+}
+
+int StyleDefaultsFontChanged() { return g_fontChanged ? 1 : 0; }
+void StyleDefaultsFontApplied() { g_fontChanged = false; }
+
+void StyleDefaultsColoursUse(uint8_t windowsColours) { g_style.useWindowsColours = windowsColours != 0 ? 1 : 0; }
 
 // ---------------------------------------------------------------- font technology
 

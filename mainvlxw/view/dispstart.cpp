@@ -6,8 +6,11 @@
 
 #include "devops.h"
 #include "dispdefaults.h"
+#include "dispsvc.h"
+#include "dispwork.h"
 #include "fmtfont.h"
 #include "settings.h"
+#include "view.h"
 
 namespace {
 
@@ -78,3 +81,11 @@ int DisplayStarted() { return (g_start.flags & kDisplayStarted) != 0 ? 1 : 0; }
 int DisplayMeasureMetric() { return g_start.measure == 0 ? 1 : 0; }
 int16_t DisplayCountryCode() { return g_start.country; }
 int DisplayBitmapSubstitutesOff() { return g_start.noBitmapSubstitutes ? 1 : 0; }
+
+void WindowResized(int metricsChanged) {
+  if (!DisplayStarted()) return;
+  if (metricsChanged) DisplayMetricsRead();
+  // Split panes (and a zoomed pane) are laid out from the window's size.
+  const int kind = LayoutKindOrZoom();
+  if (kind >= 1 && kind <= 3) DisplayRefreshRequest();
+}

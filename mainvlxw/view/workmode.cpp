@@ -203,3 +203,5 @@ void RangeBoundsToDesc(RangeDesc* out, const RangeBounds* b) {
 int16_t ClampShort(int16_t value, int16_t low, int16_t high) {
   return value < low ? low : value > high ? high : value;
 }
+
+int DisplayServiceNothing() { return 0; }

@@ -8,6 +8,7 @@
 #include "fonttable.h"
 #include "openfile.h"
 #include "rowheight.h"
+#include "sheetdisp.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -17,6 +18,7 @@ constexpr int16_t kNoSheet = -1;
 constexpr int kDefaultRow = -1;   // asks the attribute store for the default height
 
 int16_t g_workSheet = kNoSheet;
+SheetDisplayBlock* g_workBlock = nullptr;   // the working sheet's display block
 
 }  // namespace
 
@@ -26,12 +28,14 @@ int WorkSheetSelect(int sheet) {
   WorkRowMetrics rows = WorkRowMetricsGet();
   if (file < 0) {
     g_workSheet = kNoSheet;
+    g_workBlock = nullptr;
     rows.sheet = kNoSheet;
     rows.individual = false;
     WorkRowMetricsSet(rows);
     return kNoSheet;
   }
   g_workSheet = static_cast<int16_t>(sheet);
+  g_workBlock = SheetDisplayBlockOf(sheet);
   // Rows keep heights of their own; the ones that keep none take the sheet's
   // default.
   rows.sheet = g_workSheet;
@@ -42,6 +46,8 @@ int WorkSheetSelect(int sheet) {
 }
 
 int WorkSheetNumber() { return g_workSheet; }
+
+SheetDisplayBlock* WorkDisplayBlock() { return g_workSheet >= 0 ? g_workBlock : nullptr; }
 
 int SheetIsFirstOfFile() {
   const int16_t file = g_workSheet >= 0 ? FileBySheet(g_workSheet) : int16_t(kNoSheet);

@@ -90,7 +90,7 @@ int32_t Zoom(int direction) {
   else if (direction < 0 && value >= kZoomOutLimit) value = static_cast<int16_t>(value - kZoomStep);
   else if (direction == 0) value = FrameOption(kZoomDefault, kDesignatorZoom);
   else return 0;
-  return DisplayOptionSet((uint32_t{kDesignatorZoom} << 16) | kZoomOption, &value);
+  return DisplayOptionSet(&value, 0, kZoomOption);
 }
 
 void WindowsArrange(UINT message, uint16_t text) {

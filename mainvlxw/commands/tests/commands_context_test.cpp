@@ -10,15 +10,30 @@
 #include "dlgmgr.h"
 #include "error.h"
 #include "ritext.h"
+#include "view.h"
+#include "viewrec.h"
 
 namespace {
 
 constexpr uint32_t kZoomRef = (0x5800u << 16) | 619;
 constexpr uint32_t kZoomDefaultRef = (0x5800u << 16) | 620;
 
+// A worksheet window without child windows: the zoom option lands in its
+// view record.
+WorksheetViewRecord g_view{};
+WindowRec g_window{};
+
 class SheetContext : public ::testing::Test {
  protected:
-  void SetUp() override { FakesReset(); }
+  void SetUp() override {
+    FakesReset();
+    g_view = WorksheetViewRecord{};
+    g_window = WindowRec{};
+    g_window.kind = kWindowWorksheet;
+    g_window.view = &g_view;
+    CurrentWindowSet(&g_window);
+  }
+  uint16_t Zoom() const { return g_view.options.zoom; }
   int32_t Send(uint16_t message, uint32_t p1, LPARAM p2 = 0) { return SheetContextHandler(nullptr, message, p1, p2); }
 };
 
@@ -36,14 +51,9 @@ TEST_F(SheetContext, ZoomStepsStopShortOfTheLimits) {
   for (const Case& c : cases) {
     FakesReset();
     Fakes.properties[kZoomRef] = c.from;
+    g_view.options.zoom = static_cast<uint16_t>(c.from);
     EXPECT_EQ(Send(1, c.id), 0) << c.id << " from " << c.from;
-    if (c.changes) {
-      ASSERT_EQ(Fakes.optionsSet.size(), 1u) << c.id << " from " << c.from;
-      EXPECT_EQ(Fakes.optionsSet[0].first, kZoomRef);
-      EXPECT_EQ(Fakes.optionsSet[0].second, c.to) << c.id << " from " << c.from;
-    } else {
-      EXPECT_TRUE(Fakes.optionsSet.empty()) << c.id << " from " << c.from;
-    }
+    EXPECT_EQ(Zoom(), c.changes ? c.to : c.from) << c.id << " from " << c.from;
     EXPECT_TRUE(Fakes.defaultCalls.empty());
   }
 }
@@ -51,9 +61,9 @@ TEST_F(SheetContext, ZoomStepsStopShortOfTheLimits) {
 TEST_F(SheetContext, DefaultZoomTakesTheDefaultOption) {
   Fakes.properties[kZoomRef] = 250;
   Fakes.properties[kZoomDefaultRef] = 100;
+  g_view.options.zoom = 250;
   EXPECT_EQ(Send(1, 1700), 0);
-  ASSERT_EQ(Fakes.optionsSet.size(), 1u);
-  EXPECT_EQ(Fakes.optionsSet[0].second, 100);
+  EXPECT_EQ(Zoom(), 100);
 }
 
 TEST_F(SheetContext, MessagesAndIdsItDoesNotServeGoToTheDefaultHandler) {

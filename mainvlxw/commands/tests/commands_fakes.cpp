@@ -92,14 +92,6 @@ int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, vo
   return 0;
 }
 
-int DisplayOptionSet(uint32_t ref, const void* value) {
-  int16_t v = 0;
-  std::memcpy(&v, value, 2);
-  Fakes.optionsSet.emplace_back(ref, v);
-  Fakes.properties[ref] = v;
-  return 0;
-}
-
 int ToolInvoke(uint16_t row) {
   Fakes.toolsInvoked.push_back(row);
   return Fakes.toolAnswer;

@@ -12,6 +12,9 @@
 #include "keyboard.h"
 #include "runloop.h"
 #include "undo.h"
+#include "wincontext.h"
+
+#include <win/user.h>
 
 namespace {
 
@@ -127,7 +130,7 @@ class Keys : public RunLoop {
   }
 };
 
-TEST_F(Keys, F5WhileACommandRunsAsksForTheRunningGoTo) {
+TEST_F(Keys, F5WithoutTheInteractiveReadyStateAsksFor563) {
   CommandEngineState()->ready = 0;
   Type({key::kF5});
   EXPECT_EQ(KeyDispatchStep(r1), kRunCommand);
@@ -153,6 +156,38 @@ TEST_F(Keys, TypedTextAndACursorKeyOpensTheEditLineWithTheText) {
   EXPECT_TRUE(Saw("14:2059"));
   EXPECT_STREQ(TypedText(), "A1");
   EXPECT_EQ(PendingKey(), key::kRight);
+}
+
+// The engine's run flag (the word the state tests call the ready flag) is
+// clear while the engine stands idle at READY and set while a command run
+// holds it. At READY a character goes straight to the edit line with the
+// key handed back; typing ahead is for keys that come while a run holds the
+// engine.
+TEST_F(Keys, AtReadyACharacterOpensTheEditLineWithTheKeyHandedBack) {
+  CommandEngineState()->ready = 0;
+  Type({'A', '1', key::kEnter});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  EXPECT_TRUE(g_stored.empty());
+  EXPECT_EQ(context->currentElement, edit);
+  EXPECT_TRUE(Saw("14:2059"));
+  EXPECT_EQ(PendingKey(), uint32_t('A'));
+}
+
+TEST_F(Keys, AtReadyTheMouseAndTheSystemMenuAreLetInAndNotWhileARunHoldsTheEngine) {
+  const uint16_t enabled = FilterEnabled;
+  FilterEnabled = 1;
+  MessageFilterModeSet(0, 0);
+  CommandEngineState()->ready = 0;
+  EXPECT_EQ(MessageFilterCheck(HTCLIENT, 0, 0, 0), HTCLIENT);
+  EXPECT_EQ(MessageFilterCheck(HTCAPTION, 0, 0, 0), HTCAPTION);
+  EXPECT_EQ(SystemCommandFilter(instance, SC_KEYMENU), 0);
+  CommandEngineState()->ready = 1;
+  EXPECT_EQ(MessageFilterCheck(HTCLIENT, 0, 0, 0), HTERROR);
+  EXPECT_EQ(MessageFilterCheck(HTREDUCE, 0, 0, 0), HTREDUCE);
+  EXPECT_EQ(SystemCommandFilter(instance, SC_KEYMENU), 1);
+  EXPECT_EQ(SystemCommandFilter(instance, SC_TASKLIST), 0);
+  CommandEngineState()->ready = 0;
+  FilterEnabled = enabled;
 }
 
 TEST_F(Keys, AnEntryThatIsRefusedOpensTheEditLine) {

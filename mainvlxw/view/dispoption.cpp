@@ -1,0 +1,276 @@
+// One setter for the display and format-state options that dialogs, macro
+// commands and add-ins change by property number: the old value is saved for
+// undo before anything changes, and the change asks for as much redisplay as
+// it needs. An option that is refused keeps its old value.
+#include <win/user.h>
+
+#include <cstring>
+
+#include "dispdefaults.h"
+#include "dispsvc.h"
+#include "dispwork.h"
+#include "fmtstate.h"
+#include "shell.h"
+#include "undo.h"
+#include "view.h"
+#include "viewrec.h"
+#include "msgnum.h"
+
+namespace {
+
+constexpr uint16_t kPropertyMask = 0x0FFF;
+constexpr uint16_t kMsgTooLarge = 9250, kMsgTooSmall = 9251, kMsgNotInFile = 9323;
+// The view undo entry of the display options: the sub-kind, then the
+// options as they were (the part after the window's regions).
+constexpr uint16_t kSubKindDisplayOptions = 18;
+constexpr size_t kOptionsKept = sizeof(WindowDisplayOptions) - offsetof(WindowDisplayOptions, frameKind);
+constexpr int kSplitStacked = 1, kSplitSideBySide = 2;
+constexpr int kMinimumColumns = 5;
+// Columns between two panes side by side (the frame of the right pane).
+constexpr int kSideGap = 4;
+
+uint8_t Byte(const void* value) { return value != nullptr ? *static_cast<const uint8_t*>(value) : 0; }
+
+uint16_t Word(const void* value) {
+  uint16_t w = 0;
+  if (value != nullptr) std::memcpy(&w, value, sizeof w);
+  return w;
+}
+
+WindowDisplayOptions* CurrentOptions() {
+  WorksheetViewRecord* v = WindowSheetView(CurrentWorksheetWindow());
+  return v != nullptr ? &v->options : nullptr;
+}
+
+// The options as they were go into the view's undo before they change.
+int SaveOptions(const WindowDisplayOptions* o) {
+#pragma pack(push, 1)
+  struct {
+    uint16_t subKind;
+    uint8_t kept[kOptionsKept];
+  } entry{};
+#pragma pack(pop)
+  static_assert(sizeof entry == 2 + 16);
+  entry.subKind = kSubKindDisplayOptions;
+  std::memcpy(entry.kept, &o->frameKind, kOptionsKept);
+  const int u = UndoSaveBlock(kUndoKindView, &entry, sizeof entry);
+  return u == msg::kUndoOff ? 0 : u;
+}
+
+// A view option is saved, set by `change`, and then the window is laid out
+// again and repainted (the full refresh asks the whole window again).
+template <typename Change>
+int ViewOption(bool full, Change change) {
+  WindowDisplayOptions* o = CurrentOptions();
+  if (o == nullptr) return 0;
+  if (const int u = SaveOptions(o); u != 0) return u;
+  change(*o);
+  CurrentWindowRelayout(1);
+  WindowRec* w = CurrentWorksheetWindow();
+  if (full && w != nullptr && w->window != 0) InvalidateRect(w->window, nullptr, TRUE);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+int FrameKindSet(uint8_t kind) {
+  return ViewOption(true, [kind](WindowDisplayOptions& o) { o.frameKind = kind; });
+}
+
+int GridBitSet(uint8_t bit, bool on) {
+  return ViewOption(true, [bit, on](WindowDisplayOptions& o) {
+    o.gridFlags = static_cast<uint8_t>(on ? o.gridFlags | bit : o.gridFlags & ~bit);
+  });
+}
+
+int RulerUnitsSet(uint8_t units) {
+  if (units > kRulerPoints) return 0;
+  return ViewOption(false, [units](WindowDisplayOptions& o) {
+    o.frameType = units;
+    o.frameKind = units == 0 ? kFrameStandard : kFrameRuler;
+    uint16_t pair[2];
+    RulerDivisions(units, pair);
+    std::memcpy(o.frameSize, pair, sizeof pair);
+  });
+}
+
+struct SplitMetrics {
+  int width, height;          // the window's client area in pixels
+  int charWidth, rowHeight;
+  int tabs, caption;          // the tab strip and the column letters
+};
+
+SplitMetrics Metrics() {
+  SplitMetrics m{0, 0, 8, 16, 0, 0};
+  WindowRec* w = CurrentWorksheetWindow();
+  if (w == nullptr) return m;
+  if (w->window != 0) {
+    RECT rc;
+    GetClientRect(w->window, &rc);
+    m.width = rc.right - rc.left;
+    m.height = rc.bottom - rc.top;
+  }
+  if (const SheetWindowChildren* c = w->children; c != nullptr) {
+    if (c->charWidth > 0) m.charWidth = c->charWidth;
+    if (c->lineHeight > 0) m.rowHeight = c->lineHeight;
+  }
+  const WindowDisplayOptions* o = CurrentOptions();
+  if (o != nullptr && o->tabsShown) m.tabs = TabStripHeight();
+  if (o != nullptr && o->frameKind != kFrameNone) m.caption = m.rowHeight;
+  return m;
+}
+
+// The split of two panes one above the other moved to a height in pixels.
+int SplitHeightSet(uint16_t height) {
+  if (PaneLayoutKind() != kSplitStacked) return 0;
+  const SplitMetrics m = Metrics();
+  const int h = static_cast<int16_t>(height);
+  if (h > m.height - GetSystemMetrics(SM_CYHSCROLL) - GetSystemMetrics(SM_CYBORDER)) return kMsgTooLarge;
+  if (h < m.tabs + m.caption + m.rowHeight) return kMsgTooSmall;
+  const int rows = (h - m.tabs - m.caption) / m.rowHeight;
+  WindowViewRec& v = CurrentView;
+  const int top = v.panes[0].frameTop;
+  const int end = v.panes[1].frameTop + v.panes[1].frameHeight;
+  if (top + rows + 1 >= end) return kMsgTooLarge;
+  PaneRowsSet(0, top, rows);
+  PaneRowsSet(1, top + rows + 1, end - (top + rows + 1));
+  CurrentWindowRelayout(1);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+// The split of two panes side by side moved to a width in pixels.
+int SplitWidthSet(uint16_t width) {
+  if (PaneLayoutKind() != kSplitSideBySide) return 0;
+  const SplitMetrics m = Metrics();
+  const int w = static_cast<int16_t>(width);
+  const int border = GetSystemMetrics(SM_CXBORDER);
+  if (w > m.width - GetSystemMetrics(SM_CXVSCROLL) - border) return kMsgTooLarge;
+  if (w < kMinimumColumns * m.charWidth + border) return kMsgTooSmall;
+  const int columns = (w - border) / m.charWidth;
+  WindowViewRec& v = CurrentView;
+  const int left = v.panes[0].frameLeft;
+  const int end = v.panes[1].frameLeft + v.panes[1].frameWidth;
+  if (left + columns + kSideGap >= end) return kMsgTooLarge;
+  PaneColumnsSet(0, left, columns);
+  PaneColumnsSet(1, left + columns + kSideGap, end - (left + columns + kSideGap));
+  CurrentWindowRelayout(1);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+// Format-state settings are journaled before they change (a set that is
+// not loaded has nothing to change).
+template <typename T>
+int FormatWord(T* field, T value, bool journal) {
+  if (field == nullptr) return 0;
+  if (journal) FmtSetBytesJournaled(field, &value, sizeof value);
+  else std::memcpy(field, &value, sizeof value);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+int PrintRangeSet(const void* value) {
+  if (CurrentFormatSet == nullptr || value == nullptr) return 0;
+  RangeBounds r;
+  std::memcpy(&r, value, sizeof r);
+  if (!RangeBoundsInFile(&r)) return kMsgNotInFile;
+  FmtSetBytesJournaled(&CurrentFormatSet->page.printRange, &r, sizeof r);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+int MarginSet(uint16_t property, uint16_t value) {
+  if (CurrentFormatSet == nullptr) return 0;
+  PageSettings& p = CurrentFormatSet->page;
+  int16_t* fields[] = {&p.left, &p.right, &p.top, &p.bottom};
+  return FormatWord(fields[property - 325], static_cast<int16_t>(value), true);
+}
+
+int OrientationSet(uint16_t value) {
+  if (CurrentFormatSet == nullptr) return 0;
+  PageSettings p = CurrentFormatSet->page;
+  const bool landscape = value == 1;
+  if (((p.options & kPageLandscape) != 0) == landscape) return 0;
+  p.options = static_cast<uint8_t>(landscape ? p.options | kPageLandscape : p.options & ~kPageLandscape);
+  const int16_t w = p.width;
+  p.width = p.height;
+  p.height = w;
+  FmtSetBytesJournaled(&CurrentFormatSet->page, &p, sizeof p);
+  if (Frame.frame != 0) PostMessage(Frame.frame, WM_FONTCHANGE, 0, 0);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+int FitAllSet(uint16_t value) {
+  if (CurrentFormatSet == nullptr) return 0;
+  PageSettings p = CurrentFormatSet->page;
+  p.options = static_cast<uint8_t>(p.options & ~kPageCompressionMask);
+  if (value == 1) p.options = static_cast<uint8_t>(p.options | kPageFitAll);
+  else p.compression = kCompressionNone;
+  FmtSetBytesJournaled(&CurrentFormatSet->page, &p, sizeof p);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+}  // namespace
+
+int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property) {
+  (void)objectIndex;
+  property = static_cast<uint16_t>(property & kPropertyMask);
+  FormatSet* set = CurrentFormatSet;
+  switch (property) {
+    // The view of the current worksheet window.
+    case 616: {
+      const uint8_t kind = Byte(value);
+      if (kind == 1 || kind == 2) return 0;
+      return FrameKindSet(kind);
+    }
+    case 617:
+    case 625: {
+      const uint8_t colour = Byte(value);
+      return ViewOption(true, [colour](WindowDisplayOptions& o) { o.gridColour = colour; });
+    }
+    case 618: {
+      const uint8_t grid = Byte(value);
+      return ViewOption(true, [grid](WindowDisplayOptions& o) { o.gridFlags = grid; });
+    }
+    case 619: {
+      const uint16_t zoom = Word(value);
+      if (zoom == 0) return 0;
+      return ViewOption(false, [zoom](WindowDisplayOptions& o) { o.zoom = zoom; });
+    }
+    case 627: return SplitHeightSet(Word(value));
+    case 628: return SplitWidthSet(Word(value));
+    case 906: return RulerUnitsSet(Byte(value));
+    case 1159: {
+      const int old = ScrollBarsShowSet(Byte(value));
+      return old < 0 || old > 1 ? old : 0;
+    }
+    case 1160: SheetTabStateSet(Byte(value)); return 0;
+    case 1161: return GridBitSet(kGridLines, Byte(value) != 0);
+    case 1162: return GridBitSet(kGridPageBreaks, Byte(value) != 0);
+    case 1163: {
+      const uint8_t shown = Byte(value) != 0 ? 1 : 0;
+      return ViewOption(false, [shown](WindowDisplayOptions& o) { o.objectsShown = shown; });
+    }
+    case 1164: {
+      const WindowDisplayOptions* o = CurrentOptions();
+      if (o == nullptr) return 0;
+      if (Byte(value) == 0) return FrameKindSet(kFrameNone);
+      return o->frameKind == kFrameNone ? FrameKindSet(kFrameStandard) : 0;
+    }
+    case 1169: StyleDefaultsColoursUse(Byte(value)); return 0;
+    // The print layout of the current file's format set.
+    case 325: case 326: case 327: case 328: return MarginSet(property, Word(value));
+    case 609:
+    case 632: return FormatWord(set ? &set->numbering.copies : nullptr, static_cast<int16_t>(Word(value)), false);
+    case 610: return FormatWord(set ? &set->numbering.firstPage : nullptr, static_cast<int16_t>(Word(value)), false);
+    case 611: return FormatWord(set ? &set->numbering.lastPage : nullptr, static_cast<int16_t>(Word(value)), false);
+    case 612: return FormatWord(set ? &set->numbering.startNumber : nullptr, static_cast<int16_t>(Word(value)), true);
+    case 613: return FormatWord(set ? &set->page.compression : nullptr, static_cast<int16_t>(Word(value)), true);
+    case 901: return OrientationSet(Word(value));
+    case 1166: return FitAllSet(Word(value));
+    case 1601: return PrintRangeSet(value);
+    default: return 0;
+  }
+}

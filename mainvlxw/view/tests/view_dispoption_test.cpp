@@ -1,0 +1,268 @@
+// The display options by property number: the view options of the current
+// worksheet window, the splits that are checked against the window, the
+// print layout of the current format set, and the properties that are not
+// options at all.
+#include <gtest/gtest.h>
+
+#include <win/user.h>
+
+#include <cstring>
+#include <functional>
+
+#include "dispdefaults.h"
+#include "fmtstate.h"
+#include "openfile.h"
+#include "view.h"
+#include "view_fixture.h"
+#include "viewrec.h"
+
+namespace {
+
+class Options : public ViewProgram {
+ protected:
+  void SetUp() override {
+    ViewProgram::SetUp();
+    if (HasFatalFailure()) return;
+    window = CurrentWorksheetWindow();
+    options = &WindowSheetView(window)->options;
+  }
+  int SetByte(uint16_t property, uint8_t value) { return DisplayOptionSet(&value, 0, property); }
+  int SetWord(uint16_t property, uint16_t value) { return DisplayOptionSet(&value, 0, property); }
+  WindowRec* window = nullptr;
+  WindowDisplayOptions* options = nullptr;
+};
+
+TEST_F(Options, ViewPropertiesChangeTheWindowsOptions) {
+  struct Case {
+    uint16_t property;
+    uint8_t value;
+    std::function<bool(const WindowDisplayOptions&)> holds;
+    const char* what;
+  };
+  const Case cases[] = {
+      {616, 0, [](const WindowDisplayOptions& o) { return o.frameKind == kFrameNone; }, "616 no frame"},
+      {617, 12, [](const WindowDisplayOptions& o) { return o.gridColour == 12; }, "617 grid colour"},
+      {625, 40, [](const WindowDisplayOptions& o) { return o.gridColour == 40; }, "625 grid colour"},
+      {618, kGridPageBreaks, [](const WindowDisplayOptions& o) { return o.gridFlags == kGridPageBreaks; }, "618"},
+      {1161, 1, [](const WindowDisplayOptions& o) { return (o.gridFlags & kGridLines) != 0; }, "1161 grid on"},
+      {1162, 0, [](const WindowDisplayOptions& o) { return (o.gridFlags & kGridPageBreaks) == 0; }, "1162 off"},
+      {1163, 0, [](const WindowDisplayOptions& o) { return o.objectsShown == 0; }, "1163 objects hidden"},
+      {1164, 0, [](const WindowDisplayOptions& o) { return o.frameKind == kFrameNone; }, "1164 no frame"},
+      {1164, 1, [](const WindowDisplayOptions& o) { return o.frameKind == kFrameStandard; }, "1164 a frame again"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetByte(c.property, c.value), 0) << c.what;
+    EXPECT_TRUE(c.holds(*options)) << c.what;
+  }
+}
+
+TEST_F(Options, RulerUnitsSetTheFrameAndItsDivisions) {
+  struct Case {
+    uint8_t units;
+    uint8_t kind;
+    uint16_t across, down;
+  } cases[] = {{2, kFrameRuler, 800, 720}, {3, kFrameRuler, 315, 283}, {1, kFrameRuler, 80, 120},
+               {0, kFrameStandard, 800, 720}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetByte(906, c.units), 0);
+    EXPECT_EQ(options->frameKind, c.kind) << int(c.units);
+    EXPECT_EQ(options->frameType, c.units);
+    uint16_t pair[2];
+    std::memcpy(pair, options->frameSize, sizeof pair);
+    EXPECT_EQ(pair[0], c.across) << int(c.units);
+    EXPECT_EQ(pair[1], c.down) << int(c.units);
+  }
+  // Units past the four kinds are no units: nothing changes.
+  EXPECT_EQ(SetByte(906, 5), 0);
+  EXPECT_EQ(options->frameType, 0);
+}
+
+TEST_F(Options, FrameKindsOneAndTwoAreIgnoredAndAFrameOnlyComesBackWhenNoneIsShown) {
+  ASSERT_EQ(SetByte(906, 4), 0);
+  ASSERT_EQ(options->frameKind, kFrameRuler);
+  for (uint8_t v : {uint8_t(1), uint8_t(2)}) {
+    EXPECT_EQ(SetByte(616, v), 0);
+    EXPECT_EQ(options->frameKind, kFrameRuler) << int(v);
+  }
+  // A ruler is a frame already: 1164 with 1 leaves it.
+  EXPECT_EQ(SetByte(1164, 1), 0);
+  EXPECT_EQ(options->frameKind, kFrameRuler);
+}
+
+TEST_F(Options, ZoomAndTheBitsAbovePropertyNumbers) {
+  EXPECT_EQ(SetWord(0xF000 | 619, 150), 0);
+  EXPECT_EQ(options->zoom, 150);
+}
+
+TEST_F(Options, PropertiesThatAreNoOptionsAnswerZeroAndChangeNothing) {
+  const WindowDisplayOptions before = *options;
+  for (uint16_t p : {uint16_t(5), uint16_t(700), uint16_t(1167), uint16_t(4000)}) {
+    EXPECT_EQ(SetWord(p, 1), 0) << p;
+    EXPECT_EQ(std::memcmp(&before, options, sizeof before), 0) << p;
+  }
+}
+
+class Splits : public Options {
+ protected:
+  void SetUp() override {
+    Options::SetUp();
+    if (HasFatalFailure()) return;
+    kept = CurrentView;
+    RECT rc;
+    GetClientRect(window->window, &rc);
+    height = rc.bottom;
+    width = rc.right;
+    row = window->children->lineHeight;
+    column = window->children->charWidth;
+    tabs = options->tabsShown ? TabStripHeight() : 0;
+    caption = options->frameKind != kFrameNone ? row : 0;
+  }
+  void TearDown() override {
+    CurrentView = kept;
+    Options::TearDown();
+  }
+  // Two panes one above the other (or side by side), rows 4-13 and 15-24.
+  void Split(bool stacked) {
+    WindowViewRec& v = CurrentView;
+    v.paneCount = 2;
+    v.panes[1] = v.panes[0];
+    if (stacked) {
+      PaneRowsSet(0, 4, 10);
+      PaneRowsSet(1, 15, 10);
+    } else {
+      PaneColumnsSet(0, 4, 20);
+      PaneColumnsSet(1, 28, 20);
+      PaneRowsSet(1, v.panes[0].frameTop, v.panes[0].frameHeight);
+    }
+    ASSERT_EQ(PaneLayoutKind(), stacked ? 1 : 2);
+  }
+  WindowViewRec kept{};
+  int height = 0, width = 0, row = 0, column = 0, tabs = 0, caption = 0;
+};
+
+TEST_F(Splits, AnUnsplitWindowIgnoresTheSplitProperties) {
+  ASSERT_EQ(PaneLayoutKind(), 0);
+  const WindowViewRec before = CurrentView;
+  EXPECT_EQ(SetWord(627, 1), 0);
+  EXPECT_EQ(SetWord(628, 30000), 0);
+  EXPECT_EQ(std::memcmp(&before, &CurrentView, sizeof before), 0);
+}
+
+TEST_F(Splits, AHeightTallerThanTheWindowIsRefusedAndChangesNothing) {
+  Split(true);
+  const WindowViewRec before = CurrentView;
+  EXPECT_EQ(SetWord(627, static_cast<uint16_t>(height + 1)), 9250);
+  EXPECT_EQ(SetWord(627, static_cast<uint16_t>(tabs + caption + row - 1)), 9251);
+  EXPECT_EQ(std::memcmp(&before, &CurrentView, sizeof before), 0);
+}
+
+TEST_F(Splits, AHeightInsideTheWindowMovesTheSplitToThatRow) {
+  Split(true);
+  ASSERT_GT(height, tabs + caption + 6 * row);
+  EXPECT_EQ(SetWord(627, static_cast<uint16_t>(tabs + caption + 6 * row + row / 2)), 0);
+  EXPECT_EQ(CurrentView.panes[0].frameTop, 4);
+  EXPECT_EQ(CurrentView.panes[0].frameHeight, 6);
+  EXPECT_EQ(CurrentView.panes[1].frameTop, 11);
+  EXPECT_EQ(CurrentView.panes[1].frameHeight, 14);
+  EXPECT_EQ(PaneLayoutKind(), 1);
+}
+
+TEST_F(Splits, AWidthIsCheckedAgainstTheWindowAndFiveCharacters) {
+  Split(false);
+  const WindowViewRec before = CurrentView;
+  EXPECT_EQ(SetWord(628, static_cast<uint16_t>(width + 1)), 9250);
+  EXPECT_EQ(SetWord(628, static_cast<uint16_t>(4 * column)), 9251);
+  EXPECT_EQ(std::memcmp(&before, &CurrentView, sizeof before), 0);
+  const int border = GetSystemMetrics(SM_CXBORDER);
+  EXPECT_EQ(SetWord(628, static_cast<uint16_t>(10 * column + border)), 0);
+  EXPECT_EQ(CurrentView.panes[0].frameWidth, 10);
+  EXPECT_EQ(CurrentView.panes[1].frameLeft, 4 + 10 + 4);
+  EXPECT_EQ(CurrentView.panes[1].frameLeft + CurrentView.panes[1].frameWidth, 48);
+}
+
+class PrintLayout : public Options {
+ protected:
+  void SetUp() override {
+    Options::SetUp();
+    if (HasFatalFailure()) return;
+    ViewTestFile();
+    FormatSetInit(&set);
+    PageSettingsDefault(&set.page);
+    PageNumberingDefault(&set.numbering);
+    kept = CurrentFormatSet;
+    CurrentFormatSet = &set;
+  }
+  void TearDown() override {
+    CurrentFormatSet = kept;
+    Options::TearDown();
+  }
+  FormatSet set{};
+  FormatSet* kept = nullptr;
+};
+
+TEST_F(PrintLayout, NumbersOfTheLayoutAreStored) {
+  struct Case {
+    uint16_t property;
+    uint16_t value;
+    std::function<int(const FormatSet&)> field;
+  };
+  const Case cases[] = {
+      {609, 3, [](const FormatSet& s) { return int(s.numbering.copies); }},
+      {632, 2, [](const FormatSet& s) { return int(s.numbering.copies); }},
+      {610, 4, [](const FormatSet& s) { return int(s.numbering.firstPage); }},
+      {611, 9, [](const FormatSet& s) { return int(s.numbering.lastPage); }},
+      {612, 7, [](const FormatSet& s) { return int(s.numbering.startNumber); }},
+      {613, 60, [](const FormatSet& s) { return int(s.page.compression); }},
+      {325, 250, [](const FormatSet& s) { return int(s.page.left); }},
+      {326, 260, [](const FormatSet& s) { return int(s.page.right); }},
+      {327, 270, [](const FormatSet& s) { return int(s.page.top); }},
+      {328, 280, [](const FormatSet& s) { return int(s.page.bottom); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetWord(c.property, c.value), 0) << c.property;
+    EXPECT_EQ(c.field(set), c.value) << c.property;
+  }
+}
+
+TEST_F(PrintLayout, LandscapeExchangesThePageSidesOnce) {
+  const int16_t w = set.page.width, h = set.page.height;
+  EXPECT_EQ(SetWord(901, 1), 0);
+  EXPECT_NE(set.page.options & kPageLandscape, 0);
+  EXPECT_EQ(set.page.width, h);
+  EXPECT_EQ(set.page.height, w);
+  // Landscape again changes nothing; portrait turns the page back.
+  EXPECT_EQ(SetWord(901, 1), 0);
+  EXPECT_EQ(set.page.width, h);
+  EXPECT_EQ(SetWord(901, 0), 0);
+  EXPECT_EQ(set.page.options & kPageLandscape, 0);
+  EXPECT_EQ(set.page.width, w);
+}
+
+TEST_F(PrintLayout, APrintRangeMustLieInTheCurrentFile) {
+  ASSERT_EQ(FileLastSheet(0), 0);
+  const RangeBounds before = set.page.printRange;
+  const RangeBounds outside{0, 3, 0, 2, 3, 9};
+  EXPECT_EQ(DisplayOptionSet(&outside, 0, 1601), 9323);
+  EXPECT_EQ(std::memcmp(&set.page.printRange, &before, sizeof before), 0);
+  const RangeBounds inside{0, 0, 0, 2, 0, 9};
+  EXPECT_EQ(DisplayOptionSet(&inside, 0, 1601), 0);
+  EXPECT_EQ(std::memcmp(&set.page.printRange, &inside, sizeof inside), 0);
+}
+
+TEST_F(PrintLayout, FitAllOrTheFullSize) {
+  EXPECT_EQ(SetWord(1166, 1), 0);
+  EXPECT_EQ(set.page.options & kPageCompressionMask, kPageFitAll);
+  set.page.compression = 50;
+  EXPECT_EQ(SetWord(1166, 0), 0);
+  EXPECT_EQ(set.page.options & kPageCompressionMask, 0);
+  EXPECT_EQ(set.page.compression, kCompressionNone);
+}
+
+TEST_F(PrintLayout, WithoutAFormatSetTheLayoutHasNothingToChange) {
+  CurrentFormatSet = nullptr;
+  EXPECT_EQ(SetWord(609, 3), 0);
+  EXPECT_EQ(SetWord(901, 1), 0);
+  EXPECT_EQ(set.numbering.copies, 1);
+}
+
+}  // namespace
