@@ -5,6 +5,7 @@
 // "cpstate" setting that keeps the choice.
 #include "panel.h"
 
+#include <win/dialogs.h>
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/resource.h>
@@ -17,6 +18,7 @@
 #include "editline.h"
 #include "error.h"
 #include "mbcs.h"
+#include "odpbutton.h"
 #include "runloop.h"
 #include "settings.h"
 #include "shell.h"
@@ -27,7 +29,6 @@ namespace {
 
 constexpr const char* kStripClass = "WestcoveControlClass";
 constexpr const char* kPopupClass = "WestcovePopupControlClass";
-constexpr const char* kButtonClass = "GimODPButton";
 constexpr const char* kSection = "CONTROL PANEL";
 constexpr const char* kKey = "cpstate";
 constexpr int16_t kButtonSize = 20;
@@ -37,6 +38,14 @@ constexpr uint16_t kButtonIds[4] = {kPanelButtonNames, kPanelButtonFunctions, kP
                                     kPanelButtonConfirm};
 // Their creation order: 805, 804, 807, 806.
 constexpr int kCreateOrder[4] = {1, 0, 2, 3};
+// Their faces (pressed, at rest) and press flags: the pick-list buttons give
+// the focus back after a press.
+constexpr uint16_t kButtonFaces[4][2] = {{800, 802}, {285, 287}, {254, 255}, {242, 243}};
+constexpr uint32_t kButtonFlags[4] = {kODPReports | kODPFocusBack, kODPReports | kODPFocusBack, kODPReports,
+                                      kODPReports};
+// The panel font: the default font record with this face and size.
+constexpr const char* kPanelFace = "Helv";
+constexpr int kPanelPoints = 10;
 constexpr uint32_t kPopupStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 struct Panel {
@@ -88,10 +97,13 @@ void Measure() {
   g.sampleWidth = SampleWidth();
 }
 
+void FontMake();
+
 void ToolsMake() {
   if (g.brush == 0) g.brush = CreateSolidBrush(kPanelColour);
   if (g.white == 0) g.white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
   if (g.shadow == 0) g.shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  FontMake();
 }
 
 void PensDelete() {
@@ -165,9 +177,45 @@ void Paint(HWND w) {
 
 HWND ButtonCreate(int index) {
   const bool entry = kButtonIds[index] == kPanelButtonConfirm || kButtonIds[index] == kPanelButtonCancel;
-  const uint32_t style = WS_CHILD | WS_CLIPSIBLINGS | (entry ? 0u : WS_VISIBLE);
-  return CreateWindow(kButtonClass, nullptr, style, 0, 0, kButtonSize + 2, kButtonSize + 2, g.strip,
-                      static_cast<HMENU>(kButtonIds[index]), Instance(), nullptr);
+  const uint32_t style = WS_CHILD | WS_CLIPSIBLINGS | BS_OWNERDRAW | (entry ? 0u : WS_VISIBLE);
+  const HWND b = CreateWindow(kODPButtonClass, nullptr, style, 0, 0, kButtonSize + 2, kButtonSize + 2, g.strip,
+                              static_cast<HMENU>(kButtonIds[index]), Instance(), nullptr);
+  if (b != 0 && ODPButtonSetup(b, kButtonFaces[index], g.owner, 2, kButtonFlags[index], kButtonSize + 2, 0) != 0) {
+    DestroyWindow(b);
+    return 0;
+  }
+  return b;
+}
+
+// The panel font, made once (a font that cannot be made is not tried
+// again: the panel keeps the system font).
+void FontMake() {
+  if (g.font != 0 || g.fontFailed || g.dc == 0) return;
+  LOGFONT lf{};
+  lf.lfHeight = static_cast<int16_t>(-MulDiv(kPanelPoints, GetDeviceCaps(g.dc, LOGPIXELSY), 72));
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = ANSI_CHARSET;
+  lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::strncpy(lf.lfFaceName, kPanelFace, sizeof lf.lfFaceName - 1);
+  g.font = CreateFontIndirect(&lf);
+  if (g.font == 0) {
+    g.fontFailed = true;
+    return;
+  }
+  g.replaced = static_cast<HFONT>(SelectObject(g.dc, g.font));
+  if (g.contents != 0) EditLineFontSet(g.contents, g.font);
+  g.sampleWidth = 0;
+  Measure();
+  if (g.geometry.stripWidth > 0) PanelLayout(g.geometry.stripWidth, g.geometry.stripHeight);
+}
+
+void FontRelease() {
+  if (g.font == 0) return;
+  if (g.contents != 0) EditLineFontRestore(g.contents);
+  if (g.dc != 0) SelectObject(g.dc, g.replaced != 0 ? g.replaced : GetStockObject(SYSTEM_FONT));
+  DeleteObject(g.font);
+  g.font = 0;
+  g.replaced = 0;
 }
 
 int ReplayDock(void* data, uint16_t size) {
@@ -206,6 +254,7 @@ int StripCreate(HWND w) {
     g.contents = static_cast<HWND>(EditLineControl() != nullptr ? EditLineControl()->window : 0);
     if (g.contents != 0 && (g.flags & kPanelFloats)) ShowWindow(g.contents, SW_HIDE);
   }
+  ToolsMake();
   PanelTextSet("");
   UndoTypeHandlerSet(kUndoKindPanelDock, ReplayDock);
   return 0;
@@ -213,6 +262,7 @@ int StripCreate(HWND w) {
 
 void StripDestroy() {
   IniPutInt(kSection, kKey, (g.flags & kPanelFloats) ? 0 : 1);
+  FontRelease();
   EditLineControlFree();
   g.contents = 0;
   std::free(g.boxText);
@@ -220,8 +270,8 @@ void StripDestroy() {
   g.boxCapacity = 0;
   if (g.dc != 0) ReleaseDC(g.strip, g.dc);
   g.dc = 0;
-  if (g.font != 0) DeleteObject(g.font);
-  g.font = 0;
+  FontRelease();
+  g.fontFailed = false;
   if (g.brush != 0) DeleteObject(g.brush);
   g.brush = 0;
   PensDelete();
@@ -269,9 +319,15 @@ LRESULT CALLBACK StripProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (refused == kHitRefused) return HTNOWHERE;
       break;
     }
+    case WM_DRAWITEM:
+      // The item draws its own face.
+      if (const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp); di != nullptr && di->hwndItem != 0)
+        return SendMessage(di->hwndItem, WM_DRAWITEM, wp, lp);
+      break;
     case WM_COMMAND:
-      if (HIWORD(static_cast<DWORD>(lp)) == 0 && g.owner != nullptr) {
-        DlgSend(g.owner, w, kEditLineButton, 0, wp, 0);
+      // A button's click goes back to the button, which tells its owner.
+      if (HIWORD(static_cast<DWORD>(lp)) == 0 && LOWORD(static_cast<DWORD>(lp)) != 0) {
+        SendMessage(static_cast<HWND>(LOWORD(static_cast<DWORD>(lp))), WM_COMMAND, wp, lp);
         return 0;
       }
       break;
@@ -312,12 +368,6 @@ LRESULT CALLBACK PopupProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProc(w, m, wp, lp);
 }
 
-// The owner-drawn push buttons of the panel are plain buttons here.
-WNDPROC g_buttonProc = nullptr;
-LRESULT CALLBACK ButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return g_buttonProc != nullptr ? CallWindowProc(g_buttonProc, w, m, wp, lp) : DefWindowProc(w, m, wp, lp);
-}
-
 void Relayout() {
   if (Frame.frame != 0 && g.frame == Frame.frame) FrameClientFit(1);
 }
@@ -338,17 +388,10 @@ int PanelClassesRegister(HINSTANCE instance) {
   p.style = 0x24B;
   p.lpfnWndProc = PopupProc;
   p.lpszClassName = kPopupClass;
-  WNDCLASS b{};
-  if (!GetClassInfo(0, "button", &b)) return 0;
-  g_buttonProc = b.lpfnWndProc;
-  b.lpfnWndProc = ButtonProc;
-  b.hInstance = instance;
-  b.lpszClassName = kButtonClass;
-  b.style |= CS_GLOBALCLASS;
   if (!RegisterClass(&s)) return 0;
   // The contents line's class is the edit line's; the interface start-up
   // registers it too, counted.
-  if (!RegisterClass(&p) || !RegisterClass(&b) || EditLineClassesRegister(instance) != 0) {
+  if (!RegisterClass(&p) || ODPButtonRegister(instance) != 0 || EditLineClassesRegister(instance) != 0) {
     UnregisterClass(kStripClass, instance);
     UnregisterClass(kPopupClass, instance);
     return 0;
@@ -360,7 +403,7 @@ void PanelClassesUnregister(HINSTANCE instance) {
   if (g.classes == 0 || --g.classes > 0) return;
   UnregisterClass(kStripClass, instance);
   UnregisterClass(kPopupClass, instance);
-  UnregisterClass(kButtonClass, instance);
+  ODPButtonUnregister(instance);
   EditLineClassesUnregister(instance);
 }
 
@@ -570,6 +613,7 @@ int PanelDockSet(int docked, int record) {
   } else if (docked && !wasDocked) {
     g.mode = static_cast<uint16_t>(g.mode | kPanelTakesAddress | kPanelTakesContents);
     if (g.popup != 0 && (g.flags & kPanelShown)) ShowWindow(g.popup, SW_HIDE);
+    FontRelease();
     if (g.strip != 0) SetParent(g.strip, g.frame);
     g.flags = static_cast<uint8_t>((g.flags & ~kPanelFloats) | kPanelShown);
     ToolsMake();
@@ -595,7 +639,16 @@ int PanelDockSet(int docked, int record) {
 
 int ControlPanelIsShown() { return g.strip != 0 && !(g.flags & kPanelFloats) ? 1 : 0; }
 HWND PanelContentsWindow() { return g.contents; }
-void PanelButtonsSetOwner(DlgControl* control) { g.owner = control; }
+void PanelButtonsSetOwner(DlgControl* control) {
+  g.owner = control;
+  for (HWND b : g.buttons) ODPButtonSetOwner(b, control);
+}
+void PanelFontRelease() { FontRelease(); }
+HFONT PanelFont() { return g.font; }
+HBRUSH PanelBrush() {
+  if (g.brush == 0) g.brush = CreateSolidBrush(kPanelColour);
+  return g.brush;
+}
 const PanelGeometry& PanelGeometryGet() { return g.geometry; }
 uint8_t PanelStateFlags() { return g.flags; }
 const char* PanelAddressText() { return g.boxText != nullptr ? g.boxText : ""; }

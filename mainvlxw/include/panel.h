@@ -47,6 +47,11 @@ int PanelDockSet(int docked, int record);
 int ControlPanelIsShown();          // 1 while docked
 HWND PanelContentsWindow();
 void PanelButtonsSetOwner(DlgControl* control);
+// PanelFontRelease: the contents line gets its own font back and the panel
+// font ("Helv" 10, made with the paint tools) is deleted.
+void PanelFontRelease();
+HFONT PanelFont();   // 0 while none is made
+HBRUSH PanelBrush(); // the panel's grey brush (made when missing)
 void FrameClientFit(int flag);
 void PanelShow(int show);
 void PanelLayout(int width, int height);

@@ -1,10 +1,7 @@
 // Least forms of the chrome that the worksheet windows call and the dialog
-// manager does not build yet: no panel text, owner-drawn
-// button, edit line or run loop to tell.
+// manager does not build yet: no panel text, edit line or run loop to tell.
 #include "standin.h"
 #include "wincontext.h"
-
-VLX_STANDIN(gim) void OdpButtonSetup(HWND, uint16_t, uint16_t) {}
 
 // The status bar and the icon palettes are not built: nothing is told.
 #include "statusbar.h"

@@ -2,12 +2,17 @@
 // menu bar with the address box, the buttons and the contents line laid
 // out by the panel's rules, the address text, floating at most half the
 // screen wide and docked again by undo, and the "cpstate" setting.
+#include <win/dialogs.h>
+#include <win/gdi.h>
+#include <win/kernel.h>
 #include <win/user.h>
 
 #include <cstring>
 #include <string>
 
 #include "editline.h"
+#include "keyboard.h"
+#include "odpbutton.h"
 #include "panel.h"
 #include "runloop.h"
 #include "settings.h"
@@ -112,4 +117,54 @@ TEST_F(Panel, TheEntryButtonsShowWhileAnEntryIsOpen) {
   EXPECT_EQ(PanelEditModeGet() & kPanelTakesContents, 0) << "no contents text during an entry";
   PanelEditMode(0xF0FF);
   EXPECT_NE(PanelEditModeGet() & kPanelTakesContents, 0);
+}
+
+TEST_F(Panel, ThePanelTextIsHelvTenAndTheButtonsShowTheirFaces) {
+  const HFONT font = PanelFont();
+  ASSERT_NE(font, HFONT(0));
+  LOGFONT lf{};
+  ASSERT_GT(GetObject(font, sizeof lf, &lf), 0);
+  EXPECT_STREQ(lf.lfFaceName, "Helv");
+  HDC dc = GetDC(0);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(10, GetDeviceCaps(dc, LOGPIXELSY), 72));
+  ReleaseDC(0, dc);
+  const HWND contents = PanelContentsWindow();
+  EXPECT_EQ(static_cast<HFONT>(SendMessage(contents, WM_GETFONT, 0, 0)), font) << "the contents line writes in it";
+  struct Button {
+    uint16_t id;
+    uint32_t flags;
+  } buttons[] = {{kPanelButtonNames, kODPReports | kODPFocusBack},
+                 {kPanelButtonFunctions, kODPReports | kODPFocusBack},
+                 {kPanelButtonCancel, kODPReports},
+                 {kPanelButtonConfirm, kODPReports}};
+  for (const Button& b : buttons) {
+    const ODPButtonRecord* r = ODPButtonRecordOf(GetDlgItem(PanelStripWindow(), b.id));
+    ASSERT_NE(r, nullptr) << b.id;
+    EXPECT_NE(r->faces[0], HBITMAP(0)) << b.id;
+    EXPECT_NE(r->faces[1], HBITMAP(0)) << b.id;
+    EXPECT_EQ(r->flags, b.flags) << b.id;
+    EXPECT_EQ(r->owner, EditLineControl()) << "a press goes to the edit line";
+  }
+  // The address box is measured in the panel font.
+  EXPECT_EQ(PanelGeometryGet().boxWidth, 2 * SampleWidth() + 4);
+  PanelFontRelease();
+  EXPECT_EQ(PanelFont(), HFONT(0));
+  EXPECT_NE(static_cast<HFONT>(SendMessage(contents, WM_GETFONT, 0, 0)), font) << "its own font back";
+}
+
+TEST_F(Panel, ConfirmAndCancelHandTheirKeysToTheEngine) {
+  struct Case {
+    uint16_t id;
+    uint32_t key;
+  } cases[] = {{kPanelButtonConfirm, key::kEnter}, {kPanelButtonCancel, key::kEsc}};
+  for (const Case& c : cases) {
+    KeyboardTestReset();
+    const HWND button = GetDlgItem(PanelStripWindow(), c.id);
+    ASSERT_NE(button, HWND(0));
+    // The system button's click reaches the strip, which gives it back to
+    // the button; the button tells the edit line.
+    SendMessage(PanelStripWindow(), WM_COMMAND, c.id, MAKELPARAM(button, BN_CLICKED));
+    EXPECT_EQ(PendingKey(), c.key) << c.id;
+  }
+  KeyboardTestReset();
 }
