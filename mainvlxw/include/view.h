@@ -79,6 +79,9 @@ void CurrentPointerIntoView();
 uint32_t ViewScrollRecorded(int columns, int rows);
 
 uint32_t SheetViewRequest(uint16_t request, uint16_t value, void* arg);   // host service 338
+// Requests of SheetViewRequest: the control-panel style word set (its old
+// value answered) and read.
+constexpr uint16_t kViewPanelStyleSet = 4, kViewPanelStyleGet = 23;
 
 int ViewTablesInit();
 void ViewTablesEnd();

@@ -439,6 +439,9 @@ void StartupBody(const char* environment, int argc, char** argv, int nCmdShow) {
     if (r != 0) FatalStartupError(static_cast<uint16_t>(r), nullptr);
     if (g_steps[i].stageAfter) StartupStage = g_steps[i].stageAfter;
   }
+  // Start-up has ended: from now on the cell line goes to the control panel
+  // (unless the classic panel already took it).
+  if (SheetViewRequest(kViewPanelStyleGet, 0, nullptr) == 0) SheetViewRequest(kViewPanelStyleSet, 1, nullptr);
 }
 
 // ---------------------------------------------------------------- entry

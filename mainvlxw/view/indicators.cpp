@@ -195,13 +195,17 @@ void PanelCellLineWrite(uint16_t) {
     uint16_t width;
   } args{a, 80};
   if (RaiseEvent(kEventCellLine, &args) != 0) return;
-  if (CurrentView.flags[0] & kView1PanelCellLine) return;
+  // Written already for this cell: a move of the pointer writes it again.
+  static CellAddr written = 0xFFFFFFFFu;
+  if ((CurrentView.flags[0] & kView1PanelCellLine) && written == a) return;
   CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1PanelCellLine);
+  written = a;
   if (style == 2 || !ScrollEndedFlag()) return;
   char text[32];
   char* p = text;
   const char* end = text + sizeof text - 1;
-  EmitSheetPrefix(&p, end, static_cast<uint16_t>(CellAddrSheet(a)), 0);
+  // The address as the user reads it: "A:B1", no '$'.
+  EmitSheetPrefix(&p, end, static_cast<uint16_t>(CellAddrSheet(a)), 1);
   EmitColumnLetters(&p, end, static_cast<uint16_t>(CellAddrColumn(a)));
   EmitUnsigned(&p, end, static_cast<uint16_t>(CellAddrRow(a) + 1));
   *p = 0;

@@ -75,12 +75,21 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   char shown[64] = {};
   GetWindowText(PanelContentsWindow(), shown, sizeof shown);
   EXPECT_STREQ(shown, "21") << "the contents line shows the cell again";
+  EXPECT_STREQ(PanelAddressText(), "A:A1") << "the address box shows the pointer's cell";
   // The second entry, a formula in B1: typed after a key that moved the
   // pointer and was let go.
   Key(VK_RIGHT);
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 0));
+  Settle();
+  EXPECT_STREQ(PanelAddressText(), "A:B1");
   Chars("+A1*2");
   ASSERT_EQ(EditLineWord(), 1);
+  // While the entry is open the panel offers confirm and cancel.
+  const HWND strip = PanelStripWindow();
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(strip, kPanelButtonConfirm)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(strip, kPanelButtonCancel)));
+  UserFlushPaint();
+  UserCaptureWindowPng(Frame.frame, (std::string(VLX_TEST_TMP) + "/entry_open.png").c_str());
   Key(VK_RETURN);
   Settle();
   EXPECT_EQ(Contents(MakeCellAddr(1, 0, 0)), "+A1*2");
