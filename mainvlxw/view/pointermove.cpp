@@ -300,15 +300,18 @@ int PageMove(int n) {
   return 0;
 }
 
-int BigColumnMove(int n) {
+namespace {
+// One screen left or right; false when refused (the edge is signalled only
+// for the first screen of a count: the screens before a refusal stay moved).
+bool BigColumnStep(bool right, bool signal) {
   SheetViewPos* p = Pos();
   const PaneRec& pane = Pane();
   const int oldLeft = p->leftColumn;
   int left;
-  if (n < 1) {
+  if (!right) {
     if (p->leftColumn == LowColumn()) {
-      Edge();
-      return 0;
+      if (signal) Edge();
+      return false;
     }
     left = LeftColumnFor(p->leftColumn - 1, pane.cellWidth, 1);
     if (CurrentView.titleColumnBound && p->titleColumnCount)
@@ -317,8 +320,8 @@ int BigColumnMove(int n) {
   } else {
     left = p->leftColumn + pane.wholeColumns;
     if (left > 254) {
-      Edge();
-      return 0;
+      if (signal) Edge();
+      return false;
     }
   }
   int16_t proposal[2] = {static_cast<int16_t>(oldLeft), static_cast<int16_t>(left)};
@@ -329,7 +332,17 @@ int BigColumnMove(int n) {
   if (!KeepView(p)) PointerStore(p, p->leftColumn, p->pointerRow);
   MoveFinish();
   RaiseEventAfter(kEventBigColumnMove, 0, proposal);
-  return p->leftColumn - oldLeft;
+  return p->leftColumn != oldLeft;
+}
+}  // namespace
+
+// n screens: right for n > 0, left otherwise (a count of 0 is one screen).
+int BigColumnMove(int n) {
+  const int oldLeft = Pos()->leftColumn;
+  const int screens = std::max(n < 0 ? -n : n, 1);
+  for (int i = 0; i < screens; ++i)
+    if (!BigColumnStep(n > 0, i == 0)) break;
+  return Pos()->leftColumn - oldLeft;
 }
 
 int HomeMove() {

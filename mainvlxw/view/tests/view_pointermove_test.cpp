@@ -162,6 +162,35 @@ TEST_F(Move, BigRightPastColumn254IsRefused) {
   EXPECT_EQ(P()->leftColumn, 240);
 }
 
+// A count moves that many screens; the screens before a refusal stay moved
+// and only a refused first screen signals the edge.
+TEST_F(Move, BigMovesTakeTheirCount) {
+  struct Case {
+    int startLeft, count, left, signal;
+  } cases[] = {
+      {0, 3, 24, 0},      // three screens right
+      {232, 4, 248, 0},   // two screens, the third would pass 254
+      {248, 2, 248, 1},   // refused at once
+      {40, -3, 16, 0},    // three screens left
+      {8, -3, 0, 0},      // stops at column A
+      {0, -2, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Reset(c.startLeft, 3);
+    EdgeSignalClear();
+    EXPECT_EQ(BigColumnMove(c.count), c.left - c.startLeft) << c.startLeft << " by " << c.count;
+    EXPECT_EQ(P()->leftColumn, c.left);
+    EXPECT_EQ(CellAddrColumn(At()), static_cast<unsigned>(c.left));
+    EXPECT_EQ(CellAddrRow(At()), 3u);
+    EXPECT_EQ(EdgeSignal(), c.signal) << c.startLeft << " by " << c.count;
+  }
+  Reset(0, 0);
+  EXPECT_EQ(PointerKeyMove(6156, 2), 0);
+  EXPECT_EQ(P()->leftColumn, 16);
+  EXPECT_EQ(PointerKeyMove(6154, 2), 0);
+  EXPECT_EQ(P()->leftColumn, 0);
+}
+
 TEST_F(Move, ARepeatCountMovesInOneStepAndClampsAtTheLastRow) {
   Reset(0, 8188);
   EXPECT_EQ(PointerKeyMove(6149, 5), 0);
