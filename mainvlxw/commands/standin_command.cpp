@@ -24,7 +24,6 @@ VLX_STANDIN(command) uint16_t MacroKeywordCurrent() { return 0; }
 VLX_STANDIN(command) void MacroLocationText(char* buffer, int size) {
   if (size > 0) buffer[0] = 0;
 }
-VLX_STANDIN(command) int FormulaTextEvalToText(char*, int, int*) { return -1; }
 VLX_STANDIN(command) uint16_t SavedContextKeyword() { return 0; }
 VLX_STANDIN(command) void EngineModalSet(uint16_t) {}
 VLX_STANDIN(command) int GoToText(const char*) { return 9305; }

@@ -42,6 +42,16 @@ constexpr uint16_t kFlagReadKey = 0x0001, kFlagEdit = 0x0002, kFlagPoint = 0x000
 constexpr uint16_t kEndEntry = 6, kEndNotStarted = 4;
 constexpr uint16_t kPanelEditBegin = 0xF0DF, kPanelEditEnd = 0xF0FF;
 constexpr uint32_t kWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | 0x44;
+// What F3 and F4 found: the pick lists of @functions and range names and the
+// macro keyword list (the topic word becomes the command that opens them).
+constexpr uint16_t kTopicFunctions = 815, kTopicNames = 272, kTopicKeywords = 814;
+constexpr int32_t kRefKeyBadKind = 65036;
+// The help kinds of an entry's modes.
+constexpr int kHelpEdit = 6, kHelpLabel = 2, kHelpValue = 4;
+// Sub-codes of 2043 from the views' windows.
+constexpr uint16_t kNoteDoubleClick = 2, kNoteNothing = 3, kNoteSelectionDone = 4, kNoteFocusLost = 8,
+                   kNotePress = 11;
+constexpr uint16_t kMsgControlElement = 2045;
 
 namespace k = key;
 
@@ -50,6 +60,7 @@ struct Globals {
   char pointingText[kPointingTextBytes] = {};
   HWND capture = 0;
   bool mousePress = false;
+  bool holdsFocus = false;       // the control gave the Windows focus to a view
   WNDPROC editProc = nullptr;    // the system edit class's procedure
   int classes = 0;               // classes registered
   DlgControl* control = nullptr; // the frame's edit line
@@ -84,8 +95,17 @@ uint8_t ModeByFirst(const EditLineState* s) {
 
 // ---------------------------------------------------------------- views
 
+void GiveFocus(EditLineState* s) {
+  if (!(s->state & kLineInput) || g.holdsFocus || s->currentView == nullptr) return;
+  const HWND w = s->currentView->window;
+  if (w == 0 || !IsWindow(w)) return;
+  g.holdsFocus = true;
+  SetFocus(w);
+}
+
 void ViewWrite(EditLineState* s, EditLineView* v) {
   v->flags = static_cast<uint8_t>(v->flags & ~kViewWrite);
+  if (v == s->currentView && (s->state & kLineOpen)) GiveFocus(s);
   if (v->window != 0 && IsWindow(v->window)) {
     SendMessage(v->window, WM_SETREDRAW, 0, 0);
     SetWindowText(v->window, s->data.shown != nullptr ? s->data.shown : "");
@@ -102,9 +122,14 @@ void ViewWrite(EditLineState* s, EditLineView* v) {
   }
 }
 
+// The engine reads the keyboard itself (ready, not in a macro's first
+// mode): an open entry's windows are not its to write then.
+bool EngineOwnsDisplay() { return InteractiveReadyTest() != 0; }
+
 // EditLineRefresh: the views are written again; the contents line is left
 // alone while an entry begun in point mode keeps it.
 void Refresh(EditLineState* s) {
+  if ((s->state & kLineOpen) && EngineOwnsDisplay()) return;
   for (EditLineView& v : s->views) {
     if (v.index == 0 && (s->state & kLineNoContents) && (s->state & kLineOpen)) continue;
     if (&v != s->currentView && !(v.flags & kViewUsable)) continue;
@@ -119,6 +144,13 @@ int32_t TextLoad(DlgControl* c, EditLineState* s, bool fromCell) {
   s->data.anchor = 0;
   s->data.caret = s->data.shownLength;
   EditDataReplace(&s->data, "", 0);
+  // A click in the contents line placed the caret where the text will be.
+  uint16_t clickAnchor = 0, clickCaret = 0;
+  if ((s->state & kLineClicked) && s->views[0].window != 0 && IsWindow(s->views[0].window)) {
+    const DWORD sel = static_cast<DWORD>(SendMessage(s->views[0].window, EM_GETSEL, 0, 0));
+    clickAnchor = LOWORD(sel);
+    clickCaret = HIWORD(sel);
+  }
   int32_t rc = 0;
   if (fromCell) {
     char stored[kEditLineSaveBytes * 3] = {};
@@ -126,7 +158,8 @@ int32_t TextLoad(DlgControl* c, EditLineState* s, bool fromCell) {
     char shown[kEditLineSaveBytes] = {};
     if (!TextMbcsToAnsi(stored, shown, sizeof shown)) rc = kEditLineConvertFailed;
     rc = rc != 0 ? rc : EditDataReplace(&s->data, shown, static_cast<uint16_t>(std::strlen(shown)));
-    s->data.anchor = s->data.caret = 0;
+    s->data.anchor = std::min(clickAnchor, s->data.shownLength);
+    s->data.caret = std::min(clickCaret, s->data.shownLength);
   }
   (void)c;
   Refresh(s);
@@ -144,6 +177,12 @@ void RecorderFlag(bool on) {
 void TakeInput(EditLineState* s) {
   if (s->state & kLineInput) return;
   MessageFilterModeSet(kFilterDefinition, s->views[0].window);
+  const HWND panel = s->views[0].window;
+  s->state = static_cast<uint16_t>(s->state & ~kLinePanelEnabled);
+  if (panel != 0 && IsWindow(panel) && !IsWindowEnabled(panel)) {
+    EnableWindow(panel, TRUE);
+    s->state |= kLinePanelEnabled;
+  }
   PointerPlaceEnd(1);
   PanelButtonsShow(static_cast<uint16_t>(s->state & (kLinePointBegun | kLinePointF4)), 1);
   s->state |= kLineInput;
@@ -164,15 +203,23 @@ void BeginState(EditLineState* s) {
 
 void EndState(DlgControl* c, EditLineState* s) {
   g.word = 0;
-  s->state &= static_cast<uint16_t>(~kLineOpen);
+  s->state &= static_cast<uint16_t>(~(kLineOpen | kLineClicked));
   TextLoad(c, s, true);
   PanelEditMode(kPanelEditEnd);
+  if ((s->state & kLinePanelEnabled) && s->views[0].window != 0 && IsWindow(s->views[0].window))
+    EnableWindow(s->views[0].window, FALSE);
   if (!(s->state & kLineDialogPoint)) {
     InCellEditClose(c);
     s->currentView = &s->views[0];
     MessageFilterModeSet(kFilterOff, 0);
     MenuBarEnableNested(0, 0);
+    // The keys go back to the window the entry was typed from.
+    if (g.holdsFocus) {
+      const ZCO_TOOLINST* current = ContextCurrent();
+      if (current != nullptr && current->window != 0 && IsWindow(current->window)) SetFocus(current->window);
+    }
   }
+  g.holdsFocus = false;
   if (!(s->state & kLineNoContents)) PanelButtonsHide();
   if (s->data.savedMode != 255) ModeIndicatorSet(s->data.savedMode);
   s->data.savedMode = 255;
@@ -260,7 +307,7 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     rc = TextLoad(c, s, edit);
   }
   if (edit) {
-    s->data.anchor = s->data.caret = s->data.shownLength;
+    if (!(s->state & kLineClicked)) s->data.anchor = s->data.caret = s->data.shownLength;
     ModeSet(s, kEntryEdit);
   } else if (!(flags & kFlagTyped)) {
     ToEdit(c, owner, kDlgKey, ch, static_cast<LPARAM>(key));
@@ -403,6 +450,114 @@ uint16_t WordEndRight(const EditData& d, uint16_t at) {
   return at;
 }
 
+void Order(EditData& d) {
+  if (d.anchor > d.caret) std::swap(d.anchor, d.caret);
+}
+
+void SaveSelection(EditLineState* s) {
+  s->savedAnchor = s->data.anchor;
+  s->savedCaret = s->data.caret;
+  s->saveHeld = 1;
+}
+
+// EditLineHelp (F1): the topic of the keyword at the selection's start
+// becomes the topic word (2039 asks it again when the context's help is
+// run without one).
+void HelpTopic(EditLineState* s) {
+  EditData& d = s->data;
+  Order(d);
+  const uint16_t at = std::min(EditStoredOffset(&d, d.anchor), d.storedLength);
+  const uint8_t mode = Mode(s);
+  const int kind = mode == kEntryEdit ? kHelpEdit : mode == kEntryLabel ? kHelpLabel : mode == kEntryValue ? kHelpValue : 0;
+  s->topic = KeywordHelpTopic(d.stored != nullptr ? d.stored + at : "", d.storedLength - at, kind);
+}
+
+// EditLineRefKey (F3, F4): what the engine finds at the selection's start.
+// The answer is the kind found (0 nothing) or an error.
+int32_t RefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool query) {
+  EditData& d = s->data;
+  Order(d);
+  ReferenceKeyAnswer found{};
+  const uint16_t at = std::min(EditStoredOffset(&d, d.anchor), d.storedLength);
+  g.pointingText[0] = 0;
+  ReferenceKeyFind(key, d.stored != nullptr ? d.stored : "", at, &found, g.pointingText, kPointingTextBytes);
+  g.pointingText[kPointingTextBytes - 1] = 0;
+  const uint16_t from = EditShownPosition(&d, std::min<uint16_t>(found.start, d.storedLength));
+  const uint16_t to = EditShownPosition(&d, std::min<uint32_t>(found.start + found.length, d.storedLength));
+  if (query) {
+    SaveSelection(s);
+    return found.kind;
+  }
+  switch (found.kind) {
+    case 0:
+      ErrorBeep();
+      return 0;
+    case 1: case 2: case 3: {
+      s->topic = found.kind == 1 ? kTopicFunctions : found.kind == 2 ? kTopicNames : kTopicKeywords;
+      if (key != k::kF3) {
+        s->topic = 0;
+        return found.kind;
+      }
+      SaveSelection(s);
+      d.anchor = from;
+      d.caret = to;
+      Refresh(s);
+      const int16_t rc = CurrentContextCommand(static_cast<int16_t>(s->topic));
+      return rc < 0 ? rc : found.kind;
+    }
+    case 4: case 5: {
+      const uint16_t length = static_cast<uint16_t>(::strnlen(g.pointingText, kPointingTextBytes));
+      if (length == 0 || d.shownLength - (to - from) + length > d.maxChars) {
+        ErrorBeep();
+        return found.kind;
+      }
+      d.anchor = from;
+      d.caret = to;
+      EditTextRecord record{g.pointingText, length, nullptr, 0};
+      const int32_t rc = ToEdit(c, owner, kEditReplaceRecord, 0, reinterpret_cast<LPARAM>(&record));
+      if (rc == kEditTooLong) ErrorBeep();
+      else if (rc < 0) return rc;
+      return found.kind;
+    }
+    default:
+      return kRefKeyBadKind;
+  }
+}
+
+// F9: the typed text becomes its value; an empty text goes to the engine.
+int32_t Calculate(DlgControl* c, EditLineState* s) {
+  EditData& d = s->data;
+  char text[kEditLineSaveBytes * 3] = {};
+  std::memcpy(text, d.stored != nullptr ? d.stored : "", std::min<size_t>(d.storedLength, sizeof text - 1));
+  int length = static_cast<int>(std::strlen(text));
+  const int rc = FormulaTextEvalToText(text, static_cast<int>(sizeof text), &length);
+  if (rc == 0) {
+    KeyPushBack(k::kF9);
+    EngineExitSet(1);
+    return EntryEnded(c, s);
+  }
+  if (rc > 0) {
+    text[std::clamp(length, 0, static_cast<int>(sizeof text) - 1)] = 0;
+    char shown[kEditLineSaveBytes] = {};
+    if (!TextMbcsToAnsi(text, shown, sizeof shown)) {
+      Report(kEditLineConvertFailed);
+    } else {
+      d.anchor = 0;
+      d.caret = d.shownLength;
+      const int32_t replaced = EditDataReplace(&d, shown, static_cast<uint16_t>(std::strlen(shown)));
+      if (replaced == kEditTooLong) ErrorBeep();
+      else if (replaced < 0) Report(replaced);
+    }
+    d.anchor = d.caret = d.shownLength;
+  } else {
+    ErrorBeep();
+  }
+  ModeSet(s, kEntryEdit);
+  s->redisplay = 1;
+  Refresh(s);
+  return 0;
+}
+
 int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch) {
   const uint8_t mode = Mode(s);
   EditData& d = s->data;
@@ -435,17 +590,18 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
       ToEdit(c, owner, kDlgKey, 0, k::kBackspace);
       break;
     case k::kHelp:
-      ContextHelp(0);
+      HelpTopic(s);
+      ContextHelp(s->topic);
       break;
     case k::kF4:
       if (mode == kEntryLabel) {
         toEdit = true;
         break;
       }
-      ErrorBeep();
+      if (const int32_t rc = RefKey(c, owner, s, k::kF4, false); rc < 0) Report(rc);
       break;
     case k::kF3:
-      ErrorBeep();
+      if (const int32_t rc = RefKey(c, owner, s, k::kF3, false); rc < 0) Report(rc);
       break;
     case k::kF2:
       if (mode == kEntryEdit && !(s->state & (kLinePointBegun | kLinePointF4))) {
@@ -465,12 +621,7 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
       refresh = false;
       break;
     case k::kF9:
-      // The formula evaluation of the edit text is not there: the tone and
-      // edit mode.
-      ErrorBeep();
-      ModeSet(s, kEntryEdit);
-      s->redisplay = 1;
-      break;
+      return Calculate(c, s);
     case k::kEnter: case 6274: case 6295: case 6296:
     case 6221: case 6279: case 6294: case 6152: case 6153: case 6157: case 6158: case 6159:
       return Leave(c, owner, s, key);
@@ -568,7 +719,100 @@ void Release(DlgControl* c, HWND owner) {
   DlgBlockFree(s);
 }
 
+// ---------------------------------------------------------------- the mouse
+
+// EditLineSelectionFetch: the window's selection into anchor and caret
+// (both -1 without a window); in overtype mode an empty selection covers
+// the character at the caret.
+void SelectionFetch(EditLineState* s) {
+  EditData& d = s->data;
+  const HWND w = s->currentView != nullptr ? s->currentView->window : 0;
+  if (w == 0 || !IsWindow(w)) {
+    d.anchor = d.caret = 0xFFFF;
+    return;
+  }
+  const DWORD sel = static_cast<DWORD>(SendMessage(w, EM_GETSEL, 0, 0));
+  d.anchor = std::min<uint16_t>(LOWORD(sel), d.shownLength);
+  d.caret = std::min<uint16_t>(HIWORD(sel), d.shownLength);
+  if ((d.mode & kEditOvertype) && d.anchor == d.caret) {
+    d.anchor = std::min<uint16_t>(static_cast<uint16_t>(d.caret + 1), d.shownLength);
+    SendMessage(w, EM_SETSEL, 0, MAKELPARAM(std::min(d.anchor, d.caret), std::max(d.anchor, d.caret)));
+  }
+}
+
+// WordSelectAtCaret (a double click): the word around the selection's
+// larger end.
+void WordSelectAtCaret(EditLineState* s) {
+  EditData& d = s->data;
+  if (d.shown == nullptr) return;
+  uint16_t from = std::min<uint16_t>(std::max(d.anchor, d.caret), d.shownLength), to = from;
+  while (from > 0 && !Delimiter(d.shown[from - 1])) --from;
+  while (to < d.shownLength && !Delimiter(d.shown[to])) ++to;
+  d.anchor = from;
+  d.caret = to;
+  if (s->currentView != nullptr && s->currentView->window != 0)
+    SendMessage(s->currentView->window, EM_SETSEL, 0, MAKELPARAM(from, to));
+}
+
+// 2043 from the views' windows.
+int32_t Notify(DlgControl* c, HWND owner, EditLineState* s, uint16_t code, uint16_t extra, LPARAM lParam) {
+  if (extra != 0) return ToEdit(c, owner, kDlgNotify, code, lParam);
+  switch (code) {
+    case kNotePress:
+      if (s->state & kLineOpen) {
+        if (s->pointing & 0x03) {
+          // A click ends pointing: Enter goes to the engine.
+          KeyPushBack(k::kEnter);
+          EngineExitSet(0);
+        } else {
+          ToEdit(c, owner, kDlgNotify, code, lParam);
+        }
+      } else {
+        // A click in the contents line edits the cell under the pointer.
+        KeyPass(k::kF2, 1);
+      }
+      s->state |= kLineClicked;
+      return 0;
+    case kNoteDoubleClick:
+      WordSelectAtCaret(s);
+      return 0;
+    case kNoteNothing:
+      return 0;
+    case kNoteSelectionDone: {
+      const int32_t rc = ToEdit(c, owner, kDlgNotify, code, lParam);
+      if (s->state & kLineOpen) SelectionFetch(s);
+      s->state = static_cast<uint16_t>(s->state & ~kLineClicked);
+      return rc;
+    }
+    default:
+      return ToEdit(c, owner, kDlgNotify, code, lParam);
+  }
+}
+
+// EditLineCtlColor: white while the contents line takes the entry, else the
+// panel's grey.
+LRESULT CtlColor(EditLineState* s, HWND window, HDC dc) {
+  if (s != nullptr && (s->state & kLineInput) && (s->state & kLineOpen) && s->currentView != nullptr &&
+      s->currentView->window == window && s->currentView->index == 0) {
+    SetBkColor(dc, RGB(255, 255, 255));
+    return static_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+  }
+  SetBkColor(dc, kPanelColour);
+  return static_cast<LRESULT>(PanelBrush());
+}
+
 // ---------------------------------------------------------------- windows
+
+LRESULT CallEdit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return g.editProc != nullptr ? CallWindowProc(g.editProc, window, message, wParam, lParam)
+                               : DefWindowProc(window, message, wParam, lParam);
+}
+
+void NoteFromWindow(DlgControl* c, uint16_t code) {
+  if (c == nullptr) return;
+  const int32_t rc = DlgSend(c, GetParent(static_cast<HWND>(c->window)), kDlgNotify, 0, code, 0);
+  if (rc < 0 && rc != kDlgHandled) Report(rc);
+}
 
 LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // A control whose definition block is gone has no state to read.
@@ -577,6 +821,50 @@ LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_GETDLGCODE:
       return 143;
+    case kMsgControlElement:
+      return static_cast<LRESULT>(FarRefOf(c));
+    case WM_CTLCOLOR:
+      return CtlColor(s, static_cast<HWND>(LOWORD(static_cast<DWORD>(lParam))), static_cast<HDC>(wParam));
+    case WM_LBUTTONDOWN: {
+      if (c == nullptr || !DlgMouseLatch(WM_LBUTTONDOWN)) break;
+      g.mousePress = true;
+      // The edit class places the caret; its own focus and capture come
+      // back to this window.
+      g.capture = window;
+      const LRESULT r = CallEdit(window, message, wParam, lParam);
+      g.capture = 0;
+      if (s != nullptr && (s->currentView == nullptr || s->currentView->window != window))
+        for (EditLineView& v : s->views)
+          if (v.window == window) s->currentView = &v;
+      NoteFromWindow(c, kNotePress);
+      return r;
+    }
+    case WM_LBUTTONUP: {
+      if (c == nullptr || !DlgMouseLatch(WM_LBUTTONUP) || !g.mousePress) break;
+      g.mousePress = false;
+      CallEdit(window, message, wParam, lParam);
+      NoteFromWindow(c, kNoteSelectionDone);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+      if (c == nullptr || !DlgMouseLatch(WM_LBUTTONDBLCLK)) break;
+      g.mousePress = true;
+      NoteFromWindow(c, kNoteDoubleClick);
+      return 0;
+    case WM_CLEAR:
+      SendMessage(window, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
+      return 0;
+    case WM_SETFOCUS:
+      // The focus belongs to the control's current window.
+      if (window != g.capture && c != nullptr && c->window != 0 && static_cast<HWND>(c->window) != window &&
+          IsWindow(static_cast<HWND>(c->window))) {
+        SetFocus(static_cast<HWND>(c->window));
+        return 0;
+      }
+      break;
+    case WM_KILLFOCUS:
+      NoteFromWindow(c, kNoteFocusLost);
+      break;
     case WM_PAINT:
       if (s != nullptr && (s->views[0].flags & kViewWrite) && s->views[0].window == window) ViewWrite(s, &s->views[0]);
       break;
@@ -744,11 +1032,22 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
       if ((s->state & kLineInput) && (s->state & kLineOpen)) TakeInput(s);
       Refresh(s);
       return 0;
+    case kDlgEditBegin8:
+      // Typed into an open entry while a reference may be pointed: pointing
+      // would take it, and it does not run here.
+      if (s->state & kLineOpen) return 0;
+      return Begin(c, owner, s, wParam, lParam);
     case kDlgFocusIn:
+      GiveFocus(s);
       s->redisplay = 1;
       MessageFilterModeSet(kFilterDefinition, s->views[0].window);
       return 0;
+    case kDlgNotify:
+      return Notify(c, owner, s, wParam, extra, lParam);
+    case kEditLineRefQuery:
+      return RefKey(c, owner, s, k::kF3, true);
     case kDlgHelp: {
+      HelpTopic(s);
       const uint16_t topic = s->topic;
       s->topic = 0;
       return topic;

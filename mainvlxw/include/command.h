@@ -371,6 +371,21 @@ void MacroLocationText(char* buffer, int size);   // the cell of the failing com
 // FormulaTextEvalToText: 0 for an empty text, -1 when it is not a formula,
 // 1 after replacing it by its value.
 int FormulaTextEvalToText(char* text, int limit, int* length);
+// KeywordHelpTopic: the help topic of the formula-language keyword that
+// begins `text` (`count` bytes; kind 6 @functions, 2 macro keywords, 4 a
+// value, 0 any); 0 when none is found.
+uint16_t KeywordHelpTopic(const char* text, int count, int kind);
+// The engine's reference-key routine (F3, F4 in an entry): what the key
+// acts on in `text` at byte `at`. Kinds: 0 nothing, 1 an @function name,
+// 2 a range name, 3 a macro keyword, 4 and 5 a reference to replace by
+// `replacement` (at most `size` bytes); start and length in bytes.
+struct ReferenceKeyAnswer {
+  uint16_t kind;
+  uint16_t start;
+  uint16_t length;
+};
+int ReferenceKeyFind(uint16_t key, const char* text, uint16_t at, ReferenceKeyAnswer* answer, char* replacement,
+                     int size);
 uint16_t SavedContextKeyword();        // the keyword of the newest saved command context, 0 none
 void EngineModalSet(uint16_t value);   // the modal-dialog state for the command engine
 int GoToText(const char* text);        // the cell pointer to a range or name; 0 or a message

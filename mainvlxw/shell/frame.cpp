@@ -341,6 +341,12 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND:
       FrameCommand(h, w, l);
       return 0;
+    case WM_CTLCOLOR:
+      // While an entry is open the edit line's windows choose their colours.
+      if (EditLineWord() != 0 && LOWORD(LPARAM32(l)) != 0 &&
+          static_cast<HWND>(LOWORD(LPARAM32(l))) == PanelContentsWindow())
+        return SendMessage(PanelContentsWindow(), WM_CTLCOLOR, w, l);
+      break;
     case WM_INITMENU:
     case WM_INITMENUPOPUP:
     case WM_MENUSELECT:

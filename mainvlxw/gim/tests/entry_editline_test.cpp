@@ -3,9 +3,11 @@
 // F5 goes to the engine on an empty entry, and the finished text reaches the
 // cell through the worksheet context's message 7 (a closing parenthesis
 // tried once); a protected cell refuses the entry.
+#include <win/dialogs.h>
 #include <win/user.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +24,32 @@
 #include "shell.h"
 #include "view_fixture.h"
 #include "wincontext.h"
+
+// The engine's services behind F1, F3, F4 and F9, modelled: what the
+// reference keys find is set by each test; "@SUM" has a help topic; "+2*3"
+// evaluates to 6, any other non-empty text is no formula.
+ReferenceKeyAnswer g_refAnswer{};
+std::string g_refReplacement;
+std::vector<int> g_helpKinds;
+
+int ReferenceKeyFind(uint16_t, const char*, uint16_t, ReferenceKeyAnswer* answer, char* replacement, int size) {
+  *answer = g_refAnswer;
+  std::snprintf(replacement, static_cast<size_t>(size), "%s", g_refReplacement.c_str());
+  return 0;
+}
+
+uint16_t KeywordHelpTopic(const char* text, int count, int kind) {
+  g_helpKinds.push_back(kind);
+  return count >= 4 && std::strncmp(text, "@SUM", 4) == 0 ? 1234 : 0;
+}
+
+int FormulaTextEvalToText(char* text, int limit, int* length) {
+  if (text[0] == 0) return 0;
+  if (std::strcmp(text, "+2*3") != 0 || limit < 2) return -1;
+  std::strcpy(text, "6");
+  *length = 1;
+  return 1;
+}
 
 namespace {
 
@@ -298,4 +326,142 @@ TEST_F(Entry, TypingPastTheLimitIsRefused) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(S()->data.shownLength, kEditLineLimit);
   EXPECT_EQ(Shown(), "a" + std::string(kEditLineLimit - 1, 'b'));
+}
+
+TEST_F(Entry, F9CalculatesTheTypedFormula) {
+  struct Case {
+    const char* text;
+    const char* shown;
+    uint16_t caret;
+  } cases[] = {{"+2*3", "6", 1}, {"+(", "+(", 2}};
+  for (const Case& c : cases) {
+    KeyboardTestReset();
+    Text(c.text);
+    Type({key::kF9});
+    ASSERT_GE(Begin(), 0);
+    Steps();
+    ASSERT_TRUE(Open()) << c.text;
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(S()->data.mode & 7, kEntryEdit) << "edit mode either way";
+    EXPECT_EQ(S()->data.caret, c.caret);
+    Type({key::kBreak});
+    Steps();
+  }
+  // An empty entry hands F9 to the engine.
+  KeyboardTestReset();
+  Type({key::kF2, key::kF9});
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(PendingKey(), key::kF9);
+}
+
+TEST_F(Entry, F3AndF4ActOnWhatTheEngineFinds) {
+  struct Case {
+    ReferenceKeyAnswer found;
+    const char* replacement;
+    uint32_t key;
+    const char* shown;
+  } cases[] = {
+      {{0, 0, 0}, "", key::kF4, "+a1"},          // nothing found: the tone
+      {{4, 1, 2}, "$A$1", key::kF4, "+$A$1"},    // a reference made absolute
+      {{5, 1, 2}, "", key::kF4, "+a1"},          // an empty replacement is refused
+      {{2, 1, 2}, "", key::kF4, "+a1"},          // a name: F4 opens nothing
+  };
+  for (const Case& c : cases) {
+    KeyboardTestReset();
+    g_refAnswer = c.found;
+    g_refReplacement = c.replacement;
+    Text("+a1");
+    Type({c.key});
+    ASSERT_GE(Begin(), 0);
+    Steps();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Shown(), c.shown) << "kind " << c.found.kind;
+    EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0) << "F4 leaves no command to run";
+    Type({key::kBreak});
+    Steps();
+  }
+  // The query form (2167) only answers the kind and keeps the selection.
+  KeyboardTestReset();
+  g_refAnswer = {3, 0, 1};
+  Text("+a1");
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 3);
+  EXPECT_EQ(S()->saveHeld, 1);
+  EXPECT_EQ(Shown(), "+a1");
+  g_refAnswer = {};
+}
+
+TEST_F(Entry, F1AsksTheTopicOfTheKeywordAtTheSelection) {
+  g_helpKinds.clear();
+  Text("@SUM(");
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  ASSERT_TRUE(Open());
+  S()->data.anchor = 1;
+  S()->data.caret = 0;
+  EXPECT_EQ(DlgSend(line, 0, kDlgHelp, 0, 0, 0), 1234) << "the topic of the keyword at the selection's start";
+  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0) << "answered once";
+  ASSERT_FALSE(g_helpKinds.empty());
+  EXPECT_EQ(g_helpKinds.back(), 4) << "value mode";
+  S()->data.anchor = S()->data.caret = 5;
+  EXPECT_EQ(DlgSend(line, 0, kDlgHelp, 0, 0, 0), 0);
+}
+
+TEST_F(Entry, AClickInTheContentsLineEditsTheCellWhereItWasClicked) {
+  ASSERT_EQ(CellPutLabel(CellPointerAddress(), "hello", '\''), 0);
+  const HWND contents = PanelContentsWindow();
+  SetWindowText(contents, "'hello");
+  SendMessage(contents, EM_SETSEL, 0, MAKELPARAM(3, 3));
+  DlgSend(line, 0, kDlgNotify, 0, 11, 0);
+  EXPECT_NE(S()->state & kLineClicked, 0);
+  EXPECT_EQ(KeySourceCount(), 1) << "the click asks for an edit entry";
+  ASSERT_GE(Begin(), 0);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(S()->data.mode & 7, kEntryEdit);
+  EXPECT_EQ(Shown(), "'hello");
+  EXPECT_EQ(S()->data.caret, 3) << "the caret stays where the click put it";
+  EXPECT_EQ(S()->state & kLineClicked, 0);
+  // A double click selects the word at the caret.
+  Text(" you");
+  Steps();
+  EXPECT_EQ(Shown(), "'he youllo");
+  S()->data.anchor = S()->data.caret = 5;
+  DlgSend(line, 0, kDlgNotify, 0, 2, 0);
+  EXPECT_EQ(S()->data.anchor, 4);
+  EXPECT_EQ(S()->data.caret, 10);
+  Type({key::kBreak});
+  Steps();
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(Entry, TheContentsLineHoldsTheFocusWhileTheEntryIsOpen) {
+  const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  instance->window = sheet;
+  SetFocus(sheet);
+  Type({'a'});
+  ASSERT_GE(Begin(), 0);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(GetFocus(), PanelContentsWindow());
+  // The contents line is white while it takes the entry.
+  HDC dc = GetDC(PanelContentsWindow());
+  EXPECT_EQ(SendMessage(PanelContentsWindow(), WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc),
+                        MAKELPARAM(PanelContentsWindow(), CTLCOLOR_EDIT)),
+            static_cast<LRESULT>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(PanelContentsWindow(), dc);
+  Type({key::kEsc});
+  Steps();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(GetFocus(), sheet) << "the keys go back to the context's window";
+}
+
+TEST_F(Entry, APointingBeginDoesNotOpenWithoutPointing) {
+  // 2078 asks for a point-mode entry; pointing from the edit line does not
+  // start, so no entry opens.
+  DlgSend(line, 0, kDlgEditBegin8, 0, 0x0004, 0);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(S()->state, 0);
 }
