@@ -65,8 +65,8 @@ TEST_F(Options, RulerUnitsSetTheFrameAndItsDivisions) {
                {0, kFrameStandard, 800, 720}};
   for (const Case& c : cases) {
     EXPECT_EQ(SetByte(906, c.units), 0);
-    EXPECT_EQ(options->frameKind, c.kind) << int(c.units);
-    EXPECT_EQ(options->frameType, c.units);
+    EXPECT_EQ(+options->frameKind, c.kind) << int(c.units);
+    EXPECT_EQ(+options->frameType, c.units);
     uint16_t pair[2];
     std::memcpy(pair, options->frameSize, sizeof pair);
     EXPECT_EQ(pair[0], c.across) << int(c.units);
@@ -74,7 +74,7 @@ TEST_F(Options, RulerUnitsSetTheFrameAndItsDivisions) {
   }
   // Units past the four kinds are no units: nothing changes.
   EXPECT_EQ(SetByte(906, 5), 0);
-  EXPECT_EQ(options->frameType, 0);
+  EXPECT_EQ(+options->frameType, 0);
 }
 
 TEST_F(Options, FrameKindsOneAndTwoAreIgnoredAndAFrameOnlyComesBackWhenNoneIsShown) {
@@ -82,16 +82,16 @@ TEST_F(Options, FrameKindsOneAndTwoAreIgnoredAndAFrameOnlyComesBackWhenNoneIsSho
   ASSERT_EQ(options->frameKind, kFrameRuler);
   for (uint8_t v : {uint8_t(1), uint8_t(2)}) {
     EXPECT_EQ(SetByte(616, v), 0);
-    EXPECT_EQ(options->frameKind, kFrameRuler) << int(v);
+    EXPECT_EQ(+options->frameKind, kFrameRuler) << int(v);
   }
   // A ruler is a frame already: 1164 with 1 leaves it.
   EXPECT_EQ(SetByte(1164, 1), 0);
-  EXPECT_EQ(options->frameKind, kFrameRuler);
+  EXPECT_EQ(+options->frameKind, kFrameRuler);
 }
 
 TEST_F(Options, ZoomAndTheBitsAbovePropertyNumbers) {
   EXPECT_EQ(SetWord(0xF000 | 619, 150), 0);
-  EXPECT_EQ(options->zoom, 150);
+  EXPECT_EQ(+options->zoom, 150);
 }
 
 TEST_F(Options, PropertiesThatAreNoOptionsAnswerZeroAndChangeNothing) {
@@ -228,14 +228,14 @@ TEST_F(PrintLayout, LandscapeExchangesThePageSidesOnce) {
   const int16_t w = set.page.width, h = set.page.height;
   EXPECT_EQ(SetWord(901, 1), 0);
   EXPECT_NE(set.page.options & kPageLandscape, 0);
-  EXPECT_EQ(set.page.width, h);
-  EXPECT_EQ(set.page.height, w);
+  EXPECT_EQ(+set.page.width, h);
+  EXPECT_EQ(+set.page.height, w);
   // Landscape again changes nothing; portrait turns the page back.
   EXPECT_EQ(SetWord(901, 1), 0);
-  EXPECT_EQ(set.page.width, h);
+  EXPECT_EQ(+set.page.width, h);
   EXPECT_EQ(SetWord(901, 0), 0);
   EXPECT_EQ(set.page.options & kPageLandscape, 0);
-  EXPECT_EQ(set.page.width, w);
+  EXPECT_EQ(+set.page.width, w);
 }
 
 TEST_F(PrintLayout, APrintRangeMustLieInTheCurrentFile) {
@@ -255,14 +255,14 @@ TEST_F(PrintLayout, FitAllOrTheFullSize) {
   set.page.compression = 50;
   EXPECT_EQ(SetWord(1166, 0), 0);
   EXPECT_EQ(set.page.options & kPageCompressionMask, 0);
-  EXPECT_EQ(set.page.compression, kCompressionNone);
+  EXPECT_EQ(+set.page.compression, kCompressionNone);
 }
 
 TEST_F(PrintLayout, WithoutAFormatSetTheLayoutHasNothingToChange) {
   CurrentFormatSet = nullptr;
   EXPECT_EQ(SetWord(609, 3), 0);
   EXPECT_EQ(SetWord(901, 1), 0);
-  EXPECT_EQ(set.numbering.copies, 1);
+  EXPECT_EQ(+set.numbering.copies, 1);
 }
 
 }  // namespace
