@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "fmtfont.h"
 #include "fmtutil.h"
+#include "fonttable.h"
 #include "printjob_internal.h"
 #include "printjob_support.h"
 
@@ -164,6 +166,126 @@ TEST_F(CellPrint, RowNumbersAndColumnLettersWithTheFrame) {
             "text f0 148,11 c255 j1 v2 w0 a0 'B'\n"
             "text f0 0,28 c255 j0 v2 w40 a0 '1'\n"
             "text f0 42,28 c255 j0 v2 w144 a0 'x'\n");
+}
+
+
+// Fonts of the fixture's table at numbers beyond the file's eight.
+struct FontsInTable {
+  FormatSet& set;
+  explicit FontsInTable(FormatSet& s) : set(s) { EXPECT_EQ(FontTableCreate(&set), 1); }
+  ~FontsInTable() { FontTableFree(&set); }
+  void add(int number, int16_t escapement, uint8_t underline, uint8_t colour) {
+    FontDescription d{};
+    FontDescriptionDefault(0, &d);
+    d.escapement = escapement;
+    d.underline = underline;
+    d.underlineStyle = colour;
+    ASSERT_EQ(FontSetAt(&set, number, &d), 0);
+  }
+};
+
+std::vector<std::string> linesOf(const std::string& joined) {
+  std::vector<std::string> out;
+  std::stringstream in(joined);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST_F(CellPrint, TheFontEntrysColourAndAngleDecideTheText) {
+  FontsInTable fonts(fixture.set);
+  fonts.add(40, 0, 1, 68);    // carries colour 68
+  fonts.add(41, 0, 1, 0);     // underlined, no colour of its own
+  fonts.add(42, 900, 0, 0);   // rising
+  fonts.add(43, 2700, 0, 0);  // falling
+  const int cases[][2] = {{40, 68}, {41, 255}};
+  for (const auto& c : cases) {
+    device.calls.clear();
+    sheet.cells.clear();
+    sheet.label(0, 0, 0, '\'', "Coloured");
+    sheet.style(0, 0, 0).font = uint16_t(c[0]);
+    body(0, 1, 0, 0);
+    EXPECT_NE(device.joined("text").find(" c" + std::to_string(c[1]) + " "), std::string::npos) << c[0];
+  }
+  // A rising text starts at the row's bottom, the font's height and a sixth
+  // to the right; a falling one at the top, past its measured width.
+  int16_t size = 0;
+  const int width = CellTextMeasure(43, 0, "Down", &size) * 80 / 72;
+  ASSERT_GT(width, 0);
+  const struct {
+    int font;
+    const char* text;
+    std::string at;
+  } rotated[] = {{42, "Up", " " + std::to_string(size * 7 / 6) + ",14 "},
+                 {43, "Down", " " + std::to_string(width) + ",0 "}};
+  for (const auto& r : rotated) {
+    device.calls.clear();
+    sheet.cells.clear();
+    sheet.label(0, 0, 0, '\'', r.text);
+    sheet.style(0, 0, 0).font = uint16_t(r.font);
+    body(0, 1, 0, 0);
+    EXPECT_NE(device.joined("text").find(r.at), std::string::npos) << device.joined("text");
+  }
+  // A rotated label runs over a neighbour whose font is rotated too.
+  device.calls.clear();
+  sheet.cells.clear();
+  sheet.label(0, 0, 0, '\'', "Up the side");
+  sheet.label(0, 1, 0, '\'', "Also up");
+  sheet.style(0, 0, 0).font = 42;
+  sheet.style(0, 1, 0).font = 42;
+  body(0, 3, 0, 0);
+  EXPECT_EQ(linesOf(device.joined("clip")).front(), "clip 0 0 217 16");
+  device.calls.clear();
+  sheet.style(0, 1, 0).font = 0;
+  body(0, 3, 0, 0);
+  EXPECT_EQ(linesOf(device.joined("clip")).front(), "clip 0 0 73 16");
+}
+
+TEST_F(CellPrint, FormatsLimitTheValuesText) {
+  // Nine characters of six points: twelve digits of the default font fit.
+  struct Case {
+    uint16_t format;
+    std::string text, shown;
+    int just;
+  } cases[] = {
+      {0x71, "1234567890123", "************", 9},  // general: reformatted into what fits
+      {0x7E, "12345678901", "12345678901", 9},      // fits as it is
+      {0x02, "1234567890123", "1234567890123", 9},  // a fixed format keeps its 130
+      {0x70, "+++++", "+++++", 10},                 // a bar from the left
+  };
+  for (const Case& c : cases) {
+    device.calls.clear();
+    sheet.cells.clear();
+    sheet.number(0, 0, 0, 5, c.text);
+    sheet.cells[{0, 0, 0}].cell.format = c.format;
+    body(0, 1, 0, 0);
+    const std::string text = device.joined("text");
+    EXPECT_NE(text.find("'" + c.shown + "'"), std::string::npos) << c.format << ": " << text;
+    EXPECT_NE(text.find(" j" + std::to_string(c.just) + " "), std::string::npos) << c.format;
+  }
+}
+
+TEST_F(CellPrint, DoubleLinesJoinAtTheirCorners) {
+  // B2 boxed in double lines: at the top corners the upper stroke reaches
+  // out to the vertical's outer stroke and the lower stops at its inner one;
+  // at the bottom corners the other way round.
+  for (int e = 0; e < 4; ++e) sheet.style(0, 1, 1).edgeStyle[e] = 2;
+  sheet.label(0, 1, 1, '\'', "");
+  body(0, 3, 0, 2);
+  const std::string lines = device.joined();
+  for (const char* want : {"move 71,13\nline 145,13\nmove 73,15\nline 143,15\n",
+                           "move 73,27\nline 143,27\nmove 71,29\nline 145,29\n"})
+    EXPECT_NE(lines.find(want), std::string::npos) << want << "\nin\n" << lines;
+}
+
+TEST_F(CellPrint, ADropShadowFallsBesideAndBelowItsCell) {
+  sheet.label(0, 1, 0, '\'', "");
+  sheet.style(0, 1, 0).shadow = 1;
+  sheet.heights[{0, 0}] = uint16_t(14 | kRowShadow);
+  body(0, 3, 0, 1);
+  const std::string rects = device.joined("rect");
+  // Beside B in its own row, along the top of row 2 under B, and the corner
+  // under C: each after the shading of the cell it falls on.
+  EXPECT_EQ(rects, "rect 144 5 149 14 1\nrect 77 14 144 19 1\nrect 144 14 149 19 1\n");
 }
 
 }  // namespace

@@ -103,13 +103,19 @@ void LogDevice::install() {
   DeviceOps& o = Ops();
   o.windowBegin = [] { return 0; };
   o.graphicsInit = [](int16_t, int16_t, int16_t) { return 0; };
-  o.graphicsReset = [](int16_t) { return 0; };
+  o.graphicsReset = [](int16_t keep) { log("reset " + n(keep)); return 0; };
   o.graphicsSave = [] { log("save"); return 0; };
   o.graphicsRestore = [] { log("restore"); return 0; };
-  o.rectMap = [](int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; };
+  o.rectMap = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t f) {
+    log("rectmap " + n(a) + " " + n(b) + " " + n(c) + " " + n(d) + " " + n(f));
+    return 0;
+  };
   o.kindChoose = [] { return 0; };
   o.translate = [](int16_t dx, int16_t dy) { log("translate " + n(dx) + " " + n(dy)); return 0; };
-  o.scale = [](int16_t, int16_t, int16_t, int16_t) { return 0; };
+  o.scale = [](int16_t a, int16_t b, int16_t c, int16_t d) {
+    log("scale " + n(a) + " " + n(b) + " " + n(c) + " " + n(d));
+    return 0;
+  };
   o.concat = [](const int32_t*) { return 0; };
   o.clipRestore = [] { log("cliprestore"); return 0; };
   o.clipSet = [](int16_t a, int16_t b, int16_t c, int16_t d) {
@@ -125,7 +131,7 @@ void LogDevice::install() {
   o.point = [](int16_t, int16_t) { return 0; };
   o.curveTo = [](int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; };
   o.unitSize = [](int16_t, int16_t) { return 0; };
-  o.lineUnit = [] { return 0; };
+  o.lineUnit = [] { log("lineunit"); return 0; };
   o.marker = [](int16_t, int16_t, int16_t, int16_t) { return 0; };
   o.text = [](int16_t font, int16_t x, int16_t y, int16_t colour, int16_t just, int16_t valign, int16_t width,
               int16_t, int16_t attrs, char* text) {

@@ -3,7 +3,14 @@
 #include <cstring>
 #include <deque>
 
+#include "drawobj.h"
+#include "fmtutil.h"
+#include "fonttable.h"
+#include "intl.h"
 #include "panelmenu.h"
+#include "printer.h"
+#include "sheetdisp.h"
+#include "view.h"
 #include "printjob_internal.h"
 #include "printjob_seams.h"
 #include "printjob_support.h"
@@ -260,6 +267,167 @@ TEST_F(PrintJob, TheDispatcherChoosesTheJobsArguments) {
   args.file = "PICTURE.PIC";
   EXPECT_EQ(OutputDispatch(kOutputPic, &args), -3);
   EXPECT_EQ(OutputDispatch(kOutputCgm, &args), -3);
+}
+
+
+TEST_F(PrintJob, EachSequenceDefinesTheFilesFontsAndThePageBackground) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);
+  ASSERT_EQ(FontTableCreate(&fixture.set), 1);
+  // Colour 95 is no background on a printer.
+  fixture.set.backgroundColour = 95;
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+  const std::string calls = device.joined();
+  const size_t begin = calls.find("pagebegin");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string after = calls.substr(begin);
+  for (int n = 0; n < 8; ++n) {
+    const FontDescription* d = FontRecordById(n);
+    ASSERT_NE(d, nullptr);
+    const std::string want = "font " + std::to_string(n) + " " + std::to_string(d->size) + " " +
+                             std::to_string(d->secondSize) + " " + std::to_string(d->faceClass) + " '" + d->face + "'";
+    EXPECT_NE(after.find(want), std::string::npos) << want;
+  }
+  EXPECT_EQ(device.joined("font").size(), after.substr(0, after.find("bg")).size() - after.find("font"))
+      << "the fonts come before the background";
+  EXPECT_NE(after.find("bg 255"), std::string::npos);
+  EXPECT_EQ(PrintNewPageFlag(), 0) << "the flag ends with the job";
+  FontTableFree(&fixture.set);
+}
+
+TEST_F(PrintJob, HiddenSheetsPrintOnlyWhileTheViewShowsThem) {
+  sheet.sheets = 2;
+  fixture.addRange(0, 0, 0, 1, 1, 0);
+  sheet.label(0, 0, 0, '\'', "shown");
+  sheet.label(1, 0, 0, '\'', "hidden");
+  sheet.hidden = {1};
+  const uint16_t flags = g_viewFlags;
+  for (const bool showHidden : {false, true}) {
+    g_viewFlags = uint16_t(showHidden ? flags | kViewFlagHiddenShown : flags & ~kViewFlagHiddenShown);
+    device.calls.clear();
+    EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+    const std::string text = device.joined("text");
+    EXPECT_NE(text.find("'shown'"), std::string::npos);
+    EXPECT_EQ(text.find("'hidden'") != std::string::npos, showHidden) << text;
+  }
+  g_viewFlags = flags;
+}
+
+TEST_F(PrintJob, APictureIsRecordedAtTheScreensScale) {
+  fixture.addRange(0, 0, 0, 1, 0, 3);
+  sheet.label(0, 0, 0, '\'', "In the picture");
+  // No printer: the drawing goes to the device in place.
+  device.install();
+  EXPECT_EQ(RunPrintJob(kJobPicture, 127, kTargetRanges, 15, 0), 0);
+  EXPECT_EQ(printer.recorderSelects, 1);
+  EXPECT_EQ(printer.recorderRemoves, 1);
+  EXPECT_EQ(printer.startDocs, 0);
+  const std::string calls = device.joined();
+  // The transformation reset, the clip to the picture (32,766 thousandths at
+  // the screen's resolution) and page units scaled to its pixels.
+  const DeviceState& d = Device();
+  const int dpiX = d.screenDpiX > 0 ? d.screenDpiX : 96, dpiY = d.screenDpiY > 0 ? d.screenDpiY : 96;
+  const std::string clip = "rectmap 0 0 " + std::to_string(ScaleRound(3276, int16_t(dpiX), 1000)) + " " +
+                           std::to_string(ScaleRound(3276, int16_t(dpiY), 1000)) + " 0";
+  EXPECT_NE(calls.find("reset 0\n" + clip + "\nscale "), std::string::npos) << calls;
+  EXPECT_NE(calls.find("'In the picture'"), std::string::npos);
+  EXPECT_NE(calls.find("lineunit"), std::string::npos);
+  // A recorder that cannot be selected ends the job without output.
+  printer.recorderSelects = 0;
+  PrintJobSeams refusing = kPseudo;
+  refusing.recorderSelect = [] { return 1; };
+  PrintJobSeamsSet(&refusing);
+  EXPECT_EQ(RunPrintJob(kJobPicture, 127, kTargetRanges, 15, 0), -2);
+  device.remove();
+}
+
+// A drawn object on sheet 0's display record, over B2:D6.
+struct ObjectOnSheet {
+  DrawObject object{};
+  SheetDisplayRec* record = nullptr;
+  ObjectOnSheet() {
+    EXPECT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+    record = SheetDisplayRecord(0);
+    object.kind = kDrawChart;
+    object.number = 3;
+    object.placement.startColumn = 1;
+    object.placement.startRow = 1;
+    object.placement.endColumn = 3;
+    object.placement.endRow = 5;
+    // 160 by 72 page units from (20, 30).
+    object.box[0] = 20;
+    object.box[1] = 30;
+    object.box[2] = 179;
+    object.box[3] = 101;
+    if (record) record->objects = &object;
+  }
+  ~ObjectOnSheet() {
+    if (record) record->objects = nullptr;
+    SheetDisplayBlocksDrop(0, 1);
+  }
+};
+
+TEST_F(PrintJob, ASelectedChartPrintsPlacedByTheFit) {
+  ObjectOnSheet on;
+  ASSERT_NE(on.record, nullptr);
+  fixture.addRange(0, 0, 0, 9, 0, 40);
+  fixture.addRange(0, 0, 50, 9, 0, 60);
+  void* const first = fixture.list[0];
+  void* const second = fixture.list[1];
+  const RangeBounds storedBefore = fixture.set.page.printRange;
+  // Nothing selected: 4424, and the print ranges are as they were.
+  EXPECT_EQ(RunPrintJob(kJobPrint, 95, kTargetGraphic, 15, 5), -3);
+  EXPECT_EQ(messageNumbers(), std::vector<uint16_t>{4424});
+  EXPECT_EQ(fixture.list[0], first);
+  EXPECT_EQ(fixture.list[1], second);
+  // Selected: one page of the chart's range, the saved settings' page
+  // without margins: 8,500 - 4 thousandths across hold 2,000 of content,
+  // 11,000 down hold 1,000.
+  on.object.flags |= kDrawSelected;
+  struct Case {
+    int fit;
+    std::string place;
+  } cases[] = {
+      {5, "translate 260 360\ntranslate -20 -30\n"},  // centred at actual size
+      {6, "scale 8496 11000 2000 1000\ntranslate -20 -30\n"},
+      {7, "translate 0 243\nscale 8496 8496 2000 2000\ntranslate -20 -30\n"},
+  };
+  for (const Case& c : cases) {
+    printer.messages.clear();
+    device.calls.clear();
+    EXPECT_EQ(RunPrintJob(kJobPrint, 95, kTargetGraphic, 15, c.fit), 3) << c.fit;
+    EXPECT_TRUE(printer.messages.empty());
+    std::string placed;
+    bool saved = false;
+    for (const std::string& call : device.calls) {
+      saved = saved || call == "save";
+      if (saved && (call.rfind("translate", 0) == 0 || call.rfind("scale", 0) == 0)) placed += call + "\n";
+    }
+    EXPECT_EQ(placed, c.place) << c.fit;
+    EXPECT_NE(device.joined().find("save\n"), std::string::npos);
+    EXPECT_EQ(fixture.list[0], first);
+    EXPECT_EQ(fixture.list[1], second);
+    EXPECT_EQ(std::memcmp(&fixture.set.page.printRange, &storedBefore, sizeof storedBefore), 0);
+  }
+  // The dispatcher prints the one selected object, fitted by the option
+  // byte's bit 6 (stretch).
+  fixture.set.printOptions = 0x40;
+  device.calls.clear();
+  OutputArgs args{};
+  args.mode = kJobPrint;
+  EXPECT_EQ(OutputDispatch(kOutputPrint, &args), 3);
+  EXPECT_NE(device.joined("scale").find("scale 8496 11000 2000 1000"), std::string::npos) << device.joined();
+}
+
+TEST_F(PrintJob, SavedSettingsKeepTheBreakListsWhenNoRangeComesBack) {
+  // Without print ranges the saved breaks themselves come back.
+  RowBreakAdd(kBreakManual, 0, 5, 0);
+  PageBreak* rows = RowBreakList();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(PrintSettingsSave(kJobPrint), 0);
+  EXPECT_EQ(RowBreakList(), nullptr) << "saving empties the lists";
+  EXPECT_EQ(PrintSettingsRestore(), 0);
+  EXPECT_EQ(RowBreakList(), rows);
+  EXPECT_EQ(PrintSettingsRestore(), 1) << "nothing saved";
 }
 
 }  // namespace
