@@ -95,6 +95,10 @@ void PageBreakListsTake(PageBreak** rows, PageBreak** columns);
 void PageBreakListsPut(PageBreak* rows, PageBreak* columns);
 PageBreak* PageBreakFind(PageBreak* start, int low, int high, int spanLow, int spanHigh);
 PageBreak* PageBreakNext(int columns, PageBreak* previous);   // host service 1128
+// PageBreakLinesDraw: the pane painter's dashed lines of the breaks of the
+// current pane's sheet over the rows given, when its display record shows
+// page breaks.
+void PageBreakLinesDraw(int firstRow, int lastRow);
 int RowBreakKindAt(int column, int row);
 int ColumnBreakKindAt(int column, int row);
 void PaginateSheet();

@@ -21,6 +21,7 @@ constexpr int kDisplaySheets = 256;
 constexpr int kDisplayFormatBytes = 32;  // the format layer's part of a block
 // Flags of a SheetDisplayRec.
 constexpr uint8_t kDisplayObjectsHidden = 0x01;
+constexpr uint8_t kDisplayPageBreaksShown = 0x02;
 constexpr uint8_t kDisplayNoSelection = 0x20;
 constexpr uint8_t kDisplayChanged = 0x80;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "cellmetrics.h"
 #include "printjob_support.h"
+#include "sheetdisp.h"
+#include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -148,6 +152,44 @@ TEST_F(Pagination, ServiceMinusOnePaginatesAll) {
   fixture.addRange(0, 0, 0, 3, 0, 200);
   EXPECT_EQ(PageBreakService(-1), 0);
   EXPECT_GE(+fixture.set.rowPageCount, 4);
+}
+
+
+TEST_F(Pagination, BreakLinesAreDrawnOverThePaneWhenTheSheetShowsThem) {
+  LogDevice device;
+  device.install();
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  PaneLayoutMetrics.pane = 0;
+  PaneLayoutMetrics.xc = 10;
+  PaneLayoutMetrics.yc = 20;
+  PaneLayoutMetrics.columnUnit = 8;
+  PaneLayoutMetrics.x1 = PaneLayoutMetrics.y1 = 2000;
+  PaneDrawRec& pane = PaneDrawRecords()[0];
+  pane.sheet = 0;
+  pane.leftColumn = 0;
+  pane.topRow = 0;
+  pane.columnEnd = 5;
+  pane.titleColumns = pane.titleRows = 0;
+  RowBreakAdd(kBreakAutomatic, 0, 3, 1);
+  ColumnBreakAdd(kBreakManual, 0, 2, 0);
+  RowBreakAdd(kBreakRangeEdge, 1, 4, 0);  // another sheet's
+  RowBreakAdd(kBreakRangeEdge, 0, 40, 0);  // below the rows drawn
+  PageBreakLinesDraw(0, 10);
+  EXPECT_EQ(device.joined(), "") << "the sheet does not show its breaks";
+  SheetDisplayRecord(0)->flags |= kDisplayPageBreaksShown;
+  PageBreakLinesDraw(0, 10);
+  auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+  // The automatic row break across the pane's columns (to the right of
+  // column 5), the manual column break down the rows drawn.
+  EXPECT_EQ(device.joined(), "linecolour 255\nlinestyle 2\nmove " + at(ColumnLeftX(0), RowTopY(3)) + "\nline " +
+                                 at(ColumnLeftX(6), RowTopY(3)) + "\nlinecolour 255\nlinestyle 2\nmove " +
+                                 at(ColumnLeftX(2), RowTopY(0)) + "\nline " + at(ColumnLeftX(2), RowTopY(11)) +
+                                 "\nlinestyle 0\n");
+  device.calls.clear();
+  PageBreakLinesDraw(30, 50);
+  EXPECT_NE(device.joined().find("linestyle 1\n"), std::string::npos) << "a range's edge has its own pen";
+  SheetDisplayBlocksDrop(0, 1);
+  device.remove();
 }
 
 }  // namespace
