@@ -350,13 +350,31 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
     g_state.bodyTop = y;
   }
   const int lastColumn = endColumn - 1;
+  // The drawn objects the options ask for, over the quadrants of the page:
+  // the title rows, their corner, the title columns and the body.
+  const bool objects = target == kTargetGraphic || (options & (kJobObjects | kJobAutoArea | kJobObjectsOver));
+  const RangeBounds& tc = g_state.job.titleColumns;
+  const bool titleColumns = target == kTargetRanges && tc.startRow != 0xFFFF;
+  int stripChars = 0;
+  for (int c = firstColumn; c < endColumn && c < kColumnCount; ++c) stripChars += sh.columnWidth(sheet, c);
+  const int16_t titleLeft = int16_t(g_state.frameWidth + 1);
+  const int16_t stripLeft = int16_t(titleLeft + CharsToUnits(titleColumns ? titleColumnsWidth(sheet) : 0));
+  const int16_t stripRight = int16_t(stripLeft + CharsToUnits(stripChars));
   if (target == kTargetRanges && !g_state.recordingMemory) {
     const RangeBounds& tr = g_state.job.titleRows;
     if (tr.startRow != 0xFFFF) {
+      const int16_t titleTop = y;
       int row = tr.startRow;
       for (; row <= tr.endRow && row < kRowCount; ++row)
         y = int16_t(y + RowPrint(row, y, firstColumn, lastColumn, tr.startRow, tr.endRow));
       RowPrint(row, y, firstColumn, lastColumn, tr.startRow, tr.endRow);
+      if (objects) {
+        if (titleColumns)
+          ObjectsOverQuadrant(kQuadrantCorner, {titleLeft, titleTop, stripLeft, y, tc.startColumn, tc.endColumn,
+                                                tr.startRow, tr.endRow});
+        ObjectsOverQuadrant(kQuadrantTitleRows,
+                            {stripLeft, titleTop, stripRight, y, firstColumn, lastColumn, tr.startRow, tr.endRow});
+      }
     }
   }
   const int16_t bodyRowsTop = y;
@@ -368,17 +386,11 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
     }
     RowPrint(endRow + 1, y, firstColumn, lastColumn, firstRow, endRow);
   }
-  // The drawn objects over the body's cells: the printed graphic for target
-  // 2, those the options ask for over the ranges.
-  if (target == kTargetGraphic || (options & (kJobObjects | kJobAutoArea | kJobObjectsOver))) {
-    int titleChars = 0;
-    if (target == kTargetRanges) titleChars = titleColumnsWidth(sheet);
-    int stripChars = 0;
-    for (int c = firstColumn; c < endColumn && c < kColumnCount; ++c) stripChars += sh.columnWidth(sheet, c);
-    const int16_t left = int16_t(g_state.frameWidth + 1 + CharsToUnits(titleChars));
-    const ObjectQuadrant q{left, bodyRowsTop, int16_t(left + CharsToUnits(stripChars)), y,
-                           firstColumn, lastColumn, firstRow, endRow};
-    ObjectsOverQuadrant(kQuadrantBody, q);
+  if (objects) {
+    if (titleColumns && !g_state.recordingMemory)
+      ObjectsOverQuadrant(kQuadrantTitleColumns,
+                          {titleLeft, bodyRowsTop, stripLeft, y, tc.startColumn, tc.endColumn, firstRow, endRow});
+    ObjectsOverQuadrant(kQuadrantBody, {stripLeft, bodyRowsTop, stripRight, y, firstColumn, lastColumn, firstRow, endRow});
   }
   return y;
 }

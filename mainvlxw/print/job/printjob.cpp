@@ -124,8 +124,10 @@ void fontsDefine() {
   for (int n = 0; n < kFileFontCount && n < set->fontCount; ++n) {
     const FontDescription* d = set->fontTable[n].desc;
     if (!d) continue;
+    // A face read from a file may fill its field without an end.
     char face[kFontFaceSize];
-    WysStrCopy(face, d->face, sizeof face);
+    std::memcpy(face, d->face, sizeof face);
+    face[sizeof face - 1] = 0;
     Ops().fontDefine(int16_t(n), int16_t(d->size), int16_t(d->secondSize), int16_t(d->faceClass), face);
   }
 }

@@ -418,6 +418,35 @@ TEST_F(PrintJob, ASelectedChartPrintsPlacedByTheFit) {
   EXPECT_NE(device.joined("scale").find("scale 8496 11000 2000 1000"), std::string::npos) << device.joined();
 }
 
+TEST_F(PrintJob, DrawnObjectsArePaintedOverTheQuadrantsTheyLieOver) {
+  ObjectOnSheet on;  // over B2:D6
+  ASSERT_NE(on.record, nullptr);
+  fixture.addRange(0, 0, 0, 4, 0, 20);
+  page().titleRows = RangeBounds{0, 0, 0, 4, 0, 2};
+  struct Case {
+    uint16_t options;
+    size_t clips;
+  } cases[] = {{127, 2}, {15, 0}};  // the title rows and the body; none unless asked
+  for (const Case& c : cases) {
+    device.calls.clear();
+    EXPECT_EQ(RunPrintJob(kJobPrint, c.options, kTargetRanges, 0, 0), 3);
+    // The clips after the page began (the printable frame's comes first).
+    std::vector<std::string> clips;
+    bool begun = false;
+    for (const std::string& call : device.calls) {
+      begun = begun || call.rfind("pagebegin", 0) == 0;
+      if (begun && call.rfind("rectmap", 0) == 0) clips.push_back(call);
+    }
+    EXPECT_EQ(clips.size(), c.clips) << c.options;
+    if (clips.size() == 2) {
+      // Beside the frame-less page's left edge, from the title band's top
+      // to its bottom, then the body's.
+      EXPECT_EQ(clips[0], "rectmap 1 0 361 42 0");
+      EXPECT_EQ(clips[1].rfind("rectmap 1 42 361 ", 0), 0u) << clips[1];
+    }
+  }
+}
+
 TEST_F(PrintJob, SavedSettingsKeepTheBreakListsWhenNoRangeComesBack) {
   // Without print ranges the saved breaks themselves come back.
   RowBreakAdd(kBreakManual, 0, 5, 0);
