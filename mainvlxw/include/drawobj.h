@@ -121,6 +121,9 @@ void DrawObjectAnchorLink(DrawObject* object);
 // DrawObjectPaint: one object painted on the current output device; the
 // flags are the display mode (80 printing, 1104 printing one page).
 void DrawObjectPaint(int flags, DrawObject* object);
+// DrawObjectsRelayout: the drawn objects of the working sheet placed again
+// over their cells (after column widths or row heights changed).
+void DrawObjectsRelayout();
 // RangeFramePlace: a range frame placed over the cells of the range.
 struct RangeBounds;
 void RangeFramePlace(DrawObject* frame, const RangeBounds* range);

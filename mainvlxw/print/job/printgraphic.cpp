@@ -174,3 +174,49 @@ void ObjectsOverQuadrant(int, const ObjectQuadrant& q) {
   }
   if (ranges) Ops().clipRestore();
 }
+
+namespace {
+RangeDesc g_autoArea{};
+void* g_autoSaved = nullptr;
+bool g_autoReplaced = false;
+}  // namespace
+
+const RangeDesc* PrintAreaAutoExtend(uint16_t options) {
+  FormatSet* set = CurrentFormatSet;
+  if (!(options & kJobAutoArea) || !set || !set->printRanges || !set->printRanges[0] || g_autoReplaced) return nullptr;
+  const RangeDesc* r = static_cast<const RangeDesc*>(set->printRanges[0]);
+  int c0 = int(CellAddrColumn(r->start)), c1 = int(CellAddrColumn(r->end));
+  int r0 = int(CellAddrRow(r->start)), r1 = int(CellAddrRow(r->end));
+  const int s0 = int(CellAddrSheet(r->start)), s1 = int(CellAddrSheet(r->end));
+  bool grown = false;
+  // The range grows to take in the cells under every drawn object of its
+  // sheets.
+  for (int s = s0; s <= s1 && s < kSheetCount; ++s) {
+    const SheetDisplayRec* d = SheetDisplayRecord(s);
+    for (const DrawObject* o = d ? d->objects : nullptr; o; o = o->next) {
+      const DrawObjectPlacement& p = o->placement;
+      const int oc0 = std::min(p.startColumn, p.endColumn), oc1 = std::max(p.startColumn, p.endColumn);
+      const int or0 = std::min<int>(std::min(p.startRow, p.endRow), kRowCount - 1);
+      const int or1 = std::min<int>(std::max(p.startRow, p.endRow), kRowCount - 1);
+      if (oc0 < c0 || oc1 > c1 || or0 < r0 || or1 > r1) grown = true;
+      c0 = std::min(c0, oc0);
+      c1 = std::max(c1, oc1);
+      r0 = std::min(r0, or0);
+      r1 = std::max(r1, or1);
+    }
+  }
+  if (!grown) return nullptr;
+  g_autoArea = {r->type, r->flags, MakeCellAddr(unsigned(c0), unsigned(s0), unsigned(r0)),
+                MakeCellAddr(unsigned(c1), unsigned(s1), unsigned(r1))};
+  g_autoSaved = set->printRanges[0];
+  set->printRanges[0] = &g_autoArea;
+  g_autoReplaced = true;
+  return &g_autoArea;
+}
+
+void PrintAreaAutoRestore() {
+  if (!g_autoReplaced) return;
+  g_autoReplaced = false;
+  if (CurrentFormatSet && CurrentFormatSet->printRanges) CurrentFormatSet->printRanges[0] = g_autoSaved;
+  g_autoSaved = nullptr;
+}

@@ -11,6 +11,7 @@
 #include "devops.h"
 #include "displayer.h"
 #include "error.h"
+#include "drawobj.h"
 #include "fmtfont.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
@@ -550,6 +551,18 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
         break;
       }
     }
+    // The drawn objects laid out again for the page, and the automatic print
+    // area grown over them: pages counted again.
+    if (mode != kJobPicture) DrawObjectsRelayout();
+    if (target != kTargetGraphic && mode != kJobPicture && PrintAreaAutoExtend(options)) {
+      PaginateAll();
+      if (pageCountOf(ps) < 1) {
+        finish(mode == kJobPreview ? kResultNoOutput : kResultFailed);
+        break;
+      }
+      if (job.dc && (mode == kJobPrint || mode == kJobToFile))
+        PrintPageFrameSet(job.dc, &ps.job, ps.printableWidth, ps.printableHeight);
+    }
     // The output pass.
     Ops().pageBegin(job.fileName, reinterpret_cast<const uint8_t*>(&ps.job), ps.printableWidth, ps.printableHeight);
     fontsDefine();
@@ -582,6 +595,8 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
   }
   // A file is written whole or not at all.
   if (job.fileOutput && !job.outputComplete) g_seams->fileDiscard(job.fileName);
+  if (mode != kJobPicture) DrawObjectsRelayout();
+  PrintAreaAutoRestore();
   if (job.entriesReplaced && CurrentFormatSet && CurrentFormatSet->printRanges) {
     CurrentFormatSet->printRanges[0] = job.firstEntry;
     CurrentFormatSet->printRanges[1] = job.secondEntry;

@@ -68,6 +68,12 @@ struct ObjectQuadrant {
 };
 constexpr int kQuadrantTitleRows = 1, kQuadrantCorner = 2, kQuadrantBody = 4, kQuadrantTitleColumns = 8;
 void ObjectsOverQuadrant(int quadrant, const ObjectQuadrant& q);
+// PrintAreaAutoExtend: with option 0x20 the first print range grows over the
+// cells of the drawn objects of its sheets; answers the range that replaced
+// it, or null. PrintAreaAutoRestore puts the replaced entry back.
+struct RangeDesc;
+const RangeDesc* PrintAreaAutoExtend(uint16_t options);
+void PrintAreaAutoRestore();
 
 // PrintSheetSkipped: a hidden sheet is left out of pagination and printing,
 // unless the view shows hidden sheets.

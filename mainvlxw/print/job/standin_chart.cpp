@@ -4,3 +4,4 @@
 #include "standin.h"
 
 VLX_STANDIN(chart) void DrawObjectPaint(int, DrawObject*) {}
+VLX_STANDIN(chart) void DrawObjectsRelayout() {}

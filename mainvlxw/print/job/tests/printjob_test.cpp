@@ -447,6 +447,24 @@ TEST_F(PrintJob, DrawnObjectsArePaintedOverTheQuadrantsTheyLieOver) {
   }
 }
 
+TEST_F(PrintJob, TheAutomaticPrintAreaGrowsOverDrawnObjects) {
+  ObjectOnSheet on;
+  ASSERT_NE(on.record, nullptr);
+  on.object.placement.endColumn = 12;  // past the range's last column
+  fixture.addRange(0, 0, 0, 4, 0, 20);
+  void* const first = fixture.list[0];
+  struct Case {
+    uint16_t options;
+    int pages;
+  } cases[] = {{127, 2}, {0x5F, 1}};  // with 0x20 a second strip for columns beyond H
+  for (const Case& c : cases) {
+    device.pageEnds = 0;
+    EXPECT_EQ(RunPrintJob(kJobPrint, c.options, kTargetRanges, 0, 0), 3);
+    EXPECT_EQ(device.pageEnds, c.pages) << c.options;
+    EXPECT_EQ(fixture.list[0], first) << "the range is put back";
+  }
+}
+
 TEST_F(PrintJob, SavedSettingsKeepTheBreakListsWhenNoRangeComesBack) {
   // Without print ranges the saved breaks themselves come back.
   RowBreakAdd(kBreakManual, 0, 5, 0);
