@@ -334,10 +334,23 @@ void labelDraw(const PrintCell& c, int column, int row, int16_t x, int16_t clipL
   drawText(c, {x, clipLeft, y, height, width, clipRight}, just, textColourOf(c.style), text);
 }
 
+// The width of a digit of the last font asked, kept for the page: most
+// values of a page share their font, and measuring realises one.
+struct DigitWidth {
+  const FontDescription* desc;
+  uint16_t font;
+  int16_t units;
+  bool valid;
+} g_digit{};
+
 // How many characters of the cell's font fit the column.
 int fittingChars(const PrintCell& c, int column) {
-  const int digit = std::max<int>(pointsToUnits(CellTextMeasure(c.style.font, 0, "0", nullptr)), 1);
-  return std::max(unitsOf(columnWidth(column)) / digit, 1);
+  const FontDescription* d = FontRecordById(c.style.font);
+  if (!g_digit.valid || g_digit.font != c.style.font || g_digit.desc != d) {
+    g_digit = {d, c.style.font, std::max<int16_t>(pointsToUnits(CellTextMeasure(c.style.font, 0, "0", nullptr)), 1),
+               true};
+  }
+  return std::max(unitsOf(columnWidth(column)) / g_digit.units, 1);
 }
 
 void valueDraw(const PrintCell& c, int column, int row, int16_t x, int16_t y, int16_t height) {
@@ -406,6 +419,8 @@ void contentsPass(int column, int16_t x, int16_t y, int16_t height, int bandFirs
 }
 
 }  // namespace
+
+void CellPrintCachesReset() { g_digit.valid = false; }
 
 void HorizontalEdgeDraw(int16_t x1, int16_t y, int16_t x2, int kind, int colour) {
   const int16_t device = LineColourMap[colour & 15];

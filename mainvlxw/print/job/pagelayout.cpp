@@ -327,6 +327,7 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
                       uint16_t options) {
   if (!PageInOutputWindow()) return top;
   Ops().unitSize(72, 80);
+  CellPrintCachesReset();
   for (LineStateBlock* b : g_state.lineStates)
     if (b) std::memset(b, 0, sizeof *b);
   const PrintSheetOps& sh = PrintSheet();

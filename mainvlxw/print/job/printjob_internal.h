@@ -79,5 +79,8 @@ void PrintAreaAutoRestore();
 // unless the view shows hidden sheets.
 bool PrintSheetSkipped(int sheet);
 
+// CellPrintCachesReset: the renderer measures fonts again (every page).
+void CellPrintCachesReset();
+
 // Character widths into page units, from the page's left edge of the cells.
 int16_t CharsToUnits(int chars);
