@@ -49,7 +49,51 @@ void styleDecode(const StyleRecord& r, PrintCellStyle* s) {
 }
 
 thread_local char t_valueText[kFormatBufferMax];
-constexpr uint16_t kFormatNegativeColour = 0x100;
+constexpr uint16_t kFormatNegativeColour = 0x100, kFormatParentheses = 0x200;
+
+// The format a value prints in, as the screen shows it: the cell's
+// effective format, the sheet default's for the sheet-default code, with
+// the cell's own coloured-negatives and parentheses bits.
+struct ValueFormat {
+  uint16_t word;
+  uint8_t currency;
+};
+ValueFormat valueFormatOf(CellAddr a, int sheet) {
+  uint32_t raw = kAttrUnformatted;
+  CellAttrWordsRead(a, 1, &raw);
+  uint32_t effective = raw;
+  uint8_t currency = 0;
+  CellNumFormatEffective(a, &effective, &currency);
+  uint16_t code = uint16_t(effective & kAttrFormatMask);
+  if (code == kAttrSheetDefaultCode) code = uint16_t(SheetDefaultAttrGet(sheet) & kAttrFormatMask);
+  return {uint16_t(code | (raw & (kFormatNegativeColour | kFormatParentheses))), currency};
+}
+
+// The value of the cell as text within width characters, blanks around it
+// dropped; answers its length.
+int valueTextOf(CellAddr a, const ValueFormat& f, int width, char* out, int size) {
+  CellPushValueAt(a);
+  int16_t length = 0, offset = 0;
+  FormatValueArgs args{};
+  args.outLength = &length;
+  args.outOffset = &offset;
+  args.measure = CharScreenMeasure();
+  args.buffer = t_valueText;
+  args.labelWidth = int16_t(width);
+  args.cellWidth = int16_t(width);
+  args.currency = int16_t(f.currency);
+  args.format = f.word;
+  FormatValueText(&args);
+  int n = std::clamp<int>(length, 0, int(sizeof t_valueText) - 1);
+  t_valueText[n] = 0;
+  const char* text = t_valueText;
+  while (*text == ' ') ++text, --n;
+  while (n > 0 && text[n - 1] == ' ') --n;
+  n = std::clamp(n, 0, size - 1);
+  std::memmove(out, text, size_t(n));
+  out[n] = 0;
+  return n;
+}
 
 void engineCell(int sheet, int column, int row, PrintCell* out) {
   std::memset(out, 0, sizeof *out);
@@ -66,32 +110,32 @@ void engineCell(int sheet, int column, int row, PrintCell* out) {
     out->text = body[0] ? body + 1 : body;
     return;
   }
+  const ValueFormat f = valueFormatOf(a, sheet);
+  out->format = f.word;
+  // A formula in the text format prints its formula as a label.
+  if (out->kind == kContentFormula && (f.word & kAttrFormatMask) == kNumFmtText) {
+    static thread_local char formula[kLabelBodyMax + 1];
+    const char* t = CellFormulaText(a, formula, int(sizeof formula));
+    out->kind = kContentLabel;
+    out->prefix = '\'';
+    out->text = t ? t : "";
+    return;
+  }
+  // The cell's coloured negatives show negatives (and errors) in colour; the
+  // hidden format prints nothing.
+  if (f.word & kFormatNegativeColour) out->flags |= 0x02;
+  if ((f.word & kAttrFormatMask) == kNumFmtHidden) out->flags |= kCellHidden;
   CellPushValueAt(a);
   // The value itself decides the colour of negatives and the zero text; a
   // formula's error result prints as an error.
-  VsDup();
   double value = 0;
   const int kind = VsPopFloat8(&value);
   if (kind == 1) out->value = value;
   else if (kind == 0xC0) out->kind = kContentErr;
   else if (kind == 0xD0) out->kind = kContentNa;
-  int16_t length = 0, offset = 0;
-  FormatValueArgs args{};
-  args.outLength = &length;
-  args.outOffset = &offset;
-  args.measure = CharScreenMeasure();
-  args.buffer = t_valueText;
-  args.labelWidth = 130;
-  args.cellWidth = 130;
-  args.format = uint16_t(CellAttrWordResolved(a));
-  out->format = args.format;
-  // Format bit 8 shows negatives (and errors) in colour.
-  if (args.format & kFormatNegativeColour) out->flags |= 0x02;
-  FormatValueText(&args);
-  if (length < 0) length = 0;
-  if (length >= int16_t(sizeof t_valueText)) length = int16_t(sizeof t_valueText - 1);
-  t_valueText[length] = 0;
-  out->text = t_valueText;
+  static thread_local char text[kFormatBufferMax];
+  valueTextOf(a, f, 130, text, int(sizeof text));
+  out->text = text;
 }
 
 int engineHasDisplayRecord(int sheet) { return SheetDisplayBlockOf(sheet) ? 1 : 0; }
@@ -115,23 +159,10 @@ int16_t engineTextRoom(int sheet, int column, int row, int16_t width) {
 
 // The value of a cell formatted again into the characters that fit.
 void engineValueText(int sheet, int column, int row, int width, char* out, int size) {
-  const CellAddr a = MakeCellAddr(unsigned(column), unsigned(sheet), unsigned(row));
   out[0] = 0;
   if (size < 2) return;
-  CellPushValueAt(a);
-  int16_t length = 0, offset = 0;
-  FormatValueArgs args{};
-  args.outLength = &length;
-  args.outOffset = &offset;
-  args.measure = CharScreenMeasure();
-  args.buffer = t_valueText;
-  args.labelWidth = int16_t(width);
-  args.cellWidth = int16_t(width);
-  args.format = uint16_t(CellAttrWordResolved(a));
-  FormatValueText(&args);
-  length = int16_t(std::clamp<int>(length, 0, std::min<int>(size - 1, int(sizeof t_valueText) - 1)));
-  std::memcpy(out, t_valueText, size_t(length));
-  out[length] = 0;
+  const CellAddr a = MakeCellAddr(unsigned(column), unsigned(sheet), unsigned(row));
+  valueTextOf(a, valueFormatOf(a, sheet), width, out, size);
 }
 
 const PrintSheetOps* g_ops = &EngineSheetOps;
