@@ -10,7 +10,11 @@
 #include "commands.h"
 #include "queryui.h"
 #include "dlgmgr.h"
+#include "editline.h"
 #include "error.h"
+#include "exchange.h"
+#include "formatcopy.h"
+#include "menus.h"
 #include "keyboard.h"
 #include "macromode.h"
 #include "mbcs.h"
@@ -30,6 +34,9 @@ constexpr uint32_t kSpecialHigh = 0x18;
 constexpr uint32_t kAltLettersA = 6912, kAltLettersB = 7168;
 constexpr uint8_t kRedisplaySkip = 0x02;   // bit 1 of the control's byte 8
 constexpr int kTypedMax = 252;
+constexpr uint16_t kCmdPasteCopied = 543;   // Enter pastes a range marked by a copy
+constexpr LPARAM kPasteFromEnter = 0x10000;
+constexpr uint16_t kCaptionSlot2 = 4;       // the caption's second text: the copy's prompt
 
 uint16_t g_pending = 0;   // the command id answered to 2087
 bool g_queryMark = false;
@@ -143,6 +150,10 @@ int32_t KeyDispatchStep(DlgControl* control) {
     return next;
   }
   LayerPendingOpFlush();
+  // Whole rows or columns being picked: any key but the pick's own (F4,
+  // Enter and the keys that point) leaves the mode.
+  if (FormatCopyModeWord() != 0 && key != key::kF4 && key != key::kEnter && PointTriggerKey(static_cast<uint16_t>(key)) == 0)
+    SelectModeCancel();
   WindowContext* c = ContextCurrentInEffect();
   if (ContextTakesKeys(c)) {
     switch (key) {
@@ -186,11 +197,23 @@ int32_t KeyDispatchStep(DlgControl* control) {
         break;
     }
   }
+  if (key == key::kEnter) {
+    // Enter pastes the range a copy marked into the active document.
+    if (ClipMarkActive() != 0) {
+      const HWND document = static_cast<HWND>(LOWORD(MdiActiveWindow()));
+      if (document != 0) SendMessage(document, WM_COMMAND, kCmdPasteCopied, kPasteFromEnter);
+      ClipMarkSet(0);
+      CaptionTextSet(kCaptionSlot2, nullptr, 1);
+      return 0;
+    }
+    if (FormatCopyModeWord() != 0) return SelectModeEnter();
+  }
   // No control of the context takes the key: a character starts typing
   // ahead, anything else opens the edit line with the key handed back.
   if (ReadyOrRunningTest() && (MacroModeGet() & 3) != 1 && !Special(key) && key < kKeyCharLimit)
     return TypeAheadRun(kClassEntryTyped, control, key, ch);
   KeyPushBack(key);
+  if (ClipMarkActive() != 0) ClipMarkSet(0);
   if (EditLineControl() == nullptr) {
     // No edit line to open: the key goes to the engine as it is, else it
     // would come round to this step again and again.

@@ -433,7 +433,7 @@ TEST_F(Steps, ARecordStepRecordsOnlyWhenTheRecorderMayAndAlwaysMovesOn) {
   EXPECT_EQ(g_expanded, (std::vector<std::string>{"{BEEP}@-3"}));
   EXPECT_EQ(g_recorded, (std::vector<std::string>{"{BEEP}/0/1"}));
   EXPECT_EQ(context->currentElement, At(2));
-  // At ready nothing is recorded; the step still moves on.
+  // While a run holds the engine nothing is recorded; the step still moves on.
   g_expanded.clear();
   g_recorded.clear();
   CommandEngineState()->ready = 1;
@@ -463,6 +463,92 @@ TEST_F(Keys, AfterACommandStepTheNextKeyStartsANewUndoCommand) {
   EXPECT_EQ(UndoState(), kUndoHeld);
   EXPECT_FALSE(QueryMarkGet());
   UndoShutdown();
+}
+
+}  // namespace
+
+// The pick of whole rows or columns and the copy mark, as the core and the
+// exchange layer would answer.
+namespace {
+uint16_t g_pickMode = 0;
+int g_pickCancels = 0, g_pickEnters = 0, g_pickEnterAnswer = 0;
+int g_copyMark = 0;
+}  // namespace
+uint16_t FormatCopyModeWord() { return g_pickMode; }
+int SelectModeCancel() {
+  ++g_pickCancels;
+  g_pickMode = 0;
+  return 0;
+}
+int SelectModeEnter() {
+  ++g_pickEnters;
+  return g_pickEnterAnswer;
+}
+int ClipMarkActive() { return g_copyMark; }
+void ClipMarkSet(int on) { g_copyMark = on; }
+
+namespace {
+
+class Picks : public Keys {
+ protected:
+  void SetUp() override {
+    Keys::SetUp();
+    CommandEngineState()->ready = 0;
+    g_pickMode = 0;
+    g_pickCancels = g_pickEnters = g_pickEnterAnswer = 0;
+    g_copyMark = 0;
+  }
+  void TearDown() override {
+    g_pickMode = 0;
+    g_copyMark = 0;
+    Keys::TearDown();
+  }
+};
+
+TEST_F(Picks, OnlyThePicksOwnKeysKeepTheModeAndEnterIsItsStep) {
+  struct Case {
+    uint32_t key;
+    int cancels;
+    int enters;
+  } cases[] = {
+      {'x', 1, 0},            // a character leaves the mode
+      {key::kHome, 0, 0},     // a key that points keeps it
+      {key::kF4, 0, 0},       // so does F4
+      {key::kEnter, 0, 1},    // Enter is the mode's own step
+  };
+  for (const Case& c : cases) {
+    KeyboardTestReset();
+    context->currentElement = r1;
+    g_pickMode = 1;
+    g_pickCancels = g_pickEnters = 0;
+    g_pickEnterAnswer = 7;
+    Type({c.key});
+    const int32_t answer = KeyDispatchStep(r1);
+    EXPECT_EQ(g_pickCancels, c.cancels) << c.key;
+    EXPECT_EQ(g_pickEnters, c.enters) << c.key;
+    if (c.enters) {
+      EXPECT_EQ(answer, 7);
+      EXPECT_EQ(context->currentElement, r1);
+    }
+  }
+}
+
+TEST_F(Picks, EnterWithACopyMarkPastesAndClearsTheMark) {
+  g_copyMark = 1;
+  Type({key::kEnter});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  EXPECT_EQ(g_copyMark, 0);
+  EXPECT_EQ(context->currentElement, r1);
+  EXPECT_EQ(PendingKey(), 0u);
+}
+
+TEST_F(Picks, AnyOtherKeyDropsTheCopyMarkAndGoesToTheEditLine) {
+  g_copyMark = 1;
+  Type({'5'});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  EXPECT_EQ(g_copyMark, 0);
+  EXPECT_EQ(context->currentElement, edit);
+  EXPECT_EQ(PendingKey(), uint32_t('5'));
 }
 
 }  // namespace

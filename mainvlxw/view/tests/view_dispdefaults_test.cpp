@@ -94,6 +94,24 @@ TEST_F(DisplayDefaults, StyleDefaultsAreReadAndCut) {
   EXPECT_EQ(s.useWindowsColours, 0);
 }
 
+TEST_F(DisplayDefaults, StyleDefaultsWrittenFromADialogAreReadBack) {
+  struct Case {
+    const char* face;
+    const char* digits;
+    int16_t size;
+  } cases[] = {{"Arial", "10", 10}, {"Courier New", "", 12}, {"Roman", "1234", 123}, {"Script", "9pt", 9}};
+  for (const Case& c : cases) {
+    StyleDefaultsFontApplied();
+    ASSERT_EQ(StyleDefaultsWrite(c.face, c.digits), 0) << c.face;
+    EXPECT_EQ(StyleDefaultsFontChanged(), 1);
+    ASSERT_EQ(StyleDefaultsRead(), 0);
+    EXPECT_STREQ(StyleDefaultsGet().face, c.face);
+    EXPECT_EQ(StyleDefaultsGet().size, c.size) << c.face;
+  }
+  SettingsFilePathSet("Q:\\NOWHERE\\NODIR\\VEVO5.INI");
+  EXPECT_EQ(StyleDefaultsWrite("Arial", "10"), 9237);
+}
+
 TEST_F(DisplayDefaults, FontTechnologyOfWhatIsPresent) {
   struct Case {
     bool windows, other, only;

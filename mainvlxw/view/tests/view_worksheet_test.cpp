@@ -7,6 +7,7 @@
 #include "dispsvc.h"
 #include "openfile.h"
 #include "rowheight.h"
+#include "sheetdisp.h"
 #include "shell.h"
 #include "view.h"
 #include "view_fixture.h"
@@ -45,6 +46,17 @@ TEST_F(WorkingSheet, ASheetOfAnOpenFileGivesItsRowHeights) {
   EXPECT_EQ(WorkRowHeightGet(41), static_cast<int16_t>(RowHeightGet(0, 41) & kRowHeightMask));
   EXPECT_EQ(SheetIsFirstOfFile(), 1);
   EXPECT_EQ(SheetIsLastOfFile(), FileLastSheet(FileBySheet(0)) == 0 ? 1 : 0);
+}
+
+TEST_F(WorkingSheet, TheWorkingSheetKeepsItsDisplayBlock) {
+  if (SheetDisplayBlockOf(0) == nullptr) {
+    ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  }
+  ASSERT_NE(SheetDisplayBlockOf(0), nullptr);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  EXPECT_EQ(WorkDisplayBlock(), SheetDisplayBlockOf(0));
+  EXPECT_EQ(WorkSheetSelect(-1), -1);
+  EXPECT_EQ(WorkDisplayBlock(), nullptr);
 }
 
 TEST_F(WorkingSheet, NoSheetOrASheetOfNoFileLeavesNoneWorking) {
