@@ -28,6 +28,8 @@ constexpr ViewDefaults kViewBuiltIn{1, 4, 1, 1, 1, 1, 95, 87, 0};
 StyleDefaults g_style{"", 0, 255, 15, 1};
 bool g_fontChanged = false;
 constexpr int kSizeDigits = 3;
+constexpr uint16_t kOptionDefaultFace = 161, kOptionSheetBackground = 623, kOptionSheetText = 624,
+                   kOptionDefaultSize = 626;
 constexpr int16_t kSizeWithoutDigits = 12;
 int16_t g_pitch = 0;
 
@@ -139,6 +141,21 @@ uint16_t StyleDefaultsWrite(const char* face, const char* sizeDigits) {
 
 int StyleDefaultsFontChanged() { return g_fontChanged ? 1 : 0; }
 void StyleDefaultsFontApplied() { g_fontChanged = false; }
+
+void StyleDefaultsApply(int keepFont) {
+  const StyleDefaults& d = g_style;
+  if (!d.useWindowsColours) {
+    DisplayOptionSet(&d.textColour, 0, kOptionSheetText);
+    DisplayOptionSet(&d.backgroundColour, 0, kOptionSheetBackground);
+  }
+  if (keepFont || !g_fontChanged) return;
+  if (d.face[0] != 0) DisplayOptionSet(d.face, 0, kOptionDefaultFace);
+  if (d.size > 0 && d.size <= 255) {
+    const uint8_t size = static_cast<uint8_t>(d.size);
+    DisplayOptionSet(&size, 0, kOptionDefaultSize);
+  }
+  g_fontChanged = false;
+}
 
 void StyleDefaultsColoursUse(uint8_t windowsColours) { g_style.useWindowsColours = windowsColours != 0 ? 1 : 0; }
 

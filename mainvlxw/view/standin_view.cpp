@@ -50,9 +50,6 @@ VLX_STANDIN(view) void PaneRepaintNow() {}
 // Without the multi-range selection no range is held: only the pointer shows.
 #include "cellpaint.h"
 VLX_STANDIN(view) int SelectionActiveRange(RangeBounds*) { return 0; }
-// Without the style defaults' application a new sheet keeps what it has.
-#include "dispdefaults.h"
-VLX_STANDIN(view) void StyleDefaultsApply(int) {}
 // Without the multi-range selection there are no marks to clear.
 VLX_STANDIN(view) void SelectionMarksClear() {}
 // Without pointing from dialogs no key is a pointing key.
