@@ -479,6 +479,18 @@ int SheetStep(int n) {
     target = VisibleSheet(target, n < 0 ? -1 : 1);
     if (target > last) return 0;
   }
+  // With pane sync on, the other panes are brought back to where the panes
+  // stood before the step.
+  WindowViewRec& v = CurrentView;
+  const bool synced = v.paneCount > 1 && (v.flags[0] & kView1PaneSync) && !Pointing();
+  int keptColumn = 0, keptRow = 0, keptLeft = 0, keptTop = 0;
+  if (synced) {
+    const SheetViewPos* p = Pos();
+    keptColumn = p->pointerColumn;
+    keptRow = p->pointerRow;
+    keptLeft = p->leftColumn;
+    keptTop = std::max(p->topRow - p->titleRowCount, 0);
+  }
   bool switched = false;
   const int16_t file = FileBySheet(target);
   if (file != FileBySheet(current) || !InteractiveReadyTest()) {
@@ -490,7 +502,15 @@ int SheetStep(int n) {
     CurrentView.pointedCorner = corner;
   }
   SheetArrange(target);
-  (void)switched;
+  if (synced && !switched) {
+    const int current = CurrentPaneIndex();
+    const SheetViewPos* mine = PanePositionSelect(current);
+    for (int i = 0; i < CurrentView.paneCount; ++i) {
+      if (i == current || !(CurrentView.panes[i].flags & kPaneShowsSheet)) continue;
+      if (PanePositionSelect(i) != mine) PaneSyncOne(keptColumn, keptRow, i, keptTop, keptLeft);
+    }
+    CurrentPositionSelect();
+  }
   FileSheetRemember();
   SheetViewPos* p = Pos();
   p->posFlags = static_cast<uint8_t>((p->posFlags | kPosScrollBars) & ~kPosNoScroll);

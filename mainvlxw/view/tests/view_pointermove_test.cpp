@@ -243,6 +243,40 @@ TEST_F(Move, SheetsStepAndStopAtTheLastSheetInUse) {
   EXPECT_EQ(PointerKeyMove(6159, 1), -1);
 }
 
+// With pane sync on, a sheet step brings the other pane back to where the
+// panes stood: side by side, its columns are those the step left.
+TEST_F(Move, ASheetStepKeepsTheSyncedPaneWhereThePanesStood) {
+  CurrentView.flags[0] |= kView1PaneSync;
+  CurrentView.paneCount = 2;
+  CurrentView.panes[0].frameLeft = 4;
+  CurrentView.panes[1].frameLeft = 30;   // side by side
+  CurrentView.panes[1].sheet = 0;
+  CurrentView.panes[1].rowsShown = 20;
+  CurrentView.panes[1].cellWidth = 72;
+  CurrentView.panes[1].flags = static_cast<uint8_t>(CurrentView.panes[1].flags | kPaneShowsSheet);
+  SheetViewPos** second = SheetPositionSlot(1, 0);
+  ASSERT_EQ(SheetPositionCreate(second), 0);
+  ViewCurrentPaneSet(&CurrentView, 0);
+  SheetViewPos* a = PanePositionSelect(0);
+  a->leftColumn = 7;
+  a->pointerColumn = 8;
+  a->pointerRow = 40;
+  a->topRow = 30;
+  SheetViewPos* b = PanePositionSelect(1);
+  std::memset(b->widths, 9, sizeof b->widths);
+  b->leftColumn = 1;
+  b->pointerColumn = 2;
+  CurrentPositionSelect();
+  ASSERT_EQ(PointerKeyMove(6158, 1), 0);
+  ASSERT_EQ(CurrentSheet(), 1);
+  EXPECT_EQ(PanePositionSelect(1)->pointerColumn, 8);
+  EXPECT_EQ(PanePositionSelect(1)->leftColumn, 7);
+  EXPECT_EQ(PanePositionSelect(1)->topRow, PanePositionSelect(0)->topRow) << "the rows follow the current pane";
+  CurrentPositionSelect();
+  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1PaneSync);
+  CurrentView.paneCount = 1;
+}
+
 TEST_F(Move, TheNextFileIsEnteredAndItsWindowActivated) {
   // File 1 after file 0 (sheets 0-2), with a window of its own.
   FileOpenDesc d;
