@@ -24,8 +24,6 @@ VLX_STANDIN(command) uint16_t TranscriptStateWord() { return 0; }
 VLX_STANDIN(command) int TranscriptTest() { return 0; }
 VLX_STANDIN(command) int TranscriptNoSelection() { return 1; }
 VLX_STANDIN(command) int CommandAvailableTest() { return 0; }
-// No formula evaluation of a typed text (F9): it is never a formula.
-VLX_STANDIN(command) int FormulaTextEvalToText(char*, int, int*) { return -1; }
 // The formula language's keyword topics and the reference keys of an entry
 // are not there: no topic, nothing for F3 or F4 to act on.
 VLX_STANDIN(command) uint16_t KeywordHelpTopic(const char*, int, int) { return 0; }

@@ -25,9 +25,8 @@
 #include "view_fixture.h"
 #include "wincontext.h"
 
-// The engine's services behind F1, F3, F4 and F9, modelled: what the
-// reference keys find is set by each test; "@SUM" has a help topic; "+2*3"
-// evaluates to 6, any other non-empty text is no formula.
+// The engine's services behind F1, F3 and F4, modelled: what the reference
+// keys find is set by each test; "@SUM" has a help topic.
 ReferenceKeyAnswer g_refAnswer{};
 std::string g_refReplacement;
 std::vector<int> g_helpKinds;
@@ -41,14 +40,6 @@ int ReferenceKeyFind(uint16_t, const char*, uint16_t, ReferenceKeyAnswer* answer
 uint16_t KeywordHelpTopic(const char* text, int count, int kind) {
   g_helpKinds.push_back(kind);
   return count >= 4 && std::strncmp(text, "@SUM", 4) == 0 ? 1234 : 0;
-}
-
-int FormulaTextEvalToText(char* text, int limit, int* length) {
-  if (text[0] == 0) return 0;
-  if (std::strcmp(text, "+2*3") != 0 || limit < 2) return -1;
-  std::strcpy(text, "6");
-  *length = 1;
-  return 1;
 }
 
 namespace {
@@ -333,7 +324,7 @@ TEST_F(Entry, F9CalculatesTheTypedFormula) {
     const char* text;
     const char* shown;
     uint16_t caret;
-  } cases[] = {{"+2*3", "6", 1}, {"+(", "+(", 2}};
+  } cases[] = {{"+2*3", "6", 1}, {"2+3", "5", 1}, {"+\"12\"", "'12", 3}, {"+(", "+(", 2}};
   for (const Case& c : cases) {
     KeyboardTestReset();
     Text(c.text);
