@@ -41,5 +41,7 @@ constexpr uint16_t kMenuDestroy = 650;
 constexpr uint16_t kFrameMenuBarDraw = 651;
 constexpr uint16_t kContextMenuGet = 652;
 constexpr uint16_t kContextMenuSet = 653;
+// The control panel docked or floating.
+constexpr uint16_t kPanelDockSet = 1126;
 
 }  // namespace hs

@@ -456,3 +456,28 @@ TEST_F(Entry, APointingBeginDoesNotOpenWithoutPointing) {
   EXPECT_FALSE(Open());
   EXPECT_EQ(S()->state, 0);
 }
+
+TEST_F(Entry, TheEditWindowsAreNotWrittenWhileTheEngineReadsTheKeyboard) {
+  CommandStateWords* w = CommandEngineState();
+  w->ready = 0;
+  w->commandFlags = 0;
+  Type({'a'});
+  ASSERT_GE(Begin(), 0);
+  ASSERT_TRUE(Open());
+  char shown[16] = {};
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "a");
+  // Ready at the keyboard: the text changes, the window is left alone.
+  w->ready = 1;
+  DlgSend(line, 0, kEditLineText, 0, 0, reinterpret_cast<LPARAM>("bc"));
+  EXPECT_EQ(Shown(), "abc");
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "a");
+  w->ready = 0;
+  DlgSend(line, 0, kEditLineRefresh, 0, 0, 0);
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "abc");
+  Type({key::kBreak});
+  Steps();
+  EXPECT_FALSE(Open());
+}
