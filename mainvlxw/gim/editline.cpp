@@ -1078,10 +1078,18 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
       return PointTriggerKey(static_cast<uint16_t>(lParam)) != 0 ? 1 : 0;
     case kEditLineButton:
       if (extra != 0) return 0;
+      if ((wParam == 806 || wParam == 807) && c->window != 0 && IsWindow(static_cast<HWND>(c->window)))
+        SetFocus(static_cast<HWND>(c->window));
       if (wParam == 806) {
         KeyPushBack(k::kEnter);
         EngineExitSet(1);
       } else if (wParam == 807) {
+        if (s->pointing & 0x03) {
+          // Cancel while pointing ends pointing without a range.
+          KeyPushBack(6213);
+          EngineExitSet(0);
+          return 0;
+        }
         if (Mode(s) == kEntryEdit && s->data.shownLength > 0) ToEdit(c, owner, kEditClear, 0, 0);
         KeyPushBack(k::kEsc);
         EngineExitSet(1);
