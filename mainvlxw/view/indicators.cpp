@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "celladdr.h"
+#include "cellentry.h"
 #include "dispwork.h"
 #include "events.h"
 #include "indicators_internal.h"
@@ -183,6 +184,11 @@ int TonePendingTake() {
 
 // ------------------------------------------------------------ the cell line
 
+namespace {
+// A cell's contents text: at most 512 characters of three bytes each.
+constexpr int kCellContentsMax = 512 * 3 + 1;
+}  // namespace
+
 void PanelCellLineWrite(uint16_t) {
   const uint16_t style = ViewFixed.panelStyle;
   if (style != 1 && style != 2) {
@@ -210,5 +216,11 @@ void PanelCellLineWrite(uint16_t) {
   EmitUnsigned(&p, end, static_cast<uint16_t>(CellAddrRow(a) + 1));
   *p = 0;
   PanelTextSet(text);
+  // The docked panel's contents line shows what the cell holds.
+  if (ControlPanelIsShown()) {
+    char contents[kCellContentsMax] = {};
+    CellContentsTextMax(contents, a, static_cast<int>(sizeof contents));
+    PanelContentsSet(contents);
+  }
   if (ModeIndicatorGet() != kModePoint) StatusBarUpdate(0);
 }

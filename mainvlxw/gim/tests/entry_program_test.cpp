@@ -82,6 +82,12 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 0));
   Settle();
   EXPECT_STREQ(PanelAddressText(), "A:B1");
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "") << "the contents line follows the pointer to the empty B1";
+  Key(VK_LEFT);
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "21") << "and back to A1";
+  Key(VK_RIGHT);
   Chars("+A1*2");
   ASSERT_EQ(EditLineWord(), 1);
   // While the entry is open the panel offers confirm and cancel.
