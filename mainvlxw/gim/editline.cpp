@@ -780,8 +780,12 @@ int32_t Notify(DlgControl* c, HWND owner, EditLineState* s, uint16_t code, uint1
       return 0;
     case kNoteSelectionDone: {
       const int32_t rc = ToEdit(c, owner, kDlgNotify, code, lParam);
-      if (s->state & kLineOpen) SelectionFetch(s);
-      s->state = static_cast<uint16_t>(s->state & ~kLineClicked);
+      // A release before the entry the press asked for has begun keeps the
+      // click for it (the entry's beginning clears it).
+      if (s->state & kLineOpen) {
+        SelectionFetch(s);
+        s->state = static_cast<uint16_t>(s->state & ~kLineClicked);
+      }
       return rc;
     }
     default:

@@ -481,3 +481,29 @@ TEST_F(Entry, TheEditWindowsAreNotWrittenWhileTheEngineReadsTheKeyboard) {
   Steps();
   EXPECT_FALSE(Open());
 }
+
+TEST_F(Entry, APressAndReleaseInTheContentsLineBeginAnEditEntryThere) {
+  ASSERT_EQ(CellPutLabel(CellPointerAddress(), "hello", '\''), 0);
+  const HWND contents = PanelContentsWindow();
+  SetWindowText(contents, "'hello");
+  SendMessage(contents, EM_SETSEL, 0, MAKELPARAM(6, 6));
+  DlgMouseLatch(1);
+  SendMessage(contents, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 4));
+  SendMessage(contents, WM_LBUTTONUP, 0, MAKELPARAM(1, 4));
+  EXPECT_NE(S()->state & kLineClicked, 0) << "the click waits for the entry it asked for";
+  EXPECT_EQ(KeySourceCount(), 1);
+  ASSERT_GE(Begin(), 0);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(S()->data.mode & 7, kEntryEdit);
+  EXPECT_EQ(S()->data.caret, 0) << "where the press put the caret, not at the end";
+  // A press while the entry is open only places the caret.
+  DlgMouseLatch(1);
+  SendMessage(contents, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 4));
+  SendMessage(contents, WM_LBUTTONUP, 0, MAKELPARAM(200, 4));
+  EXPECT_EQ(S()->data.caret, 6);
+  EXPECT_EQ(S()->state & kLineClicked, 0);
+  EXPECT_EQ(KeySourceCount(), 0);
+  Type({key::kBreak});
+  Steps();
+  EXPECT_FALSE(Open());
+}
