@@ -116,6 +116,20 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   ASSERT_TRUE(b) << "no golden image; the capture is " << out;
   std::string got((std::istreambuf_iterator<char>(a)), {}), want((std::istreambuf_iterator<char>(b)), {});
   EXPECT_TRUE(got == want) << "capture differs from the golden image; see " << out;
+  // A click in the contents line edits B1 there.
+  RECT line{};
+  GetWindowRect(PanelContentsWindow(), &line);
+  UserInjectMouse(line.left + 2, (line.top + line.bottom) / 2, WM_LBUTTONDOWN);
+  UserInjectMouse(line.left + 2, (line.top + line.bottom) / 2, WM_LBUTTONUP);
+  Settle();
+  ASSERT_EQ(EditLineWord(), 1) << "the click began an entry";
+  const EditLineState* edit = EditLineStateOf(EditLineControl());
+  EXPECT_EQ(EditLineIndicator(edit), kIndicatorEdit);
+  EXPECT_STREQ(edit->data.shown, "+A1*2");
+  EXPECT_EQ(edit->data.caret, 0) << "at the click, not at the end";
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(EditLineWord(), 0);
   ViewProgramEnd();
 }
 
