@@ -57,10 +57,10 @@ struct Box {
 Box boxOf(const DrawObject* o) {
   Box b{32000, 32000, -32000, -32000};
   for (int i = 0; i < 4; i += 2) {
-    b.left = std::min(b.left, o->box[i]);
-    b.right = std::max(b.right, o->box[i]);
-    b.top = std::min(b.top, o->box[i + 1]);
-    b.bottom = std::max(b.bottom, o->box[i + 1]);
+    b.left = std::min<int16_t>(b.left, int16_t(o->box[i]));
+    b.right = std::max<int16_t>(b.right, int16_t(o->box[i]));
+    b.top = std::min<int16_t>(b.top, int16_t(o->box[i + 1]));
+    b.bottom = std::max<int16_t>(b.bottom, int16_t(o->box[i + 1]));
   }
   return b;
 }
@@ -81,10 +81,10 @@ int SelectedGraphicRange(int want) {
   g_wanted = {o->number, o->kind, true};
   const DrawObjectPlacement& p = o->placement;
   RangeBounds b{};
-  b.startColumn = std::min(p.startColumn, p.endColumn);
-  b.endColumn = std::max(p.startColumn, p.endColumn);
-  b.startRow = uint16_t(std::min<int>(std::min(p.startRow, p.endRow), kRowCount - 1));
-  b.endRow = uint16_t(std::min<int>(std::max(p.startRow, p.endRow), kRowCount - 1));
+  b.startColumn = uint8_t(std::min(+p.startColumn, +p.endColumn));
+  b.endColumn = uint8_t(std::max(+p.startColumn, +p.endColumn));
+  b.startRow = uint16_t(std::min<int>(std::min(+p.startRow, +p.endRow), kRowCount - 1));
+  b.endRow = uint16_t(std::min<int>(std::max(+p.startRow, +p.endRow), kRowCount - 1));
   b.startSheet = b.endSheet = uint8_t(sheet);
   CurrentFormatSet->page.printRange = b;
   if (PageSettings* working = CurrentPageSettings()) working->printRange = b;
@@ -166,8 +166,8 @@ void ObjectsOverQuadrant(int, const ObjectQuadrant& q) {
       if (!DrawObjectMatch(o, g_wanted.number, g_wanted.kind)) continue;
     } else {
       const DrawObjectPlacement& p = o->placement;
-      if (std::max(p.startColumn, p.endColumn) < q.firstColumn || std::min(p.startColumn, p.endColumn) > q.lastColumn ||
-          std::max(p.startRow, p.endRow) < q.firstRow || std::min(p.startRow, p.endRow) > q.lastRow)
+      if (std::max(+p.startColumn, +p.endColumn) < q.firstColumn || std::min(+p.startColumn, +p.endColumn) > q.lastColumn ||
+          std::max(+p.startRow, +p.endRow) < q.firstRow || std::min(+p.startRow, +p.endRow) > q.lastRow)
         continue;
     }
     DrawObjectPaint(mode, o);
@@ -195,9 +195,9 @@ const RangeDesc* PrintAreaAutoExtend(uint16_t options) {
     const SheetDisplayRec* d = SheetDisplayRecord(s);
     for (const DrawObject* o = d ? d->objects : nullptr; o; o = o->next) {
       const DrawObjectPlacement& p = o->placement;
-      const int oc0 = std::min(p.startColumn, p.endColumn), oc1 = std::max(p.startColumn, p.endColumn);
-      const int or0 = std::min<int>(std::min(p.startRow, p.endRow), kRowCount - 1);
-      const int or1 = std::min<int>(std::max(p.startRow, p.endRow), kRowCount - 1);
+      const int oc0 = std::min(+p.startColumn, +p.endColumn), oc1 = std::max(+p.startColumn, +p.endColumn);
+      const int or0 = std::min<int>(std::min(+p.startRow, +p.endRow), kRowCount - 1);
+      const int or1 = std::min<int>(std::max(+p.startRow, +p.endRow), kRowCount - 1);
       if (oc0 < c0 || oc1 > c1 || or0 < r0 || or1 > r1) grown = true;
       c0 = std::min(c0, oc0);
       c1 = std::max(c1, oc1);
