@@ -56,6 +56,9 @@ struct PrintSheetOps {
   // A value formatted into at most width characters; null: the value's text
   // cut to them.
   void (*valueText)(int sheet, int column, int row, int width, char* out, int size);
+  // The display's working sheet (-1 none); null: the print engine keeps its
+  // own (a sheet table of a test).
+  int (*working)();
 };
 constexpr uint16_t kRowManualBreak = 0x4000;
 constexpr uint16_t kRowShadow = 0x1000;
@@ -110,6 +113,9 @@ uint8_t* ColumnBreakBitsOf(int sheet);
 // The working sheet of pagination and printing.
 int PrintWorkSheet();
 void PrintWorkSheetSet(int sheet);
+// PrintWorkSheetSync: the print engine's working sheet taken from the
+// display's, where the sheet table has one (at every entry from outside).
+void PrintWorkSheetSync();
 // The recording state 2 (a picture of a range): no automatic breaks.
 void PaginationRecordingSet(int on);
 // PrinterSetupDefault: 1, or 0 when no printer context can be made.

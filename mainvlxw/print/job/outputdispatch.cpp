@@ -16,6 +16,7 @@ int OutputDispatch(int type, const OutputArgs* args) {
     case kOutputCgm:
       return CgmFilePlay(args->file, args->width, args->height);
     case kOutputPrint: {
+      PrintWorkSheetSync();
       const uint8_t byte = CurrentFormatSet ? CurrentFormatSet->printOptions : 0;
       // A dialog pointing at a range prints its ranges, whatever is selected.
       if (PrintGraphicSelected() && !PointingDialogGet()) {

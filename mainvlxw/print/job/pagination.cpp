@@ -53,6 +53,11 @@ PageBreak* ColumnBreakList() { return g_columns; }
 int16_t& PageBreakFilter() { return g_filter; }
 int PrintWorkSheet() { return g_sheet; }
 void PrintWorkSheetSet(int sheet) { g_sheet = sheet; }
+void PrintWorkSheetSync() {
+  if (!PrintSheet().working) return;
+  const int w = PrintSheet().working();
+  if (w >= 0 && w < kSheetCount) g_sheet = w;
+}
 void PaginationRecordingSet(int on) { g_recording2 = on; }
 
 void PageBreakAdd(PageBreak** list, int rows, uint16_t kind, int sheet, int position, uint16_t page) {
@@ -127,6 +132,7 @@ PageBreak* PageBreakFind(PageBreak* start, int low, int high, int spanLow, int s
 }
 
 PageBreak* PageBreakNext(int columns, PageBreak* previous) {
+  if (!previous) PrintWorkSheetSync();
   PageBreak* b = previous ? previous->next : (columns ? g_columns : g_rows);
   const int high = columns ? kLastColumn : kLastRow;
   for (; b; b = b->next) {
@@ -288,6 +294,7 @@ void PaginateSheet() {
 }
 
 void PaginateAll() {
+  PrintWorkSheetSync();
   PageBreakListsFree();
   g_filter = kNoRangeFilter;
   const PrintSheetOps& sh = PrintSheet();
@@ -309,6 +316,7 @@ void PaginateAll() {
 }
 
 int PageBreakService(int16_t n) {
+  PrintWorkSheetSync();
   if (n == -1) {
     PaginateAll();
     return 0;

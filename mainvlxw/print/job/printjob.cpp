@@ -385,6 +385,7 @@ void PageSettingsCommit() {
 }
 
 int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble, int fit) {
+  PrintWorkSheetSync();
   PrintPageState& ps = PageState();
   Job job{mode, options, target};
   job.fit = fit;

@@ -172,7 +172,7 @@ const PrintSheetOps* g_ops = &EngineSheetOps;
 const PrintSheetOps EngineSheetOps = {engineSelect,      engineHidden,          engineColumnWidth,
                                       engineRowHeight,   engineCell,            engineHasDisplayRecord,
                                       engineColumnBreakBits, engineZeroText,    engineDefaultRowHeight,
-                                      engineTextRoom,    engineValueText};
+                                      engineTextRoom,    engineValueText,       WorkSheetNumber};
 
 void PrintSheetOpsSet(const PrintSheetOps* ops) { g_ops = ops ? ops : &EngineSheetOps; }
 const PrintSheetOps& PrintSheet() { return *g_ops; }

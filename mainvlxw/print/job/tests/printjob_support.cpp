@@ -57,7 +57,8 @@ void fakeValueText(int sheet, int column, int row, int width, char* out, int siz
 }
 
 const PrintSheetOps kFakeOps = {fakeSelect, fakeHidden, fakeWidth, fakeHeight, fakeCell, fakeHasRecord,
-                                fakeBits,   fakeZero,   fakeDefaultRow, fakeTextRoom, fakeValueText};
+                                fakeBits,   fakeZero,   fakeDefaultRow, fakeTextRoom, fakeValueText,
+                                nullptr};  // the tests set the working sheet themselves
 
 void log(const std::string& s) {
   if (LogDevice::current) LogDevice::current->calls.push_back(s);

@@ -9,6 +9,7 @@
 #include "cellmetrics.h"
 #include "celltypes.h"
 #include "cellwrite.h"
+#include "dispsvc.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
 #include "printjob_internal.h"
@@ -97,6 +98,13 @@ TEST_F(PrintEngineCells, TheHeaderNamesTheFileOrSaysItHasNone) {
   const std::string want = none && *none ? std::string(none) : std::string();
   EXPECT_EQ(texts(), want.empty() ? std::string() : "text f0 0,11 c255 j0 v2 w0 a0 '" + want + "'\n");
   CurrentFormatSet->header[0] = 0;
+}
+
+TEST_F(PrintEngineCells, TheEnginesWorkingSheetIsTheOnePrinted) {
+  PrintWorkSheetSet(7);
+  PaginateAll();
+  EXPECT_EQ(PrintWorkSheet(), WorkSheetNumber());
+  EXPECT_EQ(PrintWorkSheet(), 0);
 }
 
 }  // namespace
