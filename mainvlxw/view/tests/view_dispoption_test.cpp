@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "dispdefaults.h"
 #include "fmtstate.h"
 #include "openfile.h"
+#include "undo.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "viewrec.h"
@@ -54,6 +56,36 @@ TEST_F(Options, ViewPropertiesChangeTheWindowsOptions) {
     EXPECT_EQ(SetByte(c.property, c.value), 0) << c.what;
     EXPECT_TRUE(c.holds(*options)) << c.what;
   }
+}
+
+// The view's undo entries as the replay would get them.
+std::vector<std::vector<uint8_t>> g_viewEntries;
+int ViewEntry(void* data, uint16_t size) {
+  const auto* b = static_cast<const uint8_t*>(data);
+  g_viewEntries.emplace_back(b, b + size);
+  return 0;
+}
+
+TEST_F(Options, AViewOptionIsSavedForUndoBeforeItChanges) {
+  if (UndoState() == kUndoOff) {
+    ASSERT_EQ(UndoEnable(), 0);
+  }
+  UndoBeginCommand();
+  options->gridColour = 33;
+  const int before = UndoEntryCount();
+  EXPECT_EQ(SetByte(617, 44), 0);
+  EXPECT_EQ(options->gridColour, 44);
+  ASSERT_EQ(UndoEntryCount(), before + 1);
+  g_viewEntries.clear();
+  ASSERT_EQ(UndoTypeHandlerSet(kUndoKindView, ViewEntry), 0);
+  UndoPerform();
+  ASSERT_EQ(g_viewEntries.size(), 1u);
+  const std::vector<uint8_t>& e = g_viewEntries[0];
+  ASSERT_EQ(e.size(), 18u);
+  EXPECT_EQ(e[0] | (e[1] << 8), 18);   // the display options' sub-kind
+  // The options as they were, from the frame kind on: the grid colour is
+  // their third byte.
+  EXPECT_EQ(e[2 + 2], 33);
 }
 
 TEST_F(Options, RulerUnitsSetTheFrameAndItsDivisions) {
