@@ -237,7 +237,11 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     case 619: {
       const uint16_t zoom = Word(value);
       if (zoom == 0) return 0;
-      return ViewOption(false, [zoom](WindowDisplayOptions& o) { o.zoom = zoom; });
+      // The cell fonts were realised at the old zoom.
+      return ViewOption(false, [zoom](WindowDisplayOptions& o) {
+        o.zoom = zoom;
+        FontCacheReset();
+      });
     }
     case 627: return SplitHeightSet(Word(value));
     case 628: return SplitWidthSet(Word(value));
