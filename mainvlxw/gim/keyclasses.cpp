@@ -212,8 +212,10 @@ int32_t KeyDispatchStep(DlgControl* control) {
   // ahead, anything else opens the edit line with the key handed back.
   if (ReadyOrRunningTest() && (MacroModeGet() & 3) != 1 && !Special(key) && key < kKeyCharLimit)
     return TypeAheadRun(kClassEntryTyped, control, key, ch);
+  // A copy mark stays: every key the context's controls do not take comes
+  // here, the pointer's movement keys too, and the mark must outlive them
+  // for the Enter that pastes.
   KeyPushBack(key);
-  if (ClipMarkActive() != 0) ClipMarkSet(0);
   if (EditLineControl() == nullptr) {
     // No edit line to open: the key goes to the engine as it is, else it
     // would come round to this step again and again.

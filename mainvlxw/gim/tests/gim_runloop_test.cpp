@@ -542,13 +542,17 @@ TEST_F(Picks, EnterWithACopyMarkPastesAndClearsTheMark) {
   EXPECT_EQ(PendingKey(), 0u);
 }
 
-TEST_F(Picks, AnyOtherKeyDropsTheCopyMarkAndGoesToTheEditLine) {
+TEST_F(Picks, AMovementKeyKeepsTheCopyMarkForTheEnterThatPastes) {
   g_copyMark = 1;
-  Type({'5'});
+  Type({key::kDown});
+  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  EXPECT_EQ(g_copyMark, 1);
+  EXPECT_EQ(PendingKey(), uint32_t(key::kDown));
+  context->currentElement = r1;
+  KeyboardTestReset();
+  Type({key::kEnter});
   EXPECT_EQ(KeyDispatchStep(r1), 0);
   EXPECT_EQ(g_copyMark, 0);
-  EXPECT_EQ(context->currentElement, edit);
-  EXPECT_EQ(PendingKey(), uint32_t('5'));
 }
 
 }  // namespace
