@@ -81,13 +81,16 @@ class ObjectFonts : public ViewProgram {
     o.flags = flags;
     return &o;
   }
+  // The records are packed: their links are set as fields, never through
+  // a pointer to them.
   static void Link(SheetDisplayRec* r, std::initializer_list<DrawObject*> objects) {
-    DrawObject** at = &r->objects;
-    for (DrawObject* o : objects) {
-      *at = o;
-      at = &o->next;
+    std::vector<DrawObject*> list(objects);
+    DrawObject* next = nullptr;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      (*it)->next = next;
+      next = *it;
     }
-    *at = nullptr;
+    r->objects = next;
   }
   std::vector<int> Marked() const {
     std::vector<int> out;
