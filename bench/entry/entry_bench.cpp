@@ -1,14 +1,16 @@
 // Keystroke to paint in the started program: a character typed into the
 // worksheet window opens the edit line and the contents line paints it,
 // while a chain of 100,000 formulas (each the one before plus 1) is being
-// recalculated in time slices. The time is from the key's arrival to the
-// contents line painted with it; the entry is abandoned between rounds and
-// the chain's head changed again, so that every key meets a recalculation
-// under way.
+// recalculated in time slices. Each round changes the chain's head, asks
+// for the recalculation and types the key at once, so that the key competes
+// with the recalculation's slices; the time is from the key's arrival to the
+// contents line painted with it. The entry is abandoned and the
+// recalculation finished between rounds.
 #include <benchmark/benchmark.h>
 
 #include <win/user.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,24 +101,35 @@ void KeystrokeToPaint(benchmark::State& state) {
   SetActiveWindow(Frame.frame);
   SetFocus(sheet);
   long double head = 1;
-  int64_t missed = 0;
+  int64_t missed = 0, underWay = 0;
+  auto recalculating = [] { return g_recalc.pending || g_recalc.resume != nullptr || g_recalc.passInProgress; };
+  // One whole recalculation of the chain, for the counters.
+  Number(ChainCell(0), ++head);
+  const auto start = std::chrono::steady_clock::now();
+  RecalcNow(1);
+  const double chainMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   for (auto _ : state) {
     state.PauseTiming();
     Number(ChainCell(0), ++head);
     RecalcTaskRequest();
-    YieldLoop(0, 1);   // the first slice runs: the recalculation is under way
     state.ResumeTiming();
     UserInjectChar('7');
     int rounds = 0;
     while (!ContentsPainted("7") && rounds++ < 10000) YieldLoop(0, 1);
     state.PauseTiming();
     if (rounds >= 10000) ++missed;
+    if (recalculating()) ++underWay;
     UserInjectKey(VK_ESCAPE, TRUE);
     UserInjectKey(VK_ESCAPE, FALSE);
-    for (int i = 0; i < 10000 && EditLineWord() != 0; ++i) YieldLoop(0, 1);
+    for (int i = 0; i < 100000 && (EditLineWord() != 0 || recalculating()); ++i) YieldLoop(0, 1);
     state.ResumeTiming();
   }
   state.counters["missed"] = static_cast<double>(missed);
+  // Rounds whose key was painted while the recalculation was still under
+  // way, and the time of one whole recalculation of the chain.
+  state.counters["underWay"] = static_cast<double>(underWay);
+  state.counters["chainMs"] = chainMs;
   ViewProgramEnd();
 }
 
