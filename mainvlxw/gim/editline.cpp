@@ -485,7 +485,15 @@ int32_t RefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool q
   const uint16_t from = EditShownPosition(&d, std::min<uint16_t>(found.start, d.storedLength));
   const uint16_t to = EditShownPosition(&d, std::min<uint32_t>(found.start + found.length, d.storedLength));
   if (query) {
+    // Only a macro keyword is acted on: it is selected and becomes the
+    // topic; nothing is opened.
     SaveSelection(s);
+    if (found.kind == 3) {
+      s->topic = kTopicKeywords;
+      d.anchor = from;
+      d.caret = to;
+      Refresh(s);
+    }
     return found.kind;
   }
   switch (found.kind) {

@@ -383,6 +383,9 @@ TEST_F(Entry, F3AndF4ActOnWhatTheEngineFinds) {
   EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 3);
   EXPECT_EQ(S()->saveHeld, 1);
   EXPECT_EQ(Shown(), "+a1");
+  EXPECT_EQ(S()->data.anchor, 0) << "the keyword found is selected";
+  EXPECT_EQ(S()->data.caret, 1);
+  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 814) << "its list is the command to run";
   g_refAnswer = {};
 }
 
