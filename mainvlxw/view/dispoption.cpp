@@ -26,6 +26,7 @@ constexpr uint16_t kSubKindDisplayOptions = 18;
 constexpr size_t kOptionsKept = sizeof(WindowDisplayOptions) - offsetof(WindowDisplayOptions, frameKind);
 constexpr int kSplitStacked = 1, kSplitSideBySide = 2;
 constexpr int kMinimumColumns = 5;
+constexpr uint16_t kZoomLeast = 25, kZoomMost = 400;
 // Columns between two panes side by side (the frame of the right pane).
 constexpr int kSideGap = 4;
 
@@ -235,8 +236,11 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
       return ViewOption(true, [grid](WindowDisplayOptions& o) { o.gridFlags = grid; });
     }
     case 619: {
+      // The value comes from macros and add-ins: a zoom outside the
+      // percentages the zoom prompt accepts would scale the view to nothing
+      // or wrap the 16-bit units.
       const uint16_t zoom = Word(value);
-      if (zoom == 0) return 0;
+      if (zoom < kZoomLeast || zoom > kZoomMost) return 0;
       // The cell fonts were realised at the old zoom.
       return ViewOption(false, [zoom](WindowDisplayOptions& o) {
         o.zoom = zoom;
