@@ -131,9 +131,10 @@ void leftLineStep(LineStateBlock* block, int column, int16_t x, int16_t y, Edge 
   }
 }
 
+// Pattern 1 fills in the background colour: the shadow's colour goes there.
 void shadowRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   if (x1 <= x0 || y1 <= y0) return;
-  Ops().setFill(PageState().shadowColour);
+  Ops().setBackground(PageState().shadowColour);
   Ops().setPattern(1);
   Ops().rectangle(x0, y0, x1, y1, 1);
 }

@@ -286,6 +286,8 @@ TEST_F(CellPrint, ADropShadowFallsBesideAndBelowItsCell) {
   // Beside B in its own row, along the top of row 2 under B, and the corner
   // under C: each after the shading of the cell it falls on.
   EXPECT_EQ(rects, "rect 144 5 149 14 1\nrect 77 14 144 19 1\nrect 144 14 149 19 1\n");
+  // Pattern 1 fills in the background colour, which carries the shadow's.
+  EXPECT_NE(device.joined().find("bg 255\npattern 1\nrect 144 5 149 14 1\n"), std::string::npos);
 }
 
 }  // namespace

@@ -154,14 +154,42 @@ bool readFile(const std::string& path, std::string* out) {
   return true;
 }
 
-TEST(PrintPostScript, AJobRendersUnderGhostscriptToTheGoldenPicture) {
-  if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+// Prints the fake sheet's range A1:D6 through the pseudo-printer and renders
+// the file by Ghostscript at the resolution; compares the picture with
+// tests/golden/<name>.png (VLX_GOLDEN_WRITE=1 writes it).
+void renderAndCompare(FakeSheet& sheet, PrintFixtureSet& fixture, const std::string& name, int dpi) {
   ASSERT_TRUE(GdiRegisterDriver("PSTEST", &kPsDriver));
   const std::string dir = VLX_TEST_TMP;
   std::system(("mkdir -p " + dir).c_str());
-  g_output = dir + "/job.ps";
-  FakeSheet sheet;
+  g_output = dir + "/" + name + ".ps";
+  g_ps.pages = 0;
   sheet.install();
+  PrintJobSeamsSet(&kPsSeams);
+  const int result = RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0);
+  PrintJobSeamsSet(nullptr);
+  PrintSheetOpsSet(nullptr);
+  GdiRegisterDriver("PSTEST", nullptr);
+  (void)fixture;
+  ASSERT_EQ(result, 3);
+  EXPECT_EQ(g_ps.pages, 1);
+  const std::string png = dir + "/" + name + ".png";
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r" + std::to_string(dpi) +
+                              " -dTextAlphaBits=1 -dGraphicsAlphaBits=1 -sOutputFile=" + png + " " + g_output;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string got, want;
+  ASSERT_TRUE(readFile(png, &got));
+  const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
+  if (std::getenv("VLX_GOLDEN_WRITE")) {
+    std::ofstream(golden, std::ios::binary) << got;
+    return;
+  }
+  ASSERT_TRUE(readFile(golden, &want)) << golden;
+  EXPECT_TRUE(got == want) << "the rendered page differs from " << golden << "; see " << png;
+}
+
+TEST(PrintPostScript, AJobRendersUnderGhostscriptToTheGoldenPicture) {
+  if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  FakeSheet sheet;
   PrintFixtureSet fixture;
   fixture.addRange(0, 0, 0, 3, 0, 5);
   sheet.label(0, 0, 0, '\'', "Quarterly figures");
@@ -173,26 +201,32 @@ TEST(PrintPostScript, AJobRendersUnderGhostscriptToTheGoldenPicture) {
     }
   sheet.style(0, 0, 1).edgeStyle[kEdgeTop] = 3;
   std::snprintf(fixture.set.header, sizeof fixture.set.header, "Page #||Report");
-  PrintJobSeamsSet(&kPsSeams);
-  const int result = RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0);
-  PrintJobSeamsSet(nullptr);
-  PrintSheetOpsSet(nullptr);
-  GdiRegisterDriver("PSTEST", nullptr);
-  ASSERT_EQ(result, 3);
-  EXPECT_EQ(g_ps.pages, 1);
-  const std::string png = dir + "/job.png";
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r36 -dTextAlphaBits=1 "
-                              "-dGraphicsAlphaBits=1 -sOutputFile=" + png + " " + g_output;
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string got, want;
-  ASSERT_TRUE(readFile(png, &got));
-  const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/postscript_job.png";
-  if (std::getenv("VLX_GOLDEN_WRITE")) {
-    std::ofstream(golden, std::ios::binary) << got;
-    return;
-  }
-  ASSERT_TRUE(readFile(golden, &want)) << golden;
-  EXPECT_TRUE(got == want) << "the rendered page differs from " << golden;
+  renderAndCompare(sheet, fixture, "postscript_job", 36);
+}
+
+// A box of double lines with joined corners, a shaded cell with its drop
+// shadow beside and below it, and a label in the box.
+TEST(PrintPostScript, DoubleLinesAndADropShadowRenderUnderGhostscript) {
+  if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  FakeSheet sheet;
+  PrintFixtureSet fixture;
+  fixture.addRange(0, 0, 0, 3, 0, 5);
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 2; ++c) {
+      sheet.label(0, c, r, '\'', r == 1 && c == 1 ? "Boxed" : "");
+      PrintCellStyle& s = sheet.style(0, c, r);
+      if (r == 1) s.edgeStyle[kEdgeTop] = 2;
+      if (r == 2) s.edgeStyle[kEdgeBottom] = 2;
+      if (c == 1) s.edgeStyle[kEdgeLeft] = 2;
+      if (c == 2) s.edgeStyle[kEdgeRight] = 2;
+    }
+  sheet.label(0, 1, 4, '\'', "Shadow");
+  PrintCellStyle& shaded = sheet.style(0, 1, 4);
+  shaded.pattern = 2;    // solid in the foreground colour
+  shaded.shadeFore = 4;
+  shaded.shadow = 1;
+  sheet.heights[{0, 4}] = uint16_t(14 | kRowShadow);
+  renderAndCompare(sheet, fixture, "postscript_lines", 72);
 }
 
 }  // namespace
