@@ -19,7 +19,9 @@
 #include "editline.h"
 #include "error.h"
 #include "exchange.h"
+#include "filesave.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "printer.h"
 #include "queryui.h"
 #include "rangedesc.h"
@@ -33,6 +35,7 @@
 #include "viewstate.h"
 #include "menus.h"
 #include "wincontext.h"
+#include "wksread.h"
 
 namespace {
 
@@ -143,6 +146,34 @@ constexpr uint16_t kDrawTools[] = {100, 101, 105, 107, 108, 110, 109, 102, 103, 
 struct LayerCommand {
   uint16_t id, command, value;
 };
+// The File menu's own commands. A macro names them by keyword (new file,
+// save, close); until menu items can play macro text they run here as
+// internal commands, with no arguments given. Their failures are set in the
+// error record, so the run loop that ran the menu's definition shows them.
+constexpr uint16_t kCmdFileNew = 1811, kCmdFileClose = 1812, kCmdFileSave = 1813, kCmdExit = 1814;
+constexpr uint16_t kSaveWorksheet = 1, kReservationAsk = 9;
+
+int32_t NewFileCommand() {
+  FileIoStateReset();
+  char name[sizeof(PathObj::text)] = "";
+  if (int r = FileNameNewDefault(name)) return SetAsError(r);
+  return SetAsError(FileNew(name));
+}
+
+// A plain Save: the current file under its own name, or through the Save As
+// dialog when it has none yet.
+int32_t SaveFileCommand() {
+  return SetAsError(FileSaveAsCommand(nullptr, kSaveWorksheet, nullptr, kReservationAsk, 0, kFileCmdReturn, nullptr));
+}
+
+// Exit goes the way of the frame's own Close, so that the same questions
+// are asked and the orderly exit runs once the command is over.
+int32_t ExitCommand() {
+  FrameRecord* f = FrameRec();
+  if (f != nullptr && f->frame != 0) PostMessage(f->frame, WM_CLOSE, 0, 0);
+  return 0;
+}
+
 constexpr LayerCommand kLayerCommands[] = {{1672, 300, 1}, {1673, 300, 0}, {1674, 301, 1}, {1675, 301, 0},
                                            {1676, 302, 0}, {1677, 304, 1}, {1678, 305, 1}, {1682, 304, 0},
                                            {1683, 305, 0}};
@@ -207,6 +238,10 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;
     case 1808: *result = MapFromSelection(p2); return true;
+    case kCmdFileNew: *result = NewFileCommand(); return true;
+    case kCmdFileClose: FileCloseCurrent(); return true;
+    case kCmdFileSave: *result = SaveFileCommand(); return true;
+    case kCmdExit: *result = ExitCommand(); return true;
     default: return false;
   }
 }

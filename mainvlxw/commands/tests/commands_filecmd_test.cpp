@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "cellwrite.h"
 #include "commands.h"
 #include "commands_fakes.h"
+#include "error.h"
 #include "filedlg.h"
 #include "fscall.h"
 #include "namedict.h"
@@ -224,6 +226,43 @@ TEST_F(FileCommands, RecordedSaveExtractAndClose) {
   ASSERT_GE(Fakes.recorded.size(), 2u);
   EXPECT_EQ(Fakes.recorded[0], "{<3892> \"" + bare + ".\";\"#7406\";;\"#7396\"}");
   EXPECT_EQ(Fakes.recorded[1], "{<4012>}");
+}
+
+// The File menu's internal commands of the worksheet context run the file
+// commands: Save writes the current file under its own name, Close closes
+// it (the only file: the session starts again untitled), New makes the next
+// numbered file current; a failure is set as the error for the run loop to
+// show.
+TEST_F(FileCommands, TheFileMenusCommandsRunTheFileCommands) {
+  // Named as the Save As dialog names it.
+  const std::string name = dir_ + "REPORT.VW3";
+  ASSERT_EQ(FileSaveAsCommand(name.c_str(), kTypeWorksheet, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'kept", 0), 0);
+  ASSERT_NE(FileIsChanged(CurrentFile()), 0);
+  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1813, 0), 0) << ErrorRecord()->message;
+  EXPECT_TRUE(g_script.kinds.empty()) << "a named file is saved without the dialog";
+  EXPECT_EQ(FileIsChanged(CurrentFile()), 0);
+
+  auto currentName = [] {
+    PathObj p;
+    return FileGetNameText(CurrentFile(), &p) != 0 ? std::string(p.text) : std::string();
+  };
+  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1812, 0), 0);
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_NE(currentName(), name);
+
+  const int before = FileCount();
+  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1811, 0), 0) << ErrorRecord()->message;
+  EXPECT_EQ(FileCount(), before + 1);
+  EXPECT_NE(currentName().find("FILE0001"), std::string::npos) << currentName();
+
+  // Save of an untitled file asks for a name; a dialog that fails is set as
+  // the error, not lost.
+  g_script.answer = 9410;
+  NameCurrent("UNTITLED.VW3");
+  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1813, 0), kErrorInRecord);
+  EXPECT_EQ(ErrorRecord()->message, 9410);
+  ClearError();
 }
 
 TEST_F(FileCommands, ExtractOntoAnExistingFileWithChoiceTwoFails) {

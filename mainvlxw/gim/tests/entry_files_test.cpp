@@ -1,23 +1,37 @@
-// The road from the File menu in the started program: File > Save As goes
-// through the worksheet context's command table to its command definition,
-// whose command step runs the Save As command with the file dialog, and the
-// worksheet is written under the name typed into the dialog.
+// The File menu in the started program, driven by keys alone: two entries
+// typed, the worksheet saved through File > Save As and the file dialog,
+// closed with File > Close, and the program left with File > Exit. Each
+// menu item goes through the worksheet context's command table to its
+// command definition, whose command step runs the command. After the exit
+// the file reader of a newly started program reads the file back.
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
+#include <sys/wait.h>
 #include <unistd.h>
 #include <win/user.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cellentry.h"
+#include "cellstore.h"
 #include "editline.h"
+#include "filehandle.h"
+#include "fileops.h"
+#include "filesave.h"
+#include "formula.h"
+#include "openfile.h"
+#include "pathobj.h"
 #include "runloop.h"
 #include "shell.h"
+#include "shell_fixture.h"
 #include "view_fixture.h"
 #include "wincontext.h"
+#include "wksread.h"
 
 namespace {
 
@@ -25,8 +39,6 @@ struct Guard {
   // A modal loop that nothing answers must fail the test, not hang it.
   Guard() { alarm(120); }
 } g_guard;
-
-constexpr WPARAM kMenuFileSaveAs = 1028;
 
 void Settle() {
   for (int i = 0; i < 60 && YieldLoop(0, 1) != 0; ++i) {
@@ -43,42 +55,135 @@ void Type(const char* text) {
   for (const char* p = text; *p; ++p) UserInjectChar(static_cast<BYTE>(*p));
 }
 
+// An item of the File menu by its mnemonic: Alt and F open the pop-up, the
+// item's letter chooses it. The keys wait in the queue until the menu loop
+// (and any dialog the command opens) reads them.
+void FileMenu(BYTE item) {
+  UserInjectKey(VK_MENU, TRUE);
+  Press('F');
+  UserInjectKey(VK_MENU, FALSE);
+  Press(item);
+}
+
+constexpr const char* kReadBackVariable = "VLX_ENTRY_READ_BACK";
+
 std::string Contents(CellAddr a) {
   char buffer[600] = {};
   CellContentsText(buffer, a);
   return buffer;
 }
 
-TEST(EntryFiles, SaveAsFromTheFileMenuWritesTheWorksheet) {
+// The value of a formula cell, or a text saying why there is none.
+::testing::AssertionResult FormulaValue(CellAddr a, long double want) {
+  const CellSlot slot = CellFind(a);
+  if (CellSlotType(slot) != kCellFormula) return ::testing::AssertionFailure() << "not a formula cell";
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(slot));
+  if (FormulaResultIsSpecial(h->result)) return ::testing::AssertionFailure() << "no numeric result";
+  long double value = 0;
+  std::memcpy(&value, h->result.bytes, 10);
+  if (value != want) return ::testing::AssertionFailure() << "value " << static_cast<double>(value);
+  return ::testing::AssertionSuccess();
+}
+
+HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+
+// The read-back run: the started program's file reader reads the saved
+// worksheet into the untitled file's sheet.
+void ReadBack() {
+  ViewProgramStart();
+  ViewTestFile();
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, "C:\\MENUSAVE.VW4"), 0);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileOpenReserve(&path, &h, 0), 0);
+  CurrentFileHandle = h;
+  PathCopy(&CurrentFilePath, &path);
+  const int16_t file = CurrentFile();
+  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
+  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
+  FileHandleCloseReserve(&h);
+  FileHandleSetClosed(&CurrentFileHandle);
+  EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
+  EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
+  EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
+  ViewProgramEnd();
+}
+
+TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
+  if (std::getenv(kReadBackVariable) != nullptr) {
+    ReadBack();
+    return;
+  }
   ViewProgramStart();
   ViewTestFile();
   Settle();
-  const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
-  ASSERT_NE(sheet, HWND(0));
+  ASSERT_NE(ActiveSheet(), HWND(0));
   SetActiveWindow(Frame.frame);
-  SetFocus(sheet);
+  SetFocus(ActiveSheet());
   Type("21");
+  Press(VK_RETURN);
+  Press(VK_RIGHT);
+  Type("+A1*2");
   Press(VK_RETURN);
   Settle();
   ASSERT_EQ(Contents(MakeCellAddr(0, 0, 0)), "21");
+  ASSERT_EQ(Contents(MakeCellAddr(1, 0, 0)), "+A1*2");
+  ASSERT_TRUE(FormulaValue(MakeCellAddr(1, 0, 0), 42));
 
   const char* home = std::getenv("WINLAYER_HOME");
   ASSERT_NE(home, nullptr);
   const std::string written = std::string(home) + "/MENUSAVE.VW4";
   std::remove(written.c_str());
-  // The menu command, then the dialog's keys: they wait in the queue until
-  // the dialog the command opens reads them.
-  PostMessage(Frame.frame, WM_COMMAND, kMenuFileSaveAs, 0);
-  Type("C:\\MENUSAVE.VW4");
-  Press(VK_RETURN);
-  Settle();
-  std::ifstream file(written, std::ios::binary);
-  EXPECT_TRUE(file.good()) << "no file written at " << written;
-  std::string bytes((std::istreambuf_iterator<char>(file)), {});
-  EXPECT_GT(bytes.size(), 26u);
-  // The program goes on taking keys at READY afterwards.
-  EXPECT_EQ(EditLineWord(), 0);
-  ViewProgramEnd();
+  {
+    SCOPED_TRACE("File > Save As writes the worksheet under the name typed into the dialog");
+    FileMenu('A');
+    Type("C:\\MENUSAVE.VW4");
+    Press(VK_RETURN);
+    Settle();
+    std::ifstream file(written, std::ios::binary);
+    ASSERT_TRUE(file.good()) << "no file written at " << written;
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_GT(bytes.size(), 26u);
+    EXPECT_EQ(FileIsChanged(CurrentFile()), 0);
+    EXPECT_EQ(EditLineWord(), 0);
+  }
+  {
+    SCOPED_TRACE("File > Close closes the saved file: the session starts again untitled");
+    FileMenu('C');
+    Settle();
+    EXPECT_EQ(FileCount(), 1);
+    PathObj path;
+    EXPECT_EQ(FileGetNameText(CurrentFile(), &path) != 0 ? std::string(path.text) : std::string(), "");
+    ASSERT_NE(ActiveSheet(), HWND(0));
+  }
+  {
+    SCOPED_TRACE("File > Exit ends the program through the orderly exit");
+    FileMenu('X');
+    int code = -1;
+    try {
+      Settle();
+    } catch (const ShellExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Frame.frame, HWND(0));
+  }
+  {
+    SCOPED_TRACE("after the exit the file reader reads the saved worksheet back");
+    // In a process of its own: this one's program is gone with its memory.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv(kReadBackVariable, "1", 1);
+      execl("/proc/self/exe", "entry_files_test", "--gtest_filter=EntryFiles.*", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-back run failed (its output is above)";
+  }
 }
 
 }  // namespace

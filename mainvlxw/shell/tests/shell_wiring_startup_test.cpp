@@ -110,6 +110,57 @@ TEST(shell_wiring, FileDialogsFindTheirTemplatesAndFilters) {
   ShutdownByStage();
 }
 
+// The 16-bit word at an offset of a resource block (0 past its end).
+uint16_t WordAt(const uint8_t* block, size_t size, size_t offset) {
+  uint16_t w = 0;
+  if (offset + 2 <= size) std::memcpy(&w, block + offset, 2);
+  return w;
+}
+
+// The File and Window menu items run their commands: the contexts' command
+// table names a definition whose command step gives the worksheet context
+// the internal command, and whose next element goes back to the worksheet
+// context's own definition.
+TEST(shell_wiring, MenuItemsNameTheCommandsTheyRun) {
+  StartWired();
+  auto block = [](uint16_t id, size_t* size) -> const uint8_t* {
+    HRSRC r = FindResource(ResourceModule(), MAKEINTRESOURCE(id), RT_RCDATA);
+    if (r == 0) return nullptr;
+    *size = SizeofResource(ResourceModule(), r);
+    return static_cast<const uint8_t*>(LockResource(LoadResource(ResourceModule(), r)));
+  };
+  size_t tableSize = 0, defsSize = 0;
+  const uint8_t* table = block(1310, &tableSize);
+  ASSERT_NE(table, nullptr);
+  const uint16_t defsId = WordAt(table, tableSize, 26);
+  const uint8_t* defs = block(defsId, &defsSize);
+  ASSERT_NE(defs, nullptr);
+  struct Item {
+    uint16_t menuId;
+    uint16_t command;
+  };
+  const Item items[] = {{1024, 1811}, {1025, 1693}, {1026, 1812}, {1027, 1813},
+                        {1028, 1694}, {1031, 1814}, {1130, 1503}, {1131, 1504}};
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.menuId);
+    const size_t page = 28 + 4 * (item.menuId / 256);
+    const uint16_t first = WordAt(table, tableSize, page), array = WordAt(table, tableSize, page + 2);
+    ASSERT_GE(item.menuId, first);
+    const uint16_t at = WordAt(table, tableSize, array + 2 * (item.menuId - first));
+    ASSERT_NE(at, 0);
+    ASSERT_LT(at + 10u, defsSize);
+    EXPECT_EQ(defs[at + 1], 2);                          // a command step
+    EXPECT_EQ(WordAt(defs, defsSize, at + 8), item.command);
+    EXPECT_EQ(WordAt(defs, defsSize, at + 6), 0);        // no macro template
+    const uint16_t next = WordAt(defs, defsSize, at + 2);
+    ASSERT_LT(next + 6u, defsSize);
+    EXPECT_EQ(defs[next + 1], 0);                        // a definition jump
+    EXPECT_EQ(WordAt(defs, defsSize, next + 2), 401);
+    EXPECT_EQ(WordAt(defs, defsSize, next + 4), 0xFFFF);
+  }
+  ShutdownByStage();
+}
+
 TEST(shell_wiring, UndoReplaysTheSettingsKindThroughItsNeighbours) {
   StartWired();   // the settings file turns undo on
   ASSERT_TRUE(UndoIsEnabled());
