@@ -87,6 +87,24 @@ std::string Contents(CellAddr a) {
 
 HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
 
+// The frame against its golden picture (VLX_UPDATE_GOLDEN=1 writes it).
+::testing::AssertionResult FrameMatchesGolden(const char* name) {
+  UserFlushPaint();
+  const std::string out = std::string(VLX_TEST_TMP) + "/" + name + ".png";
+  if (!UserCaptureWindowPng(Frame.frame, out.c_str())) return ::testing::AssertionFailure() << "no capture";
+  const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
+  const char* update = std::getenv("VLX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ifstream from(out, std::ios::binary);
+    std::ofstream(golden, std::ios::binary) << from.rdbuf();
+  }
+  std::ifstream a(out, std::ios::binary), b(golden, std::ios::binary);
+  if (!b) return ::testing::AssertionFailure() << "no golden image; the capture is " << out;
+  const std::string got((std::istreambuf_iterator<char>(a)), {}), want((std::istreambuf_iterator<char>(b)), {});
+  if (got != want) return ::testing::AssertionFailure() << "capture differs from the golden image; see " << out;
+  return ::testing::AssertionSuccess();
+}
+
 // The read-back run: the started program's file reader reads the saved
 // worksheet into the untitled file's sheet.
 void ReadBack() {
@@ -147,6 +165,8 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
     EXPECT_GT(bytes.size(), 26u);
     EXPECT_EQ(FileIsChanged(CurrentFile()), 0);
     EXPECT_EQ(EditLineWord(), 0);
+    // The frame after the dialog: the worksheet with 42 under its new name.
+    EXPECT_TRUE(FrameMatchesGolden("entry_saved"));
   }
   {
     SCOPED_TRACE("File > Close closes the saved file: the session starts again untitled");
