@@ -95,6 +95,8 @@ uint8_t ModeByFirst(const EditLineState* s) {
 
 // ---------------------------------------------------------------- views
 
+void TakeInput(EditLineState* s);
+
 void GiveFocus(EditLineState* s) {
   if (!(s->state & kLineInput) || g.holdsFocus || s->currentView == nullptr) return;
   const HWND w = s->currentView->window;
@@ -105,6 +107,7 @@ void GiveFocus(EditLineState* s) {
 
 void ViewWrite(EditLineState* s, EditLineView* v) {
   v->flags = static_cast<uint8_t>(v->flags & ~kViewWrite);
+  if ((s->state & kLineOpen) && !(s->state & kLineInput)) TakeInput(s);
   if (v == s->currentView && (s->state & kLineOpen)) GiveFocus(s);
   if (v->window != 0 && IsWindow(v->window)) {
     SendMessage(v->window, WM_SETREDRAW, 0, 0);
@@ -198,7 +201,10 @@ void BeginState(EditLineState* s) {
   }
   s->entryCell = CellPointerAddress();
   s->data.savedMode = 255;
-  if (!(s->state & kLineNoContents)) TakeInput(s);
+  // A pointing entry takes the input at once; a typed one when its windows
+  // are first written.
+  if (!InteractiveReadyTest() && !(s->state & kLineNoContents) && (s->state & (kLinePointF4 | kLineDialogPoint)))
+    TakeInput(s);
 }
 
 void EndState(DlgControl* c, EditLineState* s) {
