@@ -5,7 +5,8 @@
 
 // An item; a menu ends with an item whose name is null, and that item's
 // argument (when not 0) is the help topic while the menu runs. An item
-// without a routine leaves the menu with its argument's low word.
+// without a routine leaves the menu with its argument's low word. The end
+// item's routine, when it has one, is given the keys the menu does not use.
 struct PanelMenuItem {
   const char* name;
   const char* description;

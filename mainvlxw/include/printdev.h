@@ -14,5 +14,7 @@ constexpr int kPrinterPostScript = 3;
 int PrinterLanguageOf(HDC dc);
 // PsGradientFill: hands a whole gradient to the PostScript procedures of the
 // print layer: a polygon of count points (4 for a rectangle), the gradient
-// pattern 60-63 and the two colours. 0 when handed over.
+// pattern 60-63 and the two colours as the brush has them. 1 when the
+// PostScript was sent; 0 when nothing was (a driver without pass-through
+// text, or a polygon outside the clip), and the device draws its bands.
 int PsGradientFill(HDC dc, const POINT* points, int count, int pattern, COLORREF a, COLORREF b);

@@ -203,11 +203,7 @@ struct OutputArgs {
 int OutputDispatch(int type, const OutputArgs* args);
 int PicFilePlay(const char* file, int16_t width, int16_t height);
 int CgmFilePlay(const char* file, int16_t width, int16_t height);
-// Preview hooks.
-int PreviewPageStart(const char* name, const uint8_t* settings, int16_t w, int16_t h);
-int PreviewPageEnd();
-int PreviewJobEnd();
-int PreviewWindowAvailable();
+// The preview's hooks and steps are in preview.h.
 
 // PrintPassWordGet: the print engine's pass word, 1 while it renders the
 // selected drawn objects only.

@@ -399,6 +399,7 @@ LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       PAINTSTRUCT ps;
       BeginPaint(h, &ps);
       EndPaint(h, &ps);
+      FullScreenRepaint();
       return 0;
     }
     case WM_COMMAND:

@@ -282,6 +282,18 @@ void PanelResetRun();
 void PanelContentsRun();
 // The answer is pointer-wide: codes 9 and 10 answer native addresses.
 uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
+// The frame record of UiService 5 (the full-screen frame): its title, three
+// routines (the second repaints the frame's client) and four flag bytes
+// (1: hide the panels, 2: hide the classic window).
+struct FullScreenRequest {
+  const char* title;
+  int (*routines[3])();
+  uint8_t flags[4];
+};
+constexpr int kFullScreenRepaint = 1;
+constexpr int kFullScreenHidePanels = 1, kFullScreenHideClassic = 2;
+// FullScreenRepaint: the frame's client was repainted; its routine is told.
+void FullScreenRepaint();
 int ModulePathDir(char* buffer, int size);
 void SystemMetricsRead();
 // ProgramPalette: the program's palette (null when it keeps none); reset

@@ -24,17 +24,6 @@
 uintptr_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
 
 namespace {
-#pragma pack(push, 1)
-// The full-screen request record (20 bytes).
-struct FullScreenRequest {
-  const char* title;     // far title text
-  BYTE pad[17 - sizeof(const char*)];
-  BYTE hidePanels;       // byte 17
-  BYTE hideClassic;      // byte 18
-  BYTE pad2;
-};
-#pragma pack(pop)
-
 struct FullScreenState {
   int on;
   FullScreenRequest request;
@@ -59,7 +48,7 @@ void FullScreenEnter(const FullScreenRequest* rq) {
   ControlPanelShow(0);
   if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_HIDE);
   if (Frame.client) ShowWindow(Frame.client, SW_SHOWNA);
-  if (rq && rq->hideClassic && Frame.classic) ShowWindow(Frame.classic, SW_HIDE);
+  if (rq && rq->flags[kFullScreenHideClassic] && Frame.classic) ShowWindow(Frame.classic, SW_HIDE);
   g_full.maximised = 0;
   if (Frame.mdiClient) {
     HWND child = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
@@ -76,7 +65,7 @@ void FullScreenEnter(const FullScreenRequest* rq) {
     SetWindowText(Frame.frame, t);
   }
   g_full.panelHidden = g_full.statusHidden = 0;
-  if (rq && rq->hidePanels) {
+  if (rq && rq->flags[kFullScreenHidePanels]) {
     g_full.panelHidden = 1;
     HWND status = StatusBarWindow();
     if (status && IsWindowVisible(status)) {
@@ -229,3 +218,7 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
 }
 
 int FullScreenActive() { return g_full.on; }
+
+void FullScreenRepaint() {
+  if (g_full.on && g_full.request.routines[kFullScreenRepaint]) g_full.request.routines[kFullScreenRepaint]();
+}

@@ -131,8 +131,7 @@ void RectFill(int x0, int y0, int x1, int y1) {
       COLORREF a, b;
       BrushColors(&a, &b);
       POINT box[4] = {boxCorner(x0, y0), boxCorner(x1, y0), boxCorner(x1, y1), boxCorner(x0, y1)};
-      PsGradientFill(d.dc, box, 4, at.pattern, a, b);
-      return;
+      if (PsGradientFill(d.dc, box, 4, at.pattern, a, b)) return;
     }
     gradientFill(x0, y0, x1, y1, 0);
     return;
@@ -152,11 +151,11 @@ void PolygonFill(const POINT* pts, int count) {
   HGDIOBJ oldPen = SelectObject(d.dc, GetStockObject(NULL_PEN));
   int oldMode = SetBkMode(d.dc, OPAQUE);
   if (isGradient(at.pattern)) {
-    if (DeviceIsPrinter() && d.printerLanguage == kPrinterPostScript) {
-      COLORREF a, b;
-      BrushColors(&a, &b);
-      PsGradientFill(d.dc, pts, count, at.pattern, a, b);
-    } else {
+    COLORREF a, b;
+    BrushColors(&a, &b);
+    // A driver that takes no PostScript of ours gets the bands.
+    if (!(DeviceIsPrinter() && d.printerLanguage == kPrinterPostScript &&
+          PsGradientFill(d.dc, pts, count, at.pattern, a, b))) {
       int l = pts[0].x, t = pts[0].y, r = l, bt = t;
       for (int i = 1; i < count; ++i) {
         l = std::min(l, int(pts[i].x)), r = std::max(r, int(pts[i].x));

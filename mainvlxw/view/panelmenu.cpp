@@ -59,6 +59,7 @@ int PanelMenuRun(const PanelMenuItem* menu) {
           const int k = firstLetterFrom(menu, count, selection, char(key));
           if (k >= 0) chosen = selection = k;
         }
+        if (chosen < 0 && menu[count].routine) menu[count].routine(key);
         break;
     }
     if (chosen < 0) continue;

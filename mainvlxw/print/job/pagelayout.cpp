@@ -311,6 +311,7 @@ int16_t PageEnd(int16_t status, int16_t offset) {
       break;
     case -4:
       g_state.status = -4;
+      PageStatus() = -4;
       return -1;
     case -3:
     case -2:
@@ -320,6 +321,7 @@ int16_t PageEnd(int16_t status, int16_t offset) {
     default:
       break;
   }
+  if (g_state.status) PageStatus() = g_state.status;
   return -1;
 }
 

@@ -20,6 +20,8 @@
 #include "printer.h"
 #include "printjob_internal.h"
 #include "printjob_seams.h"
+#include "postscript.h"
+#include "preview.h"
 #include "prompt.h"
 #include "recalc.h"
 #include "ritext.h"
@@ -185,6 +187,7 @@ struct Job {
   char fileName[kPathTextMax + 1] = "";
   bool fileOutput = false;
   bool outputComplete = false;
+  bool previewStarted = false;
   uint16_t message = 0;
   uint16_t topic = 0;
   int copies = 1;
@@ -402,6 +405,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
   auto finish = [&](int r) {
     result = r;
   };
+  if (mode == kJobPreview) PreviewRangesResume();
   do {
     if (saveNibble & 0x0F) {
       if (g_inject == JobStep::SettingsSave || PrintSettingsSave(mode)) {
@@ -529,6 +533,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
         break;
       }
       job.docStarted = true;
+      PsJobBegin(job.dc);
       PrintPageFrameSet(job.dc, &ps.job, ps.printableWidth, ps.printableHeight);
     } else if (mode == kJobPicture) {
       // The recording's device: no transformation, clipped to the picture's
@@ -551,6 +556,21 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
         finish(0);
         break;
       }
+      job.previewStarted = true;
+      if (const int m = PreviewJobStart(job.dc, int16_t(std::min<int32_t>(pageCountOf(ps), 9999)))) {
+        job.message = uint16_t(m);
+        finish(kResultFailed);
+        break;
+      }
+      PreviewJobOutput([](void* j) { return pageSequence(*static_cast<Job*>(j)); },
+                       [](void* j) {
+                         fontsDefine();
+                         PageState().backgroundColour = backgroundColourOf(static_cast<Job*>(j)->dc, false);
+                         Ops().setBackground(PageState().backgroundColour);
+                       },
+                       &job);
+      finish(kResultNoOutput);
+      break;
     }
     // The drawn objects laid out again for the page, and the automatic print
     // area grown over them: pages counted again.
@@ -596,6 +616,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
   }
   // A file is written whole or not at all.
   if (job.fileOutput && !job.outputComplete) g_seams->fileDiscard(job.fileName);
+  if (job.previewStarted) PreviewJobFinish();
   if (mode != kJobPicture) DrawObjectsRelayout();
   PrintAreaAutoRestore();
   if (job.entriesReplaced && CurrentFormatSet && CurrentFormatSet->printRanges) {
@@ -603,6 +624,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
     CurrentFormatSet->printRanges[1] = job.secondEntry;
   }
   if (job.saved) PrintSettingsRestore();
+  if (mode == kJobPreview) PreviewRangesEnd();
   if (job.blocks) blocksFree();
   PrintWorkSheetSet(savedSheet);
   PrintSheet().select(savedSheet);

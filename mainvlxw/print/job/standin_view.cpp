@@ -1,6 +1,20 @@
 // Least forms of the display layer's services that the print engine calls
-// until the display builds them: a header text is never a cell reference.
+// until the display builds them: a header text is never a cell reference,
+// and no range is selected.
 #include "dispsvc.h"
 #include "standin.h"
 
 VLX_STANDIN(view) const char* CellTextReference(const char* text) { return text; }
+
+// No range is selected in the sheet until the display layer keeps one.
+#include "dispprint.h"
+VLX_STANDIN(view) RangeBounds SelectionBoundsGet() {
+  RangeBounds b;
+  b.startColumn = b.startSheet = b.endColumn = b.endSheet = 0xFF;
+  b.startRow = b.endRow = 0xFFFF;
+  return b;
+}
+VLX_STANDIN(view) void SelectionPackedGet(CellAddr* start, CellAddr* end) {
+  if (start) *start = 0;
+  if (end) *end = 0;
+}

@@ -139,11 +139,8 @@ TEST_F(FrameTest, EndSessionRefusedWhileADialogRuns) {
 }
 
 TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
-  struct Request {
-    const char* title;
-    BYTE pad[17 - sizeof(const char*)];
-    BYTE hidePanels, hideClassic, pad2;
-  } rq{"Preview", {}, 1, 1, 0};
+  static int repaints = 0;
+  FullScreenRequest rq{"Preview", {nullptr, [] { return ++repaints; }, nullptr}, {0, 1, 1, 1}};
   UiService(5, 0, &rq);
   char title[128];
   GetWindowText(Frame.frame, title, sizeof title);
@@ -153,6 +150,8 @@ TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
   UiService(5, 0, &rq);
   GetWindowText(Frame.frame, title, sizeof title);
   EXPECT_STREQ(title, "Tarso Velox Release 5 - Preview");
+  SendMessage(Frame.client, WM_PAINT, 0, 0);
+  EXPECT_EQ(repaints, 1) << "the frame's repaint routine hears of the client's paint";
   UiService(6, 0, nullptr);
   GetWindowText(Frame.frame, title, sizeof title);
   EXPECT_STREQ(title, "Tarso Velox Release 5");

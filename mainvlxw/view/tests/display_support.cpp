@@ -137,7 +137,7 @@ void DeselectDevice() { DeviceSelect(0, 0); }
 int PrinterLanguageOf(HDC) { return viewtest::g_printerLanguage; }
 int PsGradientFill(HDC, const POINT*, int count, int pattern, COLORREF a, COLORREF b) {
   viewtest::g_gradients.push_back({count, pattern, a, b});
-  return 0;
+  return 1;
 }
 int EmitRecordHead(uint8_t opcode, uint8_t length) {
   viewtest::g_stream.push_back(opcode);

@@ -1,0 +1,39 @@
+// The classic control panel: the character window's lines above the sheet,
+// written with a cursor and an attribute, that the formatting commands lay
+// their forms and prompts out in. The lines are kept here as characters
+// with their attributes; whoever paints the character window reads them.
+#pragma once
+#include <cstdint>
+
+constexpr int kClassicColumns = 80;
+constexpr int kClassicLinesMax = 25;
+constexpr int kClassicPanelLines = 3;
+
+// PanelCursorMove: the output position; a line or column outside the panel
+// keeps writing from being seen (text past the right edge is cut).
+void PanelCursorMove(int line, int column);
+void PanelCursorGet(int* line, int* column);
+// PanelTextWrite: a text, one column for each character (a multi-byte
+// character counts once); PanelTextWriteId the text of a message number.
+void PanelTextWrite(const char* text);
+void PanelTextWriteId(uint16_t message);
+// PanelCharWriteBytes: one character of `bytes` bytes at the cursor.
+void PanelCharWriteBytes(const char* text, int bytes);
+// PanelClearFrom: `lines` lines blanked from line `first`; PanelClear every
+// line and the cursor home.
+void PanelClearFrom(int first, int lines);
+void PanelClear();
+void PanelFlush();
+// PanelAttributeSet: the attribute of what is written next, from entry n of
+// the panel attribute table; answers it (0-7).
+int PanelAttributeSet(int n);
+int PanelAttributeGet();
+// ClassicWindowResize: flag 1 puts the window back to 80 columns and 3
+// lines; flag 0 gives it `lines` lines (the print settings sheet takes 24).
+void ClassicWindowResize(int flag, int lines);
+int PanelLineCount();
+int PanelWidth();
+// What the panel holds: the characters of a line (trailing blanks kept,
+// kClassicColumns of them) and a cell's attribute.
+const char* PanelLineText(int line);
+int PanelAttributeAt(int line, int column);
