@@ -59,6 +59,8 @@ struct PreviewState {
 };
 const PreviewState& PreviewStateGet();
 void PreviewStateReset();
+// PreviewPagesSet: the job's page numbers and the page to show.
+void PreviewPagesSet(int16_t first, int16_t last, int16_t current);
 
 // The window the preview draws in: the shell's full-screen client by
 // default.

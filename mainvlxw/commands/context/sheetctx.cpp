@@ -23,6 +23,8 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "printer.h"
+#include "printjob.h"
+#include "printmenu.h"
 #include "queryui.h"
 #include "rangedesc.h"
 #include "ritext.h"
@@ -174,6 +176,9 @@ int32_t ExitCommand() {
   return 0;
 }
 
+// File > Print and Print Preview: the print settings sheet with its menu,
+// and the preview, until the print dialogs take their place.
+constexpr uint16_t kCmdFilePrint = 1821, kCmdFilePreview = 1822;
 constexpr LayerCommand kLayerCommands[] = {{1672, 300, 1}, {1673, 300, 0}, {1674, 301, 1}, {1675, 301, 0},
                                            {1676, 302, 0}, {1677, 304, 1}, {1678, 305, 1}, {1682, 304, 0},
                                            {1683, 305, 0}};
@@ -235,6 +240,8 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case 1757: *result = RecentFileOpen(static_cast<uint16_t>(p2)); return true;
     case 1768: PointingFlagToggle(2); return true;
     case 1775: *result = SelectModeEnter(); return true;
+    case kCmdFilePrint: *result = PrintSheetRequest(1, 0); return true;
+    case kCmdFilePreview: *result = PrintCommandGo(kJobPreview); return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;
     case 1808: *result = MapFromSelection(p2); return true;

@@ -135,6 +135,12 @@ void PreviewStateReset() {
   g_state.firstShown = g_state.firstPage = g_state.lastPage = g_state.currentPage = 1;
   g_pending = 0;
 }
+void PreviewPagesSet(int16_t first, int16_t last, int16_t current) {
+  g_state.firstPage = first;
+  g_state.lastPage = std::max(first, last);
+  if (g_state.firstShown < first || g_state.firstShown > g_state.lastPage) g_state.firstShown = first;
+  currentPageSet(std::clamp(current, first, g_state.lastPage));
+}
 void PreviewWindowSet(HWND window) {
   g_window = window;
   g_windowSet = window != 0;
@@ -454,6 +460,9 @@ int PreviewKeyApply(uint32_t key) {
 
 int PreviewPageEnd() {
   if (!g_record) return int(keyRead());
+  // The user has left for the sheet: the pages still laid out in this pass
+  // are not waited on.
+  if (PageStatus() == -4) return -4;
   if (multi()) {
     const int p = PreviewGridColumns(g_state.zoom) * PreviewGridRowsOf(g_state.zoom);
     if (g_state.cellIndex + 1 < p && !g_state.atEnd && g_state.currentPage < g_state.lastPage) {
@@ -648,9 +657,7 @@ int PreviewJobStart(HDC infoContext, int16_t pageCount) {
     PreviewStateReset();
     g_state.firstPage = g_state.firstShown = first;
   }
-  g_state.firstPage = first;
-  g_state.lastPage = int16_t(first + std::max<int16_t>(pageCount, 1) - 1);
-  currentPageSet(std::clamp(g_state.currentPage, g_state.firstPage, g_state.lastPage));
+  PreviewPagesSet(first, int16_t(first + std::max<int16_t>(pageCount, 1) - 1), g_state.currentPage);
   HelpTopicSet(kHelpTopicWord, 0xFFFFFFFFu);
   g_out.sheetWasShown = PrintSettingsSheetShown();
   if (g_out.sheetWasShown) SettingsSheetHide();

@@ -140,7 +140,8 @@ TEST(shell_wiring, MenuItemsNameTheCommandsTheyRun) {
     uint16_t command;
   };
   const Item items[] = {{1024, 1811}, {1025, 1693}, {1026, 1812}, {1027, 1813},
-                        {1028, 1694}, {1031, 1814}, {1130, 1503}, {1131, 1504}};
+                        {1028, 1694}, {1029, 1821}, {1030, 1822}, {1031, 1814},
+                        {1130, 1503}, {1131, 1504}};
   for (const Item& item : items) {
     SCOPED_TRACE(item.menuId);
     const size_t page = 28 + 4 * (item.menuId / 256);
