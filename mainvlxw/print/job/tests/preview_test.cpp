@@ -206,7 +206,9 @@ const PrintJobSeams kPreviewSeams = {
     [](const char*) {},
     [](uint16_t, uint16_t) {},
     [](char*, int) -> char* { return nullptr; },
-    nullptr};
+    nullptr,
+    [] { return 0; },
+    [] {}};
 
 struct PreviewJob : Preview {
   FakeSheet sheet;
