@@ -9,9 +9,7 @@ namespace {
 constexpr int kNotOpened = 9418;    // the file could not be read
 }
 
-VLX_STANDIN(file) int FileOpenBefore(const char*, const char*) { return kNotOpened; }
 VLX_STANDIN(file) int FileRetrieve(const char*, const char*) { return kNotOpened; }
-VLX_STANDIN(file) int FileOpenAfter(const char*, const char*) { return kNotOpened; }
 VLX_STANDIN(file) int FileOpenDescribedBefore(const char*, const char*) { return kNotOpened; }
 VLX_STANDIN(file) int FileRetrieveDescribed(const char*, const char*) { return kNotOpened; }
 VLX_STANDIN(file) int FileOpenDescribedAfter(const char*, const char*) { return kNotOpened; }

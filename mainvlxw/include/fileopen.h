@@ -67,8 +67,9 @@ int FileCheckNameForOpen(const char* name);
 int FileOpenCurrentClose();
 
 // ---------------------------------------------------------------- services of the file layer that
-// the file commands call (least forms in commands/standin_file.cpp until
-// they are built): 0 or a message number.
+// the file commands call: 0 or a message number. Opening before and after
+// the current file are in file/read/fileopenload.cpp; the others are least
+// forms in commands/standin_file.cpp until they are built.
 
 // The loaders of the open variants (before the current file, in its place,
 // after it) and of described files.

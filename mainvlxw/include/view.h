@@ -403,6 +403,10 @@ int WorksheetWindowsCloseAll();
 int WorksheetWindowFirstCreate();
 // FileWindowsClose: the windows of the file's sheets; 0 or a message.
 int FileWindowsClose(int16_t file);
+// WorksheetWindowForFile: a window of its own for a file just opened, made
+// the active one and showing the file's first sheet; 0 or a message (9498
+// at the window limit).
+int WorksheetWindowForFile(int16_t file);
 // WorksheetWindowsNotify: tells the worksheet windows of a change (144 a
 // new sheet, 17 the session reset, 2048 closed sheets); 0 or a message.
 int WorksheetWindowsNotify(uint16_t code, int sheet);

@@ -356,6 +356,22 @@ void WorksheetWindowReactivate() {
     }
 }
 
+int WorksheetWindowForFile(int16_t file) {
+  // Every sheet of the file keeps its own position from the start, so that
+  // what the file's records say of them has a place to go.
+  for (int sheet = FileFirstSheet(file); sheet >= 0 && sheet <= FileLastSheet(file); ++sheet) {
+    SheetViewPos** slot = SheetPositionSlot(0, sheet);
+    if (slot != nullptr && *slot == nullptr)
+      if (int e = SheetPositionCreate(slot)) return e;
+  }
+  uint16_t error = 0;
+  if (SheetWindowCreate(FileTitleText(file), file, &error) == nullptr) return error;
+  if (error != 0) return error;
+  // The new window starts from the view it was made from: it steps to the
+  // file's own sheets.
+  return FileGoTo(file);
+}
+
 // ---------------------------------------------------------------- titles
 
 void WindowTitleFromFile(int fileId) {

@@ -16,6 +16,8 @@ VLX_STANDIN(view) int WorksheetWindowsCloseAll() { return 0; }
 VLX_STANDIN(view) int WorksheetWindowFirstCreate() { return 0; }
 VLX_STANDIN(view) int FileWindowsClose(int16_t) { return 0; }
 VLX_STANDIN(view) int WorksheetWindowsNotify(uint16_t, int) { return 0; }
+VLX_STANDIN(view) int WorksheetWindowForFile(int16_t) { return 0; }
+VLX_STANDIN(view) void ViewFullRefresh() {}
 VLX_STANDIN(view) int WindowLayerPrepare() { return 0; }
 VLX_STANDIN(view) void WindowLayerSettle() {}
 VLX_STANDIN(view) void WorksheetWindowOpenFlagSet() {}

@@ -1,9 +1,10 @@
 // The File menu in the started program, driven by keys alone: two entries
 // typed, the worksheet saved through File > Save As and the file dialog,
-// closed with File > Close, and the program left with File > Exit. Each
-// menu item goes through the worksheet context's command table to its
-// command definition, whose command step runs the command. After the exit
-// the file reader of a newly started program reads the file back.
+// closed with File > Close, opened again with File > Open in a window of
+// its own, and the program left with File > Exit. Each menu item goes
+// through the worksheet context's command table to its command definition,
+// whose command step runs the command. After the exit the file reader of a
+// newly started program reads the file back.
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
@@ -114,13 +115,13 @@ void ReadBack() {
   ASSERT_EQ(PathFromText(&path, "C:\\MENUSAVE.VW4"), 0);
   FileHandleRec h;
   FileHandleSetClosed(&h);
-  ASSERT_EQ(FileOpenReserve(&path, &h, 0), 0);
+  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
   CurrentFileHandle = h;
   PathCopy(&CurrentFilePath, &path);
   const int16_t file = CurrentFile();
   const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
   EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
-  FileHandleCloseReserve(&h);
+  FileHandleClose(&h);
   FileHandleSetClosed(&CurrentFileHandle);
   EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
   EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
@@ -176,6 +177,21 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
     PathObj path;
     EXPECT_EQ(FileGetNameText(CurrentFile(), &path) != 0 ? std::string(path.text) : std::string(), "");
     ASSERT_NE(ActiveSheet(), HWND(0));
+  }
+  {
+    SCOPED_TRACE("File > Open brings the file back through the file dialog, in a window of its own");
+    FileMenu('O');
+    Type("C:\\MENUSAVE.VW4");
+    Press(VK_RETURN);
+    Settle();
+    EXPECT_EQ(FileCount(), 2);
+    PathObj path;
+    EXPECT_EQ(FileGetNameText(CurrentFile(), &path) != 0 ? std::string(path.text) : std::string(), "C:\\MENUSAVE.VW4");
+    const unsigned first = static_cast<unsigned>(FileFirstSheet(CurrentFile()));
+    EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
+    EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
+    EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
+    EXPECT_TRUE(FrameMatchesGolden("entry_reopened"));
   }
   {
     SCOPED_TRACE("File > Exit ends the program through the orderly exit");

@@ -9,7 +9,9 @@
 #include "fileopen.h"
 #include "fileread_fixture.h"
 #include "openfile.h"
+#include "cellwrite.h"
 #include "wksread.h"
+#include "wkssave.h"
 
 using readtest::Bytes;
 using readtest::WksBuilder;
@@ -168,6 +170,81 @@ TEST_F(OpenStep, NameCheckForOpen) {
   EXPECT_EQ(FileCheckNameForOpen(dosName("ONDISK.WK3").c_str()), kOpenStepHeld);
   EXPECT_EQ(FileCheckNameForOpen(dosName("NOTHERE.WK3").c_str()), 0);
   EXPECT_EQ(FileOpenStep(0, dosName("NOTHERE.WK3").c_str()), 9238);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening after (and before) the current file: the file gets a record and
+// sheets of its own, its cells are read into them and it keeps the
+// reservation the step took; a file that cannot be read leaves no record.
+class OpenPlaced : public OpenStep {
+ protected:
+  // A worksheet of two sheets written by the program's own writer, then
+  // the current file emptied again.
+  void saved(const std::string& name) {
+    ASSERT_EQ(SheetRunInsert(0, 1), 0);
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "first", '\''), 0);
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 1, 2), "second", '\''), 0);
+    PathObj p = path(name);
+    ASSERT_EQ(WksSaveToPath(file_, &p, 4096), 0);
+    readtest::ClearCells();
+    ASSERT_EQ(SheetRunRemove(1, 1), 0);
+  }
+  std::string text(CellAddr a) {
+    const auto cells = readtest::CellSnapshot(3);
+    const auto at = cells.find(a);
+    return at != cells.end() ? at->second : std::string();
+  }
+};
+
+TEST_F(OpenPlaced, AfterAndBeforeReadTheFileIntoSheetsOfItsOwn) {
+  saved("TWO.WK4");
+  struct Case {
+    int (*open)(const char*, const char*);
+    int first;        // the opened file's first sheet
+    int currentFirst; // the current file's first sheet afterwards
+  };
+  const Case cases[] = {{FileOpenAfter, 1, 0}, {FileOpenBefore, 0, 2}};
+  const int files = FileCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const std::string name = dosName("TWO.WK4");
+    ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    ASSERT_EQ(c.open(name.c_str(), nullptr), 0);
+    FileOpenCurrentClose();
+    PathObj p = path("TWO.WK4");
+    int16_t id = -1;
+    ASSERT_EQ(FileFindByPath(&p, &id), 1);
+    EXPECT_EQ(FileCount(), files + 1);
+    EXPECT_EQ(FileFirstSheet(id), c.first);
+    EXPECT_EQ(FileSheetCount(id), 2);
+    EXPECT_EQ(FileFirstSheet(file_), c.currentFirst);
+    EXPECT_NE(text(MakeCellAddr(0, unsigned(c.first), 0)).find("first"), std::string::npos);
+    EXPECT_NE(text(MakeCellAddr(1, unsigned(c.first + 1), 2)).find("second"), std::string::npos);
+    EXPECT_EQ(FileGetReserveFlag(id), 1) << "the reservation of the open step stays with the file";
+    // Closed again for the next case.
+    ASSERT_EQ(FileRecordRemove(id, 0), 0);
+    readtest::ClearCells();
+  }
+}
+
+TEST_F(OpenPlaced, AFileThatCannotBeReadLeavesNoRecord) {
+  saved("CUT.WK4");
+  // The records cut short: the last ones run past the end of the file.
+  const std::string whole = readFile("CUT.WK4");
+  ASSERT_GT(whole.size(), 40u);
+  writeFile("CUT.WK4", whole.substr(0, whole.size() - 6));
+  const int files = FileCount();
+  const std::string name = dosName("CUT.WK4");
+  ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+  EXPECT_NE(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_EQ(FileCount(), files);
+  PathObj p = path("CUT.WK4");
+  int16_t id = -1;
+  EXPECT_EQ(FileFindByPath(&p, &id), 0);
 }
 
 }  // namespace
