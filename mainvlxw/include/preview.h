@@ -76,6 +76,10 @@ int PreviewWindowAvailable();
 // or kPreviewKeepWaiting when the key decided nothing.
 constexpr int kPreviewKeepWaiting = 0x7FFF;
 int PreviewKeyApply(uint32_t key);
+// PreviewKeyCode: a key as the keyboard gives it in the preview's codes
+// (Left, Right, Enter, Backspace, Escape and Break become 3, 4, 11, 13, 12
+// and 7).
+uint32_t PreviewKeyCode(uint32_t key);
 // The key reader while waiting (null: the panel's).
 void PreviewKeysSet(uint32_t (*next)());
 

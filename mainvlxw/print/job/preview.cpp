@@ -15,6 +15,7 @@
 #include "displayer.h"
 #include "error.h"
 #include "fmtstate.h"
+#include "keyboard.h"
 #include "panelmenu.h"
 #include "printdev.h"
 #include "printjob_internal.h"
@@ -83,7 +84,7 @@ uint32_t keyRead() {
     g_pending = 0;
     return k;
   }
-  return g_keys ? g_keys() : PanelKeyRead();
+  return PreviewKeyCode(g_keys ? g_keys() : PanelKeyRead());
 }
 
 void engineEscapeQueue() {
@@ -124,11 +125,24 @@ void zoomTo(int16_t zoom) {
   if (old < 0 && zoom >= 0) currentPageSet(std::max(g_state.currentPage, g_state.firstShown));
   g_state.zoom = zoom;
   g_state.cellIndex = 0;
+  if (g_record) PreviewCursorSet();
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ state
+uint32_t PreviewKeyCode(uint32_t key) {
+  switch (key) {
+    case key::kLeft: return previewkey::kLeft;
+    case key::kRight: return previewkey::kRight;
+    case key::kEnter: return previewkey::kNext;
+    case key::kBackspace: return previewkey::kNextAlt;
+    case key::kEsc: return previewkey::kCloseEsc;
+    case key::kBreak: return previewkey::kClose;
+    default: return key;
+  }
+}
+
 const PreviewState& PreviewStateGet() { return g_state; }
 void PreviewStateReset() {
   g_state = PreviewState{};
@@ -669,6 +683,7 @@ int PreviewJobStart(HDC infoContext, int16_t pageCount) {
   request.flags[1] = request.flags[2] = request.flags[3] = 1;
   UiService(5, 0, &request);
   g_out.frameShown = true;
+  PreviewCursorSet();
   g_state.redraw = true;
   return 0;
 }
@@ -734,6 +749,7 @@ void PreviewJobFinish() {
   delete g_record;
   g_record = nullptr;
   if (g_out.sheetWasShown) SettingsSheetShow();
+  if (g_out.frameShown) SetCursor(LoadCursor(0, IDC_ARROW));
   g_resumed = false;
   g_out = Output{};
 }

@@ -88,6 +88,12 @@ TEST_F(Preview, PageKeysStopAtTheJobsPages) {
   EXPECT_EQ(st().currentPage, 1);
 }
 
+TEST_F(Preview, TheKeyboardsCodesBecomeThePreviewsOwn) {
+  const std::pair<uint32_t, uint32_t> cases[] = {{6150, kLeft}, {6151, kRight}, {6162, kNext}, {6165, kNextAlt},
+                                                 {6161, kCloseEsc}, {6160, kClose}, {6148, kUp}, {43, kPlus}};
+  for (const auto& c : cases) EXPECT_EQ(PreviewKeyCode(c.first), c.second) << c.first;
+}
+
 TEST_F(Preview, LeavingAndClosingAnswers) {
   const std::pair<uint32_t, int> cases[] = {{kToSheet, -4}, {kCloseIcon, 12}, {kClose, 7}, {kCloseEsc, 12}};
   for (const auto& c : cases) EXPECT_EQ(PreviewKeyApply(c.first), c.second) << c.first;
@@ -233,7 +239,7 @@ struct PreviewJob : Preview {
 };
 
 TEST_F(PreviewJob, KeysMoveThroughThePagesUntilThePreviewCloses) {
-  g_keys = {kNext, kNext, kPlus, kCloseEsc};
+  g_keys = {kNext, 6162, kPlus, 6161};  // the keyboard's Enter and Escape too
   EXPECT_EQ(RunPrintJob(kJobPreview, 0, kTargetRanges, 0, 0), -2);
   EXPECT_GE(st().lastPage, 2) << "120 rows take more than one page";
   EXPECT_EQ(st().currentPage, 3);
