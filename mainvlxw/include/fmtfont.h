@@ -134,6 +134,10 @@ int16_t DeviceToPoints(int16_t units, int resolution);
 // the context; the stock system font and *failed = -1 when it cannot be
 // made (else 0).
 HFONT FontCreateFromDesc(FontDescription* d, HDC dc, int* failed);
+// FontResolutionSet: fonts are made for this many dots an inch down instead
+// of the context's (the preview draws a page smaller than its screen's
+// resolution); 0 goes back to the context's.
+void FontResolutionSet(int dotsPerInch);
 // FontRealize: a record for the description at size (tenths of device
 // units), or null; FontRecordFree gives it back.
 FontRecord* FontRealize(const FontDescription* d, int style, int size, int extraRotation, int target);

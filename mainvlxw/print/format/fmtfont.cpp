@@ -258,9 +258,15 @@ int16_t DeviceToPoints(int16_t units, int resolution) {
 // Creating fonts
 // ---------------------------------------------------------------------------
 
+namespace {
+int g_fontResolution = 0;
+}  // namespace
+
+void FontResolutionSet(int dotsPerInch) { g_fontResolution = dotsPerInch > 0 ? dotsPerInch : 0; }
+
 HFONT FontCreateFromDesc(FontDescription* d, HDC dc, int* failed) {
   if (Same(d->face, "Wingdings") || Same(d->face, "ITC Zapf Dingbats")) d->charSet = 2;
-  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  int dpi = g_fontResolution ? g_fontResolution : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   int16_t height = int16_t(-MulDivRound(int16_t(d->size), int16_t(dpi), 72));
   HFONT f = CreateFont(height, 0, d->escapement, d->orientation, (d->style & kFontBold) ? 700 : 400,
                        (d->style & kFontItalic) ? 1 : 0, 0, 0, d->charSet, 2, 0, 2, d->pitchFamily, d->face);

@@ -14,7 +14,9 @@
 #include "devops.h"
 #include "displayer.h"
 #include "error.h"
+#include "fmtfont.h"
 #include "fmtstate.h"
+#include "dispsvc.h"
 #include "keyboard.h"
 #include "panelmenu.h"
 #include "printdev.h"
@@ -49,6 +51,7 @@ struct Output {
   bool sheetWasShown = false;
   PageSettings page{};
   int16_t printableWidth = 0, printableHeight = 0;
+  int fontResolution = 0;
 } g_out;
 
 // The print-range list a preview left for the sheet.
@@ -362,6 +365,14 @@ int PreviewPageStart(const char*, const uint8_t* settings, int16_t w, int16_t h)
     f = PreviewPageGeometry(page, ww, wh);
     g_state.scrollX = std::clamp<int16_t>(g_state.scrollX, 0, g_state.rangeX);
     g_state.scrollY = std::clamp<int16_t>(g_state.scrollY, 0, g_state.rangeY);
+  }
+  // The page's fonts at the drawn page's own resolution, as the printer
+  // would have them at its.
+  const int resolution = int(int32_t(f.height) * 1000 / pageHeightOf(page));
+  if (resolution != g_out.fontResolution) {
+    g_out.fontResolution = resolution;
+    FontResolutionSet(std::max(resolution, 1));
+    FontCacheReset();
   }
   DeviceReset();
   Ops().graphicsInit(ww, wh, 0);
@@ -739,6 +750,10 @@ void PreviewJobOutput(bool (*sequence)(void*), void (*pageSetUp)(void*), void* c
 }
 
 void PreviewJobFinish() {
+  if (g_out.fontResolution) {
+    FontResolutionSet(0);
+    FontCacheReset();
+  }
   if (g_out.frameShown) UiService(6, 0, nullptr);
   if (g_out.deviceSaved) {
     DeviceOpsRestore();

@@ -90,6 +90,23 @@ TEST_F(Fonts, TwelvePointsAtNinetySixDotsAskForHeightMinusSixteen) {
   ReleaseDC(0, dc);
 }
 
+TEST_F(Fonts, APreviewsResolutionTakesThePlaceOfTheContexts) {
+  HDC dc = GetDC(0);
+  FontDescription d = Desc("Arial MT", 12);
+  FontResolutionSet(36);
+  HFONT f = FontCreateFromDesc(&d, dc, nullptr);
+  LOGFONT lf{};
+  GetObject(f, sizeof lf, &lf);
+  EXPECT_EQ(lf.lfHeight, -6) << "12 points at 36 dots an inch";
+  DeleteObject(f);
+  FontResolutionSet(0);
+  f = FontCreateFromDesc(&d, dc, nullptr);
+  GetObject(f, sizeof lf, &lf);
+  EXPECT_EQ(lf.lfHeight, -16);
+  DeleteObject(f);
+  ReleaseDC(0, dc);
+}
+
 TEST_F(Fonts, SettingAFaceSetsItsClassAndUndoPutsItBack) {
   ASSERT_EQ(UndoEnable(), 0);
   UndoBeginCommand();

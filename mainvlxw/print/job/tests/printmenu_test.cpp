@@ -162,12 +162,12 @@ TEST_F(PrintMenu, TypingAPercentageReplacesAFittingMode) {
   g_keys = {'6'};
   g_typed = {"60"};
   EXPECT_EQ(SettingsEntryPrompt(8), -1);
-  EXPECT_EQ(stored().compression, 60);
+  EXPECT_EQ(+stored().compression, 60);
   EXPECT_EQ(stored().options, kPageGrid);
   g_keys = {12};
   g_typed = {nullptr};
   EXPECT_EQ(SettingsEntryPrompt(8), -2) << "cancelled";
-  EXPECT_EQ(stored().compression, 60);
+  EXPECT_EQ(+stored().compression, 60);
 }
 
 TEST_F(PrintMenu, CompressionChoices) {
@@ -183,7 +183,7 @@ TEST_F(PrintMenu, CompressionChoices) {
     FormatDefaultsCopy();
     EXPECT_EQ(CompressionChoose(c.choice), -1);
     EXPECT_EQ(stored().options & kPageCompressionMask, c.mode) << c.choice;
-    EXPECT_EQ(stored().compression, c.percent) << c.choice;
+    EXPECT_EQ(+stored().compression, c.percent) << c.choice;
   }
 }
 
@@ -194,9 +194,9 @@ TEST_F(PrintMenu, ClearingTheOptionsKeepsTheMenuOpenOnlyWithFlag0x80) {
   FormatDefaultsCopy();
   EXPECT_EQ(PrintSettingsClear(129), -2);
   EXPECT_EQ(stored().options, kPageLandscape);
-  EXPECT_EQ(fixture.set.numbering.firstPage, 1);
-  EXPECT_EQ(fixture.set.numbering.lastPage, 9999);
-  EXPECT_EQ(fixture.set.numbering.copies, 1);
+  EXPECT_EQ(+fixture.set.numbering.firstPage, 1);
+  EXPECT_EQ(+fixture.set.numbering.lastPage, 9999);
+  EXPECT_EQ(+fixture.set.numbering.copies, 1);
   EXPECT_EQ(PrintSettingsClear(1), -1);
   std::snprintf(fixture.set.header, sizeof fixture.set.header, "Head");
   EXPECT_EQ(PrintSettingsClear(kClearHeader), -1);
@@ -220,10 +220,10 @@ TEST_F(PrintMenu, ASelectedRangeBecomesThePrintRangeWithoutAQuestion) {
   ASSERT_NE(table[0], nullptr);
   const RangeDesc* d = static_cast<const RangeDesc*>(table[0]);
   EXPECT_EQ(d->type, kRangeDescType);
-  EXPECT_EQ(d->start, MakeCellAddr(1, 0, 2));
-  EXPECT_EQ(d->end, MakeCellAddr(3, 0, 7));
+  EXPECT_EQ(+d->start, MakeCellAddr(1, 0, 2));
+  EXPECT_EQ(+d->end, MakeCellAddr(3, 0, 7));
   EXPECT_EQ(stored().printRange.startColumn, 1);
-  EXPECT_EQ(stored().printRange.endRow, 7);
+  EXPECT_EQ(+stored().printRange.endRow, 7);
   FmtSlotsRelease(table);
   fixture.set.printRanges = fixture.list;
 }
@@ -238,8 +238,8 @@ TEST_F(PrintMenu, CustomSizeAsksTheWidthAgainWhenTheHeightIsCancelled) {
   g_keys = {'9', '1'};
   g_typed = {"9in", "14in"};
   EXPECT_EQ(PrintSheetRequest(7, 0), -1);
-  EXPECT_EQ(stored().width, 9000);
-  EXPECT_EQ(stored().height, 14000);
+  EXPECT_EQ(+stored().width, 9000);
+  EXPECT_EQ(+stored().height, 14000);
 }
 
 TEST_F(PrintMenu, TheMenuTreesAnswers) {
