@@ -7,7 +7,6 @@ VLX_STANDIN(view) int LayerPendingOpFlush() { return 0; }
 VLX_STANDIN(view) void PointingDialogsPrepare() {}
 VLX_STANDIN(view) void PointingDialogsRestore() {}
 VLX_STANDIN(view) void PointingFromDialogEnd() {}
-VLX_STANDIN(view) int ClassicWindowShown() { return 0; }
 VLX_STANDIN(view) int PickListClose() { return 0; }
 // No titles and the pointing option off until their owners exist.
 VLX_STANDIN(view) uint32_t TitleCountsGet() { return 0; }

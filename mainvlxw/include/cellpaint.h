@@ -7,6 +7,8 @@
 // serves the screen and, through the recording table, printing.
 #pragma once
 
+#include <win/wintypes.h>
+
 #include <cstdint>
 
 #include "attrstore.h"
@@ -63,6 +65,11 @@ uint8_t SheetBackgroundColor();
 // CursorCellFormatText: the current cell as the format would show it;
 // answers the length.
 int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attributes);
+// CellShownText: a cell's contents as text in at most `width` characters
+// (out holds kFormatBufferMax bytes): a label without its prefix, a text
+// result, a number or value in the cell's own format; an empty cell, an
+// error or NA give the empty text. Answers the length.
+int CellShownText(CellAddr cell, char* out, int width);
 
 // Borders: a side's line style (0-8) and basic colour (0-15).
 struct BorderSide {
@@ -82,6 +89,11 @@ CellBorders StyleBorders(const StyleRecord& s);
 // HighlightUpdate: the pane's highlight over the active range of the
 // selection (inverted) and the frame of the cell pointer.
 void HighlightUpdate(int pane);
+// HighlightRegion: the current window's highlight region of a pane (what
+// shows highlighted on the screen), 0 without one. HighlightRegionScroll:
+// the region moved with a scroll of the picture and cut to the scrolled area.
+HRGN HighlightRegion(int pane);
+void HighlightRegionScroll(int pane, int dx, int dy, const RECT& area);
 // SelectionActiveRange: the active range of the multi-range selection; 0
 // when none is held (only the pointer is shown).
 struct RangeBounds;

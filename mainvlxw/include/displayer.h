@@ -189,6 +189,16 @@ int PointerSheet();
 int SpanWalk(int start, int direction, int available, int (*extent)(int index), int low, int high);
 int PageColumnsStep(int* out, int direction, int asking);
 int PageRowsStep(int* outTop, int* outRow, int direction, int asking);
+// VisibleRowsCount: the current pane's height in heights of the pointer's
+// row, less one (at least 1). VisibleColumnsCount: its width in character
+// units less 4, kept within 1 and the panel's 80 less 9.
+int VisibleRowsCount(int* out, int asking);
+int VisibleColumnsCount(int* out, int asking);
+// PaneOriginOffsets: how far the pane's laid-out left column and top row lie
+// from those it was last painted from (0 and 0 without a painting window or
+// before the first paint). PaneOriginTest: 1 when they are equal.
+int PaneOriginOffsets(int pane, int* outColumns, int* outRows, int asking);
+int PaneOriginTest(int* out, int asking);
 
 // ---------------------------------------------------------------- switches
 // Host services 92, 93, 96-99 and 135.
@@ -249,3 +259,28 @@ void* DisplayOutputRecord();
 using SheetPainter = uint32_t (*)(uint32_t value);
 SheetPainter LayerPainter();
 void LayerPainterSet(SheetPainter painter);
+// PainterRunSaved: a painter other than the default one, run again with the
+// panel flags while the layer is ready; its busy byte is kept.
+void PainterRunSaved();
+uint8_t& PainterBusyByte();
+// The layer's second hook: SecondHookRun hands a request whose low word is
+// 0 on (its high word) and answers 1, else 0.
+void SecondHookSet(LayerHook hook);
+int SecondHookRun(uint32_t request);
+// The layer's own panel menu: LayerMenuRun runs it (the menu counts as up
+// without a choice meanwhile) and keeps the choice, which LayerMenuChoice
+// answers (1) until LayerMenuEnd.
+struct PanelMenuItem;
+int LayerMenuRun(const PanelMenuItem* menu);
+int LayerMenuChoice(int* out);
+void LayerMenuEnd();
+// CursorObjectRestore: window service 4 puts back the saved GDI object of
+// the frame or the sheet window.
+void CursorObjectRestore(uint16_t which);
+// CellTextCapture: the cell's text (as CellShownText) written at *cursor
+// (before end, advanced, terminated) with its sheet as the working sheet
+// meanwhile; the characters written, 0 when the sheet cannot be worked on.
+int CellTextCapture(CellAddr cell, char** cursor, const char* end);
+// CellFormulaTextCut: the formula text of a cell of the working sheet in at
+// most `length` bytes; null for a cell without one.
+char* CellFormulaTextCut(int row, int column, char* buffer, int length);

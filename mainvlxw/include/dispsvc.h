@@ -35,10 +35,12 @@ struct DrawObject;
 // DrawObjectInView: 1 when the object's cell range is within the current
 // view.
 int DrawObjectInView(const DrawObject* object);
-// CellTextReference: for a text that begins with a backslash and a cell
-// address or range name, that cell's contents as text; any other text as it
-// is.
-const char* CellTextReference(const char* text);
+// CellRefText: for a text that is a backslash and a cell address of the
+// working sheet, that cell's contents as text (a label without its prefix, a
+// number in its cell's format, an empty text for an empty cell or an error;
+// a leading '|' skipped); any other text as it is. The answer stays valid
+// until the next call.
+const char* CellRefText(const char* text);
 // CellTextRoom: the width a cell's text may use on the working sheet: the
 // given width less the indent, extended over the following empty cells of
 // the row, whose widths in characters count scale / 64 units each.

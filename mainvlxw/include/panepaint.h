@@ -20,6 +20,8 @@ constexpr uint16_t kPaneFlagFrame = 0x01, kPaneFlagCells = 0x02;
 // PanePaint: repaints pane 0-2 of the current window (laid out first); 1
 // when something was painted.
 int PanePaint(int pane, uint16_t* outFlags);
+// PaneRefreshForward: a display refresh asked from outside the windows.
+void PaneRefreshForward();
 void FrameColumnsPaint(const PaintRegion* region);
 void FrameRowsGridPaint(const PaintRegion* region);
 // The grid of one row: the line at its top across [left, right) and the

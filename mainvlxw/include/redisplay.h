@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "celltypes.h"
+
 #include "view.h"
 
 // A display hook: the value handed on (the panel hook's), the answer.
@@ -93,6 +95,28 @@ constexpr uint16_t kStatusClockTick = 606, kStatusPaneZoom = 611;
 void PanelCellLineWrite(uint16_t flags);
 // The classic panel shows no mode (it is drawn again).
 void ClassicPanelModeForget();
+// The classic window (ClassicWindowShow is in viewkeys.h, ClassicWindowShown
+// in viewstate.h): its kept show state; ClassicWindowResize sizes it (lines,
+// window service 3), flags 0 marking it full size.
+int ClassicWindowState();
+int ClassicWindowFullSize();
+void ClassicWindowResize(uint16_t flags, int lines);
+// PanelCellText: the cell's panel text: its address and ": ", what add-ins
+// add (event 336), and for a column whose width was set by itself the width
+// between messages 10770 and 10771. Answers the length.
+int PanelCellText(CellAddr cell, char* buffer, int size);
+// PanelLineWrite: `length` characters of a text at a character column of a
+// panel line in the colour and fill of a character class.
+void PanelLineWrite(int column, int line, const char* text, int length, int cls);
+// ClassicCellLineWrite: the classic panel's first line: the cell's panel
+// text, then its contents.
+void ClassicCellLineWrite(CellAddr cell);
+// ClassicModeTextWrite: the mode's text right-aligned in the first line
+// (255: none), after blanking what the previous text used.
+void ClassicModeTextWrite(int mode, int previousLength);
+// ViewDefaultsReapply: the view defaults read again into the current window,
+// its tabs repainted.
+void ViewDefaultsReapply();
 // The tone asked for by the indicators, sounded by the status hook.
 void TonePendingSet();
 int TonePendingTake();

@@ -410,13 +410,7 @@ LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-struct ClassicScreen {
-  HDC dc;
-  HWND window;
-  int16_t cellWidth, cellHeight;
-  int16_t columns, lines;
-  char* cells;
-} g_classic;
+ClassicScreenRec g_classic;
 
 LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (IsKeyMessage(m) && KeyMessageTranslate(m, w, 1, 1)) return 0;

@@ -280,6 +280,16 @@ struct ScrollBarRequest {
 // display hook changed, and its contents before the panel is drawn.
 void PanelResetRun();
 void PanelContentsRun();
+// The classic window's screen record (service 9): its device context and
+// window, the character cell size, the grid's columns and lines and the
+// character buffer of the grid.
+struct ClassicScreenRec {
+  HDC dc;
+  HWND window;
+  int16_t cellWidth, cellHeight;
+  int16_t columns, lines;
+  char* cells;
+};
 // The answer is pointer-wide: codes 9 and 10 answer native addresses.
 uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
 // The frame record of UiService 5 (the full-screen frame): its title, three

@@ -899,6 +899,52 @@ int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attribu
   return n;
 }
 
+int CellShownText(CellAddr cell, char* out, int width) {
+  if (!out) return 0;
+  out[0] = 0;
+  const int sheet = static_cast<int>(CellAddrSheet(cell));
+  if (sheet < 0 || sheet >= kSheetCount) return 0;
+  const int saved = g_sheet;
+  g_sheet = sheet;
+  Content c;
+  uint8_t currency = 0;
+  const uint16_t w = ContentOf(static_cast<int>(CellAddrColumn(cell)), static_cast<int>(CellAddrRow(cell)), &c,
+                               &currency);
+  int n = 0;
+  switch (w & 7) {
+    case kContentLabel:
+      std::strncpy(out, c.text ? c.text : "", kFormatBufferMax - 1);
+      out[kFormatBufferMax - 1] = 0;
+      n = static_cast<int>(std::strlen(out));
+      break;
+    case kContentNumber:
+    case kContentValue: {
+      if (w & kContentHidden) break;
+      CellPushValueAt(cell);
+      int16_t length = 0, offset = 0;
+      const int16_t width16 = static_cast<int16_t>(std::clamp(width, 1, kFormatBufferMax - 2));
+      FormatValueArgs args{&length, &offset, CharScreenMeasure(), out, width16, width16, 0, nullptr, 0,
+                           static_cast<int16_t>(currency),
+                           static_cast<uint16_t>((w >> 8) | ((w & (kContentNegColour | kContentParens)) << 4)), 0, 0};
+      FormatValueText(&args);
+      n = std::clamp<int>(length, 0, kFormatBufferMax - 1);
+      out[n] = 0;
+      // The formatter aligns within the width; the text itself is wanted.
+      const char* first = out;
+      while (*first == ' ') ++first;
+      n = static_cast<int>(std::strlen(first));
+      while (n > 0 && first[n - 1] == ' ') --n;
+      std::memmove(out, first, static_cast<size_t>(n));
+      out[n] = 0;
+      break;
+    }
+    default:
+      break;
+  }
+  g_sheet = saved;
+  return n;
+}
+
 int RowsHoldRotatedText(int sheet, int firstRow, int count) {
   if (sheet < 0 || sheet >= kSheetCount) return 0;
   for (int row = std::max(0, firstRow); row < std::min(kRowCount, firstRow + count); ++row) {

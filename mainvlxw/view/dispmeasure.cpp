@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cellmetrics.h"
+#include "devops.h"
 #include "displayer.h"
 #include "view.h"
 #include "viewrec.h"
@@ -50,5 +51,62 @@ int PageRowsStep(int* outTop, int* outRow, int direction, int asking) {
   if (outTop) *outTop = top > kLastRowIndex ? p->topRow : top;
   int row = SpanWalk(p->pointerRow, direction, available, rowExtent, 0, kLastRowIndex + 1);
   if (outRow) *outRow = row > kLastRowIndex ? p->pointerRow : row;
+  return 1;
+}
+
+namespace {
+// The classic panel is 80 characters across; a column count offered for it
+// leaves room for the address and the mode.
+constexpr int kPanelWidthChars = 80;
+constexpr int kPanelReserve = 9;
+}  // namespace
+
+int VisibleRowsCount(int* out, int asking) {
+  if (asking) return 0;
+  int pane = CurrentPaneIndex();
+  PaneLayoutCompute(pane + 1);
+  SheetViewPos* p = CurrentPositionSelect();
+  const int row = p ? p->pointerRow : 0;
+  const int unit = std::max<int>(1, WorkRowHeightUnits(row));
+  const int rows = PaneLayoutMetrics.cellHeight / unit - 1;
+  if (out) *out = std::max(1, rows);
+  return 1;
+}
+
+int VisibleColumnsCount(int* out, int asking) {
+  if (asking) return 0;
+  int pane = CurrentPaneIndex();
+  PaneLayoutCompute(pane + 1);
+  const int unit = std::max<int>(1, PaneLayoutMetrics.columnUnit);
+  const int columns = PaneLayoutMetrics.cellWidth / unit - 4;
+  if (out) *out = std::clamp(columns, 1, kPanelWidthChars - kPanelReserve);
+  return 1;
+}
+
+// The display layer's origin of a pane is where its drawing record stands
+// after the layout; the sheet's recorded origin is the top-left corner the
+// pane was last painted from, so the offsets say how far the picture on the
+// screen lags behind the view (a sheet never painted records nothing).
+int PaneOriginOffsets(int pane, int* outColumns, int* outRows, int asking) {
+  if (asking) return 0;
+  if (outColumns) *outColumns = 0;
+  if (outRows) *outRows = 0;
+  if (pane < 0 || pane >= kPaneCount || !PaintWindow()) return 1;
+  PaneLayoutCompute(pane + 1);
+  const PaneDrawRec& d = PaneDrawRecords()[pane];
+  const SheetViewPos* p = PanePositionSelect(pane);
+  if (!p || p->lastPaintLeft < 0 || p->lastPaintTop < 0) return 1;
+  if (outColumns) *outColumns = d.leftColumn - p->lastPaintLeft;
+  if (outRows) *outRows = d.topRow - p->lastPaintTop;
+  return 1;
+}
+
+int PaneOriginTest(int* out, int asking) {
+  if (asking) return 0;
+  const int pane = std::clamp(CurrentPaneIndex(), 0, kPaneCount - 1);
+  PaneLayoutCompute(pane + 1);
+  const PaneDrawRec& d = PaneDrawRecords()[pane];
+  const SheetViewPos* p = CurrentPositionSelect();
+  if (out) *out = (p && d.leftColumn == p->lastPaintLeft && d.topRow == p->lastPaintTop) ? 1 : 0;
   return 1;
 }

@@ -18,6 +18,7 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "prompt.h"
+#include "redisplay.h"
 #include "shell.h"
 #include "valstack.h"
 #include "view.h"
@@ -48,6 +49,8 @@ DisplayPromptRecord request(uint16_t kind, const char* prompt) {
 
 const DisplayPromptAnswer* run(DisplayPromptRecord* r) {
   const DisplayPromptAnswer* a = DisplayPromptRun(r);
+  // What the prompt drew on the panel is the panel's to redraw.
+  ViewUpdateLevelReset();
   PromptArgDiscard();
   return a;
 }

@@ -119,7 +119,8 @@ void DisplayLayerReset() {
   g_promptState = 0;
   LayerSuppressSet(0);
   KeyQueueClear();
-  LayerMenuUpSet(0, 0);
+  LayerMenuEnd();
+  SecondHookSet(nullptr);
   PickStateReset();
   DisplayRefreshRequest();
 }

@@ -53,6 +53,22 @@ void FrameInvert(HDC dc, const Box& b) {
 
 }  // namespace
 
+HRGN HighlightRegion(int pane) {
+  WorksheetViewRecord* wv = WindowSheetView(CurrentWorksheetWindow());
+  if (!wv || pane < 0 || pane >= kPaneCount) return 0;
+  return wv->selection.highlight[pane];
+}
+
+void HighlightRegionScroll(int pane, int dx, int dy, const RECT& area) {
+  HRGN h = HighlightRegion(pane);
+  if (!h) return;
+  OffsetRgn(h, dx, dy);
+  // What left the scrolled area is no longer on the screen.
+  HRGN a = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+  CombineRgn(h, h, a, RGN_AND);
+  DeleteObject(a);
+}
+
 void HighlightUpdate(int pane) {
   const DeviceState& d = Device();
   if (!d.dc || !DeviceIsScreen()) return;
@@ -76,6 +92,19 @@ void HighlightUpdate(int pane) {
     const int r0 = std::min<int>(range.startRow, range.endRow), r1 = std::max<int>(range.startRow, range.endRow);
     const Box b = CellsBox(c0, r0, c1, r1);
     if (b.x1 > b.x0 && b.y1 > b.y0) PatBlt(d.dc, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, DSTINVERT);
+    // The pane's highlight region is what shows inverted now: the part of
+    // the range painted afresh and what a scroll kept of the old one.
+    if (HRGN h = HighlightRegion(pane)) {
+      HRGN inv = CreateRectRgn(b.x0, b.y0, std::max(b.x0, b.x1), std::max(b.y0, b.y1));
+      HRGN now = CreateRectRgn(0, 0, 0, 0);
+      CombineRgn(now, inv, fresh, RGN_AND);
+      CombineRgn(h, h, kept, RGN_AND);
+      CombineRgn(h, h, now, RGN_OR);
+      DeleteObject(inv);
+      DeleteObject(now);
+    }
+  } else if (HRGN h = HighlightRegion(pane)) {
+    CombineRgn(h, h, kept, RGN_AND);
   }
   Framed& last = g_framed[CurrentWorksheetWindow()][static_cast<size_t>(pane)];
   const bool current = pane == CurrentPaneIndex();

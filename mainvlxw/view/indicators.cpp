@@ -206,7 +206,11 @@ void PanelCellLineWrite(uint16_t) {
   if ((CurrentView.flags[0] & kView1PanelCellLine) && written == a) return;
   CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1PanelCellLine);
   written = a;
-  if (style == 2 || !ScrollEndedFlag()) return;
+  if (style == 2) {
+    ClassicCellLineWrite(a);
+    return;
+  }
+  if (!ScrollEndedFlag()) return;
   char text[32];
   char* p = text;
   const char* end = text + sizeof text - 1;

@@ -17,6 +17,7 @@
 #include "celltext.h"
 #include "devops.h"
 #include "dispdefaults.h"
+#include "dispsvc.h"
 #include "drawxform.h"
 #include "fmtutil.h"
 #include "openfile.h"
@@ -358,6 +359,7 @@ int ScrollRowsUp(int n, PaintRegion* r) {
   if (h >= m.y1 - m.ys) return d.titleRows;
   RECT rc{m.x0, m.ys, m.x1, m.y1};
   ScrollRect(&rc, 0, -h, 0);
+  HighlightRegionScroll(m.pane, 0, -h, rc);
   int y = m.ys;
   for (int index = d.titleRows;; ++index) {
     const int row = RowAt(index);
@@ -378,6 +380,7 @@ int ScrollRowsDown(int n, PaintRegion* r) {
   if (h >= m.y1 - m.ys) return d.titleRows;
   RECT rc{m.x0, m.ys, m.x1, m.y1};
   ScrollRect(&rc, 0, h, 0);
+  HighlightRegionScroll(m.pane, 0, h, rc);
   if (r) {
     r->firstRow = static_cast<int16_t>(d.titleRows);
     r->endRow = static_cast<int16_t>(d.titleRows + n);
@@ -411,6 +414,7 @@ int ScrollColumnsLeft(int n, PaintRegion* r) {
   if (w >= m.x1 - m.xs) return d.titleColumns;
   RECT rc{m.xs, m.y0, m.x1, m.y1};
   ScrollRect(&rc, -w, 0, 0);
+  HighlightRegionScroll(m.pane, -w, 0, rc);
   int x = m.xs;
   for (int index = d.titleColumns; index <= kColumnCount + d.titleColumns; ++index) {
     const int column = ColumnAt(index);
@@ -431,6 +435,7 @@ int ScrollColumnsRight(int n, PaintRegion* r) {
   if (w >= m.x1 - m.xs) return d.titleColumns;
   RECT rc{m.xs, m.y0, m.x1, m.y1};
   ScrollRect(&rc, w, 0, 0);
+  HighlightRegionScroll(m.pane, w, 0, rc);
   if (r) {
     r->firstColumn = static_cast<int16_t>(d.titleColumns);
     r->endColumn = static_cast<int16_t>(d.titleColumns + n);
@@ -585,6 +590,9 @@ int PanePaint(int pane, uint16_t* outFlags) {
         if (!frameRows) r.paintFlags = static_cast<uint8_t>(r.paintFlags & ~(kPaintFrameA | kPaintFrameB));
       }
       if (frameColumns) FrameColumnsPaint(&r);
+      // The pane is the drawing's box: what is drawn over the sheet (the
+      // drawn objects) maps into it.
+      Ops().rectMap(m.x0, m.y0, m.x1, m.y1, -1);
       if (frameRows || (r.paintFlags & kPaintErased)) FrameRowsGridPaint(&r);
       if (kind == 4) {
         int16_t clip[4] = {static_cast<int16_t>(std::max<int>(m.xc, w->updateLeft)),
@@ -613,3 +621,7 @@ int PanePaint(int pane, uint16_t* outFlags) {
   ClipRectApply();
   return painted;
 }
+
+// The format importers and the display layer's glue ask for a refresh from
+// outside the windows through this entry.
+void PaneRefreshForward() { DisplayRefreshRequest(); }

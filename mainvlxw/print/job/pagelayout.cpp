@@ -126,7 +126,7 @@ int16_t HeaderFooterPrint(const char* text, int16_t y) {
   char bounded[kPageTextSize];
   std::memcpy(bounded, text, strnlen(text, kPageTextSize - 1));
   bounded[strnlen(text, kPageTextSize - 1)] = 0;
-  const char* source = CellTextReference(bounded);
+  const char* source = CellRefText(bounded);
   if (!source) source = bounded;
   char local[kHeaderBufferSize];
   char* buffer = g_state.headerBuffer ? g_state.headerBuffer : local;

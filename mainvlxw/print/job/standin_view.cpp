@@ -1,13 +1,9 @@
 // Least forms of the display layer's services that the print engine calls
-// until the display builds them: a header text is never a cell reference,
-// and no range is selected.
-#include "dispsvc.h"
+// until the display builds them: no range is selected.
+#include "dispprint.h"
 #include "standin.h"
 
-VLX_STANDIN(view) const char* CellTextReference(const char* text) { return text; }
-
 // No range is selected in the sheet until the display layer keeps one.
-#include "dispprint.h"
 VLX_STANDIN(view) RangeBounds SelectionBoundsGet() {
   RangeBounds b;
   b.startColumn = b.startSheet = b.endColumn = b.endSheet = 0xFF;

@@ -114,6 +114,28 @@ TEST_F(Layer, PromptsAnswerNullOnCancelAndWhenTheAnswerDoesNotFit) {
   EXPECT_TRUE(g_shown.empty()) << "a cancel shows no message";
 }
 
+TEST_F(Layer, AnsweredPromptsResetThePanelsPendingLevel) {
+  char buffer[16];
+  RangeBounds b{};
+  // Level 3 asks for prompt lines to be drawn; an answered prompt leaves the
+  // panel to draw its cell line again (a drawn cell line stays drawn).
+  for (int kind = 0; kind < 3; ++kind) {
+    RedisplayLevelSet(3);
+    answerText("A");
+    if (kind == 0) PromptText("x", buffer, sizeof buffer, "");
+    if (kind == 1) PromptChoice(0, 5, "x", buffer, sizeof buffer);
+    if (kind == 2) {
+      answerRange(0, 0, 0, 0, 0, 0);
+      PromptRange(0, kRangeUnprotected, "x", &b);
+    }
+    EXPECT_EQ(RedisplayLevelGet(), kLevelCellLine) << kind;
+  }
+  RedisplayLevelSet(kLevelCellLineDrawn);
+  answerText("A");
+  PromptText("x", buffer, sizeof buffer, "");
+  EXPECT_EQ(RedisplayLevelGet(), kLevelCellLineDrawn);
+}
+
 TEST_F(Layer, PromptChoiceOffersTheBufferAndTakesItsSize) {
   char buffer[6] = "old";
   answerText("new");

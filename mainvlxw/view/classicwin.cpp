@@ -1,0 +1,172 @@
+// The classic character window: whether it is shown, its size, and what the
+// classic panel writes of the current cell (its address, description and
+// contents) and of the mode; and the view defaults taken again by the
+// current window.
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "celladdr.h"
+#include "cellpaint.h"
+#include "dispdefaults.h"
+#include "events.h"
+#include "numfmt.h"
+#include "panelout.h"
+#include "redisplay.h"
+#include "ritext.h"
+#include "shell.h"
+#include "view.h"
+#include "viewkeys.h"
+#include "viewrec.h"
+#include "viewstate.h"
+
+namespace {
+
+constexpr uint16_t kServiceClassicShow = 2, kServiceClassicSize = 3;
+constexpr uint16_t kEventCellText = 336;
+constexpr uint16_t kMsgWidthOpen = 10770, kMsgWidthClose = 10771;
+constexpr uint16_t kStyleNormal = 1, kStyleClassic = 2;
+constexpr int kPanelColumns = 80;
+bool g_fullSize = false;
+
+// The panel writes whole character cells: a column in characters is this
+// many pixels.
+int panelCellWidth() {
+  auto* s = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
+  return s && s->cellWidth > 0 ? s->cellWidth : 8;
+}
+
+void appendText(char* buffer, int size, int* n, const char* text) {
+  if (!text) return;
+  const int len = static_cast<int>(std::strlen(text));
+  const int take = std::clamp(size - 1 - *n, 0, len);
+  std::memcpy(buffer + *n, text, static_cast<size_t>(take));
+  *n += take;
+  buffer[*n] = 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ show state
+
+int ClassicWindowState() { return ViewFixed.classicShow ? 1 : 0; }
+int ClassicWindowShown() { return ClassicWindowState(); }
+int ClassicWindowFullSize() { return g_fullSize ? 1 : 0; }
+
+void ClassicWindowShow(int show) {
+  const uint16_t want = show ? 1 : 0;
+  if (ViewFixed.classicShow == want) return;
+  // What the classic panel showed goes to the normal panel before it hides.
+  if (!want) PanelHookRun(static_cast<uint32_t>(ViewFixed.classicShow - want));
+  ViewFixed.classicShow = want;
+  UiService(kServiceClassicShow, want, nullptr);
+  PanelRefreshAll();
+  if (ViewFixed.panelStyle != 0) ViewFixed.panelStyle = want ? kStyleClassic : kStyleNormal;
+}
+
+void ClassicWindowResize(uint16_t flags, int lines) {
+  uint16_t f = flags;
+  UiService(kServiceClassicSize, static_cast<uint16_t>(lines), &f);
+  if (flags == 0) g_fullSize = true;
+}
+
+// ------------------------------------------------------------ the cell line
+
+int PanelCellText(CellAddr cell, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  int n = 0;
+  char part[64] = {};
+  char* p = part;
+  const char* end = part + sizeof part - 1;
+  EmitSheetPrefix(&p, end, static_cast<uint16_t>(CellAddrSheet(cell)), 1);
+  EmitColumnLetters(&p, end, static_cast<uint16_t>(CellAddrColumn(cell)));
+  EmitUnsigned(&p, end, static_cast<uint16_t>(CellAddrRow(cell) + 1));
+  *p = 0;
+  appendText(buffer, size, &n, part);
+  appendText(buffer, size, &n, ": ");
+  // Add-ins may add their own part; they write into the rest of the buffer.
+  struct {
+    CellAddr cell;
+    char* text;
+    uint16_t room;
+  } args{cell, buffer + n, static_cast<uint16_t>(std::max(0, size - n))};
+  RaiseEvent(kEventCellText, &args);
+  buffer[size - 1] = 0;
+  n = static_cast<int>(std::strlen(buffer));
+  // A column whose width was set by itself says so.
+  const int sheet = static_cast<int>(CellAddrSheet(cell));
+  const SheetViewPos* pos = PositionTableMain && sheet < kSheetCount ? PositionTableMain[sheet] : nullptr;
+  const int column = static_cast<int>(CellAddrColumn(cell));
+  const ColumnSet own = pos ? pos->explicitWidths : ColumnSet{};
+  if (pos && ColumnSetTest(own, static_cast<unsigned>(column))) {
+    char text[64];
+    if (MessageText(kMsgWidthOpen, text, sizeof text) > 0) appendText(buffer, size, &n, text);
+    std::snprintf(text, sizeof text, "%d", pos->widths[column]);
+    appendText(buffer, size, &n, text);
+    if (MessageText(kMsgWidthClose, text, sizeof text) > 0) appendText(buffer, size, &n, text);
+  }
+  return n;
+}
+
+void PanelLineWrite(int column, int line, const char* text, int length, int cls) {
+  if (!text || length <= 0) return;
+  char run[256];
+  const int n = std::min<int>(length, static_cast<int>(sizeof run) - 1);
+  std::memcpy(run, text, static_cast<size_t>(n));
+  run[n] = 0;
+  PanelTextWriteClass(column * panelCellWidth(), line, cls, run);
+}
+
+void ClassicCellLineWrite(CellAddr cell) {
+  PanelClearFrom(0, 1);
+  char text[kFormatBufferMax];
+  const int n = PanelCellText(cell, text, sizeof text);
+  PanelLineWrite(0, 0, text, n, 0);
+  char contents[kFormatBufferMax];
+  const int m = CellShownText(cell, contents, kPanelColumns);
+  PanelLineWrite(n, 0, contents, std::min(m, std::max(0, kPanelColumns - n)), 0);
+  PanelFlush();
+}
+
+void ClassicModeTextWrite(int mode, int previousLength) {
+  const int cw = panelCellWidth();
+  if (previousLength > 0) {
+    char blanks[kPanelColumns + 1];
+    const int n = std::min(previousLength, kPanelColumns);
+    std::memset(blanks, ' ', static_cast<size_t>(n));
+    blanks[n] = 0;
+    PanelTextWriteClass((kPanelColumns - n) * cw, 0, 0, blanks);
+  }
+  // Mode 0 is no mode: nothing stands there.
+  if (mode == 255 || mode == 0) return;
+  char text[32];
+  if (MessageText(mode + 1, text, sizeof text) <= 0) return;
+  const int n = static_cast<int>(std::strlen(text));
+  // Every mode but the error shows highlighted.
+  PanelTextWriteClass((kPanelColumns - n) * cw, 0, mode == 7 ? 0 : 1, text);
+  PanelFlush();
+}
+
+// ------------------------------------------------------------ view defaults
+
+void ViewDefaultsReapply() {
+  WindowRec* w = CurrentWorksheetWindow();
+  WorksheetViewRecord* wv = w ? WindowSheetView(w) : nullptr;
+  if (!wv) return;
+  const uint8_t bars = wv->options.scrollBarsShown, tabs = wv->options.tabsShown;
+  ViewDefaultsApply(&wv->options);
+  // Scroll bars and tabs change the window's layout: the window services
+  // apply them.
+  const uint8_t wantBars = wv->options.scrollBarsShown, wantTabs = wv->options.tabsShown;
+  wv->options.scrollBarsShown = bars;
+  wv->options.tabsShown = tabs;
+  ScrollBarsShowSet(wantBars);
+  SheetTabStateSet(wantTabs);
+  if (w->children)
+    for (HWND tab : w->children->tab)
+      if (tab) InvalidateRect(tab, nullptr, TRUE);
+  ViewRedrawMark();
+}

@@ -1,0 +1,404 @@
+// The display layer's services in the started program: cell reference texts,
+// the panel's output and its cell line, the classic window, the pane
+// measuring answers, the highlight region kept through a scroll, and the
+// layer's menu and second hook.
+#include <gtest/gtest.h>
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "attrstore.h"
+#include "celladdr.h"
+#include "cellmetrics.h"
+#include "cellpaint.h"
+#include "cellwrite.h"
+#include "devops.h"
+#include "displayer.h"
+#include "dispsvc.h"
+#include "numfmt.h"
+#include "panelmenu.h"
+#include "panelout.h"
+#include "panepaint.h"
+#include "rangedesc.h"
+#include "redisplay.h"
+#include "ritext.h"
+#include "shell.h"
+#include "valstack.h"
+#include "view_fixture.h"
+#include "viewkeys.h"
+#include "viewstate.h"
+
+namespace {
+
+bool g_haveActive = false;
+RangeBounds g_active{};
+
+CellAddr At(int column, int row) { return MakeCellAddr(static_cast<unsigned>(column), 0, static_cast<unsigned>(row)); }
+void Label(int column, int row, const char* text, char prefix = '\'') {
+  ASSERT_EQ(CellPutLabel(At(column, row), text, prefix), 0);
+}
+void Number(int column, int row, double v) {
+  VsPushFloat8(&v);
+  ASSERT_EQ(CellPutStackNumber(At(column, row)), 0);
+}
+void Format(int column, int row, uint32_t word) {
+  RangeDesc r{kRangeDescType, 0, At(column, row), At(column, row)};
+  ASSERT_EQ(RangeChangeAttrs(&r, 0x37F, word), 0);
+}
+
+// ------------------------------------------------------------ a logged panel
+struct PanelCall {
+  std::string kind;
+  int column, line, value;
+  std::string text;
+};
+std::vector<PanelCall> g_panel;
+int g_colour = -1;
+void LogColour(int c) { g_colour = c; }
+void LogFill(int column, int line, int width, int mode) { g_panel.push_back({"fill", column, line, width * 10 + mode, ""}); }
+void LogText(int column, int line, const char* text, int n) {
+  g_panel.push_back({"text", column, line, g_colour, std::string(text, static_cast<size_t>(n))});
+}
+int LogMeasure(const char*, int n) { return 8 * n; }
+void LogEnd() { g_panel.push_back({"end", 0, 0, 0, ""}); }
+void LogClear(int first, int count) { g_panel.push_back({"clear", 0, first, count, ""}); }
+const PanelOutputOps kLogged{LogColour, LogFill, LogText, LogMeasure, nullptr, LogEnd, nullptr, LogClear};
+
+class Services : public ViewProgram {
+ protected:
+  WindowRec* w = nullptr;
+  void SetUp() override {
+    ViewProgram::SetUp();
+    ViewTestFile();
+    if (!SheetFormatTable(0)) {
+      ASSERT_EQ(StyleTableAttach(0), 0);
+    }
+    w = CurrentWorksheetWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->children, nullptr);
+    g_panel.clear();
+    PanelOutputOpsSet(&kLogged);
+  }
+  void TearDown() override {
+    PanelOutputOpsSet(nullptr);
+    PanelCaptureSet(nullptr, 0);
+    g_haveActive = false;
+    ViewProgram::TearDown();
+  }
+  SheetViewPos* Position() { return SheetPositionSelect(0, 0); }
+  void Select() {
+    HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
+    RECT rc;
+    GetClientRect(w->children->area, &rc);
+    DeviceSelect(dc, kModePane);
+    WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
+    DeviceOpsInstall(false, false);
+    Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+    PaintWindowSet(w->children->area);
+  }
+  void Paint(bool whole) {
+    Select();
+    if (whole) ViewRedrawMark();
+    w->updateLeft = -1;
+    uint16_t flags = 0;
+    PanePaint(0, &flags);
+    DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  }
+};
+
+// ------------------------------------------------------------ cell references
+
+TEST_F(Services, ACellReferenceGivesTheCellsTextOtherTextsStayAsTheyAre) {
+  Label(0, 0, "Quarterly report");
+  Number(1, 0, 1234.5);
+  Format(1, 0, 0x02);
+  Label(3, 0, "|Left|Centre");
+  Number(4, 0, 7);
+  Format(4, 0, kNumFmtHidden);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  struct Case {
+    const char* text;
+    const char* want;
+    bool same;  // the very text comes back
+  } cases[] = {
+      {"\\A1", "Quarterly report", false}, {"\\B1", "1234.50", false}, {"\\C1", "", false},
+      {"\\D1", "Left|Centre", false},      {"\\E1", "", false},        {"\\A1 and more", nullptr, true},
+      {"Plain text", nullptr, true},       {"\\", nullptr, true},      {"\\Q", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    const char* got = CellRefText(c.text);
+    ASSERT_NE(got, nullptr) << c.text;
+    if (c.same)
+      EXPECT_EQ(got, c.text) << c.text;
+    else
+      EXPECT_STREQ(got, c.want) << c.text;
+  }
+  EXPECT_EQ(CellRefText(nullptr), nullptr);
+}
+
+// ------------------------------------------------------------ panel output
+
+TEST_F(Services, PanelTextGoesOutByClassOrIntoTheCaptureBuffer) {
+  PanelClassAttrSet(2, 0x0C);  // colour 4, fill mode 1
+  PanelTextWriteClass(16, 1, 2, "abc");
+  ASSERT_EQ(g_panel.size(), 2u);
+  EXPECT_EQ(g_panel[0].kind, "fill");
+  EXPECT_EQ(g_panel[0].value, 24 * 10 + kPanelFillHighlight);
+  EXPECT_EQ(g_panel[1].kind, "text");
+  EXPECT_EQ(g_panel[1].value, 4);
+  EXPECT_EQ(g_panel[1].column, 16);
+  EXPECT_EQ(PanelPositionGet().column, 16 + 24);
+  EXPECT_EQ(PanelOutputPending(), 1);
+  PanelFlush();
+  EXPECT_EQ(g_panel.back().kind, "end");
+  EXPECT_EQ(PanelOutputPending(), 0);
+
+  // Pairs of (character, class): one run per class.
+  g_panel.clear();
+  const uint8_t pairs[] = {'a', 0, 'b', 0, 'C', 1, 'd', 0};
+  PanelRunsWrite(0, 0, pairs, 4);
+  std::vector<std::string> runs;
+  for (const PanelCall& c : g_panel)
+    if (c.kind == "text") runs.push_back(c.text);
+  EXPECT_EQ(runs, (std::vector<std::string>{"ab", "C", "d"}));
+
+  // Captured text never reaches the panel, and stays within its buffer.
+  g_panel.clear();
+  char buffer[6];
+  PanelCaptureSet(buffer, sizeof buffer);
+  PanelTextWrite("12");
+  PanelTextWrite("3456789");
+  EXPECT_STREQ(buffer, "12345");
+  EXPECT_EQ(PanelCaptureCursor(), buffer + 5);
+  EXPECT_TRUE(g_panel.empty());
+  PanelCaptureSet(nullptr, 0);
+}
+
+TEST_F(Services, PanelLinesAreClearedOnlyWhileThePanelIsFree) {
+  uint8_t* state = DisplayStateBytes();
+  state[2] = static_cast<uint8_t>(state[2] | kState2ClearPanel);
+  PanelClear();
+  ASSERT_EQ(g_panel.size(), 1u);
+  EXPECT_EQ(g_panel[0].kind, "clear");
+  EXPECT_EQ(g_panel[0].line, 0);
+  EXPECT_EQ(g_panel[0].value, 3);
+  EXPECT_EQ(state[2] & kState2ClearPanel, 0);
+  g_panel.clear();
+  state[1] = static_cast<uint8_t>(state[1] | kState1PanelTaken);
+  EXPECT_EQ(PanelFreeTest(), 0);
+  PanelClearFrom(0, 2);
+  PanelClearFrom(3, 1);
+  EXPECT_TRUE(g_panel.empty());
+  state[1] = static_cast<uint8_t>(state[1] & ~kState1PanelTaken);
+  EXPECT_EQ(PanelFreeTest(), 1);
+  PanelClearFrom(3, 1);
+  EXPECT_EQ(g_panel.size(), 1u);
+}
+
+// ------------------------------------------------------------ classic panel
+
+TEST_F(Services, TheClassicWindowShowsAndHidesWithThePanelStyle) {
+  HWND classic = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr))->window;
+  ASSERT_NE(classic, 0);
+  const uint16_t savedStyle = ViewFixed.panelStyle;
+  ViewFixed.panelStyle = 1;
+  ClassicWindowShow(1);
+  EXPECT_EQ(ClassicWindowShown(), 1);
+  EXPECT_EQ(ClassicWindowState(), 1);
+  EXPECT_TRUE(IsWindowVisible(classic));
+  EXPECT_EQ(ViewFixed.panelStyle, 2);
+  ClassicWindowShow(1);  // no change
+  EXPECT_EQ(ViewFixed.panelStyle, 2);
+  ClassicWindowShow(0);
+  EXPECT_EQ(ClassicWindowShown(), 0);
+  EXPECT_FALSE(IsWindowVisible(classic));
+  EXPECT_EQ(ViewFixed.panelStyle, 1);
+  // Without a panel style the style stays unset.
+  ViewFixed.panelStyle = 0;
+  ClassicWindowShow(1);
+  EXPECT_EQ(ViewFixed.panelStyle, 0);
+  ClassicWindowShow(0);
+  EXPECT_EQ(ClassicWindowFullSize(), 0);
+  ClassicWindowResize(0, 5);
+  EXPECT_EQ(ClassicWindowFullSize(), 1);
+  ViewFixed.panelStyle = savedStyle;
+}
+
+TEST_F(Services, TheClassicCellLineHoldsTheAddressTheWidthAndTheContents) {
+  Label(1, 2, "Total");
+  char text[80];
+  EXPECT_EQ(PanelCellText(At(1, 2), text, sizeof text), static_cast<int>(std::strlen("A:B3: ")));
+  EXPECT_STREQ(text, "A:B3: ");
+  // A width set for the column by itself is told.
+  SheetViewPos* p = Position();
+  p->widths[1] = 14;
+  ColumnSet own = p->explicitWidths;
+  ColumnSetPut(own, 1, true);
+  p->explicitWidths = own;
+  PanelCellText(At(1, 2), text, sizeof text);
+  EXPECT_STREQ(text, "A:B3: [W14] ");
+  // A buffer too small keeps what fits.
+  char small[4];
+  PanelCellText(At(1, 2), small, sizeof small);
+  EXPECT_STREQ(small, "A:B");
+
+  g_panel.clear();
+  ClassicCellLineWrite(At(1, 2));
+  std::string line;
+  for (const PanelCall& c : g_panel)
+    if (c.kind == "text" && c.line == 0) line += c.text;
+  EXPECT_EQ(line, "A:B3: [W14] Total");
+  EXPECT_EQ(g_panel.back().kind, "end");
+}
+
+TEST_F(Services, TheClassicModeTextStandsRightAlignedAndHighlighted) {
+  PanelClassAttrSet(1, 0x09);
+  char ready[32];
+  ASSERT_GT(MessageText(2, ready, sizeof ready), 0);
+  ClassicModeTextWrite(1, 0);
+  const PanelCall* text = nullptr;
+  for (const PanelCall& c : g_panel)
+    if (c.kind == "text") text = &c;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, ready);
+  int cw = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr))->cellWidth;
+  if (cw <= 0) cw = 8;
+  EXPECT_EQ(text->column, (80 - static_cast<int>(std::strlen(ready))) * cw);
+  EXPECT_EQ(g_panel[0].kind, "fill");
+  EXPECT_EQ(g_panel[0].value % 10, kPanelFillHighlight);
+  // The error mode is not highlighted, and the old text is blanked first.
+  g_panel.clear();
+  ClassicModeTextWrite(7, 5);
+  ASSERT_GE(g_panel.size(), 2u);
+  EXPECT_EQ(g_panel[1].text, "     ");
+  EXPECT_EQ(g_panel[2].value % 10, kPanelFillBackground);
+}
+
+// ------------------------------------------------------------ pane measuring
+
+TEST_F(Services, ThePaneMeasuringAnswersFollowTheLayout) {
+  int out = -1;
+  EXPECT_EQ(VisibleRowsCount(&out, 1), 0);
+  EXPECT_EQ(out, -1);
+  EXPECT_EQ(VisibleRowsCount(&out, 0), 1);
+  const int unit = WorkRowHeightUnits(Position()->pointerRow);
+  EXPECT_EQ(out, std::max(1, PaneLayoutMetrics.cellHeight / unit - 1));
+  EXPECT_EQ(VisibleColumnsCount(&out, 0), 1);
+  EXPECT_EQ(out, std::clamp(PaneLayoutMetrics.cellWidth / PaneLayoutMetrics.columnUnit - 4, 1, 71));
+
+  // The pane's laid-out origin against the one it was last painted from.
+  Paint(true);
+  int dc = -1, dr = -1;
+  EXPECT_EQ(PaneOriginOffsets(0, &dc, &dr, 1), 0);
+  EXPECT_EQ(PaneOriginOffsets(0, &dc, &dr, 0), 1);
+  EXPECT_EQ(dc, 0);
+  EXPECT_EQ(dr, 0);
+  EXPECT_EQ(PaneOriginTest(&out, 0), 1);
+  EXPECT_EQ(out, 1);
+  Position()->leftColumn = 3;
+  Position()->topRow = 5;
+  PaneOriginOffsets(0, &dc, &dr, 0);
+  EXPECT_EQ(dc, 3);
+  EXPECT_EQ(dr, 5);
+  PaneOriginTest(&out, 0);
+  EXPECT_EQ(out, 0);
+  // A pane outside the window's answers nothing.
+  PaneOriginOffsets(5, &dc, &dr, 0);
+  EXPECT_EQ(dc, 0);
+  EXPECT_EQ(dr, 0);
+  DeviceOpsInstall(false, false);
+}
+
+// ------------------------------------------------------------ highlight
+
+TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
+  for (int r = 0; r < 80; ++r) Number(0, r, r);
+  g_active = RangeBounds{1, 0, 3, 2, 0, 5};  // B4..C6
+  g_haveActive = true;
+  Paint(true);
+  HRGN h = HighlightRegion(0);
+  ASSERT_NE(h, 0);
+  RECT before{};
+  ASSERT_NE(GetRgnBox(h, &before), NULLREGION);
+  EXPECT_EQ(before.left, ColumnLeftX(1));
+  EXPECT_EQ(before.top, RowTopY(3));
+  // One row down: the region moves up by that row with the picture.
+  const int rowH = WorkRowHeightUnits(0);
+  Position()->topRow = 1;
+  Paint(false);
+  EXPECT_EQ(PaneRepaintKindLast(), 2);
+  RECT after{};
+  ASSERT_NE(GetRgnBox(h, &after), NULLREGION);
+  EXPECT_EQ(after.top, before.top - rowH);
+  EXPECT_EQ(after.left, before.left);
+  // The range leaves the picture: nothing stays highlighted.
+  g_haveActive = false;
+  Paint(true);
+  EXPECT_EQ(GetRgnBox(h, &after), NULLREGION);
+  DeviceOpsInstall(false, false);
+}
+
+// ------------------------------------------------------------ layer menu, hook
+
+uint32_t g_hookSaw = 0;
+int g_hookRuns = 0;
+uint32_t SecondHook(uint32_t v) {
+  g_hookSaw = v;
+  ++g_hookRuns;
+  return 0;
+}
+int g_keyStep = 0;
+uint32_t MenuKeys() {
+  // While the menu runs, 6166 beeps and gives no key.
+  EXPECT_EQ(KeyFilterPanel(6166, 0), 0);
+  return g_keyStep++ == 0 ? 6162u : 0u;
+}
+
+TEST_F(Services, TheLayersMenuKeepsItsChoiceUntilItEnds) {
+  const PanelMenuItem menu[] = {{"Alpha", "", nullptr, 11}, {"Beta", "", nullptr, 12}, {nullptr, nullptr, nullptr, 0}};
+  PanelMenuKeysSet(MenuKeys);
+  int choice = -5;
+  EXPECT_EQ(LayerMenuChoice(&choice), 0);
+  EXPECT_EQ(LayerMenuRun(menu), 11);
+  PanelMenuKeysSet(nullptr);
+  EXPECT_EQ(LayerMenuChoice(&choice), 1);
+  EXPECT_EQ(choice, 11);
+  EXPECT_EQ(KeyFilterPanel(6166, 0), 6166);
+  LayerMenuEnd();
+  EXPECT_EQ(LayerMenuChoice(&choice), 0);
+
+  SecondHookSet(SecondHook);
+  EXPECT_EQ(SecondHookRun(0x00050001u), 0);
+  EXPECT_EQ(g_hookRuns, 0);
+  EXPECT_EQ(SecondHookRun(0x00050000u), 1);
+  EXPECT_EQ(g_hookSaw, 0x00050000u);
+  SecondHookSet(nullptr);
+  EXPECT_EQ(SecondHookRun(0x00050000u), 0);
+}
+
+TEST_F(Services, ACellsTextIsCapturedAndItsFormulaTextCut) {
+  Label(0, 0, "Net");
+  char buffer[8];
+  char* cursor = buffer;
+  EXPECT_EQ(CellTextCapture(At(0, 0), &cursor, buffer + sizeof buffer), 3);
+  EXPECT_EQ(cursor, buffer + 3);
+  EXPECT_EQ(CellTextCapture(At(0, 0), &cursor, buffer + sizeof buffer), 3);
+  EXPECT_STREQ(buffer, "NetNet");
+  // Only what fits before the end.
+  EXPECT_EQ(CellTextCapture(At(0, 0), &cursor, buffer + sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "NetNetN");
+  char formula[16];
+  EXPECT_EQ(CellFormulaTextCut(0, 1, formula, sizeof formula), nullptr);
+}
+
+}  // namespace
+
+int SelectionActiveRange(RangeBounds* out) {
+  if (!g_haveActive || !out) return 0;
+  *out = g_active;
+  return 1;
+}
