@@ -70,6 +70,10 @@ int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attribu
 // result, a number or value in the cell's own format; an empty cell, an
 // error or NA give the empty text. Answers the length.
 int CellShownText(CellAddr cell, char* out, int width);
+// RangeRedrawForFont: when the range's first cell wraps its text or has a
+// turned or vertical font, the range is marked changed on its sheets and
+// repainted (1); otherwise nothing (0).
+int RangeRedrawForFont(const RangeDesc* range);
 
 // Borders: a side's line style (0-8) and basic colour (0-15).
 struct BorderSide {

@@ -199,6 +199,10 @@ int VisibleColumnsCount(int* out, int asking);
 // before the first paint). PaneOriginTest: 1 when they are equal.
 int PaneOriginOffsets(int pane, int* outColumns, int* outRows, int asking);
 int PaneOriginTest(int* out, int asking);
+// JustifyWidth: the characters across the columns first..last of a sheet
+// (its own widths), less one: the line length of range justification; -1
+// for a sheet without a view position.
+int JustifyWidth(int sheet, int firstColumn, int lastColumn);
 
 // ---------------------------------------------------------------- switches
 // Host services 92, 93, 96-99 and 135.

@@ -112,8 +112,8 @@ void PanelLineWrite(int column, int line, const char* text, int length, int cls)
 // text, then its contents.
 void ClassicCellLineWrite(CellAddr cell);
 // ClassicModeTextWrite: the mode's text right-aligned in the first line
-// (255: none), after blanking what the previous text used.
-void ClassicModeTextWrite(int mode, int previousLength);
+// (0 and 255: none), after blanking what the previous mode's text used.
+void ClassicModeTextWrite(int mode, int previousMode);
 // ViewDefaultsReapply: the view defaults read again into the current window,
 // its tabs repainted.
 void ViewDefaultsReapply();

@@ -126,7 +126,12 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
   switch (code) {
     case 2:
       if (!Frame.classic) return 0;
-      ShowWindow(Frame.classic, value ? SW_SHOWNA : SW_HIDE);
+      // Shown over the MDI client and the client window, its siblings,
+      // without taking the activation.
+      if (value)
+        SetWindowPos(Frame.classic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      else
+        ShowWindow(Frame.classic, SW_HIDE);
       if (!value && Frame.frame) {
         InvalidateRect(Frame.frame, nullptr, TRUE);
         UpdateWindow(Frame.frame);

@@ -16,6 +16,8 @@
 #include "fmtutil.h"
 #include "fonttable.h"
 #include "numfmt.h"
+#include "sheetdisp.h"
+#include "shell.h"
 #include "panepaint.h"
 #include "valstack.h"
 #include "view.h"
@@ -943,6 +945,25 @@ int CellShownText(CellAddr cell, char* out, int width) {
   }
   g_sheet = saved;
   return n;
+}
+
+int RangeRedrawForFont(const RangeDesc* range) {
+  if (!range) return 0;
+  const CellAddr a = range->start;
+  const int sheet = static_cast<int>(CellAddrSheet(a));
+  if (sheet < 0 || sheet >= kSheetCount) return 0;
+  uint32_t word = kAttrUnformatted;
+  CellAttrWordsRead(a, 1, &word);
+  if (word == kAttrUnformatted || !(word & kAttrStyleField)) return 0;
+  StyleRecord st;
+  CellStyleRecordGet(sheet, CellAddrRow(a), CellAddrColumn(a), &st);
+  const int font = StyleFont(st);
+  const FontDescription* f = font != 0 ? FontRecordById(font) : nullptr;
+  // Wrapped, turned or vertical text reaches past the cells that changed.
+  if (!StyleWrap(st) && FontAngle(font) == 0 && !(f && (f->flags & kFontLayoutWrap))) return 0;
+  RangeMarkChanged(range);
+  ScheduleTask(kTaskRedisplay);
+  return 1;
 }
 
 int RowsHoldRotatedText(int sheet, int firstRow, int count) {

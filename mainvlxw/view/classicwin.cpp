@@ -131,22 +131,37 @@ void ClassicCellLineWrite(CellAddr cell) {
   PanelFlush();
 }
 
-void ClassicModeTextWrite(int mode, int previousLength) {
+namespace {
+// Where a mode's text stands in the first line: right-aligned by its own
+// width (capitals are wider than the character cell); false without one.
+bool modeTextPlace(int mode, char* text, int size, int* x, int* width) {
+  if (mode == 255 || mode == 0 || MessageText(mode + 1, text, size) <= 0) return false;
   const int cw = panelCellWidth();
-  if (previousLength > 0) {
-    char blanks[kPanelColumns + 1];
-    const int n = std::min(previousLength, kPanelColumns);
+  const int n = static_cast<int>(std::strlen(text));
+  const PanelOutputOps* o = PanelOutputOpsGet();
+  *width = std::max(n * cw, o && o->measure ? o->measure(text, n) : 0);
+  *x = std::max(0, kPanelColumns * cw - *width);
+  return true;
+}
+}  // namespace
+
+void ClassicModeTextWrite(int mode, int previousMode) {
+  char text[32];
+  int x = 0, width = 0;
+  if (modeTextPlace(previousMode, text, sizeof text, &x, &width)) {
+    // Blanks over what the previous text used.
+    const PanelOutputOps* o = PanelOutputOpsGet();
+    const int blank = std::max(1, o && o->measure ? o->measure(" ", 1) : panelCellWidth());
+    char blanks[kPanelColumns * 2 + 1];
+    const int n = std::clamp((width + blank - 1) / blank, 0, kPanelColumns * 2);
     std::memset(blanks, ' ', static_cast<size_t>(n));
     blanks[n] = 0;
-    PanelTextWriteClass((kPanelColumns - n) * cw, 0, 0, blanks);
+    PanelTextWriteClass(x, 0, 0, blanks);
   }
   // Mode 0 is no mode: nothing stands there.
-  if (mode == 255 || mode == 0) return;
-  char text[32];
-  if (MessageText(mode + 1, text, sizeof text) <= 0) return;
-  const int n = static_cast<int>(std::strlen(text));
+  if (!modeTextPlace(mode, text, sizeof text, &x, &width)) return;
   // Every mode but the error shows highlighted.
-  PanelTextWriteClass((kPanelColumns - n) * cw, 0, mode == 7 ? 0 : 1, text);
+  PanelTextWriteClass(x, 0, mode == 7 ? 0 : 1, text);
   PanelFlush();
 }
 

@@ -110,3 +110,11 @@ int PaneOriginTest(int* out, int asking) {
   if (out) *out = (p && d.leftColumn == p->lastPaintLeft && d.topRow == p->lastPaintTop) ? 1 : 0;
   return 1;
 }
+
+int JustifyWidth(int sheet, int firstColumn, int lastColumn) {
+  if (sheet < 0 || sheet >= kSheetCount || !PositionTableMain || !PositionTableMain[sheet]) return -1;
+  const SheetViewPos* p = PositionTableMain[sheet];
+  int width = 0;
+  for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, kLastColumn); ++c) width += p->widths[c];
+  return width - 1;
+}

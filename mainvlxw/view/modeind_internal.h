@@ -18,7 +18,6 @@ struct ModeState {
   uint16_t deferral = 0;
   char* panelText = nullptr;
   bool ownCursor = false;
-  uint8_t panelLength = 0;   // characters of the mode text in the classic panel
 };
 constexpr uint16_t kClassicPanelStyle = 2;
 extern ModeState g_m;

@@ -2,10 +2,7 @@
 // status bar's mode item, and the state the mode's setting keeps.
 #include <win/user.h>
 
-#include <cstring>
-
 #include "modeind_internal.h"
-#include "ritext.h"
 #include "redisplay.h"
 #include "statusbar.h"
 #include "view.h"
@@ -61,10 +58,7 @@ void ModeIndicatorShow() {
   }
   g_m.cursorRefresh = false;
   if (ViewFixed.panelStyle == kClassicPanelStyle) {
-    ClassicModeTextWrite(g_m.current, g_m.panelLength);
-    char text[32];
-    g_m.panelLength = static_cast<uint8_t>(
-        g_m.current != 0 && MessageText(g_m.current + 1, text, sizeof text) > 0 ? std::strlen(text) : 0);
+    ClassicModeTextWrite(g_m.current, g_m.panel);
   }
   StatusModeItemShow(1);
   g_m.panel = g_m.current;

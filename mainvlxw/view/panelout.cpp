@@ -29,7 +29,7 @@ bool g_pending = false;
 const PanelOutputOps* g_ops = nullptr;
 // Class 0 is plain text, class 1 highlighted (the mode, a highlighted
 // choice); the others start plain.
-uint8_t g_classAttr[kPanelClassCount] = {0x00, 0x09};
+uint8_t g_classAttr[kPanelClassCount] = {0x00, 0x08};
 
 // ------------------------------------------------ the classic window's routines
 ClassicScreenRec* screen() {

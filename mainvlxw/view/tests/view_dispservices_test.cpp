@@ -49,6 +49,12 @@ void Format(int column, int row, uint32_t word) {
   ASSERT_EQ(RangeChangeAttrs(&r, 0x37F, word), 0);
 }
 
+void Style(int c0, int r0, int c1, int r1, const StyleRecord& set) {
+  StyleRecord keep{};
+  RangeDesc r{kRangeDescType, 0, At(c0, r0), At(c1, r1)};
+  ASSERT_EQ(RangeApplyStyle(&r, keep, set), 0);
+}
+
 // ------------------------------------------------------------ a logged panel
 struct PanelCall {
   std::string kind;
@@ -256,7 +262,7 @@ TEST_F(Services, TheClassicCellLineHoldsTheAddressTheWidthAndTheContents) {
 }
 
 TEST_F(Services, TheClassicModeTextStandsRightAlignedAndHighlighted) {
-  PanelClassAttrSet(1, 0x09);
+  PanelClassAttrSet(1, 0x08);
   char ready[32];
   ASSERT_GT(MessageText(2, ready, sizeof ready), 0);
   ClassicModeTextWrite(1, 0);
@@ -267,15 +273,50 @@ TEST_F(Services, TheClassicModeTextStandsRightAlignedAndHighlighted) {
   EXPECT_EQ(text->text, ready);
   int cw = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr))->cellWidth;
   if (cw <= 0) cw = 8;
-  EXPECT_EQ(text->column, (80 - static_cast<int>(std::strlen(ready))) * cw);
+  const int width = std::max<int>(8 * static_cast<int>(std::strlen(ready)), static_cast<int>(std::strlen(ready)) * cw);
+  EXPECT_EQ(text->column, 80 * cw - width) << "right-aligned by its width";
   EXPECT_EQ(g_panel[0].kind, "fill");
   EXPECT_EQ(g_panel[0].value % 10, kPanelFillHighlight);
   // The error mode is not highlighted, and the old text is blanked first.
+  const int readyAt = text->column;
   g_panel.clear();
-  ClassicModeTextWrite(7, 5);
-  ASSERT_GE(g_panel.size(), 2u);
-  EXPECT_EQ(g_panel[1].text, "     ");
+  ClassicModeTextWrite(7, 1);
+  ASSERT_GE(g_panel.size(), 4u);
+  EXPECT_EQ(g_panel[1].column, readyAt);
+  EXPECT_EQ(g_panel[1].text, std::string(std::strlen(ready), ' '));
   EXPECT_EQ(g_panel[2].value % 10, kPanelFillBackground);
+  EXPECT_EQ(g_panel[3].text, "ERROR");
+}
+
+TEST_F(Services, TheClassicWindowShowsTheCellLineAndTheMode) {
+  auto* screen = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
+  ASSERT_NE(screen->window, 0);
+  const uint16_t savedStyle = ViewFixed.panelStyle;
+  ViewFixed.panelStyle = 1;
+  ClassicWindowShow(1);
+  UserFlushPaint();
+  PanelOutputOpsSet(nullptr);  // the classic window's own routines
+  Label(0, 0, "Sales");
+  PanelClear();
+  ClassicCellLineWrite(At(0, 0));
+  ClassicModeTextWrite(1, 0);
+  const std::string shot = std::string(VLX_TEST_TMP) + "/classic_panel.png";
+  EXPECT_TRUE(UserCaptureWindowPng(screen->window, shot.c_str()));
+  ASSERT_NE(screen->dc, 0);
+  const int cw = screen->cellWidth, ch = screen->cellHeight;
+  auto inked = [&](int x0, int x1, COLORREF ink) {
+    for (int x = x0; x < x1; ++x)
+      for (int y = 0; y < ch; ++y)
+        if ((GetPixel(screen->dc, x, y) & 0xFFFFFF) == ink) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(0, 10 * cw, RGB(0, 0, 0))) << "the cell line in black on the panel";
+  EXPECT_TRUE(inked(75 * cw, 80 * cw, RGB(0, 0, 0))) << "the mode's highlight";
+  EXPECT_TRUE(inked(75 * cw, 80 * cw, RGB(255, 255, 255))) << "the mode's text in the highlight";
+  EXPECT_FALSE(inked(30 * cw, 60 * cw, RGB(0, 0, 0))) << "nothing between";
+  EXPECT_EQ(std::string(screen->cells, 11), "A:A1: Sales");
+  ClassicWindowShow(0);
+  ViewFixed.panelStyle = savedStyle;
 }
 
 // ------------------------------------------------------------ pane measuring
@@ -306,6 +347,11 @@ TEST_F(Services, ThePaneMeasuringAnswersFollowTheLayout) {
   EXPECT_EQ(dr, 5);
   PaneOriginTest(&out, 0);
   EXPECT_EQ(out, 0);
+  // Range justification's line length: the columns' characters less one.
+  Position()->widths[0] = 9;
+  Position()->widths[1] = 12;
+  EXPECT_EQ(JustifyWidth(0, 0, 1), 20);
+  EXPECT_EQ(JustifyWidth(300, 0, 1), -1);
   // A pane outside the window's answers nothing.
   PaneOriginOffsets(5, &dc, &dr, 0);
   EXPECT_EQ(dc, 0);
@@ -340,6 +386,45 @@ TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
   Paint(true);
   EXPECT_EQ(GetRgnBox(h, &after), NULLREGION);
   DeviceOpsInstall(false, false);
+}
+
+std::vector<std::vector<int>> g_boxes;
+int LogBox(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t flags) {
+  g_boxes.push_back({x0, y0, x1, y1, flags});
+  return GdiDevice.rectMap(x0, y0, x1, y1, flags);
+}
+
+TEST_F(Services, ThePaneIsTheDrawingsBox) {
+  Select();
+  Ops().rectMap = LogBox;
+  g_boxes.clear();
+  ViewRedrawMark();
+  w->updateLeft = -1;
+  uint16_t flags = 0;
+  PanePaint(0, &flags);
+  const PaneMetrics& m = PaneLayoutMetrics;
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], (std::vector<int>{m.x0, m.y0, m.x1, m.y1, -1}));
+  DeviceOpsInstall(false, false);
+}
+
+TEST_F(Services, TheViewDefaultsAreTakenAgainByTheWindow) {
+  WorksheetViewRecord* wv = WindowSheetView(w);
+  ASSERT_NE(wv, nullptr);
+  WindowDisplayOptions want = wv->options;
+  ViewDefaultsApply(&want);
+  wv->options.gridFlags = static_cast<uint8_t>(want.gridFlags ^ kGridLines);
+  wv->options.frameKind = static_cast<uint8_t>(want.frameKind == 0 ? 4 : 0);
+  wv->options.gridColour = static_cast<uint8_t>(want.gridColour + 1);
+  HRGN scratch = wv->options.scratch[0];
+  ViewDefaultsReapply();
+  EXPECT_EQ(wv->options.gridFlags, want.gridFlags);
+  EXPECT_EQ(wv->options.frameKind, want.frameKind);
+  EXPECT_EQ(wv->options.gridColour, want.gridColour);
+  EXPECT_EQ(wv->options.scrollBarsShown, want.scrollBarsShown);
+  EXPECT_EQ(wv->options.tabsShown, want.tabsShown);
+  EXPECT_EQ(wv->options.scratch[0], scratch) << "the window's regions stay its own";
+  EXPECT_NE(DisplayStateBytes()[1] & kState1Redraw, 0) << "the view is drawn again";
 }
 
 // ------------------------------------------------------------ layer menu, hook
@@ -378,6 +463,22 @@ TEST_F(Services, TheLayersMenuKeepsItsChoiceUntilItEnds) {
   EXPECT_EQ(g_hookSaw, 0x00050000u);
   SecondHookSet(nullptr);
   EXPECT_EQ(SecondHookRun(0x00050000u), 0);
+}
+
+TEST_F(Services, OnlyWrappedOrTurnedTextAsksForARangeToBeRedrawn) {
+  StyleRecord wrapped{};
+  wrapped.b[6] = 0x01;
+  Style(0, 0, 0, 0, wrapped);
+  StyleRecord red{};
+  red.b[6] = 0x02;
+  Style(1, 0, 1, 0, red);
+  RangeDesc r{kRangeDescType, 0, At(0, 0), At(2, 3)};
+  EXPECT_EQ(RangeRedrawForFont(&r), 1);
+  r.start = At(1, 0);
+  EXPECT_EQ(RangeRedrawForFont(&r), 0) << "a style without wrap or a turned font";
+  r.start = At(2, 0);
+  EXPECT_EQ(RangeRedrawForFont(&r), 0) << "an unstyled cell";
+  EXPECT_EQ(RangeRedrawForFont(nullptr), 0);
 }
 
 TEST_F(Services, ACellsTextIsCapturedAndItsFormulaTextCut) {
