@@ -10,6 +10,7 @@
 
 #include "celladdr.h"
 #include "cellpaint.h"
+#include "cellwrite.h"
 #include "dispdefaults.h"
 #include "events.h"
 #include "numfmt.h"
@@ -29,6 +30,7 @@ constexpr uint16_t kEventCellText = 336;
 constexpr uint16_t kMsgWidthOpen = 10770, kMsgWidthClose = 10771;
 constexpr uint16_t kStyleNormal = 1, kStyleClassic = 2;
 constexpr int kPanelColumns = 80;
+constexpr int kCellFormulaClass = 3;   // CellContentClass of a formula
 bool g_fullSize = false;
 
 // The panel writes whole character cells: a column in characters is this
@@ -125,9 +127,23 @@ void ClassicCellLineWrite(CellAddr cell) {
   char text[kFormatBufferMax];
   const int n = PanelCellText(cell, text, sizeof text);
   PanelLineWrite(0, 0, text, n, 0);
+  // A formula shows its text, everything else as the cell shows it.
   char contents[kFormatBufferMax];
-  const int m = CellShownText(cell, contents, kPanelColumns);
-  PanelLineWrite(n, 0, contents, std::min(m, std::max(0, kPanelColumns - n)), 0);
+  int m = 0;
+  const char* shown = contents;
+  if (CellContentClass(cell) == kCellFormulaClass) {
+    shown = CellFormulaText(cell, contents, sizeof contents);
+    if (!shown) shown = "";
+    m = static_cast<int>(std::strlen(shown));
+  } else {
+    m = CellShownText(cell, contents, kPanelColumns);
+  }
+  // The contents follow where the panel text ended.
+  const int take = std::min(m, std::max(0, kPanelColumns - n));
+  char cut[kPanelColumns + 1];
+  std::memcpy(cut, shown, static_cast<size_t>(take));
+  cut[take] = 0;
+  PanelTextWrite(cut);
   PanelFlush();
 }
 
