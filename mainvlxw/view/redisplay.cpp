@@ -14,6 +14,7 @@
 #include "events.h"
 #include "panellines.h"
 #include "redisplay.h"
+#include "sheetdisp.h"
 #include "runloop.h"
 #include "shell.h"
 #include "statusbar.h"
@@ -413,7 +414,7 @@ int WorksheetWindowPaint(WindowRec* record) {
   // while that part of the screen is taken over); an inactive one by the
   // sheet painter itself.
   if (inactive)
-    SheetPainterPass(0);
+    WindowPaintInactive(record);
   else if (g_h.slot[1])
     g_h.slot[1](0);
   const bool clean = ErrorCount() == errors;
@@ -432,6 +433,18 @@ int WorksheetWindowPaint(WindowRec* record) {
 }
 
 int WorksheetWindowPainting() { return g_paintingMark ? 1 : 0; }
+
+int WindowPaintInactive(WindowRec*) {
+  // The window is selected and its view swapped in by the caller; its
+  // selection head is its own view record's. The sheet painter runs as the
+  // sheet hook for the duration, whatever took the active window's sheet.
+  DisplayMetricsRead();
+  const DisplayHook kept = g_h.slot[1];
+  g_h.slot[1] = SheetPainterPass;
+  const uint32_t r = g_h.slot[1](0);
+  g_h.slot[1] = kept;
+  return static_cast<int>(r & 0xFFFF);
+}
 
 void OtherWindowsRepaint() {
   // Which sheets changed is not kept per sheet for the windows: every

@@ -365,6 +365,30 @@ TEST_F(Redisplay, AnInactiveWindowIsPaintedWithItsOwnViewAndTheCurrentOneComesBa
   EXPECT_EQ(WorksheetWindowPainting(), 0);
 }
 
+static int g_sheetHookRuns = 0;
+static uint32_t CountingSheetHook(uint32_t) {
+  ++g_sheetHookRuns;
+  return 0;
+}
+
+TEST_F(Redisplay, AnInactiveWindowIsPaintedByTheSheetPainterWhateverTookTheSheet) {
+  WindowRec* first = CurrentWorksheetWindow();
+  uint16_t error = 0;
+  WindowRec* second = SheetWindowCreate("B", 0, &error);
+  ASSERT_NE(second, nullptr);
+  WindowRec* active = CurrentWorksheetWindow();
+  WindowRec* other = active == first ? second : first;
+  ASSERT_EQ(RedisplayHookSet(kHookSheet, CountingSheetHook), 0);
+  g_sheetHookRuns = 0;
+  EXPECT_EQ(WorksheetWindowPaint(other), 0);
+  EXPECT_EQ(g_sheetHookRuns, 0) << "the routine that took the active window's sheet is not asked";
+  EXPECT_EQ(DisplayHookGet(kHookSheet), CountingSheetHook) << "and is back in its slot";
+  WorksheetWindowPaint(active);
+  EXPECT_EQ(g_sheetHookRuns, 1) << "the active window's paint runs the slot";
+  RedisplayHookRestore(kHookSheet);
+  EXPECT_EQ(DisplayHookGet(kHookSheet), SheetHookDefault);
+}
+
 TEST_F(Redisplay, OtherWindowsArePaintedEachWithItsOwnView) {
   WindowRec* first = CurrentWorksheetWindow();
   uint16_t error = 0;
