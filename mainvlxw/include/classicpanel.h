@@ -31,6 +31,9 @@ int PanelAttributeGet();
 // ClassicWindowResize: flag 1 puts the window back to 80 columns and 3
 // lines; flag 0 gives it `lines` lines (the print settings sheet takes 24).
 void ClassicWindowResize(int flag, int lines);
+// ClassicWindowFullSize: 1 once a resize with flag 0 marked the window full
+// size.
+int ClassicWindowFullSize();
 int PanelLineCount();
 int PanelWidth();
 // What the panel holds: the characters of a line (trailing blanks kept,

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "classicpanel.h"
+
 // The output device's panel routines. A null routine does nothing (measure
 // answers 0).
 struct PanelOutputOps {
@@ -34,7 +36,7 @@ constexpr int kPanelClassCount = 16;
 uint8_t PanelClassAttr(int cls);
 void PanelClassAttrSet(int cls, uint8_t attr);
 
-// The output position.
+// The device's output position.
 struct PanelPosition {
   int16_t column;  // pixels
   int16_t line;
@@ -45,11 +47,6 @@ PanelPosition PanelPositionGet();
 void PanelCaptureSet(char* buffer, int size);
 char* PanelCaptureCursor();
 
-void PanelCursorMove(int column, int line);
-// PanelTextWrite: a text (or message number `message` when text is null) at
-// the position, in the current colour and fill mode; the column advances by
-// its width.
-void PanelTextWrite(const char* text, uint16_t message = 0);
 // PanelNumberWrite: the value in the general format.
 void PanelNumberWrite(double value);
 // PanelRunsWrite: `count` (character, class) pairs from the position, as
@@ -57,14 +54,17 @@ void PanelNumberWrite(double value);
 void PanelRunsWrite(int column, int line, const uint8_t* pairs, int count);
 // PanelTextWriteClass: one text in the colour and fill mode of a class.
 void PanelTextWriteClass(int column, int line, int cls, const char* text);
-// PanelFlush: the device shows what was written; the output-pending bit is
-// cleared.
-void PanelFlush();
+// The panel's characters are kept by the classic panel (classicpanel.h:
+// PanelCursorMove, PanelTextWrite, PanelClearFrom, PanelClear, PanelFlush);
+// these are its way to the output device. PanelOutputShow: the device shows
+// what was written, the output-pending bit cleared. PanelOutputClear: the
+// device clears `count` lines from `first` — lines 0-2 only while the panel
+// is free and no pointing dialog owns it (the needs-clearing mark reset
+// first), later lines only while the panel is free; 1 when cleared.
+// PanelCaptureAppend: 1 when a capture buffer took the text.
+void PanelOutputShow();
 int PanelOutputPending();
-// PanelClearFrom: `count` lines from `first`; lines 0-2 only while the
-// panel is free and no pointing dialog owns it, later lines only while the
-// panel is free. PanelClear: lines 0-2.
-void PanelClearFrom(int first, int count);
-void PanelClear();
+int PanelOutputClear(int first, int count);
+int PanelCaptureAppend(const char* text, int length);
 // PanelFreeTest: 1 when the control panel is not taken over.
 int PanelFreeTest();

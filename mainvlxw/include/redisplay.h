@@ -96,11 +96,8 @@ void PanelCellLineWrite(uint16_t flags);
 // The classic panel shows no mode (it is drawn again).
 void ClassicPanelModeForget();
 // The classic window (ClassicWindowShow is in viewkeys.h, ClassicWindowShown
-// in viewstate.h): its kept show state; ClassicWindowResize sizes it (lines,
-// window service 3), flags 0 marking it full size.
+// in viewstate.h, ClassicWindowResize in classicpanel.h): its kept show state.
 int ClassicWindowState();
-int ClassicWindowFullSize();
-void ClassicWindowResize(uint16_t flags, int lines);
 // PanelCellText: the cell's panel text: its address and ": ", what add-ins
 // add (event 336), and for a column whose width was set by itself the width
 // between messages 10770 and 10771. Answers the length.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "panelout.h"
 #include "ritext.h"
 #include "shell.h"
 
@@ -69,6 +70,8 @@ void PanelCharWriteBytes(const char* text, int bytes) {
 
 void PanelTextWrite(const char* text) {
   if (!text) return;
+  // While a capture buffer is set the text goes there, not to the panel.
+  if (PanelCaptureAppend(text, static_cast<int>(std::strlen(text)))) return;
   for (const char* p = text; *p;) {
     const uint8_t b = uint8_t(*p);
     int n = b >= 16 && b <= 23 ? 3 : b >= 32 ? 1 : 2;
@@ -82,6 +85,8 @@ void PanelTextWrite(const char* text) {
 void PanelTextWriteId(uint16_t message) { PanelTextWrite(TextById(message)); }
 
 void PanelClearFrom(int first, int lines) {
+  // What the device shows is cleared only while the panel is free.
+  PanelOutputClear(first, lines);
   ensure();
   for (int l = first < 0 ? 0 : first; l < first + lines && l < kClassicLinesMax; ++l)
     for (Cell& c : g_panel.cells[l]) blank(c);
@@ -92,7 +97,7 @@ void PanelClear() {
   PanelCursorMove(0, 0);
 }
 
-void PanelFlush() {}
+void PanelFlush() { PanelOutputShow(); }
 
 int PanelAttributeSet(int n) {
   g_panel.attribute = kAttributeTable[n & 7] & 7;
@@ -101,7 +106,14 @@ int PanelAttributeSet(int n) {
 
 int PanelAttributeGet() { return g_panel.attribute; }
 
+namespace {
+bool g_fullSize = false;
+}  // namespace
+
+int ClassicWindowFullSize() { return g_fullSize ? 1 : 0; }
+
 void ClassicWindowResize(int flag, int lines) {
+  if (flag == 0) g_fullSize = true;
   g_panel.lines = flag == 1 ? kClassicPanelLines : (lines < 1 ? 1 : lines > kClassicLinesMax ? kClassicLinesMax : lines);
   UiService(3, uint16_t(flag == 1 ? 1 : g_panel.lines), nullptr);
 }

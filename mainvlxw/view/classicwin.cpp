@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "celladdr.h"
 #include "cellpaint.h"
@@ -25,13 +26,12 @@
 
 namespace {
 
-constexpr uint16_t kServiceClassicShow = 2, kServiceClassicSize = 3;
+constexpr uint16_t kServiceClassicShow = 2;
 constexpr uint16_t kEventCellText = 336;
 constexpr uint16_t kMsgWidthOpen = 10770, kMsgWidthClose = 10771;
 constexpr uint16_t kStyleNormal = 1, kStyleClassic = 2;
 constexpr int kPanelColumns = 80;
 constexpr int kCellFormulaClass = 3;   // CellContentClass of a formula
-bool g_fullSize = false;
 
 // The panel writes whole character cells: a column in characters is this
 // many pixels.
@@ -55,7 +55,6 @@ void appendText(char* buffer, int size, int* n, const char* text) {
 
 int ClassicWindowState() { return ViewFixed.classicShow ? 1 : 0; }
 int ClassicWindowShown() { return ClassicWindowState(); }
-int ClassicWindowFullSize() { return g_fullSize ? 1 : 0; }
 
 void ClassicWindowShow(int show) {
   const uint16_t want = show ? 1 : 0;
@@ -68,11 +67,6 @@ void ClassicWindowShow(int show) {
   if (ViewFixed.panelStyle != 0) ViewFixed.panelStyle = want ? kStyleClassic : kStyleNormal;
 }
 
-void ClassicWindowResize(uint16_t flags, int lines) {
-  uint16_t f = flags;
-  UiService(kServiceClassicSize, static_cast<uint16_t>(lines), &f);
-  if (flags == 0) g_fullSize = true;
-}
 
 // ------------------------------------------------------------ the cell line
 
@@ -119,7 +113,11 @@ void PanelLineWrite(int column, int line, const char* text, int length, int cls)
   const int n = std::min<int>(length, static_cast<int>(sizeof run) - 1);
   std::memcpy(run, text, static_cast<size_t>(n));
   run[n] = 0;
-  PanelTextWriteClass(column * panelCellWidth(), line, cls, run);
+  // The panel's characters, then the device.
+  PanelCursorMove(line, column);
+  PanelAttributeSet(PanelClassAttr(cls) & 7);
+  PanelTextWrite(run);
+  if (!PanelCaptureCursor()) PanelTextWriteClass(column * panelCellWidth(), line, cls, run);
 }
 
 void ClassicCellLineWrite(CellAddr cell) {
@@ -138,12 +136,8 @@ void ClassicCellLineWrite(CellAddr cell) {
   } else {
     m = CellShownText(cell, contents, kPanelColumns);
   }
-  // The contents follow where the panel text ended.
-  const int take = std::min(m, std::max(0, kPanelColumns - n));
-  char cut[kPanelColumns + 1];
-  std::memcpy(cut, shown, static_cast<size_t>(take));
-  cut[take] = 0;
-  PanelTextWrite(cut);
+  // The contents follow the panel text, to the panel's last column.
+  PanelLineWrite(n, 0, shown, std::min(m, std::max(0, kPanelColumns - n)), 0);
   PanelFlush();
 }
 
@@ -173,11 +167,16 @@ void ClassicModeTextWrite(int mode, int previousMode) {
     std::memset(blanks, ' ', static_cast<size_t>(n));
     blanks[n] = 0;
     PanelTextWriteClass(x, 0, 0, blanks);
+    PanelCursorMove(0, std::max(0, kPanelColumns - static_cast<int>(std::strlen(text))));
+    PanelTextWrite(std::string(std::strlen(text), ' ').c_str());
   }
   // Mode 0 is no mode: nothing stands there.
   if (!modeTextPlace(mode, text, sizeof text, &x, &width)) return;
   // Every mode but the error shows highlighted.
   PanelTextWriteClass(x, 0, mode == 7 ? 0 : 1, text);
+  PanelCursorMove(0, std::max(0, kPanelColumns - static_cast<int>(std::strlen(text))));
+  PanelAttributeSet(PanelClassAttr(mode == 7 ? 0 : 1) & 7);
+  PanelTextWrite(text);
   PanelFlush();
 }
 

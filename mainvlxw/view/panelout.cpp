@@ -122,6 +122,12 @@ void writeRun(const char* text, int length) {
   g_pending = true;
 }
 
+void moveTo(int column, int line) {
+  g_pos.column = static_cast<int16_t>(column);
+  g_pos.line = static_cast<int16_t>(line);
+  if (!g_capture && ops().moveTo) ops().moveTo(column, line);
+}
+
 }  // namespace
 
 const PanelOutputOps* PanelOutputOpsGet() { return &ops(); }
@@ -146,21 +152,6 @@ void PanelCaptureSet(char* buffer, int size) {
 }
 char* PanelCaptureCursor() { return g_capture; }
 
-void PanelCursorMove(int column, int line) {
-  g_pos.column = static_cast<int16_t>(column);
-  g_pos.line = static_cast<int16_t>(line);
-  if (!g_capture && ops().moveTo) ops().moveTo(column, line);
-}
-
-void PanelTextWrite(const char* text, uint16_t message) {
-  char own[256];
-  if (!text) {
-    if (MessageText(message, own, sizeof own) <= 0) return;
-    text = own;
-  }
-  writeRun(text, static_cast<int>(std::strlen(text)));
-}
-
 void PanelNumberWrite(double value) {
   char buffer[kFormatBufferMax];
   VsPushFloat8(&value);
@@ -172,19 +163,19 @@ void PanelNumberWrite(double value) {
   buffer[n] = 0;
   const char* first = buffer;
   while (*first == ' ') ++first;
-  PanelTextWrite(first);
+  writeRun(first, static_cast<int>(std::strlen(first)));
 }
 
 void PanelTextWriteClass(int column, int line, int cls, const char* text) {
   if (!text) return;
-  PanelCursorMove(column, line);
+  moveTo(column, line);
   applyAttr(PanelClassAttr(cls));
   writeRun(text, static_cast<int>(std::strlen(text)));
 }
 
 void PanelRunsWrite(int column, int line, const uint8_t* pairs, int count) {
   if (!pairs || count <= 0) return;
-  PanelCursorMove(column, line);
+  moveTo(column, line);
   char run[256];
   int i = 0;
   while (i < count) {
@@ -196,7 +187,7 @@ void PanelRunsWrite(int column, int line, const uint8_t* pairs, int count) {
   }
 }
 
-void PanelFlush() {
+void PanelOutputShow() {
   if (ops().end) ops().end();
   g_pending = false;
 }
@@ -204,18 +195,23 @@ int PanelOutputPending() { return g_pending ? 1 : 0; }
 
 int PanelFreeTest() { return (DisplayStateBytes()[1] & kState1PanelTaken) ? 0 : 1; }
 
-void PanelClearFrom(int first, int count) {
-  if (count <= 0 || first < 0) return;
+int PanelOutputClear(int first, int count) {
+  if (count <= 0 || first < 0) return 0;
   if (first <= 2) {
     DisplayStateBytes()[2] = static_cast<uint8_t>(DisplayStateBytes()[2] & ~kState2ClearPanel);
-    if (PointingDialogGet() || !PanelFreeTest()) return;
+    if (PointingDialogGet() || !PanelFreeTest()) return 0;
   } else if (!PanelFreeTest()) {
-    return;
+    return 0;
   }
   if (ops().clearLines) ops().clearLines(first, count);
   g_pos.column = 0;
   g_pos.line = static_cast<int16_t>(first);
   g_pending = true;
+  return 1;
 }
 
-void PanelClear() { PanelClearFrom(0, 3); }
+int PanelCaptureAppend(const char* text, int length) {
+  if (!g_capture) return 0;
+  writeRun(text, length);
+  return 1;
+}

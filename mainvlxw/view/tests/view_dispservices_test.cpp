@@ -20,6 +20,7 @@
 #include "dispsvc.h"
 #include "numfmt.h"
 #include "panelmenu.h"
+#include "classicpanel.h"
 #include "panelout.h"
 #include "panepaint.h"
 #include "rangedesc.h"
@@ -191,7 +192,7 @@ TEST_F(Services, PanelLinesAreClearedOnlyWhileThePanelIsFree) {
   ASSERT_EQ(g_panel.size(), 1u);
   EXPECT_EQ(g_panel[0].kind, "clear");
   EXPECT_EQ(g_panel[0].line, 0);
-  EXPECT_EQ(g_panel[0].value, 3);
+  EXPECT_EQ(g_panel[0].value, kClassicLinesMax);
   EXPECT_EQ(state[2] & kState2ClearPanel, 0);
   g_panel.clear();
   state[1] = static_cast<uint8_t>(state[1] | kState1PanelTaken);
@@ -258,6 +259,7 @@ TEST_F(Services, TheClassicCellLineHoldsTheAddressTheWidthAndTheContents) {
   for (const PanelCall& c : g_panel)
     if (c.kind == "text" && c.line == 0) line += c.text;
   EXPECT_EQ(line, "A:B3: [W14] Total");
+  EXPECT_EQ(std::string(PanelLineText(0)).substr(0, 17), "A:B3: [W14] Total") << "the panel's characters too";
   EXPECT_EQ(g_panel.back().kind, "end");
 }
 
