@@ -188,6 +188,20 @@ void LineDraw(int x0, int y0, int x1, int y1);
 void PolylineDraw(const POINT* points, int count, bool closed);
 // LineRectFill: fills the inclusive rectangle with the line colour.
 void LineRectFill(int top, int left, int bottom, int right);
+// The direct device's rectangle-fill and line hooks: rectangles it fills
+// and lines it draws go through them. By default they are the painter's own
+// fill and line; a print job puts the printer's in for its duration.
+struct DeviceFillHooks {
+  void (*fill)(int x, int y, int w, int h);
+  void (*line)(int x1, int y1, int x2, int y2);
+};
+// PainterRectFill: the painter's own fill of (x, y) w by h, its current
+// pattern and colours (RectFill); PainterLine: its own line (LineDraw).
+void PainterRectFill(int x, int y, int w, int h);
+void PainterLine(int x1, int y1, int x2, int y2);
+// DeviceFillHooksSet: a null entry is the painter's own routine.
+void DeviceFillHooksSet(const DeviceFillHooks& hooks);
+const DeviceFillHooks& DeviceFillHooksGet();
 // ScrollRect: scrolls the target's rectangle by dx, dy; the uncovered area
 // joins `update` (when given) and the brush offsets follow the scroll.
 void ScrollRect(const RECT* rect, int dx, int dy, HRGN update);

@@ -167,6 +167,9 @@ extern const uint8_t LineColourMap[16];
 void HorizontalEdgeDraw(int16_t x1, int16_t y, int16_t x2, int kind, int colour);
 void VerticalEdgeDraw(int16_t x, int16_t y1, int16_t y2, int kind, int colour);
 int16_t RowPrint(int row, int16_t y, int firstColumn, int lastColumn, int firstRow, int lastRow);
+// RowPrintHeight: the height RowPrint gives the row (0 for a remark row or
+// one past the last).
+int16_t RowPrintHeight(int row, int lastRow);
 // Looking left for a label's tail stops after this many characters of widths.
 constexpr int kSpillLookBack = 500;
 
@@ -190,7 +193,7 @@ constexpr uint8_t kPrintStatePrinting = 0x40;
 uint8_t PrintStateByte();
 
 // Test seams of the job: the failures a job's set-up can meet.
-enum class JobStep { SettingsSave, WorkBlocks, Context, StartDoc, Count };
+enum class JobStep { SettingsSave, WorkBlocks, Context, StartDoc, ObjectExtents, Count };
 void PrintJobFailInject(JobStep step);
 
 // ------------------------------------------------------------ output dispatch

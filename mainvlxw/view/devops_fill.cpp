@@ -118,6 +118,19 @@ static void gradientFill(int x0, int y0, int x1, int y1, HRGN region) {
   }
 }
 
+namespace {
+DeviceFillHooks g_fillHooks{PainterRectFill, PainterLine};
+}
+
+void PainterRectFill(int x, int y, int w, int h) { RectFill(x, y, x + w, y + h); }
+void PainterLine(int x1, int y1, int x2, int y2) { LineDraw(x1, y1, x2, y2); }
+
+void DeviceFillHooksSet(const DeviceFillHooks& hooks) {
+  g_fillHooks.fill = hooks.fill ? hooks.fill : PainterRectFill;
+  g_fillHooks.line = hooks.line ? hooks.line : PainterLine;
+}
+const DeviceFillHooks& DeviceFillHooksGet() { return g_fillHooks; }
+
 void RectFill(int x0, int y0, int x1, int y1) {
   const DeviceState& d = Device();
   const DrawAttrs& at = DeviceAttrs();

@@ -39,7 +39,7 @@ void widen(int x, int y) {
 
 // Line from the current point to p, outside path mode.
 void drawTo(POINT p) {
-  LineDraw(g_current.x, g_current.y, p.x, p.y);
+  DeviceFillHooksGet().line(g_current.x, g_current.y, p.x, p.y);
   widen(p.x, p.y);
 }
 
@@ -165,7 +165,7 @@ void PathPaint(int16_t flags) {
         l = std::min(l, int(g_points[i].x)), r = std::max(r, int(g_points[i].x));
         t = std::min(t, int(g_points[i].y)), b = std::max(b, int(g_points[i].y));
       }
-      RectFill(l, t, r + 1, b + 1);
+      DeviceFillHooksGet().fill(l, t, r + 1 - l, b + 1 - t);
     } else {
       PolygonFill(g_points, g_count);
     }
@@ -261,7 +261,7 @@ void RectDraw(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t flags) {
   POINT a = mapped(x0, y0), b = mapped(x1, y1);
   int l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
   int extra = (flags & kRectInclusive) ? 1 : 0;
-  if (!(flags & kRectNoFill)) RectFill(l, t, r + extra, bt + extra);
+  if (!(flags & kRectNoFill)) DeviceFillHooksGet().fill(l, t, r + extra - l, bt + extra - t);
   if (flags & kRectOutline) {
     int rr = r + extra - 1, bb = bt + extra - 1;
     POINT q[5] = {POINT{int16_t(l), int16_t(t)}, POINT{int16_t(rr), int16_t(t)}, POINT{int16_t(rr), int16_t(bb)},

@@ -68,7 +68,7 @@ void PrintFillRectHook(int x, int y, int w, int h) {
     sendPatternRect(x0, y0, x1 - x0, y1 - y0, kind == 1 ? 100 : kind == 28 ? 30 : 10);
     return;
   }
-  RectFill(x, y, x + w, y + h);
+  PainterRectFill(x, y, w, h);
 }
 
 void PrintLineHook(int x1, int y1, int x2, int y2) {
@@ -81,5 +81,5 @@ void PrintLineHook(int x1, int y1, int x2, int y2) {
     sendPatternRect(x0, y0, w, h, 100);
     return;
   }
-  LineDraw(x1, y1, x2, y2);
+  PainterLine(x1, y1, x2, y2);
 }

@@ -465,6 +465,15 @@ void VerticalEdgeDraw(int16_t x, int16_t y1, int16_t y2, int kind, int colour) {
   }
 }
 
+int16_t RowPrintHeight(int row, int lastRow) {
+  const PrintPageState& ps = PageState();
+  if (row > lastRow) return 0;
+  PrintCell first;
+  cellAt(ps.rangeFirstColumn, row, lastRow, &first);
+  if (first.kind == kContentLabel && first.prefix == '|' && !ps.recordingPicture) return 0;
+  return int16_t(PrintSheet().rowHeight(ps.headerSheet, row) & kRowHeightPoints);
+}
+
 int16_t RowPrint(int row, int16_t y, int firstColumn, int lastColumn, int firstRow, int lastRow) {
   PrintPageState& ps = PageState();
   const PrintSheetOps& sh = PrintSheet();
@@ -472,10 +481,7 @@ int16_t RowPrint(int row, int16_t y, int firstColumn, int lastColumn, int firstR
   const bool closingRow = row > lastRow;
   int16_t height = 0;
   if (!closingRow) {
-    PrintCell first;
-    cellAt(ps.rangeFirstColumn, row, lastRow, &first);
-    if (first.kind == kContentLabel && first.prefix == '|' && !ps.recordingPicture) return 0;
-    height = int16_t(sh.rowHeight(sheet, row) & kRowHeightPoints);
+    height = RowPrintHeight(row, lastRow);
     if (height == 0) return 0;
   }
   const bool hereShadowRow = !closingRow && (sh.rowHeight(sheet, row) & kRowShadow);

@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include <win/gdi.h>
+
 #include "clock.h"
 #include "devops.h"
 #include "dispsvc.h"
+#include "drawxform.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
 #include "numfmt.h"
 #include "openfile.h"
+#include "pagesettings.h"
 #include "printjob_internal.h"
 #include "ritext.h"
 
@@ -325,6 +329,80 @@ int16_t PageEnd(int16_t status, int16_t offset) {
   return -1;
 }
 
+namespace {
+
+HRGN g_titleClip = 0;
+
+// A rectangle of page units, corners included, as a region of the device.
+HRGN deviceRegion(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  int16_t x0, y0, x1, y1;
+  PointTransform(left, top, &x0, &y0);
+  PointTransform(right, bottom, &x1, &y1);
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  const DeviceState& d = Device();
+  return CreateRectRgn(x0 >> d.scaleShiftX, y0 >> d.scaleShiftY, (x1 + 1) >> d.scaleShiftX, (y1 + 1) >> d.scaleShiftY);
+}
+
+// Adds the rectangle to the region (made on the first call); false when
+// the region cannot be made.
+bool regionAdd(HRGN* into, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  HRGN r = deviceRegion(left, top, right, bottom);
+  if (!r) return false;
+  if (!*into) {
+    *into = r;
+    return true;
+  }
+  CombineRgn(*into, *into, r, RGN_OR);
+  DeleteObject(r);
+  return true;
+}
+
+}  // namespace
+
+bool TitleClipRegions(int quadrants, const ObjectQuadrant* rects) {
+  TitleClipRelease();
+  HRGN all = 0;
+  int i = 0;
+  for (int bit = kQuadrantTitleRows; bit <= kQuadrantTitleColumns; bit <<= 1) {
+    if (!(quadrants & bit)) continue;
+    const ObjectQuadrant& q = rects[i++];
+    if (q.right < q.left || q.bottom < q.top) continue;
+    if (!regionAdd(&all, q.left, q.top, q.right, q.bottom)) {
+      if (all) DeleteObject(all);
+      return false;
+    }
+  }
+  if (!all) return false;
+  // The rows' numbers of the worksheet frame beside the quadrants print
+  // with their rows: the frame column joins the clip for the same rows.
+  if (g_state.job.options & kPageFrame) {
+    int16_t top = 32767, bottom = -32768;
+    for (int k = 0; k < i; ++k) {
+      top = std::min(top, rects[k].top);
+      bottom = std::max(bottom, rects[k].bottom);
+    }
+    if (top <= bottom && !regionAdd(&all, 0, top, g_state.frameWidth, bottom)) {
+      DeleteObject(all);
+      return false;
+    }
+  }
+  g_titleClip = all;
+  PrintClipRegionSelectedSet(1);
+  DeviceExtraClipSet(all);
+  ClipRectApply();
+  return true;
+}
+
+void TitleClipRelease() {
+  if (!g_titleClip) return;
+  DeviceExtraClipSet(0);
+  DeleteObject(g_titleClip);
+  g_titleClip = 0;
+  PrintClipRegionSelectedSet(0);
+  ClipRectApply();
+}
+
 int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, int16_t top, int target,
                       uint16_t options) {
   if (!PageInOutputWindow()) return top;
@@ -363,14 +441,31 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
   const int16_t titleLeft = int16_t(g_state.frameWidth + 1);
   const int16_t stripLeft = int16_t(titleLeft + CharsToUnits(titleColumns ? titleColumnsWidth(sheet) : 0));
   const int16_t stripRight = int16_t(stripLeft + CharsToUnits(stripChars));
+  // The cells under drawn objects are clipped to their quadrants on a printer
+  // that is not PostScript.
+  const bool clipCells = objects && !g_state.postScript && !g_state.recordingMemory;
+  auto rowsBottom = [](int16_t from, int first, int last) {
+    int32_t bottom = from;
+    for (int row = first; row <= last && row < kRowCount; ++row) bottom += RowPrintHeight(row, last);
+    return int16_t(std::min<int32_t>(bottom, 32767));
+  };
   if (target == kTargetRanges && !g_state.recordingMemory) {
     const RangeBounds& tr = g_state.job.titleRows;
     if (tr.startRow != 0xFFFF) {
       const int16_t titleTop = y;
+      bool clipped = false;
+      if (clipCells) {
+        const int16_t bottom = rowsBottom(titleTop, tr.startRow, tr.endRow);
+        const ObjectQuadrant band[2] = {
+            {stripLeft, titleTop, stripRight, bottom, firstColumn, lastColumn, tr.startRow, tr.endRow},
+            {titleLeft, titleTop, stripLeft, bottom, tc.startColumn, tc.endColumn, tr.startRow, tr.endRow}};
+        clipped = TitleClipRegions(kQuadrantTitleRows | (titleColumns ? kQuadrantCorner : 0), band);
+      }
       int row = tr.startRow;
       for (; row <= tr.endRow && row < kRowCount; ++row)
         y = int16_t(y + RowPrint(row, y, firstColumn, lastColumn, tr.startRow, tr.endRow));
       RowPrint(row, y, firstColumn, lastColumn, tr.startRow, tr.endRow);
+      if (clipped) TitleClipRelease();
       if (objects) {
         if (titleColumns)
           ObjectsOverQuadrant(kQuadrantCorner, {titleLeft, titleTop, stripLeft, y, tc.startColumn, tc.endColumn,
@@ -382,12 +477,21 @@ int16_t PageBodyPrint(int firstColumn, int firstRow, int endColumn, int endRow, 
   }
   const int16_t bodyRowsTop = y;
   if (target == kTargetRanges) {
+    bool clipped = false;
+    if (clipCells) {
+      const int16_t bottom = rowsBottom(bodyRowsTop, firstRow, endRow);
+      const ObjectQuadrant body[2] = {
+          {stripLeft, bodyRowsTop, stripRight, bottom, firstColumn, lastColumn, firstRow, endRow},
+          {titleLeft, bodyRowsTop, stripLeft, bottom, tc.startColumn, tc.endColumn, firstRow, endRow}};
+      clipped = TitleClipRegions(kQuadrantBody | (titleColumns ? kQuadrantTitleColumns : 0), body);
+    }
     int row = firstRow;
     for (; row <= endRow && row < kRowCount; ++row) {
       y = int16_t(y + RowPrint(row, y, firstColumn, lastColumn, firstRow, endRow));
       if (g_state.recordingMemory && y > 8161) break;
     }
     RowPrint(endRow + 1, y, firstColumn, lastColumn, firstRow, endRow);
+    if (clipped) TitleClipRelease();
   }
   if (objects) {
     if (titleColumns && !g_state.recordingMemory)

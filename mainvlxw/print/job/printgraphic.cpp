@@ -2,6 +2,7 @@
 // print range, its placement by the graphic fit, and the drawn objects
 // painted over the cells of a page.
 #include <algorithm>
+#include <new>
 
 #include "devops.h"
 #include "drawobj.h"
@@ -158,6 +159,11 @@ void ObjectsOverQuadrant(int, const ObjectQuadrant& q) {
   SheetDisplayRec* r = SheetDisplayRecord(PrintWorkSheet());
   if (!r || !r->objects) return;
   const bool ranges = ps.target == kTargetRanges;
+  // The printer's pattern-rectangle shortcuts cannot draw the objects'
+  // gradient fills: the painter's own fill and line draw them.
+  const bool printer = ps.mode == kJobPrint || ps.mode == kJobToFile;
+  const DeviceFillHooks kept = DeviceFillHooksGet();
+  if (printer) DeviceFillHooksSet({PainterRectFill, PainterLine});
   if (ranges) Ops().rectMap(q.left, q.top, q.right, q.bottom, 0);
   // One page only: the objects are drawn for that page alone.
   const int mode = (ps.options & kJobObjects) && !(ps.options & kJobAutoArea) ? kPaintOnePage : kPaintPrint;
@@ -173,6 +179,57 @@ void ObjectsOverQuadrant(int, const ObjectQuadrant& q) {
     DrawObjectPaint(mode, o);
   }
   if (ranges) Ops().clipRestore();
+  if (printer) DeviceFillHooksSet(kept);
+}
+
+namespace {
+
+// The two tables, one entry per sheet; an entry whose first is past its
+// last holds no object.
+ObjectExtent* g_extentColumns = nullptr;
+ObjectExtent* g_extentRows = nullptr;
+constexpr ObjectExtent kNoExtent{0xFFFF, 0};
+
+}  // namespace
+
+uint16_t ObjectExtentsCollect(uint16_t options) {
+  ObjectExtentsRelease();
+  if (!(options & (kJobObjects | kJobAutoArea | kJobObjectsOver))) return 0;
+  g_extentColumns = new (std::nothrow) ObjectExtent[kSheetCount];
+  g_extentRows = new (std::nothrow) ObjectExtent[kSheetCount];
+  if (!g_extentColumns || !g_extentRows) {
+    ObjectExtentsRelease();
+    return kMsgNoMemory;
+  }
+  for (int s = 0; s < kSheetCount; ++s) {
+    ObjectExtent columns = kNoExtent, rows = kNoExtent;
+    const SheetDisplayRec* d = SheetDisplayRecord(s);
+    for (const DrawObject* o = d ? d->objects : nullptr; o; o = o->next) {
+      const DrawObjectPlacement& p = o->placement;
+      // Anchors come from files: rows past the sheet's last are its last.
+      columns.first = uint16_t(std::min<int>(columns.first, std::min(+p.startColumn, +p.endColumn)));
+      columns.last = uint16_t(std::max<int>(columns.last, std::max(+p.startColumn, +p.endColumn)));
+      rows.first = uint16_t(std::min<int>(rows.first, std::min<int>(std::min(+p.startRow, +p.endRow), kRowCount - 1)));
+      rows.last = uint16_t(std::max<int>(rows.last, std::min<int>(std::max(+p.startRow, +p.endRow), kRowCount - 1)));
+    }
+    g_extentColumns[s] = columns;
+    g_extentRows[s] = rows;
+  }
+  return 0;
+}
+
+void ObjectExtentsRelease() {
+  delete[] g_extentColumns;
+  delete[] g_extentRows;
+  g_extentColumns = g_extentRows = nullptr;
+}
+
+bool ObjectExtentsOf(int sheet, ObjectExtent* columns, ObjectExtent* rows) {
+  if (!g_extentColumns || !g_extentRows || sheet < 0 || sheet >= kSheetCount) return false;
+  if (g_extentColumns[sheet].first > g_extentColumns[sheet].last) return false;
+  *columns = g_extentColumns[sheet];
+  *rows = g_extentRows[sheet];
+  return true;
 }
 
 namespace {
@@ -192,18 +249,13 @@ const RangeDesc* PrintAreaAutoExtend(uint16_t options) {
   // The range grows to take in the cells under every drawn object of its
   // sheets.
   for (int s = s0; s <= s1 && s < kSheetCount; ++s) {
-    const SheetDisplayRec* d = SheetDisplayRecord(s);
-    for (const DrawObject* o = d ? d->objects : nullptr; o; o = o->next) {
-      const DrawObjectPlacement& p = o->placement;
-      const int oc0 = std::min(+p.startColumn, +p.endColumn), oc1 = std::max(+p.startColumn, +p.endColumn);
-      const int or0 = std::min<int>(std::min(+p.startRow, +p.endRow), kRowCount - 1);
-      const int or1 = std::min<int>(std::max(+p.startRow, +p.endRow), kRowCount - 1);
-      if (oc0 < c0 || oc1 > c1 || or0 < r0 || or1 > r1) grown = true;
-      c0 = std::min(c0, oc0);
-      c1 = std::max(c1, oc1);
-      r0 = std::min(r0, or0);
-      r1 = std::max(r1, or1);
-    }
+    ObjectExtent oc{}, orow{};
+    if (!ObjectExtentsOf(s, &oc, &orow)) continue;
+    if (oc.first < c0 || oc.last > c1 || orow.first < r0 || orow.last > r1) grown = true;
+    c0 = std::min(c0, int(oc.first));
+    c1 = std::max(c1, int(oc.last));
+    r0 = std::min(r0, int(orow.first));
+    r1 = std::max(r1, int(orow.last));
   }
   if (!grown) return nullptr;
   g_autoArea = {r->type, r->flags, MakeCellAddr(unsigned(c0), unsigned(s0), unsigned(r0)),

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoMemory = 4356, kMsgNoPreviewWindow = 4358, kMsgNothingToPrint = 4361,
+constexpr uint16_t kMsgNoPreviewWindow = 4358, kMsgNothingToPrint = 4361,
                    kMsgFileCannotOpen = 4405, kMsgNoPrinter = 9615, kMsgMargins = 9620,
                    kMsgStartRefused = 9622;
 constexpr uint16_t kHelpPrintJob = 7962;
@@ -64,10 +64,14 @@ int defaultDeviceInstall(HDC dc) {
   ops.pageBegin = [](const char*, const uint8_t*, int16_t, int16_t) { return 0; };
   ops.pageEnd = [] { return PrintPageEnd(); };
   ops.documentEnd = [] { return 0; };
+  // Plain gray fills and thin rules go to the printer's own pattern
+  // rectangles where it has them.
+  DeviceFillHooksSet({PrintFillRectHook, PrintLineHook});
   PrintJobDCSet(dc);
   return 0;
 }
 void defaultDeviceRemove() {
+  DeviceFillHooksSet({nullptr, nullptr});
   DeviceOpsRestore();
   PrintJobDCSet(0);
   PrintDisplayRestore();
@@ -438,6 +442,12 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
                           MakeCellAddr(b.endColumn, sheet, std::min<unsigned>(b.endRow, kRowCount - 1))};
         set->printRanges[0] = &g_graphicRange;
       }
+    } else if (mode != kJobPicture || target != kTargetRanges) {
+      if (const uint16_t e = g_inject == JobStep::ObjectExtents ? kMsgNoMemory : ObjectExtentsCollect(options)) {
+        job.message = e;
+        finish(kResultFailed);
+        break;
+      }
     }
     job.topic = kHelpPrintJob;
     if (!CurrentFormatSet || !listRange(0)) {
@@ -588,6 +598,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
     Ops().pageBegin(job.fileName, reinterpret_cast<const uint8_t*>(&ps.job), ps.printableWidth, ps.printableHeight);
     fontsDefine();
     ps.backgroundColour = backgroundColourOf(job.dc, mode == kJobPrint || mode == kJobToFile);
+    ps.postScript = job.dc && PrinterLanguageGet(job.dc) == kLanguagePostScript;
     Ops().setBackground(ps.backgroundColour);
     bool ok = true;
     for (int copy = 0; ok && copy < job.copies; ++copy) ok = pageSequence(job);
@@ -619,6 +630,7 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
   if (job.previewStarted) PreviewJobFinish();
   if (mode != kJobPicture) DrawObjectsRelayout();
   PrintAreaAutoRestore();
+  ObjectExtentsRelease();
   if (job.entriesReplaced && CurrentFormatSet && CurrentFormatSet->printRanges) {
     CurrentFormatSet->printRanges[0] = job.firstEntry;
     CurrentFormatSet->printRanges[1] = job.secondEntry;

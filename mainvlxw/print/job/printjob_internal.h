@@ -36,6 +36,7 @@ struct PrintPageState {
   int16_t gridColour = 255;
   int16_t backgroundColour = 255;
   int16_t pictureWidth = 0, pictureHeight = 0;  // a recorded graphic's size
+  bool postScript = false;                      // the job's printer language
   int16_t status = -1;
 };
 PrintPageState& PageState();
@@ -44,7 +45,7 @@ constexpr int kHeaderBufferSize = 550;
 constexpr int kHeaderPartMax = 511;
 
 // ------------------------------------------------------------ graphics
-constexpr uint16_t kMsgNoGraphic = 4424;
+constexpr uint16_t kMsgNoGraphic = 4424, kMsgNoMemory = 4356;
 constexpr int kFitActual = 5, kFitStretch = 6, kFitKeep = 7;
 // Display modes of drawn objects painted over a printed page.
 constexpr int kPaintPrint = 80, kPaintOnePage = 1104;
@@ -68,9 +69,28 @@ struct ObjectQuadrant {
 };
 constexpr int kQuadrantTitleRows = 1, kQuadrantCorner = 2, kQuadrantBody = 4, kQuadrantTitleColumns = 8;
 void ObjectsOverQuadrant(int quadrant, const ObjectQuadrant& q);
+// TitleClipRegions: on a printer that is not PostScript, the cells printed
+// under drawn objects are clipped to the quadrants asked for (a mask of
+// kQuadrant* bits; rects holds the rectangles in the order of the bits): the
+// quadrants' union, without the worksheet frame, becomes the device's clip
+// region until TitleClipRelease gives back the plain page rectangle. false
+// when no region was made (nothing asked, or the region cannot be made).
+bool TitleClipRegions(int quadrants, const ObjectQuadrant* rects);
+void TitleClipRelease();
 // PrintAreaAutoExtend: with option 0x20 the first print range grows over the
 // cells of the drawn objects of its sheets; answers the range that replaced
 // it, or null. PrintAreaAutoRestore puts the replaced entry back.
+// ObjectExtentsCollect: when the options print drawn objects, the cells
+// the drawn objects of each sheet cover go into two tables, their columns
+// and their rows; 0, or 4356 when the tables cannot be made.
+// ObjectExtentsRelease frees them; ObjectExtentsOf answers a sheet's
+// extent (false when the tables hold none for it).
+struct ObjectExtent {
+  uint16_t first, last;  // columns, or rows
+};
+uint16_t ObjectExtentsCollect(uint16_t options);
+void ObjectExtentsRelease();
+bool ObjectExtentsOf(int sheet, ObjectExtent* columns, ObjectExtent* rows);
 struct RangeDesc;
 const RangeDesc* PrintAreaAutoExtend(uint16_t options);
 void PrintAreaAutoRestore();

@@ -367,6 +367,57 @@ TEST_F(PrinterLayer, PlainFillsAndRulesUseThePrintersPatternRectangles) {
   PrintJobClose(dc);
 }
 
+TEST_F(PrinterLayer, TheDevicesRectanglesAndLinesGoThroughTheInstalledHooks) {
+  if (!Frame.resources) {
+    ASSERT_EQ(ResourceModuleLoad(), 0);
+  }
+  g_driver->patternRects = 1;
+  HDC dc = PrinterDCCreate(&g_page, nullptr);
+  ASSERT_NE(dc, 0);
+  ASSERT_EQ(DeviceSelect(dc, kModePrinter), 0);
+  DeviceOpsInstall(false, false);
+  Ops().graphicsInit(2000, 2000, 0);
+  ASSERT_EQ(PrintAbortDialogOpen(dc), 1);
+  auto plain = [] {
+    DeviceAttrs().pattern = 1;
+    DeviceAttrs().fill = 255;
+    DeviceAttrs().background = 15;
+    DeviceAttrs().line = 255;
+    DeviceAttrs().lineStyle = 1;
+    DeviceAttrs().lineWidth = 0;
+    DeviceAttrs().linePatternMode = 0;
+  };
+  // A filled rectangle and a thin rule through the device's own entries.
+  auto draw = [] {
+    Ops().rectangle(10, 20, 40, 60, 0);
+    Ops().moveTo(5, 7);
+    Ops().lineTo(105, 7);
+  };
+  struct Case {
+    DeviceFillHooks hooks;
+    int clipSelected;
+    int sent;  // pattern rectangles sent
+  } cases[] = {
+      {{PrintFillRectHook, PrintLineHook}, 0, 2},
+      {{PrintFillRectHook, PrintLineHook}, 1, 0},  // a clip region of the job: the painter's
+      {{nullptr, nullptr}, 0, 0},                   // the painter's own routines
+  };
+  for (const Case& c : cases) {
+    DeviceFillHooksSet(c.hooks);
+    PrintClipRegionSelectedSet(c.clipSelected);
+    plain();
+    const int before = g_driver->patternRects;
+    draw();
+    EXPECT_EQ(g_driver->patternRects - before, c.sent) << c.clipSelected;
+  }
+  DeviceFillHooksSet({nullptr, nullptr});
+  PrintClipRegionSelectedSet(0);
+  EXPECT_EQ(DeviceFillHooksGet().fill, &PainterRectFill);
+  EXPECT_EQ(DeviceFillHooksGet().line, &PainterLine);
+  DeviceSelect(0, 0);
+  PrintJobClose(dc);
+}
+
 TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
   HINSTANCE m = LoadLibrary("OLDTEST.DRV");
   ASSERT_GE(uintptr_t(m), 32u);

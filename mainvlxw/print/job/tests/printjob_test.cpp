@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <win/gdi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
+#include "devops.h"
 #include "drawobj.h"
 #include "fmtutil.h"
 #include "fonttable.h"
 #include "intl.h"
+#include "pagesettings.h"
 #include "panelmenu.h"
 #include "printer.h"
 #include "sheetdisp.h"
@@ -202,7 +206,8 @@ TEST_F(PrintJob, InjectedSetUpFailuresLeaveSettingsAndRangesAsTheyWere) {
   } cases[] = {{JobStep::SettingsSave, -3, 4356},
                {JobStep::Context, -3, 0},
                {JobStep::WorkBlocks, -3, 4356},
-               {JobStep::StartDoc, -3, 9622}};
+               {JobStep::StartDoc, -3, 9622},
+               {JobStep::ObjectExtents, -3, 4356}};
   for (const Case& c : cases) {
     printer.messages.clear();
     PrintJobFailInject(c.step);
@@ -475,6 +480,181 @@ TEST_F(PrintJob, SavedSettingsKeepTheBreakListsWhenNoRangeComesBack) {
   EXPECT_EQ(PrintSettingsRestore(), 0);
   EXPECT_EQ(RowBreakList(), rows);
   EXPECT_EQ(PrintSettingsRestore(), 1) << "nothing saved";
+}
+
+// The drawing layer's painter, as the job sees it: the device's fill and
+// line hooks in force while each object is painted.
+std::vector<DeviceFillHooks> g_paintHooks;
+
+}  // namespace
+
+void DrawObjectPaint(int, DrawObject*) { g_paintHooks.push_back(DeviceFillHooksGet()); }
+
+namespace {
+
+TEST_F(PrintJob, DrawnObjectsArePaintedWithThePaintersOwnFillsOnAPrinter) {
+  ObjectOnSheet on;  // over B2:D6
+  ASSERT_NE(on.record, nullptr);
+  fixture.addRange(0, 0, 0, 4, 0, 20);
+  // The printer's hooks, as the job's device installs them.
+  DeviceFillHooksSet({PrintFillRectHook, PrintLineHook});
+  g_paintHooks.clear();
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+  ASSERT_FALSE(g_paintHooks.empty());
+  for (const DeviceFillHooks& h : g_paintHooks) {
+    EXPECT_EQ(h.fill, &PainterRectFill);
+    EXPECT_EQ(h.line, &PainterLine);
+  }
+  EXPECT_EQ(DeviceFillHooksGet().fill, &PrintFillRectHook) << "the printer's are put back";
+  EXPECT_EQ(DeviceFillHooksGet().line, &PrintLineHook);
+  DeviceFillHooksSet({nullptr, nullptr});
+}
+
+// Whether the job's clip region was selected at each row height asked.
+PrintSheetOps g_baseOps;
+std::vector<int> g_clipAtRow;
+
+TEST_F(PrintJob, RowsUnderDrawnObjectsPrintInsideTheQuadrantsClipRegion) {
+  ObjectOnSheet on;
+  ASSERT_NE(on.record, nullptr);
+  fixture.addRange(0, 0, 0, 4, 0, 20);
+  page().titleRows = RangeBounds{0, 0, 0, 4, 0, 2};
+  g_baseOps = PrintSheet();
+  PrintSheetOps ops = g_baseOps;
+  ops.rowHeight = [](int s, int r) {
+    g_clipAtRow.push_back(PrintClipRegionSelected());
+    return g_baseOps.rowHeight(s, r);
+  };
+  static PrintSheetOps installed;
+  installed = ops;
+  PrintSheetOpsSet(&installed);
+  struct Case {
+    uint16_t options;
+    bool clipped;
+  } cases[] = {{127, true}, {15, false}};  // only while drawn objects print
+  for (const Case& c : cases) {
+    g_clipAtRow.clear();
+    EXPECT_EQ(RunPrintJob(kJobPrint, c.options, kTargetRanges, 0, 0), 3);
+    const auto selected = std::count(g_clipAtRow.begin(), g_clipAtRow.end(), 1);
+    if (c.clipped)
+      EXPECT_GE(selected, 3 + 18) << "the title rows and the body rows";
+    else
+      EXPECT_EQ(selected, 0);
+    EXPECT_EQ(PrintClipRegionSelected(), 0);
+    EXPECT_EQ(Device().extraClip, HRGN(0));
+  }
+}
+
+TEST_F(PrintJob, TheObjectExtentTablesHoldTheCellsUnderEachSheetsObjects) {
+  ObjectOnSheet on;  // sheet 0, B2:D6
+  ASSERT_NE(on.record, nullptr);
+  DrawObject second{};
+  second.placement.startColumn = 7;  // anchors given from their far corner
+  second.placement.endColumn = 4;
+  second.placement.startRow = 9000;  // past the sheet's last row
+  second.placement.endRow = 3;
+  on.object.next = &second;
+  struct Case {
+    uint16_t options;
+    bool held;
+  } cases[] = {{0x0F, false}, {0x10, true}, {0x20, true}, {0x40, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ObjectExtentsCollect(c.options), 0);
+    ObjectExtent columns{}, rows{};
+    ASSERT_EQ(ObjectExtentsOf(0, &columns, &rows), c.held) << c.options;
+    if (c.held) {
+      EXPECT_EQ(columns.first, 1);
+      EXPECT_EQ(columns.last, 7);
+      EXPECT_EQ(rows.first, 1);
+      EXPECT_EQ(rows.last, kRowCount - 1);
+    }
+    EXPECT_FALSE(ObjectExtentsOf(1, &columns, &rows)) << "a sheet without objects";
+    EXPECT_FALSE(ObjectExtentsOf(kSheetCount, &columns, &rows));
+  }
+  ObjectExtentsRelease();
+  ObjectExtent columns{}, rows{};
+  EXPECT_FALSE(ObjectExtentsOf(0, &columns, &rows));
+  // A job collects them and frees them on its way out.
+  fixture.addRange(0, 0, 0, 4, 0, 20);
+  EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
+  EXPECT_FALSE(ObjectExtentsOf(0, &columns, &rows));
+  on.object.next = nullptr;
+}
+
+// The quadrants' clip on a printer's device: a memory bitmap that the
+// device takes for a printer.
+struct ClipTarget {
+  HDC dc = CreateCompatibleDC(0);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  ClipTarget() {
+    DeviceSelect(dc, kModePrinter);
+    DeviceOpsInstall(false, true);
+    Ops().graphicsInit(200, 100, 0);
+  }
+  ~ClipTarget() {
+    DeviceOpsRestore();
+    DeviceSelect(0, 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  // Fills the whole bitmap black through the painter, inside the clip.
+  void fillBlack() {
+    DeviceAttrs().pattern = 1;
+    DeviceAttrs().fill = 255;
+    DeviceAttrs().background = 255;
+    Device().brushValid = false;
+    PainterRectFill(0, 0, 200, 100);
+  }
+  void clearWhite() {
+    RECT r{0, 0, 200, 100};
+    FillRect(dc, &r, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  }
+  bool black(int x, int y) const { return GetPixel(dc, x, y) == RGB(0, 0, 0); }
+};
+
+TEST(TitleClip, CellsAreClippedToTheQuadrantsAndTheirRowNumbers) {
+  ClipTarget t;
+  ASSERT_NE(t.dc, 0);
+  PrintPageState& ps = PageState();
+  const PrintPageState keep = ps;
+  ps.frameWidth = 10;
+  ps.printableWidth = 200;
+  ps.printableHeight = 100;
+  ps.bodyTop = 20;
+  // The title rows over the strip (quadrant 1) and their corner (2).
+  const ObjectQuadrant band[2] = {{40, 30, 99, 49, 2, 5, 0, 1}, {11, 30, 39, 49, 0, 1, 0, 1}};
+  struct Case {
+    uint8_t frame;
+    bool rowNumbers;  // (5, 40) printed
+  } cases[] = {{kPageFrame, true}, {0, false}};
+  for (const Case& c : cases) {
+    ps.job.options = c.frame;
+    t.clearWhite();
+    ASSERT_TRUE(TitleClipRegions(kQuadrantTitleRows | kQuadrantCorner, band));
+    EXPECT_EQ(PrintClipRegionSelected(), 1);
+    t.fillBlack();
+    EXPECT_TRUE(t.black(60, 40)) << "the title rows";
+    EXPECT_TRUE(t.black(20, 40)) << "the corner";
+    EXPECT_EQ(t.black(5, 40), c.rowNumbers) << "the frame's row numbers";
+    EXPECT_FALSE(t.black(60, 10)) << "above the band";
+    EXPECT_FALSE(t.black(150, 40)) << "right of the strip";
+    EXPECT_FALSE(t.black(60, 70)) << "below the band";
+    EXPECT_FALSE(t.black(5, 70)) << "the frame beside other rows";
+    TitleClipRelease();
+    EXPECT_EQ(PrintClipRegionSelected(), 0);
+    EXPECT_EQ(Device().extraClip, HRGN(0));
+    t.fillBlack();
+    EXPECT_TRUE(t.black(150, 40)) << "the plain page again";
+    EXPECT_TRUE(t.black(60, 70));
+  }
+  // Nothing asked, or only empty quadrants: no region.
+  EXPECT_FALSE(TitleClipRegions(0, band));
+  const ObjectQuadrant empty[1] = {{40, 30, 39, 29, 0, 0, 0, 0}};
+  EXPECT_FALSE(TitleClipRegions(kQuadrantBody, empty));
+  EXPECT_EQ(PrintClipRegionSelected(), 0);
+  ps = keep;
 }
 
 }  // namespace
