@@ -189,6 +189,7 @@ namespace {
 ObjectExtent* g_extentColumns = nullptr;
 ObjectExtent* g_extentRows = nullptr;
 constexpr ObjectExtent kNoExtent{0xFFFF, 0};
+constexpr uint16_t kMsgNoMemory = 4356;
 
 }  // namespace
 

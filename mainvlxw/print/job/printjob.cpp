@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgNoPreviewWindow = 4358, kMsgNothingToPrint = 4361,
+constexpr uint16_t kMsgNoMemory = 4356, kMsgNoPreviewWindow = 4358, kMsgNothingToPrint = 4361,
                    kMsgFileCannotOpen = 4405, kMsgNoPrinter = 9615, kMsgMargins = 9620,
                    kMsgStartRefused = 9622;
 constexpr uint16_t kHelpPrintJob = 7962;

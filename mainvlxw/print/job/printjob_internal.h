@@ -45,7 +45,7 @@ constexpr int kHeaderBufferSize = 550;
 constexpr int kHeaderPartMax = 511;
 
 // ------------------------------------------------------------ graphics
-constexpr uint16_t kMsgNoGraphic = 4424, kMsgNoMemory = 4356;
+constexpr uint16_t kMsgNoGraphic = 4424;
 constexpr int kFitActual = 5, kFitStretch = 6, kFitKeep = 7;
 // Display modes of drawn objects painted over a printed page.
 constexpr int kPaintPrint = 80, kPaintOnePage = 1104;
