@@ -381,8 +381,17 @@ void ViewDefaultsApply(WindowDisplayOptions* options);
 
 // SelectionMarksClear: the multi-range selection's marks cleared.
 void SelectionMarksClear();
-// The window metrics read again (after a macro start).
+// DisplayMetricsRead: the current worksheet window's metrics read again
+// (after a macro start, a file event or a resize): the character cell width
+// and a row height of 8 x the vertical logical pixels per inch / 96 become
+// the device's cell size, the client extent and the zoom are kept.
+struct DisplayMetrics {
+  int16_t clientWidth, clientHeight;
+  uint16_t zoom;
+  int16_t charWidth, rowHeight;
+};
 void DisplayMetricsRead();
+const DisplayMetrics& DisplayMetricsGet();
 
 // ------------------------------------------- the worksheet files' events
 struct PathObj;

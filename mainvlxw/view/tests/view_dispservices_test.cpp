@@ -361,6 +361,26 @@ TEST_F(Services, ThePaneMeasuringAnswersFollowTheLayout) {
   DeviceOpsInstall(false, false);
 }
 
+TEST_F(Services, TheWindowsMetricsGiveTheDeviceItsCellSize) {
+  DisplayMetricsRead();
+  const DisplayMetrics& m = DisplayMetricsGet();
+  HDC dc = GetDC(w->children->area);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(w->children->area, dc);
+  EXPECT_EQ(m.rowHeight, (8 * dpi + 48) / 96);
+  EXPECT_EQ(m.charWidth, w->children->charWidth);
+  RECT rc;
+  GetClientRect(w->children->area, &rc);
+  EXPECT_EQ(m.clientWidth, rc.right);
+  EXPECT_EQ(m.clientHeight, rc.bottom);
+  // The device keeps them with its selection.
+  DeviceSaveRec save{};
+  DeviceSelectionSave(&save);
+  EXPECT_EQ(save.charWidth, m.charWidth);
+  EXPECT_EQ(save.rowHeight, m.rowHeight);
+  DeviceSelectionRestore(&save);
+}
+
 // ------------------------------------------------------------ highlight
 
 TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
