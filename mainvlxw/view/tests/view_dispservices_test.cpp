@@ -445,7 +445,7 @@ TEST_F(Services, TheViewDefaultsAreTakenAgainByTheWindow) {
   EXPECT_EQ(wv->options.gridColour, want.gridColour);
   EXPECT_EQ(wv->options.scrollBarsShown, want.scrollBarsShown);
   EXPECT_EQ(wv->options.tabsShown, want.tabsShown);
-  EXPECT_EQ(wv->options.scratch[0], scratch) << "the window's regions stay its own";
+  EXPECT_EQ(+wv->options.scratch[0], +scratch) << "the window's regions stay its own";
   EXPECT_NE(DisplayStateBytes()[1] & kState1Redraw, 0) << "the view is drawn again";
 }
 
