@@ -85,9 +85,16 @@ int ReadPlainRecord(Rd& r, DecimalRecord* rec, uint16_t* code, bool* integer) {
   }
   bool anyDigit = false;
   while (r.Peek() == '0') r.Next(), anyDigit = true;
-  std::string sig;
+  // Only the first nineteen significant digits decide the record (eighteen
+  // kept, the nineteenth rounds); the rest only move the exponent.
+  char sig[kDecimalDigits + 1];
+  int sigCount = 0;
+  auto keep = [&](uint16_t ch) {
+    if (sigCount <= kDecimalDigits) sig[sigCount] = char(ch);
+    ++sigCount;
+  };
   int intDigits = 0;
-  while (r.Digit()) sig.push_back(char(r.Next())), ++intDigits, anyDigit = true;
+  while (r.Digit()) keep(r.Next()), ++intDigits, anyDigit = true;
   int fracDigits = 0;  // fraction digits read, zeros included
   bool point = false;
   if (r.Peek() == in.decimalPoint) {
@@ -97,7 +104,7 @@ int ReadPlainRecord(Rd& r, DecimalRecord* rec, uint16_t* code, bool* integer) {
     if (intDigits == 0) {
       while (r.Peek() == '0') r.Next(), ++fracDigits, anyDigit = true;
     }
-    while (r.Digit()) sig.push_back(char(r.Next())), ++fracDigits, anyDigit = true;
+    while (r.Digit()) keep(r.Next()), ++fracDigits, anyDigit = true;
     if (!anyDigit) r = save, point = false;
   }
   if (!anyDigit) {
@@ -109,27 +116,28 @@ int ReadPlainRecord(Rd& r, DecimalRecord* rec, uint16_t* code, bool* integer) {
   *code = uint16_t(places);
   // The 18-digit record.
   int exp = -fracDigits;
-  std::string d = sig;
-  if (d.empty()) {
-    d.assign(kDecimalDigits, '0');
+  char d[kDecimalDigits];
+  if (sigCount == 0) {
+    std::memset(d, '0', sizeof d);
     exp = 0;
-  } else if (int(d.size()) > kDecimalDigits) {
-    const bool up = d[kDecimalDigits] >= '5';
-    exp += int(d.size()) - kDecimalDigits;
-    d.resize(kDecimalDigits);
+  } else if (sigCount > kDecimalDigits) {
+    const bool up = sig[kDecimalDigits] >= '5';
+    exp += sigCount - kDecimalDigits;
+    std::memcpy(d, sig, sizeof d);
     if (up) {
       int i = kDecimalDigits - 1;
-      while (i >= 0 && d[size_t(i)] == '9') d[size_t(i--)] = '0';
+      while (i >= 0 && d[i] == '9') d[i--] = '0';
       if (i >= 0) {
-        ++d[size_t(i)];
+        ++d[i];
       } else {
         d[0] = '1';
         ++exp;
       }
     }
   } else {
-    exp -= kDecimalDigits - int(d.size());
-    d.append(size_t(kDecimalDigits) - d.size(), '0');
+    exp -= kDecimalDigits - sigCount;
+    std::memcpy(d, sig, size_t(sigCount));
+    std::memset(d + sigCount, '0', size_t(kDecimalDigits - sigCount));
   }
   // Exponent.
   uint16_t e = r.Peek();
@@ -163,7 +171,7 @@ int ReadPlainRecord(Rd& r, DecimalRecord* rec, uint16_t* code, bool* integer) {
     return 0;
   }
   rec->sign = negative ? '-' : '+';
-  std::memcpy(rec->digits, d.data(), kDecimalDigits);
+  std::memcpy(rec->digits, d, kDecimalDigits);
   rec->exponent = int8_t(exp);
   (void)point;
   return int(r.p - start);
@@ -622,14 +630,57 @@ int EntryStartsWithWord(const char* text) {
 
 int ParseNumberText(int length, const char* text) {
   if (!text || length <= 0) return 0;
-  std::string copy(text, strnlen(text, size_t(length)));
-  Rd r{copy.c_str(), copy.c_str()};
+  // The reader stops at the first character no number holds, so a copy of
+  // the number's own bytes reads as the whole rest would; a formula passes
+  // the rest of its text, and copying only the number keeps entry cheap.
+  const uint8_t point = IntlNow().decimalPoint;
+  char head[64];
+  int n = 0;
+  bool digitsOnly = true, whole = false;
+  for (; point != 0 && n < length && n < int(sizeof head) - 1; ++n) {
+    const uint8_t b = uint8_t(text[n]);
+    if (b >= 0x80) break;  // a character of more bytes: the general copy reads it
+    const uint8_t u = (b >= 'a' && b <= 'z') ? uint8_t(b - 32) : b;
+    const bool digit = u >= '0' && u <= '9';
+    if (!digit && u != '+' && u != '-' && u != 'E' && u != '%' && u != point) {
+      whole = true;
+      break;
+    }
+    digitsOnly = digitsOnly && digit;
+    head[n] = char(b);
+  }
+  if (point != 0 && n == length) whole = true;
+  if (!whole) {
+    std::string copy(text, strnlen(text, size_t(length)));
+    Rd r{copy.c_str(), copy.c_str()};
+    DecimalRecord rec;
+    uint16_t code = 0;
+    bool integer;
+    const int used = ReadPlainRecord(r, &rec, &code, &integer);
+    if (used) VsPushDecimal(&rec);
+    return used;
+  }
+  head[n] = 0;
+  if (digitsOnly && n > 0) {
+    // Up to eighteen significant digits are an integer the record holds
+    // exactly, and its conversion answers that integer exactly.
+    int lead = 0;
+    while (lead < n && head[lead] == '0') ++lead;
+    if (n - lead <= kDecimalDigits) {
+      uint64_t u = 0;
+      for (int i = lead; i < n; ++i) u = u * 10 + unsigned(head[i] - '0');
+      const long double v = static_cast<long double>(u);
+      VsPushFloat10(&v);
+      return n;
+    }
+  }
+  Rd r{head, head};
   DecimalRecord rec;
   uint16_t code = 0;
   bool integer;
-  const int n = ReadPlainRecord(r, &rec, &code, &integer);
-  if (n) VsPushDecimal(&rec);
-  return n;
+  const int used = ReadPlainRecord(r, &rec, &code, &integer);
+  if (used) VsPushDecimal(&rec);
+  return used;
 }
 
 int EntryParseValue(int fractionFlag, int slashFlag, uint32_t* outFormat, int length, const char* text) {

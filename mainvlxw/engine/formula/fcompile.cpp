@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "arith.h"
+#include "celladdr.h"
 #include "entryparse.h"
 #include "fcode.h"
 #include "formula.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
 #include "pool.h"
+#include "rangedesc.h"
 #include "ritext.h"
 #include "slots.h"
 #include "valstack.h"
@@ -75,6 +77,7 @@ class Compiler {
   void ReadOperands();
   void ReadText();
   bool TryReference();
+  bool MayBeSheetName() const;
   void ReadNumber();
   void ReadFunction();
   int ReadOperator();
@@ -99,11 +102,13 @@ class Compiler {
   CellAddr home_;
   uint8_t* out_;
   int used_ = 0;
-  uint16_t stack_[kStackMax] = {};
+  // Read only below their counts, so left unset: a compile is short and
+  // these would otherwise be cleared each time.
+  uint16_t stack_[kStackMax];
   int count_ = 0;
-  uint16_t ext_[kStackMax] = {};
+  uint16_t ext_[kStackMax];
   int extCount_ = 0;
-  PendingAddin addins_[kAddinMax] = {};
+  PendingAddin addins_[kAddinMax];
   int addinCount_ = 0;
 };
 
@@ -121,7 +126,7 @@ void Compiler::ReadOperands() {
       continue;
     }
     if ((c >= '0' && c <= '9') || uint8_t(c) == IntlDecimalPoint()) {
-      if (!TryReference()) ReadNumber();
+      if (!MayBeSheetName() || !TryReference()) ReadNumber();
       continue;
     }
     if (c == '@') {
@@ -198,6 +203,19 @@ void Compiler::EmitRange(void* record) {
     throw;
   }
   Push(kOperandRange);
+}
+
+// Text starting with a digit is a reference only through a sheet name,
+// which reaches a ':' before any name delimiter. Plain characters are
+// walked here as the address reader walks them; anything wider is left to
+// the reader itself.
+bool Compiler::MayBeSheetName() const {
+  if (!g_sheetNameSwitch) return false;
+  for (const char* q = pos_;; ++q) {
+    const uint8_t b = uint8_t(*q);
+    if (b == ':' || b >= 0x80) return true;
+    if (IsNameDelimiter(b)) return false;
+  }
 }
 
 bool Compiler::TryReference() {
