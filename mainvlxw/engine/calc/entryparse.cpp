@@ -642,7 +642,9 @@ int ParseNumberText(int length, const char* text) {
     if (b >= 0x80) break;  // a character of more bytes: the general copy reads it
     const uint8_t u = (b >= 'a' && b <= 'z') ? uint8_t(b - 32) : b;
     const bool digit = u >= '0' && u <= '9';
-    if (!digit && u != '+' && u != '-' && u != 'E' && u != '%' && u != point) {
+    // A sign belongs to a number only at its start or after the exponent's E.
+    const bool sign = (u == '+' || u == '-') && (n == 0 || head[n - 1] == 'E' || head[n - 1] == 'e');
+    if (!digit && !sign && u != 'E' && u != '%' && u != point) {
       whole = true;
       break;
     }

@@ -35,8 +35,13 @@ int CellAddrValid(unsigned column, unsigned row, unsigned sheet) {
 int IsNameDelimiter(MbcsChar c) {
   if (c == 0 || c == '(') return 1;
   if (c == IntlArgSeparator()) return 1;
-  static const char kSet[] = ";)+-*/^#<>=&";
-  return c < 128 && std::strchr(kSet, int(c)) != nullptr ? 1 : 0;
+  switch (c) {
+    case ';': case ')': case '+': case '-': case '*': case '/':
+    case '^': case '#': case '<': case '>': case '=': case '&':
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "calc_fixture.h"
 #include "entryparse.h"
@@ -91,6 +92,55 @@ TEST_F(Entry, EighteenDigitsRounded) {
   EXPECT_EQ(v, 1e19L);
   EXPECT_EQ(ParseNumberText(0, ""), 0);
   EXPECT_EQ(VsDepth(), 0);
+}
+
+// The formula compiler's reader copies only the number's own bytes and
+// converts short integers directly; the whole-entry reader always takes the
+// decimal record. Both must give the same bytes used and the same bits, with
+// whatever follows the number in a formula.
+TEST_F(Entry, FormulaNumberReaderMatchesTheEntryReader) {
+  const std::string zeros70(70, '0');
+  const std::string numbers[] = {
+      "0", "7", "000", "007", "12", "65535", "123456789012345678", "999999999999999999",
+      "000000000000000000000000123456789012345678",  // many leading zeros
+      "1234567890123456785", "1234567890123456784", "9999999999999999999", "12345678901234567890123",
+      zeros70 + "5", "1" + std::string(117, '0'), "1" + std::string(118, '0'), "1" + std::string(200, '0'),
+      "0." + std::string(116, '0') + "1", "0." + std::string(130, '0') + "1", "1.5", ".5", "0.1", "3.14159265358979323846",
+      "1E5", "1e-5", "1E+05", "1E99", "1E999", "1E", "2e", "5%", "1.5E3%", "-5", "+5", "1E-117", "1E-118",
+  };
+  // Tails that end a number, as operators, references and wider
+  // characters do in a formula.
+  const char* tails[] = {"", "*2", "+A1", "-A1", ")", " ", ",1", "\xE9", "#AND#1"};
+  for (const std::string& num : numbers) {
+    long double want = 0;
+    uint32_t code = 0;
+    const int wantUsed = EntryParseValue(0, 0, &code, int(num.size()), num.c_str());
+    if (wantUsed) VsPopFloat10(&want);
+    for (const char* tail : tails) {
+      const std::string text = num + tail;
+      const int used = ParseNumberText(int(text.size()), text.c_str());
+      ASSERT_EQ(used, wantUsed) << text;
+      if (!used) continue;
+      long double got = 0;
+      VsPopFloat10(&got);
+      EXPECT_EQ(std::memcmp(&got, &want, 10), 0) << text;
+    }
+    // A length that cuts the text reads only the bytes inside it.
+    if (num.size() > 2) {
+      const std::string cut = num.substr(0, num.size() - 1);
+      long double wantCut = 0;
+      const int cutUsed = EntryParseValue(0, 0, &code, int(cut.size()), cut.c_str());
+      if (cutUsed) VsPopFloat10(&wantCut);
+      const int used = ParseNumberText(int(cut.size()), (num + "*2").c_str());
+      ASSERT_EQ(used, cutUsed) << cut;
+      if (used) {
+        long double got = 0;
+        VsPopFloat10(&got);
+        EXPECT_EQ(std::memcmp(&got, &wantCut, 10), 0) << cut;
+      }
+    }
+    EXPECT_EQ(VsDepth(), 0) << num;
+  }
 }
 
 TEST_F(Entry, Serials) {
