@@ -13,6 +13,7 @@
 #include "formula.h"
 #include "formula_fixture.h"
 #include "fprint.h"
+#include "../../refs/refs_standin.h"
 #include "ritext.h"
 #include "valstack.h"
 
@@ -193,6 +194,49 @@ TEST_F(FormulaEdges, LiteralsBeyondTheReaderFailAtTheirOffset) {
     EXPECT_EQ(FormulaCompile(c.text, 0, code, &read, &length, 0), -1);
     EXPECT_EQ(read, c.offset);
   }
+}
+
+// A digit starts a reference only through a sheet name; every other digit
+// run is a constant. Names that start with digits still read as sheets, and
+// the constants and failures around them stay as they were.
+TEST_F(FormulaEdges, DigitsReadAsSheetNamesOrConstants) {
+  StandInReset();
+  StandInSheetNameSet(1, "2024");
+  StandInSheetNameSet(2, "7X");
+  const uint32_t rel = kRefRelColumn | kRefRelRow | kRefRelSheet;
+  struct Case {
+    const char* text;
+    std::vector<uint8_t> code;
+  };
+  auto cell = [](CellAddr a, uint8_t op) {
+    std::vector<uint8_t> c{kFcCell, 0, 0, 0, 0};
+    std::memcpy(&c[1], &a, 4);
+    c.push_back(op);
+    return c;
+  };
+  std::vector<uint8_t> sheet1 = cell(MakeCellAddr(0, 1, 0) | rel, kFcEnd);
+  std::vector<uint8_t> sheet2 = cell(MakeCellAddr(1, 2, 1) | rel, kFcEnd);
+  const Case cases[] = {
+      {"+2024:A1", sheet1},
+      {"+7x:B2", sheet2},
+      {"+2*3", {kFcPacked, 4, 0, kFcPacked, 6, 0, kFcMul, kFcEnd}},
+      {"+2024*1", {kFcPacked, 2024 * 2 % 256, 2024 * 2 / 256, kFcPacked, 2, 0, kFcMul, kFcEnd}},
+      {"+007", {kFcPacked, 14, 0, kFcEnd}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.text), c.code) << c.text;
+  // A name that is no sheet fails at the end of the text it left, as two
+  // constants without an operator do.
+  struct Bad {
+    const char* text;
+    uint16_t offset;
+  } bad[] = {{"+2025:A1", 8}, {"+12 3", 5}};
+  for (const Bad& b : bad) {
+    uint8_t code[kFormulaCodeMax];
+    uint16_t read = 0, length = 0;
+    EXPECT_NE(FormulaCompile(b.text, 0, code, &read, &length, 0), 0) << b.text;
+    EXPECT_EQ(read, b.offset) << b.text;
+  }
+  StandInReset();
 }
 
 // A constant outside what the general format shows (from a file, say)
