@@ -25,6 +25,7 @@ constexpr uint16_t kOperandValue = 254, kOperandRange = 255;
 constexpr int kStackMax = 50;
 constexpr int kAddinMax = 24;
 constexpr int kNameMax = 49;
+constexpr int kPackedIntegerMax = 16383;
 
 bool IsOperand(uint16_t e) { return e == kOperandValue || e == kOperandRange; }
 bool IsOperatorToken(uint16_t e) { return e <= 14; }
@@ -244,8 +245,18 @@ void Compiler::ReadNumber() {
   long double v = 0;
   VsPopFloat10(&v);
   pos_ += used;
-  uint16_t w = EncodePackedNumber(v);
-  if (w != 0 && DecodePackedNumber(w) == v) {
+  // A small whole constant, the common case, has the packed integer form,
+  // which decodes to itself; the rest go through the general encoder.
+  uint16_t w = 0;
+  bool packed;
+  if (v >= 1 && v <= kPackedIntegerMax && v == static_cast<long double>(static_cast<int>(v))) {
+    w = uint16_t(static_cast<unsigned>(v) << 1);
+    packed = true;
+  } else {
+    w = EncodePackedNumber(v);
+    packed = w != 0 && DecodePackedNumber(w) == v;
+  }
+  if (packed) {
     uint8_t e[3] = {kFcPacked};
     CodePutWord(e + 1, w);
     Element(e, 3);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "arith.h"
 #include "atfunc.h"
 #include "cellwrite.h"
+#include "entryparse.h"
 #include "fcode.h"
 #include "formula.h"
 #include "formula_fixture.h"
@@ -237,6 +239,28 @@ TEST_F(FormulaEdges, DigitsReadAsSheetNamesOrConstants) {
     EXPECT_EQ(read, b.offset) << b.text;
   }
   StandInReset();
+}
+
+// Whole constants take the packed integer form without the general encoder;
+// every constant must come out as the encoder and its round trip decide.
+TEST_F(FormulaEdges, ConstantsTakeTheEncodersForm) {
+  const char* texts[] = {"1",   "2",    "7",   "16383", "16384", "0",       "00",   "0.5",     "2.5",
+                         "1E3", "1E4",  "1.0", "20000", "65535", "1000000", "1E-3", "3.14159", "123456789012345678"};
+  for (const char* t : texts) {
+    ASSERT_GT(ParseNumberText(int(std::strlen(t)), t), 0) << t;
+    long double v = 0;
+    VsPopFloat10(&v);
+    std::vector<uint8_t> want;
+    const uint16_t w = EncodePackedNumber(v);
+    if (w != 0 && DecodePackedNumber(w) == v) {
+      want = {kFcPacked, uint8_t(w), uint8_t(w >> 8)};
+    } else {
+      want.assign(11, kFcNumber);
+      std::memcpy(&want[1], &v, 10);
+    }
+    want.push_back(kFcEnd);
+    EXPECT_EQ(Code(std::string("+") + t), want) << t;
+  }
 }
 
 // A constant outside what the general format shows (from a file, say)
