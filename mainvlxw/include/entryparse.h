@@ -36,6 +36,9 @@ int EntryParseValue(int fractionFlag, int slashFlag, uint32_t* outFormat, int le
 int TextToNumberFmt(const char* text, int length, uint32_t* outFormat);
 // The plain number reader: pushes the value, answers the bytes used.
 int ParseNumberText(int length, const char* text);
+// The same reader for the formula compiler, which keeps the value itself:
+// writes it to *value instead of pushing it (0: nothing read).
+int ParseNumberTextTo(int length, const char* text, long double* value);
 // The date reader and the time reader on their own: blanks skipped, the
 // longest date (time) at the start of the text; its value pushed, the bytes
 // used answered (0: nothing read, nothing pushed) and the implied date (time)

@@ -10,6 +10,7 @@
 #include "cellstore.h"
 #include "entryparse.h"
 #include "entryparse_deps.h"
+#include "intl.h"
 #include "mbcs.h"
 #include "nflist.h"
 #include "ritext.h"
@@ -628,12 +629,16 @@ int EntryStartsWithWord(const char* text) {
   return MonthNameMatch(m) ? 1 : 0;
 }
 
-int ParseNumberText(int length, const char* text) {
+namespace {
+// Reads a plain number: either a short integer, exactly, into *exact
+// (*isExact set), or the decimal record for the value stack to convert.
+int NumberTextRead(int length, const char* text, DecimalRecord* rec, long double* exact, bool* isExact) {
+  *isExact = false;
   if (!text || length <= 0) return 0;
   // The reader stops at the first character no number holds, so a copy of
   // the number's own bytes reads as the whole rest would; a formula passes
   // the rest of its text, and copying only the number keeps entry cheap.
-  const uint8_t point = IntlNow().decimalPoint;
+  const uint8_t point = IntlDecimalPoint();
   char head[64];
   int n = 0;
   bool digitsOnly = true, whole = false;
@@ -655,12 +660,9 @@ int ParseNumberText(int length, const char* text) {
   if (!whole) {
     std::string copy(text, strnlen(text, size_t(length)));
     Rd r{copy.c_str(), copy.c_str()};
-    DecimalRecord rec;
     uint16_t code = 0;
     bool integer;
-    const int used = ReadPlainRecord(r, &rec, &code, &integer);
-    if (used) VsPushDecimal(&rec);
-    return used;
+    return ReadPlainRecord(r, rec, &code, &integer);
   }
   head[n] = 0;
   if (digitsOnly && n > 0) {
@@ -671,17 +673,38 @@ int ParseNumberText(int length, const char* text) {
     if (n - lead <= kDecimalDigits) {
       uint64_t u = 0;
       for (int i = lead; i < n; ++i) u = u * 10 + unsigned(head[i] - '0');
-      const long double v = static_cast<long double>(u);
-      VsPushFloat10(&v);
+      *exact = static_cast<long double>(u);
+      *isExact = true;
       return n;
     }
   }
   Rd r{head, head};
-  DecimalRecord rec;
   uint16_t code = 0;
   bool integer;
-  const int used = ReadPlainRecord(r, &rec, &code, &integer);
-  if (used) VsPushDecimal(&rec);
+  return ReadPlainRecord(r, rec, &code, &integer);
+}
+}  // namespace
+
+int ParseNumberText(int length, const char* text) {
+  DecimalRecord rec;
+  long double v = 0;
+  bool exact;
+  const int used = NumberTextRead(length, text, &rec, &v, &exact);
+  if (used && exact)
+    VsPushFloat10(&v);
+  else if (used)
+    VsPushDecimal(&rec);
+  return used;
+}
+
+int ParseNumberTextTo(int length, const char* text, long double* value) {
+  DecimalRecord rec;
+  bool exact;
+  const int used = NumberTextRead(length, text, &rec, value, &exact);
+  if (used && !exact) {
+    VsPushDecimal(&rec);
+    VsPopFloat10(value);
+  }
   return used;
 }
 

@@ -240,10 +240,9 @@ void Compiler::ReadNumber() {
   // The entry parser's plain number reader: at most two exponent digits and
   // a decimal exponent it can hold, so no constant is infinite or denormal;
   // what it leaves (a third exponent digit) fails as syntax there.
-  const int used = ParseNumberText(int(std::strlen(pos_)), pos_);
-  if (used <= 0) FormulaFail(-1);
   long double v = 0;
-  VsPopFloat10(&v);
+  const int used = ParseNumberTextTo(int(std::strlen(pos_)), pos_, &v);
+  if (used <= 0) FormulaFail(-1);
   pos_ += used;
   // A small whole constant, the common case, has the packed integer form,
   // which decodes to itself; the rest go through the general encoder.
