@@ -84,6 +84,13 @@ constexpr uint16_t kFileProbeByName = 959;
 constexpr uint16_t kFileProbeByNameToo = 960;
 constexpr uint16_t kFileOpenCurrentClose = 163;
 
+// Opening: before, after and in place of the current file.
+constexpr uint16_t kFileRetrieve = 162;
+constexpr uint16_t kFileOpenBefore = 165;
+constexpr uint16_t kFileOpenAfter = 166;
+constexpr uint16_t kFileLoadedForgetStamp = 170;
+constexpr uint16_t kFileRetrieveDescribed = 552;
+
 // Saving: the pending message of document information left out.
 constexpr uint16_t kFileIoPendingMessageSet = 387;
 constexpr uint16_t kFileSave = 167;

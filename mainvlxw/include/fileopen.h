@@ -66,6 +66,44 @@ int FileCheckNameForOpen(const char* name);
 // reservation stays open); the message of the class (host service 163).
 int FileOpenCurrentClose();
 
+// ---------------------------------------------------------------- opening a file's sheets
+// Where the opened file's sheets go.
+constexpr int kPlaceBefore = 0, kPlaceAfter = 1, kPlaceRetrieve = 2;
+constexpr uint16_t kSheetViewBytes = 567;
+// Set by the older kinds' reader when the file asks for a message after
+// the open; FileOpenPendingMessage answers 9545 once for it.
+extern uint16_t FileOpenPendingFlag;
+// Set once the open has made the new file's record (FileOpenNewId).
+extern uint16_t FileOpenLoadedFlag;
+extern int16_t FileOpenNewId;
+// The copy of the caller's description during a described open (519
+// bytes); the new record takes it over.
+extern char* CurrentOpenDescription;
+
+// FileOpenDriver: the body of every open: the events before and after (a
+// hook's 1 is 0), the handles, the load, the title. FileOpenLoad: the
+// record, the sheets and the read. 0 or a message.
+int FileOpenDriver(int placement, uint16_t event);
+int FileOpenLoad(int placement);
+// FileOpenAddSheets: count sheets for the new file (9499 past 255); frees
+// the view block. FileOpenRemoveSheets: the current file's sheets leave.
+int FileOpenAddSheets(int count, int placement, void* viewBlock);
+int FileOpenRemoveSheets(int count, int placement);
+// FileOpenPendingMessage: 9545 once when the reader asked for it, else 0.
+int FileOpenPendingMessage();
+// FileLoadedForgetStamp: after a load, the new record lets go of the
+// current handle as its reservation and forgets its disk stamp (host
+// service 170). 0.
+int FileLoadedForgetStamp();
+// FileSheetViewAlloc: the 567-byte view block in slot 27 (9218 when memory
+// is short); FileSheetViewFree frees it (null: nothing).
+int FileSheetViewAlloc(void** out);
+void FileSheetViewFree(void* block);
+// PathNamePart / PathWholeText: into the path's text at its name and
+// extension, and at its drive.
+char* PathNamePart(PathObj* path);
+char* PathWholeText(PathObj* path);
+
 // ---------------------------------------------------------------- services of the file layer that
 // the file commands call: 0 or a message number. Opening before and after
 // the current file are in file/read/fileopenload.cpp; the others are least
@@ -76,9 +114,11 @@ int FileOpenCurrentClose();
 int FileOpenBefore(const char* name, const char* password);
 int FileRetrieve(const char* name, const char* password);
 int FileOpenAfter(const char* name, const char* password);
-int FileOpenDescribedBefore(const char* name, const char* password);
-int FileRetrieveDescribed(const char* name, const char* password);
-int FileOpenDescribedAfter(const char* name, const char* password);
+// The described forms: description (its first bytes a path text) and the
+// caller's argument.
+int FileOpenDescribedBefore(const char* description, const char* argument);
+int FileRetrieveDescribed(const char* description, const char* argument);
+int FileOpenDescribedAfter(const char* description, const char* argument);
 int FileNewFromTemplate(const char* name, int a, int b);
 // Text import into the current file.
 int FileImportNumbers(const char* name);

@@ -1,7 +1,10 @@
-// Opening a worksheet file before or after the current file. The open step
-// has completed the name, read the header and opened the file for reading
-// (reserving it when it could); here the file gets its open-file record,
-// its sheets and a window of its own, and the record reader reads it in.
+// Opening a worksheet file before the current file, after it, or in its
+// place. The open step has completed the name, read the header and opened
+// the file for reading (reserving it when it could); here the file gets its
+// open-file record, its sheets and a window, and the record reader reads it
+// in. The described forms bring a copy of their caller's description along,
+// which the new record keeps for its later saves.
+#include <algorithm>
 #include <cstring>
 
 #include "events.h"
@@ -11,49 +14,165 @@
 #include "fileops.h"
 #include "filesave.h"
 #include "openfile.h"
+#include "sheetedit.h"
+#include "slots.h"
 #include "view.h"
+#include "viewkeys.h"
 #include "wksread.h"
+
+uint16_t FileOpenPendingFlag = 0;
+uint16_t FileOpenLoadedFlag = 0;
+int16_t FileOpenNewId = -1;
+char* CurrentOpenDescription = nullptr;
 
 namespace {
 
-constexpr uint16_t kEventOpenAfter = 28, kEventOpenBefore = 29;
-constexpr int kPlaceBefore = 0, kPlaceAfter = 1;
+constexpr uint16_t kEventRetrieve = 25, kEventOpenAfter = 28, kEventOpenBefore = 29;
+constexpr uint16_t kEventDescribedBefore = 704, kEventDescribedFailed = 736;
+constexpr uint16_t kMsgOlderPending = 9545, kMsgNoMemory = 9218;
+constexpr uint16_t kIndReservation = 128;
+constexpr uint16_t kSlotSheetView = 27;
+constexpr uint8_t kTagSheetView = 61;
+constexpr uint16_t kDescribedStepCode = 1;
 
 struct OpenEventArgs {
   const char* path;
   uint16_t kind;
 };
+struct DescribedEventArgs {
+  const char* path;
+  const char* description;
+  const char* argument;
+};
+struct DescribedFailedArgs {
+  const char* description;
+  uint16_t step;
+};
 
-int openLoad(int placement) {
+// A hook that answers 1 has done the work itself.
+int hookAnswer(int a) { return a == 1 ? 0 : a; }
+
+int16_t recordIdOfCurrentPath() {
+  PathObj probe;
+  PathCopy(&probe, &CurrentFilePath);
+  int16_t id = -1;
+  FileFindByPath(&probe, &id);
+  return id;
+}
+
+}  // namespace
+
+int FileSheetViewAlloc(void** out) {
+  *out = SlotAlloc(kTagSheetView, kSheetViewBytes, kSlotSheetView);
+  if (*out == nullptr) return kMsgNoMemory;
+  std::memset(*out, 0, kSheetViewBytes);
+  return 0;
+}
+
+void FileSheetViewFree(void* block) {
+  if (block == nullptr) return;
+  MemFree(block, kSheetViewBytes);
+  if (SlotTableAddress()[kSlotSheetView] == block) SlotTableAddress()[kSlotSheetView] = nullptr;
+}
+
+char* PathNamePart(PathObj* path) { return path->text + std::min<uint16_t>(path->nameOff, sizeof path->text - 1); }
+char* PathWholeText(PathObj* path) { return path->text + std::min<uint16_t>(path->driveOff, sizeof path->text - 1); }
+
+int FileOpenPendingMessage() {
+  if (FileOpenPendingFlag == 0) return 0;
+  FileOpenPendingFlag = 0;
+  return kMsgOlderPending;
+}
+
+int FileLoadedForgetStamp() {
+  if (FileOpenLoadedFlag == 0) return 0;
+  OpenFileRec* rec = FileLookup(FileOpenNewId);
+  if (rec == nullptr) return 0;
+  if (!FileHandleIsClosed(&rec->reserveHandle) &&
+      FileHandleValue(&rec->reserveHandle) == FileHandleValue(&CurrentFileHandle))
+    FileHandleSetClosed(&rec->reserveHandle);
+  if (FileHandleIsClosed(&rec->reserveHandle)) {
+    rec->reserveHeld = 0;
+    // A stamp no file on disk has: the save will not take the file on
+    // disk for this one's own.
+    const uint16_t date[3] = {0, 1, 1}, time[3] = {0, 0, 0};
+    std::memcpy(rec->diskDate, date, sizeof date);
+    std::memcpy(rec->diskTime, time, sizeof time);
+    IndicatorFlagsChange(1, kIndReservation);
+  }
+  return 0;
+}
+
+int FileOpenRemoveSheets(int count, int placement) {
+  if (count <= 0) return 0;
+  const int16_t id = CurrentFile();
+  const int first = FileFirstSheet(id);
+  if (int e = FileSheetsRemove(id, unsigned(first), unsigned(count), 0)) return e;
+  if (placement != kPlaceRetrieve) ViewFullRefresh();
+  return 0;
+}
+
+int FileOpenAddSheets(int count, int placement, void* viewBlock) {
+  FileSheetViewFree(viewBlock);
+  const int16_t id = FileOpenNewId;
+  const int first = FileFirstSheet(id);
+  if (count > 1 && LastSheetOfAll() + count - 1 > kSheetsMax - 1) return kMsgSheetLimit;
+  if (placement == kPlaceRetrieve) {
+    // The current window shows the new file: only its title changes.
+    FileWindowTitleSet(0, id);
+  } else if (int e = WorksheetWindowForFile(id)) {
+    return e;
+  }
+  // The record is made with one sheet; the file's others follow it.
+  return count > 1 ? SheetRunInsert(first, count - 1) : 0;
+}
+
+int FileOpenLoad(int placement) {
+  FileOpenLoadedFlag = 0;
   if (int e = WindowLayerPrepare()) return e;
-  if (LastSheetOfAll() >= kSheetsMax - 1) return kMsgSheetLimit;
+  if (placement != kPlaceRetrieve && LastSheetOfAll() >= kSheetsMax - 1) return kMsgSheetLimit;
+  void* view = nullptr;
+  if (int e = FileSheetViewAlloc(&view)) return e;
+  if (placement == kPlaceRetrieve) {
+    // The file in place goes first: its cells leave the engine and every
+    // reference into them becomes a deleted reference.
+    if (int e = FileOpenRemoveSheets(FileSheetCount(CurrentFile()), placement)) {
+      FileSheetViewFree(view);
+      return e;
+    }
+  }
   const int count = FileOpen.sheetCount > 0 ? FileOpen.sheetCount : 1;
   FileOpenDesc desc{};
   PathCopy(&desc.path, &CurrentFilePath);
   desc.revisionCount = FileOpen.revisionCount;
   desc.diskSize = FileOpen.diskSize;
+  desc.openDescription = CurrentOpenDescription;
   std::memcpy(desc.diskDate, FileOpen.diskDate, sizeof desc.diskDate);
   std::memcpy(desc.diskTime, FileOpen.diskTime, sizeof desc.diskTime);
   FileHandleSetClosed(&desc.reserveHandle);
-  if (int e = FileRecordCreate(&desc, placement)) return e;
-  PathObj probe;
-  PathCopy(&probe, &CurrentFilePath);
-  int16_t id = -1;
-  FileFindByPath(&probe, &id);
-  if (FileLookup(id) == nullptr) return kMsgBadHandle;
-  const int first = FileFirstSheet(id);
-  // The record is made with one sheet; the file's others follow it.
-  int r = count > 1 ? SheetRunInsert(first, count - 1) : 0;
-  if (r == 0) r = WorksheetWindowForFile(id);
+  if (int e = FileRecordCreate(&desc, placement)) {
+    FileSheetViewFree(view);
+    return e;
+  }
+  FileOpenNewId = recordIdOfCurrentPath();
+  if (FileLookup(FileOpenNewId) == nullptr) {
+    FileSheetViewFree(view);
+    return kMsgBadHandle;
+  }
+  FileOpenLoadedFlag = 1;
+  const int16_t id = FileOpenNewId;
+  int r = FileOpenAddSheets(count, placement, view);
   if (r == 0) {
     // The header was read by the open step: the reader starts again at
     // the file's beginning.
     if (FileSeek(FileHandleValue(&CurrentFileHandle), 0, 0) != 0) r = kMsgReadDamaged;
   }
-  if (r == 0) r = WksReadFile(&CurrentFileHandle, id, first, count);
+  if (r == 0) r = WksReadFile(&CurrentFileHandle, id, FileFirstSheet(id), count);
   if (r != 0) {
-    FileWindowsClose(id);
+    if (placement != kPlaceRetrieve) FileWindowsClose(id);
     FileRecordRemove(id, 0);
+    FileOpenLoadedFlag = 0;
+    FileOpenNewId = -1;
     return r;
   }
   if (OpenFileRec* rec = FileLookup(id); rec != nullptr && FileOpen.reserveObtained) {
@@ -63,31 +182,95 @@ int openLoad(int placement) {
     rec->reserveHeld = 1;
     FileReopenFlag = 1;
   }
-  FileWindowTitleSet(0, id);
-  // The window was made before its cells were read: it is drawn again.
-  ViewFullRefresh();
   return 0;
 }
 
-int openPlain(int placement, uint16_t event) {
-  if (WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+int FileOpenDriver(int placement, uint16_t event) {
   OpenEventArgs args{CurrentFilePath.text, 0};
-  const int before = RaiseEvent(event, &args);
-  if (before != 0) return before == 1 ? 0 : before;
+  if (int before = RaiseEvent(event, &args)) return hookAnswer(before);
   int r = 0;
   if (int c = FileHandlesEnsure()) {
     r = OsErrorToMessage(uint16_t(c));
   } else {
-    r = openLoad(placement);
+    r = FileOpenLoad(placement);
     FileHandlesRelease();
   }
-  const int after = RaiseEventAfter(event, r, &args);
-  WorksheetWindowOpenFlagSet();
+  if (r == 0 && FileLookup(FileOpenNewId) != nullptr) {
+    FileWindowTitleSet(0, FileOpenNewId);
+    // The window was made before its cells were read: it is drawn again.
+    ViewFullRefresh();
+  }
+  // A failure after the before-event is still reported to the hooks.
+  const int after = hookAnswer(RaiseEventAfter(event, r, &args));
   if (r != 0) return r;
-  return after == 1 ? 0 : after;
+  if (after != 0) return after;
+  return FileOpenPendingMessage();
+}
+
+namespace {
+
+int openPlain(int placement, uint16_t event) {
+  if (placement != kPlaceRetrieve && WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  const int r = FileOpenDriver(placement, event);
+  WorksheetWindowOpenFlagSet();
+  return r;
+}
+
+int openDescribed(int placement, uint16_t event, const char* description, const char* argument) {
+  CurrentOpenDescription = nullptr;
+  if (description == nullptr) return kMsgNoSuchFile;
+  if (placement != kPlaceRetrieve && WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  FileIoStateReset();
+  // The description starts with its path text; it is cut to what a path
+  // holds, whatever the caller handed in.
+  char text[sizeof CurrentFilePath.text] = "";
+  std::strncpy(text, description, sizeof text - 1);
+  PathObj path;
+  PathClear(&path);
+  if (int e = PathFromText(&path, text)) return e;
+  int16_t open = -1;
+  if (FileFindByPath(&path, &open) == 1) return kMsgFileAlreadyOpen;
+  DescribedEventArgs before{CurrentFilePath.text, description, argument};
+  if (int a = RaiseEvent(kEventDescribedBefore, &before)) return hookAnswer(a);
+  DescribedFailedArgs failed{description, kDescribedStepCode};
+  if (int e = FileOpenStep(1, text)) {
+    RaiseEventAfter(kEventDescribedFailed, e, &failed);
+    return e;
+  }
+  // The record keeps the copy for the file's life. The caller's block may
+  // be shorter than a whole description (a name only): no more than its
+  // text is read from it.
+  auto* copy = static_cast<char*>(MemAllocZero(kOpenDescriptionBytes));
+  if (copy == nullptr) {
+    FileOpenCurrentClose();
+    RaiseEventAfter(kEventDescribedFailed, kMsgNoMemory, &failed);
+    return kMsgNoMemory;
+  }
+  std::memcpy(copy, description, std::min(std::strlen(description) + 1, size_t(kOpenDescriptionBytes)));
+  CurrentOpenDescription = copy;
+  int r = FileOpenDriver(placement, event);
+  if (r != 0 || FileLookup(FileOpenNewId) == nullptr) {
+    if (OpenFileRec* rec = FileLookup(FileOpenNewId); rec == nullptr || rec->openDescription != copy)
+      MemFree(copy, kOpenDescriptionBytes);
+  }
+  CurrentOpenDescription = nullptr;
+  FileOpenCurrentClose();
+  if (r != 0) RaiseEventAfter(kEventDescribedFailed, r, &failed);
+  WorksheetWindowOpenFlagSet();
+  return r;
 }
 
 }  // namespace
 
 int FileOpenBefore(const char*, const char*) { return openPlain(kPlaceBefore, kEventOpenBefore); }
 int FileOpenAfter(const char*, const char*) { return openPlain(kPlaceAfter, kEventOpenAfter); }
+int FileRetrieve(const char*, const char*) { return openPlain(kPlaceRetrieve, kEventRetrieve); }
+int FileOpenDescribedBefore(const char* description, const char* argument) {
+  return openDescribed(kPlaceBefore, kEventOpenBefore, description, argument);
+}
+int FileOpenDescribedAfter(const char* description, const char* argument) {
+  return openDescribed(kPlaceAfter, kEventOpenAfter, description, argument);
+}
+int FileRetrieveDescribed(const char* description, const char* argument) {
+  return openDescribed(kPlaceRetrieve, kEventRetrieve, description, argument);
+}

@@ -12,6 +12,8 @@
 #include "cellwrite.h"
 #include "wksread.h"
 #include "wkssave.h"
+#include "filesave.h"
+#include "slots.h"
 
 using readtest::Bytes;
 using readtest::WksBuilder;
@@ -245,6 +247,110 @@ TEST_F(OpenPlaced, AFileThatCannotBeReadLeavesNoRecord) {
   PathObj p = path("CUT.WK4");
   int16_t id = -1;
   EXPECT_EQ(FileFindByPath(&p, &id), 0);
+}
+
+TEST_F(OpenPlaced, RetrieveReplacesTheCurrentFileInItsPlace) {
+  saved("TWO.WK4");
+  const int files = FileCount();
+  const int16_t old = file_;
+  const std::string name = dosName("TWO.WK4");
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  ASSERT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  PathObj p = path("TWO.WK4");
+  int16_t id = -1;
+  ASSERT_EQ(FileFindByPath(&p, &id), 1);
+  EXPECT_EQ(FileCount(), files) << "the file takes the current file's place";
+  EXPECT_EQ(FileLookup(old), nullptr);
+  EXPECT_EQ(FileFirstSheet(id), 0);
+  EXPECT_EQ(FileSheetCount(id), 2);
+  EXPECT_EQ(FileOpenNewId, id);
+  EXPECT_NE(text(MakeCellAddr(0, 0, 0)).find("first"), std::string::npos);
+  EXPECT_NE(text(MakeCellAddr(1, 1, 2)).find("second"), std::string::npos);
+}
+
+TEST_F(OpenPlaced, DescribedOpenKeepsACopyOfTheDescription) {
+  saved("DESC.WK4");
+  const std::string name = dosName("DESC.WK4");
+  // A caller's block may be no more than the path text.
+  ASSERT_EQ(FileOpenDescribedAfter(name.c_str(), nullptr), 0);
+  PathObj p = path("DESC.WK4");
+  int16_t id = -1;
+  ASSERT_EQ(FileFindByPath(&p, &id), 1);
+  const char* kept = FileGetOpenParam(id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, name.c_str());
+  EXPECT_STREQ(kept, name.c_str());
+  EXPECT_EQ(CurrentOpenDescription, nullptr);
+  EXPECT_EQ(FileFirstSheet(id), 1);
+  // The same description again: the file is open.
+  EXPECT_EQ(FileOpenDescribedBefore(name.c_str(), nullptr), kMsgFileAlreadyOpen);
+  EXPECT_EQ(FileRetrieveDescribed(name.c_str(), nullptr), kMsgFileAlreadyOpen);
+  EXPECT_EQ(FileOpenDescribedAfter(nullptr, nullptr), kMsgNoSuchFile);
+  ASSERT_EQ(FileRecordRemove(id, 0), 0);
+}
+
+TEST_F(OpenStep, PendingMessageComesOnce) {
+  struct Case {
+    uint16_t flag;
+    int first, second;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 9545, 0}};
+  for (const Case& c : cases) {
+    FileOpenPendingFlag = c.flag;
+    EXPECT_EQ(FileOpenPendingMessage(), c.first);
+    EXPECT_EQ(FileOpenPendingMessage(), c.second);
+  }
+}
+
+TEST_F(OpenStep, SheetViewBlockSitsInItsSlot) {
+  void* block = nullptr;
+  ASSERT_EQ(FileSheetViewAlloc(&block), 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(SlotTableAddress()[27], block);
+  EXPECT_EQ(static_cast<uint8_t*>(block)[kSheetViewBytes - 1], 0);
+  FileSheetViewFree(block);
+  EXPECT_EQ(SlotTableAddress()[27], nullptr);
+  FileSheetViewFree(nullptr);
+}
+
+TEST_F(OpenStep, PathPartsPointIntoTheText) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {{"C:\\DIR\\BUDGET.WK4", "BUDGET.WK4"}, {"C:\\A.WK3", "A.WK3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PathObj p;
+    PathClear(&p);
+    ASSERT_EQ(PathFromText(&p, c.text), 0);
+    EXPECT_STREQ(PathNamePart(&p), c.name);
+    EXPECT_STREQ(PathWholeText(&p), c.text);
+    EXPECT_GE(PathNamePart(&p), p.text);
+  }
+}
+
+TEST_F(OpenStep, ForgetStampOnlyAfterALoad) {
+  OpenFileRec* rec = FileLookup(file_);
+  ASSERT_NE(rec, nullptr);
+  const uint16_t date[3] = {126, 12, 27};
+  std::memcpy(rec->diskDate, date, sizeof date);
+  rec->reserveHeld = 1;
+  FileOpenNewId = file_;
+  FileOpenLoadedFlag = 0;
+  EXPECT_EQ(FileLoadedForgetStamp(), 0);
+  EXPECT_EQ(rec->reserveHeld, 1) << "no load: nothing forgotten";
+  FileOpenLoadedFlag = 1;
+  EXPECT_EQ(FileLoadedForgetStamp(), 0);
+  EXPECT_EQ(rec->reserveHeld, 0);
+  uint16_t got[3];
+  std::memcpy(got, rec->diskDate, sizeof got);
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[1], 1);
+  EXPECT_EQ(got[2], 1);
+  FileOpenLoadedFlag = 0;
+  FileOpenNewId = -1;
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Sheets leaving the worksheet: a closing file's run of sheets, or sheets
+// deleted from a file. Sheets are numbered across all open files, so every
+// later sheet moves down and every reference follows it; a reference to a
+// sheet that went becomes a deleted reference.
+#pragma once
+
+#include <cstdint>
+
+// SheetCellsRemove: frees every cell of the sheets first to last (formulas
+// leave the recalculation chain and give their range operands back) with
+// the sheets' records, at once: nothing is journalled. 0, or 9313 when the
+// sheets are not a run of the worksheet.
+int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags);
+
+// SheetTableDelete: the per-sheet entries after the count sheets from
+// position move down by count and the freed entries at the end are
+// emptied; then every reference is adjusted for the sheets that went:
+// formula cell references into them become deleted cells (ERR), range
+// records wholly inside them error references (a range name undefined), a
+// range with one end inside them shrinks to the sheets left, and
+// everything beyond moves down by count. The sheets' cells must be gone.
+// 0, or 9313 for a bad run. `fileId` names the file the sheets belonged to.
+int SheetTableDelete(unsigned position, unsigned count, int16_t fileId);
+
+// FileSheetsRemove: a whole file's run of sheets goes (the file is being
+// closed): its cells, then the table and the references. The run's length
+// is the file layer's, which keeps the per-file table.
+int FileSheetsRemove(int16_t fileId, unsigned firstSheet, unsigned count, uint16_t flags);
