@@ -89,6 +89,11 @@ int FileOpenLoad(int placement);
 // the view block. FileOpenRemoveSheets: the current file's sheets leave.
 int FileOpenAddSheets(int count, int placement, void* viewBlock);
 int FileOpenRemoveSheets(int count, int placement);
+// FileOpenRenameToDefault: a file read from another format's extension
+// takes the save extension: 0 (the name stays), 9270 (renamed), 9271 (a
+// file of the new name is on disk; renamed, not reserved), 9277 (an open
+// file has the new name) or a message.
+int FileOpenRenameToDefault();
 // FileOpenPendingMessage: 9545 once when the reader asked for it, else 0.
 int FileOpenPendingMessage();
 // FileLoadedForgetStamp: after a load, the new record lets go of the

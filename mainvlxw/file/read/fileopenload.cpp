@@ -6,6 +6,7 @@
 // which the new record keeps for its later saves.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "events.h"
 #include "fileerr.h"
@@ -14,6 +15,7 @@
 #include "fileops.h"
 #include "filesave.h"
 #include "openfile.h"
+#include "ritext.h"
 #include "sheetedit.h"
 #include "slots.h"
 #include "view.h"
@@ -34,6 +36,13 @@ constexpr uint16_t kIndReservation = 128;
 constexpr uint16_t kSlotSheetView = 27;
 constexpr uint8_t kTagSheetView = 61;
 constexpr uint16_t kDescribedStepCode = 1;
+constexpr uint16_t kMsgRenamed = 9270, kMsgRenameExists = 9271, kMsgRenameOpen = 9277;
+constexpr uint16_t kMsgNameExists = 9533;
+// The extensions of the program's own formats: the save extension, and
+// the ones a file read in an earlier format may carry.
+constexpr uint16_t kTextExtSave = 3331, kTextExtFamily2 = 3329, kTextExtFamily3Old = 3330;
+constexpr uint16_t kTextExtOthers[] = {3328, 3333, 3332, 3329, 3356, 3330};
+constexpr int kFamilyOlder = 2, kFamilyCurrent = 3;
 
 struct OpenEventArgs {
   const char* path;
@@ -60,7 +69,83 @@ int16_t recordIdOfCurrentPath() {
   return id;
 }
 
+bool extIs(const char* ext, uint16_t textId) {
+  char t[16] = "";
+  MessageText(textId, t, sizeof t);
+  return t[0] != 0 && strcasecmp(ext, t) == 0;
+}
+
+// The extension of the path without its dot ("" when none).
+void extOf(const PathObj* path, char* out, size_t size) {
+  out[0] = 0;
+  if (path->extLen <= 1 || path->extOff + path->extLen > sizeof path->text) return;
+  const size_t n = std::min<size_t>(path->extLen - 1u, size - 1);
+  std::memcpy(out, path->text + path->extOff + 1, n);
+  out[n] = 0;
+}
+
 }  // namespace
+
+int FileOpenRenameToDefault() {
+  OpenFileRec* rec = FileLookup(FileOpenNewId);
+  if (rec == nullptr || rec->path == nullptr) return 0;
+  char ext[16];
+  extOf(rec->path, ext, sizeof ext);
+  const int found = WksRead.readerState == kReaderOlder ? kFamilyOlder : kFamilyCurrent;
+  const bool translated = WksRead.readerState == kReaderTranslated || WksRead.readerState == kReaderAddin;
+  int family = kFamilyCurrent;
+  if (extIs(ext, kTextExtFamily3Old) || extIs(ext, kTextExtSave)) {
+    if (found == kFamilyOlder) return kMsgRenamed;
+  } else if (extIs(ext, kTextExtFamily2)) {
+    family = kFamilyOlder;
+  }
+  if (!translated && family == found) return 0;
+  char save[16] = "";
+  MessageText(kTextExtSave, save, sizeof save);
+  char text[sizeof rec->path->text + 8] = "";
+  const size_t stem = rec->path->extLen ? rec->path->extOff : std::strlen(rec->path->text);
+  std::memcpy(text, rec->path->text, std::min(stem, sizeof rec->path->text));
+  std::strcat(text, ".");
+  std::strcat(text, save);
+  PathObj renamed;
+  PathClear(&renamed);
+  if (std::strlen(text) >= sizeof renamed.text || PathFromText(&renamed, text) != 0) return kMsgRenameOpen;
+  PathObj probe;
+  PathCopy(&probe, &renamed);
+  int16_t other = -1;
+  if (FileFindByPath(&probe, &other) == 1) return kMsgRenameOpen;
+  int r = kMsgRenamed;
+  FileHandleRec handle;
+  FileHandleSetClosed(&handle);
+  if (PathExists(&renamed) == 0) {
+    r = kMsgRenameExists;
+  } else {
+    if (int c = FileOpenReserve(&renamed, &handle, 1)) return OsErrorToMessage(uint16_t(c));
+    FileStatRec st;
+    if (PathStatInfo(&st, &renamed) == 0) {
+      const uint16_t date[3] = {st.year, st.month, st.day};
+      const uint16_t time[3] = {st.hour, st.minute, st.second};
+      std::memcpy(rec->diskDate, date, sizeof date);
+      std::memcpy(rec->diskTime, time, sizeof time);
+      rec->diskSize = st.size;
+    }
+  }
+  if (int e = FileSetPath(FileOpenNewId, &renamed)) {
+    FileHandleCloseAny(&handle);
+    return e;
+  }
+  if (r != kMsgRenameExists) {
+    // The reservation of the old name gives way to the new one's.
+    rec = FileLookup(FileOpenNewId);
+    if (!FileHandleIsClosed(&rec->reserveHandle)) {
+      if (FileHandleValue(&rec->reserveHandle) == FileHandleValue(&CurrentFileHandle)) FileReopenFlag = 0;
+      else FileHandleCloseAny(&rec->reserveHandle);
+    }
+    rec->reserveHandle = handle;
+    rec->reserveHeld = 1;
+  }
+  return r;
+}
 
 int FileSheetViewAlloc(void** out) {
   *out = SlotAlloc(kTagSheetView, kSheetViewBytes, kSlotSheetView);
@@ -182,7 +267,20 @@ int FileOpenLoad(int placement) {
     rec->reserveHeld = 1;
     FileReopenFlag = 1;
   }
-  return 0;
+  // A file read from another format's extension is saved in the program's
+  // own: it gets that extension now, so that a save does not overwrite the
+  // file it came from in a format it was not.
+  char ext[16];
+  extOf(&CurrentFilePath, ext, sizeof ext);
+  bool own = extIs(ext, kTextExtSave);
+  for (uint16_t t : kTextExtOthers) own = own || extIs(ext, t);
+  if (ext[0] != 0 && own) r = FileOpenRenameToDefault();
+  if (r == kMsgRenameExists) {
+    // The file of the new name is someone else's: this one holds nothing.
+    if (OpenFileRec* rec = FileLookup(id)) rec->reserveHeld = 0;
+    r = kMsgNameExists;
+  }
+  return r;
 }
 
 int FileOpenDriver(int placement, uint16_t event) {
@@ -195,7 +293,7 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = FileOpenLoad(placement);
     FileHandlesRelease();
   }
-  if (r == 0 && FileLookup(FileOpenNewId) != nullptr) {
+  if (FileOpenLoadedFlag && FileLookup(FileOpenNewId) != nullptr) {
     FileWindowTitleSet(0, FileOpenNewId);
     // The window was made before its cells were read: it is drawn again.
     ViewFullRefresh();

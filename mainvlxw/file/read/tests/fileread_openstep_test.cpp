@@ -354,3 +354,45 @@ TEST_F(OpenStep, ForgetStampOnlyAfterALoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file read from one of the program's older extensions takes the save
+// extension; the current family under the save extension keeps its name.
+TEST_F(OpenPlaced, FileFromAnotherExtensionTakesTheSaveExtension) {
+  struct Case {
+    const char* name;
+    bool savedOnDisk;       // a file of the new name is there already
+    int result;
+    const char* after;      // the record's name afterwards
+    uint16_t reserved;
+  };
+  const Case cases[] = {
+      {"KEEP.VW4", false, 0, "KEEP.VW4", 1},
+      {"OLD.VW2", false, 9270, "OLD.VW4", 1},
+      {"TAKEN.VW2", true, 9533, "TAKEN.VW4", 0},
+      {"NEWER.VW3", false, 0, "NEWER.VW3", 1},
+      {"OTHER.WK4", false, 0, "OTHER.WK4", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    saved(c.name);
+    std::string stem = c.after;
+    if (c.savedOnDisk) writeFile(stem, "someone else's");
+    const std::string name = dosName(c.name);
+    ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    EXPECT_EQ(FileOpenAfter(name.c_str(), nullptr), c.result);
+    FileOpenCurrentClose();
+    PathObj p = path(c.after);
+    int16_t id = -1;
+    ASSERT_EQ(FileFindByPath(&p, &id), 1);
+    EXPECT_EQ(FileGetReserveFlag(id), c.reserved);
+    if (c.savedOnDisk) {
+      EXPECT_EQ(readFile(stem), "someone else's") << "the other file is left alone";
+    }
+    ASSERT_EQ(FileRecordRemove(id, 0), 0);
+    readtest::ClearCells();
+  }
+}
+
+}  // namespace
