@@ -14,6 +14,7 @@
 #include "wkssave.h"
 #include "filesave.h"
 #include "slots.h"
+#include "events.h"
 
 using readtest::Bytes;
 using readtest::WksBuilder;
@@ -393,6 +394,95 @@ TEST_F(OpenPlaced, FileFromAnotherExtensionTakesTheSaveExtension) {
     ASSERT_EQ(FileRecordRemove(id, 0), 0);
     readtest::ClearCells();
   }
+}
+
+}  // namespace
+
+// The window layer's count of open worksheet windows, as the test sets it.
+int g_windows = 0;
+int WorksheetWindowCount() { return g_windows; }
+
+namespace {
+
+uint16_t g_hookEvent = 0;
+int g_hookBefore = 0, g_hookAfter = 0;
+int g_afterSeen = 0;
+int OpenHook(EventRecord* r) {
+  if (r->block->event != g_hookEvent) return r->block->phase ? r->block->value : 0;
+  if (r->block->phase == 0) return g_hookBefore;
+  ++g_afterSeen;
+  return g_hookAfter ? g_hookAfter : r->block->value;
+}
+
+// The events around the opens (a hook's 1 does the open itself: nothing
+// is opened, and the open answers 0), the window limit that the opens
+// before and after keep and the retrieve does not, and the 255 sheets.
+TEST_F(OpenPlaced, EventsAndLimitsOfThePlacements) {
+  saved("LIM.WK4");
+  struct Case {
+    int (*open)(const char*, const char*);
+    uint16_t event;
+    int windows;
+    int before, after;   // the hook's answers (-1: no hook)
+    int result;
+    bool opened;
+  };
+  const Case cases[] = {
+      {FileOpenBefore, 29, 0, 1, 0, 0, false},
+      {FileOpenAfter, 28, 0, 9291, 0, 9291, false},
+      {FileOpenAfter, 28, 0, 0, 1, 0, true},
+      {FileOpenAfter, 28, 32, -1, -1, 9498, false},
+      {FileOpenBefore, 29, 32, -1, -1, 9498, false},
+      {FileRetrieve, 25, 32, -1, -1, 0, true},
+      {FileRetrieve, 25, 0, 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.event << " windows " << c.windows << " hook " << c.before);
+    g_windows = c.windows;
+    g_afterSeen = 0;
+    if (c.before >= 0) {
+      g_hookEvent = c.event;
+      g_hookBefore = c.before;
+      g_hookAfter = c.after;
+      HookDispatcherSet(OpenHook);
+      HookBitsOr(c.event, 3);
+    }
+    const std::string name = dosName("LIM.WK4");
+    ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    EXPECT_EQ(c.open(name.c_str(), nullptr), c.result);
+    FileOpenCurrentClose();
+    HookDispatcherSet(nullptr);
+    PathObj p = path("LIM.WK4");
+    int16_t id = -1;
+    EXPECT_EQ(FileFindByPath(&p, &id), c.opened ? 1 : 0);
+    if (c.before >= 0 && c.opened) {
+      EXPECT_EQ(g_afterSeen, 1);
+    }
+    if (c.opened) {
+      if (c.open == FileRetrieve) {
+        // The retrieved file is the only one: a fresh untitled file again.
+        ASSERT_EQ(FileListReset(0), 0);
+        file_ = CurrentFile();
+      } else {
+        ASSERT_EQ(FileRecordRemove(id, 0), 0);
+      }
+    }
+    readtest::ClearCells();
+  }
+  g_windows = 0;
+}
+
+TEST_F(OpenPlaced, NoSheetLeftBeyond255) {
+  saved("FULL.WK4");
+  const std::string name = dosName("FULL.WK4");
+  ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+  // The sheets run out between the step and the load.
+  ASSERT_EQ(SheetRunInsert(FileLastSheet(file_) + 1, 255 - LastSheetOfAll()), 0);
+  ASSERT_EQ(LastSheetOfAll(), 255);
+  const int files = FileCount();
+  EXPECT_EQ(FileOpenAfter(name.c_str(), nullptr), 9499);
+  EXPECT_EQ(FileCount(), files);
+  FileOpenCurrentClose();
 }
 
 }  // namespace
