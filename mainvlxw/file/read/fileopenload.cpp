@@ -192,7 +192,12 @@ int FileOpenRemoveSheets(int count, int placement) {
   if (count <= 0) return 0;
   const int16_t id = CurrentFile();
   const int first = FileFirstSheet(id);
-  if (int e = FileSheetsRemove(id, unsigned(first), unsigned(count), 0)) return e;
+  // Every cell goes; the first sheet's place stays for the file read into
+  // it, as the file list keeps it, so that later files' sheets and every
+  // reference to them move down by the others only.
+  if (int e = SheetCellsRemove(unsigned(first), unsigned(first + count - 1), 0)) return e;
+  if (count > 1)
+    if (int e = SheetTableDelete(unsigned(first + 1), unsigned(count - 1), id)) return e;
   if (placement != kPlaceRetrieve) ViewFullRefresh();
   return 0;
 }
