@@ -30,5 +30,10 @@ constexpr uint16_t kMessageShow = 1071;         // MessageShow
 constexpr uint16_t kMessageSlotSetText = 1072;  // MessageSlotSetText
 constexpr uint16_t kMessageSlotSetId = 1073;    // MessageSlotSetId
 constexpr uint16_t kEngineErrorCurrent = 1080;  // EngineError at the current node
+constexpr uint16_t kListStateBits = 231;        // ListStateBits
+constexpr uint16_t kPromptRecordOpening = 280;  // PromptRecordOpening
+constexpr uint16_t kListPromptOnNamedList = 335;  // ListPromptOnNamedList
+constexpr uint16_t kFilePromptOtherKind = 360;  // FilePromptOtherKind
+constexpr uint16_t kListCurrentItem = 847;      // ListCurrentItem (the list's ChainCurrent)
 
 }  // namespace hs

@@ -3,6 +3,8 @@
 // its argument nodes; popping releases what each entry owns.
 #include "cmdstack.h"
 
+#include "argref.h"
+
 #include <win/user.h>
 
 #include <cstring>
@@ -69,7 +71,11 @@ void PopOne() {
   switch (kind) {
     case kCmdMenu: ShowPromptLines(s.count); break;
     case kCmdRangeListPrompt: CmdArgRelease(e.node); [[fallthrough]];
-    case kCmdRangePrompt: e.value.ref = nullptr; break;
+    case kCmdRangePrompt:
+      // The level's use of its answer's reference ends with it.
+      if (e.value.ref) RefRetain(e.value.ref, 0);
+      e.value.ref = nullptr;
+      break;
     case kCmdCollected: CmdTreeFlagsSet(e.node, e.value.collected.flags); break;
     default: break;
   }

@@ -12,13 +12,22 @@
 #include "command.h"
 #include "entryparse.h"
 #include "keyboard.h"
+#include "cmdstack.h"
+#include "events.h"
+#include "recalc.h"
+#include "wincontext.h"
 #include "view.h"
 #include "viewkeys.h"
 
 namespace {
 
-constexpr uint16_t kModePoint = 5, kModeEdit = 6;
-constexpr unsigned kLastColumn = 255, kLastRow = 8191;
+constexpr uint16_t kModePoint = 5, kModeEdit = 6, kModeLabel = 2, kModeValue = 4;
+constexpr uint16_t kSheetNextKey = 6265, kSheetPreviousKey = 6266;
+constexpr uint16_t kCtrlShiftHome = 6263, kCtrlShiftEnd = 6264;
+constexpr uint16_t kEventFieldKeyBefore = 282, kEventFieldKeyAfter = 284;
+constexpr uint32_t kCtrlA = key::kCtrlLetterBase + 1, kCtrlZ = key::kCtrlLetterBase + 26;
+constexpr uint16_t kModeMacroNames = 10;
+constexpr unsigned kLastColumn = 255, kLastRow = 8191, kLastSheet = 255;
 
 struct Point {
   CellAddr anchor;   // valid while anchored
@@ -79,12 +88,16 @@ void WritePointed(EditField* f) {
   const char* limit = buf + sizeof buf - 1;
   const bool anchored = f->flags & kEfAnchored;
   CellAddr a = anchored ? p.anchor : p.free, b = p.free;
+  // A range away from the cell pointer's sheet, or across sheets, names its
+  // sheets.
+  const unsigned home = CellAddrSheet(CellPointerAddress());
+  const uint16_t sheets = CellAddrSheet(a) != home || CellAddrSheet(b) != home ? kRefWriteSheet : 0;
   if (anchored) {
-    CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, 0, &cur, limit, a);
+    CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, sheets, &cur, limit, a);
     *cur++ = '.';
     *cur++ = '.';
   }
-  CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, 0, &cur, limit, b);
+  CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, sheets, &cur, limit, b);
   *cur = 0;
   if (!Replace(f, f->pointStart, f->pointLength, buf, kEditFieldMaxText)) {
     Tone();
@@ -103,11 +116,23 @@ void PointStart(EditField* f) {
   f->pointLength = 0;
 }
 
-void PointEnd(EditField* f) {
+}  // namespace
+
+void EditFieldPointEnd(EditField* f) {
   if (!(f->flags & kEfPointing)) return;
   ModeIndicatorSet(p.savedMode);
   f->flags &= static_cast<uint16_t>(~(kEfPointing | kEfAnchored));
   f->pointLength = 0;
+}
+
+namespace {
+void PointEnd(EditField* f) { EditFieldPointEnd(f); }
+
+bool SheetMove(int n) {
+  const int sheet = static_cast<int>(CellAddrSheet(p.free)) + n;
+  if (sheet < 0 || sheet > static_cast<int>(kLastSheet)) return false;
+  p.free = MakeCellAddr(CellAddrColumn(p.free), static_cast<unsigned>(sheet), CellAddrRow(p.free));
+  return true;
 }
 
 bool Move(int dc, int dr) {
@@ -132,6 +157,9 @@ void PointKey(EditField* f, uint32_t k) {
     case key::kPageLeft: ok = Move(-8 * n, 0); break;
     case key::kPageRight: ok = Move(8 * n, 0); break;
     case key::kHome: p.free = MakeCellAddr(0, CellAddrSheet(p.free), 0); break;
+    case key::kCtrlHome: p.free = MakeCellAddr(0, 0, 0); break;
+    case key::kCtrlPgUp: ok = SheetMove(n); break;
+    case key::kCtrlPgDn: ok = SheetMove(-n); break;
     default: ok = false; break;
   }
   if (!ok) {
@@ -154,6 +182,17 @@ void Anchor(EditField* f) {
   WritePointed(f);
 }
 
+// The sheet corner's anchor: it sets an anchor where none is; an anchor
+// already set stays, and the sheet keys then carry the free corner across
+// the sheets.
+void SecondAnchor(EditField* f) {
+  if (f->flags & kEfAnchored) {
+    WritePointed(f);
+    return;
+  }
+  Anchor(f);
+}
+
 void Unanchor(EditField* f) {
   f->flags &= static_cast<uint16_t>(~kEfAnchored);
   WritePointed(f);
@@ -169,9 +208,55 @@ bool IsMovement(uint32_t k) {
   }
 }
 
+// Keys that only point: outside pointing they pass on.
+bool IsPointOnly(uint32_t k) {
+  switch (k) {
+    case key::kCtrlHome: case key::kF6: case key::kCtrlPgUp: case key::kCtrlPgDn: case key::kCtrlEnd:
+    case kCtrlShiftHome: case kCtrlShiftEnd: case kSheetNextKey: case kSheetPreviousKey:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t PointOnlyKey(uint32_t k) {
+  switch (k) {
+    case kCtrlShiftHome: return key::kCtrlHome;
+    case kCtrlShiftEnd: return key::kCtrlEnd;
+    case kSheetNextKey: return key::kCtrlPgUp;
+    case kSheetPreviousKey: return key::kCtrlPgDn;
+    default: return k;
+  }
+}
+
+// The Shift forms of the movement keys move as the keys themselves.
+uint32_t PlainMovementKey(uint32_t k) {
+  switch (k) {
+    case 6249: return key::kHome;
+    case 6250: return key::kEnd;
+    case 6251: return key::kPgUp;
+    case 6252: return key::kPgDn;
+    case 6255: return key::kLeft;
+    case 6256: return key::kRight;
+    case 6257: return key::kUp;
+    case 6258: return key::kDown;
+    case 6269: return key::kPageLeft;
+    case 6270: return key::kPageRight;
+    default: return k;
+  }
+}
+
+bool InCellEntry() { return CmdStackIsSpecial(CmdStackLevel()); }
+
 uint32_t EditKey(EditField* f, uint32_t k) {
   const int len = Len(f);
   const bool pointing = f->flags & kEfPointing;
+  if (IsPointOnly(k)) {
+    if (!pointing && !CanStartPoint(f)) return k;
+    if (!pointing) PointStart(f);
+    PointKey(f, PointOnlyKey(k));
+    return 0;
+  }
   if (IsMovement(k)) {
     if (pointing || CanStartPoint(f)) {
       if (!pointing) PointStart(f);
@@ -194,11 +279,27 @@ uint32_t EditKey(EditField* f, uint32_t k) {
       case key::kPageRight:
         if (f->cursor >= len) Tone(); else f->cursor = static_cast<uint16_t>(f->cursor + 5 < len ? f->cursor + 5 : len);
         break;
-      default: return k;  // lines up and down belong to the window layer
+      default: {
+        // Lines up and down: the window layer knows where the lines break.
+        const int to = EditLineMove(k == key::kUp ? -1 : 1);
+        if (to == kLineMoveEnd) return k;
+        if (to < 0 || to > len) {
+          Tone();
+          return 0;
+        }
+        f->cursor = static_cast<uint16_t>(to);
+        break;
+      }
     }
     return 0;
   }
   switch (k) {
+    case key::kAnchor:
+      if (pointing) {
+        Anchor(f);
+        return 0;
+      }
+      return k;
     case key::kEnter: case key::kBreak:
       PointEnd(f);
       return k;
@@ -250,10 +351,54 @@ uint32_t EditKey(EditField* f, uint32_t k) {
         ModeIndicatorSet(kModeEdit);
         return 0;
       }
+      // Again in a cell entry: back to ready, which the entry's keys take.
+      if (InCellEntry()) return k;
+      f->flags &= static_cast<uint16_t>(~kEfEditMode);
+      ModeIndicatorSet(len > 0 && EntryStartsValue(static_cast<uint8_t>(f->text[0])) &&
+                               !IsLabelPrefix(static_cast<uint8_t>(f->text[0]))
+                           ? kModeValue
+                           : kModeLabel);
+      return 0;
+    case key::kF3:
+      if (f->flags & (kEfFormulaPoint | kEfRangePoint | kEfRangeList)) PointEnd(f);
       return k;
+    case key::kF5:
+      if (len == 0 && InCellEntry() && CmdNamed(kNodeGoToPrompt)) {
+        EditFieldReset(1);
+        EngineNodeSet(CmdNamed(kNodeGoToPrompt));
+        return 0;
+      }
+      return k;
+    case key::kF9: {
+      if (pointing) {
+        Tone();
+        return 0;
+      }
+      if (len == 0 && InCellEntry()) {
+        RecalcNow(1);
+        return 0;
+      }
+      char text[kEditFieldMaxText + 1];
+      std::memcpy(text, f->text, static_cast<size_t>(len) + 1);
+      int at = len;
+      const int r = FormulaTextEvalToText(text, f->capacity + 1, &at);
+      if (r == 1) {
+        std::memcpy(f->text, text, static_cast<size_t>(at) + 1);
+        SetLen(f, at);
+        f->cursor = static_cast<uint16_t>(at);
+      } else if (r < 0) {
+        Tone();
+        f->flags |= kEfEditMode;
+        f->cursor = static_cast<uint16_t>(at >= 0 && at <= len ? at : len);
+        ModeIndicatorSet(kModeEdit);
+      }
+      return 0;
+    }
     case key::kPrintable:
       PointEnd(f);
       return 0;
+    case key::kIns: case key::kHelp: case key::kChart: case key::kAltF6:
+      return k;
     default:
       return k;
   }
@@ -276,6 +421,16 @@ bool FindReference(const EditField* f, int* start, int* end) {
 }
 
 }  // namespace
+
+void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored) {
+  EditField* f = PanelEditField();
+  PointStart(f);
+  p.anchor = anchor;
+  p.free = free;
+  if (anchored) f->flags |= kEfAnchored;
+  WritePointed(f);
+  if (f == PanelEditField()) EditFieldShow();
+}
 
 void EditFieldPasswordSet(bool password) { g_password = password; }
 bool EditFieldPassword() { return g_password; }
@@ -327,15 +482,56 @@ void EditFieldShow() {
   PanelLineRecordSet(PanelEditField()->text, PanelEditField()->scrollFrom, pointing ? -1 : static_cast<int16_t>(PanelEditField()->cursor));
 }
 
-uint32_t EditFieldKeyStep(void* field, int) {
+uint32_t EditFieldKeyRead(EditField* f, int) {
+  uint32_t k = 0;
+  struct {
+    uint32_t* slot;
+    uint16_t hookWord;
+    uint16_t keyChar;
+  } args{&k, f->hookWord, f->keyChar};
+  // A hook may hand the field a key of its own; otherwise the engine's
+  // intake reads one (with its own key events and the display layer's
+  // filter).
+  const int hook = RaiseEvent(kEventFieldKeyBefore, &args);
+  if (!(hook == 1 && k != 0)) k = NextKeyTake();
+  if (k != 0) RaiseEventAfter(kEventFieldKeyAfter, 0, &args);
+  return k;
+}
+
+uint32_t EditFieldKeyStep(void* field, int flag) {
   EditField* f = field ? static_cast<EditField*>(field) : PanelEditField();
-  f->flags &= static_cast<uint16_t>(~kEfKeyWaiting);
-  uint32_t k = NextKeyTake();
+  uint32_t k;
+  if (f->flags & kEfKeyWaiting) {
+    // The key that opened the prompt is its first key.
+    f->flags &= static_cast<uint16_t>(~kEfKeyWaiting);
+    k = NextKeyTake();
+  } else {
+    k = EditFieldKeyRead(f, flag);
+  }
+  // A field that takes no typing passes every key on (the dialogs' run
+  // loop reads their keys so and handles Ctrl+letters itself).
   if (k == 0 || !(f->flags & kEfTyping)) return k;
-  if (k > key::kCtrlLetterBase && k <= key::kCtrlLetterBase + 26u) return 0;  // no dialog: nothing runs
+  if (k >= kCtrlA && k <= kCtrlZ) {
+    // Ctrl+letter runs the macro of that name, but only where a dialog is
+    // active; elsewhere the key is taken and nothing happens.
+    if (ContextDialogActive()) {
+      const char letter = static_cast<char>('A' + (k - kCtrlA));
+      if (PaletteCustomTest() || !ContextKeysAllowed() || (ModeIndicatorGet() & 0x0F) == kModeMacroNames) {
+        Tone();
+      } else {
+        if (!MacroRunning() && !PromptIsPassword()) RecordMacroKey(static_cast<uint16_t>(k));
+        if (MacroRunByKeyName(letter) != 0) Tone();
+      }
+    }
+    return 0;
+  }
   if (IsPrintable(k)) {
-    if ((f->flags & kEfPointing) && (k == '.' || k == ':')) {
+    if ((f->flags & kEfPointing) && k == '.') {
       Anchor(f);
+      return 0;
+    }
+    if ((f->flags & kEfPointing) && k == ':') {
+      SecondAnchor(f);
       return 0;
     }
     PointEnd(f);
@@ -356,6 +552,7 @@ uint32_t EditFieldKeyStep(void* field, int) {
     if (f == PanelEditField()) EditFieldShow();
     return 0;
   }
+  k = PlainMovementKey(k);
   if (k == key::kCtrlLeft || k == key::kCtrlShiftLeft || k == key::kShiftTab) k = key::kPageLeft;
   if (k == key::kCtrlRight || k == key::kCtrlShiftRight || k == key::kTab) k = key::kPageRight;
   const uint32_t r = EditKey(f, k);

@@ -6,6 +6,10 @@
 #include "command.h"
 
 int CmdRoutineCall(uint32_t index, const CmdCall& call);
+// CmdPayloadRoutineCall: the routine of a 4-byte payload field (its index
+// + 1; 0 none) with the call's values: 1 and *result when there is one,
+// else 0.
+int CmdPayloadRoutineCall(const uint8_t* field, const CmdCall& call, int* result);
 // The flags word of a node in the image (0xFFFF outside it), and its patch.
 uint16_t CmdTreeFlags(uint16_t node);
 void CmdTreeFlagsSet(uint16_t node, uint16_t flags);

@@ -204,3 +204,11 @@ void CmdTreeFlagsSet(uint16_t node, uint16_t flags) {
   g_tree[node] = static_cast<uint8_t>(flags);
   g_tree[node + 1] = static_cast<uint8_t>(flags >> 8);
 }
+
+int CmdPayloadRoutineCall(const uint8_t* field, const CmdCall& call, int* result) {
+  const uint32_t v = static_cast<uint32_t>(field[0] | field[1] << 8 | field[2] << 16) | static_cast<uint32_t>(field[3]) << 24;
+  if (v == 0 || !RoutineValid(v - 1)) return 0;
+  const int r = g_routines[v - 1](call);
+  if (result) *result = r;
+  return 1;
+}

@@ -9,10 +9,13 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
+#include "chain.h"
 #include "cmdstack.h"
 #include "editfield.h"
 #include "engine_internal.h"
@@ -20,6 +23,16 @@
 #include "events.h"
 #include "formula.h"
 #include "keyboard.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "argref.h"
+#include "celladdr.h"
+#include "nameitem.h"
+#include "rangedesc.h"
+#include "refrecord.h"
+#include "viewstate.h"
+#include "ritext.h"
+#include "slots.h"
 #include "valstack.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -28,7 +41,26 @@ namespace {
 
 constexpr uint16_t kMsgOutOfMemory = 9218, kMsgNotNumber = 9231, kMsgBelowMinimum = 9250,
                    kMsgAboveMaximum = 9251;
-constexpr uint16_t kModeEdit = 6;
+constexpr uint16_t kModeEdit = 6, kModeMacroStart = 0x81;
+constexpr uint16_t kMsgNotPlainRange = 9323;
+constexpr uint16_t kShiftHome = 6249, kShiftEnd = 6250, kShiftPgUp = 6251, kShiftPgDn = 6252, kShiftLeft = 6255,
+                   kShiftRight = 6256, kShiftUp = 6257, kShiftDown = 6258;
+// Payload offsets of the prompt kinds' fields.
+constexpr int kTextInit = 4, kTextValidate = 10;
+constexpr int kNumberEvaluate = 2, kNumberInit = 6;
+constexpr int kIntegerInit = 6, kIntegerValidate = 10, kIntegerMessage = 14;
+constexpr int kKeyFilter = 6;
+constexpr int kListItemText = 0, kListFill = 4, kListAccept = 8, kListFlags = 20;
+constexpr int kFileMode = 2;
+constexpr uint8_t kRangeSingleCell = 0x04, kRangeExtendToPointer = 0x08;
+// List prompts: 16-byte items, 16 to a block; what fill and accept answer.
+constexpr uint16_t kListItemSize = 16, kListItemsPerBlock = 16, kGeneralPool = 16;
+constexpr int kListShown = 0, kListFillAgain = 2;
+constexpr uint16_t kListFullBit = 0x0004, kListStateBits = 0x0003;
+// File prompts: the kinds an answer's extension gives, and the texts.
+constexpr uint16_t kFileKindWorksheet = 1030, kFileKindOther = 4096, kFileKindDefault = 4098;
+constexpr uint16_t kTextExtWorksheet = 3329, kTextExtOther = 3330, kTextPasswordMark = 3369,
+                   kTextDirectoryMode = 10856;
 constexpr uint16_t kEventHelp = 272, kEventMenu = 528;
 constexpr uint16_t kFormulaCodeSize = 1100;
 constexpr uint16_t kHelpFarText = 7908;
@@ -42,6 +74,21 @@ struct Current {
   int16_t minimum, maximum;
   uint16_t keyOptions;
   uint32_t shownKey;
+  // The list prompt: its item list and the highlighted item, whether the
+  // user types the choice instead, and the list state bits (0-1: the short
+  // or the full list).
+  ChainList* list;
+  uint16_t listItem;
+  bool listTyping;
+  uint16_t listState;
+  // Range prompts: their flags, the request's preset corners, and whether
+  // the argument's range is being offered.
+  uint8_t rangeFlags;
+  bool rangePreset;
+  RangeAnswer rangeStart;
+  bool rangeExisting;
+  // The file prompt: the kind the answer's extension gives.
+  uint16_t fileKind;
   // The request being served.
   PromptRequest* request;
   uint8_t requestKind;
@@ -50,6 +97,29 @@ struct Current {
 Current c;
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Payload routines of the tree's prompt nodes, called with their values.
+int PayloadCall(int at, bool* present, uintptr_t a = 0, uintptr_t b = 0, uintptr_t d = 0) {
+  CmdCall call{c.node.offset, 3, {a, b, d, 0, 0, 0}};
+  int r = 0;
+  const int there = c.node.offset != kCmdRequestNode && CmdPayloadRoutineCall(c.node.payload + at, call, &r);
+  if (present) *present = there != 0;
+  return there ? r : 0;
+}
+bool HasPayloadRoutine(int at) {
+  if (c.node.offset == kCmdRequestNode) return false;
+  const uint8_t* f = c.node.payload + at;
+  return (f[0] | f[1] | f[2] | f[3]) != 0;
+}
+// The initial text a prompt's initText routine writes.
+char g_initText[kEditFieldMaxText + 1];
+const char* InitText(int at) {
+  if (!HasPayloadRoutine(at)) return nullptr;
+  g_initText[0] = 0;
+  PayloadCall(at, nullptr, reinterpret_cast<uintptr_t>(g_initText), sizeof g_initText);
+  g_initText[sizeof g_initText - 1] = 0;
+  return g_initText;
+}
 
 char* Copy(const char* text) {
   const size_t n = std::strlen(text);
@@ -140,17 +210,20 @@ int TextValue(const char* text, long double* out, uint16_t* format) {
   uint16_t read = 0, codeLength = 0;
   const int r = FormulaCompile(text, CellPointerAddress(), formula, &read, &codeLength, 0);
   if (r == kMsgOutOfMemory) return kMsgOutOfMemory;
-  if (r != 0) return kMsgNotNumber;
-  FormulaEvalInSheet(formula);
-  if (VsDepth() <= depth) return kMsgNotNumber;
-  const bool number = VsTopType() & kVsNumber;
-  if (!number) {
-    VsDropMany(VsDepth() - depth);
-    return kMsgNotNumber;
+  bool number = false;
+  if (r == 0) {
+    FormulaEvalInSheet(formula);
+    number = VsDepth() > depth && (VsTopType() & kVsNumber) && VsPopFloat10(out) == 1;
+    if (VsDepth() > depth) VsDropMany(VsDepth() - depth);
   }
-  if (VsPopFloat10(out) != 1) return kMsgNotNumber;
   *format = kFormatCodeFormula;
-  return 0;
+  if (number) return 0;
+  // Not a number: the prompt's own evaluation may make one of it.
+  bool present = false;
+  const int e = PayloadCall(kNumberEvaluate, &present, reinterpret_cast<uintptr_t>(text),
+                            reinterpret_cast<uintptr_t>(out));
+  if (!present || e == -1) return kMsgNotNumber;
+  return e;
 }
 
 void AcceptNumber(CmdStackEntry* e) {
@@ -186,12 +259,16 @@ void AcceptInteger(CmdStackEntry* e) {
     const bool number = used == length && length > 0 && VsDepth() > depth && (VsTopType() & kVsNumber) &&
                         VsPopFloat10(&v) == 1;
     if (VsDepth() > depth) VsDropMany(VsDepth() - depth);
-    if (!number) return Refuse(kMsgNotNumber);
-    if (v < c.minimum) return Refuse(kMsgBelowMinimum);
-    if (v > c.maximum) return Refuse(kMsgAboveMaximum);
-    if (v != std::floor(v)) return Refuse(kMsgNotNumber);
+    // The prompt's own message replaces the range messages.
+    const uint16_t own = c.node.offset != kCmdRequestNode ? Word(c.node.payload + kIntegerMessage) : 0;
+    if (!number) return Refuse(own ? own : kMsgNotNumber);
+    if (v < c.minimum) return Refuse(own ? own : kMsgBelowMinimum);
+    if (v > c.maximum) return Refuse(own ? own : kMsgAboveMaximum);
+    if (v != std::floor(v)) return Refuse(own ? own : kMsgNotNumber);
     value = static_cast<int16_t>(v);
   }
+  if (const int refused = PayloadCall(kIntegerValidate, nullptr, static_cast<uint16_t>(value)))
+    return Refuse(static_cast<uint16_t>(refused));
   e->value.integer = value;
   if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
   PromptResult res{};
@@ -205,6 +282,10 @@ void AcceptText(CmdStackEntry* e) {
   if (c.request && c.requestKind == kCmdTextPrompt && c.request->data.text.validate) {
     const int v = c.request->data.text.validate(text);
     if (v) return Refuse(static_cast<uint16_t>(v));
+  }
+  if (c.kind == kCmdTextPrompt) {
+    if (const int v = PayloadCall(kTextValidate, nullptr, reinterpret_cast<uintptr_t>(text)))
+      return Refuse(static_cast<uint16_t>(v));
   }
   PromptResult res{};
   if (c.request) {
@@ -233,16 +314,299 @@ void AcceptRange(CmdStackEntry* e) {
   }
   if (r) return Refuse(static_cast<uint16_t>(r));
   if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
+  if (c.kind == kCmdRangePrompt) {
+    // The reference of the answer is the level's value, which the command
+    // takes; the level holds a use of it until it pops.
+    if (e->value.ref) RefRetain(e->value.ref, 0);
+    e->value.ref = nullptr;
+    RangeDesc d{kRangeDescType, kRdBuilt, a.start, a.end};
+    const int16_t file = CurrentFile() >= 0 ? CurrentFile() : 0;
+    RangeToFileRelative(file, &d);
+    NameItemData* ref = TempRangeItemCreate(kRefFileRange, file, &d);
+    if (!ref) return Refuse(kMsgOutOfMemory);
+    RefRetain(ref, 1);
+    e->value.ref = ref;
+  }
+  c.rangeExisting = false;
   PromptResult res{};
   res.start = a.start;
   res.end = a.end;
   Accepted(res);
 }
 
+void Accept();
+
+// The range a range prompt's argument name holds, when it holds one.
+bool ArgumentRange(uint16_t node, RangeAnswer* out) {
+  const char* name = CmdArgBuffer(node);
+  NameItemData* item = nullptr;
+  if (!name || !RangeNameFind(name, CurrentFile() >= 0 ? CurrentFile() : 0, &item) || !item) return false;
+  if ((item->kind & kRefKindMask) != kRefRangeName) return false;
+  RangeDesc d{};
+  if (ArgRangeDescFlags(item, &d, 0) != 0 || d.start == 0xFFFFFFFFu) return false;
+  out->start = d.start;
+  out->end = d.end;
+  return true;
+}
+
+// Pointing starts at the request's corners, the argument's range or the
+// cell pointer; bit 3 stretches it to the cell pointer. A dialog that
+// points at cells has the user type the range instead.
+void RangePointStart() {
+  c.rangeExisting = false;
+  EditFieldBegin(static_cast<uint16_t>(kEfTyping | kEfEditMode | (c.kind == kCmdRangeListPrompt ? kEfRangeList : kEfRangePoint)),
+                 kEditFieldMaxText, "");
+  ModeIndicatorSet(kModeEdit);
+  if (PointingDialogGet() != nullptr) {
+    EditFieldShow();
+    return;
+  }
+  RangeAnswer r{CellPointerAddress(), CellPointerAddress()};
+  if (c.rangePreset) r = c.rangeStart;
+  else if (c.kind == kCmdRangePrompt && !ArgumentRange(c.node.offset, &r)) r = RangeAnswer{CellPointerAddress(), CellPointerAddress()};
+  if (c.rangeFlags & kRangeSingleCell) r.end = r.start;
+  if (c.rangeFlags & kRangeExtendToPointer) {
+    EditFieldPointAt(r.start, CellPointerAddress(), true);
+    return;
+  }
+  EditFieldPointAt(r.start, r.end, r.start != r.end);
+}
+
+// Keys of a range prompt whose argument already holds a range.
+void RangeExistingKey(uint32_t k) {
+  switch (k) {
+    case key::kEnter: Accept(); return;
+    case key::kBackspace:
+      c.rangeStart = RangeAnswer{CellPointerAddress(), CellPointerAddress()};
+      c.rangePreset = true;
+      RangePointStart();
+      return;
+    case key::kF2:
+      c.rangeExisting = false;
+      PanelEditField()->flags |= kEfTyping | kEfEditMode;
+      EditFieldShow();
+      return;
+    default:
+      break;
+  }
+  const bool edits = (k >= 32 && k < 256 && k != 127) || k == key::kPrintable || k == key::kLeft || k == key::kRight ||
+                     k == key::kHome || k == key::kEnd;
+  if (edits) {
+    c.rangeExisting = false;
+    PanelEditField()->flags |= kEfTyping | kEfEditMode;
+    KeyPushBack(k);
+    return;
+  }
+  RangePointStart();
+}
+
 void AcceptKey(CmdStackEntry* e) {
   e->value.key = c.shownKey;
   PromptResult res{};
   res.key = c.shownKey;
+  Accepted(res);
+}
+
+// ---- The list prompt.
+
+void ListFree() {
+  if (c.list) ChainDestroy(c.list, kSlotScratch0);
+  c.list = nullptr;
+  c.listItem = 0;
+}
+
+uint16_t ListCount() { return c.list ? ChainCount(c.list, kSlotScratch0) : 0; }
+
+void* ListItemAt(uint16_t n) {
+  if (!c.list || n >= ListCount()) return nullptr;
+  ChainIter it{};
+  ChainIterInit(kSlotScratch0, &it, c.list);
+  ChainSeek(&it, n);
+  return ChainCurrent(&it);
+}
+
+// The text of item n: the prompt's itemText routine writes it, else the
+// item is its own text (at most its 16 bytes).
+void ListItemText(uint16_t n, char* out, size_t room) {
+  out[0] = 0;
+  void* item = ListItemAt(n);
+  if (!item) return;
+  bool present = false;
+  PayloadCall(kListItemText, &present, reinterpret_cast<uintptr_t>(item), reinterpret_cast<uintptr_t>(out), 0);
+  if (!present) {
+    const size_t m = std::min(room - 1, static_cast<size_t>(kListItemSize));
+    std::memcpy(out, item, m);
+    out[m] = 0;
+  }
+  out[room - 1] = 0;
+}
+
+void ListShowItem() {
+  char text[kEditFieldMaxText + 1];
+  ListItemText(c.listItem, text, sizeof text);
+  // The field shows the highlighted item; keys go past it to the list.
+  EditFieldBegin(0, kEditFieldMaxText, text);
+  ListShow(c.listState, c.list, c.listItem);
+  EditFieldShow();
+}
+
+// Fills the list afresh: 0 (shown or typed), or the fill's message.
+int ListFill() {
+  ListFree();
+  c.list = ChainCreate(kListItemSize, kListItemsPerBlock, kGeneralPool, kSlotScratch0);
+  if (!c.list) return kMsgOutOfMemory;
+  const int r = PayloadCall(kListFill, nullptr, reinterpret_cast<uintptr_t>(c.list));
+  if (r != kListShown && r != kListFillAgain) {
+    ListFree();
+    return r;
+  }
+  c.listTyping = ListCount() == 0;
+  if (c.listTyping) {
+    EditFieldBegin(kEfTyping | kEfEditMode, kEditFieldMaxText, "");
+    EditFieldShow();
+  } else {
+    ListShowItem();
+  }
+  return 0;
+}
+
+void ListTypingStart(uint32_t k) {
+  c.listTyping = true;
+  // Not in edit mode, so that Esc goes back to the list at once.
+  EditFieldBegin(kEfTyping, kEditFieldMaxText, "");
+  if (k != key::kF2) KeyPushBack(k);  // the key is the first one typed
+  EditFieldShow();
+}
+
+bool ListOwnKey(uint32_t k) {
+  // The node's own key entries for the list display.
+  uint16_t at = c.node.keyList;
+  if (c.node.offset == kCmdRequestNode || at == 0) return false;
+  CmdCallbackSpec e{};
+  for (int guard = 0; guard < 256 && at + 1u < kCmdTreeAllocated && CmdTreeBytes()[at] != 0; ++guard) {
+    const uint16_t next = CmdCallbackSpecDecode(at, &e, true);
+    if (!next) return false;
+    if ((e.flags & kSpecHasKey) && (e.key == k || e.key == kKeyEntryDefault)) {
+      CmdCallbackSpecRun(e);
+      return true;
+    }
+    at = next;
+  }
+  return false;
+}
+
+void AcceptList(CmdStackEntry* e);
+
+void ListKey(uint32_t k) {
+  if (c.listTyping) {
+    if (k == key::kHelp) HelpShow();
+    else AcceptList(Level());
+    return;
+  }
+  const uint16_t count = ListCount();
+  switch (k) {
+    case key::kEnter: AcceptList(Level()); return;
+    case ' ': case key::kRight: case kShiftRight:
+      if (c.listItem + 1 < count) ++c.listItem;
+      break;
+    case key::kLeft: case kShiftLeft:
+      if (c.listItem > 0) --c.listItem;
+      break;
+    case key::kHome: case kShiftHome: c.listItem = 0; break;
+    case key::kEnd: case kShiftEnd: c.listItem = static_cast<uint16_t>(count ? count - 1 : 0); break;
+    case key::kUp: case key::kDown: case key::kPgUp: case key::kPgDn: case key::kPageLeft: case key::kPageRight:
+    case key::kTab: case 6269: case 6270: case kShiftUp: case kShiftDown: case kShiftPgUp: case kShiftPgDn: {
+      // The display knows its rows and columns.
+      const int to = ListKeyMove(static_cast<uint16_t>(k));
+      if (to < 0 || to >= count) return Tone();
+      c.listItem = static_cast<uint16_t>(to);
+      break;
+    }
+    case key::kF3:
+      c.listState = static_cast<uint16_t>(c.listState ^ kListStateBits);
+      break;
+    case key::kF2: ListTypingStart(k); return;
+    case key::kHelp: HelpShow(); return;
+    default:
+      if ((k >= 32 && k < 256 && k != 127) || k == key::kPrintable) return ListTypingStart(k);
+      if (!ListOwnKey(k)) Tone();
+      return;
+  }
+  ListShowItem();
+}
+
+void AcceptList(CmdStackEntry* e) {
+  if (!e) return;
+  if (!c.listTyping) {
+    char text[kEditFieldMaxText + 1];
+    ListItemText(c.listItem, text, sizeof text);
+    EditFieldBegin(0, kEditFieldMaxText, text);
+  }
+  char* text = KeepText(e);
+  if (!text) return Refuse(kMsgOutOfMemory);
+  bool present = false;
+  const int r = PayloadCall(kListAccept, &present, reinterpret_cast<uintptr_t>(text));
+  if (present && r == kListFillAgain) {
+    if (const int f = ListFill()) Refuse(static_cast<uint16_t>(f));
+    return;
+  }
+  if (present && r != 0) {
+    if (!c.listTyping && c.list) ListShowItem();
+    return Refuse(static_cast<uint16_t>(r));
+  }
+  ListFree();
+  PromptResult res{};
+  if (c.request) {
+    res.text = text;  // passes to the requester
+    e->argText = nullptr;
+  }
+  Accepted(res);
+}
+
+// ---- The file prompt.
+
+uint16_t FileKindOf(const char* path) {
+  PathObj obj{};
+  char ext[160] = "";
+  if (PathFromText(&obj, path) != 0 || !PathGetPart(ext, &obj, kPartExt)) return kFileKindDefault;
+  const char* dot = ext[0] == '.' ? ext + 1 : ext;
+  auto same = [&](uint16_t id) {
+    const char* t = TextById(id);
+    if (!t || !*t) return false;
+    if (*t == '.') ++t;
+    for (; *dot && *t; ++dot, ++t)
+      if (std::toupper(static_cast<uint8_t>(*dot)) != std::toupper(static_cast<uint8_t>(*t))) return false;
+    return *dot == 0 && *t == 0;
+  };
+  if (same(kTextExtWorksheet)) return kFileKindWorksheet;
+  if (same(kTextExtOther)) return kFileKindOther;
+  return kFileKindDefault;
+}
+
+void AcceptFile(CmdStackEntry* e) {
+  const char* typed = PanelEditField()->text;
+  if (!*typed) return Tone();
+  // The typed name completes the prompt's path: the current file's
+  // directory stands for a name typed without one.
+  char directory[160] = "";
+  PathObj current{};
+  const int16_t file = CurrentFile();
+  char name[160] = "";
+  if (file >= 0 && FileNameText(file, kPartWhole, 0, name, sizeof name) > 0 && PathFromText(&current, name) == 0)
+    PathGetDirText(directory, &current, 1);
+  PathObj obj{};
+  if (const int r = PathParse(0, nullptr, nullptr, directory[0] ? directory : nullptr, typed, &obj)) return Refuse(static_cast<uint16_t>(r));
+  char whole[160] = "";
+  PathGetPart(whole, &obj, kPartWhole);
+  EditFieldBegin(PanelEditField()->flags, kEditFieldMaxText, whole);
+  if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
+  c.fileKind = FileKindOf(whole);
+  e->parserWord = c.fileKind;
+  PromptResult res{};
+  if (c.request) {
+    res.text = e->argText;  // passes to the requester
+    e->argText = nullptr;
+  }
   Accepted(res);
 }
 
@@ -254,6 +618,8 @@ void Accept() {
     case kCmdIntegerPrompt: AcceptInteger(e); break;
     case kCmdRangePrompt: case kCmdRangeListPrompt: AcceptRange(e); break;
     case kCmdKeyPrompt: AcceptKey(e); break;
+    case kCmdListPrompt: AcceptList(e); break;
+    case kCmdFilePrompt: AcceptFile(e); break;
     default: AcceptText(e); break;
   }
 }
@@ -265,10 +631,10 @@ void IntegerKey(uint32_t k) {
   if (k == key::kEnter) return Accept();
   if (typed || !e) return Tone();
   int16_t v = e->value.integer;
-  if (k == key::kRight) {
+  if (k == key::kRight || k == kShiftRight) {
     if (v >= c.maximum) return Tone();
     ++v;
-  } else if (k == key::kLeft) {
+  } else if (k == key::kLeft || k == kShiftLeft) {
     if (v <= c.minimum) return Tone();
     --v;
   } else {
@@ -279,8 +645,8 @@ void IntegerKey(uint32_t k) {
 }
 
 void KeyPromptKey(uint32_t k) {
-  const bool filterRefuses =
-      c.request && c.request->data.key.keyFilter && c.request->data.key.keyFilter(k) != 0;
+  const bool filterRefuses = (c.request && c.request->data.key.keyFilter && c.request->data.key.keyFilter(k) != 0) ||
+                             PayloadCall(kKeyFilter, nullptr, k) != 0;
   if (k != key::kEnter) {
     if (filterRefuses) return Tone();
     c.shownKey = k;
@@ -300,7 +666,7 @@ int RequestHandlerKind(uint8_t kind) {
     case kCmdListPrompt: case kCmdRangeListPrompt: case kCmdFilePrompt: case kCmdKeyPrompt:
       return kind;
     case kCmdRangeCallbackRequest: case kCmdRangeFlaggedRequest: return kCmdRangePrompt;
-    case kCmdMessageRequest: return kind;
+    case kCmdMessageRequest: case kCmdCollected: return kind;
     default: return -1;
   }
 }
@@ -339,10 +705,17 @@ int PromptShow(const CmdNode* n) {
         editFlags = req->data.text.editFlags;
         if (!init) init = req->data.text.initText;
       }
+      if (!init) init = InitText(kTextInit);
       if (maxLength == 0 || maxLength > kEditFieldMaxText) maxLength = kEditFieldMaxText;
       uint16_t flags = static_cast<uint16_t>(editFlags | kEfTyping);
       if ((options & kTextOptDefault) && init && *init) flags |= kEfDefault;
       if (options & kTextOptOvertype) flags |= kEfOvertype;
+      // The key that opened the prompt is its first key; its opening is
+      // macro text unless a macro runs.
+      if ((options & kTextOptFirstKey) && PendingKey() != 0) {
+        flags |= kEfKeyWaiting;
+        PromptRecordOpening();
+      }
       EditFieldBegin(flags, maxLength, init ? init : "");
       EditFieldPasswordSet(options & kTextOptPassword);
       ModeIndicatorSet(kModeEdit);
@@ -356,6 +729,8 @@ int PromptShow(const CmdNode* n) {
         std::snprintf(buf, sizeof buf, "%.15Lg", v);
       } else if (req) {
         std::snprintf(buf, sizeof buf, "%.15Lg", req->data.number.initial);
+      } else if (const char* init = InitText(kNumberInit)) {
+        std::snprintf(buf, sizeof buf, "%s", init);
       }
       EditFieldBegin(kEfTyping | kEfDefault, 80, buf);
       break;
@@ -380,10 +755,55 @@ int PromptShow(const CmdNode* n) {
       EditFieldBegin(0, 0, "");
       ModeIndicatorSet(kModeEdit);
       return 0;
-    case kCmdRangePrompt: case kCmdRangeListPrompt:
-      EditFieldBegin(static_cast<uint16_t>(kEfTyping | kEfEditMode | (c.kind == kCmdRangeListPrompt ? kEfRangeList : kEfRangePoint)),
-                     kEditFieldMaxText, "");
+    case kCmdRangePrompt: case kCmdRangeListPrompt: {
+      c.rangeFlags = req ? req->data.range.rangeFlags : pl[5];
+      c.rangePreset = req != nullptr && req->data.range.start != 0xFFFFFFFFu;
+      if (c.rangePreset) c.rangeStart = RangeAnswer{req->data.range.start, req->data.range.end};
+      if (c.kind == kCmdRangePrompt) {
+        if (e->value.ref) RefRetain(e->value.ref, 0);
+        e->value.ref = nullptr;
+      }
+      RangeAnswer held{};
+      if (!req && c.kind == kCmdRangePrompt && ArgumentRange(n->offset, &held)) {
+        // The range the argument holds is offered as it is.
+        char text[40] = {};
+        char* cur = text;
+        const char* limit = text + sizeof text - 1;
+        CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, 0, &cur, limit, held.start);
+        if (held.end != held.start) {
+          *cur++ = '.';
+          *cur++ = '.';
+          CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, 0, &cur, limit, held.end);
+        }
+        *cur = 0;
+        EditFieldBegin(kEfRangePoint | kEfEditMode, kEditFieldMaxText, text);
+        ModeIndicatorSet(kModeEdit);
+        c.rangeExisting = true;
+        break;
+      }
+      RangePointStart();
+      return 0;
+    }
+    case kCmdListPrompt: {
+      c.listState = c.node.offset != kCmdRequestNode && (Word(pl + kListFlags) & kListFullBit) ? 1 : 0;
+      ModeIndicatorSet(kModeEdit);
+      const int r = ListFill();
+      return r == 0 ? 0 : r;
+    }
+    case kCmdFilePrompt: {
+      // The name of the current file (or a request's) is the default that
+      // the first typed character replaces.
+      char name[160] = "";
+      const int16_t file = CurrentFile();
+      if (e->argText) std::snprintf(name, sizeof name, "%s", e->argText);
+      else if (req && req->data.file.initName) std::snprintf(name, sizeof name, "%s", req->data.file.initName);
+      else if (file >= 0) FileNameText(file, kPartWhole, 0, name, sizeof name);
+      c.fileKind = 0;
+      EditFieldBegin(static_cast<uint16_t>(kEfTyping | kEfEditMode | (name[0] ? kEfDefault : 0)), kEditFieldMaxText, name);
+      ModeIndicatorSet(kModeEdit);
+      (void)kFileMode;
       break;
+    }
     default:
       EditFieldBegin(kEfTyping | kEfEditMode, kEditFieldMaxText, e->argText ? e->argText : "");
       break;
@@ -414,6 +834,12 @@ int PromptKeyRoutine(const CmdCall&) {
       else Tone();
       break;
     case kCmdKeyPrompt: KeyPromptKey(k); break;
+    case kCmdListPrompt: ListKey(k); break;
+    case kCmdRangePrompt: case kCmdRangeListPrompt:
+      if (c.rangeExisting) RangeExistingKey(k);
+      else if (k == key::kHelp) HelpShow();
+      else Accept();
+      break;
     default:
       // Enter and the movement keys that end an entry.
       if (k == key::kHelp) HelpShow();
@@ -425,6 +851,18 @@ int PromptKeyRoutine(const CmdCall&) {
 
 int PromptCancelRoutine(const CmdCall&) {
   if (!c.active && !c.request) return 0;
+  if (c.active && c.kind == kCmdListPrompt && c.listTyping && ListCount() > 0 && !EngineBreakState()) {
+    // Esc while typing the choice goes back to the list.
+    c.listTyping = false;
+    ListShowItem();
+    return 0;
+  }
+  if (c.kind == kCmdListPrompt) ListFree();
+  if (c.active && c.rangeExisting && !EngineBreakState()) {
+    // Esc at an offered range points instead.
+    RangePointStart();
+    return 0;
+  }
   if (c.request) {
     PromptResult r{};
     r.status = EngineBreakState() ? kRequestBreak : kRequestEsc;
@@ -497,19 +935,35 @@ int MenuKeyRoutine(const CmdCall&) {
   uint16_t& sel = e->value.menu.item;
   if (count == 0) return -1;
   switch (k) {
-    case key::kRight: case ' ': sel = static_cast<uint16_t>((sel + 1) % count); break;
-    case key::kLeft: sel = static_cast<uint16_t>((sel + count - 1) % count); break;
-    case key::kHome: sel = 0; break;
-    case key::kEnd: sel = static_cast<uint16_t>(count - 1); break;
+    case key::kRight: case kShiftRight: case ' ': sel = static_cast<uint16_t>((sel + 1) % count); break;
+    case key::kLeft: case kShiftLeft: sel = static_cast<uint16_t>((sel + count - 1) % count); break;
+    case key::kHome: case kShiftHome: sel = 0; break;
+    case key::kEnd: case kShiftEnd: sel = static_cast<uint16_t>(count - 1); break;
     case key::kEnter: MenuChoose(e, sel); return 0;
-    default:
+    default: {
       if (k >= kItemKeyFirst && k <= kItemKeyLast) {
         MenuChoose(e, static_cast<uint16_t>(k - kItemKeyFirst));
+        return 0;
+      }
+      const uint32_t upper = k >= 'a' && k <= 'z' ? k - 32 : k;
+      if (upper < 256 && !c.request) {
+        // The items' first letters are the panel's texts.
+        const int item = MenuItemByLetter(c.node.promptText, count, static_cast<char>(upper));
+        if (item >= 0) {
+          MenuChoose(e, static_cast<uint16_t>(item));
+          return 0;
+        }
+      }
+      if (upper == 'X' && MacroRunning() && CmdNamed(kNodeMacroKeys)) {
+        // A macro leaves the menu for the macro commands' keys.
+        c.active = false;
+        EngineNodeSet(CmdNamed(kNodeMacroKeys));
         return 0;
       }
       if (e->value.menu.keyRoutine && e->value.menu.keyRoutine(k) == 0) return 0;
       Tone();
       return 0;
+    }
   }
   MenuShow(c.node.promptText, nullptr, count, sel);
   return 0;
@@ -526,6 +980,13 @@ int CommandRunFromRequest(void* p) {
   auto* req = static_cast<PromptRequest*>(p);
   if (!req || c.request || CollectModeState() == 5) return -1;
   const uint8_t kind = static_cast<uint8_t>(req->flags & kCmdKindMask);
+  if (kind == kCmdCollected) {
+    // The user's navigation collects a command for the requester.
+    if (!req->data.collect.routine || CollectModeStart(req->data.collect.type, req->data.collect.routine) != 0)
+      return -1;
+    EngineExitSet(0);
+    return 0;
+  }
   const int handler = RequestHandlerKind(kind);
   if (handler < 0) return -1;
   const uint16_t previous = EngineCurrentNode();
@@ -633,4 +1094,45 @@ int HelpShow() {
   if (hook == 0) WinHelp(0, file, help.command, help.topic);
   if (EventPostHooked(kEventHelp)) RaiseEventAfter(kEventHelp, 0, &help);
   return 0;
+}
+
+// ---- Host services of the prompts.
+
+int PromptRecordOpening() {
+  if (MacroRunning() || EditFieldPassword()) return 0;
+  const uint32_t k = PendingKey();
+  if (k == 0) return 0;
+  RecordMacroKey(static_cast<uint16_t>(k));
+  return 1;
+}
+
+void* ListCurrentItem() { return c.active && c.kind == kCmdListPrompt ? ListItemAt(c.listItem) : nullptr; }
+
+uint16_t ListStateBits() {
+  const bool keys = EngineCurrentNode() == CmdNamed(kNodeListKeys);
+  return keys && c.active && c.kind == kCmdListPrompt && !c.listTyping ? c.listState : 0;
+}
+
+int FilePromptOtherKind() {
+  CmdStackEntry* e = Level();
+  if (!c.active || c.kind != kCmdFilePrompt || !e) return -1;
+  c.fileKind = kFileKindOther;
+  e->parserWord = kFileKindOther;
+  return 0;
+}
+
+uint16_t FilePromptKind() { return c.fileKind; }
+
+bool ListPromptOnNamedList() {
+  const CmdStackEntry* top = CmdStackTop();
+  if (!top || (top->flags & kCmdKindMask) != kCmdListPrompt) return false;
+  for (int role : {kNodeNameListA, kNodeNameListB, kNodeListPromptC})
+    if (CmdNamed(role) && CmdNamed(role) == top->node) return true;
+  return false;
+}
+
+int MacroRunFromRange(const RangeDesc* range) {
+  if (!range || range->type != kRangeDescType || range->start == 0xFFFFFFFFu) return kMsgNotPlainRange;
+  ModeIndicatorSet(kModeMacroStart);
+  return MacroStartAt(range->start);
 }

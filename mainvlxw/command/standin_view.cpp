@@ -26,3 +26,15 @@ VLX_STANDIN(view) void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t
 // Without the view no dialog points at cells, and no mode is shown.
 VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }
 VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 0; }
+// Without the window layer's line breaks there is no line to move to.
+VLX_STANDIN(view) int EditLineMove(int) { return -1; }
+// Without the view's pointing there is no pointed range to change.
+VLX_STANDIN(view) int PointedRangeAnchor() { return -1; }
+VLX_STANDIN(view) int PointedRangeSecondAnchor() { return -1; }
+VLX_STANDIN(view) int PointedRangeCollapse() { return -1; }
+VLX_STANDIN(view) int PointerExtend() { return -1; }
+// Without the list display nothing is shown and it has no rows to move by.
+VLX_STANDIN(view) void ListShow(uint16_t, const ChainList*, uint16_t) {}
+VLX_STANDIN(view) int ListKeyMove(uint16_t) { return -1; }
+// Without the panel's item texts no letter names an item.
+VLX_STANDIN(view) int MenuItemByLetter(uint16_t, uint16_t, char) { return -1; }

@@ -26,4 +26,3 @@ VLX_STANDIN(command) void MacroLocationText(char* buffer, int size) {
 }
 VLX_STANDIN(command) uint16_t SavedContextKeyword() { return 0; }
 VLX_STANDIN(command) void EngineModalSet(uint16_t) {}
-VLX_STANDIN(command) int GoToText(const char*) { return 9305; }

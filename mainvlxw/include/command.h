@@ -59,6 +59,9 @@ enum CmdNamedNode : uint8_t {
   kNodeCollectStart = 28,  // one per collect type: 28-31
   kNodeCellEntry2 = 32,    // with 16 and 33-36: the cell-entry and editing nodes
   kNodeEditLine1 = 33, kNodeEditLine2 = 34, kNodeEditLine3 = 35, kNodeEditLine4 = 36,
+  kNodeGoToPrompt = 37,    // the go-to prompt of F5 in an empty cell entry
+  kNodeMacroKeys = 38,     // the macro commands' key map ('X' in a menu while a macro runs)
+  kNodeListPromptC = 39,   // with 13 and 14: the list nodes host service 335 asks about
 };
 
 // A routine of the tree: called with the collected values, first value
@@ -368,8 +371,9 @@ void MacroFrameUnwind(uint16_t mode);
 void MacroSourceClear();               // forgets the input callbacks
 uint16_t MacroKeywordCurrent();        // the running keyword, 0 when none
 void MacroLocationText(char* buffer, int size);   // the cell of the failing command
-// FormulaTextEvalToText: 0 for an empty text, -1 when it is not a formula,
-// 1 after replacing it by its value.
+// FormulaTextEvalToText: the text (a buffer of `limit` bytes) replaced by
+// its value: 1 and *length the new length; 0 for an empty text; -1 when it
+// is not a value or does not compile, *length then the offset of the fault.
 int FormulaTextEvalToText(char* text, int limit, int* length);
 // KeywordHelpTopic: the help topic of the formula-language keyword that
 // begins `text` (`count` bytes; kind 6 @functions, 2 macro keywords, 4 a
@@ -389,3 +393,6 @@ int ReferenceKeyFind(uint16_t key, const char* text, uint16_t at, ReferenceKeyAn
 uint16_t SavedContextKeyword();        // the keyword of the newest saved command context, 0 none
 void EngineModalSet(uint16_t value);   // the modal-dialog state for the command engine
 int GoToText(const char* text);        // the cell pointer to a range or name; 0 or a message
+// MacroRunByKeyName: runs the macro named by a Ctrl+letter key ("\\A" ..
+// "\\Z"); 0, or a message when there is no such macro.
+int MacroRunByKeyName(char letter);

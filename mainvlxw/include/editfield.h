@@ -45,6 +45,15 @@ void EditFieldBegin(uint16_t flags, uint16_t capacity, const char* text);
 // `keepFlags`) and empties the text.
 void EditFieldReset(int keepFlags);
 void EditFieldShow();
+// EditFieldKeyRead: the field's next key: event 282 may hand one (the
+// field's hook words go with it), else the engine's intake reads it;
+// event 284 follows a key.
+uint32_t EditFieldKeyRead(EditField* field, int flag);
+// EditFieldPointAt: the panel field points at a range from its cursor
+// (a range prompt's start): its text is written there.
+void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored);
+// EditFieldPointEnd: ends pointing (the mode indicator comes back).
+void EditFieldPointEnd(EditField* field);
 void EditFieldPasswordSet(bool password);  // the panel shows one asterisk per character
 bool EditFieldPassword();
 // The wipe of a text before it is freed.
@@ -71,6 +80,11 @@ int RangeAnswerParse(const char* text, uint16_t flags, RangeAnswer* out);
 // 1, 2, ... of the node's argument; 0, 9305, 9248, 9313, 9453 or 9331.
 int RangeListParse(uint16_t flags, const char* text, uint16_t node);
 constexpr uint16_t kRangeListRangesOnly = 0x0001;
+// GoToRange: the cell pointer to a range (a sheet for a whole sheet),
+// event 264 around it; `kind` the reference's kind (0 a plain range):
+// 9390 for a name of another file, 9484 for a value name, 9305 no range.
+struct RangeDesc;
+int GoToRange(const RangeDesc* range, uint8_t kind);
 
 // The node help context: what the current node announced; a shown message
 // slot's own help goes before it.

@@ -47,6 +47,7 @@ struct PromptRequest {
     struct { const char* initName; uint8_t fileOptions; } file;
     struct { uint32_t initKey; int (*keyFilter)(uint32_t key); uint16_t keyOptions; } key;
     struct { uint16_t message; const char* text; } message;
+    struct { uint16_t type; CollectRoutine routine; } collect;  // kind 13
   } data;
 };
 
@@ -64,12 +65,34 @@ int PromptArgDiscard();                 // host service 281
 int PromptRecordEditText();
 int PromptRecordKey(uint16_t key);
 uint16_t HelpTopicCurrent();
+// PromptRecordOpening (host service 280): the key that opened the prompt
+// as macro text; 1 recorded, 0 not (a macro runs, a password, no key).
+int PromptRecordOpening();
+// ListCurrentItem (847): the list prompt's highlighted item, null none.
+void* ListCurrentItem();
+// ListStateBits (231): the list display's state bits while the list key
+// map is current, else 0.
+uint16_t ListStateBits();
+// FilePromptOtherKind (360): the file prompt's answer becomes file kind
+// 4096; 0, or -1 when no file prompt is current. FilePromptKind: the file
+// kind of the last answer (1030, 4096, 4098; 0 none).
+int FilePromptOtherKind();
+uint16_t FilePromptKind();
+// ListPromptOnNamedList (335): the current level is a list prompt on one
+// of the three named list nodes.
+bool ListPromptOnNamedList();
+// MacroRunFromRange: 9323 for an argument that is not a plain cell range;
+// else the macro starts at its first cell (mode indicator 0x81).
+struct RangeDesc;
+int MacroRunFromRange(const RangeDesc* range);
 bool RequestActive();
 // The routines of the prompts' key maps.
 int PromptKeyRoutine(const CmdCall& call);
 int PromptCancelRoutine(const CmdCall& call);
 int MenuKeyRoutine(const CmdCall& call);
 int MenuCancelRoutine(const CmdCall& call);
+// The go-to prompt's callback (F5 in an empty cell entry).
+int GoToPromptAccept(const CmdCall& call);
 // The current prompt's integer, real and shown text (for the display).
 int16_t PromptInteger();
 long double PromptNumber();

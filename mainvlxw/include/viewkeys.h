@@ -50,3 +50,23 @@ void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);
 // MenuShow: the panel menu of a menu node: the items of a text id (or a
 // far list of texts), their count and the highlighted one.
 void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection);
+// EditLineMove: the edit field's line movement for Up (-1) and Down (1):
+// the new cursor, -1 none, kLineMoveEnd at the end of the edit.
+constexpr int kLineMoveEnd = -2;
+int EditLineMove(int direction);
+// The pointed range of the view's pointing: anchor it (or move its free
+// corner), the sheet corner's anchor, collapse it to the cell pointer, and
+// the selection extension. 0, or -1 refused (the caller's tone).
+int PointedRangeAnchor();
+int PointedRangeSecondAnchor();
+int PointedRangeCollapse();
+int PointerExtend();
+// The list display of list prompts: shows the list with its state bits
+// (0-1: the short or the full list) and the highlighted item; ListKeyMove
+// moves in it by a key of its rows and pages: the new item, -1 none.
+struct ChainList;
+void ListShow(uint16_t state, const ChainList* list, uint16_t position);
+int ListKeyMove(uint16_t key);
+// MenuItemByLetter: the item of a panel menu (its item texts' id and
+// count) whose first letter is the character; -1 none.
+int MenuItemByLetter(uint16_t textId, uint16_t count, char letter);

@@ -244,6 +244,9 @@ extern uint16_t FilterEnabled;
 // layer calls; their least forms stand in standin_gim.cpp.
 
 int ContextDialogActive();
+// ContextKeysAllowed: non-zero when the current context lets a Ctrl+letter
+// key run a macro.
+int ContextKeysAllowed();
 int16_t StatusBarItemsLoad(uint16_t id, uint8_t** field, WindowContext* context);
 void StatusBarContextUpdate(int mainIndex, int rebuild);
 void IconBarsShow(uint16_t iconSet, ZCO_TOOLINST* instance);

@@ -54,6 +54,24 @@ class TreeEngineTest : public ::testing::Test {
     RefRecordsFreeAll();
     CellStoreClearAll();
   }
+  // The engine steps until it waits; keys and typed text are queued first.
+  void Loop() {
+    EngineExitSet(0);
+    EngineRunningSet(true);
+    EngineStepLoop();
+  }
+  void RunFrom(const std::string& name) {
+    EngineNodeSet(Node(name));
+    Loop();
+  }
+  void Keys(std::initializer_list<uint32_t> keys) {
+    for (uint32_t k : keys) KeyQueuePut(k, 1, 0);
+    Loop();
+  }
+  void Type(const char* text) {
+    for (const char* p = text; *p; ++p) KeyQueuePut(static_cast<uint8_t>(*p), 1, 0);
+    Loop();
+  }
   // What a test ends of its own before the stores go.
   virtual void EndBeforeStores() {}
   uint16_t Node(const std::string& name) { return tree_.nodes.at(name); }

@@ -244,9 +244,16 @@ CmdTree CompileCmdTree(const std::string& text, const std::string& file) {
       ++items;
     } else if (word == "bytes") {
       if (kind < 5 || kind > 12 || payloadDone || callbackDone) Fail(pos, "bytes belong to a prompt node, once, before its callback");
-      if (static_cast<int>(w.size()) - 1 != kPayload[kind])
+      // A payload routine (routine:NAME) fills a 4-byte field with its
+      // index + 1, so that 0 stays "none".
+      int count = 0;
+      for (size_t i = 1; i < w.size(); ++i) count += w[i].rfind("routine:", 0) == 0 ? 4 : 1;
+      if (count != kPayload[kind])
         Fail(pos, "a " + std::string(kKindNames[kind]) + " node has " + std::to_string(kPayload[kind]) + " bytes");
-      for (size_t i = 1; i < w.size(); ++i) c.W8(Compiler::Word(w[i], pos) & 0xFF);
+      for (size_t i = 1; i < w.size(); ++i) {
+        if (w[i].rfind("routine:", 0) == 0) c.W32(c.Routine(w[i].substr(8)) + 1);
+        else c.W8(Compiler::Word(w[i], pos) & 0xFF);
+      }
       payloadDone = true;
     } else if (word == "callback") {
       if (kind < 5 || kind > 12 || callbackDone) Fail(pos, "callback belongs to a prompt node, once");
