@@ -19,9 +19,18 @@ constexpr int kCodeBytes = 1100;
 
 int FormulaTextEvalToText(char* text, int limit, int* length) {
   if (text == nullptr || text[0] == 0) return 0;
+  // A label is no formula: the fault is at its start.
+  if (!EntryStartsValue(static_cast<uint8_t>(text[0])) || IsLabelPrefix(static_cast<uint8_t>(text[0]))) {
+    if (length != nullptr) *length = 0;
+    return -1;
+  }
   uint8_t code[kCodeBytes];
   uint16_t read = 0, codeLength = 0;
-  if (FormulaCompile(text, CellPointerAddress(), code, &read, &codeLength, 0) != 0) return -1;
+  if (FormulaCompile(text, CellPointerAddress(), code, &read, &codeLength, 0) != 0) {
+    // The caller edits at the compiler's fault.
+    if (length != nullptr) *length = std::min<int>(read, static_cast<int>(std::strlen(text)));
+    return -1;
+  }
   const int depth = VsDepth();
   FormulaEvalInSheet(code);
   if (VsDepth() <= depth) return -1;
