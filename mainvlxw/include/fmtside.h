@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+struct FormatSet;
+// FileFormatSet: the format set the display layer started for an open file
+// (as it was opened or created); null for none.
+FormatSet* FileFormatSet(int16_t id);
+
 // FormatSideFileRead: reads the format side file (the display layer's
 // format file name) into the sheets [first, first + count); 0 or a message.
 int FormatSideFileRead(int first, int count);

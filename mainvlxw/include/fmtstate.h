@@ -44,6 +44,10 @@ enum FormatJournalKind : uint8_t {
 };
 
 constexpr int kPageTextSize = 512;
+constexpr int kNamedStyleCount = 16;
+constexpr int kNamedStyleNameBytes = 9;
+constexpr int kNamedStyleDescriptionBytes = 38;
+constexpr uint8_t kNamedStyleNone = 255;
 
 #pragma pack(push, 1)
 // The ring links that open a named display object; the ring's head sits in
@@ -73,6 +77,9 @@ struct FormatSet {
   uint16_t fontCapacity;
   void** printRanges;                 // packed ranges, ended by null
   uint8_t defaultAttrs[kFormatDefaultAttrBytes];
+  char styleNames[kNamedStyleCount][kNamedStyleNameBytes];
+  char styleDescriptions[kNamedStyleCount][kNamedStyleDescriptionBytes];
+  uint8_t styleBytes[kNamedStyleCount];  // the defining style, kNamedStyleNone for none
 };
 #pragma pack(pop)
 
@@ -80,6 +87,19 @@ struct FormatSet {
 extern FormatSet* CurrentFormatSet;
 // FormatSetInit: an empty ring, no fonts.
 void FormatSetInit(FormatSet* set);
+// FormatSetStart: only once the formatting texts are loaded, the set
+// becomes current with its defaults, no print ranges and the sixteen named
+// styles unnamed ("1:" ... with text 3380, description 3379, no style); the
+// stores are journaled. Always 0.
+int FormatSetStart(FormatSet* set);
+// FormatSetEnd: the current set's print ranges and fonts go and no set is
+// current; the set's own memory stays the caller's.
+void FormatSetEnd();
+// PageLayoutReset: no header or footer, the default numbering, the program's
+// default page layout (keeping the print range) in the working copy and in
+// the current set; journaled. A non-zero journal also saves the working
+// copy first.
+void PageLayoutReset(int journal);
 // FmtSetCurrent: the first named display object of the current set, null
 // when there is none (or no current set).
 FmtRingNode* FmtSetCurrent();

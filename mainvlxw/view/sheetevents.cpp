@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "dispdefaults.h"
 #include "displayer.h"
@@ -85,6 +87,55 @@ int eraseHandler(int phase, const char* path, uint32_t kind) {
   return 0;
 }
 
+// The format set of each open file; the file record's own format field
+// holds its style table.
+std::vector<std::pair<int16_t, FormatSet*>> g_sets;
+
+FormatSet* setOf(int16_t id) {
+  for (auto& e : g_sets)
+    if (e.first == id) return e.second;
+  return nullptr;
+}
+
+// A file that comes in gets its format set, which becomes current.
+void formatSetFor(int16_t id) {
+  if (FormatSet* set = setOf(id)) {
+    if (CurrentFormatSet != set) {
+      FmtJournalCurrentSet();
+      CurrentFormatSet = set;
+      FontCacheReset();
+    }
+    return;
+  }
+  auto* set = static_cast<FormatSet*>(DispBlockAlloc(sizeof(FormatSet)));
+  if (!set) return;
+  FormatSetInit(set);
+  FormatSetStart(set);
+  if (CurrentFormatSet != set) {
+    DispBlockFree(set);
+    return;
+  }
+  g_sets.emplace_back(id, set);
+}
+
+// The file's set is ended and freed; the working sheet's file's set, if
+// any, is current after it.
+void formatSetClose(int16_t id) {
+  FormatSet* set = setOf(id);
+  if (!set) return;
+  FormatSet* keep = CurrentFormatSet == set ? nullptr : CurrentFormatSet;
+  CurrentFormatSet = set;
+  FormatSetEnd();
+  std::erase_if(g_sets, [id](const auto& e) { return e.first == id; });
+  DispBlockFree(set);
+  if (!keep) {
+    const int16_t working = FileBySheet(WorkSheetNumber());
+    if (working != id) keep = setOf(working);
+  }
+  CurrentFormatSet = keep;
+  FontCacheReset();
+}
+
 int fileOf(const char* path) {
   int id = -1;
   if (path && path[0] && PathFileLookup(path, &id) == 0) return id;
@@ -100,6 +151,10 @@ int fileSheetsEvent(uint16_t event, const char* path, uint32_t kind) {
   if (!FileIdExists(int16_t(id))) return 0;
   int first = FileFirstSheet(int16_t(id)), count = FileSheetCount(int16_t(id));
   if (first < 0 || count <= 0) return 0;
+  // A file opened or created is a new record: a set left under its id by
+  // an earlier file does not carry over.
+  if (event != kViewEventReadInPlace) formatSetClose(int16_t(id));
+  formatSetFor(int16_t(id));
   // The file's run came into the sheet order: the sheets after it moved.
   if (event != kViewEventReadInPlace) SheetDisplayRunInsert(first, count);
   else SheetDisplayBlocksDrop(first, count);
@@ -127,6 +182,7 @@ int startUpEvent() {
     std::strcpy(g_formatFile, name);
     int first = FileFirstSheet(id), count = FileSheetCount(id);
     if (first < 0 || count <= 0) continue;
+    formatSetFor(id);
     uint8_t saved = g_state;
     g_state |= kStateLoading | kStateNoPaint;
     int r = SheetDisplayBlocksCreateFor(first, count, name[0] ? CurrentFormatSet : nullptr, true);
@@ -168,15 +224,20 @@ void resetAll() {
 int fileClosed(int16_t id) {
   if (!FileIdExists(id)) return 0;
   int first = FileFirstSheet(id), count = FileSheetCount(id);
-  if (first < 0 || count <= 0) return 0;
+  if (first < 0 || count <= 0) {
+    formatSetClose(id);
+    return 0;
+  }
   bool only = first == 0 && !FileIdExists(FileBySheet(first + count));
   if (only) {
     // The only file: everything goes, as for a workspace reset.
     resetAll();
+    formatSetClose(id);
     return 0;
   }
   FormatSheetsDrop(first, count);
   SheetDisplayRunRemove(first, count);
+  formatSetClose(id);
   return 0;
 }
 
@@ -201,6 +262,8 @@ int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
       return fileClosed(int16_t(argument));
     case kViewEventReset:
       resetAll();
+      // The files left start afresh.
+      while (!g_sets.empty()) formatSetClose(g_sets.back().first);
       return startUpEvent();
     case kViewEventSheetsInserted:
       return sheetsInserted(runOf(argument));
@@ -212,6 +275,7 @@ int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
 }  // namespace
 
 const char* DisplayFormatFileName() { return g_formatFile; }
+FormatSet* FileFormatSet(int16_t id) { return setOf(id); }
 int DisplayReformatPending() { return g_reformatOnPaint ? 1 : 0; }
 int DisplayLoadingState() { return g_state; }
 

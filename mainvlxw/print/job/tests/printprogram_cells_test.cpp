@@ -27,7 +27,7 @@ class PrintEngineCells : public ViewProgram {
  protected:
   LogDevice device;
   LineStateBlock block{};
-  // The program keeps no format set per file yet: the test's stands in.
+  // The test's own set over the file's, with print ranges it can add.
   std::unique_ptr<PrintFixtureSet> fixture;
   void SetUp() override {
     ViewProgram::SetUp();
