@@ -3,6 +3,7 @@
 // and a print job over the program's own file finds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,9 +54,18 @@ class ProgramFormatSets : public ViewProgram {
     PrintJobSeamsSet(nullptr);
     ViewProgram::TearDown();
   }
-  void newFile(const char* name) {
-    ASSERT_EQ(FileNewAfter(name), 0);
-    ASSERT_NE(FileFormatSet(CurrentFile()), nullptr);
+  // The id of the file that was not open before.
+  int16_t newFile(const char* name) {
+    std::vector<int16_t> before;
+    for (OpenFileRec* f = OpenFileList; f; f = f->next) before.push_back(f->id);
+    EXPECT_EQ(FileNewAfter(name), 0);
+    for (OpenFileRec* f = OpenFileList; f; f = f->next)
+      if (std::find(before.begin(), before.end(), f->id) == before.end()) {
+        EXPECT_NE(FileFormatSet(f->id), nullptr);
+        return f->id;
+      }
+    ADD_FAILURE() << "no new file";
+    return -1;
   }
   void closeFile(int16_t id) {
     RangeDesc r{};
@@ -64,12 +74,12 @@ class ProgramFormatSets : public ViewProgram {
     ASSERT_EQ(FileCloseRange(&r), 0);
   }
   // The print range the print menu makes from a selection.
-  void printRange(FormatSet* set, int lastColumn, int lastRow) {
+  void printRange(FormatSet* set, int16_t file, int lastColumn, int lastRow) {
     auto** table = static_cast<void**>(FmtAllocJournaled(uint16_t(sizeof(void*) * (kPrintRangesMax + 1))));
     ASSERT_NE(table, nullptr);
     auto* d = static_cast<RangeDesc*>(FmtAllocJournaled(uint16_t(sizeof(RangeDesc))));
     ASSERT_NE(d, nullptr);
-    const unsigned sheet = unsigned(FileFirstSheet(CurrentFile()));
+    const unsigned sheet = unsigned(FileFirstSheet(file));
     *d = RangeDesc{kRangeDescType, kRdBuilt, MakeCellAddr(0, sheet, 0), MakeCellAddr(unsigned(lastColumn), sheet, unsigned(lastRow))};
     table[0] = d;
     set->printRanges = table;
@@ -77,8 +87,8 @@ class ProgramFormatSets : public ViewProgram {
 };
 
 TEST_F(ProgramFormatSets, ANewFileStartsItsOwnSetWithUnnamedStyles) {
-  newFile("FMTSET1");
-  FormatSet* set = FileFormatSet(CurrentFile());
+  FormatSet* set = FileFormatSet(newFile("FMTSET1"));
+  ASSERT_NE(set, nullptr);
   EXPECT_EQ(CurrentFormatSet, set);
   const std::string unnamed = text(3380), none = text(3379);
   for (int k = 0; k < kNamedStyleCount; ++k) {
@@ -96,12 +106,10 @@ TEST_F(ProgramFormatSets, ANewFileStartsItsOwnSetWithUnnamedStyles) {
 }
 
 TEST_F(ProgramFormatSets, EachFileHasItsSetAndClosingOneEndsOnlyIt) {
-  newFile("FMTSETA");
-  const int16_t a = CurrentFile();
+  const int16_t a = newFile("FMTSETA");
   FormatSet* setA = FileFormatSet(a);
   std::strcpy(setA->header, "first");
-  newFile("FMTSETB");
-  const int16_t b = CurrentFile();
+  const int16_t b = newFile("FMTSETB");
   ASSERT_NE(a, b);
   FormatSet* setB = FileFormatSet(b);
   ASSERT_NE(setA, setB);
@@ -116,14 +124,15 @@ TEST_F(ProgramFormatSets, EachFileHasItsSetAndClosingOneEndsOnlyIt) {
 }
 
 TEST_F(ProgramFormatSets, APrintJobOverTheProgramsOwnFileFindsSomethingToPrint) {
-  newFile("FMTSETP");
+  const int16_t file = newFile("FMTSETP");
   ASSERT_NE(CurrentFormatSet, nullptr);
+  ASSERT_EQ(CurrentFormatSet, FileFormatSet(file));
   PrintJobSeamsSet(&kNoPrinter);
   // Without a range the set is found and found empty.
   EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), -2);
   EXPECT_EQ(g_messages, std::vector<uint16_t>{4361});
   g_messages.clear();
-  printRange(CurrentFormatSet, 2, 4);
+  printRange(CurrentFormatSet, file, 2, 4);
   const int r = RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0);
   // The job reaches the printer (there is none here) instead of answering
   // that there is nothing to print.
@@ -132,8 +141,9 @@ TEST_F(ProgramFormatSets, APrintJobOverTheProgramsOwnFileFindsSomethingToPrint) 
 }
 
 TEST_F(ProgramFormatSets, PageLayoutResetKeepsOnlyThePrintRange) {
-  newFile("FMTSETR");
+  const int16_t file = newFile("FMTSETR");
   FormatSet* set = CurrentFormatSet;
+  ASSERT_EQ(set, FileFormatSet(file));
   ASSERT_NE(set, nullptr);
   PageSettings* working = CurrentPageSettings();
   PageNumbering* numbering = CurrentPageNumbering();
