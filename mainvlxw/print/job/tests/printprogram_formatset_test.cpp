@@ -2,6 +2,7 @@
 // is created, current while it is the one worked on, gone when it closes;
 // and a print job over the program's own file finds it.
 #include <gtest/gtest.h>
+#include <win/dos.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "printjob_seams.h"
 #include "ritext.h"
 #include "view_fixture.h"
+#include "workdir.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ class ProgramFormatSets : public ViewProgram {
   int16_t newFile(const char* name) {
     std::vector<int16_t> before;
     for (OpenFileRec* f = OpenFileList; f; f = f->next) before.push_back(f->id);
+    // A run before left its file in the test's folder.
+    char ext[16] = "";
+    SaveExtensionGet(ext);
+    DosDeleteFile((std::string(WorkingDirText()) + name + "." + ext).c_str());
     EXPECT_EQ(FileNewAfter(name), 0);
     for (OpenFileRec* f = OpenFileList; f; f = f->next)
       if (std::find(before.begin(), before.end(), f->id) == before.end()) {
@@ -108,10 +114,12 @@ TEST_F(ProgramFormatSets, ANewFileStartsItsOwnSetWithUnnamedStyles) {
 TEST_F(ProgramFormatSets, EachFileHasItsSetAndClosingOneEndsOnlyIt) {
   const int16_t a = newFile("FMTSETA");
   FormatSet* setA = FileFormatSet(a);
+  ASSERT_NE(setA, nullptr);
   std::strcpy(setA->header, "first");
   const int16_t b = newFile("FMTSETB");
   ASSERT_NE(a, b);
   FormatSet* setB = FileFormatSet(b);
+  ASSERT_NE(setB, nullptr);
   ASSERT_NE(setA, setB);
   EXPECT_EQ(CurrentFormatSet, setB);
   // A new file does not inherit another file's page texts.
