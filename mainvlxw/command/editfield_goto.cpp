@@ -57,8 +57,10 @@ int GoToText(const char* text) {
   if (r != 0) return r;
   while (*cursor == ' ') ++cursor;
   uint8_t kind = item && item != &d ? static_cast<const NameItemData*>(item)->kind & kRefKindMask : 0;
-  // The parse took a use of its item; the go-to needs only the corners.
-  if (item && item != &d) RefRetain(item, 0);
+  // The parse took a use of its item; the go-to needs only the corners, so
+  // a temporary item of the parse goes again. A name keeps its use: its
+  // definition is not this routine's to end.
+  if (item && item != &d && (kind == kRefFileRange || kind == kRefOtherFileRange)) RefRetain(item, 0);
   if (*cursor != 0) return kMsgNoRange;
   if (kind == kRefUndefined) return kMsgNameUndefined;
   if (kind == kRefOtherFileName || kind == kRefOtherFileRange || kind == kRefValueName) return kMsgGoToNotRange;
