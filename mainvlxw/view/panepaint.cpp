@@ -21,6 +21,7 @@
 #include "drawxform.h"
 #include "fmtutil.h"
 #include "openfile.h"
+#include "printjob.h"
 #include "redisplay.h"
 #include "view.h"
 #include "viewrec.h"
@@ -612,6 +613,8 @@ int PanePaint(int pane, uint16_t* outFlags) {
         ClipTo(m.xc, m.yc, m.x1, m.y1);
       }
       painted = CellRowsPaint(&r) || frameColumns || frameRows;
+      // The page breaks lie over the cells, under the pointer's inversion.
+      PageBreakLinesDraw(p->topRow, p->topRow + rows);
       if (outFlags && (frameColumns || frameRows)) *outFlags |= kPaneFlagFrame;
       if (outFlags) *outFlags |= kPaneFlagCells;
       HighlightUpdate(pane);

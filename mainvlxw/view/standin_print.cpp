@@ -25,3 +25,7 @@ VLX_STANDIN(print) int FormatRequestRecord(const void*) { return 0; }
 VLX_STANDIN(print) int FormatRequestOther(const void*) { return 0; }
 VLX_STANDIN(print) int FormatDisplayDataWrite(int, int) { return 0; }
 VLX_STANDIN(print) void FormatSetRangesClear() {}
+
+// Without the print layer no page break is known, so none is drawn.
+#include "printjob.h"
+VLX_STANDIN(print) void PageBreakLinesDraw(int, int) {}

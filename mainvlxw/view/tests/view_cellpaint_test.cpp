@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attrstore.h"
@@ -24,8 +25,10 @@
 #include "drawstream.h"
 #include "drawxform.h"
 #include "panepaint.h"
+#include "printjob.h"
 #include "rangedesc.h"
 #include "redisplay.h"
+#include "sheetdisp.h"
 #include "shell.h"
 #include "valstack.h"
 #include "view_fixture.h"
@@ -43,6 +46,19 @@ struct Call {
 std::vector<Call> g_log;
 // The selection's active range as the picture wants it.
 bool g_haveActive = false;
+// The lines drawn, as "x0,y0-x1,y1".
+std::vector<std::string> g_lines;
+int16_t g_moveX = 0, g_moveY = 0;
+int LogMove(int16_t x, int16_t y) {
+  g_moveX = x;
+  g_moveY = y;
+  return GdiDevice.moveTo(x, y);
+}
+int LogLine(int16_t x, int16_t y) {
+  g_lines.push_back(std::to_string(g_moveX) + "," + std::to_string(g_moveY) + "-" + std::to_string(x) + "," +
+                    std::to_string(y));
+  return GdiDevice.lineTo(x, y);
+}
 RangeBounds g_active{};
 int16_t g_fill = 0, g_bg = 0, g_pattern = 0;
 
@@ -593,6 +609,44 @@ TEST_F(Painter, APendingRectangleIsAllThatIsPainted) {
   }
   w->updateLeft = -1;
   DeviceOpsInstall(false, false);
+}
+
+TEST_F(Painter, PageBreaksAreDrawnOverThePaintedCellsWhenTheSheetShowsThem) {
+  const bool made = SheetDisplayRecord(0) == nullptr;
+  if (made) {
+    ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  }
+  SheetDisplayRec* rec = SheetDisplayRecord(0);
+  ASSERT_NE(rec, nullptr);
+  RowBreakAdd(kBreakManual, 0, 3, 0);
+  auto paint = [&] {
+    Select();
+    Ops().moveTo = LogMove;
+    Ops().lineTo = LogLine;
+    ViewRedrawMark();
+    g_lines.clear();
+    uint16_t flags = 0;
+    PanePaint(0, &flags);
+    DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+    DeviceOpsInstall(false, false);
+  };
+  // The places depend on the pane's metrics, which the paint sets.
+  auto breakLines = [&] {
+    const std::string atRow3 = "," + std::to_string(RowTopY(3)) + "-";
+    int n = 0;
+    for (const std::string& l : g_lines)
+      if (l.find(atRow3) != std::string::npos && l.rfind(std::to_string(X(0)) + ",", 0) == 0) ++n;
+    return n;
+  };
+  rec->flags = static_cast<uint8_t>(rec->flags & ~kDisplayPageBreaksShown);
+  paint();
+  EXPECT_EQ(breakLines(), 0) << "the sheet does not show its breaks";
+  rec->flags = static_cast<uint8_t>(rec->flags | kDisplayPageBreaksShown);
+  paint();
+  EXPECT_EQ(breakLines(), 1) << "one line at the top of row 4 from the pane's first column";
+  rec->flags = static_cast<uint8_t>(rec->flags & ~kDisplayPageBreaksShown);
+  PageBreakListsFree();
+  if (made) SheetDisplayBlocksDrop(0, 1);
 }
 
 TEST_F(Painter, ThePointersFrameFollowsItAndLeavesNothingBehind) {
