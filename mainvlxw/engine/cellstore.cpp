@@ -249,6 +249,62 @@ void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fi
   CellCacheReset();
 }
 
+void CellSheetRecordFree(unsigned sheet) {
+  if (sheet >= kSheetCount) return;
+  SheetCellTableEntry& e = g_sheetCellTable[sheet];
+  SheetCellRecord* r = e.record;
+  if (!r) return;
+  // Straight to the pool: a journalled run would be put back into a sheet
+  // number that another sheet holds once the table has moved.
+  const unsigned columns = unsigned(r->highestColumn) + 1;
+  for (unsigned c = 0; c < columns; ++c) {
+    ColumnDesc* d = CellRecordColumn(r, c);
+    const unsigned blocks = unsigned(d->highestBlock) + 1;
+    for (unsigned k = 0; k < blocks; ++k) {
+      RowBlock* b = CellColumnBlock(d, k);
+      const uint16_t count = b->count;
+      uint8_t* slots = b->slots;
+      if (count && slots) PoolFree(uint16_t(count * sizeof(CellSlot)), slots);
+      b->count = 0;
+      b->slots = nullptr;
+    }
+  }
+  for (unsigned g = 0; g < columns / 8; ++g) {
+    RecalcMarks* m = CellRecordMarks(r, g);
+    const uint16_t count = m->count;
+    uint8_t* bytes = m->bytes;
+    if (count && bytes) PoolFree(count, bytes);
+    m->count = 0;
+    m->bytes = nullptr;
+  }
+  PoolFree(r->totalSize, r);
+  e.record = nullptr;
+  while (g_cellHighestSheetWithRecord >= 0 && g_sheetCellTable[g_cellHighestSheetWithRecord].record == nullptr)
+    --g_cellHighestSheetWithRecord;
+  if (s_currentColumn && g_cellCache.sheet == sheet) s_currentColumn = nullptr;
+  CellCacheReset();
+  CellMarkCacheClear();
+}
+
+void CellSheetTableRemove(unsigned position, unsigned count) {
+  if (position >= unsigned(kSheetCount) || count == 0) return;
+  if (position + count > unsigned(kSheetCount)) count = unsigned(kSheetCount) - position;
+  for (unsigned s = position; s + count < unsigned(kSheetCount); ++s) g_sheetCellTable[s] = g_sheetCellTable[s + count];
+  for (unsigned s = unsigned(kSheetCount) - count; s < unsigned(kSheetCount); ++s) EmptyEntry(g_sheetCellTable[s]);
+  g_cellHighestSheetWithRecord = -1;
+  for (int s = kSheetCount - 1; s >= 0; --s)
+    if (g_sheetCellTable[s].record) {
+      g_cellHighestSheetWithRecord = int16_t(s);
+      break;
+    }
+  if (g_cellHighestSheetInUse >= int(position + count)) g_cellHighestSheetInUse = int16_t(g_cellHighestSheetInUse - int(count));
+  else if (g_cellHighestSheetInUse >= int(position)) g_cellHighestSheetInUse = int16_t(position) - 1;
+  s_currentColumn = nullptr;
+  TidyStateReset();
+  CellCacheReset();
+  CellMarkCacheClear();
+}
+
 CellSlot CellFindReload(CellAddr a) {
   unsigned sheet = (a >> 16) & 0xFF;
   SheetCellRecord* r = g_sheetCellTable[sheet].record;

@@ -33,9 +33,8 @@ void DrawObjectsDeselect();
 void FileUntitledIndicatorClear(int16_t id);
 
 // The save in progress (filename.cpp: a described save holds its handles);
-// the save-mode word and the external-file table (neighbours_filelater.cpp).
+// the external-file table (neighbours_filelater.cpp).
 int FileSaveInProgress();
-uint16_t FileSaveModeWord();
 void ExtFileRebindAll();
 
 // Formatting side files (neighbours_format.cpp).

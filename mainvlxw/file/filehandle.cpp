@@ -413,8 +413,12 @@ int FileReservationLock(int acquire, FileHandleRec* rec, const PathObj* path) {
   return fc::kLockFailed;
 }
 
+uint16_t FileSaveModeBits = 0;
+PathObj FileSaveKeptPath{};
+uint16_t FileSaveModeWord() { return FileSaveModeBits; }
+
 int FileFinishWrite(FileHandleRec* rec) {
-  if (FileSaveModeWord() & 4) return 0;
+  if (FileSaveModeWord() & kSaveModeIntoMemory) return 0;
   int result = 0;
   uint16_t h = uint16_t(rec->handle);
   uint32_t pos = 0;

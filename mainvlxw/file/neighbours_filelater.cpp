@@ -1,11 +1,8 @@
-// Stand-ins for the later parts of the file layer (the memory image's
-// save-mode word, the external-file table) and of formatting, exchange
+// Stand-ins for the later parts of the file layer (the external-file
+// table) and of formatting, exchange
 // and the shell, until they are built.
 #include "file_neighbours.h"
 
-uint16_t g_standInSaveMode = 0;
-
-uint16_t FileSaveModeWord() { return g_standInSaveMode; }
 // Weak: the external-file table defines the real rebind.
 __attribute__((weak)) void ExtFileRebindAll() {}
 int FormatSideFileOption() { return 0; }

@@ -158,6 +158,14 @@ void CellCacheReset();
 void CellStoreClearAll();
 // Installs a sheet's record and file index (undo replay, sheet insertion).
 void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fileIndex);
+// Gives back a sheet's record with its slot arrays and mark bytes at once
+// (nothing journalled); the cell bodies must be freed first. The entry keeps
+// its pool and file index.
+void CellSheetRecordFree(unsigned sheet);
+// The entries after position + count - 1 move down by count (their records,
+// pools, blocks and change boxes with them); the last count entries are
+// left empty. The highest sheets and the cache follow.
+void CellSheetTableRemove(unsigned position, unsigned count);
 
 // Column descriptors: null when the sheet has no record or the column lies
 // beyond it; the create form grows the record (null when memory is out).

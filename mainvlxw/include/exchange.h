@@ -35,6 +35,9 @@ void OleServerLinkClear();
 int OleEmbeddedName(int fileId, int which, char* out, int size);
 uint16_t EditCommandsAvailable();
 int ClipboardHoldsText();
+// ExchangeReleaseFile: a file's conversation windows, links, OLE objects
+// and clipboard ownership are given up (-1: every file's).
+void ExchangeReleaseFile(int file);
 // Services of the mail, routing and embedded-document layer that the
 // worksheet context's commands call.
 struct DlgCommandArgs;

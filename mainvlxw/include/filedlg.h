@@ -193,5 +193,19 @@ int PathExtensionReplace(char* name, const char* ext);
 // bytes; 0 and nothing appended when it would not fit.
 int PathAppendName(char* directory, const char* name, int size);
 void FileDialogMessage(uint16_t message, const char* text, int length, HWND extra, int keep, const char* name);
-// FileDialogHook: the hook procedure of every file dialog run.
+// FileDialogHook: the hook procedure of every file dialog run. On the
+// dialog's OK message it takes the selection: each name completed, checked
+// (FileDialogValidate) and, for several names, given a result record of
+// its own in the request (at most 33); a refused name refuses them all and
+// keeps the dialog open.
 UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// FileDialogValidate: 0 to accept the name (program character set), 1 to
+// refuse it (the reason shown, the focus back on the dialog).
+int FileDialogValidate(const char* name);
+// FileDialogCurrentType: the type list entry of the type box's selection;
+// FileDialogTypeIndex: the first index whose entry is the type, else 0.
+uint16_t FileDialogCurrentType();
+int FileDialogTypeIndex(uint16_t type);
+// The name the option dialogs and the commands run from a file dialog show
+// or use; emptied when a dialog starts.
+extern char DialogNameText[kDlgNameBytes];

@@ -72,6 +72,14 @@ constexpr uint32_t kMemImageHeader = 43;
 // MemImageBegin: the mode on over a block (locked here); limit as above.
 void MemImageBegin(HGLOBAL block, uint32_t limit);
 void MemImageEnd();
+// The save-mode word, set by the OLE server code around a save into a
+// memory image: bit 2 the save goes into memory (the final stamp of the
+// write is skipped), bit 3 the kept path below is the save's target.
+constexpr uint16_t kSaveModeIntoMemory = 4;
+constexpr uint16_t kSaveModeKeptPath = 8;
+extern uint16_t FileSaveModeBits;
+extern PathObj FileSaveKeptPath;
+uint16_t FileSaveModeWord();
 
 // Opening (the path converted to the native set; class 4 when it will not).
 int FileOpenRead(const PathObj* path, FileHandleRec* rec, int lock);

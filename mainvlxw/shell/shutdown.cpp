@@ -17,6 +17,7 @@
 #include "events.h"
 #include "ifstart.h"
 #include "neighbours.h"
+#include "exchange.h"
 #include "pool.h"
 #include "printer.h"
 #include "ritext.h"
@@ -27,7 +28,6 @@
 #include "wincontext.h"
 
 // Teardown services of other subsystems (least working forms, weak).
-void ExchangeReleaseFile(int file);
 void FormattingEnd();
 void DbConnectionsClose();
 void DbTableRecordsRefresh(int file, int flag);

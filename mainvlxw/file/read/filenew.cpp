@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "attrstore.h"
 #include "cmdstack.h"
 #include "events.h"
+#include "exchange.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "fileops.h"
@@ -13,6 +15,7 @@
 #include "mbcs.h"
 #include "openfile.h"
 #include "recalc.h"
+#include "sheetedit.h"
 #include "ritext.h"
 #include "undo.h"
 #include "view.h"
@@ -29,6 +32,7 @@ constexpr uint16_t kNotifyReset = 17;
 constexpr uint16_t kNotifyClosed = 2048;
 constexpr int kPlaceBefore = 0;
 constexpr int kPlaceAfter = 1;
+constexpr int16_t kAllFiles = -1;
 // The journal's answer when it records nothing (off or idle): success.
 constexpr int kUndoNotRecorded = 9491;
 
@@ -144,10 +148,18 @@ int SessionReset() {
   WindowsDisplayFreeze();
   int r = WorksheetWindowsCloseAll();
   if (r == 0) {
+    ExchangeReleaseFile(kAllFiles);
     MessageSlotClear(2);
     r = DataStateReset();
   }
+  if (r == 0) r = SheetsAttrClearEvent(0, LastSheetOfAll());
   if (r == 0) {
+    // Every sheet's cells go with their files: the untitled file starts on
+    // an empty sheet and no formula refers to what was there.
+    r = FileSheetsRemove(kAllFiles, 0, kSheetsMax, 0);
+  }
+  if (r == 0) {
+    RecalcStateReset();
     // Every file goes, its reservation with it; one untitled file stays.
     r = FileListReset(1);
   }
@@ -181,12 +193,22 @@ int FileCloseRange(const RangeDesc* range) {
   int view = ViewEventListener(kEventFileClose, 0, before, &name, uint32_t(id));
   if (before != 0) return before == 1 ? 0 : before;
   if (view != 0) return view == 1 ? 0 : view;
+  if (before == 0) ExchangeReleaseFile(id);
+  // The steps that can fail come before the cells go, so that a failed
+  // close leaves the file open with everything in it.
   int r = FileWindowsClose(id);
   if (r == 0) {
     // The record's release gives the reservation back and frees the file's
     // own state; its sheets leave the run.
     r = FileRecordClose(id);
   }
+  if (r == 0) {
+    // The cells of its sheets go, and the later files' sheets move down in
+    // the engine as they just did in the file list; references into the
+    // closed sheets become deleted references.
+    r = FileSheetsRemove(id, unsigned(first), unsigned(count), 0);
+  }
+  if (r == 0) r = SheetsAttrDelete(unsigned(first), unsigned(count));
   if (r != 0) UndoRestoreView();
   WindowLayerSettle();
   r = RaiseEventAfter(kEventFileClose, r, &args);

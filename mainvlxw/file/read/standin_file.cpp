@@ -1,6 +1,11 @@
-// The file dialogs' hook procedure belongs with the option dialogs it
-// opens; until it is there the common dialog does all of its own work.
-#include "filedlg.h"
+// The file option dialogs that the file dialogs' hook and the file commands
+// ask: without them nothing is typed and nothing reserved.
+#include "fileopen.h"
 #include "standin.h"
 
-VLX_STANDIN(file) UINT FileDialogHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+VLX_STANDIN(file) int FilePasswordDialog(const char*, int, int, char* password) {
+  password[0] = 0;
+  return 0;
+}
+VLX_STANDIN(file) int FileReserveDialog(const char*) { return 0; }
+VLX_STANDIN(file) int FileSaveOptionsDialog(const char*) { return 0; }

@@ -79,6 +79,9 @@ struct CurrentFileSwap {
 enum class Writer { kCurrent, kOlder, kTranslator };
 
 constexpr const char* kExtNoLocalFile = "MX4";
+constexpr const char* kExtSharedDocument = "SU4";
+// The step code of event 736 when a watcher took a "SU4" save over.
+constexpr int kStepSharedTakenOver = 5;
 // The journal's answer when it records nothing (off or idle): success.
 constexpr int kUndoNotRecorded = 9491;
 
@@ -156,6 +159,48 @@ struct SaveEventArgs {
   int16_t file;
 };
 
+// A save into the memory image that the OLE server code set up: the
+// records go into the image as the one flat sequence it holds (the current
+// kinds' records without a container, or the older kind), between the
+// events of any save. Nothing on disk is created, reserved or replaced,
+// and the file keeps its own reservation.
+int saveIntoImage(int16_t id, uint16_t mode, const PathObj* target) {
+  Choice ch = chooseWriter(target, FileSaveNext.kind);
+  if (ch.writer == Writer::kOlder && (FileSheetCount(id) > 1 || FileGetSealFlag(id))) return kMsgOlderKindRefused;
+  const bool older = ch.writer == Writer::kOlder;
+  const uint16_t kind = older ? kWksKindOlder : kWksKindPlain;
+  RecalcNow(0);
+  if (!older) {
+    if (int e = WksSaveStateForFile(id, kind)) return e;
+    if (int e = SaveFormatsPrepare(id)) return e;
+  }
+  int eventResult = 0;
+  SaveEventArgs args{target->text, mode, uint16_t(FileFirstSheet(id)), uint16_t(FileLastSheet(id)), kind,
+                     &eventResult, 1, id};
+  int before = RaiseEvent(kEventFileSave, &args);
+  if (before != 0) return before == 1 ? 0 : before;
+  FileHandleRec none;
+  FileHandleSetClosed(&none);
+  int r = 0;
+  {
+    CurrentFileSwap current(none, target);
+    WksPasswordStateLoad(id);
+    r = older ? OlderKindWrite(&none) : FileWriteBuffered(&none, WksSaveWalkEntry);
+    WksPasswordClear();
+  }
+  if (r == 0) {
+    DocInfoStamp(DocInfoRecord(id), 10);
+    if (int e = FileSetChanged(id, 0); e != 0 && e != kUndoNotRecorded) {
+      UndoRestoreView();
+      r = e;
+    }
+  }
+  if (r == 0) FileSetSavedFlag(id, 1);
+  if (r == 0) r = RaiseEventAfter(kEventFileSave, r, &args);
+  SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
+  return r ? r : FileIoPendingMessage;
+}
+
 }  // namespace
 
 uint16_t FileIoPendingMessage = 0;
@@ -226,8 +271,14 @@ int FileSaveDocument(uint16_t mode) {
   PathCopy(&target, &FileSaveNext.path);
   FileIoPendingMessage = 0;
 
-  // 1. A save into a memory image has no automatic form.
+  // 1. A save into a memory image has no automatic form; one set up with a
+  // kept path saves under that path.
   if (FileMemImage.mode && FileSaveState.autoSave) return kMsgBadHandle;
+  if (FileSaveModeWord() & kSaveModeKeptPath) {
+    if (FileSaveState.autoSave) return kMsgBadHandle;
+    PathCopy(&target, &FileSaveKeptPath);
+  }
+  if (FileMemImage.mode) return saveIntoImage(id, mode, &target);
 
   // 2. The automatic save's backup and the name of an untitled file.
   if (FileSaveState.autoSaveOn) {
@@ -417,6 +468,23 @@ int FileSaveDocument(uint16_t mode) {
   if (int e = FileSavedRecordUpdate(id, savingOver ? 0 : 1, &target)) return e;
   if (FileSaveState.described && !savingOver) FileWindowTitleSet(0, id);
   r = RaiseEventAfter(kEventFileSave, r, &args);
+
+  // A described save into a "SU4" document: a watcher may take the rest
+  // over, and the file then stays the document of its own path.
+  if (r == 0 && FileSaveState.described && extIsLiteral(&target, kExtSharedDocument)) {
+    r = RaiseEventAfter(kEventFileSaveSu4, r, &args);
+    if (FileSaveState.takenOver) {
+      RaiseEventAfter(kEventDescribedStep, kStepSharedTakenOver, &args);
+      FileSaveState.takenOver = 0;
+      PathCopy(&target, &FileSaveNext.path);
+      if (FileSaveNext.description) {
+        MemFree(FileSaveNext.description, kOpenDescriptionBytes);
+        FileSaveNext.description = nullptr;
+      }
+      if (int e = FileSavedRecordUpdate(id, 1, &target)) r = e;
+      UndoDiscardKeepState();
+    }
+  }
 
   rec = FileLookup(id);
   if (newName) {

@@ -18,7 +18,6 @@
 #include "filehandle.h"
 #include "fscall.h"
 
-extern uint16_t g_standInSaveMode;
 
 using filetest::FileTest;
 
@@ -278,9 +277,9 @@ TEST_F(Handles, FinishWriteCutsStampsAndCommits) {
   uint32_t rv = FileHandleValue(&r);
   ASSERT_EQ(FileWrite(rv, "0123456789", 10, nullptr), 0);
   ASSERT_EQ(FileSeek(rv, 4, 0), 0);
-  g_standInSaveMode = 4;
+  FileSaveModeBits = kSaveModeIntoMemory;
   EXPECT_EQ(FileFinishWrite(&r), 0);
-  g_standInSaveMode = 0;
+  FileSaveModeBits = 0;
   EXPECT_EQ(readFile("F.DAT").size(), 10u) << "a save into memory leaves the file alone";
   EXPECT_EQ(FileFinishWrite(&r), 0);
   OsFileStatus st{};

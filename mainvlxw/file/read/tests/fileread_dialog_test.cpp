@@ -42,6 +42,8 @@ class FileDialogRuns : public readtest::ReadTest {
 }  // namespace
 
 TEST_F(FileDialogRuns, OpenTakesTheTypedName) {
+  // The hook lets only a name that is there leave an open dialog.
+  writeFile("REPORT.VW4", "x");
   Type("report.vw4");
   Press(VK_RETURN);
   ASSERT_EQ(FileDialogRun(&result_, kDlgOpen, 0), 0);

@@ -4,13 +4,18 @@
 // refusal, and the filter and type-list set-up.
 #include <gtest/gtest.h>
 
+#include <win/commdlg.h>
+
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "filedlg.h"
 #include "fileread_fixture.h"
 #include "filesave.h"
 #include "openfile.h"
+#include "slots.h"
 #include "wksread.h"
 
 namespace {
@@ -189,4 +194,104 @@ TEST_F(FileDialogNames, RememberedDirectories) {
   EXPECT_EQ(std::string(TemplateDirText), "C:\\TPL");
   FileDialogDirRemember(kDlgOpen, "NOSLASH");
   EXPECT_EQ(std::string(FileDialogDirText), "");
+}
+
+namespace {
+
+// The OK message of a file dialog, as the platform sends it once the user
+// chose: its structure's buffer holds one full path, or the directory and
+// the names separated by blanks.
+class FileDialogSelection : public FileDialogNames {
+ protected:
+  void SetUp() override {
+    FileDialogNames::SetUp();
+    char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
+    std::memset(&q_, 0, sizeof q_);
+    FileDialogSetup(&q_, kDlgOpen, name, nameOnly, directory, nullptr);
+    FileDialogCurrent = &q_;
+  }
+  void TearDown() override {
+    for (int i = 0; i < kDlgPerNameRecords; ++i) {
+      FileDialogResult* r = nullptr;
+      std::memcpy(&r, &q_.perName[i], sizeof r);
+      if (r) MemFree(r, sizeof(FileDialogResult));
+    }
+    FileDialogCurrent = nullptr;
+    FileMultiOpenFlag = 0;
+    FileDialogNames::TearDown();
+  }
+  UINT ok(const std::string& selection) {
+    buffer_.assign(selection.begin(), selection.end());
+    buffer_.resize(selection.size() + 64, 0);
+    OPENFILENAME o{};
+    o.lpstrFile = buffer_.data();
+    o.nMaxFile = DWORD(buffer_.size());
+    return FileDialogHook(0, q_.okMessage, 0, reinterpret_cast<LPARAM>(&o));
+  }
+  FileDialogResult* record(int i) {
+    FileDialogResult* r = nullptr;
+    std::memcpy(&r, &q_.perName[i], sizeof r);
+    return r;
+  }
+  std::string directory() const { return dir_.substr(0, dir_.size() - 1); }
+  FileDialogRequest q_;
+  std::vector<char> buffer_;
+};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FileDialogSelection, EachNameGetsItsOwnCheckedRecord) {
+  for (const char* f : {"A.VW4", "B.VW4", "C.VW4"}) writeFile(f, "x");
+  ASSERT_EQ(ok(directory() + " a.vw4 b.vw4 c.vw4"), 0u);
+  ASSERT_EQ(+q_.selectionCount, 3);
+  EXPECT_EQ(FileMultiOpenFlag, 1);
+  const char* names[] = {"A.VW4", "B.VW4", "C.VW4"};
+  for (int i = 0; i < 3; ++i) {
+    FileDialogResult* r = record(i);
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_EQ(Upper(r->name), Upper(dos(names[i]))) << i;
+    EXPECT_EQ(+r->importType, 9);
+    EXPECT_EQ(+r->openVariant, i == 0 ? FileOpenVariantDefault() : 1) << i;
+  }
+  EXPECT_EQ(record(3), nullptr);
+}
+
+TEST_F(FileDialogSelection, OneRefusedNameRefusesTheWholeSelection) {
+  writeFile("A.VW4", "x");
+  writeFile("C.VW4", "x");
+  // The second is not there: nothing is kept and the dialog stays open.
+  EXPECT_EQ(ok(directory() + " a.vw4 gone.vw4 c.vw4"), 1u);
+  EXPECT_EQ(+q_.selectionCount, 0);
+  EXPECT_EQ(FileMultiOpenFlag, 0);
+  for (int i = 0; i < kDlgPerNameRecords; ++i) EXPECT_EQ(record(i), nullptr) << i;
+}
+
+TEST_F(FileDialogSelection, FortyNamesTakeThirtyThree) {
+  std::string selection = directory();
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = "F" + std::to_string(i) + ".VW4";
+    writeFile(n, "x");
+    selection += " " + n;
+  }
+  ASSERT_EQ(ok(selection), 0u);
+  EXPECT_EQ(+q_.selectionCount, kDlgPerNameRecords);
+  EXPECT_NE(record(kDlgPerNameRecords - 1), nullptr);
+  EXPECT_EQ(Upper(record(32)->name), Upper(dos("F32.VW4")));
+}
+
+TEST_F(FileDialogSelection, OneFullPathIsTheChosenName) {
+  writeFile("ONE.VW4", "x");
+  ASSERT_EQ(ok(dos("ONE.VW4")), 0u);
+  EXPECT_EQ(+q_.selectionCount, 1);
+  EXPECT_EQ(FileMultiOpenFlag, 0);
+  EXPECT_EQ(std::string(q_.chosenName), dos("ONE.VW4"));
+  EXPECT_EQ(record(0), nullptr);
+  // A missing file is refused.
+  EXPECT_EQ(ok(dos("NONE.VW4")), 1u);
+  EXPECT_EQ(+q_.selectionCount, 0);
 }

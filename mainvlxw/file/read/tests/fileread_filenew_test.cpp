@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "cellstore.h"
+#include "cellwrite.h"
 #include "events.h"
+#include "fcode.h"
 #include "fileopen.h"
 #include "fileops.h"
 #include "fileread_fixture.h"
 #include "filesave.h"
 #include "openfile.h"
+#include "recalc.h"
+#include "refrecord.h"
+#include "view.h"
+#include "viewrec.h"
 #include "wksread.h"
 #include "workdir.h"
 
@@ -45,6 +52,7 @@ class FileServices : public readtest::ReadTest {
     FileIoStateReset();
   }
   void TearDown() override {
+    ViewCurrentPane(&CurrentView)->sheet = 0;
     HookDispatcherSet(nullptr);
     ReadTest::TearDown();
   }
@@ -139,6 +147,142 @@ TEST_F(FileServices, ClosingOneOfTwoFiles) {
   EXPECT_TRUE(saw(kEventFileClose, 1));
   EXPECT_FALSE(saw(kEventSessionReset, 0));
   EXPECT_EQ(FileCount(), 1);
+}
+
+// The reference operands of a stored formula, in order: the code, and the
+// sheets of a cell or of both ends of a range record.
+struct Operand {
+  uint8_t code;
+  int sheet, endSheet;
+  uint8_t recordKind;
+};
+std::vector<Operand> OperandsOf(CellAddr a) {
+  std::vector<Operand> out;
+  const uint8_t* code = CellFormulaCode(a);
+  for (const uint8_t* p = code; p && *p != kFcEnd; p += CodeElementSize(p)) {
+    if (*p == kFcCell || *p == kFcBadCell) {
+      CellAddr at = CodeLong(p + 1);
+      out.push_back({*p, int(CellAddrSheet(at)), int(CellAddrSheet(at)), 0});
+    } else if (*p == kFcRange) {
+      const auto* rec = static_cast<const uint8_t*>(CodeRecord(p));
+      CellAddr s0, s1;
+      std::memcpy(&s0, rec + 2, 4);
+      std::memcpy(&s1, rec + 6, 4);
+      out.push_back({*p, s0 == 0xFFFFFFFFu ? -1 : int(CellAddrSheet(s0)), int(CellAddrSheet(s1)),
+                     uint8_t(rec[0] & kRefKindMask)});
+    }
+  }
+  return out;
+}
+
+int CellsOnSheet(unsigned sheet) {
+  int n = 0;
+  SheetCellWalk(sheet, 0, 0, [](CellAddr, CellSlot, void* c) { return ++*static_cast<int*>(c), 0; }, &n);
+  return n;
+}
+
+// Points a stored formula's n-th reference operand (a cell, or a range
+// record's two ends) at another sheet, as a formula referring into another
+// open file holds it.
+void OperandSheetSet(CellAddr formula, int n, unsigned sheet) {
+  uint8_t* code = const_cast<uint8_t*>(CellFormulaCode(formula));
+  for (uint8_t* p = code; p && *p != kFcEnd; p += CodeElementSize(p)) {
+    if (*p != kFcCell && *p != kFcRange) continue;
+    if (n-- != 0) continue;
+    auto move = [sheet](uint8_t* at) {
+      CellAddr a;
+      std::memcpy(&a, at, 4);
+      a = (a & ~0x00FF0000u) | (CellAddr(sheet) << 16);
+      std::memcpy(at, &a, 4);
+    };
+    if (*p == kFcCell) {
+      move(p + 1);
+    } else {
+      auto* rec = static_cast<uint8_t*>(CodeRecord(p));
+      move(rec + 2);
+      move(rec + 6);
+    }
+    return;
+  }
+}
+
+TEST_F(FileServices, ClosingAFileTakesItsCellsAndTheLaterSheetsMoveDown) {
+  // Three files of one sheet each: 0, 1 (closed) and 2.
+  ASSERT_EQ(FileNewAfter("MIDDLE"), 0);
+  const int16_t middle = FileBySheet(1);
+  ViewCurrentPane(&CurrentView)->sheet = 1;  // the new file comes after this one
+  ASSERT_EQ(FileNewAfter("LAST"), 0);
+  ASSERT_EQ(FileCount(), 3);
+  ASSERT_EQ(FileBySheet(1), middle);
+  const int16_t last = FileBySheet(2);
+  uint16_t err = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 0), "+1", &err), 0);
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 1, 0), "+2", &err), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 1, 4), "gone", '\''), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 2, 1), "kept", '\''), 0);
+  // Into the first file, into the closed one, into its own sheet; a range
+  // of its own sheet and one of the closed file's.
+  const CellAddr f = MakeCellAddr(0, 2, 0);
+  ASSERT_EQ(CellPutFormulaText(f, "+A1+A2+A3", &err), 0);
+  OperandSheetSet(f, 0, 0);
+  OperandSheetSet(f, 1, 1);
+  const CellAddr g = MakeCellAddr(0, 2, 2);
+  ASSERT_EQ(CellPutFormulaText(g, "+A1..A2+B1..B5", &err), 0);
+  OperandSheetSet(g, 1, 1);
+  ASSERT_EQ(CellsOnSheet(1), 2);
+  const uint32_t formulasBefore = g_formulaCount;
+
+  RangeDesc r{};
+  r.type = kRangeDescType;
+  r.start = r.end = MakeCellAddr(0, 1, 0);
+  ASSERT_EQ(FileCloseRange(&r), 0);
+  ASSERT_EQ(FileCount(), 2);
+  ASSERT_EQ(FileBySheet(1), last);
+
+  // The closed file's formula and label are gone; the last file's cells
+  // are on sheet 1 now, and nothing is left on sheet 2.
+  EXPECT_EQ(g_formulaCount, formulasBefore - 1);
+  EXPECT_EQ(CellsOnSheet(2), 0);
+  EXPECT_EQ(CellsOnSheet(1), 3);
+  EXPECT_EQ(CellHighestSheetWithRecord(), 1);
+  EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 1, 1)), "'kept");
+  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 1, 4)), 0);
+
+  const CellAddr f2 = MakeCellAddr(0, 1, 0);
+  ASSERT_EQ(CellContentClass(f2), 3);
+  std::vector<Operand> ops = OperandsOf(f2);
+  ASSERT_EQ(ops.size(), 3u);
+  EXPECT_EQ(ops[0].code, kFcCell);
+  EXPECT_EQ(ops[0].sheet, 0);
+  EXPECT_EQ(ops[1].code, kFcBadCell);  // into the closed file: ERR
+  EXPECT_EQ(ops[2].code, kFcCell);
+  EXPECT_EQ(ops[2].sheet, 1);
+  ops = OperandsOf(MakeCellAddr(0, 1, 2));
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].recordKind, kRefRange);
+  EXPECT_EQ(ops[0].sheet, 1);
+  EXPECT_EQ(ops[0].endSheet, 1);
+  EXPECT_EQ(ops[1].recordKind, kRefInvalid);
+  // The formula knows its own new place.
+  EXPECT_EQ(CellAddrSheet(static_cast<const FormulaCellHeader*>(CellSlotBody(CellFind(f2)))->addr), 1u);
+}
+
+TEST_F(FileServices, TheSessionResetLeavesNoCell) {
+  ASSERT_EQ(FileNewAfter("OTHER"), 0);
+  uint16_t err = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 0), "+A1", &err), 0);
+  OperandSheetSet(MakeCellAddr(0, 0, 0), 0, 1);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(3, 1, 9), "text", '\''), 0);
+  ASSERT_EQ(SessionReset(), 0);
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_EQ(CellHighestSheetWithRecord(), -1);
+  EXPECT_EQ(CellsOnSheet(0), 0);
+  EXPECT_EQ(CellsOnSheet(1), 0);
+  EXPECT_EQ(g_formulaCount, 0u);
+  EXPECT_EQ(g_formulaHead, nullptr);
+  // The new session's first cell is stored as in any new file.
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "new", '\''), 0);
+  EXPECT_STREQ(CellLabelBody(MakeCellAddr(0, 0, 0)), "'new");
 }
 
 TEST_F(FileServices, CloseNameResolve) {

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
+
+#include <win/kernel.h>
 
 #include "cellwrite.h"
 #include "events.h"
@@ -290,4 +293,72 @@ TEST_F(FileSaving, TheSaveAllRunStopsAtAChangedFileNotReservedHere) {
   FileSaveState.saveAll = 1;
   EXPECT_EQ(FileSave(), kMsgChangedUnreserved);
   EXPECT_EQ(readFile("THEIRS.VW3"), "someone else's");
+}
+
+TEST_F(FileSaving, IntoAMemoryImageUnderItsKeptPath) {
+  name("OWN.VW4");
+  PathObj kept = path("KEPT.VW4");
+  PathCopy(&FileSaveKeptPath, &kept);
+  FileSaveModeBits = kSaveModeIntoMemory | kSaveModeKeptPath;
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, 64 + kMemImageHeader);
+  ASSERT_NE(g, HGLOBAL(0));
+  MemImageBegin(g, 64);
+  const int r = FileSave();
+  const std::string image(reinterpret_cast<char*>(FileMemImage.base), FileMemImage.end);
+  // The automatic save never writes into an image.
+  FileSaveState.autoSaveOn = 0;
+  const int automatic = FileAutoSaveRun();
+  HGLOBAL block = FileMemImage.block;
+  MemImageEnd();
+  GlobalFree(block);
+  FileSaveModeBits = 0;
+  ASSERT_EQ(r, 0);
+  // The records as one flat sequence: the header of the kind without a
+  // container first, the end record last.
+  EXPECT_EQ(headerKind(image), kWksKindPlain);
+  ASSERT_GE(image.size(), 8u);
+  EXPECT_EQ(image.substr(image.size() - 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_NE(image.find("first"), std::string::npos);
+  // Nothing on disk under either name; the file keeps its own path.
+  EXPECT_FALSE(fileExists("KEPT.VW4"));
+  EXPECT_FALSE(fileExists("OWN.VW4"));
+  EXPECT_EQ(FileIsChanged(file_), 0);
+  PathObj own;
+  FileGetNameText(file_, &own);
+  EXPECT_EQ(std::string(own.text), dos("OWN.VW4"));
+  EXPECT_EQ(automatic, kMsgBadHandle);
+}
+
+namespace {
+std::vector<std::pair<uint16_t, int>> g_afterEvents;  // event, value
+int SharedDispatch(EventRecord* r) {
+  if (r->block->phase == 0) return 0;
+  g_afterEvents.push_back({r->block->event, r->block->value});
+  // A watcher of the shared document takes the rest of the save over.
+  if (r->block->event == kEventFileSaveSu4) FileSaveState.takenOver = 1;
+  return r->block->value;
+}
+}  // namespace
+
+TEST_F(FileSaving, AWatcherTakingASharedDocumentOver) {
+  name("DOC.SU4");
+  HookDispatcherSet(SharedDispatch);
+  for (uint16_t e : {kEventFileSave, kEventFileSaveSu4, kEventDescribedStep}) HookBitsOr(e, 3);
+  g_afterEvents.clear();
+  ASSERT_EQ(FileSaveDescribed("the shared copy", "second"), 0);
+  // 384 after, then 385, then 736 with step code 5.
+  ASSERT_EQ(g_afterEvents.size(), 3u);
+  EXPECT_EQ(g_afterEvents[0].first, kEventFileSave);
+  EXPECT_EQ(g_afterEvents[1].first, kEventFileSaveSu4);
+  EXPECT_EQ(g_afterEvents[2], std::make_pair(uint16_t(kEventDescribedStep), 5));
+  EXPECT_EQ(FileSaveState.takenOver, 0);
+  EXPECT_EQ(FileSaveNext.description, nullptr);
+  PathObj own;
+  FileGetNameText(file_, &own);
+  EXPECT_EQ(std::string(own.text), dos("DOC.SU4"));
+  // Without the watcher a described save into another kind raises no 385.
+  g_afterEvents.clear();
+  name("DOC.VW4");
+  ASSERT_EQ(FileSaveDescribed("plain", ""), 0);
+  for (auto& e : g_afterEvents) EXPECT_NE(e.first, kEventFileSaveSu4);
 }

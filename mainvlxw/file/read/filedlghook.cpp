@@ -1,0 +1,294 @@
+// The hook of every file dialog: no name leaves the dialog unchecked. A
+// multiple selection is split into its names; each is completed, checked
+// and asked for its password, and gets a result record of its own, so that
+// the file commands open exactly the files the user picked and none that a
+// check refused. One refused name refuses the whole selection and keeps the
+// dialog open.
+#include <win/commdlg.h>
+#include <win/dialogs.h>
+#include <win/kernel.h>
+#include <win/resource.h>
+#include <win/user.h>
+
+#include <cstring>
+
+#include "fileerr.h"
+#include "filedlg.h"
+#include "fileopen.h"
+#include "filesave.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "pool.h"
+#include "slots.h"
+#include "redisplay.h"
+#include "view.h"
+#include "viewkeys.h"
+
+char DialogNameText[kDlgNameBytes] = "";
+
+namespace {
+
+constexpr uint16_t kMsgNoStore = 9409;
+constexpr uint16_t kMsgPictureHere = 9287;
+constexpr uint16_t kMsgNameLong = 9333;
+constexpr uint16_t kModeDialog = 3;
+// The platform's controls of the file dialog.
+constexpr int kCtlTypeBox = cmb1;
+// How many names of a selection are taken at most.
+constexpr int kNamesMax = kDlgPerNameRecords;
+
+uint8_t g_cancelMark = 0;
+
+void copyText(char* out, const char* in, size_t size) {
+  const size_t n = in ? strnlen(in, size - 1) : 0;
+  if (n) std::memmove(out, in, n);
+  out[n] = 0;
+}
+
+FileDialogResult* perName(FileDialogRequest* q, int i) {
+  FileDialogResult* r = nullptr;
+  std::memcpy(&r, &q->perName[i], sizeof r);
+  return r;
+}
+void perNameSet(FileDialogRequest* q, int i, FileDialogResult* r) { std::memcpy(&q->perName[i], &r, sizeof r); }
+
+void perNameFreeAll(FileDialogRequest* q) {
+  for (int i = 0; i < kDlgPerNameRecords; ++i) {
+    if (FileDialogResult* r = perName(q, i)) MemFree(r, sizeof(FileDialogResult));
+    perNameSet(q, i, nullptr);
+  }
+}
+
+// A refused name: the dialog gets the focus back and stays open.
+int refuse(HWND dialog) {
+  if (dialog) SetFocus(dialog);
+  return 1;
+}
+
+}  // namespace
+
+uint16_t FileDialogCurrentType() {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q) return kTypeAll;
+  HWND box = q->dialogWindow ? GetDlgItem(HWND(q->dialogWindow), kCtlTypeBox) : HWND(0);
+  LRESULT i = box ? SendMessage(box, CB_GETCURSEL, 0, 0) : 0;
+  if (i < 0 || i >= kDlgTypeListEntries) i = 0;
+  return q->typeList[i];
+}
+
+int FileDialogTypeIndex(uint16_t type) {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q) return 0;
+  for (int i = 0; i < kDlgTypeListEntries; ++i)
+    if (q->typeList[i] == type) return i;
+  return 0;
+}
+
+int FileDialogValidate(const char* name) {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q || !name) return 1;
+  HWND dialog = HWND(q->dialogWindow);
+  ModeIndicatorSet(kModeDialog | kModeEnterBusy);
+  struct Restore {
+    ~Restore() { ModeIndicatorSet(kModeDialog | kModeLeaveBusy); }
+  } restore;
+  copyText(q->chosenName, name, kDlgNameBytes);
+  const uint16_t type = q->fileType;
+  if (FileNameUncCheck(name) != 0) return refuse(dialog);
+  // Pictures come into the current file only, through their own button.
+  if (type == kTypePicture || type == kTypePictureToo) {
+    FileDialogMessage(kMsgPictureHere, nullptr, 0, 0, 0, FileMultiOpenFlag ? name : nullptr);
+    return refuse(dialog);
+  }
+  if (q->kind == kDlgSaveAsPath &&
+      (type == kTypeText || type == kTypeSharedStore || type == 17 || type == 4 || type == kTypeTemplate))
+    return refuse(dialog);
+  if (q->kind == kDlgBrowseTemplate && type != kTypeTemplate) return refuse(dialog);
+  if (type == kTypeSharedStore) {
+    // The shared store's browsing mode is not there to prepare.
+    FileDialogMessage(kMsgNoStore, nullptr, 0, 0, 0, nullptr);
+    return refuse(dialog);
+  }
+  if (q->saveDialog) {
+    if (FileOpenNameCheck(name, 1, 0) != 0) return refuse(dialog);
+    if (FileSaveOptionsDialog(name) != 0) return refuse(dialog);
+    return 0;
+  }
+  if (FileExistsCheck(name, 0) != 0) return refuse(dialog);
+  if (q->kind == kDlgOpen || q->kind == kDlgOpenToo) {
+    if (FileOpenNameCheck(q->chosenName, 0, 0) != 0) return refuse(dialog);
+    char password[kDlgPasswordBytes] = "";
+    if (FilePasswordDialog(q->chosenName, 1, 1, password) != 0) return refuse(dialog);
+    if (password[0]) copyText(q->password, password, sizeof q->password);
+  }
+  return 0;
+}
+
+namespace {
+
+// The OK message: the platform's buffer holds one full path, or the
+// directory and the names separated by blanks.
+int takeSelection(HWND dialog, FileDialogRequest* q, OPENFILENAME* o) {
+  if (q->selectionCount > 1) return 0;
+  if (!o || !o->lpstrFile || o->nMaxFile == 0) return refuse(dialog);
+  if (!q->nameBufferEnlarged) {
+    q->savedNameBuffer = o->lpstrFile;
+    q->savedNameBufferSize = o->nMaxFile;
+  }
+  const uint32_t size = o->nMaxFile;
+  if (size >= 3 && (o->lpstrFile[1] == 0 || o->lpstrFile[2] == 0)) {
+    // The platform said its buffer was too small: a larger one, and the
+    // selection is made again into it.
+    if (!q->nameBufferEnlarged) {
+      uint16_t need = 0;
+      std::memcpy(&need, o->lpstrFile, sizeof need);
+      auto* bigger = static_cast<char*>(MemAllocZero(uint32_t(need) + 1));
+      if (!bigger) {
+        FileDialogMessage(kMsgMemoryFull, nullptr, 0, 0, 0, nullptr);
+        return refuse(dialog);
+      }
+      o->lpstrFile = bigger;
+      o->nMaxFile = uint32_t(need) + 1;
+      q->nameBufferEnlarged = 1;
+      PostMessage(dialog, WM_COMMAND, IDOK, 0);
+      return 1;
+    }
+  }
+  auto* copy = static_cast<char*>(MemAllocZero(size + 1));
+  auto dropBuffers = [&]() {
+    if (copy) MemFree(copy, size + 1);
+    copy = nullptr;
+    if (q->nameBufferEnlarged) {
+      MemFree(o->lpstrFile, o->nMaxFile);
+      o->lpstrFile = q->savedNameBuffer;
+      o->nMaxFile = q->savedNameBufferSize;
+      q->nameBufferEnlarged = 0;
+    }
+  };
+  if (!copy) {
+    FileDialogMessage(kMsgMemoryFull, nullptr, 0, 0, 0, nullptr);
+    dropBuffers();
+    return refuse(dialog);
+  }
+  std::memcpy(copy, o->lpstrFile, strnlen(o->lpstrFile, size));
+  // The elements: the directory (or the one full path) first, then the names.
+  char* elements[kNamesMax + 1];
+  int count = 0;
+  for (char* p = copy; *p && count <= kNamesMax;) {
+    while (*p == ' ') *p++ = 0;
+    if (!*p) break;
+    elements[count++] = p;
+    while (*p && *p != ' ') ++p;
+    if (*p) *p++ = 0;
+  }
+  auto refuseAll = [&]() {
+    perNameFreeAll(q);
+    dropBuffers();
+    q->selectionCount = 0;
+    FileMultiOpenFlag = 0;
+    return refuse(dialog);
+  };
+  if (count == 0) {
+    dropBuffers();
+    return refuse(dialog);
+  }
+  const bool several = count > 1;
+  char directory[kDlgNameBytes];
+  copyText(directory, elements[0], sizeof directory);
+  OemToAnsi(directory, directory);
+  FileMultiOpenFlag = several ? 1 : 0;
+  const int names = several ? (count - 1 > kNamesMax ? kNamesMax : count - 1) : 1;
+  q->selectionCount = 1;
+  for (int i = 0; i < names; ++i) {
+    q->fileType = FileDialogCurrentType();
+    char completed[kDlgNameBytes];
+    uint16_t type = q->fileType;
+    char full[kDlgNameBytes];
+    if (several) {
+      if (FileDialogNameComplete(elements[i + 1], q->fileType, completed, &type, 0) != 0) return refuseAll();
+      copyText(full, directory, sizeof full);
+      if (!PathAppendName(full, completed, sizeof full)) {
+        FileDialogMessage(kMsgNameLong, nullptr, 0, 0, 0, nullptr);
+        return refuseAll();
+      }
+    } else {
+      if (FileDialogNameComplete(directory, q->fileType, completed, &type, 0) != 0) return refuseAll();
+      copyText(full, completed, sizeof full);
+    }
+    q->fileType = type;
+    char program[kDlgNameBytes];
+    if (!TextAnsiToMbcs(full, program, sizeof program)) copyText(program, full, sizeof program);
+    if (FileDialogValidate(program) != 0) return refuseAll();
+    if (!several) break;
+    auto* one = static_cast<FileDialogResult*>(MemAllocZero(sizeof(FileDialogResult)));
+    if (!one) {
+      FileDialogMessage(kMsgMemoryFull, nullptr, 0, 0, 0, nullptr);
+      return refuseAll();
+    }
+    copyText(one->name, q->chosenName, kDlgNameBytes);
+    copyText(one->password, q->password, kDlgPasswordBytes);
+    one->fileType = q->fileType;
+    one->reservationChoice = q->reservationChoice;
+    one->openPasswordGiven = q->openPasswordGiven;
+    one->importType = 9;
+    one->charSet = -16;
+    one->openVariant = uint16_t(i == 0 ? FileOpenVariantDefault() : 1);
+    one->selectionCount = 1;
+    perNameSet(q, i, one);
+    q->selectionCount = uint16_t(i + 1);
+    // The next name's password starts empty again.
+    q->password[0] = 0;
+  }
+  if (several && q->selectionCount == 1) {
+    // One name after the directory is a selection of one: the head
+    // record carries it.
+    if (FileDialogResult* one = perName(q, 0)) {
+      copyText(q->chosenName, one->name, kDlgNameBytes);
+      copyText(q->password, one->password, kDlgPasswordBytes);
+      MemFree(one, sizeof(FileDialogResult));
+      perNameSet(q, 0, nullptr);
+    }
+    FileMultiOpenFlag = 0;
+  }
+  dropBuffers();
+  return 0;
+}
+
+int fileDialogCommand(FileDialogRequest* q, int id) {
+  switch (id) {
+    case IDCANCEL:
+      g_cancelMark = 1;
+      return 0;
+    default:
+      (void)q;
+      return 0;
+  }
+}
+
+}  // namespace
+
+UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q) return 0;
+  if (q->okMessage && message == q->okMessage) return UINT(takeSelection(dialog, q, reinterpret_cast<OPENFILENAME*>(lParam)));
+  switch (message) {
+    case WM_INITDIALOG:
+      ModeIndicatorSet(kModeDialog | kModeEnterBusy);
+      q->dialogWindow = uint16_t(dialog);
+      DialogNameText[0] = 0;
+      g_cancelMark = 0;
+      if (q->kind == kDlgOpen || q->kind == kDlgOpenToo || q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo ||
+          q->kind == kDlgSaveAsPath) {
+        if (HWND d = GetDlgItem(dialog, 113)) SendMessage(d, EM_LIMITTEXT, kDlgDescriptionBytes - 1, 0);
+      }
+      return 1;
+    case WM_COMMAND:
+      return UINT(fileDialogCommand(q, int(wParam)));
+    case WM_DESTROY:
+      q->dialogWindow = 0;
+      ModeIndicatorSet(kModeDialog | kModeLeaveBusy);
+      return 1;
+    default:
+      return 0;
+  }
+}
