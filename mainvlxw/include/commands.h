@@ -153,6 +153,20 @@ struct KeyCodeText {
 };
 // KeyCodeToAnsi: the key code's character in the Windows set; its length.
 int KeyCodeToAnsi(KeyCodeText* record);
+// DriverContextValue: the character-set driver's table for the frame's
+// conversion context (the far value the dialog layer keeps becomes a
+// pointer); TextToNativeCall converts a text with it (TextNativeToMbcs);
+// 1 when complete, 0 when dest was too small.
+const void* DriverContextValue();
+int TextToNativeCall(const char* source, char* dest, uint16_t size);
+// HostServiceText: the first character's code of a text, asked through the
+// service gate as an add-in asks it; 0 for no text or a full gate.
+uint32_t HostServiceText(const char* text);
+// GateRefTextParse: a reference text parsed relative to the current sheet
+// through the service gate, as an add-in would; the parsed reference, or
+// null when the parse fails.
+struct NameItemData;
+NameItemData* GateRefTextParse(const char* text);
 // ModalStateSet: the modal-dialog state word, told to the command engine.
 void ModalStateSet(uint16_t value);
 uint16_t ModalState();

@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "ifstart.h"
 #include "msgnum.h"
 #include "keyboard.h"
+#include "mbcs.h"
 #include "neighbours.h"
 #include "panel.h"
 #include "ritext.h"
@@ -262,6 +264,17 @@ bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key) {
   return true;
 }
 
+namespace {
+// The open request's choices: the reservation asked, the sheets after the
+// current file's, a worksheet file, the normal open.
+constexpr uint16_t kReservationAsk = 9;
+constexpr uint16_t kVariantAfter = 1;
+constexpr uint16_t kTypeWorksheetFile = 9;
+constexpr uint16_t kOpenKindNormal = 0;
+// The atom's name converted: a character may grow to three bytes.
+constexpr int kOpenRequestNameBytes = 3 * 128 + 1;
+}  // namespace
+
 bool OpenRequestTrusted(HTASK sender, unsigned uid) {
   return sender == 0 || uid == static_cast<unsigned>(getuid());
 }
@@ -277,7 +290,12 @@ LRESULT FrameOpenRequest(ATOM atom) {
   if (OpenRequestTrusted(sender, uid) && ContextDialogActive()) {
     char name[129];
     if (GlobalGetAtomName(atom, name, sizeof name) > 0) {
-      FileCommandOpen(name);
+      // The preloader names the file in the Windows set; the file command
+      // asks for its password and reservation as an interactive open does.
+      char program[kOpenRequestNameBytes];
+      if (!TextAnsiToMbcs(name, program, sizeof program)) lstrcpyn(program, name, sizeof program);
+      FileOpenCommand(program, nullptr, kReservationAsk, kVariantAfter, kTypeWorksheetFile, kOpenKindNormal,
+                      kFileCmdInteractive);
       answer = 1;
     }
   }

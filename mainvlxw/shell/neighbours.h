@@ -21,9 +21,6 @@ void StatusBarWelcome();
 int EngineTakesKey(uint16_t key);      // 1 when the command engine takes it as a key
 void EngineKeyPut(uint16_t key);
 
-// Sheet and data commands: the file command's open (host service 681).
-int FileCommandOpen(const char* name);
-
 // Worksheet files.
 void FilesCloseAll();
 int FileIsEmbedded();
@@ -40,4 +37,3 @@ void AddinsClose();
 // The File menu's exit command and the status line's mode text.
 constexpr uint16_t kCommandExit = 1031;
 constexpr uint16_t kStatusReadyText = 11523;
-const char* FileCommandLastOpen();

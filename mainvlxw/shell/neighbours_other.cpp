@@ -12,19 +12,6 @@
 
 #define WEAK __attribute__((weak))
 
-// Sheet and data commands: without the file layer an open request is noted.
-namespace {
-char g_lastOpen[129];
-}
-WEAK int FileCommandOpen(const char* name) {
-  lstrcpyn(g_lastOpen, name ? name : "", sizeof g_lastOpen);
-  char line[160];
-  wsprintf(line, "open request: %s\n", g_lastOpen);
-  OutputDebugString(line);
-  return 0;
-}
-const char* FileCommandLastOpen() { return g_lastOpen; }
-
 // Worksheet files.
 WEAK void FilesCloseAll() {}
 WEAK int FileIsEmbedded() { return 0; }

@@ -9,7 +9,8 @@ file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/frame*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uiservice*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/args*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/neighbours_*.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/neighbours_*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_*.cpp)
 add_library(vlx_shell STATIC ${VLX_SHELL_SRC})
 target_include_directories(vlx_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The worksheet windows' procedures and services are the view library's;

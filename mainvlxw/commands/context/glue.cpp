@@ -12,6 +12,7 @@
 #include "addinprop.h"
 #include "ritext.h"
 #include "attrstore.h"
+#include "callgate.h"
 #include "cellentry.h"
 #include "command.h"
 #include "commands.h"
@@ -21,6 +22,7 @@
 #include "error.h"
 #include "macromode.h"
 #include "mbcs.h"
+#include "nameitem.h"
 #include "nflist.h"
 #include "openfile.h"
 #include "rangedesc.h"
@@ -505,6 +507,41 @@ int KeyCodeToAnsi(KeyCodeText* record) {
   }
   mbcs[n] = 0;
   return TextMbcsToAnsi(mbcs, record->buffer, record->size);
+}
+
+const void* DriverContextValue() { return XlatTableCurrent(); }
+
+int TextToNativeCall(const char* source, char* dest, uint16_t size) {
+  if (dest == nullptr || size == 0) return 0;
+  return TextNativeToMbcs(DriverContextValue(), source != nullptr ? source : "", dest, size);
+}
+
+namespace {
+// A call back into the program as an add-in makes it: one frame of the
+// gate for its length, refused when the gate is full.
+struct GateFrame {
+  bool entered = CallGateFramePush() == 0;
+  ~GateFrame() {
+    if (entered) CallGateFramePop();
+  }
+};
+}  // namespace
+
+uint32_t HostServiceText(const char* text) {
+  if (text == nullptr) return 0;
+  GateFrame frame;
+  if (!frame.entered) return 0;
+  return uint32_t(CharAt(text));
+}
+
+NameItemData* GateRefTextParse(const char* text) {
+  if (text == nullptr) return nullptr;
+  GateFrame frame;
+  if (!frame.entered) return nullptr;
+  const int sheet = CurrentSheet();
+  NameItemData* out = nullptr;
+  if (RefTextParse(&out, sheet, text) != 0) return nullptr;
+  return out;
 }
 
 void ModalStateSet(uint16_t value) {

@@ -21,6 +21,7 @@
 #include "pathobj.h"
 #include "slots.h"
 #include "queryui.h"
+#include "recalc.h"
 #include "ritext.h"
 #include "undo.h"
 #include "view.h"
@@ -47,6 +48,8 @@ constexpr uint16_t kMsgOpenWarning = 9270, kMsgNoCurrentClose = 9387;
 constexpr int kGroupwareListMax = 32768;
 
 bool g_interactiveStart = false;
+// Background recalculation as it was when the open command started.
+uint16_t g_backgroundAtStart = 0;
 
 bool Warning(int r) {
   for (uint16_t w : kWarnings)
@@ -143,6 +146,9 @@ void RecordOpen(uint16_t openKind, const char* name, uint16_t reservation, uint1
   CommandStateWords* engine = CommandEngineState();
   const uint16_t flags = engine->recorderFlags;
   if (g_interactiveStart) engine->recorderFlags |= 0x10;
+  // The opened file's recalculation must not start under the recording.
+  const uint16_t background = g_recalcBackground;
+  g_recalcBackground = g_backgroundAtStart;
   const uint16_t reserve = reservation == 1 ? kTextReserve : kTextNoReserve;
   const uint16_t where = variant == 0 ? kTextBefore : kTextAfter;
   if (openKind != kOpenKindImport) {
@@ -169,6 +175,7 @@ void RecordOpen(uint16_t openKind, const char* name, uint16_t reservation, uint1
     }
   }
   engine->recorderFlags = flags;
+  g_recalcBackground = background;
 }
 
 bool QuietMode(uint16_t mode) { return mode == kFileCmdReturn || mode == kFileCmdQuiet; }
@@ -320,6 +327,7 @@ int FileOpenCommand(const char* name, const char* password, uint16_t reservation
                     uint16_t fileType, uint16_t openKind, uint16_t mode) {
   char full[kFileNameBytes];
   if (!FileNameCopy(full, name)) return FileCommandFail(kMsgNoMemoryFile, mode, name, -27);
+  g_backgroundAtStart = g_recalcBackground;
   const uint16_t givenKind = openKind;
   uint16_t kind = openKind;
   char typed[kDlgPasswordBytes] = "";

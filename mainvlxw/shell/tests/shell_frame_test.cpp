@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "defblock.h"
 #include "neighbours.h"
 #include "shell_fixture.h"
@@ -27,6 +29,20 @@ int32_t Recording(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM) {
 }
 }  // namespace
 int ContextDialogActive() { return g_dialogActive; }
+
+// The sheet commands' open as the frame calls it: the name and choices.
+namespace {
+std::string g_opened;
+uint16_t g_openedChoices[5] = {};
+}  // namespace
+int FileOpenCommand(const char* name, const char* password, uint16_t reservation, uint16_t variant,
+                    uint16_t fileType, uint16_t openKind, uint16_t mode) {
+  g_opened = name ? name : "";
+  if (password) g_opened += "+password";
+  const uint16_t choices[5] = {reservation, variant, fileType, openKind, mode};
+  std::memcpy(g_openedChoices, choices, sizeof choices);
+  return 0;
+}
 
 namespace {
 
@@ -111,7 +127,11 @@ TEST_F(FrameTest, OpenRequestTakesTheAtomsFile) {
   const ATOM atom = GlobalAddAtom("C:\\DATA\\REPORT.DAT");
   ASSERT_NE(atom, 0);
   EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 1);
-  EXPECT_STREQ(FileCommandLastOpen(), "C:\\DATA\\REPORT.DAT");
+  EXPECT_EQ(g_opened, "C:\\DATA\\REPORT.DAT");
+  // Asked for its reservation, after the current file, a worksheet, the
+  // normal open, interactive.
+  const uint16_t want[5] = {9, 1, 9, 0, kFileCmdInteractive};
+  EXPECT_EQ(std::memcmp(g_openedChoices, want, sizeof want), 0);
   EXPECT_EQ(GlobalFindAtom("C:\\DATA\\REPORT.DAT"), 0);   // deleted by the frame
 }
 
@@ -123,9 +143,10 @@ TEST(shell_frame, OpenRequestsOfOtherUsersAreRefused) {
 
 TEST_F(FrameTest, OpenRequestDuringADialogOpensNothingButDeletesTheAtom) {
   g_dialogActive = 0;
+  g_opened.clear();
   const ATOM atom = GlobalAddAtom("C:\\LATER.DAT");
   EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 0);
-  EXPECT_STREQ(FileCommandLastOpen(), "");
+  EXPECT_EQ(g_opened, "");
   EXPECT_EQ(GlobalFindAtom("C:\\LATER.DAT"), 0);
 }
 
