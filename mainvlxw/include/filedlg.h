@@ -206,6 +206,13 @@ int FileDialogValidate(const char* name);
 // FileDialogTypeIndex: the first index whose entry is the type, else 0.
 uint16_t FileDialogCurrentType();
 int FileDialogTypeIndex(uint16_t type);
+// FileDialogControlsEnable: which of the dialog's buttons and boxes are
+// usable for the type in this kind of dialog. FileDialogTypeChanged: the
+// type box's choice changed (0). FileDialogExtensionSwap: a save dialog's
+// name takes the extension of the chosen type.
+void FileDialogControlsEnable(uint16_t type);
+int FileDialogTypeChanged();
+void FileDialogExtensionSwap();
 // The name the option dialogs and the commands run from a file dialog show
 // or use; emptied when a dialog starts.
 extern char DialogNameText[kDlgNameBytes];

@@ -11,6 +11,7 @@
 #include <win/user.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "fileerr.h"
 #include "filedlg.h"
@@ -19,6 +20,7 @@
 #include "mbcs.h"
 #include "openfile.h"
 #include "pool.h"
+#include "ritext.h"
 #include "slots.h"
 #include "redisplay.h"
 #include "view.h"
@@ -65,7 +67,134 @@ int refuse(HWND dialog) {
   return 1;
 }
 
+// The program's controls of its templates.
+constexpr int kCtlInfo = 110;
+constexpr int kCtlDescription = 113;
+constexpr int kCtlIntoCurrent = 115;
+constexpr int kCtlTextOptions = 116;
+constexpr int kCtlPassword = 118;
+constexpr int kCtlRangeCheck = 119;
+constexpr int kCtlRange = 120;
+
+uint8_t g_closeUpMark = 0;
+uint16_t g_typeChanging = 0;
+
+HWND dialogOf(const FileDialogRequest* q) { return q ? HWND(q->dialogWindow) : HWND(0); }
+void enable(HWND d, int id, bool on) {
+  if (HWND c = d ? GetDlgItem(d, id) : HWND(0)) EnableWindow(c, on ? TRUE : FALSE);
+}
+void show(HWND d, int id, bool on) {
+  if (HWND c = d ? GetDlgItem(d, id) : HWND(0)) ShowWindow(c, on ? SW_SHOW : SW_HIDE);
+}
+bool oneOf(uint16_t type, std::initializer_list<uint16_t> types) {
+  for (uint16_t t : types)
+    if (t == type) return true;
+  return false;
+}
+
+// The extension each type puts into the name box of a save dialog.
+struct SwapExt {
+  uint16_t type, text;
+};
+constexpr SwapExt kSwapExt[] = {{1, 3395},  {2, 3396},  {4, 3393},  {7, 3331},  {8, 3330},  {9, 3329},
+                                {13, 3355}, {14, 3356}, {17, 3398}, {18, 3407}, {19, 3399}, {20, 3400}};
+
 }  // namespace
+
+void FileDialogControlsEnable(uint16_t type) {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!q || !d) return;
+  const bool sheet = q->worksheetContext != 0;
+  switch (q->kind) {
+    case kDlgOpen:
+      show(d, kCtlTextOptions, type == kTypeText);
+      if (oneOf(type, {0, 2, 3, 19, 20})) {
+        enable(d, kCtlIntoCurrent, sheet);
+        enable(d, IDOK, true);
+      } else if (oneOf(type, {5, 6})) {
+        enable(d, kCtlIntoCurrent, sheet);
+        enable(d, IDOK, false);
+      } else if (oneOf(type, {1, 4, 15, 18})) {
+        enable(d, kCtlIntoCurrent, false);
+        enable(d, IDOK, true);
+      }
+      break;
+    case kDlgOpenToo:
+      show(d, kCtlTextOptions, type == kTypeText);
+      if (oneOf(type, {0, 1, 2, 3, 4, 15, 18, 19, 20})) {
+        enable(d, kCtlIntoCurrent, false);
+        enable(d, IDOK, true);
+      } else if (oneOf(type, {5, 6})) {
+        enable(d, kCtlIntoCurrent, sheet);
+        enable(d, IDOK, false);
+      }
+      break;
+    case kDlgSaveAs:
+    case kDlgSaveAsToo: {
+      auto set = [&](bool description, bool password, bool range) {
+        enable(d, kCtlDescription, description);
+        enable(d, kCtlPassword, password);
+        enable(d, kCtlRangeCheck, range);
+        enable(d, kCtlRange, range);
+      };
+      if (oneOf(type, {1, 4, 17})) set(false, false, false);
+      else if (type == 2) set(false, false, sheet);
+      else if (type == 7) set(true, true, sheet);
+      else if (oneOf(type, {8, 9, 12, 13, 14})) set(false, true, sheet);
+      else if (type == 18) set(true, false, false);
+      else if (oneOf(type, {19, 20})) {
+        set(false, false, sheet);
+        CheckDlgButton(d, kCtlRangeCheck, 1);
+        q->rangeWanted = 1;
+      }
+      break;
+    }
+    case kDlgSaveAsPath:
+      enable(d, kCtlPassword, true);
+      enable(d, kCtlRangeCheck, false);
+      enable(d, kCtlRange, false);
+      enable(d, kCtlDescription, type == kTypeWorksheet || type == kTypeTemplate);
+      break;
+    default:
+      break;
+  }
+}
+
+void FileDialogExtensionSwap() {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!q || !d) return;
+  char name[kDlgNameBytes] = "";
+  GetDlgItemText(d, edt1, name, sizeof name);
+  // A name that ends in a dot was typed without an extension on purpose.
+  const size_t n = std::strlen(name);
+  if (n && name[n - 1] == '.') return;
+  const uint16_t type = FileDialogCurrentType();
+  for (const SwapExt& e : kSwapExt) {
+    if (e.type != type) continue;
+    char ext[16];
+    MessageText(e.text, ext, sizeof ext);
+    if (name[0] && PathExtensionReplace(name, ext) == 0) SetDlgItemText(d, edt1, name);
+    return;
+  }
+}
+
+int FileDialogTypeChanged() {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q || g_typeChanging) return 0;
+  g_typeChanging = 1;
+  HWND d = dialogOf(q);
+  if (FileDialogCurrentType() == kTypeSharedStore) {
+    // The shared store's mode cannot be prepared without its add-in.
+    if (HWND box = d ? GetDlgItem(d, cmb1) : HWND(0)) SendMessage(box, CB_SETCURSEL, 0, 0);
+    FileDialogMessage(kMsgNoStore, nullptr, 0, 0, 0, nullptr);
+  }
+  FileDialogControlsEnable(FileDialogCurrentType());
+  if (q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo || q->kind == kDlgSaveAsPath) FileDialogExtensionSwap();
+  g_typeChanging = 0;
+  return 0;
+}
 
 uint16_t FileDialogCurrentType() {
   FileDialogRequest* q = FileDialogCurrent;
@@ -254,13 +383,72 @@ int takeSelection(HWND dialog, FileDialogRequest* q, OPENFILENAME* o) {
   return 0;
 }
 
-int fileDialogCommand(FileDialogRequest* q, int id) {
+int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
+  HWND d = dialogOf(q);
   switch (id) {
+    case IDOK: {
+      if (q->kind != kDlgOpen && q->kind != kDlgOpenToo) return 0;
+      char typed[kDlgNameBytes] = "";
+      if (d) GetDlgItemText(d, edt1, typed, sizeof typed);
+      if (!typed[0] || std::strncmp(typed, "~:\\", 3) == 0) return 0;
+      q->fileType = FileDialogCurrentType();
+      const size_t n = std::strlen(typed);
+      const char* element = typed;
+      for (const char* p = typed; *p; ++p)
+        if (*p == '\\' || *p == ':') element = p + 1;
+      if (std::strchr(element, '.') || typed[n - 1] == '.') return 0;
+      // A name typed without its extension is completed when such a file
+      // is there, so the dialog finds it.
+      char completed[kDlgNameBytes];
+      uint16_t type = q->fileType;
+      if (FileDialogNameComplete(typed, q->fileType, completed, &type, 0) != 0) return 0;
+      copyText(q->chosenName, completed, kDlgNameBytes);
+      if (FileExistsCheck(completed, 1) == 0) SetDlgItemText(d, edt1, q->chosenName);
+      return 0;
+    }
     case IDCANCEL:
       g_cancelMark = 1;
       return 0;
+    case kCtlPassword:
+    case kCtlRange:
+      return 1;
+    case kCtlRangeCheck:
+      if (d && IsDlgButtonChecked(d, kCtlRangeCheck)) {
+        if (HWND r = GetDlgItem(d, kCtlRange)) SetFocus(r);
+        q->rangeWanted = 1;
+      } else {
+        q->rangeWanted = 0;
+        q->rangeText[0] = 0;
+      }
+      return 1;
+    case lst1:
+      if (d && SendDlgItemMessage(d, lst1, LB_GETSELCOUNT, 0, 0) > 1) {
+        enable(d, kCtlIntoCurrent, false);
+        SetDlgItemText(d, kCtlInfo, " ");
+        SetDlgItemText(d, kCtlDescription, " ");
+      } else {
+        FileDialogControlsEnable(FileDialogCurrentType());
+      }
+      return 0;
+    case lst2:
+      if (notification == LBN_SELCHANGE) FileDialogControlsEnable(FileDialogCurrentType());
+      return 0;
+    case cmb1: {
+      int r = 0;
+      if (notification == CBN_SELCHANGE) {
+        const bool dropped = q->newPlatform && d && SendDlgItemMessage(d, cmb1, CB_GETDROPPEDSTATE, 0, 0);
+        if (!dropped && !g_closeUpMark) r = FileDialogTypeChanged();
+        g_closeUpMark = 0;
+      } else if (notification == CBN_CLOSEUP && q->newPlatform && !g_cancelMark) {
+        r = FileDialogTypeChanged();
+        g_closeUpMark = 1;
+      } else {
+        g_closeUpMark = 0;
+        g_cancelMark = 0;
+      }
+      return r;
+    }
     default:
-      (void)q;
       return 0;
   }
 }
@@ -279,15 +467,17 @@ UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       g_cancelMark = 0;
       if (q->kind == kDlgOpen || q->kind == kDlgOpenToo || q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo ||
           q->kind == kDlgSaveAsPath) {
-        if (HWND d = GetDlgItem(dialog, 113)) SendMessage(d, EM_LIMITTEXT, kDlgDescriptionBytes - 1, 0);
+        if (HWND d = GetDlgItem(dialog, kCtlDescription)) SendMessage(d, EM_LIMITTEXT, kDlgDescriptionBytes - 1, 0);
       }
+      FileDialogTypeChanged();
       return 1;
     case WM_COMMAND:
-      return UINT(fileDialogCommand(q, int(wParam)));
+      return UINT(fileDialogCommand(q, int(wParam), HIWORD(LPARAM32(lParam))));
     case WM_DESTROY:
       q->dialogWindow = 0;
       ModeIndicatorSet(kModeDialog | kModeLeaveBusy);
-      return 1;
+      // The platform's dialog still frees its own state on this message.
+      return 0;
     default:
       return 0;
   }

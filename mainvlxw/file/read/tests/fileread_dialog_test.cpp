@@ -75,3 +75,11 @@ TEST_F(FileDialogRuns, SaveAsForAGivenPathStartsThere) {
   EXPECT_EQ(+result_.saveChoice, 9);
   EXPECT_EQ(std::string(FileDialogDirText), dos("SUB"));
 }
+
+TEST_F(FileDialogRuns, ANameTypedWithoutItsExtensionFindsTheFile) {
+  writeFile("LEDGER.VW4", "x");
+  Type("ledger");
+  Press(VK_RETURN);
+  ASSERT_EQ(FileDialogRun(&result_, kDlgOpen, 0), 0);
+  EXPECT_EQ(std::string(result_.name), dos("LEDGER.VW4"));
+}

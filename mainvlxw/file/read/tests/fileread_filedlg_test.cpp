@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <win/commdlg.h>
+#include <win/dialogs.h>
+#include <win/user.h>
 
 #include <cctype>
 #include <cstring>
@@ -294,4 +296,42 @@ TEST_F(FileDialogSelection, OneFullPathIsTheChosenName) {
   // A missing file is refused.
   EXPECT_EQ(ok(dos("NONE.VW4")), 1u);
   EXPECT_EQ(+q_.selectionCount, 0);
+}
+
+TEST_F(FileDialogNames, SaveDialogControlsFollowTheType) {
+  HWND d = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 200, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(d, HWND(0));
+  const int ids[] = {113, 118, 119, 120};
+  for (int id : ids)
+    ASSERT_NE(CreateWindow(id == 113 || id == 120 ? "EDIT" : "BUTTON", "", WS_CHILD | (id == 119 ? BS_CHECKBOX : 0),
+                           0, 0, 20, 10, d, HMENU(id), 0, nullptr),
+              HWND(0));
+  FileDialogRequest q{};
+  q.kind = kDlgSaveAs;
+  q.worksheetContext = 1;
+  q.dialogWindow = uint16_t(d);
+  FileDialogCurrent = &q;
+  const struct {
+    uint16_t type;
+    uint16_t worksheet;
+    bool on[4];  // 113, 118, 119, 120
+  } cases[] = {
+      {4, 1, {false, false, false, false}}, {2, 1, {false, false, true, true}},
+      {7, 1, {true, true, true, true}},     {7, 0, {true, true, false, false}},
+      {8, 1, {false, true, true, true}},    {18, 1, {true, false, false, false}},
+      {19, 1, {false, false, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.worksheet);
+    q.worksheetContext = c.worksheet;
+    q.rangeWanted = 0;
+    for (int id : ids) EnableWindow(GetDlgItem(d, id), TRUE);
+    FileDialogControlsEnable(c.type);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, ids[i])) != 0, c.on[i]) << ids[i];
+  }
+  // A database table is saved from its range: the box is checked.
+  EXPECT_EQ(+q.rangeWanted, 1);
+  EXPECT_EQ(IsDlgButtonChecked(d, 119), 1u);
+  FileDialogCurrent = nullptr;
+  DestroyWindow(d);
 }
