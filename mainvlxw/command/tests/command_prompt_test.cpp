@@ -135,23 +135,6 @@ class PromptTest : public TreeEngineTest {
     EditLinePromptEnd();
   }
   void EndBeforeStores() override { EditLinePromptEnd(); }
-  void Loop() {
-    EngineExitSet(0);
-    EngineRunningSet(true);
-    EngineStepLoop();
-  }
-  void RunFrom(const std::string& name) {
-    EngineNodeSet(Node(name));
-    Loop();
-  }
-  void Keys(std::initializer_list<uint32_t> keys) {
-    for (uint32_t k : keys) KeyQueuePut(k, 1, 0);
-    Loop();
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p) KeyQueuePut(static_cast<uint8_t>(*p), 1, 0);
-    Loop();
-  }
 };
 
 TEST_F(PromptTest, IntegerPromptStopsAtItsBoundsWithTheTone) {
