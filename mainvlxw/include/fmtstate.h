@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fmtfont.h"
 #include "pagesettings.h"
@@ -169,6 +170,14 @@ uint32_t FmtSetDwordJournaled(uint32_t* target, uint32_t value);
 void* FmtSetPtrJournaled(void** target, void* value);
 int FmtJournalAlloc(void* block);
 void* FmtAllocJournaled(uint16_t size);
+// The print-range table is a block of the format pool, whose blocks keep no
+// pointer alignment: its slots are read and written as bytes.
+inline void* PrintRangeSlot(void* const* table, int i) {
+  void* p;
+  std::memcpy(&p, &table[i], sizeof p);
+  return p;
+}
+inline void PrintRangeSlotSet(void** table, int i, void* p) { std::memcpy(&table[i], &p, sizeof p); }
 int FmtJournalSheetBytes(int sheet, uint16_t offset, uint16_t count, const void* address);
 int FmtJournalCurrentSet();
 int FmtBlockFreeJournaled(void* block, uint16_t size);

@@ -105,7 +105,8 @@ struct StateSlot {
   const FormatSet* set;
   FontSetState* state;
 };
-std::vector<StateSlot> g_states;
+// Never destroyed: the sets of files still open at exit keep their state.
+std::vector<StateSlot>& g_states = *new std::vector<StateSlot>;
 FontSetState g_spareState;  // answered when no memory is left for a state
 
 void FontSetStateDrop(const FormatSet* set) {

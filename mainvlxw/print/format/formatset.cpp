@@ -55,7 +55,9 @@ void FormatSetEnd() {
     FmtSlotsRelease(set->printRanges);
     FmtPtrFieldRelease(reinterpret_cast<void**>(&set->printRanges));
   }
-  if (set->fontTable) FontTableFree(set);
+  // Also drops the set's font state, which the start made even without a
+  // font table.
+  FontTableFree(set);
   FmtJournalCurrentSet();
   CurrentFormatSet = nullptr;
   FontCacheReset();

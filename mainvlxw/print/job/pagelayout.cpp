@@ -156,7 +156,7 @@ namespace {
 
 const RangeDesc* listRange(int i) {
   if (!CurrentFormatSet || !CurrentFormatSet->printRanges || i < 0 || i >= kPrintRangesMax) return nullptr;
-  return static_cast<const RangeDesc*>(CurrentFormatSet->printRanges[i]);
+  return static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, i));
 }
 
 int titleColumnsWidth(int sheet) {

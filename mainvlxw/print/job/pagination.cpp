@@ -20,7 +20,7 @@ constexpr int kLastColumn = 255, kLastRow = 8191;
 
 const RangeDesc* rangeAt(int i) {
   if (!CurrentFormatSet || !CurrentFormatSet->printRanges) return nullptr;
-  return static_cast<const RangeDesc*>(CurrentFormatSet->printRanges[i]);
+  return static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, i));
 }
 
 // The span a new break covers: everything for a manual break, else the

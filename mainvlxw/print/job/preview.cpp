@@ -629,7 +629,7 @@ void PreviewRangesResume() {
   FormatSet* set = CurrentFormatSet;
   if (PageStatus() != -4 || !g_kept.valid || !set || !set->printRanges || g_kept.installed) return;
   std::memcpy(g_kept.snapshot, set->printRanges, sizeof g_kept.snapshot);
-  for (int i = 0; i < kPrintRangesMax; ++i) set->printRanges[i] = i < g_kept.count ? &g_kept.ranges[i] : nullptr;
+  for (int i = 0; i < kPrintRangesMax; ++i) PrintRangeSlotSet(set->printRanges, i, i < g_kept.count ? &g_kept.ranges[i] : nullptr);
   g_kept.installed = true;
 }
 
@@ -638,7 +638,7 @@ void PreviewRangesEnd() {
   if (PageStatus() == -4 && set && set->printRanges) {
     RangeDesc copy[kPrintRangesMax];
     int n = 0;
-    for (; n < kPrintRangesMax && set->printRanges[n]; ++n) std::memcpy(&copy[n], set->printRanges[n], sizeof copy[n]);
+    for (; n < kPrintRangesMax && PrintRangeSlot(set->printRanges, n); ++n) std::memcpy(&copy[n], PrintRangeSlot(set->printRanges, n), sizeof copy[n]);
     std::memcpy(g_kept.ranges, copy, sizeof(RangeDesc) * size_t(n));
     g_kept.count = n;
     g_kept.valid = true;

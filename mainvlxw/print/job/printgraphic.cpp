@@ -241,8 +241,8 @@ bool g_autoReplaced = false;
 
 const RangeDesc* PrintAreaAutoExtend(uint16_t options) {
   FormatSet* set = CurrentFormatSet;
-  if (!(options & kJobAutoArea) || !set || !set->printRanges || !set->printRanges[0] || g_autoReplaced) return nullptr;
-  const RangeDesc* r = static_cast<const RangeDesc*>(set->printRanges[0]);
+  if (!(options & kJobAutoArea) || !set || !set->printRanges || !PrintRangeSlot(set->printRanges, 0) || g_autoReplaced) return nullptr;
+  const RangeDesc* r = static_cast<const RangeDesc*>(PrintRangeSlot(set->printRanges, 0));
   int c0 = int(CellAddrColumn(r->start)), c1 = int(CellAddrColumn(r->end));
   int r0 = int(CellAddrRow(r->start)), r1 = int(CellAddrRow(r->end));
   const int s0 = int(CellAddrSheet(r->start)), s1 = int(CellAddrSheet(r->end));
@@ -261,8 +261,8 @@ const RangeDesc* PrintAreaAutoExtend(uint16_t options) {
   if (!grown) return nullptr;
   g_autoArea = {r->type, r->flags, MakeCellAddr(unsigned(c0), unsigned(s0), unsigned(r0)),
                 MakeCellAddr(unsigned(c1), unsigned(s1), unsigned(r1))};
-  g_autoSaved = set->printRanges[0];
-  set->printRanges[0] = &g_autoArea;
+  g_autoSaved = PrintRangeSlot(set->printRanges, 0);
+  PrintRangeSlotSet(set->printRanges, 0, &g_autoArea);
   g_autoReplaced = true;
   return &g_autoArea;
 }
@@ -270,6 +270,6 @@ const RangeDesc* PrintAreaAutoExtend(uint16_t options) {
 void PrintAreaAutoRestore() {
   if (!g_autoReplaced) return;
   g_autoReplaced = false;
-  if (CurrentFormatSet && CurrentFormatSet->printRanges) CurrentFormatSet->printRanges[0] = g_autoSaved;
+  if (CurrentFormatSet && CurrentFormatSet->printRanges) PrintRangeSlotSet(CurrentFormatSet->printRanges, 0, g_autoSaved);
   g_autoSaved = nullptr;
 }

@@ -154,7 +154,7 @@ int16_t backgroundColourOf(HDC dc, bool printer) {
 
 const RangeDesc* listRange(int i) {
   if (!CurrentFormatSet || !CurrentFormatSet->printRanges || i < 0 || i >= kPrintRangesMax) return nullptr;
-  return static_cast<const RangeDesc*>(CurrentFormatSet->printRanges[i]);
+  return static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, i));
 }
 
 bool marginsFit(const PageSettings& p) {
@@ -340,7 +340,7 @@ int PrintSettingsSave(int16_t mode) {
   PageNumbering* numbering = CurrentPageNumbering();
   if (!set || !page || !numbering || g_saved.valid) return 1;
   g_saved.storedRange = set->page.printRange;
-  g_saved.firstEntry = set->printRanges ? set->printRanges[0] : nullptr;
+  g_saved.firstEntry = set->printRanges ? PrintRangeSlot(set->printRanges, 0) : nullptr;
   g_saved.numbering = *numbering;
   g_saved.page = *page;
   g_saved.sheet = PrintWorkSheet();
@@ -362,7 +362,7 @@ int PrintSettingsRestore() {
   FormatSet* set = CurrentFormatSet;
   if (set) {
     set->page.printRange = g_saved.storedRange;
-    if (set->printRanges) set->printRanges[0] = g_saved.firstEntry;
+    if (set->printRanges) PrintRangeSlotSet(set->printRanges, 0, g_saved.firstEntry);
   }
   if (PageNumbering* n = CurrentPageNumbering()) *n = g_saved.numbering;
   if (PageSettings* p = CurrentPageSettings()) *p = g_saved.page;
@@ -422,10 +422,10 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
     if (target == kTargetGraphic && CurrentFormatSet && CurrentFormatSet->printRanges) {
       FormatSet* set = CurrentFormatSet;
       job.entriesReplaced = true;
-      job.firstEntry = set->printRanges[0];
-      job.secondEntry = set->printRanges[1];
+      job.firstEntry = PrintRangeSlot(set->printRanges, 0);
+      job.secondEntry = PrintRangeSlot(set->printRanges, 1);
       if (!(options & kJobAutoArea)) {
-        set->printRanges[1] = nullptr;
+        PrintRangeSlotSet(set->printRanges, 1, nullptr);
         if (const int e = SelectedGraphicRange(0)) {
           job.message = uint16_t(e);
           finish(kResultFailed);
@@ -434,13 +434,13 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
       }
       // The stored print range on the working sheet is the only entry.
       const RangeBounds& b = set->page.printRange;
-      set->printRanges[0] = nullptr;
-      set->printRanges[1] = nullptr;
+      PrintRangeSlotSet(set->printRanges, 0, nullptr);
+      PrintRangeSlotSet(set->printRanges, 1, nullptr);
       if (b.startRow != 0xFFFF) {
         const unsigned sheet = unsigned(PrintWorkSheet());
         g_graphicRange = {kRangeDescType, kRdBuilt, MakeCellAddr(b.startColumn, sheet, std::min<unsigned>(b.startRow, kRowCount - 1)),
                           MakeCellAddr(b.endColumn, sheet, std::min<unsigned>(b.endRow, kRowCount - 1))};
-        set->printRanges[0] = &g_graphicRange;
+        PrintRangeSlotSet(set->printRanges, 0, &g_graphicRange);
       }
     } else if (mode != kJobPicture || target != kTargetRanges) {
       if (const uint16_t e = g_inject == JobStep::ObjectExtents ? kMsgNoMemory : ObjectExtentsCollect(options)) {
@@ -632,8 +632,8 @@ int RunPrintJob(int16_t mode, uint16_t options, int target, uint16_t saveNibble,
   PrintAreaAutoRestore();
   ObjectExtentsRelease();
   if (job.entriesReplaced && CurrentFormatSet && CurrentFormatSet->printRanges) {
-    CurrentFormatSet->printRanges[0] = job.firstEntry;
-    CurrentFormatSet->printRanges[1] = job.secondEntry;
+    PrintRangeSlotSet(CurrentFormatSet->printRanges, 0, job.firstEntry);
+    PrintRangeSlotSet(CurrentFormatSet->printRanges, 1, job.secondEntry);
   }
   if (job.saved) PrintSettingsRestore();
   if (mode == kJobPreview) PreviewRangesEnd();

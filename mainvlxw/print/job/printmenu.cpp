@@ -119,7 +119,7 @@ void valueWrite(int index, const PrintSheetEntry& e) {
       if (e.value) std::memcpy(&b, e.value(), sizeof b);
       PanelPrintf("%1.1r", {static_cast<const void*>(&b)});
       const FormatSet* set = CurrentFormatSet;
-      if (index == 1 && set && set->printRanges && set->printRanges[0] && set->printRanges[1]) PanelTextWrite("; ...");
+      if (index == 1 && set && set->printRanges && PrintRangeSlot(set->printRanges, 0) && PrintRangeSlot(set->printRanges, 1)) PanelTextWrite("; ...");
       break;
     }
     case kEntryPaper: PanelTextWrite(PaperSizeName()); break;
@@ -536,7 +536,7 @@ int PrintRangeEntryEdit(int e) {
         }
       }
     }
-    RangeBoundsFromRange(&work()->printRange, set->printRanges ? set->printRanges[0] : nullptr);
+    RangeBoundsFromRange(&work()->printRange, set->printRanges ? PrintRangeSlot(set->printRanges, 0) : nullptr);
   } else if (entry == 6 || entry == 7) {
     RangeBounds* field = static_cast<RangeBounds*>(PrintSheetTable[entry].value());
     RangeBounds b;

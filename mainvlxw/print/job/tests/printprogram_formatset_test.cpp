@@ -87,7 +87,7 @@ class ProgramFormatSets : public ViewProgram {
     ASSERT_NE(d, nullptr);
     const unsigned sheet = unsigned(FileFirstSheet(file));
     *d = RangeDesc{kRangeDescType, kRdBuilt, MakeCellAddr(0, sheet, 0), MakeCellAddr(unsigned(lastColumn), sheet, unsigned(lastRow))};
-    table[0] = d;
+    PrintRangeSlotSet(table, 0, d);
     set->printRanges = table;
   }
 };
@@ -108,7 +108,7 @@ TEST_F(ProgramFormatSets, ANewFileStartsItsOwnSetWithUnnamedStyles) {
   PageSettingsDefault(&page);
   EXPECT_EQ(std::memcmp(&set->page, &page, sizeof page), 0);
   EXPECT_EQ(+set->numbering.lastPage, 9999);
-  EXPECT_TRUE(set->printRanges == nullptr || set->printRanges[0] == nullptr);
+  EXPECT_TRUE(set->printRanges == nullptr || PrintRangeSlot(set->printRanges, 0) == nullptr);
 }
 
 TEST_F(ProgramFormatSets, EachFileHasItsSetAndClosingOneEndsOnlyIt) {
