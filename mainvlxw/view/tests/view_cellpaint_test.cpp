@@ -151,13 +151,7 @@ class Painter : public ViewProgram {
   // Selects the area as the device with the logging table, as the sheet
   // painter pass does with the direct one.
   void Select() {
-    HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
-    RECT rc;
-    GetClientRect(w->children->area, &rc);
-    DeviceSelect(dc, kModePane);
-    WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
-    DeviceOpsInstall(false, false);
-    Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+    ViewAreaSelect(w);
     Ops() = Logging();
   }
   // A whole repaint of pane 0, logged.

@@ -97,13 +97,7 @@ class Services : public ViewProgram {
   }
   SheetViewPos* Position() { return SheetPositionSelect(0, 0); }
   void Select() {
-    HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
-    RECT rc;
-    GetClientRect(w->children->area, &rc);
-    DeviceSelect(dc, kModePane);
-    WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
-    DeviceOpsInstall(false, false);
-    Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+    ViewAreaSelect(w);
     PaintWindowSet(w->children->area);
   }
   void Paint(bool whole) {

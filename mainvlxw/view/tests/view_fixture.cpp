@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "commands.h"
+#include "devops.h"
+#include "drawxform.h"
 #include "exchange.h"
 #include "filehandle.h"
 #include "openfile.h"
@@ -121,3 +123,13 @@ int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep 
 
 
 int LineTableEnsure(int) { return ViewLog().lineTableFails ? 9218 : 0; }
+
+void ViewAreaSelect(WindowRec* w) {
+  HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
+  RECT rc;
+  GetClientRect(w->children->area, &rc);
+  DeviceSelect(dc, kModePane);
+  WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
+  DeviceOpsInstall(false, false);
+  Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+}

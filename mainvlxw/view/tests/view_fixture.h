@@ -29,6 +29,9 @@ void ViewProgramStart(int major = 0, int minor = 0);
 void ViewProgramEnd();
 // An untitled file 0 (sheet 0) when the start made none.
 void ViewTestFile();
+// Selects the window's sheet area as the pane device with the direct table,
+// as the sheet painter pass does.
+void ViewAreaSelect(WindowRec* w);
 
 class ViewProgram : public ::testing::Test {
  protected:
