@@ -9,7 +9,6 @@ namespace {
 constexpr int kNotOpened = 9418;    // the file could not be read
 }
 
-VLX_STANDIN(file) int FileNewFromTemplate(const char*, int, int) { return kNotOpened; }
 VLX_STANDIN(file) int FileImportNumbers(const char*) { return kNotOpened; }
 VLX_STANDIN(file) int FileImportLines(const char*) { return kNotOpened; }
 VLX_STANDIN(file) int TextImportRun(const char*, uint16_t) { return kNotOpened; }

@@ -6,6 +6,7 @@
 // and the old block is freed, so every offset inside it is correct by
 // construction. Growth is rare (at most 32 column groups and 16 blocks per
 // column), while lookups never pay for it.
+#include <algorithm>
 #include <cstring>
 
 #include "cellstore.h"
@@ -299,6 +300,21 @@ void CellSheetTableRemove(unsigned position, unsigned count) {
     }
   if (g_cellHighestSheetInUse >= int(position + count)) g_cellHighestSheetInUse = int16_t(g_cellHighestSheetInUse - int(count));
   else if (g_cellHighestSheetInUse >= int(position)) g_cellHighestSheetInUse = int16_t(position) - 1;
+  s_currentColumn = nullptr;
+  TidyStateReset();
+  CellCacheReset();
+  CellMarkCacheClear();
+}
+
+void CellSheetTableInsert(unsigned position, unsigned count) {
+  if (position >= unsigned(kSheetCount) || count == 0) return;
+  if (position + count > unsigned(kSheetCount)) count = unsigned(kSheetCount) - position;
+  for (unsigned s = unsigned(kSheetCount) - 1; s >= position + count; --s) g_sheetCellTable[s] = g_sheetCellTable[s - count];
+  for (unsigned s = position; s < position + count; ++s) EmptyEntry(g_sheetCellTable[s]);
+  if (g_cellHighestSheetWithRecord >= int(position))
+    g_cellHighestSheetWithRecord = int16_t(std::min(g_cellHighestSheetWithRecord + int(count), kSheetCount - 1));
+  if (g_cellHighestSheetInUse >= int(position))
+    g_cellHighestSheetInUse = int16_t(std::min(g_cellHighestSheetInUse + int(count), kSheetCount - 1));
   s_currentColumn = nullptr;
   TidyStateReset();
   CellCacheReset();

@@ -166,6 +166,10 @@ void CellSheetRecordFree(unsigned sheet);
 // pools, blocks and change boxes with them); the last count entries are
 // left empty. The highest sheets and the cache follow.
 void CellSheetTableRemove(unsigned position, unsigned count);
+// The entries from position move up by count and the count entries at the
+// position are left empty; the caller makes sure the last count entries
+// hold no record. The highest sheets and the cache follow.
+void CellSheetTableInsert(unsigned position, unsigned count);
 
 // Column descriptors: null when the sheet has no record or the column lies
 // beyond it; the create form grows the record (null when memory is out).

@@ -88,6 +88,11 @@ int FileOpenLoad(int placement);
 // FileOpenAddSheets: count sheets for the new file (9499 past 255); frees
 // the view block. FileOpenRemoveSheets: the current file's sheets leave.
 int FileOpenAddSheets(int count, int placement, void* viewBlock);
+// FileSheetsInsertStores: after the file list gave file `id` count sheets
+// from first, the engine's per-sheet tables and the attribute store make
+// room for them (direction 1 after, -1 before, 0 a new file). 0 or a
+// message.
+int FileSheetsInsertStores(int first, int count, int16_t id, int direction);
 int FileOpenRemoveSheets(int count, int placement);
 // FileOpenRenameToDefault: a file read from another format's extension
 // takes the save extension: 0 (the name stays), 9270 (renamed), 9271 (a
@@ -111,8 +116,9 @@ char* PathWholeText(PathObj* path);
 
 // ---------------------------------------------------------------- services of the file layer that
 // the file commands call: 0 or a message number. Opening before and after
-// the current file are in file/read/fileopenload.cpp; the others are least
-// forms in commands/standin_file.cpp until they are built.
+// the current file are in file/read/fileopenload.cpp, a new file from a
+// template in file/read/filetemplate.cpp; the text import is a least form in
+// commands/standin_file.cpp until it is built.
 
 // The loaders of the open variants (before the current file, in its place,
 // after it) and of described files.
@@ -124,7 +130,13 @@ int FileOpenAfter(const char* name, const char* password);
 int FileOpenDescribedBefore(const char* description, const char* argument);
 int FileRetrieveDescribed(const char* description, const char* argument);
 int FileOpenDescribedAfter(const char* description, const char* argument);
-int FileNewFromTemplate(const char* name, int a, int b);
+// FileNewFromTemplate: a new untitled file read from the template (the
+// template directory and extension completing its name) in the placement
+// asked for; it takes newName, or the first free numbered name with the
+// save extension, which is made on disk at once. 9533 when a given new name
+// exists, 9350 when an open file has it, 9510 when it cannot be made, 9351
+// for a template that asks for a password; the template is never renamed.
+int FileNewFromTemplate(const char* templateName, const char* newName, int placement);
 // Text import into the current file.
 int FileImportNumbers(const char* name);
 int FileImportLines(const char* name);

@@ -1,5 +1,6 @@
-// Sheets leaving the worksheet: a closing file's run of sheets, or sheets
-// deleted from a file. Sheets are numbered across all open files, so every
+// Sheets leaving the worksheet (a closing file's run of sheets, or sheets
+// deleted from a file) and coming into it (a file opened or made before or
+// between others). Sheets are numbered across all open files, so every
 // later sheet moves down and every reference follows it; a reference to a
 // sheet that went becomes a deleted reference.
 #pragma once
@@ -21,6 +22,16 @@ int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags);
 // everything beyond moves down by count. The sheets' cells must be gone.
 // 0, or 9313 for a bad run. `fileId` names the file the sheets belonged to.
 int SheetTableDelete(unsigned position, unsigned count, int16_t fileId);
+
+// SheetTableInsert: count empty sheets come in at position: the per-sheet
+// entries from there move up by count, and every formula (its own address
+// and its cell references) and range record on those sheets moves with
+// them; a range that runs across the position takes the new sheets in.
+// `fileId` and `direction` (1 after, -1 before, 0 a new file) say whose
+// sheets they are. Journalled (undo kind 50: the sheets leave again). 0,
+// 9313 for a bad run, 9499 when a sheet with cells would be pushed past the
+// last, or the journal's message.
+int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int direction);
 
 // FileSheetsRemove: a whole file's run of sheets goes (the file is being
 // closed): its cells, then the table and the references. The run's length

@@ -370,7 +370,7 @@ int FileOpenCommand(const char* name, const char* password, uint16_t reservation
     }
     if (mode == kFileCmdReturn && GroupwareTempFileTest(full)) {
       ImportIntoCurrentFile = 0;
-      return FileNewFromTemplate(full, 0, 0);
+      return FileNewFromTemplate(full, nullptr, kPlaceBefore);
     }
     if ((mode == kFileCmdReturn || mode == kFileCmdInteractive)) {
       if (typed[0] == 0) {

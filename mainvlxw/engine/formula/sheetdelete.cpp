@@ -1,5 +1,6 @@
-// Sheets leaving the worksheet: their cells are freed, the later sheets move
-// down, and every reference in the program is told where its sheet went.
+// Sheets leaving the worksheet or coming into it: the cells of sheets that
+// go are freed, the later sheets move down (or up, for new sheets), and
+// every reference in the program is told where its sheet went.
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -11,10 +12,13 @@
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetedit.h"
+#include "undo.h"
 
 namespace {
 
 constexpr int kMsgBadRange = 9313;
+constexpr int kMsgTooManySheets = 9499;
+constexpr int kUndoNotRecorded = 9491;
 constexpr CellAddr kNoAddr = 0xFFFFFFFFu;
 
 FormulaCellHeader* FormulaOf(CellSlot s) { return static_cast<FormulaCellHeader*>(CellSlotBody(s)); }
@@ -127,6 +131,52 @@ int AdjustRecord(void* record, void* ctx) {
   return 0;
 }
 
+// Sheets coming in at a position: every sheet from there moves up by count,
+// references to those sheets with it. A range that runs across the position
+// takes the new sheets in, as a range does with rows inserted inside it.
+int SheetUp(unsigned sheet, unsigned position, unsigned count) {
+  return sheet < position ? int(sheet) : int(sheet + count);
+}
+
+int InsertFormula(CellAddr, CellSlot s, void* ctx) {
+  auto* in = static_cast<Removal*>(ctx);
+  FormulaCellHeader* h = FormulaOf(s);
+  h->addr = WithSheet(h->addr, unsigned(SheetUp(CellAddrSheet(h->addr), in->position, in->count)));
+  uint8_t* code = reinterpret_cast<uint8_t*>(h + 1);
+  for (uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p)) {
+    if (*p != kFcCell) continue;
+    const uint32_t operand = CodeLong(p + 1);
+    const unsigned sheet = CellAddrSheet(operand);
+    if (sheet >= in->position) CodePutLong(p + 1, WithSheet(operand, sheet + in->count));
+  }
+  return 0;
+}
+
+int InsertRecord(void* record, void* ctx) {
+  auto* in = static_cast<Removal*>(ctx);
+  auto* bytes = static_cast<uint8_t*>(record);
+  const uint8_t kind = bytes[0] & kRefKindMask;
+  if (kind == kRefRange) {
+    int16_t file;
+    std::memcpy(&file, bytes + offsetof(RangeRecord, fileIndex), sizeof file);
+    if (file < 0) return 0;
+  } else if (kind != kRefRangeName) {
+    return 0;
+  }
+  CellAddr start, end;
+  std::memcpy(&start, bytes + offsetof(RangeRecord, start), sizeof start);
+  std::memcpy(&end, bytes + offsetof(RangeRecord, end), sizeof end);
+  if (start == kNoAddr || end == kNoAddr) return 0;
+  const unsigned s0 = CellAddrSheet(start), s1 = CellAddrSheet(end);
+  if (s0 < in->position && s1 < in->position) return 0;
+  start = WithSheet(start, unsigned(SheetUp(s0, in->position, in->count)));
+  end = WithSheet(end, unsigned(SheetUp(s1, in->position, in->count)));
+  std::memcpy(bytes + offsetof(RangeRecord, start), &start, sizeof start);
+  std::memcpy(bytes + offsetof(RangeRecord, end), &end, sizeof end);
+  bytes[0] |= kRefTouched;
+  return 0;
+}
+
 }  // namespace
 
 int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags) {
@@ -177,6 +227,64 @@ int SheetTableDelete(unsigned position, unsigned count, int16_t fileId) {
   EvalResultCacheClear();
   RecalcOrderRebuildRequest(1);
   if (rm.changed) RecalcNoteChange();
+  return 0;
+}
+
+namespace {
+
+constexpr int16_t kUndoSheetsInserted = 50;
+#pragma pack(push, 1)
+struct SheetsInsertedEntry {
+  uint16_t position;
+  uint16_t count;
+  int16_t fileId;
+  int16_t direction;
+};
+#pragma pack(pop)
+static_assert(sizeof(SheetsInsertedEntry) == 8, "undo entry of inserted sheets");
+
+// Undo of an insertion: whatever the new sheets hold by now has been put
+// back by the newer entries; the sheets leave again.
+int ReplaySheetsInserted(void* data, uint16_t size) {
+  if (size < sizeof(SheetsInsertedEntry)) return 0;
+  SheetsInsertedEntry e;
+  std::memcpy(&e, data, sizeof e);
+  if (e.count == 0 || unsigned(e.position) + e.count > unsigned(kSheetCount)) return 0;
+  SheetCellsRemove(e.position, unsigned(e.position) + e.count - 1, 0);
+  return SheetTableDelete(e.position, e.count, e.fileId);
+}
+
+void RegisterInsertReplay() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  UndoTypeHandlerSet(kUndoSheetsInserted, ReplaySheetsInserted);
+}
+
+}  // namespace
+
+int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int direction) {
+  RegisterInsertReplay();
+  if (count == 0 || position >= unsigned(kSheetCount) || position + count > unsigned(kSheetCount))
+    return kMsgBadRange;
+  // No sheet with cells may be pushed past the last one.
+  if (CellHighestSheetWithRecord() >= 0 && unsigned(CellHighestSheetWithRecord()) + count >= unsigned(kSheetCount) &&
+      unsigned(CellHighestSheetWithRecord()) >= position)
+    return kMsgTooManySheets;
+  const SheetsInsertedEntry entry{uint16_t(position), uint16_t(count), fileId, int16_t(direction)};
+  const int u = UndoSaveBlock(kUndoSheetsInserted, &entry, sizeof entry);
+  if (u != 0 && u != kUndoNotRecorded) return u;
+  RecalcFlushRecent();
+  CellSheetTableInsert(position, count);
+  Removal in{position, count, 0};
+  for (int s = 0; s <= CellHighestSheetWithRecord(); ++s)
+    SheetCellWalk(unsigned(s), 0, kWalkFormulasOnly, InsertFormula, &in);
+  RefRecordsWalk(InsertRecord, 2, &in);
+  if (g_recalc.circularCell != kNoAddr)
+    g_recalc.circularCell = WithSheet(g_recalc.circularCell,
+                                      unsigned(SheetUp(CellAddrSheet(g_recalc.circularCell), position, count)));
+  EvalResultCacheClear();
+  RecalcOrderRebuildRequest(1);
   return 0;
 }
 

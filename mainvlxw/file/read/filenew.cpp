@@ -10,6 +10,7 @@
 #include "exchange.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
+#include "fileopen.h"
 #include "fileops.h"
 #include "filesave.h"
 #include "mbcs.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr uint16_t kNotifyNewSheet = 144;
 constexpr uint16_t kNotifyReset = 17;
 constexpr uint16_t kNotifyClosed = 2048;
-constexpr int kPlaceBefore = 0;
-constexpr int kPlaceAfter = 1;
 constexpr int16_t kAllFiles = -1;
 // The journal's answer when it records nothing (off or idle): success.
 constexpr int kUndoNotRecorded = 9491;
@@ -39,6 +38,14 @@ constexpr int kUndoNotRecorded = 9491;
 int createMessage(int c) {
   int m = OsErrorToMessage(uint16_t(c));
   return (m == kMsgNoSuchFile || m == 9252 || m == 9438) ? kMsgBadHandle : m;
+}
+
+// The sheets' cells leave the store without a journal entry: an undo could
+// only bring their files back empty under their names, and a save would
+// then write the empty sheets over the files on disk. What came before
+// cannot be undone any more.
+void forgetUndoOfRemovedCells() {
+  if (UndoRecording()) UndoDiscardKeepState();
 }
 
 struct NewEventArgs {
@@ -78,6 +85,13 @@ int FileNewCreate(int placement) {
   PathObj probe;
   PathCopy(&probe, &CurrentFilePath);
   FileFindByPath(&probe, &id);
+  if (int e = FileSheetsInsertStores(FileFirstSheet(id), 1, id, placement == kPlaceAfter ? 1 : -1)) {
+    SheetRunRemove(FileFirstSheet(id), 1);
+    FileRecordRemove(id, 0);
+    FileHandleCloseReserve(&h);
+    FileDelete(&CurrentFilePath);
+    return e;
+  }
   if (OpenFileRec* r = FileLookup(id)) {
     r->reserveHandle = h;
     r->reserveHeld = 1;
@@ -157,6 +171,7 @@ int SessionReset() {
     // Every sheet's cells go with their files: the untitled file starts on
     // an empty sheet and no formula refers to what was there.
     r = FileSheetsRemove(kAllFiles, 0, kSheetsMax, 0);
+    if (r == 0) forgetUndoOfRemovedCells();
   }
   if (r == 0) {
     RecalcStateReset();
@@ -207,6 +222,7 @@ int FileCloseRange(const RangeDesc* range) {
     // the engine as they just did in the file list; references into the
     // closed sheets become deleted references.
     r = FileSheetsRemove(id, unsigned(first), unsigned(count), 0);
+    if (r == 0) forgetUndoOfRemovedCells();
   }
   if (r == 0) r = SheetsAttrDelete(unsigned(first), unsigned(count));
   if (r != 0) UndoRestoreView();

@@ -8,19 +8,28 @@
 #include <cstring>
 #include <strings.h>
 
+#include "attrstore.h"
+#include "celltypes.h"
+#include "bento.h"
+#include "docinfo.h"
 #include "events.h"
+#include "file_neighbours.h"
 #include "fileerr.h"
 #include "filehandle.h"
 #include "fileopen.h"
 #include "fileops.h"
 #include "filesave.h"
 #include "openfile.h"
+#include "rangedesc.h"
+#include "recalc.h"
 #include "ritext.h"
 #include "sheetedit.h"
 #include "slots.h"
+#include "undo.h"
 #include "view.h"
 #include "viewkeys.h"
 #include "wksread.h"
+#include "wkssave.h"
 
 uint16_t FileOpenPendingFlag = 0;
 uint16_t FileOpenLoadedFlag = 0;
@@ -43,6 +52,13 @@ constexpr uint16_t kMsgNameExists = 9533;
 constexpr uint16_t kTextExtSave = 3331, kTextExtFamily2 = 3329, kTextExtFamily3Old = 3330;
 constexpr uint16_t kTextExtOthers[] = {3328, 3333, 3332, 3329, 3356, 3330};
 constexpr int kFamilyOlder = 2, kFamilyCurrent = 3;
+// The range change over a file's new sheets: recalculate what it read, or
+// take its values (quiet), by the writer code of its header.
+constexpr uint16_t kRangeChangeRecalc = 1, kRangeChangeQuiet = 3, kRangeChangeOther = 9;
+constexpr uint8_t kWriterCurrent = 13, kWriterQuietA = 29, kWriterQuietB = 30, kWriterQuietC = 32;
+constexpr unsigned kLastColumn = 255, kLastRow = 8191;
+// The author's place among the block's texts (types 0, 1, 2, 3, 4, 9, 5).
+constexpr int kDocTextAuthorSlot = 5;
 
 struct OpenEventArgs {
   const char* path;
@@ -202,6 +218,15 @@ int FileOpenRemoveSheets(int count, int placement) {
   return 0;
 }
 
+int FileSheetsInsertStores(int first, int count, int16_t id, int direction) {
+  if (count <= 0) return 0;
+  // The file list has given the file its sheets: the cells and attributes
+  // of every later sheet move up with them, so that no file takes over
+  // another's cells.
+  if (int e = SheetTableInsert(unsigned(first), unsigned(count), id, direction)) return e;
+  return SheetsAttrInsert(unsigned(first), unsigned(count));
+}
+
 int FileOpenAddSheets(int count, int placement, void* viewBlock) {
   FileSheetViewFree(viewBlock);
   const int16_t id = FileOpenNewId;
@@ -213,9 +238,102 @@ int FileOpenAddSheets(int count, int placement, void* viewBlock) {
   } else if (int e = WorksheetWindowForFile(id)) {
     return e;
   }
+  if (count <= 1) return 0;
   // The record is made with one sheet; the file's others follow it.
-  return count > 1 ? SheetRunInsert(first, count - 1) : 0;
+  if (int e = SheetRunInsert(first, count - 1)) return e;
+  if (int e = FileSheetsInsertStores(first + 1, count - 1, id, 1)) {
+    SheetRunRemove(first + 1, count - 1);
+    return e;
+  }
+  return 0;
 }
+
+namespace {
+
+// A file that does not come in leaves no trace. While the journal records,
+// every step of an open before or after the current file is in it, so the
+// journal is rolled back to where the open began; without it each step is
+// taken back by hand.
+struct OpenUndoMark {
+  void* mark = nullptr;
+  bool recording = false;
+  void take() {
+    recording = UndoRecording() != 0;
+    mark = recording ? UndoJournalHead() : nullptr;
+  }
+};
+
+// The sheets of a file that did not come in go again: its cells, its place
+// in the engine and the attribute store, its run and its record.
+void dropNewFile(int16_t id) {
+  const int first = FileFirstSheet(id);
+  const int count = FileSheetCount(id);
+  FileSheetsRemove(id, unsigned(first), unsigned(count), 0);
+  SheetsAttrDelete(unsigned(first), unsigned(count));
+  SheetRunRemove(first, count);
+  FileRecordRemove(id, 0);
+}
+
+// A retrieve that failed after the file in place lost its cells leaves one
+// empty untitled sheet there: the session keeps a file in that place, and
+// no later save can write the empty sheet over the file on disk.
+void emptyInPlace(int16_t id) {
+  const int first = FileFirstSheet(id);
+  const int count = FileSheetCount(id);
+  SheetCellsRemove(unsigned(first), unsigned(first + count - 1), 0);
+  if (count > 1) {
+    SheetTableDelete(unsigned(first + 1), unsigned(count - 1), id);
+    SheetsAttrDelete(unsigned(first + 1), unsigned(count - 1));
+    SheetRunRemove(first + 1, count - 1);
+  }
+  if (OpenFileRec* rec = FileLookup(id)) {
+    if (rec->reserveHeld && FileHandleValue(&rec->reserveHandle) != FileHandleValue(&CurrentFileHandle))
+      FileHandleCloseAny(&rec->reserveHandle);
+    FileHandleSetClosed(&rec->reserveHandle);
+    rec->reserveHeld = 0;
+  }
+  PathObj none;
+  PathClear(&none);
+  FileSetPath(id, &none);
+  FileResetChanged(id);
+  FileWindowTitleSet(0, id);
+  ViewFullRefresh();
+}
+
+// The range change's mode over the new sheets: the file's values are taken
+// as they are (quiet, nothing marked for recalculation) only when its writer
+// left nothing to recalculate in the program's own character set.
+uint16_t rangeChangeMode() {
+  if (!WksHeaderNoRecalc || !WksHeaderSameCharset) return kRangeChangeRecalc;
+  switch (WksRead.headerWord & 0xFF) {
+    case kWriterCurrent: return kRangeChangeRecalc;
+    case kWriterQuietA: case kWriterQuietB: case kWriterQuietC: return kRangeChangeQuiet;
+    default: return kRangeChangeOther;
+  }
+}
+
+// The new file's document information: the defaults of a file that carries
+// none, then what its container holds, then the author and revision date
+// every file shows.
+void docInfoOnOpen(int16_t id) {
+  DocInfoBlock* block = DocInfoRecord(id);
+  if (block == nullptr) return;
+  block->created = {DateSerialOf(1900, 1, 1), 0, 0, 0};
+  block->revisions = FileOpen.revisionCount;
+  if (WksRead.fileKind == kWksKindContainer && CurrentContainer != nullptr) {
+    WksRead.targetFile = id;
+    DocInfoOpenObjects();
+  }
+  if (block->texts[kDocTextAuthorSlot] == nullptr) DocInfoStoreText(id, kDocFieldAuthor, " ");
+  if (block->revised.date == 0) {
+    uint16_t d[3], t[3];
+    FileGetDiskDate(id, d);
+    FileGetDiskTime(id, t);
+    block->revised = {DateSerialOf(1900 + d[0], d[1], d[2]), t[0], t[1], t[2]};
+  }
+}
+
+}  // namespace
 
 int FileOpenLoad(int placement) {
   FileOpenLoadedFlag = 0;
@@ -223,13 +341,19 @@ int FileOpenLoad(int placement) {
   if (placement != kPlaceRetrieve && LastSheetOfAll() >= kSheetsMax - 1) return kMsgSheetLimit;
   void* view = nullptr;
   if (int e = FileSheetViewAlloc(&view)) return e;
+  const int16_t current = CurrentFile();
+  OpenUndoMark undo;
+  undo.take();
   if (placement == kPlaceRetrieve) {
     // The file in place goes first: its cells leave the engine and every
     // reference into them becomes a deleted reference.
-    if (int e = FileOpenRemoveSheets(FileSheetCount(CurrentFile()), placement)) {
+    if (int e = FileOpenRemoveSheets(FileSheetCount(current), placement)) {
       FileSheetViewFree(view);
       return e;
     }
+    // The cells went without a journal entry: an undo could only bring the
+    // file back empty under its name.
+    if (UndoRecording()) UndoDiscardKeepState();
   }
   const int count = FileOpen.sheetCount > 0 ? FileOpen.sheetCount : 1;
   FileOpenDesc desc{};
@@ -242,6 +366,10 @@ int FileOpenLoad(int placement) {
   FileHandleSetClosed(&desc.reserveHandle);
   if (int e = FileRecordCreate(&desc, placement)) {
     FileSheetViewFree(view);
+    if (placement == kPlaceRetrieve && FileLookup(current) != nullptr) {
+      emptyInPlace(current);
+      if (undo.recording) UndoDiscardKeepState();
+    }
     return e;
   }
   FileOpenNewId = recordIdOfCurrentPath();
@@ -249,18 +377,57 @@ int FileOpenLoad(int placement) {
     FileSheetViewFree(view);
     return kMsgBadHandle;
   }
-  FileOpenLoadedFlag = 1;
   const int16_t id = FileOpenNewId;
+  if (placement != kPlaceRetrieve) {
+    if (int e = FileSheetsInsertStores(FileFirstSheet(id), 1, id, placement == kPlaceAfter ? 1 : -1)) {
+      FileSheetViewFree(view);
+      if (undo.recording) {
+        UndoRollbackTo(undo.mark);
+      } else {
+        SheetRunRemove(FileFirstSheet(id), 1);
+        FileRecordRemove(id, 0);
+      }
+      FileOpenNewId = -1;
+      return e;
+    }
+  }
+  FileOpenLoadedFlag = 1;
   int r = FileOpenAddSheets(count, placement, view);
   if (r == 0) {
     // The header was read by the open step: the reader starts again at
     // the file's beginning.
     if (FileSeek(FileHandleValue(&CurrentFileHandle), 0, 0) != 0) r = kMsgReadDamaged;
   }
-  if (r == 0) r = WksReadFile(&CurrentFileHandle, id, FileFirstSheet(id), count);
+  if (r == 0) {
+    const int first = FileFirstSheet(id);
+    RangeDesc all;
+    MakeRangeDesc(&all, MakeCellAddr(0, unsigned(first), 0),
+                  MakeCellAddr(kLastColumn, unsigned(first + count - 1), kLastRow));
+    const uint16_t mode = rangeChangeMode();
+    r = RangeChangeBegin(&all, mode);
+    if (r == 0) {
+      r = WksReadFile(&CurrentFileHandle, id, first, count);
+      RangeChangeEnd();
+    }
+  }
   if (r != 0) {
-    if (placement != kPlaceRetrieve) FileWindowsClose(id);
-    FileRecordRemove(id, 0);
+    if (placement == kPlaceRetrieve) {
+      emptyInPlace(id);
+      if (undo.recording) UndoDiscardKeepState();
+    } else {
+      FileWindowsClose(id);
+      if (undo.recording) {
+        // The rollback closes the record; the handle it holds is the
+        // open step's, closed by its caller.
+        if (OpenFileRec* rec = FileLookup(id)) {
+          FileHandleSetClosed(&rec->reserveHandle);
+          rec->reserveHeld = 0;
+        }
+        UndoRollbackTo(undo.mark);
+      } else {
+        dropNewFile(id);
+      }
+    }
     FileOpenLoadedFlag = 0;
     FileOpenNewId = -1;
     return r;
@@ -285,6 +452,8 @@ int FileOpenLoad(int placement) {
     if (OpenFileRec* rec = FileLookup(id)) rec->reserveHeld = 0;
     r = kMsgNameExists;
   }
+  // The file replaced is gone with its cells: an undo cannot bring it back.
+  if (placement == kPlaceRetrieve && undo.recording) UndoDiscardKeepState();
   return r;
 }
 
@@ -298,6 +467,7 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = FileOpenLoad(placement);
     FileHandlesRelease();
   }
+  if (r == 0 && FileOpenLoadedFlag) docInfoOnOpen(FileOpenNewId);
   if (FileOpenLoadedFlag && FileLookup(FileOpenNewId) != nullptr) {
     FileWindowTitleSet(0, FileOpenNewId);
     // The window was made before its cells were read: it is drawn again.

@@ -1,5 +1,8 @@
 // The file option dialogs that the file dialogs' hook and the file commands
-// ask: without them nothing is typed and nothing reserved.
+// ask: without them nothing is typed and nothing reserved. The reader's own
+// programs are linked without the container layer: there an opened file's
+// container yields no document information.
+#include "docinfo.h"
 #include "fileopen.h"
 #include "standin.h"
 
@@ -9,3 +12,4 @@ VLX_STANDIN(file) int FilePasswordDialog(const char*, int, int, char* password) 
 }
 VLX_STANDIN(file) int FileReserveDialog(const char*) { return 0; }
 VLX_STANDIN(file) int FileSaveOptionsDialog(const char*) { return 0; }
+VLX_STANDIN(file) int DocInfoOpenObjects() { return 0; }

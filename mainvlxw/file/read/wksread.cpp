@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "charset.h"
+#include "fileopen.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "read_neighbours.h"
@@ -300,6 +301,10 @@ CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a) {
 
 int WksReadSheetsInserted(int position, int count) {
   if (int r = SheetRunInsert(position, count)) return r;
+  if (int r = FileSheetsInsertStores(position, count, WksRead.targetFile, 1)) {
+    SheetRunRemove(position, count);
+    return r;
+  }
   WksRead.sheetCount = uint16_t(WksRead.sheetCount + count);
   return 0;
 }

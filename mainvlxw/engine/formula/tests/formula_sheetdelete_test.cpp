@@ -124,3 +124,56 @@ TEST_F(SheetDelete, BadRunsAreRefused) {
   EXPECT_EQ(SheetTableDelete(250, 10, 0), 9313);
   EXPECT_EQ(FileSheetsRemove(0, 255, 2, 0), 9313);
 }
+
+TEST_F(SheetDelete, InsertedSheetsPushTheLaterOnesUpWithTheirReferences) {
+  for (unsigned s = 0; s < 3; ++s) ASSERT_EQ(CellPutLabel(MakeCellAddr(0, s, 0), "x", '\''), 0);
+  uint16_t err = 0;
+  // On sheet 2: references into sheet 0 (before the new sheets) and into
+  // its own sheet (after them).
+  const unsigned targets[] = {0, 2};
+  for (unsigned i = 0; i < 2; ++i) {
+    const CellAddr f = MakeCellAddr(1, 2, i);
+    ASSERT_EQ(CellPutFormulaText(f, "+A1", &err), 0);
+    uint8_t* p = FirstOperand(f);
+    CodePutLong(p + 1, OnSheet(CodeLong(p + 1), targets[i]));
+  }
+  // Ranges on sheet 0 whose sheets lie before, across and after sheet 1.
+  const struct {
+    unsigned first, last;
+    unsigned newFirst, newLast;
+  } ranges[] = {{0, 0, 0, 0}, {0, 2, 0, 4}, {1, 2, 3, 4}};
+  unsigned row = 0;
+  for (const auto& c : ranges) {
+    const CellAddr f = MakeCellAddr(2, 0, row++);
+    ASSERT_EQ(CellPutFormulaText(f, "+A1..B2", &err), 0);
+    uint8_t* rec = static_cast<uint8_t*>(CodeRecord(FirstOperand(f)));
+    CellAddr s = OnSheet(0, c.first), e = OnSheet(0, c.last);
+    std::memcpy(rec + 2, &s, 4);
+    std::memcpy(rec + 6, &e, 4);
+  }
+  ASSERT_EQ(SheetTableInsert(1, 2, 0, -1), 0);
+  EXPECT_EQ(CellHighestSheetWithRecord(), 4);
+  const int want[] = {1, 0, 0, 1, 1};
+  for (unsigned s = 0; s < 5; ++s) EXPECT_EQ(CellContentClass(MakeCellAddr(0, s, 0)), want[s]) << s;
+  const unsigned moved[] = {0, 4};
+  for (unsigned i = 0; i < 2; ++i) {
+    const CellAddr f = MakeCellAddr(1, 4, i);
+    ASSERT_EQ(CellContentClass(f), 3) << i;
+    EXPECT_EQ(CellAddrSheet(CodeLong(FirstOperand(f) + 1)), moved[i]) << i;
+  }
+  row = 0;
+  for (const auto& c : ranges) {
+    SCOPED_TRACE(c.first * 10 + c.last);
+    const uint8_t* rec = static_cast<const uint8_t*>(CodeRecord(FirstOperand(MakeCellAddr(2, 0, row++))));
+    CellAddr s, e;
+    std::memcpy(&s, rec + 2, 4);
+    std::memcpy(&e, rec + 6, 4);
+    EXPECT_EQ(CellAddrSheet(s), c.newFirst);
+    EXPECT_EQ(CellAddrSheet(e), c.newLast);
+  }
+  // No sheet with cells is pushed past the last one.
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 254, 0), "edge", '\''), 0);
+  EXPECT_EQ(SheetTableInsert(10, 2, 0, 1), 9499);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 254, 0)), 1);
+  EXPECT_EQ(SheetTableInsert(0, 0, 0, 1), 9313);
+}

@@ -19,6 +19,7 @@
 #include "openfile.h"
 #include "recalc.h"
 #include "refrecord.h"
+#include "undo.h"
 #include "view.h"
 #include "viewrec.h"
 #include "wksread.h"
@@ -379,4 +380,26 @@ TEST_F(FileServices, EraseOfOpenFiles) {
   g_answer = 1;
   EXPECT_EQ(FileEraseOnDisk(dos("KEPT.VW4").c_str()), 0);
   EXPECT_TRUE(fileExists("KEPT.VW4"));
+}
+
+TEST_F(FileServices, AClosedFileIsNotUndoneIntoAnEmptyOne) {
+  // A close takes the cells out without a journal entry: an undo could only
+  // bring the file back empty under its name, and a save would write the
+  // empty sheet over it. The close cannot be undone.
+  ASSERT_EQ(FileNewAfter("OTHER"), 0);
+  const int16_t other = FileBySheet(1);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 0), "gone", '\''), 0);
+  const uint16_t state = UndoState();
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  RangeDesc r{};
+  r.type = kRangeDescType;
+  r.start = r.end = MakeCellAddr(0, 1, 0);
+  ASSERT_EQ(FileCloseRange(&r), 0);
+  ASSERT_EQ(FileCount(), 1);
+  UndoPerform();
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_EQ(FileLookup(other), nullptr);
+  EXPECT_EQ(LastSheetOfAll(), 0);
+  UndoClear(state);
 }

@@ -1,0 +1,255 @@
+// Where an opened file's sheets go and what the files beside it keep: the
+// cells and references of the files after it move with their sheets, a
+// retrieve that fails leaves one empty untitled sheet in place, every file
+// gets its document-information defaults, and a new file made from a
+// template takes a name of its own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "cellwrite.h"
+#include "fcode.h"
+#include "fileopen.h"
+#include "fileread_fixture.h"
+#include "filesave.h"
+#include "openfile.h"
+#include "wksread.h"
+#include "undo.h"
+#include "wkssave.h"
+
+namespace {
+
+uint32_t serialOf(int y, int m, int d) {
+  // Days from 31 December 1899, as the file layer counts them.
+  auto days = [](int yy, int mm, int dd) {
+    yy -= mm <= 2;
+    long era = (yy >= 0 ? yy : yy - 399) / 400;
+    long yoe = yy - era * 400;
+    long doy = (153 * (mm + (mm > 2 ? -3 : 9)) + 2) / 5 + dd - 1;
+    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe;
+  };
+  return uint32_t(days(y, m, d) - days(1899, 12, 31));
+}
+
+class OpenPlace : public readtest::ReadTest {
+ protected:
+  void SetUp() override {
+    ReadTest::SetUp();
+    FileIoStateReset();
+    FileOpen = {};
+    FileReopenFlag = 0;
+    FileHandleSetClosed(&CurrentFileHandle);
+  }
+  void TearDown() override {
+    FileHandleCloseAny(&CurrentFileHandle);
+    FileHandleSetClosed(&CurrentFileHandle);
+    FileReopenFlag = 0;
+    ReadTest::TearDown();
+  }
+  // A two-sheet worksheet on disk written by the program's writer; the
+  // current file emptied again afterwards.
+  void saved(const std::string& name) {
+    ASSERT_EQ(SheetRunInsert(0, 1), 0);
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "first", '\''), 0);
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 1, 2), "second", '\''), 0);
+    PathObj p = path(name);
+    ASSERT_EQ(WksSaveToPath(file_, &p, 4096), 0);
+    readtest::ClearCells();
+    ASSERT_EQ(SheetRunRemove(1, 1), 0);
+  }
+  // The current file's own cells: a label and a formula on its first sheet
+  // that refers to the label.
+  void ownCells(unsigned sheet) {
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, sheet, 5), "mine", '\''), 0);
+    uint16_t err = 0;
+    ASSERT_EQ(CellPutFormulaText(MakeCellAddr(1, sheet, 5), "+A6", &err), 0);
+  }
+  static unsigned referredSheet(CellAddr formula) {
+    const uint8_t* code = CellFormulaCode(formula);
+    for (const uint8_t* p = code; p && *p != kFcEnd; p += CodeElementSize(p))
+      if (*p == kFcCell) return CellAddrSheet(CodeLong(p + 1));
+    return 999;
+  }
+  std::string text(CellAddr a) {
+    const auto cells = readtest::CellSnapshot(4);
+    const auto at = cells.find(a);
+    return at != cells.end() ? at->second : std::string();
+  }
+  int16_t idOf(const std::string& name) {
+    PathObj p = path(name);
+    int16_t id = -1;
+    FileFindByPath(&p, &id);
+    return id;
+  }
+};
+
+}  // namespace
+
+TEST_F(OpenPlace, TheCurrentFilesCellsMoveWithItsSheets) {
+  saved("TWO.VW4");
+  ownCells(0);
+  const std::string name = dos("TWO.VW4");
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  ASSERT_EQ(FileOpenBefore(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  const int16_t id = idOf("TWO.VW4");
+  ASSERT_GE(id, 0);
+  ASSERT_EQ(FileFirstSheet(id), 0);
+  ASSERT_EQ(FileFirstSheet(file_), 2);
+  // The opened file's cells on its sheets, the current file's on its own.
+  EXPECT_NE(text(MakeCellAddr(0, 0, 0)).find("first"), std::string::npos);
+  EXPECT_NE(text(MakeCellAddr(1, 1, 2)).find("second"), std::string::npos);
+  EXPECT_NE(text(MakeCellAddr(0, 2, 5)).find("mine"), std::string::npos);
+  EXPECT_EQ(text(MakeCellAddr(0, 0, 5)), "");
+  EXPECT_EQ(CellContentClass(MakeCellAddr(1, 2, 5)), 3);
+  EXPECT_EQ(referredSheet(MakeCellAddr(1, 2, 5)), 2u) << "the reference follows its sheet";
+
+  // A new file before both moves all of them up by one more sheet.
+  ASSERT_EQ(FileNew("NEWONE"), 0);
+  EXPECT_EQ(FileFirstSheet(file_), 3);
+  EXPECT_NE(text(MakeCellAddr(0, 3, 5)).find("mine"), std::string::npos);
+  EXPECT_NE(text(MakeCellAddr(0, 1, 0)).find("first"), std::string::npos);
+  EXPECT_EQ(referredSheet(MakeCellAddr(1, 3, 5)), 3u);
+}
+
+TEST_F(OpenPlace, AFailedOpenTakesItsSheetsBackOut) {
+  saved("CUT.VW4");
+  const std::string whole = readFile("CUT.VW4");
+  writeFile("CUT.VW4", whole.substr(0, whole.size() - 6));
+  ownCells(0);
+  const uint16_t state = UndoState();
+  // Taken back by hand, and by the journal while it records.
+  for (const bool journal : {false, true}) {
+    SCOPED_TRACE(journal);
+    if (journal) {
+      ASSERT_EQ(UndoEnable(), 0);
+      UndoBeginCommand();
+    }
+    const int files = FileCount();
+    const int lastBefore = LastSheetOfAll();
+    const std::string name = dos("CUT.VW4");
+    ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+    EXPECT_NE(FileOpenBefore(name.c_str(), nullptr), 0);
+    FileOpenCurrentClose();
+    EXPECT_EQ(FileCount(), files);
+    EXPECT_EQ(FileFirstSheet(file_), 0) << "no sheet is left where the file was to go";
+    EXPECT_EQ(LastSheetOfAll(), lastBefore);
+    EXPECT_NE(text(MakeCellAddr(0, 0, 5)).find("mine"), std::string::npos);
+    EXPECT_EQ(text(MakeCellAddr(0, 1, 0)), "") << "nothing the reader got to is left";
+    EXPECT_EQ(referredSheet(MakeCellAddr(1, 0, 5)), 0u);
+  }
+  UndoClear(state);
+}
+
+TEST_F(OpenPlace, ARetrieveThatFailsLeavesOneEmptyUntitledSheet) {
+  saved("CUT.VW4");
+  const std::string whole = readFile("CUT.VW4");
+  writeFile("CUT.VW4", whole.substr(0, whole.size() - 6));
+  // The current file: named, two sheets with cells.
+  writeFile("MINE.VW4", "on disk");
+  PathObj mine = path("MINE.VW4");
+  ASSERT_EQ(FileSetPath(file_, &mine), 0);
+  ASSERT_EQ(SheetRunInsert(0, 1), 0);
+  ownCells(0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 0), "other", '\''), 0);
+  const int files = FileCount();
+  const int lastBefore = LastSheetOfAll();
+  const std::string name = dos("CUT.VW4");
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  EXPECT_NE(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_EQ(FileCount(), files) << "a file keeps the place";
+  const int16_t in = FileBySheet(0);
+  ASSERT_NE(FileLookup(in), nullptr);
+  EXPECT_EQ(FileSheetCount(in), 1);
+  EXPECT_EQ(LastSheetOfAll(), lastBefore - 1);
+  EXPECT_TRUE(readtest::CellSnapshot(2).empty()) << "nothing of either file is left in the sheet";
+  PathObj now;
+  PathClear(&now);
+  FileGetNameText(in, &now);
+  EXPECT_TRUE(PathIsEmpty(&now)) << "an empty sheet never goes by a name a save would overwrite";
+  EXPECT_EQ(readFile("MINE.VW4"), "on disk");
+  EXPECT_EQ(idOf("CUT.VW4"), -1);
+}
+
+TEST_F(OpenPlace, EveryOpenedFileHasItsDocumentInformationDefaults) {
+  saved("INFO.VW4");
+  const std::string name = dos("INFO.VW4");
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  ASSERT_EQ(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  const int16_t id = idOf("INFO.VW4");
+  ASSERT_GE(id, 0);
+  const DocInfoBlock* info = DocInfoRecord(id);
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(info->texts[5], nullptr);
+  EXPECT_STREQ(info->texts[5], " ") << "an author nobody gave is one blank";
+  EXPECT_EQ(info->created.date, 1u) << "1 January 1900";
+  EXPECT_EQ(info->created.hour + info->created.minute + info->created.second, 0);
+  uint16_t d[3], t[3];
+  FileGetDiskDate(id, d);
+  FileGetDiskTime(id, t);
+  EXPECT_EQ(info->revised.date, serialOf(1900 + d[0], d[1], d[2])) << "the directory entry's date";
+  EXPECT_EQ(info->revised.hour, t[0]);
+  EXPECT_EQ(info->revised.minute, t[1]);
+}
+
+TEST_F(OpenPlace, ANewFileFromATemplateTakesANameOfItsOwn) {
+  saved("PLAN.VWT");
+  const std::string before = readFile("PLAN.VWT");
+  const int files = FileCount();
+  ASSERT_EQ(FileNewFromTemplate("PLAN", nullptr, kPlaceAfter), 0);
+  const int16_t id = idOf("FILE0001.VW4");
+  ASSERT_GE(id, 0) << "the first free numbered name with the save extension";
+  EXPECT_EQ(FileCount(), files + 1);
+  EXPECT_EQ(idOf("PLAN.VWT"), -1) << "no file goes by the template's name";
+  EXPECT_EQ(FileFirstSheet(id), 1);
+  EXPECT_EQ(FileSheetCount(id), 2);
+  EXPECT_NE(text(MakeCellAddr(0, 1, 0)).find("first"), std::string::npos);
+  EXPECT_NE(text(MakeCellAddr(1, 2, 2)).find("second"), std::string::npos);
+  EXPECT_EQ(readFile("PLAN.VWT"), before) << "the template itself is untouched";
+  EXPECT_EQ(FileGetReserveFlag(id), 1);
+  const DocInfoBlock* info = DocInfoRecord(id);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->texts[5], nullptr) << "the template's author is not the copy's";
+  EXPECT_EQ(info->revised.date, 0u);
+  EXPECT_EQ(info->revisions, 0);
+  EXPECT_EQ(FileGetOpenParam(id), nullptr);
+
+  // The answers for names that cannot be had, and a template that is open.
+  writeFile("TAKEN.VW4", "x");
+  const struct {
+    const char* templ;
+    const char* newName;
+    int want;
+  } cases[] = {
+      {"PLAN", "TAKEN.VW4", kMsgFileExists},
+      {"PLAN", "FILE0001.VW4", kMsgFileExists},
+      {"NONE", "FRESH.VW4", kMsgNoSuchFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.newName);
+    EXPECT_EQ(FileNewFromTemplate(c.templ, c.newName, kPlaceAfter), c.want);
+    EXPECT_EQ(FileCount(), files + 1);
+  }
+  EXPECT_EQ(readFile("TAKEN.VW4"), "x");
+  EXPECT_FALSE(std::ifstream(host("FRESH.VW4")).good()) << "a name made for a copy that failed is not left on disk";
+}
+
+TEST_F(OpenPlace, AnOpenTemplateKeepsItsOwnRecordAndName) {
+  saved("PLAN.VWT");
+  const std::string name = dos("PLAN.VWT");
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  ASSERT_EQ(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  const int16_t templ = idOf("PLAN.VWT");
+  ASSERT_GE(templ, 0);
+  ASSERT_EQ(FileNewFromTemplate("PLAN", "COPY.VW4", kPlaceAfter), 0);
+  EXPECT_EQ(idOf("PLAN.VWT"), templ);
+  const int16_t copy = idOf("COPY.VW4");
+  ASSERT_GE(copy, 0);
+  EXPECT_NE(copy, templ);
+}
