@@ -216,3 +216,25 @@ void FileDialogExtensionSwap();
 // The name the option dialogs and the commands run from a file dialog show
 // or use; emptied when a dialog starts.
 extern char DialogNameText[kDlgNameBytes];
+// The rest of the hook's work, run by it and open to the option dialogs.
+// FileSaveDialogInit: the save dialogs (kinds 6, 7, 9) start with what
+// the property service says of the current file: its type, range,
+// description and password check. FileListSelectionPath: the path of the
+// one file selected in the file list (0), else -1. FileInfoLine: a file's
+// date and time, its size and the size unit, as the information line
+// shows them (at most size bytes). FileDialogShowInfo / ShowDescription /
+// ShowTitle: the information line, the description and (browse dialog)
+// the title of the selected file. FileDialogPressOk: OK is pressed as if by
+// the space bar. FileDialogIntoCurrent: the name goes into the current file
+// (a picture imported, anything else through the current context's
+// command 711) and the dialog ends as cancelled; 1.
+struct PathObj;
+struct FileStatRec;
+void FileSaveDialogInit();
+int FileListSelectionPath(PathObj* out);
+void FileInfoLine(const FileStatRec* info, char* out, int size);
+void FileDialogShowInfo();
+void FileDialogShowDescription();
+void FileDialogShowTitle();
+void FileDialogPressOk();
+int FileDialogIntoCurrent(const char* name);

@@ -151,6 +151,11 @@ FrameRecord* FrameRec();
 
 // The resource module (module of the interface's definitions).
 HINSTANCE ResourceModule();
+// DateTimeTextIntl: the date (year, month, day) as three two-digit numbers
+// in the order and with the separator of the system's international
+// settings, a blank, then the time (hour, minute, second); at most size
+// bytes with the terminator.
+void DateTimeTextIntl(const uint16_t ymd[3], const uint16_t hms[3], char* buffer, int size);
 void ResourceModuleSet(HINSTANCE module);
 
 // ---------------------------------------------------------------- contexts and instances

@@ -10,9 +10,13 @@
 #include <win/resource.h>
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "addinprop.h"
+#include "commands.h"
+#include "docinfo.h"
 #include "fileerr.h"
 #include "filedlg.h"
 #include "fileopen.h"
@@ -23,6 +27,8 @@
 #include "ritext.h"
 #include "slots.h"
 #include "redisplay.h"
+#include "runloop.h"
+#include "wincontext.h"
 #include "view.h"
 #include "viewkeys.h"
 
@@ -213,6 +219,194 @@ int FileDialogTypeIndex(uint16_t type) {
   return 0;
 }
 
+namespace {
+
+// The property service's designators of what the save dialog starts with:
+// the current file's name, the selection's range text, the document's
+// description and the save options' password check.
+constexpr uint16_t kPropFileName = 5443, kObjFile = 0x9000;
+constexpr uint16_t kPropRangeText = 386, kObjSelection = 0x3100;
+constexpr uint16_t kPropDescription = 44, kObjDocument = 0x2000;
+constexpr uint16_t kPropPasswordCheck = 1032, kObjSaveOptions = 0x6002;
+constexpr int kCtlTitle = 122;
+constexpr int16_t kCmdIntoCurrent = 711;
+constexpr uint16_t kMsgNotHere = 9418;
+constexpr int kInfoTextBytes = 60;
+constexpr int kPeekDescription = 0, kPeekTitle = 1;
+
+bool saveKind(const FileDialogRequest* q) {
+  return q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo || q->kind == kDlgSaveAsPath;
+}
+
+// A text of the program's character set into a box.
+void boxText(HWND d, int id, const char* text) {
+  char shown[kDlgDescriptionBytes];
+  if (!TextMbcsToAnsi(text, shown, sizeof shown)) copyText(shown, text, sizeof shown);
+  SetDlgItemText(d, id, shown);
+}
+
+}  // namespace
+
+void FileSaveDialogInit() {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q || !saveKind(q)) return;
+  HWND d = dialogOf(q);
+  uint16_t found = q->fileType;
+  char name[kDlgNameBytes] = "";
+  if (PropertyDispatch(kPropFileName, kObjFile, name, sizeof name, nullptr) == 0) {
+    name[sizeof name - 1] = 0;
+    char completed[kDlgNameBytes];
+    if (name[0] && FileDialogNameComplete(name, q->fileType, completed, &found, 0) != 0) found = q->fileType;
+  }
+  if (!q->rangeText[0]) {
+    char range[kDlgRangeBytes] = "";
+    if (PropertyDispatch(kPropRangeText, kObjSelection, range, sizeof range, nullptr) == 0) {
+      range[sizeof range - 1] = 0;
+      copyText(q->rangeText, range, sizeof q->rangeText);
+    }
+  }
+  if (!d) return;
+  boxText(d, kCtlRange, q->rangeText);
+  char description[kDlgDescriptionBytes] = "";
+  if (PropertyDispatch(kPropDescription, kObjDocument, description, sizeof description, nullptr) == 0) {
+    description[sizeof description - 1] = 0;
+    boxText(d, kCtlDescription, description);
+  }
+  uint16_t check = 0;
+  if (PropertyDispatch(kPropPasswordCheck, kObjSaveOptions, &check, sizeof check, nullptr) == 0)
+    CheckDlgButton(d, kCtlPassword, check ? 1 : 0);
+  SendDlgItemMessage(d, cmb1, CB_SETCURSEL, WPARAM(FileDialogTypeIndex(found)), 0);
+}
+
+int FileListSelectionPath(PathObj* out) {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!d || !out) return -1;
+  HWND list = GetDlgItem(d, lst1);
+  if (!list) return -1;
+  int index = -1;
+  const LRESULT selected = SendMessage(list, LB_GETSELCOUNT, 0, 0);
+  if (selected == LB_ERR) {
+    index = int(SendMessage(list, LB_GETCURSEL, 0, 0));
+  } else if (selected == 1) {
+    int at = -1;
+    if (SendMessage(list, LB_GETSELITEMS, 1, LPARAM(&at)) == 1) index = at;
+  }
+  if (index < 0) return -1;
+  char item[kDlgNameBytes] = "";
+  const LRESULT length = SendMessage(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  if (length == LB_ERR || length >= LRESULT(sizeof item)) return -1;
+  SendMessage(list, LB_GETTEXT, WPARAM(index), LPARAM(item));
+  char name[kDlgNameBytes];
+  if (!TextAnsiToMbcs(item, name, sizeof name)) return -1;
+  PathObj here;
+  PathClear(&here);
+  if (PathFromCurrentDir(&here) != 0) return -1;
+  char full[kDlgNameBytes + 8];
+  PathGetDirText(full, &here, 1);
+  if (!PathAppendName(full, name, sizeof full)) return -1;
+  PathObj path;
+  PathClear(&path);
+  if (std::strlen(full) > size_t(kPathTextMax) || PathFromText(&path, full) != 0) return -1;
+  PathCopy(out, &path);
+  return 0;
+}
+
+void FileInfoLine(const FileStatRec* info, char* out, int size) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  if (!info) return;
+  char line[kInfoTextBytes + 1] = "";
+  char stamp[kInfoTextBytes] = "";
+  const uint16_t ymd[3] = {uint16_t(1900 + info->year), info->month, info->day};
+  const uint16_t hms[3] = {info->hour, info->minute, info->second};
+  DateTimeTextIntl(ymd, hms, stamp, sizeof stamp);
+  // A whole number in general format is its digits.
+  std::snprintf(line, sizeof line, "%s  %lu ", stamp, static_cast<unsigned long>(info->size));
+  char shown[kInfoTextBytes + 1];
+  if (!TextMbcsToAnsi(line, shown, sizeof shown)) copyText(shown, line, sizeof shown);
+  const char* unit = FileDialogCurrent ? FileDialogCurrent->sizeUnit : "";
+  std::snprintf(out, size_t(size), "%s%s", shown, unit);
+}
+
+void FileDialogShowInfo() {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!d) return;
+  PathObj path;
+  FileStatRec info;
+  if (FileListSelectionPath(&path) == 0 && PathStatInfo(&info, &path) == 0) {
+    char line[kInfoTextBytes + kDlgSizeUnitBytes + 1];
+    FileInfoLine(&info, line, sizeof line);
+    SetDlgItemText(d, kCtlInfo, line);
+  } else {
+    SetDlgItemText(d, kCtlInfo, "");
+  }
+}
+
+void FileDialogShowDescription() {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!d) return;
+  const uint16_t type = FileDialogCurrentType();
+  if (!oneOf(type, {0, kTypeWorksheet, kTypeTemplate})) {
+    SetDlgItemText(d, kCtlDescription, "");
+    return;
+  }
+  char description[kDlgDescriptionBytes] = "";
+  if (q->kind == kDlgOpen || q->kind == kDlgOpenToo) {
+    PathObj path;
+    if (FileListSelectionPath(&path) != 0) return;
+    DocInfoPeek(&path, kPeekDescription, description, sizeof description);
+  } else if (saveKind(q)) {
+    const DocInfoBlock* info = DocInfoRecord(CurrentFile());
+    if (info && info->texts[0]) copyText(description, info->texts[0], sizeof description);
+  } else {
+    return;
+  }
+  boxText(d, kCtlDescription, description);
+}
+
+void FileDialogShowTitle() {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!d || q->kind != kDlgBrowseTemplate) return;
+  char title[kDlgDescriptionBytes] = "";
+  PathObj path;
+  if (FileDialogCurrentType() == kTypeTemplate && FileListSelectionPath(&path) == 0)
+    DocInfoPeek(&path, kPeekTitle, title, sizeof title);
+  boxText(d, kCtlTitle, title);
+}
+
+void FileDialogPressOk() {
+  FileDialogRequest* q = FileDialogCurrent;
+  HWND d = dialogOf(q);
+  if (!d) return;
+  if (HWND ok = GetDlgItem(d, IDOK)) {
+    PostMessage(ok, WM_KEYDOWN, VK_SPACE, 0);
+    PostMessage(ok, WM_KEYUP, VK_SPACE, 0);
+  }
+}
+
+int FileDialogIntoCurrent(const char* name) {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q || !name) return 1;
+  HWND d = dialogOf(q);
+  copyText(q->chosenName, name, kDlgNameBytes);
+  if (FileExistsCheck(name, 0) != 0) return refuse(d);
+  copyText(DialogNameText, name, sizeof DialogNameText);
+  if (q->fileType == kTypePicture || q->fileType == kTypePictureToo) {
+    FilePictureImport(name, q->fileType, kFileCmdAfterDialog);
+  } else {
+    CurrentContextCommand(kCmdIntoCurrent);
+  }
+  // The command has taken the file: the dialog ends as cancelled, so the
+  // caller opens nothing more.
+  q->closedByCommand = 1;
+  if (d) PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  return 1;
+}
+
 int FileDialogValidate(const char* name) {
   FileDialogRequest* q = FileDialogCurrent;
   if (!q || !name) return 1;
@@ -347,6 +541,30 @@ int takeSelection(HWND dialog, FileDialogRequest* q, OPENFILENAME* o) {
     q->fileType = type;
     char program[kDlgNameBytes];
     if (!TextAnsiToMbcs(full, program, sizeof program)) copyText(program, full, sizeof program);
+    if (q->intoCurrentFile) {
+      // The into-current button: the name is taken into the current file
+      // (or refused) and the selection goes no further.
+      int answer = 1;
+      if (oneOf(q->fileType, {kTypeTemplate, kTypeSharedStore, 4, 17})) {
+        FileDialogMessage(kMsgNotHere, nullptr, 0, 0, 0, nullptr);
+        refuse(dialog);
+      } else if (!oneOf(q->fileType, {kTypeText, 19, 20})) {
+        answer = FileDialogIntoCurrent(program);
+      } else {
+        answer = FileDialogValidate(program);
+        if (answer == 0) {
+          q->intoCurrentFile = 0;
+          if (!several) break;
+          continue;
+        }
+      }
+      perNameFreeAll(q);
+      dropBuffers();
+      q->selectionCount = 0;
+      FileMultiOpenFlag = 0;
+      q->intoCurrentFile = 0;
+      return answer;
+    }
     if (FileDialogValidate(program) != 0) return refuseAll();
     if (!several) break;
     auto* one = static_cast<FileDialogResult*>(MemAllocZero(sizeof(FileDialogResult)));
@@ -409,6 +627,10 @@ int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
     case IDCANCEL:
       g_cancelMark = 1;
       return 0;
+    case kCtlIntoCurrent:
+      q->intoCurrentFile = 1;
+      FileDialogPressOk();
+      return 1;
     case kCtlPassword:
     case kCtlRange:
       return 1;
@@ -428,6 +650,11 @@ int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
         SetDlgItemText(d, kCtlDescription, " ");
       } else {
         FileDialogControlsEnable(FileDialogCurrentType());
+        if (notification == LBN_SELCHANGE) {
+          FileDialogShowInfo();
+          FileDialogShowDescription();
+          FileDialogShowTitle();
+        }
       }
       return 0;
     case lst2:
@@ -469,6 +696,7 @@ UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
           q->kind == kDlgSaveAsPath) {
         if (HWND d = GetDlgItem(dialog, kCtlDescription)) SendMessage(d, EM_LIMITTEXT, kDlgDescriptionBytes - 1, 0);
       }
+      FileSaveDialogInit();
       FileDialogTypeChanged();
       return 1;
     case WM_COMMAND:

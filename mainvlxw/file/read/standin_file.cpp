@@ -1,7 +1,8 @@
 // The file option dialogs that the file dialogs' hook and the file commands
 // ask: without them nothing is typed and nothing reserved. The reader's own
 // programs are linked without the container layer: there an opened file's
-// container yields no document information.
+// container yields no document information, and no file on disk shows
+// any in the file dialogs.
 #include "docinfo.h"
 #include "fileopen.h"
 #include "standin.h"
@@ -13,3 +14,6 @@ VLX_STANDIN(file) int FilePasswordDialog(const char*, int, int, char* password) 
 VLX_STANDIN(file) int FileReserveDialog(const char*) { return 0; }
 VLX_STANDIN(file) int FileSaveOptionsDialog(const char*) { return 0; }
 VLX_STANDIN(file) int DocInfoOpenObjects() { return 0; }
+VLX_STANDIN(file) void DocInfoPeek(const PathObj*, int, char* buffer, int bufferSize) {
+  if (buffer && bufferSize > 0) buffer[0] = 0;
+}

@@ -335,3 +335,39 @@ TEST_F(FileDialogNames, SaveDialogControlsFollowTheType) {
   FileDialogCurrent = nullptr;
   DestroyWindow(d);
 }
+
+TEST_F(FileDialogSelection, TheIntoCurrentButtonTakesAnExistingNameAndOpensNothing) {
+  writeFile("PART.VW4", "x");
+  const struct {
+    const char* name;
+    uint16_t closed;
+    bool taken;
+  } cases[] = {{"PART.VW4", 1, true}, {"GONE.VW4", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogNameText[0] = 0;
+    q_.closedByCommand = 0;
+    q_.intoCurrentFile = 1;
+    EXPECT_EQ(ok(dos(c.name)), 1u) << "the platform's dialog does not close on its own";
+    EXPECT_EQ(+q_.closedByCommand, c.closed);
+    EXPECT_EQ(Upper(DialogNameText), c.taken ? Upper(dos(c.name)) : std::string());
+    EXPECT_EQ(+q_.intoCurrentFile, 0);
+    EXPECT_EQ(+q_.selectionCount, 0) << "nothing is left for the caller to open";
+    EXPECT_EQ(record(0), nullptr);
+  }
+}
+
+TEST_F(FileDialogSelection, TheInformationLineEndsWithTheSizeAndItsUnit) {
+  std::strcpy(q_.sizeUnit, "bytes");
+  FileStatRec info{};
+  info.size = 1234;
+  info.year = 126, info.month = 12, info.day = 28;
+  char line[100];
+  FileInfoLine(&info, line, sizeof line);
+  const std::string text(line);
+  ASSERT_GE(text.size(), 12u);
+  EXPECT_EQ(text.substr(text.size() - 12), "  1234 bytes") << text;
+  char cut[8];
+  FileInfoLine(&info, cut, sizeof cut);
+  EXPECT_EQ(std::strlen(cut), 7u) << "cut to its buffer";
+}
