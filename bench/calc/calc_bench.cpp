@@ -17,7 +17,7 @@
 #include "arith.h"
 #include "calc_fixture.h"
 #include "cellstore.h"
-#ifdef VLX_CALC_WRAP_EVAL
+#ifdef VLX_CALC_WITH_FORMULA
 #include <win/dos.h>
 
 #include "formula.h"
@@ -167,11 +167,11 @@ void BM_OneSliceLatency(benchmark::State& state) {
   for (auto _ : state) {
     RecalcMarkAll();
     RecalcNoteChange();
-    const long before = g_testEvalCount;
+    const long before = g_recalcEvaluations;
     const auto t0 = std::chrono::steady_clock::now();
     RecalcSlice();
     const auto t1 = std::chrono::steady_clock::now();
-    evaluated += g_testEvalCount - before;
+    evaluated += g_recalcEvaluations - before;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     state.PauseTiming();
     RecalcNow(1);  // finish the rest outside the measurement
@@ -198,7 +198,7 @@ void BM_OneCellFeeds100k(benchmark::State& state) {
 }
 BENCHMARK(BM_OneCellFeeds100k)->Unit(benchmark::kMillisecond);
 
-#ifdef VLX_CALC_WRAP_EVAL
+#ifdef VLX_CALC_WITH_FORMULA
 // A formula compiled by the formula layer (ranges and @functions).
 bool Compiled(CellAddr a, const std::string& text) {
   uint8_t code[1100];

@@ -18,14 +18,16 @@ uint16_t g_formulaErrorOffset = 0;
 
 namespace {
 
-bool IsDateTimeCode(unsigned f) { return (f >= 0x72 && f <= 0x74) || (f >= 0x77 && f <= 0x7C); }
+bool IsDateTimeCode(unsigned f) {
+  return (f >= kNumFmtDateDMY && f <= kNumFmtDateMY) || (f >= kNumFmtTimeHMS && f <= kNumFmtIntlTimeHM);
+}
 
 // Stores the text as a label: its own prefix when it starts with one (and
 // the cell does not take every entry as a label), else the cell's default.
 int StoreLabel(const char* text, CellAddr a, unsigned f, uint32_t word) {
   char prefix;
   const char* body = text;
-  if (f != 0x7D && IsLabelPrefix(uint8_t(text[0]))) {
+  if (f != kNumFmtLabelOnly && IsLabelPrefix(uint8_t(text[0]))) {
     prefix = text[0];
     body = text + 1;
   } else {
@@ -54,7 +56,7 @@ int CellEntryStoreWithOffset(const char* text, CellAddr a, uint16_t* offset) {
   const unsigned f = word & 0x7F;
   if (!text || !*text) return 0;
   const uint16_t first = CharUpperAt(text);
-  bool label = f == 0x7D || IsLabelPrefix(first);
+  bool label = f == kNumFmtLabelOnly || IsLabelPrefix(first);
   bool fromWord = false;
   if (!label) {
     if (!EntryStartsValue(first)) {
@@ -137,7 +139,7 @@ void CellContentsTextMax(char* buffer, CellAddr a, int limit) {
       if (!body) return;
       uint32_t word = 0xFF;
       CellAttrWordsEffective(a, 1, &word);
-      if ((word & 0x7F) == 0x7D && *body) ++body;
+      if ((word & 0x7F) == kNumFmtLabelOnly && *body) ++body;
       size_t n = std::strlen(body);
       if (n > size_t(limit - 1)) {
         // Cut at a character boundary of the multi-byte set.

@@ -439,11 +439,6 @@ CellAddr PointFree() { return p.free; }
 void PointRepeatSet(int n) { p.repeat = n > 0 ? n : 1; }
 int PointRepeat() { return p.repeat; }
 
-void SecureWipe(char* text, size_t length) {
-  volatile char* v = text;
-  for (size_t i = 0; i < length; ++i) v[i] = 0;
-}
-
 void EditFieldBegin(uint16_t flags, uint16_t capacity, const char* text) {
   PointEnd(PanelEditField());
   SecureWipe(PanelEditField()->text, sizeof PanelEditField()->text);

@@ -6,7 +6,7 @@
 constexpr int kToolMissing = 9238;
 
 VLX_STANDIN(addin) uint16_t AddinHelpTopic(uint16_t) { return 0; }
-VLX_STANDIN(addin) int AddinAttach(uint16_t, const char*) { return kToolMissing; }
-VLX_STANDIN(addin) int ToolInvoke(uint16_t) { return kToolMissing; }
+VLX_STANDIN(addin) ToolDescriptor* ToolTableRecord(uint16_t) { return nullptr; }
+VLX_STANDIN(addin) int ToolInvoke(ToolDescriptor*) { return kToolMissing; }
 VLX_STANDIN(addin) int AddinTextToValue(const char*, int, RangeDesc*) { return 9305; }
 VLX_STANDIN(addin) int PropertyTextValidate(const char*, uint32_t, uint32_t*) { return 9323; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vlxassert.h"
 #include "cellstore.h"
 #include "cellstore_internal.h"
 #include "engine_deps.h"
@@ -76,6 +77,9 @@ bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newB
   SheetCellRecord* old = e.record;
   unsigned oldColumns = ColumnCount(old);
   if (newColumns < oldColumns) newColumns = oldColumns;
+  // Columns come in whole mark groups of 8, and a column's block index is
+  // one byte: the layout below relies on both.
+  VLX_ASSERT(newColumns <= kColumnCount && newColumns % 8 == 0, "cell record columns out of range");
   uint16_t pool = SheetPool(sheet);
   if (!pool) return false;
 
@@ -84,6 +88,7 @@ bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newB
   for (unsigned c = 0; c < newColumns; ++c) {
     blocks[c] = c < oldColumns ? unsigned(CellRecordColumn(old, c)->highestBlock) + 1 : 1;
     if (int(c) == growColumn && newBlocks > blocks[c]) blocks[c] = newBlocks;
+    VLX_ASSERT(blocks[c] >= 1 && blocks[c] <= 256, "cell record column with too many blocks");
     totalBlocks += blocks[c];
   }
   unsigned groups = newColumns / 8;
@@ -119,6 +124,7 @@ bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newB
     d->highestBlock = uint8_t(blocks[c] - 1);
     at += blocks[c] * sizeof(RowBlock);
   }
+  VLX_ASSERT(at == marksStart, "cell record blocks overlap the marks");
   if (old) {
     unsigned oldGroups = oldColumns / 8;
     std::memcpy(reinterpret_cast<uint8_t*>(r) + marksStart, CellRecordMarks(old, 0), oldGroups * sizeof(RecalcMarks));

@@ -92,7 +92,12 @@ int FileTempCreate(int numbered, FileHandleRec* rec, PathObj* out) {
   return FileOpenReserve(out, rec, 1);
 }
 
-int FileCloseAfterRead(FileHandleRec* rec) { return FileHandleClose(rec) ? 9349 : 0; }
+int FileCloseAfterRead(int error, FileHandleRec* handle) {
+  int closed = 0;
+  if (!FileMemImage.mode) closed = FileHandleClose(handle);
+  if (error) return error;
+  return closed ? 9349 : 0;
+}
 
 int FileKindExists(PathObj* path, int kind) {
   if (kind == 1) {

@@ -194,7 +194,7 @@ int FileBackup(FileHandleRec* source, const PathObj* path) {
     if (OsCommit(uint16_t(s.handle.handle)) == 0) result = 0;
   }
   FileSeek(src, int32_t(saved), 0);
-  int closed = FileCloseAfterRead(&s.handle);
+  int closed = FileCloseAfterRead(0, &s.handle);
   if (result == 0 && closed != 0) result = closed;
   if (result == 0) result = markReady(&s) ? 9269 : 0;
   if (result == 0) result = swapIn(&target, nullptr) ? 9269 : 0;

@@ -55,9 +55,20 @@ int ToolAttachNamed(const char* toolName);
 // AddinHelpTopic: the help topic of message 3 (the current add-in's) and of
 // the add-ins' messages 9728-9983; 0 for any other.
 uint16_t AddinHelpTopic(uint16_t message);
-// AddinAttach: attaches the tool of a tool-table row from a directory; the
-// add-in's answer (0-3 success).
-int AddinAttach(uint16_t row, const char* directory);
+// The host's record of a built-in tool (name, library, load state, the
+// add-in record once attached), chained in the host's tool list.
+struct ToolDescriptor;
+// ToolTableRecord: the descriptor of a row of the tool table (ToolRow);
+// null when the host has none.
+ToolDescriptor* ToolTableRecord(uint16_t row);
+// AddinAttach: attaches a tool's library from a directory; 0-2 success (3:
+// the tool was not found before), larger values are messages.
+int AddinAttach(ToolDescriptor* descriptor, const char* directory);
+// The host's list of tools as start-up walks it (null starts it, null ends
+// it), whether a tool loads at start-up, and its name for the messages.
+ToolDescriptor* AddinNext(ToolDescriptor* previous);
+int AddinLoadsAtStart(const ToolDescriptor* descriptor);
+const char* AddinName(const ToolDescriptor* descriptor);
 // AddinTextToValue: a range text parsed relative to a sheet into a range;
 // 0 or a message.
 struct RangeDesc;
@@ -65,6 +76,5 @@ int AddinTextToValue(const char* text, int sheet, RangeDesc* out);
 // PropertyTextValidate: converts a text for a property reference; 0 and
 // the resulting reference, or a message.
 int PropertyTextValidate(const char* text, uint32_t property, uint32_t* reference);
-// ToolInvoke: starts the tool of a tool-table row: 0-3 success, larger
-// values are messages.
-int ToolInvoke(uint16_t row);
+// ToolInvoke: starts a tool: 0-3 success, larger values are messages.
+int ToolInvoke(ToolDescriptor* descriptor);

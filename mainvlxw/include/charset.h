@@ -57,9 +57,9 @@ int FormulaNumberItemEmit(uint8_t* cursor);
 int OlderRangeNameSet(int flag, uint32_t start, uint32_t end, const uint8_t name[16]);
 int OlderRangeNameDefine(uint32_t start, uint32_t end, const uint8_t name[16]);
 // OlderNodeRangeSet / ...Marked: the same for the hidden argument name of a
-// command node (flag 0 / 1).
-int OlderNodeRangeSet(void* node, uint32_t start, uint32_t end);
-int OlderNodeRangeSetMarked(void* node, uint32_t start, uint32_t end);
+// command node (flag 0 / 1); nothing for a node without one.
+int OlderNodeRangeSet(uint16_t node, uint32_t start, uint32_t end);
+int OlderNodeRangeSetMarked(uint16_t node, uint32_t start, uint32_t end);
 // OlderAddrFilter: the read's address filter (flags 7) for an older cell
 // address on sheet 0: the target address, or -1 when the cell is skipped
 // (also for a column or row off the sheet).

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "pool.h"
 
 constexpr int kEditFieldMaxText = 513;
 
@@ -56,8 +57,6 @@ void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored);
 void EditFieldPointEnd(EditField* field);
 void EditFieldPasswordSet(bool password);  // the panel shows one asterisk per character
 bool EditFieldPassword();
-// The wipe of a text before it is freed.
-void SecureWipe(char* text, size_t length);
 
 // Pointing.
 CellAddr PointAnchor();     // valid while anchored

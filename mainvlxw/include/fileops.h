@@ -29,8 +29,10 @@ int AllFilesExist();
 int DirectoryList(PathObj* path, ChainList* list, uint16_t slot, int mode);
 int FileSearchAlongPath(PathObj* path);   // host service 472
 uint32_t FreeDiskSpace();                 // host service 136
-// FileCloseAfterRead: closes a handle after reading or writing; 0 or 9349.
-int FileCloseAfterRead(FileHandleRec* rec);
+// FileCloseAfterRead: closes the handle of a finished read unless the
+// memory image is on (host service 485); the error given, else 9349 when
+// the close failed, else 0.
+int FileCloseAfterRead(int error, FileHandleRec* handle);
 // The target file id of AllFilesExist (set by the commands that use it).
 extern int16_t FileTargetId;
 

@@ -4,9 +4,19 @@
 
 #include <cstdint>
 
-// LinksRangeChanged: the range of a link changed (code 3: the object bound
-// to it moved or went).
-void LinksRangeChanged(uint16_t link, int code);
+// LinksRangeChanged (kind, argument): tells every DDE item and OLE object the
+// program serves that what it shows may have changed. The argument is what
+// the kind says: a RangeBounds pointer, a graph id (-1 for all) or a
+// reference; 0 when the kind takes none.
+enum LinkChangeKind : uint16_t {
+  kLinkChangeMoved = 0,         // ranges moved or a range deleted
+  kLinkChangeCells = 1,         // the appearance of cells in a range
+  kLinkChangeGraph = 2,         // a graph changed
+  kLinkChangeGraphDeleted = 3,  // a graph went
+  kLinkChangeAll = 4,           // everything
+  kLinkChangeDrawn = 5,         // drawn objects changed
+};
+void LinksRangeChanged(uint16_t kind, intptr_t argument);
 // LinkRemove: removes a link; 0 or a message.
 int LinkRemove(uint16_t link);
 // LinkReleaseByName: releases the link to a named chart of another file

@@ -19,6 +19,7 @@
 // rather than corrupt the segment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <win/wintypes.h>
@@ -164,3 +165,6 @@ int GlobalMemFree(void* p);
 HGLOBAL GlobalMemRelease(void* p);
 // FreeSpace: GetFreeSpace(0). Host service 140.
 DWORD FreeSpace();
+// SecureWipe: clears memory (passwords, keys) so that the clearing survives
+// optimisation.
+void SecureWipe(void* p, size_t n);

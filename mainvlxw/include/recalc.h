@@ -110,6 +110,9 @@ extern uint16_t g_engineBusy;
 extern FormulaCellHeader* g_formulaHead;
 extern FormulaCellHeader* g_formulaTail;
 extern uint32_t g_formulaCount;
+// Formulas evaluated since start (it wraps): what the tests and benchmarks
+// count recalculation work by.
+extern uint32_t g_recalcEvaluations;
 // Appends a formula body at the tail / takes it out of the chain (a rebuild
 // in progress is given up first, the chain kept whole).
 void FormulaChainAppend(FormulaCellHeader* h);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "openfile.h"
+#include "pool.h"
 
 constexpr uint16_t kMsgPasswordWrong = 9351;
 constexpr uint16_t kMsgPasswordNeeded = 9381;   // the header read found a password record
@@ -64,5 +65,3 @@ void WksPasswordClear();
 // the state word is 0. Both answer 0. RecordDecrypt is host service 1203.
 int RecordEncrypt(uint16_t length, uint8_t* data);
 int RecordDecrypt(uint16_t length, uint8_t* data);
-// SecureWipe: clears memory the compiler may not optimise away.
-void SecureWipe(void* p, uint32_t n);

@@ -96,10 +96,6 @@ void WksInputForgeMarker(WksInputBlock* block);
 // when memory is out), kept as WksCurrentInput until freed.
 WksInputBlock* WksInputBlockNew();
 void WksInputBlockFree(WksInputBlock* block);
-// FileCloseAfterRead: closes the handle of a finished read unless the image
-// is on (host service 485); the error given, else 9349 when the close
-// failed, else 0.
-int FileCloseAfterRead(int error, FileHandleRec* handle);
 // WksFileTell / WksFileSeek: the position of the file being read or
 // written; inside the open container value for the current file. 0 or a
 // file-error class.

@@ -25,13 +25,7 @@ void EngineKeyPut(uint16_t key);
 void FilesCloseAll();
 int FileIsEmbedded();
 
-// Add-in host. AddinNext walks the host's list (null to start); the
-// attach answers 0 or a message.
-struct AddinListRecord;
-AddinListRecord* AddinNext(AddinListRecord* previous);
-int AddinLoadsAtStart(const AddinListRecord* record);
-const char* AddinName(const AddinListRecord* record);
-int AddinAttach(AddinListRecord* record, const char* programDir);
+// Add-in host (the tool list and attach are declared in addinhost.h).
 void AddinsClose();
 
 // The File menu's exit command and the status line's mode text.

@@ -57,11 +57,6 @@ WEAK LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWi
 // No network redirector here: no drive has a remote name.
 WEAK void NetworkNameMap(char*, int, char*, uint16_t* mapped) { *mapped = 0; }
 
-// Add-in host: an empty list of add-ins.
-WEAK AddinListRecord* AddinNext(AddinListRecord*) { return nullptr; }
-WEAK int AddinLoadsAtStart(const AddinListRecord*) { return 0; }
-WEAK const char* AddinName(const AddinListRecord*) { return nullptr; }
-WEAK int AddinAttach(AddinListRecord*, const char*) { return 0; }
 WEAK void AddinsClose() {}
 WEAK int AddinDriverRecordPrepare() { return 0; }
 

@@ -25,6 +25,7 @@
 #include "keyboard.h"
 #include "events.h"
 #include "msgnum.h"
+#include "addinhost.h"
 #include "neighbours.h"
 #include "pool.h"
 #include "ritext.h"
@@ -348,7 +349,7 @@ int StepFirstWindow() {
 int StepAutoloadAddins() {
   // An add-in that cannot be attached is shown and skipped: the program
   // runs on without it.
-  for (AddinListRecord* a = AddinNext(nullptr); a; a = AddinNext(a)) {
+  for (ToolDescriptor* a = AddinNext(nullptr); a; a = AddinNext(a)) {
     if (!AddinLoadsAtStart(a)) continue;
     const int r = AddinAttach(a, ProgramDirText);
     if (r != 0) {

@@ -135,13 +135,13 @@ int32_t MapFromSelection(uint32_t p2) {
     CurrentContextCommand(752);
     return 0;
   }
-  return ToolResult(ToolInvoke(kToolMaps));
+  return ToolResult(ToolInvoke(ToolTableRecord(kToolMaps)));
 }
 
 int32_t PantheonAssistant(uint32_t p2) {
   static const char* const kAtoms[] = {"PantFormDlg", "PantRptDlg", "PantCtabDlg", "PantLblDlg"};
   if (p2 >= 756 && p2 <= 759) GlobalAddAtom(kAtoms[p2 - 756]);
-  return ToolResult(AddinAttach(kToolPantheonMenus, ProgramDirText));
+  return ToolResult(AddinAttach(ToolTableRecord(kToolPantheonMenus), ProgramDirText));
 }
 
 constexpr uint16_t kDrawTools[] = {100, 101, 105, 107, 108, 110, 109, 102, 103, 116, 115};
@@ -211,9 +211,9 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
       if (RecorderFlagsGet() & 1) RecorderResume();
       else RecorderPause();
       return true;
-    case 1608: *result = ToolResult(ToolInvoke(kToolSolver)); return true;
-    case 1609: *result = ToolResult(ToolInvoke(kToolBacksolver)); return true;
-    case 1612: *result = ToolResult(ToolInvoke(kToolTutorial)); return true;
+    case 1608: *result = ToolResult(ToolInvoke(ToolTableRecord(kToolSolver))); return true;
+    case 1609: *result = ToolResult(ToolInvoke(ToolTableRecord(kToolBacksolver))); return true;
+    case 1612: *result = ToolResult(ToolInvoke(ToolTableRecord(kToolTutorial))); return true;
     case 1637: UndoSettle(); IconPaletteCommand(); return true;
     case 1640: {
       const int r = QueryMenuCommand(p2);
@@ -223,12 +223,12 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
       }
       return true;
     }
-    case 1641: *result = ToolResult(ToolInvoke(kToolSpell)); return true;
-    case 1642: *result = ToolResult(ToolInvoke(kToolAuditor)); return true;
+    case 1641: *result = ToolResult(ToolInvoke(ToolTableRecord(kToolSpell))); return true;
+    case 1642: *result = ToolResult(ToolInvoke(ToolTableRecord(kToolAuditor))); return true;
     case 1660: *result = ChartFromSelection(); return true;
     case 1693: *result = FileOpenDialogCommand(nullptr, 1); return true;
     case 1694: *result = FileSaveAsDialogCommand(6); return true;
-    case 1697: *result = ToolResult(ToolInvoke(kToolVersionManager)); return true;
+    case 1697: *result = ToolResult(ToolInvoke(ToolTableRecord(kToolVersionManager))); return true;
     case 1698: *result = Zoom(1); return true;
     case 1699: *result = Zoom(-1); return true;
     case 1700: *result = Zoom(0); return true;
@@ -317,7 +317,7 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1607: *result = LinkTextBuild(args); return true;
     case 1610: *result = RangeEntryCheck(args); return true;
     case 1611: RecentFilesRefresh(1); return true;
-    case 1612: *result = YesNo(ToolInvoke(kToolTutorial) <= 3); return true;
+    case 1612: *result = YesNo(ToolInvoke(ToolTableRecord(kToolTutorial)) <= 3); return true;
     case 1618: case 1619: *result = SearchDialogApply(args, id); return true;
     case 1620: *result = Control0TextsApply(args); return true;
     case 1621: *result = FunctionListEdit(args); return true;
@@ -547,7 +547,7 @@ int32_t SheetContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint32_t p
     case kMsgAfterDialog:
       if (g_deferredMap) {
         g_deferredMap = false;
-        return ToolResult(ToolInvoke(kToolMaps));
+        return ToolResult(ToolInvoke(ToolTableRecord(kToolMaps)));
       }
       return 0;
     case kMsgUserInput19: case kMsgUserInput20:

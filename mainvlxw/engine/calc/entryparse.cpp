@@ -13,6 +13,7 @@
 #include "intl.h"
 #include "mbcs.h"
 #include "nflist.h"
+#include "numfmt.h"
 #include "ritext.h"
 #include "valstack.h"
 
@@ -441,7 +442,7 @@ int DateEntryParse(const char* text, uint16_t* code) {
       const int yn = ReadDigits(y, 4, &yv);
       if (yn && YearOf(yv, yn, &yr)) {
         d.year = int16_t(yr);
-        *code = 0x72;
+        *code = kNumFmtDateDMY;
         r = y;
       }
     }
@@ -788,9 +789,11 @@ int EntryEditText(char* buffer) {
   uint32_t word = 0xFF;
   CellAttrWordsEffective(a, 1, &word);
   uint16_t code = uint16_t(word & 0x7F);
-  if (code == 0x7F) code = uint16_t(SheetDefaultAttrGet(CellAddrSheet(a)) & 0x7F);
-  const bool date = (code >= 0x72 && code <= 0x74) || code == 0x79 || code == 0x7A;
-  const bool time = (code >= 0x77 && code <= 0x78) || code == 0x7B || code == 0x7C;
+  if (code == kNumFmtSheetDefault) code = uint16_t(SheetDefaultAttrGet(CellAddrSheet(a)) & 0x7F);
+  const bool date = (code >= kNumFmtDateDMY && code <= kNumFmtDateMY) || code == kNumFmtIntlDate ||
+                    code == kNumFmtIntlDateShort;
+  const bool time = (code >= kNumFmtTimeHMS && code <= kNumFmtTimeHM) || code == kNumFmtIntlTimeHMS ||
+                    code == kNumFmtIntlTimeHM;
   if (!date && !time) return 0;
   // Only a number cell edits as its date or time; a formula edits as its
   // formula text, so that editing it keeps the formula.

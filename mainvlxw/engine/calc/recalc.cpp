@@ -4,6 +4,7 @@
 
 #include <win/kernel.h>
 
+#include "vlxassert.h"
 #include "calc_deps.h"
 #include "cellstore.h"
 #include "events.h"
@@ -22,6 +23,7 @@ uint16_t g_engineBusy = 0;
 FormulaCellHeader* g_formulaHead = nullptr;
 FormulaCellHeader* g_formulaTail = nullptr;
 uint32_t g_formulaCount = 0;
+uint32_t g_recalcEvaluations = 0;
 
 namespace {
 CellAddr g_recent[kRecentChangesMax];
@@ -58,13 +60,13 @@ bool OperandsMarked(FormulaCellHeader* f) {
     } else if (code == 2) {
       auto* rec = static_cast<uint8_t*>(CodeRecord(p));
       if (rec) {
-        if (rec[0] & 0x80) return true;
-        const int kind = rec[0] & 0x0F;
-        if ((kind == 2 || kind == 5 || kind == 15) && (g_recalc.walkFlags & kWalkMarksUsed)) {
+        if (rec[0] & kRefTouched) return true;
+        const int kind = rec[0] & kRefKindMask;
+        if ((kind == kRefRange || kind == kRefIndirect || kind == kRefDesc) && (g_recalc.walkFlags & kWalkMarksUsed)) {
           uint8_t desc[10];
           if (RangeOfRecord(rec, desc) && CellMarkTestBox(desc)) {
-            if (kind == 2 && (rec[0] & 0x40)) {
-              rec[0] = uint8_t(rec[0] | 0x80);
+            if (kind == kRefRange && (rec[0] & kRefShared)) {
+              rec[0] = uint8_t(rec[0] | kRefTouched);
               g_recalc.walkFlags |= kWalkClearCachedTouched;
             }
             return true;
@@ -94,6 +96,7 @@ void EvaluateOne(FormulaCellHeader* f, bool* changed) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
   FormulaEval(FormulaCode(f));
+  ++g_recalcEvaluations;
   *changed = FormulaResultStore(f) != 0;
 }
 
@@ -192,6 +195,8 @@ void FormulaChainAppend(FormulaCellHeader* h) {
 }
 
 void FormulaChainUnlink(FormulaCellHeader* h) {
+  VLX_ASSERT(g_formulaCount > 0 && (h->prev != nullptr || g_formulaHead == h),
+             "unlinking a formula that is not in the chain");
   if (g_recalc.rebuildInProgress) RebuildAbandon();
   if (g_recalc.resume == h) g_recalc.passInProgress = 0;
   if (g_recalc.markResume == h) g_recalc.markResume = nullptr, g_recalc.markPassInterrupted = 0;
@@ -204,7 +209,7 @@ void FormulaChainUnlink(FormulaCellHeader* h) {
   else if (g_formulaTail == h)
     g_formulaTail = h->prev;
   h->prev = h->next = nullptr;
-  if (g_formulaCount) --g_formulaCount;
+  --g_formulaCount;
   // Other formulas may still name it as their single dependent: until the
   // order is built again, changes travel through the marks alone.
   g_recalc.dependentsStale = 1;
@@ -267,7 +272,7 @@ void RecalcNoteChange() {
 void RefRecordTouched(void* record) {
   auto* rec = static_cast<uint8_t*>(record);
   if (!rec) return;
-  const int kind = rec[0] & 0x0F;
+  const int kind = rec[0] & kRefKindMask;
   // A name's own record reaches its range through the name's item, the way
   // a formula's argument does; read as an item itself it would give a
   // pointer out of its start and end addresses.
@@ -277,28 +282,31 @@ void RefRecordTouched(void* record) {
   uint8_t desc[10];
   uint16_t flags = 0;
   switch (kind) {
-    case 2:
-    case 5:
-    case 14:
-      flags = (rec[0] & 0x40) ? 0x13 : 0x0B;
+    case kRefRange:
+    case kRefIndirect:
+    case kRefInvalid:
+      // A shared record is cached by the formulas that hold it; a file's
+      // own record only by its file.
+      flags = kWalkChain | kWalkMarksHoldBits |
+              ((rec[0] & kRefShared) ? kWalkClearCachedTouched : kWalkClearFileTouched);
       break;
-    case 4:
-    case 8:
-      flags = arg && RangeOfRecord(arg, desc) ? 0x04 : 0;
+    case kRefFileRange:
+    case kRefOtherFileRange:
+      flags = arg && RangeOfRecord(arg, desc) ? kWalkClearGlobalTouched : 0;
       break;
-    case 6:
-      flags = 0x04;
+    case kRefCallerRange:
+      flags = kWalkClearGlobalTouched;
       break;
-    case 9:
-    case 12:
+    case kRefListKind9:
+    case kRefAlias:
       flags = 0;
       break;
     default:
-      flags = arg && RangeOfRecord(arg, desc) ? 0x07 : 0;
+      flags = arg && RangeOfRecord(arg, desc) ? (kWalkChain | kWalkMarksHoldBits | kWalkClearGlobalTouched) : 0;
       break;
   }
   if (!flags) return;
-  rec[0] = uint8_t(rec[0] | 0x80);
+  rec[0] = uint8_t(rec[0] | kRefTouched);
   g_recalc.walkFlags |= flags;
   if (flags & kWalkChain) RecalcNoteChange();
 }
@@ -306,12 +314,12 @@ void RefRecordTouched(void* record) {
 void RefRecordChanged(void* record) {
   auto* rec = static_cast<uint8_t*>(record);
   if (!rec) return;
-  const int kind = rec[0] & 0x0F;
-  bool rebuild = kind == 2 || kind == 5 || kind == 14;
-  if (kind == 3) {
+  const int kind = rec[0] & kRefKindMask;
+  bool rebuild = kind == kRefRange || kind == kRefIndirect || kind == kRefInvalid;
+  if (kind == kRefRangeName) {
     void* target;
     std::memcpy(&target, rec + 2, sizeof target);
-    rebuild = target && (static_cast<uint8_t*>(target)[0] & 0x0F) == 13;
+    rebuild = target && (static_cast<uint8_t*>(target)[0] & kRefKindMask) == kRefAnyFile;
   }
   RecalcOrderRebuildRequest(rebuild ? 1 : 2);
   RefRecordTouched(record);

@@ -2,6 +2,7 @@
 // writers: the chain of formula cells, change notes that do nothing, and a
 // formula evaluated at once when it is stored. All weak, so the
 // recalculation layer's own definitions replace them.
+#include "vlxassert.h"
 #include "cellwrite.h"
 #include "formula.h"
 #include "recalc.h"
@@ -22,10 +23,12 @@ VLX_WEAK void FormulaChainAppend(FormulaCellHeader* h) {
 }
 
 VLX_WEAK void FormulaChainUnlink(FormulaCellHeader* h) {
+  VLX_ASSERT(g_formulaCount > 0 && (h->prev != nullptr || g_formulaHead == h),
+             "unlinking a formula that is not in the chain");
   if (h->prev) h->prev->next = h->next; else if (g_formulaHead == h) g_formulaHead = h->next;
   if (h->next) h->next->prev = h->prev; else if (g_formulaTail == h) g_formulaTail = h->prev;
   h->prev = h->next = nullptr;
-  if (g_formulaCount) --g_formulaCount;
+  --g_formulaCount;
 }
 
 VLX_WEAK void CellNoteChanged(CellAddr a) { (void)a; }

@@ -6,6 +6,7 @@
 #include "country.h"
 #include "currency.h"
 #include "intl.h"
+#include "linksvc.h"
 #include "mbcs.h"
 #include "msgnum.h"
 #include "refs_neighbours.h"
@@ -91,7 +92,7 @@ void Refresh() {
   FormulasRetouchFlagged();
   DrawObjectsRefreshAll();
   SheetWindowsRefresh(3, 1);
-  LinksRangeChanged();
+  LinksRangeChanged(kLinkChangeAll, 0);
 }
 
 int IndexByCountry(int code) {

@@ -8,6 +8,7 @@
 #include "msgnum.h"
 #include "namedict.h"
 #include "nameitem.h"
+#include "openfile.h"
 #include "refs_neighbours.h"
 #include "slots.h"
 #include "undo.h"
@@ -232,7 +233,7 @@ int RangeRefAlias(int16_t file, NameItemData** out, NameItemData* target, const 
     return msg::kOutOfMemory;
   }
   alias->record->target = target;
-  if (file >= 0 && FileIdExists(file)) FileSetChanged(file);
+  if (file >= 0 && FileIdExists(file)) FileSetChanged(file, 1);
   *out = alias;
   return 0;
 }
@@ -371,7 +372,7 @@ int NameItemRekind(NameItemData* item, uint8_t k, uint16_t flags) {
     if (k == kRefRangeName) RecalcNoteChange();
     else if (key >= 0) RangeNameTableStale(key);
   }
-  if ((flags & kRekindMarkFile) && key >= 0) FileSetChanged(key);
+  if ((flags & kRekindMarkFile) && key >= 0) FileSetChanged(key, 1);
   if (flags & kRekindDropUse) {
     if (item->record->uses > 0) --item->record->uses;
     if (item->record->uses == 0 && item->text == nullptr) flags |= kRekindFree;

@@ -2,6 +2,7 @@
 // names, linked files, change maps, attributes) and of the display layer.
 // Weak, so the real services replace them.
 #include "cellstore.h"
+#include "linksvc.h"
 #include "refs_neighbours.h"
 #include "refs_standin.h"
 #include "valstack.h"
@@ -49,7 +50,7 @@ __attribute__((weak)) void ClockShowAgain() {}
 __attribute__((weak)) void FormatDateTemplatesDrop() {}
 __attribute__((weak)) void FormatTimeTemplatesDrop() {}
 __attribute__((weak)) void FormatCurrencyListed(int) {}
-__attribute__((weak)) void LinksRangeChanged() { ++g_standIn.linksChanged; }
+__attribute__((weak)) void LinksRangeChanged(uint16_t, intptr_t) { ++g_standIn.linksChanged; }
 
 // The scheduler keeps the pending bits; without it a request is only noted.
 __attribute__((weak)) int ScheduleTask(uint16_t n) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "msgnum.h"
+#include "openfile.h"
 #include "refs_neighbours.h"
 #include "refs_standin.h"
 
@@ -77,7 +78,10 @@ __attribute__((weak)) int FileNameText(int16_t id, int, int withBrackets, char* 
   std::snprintf(out, size_t(size), "%s", t.c_str());
   return int(std::strlen(out));
 }
-__attribute__((weak)) void FileSetChanged(int16_t) { ++g_standIn.fileChanged; }
+__attribute__((weak)) int FileSetChanged(int16_t, uint16_t) {
+  ++g_standIn.fileChanged;
+  return 0;
+}
 __attribute__((weak)) int ExtFileIdValid(int16_t id) { return id < 0 && Find(id) != nullptr ? 1 : 0; }
 __attribute__((weak)) int ExtFileIsOpen(int16_t id) {
   const File* f = Find(id);

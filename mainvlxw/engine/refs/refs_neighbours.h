@@ -27,7 +27,6 @@ int FileIdExists(int16_t id);
 // FileNameText: part 0 is the whole path; withBrackets writes "<<" ">>"
 // around it; cut to size. Answers the length.
 int FileNameText(int16_t id, int part, int withBrackets, char* out, int size);
-void FileSetChanged(int16_t id);
 // The external-file table: negative ids name files that formulas refer to.
 int ExtFileIdValid(int16_t id);        // 1 when the table holds the id loaded
 int ExtFileIsOpen(int16_t id);         // 1 when the file is also open
@@ -76,7 +75,6 @@ void ClockShowAgain();
 void FormatDateTemplatesDrop();
 void FormatTimeTemplatesDrop();
 void FormatCurrencyListed(int index);
-void LinksRangeChanged();
 
 // ---- Scheduler -------------------------------------------------------------
 int ScheduleTask(uint16_t n);

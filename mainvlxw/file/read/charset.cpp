@@ -5,6 +5,7 @@
 
 #include "read_neighbours.h"
 #include "arith.h"
+#include "cmdstack.h"
 #include "openfile.h"
 #include "fcode.h"
 #include "nameitem.h"
@@ -70,8 +71,6 @@ int OlderAddrInBounds(CellAddr a) {
 }
 
 namespace {
-
-constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
 
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
@@ -161,14 +160,22 @@ int OlderRangeNameDefine(uint32_t start, uint32_t end, const uint8_t name[16]) {
   return OlderRangeNameSet(0, start, end, name);
 }
 
-int OlderNodeRangeSet(void* node, uint32_t start, uint32_t end) {
-  const uint8_t* name = CmdArgBuffer(node);
-  return name ? OlderRangeNameSet(0, start, end, name) : 0;
+namespace {
+// The node's argument name is shorter than an item name: it is copied into
+// a zero-filled name so that nothing past its end is read.
+int nodeRangeSet(int flag, uint16_t node, uint32_t start, uint32_t end) {
+  const char* name = CmdArgBuffer(node);
+  if (name == nullptr) return 0;
+  uint8_t item[16] = {};
+  std::memcpy(item, name, strnlen(name, sizeof item));
+  return OlderRangeNameSet(flag, start, end, item);
 }
+}  // namespace
 
-int OlderNodeRangeSetMarked(void* node, uint32_t start, uint32_t end) {
-  const uint8_t* name = CmdArgBuffer(node);
-  return name ? OlderRangeNameSet(1, start, end, name) : 0;
+int OlderNodeRangeSet(uint16_t node, uint32_t start, uint32_t end) { return nodeRangeSet(0, node, start, end); }
+
+int OlderNodeRangeSetMarked(uint16_t node, uint32_t start, uint32_t end) {
+  return nodeRangeSet(1, node, start, end);
 }
 
 CellAddr OlderAddrFilter(const uint8_t older[4]) {

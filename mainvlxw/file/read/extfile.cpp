@@ -539,6 +539,3 @@ int ExtFileCompact(int* index, int relink) {
   return 1;
 }
 
-// The reference layer's form of the changed mark.
-void FileSetChanged(int16_t id);
-void FileSetChanged(int16_t id) { FileSetChanged(id, uint16_t(1)); }

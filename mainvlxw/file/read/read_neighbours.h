@@ -28,9 +28,6 @@ int FormulaWalk(FormulaWalkFn fn, uint16_t flags);
 struct ColumnDesc;
 ColumnDesc* ColumnStorageGet(unsigned sheet, unsigned column);
 int ColumnRunReserve(unsigned sheet, unsigned column, unsigned firstRow, unsigned lastRow);
-// Command engine: the argument buffer of a command node (its hidden
-// argument name first, 16 bytes).
-uint8_t* CmdArgBuffer(void* node);
 // Data exchange: the program's transfer flags (bit 0 data passes through
 // the exchange layer, bit 3 the caller reads on after the records) and the
 // pass-through of the memory image (1: the handle is read although the

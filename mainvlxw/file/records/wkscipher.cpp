@@ -20,11 +20,6 @@ uint8_t ror(uint8_t b, int n) { return uint8_t((b >> n) | (b << (8 - n))); }
 uint8_t rol(uint8_t b, int n) { return uint8_t((b << n) | (b >> (8 - n))); }
 }  // namespace
 
-void SecureWipe(void* p, uint32_t n) {
-  volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
-  while (n--) *v++ = 0;
-}
-
 uint16_t PasswordHash(const char* password) {
   uint16_t crc = 0xFFFF;
   for (int i = 0; i < 16 && password[i]; ++i) {

@@ -129,9 +129,3 @@ int FileReadRecord(FileHandleRec* handle, WksInputBlock* b) {
   return RecordDecrypt(length, b->data + b->position + 4);
 }
 
-int FileCloseAfterRead(int error, FileHandleRec* handle) {
-  int closed = 0;
-  if (!FileMemImage.mode) closed = FileHandleClose(handle);
-  if (error) return error;
-  return closed ? kMsgRecordClose : 0;
-}

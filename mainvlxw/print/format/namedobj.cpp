@@ -191,7 +191,7 @@ int NamedObjectDelete(NamedDisplayObject* object, uint16_t flags) {
   ChartElementsRefresh(object);
   if (DrawObject* shown = object->shownBy) {
     if (shown->linkNumber && (shown->linkType == 1 || shown->linkType == 3))
-      LinksRangeChanged(shown->linkNumber, 3);
+      LinksRangeChanged(kLinkChangeGraphDeleted, shown->linkNumber);
     InPlaceEditEnd(shown);
     if (SheetDisplayRec* d = SheetDisplayRecord(shown->placement.sheet)) {
       DrawObject** link = DrawObjectLinkFind(d, shown);

@@ -3,27 +3,28 @@
 
 #include <cstring>
 
+#include "addinhost.h"
 #include "neighbours.h"
 #include "shell_fixture.h"
 
 // The add-in host's list for this test: one add-in set to load at start-up
 // that fails, one that attaches.
-struct AddinListRecord {
+struct ToolDescriptor {
   const char* name;
   int atStart;
   int result;
   int attached;
 };
 namespace {
-AddinListRecord g_list[2] = {{"BADADDIN", 1, 9222, 0}, {"GOOD", 1, 0, 0}};
+ToolDescriptor g_list[2] = {{"BADADDIN", 1, 9222, 0}, {"GOOD", 1, 0, 0}};
 }
-AddinListRecord* AddinNext(AddinListRecord* previous) {
+ToolDescriptor* AddinNext(ToolDescriptor* previous) {
   if (!previous) return &g_list[0];
   return previous == &g_list[0] ? &g_list[1] : nullptr;
 }
-int AddinLoadsAtStart(const AddinListRecord* r) { return r->atStart; }
-const char* AddinName(const AddinListRecord* r) { return r->name; }
-int AddinAttach(AddinListRecord* r, const char*) {
+int AddinLoadsAtStart(const ToolDescriptor* r) { return r->atStart; }
+const char* AddinName(const ToolDescriptor* r) { return r->name; }
+int AddinAttach(ToolDescriptor* r, const char*) {
   ++r->attached;
   return r->result;
 }

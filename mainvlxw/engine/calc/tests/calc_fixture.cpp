@@ -54,7 +54,7 @@ void CalcTestReset() {
   RecalcStateReset();
   CellMarksClearAll();
   g_entryDateTarget = kNoDateTarget;
-  g_testEvalCount = 0;
+  g_recalcEvaluations = 0;
   g_indicatorFlags = 0;
 }
 

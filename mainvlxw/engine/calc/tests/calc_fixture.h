@@ -30,6 +30,5 @@ long double ValueOf(CellAddr a);
 // Compiles the expression into code (at most 1,100 bytes); its length.
 int CompileExpr(const std::string& expr, uint8_t* code);
 // Evaluations the stand-in evaluator has run.
-extern long g_testEvalCount;
 // The text of the top value in a format (the value is popped).
 std::string Formatted(long double v, uint16_t format, int width, int currency = 0, int trim = 0);

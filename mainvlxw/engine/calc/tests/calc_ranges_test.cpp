@@ -25,7 +25,7 @@
 
 namespace {
 
-#ifdef VLX_CALC_WRAP_EVAL
+#ifdef VLX_CALC_WITH_FORMULA
 // Compiles the text with the formula layer's compiler and stores it like a
 // typed formula.
 FormulaCellHeader* PutCompiled(CellAddr a, const std::string& text) {

@@ -82,21 +82,21 @@ void RunCase(const std::filesystem::path& file) {
     } else if (cmd == "iterations") {
       g_recalcSettings.iterations = uint16_t(std::stoi(a));
     } else if (cmd == "recalc") {
-      g_testEvalCount = 0;
+      g_recalcEvaluations = 0;
       RecalcNow(1);
     } else if (cmd == "recalc-all") {
-      g_testEvalCount = 0;
+      g_recalcEvaluations = 0;
       RecalcMarkAll();
       RecalcNow(1);
     } else if (cmd == "sliced") {
-      g_testEvalCount = 0;
+      g_recalcEvaluations = 0;
       SlicedToTheEnd();
     } else if (cmd == "expect") {
       EXPECT_EQ(double(ValueOf(Cell(a.c_str()))), std::stod(b)) << where;
     } else if (cmd == "near") {
       EXPECT_NEAR(double(ValueOf(Cell(a.c_str()))), std::stod(b), 1e-9) << where;
     } else if (cmd == "evals") {
-      EXPECT_EQ(g_testEvalCount, std::stol(a)) << where;
+      EXPECT_EQ(g_recalcEvaluations, std::stol(a)) << where;
     } else if (cmd == "chain") {
       FormulaCellHeader* f = Body(Cell(a.c_str()));
       ASSERT_NE(f, nullptr) << where;
@@ -147,9 +147,9 @@ TEST_F(Recalc, DependentOfTheChainAndNoMarkOfB1) {
   EXPECT_EQ(b1Dependent, c1);
   EXPECT_EQ(g_formulaHead, b1);
   PutNumber(Cell("A1"), 3);
-  g_testEvalCount = 0;
+  g_recalcEvaluations = 0;
   RecalcNow(1);
-  EXPECT_EQ(g_testEvalCount, 2);
+  EXPECT_EQ(g_recalcEvaluations, 2);
   EXPECT_FALSE(CellMarkTest(Cell("B1")));
   EXPECT_EQ(double(ValueOf(Cell("C1"))), 5.0);
 }
@@ -210,9 +210,9 @@ TEST_F(Recalc, HookOfEvent306TakesTheRecalculationOver) {
   ASSERT_EQ(HookDispatcherSet(Hook), nullptr);
   ASSERT_EQ(HookBitsOr(kEventRecalc, 3), 1);
   g_hookAnswer = 1;
-  g_testEvalCount = 0;
+  g_recalcEvaluations = 0;
   RecalcNow(1);
-  EXPECT_EQ(g_testEvalCount, 0);
+  EXPECT_EQ(g_recalcEvaluations, 0);
   EXPECT_EQ(g_indicatorFlags & 3, 0);
   EXPECT_EQ(g_recalc.pending, 0);
   EXPECT_EQ(g_recalc.inRun, 0);
@@ -282,15 +282,15 @@ TEST_F(Recalc, NewFormulasWaitForRecalculationOnceItIsInstalled) {
   RecalcTasksInstall();
   PutNumber(Cell("A1"), 2);
   uint16_t pos = 0;
-  long before = g_testEvalCount;
+  long before = g_recalcEvaluations;
   ASSERT_EQ(CellPutFormulaText(Cell("B1"), "A1*3", &pos), 0);
-  EXPECT_EQ(g_testEvalCount, before);  // automatic: not at the store
+  EXPECT_EQ(g_recalcEvaluations, before);  // automatic: not at the store
   RecalcNow(1);
   EXPECT_EQ(double(ValueOf(Cell("B1"))), 6.0);
   g_recalcSettings.automatic = 0;
-  before = g_testEvalCount;
+  before = g_recalcEvaluations;
   ASSERT_EQ(CellPutFormulaText(Cell("C1"), "A1*4", &pos), 0);
-  EXPECT_EQ(g_testEvalCount, before + 1);
+  EXPECT_EQ(g_recalcEvaluations, before + 1);
   EXPECT_EQ(double(ValueOf(Cell("C1"))), 8.0);
   g_recalcSettings.automatic = 1;
   g_formulaEvaluatesOnStore = nullptr;
@@ -312,10 +312,10 @@ TEST_F(Recalc, ForcedRecalculationOfACircleRunsEveryIteration) {
     RecalcNow(1);
     ASSERT_EQ(g_recalc.circular, 1);
     const long double before = ValueOf(Cell("A1"));
-    g_testEvalCount = 0;
+    g_recalcEvaluations = 0;
     if (c.markAll) RecalcMarkAll();
     RecalcNow(1);
-    EXPECT_EQ(g_testEvalCount, 2L * c.iterations);
+    EXPECT_EQ(g_recalcEvaluations, 2L * c.iterations);
     // Each iteration adds 2 to A1 (it goes round B1).
     EXPECT_EQ(double(ValueOf(Cell("A1")) - before), 2.0 * c.iterations);
   }

@@ -1,8 +1,6 @@
 // The tests' small compiler: numbers, cell names such as B7, + - * /, unary
 // minus and parentheses, written in the compiled code's own element layout,
 // so that the formula layer's evaluator and the tests' stand-in both run it.
-// With the formula layer linked, its evaluator is wrapped (--wrap) to count
-// the evaluations.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,16 +8,6 @@
 
 #include "calc_fixture.h"
 #include "celltypes.h"
-
-long g_testEvalCount = 0;
-
-#ifdef VLX_CALC_WRAP_EVAL
-extern "C" void __real__Z11FormulaEvalPKh(const uint8_t* code);
-extern "C" void __wrap__Z11FormulaEvalPKh(const uint8_t* code) {
-  ++g_testEvalCount;
-  __real__Z11FormulaEvalPKh(code);
-}
-#endif
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "arith.h"
 #include "cellstore.h"
 #include "charset.h"
+#include "cmdstack.h"
 #include "fcode.h"
 #include "fileread_fixture.h"
 #include "nameitem.h"
@@ -20,6 +21,12 @@
 #include "wksread.h"
 
 using namespace readtest;
+
+// The command engine as the older readers see it: one node with a hidden
+// argument name of the engine's five characters.
+constexpr uint16_t kNamedNode = 40;
+char g_nodeName[6] = {25, 'Q', 'R', '1', 0, 0};
+char* CmdArgBuffer(uint16_t node) { return node == kNamedNode ? g_nodeName : nullptr; }
 
 namespace {
 
@@ -192,10 +199,11 @@ TEST_F(Older, RangeNames) {
 }
 
 TEST_F(Older, CommandNodeRanges) {
-  uint8_t node[32] = {25, 'Q', 'R', '1'};
   WksRead.mode = kReadOpen;
-  ASSERT_EQ(OlderNodeRangeSet(node, olderAddr(2, 3), olderAddr(4, 5)), 0);
-  ASSERT_EQ(OlderNodeRangeSetMarked(node, olderAddr(6, 7), olderAddr(8, 9)), 0);
+  ASSERT_EQ(OlderNodeRangeSet(kNamedNode, olderAddr(2, 3), olderAddr(4, 5)), 0);
+  ASSERT_EQ(OlderNodeRangeSetMarked(kNamedNode, olderAddr(6, 7), olderAddr(8, 9)), 0);
+  // A node without an argument name defines nothing.
+  EXPECT_EQ(OlderNodeRangeSet(kNamedNode + 1, olderAddr(2, 3), olderAddr(4, 5)), 0);
   const NameItemData* a = nameOf("\x19QR1", file_);
   const NameItemData* b = nameOf("\x19\x01R1", file_);
   ASSERT_NE(a, nullptr);
@@ -208,7 +216,7 @@ TEST_F(Older, CommandNodeRanges) {
   CellAddr end = d.end;
   EXPECT_EQ(end, MakeCellAddr(8, 0, 9));
   // The node's own name is left as it was.
-  EXPECT_EQ(node[1], 'Q');
+  EXPECT_EQ(g_nodeName[1], 'Q');
 }
 
 TEST_F(Older, AddressFilter) {

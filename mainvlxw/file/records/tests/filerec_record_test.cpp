@@ -9,6 +9,7 @@
 #include "filerec_fixture.h"
 #include "filerec_neighbours.h"
 #include "wkscipher.h"
+#include "fileops.h"
 #include "wksrecord.h"
 
 using namespace filerectest;
