@@ -82,27 +82,7 @@ int CountryDriverBind();
 // frees the library.
 int CountryDriverUnbind();
 
-// The country driver's ordinals.
-enum : uint16_t {
-  kCtyRecord = 1,          // () -> const CountryRecord*
-  kCtyNativeTable = 2,     // (uint32_t) -> const void*
-  kCtyTableE = 3,          // () -> const void*
-  kCtyTableF = 4,          // () -> const void*
-  kCtyClassTest = 5,       // (mask, code) -> uint16_t
-  kCtyCaseMap = 6,         // (code, mode) -> uint16_t
-  kCtyCollate = 7,         // (s1, s2, mode) -> int16_t
-  kCtyWildcard = 8,        // (pattern, text) -> int16_t
-  kCtyIntoMbcs = 9,        // (table, src, dst, size) -> int16_t
-  kCtyOutOfMbcs = 10,      // (table, src, dst, size) -> int16_t
-  kCtyNumberText = 11,     // (selector, src, dst, size) -> int16_t
-  kCtyAnsiTable = 12,      // () -> const void*
-  kCtyVersion = 13,        // () -> uint16_t
-  kCtyReserved14 = 14,     // 14-16: () -> 0
-  kCtyReserved15 = 15,
-  kCtyReserved16 = 16,
-  kCtySecondNative = 17,   // (uint32_t) -> const void*
-  kCtyKeyboardTable = 18,  // () -> const uint8_t* (256 bytes)
-};
+// The country driver's ordinals are in country.h, beside its record.
 
 // CountryKeyboardTable: entry 18's table of the bound driver, null when none.
 const void* CountryKeyboardTable();

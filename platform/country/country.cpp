@@ -10,7 +10,8 @@
 
 #include "country.h"
 #include "cp_tables.h"
-#include "driver.h"
+
+#include <win/kernel.h>
 
 namespace {
 

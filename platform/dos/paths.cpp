@@ -344,7 +344,8 @@ bool ListFolderUncached(const std::string& hostDir, std::vector<FolderEntry>* ou
     unsigned& next = nextNumber[base.substr(0, 6) + "." + ext];
     if (next == 0) next = 1;
     for (unsigned n = next; n < 1000000; ++n) {
-      std::string num = "~" + std::to_string(n);
+      std::string num = "~";  // appended: GCC 12 warns falsely on "~" + string
+      num += std::to_string(n);
       std::string cand = base.substr(0, std::min<size_t>(6, 8 - num.size())) + num;
       if (!ext.empty()) cand += "." + ext;
       if (taken.insert(cand).second) {

@@ -162,7 +162,10 @@ NameKind classify(const char* name, ATOM* integer) {
 }
 
 UINT integerName(ATOM atom, char* buffer, int size) {
-  return AtomTable::copyOut("#" + std::to_string(atom), buffer, size);
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "#" + string.
+  std::string name = "#";
+  name += std::to_string(atom);
+  return AtomTable::copyOut(name, buffer, size);
 }
 
 template <typename AddFn>

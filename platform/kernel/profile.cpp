@@ -316,7 +316,10 @@ WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR v
 
   if (header == lines.size()) {
     if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back("[" + std::string(sec) + "]");
+    std::string heading = "[";  // appended: GCC 12 warns falsely on "[" + string
+    heading += sec;
+    heading += ']';
+    lines.push_back(heading);
     lines.push_back(std::string(k) + "=" + value);
     return writeLines(host, lines);
   }
