@@ -214,6 +214,11 @@ int FileOpenRemoveSheets(int count, int placement) {
   if (int e = SheetCellsRemove(unsigned(first), unsigned(first + count - 1), 0)) return e;
   if (count > 1)
     if (int e = SheetTableDelete(unsigned(first + 1), unsigned(count - 1), id)) return e;
+  // The sheets' attributes go with them: the later files' formats stay on
+  // their own sheets, and the file read in starts from none.
+  if (int e = SheetsAttrClearEvent(first, first)) return e;
+  if (count > 1)
+    if (int e = SheetsAttrDelete(unsigned(first + 1), unsigned(count - 1))) return e;
   if (placement != kPlaceRetrieve) ViewFullRefresh();
   return 0;
 }
@@ -277,15 +282,21 @@ void dropNewFile(int16_t id) {
 // A retrieve that failed after the file in place lost its cells leaves one
 // empty untitled sheet there: the session keeps a file in that place, and
 // no later save can write the empty sheet over the file on disk.
-void emptyInPlace(int16_t id) {
+// `storesEmptied`: the cells, engine table and attributes of the sheets
+// after the first are gone already (the file in place was cleared before
+// its record could be replaced); only the run still counts them.
+void emptyInPlace(int16_t id, bool storesEmptied) {
   const int first = FileFirstSheet(id);
   const int count = FileSheetCount(id);
-  SheetCellsRemove(unsigned(first), unsigned(first + count - 1), 0);
-  if (count > 1) {
-    SheetTableDelete(unsigned(first + 1), unsigned(count - 1), id);
-    SheetsAttrDelete(unsigned(first + 1), unsigned(count - 1));
-    SheetRunRemove(first + 1, count - 1);
+  if (!storesEmptied) {
+    SheetCellsRemove(unsigned(first), unsigned(first + count - 1), 0);
+    SheetsAttrClearEvent(first, first);
+    if (count > 1) {
+      SheetTableDelete(unsigned(first + 1), unsigned(count - 1), id);
+      SheetsAttrDelete(unsigned(first + 1), unsigned(count - 1));
+    }
   }
+  if (count > 1) SheetRunRemove(first + 1, count - 1);
   if (OpenFileRec* rec = FileLookup(id)) {
     if (rec->reserveHeld && FileHandleValue(&rec->reserveHandle) != FileHandleValue(&CurrentFileHandle))
       FileHandleCloseAny(&rec->reserveHandle);
@@ -367,7 +378,7 @@ int FileOpenLoad(int placement) {
   if (int e = FileRecordCreate(&desc, placement)) {
     FileSheetViewFree(view);
     if (placement == kPlaceRetrieve && FileLookup(current) != nullptr) {
-      emptyInPlace(current);
+      emptyInPlace(current, true);
       if (undo.recording) UndoDiscardKeepState();
     }
     return e;
@@ -412,7 +423,7 @@ int FileOpenLoad(int placement) {
   }
   if (r != 0) {
     if (placement == kPlaceRetrieve) {
-      emptyInPlace(id);
+      emptyInPlace(id, false);
       if (undo.recording) UndoDiscardKeepState();
     } else {
       FileWindowsClose(id);

@@ -9,14 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "attrstore.h"
 #include "cellwrite.h"
 #include "fcode.h"
 #include "fileopen.h"
 #include "fileread_fixture.h"
 #include "filesave.h"
 #include "openfile.h"
-#include "wksread.h"
 #include "undo.h"
+#include "wksread.h"
 #include "wkssave.h"
 
 namespace {
@@ -252,4 +253,30 @@ TEST_F(OpenPlace, AnOpenTemplateKeepsItsOwnRecordAndName) {
   const int16_t copy = idOf("COPY.VW4");
   ASSERT_GE(copy, 0);
   EXPECT_NE(copy, templ);
+}
+
+TEST_F(OpenPlace, ARetrieveTakesTheReplacedSheetsAttributesWithThem) {
+  saved("TWO.VW4");
+  // The current file grows to three sheets; the file after it keeps a
+  // format of its own on its sheet.
+  const int16_t other = FileBySheet(FileLastSheet(file_) + 1);
+  ASSERT_NE(FileLookup(other), nullptr);
+  ASSERT_EQ(SheetRunInsert(0, 2), 0);
+  ASSERT_EQ(FileSheetsInsertStores(1, 2, file_, 1), 0);
+  ASSERT_EQ(FileFirstSheet(other), 3);
+  const uint32_t plain = SheetDefaultAttrGet(200);
+  const uint32_t mine = (plain & ~0x7Fu) | 0x12u, theirs = (plain & ~0x7Fu) | 0x23u;
+  ASSERT_EQ(SheetDefaultAttrSet(0, mine), 0);
+  ASSERT_EQ(SheetDefaultAttrSet(3, theirs), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 3, 0), "theirs", '\''), 0);
+
+  const std::string name = dos("TWO.VW4");
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  ASSERT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  ASSERT_EQ(FileFirstSheet(other), 2) << "two sheets in place of three";
+  EXPECT_EQ(SheetDefaultAttrGet(2), theirs) << "the later file's format stays on its sheet";
+  EXPECT_EQ(SheetDefaultAttrGet(0), plain) << "the file read in does not take the old one's";
+  EXPECT_NE(text(MakeCellAddr(0, 2, 0)).find("theirs"), std::string::npos);
+  EXPECT_NE(text(MakeCellAddr(1, 1, 2)).find("second"), std::string::npos);
 }
