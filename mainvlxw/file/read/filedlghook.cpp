@@ -322,11 +322,12 @@ void FileInfoLine(const FileStatRec* info, char* out, int size) {
   const uint16_t hms[3] = {info->hour, info->minute, info->second};
   DateTimeTextIntl(ymd, hms, stamp, sizeof stamp);
   // A whole number in general format is its digits.
-  std::snprintf(line, sizeof line, "%s  %lu ", stamp, static_cast<unsigned long>(info->size));
+  // Cut to the line's room like every other part of it.
+  if (std::snprintf(line, sizeof line, "%s  %lu ", stamp, static_cast<unsigned long>(info->size)) < 0) line[0] = 0;
   char shown[kInfoTextBytes + 1];
   if (!TextMbcsToAnsi(line, shown, sizeof shown)) copyText(shown, line, sizeof shown);
   const char* unit = FileDialogCurrent ? FileDialogCurrent->sizeUnit : "";
-  std::snprintf(out, size_t(size), "%s%s", shown, unit);
+  if (std::snprintf(out, size_t(size), "%s%s", shown, unit) < 0) out[0] = 0;
 }
 
 void FileDialogShowInfo() {

@@ -186,16 +186,17 @@ TEST_F(OpenPlace, EveryOpenedFileHasItsDocumentInformationDefaults) {
   ASSERT_GE(id, 0);
   const DocInfoBlock* info = DocInfoRecord(id);
   ASSERT_NE(info, nullptr);
-  ASSERT_NE(info->texts[5], nullptr);
-  EXPECT_STREQ(info->texts[5], " ") << "an author nobody gave is one blank";
-  EXPECT_EQ(info->created.date, 1u) << "1 January 1900";
-  EXPECT_EQ(info->created.hour + info->created.minute + info->created.second, 0);
+  const char* author = info->texts[5];
+  ASSERT_NE(author, nullptr);
+  EXPECT_STREQ(author, " ") << "an author nobody gave is one blank";
+  EXPECT_EQ(+info->created.date, 1u) << "1 January 1900";
+  EXPECT_EQ(+info->created.hour + info->created.minute + info->created.second, 0);
   uint16_t d[3], t[3];
   FileGetDiskDate(id, d);
   FileGetDiskTime(id, t);
-  EXPECT_EQ(info->revised.date, serialOf(1900 + d[0], d[1], d[2])) << "the directory entry's date";
-  EXPECT_EQ(info->revised.hour, t[0]);
-  EXPECT_EQ(info->revised.minute, t[1]);
+  EXPECT_EQ(+info->revised.date, serialOf(1900 + d[0], d[1], d[2])) << "the directory entry's date";
+  EXPECT_EQ(+info->revised.hour, t[0]);
+  EXPECT_EQ(+info->revised.minute, t[1]);
 }
 
 TEST_F(OpenPlace, ANewFileFromATemplateTakesANameOfItsOwn) {
@@ -215,9 +216,10 @@ TEST_F(OpenPlace, ANewFileFromATemplateTakesANameOfItsOwn) {
   EXPECT_EQ(FileGetReserveFlag(id), 1);
   const DocInfoBlock* info = DocInfoRecord(id);
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->texts[5], nullptr) << "the template's author is not the copy's";
-  EXPECT_EQ(info->revised.date, 0u);
-  EXPECT_EQ(info->revisions, 0);
+  const char* author = info->texts[5];
+  EXPECT_EQ(author, nullptr) << "the template's author is not the copy's";
+  EXPECT_EQ(+info->revised.date, 0u);
+  EXPECT_EQ(+info->revisions, 0);
   EXPECT_EQ(FileGetOpenParam(id), nullptr);
 
   // The answers for names that cannot be had, and a template that is open.
