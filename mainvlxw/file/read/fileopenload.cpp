@@ -478,7 +478,12 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = FileOpenLoad(placement);
     FileHandlesRelease();
   }
-  if (r == 0 && FileOpenLoadedFlag) docInfoOnOpen(FileOpenNewId);
+  if (r == 0 && FileOpenLoadedFlag) {
+    docInfoOnOpen(FileOpenNewId);
+    // The sheets were marked changed as the reader filled them: a file
+    // just read is as it is on disk.
+    FileResetChanged(FileOpenNewId);
+  }
   if (FileOpenLoadedFlag && FileLookup(FileOpenNewId) != nullptr) {
     FileWindowTitleSet(0, FileOpenNewId);
     // The window was made before its cells were read: it is drawn again.

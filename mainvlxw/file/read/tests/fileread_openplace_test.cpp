@@ -197,6 +197,7 @@ TEST_F(OpenPlace, EveryOpenedFileHasItsDocumentInformationDefaults) {
   EXPECT_EQ(+info->revised.date, serialOf(1900 + d[0], d[1], d[2])) << "the directory entry's date";
   EXPECT_EQ(+info->revised.hour, t[0]);
   EXPECT_EQ(+info->revised.minute, t[1]);
+  EXPECT_EQ(FileIsChanged(id), 0) << "a file just read is as it is on disk";
 }
 
 TEST_F(OpenPlace, ANewFileFromATemplateTakesANameOfItsOwn) {
