@@ -238,3 +238,11 @@ void FileDialogShowDescription();
 void FileDialogShowTitle();
 void FileDialogPressOk();
 int FileDialogIntoCurrent(const char* name);
+// FileDialogRangeCheck: the range box's text (into the request's range
+// text) must name a range of this file: 0, 9531 (another file's range or a
+// value), 9323 (no plain range); a refusal is shown. FileDialogExtractRange:
+// the checked range of a save dialog: a text or database table takes it
+// along (0); any other type is extracted at once (the file commands'
+// extract with mode 9) and the dialog ends as cancelled (1).
+int FileDialogRangeCheck();
+int FileDialogExtractRange(const char* name);

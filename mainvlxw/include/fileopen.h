@@ -151,3 +151,7 @@ void TextImportTypeAndSeparator(char* out);
 int FilePasswordDialog(const char* name, int a, int b, char* password);
 int FileReserveDialog(const char* name);
 int FileSaveOptionsDialog(const char* name);
+// FileSetPasswordDialog: the new password of a save (outside: no file
+// dialog is open, the record is the caller's); 0, or 300 when cancelled.
+struct FileDialogRequest;
+int FileSetPasswordDialog(int outside, FileDialogRequest* record);

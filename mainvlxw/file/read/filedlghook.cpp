@@ -22,6 +22,9 @@
 #include "fileopen.h"
 #include "filesave.h"
 #include "mbcs.h"
+#include "argref.h"
+#include "nameitem.h"
+#include "refrecord.h"
 #include "openfile.h"
 #include "pool.h"
 #include "ritext.h"
@@ -231,6 +234,7 @@ constexpr uint16_t kPropPasswordCheck = 1032, kObjSaveOptions = 0x6002;
 constexpr int kCtlTitle = 122;
 constexpr int16_t kCmdIntoCurrent = 711;
 constexpr uint16_t kMsgNotHere = 9418;
+constexpr uint16_t kMsgRangeWanted = 9228, kMsgRangeNotPlain = 9323;
 constexpr int kInfoTextBytes = 60;
 constexpr int kPeekDescription = 0, kPeekTitle = 1;
 
@@ -408,6 +412,71 @@ int FileDialogIntoCurrent(const char* name) {
   return 1;
 }
 
+int FileDialogRangeCheck() {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q) return kMsgRangeNotPlain;
+  if (HWND d = dialogOf(q)) {
+    char typed[kDlgRangeBytes] = "";
+    GetDlgItemText(d, kCtlRange, typed, sizeof typed);
+    if (!TextAnsiToMbcs(typed, q->rangeText, sizeof q->rangeText)) copyText(q->rangeText, typed, sizeof q->rangeText);
+  }
+  RangeDesc range{};
+  const char* cursor = q->rangeText;
+  void* value = nullptr;
+  int r = kMsgRangeNotPlain;
+  if (TextToValue(&range, &cursor, int(CellAddrSheet(CellPointerAddress())), &value, 0) == 0) {
+    switch (ValueTag(value)) {
+      case kRefRangeName:
+      case kRefFileRange:
+        r = 0;
+        break;
+      case kRefOtherFileName:
+      case kRefOtherFileRange:
+      case kRefValueName:
+        // Another file's range or a value: nothing of this file to extract.
+        r = kMsgExtractNotRange;
+        break;
+      case kRefDesc:
+        while (*cursor == ' ') ++cursor;
+        r = *cursor == 0 ? 0 : kMsgRangeNotPlain;
+        break;
+      default:
+        r = kMsgRangeNotPlain;
+        break;
+    }
+  }
+  if (r != 0) FileDialogMessage(uint16_t(r), nullptr, 0, 0, 0, nullptr);
+  return r;
+}
+
+int FileDialogExtractRange(const char* name) {
+  FileDialogRequest* q = FileDialogCurrent;
+  if (!q || !name) return kMsgRangeNotPlain;
+  if (int e = FileDialogRangeCheck()) return e;
+  // A text, or a database table, takes the checked range along in the
+  // result; the save of that type writes it.
+  if (oneOf(q->fileType, {kTypeText, 19, 20})) return 0;
+  // The extract runs from here, with the description typed in the dialog
+  // standing for the current file's own while it runs.
+  DocInfoBlock* info = DocInfoRecord(CurrentFile());
+  char* kept = info ? info->texts[0] : nullptr;
+  char* typed = nullptr;
+  if (info) {
+    info->texts[0] = nullptr;
+    if (q->descriptionTarget && q->descriptionTarget[0]) DocInfoStoreText(CurrentFile(), 0, q->descriptionTarget);
+    typed = info->texts[0];
+  }
+  FileExtractCommand(name, q->savePasswordGiven, q->password, q->extractValues, q->rangeText, q->saveChoice,
+                     q->fileType, kFileCmdAfterDialog);
+  if (info) {
+    if (info->texts[0] == typed && typed) DocInfoStoreText(CurrentFile(), 0, nullptr);
+    info->texts[0] = kept;
+  }
+  q->closedByCommand = 1;
+  if (HWND d = dialogOf(q)) PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  return 1;
+}
+
 int FileDialogValidate(const char* name) {
   FileDialogRequest* q = FileDialogCurrent;
   if (!q || !name) return 1;
@@ -436,6 +505,28 @@ int FileDialogValidate(const char* name) {
   if (q->saveDialog) {
     if (FileOpenNameCheck(name, 1, 0) != 0) return refuse(dialog);
     if (FileSaveOptionsDialog(name) != 0) return refuse(dialog);
+    if (q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo || q->kind == kDlgSaveAsPath) {
+      if (!oneOf(type, {kTypeText, 19, 20, kTypeTemplate, 17, 4}) && FileSetPasswordDialog(0, q) != 0)
+        return refuse(dialog);
+      if ((type == kTypeWorksheet || type == kTypeTemplate) && q->descriptionTarget && dialog) {
+        char typed[kDlgDescriptionBytes] = "";
+        GetDlgItemText(dialog, kCtlDescription, typed, sizeof typed);
+        if (!TextAnsiToMbcs(typed, q->descriptionTarget, kDlgDescriptionBytes))
+          copyText(q->descriptionTarget, typed, kDlgDescriptionBytes);
+      }
+      if ((type == 19 || type == 20) && !q->rangeWanted) {
+        // A database table is written from a range only.
+        FileDialogMessage(kMsgRangeWanted, nullptr, 0, 0, 0, nullptr);
+        if (HWND box = dialog ? GetDlgItem(dialog, kCtlRangeCheck) : HWND(0)) SetFocus(box);
+        return 1;
+      }
+      if (q->rangeWanted && !oneOf(type, {kTypeSharedStore, 4, 17, kTypeTemplate})) {
+        if (FileDialogExtractRange(name) != 0) {
+          if (HWND box = dialog ? GetDlgItem(dialog, kCtlRange) : HWND(0)) SetFocus(box);
+          return 1;
+        }
+      }
+    }
     return 0;
   }
   if (FileExistsCheck(name, 0) != 0) return refuse(dialog);

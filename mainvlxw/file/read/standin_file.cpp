@@ -4,6 +4,7 @@
 // container yields no document information, and no file on disk shows
 // any in the file dialogs.
 #include "docinfo.h"
+#include "filedlg.h"
 #include "fileopen.h"
 #include "standin.h"
 
@@ -13,6 +14,13 @@ VLX_STANDIN(file) int FilePasswordDialog(const char*, int, int, char* password) 
 }
 VLX_STANDIN(file) int FileReserveDialog(const char*) { return 0; }
 VLX_STANDIN(file) int FileSaveOptionsDialog(const char*) { return 0; }
+VLX_STANDIN(file) int FileSetPasswordDialog(int, FileDialogRequest* record) {
+  if (record) {
+    record->password[0] = 0;
+    record->savePasswordGiven = 0;
+  }
+  return 0;
+}
 VLX_STANDIN(file) int DocInfoOpenObjects() { return 0; }
 VLX_STANDIN(file) void DocInfoPeek(const PathObj*, int, char* buffer, int bufferSize) {
   if (buffer && bufferSize > 0) buffer[0] = 0;

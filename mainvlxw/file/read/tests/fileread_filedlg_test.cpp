@@ -371,3 +371,47 @@ TEST_F(FileDialogSelection, TheInformationLineEndsWithTheSizeAndItsUnit) {
   FileInfoLine(&info, cut, sizeof cut);
   EXPECT_EQ(std::strlen(cut), 7u) << "cut to its buffer";
 }
+
+TEST_F(FileDialogSelection, ARangeToSaveMustBeAPlainRangeOfThisFile) {
+  const struct {
+    const char* text;
+    int want;
+  } cases[] = {{"A1..B2", 0}, {"A1", 0}, {"A1..B2 and more", 9323}, {"", 9323}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::strcpy(q_.rangeText, c.text);
+    EXPECT_EQ(FileDialogRangeCheck(), c.want);
+  }
+}
+
+TEST_F(FileDialogSelection, SaveDialogsCheckTheRangeBeforeTheNameLeaves) {
+  FileDialogRequest save{};
+  char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
+  FileDialogSetup(&save, kDlgSaveAs, name, nameOnly, directory, nullptr);
+  FileDialogCurrent = &save;
+  const std::string target = dos("OUT.VW4");
+  struct Case {
+    uint16_t type;
+    uint16_t rangeWanted;
+    const char* range;
+    int want;
+    uint16_t closed;
+  };
+  const Case cases[] = {
+      {19, 0, "", 1, 0},         // a database table needs its range
+      {7, 1, "A1..B2", 1, 1},    // a worksheet range is extracted at once
+      {7, 1, "A1 B2", 1, 0},     // not a range: refused, nothing extracted
+      {7, 0, "", 0, 0},          // the whole file: the name leaves
+      {2, 1, "A1..B2", 0, 0},    // a text takes the range along
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.rangeWanted);
+    save.fileType = c.type;
+    save.rangeWanted = c.rangeWanted;
+    std::strcpy(save.rangeText, c.range);
+    save.closedByCommand = 0;
+    EXPECT_EQ(FileDialogValidate(target.c_str()), c.want);
+    EXPECT_EQ(+save.closedByCommand, c.closed);
+  }
+  FileDialogCurrent = &q_;
+}
