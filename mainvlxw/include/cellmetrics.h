@@ -2,6 +2,8 @@
 // answers the painter, the pointer, the in-cell editor, printing and the
 // chart and drawing layers share.
 #pragma once
+#include <win/wintypes.h>
+
 #include <cstdint>
 
 #include "celltypes.h"
@@ -60,6 +62,20 @@ int RowTopY(int row);
 int RowIndexTopY(int index);
 bool PointInFrame(int x, int y);
 bool PointInCells(int x, int y);
+// ColumnsFit / RowsFit: the columns (rows) of the pane from its first title
+// column (row) on that show at least in part, at least one after the
+// titles; the first 25 widths (100 heights and baselines) go into the
+// region with its cache mark (255 when more were counted). The left column
+// (top row) first comes back to a requested item left of (above) it unless
+// the position keeps its view, and moves on so that an item past the last
+// whole one is shown whole at the end.
+struct PaintRegion;
+int ColumnsFit(PaintRegion* region, int column);
+int RowsFit(int row, PaintRegion* region);
+// RegionFromRect: the column and row indices of the pane that a device
+// rectangle covers, into the region ([first, end)); a rectangle that reaches
+// into the frame clears the view's frame-drawn mark. 1 when it covers cells.
+int RegionFromRect(const RECT* rect, PaintRegion* region);
 // TextSpanRange: the columns a text of `width` device units covers from a
 // cell: to the right for left alignment, starting the excess further left
 // for 2 (right) and half of it for 3 (centre).

@@ -250,6 +250,54 @@ void LayerMacroRunningSet(int on);
 // LayerSuppressedModeSet: a mode indicator by its mode code, painting
 // suppressed meanwhile.
 void LayerSuppressedModeSet(int16_t code);
+// ---------------------------------------------------------------- colours
+// The display colours (palette indices): what the painter, the frame and the
+// grid take for the sheet, its text, lines and shadows.
+struct DisplayColours {
+  uint8_t sheetBackground;   // 15
+  uint8_t defaultText;       // 255
+  uint8_t frameFill;         // 95
+  uint8_t lineColour;        // 255 (option 897)
+  uint8_t secondLine;        // 255 (option 898)
+  uint8_t shadow;            // 255 (option 899)
+  uint8_t frameText;         // 255
+  uint8_t unprotected;       // 168: cells whose protection bit is clear
+  uint8_t grid;              // the layer's grid colour (ColourDefaultsFix)
+};
+DisplayColours& DisplayColoursGet();
+// DisplayColoursReset: the built-in values.
+void DisplayColoursReset();
+// SystemColoursTake: with the Windows colours in use (use_windows_colors),
+// the Windows text and window colours become the text and background.
+void SystemColoursTake();
+// ColourDefaultsFix: the text never equals the background (15 when the
+// background is -1 and the text 255; 255 when both are equal); the grid
+// colour becomes 15, or 255 without a grid or on a monochrome display, its
+// high nibble flipped when it equals the text colour.
+void ColourDefaultsFix();
+// DisplayColourSet: options 897-899 (line, second line, shadow colour);
+// the windows are refreshed. 0, or 1 for another property.
+int DisplayColourSet(uint16_t property, uint8_t value);
+
+// ---------------------------------------------------------------- output
+// The output record of a print or preview job as this layer reads it: the
+// routine the job's output runs through and the flag it keeps while busy.
+struct OutputRecord {
+  int (*routine)(OutputRecord* record, uint16_t value);
+  uint8_t busy;
+};
+// OutputRoutineWrap: the record's routine is wrapped so that the layer's
+// output-pending mark is cleared before each call; the wrap follows a new
+// record or a routine the job set anew. No effect without a record.
+void OutputRoutineWrap();
+// OutputBusyWait: calls the record's routine with the value until the busy
+// flag clears (each call lets the job work); a routine that answers
+// non-zero ends the wait, as does a missing record or routine.
+void OutputBusyWait(uint16_t value);
+// The layer's output-pending mark (set while output waits for its routine).
+void OutputPendingSet(int on);
+int OutputPending();
+
 // DisplayLayerOpen: keeps the output record, installs the sheet painter,
 // reads the display settings and asks for the display records of every open
 // file; the layer is then ready. Always 0.
@@ -258,6 +306,9 @@ int DisplayLayerOpen(void* outputRecord);
 void DisplayLayerReset();
 int DisplayLayerReady();
 void* DisplayOutputRecord();
+// DisplayOutputRecordSet: a new output record (null: none); its routine is
+// wrapped at once.
+void DisplayOutputRecordSet(void* record);
 // The sheet display routine the layer runs (the default painter unless one
 // was installed).
 using SheetPainter = uint32_t (*)(uint32_t value);

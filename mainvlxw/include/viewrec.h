@@ -67,10 +67,15 @@ struct WindowViewRec {
   int16_t hScrollKept;        // 0-256, -1 none
   int16_t vScrollKept;        // 0-8192, -1 none
   int16_t panelLines;         // control-panel lines (3 unless a long prompt)
-  uint8_t reserved[6];
+  // Drop shadows of styled cells: drawn while the switch is on, offset by
+  // (dx, dy) device units to the right and down.
+  uint8_t shadowSwitch;
+  uint8_t shadowDx, shadowDy;
+  uint8_t reserved[3];
 };
 static_assert(sizeof(WindowViewRec) == 217);
 static_assert(offsetof(WindowViewRec, currentPane) == 186);
+constexpr uint8_t kShadowOffsetDefault = 3;
 
 // Flag bytes of WindowViewRec.
 enum : uint8_t {

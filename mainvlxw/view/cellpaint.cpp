@@ -12,6 +12,7 @@
 #include "celltext.h"
 #include "cellwrite.h"
 #include "devops.h"
+#include "displayer.h"
 #include "drawxform.h"
 #include "fmtutil.h"
 #include "fonttable.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-constexpr uint8_t kTextColourDefault = 255, kBackgroundDefault = 15;
-constexpr uint8_t kColourUnprotected = 168, kColourNegative = 129;
+constexpr uint8_t kColourNegative = 129;
 constexpr int kMaxIndices = kColumnCount + 1;
 constexpr int kOverflowSearchChars = 500;
 constexpr int16_t kCoordMax = 0x7FFF;
@@ -108,9 +108,10 @@ struct Content {
   char own[kLabelBodyMax + 2];
 };
 
-uint8_t FormatOf(CellAddr a, uint32_t raw, uint8_t* currency) {
-  uint32_t effective = raw;
+uint8_t FormatOf(CellAddr a, uint32_t* effectiveOut, uint8_t* currency) {
+  uint32_t effective = kAttrUnformatted;
   CellNumFormatEffective(a, &effective, currency);
+  *effectiveOut = effective;
   uint8_t f = static_cast<uint8_t>(effective & kAttrFormatMask);
   if (f == kAttrSheetDefaultCode) f = static_cast<uint8_t>(SheetDefaultAttrGet(g_sheet) & kAttrFormatMask);
   return f;
@@ -127,11 +128,14 @@ uint16_t ContentOf(int column, int row, Content* c, uint8_t* currency) {
   uint32_t raw = kAttrUnformatted;
   CellAttrWordsRead(a, 1, &raw);
   uint8_t cur = 0;
-  const uint8_t format = FormatOf(a, raw, &cur);
+  uint32_t effective = raw;
+  const uint8_t format = FormatOf(a, &effective, &cur);
   if (currency) *currency = cur;
   uint16_t w = static_cast<uint16_t>(format) << 8;
-  if (raw & 0x100) w |= kContentNegColour;
-  if (raw & 0x200) w |= kContentParens;
+  // The colour and parentheses of negatives follow the format that applies,
+  // the sheet default's or a named style's; protection is the cell's own.
+  if (effective & 0x100) w |= kContentNegColour;
+  if (effective & 0x200) w |= kContentParens;
   if (format == kNumFmtHidden) w |= kContentHidden;
   if (raw & kAttrProtected) w |= kContentProtected;
   switch (cls) {
@@ -280,7 +284,7 @@ uint8_t TextColourOf(int font, uint16_t content) {
     const FontDescription* f = FontRecordById(font);
     if (f && f->underlineStyle != 0) return f->underlineStyle;
   }
-  return (content & kContentProtected) ? SheetTextColor() : kColourUnprotected;
+  return (content & kContentProtected) ? SheetTextColor() : DisplayColoursGet().unprotected;
 }
 
 bool Terminal(const char* text) {
@@ -597,6 +601,40 @@ void TextOfColumn(RowPaint& rp, int i, const PaintRegion* r) {
 }
 
 // ------------------------------------------------------------ borders
+bool StyleShadow(const StyleRecord& s) { return (s.b[6] & 0x10) != 0; }
+
+// A cell without a shadow of its own takes the parts of its neighbours'
+// shadows that fall on it: the corner of the one above-left, the strip below
+// the one above, the strip right of the one on the left.
+void ShadowsOfColumn(const RowPaint& rp, int i) {
+  const int column = g_cols.column[i];
+  if (column > kLastColumn || g_cols.w[i] == 0) return;
+  if (!(CurrentView.shadowSwitch)) return;
+  if (StyleShadow(StyleAt(g_cur, column))) return;
+  int leftColumn = column - 1;
+  while (leftColumn >= 0 && WidthOf(leftColumn) == 0) --leftColumn;
+  const bool aboveLeft = leftColumn >= 0 && StyleShadow(StyleAt(g_prev, leftColumn));
+  const bool above = StyleShadow(StyleAt(g_prev, column));
+  const bool left = leftColumn >= 0 && StyleShadow(StyleAt(g_cur, leftColumn));
+  if (!aboveLeft && !above && !left) return;
+  const int x0 = g_cols.x[i], x1 = g_cols.x[i] + g_cols.w[i];
+  const int y0 = rp.top, y1 = rp.top + rp.height;
+  const int dx = std::min<int>(CurrentView.shadowDx, x1 - x0), dy = std::min<int>(CurrentView.shadowDy, y1 - y0);
+  if (dx <= 0 && dy <= 0) return;
+  DeviceOps& o = Ops();
+  const int16_t colour = DisplayColoursGet().shadow;
+  o.setBackground(colour);
+  o.setFill(colour);
+  o.setPattern(2);
+  auto fill = [&](int a, int b, int c, int d) {
+    if (c > a && d > b)
+      o.rectangle(static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(c), static_cast<int16_t>(d), 0);
+  };
+  if (aboveLeft) fill(x0, y0, x0 + dx, y0 + dy);
+  if (above) fill(x0 + dx, y0, x1, y0 + dy);
+  if (left) fill(x0, y0 + dy, x0 + dx, y1);
+}
+
 void BordersOfColumn(const RowPaint& rp, int i) {
   const int column = g_cols.column[i];
   if (column > kLastColumn || g_cols.w[i] == 0) return;
@@ -737,9 +775,9 @@ CellBorders StyleBorders(const StyleRecord& s) {
   return b;
 }
 
-// No sheet record keeps colours of its own yet: the display defaults.
-uint8_t SheetTextColor() { return kTextColourDefault; }
-uint8_t SheetBackgroundColor() { return kBackgroundDefault; }
+// No sheet record keeps colours of its own yet: the display colours.
+uint8_t SheetTextColor() { return DisplayColoursGet().defaultText; }
+uint8_t SheetBackgroundColor() { return DisplayColoursGet().sheetBackground; }
 
 int TextRangeWidth(const StyleRecord* style, int column, int row, int, int scale, int scaled) {
   auto widthOf = [&](int c) {
@@ -836,7 +874,10 @@ int CellRowsPaint(PaintRegion* r) {
     }
     TextClip(m.xc, m.yc, m.x1, m.y1);
     if (g_prev->styled || g_cur->styled || g_next->styled) {
-      for (int i = firstColumn; i < g_cols.count && g_cols.x[i] < m.x1; ++i) BordersOfColumn(rp, i);
+      for (int i = firstColumn; i < g_cols.count && g_cols.x[i] < m.x1; ++i) {
+        ShadowsOfColumn(rp, i);
+        BordersOfColumn(rp, i);
+      }
     }
     painted = true;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dispdefaults.h"
+#include "displayer.h"
 #include "dispsvc.h"
 #include "dispwork.h"
 #include "fmtstate.h"
@@ -268,6 +269,7 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
       return o->frameKind == kFrameNone ? FrameKindSet(kFrameStandard) : 0;
     }
     case 1169: StyleDefaultsColoursUse(Byte(value)); return 0;
+    case 897: case 898: case 899: return DisplayColourSet(property, Byte(value));
     // The print layout of the current file's format set.
     case 325: case 326: case 327: case 328: return MarginSet(property, Word(value));
     case 609:

@@ -96,12 +96,14 @@ SheetPainter LayerPainter() { return g_painter; }
 void LayerPainterSet(SheetPainter painter) { g_painter = painter ? painter : SheetPainterPass; }
 
 int DisplayLayerOpen(void* outputRecord) {
-  g_output = outputRecord;
+  DisplayOutputRecordSet(outputRecord);
   g_painter = SheetPainterPass;
   // The display settings as far as they are read today.
   ViewDefaults defaults;
   ViewDefaultsRead(&defaults);
   StyleDefaultsRead();
+  SystemColoursTake();
+  ColourDefaultsFix();
   FontTechnologyRead();
   DefaultPitchRead();
   DisplayRequest rq{};
@@ -127,3 +129,7 @@ void DisplayLayerReset() {
 
 int DisplayLayerReady() { return g_ready ? 1 : 0; }
 void* DisplayOutputRecord() { return g_output; }
+void DisplayOutputRecordSet(void* record) {
+  g_output = record;
+  OutputRoutineWrap();
+}

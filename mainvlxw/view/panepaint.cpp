@@ -16,6 +16,7 @@
 #include "cellpaint.h"
 #include "celltext.h"
 #include "devops.h"
+#include "displayer.h"
 #include "dispdefaults.h"
 #include "dispsvc.h"
 #include "drawxform.h"
@@ -87,7 +88,8 @@ uint8_t FrameKind() {
   return wv ? wv->options.frameKind : kFrameStandard;
 }
 
-int16_t FrameTextColour() { return Device().mono ? kPaletteBlack : kFrameText; }
+int16_t FrameTextColour() { return Device().mono ? kPaletteBlack : DisplayColoursGet().frameText; }
+int16_t FrameFillColour() { return DisplayColoursGet().frameFill; }
 
 void ClipTo(int x0, int y0, int x1, int y1) {
   ClipSetDevice(x0, y0, x1 - 1, y1 - 1);
@@ -233,7 +235,7 @@ void FrameColumnsPaint(const PaintRegion* r) {
   ClipTo(m.x0, m.y0, m.x1, m.yc);
   Ops().setLine(kFrameShadow);
   if (!keep) {
-    Fill(m.x0, m.y0, m.x1, m.yc, kFrameFill);
+    Fill(m.x0, m.y0, m.x1, m.yc, FrameFillColour());
     PaneLine(m.x0, m.y0, m.x1 - 1, m.y0, kFrameHighlight);
     PaneLine(m.x0, m.y0, m.x0, m.yc - 1, kFrameHighlight);
     PaneLine(m.x0, m.yc - 1, m.x1 - 1, m.yc - 1, kFrameShadow);
@@ -264,7 +266,7 @@ void FrameColumnsPaint(const PaintRegion* r) {
     if (i == titles) x = m.xs;
     const int column = ColumnAt(i);
     if (column > kLastColumn) {
-      Fill(x, m.y0 + 1, m.x1, m.yc - 1, kFrameFill);
+      Fill(x, m.y0 + 1, m.x1, m.yc - 1, FrameFillColour());
       break;
     }
     const int w = ColumnWidth(column);
@@ -294,7 +296,7 @@ void FrameRowsGridPaint(const PaintRegion* r) {
   const int right = m.x1;
   if ((r->paintFlags & (kPaintFrameA | kPaintFrameB)) && kind != kFrameNone && m.xc > m.x0) {
     ClipTo(m.x0, std::max<int>(top, m.yc), m.xc, bottom);
-    Fill(m.x0, top, m.xc, bottom, kFrameFill);
+    Fill(m.x0, top, m.xc, bottom, FrameFillColour());
     int y = top;
     int lastBottom = top;
     for (int index = r->firstRow; y < bottom && (toBottom || index < r->endRow); ++index) {
@@ -497,8 +499,8 @@ void RegionWhole(PaintRegion* r) {
 void NoSheetPaint() {
   const PaneMetrics& m = PaneLayoutMetrics;
   ClipTo(m.x0, m.y0, m.x1, m.y1);
-  Fill(m.x0, m.y0, m.x1, m.yc, kFrameFill);
-  Fill(m.x0, m.yc, m.xc, m.y1, kFrameFill);
+  Fill(m.x0, m.y0, m.x1, m.yc, FrameFillColour());
+  Fill(m.x0, m.yc, m.xc, m.y1, FrameFillColour());
   if (FrameKind() != kFrameStandard) Fill(m.x0, m.y0, m.xc, m.yc, kFrameCorner);
   Fill(m.xc, m.yc, m.x1, m.y1, SheetBackgroundColor());
 }

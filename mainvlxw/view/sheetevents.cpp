@@ -14,6 +14,7 @@
 #include "displayer.h"
 #include "dispsvc.h"
 #include "fmtside.h"
+#include "fonttable.h"
 #include "fmtstate.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -115,6 +116,10 @@ void formatSetFor(int16_t id) {
     DispBlockFree(set);
     return;
   }
+  // The file's eight fonts: a cell's font number means nothing without them
+  // and every styled text would show in the stock font.
+  // Without memory for them the set stays without fonts (the stock font).
+  if (!set->fontTable) FontTableCreate(set);
   g_sets.emplace_back(id, set);
 }
 

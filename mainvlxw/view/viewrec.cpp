@@ -508,6 +508,8 @@ WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
   CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1PaneSync | kView1FrameHighlight | kView1Redraw);
   CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | kView2PanelMode);
   CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  CurrentView.shadowSwitch = 1;
+  CurrentView.shadowDx = CurrentView.shadowDy = kShadowOffsetDefault;
   if (auto* part = static_cast<WindowViewPart*>(WindowServiceViewPart(rec)); part && part->view)
     std::memcpy(part->view, &CurrentView, sizeof(WindowViewRec));
   CurrentWindowFileId = static_cast<int16_t>(fileId);

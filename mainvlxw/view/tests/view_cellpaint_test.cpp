@@ -22,6 +22,8 @@
 #include "cellwrite.h"
 #include "devops.h"
 #include "dispdefaults.h"
+#include "displayer.h"
+#include "fonttable.h"
 #include "drawstream.h"
 #include "drawxform.h"
 #include "panepaint.h"
@@ -165,6 +167,11 @@ class Painter : public ViewProgram {
     DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
     CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
     DeviceOpsInstall(false, false);
+  }
+  // The file's format set with its fonts, as a file read in place gets it.
+  void FileFonts() {
+    ASSERT_EQ(ViewEventListener(kViewEventReadInPlace, 1, 0, nullptr, 0), 0);
+    ASSERT_NE(FontRecordById(0), nullptr);
   }
   int X(int column) { return ColumnLeftX(column); }
   int Right(int column) { return ColumnLeftX(column) + ColumnWidthUnits(column); }
@@ -523,6 +530,154 @@ TEST_F(Painter, UnprotectedCellsShowInBlue) {
   EXPECT_EQ(Texts("kept")[0].a, SheetTextColor());
 }
 
+TEST_F(Painter, AStyledCellsFontAlignmentAndColourReachItsText) {
+  FileFonts();
+  FontDescription bold = *FontRecordById(0);
+  bold.style = static_cast<uint8_t>(bold.style | kFontBold | kFontItalic);
+  bold.underlineStyle = 50;   // the font's own colour
+  const int number = FontFindOrAdd(&bold, false);
+  ASSERT_GT(number, 0);
+  StyleRecord styled = Aligned(2);
+  styled.b[0] = static_cast<uint8_t>(number & 0xFF);
+  styled.b[1] = static_cast<uint8_t>((number >> 8) & 0x0F);
+  Style(1, 1, 1, 1, styled);
+  Label(1, 1, "Styled");
+  Label(1, 2, "Plain");
+  PaintAll();
+  // Drawn in its own cell, and from the empty cell on its left that its
+  // right-aligned text may reach.
+  const auto t = Texts("Styled");
+  ASSERT_FALSE(t.empty());
+  for (const Call& c : t) {
+    EXPECT_EQ(c.c, number);
+    EXPECT_EQ(c.a, 50);
+    EXPECT_EQ(c.y1, kTextRightIn);
+    EXPECT_EQ(c.x0, X(1));
+  }
+  ASSERT_EQ(Texts("Plain").size(), 1u);
+  EXPECT_EQ(Texts("Plain")[0].c, 0);
+  // The font selected for the cell is the bold italic one.
+  Select();
+  CellFontMetrics fm{};
+  CellFontSelect(static_cast<int16_t>(number), &fm, 0);
+  TEXTMETRIC tm{};
+  GetTextMetrics(Device().dc, &tm);
+  EXPECT_GE(tm.tmWeight, FW_BOLD);
+  EXPECT_NE(tm.tmItalic, 0);
+  DeviceOpsInstall(false, false);
+}
+
+TEST_F(Painter, TheSheetDefaultsNegativeColourReachesCellsOfTheDefaultFormat) {
+  ASSERT_EQ(SheetDefaultAttrChange(0, 0x100, 0x100), 0);
+  Number(0, 0, -3);
+  PaintAll();
+  const auto t = Texts("-3");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].a, 129);
+  ASSERT_EQ(SheetDefaultAttrChange(0, 0x100, 0), 0);
+}
+
+TEST_F(Painter, DropShadowsFallOnTheCellsBelowAndRight) {
+  const uint8_t shadow = 100;
+  ASSERT_EQ(DisplayOptionSet(&shadow, 0, 899), 0);
+  StyleRecord cast{};
+  cast.b[6] = 0x10;
+  Style(1, 1, 1, 1, cast);   // B2
+  PaintAll();
+  const int dx = CurrentView.shadowDx, dy = CurrentView.shadowDy;
+  ASSERT_GT(dx, 0);
+  ASSERT_GT(dy, 0);
+  std::vector<Call> fills;
+  for (const Call& c : g_log)
+    if (c.kind == "rect" && c.text.empty() && c.a == shadow) fills.push_back(c);
+  const int top2 = RowTopY(1), top3 = RowTopY(2), bottom2 = top3;
+  struct Want {
+    int x0, y0, x1, y1;
+  } want[] = {
+      {X(2), top2 + dy, X(2) + dx, bottom2},        // C2: a strip along its left
+      {X(1) + dx, top3, Right(1), top3 + dy},       // B3: a strip along its top
+      {X(2), top3, X(2) + dx, top3 + dy},           // C3: the corner
+  };
+  ASSERT_EQ(fills.size(), std::size(want));
+  for (const Want& w : want) {
+    bool found = false;
+    for (const Call& c : fills) found |= c.x0 == w.x0 && c.y0 == w.y0 && c.x1 == w.x1 && c.y1 == w.y1;
+    EXPECT_TRUE(found) << w.x0 << "," << w.y0 << "-" << w.x1 << "," << w.y1;
+  }
+  // The cell that casts the shadow draws none on itself; off, none at all.
+  for (const Call& c : fills) EXPECT_FALSE(c.x0 >= X(1) && c.x1 <= Right(1) && c.y0 >= top2 && c.y1 <= bottom2);
+  CurrentView.shadowSwitch = 0;
+  PaintAll();
+  for (const Call& c : g_log) EXPECT_FALSE(c.kind == "rect" && c.text.empty() && c.a == shadow);
+  CurrentView.shadowSwitch = 1;
+  DisplayColoursReset();
+}
+
+TEST_F(Painter, ColumnsAndRowsFitThePaneAndBringAnItemIntoView) {
+  PaintAll();
+  Select();
+  const PaneMetrics& m = PaneLayoutMetrics;
+  const int space = m.x1 - m.xc, unit = ColumnWidthUnits(0);
+  ASSERT_GT(unit, 0);
+  PaintRegion r{};
+  const int n = ColumnsFit(&r, 0);
+  EXPECT_EQ(n, (space + unit - 1) / unit) << "the last column shown in part counts";
+  EXPECT_EQ(r.columnsCached, 1);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(r.columnWidths[i], unit) << i;
+  // A column past the last whole one becomes the last whole one.
+  ColumnsFit(&r, 40);
+  const int left = Position()->leftColumn;
+  EXPECT_LE((40 - left + 1) * unit, space);
+  EXPECT_GT((40 - left + 2) * unit, space);
+  // One left of the view brings the left column back to it.
+  ColumnsFit(&r, 3);
+  EXPECT_EQ(Position()->leftColumn, 3);
+  // Rows: heights and baselines cached, a far row shown whole at the bottom.
+  const int rowSpace = m.y1 - m.yc, h = WorkRowHeightUnits(0);
+  const int rows = RowsFit(0, &r);
+  Position()->leftColumn = 0;
+  EXPECT_EQ(rows, (rowSpace + h - 1) / h);
+  EXPECT_EQ(r.rowsCached, 1);
+  EXPECT_EQ(r.rowHeights[1], h);
+  EXPECT_GT(r.baselines[1], 0);
+  EXPECT_LT(r.baselines[1], h);
+  RowsFit(500, &r);
+  const int top = Position()->topRow;
+  EXPECT_LE((500 - top + 1) * h, rowSpace);
+  EXPECT_GT((500 - top + 2) * h, rowSpace);
+  Position()->topRow = 0;
+  DeviceOpsInstall(false, false);
+}
+
+TEST_F(Painter, ARectangleCoversTheIndicesOfItsCells) {
+  PaintAll();
+  Select();
+  const PaneMetrics& m = PaneLayoutMetrics;
+  PaintRegion r{};
+  // Inside B2:C3.
+  RECT inside{static_cast<int16_t>(X(1) + 2), static_cast<int16_t>(RowTopY(1) + 1), static_cast<int16_t>(Right(2) - 2),
+              static_cast<int16_t>(RowTopY(3) - 1)};
+  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1FrameDrawn);
+  EXPECT_EQ(RegionFromRect(&inside, &r), 1);
+  EXPECT_EQ(r.firstColumn, 1);
+  EXPECT_EQ(r.endColumn, 3);
+  EXPECT_EQ(r.firstRow, 1);
+  EXPECT_EQ(r.endRow, 3);
+  EXPECT_NE(CurrentView.flags[0] & kView1FrameDrawn, 0) << "the frame was not reached";
+  // From the frame's corner into A1.
+  RECT corner{m.x0, m.y0, static_cast<int16_t>(X(0) + 1), static_cast<int16_t>(RowTopY(0) + 1)};
+  EXPECT_EQ(RegionFromRect(&corner, &r), 1);
+  EXPECT_EQ(r.firstColumn, 0);
+  EXPECT_EQ(r.endColumn, 1);
+  EXPECT_EQ(r.endRow, 1);
+  EXPECT_EQ(CurrentView.flags[0] & kView1FrameDrawn, 0);
+  // Only the frame: no cells.
+  RECT frame{m.x0, m.y0, static_cast<int16_t>(m.xc - 1), m.y1};
+  EXPECT_EQ(RegionFromRect(&frame, &r), 0);
+  EXPECT_EQ(RegionFromRect(nullptr, &r), 0);
+  DeviceOpsInstall(false, false);
+}
+
 TEST_F(Painter, ThePaneRecordsThroughTheRecordingTable) {
   Label(0, 0, "recorded label");
   Number(1, 1, 4242);
@@ -723,6 +878,40 @@ TEST_F(Painter, APaintedPaneLooksAsItShould) {
   const auto same = WindowMatchesGolden(w->window, "view_painted_pane");
   g_haveActive = false;
   EXPECT_TRUE(same);
+}
+
+TEST_F(Painter, AStyledPaneLooksAsItShould) {
+  FileFonts();
+  auto fontOf = [](uint8_t style, uint8_t colour) {
+    FontDescription f = *FontRecordById(0);
+    f.style = static_cast<uint8_t>(f.style | style);
+    f.underlineStyle = colour;
+    return FontFindOrAdd(&f, false);
+  };
+  auto withFont = [](StyleRecord s, int number) {
+    s.b[0] = static_cast<uint8_t>(number & 0xFF);
+    s.b[1] = static_cast<uint8_t>((number >> 8) & 0x0F);
+    return s;
+  };
+  Style(0, 0, 0, 0, withFont(Aligned(0), fontOf(kFontBold, 0)));
+  Label(0, 0, "Bold");
+  Style(1, 0, 1, 0, withFont(Aligned(0), fontOf(kFontItalic, 0)));
+  Label(1, 0, "Italic");
+  Style(2, 0, 2, 0, withFont(Aligned(2), fontOf(kFontBold | kFontItalic, 129)));
+  Label(2, 0, "Red right");
+  Style(3, 0, 3, 0, Aligned(3));
+  Label(3, 0, "Mid");
+  StyleRecord boxed{};
+  boxed.b[6] = 0x10;   // a drop shadow
+  boxed.b[10] = 0x11;
+  boxed.b[11] = 1;
+  boxed.b[9] = static_cast<uint8_t>(1 << 2);
+  Style(1, 2, 2, 3, boxed);
+  Label(1, 2, "Shadowed");
+  Number(2, 3, 1234);
+  InvalidateRect(w->children->area, nullptr, TRUE);
+  UserFlushPaint();
+  EXPECT_TRUE(WindowMatchesGolden(w->window, "view_styled_pane"));
 }
 
 }  // namespace

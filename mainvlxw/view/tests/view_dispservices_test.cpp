@@ -16,6 +16,7 @@
 #include "cellpaint.h"
 #include "cellwrite.h"
 #include "devops.h"
+#include "dispdefaults.h"
 #include "displayer.h"
 #include "dispsvc.h"
 #include "numfmt.h"
@@ -28,7 +29,9 @@
 #include "ritext.h"
 #include "shell.h"
 #include "valstack.h"
+#include "view.h"
 #include "view_fixture.h"
+#include "viewrec.h"
 #include "viewkeys.h"
 #include "viewstate.h"
 
@@ -510,6 +513,114 @@ TEST_F(Services, ACellsTextIsCapturedAndItsFormulaTextCut) {
   EXPECT_STREQ(buffer, "NetNetN");
   char formula[16];
   EXPECT_EQ(CellFormulaTextCut(0, 1, formula, sizeof formula), nullptr);
+}
+
+// ------------------------------------------------------------ colours and output
+TEST_F(Services, TheTextNeverTakesTheBackgroundAndTheGridAvoidsTheText) {
+  struct Case {
+    uint8_t background, text, wantText, wantGrid;
+  } cases[] = {
+      {0xFF, 255, 15, 255},   // unset background with the default text: white text, grid apart from it
+      {15, 15, 255, 15},      // equal colours: the text becomes the default
+      {15, 255, 255, 15},     // as they are
+      {50, 60, 60, 15},
+  };
+  for (const Case& c : cases) {
+    DisplayColoursReset();
+    DisplayColoursGet().sheetBackground = c.background;
+    DisplayColoursGet().defaultText = c.text;
+    ColourDefaultsFix();
+    EXPECT_EQ(DisplayColoursGet().defaultText, c.wantText) << int(c.background) << "/" << int(c.text);
+    EXPECT_EQ(DisplayColoursGet().grid, c.wantGrid) << int(c.background) << "/" << int(c.text);
+  }
+  // Without a grid the grid colour is 255, flipped away from a text of 255.
+  WorksheetViewRecord* v = WindowSheetView(w);
+  ASSERT_NE(v, nullptr);
+  const uint8_t grid = v->options.gridFlags;
+  v->options.gridFlags = static_cast<uint8_t>(grid & ~kGridLines);
+  DisplayColoursReset();
+  ColourDefaultsFix();
+  EXPECT_EQ(DisplayColoursGet().grid, 0x0F);
+  v->options.gridFlags = grid;
+  DisplayColoursReset();
+}
+
+TEST_F(Services, TheWindowsColoursBecomeTheSheetsWhenTheyAreInUse) {
+  DisplayColoursReset();
+  StyleDefaultsColoursUse(1);
+  SystemColoursTake();
+  EXPECT_EQ(DisplayColoursGet().defaultText, NearestPaletteIndex(GetSysColor(COLOR_WINDOWTEXT)));
+  EXPECT_EQ(DisplayColoursGet().sheetBackground, NearestPaletteIndex(GetSysColor(COLOR_WINDOW)));
+  EXPECT_EQ(SheetBackgroundColor(), DisplayColoursGet().sheetBackground);
+  DisplayColoursGet().defaultText = 77;
+  StyleDefaultsColoursUse(0);
+  SystemColoursTake();
+  EXPECT_EQ(DisplayColoursGet().defaultText, 77);
+  StyleDefaultsColoursUse(1);
+  DisplayColoursReset();
+}
+
+TEST_F(Services, LineAndShadowColoursAreDisplayOptions) {
+  const uint8_t values[] = {10, 20, 30};
+  for (uint16_t p = 897; p <= 899; ++p) EXPECT_EQ(DisplayOptionSet(&values[p - 897], 0, p), 0);
+  EXPECT_EQ(DisplayColoursGet().lineColour, 10);
+  EXPECT_EQ(DisplayColoursGet().secondLine, 20);
+  EXPECT_EQ(DisplayColoursGet().shadow, 30);
+  EXPECT_EQ(DisplayColoursGet().frameFill, 95);
+  EXPECT_EQ(DisplayColoursGet().unprotected, 168);
+  DisplayColoursReset();
+}
+
+struct Job {
+  OutputRecord record{};
+  int calls = 0;
+  int busyFor = 0;
+  int pendingSeen = -1;
+  uint16_t value = 0;
+};
+Job g_job;
+int JobRoutine(OutputRecord* r, uint16_t value) {
+  ++g_job.calls;
+  g_job.value = value;
+  g_job.pendingSeen = OutputPending();
+  if (g_job.calls >= g_job.busyFor) r->busy = 0;
+  return 0;
+}
+int JobFails(OutputRecord*, uint16_t) {
+  ++g_job.calls;
+  return 1;
+}
+
+TEST_F(Services, TheOutputRoutineIsWrappedAndWaitedOn) {
+  g_job = Job{};
+  g_job.record.routine = JobRoutine;
+  g_job.record.busy = 1;
+  g_job.busyFor = 3;
+  DisplayOutputRecordSet(&g_job.record);
+  EXPECT_NE(g_job.record.routine, JobRoutine);   // the wrapper stands in its place
+  OutputPendingSet(1);
+  OutputBusyWait(7);
+  EXPECT_EQ(g_job.calls, 3);
+  EXPECT_EQ(g_job.value, 7);
+  EXPECT_EQ(g_job.pendingSeen, 0) << "the wrapper clears the pending mark first";
+  EXPECT_EQ(OutputPending(), 0);
+  // Wrapping again keeps one wrapper around the job's routine.
+  OutputRoutineWrap();
+  g_job.calls = 0;
+  g_job.record.busy = 1;
+  g_job.busyFor = 1;
+  OutputBusyWait(1);
+  EXPECT_EQ(g_job.calls, 1);
+  // A routine set anew by the job is wrapped again; a failing one ends the wait.
+  g_job.record.routine = JobFails;
+  OutputRoutineWrap();
+  g_job.calls = 0;
+  g_job.record.busy = 1;
+  OutputBusyWait(1);
+  EXPECT_EQ(g_job.calls, 1);
+  DisplayOutputRecordSet(nullptr);
+  OutputBusyWait(1);   // no record: nothing
+  EXPECT_EQ(g_job.calls, 1);
 }
 
 }  // namespace
