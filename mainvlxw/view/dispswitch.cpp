@@ -16,7 +16,6 @@ uint8_t g_promptState = 0;
 constexpr uint8_t kPromptStateCleared = 255;
 int g_replacedSlot = 0;  // 0: no replacement in force
 bool g_ready = false;
-void* g_output = nullptr;
 SheetPainter g_painter = SheetPainterPass;
 
 bool defaultPanelHooks() {
@@ -128,8 +127,4 @@ void DisplayLayerReset() {
 }
 
 int DisplayLayerReady() { return g_ready ? 1 : 0; }
-void* DisplayOutputRecord() { return g_output; }
-void DisplayOutputRecordSet(void* record) {
-  g_output = record;
-  OutputRoutineWrap();
-}
+
