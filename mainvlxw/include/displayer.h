@@ -162,6 +162,10 @@ char* FileNameRead(int file, char* buffer, int kind);
 // RangeBoundsFromRange: the range argument's corners; the empty record (all
 // ones) for null or an argument that is not a plain range.
 RangeBounds* RangeBoundsFromRange(RangeBounds* out, const void* range);
+// RangeArgFormatApply: the current range format applied to a packed range
+// argument through the format layer; 0, 9313 for an argument that is not a
+// plain range, or 9218 when the format layer fails.
+int RangeArgFormatApply(const void* range);
 void RangeBoundsClear(RangeBounds* out);
 int16_t ShortMax(int16_t a, int16_t b);
 int16_t ShortMin(int16_t a, int16_t b);

@@ -39,3 +39,7 @@ int FormatRequestOther(const void* record);
 int FormatDisplayDataWrite(int first, int count);
 // FormatSetRangesClear: the format set's two range fields become -1.
 void FormatSetRangesClear();
+// RangeFormatApply: the current formatting operation applied to the range
+// (links told that it changed); 0 or an error.
+struct RangeDesc;
+int RangeFormatApply(const RangeDesc* range);

@@ -10,6 +10,9 @@
 #include "argref.h"
 #include "attrstore.h"
 #include "displayer.h"
+#include "msgnum.h"
+#include "fmtutil.h"
+#include "fmtside.h"
 #include "dispsvc.h"
 #include "dispwork.h"
 #include "editfield.h"
@@ -271,6 +274,16 @@ RangeBounds* RangeBoundsFromRange(RangeBounds* out, const void* range) {
   *out = RangeBounds{uint8_t(CellAddrColumn(s)), uint8_t(CellAddrSheet(s)), uint16_t(CellAddrRow(s)),
                      uint8_t(CellAddrColumn(e)), uint8_t(CellAddrSheet(e)), uint16_t(CellAddrRow(e))};
   return out;
+}
+
+int RangeArgFormatApply(const void* range) {
+  RangeBounds b;
+  RangeBoundsFromRange(&b, range);
+  // Nothing is applied to what is not a range.
+  if (RangeBoundsIsEmpty(&b)) return kMsgRangeExpected;
+  RangeDesc r{};
+  RangeRecFromDesc(&r, &b);
+  return RangeFormatApply(&r) != 0 ? msg::kOutOfMemory : 0;
 }
 
 int16_t ShortMax(int16_t a, int16_t b) { return a > b ? a : b; }

@@ -11,6 +11,7 @@
 #include "dispwork.h"
 #include "error.h"
 #include "filehandle.h"
+#include "fmtside.h"
 #include "fmtstate.h"
 #include "openfile.h"
 #include "prompt.h"
@@ -480,6 +481,27 @@ TEST_F(Layer, ViewFlagsAndTheFrozenBit) {
   EXPECT_EQ(DisplayFrozenGet(), 0);
 }
 
+// The format layer's range format, recorded.
+RangeDesc g_formatted{};
+int g_formatAnswer = 0, g_formatCalls = 0;
+
+TEST_F(Layer, ARangeArgumentTakesTheCurrentFormatThroughTheFormatLayer) {
+  RangeDesc r{};
+  r.type = 15;
+  r.start = MakeCellAddr(2, 1, 10);
+  r.end = MakeCellAddr(5, 1, 20);
+  g_formatCalls = 0;
+  g_formatAnswer = 0;
+  EXPECT_EQ(RangeArgFormatApply(&r), 0);
+  ASSERT_EQ(g_formatCalls, 1);
+  EXPECT_EQ(g_formatted.start, r.start);
+  EXPECT_EQ(g_formatted.end, r.end);
+  g_formatAnswer = 9999;
+  EXPECT_EQ(RangeArgFormatApply(&r), 9218) << "a failure of the format layer";
+  EXPECT_EQ(RangeArgFormatApply(nullptr), 9313);
+  EXPECT_EQ(g_formatCalls, 2) << "nothing is applied to what is not a range";
+}
+
 }  // namespace
 
 // The prompt service, scripted.
@@ -487,4 +509,10 @@ const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord* request) {
   g_requests.push_back(*request);
   g_default = request->defaultText ? request->defaultText : "(none)";
   return g_answers ? &g_answer : nullptr;
+}
+
+int RangeFormatApply(const RangeDesc* range) {
+  ++g_formatCalls;
+  g_formatted = *range;
+  return g_formatAnswer;
 }
