@@ -68,7 +68,7 @@ void deferUnlink(Deferred* d) {
   d->next = d->prev = nullptr;
 }
 
-void runCleanup(int16_t kind, void* data, uint16_t size) {
+void UndoRunCleanup(int16_t kind, void* data, uint16_t size) {
   if (kind < -kCleanupKinds || kind > -1) return;
   if (g_cleanup[-kind] != nullptr) g_cleanup[-kind](data, size);
 }
@@ -157,7 +157,7 @@ void discard(uint16_t newState, bool clearMode) {
       MemFree(block, size);
     } else {
       const UndoEntry* e = reinterpret_cast<const UndoEntry*>(reinterpret_cast<uint8_t*>(d) - kHeader);
-      runCleanup(d->sizeOrKind, d->payload, uint16_t(e->size - kDeferredHeader));
+      UndoRunCleanup(d->sizeOrKind, d->payload, uint16_t(e->size - kDeferredHeader));
     }
   }
   if (g_arena != kArenaNone) ArenaClose(g_arena);
@@ -385,7 +385,7 @@ int UndoDeferCleanup(int16_t kind, const void* data, uint16_t n) {
   if (kind < -kCleanupKinds || kind > -1) return 0;
   int r = g_discarding ? int(msg::kUndoOff) : recordDeferred(kind, data, n);
   if (r == msg::kUndoOff) {
-    runCleanup(kind, const_cast<void*>(data), n);
+    UndoRunCleanup(kind, const_cast<void*>(data), n);
     return 0;
   }
   return r;
