@@ -118,7 +118,8 @@ int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg);
 int AttrLastSheet();
 int AttrLastRow(int firstSheet, int lastSheet);
 int AttrLastColumn(int firstSheet, int lastSheet);
-// Named styles 1-16: the attribute word that the file's style block holds.
+// Named styles 1-16: the attribute word that the file's style block holds;
+// for sheets of no open file, a table of the store's own (NamedStyleWordSet).
 uint32_t NamedStyleWordGet(int sheet, unsigned n);
 void NamedStyleWordSet(unsigned n, uint32_t word);
 // The label prefix of a cell's word: its style's alignment, else the
@@ -132,6 +133,12 @@ struct AttrScratchHeader {
   uint8_t flags, spare;
 };
 AttrScratchHeader& AttrScratch();
+// A change of a row header: a non-zero mask field selects the field; the
+// heights are replaced, the flag and spare bytes take the value's bits
+// under the mask.
+struct AttrRowHeaderChange {
+  AttrScratchHeader mask, value;
+};
 AttrRow* AttrRowFindOrCreate(const uint32_t* words, unsigned count, int heightsChanged);
 int CellAttrSet(CellAddr a, uint32_t word);
 int AttrRowReplace(int sheet, unsigned row, AttrRow* newRow);
@@ -237,3 +244,177 @@ int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, un
                     const StyleTable* table);
 // Over the selection (host service 626): the cell pointer's cell.
 int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context);
+
+// Row heights and the small services of the attribute table.
+constexpr uint8_t kAttrRowStyleFlag = 0x04;     // row flag bit 2: a style with byte 6 bit 4
+constexpr uint8_t kAttrRowFlag3 = 0x08;
+constexpr uint8_t kAttrRowWindowWork = 0x10;    // row flag bit 4: the window layer's per-row work
+constexpr uint8_t kAttrRowLargeFont = 0x20;     // row flag bit 5: a font above 31 points
+constexpr uint16_t kMsgFileSealed = 9361;
+// RowAutoHeight: the automatic height of a row of `count` words into the
+// header, from the fonts of the words' styles (the style table of the
+// working sheet's file).
+void RowAutoHeight(const uint32_t* words, unsigned count, AttrScratchHeader* header);
+// RowHeightRefresh: with recompute 1 the scratch header's automatic height
+// first; a changed effective height sets the store's changed-heights flag.
+void RowHeightRefresh(const uint32_t* words, unsigned count, int recompute);
+// AttrHeightsChangedTake: the changed-heights flag, cleared by the reading.
+bool AttrHeightsChangedTake();
+void RowHeaderApply(const AttrScratchHeader& mask, const AttrScratchHeader& value);
+// RowHeightSetOne: one row's fixed height and descent (the window layer
+// after measuring); 9361 and 9218 are shown at once.
+void RowHeightSetOne(int sheet, unsigned row, uint16_t height, uint16_t descent);
+int RangeRowHeightSet(const RangeDesc* range, uint16_t height);   // 445
+int RangeRowHeightsRefresh(const RangeDesc* range);
+int RowIsDefault(int sheet, unsigned row);                        // 1152
+void SheetAttrEntrySet(int sheet, SheetAttrRecord* record);       // 1180
+void SheetAttrEntriesMove(int to, int from, int count);
+void SheetAttrEntriesFill(int first, SheetAttrRecord* record, int count);
+void AttrWordsFill(uint32_t* out, uint32_t word, unsigned count);
+void AttrWordsFillUncovered(uint32_t* out, unsigned count);
+// The window layer's display block of a sheet, kept beside its record.
+void* SheetDisplayBlockGet(int sheet);
+void SheetDisplayBlockSet(int sheet, void* block);
+
+// Named styles 1-16 of a file: word, name (8 characters) and description
+// (37 characters), kept in the file's style block.
+constexpr int kNamedStyles = 16;
+constexpr int kNamedStyleName = 9;
+constexpr int kNamedStyleDescription = 38;
+int NamedStyleSet(int16_t file, unsigned n, uint32_t word, const char* name, const char* description);
+// The style's word, name and description (each out may be null); 0 for a
+// number outside 1-16 or a file without a style block.
+int NamedStyleGet(int16_t file, unsigned n, uint32_t* word, char* name, char* description);
+// NamedStyleDescriptionGet: the description of the named style of the cell
+// under the cell pointer; *n the style number less 1, or -1.
+void NamedStyleDescriptionGet(int* n, char* buffer);
+
+// Attribute copies, strips and row heights by word.
+// AttrRangeRunFn: one run of rows of a range that hold one row, the range's
+// columns given.
+using AttrRangeRunFn = int (*)(int sheet, unsigned firstColumn, unsigned columnCount, unsigned firstRow,
+                               unsigned lastRow, void* data);
+// AttrRangeRunsApply: fn over every run of rows of the range (default rows
+// too); the range told changed afterwards; 9313, 9361 for a sealed file.
+int AttrRangeRunsApply(const RangeDesc* range, AttrRangeRunFn fn, void* data);
+// AttrRangeCopy: the source block's words onto the same-sized block at the
+// target (overlap allowed, other sheets allowed); event 424 around it.
+int AttrRangeCopy(CellAddr srcStart, CellAddr srcEnd, CellAddr tgtStart, int withUndo);
+// AttrRangeCopyPrepare: the copy's rows made and its groups made own ahead,
+// so that the copy that follows cannot run out of memory half-way.
+int AttrRangeCopyPrepare(CellAddr srcStart, CellAddr srcEnd, CellAddr tgtStart);
+// StyleTranslate: a word's style record copied into the other file's table
+// and the word given its id there.
+int StyleTranslate(uint32_t* word, int16_t fromFile, int16_t toFile);
+// CellAttrCopy: whole 1 the source's resolved word; 0 its style field only.
+int CellAttrCopy(CellAddr target, CellAddr source, int whole);
+int RangeStyleClear(const RangeDesc* range);
+// Strips: kind 0 along the row, 1 down the column, 2 across sheets; raw
+// words (host services 411 and 1186).
+int AttrStripRead(CellAddr a, unsigned count, uint32_t* out, int kind);
+int AttrStripWrite(CellAddr a, unsigned count, const uint32_t* words, int kind);
+int AttrRowSegmentCopy(CellAddr targetRow, unsigned sourceRow, unsigned count, unsigned firstColumn);
+// AttrRowsEqual: 1 when some row from first's row to lastRow differs from
+// its neighbour in the columns; buffers (2 x columns words) may be null.
+int AttrRowsEqual(CellAddr first, unsigned columns, unsigned lastRow, uint32_t* buffers);
+// RowHeightSet: the row's header from a word laid out as RowHeightGet
+// answers it.
+int RowHeightSet(CellAddr a, uint16_t heightWord);
+// RowBorderLines: bytes 9-10 of each column's style record, then a 0 word
+// (257 words); the OR of all.
+uint16_t RowBorderLines(int sheet, unsigned row, uint16_t* out);
+// RangeBorderSummary: the heaviest line of top, bottom, first and second
+// vertical (3 style 2, 2 style 3, 1 any other, 0 none); 1 when any.
+int RangeBorderSummary(const RangeDesc* range, uint8_t out[4]);
+
+// Format commands: a step loads the pending change, a second step applies
+// it to a range or to the current sheet's default.
+struct PendingAttrChange {
+  uint16_t mask, value;        // the low 16 bits of a word change
+  uint16_t defaultPlaces;      // the decimal-places prompt's default answer
+  StyleRecord keep, set;       // the style change
+  bool stylePending;
+  uint8_t prefix;              // label prefix
+  uint8_t currency;            // the currency index the step chose
+};
+PendingAttrChange& PendingAttrs();
+enum class FormatStep : uint8_t {
+  Fixed, Scientific, Comma, Percent, PlusMinus, General, Date1, Date2, Date3, Code75, Hidden, Time1, Time2,
+  IntlTime1, IntlTime2, IntlDate1, IntlDate2, Code7D, Automatic, Reset, Modifier8Off, Modifier8On,
+  Modifier9Off, Modifier9On, Protect, Unprotect, Currency,
+};
+// FormatStepLoad: the step's mask and value; the currency step also its
+// style change (byte 12 := currencyIndex).
+int FormatStepLoad(FormatStep step, uint8_t currencyIndex = 0);
+void LabelPrefixStep(uint8_t prefix);
+void LabelPrefixStepLeft();     // 216
+void LabelPrefixStepCentre();   // 217
+void LabelPrefixStepRight();    // 218
+// AttrChangePrepare: the decimal places from the low 4 bits of the answer's
+// first byte.
+void AttrChangePrepare(const uint8_t* answer);
+int RangeApplyPendingAttrs(const RangeDesc* range);
+int SheetGlobalFormat();
+int SheetGlobalLabelPrefix();
+// RangeSetLabelAlignment: every label of the range takes the pending prefix
+// (events 81-83 around it; host service 1000); RangeAlignToSheetPrefix the
+// prefix of the range's sheet default.
+int RangeSetLabelAlignment(const RangeDesc* range);
+int RangeAlignToSheetPrefix(const RangeDesc* range);
+// SheetZeroTextCommand: the current sheet's zero-display text; a text
+// without a label prefix is stored right-aligned; null removes it.
+int SheetZeroTextCommand(const char* text);
+enum class ZeroDisplayChoice : uint8_t { Blank, None, Label };
+int SheetZeroTextChoice(ZeroDisplayChoice choice);
+int SheetZeroTextCopy(char* buffer, unsigned size);
+// AutoFormatOnEntry: a cell whose format resolves to automatic takes the
+// format that the typed value carried.
+uint16_t AutoFormatOnEntry(CellAddr a, uint16_t code, uint16_t currency);
+uint32_t PendingAttrPreview(uint32_t word);
+
+// Attribute records of worksheet files: the format-data sub-records of
+// record 27 and the attribute rows of record 19.
+constexpr uint16_t kMsgFormatRecordBad = 9628;   // a record that does not fit
+constexpr uint16_t kSubDefaultLook = 2100;
+constexpr uint16_t kSubStylePage = 4070;
+constexpr uint16_t kSubFont = 4080;
+constexpr uint16_t kSubPrintLayoutLast = 10810;
+constexpr uint16_t kSubNamedStyle = 13031;
+// What a record is read into: the target file, its sheets and the header's
+// version byte (bit 7 and a value below 7: the older style-page layout).
+struct FormatReadContext {
+  int16_t file;
+  uint16_t firstSheet, sheetCount;
+  uint8_t versionByte;
+};
+// AttrFileFlagsSet: bits of the file-kind flags set or cleared; the flags
+// (host service 444). Bit 0 no style data, bit 2 style data present, bit 3
+// second heights stored directly.
+uint16_t AttrFileFlagsSet(uint16_t bits, int set);
+// FormatRecordFlagsClear: the flags cleared as a worksheet file's read begins.
+void FormatRecordFlagsClear();
+// FormatRecordRead: one format-data record (sub-kind first) in read mode
+// 0 open, 1 combine, 3 linked; 0 or the handler's message.
+int FormatRecordRead(uint16_t mode, const uint8_t* data, uint16_t length, const FormatReadContext& c);
+// AttrRowRecordRead: one attribute-row record (sheet, kind, row, data).
+int AttrRowRecordRead(uint16_t length, const FormatReadContext& c, const uint8_t* data);
+// FormatBytesRead: a row of one-byte formats of the oldest kinds.
+int FormatBytesRead(CellAddr a, const uint8_t* bytes, unsigned count);
+// FileAttrsFinish: after reading, the shared groups resolved with their
+// counts and each sheet's record back to the default when nothing differs.
+int FileAttrsFinish(int16_t file);
+// The records of sub-kinds this layer does not know, kept per file.
+void FormatKeptRecordsFree(int16_t file);
+struct FileHandleRec;
+using FormatRecordWriter = int (*)(uint16_t type, FileHandleRec* handle, uint16_t length, const void* data,
+                                   const void* held);
+int FormatKeptRecordsWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
+int StylePagesWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
+int NamedStylesWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
+// FormatDataWrite: the format data of a file, in order: the file layer's
+// sheet records, fonts, style pages, named styles, the print layout's
+// records and the kept records; the first error stops it.
+int FormatDataWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
+// The save sweep: the styles the file still uses are marked.
+void FormatUseMarksClear(int16_t file);
+void SaveFormatsMark(int16_t file, bool rangeOnly, bool everyRow);

@@ -47,6 +47,9 @@ int RowHeightFlush();
 int SharedGroupsWrite(int sheet, CellAddr first, CellAddr last);
 int SheetDefaultRecordWrite(int sheet);
 int AttrGroupWritable(int sheet, unsigned group);
+// FormatDataSheetRecordRead: a 14000 or 14001 record of the format data
+// (sub-kind first) for the sheets from firstSheet; 0 or a message.
+int FormatDataSheetRecordRead(const uint8_t* data, uint16_t length, int firstSheet);
 // SheetNamesWrite: 14000 and 14001 for each sheet of the range saved.
 int SheetNamesWrite(FileHandleRec* handle);
 // ChartSettingsRecordsWrite: the 10800 family of the file's current chart,

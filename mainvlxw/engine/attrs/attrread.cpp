@@ -10,6 +10,8 @@
 namespace attrs {
 
 Store g;
+SheetStyleFn g_sheetStyleHook = nullptr;
+NamedWordFn g_namedWordHook = nullptr;
 
 namespace {
 // A "shares group n" slot: the high bits all set, which no heap block has.
@@ -57,6 +59,7 @@ void DefaultsBuild() {
   const uint16_t metrics[8] = {255, 15, 0, 0, 32, 0, g.defaultHeight, g.defaultSecond};
   std::memcpy(d.metrics, metrics, sizeof metrics);
   for (auto& s : g.sheets) s = &d;
+  for (auto& b : g.displays) b = nullptr;
   for (auto& b : g.buckets) b = BucketHead(&b);
   g.current = &d;
   g.currentGroup = &g.defaultGroup;
@@ -221,7 +224,13 @@ void CellAttrWordsRead(CellAddr a, int count, uint32_t* out) {
   AttrRowWords(g.currentRow, column, n, out);
 }
 
-uint32_t NamedStyleWordGet(int, unsigned n) { return n >= 1 && n <= 16 ? g.namedStyles[n - 1] : 0; }
+
+uint32_t NamedStyleWordGet(int sheet, unsigned n) {
+  if (n < 1 || n > 16) return 0;
+  uint32_t w;
+  if (g_namedWordHook && g_namedWordHook(sheet, n, &w)) return w;
+  return g.namedStyles[n - 1];
+}
 void NamedStyleWordSet(unsigned n, uint32_t word) {
   if (n >= 1 && n <= 16) g.namedStyles[n - 1] = word;
 }

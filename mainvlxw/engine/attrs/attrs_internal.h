@@ -20,6 +20,7 @@ struct LastChange {
 struct Store {
   bool ready = false;
   SheetAttrRecord* sheets[kAttrSheets];
+  void* displays[kAttrSheets] = {};   // the window layer's display blocks
   SheetAttrRecord defaultRecord;
   AttrGroup defaultGroup;
   alignas(AttrRow) uint8_t defaultRowStore[sizeof(AttrRow) + 8] = {};
@@ -36,8 +37,12 @@ struct Store {
   uint16_t defaultHeight = 14, defaultSecond = 11, secondValue = 11;
   uint32_t namedStyles[16] = {};
   bool replayRegistered = false;
+  uint8_t state = 0;   // kStateHeightsChanged
+  AttrRowHeaderChange pendingHeader{};   // applied by the next row-height callback
+  bool headerPending = false;
 };
 extern Store g;
+constexpr uint8_t kStateHeightsChanged = 0x04;
 
 void DefaultsBuild();
 void ReplaysRegister();
@@ -54,6 +59,16 @@ uint32_t WordInRow(const AttrRow* row, unsigned column);
 // with room to start on an 8-byte boundary; the byte before the block tells
 // how far it was moved, so the pool gets back the block it gave.
 void* BlockNew(uint16_t n);
+// Reached only where they are linked in, so that the store's writers need
+// neither the files nor their style tables: the style record of an id on a
+// sheet (set by the style tables), the word of a named style of the sheet's
+// file (set by the named styles, false when the sheet has no file).
+using SheetStyleFn = const StyleRecord* (*)(int sheet, unsigned id);
+extern SheetStyleFn g_sheetStyleHook;
+using NamedWordFn = bool (*)(int sheet, unsigned n, uint32_t* word);
+extern NamedWordFn g_namedWordHook;
+// A format-data record kept with its file (fileattrs_kept.cpp).
+int KeptRecordAdd(int16_t file, const uint8_t* data, uint16_t length);
 void BlockFreeNow(void* p, uint16_t n);
 int BlockFreeDeferred(void* p, uint16_t n);
 

@@ -27,11 +27,11 @@ struct Shift {
 };
 
 void tableShiftUp(unsigned at, unsigned count) {
-  for (int s = kAttrSheets - 1; s >= int(at + count); --s) g.sheets[s] = g.sheets[s - count];
+  if (at + count < kAttrSheets) SheetAttrEntriesMove(int(at + count), int(at), int(kAttrSheets - at - count));
 }
 void tableShiftDown(unsigned first, unsigned count) {
-  for (unsigned s = first; s + count < kAttrSheets; ++s) g.sheets[s] = g.sheets[s + count];
-  for (unsigned s = kAttrSheets - count; s < kAttrSheets; ++s) g.sheets[s] = &g.defaultRecord;
+  if (first + count < kAttrSheets) SheetAttrEntriesMove(int(first), int(first + count), int(kAttrSheets - first - count));
+  SheetAttrEntriesFill(int(kAttrSheets - count), nullptr, int(count));
 }
 
 int replayInserted(void* data, uint16_t size) {

@@ -288,8 +288,8 @@ uint32_t AttrPendingCount() { return g.pending; }
 AttrRow* AttrRowFindOrCreate(const uint32_t* words, unsigned count, int heightsChanged) {
   EnsureReady();
   ReplaysRegister();
-  (void)heightsChanged;   // the automatic height follows the fonts once rows carry styles
   if (count > kAttrColumns) count = kAttrColumns;
+  RowHeightRefresh(words, count, heightsChanged);
   if (rowEquals(g.defaultRow, words, count)) return g.defaultRow;
   if (g.lastFound && rowEquals(g.lastFound, words, count)) return g.lastFound;
   uint32_t full[kAttrColumns];

@@ -76,6 +76,9 @@ int replayTable(void* data, uint16_t size) {
   return 0;
 }
 
+const StyleRecord* sheetStyle(int sheet, unsigned id) { return StyleRecordById(SheetFormatTable(sheet), id); }
+[[maybe_unused]] const bool g_registered = (attrs::g_sheetStyleHook = sheetStyle, true);
+
 void registerReplays() {
   static bool done = false;
   if (done) return;

@@ -61,10 +61,7 @@ __attribute__((weak)) void WindowReadCleanup() {}
 __attribute__((weak)) void WindowEndOfRead() {}
 __attribute__((weak)) void SelectionRefresh() {}
 __attribute__((weak)) int ChartRecordRead(uint16_t, const uint8_t*, uint16_t) { return 0; }
-__attribute__((weak)) int FormatColumnDataRead(const uint8_t*, uint16_t, int) { return 0; }
-__attribute__((weak)) int StyleRecordRead(const uint8_t*, uint16_t, int) { return 0; }
 __attribute__((weak)) void FormatPostRead(int16_t, int) {}
-__attribute__((weak)) void FormatRecordFlagsClear() {}
 __attribute__((weak)) int AddinRecordsRead(const uint8_t*, uint16_t, int) { return 0; }
 __attribute__((weak)) int VersionToolAttach(uint16_t, FileHandleRec*, uint16_t) { return 0; }
 __attribute__((weak)) int LinkRecordRead(const uint8_t*, uint16_t) { return 0; }

@@ -64,10 +64,7 @@ int SheetHiddenGet(int sheet);
 // Chart layer.
 int ChartRecordRead(uint16_t type, const uint8_t* data, uint16_t length);
 // Format layer.
-int FormatColumnDataRead(const uint8_t* data, uint16_t length, int firstSheet);
-int StyleRecordRead(const uint8_t* data, uint16_t length, int firstSheet);
 void FormatPostRead(int16_t file, int mode);
-void FormatRecordFlagsClear();
 // Add-in host, version tool and exchange links.
 int AddinRecordsRead(const uint8_t* data, uint16_t length, int mode);
 int VersionToolAttach(uint16_t kind, FileHandleRec* handle, uint16_t versionWord);

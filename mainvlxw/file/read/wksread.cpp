@@ -8,6 +8,7 @@
 #include "fileopen.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "attrstore.h"
 #include "read_neighbours.h"
 #include "slots.h"
 #include "valstack.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arith.h"
+#include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "charset.h"
@@ -47,6 +48,7 @@ int onHeader(const uint8_t* rec) {
 int onEnd(const uint8_t*) {
   WksReadStop();
   if (WksRead.mode == kReadOpen) {
+    if (int e = FileAttrsFinish(file())) return e;
     FormatPostRead(file(), 3);
     WindowEndOfRead();
     SelectionRefresh();
@@ -188,9 +190,15 @@ int onChart(const uint8_t* rec) {
   return ChartRecordRead(word(rec), data(rec), len(rec));
 }
 
+FormatReadContext formatContext() {
+  return FormatReadContext{file(), WksRead.firstSheet, WksRead.sheetCount, uint8_t(WksRead.headerWord >> 8)};
+}
+
+// Attribute rows: applied when a file is opened; a combine takes no
+// attributes of the incoming file.
 int onColumnFormats(const uint8_t* rec) {
-  if (WksRead.mode > kReadCombine) return 0;
-  return FormatColumnDataRead(data(rec), len(rec), WksRead.firstSheet);
+  if (WksRead.mode != kReadOpen) return 0;
+  return AttrRowRecordRead(len(rec), formatContext(), data(rec));
 }
 
 // Combine guard of the cell records: 9502 when a cell falls outside.
@@ -328,7 +336,7 @@ int onStyles(const uint8_t* rec) {
   }
   if (first == 19000 || first == 19001) return WksRead.mode == kReadOpen ? LinkRecordRead(data(rec), n) : 0;
   if (WksRead.mode == kReadFindName) return 0;
-  return StyleRecordRead(data(rec), n, WksRead.firstSheet);
+  return FormatRecordRead(WksRead.mode, data(rec), n, formatContext());
 }
 
 int onWhatIfSetting(const uint8_t* rec) {

@@ -435,7 +435,7 @@ int ChartSettingsRecordsWrite(int16_t file, FileHandleRec* handle, WksRecordWrit
 int WksWriteStyles(FileHandleRec* handle) {
   if (!FileMemImage.mode && FileHasLinks(WksSave.fileId))
     if (int e = LinkRecordsRefresh(WksSave.fileId)) return e;
-  return StylesWrite(WksSave.fileId, kRecSub, handle, FileWriteRecord, kWksRecordDataMax);
+  return FormatDataWrite(WksSave.fileId, handle, FileWriteRecord);
 }
 
 int WksWriteColumnFormats(FileHandleRec* handle) {

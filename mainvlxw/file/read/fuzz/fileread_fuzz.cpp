@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "arith.h"
+#include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "recalc.h"
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_formulaCount = 0;
   CellStoreInit();
   ValueStackInit();
+  // The attributes, style table and kept records of the last input go.
+  AttrStoreReset();
+  FormatKeptRecordsFree(0);
+  StyleTableFree(static_cast<StyleTable*>(FileGetFormatTable(0)));
+  FileSetFormatTable(0, nullptr);
   // The reader reads a memory image in place of a file.
   FileMemImage = {};
   FileMemImage.mode = 1;

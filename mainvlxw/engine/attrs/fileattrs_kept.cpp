@@ -1,0 +1,53 @@
+// The format-data records of sub-kinds this layer does not know: kept per
+// file as read and written back unchanged, in the order read.
+#include <cstring>
+
+#include "attrs_internal.h"
+#include "msgnum.h"
+#include "openfile.h"
+#include "slots.h"
+#include "wkssave.h"
+
+namespace {
+
+struct Kept {
+  Kept* next;
+  uint16_t length;
+  uint8_t data[];
+};
+uint16_t keptSize(uint16_t length) { return uint16_t(offsetof(Kept, data) + length); }
+
+}  // namespace
+
+int attrs::KeptRecordAdd(int16_t file, const uint8_t* d, uint16_t n) {
+  if (file < 0) return 0;
+  auto* k = static_cast<Kept*>(MemAlloc(keptSize(n)));
+  if (!k) return msg::kOutOfMemory;
+  k->next = nullptr;
+  k->length = n;
+  std::memcpy(k->data, d, n);
+  auto* last = static_cast<Kept*>(FileGetAddinRecords(file));
+  if (!last) {
+    FileSetAddinRecords(file, k);
+    return 0;
+  }
+  while (last->next) last = last->next;
+  last->next = k;
+  return 0;
+}
+
+void FormatKeptRecordsFree(int16_t file) {
+  if (file < 0) return;
+  for (Kept* k = static_cast<Kept*>(FileGetAddinRecords(file)); k;) {
+    Kept* next = k->next;
+    MemFree(k, keptSize(k->length));
+    k = next;
+  }
+  FileSetAddinRecords(file, nullptr);
+}
+
+int FormatKeptRecordsWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer) {
+  for (Kept* k = static_cast<Kept*>(file >= 0 ? FileGetAddinRecords(file) : nullptr); k; k = k->next)
+    if (int e = writer(kRecSub, handle, k->length, k->data, nullptr)) return e;
+  return 0;
+}

@@ -1,0 +1,132 @@
+// Row heights that follow the fonts of a row's styles, the setting of
+// heights over a row or a range, and the small table services of the store.
+#include <cstring>
+
+#include "attrs_internal.h"
+#include "error.h"
+#include "msgnum.h"
+#include "openfile.h"
+#include "view.h"
+
+using namespace attrs;
+
+namespace {
+
+void showNow(int code) {
+  SetError(int16_t(code));
+  ReportError();
+}
+
+}  // namespace
+
+void RowHeaderApply(const AttrScratchHeader& mask, const AttrScratchHeader& value) {
+  AttrScratchHeader& h = g.scratch;
+  if (mask.height) h.height = value.height;
+  if (mask.second) h.second = value.second;
+  h.flags = uint8_t((h.flags & ~mask.flags) | value.flags);
+  h.spare = uint8_t((h.spare & ~mask.spare) | value.spare);
+}
+
+void RowHeightSetOne(int sheet, unsigned row, uint16_t height, uint16_t descent) {
+  EnsureReady();
+  if (row >= kAttrRows || sheet < 0 || sheet >= kAttrSheets) return;
+  if (RowHeightGet(sheet, int(row)) == height) return;
+  const int16_t file = FileBySheet(sheet);
+  if (file >= 0 && FileSealTest(file)) {
+    showNow(kMsgFileSealed);
+    return;
+  }
+  const int keptSheet = g.currentSheet;
+  CellAttrRowSelect(sheet, row);
+  uint32_t w[kAttrColumns];
+  AttrRowExpand(0, kAttrColumns, w);
+  const AttrScratchHeader mask{0xFFFF, 0xFFFF, uint8_t(kAttrRowAutoHeight | kAttrRowLargeFont), 0};
+  const AttrScratchHeader value{height, uint16_t(height - descent), kAttrRowAutoHeight, 0};
+  RowHeaderApply(mask, value);
+  AttrRow* r = AttrRowFindOrCreate(w, kAttrColumns, 0);
+  const unsigned first = row, last = AttrRowRunEnd(sheet, row, row);
+  int e = r ? AttrRowsAssign(sheet, first, last, r) : msg::kOutOfMemory;
+  if (e == msg::kOutOfMemory) AttrStoreCompact();
+  if (e) showNow(e);
+  SheetAttrSelect(keptSheet);
+}
+
+namespace {
+
+struct HeightChange {
+  bool set;
+  uint16_t height;
+};
+
+// One run of rows that hold one row: the change applied, the result found
+// with its heights recomputed, and assigned to the run.
+int heightRun(int sheet, unsigned, unsigned, unsigned firstRow, unsigned lastRow, void* data) {
+  const auto* c = static_cast<const HeightChange*>(data);
+  CellAttrRowSelect(sheet, firstRow);
+  uint32_t w[kAttrColumns];
+  AttrRowExpand(0, kAttrColumns, w);
+  if (c->set) {
+    const AttrScratchHeader mask{0xFFFF, 0xFFFF, 0, 0};
+    const AttrScratchHeader value{c->height, 0xFFFF, 0, 0};
+    RowHeaderApply(mask, value);
+  }
+  AttrRow* r = AttrRowFindOrCreate(w, kAttrColumns, 1);
+  if (!r) return msg::kOutOfMemory;
+  return AttrRowsAssign(sheet, firstRow, lastRow, r);
+}
+
+}  // namespace
+
+int RangeRowHeightSet(const RangeDesc* range, uint16_t height) {
+  HeightChange c{true, height};
+  int e = AttrRangeRunsApply(range, heightRun, &c);
+  if (e == msg::kOutOfMemory) AttrStoreCompact();
+  return e;
+}
+
+int RangeRowHeightsRefresh(const RangeDesc* range) {
+  HeightChange c{false, 0};
+  int e = AttrRangeRunsApply(range, heightRun, &c);
+  if (e == msg::kOutOfMemory) AttrStoreCompact();
+  return e;
+}
+
+int RowIsDefault(int sheet, unsigned row) {
+  EnsureReady();
+  return CellAttrRowSelect(sheet, row) == g.defaultRow ? 1 : 0;
+}
+
+void SheetAttrEntrySet(int sheet, SheetAttrRecord* record) {
+  EnsureReady();
+  if (sheet < 0 || sheet >= kAttrSheets) return;
+  g.sheets[sheet] = record ? record : &g.defaultRecord;
+  cachesClearAll();
+}
+
+void SheetAttrEntriesMove(int to, int from, int count) {
+  EnsureReady();
+  if (count <= 0 || to < 0 || from < 0 || to + count > kAttrSheets || from + count > kAttrSheets) return;
+  std::memmove(&g.sheets[to], &g.sheets[from], size_t(count) * sizeof g.sheets[0]);
+  std::memmove(&g.displays[to], &g.displays[from], size_t(count) * sizeof g.displays[0]);
+  cachesClearAll();
+}
+
+void SheetAttrEntriesFill(int first, SheetAttrRecord* record, int count) {
+  EnsureReady();
+  for (int s = first; s < first + count && s < kAttrSheets; ++s) {
+    if (s < 0) continue;
+    g.sheets[s] = record ? record : &g.defaultRecord;
+    g.displays[s] = nullptr;
+  }
+  cachesClearAll();
+}
+
+void* SheetDisplayBlockGet(int sheet) { return sheet >= 0 && sheet < kAttrSheets ? g.displays[sheet] : nullptr; }
+void SheetDisplayBlockSet(int sheet, void* block) {
+  if (sheet >= 0 && sheet < kAttrSheets) g.displays[sheet] = block;
+}
+
+void AttrWordsFill(uint32_t* out, uint32_t word, unsigned count) {
+  for (unsigned i = 0; i < count; ++i) out[i] = word;
+}
+void AttrWordsFillUncovered(uint32_t* out, unsigned count) { AttrWordsFill(out, kAttrUnformatted, count); }

@@ -1,0 +1,9 @@
+// Without the window layer's font table no font can be measured: a row's
+// automatic height then stays as it is.
+#include "fonttable.h"
+#include "standin.h"
+
+VLX_STANDIN(view) FontDescription* FontRecordById(int) { return nullptr; }
+VLX_STANDIN(view) void FontInfoFill(FontInfo* info) {
+  info->lineSpacing = info->ascent = info->descent = info->halfAverage = info->extra = 0;
+}

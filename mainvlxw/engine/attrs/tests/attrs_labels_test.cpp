@@ -1,0 +1,101 @@
+// The label-alignment command: labels take the pending prefix, other cells
+// are left alone, and the events of the three alignments go around it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "arith.h"
+#include "attrs_fixture.h"
+#include "attrstore.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "events.h"
+#include "valstack.h"
+
+namespace {
+
+std::vector<uint32_t> g_seen;   // event << 8 | phase
+int g_answerBefore = 0;
+int dispatcher(EventRecord* r) {
+  g_seen.push_back(uint32_t(r->block->event) << 8 | r->block->phase);
+  return r->block->phase == 0 ? g_answerBefore : r->block->value;
+}
+
+class Labels : public AttrFileTest {
+ protected:
+  void SetUp() override {
+    AttrFileTest::SetUp();
+    static bool once = false;
+    if (!once) {
+      ASSERT_EQ(ArithModeSelect(0), 0);
+      ASSERT_EQ(ValueStackInit(), 0);
+      CellWritersInit();
+      once = true;
+    }
+    CellStoreClearAll();
+    CellStoreInit();
+    g_seen.clear();
+    g_answerBefore = 0;
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "left", '\''), 0);
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 1), "right", '"'), 0);
+    long double v = 4;
+    VsPushFloat10(&v);
+    ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 2)), 0);
+  }
+  void TearDown() override {
+    HookDispatcherSet(nullptr);
+    CellStoreClearAll();
+    AttrFileTest::TearDown();
+  }
+  RangeDesc column() const { return RangeDesc{kRangeDescType, 0, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 9)}; }
+};
+
+TEST_F(Labels, EveryLabelTakesThePendingPrefix) {
+  struct Case {
+    void (*step)();
+    char prefix;
+    uint16_t event;
+  } cases[] = {{LabelPrefixStepCentre, '^', 83}, {LabelPrefixStepRight, '"', 82}, {LabelPrefixStepLeft, '\'', 81}};
+  HookDispatcherSet(dispatcher);
+  for (const Case& c : cases) {
+    HookBitsOr(c.event, 3);
+    g_seen.clear();
+    c.step();
+    RangeDesc r = column();
+    ASSERT_EQ(RangeSetLabelAlignment(&r), 0);
+    EXPECT_EQ(CellLabelBody(MakeCellAddr(0, 0, 0))[0], c.prefix);
+    EXPECT_EQ(CellLabelBody(MakeCellAddr(0, 0, 1))[0], c.prefix);
+    EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 2)), 2);
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{uint32_t(c.event) << 8, uint32_t(c.event) << 8 | 1}));
+  }
+}
+
+TEST_F(Labels, ABeforeHookDecides) {
+  HookDispatcherSet(dispatcher);
+  HookBitsOr(83, 2);
+  LabelPrefixStepCentre();
+  RangeDesc r = column();
+  g_answerBefore = 1;   // done by the hook
+  EXPECT_EQ(RangeSetLabelAlignment(&r), 0);
+  EXPECT_EQ(CellLabelBody(MakeCellAddr(0, 0, 0))[0], '\'');
+  g_answerBefore = 9313;
+  EXPECT_EQ(RangeSetLabelAlignment(&r), 9313);
+  EXPECT_EQ(CellLabelBody(MakeCellAddr(0, 0, 0))[0], '\'');
+}
+
+TEST_F(Labels, SheetPrefixSealedFilesAndBadRanges) {
+  ASSERT_EQ(SheetSetDefaultLabelPrefix(0, '^'), 0);
+  RangeDesc r = column();
+  ASSERT_EQ(RangeAlignToSheetPrefix(&r), 0);
+  EXPECT_EQ(CellLabelBody(MakeCellAddr(0, 0, 1))[0], '^');
+  RangeDesc bad = r;
+  bad.type = 1;
+  EXPECT_EQ(RangeSetLabelAlignment(&bad), kMsgRangeExpected);
+  ASSERT_EQ(FileSetSealed(file0_, 1, "pw", 0), 0);
+  LabelPrefixStepLeft();
+  EXPECT_EQ(RangeSetLabelAlignment(&r), kMsgFileSealed);
+  EXPECT_EQ(CellLabelBody(MakeCellAddr(0, 0, 1))[0], '^');
+  ASSERT_EQ(FileSetSealed(file0_, 0, "pw", 0), 0);
+}
+
+}  // namespace
