@@ -8,6 +8,7 @@
 
 #include "attrs_fixture.h"
 #include "attrstore.h"
+#include "view.h"
 
 namespace {
 
@@ -171,6 +172,26 @@ TEST_F(FormatCommands, PreviewOfThePendingChange) {
   EXPECT_EQ(PendingAttrPreview(0xAB341071u), 0x0C341022u);
   FormatStepLoad(FormatStep::Protect);
   EXPECT_EQ(PendingAttrPreview(0xAB341071u), 0x003400F1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormatCommands, NamedStyleUnderTheCellPointer) {
+  const CellAddr at = CellPointerAddress();
+  ASSERT_EQ(FileBySheet(int(CellAddrSheet(at))), file0_);
+  int n = 0;
+  char description[kNamedStyleDescription] = "unchanged";
+  NamedStyleDescriptionGet(&n, description);
+  EXPECT_EQ(n, -1);
+  EXPECT_STREQ(description, "unchanged");
+  ASSERT_TRUE(NamedStyleSet(file0_, 4, 0x31 | (4u << kAttrStyleShift) | kAttrStyleSet, "Pct",
+                            "A description of exactly thirty-seven c-and more"));
+  ASSERT_EQ(CellAttrSet(at, 0x7F | (4u << kAttrStyleShift) | kAttrStyleSet), 0);
+  NamedStyleDescriptionGet(&n, description);
+  EXPECT_EQ(n, 3);
+  EXPECT_STREQ(description, "A description of exactly thirty-seven");
 }
 
 }  // namespace
