@@ -273,6 +273,9 @@ void SheetAttrEntriesFill(int first, SheetAttrRecord* record, int count);
 void AttrWordsFill(uint32_t* out, uint32_t word, unsigned count);
 void AttrWordsFillUncovered(uint32_t* out, unsigned count);
 // The window layer's display block of a sheet, kept beside its record.
+// SheetRowFlagsNotify: every row with flag bit 4 to the window layer's
+// per-row work.
+void SheetRowFlagsNotify(int sheet);
 void* SheetDisplayBlockGet(int sheet);
 void SheetDisplayBlockSet(int sheet, void* block);
 

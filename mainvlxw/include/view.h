@@ -68,6 +68,10 @@ void ViewPositionSave(ViewPosSaved* out);
 int ViewWindowSwapIn(WindowRec* window, WindowViewRec* saved);
 void ViewWindowSwapOut(WindowRec* window, const WindowViewRec* saved);
 
+// WindowRowRoutine: the window layer's work for one row that the attribute
+// store marked (row flag bit 4); mode 1.
+int WindowRowRoutine(int mode, unsigned row);
+
 void PaneColumnsSet(int pane, int left, int width);
 void PaneRowsSet(int pane, int top, int height);
 void PaneFullSet(int pane);

@@ -130,3 +130,17 @@ void AttrWordsFill(uint32_t* out, uint32_t word, unsigned count) {
   for (unsigned i = 0; i < count; ++i) out[i] = word;
 }
 void AttrWordsFillUncovered(uint32_t* out, unsigned count) { AttrWordsFill(out, kAttrUnformatted, count); }
+
+namespace {
+int notifyRun(int sheet, void*, uint16_t first, uint16_t last) {
+  if (!(CellAttrRowSelect(sheet, first)->flags & kAttrRowWindowWork)) return 0;
+  for (unsigned r = first; r <= last; ++r) WindowRowRoutine(1, r);
+  return 0;
+}
+}  // namespace
+
+void SheetRowFlagsNotify(int sheet) {
+  EnsureReady();
+  if (sheet < 0 || sheet >= kAttrSheets) return;
+  SheetRowRunsEnum(sheet, notifyRun, nullptr);
+}

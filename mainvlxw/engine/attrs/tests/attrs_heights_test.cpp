@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "attrs_fixture.h"
 #include "attrstore.h"
 #include "fonttable.h"
 #include "undo.h"
+#include "view.h"
 
 // The font table of the window layer, as far as the row heights ask it:
 // font 0 the default 12-point font, 40 10-point, 41 14-point, 42 36-point,
@@ -40,6 +42,13 @@ void FontInfoFill(FontInfo* info) {
   info->lineSpacing = f ? f->lineSpacing : 0;
   info->descent = f ? f->descent : 0;
   info->ascent = info->halfAverage = info->extra = 0;
+}
+
+// The window layer's per-row work: the rows it was handed.
+std::vector<unsigned> g_rowsWorked;
+int WindowRowRoutine(int mode, unsigned row) {
+  if (mode == 1) g_rowsWorked.push_back(row);
+  return 0;
 }
 
 namespace {
@@ -178,6 +187,15 @@ TEST_F(Heights, SealedFilesRefuseRowHeights) {
   EXPECT_EQ(RangeRowHeightSet(&rows, 22), kMsgFileSealed);
   EXPECT_EQ(RowHeightSet(MakeCellAddr(0, 0, 1), 0x8000 | 22), kMsgFileSealed);
   ASSERT_EQ(FileSetSealed(file0_, 0, "pw", 0), 0);
+}
+
+TEST_F(Heights, MarkedRowsGoToTheWindowLayer) {
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 2), 0x22), 0);
+  for (unsigned r : {3u, 4u, 90u}) ASSERT_EQ(RowHeightSet(MakeCellAddr(0, 0, r), 0xC000 | 20), 0);
+  ASSERT_EQ(RowHeightSet(MakeCellAddr(0, 0, 5), 0x8000 | 20), 0);
+  g_rowsWorked.clear();
+  SheetRowFlagsNotify(0);
+  EXPECT_EQ(g_rowsWorked, (std::vector<unsigned>{3, 4, 90}));
 }
 
 TEST_F(Heights, TableServices) {
