@@ -30,7 +30,7 @@ constexpr uint16_t kFlagSecondDirect = 0x08;
 constexpr uint32_t kNoStyleBits = 0x800007FFu;   // bits 0-10 and 31
 constexpr uint32_t kRunRepeat = 0x80000000u;
 constexpr unsigned kStylePageHeader = 12, kOlderPageHeader = 10;
-constexpr uint16_t kReadModeOpen = 0, kReadModeCombine = 1, kReadModeLinked = 3;
+constexpr uint16_t kReadModeOpen = 0;
 constexpr int kUndoOffAnswer = 9491;
 constexpr unsigned kZeroTextRoom = 512;
 constexpr unsigned kStylePageBuffer = 2034;
@@ -128,6 +128,8 @@ int readStylePage(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
   if (!t) return msg::kOutOfMemory;
   g_fileFlags |= kFlagStylesPresent;
   for (unsigned at = header; at + 1 + size <= n; at += 1 + size) {
+    // Id 0 is every unstyled cell's record: it stays all zero.
+    if (page == 0 && d[at] == 0) continue;
     StyleRecord r;
     std::memcpy(r.b, d + at + 1, kStyleRecordBytes);
     if (int e = StyleWrite(t, unsigned(page) << 8 | d[at], r)) return e;
@@ -167,10 +169,9 @@ int readSharedGroups(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
     } u{uint16_t(sheet), uint16_t(grp), old};
     int r = UndoSaveBlock(kUndoAttrGroup, &u, sizeof u);
     if (r && r != kUndoOffAnswer) return r;
-    if (old != &g.defaultGroup && !IsGroupReference(old) && --old->refs == 0) {
-      for (AttrRow* row : old->rows) AttrRowRefAdjust(row, -1);
-      BlockFreeNow(old, uint16_t(sizeof(AttrGroup)));
-    }
+    // Freed with the journal, so that undo can put it back.
+    if (old != &g.defaultGroup && !IsGroupReference(old) && --old->refs == 0)
+      if (int e = BlockFreeDeferred(old, uint16_t(sizeof(AttrGroup)))) return e;
     rec->groups[grp] = AttrGroupReference(source);
   }
   cachesClearAll();
@@ -191,14 +192,8 @@ int FormatRecordRead(uint16_t mode, const uint8_t* d, uint16_t n, const FormatRe
   EnsureReady();
   if (n < 2) return 0;
   const uint16_t kind = word(d);
-  if (mode == kReadModeCombine) {
-    switch (kind) {
-      case kSubStylePage: return readStylePage(d, n, c);
-      case kSubSharedGroups: return readSharedGroups(d, n, c);
-      default: return 0;
-    }
-  }
-  if (mode == kReadModeLinked) return 0;
+  // A combine takes no attributes of the incoming file: its style pages and
+  // shared groups would land in the target's own tables and groups.
   if (mode != kReadModeOpen) return 0;
   if (kind <= 3) {
     g_fileFlags |= kFlagNoStyles;

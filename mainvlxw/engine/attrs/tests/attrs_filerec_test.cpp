@@ -207,6 +207,24 @@ TEST_F(FileRecords, StylePagesOfBothLayouts) {
   EXPECT_EQ(got.b[12], 4);
 }
 
+TEST_F(FileRecords, ACombineLeavesTheTargetsTablesAndTheDefaultRecordStaysZero) {
+  StyleRecord r{};
+  r.b[0] = 9;
+  Bytes page;
+  page.w(kSubStylePage).w(16).w(256).w(16).w(14).w(0).u8(0);
+  page.b.insert(page.b.end(), r.b, r.b + 14);
+  page.u8(18);
+  page.b.insert(page.b.end(), r.b, r.b + 14);
+  ASSERT_EQ(sub(page, 1), 0);
+  ASSERT_EQ(sub(Bytes{}.w(kSubSharedGroups).u8(0).u8(3).u8(3).u8(0).u8(2), 1), 0);
+  EXPECT_EQ(StyleCheckByte(table(file0_), 18), 0);
+  EXPECT_EQ(SheetAttrRecordGet(0), AttrDefaultRecord());
+  ASSERT_EQ(sub(page), 0);
+  const StyleRecord zero{};
+  EXPECT_EQ(std::memcmp(StyleRecordById(table(file0_), 0), &zero, sizeof r), 0);
+  EXPECT_EQ(std::memcmp(StyleRecordById(table(file0_), 18), &r, sizeof r), 0);
+}
+
 TEST_F(FileRecords, SubKindsZeroToThreeMarkAFileWithoutStyles) {
   ASSERT_EQ(sub(Bytes{}.w(2).w(0)), 0);
   EXPECT_EQ(AttrFileFlagsSet(0, 1) & 0x01, 0x01);
