@@ -138,28 +138,42 @@ bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newB
 
 // Grows a run (slot array of width `width` bytes per row) to cover `row` by
 // the eight-row rule: downward to the multiple of 8 at or below the row,
-// upward to that multiple plus 8. False when memory is out.
+// upward to that multiple plus 8. While the longer run stays in its array's
+// size class the array is reused: the rows move up when the run grows
+// upward and the rows it gains are cleared. False when memory is out.
 bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, unsigned row, size_t width, uint8_t tag) {
-  uint16_t pool = SheetPool(sheet);
-  if (!pool) return false;
   unsigned base = row & ~unsigned(kRunStep - 1);
   unsigned newFirst = base, newEnd = base + kRunStep;
   if (count) {
     if (first < newFirst) newFirst = first;
     if (unsigned(first) + count > newEnd) newEnd = unsigned(first) + count;
   }
-  size_t bytes = (newEnd - newFirst) * width;
+  const unsigned newCount = newEnd - newFirst;
+  const size_t bytes = RunBytes(newCount, width);
+  if (count && bytes == RunBytes(count, width)) {
+    const size_t shift = (first - newFirst) * width, kept = count * width;
+    if (shift) {
+      std::memmove(data + shift, data, kept);
+      std::memset(data, 0, shift);
+    }
+    std::memset(data + shift + kept, 0, newCount * width - shift - kept);
+    first = uint16_t(newFirst);
+    count = uint16_t(newCount);
+    return true;
+  }
+  uint16_t pool = SheetPool(sheet);
+  if (!pool) return false;
   if (bytes > kBlockSizeMax) return false;
   auto* fresh = static_cast<uint8_t*>(PoolAlloc(pool, uint16_t(bytes), tag));
   if (!fresh) return false;
   std::memset(fresh, 0, bytes);
   if (count) {
     std::memcpy(fresh + (first - newFirst) * width, data, count * width);
-    PoolFree(uint16_t(count * width), data);
+    PoolFree(uint16_t(RunBytes(count, width)), data);
   }
   data = fresh;
   first = uint16_t(newFirst);
-  count = uint16_t(newEnd - newFirst);
+  count = uint16_t(newCount);
   return true;
 }
 
@@ -168,7 +182,7 @@ bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, u
 // else to the pool at once.
 void RetireSlots(unsigned sheet, unsigned col, const RowBlock& old) {
   if (!old.count) return;
-  uint16_t bytes = uint16_t(old.count * sizeof(CellSlot));
+  uint16_t bytes = uint16_t(RunBytes(old.count, sizeof(CellSlot)));
   if (!g_cellStoreSwitched && UndoRecording()) {
     CellRunUndo u;
     u.at = MakeCellAddr(col, sheet, old.first);
@@ -271,7 +285,7 @@ void CellSheetRecordFree(unsigned sheet) {
       RowBlock* b = CellColumnBlock(d, k);
       const uint16_t count = b->count;
       uint8_t* slots = b->slots;
-      if (count && slots) PoolFree(uint16_t(count * sizeof(CellSlot)), slots);
+      if (count && slots) PoolFree(uint16_t(RunBytes(count, sizeof(CellSlot))), slots);
       b->count = 0;
       b->slots = nullptr;
     }
@@ -280,7 +294,7 @@ void CellSheetRecordFree(unsigned sheet) {
     RecalcMarks* m = CellRecordMarks(r, g);
     const uint16_t count = m->count;
     uint8_t* bytes = m->bytes;
-    if (count && bytes) PoolFree(count, bytes);
+    if (count && bytes) PoolFree(uint16_t(RunBytes(count, 1)), bytes);
     m->count = 0;
     m->bytes = nullptr;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cellstore.h"
+#include "pool.h"
 
 namespace cs_detail {
 
@@ -16,6 +17,23 @@ uint16_t SheetPool(unsigned sheet);
 // Refreshes the cache when it holds this sheet.
 void CacheUpdate(unsigned sheet);
 bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newBlocks);
+// The bytes allocated for a run of `count` rows of `width` bytes. A run
+// grows by eight rows, but its array is allocated in classes (8, 16, 24,
+// 32, then alternately half and a third again: 48, 64, 96, 128, ...), so
+// that a column filled row by row is copied only when it leaves its class
+// rather than every eight rows. The size follows from the count alone:
+// every allocation and free of a run, the tidy and the journalled old runs
+// go through this, so a run's header always tells its array's size.
+inline size_t RunBytes(unsigned count, size_t width) {
+  unsigned rows = (count + 7u) & ~7u;
+  if (rows > 32) {
+    unsigned c = 32;
+    while (c < rows) c = (c & (c - 1)) ? c / 3 * 4 : c / 2 * 3;
+    rows = c;
+  }
+  size_t bytes = rows * width;
+  return bytes > kBlockSizeMax ? count * width : bytes;
+}
 bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, unsigned row, size_t width, uint8_t tag);
 void RetireSlots(unsigned sheet, unsigned col, const RowBlock& old);
 void ReleaseRun(unsigned sheet, unsigned col, RowBlock* b);

@@ -49,10 +49,14 @@ uint16_t TrimColumn(unsigned sheet, unsigned col) {
     unsigned newEnd = b->first + (unsigned(i1) & ~7u) + kRunStep;
     if (newFirst == b->first && newEnd == unsigned(b->first) + b->count) continue;
     uint16_t pool = cs_detail::SheetPool(sheet);
-    size_t bytes = (newEnd - newFirst) * sizeof(CellSlot);
+    // The trimmed run gets an array of its own size class; the old one,
+    // sized by the old count, goes to the journal.
+    const size_t kept = (newEnd - newFirst) * sizeof(CellSlot);
+    const size_t bytes = cs_detail::RunBytes(newEnd - newFirst, sizeof(CellSlot));
     auto* fresh = pool ? static_cast<uint8_t*>(PoolAlloc(pool, uint16_t(bytes), kTagSlotArray)) : nullptr;
     if (!fresh) return msg::kOutOfMemory;
-    std::memcpy(fresh, b->slots + (newFirst - b->first) * sizeof(CellSlot), bytes);
+    std::memcpy(fresh, b->slots + (newFirst - b->first) * sizeof(CellSlot), kept);
+    std::memset(fresh + kept, 0, bytes - kept);
     RowBlock old = *b;
     b->first = uint16_t(newFirst);
     b->count = uint16_t(newEnd - newFirst);

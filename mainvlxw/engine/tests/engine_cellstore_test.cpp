@@ -12,8 +12,10 @@
 #include <algorithm>
 
 #include "cellstore.h"
+#include "cellstore_internal.h"
 #include "engine_deps.h"
 #include "engine_test_util.h"
+#include "pool.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -409,6 +411,168 @@ TEST_F(CellStore, RandomisedAgainstAMap) {
     });
     EXPECT_EQ(r.seen, want);
   }
+}
+
+
+// A run's array is sized by its count alone, in classes.
+TEST(CellRunBytes, ClassesOfTheCount) {
+  const struct {
+    unsigned count;
+    size_t width, bytes;
+  } cases[] = {{0, 8, 0},       {8, 8, 64},       {16, 8, 128},     {24, 8, 192},    {32, 8, 256},
+               {40, 8, 384},    {48, 8, 384},     {56, 8, 512},     {64, 8, 512},    {72, 8, 768},
+               {96, 8, 768},    {104, 8, 1024},   {136, 8, 1536},   {200, 8, 2048},  {264, 8, 3072},
+               {392, 8, 4096},  {512, 8, 4096},   {8, 1, 8},        {520, 1, 768},   {4104, 1, 6144},
+               {8192, 1, 8192}, {6152, 10, 61520}};
+  for (const auto& c : cases) EXPECT_EQ(cs_detail::RunBytes(c.count, c.width), c.bytes) << c.count << " x " << c.width;
+}
+
+// Runs keep the eight-row rule's first row and count whatever the order the
+// rows arrive in, every cell stays where it was put, and the pool gets back
+// exactly what it gave once the sheet's record is freed.
+class CellRunFill : public CellStore {
+ protected:
+  struct Fill {
+    const char* name;
+    std::vector<unsigned> rows;
+  };
+  static std::vector<unsigned> Span(unsigned from, unsigned to, int step = 1) {
+    std::vector<unsigned> v;
+    for (int r = int(from);; r += step) {
+      v.push_back(unsigned(r));
+      if (r == int(to)) break;
+    }
+    return v;
+  }
+  static std::vector<Fill> Fills() {
+    std::vector<Fill> f{{"downward", Span(0, 1100)},
+                        {"upward", Span(1100, 0, -1)},
+                        {"downward from the middle of a block", Span(300, 800)},
+                        {"upward to the start of a block", Span(1023, 512, -1)},
+                        {"every third row", Span(0, 1500, 3)},
+                        {"both ways from the middle", {}}};
+    for (unsigned k = 0; k < 200; ++k) {
+      f.back().rows.push_back(256 + k);
+      f.back().rows.push_back(255 - k);
+    }
+    std::mt19937 g(7);
+    Fill scattered{"scattered", {}};
+    for (int i = 0; i < 600; ++i) scattered.rows.push_back(g() % 2048);
+    f.push_back(scattered);
+    return f;
+  }
+  // The first row and count the eight-row rule gives each block of the
+  // column after the rows so far.
+  static void ExpectRule(unsigned col, const std::map<unsigned, unsigned>& lo, const std::map<unsigned, unsigned>& hi) {
+    ColumnDesc* d = CellColumnDesc(0, col);
+    ASSERT_NE(d, nullptr);
+    for (unsigned blk = 0; blk <= d->highestBlock; ++blk) {
+      RowBlock* b = CellColumnBlock(d, blk);
+      auto l = lo.find(blk);
+      if (l == lo.end()) {
+        EXPECT_EQ(b->count, 0) << "block " << blk;
+        continue;
+      }
+      EXPECT_EQ(b->first, l->second) << "block " << blk;
+      EXPECT_EQ(unsigned(b->first) + b->count, hi.at(blk)) << "block " << blk;
+    }
+  }
+  static uint16_t Pool() { return g_sheetCellTable[0].poolId; }
+  static DWORD Used() {
+    DWORD total = 0, used = 0;
+    PoolStatsOf(Pool(), &total, &used);
+    return used;
+  }
+};
+
+TEST_F(CellRunFill, LayoutAndCellsWhateverTheOrder) {
+  for (const Fill& f : Fills()) {
+    SCOPED_TRACE(f.name);
+    CellStoreInit();
+    const unsigned col = 9;
+    std::map<unsigned, unsigned> lo, hi, value;
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const unsigned row = f.rows[i], blk = row >> 9, base = row & ~7u;
+      Put(col, 0, row, static_cast<long double>(i % 16000));
+      value[row] = unsigned(i % 16000);
+      if (!lo.count(blk) || base < lo[blk]) lo[blk] = base;
+      if (!hi.count(blk) || base + 8 > hi[blk]) hi[blk] = base + 8;
+      if (i % 37 == 0 || i + 1 == f.rows.size()) {
+        ExpectRule(col, lo, hi);
+        for (auto& [r, v] : value) ASSERT_EQ(CellFind(MakeCellAddr(col, 0, r)), Num(v)) << "row " << r << " after " << i;
+        for (auto& [blk2, first] : lo) {
+          for (unsigned r = first; r < hi[blk2]; ++r) {
+            if (value.count(r)) continue;
+            ASSERT_EQ(CellFind(MakeCellAddr(col, 0, r)), 0u) << "row " << r << " after " << i;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(PoolVerify(Pool()), 0);
+    CellSheetRecordFree(0);
+    EXPECT_EQ(Used(), 0u);
+    EXPECT_EQ(PoolVerify(Pool()), 0);
+    CellStoreClearAll();
+  }
+}
+
+// Removal, the tidy and a refill after it: the tidy's arrays are of the
+// trimmed count's class, the rows the run gains afterwards start empty, and
+// nothing is lost or freed twice.
+TEST_F(CellRunFill, RemoveTidyAndRefill) {
+  for (unsigned r = 0; r < 200; ++r) Put(2, 0, r, r);
+  for (unsigned r = 0; r < 64; ++r) EXPECT_EQ(CellSlotRemove(MakeCellAddr(2, 0, r), r % 2), Num(r));
+  for (unsigned r = 150; r < 200; ++r) EXPECT_EQ(CellSlotRemove(MakeCellAddr(2, 0, r), 0), Num(r));
+  EXPECT_EQ(CellStoreTidyNow(), 0);
+  EXPECT_EQ(Block(0, 2, 0)->first, 64);
+  EXPECT_EQ(Block(0, 2, 0)->count, 88);
+  for (unsigned r = 64; r < 150; ++r) ASSERT_EQ(CellFind(MakeCellAddr(2, 0, r)), Num(r));
+  // Downward past the trimmed end, then upward past the trimmed start.
+  for (unsigned r = 150; r < 300; ++r) Put(2, 0, r, r + 1000);
+  for (unsigned r = 63; r >= 20; --r) Put(2, 0, r, r + 2000);
+  EXPECT_EQ(Block(0, 2, 0)->first, 16);
+  EXPECT_EQ(Block(0, 2, 0)->count, 288);
+  for (unsigned r = 16; r < 304; ++r) {
+    CellSlot want = r < 20 || r >= 300 ? 0 : r < 64 ? Num(r + 2000) : r < 150 ? Num(r) : Num(r + 1000);
+    ASSERT_EQ(CellFind(MakeCellAddr(2, 0, r)), want) << "row " << r;
+  }
+  for (unsigned r = 16; r < 304; ++r) CellSlotRemove(MakeCellAddr(2, 0, r), 0);
+  EXPECT_EQ(CellStoreTidyNow(), 0);
+  EXPECT_EQ(Block(0, 2, 0)->count, 0);
+  EXPECT_EQ(PoolVerify(Pool()), 0);
+  CellSheetRecordFree(0);
+  EXPECT_EQ(Used(), 0u);
+}
+
+// The tidy journals the old run (kind 63) and defers its free: the deferred
+// size is the one the old count gives, so the journal's discard gives the
+// pool back exactly that array.
+TEST_F(CellRunFill, JournalledRunsFreeTheirWholeArray) {
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoJournalHead();
+  for (unsigned r = 0; r < 100; ++r) Put(6, 0, r, r);  // 104 rows: the 128-row class
+  for (unsigned r = 0; r < 40; ++r) CellSlotRemove(MakeCellAddr(6, 0, r), 0);
+  ASSERT_TRUE(UndoRecording());
+  const int before = UndoEntryCount();
+  const DWORD usedBefore = Used();
+  EXPECT_EQ(CellStoreTidyNow(), 0);
+  EXPECT_EQ(UndoEntryCount(), before + 2);
+  EXPECT_EQ(Block(0, 6, 0)->first, 40);
+  EXPECT_EQ(Block(0, 6, 0)->count, 64);
+  for (unsigned r = 40; r < 100; ++r) ASSERT_EQ(CellFind(MakeCellAddr(6, 0, r)), Num(r));
+  // Both arrays live until the journal lets the old one go.
+  const DWORD usedTidied = Used();
+  EXPECT_GT(usedTidied, usedBefore);
+  UndoDiscardKeepState();
+  EXPECT_EQ(usedBefore - Used(),
+            cs_detail::RunBytes(104, sizeof(CellSlot)) - cs_detail::RunBytes(64, sizeof(CellSlot)));
+  EXPECT_EQ(PoolVerify(Pool()), 0);
+  for (unsigned r = 40; r < 100; ++r) ASSERT_EQ(CellFind(MakeCellAddr(6, 0, r)), Num(r));
+  CellSheetRecordFree(0);
+  EXPECT_EQ(Used(), 0u);
+  UndoShutdown();
 }
 
 }  // namespace
