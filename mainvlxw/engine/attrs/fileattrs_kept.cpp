@@ -1,5 +1,6 @@
 // The format-data records of sub-kinds this layer does not know: kept per
-// file as read and written back unchanged, in the order read.
+// file as read and written back unchanged, in the order read. The blocks
+// hold a pointer: they come aligned, as the store's own do.
 #include <cstring>
 
 #include "attrs_internal.h"
@@ -7,6 +8,8 @@
 #include "openfile.h"
 #include "slots.h"
 #include "wkssave.h"
+
+using namespace attrs;
 
 namespace {
 
@@ -21,7 +24,7 @@ uint16_t keptSize(uint16_t length) { return uint16_t(offsetof(Kept, data) + leng
 
 int attrs::KeptRecordAdd(int16_t file, const uint8_t* d, uint16_t n) {
   if (file < 0) return 0;
-  auto* k = static_cast<Kept*>(MemAlloc(keptSize(n)));
+  auto* k = static_cast<Kept*>(BlockNew(keptSize(n)));
   if (!k) return msg::kOutOfMemory;
   k->next = nullptr;
   k->length = n;
@@ -40,7 +43,7 @@ void FormatKeptRecordsFree(int16_t file) {
   if (file < 0) return;
   for (Kept* k = static_cast<Kept*>(FileGetAddinRecords(file)); k;) {
     Kept* next = k->next;
-    MemFree(k, keptSize(k->length));
+    BlockFreeNow(k, keptSize(k->length));
     k = next;
   }
   FileSetAddinRecords(file, nullptr);
