@@ -21,11 +21,11 @@ SheetViewPos* Position() { return PanePositionSelect(std::clamp<int>(PaneLayoutM
 // The position record keeps the view where the pointer moves freely.
 bool KeepsPointerInView(const SheetViewPos* p) { return p == nullptr || !(p->posFlags & kPosKeepView); }
 
-int Baseline(int height) {
+// The default font's descent, below the baseline of every row.
+int DefaultDescent() {
   CellFontMetrics fm{};
   CellFontSelect(0, &fm, 0);
-  const int descent = std::max<int>(0, fm.height - fm.ascent);
-  return std::max(0, height - descent - 1);
+  return std::max<int>(0, fm.height - fm.ascent);
 }
 
 struct Axis {
@@ -114,10 +114,11 @@ int RowsFit(int row, PaintRegion* region) {
   Axis a{std::max<int>(0, d.titleRows), d.firstTitleRow, d.topRow, kRowCount - 1, std::max(0, m.y1 - m.yc), RowExtent};
   bool overflow = false;
   int whole = 0;
-  auto keep = [region](int i, int e) {
+  const int descent = region ? DefaultDescent() : 0;
+  auto keep = [region, descent](int i, int e) {
     if (!region) return;
     region->rowHeights[i] = static_cast<int16_t>(e);
-    region->baselines[i] = static_cast<int16_t>(Baseline(e));
+    region->baselines[i] = static_cast<int16_t>(std::max(0, e - descent - 1));
   };
   int n = Count(a, kPaintCachedRows, keep, &overflow, &whole);
   const int lastShown = a.first + (whole - a.titleCount) - 1;

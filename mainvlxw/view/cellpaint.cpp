@@ -775,9 +775,21 @@ CellBorders StyleBorders(const StyleRecord& s) {
   return b;
 }
 
-// No sheet record keeps colours of its own yet: the display colours.
-uint8_t SheetTextColor() { return DisplayColoursGet().defaultText; }
-uint8_t SheetBackgroundColor() { return DisplayColoursGet().sheetBackground; }
+// The sheet record's first two words are its own text and background
+// colours (bit 8: set, low byte the palette index), taken from the sheet
+// default's style; without them the display colours.
+namespace {
+constexpr uint16_t kOwnColour = 0x100;
+uint8_t SheetOwnColour(int which, uint8_t otherwise) {
+  const int sheet = std::clamp<int>(PaneDrawRecords()[std::clamp<int>(PaneLayoutMetrics.pane, 0, 3)].sheet, 0,
+                                    kSheetCount - 1);
+  const SheetAttrRecord* r = SheetAttrRecordGet(sheet);
+  const uint16_t word = r ? r->metrics[which] : 0;
+  return (word & kOwnColour) ? static_cast<uint8_t>(word & 0xFF) : otherwise;
+}
+}  // namespace
+uint8_t SheetTextColor() { return SheetOwnColour(0, DisplayColoursGet().defaultText); }
+uint8_t SheetBackgroundColor() { return SheetOwnColour(1, DisplayColoursGet().sheetBackground); }
 
 int TextRangeWidth(const StyleRecord* style, int column, int row, int, int scale, int scaled) {
   auto widthOf = [&](int c) {

@@ -577,6 +577,28 @@ TEST_F(Painter, TheSheetDefaultsNegativeColourReachesCellsOfTheDefaultFormat) {
   ASSERT_EQ(SheetDefaultAttrChange(0, 0x100, 0), 0);
 }
 
+TEST_F(Painter, ASheetsOwnColoursComeFromItsRecord) {
+  Label(0, 0, "own");
+  SheetAttrRecord* rec = SheetAttrRecordGet(0);
+  ASSERT_NE(rec, nullptr);
+  const uint16_t kept[2] = {rec->metrics[0], rec->metrics[1]};
+  PaintAll();
+  ASSERT_EQ(Texts("own").size(), 1u);
+  EXPECT_EQ(Texts("own")[0].a, DisplayColoursGet().defaultText) << "no colour of its own";
+  rec->metrics[0] = 0x100 | 4;
+  rec->metrics[1] = 0x100 | 50;
+  PaintAll();
+  ASSERT_EQ(Texts("own").size(), 1u);
+  EXPECT_EQ(Texts("own")[0].a, 4);
+  bool filled = false;
+  for (const Call& c : g_log) filled |= c.kind == "rect" && c.text.empty() && c.a == 50 && c.x1 - c.x0 > Right(1) - X(0);
+  EXPECT_TRUE(filled) << "the cells filled in the sheet's background";
+  rec->metrics[0] = 4;   // bit 8 clear: not its own
+  EXPECT_EQ(SheetTextColor(), DisplayColoursGet().defaultText);
+  rec->metrics[0] = kept[0];
+  rec->metrics[1] = kept[1];
+}
+
 TEST_F(Painter, DropShadowsFallOnTheCellsBelowAndRight) {
   const uint8_t shadow = 100;
   ASSERT_EQ(DisplayOptionSet(&shadow, 0, 899), 0);
