@@ -55,6 +55,9 @@ uint8_t FontCheckValue(const FontDescription* r);
 int FontTableCreate(FormatSet* t);
 // FontTableFree: frees every record and the array.
 void FontTableFree(FormatSet* t);
+// FontTableMemoryRelease: only the records and the array, at the program's
+// very end when the window system and its fonts are gone already.
+void FontTableMemoryRelease(FormatSet* t);
 
 // FontFindOrAddIn: the number of an equal record of table t (from entry 0
 // with searchAll, else from 32), or the number of a new entry holding a copy;

@@ -202,6 +202,15 @@ void FontTableFree(FormatSet* t) {
   FontSetStateDrop(t);
 }
 
+void FontTableMemoryRelease(FormatSet* t) {
+  if (!t || !t->fontTable) return;
+  for (int i = 0; i < t->fontCapacity; ++i)
+    if (i < kFontSlots || i >= kFontFirstFree) std::free(t->fontTable[i].desc);
+  std::free(t->fontTable);
+  t->fontTable = nullptr;
+  t->fontCapacity = t->fontCount = 0;
+}
+
 int FontFindOrAddIn(FormatSet* t, const FontDescription* r, bool searchAll) {
   if (!t) return -1;
   uint8_t check = uint8_t(FontCheckValue(r) | kFontEntryUsed);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -89,8 +90,23 @@ int eraseHandler(int phase, const char* path, uint32_t kind) {
 }
 
 // The format set of each open file; the file record's own format field
-// holds its style table.
-std::vector<std::pair<int16_t, FormatSet*>> g_sets;
+// holds its style table. The sets and their font tables live outside the
+// program's pools, so a file still open when the pools are torn down keeps
+// them reachable to the end instead of losing them with the pool.
+std::vector<std::pair<int16_t, FormatSet*>>& g_sets = *new std::vector<std::pair<int16_t, FormatSet*>>;
+// What the files still open at the end had: their font tables and sets go
+// with the program (the window system, and the fonts made in it, went
+// before).
+struct SetsAtEnd {
+  ~SetsAtEnd() {
+    for (auto& e : g_sets) {
+      if (CurrentFormatSet == e.second) CurrentFormatSet = nullptr;
+      FontTableMemoryRelease(e.second);
+      std::free(e.second);
+    }
+    g_sets.clear();
+  }
+} g_setsAtEnd;
 
 FormatSet* setOf(int16_t id) {
   for (auto& e : g_sets)
@@ -108,12 +124,12 @@ void formatSetFor(int16_t id) {
     }
     return;
   }
-  auto* set = static_cast<FormatSet*>(DispBlockAlloc(sizeof(FormatSet)));
+  auto* set = static_cast<FormatSet*>(std::calloc(1, sizeof(FormatSet)));
   if (!set) return;
   FormatSetInit(set);
   FormatSetStart(set);
   if (CurrentFormatSet != set) {
-    DispBlockFree(set);
+    std::free(set);
     return;
   }
   // The file's eight fonts: a cell's font number means nothing without them
@@ -132,7 +148,7 @@ void formatSetClose(int16_t id) {
   CurrentFormatSet = set;
   FormatSetEnd();
   std::erase_if(g_sets, [id](const auto& e) { return e.first == id; });
-  DispBlockFree(set);
+  std::free(set);
   if (!keep) {
     const int16_t working = FileBySheet(WorkSheetNumber());
     if (working != id) keep = setOf(working);

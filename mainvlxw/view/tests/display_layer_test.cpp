@@ -494,8 +494,8 @@ TEST_F(Layer, ARangeArgumentTakesTheCurrentFormatThroughTheFormatLayer) {
   g_formatAnswer = 0;
   EXPECT_EQ(RangeArgFormatApply(&r), 0);
   ASSERT_EQ(g_formatCalls, 1);
-  EXPECT_EQ(g_formatted.start, r.start);
-  EXPECT_EQ(g_formatted.end, r.end);
+  EXPECT_EQ(+g_formatted.start, +r.start);
+  EXPECT_EQ(+g_formatted.end, +r.end);
   g_formatAnswer = 9999;
   EXPECT_EQ(RangeArgFormatApply(&r), 9218) << "a failure of the format layer";
   EXPECT_EQ(RangeArgFormatApply(nullptr), 9313);

@@ -531,7 +531,7 @@ TEST_F(Painter, UnprotectedCellsShowInBlue) {
 }
 
 TEST_F(Painter, AStyledCellsFontAlignmentAndColourReachItsText) {
-  FileFonts();
+  ASSERT_NO_FATAL_FAILURE(FileFonts());
   FontDescription bold = *FontRecordById(0);
   bold.style = static_cast<uint8_t>(bold.style | kFontBold | kFontItalic);
   bold.underlineStyle = 50;   // the font's own colour
@@ -903,7 +903,7 @@ TEST_F(Painter, APaintedPaneLooksAsItShould) {
 }
 
 TEST_F(Painter, AStyledPaneLooksAsItShould) {
-  FileFonts();
+  ASSERT_NO_FATAL_FAILURE(FileFonts());
   auto fontOf = [](uint8_t style, uint8_t colour) {
     FontDescription f = *FontRecordById(0);
     f.style = static_cast<uint8_t>(f.style | style);
