@@ -9,6 +9,9 @@ struct FormatSet;
 // FileFormatSet: the format set the display layer started for an open file
 // (as it was opened or created); null for none.
 FormatSet* FileFormatSet(int16_t id);
+// FormatSetsEndAll: ends and frees every file's format set (a session reset,
+// the program's end).
+void FormatSetsEndAll();
 
 // FormatSideFileRead: reads the format side file (the display layer's
 // format file name) into the sheets [first, first + count); 0 or a message.

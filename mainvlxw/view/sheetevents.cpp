@@ -157,6 +157,14 @@ void formatSetClose(int16_t id) {
   FontCacheReset();
 }
 
+}  // namespace
+
+void FormatSetsEndAll() {
+  while (!g_sets.empty()) formatSetClose(g_sets.back().first);
+}
+
+namespace {
+
 int fileOf(const char* path) {
   int id = -1;
   if (path && path[0] && PathFileLookup(path, &id) == 0) return id;
@@ -284,7 +292,7 @@ int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
     case kViewEventReset:
       resetAll();
       // The files left start afresh.
-      while (!g_sets.empty()) formatSetClose(g_sets.back().first);
+      FormatSetsEndAll();
       return startUpEvent();
     case kViewEventSheetsInserted:
       return sheetsInserted(runOf(argument));

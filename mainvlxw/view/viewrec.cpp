@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "fmtside.h"
 #include "celladdr.h"
 #include "cellentry.h"
 #include "chain.h"
@@ -408,6 +409,9 @@ void CurrentViewReset() {
 }
 
 void ViewTablesEnd() {
+  // The files still open at the end keep their format sets (and the fonts
+  // they made) until here.
+  FormatSetsEndAll();
   if (PositionTableMain) {
     for (int i = 0; i < 256; ++i)
       if (PositionTableMain[i]) MemFreeSized(PositionTableMain[i], sizeof(SheetViewPos));

@@ -14,8 +14,12 @@ trap 'rm -rf "$tmp"' EXIT
 
 sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$overloads" | sort -u >"$tmp/allowed"
 # Global text symbols of free functions: "Name(args)", no scope, no template.
-nm -C --defined-only "$program" |
-  awk '$2 ~ /^[TW]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+# Inline functions of headers are emitted (weak) where they are not inlined,
+# as in a debug build: only what a .cpp file defines is a service.
+nm -C -l --defined-only "$program" |
+  awk -F'\t' '{ split($1, f, " "); if (f[2] != "T" && f[2] != "W") next;
+                 if ($2 != "" && $2 !~ /\.cpp:[0-9]+$/) next;
+                 print substr($1, index($1, " " f[2] " ") + 3) }' |
   grep -E '^[A-Za-z_][A-Za-z0-9_]*\(' |
   sed 's/ \[clone .*\]$//' | sort -u >"$tmp/functions"
 sed 's/(.*//' "$tmp/functions" | uniq -d >"$tmp/twins"
