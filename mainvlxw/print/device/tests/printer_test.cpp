@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "devops.h"
+#include "fmtstate.h"
+#include "pagesettings.h"
 #include "printer.h"
 #include "prntest_control.h"
 #include "settings.h"
@@ -23,8 +25,10 @@
 
 namespace {
 
-PageSettings g_page;
-int16_t g_copies = 1;
+// The page layout keeps the job's page settings and copies while a file's
+// format set is current: this one stands for the file's.
+FormatSet g_set;
+PageSettings& page() { return *CurrentPageSettings(); }
 PrnTestControl* g_driver = nullptr;
 
 PrnTestControl* driver() {
@@ -90,14 +94,16 @@ class PrinterLayer : public ::testing::Test {
     PrinterRecord& r = Printer();
     r.driver[0] = r.device[0] = r.port[0] = r.printerText[0] = 0;
     PrinterIniChanged(nullptr);
-    g_page = PageSettings{};
-    g_page.width = 8500;
-    g_page.height = 11000;
-    g_copies = 1;
+    CurrentFormatSet = &g_set;
+    page() = PageSettings{};
+    page().width = 8500;
+    page().height = 11000;
+    PageNumberingCopiesSet(1);
   }
   void TearDown() override {
     PrinterRelease();
     DevModeFree(nullptr);
+    CurrentFormatSet = nullptr;
     if (lock_ >= 0) {
       flock(lock_, LOCK_UN);
       close(lock_);
@@ -106,11 +112,6 @@ class PrinterLayer : public ::testing::Test {
 };
 
 }  // namespace
-
-// The job's page settings and copies, as the page layout would keep them.
-PageSettings* CurrentPageSettings() { return &g_page; }
-int16_t PageNumberingCopies() { return g_copies; }
-void PageNumberingCopiesSet(int16_t c) { g_copies = c; }
 
 TEST_F(PrinterLayer, RememberedPrinterGoneFromDevicesFallsBackToTheDefault) {
   IniPutString("Printer", "DefaultPrt", "Old Printer on LPT2:");
@@ -175,10 +176,10 @@ TEST_F(PrinterLayer, PaperMatching) {
   };
   for (const Case& c : cases) {
     DEVMODE dm = *Printer().devMode;
-    g_page.width = c.w;
-    g_page.height = c.h;
-    g_page.options = c.flags;
-    PaperMatch(&dm, &g_page);
+    page().width = c.w;
+    page().height = c.h;
+    page().options = c.flags;
+    PaperMatch(&dm, &page());
     EXPECT_EQ(dm.dmPaperSize, c.wantPaper) << c.w << "x" << c.h;
     EXPECT_EQ(dm.dmPaperWidth, c.wantW) << c.w << "x" << c.h;
     EXPECT_EQ(dm.dmPaperLength, c.wantL) << c.w << "x" << c.h;
@@ -197,19 +198,19 @@ TEST_F(PrinterLayer, PageMetricsMarginsAndScale) {
     PrinterRelease();
     DevModeFree(nullptr);
     g_driver->devMode.dmScale = c.scale;
-    g_page.width = g_page.height = kPageDefaultPaper;
-    g_page.left = 100;   // below the printing offset of 50 dots (167)
-    g_page.top = 500;    // above it: kept
-    g_page.right = g_page.bottom = 0;
-    HDC ic = PrinterInfoContext(&g_page);
+    page().width = page().height = kPageDefaultPaper;
+    page().left = 100;   // below the printing offset of 50 dots (167)
+    page().top = 500;    // above it: kept
+    page().right = page().bottom = 0;
+    HDC ic = PrinterInfoContext(&page());
     ASSERT_NE(ic, 0);
-    EXPECT_EQ(+g_page.width, c.wantWidth) << "scale " << c.scale;
+    EXPECT_EQ(+page().width, c.wantWidth) << "scale " << c.scale;
     if (c.scale == 100) {
-      EXPECT_EQ(+g_page.height, 11000);
-      EXPECT_EQ(+g_page.left, 167);
-      EXPECT_EQ(+g_page.top, 500);
-      EXPECT_EQ(+g_page.right, 166) << "the unprintable border on the right";
-      EXPECT_EQ(+g_page.paperNumber, -1);
+      EXPECT_EQ(+page().height, 11000);
+      EXPECT_EQ(+page().left, 167);
+      EXPECT_EQ(+page().top, 500);
+      EXPECT_EQ(+page().right, 166) << "the unprintable border on the right";
+      EXPECT_EQ(+page().paperNumber, -1);
     }
   }
 }
@@ -219,24 +220,24 @@ TEST_F(PrinterLayer, CopiesAboveTheDriversLimitAreMadeByTheJob) {
   // The block as large as the driver's, its own bytes included.
   DEVMODE* dm = DevModeAlloc(Printer().devModeSize, 0);
   ASSERT_NE(dm, nullptr);
-  g_copies = 3;
-  ASSERT_EQ(DevModeFromPage(dm, &g_page), 1);
+  PageNumberingCopiesSet(3);
+  ASSERT_EQ(DevModeFromPage(dm, &page()), 1);
   EXPECT_EQ(PrinterMakesCopies(), 1);
   EXPECT_EQ(dm->dmCopies, 3);
-  g_copies = 6;
-  ASSERT_EQ(DevModeFromPage(dm, &g_page), 1);
+  PageNumberingCopiesSet(6);
+  ASSERT_EQ(DevModeFromPage(dm, &page()), 1);
   EXPECT_EQ(PrinterMakesCopies(), 0);
   DevModeFree(dm);
 }
 
 TEST_F(PrinterLayer, TheInformationContextIsKeptForTheSamePage) {
-  HDC a = PrinterInfoContext(&g_page);
+  HDC a = PrinterInfoContext(&page());
   ASSERT_NE(a, 0);
   int opens = g_driver->opens;
-  EXPECT_EQ(PrinterInfoContext(&g_page), a);
+  EXPECT_EQ(PrinterInfoContext(&page()), a);
   EXPECT_EQ(g_driver->opens, opens);
-  g_page.options = kPageLandscape;
-  HDC b = PrinterInfoContext(&g_page);
+  page().options = kPageLandscape;
+  HDC b = PrinterInfoContext(&page());
   EXPECT_NE(b, 0);
   EXPECT_EQ(g_driver->opens, opens + 1);
   EXPECT_EQ(g_driver->lastOpen.dmOrientation, DMORIENT_LANDSCAPE);
@@ -270,7 +271,7 @@ TEST_F(PrinterLayer, ListPastItsFirstBlockKeepsEveryEntry) {
 }
 
 TEST_F(PrinterLayer, LanguageFromTheTechnology) {
-  HDC ic = PrinterInfoContext(&g_page);
+  HDC ic = PrinterInfoContext(&page());
   ASSERT_NE(ic, 0);
   struct Case {
     const char* tech;
@@ -288,7 +289,7 @@ TEST_F(PrinterLayer, CancelInTheAbortDialogEndsThePage) {
   if (!Frame.resources) {
     ASSERT_EQ(ResourceModuleLoad(), 0);
   }
-  HDC dc = PrinterDCCreate(&g_page, nullptr);
+  HDC dc = PrinterDCCreate(&page(), nullptr);
   ASSERT_NE(dc, 0);
   ASSERT_EQ(PrintAbortDialogOpen(dc), 1);
   EXPECT_EQ(PrintJobStartDoc(dc), 1);
@@ -322,14 +323,14 @@ TEST_F(PrinterLayer, WinIniChangesAreActedOnAtTheNextOperation) {
 }
 
 TEST_F(PrinterLayer, SetupDialogTakesTheDriversAnswer) {
-  g_page.options = kPageLandscape;
-  g_copies = 2;
+  page().options = kPageLandscape;
+  PageNumberingCopiesSet(2);
   ASSERT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(g_driver->lastSetupMode, DM_PROMPT | DM_COPY | DM_MODIFY);
   EXPECT_EQ(g_driver->devMode.dmOrientation, DMORIENT_LANDSCAPE) << "the driver saw the page's orientation";
-  EXPECT_EQ(+g_page.options & kPageLandscape, kPageLandscape);
-  EXPECT_EQ(+g_page.copies, 2);
-  EXPECT_EQ(g_copies, 2);
+  EXPECT_EQ(+page().options & kPageLandscape, kPageLandscape);
+  EXPECT_EQ(+page().copies, 2);
+  EXPECT_EQ(PageNumberingCopies(), 2);
 }
 
 TEST_F(PrinterLayer, PlainFillsAndRulesUseThePrintersPatternRectangles) {
@@ -337,7 +338,7 @@ TEST_F(PrinterLayer, PlainFillsAndRulesUseThePrintersPatternRectangles) {
     ASSERT_EQ(ResourceModuleLoad(), 0);
   }
   g_driver->patternRects = 1;
-  HDC dc = PrinterDCCreate(&g_page, nullptr);
+  HDC dc = PrinterDCCreate(&page(), nullptr);
   ASSERT_NE(dc, 0);
   ASSERT_EQ(DeviceSelect(dc, kModePrinter), 0);
   DeviceOpsInstall(false, false);
@@ -372,7 +373,7 @@ TEST_F(PrinterLayer, TheDevicesRectanglesAndLinesGoThroughTheInstalledHooks) {
     ASSERT_EQ(ResourceModuleLoad(), 0);
   }
   g_driver->patternRects = 1;
-  HDC dc = PrinterDCCreate(&g_page, nullptr);
+  HDC dc = PrinterDCCreate(&page(), nullptr);
   ASSERT_NE(dc, 0);
   ASSERT_EQ(DeviceSelect(dc, kModePrinter), 0);
   DeviceOpsInstall(false, false);
@@ -431,25 +432,25 @@ TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
   EXPECT_EQ(Printer().setupKind, kSetupDeviceMode);
   EXPECT_EQ(Printer().devMode, nullptr);
 
-  g_page.options = kPageLandscape;
-  g_copies = 3;
-  HDC dc = PrinterDCCreate(&g_page, nullptr);
+  page().options = kPageLandscape;
+  PageNumberingCopiesSet(3);
+  HDC dc = PrinterDCCreate(&page(), nullptr);
   ASSERT_NE(dc, 0);
   EXPECT_EQ(old->orientation, 2);
   EXPECT_EQ(old->lastCopyCount, 3);
   EXPECT_EQ(PrinterMakesCopies(), 1);
   PrinterDCDelete(dc);
 
-  g_copies = 9;  // more than the driver grants: one copy asked again
-  dc = PrinterDCCreate(&g_page, nullptr);
+  PageNumberingCopiesSet(9);  // more than the driver grants: one copy asked again
+  dc = PrinterDCCreate(&page(), nullptr);
   ASSERT_NE(dc, 0);
   EXPECT_EQ(old->lastCopyCount, 1);
   EXPECT_EQ(PrinterMakesCopies(), 0);
   PrinterDCDelete(dc);
 
   old->orientation = 1;
-  EXPECT_EQ(PageFromOldDriver(0, &g_page), 1);
-  EXPECT_EQ(+g_page.options & kPageLandscape, 0);
+  EXPECT_EQ(PageFromOldDriver(0, &page()), 1);
+  EXPECT_EQ(+page().options & kPageLandscape, 0);
   EXPECT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(old->lastSetupMode, -1) << "the older driver's own dialog";
   FreeLibrary(m);
