@@ -9,11 +9,14 @@
 #include <cstring>
 
 #include "celladdr.h"
+#include "cellstore.h"
 #include "command.h"
 #include "entryparse.h"
 #include "keyboard.h"
 #include "cmdstack.h"
 #include "events.h"
+#include "openfile.h"
+#include "pointermove.h"
 #include "recalc.h"
 #include "wincontext.h"
 #include "view.h"
@@ -27,7 +30,7 @@ constexpr uint16_t kCtrlShiftHome = 6263, kCtrlShiftEnd = 6264;
 constexpr uint16_t kEventFieldKeyBefore = 282, kEventFieldKeyAfter = 284;
 constexpr uint32_t kCtrlA = key::kCtrlLetterBase + 1, kCtrlZ = key::kCtrlLetterBase + 26;
 constexpr uint16_t kModeMacroNames = 10;
-constexpr unsigned kLastColumn = 255, kLastRow = 8191, kLastSheet = 255;
+constexpr unsigned kLastSheet = 255;  // (the last column and row with the pointer movement)
 
 struct Point {
   CellAddr anchor;   // valid while anchored
@@ -160,6 +163,24 @@ void PointKey(EditField* f, uint32_t k) {
     case key::kCtrlHome: p.free = MakeCellAddr(0, 0, 0); break;
     case key::kCtrlPgUp: ok = SheetMove(n); break;
     case key::kCtrlPgDn: ok = SheetMove(-n); break;
+    case key::kCtrlEnd: {
+      // The last cell in use of the last sheet in use.
+      const int sheet = LastSheetOfAll();
+      uint16_t column = 0;
+      const uint16_t row = CellSheetHighestRow(static_cast<unsigned>(sheet < 0 ? 0 : sheet), &column);
+      p.free = row == 0xFFFF ? MakeCellAddr(0, static_cast<unsigned>(sheet < 0 ? 0 : sheet), 0)
+                             : MakeCellAddr(column == 0xFFFF ? 0 : column, static_cast<unsigned>(sheet), row);
+      break;
+    }
+    case key::kF6:
+      // The next pane: pointing goes on from its cell pointer.
+      PaneNext();
+      p.free = CellPointerAddress();
+      break;
+    case key::kF4:
+      // The view's selection extension; the range stays as pointed.
+      ok = PointerExtend() == 0;
+      break;
     default: ok = false; break;
   }
   if (!ok) {
@@ -337,7 +358,7 @@ uint32_t EditKey(EditField* f, uint32_t k) {
       return 0;
     case key::kF4:
       if (pointing) {
-        Tone();
+        PointKey(f, k);
         return 0;
       }
       if (f->flags & (kEfFormulaPoint | kEfRangePoint | kEfRangeList)) {
@@ -528,6 +549,14 @@ uint32_t EditFieldKeyStep(void* field, int flag) {
     if ((f->flags & kEfPointing) && k == ':') {
       SecondAnchor(f);
       return 0;
+    }
+    // A range text being pointed gives way to the typed range, except
+    // that a list's separators keep the piece pointed before them.
+    const bool separator = (f->flags & kEfRangeList) && (k == ',' || k == ';');
+    if ((f->flags & kEfPointing) && (f->flags & (kEfRangePoint | kEfRangeList)) && !separator && f->pointLength) {
+      Replace(f, f->pointStart, f->pointLength, "", kEditFieldMaxText);
+      f->cursor = f->pointStart;
+      f->pointLength = 0;
     }
     PointEnd(f);
     if (f->flags & kEfDefault) {

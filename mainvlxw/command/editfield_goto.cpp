@@ -54,13 +54,12 @@ int GoToText(const char* text) {
   const char* cursor = text;
   void* item = nullptr;
   const int r = TextToValue(&d, &cursor, static_cast<int>(CellAddrSheet(CellPointerAddress())), &item, 0);
+  // The go-to needs only the corners: what the parse made for itself goes
+  // again; a name keeps its use, its definition is not this routine's to end.
+  const ParseItemRelease release(item, &d);
   if (r != 0) return r;
   while (*cursor == ' ') ++cursor;
-  uint8_t kind = item && item != &d ? static_cast<const NameItemData*>(item)->kind & kRefKindMask : 0;
-  // The parse took a use of its item; the go-to needs only the corners, so
-  // a temporary item of the parse goes again. A name keeps its use: its
-  // definition is not this routine's to end.
-  if (item && item != &d && (kind == kRefFileRange || kind == kRefOtherFileRange)) RefRetain(item, 0);
+  const uint8_t kind = item && item != &d ? static_cast<const NameItemData*>(item)->kind & kRefKindMask : 0;
   if (*cursor != 0) return kMsgNoRange;
   if (kind == kRefUndefined) return kMsgNameUndefined;
   if (kind == kRefOtherFileName || kind == kRefOtherFileRange || kind == kRefValueName) return kMsgGoToNotRange;

@@ -14,6 +14,7 @@
 #include "engine_internal.h"
 #include "events.h"
 #include "keyboard.h"
+#include "prompt.h"
 #include "shell.h"
 #include "undo.h"
 #include "view.h"
@@ -61,7 +62,8 @@ constexpr uint16_t kMsgArguments = 9219;
 constexpr uint16_t kMsgReturnToReady = 9628;
 constexpr uint16_t kModeBusy = 0, kModeReady = 1;
 constexpr uint16_t kEventReadyKey = 345;
-constexpr uint16_t kEditFieldActive = 0x68;
+// A field that may point: formula, range text, range list or backslash.
+constexpr uint16_t kEditFieldPoints = 0x78;
 constexpr uint16_t kHelpNone = 0xFFFF;
 
 uint16_t ReadyRoot() { return CmdNamed(kNodeReadyRoot); }
@@ -292,9 +294,10 @@ void StepKeyMap() {
     MessageBeep(0);
     return;
   }
-  if (k == key::kF3 && (EditFieldFlags() & kEditFieldActive) == kEditFieldActive && EditFieldListDefined()) {
-    const uint16_t list = CmdNamed(map.offset == CmdNamed(kNodePointKeys) ? kNodeNameListB : kNodeNameListA);
-    if (list) {
+  if (k == key::kF3 && (EditFieldFlags() & kEditFieldPoints) && EditFieldListDefined()) {
+    // The range-name list over the field (the range prompts' own list for
+    // their levels).
+    if (const uint16_t list = NameListStart()) {
       g.current = list;
       return;
     }
@@ -381,10 +384,14 @@ void StepPrompt(uint8_t kind) {
     // that was put back for it goes too.
     g.current = ReadyRoot();
     KeyPushBack(0);
+    PromptTookOverTake();
     if (r > 0) EngineErrorFor(static_cast<uint16_t>(r), ReadyRoot());
     else MessageBeep(0);
     return;
   }
+  // A prompt that went on by itself (a list opened over it, an answer
+  // taken at once) has made its next node current.
+  if (PromptTookOverTake()) return;
   g.current = keys;
 }
 

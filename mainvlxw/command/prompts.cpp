@@ -6,6 +6,7 @@
 #include "prompt.h"
 
 #include <win/dialogs.h>
+#include <win/dos.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "chain.h"
 #include "cmdstack.h"
@@ -27,6 +29,7 @@
 #include "pathobj.h"
 #include "argref.h"
 #include "celladdr.h"
+#include "namedict.h"
 #include "nameitem.h"
 #include "rangedesc.h"
 #include "refrecord.h"
@@ -87,14 +90,43 @@ struct Current {
   bool rangePreset;
   RangeAnswer rangeStart;
   bool rangeExisting;
-  // The file prompt: the kind the answer's extension gives.
+  // The file prompt: the kind the answer's extension gives; the name shown
+  // until a key edits it; directory mode (a pattern, or no name to offer).
   uint16_t fileKind;
+  bool fileShown;
+  bool fileDirectory;
   // The request being served.
   PromptRequest* request;
   uint8_t requestKind;
   uint16_t savedExit;
 };
 Current c;
+
+// The range-name list that F3 opens over a field: where it came from, the
+// field as it was, the name under the cursor, and on the way back the
+// chosen name (none after Esc).
+struct NameListOrigin {
+  bool active;
+  uint16_t node;
+  uint16_t flags, capacity, cursor;
+  uint16_t nameStart, nameEnd;
+  bool chosen;
+  char text[kEditFieldMaxText + 1];
+  char name[kEditFieldMaxText + 1];
+};
+NameListOrigin g_origin;
+// A prompt's step that made another node current itself (the name list,
+// or an answer taken at once): the engine then leaves it current.
+bool g_tookOver = false;
+// The list opens in its second form (a range prompt's flag bit 1).
+bool g_nameListFull = false;
+constexpr uint8_t kRangeNameList = 0x01, kRangeNameListFull = 0x02, kRangeGoTo = 0x10;
+
+bool IsNameList(uint16_t node) {
+  return node != 0 && (node == CmdNamed(kNodeNameListA) || node == CmdNamed(kNodeNameListB));
+}
+// The prompt being served is the request's own (not a list opened over it).
+bool ServingRequest() { return c.request != nullptr && c.node.offset == kCmdRequestNode; }
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -154,8 +186,8 @@ void Complete(PromptResult& r) {
 
 // The accepted answer: the node's callback, or the requester.
 void Accepted(PromptResult& r) {
-  if (c.request) {
-    r.kind = c.requestKind;
+  if (ServingRequest()) {
+    if (r.kind == 0) r.kind = c.requestKind;
     Complete(r);
     return;
   }
@@ -288,7 +320,7 @@ void AcceptText(CmdStackEntry* e) {
       return Refuse(static_cast<uint16_t>(v));
   }
   PromptResult res{};
-  if (c.request) {
+  if (ServingRequest()) {
     res.text = text;  // passes to the requester
     e->argText = nullptr;
     if (e->extraBlock) {
@@ -299,6 +331,8 @@ void AcceptText(CmdStackEntry* e) {
   Accepted(res);
 }
 
+bool RangePointStart(bool listAllowed);
+
 void AcceptRange(CmdStackEntry* e) {
   RangeAnswer a{};
   const char* text = PanelEditField()->text;
@@ -306,7 +340,28 @@ void AcceptRange(CmdStackEntry* e) {
   if (c.kind == kCmdRangeListPrompt) {
     r = RangeListParse(kRangeListRangesOnly, text, c.node.offset);
   } else {
-    r = RangeAnswerParse(text, 0, &a);
+    r = RangeAnswerParse(text, (c.rangeFlags & kRangeGoTo) ? kRangeAnswerGoTo : 0, &a);
+    if (r == kRangeAnswerGoesThere) {
+      // A sheet or a file to go to: pointing starts again from there.
+      if (const int g = RangeAnswerGoTo(text)) return Refuse(static_cast<uint16_t>(g));
+      c.rangePreset = false;
+      RangePointStart(false);
+      return;
+    }
+    if (r != 0 && ServingRequest() && c.requestKind == kCmdRangeCallbackRequest && c.request->data.range.nameCheck) {
+      // A text that is no range is the requester's to take; a refusal keeps
+      // the prompt (the requester says why).
+      if (c.request->data.range.nameCheck(text) != 0) return;
+      char* copy = KeepText(e);
+      if (!copy) return Refuse(kMsgOutOfMemory);
+      e->argText = nullptr;
+      PromptResult res{};
+      res.kind = kCmdRangeCallbackRequest;
+      res.text = copy;
+      c.rangeExisting = false;
+      Accepted(res);
+      return;
+    }
     if (r == 0) {
       CmdArgValue v{kArgTagRange, 0, a.start, a.end, 0};
       if (CmdArgBuffer(c.node.offset)) r = CmdArgStore(&v, c.node.offset);
@@ -329,6 +384,7 @@ void AcceptRange(CmdStackEntry* e) {
   }
   c.rangeExisting = false;
   PromptResult res{};
+  if (ServingRequest() && c.requestKind == kCmdRangeCallbackRequest) res.kind = kCmdRangePrompt;
   res.start = a.start;
   res.end = a.end;
   Accepted(res);
@@ -349,17 +405,29 @@ bool ArgumentRange(uint16_t node, RangeAnswer* out) {
   return true;
 }
 
+uint16_t RangeFieldFlags() {
+  return static_cast<uint16_t>(kEfTyping | kEfEditMode | (c.kind == kCmdRangeListPrompt ? kEfRangeList : kEfRangePoint));
+}
+
 // Pointing starts at the request's corners, the argument's range or the
 // cell pointer; bit 3 stretches it to the cell pointer. A dialog that
-// points at cells has the user type the range instead.
-void RangePointStart() {
+// points at cells has the user type the range instead. With flag bits 0-1
+// the range-name list opens instead (true), unless the prompt is back from
+// that list.
+bool RangePointStart(bool listAllowed) {
   c.rangeExisting = false;
-  EditFieldBegin(static_cast<uint16_t>(kEfTyping | kEfEditMode | (c.kind == kCmdRangeListPrompt ? kEfRangeList : kEfRangePoint)),
-                 kEditFieldMaxText, "");
+  EditFieldBegin(RangeFieldFlags(), kEditFieldMaxText, "");
   ModeIndicatorSet(kModeEdit);
+  if (listAllowed && (c.rangeFlags & (kRangeNameList | kRangeNameListFull)) && EditFieldListDefined()) {
+    if (const uint16_t list = NameListStart()) {
+      g_nameListFull = (c.rangeFlags & kRangeNameListFull) != 0;
+      EngineNodeSet(list);
+      return true;
+    }
+  }
   if (PointingDialogGet() != nullptr) {
     EditFieldShow();
-    return;
+    return false;
   }
   RangeAnswer r{CellPointerAddress(), CellPointerAddress()};
   if (c.rangePreset) r = c.rangeStart;
@@ -367,9 +435,10 @@ void RangePointStart() {
   if (c.rangeFlags & kRangeSingleCell) r.end = r.start;
   if (c.rangeFlags & kRangeExtendToPointer) {
     EditFieldPointAt(r.start, CellPointerAddress(), true);
-    return;
+    return false;
   }
   EditFieldPointAt(r.start, r.end, r.start != r.end);
+  return false;
 }
 
 // Keys of a range prompt whose argument already holds a range.
@@ -379,7 +448,7 @@ void RangeExistingKey(uint32_t k) {
     case key::kBackspace:
       c.rangeStart = RangeAnswer{CellPointerAddress(), CellPointerAddress()};
       c.rangePreset = true;
-      RangePointStart();
+      RangePointStart(true);
       return;
     case key::kF2:
       c.rangeExisting = false;
@@ -397,7 +466,7 @@ void RangeExistingKey(uint32_t k) {
     KeyPushBack(k);
     return;
   }
-  RangePointStart();
+  RangePointStart(true);
 }
 
 void AcceptKey(CmdStackEntry* e) {
@@ -556,7 +625,7 @@ void AcceptList(CmdStackEntry* e) {
   }
   ListFree();
   PromptResult res{};
-  if (c.request) {
+  if (ServingRequest()) {
     res.text = text;  // passes to the requester
     e->argText = nullptr;
   }
@@ -583,9 +652,58 @@ uint16_t FileKindOf(const char* path) {
   return kFileKindDefault;
 }
 
+// The password marker that follows the name of a file with a password.
+const char* PasswordMark() {
+  const char* mark = TextById(kTextPasswordMark);
+  return mark && *mark ? mark : nullptr;
+}
+
+// Whether an open file has a password: only the record's flag is read; the
+// password itself is never copied.
+bool FileHasPassword(int16_t file) {
+  for (const OpenFileRec* r = OpenFileList; r; r = r->next)
+    if (r->id == file) return r->passwordFlag != 0;
+  return false;
+}
+
+bool IsPattern(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
+
+// The directory the prompt's names are relative to: the current file's,
+// else the current directory.
+void FileDirectory(char* out, size_t room) {
+  out[0] = 0;
+  char name[160] = "";
+  PathObj current{};
+  const int16_t file = CurrentFile();
+  if (file >= 0 && FileNameText(file, kPartWhole, 0, name, sizeof name) > 0 && PathFromText(&current, name) == 0 &&
+      PathGetDirText(name, &current, 1) && name[0]) {
+    std::snprintf(out, room, "%s", name);
+    return;
+  }
+  char dir[64] = "";
+  if (DosGetCurrentDirectory(0, dir) == 0) {
+    const char drive = static_cast<char>('A' + DosGetCurrentDrive());
+    std::snprintf(out, room, "%c:\\%s%s", drive, dir, dir[0] ? "\\" : "");
+  }
+}
+
 void AcceptFile(CmdStackEntry* e) {
-  const char* typed = PanelEditField()->text;
+  char typedText[kEditFieldMaxText + 1];
+  std::snprintf(typedText, sizeof typedText, "%s", PanelEditField()->text);
+  // The password marker stays with the answer for the file commands; the
+  // path is the name without it.
+  bool marked = false;
+  if (const char* mark = PasswordMark()) {
+    const size_t n = std::strlen(typedText), m = std::strlen(mark);
+    if (n > m && std::strcmp(typedText + n - m, mark) == 0) {
+      typedText[n - m] = 0;
+      marked = true;
+    }
+  }
+  const char* typed = typedText;
   if (!*typed) return Tone();
+  // A pattern asks for the list of its files, which is not offered here.
+  if (IsPattern(typed)) return Tone();
   // The typed name completes the prompt's path: the current file's
   // directory stands for a name typed without one.
   char directory[160] = "";
@@ -598,16 +716,55 @@ void AcceptFile(CmdStackEntry* e) {
   if (const int r = PathParse(0, nullptr, nullptr, directory[0] ? directory : nullptr, typed, &obj)) return Refuse(static_cast<uint16_t>(r));
   char whole[160] = "";
   PathGetPart(whole, &obj, kPartWhole);
-  EditFieldBegin(PanelEditField()->flags, kEditFieldMaxText, whole);
-  if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
   c.fileKind = FileKindOf(whole);
+  char answer[kEditFieldMaxText + 1];
+  std::snprintf(answer, sizeof answer, "%s%s", whole, marked ? PasswordMark() : "");
+  EditFieldBegin(PanelEditField()->flags, kEditFieldMaxText, answer);
+  if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
   e->parserWord = c.fileKind;
   PromptResult res{};
-  if (c.request) {
+  if (ServingRequest()) {
     res.text = e->argText;  // passes to the requester
     e->argText = nullptr;
   }
   Accepted(res);
+}
+
+void Accept();
+
+// Keys of the file prompt while it shows its name: Enter takes it;
+// Backspace keeps only the directory part; Space, F2, the movement keys and
+// printable keys edit it (a printable key replaces it).
+void FileShownKey(uint32_t k) {
+  EditField* f = PanelEditField();
+  if (k == key::kEnter) {
+    if (c.fileDirectory && IsPattern(f->text)) return Tone();  // the file list is not offered
+    return Accept();
+  }
+  if (k == key::kHelp) {
+    HelpShow();
+    return;
+  }
+  c.fileShown = false;
+  if (k == key::kBackspace) {
+    char directory[160] = "";
+    PathObj obj{};
+    if (PathFromText(&obj, f->text) == 0) PathGetDirText(directory, &obj, 1);
+    EditFieldBegin(kEfTyping | kEfEditMode, kEditFieldMaxText, directory);
+    EditFieldShow();
+    return;
+  }
+  const bool printable = (k >= 32 && k < 256 && k != 127) || k == key::kPrintable;
+  const bool edits = printable || k == key::kF2 || k == key::kLeft || k == key::kRight || k == key::kHome ||
+                     k == key::kEnd || k == key::kUp || k == key::kDown;
+  if (!edits) {
+    c.fileShown = true;
+    return Tone();
+  }
+  // The name becomes an editing line; the key is its first.
+  f->flags = static_cast<uint16_t>(kEfTyping | kEfEditMode | (printable && k != ' ' ? kEfDefault : 0));
+  if (k != key::kF2 && k != ' ') KeyPushBack(k);
+  EditFieldShow();
 }
 
 void Accept() {
@@ -671,9 +828,205 @@ int RequestHandlerKind(uint8_t kind) {
   }
 }
 
+// ---- The range-name list.
+
+// The name under (or just before) the cursor: [start, end).
+void NameSpan(const EditField* f, uint16_t* start, uint16_t* end) {
+  const int len = f->length ? f->length - 1 : 0;
+  auto nameChar = [&](int i) {
+    const uint8_t ch = static_cast<uint8_t>(f->text[i]);
+    return i >= 0 && i < len && (std::isalnum(ch) || ch == '_' || ch >= 0x80);
+  };
+  int b = std::min<int>(f->cursor, len), e = b;
+  while (nameChar(b - 1)) --b;
+  while (nameChar(e)) ++e;
+  *start = static_cast<uint16_t>(b);
+  *end = static_cast<uint16_t>(e);
+}
+
+// The field as the list found it, with the chosen name put in place of the
+// name under the cursor (or, for a range prompt, as the whole answer).
+void NameListResume(uint16_t node, bool wholeAnswer) {
+  if (!g_origin.active || g_origin.node != node) return;
+  g_origin.active = false;
+  char text[kEditFieldMaxText + 1];
+  uint16_t cursor = g_origin.cursor;
+  std::snprintf(text, sizeof text, "%s", g_origin.text);
+  if (g_origin.chosen) {
+    const size_t name = std::strlen(g_origin.name);
+    const size_t length = std::strlen(g_origin.text);
+    if (wholeAnswer) {
+      std::snprintf(text, sizeof text, "%s", g_origin.name);
+      cursor = static_cast<uint16_t>(name);
+    } else if (length - (g_origin.nameEnd - g_origin.nameStart) + name <= g_origin.capacity) {
+      // Within the capacity, which is at most the field's 513 characters.
+      std::string joined(g_origin.text, g_origin.nameStart);
+      joined += g_origin.name;
+      joined += g_origin.text + g_origin.nameEnd;
+      std::memcpy(text, joined.c_str(), std::min(joined.size() + 1, sizeof text));
+      text[sizeof text - 1] = 0;
+      SecureWipe(joined.data(), joined.size());
+      cursor = static_cast<uint16_t>(g_origin.nameStart + name);
+    } else {
+      Tone();  // the name does not fit: the field stays as it was
+    }
+  }
+  const uint16_t keep = static_cast<uint16_t>(kEfTyping | kEfEditMode | kEfPointBits | kEfOvertype);
+  EditFieldBegin(static_cast<uint16_t>(g_origin.flags & keep), g_origin.capacity, text);
+  EditField* f = PanelEditField();
+  f->cursor = std::min<uint16_t>(cursor, static_cast<uint16_t>(f->length ? f->length - 1 : 0));
+  SecureWipe(g_origin.text, sizeof g_origin.text);
+  SecureWipe(text, sizeof text);
+  ModeIndicatorSet(kModeEdit);
+}
+
+// The list's first item that the name under the cursor begins.
+void NameListHighlight() {
+  const size_t n = g_origin.nameEnd - g_origin.nameStart;
+  if (n == 0 || ListCount() == 0) return;
+  char text[kEditFieldMaxText + 1];
+  for (uint16_t i = 0; i < ListCount(); ++i) {
+    ListItemText(i, text, sizeof text);
+    size_t k = 0;
+    while (k < n && text[k] &&
+           std::toupper(static_cast<uint8_t>(text[k])) == std::toupper(static_cast<uint8_t>(g_origin.text[g_origin.nameStart + k])))
+      ++k;
+    if (k == n) {
+      c.listItem = i;
+      ListShowItem();
+      return;
+    }
+  }
+}
+
+// Leaves the list for the field it came from: its level goes, and the
+// field's node is entered again, where the origin puts the field back.
+void NameListBack(bool chosen, const char* name) {
+  const uint16_t list = c.node.offset;
+  g_origin.chosen = chosen && name != nullptr;
+  if (g_origin.chosen) std::snprintf(g_origin.name, sizeof g_origin.name, "%s", name);
+  c.active = false;
+  ListFree();
+  CmdStackPopTo(0, list);
+  EngineNodeSet(g_origin.node);
+}
+
+// The range names of the current file walked into the list: each item
+// holds the name item's address, its text is the name.
+ChainIter g_fillAt;
+int g_fillFailed = 0;
+constexpr int kListNoMemory = 9218;
+int NameListFillOne(void* data) {
+  const auto* item = static_cast<const NameItemData*>(data);
+  const char* name = NameItemText(data);
+  const uint8_t kind = static_cast<uint8_t>(item->kind & kRefKindMask);
+  if (!name || static_cast<uint8_t>(name[0]) == kTempNameMark || (kind != kRefRangeName && kind != kRefValueName))
+    return 0;
+  void* slot = ChainAppend(&g_fillAt);
+  if (!slot) {
+    g_fillFailed = kMsgOutOfMemory;
+    return 2;
+  }
+  std::memset(slot, 0, kListItemSize);
+  std::memcpy(slot, &data, sizeof data);
+  return 0;
+}
+int NameListDefinedOne(void* data) {
+  const auto* item = static_cast<const NameItemData*>(data);
+  const char* name = NameItemText(data);
+  const uint8_t kind = static_cast<uint8_t>(item->kind & kRefKindMask);
+  return name && static_cast<uint8_t>(name[0]) != kTempNameMark && (kind == kRefRangeName || kind == kRefValueName) ? 2
+                                                                                                                   : 0;
+}
+int16_t NamesFile() { return CurrentFile() >= 0 ? CurrentFile() : 0; }
+// The request whose range prompt the list is over, when it brings its own
+// name list.
+const PromptRequest* ListRequest() {
+  return c.request && c.requestKind == kCmdRangeCallbackRequest && g_origin.node == kCmdRequestNode &&
+                 c.request->data.range.nameListFill
+             ? c.request
+             : nullptr;
+}
+
 }  // namespace
 
+uint16_t NameListStart() {
+  const CmdStackEntry* top = CmdStackTop();
+  if (!top) return 0;
+  const uint8_t kind = top->flags & kCmdKindMask;
+  const bool range = kind == kCmdRangePrompt || kind == kCmdRangeListPrompt;
+  const uint16_t list = CmdNamed(range ? kNodeNameListB : kNodeNameListA);
+  if (!list || top->node == list) return 0;
+  const EditField* f = PanelEditField();
+  g_origin = NameListOrigin{};
+  g_origin.active = true;
+  g_origin.node = top->node;
+  g_origin.flags = f->flags;
+  g_origin.capacity = f->capacity ? f->capacity : kEditFieldMaxText;
+  g_origin.cursor = f->cursor;
+  std::snprintf(g_origin.text, sizeof g_origin.text, "%s", f->text);
+  NameSpan(f, &g_origin.nameStart, &g_origin.nameEnd);
+  return list;
+}
+
+bool EditFieldListDefined() {
+  if (c.request && c.requestKind == kCmdRangeCallbackRequest && c.request->data.range.nameListFill) return true;
+  return g_rangeNameDict && NameEnumerate(g_rangeNameDict, NamesFile(), NameListDefinedOne) != 0;
+}
+
+int NameListFill(const CmdCall& call) {
+  auto* list = reinterpret_cast<ChainList*>(call.values[0]);
+  if (!list) return kListNoMemory;
+  if (const PromptRequest* req = ListRequest()) return req->data.range.nameListFill(list);
+  if (!g_rangeNameDict) return 0;
+  ChainIterInit(kSlotScratch0, &g_fillAt, list);
+  ChainToEnd(&g_fillAt);
+  g_fillFailed = 0;
+  NameEnumerate(g_rangeNameDict, NamesFile(), NameListFillOne);
+  return g_fillFailed;
+}
+
+int NameListItemText(const CmdCall& call) {
+  const void* item = reinterpret_cast<const void*>(call.values[0]);
+  char* out = reinterpret_cast<char*>(call.values[1]);
+  if (!item || !out) return 0;
+  out[0] = 0;
+  if (const PromptRequest* req = ListRequest()) {
+    if (req->data.range.nameItemText) {
+      req->data.range.nameItemText(item, out, kEditFieldMaxText + 1);
+    } else {
+      std::memcpy(out, item, kListItemSize);
+      out[kListItemSize] = 0;
+    }
+    return 0;
+  }
+  const void* data = nullptr;
+  std::memcpy(&data, item, sizeof data);
+  const char* name = data ? NameItemText(data) : nullptr;
+  std::snprintf(out, kEditFieldMaxText + 1, "%s", name ? name : "");
+  return 0;
+}
+
+int NameListChosen(const CmdCall&) {
+  const CmdStackEntry* e = Level();
+  if (!g_origin.active || !e || !e->argText) {
+    // Nothing to go back to: the list ends at ready.
+    g_origin.node = CmdNamed(kNodeReadyRoot);
+    NameListBack(false, nullptr);
+    return 0;
+  }
+  char name[kEditFieldMaxText + 1];
+  std::snprintf(name, sizeof name, "%s", e->argText);
+  NameListBack(true, name);
+  return 0;
+}
+
 bool RequestActive() { return c.request != nullptr; }
+bool PromptTookOverTake() {
+  const bool took = g_tookOver;
+  g_tookOver = false;
+  return took;
+}
 int16_t PromptInteger() {
   const CmdStackEntry* e = Level();
   return e ? e->value.integer : 0;
@@ -719,6 +1072,7 @@ int PromptShow(const CmdNode* n) {
       EditFieldBegin(flags, maxLength, init ? init : "");
       EditFieldPasswordSet(options & kTextOptPassword);
       ModeIndicatorSet(kModeEdit);
+      NameListResume(n->offset, false);
       break;
     }
     case kCmdNumberPrompt: {
@@ -763,6 +1117,22 @@ int PromptShow(const CmdNode* n) {
         if (e->value.ref) RefRetain(e->value.ref, 0);
         e->value.ref = nullptr;
       }
+      if (g_origin.active && g_origin.node == n->offset) {
+        // Back from the range-name list: a name chosen for a range is the
+        // answer at once; a list of ranges takes it at the cursor.
+        const bool chosen = g_origin.chosen;
+        NameListResume(n->offset, c.kind == kCmdRangePrompt);
+        if (chosen && c.kind == kCmdRangePrompt) {
+          Accept();
+          g_tookOver = true;
+          return 0;
+        }
+        if (!chosen && PanelEditField()->length <= 1) {
+          RangePointStart(false);
+          return 0;
+        }
+        break;
+      }
       RangeAnswer held{};
       if (!req && c.kind == kCmdRangePrompt && ArgumentRange(n->offset, &held)) {
         // The range the argument holds is offered as it is.
@@ -781,25 +1151,47 @@ int PromptShow(const CmdNode* n) {
         c.rangeExisting = true;
         break;
       }
-      RangePointStart();
+      if (RangePointStart(true)) g_tookOver = true;
       return 0;
     }
     case kCmdListPrompt: {
       c.listState = c.node.offset != kCmdRequestNode && (Word(pl + kListFlags) & kListFullBit) ? 1 : 0;
+      if (IsNameList(n->offset) && g_nameListFull) c.listState = 1;
+      g_nameListFull = false;
       ModeIndicatorSet(kModeEdit);
       const int r = ListFill();
+      if (r == 0 && IsNameList(n->offset)) NameListHighlight();
       return r == 0 ? 0 : r;
     }
     case kCmdFilePrompt: {
-      // The name of the current file (or a request's) is the default that
-      // the first typed character replaces.
-      char name[160] = "";
+      // The name of the current file (or a request's), with the password
+      // marker when the file has a password; in directory mode (a pattern
+      // to offer, or no name at all) the directory and the pattern.
+      char name[kEditFieldMaxText + 1] = "";
       const int16_t file = CurrentFile();
-      if (e->argText) std::snprintf(name, sizeof name, "%s", e->argText);
-      else if (req && req->data.file.initName) std::snprintf(name, sizeof name, "%s", req->data.file.initName);
-      else if (file >= 0) FileNameText(file, kPartWhole, 0, name, sizeof name);
+      bool current = false;
+      if (e->argText) {
+        std::snprintf(name, sizeof name, "%s", e->argText);
+      } else if (req && req->data.file.initName) {
+        std::snprintf(name, sizeof name, "%s", req->data.file.initName);
+      } else if (file >= 0 && FileNameText(file, kPartWhole, 0, name, 160) > 0) {
+        current = true;
+      }
       c.fileKind = 0;
-      EditFieldBegin(static_cast<uint16_t>(kEfTyping | kEfEditMode | (name[0] ? kEfDefault : 0)), kEditFieldMaxText, name);
+      c.fileDirectory = name[0] == 0 || IsPattern(name);
+      if (c.fileDirectory) {
+        char directory[160] = "";
+        FileDirectory(directory, sizeof directory);
+        const char* pattern = name[0] ? name : TextById(kTextDirectoryMode);
+        char shown[kEditFieldMaxText + 1];
+        std::snprintf(shown, sizeof shown, "%s%s", IsPattern(name) && std::strpbrk(name, "\\/:") ? "" : directory,
+                      pattern ? pattern : "");
+        std::snprintf(name, sizeof name, "%s", shown);
+      } else if (current && FileHasPassword(file)) {
+        if (const char* mark = PasswordMark()) std::strncat(name, mark, sizeof name - std::strlen(name) - 1);
+      }
+      c.fileShown = true;
+      EditFieldBegin(kEfEditMode, kEditFieldMaxText, name);
       ModeIndicatorSet(kModeEdit);
       (void)kFileMode;
       break;
@@ -835,6 +1227,11 @@ int PromptKeyRoutine(const CmdCall&) {
       break;
     case kCmdKeyPrompt: KeyPromptKey(k); break;
     case kCmdListPrompt: ListKey(k); break;
+    case kCmdFilePrompt:
+      if (c.fileShown) FileShownKey(k);
+      else if (k == key::kHelp) HelpShow();
+      else Accept();
+      break;
     case kCmdRangePrompt: case kCmdRangeListPrompt:
       if (c.rangeExisting) RangeExistingKey(k);
       else if (k == key::kHelp) HelpShow();
@@ -858,12 +1255,18 @@ int PromptCancelRoutine(const CmdCall&) {
     return 0;
   }
   if (c.kind == kCmdListPrompt) ListFree();
+  if (c.active && IsNameList(c.node.offset) && g_origin.active && !EngineBreakState()) {
+    // Esc in the range-name list: back to the field it came from, as it was.
+    NameListBack(false, nullptr);
+    return 0;
+  }
   if (c.active && c.rangeExisting && !EngineBreakState()) {
     // Esc at an offered range points instead.
-    RangePointStart();
+    RangePointStart(true);
     return 0;
   }
   if (c.request) {
+    g_origin.active = false;
     PromptResult r{};
     r.status = EngineBreakState() ? kRequestBreak : kRequestEsc;
     r.kind = kResultCancelled;

@@ -6,7 +6,6 @@
 #include "keyboard.h"
 #include "standin.h"
 
-VLX_STANDIN(command) bool EditFieldListDefined() { return false; }
 VLX_STANDIN(command) void RecordMacroKey(uint16_t) {}
 VLX_STANDIN(command) int MacroRunning() { return 0; }
 VLX_STANDIN(command) void MacroRunningSet(int) {}

@@ -28,11 +28,6 @@ VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }
 VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 0; }
 // Without the window layer's line breaks there is no line to move to.
 VLX_STANDIN(view) int EditLineMove(int) { return -1; }
-// Without the view's pointing there is no pointed range to change.
-VLX_STANDIN(view) int PointedRangeAnchor() { return -1; }
-VLX_STANDIN(view) int PointedRangeSecondAnchor() { return -1; }
-VLX_STANDIN(view) int PointedRangeCollapse() { return -1; }
-VLX_STANDIN(view) int PointerExtend() { return -1; }
 // Without the list display nothing is shown and it has no rows to move by.
 VLX_STANDIN(view) void ListShow(uint16_t, const ChainList*, uint16_t) {}
 VLX_STANDIN(view) int ListKeyMove(uint16_t) { return -1; }

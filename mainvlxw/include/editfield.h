@@ -74,7 +74,32 @@ struct RangeAnswer {
 };
 // RangeAnswerParse: a range answer; 0, or 9305 empty or not a range, 9248 a
 // name that is not defined.
+// With kRangeAnswerGoTo a text that only names a sheet ("B:") or an open
+// file ("<<NAME>>") answers 2 (RangeAnswerGoToTarget says where).
 int RangeAnswerParse(const char* text, uint16_t flags, RangeAnswer* out);
+constexpr uint16_t kRangeAnswerGoTo = 0x0010;
+constexpr int kRangeAnswerGoesThere = 2;
+// RangeAnswerGoToTarget: 1 and the open file's id (sheet -1) or the sheet
+// (file -1) that the text alone names, else 0.
+int RangeAnswerGoToTarget(const char* text, int16_t* file, int* sheet);
+// RangeAnswerGoTo: goes to what the text names (event 264 around it); 0 or
+// a message.
+int RangeAnswerGoTo(const char* text);
+// ParseItemRelease: when it goes out of scope, drops the use that a parse
+// of reference text took of an item it made for itself (a temporary range,
+// the placeholder of a name not defined); a name keeps its use. `corners`
+// is the parse's own range record, which is no item.
+class ParseItemRelease {
+ public:
+  ParseItemRelease(void* item, const void* corners) : item_(item), corners_(corners) {}
+  ~ParseItemRelease();
+  ParseItemRelease(const ParseItemRelease&) = delete;
+  ParseItemRelease& operator=(const ParseItemRelease&) = delete;
+
+ private:
+  void* item_;
+  const void* corners_;
+};
 // RangeListParse: a list of ranges split at ',' and ';' stored as members
 // 1, 2, ... of the node's argument; 0, 9305, 9248, 9313, 9453 or 9331.
 int RangeListParse(uint16_t flags, const char* text, uint16_t node);

@@ -26,6 +26,8 @@ struct PromptResult {
   CellAddr start, end;  // kind 6
 };
 
+struct ChainList;
+
 struct PromptRequestOwner {
   void (*complete)(const PromptResult& result);
   const char* prompt;   // null: no prompt line
@@ -41,7 +43,19 @@ struct PromptRequest {
   union {
     struct { uint16_t count; int16_t first; int (*keyRoutine)(uint32_t key); } menu;
     struct { uint16_t maxLength; const char* initText; uint8_t options, editFlags; int (*validate)(const char*); } text;
-    struct { CellAddr start, end; uint8_t rangeFlags; } range;
+    // Kinds 6, 15 and 16. Kind 15 brings its own text routines: the
+    // check of a typed text that is no range (0 takes it: result kind 15
+    // with the text), the fill of the name list that F3 opens (0 or a
+    // message), the text of one of its items (null: the item's own 16
+    // bytes), and a spare routine the engine does not call.
+    struct {
+      CellAddr start, end;
+      uint8_t rangeFlags;
+      int (*nameCheck)(const char* text);
+      int (*nameListFill)(ChainList* list);
+      void (*nameItemText)(const void* item, char* buffer, uint16_t size);
+      int (*spare)(const char* text);
+    } range;
     struct { long double initial; } number;
     struct { int16_t minimum, maximum, initial; } integer;
     struct { const char* initName; uint8_t fileOptions; } file;
@@ -86,6 +100,18 @@ bool ListPromptOnNamedList();
 struct RangeDesc;
 int MacroRunFromRange(const RangeDesc* range);
 bool RequestActive();
+// PromptTookOverTake: the last prompt step made another node current
+// itself (the engine leaves it so); cleared by the asking.
+bool PromptTookOverTake();
+// The range-name list (F3 in a field that points, or a range prompt that
+// starts with it): NameListStart keeps the field as it is and answers the
+// list node to go to (0 none); the list node's routines fill it with the
+// current file's names (or a kind-15 request's), give an item's text, and
+// take the chosen name back to the field.
+uint16_t NameListStart();
+int NameListFill(const CmdCall& call);
+int NameListItemText(const CmdCall& call);
+int NameListChosen(const CmdCall& call);
 // The routines of the prompts' key maps.
 int PromptKeyRoutine(const CmdCall& call);
 int PromptCancelRoutine(const CmdCall& call);

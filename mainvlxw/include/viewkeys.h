@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "celltypes.h"
+
 struct KeyRecord;
 
 // ViewKeyFilter: offered every key read: 1 when the display layer supplied
@@ -61,6 +63,11 @@ int PointedRangeAnchor();
 int PointedRangeSecondAnchor();
 int PointedRangeCollapse();
 int PointerExtend();
+// CornerCycle: the pointed range's corner counters step (F4 while pointing
+// on the sheet); the new high counter. AnchorGet: 1 and the anchor while a
+// range is pointed, else 0.
+int CornerCycle();
+int AnchorGet(CellAddr* out);
 // The list display of list prompts: shows the list with its state bits
 // (0-1: the short or the full list) and the highlighted item; ListKeyMove
 // moves in it by a key of its rows and pages: the new item, -1 none.
