@@ -883,7 +883,7 @@ void NameListResume(uint16_t node, bool wholeAnswer) {
 // The list's first item that the name under the cursor begins.
 void NameListHighlight() {
   const size_t n = g_origin.nameEnd - g_origin.nameStart;
-  if (n == 0 || ListCount() == 0) return;
+  if (!g_origin.active || n == 0 || ListCount() == 0) return;
   char text[kEditFieldMaxText + 1];
   for (uint16_t i = 0; i < ListCount(); ++i) {
     ListItemText(i, text, sizeof text);
