@@ -1183,10 +1183,11 @@ int PromptShow(const CmdNode* n) {
         char directory[160] = "";
         FileDirectory(directory, sizeof directory);
         const char* pattern = name[0] ? name : TextById(kTextDirectoryMode);
-        char shown[kEditFieldMaxText + 1];
-        std::snprintf(shown, sizeof shown, "%s%s", IsPattern(name) && std::strpbrk(name, "\\/:") ? "" : directory,
-                      pattern ? pattern : "");
-        std::snprintf(name, sizeof name, "%s", shown);
+        std::string shown = IsPattern(name) && std::strpbrk(name, "\\/:") ? "" : directory;
+        shown += pattern ? pattern : "";
+        const size_t n = std::min(shown.size(), sizeof name - 1);
+        std::memcpy(name, shown.data(), n);
+        name[n] = 0;
       } else if (current && FileHasPassword(file)) {
         if (const char* mark = PasswordMark()) std::strncat(name, mark, sizeof name - std::strlen(name) - 1);
       }
