@@ -53,6 +53,16 @@ struct SegAux {
   uint64_t present[kClassWords];
 };
 
+// What the allocation search remembers of a pool, beside its descriptor:
+// every segment listed after position from1 - 1 had a largest free block
+// under `below` when the search last passed it. Carving only shrinks a
+// segment's largest block, so the note holds until a free, a growth or a
+// change of the segment list drops it (from1 = 0: nothing known).
+struct ScanHint {
+  uint16_t from1;
+  uint16_t below;
+};
+
 struct SegIndexEntry {
   uintptr_t base;
   uint16_t seg;
@@ -81,6 +91,7 @@ struct MemState {
   SegIndexEntry* index = nullptr;
   int indexCount = 0;
   SegAux** aux = nullptr;   // by segment number
+  ScanHint* hints = nullptr;   // by pool number, for the whole table's limit
   bool reserveReleased = false;
   bool reserveAllow = false;
   LowMemNode* lmHead = nullptr;
@@ -135,6 +146,8 @@ bool StartBetween(uint16_t seg, uint32_t a, uint32_t b) {
   }
   return false;
 }
+
+inline void HintDrop(const PoolDesc* d) { g.hints[d - g.pools].from1 = 0; }
 
 PoolDesc* DescOf(uint16_t id) {
   if (!g.up || id == 0) return nullptr;
@@ -316,6 +329,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
     GlobalFree(h);
     return false;
   }
+  HintDrop(d);
   SegDesc& s = g.segs[seg];
   s = {h, base, id, 0, uint16_t(bytes), 0, 0};
   g.aux[seg] = map;
@@ -355,6 +369,7 @@ bool GrowNewest(PoolDesc* d, uint32_t gsz) {
     }
   }
   s.size = uint16_t(newSize);
+  HintDrop(d);
   if (o == oldEnd) StartSet(seg, o);
   FreeWrite(b, o, size);
   FreeInsert(seg, o, size);
@@ -363,6 +378,7 @@ bool GrowNewest(PoolDesc* d, uint32_t gsz) {
 }
 
 void ReleaseSegment(PoolDesc* d, uint16_t seg) {
+  HintDrop(d);
   for (int i = 0; i < d->segCount; ++i) {
     if (d->segList[i] == int16_t(seg)) {
       std::memmove(&d->segList[i], &d->segList[i + 1], sizeof(int16_t) * (d->segCount - i - 1));
@@ -395,16 +411,46 @@ void* Carve(PoolDesc* d, uint16_t seg, uint32_t gsz, uint32_t header, uint8_t ta
   uint16_t o = Rd(b, 4);
   uint16_t size = Rd(b, o + 2);
   uint8_t prevFree = b[o] & 0x80;
-  FreeUnlink(seg, o);
-  if (size >= gsz + kPoolMinBlock) {
+  uint16_t next = Rd(b, o + 4);
+  if (size >= gsz + kPoolMinBlock && (next == 0 || Rd(b, next + 2) <= size - gsz)) {
+    // The rest is still the largest block, so it takes the head's place in
+    // the list: the same order an unlink and insert would give, without the
+    // search for its place.
     uint16_t rest = uint16_t(o + gsz);
     uint16_t restSize = uint16_t(size - gsz);
+    if (size <= kIndexedMax) {
+      SegAux& a = *g.aux[seg];
+      int c = size / 2;
+      if (a.first[c] == o) {
+        a.first[c] = (next != 0 && Rd(b, next + 2) == size) ? next : 0;
+        if (a.first[c] == 0) a.present[c / 64] &= ~(uint64_t{1} << (c % 64));
+      }
+    }
+    if (restSize <= kIndexedMax) {
+      SegAux& a = *g.aux[seg];
+      int c = restSize / 2;
+      a.first[c] = rest;
+      a.present[c / 64] |= uint64_t{1} << (c % 64);
+    }
     FreeWrite(b, rest, restSize);
-    FreeInsert(seg, rest, restSize);
+    Wr(b, rest + 4, next);
+    Wr(b, rest + 6, 0);
+    Wr(b, 4, rest);
+    if (next != 0) Wr(b, next + 6, rest); else s.tail = rest;
     StartSet(seg, rest);
     size = uint16_t(gsz);
-  } else if (o + size < s.size) {
-    b[o + size] &= 0x7F;
+  } else {
+    FreeUnlink(seg, o);
+    if (size >= gsz + kPoolMinBlock) {
+      uint16_t rest = uint16_t(o + gsz);
+      uint16_t restSize = uint16_t(size - gsz);
+      FreeWrite(b, rest, restSize);
+      FreeInsert(seg, rest, restSize);
+      StartSet(seg, rest);
+      size = uint16_t(gsz);
+    } else if (o + size < s.size) {
+      b[o + size] &= 0x7F;
+    }
   }
   s.used = uint16_t(s.used + size);
   if (header == 2) {
@@ -420,16 +466,26 @@ void* Carve(PoolDesc* d, uint16_t seg, uint32_t gsz, uint32_t header, uint8_t ta
 }
 
 void* AllocCore(uint16_t id, uint32_t size, uint32_t header, uint8_t tag, bool recover) {
-  if (MemoryInit() != 0) return nullptr;
+  if (!g.up && MemoryInit() != 0) return nullptr;
   uint32_t gsz = GrossSize(size, header);
   if (gsz + kPoolSegmentHeader > kPoolSegmentMax) return nullptr;
   bool handlersRan = false;
   for (;;) {
     PoolDesc* d = DescOf(id);
     if (d == nullptr) return nullptr;
-    for (int i = d->segCount - 1; i >= 0; --i) {
+    // The newest segment with room is taken; segments the last search
+    // found too small for this size are not looked at again.
+    ScanHint& hint = g.hints[d - g.pools];
+    int top = d->segCount - 1;
+    bool known = hint.from1 != 0 && gsz >= hint.below;
+    int start = known ? std::min(top, int(hint.from1) - 1) : top;
+    for (int i = start; i >= 0; --i) {
       uint16_t seg = uint16_t(d->segList[i]);
-      if (g.segs[seg].largest >= gsz) return Carve(d, seg, gsz, header, tag);
+      if (g.segs[seg].largest >= gsz) {
+        hint.from1 = uint16_t(i + 1);
+        if (!known || i < start) hint.below = uint16_t(gsz);
+        return Carve(d, seg, gsz, header, tag);
+      }
     }
     if (GrowNewest(d, gsz)) continue;
     if (AddSegment(id, d, gsz)) continue;
@@ -448,6 +504,7 @@ void* AllocCore(uint16_t id, uint32_t size, uint32_t header, uint8_t tag, bool r
 void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   SegDesc& s = g.segs[seg];
   uint8_t* b = s.base;
+  g.hints[s.poolId & 0x0FFF].from1 = 0;
   s.used = uint16_t(s.used - size);
   uint32_t end = uint32_t(o) + size;
   if (end < s.size && (b[end] & 1)) {
@@ -528,7 +585,8 @@ int MemoryInit() {
   if (g.segTableHandle != 0) g.segs = static_cast<SegDesc*>(GlobalLock(g.segTableHandle));
   g.index = static_cast<SegIndexEntry*>(std::calloc(kSegTableMax, sizeof(SegIndexEntry)));
   g.aux = static_cast<SegAux**>(std::calloc(kSegTableMax, sizeof(SegAux*)));
-  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr) {
+  g.hints = static_cast<ScanHint*>(std::calloc(kPoolTableMax, sizeof(ScanHint)));
+  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr || g.hints == nullptr) {
     g.up = true;
     PoolsTeardown();
     return kOutOfMemory;
@@ -561,6 +619,7 @@ void PoolsTeardown() {
   }
   std::free(g.index);
   std::free(g.aux);
+  std::free(g.hints);
   g = MemState{};
 }
 
@@ -589,6 +648,7 @@ uint16_t PoolCreate(uint16_t flags, uint16_t unit) {
   d.segListHandle = h;
   d.segList = list;
   d.unit = unit != 0 ? unit : kPoolDefaultUnit;
+  g.hints[c].from1 = 0;
   return PoolIdOf(uint16_t(c));
 }
 

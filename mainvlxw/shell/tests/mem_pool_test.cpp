@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr uint64_t kPlacementFigure = 13988208195947100562ull;
+
 class Pool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -372,6 +374,125 @@ TEST_F(Pool, RandomMixAgreesWithModel) {
   EXPECT_EQ(PoolSegmentCount(big), 0);
 }
 
+// Where each block lands is part of the pool's behaviour (saved far
+// pointers, segment release): a fixed mix of the cell store's shapes (runs of
+// equal small bodies, growing arrays freed behind them, scattered frees) is
+// folded into one figure taken before the search learned to skip segments.
+TEST_F(Pool, PlacementOfAFixedMixIsUnchanged) {
+  uint16_t cells = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 1024);
+  uint16_t blocks = PoolCreate(0, 0);
+  struct Live { void* p; uint16_t size; bool small; };
+  std::vector<Live> live;
+  std::mt19937 rng(7);
+  uint64_t h = 1469598103934665603ull;
+  auto fold = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) h = (h ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+  };
+  void* array = nullptr;
+  uint16_t arraySize = 0;
+  for (int step = 0; step < 60000; ++step) {
+    unsigned r = rng() % 1000;
+    if (r < 700 || live.empty()) {
+      static const uint16_t kSizes[] = {10, 10, 10, 10, 2, 20, 63, 10, 118, 10};
+      uint16_t size = kSizes[rng() % 10];
+      bool small = rng() % 16 != 0;
+      void* p = small ? PoolAlloc(cells, size, 4) : BlockAlloc(blocks, size, 4);
+      ASSERT_NE(p, nullptr);
+      fold(PoolFarOf(p));
+      live.push_back({p, size, small});
+    } else if (r < 720) {
+      uint16_t next = uint16_t(arraySize == 0 ? 64 : std::min(arraySize * 2, 16384));
+      void* q = PoolAlloc(cells, next, 5);
+      ASSERT_NE(q, nullptr);
+      fold(PoolFarOf(q));
+      if (array != nullptr) PoolFree(arraySize, array);
+      array = q;
+      arraySize = next == 16384 ? 0 : next;
+      if (arraySize == 0) {
+        PoolFree(16384, array);
+        array = nullptr;
+      }
+    } else {
+      size_t i = rng() % live.size();
+      if (live[i].small) PoolFree(live[i].size, live[i].p); else BlockFree(live[i].p);
+      live[i] = live.back();
+      live.pop_back();
+    }
+    if (step % 4999 == 0) {
+      ASSERT_EQ(PoolVerify(cells), 0) << step;
+      ASSERT_EQ(PoolVerify(blocks), 0) << step;
+    }
+  }
+  fold(PoolSegmentCount(cells));
+  fold(Total(cells));
+  fold(Used(cells));
+  fold(Total(blocks));
+  EXPECT_EQ(h, kPlacementFigure);
+  for (const Live& l : live) {
+    if (l.small) PoolFree(l.size, l.p); else BlockFree(l.p);
+  }
+  if (array != nullptr) PoolFree(arraySize, array);
+  EXPECT_EQ(PoolSegmentCount(cells), 0);
+  EXPECT_EQ(PoolSegmentCount(blocks), 0);
+}
+
+// Three full-size segments, each left with a tail of free bytes after a big
+// block: requests go to the newest segment that has room, also after the
+// search has moved on to an older one.
+TEST_F(Pool, RequestsTakeTheNewestSegmentWithRoom) {
+  uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, kPoolSegmentMax);
+  uint8_t* big[3];
+  for (auto& b : big) {
+    b = static_cast<uint8_t*>(PoolAlloc(id, 60000, 1));
+    ASSERT_NE(b, nullptr);
+    if (&b == &big[0]) {
+      ASSERT_NE(PoolAlloc(id, 10, 1), nullptr);   // keeps the oldest segment
+    }
+  }
+  ASSERT_EQ(PoolSegmentCount(id), 3);
+  auto segOf = [&](const void* p) {
+    for (int k = 0; k < 3; ++k) {
+      auto d = static_cast<const uint8_t*>(p) - big[k];
+      if (d > 0 && d < kPoolSegmentMax) return k;
+    }
+    return -1;
+  };
+  // 100-byte requests fill the newest segment, then move to the middle one.
+  std::vector<void*> inNewest;
+  void* first = nullptr;
+  for (;;) {
+    void* p = PoolAlloc(id, 100, 2);
+    ASSERT_NE(p, nullptr);
+    if (segOf(p) != 2) {
+      EXPECT_EQ(segOf(p), 1);
+      first = p;
+      break;
+    }
+    inNewest.push_back(p);
+  }
+  ASSERT_GT(inNewest.size(), 10u);
+  // A freed block in the newest segment is taken again before the middle one.
+  void* freed = inNewest[5];
+  PoolFree(100, freed);
+  EXPECT_EQ(PoolAlloc(id, 100, 2), freed);
+  void* again = PoolAlloc(id, 100, 2);
+  EXPECT_EQ(segOf(again), 1);
+  EXPECT_EQ(static_cast<uint8_t*>(again) - static_cast<uint8_t*>(first), 102);
+  // The newest segment keeps a tail too short for 100 bytes but not for 10.
+  void* small = PoolAlloc(id, 10, 3);
+  EXPECT_EQ(segOf(small), 2);
+  // A freed big block in the oldest segment is not reached while the middle
+  // one has room, and is reached once it has none.
+  PoolFree(60000, big[0]);
+  void* mid = PoolAlloc(id, 100, 2);
+  EXPECT_EQ(segOf(mid), 1);
+  void* large = PoolAlloc(id, 20000, 2);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(static_cast<uint8_t*>(large), big[0]);
+  EXPECT_EQ(PoolVerify(id), 0);
+  EXPECT_EQ(PoolSegmentCount(id), 3);
+}
+
 using PoolDeath = Pool;
 
 TEST_F(PoolDeath, BadFreesAbortInsteadOfCorrupting) {
@@ -390,6 +511,13 @@ TEST_F(PoolDeath, BadFreesAbortInsteadOfCorrupting) {
   uint16_t big = PoolCreate(0, 0);
   void* b = BlockAlloc(big, 40, 1);
   EXPECT_DEATH(PoolFree(40, b), "4-byte header");
+  // A damaged boundary tag of the free block before a freed block.
+  auto* r = static_cast<uint8_t*>(PoolAlloc(pool, 40, 1));
+  auto* t = static_cast<uint8_t*>(PoolAlloc(pool, 40, 1));
+  ASSERT_NE(PoolAlloc(pool, 40, 1), nullptr);
+  PoolFree(40, r);
+  t[-4] = 0x7E;
+  EXPECT_DEATH(PoolFree(40, t), "boundary tag");
 }
 
 }  // namespace
