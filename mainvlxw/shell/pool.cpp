@@ -51,6 +51,7 @@ struct SegAux {
   uint64_t starts[kStartWords];
   uint16_t first[kClasses];
   uint64_t present[kClassWords];
+  uint16_t listPos;   // place in its pool's segment list
 };
 
 // What the allocation search remembers of a pool, beside its descriptor:
@@ -333,6 +334,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
   SegDesc& s = g.segs[seg];
   s = {h, base, id, 0, uint16_t(bytes), 0, 0};
   g.aux[seg] = map;
+  map->listPos = uint16_t(d->segCount - 1);
   Wr(base, 0, id);
   Wr(base, 2, uint16_t(seg));
   Wr(base, 4, 0);
@@ -383,6 +385,7 @@ void ReleaseSegment(PoolDesc* d, uint16_t seg) {
     if (d->segList[i] == int16_t(seg)) {
       std::memmove(&d->segList[i], &d->segList[i + 1], sizeof(int16_t) * (d->segCount - i - 1));
       d->segList[--d->segCount] = -1;
+      for (int k = i; k < d->segCount; ++k) g.aux[d->segList[k]]->listPos = uint16_t(k);
       break;
     }
   }
@@ -504,7 +507,6 @@ void* AllocCore(uint16_t id, uint32_t size, uint32_t header, uint8_t tag, bool r
 void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   SegDesc& s = g.segs[seg];
   uint8_t* b = s.base;
-  g.hints[s.poolId & 0x0FFF].from1 = 0;
   s.used = uint16_t(s.used - size);
   uint32_t end = uint32_t(o) + size;
   if (end < s.size && (b[end] & 1)) {
@@ -529,6 +531,10 @@ void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   if (end < s.size) b[end] |= 0x80;
   FreeInsert(seg, o, size);
   UpdateLargest(s);
+  // A segment the search would now stop at is no longer behind its note.
+  ScanHint& hint = g.hints[s.poolId & 0x0FFF];
+  if (hint.from1 != 0 && s.largest >= hint.below && g.aux[seg]->listPos >= hint.from1)
+    hint.from1 = uint16_t(g.aux[seg]->listPos + 1);
   if (s.largest == s.size - kPoolSegmentHeader) {
     PoolDesc* d = DescOf(s.poolId);
     POOL_CHECK(d != nullptr, "segment of no pool", b);
