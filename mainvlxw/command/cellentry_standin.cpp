@@ -5,7 +5,6 @@
 
 __attribute__((weak)) void ViewChangeFinish() {}
 __attribute__((weak)) void CellPointerMovePending() {}
-__attribute__((weak)) int MacroRunning() { return 0; }
 __attribute__((weak)) void RecordMacroKey(uint16_t) {}
 // For this library's own tests, which link without the display layer; in the
 // program the display layer's mode indicator answers.

@@ -498,7 +498,7 @@ void EditFieldShow() {
   PanelLineRecordSet(PanelEditField()->text, PanelEditField()->scrollFrom, pointing ? -1 : static_cast<int16_t>(PanelEditField()->cursor));
 }
 
-uint32_t EditFieldKeyRead(EditField* f, int) {
+uint32_t EditFieldKeyRead(EditField* f, int flag) {
   uint32_t k = 0;
   struct {
     uint32_t* slot;
@@ -509,7 +509,7 @@ uint32_t EditFieldKeyRead(EditField* f, int) {
   // intake reads one (with its own key events and the display layer's
   // filter).
   const int hook = RaiseEvent(kEventFieldKeyBefore, &args);
-  if (!(hook == 1 && k != 0)) k = NextKeyTake();
+  if (!(hook == 1 && k != 0)) k = MacroReaderKeyTake(flag);
   if (k != 0) RaiseEventAfter(kEventFieldKeyAfter, 0, &args);
   return k;
 }

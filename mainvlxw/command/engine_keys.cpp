@@ -72,7 +72,9 @@ uint32_t NextKeyPeek() {
   return g_in.pending;
 }
 
-void KeyPushBack(uint32_t code) { g_in.pending = code; }
+void KeyPushBack(uint32_t code) {
+  if (!MacroPushBack(code)) g_in.pending = code;  // a running macro takes its key back
+}
 
 void KeyFlush() {
   // Bounded by what is queued now, so that a filter that keeps supplying

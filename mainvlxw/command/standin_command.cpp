@@ -7,11 +7,3 @@
 #include "standin.h"
 
 VLX_STANDIN(command) void RecordMacroKey(uint16_t) {}
-VLX_STANDIN(command) int MacroRunning() { return 0; }
-VLX_STANDIN(command) void MacroRunningSet(int) {}
-// No keywords to load yet: nothing fails.
-VLX_STANDIN(command) int MacroKeywordsLoad() { return 0; }
-// Without the macro language no macro is named by a key.
-VLX_STANDIN(command) int MacroRunByKeyName(char) { return -1; }
-// Without the macro language no macro starts at a cell.
-VLX_STANDIN(command) int MacroStartAt(CellAddr) { return 9323; }

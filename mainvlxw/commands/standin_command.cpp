@@ -3,8 +3,6 @@
 #include "command.h"
 #include "standin.h"
 
-VLX_STANDIN(command) int MacroSourceInstall(const MacroInputSource*) { return 9218; }
-VLX_STANDIN(command) void MacroModeSet(uint16_t) {}
 VLX_STANDIN(command) int TranscriptRecordText(const char*, int, int) { return 0; }
 VLX_STANDIN(command) void TranscriptShow(int) {}
 VLX_STANDIN(command) int TranscriptShown() { return 0; }
@@ -15,14 +13,5 @@ VLX_STANDIN(command) int MacroCommandStartWith(const MacroRunRecord*) { return 9
 VLX_STANDIN(command) int MacroLineRun(uint32_t) { return 9323; }
 VLX_STANDIN(command) void MacroModeWindowOpen() {}
 VLX_STANDIN(command) void MacroModeWindowClose() {}
-VLX_STANDIN(command) void MacroSuspend() {}
-VLX_STANDIN(command) void MacroGoTo(CellAddr, int) {}
-VLX_STANDIN(command) void MacroReaderRestart() {}
-VLX_STANDIN(command) void MacroFrameUnwind(uint16_t) {}
-VLX_STANDIN(command) void MacroSourceClear() {}
-VLX_STANDIN(command) uint16_t MacroKeywordCurrent() { return 0; }
-VLX_STANDIN(command) void MacroLocationText(char* buffer, int size) {
-  if (size > 0) buffer[0] = 0;
-}
 VLX_STANDIN(command) uint16_t SavedContextKeyword() { return 0; }
 VLX_STANDIN(command) void EngineModalSet(uint16_t) {}

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "macro.h"
 
 // ---- The command tree image.
 
@@ -286,7 +287,6 @@ void CommandPendingSet(void* command);                 // the pending-command en
 void CommandEntryComplete();                           // after CellEntryStore answered 0
 void CommandCancel(uint16_t code);                     // ends the running command or macro
 constexpr uint16_t kCancelStructure = 8;
-int MacroFrameActive();
 void CommandContextComplete(SavedCommandContext* context);
 // MacroRangeResolve: the text as a range of reference kind `kind`; 0 and
 // the first cell, or the error.
@@ -333,19 +333,8 @@ int MacroRecordingSuppressed();
 // commands call (least forms in commands/standin_command.cpp until the
 // macro layer is built).
 
-// A macro input source: the reader asks `nextLine` (advance 0: the current
-// line, 1: the next one; null at the end), calls `end` once when it is done
-// and `name` for the source's name.
-struct MacroInputSource {
-  const char* (*nextLine)(int advance);
-  void (*end)();
-  const char* (*name)();
-  void (*spare)();
-};
-// MacroSourceInstall: makes the source current and restarts the reader;
-// 0 or 9218.
-int MacroSourceInstall(const MacroInputSource* source);
-void MacroModeSet(uint16_t word);
+// The macro reader's own services (input sources, run state, frames,
+// keywords) are declared in macro.h.
 // TranscriptRecordText: records a ready text (null: none), flushing the
 // pending text when flush is set; 0 or the recorder's error.
 int TranscriptRecordText(const char* text, int flush, int lineEnd);
@@ -364,13 +353,10 @@ int MacroCommandStartWith(const MacroRunRecord* run);
 int MacroLineRun(uint32_t reference);  // 0, 9323 when not a plain cell range
 void MacroModeWindowOpen();
 void MacroModeWindowClose();
-void MacroSuspend();
 void MacroGoTo(CellAddr cell, int offset);
 void MacroReaderRestart();
 void MacroFrameUnwind(uint16_t mode);
-void MacroSourceClear();               // forgets the input callbacks
 uint16_t MacroKeywordCurrent();        // the running keyword, 0 when none
-void MacroLocationText(char* buffer, int size);   // the cell of the failing command
 // FormulaTextEvalToText: the text (a buffer of `limit` bytes) replaced by
 // its value: 1 and *length the new length; 0 for an empty text; -1 when it
 // is not a value or does not compile, *length then the offset of the fault.

@@ -104,6 +104,19 @@ int MacroErrorText(uint16_t message, char* buffer);
 void MacroErrorBranch(uint16_t message, const char* extra);
 int MacroErrorTake();
 void MacroErrorClear();
+// What the macro reader asks of the sheet commands: the macro error raise
+// (1 when it raised the message, 0 when it did nothing), the single-step
+// gate (non-zero when the user grants the next step), the value type of the
+// option that keyword 3900 names, the close of the form-input command, the
+// store of the value on top of the stack into a cell (9284 protected), the
+// position of a word in a numbered word group (-1 absent), and the keyword
+// handlers (macrokw.h).
+int MacroErrorRaise(uint16_t message, int flag);
+int MacroStepGate();
+uint16_t MacroSetOptionType();
+int MacroFormClose();
+int MacroCellStoreTop(CellAddr cell);
+int TextGroupFind(const char* text, uint16_t group);
 
 // ---------------------------------------------------------------- glue input and cell entry
 // Texts are blocks of NUL-ended lines ending with an empty line, from the

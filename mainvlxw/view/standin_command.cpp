@@ -13,12 +13,8 @@ VLX_STANDIN(command) CommandStateWords* CommandEngineState() {
 VLX_STANDIN(command) void CommandPendingSet(void*) {}
 VLX_STANDIN(command) void CommandEntryComplete() {}
 VLX_STANDIN(command) void CommandCancel(uint16_t) {}
-VLX_STANDIN(command) int MacroFrameActive() { return 0; }
 VLX_STANDIN(command) void CommandContextComplete(SavedCommandContext*) {}
 // Nothing resolves without the macro argument processor.
-VLX_STANDIN(command) int MacroRangeResolve(const char*, uint16_t, CellAddr*) { return 9313; }
-VLX_STANDIN(command) void MacroStateEnter() {}
-VLX_STANDIN(command) int MacroStartAt(CellAddr) { return 9313; }
 VLX_STANDIN(command) int RecordMacroCount(uint16_t, int, uint16_t) { return 0; }
 VLX_STANDIN(command) void TranscriptFocusSet(int) {}
 VLX_STANDIN(command) HWND TranscriptEditWindow() { return 0; }

@@ -25,6 +25,8 @@ uint16_t g_autoCode = 0;
 // A style's alignment needs a file's style table, and these tests open no
 // file: their cells have no style, so the sheet's default prefix applies.
 uint8_t StyleLabelPrefix(unsigned sheet, uint32_t) { return SheetLabelPrefixGet(int(sheet)); }
+// These tests run no macro: cell entry records what is typed.
+int MacroRunning() { return 0; }
 uint16_t AutoFormatOnEntry(CellAddr, uint16_t code, uint16_t) {
   g_autoCode = code;
   return 0;

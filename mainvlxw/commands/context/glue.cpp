@@ -83,7 +83,7 @@ const char* NextLine(GlueLevel& l, int advance) {
 
 // ---- the sheet glue's callbacks
 
-const char* SheetNextLine(int advance) { return NextLine(g_sheet.levels[g_sheet.level], advance); }
+const char* SheetNextLine(uint16_t advance) { return NextLine(g_sheet.levels[g_sheet.level], advance); }
 
 void SheetEnd() {
   if (g_sheet.level <= 0) return;
@@ -110,7 +110,7 @@ const char* SheetName() { return "GUI-sheet-glue"; }
 
 // ---- the user glue's callbacks
 
-const char* UserNextLine(int advance) { return NextLine(g_user.levels[g_user.level], advance); }
+const char* UserNextLine(uint16_t advance) { return NextLine(g_user.levels[g_user.level], advance); }
 
 void UserEnd() {
   if (g_user.level < 0) return;
@@ -138,8 +138,21 @@ const char* UserName() {
   return "GUI-User-glue";
 }
 
-const MacroInputSource kSheetSource = {SheetNextLine, SheetEnd, SheetName, nullptr};
-const MacroInputSource kUserSource = {UserNextLine, UserEnd, UserName, nullptr};
+// The reader's source routines: a finished or abandoned glue text ends its
+// level alike.
+uint16_t SheetDone(uint16_t) {
+  SheetEnd();
+  return 0;
+}
+uint16_t UserDone(uint16_t) {
+  UserEnd();
+  return 0;
+}
+void SheetWhere(const char** out) { *out = SheetName(); }
+void UserWhere(const char** out) { *out = UserName(); }
+
+const MacroInputSource kSheetSource = {SheetNextLine, SheetDone, SheetWhere, nullptr};
+const MacroInputSource kUserSource = {UserNextLine, UserDone, UserWhere, nullptr};
 
 // Pushes a user glue level; false when nothing was pushed (the caller then
 // still owns the text).

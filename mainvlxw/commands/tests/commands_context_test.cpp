@@ -145,16 +145,16 @@ TEST_F(SheetContext, IconAndKeyCommandsOutsideTheirRangeDoNothing) {
   EXPECT_EQ(Send(33, 1500), 0);
   EXPECT_EQ(Send(33, 1533), 0);
   EXPECT_TRUE(Fakes.defaultCalls.empty());
-  EXPECT_EQ(Fakes.sourceInstalls, 0);
+  EXPECT_EQ(SourcesInstalled(), 0);
 }
 
 TEST_F(SheetContext, KeyPairIconPushesItsTextWithoutRecordingIt) {
   EXPECT_EQ(Send(33, 1501), 0);
-  EXPECT_EQ(Fakes.sourceInstalls, 1);
-  ASSERT_NE(Fakes.source, nullptr);
-  EXPECT_STREQ(Fakes.source->nextLine(0), "{{}{<3606>}{<3612>}");
+  EXPECT_EQ(SourcesInstalled(), 1);
+  ASSERT_NE(InstalledSource(), nullptr);
+  EXPECT_STREQ(InstalledSource()->text(0), "{{}{<3606>}{<3612>}");
   EXPECT_TRUE(Fakes.transcript.empty());
-  Fakes.source->end();
+  InstalledSource()->completion(kSourceFinished);
   EXPECT_EQ(GlueUserLevel(), -1);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SheetContext, ControlsPastTheBlockAreNeverRead) {
   EXPECT_EQ(Send(3, 1604, reinterpret_cast<LPARAM>(&args)), 0);
   EXPECT_EQ(Send(3, 1765, reinterpret_cast<LPARAM>(&args)), 9218);
   EXPECT_TRUE(Fakes.recorded.empty());
-  EXPECT_EQ(Fakes.sourceInstalls, 0);
+  EXPECT_EQ(SourcesInstalled(), 0);
 }
 
 }  // namespace

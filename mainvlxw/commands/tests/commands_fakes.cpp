@@ -23,6 +23,8 @@ const ErrorUi kUi = {ShowCapture, nullptr, nullptr, nullptr, nullptr};
 
 void FakesReset() {
   Fakes = CommandsFakes{};
+  MacroRunStateReset();
+  MacroModeSet(0);
   ErrorUiSet(&kUi);
   ClearError();
 }
@@ -105,15 +107,11 @@ int ToolInvoke(ToolDescriptor* descriptor) {
   return Fakes.toolAnswer;
 }
 
-int MacroSourceInstall(const MacroInputSource* source) {
-  Fakes.source = source;
-  ++Fakes.sourceInstalls;
-  return 0;
+const MacroInputSource* InstalledSource() {
+  const MacroInputSource* s = MacroSourceCurrent();
+  return s->text ? s : nullptr;
 }
-uint16_t MacroModeGet() { return Fakes.macroMode; }
-void MacroModeSet(uint16_t word) { Fakes.macroMode = word; }
-int MacroRunning() { return Fakes.macroRunning; }
-void MacroGoTo(CellAddr cell, int) { Fakes.goTo.push_back(cell); }
+int SourcesInstalled() { return MacroRunState().frames + (InstalledSource() ? 1 : 0); }
 
 #include <win/dos.h>
 

@@ -18,15 +18,14 @@ struct CommandsFakes {
   std::map<uint32_t, int16_t> properties;    // designator << 16 | property
   std::vector<uint16_t> toolsInvoked;
   int toolAnswer = 0;
-  const MacroInputSource* source = nullptr;  // the installed macro input source
-  int sourceInstalls = 0;
-  uint16_t macroMode = 0;
-  int macroRunning = 0;
-  std::vector<uint32_t> goTo;                // MacroGoTo cells
   int cancels = 0;
 };
 extern CommandsFakes Fakes;
 void FakesReset();
+// The macro input source the reader reads now (null: none), and how many
+// installed sources it keeps (the current one and those in its frames).
+const MacroInputSource* InstalledSource();
+int SourcesInstalled();
 // The text a format gives: %m as <keyword>, %i as #text, %s as is, %d as
 // a number, %r as R(start:end).
 std::string FakeFormat(const char* format, va_list args);

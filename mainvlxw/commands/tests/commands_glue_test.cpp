@@ -34,12 +34,14 @@ class Glue : public ::testing::Test {
   const MacroInputSource* sheet = nullptr;
   const MacroInputSource* user = nullptr;
   void Remember() {
-    if (Fakes.source == nullptr) return;
-    if (std::strcmp(Fakes.source->name(), "GUI-sheet-glue") == 0) sheet = Fakes.source;
-    else user = Fakes.source;
+    if (InstalledSource() == nullptr) return;
+    const char* where = nullptr;
+    InstalledSource()->location(&where);
+    if (std::strcmp(where, "GUI-sheet-glue") == 0) sheet = InstalledSource();
+    else user = InstalledSource();
   }
-  void EndSheet() { sheet->end(); }
-  void EndUser() { user->end(); }
+  void EndSheet() { sheet->completion(kSourceFinished); }
+  void EndUser() { user->completion(kSourceFinished); }
 };
 
 TEST_F(Glue, AnEleventhSheetPushIsIgnored) {
@@ -51,11 +53,11 @@ TEST_F(Glue, AnEleventhSheetPushIsIgnored) {
   char* spare = Block("{SPARE}");
   EXPECT_EQ(GlueSheetTextRun(spare), 0);
   EXPECT_EQ(GlueSheetLevel(), kSheetGlueLevels);
-  EXPECT_EQ(Fakes.sourceInstalls, kSheetGlueLevels);
+  EXPECT_EQ(SourcesInstalled(), kSheetGlueLevels);
   DlgBlockFree(spare);   // still the caller's
-  EXPECT_EQ(Fakes.macroMode & 0x0A, 0x0A);
+  EXPECT_EQ(MacroModeGet() & 0x0A, 0x0A);
   while (GlueSheetLevel() > 0) EndSheet();
-  EXPECT_EQ(Fakes.macroMode & 0x0A, 0);
+  EXPECT_EQ(MacroModeGet() & 0x0A, 0);
 }
 
 TEST_F(Glue, AnEleventhUserPushIsIgnored) {
@@ -70,7 +72,7 @@ TEST_F(Glue, AnEleventhUserPushIsIgnored) {
   EXPECT_EQ(GlueUserLevel(), kUserGlueLevels - 1);
   DlgBlockFree(spare);
   InputModePush(nullptr, 0, nullptr, nullptr);
-  EXPECT_EQ(Fakes.sourceInstalls, kUserGlueLevels);
+  EXPECT_EQ(SourcesInstalled(), kUserGlueLevels);
 }
 
 TEST_F(Glue, AFirstEmptyLineEndsAtOnce) {
@@ -79,8 +81,8 @@ TEST_F(Glue, AFirstEmptyLineEndsAtOnce) {
   InputModePush(empty, 0, nullptr, nullptr);
   Remember();
   ASSERT_NE(user, nullptr);
-  EXPECT_EQ(user->nextLine(0), nullptr);
-  EXPECT_EQ(user->nextLine(1), nullptr);
+  EXPECT_EQ(user->text(0), nullptr);
+  EXPECT_EQ(user->text(1), nullptr);
 }
 
 TEST_F(Glue, LinesAreReadInOrderUntilTheEmptyLine) {
@@ -89,11 +91,11 @@ TEST_F(Glue, LinesAreReadInOrderUntilTheEmptyLine) {
   std::memcpy(b, kText, sizeof kText);
   GlueSheetTextRun(b);
   Remember();
-  EXPECT_STREQ(sheet->nextLine(0), "{ONE}");
-  EXPECT_STREQ(sheet->nextLine(0), "{ONE}");
-  EXPECT_STREQ(sheet->nextLine(1), "{TWO}");
-  EXPECT_EQ(sheet->nextLine(1), nullptr);
-  EXPECT_EQ(sheet->nextLine(0), nullptr);   // the end stays reached
+  EXPECT_STREQ(sheet->text(0), "{ONE}");
+  EXPECT_STREQ(sheet->text(0), "{ONE}");
+  EXPECT_STREQ(sheet->text(1), "{TWO}");
+  EXPECT_EQ(sheet->text(1), nullptr);
+  EXPECT_EQ(sheet->text(0), nullptr);   // the end stays reached
 }
 
 TEST_F(Glue, AKeptTextIsNotFreed) {
@@ -107,18 +109,24 @@ TEST_F(Glue, AKeptTextIsNotFreed) {
   EXPECT_STREQ(kept, "{KEPT}");
 }
 
+const char* Where(const MacroInputSource* source) {
+  const char* where = nullptr;
+  source->location(&where);
+  return where;
+}
+
 TEST_F(Glue, TheSourcesGiveTheirNamesAndACallerName) {
   GlueSheetTextRun(Block("{A}"));
-  EXPECT_STREQ(Fakes.source->name(), "GUI-sheet-glue");
+  EXPECT_STREQ(Where(InstalledSource()), "GUI-sheet-glue");
   Remember();
   InputModePush(Block("{B}"), 1, nullptr, nullptr);
-  EXPECT_STREQ(Fakes.source->name(), "GUI-User-glue");
+  EXPECT_STREQ(Where(InstalledSource()), "GUI-User-glue");
   Remember();
   EndUser();
   static bool ended = false;
   InputModePush(Block("{C}"), 1, [] { return "caller"; }, [] { ended = true; });
-  EXPECT_STREQ(Fakes.source->name(), "caller");
-  Fakes.source->end();
+  EXPECT_STREQ(Where(InstalledSource()), "caller");
+  InstalledSource()->completion(kSourceFinished);
   EXPECT_TRUE(ended);
 }
 
@@ -129,12 +137,12 @@ TEST_F(Glue, AnOuterSourceKeepsItsPlaceAcrossAnInnerOne) {
   std::memcpy(outer, kOuter, sizeof kOuter);
   InputModePush(outer, 1, nullptr, nullptr);
   Remember();
-  EXPECT_STREQ(user->nextLine(0), "{O1}");
+  EXPECT_STREQ(user->text(0), "{O1}");
   InputModePush(Block("{INNER}"), 1, nullptr, nullptr);
-  EXPECT_STREQ(user->nextLine(0), "{INNER}");
-  EXPECT_EQ(user->nextLine(1), nullptr);
+  EXPECT_STREQ(user->text(0), "{INNER}");
+  EXPECT_EQ(user->text(1), nullptr);
   EndUser();
-  EXPECT_STREQ(user->nextLine(1), "{O2}");
+  EXPECT_STREQ(user->text(1), "{O2}");
 }
 
 TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
@@ -169,7 +177,7 @@ TEST_F(Glue, ChoiceTextsDoubleEveryQuote) {
 }
 
 TEST_F(Glue, StepAndModeWindowSwitchesRecordTheirNewState) {
-  Fakes.macroMode = 0;
+  MacroModeSet(0);
   MacroStepToggle();
   MacroStepToggle();
   MacroModeWindowToggle();
@@ -177,7 +185,7 @@ TEST_F(Glue, StepAndModeWindowSwitchesRecordTheirNewState) {
   const std::vector<std::string> expected = {"{<3900> \"#6982\";\"#7173\"}", "{<3900> \"#6982\";\"#7172\"}",
                                              "{<3900> \"#6983\";\"#7173\"}", "{<3900> \"#6983\";\"#7172\"}"};
   EXPECT_EQ(Fakes.recorded, expected);
-  EXPECT_EQ(Fakes.macroMode, 0);
+  EXPECT_EQ(MacroModeGet(), 0);
 }
 
 // The edit line's text reaches the pointer cell through message 7.

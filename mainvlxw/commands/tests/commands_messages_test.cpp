@@ -8,6 +8,8 @@
 
 #include "cellentry.h"
 #include "cellstore.h"
+#include "cellwrite.h"
+#include "macro.h"
 #include "commands.h"
 #include "commands_fakes.h"
 #include "ritext.h"
@@ -26,8 +28,6 @@ uint16_t AddinHelpTopic(uint16_t message) {
   return 1;
 }
 int MacroContextActive() { return g_contextActive; }
-uint16_t MacroKeywordCurrent() { return 3891; }
-void MacroLocationText(char* buffer, int size) { std::snprintf(buffer, static_cast<size_t>(size), "A:B7"); }
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
   CellStoreInit();
   const CellAddr branch = MakeCellAddr(1, 0, 20);
   const CellAddr cell = MakeCellAddr(2, 0, 4);
-  Fakes.macroRunning = 1;
+  MacroRunningSet(1);
   MacroErrors.errorBranch = branch;
   MacroErrors.errorCell = cell;
 
@@ -86,8 +86,7 @@ TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
   char message[600];
   MessageText(9238, message, sizeof message);
   EXPECT_EQ(std::string(text), std::string("'") + message);
-  ASSERT_EQ(Fakes.goTo.size(), 1u);
-  EXPECT_EQ(Fakes.goTo[0], branch);
+  EXPECT_EQ(MacroRunState().cell, branch);   // the reader went on at the branch
   EXPECT_EQ(MacroErrors.errorBranch, kNoAddress);
   EXPECT_EQ(MacroErrors.errorCell, kNoAddress);
 
@@ -97,11 +96,11 @@ TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
   EXPECT_EQ(MessageRoute(nullptr, 9237, 1), 0);
   EXPECT_EQ(MacroErrors.lastMessage, 9237);
   EXPECT_TRUE(MacroErrors.stateWord & kMacDispMessageWaits);
-  EXPECT_EQ(Fakes.goTo.size(), 1u);
+  EXPECT_EQ(MacroRunState().cell, branch);
 }
 
 TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
-  Fakes.macroRunning = 1;
+  MacroRunningSet(1);
   MessageLineShow(9317, 0, nullptr);
   ASSERT_EQ(MacroErrors.keyHandler, &MessageAcknowledgeKey);
   EXPECT_EQ(MacroErrors.keyHandler(13), kKeyCancel);
@@ -117,6 +116,14 @@ TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
 
 TEST_F(Messages, TheMacroSuffixNeedsItsRoom) {
   g_contextActive = 1;
+  // A macro at A:B7 has just read its keyword.
+  CellStoreClearAll();
+  CellStoreInit();
+  ASSERT_EQ(MacroKeywordsLoad(), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 6), "{FILE-OPEN}x", '\''), 0);
+  MacroRunBegin(MakeCellAddr(1, 0, 6), 0);
+  MacroKeyFetch(0);
+  ASSERT_EQ(MacroKeywordCurrent(), 3891);
   char buffer[kMessageTextBytes];
   MessageTextCompose(9323, sizeof buffer, buffer, nullptr);
   char plain[kMessageTextBytes];

@@ -85,7 +85,6 @@ void RecordMacro(const char* format, int merge, ...) {
 
 
 void CommandCancel(uint16_t code) { ViewLog().cancels.push_back(code); }
-int MacroFrameActive() { return ViewLog().macroFrame; }
 
 // The structural edit: deleting one sheet removes its addresses and moves
 // the later sheets' down.
@@ -102,15 +101,6 @@ int AutoMacroSuppressTake() {
   const int s = ViewLog().suppressNext;
   ViewLog().suppressNext = 0;
   return s;
-}
-int MacroRangeResolve(const char* text, uint16_t kind, CellAddr* first) {
-  if (std::string(text) != "\\0" || kind != 16) return 9313;
-  *first = MakeCellAddr(0, 0, 0);
-  return 0;
-}
-int MacroStartAt(CellAddr) {
-  ++ViewLog().macroStarts;
-  return 0;
 }
 
 // An insertion sort through the caller's steps.

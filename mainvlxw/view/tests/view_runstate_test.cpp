@@ -5,6 +5,9 @@
 
 #include "openfile.h"
 #include "settings.h"
+#include "argref.h"
+#include "macro.h"
+#include "nameitem.h"
 #include "view_fixture.h"
 
 namespace {
@@ -117,10 +120,11 @@ TEST_F(RunState, SavedContextsAreAdjustedOnlyWhileAMacroFrameIsActive) {
   ViewLog().deletedSheet = 5;
   CommandAddressesAdjust();
   EXPECT_TRUE(ViewLog().cancels.empty());
-  ViewLog().macroFrame = 1;
+  ASSERT_EQ(MacroFramePushReturn(), 0);
   CommandAddressesAdjust();
   EXPECT_EQ(ViewLog().cancels.size(), 1u);
   S().contexts = nullptr;
+  MacroRunStateReset();
 }
 
 TEST_F(RunState, ClosingTheFileOfTheCurrentCellEndsTheRun) {
@@ -139,17 +143,24 @@ TEST_F(RunState, ClosingTheFileOfTheCurrentCellEndsTheRun) {
 }
 
 TEST_F(RunState, AFilesAutomaticMacroRunsOnlyWithTheSettingOn) {
+  ViewTestFile();
+  const RangeDesc at{kRangeDescType, kRdBuilt, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 0)};
+  NameItemData* name = NameItemCreateRange(kRefRangeName, "\\0", 0, &at);
+  ASSERT_NE(name, nullptr);
+  RefRetain(name, 1);
   ASSERT_EQ(AutoexecFlagGet(), 0);   // as shipped
   EXPECT_EQ(AutoMacroStart(), 0);
-  EXPECT_EQ(ViewLog().macroStarts, 0);
+  EXPECT_FALSE(MacroRunning());
   ASSERT_EQ(AutoexecFlagSet(), 0);
   ViewLog().suppressNext = 1;
   EXPECT_EQ(AutoMacroStart(), 0);   // the one-shot suppression
-  EXPECT_EQ(ViewLog().macroStarts, 0);
+  EXPECT_FALSE(MacroRunning());
   S().ready = 1;
   EXPECT_EQ(AutoMacroStart(), 0);   // the next file's runs again
-  EXPECT_EQ(ViewLog().macroStarts, 1);
+  EXPECT_TRUE(MacroRunning());
+  EXPECT_EQ(MacroRunState().cell, MakeCellAddr(0, 0, 0));
   EXPECT_EQ(S().ready, 1);
+  MacroRunStateReset();
   AutoexecFlagClear();
 }
 

@@ -1,0 +1,210 @@
+keys = """UP DOWN LEFT RIGHT BACKSPACE INS ESC DEL CE NEXTSHEET PREVSHEET FIRSTCELL LASTCELL HOME END PGUP PGDN
+BIGLEFT BIGRIGHT WINDOW HELP EDIT GOTO CALC ZOOM GRAPH ABS NAME TABLE QUERY U D L R INSERT ESCAPE BS DELETE
+CLEARENTRY MENU PS NS NEXTFILE PREVFILE FIRSTFILE LASTFILE PF NF FF LF FC LC ADDIN APP1 APP2 APP3 APP4 FILE
+~ { } TAB BACKTAB MENUBAR ALT ANCHOR SELECT-LEFT SELECT-RIGHT CUT CLOSE-WINDOW COPY EXIT PASTE PRINT NEW OPEN-FILE SAVE UNDO
+CLEAR""".split()
+assert len(keys) == 79, len(keys)
+cmds = {}
+def seg(start, names):
+    for k, n in enumerate(names.split()):
+        assert start + k not in cmds, (start + k, n)
+        cmds[start + k] = n
+seg(3664, "IF BRANCH RETURN QUIT GET-LABEL GET-NUMBER MENU-BRANCH ? RESTART BEEP BLANK CONTENTS DEFINE OPTIONS-END OPTIONS-BEGIN FILESIZE ALERT FOR FORBREAK GET GET-POS LET MENU-CALL WAIT DISPATCH OPEN CLOSE READ READLN SETPOS WRITE WRITELN PANELOFF PANELON IFKEY INDICATE RECALC RECALCCOL APPENDBELOW ONERROR SYSTEM BREAKOFF BREAKON CALC-RANGES")
+seg(3708, "FRAMEOFF FRAMEON GRAPHOFF GRAPHON LAUNCH WINDOWSOFF WINDOWSON APPENDRIGHT LOOK PUT")
+seg(3718, "EDIT-CLEAR EDIT-COPY EDIT-COPY-FILL EDIT-CUT EDIT-PASTE EDIT-PASTE-LINK CHART-DESELECT EDIT-GOTO EDIT-FIND EDIT-REPLACE EDIT-REPLACE-ALL EDIT-FIND-NEXT EDIT-QUICK-COPY EDIT-QUICK-MOVE EDIT-INSERT EDIT-DELETE EDIT-INSERT-ROWS EDIT-INSERT-COLUMNS EDIT-INSERT-SHEET DELETE-ROWS DELETE-COLUMNS DELETE-SHEET EDIT-UNDO EDIT-CLEAR-SPECIAL EDIT-PASTE-SPECIAL EDIT-MOVE-CELLS EDIT-COPY-CELLS EDIT-LINK-UPDATE EDIT-LINK-CREATE EDIT-LINK-DELETE EDIT-LINK-EDIT EDIT-OBJECT EDIT-INSERT-OBJECT EDIT-SELECT-ALL EDIT-ARRANGE EDIT-GO-BACK")
+seg(3754, "WINDOW-ACTIVATE WINDOW-SELECT WINDOW-STATE TRANSCRIPT WINDOW-SIZE WINDOW-MOVE WINDOW-TILE WINDOW-CASCADE WINDOW-SPLIT WINDOW-NEW FRAME-ON-OFF ZOOM-IN ZOOM-OUT ZOOM-CUSTOM SHEET-NEXT SHEET-PREV SHEET-FIRST SHEET-LAST SHEET-GROUP SHEET-UNGROUP SHEET-NAME DISPLAY-OPTIONS DISPLAY DISPLAY-HEADINGS DISPLAY-ZEROS SELECT-ALL-OBJECTS SELECT-OBJECT-NEXT SELECT-CELL RANGE-DIALOG SELECT-RANGE")
+seg(3784, "LIST-DIALOG CHECK-DIALOG RADIO-DIALOG FILE-DIALOG LIST-BOX CHECK-BOX RADIO-BOX FILE-CHOOSE MESSAGE-BOX ENTRY COLUMN-WIDTH COLUMN-WIDTH-RESET COLUMN-HIDE COLUMN-DISPLAY ROW-HEIGHT ROW-HEIGHT-RESET ROW-HIDE ROW-DISPLAY COLUMN-FIT PAGE-BREAK-ROW PAGE-BREAK-COLUMN PAGE-COLUMNS PAGE-ROWS PRINT-NAME PRINT-RANGE PRINT-PREVIEW PRINT-SETUP GET-TEXT GET-NAME GET-DATE GET-FORMULA GET-VALUE GET-RANGE ADDIN-LOAD ADDIN-UNLOAD ADDIN-REPEAT ADDIN-RUN CHART-NEW")
+seg(3822, "CHART-TYPE CHART-RANGE CHART-TITLE CHART-LEGEND CHART-AXIS-X CHART-AXIS-Y CHART-AXIS-Y2 CHART-GRID CHART-DATA-LABELS CHART-SERIES CHART-COLOR CHART-PATTERN CHART-3D CHART-PIE-EXPLODE CHART-ROTATE CHART-STYLE CHART-ASSIGN CHART-RENAME CHART-DELETE CHART-NOTE CHART-SCALE CHART-TICKS")
+seg(3844, "DRAW-LINE DRAW-ARROW DRAW-RECTANGLE DRAW-ELLIPSE DRAW-POLYGON DRAW-BRING-FRONT DRAW-SEND-BACK QUERY-NEW QUERY-CHOOSE QUERY-CRITERIA QUERY-FIELDS DRAW-GROUP QUERY-JOIN QUERY-SORT QUERY-RUN DRAW-UNGROUP QUERY-UPDATE QUERY-REFRESH QUERY-UNIQUE QUERY-OUTPUT DATA-FILL")
+seg(3865, "DATA-SORT DATA-PARSE DATA-WHATIF-1 DATA-WHATIF-2 DATA-WHATIF-3 DATA-REGRESSION DATA-MATRIX-INVERT DATA-MATRIX-MULTIPLY DATA-DISTRIBUTION DATA-FILL-BY-EXAMPLE DATA-EXTERNAL DATA-CROSSTAB DATA-QUERY-TABLE DATA-PARSE-FORMAT DATA-SORT-RESET DATA-CONNECT")
+seg(3881, "MENU-INSERT MENU-DISABLE MENU-ENABLE MENU-DELETE MENUBAR-SET MENU-POPUP-ADD MENU-RESET MENUBAR-SET-ALT MENU-POPUP-ADD-ALT MENU-RESET-ALT")
+seg(3891, "FILE-OPEN FILE-SAVE FILE-IMPORT FILE-EXTRACT FILE-IMPORT-INTO FILE-NEW FILE-SAVE-AS FILE-COMBINE FILE-RETRIEVE SET FILE-PRINT FILE-SEND-MAIL FILE-ROUTE FILE-PROTECT")
+seg(3905, "DATABASE-APPEND DATABASE-DELETE DATABASE-FIND DATABASE-EXTRACT DATABASE-MODIFY DATABASE-CONNECT DATABASE-DISCONNECT DATABASE-SEND-COMMAND DATABASE-CREATE-TABLE DATABASE-REFRESH DATABASE-RECORD-NEXT DATABASE-RECORD-PREV DATABASE-FIELD DATABASE-CRITERIA")
+seg(3919, "STYLE-NUMBER-FORMAT STYLE-FONT STYLE-LINES STYLE-COLOR FORMAT FORMAT-RESET STYLE-ALIGN-HORIZONTAL STYLE-ALIGN-VERTICAL STYLE-ALIGN-WRAP STYLE-ALIGN-ORIENTATION STYLE-FONT-BOLD STYLE-FONT-ITALIC STYLE-FONT-UNDERLINE STYLE-PROTECTION STYLE-NAMED-STYLE STYLE-GALLERY STYLE-DEFAULT STYLE-COLUMN-WIDTH RUN-MACRO-FILE RUN-MACRO-TEXT RUN-SCRIPT RUN-TOOL RUN-STOP RUN-RESUME TRANSCRIPT-RUN RANGE-NAME-CREATE RANGE-NAME-DELETE RANGE-NAME-TABLE RANGE-TRANSPOSE RANGE-FILL RANGE-ERASE HELP-INDEX HELP-CONTENTS")
+seg(3952, "PROP-RANGE-NAME PROP-RANGE-COMMENT PROP-NUMBER-FORMAT PROP-NUMBER-DECIMALS PROP-NUMBER-PARENS PROP-FONT-FACE PROP-FONT-SIZE PROP-FONT-ATTRIBUTES PROP-COLOR-TEXT PROP-COLOR-NEGATIVE PROP-COLOR-BACKGROUND PROP-ALIGN-HORIZONTAL PROP-ALIGN-VERTICAL PROP-ALIGN-WRAP PROP-LINES-OUTLINE PROP-LINES-ALL PROP-LINES-STYLE PROP-LINES-COLOR PROP-PATTERN PROP-PATTERN-COLOR PROP-PROTECTION PROP-HIDDEN PROP-SHEET-NAME PROP-SHEET-TAB-COLOR PROP-SHEET-GRID PROP-SHEET-ZEROS PROP-SHEET-DEFAULTS PROP-SHEET-WIDTH PROP-SHEET-HEIGHT PROP-SHEET-PROTECT PROP-SHEET-OUTLINE PROP-COLUMN-WIDTH PROP-COLUMN-HIDE PROP-ROW-HEIGHT PROP-ROW-HIDE PROP-DRAW-LINE PROP-DRAW-FILL PROP-DRAW-LOCK PROP-DRAW-NAME PROP-CHART-TYPE PROP-CHART-SIZE PROP-CHART-COLOR PROP-CHART-LABELS PROP-WINDOW-ZOOM PROP-WINDOW-SPLIT PROP-WINDOW-STATE WINDOW-ARRANGE PROP-WINDOW-TITLES PROP-QUERY-NAME PROP-QUERY-FIELDS PROP-QUERY-OPTIONS PROP-QUERY-OUTPUT PROP-QUERY-CRITERIA PROP-WORKBOOK-NAME PROP-WORKBOOK-PATH PROP-WORKBOOK-SIZE PROP-WORKBOOK-RECALC PROP-WORKBOOK-TITLE PROP-WORKBOOK-SUBJECT PROP-WORKBOOK-AUTHOR FILE-CLOSE PROP-TRANSCRIPT PROP-WORKBOOK-KEYWORDS PROP-OBJECT-CLOSE PROP-WORKBOOK-COMMENT PROP-WORKBOOK-MANAGER PROP-WORKBOOK-REVISION PROP-WORKBOOK-DATE PROP-WORKBOOK-CREATED PROP-OBJECT-NAME PROP-OBJECT-LINK PROP-OBJECT-SHOW PROP-CHART-ORIENTATION PROP-CHART-TITLE")
+missing = [i for i in range(3664, 4026) if i not in cmds]
+assert not missing, missing
+assert max(cmds) == 4025, max(cmds)
+names = keys + [cmds[i] for i in range(3664, 4026)]
+assert len(names) == 441 and len(set(names)) == 441, [n for n in names if names.count(n) > 1]
+
+# ---- records
+KEY_CODES = [6148, 6149, 6150, 6151, 6165, 6163, 6161, 6164, 6213, 6159, 6158, 6146, 6146, 6145, 6147, 6152,
+             6153, 6289, 6288, 6157, 6166, 6170, 6168, 6169, 7285, 6173, 6167, 6171, 6174, 6175, 6148, 6149,
+             6150, 6151, 6163, 6161, 6165, 6164, 6213, 47, 6158, 6159, 6159, 6158, 6145, 6147, 6158, 6159,
+             6145, 6147, 6146, 6146, 7289, 7286, 7287, 7288, 7289, 6178, 126, 123, 125, 6156, 6273, 6276,
+             6276, 6221, 6291, 6290, 6258, 6263, 6249, 6263, 6255, 6265, 6252, 6251, 6266, 6256, 6257]
+assert len(KEY_CODES) == 79
+
+def ids(spec):
+    out = []
+    for part in spec.split(','):
+        part = part.strip()
+        if ' to ' in part:
+            a, b = part.split(' to ')
+            out += list(range(int(a), int(b) + 1))
+        else:
+            out.append(int(part))
+    return out
+
+WHERE = {}
+WHERE_ARG = {}
+def where(byte, spec, arg=0):
+    for i in ids(spec):
+        assert i not in WHERE, i
+        WHERE[i] = byte
+        WHERE_ARG[i] = arg
+where(0x01, "3778, 3864, 3873, 3932 to 3936, 3976, 3977, 4000 to 4005, 4011")
+where(0x02, "3724, 3822 to 3824, 3826 to 3837, 3839 to 3843")
+where(0x06, "3779, 3780")
+where(0x07, "3849, 3850, 3855, 3859")
+where(0x08, "3851 to 3854, 3856 to 3858, 3860 to 3863, 4006 to 4010")
+where(0x09, "3905 to 3918, 3978, 3979")
+where(0x1F, "3754, 3757, 3900, 3943, 4013")
+where(0x21, "3725", 2)
+where(0x29, "3726, 3727, 3874, 3926 to 3931, 3980, 3990", 1)
+where(0x29, "3925", 2)
+where(0x29, "3775, 3875", 3)
+where(0x2B, "3921", 6); where(0x2B, "3922", 1); where(0x2B, "3923", 4); where(0x2B, "3924", 0)
+where(0x81, "3974, 3975", 0); where(0x81, "3999", 5)
+where(0x82, "3838", 4)
+where(0x8F, "3718, 3719, 3721 to 3723", 1); where(0x8F, "3749, 3750", 2); where(0x8F, "3894", 5)
+where(0xA1, "3877, 3878, 3982 to 3984", 1)
+where(0xA9, "3903, 3952, 3953", 1); where(0xA9, "3729 to 3731, 3876, 3966, 3968, 3973", 2)
+where(0xA9, "3986", 3); where(0xA9, "3988, 3989", 4)
+
+LISTS = []
+def lst(types):
+    if types in LISTS:
+        return LISTS.index(types)
+    LISTS.append(types)
+    return len(LISTS) - 1
+
+ARGS = {}
+def args(spec, limits, selector):
+    for i in ids(spec):
+        assert i not in ARGS, i
+        ARGS[i] = (selector, limits)
+def lim(lo, hi): return (lo << 4) | hi
+args("3664, 3698", lim(1, 1), 5)
+args("3665", lim(1, 1), 9)
+args("3666, 3667, 3672, 3682, 3887, 3890, 3941, 3942", lim(0, 0), 0)
+args("3671", lim(0, 0), 0x200)
+args("3687", lim(1, 1), 0x201)
+args("3681", lim(5, 5), 0x100 | lst([0x10, 4, 4, 4, 0x90]))
+args("3688", lim(1, 1), 0)
+args("3703", lim(0, 2), 0x100 | lst([0x90, 0x10]))
+args("3668", lim(2, 6), 0x100 | lst([8, 0x10, 8, 8, 0x84, 0x84]))
+args("3811, 3812, 3814, 3815", lim(0, 6), 0x100 | lst([8, 0x10, 8, 8, 0x84, 0x84]))
+args("3669", lim(2, 6), 0x100 | lst([8, 0x10, 4, 8, 0x84, 0x84]))
+args("3813, 3816", lim(0, 6), 0x100 | lst([8, 0x10, 4, 8, 0x84, 0x84]))
+args("3670, 3686", lim(1, 3), 0x100 | lst([0x90, 0x84, 0x84]))
+args("3782, 3885, 3888", lim(1, 1), 7)
+args("3784 to 3786, 3788 to 3790", lim(2, 6), 0x100 | lst([0x10, 0x10, 8, 8, 0x84, 0x84]))
+args("3787, 3791", lim(0, 5), 0x100 | lst([8, 0x10, 8, 0x84, 0x84]))
+args("3792", lim(0, 6), 0x100 | lst([8, 0x84, 0x2508, 0x10, 0x84, 0x84]))
+args("3881", lim(3, 3), 0x100 | lst([0x10, 0x84, 0x84]))
+args("3882 to 3884", lim(2, 2), 0x100 | lst([0x84, 0x84]))
+args("3886, 3889", lim(1, 2), 0x100 | lst([0x10, 0x84]))
+args("3900", lim(2, 2), 0x100 | lst([0xA508, 8]))
+args("3937 to 3940", lim(1, 1), 4)
+args("3707", 255, 8)
+
+rows = []
+for i in range(441):
+    kid = 3585 + i
+    if i < 79:
+        sel, limits, helpt = 2, lim(0, 1), 7831
+        wh = 0x1F if i in (6, 8, 38) else 0x0F
+        wa = 0
+    else:
+        sel, limits = ARGS.get(kid, (0, 255))
+        helpt = 8000 + i - 79
+        wh = WHERE.get(kid, 0x0F)
+        wa = WHERE_ARG.get(kid, 0)
+    rows.append((sel, limits, helpt, wh, wa))
+
+GROUPS = {
+    0: "NO|YES|OFF|ON|FALSE|TRUE",
+    14: "ROWS|COLUMNS|SHEETS",
+    18: "NONE|INFORMATION|WARNING|STOP|QUESTION",
+    51: "NORMAL|BOLD|ITALIC|UNDERLINE|STRIKEOUT",
+    82: ("MACRO-STEP|MACRO-TRACE|WINDOW-SPLIT|WINDOW-TITLES|WINDOW-GRID|WINDOW-ZOOM|DISPLAY-ZEROS|"
+         "DISPLAY-FRAME|DISPLAY-SHEET-TABS|DISPLAY-SCROLL-BARS|DISPLAY-EDIT-LINE|DISPLAY-STATUS-BAR|"
+         "DISPLAY-ICONS|RECALC-MODE|RECALC-ORDER|RECALC-ITERATIONS|UNDO|BEEP|PRINTER[]|FONT[]|"
+         "CELL-POINTER-MOVE|DRAG-AND-DROP|INTERNATIONAL-SEPARATOR"),
+}
+WORD_GROUP_BASE = 3450
+MESSAGES = [
+    (9292, "Unknown macro keyword or range name"),
+    (9296, "Invalid macro text"),
+    (9297, "Missing macro command argument"),
+    (9298, "Invalid macro command argument"),
+    (9314, "A type suffix needs a value before it"),
+    (9315, "A text is needed here"),
+    (9324, "A number is needed here"),
+    (9325, "FORBREAK outside a FOR loop"),
+    (9452, "This command needs a selection"),
+    (9458, "Macros cannot type this key"),
+    (9605, "This key can only be used in Ready mode"),
+    (10011, "Macro ended"),
+]
+
+def handler(name):
+    if name == "?":
+        return "MacroKwPause"
+    if name in ("~", "{", "}"):
+        return None
+    return "MacroKw" + "".join(p.capitalize() for p in name.replace("?", "").split("-") if p)
+
+FLOW = {"IF", "BRANCH", "RETURN", "QUIT", "RESTART", "FOR", "FORBREAK", "DISPATCH", "IFKEY", "ONERROR"}
+
+import sys, os
+root = sys.argv[1]
+with open(os.path.join(root, "resources/z5wtxt1/3450-macro-keywords.txt"), "w") as f:
+    f.write("# The macro keywords (3585 + index: key names 0-78, commands from 79) and the\n"
+            "# word groups of their arguments (3450 + group, words between bars).\n"
+            "# Generated by tools/macrokw/gen.py.\n")
+    for g in sorted(GROUPS):
+        f.write('%d "%s"\n' % (WORD_GROUP_BASE + g, GROUPS[g]))
+    for i, n in enumerate(names):
+        f.write('%d "%s"\n' % (3585 + i, n))
+    f.write("# Messages of the macro reader and its argument processor.\n")
+    for number, text in MESSAGES:
+        f.write('%d "%s"\n' % (number, text))
+with open(os.path.join(root, "mainvlxw/command/macro/macro_table.inc"), "w") as f:
+    f.write("// Generated by tools/macrokw/gen.py: the keyword records by index and the\n"
+            "// type lists of the list selectors.\n")
+    f.write("const MacroKeywordRecord kMacroKeywords[kKeywordCount] = {\n")
+    for i, (sel, limits, helpt, wh, wa) in enumerate(rows):
+        f.write("    {0x%03X, 0x%02X, %d, 0x%02X, %d},  // %d %s\n" % (sel, limits, helpt, wh, wa, i, names[i]))
+    f.write("};\n\nconst uint16_t kMacroKeyNameCodes[kKeyNameCount] = {\n")
+    for k in range(0, 79, 12):
+        f.write("    " + ", ".join(str(c) for c in KEY_CODES[k:k + 12]) + ",\n")
+    f.write("};\n\n")
+    for li, types in enumerate(LISTS):
+        f.write("constexpr uint16_t kTypeList%d[] = {%s};\n" % (li, ", ".join("0x%X" % t for t in types)))
+    f.write("constexpr struct {\n  const uint16_t* types;\n  int length;\n} kTypeLists[] = {\n")
+    for li, types in enumerate(LISTS):
+        f.write("    {kTypeList%d, %d},\n" % (li, len(types)))
+    f.write("};\n")
+with open(os.path.join(root, "mainvlxw/include/macrokw.h"), "w") as f:
+    f.write("// Generated by tools/macrokw/gen.py: the keyword handlers of the commands\n"
+            "// (indexes 79-440), in index order. The flow keywords' handlers belong to the\n"
+            "// macro reader; the others to the sheet and data commands. Each reads its\n"
+            "// arguments through MacroArgs and answers 0 or a message number.\n"
+            "#pragma once\n\n#include <cstdint>\n\n")
+    f.write("#define MACRO_FLOW_HANDLERS(X) \\\n")
+    fl = [(i, handler(n)) for i, n in enumerate(names) if i >= 79 and n in FLOW]
+    f.write(" \\\n".join("  X(%d, %s)" % p for p in fl) + "\n\n")
+    f.write("#define MACRO_COMMAND_HANDLERS(X) \\\n")
+    ot = [(i, handler(n)) for i, n in enumerate(names) if i >= 79 and n not in FLOW]
+    f.write(" \\\n".join("  X(%d, %s)" % p for p in ot) + "\n\n")
+    f.write("// What the sheet commands' stand-in handlers keep of their last call: the\n"
+            "// keyword id and the types and texts of its arguments.\n"
+            "struct MacroKeywordCall {\n  int keywordId;\n  int count;\n  uint16_t types[31];\n  char texts[31][64];\n};\n"
+            "int MacroKeywordCallRecord(int index);\nconst MacroKeywordCall& MacroKeywordLastCall();\n\n")
+    f.write("#define MACRO_HANDLER_DECLARE(index, name) int name();\n")
+    f.write("MACRO_FLOW_HANDLERS(MACRO_HANDLER_DECLARE)\nMACRO_COMMAND_HANDLERS(MACRO_HANDLER_DECLARE)\n")
+    f.write("#undef MACRO_HANDLER_DECLARE\n")
+print("lists", len(LISTS))
