@@ -14,6 +14,7 @@
 #include "macro_internal.h"
 #include "menus.h"
 #include "recalc.h"
+#include "structedit.h"
 #include "redisplay.h"
 #include "undo.h"
 #include "valstack.h"
@@ -679,4 +680,9 @@ void MacroRunStateReset() {
   g_macro.flagsA = kFlagsABreakTest;
   g_macro.cell = g_macro.lastCell = kMacroNoCell;
   g_macro.optionIndex = -1;
+}
+
+int MacroAddrAdjust(CellAddr* cell) {
+  if (cell == nullptr || *cell == kMacroNoCell) return 1;
+  return AddrAdjustStructEdit(cell) == 0;
 }
