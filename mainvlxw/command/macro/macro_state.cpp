@@ -649,7 +649,9 @@ void MacroLocationText(char* buffer, int size) {
   if (at == kMacroNoCell) return;
   char text[64] = {};
   char* cursor = text;
-  if (CellAddrToText(0, at, at, &cursor, text + sizeof text - 1, 0) < 0) return;
+  // The cell as the user names it: sheet and cell, no file part, no '$'.
+  const RangeDesc cellRange{kRangeDescType, 0x3F, at, at};
+  if (RangeDescToTextShort(&cellRange, &cursor, text + sizeof text - 1, kRefWriteSheet) < 0) return;
   *cursor = 0;
   std::strncpy(buffer, text, static_cast<size_t>(size - 1));
   buffer[size - 1] = 0;
