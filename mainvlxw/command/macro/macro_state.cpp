@@ -237,8 +237,8 @@ int MacroFramePushCall(uint16_t count) {
 int MacroFramePushLoop(const MacroLoopRecord* loop) {
   MacroContextFrame* f = nullptr;
   if (const int r = MacroFramePush(kFrameLoop, kFrameSizes[kFrameLoop], &f)) return r;
-  f->loop = *loop;
-  f->loop.saved = g_macro.source;
+  std::memcpy(&f->loop, loop, sizeof f->loop);
+  std::memcpy(&f->loop.saved, &g_macro.source, sizeof f->loop.saved);
   MacroSourceClear();
   return 0;
 }
@@ -311,7 +311,10 @@ int MacroFramesPopToSource() {
       case kFrameSourceReturn:
       case kFrameForm:
       case kFrameSourceCallArgs: {
-        SourceRestore(f->kind == kFrameLoop ? f->loop.saved : f->saved);
+        // The loop record is packed: its saved source is copied out whole.
+        MacroInputSource saved = f->saved;
+        if (f->kind == kFrameLoop) std::memcpy(&saved, &f->loop.saved, sizeof saved);
+        SourceRestore(saved);
         g_macro.cell = f->cell;
         g_macro.position = f->position;
         g_macro.text = nullptr;
@@ -370,7 +373,7 @@ int MacroReturn() {
         MacroPositionSet(f->loop.body, 0);
         return 1;
       }
-      restored = f->loop.saved;
+      std::memcpy(&restored, &f->loop.saved, sizeof restored);
       break;
     }
     case kFrameSourceReturn:

@@ -31,17 +31,19 @@ class Glue : public ::testing::Test {
     while (GlueSheetLevel() > 0) EndSheet();
   }
   // The sheet and user sources are told apart by their names.
-  const MacroInputSource* sheet = nullptr;
-  const MacroInputSource* user = nullptr;
+  // Copies: the reader keeps one current source, whose place the next
+  // install takes.
+  MacroInputSource sheet{};
+  MacroInputSource user{};
   void Remember() {
     if (InstalledSource() == nullptr) return;
     const char* where = nullptr;
     InstalledSource()->location(&where);
-    if (std::strcmp(where, "GUI-sheet-glue") == 0) sheet = InstalledSource();
-    else user = InstalledSource();
+    if (std::strcmp(where, "GUI-sheet-glue") == 0) sheet = *InstalledSource();
+    else user = *InstalledSource();
   }
-  void EndSheet() { sheet->completion(kSourceFinished); }
-  void EndUser() { user->completion(kSourceFinished); }
+  void EndSheet() { sheet.completion(kSourceFinished); }
+  void EndUser() { user.completion(kSourceFinished); }
 };
 
 TEST_F(Glue, AnEleventhSheetPushIsIgnored) {
@@ -80,9 +82,9 @@ TEST_F(Glue, AFirstEmptyLineEndsAtOnce) {
   empty[0] = empty[1] = 0;
   InputModePush(empty, 0, nullptr, nullptr);
   Remember();
-  ASSERT_NE(user, nullptr);
-  EXPECT_EQ(user->text(0), nullptr);
-  EXPECT_EQ(user->text(1), nullptr);
+  ASSERT_NE(user.text, nullptr);
+  EXPECT_EQ(user.text(0), nullptr);
+  EXPECT_EQ(user.text(1), nullptr);
 }
 
 TEST_F(Glue, LinesAreReadInOrderUntilTheEmptyLine) {
@@ -91,11 +93,11 @@ TEST_F(Glue, LinesAreReadInOrderUntilTheEmptyLine) {
   std::memcpy(b, kText, sizeof kText);
   GlueSheetTextRun(b);
   Remember();
-  EXPECT_STREQ(sheet->text(0), "{ONE}");
-  EXPECT_STREQ(sheet->text(0), "{ONE}");
-  EXPECT_STREQ(sheet->text(1), "{TWO}");
-  EXPECT_EQ(sheet->text(1), nullptr);
-  EXPECT_EQ(sheet->text(0), nullptr);   // the end stays reached
+  EXPECT_STREQ(sheet.text(0), "{ONE}");
+  EXPECT_STREQ(sheet.text(0), "{ONE}");
+  EXPECT_STREQ(sheet.text(1), "{TWO}");
+  EXPECT_EQ(sheet.text(1), nullptr);
+  EXPECT_EQ(sheet.text(0), nullptr);   // the end stays reached
 }
 
 TEST_F(Glue, AKeptTextIsNotFreed) {
@@ -137,12 +139,12 @@ TEST_F(Glue, AnOuterSourceKeepsItsPlaceAcrossAnInnerOne) {
   std::memcpy(outer, kOuter, sizeof kOuter);
   InputModePush(outer, 1, nullptr, nullptr);
   Remember();
-  EXPECT_STREQ(user->text(0), "{O1}");
+  EXPECT_STREQ(user.text(0), "{O1}");
   InputModePush(Block("{INNER}"), 1, nullptr, nullptr);
-  EXPECT_STREQ(user->text(0), "{INNER}");
-  EXPECT_EQ(user->text(1), nullptr);
+  EXPECT_STREQ(user.text(0), "{INNER}");
+  EXPECT_EQ(user.text(1), nullptr);
   EndUser();
-  EXPECT_STREQ(user->text(1), "{O2}");
+  EXPECT_STREQ(user.text(1), "{O2}");
 }
 
 TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {

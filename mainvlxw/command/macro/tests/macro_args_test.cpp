@@ -57,7 +57,7 @@ TEST_F(ArgsTest, EveryKeywordHasItsTextAndItsTypesDecode) {
     EXPECT_TRUE(seen.insert(text).second) << text;
     EXPECT_EQ(MacroKeywordIndex(text), i) << text;
     const MacroKeywordRecord& k = kMacroKeywords[i];
-    EXPECT_NE(k.help, 0) << text;
+    EXPECT_NE(+k.help, 0) << text;
     const int maximum = k.limits == 255 ? kMacroArgsMax : k.limits & 15;
     const int minimum = k.limits == 255 ? 0 : k.limits >> 4;
     EXPECT_LE(minimum, maximum) << text;
@@ -70,8 +70,8 @@ TEST_F(ArgsTest, EveryKeywordHasItsTextAndItsTypesDecode) {
       EXPECT_LT(k.selector & 0xFF, 11) << text;
     }
     if (i < kKeyNameCount) {
-      EXPECT_EQ(MacroSingleType(k.selector), 0x84) << text;
-      EXPECT_EQ(k.help, kKeywordHelpKeys) << text;
+      EXPECT_EQ(MacroSingleType(+k.selector), 0x84) << text;
+      EXPECT_EQ(+k.help, kKeywordHelpKeys) << text;
       EXPECT_NE(kMacroKeyNameCodes[i], 0u) << text;
     }
   }
@@ -137,7 +137,7 @@ TEST_F(ArgsTest, ArgumentsBecomeTypedEntries) {
     const int index = c.keyword - kKeywordTextBase;
     const int limits = kMacroKeywords[index].limits;
     ASSERT_EQ(MacroArgsParse(&scan, 0, limits == 255 ? 31 : limits & 15, index, &area), 0) << c.text;
-    EXPECT_EQ(area.entries[0].type, c.type0) << c.text;
+    EXPECT_EQ(+area.entries[0].type, c.type0) << c.text;
     if (c.type0 == kArgNumber) {
       long double v = 0;
       std::memcpy(&v, area.entries[0].value, 10);
@@ -149,7 +149,7 @@ TEST_F(ArgsTest, ArgumentsBecomeTypedEntries) {
       EXPECT_EQ(r.start, A(0));
       int16_t v = 0;
       std::memcpy(&v, area.entries[1].value, 2);
-      EXPECT_EQ(area.entries[1].type, 0x84);
+      EXPECT_EQ(+area.entries[1].type, 0x84);
       EXPECT_EQ(v, 4);
       std::memcpy(&v, area.entries[2].value, 2);
       EXPECT_EQ(v, -2);
