@@ -146,7 +146,7 @@ TEST_F(ArgsTest, ArgumentsBecomeTypedEntries) {
     if (c.keyword == 3881) {
       RangeDesc r{};
       std::memcpy(&r, area.entries[0].value, sizeof r);
-      EXPECT_EQ(r.start, A(0));
+      EXPECT_EQ(+r.start, A(0));
       int16_t v = 0;
       std::memcpy(&v, area.entries[1].value, 2);
       EXPECT_EQ(+area.entries[1].type, 0x84);
