@@ -1,6 +1,7 @@
 // The open-file list: ids, lookups by id, sheet and path, the sheet runs,
 // creation and removal of records with undo, and the reservation.
 #include "openfile.h"
+#include "fileshutdown.h"
 
 #include <cstdio>
 #include <cstring>
@@ -635,6 +636,13 @@ void FileCloseAll(int undo) {
     freeRecord(r);
   }
   SelectedFileRec = nullptr;
+}
+
+void FilesCloseAll() {
+  // The records live in pools that the shutdown frees later: nothing may
+  // point at them afterwards.
+  FileCloseAll(0);
+  FileIdCounter = -1;
 }
 
 int FileListReset(int undo) {

@@ -34,6 +34,7 @@
 #include "viewkeys.h"
 #include "viewstate.h"
 #include "wincontext.h"
+#include "gim_internal.h"
 
 namespace {
 
@@ -244,10 +245,6 @@ int32_t EntryEnded(DlgControl* c, EditLineState* s) {
   EndState(c, s);
   EditLineEnd(kEndEntry);
   return 0;
-}
-
-bool KeyStartsEntry(uint32_t key) {
-  return (key >= 32 && key < k::kFirstSpecial && key != 127) || key == k::kPrintable;
 }
 
 int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch);
@@ -1173,4 +1170,8 @@ void EditLineControlFree() {
   g.control = nullptr;
   g.block = nullptr;
   g.word = 0;
+}
+
+bool KeyStartsEntry(uint32_t code) {
+  return (code >= 32 && code < key::kFirstSpecial && code != 127) || code == key::kPrintable;
 }

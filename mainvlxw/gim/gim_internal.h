@@ -32,3 +32,7 @@ void DefinitionSourceSet(DefinitionSource source);
 // DefinitionBlockForget: an unowned block that turned out unusable is
 // dropped from the cache.
 void DefinitionBlockForget(uint8_t* block);
+
+// KeyStartsEntry: the key can begin a cell entry (a character, or the key
+// that counts as a printable one).
+bool KeyStartsEntry(uint32_t key);

@@ -216,6 +216,14 @@ int32_t KeyDispatchStep(DlgControl* control) {
   // here, the pointer's movement keys too, and the mark must outlive them
   // for the Enter that pastes.
   KeyPushBack(key);
+  // A key no entry begins with (the pointer's movement keys, the engine's
+  // own keys) goes to the engine as it is: the edit line would only hand it
+  // back, and on a protected cell refuse it with the protection message
+  // first, so the pointer could never leave such a cell.
+  if (key != key::kF2 && key != key::kF4 && key != key::kAnchor && !KeyStartsEntry(key)) {
+    KeyHandedOnNote(key);
+    return kRunLeave;
+  }
   if (EditLineControl() == nullptr) {
     // No edit line to open: the key goes to the engine as it is, else it
     // would come round to this step again and again.

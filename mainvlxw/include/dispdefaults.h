@@ -83,6 +83,9 @@ int DisplayStartUp();
 int DisplayLayerStart(uint8_t countryByte);
 void DisplayLayerEnd();
 int DisplayStarted();
+// The display flags byte: bit 0 started, bit 1 rows have heights of their own.
+uint8_t DisplayFlagsGet();
+void DisplayFlagsSet(uint8_t flags);
 // DisplayDriverRequest: 1 nothing; 3 with ',' the line hook, with '-' the
 // direct table (the recording one with a text), the old one kept; 4 the
 // direct table and the line hook; 5 the line hook. 0.

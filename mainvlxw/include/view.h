@@ -361,6 +361,9 @@ void SheetMouseShiftEnd();
 int OleDragOverTabs();
 // The working sheet of the display layer and the sheet's zero-display text.
 int WorkSheetSelect(int sheet);   // 0, or -1 for no sheet (none is working then)
+// WorkSheetOfCurrentView: the current view's sheet is the working sheet
+// again (with its file's formats) after another window's was worked.
+void WorkSheetOfCurrentView();
 // Whether the working sheet is its file's first or last sheet.
 int SheetIsFirstOfFile();
 int SheetIsLastOfFile();

@@ -22,7 +22,6 @@ int EngineTakesKey(uint16_t key);      // 1 when the command engine takes it as 
 void EngineKeyPut(uint16_t key);
 
 // Worksheet files.
-void FilesCloseAll();
 int FileIsEmbedded();
 
 // Add-in host (the tool list and attach are declared in addinhost.h).

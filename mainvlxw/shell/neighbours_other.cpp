@@ -13,7 +13,6 @@
 #define WEAK __attribute__((weak))
 
 // Worksheet files.
-WEAK void FilesCloseAll() {}
 WEAK int FileIsEmbedded() { return 0; }
 WEAK int FileNameModeSet(uint16_t) { return 0; }
 WEAK int AutoStartFileExists() { return 0; }

@@ -17,6 +17,7 @@
 #include "events.h"
 #include "ifstart.h"
 #include "neighbours.h"
+#include "fileshutdown.h"
 #include "exchange.h"
 #include "pool.h"
 #include "printer.h"

@@ -30,6 +30,8 @@ constexpr int kMinimumColumns = 5;
 constexpr uint16_t kZoomLeast = 25, kZoomMost = 400;
 // Columns between two panes side by side (the frame of the right pane).
 constexpr int kSideGap = 4;
+constexpr size_t kStyleNameChars = 8, kStyleDescriptionChars = 37, kPageTextChars = 240;
+constexpr uint8_t kDisplayFlagsKept = 0x02;   // rows have heights of their own
 
 uint8_t Byte(const void* value) { return value != nullptr ? *static_cast<const uint8_t*>(value) : 0; }
 
@@ -203,6 +205,29 @@ int OrientationSet(uint16_t value) {
   return 0;
 }
 
+// A text of the current set, cut to its field (the value comes from macros
+// and add-ins); saved in the format journal first.
+int FormatTextSet(char* field, size_t fieldBytes, size_t chars, const void* value, bool repaint) {
+  if (field == nullptr || value == nullptr) return 0;
+  char text[kPageTextSize] = {};
+  const size_t keep = chars < fieldBytes ? chars : fieldBytes - 1;
+  const char* from = static_cast<const char*>(value);
+  size_t n = 0;
+  while (n < keep && from[n] != 0) ++n;
+  std::memcpy(text, from, n);
+  if (const int e = FmtSetBytesJournaled(field, text, n + 1); e != 0) return e;
+  if (repaint) DisplayRefreshRequest();
+  return 0;
+}
+
+int StyleNameSet(uint16_t style, const void* value, bool description) {
+  FormatSet* set = CurrentFormatSet;
+  if (set == nullptr || style >= kNamedStyleCount) return 0;
+  if (description)
+    return FormatTextSet(set->styleDescriptions[style], kNamedStyleDescriptionBytes, kStyleDescriptionChars, value, false);
+  return FormatTextSet(set->styleNames[style], kNamedStyleNameBytes, kStyleNameChars, value, false);
+}
+
 int FitAllSet(uint16_t value) {
   if (CurrentFormatSet == nullptr) return 0;
   PageSettings p = CurrentFormatSet->page;
@@ -217,7 +242,6 @@ int FitAllSet(uint16_t value) {
 }  // namespace
 
 int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property) {
-  (void)objectIndex;
   property = static_cast<uint16_t>(property & kPropertyMask);
   FormatSet* set = CurrentFormatSet;
   switch (property) {
@@ -270,6 +294,7 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     }
     case 1169: StyleDefaultsColoursUse(Byte(value)); return 0;
     case 897: case 898: case 899: return DisplayColourSet(property, Byte(value));
+    case 621: DisplayFlagsSet(static_cast<uint8_t>(Byte(value) | kDisplayFlagsKept)); return 0;
     // The print layout of the current file's format set.
     case 325: case 326: case 327: case 328: return MarginSet(property, Word(value));
     case 609:
@@ -281,6 +306,14 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     case 901: return OrientationSet(Word(value));
     case 1166: return FitAllSet(Word(value));
     case 1601: return PrintRangeSet(value);
-    default: return 0;
+    case 129: return FormatTextSet(set ? set->header : nullptr, kPageTextSize, kPageTextChars, value, true);
+    case 130: return FormatTextSet(set ? set->footer : nullptr, kPageTextSize, kPageTextChars, value, true);
+    default:
+      // The named styles, chosen by the object index.
+      if ((property >= 80 && property <= 87) || (property >= 135 && property <= 142))
+        return StyleNameSet(objectIndex, value, false);
+      if ((property >= 88 && property <= 103) || (property >= 143 && property <= 158))
+        return StyleNameSet(objectIndex, value, true);
+      return 0;
   }
 }

@@ -3,14 +3,19 @@
 // technology and the face mapping, and the default pitch. Counted: only the
 // first start reads and sets up; the end lets the next start do it again.
 #include <win/kernel.h>
+#include <win/user.h>
 
 #include "devops.h"
 #include "dispdefaults.h"
 #include "dispsvc.h"
 #include "dispwork.h"
 #include "fmtfont.h"
+#include "fmtstate.h"
+#include "openfile.h"
 #include "settings.h"
+#include "shell.h"
 #include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -25,6 +30,8 @@ struct DisplayStart {
   int16_t country = 1;     // WIN.INI [intl] iCountry
   bool noBitmapSubstitutes = false;
 } g_start;
+
+int g_landscape = -1;   // the orientation of the format set the last view was activated with
 
 }  // namespace
 
@@ -74,10 +81,13 @@ void DisplayLayerEnd() {
   if (g_start.starts == 0) return;
   FontMappingFree();
   g_start.starts = 0;
+  g_landscape = -1;
   g_start.flags = static_cast<uint8_t>(g_start.flags & ~kDisplayStarted);
 }
 
 int DisplayStarted() { return (g_start.flags & kDisplayStarted) != 0 ? 1 : 0; }
+uint8_t DisplayFlagsGet() { return g_start.flags; }
+void DisplayFlagsSet(uint8_t flags) { g_start.flags = flags; }
 int DisplayMeasureMetric() { return g_start.measure == 0 ? 1 : 0; }
 int16_t DisplayCountryCode() { return g_start.country; }
 int DisplayBitmapSubstitutesOff() { return g_start.noBitmapSubstitutes ? 1 : 0; }
@@ -88,4 +98,16 @@ void WindowResized(int metricsChanged) {
   // Split panes (and a zoomed pane) are laid out from the window's size.
   const int kind = LayoutKindOrZoom();
   if (kind >= 1 && kind <= 3) DisplayRefreshRequest();
+}
+
+void ViewActivate(WindowRec* record, int sheet, WorksheetViewRecord*) {
+  if (record == nullptr || record->kind != kWindowWorksheet || sheet < 0 || sheet >= kSheetsMax) return;
+  // The view's sheet is worked on now, with its own file's formats.
+  WorkSheetSelect(sheet);
+  if (CurrentFormatSet == nullptr) return;
+  // Fonts are realised for the page's orientation: a view of a file printed
+  // the other way round has them made again.
+  const int landscape = (CurrentFormatSet->page.options & kPageLandscape) != 0 ? 1 : 0;
+  if (g_landscape >= 0 && landscape != g_landscape && Frame.frame != 0) PostMessage(Frame.frame, WM_FONTCHANGE, 0, 0);
+  g_landscape = landscape;
 }

@@ -68,6 +68,16 @@ int ForEachWindow(F f) {
 
 void ScrollRecordDefault(WindowRec* r, int sheet) { ViewActivate(r, sheet, WindowSheetView(r)); }
 
+// The cell area's client extent or character cell differs from the metrics
+// the display layer read last.
+bool AreaMetricsChanged(WindowRec* r) {
+  if (r == nullptr || r->children == nullptr || r->children->area == 0) return false;
+  RECT area{};
+  GetClientRect(r->children->area, &area);
+  const DisplayMetrics& m = DisplayMetricsGet();
+  return area.right != m.clientWidth || area.bottom != m.clientHeight || r->children->charWidth != m.charWidth;
+}
+
 // A name for the macro text: every '"' doubled, the text bounded.
 void QuoteDoubled(const char* in, char* out, size_t size) {
   size_t n = 0;
@@ -185,6 +195,7 @@ int WorksheetWindowSize(WindowRec* r) {
     std::memcpy(&record->view, &CurrentView, sizeof(WindowViewRec));
     CurrentView = saved;
     if (previous != nullptr) WindowServiceSelect(previous, 0);
+    WorkSheetOfCurrentView();
   };
   int rows = 0, columns = 0;
   WindowTextGrid(r, &rows, &columns);
@@ -207,7 +218,12 @@ int WorksheetWindowSize(WindowRec* r) {
   ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
   if (SheetViewPos* pos = CurrentPositionSelect()) pos->posFlags = static_cast<uint8_t>(pos->posFlags | kPosNoScroll);
   CurrentWindowRelayout(1);
-  if (!inactive) RequestTask(0);
+  if (!inactive) {
+    // The display layer reads the device metrics again only when the cell
+    // area really changed; the metrics it keeps are the active window's.
+    WindowResized(AreaMetricsChanged(r) ? 1 : 0);
+    RequestTask(0);
+  }
   restore();
   return 0;
 }

@@ -427,6 +427,8 @@ int WorksheetWindowPaint(WindowRec* record) {
     std::memcpy(&own->view, &CurrentView, sizeof CurrentView);
     std::memcpy(&CurrentView, &saved, sizeof CurrentView);
     if (active) WindowServiceSelect(active, 0);
+    // The commands that follow work with the active window's formats.
+    WorkSheetOfCurrentView();
     if (clean) PointerDisplayRestore();
   }
   return 0;

@@ -54,9 +54,8 @@ VLX_STANDIN(view) void SelectionMarksClear() {}
 // Without pointing from dialogs no key is a pointing key.
 #include "displayer.h"
 VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
-// Not built yet: no view defaults to apply, no tab-strip blocks, no
+// Not built yet: no tab-strip blocks, no
 // multi-range selection, no pending painter, no redisplay.
-VLX_STANDIN(view) void ViewActivate(WindowRec*, int, WorksheetViewRecord*) {}
 VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
 VLX_STANDIN(view) void SelectionSheetsShift(uint8_t*, int, int) {}
 VLX_STANDIN(view) void MultiRangeSelectionClear() {}

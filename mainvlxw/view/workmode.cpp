@@ -1,7 +1,7 @@
 // The display layer's small state: the mode code and the mode indicator
 // set from it, the status-indicator word and its texts, the tones, the
-// deferred message shown from the idle routine, and range-bounds
-// operations.
+// deferred message shown from the idle routine, range-bounds operations
+// and the request that the display be painted whole.
 #include <win/user.h>
 
 #include <cstring>
@@ -11,6 +11,9 @@
 #include "indicators_internal.h"
 #include "error.h"
 #include "openfile.h"
+#include "redisplay.h"
+#include "dispsvc.h"
+#include "shell.h"
 #include "ritext.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -205,3 +208,11 @@ int16_t ClampShort(int16_t value, int16_t low, int16_t high) {
 }
 
 int DisplayServiceNothing() { return 0; }
+
+// ------------------------------------------------------------- refresh
+
+void DisplayRefreshRequest() {
+  // The next pass of the redisplay task paints every pane whole.
+  DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] | kState1Redraw);
+  RequestTask(0);
+}

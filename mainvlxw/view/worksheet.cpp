@@ -1,10 +1,13 @@
 // The working sheet: the one sheet whose rows the display layer measures,
 // paints and converts at a time. Selecting another sheet drops the cell font
-// of the one before and points the row metrics at the new sheet's heights.
+// of the one before, points the row metrics at the new sheet's heights and
+// puts its file's format set in force.
 #include <win/user.h>
 
 #include "cellmetrics.h"
 #include "dispsvc.h"
+#include "fmtside.h"
+#include "fmtstate.h"
 #include "fonttable.h"
 #include "openfile.h"
 #include "rowheight.h"
@@ -36,6 +39,13 @@ int WorkSheetSelect(int sheet) {
   }
   g_workSheet = static_cast<int16_t>(sheet);
   g_workBlock = SheetDisplayBlockOf(sheet);
+  // The sheet is painted and measured with its own file's formats: another
+  // file's set in force would give it that file's fonts and page layout.
+  FormatSet* set = FileFormatSetEnsure(file);
+  if (set != nullptr && set != CurrentFormatSet) {
+    CurrentFormatSet = set;
+    FontCacheReset();
+  }
   // Rows keep heights of their own; the ones that keep none take the sheet's
   // default.
   rows.sheet = g_workSheet;
@@ -46,6 +56,11 @@ int WorkSheetSelect(int sheet) {
 }
 
 int WorkSheetNumber() { return g_workSheet; }
+
+void WorkSheetOfCurrentView() {
+  const PaneRec* pane = ViewCurrentPane(&CurrentView);
+  if (pane != nullptr && (pane->flags & kPaneShowsSheet) != 0) WorkSheetSelect(pane->sheet);
+}
 
 SheetDisplayBlock* WorkDisplayBlock() { return g_workSheet >= 0 ? g_workBlock : nullptr; }
 

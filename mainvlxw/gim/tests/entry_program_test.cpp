@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "attrstore.h"
 #include "cellentry.h"
 #include "cellstore.h"
 #include "formula.h"
@@ -130,6 +131,18 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   Key(VK_ESCAPE);
   Key(VK_ESCAPE);
   EXPECT_EQ(EditLineWord(), 0);
+  // On a protected sheet the pointer still moves over the locked cells
+  // (an entry there is refused by the edit line itself).
+  ASSERT_EQ(SheetSetProtection(0, 1), 0);
+  ASSERT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 0));
+  Key(VK_DOWN);
+  EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(EditLineWord(), 0);
+  Key(VK_UP);
+  Key(VK_LEFT);
+  EXPECT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 0));
+  EXPECT_EQ(EditLineWord(), 0);
+  SheetSetProtection(0, 0);
   ViewProgramEnd();
 }
 

@@ -173,6 +173,32 @@ TEST_F(Keys, AtReadyACharacterOpensTheEditLineWithTheKeyHandedBack) {
   EXPECT_EQ(PendingKey(), uint32_t('A'));
 }
 
+// A key no entry begins with goes to the engine without the edit line
+// (which would refuse it on a protected cell); the editing, pointing and
+// character keys open it.
+TEST_F(Keys, AKeyNoEntryBeginsWithGoesToTheEngineAndTheEditLineStaysShut) {
+  CommandEngineState()->ready = 0;
+  struct Case {
+    uint32_t key;
+    bool opens;
+  } cases[] = {{key::kDown, false}, {key::kPgUp, false}, {key::kHome, false}, {key::kTab, false},
+               {key::kCtrlRight, false}, {key::kF2, true},  {key::kF4, true},    {'x', true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    KeyboardTestReset();
+    g_seen.clear();
+    context->currentElement = r1;
+    Type({c.key});
+    const int32_t answer = KeyDispatchStep(r1);
+    EXPECT_EQ(Saw("14:2059"), c.opens);
+    EXPECT_EQ(PendingKey(), c.key);
+    if (!c.opens) {
+      EXPECT_EQ(answer, kRunLeave);
+      EXPECT_EQ(context->currentElement, r1);
+    }
+  }
+}
+
 TEST_F(Keys, AtReadyTheMouseAndTheSystemMenuAreLetInAndNotWhileARunHoldsTheEngine) {
   const uint16_t enabled = FilterEnabled;
   FilterEnabled = 1;
@@ -545,7 +571,8 @@ TEST_F(Picks, EnterWithACopyMarkPastesAndClearsTheMark) {
 TEST_F(Picks, AMovementKeyKeepsTheCopyMarkForTheEnterThatPastes) {
   g_copyMark = 1;
   Type({key::kDown});
-  EXPECT_EQ(KeyDispatchStep(r1), 0);
+  // The movement key goes to the engine as it is.
+  EXPECT_EQ(KeyDispatchStep(r1), kRunLeave);
   EXPECT_EQ(g_copyMark, 1);
   EXPECT_EQ(PendingKey(), uint32_t(key::kDown));
   context->currentElement = r1;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dispdefaults.h"
@@ -295,6 +296,46 @@ TEST_F(PrintLayout, WithoutAFormatSetTheLayoutHasNothingToChange) {
   EXPECT_EQ(SetWord(609, 3), 0);
   EXPECT_EQ(SetWord(901, 1), 0);
   EXPECT_EQ(+set.numbering.copies, 1);
+}
+
+TEST_F(PrintLayout, NamedStyleTextsAndPageTextsAreCutToTheirFields) {
+  const std::string longText(300, 'x');
+  struct Case {
+    uint16_t property, style;
+    const char* value;
+    std::function<std::string(const FormatSet&)> field;
+    std::string want;
+  };
+  const Case cases[] = {
+      {80, 0, "Heading", [](const FormatSet& s) { return std::string(s.styleNames[0]); }, "Heading"},
+      {87, 15, "Totals of the year", [](const FormatSet& s) { return std::string(s.styleNames[15]); }, "Totals o"},
+      {136, 3, "Third", [](const FormatSet& s) { return std::string(s.styleNames[3]); }, "Third"},
+      {88, 2, "A description longer than the thirty-seven characters",
+       [](const FormatSet& s) { return std::string(s.styleDescriptions[2]); },
+       std::string("A description longer than the thirty-seven characters").substr(0, 37)},
+      {158, 9, "Ninth", [](const FormatSet& s) { return std::string(s.styleDescriptions[9]); }, "Ninth"},
+      {129, 0, "Header &P", [](const FormatSet& s) { return std::string(s.header); }, "Header &P"},
+      {130, 0, longText.c_str(), [](const FormatSet& s) { return std::string(s.footer); }, longText.substr(0, 240)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayOptionSet(c.value, c.style, c.property), 0) << c.property;
+    EXPECT_EQ(c.field(set), c.want) << c.property;
+  }
+  // A style beyond the sixteen, or no text at all, changes nothing.
+  const std::string before = set.styleNames[0];
+  EXPECT_EQ(DisplayOptionSet("Other", 16, 80), 0);
+  EXPECT_EQ(DisplayOptionSet(nullptr, 0, 80), 0);
+  EXPECT_EQ(std::string(set.styleNames[0]), before);
+  for (int k = 1; k < kNamedStyleCount; ++k) EXPECT_NE(std::string(set.styleNames[k]), "Other") << k;
+}
+
+TEST_F(Options, TheDisplayFlagsByteKeepsRowsOfTheirOwnHeight) {
+  const uint8_t before = DisplayFlagsGet();
+  EXPECT_EQ(SetByte(621, 0x01), 0);
+  EXPECT_EQ(DisplayFlagsGet(), 0x03);
+  EXPECT_EQ(SetByte(621, 0x00), 0);
+  EXPECT_EQ(DisplayFlagsGet(), 0x02);
+  DisplayFlagsSet(before);
 }
 
 }  // namespace

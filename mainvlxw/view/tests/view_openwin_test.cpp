@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "dispdefaults.h"
+#include "dispwork.h"
 #include "redisplay.h"
 #include "ritext.h"
 #include "view_fixture.h"
@@ -96,6 +98,40 @@ TEST_F(OpenWindows, ANarrowWindowLosesItsPerspectiveUnlessResizingIsSuspended) {
   second->children->textColumns = 7;
   EXPECT_EQ(WorksheetWindowSize(second), 0);
   EXPECT_EQ(int{CurrentView.paneCount}, 3);
+}
+
+TEST_F(OpenWindows, AResizeReadsTheMetricsAgainAndRepaintsASplitWindowWhole) {
+  ASSERT_EQ(DisplayStarted(), 1);
+  const HWND area = second->children->area;
+  ASSERT_NE(area, HWND(0));
+  auto redraw = []() { return (DisplayStateBytes()[1] & kState1Redraw) != 0; };
+  auto clearRedraw = []() { DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw); };
+  struct Case {
+    int width, height, panes;
+    bool whole;
+  } cases[] = {{420, 260, 1, false}, {380, 240, 3, true}, {360, 230, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    CurrentView.paneCount = static_cast<uint8_t>(c.panes);
+    clearRedraw();
+    MoveWindow(second->window, 0, 0, c.width, c.height, TRUE);
+    RECT rc{};
+    GetClientRect(area, &rc);
+    // The display layer keeps the metrics of the area as it is now.
+    EXPECT_EQ(DisplayMetricsGet().clientWidth, rc.right);
+    EXPECT_EQ(DisplayMetricsGet().clientHeight, rc.bottom);
+    // The same size again reads nothing new but still repaints a split.
+    clearRedraw();
+    EXPECT_EQ(WorksheetWindowSize(second), 0);
+    EXPECT_EQ(redraw(), c.whole);
+  }
+  CurrentView.paneCount = 1;
+  clearRedraw();
+  // An inactive window's resize leaves the active window's metrics alone.
+  const DisplayMetrics before = DisplayMetricsGet();
+  MoveWindow(first->window, 0, 0, 200, 150, TRUE);
+  EXPECT_EQ(DisplayMetricsGet().clientWidth, before.clientWidth);
+  EXPECT_EQ(CurrentWorksheetWindow(), second);
 }
 
 TEST_F(OpenWindows, InsertedSheetsRenumberTheSheetsOfOtherWindows) {

@@ -1,12 +1,15 @@
 // Each file of the started program has its own format set: made as the file
-// is created, current while it is the one worked on, gone when it closes;
-// and a print job over the program's own file finds it.
+// is created (or first worked on, when it came in unannounced), in force
+// while one of its sheets is the working sheet, gone when it closes; and a
+// print job over the program's own file finds it.
 #include <gtest/gtest.h>
 #include <win/dos.h>
+#include <win/user.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "celltypes.h"
@@ -17,6 +20,8 @@
 #include "printjob.h"
 #include "printjob_seams.h"
 #include "ritext.h"
+#include "view.h"
+#include "viewrec.h"
 #include "view_fixture.h"
 #include "workdir.h"
 
@@ -180,6 +185,107 @@ TEST_F(ProgramFormatSets, PageLayoutResetKeepsOnlyThePrintRange) {
   for (auto& w : words) EXPECT_EQ(w.got, w.want);
   EXPECT_STREQ(set->header, "");
   EXPECT_STREQ(set->footer, "");
+}
+
+TEST_F(ProgramFormatSets, TheWorkingSheetPutsItsOwnFilesSetInForce) {
+  const int16_t a = newFile("FMTSETW1");
+  const int16_t b = newFile("FMTSETW2");
+  FormatSet* setA = FileFormatSet(a);
+  FormatSet* setB = FileFormatSet(b);
+  ASSERT_NE(setA, nullptr);
+  ASSERT_NE(setB, nullptr);
+  ASSERT_EQ(CurrentFormatSet, setB);
+  struct {
+    int16_t file;
+    FormatSet* want;
+  } steps[] = {{a, setA}, {a, setA}, {b, setB}, {a, setA}};
+  for (auto& s : steps) {
+    SCOPED_TRACE(s.file);
+    ASSERT_EQ(WorkSheetSelect(FileFirstSheet(s.file)), 0);
+    EXPECT_EQ(CurrentFormatSet, s.want);
+  }
+  // No working sheet leaves the last file's set in force for the commands.
+  EXPECT_EQ(WorkSheetSelect(-1), -1);
+  EXPECT_EQ(CurrentFormatSet, setA);
+}
+
+TEST_F(ProgramFormatSets, TheUntitledFileAResetLeavesStartsItsSetWhenItIsWorked) {
+  newFile("FMTSETZ");
+  // Closing every file: the last close resets the workspace to one untitled
+  // file, which the file layer does not announce.
+  while (OpenFileList && OpenFileList->next) closeFile(OpenFileList->next->id);
+  closeFile(OpenFileList->id);
+  ASSERT_NE(OpenFileList, nullptr);
+  ASSERT_EQ(OpenFileList->next, nullptr);
+  const int16_t untitled = OpenFileList->id;
+  ASSERT_EQ(WorkSheetSelect(FileFirstSheet(untitled)), 0);
+  FormatSet* set = FileFormatSet(untitled);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(CurrentFormatSet, set);
+  EXPECT_EQ(set->styleBytes[0], kNamedStyleNone);
+  // The print job finds the set: with a range it gets as far as the printer.
+  PrintJobSeamsSet(&kNoPrinter);
+  printRange(set, untitled, 1, 1);
+  RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0);
+  for (uint16_t m : g_messages) EXPECT_NE(m, 4361);
+}
+
+TEST_F(ProgramFormatSets, AWindowActivatedPutsItsFilesSetInForceAndAnotherPaintedLeavesIt) {
+  const int16_t a = newFile("FMTSETV1");
+  const int16_t b = newFile("FMTSETV2");
+  FormatSet* setA = FileFormatSet(a);
+  FormatSet* setB = FileFormatSet(b);
+  ASSERT_NE(setA, nullptr);
+  ASSERT_NE(setB, nullptr);
+  auto windowOf = [](int16_t id) {
+    WindowRec* w = SheetWindowByFile(id);
+    uint16_t error = 0;
+    if (!w) w = SheetWindowCreate("V", id, &error);
+    EXPECT_EQ(error, 0);
+    return w;
+  };
+  WindowRec* wa = windowOf(a);
+  WindowRec* wb = windowOf(b);
+  ASSERT_NE(wa, nullptr);
+  ASSERT_NE(wb, nullptr);
+  // Each window shows its own file's first sheet.
+  const HWND client = GetParent(wa->window);
+  const HWND frame = GetParent(client);
+  for (auto [w, id] : {std::pair{wa, a}, std::pair{wb, b}}) {
+    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->window), 0);
+    ASSERT_EQ(CurrentWorksheetWindow(), w);
+    for (PaneRec& p : CurrentView.panes) p.sheet = FileFirstSheet(id);
+  }
+  setB->page.options = uint8_t(setB->page.options | kPageLandscape);
+  setA->page.options = uint8_t(setA->page.options & ~kPageLandscape);
+  auto fontChanges = [frame]() {
+    int n = 0;
+    MSG m;
+    while (PeekMessage(&m, frame, WM_FONTCHANGE, WM_FONTCHANGE, PM_REMOVE)) ++n;
+    return n;
+  };
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(wa->window), 0);
+  ASSERT_EQ(CurrentWorksheetWindow(), wa);
+  EXPECT_EQ(CurrentFormatSet, setA);
+  fontChanges();
+  // The other file prints the other way round: its fonts are made again.
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(wb->window), 0);
+  ASSERT_EQ(CurrentWorksheetWindow(), wb);
+  EXPECT_EQ(CurrentFormatSet, setB);
+  EXPECT_GE(fontChanges(), 1);
+  // Painting the inactive window works with its file's set and gives the
+  // active one's back.
+  InvalidateRect(wa->window, nullptr, TRUE);
+  UpdateWindow(wa->window);
+  if (wa->children && wa->children->area) {
+    InvalidateRect(wa->children->area, nullptr, TRUE);
+    UpdateWindow(wa->children->area);
+  }
+  EXPECT_EQ(CurrentWorksheetWindow(), wb);
+  EXPECT_EQ(CurrentFormatSet, setB);
+  // The same orientation again changes no fonts.
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(wb->window), 0);
+  EXPECT_EQ(fontChanges(), 0);
 }
 
 }  // namespace
