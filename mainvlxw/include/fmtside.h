@@ -12,9 +12,6 @@ FormatSet* FileFormatSet(int16_t id);
 // FormatSetsEndAll: ends and frees every file's format set (a session reset,
 // the program's end).
 void FormatSetsEndAll();
-// FileFormatSetEnsure: the file's set, started (and made current) when the
-// file has none yet; null for no such file or before the formatting texts.
-FormatSet* FileFormatSetEnsure(int16_t id);
 
 // FormatSideFileRead: reads the format side file (the display layer's
 // format file name) into the sheets [first, first + count); 0 or a message.

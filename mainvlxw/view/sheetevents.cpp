@@ -305,14 +305,6 @@ int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
 
 const char* DisplayFormatFileName() { return g_formatFile; }
 FormatSet* FileFormatSet(int16_t id) { return setOf(id); }
-FormatSet* FileFormatSetEnsure(int16_t id) {
-  if (FormatSet* set = setOf(id)) return set;
-  if (!FileIdExists(id)) return nullptr;
-  // A file that came in without telling the listener (the untitled file a
-  // workspace reset leaves) starts its set when its sheets are first worked.
-  formatSetFor(id);
-  return setOf(id);
-}
 int DisplayReformatPending() { return g_reformatOnPaint ? 1 : 0; }
 int DisplayLoadingState() { return g_state; }
 

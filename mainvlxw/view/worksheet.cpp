@@ -41,7 +41,7 @@ int WorkSheetSelect(int sheet) {
   g_workBlock = SheetDisplayBlockOf(sheet);
   // The sheet is painted and measured with its own file's formats: another
   // file's set in force would give it that file's fonts and page layout.
-  FormatSet* set = FileFormatSetEnsure(file);
+  FormatSet* set = FileFormatSet(file);
   if (set != nullptr && set != CurrentFormatSet) {
     CurrentFormatSet = set;
     FontCacheReset();

@@ -1,7 +1,6 @@
 // Each file of the started program has its own format set: made as the file
-// is created (or first worked on, when it came in unannounced), in force
-// while one of its sheets is the working sheet, gone when it closes; and a
-// print job over the program's own file finds it.
+// is created, in force while one of its sheets is the working sheet, gone
+// when it closes; and a print job over the program's own file finds it.
 #include <gtest/gtest.h>
 #include <win/dos.h>
 #include <win/user.h>
@@ -209,7 +208,7 @@ TEST_F(ProgramFormatSets, TheWorkingSheetPutsItsOwnFilesSetInForce) {
   EXPECT_EQ(CurrentFormatSet, setA);
 }
 
-TEST_F(ProgramFormatSets, TheUntitledFileAResetLeavesStartsItsSetWhenItIsWorked) {
+TEST_F(ProgramFormatSets, TheUntitledFileAResetLeavesHasItsSetInForceWhenItIsWorked) {
   newFile("FMTSETZ");
   // Closing every file: the last close resets the workspace to one untitled
   // file, which the file layer does not announce.
