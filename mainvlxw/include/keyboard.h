@@ -115,6 +115,10 @@ int KeyMessageToText(UINT message, WPARAM wParam, char* out, int size);
 uint32_t NextKeyRead(KeyRecord* record);
 uint32_t NextKeyTake();       // reads when none is pending, then answers and clears it
 uint32_t NextKeyPeek();       // host service 952
+// KeyInputWait: for a reader that must wait for its key inside a command:
+// handles one window message, or waits for one when none is queued; 0 when
+// the program is ending (no key can come).
+int KeyInputWait();
 void KeyPushBack(uint32_t code);
 void KeyFlush();              // host service 146
 enum KeyReadMode : int16_t { kKeyReadNormal = 0, kKeyReadAsEsc = 1, kKeyReadKeyboard = -1 };

@@ -20,3 +20,4 @@ int PanelMenuRun(const PanelMenuItem* menu);
 // PanelMenuKeysSet: where the menu reads its keys (null: the engine's key
 // intake).
 void PanelMenuKeysSet(uint32_t (*next)());
+uint32_t (*PanelMenuKeys())();

@@ -63,6 +63,10 @@ constexpr uint32_t kPanelKeyUp = 1, kPanelKeyDown = 2, kPanelKeyLeft = 3, kPanel
 // PanelKeyCode: a key as the keyboard gives it, in the panel's codes (the
 // program's key codes of the control keys become their panel codes).
 uint32_t PanelKeyCode(uint32_t key);
+// PanelKeyWait: the next key for a panel menu, prompt or the preview inside
+// a command: the window messages are handled until the keyboard gives one;
+// 0 when the program ends first.
+uint32_t PanelKeyWait();
 
 // Where the prompts read keys, edit their text and sound the error tone:
 // the panel's key reader, the prompt line editor and the error tone unless

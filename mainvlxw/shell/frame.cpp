@@ -423,6 +423,11 @@ LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND:
     case WM_SYSCOMMAND:
       return FrameWndProc(Frame.frame, m, w, l);
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_LBUTTONDOWN:
+      if (FullScreenMessage(h, m, w, l)) return 0;
+      return DefWindowProc(h, m, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }

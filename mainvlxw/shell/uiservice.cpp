@@ -30,6 +30,7 @@ struct FullScreenState {
   char title[160];
   HWND maximised;
   int panelHidden, statusHidden;
+  FullScreenMessageRoutine messages;
 } g_full;
 
 struct Metrics {
@@ -79,6 +80,7 @@ void FullScreenEnter(const FullScreenRequest* rq) {
 void FullScreenLeave() {
   if (!g_full.on) return;
   g_full.on = 0;
+  g_full.messages = nullptr;
   SetWindowText(Frame.frame, g_full.title);
   if (g_full.maximised && IsWindow(g_full.maximised))
     SendMessage(Frame.mdiClient, WM_MDIMAXIMIZE, g_full.maximised, 0);
@@ -223,6 +225,13 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
 }
 
 int FullScreenActive() { return g_full.on; }
+
+void FullScreenMessagesSet(FullScreenMessageRoutine routine) {
+  if (g_full.on) g_full.messages = routine;
+}
+int FullScreenMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return g_full.on && g_full.messages ? g_full.messages(window, message, wParam, lParam) : 0;
+}
 
 void FullScreenRepaint() {
   if (g_full.on && g_full.request.routines[kFullScreenRepaint]) g_full.request.routines[kFullScreenRepaint]();

@@ -455,8 +455,14 @@ int TextRender(const TextOutRequest* rq) {
   bool wrap = (rq->attrs & kTextWrap) != 0;
   if (const FontDescription* f = fontRecord(rq->font))
     if (f->flags & kFontLayoutWrap) wrap = true;
+  // The room is in the drawing's units; the glyphs are measured on the
+  // device, so the room goes through the transform as the start point does.
+  int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  PointTransform(rq->x, rq->y, &x0, &y0);
+  PointTransform(int16_t(rq->x + rq->width), rq->y, &x1, &y1);
+  const int16_t width = rq->width > 0 ? int16_t(std::abs(x1 - x0)) : rq->width;
   TextLayoutInfo L;
-  TextLayout(rq->font, rq->mode, rq->width, rq->text, wrap, &L);
+  TextLayout(rq->font, rq->mode, width, rq->text, wrap, &L);
   if (L.mode == kTextRepeat) wrap = false;
 
   Collector c(*rq);
@@ -484,7 +490,7 @@ int TextRender(const TextOutRequest* rq) {
   // Lines broken by the measure's break table (wrapping) or by '!'.
   MeasureInfo info{};
   if (wrap) {
-    TextWrapMeasure(rq->font, &info, nullptr, L.text, rq->width, true);
+    TextWrapMeasure(rq->font, &info, nullptr, L.text, width, true);
     int16_t shift = 0;
     for (size_t i = 0; i < gl.size(); ++i) {
       gl[i].line = int16_t(gl[i].line + shift);
@@ -529,7 +535,7 @@ int TextRender(const TextOutRequest* rq) {
     int lineOffset = L.offset;
     if (wrap && (L.mode == kTextCentreIn || L.mode == kTextRightIn)) {
       int lw = lineWidth[size_t(g.line)];
-      lineOffset = lw < rq->width ? (L.mode == kTextCentreIn ? (rq->width - lw) / 2 : rq->width - lw) : 0;
+      lineOffset = lw < width ? (L.mode == kTextCentreIn ? (width - lw) / 2 : width - lw) : 0;
     }
     g.x += px + lineOffset;
     g.y = top + ascent + g.line * lineHeight;

@@ -31,6 +31,7 @@ uint32_t (*g_keys)() = nullptr;
 }  // namespace
 
 void PanelMenuKeysSet(uint32_t (*next)()) { g_keys = next; }
+uint32_t (*PanelMenuKeys())() { return g_keys; }
 
 int PanelMenuRun(const PanelMenuItem* menu) {
   if (!menu) return kMenuEscape;

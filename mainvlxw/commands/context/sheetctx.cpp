@@ -240,8 +240,10 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case 1757: *result = RecentFileOpen(static_cast<uint16_t>(p2)); return true;
     case 1768: PointingFlagToggle(2); return true;
     case 1775: *result = SelectModeEnter(); return true;
-    case kCmdFilePrint: *result = PrintSheetRequest(1, 0); return true;
-    case kCmdFilePreview: *result = PrintCommandGo(kJobPreview); return true;
+    // The print menu and the job answer how they ended (printed, to a file,
+    // nothing to show) and show their own messages: no error is left.
+    case kCmdFilePrint: PrintSheetRequest(1, 0); *result = 0; return true;
+    case kCmdFilePreview: PrintCommandGo(kJobPreview); *result = 0; return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;
     case 1808: *result = MapFromSelection(p2); return true;

@@ -42,7 +42,7 @@ void** defaultRangeList(const char* prompt, void** current) {
 }
 
 const PanelPromptSeams kDefaultSeams = {
-    PanelKeyRead,
+    PanelKeyWait,
     [](const char* prompt, char* buffer, int size, int maxLength) -> char* {
       return PromptChoice(1, maxLength, prompt ? prompt : "", buffer, size);
     },
@@ -105,6 +105,13 @@ void valueText(int16_t value, int measurement, char* out, size_t size) {
 }
 
 }  // namespace
+
+uint32_t PanelKeyWait() {
+  for (;;) {
+    if (const uint32_t k = PanelKeyRead()) return k;
+    if (!KeyInputWait()) return 0;
+  }
+}
 
 void PanelPromptSeamsSet(const PanelPromptSeams* seams) { g_seams = seams ? seams : &kDefaultSeams; }
 

@@ -48,6 +48,9 @@ int edgeKind(uint8_t style) { return style == 0 ? 0 : style == 2 ? 2 : style == 
 // The row being printed: its cells, those above and below, in the band.
 struct RowCells {
   PrintCell above[kColumnCount + 1], here[kColumnCount + 1], below[kColumnCount + 1];
+  // The printed row's texts: a sheet may give every value's text in one
+  // buffer of its own, which the next cell's fetch writes over.
+  char text[kColumnCount + 1][kFormatBufferMax];
 };
 RowCells g_cells;
 
@@ -501,6 +504,10 @@ int16_t RowPrint(int row, int16_t y, int firstColumn, int lastColumn, int firstR
       cellAt(c, row - 1, lastRow, &g_cells.above[c]);
       if (row - 1 < firstRow) std::memset(&g_cells.above[c], 0, sizeof(PrintCell));
       cellAt(c, row, lastRow, &g_cells.here[c]);
+      if (g_cells.here[c].text) {
+        WysStrCopy(g_cells.text[c], g_cells.here[c].text, sizeof g_cells.text[c]);
+        g_cells.here[c].text = g_cells.text[c];
+      }
       cellAt(c, row + 1, lastRow, &g_cells.below[c]);
     }
   }

@@ -19,6 +19,7 @@
 #include "dispsvc.h"
 #include "keyboard.h"
 #include "panelmenu.h"
+#include "panelprint.h"
 #include "printdev.h"
 #include "printjob_internal.h"
 #include "printmenu.h"
@@ -81,13 +82,22 @@ void windowSize(int16_t* w, int16_t* h) {
 
 int16_t visible(int16_t size) { return int16_t(size >> std::max<int16_t>(g_state.zoom, 0)); }
 
+uint32_t pendingTake() {
+  const uint32_t k = g_pending;
+  g_pending = 0;
+  return k;
+}
+
+// The next key code; while the keyboard has none, the window's scroll bars
+// and clicks are handled, and what they ask for counts as the key.
 uint32_t keyRead() {
-  if (g_pending) {
-    const uint32_t k = g_pending;
-    g_pending = 0;
-    return k;
+  if (g_pending) return pendingTake();
+  if (g_keys) return PreviewKeyCode(g_keys());
+  for (;;) {
+    if (const uint32_t k = PanelKeyRead()) return PreviewKeyCode(k);
+    if (!KeyInputWait()) return 0;
+    if (g_pending) return pendingTake();
   }
-  return PreviewKeyCode(g_keys ? g_keys() : PanelKeyRead());
 }
 
 void engineEscapeQueue() {
@@ -693,6 +703,7 @@ int PreviewJobStart(HDC infoContext, int16_t pageCount) {
   request.routines[2] = [] { return 0; };
   request.flags[1] = request.flags[2] = request.flags[3] = 1;
   UiService(5, 0, &request);
+  FullScreenMessagesSet(PreviewWindowMessage);
   g_out.frameShown = true;
   PreviewCursorSet();
   g_state.redraw = true;

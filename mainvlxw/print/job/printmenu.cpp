@@ -643,8 +643,23 @@ int PrintMenuRun() {
   }
 }
 
+namespace {
+// The print menus run inside the command that asked for them: unless a
+// reader was given, their keys are waited for.
+struct MenuKeysWait {
+  bool set = !PanelMenuKeys();
+  MenuKeysWait() {
+    if (set) PanelMenuKeysSet(PanelKeyWait);
+  }
+  ~MenuKeysWait() {
+    if (set) PanelMenuKeysSet(nullptr);
+  }
+};
+}  // namespace
+
 int PrintSheetCommand(const PrintSheetCode* code) {
   if (!code) return 0;
+  const MenuKeysWait keys;
   switch (code->code) {
     case 1:
       SettingsSheetToggle();

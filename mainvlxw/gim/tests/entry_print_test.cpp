@@ -1,0 +1,274 @@
+// Printing in the started program, driven by keys alone: two entries typed
+// and the worksheet saved through File > Save As; the print range set
+// through File > Print and the print menu's range prompt; File > Print
+// Preview showing the page, compared with its golden picture while the
+// preview waits; the print menu's File item printing into a file on the
+// PostScript pseudo printer PSTEST (the WIN.INI default printer), whose
+// output Ghostscript renders to a golden picture. After File > Exit the
+// file reader of a newly started program reads the saved worksheet back.
+//
+// One test only: the test processes of one executable share a desktop, and
+// keys injected by a parallel process would reach this one's windows.
+#include <sys/wait.h>
+#include <unistd.h>
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "cellentry.h"
+#include "cellstore.h"
+#include "fileops.h"
+#include "filehandle.h"
+#include "fmtstate.h"
+#include "formula.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "preview.h"
+#include "panelprint.h"
+#include "rangedesc.h"
+#include "shell.h"
+#include "shell_fixture.h"
+#include "view_fixture.h"
+#include "wksread.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(150); }
+} g_guard;
+
+void Settle() {
+  for (int i = 0; i < 60 && YieldLoop(0, 1) != 0; ++i) {
+  }
+  YieldLoop(0, 1);
+}
+
+void Press(BYTE vk) {
+  UserInjectKey(vk, TRUE);
+  UserInjectKey(vk, FALSE);
+}
+
+void Type(const char* text) {
+  for (const char* p = text; *p; ++p) UserInjectChar(static_cast<BYTE>(*p));
+}
+
+// An item of the File menu by its mnemonic. The keys wait in the queue
+// until the menu loop, and the dialog, menu or prompt the command opens,
+// reads them.
+void FileMenu(BYTE item) {
+  UserInjectKey(VK_MENU, TRUE);
+  Press('F');
+  UserInjectKey(VK_MENU, FALSE);
+  Press(item);
+}
+
+constexpr const char* kReadBackVariable = "VLX_PRINT_READ_BACK";
+
+std::string Contents(CellAddr a) {
+  char buffer[600] = {};
+  CellContentsText(buffer, a);
+  return buffer;
+}
+
+::testing::AssertionResult FormulaValue(CellAddr a, long double want) {
+  const CellSlot slot = CellFind(a);
+  if (CellSlotType(slot) != kCellFormula) return ::testing::AssertionFailure() << "not a formula cell";
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(slot));
+  if (FormulaResultIsSpecial(h->result)) return ::testing::AssertionFailure() << "no numeric result";
+  long double value = 0;
+  std::memcpy(&value, h->result.bytes, 10);
+  if (value != want) return ::testing::AssertionFailure() << "value " << static_cast<double>(value);
+  return ::testing::AssertionSuccess();
+}
+
+HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A picture against its golden one (VLX_UPDATE_GOLDEN=1 writes it).
+::testing::AssertionResult MatchesGolden(const std::string& picture, const char* name) {
+  const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
+  const char* update = std::getenv("VLX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") std::ofstream(golden, std::ios::binary) << FileText(picture);
+  std::ifstream b(golden, std::ios::binary);
+  if (!b) return ::testing::AssertionFailure() << "no golden image; the picture is " << picture;
+  if (FileText(picture) != FileText(golden))
+    return ::testing::AssertionFailure() << "the picture differs from the golden image; see " << picture;
+  return ::testing::AssertionSuccess();
+}
+
+std::string FrameCapture(const char* name) {
+  UserFlushPaint();
+  const std::string out = std::string(VLX_TEST_TMP) + "/" + name + ".png";
+  if (!UserCaptureWindowPng(Frame.frame, out.c_str())) return "";
+  return out;
+}
+
+// The preview's key reader: the first time the preview waits, the frame
+// is captured and Escape pressed (a key typed before the command ran would
+// cancel the command); the keys then come from the keyboard as they would.
+struct PreviewWatch {
+  static inline int waits = 0;
+  static inline std::string capture;
+  static uint32_t Next() {
+    if (waits++ == 0) {
+      capture = FrameCapture("print_preview");
+      Press(VK_ESCAPE);
+    }
+    return PanelKeyWait();
+  }
+};
+
+void ReadBack() {
+  ViewProgramStart();
+  ViewTestFile();
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, "C:\\PRINTSAV.VW4"), 0);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
+  CurrentFileHandle = h;
+  PathCopy(&CurrentFilePath, &path);
+  const int16_t file = CurrentFile();
+  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
+  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
+  FileHandleClose(&h);
+  FileHandleSetClosed(&CurrentFileHandle);
+  EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
+  EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
+  EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
+  ViewProgramEnd();
+}
+
+TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
+  // The pseudo printer is the default printer before the program starts.
+  WriteProfileString("devices", nullptr, nullptr);
+  WriteProfileString("devices", "PostScript Test", "PSTEST,LPT1:");
+  WriteProfileString("windows", "device", "PostScript Test,PSTEST,LPT1:");
+  if (std::getenv(kReadBackVariable) != nullptr) {
+    ReadBack();
+    return;
+  }
+  ViewProgramStart();
+  ViewTestFile();
+  Settle();
+  ASSERT_NE(ActiveSheet(), HWND(0));
+  SetActiveWindow(Frame.frame);
+  SetFocus(ActiveSheet());
+  // A file made as the user makes one, with the format set that holds its
+  // page settings and print range.
+  FileMenu('N');
+  Settle();
+  ASSERT_NE(CurrentFormatSet, nullptr);
+  const unsigned sheet = static_cast<unsigned>(FileFirstSheet(CurrentFile()));
+  SetFocus(ActiveSheet());
+  Type("21");
+  Press(VK_RETURN);
+  Press(VK_RIGHT);
+  Type("+A1*2");
+  Press(VK_RETURN);
+  Settle();
+  ASSERT_EQ(Contents(MakeCellAddr(0, sheet, 0)), "21");
+  ASSERT_TRUE(FormulaValue(MakeCellAddr(1, sheet, 0), 42));
+
+  const char* home = std::getenv("WINLAYER_HOME");
+  ASSERT_NE(home, nullptr);
+  const std::string saved = std::string(home) + "/PRINTSAV.VW4";
+  const std::string printed = std::string(home) + "/PRINTED.PS";
+  std::remove(saved.c_str());
+  std::remove(printed.c_str());
+  {
+    SCOPED_TRACE("File > Save As");
+    FileMenu('A');
+    Type("C:\\PRINTSAV.VW4");
+    Press(VK_RETURN);
+    Settle();
+    ASSERT_TRUE(std::ifstream(saved).good()) << "no file written at " << saved;
+  }
+  {
+    SCOPED_TRACE("File > Print, Range, Set: the range typed into the prompt becomes the print range");
+    FileMenu('P');
+    Press('R');
+    Press('S');
+    Type("A1..B1");
+    Press(VK_RETURN);
+    Press('Q');
+    Settle();
+    ASSERT_NE(CurrentFormatSet, nullptr);
+    ASSERT_NE(CurrentFormatSet->printRanges, nullptr);
+    const auto* range = static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, 0));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(+range->start, MakeCellAddr(0, sheet, 0));
+    EXPECT_EQ(+range->end, MakeCellAddr(1, sheet, 0));
+    EXPECT_EQ(PrintRangeSlot(CurrentFormatSet->printRanges, 1), nullptr);
+  }
+  {
+    SCOPED_TRACE("File > Print Preview shows the page with 21 and 42 until Escape");
+    PreviewKeysSet(PreviewWatch::Next);
+    FileMenu('V');
+    Settle();
+    PreviewKeysSet(nullptr);
+    EXPECT_TRUE(ShellBoxes().empty()) << ShellBoxes()[0].text;
+    EXPECT_EQ(PreviewWatch::waits, 1);
+    ASSERT_FALSE(PreviewWatch::capture.empty()) << "no capture of the preview";
+    EXPECT_TRUE(MatchesGolden(PreviewWatch::capture, "print_preview"));
+    EXPECT_EQ(PreviewRecordGet(), nullptr) << "the preview was left";
+  }
+  {
+    SCOPED_TRACE("File > Print, File: the page printed into the file named in the prompt");
+    FileMenu('P');
+    Press('F');
+    Type("C:\\PRINTED.PS");
+    Press(VK_RETURN);
+    Settle();
+    const std::string ps = FileText(printed);
+    ASSERT_FALSE(ps.empty()) << "nothing printed into " << printed;
+    EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
+    EXPECT_NE(ps.find("(21) show"), std::string::npos);
+    EXPECT_NE(ps.find("(42) show"), std::string::npos);
+    EXPECT_NE(ps.find("showpage"), std::string::npos);
+    if (std::system("gs --version > /dev/null 2>&1") == 0) {
+      const std::string png = std::string(VLX_TEST_TMP) + "/print_file.png";
+      const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r72 -dTextAlphaBits=1 "
+                                  "-dGraphicsAlphaBits=1 -sOutputFile=" + png + " " + printed;
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      EXPECT_TRUE(MatchesGolden(png, "print_file"));
+    }
+  }
+  {
+    SCOPED_TRACE("File > Exit");
+    FileMenu('X');
+    int code = -1;
+    try {
+      Settle();
+    } catch (const ShellExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+  }
+  {
+    SCOPED_TRACE("the file reader reads the saved worksheet back");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv(kReadBackVariable, "1", 1);
+      execl("/proc/self/exe", "entry_print_test", "--gtest_filter=EntryPrint.*", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-back run failed (its output is above)";
+  }
+}
+
+}  // namespace
