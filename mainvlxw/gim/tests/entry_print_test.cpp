@@ -11,6 +11,7 @@
 // keys injected by a parallel process would reach this one's windows.
 #include <sys/wait.h>
 #include <unistd.h>
+#include <win/dialogs.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -113,18 +114,25 @@ std::string FrameCapture(const char* name) {
   return out;
 }
 
-// The preview's key reader: the first time the preview waits, the frame
-// is captured and Escape pressed (a key typed before the command ran would
-// cancel the command); the keys then come from the keyboard as they would.
+// The preview's key reader for its first wait: the frame is captured, then
+// the window is clicked and its vertical bar paged down, and Escape typed
+// (a key typed before the command ran would cancel the command). The
+// keyboard's own reader takes over: the click zooms in, the bar scrolls the
+// enlarged page, each asking for the page again, and Escape closes.
 struct PreviewWatch {
   static inline int waits = 0;
   static inline std::string capture;
   static uint32_t Next() {
-    if (waits++ == 0) {
-      capture = FrameCapture("print_preview");
-      Press(VK_ESCAPE);
-    }
-    return PanelKeyWait();
+    ++waits;
+    capture = FrameCapture("print_preview");
+    PreviewKeysSet(nullptr);
+    RECT r{};
+    GetClientRect(Frame.client, &r);
+    PostMessage(Frame.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(r.right / 2), WORD(r.bottom / 2)));
+    PostMessage(Frame.client, WM_VSCROLL, SB_PAGEDOWN, 0);
+    PostMessage(Frame.client, WM_VSCROLL, SB_ENDSCROLL, 0);
+    Press(VK_ESCAPE);
+    return previewkey::kIgnored;
   }
 };
 
@@ -221,6 +229,8 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     EXPECT_EQ(PreviewWatch::waits, 1);
     ASSERT_FALSE(PreviewWatch::capture.empty()) << "no capture of the preview";
     EXPECT_TRUE(MatchesGolden(PreviewWatch::capture, "print_preview"));
+    EXPECT_EQ(PreviewStateGet().zoom, kZoomTwice) << "the click zoomed in";
+    EXPECT_GT(PreviewStateGet().scrollY, 0) << "the bar scrolled the enlarged page";
     EXPECT_EQ(PreviewRecordGet(), nullptr) << "the preview was left";
   }
   {

@@ -2,6 +2,7 @@
 // module, the frame procedure's messages and UiService.
 #include <gtest/gtest.h>
 
+#include <win/dialogs.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -179,6 +180,27 @@ TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
   EXPECT_TRUE(IsWindowVisible(Frame.mdiClient));
   EXPECT_FALSE(IsWindowVisible(Frame.client));
   EXPECT_TRUE(IsWindowVisible(StatusBarWindow()));
+}
+
+TEST_F(FrameTest, TheFullScreenClientsBarsAndClicksGoToTheStatesHandlerUntilItEnds) {
+  static std::vector<UINT> seen;
+  seen.clear();
+  FullScreenMessagesSet([](HWND, UINT m, WPARAM, LPARAM) { return seen.push_back(m), 1; });
+  SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_TRUE(seen.empty()) << "no handler outside the full-screen state";
+  FullScreenRequest rq{"Preview", {nullptr, nullptr, nullptr}, {0, 1, 1, 1}};
+  UiService(5, 0, &rq);
+  FullScreenMessagesSet([](HWND, UINT m, WPARAM, LPARAM) { return seen.push_back(m), 1; });
+  SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessage(Frame.client, WM_HSCROLL, SB_PAGEUP, 0);
+  SendMessage(Frame.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  SendMessage(Frame.client, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 20));
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_VSCROLL, WM_HSCROLL, WM_LBUTTONDOWN}));
+  UiService(6, 0, nullptr);
+  UiService(5, 0, &rq);
+  SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(seen.size(), 3u) << "leaving the state forgot the handler";
+  UiService(6, 0, nullptr);
 }
 
 TEST_F(FrameTest, CloseRequestHidesTheFrameAndPostsClose) {
