@@ -5,7 +5,6 @@
 
 #include "msgnum.h"
 #include "namedict.h"
-#include "sheetname.h"
 #include "namedict_internal.h"
 #include "pool.h"
 #include "refs_neighbours.h"
@@ -212,8 +211,6 @@ int ReplayDictFree(void* data, uint16_t) {
 }
 
 int ReplayItemRemove(void* data, uint16_t) {
-  // Items go: the range-name tables may point at them.
-  RangeNameTablesStale();
   ItemRemoveUndo rec;
   std::memcpy(&rec, data, sizeof rec);
   MemFree(rec.item, rec.size);
@@ -342,8 +339,6 @@ int NameDictFree(NameDict** dict) {
 }
 
 void NameDictRelease(NameDict* d) {
-  // Items go: the range-name tables may point at them.
-  RangeNameTablesStale();
   if (d == nullptr) return;
   if (g_upkeepDict == d) {
     g_upkeepDict = nullptr;
