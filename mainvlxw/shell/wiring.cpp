@@ -16,7 +16,6 @@
 #include "intl.h"
 #include "namedict.h"
 #include "nameitem.h"
-#include "sheetname.h"
 #endif
 #if VLX_WIRED_VLX_FORMULA
 #include "cellwrite.h"
@@ -168,7 +167,6 @@ int WiredNames() {
   const int r = NameDictInit();
   if (r != 0) return r;
   NameItemUndoInit();
-  SheetNamesUndoInit();
   return 0;
 }
 #endif

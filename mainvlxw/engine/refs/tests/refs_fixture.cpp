@@ -9,8 +9,6 @@
 #include "pool.h"
 #include "refrecord.h"
 #include "refs_standin.h"
-#include "sheetname.h"
-#include "changemap.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -24,8 +22,6 @@ void RefsTest::SetUp() {
   CurrencyReset();
   ASSERT_EQ(NameDictInit(), 0);
   NameItemUndoInit();
-  SheetNamesUndoInit();
-  ChangeMapsReset();
 }
 
 void RefsTest::TearDown() {
