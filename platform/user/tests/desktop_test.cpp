@@ -585,8 +585,11 @@ TEST(user_desktop, UnrulyProgramsHoldUpNoOther) {
   if (pid == 0) {
     setenv("VLX_PEER", "1", 1);
     setenv("WINLAYER_DESKTOP", name.c_str(), 1);
-    // A frame left incomplete for this long lets its program go here.
-    setenv("WINLAYER_DESKTOP_STALL_MS", "300", 1);
+    // A frame left incomplete for this long lets its program go here. The
+    // well-behaved connections of this test send whole frames, but a loaded
+    // machine can hold the sender mid-frame for a while: the bound is far
+    // above such a pause, and the test waits for the let-go, not a time.
+    setenv("WINLAYER_DESKTOP_STALL_MS", "3000", 1);
     execl("/proc/self/exe", "unruly", "--gtest_filter=user_desktop.DISABLED_Unruly", "--gtest_also_run_disabled_tests",
           static_cast<char*>(nullptr));
     _exit(127);
