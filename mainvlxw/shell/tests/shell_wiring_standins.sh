@@ -1,0 +1,59 @@
+#!/bin/bash
+# shell_wiring_standins.sh PROGRAM SOURCE_DIR KEPT ARCHIVE...
+# Prints the stand-ins the program runs on (weak definitions of the
+# program's own sources that no library replaces), by owner, so anyone can
+# see what still stands in. Fails when
+#  - a weak definition of our sources lies outside a stand-in file
+#    (standin_<owner>.cpp, or the older neighbours_*.cpp, *_standin.cpp);
+#  - a stand-in is replaced in the program by its owner's real definition
+#    but still kept, unless KEPT lists it (stand-ins that a lower library's
+#    own tests still link against; the list only shrinks).
+set -u
+program=$1
+source_dir=$2
+kept=$3
+shift 3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+is_standin_file() {
+  case "$(basename "$1")" in
+    standin_*.cpp | neighbours_*.cpp | *_standin.cpp) return 0 ;;
+  esac
+  return 1
+}
+
+# Weak definitions of the program, with the file that defines them. Inline
+# functions of headers are weak too: only definitions in .cpp files count.
+nm -C -l --defined-only "$program" |
+  awk -F'\t' '{ split($1, f, " "); if (f[2] != "W") next; name = substr($1, index($1, " W ") + 3); print name "\t" $2 }' |
+  grep -F "$source_dir/" | grep -E '\.cpp:[0-9]+$' |
+  sed "s#$source_dir/##; s/:[0-9]*\$//" | sort -u >"$tmp/running"
+status=0
+while IFS=$'\t' read -r name file; do
+  if ! is_standin_file "$file"; then
+    echo "weak definition outside a stand-in file: $name ($file)" >&2
+    status=1
+  fi
+done <"$tmp/running"
+
+echo "Stand-ins the program runs on (owner: service):"
+awk -F'\t' '{ n = split($2, p, "/"); f = p[n]; sub(/\.cpp$/, "", f); sub(/^standin_/, "", f); sub(/^neighbours_/, "", f); sub(/_standin$/, "", f); print "  " f ": " $1 }' "$tmp/running" | sort
+echo "($(wc -l <"$tmp/running") stand-ins)"
+
+# Stand-ins that their owner replaces in the program.
+nm --defined-only "$program" | awk '$2 ~ /^[TD]$/ {print $3}' | sort -u >"$tmp/strong"
+for a in "$@"; do
+  nm -l --defined-only "$a" 2>/dev/null | awk -F'\t' '{ split($1, f, " "); if (f[2] == "W" || f[2] == "V") print f[3] "\t" $2 }'
+done | grep -F "$source_dir/" | sed "s#$source_dir/##; s/:[0-9]*\$//" | sort -u >"$tmp/archive_weak"
+sed 's/#.*//; s/[[:space:]]*$//; /^$/d' "$kept" | sort -u >"$tmp/kept"
+while IFS=$'\t' read -r mangled file; do
+  is_standin_file "$file" || continue
+  grep -qxF "$mangled" "$tmp/strong" || continue
+  name=$(echo "$mangled" | c++filt)
+  if ! grep -qxF "$file $name" "$tmp/kept"; then
+    echo "stand-in kept although its owner is built (delete it): $name ($file)" >&2
+    status=1
+  fi
+done <"$tmp/archive_weak"
+exit $status
