@@ -212,7 +212,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     Press('Q');
     Settle();
     ASSERT_NE(CurrentFormatSet, nullptr);
-    ASSERT_NE(CurrentFormatSet->printRanges, nullptr);
+    ASSERT_TRUE(CurrentFormatSet->printRanges != nullptr);
     const auto* range = static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, 0));
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(+range->start, MakeCellAddr(0, sheet, 0));

@@ -24,10 +24,12 @@ is_standin_file() {
 }
 
 # Weak definitions of the program, with the file that defines them. Inline
-# functions of headers are weak too: only definitions in .cpp files count.
+# functions of headers are weak too: only definitions in .cpp files count,
+# and a debug build emits template and class members there weak as well:
+# a stand-in is a free function or variable.
 nm -C -l --defined-only "$program" |
   awk -F'\t' '{ split($1, f, " "); if (f[2] != "W") next; name = substr($1, index($1, " W ") + 3); print name "\t" $2 }' |
-  grep -F "$source_dir/" | grep -E '\.cpp:[0-9]+$' |
+  grep -F "$source_dir/" | grep -E '\.cpp:[0-9]+$' | awk -F'\t' '$1 !~ /::|</' |
   sed "s#$source_dir/##; s/:[0-9]*\$//" | sort -u >"$tmp/running"
 status=0
 while IFS=$'\t' read -r name file; do

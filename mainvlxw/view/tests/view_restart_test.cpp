@@ -24,7 +24,7 @@ TEST(view_restart, TheSecondStartFindsNoFileOfTheFirstRun) {
   ViewTestFile();
   ASSERT_NE(OpenFileList, nullptr);
   EXPECT_EQ(OpenFileList->id, 0);
-  EXPECT_EQ(OpenFileList->next, nullptr);
+  EXPECT_TRUE(OpenFileList->next == nullptr);
   EXPECT_TRUE(FileIdExists(0));
   ViewProgramEnd();
   EXPECT_EQ(OpenFileList, nullptr);

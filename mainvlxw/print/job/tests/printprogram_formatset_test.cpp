@@ -215,7 +215,7 @@ TEST_F(ProgramFormatSets, TheUntitledFileAResetLeavesHasItsSetInForceWhenItIsWor
   while (OpenFileList && OpenFileList->next) closeFile(OpenFileList->next->id);
   closeFile(OpenFileList->id);
   ASSERT_NE(OpenFileList, nullptr);
-  ASSERT_EQ(OpenFileList->next, nullptr);
+  ASSERT_TRUE(OpenFileList->next == nullptr);
   const int16_t untitled = OpenFileList->id;
   ASSERT_EQ(WorkSheetSelect(FileFirstSheet(untitled)), 0);
   FormatSet* set = FileFormatSet(untitled);
