@@ -36,9 +36,9 @@ KEY_CODES = [6148, 6149, 6150, 6151, 6165, 6163, 6161, 6164, 6213, 6159, 6158, 6
              6276, 6221, 6291, 6290, 6258, 6263, 6249, 6263, 6255, 6265, 6252, 6251, 6266, 6256, 6257]
 assert len(KEY_CODES) == 79
 
-def ids(spec):
+def ids(ranges):
     out = []
-    for part in spec.split(','):
+    for part in ranges.split(','):
         part = part.strip()
         if ' to ' in part:
             a, b = part.split(' to ')
@@ -49,8 +49,8 @@ def ids(spec):
 
 WHERE = {}
 WHERE_ARG = {}
-def where(byte, spec, arg=0):
-    for i in ids(spec):
+def where(byte, ranges, arg=0):
+    for i in ids(ranges):
         assert i not in WHERE, i
         WHERE[i] = byte
         WHERE_ARG[i] = arg
@@ -81,8 +81,8 @@ def lst(types):
     return len(LISTS) - 1
 
 ARGS = {}
-def args(spec, limits, selector):
-    for i in ids(spec):
+def args(ranges, limits, selector):
+    for i in ids(ranges):
         assert i not in ARGS, i
         ARGS[i] = (selector, limits)
 def lim(lo, hi): return (lo << 4) | hi

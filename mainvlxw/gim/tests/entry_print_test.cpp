@@ -29,6 +29,7 @@
 #include "formula.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "program_keys.h"
 #include "preview.h"
 #include "panelprint.h"
 #include "rangedesc.h"
@@ -44,51 +45,7 @@ struct Guard {
   Guard() { alarm(150); }
 } g_guard;
 
-void Settle() {
-  for (int i = 0; i < 60 && YieldLoop(0, 1) != 0; ++i) {
-  }
-  YieldLoop(0, 1);
-}
-
-void Press(BYTE vk) {
-  UserInjectKey(vk, TRUE);
-  UserInjectKey(vk, FALSE);
-}
-
-void Type(const char* text) {
-  for (const char* p = text; *p; ++p) UserInjectChar(static_cast<BYTE>(*p));
-}
-
-// An item of the File menu by its mnemonic. The keys wait in the queue
-// until the menu loop, and the dialog, menu or prompt the command opens,
-// reads them.
-void FileMenu(BYTE item) {
-  UserInjectKey(VK_MENU, TRUE);
-  Press('F');
-  UserInjectKey(VK_MENU, FALSE);
-  Press(item);
-}
-
 constexpr const char* kReadBackVariable = "VLX_PRINT_READ_BACK";
-
-std::string Contents(CellAddr a) {
-  char buffer[600] = {};
-  CellContentsText(buffer, a);
-  return buffer;
-}
-
-::testing::AssertionResult FormulaValue(CellAddr a, long double want) {
-  const CellSlot slot = CellFind(a);
-  if (CellSlotType(slot) != kCellFormula) return ::testing::AssertionFailure() << "not a formula cell";
-  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(slot));
-  if (FormulaResultIsSpecial(h->result)) return ::testing::AssertionFailure() << "no numeric result";
-  long double value = 0;
-  std::memcpy(&value, h->result.bytes, 10);
-  if (value != want) return ::testing::AssertionFailure() << "value " << static_cast<double>(value);
-  return ::testing::AssertionSuccess();
-}
-
-HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
