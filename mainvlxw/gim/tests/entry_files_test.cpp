@@ -64,26 +64,7 @@ constexpr const char* kReadBackVariable = "VLX_ENTRY_READ_BACK";
 
 // The read-back run: the started program's file reader reads the saved
 // worksheet into the untitled file's sheet.
-void ReadBack() {
-  ViewProgramStart();
-  ViewTestFile();
-  PathObj path;
-  ASSERT_EQ(PathFromText(&path, "C:\\MENUSAVE.VW4"), 0);
-  FileHandleRec h;
-  FileHandleSetClosed(&h);
-  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
-  CurrentFileHandle = h;
-  PathCopy(&CurrentFilePath, &path);
-  const int16_t file = CurrentFile();
-  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
-  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
-  FileHandleClose(&h);
-  FileHandleSetClosed(&CurrentFileHandle);
-  EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
-  EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
-  EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
-  ViewProgramEnd();
-}
+void ReadBack() { ReadBackWorksheet("C:\\MENUSAVE.VW4"); }
 
 TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
   if (std::getenv(kReadBackVariable) != nullptr) {
@@ -164,17 +145,7 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
   {
     SCOPED_TRACE("after the exit the file reader reads the saved worksheet back");
     // In a process of its own: this one's program is gone with its memory.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      setenv(kReadBackVariable, "1", 1);
-      execl("/proc/self/exe", "entry_files_test", "--gtest_filter=EntryFiles.*", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-back run failed (its output is above)";
+    RunReadBack(kReadBackVariable, "entry_files_test", "--gtest_filter=EntryFiles.*");
   }
 }
 

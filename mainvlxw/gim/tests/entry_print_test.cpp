@@ -93,26 +93,7 @@ struct PreviewWatch {
   }
 };
 
-void ReadBack() {
-  ViewProgramStart();
-  ViewTestFile();
-  PathObj path;
-  ASSERT_EQ(PathFromText(&path, "C:\\PRINTSAV.VW4"), 0);
-  FileHandleRec h;
-  FileHandleSetClosed(&h);
-  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
-  CurrentFileHandle = h;
-  PathCopy(&CurrentFilePath, &path);
-  const int16_t file = CurrentFile();
-  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
-  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
-  FileHandleClose(&h);
-  FileHandleSetClosed(&CurrentFileHandle);
-  EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
-  EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
-  EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
-  ViewProgramEnd();
-}
+void ReadBack() { ReadBackWorksheet("C:\\PRINTSAV.VW4"); }
 
 TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
   // The pseudo printer is the default printer before the program starts.
@@ -224,17 +205,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
   }
   {
     SCOPED_TRACE("the file reader reads the saved worksheet back");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      setenv(kReadBackVariable, "1", 1);
-      execl("/proc/self/exe", "entry_print_test", "--gtest_filter=EntryPrint.*", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-back run failed (its output is above)";
+    RunReadBack(kReadBackVariable, "entry_print_test", "--gtest_filter=EntryPrint.*");
   }
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <win/user.h>
 
 #include <cstring>
@@ -11,9 +13,14 @@
 
 #include "cellentry.h"
 #include "cellstore.h"
+#include "filehandle.h"
 #include "formula.h"
+#include "openfile.h"
+#include "pathobj.h"
 #include "runloop.h"
 #include "shell.h"
+#include "view_fixture.h"
+#include "wksread.h"
 
 // Lets the program run until nothing is left to do (the bound keeps a
 // program that never rests from hanging the test).
@@ -61,3 +68,44 @@ inline ::testing::AssertionResult FormulaValue(CellAddr a, long double want) {
 }
 
 inline HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+
+// A program started afresh reads the worksheet file the test saved into
+// the untitled file's sheet and finds 21 in A1 and the formula +A1*2 with 42
+// in B1.
+inline void ReadBackWorksheet(const char* fileName) {
+  ViewProgramStart();
+  ViewTestFile();
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, fileName), 0);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
+  CurrentFileHandle = h;
+  PathCopy(&CurrentFilePath, &path);
+  const int16_t file = CurrentFile();
+  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
+  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
+  FileHandleClose(&h);
+  FileHandleSetClosed(&CurrentFileHandle);
+  EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
+  EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
+  EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
+  ViewProgramEnd();
+}
+
+// Runs this test program again in a process of its own (this one's program
+// is gone with its memory), with the variable set so that its test reads
+// the worksheet back instead.
+inline void RunReadBack(const char* variable, const char* program, const char* filter) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv(variable, "1", 1);
+    execl("/proc/self/exe", program, filter, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-back run failed (its output is above)";
+}

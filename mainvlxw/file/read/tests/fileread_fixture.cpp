@@ -8,6 +8,7 @@
 #include "cellwrite.h"
 #include "recalc.h"
 #include "filehandle.h"
+#include "fileopen.h"
 #include "openfile.h"
 #include "valstack.h"
 #include "wksread.h"
@@ -90,6 +91,21 @@ int ReadTest::readBytes(const std::string& content, int sheetCount) {
   int r = WksReadFile(&h, file_, 0, sheetCount);
   FileHandleClose(&h);
   return r;
+}
+
+void OpenTest::SetUp() {
+  ReadTest::SetUp();
+  FileIoStateReset();
+  FileOpen = {};
+  FileReopenFlag = 0;
+  FileHandleSetClosed(&CurrentFileHandle);
+}
+
+void OpenTest::TearDown() {
+  FileHandleCloseAny(&CurrentFileHandle);
+  FileHandleSetClosed(&CurrentFileHandle);
+  FileReopenFlag = 0;
+  ReadTest::TearDown();
 }
 
 }  // namespace readtest

@@ -55,4 +55,12 @@ class ReadTest : public filetest::FileTest {
   int16_t file_ = 0;
 };
 
+// The open step's tests: no open in progress, no reopen, no current file
+// handle before and after each test.
+class OpenTest : public ReadTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace readtest

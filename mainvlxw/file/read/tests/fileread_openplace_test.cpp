@@ -35,21 +35,8 @@ uint32_t serialOf(int y, int m, int d) {
   return uint32_t(days(y, m, d) - days(1899, 12, 31));
 }
 
-class OpenPlace : public readtest::ReadTest {
+class OpenPlace : public readtest::OpenTest {
  protected:
-  void SetUp() override {
-    ReadTest::SetUp();
-    FileIoStateReset();
-    FileOpen = {};
-    FileReopenFlag = 0;
-    FileHandleSetClosed(&CurrentFileHandle);
-  }
-  void TearDown() override {
-    FileHandleCloseAny(&CurrentFileHandle);
-    FileHandleSetClosed(&CurrentFileHandle);
-    FileReopenFlag = 0;
-    ReadTest::TearDown();
-  }
   // A two-sheet worksheet on disk written by the program's writer; the
   // current file emptied again afterwards.
   void saved(const std::string& name) {

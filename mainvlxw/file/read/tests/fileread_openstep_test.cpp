@@ -23,21 +23,8 @@ namespace {
 
 constexpr uint8_t kFlagReserve = 2;
 
-class OpenStep : public readtest::ReadTest {
+class OpenStep : public readtest::OpenTest {
  protected:
-  void SetUp() override {
-    ReadTest::SetUp();
-    FileIoStateReset();
-    FileOpen = {};
-    FileReopenFlag = 0;
-    FileHandleSetClosed(&CurrentFileHandle);
-  }
-  void TearDown() override {
-    FileHandleCloseAny(&CurrentFileHandle);
-    FileHandleSetClosed(&CurrentFileHandle);
-    FileReopenFlag = 0;
-    ReadTest::TearDown();
-  }
   // A worksheet of kind 4096 with `sheets` sheets; header flags and a
   // password record as asked.
   void put(const std::string& name, int sheets = 1, uint8_t flags = 8, bool password = false) {
