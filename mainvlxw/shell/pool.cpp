@@ -5,6 +5,7 @@
 #include <win/kernel.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,14 +56,24 @@ struct SegAux {
 };
 
 // What the allocation search remembers of a pool, beside its descriptor:
-// every segment listed after position from1 - 1 had a largest free block
+// every segment listed at a position in [lo, hi) had a largest free block
 // under `below` when the search last passed it. Carving only shrinks a
-// segment's largest block, so the note holds until a free, a growth or a
-// change of the segment list drops it (from1 = 0: nothing known).
+// segment's largest block, so the note holds; a segment that gains room
+// (a free, a growth) is cut out of the range, and only a released segment,
+// which renumbers the list, drops the note.
+// Requests of very different sizes interleave (bodies between the arrays
+// that hold them), so each size class keeps its own note.
 struct ScanHint {
-  uint16_t from1;
+  uint16_t lo;
+  uint16_t hi;
   uint16_t below;
+  bool known;
 };
+constexpr int kHintClasses = 8;
+inline int HintClassOf(uint32_t gsz) {
+  int width = std::bit_width(gsz - 1);   // gsz is at least the smallest block
+  return std::clamp(width - 5, 0, kHintClasses - 1);
+}
 
 struct SegIndexEntry {
   uintptr_t base;
@@ -92,7 +103,7 @@ struct MemState {
   SegIndexEntry* index = nullptr;
   int indexCount = 0;
   SegAux** aux = nullptr;   // by segment number
-  ScanHint* hints = nullptr;   // by pool number, for the whole table's limit
+  ScanHint* hints = nullptr;   // kHintClasses by pool number, for the whole table's limit
   bool reserveReleased = false;
   bool reserveAllow = false;
   LowMemNode* lmHead = nullptr;
@@ -148,7 +159,28 @@ bool StartBetween(uint16_t seg, uint32_t a, uint32_t b) {
   return false;
 }
 
-inline void HintDrop(const PoolDesc* d) { g.hints[d - g.pools].from1 = 0; }
+inline ScanHint* HintsOf(const PoolDesc* d) { return g.hints + (d - g.pools) * kHintClasses; }
+
+inline void HintDrop(const PoolDesc* d) {
+  ScanHint* h = HintsOf(d);
+  for (int k = 0; k < kHintClasses; ++k) h[k].known = false;
+}
+
+// The segment's largest block grew, so the search must look at it again;
+// the longer side of the range around it stays noted.
+inline void HintRaise(const PoolDesc* d, uint16_t seg) {
+  uint16_t pos = g.aux[seg]->listPos;
+  uint16_t largest = g.segs[seg].largest;
+  ScanHint* hints = HintsOf(d);
+  for (int k = 0; k < kHintClasses; ++k) {
+    ScanHint& h = hints[k];
+    if (!h.known || largest < h.below || pos < h.lo || pos >= h.hi) continue;
+    if (pos - h.lo >= h.hi - pos - 1)
+      h.hi = pos;
+    else
+      h.lo = uint16_t(pos + 1);
+  }
+}
 
 PoolDesc* DescOf(uint16_t id) {
   if (!g.up || id == 0) return nullptr;
@@ -330,7 +362,6 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
     GlobalFree(h);
     return false;
   }
-  HintDrop(d);
   SegDesc& s = g.segs[seg];
   s = {h, base, id, 0, uint16_t(bytes), 0, 0};
   g.aux[seg] = map;
@@ -371,11 +402,11 @@ bool GrowNewest(PoolDesc* d, uint32_t gsz) {
     }
   }
   s.size = uint16_t(newSize);
-  HintDrop(d);
   if (o == oldEnd) StartSet(seg, o);
   FreeWrite(b, o, size);
   FreeInsert(seg, o, size);
   UpdateLargest(s);
+  HintRaise(d, seg);
   return true;
 }
 
@@ -476,20 +507,32 @@ void* AllocCore(uint16_t id, uint32_t size, uint32_t header, uint8_t tag, bool r
   for (;;) {
     PoolDesc* d = DescOf(id);
     if (d == nullptr) return nullptr;
-    // The newest segment with room is taken; segments the last search
+    // The newest segment with room is taken; segments an earlier search
     // found too small for this size are not looked at again.
-    ScanHint& hint = g.hints[d - g.pools];
+    ScanHint& hint = HintsOf(d)[HintClassOf(gsz)];
     int top = d->segCount - 1;
-    bool known = hint.from1 != 0 && gsz >= hint.below;
-    int start = known ? std::min(top, int(hint.from1) - 1) : top;
-    for (int i = start; i >= 0; --i) {
-      uint16_t seg = uint16_t(d->segList[i]);
-      if (g.segs[seg].largest >= gsz) {
-        hint.from1 = uint16_t(i + 1);
-        if (!known || i < start) hint.below = uint16_t(gsz);
-        return Carve(d, seg, gsz, header, tag);
+    bool use = hint.known && gsz >= hint.below && hint.lo < hint.hi;
+    bool walked = false;
+    int i = top;
+    for (; i >= 0; --i) {
+      if (use && i == hint.hi - 1) {
+        i = hint.lo;
+        continue;
       }
+      if (g.segs[d->segList[i]].largest >= gsz) break;
+      walked = true;
     }
+    if (i >= 0) {
+      // Everything after i is now known too small for gsz when the walk
+      // ran through the noted range or no note applied; a walk that found
+      // room above the range learnt less than the range holds.
+      if ((use && i < hint.lo) || (!use && (walked || !hint.known)))
+        hint = {uint16_t(i + 1), uint16_t(top + 1), uint16_t(gsz), true};
+      return Carve(d, uint16_t(d->segList[i]), gsz, header, tag);
+    }
+    // Room nowhere: the growth or new segment below is cut out of (or lies
+    // past) the range, so the searches that follow go straight to it.
+    hint = {0, uint16_t(top + 1), uint16_t(gsz), true};
     if (GrowNewest(d, gsz)) continue;
     if (AddSegment(id, d, gsz)) continue;
     if (!recover) return nullptr;
@@ -532,12 +575,10 @@ void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   FreeInsert(seg, o, size);
   UpdateLargest(s);
   // A segment the search would now stop at is no longer behind its note.
-  ScanHint& hint = g.hints[s.poolId & 0x0FFF];
-  if (hint.from1 != 0 && s.largest >= hint.below && g.aux[seg]->listPos >= hint.from1)
-    hint.from1 = uint16_t(g.aux[seg]->listPos + 1);
+  PoolDesc* d = DescOf(s.poolId);
+  POOL_CHECK(d != nullptr, "segment of no pool", b);
+  HintRaise(d, seg);
   if (s.largest == s.size - kPoolSegmentHeader) {
-    PoolDesc* d = DescOf(s.poolId);
-    POOL_CHECK(d != nullptr, "segment of no pool", b);
     ReleaseSegment(d, seg);
     ReserveRetake(kReserveBytes);
   }
@@ -591,7 +632,7 @@ int MemoryInit() {
   if (g.segTableHandle != 0) g.segs = static_cast<SegDesc*>(GlobalLock(g.segTableHandle));
   g.index = static_cast<SegIndexEntry*>(std::calloc(kSegTableMax, sizeof(SegIndexEntry)));
   g.aux = static_cast<SegAux**>(std::calloc(kSegTableMax, sizeof(SegAux*)));
-  g.hints = static_cast<ScanHint*>(std::calloc(kPoolTableMax, sizeof(ScanHint)));
+  g.hints = static_cast<ScanHint*>(std::calloc(size_t(kPoolTableMax) * kHintClasses, sizeof(ScanHint)));
   if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr || g.hints == nullptr) {
     g.up = true;
     PoolsTeardown();
@@ -654,7 +695,7 @@ uint16_t PoolCreate(uint16_t flags, uint16_t unit) {
   d.segListHandle = h;
   d.segList = list;
   d.unit = unit != 0 ? unit : kPoolDefaultUnit;
-  g.hints[c].from1 = 0;
+  HintDrop(&d);
   return PoolIdOf(uint16_t(c));
 }
 
