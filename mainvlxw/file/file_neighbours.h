@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "changemap.h"
+
 struct OpenFileRec;
 struct PathObj;
 
@@ -19,7 +21,6 @@ void KeyBreakHooksSet(int (*pending)(), void (*consume)());
 int SheetBitsAnySet(int firstSheet, int lastSheet);
 void SheetBitsClear(int firstSheet, int lastSheet);
 void SheetsInsertedNotify(int firstSheet, int count);
-void SheetMarkChangedFar(int sheet);
 void RecalcSettingsCurrent(uint16_t out[3]);
 // Date serials: day 1 is 1 January 1900.
 uint32_t DateSerialToday();

@@ -1,6 +1,7 @@
 // Stand-ins for the worksheet engine's sheet services, until the engine
-// offers them: change marks per sheet kept here, the insertion notice
-// moving them, default recalculation settings, and date serials.
+// offers them: the run operations on the engine's changed-sheet bitmap, the
+// insertion notice moving its bits, default recalculation settings, and date
+// serials.
 #include <win/dos.h>
 
 #include <cstring>
@@ -9,30 +10,29 @@
 #include "file_neighbours.h"
 
 namespace {
-bool g_marks[256];
+// The engine's changed-sheet bitmap, sheet s at byte s >> 3, bit s & 7.
+bool Bit(int s) { return (ChangedSheetBitmap()[s >> 3] >> (s & 7)) & 1; }
+void BitPut(int s, bool on) {
+  uint8_t& b = ChangedSheetBitmap()[s >> 3];
+  b = on ? uint8_t(b | (1u << (s & 7))) : uint8_t(b & ~(1u << (s & 7)));
 }
+}  // namespace
 
 int SheetBitsAnySet(int first, int last) {
   for (int s = first < 0 ? 0 : first; s <= last && s < 256; ++s)
-    if (g_marks[s]) return 1;
+    if (Bit(s)) return 1;
   return 0;
 }
 void SheetBitsClear(int first, int last) {
-  for (int s = first < 0 ? 0 : first; s <= last && s < 256; ++s) g_marks[s] = false;
+  for (int s = first < 0 ? 0 : first; s <= last && s < 256; ++s) BitPut(s, false);
 }
-// The engine's marks and the far form land in the same map; not weak, so
-// that the engine's lesser form never takes their place.
-void SheetMarkChanged(int sheet) {
-  if (sheet >= 0 && sheet < 256) g_marks[sheet] = true;
-}
-void SheetMarkChangedFar(int sheet) { SheetMarkChanged(sheet); }
 void SheetsInsertedNotify(int first, int count) {
   if (first < 0 || first > 255 || count == 0) return;
   bool m[256];
-  std::memcpy(m, g_marks, sizeof m);
+  for (int s = 0; s < 256; ++s) m[s] = Bit(s);
   for (int s = first; s < 256; ++s) {
     int from = s - count;
-    g_marks[s] = (count > 0 && from < first) ? false : (from >= 0 && from < 256 ? m[from] : false);
+    BitPut(s, (count > 0 && from < first) ? false : (from >= 0 && from < 256 ? m[from] : false));
   }
 }
 void RecalcSettingsCurrent(uint16_t out[3]) {

@@ -16,6 +16,7 @@
 #include "intl.h"
 #include "namedict.h"
 #include "nameitem.h"
+#include "sheetname.h"
 #endif
 #if VLX_WIRED_VLX_FORMULA
 #include "cellwrite.h"
@@ -167,6 +168,7 @@ int WiredNames() {
   const int r = NameDictInit();
   if (r != 0) return r;
   NameItemUndoInit();
+  SheetNamesUndoInit();
   return 0;
 }
 #endif

@@ -10,6 +10,3 @@ VLX_STANDIN(engine) int LineTableEnsure(int) { return 0; }
 // windows.
 #include "changemap.h"
 VLX_STANDIN(engine) int SheetsChangedSinceRepaint() { return 0; }
-// Without the changed-cell bitmaps nothing is marked for the repaint.
-#include "changemap.h"
-VLX_STANDIN(engine) void CellsMarkChanged(const RangeDesc*) {}

@@ -80,8 +80,8 @@ void RefRecordsClearBits(uint8_t mask);
 void StructEditSetTarget(const void* rangeDesc);
 
 // ------------------------------------------------ change maps
-void CellMarkChanged(CellAddr a);
-void CellBitmapSetRange(CellAddr start, CellAddr end);
+// CellMarkChanged (changemap.h) and CellBitmapSetRange (celladdr.h).
+#include "celladdr.h"
 
 // ------------------------------------------------ formulas and cells
 // Pops the top value into the formula's cached result; 1 when it changed.

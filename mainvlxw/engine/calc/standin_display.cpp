@@ -1,6 +1,6 @@
-// Least working forms of the services of the display, file, property and
-// change-map layers that the calculation layer calls; weak, so that the real
-// services replace them.
+// Least working forms of the services of the display, file and property
+// layers that the calculation layer calls; weak, so that the real services
+// replace them.
 #include "calc_deps.h"
 
 __attribute__((weak)) uint16_t ResourceModuleHandle() { return 0; }
@@ -9,6 +9,3 @@ __attribute__((weak)) void FileNameListsWalk(RefRecordVisitFn) {}
 __attribute__((weak)) void RecalcEndedNotice() {}
 __attribute__((weak)) void StructEditSetTarget(const void*) {}
 __attribute__((weak)) void RefRecordsClearBits(uint8_t) {}
-__attribute__((weak)) uint32_t g_cellChangeMarks = 0;
-__attribute__((weak)) void CellMarkChanged(CellAddr) { ++g_cellChangeMarks; }
-__attribute__((weak)) void CellBitmapSetRange(CellAddr, CellAddr) {}

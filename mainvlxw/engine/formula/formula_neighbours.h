@@ -12,6 +12,7 @@
 #include "intl.h"
 #include "rangedesc.h"
 #include "refrecord.h"
+#include "sheetname.h"
 
 constexpr uint16_t kMsgNotARange = 9305;
 
@@ -27,9 +28,8 @@ int ArgToRange(const void* record, RangeDesc* out, int flags);
 int RangeFirstCellPush(const void* record, int single);
 // Name uses of indirect records.
 void RefUseDrop(void* record, int flags);
-// Names of references, for the printer; null when none.
-const char* RangeNameForCellRef(CellAddr cell, int force);
-const char* RangeNameForRef(const void* record, int force);
+// Names of references, for the printer (RangeNameForCellRef and
+// RangeNameForRef): sheetname.h.
 
 // The add-in host: 1 while add-ins are active.
 int AddinsActive();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "celladdr.h"
+#include "changemap_internal.h"
 #include "msgnum.h"
 #include "pool.h"
 
@@ -41,6 +42,26 @@ unsigned Lookup(uint16_t row, uint16_t sheet) {
   }
 }
 }  // namespace
+
+ChangeMapBlock ChangeMapBlockGet() {
+  ChangeMapBlock b{};
+  if (g_block == nullptr) return b;
+  b.keys = Keys();
+  b.sheets = Sheets();
+  b.masks = Mask(0);
+  b.keyEnd = g_keyEnd;
+  return b;
+}
+
+uint8_t* ChangeMapSentinelMask(uint16_t row, uint16_t sheet, unsigned* index) {
+  if (g_block == nullptr) {
+    if (index) *index = 0;
+    return nullptr;
+  }
+  unsigned i = Lookup(row, sheet);
+  if (index) *index = i;
+  return Mask(i);
+}
 
 int ChangeMapReserve(uint16_t rows) {
   if (g_block != nullptr && rows <= g_capacity) {
@@ -104,12 +125,13 @@ int ChangeMapCellTest(CellAddr a) {
   return (m[c >> 3] >> (c & 7)) & 1;
 }
 
-// Kept beside the map: the sheet change rectangles live in the cell table.
-#include "cellstore.h"
+// Outside its sheet's change rectangle a row has nothing to repaint.
 uint8_t* ChangeMapRowMaskInBox(int check, uint16_t row, uint16_t sheet) {
-  if (check != 1 && g_sheetCellTable != nullptr) {
-    const uint16_t* box = g_sheetCellTable[sheet & 0xFF].changeBox;
-    if (box[1] == 0xFFFF || int16_t(row) < int16_t(box[0]) || row > box[2]) return g_zeroMask;
+  if (check != 1) {
+    const uint16_t* box = ChangeRectAt(sheet & 0xFF);
+    if (box[kRectFirstColumn] == kRectEmpty || int16_t(row) < int16_t(box[kRectFirstRow]) ||
+        row > box[kRectLastRow])
+      return g_zeroMask;
   }
   return ChangeMapRowMask(row, sheet);
 }

@@ -13,8 +13,18 @@ int16_t g_usedSheet = -1;
 CellAddr CellFindBlockEdge(int direction, CellAddr a) {
   if (direction == 0 || direction == 10) return CellHomeEndCorner(a, direction, 0);
   g_endFilledFlag = 0;
+  unsigned col = CellAddrColumn(a), row = CellAddrRow(a), sheet = CellAddrSheet(a);
+  // At the edge there is nowhere to go: the one-cell step would wrap to
+  // the far side of the sheet and the search would start there.
+  if ((direction == 1 && col == 0) || (direction == 2 && row >= 8191) || (direction == 3 && col == 255) ||
+      (direction == 4 && row == 0))
+    return a;
+  if (direction == 6 || direction == 8) {
+    const int16_t file = CurrentFile();
+    if ((direction == 6 && int(sheet) <= FileFirstSheet(file)) || (direction == 8 && int(sheet) >= FileLastSheet(file)))
+      return a;
+  }
   if (CellContentClass(a) != 0) {
-    unsigned col = CellAddrColumn(a), row = CellAddrRow(a), sheet = CellAddrSheet(a);
     switch (direction) {
       case 1: col = (col - 1) & 0xFF; break;
       case 2: row = (row + 1) & 0xFFFF; break;

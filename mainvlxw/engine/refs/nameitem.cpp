@@ -9,6 +9,7 @@
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "sheetname.h"
 #include "refs_neighbours.h"
 #include "slots.h"
 #include "undo.h"
@@ -78,6 +79,7 @@ NameItemData* NameItemCreateRange(uint8_t kind, const char* name, int16_t key, c
   item->record->flags = range->flags;
   item->record->start = range->start;
   item->record->end = range->end;
+  if (kind == kRefRangeName) RangeNameTableAdd(item->record, NameItemKey(item), 1);
   return item;
 }
 
@@ -371,6 +373,8 @@ int NameItemRekind(NameItemData* item, uint8_t k, uint16_t flags) {
   if (oldItemKind == kRefRangeName) {
     if (k == kRefRangeName) RecalcNoteChange();
     else if (key >= 0) RangeNameTableStale(key);
+  } else if (k == kRefRangeName) {
+    RangeNameTableStale(key);
   }
   if ((flags & kRekindMarkFile) && key >= 0) FileSetChanged(key, 1);
   if (flags & kRekindDropUse) {
@@ -455,6 +459,7 @@ int ReplaySave(void* data, uint16_t size) {
   rec->start = s.start;
   rec->end = s.end;
   if (item->kind != kRefAnyFile) item->kind = s.kind & kRefKindMask;
+  RangeNameTableStale(s.key);
   return 0;
 }
 

@@ -35,7 +35,6 @@ __attribute__((weak)) int LinkedFileNamesLoad(int16_t) { return 0; }
 __attribute__((weak)) void* ArgLinkedFile(const void*) { return nullptr; }
 
 __attribute__((weak)) int CellContentClass(CellAddr a) { return CellSlotType(CellFind(a)) == 0 ? 0 : 1; }
-__attribute__((weak)) CellAddr CellEdgeFind(int, CellAddr a) { return a; }
 // Without the cell writers the value is only taken off the stack.
 __attribute__((weak)) int CellPutStackValue(CellAddr) {
   VsDropOne();

@@ -25,7 +25,6 @@ std::vector<File>& Files() {
   return files;
 }
 int16_t g_current = 0;
-std::string g_sheetNames[256];
 
 const File* Find(int16_t id) {
   for (const File& f : Files())
@@ -45,13 +44,9 @@ void StandInFilesSet(const StandInFile* files, int n) {
                        files[i].openId});
 }
 void StandInCurrentFileSet(int16_t id) { g_current = id; }
-void StandInSheetNameSet(int s, const char* name) {
-  if (s >= 0 && s < 256) g_sheetNames[s] = name ? name : "";
-}
 void StandInReset() {
   StandInFilesSet(nullptr, 0);
   g_current = 0;
-  for (auto& n : g_sheetNames) n.clear();
   g_standIn = {};
 }
 
@@ -130,20 +125,5 @@ __attribute__((weak)) int ExtFileRefIntern(const PathObj* path, int16_t* id) {
 }
 __attribute__((weak)) int ExtFileMarkNotLoaded(int16_t) { return 0; }
 
-// Sheet names.
-__attribute__((weak)) const char* SheetNameOf(int s) {
-  return s >= 0 && s < 256 && !g_sheetNames[s].empty() ? g_sheetNames[s].c_str() : nullptr;
-}
+// Sheet names of files that are not loaded.
 __attribute__((weak)) const char* ExtSheetName(int16_t, int) { return nullptr; }
-__attribute__((weak)) int SheetFindByName(int16_t file, const char* name) {
-  int first = 0, last = 255;
-  if (file >= 0) {
-    first = FileFirstSheet(file);
-    last = FileLastSheet(file);
-  }
-  for (int s = first; s <= last && s < 256; ++s)
-    if (!g_sheetNames[s].empty() && strcasecmp(g_sheetNames[s].c_str(), name) == 0) return file >= 0 ? s : s - first;
-  return -1;
-}
-__attribute__((weak)) const char* RangeNameForRef(const void*, int) { return nullptr; }
-__attribute__((weak)) void RangeNameTableStale(int16_t) {}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "changemap.h"
+#include "sheetname.h"
 
 #include "celltypes.h"
 
@@ -36,12 +37,8 @@ int ExtFileRefIntern(const PathObj* path, int16_t* id);   // 0 or a message
 int ExtFileMarkNotLoaded(int16_t id);
 int PathFromText(PathObj* path, const char* text);        // 0 or a message
 
-// ---- Sheet names and range names (sheet-name layer) ----------------------
-const char* SheetNameOf(int globalSheet);                  // null: none
+// ---- Sheet names of files that are not loaded (linked files) --------------
 const char* ExtSheetName(int16_t file, int sheet);         // null: none
-int SheetFindByName(int16_t file, const char* name);       // sheet or -1
-const char* RangeNameForRef(const void* record, int force);
-void RangeNameTableStale(int16_t file);
 
 // ---- Recalculation and range names ---------------------------------------
 void RefRecordTouched(void* record);
@@ -61,9 +58,8 @@ int LinkedFileRangeAdd(int16_t file, const void* range, uint16_t flags, uint16_t
 int LinkedFileNamesLoad(int16_t file);         // 0 or a message
 void* ArgLinkedFile(const void* record);
 
-// ---- Cell contents, END key, attributes ----------------------------------
+// ---- Cell contents, attributes ----------------------------------
 int CellContentClass(CellAddr a);
-CellAddr CellEdgeFind(int direction, CellAddr a);
 int CellPutStackValue(CellAddr a);             // pops the top into the cell
 
 // ---- Display, dialogs, charts, number formats -----------------------------

@@ -1,6 +1,6 @@
 // Controls of the stand-ins of neighbouring layers (neighbours_*.cpp), for
 // tests only: the open files the file layer would report, the external-file
-// table, sheet names, and what the stand-ins were asked to do.
+// table, and what the stand-ins were asked to do.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@ struct StandInFile {
 // sheets 0-255 named "FILE0001.VW5".
 void StandInFilesSet(const StandInFile* files, int n);
 void StandInCurrentFileSet(int16_t id);
-void StandInSheetNameSet(int globalSheet, const char* name);   // null clears
 void StandInReset();
 
 struct StandInCounters {

@@ -11,6 +11,7 @@
 #include "nameitem.h"
 #include "pool.h"
 #include "refrecord.h"
+#include "sheetname.h"
 #include "refs_neighbours.h"
 #include "slots.h"
 
@@ -177,7 +178,13 @@ void RefRecordRelease(int sheet, void* record) {
   auto* r = static_cast<uint8_t*>(record);
   if (r == nullptr || (r[0] & kRefShared) || (r[0] & kRefKindMask) == kRefDesc) return;
   RefRecordList* l = ListOf(sheet, record);
-  if (l != nullptr) PushFree(l, record);
+  if (l == nullptr) return;
+  PushFree(l, record);
+  // A name's record may sit in a range-name table.
+  if (l == &g_nameRefList) {
+    RangeNameTableStale(0);
+    RangeNameTableStale(-3);
+  }
 }
 
 void RefRecordReclaim(int sheet, void* record) {
@@ -309,6 +316,7 @@ void FileCellDataRelease(int16_t fileEntry, NameDict* dict, uint16_t flags) {
 }
 
 void RefRecordsFreeAll() {
+  RangeNameTablesFree();
   for (RefRecordList& l : g_fileLists) RefRecordListFree(&l);
   RefRecordListFree(&g_sharedRefList);
   RefRecordListFree(&g_nameRefList);

@@ -5,6 +5,8 @@
 // without changing the callers here.
 #pragma once
 
+#include "sheetname.h"
+
 #include <cstdint>
 
 #include "celltypes.h"
@@ -75,7 +77,7 @@ extern uint16_t CommandPromptFlag;
 // Engine (neighbours_engine.cpp).
 int FormulaCellResult(CellSlot slot, const char** text);
 int AliasTextGet(const void* item, char* buffer, int size);
-const char* SheetNameOf(int sheet);
+// SheetNameOf: sheetname.h.
 uint16_t SheetNameNumber(int sheet);
 // The sort-key list of a file as entry bytes: up to max first bytes.
 int SortOrderListBytes(void* list, uint8_t* out, int max);

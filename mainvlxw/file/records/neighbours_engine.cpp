@@ -43,9 +43,7 @@ FILEREC_STANDIN int AliasTextGet(const void* item, char* buffer, int size) {
   return int(cursor - buffer);
 }
 
-FILEREC_STANDIN const char* g_standInSheetNames[256] = {};
 FILEREC_STANDIN uint16_t g_standInSheetNameNumbers[256] = {};
-FILEREC_STANDIN const char* SheetNameOf(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNames[sheet] : nullptr; }
 FILEREC_STANDIN uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
 
 FILEREC_STANDIN int SortOrderListBytes(void* list, uint8_t* out, int max) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arith.h"
+#include "sheetname.h"
 #include "atfunc.h"
 #include "cellwrite.h"
 #include "entryparse.h"
@@ -203,8 +204,8 @@ TEST_F(FormulaEdges, LiteralsBeyondTheReaderFailAtTheirOffset) {
 // the constants and failures around them stay as they were.
 TEST_F(FormulaEdges, DigitsReadAsSheetNamesOrConstants) {
   StandInReset();
-  StandInSheetNameSet(1, "2024");
-  StandInSheetNameSet(2, "7X");
+  ASSERT_EQ(SheetSetName(1, "2024"), 0);
+  ASSERT_EQ(SheetSetName(2, "7X"), 0);
   const uint32_t rel = kRefRelColumn | kRefRelRow | kRefRelSheet;
   struct Case {
     const char* text;

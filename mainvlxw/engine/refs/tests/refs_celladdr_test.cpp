@@ -3,6 +3,7 @@
 #include <string>
 
 #include "celladdr.h"
+#include "sheetname.h"
 #include "cellstore.h"
 #include "nameitem.h"
 #include "rangedesc.h"
@@ -59,7 +60,7 @@ TEST_F(CellAddrTest, PiecesAndCorners) {
   EXPECT_EQ(Corner(7, MakeCellAddr(1, 0, 0)), "B1");
   EXPECT_EQ(Corner(3, MakeCellAddr(1, 2, 2)), "$C:B3");
   EXPECT_EQ(Corner(7, MakeCellAddr(1, 2, 2), kRefWriteSheet), "C:B3");
-  StandInSheetNameSet(2, "Sales");
+  ASSERT_EQ(SheetSetName(2, "Sales"), 0);
   EXPECT_EQ(Corner(7, MakeCellAddr(1, 2, 2), kRefWriteSheet | kRefWriteSheetNames), "Sales:B3");
 }
 

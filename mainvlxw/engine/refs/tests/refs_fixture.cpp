@@ -9,6 +9,8 @@
 #include "pool.h"
 #include "refrecord.h"
 #include "refs_standin.h"
+#include "sheetname.h"
+#include "changemap.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -22,6 +24,8 @@ void RefsTest::SetUp() {
   CurrencyReset();
   ASSERT_EQ(NameDictInit(), 0);
   NameItemUndoInit();
+  SheetNamesUndoInit();
+  ChangeMapsReset();
 }
 
 void RefsTest::TearDown() {

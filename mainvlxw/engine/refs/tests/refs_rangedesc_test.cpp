@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "argref.h"
+#include "sheetname.h"
 #include "intl.h"
 #include "rangedesc.h"
 #include "refs_fixture.h"
@@ -84,8 +85,8 @@ TEST_F(RangeParseTest, DotAsArgumentSeparator) {
 }
 
 TEST_F(RangeParseTest, SheetNamesNeedAFileAndUpToFifteenCharacters) {
-  StandInSheetNameSet(3, "Sales");
-  StandInSheetNameSet(4, "ABCDEFGHIJKLMNOP");   // 16 characters
+  ASSERT_EQ(SheetSetName(3, "Sales"), 0);
+  ASSERT_EQ(SheetSetName(4, "ABCDEFGHIJKLMNOP"), kMsgNameTooLong);   // 16 characters
   RangeDesc d{};
   const char* p = "sales:B2";
   EXPECT_EQ(RangeParse(&p, 0, &d, 0), kParseCell);

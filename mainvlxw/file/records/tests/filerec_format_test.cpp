@@ -7,12 +7,12 @@
 #include "filerec_fixture.h"
 #include "filerec_neighbours.h"
 #include "attrstore.h"
+#include "sheetname.h"
 #include "wksformat.h"
 #include "wkssave.h"
 
 using namespace filerectest;
 
-extern const char* g_standInSheetNames[256];
 extern uint16_t g_standInSheetNameNumbers[256];
 
 namespace {
@@ -147,7 +147,7 @@ TEST_F(Formats, SharedGroupsAreToldOnce) {
 }
 
 TEST_F(Formats, SheetNamesAndNumbers) {
-  g_standInSheetNames[0] = "Budget";
+  ASSERT_EQ(SheetSetName(0, "Budget"), 0);
   g_standInSheetNameNumbers[0] = 3;
   WksSaveStateForFile(file_, kWksKindContainer);
   PathObj p = path("N.WK4");
@@ -156,7 +156,7 @@ TEST_F(Formats, SheetNamesAndNumbers) {
   ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
   ASSERT_EQ(FileWriteBuffered(&h, SheetNamesWrite), 0);
   FileHandleClose(&h);
-  g_standInSheetNames[0] = nullptr;
+  SheetNameRemove(0);
   g_standInSheetNameNumbers[0] = 0;
   std::string bytes = readFile("N.WK4");
   ExpectGolden("sheet_names", bytes);
