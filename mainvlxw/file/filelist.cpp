@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "celltypes.h"
+#include "chartsvc.h"
 #include "extfile.h"
 #include "file_neighbours.h"
 #include "view.h"
@@ -16,6 +17,7 @@
 #include "fscall.h"
 #include "mbcs.h"
 #include "pathobj_internal.h"
+#include "printset.h"
 #include "slots.h"
 #include "undo.h"
 
@@ -107,7 +109,13 @@ OpenFileRec* recordAlloc() {
   return r;
 }
 
-int perFileInit(OpenFileRec* r) { return FileStylesInit(r) ? 9218 : 0; }
+// Each file has its styles, its default chart record and its print
+// settings record from the start.
+int perFileInit(OpenFileRec* r) {
+  if (FileStylesInit(r)) return 9218;
+  if (int e = GraphRecordCreate(r->id)) return e;
+  return PrintRecordCreate(r->id);
+}
 
 void unlink(OpenFileRec* r) {
   if (OpenFileList == r) {

@@ -244,6 +244,7 @@ FILE_GET(FileGetAddinRecords, void*, r->addinRecords)
 FILE_GET(FileGetFormatTable, void*, r->formatTable)
 FILE_GET(FileGetChartState, void*, r->chartState)
 FILE_GET(FileGetChartList, void*, r->namedCharts)
+FILE_GET(FileGetPrintSettings, void*, r->chartState)
 FILE_GET(FileGetRec28Value, uint32_t, r->labelFill)
 FILE_GET(FileGetRec28Word, int16_t, r->whatIfKind)
 FILE_GET(FileGetAddinFlag, uint16_t, r->addinFlag)
@@ -542,6 +543,14 @@ void FileSetRealSetting2(int16_t id, long double v, uint16_t unit) {
 }
 void FileSetCalcSettings(int16_t id, const uint16_t v[3]) {
   if (OpenFileRec* r = FileSelect(id)) std::memcpy(r->calc, v, 6);
+}
+int FileChartRecordAttach(int16_t id, void* record) {
+  FileSetChartList(id, record);
+  return 0;
+}
+int FilePrintRecordAttach(int16_t id, void* record) {
+  FileSetChartState(id, record);
+  return 0;
 }
 void FileSetWindowBlock(int16_t id, const uint8_t v[28]) {
   if (OpenFileRec* r = FileSelect(id)) std::memcpy(r->windowBlock, v, 28);

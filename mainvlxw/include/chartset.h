@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "chartrec.h"
+#include "chartsvc.h"
 #include "pool.h"
 
 struct NameItemData;
@@ -76,10 +77,7 @@ void ChartFormatWordStore(ChartSettings* c, int n, uint32_t value);
 char* ChartTextGet(const ChartSettings* c, int n);
 void ChartTextStore(ChartSettings* c, int n, char* text);
 
-// GraphRecordReset: the reset values; keeps the chart index, the chart id,
-// the owner file and the watch list. The blocks the cleared pointers held are
-// not freed: callers hand them to the journal first.
-void GraphRecordReset(ChartSettings* c);
+// GraphRecordReset: chartsvc.h.
 
 // ChartFlagTest: 1 when the current record's flag byte of axis n has any
 // bit of the mask.
@@ -143,3 +141,44 @@ int ChartTextGroupApply(ChartSettings* c, int group);
 int ChartSeriesChoiceApply(ChartSettings* c, int setting);
 // ChartPartFormatsDefault: the default part formats; null when none.
 const ChartPartFormats* ChartPartFormatsDefault();
+
+// The chart engine and the chart window, called by name by the chart record
+// services (chartsvc.h).
+// ChartUndoReplay: the replay of undo kind 2 (chart settings changes).
+int ChartUndoReplay(void* data, uint16_t size);
+// ChartViewObject: not 0 while a chart view object exists.
+int ChartViewObject();
+// ChartEngineBusy: 1 while the chart engine draws.
+int ChartEngineBusy();
+// ChartEngineBusyWord: the busy word the refresh task holds at 1 while it
+// runs.
+uint16_t& ChartEngineBusyWord();
+// ChartOpenWindow: the record of the open chart window; null when none.
+struct ChartWindowRecord;
+ChartWindowRecord* ChartOpenWindow();
+// ChartWindowRedraw: redraws the open chart window and clears its redraw
+// bit.
+void ChartWindowRedraw(int a, int b);
+// ChartRangesNeedRedraw: 1 when one of the current chart's 23 ranges is set
+// and needs the window redrawn.
+int ChartRangesNeedRedraw();
+// ChartOutputRelease: releases a pending chart output handle.
+void ChartOutputRelease(void* handle);
+// ChartEngineStateSize: the bytes of the chart engine's state block (33 at
+// least); ChartEngineLayout: its four layout values.
+uint16_t ChartEngineStateSize();
+void ChartEngineLayout(uint16_t out[4]);
+// DrawObjectsRefresh: the drawing layer refreshes an object or a file's
+// objects (code 3).
+constexpr int kDrawRefresh = 3;
+void DrawObjectsRefresh(void* objectOrFile, int code);
+// DrawObjectsOfFile: the first drawn object of the file's object ring and
+// the next one (null when the ring closes).
+void* DrawObjectFirst(int16_t file);
+void* DrawObjectNext(void* object);
+// NamedChartsWalk: the routine on every named chart of the file (its
+// dictionary order) until it answers non-zero; answers that, 0 when none.
+int NamedChartsWalk(int16_t file, int (*fn)(const ChartSettings* c));
+// NamedChartName: the name of a named chart's record; null for a file's
+// default record.
+const char* NamedChartName(const ChartSettings* c);

@@ -86,6 +86,13 @@ int DisplayStarted();
 // The display flags byte: bit 0 started, bit 1 rows have heights of their own.
 uint8_t DisplayFlagsGet();
 void DisplayFlagsSet(uint8_t flags);
+// The display driver's chart output operations: 1 takes the chart output
+// record, 18 pumps pending output (answers 0 when nothing is left), 24 ends
+// the output on an output context. DisplayDriverLoaded: 1 while the driver
+// is there.
+constexpr uint16_t kDisplayOpChartOutput = 1, kDisplayOpPump = 18, kDisplayOpEndOutput = 24;
+int DisplayDriverLoaded();
+int DisplayDriverOperation(uint16_t op, void* data);
 // DisplayDriverRequest: 1 nothing; 3 with ',' the line hook, with '-' the
 // direct table (the recording one with a text), the old one kept; 4 the
 // direct table and the line hook; 5 the line hook. 0.

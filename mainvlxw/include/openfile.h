@@ -130,6 +130,14 @@ void* FileGetAddinRecords(int16_t id);                   // 545
 void* FileGetFormatTable(int16_t id);
 void* FileGetChartState(int16_t id);
 void* FileGetChartList(int16_t id);
+// FileGetPrintSettings: the file's print settings record (printset.h), kept
+// in the open-file record's chart state field; null when none.
+void* FileGetPrintSettings(int16_t id);
+// FileChartRecordAttach / FilePrintRecordAttach: a new default chart record
+// (the head of the file's chart list) or print settings record stored in
+// the open-file record; 0.
+int FileChartRecordAttach(int16_t id, void* record);
+int FilePrintRecordAttach(int16_t id, void* record);
 uint32_t FileGetRec28Value(int16_t id);
 int16_t FileGetRec28Word(int16_t id);
 uint16_t FileGetRec29Word(int16_t id, int number);

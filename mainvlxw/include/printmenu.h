@@ -65,3 +65,9 @@ void PrintSettingsChanged();
 constexpr int kCartridgeNameMax = 12;
 const char* CartridgeName(int n);
 void CartridgeNameSet(int n, const char* name);
+
+// PrintPageTextSet: page text 0 or 1 of the current print settings record
+// becomes the text (one that begins with a backslash names a cell, kept
+// under the hidden name); the field holds the old text and gets the new
+// one. 0 or a message number (9305 for a bad cell reference).
+int PrintPageTextSet(const char* text, const char* hiddenName, uint32_t* field);

@@ -65,6 +65,9 @@ int RangeNameTableAdd(NameRecord* record, int16_t key, int sorted);
 // RangeNameTableStale: the table of the file's names is gathered again
 // before its next search (a record changed kind or range).
 void RangeNameTableStale(int16_t file);
+// RangeNameTablesStale: both tables are gathered again (name items were
+// freed).
+void RangeNameTablesStale();
 // RangeNameTablesFree: both tables' arrays are freed (the records go away).
 void RangeNameTablesFree();
 // RangeNameForRange: the defined name whose range is exactly start..end of

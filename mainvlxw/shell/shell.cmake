@@ -9,6 +9,8 @@ file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/frame*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uiservice*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/args*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chartrec*.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printset*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/neighbours_*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_*.cpp)
 add_library(vlx_shell STATIC ${VLX_SHELL_SRC})
@@ -18,6 +20,7 @@ target_include_directories(vlx_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # turn rests on the shell: those archives are linked as a cycle.
 target_link_libraries(vlx_shell PUBLIC vlx_core vlx_view $<TARGET_NAME_IF_EXISTS:vlx_command> $<TARGET_NAME_IF_EXISTS:vlx_gim>
   $<TARGET_NAME_IF_EXISTS:vlx_engine> $<TARGET_NAME_IF_EXISTS:vlx_mem> $<TARGET_NAME_IF_EXISTS:vlx_mbcs>
+  $<TARGET_NAME_IF_EXISTS:vlx_file> $<TARGET_NAME_IF_EXISTS:vlx_refs>
   winkernel windos wingdi winuser $<TARGET_NAME_IF_EXISTS:winctl>)
 
 # The installation's settings file, copied into a Windows directory that

@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include "arith.h"
+#include "chartsvc.h"
+#include "printset.h"
 #include "country.h"
 #include "driver.h"
 #include "dlgmgr.h"
@@ -323,12 +325,8 @@ int StepCellStore() {
 }
 
 int StepFinishTasks() {
-  TaskSet(kTaskChartRefresh, TaskTable.routines[kTaskChartRefresh] ? TaskTable.routines[kTaskChartRefresh] : [] {
-    return uint16_t(0);
-  });
-  TaskSet(kTaskChartFlush, TaskTable.routines[kTaskChartFlush] ? TaskTable.routines[kTaskChartFlush] : [] {
-    return uint16_t(0);
-  });
+  TaskSet(kTaskChartRefresh, ChartRefreshTask);
+  TaskSet(kTaskChartFlush, ChartOutputFlushTask);
   Startup.freeAtFinish = GetFreeSpace(0);
   UndoEnableFromSetting();
   return 0;
@@ -371,6 +369,10 @@ int StepOleServer() {
   return 0;
 }
 
+// Stage 100 of the print settings: any failure is fatal with message 1.
+constexpr uint16_t kPrintSettingsFailed = 1;
+int StepPrintSettings() { return PrintSettingsInit() != 0 ? kPrintSettingsFailed : 0; }
+
 int StepStartEngine() { return ScheduleTask(kTaskEngine); }
 
 // Kind-4098 files cannot be read or written without the session.
@@ -407,8 +409,8 @@ StartupStep g_steps[kStepCount] = {
     {"bento handlers", EmptyStep, kStageViews},
     {"command engine", EngineReset, 0},
     {"keyword index", EmptyStep, 0},
-    {"charts", EmptyStep, kStageCommands},
-    {"print settings", EmptyStep, kStagePrint},
+    {"charts", ChartStartup, kStageCommands},
+    {"print settings", StepPrintSettings, kStagePrint},
     {"finish tasks", StepFinishTasks, kStageFinish},
     {"show frame", StepShowFrame, 0},
     {"first window", StepFirstWindow, 0},

@@ -9,8 +9,6 @@
 #include "slots.h"
 #include "undo.h"
 
-ChartSettings* CurrentChartRecord = nullptr;
-
 namespace {
 
 constexpr uint16_t kNoMemory = 9218;
@@ -98,29 +96,6 @@ void ChartTextStore(ChartSettings* c, int n, char* text) {
   if (n < 0 || n >= kChartTextCount) return;
   FarPtr f = PoolFarOf(text);
   std::memcpy(c->image + kChartSetTexts + 4 * n, &f, 4);
-}
-
-void GraphRecordReset(ChartSettings* c) {
-  uint8_t index = c->index;
-  int16_t owner = c->ownerFile;
-  uint16_t watchCount = c->watchCount;
-  ChartRangeWatch* watches = c->watches;
-  uint8_t id[2] = {c->image[kChartImageChartId], c->image[kChartImageChartId + 1]};
-  std::memset(static_cast<void*>(c), 0, sizeof *c);
-  for (int a = 0; a < 3; ++a) ChartFormatWordStore(c, a, kChartFormatGeneral);
-  ChartSettingWordStore(c, 0, 1);                                   // 275: X label skip
-  for (int a = 1; a <= 3; ++a) ChartSettingWordStore(c, a, 14);     // 277-281
-  ChartSettingWordStore(c, 10, 1);                                  // 295
-  ChartSettingWordStore(c, 11, 1);                                  // 297
-  for (int s = 0; s < 6; ++s) c->image[kChartSetValueAxis + s] = 1;
-  const uint8_t placement[7] = {1, 2, 4, 1, 0x10, 0x10, 0x10};
-  std::memcpy(c->image + kChartImagePlacement, placement, sizeof placement);
-  c->image[kChartImageChartId] = id[0];
-  c->image[kChartImageChartId + 1] = id[1];
-  c->index = index;
-  c->ownerFile = owner;
-  c->watchCount = watchCount;
-  c->watches = watches;
 }
 
 int ChartFlagTest(int axis, uint8_t mask) {

@@ -5,6 +5,7 @@
 #include "mbcs.h"
 #include "msgnum.h"
 #include "namedict.h"
+#include "sheetname.h"
 #include "namedict_internal.h"
 #include "pool.h"
 #include "slots.h"
@@ -195,6 +196,8 @@ int16_t NameItemKey(const void* data) {
 // ---------------------------------------------------------------------------
 
 void NameDictFlushFrees(NameDict* d) {
+  // Items go: the range-name tables may point at them.
+  RangeNameTablesStale();
   while (d->deferred != nullptr) {
     NameDeferredFree* f = d->deferred;
     d->deferred = f->link;
@@ -388,6 +391,8 @@ int NameInsert(NameDict** dict, const char* name, int16_t key, uint16_t size, vo
 // ---------------------------------------------------------------------------
 
 int NameItemRemove(NameDict* d, void* data) {
+  // Items go: the range-name tables may point at them.
+  RangeNameTablesStale();
   NameItem* h = Header(data);
   if (d == nullptr || h == nullptr) return 0;
   uint16_t size = h->size;

@@ -5,6 +5,7 @@
 
 #include "msgnum.h"
 #include "namedict.h"
+#include "sheetname.h"
 #include "namedict_internal.h"
 #include "pool.h"
 #include "refs_neighbours.h"
@@ -211,6 +212,8 @@ int ReplayDictFree(void* data, uint16_t) {
 }
 
 int ReplayItemRemove(void* data, uint16_t) {
+  // Items go: the range-name tables may point at them.
+  RangeNameTablesStale();
   ItemRemoveUndo rec;
   std::memcpy(&rec, data, sizeof rec);
   MemFree(rec.item, rec.size);
@@ -339,6 +342,8 @@ int NameDictFree(NameDict** dict) {
 }
 
 void NameDictRelease(NameDict* d) {
+  // Items go: the range-name tables may point at them.
+  RangeNameTablesStale();
   if (d == nullptr) return;
   if (g_upkeepDict == d) {
     g_upkeepDict = nullptr;

@@ -182,6 +182,10 @@ int RangeNameTableAdd(NameRecord* record, int16_t key, int sorted) {
 
 void RangeNameTableStale(int16_t file) { g_tables[TableOf(file)].purgeDue = 1; }
 
+void RangeNameTablesStale() {
+  for (RangeNameTable& t : g_tables) t.purgeDue = 1;
+}
+
 void RangeNameTablesFree() {
   for (RangeNameTable& t : g_tables) Free(t);
 }

@@ -181,10 +181,7 @@ void RefRecordRelease(int sheet, void* record) {
   if (l == nullptr) return;
   PushFree(l, record);
   // A name's record may sit in a range-name table.
-  if (l == &g_nameRefList) {
-    RangeNameTableStale(0);
-    RangeNameTableStale(-3);
-  }
+  if (l == &g_nameRefList) RangeNameTablesStale();
 }
 
 void RefRecordReclaim(int sheet, void* record) {

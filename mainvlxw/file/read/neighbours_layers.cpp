@@ -31,7 +31,6 @@ __attribute__((weak)) void ExtRefsMarkChanged(int16_t) {}
 __attribute__((weak)) void ExtRefsRebind(int16_t, int) {}
 __attribute__((weak)) void ExtRefsRefresh(int16_t, int) {}
 __attribute__((weak)) int ExtLinkRefresh(int16_t) { return 0; }
-__attribute__((weak)) void FilesGraphObjectsNotify() {}
 
 namespace {
 int copyText(const char* source, char* dest, int room) {

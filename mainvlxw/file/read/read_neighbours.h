@@ -4,6 +4,8 @@
 // replaces it without a change here or in any caller.
 #pragma once
 
+#include "chartsvc.h"
+
 #include <cstdint>
 
 #include "celltypes.h"
@@ -34,8 +36,7 @@ int ColumnRunReserve(unsigned sheet, unsigned column, unsigned firstRow, unsigne
 // image is on).
 extern uint16_t ExchangeFlags;
 extern uint8_t ExchangeImagePassThrough;
-// Shell.
-void FilesGraphObjectsNotify();
+// Shell (FilesGraphObjectsNotify: chartsvc.h).
 void MessageBoxError(uint16_t message);
 // Country layer: texts between the program's set and a file's set; 1 done,
 // 0 when the room is too small.

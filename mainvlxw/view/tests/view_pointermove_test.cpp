@@ -66,18 +66,6 @@ class Move : public ViewProgram {
 
 }  // namespace
 
-// The engine's edge step under the block-edge search is not built: a model
-// of it walks a row to the last filled cell of the block (right only).
-CellAddr CellEdgeFind(int direction, CellAddr a) {
-  if (direction != 3 || CellContentClass(a) == 0) return a;
-  while (CellAddrColumn(a) < 255) {
-    const CellAddr next = MakeCellAddr(CellAddrColumn(a) + 1, CellAddrSheet(a), CellAddrRow(a));
-    if (CellContentClass(next) == 0) break;
-    a = next;
-  }
-  return a;
-}
-
 TEST_F(Move, AMoveOffTheSheetSetsOnlyTheEdgeSignal) {
   struct Case {
     int column, row, dc, dr;
@@ -125,6 +113,24 @@ TEST_F(Move, EndAndAnArrowStopAtTheBlocksEdgeOnAVisibleColumn) {
   EndModeToggle();
   EXPECT_EQ(CellPointerMoveBy(1, 0), 0);
   EXPECT_EQ(At(), MakeCellAddr(7, 0, 3));
+}
+
+// END and an arrow key: from above a block to its first cell, from inside
+// it to its last, from a column's last filled cell to the sheet's last row.
+TEST_F(Move, EndAndDownFollowTheColumnsBlocks) {
+  for (int r = 4; r <= 8; ++r) ASSERT_EQ(CellPutLabel(MakeCellAddr(2, 0, r), "x", '\''), 0);
+  struct Case {
+    int fromRow, toRow;
+    uint16_t key;
+  } cases[] = {{1, 4, 6149}, {4, 8, 6149}, {6, 8, 6149}, {8, 8191, 6149}, {8191, 8, 6148}, {6, 4, 6148}};
+  for (const Case& c : cases) {
+    Reset(0, c.fromRow);
+    ASSERT_EQ(GoToCell(static_cast<uint16_t>(c.fromRow), 2 * 256, kGoToCell), 0);
+    EXPECT_EQ(PointerKeyMove(6147, 1), 0);
+    EXPECT_EQ(PointerKeyMove(c.key, 1), 0);
+    EXPECT_EQ(At(), MakeCellAddr(2, 0, unsigned(c.toRow))) << "from row " << c.fromRow;
+    EXPECT_EQ(KeyModeWord() & kKeyModeEnd, 0);
+  }
 }
 
 TEST_F(Move, PageUpStopsBelowTheTitles) {

@@ -1,0 +1,220 @@
+// The chart record services: a file's default chart record and its reset,
+// the current chart and print settings of the current file, the chart
+// window's redraw and output tasks, and the draw-command stream.
+#include <gtest/gtest.h>
+
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include <cstring>
+#include <vector>
+
+#include "chartset.h"
+#include "chartsvc.h"
+#include "dispdefaults.h"
+#include "openfile.h"
+#include "pool.h"
+#include "printset.h"
+#include "settings.h"
+#include "shell.h"
+#include "undo.h"
+
+// The chart layer as these tests see it: these replace its stand-ins in
+// this program only.
+namespace {
+int g_viewObject = 0;
+int g_released = 0;
+int g_redraws = 0;
+ChartWindowRecord g_openWindow;
+bool g_windowOpen = false;
+std::vector<std::vector<uint8_t>> g_pumped;
+int g_pumpsLeft = 0;
+}  // namespace
+
+int ChartViewObject() { return g_viewObject; }
+void ChartOutputRelease(void*) { ++g_released; }
+ChartWindowRecord* ChartOpenWindow() { return g_windowOpen ? &g_openWindow : nullptr; }
+void ChartWindowRedraw(int, int) {
+  ++g_redraws;
+  g_openWindow.flags &= uint8_t(~kChartWindowRedraw);
+}
+int DisplayDriverLoaded() { return 1; }
+int DisplayDriverOperation(uint16_t op, void* data) {
+  if (op == kDisplayOpPump && data != nullptr) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    g_pumped.emplace_back(b, b + 16);
+  }
+  if (op == kDisplayOpPump && g_pumpsLeft > 0) return g_pumpsLeft--;
+  return 0;
+}
+
+namespace {
+
+class ChartRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(MemoryInit(), 0);
+    ASSERT_EQ(UndoInit(), 0);
+    g_viewObject = g_released = g_redraws = g_pumpsLeft = 0;
+    g_windowOpen = false;
+    g_pumped.clear();
+    std::memset(&g_openWindow, 0, sizeof g_openWindow);
+    ASSERT_EQ(FileListReset(0), 0);   // file 0, with its records
+    // Tasks 6 and 7 are requested by a message to the scheduler's window.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = KernelProgramInstance();
+    wc.lpszClassName = "ChartRecTestFrame";
+    RegisterClass(&wc);
+    frame_ = CreateWindow("ChartRecTestFrame", "t", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, KernelProgramInstance(), nullptr);
+    ASSERT_NE(frame_, 0);
+    SchedulerWindowSet(frame_);
+    std::memset(TaskTable.flags, 0, sizeof TaskTable.flags);
+  }
+  void TearDown() override {
+    SchedulerWindowSet(0);
+    MSG msg;
+    while (PeekMessage(&msg, frame_, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(frame_);
+    FileCloseAll(0);
+    UndoShutdown();
+    CurrentChartRecord = nullptr;
+    CurrentPrintSettingsSet(nullptr);
+    PoolsTeardown();
+  }
+  HWND frame_ = 0;
+  static bool Requested(uint16_t task) { return (TaskTable.flags[task] & (kTaskPosted | kTaskPending)) != 0; }
+};
+
+TEST_F(ChartRecords, EachFileHasADefaultChartRecordMadeCurrent) {
+  auto* c = static_cast<ChartSettings*>(FileGetChartList(0));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c, CurrentChartRecord);
+  EXPECT_EQ(c->index, kChartIndexDefault);
+  EXPECT_EQ(c->ownerFile, 0);
+  EXPECT_EQ(ChartImageWord(*c, 275), 1);
+  EXPECT_EQ(c->image[43], 1);
+  EXPECT_EQ(CurrentSettingsFile(), 0);
+  EXPECT_EQ(CurrentPrintSettings(), FileGetPrintSettings(0));
+  EXPECT_NE(CurrentPrintSettings(), nullptr);
+}
+
+TEST_F(ChartRecords, AResetKeepsTheIdentityAndDefaultsEveryOtherByte) {
+  ChartSettings rec;
+  std::memset(static_cast<void*>(&rec), 0xA5, sizeof rec);
+  rec.index = 9;
+  rec.ownerFile = 4;
+  rec.watchCount = 3;
+  rec.watches = nullptr;
+  rec.image[283] = 0x21;
+  rec.image[284] = 0x43;
+  GraphRecordReset(&rec);
+  uint8_t want[kChartImageBytes] = {};
+  for (int b = 43; b <= 48; ++b) want[b] = 1;
+  const uint8_t placement[7] = {1, 2, 4, 1, 16, 16, 16};
+  std::memcpy(want + 71, placement, sizeof placement);
+  for (int pos : {263, 267, 271}) want[pos] = 113;
+  want[275] = want[295] = want[297] = 1;
+  want[277] = want[279] = want[281] = 14;
+  want[283] = 0x21;
+  want[284] = 0x43;
+  for (int i = 0; i < kChartImageBytes; ++i) ASSERT_EQ(rec.image[i], want[i]) << "byte " << i;
+  EXPECT_EQ(rec.index, 9);
+  EXPECT_EQ(rec.ownerFile, 4);
+  EXPECT_EQ(rec.watchCount, 3);
+  // Everything after the identity is zero.
+  const auto* tail = reinterpret_cast<const uint8_t*>(&rec.seriesCount);
+  const auto* end = reinterpret_cast<const uint8_t*>(&rec) + sizeof rec;
+  for (const uint8_t* p = tail; p < end; ++p) ASSERT_EQ(*p, 0) << "byte " << (p - reinterpret_cast<uint8_t*>(&rec));
+}
+
+TEST_F(ChartRecords, AnOutputRequestWithAChartViewRequestsNothing) {
+  g_windowOpen = true;
+  ChartWindowMark();   // the open window becomes the tasks' record
+  g_openWindow.pendingOutput = &g_openWindow;
+  g_openWindow.pendingWord = 7;
+  std::memset(TaskTable.flags, 0, sizeof TaskTable.flags);
+
+  g_viewObject = 1;
+  EXPECT_NE(ChartOutputRequest(), 0);
+  EXPECT_FALSE(Requested(kTaskChartFlush));
+  EXPECT_EQ(g_released, 0);
+  EXPECT_NE(g_openWindow.pendingOutput, nullptr);
+
+  g_viewObject = 0;
+  EXPECT_EQ(ChartOutputRequest(), 0);
+  EXPECT_TRUE(Requested(kTaskChartFlush));
+  EXPECT_EQ(g_released, 1);
+  EXPECT_EQ(g_openWindow.pendingOutput, nullptr);
+  EXPECT_EQ(g_openWindow.pendingWord, 0u);
+}
+
+TEST_F(ChartRecords, TheRefreshGuardStopsTheWindowMark) {
+  g_windowOpen = true;
+  ChartRefreshGuard() = 1;
+  ChartWindowMark();
+  EXPECT_EQ(g_openWindow.flags & kChartWindowRedraw, 0);
+  EXPECT_FALSE(Requested(kTaskChartRefresh));
+  ChartRefreshGuard() = 0;
+  ChartWindowMark();
+  EXPECT_EQ(g_openWindow.flags & kChartWindowRedraw, kChartWindowRedraw);
+  EXPECT_TRUE(Requested(kTaskChartRefresh));
+  // The task redraws the window and asks once more; then there is nothing
+  // left to do.
+  std::memset(TaskTable.flags, 0, sizeof TaskTable.flags);
+  EXPECT_EQ(ChartRefreshTask(), 0);
+  EXPECT_EQ(g_redraws, 1);
+  EXPECT_EQ(g_openWindow.flags & kChartWindowRedraw, 0);
+  std::memset(TaskTable.flags, 0, sizeof TaskTable.flags);
+  EXPECT_EQ(ChartRefreshTask(), 0);
+  EXPECT_EQ(g_redraws, 1);
+  EXPECT_FALSE(Requested(kTaskChartRefresh));
+}
+
+TEST_F(ChartRecords, TheFlushTaskEndsAndPumpsTheOutput) {
+  g_windowOpen = true;
+  ChartWindowMark();
+  g_openWindow.outputFlags = kChartOutputBusy;
+  g_pumpsLeft = 2;
+  EXPECT_EQ(ChartOutputFlushTask(), 0);
+  EXPECT_EQ(g_pumped.size(), 0u);   // the window's handle is null: nothing captured
+  EXPECT_EQ(g_pumpsLeft, 0);
+  EXPECT_EQ(g_openWindow.outputFlags & kChartOutputBusy, 0);
+}
+
+TEST_F(ChartRecords, DrawCommandsAreTenByteRecords) {
+  uint8_t stream[24];
+  std::memset(stream, 0xEE, sizeof stream);
+  DrawStreamSet(stream);
+  DrawCmdEmit(0x21, 1, -2, 0x1234, 300, 0x40);
+  EXPECT_EQ(DrawStreamPosition(), stream + 10);
+  const std::vector<uint8_t> want = {0x21, 0x48, 1, 0, 0xFE, 0xFF, 0x34, 0x12, 0x2C, 0x01, 0xEE};
+  EXPECT_EQ(std::vector<uint8_t>(stream, stream + 11), want);
+  // The closing stream goes to the driver until it has taken it.
+  g_pumpsLeft = 1;
+  DrawStreamClose();
+  EXPECT_EQ(DrawStreamPosition(), stream + 10);
+  ASSERT_EQ(g_pumped.size(), 2u);
+  const std::vector<uint8_t> close = {134, 161, 0, 143, 160 | 8, 0, 0, 0, 0, 0xFE, 0xFF, 0xFE, 0xFF, 127, 160, 0};
+  EXPECT_EQ(g_pumped[0], close);
+}
+
+TEST_F(ChartRecords, StartupReadsTheChartDefaults) {
+  const char ini[] = "[chart]\r\ntype=NoSuchType\r\nsubtype=3\r\nXMajorGrid=1\r\nYMinorGrid=3\r\n2YMinorGrid=2\r\n";
+  ASSERT_EQ(IniCacheFromBytes(ini, sizeof ini - 1), 1);
+  ASSERT_EQ(ChartStartup(), 0);
+  const ChartDefaults& d = ChartDefaultsCurrent();
+  EXPECT_EQ(d.type, 0);
+  EXPECT_EQ(d.subtype, 3);
+  EXPECT_EQ(std::vector<uint8_t>(d.grid, d.grid + 6), (std::vector<uint8_t>{1, 0, 0, 1, 0, 0}));
+  ASSERT_NE(ChartWindowRecordCurrent(), nullptr);
+  EXPECT_EQ(ChartOptionsAddress()[1], 1);
+  const char ini2[] = "[chart]\r\nsubtype=6\r\n";
+  ASSERT_EQ(IniCacheFromBytes(ini2, sizeof ini2 - 1), 1);
+  ChartDefaultsRead();
+  EXPECT_EQ(ChartDefaultsCurrent().subtype, 0);
+  IniCacheFree();
+}
+
+}  // namespace
