@@ -10,6 +10,7 @@
 
 #include "celltypes.h"
 #include "changemap.h"
+#include "chartsvc.h"
 #include "dispwork.h"
 #include "viewkeys.h"
 
@@ -73,7 +74,7 @@ void FileNameListsWalk(RefRecordVisitFn fn);
 void RecalcEndedNotice();
 // Chart layer: refresh wanted after callbacks ran.
 extern uint16_t g_chartRefreshWanted;
-void GraphRefreshRequest();
+// GraphRefreshRequest: chartsvc.h.
 // Reference records: clears the bits of the mask in every file's records.
 void RefRecordsClearBits(uint8_t mask);
 // Structural edits: the current target range.

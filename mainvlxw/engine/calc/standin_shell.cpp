@@ -5,6 +5,7 @@
 #include "calc_deps.h"
 #include "cellstore.h"
 #include "recalc.h"
+#include "standin.h"
 
 namespace {
 CalcTaskRoutine g_routines[16];
@@ -19,7 +20,8 @@ __attribute__((weak)) uint16_t g_displayRecalcFlag = 0;
 __attribute__((weak)) uint16_t g_shellIdleRecalcOnly = 0;
 __attribute__((weak)) uint16_t g_shellRecalcFlag = 0;
 __attribute__((weak)) uint16_t g_chartRefreshWanted = 0;
-__attribute__((weak)) void GraphRefreshRequest() {}
+// Without the shell's chart record services no chart is refreshed.
+VLX_STANDIN(shell) void GraphRefreshRequest() {}
 
 // The cell writers' erase, for the range-change bracket (flag 4).
 __attribute__((weak)) int CellErase(CellAddr a) {
