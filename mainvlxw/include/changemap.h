@@ -20,6 +20,7 @@ struct RangeDesc;
 // SheetMarkChanged: sets the sheet's bit (far form: host service 241).
 void SheetMarkChanged(int sheet);
 void SheetMarkChangedFar(int sheet);
+constexpr int kChangedSheetBitmapBytes = 32;
 // ChangedSheetBitmap: the 32 bytes of the changed-sheet bitmap, for the run
 // operations of the file layer.
 uint8_t* ChangedSheetBitmap();

@@ -108,6 +108,10 @@ ChartWindowRecord* ChartWindowRecordCurrent();
 // ChartStartup: stage 100: the replay of undo kind 2, the start-up text,
 // the chart defaults and the chart window's start-up state; 0 or 9218.
 int ChartStartup();
+// ChartRecordsForget: the chart services as before the first start (no
+// current chart record, settings file or chart window record); run by the
+// shutdown before the pools the records live in are freed.
+void ChartRecordsForget();
 void ChartDefaultsRead();
 int ChartWindowInit();
 // The scheduler's tasks 6 and 7.

@@ -100,6 +100,10 @@ int PrintSettingsApply();
 // PrintSettingsInit: stage 100: the defaults from the settings, the replay
 // of undo kind 3, the defaults applied.
 int PrintSettingsInit();
+// PrintSettingsForget: no current record, the built-in defaults (no set-up
+// text) and the working values cleared; run by the shutdown before the
+// pools the records and texts live in are freed.
+void PrintSettingsForget();
 
 int PrintPageLengthSetUndo();            // page length := the pending value
 int PrintMarginSetUndo();                // page word [field index] := the pending value

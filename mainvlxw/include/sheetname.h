@@ -56,6 +56,10 @@ void SheetBlocksRelease(int sheet);
 // SheetBlocksHighest: the highest sheet with a name or a display word; -1
 // when none.
 int SheetBlocksHighest();
+// SheetNamesForget: no sheet counts as named any more (the blocks go with
+// the pools at the program's end; the cell table is emptied at the next
+// start).
+void SheetNamesForget();
 
 // Range-name tables. RangeNameTableAdd: adds a defined name's record to the
 // table of its file (key 0 or more: the open files' table, else the other

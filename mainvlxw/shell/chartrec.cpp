@@ -46,6 +46,22 @@ void PutWord(uint8_t* p, int16_t v) {
 }
 }  // namespace
 
+void ChartRecordsForget() {
+  CurrentChartRecord = nullptr;
+  g_currentSettingsFile = -1;
+  std::memset(&g_startRecord, 0, sizeof g_startRecord);
+  g_windowRecord = nullptr;
+  std::memset(g_outputRecord, 0, sizeof g_outputRecord);
+  g_chartOptions[0] = 0;
+  g_chartOptions[1] = 1;
+  g_refreshGuard = 0;
+  g_defaults = {};
+  std::memset(g_startText, 0, sizeof g_startText);
+  std::memset(g_contextName, 0, sizeof g_contextName);
+  g_contextRecord = nullptr;
+  g_drawAt = nullptr;
+}
+
 int16_t CurrentSettingsFile() { return g_currentSettingsFile; }
 int16_t* CurrentSettingsFileAddress() { return &g_currentSettingsFile; }
 

@@ -20,8 +20,10 @@ constexpr uint8_t kTagPrintRecord = 61;
 constexpr uint16_t kMarkFirstSheet = 0, kMarkCurrentSheet = 1, kMarkNothing = 2;
 constexpr uint16_t kTextBlockMax = 0xFFFE;
 
+constexpr PrintDefaults kBuiltInDefaults = {4, 76, 2, 2, 66, 0, 0, 0};
+
 PrintSettings* g_current = nullptr;
-PrintDefaults g_defaults = {4, 76, 2, 2, 66, 0, 0, 0};
+PrintDefaults g_defaults = kBuiltInDefaults;
 PrintWorking g_working = {};
 
 bool Recorded(int r) { return r == 0 || r == msg::kUndoOff; }
@@ -58,6 +60,12 @@ PrintWorking& PrintWorkingValues() { return g_working; }
 PrintSettings* CurrentPrintSettings() { return g_current; }
 void CurrentPrintSettingsSet(PrintSettings* record) { g_current = record; }
 PrintDefaults* PrintDefaultsAddress() { return &g_defaults; }
+
+void PrintSettingsForget() {
+  g_current = nullptr;
+  g_defaults = kBuiltInDefaults;
+  g_working = {};
+}
 
 char* PrintTextOf(const PrintSettings* p, int n) {
   if (p == nullptr || n < 0 || n >= kPrintTextCount) return nullptr;

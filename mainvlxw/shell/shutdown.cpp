@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include "changemap.h"
+#include "chartsvc.h"
 #include "driver.h"
 #include "keyboard.h"
 #include "events.h"
@@ -21,8 +23,10 @@
 #include "exchange.h"
 #include "pool.h"
 #include "printer.h"
+#include "printset.h"
 #include "ritext.h"
 #include "settings.h"
+#include "sheetname.h"
 #include "startup_internal.h"
 #include "view.h"
 #include "undo.h"
@@ -74,6 +78,17 @@ void RestoreStartDirectory() {
   const size_t n = std::strlen(path);
   if (n > 3 && path[n - 1] == '\\') path[n - 1] = 0;
   DosChangeDirectory(path);
+}
+
+// Nothing may point into the pools once they are gone, and nothing of this
+// run may be seen by a program started again in the same process.
+void RunStateForget() {
+  ChartRecordsForget();
+  PrintSettingsForget();
+  RangeNameTablesFree();
+  SheetNamesForget();
+  ChangeMapsReset();
+  std::memset(ChangedSheetBitmap(), 0, kChangedSheetBitmapBytes);
 }
 }  // namespace
 
@@ -136,6 +151,7 @@ void ShutdownByStage() {
         break;
       case 13:
         if (stage >= kStageUndo && stage <= kStageComplete) UndoShutdown();
+        RunStateForget();
         PoolsTeardown();
         break;
       case 14: CountryDriverUnbind(); break;

@@ -4,7 +4,7 @@
 #include "changemap.h"
 
 namespace {
-uint8_t g_sheetBits[32];
+uint8_t g_sheetBits[kChangedSheetBitmapBytes];
 }  // namespace
 
 void SheetMarkChanged(int sheet) {

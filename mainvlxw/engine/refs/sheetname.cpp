@@ -248,3 +248,4 @@ void SheetBlocksRelease(int sheet) {
 }
 
 int SheetBlocksHighest() { return g_blocksHighest; }
+void SheetNamesForget() { g_blocksHighest = -1; }

@@ -10,7 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "changemap.h"
+#include "chartset.h"
+#include "chartsvc.h"
 #include "error.h"
+#include "filehandle.h"
+#include "openfile.h"
+#include "printset.h"
+#include "sheetname.h"
 #include "filedlg.h"
 #include "pool.h"
 #include "ritext.h"
@@ -178,6 +185,51 @@ TEST(shell_wiring, UndoReplaysTheSettingsKindThroughItsNeighbours) {
   EXPECT_EQ(AutoexecFlagSet(), 0);
   EXPECT_EQ(UndoRestoreView(), 0);
   EXPECT_EQ(AutoexecFlagGet(), 0);
+  ShutdownByStage();
+  EXPECT_EQ(PoolCount(), 0);
+}
+
+// The program started again in the same process: nothing of the first run
+// is current any more once its pools are gone, and the second run makes and
+// uses records of its own.
+void StartWithAFile() {
+  StartWired();
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  ASSERT_TRUE(FileIdExists(0));
+}
+
+TEST(shell_wiring, ASecondStartMakesItsOwnChartAndPrintRecords) {
+  StartWithAFile();
+  ASSERT_NE(CurrentPrintSettings(), nullptr);
+  ASSERT_NE(CurrentChartRecord, nullptr);
+  EXPECT_EQ(StrFieldSet(&PrintDefaultsAddress()->setup, "\\027"), 0);
+  PrintDefaultsAddress()->pageLength = 40;
+  EXPECT_EQ(SheetSetName(0, "SALES"), 0);
+  SheetMarkChanged(3);
+  ShutdownByStage();
+  ASSERT_EQ(PoolCount(), 0);
+  EXPECT_EQ(CurrentPrintSettings(), nullptr);
+  EXPECT_EQ(CurrentChartRecord, nullptr);
+  EXPECT_EQ(CurrentSettingsFile(), -1);
+  EXPECT_EQ(ChartWindowRecordCurrent(), nullptr);
+  EXPECT_EQ(PrintDefaultsAddress()->setup, 0u);
+  EXPECT_EQ(PrintDefaultsAddress()->pageLength, 66);
+  EXPECT_EQ(SheetBlocksHighest(), -1);
+  for (int i = 0; i < kChangedSheetBitmapBytes; ++i) EXPECT_EQ(ChangedSheetBitmap()[i], 0) << i;
+
+  ShellFlags = 0;   // the shutdown flag belongs to the first run
+  StartWithAFile();
+  PrintSettings* p = CurrentPrintSettings();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p, FileGetPrintSettings(0));
+  EXPECT_EQ(+p->pageLength, 66);
+  EXPECT_EQ(PrintTextOf(p, kPrintTextSetup), nullptr);
+  EXPECT_EQ(CurrentChartRecord, FileGetChartList(0));
+  EXPECT_EQ(CurrentSettingsFile(), 0);
+  EXPECT_EQ(SheetNameOf(0), nullptr);
   ShutdownByStage();
   EXPECT_EQ(PoolCount(), 0);
 }
