@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
   fonts-liberation fonts-urw-base35
-  ghostscript
+  ghostscript cups-client
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@ namespace gdi {
 namespace {
 
 int g_screen_w = 1024, g_screen_h = 768;
+HDC g_escape_dc = 0;  // the printer context whose driver escape runs
 WinSurface* g_screen_surface = nullptr;
 
 struct DriverEntry {
@@ -244,6 +245,8 @@ WINLAYER_API BOOL GdiRegisterDriver(const char* name, const GDIDRIVER* driver) {
   return TRUE;
 }
 
+WINLAYER_API HDC GdiDriverEscapeDC() { return g_escape_dc; }
+
 WINLAYER_API void* GdiDriverData(HDC dc) {
   Dc* d = dc_of(dc);
   return d && d->dk == DcKind::Printer ? d->drv_data : nullptr;
@@ -468,8 +471,13 @@ WINLAYER_API int Escape(HDC dc, int escape, int in_size, LPCSTR in_data, void* o
     meta_record_words(*d, META_ESCAPE, w);
     return 1;
   }
-  if (d->dk == DcKind::Printer && d->drv && d->drv->Escape)
-    return d->drv->Escape(d->drv_data, escape, in_size, in_data, out_data);
+  if (d->dk == DcKind::Printer && d->drv && d->drv->Escape) {
+    const HDC outer = g_escape_dc;
+    g_escape_dc = dc;
+    const int r = d->drv->Escape(d->drv_data, escape, in_size, in_data, out_data);
+    g_escape_dc = outer;
+    return r;
+  }
   if (escape == QUERYESCSUPPORT) return 0;
   return 0;
 }

@@ -9,8 +9,10 @@
 
 #include "kansi.h"
 #include "kdos.h"
+#include "spool.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,7 +341,47 @@ WINLAYER_API BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR v
   return writeLines(host, lines);
 }
 
+namespace {
+
+// A queue name that can stand as a WIN.INI key and as a port in a
+// "devices" value.
+bool iniName(const std::string& n) { return n.find_first_of("=[];,\"") == std::string::npos; }
+
+// A Windows directory whose WIN.INI names no printers gets those of this
+// machine, as Setup would have installed them: a PostScript printer that
+// prints to files and one on each host print queue, the default one (or
+// the file printer) as the default printer. It happens only while WIN.INI
+// has no [devices] at all, so the user's own entries are never touched.
+void printersInstall() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::string host;
+  Lines lines;
+  if (!resolve("WIN.INI", host) || !readLines(host, lines)) return;
+  if (findSection(lines, "devices") != lines.size()) return;
+  const std::string fileKey = "PostScript Printer";
+  WritePrivateProfileString("devices", fileKey.c_str(), "PSCRIPT,FILE:", "WIN.INI");
+  std::string device = fileKey + ",PSCRIPT,FILE:";
+  const std::string preferred = spool::DefaultQueue();
+  for (const std::string& q : spool::QueueNames()) {
+    if (!iniName(q)) continue;
+    WritePrivateProfileString("devices", q.c_str(), ("PSCRIPT," + q + ":").c_str(), "WIN.INI");
+    if (q == preferred) device = q + ",PSCRIPT," + q + ":";
+  }
+  char now[256] = "";
+  GetPrivateProfileString("windows", "device", "", now, sizeof now, "WIN.INI");
+  if (!now[0]) WritePrivateProfileString("windows", "device", device.c_str(), "WIN.INI");
+}
+
+bool namesPrinters(LPCSTR section) {
+  return section && (strcasecmp(section, "devices") == 0 || strcasecmp(section, "windows") == 0);
+}
+
+}  // namespace
+
 WINLAYER_API int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size) {
+  if (namesPrinters(section)) printersInstall();
   return GetPrivateProfileString(section, key, def, buffer, size, "WIN.INI");
 }
 

@@ -91,3 +91,6 @@ using GDIDRIVERTABLEPROC = const GDIDRIVER* (*)();
 WINLAYER_API BOOL GdiRegisterDriver(const char* name, const GDIDRIVER* driver);
 // The driver data of a printer DC (what Open answered), or null.
 WINLAYER_API void* GdiDriverData(HDC dc);
+// While a driver's Escape runs: the context it was called on (0 otherwise),
+// so that a driver can hand it to the program's abort procedure.
+WINLAYER_API HDC GdiDriverEscapeDC();

@@ -55,3 +55,41 @@ using EXTDEVICEMODEPROC = int (*)(HWND, HINSTANCE, DEVMODE*, const char*, const 
 using DEVICEMODEPROC = int (*)(HWND, HINSTANCE, const char*, const char*);
 // DEVICECAPABILITIES (device, port, question, output, devmode).
 using DEVICECAPABILITIESPROC = int32_t (*)(const char*, const char*, uint16_t, char*, const DEVMODE*);
+
+// Answers of the job escapes (STARTDOC, NEWFRAME, ENDDOC, PASSTHROUGH) that
+// failed.
+enum : int { SP_ERROR = -1, SP_APPABORT = -2, SP_USERABORT = -3, SP_OUTOFDISK = -4, SP_OUTOFMEMORY = -5 };
+// Paper sources (dmDefaultSource).
+enum : int16_t { DMBIN_UPPER = 1, DMBIN_LOWER = 2, DMBIN_MIDDLE = 3, DMBIN_MANUAL = 4, DMBIN_AUTO = 7 };
+// Print qualities (dmPrintQuality below 0; above 0 it is dots per inch).
+enum : int16_t { DMRES_DRAFT = -1, DMRES_LOW = -2, DMRES_MEDIUM = -3, DMRES_HIGH = -4 };
+constexpr uint16_t DM_SPECVERSION = 0x30A;
+// The names DEVICECAPABILITIES gives: paper names of 64 bytes, bin names of 24.
+constexpr int DC_PAPERNAME_BYTES = 64, DC_BINNAME_BYTES = 24;
+
+// The PostScript printers' path escapes.
+enum : int { BEGIN_PATH = 4096, CLIP_TO_PATH = 4097, END_PATH = 4098, SET_POLY_MODE = 4104 };
+enum : int16_t { CLIP_SAVE = 0, CLIP_RESTORE = 1, CLIP_INCLUSIVE = 2, CLIP_EXCLUSIVE = 3 };
+enum : int16_t { RENDER_NODISPLAY = 0, RENDER_OPEN = 1, RENDER_CLOSED = 2 };
+enum : int16_t { PM_POLYLINE = 1, PM_BEZIER = 2, PM_POLYLINESEGMENT = 3, PM_POLYSCANLINE = 4 };
+#pragma pack(push, 1)
+// END_PATH's block: how the path is painted.
+struct PATHINFO {
+  int16_t RenderMode;
+  uint8_t FillMode;  // 1 alternate, 2 winding
+  uint8_t BkMode;    // 1 transparent, 2 opaque
+  struct { uint16_t lopnStyle; POINT lopnWidth; uint32_t lopnColor; } Pen;
+  struct { uint16_t lbStyle; uint32_t lbColor; int16_t lbHatch; } Brush;
+  uint32_t BkColor;
+};
+// DRAWPATTERNRECT's block: a rectangle filled without a brush.
+struct PRECT_STRUCT {
+  POINT prPosition;
+  POINT prSize;
+  uint16_t prStyle;    // 0 black, 1 white, 2 gray scale
+  uint16_t prPattern;  // gray: per cent of black
+};
+#pragma pack(pop)
+static_assert(sizeof(PATHINFO) == 26 && sizeof(PRECT_STRUCT) == 12);
+// SETABORTPROC's block holds this routine; the driver asks it between pages.
+using ABORTPROC = BOOL (*)(HDC, int);
