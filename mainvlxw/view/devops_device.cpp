@@ -8,6 +8,7 @@
 
 #include "devops.h"
 #include "devops_internal.h"
+#include "dispsvc.h"
 #include "drawxform.h"
 #include "printdev.h"
 
@@ -172,7 +173,16 @@ int DeviceSelect(HDC dc, uint16_t mode) {
   g_dev.mode = mode;
   if (!dc) return 0;
   DrawAttrsReset();
-  return DeviceSetUp();
+  const int e = DeviceSetUp();
+  // The cached fonts are made at the resolution of the device they were
+  // made for: on a device of another one a printed page would get the
+  // screen's sizes, and the screen the printer's.
+  static int16_t fontsMadeAt = 0;
+  if (e == 0) {
+    if (fontsMadeAt != 0 && g_dev.dpiY != fontsMadeAt) FontCacheReset();
+    fontsMadeAt = g_dev.dpiY;
+  }
+  return e;
 }
 
 void DeviceSelectionSave(DeviceSaveRec* s) {

@@ -3,8 +3,8 @@
 // through File > Print and the print menu's range prompt; File > Print
 // Preview showing the page, compared with its golden picture while the
 // preview waits; the print menu's File item printing into a file on the
-// PostScript pseudo printer PSTEST (the WIN.INI default printer), whose
-// output Ghostscript renders to a golden picture. After File > Exit the
+// PostScript printer PSCRIPT (the WIN.INI default printer), whose output
+// Ghostscript renders to a golden picture. After File > Exit the
 // file reader of a newly started program reads the saved worksheet back.
 //
 // One test only: the test processes of one executable share a desktop, and
@@ -96,10 +96,10 @@ struct PreviewWatch {
 void ReadBack() { ReadBackWorksheet("C:\\PRINTSAV.VW4"); }
 
 TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
-  // The pseudo printer is the default printer before the program starts.
+  // The PostScript printer is the default printer before the program starts.
   WriteProfileString("devices", nullptr, nullptr);
-  WriteProfileString("devices", "PostScript Test", "PSTEST,LPT1:");
-  WriteProfileString("windows", "device", "PostScript Test,PSTEST,LPT1:");
+  WriteProfileString("devices", "PostScript Test", "PSCRIPT,LPT1:");
+  WriteProfileString("windows", "device", "PostScript Test,PSCRIPT,LPT1:");
   if (std::getenv(kReadBackVariable) != nullptr) {
     ReadBack();
     return;
@@ -181,8 +181,8 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     const std::string ps = FileText(printed);
     ASSERT_FALSE(ps.empty()) << "nothing printed into " << printed;
     EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
-    EXPECT_NE(ps.find("(21) show"), std::string::npos);
-    EXPECT_NE(ps.find("(42) show"), std::string::npos);
+    EXPECT_NE(ps.find("(21)\n["), std::string::npos);
+    EXPECT_NE(ps.find("(42)\n["), std::string::npos);
     EXPECT_NE(ps.find("showpage"), std::string::npos);
     if (std::system("gs --version > /dev/null 2>&1") == 0) {
       const std::string png = std::string(VLX_TEST_TMP) + "/print_file.png";

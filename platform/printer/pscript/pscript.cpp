@@ -120,6 +120,11 @@ class PsDevice : public Device {
     if (n < 2) return;
     std::string path = polyPath(pts, n, true);
     if (inPath_) {
+      // A line on from where the path is goes on in the same piece.
+      const std::string start = at(pts[0].x, pts[0].y, true) + " moveto\n";
+      if (pathHasPoint_ && pathPoint_.x == pts[0].x && pathPoint_.y == pts[0].y) path.erase(0, start.size());
+      pathPoint_ = pts[n - 1];
+      pathHasPoint_ = true;
       path_ += path;
       return;
     }
@@ -136,6 +141,7 @@ class PsDevice : public Device {
     }
     if (inPath_) {
       path_ += path;
+      pathHasPoint_ = false;
       return;
     }
     if (st->rop2 == R2_NOP) return;
@@ -145,6 +151,7 @@ class PsDevice : public Device {
     const std::string path = rectPath(*r);
     if (inPath_) {
       path_ += path;
+      pathHasPoint_ = false;
       return;
     }
     if (st->rop2 == R2_NOP) return;
@@ -155,6 +162,7 @@ class PsDevice : public Device {
     const std::string path = roundPath(*r, ew, eh);
     if (inPath_) {
       path_ += path;
+      pathHasPoint_ = false;
       return;
     }
     if (st->rop2 == R2_NOP) return;
@@ -182,6 +190,7 @@ class PsDevice : public Device {
     }
     if (inPath_) {
       path_ += arc;
+      pathHasPoint_ = false;
       return;
     }
     if (st->rop2 == R2_NOP) return;
@@ -333,6 +342,7 @@ class PsDevice : public Device {
       case BEGIN_PATH:
         inPath_ = true;
         path_.clear();
+        pathHasPoint_ = false;
         return 1;
       case END_PATH: {
         if (!inPath_) return 0;
@@ -360,8 +370,8 @@ class PsDevice : public Device {
         std::memcpy(&mode, in, sizeof mode);
         switch (mode) {
           case CLIP_SAVE:
-            ++saves_;
             emit("gsave\n");
+            ++saves_;
             return 1;
           case CLIP_RESTORE:
             if (saves_ == 0) return 0;
@@ -614,6 +624,8 @@ class PsDevice : public Device {
   int saves_ = 0;
   bool inPath_ = false;
   std::string path_, lastPath_;
+  POINT pathPoint_{};
+  bool pathHasPoint_ = false;
   uint8_t lastFill_ = 1;
   int16_t polyMode_ = PM_POLYLINE;
   std::map<std::string, FontUse> fonts_;

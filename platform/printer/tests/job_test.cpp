@@ -324,6 +324,65 @@ TEST(Job, EscapesOfTheDevice) {
   }
 }
 
+// The PostScript printers' path escapes: a path of lines and a Bézier curve
+// filled as its description asks, a clip to a path inside a saved clip, and
+// a pattern rectangle in gray.
+TEST(Job, PathEscapesAndPatternRectanglesBecomePaths) {
+  const std::string dir = DosFolderMake("PSPATH");
+  const std::string file = dir + "\\PATH.PS";
+  const DEVMODE dm = SmallMode();
+  HDC dc = CreateDC("PSCRIPT", "Job Printer", file.c_str(), &dm);
+  ASSERT_NE(dc, 0);
+  ASSERT_EQ(StartDoc(dc, "Paths"), 1);
+  const int16_t save = CLIP_SAVE, inclusive = CLIP_INCLUSIVE, restore = CLIP_RESTORE;
+  EXPECT_EQ(Escape(dc, CLIP_TO_PATH, 2, reinterpret_cast<const char*>(&save), nullptr), 1);
+  EXPECT_EQ(Escape(dc, BEGIN_PATH, 0, nullptr, nullptr), 1);
+  Rectangle(dc, 10, 10, 200, 200);
+  PATHINFO none{};
+  none.RenderMode = RENDER_NODISPLAY;
+  none.FillMode = 1;
+  none.Pen.lopnStyle = PS_NULL;
+  EXPECT_EQ(Escape(dc, END_PATH, sizeof none, reinterpret_cast<const char*>(&none), nullptr), 1);
+  EXPECT_EQ(Escape(dc, CLIP_TO_PATH, 2, reinterpret_cast<const char*>(&inclusive), nullptr), 1);
+
+  EXPECT_EQ(Escape(dc, BEGIN_PATH, 0, nullptr, nullptr), 1);
+  const int16_t bezier[2] = {PM_BEZIER, 0};
+  int16_t previous = 0;
+  EXPECT_EQ(Escape(dc, SET_POLY_MODE, 4, reinterpret_cast<const char*>(bezier), &previous), 1);
+  EXPECT_EQ(previous, PM_POLYLINE);
+  const POINT curve[] = {{20, 100}, {60, 20}, {140, 180}, {180, 100}};
+  Polyline(dc, curve, 4);
+  const int16_t lines[2] = {PM_POLYLINE, 0};
+  Escape(dc, SET_POLY_MODE, 4, reinterpret_cast<const char*>(lines), nullptr);
+  const POINT back[] = {{180, 100}, {20, 100}};
+  Polyline(dc, back, 2);
+  PATHINFO filled{};
+  filled.RenderMode = RENDER_CLOSED;
+  filled.FillMode = 2;
+  filled.BkMode = 2;
+  filled.Pen.lopnStyle = PS_NULL;
+  filled.Brush.lbStyle = BS_SOLID;
+  filled.Brush.lbColor = RGB(255, 0, 0);
+  EXPECT_EQ(Escape(dc, END_PATH, sizeof filled, reinterpret_cast<const char*>(&filled), nullptr), 1);
+  EXPECT_EQ(Escape(dc, CLIP_TO_PATH, 2, reinterpret_cast<const char*>(&restore), nullptr), 1);
+  EXPECT_EQ(Escape(dc, CLIP_TO_PATH, 2, reinterpret_cast<const char*>(&restore), nullptr), 0) << "nothing saved";
+  EXPECT_EQ(Escape(dc, END_PATH, sizeof filled, reinterpret_cast<const char*>(&filled), nullptr), 0) << "no path";
+
+  const PRECT_STRUCT gray{{30, 220}, {100, 10}, 2, 30};
+  EXPECT_EQ(Escape(dc, DRAWPATTERNRECT, sizeof gray, reinterpret_cast<const char*>(&gray), nullptr), 1);
+  ASSERT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  DeleteDC(dc);
+  const std::string page = Between(DosFileBytes(file), "%%EndPageSetup\n", "vxpage restore\n");
+  const std::string want =
+      "gsave\n"
+      "newpath\n10 10 190 190 vxR\neoclip newpath\n"
+      "gsave\nnewpath\n20.5 100.5 moveto\n60.5 20.5 140.5 180.5 180.5 100.5 curveto\n"
+      "20.5 100.5 lineto\n1 0 0 setrgbcolor\nfill\ngrestore\n"
+      "grestore\n"
+      "gsave 0.7 setgray newpath 30 220 100 10 vxR fill grestore\n";
+  EXPECT_EQ(page, want);
+}
+
 TEST(Job, ADeviceModeFromOutsideThatDoesNotAgreeMakesNoContext) {
   DEVMODE dm = SmallMode();
   dm.dmDriverExtra = 200;
