@@ -121,3 +121,51 @@ TEST(Render, ATestPageRendersUnderGhostscriptToTheGoldenPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Landscape: the device's page runs along the paper's length, its top-left
+// corner at the paper's lower left (the page is read turned a quarter
+// clockwise), and everything drawn stays on the paper.
+TEST(Render, ALandscapePageLiesAcrossThePaper) {
+  if (spool::Run({"gs", "--version"}, nullptr, 0, nullptr) != 0) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string dir = DosFolderMake("LANDSCAP");
+  const std::string file = dir + "\\WIDE.PS";
+  DriverEntries d = DriverLoad("PSCRIPT");
+  DEVMODE dm{};
+  d.extDeviceMode(0, d.module, &dm, "Render Printer", "FILE:", nullptr, nullptr, DM_COPY);
+  dm.dmPrintQuality = dm.dmYResolution = 75;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  HDC dc = CreateDC("PSCRIPT", "Render Printer", file.c_str(), &dm);
+  ASSERT_NE(dc, 0);
+  EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+  ASSERT_EQ(Escape(dc, STARTDOC, 4, "Wide", nullptr), 1);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  Rectangle(dc, 0, 0, 151, 76);  // 2 x 1 inches at the printable corner
+  ASSERT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  DeleteDC(dc);
+  const std::string png = TestHostPath("wide.png");
+  ASSERT_EQ(spool::Run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
+                        "-sOutputFile=" + png, DosPathToHostString(file.c_str())},
+                       nullptr, 0, nullptr),
+            0);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPng(png, &px, &w, &h));
+  ASSERT_EQ(w, 612);
+  ASSERT_EQ(h, 792);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool dark = px[size_t(y * w + x) * 3] < 128;
+      const bool box = x >= 20 && x < 88 && y >= 632 && y < 772;  // a pixel inside the rectangle's edges
+      const bool near = x >= 16 && x < 92 && y >= 628 && y < 776;
+      if (dark && box) ++inside;
+      if (dark && !near) ++outside;
+    }
+  EXPECT_EQ(inside, 68 * 140);
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
