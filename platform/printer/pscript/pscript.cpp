@@ -574,6 +574,10 @@ class PsDevice : public Device {
     s += "%%EndComments\n";
     s += "%%BeginProlog\n%%BeginResource: procset VXDRV 1 0\n";
     s += "/vxR { 4 2 roll moveto 1 index 0 rlineto 0 exch rlineto neg 0 rlineto closepath } bind def\n";
+    // A standard face under the job's name: a copy, re-encoded for Windows
+    // text (vxRe) or with its own encoding (vxCp).
+    s += "/vxCp { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
+         "currentdict end definefont pop } bind def\n";
     s += "/vxRe { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
          "/Encoding vxAnsi def currentdict end definefont pop } bind def\n";
     s += "/vxAnsi [";
@@ -597,7 +601,7 @@ class PsDevice : public Device {
         }
       }
       const std::string face = f.standard.empty() ? "Helvetica" : f.standard;
-      if (face == "Symbol") s += "/" + f.name + " /Symbol findfont definefont pop\n";
+      if (face == "Symbol") s += "/" + f.name + " /Symbol vxCp\n";
       else s += "/" + f.name + " /" + face + " vxRe\n";
     }
     s += "%%EndSetup\n";

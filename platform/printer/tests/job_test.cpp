@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "printer_fixture.h"
+#include "spool.h"
 
 namespace {
 
@@ -381,6 +382,36 @@ TEST(Job, PathEscapesAndPatternRectanglesBecomePaths) {
       "grestore\n"
       "gsave 0.7 setgray newpath 30 220 100 10 vxR fill grestore\n";
   EXPECT_EQ(page, want);
+}
+
+// A face whose file cannot be carried (here an outline face without
+// TrueType glyphs) prints in the standard face of its kind; the job stays
+// one that Ghostscript reads.
+TEST(Job, FacesThatCannotBeCarriedPrintInTheStandardOnes) {
+  const std::string dir = DosFolderMake("PSFACES");
+  const std::string file = dir + "\\FACES.PS";
+  HDC dc = CreateDC("PSCRIPT", "Job Printer", file.c_str(), nullptr);
+  ASSERT_NE(dc, 0);
+  ASSERT_EQ(StartDoc(dc, "Faces"), 1);
+  LOGFONT lf{};
+  lf.lfHeight = -40;
+  std::strcpy(lf.lfFaceName, "Symbol");
+  HFONT symbol = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(dc, symbol);
+  TextOut(dc, 10, 10, "abg", 3);
+  SelectObject(dc, old);
+  DeleteObject(symbol);
+  ASSERT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
+  DeleteDC(dc);
+  const std::string ps = DosFileBytes(file);
+  EXPECT_NE(ps.find("/VXF1 /Symbol vxCp\n"), std::string::npos);
+  EXPECT_EQ(ps.find("%%DocumentSuppliedResources"), std::string::npos) << "nothing carried";
+  if (spool::Run({"gs", "--version"}, nullptr, 0, nullptr) == 0) {
+    EXPECT_EQ(spool::Run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                          DosPathToHostString(file.c_str())},
+                         nullptr, 0, nullptr),
+              0);
+  }
 }
 
 TEST(Job, ADeviceModeFromOutsideThatDoesNotAgreeMakesNoContext) {
