@@ -100,6 +100,7 @@ class Output {
   enum class Kind { None, File, Queue };
   Kind kind_ = Kind::None;
   bool raw_ = false;
+  bool failed_ = false;
   WORD handle_ = 0;
   std::string temp_, target_, queue_;
   std::vector<char> pending_;  // a queue's job until it is finished

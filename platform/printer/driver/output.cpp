@@ -71,7 +71,10 @@ int Output::Write(const void* bytes, size_t size) {
   switch (kind_) {
     case Kind::File: {
       DWORD done = 0;
-      if (DosWriteFile(handle_, bytes, DWORD(size), &done) != 0 || done != size) return SP_OUTOFDISK;
+      if (DosWriteFile(handle_, bytes, DWORD(size), &done) != 0 || done != size) {
+        failed_ = true;
+        return SP_OUTOFDISK;
+      }
       return 0;
     }
     case Kind::Queue:
@@ -90,6 +93,11 @@ int Output::Finish() {
   int r = SP_ERROR;
   switch (kind_) {
     case Kind::File: {
+      // A job that lost bytes on the way is not given the name.
+      if (failed_) {
+        r = SP_OUTOFDISK;
+        break;
+      }
       const WORD closed = DosCloseFile(handle_);
       handle_ = 0;
       if (closed != 0) break;
@@ -117,6 +125,7 @@ void Output::Discard() {
   temp_.clear();
   pending_.clear();
   pending_.shrink_to_fit();
+  failed_ = false;
   kind_ = Kind::None;
 }
 

@@ -3,6 +3,10 @@
 // queues reached through `lp`; the refusals of STARTDOC and NEWFRAME; and
 // the escapes' answers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -411,6 +415,38 @@ TEST(Job, FacesThatCannotBeCarriedPrintInTheStandardOnes) {
                           DosPathToHostString(file.c_str())},
                          nullptr, 0, nullptr),
               0);
+  }
+}
+
+// A disk that takes no more: the pass-through answers the disk's failure,
+// and the end of the document gives the job no name rather than half of it.
+TEST(Job, AFullDiskFailsTheJobAndLeavesNoHalfFile) {
+  const std::string dir = DosFolderMake("PSFULL");
+  for (const char* driver : {"WINGEN", "PSCRIPT"}) {
+    const std::string file = dir + "\\FULL.OUT";
+    HDC dc = CreateDC(driver, "Raw Printer", file.c_str(), nullptr);
+    ASSERT_NE(dc, 0);
+    ASSERT_EQ(StartDoc(dc, "Full"), 1);
+    // Files of this process may grow to 16 KB from here on.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string piece(510, 'x');
+    int worst = 510;
+    for (int i = 0; i < 80; ++i) worst = std::min(worst, PassThrough(dc, piece));
+    const int end = Escape(dc, ENDDOC, 0, nullptr, nullptr);
+    setrlimit(RLIMIT_FSIZE, &old);
+    DeleteDC(dc);
+    if (std::strcmp(driver, "WINGEN") == 0) {
+      EXPECT_EQ(worst, SP_OUTOFDISK) << "written as it comes";
+    } else {
+      EXPECT_EQ(worst, 510) << "kept until the document ends";
+    }
+    EXPECT_EQ(end, SP_OUTOFDISK) << driver;
+    EXPECT_TRUE(DosFolderNames(dir).empty()) << driver;
   }
 }
 
