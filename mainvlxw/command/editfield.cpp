@@ -18,6 +18,7 @@
 #include "openfile.h"
 #include "pointermove.h"
 #include "recalc.h"
+#include "recorder.h"
 #include "wincontext.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -453,7 +454,10 @@ void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored) {
   if (f == PanelEditField()) EditFieldShow();
 }
 
-void EditFieldPasswordSet(bool password) { g_password = password; }
+void EditFieldPasswordSet(bool password) {
+  if (g_password && !password) RecorderSecretKeep(PanelEditField()->text);   // kept out of the Transcript
+  g_password = password;
+}
 bool EditFieldPassword() { return g_password; }
 CellAddr PointAnchor() { return p.anchor; }
 CellAddr PointFree() { return p.free; }

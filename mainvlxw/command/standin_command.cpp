@@ -4,6 +4,8 @@
 // recorded; a menu or prompt that cannot be shown refuses (-1).
 #include "command.h"
 #include "keyboard.h"
+#include "recorder.h"
 #include "standin.h"
 
 VLX_STANDIN(command) void RecordMacroKey(uint16_t) {}
+VLX_STANDIN(command) void RecorderSecretKeep(const char*) {}

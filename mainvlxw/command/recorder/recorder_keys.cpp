@@ -1,0 +1,160 @@
+// Keys typed into the worksheet as macro text: repeated movement keys
+// become one item with a count, a withdrawn key is taken back, and the
+// answer of a password prompt is never written.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "command.h"
+#include "editfield.h"
+#include "keyboard.h"
+#include "macro.h"
+#include "mbcs.h"
+#include "recorder.h"
+#include "recorder_internal.h"
+#include "redisplay.h"
+
+namespace {
+
+constexpr uint32_t kKeyCtrlA = 6184, kKeyCtrlZ = 6209, kKeyPrintable = 6213;
+constexpr int kKeyTextMax = 40;
+
+// The last answer of a password prompt, kept only to keep it out of the
+// Transcript; wiped as soon as the user goes on.
+char g_secret[kEditFieldMaxText + 1];
+
+void SecretWipe() {
+  volatile char* p = g_secret;
+  for (size_t i = 0; i < sizeof g_secret; ++i) p[i] = 0;
+}
+
+bool Printable(uint32_t key) { return (key >= 32 && key < key::kFirstSpecial) || key == kKeyPrintable; }
+
+uint32_t Recorded(uint32_t key) {
+  if (key == key::kPageLeft) return 6289;
+  if (key == key::kPageRight) return 6288;
+  return key;
+}
+
+// The key's text in the Windows set; empty when it has none.
+std::string KeyText(uint32_t key, int count) {
+  char text[kKeyTextMax * 3 + 1];
+  if (KeyToMacroText(text, key, count, 0) == 0) return {};
+  char ansi[kKeyTextMax * 3 + 1];
+  TextMbcsToAnsi(text, ansi, sizeof ansi);
+  ansi[kKeyTextMax] = 0;
+  return ansi;
+}
+
+// Takes the last item back; true when it had started a line of its own.
+bool ItemTakeBack(TranscriptRecord* r) {
+  const bool ownLine = r->itemStart >= 0 && r->itemStart + 1 < r->length && r->text[r->itemStart] == '\r';
+  RecordItemRemove(r);
+  return ownLine;
+}
+
+void AppendKeyText(TranscriptRecord* r, const std::string& text, bool newLine) {
+  if (text.empty()) return;
+  if (TranscriptAppendLine(newLine ? kLineNew : kLineContinue, text.c_str(), r) != 0) RecordMergeReset();
+}
+
+}  // namespace
+
+void RecorderSecretKeep(const char* answer) {
+  SecretWipe();
+  if (answer == nullptr) return;
+  std::strncpy(g_secret, answer, sizeof g_secret - 1);
+}
+
+bool PasswordAnswerIs(const char* text) {
+  if (text == nullptr || *text == 0) return false;
+  if (EditFieldPassword() && std::strcmp(PanelEditField()->text, text) == 0) return true;
+  return g_secret[0] != 0 && std::strcmp(g_secret, text) == 0;
+}
+
+int KeyToMacroText(char* buffer, uint32_t key, int count, int) {
+  buffer[0] = 0;
+  if (key == key::kEnter) {
+    std::strcpy(buffer, "~");
+    return 1;
+  }
+  if (Printable(key) && key < 256) {
+    const char one[2] = {static_cast<char>(key), 0};
+    MacroTextEscape(one, buffer);
+    return 1;
+  }
+  for (int i = 0; i < kKeyNameCount; ++i) {
+    if (kMacroKeyNameCodes[i] != key) continue;
+    const char* name = MacroKeywordText(i);
+    if (name == nullptr || std::strlen(name) > kKeyTextMax - 8) return 0;
+    std::string text = "{" + std::string(name);
+    if (count > 1) text += " " + std::to_string(count & 0x7FFF);
+    text += "}";
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 1;
+  }
+  return 0;
+}
+
+void RecordKeys(const uint32_t* keys, int newLine) {
+  if (keys == nullptr || !RecordingAllowed() || EditFieldPassword()) return;
+  TranscriptRecord* r = TranscriptRecordGet();
+  if (r == nullptr) return;
+  SecretWipe();
+  std::string gathered;
+  bool lineOwn = newLine != 0;
+  bool slash = false;
+  for (; *keys != 0; ++keys) {
+    const uint32_t key = Recorded(*keys);
+    // Enter is written as "~" whatever its count: every Enter is its own.
+    const bool repeat = key == r->lastKey && !Printable(key) && !(key >= kKeyCtrlA && key <= kKeyCtrlZ) &&
+                        key != key::kEnter && r->keyCount > 0;
+    if (repeat) {
+      if (!gathered.empty()) {
+        AppendKeyText(r, gathered, lineOwn);
+        gathered.clear();
+        lineOwn = false;
+      }
+      ++r->keyCount;
+      const bool ownLine = ItemTakeBack(r);
+      const std::string text = KeyText(key, r->keyCount);
+      if (text.empty()) return RecordMergeReset();
+      AppendKeyText(r, text, ownLine);
+      continue;
+    }
+    r->keyCount = 1;
+    r->lastKey = key;
+    r->lastKeyword = 0;
+    const std::string text = KeyText(key, 1);
+    if (text.empty()) {
+      RecordMergeReset();
+      continue;
+    }
+    gathered += text;
+    slash = (key == '/' || key == ':') && ClassicWindowState();
+  }
+  if (!gathered.empty()) AppendKeyText(r, gathered, lineOwn);
+  // The command that follows the classic menu's key stays on its line.
+  if (slash) r->lineState = kLineJoinNext;
+}
+
+void RecordKeyUndo() {
+  TranscriptRecord* r = TranscriptRecordIfAny();
+  if (r == nullptr || r->keyCount == 0) return;
+  const int at = r->itemStart;
+  if (at >= 2 && at < r->length && (r->text[at] == '/' || r->text[at] == ':') && r->text[at - 2] == '\r' &&
+      r->text[at - 1] == '\n')
+    r->itemStart = static_cast<int16_t>(at - 2);
+  const bool ownLine = ItemTakeBack(r);
+  if (r->keyCount < 2) return RecordMergeReset();
+  --r->keyCount;
+  const std::string text = KeyText(r->lastKey, r->keyCount);
+  if (text.empty()) return RecordMergeReset();
+  AppendKeyText(r, text, ownLine);
+}
+
+// The engine's, the cell entry's and the prompts' one key.
+void RecordMacroKey(uint16_t key) {
+  const uint32_t keys[2] = {key, 0};
+  RecordKeys(keys, 0);
+}
