@@ -23,3 +23,7 @@ bool PasswordAnswerIs(const char* text);
 // TranscriptWindowStale: the window missed changes and waits for the text.
 bool TranscriptWindowStale();
 LRESULT TranscriptWindowProcEntry(HWND h, UINT m, WPARAM w, LPARAM l);
+// The scratch buffer RecordMacro builds its items in, and the last format.
+char*& RecorderScratch();
+uint16_t& RecorderScratchLength();
+const char*& RecorderLastFormat();

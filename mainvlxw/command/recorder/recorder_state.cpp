@@ -13,6 +13,9 @@
 namespace {
 
 TranscriptRecord* g_record = nullptr;
+char* g_scratch = nullptr;
+uint16_t g_scratchLength = 0;
+const char* g_lastFormat = nullptr;
 
 uint16_t& Flags() { return CommandEngineState()->recorderFlags; }
 
@@ -30,6 +33,17 @@ void Clamp(int16_t* position, int removed) {
 }
 
 }  // namespace
+
+char*& RecorderScratch() { return g_scratch; }
+uint16_t& RecorderScratchLength() { return g_scratchLength; }
+const char*& RecorderLastFormat() { return g_lastFormat; }
+
+void RecorderScratchFree() {
+  DlgBlockFree(g_scratch);
+  g_scratch = nullptr;
+  g_scratchLength = 0;
+  if (g_record != nullptr) g_record->bufferCapacity = 0;
+}
 
 bool RecordingAllowed() { return Flags() == 0 && !MacroActive() && CommandRunTarget() == 0; }
 
@@ -132,27 +146,6 @@ int TranscriptAppendLine(uint16_t lineMode, const char* text, TranscriptRecord* 
   r->itemStart = r->end;
   TranscriptWrite(line, r->end, 1, 0);
   r->end = static_cast<int16_t>(r->end + n);
-  return 0;
-}
-
-int TranscriptRecordText(const char* text, int single, int start) {
-  TranscriptRecord* r = TranscriptRecordGet();
-  if (!start) {
-    // The group's lines reach the window at once.
-    if (r != nullptr && r->groupStart >= 0) {
-      r->groupStart = -1;
-      TranscriptWindowRefresh();
-    }
-    return 0;
-  }
-  if (text == nullptr) return 0;
-  if (!RecordingAllowed()) return 1;
-  if (r == nullptr) return 0;
-  if (r->groupStart < 0) r->groupStart = r->end;
-  if (single) return TranscriptAppendLine(kLineNew, text, r);
-  // A list of lines, each NUL-ended, ending with an empty one.
-  for (const char* line = text; *line; line += std::strlen(line) + 1)
-    if (TranscriptAppendLine(kLineNew, line, r) != 0) return 0;
   return 0;
 }
 
