@@ -16,6 +16,7 @@
 #include "dlgmgr.h"
 #include "error.h"
 #include "macro.h"
+#include "menus.h"
 #include "mbcs.h"
 #include "recorder.h"
 #include "recorder_internal.h"
@@ -317,6 +318,14 @@ int32_t TranscriptContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint3
         if (e.command == command) return TranscriptCommand(e.message);
       break;
     }
+    case 9:
+      if (command == 500 || command == 502) break;
+      return 1;
+    case 21:
+      if (ContextCurrent() != instance && instance != nullptr) ContextInstanceActivateNow(instance);
+      return ContextCommandRun(instance, 535, 0, 0);
+    case 22:
+      return ContextCommandRun(instance, 524, 0, 0);
     case 27:
       return 1;
     case 30:
@@ -398,9 +407,13 @@ LRESULT TranscriptWindowProcEntry(HWND h, UINT m, WPARAM w, LPARAM l) {
       TranscriptSelectionSet(LOWORD(sel), HIWORD(sel));
       return rc;
     }
-    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
       if (g_frame != 0 && (MdiActiveWindow() & 0xFFFF) != g_frame) MdiActivate(g_frame);
-      break;
+      POINT at{static_cast<int16_t>(LOWORD(LPARAM32(l))), static_cast<int16_t>(HIWORD(LPARAM32(l)))};
+      ClientToScreen(h, &at);
+      QuickMenuShow(static_cast<uint32_t>(MAKELONG(at.y, at.x)));   // x in the high word, screen units
+      return 0;
+    }
     default:
       break;
   }
