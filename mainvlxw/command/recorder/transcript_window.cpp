@@ -53,8 +53,9 @@ HINSTANCE Instance() { return KernelProgramInstance(); }
 // edit control under the dialog manager's name, until the dialog manager
 // makes its own.
 bool ClassesStart() {
-  if (g_classes) return true;
   WNDCLASS wc{};
+  const bool registered = GetClassInfo(Instance(), kTranscriptClass, &wc);
+  if (registered && g_editProc != nullptr) return g_classes = true;
   if (!GetClassInfo(Instance(), kEditClass, &wc)) {
     if (!GetClassInfo(0, "EDIT", &wc)) return false;
     wc.hInstance = Instance();
@@ -62,6 +63,7 @@ bool ClassesStart() {
     if (!RegisterClass(&wc)) return false;
   }
   g_editProc = wc.lpfnWndProc;
+  if (registered) return g_classes = true;
   wc.style &= 0x3F;
   wc.lpfnWndProc = TranscriptWindowProcEntry;
   wc.hInstance = Instance();
@@ -76,7 +78,7 @@ bool ClassesStart() {
 // changes, in which case the control's text is the one that counts).
 void ObjectFromWindow() {
   TranscriptRecord* r = TranscriptRecordIfAny();
-  if (r == nullptr || g_edit == 0 || TranscriptWindowStale()) return;
+  if (r == nullptr || TranscriptEditWindow() == 0 || TranscriptWindowStale()) return;
   static char text[kTranscriptLimit + 1];
   const int n = GetWindowText(g_edit, text, sizeof text);
   if (n < 0 || (n == r->length && std::memcmp(text, r->text, static_cast<size_t>(n)) == 0)) return;
@@ -98,7 +100,7 @@ int Selection(int* start, int* end) {
     *start = *end = 0;
     return 0;
   }
-  if (g_edit != 0 && !TranscriptWindowStale()) {
+  if (TranscriptEditWindow() != 0 && !TranscriptWindowStale()) {
     ObjectFromWindow();
     const uint32_t sel = static_cast<uint32_t>(SendMessage(g_edit, EM_GETSEL, 0, 0));
     TranscriptSelectionSet(LOWORD(sel), HIWORD(sel));
@@ -524,6 +526,13 @@ void TranscriptShow(int state) {
   }
   if (TranscriptRecordGet() == nullptr) return;
   if (ContextMake() != 0) return;
+  // A window that went with an earlier frame is not there any more.
+  if (g_frame != 0 && !IsWindow(g_frame)) {
+    g_frame = g_edit = 0;
+    g_window = nullptr;
+    g_font = g_oldFont = 0;
+    g_desc->windowRecord = nullptr;
+  }
   if (g_frame == 0) {
     const int rc = WindowMake();
     if (rc != 0) {
@@ -543,8 +552,8 @@ void TranscriptShow(int state) {
 
 int TranscriptShown() { return g_frame != 0 && (MdiActiveWindow() & 0xFFFF) == g_frame ? 1 : 0; }
 
-HWND TranscriptEditWindow() { return g_edit; }
-HWND TranscriptFrameWindow() { return g_frame; }
+HWND TranscriptEditWindow() { return g_edit != 0 && IsWindow(g_edit) ? g_edit : 0; }
+HWND TranscriptFrameWindow() { return g_frame != 0 && IsWindow(g_frame) ? g_frame : 0; }
 TranscriptDescriptor* TranscriptDescriptorGet() { return g_desc; }
 
 void TranscriptFocusSet(int focused) {
