@@ -201,6 +201,21 @@ TEST_F(RecorderTest, TheWindowShowsTheTextAndCatchesUpAfterBeingMinimized) {
   EXPECT_EQ(Text().substr(0, 2), "\r\n");
   EXPECT_EQ(WindowText(), Text());
 
+  // The context answers its menu commands and the drawing layer's request
+  // for the attached macro.
+  WindowContext* context = ContextById(kContextTranscript);
+  ASSERT_NE(context, nullptr);
+  TranscriptSelectionSet(0, Rec().length);
+  ASSERT_EQ(TranscriptCommand(3038), 0);
+  EXPECT_NE(CommandEngineState()->recorderFlags & kRecPlaybackHeld, 0);
+  EXPECT_EQ(TranscriptDescriptorGet()->attachPending, 1);
+  EXPECT_GT(ObjectProcCall(context, nullptr, 36, 0, 0), 0);
+  EXPECT_EQ(TranscriptDescriptorGet()->attachPending, 0);
+  EXPECT_EQ(CommandEngineState()->recorderFlags & kRecPlaybackHeld, 0);
+  EXPECT_EQ(ObjectProcCall(context, nullptr, 11, 760, 0), 0);   // minimize on run
+  EXPECT_EQ(TranscriptDescriptorGet()->minimizeOnRun, 1);
+  EXPECT_EQ(TranscriptStateWord() & 4, 4);
+
   // Closing keeps the text; opening again shows it.
   const std::string kept = Text();
   TranscriptShow(0);
