@@ -41,18 +41,18 @@ void ClipboardSet(const char* text) {
 }  // namespace
 
 TEST_F(RecorderTest, ALongItemTrimsWholeLinesFromTheFrontFirst) {
-  // 80 lines of 99 characters and their line breaks: 8,099 bytes, the
-  // first line without a break before it.
+  // 80 lines of 99 characters and one of 20, with their line breaks:
+  // 8,100 bytes, the first line without a break before it.
   Fill(80, 99);
-  Fill(1, 0);
-  ASSERT_EQ(Rec().length, 80 * 99 + 79 * 2 + 2);
+  Fill(1, 20);
+  ASSERT_EQ(Rec().length, 8100);
   const std::string before = Text();
   const size_t lf = before.find('\n', kTranscriptTrimFrom);
   ASSERT_NE(lf, std::string::npos);
-  const std::string item(190, 'i');
+  const std::string item(193 - T(kKwA).size(), 'i');
   RecordMacro("{%m \"%s\"}", 0, kKwA, item.c_str());
   const std::string recorded = "\r\n{" + T(kKwA) + " \"" + item + "\"}";
-  ASSERT_GE(recorded.size(), 200u);
+  ASSERT_EQ(recorded.size(), 200u);
   EXPECT_EQ(Text(), before.substr(lf + 1) + recorded);
   EXPECT_EQ(Rec().end, static_cast<int16_t>(Text().size()));
   EXPECT_EQ(Rec().itemStart, static_cast<int16_t>(before.size() - lf - 1));
