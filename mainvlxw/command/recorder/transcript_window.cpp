@@ -572,21 +572,13 @@ void TranscriptFocusSet(int focused) {
   FocusLost();
 }
 
-// Menu queries: the record's state word (bit 0 the text is empty, bit 1
-// the selection is not empty, bit 2 minimize on run, bit 3 the clipboard
-// holds text), the Transcript test, and no selection.
-uint16_t TranscriptStateWord() {
+// Menu queries: the minimize-on-run word (the check mark of its command),
+// whether the text is empty, and whether the selection is.
+uint16_t TranscriptStateWord() { return g_desc != nullptr ? g_desc->minimizeOnRun : 0; }
+int TranscriptTest() {
   TranscriptRecord* r = TranscriptRecordIfAny();
-  if (r == nullptr) return 0;
-  uint16_t w = 0;
-  if (r->length == 0) w |= 1;
-  int start = 0, end = 0;
-  if (Selection(&start, &end) != 0) w |= 2;
-  if (g_desc != nullptr && g_desc->minimizeOnRun) w |= 4;
-  if (IsClipboardFormatAvailable(CF_TEXT)) w |= 8;
-  return w;
+  return r == nullptr || r->length == 0 ? 1 : 0;
 }
-int TranscriptTest() { return g_frame != 0 ? 1 : 0; }
 int TranscriptNoSelection() {
   int start = 0, end = 0;
   return Selection(&start, &end) == 0 ? 1 : 0;

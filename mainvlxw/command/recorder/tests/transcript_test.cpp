@@ -214,7 +214,10 @@ TEST_F(RecorderTest, TheWindowShowsTheTextAndCatchesUpAfterBeingMinimized) {
   EXPECT_EQ(CommandEngineState()->recorderFlags & kRecPlaybackHeld, 0);
   EXPECT_EQ(ObjectProcCall(context, nullptr, 11, 760, 0), 0);   // minimize on run
   EXPECT_EQ(TranscriptDescriptorGet()->minimizeOnRun, 1);
-  EXPECT_EQ(TranscriptStateWord() & 4, 4);
+  EXPECT_EQ(TranscriptStateWord(), 1);
+  EXPECT_EQ(TranscriptTest(), 0) << "the text is not empty";
+  TranscriptSelectionSet(2, 2);
+  EXPECT_EQ(TranscriptNoSelection(), 1);
 
   // Closing keeps the text; opening again shows it.
   const std::string kept = Text();
