@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "user_impl.h"
 
@@ -194,6 +196,29 @@ void ScreenDestroy(Wnd* w) {
       if (a != w && a->screen) SDL_SetWindowInputFocus(Win(a));
 }
 
+namespace {
+
+// The files of a drop in progress, delivered together at its end.
+struct PendingDrop {
+  std::vector<std::string> paths;
+  Uint32 window = 0;
+  bool grouped = false;
+} g_drop;
+
+void DeliverDrop() {
+  std::vector<std::string> paths;
+  paths.swap(g_drop.paths);
+  Wnd* w = ByWindowId(g_drop.window);
+  if (paths.empty() || w == nullptr || w->screen == nullptr) return;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(Win(w), &wx, &wy);
+  POINT pt{int16_t(w->window.left + gx - wx), int16_t(w->window.top + gy - wy)};
+  DropHostFiles(pt, paths);
+}
+
+}  // namespace
+
 void ScreenPump(int wait_ms) {
   if (g_state != 1) return;
   SDL_Event e;
@@ -265,6 +290,25 @@ void ScreenPump(int wait_ms) {
         }
         break;
       }
+      case SDL_DROPBEGIN:
+        g_drop.paths.clear();
+        g_drop.grouped = true;
+        break;
+      case SDL_DROPFILE: {
+        if (e.drop.file != nullptr) {
+          g_drop.paths.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        g_drop.window = e.drop.windowID;
+        // Without a begin and a complete each file is a drop of its own.
+        if (!g_drop.grouped) DeliverDrop();
+        break;
+      }
+      case SDL_DROPCOMPLETE:
+        g_drop.window = e.drop.windowID;
+        DeliverDrop();
+        g_drop.grouped = false;
+        break;
       case SDL_QUIT: break;
       default: break;
     }

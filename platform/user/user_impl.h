@@ -277,6 +277,11 @@ void ScreenDestroy(Wnd* w);
 void ScreenPump(int wait_ms);
 void ScreenCursor(HCURSOR c);
 
+// dropped files (drop.cpp): posts WM_DROPFILES to the window at the screen
+// point that accepts files; answers it, or 0 when none took the drop.
+HWND DropHostFiles(POINT screen, const std::vector<std::string>& hostPaths);
+HWND DropDosFiles(POINT screen, const std::vector<std::string>& dosPaths);
+
 // strings
 std::string Lower(const std::string& s);
 bool IEquals(const std::string& a, const std::string& b);

@@ -579,6 +579,9 @@ WINLAYER_API void MessageBeep(UINT kind);
 WINLAYER_API void UserInjectKey(BYTE vk, BOOL down);
 WINLAYER_API void UserInjectChar(BYTE ch);
 WINLAYER_API void UserInjectMouse(int x, int y, UINT button_msg);
+// A drop of host files at (x, y) of the window's client area, as the
+// desktop delivers one (see DragQueryFile); answers the window that took it.
+WINLAYER_API HWND WinLayerTestDropFiles(HWND window, int x, int y, const char* const* hostPaths, int count);
 
 // Painting
 WINLAYER_API BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase);
