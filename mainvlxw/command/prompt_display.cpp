@@ -6,9 +6,11 @@
 // there the window messages are handled so that the keyboard can give one.
 #include <win/user.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "celladdr.h"
+#include "command.h"
 #include "displayer.h"
 #include "editfield.h"
 #include "keyboard.h"
@@ -23,7 +25,45 @@ constexpr uint16_t kFieldCapacity = 240;
 struct Answer {
   DisplayPromptAnswer answer{};
   char text[kFieldCapacity + 1] = "";
+  DisplayPromptRange list[kPromptRangeListMost] = {};
 } g_answer;
+
+// What the engine gives for a parsed range: first row, sheet and column,
+// then the last ones.
+DisplayPromptRange promptRange(const RangeAnswer& range) {
+  return DisplayPromptRange{uint16_t(CellAddrRow(range.start)), uint8_t(CellAddrSheet(range.start)),
+                            uint8_t(CellAddrColumn(range.start)), uint16_t(CellAddrRow(range.end)),
+                            uint8_t(CellAddrSheet(range.end)), uint8_t(CellAddrColumn(range.end))};
+}
+
+// A list of ranges as typed: parts separated by ';' or ',', blanks around
+// them ignored; an empty text is an empty list. Every part must be a range
+// (or a range name) as the engine reads one, and no more parts than the
+// list holds.
+bool rangeListParse(char* text, Answer& out) {
+  uint16_t n = 0;
+  char* part = text;
+  for (;;) {
+    char* end = part;
+    while (*end && *end != ';' && *end != ',') ++end;
+    const bool last = *end == 0;
+    *end = 0;
+    while (*part == ' ') ++part;
+    for (char* t = end; t > part && t[-1] == ' ';) *--t = 0;
+    if (*part != 0) {
+      RangeAnswer range{};
+      if (n >= kPromptRangeListMost || RangeAnswerParse(part, 0, &range) != 0) return false;
+      out.list[n++] = promptRange(range);
+    } else if (!last || n > 0) {
+      return false;  // an empty part between separators
+    }
+    if (last) break;
+    part = end + 1;
+  }
+  out.answer.ranges = out.list;
+  out.answer.rangeCount = n;
+  return true;
+}
 
 // The text offered before anything is typed: the request's default.
 void defaultText(const DisplayPromptRecord& r, char* out, size_t size) {
@@ -31,7 +71,8 @@ void defaultText(const DisplayPromptRecord& r, char* out, size_t size) {
   if (r.kind == kPromptKindText && r.defaultText) {
     std::strncpy(out, r.defaultText, size - 1);
     out[size - 1] = 0;
-  } else if (r.kind == kPromptKindRange && (r.options & kRangeOptDefault) && r.defaultRange.startRow != 0xFFFF) {
+  } else if ((r.kind == kPromptKindRange || r.kind == kPromptKindRangeList) && (r.options & kRangeOptDefault) &&
+             r.defaultRange.startRow != 0xFFFF) {
     const RangeBounds& b = r.defaultRange;
     RangeDesc d{};
     MakeRangeDesc(&d, MakeCellAddr(b.startColumn, b.startSheet, b.startRow),
@@ -40,11 +81,6 @@ void defaultText(const DisplayPromptRecord& r, char* out, size_t size) {
     if (RangeDescToTextShort(&d, &cursor, out + size - 1, 0) != 0) cursor = out;
     *cursor = 0;
   }
-}
-
-void show(const char* text) {
-  EditFieldBegin(kEfTyping, kFieldCapacity, text);
-  EditFieldShow();
 }
 
 uint32_t NextKeyWait() {
@@ -73,50 +109,53 @@ const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord* r) {
     if (a.key == 0) return nullptr;
     return &a;
   }
-  if (r->kind != kPromptKindText && r->kind != kPromptKindRange && r->kind != kPromptKindFile) return nullptr;
+  if (r->kind != kPromptKindText && r->kind != kPromptKindRange && r->kind != kPromptKindRangeList &&
+      r->kind != kPromptKindFile)
+    return nullptr;
   const size_t limit = r->kind == kPromptKindText && r->maxLength > 0 && r->maxLength < kFieldCapacity
                            ? r->maxLength
                            : kFieldCapacity;
   char* text = g_answer.text;
   defaultText(*r, text, limit + 1);
-  bool offered = text[0] != 0;
+  // The panel's edit field edits the answer with the engine's own keys; a
+  // range prompt points at cells with the movement keys, a list prompt
+  // after each separator too. A typed character replaces what is offered.
+  uint16_t flags = kEfTyping;
+  if (text[0] != 0) flags |= kEfDefault;
+  if (r->kind == kPromptKindRange) flags |= kEfRangePoint;
+  if (r->kind == kPromptKindRangeList) flags |= kEfRangeList;
+  EditFieldBegin(flags, uint16_t(limit), text);
+  EditFieldShow();
+  EditField* field = PanelEditField();
   for (;;) {
-    show(text);
     const uint32_t k = NextKeyWait();
-    size_t n = std::strlen(text);
-    if (k == 0 || k == key::kEsc || k == key::kBreak) {
+    if (k == 0) {
       EditFieldReset(0);
       return nullptr;
     }
-    if (k == key::kEnter) break;
-    if (k == key::kBackspace) {
-      if (offered) text[0] = 0;
-      else if (n > 0) text[n - 1] = 0;
-      offered = false;
-      continue;
+    // The field reads the key itself (its hooks see it as they would).
+    KeyPushBack(k);
+    const uint32_t left = EditFieldKeyStep(field, 0);
+    if (left == 0) continue;
+    if (left == key::kEsc || left == key::kBreak) {
+      EditFieldReset(0);
+      return nullptr;
     }
-    if (k >= 32 && k < 256) {
-      // A typed character replaces the offered default.
-      if (offered) n = 0;
-      offered = false;
-      if (n < limit) {
-        text[n] = char(k);
-        text[n + 1] = 0;
-      } else {
-        text[n] = 0;
-        MessageBeep(0);
-      }
-      continue;
-    }
+    if (left == key::kEnter) break;
     MessageBeep(0);
   }
+  const int n = field->length ? field->length - 1 : 0;
+  std::memcpy(text, field->text, size_t(std::min<int>(n, int(kFieldCapacity))));
+  text[std::min<int>(n, int(kFieldCapacity))] = 0;
   EditFieldReset(0);
   if (r->kind == kPromptKindRange) {
     RangeAnswer range{};
     if (RangeAnswerParse(text, 0, &range) != 0) return nullptr;
-    a.range = DisplayPromptRange{uint16_t(CellAddrRow(range.start)), uint8_t(CellAddrSheet(range.start)),
-                                 uint8_t(CellAddrColumn(range.start)), uint16_t(CellAddrRow(range.end)),
-                                 uint8_t(CellAddrSheet(range.end)), uint8_t(CellAddrColumn(range.end))};
+    a.range = promptRange(range);
+    return &a;
+  }
+  if (r->kind == kPromptKindRangeList) {
+    if (!rangeListParse(text, g_answer)) return nullptr;
     return &a;
   }
   a.text = text;

@@ -1,7 +1,10 @@
 // The classic control panel: the character window's lines above the sheet,
 // written with a cursor and an attribute, that the formatting commands lay
 // their forms and prompts out in. The lines are kept here as characters
-// with their attributes; whoever paints the character window reads them.
+// with their attributes. The first three lines are the control panel's,
+// drawn by whoever writes them (PanelLineShow draws one as it is kept);
+// what is written below them, in the window enlarged for a form, is drawn
+// there at once.
 #pragma once
 #include <cstdint>
 
@@ -36,6 +39,14 @@ void ClassicWindowResize(int flag, int lines);
 int ClassicWindowFullSize();
 int PanelLineCount();
 int PanelWidth();
+// PanelLineShow: a kept line drawn in the window as it stands.
+void PanelLineShow(int line);
+// PanelFrameDraw: the graphic frame of a box in the character window: an
+// outer frame in colour 15 around the cells a character box of `width` by
+// `height` inner cells at (column, line) would take, and an inner frame in
+// colour 168 half a character inside; 0, or 9218 when the pens cannot be
+// made. Nothing is drawn (0) while the window has no device context.
+int PanelFrameDraw(int column, int line, int width, int height);
 // What the panel holds: the characters of a line (trailing blanks kept,
 // kClassicColumns of them) and a cell's attribute.
 const char* PanelLineText(int line);

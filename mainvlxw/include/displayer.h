@@ -19,7 +19,8 @@ constexpr uint16_t kMsgHookInForce = 9487;
 
 // ---------------------------------------------------------------- prompts
 // Request kinds of the command engine's prompt service.
-constexpr uint16_t kPromptKindText = 5, kPromptKindRange = 6, kPromptKindFile = 11, kPromptKindKey = 12;
+constexpr uint16_t kPromptKindText = 5, kPromptKindRange = 6, kPromptKindRangeList = 10, kPromptKindFile = 11,
+                   kPromptKindKey = 12;
 // PromptRange flags.
 constexpr uint16_t kRangeAnyFile = 2, kRangeUnprotected = 4, kRangeLocked = 8;
 // PromptRange option: a default range is offered.
@@ -40,8 +41,8 @@ struct DisplayPromptRecord {
   uint16_t maxLength;                      // 5
   void (*editLineFill)(const char* text);  // 5: fills the edit line with the default
   const char* defaultText;                 // 5
-  uint16_t options;                        // 6: kRangeOptDefault
-  RangeBounds defaultRange;                // 6
+  uint16_t options;                        // 6, 10: kRangeOptDefault
+  RangeBounds defaultRange;                // 6, 10
   uint16_t keyMode;                        // 12
 };
 // The service's answer. A range answer is laid out as the engine gives it:
@@ -61,7 +62,12 @@ struct DisplayPromptAnswer {
   const char* text;   // 5 and 11
   uint32_t key;       // 12
   DisplayPromptRange range;  // 6
+  // 10: the ranges of the list in the order given (none for an empty list).
+  const DisplayPromptRange* ranges;
+  uint16_t rangeCount;
 };
+// The most ranges a list answer holds (the print-range list's slots).
+constexpr int kPromptRangeListMost = 256;
 
 // PromptText: asks for a file name. The answer is copied into the buffer
 // (`size` bytes) and, when its file-name part has no '.', a '.' and the
@@ -75,6 +81,10 @@ char* PromptChoice(int useBuffer, int maxLength, const char* prompt, char* buffe
 // PromptRange: asks for a range into bounds; 0 accepted, -1 cancelled or
 // refused (the refusal 9323, 9361 or 9274 is shown).
 int PromptRange(uint16_t mode, uint16_t flags, const char* prompt, RangeBounds* bounds);
+// PromptRangeList: asks for a range or a list of ranges (kind 10), the cell
+// pointer offered; up to `capacity` ranges into `list`. The number given (0
+// for an empty answer), or -1 when cancelled or not ranges.
+int PromptRangeList(const char* prompt, RangeBounds* list, int capacity);
 // PromptKey: asks for a key; 0 without an answer, else the 32-bit key.
 uint32_t PromptKey();
 // PromptKeyWasSecond: the last key answer's first word was -2.

@@ -428,6 +428,10 @@ LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
       if (FullScreenMessage(h, m, w, l)) return 0;
       return DefWindowProc(h, m, w, l);
+    case WM_SETCURSOR:
+      // The state's own cursor over the client; TRUE stops the parents'.
+      if (FullScreenMessage(h, m, w, l)) return TRUE;
+      return DefWindowProc(h, m, w, l);
     default:
       return DefWindowProc(h, m, w, l);
   }

@@ -304,9 +304,10 @@ constexpr int kFullScreenRepaint = 1;
 constexpr int kFullScreenHidePanels = 1, kFullScreenHideClassic = 2;
 // FullScreenRepaint: the frame's client was repainted; its routine is told.
 void FullScreenRepaint();
-// FullScreenMessagesSet: who handles the full-screen client's scroll bars
-// and left button while the state lasts (its scroll bars are that view's);
-// leaving the state forgets it. FullScreenMessage: 1 when it took one.
+// FullScreenMessagesSet: who handles the full-screen client's scroll bars,
+// left button and cursor while the state lasts (its scroll bars are that
+// view's); leaving the state forgets it. FullScreenMessage: 1 when it took
+// one.
 using FullScreenMessageRoutine = int (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void FullScreenMessagesSet(FullScreenMessageRoutine routine);
 int FullScreenMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,14 +2,21 @@
 // current attribute; a multi-byte character takes one column.
 #include "classicpanel.h"
 
+#include <win/gdi.h>
+#include <win/user.h>
+
 #include <cstring>
 #include <string>
 
+#include "devops.h"
+#include "msgnum.h"
 #include "panelout.h"
 #include "ritext.h"
 #include "shell.h"
 
 namespace {
+
+constexpr int kFrameOuterColour = 15, kFrameInnerColour = 168;
 
 struct Cell {
   char bytes[3];
@@ -33,6 +40,35 @@ void blank(Cell& c) {
   c.bytes[0] = ' ';
   c.length = 1;
   c.attribute = 0;
+}
+
+// The classic window's character cell, and the window itself (null while
+// the shell has none: the panel is then only kept, not seen).
+ClassicScreenRec* screen() {
+  auto* s = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
+  return s && s->dc ? s : nullptr;
+}
+int cellWidth(const ClassicScreenRec* s) { return s->cellWidth > 0 ? s->cellWidth : 8; }
+int cellHeight(const ClassicScreenRec* s) { return s->cellHeight > 0 ? s->cellHeight : 16; }
+
+// The window keeps one context (its class's) from its creation; asking for
+// it again brings its visible part up to the window's size and place.
+void contextRefresh(const ClassicScreenRec* s) {
+  if (HDC dc = GetDC(s->window)) ReleaseDC(s->window, dc);
+}
+
+// A cell is shown in the window through the output device's panel
+// routines, in its attribute's colour over the panel's background; lines
+// beyond the window's are kept only.
+void show(int line, int column, const Cell& c) {
+  if (line < 0 || line >= g_panel.lines || column < 0 || column >= kClassicColumns) return;
+  const ClassicScreenRec* s = screen();
+  if (!s || !PanelFreeTest()) return;
+  const PanelOutputOps* o = PanelOutputOpsGet();
+  const int w = cellWidth(s);
+  if (o->colourSet) o->colourSet(c.attribute & 7);
+  if (o->fill) o->fill(column * w, line, w, kPanelFillBackground);
+  if (o->textRun) o->textRun(column * w, line, c.bytes, c.length);
 }
 
 bool initialised = false;
@@ -64,6 +100,10 @@ void PanelCharWriteBytes(const char* text, int bytes) {
     std::memcpy(cell.bytes, text, size_t(bytes));
     cell.length = uint8_t(bytes);
     cell.attribute = uint8_t(g_panel.attribute);
+    // The enlarged window's lines below the panel's own three are the
+    // formatting forms' alone: what is written there is shown at once. The
+    // three panel lines are drawn by their owner (or PanelLineShow).
+    if (l >= kClassicPanelLines) show(l, c, cell);
   }
   ++g_panel.column;
 }
@@ -116,6 +156,52 @@ void ClassicWindowResize(int flag, int lines) {
   if (flag == 0) g_fullSize = true;
   g_panel.lines = flag == 1 ? kClassicPanelLines : (lines < 1 ? 1 : lines > kClassicLinesMax ? kClassicLinesMax : lines);
   UiService(3, uint16_t(flag == 1 ? 1 : g_panel.lines), nullptr);
+  // The window's new part is painted (erased) now, so that what the panel
+  // writes next into it is not wiped by a paint that comes later; and the
+  // window's context is asked for again so that it covers the new size.
+  if (const ClassicScreenRec* s = screen(); s && s->window) {
+    UpdateWindow(s->window);
+    contextRefresh(s);
+  }
+}
+
+void PanelLineShow(int line) {
+  ensure();
+  if (line < 0 || line >= kClassicLinesMax) return;
+  if (const ClassicScreenRec* s = screen()) contextRefresh(s);
+  for (int c = 0; c < kClassicColumns; ++c) show(line, c, g_panel.cells[line][c]);
+}
+
+int PanelFrameDraw(int column, int line, int width, int height) {
+  ClassicScreenRec* s = screen();
+  if (!s) return 0;
+  contextRefresh(s);
+  const int w = cellWidth(s), h = cellHeight(s);
+  // The frame stands where the character box would: from the column before
+  // `column` to the one after the fill, from `line` to the bottom line.
+  RECT outer{int16_t((column - 1) * w), int16_t(line * h), int16_t((column + width + 1) * w),
+             int16_t((line + height + 2) * h)};
+  RECT inner{int16_t(outer.left + w / 2), int16_t(outer.top + h / 2), int16_t(outer.right - w / 2),
+             int16_t(outer.bottom - h / 2)};
+  HPEN outerPen = CreatePen(PS_SOLID, 1, PaletteColorGet(kFrameOuterColour));
+  HPEN innerPen = CreatePen(PS_SOLID, 1, PaletteColorGet(kFrameInnerColour));
+  if (!outerPen || !innerPen) {
+    if (outerPen) DeleteObject(outerPen);
+    if (innerPen) DeleteObject(innerPen);
+    return msg::kOutOfMemory;
+  }
+  HGDIOBJ keptPen = SelectObject(s->dc, outerPen);
+  HGDIOBJ keptBrush = SelectObject(s->dc, GetStockObject(NULL_BRUSH));
+  Rectangle(s->dc, outer.left, outer.top, outer.right, outer.bottom);
+  SelectObject(s->dc, innerPen);
+  Rectangle(s->dc, inner.left, inner.top, inner.right, inner.bottom);
+  SelectObject(s->dc, keptBrush);
+  SelectObject(s->dc, keptPen);
+  DeleteObject(outerPen);
+  DeleteObject(innerPen);
+  // The painter's clip is left as a fresh drawing would find it.
+  SelectClipRgn(s->dc, 0);
+  return 0;
 }
 
 int PanelLineCount() { return g_panel.lines; }

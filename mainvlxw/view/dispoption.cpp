@@ -6,16 +6,20 @@
 
 #include <cstring>
 
+#include "attrstore.h"
+#include "cellpaint.h"
 #include "dispdefaults.h"
 #include "displayer.h"
 #include "dispsvc.h"
 #include "dispwork.h"
+#include "error.h"
 #include "fmtstate.h"
 #include "shell.h"
 #include "undo.h"
 #include "view.h"
 #include "viewrec.h"
 #include "msgnum.h"
+#include "redisplay.h"
 
 namespace {
 
@@ -32,6 +36,9 @@ constexpr uint16_t kZoomLeast = 25, kZoomMost = 400;
 constexpr int kSideGap = 4;
 constexpr size_t kStyleNameChars = 8, kStyleDescriptionChars = 37, kPageTextChars = 240;
 constexpr uint8_t kDisplayFlagsKept = 0x02;   // rows have heights of their own
+constexpr uint16_t kOptionSheetBackground = 623, kOptionSheetText = 624;
+constexpr uint16_t kRowHeightByUser = 0x8000;  // in the row word: the user set the height
+constexpr unsigned kLastRow = 8191;
 
 uint8_t Byte(const void* value) { return value != nullptr ? *static_cast<const uint8_t*>(value) : 0; }
 
@@ -239,6 +246,45 @@ int FitAllSet(uint16_t value) {
   return 0;
 }
 
+// The sheet's background and text colour: the display colours every window
+// paints its cells with. The text is kept apart from the background, the
+// fonts are realised again in the new colours and every window is painted
+// again.
+int SheetColourSet(uint16_t property, uint8_t value) {
+  DisplayColours& c = DisplayColoursGet();
+  if (property == kOptionSheetBackground) c.sheetBackground = value;
+  else c.defaultText = value;
+  ColourDefaultsFix();
+  FontCacheReset();
+  for (WindowRec* w = WindowServiceNext(nullptr); w != nullptr; w = WindowServiceNext(w))
+    if (w->kind == kWindowWorksheet && w->window != 0) InvalidateRect(w->window, nullptr, TRUE);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+// The user-height bit of a row: the selection's first row, or the cell
+// pointer's row without a selection. The attribute store journals the row
+// word itself; its refusal is the error of the change.
+int RowUserHeightSet(uint16_t value) {
+  RangeBounds selected{};
+  CellAddr at = CellPointerAddress();
+  if (SelectionActiveRange(&selected) && !RangeBoundsIsEmpty(&selected))
+    at = MakeCellAddr(selected.startColumn, selected.startSheet, selected.startRow);
+  const unsigned row = CellAddrRow(at);
+  if (row > kLastRow) return 0;
+  const int sheet = static_cast<int>(CellAddrSheet(at));
+  const uint16_t word = RowHeightGet(sheet, static_cast<int>(row));
+  const uint16_t next = static_cast<uint16_t>((word & ~kRowHeightByUser) | (value & kRowHeightByUser));
+  if (next == word) return 0;
+  if (const int e = RowHeightSet(at, next); e != 0) {
+    SetError(static_cast<int16_t>(e));
+    return e;
+  }
+  ViewRedrawMark();
+  DisplayRefreshRequest();
+  return 0;
+}
+
 }  // namespace
 
 int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property) {
@@ -294,6 +340,9 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     }
     case 1169: StyleDefaultsColoursUse(Byte(value)); return 0;
     case 897: case 898: case 899: return DisplayColourSet(property, Byte(value));
+    case kOptionSheetBackground:
+    case kOptionSheetText: return SheetColourSet(property, Byte(value));
+    case 614: return RowUserHeightSet(Word(value));
     case 621: DisplayFlagsSet(static_cast<uint8_t>(Byte(value) | kDisplayFlagsKept)); return 0;
     // The print layout of the current file's format set.
     case 325: case 326: case 327: case 328: return MarginSet(property, Word(value));

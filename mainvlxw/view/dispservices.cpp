@@ -188,6 +188,25 @@ uint32_t PromptKey() {
 }
 
 int PromptKeyWasSecond() { return g_keySecond ? 1 : 0; }
+int PromptRangeList(const char* prompt, RangeBounds* list, int capacity) {
+  if (!list || capacity <= 0) return -1;
+  DisplayPromptRecord r = request(kPromptKindRangeList, prompt);
+  const CellAddr p = CellPointerAddress();
+  r.options |= kRangeOptDefault;
+  r.defaultRange = RangeBounds{uint8_t(CellAddrColumn(p)), uint8_t(CellAddrSheet(p)), uint16_t(CellAddrRow(p)),
+                               uint8_t(CellAddrColumn(p)), uint8_t(CellAddrSheet(p)), uint16_t(CellAddrRow(p))};
+  ++g_rangeDepth;
+  const DisplayPromptAnswer* a = run(&r);
+  --g_rangeDepth;
+  if (!a || a->cancelled) return -1;
+  const int n = std::min<int>(a->ranges ? a->rangeCount : 0, capacity);
+  for (int i = 0; i < n; ++i) {
+    const DisplayPromptRange& g = a->ranges[i];
+    list[i] = RangeBounds{g.firstColumn, g.firstSheet, g.firstRow, g.lastColumn, g.lastSheet, g.lastRow};
+  }
+  return n;
+}
+
 int PromptRangeDepth() { return g_rangeDepth; }
 
 // ---------------------------------------------------------------- blocks

@@ -5,11 +5,13 @@
 #include <win/user.h>
 
 #include "cellmetrics.h"
+#include "dispdefaults.h"
 #include "dispsvc.h"
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fonttable.h"
 #include "openfile.h"
+#include "pagesettings.h"
 #include "rowheight.h"
 #include "sheetdisp.h"
 #include "view.h"
@@ -45,6 +47,10 @@ int WorkSheetSelect(int sheet) {
   if (set != nullptr && set != CurrentFormatSet) {
     CurrentFormatSet = set;
     FontCacheReset();
+    // The working copies of a set's page defaults belong to the set in
+    // force: the previous file's would lay this file's pages out. Before
+    // the display is started no sheet is worked for printing yet.
+    if (DisplayStarted()) FormatDefaultsCopy();
   }
   // Rows keep heights of their own; the ones that keep none take the sheet's
   // default.

@@ -31,6 +31,7 @@
 #include "pathobj.h"
 #include "program_keys.h"
 #include "preview.h"
+#include "redisplay.h"
 #include "panelprint.h"
 #include "rangedesc.h"
 #include "shell.h"
@@ -149,6 +150,8 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     Press(VK_RETURN);
     Press('Q');
     Settle();
+    EXPECT_FALSE(ClassicWindowState()) << "the character window the command showed goes when it ends";
+    EXPECT_FALSE(IsWindowVisible(Frame.classic));
     ASSERT_NE(CurrentFormatSet, nullptr);
     ASSERT_TRUE(CurrentFormatSet->printRanges != nullptr);
     const auto* range = static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, 0));

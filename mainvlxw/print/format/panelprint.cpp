@@ -216,9 +216,9 @@ void PanelBoxLine(int column, int line, int width, const uint8_t chars[3]) {
 
 int PanelBox(int column, int line, int width, int height, uint16_t flags, int attribute) {
   if (flags & kPanelBoxGraphic) {
-    // The framed rectangle belongs to the character window's painter; the
-    // characters under it stay as they are.
-    return 0;
+    // Drawn over the character window in graphics; the characters under it
+    // stay as they are.
+    return PanelFrameDraw(column, line, width, height);
   }
   PanelAttributeSet(attribute);
   const uint8_t* set = (flags & kPanelBoxDouble) ? BoxCharsDouble : BoxCharsSingle;

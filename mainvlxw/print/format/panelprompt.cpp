@@ -24,20 +24,26 @@ constexpr int kPromptLine = 1;
 constexpr int kMessageLine = 2;
 constexpr uint8_t kRequestValue = 13;
 
-// The answer of the default range-list prompt: one pointed range.
-struct RangeAnswer {
+// The answer of the default range-list prompt: the list's table of slots
+// (null after the last) and the ranges they point at.
+struct RangeListAnswer {
   void* slots[kPrintRangeSlots];
-  RangeDesc ranges[1];
+  RangeDesc ranges[kPrintRangeSlots];
 } g_rangeAnswer;
 
-void** defaultRangeList(const char* prompt, void** current) {
-  RangeBounds b{};
-  RangeBoundsFromRange(&b, current ? current[0] : nullptr);
-  if (PromptRange(0xFFFF, 0, prompt ? prompt : "", &b) != 0 || b.startRow == 0xFFFF) return nullptr;
+// The display layer's prompt of kind 10: a range or a list of ranges, the
+// current cell offered.
+void** defaultRangeList(const char* prompt, void**) {
+  static RangeBounds typed[kPrintRangeSlots];
+  const int n = PromptRangeList(prompt ? prompt : "", typed, kPrintRangeSlots);
+  if (n < 0) return nullptr;
   std::memset(&g_rangeAnswer, 0, sizeof g_rangeAnswer);
-  MakeRangeDesc(&g_rangeAnswer.ranges[0], MakeCellAddr(b.startColumn, b.startSheet, b.startRow),
-                MakeCellAddr(b.endColumn, b.endSheet, b.endRow));
-  g_rangeAnswer.slots[0] = &g_rangeAnswer.ranges[0];
+  for (int i = 0; i < n; ++i) {
+    const RangeBounds& b = typed[i];
+    MakeRangeDesc(&g_rangeAnswer.ranges[i], MakeCellAddr(b.startColumn, b.startSheet, b.startRow),
+                  MakeCellAddr(b.endColumn, b.endSheet, b.endRow));
+    g_rangeAnswer.slots[i] = &g_rangeAnswer.ranges[i];
+  }
   return g_rangeAnswer.slots;
 }
 
@@ -61,6 +67,7 @@ void promptShow(const char* prompt, const char* value) {
   PanelTextWrite(prompt ? prompt : "");
   PanelTextWrite(" ");
   PanelTextWrite(value);
+  PanelLineShow(kPromptLine);
 }
 
 // A typed number: optional blanks, an optional minus, digits and blanks;
@@ -396,6 +403,7 @@ void MessageLineShow(const char* text) {
   PanelClearFrom(kMessageLine, 1);
   PanelCursorMove(kMessageLine, 0);
   PanelTextWrite(text ? text : "");
+  PanelLineShow(kMessageLine);
 }
 
 void MessageLineClear() { PanelClearFrom(kMessageLine, 1); }

@@ -327,7 +327,14 @@ void PreviewScrollBarsSet() {
 
 void PreviewCursorSet() {
   HCURSOR c = 0;
-  if (Frame.resources) c = LoadCursor(Frame.resources, MAKEINTRESOURCE(g_state.zoom == kZoomFour ? kCursorZoomed : kCursorPage));
+  // The page cursors belong to the window that shows the pages; anywhere
+  // else (its bars' parent, another window) the pointer keeps the arrow.
+  POINT at{};
+  GetCursorPos(&at);
+  const HWND pages = g_out.window ? g_out.window : PreviewWindow();
+  const bool over = pages != 0 && WindowFromPoint(at) == pages;
+  if (over && Frame.resources)
+    c = LoadCursor(Frame.resources, MAKEINTRESOURCE(g_state.zoom == kZoomFour ? kCursorZoomed : kCursorPage));
   SetCursor(c ? c : LoadCursor(0, IDC_ARROW));
 }
 
@@ -608,6 +615,13 @@ int PreviewWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       currentPageSet(int16_t(page));
       g_state.moved = true;
     }
+    return 1;
+  }
+  if (message == WM_SETCURSOR) {
+    // Over the pages (the client area) the zoom's cursor, over the bars
+    // and borders the arrow.
+    if (LOWORD(LPARAM32(lParam)) == HTCLIENT) PreviewCursorSet();
+    else SetCursor(LoadCursor(0, IDC_ARROW));
     return 1;
   }
   if (message == WM_LBUTTONDOWN) {

@@ -13,6 +13,7 @@
 #include "dispsvc.h"
 #include "displayer.h"
 #include "dispprint.h"
+#include "viewkeys.h"
 #include "fmtfont.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
@@ -44,7 +45,6 @@ constexpr int kEntryLeft = 13, kEntryRight = 14, kEntryTop = 15, kEntryBottom = 
 constexpr uint16_t kRangeOptionPrint = 0xFFFF, kRangeOptionTitles = 0xFF00;
 constexpr uint8_t kDisplayShowsBreaks = 0x02;
 
-bool g_sheetHook = false;     // the panel's redraw hook is the sheet's drawer
 uint8_t g_sheetShownFlag = 0; // the user has the sheet shown
 uint8_t* g_mark = nullptr;
 char g_cartridges[2][kCartridgeNameMax + 1] = {"", ""};
@@ -58,6 +58,10 @@ const char* text(uint16_t n) {
 }
 
 void markPanel() { g_mark = ScratchByteMark(); }
+// Whether the display layer's panel redraw hook is the sheet's drawer, and
+// setting it (false: the default painter).
+bool sheetHook() { return PanelRedrawHookDrawer() == PrintSettingsSheetDraw; }
+void sheetHookSet(bool on) { PanelRedrawHookSet(on ? PrintSettingsSheetDraw : nullptr); }
 
 // The working fields the entries name.
 void* fPrintRange() { return work() ? &work()->printRange : nullptr; }
@@ -348,7 +352,7 @@ void CartridgeNameSet(int n, const char* name) {
   if (n == 0 || n == 1) WysStrCopy(g_cartridges[n], name ? name : "", sizeof g_cartridges[n]);
 }
 
-int PrintSettingsSheetShown() { return g_sheetHook ? 1 : 0; }
+int PrintSettingsSheetShown() { return sheetHook() ? 1 : 0; }
 
 void PrintSettingsSheetDraw() {
   if (!RedisplayAllowed() || !g_mark || !*g_mark || PointingDialogGet() || PreviewActiveTest()) return;
@@ -385,15 +389,15 @@ int SettingsSheetHide() {
 }
 
 int SettingsSheetToggle() {
-  if (g_sheetHook) {
+  if (sheetHook()) {
     SettingsSheetHide();
     g_sheetShownFlag = 0;
-    g_sheetHook = false;
+    sheetHookSet(false);
     ViewRedrawMark();
   } else {
     SettingsSheetShow();
     g_sheetShownFlag = 1;
-    if (CurrentFormatSet) g_sheetHook = true;
+    if (CurrentFormatSet) sheetHookSet(true);
     markPanel();
     PrintSettingsSheetDraw();
   }
@@ -404,7 +408,7 @@ int SettingsSheetRefresh() {
   DisplayChangedMark();
   markPanel();
   DisplayRefreshRequest();
-  if (g_sheetHook) PrintSettingsSheetDraw();
+  if (sheetHook()) PrintSettingsSheetDraw();
   return kMenuClose;
 }
 
@@ -491,16 +495,16 @@ int PrintRangeEntryEdit(int e) {
   int answer = (e & kRangeEntryLeaving) ? kMenuClose : kMenuAgain;
   const int entry = e & 0xFF;
   const uint16_t option = entry == 1 ? kRangeOptionPrint : kRangeOptionTitles;
-  const bool sheetWasShown = g_sheetHook;
+  const bool sheetWasShown = sheetHook();
   if (sheetWasShown) {
     SettingsSheetHide();
-    g_sheetHook = false;
+    sheetHookSet(false);
     markPanel();
   }
   auto back = [&] {
     if (sheetWasShown) {
       SettingsSheetShow();
-      g_sheetHook = true;
+      sheetHookSet(true);
     }
   };
   FormatDefaultsCopy();
@@ -592,13 +596,13 @@ int CartridgesClear() {
 }
 
 int SettingsLibraryRun(int operation, int named) {
-  const bool hook = g_sheetHook;
+  const bool hook = sheetHook();
   if (named == 1) SettingsSheetHide();
-  g_sheetHook = false;
+  sheetHookSet(false);
   RedisplayHooksDefault();
   if (operation == 0) FontSetLibrary(named, 0);
   else if (operation == 1 || operation == 2) LayoutLibrarySave(0, named, operation);
-  g_sheetHook = hook;
+  sheetHookSet(hook);
   if (named == 1 && g_sheetShownFlag) SettingsSheetShow();
   return SettingsSheetRefresh();
 }
@@ -633,9 +637,9 @@ int PrintMenuRun() {
   for (;;) {
     const int r = menuRun(kMainMenu, kHelpMain);
     if (r == 2 || r == 3 || r == -2 || r == -3 || r == kMenuEscape) {
-      if (g_sheetHook) {
+      if (sheetHook()) {
         SettingsSheetHide();
-        g_sheetHook = false;
+        sheetHookSet(false);
       }
       // Escape leaves the print command like its quit item.
       return r == -3 || r == kMenuEscape ? 0 : r;
@@ -661,9 +665,17 @@ int PrintSheetCommand(const PrintSheetCode* code) {
   if (!code) return 0;
   const MenuKeysWait keys;
   switch (code->code) {
-    case 1:
+    case 1: {
+      // The sheet and the menu live in the character window. Reached from
+      // the File menu the window is not up: it is shown for the command's
+      // time and hidden again after.
+      const bool shown = ClassicWindowState() != 0;
+      if (!shown) ClassicWindowShow(1);
       SettingsSheetToggle();
-      return PrintMenuRun();
+      const int r = PrintMenuRun();
+      if (!shown) ClassicWindowShow(0);
+      return r;
+    }
     case 2: return PrintRangeEntryEdit(257);
     case 3: {
       SettingsSheetToggle();

@@ -182,7 +182,7 @@ TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
   EXPECT_TRUE(IsWindowVisible(StatusBarWindow()));
 }
 
-TEST_F(FrameTest, TheFullScreenClientsBarsAndClicksGoToTheStatesHandlerUntilItEnds) {
+TEST_F(FrameTest, TheFullScreenClientsBarsClicksAndCursorGoToTheStatesHandlerUntilItEnds) {
   static std::vector<UINT> seen;
   seen.clear();
   FullScreenMessagesSet([](HWND, UINT m, WPARAM, LPARAM) { return seen.push_back(m), 1; });
@@ -195,11 +195,13 @@ TEST_F(FrameTest, TheFullScreenClientsBarsAndClicksGoToTheStatesHandlerUntilItEn
   SendMessage(Frame.client, WM_HSCROLL, SB_PAGEUP, 0);
   SendMessage(Frame.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
   SendMessage(Frame.client, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 20));
-  EXPECT_EQ(seen, (std::vector<UINT>{WM_VSCROLL, WM_HSCROLL, WM_LBUTTONDOWN}));
+  EXPECT_EQ(SendMessage(Frame.client, WM_SETCURSOR, WPARAM(Frame.client), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE)
+      << "the state's cursor stands; the parents are not asked";
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_VSCROLL, WM_HSCROLL, WM_LBUTTONDOWN, WM_SETCURSOR}));
   UiService(6, 0, nullptr);
   UiService(5, 0, &rq);
   SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
-  EXPECT_EQ(seen.size(), 3u) << "leaving the state forgot the handler";
+  EXPECT_EQ(seen.size(), 4u) << "leaving the state forgot the handler";
   UiService(6, 0, nullptr);
 }
 

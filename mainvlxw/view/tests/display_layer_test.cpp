@@ -150,6 +150,32 @@ TEST_F(Layer, PromptChoiceOffersTheBufferAndTakesItsSize) {
   EXPECT_EQ(g_default, "");
 }
 
+TEST_F(Layer, ARangeListPromptOffersThePointersCellAndGivesTheRangesUpToItsRoom) {
+  const DisplayPromptRange typed[3] = {{0, 0, 0, 1, 0, 1}, {4, 0, 2, 4, 0, 2}, {9, 0, 3, 12, 0, 5}};
+  g_answer = DisplayPromptAnswer{};
+  g_answer.ranges = typed;
+  g_answer.rangeCount = 3;
+  g_answers = true;
+  g_requests.clear();
+  RangeBounds list[2]{};
+  EXPECT_EQ(PromptRangeList("Ranges:", list, 2), 2) << "no more than the list holds";
+  ASSERT_EQ(g_requests.size(), 1u);
+  EXPECT_EQ(g_requests[0].kind, kPromptKindRangeList);
+  EXPECT_NE(g_requests[0].options & kRangeOptDefault, 0);
+  const CellAddr p = CellPointerAddress();
+  EXPECT_EQ(+g_requests[0].defaultRange.startRow, +uint16_t(CellAddrRow(p)));
+  EXPECT_EQ(+list[1].startRow, 4);
+  EXPECT_EQ(+list[1].startColumn, 2);
+  EXPECT_EQ(+list[0].endRow, 1);
+  g_answer.rangeCount = 0;
+  EXPECT_EQ(PromptRangeList("Ranges:", list, 2), 0) << "an empty list";
+  g_answer.cancelled = 1;
+  EXPECT_EQ(PromptRangeList("Ranges:", list, 2), -1);
+  g_answers = false;
+  EXPECT_EQ(PromptRangeList("Ranges:", list, 2), -1);
+  EXPECT_EQ(PromptRangeList("Ranges:", nullptr, 2), -1);
+}
+
 TEST_F(Layer, PromptRangeRefusesInOrder) {
   if (!FileIdExists(0)) openFile();
   if (!FileIdExists(1)) openFile();

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "attrstore.h"
 #include "dispdefaults.h"
+#include "displayer.h"
 #include "fmtstate.h"
 #include "openfile.h"
 #include "undo.h"
@@ -336,6 +338,40 @@ TEST_F(Options, TheDisplayFlagsByteKeepsRowsOfTheirOwnHeight) {
   EXPECT_EQ(SetByte(621, 0x00), 0);
   EXPECT_EQ(DisplayFlagsGet(), 0x02);
   DisplayFlagsSet(before);
+}
+
+TEST_F(Options, TheSheetsColoursAreTheDisplayColoursAndTheTextStaysApartFromTheBackground) {
+  struct Case {
+    uint16_t property;
+    uint8_t value;
+    uint8_t background, text;
+  };
+  DisplayColoursReset();
+  const Case cases[] = {
+      {623, 4, 4, 255},     // a background of its own
+      {624, 12, 4, 12},     // a text colour of its own
+      {624, 4, 4, 255},     // the text asked equal to the background: black
+      {623, 255, 255, 15},  // no background of its own: the black text turns white
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetByte(c.property, c.value), 0) << c.property << " " << +c.value;
+    const DisplayColours& d = DisplayColoursGet();
+    EXPECT_EQ(+d.sheetBackground, c.background) << c.property << " " << +c.value;
+    EXPECT_EQ(+d.defaultText, c.text) << c.property << " " << +c.value;
+  }
+  DisplayColoursReset();
+}
+
+TEST_F(Options, TheUserHeightBitOfThePointersRowTakesTheValuesTopBit) {
+  const CellAddr at = CellPointerAddress();
+  const int sheet = int(CellAddrSheet(at)), row = int(CellAddrRow(at));
+  const uint16_t before = RowHeightGet(sheet, row);
+  ASSERT_EQ(before & 0x8000, 0);
+  EXPECT_EQ(SetWord(614, 0x8001), 0);
+  EXPECT_EQ(RowHeightGet(sheet, row), uint16_t(before | 0x8000)) << "only the bit; the height stays";
+  EXPECT_EQ(RowHeightGet(sheet, row + 1) & 0x8000, 0) << "the next row is not touched";
+  EXPECT_EQ(SetWord(614, 0x0000), 0);
+  EXPECT_EQ(RowHeightGet(sheet, row), before);
 }
 
 }  // namespace

@@ -318,6 +318,47 @@ TEST_F(Services, TheClassicWindowShowsTheCellLineAndTheMode) {
   ViewFixed.panelStyle = savedStyle;
 }
 
+TEST_F(Services, TheEnlargedWindowShowsTheFormsLinesAndTheGraphicFrame) {
+  auto* screen = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
+  ASSERT_NE(screen->window, 0);
+  const uint16_t savedStyle = ViewFixed.panelStyle;
+  ViewFixed.panelStyle = 1;
+  ClassicWindowShow(1);
+  PanelOutputOpsSet(nullptr);
+  ClassicWindowResize(0, 24);
+  UserFlushPaint();
+  PanelClear();
+  const int cw = screen->cellWidth, ch = screen->cellHeight;
+  auto pixel = [&](int x, int y) { return GetPixel(screen->dc, x, y) & 0xFFFFFF; };
+  auto inked = [&](int line, int c0, int c1) {
+    for (int x = c0 * cw; x < c1 * cw; ++x)
+      for (int y = line * ch; y < (line + 1) * ch; ++y)
+        if (pixel(x, y) == RGB(0, 0, 0)) return true;
+    return false;
+  };
+  // A form's line below the panel's three is drawn as it is written; a
+  // panel line only when it is shown.
+  PanelCursorMove(10, 4);
+  PanelTextWrite("Margins");
+  EXPECT_TRUE(inked(10, 4, 11)) << "the form's text in the window";
+  PanelCursorMove(1, 4);
+  PanelTextWrite("Prompt");
+  EXPECT_FALSE(inked(1, 4, 10)) << "the panel's own lines are their owner's to draw";
+  PanelLineShow(1);
+  EXPECT_TRUE(inked(1, 4, 10));
+  // The graphic frame: the outer one in colour 15 where a box's corner
+  // character would stand, the inner one in 168 half a character inside.
+  ASSERT_EQ(PanelFrameDraw(3, 12, 20, 4), 0);
+  const int left = 2 * cw, top = 12 * ch;
+  EXPECT_EQ(pixel(left, top + ch), PaletteColorGet(15) & 0xFFFFFF);
+  EXPECT_EQ(pixel(left + cw / 2, top + 2 * ch), PaletteColorGet(168) & 0xFFFFFF);
+  EXPECT_EQ(std::string(PanelLineText(12)).find_first_not_of(' '), std::string::npos)
+      << "the characters under the frame stay as they are";
+  ClassicWindowResize(1, 0);
+  ClassicWindowShow(0);
+  ViewFixed.panelStyle = savedStyle;
+}
+
 // ------------------------------------------------------------ pane measuring
 
 TEST_F(Services, ThePaneMeasuringAnswersFollowTheLayout) {

@@ -2,10 +2,14 @@
 // clicks of a multi-page view, and a preview job drawn into a window.
 #include <gtest/gtest.h>
 #include <win/dialogs.h>
+#include <win/dos.h>
+#include <win/kernel.h>
 #include <win/gdi.h>
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -15,6 +19,7 @@
 #include "printjob_internal.h"
 #include "printjob_seams.h"
 #include "printjob_support.h"
+#include "shell.h"
 
 namespace {
 
@@ -97,6 +102,38 @@ TEST_F(Preview, TheKeyboardsCodesBecomeThePreviewsOwn) {
 TEST_F(Preview, LeavingAndClosingAnswers) {
   const std::pair<uint32_t, int> cases[] = {{kToSheet, -4}, {kCloseIcon, 12}, {kClose, 7}, {kCloseEsc, 12}};
   for (const auto& c : cases) EXPECT_EQ(PreviewKeyApply(c.first), c.second) << c.first;
+}
+
+TEST_F(Preview, ThePointerOverThePagesTakesTheZoomsCursorAndTheArrowElsewhere) {
+  // The program's resource module holds the two cursors.
+  char dos[260], path[300];
+  ASSERT_EQ(DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos), 0);
+  std::snprintf(path, sizeof path, "%s%sZ5WHEAP.DLL", dos, dos[std::strlen(dos) - 1] == '\\' ? "" : "\\");
+  const HINSTANCE module = LoadLibrary(path);
+  ASSERT_GE(module, HINSTANCE(32)) << path;
+  const HINSTANCE kept = Frame.resources;
+  Frame.resources = module;
+  const HCURSOR zoomIn = LoadCursor(Frame.resources, MAKEINTRESOURCE(52));
+  const HCURSOR zoomOut = LoadCursor(Frame.resources, MAKEINTRESOURCE(53));
+  const HCURSOR arrow = LoadCursor(0, IDC_ARROW);
+  ASSERT_NE(zoomIn, HCURSOR(0));
+  ASSERT_NE(zoomIn, arrow);
+  ASSERT_NE(zoomIn, zoomOut);
+  auto over = [&](int x, int y, WORD hit) {
+    SetCursor(0);
+    SetCursorPos(x, y);
+    EXPECT_EQ(PreviewWindowMessage(window, WM_SETCURSOR, WPARAM(window), MAKELPARAM(hit, WM_MOUSEMOVE)), 1);
+    return GetCursor();
+  };
+  EXPECT_EQ(over(100, 100, HTCLIENT), zoomIn) << "the whole page: a click zooms in";
+  PreviewKeyApply(kPlus);
+  EXPECT_EQ(over(100, 100, HTCLIENT), zoomIn);
+  PreviewKeyApply(kPlus);
+  EXPECT_EQ(over(100, 100, HTCLIENT), zoomOut) << "four times: a click goes back to the whole page";
+  EXPECT_EQ(over(100, 100, HTVSCROLL), arrow) << "over the bar";
+  EXPECT_EQ(over(600, 500, HTCLIENT), arrow) << "the pointer is not over the pages";
+  Frame.resources = kept;
+  FreeLibrary(module);
 }
 
 TEST_F(Preview, AVerticalScrollPastTheLastPageStaysOnIt) {

@@ -13,6 +13,7 @@
 #include "printjob_internal.h"
 #include "printjob_support.h"
 #include "printmenu.h"
+#include "redisplay.h"
 #include "ritext.h"
 
 // The sheet's selected range, as the tests choose it.
@@ -262,6 +263,25 @@ TEST_F(PrintMenu, TheMenuTreesAnswers) {
     EXPECT_FALSE(PrintSettingsSheetShown());
   }
   EXPECT_EQ(stored().options, kPageGrid) << "the grid item set its bit";
+}
+
+TEST_F(PrintMenu, TheShownSheetHoldsThePanelsRedrawHookAndTheRedisplayDrawsItWhenMarked) {
+  const DisplayHook before = DisplayHookGet(kHookPanel);
+  draw();
+  ASSERT_TRUE(PrintSettingsSheetShown());
+  EXPECT_NE(DisplayHookGet(kHookPanel), before) << "the sheet's drawer holds the panel slot";
+  EXPECT_EQ(PanelRedrawHookDrawer(), PrintSettingsSheetDraw);
+  PanelClear();
+  PanelHookRun(0);
+  EXPECT_FALSE(lineHas(7, "Paper type")) << "the panel was not marked: nothing drawn";
+  ScratchByteMark();
+  PanelClear();
+  PanelHookRun(0);
+  EXPECT_TRUE(lineHas(7, "Paper type")) << "a marked panel is drawn by the redisplay";
+  SettingsSheetToggle();
+  EXPECT_FALSE(PrintSettingsSheetShown());
+  EXPECT_EQ(DisplayHookGet(kHookPanel), before) << "the default painter again";
+  EXPECT_EQ(PanelRedrawHookDrawer(), nullptr);
 }
 
 TEST_F(PrintMenu, TheToggleKeyShowsAndHidesTheSheet) {

@@ -16,6 +16,7 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "openfile.h"
+#include "pagesettings.h"
 #include "printjob.h"
 #include "printjob_seams.h"
 #include "ritext.h"
@@ -194,6 +195,10 @@ TEST_F(ProgramFormatSets, TheWorkingSheetPutsItsOwnFilesSetInForce) {
   ASSERT_NE(setA, nullptr);
   ASSERT_NE(setB, nullptr);
   ASSERT_EQ(CurrentFormatSet, setB);
+  // Each file's pages are laid out apart: the working copy the print engine
+  // reads follows the set put in force.
+  setA->page.left = 1111;
+  setB->page.left = 2222;
   struct {
     int16_t file;
     FormatSet* want;
@@ -202,6 +207,8 @@ TEST_F(ProgramFormatSets, TheWorkingSheetPutsItsOwnFilesSetInForce) {
     SCOPED_TRACE(s.file);
     ASSERT_EQ(WorkSheetSelect(FileFirstSheet(s.file)), 0);
     EXPECT_EQ(CurrentFormatSet, s.want);
+    ASSERT_NE(CurrentPageSettings(), nullptr);
+    EXPECT_EQ(+CurrentPageSettings()->left, +s.want->page.left);
   }
   // No working sheet leaves the last file's set in force for the commands.
   EXPECT_EQ(WorkSheetSelect(-1), -1);
