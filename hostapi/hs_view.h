@@ -38,6 +38,12 @@ constexpr uint16_t kPanelRefreshAll = 331;        // PanelRefreshAll
 constexpr uint16_t kRedisplayHookSet = 419;       // RedisplayHookSet
 constexpr uint16_t kModeIndicatorSetEntry = 447;  // ModeIndicatorSetEntry
 
+// The control panel's long prompt.
+constexpr uint16_t kLongPromptAreaOpen = 81;      // LongPromptAreaOpen
+constexpr uint16_t kPanelClearEntry = 84;         // PanelClearEntry
+constexpr uint16_t kLongPromptClear = 349;        // LongPromptClear
+constexpr uint16_t kLongPromptSet = 1002;         // LongPromptSet
+
 // Cell-pointer movement.
 constexpr uint16_t kPaneSetCurrent = 86;          // PaneSetCurrent
 constexpr uint16_t kSheetGoTo = 89;               // SheetGoTo

@@ -284,6 +284,9 @@ CommandStateWords* CommandEngineState();
 
 // Engine services called by name.
 void CommandPendingSet(void* command);                 // the pending-command entry
+// CommandArgumentPending: non-zero while the running command already holds
+// an argument it has not taken yet.
+int CommandArgumentPending();
 void CommandEntryComplete();                           // after CellEntryStore answered 0
 void CommandCancel(uint16_t code);                     // ends the running command or macro
 constexpr uint16_t kCancelStructure = 8;

@@ -177,6 +177,13 @@ RangeBounds* RangeBoundsFromRange(RangeBounds* out, const void* range);
 // plain range, or 9218 when the format layer fails.
 int RangeArgFormatApply(const void* range);
 void RangeBoundsClear(RangeBounds* out);
+// SelectionAsArgument: the multi-range selection's active range as a range
+// record for a command's argument; 1 when there is one. When one was
+// expected and the command holds none yet, the internal Enter key is made
+// pending so that the command takes it (not while only peeking).
+struct RangeDesc;
+constexpr uint16_t kKeyInternalEnter = 11;
+int SelectionAsArgument(RangeDesc* out, int peek, int expect);
 int16_t ShortMax(int16_t a, int16_t b);
 int16_t ShortMin(int16_t a, int16_t b);
 

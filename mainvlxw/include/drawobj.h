@@ -124,6 +124,22 @@ void DrawObjectPaint(int flags, DrawObject* object);
 // DrawObjectsRelayout: the drawn objects of the working sheet placed again
 // over their cells (after column widths or row heights changed).
 void DrawObjectsRelayout();
+// DrawObjectVisible: the drawing layer's test that an object shows (its
+// kind and state allow it on the screen).
+int DrawObjectVisible(const DrawObject* object);
+// DrawObjectOutline: the object's outline as device points (at most `max`);
+// answers how many.
+struct POINT;
+int DrawObjectOutline(const DrawObject* object, POINT* points, int max);
+// DrawObjectPointCount: the points of a line object's point list.
+int DrawObjectPointCount(const DrawObject* object);
+// The object being edited (DrawLayerCurrentObject): its handles drawn again,
+// and the point being edited, -1 none (DrawEditedPointSet -1 forgets it).
+void DrawObjectHandlesDraw(DrawObject* object);
+int DrawEditedPoint();
+void DrawEditedPointSet(int index);
+// The fill byte of an object's line and fill block: 0 draws no fill.
+constexpr int kDrawAttrFill = 4;
 // RangeFramePlace: a range frame placed over the cells of the range.
 struct RangeBounds;
 void RangeFramePlace(DrawObject* frame, const RangeBounds* range);

@@ -46,3 +46,7 @@ void FormatSetRangesClear();
 // (links told that it changed); 0 or an error.
 struct RangeDesc;
 int RangeFormatApply(const RangeDesc* range);
+
+// PrintScaleShifts: the print layer's two scale shifts (device units of the
+// page to the drawing's), each 0 when it does not scale.
+void PrintScaleShifts(int* x, int* y);

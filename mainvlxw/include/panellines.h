@@ -12,6 +12,8 @@ void PanelLinesMarkAll(uint16_t level);
 void PanelLinesDraw();
 // PanelLinesClear: the classic panel's lines from `first` to the last.
 void PanelLinesClear(int first);
+// LongPromptRefresh: the held long prompt handed to the caption again and
+// marked drawn (longprompt.h has the rest of the long prompt).
 void LongPromptRefresh();
 // PanelMenuDraw: lays the panel menu out and draws it (0), or moves its
 // highlight (1).

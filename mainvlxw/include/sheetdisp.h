@@ -214,3 +214,36 @@ int ObjectIsActive(const DrawObject* object);
 // region.
 void ChildRectValidate(HWND child);
 void RangeMarkChanged(const RangeDesc* range);
+
+// Drawn objects over the painted cells.
+// ObjectsRedrawPass flags: 0x10 draw what lies in the area, 0x40 collect the
+// visible objects, 0x400 only the selected ones.
+constexpr uint16_t kRedrawDraw = 0x10, kRedrawVisible = 0x40, kRedrawSelectedOnly = 0x400;
+// ObjectsRedrawPass: the painter's object area becomes `area`; the visible
+// objects of the record are collected and, with 0x10, each that lies in the
+// area is drawn (display mode 0); then the edited object's handles are
+// refreshed. Answers how many were drawn.
+int ObjectsRedrawPass(SheetDisplayRec* record, const RECT* area, uint16_t flags);
+// ObjectAreaGet: the painter's object area of the last pass (left -1 none).
+RECT ObjectAreaGet();
+// EditedObjectRefresh: the handles of the object being edited drawn again,
+// its edited point forgotten when its point list no longer holds it, and
+// the status bar brought up to date.
+void EditedObjectRefresh();
+// ObjectRegionExclude: the area of a visible drawn object taken out of the
+// clip region (a group's members each; a line only with two points or more;
+// kinds 9 and 11, frames of sub-kind 13 while printing and unfilled objects
+// never); with `scale` the outline is shifted right by the print layer's
+// scale shifts. Answers 1 when something was taken out.
+int ObjectRegionExclude(DrawObject* object, HRGN clip, int scale);
+// PaneObjectsRowRange: before pane 0-2 is painted, its rows (every row when
+// it is painted whole) give the pixel band whose objects are drawn again
+// after the cells; the sheet's record is marked changed. ObjectBandGet: the
+// band kept for the pane (left -1 none), ObjectBandReset drops it.
+void PaneObjectsRowRange(int pane, int firstRow, int lastRow, int full);
+RECT ObjectBandGet(int pane);
+void ObjectBandReset(int pane);
+// DisplayAfterUndo: after an undo the view is laid out again, the display
+// rebuilt when dirty, the scratch key re-marked, the drawn objects of the
+// current sheet placed again and their selection re-evaluated.
+void DisplayAfterUndo();

@@ -28,6 +28,9 @@
 #include "nflist.h"
 #include "recalc.h"
 #endif
+#if VLX_WIRED_VLX_VIEW
+#include "sheetdisp.h"
+#endif
 #if VLX_WIRED_VLX_PRINTFMT
 #include "fmtfont.h"
 #include "fmtstate.h"
@@ -73,7 +76,11 @@ const UndoNeighbours g_undoNeighbours = {
 #else
     nullptr,
 #endif
+#if VLX_WIRED_VLX_VIEW
+    DisplayAfterUndo,
+#else
     nullptr,  // refreshChartAndDisplay
+#endif
     nullptr,  // linksChanged
     nullptr,  // linksRangeChanged
     nullptr,  // containerOpen

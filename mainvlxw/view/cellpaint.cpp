@@ -4,6 +4,8 @@
 // they rotate after each row. Everything is drawn through the device table.
 #include "cellpaint.h"
 
+#include <win/user.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,7 +15,9 @@
 #include "cellwrite.h"
 #include "devops.h"
 #include "displayer.h"
+#include "dispsvc.h"
 #include "drawxform.h"
+#include "fmtstate.h"
 #include "fmtutil.h"
 #include "fonttable.h"
 #include "numfmt.h"

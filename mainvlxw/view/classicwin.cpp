@@ -12,8 +12,10 @@
 #include "celladdr.h"
 #include "cellpaint.h"
 #include "cellwrite.h"
+#include "classicpanel.h"
 #include "dispdefaults.h"
 #include "events.h"
+#include "longprompt.h"
 #include "numfmt.h"
 #include "panelout.h"
 #include "redisplay.h"
@@ -121,6 +123,9 @@ void PanelLineWrite(int column, int line, const char* text, int length, int cls)
 }
 
 void ClassicCellLineWrite(CellAddr cell) {
+  // The lines a long prompt's area added hold its text from before.
+  if (LongPromptAreaIsOpen() && CurrentView.panelLines > kClassicPanelLines)
+    PanelClearFrom(kClassicPanelLines, CurrentView.panelLines - kClassicPanelLines);
   PanelClearFrom(0, 1);
   char text[kFormatBufferMax];
   const int n = PanelCellText(cell, text, sizeof text);

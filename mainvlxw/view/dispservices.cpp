@@ -9,6 +9,8 @@
 
 #include "argref.h"
 #include "attrstore.h"
+#include "cellpaint.h"
+#include "command.h"
 #include "displayer.h"
 #include "msgnum.h"
 #include "fmtutil.h"
@@ -303,6 +305,17 @@ int RangeArgFormatApply(const void* range) {
   RangeDesc r{};
   RangeRecFromDesc(&r, &b);
   return RangeFormatApply(&r) != 0 ? msg::kOutOfMemory : 0;
+}
+
+int SelectionAsArgument(RangeDesc* out, int peek, int expect) {
+  RangeBounds b;
+  RangeBoundsClear(&b);
+  if (out == nullptr || !SelectionActiveRange(&b) || RangeBoundsIsEmpty(&b)) return 0;
+  RangeRecFromDesc(out, &b);
+  // A command that asked for its range finds none waiting: the Enter key
+  // hands it the selection.
+  if (expect && !peek && !CommandArgumentPending()) KeyPendingSet(kKeyInternalEnter);
+  return 1;
 }
 
 int16_t ShortMax(int16_t a, int16_t b) { return a > b ? a : b; }

@@ -4,6 +4,7 @@
 #include "displayer.h"
 #include "dispdefaults.h"
 #include "dispsvc.h"
+#include "longprompt.h"
 #include "redisplay.h"
 #include "sheetdisp.h"
 #include "view.h"
@@ -36,6 +37,7 @@ void PanelDisplayOff(int clearPrompt) {
     g_panel |= kPanelOff;
   }
   if (clearPrompt) {
+    LongPromptClear();
     g_promptState = kPromptStateCleared;
     g_panel |= kPanelPromptCleared;
   }

@@ -14,9 +14,11 @@
 #include "dispdefaults.h"
 #include "displayer.h"
 #include "dispsvc.h"
+#include "dispprint.h"
 #include "fmtside.h"
 #include "fonttable.h"
 #include "fmtstate.h"
+#include "namedobj.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "sheetdisp.h"
@@ -26,8 +28,10 @@ namespace {
 
 char g_formatFile[kFileNameBytes + 1] = "";
 // Display-layer state bits set while a file's sheets get their records.
-constexpr uint8_t kStateLoading = 0x01, kStateNoPaint = 0x08;
+constexpr uint8_t kStateLoading = 0x01, kStateReading = 0x02, kStateNoPaint = 0x08;
 uint8_t g_state = 0;
+// The current file when the file layer began to read one.
+int16_t g_readFile = -1;
 bool g_reformatOnPaint = false;
 // The erase the format layer agreed to in the before phase.
 char g_erasing[kFileNameBytes + 1] = "";
@@ -363,7 +367,56 @@ int OutputRequestDispatch(uint16_t kind, const void* args) {
   }
 }
 
+namespace {
+
+bool readEvent(uint16_t event) {
+  return event == kViewEventReadInPlace || event == kViewEventOpenAfter || event == kViewEventOpenBefore;
+}
+
+// A file read in place of the current one takes its named display objects
+// with it: those of the current set go before the read.
+void namedObjectsDropAll() {
+  if (CurrentFormatSet == nullptr) return;
+  FmtRingNode* head = &CurrentFormatSet->ring;
+  while (head->next != nullptr && head->next != head) {
+    FmtRingNode* first = head->next;
+    NamedObjectDelete(reinterpret_cast<NamedDisplayObject*>(first), kNamedObjectRing);
+    // A ring the delete could not unlink would never empty.
+    if (head->next == first) break;
+  }
+}
+
+// Reading a worksheet file (events 25, 28, 29): the layer is busy while the
+// file layer reads, and the file's sheets get their records afterwards.
+// A read that failed gets them too when a file came in all the same (the
+// current file is no longer the one before).
+int readListener(uint16_t event, uint16_t phase, int status, const PathObj* path, uint32_t kind) {
+  if (phase == 0) {
+    if (status != 0) return 0;
+    g_readFile = static_cast<int16_t>(CurrentFile());
+    g_state |= kStateReading;
+    if (event == kViewEventReadInPlace) namedObjectsDropAll();
+    return 0;
+  }
+  const int16_t before = g_readFile;
+  g_readFile = -1;
+  g_state = static_cast<uint8_t>(g_state & ~kStateReading);
+  if (status != 0 && (before < 0 || CurrentFile() == before)) return 0;
+  DisplayRequest rq{};
+  rq.kind = 4;
+  rq.event = event;
+  rq.path = path;
+  rq.argument = kind;
+  const int r = DisplayRequestRun(&rq);
+  DisplayRebuildIfDirty();
+  DisplayMetricsRead();
+  return r;
+}
+
+}  // namespace
+
 int ViewEventListener(uint16_t event, uint16_t phase, int status, const PathObj* path, uint32_t argument) {
+  if (readEvent(event)) return readListener(event, phase, status, path, argument);
   if (status != 0) return 0;
   if (event == kViewEventErase) return eraseHandler(phase, path ? path->text : nullptr, argument);
   if (event == kViewEventReset && phase == 0) {

@@ -10,6 +10,7 @@
 #include "drawxform.h"
 #include "panepaint.h"
 #include "redisplay.h"
+#include "sheetdisp.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -41,7 +42,17 @@ uint32_t SheetPainterPass(uint32_t) {
     if (pane >= count || (done & (1u << pane))) continue;
     done |= 1u << pane;
     uint16_t flags = 0;
-    if (PanePaint(pane, &flags)) any = 1;
+    if (!PanePaint(pane, &flags)) continue;
+    any = 1;
+    // The drawn objects go back over the cells just painted, while the
+    // pane is still the one laid out.
+    const PaneRec& p = CurrentView.panes[pane];
+    if (p.flags & kPaneShowsSheet) {
+      PaneObjectsRowRange(pane, 0, kRows - 1, 1);
+      const RECT band = ObjectBandGet(pane);
+      if (band.left >= 0) ObjectsRedrawPass(SheetDisplayRecord(p.sheet), &band, kRedrawVisible | kRedrawDraw);
+      ObjectBandReset(pane);
+    }
   }
   // What was pending is painted now.
   w->updateLeft = -1;

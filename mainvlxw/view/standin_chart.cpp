@@ -1,5 +1,7 @@
 // Least forms of the drawing layer's services: no object is being worked
 // on, no chart resolves, and nothing is placed, linked or noted.
+#include <win/wintypes.h>
+
 #include "drawobj.h"
 #include "standin.h"
 
@@ -14,3 +16,15 @@ VLX_STANDIN(chart) void DrawObjectAnchorLink(DrawObject*) {}
 VLX_STANDIN(chart) void RangeFramePlace(DrawObject*, const RangeBounds*) {}
 // Without drawn objects the pointer's moves deselect nothing.
 VLX_STANDIN(chart) void DrawSelectionClear() {}
+// Without the drawing layer no object shows, has an outline or points, and
+// none is being edited.
+VLX_STANDIN(chart) int DrawObjectVisible(const DrawObject*) { return 0; }
+VLX_STANDIN(chart) int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }
+VLX_STANDIN(chart) int DrawObjectPointCount(const DrawObject*) { return 0; }
+VLX_STANDIN(chart) void DrawObjectHandlesDraw(DrawObject*) {}
+VLX_STANDIN(chart) int DrawEditedPoint() { return -1; }
+VLX_STANDIN(chart) void DrawEditedPointSet(int) {}
+// Without the drawing layer's painter a drawn object shows nothing.
+VLX_STANDIN(chart) void DrawObjectPaint(int, DrawObject*) {}
+// Without the drawing layer there is nothing to place again.
+VLX_STANDIN(chart) void DrawObjectsRelayout() {}

@@ -11,6 +11,8 @@ VLX_STANDIN(command) CommandStateWords* CommandEngineState() {
   return &words;
 }
 VLX_STANDIN(command) void CommandPendingSet(void*) {}
+// No engine, no command waiting with an argument.
+VLX_STANDIN(command) int CommandArgumentPending() { return 0; }
 VLX_STANDIN(command) void CommandEntryComplete() {}
 VLX_STANDIN(command) void CommandCancel(uint16_t) {}
 VLX_STANDIN(command) void CommandContextComplete(SavedCommandContext*) {}

@@ -471,6 +471,9 @@ int FileOpenLoad(int placement) {
 int FileOpenDriver(int placement, uint16_t event) {
   OpenEventArgs args{CurrentFilePath.text, 0};
   if (int before = RaiseEvent(event, &args)) return hookAnswer(before);
+  // The display layer is busy while the file is read, and gives the file's
+  // sheets their display records and formats once it is in.
+  ViewEventListener(event, 0, 0, &CurrentFilePath, kWksKindPlain);
   int r = 0;
   if (int c = FileHandlesEnsure()) {
     r = OsErrorToMessage(uint16_t(c));
@@ -478,6 +481,7 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = FileOpenLoad(placement);
     FileHandlesRelease();
   }
+  if (const int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindPlain); r == 0) r = shown;
   if (r == 0 && FileOpenLoadedFlag) {
     docInfoOnOpen(FileOpenNewId);
     // The sheets were marked changed as the reader filled them: a file

@@ -2,10 +2,12 @@
 // sheet event listener, on open files of the file layer.
 #include <gtest/gtest.h>
 #include <win/dos.h>
+#include <win/gdi.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dispsvc.h"
 #include "filehandle.h"
@@ -315,6 +317,134 @@ TEST_F(Records, StartUpGivesEveryOpenFileItsRecords) {
   EXPECT_EQ(OutputRequestDispatch(7, nullptr), 0);
 }
 
+// Reading a file: busy while the file layer reads, records afterwards; a
+// read that failed while the same file stayed current makes none.
+TEST_F(Records, AReadFileGetsItsRecordsAfterTheRead) {
+  PathObj book = pathOf("C:\\BOOK.WK1");
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 0, 0, &book, kFileKindWorksheet), 0);
+  EXPECT_NE(DisplayLoadingState() & 0x02, 0) << "busy while the file is read";
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr);
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 9, &book, kFileKindWorksheet), 0);
+  EXPECT_EQ(DisplayLoadingState() & 0x02, 0);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr) << "failed, and no file came in";
+  EXPECT_EQ(ViewEventListener(kViewEventOpenAfter, 1, 9, &book, kFileKindWorksheet), 0);
+  EXPECT_EQ(SheetDisplayRecord(0), nullptr) << "a failure without a before phase";
+  EXPECT_EQ(ViewEventListener(kViewEventOpenBefore, 0, 0, &book, kFileKindWorksheet), 0);
+  EXPECT_EQ(ViewEventListener(kViewEventOpenBefore, 1, 0, &book, kFileKindWorksheet), 0);
+  EXPECT_NE(SheetDisplayRecord(0), nullptr);
+  EXPECT_STREQ(DisplayFormatFileName(), "C:\\BOOK.WK1") << "a worksheet keeps its name";
+}
+
+// ------------------------------------------------------------ drawn objects over the cells
+
+std::vector<const DrawObject*> g_painted;
+int g_hidden = 99;   // the kind the drawing layer's test calls not visible
+int g_points = 2;    // the points of a line object
+
+TEST_F(Records, TheRedrawPassDrawsTheVisibleObjectsInItsArea) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  SheetDisplayRec* r = SheetDisplayRecord(0);
+  CurrentDisplayRecordSet(r);
+  auto at = [&](uint8_t kind, int16_t l, int16_t t, int16_t rt, int16_t b) {
+    DrawObject* o = object(kind, 1, 0);
+    const int16_t box[4] = {l, t, rt, b};
+    std::memcpy(o->box, box, sizeof box);
+    return o;
+  };
+  DrawObject* inside = at(3, 10, 10, 50, 40);
+  DrawObject* outside = at(3, 300, 300, 340, 330);
+  DrawObject* hidden = at(99, 12, 12, 20, 20);
+  DrawObject* turned = at(3, 60, 45, 20, 5);   // corners in any order
+  const RECT area{0, 0, 100, 100};
+  struct Case {
+    uint16_t flags;
+    std::vector<const DrawObject*> drawn;
+  } cases[] = {
+      {kRedrawVisible | kRedrawDraw, {turned, inside}},
+      {kRedrawVisible, {}},
+      {kRedrawDraw, {}},
+      {kRedrawVisible | kRedrawDraw | kRedrawSelectedOnly, {inside}},
+  };
+  inside->flags |= kDrawSelected;
+  hidden->flags |= kDrawSelected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    g_painted.clear();
+    EXPECT_EQ(ObjectsRedrawPass(r, &area, c.flags), int(c.drawn.size()));
+    EXPECT_EQ(g_painted, c.drawn);
+  }
+  EXPECT_EQ(ObjectAreaGet().right, 100);
+  g_painted.clear();
+  r->flags |= kDisplayObjectsHidden;
+  EXPECT_EQ(ObjectsRedrawPass(r, &area, kRedrawVisible | kRedrawDraw), 0) << "the sheet hides its objects";
+  r->flags = 0;
+  EXPECT_EQ(ObjectsRedrawPass(nullptr, &area, kRedrawVisible | kRedrawDraw), 0);
+  EXPECT_EQ(ObjectsRedrawPass(r, nullptr, kRedrawVisible | kRedrawDraw), 3) << "no area: every visible one";
+  (void)outside;
+}
+
+TEST_F(Records, AnObjectsAreaLeavesTheClip) {
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  SheetDisplayRec* r = SheetDisplayRecord(0);
+  CurrentDisplayRecordSet(r);
+  auto covered = [](HRGN clip, int x, int y) { return PtInRegion(clip, x, y) == 0; };
+  struct Case {
+    const char* what;
+    uint8_t kind, subKind, fill;
+    int points;
+    bool cuts;
+  } cases[] = {
+      {"a filled box", 3, 1, 2, 2, true},
+      {"unfilled", 3, 1, 0, 2, false},
+      {"a map", kDrawMap, 1, 2, 2, false},
+      {"kind 11", 11, 1, 2, 2, false},
+      {"a line of two points", kDrawLine, 1, 2, 2, true},
+      {"a line of one point", kDrawLine, 1, 2, 1, false},
+      {"not visible", 99, 1, 2, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawObject* o = object(c.kind, c.subKind, 0);
+    const int16_t box[4] = {10, 10, 30, 20};
+    std::memcpy(o->box, box, sizeof box);
+    o->attrs[kDrawAttrFill] = c.fill;
+    g_points = c.points;
+    HRGN clip = CreateRectRgn(0, 0, 100, 100);
+    EXPECT_EQ(ObjectRegionExclude(o, clip, 0), c.cuts ? 1 : 0);
+    EXPECT_EQ(covered(clip, 15, 15), c.cuts);
+    EXPECT_FALSE(covered(clip, 50, 50));
+    DeleteObject(clip);
+  }
+  g_points = 2;
+  // A group takes out each of its members.
+  DrawObject* group = DrawObjectAlloc(sizeof(DrawObject) + sizeof(DrawGroupTail));
+  group->kind = kDrawGroup;
+  uint16_t id = 9;
+  std::memcpy(&DrawGroupTailOf(group)->groupId, &id, sizeof id);
+  DrawObjectLink(group, 0, 0);
+  DrawObject a{}, b{};
+  for (DrawObject* m : {&a, &b}) {
+    m->kind = 3;
+    m->attrs[kDrawAttrFill] = 2;
+  }
+  const int16_t boxA[4] = {0, 0, 10, 10}, boxB[4] = {60, 60, 70, 70};
+  std::memcpy(a.box, boxA, sizeof boxA);
+  std::memcpy(b.box, boxB, sizeof boxB);
+  a.next = &b;
+  DrawGroupRec g{};
+  g.id = 9;
+  g.members = &a;
+  r->groups = &g;
+  HRGN clip = CreateRectRgn(0, 0, 100, 100);
+  EXPECT_EQ(ObjectRegionExclude(group, clip, 0), 1);
+  EXPECT_TRUE(covered(clip, 5, 5));
+  EXPECT_TRUE(covered(clip, 65, 65));
+  EXPECT_FALSE(covered(clip, 40, 40));
+  DeleteObject(clip);
+  r->groups = nullptr;
+  EXPECT_EQ(ObjectRegionExclude(nullptr, 0, 0), 0);
+}
+
 // Erasing a worksheet erases its format side files, only under its own name
 // and only when the format layer matched it before.
 TEST(EraseEvent, SideFilesUnderTheErasedName) {
@@ -360,3 +490,18 @@ TEST(EraseEvent, SideFilesUnderTheErasedName) {
 }
 
 }  // namespace
+
+// The drawing layer as these tests see it: objects of every kind but one
+// show, each is painted into a log, and its outline is its box (a closed
+// five-point rectangle).
+int DrawObjectVisible(const DrawObject* o) { return o->kind != g_hidden ? 1 : 0; }
+void DrawObjectPaint(int, DrawObject* o) { g_painted.push_back(o); }
+int DrawObjectPointCount(const DrawObject*) { return g_points; }
+int DrawObjectOutline(const DrawObject* o, POINT* p, int max) {
+  if (max < 5) return 0;
+  int16_t b[4];
+  std::memcpy(b, o->box, sizeof b);
+  const POINT pts[5] = {{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}, {b[0], b[1]}};
+  std::memcpy(p, pts, sizeof pts);
+  return 5;
+}

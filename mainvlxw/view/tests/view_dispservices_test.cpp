@@ -6,6 +6,7 @@
 #include <win/gdi.h>
 #include <win/user.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "dispdefaults.h"
 #include "displayer.h"
 #include "dispsvc.h"
+#include "longprompt.h"
 #include "numfmt.h"
 #include "panelmenu.h"
 #include "classicpanel.h"
@@ -662,6 +664,41 @@ TEST_F(Services, TheOutputRoutineIsWrappedAndWaitedOn) {
   DisplayOutputRecordSet(nullptr);
   OutputBusyWait(1);   // no record: nothing
   EXPECT_EQ(g_job.calls, 1);
+}
+
+TEST_F(Services, SwitchingThePanelOffWithItsFlagClearsTheLongPrompt) {
+  ASSERT_EQ(LongPromptSet("Which range?"), 0);
+  PanelDisplayOff(0);
+  EXPECT_EQ(LongPromptKind(), kLongPromptText) << "without the flag the prompt stays";
+  PanelDisplayOn();
+  PanelDisplayOff(1);
+  EXPECT_EQ(LongPromptKind(), kLongPromptNone);
+  EXPECT_EQ(PanelPromptState(), 255);
+  PanelDisplayOn();
+}
+
+// ------------------------------------------------------------ the selection as an argument
+
+TEST_F(Services, TheSelectionIsACommandsArgument) {
+  RangeDesc r{};
+  uint16_t key = 0;
+  while (KeyPendingTake(&key, 0)) {}
+  g_haveActive = false;
+  EXPECT_EQ(SelectionAsArgument(&r, 0, 1), 0);
+  EXPECT_EQ(KeyPendingTake(&key, 0), 0) << "no range, no key";
+  g_haveActive = true;
+  g_active = RangeBounds{1, 0, 2, 3, 0, 9};
+  ASSERT_EQ(SelectionAsArgument(&r, 1, 1), 1);
+  EXPECT_EQ(r.start, MakeCellAddr(1, 0, 2));
+  EXPECT_EQ(r.end, MakeCellAddr(3, 0, 9));
+  EXPECT_EQ(KeyPendingTake(&key, 0), 0) << "a peek makes no key pending";
+  ASSERT_EQ(SelectionAsArgument(&r, 0, 0), 1);
+  EXPECT_EQ(KeyPendingTake(&key, 0), 0) << "none expected";
+  ASSERT_EQ(SelectionAsArgument(&r, 0, 1), 1);
+  ASSERT_EQ(KeyPendingTake(&key, 0), 1);
+  EXPECT_EQ(key, 6162) << "the internal Enter key, translated";
+  EXPECT_EQ(SelectionAsArgument(nullptr, 0, 1), 0);
+  g_haveActive = false;
 }
 
 }  // namespace
