@@ -29,6 +29,9 @@
 #include "rangedesc.h"
 #include "redisplay.h"
 #include "ritext.h"
+#include "sheetdisp.h"
+#include "undo.h"
+#include "fmtstate.h"
 #include "shell.h"
 #include "valstack.h"
 #include "view.h"
@@ -40,6 +43,8 @@
 namespace {
 
 bool g_haveActive = false;
+std::vector<const DrawObject*> g_painted;
+int g_relayouts = 0;
 RangeBounds g_active{};
 
 CellAddr At(int column, int row) { return MakeCellAddr(static_cast<unsigned>(column), 0, static_cast<unsigned>(row)); }
@@ -701,6 +706,56 @@ TEST_F(Services, TheSelectionIsACommandsArgument) {
   g_haveActive = false;
 }
 
+// ------------------------------------------------------------ drawn objects over the cells
+
+TEST_F(Services, APaintedPaneHasItsDrawnObjectsDrawnAgainOverIt) {
+  SheetDisplayRec* record = SheetDisplayRecord(0);
+  if (record == nullptr) {
+    ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+    record = SheetDisplayRecord(0);
+  }
+  ASSERT_NE(record, nullptr);
+  CurrentDisplayRecordSet(record);
+  DrawObject* o = DrawObjectAlloc(sizeof(DrawObject));
+  ASSERT_NE(o, nullptr);
+  o->kind = 3;
+  Select();
+  PaneLayoutCompute(1);
+  const PaneMetrics m = PaneLayoutMetrics;
+  const int16_t box[4] = {int16_t(m.xc + 4), int16_t(m.yc + 4), int16_t(m.xc + 40), int16_t(m.yc + 30)};
+  std::memcpy(o->box, box, sizeof box);
+  DrawObjectLink(o, 0, 0);
+  CurrentDisplayRecordSet(nullptr);
+  // A band of rows: from the first row's top to the last row's bottom.
+  PaneObjectsRowRange(0, 1, 2, 0);
+  const RECT band = ObjectBandGet(0);
+  EXPECT_EQ(band.top, RowTopY(1));
+  EXPECT_EQ(band.bottom, RowTopY(2) + WorkRowHeightUnits(2));
+  EXPECT_EQ(band.left, m.xc);
+  EXPECT_NE(record->flags & kDisplayChanged, 0) << "the sheet's record is marked changed";
+  ObjectBandReset(0);
+  EXPECT_EQ(ObjectBandGet(0).left, -1);
+  g_painted.clear();
+  ViewRedrawMark();
+  SheetPainterPass(0);
+  ASSERT_EQ(g_painted.size(), 1u) << "the pass draws the object over the painted cells";
+  EXPECT_EQ(g_painted[0], o);
+  EXPECT_EQ(ObjectBandGet(0).left, -1) << "the pane's band is spent";
+  record->objects = o->next;
+  DispBlockFree(o);
+}
+
+TEST_F(Services, AnUndoPlacesTheDrawnObjectsAgain) {
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoJournalHead();
+  const uint8_t colour = 9;
+  ASSERT_EQ(DisplayOptionSet(&colour, 0, 617), 0);   // anything recorded
+  g_relayouts = 0;
+  UndoPerform();
+  EXPECT_EQ(g_relayouts, 1);
+}
+
 }  // namespace
 
 int SelectionActiveRange(RangeBounds* out) {
@@ -708,3 +763,9 @@ int SelectionActiveRange(RangeBounds* out) {
   *out = g_active;
   return 1;
 }
+
+// The drawing layer as these tests see it: every object shows and is
+// painted into a log; placing them again is counted.
+int DrawObjectVisible(const DrawObject*) { return 1; }
+void DrawObjectPaint(int, DrawObject* o) { g_painted.push_back(o); }
+void DrawObjectsRelayout() { ++g_relayouts; }
