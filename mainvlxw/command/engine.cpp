@@ -55,6 +55,7 @@ struct Engine {
   uint16_t chartNode, chartEditFlags, chartMode;
   int chartMacro;
   bool chartOpen;
+  bool macroEndedCaption;
 };
 Engine g;
 
@@ -531,6 +532,9 @@ void EngineRunningSet(bool running) { g.running = running; }
 bool EngineRunning() { return g.running; }
 void EngineMessageSet(uint16_t message) { g.pendingMessage = message; }
 uint8_t EngineBreakState() { return g.breakState; }
+void EnginePendingReset() { g.pendingMessage = g.keptMessage = 0; }
+int MacroEndedCaptionFlag() { return g.macroEndedCaption ? 1 : 0; }
+void MacroEndedCaptionFlagSet(int on) { g.macroEndedCaption = on != 0; }
 void EngineBreakStateSet(uint8_t state) { g.breakState = state; }
 CmdNode* EngineCache(uint8_t kind) { return kind < kCmdKinds ? &g.caches[kind] : nullptr; }
 int EngineLastResult() { return g.lastResult; }

@@ -1522,7 +1522,16 @@ int FilePromptOtherKind() {
   if (!c.active || c.kind != kCmdFilePrompt || !e) return -1;
   c.fileKind = kFileKindOther;
   e->parserWord = kFileKindOther;
-  return 0;
+  // The file named so far is read for its header (the password marker is
+  // no part of its name).
+  char name[kEditFieldMaxText + 1];
+  std::snprintf(name, sizeof name, "%s", PanelEditField()->text);
+  if (const char* mark = PasswordMark()) {
+    const size_t n = std::strlen(name), m = std::strlen(mark);
+    if (n > m && std::strcmp(name + n - m, mark) == 0) name[n - m] = 0;
+  }
+  if (!name[0] || IsPattern(name)) return 0;
+  return FileHeaderRead(name);
 }
 
 uint16_t FilePromptKind() { return c.fileKind; }

@@ -11,3 +11,14 @@ VLX_STANDIN(commands) int WhatIfRun(uint16_t) { return -1; }
 VLX_STANDIN(commands) uint16_t HelpTopicOfMessage(uint16_t) { return 0; }
 VLX_STANDIN(commands) int MacroErrorRoute(uint16_t, const char*) { return 0; }
 VLX_STANDIN(commands) int MessageBoxMacroMode() { return 0; }
+// Without the sheet commands' macro-command routines every letter is
+// refused with the tone.
+VLX_STANDIN(commands) int MacroCommandKeyQ(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyR(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyC(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyG(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyM(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyN(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyL(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyI(const CmdCall&) { return -1; }
+VLX_STANDIN(commands) int MacroCommandKeyDefault(const CmdCall&) { return -1; }

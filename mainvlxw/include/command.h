@@ -158,6 +158,13 @@ bool EngineRunning();
 void EngineMessageSet(uint16_t message);  // a message for the next step task
 uint8_t EngineBreakState();
 int EngineLastResult();
+// EnginePendingReset: a halted macro leaves no message pending for the
+// engine's next step and none kept for the end of the break state.
+void EnginePendingReset();
+// The engine's macro-ended caption flag: while it is set, the end of the
+// macro text shows caption 5 with message 10011; reading an element clears it.
+int MacroEndedCaptionFlag();
+void MacroEndedCaptionFlagSet(int on);
 
 // Collect mode: runs the user's navigation from a start node until a stop
 // node is reached; the command node there hands its values to `routine`.
@@ -305,6 +312,15 @@ constexpr uint16_t kRecorderEntryOpen = 0x0002;
 // The Transcript window's focus bit of the recorder.
 void TranscriptFocusSet(int focused);
 HWND TranscriptEditWindow();
+// What UiService code 102 shows in the trace window: the reader's location
+// text and its current line; the code's value is the position in the line.
+struct TraceShowRequest {
+  const char* location;
+  const char* line;
+};
+constexpr uint16_t kUiTraceShow = 102, kUiTraceOpen = 103, kUiTraceEnd = 104;
+// TraceWindowDestroy: destroys the trace window when it exists.
+void TraceWindowDestroy();
 // The macro trace window's procedure ("VLXWMacroTraceClass").
 LRESULT MacroTraceWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -315,6 +331,18 @@ uint16_t HelpTopicOfMessage(uint16_t message);
 int MacroErrorRoute(uint16_t message, const char* text);
 // MessageBoxMacroMode: non-zero when messages put into slots go to a macro.
 int MessageBoxMacroMode();
+// MacroCommandKey: the macro commands' key map's routines, one a letter
+// (Q, R, C, G, M, N, L, I; with the range and text the letter collected)
+// and the default for any other key.
+int MacroCommandKeyQ(const CmdCall& call);
+int MacroCommandKeyR(const CmdCall& call);
+int MacroCommandKeyC(const CmdCall& call);
+int MacroCommandKeyG(const CmdCall& call);
+int MacroCommandKeyM(const CmdCall& call);
+int MacroCommandKeyN(const CmdCall& call);
+int MacroCommandKeyL(const CmdCall& call);
+int MacroCommandKeyI(const CmdCall& call);
+int MacroCommandKeyDefault(const CmdCall& call);
 // PanelMenuChoice: -1 while the user is still choosing in the control
 // panel's menu, -2 on Escape, else the number of the chosen item.
 int PanelMenuChoice();

@@ -274,10 +274,16 @@ struct MacroScan {
   uint16_t length;
 };
 int MacroKeywordScan(MacroScan* scan, char* name, int size, char* terminator);
-int MacroArgsParse(MacroScan* scan, int minimum, int maximum, int keywordIndex, MacroArgArea* area);
+struct AddinCommandRecord;
+// MacroArgsParse: an add-in command (keyword index -1) takes its types from
+// its registration record.
+int MacroArgsParse(MacroScan* scan, int minimum, int maximum, int keywordIndex, MacroArgArea* area,
+                   const AddinCommandRecord* addin = nullptr);
 int MacroArgConvert(MacroArgEntry* entry, const char* text);
 int MacroArgEvaluate(uint16_t type, const char* text, bool test);
 int MacroArgTextToRange(uint16_t type, const char* text, MacroArgEntry* entry);
 void MacroArgsRelease(MacroArgArea* area);
-int MacroKeywordRun(MacroScan* scan, char terminator, int index);
+// MacroKeywordRun: index -1 is looked up by its scanned name among the
+// add-in commands.
+int MacroKeywordRun(MacroScan* scan, char terminator, int index, const char* name = nullptr);
 int MacroKeyNameExecute(int index);

@@ -312,3 +312,7 @@ void FileListUndoInit();
 // FileOpenTest: the open-file test of the File menu's item 525 (non-zero
 // grays it).
 int FileOpenTest(int16_t id);
+
+// FileHeaderRead: reads and checks the header of the named worksheet file
+// (the file prompt's other kind, host service 360); 0 or a message.
+int FileHeaderRead(const char* name);

@@ -88,7 +88,8 @@ void* ListCurrentItem();
 // map is current, else 0.
 uint16_t ListStateBits();
 // FilePromptOtherKind (360): the file prompt's answer becomes file kind
-// 4096; 0, or -1 when no file prompt is current. FilePromptKind: the file
+// 4096 and the named file's header is read; 0, the header reader's
+// message, or -1 when no file prompt is current. FilePromptKind: the file
 // kind of the last answer (1030, 4096, 4098; 0 none).
 int FilePromptOtherKind();
 uint16_t FilePromptKind();

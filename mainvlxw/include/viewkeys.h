@@ -25,6 +25,9 @@ void IndicatorFlagsChange(int set, uint16_t bits);
 uint16_t ModeIndicatorSet(uint16_t flags);
 // ClassicWindowShow: shows (1) or hides (0) the classic character window.
 void ClassicWindowShow(int show);
+// KeyNameAvailable: whether the key of key-name keywords 53 to 55 (key
+// codes 7286 to 7288, given as the code minus 7279) may be typed now; 0 not.
+int KeyNameAvailable(uint16_t code);
 // ViewUpdateReset: the view-update state after a return to ready.
 void ViewUpdateReset();
 // ViewPointingEnd: ends the pointing state of the view.

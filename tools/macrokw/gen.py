@@ -149,6 +149,10 @@ MESSAGES = [
     (9605, "This key can only be used in Ready mode"),
     (10011, "Macro ended"),
 ]
+# Texts of the country: the type-suffix letters (number, string).
+COUNTRY = [
+    (3584, "NS"),
+]
 
 def handler(name):
     if name == "?":
@@ -169,6 +173,9 @@ with open(os.path.join(root, "resources/z5wtxt1/3450-macro-keywords.txt"), "w") 
         f.write('%d "%s"\n' % (WORD_GROUP_BASE + g, GROUPS[g]))
     for i, n in enumerate(names):
         f.write('%d "%s"\n' % (3585 + i, n))
+    f.write("# The country's type-suffix letters of macro arguments (number, string).\n")
+    for number, text in COUNTRY:
+        f.write('%d "%s"\n' % (number, text))
     f.write("# Messages of the macro reader and its argument processor.\n")
     for number, text in MESSAGES:
         f.write('%d "%s"\n' % (number, text))

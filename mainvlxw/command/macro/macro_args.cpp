@@ -3,18 +3,26 @@
 // range, a word of a group, a value left on the value stack) and the entries
 // are released after the handler ran. Macro text is data: nothing here runs
 // it anywhere but through the keyword table.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 
+#include "addinhost.h"
 #include "argref.h"
+#include "celladdr.h"
 #include "commands.h"
+#include "displayer.h"
 #include "entryparse.h"
+#include "exchange.h"
 #include "fcode.h"
 #include "formula.h"
 #include "intl.h"
 #include "macro_internal.h"
 #include "nameitem.h"
+#include "numfmt.h"
 #include "ritext.h"
+#include "sheetdisp.h"
 #include "slots.h"
 #include "valstack.h"
 #include "view.h"
@@ -23,7 +31,23 @@
 namespace {
 
 constexpr int kCodeBytes = 1100;
-constexpr char kSuffixNumber = 'N', kSuffixString = 'S';
+// The type-suffix letters are the country's: the two letters of text 3584
+// (number, then string), upper-cased; N and S without it.
+constexpr uint16_t kTextSuffixLetters = 3584;
+constexpr char kSuffixNumberDefault = 'N', kSuffixStringDefault = 'S';
+struct SuffixLetters {
+  char number, string;
+};
+SuffixLetters SuffixLettersGet() {
+  char text[8] = {};
+  if (MessageText(kTextSuffixLetters, text, sizeof text) == 2) {
+    const char n = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const char t = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    if (std::isalpha(static_cast<unsigned char>(n)) && std::isalpha(static_cast<unsigned char>(t)) && n != t)
+      return {n, t};
+  }
+  return {kSuffixNumberDefault, kSuffixStringDefault};
+}
 constexpr uint16_t kTextFileEnd = 5143;
 constexpr int kOptionBracketA = 18, kOptionBracketB = 19;
 constexpr uint16_t kGroupOptions = 82, kGroupPairs = 0;
@@ -124,8 +148,7 @@ int QuotedScan(MacroScan* s, char separator, ArgWriter* w, char* term) {
 }
 
 // The type a colon suffix gives the expected type.
-int TypeMerge(uint16_t expected, char suffix, bool quoted, uint16_t* out) {
-  const bool number = suffix == kSuffixNumber;
+int TypeMerge(uint16_t expected, bool number, bool quoted, uint16_t* out) {
   if (quoted && number) return 9315;
   const uint16_t keep = expected & kArgOnStack;
   const uint16_t e = expected & static_cast<uint16_t>(~kArgOnStack);
@@ -170,7 +193,8 @@ int ArgScan(MacroScan* s, uint16_t expected, MacroArgEntry* entry, ArgWriter* w,
     if ((r = TokenScan(s, separator, &probe, &next))) return r;
     const uint16_t tokenLength = static_cast<uint16_t>(probe.used - tokenAt);
     const char letter = tokenLength == 1 && w->area ? static_cast<char>(std::toupper(static_cast<unsigned char>(w->area->buffer[tokenAt]))) : 0;
-    if ((letter == kSuffixNumber || letter == kSuffixString) && next != ':') {
+    const SuffixLetters letters = SuffixLettersGet();
+    if ((letter == letters.number || letter == letters.string) && next != ':') {
       if (!w->Put(0)) return 9296;
       w->used = mark;
       if (!quoted && w->area) {
@@ -179,7 +203,7 @@ int ArgScan(MacroScan* s, uint16_t expected, MacroArgEntry* entry, ArgWriter* w,
         if (v >> 8) return 9314;
         VsDropOne();
       }
-      if ((r = TypeMerge(expected, letter, quoted, &merged))) return r;
+      if ((r = TypeMerge(expected, letter == letters.number, quoted, &merged))) return r;
       suffixed = true;
       *term = next;
       break;
@@ -368,7 +392,8 @@ int MacroKeywordScan(MacroScan* s, char* name, int size, char* terminator) {
   }
 }
 
-int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, MacroArgArea* area) {
+int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, MacroArgArea* area,
+                   const AddinCommandRecord* addin) {
   if (area == nullptr) return 9218;
   std::memset(area->entries, 0, sizeof area->entries);
   area->count = 0;
@@ -389,8 +414,12 @@ int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, Mac
         int length = 0;
         const uint16_t* list = MacroTypeList(selector, &length);
         t = (list && i < length) ? list[i] : 0;
-      } else if (selector & kSelAddin) {
+      } else if (addin != nullptr || (selector & kSelAddin)) {
+        // The registration's list, its last type repeating, each on the
+        // value stack and never absent-only.
         t = kNoAddinType;
+        if (addin != nullptr && addin->typeCount > 0 && addin->types != nullptr)
+          t = static_cast<uint16_t>((addin->types[std::min(i, addin->typeCount - 1)] | kArgOnStack) & ~kArgAbsent);
       } else if (keywordIndex >= 0) {
         t = MacroSingleType(selector);
       }
@@ -417,6 +446,8 @@ int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, Mac
     const char* text = area->buffer + area->offsets[k];
     const int r = (e->type & 0x13F) == kArgKeyword ? ArgKeyword(e, text, keywordIndex) : MacroArgConvert(e, text);
     if (r) {
+      // An add-in command's values already went to the value stack.
+      if (addin != nullptr) VsDropMany(k);
       // The entries not built yet hold nothing to release.
       for (int z = k; z < area->count; ++z) std::memset(&area->entries[z], 0, sizeof area->entries[z]);
       return r;
@@ -702,6 +733,78 @@ void* MacroArgRecord(int n) {
   return (e.type & kArgRange) && (e.type & kArgRecordKinds) ? GetPointer(e) : nullptr;
 }
 
+namespace {
+
+// What a handed-out argument text may take of the caller's buffer.
+constexpr size_t kSavedTextMax = 512;
+constexpr uint16_t kOptionChartDisplay = 900;
+constexpr uint16_t kIdRangeNameCreate = 3992;
+
+// The text an entry points to (any, strings and literals).
+bool HoldsText(uint16_t type) {
+  const uint16_t t = type & static_cast<uint16_t>(~kArgForced);
+  return t == kArgString || t == kArgLiteral || t == 0;
+}
+
+}  // namespace
+
+int MacroSavedArgsKeep(const MacroArgArea* a) {
+  MacroSavedArgsFree();
+  if (a == nullptr) return 0;
+  const int count = a->count < 0 ? 0 : a->count > kMacroArgsMax ? kMacroArgsMax : a->count;
+  size_t total = 2 + sizeof(MacroArgEntry) * static_cast<size_t>(count);
+  for (int i = 0; i < count; ++i) {
+    const MacroArgEntry& e = a->entries[i];
+    if (HoldsText(e.type))
+      if (const char* t = static_cast<const char*>(GetPointer(e))) total += std::strlen(t) + 1;
+  }
+  if (total > 0xFFFF) return 9218;
+  auto* block = new (std::nothrow) uint8_t[total];
+  if (block == nullptr) return 9218;
+  const uint16_t size = static_cast<uint16_t>(total);
+  std::memcpy(block, &size, sizeof size);
+  auto* entries = reinterpret_cast<MacroArgEntry*>(block + 2);
+  char* texts = reinterpret_cast<char*>(entries + count);
+  for (int i = 0; i < count; ++i) {
+    MacroArgEntry e = a->entries[i];
+    if (e.type & kArgOnStack) {
+      // Its value went to the value stack: the copy has none of it.
+      e = MacroArgEntry{kArgAbsent, {}};
+    } else if (HoldsText(e.type)) {
+      if (const char* t = static_cast<const char*>(GetPointer(e))) {
+        const size_t n = std::strlen(t) + 1;
+        std::memcpy(texts, t, n);
+        PutPointer(&e, texts);
+        texts += n;
+      }
+    } else if ((e.type & kArgRange) && (e.type & kArgRecordKinds) && !(e.type & kArgString)) {
+      // The record is the keyword's; the copy keeps where it pointed.
+      RangeDesc d{};
+      if (ArgRangeDescFlags(GetPointer(e), &d, 0) != 0) {
+        e = MacroArgEntry{kArgAbsent, {}};
+      } else {
+        e.type = static_cast<uint16_t>(e.type & ~(kArgRecordKinds | kArgRecordOnly));
+        std::memset(e.value, 0, sizeof e.value);
+        std::memcpy(e.value, &d, sizeof d);
+      }
+    }
+    std::memcpy(&entries[i], &e, sizeof e);
+  }
+  g_macro.savedBlock = block;
+  g_macro.savedArgs = entries;
+  g_macro.savedArgCount = count;
+  g_macro.savedKeyword = g_macro.keywordId;
+  return 0;
+}
+
+void MacroSavedArgsFree() {
+  delete[] g_macro.savedBlock;
+  g_macro.savedBlock = nullptr;
+  g_macro.savedArgs = nullptr;
+  g_macro.savedArgCount = 0;
+  g_macro.savedKeyword = 0;
+}
+
 int MacroSavedArgPresent(int n) {
   if (!CommandRunTarget() || g_macro.savedArgs == nullptr) return 0;
   return n >= 0 && n < g_macro.savedArgCount && g_macro.savedArgs[n].type != kArgAbsent;
@@ -709,18 +812,54 @@ int MacroSavedArgPresent(int n) {
 
 int MacroArgTextGet(int n, char* buffer) {
   if (buffer == nullptr || n < 1 || n > g_macro.savedArgCount || g_macro.savedArgs == nullptr) return 0;
-  const MacroArgEntry& e = g_macro.savedArgs[n - 1];
-  if (e.type == kArgAbsent || e.type == 0) return 0;
+  MacroArgEntry e;
+  std::memcpy(&e, &g_macro.savedArgs[n - 1], sizeof e);
+  if (e.type == kArgAbsent) return 0;
   if ((e.type & 0x13F) == kArgKeyword) {
     int16_t v;
     std::memcpy(&v, e.value, sizeof v);
-    if (g_macro.keywordId == 3992 && n == 1) v = static_cast<int16_t>(v - 1);
+    if (g_macro.savedKeyword == kIdRangeNameCreate && n == 1) v = static_cast<int16_t>(v - 1);
     std::memcpy(buffer, &v, sizeof v);
     return 1;
   }
-  if (e.type & kArgString) {
+  if (HoldsText(e.type)) {
     const char* s = static_cast<const char*>(GetPointer(e));
-    std::strcpy(buffer, s ? s : "");
+    const size_t length = s ? std::min(std::strlen(s), kSavedTextMax) : 0;
+    if (length) std::memcpy(buffer, s, length);
+    buffer[length] = 0;
+    return 1;
+  }
+  if (e.type & kArgRange) {
+    RangeDesc d{};
+    std::memcpy(&d, e.value, sizeof d);
+    char text[kSavedTextMax + 1];
+    char* cursor = text;
+    if (RefOperandToText(&d, CellPointerAddress(), &cursor, text + kSavedTextMax, 0) != 0) return 0;
+    *cursor = 0;
+    std::memcpy(buffer, text, static_cast<size_t>(cursor - text) + 1);
+    return 1;
+  }
+  if (e.type & kArgNumber) {
+    long double v = 0;
+    if (e.type & kArgErrNa) {
+      v = 0;
+    } else if (e.type & kArgShort) {
+      int16_t w;
+      std::memcpy(&w, e.value, sizeof w);
+      v = w;
+    } else if (e.type & kArgLong) {
+      int32_t w;
+      std::memcpy(&w, e.value, sizeof w);
+      v = w;
+    } else {
+      std::memcpy(&v, e.value, 10);
+    }
+    VsPushFloat10(&v);
+    char text[kFormatBufferMax];
+    const int length = VsFormatGeneral(text);
+    const size_t n2 = length < 0 ? 0 : std::min(static_cast<size_t>(length), kSavedTextMax);
+    std::memcpy(buffer, text, n2);
+    buffer[n2] = 0;
     return 1;
   }
   return 0;
@@ -763,11 +902,18 @@ int MacroPropertyIdOf(uint16_t id, uint16_t* out) {
   const int32_t a0 = MacroArgInteger(0);
   switch (id) {
     case 3985: code = a0 > 2 ? 33349 : 580; break;
-    case 3996: code = 533; break;
+    case 3996:
+      // With one chart selected the option follows the argument first.
+      if (MacroArgPresent(0) && DrawSelectionKind(CurrentSheet()) == 1) {
+        const uint16_t option = static_cast<uint16_t>(a0);
+        DisplayOptionSet(&option, 0, kOptionChartDisplay);
+      }
+      code = 533;
+      break;
     case 3997: code = a0 == 0 ? 33345 : a0 == 1 ? 33346 : a0 == 2 ? 33347 : -1; break;
     case 3998: code = a0 == 1 ? 33447 : a0 == 0 ? 33448 : -1; break;
-    case 4012: case 4021: code = 33290; break;
-    case 4015: code = 33295; break;
+    case 4012: case 4021: code = 33290 + (OleEmbeddedDocumentIs(CurrentFileId()) ? 1 : 0); break;
+    case 4015: code = 33295 + (OleEmbeddedDocumentIs(CurrentFileId()) ? 1 : 0); break;
     case 4022:
       if (!MacroArgPresent(1)) return 9297;
       code = 742;

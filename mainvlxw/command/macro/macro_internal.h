@@ -25,8 +25,12 @@ struct MacroRunRecord16 {
   MacroContextFrame* top;
   int depth;
   uint16_t (*pendingContinuation)(uint16_t);
-  MacroArgEntry* savedArgs;     // the saved argument copy of an interactive command
+  // The saved argument copy of an interactive command a macro started: one
+  // block, its size word in front, then the entries and the texts they own.
+  uint8_t* savedBlock;
+  MacroArgEntry* savedArgs;
   int savedArgCount;
+  uint16_t savedKeyword;
   MacroInputSource source;
   uint16_t mode;
   bool stepGranted;
@@ -55,6 +59,11 @@ uint32_t MacroKeyNext();
 uint32_t MacroKeyPrefixNext();
 uint32_t MacroContinue();
 void MacroFrameFree(MacroContextFrame* frame);
+// MacroSavedArgsKeep: keeps a copy of the running keyword's entries for the
+// interactive command it starts (texts copied, ranges as descriptors); 9218
+// when the copy cannot be had. MacroSavedArgsFree drops it.
+int MacroSavedArgsKeep(const MacroArgArea* area);
+void MacroSavedArgsFree();
 CellAddr MacroArgBaseCell(uint16_t type);
 // Frees a string that the value stack handed out.
 void MemFreeOwned(char* text);

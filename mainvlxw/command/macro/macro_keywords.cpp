@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "addinhost.h"
 #include "chartui.h"
 #include "command.h"
 #include "commands.h"
@@ -14,6 +15,8 @@
 #include "macrokw.h"
 #include "ritext.h"
 #include "valstack.h"
+#include "view.h"
+#include "viewkeys.h"
 #include "wincontext.h"
 
 #include "macro_table.inc"
@@ -147,6 +150,10 @@ int KeywordExecute(int index, int error) {
     r = MacroKeyNameExecute(index);
   } else if (!(g_macro.flagsB & kFlagsBNoExecute)) {
     if (Handler h = HandlerOf(index)) r = h();
+    // A handler that started a command of its own, still running for the
+    // user, leaves it the arguments to read back (host service 702) after
+    // the entries are gone.
+    if (r == 0 && CommandRunTarget()) r = MacroSavedArgsKeep(a);
   }
   if (kKeywordTextBase + index != 3707) MacroArgsRelease(a);
   return r;
@@ -154,15 +161,50 @@ int KeywordExecute(int index, int error) {
 
 }  // namespace
 
-int MacroKeywordRun(MacroScan* scan, char terminator, int index) {
+namespace {
+
+// An add-in command: its arguments go to the value stack and the add-in
+// host runs it with their count.
+int AddinCommandKeywordRun(MacroScan* scan, char terminator, const AddinCommandRecord* record) {
+  const int minimum = record->minimum;
+  const int maximum = record->maximum > kMacroArgsMax ? kMacroArgsMax : record->maximum;
+  int error = 0;
+  if (terminator == ' ') {
+    error = MacroArgsParse(scan, minimum, maximum, -1, g_args, record);
+  } else if (terminator == '}') {
+    if (minimum > 0) error = 9297;
+  } else {
+    error = 9296;
+  }
+  g_macro.flagsB |= kFlagsBCommandRan;
+  if (error) {
+    MacroArgsRelease(g_args);
+    return error;
+  }
+  if (g_macro.text == scan->text) g_macro.position = scan->position;
+  const int count = g_args ? g_args->count : 0;
+  error = AddinCommandRun(count, record);
+  MacroArgsRelease(g_args);
+  return error;
+}
+
+}  // namespace
+
+int MacroKeywordRun(MacroScan* scan, char terminator, int index, const char* name) {
   if (g_macro.flagsB & kFlagsBBreakOff) {
     if (index >= 0 && (index <= 367 || index == 440)) {
       g_macro.flagsB &= static_cast<uint8_t>(~kFlagsBBreakOff);
       return 0;
     }
   }
-  // Add-in commands are found by the add-in host; none is registered here.
-  if (index < 0 || index >= kKeywordCount) return 0;
+  if (index < 0 || index >= kKeywordCount) {
+    // Not a keyword: an add-in command when the add-in host knows the name.
+    const AddinCommandRecord* record = AddinsEnabled && name && *name ? AddinNameLookup2(name) : nullptr;
+    if (record == nullptr) return 0;
+    g_macro.keywordId = static_cast<uint16_t>(kKeywordTextBase - 1);
+    g_macro.commandError = static_cast<uint16_t>(AddinCommandKeywordRun(scan, terminator, record));
+    return 1;
+  }
   const MacroKeywordRecord& k = kMacroKeywords[index];
   int minimum = k.limits == 255 ? 0 : k.limits >> 4;
   int maximum = k.limits == 255 ? kMacroArgsMax : k.limits & 0x0F;
@@ -358,7 +400,7 @@ void MacroElementRead() {
       error = g_macro.commandError;
     } else if (name[0] && SubroutineCall(&scan, name, terminator, &error)) {
       // the call is pushed (or its error is left)
-    } else if (!MacroKeywordRun(&scan, terminator, index)) {
+    } else if (!MacroKeywordRun(&scan, terminator, index, name)) {
       error = 9292;
     } else {
       error = g_macro.commandError;
@@ -481,9 +523,9 @@ int MacroKwIfkey() {
   bool skip = (e.type & (kArgNumber | kArgErrNa)) != 0;
   if (!skip) {
     const int i = MacroKeywordIndex(MacroArgString(0));
-    // The add-in keys' availability is the display layer's to tell; without
-    // it they are not there.
-    skip = i < 0 || i >= kKeyNameCount || (i >= 53 && i <= 55);
+    // Only the add-in keys have an availability test, the display layer's.
+    skip = i < 0 || i >= kKeyNameCount ||
+           (i >= 53 && i <= 55 && !KeyNameAvailable(static_cast<uint16_t>(kMacroKeyNameCodes[i] - 7279)));
   }
   if (skip) MacroLineNext();
   return 0;

@@ -7,6 +7,7 @@
 #include "cellstore.h"
 #include "command.h"
 #include "commands.h"
+#include "dispsvc.h"
 #include "dispwork.h"
 #include "dlgmgr.h"
 #include "events.h"
@@ -14,6 +15,8 @@
 #include "macro_internal.h"
 #include "menus.h"
 #include "recalc.h"
+#include "ritext.h"
+#include "shell.h"
 #include "structedit.h"
 #include "redisplay.h"
 #include "undo.h"
@@ -35,7 +38,12 @@ namespace {
 constexpr uint16_t kIndicatorMacro = 8;
 constexpr uint16_t kRecorderHeld = 0x0002;
 constexpr uint16_t kModeShowFlag = 0x40;
-constexpr uint16_t kCaptionMacroEnded = 5;
+constexpr uint16_t kCaptionMacroEnded = 5, kCaptionSecondClear = 4;
+constexpr uint16_t kMsgMacroEnded = 10011;
+constexpr uint16_t kPanelClassic = 2;
+constexpr int kLocationBytes = 160;
+
+bool TraceMode() { return (g_macro.mode & 0x0C) == 4; }
 
 // What event 504 and 505 are given: the cell as a 32-bit value, the
 // position and a zero word.
@@ -53,6 +61,7 @@ bool FreshStart() {
 void RunEndAnnounce() {
   MenuBarEnableNested(1, 1);
   ModalSectionEnd();
+  if (TraceMode()) UiService(kUiTraceEnd, g_macro.commandError, nullptr);
   const MacroEventArgs args{g_macro.cell, g_macro.position, 0};
   RaiseEvent(kEventMacroEnd, &args);
   MacroLayerFlagSet(0);
@@ -72,6 +81,7 @@ void MacroRunBegin(CellAddr cell, uint16_t position) {
     MacroLayerFlagSet(1);
     MenuBarEnableNested(0, 1);
     ModalSectionBegin();
+    if (TraceMode()) UiService(kUiTraceOpen, 0, nullptr);
   }
   MacroPositionSet(cell, position);
   g_macro.running = 1;
@@ -82,6 +92,9 @@ void MacroRunBegin(CellAddr cell, uint16_t position) {
   g_macro.commandError = 0;
   g_macro.repeat = 0;
   if (!PointingDialogGet()) IndicatorFlagsSet(kIndicatorMacro);
+  // A caption text the frame shows gives way to the running macro.
+  if (CaptionTextDrawn()) CaptionTextSet(kCaptionSecondClear, nullptr, 1);
+  ViewRedisplayNow();
   CellStoreTidyRequest();
 }
 
@@ -279,6 +292,7 @@ int MacroFramesUnwind(uint16_t flags) {
   if (g_macro.top && g_macro.top->trapBits && flags != kEndError) return 0;
   if (g_macro.flagsB & kFlagsBRecalcHeld) {
     if (g_macro.trapFlags & kTrapRecalc) RecalcReschedule();
+    DisplayRefreshRequest();
     g_macro.flagsB &= static_cast<uint8_t>(~kFlagsBRecalcHeld);
   }
   // Frames whose completion routine was installed stay: their routine
@@ -427,7 +441,6 @@ int MacroContinuationRun(uint16_t code) {
 // ---- Halting and ending.
 
 void MacroHalt(uint16_t flags, int keepWindow) {
-  (void)keepWindow;  // the trace display is the window layer's
   if (!MacroFramesUnwind(flags)) {
     g_macro.running = 0;
     return;
@@ -444,18 +457,35 @@ void MacroHalt(uint16_t flags, int keepWindow) {
   MacroErrors.errorCell = kNoAddress;
   g_macro.lastCell = kMacroNoCell;
   CommandEngineState()->recorderFlags &= static_cast<uint16_t>(~kRecorderHeld);
-  delete[] g_macro.savedArgs;
-  g_macro.savedArgs = nullptr;
-  g_macro.savedArgCount = 0;
+  MacroSavedArgsFree();
   delete[] g_macro.formulaCopy;
   g_macro.formulaCopy = nullptr;
   g_macro.repeat = 0;
   g_macro.pendingKey = 0;
+  EnginePendingReset();
+  if (keepWindow != 1) TraceWindowDestroy();
 }
+
+namespace {
+
+// The engine's mode after a macro: a pointing dialog gets its display
+// refreshed; otherwise the next command gets its undo, or the classic
+// window comes back in the classic interface.
+void MacroEndRestoreMode(uint16_t flags) {
+  if (PointingDialogGet()) {
+    if (!SavedCommandContextTop() && !ModeIsReady()) DisplayRefreshRequest();
+  } else if (flags != kEndCancel && !ModeIsReady()) {
+    UndoBeginCommand();
+  } else if (ViewFixed.panelStyle == kPanelClassic) {
+    ClassicWindowShow(1);
+  }
+}
+
+}  // namespace
 
 void MacroEnd(uint16_t flags) {
   MacroHalt(flags, 0);
-  if (flags != kEndCancel && !ModeIsReady() && !PointingDialogGet()) UndoBeginCommand();
+  MacroEndRestoreMode(flags);
   if (flags == kEndNormal || flags == kEndError) MacroSourceDone(kSourceAbandoned);
   if (g_macro.top || g_macro.source.completion) {
     if (SavedCommandContextTop() && flags != kEndError) return;
@@ -521,6 +551,10 @@ uint32_t MacroKeyNext() {
   for (int lines = 0; lines <= kRowCount + 1; ++lines) {
     const char* t = MacroTextFetch();
     if (t == nullptr) {
+      if (MacroEndedCaptionFlag() && !CaptionTextShown()) {
+        char ended[81] = {};
+        if (MessageText(kMsgMacroEnded, ended, sizeof ended) > 0) CaptionTextSet(kCaptionMacroEnded, ended, 1);
+      }
       // The piece is used up: a source is finished (its completion is told
       // once, with 1), then the reader returns to the caller's frame or the
       // run ends.
@@ -546,6 +580,13 @@ uint32_t MacroKeyNext() {
     if (g_macro.position >= std::strlen(t)) {
       MacroLineNext();
       continue;
+    }
+    MacroEndedCaptionFlagSet(0);
+    if (TraceMode()) {
+      char location[kLocationBytes];
+      MacroLocationText(location, sizeof location);
+      const TraceShowRequest show{location, t};
+      UiService(kUiTraceShow, g_macro.position, const_cast<TraceShowRequest*>(&show));
     }
     if ((MacroModeGet() & 3) == 1 && !g_macro.stepGranted && !PointingDialogGet()) {
       if (!MacroStepGate()) return 0;
@@ -680,7 +721,7 @@ MacroRunView MacroRunState() {
 void MacroRunStateReset() {
   while (g_macro.top) MacroFramePop();
   delete[] g_macro.formulaCopy;
-  delete[] g_macro.savedArgs;
+  MacroSavedArgsFree();
   g_macro = MacroRunRecord16{};
   g_macro.flagsA = kFlagsABreakTest;
   g_macro.cell = g_macro.lastCell = kMacroNoCell;

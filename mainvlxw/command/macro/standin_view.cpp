@@ -5,6 +5,7 @@
 #include "redisplay.h"
 #include "standin.h"
 #include "view.h"
+#include "viewkeys.h"
 
 VLX_STANDIN(view) void LayerMacroRunningSet(int) {}
 VLX_STANDIN(view) void IndicatorFlagsSet(uint16_t) {}
@@ -14,3 +15,5 @@ VLX_STANDIN(view) uint32_t RedisplayHookRestore(uint16_t) { return 0; }
 VLX_STANDIN(view) void* SavedCommandContextTop() { return nullptr; }
 VLX_STANDIN(view) int CommandRunTarget() { return 0; }
 VLX_STANDIN(view) int CommandRunStateTest() { return 0; }
+// Without the display layer's test the add-in keys are not available.
+VLX_STANDIN(view) int KeyNameAvailable(uint16_t) { return 0; }

@@ -493,6 +493,61 @@ TEST_F(EngineTest, BuiltInTreeStartsAtReady) {
   EXPECT_EQ(n.argCount, 0);
 }
 
+}  // namespace
+
+// The sheet commands' macro-command routines, as the tests see them.
+int MacroCommandKeyQ(const CmdCall& c) {
+  g_log.push_back("Q" + std::to_string(c.count));
+  return 0;
+}
+int MacroCommandKeyR(const CmdCall& c) {
+  g_log.push_back("R" + std::to_string(c.count));
+  return 0;
+}
+int MacroCommandKeyDefault(const CmdCall&) {
+  g_log.push_back("default");
+  return 0;
+}
+
+namespace {
+
+TEST_F(EngineTest, TheMacroCommandKeysOfTheBuiltInTreeRunTheirLetters) {
+  struct Case {
+    uint32_t key;
+    const char* logged;
+  };
+  for (const Case c : {Case{'q', "Q0"}, Case{'R', "R0"}, Case{'z', "default"}}) {
+    g_log.clear();
+    ASSERT_EQ(CmdTreeLoad(CmdTreeBuiltIn()), 0);
+    ASSERT_EQ(EngineReset(), 0);
+    ASSERT_NE(CmdNamed(kNodeMacroKeys), 0);
+    EngineNodeSet(CmdNamed(kNodeMacroKeys));
+    KeyQueuePut(c.key, 1, 0);
+    Loop();
+    EXPECT_EQ(g_log, std::vector<std::string>{c.logged}) << c.key;
+  }
+  // The letters that collect a range or a text go to their prompt first.
+  for (uint32_t k : {'c', 'g', 'm', 'n', 'l', 'i'}) {
+    g_log.clear();
+    EngineNodeSet(CmdNamed(kNodeMacroKeys));
+    KeyQueuePut(k, 1, 0);
+    Loop();
+    EXPECT_NE(EngineCurrentNode(), CmdNamed(kNodeMacroKeys)) << k;
+    EXPECT_TRUE(g_log.empty()) << k;
+    KeyFlush();
+    CmdStackReset();
+  }
+}
+
+TEST_F(EngineTest, APendingResetDropsTheMessageForTheNextStep) {
+  Load("");
+  EngineNodeSet(Node("keys"));
+  EngineMessageSet(9300);
+  EnginePendingReset();
+  EngineStepTask();
+  EXPECT_TRUE(g_errors.empty());
+}
+
 // A key map with a default entry, and the chart view's key map.
 const char* kChartTree = R"(
 node m keymap link=root

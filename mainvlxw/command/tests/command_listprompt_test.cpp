@@ -37,6 +37,12 @@ int MacroStartAt(CellAddr a) {
   g_macroStarts.push_back(a);
   return 0;
 }
+// The file layer's header reader: what it was asked to read.
+std::vector<std::string> g_headers;
+int FileHeaderRead(const char* name) {
+  g_headers.push_back(name);
+  return 9999;
+}
 // The panel's item texts of the test menu: "Alpha", "Beta".
 int MenuItemByLetter(uint16_t, uint16_t, char letter) { return letter == 'A' ? 0 : letter == 'B' ? 1 : -1; }
 
@@ -292,6 +298,22 @@ TEST_F(ListPromptTest, AFilePromptTakesTheTypedNameWithItsKind) {
   EXPECT_NE(g_log[0].find("BUDGET.XYZ"), std::string::npos);
   EXPECT_EQ(FilePromptKind(), 4098);
   EXPECT_EQ(FilePromptOtherKind(), -1);  // no file prompt current now
+}
+
+TEST_F(ListPromptTest, TheOtherKindReadsTheNamedFilesHeader) {
+  g_headers.clear();
+  RunFrom("fp");
+  Type("BUDGET.XYZ");
+  // The header reader's answer is the service's.
+  EXPECT_EQ(FilePromptOtherKind(), 9999);
+  EXPECT_EQ(g_headers, std::vector<std::string>{"BUDGET.XYZ"});
+  // A pattern names no one file: nothing is read.
+  Keys({key::kEsc});
+  RunFrom("fp");
+  Type("*.XYZ");
+  g_headers.clear();
+  EXPECT_EQ(FilePromptOtherKind(), 0);
+  EXPECT_TRUE(g_headers.empty());
 }
 
 TEST_F(ListPromptTest, PayloadRoutinesOfTheOtherPrompts) {
