@@ -24,6 +24,7 @@
 #include "entryparse.h"
 #include "events.h"
 #include "formula.h"
+#include "fscall.h"
 #include "keyboard.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -667,6 +668,7 @@ bool FileHasPassword(int16_t file) {
 }
 
 bool IsPattern(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
+bool FileListOpen(const char* typed);
 
 // The directory the prompt's names are relative to: the current file's,
 // else the current directory.
@@ -702,8 +704,11 @@ void AcceptFile(CmdStackEntry* e) {
   }
   const char* typed = typedText;
   if (!*typed) return Tone();
-  // A pattern asks for the list of its files, which is not offered here.
-  if (IsPattern(typed)) return Tone();
+  // A pattern asks for the list of its files.
+  if (IsPattern(typed)) {
+    if (!FileListOpen(typed)) Tone();
+    return;
+  }
   // The typed name completes the prompt's path: the current file's
   // directory stands for a name typed without one.
   char directory[160] = "";
@@ -738,7 +743,10 @@ void Accept();
 void FileShownKey(uint32_t k) {
   EditField* f = PanelEditField();
   if (k == key::kEnter) {
-    if (c.fileDirectory && IsPattern(f->text)) return Tone();  // the file list is not offered
+    if (c.fileDirectory && IsPattern(f->text)) {
+      if (!FileListOpen(f->text)) Tone();
+      return;
+    }
     return Accept();
   }
   if (k == key::kHelp) {
@@ -911,6 +919,42 @@ void NameListBack(bool chosen, const char* name) {
   EngineNodeSet(g_origin.node);
 }
 
+// The file list of directory mode: the pattern it was opened for and that
+// pattern's directory, which the chosen name goes back with.
+char g_filePattern[kEditFieldMaxText + 1];
+char g_fileListDirectory[kEditFieldMaxText + 1];
+constexpr uint16_t kFindNormalFiles = 0;
+constexpr int kFileListMax = 4096;   // files offered at most
+
+// Opens the file list over the current file prompt; false when the
+// pattern finds no file (the prompt stays).
+bool FileListOpen(const char* typed) {
+  const uint16_t list = CmdNamed(kNodeFileList);
+  const CmdStackEntry* top = CmdStackTop();
+  if (!list || !top || !typed || !*typed) return false;
+  // A pattern without a directory is the prompt's directory's.
+  char directory[160] = "";
+  if (!std::strpbrk(typed, "\\/:")) FileDirectory(directory, sizeof directory);
+  std::snprintf(g_filePattern, sizeof g_filePattern, "%s%s", directory, typed);
+  OsFindRecord found{};
+  uint16_t handle = 0, count = 1;
+  if (OsFindFirst(g_filePattern, &handle, kFindNormalFiles, &found, sizeof found, &count, 0) != 0) return false;
+  OsFindClose(handle);
+  const char* cut = g_filePattern;
+  for (const char* p = g_filePattern; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') cut = p + 1;
+  const size_t n = static_cast<size_t>(cut - g_filePattern);
+  std::memcpy(g_fileListDirectory, g_filePattern, n);
+  g_fileListDirectory[n] = 0;
+  g_origin = NameListOrigin{};
+  g_origin.active = true;
+  g_origin.node = top->node;
+  std::snprintf(g_origin.text, sizeof g_origin.text, "%s", g_filePattern);
+  c.active = false;
+  EngineNodeSet(list);
+  return true;
+}
+
 // The range names of the current file walked into the list: each item
 // holds the name item's address, its text is the name.
 ChainIter g_fillAt;
@@ -1018,6 +1062,53 @@ int NameListChosen(const CmdCall&) {
   char name[kEditFieldMaxText + 1];
   std::snprintf(name, sizeof name, "%s", e->argText);
   NameListBack(true, name);
+  return 0;
+}
+
+int FileListFill(const CmdCall& call) {
+  auto* list = reinterpret_cast<ChainList*>(call.values[0]);
+  if (!list) return kListNoMemory;
+  ChainIterInit(kSlotScratch0, &g_fillAt, list);
+  ChainToEnd(&g_fillAt);
+  OsFindRecord found{};
+  uint16_t handle = 0, count = 1;
+  if (OsFindFirst(g_filePattern, &handle, kFindNormalFiles, &found, sizeof found, &count, 0) != 0) return 0;
+  int result = 0;
+  for (int n = 0; n < kFileListMax; ++n) {
+    char* slot = static_cast<char*>(ChainAppend(&g_fillAt));
+    if (!slot) {
+      result = kListNoMemory;
+      break;
+    }
+    std::memset(slot, 0, kListItemSize);
+    const size_t length = std::min<size_t>({found.nameLength, sizeof found.name - 1, kListItemSize - 1});
+    std::memcpy(slot, found.name, length);
+    count = 1;
+    if (OsFindNext(handle, &found, sizeof found, &count) != 0) break;
+  }
+  OsFindClose(handle);
+  return result;
+}
+
+int FileListItemText(const CmdCall& call) {
+  const char* item = reinterpret_cast<const char*>(call.values[0]);
+  char* out = reinterpret_cast<char*>(call.values[1]);
+  if (!item || !out) return 0;
+  std::memcpy(out, item, kListItemSize);
+  out[kListItemSize] = 0;
+  return 0;
+}
+
+int FileListChosen(const CmdCall&) {
+  const CmdStackEntry* e = Level();
+  if (!g_origin.active || !e || !e->argText) {
+    g_origin.node = CmdNamed(kNodeReadyRoot);
+    NameListBack(false, nullptr);
+    return 0;
+  }
+  char whole[kEditFieldMaxText + 1];
+  std::snprintf(whole, sizeof whole, "%s%s", g_fileListDirectory, e->argText);
+  NameListBack(true, whole);
   return 0;
 }
 
@@ -1170,7 +1261,11 @@ int PromptShow(const CmdNode* n) {
       char name[kEditFieldMaxText + 1] = "";
       const int16_t file = CurrentFile();
       bool current = false;
-      if (e->argText) {
+      if (g_origin.active && g_origin.node == n->offset) {
+        // Back from the file list: the chosen file, or the pattern again.
+        g_origin.active = false;
+        std::snprintf(name, sizeof name, "%s", g_origin.chosen ? g_origin.name : g_origin.text);
+      } else if (e->argText) {
         std::snprintf(name, sizeof name, "%s", e->argText);
       } else if (req && req->data.file.initName) {
         std::snprintf(name, sizeof name, "%s", req->data.file.initName);
@@ -1256,7 +1351,8 @@ int PromptCancelRoutine(const CmdCall&) {
     return 0;
   }
   if (c.kind == kCmdListPrompt) ListFree();
-  if (c.active && IsNameList(c.node.offset) && g_origin.active && !EngineBreakState()) {
+  const bool fileList = c.node.offset != 0 && c.node.offset == CmdNamed(kNodeFileList);
+  if (c.active && (IsNameList(c.node.offset) || fileList) && g_origin.active && !EngineBreakState()) {
     // Esc in the range-name list: back to the field it came from, as it was.
     NameListBack(false, nullptr);
     return 0;

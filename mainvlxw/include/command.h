@@ -63,6 +63,7 @@ enum CmdNamedNode : uint8_t {
   kNodeGoToPrompt = 37,    // the go-to prompt of F5 in an empty cell entry
   kNodeMacroKeys = 38,     // the macro commands' key map ('X' in a menu while a macro runs)
   kNodeListPromptC = 39,   // with 13 and 14: the list nodes host service 335 asks about
+  kNodeFileList = 40,      // the file list that Enter opens over a file prompt's pattern
 };
 
 // A routine of the tree: called with the collected values, first value

@@ -113,6 +113,12 @@ uint16_t NameListStart();
 int NameListFill(const CmdCall& call);
 int NameListItemText(const CmdCall& call);
 int NameListChosen(const CmdCall& call);
+// The file list that Enter opens over a file prompt's pattern: its fill
+// (the files the pattern finds), an item's text, and the chosen file taken
+// back to the prompt as its name.
+int FileListFill(const CmdCall& call);
+int FileListItemText(const CmdCall& call);
+int FileListChosen(const CmdCall& call);
 // The routines of the prompts' key maps.
 int PromptKeyRoutine(const CmdCall& call);
 int PromptCancelRoutine(const CmdCall& call);

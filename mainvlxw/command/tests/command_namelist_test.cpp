@@ -5,8 +5,11 @@
 // parse's temporary items, over a small tree.
 #include <gtest/gtest.h>
 #include <win/dialogs.h>
+#include <win/dos.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,7 +68,8 @@ int UseRange(const CmdCall& c) {
 const std::map<std::string, CmdRoutine> kRoutines = {
     {"Ready", Ready}, {"Noop", Noop}, {"Ack", Ack}, {"UseText", UseText}, {"UseRange", UseRange},
     {"PromptKeyRoutine", PromptKeyRoutine}, {"PromptCancelRoutine", PromptCancelRoutine},
-    {"NameListFill", NameListFill}, {"NameListItemText", NameListItemText}, {"NameListChosen", NameListChosen}};
+    {"NameListFill", NameListFill}, {"NameListItemText", NameListItemText}, {"NameListChosen", NameListChosen},
+    {"FileListFill", FileListFill}, {"FileListItemText", FileListItemText}, {"FileListChosen", FileListChosen}};
 
 const char* kTree = R"(
 node root action routine=Ready link=keys
@@ -121,17 +125,22 @@ named 5 point_keys
 named 6 list_keys
 named 7 edit_keys
 named 8 start
+node file_list list link=root
+  bytes routine:FileListItemText routine:FileListFill 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 16 0 0 0
+  callback routine=FileListChosen
 named 13 name_list
 named 14 range_name_list
 named 18 edit_keys
 )";
+// The same with the file list that Enter opens over a pattern.
+const std::string kFileListTree = std::string(kTree) + "named 40 file_list\n";
 
 class NameListTest : public TreeEngineTest {
  protected:
   void SetUp() override {
     g_tones = 0;
     g_log.clear();
-    StartEngine(kTree, "namelist.tree", kRoutines);
+    StartEngine(Tree(), "namelist.tree", kRoutines);
     if (HasFatalFailure()) return;
     EditLinePromptEnd();
     OpenFile("C:\\DATA\\BUDGET.VW3");
@@ -153,6 +162,7 @@ class NameListTest : public TreeEngineTest {
     const RangeDesc d{kRangeDescType, kRdBuilt, start, end};
     ASSERT_NE(NameItemCreateRange(kRefRangeName, name, CurrentFile(), &d), nullptr);
   }
+  virtual const char* Tree() { return kTree; }
   const char* Shown() { return PanelEditField()->text; }
   // Items of the range-name dictionary, the hidden ones too.
   static int Items() {
@@ -458,6 +468,72 @@ TEST_F(NameListTest, GoToTextOfANameGoesToItsRange) {
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 1));
   EXPECT_EQ(GoToText("NOSUCH"), 9305);  // neither a range nor a name
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 1));
+}
+
+// The file list over a pattern: the files the pattern finds, the chosen one
+// back at the prompt as its name, Esc back to the pattern.
+class FileListTest : public NameListTest {
+ protected:
+  const char* Tree() override { return kFileListTree.c_str(); }
+};
+
+TEST_F(FileListTest, EnterOnAPatternOffersTheFilesItFinds) {
+  const std::string dir = std::string(VLX_TEST_TMP) + "/filelist";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* n : {"ALPHA.VW3", "BETA.VW3", "NOTE.TXT"}) std::ofstream(dir + "/" + n) << "x";
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(dir.c_str(), dos, sizeof dos), 0);
+  const std::string pattern = std::string(dos) + "\\*.VW3";
+  static std::vector<std::string> answers;
+  answers.clear();
+  PromptRequestOwner owner{[](const PromptResult& r) {
+                             answers.push_back(r.text ? r.text : "");
+                             delete[] r.text;
+                           },
+                           nullptr};
+  PromptRequest req{};
+  req.flags = kCmdFilePrompt;
+  req.owner = &owner;
+  req.data.file.initName = pattern.c_str();
+  EngineNodeSet(Node("keys"));
+  ASSERT_EQ(CommandRunFromRequest(&req), 0);
+  Loop();
+  EXPECT_EQ(std::string(Shown()), pattern);
+  const int tones = g_tones;
+  Keys({key::kEnter});
+  EXPECT_EQ(g_tones, tones);
+  ASSERT_NE(CmdStackFind(Node("file_list")), nullptr);
+  // Two files match; Esc gives the pattern back.
+  const auto* first = static_cast<const char*>(ListCurrentItem());
+  ASSERT_NE(first, nullptr);
+  const std::string chosen(first, strnlen(first, 16));
+  EXPECT_TRUE(chosen == "ALPHA.VW3" || chosen == "BETA.VW3") << chosen;
+  Keys({key::kEsc});
+  EXPECT_EQ(CmdStackFind(Node("file_list")), nullptr);
+  EXPECT_EQ(std::string(Shown()), pattern);
+  EXPECT_TRUE(answers.empty());
+  // Chosen: the prompt shows the file, and Enter answers it.
+  Keys({key::kEnter});
+  ASSERT_NE(CmdStackFind(Node("file_list")), nullptr);
+  Keys({key::kEnter});
+  EXPECT_EQ(CmdStackFind(Node("file_list")), nullptr);
+  EXPECT_EQ(std::string(Shown()), std::string(dos) + "\\" + chosen);
+  Keys({key::kEnter});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_NE(answers[0].find(chosen), std::string::npos) << answers[0];
+  // A pattern that finds nothing stays, with the tone.
+  const std::string none = std::string(dos) + "\\*.XYZ";
+  req.data.file.initName = none.c_str();
+  EngineNodeSet(Node("keys"));
+  ASSERT_EQ(CommandRunFromRequest(&req), 0);
+  Loop();
+  const int before = g_tones;
+  Keys({key::kEnter});
+  EXPECT_EQ(g_tones, before + 1);
+  EXPECT_EQ(CmdStackFind(Node("file_list")), nullptr);
+  Keys({key::kEsc});
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
