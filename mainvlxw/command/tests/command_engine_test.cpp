@@ -529,13 +529,15 @@ TEST_F(EngineTest, TheMacroCommandKeysOfTheBuiltInTreeRunTheirLetters) {
   // The letters that collect a range or a text go to their prompt first.
   for (uint32_t k : {'c', 'g', 'm', 'n', 'l', 'i'}) {
     g_log.clear();
+    ASSERT_EQ(CmdTreeLoad(CmdTreeBuiltIn()), 0);
+    ASSERT_EQ(EngineReset(), 0);
     EngineNodeSet(CmdNamed(kNodeMacroKeys));
     KeyQueuePut(k, 1, 0);
     Loop();
     EXPECT_NE(EngineCurrentNode(), CmdNamed(kNodeMacroKeys)) << k;
     EXPECT_TRUE(g_log.empty()) << k;
     KeyFlush();
-    CmdStackReset();
+    EngineResetToReady();
   }
 }
 
