@@ -585,8 +585,8 @@ uint32_t MacroKeyNext() {
     if (TraceMode()) {
       char location[kLocationBytes];
       MacroLocationText(location, sizeof location);
-      const TraceShowRequest show{location, t};
-      UiService(kUiTraceShow, g_macro.position, const_cast<TraceShowRequest*>(&show));
+      TraceShowRequest show{location, t};
+      UiService(kUiTraceShow, g_macro.position, &show);
     }
     if ((MacroModeGet() & 3) == 1 && !g_macro.stepGranted && !PointingDialogGet()) {
       if (!MacroStepGate()) return 0;
