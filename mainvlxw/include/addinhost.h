@@ -98,3 +98,6 @@ const AddinCommandRecord* AddinNameLookup2(const char* text);
 // AddinCommandRun: runs a registered add-in macro command with its
 // arguments left on the value stack (it takes them); 0 or an error.
 int AddinCommandRun(int count, const AddinCommandRecord* record);
+// HostServiceRegister: puts the program's routine for a service number
+// into the host-service table; 0, or 1 when the table does not take it.
+int HostServiceRegister(uint16_t number, const void* routine);

@@ -1,7 +1,11 @@
-// Services of the data exchange layer that the window layer calls.
+// Services of the data exchange layer: the clipboard format registry, the
+// exchange block, deferred exchange jobs, copy and cut, and what the window
+// layer, the menus and the file layer ask of it.
 #pragma once
 
 #include <cstdint>
+
+#include "rangedesc.h"
 
 // The drop-type menu's answer word (the choice of a drop onto a sheet).
 void DropMenuAnswerSet(uint16_t choice);
@@ -9,35 +13,321 @@ void DropMenuAnswerSet(uint16_t choice);
 // exchange layer has a file read: answers whether it was set and clears it.
 int AutoMacroSuppressTake();
 
-// The exchange sink record of the clipboard code: the recorded drawing
+// The exchange sink record of the drawing recorder: the recorded drawing
 // stream appends at bytes used and reads back from it.
 struct ExchangeSinkRecord {
   uint32_t used;
   uint32_t capacity;
   uint32_t clipboard;  // the clipboard code's own field
   uint8_t* data;
-  uint16_t block;      // the exchange block's handle
+  uint16_t block;      // the data-kind code of the open sub-block
 };
-// ExchangeBlockGrow: resizes the current exchange block to newSize bytes;
-// its data address, or null when the handle is not the current exchange
-// block or the block cannot grow.
-void* ExchangeBlockGrow(uint16_t block, uint32_t newSize);
+
+// ---------------------------------------------------------------- data kinds
+
+// The tagged parts of an exchange block: n << 11 for n = 1 to 16. Numbers
+// 1 to 6 are the program's own; 7 to 16 are handed to add-in formats.
+constexpr uint16_t kKindSourceRef = 0x0800;
+constexpr uint16_t kKindQueryData = 0x1000;
+constexpr uint16_t kKindWorksheet = 0x1800;
+constexpr uint16_t kKindOlderWorksheet = 0x2000;
+constexpr uint16_t kKindRangePicture = 0x2800;
+constexpr uint16_t kKindGraphPicture = 0x3000;
+constexpr int kDataKindShift = 11;
+constexpr int kDataKindCount = 16;
+
+inline int DataKindNumber(uint16_t code) { return code >> kDataKindShift; }
+inline uint16_t DataKindCode(int number) { return uint16_t(number << kDataKindShift); }
+// DataKindAlloc: the code of the lowest free number, 0 when all are taken.
+uint16_t DataKindAlloc();
+// DataKindRelease: gives a number back.
+void DataKindRelease(uint16_t code);
+// The 16-bit allocation mask, bit n-1 for number n (tests).
+uint16_t DataKindAllocMask();
+void DataKindMaskAdd(uint32_t* mask, uint16_t code);
+// DataKindMaskPop: the code of the lowest number in the mask, taken out; 0
+// when the mask is empty.
+uint16_t DataKindMaskPop(uint32_t* mask);
+// DataKindListToMask: the mask of a zero-terminated kinds list (null: 0).
+uint32_t DataKindListToMask(const uint16_t* kinds);
+
+// ---------------------------------------------------------------- registry
+
+enum ClipFormatFlags : uint16_t {
+  kClipDelayed = 1,       // offered without data, rendered on request
+  kClipAllocKind = 2,     // a data-kind code is allocated at registration
+  kClipPicture = 4,       // offered and accepted while objects are selected
+  kClipDdeLink = 8,       // usable as data of a DDE link (paste list)
+};
+enum ClipFormatRoute : uint16_t { kRouteBlock = 1, kRouteDirect = 2 };
+enum ClipFormatList : uint16_t { kCopyList = 0, kPasteList = 1 };
+
+// The standard clipboard formats the registry and copy name by number.
+constexpr uint16_t kCfText = 1, kCfBitmap = 2, kCfMetafilePict = 3, kCfDib = 8, kCfDisplayText = 129;
+
+// A copy-list routine renders (RenderContext), a paste-list routine
+// accepts (AcceptContext); 0 or a message number.
+using ClipFormatRoutine = int (*)(void* context, uint16_t format);
+
+struct ClipFormatReg {
+  ClipFormatReg* next;
+  uint16_t* kinds;        // zero-terminated data kinds (copy list), or null
+  char* name;
+  uint16_t priority;      // inserted behind every record of greater or equal priority
+  uint16_t format;        // Windows' number, fixed or registered by name
+  uint16_t description;   // message number of the description text
+  uint16_t list;          // ClipFormatList
+  uint16_t byName;
+  uint16_t flags;         // ClipFormatFlags
+  uint16_t route;         // ClipFormatRoute
+  ClipFormatRoutine routine;
+};
+
+// The numbers registered at start-up and kept for every exchange routine.
+struct ExchangeFormatNumbers {
+  uint16_t native;        // the program's private format (both anchors)
+  uint16_t link;          // the DDE link format (text 4054)
+  uint16_t ownerLink;
+  uint16_t objectLink;
+  uint16_t oleNative;     // "Native"
+};
+extern ExchangeFormatNumbers ExchangeFormats;
+
+// ClipFormatRegister (host service 344): null registers the program's own
+// names and reserves kinds 1-6; a record goes into its list by priority.
+// 0 or 9478.
+int ClipFormatRegister(ClipFormatReg* record);
+// ClipFormatUnregister (host 345): 0, or 9548 when the record is not listed.
+int ClipFormatUnregister(ClipFormatReg* record);
+// ClipFormatListHead (host 346): the anchor of list 0 or 1, else null.
+ClipFormatReg* ClipFormatListHead(int list);
+// ClipFormatsRegisterFixed: the program's fixed records, in table order.
+int ClipFormatsRegisterFixed();
+ClipFormatReg* ClipFormatFind(uint16_t format, int list);
+// ClipFormatByName: null stands for text 9984; 0 and the format, or 9548.
+int ClipFormatByName(const char* name, uint16_t* format, int list);
+void ClipFormatNameById(uint16_t format, const char** name, int list);
+int ClipFormatIsPicture(const char* name, uint16_t format);
+int ClipIsOwner();
+// ExchangeBlockHasKinds: 0 when the block holds every kind of the record
+// (or the record does not route through blocks), else 9218.
+int ExchangeBlockHasKinds(const ClipFormatReg* record, uint16_t handle);
+// ExchangeCacheHandle (host 347): the block the last copy left with the
+// clipboard, 0 none.
+uint16_t ExchangeCacheHandle();
+void ExchangeCacheSet(uint16_t handle);
+// ExchangeRegistryReset: the lists and kinds as before start-up (tests).
+void ExchangeRegistryReset();
+
+// The shell's start-up steps: the program's names (a start-up failure
+// when they cannot be registered), then the fixed records, and the list
+// positions the priority settings move records by.
+void ClipboardCallbacksInstall();
+void ClipboardFormatsRegister();
+int ClipboardFormatFind(int list, const char* name, int from);
+void ClipboardFormatMove(int list, int from, int to);
+
+// ---------------------------------------------------------------- exchange block
+
+// Sub-block header: code, 32-bit size, last flag; the data follows.
+constexpr uint32_t kSubBlockHeader = 8;
+
+// The writer (host services 615-617): one sub-block open at a time.
+void* ExchangeBlockBegin(uint16_t code, uint32_t size);
+// ExchangeBlockGrow: the open sub-block resized to size bytes; its data
+// address (which may move), or null for another code or no memory.
+void* ExchangeBlockGrow(uint16_t code, uint32_t size);
+// ExchangeBlockEnd: mode 0 drops the open sub-block, 1 keeps it; 0 or 9218.
+int ExchangeBlockEnd(uint16_t code, uint16_t mode);
+// ExchangeBlockFind (host 618): the data of the first sub-block of the code
+// in a locked block of `length` bytes, its size in *size; null when none.
+// Every size is checked against the bytes left.
+const uint8_t* ExchangeBlockFind(const void* block, uint32_t length, uint16_t code, uint32_t* size);
+// ExchangeWriterReset: clears the writer state (forgets, never frees).
+void ExchangeWriterReset();
+// ExchangeWriterHandle: the block being written (0 none).
+uint16_t ExchangeWriterHandle();
+
+// The output into a sub-block is the file layer's memory image
+// (FileMemImage, filehandle.h) with the sub-block's data-kind code here,
+// which the writer hands back to ExchangeBlockGrow.
+extern uint16_t ExchangeImageAllocMode;
+
+// ---------------------------------------------------------------- state and jobs
+
+// The exchange state shared with the file layer (its ExchangeFlags).
+enum ExchangeStateBits : uint16_t {
+  kXsProduction = 1,      // the file writer's output goes into the exchange block
+  kXsServer = 4,          // the OLE server's
+  kXsPasteRead = 8,       // the file reader takes pasted data
+  kXsPasteStore = 16,     // pasted cells are being stored
+  kXsMarkShown = 32,      // a copied range is shown marked
+};
+extern uint16_t ExchangeFlags;
+
+struct ExchangeJob;
+using ExchangeJobRoutine = int (*)(ExchangeJob* job);
+enum ExchangeJobKind : uint16_t { kJobClear = 0, kJobCopy = 2, kJobPaste = 3 };
+
+struct ExchangeJob {
+  ExchangeJob* next;
+  uint16_t kind;
+  char* texts[3];             // owned by the job, freed with it
+  // Kinds 0 and 2.
+  RangeDesc range;
+  RangeDesc* replacing;       // replaces range when not null (owned)
+  char* formatName;           // owned, freed once the job ran
+  uint16_t format;
+  uint16_t extra;
+  uint16_t clearFlags;
+  uint16_t options;
+  uint16_t selectionKind;
+  uint32_t kindMask;
+  uint16_t spare;
+  uint16_t copyMode;          // 1 copy, 2 cut
+};
+
+ExchangeJob* ExchangeJobNew();       // null when memory is short
+ExchangeJob* ExchangeJobHead();
+void ExchangeJobDrop(ExchangeJob* job);
+int ExchangeJobsEmpty();
+// ExchangeJobQueue: appends the job and asks for task 3.
+void ExchangeJobQueue(ExchangeJob* job);
+// ExchangeJobRoutineSet: the routine of a kind (the link layers set theirs).
+void ExchangeJobRoutineSet(uint16_t kind, ExchangeJobRoutine routine);
+// ExchangeJobsRun: scheduler task 3.
+uint16_t ExchangeJobsRun();
+void ExchangeJobsClear();
+
+// ClipRenderFormat: Windows asks the clipboard owner for a delayed format.
+void ClipRenderFormat(uint16_t format);
+// ExchangeReleaseFile: a file's conversation windows, links, OLE objects
+// and clipboard ownership are given up (-1: every file's).
+void ExchangeReleaseFile(int file);
+// ClipboardFreezeForFile: replaces what would still be rendered from the
+// file by text (or picture copies).
+void ClipboardFreezeForFile(int file);
+// ExchangeDocName: the file's name for other programs; 1 when it has none.
+int ExchangeDocName(int16_t file, char* out, int size, int nameForm, int stripExtension, int brackets);
+// ExchangeLinksWalk (host 674): no link conversations are kept here yet.
+using ExchangeLinkVisit = int (*)(void* user, uint16_t id, const char* name, void* conv, void* link);
+int ExchangeLinksWalk(int file, void* user, ExchangeLinkVisit routine);
+
+// ---------------------------------------------------------------- memory and rendering
+
+// The output side of a copy-list routine: one block held at a time.
+struct MemoryOps {
+  void* (*alloc)(MemoryOps* ops, uint32_t size);
+  void* (*realloc)(MemoryOps* ops, uint32_t size);
+  uint32_t (*size)(MemoryOps* ops);
+  void (*unlock)(MemoryOps* ops);
+  void (*free)(MemoryOps* ops);
+  uint16_t (*detach)(MemoryOps* ops);
+  uint16_t handle;
+  uint32_t held;
+  uint16_t extra;             // bytes added in front (4 for DDE data)
+};
+void MemoryOpsPlain(MemoryOps* ops);
+void MemoryOpsShared(MemoryOps* ops);
+
+struct RenderContext {
+  const RangeDesc* range;     // null when rendered later from the block alone
+  MemoryOps* memory;
+  const uint8_t* block;       // the locked exchange block, or null
+  uint32_t blockLength;
+  uint16_t produced;          // the routine's handle after detach
+};
+
+// ---------------------------------------------------------------- copy and cut
+
+enum ClipOptions : uint16_t { kOptToolsObject = 64, kOptDrawing = 128, kOptObjectAction = 1024 };
+enum ClearFlags : uint16_t {
+  kClearContents = 1, kClearFormats = 2, kClearObjectsInside = 4, kClearSelectedObjects = 8,
+  kClearQueryData = 16, kClearFrames = 256, kClearProtection = 512,
+};
+enum EditCommandsWord : uint16_t {
+  kEditCut = 1, kEditCopy = 2, kEditPaste = 4, kEditClearCmd = 8, kEditPasteLinkOther = 16,
+  kEditPasteLinkOwn = 32, kEditOwnRange = 64, kEditOwnQuery = 128, kEditOther = 256, kEditLayerAccepts = 512,
+};
+enum CopyMarkFlags : uint16_t {
+  kMarkCopy = 1, kMarkCut = 2, kMarkCutFirst = 4, kMarkWithFirst = 8, kMarkTrimmed = 16, kMarkOneFormat = 32,
+};
+enum SelectionKind : uint16_t { kSelRange = 0, kSelChart = 1, kSelObjects = 2, kSelQuery = 3 };
+
+#pragma pack(push, 1)
+struct ClipRequest {
+  uint16_t explicitRange;
+  uint16_t result;
+  uint16_t options;
+  uint16_t clearFlags;
+  uint16_t extra;
+  const char* formatName;
+  RangeDesc range;
+  uint16_t mode;              // 0 copy or cut, 1 paste, 2 drawing selection
+};
+#pragma pack(pop)
+
+struct NameItemData;
+struct RangeCalcWatch;
+struct CopyMark {
+  uint16_t copyMode;          // 1 copy, 2 cut, 0 none
+  NameItemData* item;         // the hidden name over the copied range
+  uint16_t rows, columns, sheets;
+  int16_t selectionKind;
+  int16_t file;
+  uint16_t flags;             // CopyMarkFlags
+  RangeCalcWatch* watch;
+  char objectName[25];
+};
+
+int ClipRequestQueue(ClipRequest* request);
+int ObjectCopyQueue(int explicitRange, const RangeDesc* range, const char* formatName, uint16_t clearFlags,
+                    uint16_t options, uint16_t extra);
+int ClearJobQueue(const RangeDesc* range, uint16_t clearFlags, uint16_t extra);
+int CopyJobRun(ExchangeJob* job);
+int ClearJobRun(ExchangeJob* job);
+int CopyToClipboard(const RangeDesc* range, uint16_t format, uint32_t kindMask, int singleFormat,
+                    uint16_t selectionKind, uint16_t copyMode);
+// ExchangeProduce: a new block with the kinds of the mask in *handle (also
+// on failure, for the caller to free); 0 or a message number.
+int ExchangeProduce(uint16_t pictureOptions, uint32_t kindMask, uint16_t* handle, const RangeDesc* range);
+// LinkFormatBuild: the link texts of a format into dest (512 bytes), or put
+// on the clipboard when dest is null.
+int LinkFormatBuild(RenderContext* context, uint16_t format, uint16_t selectionKind, uint16_t copyMode, char* dest,
+                    uint16_t* length);
+int ClipRenderNow(uint16_t format, uint16_t block, RenderContext* context);
+
+const char* CopyMarkName();   // character 25 and CBCOPY
+int CopyMarkSet(const RangeDesc* range, uint16_t copyMode, uint16_t selectionKind);
+// CopyMarkGet: the record; whether the copied range (or object) still stands.
+int CopyMarkGet(CopyMark** out);
+void CopyMarkClear(int file, int newKind);
+int CopyMarkIsOwnRange();
+void CopyMarkTouch(const RangeDesc* range);
+void CopyMarkReset();
+// CopyMarkRange: the range the mark's hidden name stands for now; 0, or
+// 9218 when the name is gone.
+int CopyMarkRange(RangeDesc* out);
+CopyMark* CopyMarkRecord();
+
+int RangeClearByFlags(const RangeDesc* range, uint16_t clearFlags);
+int ClearFlagsCheck(uint16_t clearFlags, const RangeDesc* range);
+void CopyRangeTrim(const RangeDesc* range, RangeDesc* out, int mode, int force);
+uint16_t EditCommandsAvailable(const RangeDesc* range = nullptr);
+int ClipPutText(const char* text, uint32_t length);
+int ClipGetText(char* buffer, uint32_t size);
 
 // What the menus read of the OLE server and the clipboard: whether a file
 // is the document the server serves (and whether it is an embedded one),
 // the server's link word, the two names kept with an embedded document
-// (which 1 or 2, at most 157 characters), the word of edit commands now
-// available, and whether the clipboard holds text.
+// (which 1 or 2, at most 157 characters), and whether the clipboard holds
+// text.
 int OleServerDocumentIs(int fileId);
 int OleEmbeddedDocumentIs(int fileId);
 void OleServerLinkRefresh();
 void OleServerLinkClear();
 int OleEmbeddedName(int fileId, int which, char* out, int size);
-uint16_t EditCommandsAvailable();
 int ClipboardHoldsText();
-// ExchangeReleaseFile: a file's conversation windows, links, OLE objects
-// and clipboard ownership are given up (-1: every file's).
-void ExchangeReleaseFile(int file);
 // Services of the mail, routing and embedded-document layer that the
 // worksheet context's commands call.
 struct DlgCommandArgs;
@@ -57,3 +347,27 @@ int FileIsEmbeddedDoc(int16_t file);
 // ClipMarkActive tests it, ClipMarkSet(0) clears it.
 int ClipMarkActive();
 void ClipMarkSet(int on);
+
+// ---------------------------------------------------------------- later formats
+
+// The text writer and parser, the RTF writer, the picture, worksheet-data
+// and graph renderers and acceptors, behind their names until they land.
+int ClipTextWrite(void* context, uint16_t format);
+int ClipTextParse(void* context, uint16_t format);
+int ClipRtfWrite(void* context, uint16_t format);
+int ClipPictureRender(void* context, uint16_t format);
+int ClipPictureAccept(void* context, uint16_t format);
+int ClipWorksheetRender(void* context, uint16_t format);
+int ClipWorksheetAccept(void* context, uint16_t format);
+int ClipOlderWorksheetAccept(void* context, uint16_t format);
+int ClipGraphRender(void* context, uint16_t format);
+int ClipGraphAccept(void* context, uint16_t format);
+// The drawing recorder's picture of a range (5) or of the selected chart
+// (6) into the open sub-block of 1,024 bytes (grown through
+// ExchangeBlockGrow); the bytes recorded in *length; 0 or a message number.
+int ExchangePictureRecord(uint16_t code, const RangeDesc* range, uint32_t* length);
+// The link layer: whether the range holds the first cell of a link's
+// destination.
+int LinkDestFirstCellIn(const RangeDesc* range);
+// The OLE server: whether a file is an embedded document.
+int OleServerReleaseFile(int file);

@@ -41,6 +41,12 @@ extern FileOpenState FileOpen;
 // The reopen flag: the file being opened is the current file itself, read
 // again in its place (the open-file list keeps its record).
 extern uint16_t FileReopenFlag;
+// FileOpenInProgress: 1 while a worksheet file is being opened (deferred
+// exchange work may run then although the command engine is busy).
+int FileOpenInProgress();
+// FileOpenedWithParameter: 1 when the file was opened with an open
+// parameter (it is not offered to other programs by name).
+int FileOpenedWithParameter(int16_t file);
 
 // FileOpenStep: mode 1 opens for reading (the current file may be read
 // again in its place); mode 0 probes and reads that do not replace the

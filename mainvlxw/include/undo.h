@@ -129,6 +129,10 @@ int UndoReplaying();
 // UndoState: 0 off, 1 idle, 2 recording, 3 a command began while the
 // previous command's entries are held. Host service 899.
 uint16_t UndoState();
+// UndoStateExchange: sets the state word directly (recording switched off
+// around work that must not be journalled, and back after it); answers the
+// state it replaced.
+uint16_t UndoStateExchange(uint16_t state);
 // UndoIsEnabled: 1 when the state is not 0. Host service 859.
 int UndoIsEnabled();
 // UndoRecording: 1 in states 2 and 3. Host service 245.

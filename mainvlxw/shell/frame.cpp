@@ -21,6 +21,7 @@
 #include "commands.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "exchange.h"
 #include "ifstart.h"
 #include "msgnum.h"
 #include "keyboard.h"
@@ -358,6 +359,9 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       break;
     case WM_COMMAND:
       FrameCommand(h, w, l);
+      return 0;
+    case WM_RENDERFORMAT:
+      ClipRenderFormat(static_cast<uint16_t>(w));
       return 0;
     case WM_CTLCOLOR:
       // While an entry is open the edit line's windows choose their colours.

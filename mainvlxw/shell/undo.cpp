@@ -456,6 +456,12 @@ int UndoReplaying() { return g_replaying; }
 
 uint16_t UndoState() { return g_state; }
 
+uint16_t UndoStateExchange(uint16_t state) {
+  const uint16_t old = g_state;
+  g_state = state;
+  return old;
+}
+
 int UndoIsEnabled() { return g_state != kUndoOff ? 1 : 0; }
 
 int UndoRecording() { return g_state == kUndoRecording || g_state == kUndoHeld ? 1 : 0; }

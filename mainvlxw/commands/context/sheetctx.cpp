@@ -179,6 +179,21 @@ int32_t ExitCommand() {
 // File > Print and Print Preview: the print settings sheet with its menu,
 // and the preview, until the print dialogs take their place.
 constexpr uint16_t kCmdFilePrint = 1821, kCmdFilePreview = 1822;
+// The Edit menu's Cut and Copy: the selection (or the cell pointer) goes to
+// the clipboard through a queued copy job; a cut clears contents and
+// formats once the copy is made.
+constexpr uint16_t kCmdEditCut = 1815, kCmdEditCopy = 1816;
+
+int32_t ClipboardCommand(uint16_t clearFlags) {
+  UndoSettle();
+  ClipRequest request{};
+  request.clearFlags = clearFlags;
+  if (!SelectionFirstRange(&request.range)) {
+    const CellAddr p = CellPointerAddress();
+    MakeRangeDesc(&request.range, p, p);
+  }
+  return SetAsError(ClipRequestQueue(&request));
+}
 constexpr LayerCommand kLayerCommands[] = {{1672, 300, 1}, {1673, 300, 0}, {1674, 301, 1}, {1675, 301, 0},
                                            {1676, 302, 0}, {1677, 304, 1}, {1678, 305, 1}, {1682, 304, 0},
                                            {1683, 305, 0}};
@@ -243,6 +258,8 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     // The print menu and the job answer how they ended (printed, to a file,
     // nothing to show) and show their own messages: no error is left.
     case kCmdFilePrint: PrintSheetRequest(1, 0); *result = 0; return true;
+    case kCmdEditCut: *result = ClipboardCommand(kClearContents | kClearFormats); return true;
+    case kCmdEditCopy: *result = ClipboardCommand(0); return true;
     case kCmdFilePreview: PrintCommandGo(kJobPreview); *result = 0; return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;

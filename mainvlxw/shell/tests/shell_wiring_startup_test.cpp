@@ -51,8 +51,11 @@ void StartWired() {
 TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   StartWired();
   // The empty routine the shell leaves in the slots of missing subsystems.
-  const TaskRoutine empty = RoutineOf(kTaskLinks);
+  const TaskRoutine empty = RoutineOf(kTaskDbRefresh);
   ASSERT_NE(empty, nullptr);
+#if VLX_WIRED_VLX_EXCHANGE
+  EXPECT_NE(RoutineOf(kTaskLinks), empty);
+#endif
   EXPECT_NE(RoutineOf(kTaskTidyNow), empty);
   EXPECT_NE(RoutineOf(kTaskTidySliced), empty);
   EXPECT_NE(RoutineOf(kTaskTidyNow), RoutineOf(kTaskTidySliced));

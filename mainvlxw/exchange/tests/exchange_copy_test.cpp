@@ -1,0 +1,281 @@
+// Copy and cut in the started program: the job, the formats it offers, the
+// copy mark and its watch, trimming, clearing and the edit commands.
+#include <win/dialogs.h>
+#include <win/kernel.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "cellwrite.h"
+#include "exchange_fixture.h"
+
+namespace {
+
+int g_textCalls = 0;
+std::vector<std::string> g_vw3Blocks;
+
+// A text writer that records its calls and renders a fixed text.
+int recordingText(void* context, uint16_t) {
+  auto* c = static_cast<RenderContext*>(context);
+  ++g_textCalls;
+  void* p = c->memory->alloc(c->memory, 6);
+  if (p == nullptr) return 9218;
+  std::memcpy(p, "hello", 6);
+  c->produced = c->memory->detach(c->memory);
+  return 0;
+}
+
+// A worksheet-data renderer that keeps the worksheet sub-block it is given.
+int recordingVw3(void* context, uint16_t) {
+  auto* c = static_cast<RenderContext*>(context);
+  uint32_t size = 0;
+  const uint8_t* d = ExchangeBlockFind(c->block, c->blockLength, kKindWorksheet, &size);
+  g_vw3Blocks.push_back(d ? std::string(reinterpret_cast<const char*>(d), size) : std::string());
+  return 0;
+}
+
+class Copy : public ExchangeProgram {
+ protected:
+  void SetUp() override {
+    ExchangeProgram::SetUp();
+    g_textCalls = 0;
+    g_vw3Blocks.clear();
+    text_ = ClipFormatFind(kCfText, kCopyList);
+    ASSERT_NE(text_, nullptr);
+    savedText_ = text_->routine;
+    text_->routine = recordingText;
+  }
+  void TearDown() override {
+    text_->routine = savedText_;
+    ExchangeProgram::TearDown();
+  }
+  // Queues a copy (or a cut with clear flags) of the range and runs it.
+  int CopyRange(const RangeDesc& r, uint16_t clearFlags = 0, const char* format = nullptr) {
+    ClipRequest q{};
+    q.explicitRange = 1;
+    q.clearFlags = clearFlags;
+    q.formatName = format;
+    q.range = r;
+    const int e = ClipRequestQueue(&q);
+    RunJobs();
+    return e;
+  }
+  uint16_t MarkFlags() { return CopyMarkRecord()->flags; }
+  ClipFormatReg* text_ = nullptr;
+  ClipFormatRoutine savedText_ = nullptr;
+};
+
+bool has(const std::vector<unsigned>& v, unsigned f) { return std::find(v.begin(), v.end(), f) != v.end(); }
+
+TEST_F(Copy, RequestOnlyQueuesTheJobRunsTheCopy) {
+  PutLabel(Cell(0, 0), "a");
+  ClipRequest q{};
+  q.explicitRange = 1;
+  q.range = Range(Cell(0, 0), Cell(1, 1));
+  ASSERT_EQ(ClipRequestQueue(&q), 0);
+  EXPECT_FALSE(ExchangeJobsEmpty());
+  EXPECT_FALSE(IsClipboardFormatAvailable(ExchangeFormats.native));
+  RunJobs();
+  EXPECT_TRUE(ExchangeJobsEmpty());
+  EXPECT_TRUE(IsClipboardFormatAvailable(ExchangeFormats.native));
+  EXPECT_TRUE(ClipIsOwner());
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
+  EXPECT_TRUE(ClipMarkActive());
+  EXPECT_EQ(g_textCalls, 1);  // text is rendered at once
+}
+
+TEST_F(Copy, WholeColumnCopyTakesTheRowsInUse) {
+  for (unsigned r = 0; r < 20; ++r) PutLabel(Cell(0, r), "x");
+  PutLabel(Cell(3, 4), "elsewhere");
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(0, 8191))), 0);
+  RangeDesc copied{};
+  ASSERT_EQ(CopyMarkRange(&copied), 0);
+  EXPECT_EQ(copied.start, Cell(0, 0));
+  EXPECT_EQ(copied.end, Cell(0, 19));
+  EXPECT_TRUE(MarkFlags() & kMarkTrimmed);
+  EXPECT_EQ(CopyMarkRecord()->rows, 20);
+  // The source reference of the kept block names the trimmed corners.
+  const uint16_t block = ExchangeCacheHandle();
+  ASSERT_NE(block, 0);
+  const auto* p = static_cast<const uint8_t*>(GlobalLock(block));
+  uint32_t size = 0;
+  const uint8_t* ref = ExchangeBlockFind(p, GlobalSize(block), kKindSourceRef, &size);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_GE(size, 9u);
+  CellAddr s, e;
+  std::memcpy(&s, ref, 4);
+  std::memcpy(&e, ref + 4, 4);
+  EXPECT_EQ(s, Cell(0, 0));
+  EXPECT_EQ(e, Cell(0, 19));
+  EXPECT_EQ(ref[size - 1], 0);
+  GlobalUnlock(block);
+  // A range that is not whole rows or columns is copied as given.
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(2, 40))), 0);
+  ASSERT_EQ(CopyMarkRange(&copied), 0);
+  EXPECT_EQ(copied.end, Cell(2, 40));
+  EXPECT_FALSE(MarkFlags() & kMarkTrimmed);
+}
+
+TEST_F(Copy, AChangeInsideTheCopiedRangeDropsTheMark) {
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
+  Recalc();
+  ASSERT_TRUE(MarkFlags() & kMarkCopy);
+  PutLabel(Cell(5, 5), "outside");
+  Recalc();
+  EXPECT_TRUE(MarkFlags() & kMarkCopy);
+  EXPECT_TRUE(CopyMarkIsOwnRange());
+  PutLabel(Cell(1, 1), "inside");
+  Recalc();
+  EXPECT_FALSE(MarkFlags() & (kMarkCopy | kMarkCut));
+  EXPECT_FALSE(CopyMarkIsOwnRange());
+}
+
+TEST_F(Copy, ACutClearsItsRangeAndItsMarkSurvivesTheClearing) {
+  PutLabel(Cell(0, 0), "a");
+  PutLabel(Cell(1, 1), "b");
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1)), kClearContents), 0);
+  EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);
+  EXPECT_EQ(CellContentClass(Cell(1, 1)), 0);
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
+  Recalc();
+  EXPECT_TRUE(MarkFlags() & kMarkCut);
+  // A cut is not a copy of the program's own range to link to.
+  EXPECT_FALSE(CopyMarkIsOwnRange());
+  for (int i = 0; i < 2; ++i) {
+    PutLabel(Cell(0, 0), "again");
+    Recalc();
+  }
+  EXPECT_FALSE(MarkFlags() & (kMarkCopy | kMarkCut));
+}
+
+TEST_F(Copy, AnUntitledFileOffersNoLinkFormatsAndItsDisplayTextSaysUntitled) {
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
+  const auto formats = ClipFormats();
+  EXPECT_TRUE(has(formats, ExchangeFormats.native));
+  EXPECT_TRUE(has(formats, kCfText));
+  EXPECT_TRUE(has(formats, kCfDisplayText));
+  for (unsigned f : {unsigned(ExchangeFormats.link), unsigned(ExchangeFormats.objectLink),
+                     unsigned(ExchangeFormats.ownerLink), unsigned(ExchangeFormats.oleNative)})
+    EXPECT_FALSE(has(formats, f)) << f;
+  // Pictures are offered for later rendering; the graph only for a chart.
+  EXPECT_TRUE(has(formats, kCfBitmap));
+  uint16_t graph = 0;
+  ASSERT_EQ(ClipFormatByName("TarsoVLXGraph", &graph, kCopyList), 0);
+  EXPECT_FALSE(has(formats, graph));
+  const std::string display = ClipData(kCfDisplayText);
+  EXPECT_EQ(display.rfind("Velox Untitled", 0), 0u) << display;
+  EXPECT_NE(display.find("A1"), std::string::npos) << display;
+}
+
+TEST_F(Copy, ACopyByTheNameTextRendersOnlyTextAndLeavesNoMark) {
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(0, 0)), 0, "Text"), 0);
+  EXPECT_EQ(g_textCalls, 1);
+  auto formats = ClipFormats();
+  std::sort(formats.begin(), formats.end());
+  EXPECT_EQ(formats, (std::vector<unsigned>{kCfText, kCfDisplayText}));
+  EXPECT_EQ(ClipData(kCfText).substr(0, 5), "hello");
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
+  EXPECT_EQ(ExchangeCacheHandle(), 0);
+  EXPECT_FALSE(ClipMarkActive());
+  // An unknown name is refused at once.
+  ClipRequest q{};
+  q.explicitRange = 1;
+  q.formatName = "RTF";
+  q.range = Range(Cell(0, 0), Cell(0, 0));
+  EXPECT_EQ(ClipRequestQueue(&q), 9548);
+}
+
+TEST_F(Copy, ClosingTheSourceFileFreezesTheClipboardToItsText) {
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
+  ASSERT_GT(ClipFormats().size(), 2u);
+  ExchangeReleaseFile(0);
+  EXPECT_EQ(ClipFormats(), (std::vector<unsigned>{kCfText}));
+  EXPECT_EQ(ClipData(kCfText).substr(0, 5), "hello");
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
+  EXPECT_EQ(ExchangeCacheHandle(), 0);
+}
+
+TEST_F(Copy, ADelayedFormatIsRenderedFromTheKeptBlock) {
+  PutLabel(Cell(0, 0), "cell");
+  uint16_t vw3 = 0;
+  ASSERT_EQ(ClipFormatByName("Vw3", &vw3, kCopyList), 0);
+  ClipFormatReg* r = ClipFormatFind(vw3, kCopyList);
+  const ClipFormatRoutine saved = r->routine;
+  r->routine = recordingVw3;
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
+  ASSERT_TRUE(g_vw3Blocks.empty());  // offered, not rendered
+  ClipData(vw3);
+  r->routine = saved;
+  ASSERT_EQ(g_vw3Blocks.size(), 1u);
+  // The worksheet data is a worksheet file of the current kind: its first
+  // record is the header (type 0) naming kind 4096.
+  const std::string& data = g_vw3Blocks[0];
+  ASSERT_GE(data.size(), 6u);
+  uint16_t type, kind;
+  std::memcpy(&type, data.data(), 2);
+  std::memcpy(&kind, data.data() + 4, 2);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(kind, 4096);
+}
+
+TEST_F(Copy, EditCommandsFollowTheClipboard) {
+  PutLabel(Cell(0, 0), "a");
+  ClipPutText(nullptr, 0);
+  uint16_t word = EditCommandsAvailable();
+  EXPECT_TRUE(word & kEditCopy);
+  EXPECT_TRUE(word & kEditCut);
+  EXPECT_TRUE(word & kEditClearCmd);
+  EXPECT_FALSE(word & kEditPaste);
+  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
+  word = EditCommandsAvailable();
+  EXPECT_TRUE(word & kEditPaste);
+  EXPECT_TRUE(word & kEditOwnRange);
+  EXPECT_TRUE(word & kEditPasteLinkOwn);
+  // Plain text put by the edit line drops the mark.
+  ASSERT_EQ(ClipPutText("typed", 5), 1);
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
+  word = EditCommandsAvailable();
+  EXPECT_TRUE(word & kEditPaste);
+  EXPECT_FALSE(word & kEditPasteLinkOwn);
+}
+
+TEST_F(Copy, PlainTextInAndOut) {
+  struct Case {
+    const char* put;
+    uint32_t length;
+    uint32_t size;
+    int got;
+    const char* expect;
+  } cases[] = {
+      {"hello world", 11, 64, 1, "hello world"},
+      {"hello world", 5, 64, 1, "hello"},
+      {"hello world", 11, 6, 1, "hello"},  // cut to the buffer, with its NUL
+      {"", 0, 64, 0, ""},                  // empties the clipboard: no text
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClipPutText(c.put, c.length), 1);
+    char buffer[64] = "unchanged";
+    EXPECT_EQ(ClipGetText(buffer, c.size), c.got) << c.put;
+    if (c.got) EXPECT_STREQ(buffer, c.expect);
+  }
+  EXPECT_EQ(ClipGetText(nullptr, 10), 0);
+}
+
+TEST_F(Copy, ClearingByFlagsAndItsChecks) {
+  PutLabel(Cell(0, 0), "a");
+  PutLabel(Cell(0, 1), "b");
+  const RangeDesc r = Range(Cell(0, 0), Cell(0, 0));
+  EXPECT_EQ(ClearFlagsCheck(kClearContents | kClearFormats, &r), 0);
+  ASSERT_EQ(ClearJobQueue(&r, kClearContents, 0), 0);
+  EXPECT_EQ(CellContentClass(Cell(0, 0)), 1);  // queued, not yet run
+  RunJobs();
+  EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);
+  EXPECT_EQ(CellContentClass(Cell(0, 1)), 1);
+  EXPECT_EQ(RangeClearByFlags(&r, kClearFormats), 0);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "exchange_fixture.h"
+
+#include <win/dialogs.h>
+#include <win/kernel.h>
+
+#include <cstring>
+
+#include "cellwrite.h"
+#include "filehandle.h"
+#include "openfile.h"
+#include "recalc.h"
+#include "shell.h"
+#include "shell_fixture.h"
+
+void WiringInstall();
+
+void ExchangeProgramStart(const std::string& ini) {
+  WiringInstall();
+  ShellTestPrepare(ini);
+  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
+  ASSERT_EQ(StartupStage, kStageComplete);
+  if (!FileIdExists(0)) {
+    FileOpenDesc d;
+    std::memset(&d, 0, sizeof d);
+    FileHandleSetClosed(&d.reserveHandle);
+    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  }
+  ASSERT_TRUE(FileIdExists(0));
+}
+
+void ExchangeProgramEnd() {
+  ExchangeJobsClear();
+  CopyMarkReset();
+  ShutdownByStage();
+}
+
+std::vector<std::string> ListNames(int list) {
+  std::vector<std::string> names;
+  for (ClipFormatReg* r = ClipFormatListHead(list); r; r = r->next)
+    names.push_back(r == ClipFormatListHead(list) ? "native" : r->name);
+  return names;
+}
+
+CellAddr Cell(unsigned column, unsigned row, unsigned sheet) { return MakeCellAddr(column, sheet, row); }
+
+RangeDesc Range(CellAddr start, CellAddr end) {
+  RangeDesc r;
+  MakeRangeDesc(&r, start, end);
+  return r;
+}
+
+void PutLabel(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\''), 0); }
+
+void RunJobs() {
+  for (int i = 0; i < 8 && !ExchangeJobsEmpty(); ++i) ExchangeJobsRun();
+}
+
+void Recalc() { RecalcNow(1); }
+
+std::vector<unsigned> ClipFormats() {
+  std::vector<unsigned> out;
+  if (!OpenClipboard(Frame.frame)) return out;
+  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) out.push_back(f);
+  CloseClipboard();
+  return out;
+}
+
+std::string ClipData(unsigned format) {
+  std::string out;
+  if (!OpenClipboard(Frame.frame)) return out;
+  HANDLE h = GetClipboardData(format);
+  if (h) {
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    if (p) out.assign(p, GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}

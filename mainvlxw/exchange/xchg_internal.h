@@ -1,0 +1,55 @@
+// What the exchange layer's files share among themselves.
+#pragma once
+
+#include <cstdint>
+
+#include "exchange.h"
+
+constexpr uint16_t kXmsgNoMemory = 9218;
+constexpr uint16_t kXmsgProtected = 9284;
+constexpr uint16_t kXmsgSealed = 9361;
+constexpr uint16_t kXmsgFormatRefused = 9478;
+constexpr uint16_t kXmsgCutLinkDest = 9479;
+constexpr uint16_t kXmsgObjectCopy = 9546;
+constexpr uint16_t kXmsgUnknownFormat = 9548;
+constexpr uint16_t kXmsgClipboardBusy = 9550;
+
+constexpr uint16_t kEventCopy = 664;
+constexpr uint16_t kEventKind = 688;
+constexpr uint16_t kEventKindsDone = 689;
+constexpr uint16_t kEventObjectCopied = 761;
+
+constexpr uint16_t kUndoKindCopyMark = 96;
+
+// A start-up failure of the registration (shown as the shell shows one).
+void XchgStartupFailure(int message);
+// The task, the undo replay and the frame's request installed at start-up.
+void XchgStartupInstall();
+
+// The clipboard, always opened with the frame window as its owner.
+bool XchgClipOpen();
+void XchgClipClose();
+bool XchgClipOpenEmpty();
+// XchgClipPut: the block under the format (the clipboard then owns it).
+bool XchgClipPut(uint16_t format, uint16_t handle);
+uint16_t XchgFrameWindow();
+
+// Undo recording off for a scope, and back as it was.
+class UndoSuspended {
+ public:
+  UndoSuspended();
+  ~UndoSuspended();
+  UndoSuspended(const UndoSuspended&) = delete;
+  UndoSuspended& operator=(const UndoSuspended&) = delete;
+
+ private:
+  uint16_t saved_;
+};
+
+// The producers of the program's own kinds (the open sub-block through
+// the writer), 0 or a message number.
+int ProduceSourceRef(const RangeDesc* range);
+int ProduceWorksheet(uint16_t code, const RangeDesc* range);
+
+// Whether the range is a plain range descriptor.
+inline bool RangeIsPlain(const RangeDesc* r) { return r != nullptr && r->type == kRangeDescType; }

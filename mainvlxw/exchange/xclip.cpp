@@ -1,0 +1,313 @@
+// The clipboard as the exchange layer uses it: opened always with the frame
+// window as owner and always closed again, the output blocks handed to
+// format routines, delayed rendering, plain text in and out, the release
+// of a closed file's exchange state, and the start-up step.
+#include <win/dialogs.h>
+#include <win/kernel.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "error.h"
+#include "exchange.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "ritext.h"
+#include "settings.h"
+#include "shell.h"
+#include "undo.h"
+#include "xchg_internal.h"
+
+namespace {
+
+constexpr uint16_t kTextUntitled = 3387;
+uint16_t g_cache = 0;
+bool g_open = false;
+
+HGLOBAL newBlock(DWORD size, UINT flags) {
+  return GlobalAlloc(GMEM_MOVEABLE | flags, size ? size : 1);
+}
+
+// ---------------------------------------------------------------- memory ops
+
+void* opsAlloc(MemoryOps* ops, uint32_t size) {
+  if (ops->handle != 0 || size > GLOBAL_MAX_BLOCK - ops->extra) return nullptr;
+  HGLOBAL h = newBlock(size + ops->extra, ops->extra ? GMEM_DDESHARE : 0);
+  if (!h) return nullptr;
+  auto* p = static_cast<uint8_t*>(GlobalLock(h));
+  if (!p) {
+    GlobalFree(h);
+    return nullptr;
+  }
+  ops->handle = h;
+  ops->held = size + ops->extra;
+  return p + ops->extra;
+}
+
+void* opsRealloc(MemoryOps* ops, uint32_t size) {
+  if (ops->handle == 0) return nullptr;
+  GlobalUnlock(ops->handle);
+  HGLOBAL h = size <= GLOBAL_MAX_BLOCK - ops->extra
+                  ? GlobalReAlloc(ops->handle, size + ops->extra, GMEM_MOVEABLE | (ops->extra ? GMEM_DDESHARE : 0))
+                  : 0;
+  if (!h) {
+    GlobalFree(ops->handle);
+    ops->handle = 0;
+    ops->held = 0;
+    return nullptr;
+  }
+  ops->handle = h;
+  ops->held = size + ops->extra;
+  auto* p = static_cast<uint8_t*>(GlobalLock(h));
+  return p ? p + ops->extra : nullptr;
+}
+
+uint32_t opsSize(MemoryOps* ops) { return ops->handle ? ops->held : 0; }
+
+void opsUnlock(MemoryOps* ops) {
+  if (ops->handle) GlobalUnlock(ops->handle);
+}
+
+void opsFree(MemoryOps* ops) {
+  if (ops->handle) GlobalFree(ops->handle);
+  ops->handle = 0;
+  ops->held = 0;
+}
+
+uint16_t opsDetach(MemoryOps* ops) {
+  const uint16_t h = ops->handle;
+  if (h) GlobalUnlock(h);
+  ops->handle = 0;
+  ops->held = 0;
+  return h;
+}
+
+void opsFill(MemoryOps* ops, uint16_t extra) {
+  *ops = MemoryOps{opsAlloc, opsRealloc, opsSize, opsUnlock, opsFree, opsDetach, 0, 0, extra};
+}
+
+// A copy of a global block's bytes in a new movable block.
+HGLOBAL copyBlock(HANDLE source) {
+  const DWORD n = GlobalSize(source);
+  const void* p = GlobalLock(source);
+  if (!p) return 0;
+  HGLOBAL h = newBlock(n, 0);
+  void* q = h ? GlobalLock(h) : nullptr;
+  if (q) {
+    std::memcpy(q, p, n);
+    GlobalUnlock(h);
+  } else if (h) {
+    GlobalFree(h);
+    h = 0;
+  }
+  GlobalUnlock(source);
+  return h;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- wrappers
+
+uint16_t XchgFrameWindow() { return Frame.frame; }
+
+bool XchgClipOpen() {
+  if (g_open) return false;
+  g_open = OpenClipboard(Frame.frame) != 0;
+  return g_open;
+}
+
+void XchgClipClose() {
+  if (g_open) CloseClipboard();
+  g_open = false;
+}
+
+bool XchgClipOpenEmpty() {
+  if (!XchgClipOpen()) return false;
+  if (!EmptyClipboard()) {
+    XchgClipClose();
+    return false;
+  }
+  return true;
+}
+
+bool XchgClipPut(uint16_t format, uint16_t handle) { return SetClipboardData(format, handle) != 0 || handle == 0; }
+
+void MemoryOpsPlain(MemoryOps* ops) { opsFill(ops, 0); }
+void MemoryOpsShared(MemoryOps* ops) { opsFill(ops, 4); }
+
+UndoSuspended::UndoSuspended() : saved_(UndoStateExchange(kUndoOff)) {}
+UndoSuspended::~UndoSuspended() { UndoStateExchange(saved_); }
+
+uint16_t ExchangeCacheHandle() { return g_cache; }
+void ExchangeCacheSet(uint16_t handle) { g_cache = handle; }
+
+int ClipIsOwner() {
+  const HWND owner = GetClipboardOwner();
+  return owner != 0 && owner == Frame.frame ? 1 : 0;
+}
+
+int ClipboardHoldsText() { return IsClipboardFormatAvailable(kCfText) ? 1 : 0; }
+
+int ClipMarkActive() { return (ExchangeFlags & kXsMarkShown) ? 1 : 0; }
+
+void ClipMarkSet(int on) {
+  if (on) ExchangeFlags = uint16_t(ExchangeFlags | kXsMarkShown);
+  else ExchangeFlags = uint16_t(ExchangeFlags & ~kXsMarkShown);
+}
+
+// ---------------------------------------------------------------- delayed rendering
+
+void ClipRenderFormat(uint16_t format) {
+  if (format == ExchangeFormats.oleNative && format != 0) return;  // the OLE server's
+  ClipFormatReg* record = ClipFormatFind(format, kCopyList);
+  if (record == nullptr || record->routine == nullptr) return;
+  uint16_t block = ExchangeCacheHandle();
+  if (block == 0) return;
+  uint16_t fresh = 0;
+  if (ExchangeBlockHasKinds(record, block) != 0) {
+    CopyMark* mark = nullptr;
+    if (!CopyMarkGet(&mark) || mark->item == nullptr) return;
+    RangeDesc range;
+    if (CopyMarkRange(&range) != 0) return;
+    const int e = ExchangeProduce(0, DataKindListToMask(record->kinds), &fresh, &range);
+    if (e != 0 || ExchangeBlockHasKinds(record, fresh) != 0) {
+      if (fresh) GlobalFree(fresh);
+      return;
+    }
+    block = fresh;
+  }
+  auto* p = static_cast<const uint8_t*>(GlobalLock(block));
+  if (p) {
+    MemoryOps ops;
+    MemoryOpsPlain(&ops);
+    RenderContext c{nullptr, &ops, p, static_cast<uint32_t>(GlobalSize(block)), 0};
+    if (record->routine(&c, format) == 0 && c.produced) {
+      if (!SetClipboardData(format, c.produced)) GlobalFree(c.produced);
+    }
+    ops.free(&ops);
+    GlobalUnlock(block);
+  }
+  if (fresh) GlobalFree(fresh);
+}
+
+// ---------------------------------------------------------------- plain text
+
+int ClipPutText(const char* text, uint32_t length) {
+  if (text == nullptr || length == 0 || text[0] == 0) {
+    if (!XchgClipOpenEmpty()) return 0;
+    XchgClipClose();
+    return 1;
+  }
+  if (length >= GLOBAL_MAX_BLOCK) return 0;
+  if (!XchgClipOpenEmpty()) return 0;
+  HGLOBAL h = newBlock(length + 1, 0);
+  auto* p = h ? static_cast<char*>(GlobalLock(h)) : nullptr;
+  if (!p) {
+    if (h) GlobalFree(h);
+    XchgClipClose();
+    return 0;
+  }
+  std::memcpy(p, text, length);
+  p[length] = 0;
+  GlobalUnlock(h);
+  if (!SetClipboardData(kCfText, h)) {
+    GlobalFree(h);
+    XchgClipClose();
+    return 0;
+  }
+  XchgClipClose();
+  CopyMarkClear(CopyMarkRecord()->file, -1);
+  return 1;
+}
+
+int ClipGetText(char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  if (!XchgClipOpen()) return 0;
+  int result = 0;
+  HANDLE h = GetClipboardData(kCfText);
+  const char* p = h ? static_cast<const char*>(GlobalLock(h)) : nullptr;
+  if (p) {
+    const uint32_t have = GlobalSize(h);
+    uint32_t n = 0;
+    while (n < have && n + 1 < size && p[n]) ++n;
+    std::memcpy(buffer, p, n);
+    buffer[n] = 0;
+    GlobalUnlock(h);
+    result = 1;
+  }
+  XchgClipClose();
+  return result;
+}
+
+// ---------------------------------------------------------------- file release
+
+void ClipboardFreezeForFile(int file) {
+  if (!ClipIsOwner() || CountClipboardFormats() == 0 || ExchangeFormats.native == 0 ||
+      !IsClipboardFormatAvailable(ExchangeFormats.native))
+    return;
+  CopyMark* mark = CopyMarkRecord();
+  if (file != -1 && mark->file != file) return;
+  if (!XchgClipOpen()) return;
+  if (IsClipboardFormatAvailable(kCfText)) {
+    HANDLE text = GetClipboardData(kCfText);
+    HGLOBAL copy = text ? copyBlock(text) : 0;
+    if (copy && EmptyClipboard()) {
+      if (!SetClipboardData(kCfText, copy)) GlobalFree(copy);
+    } else if (copy) {
+      GlobalFree(copy);
+    }
+  } else {
+    // Pictures are copied by the picture layer; without it nothing is kept.
+    EmptyClipboard();
+  }
+  ExchangeCacheSet(0);
+  XchgClipClose();
+}
+
+void ExchangeReleaseFile(int file) {
+  OleServerReleaseFile(file);
+  ClipboardFreezeForFile(file);
+  CopyMark* mark = CopyMarkRecord();
+  CopyMarkClear(file == -1 ? mark->file : file, -1);
+}
+
+int ExchangeLinksWalk(int, void*, ExchangeLinkVisit) { return 0; }
+
+// ---------------------------------------------------------------- document name
+
+int ExchangeDocName(int16_t file, char* out, int size, int nameForm, int stripExtension, int brackets) {
+  if (out == nullptr || size <= 0) return 1;
+  out[0] = 0;
+  if (OleEmbeddedDocumentIs(file)) {
+    char title[160] = "";
+    OleEmbeddedName(file, 1, title, sizeof title);
+    const int room = brackets ? size - 5 : size - 1;
+    std::string text = brackets ? "<<" : "";
+    text.append(title, std::min<size_t>(std::strlen(title), room > 0 ? size_t(room) : 0));
+    if (brackets) text += ">>";
+    std::strncpy(out, text.c_str(), size_t(size) - 1);
+    out[size - 1] = 0;
+    return 0;
+  }
+  char name[160] = "";
+  FileNameText(file, nameForm, brackets, name, 158);
+  if (name[0] == 0 || StrCompareNoCase(name, "<<>>") == 0) {
+    if (brackets) std::strncpy(out, name, size_t(size) - 1);
+    else MessageText(kTextUntitled, out, size);
+    out[size - 1] = 0;
+    return 1;
+  }
+  if (stripExtension) {
+    if (char* dot = std::strchr(name, '.')) {
+      *dot = 0;
+      if (brackets) std::strcat(name, ">>");
+    }
+  }
+  TextMbcsToAnsi(name, out, uint16_t(size));
+  return 0;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void XchgStartupFailure(int message) { SetError(int16_t(message)); }

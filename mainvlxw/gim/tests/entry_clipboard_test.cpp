@@ -1,0 +1,69 @@
+// Edit > Copy and Ctrl+X in the started program, driven by keys alone: the
+// menu item and the accelerator go through the worksheet context's command
+// table to the clipboard command, whose job the scheduler runs once the
+// command engine is ready again.
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <string>
+
+#include "exchange.h"
+#include "program_keys.h"
+#include "view_fixture.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+void EditMenu(BYTE item) {
+  UserInjectKey(VK_MENU, TRUE);
+  Press('E');
+  UserInjectKey(VK_MENU, FALSE);
+  Press(item);
+}
+
+TEST(EntryClipboard, CopiedThroughTheEditMenuAndCutWithCtrlX) {
+  ViewProgramStart();
+  ViewTestFile();
+  Settle();
+  ASSERT_NE(ActiveSheet(), HWND(0));
+  SetActiveWindow(Frame.frame);
+  SetFocus(ActiveSheet());
+  Type("21");
+  Press(VK_RETURN);
+  Settle();
+  ASSERT_EQ(Contents(MakeCellAddr(0, 0, 0)), "21");
+  {
+    SCOPED_TRACE("Edit > Copy puts the cell on the clipboard and marks it");
+    EditMenu('C');
+    Settle();
+    EXPECT_TRUE(ExchangeJobsEmpty());
+    EXPECT_TRUE(ClipIsOwner());
+    EXPECT_TRUE(IsClipboardFormatAvailable(ExchangeFormats.native));
+    EXPECT_TRUE(IsClipboardFormatAvailable(kCfDisplayText));
+    EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
+    EXPECT_TRUE(CopyMarkIsOwnRange());
+    EXPECT_TRUE(EditCommandsAvailable() & kEditOwnRange);
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "21");
+  }
+  {
+    SCOPED_TRACE("Ctrl+X cuts: the cell is cleared once it is on the clipboard");
+    UserInjectKey(VK_CONTROL, TRUE);
+    Press('X');
+    UserInjectKey(VK_CONTROL, FALSE);
+    Settle();
+    EXPECT_TRUE(ExchangeJobsEmpty());
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
+    EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
+    EXPECT_TRUE(IsClipboardFormatAvailable(ExchangeFormats.native));
+  }
+  ViewProgramEnd();
+}
+
+}  // namespace
