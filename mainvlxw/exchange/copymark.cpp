@@ -59,8 +59,8 @@ int CopyMarkRange(RangeDesc* out) {
   if (!nameStands()) return kXmsgNoMemory;
   NameItemData* item = nullptr;
   RangeNameFind(kMarkName, g_mark.file, &item);
-  if (item == nullptr || item->record == nullptr) return kXmsgNoMemory;
-  ArgRangeDesc(out, item->record);
+  if (item == nullptr) return kXmsgNoMemory;
+  ArgRangeDesc(out, item);
   return out->type == kRangeDescType ? 0 : kXmsgNoMemory;
 }
 
@@ -81,7 +81,7 @@ int CopyMarkSet(const RangeDesc* range, uint16_t copyMode, uint16_t selectionKin
       }
       g_mark.item = item;
       dropWatch();
-      g_mark.watch = RangeWatchAdd(item->record, watchChanged, 0, 0);
+      g_mark.watch = RangeWatchAdd(item, watchChanged, 0, 0);
     }
     if (g_mark.watch == nullptr) {
       CopyMarkClear(g_mark.file, -1);

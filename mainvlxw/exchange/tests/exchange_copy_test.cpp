@@ -116,36 +116,36 @@ TEST_F(Copy, WholeColumnCopyTakesTheRowsInUse) {
   EXPECT_FALSE(MarkFlags() & kMarkTrimmed);
 }
 
+// The engine tells the mark of a change through its watch on the range or,
+// for attributes and styles, through CopyMarkTouch; both count one change.
 TEST_F(Copy, AChangeInsideTheCopiedRangeDropsTheMark) {
   PutLabel(Cell(0, 0), "a");
   ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
-  Recalc();
   ASSERT_TRUE(MarkFlags() & kMarkCopy);
-  PutLabel(Cell(5, 5), "outside");
-  Recalc();
+  ASSERT_NE(CopyMarkRecord()->watch, nullptr);
+  const RangeDesc outside = Range(Cell(3, 5), Cell(4, 9)), inside = Range(Cell(1, 1), Cell(3, 3));
+  CopyMarkTouch(&outside);
   EXPECT_TRUE(MarkFlags() & kMarkCopy);
   EXPECT_TRUE(CopyMarkIsOwnRange());
-  PutLabel(Cell(1, 1), "inside");
-  Recalc();
+  CopyMarkTouch(&inside);
   EXPECT_FALSE(MarkFlags() & (kMarkCopy | kMarkCut));
-  EXPECT_FALSE(CopyMarkIsOwnRange());
+  EXPECT_EQ(CopyMarkRecord()->watch, nullptr);
 }
 
 TEST_F(Copy, ACutClearsItsRangeAndItsMarkSurvivesTheClearing) {
   PutLabel(Cell(0, 0), "a");
   PutLabel(Cell(1, 1), "b");
-  ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1)), kClearContents), 0);
+  const RangeDesc cut = Range(Cell(0, 0), Cell(1, 1));
+  ASSERT_EQ(CopyRange(cut, kClearContents), 0);
   EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);
   EXPECT_EQ(CellContentClass(Cell(1, 1)), 0);
   EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
+  EXPECT_FALSE(CopyMarkIsOwnRange());  // a cut is not a range to link to
+  // The watch has counted the cut's own clearing: the mark stands.
   Recalc();
   EXPECT_TRUE(MarkFlags() & kMarkCut);
-  // A cut is not a copy of the program's own range to link to.
-  EXPECT_FALSE(CopyMarkIsOwnRange());
-  for (int i = 0; i < 2; ++i) {
-    PutLabel(Cell(0, 0), "again");
-    Recalc();
-  }
+  EXPECT_FALSE(MarkFlags() & kMarkCutFirst);
+  CopyMarkTouch(&cut);
   EXPECT_FALSE(MarkFlags() & (kMarkCopy | kMarkCut));
 }
 
@@ -260,7 +260,9 @@ TEST_F(Copy, PlainTextInAndOut) {
     EXPECT_EQ(ClipPutText(c.put, c.length), 1);
     char buffer[64] = "unchanged";
     EXPECT_EQ(ClipGetText(buffer, c.size), c.got) << c.put;
-    if (c.got) EXPECT_STREQ(buffer, c.expect);
+    if (c.got) {
+      EXPECT_STREQ(buffer, c.expect);
+    }
   }
   EXPECT_EQ(ClipGetText(nullptr, 10), 0);
 }

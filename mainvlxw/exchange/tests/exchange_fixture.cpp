@@ -52,10 +52,17 @@ RangeDesc Range(CellAddr start, CellAddr end) {
 void PutLabel(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\''), 0); }
 
 void RunJobs() {
+  YieldLoop(0, 1);
   for (int i = 0; i < 8 && !ExchangeJobsEmpty(); ++i) ExchangeJobsRun();
 }
 
-void Recalc() { RecalcNow(1); }
+void Recalc() {
+  RecalcNow(1);
+  // The watches' routines run from the recalculation's own task.
+  for (int i = 0; i < 20 && YieldLoop(0, 1) != 0; ++i) {
+  }
+  YieldLoop(0, 1);
+}
 
 std::vector<unsigned> ClipFormats() {
   std::vector<unsigned> out;

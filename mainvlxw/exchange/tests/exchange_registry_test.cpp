@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "command.h"
 #include "exchange_fixture.h"
+#include "shell.h"
 
 namespace {
 
@@ -105,7 +107,9 @@ TEST_F(Registry, TenAddinKindsThenTheEleventhIsRefusedUntilOneIsGivenBack) {
   ASSERT_EQ(ClipFormatRegister(&formats[10]->reg), 0);
   EXPECT_EQ(formats[10]->kinds[0], DataKindCode(10));
   for (int i = 0; i <= 10; ++i)
-    if (i != 3) EXPECT_EQ(ClipFormatUnregister(&formats[i]->reg), 0);
+    if (i != 3) {
+      EXPECT_EQ(ClipFormatUnregister(&formats[i]->reg), 0);
+    }
   EXPECT_EQ(DataKindAllocMask(), 0x3F);
 }
 
@@ -124,7 +128,9 @@ TEST_F(Registry, FormatsByName) {
   for (const Case& c : cases) {
     uint16_t format = 0;
     EXPECT_EQ(ClipFormatByName(c.name, &format, c.list), c.result) << (c.name ? c.name : "null");
-    if (c.result == 0) EXPECT_EQ(format, c.format) << (c.name ? c.name : "null");
+    if (c.result == 0) {
+      EXPECT_EQ(format, c.format) << (c.name ? c.name : "null");
+    }
   }
   uint16_t rtf = 0;
   ASSERT_EQ(ClipFormatByName("rich text format", &rtf, kCopyList), 0);
@@ -242,6 +248,9 @@ TEST_F(Registry, AFailingJobStopsTheRunAndTheNextRunTakesTheNextJob) {
   constexpr uint16_t kTestKind = 14;
   ExchangeJobRoutineSet(kTestKind, countingJob);
   g_ran.clear();
+  // The command engine comes to its ready mode once the program has run.
+  YieldLoop(0, 1);
+  ASSERT_TRUE(ModeIsReady());
   for (uint16_t n : {1, 2, 3}) {
     ExchangeJob* j = ExchangeJobNew();
     ASSERT_NE(j, nullptr);

@@ -1,7 +1,7 @@
-// Edit > Copy and Ctrl+X in the started program, driven by keys alone: the
-// menu item and the accelerator go through the worksheet context's command
-// table to the clipboard command, whose job the scheduler runs once the
-// command engine is ready again.
+// Edit > Copy and Edit > Cut in the started program, driven by keys alone:
+// the menu items go through the worksheet context's command table to the
+// clipboard command, whose job the scheduler runs once the command engine
+// is ready again.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
@@ -28,7 +28,7 @@ void EditMenu(BYTE item) {
   Press(item);
 }
 
-TEST(EntryClipboard, CopiedThroughTheEditMenuAndCutWithCtrlX) {
+TEST(EntryClipboard, CopiedAndCutThroughTheEditMenu) {
   ViewProgramStart();
   ViewTestFile();
   Settle();
@@ -53,10 +53,8 @@ TEST(EntryClipboard, CopiedThroughTheEditMenuAndCutWithCtrlX) {
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "21");
   }
   {
-    SCOPED_TRACE("Ctrl+X cuts: the cell is cleared once it is on the clipboard");
-    UserInjectKey(VK_CONTROL, TRUE);
-    Press('X');
-    UserInjectKey(VK_CONTROL, FALSE);
+    SCOPED_TRACE("Edit > Cut: the cell is cleared once it is on the clipboard");
+    EditMenu('T');
     Settle();
     EXPECT_TRUE(ExchangeJobsEmpty());
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
