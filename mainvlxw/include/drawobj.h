@@ -2,6 +2,7 @@
 // use them: drawn objects, group records and a sheet's lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct NamedDisplayObject;
@@ -44,6 +45,17 @@ struct DrawObjectPlacement {
 };
 static_assert(sizeof(DrawObjectPlacement) == 20);
 
+// The object's transform as it is made: a 2 x 2 matrix of 16.16 values
+// (1, 0, 0, 1), a translation pair, a further value and the transform
+// class (0; a low byte above 2 or a high byte of 6 marks a rotation).
+struct DrawObjectTransform {
+  int32_t matrix[4];
+  int32_t translate[2];
+  int32_t extra;
+  uint16_t transformClass;
+};
+static_assert(sizeof(DrawObjectTransform) == 30);
+
 struct DrawObject {
   DrawObject* next;
   DrawObjectPlacement placement;
@@ -61,6 +73,13 @@ struct DrawObject {
   int16_t objectBox[4];
 };
 
+static_assert(offsetof(DrawObject, placement) == sizeof(void*));
+static_assert(offsetof(DrawObject, box) == sizeof(void*) + 20);
+static_assert(offsetof(DrawObject, kind) == sizeof(void*) + 34);
+static_assert(offsetof(DrawObject, attrs) == sizeof(void*) + 39);
+static_assert(offsetof(DrawObject, transform) == sizeof(void*) + 47);
+static_assert(sizeof(DrawObject) == sizeof(void*) + 85);
+
 // The tails of the kinds the list operations read.
 struct DrawGroupTail {
   uint16_t groupId;
@@ -76,6 +95,7 @@ struct DrawGroupRec {
   uint16_t useCount;
   DrawObject* members;
 };
+static_assert(sizeof(DrawGroupRec) == 2 * sizeof(void*) + 4);
 
 // The fields of a sheet's display record that the drawing layer uses.
 struct SheetDisplayRec {
