@@ -49,10 +49,6 @@ void Put16(uint16_t v) {
   Put8(uint8_t(v));
   Put8(uint8_t(v >> 8));
 }
-void Put32(uint32_t v) {
-  Put16(uint16_t(v));
-  Put16(uint16_t(v >> 16));
-}
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Get32(const uint8_t* p) { return uint32_t(Get16(p)) | (uint32_t(Get16(p + 2)) << 16); }
 

@@ -339,6 +339,7 @@ TEST_F(ChartDriver, ElementHookDropsOrWrapsTheTitle) {
     g_hookAnswer = answer;
     HookDispatcherSet(HookOnTitle);
     ASSERT_EQ(HookBitsOr(kEventChartElement, 2), 1);
+    request_.output = &output_;   // a finished run forgets it
     g_actions["Title"] = [] {
       uint8_t* at = ChartElementBegin(244, kChartKindText);
       EXPECT_NE(at, nullptr);
@@ -487,7 +488,7 @@ TEST(ChartSeries, PointColoursAndHatches) {
   EXPECT_FALSE(SeriesPointExploded(&v));
 }
 
-TEST(ChartSeries, OrderSortPutsTheLongerAreaSeriesFirst) {
+TEST(ChartSeries, OrderSortPutsSecondAxisAreasBehind) {
   ChartEngineState& e = ChartEngine();
   ChartEngineWork& w = *ChartEngineWorkRecord();
   w = ChartEngineWork{};
@@ -502,9 +503,22 @@ TEST(ChartSeries, OrderSortPutsTheLongerAreaSeriesFirst) {
   e.style[1] = e.style[3] = kSeriesStyleArea;
   w.pointCount[1] = 2;
   w.pointCount[3] = 8;
+  // On one axis the pairs end in letter order again.
+  SeriesOrderSort();
+  EXPECT_EQ(e.order[1], 1);
+  EXPECT_EQ(e.order[3], 3);
+  // An area series of the second axis goes behind one of the first.
+  e.axis[3] = 2;
   SeriesOrderSort();
   EXPECT_EQ(e.order[1], 3);
   EXPECT_EQ(e.order[3], 1);
+  // Only area series are moved.
+  e.style[1] = 0;
+  e.order[1] = 1;
+  e.order[3] = 3;
+  SeriesOrderSort();
+  EXPECT_EQ(e.order[1], 1);
+  EXPECT_EQ(e.order[3], 3);
   EXPECT_EQ(e.order[0], 0);
   EXPECT_EQ(e.order[2], 2);
   w = ChartEngineWork{};
