@@ -46,5 +46,5 @@ int16_t AnchorYOfPixels(int pixels);
 void DrawObjectPlaceOnRange(const RangeBounds* range, DrawObject* object, int margin);
 void ObjectCellRange(RangeBounds* out, const DrawObject* object);
 bool ObjectColumnsHidden(const DrawObject* object);
-bool DrawObjectVisible(const DrawObject* object);
+// DrawObjectVisible (drawobj.h): 1 when the object is to be drawn.
 int DrawObjectPlacementModeSet(DrawObject* object, int value);

@@ -148,8 +148,8 @@ bool ObjectColumnsHidden(const DrawObject* o) {
   return true;
 }
 
-bool DrawObjectVisible(const DrawObject* o) {
-  if (o == nullptr) return false;
+int DrawObjectVisible(const DrawObject* o) {
+  if (o == nullptr) return 0;
   const DrawObjectPlacement& p = o->placement;
   if (p.mode & kPlacePending) return !ObjectColumnsHidden(o);
   int a, b;
@@ -162,7 +162,7 @@ bool DrawObjectVisible(const DrawObject* o) {
     a = AnchorOutcode({r.startRow, r.startColumn, 0, 0});
     b = AnchorOutcode({r.endRow, r.endColumn, 0, 0});
   }
-  if (a & b) return false;
+  if (a & b) return 0;
   return !ObjectColumnsHidden(o);
 }
 

@@ -115,7 +115,7 @@ TEST_F(ObjectPlace, VisibilityByOutcodesAndHiddenColumns) {
   };
   for (const auto& c : cases) {
     Place(c.c0, c.r0, c.c1, c.r1);
-    EXPECT_EQ(DrawObjectVisible(&chart_), c.visible) << int(c.c0) << "," << c.r0;
+    EXPECT_EQ(DrawObjectVisible(&chart_) != 0, c.visible) << int(c.c0) << "," << c.r0;
   }
   EXPECT_EQ(AnchorOutcode({0, 0, 0, 0}), kOutAbove | kOutLeft);
   EXPECT_EQ(AnchorOutcode({30, 9, 0, 0}), kOutBelow | kOutRight);
@@ -123,13 +123,13 @@ TEST_F(ObjectPlace, VisibilityByOutcodesAndHiddenColumns) {
 
 TEST_F(ObjectPlace, HiddenColumnsHideTheObject) {
   Place(3, 3, 4, 4);
-  EXPECT_TRUE(DrawObjectVisible(&chart_));
+  EXPECT_EQ(DrawObjectVisible(&chart_), 1);
   widths_[3] = widths_[4] = 0;
   WorkWidthsLoad(widths_);
   EXPECT_TRUE(ObjectColumnsHidden(&chart_));
-  EXPECT_FALSE(DrawObjectVisible(&chart_));
+  EXPECT_EQ(DrawObjectVisible(&chart_), 0);
   chart_.placement.mode |= kPlacePending;
-  EXPECT_FALSE(DrawObjectVisible(&chart_));
+  EXPECT_EQ(DrawObjectVisible(&chart_), 0);
 }
 
 TEST_F(ObjectPlace, PlacementModeByValue) {
