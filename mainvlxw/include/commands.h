@@ -95,6 +95,9 @@ int MessageShow(uint16_t message, int stopFlag);
 // macro's error branch, 0 when it was shown on the message line.
 int MessageRoute(const char* extra, uint16_t message, int stopFlag);
 void MessageLineShow(uint16_t message, int stopFlag, const char* extra);
+// EngineReadyWithPrompt: the command engine at its ready state after a
+// message is shown, the prompt state (its command stack) as it is.
+void EngineReadyWithPrompt();
 void MessageTextCompose(uint16_t message, int size, char* buffer, const char* extra);
 // MessageAcknowledgeKey: the key handler while a message waits; the key it
 // hands on, 0 when the key is consumed.

@@ -37,6 +37,12 @@ int FormatRequestThree(uint16_t a, uint16_t b, uint16_t c);
 // another request with a record (kind 4).
 int FormatRequestRecord(const void* record);
 int FormatRequestOther(const void* record);
+// FormatSideFileSave: the format data of a worksheet being saved (the
+// current save's file and sheets), into its container's format value when
+// the worksheet keeps its formats there, else into its side file (`name`,
+// or the worksheet's own side-file name for null); 0, 9610 when it cannot
+// be written, -1 for a kind that holds one sheet only.
+int FormatSideFileSave(const char* name);
 // FormatDisplayDataWrite: the display data of the working sheets into the
 // format side file being saved; 0 or a message.
 int FormatDisplayDataWrite(int first, int count);

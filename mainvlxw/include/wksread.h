@@ -79,6 +79,10 @@ struct WksReadState {
   char soughtName[16];
   CellAddr foundStart, foundEnd;
   uint16_t found;
+  // A failure of a read that its open could not return because the file is
+  // in the session by then (the close after a described open's read); the
+  // file commands end with it. 0 for none.
+  uint16_t pendingFailure;
 };
 extern WksReadState WksRead;
 extern WksHeaderInfo WksHeaderLast;

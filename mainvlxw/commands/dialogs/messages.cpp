@@ -186,6 +186,15 @@ void MessageLineShow(uint16_t message, int stopFlag, const char* extra) {
   const uint16_t topic = HelpTopicOfMessage(message);
   if (topic != 0) HelpContextSet(topic);
   MessageSlotSet(s.textCopy, 0, message, 0);
+  EngineReadyWithPrompt();
+}
+
+void EngineReadyWithPrompt() {
+  // The engine waits at its ready key map for the key that acknowledges the
+  // message; its command stack stays, and with it the prompt that was being
+  // answered, which the key after the acknowledgement reaches again.
+  const uint16_t ready = CmdNamed(kNodeReadyKeys);
+  if (ready != 0 && EngineCurrentNode() != ready) EngineNodeSet(ready);
 }
 
 uint32_t MessageAcknowledgeKey(uint32_t) {

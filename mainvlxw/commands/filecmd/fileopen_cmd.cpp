@@ -91,6 +91,9 @@ int FileLoadDirect(const char* password, const char* name, uint16_t variant, uin
   if (variant == 0) r = FileOpenDescribedBefore(name, password);
   else if (variant == 2) r = FileRetrieveDescribed(name, password);
   else r = FileOpenDescribedAfter(name, password);
+  // The file came in, but its read left a failure behind: the command ends
+  // with it, unrecorded.
+  if (r == 0 && WksRead.pendingFailure != 0) return WksRead.pendingFailure;
   if (r == 0) RangeTextBaseSet();
   return r;
 }

@@ -103,10 +103,19 @@ bool SavesSilently(const char* name) {
   return !FileNameIsUntitled(name);
 }
 
+// Set when a save routine showed its failure (the shown failure answers
+// 0): the command is then not recorded as a save that was made.
+bool g_saveFailureShown = false;
+
+int SaveFail(int n, uint16_t mode, const char* name) {
+  if (n != 0 && !Quiet(mode) && n != 2 && n != -1) g_saveFailureShown = true;
+  return FileCommandFail(n, mode, name, -28);
+}
+
 int FileWorksheetSave(uint16_t choice, const char* name, const char* password, uint16_t passwordFlag, uint16_t mode) {
   (void)passwordFlag;
   char target[kFileNameBytes];
-  if (!FileNameCopy(target, name)) return FileCommandFail(Quiet(mode) ? kMsgNoMemoryFile : -1, mode, name, -28);
+  if (!FileNameCopy(target, name)) return SaveFail(Quiet(mode) ? kMsgNoMemoryFile : -1, mode, name);
   if (mode != kFileCmdAfterDialog) {
     Upper(target);
     char windows[kFileNameBytes];
@@ -119,9 +128,10 @@ int FileWorksheetSave(uint16_t choice, const char* name, const char* password, u
       choice = 1;
     } else {
       choice = 2;
-      if (r != 0) return FileCommandFail(r, mode, target, -28);
+      if (r != 0) return SaveFail(r, mode, target);
     }
   }
+  WksRead.pendingFailure = 0;
   int r;
   if (choice == 1) {
     const int c = FileCheckNameForOpen(target);
@@ -134,7 +144,14 @@ int FileWorksheetSave(uint16_t choice, const char* name, const char* password, u
   } else {
     r = FileSaveDescribed(target, password != nullptr ? password : "");
   }
-  return FileCommandFail(r, mode, target, -28);
+  if (r == 0 && WksRead.pendingFailure != 0) {
+    // A failure the reading left behind is the command's, reported as the
+    // save's own internal error where failures are shown.
+    if (Quiet(mode)) return WksRead.pendingFailure;
+    SetError(-28);
+    return -28;
+  }
+  return SaveFail(r, mode, target);
 }
 
 int FileTranslatorSave(uint16_t choice, const char* name, const char* password, uint16_t passwordFlag, uint16_t type,
@@ -142,7 +159,7 @@ int FileTranslatorSave(uint16_t choice, const char* name, const char* password, 
   int (*save)() = choice == 0 ? FileSaveBackup : choice == 1 ? FileSaveReplace : FileSave;
   FileIoStateReset();
   char target[kFileNameBytes];
-  if (!FileNameCopy(target, name)) return FileCommandFail(kMsgNoMemoryFile, mode, name, -28);
+  if (!FileNameCopy(target, name)) return SaveFail(kMsgNoMemoryFile, mode, name);
   const int c = FileCheckNameForOpen(target);
   if (c == 0) {
     save = FileSave;
@@ -150,21 +167,21 @@ int FileTranslatorSave(uint16_t choice, const char* name, const char* password, 
     char own[kFileNameBytes];
     if (mode != kFileCmdAfterDialog && CurrentName(own) && SameName(own, target)) FileGetPasswordState(CurrentFile());
   } else {
-    return FileCommandFail(c, mode, target, -28);
+    return SaveFail(c, mode, target);
   }
   char plain[kFileNameBytes];
   std::memcpy(plain, target, sizeof plain);
   const bool suffixed = passwordFlag == 1 ? Append(target, kTextPasswordKeyword)
                                           : (FileGetPasswordState(CurrentFile()) != 0 ? Append(target, kTextReserveKeyword)
                                                                                       : true);
-  if (!suffixed) return FileCommandFail(9333, mode, name, -28);
+  if (!suffixed) return SaveFail(9333, mode, name);
   int r = FileSaveKindSet(target, type);
   if (r == 0) r = SaveTargetSet(plain);
   if (r == 0) {
     if (passwordFlag != 0 && password != nullptr) PasswordSet(password);
     r = save();
   }
-  return FileCommandFail(r, mode, name, -28);
+  return SaveFail(r, mode, name);
 }
 
 void SetControlText(DlgCommandArgs* args, int n, const char* text) {
@@ -247,12 +264,17 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
     FileSetCommandWord(CurrentFile(), 0);
   }
   const char* pw = typedPassword[0] != 0 ? typedPassword : nullptr;
+  g_saveFailureShown = false;
   int r;
   if (fileType == kTypeTextByPrint) r = FileSaveTextByPrint(reservation, target, pw, passwordFlag, mode, range);
   else if (fileType == kTypeTable || fileType == kTypeTableToo) r = FileDatabaseExport(reservation, target, mode, range, fileType);
-  else if (fileType == kTypeWorksheetSave) r = FileWorksheetSave(reservation, target, pw, passwordFlag, mode);
+  else if (fileType == kTypeWorksheetSave) {
+    r = FileWorksheetSave(reservation, target, pw, passwordFlag, mode);
+    if (WksRead.pendingFailure != 0) return r;
+  }
   else r = FileTranslatorSave(reservation, target, pw, passwordFlag, fileType, mode);
   if (mode == kFileCmdQuiet && FileNameIsUntitled(target)) return r;
+  if (g_saveFailureShown) return r;
   if (r == 0 || r == kMsgSavedNoDocInfo) {
     char text[kFileNameBytes];
     FileNameForRecord(0, text, target);
@@ -313,12 +335,12 @@ int FileSaveTextByPrint(uint16_t reservation, const char* name, const char* pass
 int FileDatabaseExport(uint16_t reservation, const char* name, uint16_t mode, const char* range, uint16_t fileType) {
   if (Quiet(mode) && reservation == 0) reservation = 1;
   char target[kFileNameBytes];
-  if (!FileNameCopy(target, name)) return Quiet(mode) ? kMsgNoParse : FileCommandFail(kMsgNoParse, mode, name, -28);
+  if (!FileNameCopy(target, name)) return Quiet(mode) ? kMsgNoParse : SaveFail(kMsgNoParse, mode, name);
   Upper(target);
   char dir[kFileNameBytes] = "";
   DirGetDefault(dir);
   PathObj path;
-  if (PathSetParts(&path, target, dir, nullptr) != 0) return Quiet(mode) ? kMsgNoParse : FileCommandFail(kMsgNoParse, mode, target, -28);
+  if (PathSetParts(&path, target, dir, nullptr) != 0) return Quiet(mode) ? kMsgNoParse : SaveFail(kMsgNoParse, mode, target);
   FileNameCopy(target, path.text);
   const bool noRange = range == nullptr || range[0] == 0;
   int r = 0;
@@ -332,7 +354,7 @@ int FileDatabaseExport(uint16_t reservation, const char* name, uint16_t mode, co
     if (r == 0) FileSetChanged(CurrentFile(), 0);
   }
   if (r == 0 || Quiet(mode) || r == 3 || r == kMsgExportRefused) return r;
-  return FileCommandFail(r, mode, target, -28);
+  return SaveFail(r, mode, target);
 }
 
 int FileExtractCommand(const char* name, uint16_t passwordFlag, const char* password, uint16_t valuesFlag,

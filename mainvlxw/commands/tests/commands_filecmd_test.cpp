@@ -16,12 +16,15 @@
 #include <win/dos.h>
 
 #include "arith.h"
+#include "bento.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "commands.h"
 #include "commands_fakes.h"
 #include "error.h"
+#include "events.h"
 #include "filedlg.h"
+#include "filesave.h"
 #include "fscall.h"
 #include "namedict.h"
 #include "nameitem.h"
@@ -31,6 +34,7 @@
 #include "ritext.h"
 #include "valstack.h"
 #include "workdir.h"
+#include "wksread.h"
 
 namespace {
 
@@ -87,6 +91,10 @@ class FileCommands : public ::testing::Test {
       NameItemUndoInit();
       CellWritersInit();
       once = true;
+    }
+    // The described saves write their container through the session.
+    if (!BentoSessionHandle) {
+      ASSERT_EQ(BentoSessionStart(), 1);
     }
     CellStoreClearAll();
     CellStoreInit();
@@ -207,6 +215,7 @@ TEST_F(FileCommands, ASaveOfANamedFileThatExistsAsksNothing) {
 
 TEST_F(FileCommands, RecordedSaveExtractAndClose) {
   const std::string name = dir_ + "SAVED.VW3";
+  NameCurrent("SAVED.VW3");
   EXPECT_EQ(FileSaveAsCommand(name.c_str(), 1, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
   ASSERT_EQ(Fakes.recorded.size(), 1u);
   EXPECT_EQ(Fakes.recorded[0], "{<3892> \"" + name + "\";\"#7406\";;\"#7396\"}");
@@ -251,10 +260,18 @@ TEST_F(FileCommands, TheFileMenusCommandsRunTheFileCommands) {
   EXPECT_EQ(FileCount(), 1);
   EXPECT_NE(currentName(), name);
 
+  // A new file comes in a window of its own (the started program's test of
+  // the File menu shows it). Here there is no frame to make it in: the New
+  // fails with the window layer's message set as the error, and nothing of
+  // the file is left, on disk or in the session.
   const int before = FileCount();
-  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1811, 0), 0) << ErrorRecord()->message;
-  EXPECT_EQ(FileCount(), before + 1);
-  EXPECT_NE(currentName().find("FILE0001"), std::string::npos) << currentName();
+  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1811, 0), kErrorInRecord);
+  EXPECT_EQ(ErrorRecord()->message, 9498);
+  ClearError();
+  EXPECT_EQ(FileCount(), before);
+  EXPECT_EQ(currentName().find("FILE0001"), std::string::npos) << currentName();
+  EXPECT_EQ(std::system(("ls '" + host_ + "' | grep -q '^FILE0001'").c_str()) == 0, false)
+      << "the new file's name was left on disk";
 
   // Save of an untitled file asks for a name; a dialog that fails is set as
   // the error, not lost.
@@ -263,6 +280,65 @@ TEST_F(FileCommands, TheFileMenusCommandsRunTheFileCommands) {
   EXPECT_EQ(SheetContextHandler(nullptr, 1, 1813, 0), kErrorInRecord);
   EXPECT_EQ(ErrorRecord()->message, 9410);
   ClearError();
+}
+
+namespace {
+
+// A watcher that takes the described open (704) and the save (384) over
+// and leaves a failure of the reading behind, as a read whose close failed
+// once its file was in does.
+int LeavesAReadFailure(EventRecord* r) {
+  if (r->block->phase != 0) return r->block->value;
+  if (r->block->event != 704 && r->block->event != kEventFileSave) return 0;
+  WksRead.pendingFailure = 9349;
+  return 1;
+}
+
+struct HookGuard {
+  HookGuard() {
+    HookDispatcherSet(LeavesAReadFailure);
+    HookBitsOr(704, 2);
+    HookBitsOr(kEventFileSave, 2);
+  }
+  ~HookGuard() { HookDispatcherSet(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(FileCommands, AFailureTheReadingLeftBehindEndsTheCommandUnrecorded) {
+  WriteFile("DOC.VW4", "on disk");
+  const std::string doc = dir_ + "DOC.VW4";
+  HookGuard hook;
+  // The described open (kind 1, as a dialog hands it on): shown, and not
+  // recorded.
+  EXPECT_EQ(FileOpenCommand(doc.c_str(), nullptr, 0, 1, 9, 1, kFileCmdAfterDialog), 0);
+  ASSERT_EQ(Fakes.shown.size(), 1u);
+  char message[512];
+  MessageText(9349, message, sizeof message);
+  EXPECT_NE(Fakes.shown[0].find(message), std::string::npos) << Fakes.shown[0];
+  EXPECT_TRUE(Fakes.recorded.empty());
+  // The worksheet save over the file itself: the save's internal error
+  // where failures are shown, nothing recorded.
+  NameCurrent("OUT.VW3");
+  const std::string out = dir_ + "OUT.VW3";
+  EXPECT_EQ(FileSaveAsCommand(out.c_str(), 1, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), -28);
+  EXPECT_EQ(ErrorNewest(), -28);
+  ClearError();
+  EXPECT_TRUE(Fakes.recorded.empty());
+  // Without it the same save is recorded.
+  HookDispatcherSet(nullptr);
+  EXPECT_EQ(FileSaveAsCommand(out.c_str(), 1, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  EXPECT_EQ(Fakes.recorded.size(), 1u) << (Fakes.shown.size() > 1 ? Fakes.shown[1] : "");
+}
+
+TEST_F(FileCommands, ASaveThatFailedIsShownAndNotRecorded) {
+  // An untitled file saved as a described copy has no name of its own to
+  // keep the copy's reservation under: the failure is shown (which answers
+  // 0) and no save is recorded.
+  const std::string out = dir_ + "COPY.VW3";
+  EXPECT_EQ(FileSaveAsCommand(out.c_str(), 1, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  EXPECT_EQ(Fakes.shown.size(), 1u);
+  EXPECT_TRUE(Fakes.recorded.empty());
 }
 
 TEST_F(FileCommands, ExtractOntoAnExistingFileWithChoiceTwoFails) {

@@ -10,6 +10,8 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "macro.h"
+#include "cmdstack.h"
+#include "command.h"
 #include "commands.h"
 #include "commands_fakes.h"
 #include "ritext.h"
@@ -112,6 +114,24 @@ TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
   EXPECT_EQ(MacroErrors.keyHandler(13), 0u);
   EXPECT_EQ(MacroErrors.lastMessage, 0);
   EXPECT_EQ(MacroErrors.keyHandler, nullptr);
+}
+
+TEST_F(Messages, AShownMessageLeavesTheEngineReadyWithItsPromptKept) {
+  ASSERT_EQ(CmdTreeLoad(CmdTreeBuiltIn()), 0);
+  ASSERT_EQ(EngineReset(), 0);
+  ASSERT_FALSE(ModeIsReady());
+  const uint16_t root = CmdNamed(kNodeReadyRoot);
+  const int levels = CmdStackCount();
+  ASSERT_GT(levels, 0);
+  MessageLineShow(9238, 0, nullptr);
+  EXPECT_TRUE(ModeIsReady());
+  // Nothing was popped: what the prompts collected is still there.
+  EXPECT_EQ(CmdStackCount(), levels);
+  // Message 3 and an empty message show nothing and leave the engine alone.
+  EngineNodeSet(root);
+  MessageLineShow(3, 0, nullptr);
+  MessageLineShow(0, 0, nullptr);
+  EXPECT_EQ(EngineCurrentNode(), root);
 }
 
 TEST_F(Messages, TheMacroSuffixNeedsItsRoom) {

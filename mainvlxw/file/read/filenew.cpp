@@ -76,21 +76,39 @@ int FileNewCreate(int placement) {
   WinLayerLocalTime(&now);
   desc.diskDate[0] = uint16_t(now.year - 1900), desc.diskDate[1] = now.month, desc.diskDate[2] = now.day;
   desc.diskTime[0] = now.hour, desc.diskTime[1] = now.minute, desc.diskTime[2] = now.second;
-  if (int e = FileRecordCreate(&desc, placement)) {
+  // Nothing of a file that could not be made stays: not its file on disk,
+  // its reservation, its record, its sheet nor a window.
+  auto giveUp = [&h](int e) {
     FileHandleCloseReserve(&h);
     FileDelete(&CurrentFilePath);
     return e;
+  };
+  void* view = nullptr;
+  if (int e = FileSheetViewAlloc(&view)) return giveUp(e);
+  if (int e = FileRecordCreate(&desc, placement)) {
+    FileSheetViewFree(view);
+    return giveUp(e);
   }
   int16_t id = -1;
   PathObj probe;
   PathCopy(&probe, &CurrentFilePath);
   FileFindByPath(&probe, &id);
   if (int e = FileSheetsInsertStores(FileFirstSheet(id), 1, id, placement == kPlaceAfter ? 1 : -1)) {
+    FileSheetViewFree(view);
     SheetRunRemove(FileFirstSheet(id), 1);
     FileRecordRemove(id, 0);
-    FileHandleCloseReserve(&h);
-    FileDelete(&CurrentFilePath);
-    return e;
+    return giveUp(e);
+  }
+  // The new file is shown in a window of its own, as an opened one is.
+  FileOpenNewId = id;
+  if (int e = FileOpenAddSheets(1, placement, view)) {
+    const int first = FileFirstSheet(id);
+    FileSheetsRemove(id, unsigned(first), 1, 0);
+    SheetsAttrDelete(unsigned(first), 1);
+    SheetRunRemove(first, 1);
+    FileRecordRemove(id, 0);
+    FileOpenNewId = -1;
+    return giveUp(e);
   }
   if (OpenFileRec* r = FileLookup(id)) {
     r->reserveHandle = h;

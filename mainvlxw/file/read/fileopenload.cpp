@@ -47,6 +47,7 @@ constexpr uint8_t kTagSheetView = 61;
 constexpr uint16_t kDescribedStepCode = 1;
 constexpr uint16_t kMsgRenamed = 9270, kMsgRenameExists = 9271, kMsgRenameOpen = 9277;
 constexpr uint16_t kMsgNameExists = 9533;
+constexpr uint16_t kMsgCloseAfterRead = 9349;
 // The extensions of the program's own formats: the save extension, and
 // the ones a file read in an earlier format may carry.
 constexpr uint16_t kTextExtSave = 3331, kTextExtFamily2 = 3329, kTextExtFamily3Old = 3330;
@@ -547,7 +548,10 @@ int openDescribed(int placement, uint16_t event, const char* description, const 
       MemFree(copy, kOpenDescriptionBytes);
   }
   CurrentOpenDescription = nullptr;
-  FileOpenCurrentClose();
+  // The file is in the session once its read succeeded: a close that fails
+  // then cannot undo the open, so the commands are told of it afterwards.
+  const int closed = FileOpenCurrentClose();
+  if (r == 0 && closed != 0 && FileLookup(FileOpenNewId) != nullptr) WksRead.pendingFailure = kMsgCloseAfterRead;
   if (r != 0) RaiseEventAfter(kEventDescribedFailed, r, &failed);
   WorksheetWindowOpenFlagSet();
   return r;

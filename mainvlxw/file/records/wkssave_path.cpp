@@ -20,6 +20,7 @@
 
 #include "bento.h"
 #include "docinfo.h"
+#include "fmtside.h"
 #include "events.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
@@ -140,8 +141,19 @@ int writeCurrentKind(FileSafeSave* safe, const PathObj* target, int16_t id, int 
   // Nothing of the key stays in the cipher state after the save; the file
   // keeps its own copy in its open-file record.
   WksPasswordClear();
-  // The document information goes into the container after the records;
-  // a kind without a container only learns whether some was lost.
+  // The formatting layer writes the saved sheets' format data (into the
+  // container when the file keeps its formats there, else beside it), with
+  // the container's error state its own. Format data that could not be
+  // written fails the save, so the file on disk stays whole as it was
+  // rather than losing its formats under a report of success; a layer that
+  // refused a side-file kind has told the user so itself (-1). Then the
+  // document information goes into the container after the records; a kind
+  // without a container only learns whether some was lost.
+  if (r == 0 && withDocInfo) {
+    BentoErrorClass = 0;
+    const int formats = FormatSideFileSave(nullptr);
+    if (formats > 0) r = formats;
+  }
   if (r == 0 && withDocInfo) r = DocInfoWrite();
   if (r == 0 && CurrentContainer) r = ExtendedObjectsWrite();
   FileContainerClose(&safe->handle);

@@ -15,6 +15,7 @@
 #include "fileops.h"
 #include "filerec_fixture.h"
 #include "filesave.h"
+#include "fmtside.h"
 #include "fs_fault_shim.h"
 #include "openfile.h"
 #include "wkssave.h"
@@ -42,6 +43,21 @@ int Dispatch(EventRecord* r) {
   return r->block->value;
 }
 
+// The formatting layer's part of the save: how often it was asked, what it
+// answers.
+int g_formatCalls = 0;
+int g_formatAnswer = 0;
+
+}  // namespace
+
+int FormatSideFileSave(const char* name) {
+  EXPECT_EQ(name, nullptr);
+  ++g_formatCalls;
+  return g_formatAnswer;
+}
+
+namespace {
+
 class FileSaving : public RecordTest {
  protected:
   void SetUp() override {
@@ -49,6 +65,8 @@ class FileSaving : public RecordTest {
     FileSaveState = {};
     g_takeOver = 0;
     g_seenBefore = 0;
+    g_formatCalls = 0;
+    g_formatAnswer = 0;
     ASSERT_EQ(CellPutLabel(at(0, 0), "first", '\''), 0);
   }
   void TearDown() override {
@@ -117,6 +135,29 @@ TEST_F(FileSaving, AHookTakingTheSaveOverLeavesTheFileUnchanged) {
   g_takeOver = 9291;
   EXPECT_EQ(FileSave(), 9291);
   EXPECT_EQ(readFile("HOOK.VW3"), before);
+}
+
+TEST_F(FileSaving, TheFormattingLayerWritesItsDataAndItsFailureFailsTheSave) {
+  name("FMT.VW4");
+  ASSERT_EQ(FileSave(), 0);
+  EXPECT_EQ(g_formatCalls, 1);
+  const std::string before = readFile("FMT.VW4");
+  ASSERT_EQ(CellPutLabel(at(3, 3), "more", '\''), 0);
+  FileSetChanged(file_, 1);
+  ASSERT_NE(FileIsChanged(file_), 0);
+  // Format data that cannot be written: the save fails and the file on
+  // disk is the one saved before, whole; the file still counts as changed.
+  g_formatAnswer = 9610;
+  EXPECT_EQ(FileSave(), 9610);
+  EXPECT_EQ(g_formatCalls, 2);
+  EXPECT_EQ(readFile("FMT.VW4"), before);
+  EXPECT_NE(FileIsChanged(file_), 0);
+  EXPECT_EQ(FileGetReserveFlag(file_), 1);
+  // A kind the layer refused itself (and told the user of) leaves the
+  // worksheet saved.
+  g_formatAnswer = -1;
+  EXPECT_EQ(FileSave(), 0);
+  EXPECT_NE(readFile("FMT.VW4"), before);
 }
 
 TEST_F(FileSaving, AFileOnDiskNotReservedHereIsNotSavedOver) {

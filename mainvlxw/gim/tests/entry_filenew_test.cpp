@@ -1,0 +1,105 @@
+// File > New in the started program, driven by keys alone: the new file
+// comes in a window of its own, titled with the new file's name; what is
+// typed there goes into the new file's sheet, and the first file keeps its
+// own cells and its own window.
+//
+// One test only: the test processes of one executable share a desktop, and
+// keys injected by a parallel process would reach this one's windows.
+#include <dirent.h>
+#include <unistd.h>
+#include <win/user.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "openfile.h"
+#include "pathobj.h"
+#include "program_keys.h"
+#include "shell.h"
+#include "view_fixture.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+// The numbered names an earlier run made in this test's home folder: the
+// new file takes the first free one.
+void RemoveNumberedFiles(const std::string& home) {
+  DIR* d = opendir(home.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
+  }
+  closedir(d);
+}
+
+std::string TitleOf(HWND w) {
+  char text[128] = {};
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
+// The name and extension of a file's path, as its window shows it.
+std::string NamePartOf(int16_t file) {
+  PathObj path;
+  if (FileGetNameText(file, &path) == 0) return {};
+  const std::string whole = path.text;
+  const size_t slash = whole.find_last_of('\\');
+  return slash == std::string::npos ? whole : whole.substr(slash + 1);
+}
+
+TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
+  const char* home = std::getenv("WINLAYER_HOME");
+  ASSERT_NE(home, nullptr);
+  RemoveNumberedFiles(home);
+  ViewProgramStart();
+  ViewTestFile();
+  Settle();
+  const HWND first = ActiveSheet();
+  ASSERT_NE(first, HWND(0));
+  const std::string firstTitle = TitleOf(first);
+  SetActiveWindow(Frame.frame);
+  SetFocus(first);
+  Type("5");
+  Press(VK_RETURN);
+  Settle();
+  const int16_t old = CurrentFile();
+  ASSERT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(old)), 0)), "5");
+
+  FileMenu('N');
+  Settle();
+  ASSERT_EQ(FileCount(), 2);
+  const HWND second = ActiveSheet();
+  ASSERT_NE(second, HWND(0));
+  EXPECT_NE(second, first) << "the new file was given the first file's window";
+  const int16_t made = CurrentFile();
+  ASSERT_NE(made, old);
+  // The new file's own numbered name, made on disk in the default directory.
+  const std::string name = NamePartOf(made);
+  EXPECT_EQ(name.rfind("FILE0001.", 0), 0u) << name;
+  EXPECT_EQ(TitleOf(second), name);
+  EXPECT_EQ(TitleOf(first), firstTitle);
+  // New puts the file before the current one: the first file's sheet moved
+  // up with its cell.
+  EXPECT_EQ(FileFirstSheet(made), 0);
+  EXPECT_EQ(FileFirstSheet(old), 1);
+
+  SetFocus(second);
+  Type("7");
+  Press(VK_RETURN);
+  Settle();
+  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(made)), 0)), "7");
+  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(old)), 0)), "5");
+
+  UserFlushPaint();
+  const std::string out = std::string(VLX_TEST_TMP) + "/entry_filenew.png";
+  EXPECT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
+  ViewProgramEnd();
+}
+
+}  // namespace
