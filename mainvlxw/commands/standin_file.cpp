@@ -12,5 +12,3 @@ constexpr int kNotOpened = 9418;    // the file could not be read
 VLX_STANDIN(file) int FileImportNumbers(const char*) { return kNotOpened; }
 VLX_STANDIN(file) int FileImportLines(const char*) { return kNotOpened; }
 VLX_STANDIN(file) int TextImportRun(const char*, uint16_t) { return kNotOpened; }
-VLX_STANDIN(file) uint16_t TextImportCharSetTextId() { return 0; }
-VLX_STANDIN(file) void TextImportTypeAndSeparator(char* out) { out[0] = 0; }

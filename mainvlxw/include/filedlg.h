@@ -52,6 +52,8 @@ enum FileDialogType : uint16_t {
 
 // Answers.
 constexpr int kDlgCancelled = 100;
+// An option dialog run over a file dialog that the user cancelled.
+constexpr int kDlgOptionsCancelled = 300;
 constexpr uint16_t kMsgDialogFailed = 9410;
 constexpr uint16_t kMsgCheckRefused = 9406;
 
@@ -242,7 +244,14 @@ int FileDialogIntoCurrent(const char* name);
 // text) must name a range of this file: 0, 9531 (another file's range or a
 // value), 9323 (no plain range); a refusal is shown. FileDialogExtractRange:
 // the checked range of a save dialog: a text or database table takes it
-// along (0); any other type is extracted at once (the file commands'
-// extract with mode 9) and the dialog ends as cancelled (1).
+// along (0); any other type asks the extract options first (300 when they
+// are cancelled), is extracted at once (the file commands' extract with
+// mode 9) and the dialog ends as cancelled (1).
 int FileDialogRangeCheck();
 int FileDialogExtractRange(const char* name);
+// ExtractOptionsAsk: the extract options dialog (template 714 of the
+// request's module, over its file dialog): OK stores the request's extract
+// values word (1 values only, 0 formulas kept) and answers 0; anything
+// else 300. ExtractOptionsDlgProc is its procedure.
+int ExtractOptionsAsk(FileDialogRequest* request);
+BOOL ExtractOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

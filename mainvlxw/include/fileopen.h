@@ -7,6 +7,8 @@
 // a file asks for a password or whether its reservation can be had.
 #pragma once
 
+#include <win/wintypes.h>
+
 #include <cstdint>
 
 #include "filehandle.h"
@@ -147,10 +149,55 @@ int FileNewFromTemplate(const char* templateName, const char* newName, int place
 int FileImportNumbers(const char* name);
 int FileImportLines(const char* name);
 int TextImportRun(const char* name, uint16_t type);
+
+struct FileDialogRequest;
+// The text import options of the session: how the next text file is read.
+// Import types: 0 one line per cell, 1 numbers, 2 tab, 3 comma, 4
+// semicolon, 5 space, 6 columns, 7 the user's separator, 9 automatic.
+constexpr uint16_t kTextImportLines = 0, kTextImportNumbers = 1, kTextImportTab = 2, kTextImportComma = 3,
+                   kTextImportSemicolon = 4, kTextImportSpace = 5, kTextImportColumns = 6, kTextImportUser = 7,
+                   kTextImportAuto = 9;
+// Character sets: the file side's default, the DOS set; others are sets of
+// the character-set library.
+constexpr int16_t kCharSetDefault = -16, kCharSetDos = -15;
+struct TextImportOptionsRec {
+  uint16_t kept;             // once 1, never reset again in the session
+  char* separator;           // 512 bytes, null until first use
+  uint16_t importType;       // 9 at start
+  int16_t charSet;           // -16 at start
+  char previousEdit[14];     // the dialog's user separator edit
+  uint32_t editSelection;
+  uint16_t editGuard;
+};
+extern TextImportOptionsRec TextImportOptions;
+// TextOptionsEnsure: the record made on first use; then kept = keep (once
+// kept, nothing changes).
+void TextOptionsEnsure(uint16_t keep);
+uint16_t TextImportTypeGet(uint16_t keep);
+// TextImportTypeAndSeparator: the type; *out the separator text of the
+// type (the user's own for 7), null when it has none.
+uint16_t TextImportTypeAndSeparator(const char** out);
+// TextImportTypeSet: a type below 7, or 9, is stored and the separator
+// cleared; any other stores 7 with `word` as the user's separator.
+uint16_t TextImportTypeSet(const char* word, uint16_t type, uint16_t keep);
+int16_t TextImportCharSetSet(int16_t set);
+int16_t TextImportCharSetGet(uint16_t keep);
+// TextImportCharSetTextId / TextImportCharSetCode: the macro keyword text of
+// the current set, and the set of a keyword text (-16 for any other).
 uint16_t TextImportCharSetTextId();
-// TextImportTypeAndSeparator: the separator text of import type 7 (at most
-// 16 bytes with its terminator).
-void TextImportTypeAndSeparator(char* out);
+int16_t TextImportCharSetCode(const char* text);
+// TextOptionsReset: automatic and the default set, unless kept.
+// TextOptionsTypeAuto: automatic in any case.
+void TextOptionsReset();
+void TextOptionsTypeAuto();
+// FileRequestTextOptions: a file dialog request for a text file (type 2)
+// takes the type (keeping the options) and the set; 0.
+int FileRequestTextOptions(FileDialogRequest* request);
+// TextOptionsDlgProc: the procedure of "FileTextOptionsDlg".
+BOOL TextOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// TextImportDetect: the type of a text file found by looking at its lines
+// (the options' type becomes it); 0 or a message.
+int TextImportDetect(const char* path);
 // The option dialogs: the password dialog answers non-zero when cancelled
 // (a typed password into the 46-byte buffer); the reservation and
 // save-options dialogs answer the choice, 8 when cancelled.

@@ -158,11 +158,11 @@ void RecordOpen(uint16_t openKind, const char* name, uint16_t reservation, uint1
     if (!ImportIntoCurrentFile) RecordMacro("{%m \"%s\";;\"%i\";\"%i\"}", 0, kKeywordOpen, quoted, reserve, where);
   } else {
     const uint16_t charSet = TextImportCharSetTextId();
-    char separator[16] = "";
     char separatorQuoted[40] = "";
     if (fileType == 7) {
-      TextImportTypeAndSeparator(separator);
-      MacroQuoteText(separator, separatorQuoted, sizeof separatorQuoted);
+      const char* separator = nullptr;
+      TextImportTypeAndSeparator(&separator);
+      MacroQuoteText(separator != nullptr ? separator : "", separatorQuoted, sizeof separatorQuoted);
     }
     if (!ImportIntoCurrentFile) {
       if (fileType != 7)

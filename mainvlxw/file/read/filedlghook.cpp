@@ -456,6 +456,9 @@ int FileDialogExtractRange(const char* name) {
   // A text, or a database table, takes the checked range along in the
   // result; the save of that type writes it.
   if (oneOf(q->fileType, {kTypeText, 19, 20})) return 0;
+  // Whether the new file keeps the formulas: a cancel keeps the dialog open
+  // with nothing extracted.
+  if (int e = ExtractOptionsAsk(q)) return e;
   // The extract runs from here, with the description typed in the dialog
   // standing for the current file's own while it runs.
   DocInfoBlock* info = DocInfoRecord(CurrentFile());
@@ -535,6 +538,7 @@ int FileDialogValidate(const char* name) {
     char password[kDlgPasswordBytes] = "";
     if (FilePasswordDialog(q->chosenName, 1, 1, password) != 0) return refuse(dialog);
     if (password[0]) copyText(q->password, password, sizeof q->password);
+    if (type == kTypeText) FileRequestTextOptions(q);
   }
   return 0;
 }
@@ -693,6 +697,26 @@ int takeSelection(HWND dialog, FileDialogRequest* q, OPENFILENAME* o) {
   return 0;
 }
 
+// The text options of the file to import: one file chosen while the type
+// is automatic is looked at first, so the dialog starts from what it holds.
+void textOptionsRun(FileDialogRequest* q, HWND d) {
+  if (SendDlgItemMessage(d, lst1, LB_GETSELCOUNT, 0, 0) == 1 && TextImportTypeAndSeparator(nullptr) == kTextImportAuto) {
+    char dir[kDlgNameBytes] = "";
+    GetDlgItemText(d, stc1, dir, sizeof dir);
+    char typed[kDlgNameBytes] = "";
+    GetDlgItemText(d, edt1, typed, sizeof typed);
+    char whole[2 * kDlgNameBytes + 2];
+    const size_t n = std::strlen(dir);
+    std::snprintf(whole, sizeof whole, "%s%s%s", dir, n > 0 && dir[n - 1] == '\\' ? "" : "\\", typed);
+    char path[kDlgNameBytes] = "";
+    copyText(path, whole, sizeof path);
+    TextImportDetect(path);
+  }
+  ModeIndicatorSet(kModeDialog | kModeEnterBusy);
+  DialogBoxParam(HINSTANCE(q->module), "FileTextOptionsDlg", d, TextOptionsDlgProc, 0);
+  ModeIndicatorSet(kModeDialog | kModeLeaveBusy);
+}
+
 int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
   HWND d = dialogOf(q);
   switch (id) {
@@ -722,6 +746,10 @@ int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
     case kCtlIntoCurrent:
       q->intoCurrentFile = 1;
       FileDialogPressOk();
+      return 1;
+    case kCtlTextOptions:
+      if (d && IsWindowEnabled(GetDlgItem(d, kCtlTextOptions)) && IsWindowVisible(GetDlgItem(d, kCtlTextOptions)))
+        textOptionsRun(q, d);
       return 1;
     case kCtlPassword:
     case kCtlRange:

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "filedlg.h"
+#include "fileopen.h"
+#include "ritext.h"
 #include "fileread_fixture.h"
 
 namespace {
@@ -82,4 +84,173 @@ TEST_F(FileDialogRuns, ANameTypedWithoutItsExtensionFindsTheFile) {
   Press(VK_RETURN);
   ASSERT_EQ(FileDialogRun(&result_, kDlgOpen, 0), 0);
   EXPECT_EQ(std::string(result_.name), dos("LEDGER.VW4"));
+}
+
+// The extract options over a Save As dialog: formulas are kept unless the
+// box is cleared; a cancel leaves the request's word as it was.
+TEST_F(FileDialogRuns, TheExtractOptionsSayWhetherFormulasAreKept) {
+  FileDialogRequest save{};
+  char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
+  FileDialogSetup(&save, kDlgSaveAs, name, nameOnly, directory, nullptr);
+  struct Case {
+    const char* keys;   // ' ' clears the box, '\r' is OK, 'x' is Escape
+    int answer;
+    uint16_t values;
+  } cases[] = {{"\r", 0, 0}, {" \r", 0, 1}, {"x", kDlgOptionsCancelled, 9}, {" x", kDlgOptionsCancelled, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    save.extractValues = 9;
+    for (const char* k = c.keys; *k; ++k) Press(*k == ' ' ? VK_SPACE : *k == '\r' ? VK_RETURN : VK_ESCAPE);
+    EXPECT_EQ(ExtractOptionsAsk(&save), c.answer);
+    EXPECT_EQ(+save.extractValues, c.values);
+  }
+}
+
+// A worksheet range typed into Save As is extracted once the options are
+// given, and the file dialog ends; a cancel of the options extracts nothing.
+TEST_F(FileDialogRuns, ARangeIsExtractedOnlyAfterItsOptions) {
+  FileDialogRequest save{};
+  char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
+  FileDialogSetup(&save, kDlgSaveAs, name, nameOnly, directory, nullptr);
+  FileDialogCurrent = &save;
+  save.fileType = kTypeWorksheet;
+  save.rangeWanted = 1;
+  std::strcpy(save.rangeText, "A1..B2");
+  const std::string target = dos("PART.VW4");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(FileDialogValidate(target.c_str()), 1);
+  EXPECT_EQ(+save.closedByCommand, 0);
+  Press(VK_RETURN);
+  EXPECT_EQ(FileDialogValidate(target.c_str()), 1);
+  EXPECT_EQ(+save.closedByCommand, 1);
+  EXPECT_EQ(+save.extractValues, 0);
+  FileDialogCurrent = nullptr;
+}
+
+namespace {
+
+// The session's text options as at the program's start.
+void OptionsFresh() { TextImportOptions = TextImportOptionsRec{}; }
+
+HWND OpenTextOptions() { return CreateDialogParam(0, "FileTextOptionsDlg", 0, TextOptionsDlgProc, 0); }
+
+// Whether a control of the (hidden) dialog is shown.
+bool Shown(HWND d, int id) { return (GetWindowLong(GetDlgItem(d, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void Command(HWND d, int id, WORD code) {
+  SendMessage(d, WM_COMMAND, WPARAM(id), MAKELPARAM(WORD(uintptr_t(GetDlgItem(d, id))), code));
+}
+
+std::string Text(HWND d, int id) {
+  char t[64] = "";
+  GetDlgItemText(d, id, t, sizeof t);
+  return t;
+}
+
+}  // namespace
+
+TEST_F(FileDialogRuns, TheTextOptionsStartFromTheSessionsAndTakeTheChoice) {
+  OptionsFresh();
+  HWND d = OpenTextOptions();
+  ASSERT_NE(d, HWND(0));
+  // Automatic shows as separated by tabs; the user's separator is hidden.
+  EXPECT_EQ(IsDlgButtonChecked(d, 110), 1u);
+  EXPECT_EQ(SendDlgItemMessage(d, 113, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_FALSE(Shown(d, 115));
+  // Columns: OK keeps the options for the session.
+  CheckRadioButton(d, 110, 112, 111);
+  Command(d, IDOK, BN_CLICKED);
+  EXPECT_EQ(+TextImportOptions.importType, kTextImportColumns);
+  EXPECT_EQ(+TextImportOptions.kept, 1);
+  DestroyWindow(d);
+  // Kept: a cancel changes nothing any more.
+  d = OpenTextOptions();
+  ASSERT_NE(d, HWND(0));
+  EXPECT_EQ(IsDlgButtonChecked(d, 111), 1u);
+  Command(d, IDCANCEL, BN_CLICKED);
+  EXPECT_EQ(+TextImportOptions.importType, kTextImportColumns);
+  DestroyWindow(d);
+}
+
+TEST_F(FileDialogRuns, TheUsersSeparatorHoldsThreeCharactersAndIsNeverEmpty) {
+  OptionsFresh();
+  HWND d = OpenTextOptions();
+  ASSERT_NE(d, HWND(0));
+  SendDlgItemMessage(d, 113, CB_SETCURSEL, 4, 0);
+  Command(d, 113, CBN_SELCHANGE);
+  EXPECT_TRUE(Shown(d, 115));
+  // Nothing typed: OK keeps the dialog and takes nothing.
+  Command(d, IDOK, BN_CLICKED);
+  EXPECT_EQ(+TextImportOptions.kept, 0);
+  SetDlgItemText(d, 115, "ab;");
+  Command(d, 115, EN_UPDATE);
+  SetDlgItemText(d, 115, "ab;x");
+  Command(d, 115, EN_UPDATE);
+  EXPECT_EQ(Text(d, 115), "ab;") << "a fourth character is taken back";
+  Command(d, IDOK, BN_CLICKED);
+  const char* separator = nullptr;
+  EXPECT_EQ(TextImportTypeAndSeparator(&separator), kTextImportUser);
+  ASSERT_NE(separator, nullptr);
+  EXPECT_STREQ(separator, "ab;");
+  DestroyWindow(d);
+  // Reopened it shows the user's own separator again.
+  d = OpenTextOptions();
+  ASSERT_NE(d, HWND(0));
+  EXPECT_TRUE(Shown(d, 115));
+  EXPECT_EQ(Text(d, 115), "ab;");
+  DestroyWindow(d);
+}
+
+TEST_F(FileDialogRuns, ASpaceBeforeTheOptionsAreKeptShowsAsColumnsAndACancelGoesBackToAutomatic) {
+  OptionsFresh();
+  TextImportTypeSet(nullptr, kTextImportSpace, 0);
+  HWND d = OpenTextOptions();
+  ASSERT_NE(d, HWND(0));
+  EXPECT_EQ(IsDlgButtonChecked(d, 111), 1u);
+  Command(d, IDCANCEL, BN_CLICKED);
+  EXPECT_EQ(+TextImportOptions.importType, kTextImportAuto);
+  DestroyWindow(d);
+}
+
+TEST(TextImportOptionsTest, SeparatorsSetsAndKeywords) {
+  OptionsFresh();
+  struct Case {
+    uint16_t type;
+    const char* separator;   // null: none
+  } cases[] = {{kTextImportTab, "\t"}, {kTextImportComma, ","}, {kTextImportSemicolon, ";"},
+               {kTextImportSpace, " "}, {kTextImportLines, nullptr}, {kTextImportAuto, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TextImportTypeSet(nullptr, c.type, 0);
+    const char* s = nullptr;
+    EXPECT_EQ(TextImportTypeAndSeparator(&s), c.type);
+    if (c.separator) {
+      ASSERT_NE(s, nullptr);
+      EXPECT_STREQ(s, c.separator);
+    } else {
+      EXPECT_EQ(s, nullptr);
+    }
+  }
+  // Any other type is the user's separator, the word given.
+  EXPECT_EQ(TextImportTypeSet("|", 12, 0), kTextImportUser);
+  const char* s = nullptr;
+  TextImportTypeAndSeparator(&s);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s, "|");
+  // The sets and their keyword texts, both ways.
+  EXPECT_EQ(TextImportCharSetSet(26), 26);
+  EXPECT_EQ(TextImportCharSetTextId(), 7650);
+  TextImportCharSetSet(55);
+  EXPECT_EQ(TextImportCharSetTextId(), 7629) << "a set not listed has the default's text";
+  char keyword[32] = "";
+  MessageText(7650, keyword, sizeof keyword);
+  EXPECT_EQ(TextImportCharSetCode(keyword), 26);
+  EXPECT_EQ(TextImportCharSetCode("NO SUCH SET"), kCharSetDefault);
+  // A text file's request takes the options along.
+  FileDialogRequest q{};
+  q.fileType = kTypeText;
+  TextImportTypeSet(nullptr, kTextImportComma, 0);
+  EXPECT_EQ(FileRequestTextOptions(&q), 0);
+  EXPECT_EQ(+q.importType, kTextImportComma);
+  EXPECT_EQ(+q.charSet, 55);
 }

@@ -399,7 +399,7 @@ TEST_F(FileDialogSelection, SaveDialogsCheckTheRangeBeforeTheNameLeaves) {
   };
   const Case cases[] = {
       {19, 0, "", 1, 0},         // a database table needs its range
-      {7, 1, "A1..B2", 1, 1},    // a worksheet range is extracted at once
+      {7, 1, "A1..B2", 1, 0},    // a worksheet range waits for its options (no template here: none)
       {7, 1, "A1 B2", 1, 0},     // not a range: refused, nothing extracted
       {7, 0, "", 0, 0},          // the whole file: the name leaves
       {2, 1, "A1..B2", 0, 0},    // a text takes the range along
