@@ -698,6 +698,11 @@ int FileCloseAfter(int16_t id, int16_t lastId) {
 
 // --- reservation ---------------------------------------------------------------
 
+int FileReservationUndoSave(int16_t id, uint16_t held) {
+  UReserve u{id, held};
+  return UndoSaveBlock(kUndoReservation, &u, sizeof u);
+}
+
 int FileReservation(int16_t id, int acquire, int create) {
   OpenFileRec* r = FileSelect(id);
   if (!r) return 0;

@@ -275,6 +275,10 @@ int SheetRunInsertPacked(uint32_t packed);
 int SheetRunRemove(int firstSheet, int count);
 
 int FileReservation(int16_t id, int acquire, int create);
+// FileReservationUndoSave: records undo kind 45 for the file, whose replay
+// takes its reservation again (held 1) or gives it back (held 0); 0, the
+// journal's 9491 when it records nothing, or its error.
+int FileReservationUndoSave(int16_t id, uint16_t held);
 
 int FileListBuild(ChainList* list, uint16_t slot);       // 842
 int FileListLine(ChainList* list, uint16_t slot, int index, char out[75]);

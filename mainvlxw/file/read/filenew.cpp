@@ -85,6 +85,10 @@ int FileNewCreate(int placement) {
   };
   void* view = nullptr;
   if (int e = FileSheetViewAlloc(&view)) return giveUp(e);
+  // While the journal records, the record and the sheet it was given are in
+  // it: a file that cannot be shown is taken back by rolling it back.
+  const bool recording = UndoRecording() != 0;
+  void* mark = recording ? UndoJournalHead() : nullptr;
   if (int e = FileRecordCreate(&desc, placement)) {
     FileSheetViewFree(view);
     return giveUp(e);
@@ -102,11 +106,15 @@ int FileNewCreate(int placement) {
   // The new file is shown in a window of its own, as an opened one is.
   FileOpenNewId = id;
   if (int e = FileOpenAddSheets(1, placement, view)) {
-    const int first = FileFirstSheet(id);
-    FileSheetsRemove(id, unsigned(first), 1, 0);
-    SheetsAttrDelete(unsigned(first), 1);
-    SheetRunRemove(first, 1);
-    FileRecordRemove(id, 0);
+    if (recording) {
+      UndoRollbackTo(mark);
+    } else {
+      const int first = FileFirstSheet(id);
+      FileSheetsRemove(id, unsigned(first), 1, 0);
+      SheetsAttrDelete(unsigned(first), 1);
+      SheetRunRemove(first, 1);
+      FileRecordRemove(id, 0);
+    }
     FileOpenNewId = -1;
     return giveUp(e);
   }

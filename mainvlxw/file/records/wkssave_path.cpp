@@ -338,6 +338,14 @@ int FileSaveDocument(uint16_t mode) {
         extIsAny(&target, {3331, 3330, 3407, 3393, 3398, 3329})) {
       FileSetOpenParam(id, nullptr);
     }
+    // An undo takes the old name's reservation again.
+    if (rec->reserveHeld) {
+      const int ue = FileReservationUndoSave(id, 1);
+      if (ue != 0 && ue != kUndoNotRecorded) {
+        UndoRestoreView();
+        return ue;
+      }
+    }
     FileRenameUndo u{};
     u.id = id;
     u.pathPresent = rec->path && !PathIsEmpty(rec->path) ? 1 : 0;
@@ -508,6 +516,8 @@ int FileSaveDocument(uint16_t mode) {
         st.size == 0)
       FileDelete(&oldPath);
     rec->reserveHandle = reservation;
+    // An undo gives the new name's reservation back first.
+    FileReservationUndoSave(id, 0);
     FileUntitledIndicatorClear(id);
   } else if (!noLocalFile) {
     rec->reserveHandle = reservation;

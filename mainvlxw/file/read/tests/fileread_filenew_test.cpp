@@ -36,6 +36,15 @@ int Dispatch(EventRecord* r) {
   return r->block->value;
 }
 
+// The window layer's answer when a new file asks for a window of its own.
+int g_windowAnswer = 0;
+
+}  // namespace
+
+int WorksheetWindowForFile(int16_t) { return g_windowAnswer; }
+
+namespace {
+
 class FileServices : public readtest::ReadTest {
  protected:
   void SetUp() override {
@@ -46,6 +55,7 @@ class FileServices : public readtest::ReadTest {
     g_events.clear();
     g_answer = 0;
     g_answerEvent = 0;
+    g_windowAnswer = 0;
     FileEraseKind = 0;
     HookDispatcherSet(Dispatch);
     for (uint16_t e : {kEventFileNew, kEventFileNewAfter, kEventSessionReset, kEventFileClose, kEventFileErase})
@@ -401,5 +411,32 @@ TEST_F(FileServices, AClosedFileIsNotUndoneIntoAnEmptyOne) {
   EXPECT_EQ(FileCount(), 1);
   EXPECT_EQ(FileLookup(other), nullptr);
   EXPECT_EQ(LastSheetOfAll(), 0);
+  UndoClear(state);
+}
+
+TEST_F(FileServices, ANewFileThatGetsNoWindowLeavesNothing) {
+  // The current file's cell stays where it is, the new file's name is not
+  // left on disk, and no record or sheet of the new file stays: by hand
+  // without the journal, by rolling it back with it.
+  char ext[16];
+  SaveExtensionGet(ext);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "mine", '\''), 0);
+  g_windowAnswer = 9498;
+  const uint16_t state = UndoState();
+  for (bool journal : {false, true}) {
+    SCOPED_TRACE(journal);
+    if (journal) {
+      ASSERT_EQ(UndoEnable(), 0);
+      UndoBeginCommand();
+    }
+    EXPECT_EQ(FileNew("NOWINDOW"), 9498);
+    EXPECT_EQ(FileCount(), 1);
+    EXPECT_EQ(LastSheetOfAll(), 0);
+    EXPECT_EQ(FileFirstSheet(file_), 0);
+    EXPECT_FALSE(fileExists(std::string("NOWINDOW.") + ext));
+    EXPECT_EQ(CellsOnSheet(0), 1);
+    EXPECT_EQ(CellsOnSheet(1), 0);
+    EXPECT_FALSE(saw(kEventFileNew, 1));
+  }
   UndoClear(state);
 }

@@ -19,6 +19,7 @@
 #include "fs_fault_shim.h"
 #include "openfile.h"
 #include "wkssave.h"
+#include "undo.h"
 #include "workdir.h"
 
 using namespace filerectest;
@@ -189,6 +190,31 @@ TEST_F(FileSaving, SavingUnderANewNameMovesTheReservation) {
   EXPECT_EQ(FileGetReserveFlag(file_), 1);
   EXPECT_TRUE(fileExists("FIRST.VW3"));
   EXPECT_EQ(headerKind(readFile("SECOND.VW3")), kWksKindPlain);
+}
+
+TEST_F(FileSaving, UndoingASaveUnderANewNameGivesTheReservationsBack) {
+  name("ORIGIN.VW3");
+  ASSERT_EQ(FileSave(), 0);
+  ASSERT_EQ(UndoInit(), 0);
+  FileUndoInit();
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(saveAs("COPY.VW3"), 0);
+  ASSERT_EQ(FileGetReserveFlag(file_), 1);
+  UndoBeginCommand();
+  EXPECT_EQ(UndoPerform(), 0);
+  // The old name again, reserved again; the new file held by no one, so
+  // that this copy may reserve it again.
+  PathObj own;
+  FileGetNameText(file_, &own);
+  EXPECT_EQ(std::string(own.text), dos("ORIGIN.VW3"));
+  EXPECT_EQ(FileGetReserveFlag(file_), 1);
+  FileHandleRec other;
+  FileHandleSetClosed(&other);
+  PathObj copy = path("COPY.VW3");
+  EXPECT_EQ(FileOpenReserve(&copy, &other, 0), 0) << "the new file's reservation was kept";
+  FileHandleCloseReserve(&other);
+  UndoShutdown();
 }
 
 TEST_F(FileSaving, ADescribedSaveStampsTheCenturyStart) {
