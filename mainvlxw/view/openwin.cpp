@@ -384,8 +384,11 @@ int WorksheetWindowForFile(int16_t file) {
   if (SheetWindowCreate(FileTitleText(file), file, &error) == nullptr) return error;
   if (error != 0) return error;
   // The new window starts from the view it was made from: it steps to the
-  // file's own sheets.
-  return FileGoTo(file);
+  // file's own sheets, which are worked on from now on (the display records
+  // made for the file next put their own file's formats back in force).
+  const int r = FileGoTo(file);
+  WorkSheetOfCurrentView();
+  return r;
 }
 
 // ---------------------------------------------------------------- titles

@@ -212,7 +212,7 @@ TEST_F(FileDialogRuns, ASpaceBeforeTheOptionsAreKeptShowsAsColumnsAndACancelGoes
   DestroyWindow(d);
 }
 
-TEST(TextImportOptionsTest, SeparatorsSetsAndKeywords) {
+TEST_F(FileDialogRuns, TextImportOptionsSeparatorsSetsAndKeywords) {
   OptionsFresh();
   struct Case {
     uint16_t type;
