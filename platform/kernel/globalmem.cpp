@@ -298,6 +298,14 @@ WINLAYER_API void KernelTestFailAllocAfter(int n) {
   h.failAfter = n < 0 ? -1 : n;
 }
 
+WINLAYER_API UINT KernelDdeShareBlocks() {
+  Heap& h = heap();
+  std::lock_guard<std::mutex> lock(h.mu);
+  UINT n = 0;
+  for (const Block& b : h.blocks) n += (b.inUse && b.ddeshare) ? 1 : 0;
+  return n;
+}
+
 // ---------------------------------------------------------------------------
 // Local heap: the same blocks, with the local flags translated.
 

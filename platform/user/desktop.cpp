@@ -1090,7 +1090,7 @@ Cross HowCross(UINT msg, LPARAM lp) {
     case WM_DDE_ADVISE: case WM_DDE_DATA: case WM_DDE_POKE:
       return LOWORD(LPARAM32(lp)) ? Cross::BlockLo : Cross::Plain;
     case WM_DDE_EXECUTE:
-      return HIWORD(LPARAM32(lp)) ? Cross::BlockHi : Cross::Plain;
+      return Cross::BlockHi;  // commands always: without a block the receiver refuses them
     case WM_CREATE: case WM_NCCREATE: case WM_NCCALCSIZE: case WM_GETMINMAXINFO: case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED: case WM_DRAWITEM: case WM_MEASUREITEM: case WM_DELETEITEM: case WM_COMPAREITEM:
     case WM_MDICREATE: case WM_PAINTCLIPBOARD: case WM_SIZECLIPBOARD: case WM_ASKCBFORMATNAME:
@@ -1136,6 +1136,7 @@ LPARAM Unpack(IncomingSend& in, std::vector<char>* textBuf) {
     case 0:
     case 1: {
       HGLOBAL h = MakeGlobal(in.block);
+      in.copy = h;
       if (!h) return static_cast<LPARAM>(lp);
       lp = in.blockWord == 0 ? MAKELONG(h, HIWORD(lp)) : MAKELONG(LOWORD(lp), h);
       return static_cast<LPARAM>(lp);
@@ -1258,6 +1259,7 @@ bool DeskWindowRect(HWND h, RECT* out) {
 
 bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task) {
   if (!DeskUp() || (h && OwnHandle(h))) return false;
+  if (msg == WM_DDE_ACK && h) lp = DdeAckLeaving(h, wp, lp);
   Buf b;
   b.u16(h);
   b.u16(task);
@@ -1265,7 +1267,10 @@ bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task) {
   Frame f;
   if (!Request(kPost, b, &f, 5000)) return false;
   Rd r(f.data);
-  return r.u8() != 0;
+  bool taken = r.u8() != 0;
+  if (taken && h && DdeBlockMessage(msg)) DdePosted(h, msg, wp, lp, TakeGlobal(LOWORD(LPARAM32(lp))));
+  if (h && msg == WM_DDE_TERMINATE) DdeConversationEnded(static_cast<HWND>(wp), h);
+  return taken;
 }
 
 bool DeskSend(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
@@ -1300,6 +1305,16 @@ void DeskReply(uint32_t seq, HTASK, LRESULT result) {
 
 void DeskBroadcast(UINT msg, WPARAM wp, LPARAM lp, bool send) {
   if (!DeskUp()) return;
+  if (send && msg == WM_DDE_INITIATE) {
+    // Servers acknowledge by sending back while the initiate is handled,
+    // so the broadcast is a send to each other program's top-level window
+    // in turn; the acknowledgements arrive before it returns.
+    for (HWND t : DeskTopLevels(0)) {
+      LRESULT ignored = 0;
+      DeskSend(t, msg, wp, lp, &ignored);
+    }
+    return;
+  }
   Buf b;
   if (HowCross(msg, lp) == Cross::GetText || !Pack(&b, msg, wp, lp, send)) return;
   Buf full;
@@ -1359,10 +1374,18 @@ UINT DeskRegisterMessage(const char* name) {
 bool DeskTakeIncoming(std::vector<QMsg>* posted, std::vector<IncomingSend>*) {
   Conn& c = C();
   if (!c.alive && c.posted.empty()) return false;
-  std::lock_guard<std::mutex> g(c.mu);
-  if (c.posted.empty()) return false;
-  for (auto& q : c.posted) posted->push_back(q);
-  c.posted.clear();
+  size_t first = posted->size();
+  {
+    std::lock_guard<std::mutex> g(c.mu);
+    if (c.posted.empty()) return false;
+    for (auto& q : c.posted) posted->push_back(q);
+    c.posted.clear();
+  }
+  for (size_t i = first; i < posted->size(); ++i) {
+    const MSG& m = (*posted)[i].msg;
+    if (m.message == WM_DDE_ACK) DdeAckArrived(m);
+    if (m.message == WM_DDE_TERMINATE) DdeConversationEnded(m.hwnd, static_cast<HWND>(m.wParam));
+  }
   return true;
 }
 
@@ -1408,6 +1431,9 @@ bool ProcessIncomingSends() {
     bool isSend = in.sync;
     if (!isSend && in.msg.hwnd != HWND_BROADCAST) {
       // A posted message whose global block was copied: queue the copy.
+      if (DdeBlockMessage(in.msg.message) && (in.blockWord == 0 || in.blockWord == 1) &&
+          !DdeReceived(in.msg.hwnd, in.msg.message, in.msg.wParam, LPARAM32(in.msg.lParam), in.copy, in.block))
+        continue;
       QMsg q;
       q.msg = {in.msg.hwnd, in.msg.message, in.msg.wParam, lp, Now(), s.cursor};
       q.sender = in.sender;

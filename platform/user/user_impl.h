@@ -102,6 +102,7 @@ struct IncomingSend {
   std::vector<BYTE> block;
   int blockWord = -1;  // which word of lParam carried a global handle
   bool sync = false;   // handled as a send (a reply goes back when seq != 0)
+  HGLOBAL copy = 0;    // the block made here for it
 };
 
 struct Hook {
@@ -266,6 +267,21 @@ UINT DeskRegisterMessage(const char* name);
 void ReplyEarly(LRESULT result);
 bool DeskTakeIncoming(std::vector<QMsg>* posted, std::vector<IncomingSend>* sends);
 void DeskWaitIncoming(int ms);
+
+// DDE blocks between programs (dde.cpp): which messages carry one, whether a
+// block holds what its message needs, and the bookkeeping that frees each
+// copy once. DdePosted follows a post of a block to another program;
+// DdeReceived takes a copy that came (false: refused with a negative ACK and
+// freed); DdeAckLeaving and DdeAckArrived follow acknowledgements out and in
+// (the first answers the lParam to send); DdeConversationEnded frees what a
+// WM_DDE_TERMINATE leaves.
+bool DdeBlockMessage(UINT msg);
+bool DdeBlockWellFormed(UINT msg, const BYTE* p, size_t n);
+void DdePosted(HWND to, UINT msg, WPARAM from, LPARAM lp, const std::vector<BYTE>& block);
+bool DdeReceived(HWND self, UINT msg, WPARAM partner, uint32_t sentLParam, HGLOBAL copy, const std::vector<BYTE>& block);
+LPARAM DdeAckLeaving(HWND to, WPARAM self, LPARAM lp);
+void DdeAckArrived(const MSG& m);
+void DdeConversationEnded(HWND a, HWND b);
 
 // screen (screen.cpp)
 bool ScreenOn();

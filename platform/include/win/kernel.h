@@ -334,6 +334,10 @@ WINLAYER_API int wvsprintf(LPSTR buffer, LPCSTR format, va_list args);
 // every further one fails, until called again; a negative `n` turns the
 // failure off.
 WINLAYER_API void KernelTestFailAllocAfter(int n);
+
+// KernelDdeShareBlocks: how many GMEM_DDESHARE blocks live now; a check that
+// what programs exchange is freed once, neither kept nor freed twice.
+WINLAYER_API UINT KernelDdeShareBlocks();
 // KernelTestSetCoprocessor: whether GetWinFlags reports a coprocessor.
 WINLAYER_API void KernelTestSetCoprocessor(BOOL present);
 

@@ -682,6 +682,9 @@ WINLAYER_API BOOL DesktopDeleteBlob(LPCSTR name);
 // from the service. Neither touches the user's desktop.
 WINLAYER_API void DesktopFuzzServiceInput(const BYTE* data, size_t size);
 WINLAYER_API void DesktopFuzzProgramInput(const BYTE* data, size_t size);
+// Whether a block received with a DDE message (WM_DDE_ADVISE, _DATA, _POKE,
+// _EXECUTE) holds what the message needs; one that does not is refused.
+WINLAYER_API BOOL DesktopFuzzDdeBlock(UINT msg, const BYTE* data, size_t size);
 // TRUE when this program reaches a desktop service (FALSE: it runs alone).
 WINLAYER_API BOOL DesktopConnected();
 
