@@ -157,10 +157,10 @@ void DdeAckArrived(const MSG& m) {
     }
 }
 
-void DdeConversationEnded(HWND a, HWND b) {
+void DdeConversationEnded(HWND self, HWND partner) {
   auto& v = ReceivedBlocks();
   for (auto it = v.begin(); it != v.end();) {
-    if ((it->self == a && it->partner == b) || (it->self == b && it->partner == a)) {
+    if (it->self == self && it->partner == partner) {
       GlobalFree(it->copy);
       it = v.erase(it);
     } else {
@@ -170,7 +170,7 @@ void DdeConversationEnded(HWND a, HWND b) {
   // What waits for an ACK that will not come stays the sender's, as it
   // would be had the receiver refused it.
   auto& s = SentBlocks();
-  s.remove_if([&](const Sent& x) { return (x.from == a && x.to == b) || (x.from == b && x.to == a); });
+  s.remove_if([&](const Sent& x) { return x.from == self && x.to == partner; });
 }
 
 }  // namespace user

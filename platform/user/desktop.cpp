@@ -1381,11 +1381,10 @@ bool DeskTakeIncoming(std::vector<QMsg>* posted, std::vector<IncomingSend>*) {
     for (auto& q : c.posted) posted->push_back(q);
     c.posted.clear();
   }
-  for (size_t i = first; i < posted->size(); ++i) {
-    const MSG& m = (*posted)[i].msg;
-    if (m.message == WM_DDE_ACK) DdeAckArrived(m);
-    if (m.message == WM_DDE_TERMINATE) DdeConversationEnded(m.hwnd, static_cast<HWND>(m.wParam));
-  }
+  // A partner's WM_DDE_TERMINATE frees nothing here: copies it leaves may
+  // still wait in the queue; they go with this side's own terminate.
+  for (size_t i = first; i < posted->size(); ++i)
+    if ((*posted)[i].msg.message == WM_DDE_ACK) DdeAckArrived((*posted)[i].msg);
   return true;
 }
 

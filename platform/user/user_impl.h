@@ -273,15 +273,15 @@ void DeskWaitIncoming(int ms);
 // copy once. DdePosted follows a post of a block to another program;
 // DdeReceived takes a copy that came (false: refused with a negative ACK and
 // freed); DdeAckLeaving and DdeAckArrived follow acknowledgements out and in
-// (the first answers the lParam to send); DdeConversationEnded frees what a
-// WM_DDE_TERMINATE leaves.
+// (the first answers the lParam to send); DdeConversationEnded frees what is
+// left when this side posts its WM_DDE_TERMINATE.
 bool DdeBlockMessage(UINT msg);
 bool DdeBlockWellFormed(UINT msg, const BYTE* p, size_t n);
 void DdePosted(HWND to, UINT msg, WPARAM from, LPARAM lp, const std::vector<BYTE>& block);
 bool DdeReceived(HWND self, UINT msg, WPARAM partner, uint32_t sentLParam, HGLOBAL copy, const std::vector<BYTE>& block);
 LPARAM DdeAckLeaving(HWND to, WPARAM self, LPARAM lp);
 void DdeAckArrived(const MSG& m);
-void DdeConversationEnded(HWND a, HWND b);
+void DdeConversationEnded(HWND self, HWND partner);
 
 // screen (screen.cpp)
 bool ScreenOn();
