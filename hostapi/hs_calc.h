@@ -8,14 +8,24 @@
 namespace hs {
 
 // Change tracking and recalculation.
+constexpr uint16_t kRecalcSetAutomatic = 120;
+constexpr uint16_t kRecalcSetOrder1 = 121;
+constexpr uint16_t kRecalcSetManual = 122;
+constexpr uint16_t kRecalcSetOrder2 = 124;
+constexpr uint16_t kRecalcGetIterations = 125;
+constexpr uint16_t kRecalcSettingsToFile = 126;
 constexpr uint16_t kRecalcNow = 127;
+constexpr uint16_t kRecalcSetIterations = 128;
 constexpr uint16_t kRecalcNoteChange = 129;
 constexpr uint16_t kSheetMarkChanged = 241;
 constexpr uint16_t kRangeWatchAdd = 798;
 constexpr uint16_t kRangeChangeBegin = 812;
 constexpr uint16_t kRangeChangeEnd = 813;
+constexpr uint16_t kRecalcOrderTextId = 871;
+constexpr uint16_t kRecalcModeTextId = 872;
 constexpr uint16_t kCellMarkChanged = 881;
 constexpr uint16_t kCellNoteChanged = 895;  // the two words of the address swapped
+constexpr uint16_t kRecalcCircularCell = 897;
 constexpr uint16_t kRangeWatchRemove = 1083;
 
 // Number formatting.

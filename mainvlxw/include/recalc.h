@@ -46,15 +46,61 @@ constexpr uint16_t kEventRecalc = 306;
 constexpr uint16_t kEventCellChanged = 634;
 constexpr uint16_t kEventRangeChanged = 712;
 
-// The recalculation settings: automatic flag, order (0 natural, 1 by column,
-// 2 by row), iteration count and its working copy.
+// The recalculation settings, saved whole in the undo journal: automatic
+// flag (1 automatic, 0 manual), order (0 natural, 1 by column, 2 by row),
+// the iteration count the passes use, and the file that was current when
+// the record was saved. The first six bytes are what a file keeps.
+#pragma pack(push, 1)
 struct RecalcSettings {
   uint16_t automatic;
   uint16_t order;
   uint16_t iterations;
-  uint16_t iterationsWork;
+  int16_t fileId;
 };
+#pragma pack(pop)
+static_assert(sizeof(RecalcSettings) == 8, "recalculation settings");
 extern RecalcSettings g_recalcSettings;
+// The iteration setting (what the user chose; the passes use the copy in
+// the settings) and the settings-loading flag: while it is set, changing
+// the order or the mode starts no recalculation and reports nothing.
+extern uint16_t g_recalcIterationSetting;
+extern uint16_t g_recalcLoadingSettings;
+
+constexpr int16_t kUndoKindRecalcSettings = 46;
+constexpr int16_t kUndoKindRangeChanged = 64;
+constexpr uint16_t kMsgRecalcAutomatic = 6677;
+constexpr uint16_t kMsgRecalcManual = 6678;
+constexpr uint16_t kMsgRecalcNatural = 6679;   // + order
+constexpr uint16_t kRecalcIndicatorManual = 1;
+constexpr uint16_t kRecalcIndicatorCircular = 4;
+
+// Setting changes: each saves the settings first (undo kind 46) and answers
+// 9218 unchanged when that fails.
+int RecalcSetAutomatic();          // host service 120
+int RecalcSetManual();             // host service 122
+int RecalcSetOrder(uint16_t order);
+int RecalcSetOrder0();
+int RecalcSetOrder1();             // host service 121
+int RecalcSetOrder2();             // host service 124
+int RecalcSetIterations(uint16_t count);   // host service 128
+void RecalcIterationsSave();
+void RecalcIterationsRestore();
+uint16_t RecalcGetIterations();    // host service 125
+uint16_t RecalcOrderTextId();      // host service 871
+uint16_t RecalcModeTextId();       // host service 872
+int RecalcIsAutomatic();
+CellAddr RecalcCircularCell();     // host service 897; all bits set when none
+void RecalcSettingsToFile();       // host service 126
+int RecalcDueForSave();
+void RecalcCircularClear();
+// The file reader's bracket around a file's settings, and the mode change
+// it notes when the file's settings say automatic.
+void RecalcLoadingSettings(int on);
+void RecalcNoteModeChange();
+// RecalcSettingsUndoInit: the replays of the engine's own undo kinds.
+void RecalcSettingsUndoInit();
+int RecalcSettingsReplay(void* data, uint16_t size);
+int RangeChangedReplay(void* data, uint16_t size);
 
 // The global recalculation state.
 struct RecalcState {

@@ -188,6 +188,9 @@ int WiredCellStore() {
 #if VLX_WIRED_VLX_FORMULA
   CellWritersInit();
 #endif
+#if VLX_WIRED_VLX_CALC
+  RecalcSettingsUndoInit();
+#endif
   return 0;
 }
 

@@ -15,7 +15,7 @@
 #include "undo.h"
 #include "valstack.h"
 
-RecalcSettings g_recalcSettings = {1, 0, 1, 1};
+RecalcSettings g_recalcSettings = {1, 0, 1, 0};
 RecalcState g_recalc;
 uint16_t g_recalcBackground = 0;
 uint32_t g_recalcDeadline = 0;
@@ -354,7 +354,8 @@ void RecalcStateReset() {
   g_recalc = RecalcState{};
   g_recalc.circularCell = kNoCell;
   g_recentCount = 0;
-  g_recalcSettings = RecalcSettings{1, 0, 1, 1};
+  g_recalcSettings = RecalcSettings{1, 0, 1, 0};
+  RecalcSettingsStateReset();
   RangeWatchesClear();
 }
 

@@ -23,4 +23,6 @@ void RebuildFree();
 void RebuildDrop();
 void RangeWatchesClear();
 void WatchListRefresh();
+// The settings' own state back at its defaults (a new worksheet).
+void RecalcSettingsStateReset();
 }  // namespace calc

@@ -72,8 +72,6 @@ __attribute__((weak)) int SortOrderCodeGet(int16_t file, int entry) {
   auto it = sortCodes().find({file, entry});
   return it == sortCodes().end() ? -1 : it->second;
 }
-__attribute__((weak)) void RecalcLoadingSettings(int) {}
-__attribute__((weak)) void RecalcNoteModeChange() {}
 __attribute__((weak)) int ReadPostProcess(int16_t, uint16_t, uint16_t) { return 0; }
 __attribute__((weak)) int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t,
                                           const char* text) {

@@ -73,9 +73,7 @@ int LinkRecordRead(const uint8_t* data, uint16_t length);
 // Sort list (range sort): entry i (from 1) gets the order code.
 int SortOrderSetByCode(int16_t file, int entry, uint8_t code);
 int SortOrderCodeGet(int16_t file, int entry);
-// Recalculation engine.
-void RecalcLoadingSettings(int on);
-void RecalcNoteModeChange();
+// Recalculation engine: RecalcLoadingSettings, RecalcNoteModeChange (recalc.h).
 // Engine: the post-read step, names.
 int ReadPostProcess(int16_t file, uint16_t mode, uint16_t readerState);
 // RangeNameDefine: a range name of the file for the box, keeping absolute

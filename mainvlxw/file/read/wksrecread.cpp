@@ -13,6 +13,7 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "read_neighbours.h"
+#include "recalc.h"
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksread.h"
