@@ -20,6 +20,7 @@
 #endif
 #if VLX_WIRED_VLX_FORMULA
 #include "cellwrite.h"
+#include "structedit.h"
 #endif
 #if VLX_WIRED_VLX_ATTRS
 #include "attrstore.h"
@@ -187,6 +188,7 @@ int WiredCellStore() {
   if (r != 0) return r;
 #if VLX_WIRED_VLX_FORMULA
   CellWritersInit();
+  StructEditUndoInit();
 #endif
 #if VLX_WIRED_VLX_CALC
   RecalcSettingsUndoInit();

@@ -77,8 +77,8 @@ extern uint16_t g_chartRefreshWanted;
 // GraphRefreshRequest: chartsvc.h.
 // Reference records: clears the bits of the mask in every file's records.
 void RefRecordsClearBits(uint8_t mask);
-// Structural edits: the current target range.
-void StructEditSetTarget(const void* rangeDesc);
+// Structural edits: StructEditSetTarget (structedit.h).
+#include "structedit.h"
 
 // ------------------------------------------------ change maps
 // CellMarkChanged (changemap.h) and CellBitmapSetRange (celladdr.h).

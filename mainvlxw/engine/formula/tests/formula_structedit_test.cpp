@@ -1,0 +1,238 @@
+// Structural edits: rows and columns inserted and deleted, references that
+// move, shrink or are deleted with what they named, and undo of it all.
+#include <gtest/gtest.h>
+
+#include <win/kernel.h>
+
+#include <cstring>
+#include <string>
+
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "fcode.h"
+#include "formula_fixture.h"
+#include "rangedesc.h"
+#include "recalc.h"
+#include "refrecord.h"
+#include "structedit.h"
+#include "valstack.h"
+#include "undo.h"
+
+namespace {
+
+CellAddr At(const char* name) {
+  unsigned col = 0;
+  const char* p = name;
+  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
+  return MakeCellAddr(col - 1, 0, unsigned(std::atoi(p)) - 1);
+}
+
+RangeDesc Box(CellAddr s, CellAddr e) {
+  RangeDesc d{};
+  d.type = kRangeDescType;
+  d.start = s;
+  d.end = e;
+  return d;
+}
+
+// The commands' calls: the cells from `first` on move by `count` columns
+// or rows (negative: the ones before them are deleted).
+int EditColumns(unsigned first, int count) {
+  const unsigned from = count > 0 ? first : first - unsigned(count);
+  const unsigned to = count > 0 ? first + unsigned(count) : first;
+  const RangeDesc s = Box(MakeCellAddr(from, 0, 0), MakeCellAddr(255, 0, 8191));
+  const RangeDesc d = Box(MakeCellAddr(to, 0, 0), MakeCellAddr(255, 0, 8191));
+  return StructEditRun(&s, &d, count > 0 ? kEditColumnsInserted : kEditColumnsDeleted);
+}
+int EditRows(unsigned first, int count) {
+  const unsigned from = count > 0 ? first : first - unsigned(count);
+  const unsigned to = count > 0 ? first + unsigned(count) : first;
+  const RangeDesc s = Box(MakeCellAddr(0, 0, from), MakeCellAddr(255, 0, 8191));
+  const RangeDesc d = Box(MakeCellAddr(0, 0, to), MakeCellAddr(255, 0, 8191));
+  return StructEditRun(&s, &d, count > 0 ? kEditRowsInserted : kEditRowsDeleted);
+}
+
+std::string Text(CellAddr a) {
+  char buf[512];
+  const char* t = CellFormulaText(a, buf, sizeof buf);
+  return t ? t : "(none)";
+}
+
+void PutNumber(CellAddr a, long double v) {
+  VsPushFloat10(&v);
+  ASSERT_EQ(CellPutStackNumber(a), 0);
+}
+
+void PutFormula(CellAddr a, const char* text) {
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
+}
+
+class StructEdit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormulaTestStart(0);
+    CellWritersInit();
+    ASSERT_EQ(UndoInit(), 0);
+    StructEditUndoInit();
+  }
+  void TearDown() override {
+    KernelTestFailAllocAfter(-1);
+    UndoShutdown();
+    CellStoreClearAll();
+    g_formulaHead = g_formulaTail = nullptr;
+    g_formulaCount = 0;
+  }
+  static void BeginCommand() {
+    ASSERT_EQ(UndoEnable(), 0);
+    UndoBeginCommand();
+    UndoMarkCommandStart();
+  }
+};
+
+TEST(StructEditMap, AddressesThroughAnEdit) {
+  // Columns C:D deleted: the source starts at E, the destination at C.
+  const RangeDesc s = Box(MakeCellAddr(4, 0, 0), MakeCellAddr(255, 0, 8191));
+  const RangeDesc d = Box(MakeCellAddr(2, 0, 0), MakeCellAddr(255, 0, 8191));
+  StructEditSetBoth(&s, &d);
+  struct Case {
+    const char* in;
+    int result;
+    const char* out;
+  } cases[] = {{"B7", kAdjustUnchanged, "B7"}, {"C7", kAdjustOverwritten, "C7"}, {"D1", kAdjustOverwritten, "D1"},
+               {"E1", kAdjustMoved, "C1"},     {"IV9", kAdjustMoved, "IT9"}};
+  for (const Case& c : cases) {
+    CellAddr out = 0;
+    EXPECT_EQ(AddrAdjust(At(c.in), &out), c.result) << c.in;
+    EXPECT_EQ(out, At(c.out)) << c.in;
+  }
+  // Two rows inserted at row 10: the last rows are pushed off the sheet.
+  const RangeDesc rs = Box(MakeCellAddr(0, 0, 9), MakeCellAddr(255, 0, 8191));
+  const RangeDesc rd = Box(MakeCellAddr(0, 0, 11), MakeCellAddr(255, 0, 8191));
+  StructEditSetBoth(&rs, &rd);
+  CellAddr out = 0;
+  EXPECT_EQ(AddrAdjust(MakeCellAddr(0, 0, 8191), &out), kAdjustPushedOff);
+  EXPECT_EQ(AddrAdjust(MakeCellAddr(0, 0, 11), &out), kAdjustMoved);
+  EXPECT_EQ(out, MakeCellAddr(0, 0, 13));
+  // A deleted row gives an add-in's address all bits set.
+  const RangeDesc ds = Box(MakeCellAddr(0, 0, 5), MakeCellAddr(255, 0, 8191));
+  const RangeDesc dd = Box(MakeCellAddr(0, 0, 4), MakeCellAddr(255, 0, 8191));
+  StructEditSetBoth(&ds, &dd);
+  CellAddr handle = MakeCellAddr(3, 0, 4);
+  EXPECT_NE(AddrAdjustStructEdit(&handle), 0);
+  EXPECT_EQ(handle, 0xFFFFFFFFu);
+  handle = MakeCellAddr(3, 0, 9);
+  EXPECT_EQ(AddrAdjustStructEdit(&handle), 0);
+  EXPECT_EQ(handle, MakeCellAddr(3, 0, 8));
+}
+
+TEST_F(StructEdit, DeletingAColumnDeletesTheReferencesIntoItAndUndoBringsThemBack) {
+  PutNumber(At("C5"), 7);
+  PutNumber(At("E5"), 9);
+  PutFormula(At("A1"), "+C5+1");
+  PutFormula(At("A2"), "+E5");
+  BeginCommand();
+  ASSERT_EQ(EditColumns(2, -1), 0);
+  EXPECT_EQ(Text(At("A1")), "+ERR+1");
+  EXPECT_EQ(Text(At("A2")), "+D5");
+  EXPECT_EQ(CellContentClass(At("D5")), 2);   // E5 moved
+  EXPECT_EQ(CellContentClass(At("E5")), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(CellContentClass(At("A1")), 3);
+  const FormulaCellHeader* h = static_cast<const FormulaCellHeader*>(CellSlotBody(CellFind(At("A1"))));
+  EXPECT_EQ(FormulaResultKind(h->result), kResultKindErr);
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(Text(At("A1")), "+C5+1");
+  EXPECT_EQ(Text(At("A2")), "+E5");
+  EXPECT_EQ(CellContentClass(At("C5")), 2);
+  EXPECT_EQ(CellContentClass(At("E5")), 2);
+  EXPECT_EQ(CellContentClass(At("D5")), 0);
+}
+
+TEST_F(StructEdit, RangesShrinkOrAreDeletedWithTheColumns) {
+  struct Case {
+    unsigned first;
+    int count;
+    const char* after;
+  } cases[] = {
+      {2, -2, "@SUM(B1..C1)"},   // C:D deleted under B1..E1
+      {1, -4, "@SUM(ERR)"},      // B:E deleted: nothing is left
+      {0, -1, "@SUM(A1..D1)"},   // A deleted: the start corner is now A
+      {5, -3, "@SUM(B1..E1)"},   // beyond the range: unchanged
+      {3, 2, "@SUM(B1..G1)"},    // two inserted inside it: it grows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    TearDown();
+    SetUp();
+    PutFormula(At("A3"), "@SUM(B1..E1)");
+    BeginCommand();
+    ASSERT_EQ(EditColumns(c.first, c.count), 0);
+    const CellAddr home = c.first == 0 ? MakeCellAddr(0, 0, 2) : At("A3");
+    if (c.first == 0) {
+      // The formula in column A went with the column.
+      EXPECT_EQ(CellContentClass(home), 0);
+      continue;
+    }
+    EXPECT_EQ(Text(home), c.after);
+    EXPECT_EQ(UndoPerform(), 0);
+    EXPECT_EQ(Text(At("A3")), "@SUM(B1..E1)");
+  }
+}
+
+TEST_F(StructEdit, ARowInsertedAboveMovesCellsReferencesAndRanges) {
+  PutNumber(At("A5"), 3);
+  PutFormula(At("B1"), "+A5*2");
+  PutFormula(At("B2"), "@SUM(A1..A10)");
+  PutFormula(At("B7"), "+A5+A4");
+  BeginCommand();
+  ASSERT_EQ(EditRows(4, 1), 0);
+  EXPECT_EQ(Text(At("B1")), "+A6*2");
+  EXPECT_EQ(Text(At("B2")), "@SUM(A1..A11)");
+  EXPECT_EQ(CellContentClass(At("A6")), 2);
+  EXPECT_EQ(CellContentClass(At("A5")), 0);
+  EXPECT_EQ(CellContentClass(At("B7")), 0);
+  EXPECT_EQ(Text(At("B8")), "+A6+A4");
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(Text(At("B1")), "+A5*2");
+  EXPECT_EQ(Text(At("B2")), "@SUM(A1..A10)");
+  EXPECT_EQ(Text(At("B7")), "+A5+A4");
+  EXPECT_EQ(CellContentClass(At("A5")), 2);
+}
+
+TEST_F(StructEdit, RowsDeletedAroundAReference) {
+  PutFormula(At("C1"), "A12");
+  PutFormula(At("C2"), "+A9");
+  BeginCommand();
+  ASSERT_EQ(EditRows(9, 2), 0);   // two rows inserted at row 10
+  EXPECT_EQ(Text(At("C1")), "+A14");
+  EXPECT_EQ(Text(At("C2")), "+A9");
+  ASSERT_EQ(EditRows(9, -5), 0);  // five deleted at row 10: A14 goes
+  EXPECT_EQ(Text(At("C1")), "+ERR");
+  EXPECT_EQ(Text(At("C2")), "+A9");
+}
+
+TEST_F(StructEdit, AFailureAfterTheBeginRestoresEveryReference) {
+  PutFormula(At("A1"), "+C5+E5");
+  PutFormula(At("A2"), "@SUM(B1..E1)");
+  BeginCommand();
+  bool failed = false;
+  for (int n = 0; n < 40 && !failed; ++n) {
+    KernelTestFailAllocAfter(n);
+    const int r = EditColumns(2, -1);
+    KernelTestFailAllocAfter(-1);
+    if (r == 0) {
+      // It went through this time: undo it and try with a later failure.
+      ASSERT_EQ(UndoPerform(), 0);
+      BeginCommand();
+    } else {
+      failed = true;
+      EXPECT_EQ(r, 9218);
+    }
+    EXPECT_EQ(Text(At("A1")), "+C5+E5") << n;
+    EXPECT_EQ(Text(At("A2")), "@SUM(B1..E1)") << n;
+  }
+  EXPECT_TRUE(failed);
+}
+
+}  // namespace
