@@ -1,9 +1,7 @@
-// Least forms of the engine's structural-edit adjustment and line table:
-// with no edit in force every address survives; there is no table to grow.
+// Least form of the engine's line table: there is no table to grow.
 #include "standin.h"
 #include "structedit.h"
 
-VLX_STANDIN(engine) int AddrAdjustStructEdit(CellAddr*) { return 0; }
 VLX_STANDIN(engine) int LineTableEnsure(int) { return 0; }
 
 // Without the engine's repaint marks no cell counts as changed for the other

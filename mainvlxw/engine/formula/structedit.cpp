@@ -435,17 +435,6 @@ int AddrAdjust(CellAddr in, CellAddr* out) {
   return kAdjustUnchanged;
 }
 
-int AddrAdjustStructEdit(CellAddr* address) {
-  CellAddr out;
-  const int r = AddrAdjust(*address, &out);
-  if (r == kAdjustPushedOff || r == kAdjustOverwritten) {
-    *address = kNoAddr;
-    return 1;
-  }
-  *address = out;
-  return 0;
-}
-
 void RecalcCircularAdjust() {
   if (!g_recalc.circular || g_recalc.circularCell == kNoAddr) return;
   CellAddr a = g_recalc.circularCell;

@@ -86,17 +86,6 @@ void RecordMacro(const char* format, int merge, ...) {
 
 void CommandCancel(uint16_t code) { ViewLog().cancels.push_back(code); }
 
-// The structural edit: deleting one sheet removes its addresses and moves
-// the later sheets' down.
-int AddrAdjustStructEdit(CellAddr* a) {
-  const int gone = ViewLog().deletedSheet;
-  if (gone < 0) return 0;
-  const int sheet = static_cast<int>(CellAddrSheet(*a));
-  if (sheet == gone) return 1;
-  if (sheet > gone) *a = MakeCellAddr(CellAddrColumn(*a), static_cast<unsigned>(sheet - 1), CellAddrRow(*a));
-  return 0;
-}
-
 int AutoMacroSuppressTake() {
   const int s = ViewLog().suppressNext;
   ViewLog().suppressNext = 0;

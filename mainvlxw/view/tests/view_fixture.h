@@ -15,7 +15,6 @@
 struct ViewTestLog {
   std::vector<std::string> macros;   // RecordMacro texts: "{<3756> \"<4061>\"}"
   std::vector<uint16_t> cancels;              // CommandCancel codes
-  int deletedSheet = -1;                      // AddrAdjustStructEdit removes this sheet
   int suppressNext = 0;                       // AutoMacroSuppressTake
   std::vector<int> sortCalls;                 // IndexQuickSort counts
   int lineTableFails = 0;                     // LineTableEnsure answers 9218

@@ -8,6 +8,7 @@
 #include "argref.h"
 #include "macro.h"
 #include "nameitem.h"
+#include "structedit.h"
 #include "view_fixture.h"
 
 namespace {
@@ -23,6 +24,7 @@ class RunState : public ViewProgram {
     S().further = kNoAddress;
   }
   void TearDown() override {
+    StructEditSetBoth(nullptr, nullptr);   // no edit in force
     *CommandEngineState() = saved_;
     ViewProgram::TearDown();
   }
@@ -91,7 +93,7 @@ TEST_F(RunState, TheSavedContextWithAPendingWordIsTheTop) {
 TEST_F(RunState, DeletingTheSheetOfARunningMacrosCellCancelsItWithCode8) {
   S().runFlags = kRunRunning;
   S().current[0] = MakeCellAddr(1, 3, 4);
-  ViewLog().deletedSheet = 2;
+  StructEditSetSheets(2, -1);   // sheet 2 deleted
   CommandAddressesAdjust();   // sheet 3 moves down to 2
   EXPECT_TRUE(ViewLog().cancels.empty());
   EXPECT_EQ(S().current[0], MakeCellAddr(1, 2, 4));
@@ -103,7 +105,7 @@ TEST_F(RunState, DeletingTheSheetOfARunningMacrosCellCancelsItWithCode8) {
 
 TEST_F(RunState, AnAddressOfMinusOneNeverEndsTheRun) {
   S().runFlags = kRunRunning;
-  ViewLog().deletedSheet = 0;
+  StructEditSetSheets(0, -1);   // sheet 0 deleted
   CommandAddressesAdjust();
   EXPECT_TRUE(ViewLog().cancels.empty());
   EXPECT_EQ(S().current[0], kNoAddress);
@@ -117,7 +119,7 @@ TEST_F(RunState, SavedContextsAreAdjustedOnlyWhileAMacroFrameIsActive) {
   const CellAddr doomed = MakeCellAddr(0, 5, 0);
   std::memcpy(ctx.data + kCtxKind2AddrB, &doomed, sizeof doomed);
   S().contexts = &ctx;
-  ViewLog().deletedSheet = 5;
+  StructEditSetSheets(5, -1);   // sheet 5 deleted
   CommandAddressesAdjust();
   EXPECT_TRUE(ViewLog().cancels.empty());
   ASSERT_EQ(MacroFramePushReturn(), 0);

@@ -1,0 +1,170 @@
+// The range copy and move engine: copied formulas follow their place,
+// single positions repeat over the destination, the checks come before any
+// change, values-only copies and moves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "fcode.h"
+#include "formula_fixture.h"
+#include "openfile.h"
+#include "rangecopy.h"
+#include "rangedesc.h"
+#include "recalc.h"
+#include "structedit.h"
+#include "undo.h"
+#include "valstack.h"
+
+namespace {
+
+CellAddr At(const char* name) {
+  unsigned col = 0;
+  const char* p = name;
+  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
+  return MakeCellAddr(col - 1, 0, unsigned(std::atoi(p)) - 1);
+}
+
+RangeDesc Box(const char* s, const char* e = nullptr) {
+  RangeDesc d{};
+  d.type = kRangeDescType;
+  d.start = At(s);
+  d.end = At(e ? e : s);
+  return d;
+}
+
+std::string Text(CellAddr a) {
+  char buf[512];
+  const char* t = CellFormulaText(a, buf, sizeof buf);
+  return t ? t : "(none)";
+}
+
+void PutNumber(CellAddr a, long double v) {
+  VsPushFloat10(&v);
+  ASSERT_EQ(CellPutStackNumber(a), 0);
+}
+
+void PutFormula(CellAddr a, const char* text) {
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
+}
+
+// The record of the first range operand of a formula.
+const void* FirstRecord(CellAddr a) {
+  const uint8_t* code = CellFormulaCode(a);
+  for (const uint8_t* p = code; p && *p != kFcEnd; p += CodeElementSize(p))
+    if (*p == kFcRange) return CodeRecord(p);
+  return nullptr;
+}
+
+class RangeCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormulaTestStart(0);
+    CellWritersInit();
+    ASSERT_EQ(UndoInit(), 0);
+    ASSERT_EQ(FileListReset(0), 0);   // file 0, whose attributes the copies carry
+    StructEditUndoInit();
+    ASSERT_EQ(UndoEnable(), 0);
+    UndoBeginCommand();
+    UndoMarkCommandStart();
+  }
+  void TearDown() override {
+    FileCloseAll(0);
+    UndoShutdown();
+    CellStoreClearAll();
+    g_formulaHead = g_formulaTail = nullptr;
+    g_formulaCount = 0;
+  }
+};
+
+TEST_F(RangeCopy, CopiedFormulasFollowTheirPlaceAndAbsoluteRangesShareARecord) {
+  PutFormula(At("A1"), "+B1+$B$1+@SUM($C$1..$C$2)");
+  const RangeDesc src = Box("A1"), dst = Box("A2", "A5");
+  ASSERT_EQ(RangeCopyMove(&src, &dst, kCopyContents), 0);
+  const char* expected[] = {"+B2+$B$1+@SUM($C$1..$C$2)", "+B3+$B$1+@SUM($C$1..$C$2)", "+B4+$B$1+@SUM($C$1..$C$2)",
+                            "+B5+$B$1+@SUM($C$1..$C$2)"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(MakeCellAddr(0, 0, unsigned(i + 1))), expected[i]);
+  const void* shared = FirstRecord(At("A1"));
+  ASSERT_NE(shared, nullptr);
+  for (const char* c : {"A2", "A3", "A4", "A5"}) EXPECT_EQ(FirstRecord(At(c)), shared) << c;
+}
+
+TEST_F(RangeCopy, ASinglePositionRepeatsOverTheDestination) {
+  PutNumber(At("A1"), 4);
+  const RangeDesc src = Box("A1"), dst = Box("C3", "E5");
+  ASSERT_EQ(RangeCopyMove(&src, &dst, kCopyContents), 0);
+  int filled = 0;
+  for (unsigned c = 2; c <= 4; ++c)
+    for (unsigned r = 2; r <= 4; ++r) filled += CellContentClass(MakeCellAddr(c, 0, r)) == 2;
+  EXPECT_EQ(filled, 9);
+  EXPECT_EQ(CellContentClass(At("F6")), 0);
+  // A row of two repeats down a taller destination, keeping its width.
+  PutNumber(At("H1"), 1);
+  PutNumber(At("I1"), 2);
+  const RangeDesc row = Box("H1", "I1"), col = Box("H3", "H6");
+  ASSERT_EQ(RangeCopyMove(&row, &col, kCopyContents), 0);
+  for (const char* c : {"H3", "I3", "H6", "I6"}) EXPECT_EQ(CellContentClass(At(c)), 2) << c;
+  EXPECT_EQ(CellContentClass(At("J3")), 0);
+}
+
+TEST_F(RangeCopy, ChecksComeBeforeAnyChange) {
+  PutNumber(At("A1"), 1);
+  PutNumber(At("A10"), 2);
+  struct Case {
+    RangeDesc src, dst;
+    uint16_t flags;
+    int result;
+  } cases[] = {
+      {Box("A1", "A10"), {kRangeDescType, 0, MakeCellAddr(0, 0, 8185), MakeCellAddr(0, 0, 8185)}, kCopyContents, 9478},
+      {Box("A1", "A10"), {kRangeDescType, 0, MakeCellAddr(0, 0, 8185), MakeCellAddr(0, 0, 8185)},
+       kCopyContents | kCopyMove, 9249},
+      {Box("A1", "B1"), {kRangeDescType, 0, MakeCellAddr(255, 0, 0), MakeCellAddr(255, 0, 0)}, kCopyContents, 9478},
+      {Box("A1"), {0, 0, At("B1"), At("B1")}, kCopyContents, 9313},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    EXPECT_EQ(RangeCopyMove(&c.src, &c.dst, c.flags), c.result);
+    EXPECT_EQ(CellContentClass(At("A1")), 2);
+    EXPECT_EQ(CellContentClass(At("A10")), 2);
+    EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 8185)), 0);
+    EXPECT_EQ(CellContentClass(MakeCellAddr(255, 0, 0)), 0);
+  }
+}
+
+TEST_F(RangeCopy, AValuesOnlyCopyOfAStringFormulaStoresALabel) {
+  PutFormula(At("A1"), "\"ab\"&\"c\"");
+  PutNumber(At("B1"), 3);
+  PutFormula(At("C1"), "B1*2");
+  ASSERT_EQ(RecalcNow(1), 0);
+  const RangeDesc src = Box("A1", "C1"), dst = Box("A3");
+  ASSERT_EQ(RangeCopyValues(&src, &dst), 0);
+  ASSERT_EQ(CellContentClass(At("A3")), 1);
+  EXPECT_EQ(std::string(CellLabelBody(At("A3"))), "'abc");
+  EXPECT_EQ(CellContentClass(At("C3")), 2);
+}
+
+TEST_F(RangeCopy, MovesCarryTheirReferencesAndAZeroMoveDoesNothing) {
+  PutNumber(At("A1"), 5);
+  PutFormula(At("A2"), "A1*2");
+  PutFormula(At("D1"), "A1+A2");
+  UndoBeginCommand();   // the move is the command undone below
+  UndoMarkCommandStart();
+  const RangeDesc same = Box("A1", "A2");
+  EXPECT_EQ(RangeMoveEx(&same, &same, kFlagsMove), 0);
+  EXPECT_EQ(Text(At("D1")), "+A1+A2");
+  const RangeDesc dst = Box("C5");
+  ASSERT_EQ(RangeMove(&same, &dst), 0);
+  EXPECT_EQ(CellContentClass(At("A1")), 0);
+  EXPECT_EQ(CellContentClass(At("C5")), 2);
+  EXPECT_EQ(Text(At("C6")), "+C5*2");
+  EXPECT_EQ(Text(At("D1")), "+C5+C6");
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(CellContentClass(At("A1")), 2);
+  EXPECT_EQ(Text(At("A2")), "+A1*2");
+  EXPECT_EQ(Text(At("D1")), "+A1+A2");
+}
+
+}  // namespace

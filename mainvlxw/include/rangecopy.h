@@ -1,0 +1,42 @@
+// The range copy and move engine and the plain forms of the copy and move
+// commands that the paste and the add-ins call.
+#pragma once
+
+#include <cstdint>
+
+struct RangeDesc;
+
+// Flags of RangeCopyMove.
+constexpr uint16_t kCopyAttributesOnly = 0x01;
+constexpr uint16_t kCopyMove = 0x04;
+constexpr uint16_t kCopyValuesOnly = 0x10;
+constexpr uint16_t kCopyContents = 0x40;
+constexpr uint16_t kCopyKeepAttributes = 0x80;
+constexpr uint16_t kCopyKeepAttributes2 = 0x1000;
+constexpr uint16_t kCopyMoveNoAttributes = 0x100;
+// The commands' flag sets.
+constexpr uint16_t kFlagsCopyCells = 4290;
+constexpr uint16_t kFlagsCopyValues = 4306;
+constexpr uint16_t kFlagsMove = 4324;
+
+constexpr uint16_t kMsgPastRows = 9249;
+constexpr uint16_t kMsgNotPlainRange = 9313;
+constexpr uint16_t kMsgCopyPastColumns = 9478;
+constexpr uint16_t kMsgMoveIntoOtherFile = 9492;
+
+// RangeCopyMove: copies or moves the source range onto the destination
+// (a single position of the source repeats over the destination); every
+// check comes before any change. 0 or a message number.
+int RangeCopyMove(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
+// CopyFileBaseSet / CopyFileBaseEnd: the cross-file state of a copy into
+// another open file.
+void CopyFileBaseSet(int destSheet, int16_t sourceFile);
+void CopyFileBaseEnd();
+// The plain forms: events 136 (138 for values, after a pending
+// recalculation) or 137 around the engine; 9313 for a range that is not
+// plain. Host services 815, 816, 730, 745, 731.
+int RangeCopyEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
+int RangeMoveEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
+int RangeCopyCells(const RangeDesc* source, const RangeDesc* dest);
+int RangeCopyValues(const RangeDesc* source, const RangeDesc* dest);
+int RangeMove(const RangeDesc* source, const RangeDesc* dest);
