@@ -98,6 +98,19 @@ int NameItemSaveUndo(NameItemData* item);
 // NameItemUndoInit: registers the replays of kinds 24-27 and 49.
 void NameItemUndoInit();
 
+// Flags of RangeNameDefine.
+constexpr uint16_t kNameDefineRedefine = 1;      // the name may exist: formulas on its old range follow
+constexpr uint16_t kNameDefineWalk = 2;          // walk the formulas for a new name too
+constexpr uint16_t kNameDefineKeepRelative = 0x40;
+// RangeNameDefine: defines or redefines the file's name for the box between
+// two addresses, with its attached text when given; an empty name does
+// nothing. 0, 9218 or the name layer's message. Host service 718.
+int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text);
+// NameRangeRebind: a redefined name's old range (null for a new name): range
+// records equal to it exactly take the new range (undo kind 28); a single
+// cell renamed moves the plain references to it as well.
+int NameRangeRebind(NameItemData* item, const RangeDesc* old);
+
 // Reference text.
 int TextToValue(RangeDesc* out, const char** cursor, int sheet, void** result, uint16_t flags);
 int RefTextParse(NameItemData** out, int sheet, const char* text);       // 719

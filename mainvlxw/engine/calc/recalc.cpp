@@ -1,5 +1,6 @@
 // Change tracking, the recent-change list, the formula chain and the
 // evaluation and mark passes.
+#include <cstddef>
 #include <cstring>
 
 #include <win/kernel.h>
@@ -317,9 +318,11 @@ void RefRecordChanged(void* record) {
   const int kind = rec[0] & kRefKindMask;
   bool rebuild = kind == kRefRange || kind == kRefIndirect || kind == kRefInvalid;
   if (kind == kRefRangeName) {
-    void* target;
-    std::memcpy(&target, rec + 2, sizeof target);
-    rebuild = target && (static_cast<uint8_t*>(target)[0] & kRefKindMask) == kRefAnyFile;
+    // A name's record keeps its range in place: what it names is its item,
+    // and an item of any file asks for a rebuild.
+    void* item;
+    std::memcpy(&item, rec + offsetof(NameRecord, item), sizeof item);
+    rebuild = item && (static_cast<uint8_t*>(item)[0] & kRefKindMask) == kRefAnyFile;
   }
   RecalcOrderRebuildRequest(rebuild ? 1 : 2);
   RefRecordTouched(record);

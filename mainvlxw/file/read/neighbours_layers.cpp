@@ -73,19 +73,6 @@ __attribute__((weak)) int SortOrderCodeGet(int16_t file, int entry) {
   return it == sortCodes().end() ? -1 : it->second;
 }
 __attribute__((weak)) int ReadPostProcess(int16_t, uint16_t, uint16_t) { return 0; }
-__attribute__((weak)) int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t,
-                                          const char* text) {
-  RangeDesc r;
-  MakeRangeDesc(&r, start, end);
-  NameItemData* item = NameItemCreateRange(kRefRangeName, name, file, &r);
-  if (!item) return 9218;
-  // The definition holds a use of its own (a redefinition gives the old
-  // one back): without it the last formula to let go of the name would
-  // free a name that is still defined, and a second definition would take
-  // away a formula's use.
-  RefRetain(item, 1);
-  return text ? NameItemSetText(item, text) : 0;
-}
 __attribute__((weak)) int CallerRangeDefine(int16_t file, const char* name, CellAddr start, CellAddr end) {
   RangeDesc r;
   MakeRangeDesc(&r, start, end);

@@ -76,10 +76,8 @@ int SortOrderCodeGet(int16_t file, int entry);
 // Recalculation engine: RecalcLoadingSettings, RecalcNoteModeChange (recalc.h).
 // Engine: the post-read step, names.
 int ReadPostProcess(int16_t file, uint16_t mode, uint16_t readerState);
-// RangeNameDefine: a range name of the file for the box, keeping absolute
-// flags, with its attached text when given. CallerRangeDefine: the named
-// reference record of a caller for the box.
-int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text);
+// RangeNameDefine: nameitem.h. CallerRangeDefine: the named reference
+// record of a caller for the box.
 int CallerRangeDefine(int16_t file, const char* name, CellAddr start, CellAddr end);
 // NameUsedUndefined: the name entered as used but undefined, with its
 // attached text when one is given; 0 or a message.

@@ -1,0 +1,89 @@
+// Defining and redefining range names, and keeping the formulas that use
+// them pointed at the right cells: a redefined name takes along the
+// formulas that held its old range, and a single-cell name the plain
+// references to its old cell.
+#include <cstring>
+
+#include "argref.h"
+#include "changemap.h"
+#include "msgnum.h"
+#include "nameitem.h"
+#include "recalc.h"
+#include "refrecord.h"
+#include "sheetname.h"
+#include "structedit.h"
+#include "undo.h"
+
+namespace {
+constexpr uint8_t kRelativeFlags = 0x3F;
+
+struct Rebind {
+  CellAddr oldStart, oldEnd, newStart, newEnd;
+  bool undo;
+  int error;
+};
+
+bool Recorded(int r) { return r == 0 || r == msg::kUndoOff; }
+
+// Range records equal to the old range exactly follow the name.
+int RebindRecord(void* rec, void* ctx) {
+  auto* w = static_cast<Rebind*>(ctx);
+  auto* r = static_cast<RangeRecord*>(rec);
+  if ((r->kind & kRefKindMask) != kRefRange) return 0;
+  CellAddr s, e;
+  std::memcpy(&s, &r->start, sizeof s);
+  std::memcpy(&e, &r->end, sizeof e);
+  if (s != w->oldStart || e != w->oldEnd) return 0;
+  if (w->undo) {
+    RefRangeUndo u{s, e, uint16_t(r->kind | (r->flags << 8)), rec};
+    const int res = UndoSaveBlock(kUndoKindRefRecordRange, &u, sizeof u);
+    if (!Recorded(res)) {
+      w->error = res;
+      return 1;
+    }
+  }
+  std::memcpy(&r->start, &w->newStart, sizeof w->newStart);
+  std::memcpy(&r->end, &w->newEnd, sizeof w->newEnd);
+  RefRecordChanged(rec);
+  return 0;
+}
+}  // namespace
+
+int NameRangeRebind(NameItemData* item, const RangeDesc* old) {
+  if (item == nullptr || item->record == nullptr || old == nullptr) return 0;
+  Rebind w{old->start, old->end, item->record->start, item->record->end, UndoRecording() && !UndoReplaying(), 0};
+  if (w.oldStart == w.newStart && w.oldEnd == w.newEnd) return 0;
+  RefRecordsWalk(RebindRecord, 2, &w);
+  if (w.error != 0) return w.error;
+  // A single cell named anew: the plain references to the old cell go too.
+  if (w.oldStart == w.oldEnd && w.newStart == w.newEnd) return CellRefRetarget(w.newStart, w.oldStart);
+  return 0;
+}
+
+int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text) {
+  if (name == nullptr || *name == 0) return 0;
+  RangeDesc old{};
+  bool hadRange = false;
+  NameItemData* existing = nullptr;
+  if ((flags & kNameDefineRedefine) && RangeNameFind(name, file, &existing) && existing->kind == kRefRangeName &&
+      existing->record != nullptr) {
+    old.start = existing->record->start;
+    old.end = existing->record->end;
+    hadRange = true;
+  }
+  RangeDesc r;
+  MakeRangeDesc(&r, start, end);
+  if (!(flags & kNameDefineKeepRelative)) r.flags = uint8_t(r.flags & ~kRelativeFlags);
+  NameItemData* item = NameItemCreateRange(kRefRangeName, name, file, &r);
+  if (!item) return msg::kOutOfMemory;
+  // The definition holds a use of its own: without it the last formula to
+  // let go of the name would free a name that is still defined.
+  if (!hadRange) RefRetain(item, 1);
+  SheetMarkChanged(int(CellAddrSheet(start)));
+  RangeNameTablesStale();
+  RefRecordChanged(item->record);
+  if (hadRange || (flags & kNameDefineWalk)) {
+    if (int e = NameRangeRebind(item, hadRange ? &old : nullptr)) return e;
+  }
+  return text ? NameItemSetText(item, text) : 0;
+}
