@@ -3,6 +3,7 @@
 // of the range-prompt nodes (code 25 and three characters). Members of a
 // list replace the second character with their index 1-255.
 #include <cstring>
+#include "msgnum.h"
 
 #include "cmdstack.h"
 #include "nameitem.h"
@@ -28,9 +29,9 @@ int Define(const char* name, const CmdArgValue* v) {
   if (RangeNameFind(name, a.file, &item)) NameItemDrop(item);
   if (v->tag == kArgTagRange || v->tag == kArgTagRef) {
     RangeDesc range{kArgTagRange, v->flags, v->start, v->end};
-    return NameItemCreateRange(kRefRangeName, name, a.file, &range) ? 0 : 9218;
+    return NameItemCreateRange(kRefRangeName, name, a.file, &range) ? 0 : msg::kOutOfMemory;
   }
-  return NameValueItemCreate(name, v->number, a.file) ? 0 : 9218;
+  return NameValueItemCreate(name, v->number, a.file) ? 0 : msg::kOutOfMemory;
 }
 
 int Undefine(const char* name, bool* existed) {

@@ -2,6 +2,7 @@
 // current node's kind until a key is missing, a task is pending or the
 // graphical interface takes control (the exit word).
 #include <win/user.h>
+#include "msgnum.h"
 
 #include <cctype>
 #include <cstring>
@@ -458,7 +459,7 @@ uint16_t EngineStepTask() {
       const uint16_t m = g.pendingMessage;
       g.pendingMessage = 0;
       EngineErrorFor(m, ReadyRoot());
-    } else if (g.keptMessage != 9218) {
+    } else if (g.keptMessage != msg::kOutOfMemory) {
       g.keptMessage = g.pendingMessage;
     }
   }
@@ -477,7 +478,7 @@ uint16_t EngineStepTask() {
 
 int EngineReset() {
   // The program's own tree unless one was loaded.
-  if (CmdTreeFlags(0) != kCmdTreeMagic && CmdTreeLoad(CmdTreeBuiltIn()) != 0) return 9218;
+  if (CmdTreeFlags(0) != kCmdTreeMagic && CmdTreeLoad(CmdTreeBuiltIn()) != 0) return msg::kOutOfMemory;
   for (CmdNode& c : g.caches) c.offset = 0xFFFF;
   CmdStackReset();
   g.exitWord = 0;
@@ -496,7 +497,7 @@ int EngineReset() {
   const uint8_t kind = static_cast<uint8_t>(CmdTreeFlags(g.current) & kCmdKindMask);
   if (g.current && kind < kCmdKinds && Enter(kind)) CmdStackPush(&g.caches[kind]);
   g.current = CmdNamed(kNodeStart);
-  return MacroKeywordsLoad() != 0 ? 9218 : 0;
+  return MacroKeywordsLoad() != 0 ? msg::kOutOfMemory : 0;
 }
 
 void EngineResetToReady() {

@@ -3,13 +3,14 @@
 #include "cmdstack.h"
 #include "engine_internal.h"
 #include "undo.h"
+#include "msgnum.h"
 
 namespace {
-constexpr uint16_t kMsgOutOfMemory = 9218, kMsgOutOfMemory2 = 9534;
+constexpr uint16_t kMsgOutOfMemory2 = 9534;
 }
 
 void EngineErrorFor(uint16_t code, uint16_t node) {
-  if (code == kMsgOutOfMemory || code == kMsgOutOfMemory2) {
+  if (code == msg::kOutOfMemory || code == kMsgOutOfMemory2) {
     if (UndoState() != kUndoOff) UndoClear(1);
     if (node == CmdNamed(kNodeReadyRoot)) {
       MessageRaisedUnderMacroSet(true);

@@ -2,6 +2,7 @@
 // the table: a damaged node decodes as nothing instead of running off the
 // end.
 #include <cstring>
+#include "msgnum.h"
 
 #include "command.h"
 #include "engine_internal.h"
@@ -182,8 +183,8 @@ int CmdRoutineCall(uint32_t index, const CmdCall& call) {
 }
 
 int CmdTreeLoad(const CmdTreeImage* image) {
-  if (!image || !image->bytes || image->size < 2 || image->size > kCmdTreeShipped || !image->named) return 9218;
-  if ((image->bytes[0] | image->bytes[1] << 8) != kCmdTreeMagic) return 9218;
+  if (!image || !image->bytes || image->size < 2 || image->size > kCmdTreeShipped || !image->named) return msg::kOutOfMemory;
+  if ((image->bytes[0] | image->bytes[1] << 8) != kCmdTreeMagic) return msg::kOutOfMemory;
   std::memset(g_tree, 0, sizeof g_tree);
   std::memcpy(g_tree, image->bytes, image->size);
   std::memcpy(g_named, image->named, sizeof g_named);

@@ -2,6 +2,7 @@
 // error state: a message is shown, the engine waits at the error node, and
 // the next key acknowledges it and returns where the command goes on.
 #include <win/user.h>
+#include "msgnum.h"
 
 #include "cmdstack.h"
 #include "dispwork.h"
@@ -245,6 +246,6 @@ int EngineReportResult(int code) {
 void EngineErrorCurrent(uint16_t code) { EngineError(code, EngineCurrentNode()); }
 
 void EngineErrorAtLevel(uint16_t code, uint8_t) {
-  if (code == 9218) EngineErrorFor(code, CmdNamed(kNodeReadyRoot));
+  if (code == msg::kOutOfMemory) EngineErrorFor(code, CmdNamed(kNodeReadyRoot));
   else EngineReportResult(code);
 }

@@ -4,6 +4,7 @@
 // Prompt requests run the same prompts from a record and call the
 // requester back with the answer.
 #include "prompt.h"
+#include "msgnum.h"
 
 #include <win/dialogs.h>
 #include <win/dos.h>
@@ -43,7 +44,7 @@
 
 namespace {
 
-constexpr uint16_t kMsgOutOfMemory = 9218, kMsgNotNumber = 9231, kMsgBelowMinimum = 9250,
+constexpr uint16_t kMsgNotNumber = 9231, kMsgBelowMinimum = 9250,
                    kMsgAboveMaximum = 9251;
 constexpr uint16_t kModeEdit = 6, kModeMacroStart = 0x81;
 constexpr uint16_t kMsgNotPlainRange = 9323;
@@ -242,7 +243,7 @@ int TextValue(const char* text, long double* out, uint16_t* format) {
   uint8_t formula[kFormulaCodeSize];
   uint16_t read = 0, codeLength = 0;
   const int r = FormulaCompile(text, CellPointerAddress(), formula, &read, &codeLength, 0);
-  if (r == kMsgOutOfMemory) return kMsgOutOfMemory;
+  if (r == msg::kOutOfMemory) return msg::kOutOfMemory;
   bool number = false;
   if (r == 0) {
     FormulaEvalInSheet(formula);
@@ -272,7 +273,7 @@ void AcceptNumber(CmdStackEntry* e) {
   std::memcpy(e->value.real, &v, sizeof e->value.real);
   e->formatCode = format;
   if (!KeepText(e)) {
-    Refuse(kMsgOutOfMemory);
+    Refuse(msg::kOutOfMemory);
     return;
   }
   PromptResult res{};
@@ -303,7 +304,7 @@ void AcceptInteger(CmdStackEntry* e) {
   if (const int refused = PayloadCall(kIntegerValidate, nullptr, static_cast<uint16_t>(value)))
     return Refuse(static_cast<uint16_t>(refused));
   e->value.integer = value;
-  if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
+  if (!KeepText(e)) return Refuse(msg::kOutOfMemory);
   PromptResult res{};
   res.integer = value;
   Accepted(res);
@@ -311,7 +312,7 @@ void AcceptInteger(CmdStackEntry* e) {
 
 void AcceptText(CmdStackEntry* e) {
   char* text = KeepText(e);
-  if (!text) return Refuse(kMsgOutOfMemory);
+  if (!text) return Refuse(msg::kOutOfMemory);
   if (c.request && c.requestKind == kCmdTextPrompt && c.request->data.text.validate) {
     const int v = c.request->data.text.validate(text);
     if (v) return Refuse(static_cast<uint16_t>(v));
@@ -354,7 +355,7 @@ void AcceptRange(CmdStackEntry* e) {
       // the prompt (the requester says why).
       if (c.request->data.range.nameCheck(text) != 0) return;
       char* copy = KeepText(e);
-      if (!copy) return Refuse(kMsgOutOfMemory);
+      if (!copy) return Refuse(msg::kOutOfMemory);
       e->argText = nullptr;
       PromptResult res{};
       res.kind = kCmdRangeCallbackRequest;
@@ -369,7 +370,7 @@ void AcceptRange(CmdStackEntry* e) {
     }
   }
   if (r) return Refuse(static_cast<uint16_t>(r));
-  if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
+  if (!KeepText(e)) return Refuse(msg::kOutOfMemory);
   if (c.kind == kCmdRangePrompt) {
     // The reference of the answer is the level's value, which the command
     // takes; the level holds a use of it until it pops.
@@ -379,7 +380,7 @@ void AcceptRange(CmdStackEntry* e) {
     const int16_t file = CurrentFile() >= 0 ? CurrentFile() : 0;
     RangeToFileRelative(file, &d);
     NameItemData* ref = TempRangeItemCreate(kRefFileRange, file, &d);
-    if (!ref) return Refuse(kMsgOutOfMemory);
+    if (!ref) return Refuse(msg::kOutOfMemory);
     RefRetain(ref, 1);
     e->value.ref = ref;
   }
@@ -524,7 +525,7 @@ void ListShowItem() {
 int ListFill() {
   ListFree();
   c.list = ChainCreate(kListItemSize, kListItemsPerBlock, kGeneralPool, kSlotScratch0);
-  if (!c.list) return kMsgOutOfMemory;
+  if (!c.list) return msg::kOutOfMemory;
   const int r = PayloadCall(kListFill, nullptr, reinterpret_cast<uintptr_t>(c.list));
   if (r != kListShown && r != kListFillAgain) {
     ListFree();
@@ -613,7 +614,7 @@ void AcceptList(CmdStackEntry* e) {
     EditFieldBegin(0, kEditFieldMaxText, text);
   }
   char* text = KeepText(e);
-  if (!text) return Refuse(kMsgOutOfMemory);
+  if (!text) return Refuse(msg::kOutOfMemory);
   bool present = false;
   const int r = PayloadCall(kListAccept, &present, reinterpret_cast<uintptr_t>(text));
   if (present && r == kListFillAgain) {
@@ -725,7 +726,7 @@ void AcceptFile(CmdStackEntry* e) {
   char answer[kEditFieldMaxText + 1];
   std::snprintf(answer, sizeof answer, "%s%s", whole, marked ? PasswordMark() : "");
   EditFieldBegin(PanelEditField()->flags, kEditFieldMaxText, answer);
-  if (!KeepText(e)) return Refuse(kMsgOutOfMemory);
+  if (!KeepText(e)) return Refuse(msg::kOutOfMemory);
   e->parserWord = c.fileKind;
   PromptResult res{};
   if (ServingRequest()) {
@@ -959,7 +960,6 @@ bool FileListOpen(const char* typed) {
 // holds the name item's address, its text is the name.
 ChainIter g_fillAt;
 int g_fillFailed = 0;
-constexpr int kListNoMemory = 9218;
 int NameListFillOne(void* data) {
   const auto* item = static_cast<const NameItemData*>(data);
   const char* name = NameItemText(data);
@@ -968,7 +968,7 @@ int NameListFillOne(void* data) {
     return 0;
   void* slot = ChainAppend(&g_fillAt);
   if (!slot) {
-    g_fillFailed = kMsgOutOfMemory;
+    g_fillFailed = msg::kOutOfMemory;
     return 2;
   }
   std::memset(slot, 0, kListItemSize);
@@ -1020,7 +1020,7 @@ bool EditFieldListDefined() {
 
 int NameListFill(const CmdCall& call) {
   auto* list = reinterpret_cast<ChainList*>(call.values[0]);
-  if (!list) return kListNoMemory;
+  if (!list) return msg::kOutOfMemory;
   if (const PromptRequest* req = ListRequest()) return req->data.range.nameListFill(list);
   if (!g_rangeNameDict) return 0;
   ChainIterInit(kSlotScratch0, &g_fillAt, list);
@@ -1067,7 +1067,7 @@ int NameListChosen(const CmdCall&) {
 
 int FileListFill(const CmdCall& call) {
   auto* list = reinterpret_cast<ChainList*>(call.values[0]);
-  if (!list) return kListNoMemory;
+  if (!list) return msg::kOutOfMemory;
   ChainIterInit(kSlotScratch0, &g_fillAt, list);
   ChainToEnd(&g_fillAt);
   OsFindRecord found{};
@@ -1077,7 +1077,7 @@ int FileListFill(const CmdCall& call) {
   for (int n = 0; n < kFileListMax; ++n) {
     char* slot = static_cast<char*>(ChainAppend(&g_fillAt));
     if (!slot) {
-      result = kListNoMemory;
+      result = msg::kOutOfMemory;
       break;
     }
     std::memset(slot, 0, kListItemSize);

@@ -2,8 +2,9 @@
 // no macro runs.
 #include "command.h"
 #include "standin.h"
+#include "msgnum.h"
 
-VLX_STANDIN(command) int MacroCommandStartWith(const MacroRunRecord*) { return 9218; }
+VLX_STANDIN(command) int MacroCommandStartWith(const MacroRunRecord*) { return msg::kOutOfMemory; }
 VLX_STANDIN(command) int MacroLineRun(uint32_t) { return 9323; }
 VLX_STANDIN(command) void MacroModeWindowOpen() {}
 VLX_STANDIN(command) void MacroModeWindowClose() {}

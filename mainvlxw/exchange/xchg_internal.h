@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include "msgnum.h"
 
 #include "exchange.h"
 
-constexpr uint16_t kXmsgNoMemory = 9218;
+constexpr uint16_t kXmsgNoMemory = msg::kOutOfMemory;
 constexpr uint16_t kXmsgProtected = 9284;
 constexpr uint16_t kXmsgSealed = 9361;
 constexpr uint16_t kXmsgFormatRefused = 9478;

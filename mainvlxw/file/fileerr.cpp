@@ -1,5 +1,6 @@
 // File-error classes and their messages.
 #include "fileerr.h"
+#include "msgnum.h"
 
 uint16_t OsErrorClassify(uint16_t e) {
   if ((e >= 50 && e <= 64) || (e >= 66 && e <= 72) || (e >= 84 && e <= 88)) return 25;
@@ -52,7 +53,7 @@ uint16_t OsErrorToMessage(uint16_t c) {
     case 27: return 9421;
     case 28: return 9267;
     case 29: return 9498;
-    case 30: return 9218;
+    case 30: return msg::kOutOfMemory;
     case 31: return 9506;
     case 32: return 9500;
     case 33: return 9272;

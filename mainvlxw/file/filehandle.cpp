@@ -1,6 +1,7 @@
 // File handles, the whole-file lock, the current worksheet file and its
 // diversions into a container value or a memory image.
 #include "filehandle.h"
+#include "msgnum.h"
 
 #include <win/dos.h>
 #include <win/kernel.h>
@@ -326,7 +327,7 @@ int StreamWrite(const void* buffer, uint32_t count, uint32_t* put) {
     HGLOBAL nb = GlobalReAlloc(m.block, limit + kMemImageHeader, GMEM_MOVEABLE);
     if (nb == 0) {
       m.base = static_cast<uint8_t*>(GlobalLock(m.block)) + kMemImageHeader;
-      return 9218;
+      return msg::kOutOfMemory;
     }
     m.block = nb;
     m.base = static_cast<uint8_t*>(GlobalLock(nb)) + kMemImageHeader;

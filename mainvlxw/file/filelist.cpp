@@ -2,6 +2,7 @@
 // creation and removal of records with undo, and the reservation.
 #include "openfile.h"
 #include "fileshutdown.h"
+#include "msgnum.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,7 +113,7 @@ OpenFileRec* recordAlloc() {
 // Each file has its styles, its default chart record and its print
 // settings record from the start.
 int perFileInit(OpenFileRec* r) {
-  if (FileStylesInit(r)) return 9218;
+  if (FileStylesInit(r)) return msg::kOutOfMemory;
   if (int e = GraphRecordCreate(r->id)) return e;
   return PrintRecordCreate(r->id);
 }
@@ -519,7 +520,7 @@ int FileRecordCreate(FileOpenDesc* desc, int placement) {
   OpenFileRec* cur = FileLookup(CurrentFile());
   if (!cur) cur = OpenFileList;
   OpenFileRec* r = recordAlloc();
-  if (!r) return 9218;
+  if (!r) return msg::kOutOfMemory;
   if (FileReopenFlag && cur && cur->path) PathCopy(&desc->path, cur->path);
   SelectedFileRec = r;
   if (int e = FileFill(desc)) {
@@ -663,13 +664,13 @@ int FileListReset(int undo) {
   OpenFileRec* r = recordAlloc();
   if (!r) {
     UndoRestoreView();
-    return 9218;
+    return msg::kOutOfMemory;
   }
   auto* path = static_cast<PathObj*>(SlotAlloc(kTagMemAlloc, sizeof(PathObj), kSlotFiles));
   if (!path) {
     freeRecord(r);
     UndoRestoreView();
-    return 9218;
+    return msg::kOutOfMemory;
   }
   PathClear(path);
   r->path = path;
@@ -735,7 +736,7 @@ int FileListBuild(ChainList* list, uint16_t slot) {
   ChainToEnd(&it);
   for (OpenFileRec* r = OpenFileList; r; r = r->next) {
     auto* item = static_cast<FileListRecord*>(ChainAppend(&it));
-    if (!item) return 9218;
+    if (!item) return msg::kOutOfMemory;
     FileListRecord rec;
     std::memset(&rec, 0, sizeof rec);
     if (r->path && r->path->text[0]) PathGetPart(rec.name, r->path, kPartNameExt);

@@ -1,6 +1,7 @@
 // Open-file records: accessors, undoable setters, saved settings and the
 // document information, all reached by file id.
 #include "openfile.h"
+#include "msgnum.h"
 
 #include <win/dos.h>
 
@@ -90,7 +91,7 @@ int storeText(OpenFileRec* r, int slot, const char* text) {
   size_t room = size_t(textRoom(slot));
   if (n > room) n = room;
   char* b = static_cast<char*>(MemAlloc(blockBytes(n)));
-  if (b == nullptr) return 9218;
+  if (b == nullptr) return msg::kOutOfMemory;
   std::memcpy(b, text, n);
   b[n] = 0;
   r->docInfo.texts[slot] = b;
@@ -455,7 +456,7 @@ int DocInfoSetText(int16_t id, int type, const char* text) {
   size_t n = old ? std::strlen(old) : 0;
   uint16_t size = uint16_t(sizeof(UText) + n + 1);
   uint8_t* data = static_cast<uint8_t*>(MemAlloc(size));
-  if (!data) return 9218;
+  if (!data) return msg::kOutOfMemory;
   UText u{id, uint16_t(type), uint16_t(n)};
   std::memcpy(data, &u, sizeof u);
   if (n) std::memcpy(data + sizeof u, old, n);
@@ -564,7 +565,7 @@ int FileSetPath(int16_t id, const PathObj* path) {
     // The block is a whole PathObj so that every path routine may use it.
     uint16_t size = need > sizeof(PathObj) ? need : uint16_t(sizeof(PathObj));
     PathObj* b = static_cast<PathObj*>(SlotAlloc(kTagMemAlloc, size, kSlotFiles));
-    if (!b) return 9218;
+    if (!b) return msg::kOutOfMemory;
     if (r->path) MemFree(r->path, r->pathBlockSize);
     r->path = b;
     r->pathBlockSize = size;

@@ -6,6 +6,7 @@
 #include <win/kernel.h>
 #include <win/resource.h>
 #include <win/user.h>
+#include "msgnum.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -36,7 +37,7 @@ constexpr uint16_t kIconBarAsk = WM_USER + 83, kIconBarHide = WM_USER + 79, kIco
 constexpr uint16_t kPopupClose = WM_USER + 15;
 constexpr int kHeaderExtra = 30;   // the header's reference in the dialog window's extra bytes
 constexpr uint16_t kErrorText = 101;
-constexpr uint16_t kMsgNoWindow = 9469, kMsgNoLibrary = 9467, kMsgOutOfMemory = 9218;
+constexpr uint16_t kMsgNoWindow = 9469, kMsgNoLibrary = 9467;
 constexpr uint8_t kLayoutSize = 5, kLayoutMove = 6;
 
 // The text a control hands out for 2041 has no size passed with it: the
@@ -155,7 +156,7 @@ BOOL InitDialog(HWND window, DlgHeader* h) {
   h->window = window;
   SetWindowLong(window, kHeaderExtra, static_cast<LONG>(FarRefOf(h)));
   const uint16_t newest = ErrorRecord()->message;
-  const bool errorLook = h->dialogNumber != kErrorDialog || (newest != kMsgOutOfMemory && newest != kMsgNoWindow);
+  const bool errorLook = h->dialogNumber != kErrorDialog || (newest != msg::kOutOfMemory && newest != kMsgNoWindow);
   if ((h->flags & kDlgHdrNo3D) == 0 && g_s.library != 0 && errorLook) {
     auto get = reinterpret_cast<LookGetFn>(Entry(kOrdLookGet));
     auto set = reinterpret_cast<LookSetFn>(Entry(kOrdLookSet));

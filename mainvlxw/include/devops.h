@@ -4,6 +4,7 @@
 // table is installed decides whether calls draw directly or are recorded.
 #pragma once
 #include <win/gdi.h>
+#include "msgnum.h"
 
 #include <cstdint>
 
@@ -81,7 +82,7 @@ constexpr uint16_t kModeScreenMask = 0x0F;
 constexpr uint16_t kModePrinter = 0x10;
 constexpr uint16_t kModeMetafile = 0x20;
 constexpr uint16_t kFontNone = 9999;
-constexpr uint16_t kErrNoMemory = 9218;
+constexpr uint16_t kErrNoMemory = msg::kOutOfMemory;
 
 // The drawing attributes set through entries 29 to 34.
 struct DrawAttrs {

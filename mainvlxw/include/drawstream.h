@@ -2,6 +2,7 @@
 // writes its records into (one record per drawing call).
 #pragma once
 #include <win/wintypes.h>
+#include "msgnum.h"
 
 #include <cstdint>
 
@@ -77,7 +78,7 @@ int RecordDocumentEnd();
 // outside the stream's range or record 0x7C ends it), 9546 when a picture
 // could not be made or placed.
 constexpr int kStreamPictureFailed = 9546;
-constexpr int kStreamNoMemory = 9218;
+constexpr int kStreamNoMemory = msg::kOutOfMemory;
 constexpr int16_t kStreamMaxExtent = 32766;
 int DrawStreamPlay(const uint8_t* stream, uint32_t size, uint32_t bufferSize);
 // DrawStreamReplay: plays the stream of an exchange sink record (from its

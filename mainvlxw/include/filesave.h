@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include "msgnum.h"
 
 #include "filehandle.h"
 #include "pathobj.h"
@@ -37,7 +38,7 @@ enum : uint16_t {
 };
 
 // Messages.
-constexpr uint16_t kMsgMemoryFull = 9218;
+constexpr uint16_t kMsgMemoryFull = msg::kOutOfMemory;
 constexpr uint16_t kMsgNoSuchFile = 9238;
 constexpr uint16_t kMsgChangedUnreserved = 9241;
 constexpr uint16_t kMsgEraseRefused = 9289;

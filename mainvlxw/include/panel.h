@@ -6,6 +6,7 @@
 #pragma once
 
 #include <win/wintypes.h>
+#include "msgnum.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ constexpr uint16_t kPanelButtonNames = 804, kPanelButtonFunctions = 805, kPanelB
 constexpr uint16_t kPanelTitleString = 345;
 constexpr int16_t kUndoKindPanelDock = 99;
 constexpr uint16_t kMsgPanelFailed = 9469;
-constexpr uint16_t kMsgPanelNoMemory = 9218;
+constexpr uint16_t kMsgPanelNoMemory = msg::kOutOfMemory;
 constexpr uint32_t kPanelColour = 0xC0C0C0;
 // The address box's width is twice this text's width, plus 4.
 constexpr const char* kPanelBoxSample = "W:W0000.";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <win/wintypes.h>
+#include "msgnum.h"
 
 #include <cstdint>
 
@@ -37,7 +38,7 @@ extern ViewFixedData ViewFixed;
 
 constexpr int kWindowLimit30 = 16;
 constexpr int kWindowLimit = 32;
-constexpr uint16_t kMsgOutOfMemory = 9218;
+constexpr uint16_t kMsgOutOfMemory = msg::kOutOfMemory;
 constexpr uint16_t kMsgTooManyWindows = 9498;
 constexpr uint16_t kMsgDefaultTitle = 3387;
 

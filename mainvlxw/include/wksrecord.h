@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include "msgnum.h"
 
 #include "filehandle.h"
 
@@ -24,7 +25,7 @@ constexpr uint16_t kMsgRecordEnd = 9236;        // the file ends inside a record
 constexpr uint16_t kMsgRecordPointers = 9237;   // bad data pointers; no container
 constexpr uint16_t kMsgRecordForeign = 9287;    // too long, or an unclaimed type
 constexpr uint16_t kMsgRecordClose = 9349;
-constexpr uint16_t kMsgRecordMemory = 9218;
+constexpr uint16_t kMsgRecordMemory = msg::kOutOfMemory;
 
 #pragma pack(push, 1)
 struct WksRecordHeader {

@@ -1,6 +1,7 @@
 // Memory pools: segments, blocks with boundary tags, size-ordered free lists,
 // growth, the reserve and the low-memory handlers.
 #include "pool.h"
+#include "msgnum.h"
 
 #include <win/kernel.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kOutOfMemory = 9218;
 
 // Native descriptors. The tables live in moveable global blocks as the
 // program's memory layout asks; their pointers are native.
@@ -636,7 +636,7 @@ int MemoryInit() {
   if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr || g.hints == nullptr) {
     g.up = true;
     PoolsTeardown();
-    return kOutOfMemory;
+    return msg::kOutOfMemory;
   }
   g.poolCap = kPoolTableStart;
   g.segCap = kSegTableStart;
@@ -644,7 +644,7 @@ int MemoryInit() {
   if (PoolCreate(0, 0) != kPoolZero || PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0) != kPoolGeneral ||
       PoolCreate(0, 0) != kPoolReserve || BlockAlloc(kPoolReserve, kReserveBytes, kTagReserve) == nullptr) {
     PoolsTeardown();
-    return kOutOfMemory;
+    return msg::kOutOfMemory;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // The chart settings record: settings by number, range slots, hidden range
 // names, series entries and font slots.
 #include "chartset.h"
+#include "msgnum.h"
 
 #include <cstring>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kNoMemory = 9218;
 
 // The colour table of the colour choices, and the hatches of the hatch
 // choices.
@@ -230,7 +230,7 @@ int ChartSeriesEntryAdd(ChartSettings* c, int series) {
   if (ChartFindEntry(c, series)) return 0;
   uint16_t n = c->seriesCount;
   auto* grown = static_cast<ChartSeriesEntry*>(MemAllocZero(uint16_t((n + 1) * sizeof(ChartSeriesEntry))));
-  if (!grown) return kNoMemory;
+  if (!grown) return msg::kOutOfMemory;
   // The count and the pointer are one journaled piece, so that an undo puts
   // back the old array whole.
   static_assert(offsetof(ChartSettings, series) == offsetof(ChartSettings, seriesCount) + sizeof(uint16_t));
@@ -278,7 +278,7 @@ int ChartSeriesEntryRemove(ChartSettings* c, int series) {
   ChartSeriesEntry* shrunk = nullptr;
   if (n > 1) {
     shrunk = static_cast<ChartSeriesEntry*>(MemAlloc(uint16_t((n - 1) * sizeof(ChartSeriesEntry))));
-    if (!shrunk) return kNoMemory;
+    if (!shrunk) return msg::kOutOfMemory;
   }
   if (int r = SaveOld(&c->seriesCount, sizeof c->seriesCount + sizeof c->series)) {
     if (shrunk) MemFree(shrunk, uint16_t((n - 1) * sizeof(ChartSeriesEntry)));
@@ -322,7 +322,7 @@ int ChartFontSlotSet(ChartSettings* c, int slot, uint16_t font) {
 int ChartFontSlotsEnsure(ChartSettings* c) {
   if (!c->fontSlots) {
     auto* block = static_cast<ChartFontSlots*>(MemAllocZero(sizeof(ChartFontSlots)));
-    if (!block) return kNoMemory;
+    if (!block) return msg::kOutOfMemory;
     if (int r = SaveOld(&c->fontSlots, sizeof c->fontSlots)) {
       MemFree(block, sizeof *block);
       return r;
@@ -342,7 +342,7 @@ int ChartFontSlotsEnsure(ChartSettings* c) {
 int ChartPartFormatsEnsure(ChartSettings* c) {
   if (!c->partFormats) {
     auto* block = static_cast<ChartPartFormats*>(MemAllocZero(sizeof(ChartPartFormats)));
-    if (!block) return kNoMemory;
+    if (!block) return msg::kOutOfMemory;
     if (int r = SaveOld(&c->partFormats, sizeof c->partFormats)) {
       MemFree(block, sizeof *block);
       return r;
@@ -370,7 +370,7 @@ int ChartTextsDuplicate(ChartSettings* c, int first, int n) {
     char* copy = len <= kBlockSizeMax ? static_cast<char*>(MemAlloc(uint16_t(len))) : nullptr;
     if (!copy) {
       for (int j = k; j < first + n && j < kChartTextCount; ++j) ChartTextStore(c, j, nullptr);
-      return kNoMemory;
+      return msg::kOutOfMemory;
     }
     std::memcpy(copy, text, len);
     ChartTextStore(c, k, copy);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include "msgnum.h"
 
 #include "addinhost.h"
 #include "argref.h"
@@ -291,7 +292,7 @@ int ArgKeyword(MacroArgEntry* e, const char* text, int keywordIndex) {
     const int r = MacroArgEvaluate(kArgString, text, false);
     if (!(r >> 8) && ((r & 0xFF) & kVsMaskText)) {
       owned = VsPopString();
-      if (owned == nullptr) return 9218;
+      if (owned == nullptr) return msg::kOutOfMemory;
       text = owned;
     } else if (!(r >> 8)) {
       VsDropOne();
@@ -394,7 +395,7 @@ int MacroKeywordScan(MacroScan* s, char* name, int size, char* terminator) {
 
 int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, MacroArgArea* area,
                    const AddinCommandRecord* addin) {
-  if (area == nullptr) return 9218;
+  if (area == nullptr) return msg::kOutOfMemory;
   std::memset(area->entries, 0, sizeof area->entries);
   area->count = 0;
   const char separator = static_cast<char>(IntlArgSeparator());
@@ -573,7 +574,7 @@ int MacroArgConvert(MacroArgEntry* entry, const char* text) {
   if (plain == kArgLiteral || plain == 0x208) {
     if (t & kArgOnStack) {
       VsPushStringCopy(text);
-      if (VsTopType() & kVsErr) return 9218;
+      if (VsTopType() & kVsErr) return msg::kOutOfMemory;
       return 0;
     }
     entry->type = kArgLiteral;
@@ -618,7 +619,7 @@ int MacroArgConvert(MacroArgEntry* entry, const char* text) {
     }
     if (t & kArgOnStack) return 0;
     char* s = VsPopString();
-    if (s == nullptr) return 9218;
+    if (s == nullptr) return msg::kOutOfMemory;
     if (wantsRange) {
       MacroArgEntry probe{};
       const int r = MacroArgTextToRange(t, s, &probe);
@@ -758,9 +759,9 @@ int MacroSavedArgsKeep(const MacroArgArea* a) {
     if (HoldsText(e.type))
       if (const char* t = static_cast<const char*>(GetPointer(e))) total += std::strlen(t) + 1;
   }
-  if (total > 0xFFFF) return 9218;
+  if (total > 0xFFFF) return msg::kOutOfMemory;
   auto* block = new (std::nothrow) uint8_t[total];
-  if (block == nullptr) return 9218;
+  if (block == nullptr) return msg::kOutOfMemory;
   const uint16_t size = static_cast<uint16_t>(total);
   std::memcpy(block, &size, sizeof size);
   auto* entries = reinterpret_cast<MacroArgEntry*>(block + 2);

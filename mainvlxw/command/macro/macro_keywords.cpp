@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include "msgnum.h"
 
 #include "addinhost.h"
 #include "chartui.h"
@@ -73,10 +74,10 @@ int MacroKeywordsLoad() {
   for (int i = 0; i < kKeywordCount; ++i) {
     char text[64];
     const int n = MessageText(kKeywordTextBase + i, text, sizeof text);
-    if (n <= 0) return 9218;
+    if (n <= 0) return msg::kOutOfMemory;
     delete[] g_texts[i];
     g_texts[i] = new (std::nothrow) char[static_cast<size_t>(n) + 1];
-    if (g_texts[i] == nullptr) return 9218;
+    if (g_texts[i] == nullptr) return msg::kOutOfMemory;
     for (int k = 0; k <= n; ++k) g_texts[i][k] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
   }
   return 0;
@@ -347,8 +348,8 @@ void MacroElementRead() {
   if (g_macro.cell == kMacroNoCell && rest >= kMacroArgBlockMin) {
     block = new (std::nothrow) char[static_cast<size_t>(rest) + kMacroArgBuffer];
     if (block == nullptr) {
-      g_macro.commandError = 9218;
-      MacroErrorRaiseRoute(9218);
+      g_macro.commandError = msg::kOutOfMemory;
+      MacroErrorRaiseRoute(msg::kOutOfMemory);
       return;
     }
     area.buffer = block;
@@ -504,7 +505,7 @@ int MacroKwDispatch() {
       return 9315;
     }
     owned = VsPopString();
-    if (owned == nullptr) return 9218;
+    if (owned == nullptr) return msg::kOutOfMemory;
     text = owned;
   }
   MacroArgEntry target{};

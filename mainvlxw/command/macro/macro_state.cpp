@@ -2,6 +2,7 @@
 // run, and the context frames that calls, loops and nested sources push.
 #include <cstring>
 #include <new>
+#include "msgnum.h"
 
 #include "celladdr.h"
 #include "cellstore.h"
@@ -177,9 +178,9 @@ void MacroUnpause() {
 int MacroFramePush(uint8_t kind, uint16_t size, MacroContextFrame** out) {
   // A runaway recursion ends as an allocation failure would, long before
   // memory runs out.
-  if (g_macro.depth >= kMacroFrameDepthMax) return 9218;
+  if (g_macro.depth >= kMacroFrameDepthMax) return msg::kOutOfMemory;
   auto* f = new (std::nothrow) MacroContextFrame{};
-  if (f == nullptr) return 9218;
+  if (f == nullptr) return msg::kOutOfMemory;
   f->older = g_macro.top;
   f->size = size;
   f->kind = kind;
@@ -232,7 +233,7 @@ int MacroFramePushReturn() {
 int MacroFramePushCall(uint16_t count) {
   if (count == 0) return MacroFramePushReturn();
   void* block = MacroArgBlockBuild(count);
-  if (block == nullptr) return 9218;
+  if (block == nullptr) return msg::kOutOfMemory;
   const MacroInputSource kept = g_macro.source;
   const uint8_t kind = kept.text ? kFrameSourceCallArgs : kFrameCallArgs;
   MacroContextFrame* f = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "msgnum.h"
 
 #include "addinhost.h"
 #include "cellentry.h"
@@ -55,7 +56,7 @@ static_assert(kSecondBase + kSecondCount - 1 == kThirdBase && kThirdBase + kThir
 // Messages that always go to the message line and that carry the macro
 // suffix even without a saved command context.
 constexpr uint16_t kLineMessages[] = {9292, 9296, 9297, 9298, 9314, 9315, 9323, 9324, 9331};
-constexpr uint16_t kMsgMemory = 9218, kMsgUndoFull = 9534, kMsgWaitCancelled = 9317, kMsgCredits = 9324;
+constexpr uint16_t kMsgUndoFull = 9534, kMsgWaitCancelled = 9317, kMsgCredits = 9324;
 constexpr uint16_t kTextNoKeyword = 4045;
 constexpr uint16_t kStringNoMessage = 177;
 constexpr int kErrorCellText = 200;
@@ -151,7 +152,7 @@ int MessageRoute(const char* extra, uint16_t message, int stopFlag) {
       MacroErrorBranch(message, extra);
       return 1;
     }
-    if (message == 3 || ((message == kMsgMemory || message == kMsgUndoFull) && UndoOnOrPending())) {
+    if (message == 3 || ((message == msg::kOutOfMemory || message == kMsgUndoFull) && UndoOnOrPending())) {
       EngineErrorFor(message, EngineCurrentNode());
       return 1;
     }
@@ -172,13 +173,13 @@ void MessageLineShow(uint16_t message, int stopFlag, const char* extra) {
   char text[kMessageTextBytes];
   MessageTextCompose(message, sizeof text, text, extra);
   s.stateWord |= kMacDispMessageWaits | kMacDispWaitsUser;
-  if ((message == kMsgMemory || message == kMsgUndoFull) && UndoOnOrPending()) UndoClear(1);
+  if ((message == msg::kOutOfMemory || message == kMsgUndoFull) && UndoOnOrPending()) UndoClear(1);
   delete[] s.textCopy;
   const size_t n = std::strlen(text) + 1;
   s.textCopy = new (std::nothrow) char[n];
   if (s.textCopy == nullptr) {
-    HelpContextSet(HelpTopicOfMessage(kMsgMemory));
-    MessageSlotSetId(kMsgMemory, 0);
+    HelpContextSet(HelpTopicOfMessage(msg::kOutOfMemory));
+    MessageSlotSetId(msg::kOutOfMemory, 0);
     return;
   }
   std::memcpy(s.textCopy, text, n);
@@ -237,7 +238,7 @@ int MacroErrorRoute(uint16_t message, const char* extra) {
 
 void MacroErrorBranch(uint16_t message, const char* extra) {
   MacroErrorState& s = MacroErrors;
-  if ((message == kMsgMemory || message == kMsgUndoFull) && UndoOnOrPending()) UndoClear(1);
+  if ((message == msg::kOutOfMemory || message == kMsgUndoFull) && UndoOnOrPending()) UndoClear(1);
   if (s.errorCell != kNoAddress) {
     char label[kErrorCellText + 1];
     label[0] = '\'';
@@ -246,7 +247,7 @@ void MacroErrorBranch(uint16_t message, const char* extra) {
     int failure = static_cast<int>(CellCheckProtected(s.errorCell));
     if (failure == 0 && CellEntryStore(label, s.errorCell) != 0) failure = CellEntryTakeError();
     if (failure != 0) {
-      MessageLineShow(failure > 0 ? static_cast<uint16_t>(failure) : kMsgMemory, 1, nullptr);
+      MessageLineShow(failure > 0 ? static_cast<uint16_t>(failure) : msg::kOutOfMemory, 1, nullptr);
       return;
     }
   }

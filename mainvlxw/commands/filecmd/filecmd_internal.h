@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include "msgnum.h"
 
 #include "commands.h"
 
@@ -12,7 +13,7 @@ constexpr uint16_t kMsgDialogFailedFile = 9410;
 constexpr uint16_t kMsgSavedNoDocInfo = 9539;
 constexpr uint16_t kMsgFileExistsFile = 9533;
 constexpr uint16_t kMsgSealedFile = 9361;
-constexpr uint16_t kMsgNoMemoryFile = 9218;
+constexpr uint16_t kMsgNoMemoryFile = msg::kOutOfMemory;
 constexpr uint16_t kMsgNoSuchFileFile = 9238;
 constexpr int kFailTextBytes = 513;
 constexpr int kFailMessageBytes = 483;

@@ -3,6 +3,7 @@
 // notifications with the range watches, and the range-change bracket.
 #include <cstring>
 #include <vector>
+#include "msgnum.h"
 
 #include <win/kernel.h>
 
@@ -375,7 +376,7 @@ int RangeSaveCells(const uint8_t desc[10]) {
         } else {
           CellSlot slot = 0;
           err = CellDetach(a, &slot, 1);
-          if (slot && CellAttach(a, slot) != 0) err = 9218;
+          if (slot && CellAttach(a, slot) != 0) err = msg::kOutOfMemory;
         }
         if (err != 0 && err != 9491) result = err;
       }

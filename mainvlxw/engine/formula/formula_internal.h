@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include "msgnum.h"
 
 // The one non-local exit of the compiler, evaluator and printer: thrown deep
 // inside, caught at the entry and turned into its message number.
@@ -15,7 +16,7 @@ constexpr int kMsgFormulaTooLong = 9497;
 constexpr int kMsgFormulaTooDeep = 9535;
 constexpr int kMsgExportRoom = 9279;
 constexpr int kMsgCodeCopy = 9534;
-constexpr int kMsgNoMemory = 9218;
+constexpr int kMsgNoMemory = msg::kOutOfMemory;
 constexpr int kMsgInvalidRef = 1804;
 
 // Text numbers.

@@ -2,12 +2,12 @@
 // begin and end (the query engine takes criteria apart with these).
 #include <cstring>
 #include <vector>
+#include "msgnum.h"
 
 #include "chain.h"
 #include "fcode.h"
 
 namespace {
-constexpr uint16_t kMsgNoMemoryWalk = 9218;
 }  // namespace
 
 namespace {
@@ -74,7 +74,7 @@ uint16_t CodeOperandSizes(const uint8_t* code, ChainList* list) {
     starts.resize(starts.size() - take);
     starts.push_back(first);
   }
-  if (!list) return starts.empty() ? 0 : kMsgNoMemoryWalk;
+  if (!list) return starts.empty() ? 0 : msg::kOutOfMemory;
   ChainIter it;
   ChainIterInit(0, &it, list);
   ChainToEnd(&it);
@@ -82,7 +82,7 @@ uint16_t CodeOperandSizes(const uint8_t* code, ChainList* list) {
     const uint8_t* next = i + 1 < starts.size() ? starts[i + 1] : p;
     auto size = uint16_t(next - starts[i]);
     void* slot = ChainAppend(&it);
-    if (!slot) return kMsgNoMemoryWalk;
+    if (!slot) return msg::kOutOfMemory;
     std::memcpy(slot, &size, sizeof size);
   }
   return 0;

@@ -1,5 +1,6 @@
 // The file's character set and the conversion of record texts.
 #include "charset.h"
+#include "msgnum.h"
 
 #include <cstring>
 
@@ -14,7 +15,6 @@
 #include "wksread.h"
 
 namespace {
-constexpr uint16_t kMsgNoMemoryCharset = 9218;
 }  // namespace
 
 uint8_t FileCharsetCode = 0;
@@ -251,8 +251,8 @@ int OlderColumnRunsReserve(const uint8_t* list, int count) {
     const uint8_t* e = list + 6 * i;
     uint16_t col = word(e), first = word(e + 2), last = word(e + 4);
     if (last < first) continue;
-    if (!ColumnStorageGet(sheet, col)) return kMsgNoMemoryCharset;
-    if (ColumnRunReserve(sheet, col, first, last) != 0) return kMsgNoMemoryCharset;
+    if (!ColumnStorageGet(sheet, col)) return msg::kOutOfMemory;
+    if (ColumnRunReserve(sheet, col, first, last) != 0) return msg::kOutOfMemory;
   }
   return 0;
 }

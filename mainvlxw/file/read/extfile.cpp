@@ -1,5 +1,6 @@
 // The external-file table.
 #include "extfile.h"
+#include "msgnum.h"
 
 #include <cstring>
 
@@ -21,7 +22,6 @@ namespace {
 
 // The table lives in one pool block of 16-bit size.
 constexpr int kExtFileSlotsMax = (65534 / sizeof(ExtFileEntry*)) / kExtFileGrowth * kExtFileGrowth;
-constexpr uint16_t kMsgNoMemory = 9218;
 constexpr uint16_t kMsgNotFound = 9238;
 constexpr uint16_t kTextUntitledName = 3353;
 
@@ -40,7 +40,7 @@ int grow() {
   int n = ExtFileCount + kExtFileGrowth;
   if (n > kExtFileSlotsMax) return kMsgNotFound;
   auto* t = static_cast<uint8_t*>(MemAlloc(uint16_t(n * sizeof(ExtFileEntry*))));
-  if (!t) return kMsgNoMemory;
+  if (!t) return msg::kOutOfMemory;
   std::memset(t, 0, size_t(n) * sizeof(ExtFileEntry*));
   if (ExtFileTable) {
     std::memcpy(t, ExtFileTable, size_t(ExtFileCount) * sizeof(ExtFileEntry*));
@@ -199,7 +199,7 @@ int ExtFileRefIntern(const PathObj* path, int16_t* id) {
   UndoSlotAdded added{uint16_t(slot)};
   if (int r = UndoSaveBlock(kUndoExtSlotAdded, &added, sizeof added); !recorded(r)) return r;
   auto* e = static_cast<ExtFileEntry*>(MemAlloc(uint16_t(kExtFileEntryFixed + n + 1)));
-  if (!e) return kMsgNoMemory;
+  if (!e) return msg::kOutOfMemory;
   std::memset(e, 0, kExtFileEntryFixed);
   e->openId = -1;
   std::memcpy(e->path, text, n);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include "msgnum.h"
 
 #include "attrstore.h"
 #include "celltypes.h"
@@ -40,7 +41,7 @@ namespace {
 
 constexpr uint16_t kEventRetrieve = 25, kEventOpenAfter = 28, kEventOpenBefore = 29;
 constexpr uint16_t kEventDescribedBefore = 704, kEventDescribedFailed = 736;
-constexpr uint16_t kMsgOlderPending = 9545, kMsgNoMemory = 9218;
+constexpr uint16_t kMsgOlderPending = 9545;
 constexpr uint16_t kIndReservation = 128;
 constexpr uint16_t kSlotSheetView = 27;
 constexpr uint8_t kTagSheetView = 61;
@@ -166,7 +167,7 @@ int FileOpenRenameToDefault() {
 
 int FileSheetViewAlloc(void** out) {
   *out = SlotAlloc(kTagSheetView, kSheetViewBytes, kSlotSheetView);
-  if (*out == nullptr) return kMsgNoMemory;
+  if (*out == nullptr) return msg::kOutOfMemory;
   std::memset(*out, 0, kSheetViewBytes);
   return 0;
 }
@@ -537,8 +538,8 @@ int openDescribed(int placement, uint16_t event, const char* description, const 
   auto* copy = static_cast<char*>(MemAllocZero(kOpenDescriptionBytes));
   if (copy == nullptr) {
     FileOpenCurrentClose();
-    RaiseEventAfter(kEventDescribedFailed, kMsgNoMemory, &failed);
-    return kMsgNoMemory;
+    RaiseEventAfter(kEventDescribedFailed, msg::kOutOfMemory, &failed);
+    return msg::kOutOfMemory;
   }
   std::memcpy(copy, description, std::min(std::strlen(description) + 1, size_t(kOpenDescriptionBytes)));
   CurrentOpenDescription = copy;

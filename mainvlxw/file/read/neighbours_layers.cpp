@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 #include <vector>
+#include "msgnum.h"
 
 #include "argref.h"
 #include "nameitem.h"
@@ -81,7 +82,7 @@ __attribute__((weak)) int CallerRangeDefine(int16_t file, const char* name, Cell
 }
 __attribute__((weak)) int NameUsedUndefined(int16_t, const char* name, const char* text) {
   NameItemData* item = NameRefForText(name);
-  if (!item) return 9218;
+  if (!item) return msg::kOutOfMemory;
   return text ? NameItemSetText(item, text) : 0;
 }
 __attribute__((weak)) int AliasDefine(int16_t file, const char* name, const char* refText) {

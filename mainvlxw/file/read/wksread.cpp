@@ -1,5 +1,6 @@
 // The header read, the record loop and the address mapping of a read.
 #include "wksread.h"
+#include "msgnum.h"
 
 #include <cctype>
 #include <cstring>
@@ -25,7 +26,6 @@ uint8_t WksReadOriginCol = 0;
 
 namespace {
 
-constexpr uint16_t kMsgNoMemory = 9218;
 
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | (uint32_t(word(p + 2)) << 16); }
@@ -153,7 +153,7 @@ int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* 
 int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info) {
   PasswordState = 0;
   WksInputBlock* block = WksInputBlockNew();
-  if (!block) return kMsgNoMemory;
+  if (!block) return msg::kOutOfMemory;
   WksRead.recordPosition = 0;
   WksRead.containerFlag = 0;
   WksRead.templateFlag = 0;
@@ -327,7 +327,7 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
   }
   if (result) return result;
   WksInputBlock* block = WksInputBlockNew();
-  if (!block) return kMsgNoMemory;
+  if (!block) return msg::kOutOfMemory;
   WksReadStopFlag = 0;
   WksRead.mode = mode;
   WksRead.combineKind = combineKind;

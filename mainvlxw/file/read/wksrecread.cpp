@@ -2,6 +2,7 @@
 // Every length, count, index, sheet, row and column is checked against the
 // record and the target before it is used.
 #include <cstring>
+#include "msgnum.h"
 
 #include "arith.h"
 #include "attrstore.h"
@@ -380,7 +381,7 @@ int onStorageLayout(const uint8_t* rec) {
     uint16_t first = word(d + 4 + 4 * i), last = word(d + 6 + 4 * i);
     if (first > last || last > 8191) return kMsgReadDamaged;
   }
-  if (runs && !CellColumnDescCreate(WksRead.firstSheet + d[0], d[1])) return 9218;
+  if (runs && !CellColumnDescCreate(WksRead.firstSheet + d[0], d[1])) return msg::kOutOfMemory;
   return 0;
 }
 

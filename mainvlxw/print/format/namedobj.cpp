@@ -2,6 +2,7 @@
 // journal, the prompt's name check and list, and the drawn-object list
 // operations that deletion needs.
 #include "namedobj.h"
+#include "msgnum.h"
 
 #include <cstring>
 #include <string_view>
@@ -27,7 +28,6 @@ int16_t NamedObjectFileOverride = -1;
 
 namespace {
 
-constexpr uint16_t kNoMemory = 9218;
 constexpr uint16_t kMsgNoSuchObject = 4387;
 constexpr uint16_t kEventEmbeddedReleased = 729;
 constexpr uint16_t kEventToolsObjectReleased = 760;
@@ -279,7 +279,7 @@ int NamedObjectNamesList(uint8_t flags, char* list, int size, int* used) {
       int len = int(std::strlen(o->name)) + 1;
       if (at + len > size) {
         if (used) *used = at;
-        return kNoMemory;
+        return msg::kOutOfMemory;
       }
       std::memcpy(list + at, o->name, size_t(len));
       at += len;
