@@ -10,9 +10,18 @@ file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/uiservice*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/args*.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chartrec*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/printset*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/neighbours_*.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/standin_*.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/printset*.cpp)
+# Stand-ins are named one by one, so that adding or dropping one shows here.
+list(APPEND VLX_SHELL_SRC
+  ${CMAKE_CURRENT_LIST_DIR}/neighbours_other.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/neighbours_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_addin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_chart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_print.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_view.cpp
+)
 add_library(vlx_shell STATIC ${VLX_SHELL_SRC})
 target_include_directories(vlx_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The worksheet windows' procedures and services are the view library's;
