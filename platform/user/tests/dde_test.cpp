@@ -197,13 +197,11 @@ pid_t Spawn(const char* filter) {
   return pid;
 }
 
+// The peer ends by itself: its own pump gives up once the conversation is
+// over or cannot come, so waiting for it needs no clock of its own.
 int Reap(pid_t pid) {
   int status = -1;
-  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  waitpid(pid, &status, 0);
   return status;
 }
 
