@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "arith.h"
 #include "cellstore.h"
+#include "cellwrite.h"
 #include "formula.h"
 #include "fprint.h"
 #include "ritext.h"
@@ -39,4 +42,27 @@ std::string PrintCode(const uint8_t* code, uint16_t length, CellAddr home) {
   FormulaPrintState st{buf, int16_t(sizeof buf), code, length, nullptr, home};
   FormulaDecompile(&st, 0, nullptr, 0x80);
   return buf;
+}
+
+CellAddr At(const char* name) {
+  unsigned col = 0;
+  const char* p = name;
+  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
+  return MakeCellAddr(col - 1, 0, unsigned(std::atoi(p)) - 1);
+}
+
+std::string Text(CellAddr a) {
+  char buf[512];
+  const char* t = CellFormulaText(a, buf, sizeof buf);
+  return t ? t : "(none)";
+}
+
+void PutNumber(CellAddr a, long double v) {
+  VsPushFloat10(&v);
+  ASSERT_EQ(CellPutStackNumber(a), 0);
+}
+
+void PutFormula(CellAddr a, const char* text) {
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
 }

@@ -14,3 +14,11 @@ void FormulaTestStart(int mode = 0);
 int CompileText(const std::string& text, uint8_t* code, uint16_t* length, CellAddr home = 0);
 // Prints code back (home cell given).
 std::string PrintCode(const uint8_t* code, uint16_t length, CellAddr home = 0);
+
+// A cell of sheet A by its name ("B7"), the formula text of a cell ("(none)"
+// when it holds no formula), and a number or formula put into a cell (a
+// refusal fails the test).
+CellAddr At(const char* name);
+std::string Text(CellAddr a);
+void PutNumber(CellAddr a, long double v);
+void PutFormula(CellAddr a, const char* text);

@@ -20,35 +20,12 @@
 
 namespace {
 
-CellAddr At(const char* name) {
-  unsigned col = 0;
-  const char* p = name;
-  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
-  return MakeCellAddr(col - 1, 0, unsigned(std::atoi(p)) - 1);
-}
-
 RangeDesc Box(const char* s, const char* e = nullptr) {
   RangeDesc d{};
   d.type = kRangeDescType;
   d.start = At(s);
   d.end = At(e ? e : s);
   return d;
-}
-
-std::string Text(CellAddr a) {
-  char buf[512];
-  const char* t = CellFormulaText(a, buf, sizeof buf);
-  return t ? t : "(none)";
-}
-
-void PutNumber(CellAddr a, long double v) {
-  VsPushFloat10(&v);
-  ASSERT_EQ(CellPutStackNumber(a), 0);
-}
-
-void PutFormula(CellAddr a, const char* text) {
-  uint16_t pos = 0;
-  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
 }
 
 // The record of the first range operand of a formula.

@@ -21,19 +21,6 @@
 
 namespace {
 
-CellAddr At(const char* name) {
-  unsigned col = 0;
-  const char* p = name;
-  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
-  return MakeCellAddr(col - 1, 0, unsigned(std::atoi(p)) - 1);
-}
-
-std::string Text(CellAddr a) {
-  char buf[512];
-  const char* t = CellFormulaText(a, buf, sizeof buf);
-  return t ? t : "(none)";
-}
-
 long double Value(CellAddr a) {
   const CellSlot s = CellFind(a);
   if (s == 0 || CellSlotType(s) != kCellFormula) return NAN;
@@ -41,16 +28,6 @@ long double Value(CellAddr a) {
   long double v = 0;
   std::memcpy(&v, h->result.bytes, 10);
   return v;
-}
-
-void PutNumber(CellAddr a, long double v) {
-  VsPushFloat10(&v);
-  ASSERT_EQ(CellPutStackNumber(a), 0);
-}
-
-void PutFormula(CellAddr a, const char* text) {
-  uint16_t pos = 0;
-  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
 }
 
 class RangeNames : public ::testing::Test {

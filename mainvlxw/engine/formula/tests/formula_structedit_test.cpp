@@ -20,13 +20,6 @@
 
 namespace {
 
-CellAddr At(const char* name) {
-  unsigned col = 0;
-  const char* p = name;
-  while (*p >= 'A' && *p <= 'Z') col = col * 26 + unsigned(*p++ - 'A' + 1);
-  return MakeCellAddr(col - 1, 0, unsigned(std::atoi(p)) - 1);
-}
-
 RangeDesc Box(CellAddr s, CellAddr e) {
   RangeDesc d{};
   d.type = kRangeDescType;
@@ -50,22 +43,6 @@ int EditRows(unsigned first, int count) {
   const RangeDesc s = Box(MakeCellAddr(0, 0, from), MakeCellAddr(255, 0, 8191));
   const RangeDesc d = Box(MakeCellAddr(0, 0, to), MakeCellAddr(255, 0, 8191));
   return StructEditRun(&s, &d, count > 0 ? kEditRowsInserted : kEditRowsDeleted);
-}
-
-std::string Text(CellAddr a) {
-  char buf[512];
-  const char* t = CellFormulaText(a, buf, sizeof buf);
-  return t ? t : "(none)";
-}
-
-void PutNumber(CellAddr a, long double v) {
-  VsPushFloat10(&v);
-  ASSERT_EQ(CellPutStackNumber(a), 0);
-}
-
-void PutFormula(CellAddr a, const char* text) {
-  uint16_t pos = 0;
-  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
 }
 
 class StructEdit : public ::testing::Test {
