@@ -30,6 +30,15 @@ bool Recorded(int r) { return r == 0 || r == msg::kUndoOff; }
 
 char* TextOf(FarPtr f) { return static_cast<char*>(PoolNear(f)); }
 
+// The text fields sit in packed records (and those in pool blocks), so they
+// are read and written by copy, never through an aligned load.
+FarPtr FieldGet(const FarPtr* field) {
+  FarPtr f;
+  std::memcpy(&f, field, sizeof f);
+  return f;
+}
+void FieldPut(FarPtr* field, FarPtr f) { std::memcpy(field, &f, sizeof f); }
+
 // The replay applies to the record of the file that was current when the
 // change was made: its entry is replayed first.
 PrintSettings* ReplayTarget() {
@@ -40,8 +49,8 @@ PrintSettings* ReplayTarget() {
 // A text field restored: the text in the field now goes unless it is the
 // one coming back.
 void TextRestore(FarPtr* field, FarPtr old) {
-  if (*field != old) StrFree(TextOf(*field));
-  *field = old;
+  if (FieldGet(field) != old) StrFree(TextOf(FieldGet(field)));
+  FieldPut(field, old);
 }
 
 // One setter's common part: the mark, the undo record, then the store.
@@ -148,21 +157,21 @@ int StrFieldSet(FarPtr* field, const char* text) {
     copy = SlotDupBlock(text, kSlotTextField);
     if (copy == nullptr) return msg::kOutOfMemory;
   }
-  StrFree(TextOf(*field));
-  *field = PoolFarOf(copy);
+  StrFree(TextOf(FieldGet(field)));
+  FieldPut(field, PoolFarOf(copy));
   return 0;
 }
 
 void StrFieldFree(FarPtr* field) {
-  StrFree(TextOf(*field));
-  *field = 0;
+  StrFree(TextOf(FieldGet(field)));
+  FieldPut(field, 0);
 }
 
 int StrFieldClear(FarPtr* field) {
-  char* text = TextOf(*field);
+  char* text = TextOf(FieldGet(field));
   if (text == nullptr) return 0;
   const int r = UndoDeferFree(text, uint16_t(std::strlen(text) + 1));
-  if (r == 0) *field = 0;
+  if (r == 0) FieldPut(field, 0);
   return r;
 }
 

@@ -2,6 +2,7 @@
 // through the scheduler's tasks, the orders by column and by row, the end
 // notifications with the range watches, and the range-change bracket.
 #include <cstring>
+#include <new>
 #include <vector>
 #include "msgnum.h"
 
@@ -115,7 +116,7 @@ namespace calc {
 void RangeWatchesClear() {
   while (g_watches) {
     RangeCalcWatch* n = g_watches->next;
-    MemFree(g_watches, sizeof(RangeCalcWatch));
+    delete g_watches;
     g_watches = n;
   }
 }
@@ -257,7 +258,9 @@ void RangeCalcWatchRun(int callNow) {
 }
 
 RangeCalcWatch* RangeWatchAdd(const void* record, RangeWatchFn fn, uintptr_t a, uintptr_t b) {
-  auto* w = static_cast<RangeCalcWatch*>(MemAllocZero(sizeof(RangeCalcWatch)));
+  // Native memory: the watch holds pointers, which pool blocks (2-byte
+  // aligned) cannot carry.
+  auto* w = new (std::nothrow) RangeCalcWatch{};
   if (!w) return nullptr;
   w->record = record;
   w->callback = fn;
@@ -273,7 +276,7 @@ void RangeWatchRemove(RangeCalcWatch* w) {
   for (RangeCalcWatch** p = &g_watches; *p; p = &(*p)->next)
     if (*p == w) {
       *p = w->next;
-      MemFree(w, sizeof(RangeCalcWatch));
+      delete w;
       return;
     }
 }

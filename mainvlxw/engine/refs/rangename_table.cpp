@@ -6,6 +6,7 @@
 // A table is a cache of the name dictionary: whatever changes a name's kind
 // or range marks it stale, and a stale table is gathered again from the
 // dictionary before its next search.
+#include <cstdlib>
 #include <cstring>
 
 #include "celladdr.h"
@@ -65,8 +66,9 @@ int Grow(RangeNameTable& t) {
   const uint32_t cap = uint32_t(t.capacity) + kGrowEntries;
   const uint32_t bytes = cap * sizeof(NameRecord*);
   if (bytes > kBlockSizeMax) return msg::kOutOfMemory;
-  void* p = t.entries ? PoolRealloc(uint16_t(t.capacity * sizeof(NameRecord*)), uint16_t(bytes), t.entries)
-                      : PoolAlloc(kPoolGeneral, uint16_t(bytes), kTagRangeNameTable);
+  // Native memory: the entries are pointers, which pool blocks (2-byte
+  // aligned) cannot carry.
+  void* p = std::realloc(t.entries, bytes);
   if (p == nullptr) return msg::kOutOfMemory;
   t.entries = static_cast<NameRecord**>(p);
   t.capacity = uint16_t(cap);
@@ -74,7 +76,7 @@ int Grow(RangeNameTable& t) {
 }
 
 void Free(RangeNameTable& t) {
-  if (t.entries) PoolFree(uint16_t(t.capacity * sizeof(NameRecord*)), t.entries);
+  std::free(t.entries);
   t = {nullptr, 0, 0, 0, 0, 1};
 }
 

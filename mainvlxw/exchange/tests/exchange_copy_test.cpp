@@ -90,8 +90,8 @@ TEST_F(Copy, WholeColumnCopyTakesTheRowsInUse) {
   ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(0, 8191))), 0);
   RangeDesc copied{};
   ASSERT_EQ(CopyMarkRange(&copied), 0);
-  EXPECT_EQ(copied.start, Cell(0, 0));
-  EXPECT_EQ(copied.end, Cell(0, 19));
+  EXPECT_EQ(+copied.start, Cell(0, 0));
+  EXPECT_EQ(+copied.end, Cell(0, 19));
   EXPECT_TRUE(MarkFlags() & kMarkTrimmed);
   EXPECT_EQ(CopyMarkRecord()->rows, 20);
   // The source reference of the kept block names the trimmed corners.
@@ -112,7 +112,7 @@ TEST_F(Copy, WholeColumnCopyTakesTheRowsInUse) {
   // A range that is not whole rows or columns is copied as given.
   ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(2, 40))), 0);
   ASSERT_EQ(CopyMarkRange(&copied), 0);
-  EXPECT_EQ(copied.end, Cell(2, 40));
+  EXPECT_EQ(+copied.end, Cell(2, 40));
   EXPECT_FALSE(MarkFlags() & kMarkTrimmed);
 }
 

@@ -140,14 +140,14 @@ TEST_F(ChartRecords, AnOutputRequestWithAChartViewRequestsNothing) {
   EXPECT_NE(ChartOutputRequest(), 0);
   EXPECT_FALSE(Requested(kTaskChartFlush));
   EXPECT_EQ(g_released, 0);
-  EXPECT_NE(g_openWindow.pendingOutput, nullptr);
+  EXPECT_TRUE(g_openWindow.pendingOutput != nullptr);
 
   g_viewObject = 0;
   EXPECT_EQ(ChartOutputRequest(), 0);
   EXPECT_TRUE(Requested(kTaskChartFlush));
   EXPECT_EQ(g_released, 1);
-  EXPECT_EQ(g_openWindow.pendingOutput, nullptr);
-  EXPECT_EQ(g_openWindow.pendingWord, 0u);
+  EXPECT_TRUE(g_openWindow.pendingOutput == nullptr);
+  EXPECT_EQ(+g_openWindow.pendingWord, 0u);
 }
 
 TEST_F(ChartRecords, TheRefreshGuardStopsTheWindowMark) {

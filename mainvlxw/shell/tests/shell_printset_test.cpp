@@ -52,7 +52,7 @@ TEST_F(PrintRecords, ARecordIsMadeWithItsFileAndTheDefaultsApplied) {
   const uint16_t words[6] = {4, 76, 2, 2, 66, 76};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(p_->pageWords[i], words[i]) << "word " << i;
   EXPECT_EQ(p_->pageLength, 66);
-  for (int i = 0; i < kPrintTextCount; ++i) EXPECT_EQ(p_->texts[i], 0u);
+  for (int i = 0; i < kPrintTextCount; ++i) EXPECT_EQ(+p_->texts[i], 0u);
   EXPECT_EQ(p_->name1[0], 0);
   EXPECT_EQ(p_->further, 0);
 }

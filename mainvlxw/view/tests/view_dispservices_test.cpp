@@ -694,8 +694,8 @@ TEST_F(Services, TheSelectionIsACommandsArgument) {
   g_haveActive = true;
   g_active = RangeBounds{1, 0, 2, 3, 0, 9};
   ASSERT_EQ(SelectionAsArgument(&r, 1, 1), 1);
-  EXPECT_EQ(r.start, MakeCellAddr(1, 0, 2));
-  EXPECT_EQ(r.end, MakeCellAddr(3, 0, 9));
+  EXPECT_EQ(+r.start, MakeCellAddr(1, 0, 2));
+  EXPECT_EQ(+r.end, MakeCellAddr(3, 0, 9));
   EXPECT_EQ(KeyPendingTake(&key, 0), 0) << "a peek makes no key pending";
   ASSERT_EQ(SelectionAsArgument(&r, 0, 0), 1);
   EXPECT_EQ(KeyPendingTake(&key, 0), 0) << "none expected";

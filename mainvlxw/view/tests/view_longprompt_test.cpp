@@ -123,8 +123,8 @@ TEST_F(Services, TheLongPromptsAreaGrowsThePanelAndGivesTheViewBack) {
   p->pointerRow = 5;
   LongPromptAreaOpen();
   EXPECT_EQ(LongPromptAreaIsOpen(), 1);
-  EXPECT_EQ(CurrentView.panelLines, 513 / 80 + 3);
-  EXPECT_EQ(CurrentView.panelLines, 9);
+  EXPECT_EQ(+CurrentView.panelLines, 513 / 80 + 3);
+  EXPECT_EQ(+CurrentView.panelLines, 9);
   EXPECT_NE(KeyModeWord() & kKeyModeLongPromptArea, 0);
   LongPromptAreaOpen();   // already open: the kept position stays
   p = Position();
@@ -141,13 +141,13 @@ TEST_F(Services, TheLongPromptsAreaGrowsThePanelAndGivesTheViewBack) {
   EXPECT_TRUE(areaCleared);
   LongPromptAreaClose();
   EXPECT_EQ(LongPromptAreaIsOpen(), 0);
-  EXPECT_EQ(CurrentView.panelLines, 3);
+  EXPECT_EQ(+CurrentView.panelLines, 3);
   EXPECT_EQ(KeyModeWord() & kKeyModeLongPromptArea, 0);
   p = Position();
   EXPECT_EQ(p->pointerColumn, 2);
   EXPECT_EQ(p->pointerRow, 5);
   LongPromptAreaClose();   // closed: nothing
-  EXPECT_EQ(CurrentView.panelLines, 3);
+  EXPECT_EQ(+CurrentView.panelLines, 3);
 }
 
 // ------------------------------------------------------------ an opened file
@@ -189,7 +189,7 @@ TEST_F(Services, AnOpenedFileGetsItsDisplayRecordsAndItsFonts) {
   EXPECT_NE(SheetDisplayRecord(first), nullptr) << "the opened file's sheets have their display records";
   FormatSet* set = FileFormatSet(back);
   ASSERT_NE(set, nullptr);
-  EXPECT_NE(set->fontTable, nullptr) << "and its format set its fonts";
+  EXPECT_TRUE(set->fontTable != nullptr) << "and its format set its fonts";
   EXPECT_STREQ(DisplayFormatFileName(), "C:\\OPENREC.VW4");
   EXPECT_EQ(DisplayLoadingState() & 0x02, 0) << "no longer busy reading";
   RangeDesc again{kRangeDescType, 0, MakeCellAddr(0, unsigned(first), 0), MakeCellAddr(0, unsigned(first), 0)};

@@ -164,6 +164,7 @@ TEST(Job, AFileAppearsOnlyWhenTheJobIsFinished) {
   ASSERT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), 1);
   EXPECT_EQ(DosFileBytes(file), "new bytes");
   EXPECT_EQ(DosFolderNames(dir), std::vector<std::string>{"WHOLE.PS"});
+  DeleteDC(dc);
 
   // A context deleted inside its document, and an aborted one, leave the
   // old file and nothing else.

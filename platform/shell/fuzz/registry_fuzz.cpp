@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (host.empty()) return 0;
   FILE* f = std::fopen(host.c_str(), "wb");
   if (!f) return 0;
-  std::fwrite(data, 1, size, f);
+  if (size > 0) std::fwrite(data, 1, size, f);
   std::fclose(f);
   char name[256];
   LONG first = RegEnumKey(HKEY_CLASSES_ROOT, 0, name, sizeof name);

@@ -193,7 +193,7 @@ TEST_F(ChartDriver, TypeNineEndsAtOnceWithAnEmptyPicture) {
   settings_.image[kChartImageType] = 9;
   Draw();
   EXPECT_TRUE(g_visits.empty());
-  ASSERT_NE(request_.picture, nullptr);
+  ASSERT_TRUE(request_.picture != nullptr);
   EXPECT_EQ(Elements(), 0);
   EXPECT_EQ(request_.engineType, 9);
 }

@@ -241,6 +241,9 @@ namespace {
 TEST_F(ChartRecord, RangesAreFoundByTheirHiddenNames) {
   ASSERT_EQ(NameDictInit(), 0);
   FileListReset(0);
+  // A new file list may make its own file's chart record current; the
+  // lookups here go through this one.
+  CurrentChartRecord = &rec;
   GraphRecordReset(&rec);
   rec.index = 1;
   RangeDesc r;

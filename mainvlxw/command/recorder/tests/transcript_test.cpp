@@ -128,10 +128,10 @@ TEST_F(RecorderTest, PlacedInTheLowerLeftWhenThereIsRoom) {
     RECT at{};
     EXPECT_EQ(TranscriptPlace(c.width, c.height, 8, 16, &at), c.placed) << c.width << "x" << c.height;
     if (c.placed) {
-      EXPECT_EQ(at.left, c.at.left);
-      EXPECT_EQ(at.top, c.at.top);
-      EXPECT_EQ(at.right, c.at.right);
-      EXPECT_EQ(at.bottom, c.at.bottom);
+      EXPECT_EQ(+at.left, +c.at.left);
+      EXPECT_EQ(+at.top, +c.at.top);
+      EXPECT_EQ(+at.right, +c.at.right);
+      EXPECT_EQ(+at.bottom, +c.at.bottom);
     }
   }
 }
