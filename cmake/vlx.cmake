@@ -68,3 +68,13 @@ function(vlx_module target)
   cmake_parse_arguments(M "" "NAME" "" ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${M_NAME} SUFFIX ".DLL")
 endfunction()
+
+# vlx_needs_resources(target): the target runs with the program's message
+# texts, heap resources and user-interface resources built beside it.
+function(vlx_needs_resources target)
+  foreach(dep z5wtxt1_ri z5wheap z5wusf)
+    if(TARGET ${dep})
+      add_dependencies(${target} ${dep})
+    endif()
+  endforeach()
+endfunction()

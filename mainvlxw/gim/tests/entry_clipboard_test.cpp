@@ -29,12 +29,7 @@ void EditMenu(BYTE item) {
 }
 
 TEST(EntryClipboard, CopiedAndCutThroughTheEditMenu) {
-  ViewProgramStart();
-  ViewTestFile();
-  Settle();
-  ASSERT_NE(ActiveSheet(), HWND(0));
-  SetActiveWindow(Frame.frame);
-  SetFocus(ActiveSheet());
+  ASSERT_TRUE(StartWithTheSheetFocused());
   Type("21");
   Press(VK_RETURN);
   Settle();

@@ -71,12 +71,7 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
     ReadBack();
     return;
   }
-  ViewProgramStart();
-  ViewTestFile();
-  Settle();
-  ASSERT_NE(ActiveSheet(), HWND(0));
-  SetActiveWindow(Frame.frame);
-  SetFocus(ActiveSheet());
+  ASSERT_TRUE(StartWithTheSheetFocused());
   Type("21");
   Press(VK_RETURN);
   Press(VK_RIGHT);

@@ -105,12 +105,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     ReadBack();
     return;
   }
-  ViewProgramStart();
-  ViewTestFile();
-  Settle();
-  ASSERT_NE(ActiveSheet(), HWND(0));
-  SetActiveWindow(Frame.frame);
-  SetFocus(ActiveSheet());
+  ASSERT_TRUE(StartWithTheSheetFocused());
   // A file made as the user makes one, with the format set that holds its
   // page settings and print range.
   FileMenu('N');

@@ -69,6 +69,18 @@ inline ::testing::AssertionResult FormulaValue(CellAddr a, long double want) {
 
 inline HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
 
+// The program started with the test file, let run, and the keyboard given
+// to its worksheet window, as a user's first click would.
+inline ::testing::AssertionResult StartWithTheSheetFocused() {
+  ViewProgramStart();
+  ViewTestFile();
+  Settle();
+  if (ActiveSheet() == HWND(0)) return ::testing::AssertionFailure() << "no worksheet window";
+  SetActiveWindow(Frame.frame);
+  SetFocus(ActiveSheet());
+  return ::testing::AssertionSuccess();
+}
+
 // A program started afresh reads the worksheet file the test saved into
 // the untitled file's sheet and finds 21 in A1 and the formula +A1*2 with 42
 // in B1.
