@@ -18,8 +18,8 @@ void BM_InactivePaintViewSwap(benchmark::State& state) {
   WindowViewRec saved;
   for (auto _ : state) {
     ViewWindowSwapIn(&window, &saved);
-    benchmark::DoNotOptimize(CurrentView.paneCount);
-    ++CurrentView.panes[0].sheet;   // the paint changes what it draws
+    benchmark::DoNotOptimize(g_currentView.paneCount);
+    ++g_currentView.panes[0].sheet;   // the paint changes what it draws
     ViewWindowSwapOut(&window, &saved);
     benchmark::ClobberMemory();
   }

@@ -6,7 +6,7 @@
 using namespace atmath;
 
 uint32_t RandSeed = 0;
-uint8_t RandSeeded = 0;
+uint8_t g_randSeeded = 0;
 
 namespace {
 
@@ -195,12 +195,12 @@ void AtFnRoundToMultiple(int n) {
 }
 
 void VsPushRand() {
-  if (!RandSeeded) {
+  if (!g_randSeeded) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     RandSeed = uint32_t(local.tm_min) * 256 + uint32_t(local.tm_sec) + 1;
-    RandSeeded = 1;
+    g_randSeeded = 1;
   }
   uint64_t p = 16807ull * RandSeed;
   uint32_t s = uint32_t(p & 0x7FFFFFFF) + uint32_t(p >> 31);

@@ -46,7 +46,7 @@ bool clipHasAnyPasteFormat(bool pictureOnly) {
     if (r->format == 0 || !IsClipboardFormatAvailable(r->format)) continue;
     if (!pictureOnly) return true;
     if (r->flags & kClipPicture) return true;
-    if (r->format == ExchangeFormats.native && (CopyMarkRecord()->flags & kMarkOneFormat)) return true;
+    if (r->format == g_exchangeFormats.native && (CopyMarkRecord()->flags & kMarkOneFormat)) return true;
   }
   return false;
 }
@@ -209,8 +209,8 @@ uint16_t EditCommandsAvailable(const RangeDesc* range) {
   if (kind == kSelRange) {
     if (CopyMarkIsOwnRange()) {
       word |= kEditPasteLinkOwn;
-    } else if (!ClipIsOwner() && ((ExchangeFormats.link && IsClipboardFormatAvailable(ExchangeFormats.link)) ||
-                                  (ExchangeFormats.objectLink && IsClipboardFormatAvailable(ExchangeFormats.objectLink)))) {
+    } else if (!ClipIsOwner() && ((g_exchangeFormats.link && IsClipboardFormatAvailable(g_exchangeFormats.link)) ||
+                                  (g_exchangeFormats.objectLink && IsClipboardFormatAvailable(g_exchangeFormats.objectLink)))) {
       word |= kEditPasteLinkOther;
     }
     if ((mark->selectionKind == kSelRange || mark->selectionKind == kSelQuery) && (protectedSel || busy))

@@ -11,7 +11,7 @@
 #include "ritext.h"
 #include "xchg_internal.h"
 
-ExchangeFormatNumbers ExchangeFormats = {};
+ExchangeFormatNumbers g_exchangeFormats = {};
 
 namespace {
 
@@ -122,13 +122,13 @@ int ClipFormatRegister(ClipFormatReg* record) {
     char link[80] = "";
     MessageText(kTextLinkFormat, link, sizeof link);
     const char* names[5] = {g_nativeName, link, "OwnerLink", "ObjectLink", "Native"};
-    uint16_t* numbers[5] = {&ExchangeFormats.native, &ExchangeFormats.link, &ExchangeFormats.ownerLink,
-                            &ExchangeFormats.objectLink, &ExchangeFormats.oleNative};
+    uint16_t* numbers[5] = {&g_exchangeFormats.native, &g_exchangeFormats.link, &g_exchangeFormats.ownerLink,
+                            &g_exchangeFormats.objectLink, &g_exchangeFormats.oleNative};
     for (int i = 0; i < 5; ++i) {
       *numbers[i] = uint16_t(RegisterClipboardFormat(names[i]));
       if (*numbers[i] == 0) return kXmsgFormatRefused;
     }
-    g_anchors[0].format = g_anchors[1].format = ExchangeFormats.native;
+    g_anchors[0].format = g_anchors[1].format = g_exchangeFormats.native;
     // Numbers 1 to 6 are the program's own (taken once, however often the
     // program starts in one process).
     while ((g_kindMask & 0x3F) != 0x3F) DataKindAlloc();
@@ -224,7 +224,7 @@ int ClipFormatIsPicture(const char* name, uint16_t format) {
 void ExchangeRegistryReset() {
   g_anchors[0].next = g_anchors[1].next = nullptr;
   g_kindMask = 0;
-  ExchangeFormats = {};
+  g_exchangeFormats = {};
 }
 
 // ---------------------------------------------------------------- the shell's steps

@@ -134,9 +134,9 @@ uint16_t linkText(const RangeDesc* range, uint16_t format, uint16_t kind, uint16
   const bool embedded = OleEmbeddedDocumentIs(file) != 0;
   const bool display = format == kCfDisplayText;
   uint16_t appText;
-  if (format == ExchangeFormats.link) appText = kTextLinkApp;
-  else if (format == ExchangeFormats.objectLink) appText = embedded ? kTextLinkApp : kTextOwnerApp;
-  else if (format == ExchangeFormats.ownerLink) appText = kTextOwnerApp;
+  if (format == g_exchangeFormats.link) appText = kTextLinkApp;
+  else if (format == g_exchangeFormats.objectLink) appText = embedded ? kTextLinkApp : kTextOwnerApp;
+  else if (format == g_exchangeFormats.ownerLink) appText = kTextOwnerApp;
   else appText = copyMode == 2 ? kTextCutApp : kTextCopyApp;
   char app[96] = "", ansi[96] = "";
   MessageText(appText, app, sizeof app);
@@ -156,7 +156,7 @@ uint16_t linkText(const RangeDesc* range, uint16_t format, uint16_t kind, uint16
   }
   put(topic);
   if (!display) *p++ = 0;
-  if (format != ExchangeFormats.ownerLink) {
+  if (format != g_exchangeFormats.ownerLink) {
     char item[kLinkTextSize] = "";
     if (kind == kSelRange) {
       char* c = item;
@@ -203,9 +203,9 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
 
   // The file layer's output state, kept and put back whatever happens.
   const MemImage savedImage = FileMemImage;
-  const uint16_t savedMode = ExchangeImageAllocMode;
-  const WksSaveState savedSave = WksSave;
-  const uint16_t savedContainerFlag = WksContainerFlag;
+  const uint16_t savedMode = g_exchangeImageAllocMode;
+  const WksSaveState savedSave = g_wksSave;
+  const uint16_t savedContainerFlag = g_wksContainerFlag;
   const FileHandleRec savedHandle = CurrentFileHandle;
   PathObj savedPath;
   PathCopy(&savedPath, &CurrentFilePath);
@@ -219,18 +219,18 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
   if (older) {
     result = kXmsgNoMemory;  // the older kind's range writer is not part of this program
   } else if ((result = WksSaveStateForFile(file, kWksKindPlain)) == 0) {
-    WksSave.first = r.start;
-    WksSave.last = r.end;
-    WksSave.firstSheet = uint16_t(first);
-    WksSave.lastSheet = uint16_t(last);
-    WksSave.sheetCount = uint16_t(last - first + 1);
-    WksSave.fullFormulas = 1;
-    WksSave.extract = 1;
+    g_wksSave.first = r.start;
+    g_wksSave.last = r.end;
+    g_wksSave.firstSheet = uint16_t(first);
+    g_wksSave.lastSheet = uint16_t(last);
+    g_wksSave.sheetCount = uint16_t(last - first + 1);
+    g_wksSave.fullFormulas = 1;
+    g_wksSave.extract = 1;
     FileMemImage = MemImage{};
     FileMemImage.mode = 1;
     FileMemImage.limit = kFirstSubBlock;
     FileMemImage.base = data;
-    ExchangeImageAllocMode = code;
+    g_exchangeImageAllocMode = code;
     char name[32] = "CLIP000.", ext[8] = "";
     MessageText(older ? kTextOlderExt : kTextDefaultExt, ext, sizeof ext);
     std::strncat(name, ext, sizeof name - std::strlen(name) - 1);
@@ -241,7 +241,7 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
     CurrentContainerForget();
     CurrentValuePosition = 0;
     WksPasswordClear();
-    FileIoPendingMessage = 0;
+    g_fileIoPendingMessage = 0;
     result = FileWriteBuffered(&none, WksSaveWalkEntry);
     if (result == kMsgDocInfoNotStored) result = 0;
     if (result == 0 && ExchangeBlockGrow(code, FileMemImage.end) == nullptr) result = kXmsgNoMemory;
@@ -249,9 +249,9 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
   ExchangeBlockEnd(code, result == 0 ? 1 : 0);
 
   FileMemImage = savedImage;
-  ExchangeImageAllocMode = savedMode;
-  WksSave = savedSave;
-  WksContainerFlag = savedContainerFlag;
+  g_exchangeImageAllocMode = savedMode;
+  g_wksSave = savedSave;
+  g_wksContainerFlag = savedContainerFlag;
   CurrentFileHandle = savedHandle;
   PathCopy(&CurrentFilePath, &savedPath);
   CurrentContainer = savedContainer;
@@ -264,7 +264,7 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
 }
 
 int ExchangeProduce(uint16_t pictureOptions, uint32_t kindMask, uint16_t* handle, const RangeDesc* range) {
-  ExchangeFlags = uint16_t(ExchangeFlags | kXsProduction);
+  g_exchangeFlags = uint16_t(g_exchangeFlags | kXsProduction);
   ExchangeWriterReset();
   int result = 0;
   uint32_t mask = kindMask;
@@ -284,7 +284,7 @@ int ExchangeProduce(uint16_t pictureOptions, uint32_t kindMask, uint16_t* handle
   if (result == 0 && done != 1) result = done;
   *handle = ExchangeWriterHandle();
   ExchangeWriterReset();
-  ExchangeFlags = uint16_t(ExchangeFlags & ~kXsProduction);
+  g_exchangeFlags = uint16_t(g_exchangeFlags & ~kXsProduction);
   return result;
 }
 
@@ -356,7 +356,7 @@ int CopyToClipboard(const RangeDesc* range, uint16_t format, uint32_t kindMask, 
     }
     result = before;
   }
-  if (result == 0 && singleFormat && format != ExchangeFormats.native &&
+  if (result == 0 && singleFormat && format != g_exchangeFormats.native &&
       ExchangeBlockHasKinds(formatRecord, block) != 0)
     result = kXmsgNoMemory;
   if (result == 0) {
@@ -369,7 +369,7 @@ int CopyToClipboard(const RangeDesc* range, uint16_t format, uint32_t kindMask, 
     MemoryOpsPlain(&ops);
     RenderContext context{range, &ops, nullptr, 0, 0};
     ExchangeCacheSet(0);
-    if (singleFormat && format != ExchangeFormats.native) {
+    if (singleFormat && format != g_exchangeFormats.native) {
       result = ClipRenderNow(format, block, &context);
     } else {
       if (block && SetClipboardData(format, block)) handed = true;
@@ -382,8 +382,8 @@ int CopyToClipboard(const RangeDesc* range, uint16_t format, uint32_t kindMask, 
         const bool named = ExchangeDocName(file, probe, sizeof probe, 0, 0, 0) == 0;
         const bool manyObjects = objectSel && DrawSelectionCount() > 1;
         if (!manyObjects && !opened && named) {
-          SetClipboardData(ExchangeFormats.oleNative, 0);
-          if (int e = LinkFormatBuild(&context, ExchangeFormats.ownerLink, selectionKind, copyMode, nullptr, nullptr))
+          SetClipboardData(g_exchangeFormats.oleNative, 0);
+          if (int e = LinkFormatBuild(&context, g_exchangeFormats.ownerLink, selectionKind, copyMode, nullptr, nullptr))
             result = e;
         }
         for (ClipFormatReg* r = ClipFormatListHead(kCopyList)->next; r && result == 0; r = r->next) {
@@ -399,9 +399,9 @@ int CopyToClipboard(const RangeDesc* range, uint16_t format, uint32_t kindMask, 
           }
         }
         if (result == 0 && linkAllowed && !embedded) {
-          result = LinkFormatBuild(&context, ExchangeFormats.link, selectionKind, copyMode, nullptr, nullptr);
+          result = LinkFormatBuild(&context, g_exchangeFormats.link, selectionKind, copyMode, nullptr, nullptr);
           if (result == 0)
-            result = LinkFormatBuild(&context, ExchangeFormats.objectLink, selectionKind, copyMode, nullptr, nullptr);
+            result = LinkFormatBuild(&context, g_exchangeFormats.objectLink, selectionKind, copyMode, nullptr, nullptr);
         }
       }
     }
@@ -425,7 +425,7 @@ int ClipRequestQueue(ClipRequest* request) {
     return ObjectCopyQueue(request->explicitRange, &request->range, request->formatName, request->clearFlags,
                            request->options, request->extra);
   if (request->mode != 0) return kXmsgUnknownFormat;  // paste is not part of this program yet
-  uint16_t format = ExchangeFormats.native;
+  uint16_t format = g_exchangeFormats.native;
   uint16_t kind = drawingKind(request->explicitRange);
   // A query table's copy is taken as a plain range: no query assistant here.
   if (kind == kSelQuery) kind = kSelRange;
@@ -455,13 +455,13 @@ int ClipRequestQueue(ClipRequest* request) {
 int ObjectCopyQueue(int explicitRange, const RangeDesc* range, const char* formatName, uint16_t clearFlags,
                     uint16_t options, uint16_t extra) {
   const uint16_t kind = drawingKind(explicitRange);
-  uint16_t format = ExchangeFormats.native;
+  uint16_t format = g_exchangeFormats.native;
   uint32_t mask = 0;
   const uint32_t layer = DrawLayerEditState(CurrentSheet());
   if (formatName) {
     if (int e = ClipFormatByName(formatName, &format, kCopyList)) return e;
     ClipFormatReg* r = ClipFormatFind(format, kCopyList);
-    if (format == ExchangeFormats.native) {
+    if (format == g_exchangeFormats.native) {
       if (layer & 128) options = uint16_t(options | kOptDrawing);
     } else {
       if ((layer & 128) || r == nullptr || !(r->flags & kClipPicture)) return kXmsgObjectCopy;
@@ -501,7 +501,7 @@ int CopyJobRun(ExchangeJob* job) {
       result = RangeClearByFlags(&range, job->clearFlags);
     }
   }
-  if (result == 0 && job->format == ExchangeFormats.native) {
+  if (result == 0 && job->format == g_exchangeFormats.native) {
     result = CopyMarkSet(&range, job->copyMode, job->selectionKind);
     if (result == 0 && (job->copyMode == 1 || job->copyMode == 2)) {
       ClipMarkSet(1);

@@ -9,8 +9,8 @@
 #include "exchange.h"
 #include "xchg_internal.h"
 
-uint16_t ExchangeImageAllocMode = 0;
-uint16_t ExchangeFlags = 0;
+uint16_t g_exchangeImageAllocMode = 0;
+uint16_t g_exchangeFlags = 0;
 
 namespace {
 

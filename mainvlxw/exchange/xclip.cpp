@@ -149,17 +149,17 @@ int ClipIsOwner() {
 
 int ClipboardHoldsText() { return IsClipboardFormatAvailable(kCfText) ? 1 : 0; }
 
-int ClipMarkActive() { return (ExchangeFlags & kXsMarkShown) ? 1 : 0; }
+int ClipMarkActive() { return (g_exchangeFlags & kXsMarkShown) ? 1 : 0; }
 
 void ClipMarkSet(int on) {
-  if (on) ExchangeFlags = uint16_t(ExchangeFlags | kXsMarkShown);
-  else ExchangeFlags = uint16_t(ExchangeFlags & ~kXsMarkShown);
+  if (on) g_exchangeFlags = uint16_t(g_exchangeFlags | kXsMarkShown);
+  else g_exchangeFlags = uint16_t(g_exchangeFlags & ~kXsMarkShown);
 }
 
 // ---------------------------------------------------------------- delayed rendering
 
 void ClipRenderFormat(uint16_t format) {
-  if (format == ExchangeFormats.oleNative && format != 0) return;  // the OLE server's
+  if (format == g_exchangeFormats.oleNative && format != 0) return;  // the OLE server's
   ClipFormatReg* record = ClipFormatFind(format, kCopyList);
   if (record == nullptr || record->routine == nullptr) return;
   uint16_t block = ExchangeCacheHandle();
@@ -243,8 +243,8 @@ int ClipGetText(char* buffer, uint32_t size) {
 // ---------------------------------------------------------------- file release
 
 void ClipboardFreezeForFile(int file) {
-  if (!ClipIsOwner() || CountClipboardFormats() == 0 || ExchangeFormats.native == 0 ||
-      !IsClipboardFormatAvailable(ExchangeFormats.native))
+  if (!ClipIsOwner() || CountClipboardFormats() == 0 || g_exchangeFormats.native == 0 ||
+      !IsClipboardFormatAvailable(g_exchangeFormats.native))
     return;
   CopyMark* mark = CopyMarkRecord();
   if (file != -1 && mark->file != file) return;

@@ -414,9 +414,9 @@ int FileReservationLock(int acquire, FileHandleRec* rec, const PathObj* path) {
   return fc::kLockFailed;
 }
 
-uint16_t FileSaveModeBits = 0;
-PathObj FileSaveKeptPath{};
-uint16_t FileSaveModeWord() { return FileSaveModeBits; }
+uint16_t g_fileSaveModeBits = 0;
+PathObj g_fileSaveKeptPath{};
+uint16_t FileSaveModeWord() { return g_fileSaveModeBits; }
 
 int FileFinishWrite(FileHandleRec* rec) {
   if (FileSaveModeWord() & kSaveModeIntoMemory) return 0;

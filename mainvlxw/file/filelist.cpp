@@ -23,7 +23,7 @@
 #include "undo.h"
 
 OpenFileRec* OpenFileList = nullptr;
-ReaderSheetWindow FileReaderWindow = {};
+ReaderSheetWindow g_fileReaderWindow = {};
 int16_t FileIdCounter = -1;
 OpenFileRec* SelectedFileRec = nullptr;
 // Set by the open step while the current file is read again in its place.
@@ -588,8 +588,8 @@ int FileRecordCreate(FileOpenDesc* desc, int placement) {
     r->lastSheet = uint16_t(first);
     deferFree(cur);
   }
-  r->passwordFlag = CurrentPasswordFlag;
-  std::memcpy(r->passwordBlock, CurrentPasswordBuffer, 16);
+  r->passwordFlag = g_currentPasswordFlag;
+  std::memcpy(r->passwordBlock, g_currentPasswordBuffer, 16);
   FileReopenFlag = 0;
   if (int pe = perFileInit(r)) {
     if (UndoState() != kUndoRecording) FileRecordRemove(r->id, 0), --FileIdCounter;
@@ -656,7 +656,7 @@ void FilesCloseAll() {
 
 int FileListReset(int undo) {
   if (undo) {
-    CurrentPasswordFlag = 0;
+    g_currentPasswordFlag = 0;
     UndoSaveBlock(kUndoReset, &FileIdCounter, 2);
   }
   FileCloseAll(0);
@@ -790,14 +790,14 @@ int FileListLine(ChainList* list, uint16_t slot, int index, char out[75]) {
 // --- scope of the record reader -------------------------------------------------
 
 void FileScopePush(int16_t id, ReaderSheetWindow* save) {
-  *save = FileReaderWindow;
+  *save = g_fileReaderWindow;
   OpenFileRec* r = FileLookup(id);
   if (!r) return;
   unsigned first = unsigned(FileFirstSheet(id));
-  FileReaderWindow.firstSheet = uint16_t(first);
-  FileReaderWindow.lastSheet = r->lastSheet;
-  FileReaderWindow.extentStart = MakeCellAddr(0, first, 0);
-  FileReaderWindow.extentEnd = MakeCellAddr(255, r->lastSheet, 8191);
+  g_fileReaderWindow.firstSheet = uint16_t(first);
+  g_fileReaderWindow.lastSheet = r->lastSheet;
+  g_fileReaderWindow.extentStart = MakeCellAddr(0, first, 0);
+  g_fileReaderWindow.extentEnd = MakeCellAddr(255, r->lastSheet, 8191);
 }
 
-void FileScopePop(const ReaderSheetWindow* save) { FileReaderWindow = *save; }
+void FileScopePop(const ReaderSheetWindow* save) { g_fileReaderWindow = *save; }

@@ -9,11 +9,11 @@
 #include "openfile.h"
 #include "workdir.h"
 
-FileSaveFlags FileSaveState{};
+FileSaveFlags g_fileSaveState{};
 
 // A save that holds a description owns the handles it hands around; a
 // close of "any" handle then leaves them to it.
-int FileSaveInProgress() { return FileSaveState.described; }
+int FileSaveInProgress() { return g_fileSaveState.described; }
 
 int FileNameNumbered(char* out, const char* ext) {
   for (int n = 1; n <= 9999; ++n) {

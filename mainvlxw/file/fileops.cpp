@@ -14,7 +14,7 @@
 #include "pathobj_internal.h"
 #include "workdir.h"
 
-int16_t FileTargetId = 0;
+int16_t g_fileTargetId = 0;
 
 namespace {
 
@@ -126,7 +126,7 @@ int FileKindOpenTest(PathObj* path, int kind) {
 }
 
 int AllFilesExist() {
-  for (int16_t id = 0; id <= FileTargetId; ++id) {
+  for (int16_t id = 0; id <= g_fileTargetId; ++id) {
     OpenFileRec* r = FileLookup(id);
     if (r && r->path && r->path->text[0] && PathExists(r->path) != 0) return 1;
   }

@@ -16,9 +16,9 @@
 #include "slots.h"
 #include "undo.h"
 
-uint16_t CurrentPasswordFlag = 0;
-uint8_t CurrentPasswordBuffer[16] = {};
-uint16_t PasswordDialogWords[2] = {};
+uint16_t g_currentPasswordFlag = 0;
+uint8_t g_currentPasswordBuffer[16] = {};
+uint16_t g_passwordDialogWords[2] = {};
 
 namespace {
 
@@ -266,9 +266,9 @@ void FileGetSealBlock(int16_t id, uint8_t out[16]) {
 int FileGetPasswordState(int16_t id) {
   OpenFileRec* r = lookup(id);
   if (!r) return 0;
-  std::memcpy(CurrentPasswordBuffer, r->passwordBlock, 16);
-  CurrentPasswordFlag = r->passwordFlag;
-  PasswordDialogWords[0] = PasswordDialogWords[1] = 0;
+  std::memcpy(g_currentPasswordBuffer, r->passwordBlock, 16);
+  g_currentPasswordFlag = r->passwordFlag;
+  g_passwordDialogWords[0] = g_passwordDialogWords[1] = 0;
   return r->passwordFlag ? 1 : 0;
 }
 void FileGetWindowBlock(int16_t id, uint8_t out[28]) {
@@ -411,8 +411,8 @@ int FileSetPasswordState(int16_t id) {
   std::memcpy(u.block, r->passwordBlock, 16);
   int e = UndoSaveBlock(kUndoPassword, &u, sizeof u);
   if (!recorded(e)) return e;
-  r->passwordFlag = CurrentPasswordFlag;
-  std::memcpy(r->passwordBlock, CurrentPasswordBuffer, 16);
+  r->passwordFlag = g_currentPasswordFlag;
+  std::memcpy(r->passwordBlock, g_currentPasswordBuffer, 16);
   return 0;
 }
 

@@ -24,7 +24,7 @@
 #include "viewstate.h"
 #include "wincontext.h"
 
-uint16_t DialogUpWord = 0;
+uint16_t g_dialogUpWord = 0;
 
 namespace {
 
@@ -487,7 +487,7 @@ int16_t SharedDialogsLoad(HINSTANCE instance) {
     }
     if (auto f = reinterpret_cast<LookSetFn>(Entry(kOrdLookSet)))
       f(0, static_cast<WORD>(g_s.look3D ? kLookAuto | kLook3D : kLookAuto));
-    if (auto f = reinterpret_cast<HelpSetFn>(Entry(kOrdHelpSet))) f(DialogUpWord, kHelpMessage, 0, 0, 0);
+    if (auto f = reinterpret_cast<HelpSetFn>(Entry(kOrdHelpSet))) f(g_dialogUpWord, kHelpMessage, 0, 0, 0);
     return 0;
   }
   g_s.library = 0;

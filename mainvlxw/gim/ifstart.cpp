@@ -41,7 +41,7 @@ HINSTANCE ProgramInstance() { return KernelProgramInstance(); }
 
 }  // namespace
 
-uint16_t DialogRecordOffset = 0;
+uint16_t g_dialogRecordOffset = 0;
 
 int16_t InterfaceStartup() {
   uint8_t* definition = nullptr;
@@ -64,7 +64,7 @@ int16_t InterfaceStartup() {
   if (wc.hCursor == 0 || wc.hbrBackground == 0) return kNoClassParts;
   if (!RegisterClass(&wc)) return kNoRegistration;
   g_start.classRegistered = true;
-  DialogRecordOffset = kDialogRecordAt;
+  g_dialogRecordOffset = kDialogRecordAt;
   if (!SheetClassesRegister()) return kNoRegistration;
   g_start.hookProc = MenuMessageFilterHook;
   SetWindowsHook(WH_MSGFILTER, g_start.hookProc);

@@ -117,7 +117,7 @@ void TemplateFormat(char* out, size_t size, const char* tmpl, const char* a, con
   out[n] = 0;
 }
 
-int FileShown() { return CurrentWindowFileId; }
+int FileShown() { return g_currentWindowFileId; }
 
 uint16_t ExtraBit0(bool sealed) {
   uint16_t value = 0;
@@ -168,7 +168,7 @@ uint16_t MenuStateContextCompute() {
         if ((ctx & 0x1000) && kind == 4) ctx |= 0x9000;
         if ((ctx & 0x4000) && kind == 8) ctx = static_cast<uint16_t>(ctx & ~0x0400);
       }
-      if (DialogUpWord != 0) ctx = kind == 2 ? static_cast<uint16_t>(ctx | 0x0020) : static_cast<uint16_t>(ctx & ~0x0020);
+      if (g_dialogUpWord != 0) ctx = kind == 2 ? static_cast<uint16_t>(ctx | 0x0020) : static_cast<uint16_t>(ctx & ~0x0020);
       break;
     }
     case kMainTranscript:

@@ -11,7 +11,7 @@
 #include "viewstate.h"
 #include "wincontext.h"
 
-uint16_t FilterEnabled = 1;
+uint16_t g_filterEnabled = 1;
 
 namespace {
 uint16_t g_mode = kFilterOff;
@@ -56,7 +56,7 @@ uint16_t MessageFilterModeGet(HWND* window) {
 
 int MessageFilterCheck(int code, HWND window, WPARAM wParam, LPARAM lParam) {
   (void)wParam;
-  if (FilterEnabled == 0 || g_mode == kFilterAll) return code;
+  if (g_filterEnabled == 0 || g_mode == kFilterAll) return code;
   if (MacroDrivenDialogWord() != 0 || (g_mode == kFilterOff && (DialogOpenFlag() != 0 || CommandInProgress != 0)))
     return kHitRefused;
   if (ReadyOrRunningTest() != 0) return code == kHitMinBox || code == kHitMaxBox ? code : kHitRefused;
@@ -88,5 +88,5 @@ void MessageFilterReset() {
   g_mode = kFilterOff;
   g_admitted = 0;
   g_remembered = 0;
-  FilterEnabled = 1;
+  g_filterEnabled = 1;
 }

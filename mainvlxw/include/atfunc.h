@@ -101,4 +101,4 @@ void AtFnRoundDigits(int mode, int digits);
 void VsPushRand();
 // The generator's state (seeded on first use).
 extern uint32_t RandSeed;
-extern uint8_t RandSeeded;
+extern uint8_t g_randSeeded;

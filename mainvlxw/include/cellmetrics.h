@@ -20,7 +20,7 @@ void WorkWidthsLoad(const uint8_t* widths);
 // The row metrics of the working sheet: the sheet, the default height in
 // points, whether rows have individual heights, and the units of the zoom
 // (device units per 100 points). The column unit is the pane layout's
-// (PaneLayoutMetrics.columnUnit).
+// (g_paneLayoutMetrics.columnUnit).
 struct WorkRowMetrics {
   int16_t sheet;
   int16_t defaultHeight;

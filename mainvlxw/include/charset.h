@@ -7,8 +7,8 @@
 
 #include "celltypes.h"
 
-extern uint8_t FileCharsetCode;
-extern uint8_t FileCharsetDescriptor[8];
+extern uint8_t g_fileCharsetCode;
+extern uint8_t g_fileCharsetDescriptor[8];
 
 // FileCharsetSelect: the file's set from the file kind (host service 529).
 void FileCharsetSelect();

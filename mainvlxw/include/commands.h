@@ -75,7 +75,7 @@ struct MacroErrorState {
   MacroKeyHandler savedKeyHandler;  // kept while a message waits for its key
   char* textCopy;           // the shown message's text while it waits
 };
-extern MacroErrorState MacroErrors;
+extern MacroErrorState g_macroErrors;
 // State bits (low byte of the state word).
 constexpr uint16_t kMacStateBreakStops = 0x0001, kMacStateHooksOff = 0x0010, kMacStateChartView = 0x0080;
 // Display flags (high byte).
@@ -325,14 +325,14 @@ int FileDatabaseExport(uint16_t reservation, const char* name, uint16_t mode, co
 // The file dialog the file commands run (a test may put a scripted one in
 // its place); by default the file layer's dialog.
 using FileDialogRunner = int (*)(FileDialogResult* result, uint16_t kind, HWND owner);
-extern FileDialogRunner FileCommandDialog;
+extern FileDialogRunner g_fileCommandDialog;
 // The probe and load pair of each open variant: [0] variant 0 (before the
 // current file), [1] variant 2 (in its place), [2] any other (after it).
 struct FileOpenPair {
   int (*probe)(const char* name);
   int (*load)(const char* name, const char* password);
 };
-extern FileOpenPair FileOpenPairs[3];
+extern FileOpenPair g_fileOpenPairs[3];
 // The value block of control messages 2080 and 2081.
 struct DlgValueBlock {
   uint16_t zero1, zero2;

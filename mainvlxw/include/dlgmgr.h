@@ -351,4 +351,4 @@ constexpr const char* kDialogClassName = "GIMdialog";
 int DialogClassesRegister(HINSTANCE instance);
 DlgHeader* DialogHeaderOfWindow(HWND window);
 // The dialog-up word: 1 while the edit line or a dialog holds the input.
-extern uint16_t DialogUpWord;
+extern uint16_t g_dialogUpWord;

@@ -61,7 +61,7 @@ constexpr int kUserNameBytes = 257;
 
 
 // DocInfoWrite: the document information of the file being saved
-// (WksSave's file and kind) into the current container, after the records.
+// (g_wksSave's file and kind) into the current container, after the records.
 // 0 or a message (9237 when no container is open).
 int DocInfoWrite();
 // DocInfoRead: the document information of the current container into the

@@ -91,7 +91,7 @@ struct ExchangeFormatNumbers {
   uint16_t objectLink;
   uint16_t oleNative;     // "Native"
 };
-extern ExchangeFormatNumbers ExchangeFormats;
+extern ExchangeFormatNumbers g_exchangeFormats;
 
 // ClipFormatRegister (host service 344): null registers the program's own
 // names and reserves kinds 1-6; a record goes into its list by priority.
@@ -151,11 +151,11 @@ uint16_t ExchangeWriterHandle();
 // The output into a sub-block is the file layer's memory image
 // (FileMemImage, filehandle.h) with the sub-block's data-kind code here,
 // which the writer hands back to ExchangeBlockGrow.
-extern uint16_t ExchangeImageAllocMode;
+extern uint16_t g_exchangeImageAllocMode;
 
 // ---------------------------------------------------------------- state and jobs
 
-// The exchange state shared with the file layer (its ExchangeFlags).
+// The exchange state shared with the file layer (its g_exchangeFlags).
 enum ExchangeStateBits : uint16_t {
   kXsProduction = 1,      // the file writer's output goes into the exchange block
   kXsServer = 4,          // the OLE server's
@@ -163,7 +163,7 @@ enum ExchangeStateBits : uint16_t {
   kXsPasteStore = 16,     // pasted cells are being stored
   kXsMarkShown = 32,      // a copied range is shown marked
 };
-extern uint16_t ExchangeFlags;
+extern uint16_t g_exchangeFlags;
 
 struct ExchangeJob;
 using ExchangeJobRoutine = int (*)(ExchangeJob* job);

@@ -141,7 +141,7 @@ static_assert(sizeof(FileDialogRequest) ==
 
 // The running request (null between runs), reached by the hook and the
 // option dialogs.
-extern FileDialogRequest* FileDialogCurrent;
+extern FileDialogRequest* g_fileDialogCurrent;
 // 1 while the names of a multiple selection are validated and opened.
 extern uint16_t FileMultiOpenFlag;
 

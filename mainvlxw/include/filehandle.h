@@ -77,8 +77,8 @@ void MemImageEnd();
 // write is skipped), bit 3 the kept path below is the save's target.
 constexpr uint16_t kSaveModeIntoMemory = 4;
 constexpr uint16_t kSaveModeKeptPath = 8;
-extern uint16_t FileSaveModeBits;
-extern PathObj FileSaveKeptPath;
+extern uint16_t g_fileSaveModeBits;
+extern PathObj g_fileSaveKeptPath;
 uint16_t FileSaveModeWord();
 
 // Opening (the path converted to the native set; class 4 when it will not).

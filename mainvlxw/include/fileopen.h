@@ -39,7 +39,7 @@ struct FileOpenState {
   uint16_t reserveProbe;
 };
 #pragma pack(pop)
-extern FileOpenState FileOpen;
+extern FileOpenState g_fileOpen;
 // The reopen flag: the file being opened is the current file itself, read
 // again in its place (the open-file list keeps its record).
 extern uint16_t FileReopenFlag;
@@ -80,13 +80,13 @@ constexpr int kPlaceBefore = 0, kPlaceAfter = 1, kPlaceRetrieve = 2;
 constexpr uint16_t kSheetViewBytes = 567;
 // Set by the older kinds' reader when the file asks for a message after
 // the open; FileOpenPendingMessage answers 9545 once for it.
-extern uint16_t FileOpenPendingFlag;
-// Set once the open has made the new file's record (FileOpenNewId).
-extern uint16_t FileOpenLoadedFlag;
-extern int16_t FileOpenNewId;
+extern uint16_t g_fileOpenPendingFlag;
+// Set once the open has made the new file's record (g_fileOpenNewId).
+extern uint16_t g_fileOpenLoadedFlag;
+extern int16_t g_fileOpenNewId;
 // The copy of the caller's description during a described open (519
 // bytes); the new record takes it over.
-extern char* CurrentOpenDescription;
+extern char* g_currentOpenDescription;
 
 // FileOpenDriver: the body of every open: the events before and after (a
 // hook's 1 is 0), the handles, the load, the title. FileOpenLoad: the

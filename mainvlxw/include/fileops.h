@@ -34,7 +34,7 @@ uint32_t FreeDiskSpace();                 // host service 136
 // the close failed, else 0.
 int FileCloseAfterRead(int error, FileHandleRec* handle);
 // The target file id of AllFilesExist (set by the commands that use it).
-extern int16_t FileTargetId;
+extern int16_t g_fileTargetId;
 
 // Safe replacement. A save that would write over an existing file writes a
 // sibling temporary file instead ("<name>.$NW" in the same directory),

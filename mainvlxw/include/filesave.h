@@ -81,7 +81,7 @@ struct FileSaveFlags {
   uint16_t autoSaveOn;      // automatic saving is on
   char saveAllStatus[42];
 };
-extern FileSaveFlags FileSaveState;
+extern FileSaveFlags g_fileSaveState;
 
 // The host services.
 int FileSave();                                           // 167
@@ -103,14 +103,14 @@ int FileExtractValuesBackup(const RangeDesc* range);      // 975
 // Used once: every save entry forgets it. Null forgets it now.
 void FileSaveTargetSet(const PathObj* path);
 // The target of the next extract (set by the extract command).
-extern PathObj FileExtractTarget;
+extern PathObj g_fileExtractTarget;
 
 // FileSaveCurrent: one file, or the save-all run when its flag is set.
 int FileSaveCurrent(uint16_t mode);
 // FileSaveOne: one file of a save-all run; 0 to go on.
 int FileSaveOne(int16_t id);
 // FileSaveDocument: the common body for the file of CurrentFilePath's
-// target (WksSave.fileId and CurrentFilePath set by the fronts).
+// target (g_wksSave.fileId and CurrentFilePath set by the fronts).
 int FileSaveDocument(uint16_t mode);
 // FileSavedRecordUpdate: the open-file record after a save.
 int FileSavedRecordUpdate(int16_t id, int adoptPath, const PathObj* path);
@@ -123,7 +123,7 @@ struct FileSaveTarget {
   char* description;        // the described save's 519-byte block, or null
   uint16_t pathGiven;       // FileSaveTargetSet was called
 };
-extern FileSaveTarget FileSaveNext;
+extern FileSaveTarget g_fileSaveNext;
 
 // AutoSaveAskName: the automatic save's name dialog for an untitled file;
 // 0 and the name in path, or 9512 when the user cancelled.
@@ -148,9 +148,9 @@ int FilePasswordAbsentCode();                             // 160
 int FileReservationFreeCode();                            // 161
 int SessionReset();                                       // 100
 int FileCloseRange(const RangeDesc* range);               // 941
-// FileCloseNameResolve: the open file of the name becomes FileToClose.
+// FileCloseNameResolve: the open file of the name becomes g_fileToClose.
 int FileCloseNameResolve(const char* name);               // 942
-extern int16_t FileToClose;
+extern int16_t g_fileToClose;
 int FileWhatIfDefaults(int16_t id);
 int DataStateReset();
 // FileOpenIdByPath: 1 and the id when an open file has the path, else 0
@@ -169,6 +169,6 @@ int FileSealSet(const char* password);                    // 979
 int FileUnsealWithPassword(const char* password);         // 978
 int FileEraseOnDisk(const char* name);                    // 967
 // FileEraseKindSet: the erase kind (0-3) from the control panel's chosen
-// item; FileEraseKind is kept for FileEraseOnDisk.
+// item; g_fileEraseKind is kept for FileEraseOnDisk.
 void FileEraseKindSet();
-extern uint16_t FileEraseKind;
+extern uint16_t g_fileEraseKind;

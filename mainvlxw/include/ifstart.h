@@ -10,7 +10,7 @@
 
 // The place in a dialog window's extra bytes of its header's reference (30
 // once the interface is up).
-extern uint16_t DialogRecordOffset;
+extern uint16_t g_dialogRecordOffset;
 
 int16_t InterfaceStartup();
 void InterfaceShutdown();

@@ -74,9 +74,9 @@ struct NamedDisplayObject {
 #pragma pack(pop)
 
 extern int16_t NamedObjectStatus;
-// NamedObjectFileOverride: the file being read while a file is read, which
+// g_namedObjectFileOverride: the file being read while a file is read, which
 // owns the objects made meanwhile; -1 otherwise (the working sheet's file).
-extern int16_t NamedObjectFileOverride;
+extern int16_t g_namedObjectFileOverride;
 
 NamedDisplayObject* NamedObjectCreate(const char* name, uint16_t flags);
 NamedDisplayObject* NamedObjectAlloc(const char* name, uint16_t flags);

@@ -218,9 +218,9 @@ constexpr uint16_t kTextNotReserved = 10022;
 void DocInfoStamp(DocInfoBlock* block, int which);
 // The current-password state that FileGetPasswordState loads and
 // FileSetPasswordState stores.
-extern uint16_t CurrentPasswordFlag;
-extern uint8_t CurrentPasswordBuffer[16];
-extern uint16_t PasswordDialogWords[2];
+extern uint16_t g_currentPasswordFlag;
+extern uint8_t g_currentPasswordBuffer[16];
+extern uint16_t g_passwordDialogWords[2];
 
 // ---------------------------------------------------------------------------
 // The open-file list
@@ -290,7 +290,7 @@ struct ReaderSheetWindow {
   uint16_t counter;
   uint32_t extentStart, extentEnd;   // cell addresses (celltypes.h)
 };
-extern ReaderSheetWindow FileReaderWindow;
+extern ReaderSheetWindow g_fileReaderWindow;
 // FileScopePush: saves the window into the block and sets it to the whole
 // file (column 0, row 0 of its first sheet to column 255, row 8191 of its
 // last); FileScopePop puts it back. Host services 554, 555.

@@ -66,7 +66,7 @@ constexpr uint16_t kRowHeightPoints = 0x00FF;
 // PrintSheetOpsSet: null puts the engine's own back.
 void PrintSheetOpsSet(const PrintSheetOps* ops);
 const PrintSheetOps& PrintSheet();
-extern const PrintSheetOps EngineSheetOps;
+extern const PrintSheetOps g_engineSheetOps;
 
 // ------------------------------------------------------------ page breaks
 #pragma pack(push, 1)

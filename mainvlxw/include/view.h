@@ -15,11 +15,11 @@
 // ------------------------------------------------------------ view records
 // The current view: one live copy, swapped with a window's own record when
 // another window becomes active or is painted while inactive.
-extern WindowViewRec CurrentView;
+extern WindowViewRec g_currentView;
 // The position tables: sheet -> record, the main table and the table of
 // the second pane of a two-pane window.
-extern SheetViewPos** PositionTableMain;
-extern SheetViewPos** PositionTableSecond;
+extern SheetViewPos** g_positionTableMain;
+extern SheetViewPos** g_positionTableSecond;
 
 // The fixed data shared with the open-window records.
 struct ViewFixedData {
@@ -34,7 +34,7 @@ struct ViewFixedData {
   uint32_t transcriptStyle;
   uint16_t defaultTitle;       // message of the default title
 };
-extern ViewFixedData ViewFixed;
+extern ViewFixedData g_viewFixed;
 
 constexpr int kWindowLimit30 = 16;
 constexpr int kWindowLimit = 32;
@@ -155,7 +155,7 @@ uint32_t MdiActiveWindow();   // the active child, its maximized flag in the hig
 uintptr_t MdiWindowService(uint16_t code, uint16_t value, void* arg);
 
 // ------------------------------------------------------------ pane layout
-extern PaneMetrics PaneLayoutMetrics;
+extern PaneMetrics g_paneLayoutMetrics;
 PaneDrawRec* PaneDrawRecords();   // four records
 int PaneLayoutCompute(int n);
 void PaneFullLayout();
@@ -224,9 +224,9 @@ struct OpenWindowSlot {
 };
 constexpr int kOpenWindowSlots = 32;
 extern OpenWindowSlot OpenWindowTable[kOpenWindowSlots];
-extern int16_t CurrentWindowFileId;
+extern int16_t g_currentWindowFileId;
 // The hidden-sheets set (the column-set layout, one bit per sheet).
-extern ColumnSet HiddenSheets;
+extern ColumnSet g_hiddenSheets;
 // The limit of worksheet windows for a Windows version word.
 int WindowLimitFromVersion(uint16_t version);
 // WindowTextGrid: the window's client area in text cells of its font.

@@ -242,7 +242,7 @@ void ActiveWindowRemember();
 void ActiveWindowForget();
 HWND ActiveWindowRemembered();
 // The global filter-enabled word: 0 switches the filter off.
-extern uint16_t FilterEnabled;
+extern uint16_t g_filterEnabled;
 
 // ---------------------------------------------------------------- other parts of the chrome
 // Services of the menus, status bar, icon bars and run loop that this

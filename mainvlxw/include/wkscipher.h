@@ -21,17 +21,17 @@ constexpr uint16_t kMsgPasswordNeeded = 9381;   // the header read found a passw
 // The record key of the file in transit, and the password state word: 0
 // while records pass in clear, else (the verifier or hash) they are
 // enciphered.
-inline uint8_t (&PasswordKey)[16] = CurrentPasswordBuffer;
-inline uint16_t& PasswordState = CurrentPasswordFlag;
+inline uint8_t (&PasswordKey)[16] = g_currentPasswordBuffer;
+inline uint16_t& PasswordState = g_currentPasswordFlag;
 // Position in the key, carried from record to record.
-extern uint16_t PasswordKeyIndex;
+extern uint16_t g_passwordKeyIndex;
 // The verifier a save writes (0: no password) and a check compares with.
-extern uint16_t StoredPasswordWord;
+extern uint16_t g_storedPasswordWord;
 // Set when the file being combined asked for a password.
-extern uint16_t CombineRetryFlag;
+extern uint16_t g_combineRetryFlag;
 // The kind of the file being read or written (4096, 4098, or an older
 // kind): it chooses the pad table and the cipher family.
-extern uint16_t WksCipherFileKind;
+extern uint16_t g_wksCipherFileKind;
 
 // The pad tables (kinds 4096 and 4098; older kinds). Never change them:
 // files written with them must stay readable.

@@ -84,14 +84,14 @@ struct WksReadState {
   // file commands end with it. 0 for none.
   uint16_t pendingFailure;
 };
-extern WksReadState WksRead;
-extern WksHeaderInfo WksHeaderLast;
+extern WksReadState g_wksRead;
+extern WksHeaderInfo g_wksHeaderLast;
 extern uint8_t WksHeaderSameCharset;
 extern uint8_t WksHeaderNoRecalc;
 extern uint16_t WksHeaderStampFlag;
 // The read origin of older records (subtracted from absolute addresses).
-extern uint16_t WksReadOriginRow;
-extern uint8_t WksReadOriginCol;
+extern uint16_t g_wksReadOriginRow;
+extern uint8_t g_wksReadOriginCol;
 
 // FileIoStateReset: the reading state to its rest values (host service 159).
 void FileIoStateReset();

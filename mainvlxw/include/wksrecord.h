@@ -60,14 +60,14 @@ struct WksReadEventArgs {
 static_assert(sizeof(WksRecordHeader) == 4);
 
 // The current blocks (null when none).
-extern WksOutputBlock* WksCurrentOutput;
-extern WksInputBlock* WksCurrentInput;
+extern WksOutputBlock* g_wksCurrentOutput;
+extern WksInputBlock* g_wksCurrentInput;
 // -1 when no translator reads the current file, 1 while one does.
-extern int16_t TranslatorModeWord;
+extern int16_t g_translatorModeWord;
 // Reading state: the stop flag ends the record loop; the first-record flag
 // is set around the reading of a file's first record.
-extern uint16_t WksReadStopFlag;
-extern uint8_t WksFirstRecordFlag;
+extern uint16_t g_wksReadStopFlag;
+extern uint8_t g_wksFirstRecordFlag;
 
 // FileWriteRecord: one record to the file being written (host service 564).
 // Exactly one of data and held is given when length is not 0, neither when
@@ -94,7 +94,7 @@ int FileReadRecord(FileHandleRec* handle, WksInputBlock* block);
 // is 0, for files that the translator reads itself.
 void WksInputForgeMarker(WksInputBlock* block);
 // WksInputBlockNew / Free: a zeroed input block from the general pool (null
-// when memory is out), kept as WksCurrentInput until freed.
+// when memory is out), kept as g_wksCurrentInput until freed.
 WksInputBlock* WksInputBlockNew();
 void WksInputBlockFree(WksInputBlock* block);
 // WksFileTell / WksFileSeek: the position of the file being read or

@@ -1,7 +1,7 @@
 // The save walk of worksheet files of the current kinds (4096 and 4098):
 // the save state the writers share, the fixed table of 26 record writers
 // in file order, the file-level records, and the cell and range-name
-// records. The save path fills WksSave, loads the file's password state
+// records. The save path fills g_wksSave, loads the file's password state
 // (WksPasswordStateLoad) and runs WksSaveWalkEntry through
 // FileWriteBuffered.
 #pragma once
@@ -66,9 +66,9 @@ struct WksSaveState {
   FileHandleRec* handle;        // kept by the header writer
   uint16_t eventWords[2];       // the save path's words passed with event 752
 };
-extern WksSaveState WksSave;
+extern WksSaveState g_wksSave;
 // 1 for kind-4098 files: all format data lives in the file.
-extern uint16_t WksContainerFlag;
+extern uint16_t g_wksContainerFlag;
 
 // WksSaveStateForFile: a whole-file save of the file: its extent (sheets
 // in use from its first to its last sheet, highest row and column used),
@@ -126,7 +126,7 @@ int FileSaveKindSet(const char* name, uint16_t fileType);
 // after it has succeeded.
 constexpr uint16_t kMsgDocInfoNotStored = 9539;
 // The pending message of the save: 0, or 9539. Cleared when a save starts.
-extern uint16_t FileIoPendingMessage;
+extern uint16_t g_fileIoPendingMessage;
 // FileIoPendingMessageSet: records 9539 (host service 387). 0.
 int FileIoPendingMessageSet();
 

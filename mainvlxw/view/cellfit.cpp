@@ -14,9 +14,9 @@ namespace {
 
 constexpr uint8_t kCacheValid = 1, kCacheOverflow = 255;
 
-PaneDrawRec& Draw() { return PaneDrawRecords()[std::clamp<int>(PaneLayoutMetrics.pane, 0, 3)]; }
+PaneDrawRec& Draw() { return PaneDrawRecords()[std::clamp<int>(g_paneLayoutMetrics.pane, 0, 3)]; }
 
-SheetViewPos* Position() { return PanePositionSelect(std::clamp<int>(PaneLayoutMetrics.pane, 0, kPaneCount - 1)); }
+SheetViewPos* Position() { return PanePositionSelect(std::clamp<int>(g_paneLayoutMetrics.pane, 0, kPaneCount - 1)); }
 
 // The position record keeps the view where the pointer moves freely.
 bool KeepsPointerInView(const SheetViewPos* p) { return p == nullptr || !(p->posFlags & kPosKeepView); }
@@ -82,7 +82,7 @@ int FirstShowing(const Axis& a, int target) {
 int ColumnsFit(PaintRegion* region, int column) {
   PaneDrawRec& d = Draw();
   SheetViewPos* p = Position();
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   column = std::clamp(column, 0, kLastColumn);
   if (KeepsPointerInView(p) && column >= d.firstTitleColumn + d.titleColumns && column < d.leftColumn)
     d.leftColumn = static_cast<int16_t>(column);
@@ -108,7 +108,7 @@ int ColumnsFit(PaintRegion* region, int column) {
 int RowsFit(int row, PaintRegion* region) {
   PaneDrawRec& d = Draw();
   SheetViewPos* p = Position();
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   row = std::clamp(row, 0, kRowCount - 1);
   if (KeepsPointerInView(p) && row >= d.firstTitleRow + d.titleRows && row < d.topRow) d.topRow = static_cast<int16_t>(row);
   Axis a{std::max<int>(0, d.titleRows), d.firstTitleRow, d.topRow, kRowCount - 1, std::max(0, m.y1 - m.yc), RowExtent};
@@ -134,7 +134,7 @@ int RowsFit(int row, PaintRegion* region) {
 
 int RegionFromRect(const RECT* rect, PaintRegion* region) {
   if (rect == nullptr || region == nullptr) return 0;
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   // Index i covers [edge(i), edge(i + 1)); the titles come first, then the
   // scrolled part from its own start.
@@ -162,6 +162,6 @@ int RegionFromRect(const RECT* rect, PaintRegion* region) {
   cover(rect->top, rect->bottom, m.yc, m.ys, d.titleRows, kRowCount - 1, RowOfIndex, RowExtent, &region->firstRow,
         &region->endRow);
   // A rectangle that reaches into the frame makes the frame's picture stale.
-  if (rect->left < m.xc || rect->top < m.yc) CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1FrameDrawn);
+  if (rect->left < m.xc || rect->top < m.yc) g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1FrameDrawn);
   return region->endColumn > region->firstColumn && region->endRow > region->firstRow ? 1 : 0;
 }

@@ -55,7 +55,7 @@ int ColumnWidthChars(int column) {
   return g_widths[column + 1];
 }
 
-int ColumnWidthUnits(int column) { return ColumnWidthChars(column) * PaneLayoutMetrics.columnUnit; }
+int ColumnWidthUnits(int column) { return ColumnWidthChars(column) * g_paneLayoutMetrics.columnUnit; }
 
 int ColumnSpanChars(int first, int last) {
   if (last < first) return -ColumnSpanChars(last, first);
@@ -64,7 +64,7 @@ int ColumnSpanChars(int first, int last) {
   return sum;
 }
 
-int ColumnSpanUnits(int first, int count) { return ColumnSpanChars(first, first + count) * PaneLayoutMetrics.columnUnit; }
+int ColumnSpanUnits(int first, int count) { return ColumnSpanChars(first, first + count) * g_paneLayoutMetrics.columnUnit; }
 
 int32_t RowSpanHeight(int first, int last) {
   if (last < first) return -RowSpanHeight(last, first);

@@ -12,7 +12,7 @@
 namespace {
 
 const PaneDrawRec& pane() {
-  int n = std::clamp<int>(PaneLayoutMetrics.pane, 0, 3);
+  int n = std::clamp<int>(g_paneLayoutMetrics.pane, 0, 3);
   return PaneDrawRecords()[n];
 }
 
@@ -54,7 +54,7 @@ int NextVisibleColumn(int index) {
 int PaneColumnWidth(int index, int column) {
   int w = ColumnWidthUnits(column);
   if (index == pane().titleColumns) {
-    int cells = PaneLayoutMetrics.x1 - PaneLayoutMetrics.xc;
+    int cells = g_paneLayoutMetrics.x1 - g_paneLayoutMetrics.xc;
     w = std::min(w, std::max(0, cells - titleColumnsWidth()));
   }
   return w;
@@ -64,37 +64,37 @@ int ColumnLeftX(int column) {
   const PaneDrawRec& p = pane();
   int x;
   if (p.titleColumns > 0 && column >= p.firstTitleColumn && column < p.firstTitleColumn + p.titleColumns)
-    x = PaneLayoutMetrics.xc + ColumnSpanChars(p.firstTitleColumn, column) * PaneLayoutMetrics.columnUnit;
+    x = g_paneLayoutMetrics.xc + ColumnSpanChars(p.firstTitleColumn, column) * g_paneLayoutMetrics.columnUnit;
   else
-    x = PaneLayoutMetrics.xc + titleColumnsWidth() + ColumnSpanChars(p.leftColumn, column) * PaneLayoutMetrics.columnUnit;
-  return std::min(x, int(PaneLayoutMetrics.x1));
+    x = g_paneLayoutMetrics.xc + titleColumnsWidth() + ColumnSpanChars(p.leftColumn, column) * g_paneLayoutMetrics.columnUnit;
+  return std::min(x, int(g_paneLayoutMetrics.x1));
 }
 
 int RowTopY(int row) {
   const PaneDrawRec& p = pane();
   int32_t y;
   if (p.titleRows > 0 && row >= p.firstTitleRow && row < p.firstTitleRow + p.titleRows)
-    y = PaneLayoutMetrics.yc + RowSpanUnits(p.firstTitleRow, row - p.firstTitleRow);
+    y = g_paneLayoutMetrics.yc + RowSpanUnits(p.firstTitleRow, row - p.firstTitleRow);
   else
-    y = PaneLayoutMetrics.yc + titleRowsHeight() + RowSpanUnits(p.topRow, row - p.topRow);
-  return int(std::min<int32_t>(y, PaneLayoutMetrics.y1));
+    y = g_paneLayoutMetrics.yc + titleRowsHeight() + RowSpanUnits(p.topRow, row - p.topRow);
+  return int(std::min<int32_t>(y, g_paneLayoutMetrics.y1));
 }
 
 int RowIndexTopY(int index) { return RowTopY(RowOfIndex(index)); }
 
 bool PointInFrame(int x, int y) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   bool inPane = x >= m.x0 && x < m.x1 && y >= m.y0 && y < m.y1;
   return inPane && (x < m.xc || y < m.yc);
 }
 
 bool PointInCells(int x, int y) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   return x >= m.xc && x < m.x1 && y >= m.yc && y < m.y1;
 }
 
 void CellRectInvalidate(CellAddr cell, int pane) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   if (pane != m.pane) return;
   WindowRec* w = CurrentWorksheetWindow();
   if (!w || !w->children || !w->children->area) return;

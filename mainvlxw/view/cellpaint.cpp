@@ -206,7 +206,7 @@ PaneColumns g_cols;
 int WidthOf(int column) { return column > kLastColumn ? 0 : ColumnWidthUnits(column); }
 
 void ColumnsLayOut(const PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = PaneDrawRecords()[std::clamp<int>(m.pane, 0, 3)];
   PaneColumns& c = g_cols;
   c.titles = std::clamp<int>(d.titleColumns, 0, kColumnCount);
@@ -478,7 +478,7 @@ void NumberDraw(RowPaint& rp, const Content& c, const StyleRecord& s, int column
   int16_t mode = kTextNumberRight;
   if (StyleHAlign(s) == 1) mode = kTextNumberLeft;
   if (StyleHAlign(s) == 3) mode = kTextNumberCentre;
-  const int charWidth = std::max<int>(1, PaneLayoutMetrics.columnUnit);
+  const int charWidth = std::max<int>(1, g_paneLayoutMetrics.columnUnit);
   int limit = 130;
   if (format == kNumFmtBar) {
     mode = kTextNumberLeft;
@@ -559,7 +559,7 @@ int AlignedAhead(int column, int row, int* xOut, int x) {
 }
 
 void TextOfColumn(RowPaint& rp, int i, const PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const int column = g_cols.column[i];
   const int x0 = g_cols.x[i], w = g_cols.w[i];
   const int limit = i < g_cols.titles ? m.xs : m.x1;
@@ -613,7 +613,7 @@ bool StyleShadow(const StyleRecord& s) { return (s.b[6] & 0x10) != 0; }
 void ShadowsOfColumn(const RowPaint& rp, int i) {
   const int column = g_cols.column[i];
   if (column > kLastColumn || g_cols.w[i] == 0) return;
-  if (!(CurrentView.shadowSwitch)) return;
+  if (!(g_currentView.shadowSwitch)) return;
   if (StyleShadow(StyleAt(g_cur, column))) return;
   int leftColumn = column - 1;
   while (leftColumn >= 0 && WidthOf(leftColumn) == 0) --leftColumn;
@@ -623,7 +623,7 @@ void ShadowsOfColumn(const RowPaint& rp, int i) {
   if (!aboveLeft && !above && !left) return;
   const int x0 = g_cols.x[i], x1 = g_cols.x[i] + g_cols.w[i];
   const int y0 = rp.top, y1 = rp.top + rp.height;
-  const int dx = std::min<int>(CurrentView.shadowDx, x1 - x0), dy = std::min<int>(CurrentView.shadowDy, y1 - y0);
+  const int dx = std::min<int>(g_currentView.shadowDx, x1 - x0), dy = std::min<int>(g_currentView.shadowDy, y1 - y0);
   if (dx <= 0 && dy <= 0) return;
   DeviceOps& o = Ops();
   const int16_t colour = DisplayColoursGet().shadow;
@@ -688,7 +688,7 @@ void BordersOfColumn(const RowPaint& rp, int i) {
 
 // ------------------------------------------------------------ backgrounds
 void BackgroundsOfRow(const RowPaint& rp, int first, const PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const bool erased = (r->paintFlags & kPaintErased) != 0;
   if (erased && !g_cur->styled) return;
   const uint8_t sheetBg = SheetBackgroundColor(), textColour = SheetTextColor();
@@ -785,7 +785,7 @@ CellBorders StyleBorders(const StyleRecord& s) {
 namespace {
 constexpr uint16_t kOwnColour = 0x100;
 uint8_t SheetOwnColour(int which, uint8_t otherwise) {
-  const int sheet = std::clamp<int>(PaneDrawRecords()[std::clamp<int>(PaneLayoutMetrics.pane, 0, 3)].sheet, 0,
+  const int sheet = std::clamp<int>(PaneDrawRecords()[std::clamp<int>(g_paneLayoutMetrics.pane, 0, 3)].sheet, 0,
                                     kSheetCount - 1);
   const SheetAttrRecord* r = SheetAttrRecordGet(sheet);
   const uint16_t word = r ? r->metrics[which] : 0;
@@ -814,7 +814,7 @@ int LeftOverflowFind(int row, int firstIndex, int* outColumn, int* outBetween) {
   if (firstIndex < 0 || firstIndex >= g_cols.count) return 0;
   const int column = g_cols.column[firstIndex];
   int between = 0;
-  const int charWidth = std::max<int>(1, PaneLayoutMetrics.columnUnit);
+  const int charWidth = std::max<int>(1, g_paneLayoutMetrics.columnUnit);
   for (int c = column - 1; c >= 0; --c) {
     between += WidthOf(c);
     if (between / charWidth > kOverflowSearchChars) return 0;
@@ -831,7 +831,7 @@ int LeftOverflowFind(int row, int firstIndex, int* outColumn, int* outBetween) {
 
 int CellRowsPaint(PaintRegion* r) {
   if (!r) return 0;
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = PaneDrawRecords()[std::clamp<int>(m.pane, 0, 3)];
   g_sheet = std::clamp<int>(d.sheet, 0, kSheetCount - 1);
   ColumnsLayOut(r);
@@ -904,7 +904,7 @@ int CellRowsPaint(PaintRegion* r) {
 
 int RegionPaint(uint16_t kind, CellAddr first, CellAddr last, PaintRegion* r) {
   if (!r) return 0;
-  const PaneDrawRec& d = PaneDrawRecords()[std::clamp<int>(PaneLayoutMetrics.pane, 0, 3)];
+  const PaneDrawRec& d = PaneDrawRecords()[std::clamp<int>(g_paneLayoutMetrics.pane, 0, 3)];
   auto columnIndex = [&](int column) {
     if (d.titleColumns > 0 && column >= d.firstTitleColumn && column < d.firstTitleColumn + d.titleColumns)
       return column - d.firstTitleColumn;

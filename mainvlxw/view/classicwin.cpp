@@ -55,18 +55,18 @@ void appendText(char* buffer, int size, int* n, const char* text) {
 
 // ------------------------------------------------------------ show state
 
-int ClassicWindowState() { return ViewFixed.classicShow ? 1 : 0; }
+int ClassicWindowState() { return g_viewFixed.classicShow ? 1 : 0; }
 int ClassicWindowShown() { return ClassicWindowState(); }
 
 void ClassicWindowShow(int show) {
   const uint16_t want = show ? 1 : 0;
-  if (ViewFixed.classicShow == want) return;
+  if (g_viewFixed.classicShow == want) return;
   // What the classic panel showed goes to the normal panel before it hides.
-  if (!want) PanelHookRun(static_cast<uint32_t>(ViewFixed.classicShow - want));
-  ViewFixed.classicShow = want;
+  if (!want) PanelHookRun(static_cast<uint32_t>(g_viewFixed.classicShow - want));
+  g_viewFixed.classicShow = want;
   UiService(kServiceClassicShow, want, nullptr);
   PanelRefreshAll();
-  if (ViewFixed.panelStyle != 0) ViewFixed.panelStyle = want ? kStyleClassic : kStyleNormal;
+  if (g_viewFixed.panelStyle != 0) g_viewFixed.panelStyle = want ? kStyleClassic : kStyleNormal;
 }
 
 
@@ -96,7 +96,7 @@ int PanelCellText(CellAddr cell, char* buffer, int size) {
   n = static_cast<int>(std::strlen(buffer));
   // A column whose width was set by itself says so.
   const int sheet = static_cast<int>(CellAddrSheet(cell));
-  const SheetViewPos* pos = PositionTableMain && sheet < kSheetCount ? PositionTableMain[sheet] : nullptr;
+  const SheetViewPos* pos = g_positionTableMain && sheet < kSheetCount ? g_positionTableMain[sheet] : nullptr;
   const int column = static_cast<int>(CellAddrColumn(cell));
   const ColumnSet own = pos ? pos->explicitWidths : ColumnSet{};
   if (pos && ColumnSetTest(own, static_cast<unsigned>(column))) {
@@ -124,8 +124,8 @@ void PanelLineWrite(int column, int line, const char* text, int length, int cls)
 
 void ClassicCellLineWrite(CellAddr cell) {
   // The lines a long prompt's area added hold its text from before.
-  if (LongPromptAreaIsOpen() && CurrentView.panelLines > kClassicPanelLines)
-    PanelClearFrom(kClassicPanelLines, CurrentView.panelLines - kClassicPanelLines);
+  if (LongPromptAreaIsOpen() && g_currentView.panelLines > kClassicPanelLines)
+    PanelClearFrom(kClassicPanelLines, g_currentView.panelLines - kClassicPanelLines);
   PanelClearFrom(0, 1);
   char text[kFormatBufferMax];
   const int n = PanelCellText(cell, text, sizeof text);

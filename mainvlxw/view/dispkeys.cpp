@@ -173,7 +173,7 @@ uint16_t KeyFilterPointing(uint16_t key) {
     RangeBounds active;
     return SelectionActiveRange(&active) ? kKeyPointEnd : kKeyPointNext;
   }
-  if (mode >= 4 && mode <= 6 && !(CurrentView.flags[1] & kView2Point)) {
+  if (mode >= 4 && mode <= 6 && !(g_currentView.flags[1] & kView2Point)) {
     queueRaw(key);
     return kKeyPointNext;
   }

@@ -34,7 +34,7 @@ int PageColumnsStep(int* out, int direction, int asking) {
   PaneLayoutCompute(pane + 1);
   SheetViewPos* p = CurrentPositionSelect();
   if (!p || !out) return 1;
-  *out = SpanWalk(p->leftColumn, direction, PaneLayoutMetrics.cellWidth, columnExtent, 0, kLastColumn);
+  *out = SpanWalk(p->leftColumn, direction, g_paneLayoutMetrics.cellWidth, columnExtent, 0, kLastColumn);
   return 1;
 }
 
@@ -45,7 +45,7 @@ int PageRowsStep(int* outTop, int* outRow, int direction, int asking) {
   SheetViewPos* p = CurrentPositionSelect();
   if (!p) return 1;
   constexpr int kLastRowIndex = kRowsWithHeights - 1;
-  int available = PaneLayoutMetrics.cellHeight;
+  int available = g_paneLayoutMetrics.cellHeight;
   // A walk that would pass the last row leaves the top row where it is.
   int top = SpanWalk(p->topRow, direction, available, rowExtent, 0, kLastRowIndex + 1);
   if (outTop) *outTop = top > kLastRowIndex ? p->topRow : top;
@@ -68,7 +68,7 @@ int VisibleRowsCount(int* out, int asking) {
   SheetViewPos* p = CurrentPositionSelect();
   const int row = p ? p->pointerRow : 0;
   const int unit = std::max<int>(1, WorkRowHeightUnits(row));
-  const int rows = PaneLayoutMetrics.cellHeight / unit - 1;
+  const int rows = g_paneLayoutMetrics.cellHeight / unit - 1;
   if (out) *out = std::max(1, rows);
   return 1;
 }
@@ -77,8 +77,8 @@ int VisibleColumnsCount(int* out, int asking) {
   if (asking) return 0;
   int pane = CurrentPaneIndex();
   PaneLayoutCompute(pane + 1);
-  const int unit = std::max<int>(1, PaneLayoutMetrics.columnUnit);
-  const int columns = PaneLayoutMetrics.cellWidth / unit - 4;
+  const int unit = std::max<int>(1, g_paneLayoutMetrics.columnUnit);
+  const int columns = g_paneLayoutMetrics.cellWidth / unit - 4;
   if (out) *out = std::clamp(columns, 1, kPanelWidthChars - kPanelReserve);
   return 1;
 }
@@ -112,8 +112,8 @@ int PaneOriginTest(int* out, int asking) {
 }
 
 int JustifyWidth(int sheet, int firstColumn, int lastColumn) {
-  if (sheet < 0 || sheet >= kSheetCount || !PositionTableMain || !PositionTableMain[sheet]) return -1;
-  const SheetViewPos* p = PositionTableMain[sheet];
+  if (sheet < 0 || sheet >= kSheetCount || !g_positionTableMain || !g_positionTableMain[sheet]) return -1;
+  const SheetViewPos* p = g_positionTableMain[sheet];
   int width = 0;
   for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, kLastColumn); ++c) width += p->widths[c];
   return width - 1;

@@ -138,7 +138,7 @@ int SplitHeightSet(uint16_t height) {
   if (h > m.height - GetSystemMetrics(SM_CYHSCROLL) - GetSystemMetrics(SM_CYBORDER)) return kMsgTooLarge;
   if (h < m.tabs + m.caption + m.rowHeight) return kMsgTooSmall;
   const int rows = (h - m.tabs - m.caption) / m.rowHeight;
-  WindowViewRec& v = CurrentView;
+  WindowViewRec& v = g_currentView;
   const int top = v.panes[0].frameTop;
   const int end = v.panes[1].frameTop + v.panes[1].frameHeight;
   if (top + rows + 1 >= end) return kMsgTooLarge;
@@ -158,7 +158,7 @@ int SplitWidthSet(uint16_t width) {
   if (w > m.width - GetSystemMetrics(SM_CXVSCROLL) - border) return kMsgTooLarge;
   if (w < kMinimumColumns * m.charWidth + border) return kMsgTooSmall;
   const int columns = (w - border) / m.charWidth;
-  WindowViewRec& v = CurrentView;
+  WindowViewRec& v = g_currentView;
   const int left = v.panes[0].frameLeft;
   const int end = v.panes[1].frameLeft + v.panes[1].frameWidth;
   if (left + columns + kSideGap >= end) return kMsgTooLarge;

@@ -48,7 +48,7 @@ DisplayPromptRecord request(uint16_t kind, const char* prompt) {
   r.prompt = prompt;
   r.one = 1;
   r.zero = 0;
-  r.panelStyle = ViewFixed.panelStyle;
+  r.panelStyle = g_viewFixed.panelStyle;
   return r;
 }
 
@@ -323,10 +323,10 @@ int16_t ShortMin(int16_t a, int16_t b) { return a < b ? a : b; }
 
 // ---------------------------------------------------------------- switches
 
-void ViewFlagsSetA() { CurrentView.flags[0] |= kView1FrameDrawn | kView1FrameHighlight; }
+void ViewFlagsSetA() { g_currentView.flags[0] |= kView1FrameDrawn | kView1FrameHighlight; }
 void ViewFlagsSetB() {
-  CurrentView.flags[0] |= kView1FrameDrawn;
-  CurrentView.flags[0] &= uint8_t(~kView1FrameHighlight);
+  g_currentView.flags[0] |= kView1FrameDrawn;
+  g_currentView.flags[0] &= uint8_t(~kView1FrameHighlight);
 }
 
 int ViewFlagTakeBits(uint8_t bits) {

@@ -50,7 +50,7 @@ void PanelDisplayOn() {
 }
 
 int PanelDisplayOffGet() { return (g_panel & kPanelOff) ? 1 : 0; }
-int DisplayFrozenGet() { return (CurrentView.flags[2] & kView3Frozen) ? 1 : 0; }
+int DisplayFrozenGet() { return (g_currentView.flags[2] & kView3Frozen) ? 1 : 0; }
 uint8_t PanelFlags() { return g_panel; }
 uint8_t PanelPromptState() { return g_promptState; }
 

@@ -21,7 +21,7 @@ struct Box {
 };
 
 Box CellsBox(int c0, int r0, int c1, int r1) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   Box b{ColumnLeftX(c0), RowTopY(r0), ColumnLeftX(c1) + ColumnWidthUnits(c1), RowTopY(r1) + WorkRowHeightUnits(r1)};
   b.x0 = std::max<int>(b.x0, m.xc);
   b.y0 = std::max<int>(b.y0, m.yc);
@@ -72,9 +72,9 @@ void HighlightRegionScroll(int pane, int dx, int dy, const RECT& area) {
 void HighlightUpdate(int pane) {
   const DeviceState& d = Device();
   if (!d.dc || !DeviceIsScreen()) return;
-  if (pane < 0 || pane >= kPaneCount || !(CurrentView.panes[pane].flags & kPaneShowsSheet)) return;
+  if (pane < 0 || pane >= kPaneCount || !(g_currentView.panes[pane].flags & kPaneShowsSheet)) return;
   const PaneDrawRec& r = PaneDrawRecords()[pane];
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   // What was painted afresh is the drawing's clip; the rest of the cell area
   // kept its pixels, highlight included.
   int16_t c[4];

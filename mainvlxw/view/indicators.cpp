@@ -144,7 +144,7 @@ void FileIndicatorsUpdate(int file) {
     g_ind.word = static_cast<uint16_t>(on ? g_ind.word | bit : g_ind.word & ~bit);
   };
   follow(kIndStep, file >= 0 && FileGetGroupFlag(static_cast<int16_t>(file)) != 0);
-  follow(kIndMacro, (CurrentView.flags[0] & kView1PaneZoom) != 0);
+  follow(kIndMacro, (g_currentView.flags[0] & kView1PaneZoom) != 0);
   if (g_s.clockKind == 1) g_s.clockChanged = true;
   if (g_ind.word != g_ind.shown || g_ind.forced != 0) g_ind.changed = 1;
 }
@@ -190,7 +190,7 @@ constexpr int kCellContentsMax = 512 * 3 + 1;
 }  // namespace
 
 void PanelCellLineWrite(uint16_t) {
-  const uint16_t style = ViewFixed.panelStyle;
+  const uint16_t style = g_viewFixed.panelStyle;
   if (style != 1 && style != 2) {
     if (style == 0) StatusBarUpdate(0);
     return;
@@ -203,8 +203,8 @@ void PanelCellLineWrite(uint16_t) {
   if (RaiseEvent(kEventCellLine, &args) != 0) return;
   // Written already for this cell: a move of the pointer writes it again.
   static CellAddr written = 0xFFFFFFFFu;
-  if ((CurrentView.flags[0] & kView1PanelCellLine) && written == a) return;
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1PanelCellLine);
+  if ((g_currentView.flags[0] & kView1PanelCellLine) && written == a) return;
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PanelCellLine);
   written = a;
   if (style == 2) {
     ClassicCellLineWrite(a);

@@ -48,13 +48,13 @@ int recordOld() {
 }
 
 void hideShown() {
-  if (!(CurrentView.flags[1] & kView2PromptDrawn)) return;
+  if (!(g_currentView.flags[1] & kView2PromptDrawn)) return;
   CaptionTextSet(kCaptionPromptClear, nullptr, 1);
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2PromptDrawn);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2PromptDrawn);
 }
 
 void show() {
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2PromptDrawn);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2PromptDrawn);
   CaptionTextSet(kCaptionPromptShow, LongPromptText(), 1);
 }
 
@@ -73,7 +73,7 @@ int setWith(uint8_t kind, uint16_t message, const char* text) {
 }
 
 void panelLinesSet(int lines) {
-  CurrentView.panelLines = static_cast<int16_t>(lines);
+  g_currentView.panelLines = static_cast<int16_t>(lines);
   CurrentWindowRelayout(1);
 }
 
@@ -81,8 +81,8 @@ void panelLinesSet(int lines) {
 // (as it was saved).
 void positionPut(const ViewPosSaved& kept) {
   int slot = 0;
-  for (int i = 0; i < CurrentView.paneCount && i < kPaneCount; ++i) {
-    const PaneRec& pane = CurrentView.panes[i];
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& pane = g_currentView.panes[i];
     if (!(pane.flags & kPaneShowsSheet)) continue;
     SheetViewPos* p = PanePositionSelect(i);
     if (p != nullptr && CellAddrSheet(kept.topLeft[slot]) == static_cast<unsigned>(pane.sheet)) {
@@ -93,8 +93,8 @@ void positionPut(const ViewPosSaved& kept) {
     }
     ++slot;
   }
-  if (kept.currentPane < kPaneCount && static_cast<int>(kept.currentPane) < CurrentView.paneCount)
-    ViewCurrentPaneSet(&CurrentView, kept.currentPane);
+  if (kept.currentPane < kPaneCount && static_cast<int>(kept.currentPane) < g_currentView.paneCount)
+    ViewCurrentPaneSet(&g_currentView, kept.currentPane);
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ int LongPromptClear() {
   g_prompt.kind = kLongPromptNone;
   g_prompt.message = 0;
   g_prompt.text[0] = 0;
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2PromptDrawn);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2PromptDrawn);
   CaptionTextSet(kCaptionPromptClear, nullptr, 1);
   return 0;
 }
@@ -126,7 +126,7 @@ const char* LongPromptText() {
 void LongPromptRefresh() {
   if (g_prompt.kind == kLongPromptNone) return;
   CaptionTextSet(kCaptionPromptShow, LongPromptText(), 1);
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | kView2PromptDrawn);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | kView2PromptDrawn);
 }
 
 void LongPromptAreaOpen() {

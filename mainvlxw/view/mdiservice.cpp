@@ -134,7 +134,7 @@ WindowRec* WindowServiceCreate(const WindowCreateRequest* rq) {
   switch (rq->kind) {
     case kWindowWorksheet:
       mc.szClass = "VLXWSheet";
-      mc.style = static_cast<LONG>(ViewFixed.sheetStyle);
+      mc.style = static_cast<LONG>(g_viewFixed.sheetStyle);
       at = CascadePlacement();
       break;
     case kWindowOwnClass:
@@ -145,7 +145,7 @@ WindowRec* WindowServiceCreate(const WindowCreateRequest* rq) {
       break;
     default:
       mc.szClass = "VLXWKeyEdit";
-      mc.style = static_cast<LONG>(ViewFixed.transcriptStyle);
+      mc.style = static_cast<LONG>(g_viewFixed.transcriptStyle);
       at = DefaultPlacement();
       break;
   }

@@ -42,7 +42,7 @@ uint16_t ModeIndicatorSet(uint16_t flags) {
       else if (g_m.current == kModePoint && mode != kModePoint) ModeCursorRefresh();
     }
     if (mode == kModeReady || mode == kModePoint || mode == kModeEdit || mode == 8)
-      CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | kView2PanelMode);
+      g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | kView2PanelMode);
     g_m.current = g_m.shown = mode;
     if (g_m.panelText) {
       delete[] g_m.panelText;

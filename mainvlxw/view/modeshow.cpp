@@ -57,7 +57,7 @@ void ModeIndicatorShow() {
       ModeOwnCursorSet(g_m.current);
   }
   g_m.cursorRefresh = false;
-  if (ViewFixed.panelStyle == kClassicPanelStyle) {
+  if (g_viewFixed.panelStyle == kClassicPanelStyle) {
     ClassicModeTextWrite(g_m.current, g_m.panel);
   }
   StatusModeItemShow(1);

@@ -144,13 +144,13 @@ void PaneObjectsRowRange(int pane, int firstRow, int lastRow, int full) {
   }
   firstRow = std::clamp(firstRow, 0, kRows - 1);
   lastRow = std::clamp(lastRow, firstRow, kRows - 1);
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   // Rows above the pane's first one start at its cell edge, rows past its
   // last end at the far edge.
   const int top = full ? m.yc : std::max<int>(RowTopY(firstRow), m.yc);
   const int bottom = full ? m.y1 : std::min<int>(RowTopY(lastRow) + WorkRowHeightUnits(lastRow), m.y1);
   g_band[pane] = bottom > top ? RECT{m.xc, static_cast<int16_t>(top), m.x1, static_cast<int16_t>(bottom)} : kNoRect;
-  const PaneRec& p = CurrentView.panes[pane];
+  const PaneRec& p = g_currentView.panes[pane];
   if (p.flags & kPaneShowsSheet) DisplayRecordInvalidate(SheetDisplayRecord(p.sheet), 0);
 }
 

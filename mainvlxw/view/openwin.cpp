@@ -47,7 +47,7 @@ WindowViewPart* Part(WindowRec* r) { return static_cast<WindowViewPart*>(WindowS
 // The view of a window: the current view for the current window.
 WindowViewRec* ViewOf(WindowRec* r) {
   if (r == nullptr) return nullptr;
-  if (r == CurrentWorksheetWindow()) return &CurrentView;
+  if (r == CurrentWorksheetWindow()) return &g_currentView;
   WorksheetViewRecord* v = WindowSheetView(r);
   return v != nullptr ? &v->view : nullptr;
 }
@@ -58,7 +58,7 @@ bool UsedSlot(int i) { return OpenWindowTable[i].fileId != 0xFFFF && OpenWindowT
 template <typename F>
 int ForEachWindow(F f) {
   int seen = 0;
-  for (int i = 0; i < kOpenWindowSlots && seen < ViewFixed.windowCount; ++i) {
+  for (int i = 0; i < kOpenWindowSlots && seen < g_viewFixed.windowCount; ++i) {
     if (!UsedSlot(i)) continue;
     ++seen;
     f(i, OpenWindowTable[i].window);
@@ -100,7 +100,7 @@ void FileShortName(int fileId, char* out) {
 }
 
 void DefaultTitle(char* out, int size) {
-  if (MessageText(ViewFixed.defaultTitle != 0 ? ViewFixed.defaultTitle : kMsgDefaultTitle, out, size) < 0) out[0] = 0;
+  if (MessageText(g_viewFixed.defaultTitle != 0 ? g_viewFixed.defaultTitle : kMsgDefaultTitle, out, size) < 0) out[0] = 0;
 }
 
 int TitleSet(WindowRec* r, const char* text) {
@@ -115,7 +115,7 @@ int TitleSet(WindowRec* r, const char* text) {
 // Whether the current split still fits the window's client area.
 bool SplitFits(WindowRec* r) {
   const int kind = PaneLayoutKind();
-  if (kind == 3) return CurrentView.totalColumns >= kPerspectiveMinColumns;
+  if (kind == 3) return g_currentView.totalColumns >= kPerspectiveMinColumns;
   if (kind != 1 && kind != 2) return true;
   const SheetWindowChildren* c = r->children;
   const int line = c != nullptr && c->lineHeight > 0 ? c->lineHeight : 1;
@@ -141,8 +141,8 @@ WindowRec* SheetWindowByFile(int16_t fileId) {
   return slot >= 0 ? OpenWindowTable[slot].window : nullptr;
 }
 
-int WindowFileId() { return CurrentView.fileId; }
-int PaneCountGet() { return CurrentView.paneCount; }
+int WindowFileId() { return g_currentView.fileId; }
+int PaneCountGet() { return g_currentView.paneCount; }
 
 // ---------------------------------------------------------------- the five routines
 
@@ -151,14 +151,14 @@ int WorksheetWindowActivation(WindowRec* r) {
   if (part == nullptr || part->view == nullptr) return 0;
   auto* record = static_cast<WorksheetViewRecord*>(part->view);
   if (*part->active != 0) {
-    std::memcpy(&CurrentView, &record->view, sizeof(WindowViewRec));
-    CurrentWindowFileId = CurrentView.fileId;
-    if (LineTableEnsure(CurrentView.totalColumns * 2) != 0) return kMsgOutOfMemory;
+    std::memcpy(&g_currentView, &record->view, sizeof(WindowViewRec));
+    g_currentWindowFileId = g_currentView.fileId;
+    if (LineTableEnsure(g_currentView.totalColumns * 2) != 0) return kMsgOutOfMemory;
     ViewStateRecompute();
-    ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
+    ScrollRecordDefault(r, ViewCurrentPane(&g_currentView)->sheet);
     char name[kFileNameChars + 1] = {};
     PathObj path{};
-    if (FileGetNameText(CurrentView.fileId, &path) != 0 && path.text[0] != 0) std::strncpy(name, path.text, kFileNameChars);
+    if (FileGetNameText(g_currentView.fileId, &path) != 0 && path.text[0] != 0) std::strncpy(name, path.text, kFileNameChars);
     else if (MessageText(kMsgDefaultTitle, name, sizeof name) < 0) name[0] = 0;
     char ansi[kFileNameChars + 1] = {};
     TextMbcsToAnsi(name, ansi, sizeof ansi);
@@ -168,11 +168,11 @@ int WorksheetWindowActivation(WindowRec* r) {
       QuoteDoubled(ansi, quoted, sizeof quoted);
       RecordMacro("{%m \"%s\"}", 0, kKeywordWindowSwitch, quoted);
     }
-    FileSelect(CurrentView.fileId);
+    FileSelect(g_currentView.fileId);
   } else {
-    if (!UndoReplaying()) ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
-    std::memcpy(&record->view, &CurrentView, sizeof(WindowViewRec));
-    if (ViewFixed.creating) CurrentView.paneCount = 1;
+    if (!UndoReplaying()) ScrollRecordDefault(r, ViewCurrentPane(&g_currentView)->sheet);
+    std::memcpy(&record->view, &g_currentView, sizeof(WindowViewRec));
+    if (g_viewFixed.creating) g_currentView.paneCount = 1;
   }
   return 0;
 }
@@ -186,22 +186,22 @@ int WorksheetWindowSize(WindowRec* r) {
   WindowViewRec saved{};
   WindowRec* previous = CurrentWorksheetWindow();
   if (inactive) {
-    saved = CurrentView;
-    std::memcpy(&CurrentView, &record->view, sizeof(WindowViewRec));
+    saved = g_currentView;
+    std::memcpy(&g_currentView, &record->view, sizeof(WindowViewRec));
     WindowServiceSelect(r, 0);
   }
   auto restore = [&]() {
     if (!inactive) return;
-    std::memcpy(&record->view, &CurrentView, sizeof(WindowViewRec));
-    CurrentView = saved;
+    std::memcpy(&record->view, &g_currentView, sizeof(WindowViewRec));
+    g_currentView = saved;
     if (previous != nullptr) WindowServiceSelect(previous, 0);
     WorkSheetOfCurrentView();
   };
   int rows = 0, columns = 0;
   WindowTextGrid(r, &rows, &columns);
   if (columns == kRowBorder) ++columns;
-  CurrentView.totalRows = static_cast<int16_t>(rows);
-  CurrentView.totalColumns = static_cast<int16_t>(columns);
+  g_currentView.totalRows = static_cast<int16_t>(rows);
+  g_currentView.totalColumns = static_cast<int16_t>(columns);
   if (LineTableEnsure(columns * 2) != 0) {
     restore();
     return kMsgOutOfMemory;
@@ -211,11 +211,11 @@ int WorksheetWindowSize(WindowRec* r) {
   const bool minimized = client.right == 0 || client.bottom == 0;
   if (!minimized && !g_resizeSuspended && PaneLayoutKind() != 0 && !SplitFits(r)) {
     PaneSplitClear();
-    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+    g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed);
   }
   PaneFullLayout();
   ViewStateRecompute();
-  ScrollRecordDefault(r, ViewCurrentPane(&CurrentView)->sheet);
+  ScrollRecordDefault(r, ViewCurrentPane(&g_currentView)->sheet);
   if (SheetViewPos* pos = CurrentPositionSelect()) pos->posFlags = static_cast<uint8_t>(pos->posFlags | kPosNoScroll);
   CurrentWindowRelayout(1);
   if (!inactive) {
@@ -235,7 +235,7 @@ int WorksheetWindowScroll(WindowRec* r) {
   bool other = false;
   if (kind == 1 && vertical) other = (r->scrollBar == 3 && CurrentPaneIndex() != 0) || (r->scrollBar == 4 && CurrentPaneIndex() != 1);
   if (kind == 2 && !vertical) other = (r->scrollBar == 0 && CurrentPaneIndex() != 0) || (r->scrollBar == 1 && CurrentPaneIndex() != 1);
-  if (other) ViewCurrentPaneSet(&CurrentView, CurrentPaneIndex() == 0 ? 1 : 0);
+  if (other) ViewCurrentPaneSet(&g_currentView, CurrentPaneIndex() == 0 ? 1 : 0);
   switch (r->scrollCode) {
     case SB_LINEUP:
     case SB_LINEDOWN:
@@ -293,7 +293,7 @@ void WindowActivateByFile(int fileId) {
   const int slot = WindowSlotOfFile(fileId);
   if (slot < 0) return;
   WindowServiceSelect(OpenWindowTable[slot].window, 1);
-  CurrentWindowFileId = static_cast<int16_t>(fileId);
+  g_currentWindowFileId = static_cast<int16_t>(fileId);
 }
 
 void WindowSelectByFile(int fileId) {
@@ -301,8 +301,8 @@ void WindowSelectByFile(int fileId) {
   if (slot < 0) return;
   WindowRec* r = OpenWindowTable[slot].window;
   WindowServiceSelect(r, 0);
-  if (WorksheetViewRecord* v = WindowSheetView(r)) std::memcpy(&CurrentView, &v->view, sizeof(WindowViewRec));
-  CurrentWindowFileId = static_cast<int16_t>(OpenWindowTable[slot].fileId);
+  if (WorksheetViewRecord* v = WindowSheetView(r)) std::memcpy(&g_currentView, &v->view, sizeof(WindowViewRec));
+  g_currentWindowFileId = static_cast<int16_t>(OpenWindowTable[slot].fileId);
 }
 
 int WindowCloseRec(WindowRec* r, int fileId) {
@@ -312,14 +312,14 @@ int WindowCloseRec(WindowRec* r, int fileId) {
   if (WindowServiceDestroy(r) == 0) return kMsgOutOfMemory;
   if (slot >= 0) {
     OpenWindowTable[slot] = {0xFFFF, nullptr};
-    if (ViewFixed.windowCount > 0) --ViewFixed.windowCount;
+    if (g_viewFixed.windowCount > 0) --g_viewFixed.windowCount;
   }
   return 0;
 }
 
-int WindowCloseActive() { return WindowCloseRec(WindowServiceActive(), CurrentWindowFileId); }
+int WindowCloseActive() { return WindowCloseRec(WindowServiceActive(), g_currentWindowFileId); }
 
-int WorksheetWindowCount() { return ViewFixed.windowCount; }
+int WorksheetWindowCount() { return g_viewFixed.windowCount; }
 
 int FileWindowsClose(int16_t file) {
   const int r = WindowCloseByFile(file);
@@ -337,7 +337,7 @@ int WindowsCloseAllButCurrent() {
   int error = 0;
   for (int i = 0; i < kOpenWindowSlots && error == 0; ++i) {
     if (!UsedSlot(i)) continue;
-    if (static_cast<int16_t>(OpenWindowTable[i].fileId) == CurrentWindowFileId) {
+    if (static_cast<int16_t>(OpenWindowTable[i].fileId) == g_currentWindowFileId) {
       keep = i;
       continue;
     }
@@ -347,18 +347,18 @@ int WindowsCloseAllButCurrent() {
   WindowRec* current = OpenWindowTable[keep].window;
   OpenWindowTable[keep] = {0xFFFF, nullptr};
   OpenWindowTable[0] = {0, current};
-  CurrentView.panes[0].sheet = 0;
-  CurrentView.fileId = 0;
-  CurrentWindowFileId = 0;
-  CurrentView.paneCount = 1;
-  ViewCurrentPaneSet(&CurrentView, 0);
-  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags | kPaneShowsSheet);
+  g_currentView.panes[0].sheet = 0;
+  g_currentView.fileId = 0;
+  g_currentWindowFileId = 0;
+  g_currentView.paneCount = 1;
+  ViewCurrentPaneSet(&g_currentView, 0);
+  g_currentView.panes[0].flags = static_cast<uint8_t>(g_currentView.panes[0].flags | kPaneShowsSheet);
   PaneFullSet(0);
   char title[kTitleScratch];
   DefaultTitle(title, sizeof title);
-  CurrentWindowTitleSet(title, CurrentWindowFileId, 0);
+  CurrentWindowTitleSet(title, g_currentWindowFileId, 0);
   CurrentWindowRelayout(1);
-  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags & ~(kPaneHintA | kPaneHintB));
+  g_currentView.panes[0].flags = static_cast<uint8_t>(g_currentView.panes[0].flags & ~(kPaneHintA | kPaneHintB));
   return 0;
 }
 
@@ -414,11 +414,11 @@ int WindowTitleSetByFile(int fileId, const char* text) {
 
 void CurrentWindowTitleSet(const char* text, int16_t newFileId, uint16_t noTitle) {
   if (!noTitle) TitleSet(CurrentWorksheetWindow(), text);
-  if (newFileId == CurrentWindowFileId || UndoReplaying()) return;
-  const int slot = WindowSlotOfFile(CurrentWindowFileId);
+  if (newFileId == g_currentWindowFileId || UndoReplaying()) return;
+  const int slot = WindowSlotOfFile(g_currentWindowFileId);
   if (slot >= 0) OpenWindowTable[slot].fileId = static_cast<uint16_t>(newFileId);
-  CurrentWindowFileId = newFileId;
-  CurrentView.fileId = newFileId;
+  g_currentWindowFileId = newFileId;
+  g_currentView.fileId = newFileId;
 }
 
 const char* FileTitleText(int fileId) {
@@ -550,7 +550,7 @@ uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range)) {
 void ViewFullRefresh() {
   ViewStateRecompute();
   MultiRangeSelectionClear();
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed);
   WindowRec* current = CurrentWorksheetWindow();
   ForEachWindow([&](int, WindowRec* r) {
     if (r != current && r->window != 0) InvalidateRect(r->window, nullptr, FALSE);
@@ -571,16 +571,16 @@ void ViewRectGet(RECT* rect) {
   if (rect == nullptr) return;
   rect->left = kRowBorder;
   rect->top = 0;
-  rect->right = static_cast<int16_t>(CurrentView.totalColumns - rect->left);
-  rect->bottom = CurrentView.totalRows;
+  rect->right = static_cast<int16_t>(g_currentView.totalColumns - rect->left);
+  rect->bottom = g_currentView.totalRows;
 }
 
 void ViewRectFull(RECT* rect) {
   if (rect == nullptr) return;
   rect->left = 0;
   rect->top = 0;
-  rect->right = static_cast<int16_t>(CurrentView.totalColumns - 4);
-  rect->bottom = CurrentView.totalRows;
+  rect->right = static_cast<int16_t>(g_currentView.totalColumns - 4);
+  rect->bottom = g_currentView.totalRows;
 }
 
 void ViewStateRecompute() {

@@ -11,14 +11,14 @@
 #include "openfile.h"
 #include "view.h"
 
-PaneMetrics PaneLayoutMetrics;
+PaneMetrics g_paneLayoutMetrics;
 
 namespace {
 
 PaneDrawRec g_draw[4];
 SheetViewPos g_noSheet;
 
-WindowViewRec& V() { return CurrentView; }
+WindowViewRec& V() { return g_currentView; }
 int PanelLines() { return V().panelLines; }
 
 bool PointingShowsHidden() {
@@ -26,7 +26,7 @@ bool PointingShowsHidden() {
   return (f & kView2Point) && !(f & kView2HiddenColumnsOff);
 }
 
-bool SheetVisible(int sheet) { return PointingShowsHidden() || !ColumnSetTest(HiddenSheets, static_cast<unsigned>(sheet)); }
+bool SheetVisible(int sheet) { return PointingShowsHidden() || !ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(sheet)); }
 
 // The next visible sheet after `sheet`, up to `last`; -1 when none.
 int NextVisible(int sheet, int last) {
@@ -347,7 +347,7 @@ int PaneLayoutCompute(int n) {
   // The cell area already starts under the upper tab strip.
   const int i = n >= 1 && n <= 3 ? n - 1 : CurrentPaneIndex();
   PaneRec& pane = v.panes[i];
-  PaneMetrics& m = PaneLayoutMetrics;
+  PaneMetrics& m = g_paneLayoutMetrics;
   m.pane = static_cast<int16_t>(i);
   m.secondOfTwo = static_cast<int16_t>(i == 1 && (kind == 1 || kind == 2));
   PaneDrawRec& d = g_draw[i];
@@ -450,10 +450,10 @@ int PaneLayoutCompute(int n) {
 }
 
 void PaneClipSet() {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   int left = m.xc, top = m.yc, right = m.x1, bottom = m.y1;   // right and bottom outside
   const WindowRec* w = CurrentWorksheetWindow();
-  const bool full = (CurrentView.flags[2] & kView3Changed) || RepaintFullPending();
+  const bool full = (g_currentView.flags[2] & kView3Changed) || RepaintFullPending();
   if (!full && w && w->updateLeft != -1) {
     left = std::max<int>(left, w->updateLeft);
     top = std::max<int>(top, w->updateTop);

@@ -37,7 +37,7 @@ struct RepaintState {
   int lastKind = 0;
 } g_p;
 
-const PaneDrawRec& Draw() { return PaneDrawRecords()[std::clamp<int>(PaneLayoutMetrics.pane, 0, 3)]; }
+const PaneDrawRec& Draw() { return PaneDrawRecords()[std::clamp<int>(g_paneLayoutMetrics.pane, 0, 3)]; }
 
 int RowAt(int index) {
   const PaneDrawRec& d = Draw();
@@ -52,7 +52,7 @@ int ColumnWidth(int column) { return column > kLastColumn ? 0 : ColumnWidthUnits
 
 // The top of a row index within the pane.
 int IndexTop(int index) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   int y = m.yc;
   for (int k = 0; k < index && y < m.y1 + 0x4000; ++k) {
@@ -63,7 +63,7 @@ int IndexTop(int index) {
   return y;
 }
 int IndexLeft(int index) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   int x = m.xc;
   for (int k = 0; k < index && x < m.x1 + 0x4000; ++k) {
@@ -118,7 +118,7 @@ void RulerAcross(int left, int top, int right, int bottom) {
   const PaneDrawRec& d = Draw();
   int unit = 0, down = 0;
   RulerUnits(&unit, &down);
-  const int cu = std::max<int>(1, PaneLayoutMetrics.columnUnit);
+  const int cu = std::max<int>(1, g_paneLayoutMetrics.columnUnit);
   // One ruler unit is unit/800 inch; a character of width is 80/800 inch.
   const int perUnit = std::max(1, unit * cu / 80);
   const int step = RulerStep(perUnit, kRulerMinStep);
@@ -151,9 +151,9 @@ void RulerDown(int left, int top, int right, int bottom) {
   const long start = static_cast<long>(RowSpanHeight(0, d.topRow)) * 10;   // in 1/720 inch
   long n = (start + down - 1) / down;
   n = ((n + step - 1) / step) * step;
-  const int y0 = std::max<int>(top, PaneLayoutMetrics.ys);
+  const int y0 = std::max<int>(top, g_paneLayoutMetrics.ys);
   for (int guard = 0; guard < 4096; ++guard, n += step) {
-    const long at = (n * down - start) * rowUnit / 1000 + PaneLayoutMetrics.ys;
+    const long at = (n * down - start) * rowUnit / 1000 + g_paneLayoutMetrics.ys;
     if (at >= bottom) break;
     if (at < y0) continue;
     PaneLine(right - 4, static_cast<int>(at), right - 1, static_cast<int>(at), kFrameShadow);
@@ -172,8 +172,8 @@ bool HiddenShown(const SheetViewPos* p, int column) {
 }
 
 const SheetViewPos* PanePosition() {
-  const PaneMetrics& m = PaneLayoutMetrics;
-  const PaneRec& pr = CurrentView.panes[std::clamp<int>(m.pane, 0, kPaneCount - 1)];
+  const PaneMetrics& m = g_paneLayoutMetrics;
+  const PaneRec& pr = g_currentView.panes[std::clamp<int>(m.pane, 0, kPaneCount - 1)];
   if (!(pr.flags & kPaneShowsSheet)) return nullptr;
   return SheetPositionSelect(pr.sheet, m.secondOfTwo);
 }
@@ -226,7 +226,7 @@ int PaneRepaintKindLast() { return g_p.lastKind; }
 // ------------------------------------------------------------ the frame
 
 void FrameColumnsPaint(const PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const uint8_t kind = FrameKind();
   if (kind == kFrameNone || m.yc <= m.y0) return;
   const PaneDrawRec& d = Draw();
@@ -253,7 +253,7 @@ void FrameColumnsPaint(const PaintRegion* r) {
   const int16_t file = FileBySheet(sheet);
   const int first = file >= 0 ? FileFirstSheet(file) : 0;
   EmitColumnLetters(&t, text + 6, static_cast<uint16_t>(std::max(0, sheet - first)));
-  const PaneRec& pr = CurrentView.panes[std::clamp<int>(m.pane, 0, kPaneCount - 1)];
+  const PaneRec& pr = g_currentView.panes[std::clamp<int>(m.pane, 0, kPaneCount - 1)];
   if (pr.flags & kPaneHiddenShown) *t++ = '*';
   *t = 0;
   const int16_t middle = static_cast<int16_t>((m.y0 + m.yc) / 2);
@@ -287,7 +287,7 @@ void FrameColumnsPaint(const PaintRegion* r) {
 
 void FrameRowsGridPaint(const PaintRegion* r) {
   if (!r) return;
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const uint8_t kind = FrameKind();
   const int top = IndexTop(r->firstRow);
   const int left = IndexLeft(r->firstColumn);
@@ -345,7 +345,7 @@ void RowGridPaint(int top, int height, int left, int right, const int16_t* x, co
     }
     if (w[i] == 0) continue;
     const int edge = x[i] + w[i];
-    if (edge > PaneLayoutMetrics.x1) break;
+    if (edge > g_paneLayoutMetrics.x1) break;
     PaneLine(edge, top, edge, top + height - 1, c);
   }
 }
@@ -353,7 +353,7 @@ void RowGridPaint(int top, int height, int left, int right, const int16_t* x, co
 // ------------------------------------------------------------ scrolling
 
 int ScrollRowsUp(int n, PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const SheetViewPos* p = PanePosition();
   const int oldTop = p ? p->lastPaintTop : 0;
   int h = 0;
@@ -376,7 +376,7 @@ int ScrollRowsUp(int n, PaintRegion* r) {
 }
 
 int ScrollRowsDown(int n, PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   int h = 0;
   for (int k = 0; k < n; ++k) h += RowHeight(d.topRow + k);
@@ -401,7 +401,7 @@ int ColumnsWidth(int from, int count, const SheetViewPos* p) {
     const int c = from + k;
     if (c > kLastColumn) break;
     int cw = ColumnWidth(c);
-    if (cw == 0 && HiddenShown(p, c)) cw = PaneLayoutMetrics.columnUnit * kWidthNoSheet;
+    if (cw == 0 && HiddenShown(p, c)) cw = g_paneLayoutMetrics.columnUnit * kWidthNoSheet;
     w += cw;
   }
   return w;
@@ -409,7 +409,7 @@ int ColumnsWidth(int from, int count, const SheetViewPos* p) {
 }  // namespace
 
 int ScrollColumnsLeft(int n, PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   const SheetViewPos* p = PanePosition();
   const int oldLeft = p ? p->lastPaintLeft : 0;
@@ -432,7 +432,7 @@ int ScrollColumnsLeft(int n, PaintRegion* r) {
 }
 
 int ScrollColumnsRight(int n, PaintRegion* r) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   const int w = ColumnsWidth(d.leftColumn, n, PanePosition());
   if (w >= m.x1 - m.xs) return d.titleColumns;
@@ -451,7 +451,7 @@ int ScrollColumnsRight(int n, PaintRegion* r) {
 namespace {
 
 int VisibleRows(int* count) {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   int y = m.ys, n = 0;
   for (int row = d.topRow; row < kRowCount && y < m.y1; ++row, ++n) y += RowHeight(row);
@@ -459,7 +459,7 @@ int VisibleRows(int* count) {
   return n;
 }
 int VisibleColumns() {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const PaneDrawRec& d = Draw();
   int x = m.xs, n = 0;
   for (int c = d.leftColumn; c <= kLastColumn && x < m.x1; ++c) {
@@ -493,11 +493,11 @@ void RegionWhole(PaintRegion* r) {
   r->onAfterFirst = 1;
   r->paintFlags = kPaintFrameA | kPaintFrameB | kPaintErased;
   r->columnsCached = 255;
-  r->pane = PaneLayoutMetrics.pane;
+  r->pane = g_paneLayoutMetrics.pane;
 }
 
 void NoSheetPaint() {
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   ClipTo(m.x0, m.y0, m.x1, m.y1);
   Fill(m.x0, m.y0, m.x1, m.yc, FrameFillColour());
   Fill(m.x0, m.yc, m.xc, m.y1, FrameFillColour());
@@ -513,8 +513,8 @@ int PanePaint(int pane, uint16_t* outFlags) {
   if (!w || (w->window && IsIconic(w->window))) return 0;
   pane = std::clamp(pane, 0, kPaneCount - 1);
   PaneLayoutCompute(pane + 1);
-  const PaneMetrics& m = PaneLayoutMetrics;
-  PaneRec& pr = CurrentView.panes[pane];
+  const PaneMetrics& m = g_paneLayoutMetrics;
+  PaneRec& pr = g_currentView.panes[pane];
   Ops().setBackground(SheetTextColor());
   // Other drawing may have changed the text colour since the last pane.
   CellTextColourForget();

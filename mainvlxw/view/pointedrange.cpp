@@ -17,17 +17,17 @@ constexpr uint8_t kCornerLow = 0x07, kCornerHigh = 0x38, kCornerStep = 0x08;
 
 CellAddr g_anchor = 0;
 
-bool PointMode() { return (CurrentView.flags[1] & kView2Point) != 0; }
-bool RangePointed() { return (CurrentView.flags[1] & kRangeBits) != 0; }
+bool PointMode() { return (g_currentView.flags[1] & kView2Point) != 0; }
+bool RangePointed() { return (g_currentView.flags[1] & kRangeBits) != 0; }
 
 void RangeBitsSet(uint8_t bits) {
-  CurrentView.flags[1] = static_cast<uint8_t>((CurrentView.flags[1] & ~kRangeBits) | bits);
+  g_currentView.flags[1] = static_cast<uint8_t>((g_currentView.flags[1] & ~kRangeBits) | bits);
 }
 
 // The anchor at the cell pointer: fixed at the anchor (with the pointer
 // box) or pointed free from it.
 void AnchorHere() {
-  RangeBitsSet((CurrentView.flags[1] & kView2PointerBox) ? kView2PointAnchored : kView2PointFree);
+  RangeBitsSet((g_currentView.flags[1] & kView2PointerBox) ? kView2PointAnchored : kView2PointFree);
   g_anchor = CellPointerAddress();
 }
 
@@ -73,10 +73,10 @@ int PointedRangeCollapse() {
 // modulo 8 and the next three step by 8; the engine gets the new high
 // counter.
 int CornerCycle() {
-  const uint8_t corner = CurrentView.pointedCorner;
+  const uint8_t corner = g_currentView.pointedCorner;
   const uint8_t low = static_cast<uint8_t>((corner + 1) & kCornerLow);
   const uint8_t high = static_cast<uint8_t>((corner + kCornerStep) & kCornerHigh);
-  CurrentView.pointedCorner = static_cast<uint8_t>((corner & ~(kCornerLow | kCornerHigh)) | high | low);
+  g_currentView.pointedCorner = static_cast<uint8_t>((corner & ~(kCornerLow | kCornerHigh)) | high | low);
   return high;
 }
 

@@ -40,16 +40,16 @@ bool ScrollLock() { return (g_move.keyMode & kKeyModeScrollLock) != 0; }
 void EndOff() { g_move.keyMode = static_cast<uint16_t>((g_move.keyMode & ~kKeyModeEnd) | kKeyModeIndicators); }
 void FileOff() { g_move.keyMode = static_cast<uint16_t>((g_move.keyMode & ~kKeyModeFile) | kKeyModeIndicators); }
 
-bool Pointing() { return (CurrentView.flags[1] & kView2Point) != 0; }
+bool Pointing() { return (g_currentView.flags[1] & kView2Point) != 0; }
 // Hidden columns and sheets are shown while a range is pointed, unless the
 // view keeps them out.
-bool HiddenShown() { return Pointing() && !(CurrentView.flags[1] & kView2HiddenColumnsOff); }
+bool HiddenShown() { return Pointing() && !(g_currentView.flags[1] & kView2HiddenColumnsOff); }
 
 SheetViewPos* Pos() { return CurrentPositionSelect(); }
-PaneRec& Pane() { return *ViewCurrentPane(&CurrentView); }
+PaneRec& Pane() { return *ViewCurrentPane(&g_currentView); }
 
-int LowColumn() { return std::max<int>(CurrentView.titleColumnBound, 0); }
-int LowRow() { return std::max<int>(CurrentView.titleRowBound, 0); }
+int LowColumn() { return std::max<int>(g_currentView.titleColumnBound, 0); }
+int LowRow() { return std::max<int>(g_currentView.titleRowBound, 0); }
 
 bool KeepView(const SheetViewPos* p) { return (p->posFlags & kPosKeepView) != 0; }
 
@@ -108,11 +108,11 @@ void PointerStore(SheetViewPos* p, int column, int row) {
   column = std::clamp(column, 0, kLastColumn);
   row = std::clamp(row, 0, kLastRow);
   if (p->pointerColumn != column) {
-    CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1ColumnHighlight);
+    g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1ColumnHighlight);
     p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged | kPosPointerMoved);
   }
   if (p->pointerRow != row) {
-    CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1RowHighlight);
+    g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1RowHighlight);
     p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged | kPosPointerMoved);
   }
   if (!KeepView(p)) p->posFlags = static_cast<uint8_t>(p->posFlags & ~kPosNoScroll);
@@ -122,7 +122,7 @@ void PointerStore(SheetViewPos* p, int column, int row) {
 
 void MoveFinish() {
   if (!Pointing()) TitleBoundsCompute();
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~(kView1ColumnHighlight | kView1RowHighlight));
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~(kView1ColumnHighlight | kView1RowHighlight));
   PaneSyncApply();
 }
 
@@ -176,8 +176,8 @@ void TitleBoundsCompute() {
     row = p->firstTitleRow + p->titleRowCount;
     if (p->topRow < row) row = 0;
   }
-  CurrentView.titleColumnBound = static_cast<int16_t>(column);
-  CurrentView.titleRowBound = static_cast<int16_t>(row);
+  g_currentView.titleColumnBound = static_cast<int16_t>(column);
+  g_currentView.titleRowBound = static_cast<int16_t>(row);
 }
 
 void TitleBoundsRecompute() { TitleBoundsCompute(); }
@@ -314,7 +314,7 @@ bool BigColumnStep(bool right, bool signal) {
       return false;
     }
     left = LeftColumnFor(p->leftColumn - 1, pane.cellWidth, 1);
-    if (CurrentView.titleColumnBound && p->titleColumnCount)
+    if (g_currentView.titleColumnBound && p->titleColumnCount)
       left = std::max(left, p->firstTitleColumn + p->titleColumnCount);
     left = std::max(left, LowColumn());
   } else {
@@ -416,8 +416,8 @@ int GoToCell(uint16_t row, uint16_t columnSheet, int kind) {
   }
   SheetViewPos* p = Pos();
   p->posFlags = static_cast<uint8_t>(p->posFlags | kPosScrollBars);
-  if (p->titleColumnCount && column < p->firstTitleColumn + p->titleColumnCount) CurrentView.titleColumnBound = 0;
-  if (p->titleRowCount && row < p->firstTitleRow + p->titleRowCount) CurrentView.titleRowBound = 0;
+  if (p->titleColumnCount && column < p->firstTitleColumn + p->titleColumnCount) g_currentView.titleColumnBound = 0;
+  if (p->titleRowCount && row < p->firstTitleRow + p->titleRowCount) g_currentView.titleRowBound = 0;
   PointerStore(p, column, row);
   const PaneRec& pane = Pane();
   int16_t visible[3] = {static_cast<int16_t>(column >= p->leftColumn && column < p->leftColumn + pane.wholeColumns &&
@@ -481,7 +481,7 @@ int SheetStep(int n) {
   }
   // With pane sync on, the other panes are brought back to where the panes
   // stood before the step.
-  WindowViewRec& v = CurrentView;
+  WindowViewRec& v = g_currentView;
   const bool synced = v.paneCount > 1 && (v.flags[0] & kView1PaneSync) && !Pointing();
   int keptColumn = 0, keptRow = 0, keptLeft = 0, keptTop = 0;
   if (synced) {
@@ -495,18 +495,18 @@ int SheetStep(int n) {
   const int16_t file = FileBySheet(target);
   if (file != FileBySheet(current) || !InteractiveReadyTest()) {
     switched = file != FileBySheet(current);
-    const uint8_t pointing = CurrentView.flags[1] & (kView2Point | kView2PointAnchored | kView2PointFree);
-    const uint8_t corner = CurrentView.pointedCorner;
+    const uint8_t pointing = g_currentView.flags[1] & (kView2Point | kView2PointAnchored | kView2PointFree);
+    const uint8_t corner = g_currentView.pointedCorner;
     WindowActivateByFile(file);
-    CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | pointing);
-    CurrentView.pointedCorner = corner;
+    g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | pointing);
+    g_currentView.pointedCorner = corner;
   }
   SheetArrange(target);
   if (synced && !switched) {
     const int current = CurrentPaneIndex();
     const SheetViewPos* mine = PanePositionSelect(current);
-    for (int i = 0; i < CurrentView.paneCount; ++i) {
-      if (i == current || !(CurrentView.panes[i].flags & kPaneShowsSheet)) continue;
+    for (int i = 0; i < g_currentView.paneCount; ++i) {
+      if (i == current || !(g_currentView.panes[i].flags & kPaneShowsSheet)) continue;
       if (PanePositionSelect(i) != mine) PaneSyncOne(keptColumn, keptRow, i, keptTop, keptLeft);
     }
     CurrentPositionSelect();
@@ -520,7 +520,7 @@ int SheetStep(int n) {
 }
 
 void SheetArrange(int sheet) {
-  WindowViewRec& v = CurrentView;
+  WindowViewRec& v = g_currentView;
   if (PaneLayoutKind() != 3) {
     PaneSheetSet(CurrentPaneIndex(), sheet);
   } else {
@@ -550,7 +550,7 @@ void SheetArrange(int sheet) {
 
 void PaneSheetSet(int pane, int sheet) {
   if (pane < 0 || pane >= kPaneCount) return;
-  PaneRec& r = CurrentView.panes[pane];
+  PaneRec& r = g_currentView.panes[pane];
   if ((r.flags & kPaneShowsSheet) && r.sheet == sheet) return;
   r.flags = static_cast<uint8_t>(r.flags & ~kPaneHiddenShown);
   if (SheetSkipped(sheet)) sheet = VisibleSheet(sheet, 1);
@@ -560,7 +560,7 @@ void PaneSheetSet(int pane, int sheet) {
   }
   r.sheet = static_cast<int16_t>(sheet);
   r.flags = static_cast<uint8_t>(r.flags | kPaneShowsSheet);
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed);
   PanePositionSelect(pane);
   PaneColumnsFit(pane);
   WorksheetTabsNotify(64, sheet, 0);
@@ -606,7 +606,7 @@ int FileStep(int d) {
 
 int PaneNext() {
   if (!ScrollLock()) DrawSelectionClear();
-  WindowViewRec& v = CurrentView;
+  WindowViewRec& v = g_currentView;
   const int current = CurrentPaneIndex();
   int next = current;
   for (int k = 1; k <= kPaneCount; ++k) {
@@ -632,9 +632,9 @@ int PaneNext() {
 int PaneSetCurrent(int n) {
   if (n < 0 || n >= kPaneCount) return 0;
   FileSheetRemember();
-  ViewCurrentPaneSet(&CurrentView, n);
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~(kView1ColumnHighlight | kView1RowHighlight));
-  if (CurrentView.flags[0] & kView1PaneZoom) {
+  ViewCurrentPaneSet(&g_currentView, n);
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~(kView1ColumnHighlight | kView1RowHighlight));
+  if (g_currentView.flags[0] & kView1PaneZoom) {
     PaneRec& p = Pane();
     p.flags = static_cast<uint8_t>(p.flags & ~(kPaneHintA | kPaneHintB | kPaneHintC | kPaneHintD));
   }
@@ -675,7 +675,7 @@ void TopLeftPlaceAt(CellAddr a) {
 
 void PointerPlaceEnd(int back) {
   SheetViewPos* p = Pos();
-  if (!(p->posFlags & kPosNoScroll) || (CurrentView.flags[3] & kView4PlaceSuppress)) return;
+  if (!(p->posFlags & kPosNoScroll) || (g_currentView.flags[3] & kView4PlaceSuppress)) return;
   p->posFlags = static_cast<uint8_t>(p->posFlags & ~kPosNoScroll);
   if (back) {
     CellPointerGoTo(CellPointerAddress());

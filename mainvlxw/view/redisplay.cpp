@@ -54,7 +54,7 @@ int SlotOf(uint16_t code) {
 }
 
 bool PanelTaken() { return (g_h.state[1] & kState1PanelTaken) != 0; }
-bool DisplayFrozen() { return (CurrentView.flags[2] & kView3Frozen) != 0; }
+bool DisplayFrozen() { return (g_currentView.flags[2] & kView3Frozen) != 0; }
 // "Taken over without the bits 0x10 or 0x40": the panel's owner draws it.
 bool PanelOwnedElsewhere() { return PanelTaken() && !(g_h.state[1] & (kState1NoMode | kState1StatusLine)); }
 
@@ -169,7 +169,7 @@ uint32_t RedisplayHookRestore(uint16_t flags) {
       if (!PanelOwnedElsewhere())
         result = PanelRefreshAll();
       else if (PanelLineLevel() != 0)
-        CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2PromptDrawn);
+        g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2PromptDrawn);
     } else if (g_h.slot[0] == nullptr && PanelTaken() && (g_h.state[1] & kState1StatusLine)) {
       result = PanelRefreshAll();
       LongPromptRefresh();
@@ -196,7 +196,7 @@ uint32_t RedisplayHookRestore(uint16_t flags) {
     } else if (g_h.slot[2] == nullptr && PanelTaken() && (g_h.state[1] & kState1StatusLine)) {
       result = IndicatorRefreshAll();
       g_h.state[1] = static_cast<uint8_t>(g_h.state[1] & ~kState1StatusLine);
-      PanelLinesClear(CurrentView.totalRows - 1);
+      PanelLinesClear(g_currentView.totalRows - 1);
     }
   }
   if (flags & kHookRestoreCompletion) {
@@ -238,22 +238,22 @@ uint32_t PanelRefreshAll() {
   g_h.state[2] |= kState2ClearPanel;
   if (g_h.level < 13) g_h.level = kLevelAfterRefresh[g_h.level];
   PanelLinesMarkAll(PanelLineLevel());
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1PanelCellLine);
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1PanelCellLine);
   return old | (static_cast<uint32_t>(g_h.level) << 16);
 }
 
 void ViewUpdateLevelReset() {
   if (g_h.level != kLevelCellLineDrawn) g_h.level = kLevelCellLine;
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2PromptDrawn);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2PromptDrawn);
 }
 
 void ViewRedrawMark() {
   g_h.state[1] |= kState1Redraw;
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed);
 }
 
 uint32_t PanelHookDefault(uint32_t value) {
-  if (!(CurrentView.flags[1] & kView2PromptDrawn) &&
+  if (!(g_currentView.flags[1] & kView2PromptDrawn) &&
       (g_h.level == kLevelCellLine || g_h.level == kLevelCellLineDrawn))
     PanelContentsRun();
   if (g_h.state[2] & kState2ClearPanel) {
@@ -352,7 +352,7 @@ void ScrollBarsUpdate() {
   if (DisplayFrozen()) return;
   SheetViewPos* p = CurrentPositionSelect();
   if (!p) return;
-  WindowViewRec& v = CurrentView;
+  WindowViewRec& v = g_currentView;
   if (!(p->posFlags & (kPosPointerMoved | kPosScrollBars)) && v.hScrollKept == -1 && v.vScrollKept == -1) return;
   const int k = PaneLayoutKind();
   const int pane = CurrentPaneIndex();
@@ -402,8 +402,8 @@ int WorksheetWindowPaint(WindowRec* record) {
   const bool inactive = record != active;
   WindowViewRec saved;
   if (inactive) {
-    std::memcpy(&saved, &CurrentView, sizeof saved);
-    std::memcpy(&CurrentView, &own->view, sizeof CurrentView);
+    std::memcpy(&saved, &g_currentView, sizeof saved);
+    std::memcpy(&g_currentView, &own->view, sizeof g_currentView);
     WindowServiceSelect(record, 0);
   }
   g_paintingMark = true;
@@ -424,8 +424,8 @@ int WorksheetWindowPaint(WindowRec* record) {
   }
   g_paintingMark = false;
   if (inactive) {
-    std::memcpy(&own->view, &CurrentView, sizeof CurrentView);
-    std::memcpy(&CurrentView, &saved, sizeof CurrentView);
+    std::memcpy(&own->view, &g_currentView, sizeof g_currentView);
+    std::memcpy(&g_currentView, &saved, sizeof g_currentView);
     if (active) WindowServiceSelect(active, 0);
     // The commands that follow work with the active window's formats.
     WorkSheetOfCurrentView();

@@ -33,7 +33,7 @@ uint32_t SheetPainterPass(uint32_t) {
   DeviceOpsInstall(false, false);
   Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
   const int current = CurrentPaneIndex();
-  const int count = std::clamp<int>(CurrentView.paneCount, 1, kPaneCount);
+  const int count = std::clamp<int>(g_currentView.paneCount, 1, kPaneCount);
   int order[kPaneCount + 1] = {current, 2, 1, 0};
   unsigned done = 0;
   uint32_t any = 0;
@@ -46,7 +46,7 @@ uint32_t SheetPainterPass(uint32_t) {
     any = 1;
     // The drawn objects go back over the cells just painted, while the
     // pane is still the one laid out.
-    const PaneRec& p = CurrentView.panes[pane];
+    const PaneRec& p = g_currentView.panes[pane];
     if (p.flags & kPaneShowsSheet) {
       PaneObjectsRowRange(pane, 0, kRows - 1, 1);
       const RECT band = ObjectBandGet(pane);
@@ -58,7 +58,7 @@ uint32_t SheetPainterPass(uint32_t) {
   w->updateLeft = -1;
   UpdateRectReset();
   DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
   PaneLayoutCompute(current + 1);
   // The area's context is kept by the window: it leaves without a clip.
   SelectClipRgn(dc, 0);

@@ -60,7 +60,7 @@ WindowDisplayOptions* Options(WindowRec* r) {
 // The view record that holds a window's current layout: the live one for
 // the current window.
 WindowViewRec* ViewOf(WindowRec* r) {
-  if (r == g_current) return &CurrentView;
+  if (r == g_current) return &g_currentView;
   WorksheetViewRecord* v = WindowSheetView(r);
   return v ? &v->view : nullptr;
 }
@@ -752,8 +752,8 @@ int SheetTabStateSet(int shown) {
   if ((old != 0) == (want != 0)) return old;
   // Kind 16: the file id, the change code, the length and the old byte.
   uint8_t entry[8] = {0,
-                      static_cast<uint8_t>(CurrentView.fileId & 0xFF),
-                      static_cast<uint8_t>((CurrentView.fileId >> 8) & 0xFF),
+                      static_cast<uint8_t>(g_currentView.fileId & 0xFF),
+                      static_cast<uint8_t>((g_currentView.fileId >> 8) & 0xFF),
                       static_cast<uint8_t>(kChangeTabs),
                       0,
                       1,

@@ -7,11 +7,11 @@
 #include "slots.h"
 #include "view.h"
 
-WindowViewRec CurrentView;
-SheetViewPos** PositionTableMain = nullptr;
-SheetViewPos** PositionTableSecond = nullptr;
-ViewFixedData ViewFixed;
-ColumnSet HiddenSheets;
+WindowViewRec g_currentView;
+SheetViewPos** g_positionTableMain = nullptr;
+SheetViewPos** g_positionTableSecond = nullptr;
+ViewFixedData g_viewFixed;
+ColumnSet g_hiddenSheets;
 
 
 namespace {
@@ -23,7 +23,7 @@ SheetViewPos* Select(SheetViewPos* p) {
   return p;
 }
 
-int PaneUsesSecond(int pane) { return CurrentView.paneCount == 2 && pane == 1; }
+int PaneUsesSecond(int pane) { return g_currentView.paneCount == 2 && pane == 1; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ SheetViewPos* DefaultPositionRecord() { return &g_defaultPos; }
 SheetViewPos* CurrentPositionRecord() { return static_cast<SheetViewPos*>(SlotGet3()); }
 
 SheetViewPos** SheetPositionSlot(int second, int sheet) {
-  SheetViewPos** table = second ? PositionTableSecond : PositionTableMain;
+  SheetViewPos** table = second ? g_positionTableSecond : g_positionTableMain;
   if (!table || sheet < 0 || sheet > 255) return nullptr;
   return &table[sheet];
 }
@@ -53,7 +53,7 @@ SheetViewPos* SheetPositionSelect(int sheet, int second) {
 
 SheetViewPos* PanePositionSelect(int pane) {
   if (pane < 0 || pane >= kPaneCount) pane = 0;
-  return SheetPositionSelect(CurrentView.panes[pane].sheet, PaneUsesSecond(pane));
+  return SheetPositionSelect(g_currentView.panes[pane].sheet, PaneUsesSecond(pane));
 }
 
 SheetViewPos* CurrentPositionSelect() { return PanePositionSelect(CurrentPaneIndex()); }
@@ -61,16 +61,16 @@ SheetViewPos* CurrentPositionSelect() { return PanePositionSelect(CurrentPaneInd
 SheetViewPos* SheetViewSelect(int sheet) { return SheetPositionSelect(sheet, PaneUsesSecond(CurrentPaneIndex())); }
 
 
-int CurrentSheet() { return ViewCurrentPane(&CurrentView)->sheet; }
-int CurrentPaneIndex() { return ViewCurrentPaneIndex(&CurrentView); }
+int CurrentSheet() { return ViewCurrentPane(&g_currentView)->sheet; }
+int CurrentPaneIndex() { return ViewCurrentPaneIndex(&g_currentView); }
 
 int CurrentPaneInfo(int* index) {
   if (index) *index = CurrentPaneIndex();
-  return CurrentView.paneCount == 2;
+  return g_currentView.paneCount == 2;
 }
 
 int PaneLayoutKind() {
-  const WindowViewRec& v = CurrentView;
+  const WindowViewRec& v = g_currentView;
   if (v.paneCount == 3) return 3;
   if (v.paneCount != 2) return 0;
   return v.panes[0].frameLeft == v.panes[1].frameLeft ? 1 : 2;

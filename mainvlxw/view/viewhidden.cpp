@@ -6,9 +6,9 @@
 
 int SheetHiddenTest(int sheet) {
   if (sheet < 0 || sheet > LastSheetOfAll()) return 0;
-  for (int i = 0; i < CurrentView.paneCount && i < kPaneCount; ++i) {
-    const PaneRec& p = CurrentView.panes[i];
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& p = g_currentView.panes[i];
     if (p.sheet == sheet && (p.flags & kPaneHiddenShown)) return 1;
   }
-  return ColumnSetTest(HiddenSheets, static_cast<unsigned>(sheet)) ? 1 : 0;
+  return ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(sheet)) ? 1 : 0;
 }

@@ -86,9 +86,9 @@ void ViewMetricsDefault() {
   ReleaseDC(0, dc);
   const int cw = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
   const int lh = tm.tmHeight > 0 ? tm.tmHeight : 16;
-  CurrentView.panelLines = 3;
-  CurrentView.totalColumns = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) / cw);
-  CurrentView.totalRows = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) / lh);
-  if (CurrentView.totalColumns < 10) CurrentView.totalColumns = 10;
-  if (CurrentView.totalRows < CurrentView.panelLines + 6) CurrentView.totalRows = static_cast<int16_t>(CurrentView.panelLines + 6);
+  g_currentView.panelLines = 3;
+  g_currentView.totalColumns = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) / cw);
+  g_currentView.totalRows = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) / lh);
+  if (g_currentView.totalColumns < 10) g_currentView.totalColumns = 10;
+  if (g_currentView.totalRows < g_currentView.panelLines + 6) g_currentView.totalRows = static_cast<int16_t>(g_currentView.panelLines + 6);
 }

@@ -30,7 +30,7 @@
 #include "redisplay.h"
 
 OpenWindowSlot OpenWindowTable[kOpenWindowSlots];
-int16_t CurrentWindowFileId = 0;
+int16_t g_currentWindowFileId = 0;
 
 namespace {
 
@@ -43,13 +43,13 @@ SheetViewPos** TableNew() { return new (std::nothrow) SheetViewPos*[256](); }
 
 int WindowPaneSheet(WindowRec* window, int pane) {
   if (pane < 0 || pane >= kPaneCount) return 0;
-  if (!window || window == CurrentWorksheetWindow()) return CurrentView.panes[pane].sheet;
+  if (!window || window == CurrentWorksheetWindow()) return g_currentView.panes[pane].sheet;
   WorksheetViewRecord* r = WindowSheetView(window);
   return r ? r->view.panes[pane].sheet : 0;
 }
 
 void WindowSheetRange(WindowRec* window, int* first, int* last) {
-  int16_t file = CurrentView.fileId;
+  int16_t file = g_currentView.fileId;
   if (window && window != CurrentWorksheetWindow()) {
     if (WorksheetViewRecord* r = WindowSheetView(window)) file = r->view.fileId;
   }
@@ -61,8 +61,8 @@ void WindowSheetRange(WindowRec* window, int* first, int* last) {
 void ViewPositionSave(ViewPosSaved* out) {
   out->currentPane = static_cast<uint16_t>(CurrentPaneIndex());
   int slot = 0;
-  for (int i = 0; i < CurrentView.paneCount && i < kPaneCount; ++i) {
-    const PaneRec& pane = CurrentView.panes[i];
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& pane = g_currentView.panes[i];
     if (!(pane.flags & kPaneShowsSheet)) continue;
     const SheetViewPos* p = PanePositionSelect(i);
     out->topLeft[slot] = MakeCellAddr(p->leftColumn, static_cast<unsigned>(pane.sheet), p->topRow);
@@ -74,16 +74,16 @@ void ViewPositionSave(ViewPosSaved* out) {
 int ViewWindowSwapIn(WindowRec* window, WindowViewRec* saved) {
   WorksheetViewRecord* r = WindowSheetView(window);
   if (!r || window == CurrentWorksheetWindow()) return 0;
-  std::memcpy(saved, &CurrentView, sizeof CurrentView);
-  std::memcpy(&CurrentView, &r->view, sizeof CurrentView);
+  std::memcpy(saved, &g_currentView, sizeof g_currentView);
+  std::memcpy(&g_currentView, &r->view, sizeof g_currentView);
   return 1;
 }
 
 void ViewWindowSwapOut(WindowRec* window, const WindowViewRec* saved) {
   WorksheetViewRecord* r = WindowSheetView(window);
   if (!r || window == CurrentWorksheetWindow()) return;
-  std::memcpy(&r->view, &CurrentView, sizeof CurrentView);
-  std::memcpy(&CurrentView, saved, sizeof CurrentView);
+  std::memcpy(&r->view, &g_currentView, sizeof g_currentView);
+  std::memcpy(&g_currentView, saved, sizeof g_currentView);
 }
 
 // ------------------------------------------------------------ pane geometry
@@ -91,7 +91,7 @@ void ViewWindowSwapOut(WindowRec* window, const WindowViewRec* saved) {
 uint32_t WholeColumnsCount(int left, int width, int partial) {
   const SheetViewPos* p = CurrentPositionRecord();
   if (!p) p = DefaultPositionRecord();
-  const uint8_t f2 = CurrentView.flags[1];
+  const uint8_t f2 = g_currentView.flags[1];
   const int allowance =
       (p->hiddenCount && (f2 & kView2Point) && !(f2 & kView2HiddenColumnsOff)) ? 18 : 0;
   int w = width + allowance;
@@ -122,13 +122,13 @@ uint32_t WholeColumnsCount(int left, int width, int partial) {
 
 void PaneColumnsFit(int pane) {
   const SheetViewPos* p = CurrentPositionRecord();
-  PaneRec& r = CurrentView.panes[pane];
+  PaneRec& r = g_currentView.panes[pane];
   r.wholeColumns = static_cast<int16_t>(WholeColumnsCount(p ? p->leftColumn : 0, r.cellWidth, 0) & 0xFFFF);
 }
 
 void PaneColumnsSet(int pane, int left, int width) {
   if (pane < 0 || pane >= kPaneCount) return;
-  PaneRec& r = CurrentView.panes[pane];
+  PaneRec& r = g_currentView.panes[pane];
   r.cellLeft = r.frameLeft = static_cast<int16_t>(left);
   r.cellWidth = r.frameWidth = static_cast<int16_t>(width);
   if (!(r.flags & kPaneShowsSheet)) return;
@@ -144,7 +144,7 @@ void PaneColumnsSet(int pane, int left, int width) {
 
 void PaneRowsSet(int pane, int top, int height) {
   if (pane < 0 || pane >= kPaneCount) return;
-  PaneRec& r = CurrentView.panes[pane];
+  PaneRec& r = g_currentView.panes[pane];
   r.cellTop = r.frameTop = static_cast<int16_t>(top);
   r.rowsShown = r.frameHeight = static_cast<int16_t>(height);
   if (!(r.flags & kPaneShowsSheet)) return;
@@ -159,14 +159,14 @@ void PaneRowsSet(int pane, int top, int height) {
 }
 
 void PaneFullSet(int pane) {
-  const int lines = CurrentView.panelLines;
-  PaneColumnsSet(pane, 4, CurrentView.totalColumns - 8);
-  PaneRowsSet(pane, lines + 1, CurrentView.totalRows - lines - 1);
+  const int lines = g_currentView.panelLines;
+  PaneColumnsSet(pane, 4, g_currentView.totalColumns - 8);
+  PaneRowsSet(pane, lines + 1, g_currentView.totalRows - lines - 1);
 }
 
 void PointerIntoView(int pane) {
   if (pane < 0 || pane >= kPaneCount) return;
-  const PaneRec& r = CurrentView.panes[pane];
+  const PaneRec& r = g_currentView.panes[pane];
   const SheetViewPos* p = PanePositionSelect(pane);
   const int R = p->pointerRow, T = p->topRow, C = p->pointerColumn, L = p->leftColumn;
   int rows = 0, cols = 0;
@@ -240,8 +240,8 @@ uint32_t ScrollRequest(int vertical, uint16_t code, int a) {
       t = std::max(t, firstTitle);
       int delta = t - (vertical ? p->topRow : p->leftColumn);
       if (delta > 0) delta = std::min(delta, vertical ? 8192 : 255);
-      CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1PanelCellLine);
-      CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~(kView2PointerBox | kView2PromptDrawn));
+      g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1PanelCellLine);
+      g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~(kView2PointerBox | kView2PromptDrawn));
       ViewScrollRecorded(vertical ? 0 : delta, vertical ? delta : 0);
       return static_cast<uint16_t>(a) | high;
     }
@@ -288,8 +288,8 @@ uint32_t SheetViewRequest(uint16_t request, uint16_t value, void* arg) {
       EngineExitSet(value);
       return 0;
     case 4: {
-      const uint16_t old = ViewFixed.panelStyle;
-      ViewFixed.panelStyle = value;
+      const uint16_t old = g_viewFixed.panelStyle;
+      g_viewFixed.panelStyle = value;
       return old;
     }
     case 5: {
@@ -344,7 +344,7 @@ uint32_t SheetViewRequest(uint16_t request, uint16_t value, void* arg) {
       StatusHookRun();
       return 1;
     case 23:
-      return ViewFixed.panelStyle;
+      return g_viewFixed.panelStyle;
     default:
       return 0;
   }
@@ -377,30 +377,30 @@ void PositionRecordReset() {
   p->titleRowCount = 0;
   p->lastPaintLeft = p->lastPaintTop = -1;
   p->posFlags = static_cast<uint8_t>((p->posFlags & ~(kPosChanged | kPosNoScroll | kPosKeepView)) | kPosPointerMoved);
-  CurrentView.hScrollKept = CurrentView.vScrollKept = -1;
+  g_currentView.hScrollKept = g_currentView.vScrollKept = -1;
 }
 
 int ViewFileInit() {
-  CurrentView.fileId = FileBySheet(0);
-  if (FileIdExists(CurrentView.fileId)) {
+  g_currentView.fileId = FileBySheet(0);
+  if (FileIdExists(g_currentView.fileId)) {
     uint8_t block[28];
-    FileGetWindowBlock(CurrentView.fileId, block);
+    FileGetWindowBlock(g_currentView.fileId, block);
     block[2] = 1;
     block[4] = block[5] = 0;
-    FileSetWindowBlock(CurrentView.fileId, block);
+    FileSetWindowBlock(g_currentView.fileId, block);
   }
   return 0;
 }
 
 void CurrentViewReset() {
-  if (PositionTableMain && !PositionTableMain[0]) SheetPositionCreate(&PositionTableMain[0]);
-  CurrentView.paneCount = 1;
-  CurrentView.panes[0].wholeColumns = 0;
-  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags | kPaneShowsSheet);
-  ViewCurrentPaneSet(&CurrentView, 0);
+  if (g_positionTableMain && !g_positionTableMain[0]) SheetPositionCreate(&g_positionTableMain[0]);
+  g_currentView.paneCount = 1;
+  g_currentView.panes[0].wholeColumns = 0;
+  g_currentView.panes[0].flags = static_cast<uint8_t>(g_currentView.panes[0].flags | kPaneShowsSheet);
+  ViewCurrentPaneSet(&g_currentView, 0);
   PaneFullSet(0);
-  CurrentView.flags[0] = 0x86;
-  CurrentView.flags[1] = 0x40;
+  g_currentView.flags[0] = 0x86;
+  g_currentView.flags[1] = 0x40;
   MapViewSymbolsLoad();
   UiService(13, 14, ModeCursorTable());
   ViewUndoReplayInstall();
@@ -412,33 +412,33 @@ void ViewTablesEnd() {
   // The files still open at the end keep their format sets (and the fonts
   // they made) until here.
   FormatSetsEndAll();
-  if (PositionTableMain) {
+  if (g_positionTableMain) {
     for (int i = 0; i < 256; ++i)
-      if (PositionTableMain[i]) MemFreeSized(PositionTableMain[i], sizeof(SheetViewPos));
-    delete[] PositionTableMain;
+      if (g_positionTableMain[i]) MemFreeSized(g_positionTableMain[i], sizeof(SheetViewPos));
+    delete[] g_positionTableMain;
   }
-  if (PositionTableSecond) {
+  if (g_positionTableSecond) {
     for (int i = 0; i < 256; ++i)
-      if (PositionTableSecond[i]) MemFreeSized(PositionTableSecond[i], sizeof(SheetViewPos));
-    delete[] PositionTableSecond;
+      if (g_positionTableSecond[i]) MemFreeSized(g_positionTableSecond[i], sizeof(SheetViewPos));
+    delete[] g_positionTableSecond;
   }
-  PositionTableMain = PositionTableSecond = nullptr;
+  g_positionTableMain = g_positionTableSecond = nullptr;
   SlotSet3(nullptr);
 }
 
 int ViewTablesInit() {
-  if (!PositionTableMain) PositionTableMain = TableNew();
-  if (!PositionTableMain) return kMsgOutOfMemory;
-  if (!PositionTableSecond) PositionTableSecond = TableNew();
-  if (!PositionTableSecond) {
-    delete[] PositionTableMain;
-    PositionTableMain = nullptr;
+  if (!g_positionTableMain) g_positionTableMain = TableNew();
+  if (!g_positionTableMain) return kMsgOutOfMemory;
+  if (!g_positionTableSecond) g_positionTableSecond = TableNew();
+  if (!g_positionTableSecond) {
+    delete[] g_positionTableMain;
+    g_positionTableMain = nullptr;
     return kMsgOutOfMemory;
   }
   ViewMetricsDefault();
   DisplayHooksInstallDefault();
   CurrentViewReset();
-  if (!PositionTableMain[0]) {
+  if (!g_positionTableMain[0]) {
     ViewTablesEnd();
     return kMsgOutOfMemory;
   }
@@ -459,7 +459,7 @@ void TextGridClamp(int panelLines, int* rows, int* columns) {
 
 WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
   if (error) *error = 0;
-  if (ViewFixed.windowCount >= ViewFixed.windowLimit) {
+  if (g_viewFixed.windowCount >= g_viewFixed.windowLimit) {
     if (error) *error = kMsgTooManyWindows;
     return nullptr;
   }
@@ -473,9 +473,9 @@ WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
   rq.activation = WorksheetWindowActivation;
   rq.scroll = WorksheetWindowScroll;
   rq.destroy = WorksheetWindowDestroy;
-  ViewFixed.creating = 1;
+  g_viewFixed.creating = 1;
   WindowRec* rec = WindowServiceCreate(&rq);
-  ViewFixed.creating = 0;
+  g_viewFixed.creating = 0;
   if (!rec) {
     if (error) *error = kMsgOutOfMemory;
     return nullptr;
@@ -487,57 +487,57 @@ WindowRec* SheetWindowCreate(const char* title, int fileId, uint16_t* error) {
       break;
     }
   }
-  ++ViewFixed.windowCount;
-  ViewFixed.lastFileId = static_cast<uint16_t>(fileId);
+  ++g_viewFixed.windowCount;
+  g_viewFixed.lastFileId = static_cast<uint16_t>(fileId);
 
   int rows = 0, columns = 0;
   WindowTextGrid(rec, &rows, &columns);
-  TextGridClamp(CurrentView.panelLines, &rows, &columns);
+  TextGridClamp(g_currentView.panelLines, &rows, &columns);
   if (LineTableEnsure(2 * rows) != 0) {
     // Nothing half-made is kept: the window goes with its slot and count.
     for (auto& slot : OpenWindowTable)
       if (slot.window == rec) slot = {0xFFFF, nullptr};
-    --ViewFixed.windowCount;
+    --g_viewFixed.windowCount;
     WindowServiceDestroy(rec);
     if (error) *error = kMsgOutOfMemory;
     return nullptr;
   }
-  CurrentView.totalRows = static_cast<int16_t>(rows);
-  CurrentView.totalColumns = static_cast<int16_t>(columns);
-  CurrentView.paneCount = 1;
-  CurrentView.fileId = static_cast<int16_t>(fileId);
-  CurrentView.panes[0].flags = static_cast<uint8_t>(CurrentView.panes[0].flags | kPaneShowsSheet);
-  ViewCurrentPaneSet(&CurrentView, 0);
+  g_currentView.totalRows = static_cast<int16_t>(rows);
+  g_currentView.totalColumns = static_cast<int16_t>(columns);
+  g_currentView.paneCount = 1;
+  g_currentView.fileId = static_cast<int16_t>(fileId);
+  g_currentView.panes[0].flags = static_cast<uint8_t>(g_currentView.panes[0].flags | kPaneShowsSheet);
+  ViewCurrentPaneSet(&g_currentView, 0);
   PaneFullSet(0);
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1PaneSync | kView1FrameHighlight | kView1Redraw);
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | kView2PanelMode);
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] | kView3Changed);
-  CurrentView.shadowSwitch = 1;
-  CurrentView.shadowDx = CurrentView.shadowDy = kShadowOffsetDefault;
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PaneSync | kView1FrameHighlight | kView1Redraw);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | kView2PanelMode);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed);
+  g_currentView.shadowSwitch = 1;
+  g_currentView.shadowDx = g_currentView.shadowDy = kShadowOffsetDefault;
   if (auto* part = static_cast<WindowViewPart*>(WindowServiceViewPart(rec)); part && part->view)
-    std::memcpy(part->view, &CurrentView, sizeof(WindowViewRec));
-  CurrentWindowFileId = static_cast<int16_t>(fileId);
+    std::memcpy(part->view, &g_currentView, sizeof(WindowViewRec));
+  g_currentWindowFileId = static_cast<int16_t>(fileId);
   FileIndicatorsUpdate(fileId);
-  CurrentView.hScrollKept = CurrentView.vScrollKept = -1;
+  g_currentView.hScrollKept = g_currentView.vScrollKept = -1;
   const uint32_t told = WorksheetTabsNotify(17, 0, 0);
   if (error) *error = static_cast<uint16_t>(told & 0xFFFF);
   return rec;
 }
 
 int SheetWindowLimitAndFirst() {
-  ViewFixed.windowLimit = static_cast<uint16_t>(WindowLimitFromVersion(LOWORD(GetVersion())));
-  const uint32_t oldStyle = ViewFixed.sheetStyle;
-  if (IniGetInt("START UP", "FileMaximized", 0) != 0) ViewFixed.sheetStyle |= WS_MAXIMIZE;
-  ViewFixed.defaultTitle = kMsgDefaultTitle;
-  if (ViewFixed.windowLimit)
+  g_viewFixed.windowLimit = static_cast<uint16_t>(WindowLimitFromVersion(LOWORD(GetVersion())));
+  const uint32_t oldStyle = g_viewFixed.sheetStyle;
+  if (IniGetInt("START UP", "FileMaximized", 0) != 0) g_viewFixed.sheetStyle |= WS_MAXIMIZE;
+  g_viewFixed.defaultTitle = kMsgDefaultTitle;
+  if (g_viewFixed.windowLimit)
     for (auto& slot : OpenWindowTable) slot = {0xFFFF, nullptr};
-  ViewFixed.startupCreation = 1;
+  g_viewFixed.startupCreation = 1;
   char title[130];
-  if (MessageText(ViewFixed.defaultTitle, title, sizeof title) < 0) title[0] = 0;
+  if (MessageText(g_viewFixed.defaultTitle, title, sizeof title) < 0) title[0] = 0;
   uint16_t error = 0;
   SheetWindowCreate(title, 0, &error);
-  ViewFixed.startupCreation = 0;
-  ViewFixed.sheetStyle = oldStyle;
+  g_viewFixed.startupCreation = 0;
+  g_viewFixed.sheetStyle = oldStyle;
   return error;
 }
 

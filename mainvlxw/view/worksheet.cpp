@@ -64,7 +64,7 @@ int WorkSheetSelect(int sheet) {
 int WorkSheetNumber() { return g_workSheet; }
 
 void WorkSheetOfCurrentView() {
-  const PaneRec* pane = ViewCurrentPane(&CurrentView);
+  const PaneRec* pane = ViewCurrentPane(&g_currentView);
   if (pane != nullptr && (pane->flags & kPaneShowsSheet) != 0) WorkSheetSelect(pane->sheet);
 }
 
@@ -80,7 +80,7 @@ int SheetIsLastOfFile() {
   return file >= 0 && FileLastSheet(file) == g_workSheet ? 1 : 0;
 }
 
-int LayoutKindOrZoom() { return (CurrentView.flags[0] & kView1PaneZoom) != 0 ? kLayoutPaneZoom : PaneLayoutKind(); }
+int LayoutKindOrZoom() { return (g_currentView.flags[0] & kView1PaneZoom) != 0 ? kLayoutPaneZoom : PaneLayoutKind(); }
 
 int SheetWindowMaximized() {
   const WindowRec* w = CurrentWorksheetWindow();

@@ -17,7 +17,7 @@ struct VisibleArea {
 
 int g_originRow = 0, g_originColumn = 0;
 
-int CharUnit() { return std::max<int>(1, PaneLayoutMetrics.columnUnit); }
+int CharUnit() { return std::max<int>(1, g_paneLayoutMetrics.columnUnit); }
 int RowUnit() { return std::max<int>(1, WorkRowMetricsGet().rowUnit); }
 int ColumnPixels(int column) { return ColumnWidthUnits(column); }
 int RowPixels(int row) { return WorkRowHeightUnits(row); }

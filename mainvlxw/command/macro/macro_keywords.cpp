@@ -536,8 +536,8 @@ int MacroKwOnerror() {
   CellAddr branch = kNoAddress, cell = kNoAddress;
   if (MacroArgPresent(0)) RangeStart(0, &branch);
   if (MacroArgPresent(1)) RangeStart(1, &cell);
-  MacroErrors.errorBranch = branch;
-  MacroErrors.errorCell = cell;
+  g_macroErrors.errorBranch = branch;
+  g_macroErrors.errorCell = cell;
   return 0;
 }
 

@@ -454,8 +454,8 @@ void MacroHalt(uint16_t flags, int keepWindow) {
   g_macro.flagsA = static_cast<uint8_t>((g_macro.flagsA & 0x06) | kFlagsABreakTest);
   g_macro.flagsB = 0;
   g_macro.trapFlags &= kTrapKeep;
-  MacroErrors.errorBranch = kNoAddress;
-  MacroErrors.errorCell = kNoAddress;
+  g_macroErrors.errorBranch = kNoAddress;
+  g_macroErrors.errorCell = kNoAddress;
   g_macro.lastCell = kMacroNoCell;
   CommandEngineState()->recorderFlags &= static_cast<uint16_t>(~kRecorderHeld);
   MacroSavedArgsFree();
@@ -477,7 +477,7 @@ void MacroEndRestoreMode(uint16_t flags) {
     if (!SavedCommandContextTop() && !ModeIsReady()) DisplayRefreshRequest();
   } else if (flags != kEndCancel && !ModeIsReady()) {
     UndoBeginCommand();
-  } else if (ViewFixed.panelStyle == kPanelClassic) {
+  } else if (g_viewFixed.panelStyle == kPanelClassic) {
     ClassicWindowShow(1);
   }
 }

@@ -60,4 +60,4 @@ VLX_STANDIN(commands) int TextGroupFind(const char* text, uint16_t group) {
 MACRO_COMMAND_HANDLERS(MACRO_HANDLER_STANDIN)
 #undef MACRO_HANDLER_STANDIN
 // Without the message layer no error branch is set.
-VLX_STANDIN(commands) MacroErrorState MacroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+VLX_STANDIN(commands) MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};

@@ -384,7 +384,7 @@ TEST_F(NameListTest, TheFilePromptMarksAFileWithAPasswordAndShowsAPatternInDirec
   const std::string expected = std::string("C:\\DATA\\BUDGET.VW3") + (mark ? mark : "");
   EXPECT_EQ(std::string(Shown()), expected);
   // The password itself is never copied for the prompt.
-  EXPECT_EQ(CurrentPasswordFlag, 0);
+  EXPECT_EQ(g_currentPasswordFlag, 0);
   Keys({key::kEnter});
   ASSERT_EQ(g_log.size(), 1u);
   EXPECT_EQ(g_log[0], "text " + expected);
@@ -432,12 +432,12 @@ TEST_F(NameListTest, CtrlEndF6AndF4WhilePointing) {
   Keys({key::kF6});
   EXPECT_STREQ(Shown(), "+A1");
   // F4 while pointing is the view's extension: no tone, the range stays.
-  const uint8_t corner = CurrentView.pointedCorner;
+  const uint8_t corner = g_currentView.pointedCorner;
   const int tones = g_tones;
   Keys({key::kRight, key::kF4});
   EXPECT_EQ(g_tones, tones);
   EXPECT_STREQ(Shown(), "+B1");
-  EXPECT_NE(CurrentView.pointedCorner, corner);
+  EXPECT_NE(g_currentView.pointedCorner, corner);
   EXPECT_TRUE(PanelEditField()->flags & kEfPointing);
 }
 

@@ -68,7 +68,7 @@ bool LineMessage(uint16_t m) {
   return false;
 }
 bool UndoOnOrPending() { return UndoState() >= 2; }
-bool MessageWaits() { return (MacroErrors.stateWord & kMacDispMessageWaits) != 0; }
+bool MessageWaits() { return (g_macroErrors.stateWord & kMacDispMessageWaits) != 0; }
 bool SavedContextExists() { return CommandEngineState()->contexts != nullptr; }
 
 void CopyCut(char* out, int size, const char* text) {
@@ -89,7 +89,7 @@ bool CreditsTriggerTakes(uint16_t) { return false; }
 }  // namespace
 
 const std::array<uint16_t, kHelpTopicEntries> HelpTopicTable = TopicTableMake();
-MacroErrorState MacroErrors = {0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+MacroErrorState g_macroErrors = {0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
 
 uint16_t HelpTopicOfMessage(uint16_t message) {
   const int low = message & 0xFF;
@@ -145,10 +145,10 @@ int MessageShow(uint16_t message, int stopFlag) {
 }
 
 int MessageRoute(const char* extra, uint16_t message, int stopFlag) {
-  if (MacroErrors.stateWord & kMacStateHooksOff) RedisplayHookRestore(4);
-  if (MacroErrors.stateWord & kMacStateChartView) MacroChartViewEnd();
+  if (g_macroErrors.stateWord & kMacStateHooksOff) RedisplayHookRestore(4);
+  if (g_macroErrors.stateWord & kMacStateChartView) MacroChartViewEnd();
   if (!LineMessage(message)) {
-    if (MacroErrors.errorBranch != kNoAddress) {
+    if (g_macroErrors.errorBranch != kNoAddress) {
       MacroErrorBranch(message, extra);
       return 1;
     }
@@ -163,7 +163,7 @@ int MessageRoute(const char* extra, uint16_t message, int stopFlag) {
 
 void MessageLineShow(uint16_t message, int stopFlag, const char* extra) {
   if ((message == 0 && extra == nullptr) || message == 3) return;
-  MacroErrorState& s = MacroErrors;
+  MacroErrorState& s = g_macroErrors;
   s.lastMessage = message;
   s.errorFlags = static_cast<uint16_t>((s.errorFlags & ~(kMacErrStopOnAck | kMacErrWaitedUser)) |
                                        (stopFlag ? kMacErrStopOnAck : 0) |
@@ -199,7 +199,7 @@ void EngineReadyWithPrompt() {
 }
 
 uint32_t MessageAcknowledgeKey(uint32_t) {
-  MacroErrorState& s = MacroErrors;
+  MacroErrorState& s = g_macroErrors;
   if (s.stateWord & kMacStateHooksOff) RedisplayHookRestore(2);
   s.stateWord = static_cast<uint16_t>(s.stateWord & ~(kMacDispMessageWaits | kMacDispWaitsUser));
   if (s.errorFlags & kMacErrWaitedUser) s.stateWord |= kMacDispWaitsUser;
@@ -218,11 +218,11 @@ uint32_t MessageAcknowledgeKey(uint32_t) {
 }
 
 int MacroErrorTrapActive() {
-  return (MacroRunning() || (MacroErrors.errorFlags & kMacErrMenuEquivalent)) && MacroErrors.errorBranch != kNoAddress;
+  return (MacroRunning() || (g_macroErrors.errorFlags & kMacErrMenuEquivalent)) && g_macroErrors.errorBranch != kNoAddress;
 }
 
 int MacroErrorRoute(uint16_t message, const char* extra) {
-  MacroErrorState& s = MacroErrors;
+  MacroErrorState& s = g_macroErrors;
   if (!MacroRunning() && !(s.errorFlags & kMacErrAddinTrap)) return 0;
   if (!ClassicWindowShown()) TranscriptLineEndMark();
   s.macroError = message != 0 ? static_cast<int16_t>(message) : -1;
@@ -237,7 +237,7 @@ int MacroErrorRoute(uint16_t message, const char* extra) {
 }
 
 void MacroErrorBranch(uint16_t message, const char* extra) {
-  MacroErrorState& s = MacroErrors;
+  MacroErrorState& s = g_macroErrors;
   if ((message == msg::kOutOfMemory || message == kMsgUndoFull) && UndoOnOrPending()) UndoClear(1);
   if (s.errorCell != kNoAddress) {
     char label[kErrorCellText + 1];
@@ -263,7 +263,7 @@ void MacroErrorBranch(uint16_t message, const char* extra) {
 }
 
 int MacroErrorText(uint16_t message, char* buffer) {
-  const MacroErrorState& s = MacroErrors;
+  const MacroErrorState& s = g_macroErrors;
   if (!(MacroRunning() || (s.errorFlags & kMacErrAddinTrap) || SavedContextExists())) return 0;
   if (MessageWaits() || s.errorBranch != kNoAddress) return 0;
   char work[kMessageTextBytes];
@@ -273,9 +273,9 @@ int MacroErrorText(uint16_t message, char* buffer) {
 }
 
 int MacroErrorTake() {
-  const int answer = MacroErrors.lastMessage != 0 ? MacroErrors.lastMessage : MacroErrors.macroError;
-  MacroErrors.macroError = 0;
+  const int answer = g_macroErrors.lastMessage != 0 ? g_macroErrors.lastMessage : g_macroErrors.macroError;
+  g_macroErrors.macroError = 0;
   return answer;
 }
 
-void MacroErrorClear() { MacroErrors.macroError = 0; }
+void MacroErrorClear() { g_macroErrors.macroError = 0; }

@@ -57,7 +57,7 @@ bool Warning(int r) {
   return false;
 }
 
-const FileOpenPair& PairOf(uint16_t variant) { return FileOpenPairs[variant == 0 ? 0 : variant == 2 ? 1 : 2]; }
+const FileOpenPair& PairOf(uint16_t variant) { return g_fileOpenPairs[variant == 0 ? 0 : variant == 2 ? 1 : 2]; }
 
 int FileImportCommand(uint16_t variant, const char* name, uint16_t fileType, uint16_t mode) {
   (void)mode;
@@ -93,7 +93,7 @@ int FileLoadDirect(const char* password, const char* name, uint16_t variant, uin
   else r = FileOpenDescribedAfter(name, password);
   // The file came in, but its read left a failure behind: the command ends
   // with it, unrecorded.
-  if (r == 0 && WksRead.pendingFailure != 0) return WksRead.pendingFailure;
+  if (r == 0 && g_wksRead.pendingFailure != 0) return g_wksRead.pendingFailure;
   if (r == 0) RangeTextBaseSet();
   return r;
 }
@@ -186,8 +186,8 @@ bool QuietMode(uint16_t mode) { return mode == kFileCmdReturn || mode == kFileCm
 }  // namespace
 
 uint16_t ImportIntoCurrentFile = 0;
-FileDialogRunner FileCommandDialog = FileDialogRun;
-FileOpenPair FileOpenPairs[3] = {
+FileDialogRunner g_fileCommandDialog = FileDialogRun;
+FileOpenPair g_fileOpenPairs[3] = {
     {FileProbeByName, FileOpenBefore}, {FileOpenByName, FileRetrieve}, {FileProbeByName, FileOpenAfter}};
 
 const char* FileNamePart(const char* path) {
@@ -413,7 +413,7 @@ int FileOpenDialogCommand(DlgCommandArgs* args, uint16_t kind) {
   g_interactiveStart = InteractiveStepTest() != 0;
   FileDialogResult result;
   std::memset(&result, 0, sizeof result);
-  int r = FileCommandDialog(&result, kind, owner);
+  int r = g_fileCommandDialog(&result, kind, owner);
   FrameRecord* frame = FrameRec();
   const HWND repaint = owner != 0 ? owner : (frame != nullptr ? frame->frame : 0);
   if (repaint != 0) UpdateWindow(repaint);

@@ -131,7 +131,7 @@ int FileWorksheetSave(uint16_t choice, const char* name, const char* password, u
       if (r != 0) return SaveFail(r, mode, target);
     }
   }
-  WksRead.pendingFailure = 0;
+  g_wksRead.pendingFailure = 0;
   int r;
   if (choice == 1) {
     const int c = FileCheckNameForOpen(target);
@@ -144,10 +144,10 @@ int FileWorksheetSave(uint16_t choice, const char* name, const char* password, u
   } else {
     r = FileSaveDescribed(target, password != nullptr ? password : "");
   }
-  if (r == 0 && WksRead.pendingFailure != 0) {
+  if (r == 0 && g_wksRead.pendingFailure != 0) {
     // A failure the reading left behind is the command's, reported as the
     // save's own internal error where failures are shown.
-    if (Quiet(mode)) return WksRead.pendingFailure;
+    if (Quiet(mode)) return g_wksRead.pendingFailure;
     SetError(-28);
     return -28;
   }
@@ -231,7 +231,7 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
     } else {
       FileDialogResult result;
       std::memset(&result, 0, sizeof result);
-      const int d = FileCommandDialog(&result, kDlgSaveAs, 0);
+      const int d = g_fileCommandDialog(&result, kDlgSaveAs, 0);
       FreeChained(&result);
       if (d == kMsgDialogFailedFile) return d;
       if (d != 0) return 0;
@@ -270,7 +270,7 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
   else if (fileType == kTypeTable || fileType == kTypeTableToo) r = FileDatabaseExport(reservation, target, mode, range, fileType);
   else if (fileType == kTypeWorksheetSave) {
     r = FileWorksheetSave(reservation, target, pw, passwordFlag, mode);
-    if (WksRead.pendingFailure != 0) return r;
+    if (g_wksRead.pendingFailure != 0) return r;
   }
   else r = FileTranslatorSave(reservation, target, pw, passwordFlag, fileType, mode);
   if (mode == kFileCmdQuiet && FileNameIsUntitled(target)) return r;
@@ -413,7 +413,7 @@ int FileExtractCommand(const char* name, uint16_t passwordFlag, const char* pass
 int FileSaveAsDialogCommand(uint16_t kind, DlgCommandArgs* args) {
   FileDialogResult result;
   std::memset(&result, 0, sizeof result);
-  const int d = FileCommandDialog(&result, kind, ArgsOwner(args));
+  const int d = g_fileCommandDialog(&result, kind, ArgsOwner(args));
   FreeChained(&result);
   if (d != 0) return d == kMsgCancelledFile || d == kMsgDialogFailedFile ? 0 : d;
   WaitIndicatorShow(1);
@@ -428,7 +428,7 @@ int FileBrowseSaveAs(uint16_t kind, DlgCommandArgs* args) {
   const HWND owner = ArgsOwner(args);
   FileDialogResult result;
   std::memset(&result, 0, sizeof result);
-  const int d = FileCommandDialog(&result, kind, owner);
+  const int d = g_fileCommandDialog(&result, kind, owner);
   FreeChained(&result);
   if (d != 0) {
     if (owner != 0) SetFocus(owner);
@@ -445,7 +445,7 @@ int FileBrowseSaveAs(uint16_t kind, DlgCommandArgs* args) {
 int FileBrowseFill(uint16_t kind, DlgCommandArgs* args) {
   FileDialogResult result;
   std::memset(&result, 0, sizeof result);
-  const int d = FileCommandDialog(&result, kind, ArgsOwner(args));
+  const int d = g_fileCommandDialog(&result, kind, ArgsOwner(args));
   FreeChained(&result);
   if (d != 0) return d;
   SetControlText(args, 0, result.name);
@@ -479,7 +479,7 @@ int FileClose(int16_t file, const char* name) {
   int r = FileCloseNameResolve(target);
   if (r == 0) {
     // The file goes by the run of its sheets.
-    const int first = FileFirstSheet(FileToClose);
+    const int first = FileFirstSheet(g_fileToClose);
     RangeDesc sheets;
     MakeRangeDesc(&sheets, MakeCellAddr(0, static_cast<unsigned>(first), 0),
                   MakeCellAddr(0, static_cast<unsigned>(first), 0));
@@ -520,7 +520,7 @@ int FileSaveForClose(const char* name, int16_t file, DlgCommandArgs* args, int c
   if (!silent) {
     FileDialogResult result;
     std::memset(&result, 0, sizeof result);
-    const int d = FileCommandDialog(&result, kDlgSaveAs, ArgsOwner(args));
+    const int d = g_fileCommandDialog(&result, kDlgSaveAs, ArgsOwner(args));
     FreeChained(&result);
     RepaintChain(ArgsOwner(args), 4);
     if (d != 0) return 0;

@@ -110,16 +110,16 @@ class FileCommands : public ::testing::Test {
     ASSERT_EQ(FileListReset(0), 0);
     g_script = Script{};
     g_loaded.clear();
-    saved_ = FileCommandDialog;
-    FileCommandDialog = ScriptedDialog;
+    saved_ = g_fileCommandDialog;
+    g_fileCommandDialog = ScriptedDialog;
     for (int i = 0; i < 3; ++i) {
-      pairs_[i] = FileOpenPairs[i];
-      FileOpenPairs[i] = {Probe, Load};
+      pairs_[i] = g_fileOpenPairs[i];
+      g_fileOpenPairs[i] = {Probe, Load};
     }
   }
   void TearDown() override {
-    FileCommandDialog = saved_;
-    for (int i = 0; i < 3; ++i) FileOpenPairs[i] = pairs_[i];
+    g_fileCommandDialog = saved_;
+    for (int i = 0; i < 3; ++i) g_fileOpenPairs[i] = pairs_[i];
     OsChangeDir("C:\\", 0);
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
@@ -166,13 +166,13 @@ TEST_F(FileCommands, RecordedOpenDoublesAQuoteInTheName) {
 }
 
 TEST_F(FileCommands, WarningsAreRecordedAndQuietFailuresReturned) {
-  FileOpenPairs[2].load = [](const char*, const char*) { return 9270; };
+  g_fileOpenPairs[2].load = [](const char*, const char*) { return 9270; };
   const std::string name = dir_ + "WARN.VW3";
   EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 4, kFileCmdReturn), 0);   // kind 4: the warning is 0
   EXPECT_EQ(Fakes.recorded.size(), 1u);
   EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 7, kFileCmdReturn), 9270);
   EXPECT_EQ(Fakes.recorded.size(), 2u);
-  FileOpenPairs[2].load = [](const char*, const char*) { return 9418; };
+  g_fileOpenPairs[2].load = [](const char*, const char*) { return 9418; };
   EXPECT_EQ(FileOpenCommand(name.c_str(), nullptr, 0, 1, 9, 7, kFileCmdQuiet), 9418);
   EXPECT_EQ(Fakes.recorded.size(), 2u);
   EXPECT_TRUE(Fakes.shown.empty());
@@ -290,7 +290,7 @@ namespace {
 int LeavesAReadFailure(EventRecord* r) {
   if (r->block->phase != 0) return r->block->value;
   if (r->block->event != 704 && r->block->event != kEventFileSave) return 0;
-  WksRead.pendingFailure = 9349;
+  g_wksRead.pendingFailure = 9349;
   return 1;
 }
 

@@ -40,11 +40,11 @@ class Messages : public ::testing::Test {
     TextsLoad();
     g_asked.clear();
     g_contextActive = 0;
-    MacroErrors = MacroErrorState{0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+    g_macroErrors = MacroErrorState{0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
   }
   void TearDown() override {
-    delete[] MacroErrors.textCopy;
-    MacroErrors.textCopy = nullptr;
+    delete[] g_macroErrors.textCopy;
+    g_macroErrors.textCopy = nullptr;
   }
 };
 
@@ -79,8 +79,8 @@ TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
   const CellAddr branch = MakeCellAddr(1, 0, 20);
   const CellAddr cell = MakeCellAddr(2, 0, 4);
   MacroRunningSet(1);
-  MacroErrors.errorBranch = branch;
-  MacroErrors.errorCell = cell;
+  g_macroErrors.errorBranch = branch;
+  g_macroErrors.errorCell = cell;
 
   EXPECT_EQ(MacroErrorRoute(9238, nullptr), 1);
   char text[600] = "";
@@ -89,31 +89,31 @@ TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
   MessageText(9238, message, sizeof message);
   EXPECT_EQ(std::string(text), std::string("'") + message);
   EXPECT_EQ(MacroRunState().cell, branch);   // the reader went on at the branch
-  EXPECT_EQ(MacroErrors.errorBranch, kNoAddress);
-  EXPECT_EQ(MacroErrors.errorCell, kNoAddress);
+  EXPECT_EQ(g_macroErrors.errorBranch, kNoAddress);
+  EXPECT_EQ(g_macroErrors.errorCell, kNoAddress);
 
   // The second error finds no branch: it stops the macro and reaches the
   // message line.
   EXPECT_EQ(MacroErrorRoute(9237, nullptr), 0);
   EXPECT_EQ(MessageRoute(nullptr, 9237, 1), 0);
-  EXPECT_EQ(MacroErrors.lastMessage, 9237);
-  EXPECT_TRUE(MacroErrors.stateWord & kMacDispMessageWaits);
+  EXPECT_EQ(g_macroErrors.lastMessage, 9237);
+  EXPECT_TRUE(g_macroErrors.stateWord & kMacDispMessageWaits);
   EXPECT_EQ(MacroRunState().cell, branch);
 }
 
 TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
   MacroRunningSet(1);
   MessageLineShow(9317, 0, nullptr);
-  ASSERT_EQ(MacroErrors.keyHandler, &MessageAcknowledgeKey);
-  EXPECT_EQ(MacroErrors.keyHandler(13), kKeyCancel);
-  EXPECT_FALSE(MacroErrors.stateWord & kMacDispMessageWaits);
-  EXPECT_EQ(MacroErrors.textCopy, nullptr);
+  ASSERT_EQ(g_macroErrors.keyHandler, &MessageAcknowledgeKey);
+  EXPECT_EQ(g_macroErrors.keyHandler(13), kKeyCancel);
+  EXPECT_FALSE(g_macroErrors.stateWord & kMacDispMessageWaits);
+  EXPECT_EQ(g_macroErrors.textCopy, nullptr);
 
   // Any other message is acknowledged by the key, which is consumed.
   MessageLineShow(9238, 0, nullptr);
-  EXPECT_EQ(MacroErrors.keyHandler(13), 0u);
-  EXPECT_EQ(MacroErrors.lastMessage, 0);
-  EXPECT_EQ(MacroErrors.keyHandler, nullptr);
+  EXPECT_EQ(g_macroErrors.keyHandler(13), 0u);
+  EXPECT_EQ(g_macroErrors.lastMessage, 0);
+  EXPECT_EQ(g_macroErrors.keyHandler, nullptr);
 }
 
 TEST_F(Messages, AShownMessageLeavesTheEngineReadyWithItsPromptKept) {
@@ -168,13 +168,13 @@ TEST_F(Messages, TheMacroSuffixNeedsItsRoom) {
 
 TEST_F(Messages, NoMacroNoRouting) {
   EXPECT_EQ(MacroErrorRoute(9238, nullptr), 0);
-  EXPECT_EQ(MacroErrors.macroError, 0);
+  EXPECT_EQ(g_macroErrors.macroError, 0);
   EXPECT_EQ(MessageShow(0, 0), 0);
-  MacroErrors.errorFlags = 0x0280;
+  g_macroErrors.errorFlags = 0x0280;
   EXPECT_EQ(MacroErrorRoute(0, "why"), 0);
-  EXPECT_EQ(MacroErrors.macroError, -1);
+  EXPECT_EQ(g_macroErrors.macroError, -1);
   EXPECT_EQ(MacroErrorTake(), -1);
-  EXPECT_EQ(MacroErrors.macroError, 0);
+  EXPECT_EQ(g_macroErrors.macroError, 0);
 }
 
 }  // namespace

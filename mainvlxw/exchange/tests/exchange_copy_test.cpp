@@ -74,10 +74,10 @@ TEST_F(Copy, RequestOnlyQueuesTheJobRunsTheCopy) {
   q.range = Range(Cell(0, 0), Cell(1, 1));
   ASSERT_EQ(ClipRequestQueue(&q), 0);
   EXPECT_FALSE(ExchangeJobsEmpty());
-  EXPECT_FALSE(IsClipboardFormatAvailable(ExchangeFormats.native));
+  EXPECT_FALSE(IsClipboardFormatAvailable(g_exchangeFormats.native));
   RunJobs();
   EXPECT_TRUE(ExchangeJobsEmpty());
-  EXPECT_TRUE(IsClipboardFormatAvailable(ExchangeFormats.native));
+  EXPECT_TRUE(IsClipboardFormatAvailable(g_exchangeFormats.native));
   EXPECT_TRUE(ClipIsOwner());
   EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
   EXPECT_TRUE(ClipMarkActive());
@@ -153,11 +153,11 @@ TEST_F(Copy, AnUntitledFileOffersNoLinkFormatsAndItsDisplayTextSaysUntitled) {
   PutLabel(Cell(0, 0), "a");
   ASSERT_EQ(CopyRange(Range(Cell(0, 0), Cell(1, 1))), 0);
   const auto formats = ClipFormats();
-  EXPECT_TRUE(has(formats, ExchangeFormats.native));
+  EXPECT_TRUE(has(formats, g_exchangeFormats.native));
   EXPECT_TRUE(has(formats, kCfText));
   EXPECT_TRUE(has(formats, kCfDisplayText));
-  for (unsigned f : {unsigned(ExchangeFormats.link), unsigned(ExchangeFormats.objectLink),
-                     unsigned(ExchangeFormats.ownerLink), unsigned(ExchangeFormats.oleNative)})
+  for (unsigned f : {unsigned(g_exchangeFormats.link), unsigned(g_exchangeFormats.objectLink),
+                     unsigned(g_exchangeFormats.ownerLink), unsigned(g_exchangeFormats.oleNative)})
     EXPECT_FALSE(has(formats, f)) << f;
   // Pictures are offered for later rendering; the graph only for a chart.
   EXPECT_TRUE(has(formats, kCfBitmap));

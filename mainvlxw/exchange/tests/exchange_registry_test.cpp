@@ -35,12 +35,12 @@ TEST_F(Registry, StartUpListsReadByPriority) {
   EXPECT_EQ(ListNames(kPasteList), kDefaultPaste);
   // Kinds 1 to 6 are the program's own.
   EXPECT_EQ(DataKindAllocMask() & 0x3F, 0x3F);
-  EXPECT_NE(ExchangeFormats.native, 0);
-  EXPECT_EQ(ClipFormatListHead(kCopyList)->format, ExchangeFormats.native);
-  EXPECT_EQ(ClipFormatListHead(kPasteList)->format, ExchangeFormats.native);
+  EXPECT_NE(g_exchangeFormats.native, 0);
+  EXPECT_EQ(ClipFormatListHead(kCopyList)->format, g_exchangeFormats.native);
+  EXPECT_EQ(ClipFormatListHead(kPasteList)->format, g_exchangeFormats.native);
   EXPECT_EQ(ClipFormatListHead(2), nullptr);
-  for (uint16_t f : {ExchangeFormats.link, ExchangeFormats.ownerLink, ExchangeFormats.objectLink,
-                     ExchangeFormats.oleNative})
+  for (uint16_t f : {g_exchangeFormats.link, g_exchangeFormats.ownerLink, g_exchangeFormats.objectLink,
+                     g_exchangeFormats.oleNative})
     EXPECT_NE(f, 0);
 }
 

@@ -105,10 +105,10 @@ CMSize readValue(void* into, uint32_t size) { return BentoReadValueData(into, 0,
 }  // namespace
 
 int DocInfoWrite() {
-  const int16_t id = WksSave.fileId;
+  const int16_t id = g_wksSave.fileId;
   DocInfoBlock* block = DocInfoRecord(id);
   if (!block) return 0;
-  if (WksSave.fileKind != kWksKindContainer) {
+  if (g_wksSave.fileKind != kWksKindContainer) {
     for (uint16_t f : {kDocFieldComments, kDocFieldTitle, kDocFieldSubject, kDocFieldKeywords, kDocFieldRevisions})
       if (textSet(blockText(block, f))) {
         FileIoPendingMessageSet();
@@ -160,7 +160,7 @@ int DocInfoWrite() {
 }
 
 int DocInfoRead() {
-  const int16_t id = WksRead.targetFile;
+  const int16_t id = g_wksRead.targetFile;
   DocInfoBlock* block = DocInfoRecord(id);
   if (!block) return 0;
   if (BentoOpenValue(kDocInfoType, kDocInfoProperty, 1) != 0) return 0;

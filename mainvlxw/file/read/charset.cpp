@@ -17,30 +17,30 @@
 namespace {
 }  // namespace
 
-uint8_t FileCharsetCode = 0;
-uint8_t FileCharsetDescriptor[8] = {};
+uint8_t g_fileCharsetCode = 0;
+uint8_t g_fileCharsetDescriptor[8] = {};
 
 void FileCharsetSelect() {
-  uint16_t kind = WksRead.fileKind;
+  uint16_t kind = g_wksRead.fileKind;
   if (kind >= 1028 && kind <= 1030) {
-    FileCharsetCode = kind == 1028 ? 101 : 102;
-    std::memset(FileCharsetDescriptor, 0, sizeof FileCharsetDescriptor);
+    g_fileCharsetCode = kind == 1028 ? 101 : 102;
+    std::memset(g_fileCharsetDescriptor, 0, sizeof g_fileCharsetDescriptor);
     return;
   }
-  FileCharsetCode = WksHeaderLast.charsetCode;
-  std::memcpy(FileCharsetDescriptor, WksHeaderLast.charsetDescriptor, sizeof FileCharsetDescriptor);
+  g_fileCharsetCode = g_wksHeaderLast.charsetCode;
+  std::memcpy(g_fileCharsetDescriptor, g_wksHeaderLast.charsetDescriptor, sizeof g_fileCharsetDescriptor);
 }
 
 int FileTextTranslate(const char* source, char* dest, int room, int direction) {
   if (!source || !dest || room <= 0) return 0;
-  if (FileCharsetCode == ProgramCharsetCode()) {
+  if (g_fileCharsetCode == ProgramCharsetCode()) {
     size_t n = std::strlen(source);
     if (n + 1 > size_t(room)) return 0;
     std::memmove(dest, source, n + 1);
     return 1;
   }
-  return direction ? TextToFileCharset(source, dest, room, FileCharsetCode, FileCharsetDescriptor)
-                   : TextFromFileCharset(source, dest, room, FileCharsetCode, FileCharsetDescriptor);
+  return direction ? TextToFileCharset(source, dest, room, g_fileCharsetCode, g_fileCharsetDescriptor)
+                   : TextFromFileCharset(source, dest, room, g_fileCharsetCode, g_fileCharsetDescriptor);
 }
 
 int FileTextFromRecord(const uint8_t* field, int size, char* dest, int room) {
@@ -61,11 +61,11 @@ int OlderFunctionArgInfo(int opcode) {
 }
 
 int OlderAddrInBounds(CellAddr a) {
-  if (!WksRead.fixedOffsets) {
-    if (int(CellAddrColumn(a)) + WksRead.columnOffset > 255) return kMsgReadOutside;
-    if (int(CellAddrRow(a)) + WksRead.rowOffset > 8191) return kMsgReadOutside;
+  if (!g_wksRead.fixedOffsets) {
+    if (int(CellAddrColumn(a)) + g_wksRead.columnOffset > 255) return kMsgReadOutside;
+    if (int(CellAddrRow(a)) + g_wksRead.rowOffset > 8191) return kMsgReadOutside;
   }
-  int last = FileLastSheet(WksRead.targetFile);
+  int last = FileLastSheet(g_wksRead.targetFile);
   if (int(CellAddrSheet(a)) > last) return kMsgReadOutside;
   return 0;
 }
@@ -74,7 +74,7 @@ namespace {
 
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-bool exchangeAddresses() { return (ExchangeFlags & kTransferExchange) != 0; }
+bool exchangeAddresses() { return (g_exchangeFlags & kTransferExchange) != 0; }
 
 // One end of an older reference in the program's form: the address on the
 // target's first sheet and the relative flags (row 2, column 1; the sheet
@@ -84,20 +84,20 @@ CellAddr olderEnd(uint16_t colWord, uint16_t rowWord, unsigned formulaRow, unsig
   if (rowWord & 0x8000) {
     *flags |= 6;
     int off = int16_t(uint16_t(rowWord << 3)) >> 3;   // 13-bit signed offset
-    int mod = WksRead.fileKind == 1028 ? 2048 : 8192;
+    int mod = g_wksRead.fileKind == 1028 ? 2048 : 8192;
     row = unsigned(((int(formulaRow) + off) % mod + mod) % mod);
   } else {
     row = rowWord & 0x1FFFu;
     // A row above the origin wraps as the 16-bit subtraction did, but
     // never leaves the sheet.
-    if (!exchangeAddresses()) row = (row - WksReadOriginRow) & 0x1FFFu;
+    if (!exchangeAddresses()) row = (row - g_wksReadOriginRow) & 0x1FFFu;
   }
   if (colWord & 0x8000) {
     *flags |= 5;
     col = (formulaCol + unsigned(int8_t(colWord & 0xFF))) & 0xFFu;
   } else {
     col = colWord & 0xFFu;
-    if (!exchangeAddresses()) col = (col - WksReadOriginCol) & 0xFFu;
+    if (!exchangeAddresses()) col = (col - g_wksReadOriginCol) & 0xFFu;
   }
   return MakeCellAddr(col, unsigned(WksReadFirstSheet()), row);
 }
@@ -141,7 +141,7 @@ int FormulaNumberItemEmit(uint8_t* cursor) {
 }
 
 int OlderRangeNameSet(int flag, uint32_t start, uint32_t end, const uint8_t name[16]) {
-  if (WksRead.mode != kReadOpen || start == kNoAddress || end == kNoAddress) return 0;
+  if (g_wksRead.mode != kReadOpen || start == kNoAddress || end == kNoAddress) return 0;
   // Older addresses: the column word, then the row word.
   unsigned c0 = start & 0xFFFF, r0 = start >> 16, c1 = end & 0xFFFF, r1 = end >> 16;
   if (c0 > 255 || c1 > 255 || r0 > 8191 || r1 > 8191) return kMsgReadDamaged;
@@ -153,7 +153,7 @@ int OlderRangeNameSet(int flag, uint32_t start, uint32_t end, const uint8_t name
   RangeDesc r;
   MakeRangeDesc(&r, MakeCellAddr(c0, sheet, r0), MakeCellAddr(c1, sheet, r1));
   NameItemData* item = nullptr;
-  return RangeRefMake(&item, &r, WksRead.targetFile, text);
+  return RangeRefMake(&item, &r, g_wksRead.targetFile, text);
 }
 
 int OlderRangeNameDefine(uint32_t start, uint32_t end, const uint8_t name[16]) {
@@ -181,10 +181,10 @@ int OlderNodeRangeSetMarked(uint16_t node, uint32_t start, uint32_t end) {
 CellAddr OlderAddrFilter(const uint8_t older[4]) {
   uint16_t col = word(older), row = word(older + 2);
   if (col > 255 || row > 8191) return kNoAddress;
-  uint16_t keep = WksRead.olderAddress;
-  WksRead.olderAddress = 1;
+  uint16_t keep = g_wksRead.olderAddress;
+  g_wksRead.olderAddress = 1;
   CellAddr a = WksReadAddrFilter(7, MakeCellAddr(col, 0, row));
-  WksRead.olderAddress = keep;
+  g_wksRead.olderAddress = keep;
   return a;
 }
 
@@ -195,8 +195,8 @@ int OlderPaneApply(const uint8_t* record) {
   uint16_t cursorCol = word(d), cursorRow = word(d + 2);
   PaneReadRecord p{};
   // A cursor before the origin of the range read rests on its first cell.
-  p.cursorColumn = cursorCol > WksReadOriginCol ? uint16_t(cursorCol - WksReadOriginCol) : 0;
-  p.cursorRow = cursorRow > WksReadOriginRow ? uint16_t(cursorRow - WksReadOriginRow) : 0;
+  p.cursorColumn = cursorCol > g_wksReadOriginCol ? uint16_t(cursorCol - g_wksReadOriginCol) : 0;
+  p.cursorRow = cursorRow > g_wksReadOriginRow ? uint16_t(cursorRow - g_wksReadOriginRow) : 0;
   p.leftColumn = word(d + 12);
   p.topRow = word(d + 14);
   p.titleColumn = word(d + 20);

@@ -434,10 +434,10 @@ int ExtFileReadHeader(const PathObj* path, int index) {
         int cls = 0;
         // The parse sets the reading state's kind and reader state; a
         // refresh is no read, so both are put back.
-        uint16_t keepState = WksRead.readerState, keepKind = WksRead.fileKind;
+        uint16_t keepState = g_wksRead.readerState, keepKind = g_wksRead.fileKind;
         uint16_t kind = WksHeaderParse(first, &info, &cls);
-        WksRead.readerState = keepState;
-        WksRead.fileKind = keepKind;
+        g_wksRead.readerState = keepState;
+        g_wksRead.fileKind = keepKind;
         if ((kind >= 1028 && kind <= 1030) || kind == kKindCurrent || kind == kKindCurrentBento)
           e->sheetCount = uint16_t(((info.extent >> 16) & 0xFF) + 1);
         else

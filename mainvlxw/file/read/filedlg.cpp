@@ -32,7 +32,7 @@
 #include "wksread.h"
 #include "workdir.h"
 
-FileDialogRequest* FileDialogCurrent = nullptr;
+FileDialogRequest* g_fileDialogCurrent = nullptr;
 uint16_t FileMultiOpenFlag = 0;
 char FileDialogDirText[kDlgNameBytes] = "";
 char TemplateDirText[kDlgNameBytes] = "";
@@ -132,12 +132,12 @@ bool sharedStoreSetting() {
 
 // The name as messages about one of several names carry it.
 const char* messageName(const char* name) {
-  const bool many = (FileDialogCurrent && FileDialogCurrent->selectionCount > 1) || FileMultiOpenFlag;
+  const bool many = (g_fileDialogCurrent && g_fileDialogCurrent->selectionCount > 1) || FileMultiOpenFlag;
   return many ? name : nullptr;
 }
 
 HWND dialogWindow() {
-  return FileDialogCurrent ? HWND(FileDialogCurrent->dialogWindow) : HWND(0);
+  return g_fileDialogCurrent ? HWND(g_fileDialogCurrent->dialogWindow) : HWND(0);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ int FileDialogNameComplete(const char* name, uint16_t type, char* outName, uint1
   copyField(outName, name, kDlgNameBytes);
   const char* ext = extensionOf(outName);
   if (!ext || !ext[0]) {
-    if (!outside && !FileMultiOpenFlag && FileDialogCurrent) {
+    if (!outside && !FileMultiOpenFlag && g_fileDialogCurrent) {
       HWND dlg = dialogWindow();
       char typed[kDlgNameBytes] = "";
       if (dlg) GetDlgItemText(dlg, edt1, typed, sizeof typed);
@@ -255,10 +255,10 @@ void FileDialogMessage(uint16_t message, const char* text, int length, HWND extr
 
 int FileExistsCheck(const char* name, int quiet) {
   char chosen[kDlgNameBytes];
-  if (quiet && FileDialogCurrent) name = FileDialogCurrent->chosenName;
+  if (quiet && g_fileDialogCurrent) name = g_fileDialogCurrent->chosenName;
   if (!fits(name, kDlgNameBytes)) return kMsgNameTooLong;
   copyField(chosen, name, sizeof chosen);
-  const uint16_t type = FileDialogCurrent ? FileDialogCurrent->fileType : uint16_t(kTypeAll);
+  const uint16_t type = g_fileDialogCurrent ? g_fileDialogCurrent->fileType : uint16_t(kTypeAll);
   const char* ext = extensionOf(chosen);
   const size_t n = std::strlen(chosen);
   const bool finalDot = n && chosen[n - 1] == '.';
@@ -272,7 +272,7 @@ int FileExistsCheck(const char* name, int quiet) {
       MessageText(t, e, sizeof e);
       if (PathExtensionReplace(tried, e) != 0) continue;
       if (PathFromText(&p, tried) == 0 && PathExists(&p) == 0) {
-        if (FileDialogCurrent) copyField(FileDialogCurrent->chosenName, tried, kDlgNameBytes);
+        if (g_fileDialogCurrent) copyField(g_fileDialogCurrent->chosenName, tried, kDlgNameBytes);
         return 0;
       }
     }
@@ -492,8 +492,8 @@ int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
     ShowErrorWithText(kMsgMemoryFull, nullptr, 0);
     return kMsgMemoryFull;
   }
-  FileDialogRequest* outer = FileDialogCurrent;
-  FileDialogCurrent = q;
+  FileDialogRequest* outer = g_fileDialogCurrent;
+  g_fileDialogCurrent = q;
   char name[kDlgNameBytes], nameOnly[kDlgNameBytes], directory[kDlgNameBytes];
   FileDialogSetup(q, kind, name, nameOnly, directory, kind == kDlgSaveAsPath ? result->name : nullptr);
   q->worksheetContext = 1;
@@ -573,7 +573,7 @@ int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
     }
     result->selectionCount = 0;
   }
-  FileDialogCurrent = outer;
+  g_fileDialogCurrent = outer;
   MemFree(q, sizeof(FileDialogRequest));
   return r;
 }

@@ -111,7 +111,7 @@ constexpr SwapExt kSwapExt[] = {{1, 3395},  {2, 3396},  {4, 3393},  {7, 3331},  
 }  // namespace
 
 void FileDialogControlsEnable(uint16_t type) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!q || !d) return;
   const bool sheet = q->worksheetContext != 0;
@@ -171,7 +171,7 @@ void FileDialogControlsEnable(uint16_t type) {
 }
 
 void FileDialogExtensionSwap() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!q || !d) return;
   char name[kDlgNameBytes] = "";
@@ -190,7 +190,7 @@ void FileDialogExtensionSwap() {
 }
 
 int FileDialogTypeChanged() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q || g_typeChanging) return 0;
   g_typeChanging = 1;
   HWND d = dialogOf(q);
@@ -206,7 +206,7 @@ int FileDialogTypeChanged() {
 }
 
 uint16_t FileDialogCurrentType() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q) return kTypeAll;
   HWND box = q->dialogWindow ? GetDlgItem(HWND(q->dialogWindow), kCtlTypeBox) : HWND(0);
   LRESULT i = box ? SendMessage(box, CB_GETCURSEL, 0, 0) : 0;
@@ -215,7 +215,7 @@ uint16_t FileDialogCurrentType() {
 }
 
 int FileDialogTypeIndex(uint16_t type) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q) return 0;
   for (int i = 0; i < kDlgTypeListEntries; ++i)
     if (q->typeList[i] == type) return i;
@@ -252,7 +252,7 @@ void boxText(HWND d, int id, const char* text) {
 }  // namespace
 
 void FileSaveDialogInit() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q || !saveKind(q)) return;
   HWND d = dialogOf(q);
   uint16_t found = q->fileType;
@@ -283,7 +283,7 @@ void FileSaveDialogInit() {
 }
 
 int FileListSelectionPath(PathObj* out) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!d || !out) return -1;
   HWND list = GetDlgItem(d, lst1);
@@ -330,12 +330,12 @@ void FileInfoLine(const FileStatRec* info, char* out, int size) {
   if (std::snprintf(line, sizeof line, "%s  %lu ", stamp, static_cast<unsigned long>(info->size)) < 0) line[0] = 0;
   char shown[kInfoTextBytes + 1];
   if (!TextMbcsToAnsi(line, shown, sizeof shown)) copyText(shown, line, sizeof shown);
-  const char* unit = FileDialogCurrent ? FileDialogCurrent->sizeUnit : "";
+  const char* unit = g_fileDialogCurrent ? g_fileDialogCurrent->sizeUnit : "";
   if (std::snprintf(out, size_t(size), "%s%s", shown, unit) < 0) out[0] = 0;
 }
 
 void FileDialogShowInfo() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!d) return;
   PathObj path;
@@ -350,7 +350,7 @@ void FileDialogShowInfo() {
 }
 
 void FileDialogShowDescription() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!d) return;
   const uint16_t type = FileDialogCurrentType();
@@ -373,7 +373,7 @@ void FileDialogShowDescription() {
 }
 
 void FileDialogShowTitle() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!d || q->kind != kDlgBrowseTemplate) return;
   char title[kDlgDescriptionBytes] = "";
@@ -384,7 +384,7 @@ void FileDialogShowTitle() {
 }
 
 void FileDialogPressOk() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   HWND d = dialogOf(q);
   if (!d) return;
   if (HWND ok = GetDlgItem(d, IDOK)) {
@@ -394,7 +394,7 @@ void FileDialogPressOk() {
 }
 
 int FileDialogIntoCurrent(const char* name) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q || !name) return 1;
   HWND d = dialogOf(q);
   copyText(q->chosenName, name, kDlgNameBytes);
@@ -413,7 +413,7 @@ int FileDialogIntoCurrent(const char* name) {
 }
 
 int FileDialogRangeCheck() {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q) return kMsgRangeNotPlain;
   if (HWND d = dialogOf(q)) {
     char typed[kDlgRangeBytes] = "";
@@ -450,7 +450,7 @@ int FileDialogRangeCheck() {
 }
 
 int FileDialogExtractRange(const char* name) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q || !name) return kMsgRangeNotPlain;
   if (int e = FileDialogRangeCheck()) return e;
   // A text, or a database table, takes the checked range along in the
@@ -481,7 +481,7 @@ int FileDialogExtractRange(const char* name) {
 }
 
 int FileDialogValidate(const char* name) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q || !name) return 1;
   HWND dialog = HWND(q->dialogWindow);
   ModeIndicatorSet(kModeDialog | kModeEnterBusy);
@@ -803,7 +803,7 @@ int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
 }  // namespace
 
 UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  FileDialogRequest* q = FileDialogCurrent;
+  FileDialogRequest* q = g_fileDialogCurrent;
   if (!q) return 0;
   if (q->okMessage && message == q->okMessage) return UINT(takeSelection(dialog, q, reinterpret_cast<OPENFILENAME*>(lParam)));
   switch (message) {

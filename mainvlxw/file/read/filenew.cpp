@@ -24,7 +24,7 @@
 #include "wkssave.h"
 #include "workdir.h"
 
-int16_t FileToClose = -1;
+int16_t g_fileToClose = -1;
 
 namespace {
 
@@ -104,7 +104,7 @@ int FileNewCreate(int placement) {
     return giveUp(e);
   }
   // The new file is shown in a window of its own, as an opened one is.
-  FileOpenNewId = id;
+  g_fileOpenNewId = id;
   if (int e = FileOpenAddSheets(1, placement, view)) {
     if (recording) {
       UndoRollbackTo(mark);
@@ -115,7 +115,7 @@ int FileNewCreate(int placement) {
       SheetRunRemove(first, 1);
       FileRecordRemove(id, 0);
     }
-    FileOpenNewId = -1;
+    g_fileOpenNewId = -1;
     return giveUp(e);
   }
   if (OpenFileRec* r = FileLookup(id)) {
@@ -272,7 +272,7 @@ int FileCloseNameResolve(const char* name) {
   }
   int16_t id = -1;
   if (FileOpenIdByPath(&path, &id)) {
-    FileToClose = id;
+    g_fileToClose = id;
     return 0;
   }
   // Once more as typed, without an extension of its own.
@@ -280,7 +280,7 @@ int FileCloseNameResolve(const char* name) {
   if (PathSetParts(&bare, name, WorkingDirText(), nullptr) == 0 && !PathIsEmpty(&bare)) {
     PathSetComponents(&bare, nullptr, "", 1);
     if (FileOpenIdByPath(&bare, &id)) {
-      FileToClose = id;
+      g_fileToClose = id;
       return 0;
     }
   }

@@ -32,10 +32,10 @@
 #include "wksread.h"
 #include "wkssave.h"
 
-uint16_t FileOpenPendingFlag = 0;
-uint16_t FileOpenLoadedFlag = 0;
-int16_t FileOpenNewId = -1;
-char* CurrentOpenDescription = nullptr;
+uint16_t g_fileOpenPendingFlag = 0;
+uint16_t g_fileOpenLoadedFlag = 0;
+int16_t g_fileOpenNewId = -1;
+char* g_currentOpenDescription = nullptr;
 
 namespace {
 
@@ -105,12 +105,12 @@ void extOf(const PathObj* path, char* out, size_t size) {
 }  // namespace
 
 int FileOpenRenameToDefault() {
-  OpenFileRec* rec = FileLookup(FileOpenNewId);
+  OpenFileRec* rec = FileLookup(g_fileOpenNewId);
   if (rec == nullptr || rec->path == nullptr) return 0;
   char ext[16];
   extOf(rec->path, ext, sizeof ext);
-  const int found = WksRead.readerState == kReaderOlder ? kFamilyOlder : kFamilyCurrent;
-  const bool translated = WksRead.readerState == kReaderTranslated || WksRead.readerState == kReaderAddin;
+  const int found = g_wksRead.readerState == kReaderOlder ? kFamilyOlder : kFamilyCurrent;
+  const bool translated = g_wksRead.readerState == kReaderTranslated || g_wksRead.readerState == kReaderAddin;
   int family = kFamilyCurrent;
   if (extIs(ext, kTextExtFamily3Old) || extIs(ext, kTextExtSave)) {
     if (found == kFamilyOlder) return kMsgRenamed;
@@ -148,13 +148,13 @@ int FileOpenRenameToDefault() {
       rec->diskSize = st.size;
     }
   }
-  if (int e = FileSetPath(FileOpenNewId, &renamed)) {
+  if (int e = FileSetPath(g_fileOpenNewId, &renamed)) {
     FileHandleCloseAny(&handle);
     return e;
   }
   if (r != kMsgRenameExists) {
     // The reservation of the old name gives way to the new one's.
-    rec = FileLookup(FileOpenNewId);
+    rec = FileLookup(g_fileOpenNewId);
     if (!FileHandleIsClosed(&rec->reserveHandle)) {
       if (FileHandleValue(&rec->reserveHandle) == FileHandleValue(&CurrentFileHandle)) FileReopenFlag = 0;
       else FileHandleCloseAny(&rec->reserveHandle);
@@ -182,14 +182,14 @@ char* PathNamePart(PathObj* path) { return path->text + std::min<uint16_t>(path-
 char* PathWholeText(PathObj* path) { return path->text + std::min<uint16_t>(path->driveOff, sizeof path->text - 1); }
 
 int FileOpenPendingMessage() {
-  if (FileOpenPendingFlag == 0) return 0;
-  FileOpenPendingFlag = 0;
+  if (g_fileOpenPendingFlag == 0) return 0;
+  g_fileOpenPendingFlag = 0;
   return kMsgOlderPending;
 }
 
 int FileLoadedForgetStamp() {
-  if (FileOpenLoadedFlag == 0) return 0;
-  OpenFileRec* rec = FileLookup(FileOpenNewId);
+  if (g_fileOpenLoadedFlag == 0) return 0;
+  OpenFileRec* rec = FileLookup(g_fileOpenNewId);
   if (rec == nullptr) return 0;
   if (!FileHandleIsClosed(&rec->reserveHandle) &&
       FileHandleValue(&rec->reserveHandle) == FileHandleValue(&CurrentFileHandle))
@@ -236,7 +236,7 @@ int FileSheetsInsertStores(int first, int count, int16_t id, int direction) {
 
 int FileOpenAddSheets(int count, int placement, void* viewBlock) {
   FileSheetViewFree(viewBlock);
-  const int16_t id = FileOpenNewId;
+  const int16_t id = g_fileOpenNewId;
   const int first = FileFirstSheet(id);
   if (count > 1 && LastSheetOfAll() + count - 1 > kSheetsMax - 1) return kMsgSheetLimit;
   if (placement == kPlaceRetrieve) {
@@ -318,7 +318,7 @@ void emptyInPlace(int16_t id, bool storesEmptied) {
 // left nothing to recalculate in the program's own character set.
 uint16_t rangeChangeMode() {
   if (!WksHeaderNoRecalc || !WksHeaderSameCharset) return kRangeChangeRecalc;
-  switch (WksRead.headerWord & 0xFF) {
+  switch (g_wksRead.headerWord & 0xFF) {
     case kWriterCurrent: return kRangeChangeRecalc;
     case kWriterQuietA: case kWriterQuietB: case kWriterQuietC: return kRangeChangeQuiet;
     default: return kRangeChangeOther;
@@ -332,9 +332,9 @@ void docInfoOnOpen(int16_t id) {
   DocInfoBlock* block = DocInfoRecord(id);
   if (block == nullptr) return;
   block->created = {DateSerialOf(1900, 1, 1), 0, 0, 0};
-  block->revisions = FileOpen.revisionCount;
-  if (WksRead.fileKind == kWksKindContainer && CurrentContainer != nullptr) {
-    WksRead.targetFile = id;
+  block->revisions = g_fileOpen.revisionCount;
+  if (g_wksRead.fileKind == kWksKindContainer && CurrentContainer != nullptr) {
+    g_wksRead.targetFile = id;
     DocInfoOpenObjects();
   }
   if (block->texts[kDocTextAuthorSlot] == nullptr) DocInfoStoreText(id, kDocFieldAuthor, " ");
@@ -349,7 +349,7 @@ void docInfoOnOpen(int16_t id) {
 }  // namespace
 
 int FileOpenLoad(int placement) {
-  FileOpenLoadedFlag = 0;
+  g_fileOpenLoadedFlag = 0;
   if (int e = WindowLayerPrepare()) return e;
   if (placement != kPlaceRetrieve && LastSheetOfAll() >= kSheetsMax - 1) return kMsgSheetLimit;
   void* view = nullptr;
@@ -368,14 +368,14 @@ int FileOpenLoad(int placement) {
     // file back empty under its name.
     if (UndoRecording()) UndoDiscardKeepState();
   }
-  const int count = FileOpen.sheetCount > 0 ? FileOpen.sheetCount : 1;
+  const int count = g_fileOpen.sheetCount > 0 ? g_fileOpen.sheetCount : 1;
   FileOpenDesc desc{};
   PathCopy(&desc.path, &CurrentFilePath);
-  desc.revisionCount = FileOpen.revisionCount;
-  desc.diskSize = FileOpen.diskSize;
-  desc.openDescription = CurrentOpenDescription;
-  std::memcpy(desc.diskDate, FileOpen.diskDate, sizeof desc.diskDate);
-  std::memcpy(desc.diskTime, FileOpen.diskTime, sizeof desc.diskTime);
+  desc.revisionCount = g_fileOpen.revisionCount;
+  desc.diskSize = g_fileOpen.diskSize;
+  desc.openDescription = g_currentOpenDescription;
+  std::memcpy(desc.diskDate, g_fileOpen.diskDate, sizeof desc.diskDate);
+  std::memcpy(desc.diskTime, g_fileOpen.diskTime, sizeof desc.diskTime);
   FileHandleSetClosed(&desc.reserveHandle);
   if (int e = FileRecordCreate(&desc, placement)) {
     FileSheetViewFree(view);
@@ -385,12 +385,12 @@ int FileOpenLoad(int placement) {
     }
     return e;
   }
-  FileOpenNewId = recordIdOfCurrentPath();
-  if (FileLookup(FileOpenNewId) == nullptr) {
+  g_fileOpenNewId = recordIdOfCurrentPath();
+  if (FileLookup(g_fileOpenNewId) == nullptr) {
     FileSheetViewFree(view);
     return kMsgBadHandle;
   }
-  const int16_t id = FileOpenNewId;
+  const int16_t id = g_fileOpenNewId;
   if (placement != kPlaceRetrieve) {
     if (int e = FileSheetsInsertStores(FileFirstSheet(id), 1, id, placement == kPlaceAfter ? 1 : -1)) {
       FileSheetViewFree(view);
@@ -400,11 +400,11 @@ int FileOpenLoad(int placement) {
         SheetRunRemove(FileFirstSheet(id), 1);
         FileRecordRemove(id, 0);
       }
-      FileOpenNewId = -1;
+      g_fileOpenNewId = -1;
       return e;
     }
   }
-  FileOpenLoadedFlag = 1;
+  g_fileOpenLoadedFlag = 1;
   int r = FileOpenAddSheets(count, placement, view);
   if (r == 0) {
     // The header was read by the open step: the reader starts again at
@@ -441,11 +441,11 @@ int FileOpenLoad(int placement) {
         dropNewFile(id);
       }
     }
-    FileOpenLoadedFlag = 0;
-    FileOpenNewId = -1;
+    g_fileOpenLoadedFlag = 0;
+    g_fileOpenNewId = -1;
     return r;
   }
-  if (OpenFileRec* rec = FileLookup(id); rec != nullptr && FileOpen.reserveObtained) {
+  if (OpenFileRec* rec = FileLookup(id); rec != nullptr && g_fileOpen.reserveObtained) {
     // The reservation the open step took stays with the file; closing the
     // step's handle afterwards gives up only the read's lock.
     rec->reserveHandle = CurrentFileHandle;
@@ -484,14 +484,14 @@ int FileOpenDriver(int placement, uint16_t event) {
     FileHandlesRelease();
   }
   if (const int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindPlain); r == 0) r = shown;
-  if (r == 0 && FileOpenLoadedFlag) {
-    docInfoOnOpen(FileOpenNewId);
+  if (r == 0 && g_fileOpenLoadedFlag) {
+    docInfoOnOpen(g_fileOpenNewId);
     // The sheets were marked changed as the reader filled them: a file
     // just read is as it is on disk.
-    FileResetChanged(FileOpenNewId);
+    FileResetChanged(g_fileOpenNewId);
   }
-  if (FileOpenLoadedFlag && FileLookup(FileOpenNewId) != nullptr) {
-    FileWindowTitleSet(0, FileOpenNewId);
+  if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
+    FileWindowTitleSet(0, g_fileOpenNewId);
     // The window was made before its cells were read: it is drawn again.
     ViewFullRefresh();
   }
@@ -512,7 +512,7 @@ int openPlain(int placement, uint16_t event) {
 }
 
 int openDescribed(int placement, uint16_t event, const char* description, const char* argument) {
-  CurrentOpenDescription = nullptr;
+  g_currentOpenDescription = nullptr;
   if (description == nullptr) return kMsgNoSuchFile;
   if (placement != kPlaceRetrieve && WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
   FileIoStateReset();
@@ -542,17 +542,17 @@ int openDescribed(int placement, uint16_t event, const char* description, const 
     return msg::kOutOfMemory;
   }
   std::memcpy(copy, description, std::min(std::strlen(description) + 1, size_t(kOpenDescriptionBytes)));
-  CurrentOpenDescription = copy;
+  g_currentOpenDescription = copy;
   int r = FileOpenDriver(placement, event);
-  if (r != 0 || FileLookup(FileOpenNewId) == nullptr) {
-    if (OpenFileRec* rec = FileLookup(FileOpenNewId); rec == nullptr || rec->openDescription != copy)
+  if (r != 0 || FileLookup(g_fileOpenNewId) == nullptr) {
+    if (OpenFileRec* rec = FileLookup(g_fileOpenNewId); rec == nullptr || rec->openDescription != copy)
       MemFree(copy, kOpenDescriptionBytes);
   }
-  CurrentOpenDescription = nullptr;
+  g_currentOpenDescription = nullptr;
   // The file is in the session once its read succeeded: a close that fails
   // then cannot undo the open, so the commands are told of it afterwards.
   const int closed = FileOpenCurrentClose();
-  if (r == 0 && closed != 0 && FileLookup(FileOpenNewId) != nullptr) WksRead.pendingFailure = kMsgCloseAfterRead;
+  if (r == 0 && closed != 0 && FileLookup(g_fileOpenNewId) != nullptr) g_wksRead.pendingFailure = kMsgCloseAfterRead;
   if (r != 0) RaiseEventAfter(kEventDescribedFailed, r, &failed);
   WorksheetWindowOpenFlagSet();
   return r;

@@ -20,7 +20,7 @@
 #include "viewkeys.h"
 #include "wksread.h"
 
-uint16_t FileEraseKind = 0;
+uint16_t g_fileEraseKind = 0;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kPasswordBytes = 16;
 constexpr int kSealFlag = 0;
 constexpr int kSealReservation = 1;
 
-int16_t currentFile() { return WksRead.targetFile; }
+int16_t currentFile() { return g_wksRead.targetFile; }
 
 // A change of protection shows the file as changed.
 int marked(int r) {
@@ -52,10 +52,10 @@ int sealed(uint16_t value, const char* password, int which) {
 
 }  // namespace
 
-int FilePasswordAbsentCode() { return CurrentPasswordFlag ? 0 : 2; }
+int FilePasswordAbsentCode() { return g_currentPasswordFlag ? 0 : 2; }
 
 int FileReservationFreeCode() {
-  return (FileOpen.reserveObtained == 0 && FileGetReserveType(currentFile()) != 0) ? 2 : 0;
+  return (g_fileOpen.reserveObtained == 0 && FileGetReserveType(currentFile()) != 0) ? 2 : 0;
 }
 
 int FileReserveTypeSet() { return marked(FileSetReserveType(currentFile(), 1)); }
@@ -101,7 +101,7 @@ int FileReservationRelease() {
 
 void FileEraseKindSet() {
   int item = PanelMenuChoice();
-  if (item >= 0 && item <= 3) FileEraseKind = uint16_t(item);
+  if (item >= 0 && item <= 3) g_fileEraseKind = uint16_t(item);
 }
 
 int FileEraseOnDisk(const char* name) {
@@ -109,7 +109,7 @@ int FileEraseOnDisk(const char* name) {
   if (std::strlen(name) > size_t(kPathTextMax)) return 9333;
   char ext[16] = "";
   if (!std::strchr(name, '.')) {
-    switch (FileEraseKind) {
+    switch (g_fileEraseKind) {
       case 0: MessageText(3331, ext, sizeof ext); break;
       case 1: MessageText(3338, ext, sizeof ext); break;
       case 2: break;
@@ -124,15 +124,15 @@ int FileEraseOnDisk(const char* name) {
   struct {
     const char* path;
     uint32_t kind;
-  } args{path.text, FileEraseKind};
+  } args{path.text, g_fileEraseKind};
   int hooks = RaiseEvent(kEventFileErase, &args);
-  int view = ViewEventListener(kEventFileErase, 0, hooks, &path, FileEraseKind);
+  int view = ViewEventListener(kEventFileErase, 0, hooks, &path, g_fileEraseKind);
   if (hooks != 0 || view != 0) {
     int combined = hooks | view;
     return combined == 1 ? 0 : combined;
   }
   int deleted = FileDelete(&path) ? kMsgEraseRefused : 0;
-  int shown = ViewEventListener(kEventFileErase, 1, deleted, &path, FileEraseKind);
+  int shown = ViewEventListener(kEventFileErase, 1, deleted, &path, g_fileEraseKind);
   int after = RaiseEventAfter(kEventFileErase, shown, &args);
   // A failed delete is never reported as done, whatever the listeners say.
   return deleted | shown | after;

@@ -108,11 +108,11 @@ int FileNewFromTemplate(const char* templateName, const char* newName, int place
     kept.restore();
     return giveUp(r);
   }
-  PathCopy(&FileOpen.sourcePath, &target);
+  PathCopy(&g_fileOpen.sourcePath, &target);
   r = placement == kPlaceBefore ? FileOpenBefore(nullptr, nullptr)
       : placement == kPlaceAfter ? FileOpenAfter(nullptr, nullptr)
                                  : FileRetrieve(nullptr, nullptr);
-  const int16_t id = FileOpenNewId;
+  const int16_t id = g_fileOpenNewId;
   OpenFileRec* rec = r == 0 ? FileLookup(id) : nullptr;
   if (rec == nullptr) {
     FileOpenCurrentClose();

@@ -11,7 +11,7 @@
 #include "wkssave.h"
 #include "workdir.h"
 
-FileOpenState FileOpen{};
+FileOpenState g_fileOpen{};
 
 namespace {
 
@@ -26,12 +26,12 @@ struct Saved {
 };
 
 void save(Saved* s) {
-  s->state = FileOpen;
+  s->state = g_fileOpen;
   s->handle = CurrentFileHandle;
   PathCopy(&s->path, &CurrentFilePath);
 }
 void restore(const Saved& s) {
-  FileOpen = s.state;
+  g_fileOpen = s.state;
   CurrentFileHandle = s.handle;
   PathCopy(&CurrentFilePath, &s.path);
 }
@@ -42,10 +42,10 @@ int probeStep(PathObj* path, int kind, uint16_t FileOpenState::* flag) {
   PathObj p;
   PathCopy(&p, path);
   if (kind) FileKindExists(&p, kind);
-  FileOpen.*flag = 1;
+  g_fileOpen.*flag = 1;
   FileOpenStep(0, p.text);
-  const int left = FileOpen.*flag;
-  FileOpen.*flag = 0;
+  const int left = g_fileOpen.*flag;
+  g_fileOpen.*flag = 0;
   return left;
 }
 
@@ -55,8 +55,8 @@ int FileOpenStep(int mode, const char* name) {
   Saved before;
   save(&before);
   FileReopenFlag = 0;
-  FileOpen.reserveObtained = 0;
-  const int16_t target = WksRead.targetFile;
+  g_fileOpen.reserveObtained = 0;
+  const int16_t target = g_wksRead.targetFile;
   FileSelect(target);
 
   PathObj completed{};
@@ -65,7 +65,7 @@ int FileOpenStep(int mode, const char* name) {
     return e;
   }
   PathCopy(&CurrentFilePath, &completed);
-  PathClear(&FileOpen.sourcePath);
+  PathClear(&g_fileOpen.sourcePath);
   FileHandleSetClosed(&CurrentFileHandle);
 
   PathObj probe;
@@ -78,7 +78,7 @@ int FileOpenStep(int mode, const char* name) {
     }
     FileReopenFlag = 1;
     FileSelect(open);
-    FileOpen.reserveObtained = FileGetReserveFlag(open);
+    g_fileOpen.reserveObtained = FileGetReserveFlag(open);
     const uint32_t held = FileGetReserveHandleValue(open);
     std::memcpy(&CurrentFileHandle, &held, sizeof held);
   }
@@ -86,18 +86,18 @@ int FileOpenStep(int mode, const char* name) {
   RecalcNow(0);
   FileStatRec st{};
   if (PathStatInfo(&st, &CurrentFilePath) == 0) {
-    FileOpen.diskDate[0] = st.year;
-    FileOpen.diskDate[1] = st.month;
-    FileOpen.diskDate[2] = st.day;
-    FileOpen.diskTime[0] = st.hour;
-    FileOpen.diskTime[1] = st.minute;
-    FileOpen.diskTime[2] = st.second;
-    FileOpen.diskSize = st.size;
+    g_fileOpen.diskDate[0] = st.year;
+    g_fileOpen.diskDate[1] = st.month;
+    g_fileOpen.diskDate[2] = st.day;
+    g_fileOpen.diskTime[0] = st.hour;
+    g_fileOpen.diskTime[1] = st.minute;
+    g_fileOpen.diskTime[2] = st.second;
+    g_fileOpen.diskSize = st.size;
   }
 
   bool obtainedHere = false;
-  if (!FileOpen.reserveObtained && FileOpenReserve(&CurrentFilePath, &CurrentFileHandle, 1) == 0) {
-    FileOpen.reserveObtained = 1;
+  if (!g_fileOpen.reserveObtained && FileOpenReserve(&CurrentFilePath, &CurrentFileHandle, 1) == 0) {
+    g_fileOpen.reserveObtained = 1;
     obtainedHere = true;
   }
   if (int c = FileOpenRead(&CurrentFilePath, &CurrentFileHandle, 1)) {
@@ -111,16 +111,16 @@ int FileOpenStep(int mode, const char* name) {
   const int header = FileReadHeader(&CurrentFileHandle, 1, &info);
   const bool password = header == kMsgReadPassword;
 
-  if (FileOpen.passwordProbe || FileOpen.reserveProbe) {
-    if (FileOpen.passwordProbe && !password) FileOpen.passwordProbe = 0;
-    if (FileOpen.reserveProbe && !((info.flags & kHeaderFlagBit1) && !FileOpen.reserveObtained))
-      FileOpen.reserveProbe = 0;
-    const uint16_t passwordLeft = FileOpen.passwordProbe, reserveLeft = FileOpen.reserveProbe;
+  if (g_fileOpen.passwordProbe || g_fileOpen.reserveProbe) {
+    if (g_fileOpen.passwordProbe && !password) g_fileOpen.passwordProbe = 0;
+    if (g_fileOpen.reserveProbe && !((info.flags & kHeaderFlagBit1) && !g_fileOpen.reserveObtained))
+      g_fileOpen.reserveProbe = 0;
+    const uint16_t passwordLeft = g_fileOpen.passwordProbe, reserveLeft = g_fileOpen.reserveProbe;
     closeAny();
     FileReopenFlag = 0;
     restore(before);
-    FileOpen.passwordProbe = passwordLeft;
-    FileOpen.reserveProbe = reserveLeft;
+    g_fileOpen.passwordProbe = passwordLeft;
+    g_fileOpen.reserveProbe = reserveLeft;
     return header;
   }
 
@@ -135,11 +135,11 @@ int FileOpenStep(int mode, const char* name) {
       restore(before);
       return kMsgTooManySheets;
     }
-    FileOpen.sheetCount = uint16_t(count);
-    FileOpen.headerFlag2 = (info.flags & kHeaderFlagBit2) ? 1 : 0;
-    FileOpen.headerFlag1 = (info.flags & kHeaderFlagBit1) ? 1 : 0;
-    FileOpen.revisionCount = info.revisionCount;
-    if (password || (FileOpen.headerFlag1 && !FileOpen.reserveObtained)) {
+    g_fileOpen.sheetCount = uint16_t(count);
+    g_fileOpen.headerFlag2 = (info.flags & kHeaderFlagBit2) ? 1 : 0;
+    g_fileOpen.headerFlag1 = (info.flags & kHeaderFlagBit1) ? 1 : 0;
+    g_fileOpen.revisionCount = info.revisionCount;
+    if (password || (g_fileOpen.headerFlag1 && !g_fileOpen.reserveObtained)) {
       if (info.kind != kWksKindContainer) closeAny();
       return kOpenStepHeld;
     }
@@ -156,8 +156,8 @@ int FileOpenStep(int mode, const char* name) {
 }
 
 int FileOpenByName(const char* name) {
-  CurrentPasswordFlag = 0;
-  std::memset(CurrentPasswordBuffer, 0, sizeof CurrentPasswordBuffer);
+  g_currentPasswordFlag = 0;
+  std::memset(g_currentPasswordBuffer, 0, sizeof g_currentPasswordBuffer);
   return FileOpenStep(1, name);
 }
 
@@ -178,7 +178,7 @@ int FileCheckNameForOpen(const char* name) {
   PathObj probe;
   PathCopy(&probe, &p);
   int16_t open = -1;
-  if (FileFindByPath(&probe, &open) && open != WksRead.targetFile &&
+  if (FileFindByPath(&probe, &open) && open != g_wksRead.targetFile &&
       (FileGetReserveType(open) == 0 || FileGetReserveFlag(open)))
     return kMsgFileAlreadyOpen;
   FileStatRec st{};

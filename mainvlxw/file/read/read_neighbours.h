@@ -34,7 +34,7 @@ int ColumnRunReserve(unsigned sheet, unsigned column, unsigned firstRow, unsigne
 // the exchange layer, bit 3 the caller reads on after the records) and the
 // pass-through of the memory image (1: the handle is read although the
 // image is on).
-extern uint16_t ExchangeFlags;
+extern uint16_t g_exchangeFlags;
 extern uint8_t ExchangeImagePassThrough;
 // Shell (FilesGraphObjectsNotify: chartsvc.h).
 void MessageBoxError(uint16_t message);

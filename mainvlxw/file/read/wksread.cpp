@@ -16,13 +16,13 @@
 #include "wkscipher.h"
 #include "wksrecord.h"
 
-WksReadState WksRead = {};
-WksHeaderInfo WksHeaderLast = {};
+WksReadState g_wksRead = {};
+WksHeaderInfo g_wksHeaderLast = {};
 uint8_t WksHeaderSameCharset = 0;
 uint8_t WksHeaderNoRecalc = 0;
 uint16_t WksHeaderStampFlag = 0;
-uint16_t WksReadOriginRow = 0;
-uint8_t WksReadOriginCol = 0;
+uint16_t g_wksReadOriginRow = 0;
+uint8_t g_wksReadOriginCol = 0;
 
 namespace {
 
@@ -80,17 +80,17 @@ bool extensionIs(const PathObj& p, const char* ext) {
 }  // namespace
 
 void FileIoStateReset() {
-  TranslatorModeWord = -1;
-  WksRead = {};
-  WksRead.fullFormula = 1;
-  WksRead.linkSheetLimit = -1;
+  g_translatorModeWord = -1;
+  g_wksRead = {};
+  g_wksRead.fullFormula = 1;
+  g_wksRead.linkSheetLimit = -1;
   PasswordState = 0;
-  PasswordKeyIndex = 0;
-  WksRead.currentFile = CurrentFile();
-  WksRead.targetFile = WksRead.currentFile;
-  WksRead.firstSheet = uint16_t(FileFirstSheet(WksRead.targetFile));
-  WksRead.sheetCount = uint16_t(FileSheetCount(WksRead.targetFile));
-  WksRead.target = MakeCellAddr(0, WksRead.firstSheet, 0);
+  g_passwordKeyIndex = 0;
+  g_wksRead.currentFile = CurrentFile();
+  g_wksRead.targetFile = g_wksRead.currentFile;
+  g_wksRead.firstSheet = uint16_t(FileFirstSheet(g_wksRead.targetFile));
+  g_wksRead.sheetCount = uint16_t(FileSheetCount(g_wksRead.targetFile));
+  g_wksRead.target = MakeCellAddr(0, g_wksRead.firstSheet, 0);
 }
 
 uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
@@ -100,7 +100,7 @@ uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
   const uint8_t* d = record + 4;
   uint16_t kind = word(d);
   info->kind = kind;
-  WksRead.fileKind = kind;
+  g_wksRead.fileKind = kind;
   if (kind == kKindCurrent || kind == kKindCurrentBento) {
     // A header shorter than its layout is no header of these kinds.
     if (length < 26) return kind;
@@ -110,7 +110,7 @@ uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
     info->charsetCode = d[16];
     std::memcpy(info->charsetDescriptor, d + 18, 8);
     info->flags = 0;
-    if (TranslatorModeWord != 1) WksRead.readerState = kReaderCurrent;
+    if (g_translatorModeWord != 1) g_wksRead.readerState = kReaderCurrent;
     if (info->revision == 4) {
       *cls = 1;
       info->flags = d[17];
@@ -122,13 +122,13 @@ uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
     info->extent = MakeCellAddr(255, 0, 8191);
     info->flags = 2;
     info->revisionCount = 0;
-    WksRead.readerState = kReaderOlder;
+    g_wksRead.readerState = kReaderOlder;
     *cls = 1;
   } else if (kind == 5122) {
-    WksRead.readerState = 1;
+    g_wksRead.readerState = 1;
     *cls = 2;
   } else if (kind == 8192) {
-    WksRead.readerState = kReaderAddin;
+    g_wksRead.readerState = kReaderAddin;
     *cls = 2;
   }
   return kind;
@@ -139,11 +139,11 @@ int WksHeaderApply(FileHandleRec* handle, const uint8_t* record, WksHeaderInfo* 
   RoundTo14Switch = info->flags & 1;
   WksHeaderNoRecalc = (info->flags & 8) && !(info->flags & 1) ? 1 : 0;
   const uint8_t* d = record + 4;
-  WksRead.headerWord = recordLength(record) >= 16 ? word(d + 14) : 0;
-  WksRead.propertyFlag = (WksRead.headerWord & 0xFF) == 7 ? 1 : 0;
-  if (WksRead.propertyFlag) {
+  g_wksRead.headerWord = recordLength(record) >= 16 ? word(d + 14) : 0;
+  g_wksRead.propertyFlag = (g_wksRead.headerWord & 0xFF) == 7 ? 1 : 0;
+  if (g_wksRead.propertyFlag) {
     if (int r = PropLibProbe(handle)) {
-      WksRead.propertyFlag = 0;
+      g_wksRead.propertyFlag = 0;
       return r;
     }
   }
@@ -154,16 +154,16 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
   PasswordState = 0;
   WksInputBlock* block = WksInputBlockNew();
   if (!block) return msg::kOutOfMemory;
-  WksRead.recordPosition = 0;
-  WksRead.containerFlag = 0;
-  WksRead.templateFlag = 0;
+  g_wksRead.recordPosition = 0;
+  g_wksRead.containerFlag = 0;
+  g_wksRead.templateFlag = 0;
   std::memset(info, 0, sizeof *info);
   int cls = 0;
   int result = 0;
   uint16_t kind = 0;
-  WksFirstRecordFlag = 1;
+  g_wksFirstRecordFlag = 1;
   result = FileReadRecord(handle, block);
-  WksFirstRecordFlag = 0;
+  g_wksFirstRecordFlag = 0;
   if (result == 0) {
     CurrentContainer = nullptr;
     CurrentValue = nullptr;
@@ -175,8 +175,8 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
         result = WksHeaderApply(handle, rec, info);
         break;
       case kKindCurrentBento: {
-        WksRead.containerFlag = 1;
-        if (extensionIs(CurrentFilePath, "WT4")) WksRead.templateFlag = 1;
+        g_wksRead.containerFlag = 1;
+        if (extensionIs(CurrentFilePath, "WT4")) g_wksRead.templateFlag = 1;
         uint16_t w = recordLength(rec) >= 16 ? word(rec + 4 + 14) : 0;
         WksHeaderStampFlag = (w & 0x8000) && (w & 0xFF) < 14 && (w >> 8) < 0x8B ? 1 : 0;
         result = WksHeaderApply(handle, rec, info);
@@ -190,13 +190,13 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
       case 1536: case 2049: case 2050: case 2560: case 5122: case 7168: case 8192:
         break;
       default: {
-        int r = XlTranslatorProbe(handle, info, &TranslatorModeWord);
+        int r = XlTranslatorProbe(handle, info, &g_translatorModeWord);
         if (r == kMsgReadTranslator) {
           result = r;
           break;
         }
-        if (TranslatorModeWord == 1) {
-          WksRead.readerState = kReaderTranslated;
+        if (g_translatorModeWord == 1) {
+          g_wksRead.readerState = kReaderTranslated;
           cls = 1;
           info->kind = kKindCurrent;
           result = WksHeaderApply(handle, rec, info);
@@ -216,7 +216,7 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
     if (kind == kKindCurrent || kind == kKindCurrentBento) {
       if (type == 2 && length >= 14) {
         PasswordState = uint16_t(rec[4 + 13] + 256 * rec[4 + 7]);
-        PasswordKeyIndex = 0;
+        g_passwordKeyIndex = 0;
         result = kMsgReadPassword;
       }
     } else if (type == 75 && length >= 2) {
@@ -233,24 +233,24 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
       FileMemImage.end = FileMemImage.limit;
     }
   }
-  if ((result == 0 || result == kMsgReadPassword) && cls != expectedClass && WksRead.readerState != kReaderTranslated)
+  if ((result == 0 || result == kMsgReadPassword) && cls != expectedClass && g_wksRead.readerState != kReaderTranslated)
     result = expectedClass == 1 ? kMsgReadNotWorksheet : kMsgReadWrongClass;
   if (kind == kKindCurrentBento) {
     if (BentoReadContainerOpen(handle) != 0 && !BentoLabelRecover(handle)) result = kMsgReadDamaged;
     CurrentValuePosition = 0;
   }
-  WksHeaderLast = *info;
+  g_wksHeaderLast = *info;
   WksInputBlockFree(block);
   return result;
 }
 
-void WksReadStop() { WksReadStopFlag = 1; }
+void WksReadStop() { g_wksReadStopFlag = 1; }
 
-int WksReadFirstSheet() { return WksRead.firstSheet; }
+int WksReadFirstSheet() { return g_wksRead.firstSheet; }
 
 int WksCellInSource(CellAddr a) {
   unsigned r = CellAddrRow(a), s = CellAddrSheet(a), c = CellAddrColumn(a);
-  CellAddr lo = WksRead.sourceStart, hi = WksRead.sourceEnd;
+  CellAddr lo = g_wksRead.sourceStart, hi = g_wksRead.sourceEnd;
   return r >= CellAddrRow(lo) && r <= CellAddrRow(hi) && s >= CellAddrSheet(lo) && s <= CellAddrSheet(hi) &&
                  c >= CellAddrColumn(lo) && c <= CellAddrColumn(hi)
              ? 1
@@ -259,32 +259,32 @@ int WksCellInSource(CellAddr a) {
 
 CellAddr WksReadAddrMap(uint16_t, CellAddr a) {
   unsigned row = CellAddrRow(a), sheet = CellAddrSheet(a), col = CellAddrColumn(a);
-  if (WksRead.mode != kReadCombine) {
-    sheet = sheet % (unsigned(WksRead.sheetExtent) + 1) + WksRead.firstSheet;
+  if (g_wksRead.mode != kReadCombine) {
+    sheet = sheet % (unsigned(g_wksRead.sheetExtent) + 1) + g_wksRead.firstSheet;
     return MakeCellAddr(col, sheet, row);
   }
-  WksRead.overflow = 0;
-  if (WksRead.fixedOffsets) {
-    int c = int(col) + WksRead.columnOffset, r = int(row) + WksRead.rowOffset, s = int(sheet) + WksRead.sheetOffset;
-    if (c > 255 || c < 0) WksRead.overflow = 1; else col = unsigned(c);
-    if (r > 8191 || r < 0) WksRead.overflow = 1; else row = unsigned(r);
-    if (s > 255 || s < 0) WksRead.overflow = 1; else sheet = unsigned(s);
+  g_wksRead.overflow = 0;
+  if (g_wksRead.fixedOffsets) {
+    int c = int(col) + g_wksRead.columnOffset, r = int(row) + g_wksRead.rowOffset, s = int(sheet) + g_wksRead.sheetOffset;
+    if (c > 255 || c < 0) g_wksRead.overflow = 1; else col = unsigned(c);
+    if (r > 8191 || r < 0) g_wksRead.overflow = 1; else row = unsigned(r);
+    if (s > 255 || s < 0) g_wksRead.overflow = 1; else sheet = unsigned(s);
     return MakeCellAddr(col, sheet, row);
   }
-  col = unsigned(int(col) + WksRead.columnOffset) & 0xFF;
-  row = unsigned(int(row) + WksRead.rowOffset) & 0x1FFF;
-  int count = WksRead.sheetCount ? WksRead.sheetCount : 1;
-  int rel = int(sheet) + WksRead.sheetOffset;
+  col = unsigned(int(col) + g_wksRead.columnOffset) & 0xFF;
+  row = unsigned(int(row) + g_wksRead.rowOffset) & 0x1FFF;
+  int count = g_wksRead.sheetCount ? g_wksRead.sheetCount : 1;
+  int rel = int(sheet) + g_wksRead.sheetOffset;
   rel = ((rel % count) + count) % count;
-  return MakeCellAddr(col, unsigned(WksRead.firstSheet + rel), row);
+  return MakeCellAddr(col, unsigned(g_wksRead.firstSheet + rel), row);
 }
 
 CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a) {
   constexpr CellAddr kSkip = 0xFFFFFFFFu;
   if (CellAddrRow(a) > 8191) return kSkip;
-  switch (WksRead.mode) {
+  switch (g_wksRead.mode) {
     case kReadLinked:
-      if (WksRead.linkSheetLimit == -1 || int(CellAddrSheet(a)) > WksRead.linkSheetLimit) {
+      if (g_wksRead.linkSheetLimit == -1 || int(CellAddrSheet(a)) > g_wksRead.linkSheetLimit) {
         WksReadStop();
         return kSkip;
       }
@@ -293,51 +293,51 @@ CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a) {
       if (!WksCellInSource(a)) return kSkip;
       return WksReadAddrMap(flags, a);
     default: {
-      unsigned sheet = CellAddrSheet(a) % (unsigned(WksRead.sheetExtent) + 1);
-      if (sheet >= WksRead.sheetCount) return kSkip;
-      return MakeCellAddr(CellAddrColumn(a), sheet + WksRead.firstSheet, CellAddrRow(a));
+      unsigned sheet = CellAddrSheet(a) % (unsigned(g_wksRead.sheetExtent) + 1);
+      if (sheet >= g_wksRead.sheetCount) return kSkip;
+      return MakeCellAddr(CellAddrColumn(a), sheet + g_wksRead.firstSheet, CellAddrRow(a));
     }
   }
 }
 
 int WksReadSheetsInserted(int position, int count) {
   if (int r = SheetRunInsert(position, count)) return r;
-  if (int r = FileSheetsInsertStores(position, count, WksRead.targetFile, 1)) {
+  if (int r = FileSheetsInsertStores(position, count, g_wksRead.targetFile, 1)) {
     SheetRunRemove(position, count);
     return r;
   }
-  WksRead.sheetCount = uint16_t(WksRead.sheetCount + count);
+  g_wksRead.sheetCount = uint16_t(g_wksRead.sheetCount + count);
   return 0;
 }
 
 int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
   int result = 0;
-  if (mode == kReadCombine && WksRead.templateFlag) result = kMsgReadNotHere;
-  if (result == 0 && mode != kReadOpen && WksRead.readerState == kReaderTranslated) {
+  if (mode == kReadCombine && g_wksRead.templateFlag) result = kMsgReadNotHere;
+  if (result == 0 && mode != kReadOpen && g_wksRead.readerState == kReaderTranslated) {
     XlTranslatorExit();
     result = kMsgReadNotHere;
   }
-  if (mode != kReadOpen) WksRead.propertyFlag = 0;
+  if (mode != kReadOpen) g_wksRead.propertyFlag = 0;
   if (result == 0 && (mode == kReadFindName || mode == kReadLinked)) {
     if (imageReads()) {
-      WksRead.recordPosition = FileMemImage.position;
-    } else if (WksFileTell(handle, &WksRead.recordPosition) != 0) {
+      g_wksRead.recordPosition = FileMemImage.position;
+    } else if (WksFileTell(handle, &g_wksRead.recordPosition) != 0) {
       result = kMsgReadDamaged;
     }
   }
   if (result) return result;
   WksInputBlock* block = WksInputBlockNew();
   if (!block) return msg::kOutOfMemory;
-  WksReadStopFlag = 0;
-  WksRead.mode = mode;
-  WksRead.combineKind = combineKind;
+  g_wksReadStopFlag = 0;
+  g_wksRead.mode = mode;
+  g_wksRead.combineKind = combineKind;
   if ((mode == kReadOpen || mode == kReadCombine) &&
-      (WksRead.readerState == kReaderCurrent || WksRead.readerState == kReaderTranslated || WksRead.containerFlag))
+      (g_wksRead.readerState == kReaderCurrent || g_wksRead.readerState == kReaderTranslated || g_wksRead.containerFlag))
     FormatRecordFlagsClear();
   WksRecordHandler handler = nullptr;
-  switch (WksRead.readerState) {
+  switch (g_wksRead.readerState) {
     case kReaderOlder: handler = OlderKindDispatch; break;
-    case kReaderCurrent: handler = WksRead.propertyFlag ? PropLibReadStep : WksCurrentDispatch; break;
+    case kReaderCurrent: handler = g_wksRead.propertyFlag ? PropLibReadStep : WksCurrentDispatch; break;
     case kReaderAddin: handler = AddinKindDispatch; break;
     case kReaderTranslated: handler = XlTranslatorReadStep; break;
     default: break;
@@ -348,22 +348,22 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
     WksInputBlockFree(block);
     return kMsgReadDamaged;
   }
-  WksRead.loopResult = 0;
+  g_wksRead.loopResult = 0;
   for (;;) {
     result = FileReadRecord(handle, block);
     if (result) break;
     result = handler(currentRecord(block));
     if (result) break;
-    if (WksReadStopFlag) {
-      result = WksRead.loopResult;
-      WksReadStopFlag = 0;
-      if (WksRead.readerState == kReaderTranslated) WksRead.readerState = kReaderCurrent;
+    if (g_wksReadStopFlag) {
+      result = g_wksRead.loopResult;
+      g_wksReadStopFlag = 0;
+      if (g_wksRead.readerState == kReaderTranslated) g_wksRead.readerState = kReaderCurrent;
       break;
     }
-    WksRead.recordPosition += block->size;
+    g_wksRead.recordPosition += block->size;
   }
-  if (result && (WksRead.readerState == kReaderOlder || WksRead.readerState == kReaderCurrent ||
-                 WksRead.readerState == kReaderTranslated))
+  if (result && (g_wksRead.readerState == kReaderOlder || g_wksRead.readerState == kReaderCurrent ||
+                 g_wksRead.readerState == kReaderTranslated))
     WindowReadCleanup();
   // A caller that reads on from the same file after the records finds its
   // data right after the last record handled. The block has read ahead:
@@ -371,7 +371,7 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
   // stops a read is the end record of no data, so this is the position
   // less the bytes not consumed plus the 4 bytes of that record; counting
   // the record's own size keeps it right for one with data too.)
-  if (ExchangeFlags & kTransferReadsOn) {
+  if (g_exchangeFlags & kTransferReadsOn) {
     uint32_t consumed = uint32_t(block->position) + block->size;
     uint32_t ahead = block->valid > consumed ? block->valid - consumed : 0;
     if (imageReads()) {
@@ -383,61 +383,61 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
       }
     }
   }
-  int post = ReadPostProcess(WksRead.targetFile, mode, WksRead.readerState);
+  int post = ReadPostProcess(g_wksRead.targetFile, mode, g_wksRead.readerState);
   WksInputBlockFree(block);
   return result ? result : post;
 }
 
 int WksFindNamedRange(FileHandleRec* handle, const char* name, CellAddr* start, CellAddr* end) {
-  WksRead.found = 0;
-  WksRead.foundStart = WksRead.foundEnd = 0xFFFFFFFFu;
-  std::memset(WksRead.soughtName, 0, sizeof WksRead.soughtName);
-  std::strncpy(WksRead.soughtName, name, sizeof WksRead.soughtName - 1);
+  g_wksRead.found = 0;
+  g_wksRead.foundStart = g_wksRead.foundEnd = 0xFFFFFFFFu;
+  std::memset(g_wksRead.soughtName, 0, sizeof g_wksRead.soughtName);
+  std::strncpy(g_wksRead.soughtName, name, sizeof g_wksRead.soughtName - 1);
   WksReadRecords(handle, kReadFindName, 0);
   if (!imageReads())
-    WksFileSeek(handle, PasswordState ? 0 : WksRead.recordPosition);
+    WksFileSeek(handle, PasswordState ? 0 : g_wksRead.recordPosition);
   else
-    FileMemImage.position = WksRead.recordPosition;
-  if (!WksRead.found) return 0;
-  *start = WksRead.foundStart;
-  *end = WksRead.foundEnd;
+    FileMemImage.position = g_wksRead.recordPosition;
+  if (!g_wksRead.found) return 0;
+  *start = g_wksRead.foundStart;
+  *end = g_wksRead.foundEnd;
   return 1;
 }
 
 int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCount) {
   FileIoStateReset();
-  WksRead.targetFile = file;
-  WksRead.firstSheet = uint16_t(firstSheet);
-  WksRead.sheetCount = uint16_t(sheetCount);
-  WksRead.target = MakeCellAddr(0, unsigned(firstSheet), 0);
+  g_wksRead.targetFile = file;
+  g_wksRead.firstSheet = uint16_t(firstSheet);
+  g_wksRead.sheetCount = uint16_t(sheetCount);
+  g_wksRead.target = MakeCellAddr(0, unsigned(firstSheet), 0);
   WksHeaderInfo info{};
   int r = FileReadHeader(handle, 1, &info);
   if (r) return r;
-  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+  g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   FileCharsetSelect();
   return WksReadRecords(handle, kReadOpen, 0);
 }
 
 int WksReadLinkedRange(FileHandleRec* handle, CellAddr start, CellAddr end, int16_t sheetLimit) {
-  uint16_t keepFirst = WksRead.firstSheet;
-  CellAddr keepStart = WksRead.sourceStart, keepEnd = WksRead.sourceEnd;
-  int16_t keepLimit = WksRead.linkSheetLimit;
-  WksRead.firstSheet = 0;
-  WksRead.sourceStart = start;
-  WksRead.sourceEnd = end;
-  WksRead.linkSheetLimit = sheetLimit;
+  uint16_t keepFirst = g_wksRead.firstSheet;
+  CellAddr keepStart = g_wksRead.sourceStart, keepEnd = g_wksRead.sourceEnd;
+  int16_t keepLimit = g_wksRead.linkSheetLimit;
+  g_wksRead.firstSheet = 0;
+  g_wksRead.sourceStart = start;
+  g_wksRead.sourceEnd = end;
+  g_wksRead.linkSheetLimit = sheetLimit;
   int r = 0;
-  if (WksRead.recordPosition) {
+  if (g_wksRead.recordPosition) {
     if (imageReads())
-      FileMemImage.position = WksRead.recordPosition;
-    else if (WksFileSeek(handle, WksRead.recordPosition) != 0)
+      FileMemImage.position = g_wksRead.recordPosition;
+    else if (WksFileSeek(handle, g_wksRead.recordPosition) != 0)
       r = kMsgReadDamaged;
   }
   if (r == 0) r = WksReadRecords(handle, kReadLinked, 0);
-  WksRead.firstSheet = keepFirst;
-  WksRead.sourceStart = keepStart;
-  WksRead.sourceEnd = keepEnd;
-  WksRead.linkSheetLimit = keepLimit;
+  g_wksRead.firstSheet = keepFirst;
+  g_wksRead.sourceStart = keepStart;
+  g_wksRead.sourceEnd = keepEnd;
+  g_wksRead.linkSheetLimit = keepLimit;
   return r;
 }
 

@@ -29,8 +29,8 @@ uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | (uint32_t(word(p +
 uint16_t len(const uint8_t* rec) { return word(rec + 2); }
 const uint8_t* data(const uint8_t* rec) { return rec + 4; }
 
-bool openOnly() { return WksRead.mode != kReadOpen; }
-int16_t file() { return WksRead.targetFile; }
+bool openOnly() { return g_wksRead.mode != kReadOpen; }
+int16_t file() { return g_wksRead.targetFile; }
 
 long double real10(const uint8_t* p) {
   long double v = 0;
@@ -42,14 +42,14 @@ int onHeader(const uint8_t* rec) {
   if (len(rec) < 16) return kMsgReadDamaged;
   uint16_t w = word(data(rec) + 14);
   uint8_t low = uint8_t(w), high = uint8_t(w >> 8);
-  if (low == 7) WksRead.readFlags |= 1;
-  if ((low == 5 || low == 13) && (high & 0x80) && (high & 0x7F) < 12) WksRead.readFlags |= 8;
+  if (low == 7) g_wksRead.readFlags |= 1;
+  if ((low == 5 || low == 13) && (high & 0x80) && (high & 0x7F) < 12) g_wksRead.readFlags |= 8;
   return 0;
 }
 
 int onEnd(const uint8_t*) {
   WksReadStop();
-  if (WksRead.mode == kReadOpen) {
+  if (g_wksRead.mode == kReadOpen) {
     if (int e = FileAttrsFinish(file())) return e;
     FormatPostRead(file(), 3);
     WindowEndOfRead();
@@ -61,7 +61,7 @@ int onEnd(const uint8_t*) {
 // The password record itself went through the decipher routine and moved
 // the key index; the first enciphered record starts from index 0 again.
 int onPassword(const uint8_t*) {
-  PasswordKeyIndex = 0;
+  g_passwordKeyIndex = 0;
   return 0;
 }
 
@@ -82,7 +82,7 @@ int onWindowBlock(const uint8_t* rec) {
   if (openOnly()) return 0;
   if (len(rec) < 28 || data(rec)[0] > 3) return kMsgReadDamaged;
   FileSetWindowBlock(file(), data(rec));
-  return WindowBlockRead(data(rec), len(rec), WksRead.firstSheet);
+  return WindowBlockRead(data(rec), len(rec), g_wksRead.firstSheet);
 }
 
 int onWindow(const uint8_t* rec) {
@@ -104,15 +104,15 @@ int onName(const uint8_t* rec) {
   CellAddr start = dword(d + 18), end = dword(d + 22);
   auto mapBox = [&]() -> int {
     if (CellAddrRow(start) > 8191 || CellAddrRow(end) > 8191) return kMsgReadDamaged;
-    unsigned span = unsigned(WksRead.sheetExtent) + 1;
+    unsigned span = unsigned(g_wksRead.sheetExtent) + 1;
     unsigned s0 = CellAddrSheet(start) % span, s1 = CellAddrSheet(end) % span;
-    if (s0 >= WksRead.sheetCount || s1 >= WksRead.sheetCount) return kMsgReadDamaged;
-    start = MakeCellAddr(CellAddrColumn(start), WksRead.firstSheet + s0, CellAddrRow(start));
-    end = MakeCellAddr(CellAddrColumn(end), WksRead.firstSheet + s1, CellAddrRow(end));
+    if (s0 >= g_wksRead.sheetCount || s1 >= g_wksRead.sheetCount) return kMsgReadDamaged;
+    start = MakeCellAddr(CellAddrColumn(start), g_wksRead.firstSheet + s0, CellAddrRow(start));
+    end = MakeCellAddr(CellAddrColumn(end), g_wksRead.firstSheet + s1, CellAddrRow(end));
     return 0;
   };
   if (type == 10) {
-    if (WksRead.mode != kReadOpen) return 0;
+    if (g_wksRead.mode != kReadOpen) return 0;
     if (flag) {
       char ref[kTextRoom];
       if (!FileTextFromRecord(d + 18, n - 18, ref, sizeof ref)) return kMsgReadDamaged;
@@ -121,7 +121,7 @@ int onName(const uint8_t* rec) {
     if (int r = mapBox()) return r;
     return CallerRangeDefine(file(), name, start, end);
   }
-  switch (WksRead.mode) {
+  switch (g_wksRead.mode) {
     case kReadOpen: {
       char text[kTextRoom];
       const char* attached = nullptr;
@@ -135,11 +135,11 @@ int onName(const uint8_t* rec) {
       return RangeNameDefine(file(), name, start, end, 0x40, attached);
     }
     case kReadFindName:
-      if (!flag && StrCompareNoCase(name, WksRead.soughtName) == 0) {
+      if (!flag && StrCompareNoCase(name, g_wksRead.soughtName) == 0) {
         if (mapBox()) return kMsgReadDamaged;
-        WksRead.foundStart = start;
-        WksRead.foundEnd = end;
-        WksRead.found = 1;
+        g_wksRead.foundStart = start;
+        g_wksRead.foundEnd = end;
+        g_wksRead.found = 1;
         WksReadStop();
       }
       return 0;
@@ -193,30 +193,30 @@ int onChart(const uint8_t* rec) {
 }
 
 FormatReadContext formatContext() {
-  return FormatReadContext{file(), WksRead.firstSheet, WksRead.sheetCount, uint8_t(WksRead.headerWord >> 8)};
+  return FormatReadContext{file(), g_wksRead.firstSheet, g_wksRead.sheetCount, uint8_t(g_wksRead.headerWord >> 8)};
 }
 
 // Attribute rows: applied when a file is opened; a combine takes no
 // attributes of the incoming file.
 int onColumnFormats(const uint8_t* rec) {
-  if (WksRead.mode != kReadOpen) return 0;
+  if (g_wksRead.mode != kReadOpen) return 0;
   return AttrRowRecordRead(len(rec), formatContext(), data(rec));
 }
 
 // Combine guard of the cell records: 9502 when a cell falls outside.
 int combineGuard(CellAddr mapped) {
-  if (WksRead.mode != kReadCombine) return 0;
-  if (WksRead.overflow) return kMsgReadOutside;
-  if (WksRead.fixedOffsets && int(CellAddrSheet(mapped)) > FileLastSheet(file())) return kMsgReadOutside;
+  if (g_wksRead.mode != kReadCombine) return 0;
+  if (g_wksRead.overflow) return kMsgReadOutside;
+  if (g_wksRead.fixedOffsets && int(CellAddrSheet(mapped)) > FileLastSheet(file())) return kMsgReadOutside;
   return 0;
 }
 
-bool arithmeticCombine() { return WksRead.mode == kReadCombine && WksRead.combineKind >= 2; }
+bool arithmeticCombine() { return g_wksRead.mode == kReadCombine && g_wksRead.combineKind >= 2; }
 
 int storeStackValue(CellAddr a) { return CellPutStackNumber(a); }
 
 int onCell(const uint8_t* rec) {
-  if (WksRead.mode == kReadFindName) {
+  if (g_wksRead.mode == kReadFindName) {
     WksReadStop();
     return 0;
   }
@@ -280,14 +280,14 @@ int onCell(const uint8_t* rec) {
         if (sk == 0xD0) { VsPushNa(); return true; }
         return false;
       };
-      if (arithmeticCombine() || WksRead.mode == kReadLinked) {
+      if (arithmeticCombine() || g_wksRead.mode == kReadLinked) {
         if (pushCached()) r = storeStackValue(a);
         break;
       }
       uint8_t code[kFormulaCodeMax];
       uint16_t codeLength = 0;
       uint8_t flags = 0;
-      r = FormulaCodeImport(d + 14, uint16_t(n - 14), code, &codeLength, MakeCellAddr(0, WksRead.firstSheet, 0),
+      r = FormulaCodeImport(d + 14, uint16_t(n - 14), code, &codeLength, MakeCellAddr(0, g_wksRead.firstSheet, 0),
                             kExportFile, &flags);
       if (r) break;
       r = FormulaCellStore(CellAddrSheet(a), a, code, codeLength, flags);
@@ -295,12 +295,12 @@ int onCell(const uint8_t* rec) {
       break;
     }
   }
-  if (r && WksRead.mode == kReadLinked) WksReadStop();
+  if (r && g_wksRead.mode == kReadLinked) WksReadStop();
   return r;
 }
 
 int onFormulaText(const uint8_t* rec) {
-  if (WksRead.mode == kReadFindName) return 0;
+  if (g_wksRead.mode == kReadFindName) return 0;
   uint16_t n = len(rec);
   if (n < 5) return kMsgReadDamaged;
   const uint8_t* d = data(rec);
@@ -310,7 +310,7 @@ int onFormulaText(const uint8_t* rec) {
   if (int r = combineGuard(a)) return r;
   char text[kTextRoom];
   if (!FileTextFromRecord(d + 4, n - 4, text, sizeof text)) return kMsgReadDamaged;
-  if (WksRead.mode == kReadLinked) {
+  if (g_wksRead.mode == kReadLinked) {
     int r = 0;
     if (text[0]) {
       r = CellPutLabel(a, text, '\'');
@@ -333,12 +333,12 @@ int onStyles(const uint8_t* rec) {
   uint16_t n = len(rec);
   uint16_t first = n >= 2 ? word(data(rec)) : 0;
   if (first == 25001) {
-    if (WksRead.mode != kReadOpen) return 0;
-    return VersionToolAttach(WksRead.fileKind, &CurrentFileHandle, 0);
+    if (g_wksRead.mode != kReadOpen) return 0;
+    return VersionToolAttach(g_wksRead.fileKind, &CurrentFileHandle, 0);
   }
-  if (first == 19000 || first == 19001) return WksRead.mode == kReadOpen ? LinkRecordRead(data(rec), n) : 0;
-  if (WksRead.mode == kReadFindName) return 0;
-  return FormatRecordRead(WksRead.mode, data(rec), n, formatContext());
+  if (first == 19000 || first == 19001) return g_wksRead.mode == kReadOpen ? LinkRecordRead(data(rec), n) : 0;
+  if (g_wksRead.mode == kReadFindName) return 0;
+  return FormatRecordRead(g_wksRead.mode, data(rec), n, formatContext());
 }
 
 int onWhatIfSetting(const uint8_t* rec) {
@@ -376,12 +376,12 @@ int onStorageLayout(const uint8_t* rec) {
   if (n < 4) return kMsgReadDamaged;
   unsigned runs = d[2];
   if (n != 4 + 4 * runs) return kMsgReadDamaged;
-  if (d[0] >= WksRead.sheetCount) return 0;
+  if (d[0] >= g_wksRead.sheetCount) return 0;
   for (unsigned i = 0; i < runs; ++i) {
     uint16_t first = word(d + 4 + 4 * i), last = word(d + 6 + 4 * i);
     if (first > last || last > 8191) return kMsgReadDamaged;
   }
-  if (runs && !CellColumnDescCreate(WksRead.firstSheet + d[0], d[1])) return msg::kOutOfMemory;
+  if (runs && !CellColumnDescCreate(g_wksRead.firstSheet + d[0], d[1])) return msg::kOutOfMemory;
   return 0;
 }
 
@@ -398,7 +398,7 @@ int onQuery(const uint8_t* rec) {
 
 int onHiddenSheets(const uint8_t* rec) {
   if (openOnly()) return 0;
-  return HiddenSheetsRead(data(rec), len(rec), WksRead.firstSheet, WksRead.sheetCount);
+  return HiddenSheetsRead(data(rec), len(rec), g_wksRead.firstSheet, g_wksRead.sheetCount);
 }
 
 }  // namespace

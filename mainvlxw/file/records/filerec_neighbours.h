@@ -32,10 +32,10 @@ struct ExchangeKeyNode {
   uint8_t key;
   ExchangeKeyNode* next;
 };
-extern uint16_t ExchangeImageAllocMode;       // allocation mode of the image block
+extern uint16_t g_exchangeImageAllocMode;       // allocation mode of the image block
 extern uint8_t ExchangeImagePassThrough;      // 1: use the handle although the image is on
 extern ExchangeKeyNode* ExchangeSelectedKeys; // ordered by key
-extern uint16_t ExchangeFlags;                // transfer flags (1, 4 ...)
+extern uint16_t g_exchangeFlags;                // transfer flags (1, 4 ...)
 // ExchangeBlockGrow: declared with the exchange layer (exchange.h).
 void HugeMemMove(void* dest, const void* source, uint32_t count);
 int FileHasLinks(int16_t id);

@@ -6,10 +6,10 @@
 
 #include "filerec_neighbours.h"
 
-FILEREC_STANDIN uint16_t ExchangeImageAllocMode = 0;
+FILEREC_STANDIN uint16_t g_exchangeImageAllocMode = 0;
 FILEREC_STANDIN uint8_t ExchangeImagePassThrough = 0;
 FILEREC_STANDIN ExchangeKeyNode* ExchangeSelectedKeys = nullptr;
-FILEREC_STANDIN uint16_t ExchangeFlags = 0;
+FILEREC_STANDIN uint16_t g_exchangeFlags = 0;
 
 FILEREC_STANDIN void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
   MemImage& m = FileMemImage;

@@ -11,7 +11,7 @@
 namespace {
 
 int put(uint16_t type, uint16_t n, const uint8_t* data) {
-  return FileWriteRecord(type, WksSave.handle, n, data, nullptr);
+  return FileWriteRecord(type, g_wksSave.handle, n, data, nullptr);
 }
 
 void putAddr(uint8_t* p, CellAddr a) {
@@ -41,7 +41,7 @@ int walkCell(CellAddr a, CellSlot s, void*) { return WksCellRecordWrite(s, a); }
 }  // namespace
 
 CellAddr WksAddrRelative(CellAddr a) {
-  CellAddr f = WksSave.first;
+  CellAddr f = g_wksSave.first;
   return MakeCellAddr(CellAddrColumn(a) - CellAddrColumn(f), CellAddrSheet(a) - CellAddrSheet(f),
                       uint16_t(CellAddrRow(a) - CellAddrRow(f)));
 }
@@ -81,12 +81,12 @@ int WksCellRecordWrite(CellSlot slot, CellAddr a) {
   }
   const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(slot));
   const char* text = nullptr;
-  if (WksSave.fullFormulas) {
+  if (g_wksSave.fullFormulas) {
     putAddr(rec, a);
     std::memcpy(rec + 4, h->result.bytes, 10);
     uint16_t size = kWksFormulaFileMax;
-    uint16_t mode = WksSave.extract ? kExportFileRelative : kExportFile;
-    if (uint16_t e = FormulaCodeExport(h, rec + 14, &size, WksSave.first, mode)) return e;
+    uint16_t mode = g_wksSave.extract ? kExportFileRelative : kExportFile;
+    if (uint16_t e = FormulaCodeExport(h, rec + 14, &size, g_wksSave.first, mode)) return e;
     if (int e = put(kRecFormula, uint16_t(14 + size), rec)) return e;
     if (FormulaCellResult(slot, &text) == kResultKindString) return textRecord(kRecFormulaString, a, nullptr, text);
     return 0;
@@ -109,4 +109,4 @@ int WksCellRecordWrite(CellSlot slot, CellAddr a) {
   }
 }
 
-int WksWriteCells(FileHandleRec*) { return RangeWalkStoredCells(WksSave.first, WksSave.last, 16, walkCell, nullptr); }
+int WksWriteCells(FileHandleRec*) { return RangeWalkStoredCells(g_wksSave.first, g_wksSave.last, 16, walkCell, nullptr); }

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-uint16_t PasswordKeyIndex = 0;
-uint16_t StoredPasswordWord = 0;
-uint16_t CombineRetryFlag = 0;
-uint16_t WksCipherFileKind = 4098;
+uint16_t g_passwordKeyIndex = 0;
+uint16_t g_storedPasswordWord = 0;
+uint16_t g_combineRetryFlag = 0;
+uint16_t g_wksCipherFileKind = 4098;
 
 // Fixed for ever: files written with them must stay readable.
 const uint8_t kPasswordPadCurrent[16] = {0x5A, 0x3C, 0x96, 0x1E, 0xC3, 0x71, 0x0B, 0xE8,
@@ -15,7 +15,7 @@ const uint8_t kPasswordPadOlder[16] = {0x2B, 0xD7, 0x64, 0x9A, 0x13, 0xCE, 0x85,
                                        0xE1, 0x3F, 0x7C, 0x06, 0xB9, 0x42, 0xDD, 0x68};
 
 namespace {
-bool currentKind() { return WksCipherFileKind == 4096 || WksCipherFileKind == 4098; }
+bool currentKind() { return g_wksCipherFileKind == 4096 || g_wksCipherFileKind == 4098; }
 uint8_t ror(uint8_t b, int n) { return uint8_t((b >> n) | (b << (8 - n))); }
 uint8_t rol(uint8_t b, int n) { return uint8_t((b << n) | (b >> (8 - n))); }
 }  // namespace
@@ -50,46 +50,46 @@ uint16_t PasswordKeyDerive(const char* password, uint16_t* verifier) {
 
 void PasswordSet(const char* password) {
   PasswordState = PasswordKeyDerive(password, nullptr);
-  PasswordKeyIndex = 0;
+  g_passwordKeyIndex = 0;
 }
 
 int PasswordVerify(const char* password) {
-  StoredPasswordWord = PasswordState;
+  g_storedPasswordWord = PasswordState;
   uint16_t verifier = 0;
   PasswordState = PasswordKeyDerive(password, &verifier);
-  if (verifier != StoredPasswordWord) {
+  if (verifier != g_storedPasswordWord) {
     SecureWipe(PasswordKey, 16);
     return kMsgPasswordWrong;
   }
-  StoredPasswordWord = 0;
+  g_storedPasswordWord = 0;
   return 0;
 }
 
 int FileCheckPassword(const char* password) {
   int r = PasswordVerify(password);
-  CombineRetryFlag = r == 0 ? 1 : 0;
+  g_combineRetryFlag = r == 0 ? 1 : 0;
   return r;
 }
 
-void CombineRetryReset() { CombineRetryFlag = 0; }
+void CombineRetryReset() { g_combineRetryFlag = 0; }
 
 int WksPasswordStateLoad(int16_t id) {
   int has = FileGetPasswordState(id);
-  PasswordKeyIndex = 0;
-  StoredPasswordWord = 0;
+  g_passwordKeyIndex = 0;
+  g_storedPasswordWord = 0;
   return has;
 }
 
 void WksPasswordClear() {
   SecureWipe(PasswordKey, 16);
   PasswordState = 0;
-  PasswordKeyIndex = 0;
-  StoredPasswordWord = 0;
+  g_passwordKeyIndex = 0;
+  g_storedPasswordWord = 0;
 }
 
 int RecordEncrypt(uint16_t length, uint8_t* data) {
   if (PasswordState == 0 || length == 0) return 0;
-  unsigned i = PasswordKeyIndex & 15;
+  unsigned i = g_passwordKeyIndex & 15;
   if (currentKind()) {
     uint8_t s = PasswordKey[13] & 15;
     uint8_t a = uint8_t(length);
@@ -106,13 +106,13 @@ int RecordEncrypt(uint16_t length, uint8_t* data) {
       i = (i + 1) & 15;
     }
   }
-  PasswordKeyIndex = uint16_t(i);
+  g_passwordKeyIndex = uint16_t(i);
   return 0;
 }
 
 int RecordDecrypt(uint16_t length, uint8_t* data) {
   if (PasswordState == 0 || length == 0) return 0;
-  unsigned i = PasswordKeyIndex & 15;
+  unsigned i = g_passwordKeyIndex & 15;
   if (currentKind()) {
     uint8_t s = PasswordKey[13] & 15;
     uint8_t a = uint8_t(length);
@@ -130,6 +130,6 @@ int RecordDecrypt(uint16_t length, uint8_t* data) {
       i = (i + 1) & 15;
     }
   }
-  PasswordKeyIndex = uint16_t(i);
+  g_passwordKeyIndex = uint16_t(i);
   return 0;
 }

@@ -42,7 +42,7 @@ int emit(uint16_t type, uint16_t n, const void* data) {
   return g_attr.writer(type, g_attr.handle, n, n ? data : nullptr, nullptr);
 }
 
-bool sideFileForm() { return !WksContainerFlag && ExchangeFlags == 0; }
+bool sideFileForm() { return !g_wksContainerFlag && g_exchangeFlags == 0; }
 
 uint32_t fileWord(uint32_t w) { return sideFileForm() ? (AttrForSideFile(w) & kAttrSideFileMask) : w; }
 
@@ -102,7 +102,7 @@ int runsRecord(int sheet, uint16_t row, const AttrRow* a, bool* written) {
       n += 4;
     }
   }
-  if (n == 4 || (!WksContainerFlag && allDefault)) return 0;
+  if (n == 4 || (!g_wksContainerFlag && allDefault)) return 0;
   *written = true;
   return emit(g_attr.type, uint16_t(n), rec);
 }
@@ -115,12 +115,12 @@ int clearMarks(int sheet, void*, uint16_t first, uint16_t) {
 }  // namespace
 
 int AttrGroupWritable(int, unsigned group) {
-  if (!WksContainerFlag || WksSave.extract) return 1;
+  if (!g_wksContainerFlag || g_wksSave.extract) return 1;
   return group < 128 && g_attr.described[group] ? 0 : 1;
 }
 
 void RowHeightEntryAdd(int sheet, uint16_t row) {
-  if (!WksContainerFlag || (ExchangeFlags != 0 && ExchangeFlags != 4)) return;
+  if (!g_wksContainerFlag || (g_exchangeFlags != 0 && g_exchangeFlags != 4)) return;
   const uint8_t* h = RowHeightBlock(sheet, row);
   if (!h) return;
   uint16_t w1 = uint16_t(h[0] | (h[1] << 8)), w2 = uint16_t(h[2] | (h[3] << 8));
@@ -259,7 +259,7 @@ int AttrRowsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, 
     g_attr.heights[2] = uint8_t(sheet - g_attr.firstSheet);
     g_attr.heights[3] = 0;
     g_attr.heightFill = 4;
-    if (WksContainerFlag && !WksSave.extract)
+    if (g_wksContainerFlag && !g_wksSave.extract)
       if (int e = SharedGroupsWrite(sheet, first, last)) return e;
     int e = SheetRowRunsEnum(sheet, AttrRowRecordWrite, nullptr);
     SheetRowRunsEnum(sheet, clearMarks, nullptr);
@@ -271,7 +271,7 @@ int AttrRowsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, 
 }
 
 int SheetNamesWrite(FileHandleRec* handle) {
-  unsigned s0 = CellAddrSheet(WksSave.first), s1 = CellAddrSheet(WksSave.last);
+  unsigned s0 = CellAddrSheet(g_wksSave.first), s1 = CellAddrSheet(g_wksSave.last);
   for (unsigned s = s0; s <= s1; ++s) {
     if (const char* name = SheetNameOf(int(s))) {
       uint8_t rec[4 + 256];
@@ -346,7 +346,7 @@ int chartSeriesWrite(const ChartSeriesEntry& e, ChartSub* sub) {
   p[4] = 0;
   std::memcpy(p + 5, b + 11, 13);
   if (int r = Type27SubWrite(kSubChartSeries, 18, sub->bytes)) return r;
-  if (WksContainerFlag) {
+  if (g_wksContainerFlag) {
     p[0] = b[4];
     p[1] = 0;
     p[2] = b[6];
@@ -400,7 +400,7 @@ int chartFamilyWrite(const ChartSettings& c) {
   if (int r = Type27SubWrite(kSubChartMain, 107, sub.bytes)) return r;
   for (unsigned i = 0; c.series && i < c.seriesCount; ++i)
     if (int r = chartSeriesWrite(c.series[i], &sub)) return r;
-  if (WksContainerFlag && c.fontSlots) {
+  if (g_wksContainerFlag && c.fontSlots) {
     for (int k = 0; k < kChartFontSlotCount; ++k) putWord(p + 2 * k, c.fontSlots->font[k]);
     if (int r = Type27SubWrite(kSubChartFontSlots, 2 * kChartFontSlotCount, sub.bytes)) return r;
   }
@@ -433,18 +433,18 @@ int ChartSettingsRecordsWrite(int16_t file, FileHandleRec* handle, WksRecordWrit
 }
 
 int WksWriteStyles(FileHandleRec* handle) {
-  if (!FileMemImage.mode && FileHasLinks(WksSave.fileId))
-    if (int e = LinkRecordsRefresh(WksSave.fileId)) return e;
-  return FormatDataWrite(WksSave.fileId, handle, FileWriteRecord);
+  if (!FileMemImage.mode && FileHasLinks(g_wksSave.fileId))
+    if (int e = LinkRecordsRefresh(g_wksSave.fileId)) return e;
+  return FormatDataWrite(g_wksSave.fileId, handle, FileWriteRecord);
 }
 
 int WksWriteColumnFormats(FileHandleRec* handle) {
-  return AttrRowsWrite(kRecAttrRow, handle, FileWriteRecord, kWksRecordDataMax, WksSave.first, WksSave.last);
+  return AttrRowsWrite(kRecAttrRow, handle, FileWriteRecord, kWksRecordDataMax, g_wksSave.first, g_wksSave.last);
 }
 
 int SaveFormatsPrepare(int16_t file) {
-  bool limited = WksContainerFlag && WksSave.extract;
-  bool exchange = (ExchangeFlags & (1 | 4)) != 0;
+  bool limited = g_wksContainerFlag && g_wksSave.extract;
+  bool exchange = (g_exchangeFlags & (1 | 4)) != 0;
   FormatUseMarksClear(file);
   int first = FileFirstSheetOf(file), last = FileLastSheetOf(file);
   FormatWorkSheetSelect(first);
@@ -455,7 +455,7 @@ int SaveFormatsPrepare(int16_t file) {
     DrawnObjectFontsMark(first, last);
     if (EventPostHooked(kEventFormatsPrepared)) r = RaiseEventAfter(kEventFormatsPrepared, r, &file);
   }
-  if (r == 0 && !WksContainerFlag && !WksSave.extract && !exchange)
+  if (r == 0 && !g_wksContainerFlag && !g_wksSave.extract && !exchange)
     if (!FontTableBuild()) return kMsgRecordMemory;
   return r;
 }

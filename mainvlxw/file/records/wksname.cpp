@@ -18,9 +18,9 @@ void putAddr(uint8_t* p, CellAddr a) {
 // The name's address made relative to the range saved: sheets limited to
 // the extract's sheets, rows modulo 8,192.
 CellAddr nameAddr(CellAddr a) {
-  CellAddr f = WksSave.first;
+  CellAddr f = g_wksSave.first;
   int sheet = int(CellAddrSheet(a)) - int(CellAddrSheet(f));
-  if (WksSave.extract && !FileMemImage.mode && sheet > int(WksSave.sheetCount) - 1) sheet = int(WksSave.sheetCount) - 1;
+  if (g_wksSave.extract && !FileMemImage.mode && sheet > int(g_wksSave.sheetCount) - 1) sheet = int(g_wksSave.sheetCount) - 1;
   int row = int(CellAddrRow(a)) - int(CellAddrRow(f));
   if (row < 0) row += 8192;
   return MakeCellAddr(CellAddrColumn(a) - CellAddrColumn(f), unsigned(sheet), unsigned(row));
@@ -78,10 +78,10 @@ int WksNameRecordWrite(void* item) {
       n = uint16_t(26 + len + 1);
     }
   }
-  return FileWriteRecord(type, WksSave.handle, n, rec, nullptr);
+  return FileWriteRecord(type, g_wksSave.handle, n, rec, nullptr);
 }
 
 int WksWriteNames(FileHandleRec*) {
   if (!g_rangeNameDict) return 0;
-  return NameEnumerate(g_rangeNameDict, WksSave.fileId, walkName);
+  return NameEnumerate(g_rangeNameDict, g_wksSave.fileId, walkName);
 }

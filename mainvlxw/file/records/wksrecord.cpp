@@ -9,8 +9,8 @@
 #include "slots.h"
 #include "wkscipher.h"
 
-WksOutputBlock* WksCurrentOutput = nullptr;
-int16_t TranslatorModeWord = -1;
+WksOutputBlock* g_wksCurrentOutput = nullptr;
+int16_t g_translatorModeWord = -1;
 
 namespace {
 
@@ -55,7 +55,7 @@ int imageAppend(const void* data, uint16_t count) {
   if (need >= m.limit) {
     uint32_t cap = m.limit;
     while (cap <= need) cap += 1024;
-    void* base = ExchangeBlockGrow(ExchangeImageAllocMode, cap);
+    void* base = ExchangeBlockGrow(g_exchangeImageAllocMode, cap);
     if (!base) return fc::kNoMemory;
     m.base = static_cast<uint8_t*>(base);
     m.limit = cap;
@@ -71,7 +71,7 @@ int imageAppend(const void* data, uint16_t count) {
 // of one or two bytes is not taken for a header word.
 int imageWrite(uint16_t count, uint16_t* written, const void* data) {
   if (written) *written = 0;
-  if (ExchangeImageAllocMode == kExchangeModeSelected) {
+  if (g_exchangeImageAllocMode == kExchangeModeSelected) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (g_filterPart == FilterPart::kType && count <= 2) {
       uint8_t low = count ? p[0] : 0;
@@ -133,7 +133,7 @@ int FileWriteRecord(uint16_t type, FileHandleRec* handle, uint16_t length, const
     data = held;
   }
   WksRecordHeader h{type, length};
-  if (WksOutputBlock* b = WksCurrentOutput) {
+  if (WksOutputBlock* b = g_wksCurrentOutput) {
     if (kWksBlockData - b->fill < length + 4) {
       uint16_t put = 0;
       if (int e = FileWriteRaw(handle, b->fill, &put, b->data)) return rawMessage(e);
@@ -163,14 +163,14 @@ int FileWriteBuffered(FileHandleRec* handle, WksSaveWriter writer) {
     block = static_cast<WksOutputBlock*>(MemAlloc(sizeof(WksOutputBlock)));
     if (block) block->fill = 0;
   }
-  WksCurrentOutput = block;
+  g_wksCurrentOutput = block;
   int r = writer(handle);
   if (block) {
     if (r == 0 && block->fill) {
       uint16_t put = 0;
       if (int e = FileWriteRaw(handle, block->fill, &put, block->data)) r = rawMessage(e);
     }
-    WksCurrentOutput = nullptr;
+    g_wksCurrentOutput = nullptr;
     MemFree(block, sizeof(WksOutputBlock));
   }
   return r;

@@ -9,9 +9,9 @@
 #include "wkscipher.h"
 #include "wksrecord.h"
 
-WksInputBlock* WksCurrentInput = nullptr;
-uint16_t WksReadStopFlag = 0;
-uint8_t WksFirstRecordFlag = 0;
+WksInputBlock* g_wksCurrentInput = nullptr;
+uint16_t g_wksReadStopFlag = 0;
+uint8_t g_wksFirstRecordFlag = 0;
 
 namespace {
 bool imageOn() { return FileMemImage.mode != 0 && ExchangeImagePassThrough != 1; }
@@ -20,19 +20,19 @@ uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 WksInputBlock* WksInputBlockNew() {
   auto* b = static_cast<WksInputBlock*>(MemAllocZero(sizeof(WksInputBlock)));
-  WksCurrentInput = b;
+  g_wksCurrentInput = b;
   return b;
 }
 
 void WksInputBlockFree(WksInputBlock* block) {
   if (!block) return;
-  if (WksCurrentInput == block) WksCurrentInput = nullptr;
+  if (g_wksCurrentInput == block) g_wksCurrentInput = nullptr;
   MemFree(block, sizeof(WksInputBlock));
 }
 
 int FileReadBlock(FileHandleRec* handle, WksInputBlock* b) {
   if (b->endOfData) {
-    WksReadStopFlag = 1;
+    g_wksReadStopFlag = 1;
     return kMsgRecordEnd;
   }
   uint16_t tail = b->valid > b->position ? uint16_t(b->valid - b->position) : 0;
@@ -98,16 +98,16 @@ int FileReadRecord(FileHandleRec* handle, WksInputBlock* b) {
   if (b->valid - b->position < 4) {
     if (int e = FileReadBlock(handle, b)) return e;
     if (b->valid < 4) {
-      WksReadStopFlag = 1;
+      g_wksReadStopFlag = 1;
       return kMsgRecordEnd;
     }
   }
-  if (TranslatorModeWord == 1) {
+  if (g_translatorModeWord == 1) {
     WksInputForgeMarker(b);
     return 0;
   }
   const uint8_t* h = b->data + b->position;
-  if (WksFirstRecordFlag && h[0] == 0xD0 && h[1] == 0xCF && h[2] == 0x11 && h[3] == 0xE0) {
+  if (g_wksFirstRecordFlag && h[0] == 0xD0 && h[1] == 0xCF && h[2] == 0x11 && h[3] == 0xE0) {
     WksInputForgeMarker(b);
     return 0;
   }
@@ -121,7 +121,7 @@ int FileReadRecord(FileHandleRec* handle, WksInputBlock* b) {
   if (b->valid - b->position < 4 + length) {
     if (int e = FileReadBlock(handle, b)) return e;
     if (b->valid < 4 + length) {
-      WksReadStopFlag = 1;
+      g_wksReadStopFlag = 1;
       return kMsgRecordEnd;
     }
   }

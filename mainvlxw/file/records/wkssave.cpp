@@ -14,8 +14,8 @@
 #include "wksformat.h"
 #include "view.h"
 
-WksSaveState WksSave = {};
-uint16_t WksContainerFlag = 0;
+WksSaveState g_wksSave = {};
+uint16_t g_wksContainerFlag = 0;
 
 namespace {
 
@@ -64,62 +64,62 @@ int WksSaveStateForFile(int16_t id, uint16_t kind) {
   s.last = MakeCellAddr(lastCol, s.lastSheet, lastRow);
   s.fileKind = kind;
   s.fullFormulas = 1;
-  WksSave = s;
-  WksContainerFlag = kind == kWksKindContainer ? 1 : 0;
-  WksCipherFileKind = kind;
+  g_wksSave = s;
+  g_wksContainerFlag = kind == kWksKindContainer ? 1 : 0;
+  g_wksCipherFileKind = kind;
   return 0;
 }
 
 int WksWriteHeader(FileHandleRec* handle) {
-  if (WksSave.fileKind == kWksKindContainer && CurrentContainer == nullptr) {
+  if (g_wksSave.fileKind == kWksKindContainer && CurrentContainer == nullptr) {
     if (BentoSaveContainerOpen() != 0) return kMsgRecordPointers;
   }
-  StoredPasswordWord = PasswordState;
-  WksSave.handle = handle;
+  g_storedPasswordWord = PasswordState;
+  g_wksSave.handle = handle;
   PasswordState = 0;
 
   WksHeaderRecord h{};
-  h.kind = WksSave.fileKind;
+  h.kind = g_wksSave.fileKind;
   h.revision = kWksFormatRevision;
   h.first = 0;
-  h.extent = MakeCellAddr(CellAddrColumn(WksSave.last) - CellAddrColumn(WksSave.first),
-                          CellAddrSheet(WksSave.last) - CellAddrSheet(WksSave.first),
-                          CellAddrRow(WksSave.last) - CellAddrRow(WksSave.first));
-  uint16_t count = uint16_t(FileGetSaveCount(WksSave.fileId) + 1);
-  FileSetSaveCount(WksSave.fileId, count);
+  h.extent = MakeCellAddr(CellAddrColumn(g_wksSave.last) - CellAddrColumn(g_wksSave.first),
+                          CellAddrSheet(g_wksSave.last) - CellAddrSheet(g_wksSave.first),
+                          CellAddrRow(g_wksSave.last) - CellAddrRow(g_wksSave.first));
+  uint16_t count = uint16_t(FileGetSaveCount(g_wksSave.fileId) + 1);
+  FileSetSaveCount(g_wksSave.fileId, count);
   h.revisionCount = count;
   h.propertyWord = kWksPropertyWord;
   h.charSetCode = ProgramCharsetCode();
   uint8_t flags = 0;
-  if (FileGetReserveType(WksSave.fileId)) flags |= kHeaderReservation;
-  if (FileGetGroupFlag(WksSave.fileId)) flags |= kHeaderGroupMode;
-  if (RecalcNoneNeeded() && !WksSave.extract) flags |= kHeaderNoRecalc;
+  if (FileGetReserveType(g_wksSave.fileId)) flags |= kHeaderReservation;
+  if (FileGetGroupFlag(g_wksSave.fileId)) flags |= kHeaderGroupMode;
+  if (RecalcNoneNeeded() && !g_wksSave.extract) flags |= kHeaderNoRecalc;
   h.flags = flags;
   ProgramCharsetDescriptor(h.charSetDescriptor);
   return put(kRecHeader, handle, sizeof h, &h);
 }
 
 int WksWritePassword(FileHandleRec* handle) {
-  if (StoredPasswordWord == 0) return 0;
+  if (g_storedPasswordWord == 0) return 0;
   uint8_t rec[16];
   std::memcpy(rec, PasswordKey, 16);
-  rec[7] ^= uint8_t(StoredPasswordWord >> 8);
-  rec[13] ^= uint8_t(StoredPasswordWord);
+  rec[7] ^= uint8_t(g_storedPasswordWord >> 8);
+  rec[13] ^= uint8_t(g_storedPasswordWord);
   int e = put(kRecPassword, handle, 16, rec);
   SecureWipe(rec, sizeof rec);
   if (e) return e;
-  PasswordState = StoredPasswordWord;
-  PasswordKeyIndex = 0;
+  PasswordState = g_storedPasswordWord;
+  g_passwordKeyIndex = 0;
   return 0;
 }
 
 int WksWriteAddins(FileHandleRec* handle) { return AddinRecordsWrite(handle, FileWriteRecord, 2); }
 
 int WksWriteStorage(FileHandleRec* handle) {
-  if (WksSave.extract) return 0;
-  for (unsigned sheet = WksSave.firstSheet; sheet <= WksSave.lastSheet; ++sheet) {
+  if (g_wksSave.extract) return 0;
+  for (unsigned sheet = g_wksSave.firstSheet; sheet <= g_wksSave.lastSheet; ++sheet) {
     sheet = CellNextSheetWithRecord(sheet);
-    if (sheet > WksSave.lastSheet || sheet >= 256) break;
+    if (sheet > g_wksSave.lastSheet || sheet >= 256) break;
     uint16_t high = CellLastUsedColumn(sheet, 255, 0);
     if (high == 0xFFFF) continue;
     for (unsigned col = 0; col <= high; ++col) {
@@ -135,7 +135,7 @@ int WksWriteStorage(FileHandleRec* handle) {
         ++n;
       }
       if (n == 0) continue;
-      rec[0] = uint8_t(sheet - WksSave.firstSheet);
+      rec[0] = uint8_t(sheet - g_wksSave.firstSheet);
       rec[1] = uint8_t(col);
       rec[2] = uint8_t(n);
       rec[3] = 0;
@@ -147,17 +147,17 @@ int WksWriteStorage(FileHandleRec* handle) {
 
 int WksWriteCalc(FileHandleRec* handle) {
   uint16_t v[3] = {};
-  FileGetCalcSettings(WksSave.fileId, v);
+  FileGetCalcSettings(g_wksSave.fileId, v);
   uint8_t rec[6];
   for (int i = 0; i < 3; ++i) putWord(rec + 2 * i, v[i]);
   return put(kRecCalc, handle, 6, rec);
 }
 
 int WksWriteWindowBlock(FileHandleRec* handle) {
-  WindowBlockRefresh(WksSave.fileId);
+  WindowBlockRefresh(g_wksSave.fileId);
   uint8_t b[28];
-  FileGetWindowBlock(WksSave.fileId, b);
-  if (WksSave.extract) {
+  FileGetWindowBlock(g_wksSave.fileId, b);
+  if (g_wksSave.extract) {
     b[2] = 1;
     unsigned panes = b[0] > 3 ? 3 : b[0];
     for (unsigned i = 0; i < panes; ++i) putWord(b + 4 + 8 * i, uint16_t(i));
@@ -168,7 +168,7 @@ int WksWriteWindowBlock(FileHandleRec* handle) {
 
 namespace {
 int windowRecords(uint16_t type, FileHandleRec* handle) {
-  return WindowRecordsWrite(type, handle, FileWriteRecord, kWksRecordDataMax, WksSave.first, WksSave.sheetCount);
+  return WindowRecordsWrite(type, handle, FileWriteRecord, kWksRecordDataMax, g_wksSave.first, g_wksSave.sheetCount);
 }
 }  // namespace
 
@@ -178,27 +178,27 @@ int WksWriteWindowC(FileHandleRec* handle) { return windowRecords(kRecWindowC, h
 int WksWriteWindowD(FileHandleRec* handle) { return windowRecords(kRecWindowD, handle); }
 
 int WksWriteHiddenSheets(FileHandleRec* handle) {
-  if (WksSave.extract) return 0;
+  if (g_wksSave.extract) return 0;
   uint8_t rec[256];
   uint16_t n = 0;
-  for (unsigned s = WksSave.firstSheet; s <= WksSave.lastSheet && n < 256; ++s)
-    if (SheetHiddenTest(int(s))) rec[n++] = uint8_t(s - WksSave.firstSheet);
+  for (unsigned s = g_wksSave.firstSheet; s <= g_wksSave.lastSheet && n < 256; ++s)
+    if (SheetHiddenTest(int(s))) rec[n++] = uint8_t(s - g_wksSave.firstSheet);
   return n ? put(kRecHiddenSheets, handle, n, rec) : 0;
 }
 
 int WksWriteQuery(FileHandleRec* handle) {
-  uint8_t b = uint8_t(FileGetRec33Value(WksSave.fileId));
+  uint8_t b = uint8_t(FileGetRec33Value(g_wksSave.fileId));
   return put(kRecQuery, handle, 1, &b);
 }
 
 int WksWriteRegression(FileHandleRec* handle) {
-  uint8_t b = uint8_t(FileGetRec11Value(WksSave.fileId));
+  uint8_t b = uint8_t(FileGetRec11Value(g_wksSave.fileId));
   return put(kRecRegression, handle, 1, &b);
 }
 
 int WksWriteSortList(FileHandleRec* handle) {
   uint8_t keys[kWksRecordDataMax / 2];
-  int n = SortOrderListBytes(FileGetRec12List(WksSave.fileId), keys, int(sizeof keys));
+  int n = SortOrderListBytes(FileGetRec12List(g_wksSave.fileId), keys, int(sizeof keys));
   if (n <= 0) return 0;
   uint8_t rec[kWksRecordDataMax];
   for (int i = 0; i < n; ++i) {
@@ -209,16 +209,16 @@ int WksWriteSortList(FileHandleRec* handle) {
 }
 
 int WksWriteSeal(FileHandleRec* handle) {
-  if (WksSave.extract || !FileSealTest(WksSave.fileId)) return 0;
+  if (g_wksSave.extract || !FileSealTest(g_wksSave.fileId)) return 0;
   uint8_t rec[18];
-  FileGetSealBlock(WksSave.fileId, rec);
-  putWord(rec + 16, FileGetSealFlag(WksSave.fileId) == 0 ? 1 : 0);
+  FileGetSealBlock(g_wksSave.fileId, rec);
+  putWord(rec + 16, FileGetSealFlag(g_wksSave.fileId) == 0 ? 1 : 0);
   return put(kRecSeal, handle, 18, rec);
 }
 
 int WksWriteFileReals(FileHandleRec* handle) {
   long double start = 0, step = 0, stop = 0;
-  uint16_t w = FileGetRealSettings(WksSave.fileId, &start, &step, &stop);
+  uint16_t w = FileGetRealSettings(g_wksSave.fileId, &start, &step, &stop);
   uint8_t rec[32];
   CodePutReal(rec, start);
   CodePutReal(rec + 10, step);
@@ -232,8 +232,8 @@ int WksWriteChartSettings(FileHandleRec* handle) { return ChartSettingsWrite(han
 
 int WksWriteWhatIf(FileHandleRec* handle) {
   uint8_t rec[6] = {};
-  putWord(rec, uint16_t(FileGetRec28Word(WksSave.fileId)));
-  MbcsChar c = FileGetRec28Value(WksSave.fileId);
+  putWord(rec, uint16_t(FileGetRec28Word(g_wksSave.fileId)));
+  MbcsChar c = FileGetRec28Value(g_wksSave.fileId);
   if (c != 0 && CharCodeWidth(c) <= 3) {
     char* cursor = reinterpret_cast<char*>(rec + 2);
     CharPutEnd(&cursor, c);
@@ -245,14 +245,14 @@ int WksWriteWhatIfValues(FileHandleRec* handle) {
   for (uint16_t i = 0; i < 3; ++i) {
     uint8_t rec[4];
     putWord(rec, i);
-    putWord(rec + 2, FileGetRec29Word(WksSave.fileId, i));
+    putWord(rec + 2, FileGetRec29Word(g_wksSave.fileId, i));
     if (int e = put(kRecWhatIfValue, handle, 4, rec)) return e;
   }
   return 0;
 }
 
 int WksWriteWindowFlag(FileHandleRec* handle) {
-  if (WksSave.fileKind == kWksKindContainer) return 0;
+  if (g_wksSave.fileKind == kWksKindContainer) return 0;
   uint8_t b = 0;
   WindowFlagGet(&b);
   b &= 1;
@@ -260,12 +260,12 @@ int WksWriteWindowFlag(FileHandleRec* handle) {
 }
 
 int WksWriteEnd(FileHandleRec* handle) {
-  if (!WksContainerFlag && !FileMemImage.mode) {
+  if (!g_wksContainerFlag && !FileMemImage.mode) {
     PathObj path{};
-    FileGetNameText(WksSave.fileId, &path);
+    FileGetNameText(g_wksSave.fileId, &path);
     uint16_t result = 0;
-    SaveEndArgs args{path.text, {WksSave.eventWords[0], WksSave.eventWords[1]}, WksSave.firstSheet,
-                     WksSave.lastSheet, WksSave.fileKind, &result, handle, 0};
+    SaveEndArgs args{path.text, {g_wksSave.eventWords[0], g_wksSave.eventWords[1]}, g_wksSave.firstSheet,
+                     g_wksSave.lastSheet, g_wksSave.fileKind, &result, handle, 0};
     if (int a = RaiseEvent(kEventSaveEnd, &args)) return a;
   }
   return put(kRecEnd, handle, 0, nullptr);

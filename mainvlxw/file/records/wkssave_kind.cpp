@@ -69,8 +69,8 @@ int FileSaveKindSet(const char* name, uint16_t fileType) {
   else if (extensionIs(e, 3330)) fileKind = kWksKindPlain;
   else if (extensionIs(e, 3331)) fileKind = kWksKindContainer;
   else fileKind = fileType == 8 ? kWksKindPlain : fileType == 9 ? kWksKindOlder : kWksKindContainer;
-  WksSave.fileKind = fileKind;
-  WksContainerFlag = fileKind == kWksKindContainer ? 1 : 0;
-  WksCipherFileKind = fileKind;
+  g_wksSave.fileKind = fileKind;
+  g_wksContainerFlag = fileKind == kWksKindContainer ? 1 : 0;
+  g_wksCipherFileKind = fileKind;
   return 0;
 }

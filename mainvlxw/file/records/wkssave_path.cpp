@@ -177,7 +177,7 @@ struct SaveEventArgs {
 // events of any save. Nothing on disk is created, reserved or replaced,
 // and the file keeps its own reservation.
 int saveIntoImage(int16_t id, uint16_t mode, const PathObj* target) {
-  Choice ch = chooseWriter(target, FileSaveNext.kind);
+  Choice ch = chooseWriter(target, g_fileSaveNext.kind);
   if (ch.writer == Writer::kOlder && (FileSheetCount(id) > 1 || FileGetSealFlag(id))) return kMsgOlderKindRefused;
   const bool older = ch.writer == Writer::kOlder;
   const uint16_t kind = older ? kWksKindOlder : kWksKindPlain;
@@ -210,27 +210,27 @@ int saveIntoImage(int16_t id, uint16_t mode, const PathObj* target) {
   if (r == 0) FileSetSavedFlag(id, 1);
   if (r == 0) r = RaiseEventAfter(kEventFileSave, r, &args);
   SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
-  return r ? r : FileIoPendingMessage;
+  return r ? r : g_fileIoPendingMessage;
 }
 
 }  // namespace
 
-uint16_t FileIoPendingMessage = 0;
-FileSaveTarget FileSaveNext{-1, {}, 0, nullptr, 0};
+uint16_t g_fileIoPendingMessage = 0;
+FileSaveTarget g_fileSaveNext{-1, {}, 0, nullptr, 0};
 
 void FileSaveTargetSet(const PathObj* path) {
-  FileSaveNext.pathGiven = path ? 1 : 0;
-  if (path) PathCopy(&FileSaveNext.path, path);
+  g_fileSaveNext.pathGiven = path ? 1 : 0;
+  if (path) PathCopy(&g_fileSaveNext.path, path);
 }
-PathObj FileExtractTarget{};
+PathObj g_fileExtractTarget{};
 
 int FileIoPendingMessageSet() {
-  FileIoPendingMessage = kMsgDocInfoNotStored;
+  g_fileIoPendingMessage = kMsgDocInfoNotStored;
   return 0;
 }
 
 int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
-  FileIoPendingMessage = 0;
+  g_fileIoPendingMessage = 0;
   if (int e = WksSaveStateForFile(id, kind)) return e;
   if (int e = SaveFormatsPrepare(id)) return e;
   FileSafeSave safe{};
@@ -241,7 +241,7 @@ int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
     return r;
   }
   if (int e = FileSafeCommit(&safe, nullptr, nullptr)) return e;
-  return FileIoPendingMessage;
+  return g_fileIoPendingMessage;
 }
 
 int FileSavedRecordUpdate(int16_t id, int adoptPath, const PathObj* path) {
@@ -254,14 +254,14 @@ int FileSavedRecordUpdate(int16_t id, int adoptPath, const PathObj* path) {
   if (!r) return 0;
   r->reserveHeld = 1;
   r->containerWord1 = r->containerWord2 = 0;
-  if (!(extIsLiteral(path, kExtNoLocalFile) || FileSaveState.described)) {
+  if (!(extIsLiteral(path, kExtNoLocalFile) || g_fileSaveState.described)) {
     // The open description belongs to a described save only.
     if (r->openDescription) {
       MemFree(r->openDescription, kOpenDescriptionBytes);
       r->openDescription = nullptr;
     }
   }
-  if (FileSaveState.described) {
+  if (g_fileSaveState.described) {
     // A described save keeps no disk stamp of its own: 1 January 1900,
     // 12:00:00, size 0.
     r->diskSize = 0;
@@ -276,26 +276,26 @@ int FileSavedRecordUpdate(int16_t id, int adoptPath, const PathObj* path) {
 }
 
 int FileSaveDocument(uint16_t mode) {
-  const int16_t id = FileSaveNext.file;
+  const int16_t id = g_fileSaveNext.file;
   OpenFileRec* rec = FileLookup(id);
   if (!rec) return kMsgBadHandle;
   PathObj target;
-  PathCopy(&target, &FileSaveNext.path);
-  FileIoPendingMessage = 0;
+  PathCopy(&target, &g_fileSaveNext.path);
+  g_fileIoPendingMessage = 0;
 
   // 1. A save into a memory image has no automatic form; one set up with a
   // kept path saves under that path.
-  if (FileMemImage.mode && FileSaveState.autoSave) return kMsgBadHandle;
+  if (FileMemImage.mode && g_fileSaveState.autoSave) return kMsgBadHandle;
   if (FileSaveModeWord() & kSaveModeKeptPath) {
-    if (FileSaveState.autoSave) return kMsgBadHandle;
-    PathCopy(&target, &FileSaveKeptPath);
+    if (g_fileSaveState.autoSave) return kMsgBadHandle;
+    PathCopy(&target, &g_fileSaveKeptPath);
   }
   if (FileMemImage.mode) return saveIntoImage(id, mode, &target);
 
   // 2. The automatic save's backup and the name of an untitled file.
-  if (FileSaveState.autoSaveOn) {
+  if (g_fileSaveState.autoSaveOn) {
     if (mode == kSaveModePlain || mode == kSaveModeReplace) FileSetSaveWord(id, 0);
-    if (FileSaveState.autoSaveDue) {
+    if (g_fileSaveState.autoSaveDue) {
       if (rec->path && onDisk(rec->path) && PathEqual(rec->path, &target) && !FileGetSaveWord(id) &&
           !FileHandleIsClosed(&rec->reserveHandle)) {
         if (int e = FileBackup(&rec->reserveHandle, rec->path)) return e;
@@ -391,8 +391,8 @@ int FileSaveDocument(uint16_t mode) {
   }
 
   // 6. The writer and kind by the extension.
-  Choice ch = chooseWriter(&target, FileSaveNext.kind);
-  if (ch.formatsInFile) FileSaveState.formatsInFile = 1;
+  Choice ch = chooseWriter(&target, g_fileSaveNext.kind);
+  if (ch.formatsInFile) g_fileSaveState.formatsInFile = 1;
   if (ch.writer == Writer::kOlder) {
     if (FileSheetCount(id) > 1 || FileGetSealFlag(id)) {
       dropCreated();
@@ -415,12 +415,12 @@ int FileSaveDocument(uint16_t mode) {
 
   // 10. The before-event: a hook may take the save over.
   const char* eventPath = target.text;
-  if (FileSaveState.described && FileSaveNext.description) eventPath = FileSaveNext.description;
+  if (g_fileSaveState.described && g_fileSaveNext.description) eventPath = g_fileSaveNext.description;
   int eventResult = 0;
   SaveEventArgs args{eventPath, mode, uint16_t(FileFirstSheet(id)), uint16_t(FileLastSheet(id)), ch.kind,
                      &eventResult, uint16_t(savingOver ? 1 : 0), id};
   PathObj keptName;
-  const bool nameHidden = FileSaveState.numberedName && FileSaveState.autoSave && rec->path;
+  const bool nameHidden = g_fileSaveState.numberedName && g_fileSaveState.autoSave && rec->path;
   if (nameHidden) {
     PathCopy(&keptName, rec->path);
     PathClear(rec->path);
@@ -438,7 +438,7 @@ int FileSaveDocument(uint16_t mode) {
     // Nothing goes to a local file; the target stands for the document.
   } else if (ch.writer == Writer::kTranslator) {
     r = TranslatorFileWrite(&target, mode);
-    FileSaveState.formatsInFile = 0;
+    g_fileSaveState.formatsInFile = 0;
   } else {
     if (int c = FileSafeBegin(&target, &safe)) {
       r = classMessage(c);
@@ -471,7 +471,7 @@ int FileSaveDocument(uint16_t mode) {
   // 11. A failure: a new target goes; a file saved over stays as it was.
   if (r != 0) {
     dropCreated();
-    if (FileSaveState.described && FileSaveNext.description) RaiseEventAfter(kEventDescribedStep, 3);
+    if (g_fileSaveState.described && g_fileSaveNext.description) RaiseEventAfter(kEventDescribedStep, 3);
     SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
     return r;
   }
@@ -486,20 +486,20 @@ int FileSaveDocument(uint16_t mode) {
   }
   FileSetSavedFlag(id, 1);
   if (int e = FileSavedRecordUpdate(id, savingOver ? 0 : 1, &target)) return e;
-  if (FileSaveState.described && !savingOver) FileWindowTitleSet(0, id);
+  if (g_fileSaveState.described && !savingOver) FileWindowTitleSet(0, id);
   r = RaiseEventAfter(kEventFileSave, r, &args);
 
   // A described save into a "SU4" document: a watcher may take the rest
   // over, and the file then stays the document of its own path.
-  if (r == 0 && FileSaveState.described && extIsLiteral(&target, kExtSharedDocument)) {
+  if (r == 0 && g_fileSaveState.described && extIsLiteral(&target, kExtSharedDocument)) {
     r = RaiseEventAfter(kEventFileSaveSu4, r, &args);
-    if (FileSaveState.takenOver) {
+    if (g_fileSaveState.takenOver) {
       RaiseEventAfter(kEventDescribedStep, kStepSharedTakenOver, &args);
-      FileSaveState.takenOver = 0;
-      PathCopy(&target, &FileSaveNext.path);
-      if (FileSaveNext.description) {
-        MemFree(FileSaveNext.description, kOpenDescriptionBytes);
-        FileSaveNext.description = nullptr;
+      g_fileSaveState.takenOver = 0;
+      PathCopy(&target, &g_fileSaveNext.path);
+      if (g_fileSaveNext.description) {
+        MemFree(g_fileSaveNext.description, kOpenDescriptionBytes);
+        g_fileSaveNext.description = nullptr;
       }
       if (int e = FileSavedRecordUpdate(id, 1, &target)) r = e;
       UndoDiscardKeepState();
@@ -526,7 +526,7 @@ int FileSaveDocument(uint16_t mode) {
   SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
   if (r != 0) return r;
   if (BentoErrorClass) return OsErrorToMessage(BentoErrorClass);
-  return FileIoPendingMessage;
+  return g_fileIoPendingMessage;
 }
 
 // --- fronts ------------------------------------------------------------------
@@ -536,16 +536,16 @@ namespace {
 // The described flag, the open description and the kind last for one save.
 struct SaveEntry {
   SaveEntry() {
-    FileSaveNext.kind = 0;
-    FileSaveState.formatsInFile = 0;
+    g_fileSaveNext.kind = 0;
+    g_fileSaveState.formatsInFile = 0;
   }
   ~SaveEntry() {
-    FileSaveNext.pathGiven = 0;
-    FileSaveState.described = 0;
-    FileSaveState.autoSave = 0;
-    if (FileSaveNext.description) {
-      MemFree(FileSaveNext.description, kOpenDescriptionBytes);
-      FileSaveNext.description = nullptr;
+    g_fileSaveNext.pathGiven = 0;
+    g_fileSaveState.described = 0;
+    g_fileSaveState.autoSave = 0;
+    if (g_fileSaveNext.description) {
+      MemFree(g_fileSaveNext.description, kOpenDescriptionBytes);
+      g_fileSaveNext.description = nullptr;
     }
   }
 };
@@ -555,13 +555,13 @@ bool isDatabaseTable(const PathObj* p) { return extIsAny(p, {3399, 3400}); }
 int saveFile(int16_t id, uint16_t mode) {
   OpenFileRec* rec = FileLookup(id);
   if (!rec || !rec->path) return kMsgBadHandle;
-  FileSaveNext.file = id;
-  if (!FileSaveState.described && !FileSaveNext.pathGiven) PathCopy(&FileSaveNext.path, rec->path);
+  g_fileSaveNext.file = id;
+  if (!g_fileSaveState.described && !g_fileSaveNext.pathGiven) PathCopy(&g_fileSaveNext.path, rec->path);
   // 3. Such files are written by the database layer, never here.
-  if (isDatabaseTable(&FileSaveNext.path)) return kMsgTypeNotSaved;
+  if (isDatabaseTable(&g_fileSaveNext.path)) return kMsgTypeNotSaved;
   FileSetCommandWord(id, 0);
-  if (mode == kSaveModeAuto && isTranslatorExt(&FileSaveNext.path)) return 0;
-  if (mode == kSaveModeAuto) FileSaveState.autoSave = 1;
+  if (mode == kSaveModeAuto && isTranslatorExt(&g_fileSaveNext.path)) return 0;
+  if (mode == kSaveModeAuto) g_fileSaveState.autoSave = 1;
   int r = FileSaveDocument(mode);
   return r == kMsgNoSuchFile ? kMsgBadHandle : r;
 }
@@ -571,7 +571,7 @@ int saveFile(int16_t id, uint16_t mode) {
 int FileSaveOne(int16_t id) {
   OpenFileRec* rec = FileLookup(id);
   if (!rec || !rec->path) return 0;
-  const uint16_t mode = FileSaveState.saveAllMode;
+  const uint16_t mode = g_fileSaveState.saveAllMode;
   if (!FileIsChanged(id) || isDatabaseTable(rec->path) || FileGetCommandWord(id)) return 0;
   if (mode == kSaveModeAuto && isTranslatorExt(rec->path)) return 0;
   const bool untitled = PathIsEmpty(rec->path);
@@ -581,11 +581,11 @@ int FileSaveOne(int16_t id) {
     PathObj p;
     if (int e = PathFromText(&p, name)) return e;
     if (FileSetPath(id, &p)) return kMsgMemoryFull;
-    FileSaveState.numberedName = 1;
+    g_fileSaveState.numberedName = 1;
   }
   SaveEntry entry;
   int r = saveFile(id, mode);
-  FileSaveState.numberedName = 0;
+  g_fileSaveState.numberedName = 0;
   if (r != 0 && untitled) {
     PathObj empty;
     PathClear(&empty);
@@ -596,9 +596,9 @@ int FileSaveOne(int16_t id) {
 }
 
 int FileSaveCurrent(uint16_t mode) {
-  if (FileSaveState.saveAll && !FileMemImage.mode) {
-    FileSaveState.saveAll = 0;
-    FileSaveState.saveAllMode = mode;
+  if (g_fileSaveState.saveAll && !FileMemImage.mode) {
+    g_fileSaveState.saveAll = 0;
+    g_fileSaveState.saveAllMode = mode;
     for (OpenFileRec* r = OpenFileList; r; r = r->next) {
       if (FileIsChanged(r->id) && !r->reserveHeld && r->path && onDisk(r->path) && !r->openDescription)
         return kMsgChangedUnreserved;
@@ -616,7 +616,7 @@ int FileSaveReplace() { return FileSaveCurrent(kSaveModeReplace); }
 int FileSaveBackup() { return FileSaveCurrent(kSaveModeBackup); }
 
 int FileAutoSaveRun() {
-  FileSaveState.saveAll = 1;
+  g_fileSaveState.saveAll = 1;
   return FileSaveCurrent(kSaveModeAuto);
 }
 
@@ -632,25 +632,25 @@ int FileSaveDescribed(const char* description, const char* second) {
   if (FileGetNameText(CurrentFile(), &own) == 0) args.name = own.text;
   int before = RaiseEvent(kEventDescribedSave, &args);
   if (before != 0) return before == 1 ? 0 : before;
-  if (FileSaveState.takenOver) {
+  if (g_fileSaveState.takenOver) {
     RaiseEventAfter(kEventDescribedStep, 2, &args);
-    FileSaveState.takenOver = 0;
+    g_fileSaveState.takenOver = 0;
     return 0;
   }
   auto* block = static_cast<char*>(MemAllocZero(kOpenDescriptionBytes));
   if (!block) return kMsgMemoryFull;
   std::strncpy(block, description, kOpenDescriptionBytes - 1);
-  FileSaveNext.description = block;
-  FileSaveState.described = 1;
-  FileSaveNext.file = CurrentFile();
-  OpenFileRec* rec = FileLookup(FileSaveNext.file);
+  g_fileSaveNext.description = block;
+  g_fileSaveState.described = 1;
+  g_fileSaveNext.file = CurrentFile();
+  OpenFileRec* rec = FileLookup(g_fileSaveNext.file);
   if (!rec || !rec->path) return kMsgBadHandle;
-  if (!FileSaveNext.pathGiven) PathCopy(&FileSaveNext.path, rec->path);
-  FileSaveNext.kind = kWksKindContainer;
-  int r = saveFile(FileSaveNext.file, kSaveModePlain);
-  if (r == 0 && FileSaveState.takenOver) {
+  if (!g_fileSaveNext.pathGiven) PathCopy(&g_fileSaveNext.path, rec->path);
+  g_fileSaveNext.kind = kWksKindContainer;
+  int r = saveFile(g_fileSaveNext.file, kSaveModePlain);
+  if (r == 0 && g_fileSaveState.takenOver) {
     RaiseEventAfter(kEventDescribedStep, 4, &args);
-    FileSaveState.takenOver = 0;
+    g_fileSaveState.takenOver = 0;
     r = kMsgBadHandle;
   }
   return r;
@@ -662,7 +662,7 @@ namespace {
 
 int extractBody(const RangeDesc* range, uint16_t mode, int values) {
   if (!range || range->type != kRangeDescType) return kMsgExtractNotRange;
-  const PathObj* target = &FileExtractTarget;
+  const PathObj* target = &g_fileExtractTarget;
   const int first = int(CellAddrSheet(range->start)), last = int(CellAddrSheet(range->end));
   const int16_t file = FileBySheet(first);
   const bool older = extIs(target, 3329);
@@ -672,17 +672,17 @@ int extractBody(const RangeDesc* range, uint16_t mode, int values) {
   // The same kinds as a save: the extension decides.
   const uint16_t kind = older ? kWksKindOlder : chooseWriter(target, 0).kind;
   if (int e = WksSaveStateForFile(file, kind)) return e;
-  WksSave.first = range->start;
-  WksSave.last = range->end;
-  WksSave.firstSheet = uint16_t(first);
-  WksSave.lastSheet = uint16_t(last);
-  WksSave.sheetCount = uint16_t(last - first + 1);
-  WksSave.fullFormulas = values ? 0 : 1;
+  g_wksSave.first = range->start;
+  g_wksSave.last = range->end;
+  g_wksSave.firstSheet = uint16_t(first);
+  g_wksSave.lastSheet = uint16_t(last);
+  g_wksSave.sheetCount = uint16_t(last - first + 1);
+  g_wksSave.fullFormulas = values ? 0 : 1;
   RecalcNow(0);
-  FileIoPendingMessage = 0;
+  g_fileIoPendingMessage = 0;
   FileSafeSave safe{};
   if (int c = FileSafeBegin(target, &safe)) return classMessage(c);
-  WksSave.extract = 1;
+  g_wksSave.extract = 1;
   int r;
   if (older) {
     r = OlderKindWrite(&safe.handle);
@@ -694,7 +694,7 @@ int extractBody(const RangeDesc* range, uint16_t mode, int values) {
     if (r == 0) r = DocInfoWrite();
     FileContainerClose(&safe.handle);
   }
-  WksSave.extract = 0;
+  g_wksSave.extract = 0;
   if (r != 0) {
     FileSafeAbort(&safe);
     return r;
@@ -702,7 +702,7 @@ int extractBody(const RangeDesc* range, uint16_t mode, int values) {
   char bakExt[16] = "";
   if (mode == kSaveModeBackup) MessageText(kTextBackupExt, bakExt, sizeof bakExt);
   if (int e = FileSafeCommit(&safe, mode == kSaveModeBackup ? bakExt : nullptr, nullptr)) return e;
-  return FileIoPendingMessage;
+  return g_fileIoPendingMessage;
 }
 
 int extract(const RangeDesc* range, uint16_t mode, int values) {
@@ -712,12 +712,12 @@ int extract(const RangeDesc* range, uint16_t mode, int values) {
     const char* path;
     const RangeDesc* range;
     uint16_t backup;
-  } args{FileExtractTarget.text, range, uint16_t(mode == kSaveModeBackup ? 1 : 0)};
+  } args{g_fileExtractTarget.text, range, uint16_t(mode == kSaveModeBackup ? 1 : 0)};
   if (!image) {
     int before = RaiseEvent(event, &args);
     if (before != 0) return before == 1 ? 0 : before;
   }
-  FileSaveState.extractValues = uint16_t(values);
+  g_fileSaveState.extractValues = uint16_t(values);
   int r = extractBody(range, mode, values);
   if (r == kMsgNoSuchFile) r = kMsgBadHandle;
   if (!image) r = RaiseEventAfter(event, r, &args);

@@ -277,9 +277,9 @@ TEST_F(Handles, FinishWriteCutsStampsAndCommits) {
   uint32_t rv = FileHandleValue(&r);
   ASSERT_EQ(FileWrite(rv, "0123456789", 10, nullptr), 0);
   ASSERT_EQ(FileSeek(rv, 4, 0), 0);
-  FileSaveModeBits = kSaveModeIntoMemory;
+  g_fileSaveModeBits = kSaveModeIntoMemory;
   EXPECT_EQ(FileFinishWrite(&r), 0);
-  FileSaveModeBits = 0;
+  g_fileSaveModeBits = 0;
   EXPECT_EQ(readFile("F.DAT").size(), 10u) << "a save into memory leaves the file alone";
   EXPECT_EQ(FileFinishWrite(&r), 0);
   OsFileStatus st{};

@@ -319,16 +319,16 @@ TEST_F(OpenFiles, ReaderScopeCoversTheWholeFile) {
   FileOpenDesc b = desc("B.VW3");
   ASSERT_EQ(FileRecordCreate(&b, 1), 0);
   ASSERT_EQ(SheetRunInsert(1, 2), 0);   // file 1: sheets 1-3
-  FileReaderWindow = {7, 7, 3, 11, 12};
+  g_fileReaderWindow = {7, 7, 3, 11, 12};
   ReaderSheetWindow saved;
   FileScopePush(1, &saved);
-  EXPECT_EQ(FileReaderWindow.firstSheet, 1);
-  EXPECT_EQ(FileReaderWindow.lastSheet, 3);
-  EXPECT_EQ(FileReaderWindow.extentStart, MakeCellAddr(0, 1, 0));
-  EXPECT_EQ(FileReaderWindow.extentEnd, MakeCellAddr(255, 3, 8191));
+  EXPECT_EQ(g_fileReaderWindow.firstSheet, 1);
+  EXPECT_EQ(g_fileReaderWindow.lastSheet, 3);
+  EXPECT_EQ(g_fileReaderWindow.extentStart, MakeCellAddr(0, 1, 0));
+  EXPECT_EQ(g_fileReaderWindow.extentEnd, MakeCellAddr(255, 3, 8191));
   FileScopePop(&saved);
-  EXPECT_EQ(FileReaderWindow.firstSheet, 7);
-  EXPECT_EQ(FileReaderWindow.extentEnd, 12u);
+  EXPECT_EQ(g_fileReaderWindow.firstSheet, 7);
+  EXPECT_EQ(g_fileReaderWindow.extentEnd, 12u);
 }
 
 TEST_F(OpenFiles, UndoOfARenameBringsTheOldPathBack) {

@@ -40,7 +40,7 @@ TEST(EntryClipboard, CopiedAndCutThroughTheEditMenu) {
     Settle();
     EXPECT_TRUE(ExchangeJobsEmpty());
     EXPECT_TRUE(ClipIsOwner());
-    EXPECT_TRUE(IsClipboardFormatAvailable(ExchangeFormats.native));
+    EXPECT_TRUE(IsClipboardFormatAvailable(g_exchangeFormats.native));
     EXPECT_TRUE(IsClipboardFormatAvailable(kCfDisplayText));
     EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
     EXPECT_TRUE(CopyMarkIsOwnRange());
@@ -54,7 +54,7 @@ TEST(EntryClipboard, CopiedAndCutThroughTheEditMenu) {
     EXPECT_TRUE(ExchangeJobsEmpty());
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
     EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
-    EXPECT_TRUE(IsClipboardFormatAvailable(ExchangeFormats.native));
+    EXPECT_TRUE(IsClipboardFormatAvailable(g_exchangeFormats.native));
   }
   ViewProgramEnd();
 }

@@ -200,8 +200,8 @@ TEST_F(Keys, AKeyNoEntryBeginsWithGoesToTheEngineAndTheEditLineStaysShut) {
 }
 
 TEST_F(Keys, AtReadyTheMouseAndTheSystemMenuAreLetInAndNotWhileARunHoldsTheEngine) {
-  const uint16_t enabled = FilterEnabled;
-  FilterEnabled = 1;
+  const uint16_t enabled = g_filterEnabled;
+  g_filterEnabled = 1;
   MessageFilterModeSet(0, 0);
   CommandEngineState()->ready = 0;
   EXPECT_EQ(MessageFilterCheck(HTCLIENT, 0, 0, 0), HTCLIENT);
@@ -213,7 +213,7 @@ TEST_F(Keys, AtReadyTheMouseAndTheSystemMenuAreLetInAndNotWhileARunHoldsTheEngin
   EXPECT_EQ(SystemCommandFilter(instance, SC_KEYMENU), 1);
   EXPECT_EQ(SystemCommandFilter(instance, SC_TASKLIST), 0);
   CommandEngineState()->ready = 0;
-  FilterEnabled = enabled;
+  g_filterEnabled = enabled;
 }
 
 TEST_F(Keys, AnEntryThatIsRefusedOpensTheEditLine) {

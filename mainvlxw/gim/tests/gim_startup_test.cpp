@@ -210,7 +210,7 @@ TEST_F(Startup, StartupRegistersTheDialogClassAndShutdownTakesItDown) {
   EXPECT_EQ(extra, 34);
   EXPECT_EQ(style, 0x4800u);
   EXPECT_EQ(background, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  EXPECT_EQ(DialogRecordOffset, 30);
+  EXPECT_EQ(g_dialogRecordOffset, 30);
   EXPECT_EQ(DialogLookGet(), 0);
   EXPECT_EQ(DialogBackgroundColourGet(), kDialogBackground);
   EXPECT_NE(DialogBackgroundBrushGet(), HBRUSH(0));

@@ -24,7 +24,7 @@
 #include "viewstate.h"
 
 int16_t NamedObjectStatus = 0;
-int16_t NamedObjectFileOverride = -1;
+int16_t g_namedObjectFileOverride = -1;
 
 namespace {
 
@@ -101,7 +101,7 @@ NamedDisplayObject* NamedObjectCreate(const char* name, uint16_t flags) {
   o->elements = element;
   DisplayDefaultsGet(o->defaults);
   o->word15 = 15;
-  o->ownerFile = NamedObjectFileOverride >= 0 ? NamedObjectFileOverride : CurrentFile();
+  o->ownerFile = g_namedObjectFileOverride >= 0 ? g_namedObjectFileOverride : CurrentFile();
   o->sequence = g_sequence++;
   if (flags & kNamedObjectRing) {
     uint8_t entry[1 + sizeof o];

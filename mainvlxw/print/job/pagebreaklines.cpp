@@ -25,7 +25,7 @@ void penFor(uint16_t kind) {
 }  // namespace
 
 void PageBreakLinesDraw(int firstRow, int lastRow) {
-  const PaneDrawRec& p = PaneDrawRecords()[std::clamp<int>(PaneLayoutMetrics.pane, 0, 3)];
+  const PaneDrawRec& p = PaneDrawRecords()[std::clamp<int>(g_paneLayoutMetrics.pane, 0, 3)];
   const int sheet = p.sheet;
   const SheetDisplayRec* r = SheetDisplayRecord(sheet);
   if (!r || !(r->flags & kDisplayPageBreaksShown)) return;

@@ -165,16 +165,16 @@ void engineValueText(int sheet, int column, int row, int width, char* out, int s
   valueTextOf(a, valueFormatOf(a, sheet), width, out, size);
 }
 
-const PrintSheetOps* g_ops = &EngineSheetOps;
+const PrintSheetOps* g_ops = &g_engineSheetOps;
 
 }  // namespace
 
-const PrintSheetOps EngineSheetOps = {engineSelect,      engineHidden,          engineColumnWidth,
+const PrintSheetOps g_engineSheetOps = {engineSelect,      engineHidden,          engineColumnWidth,
                                       engineRowHeight,   engineCell,            engineHasDisplayRecord,
                                       engineColumnBreakBits, engineZeroText,    engineDefaultRowHeight,
                                       engineTextRoom,    engineValueText,       WorkSheetNumber};
 
-void PrintSheetOpsSet(const PrintSheetOps* ops) { g_ops = ops ? ops : &EngineSheetOps; }
+void PrintSheetOpsSet(const PrintSheetOps* ops) { g_ops = ops ? ops : &g_engineSheetOps; }
 const PrintSheetOps& PrintSheet() { return *g_ops; }
 
 bool PrintSheetSkipped(int sheet) { return !ViewFlag20Get() && PrintSheet().hidden(sheet); }

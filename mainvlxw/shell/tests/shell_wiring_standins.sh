@@ -58,4 +58,14 @@ while IFS=$'\t' read -r mangled file; do
     status=1
   fi
 done <"$tmp/archive_weak"
+# A listed stand-in that no archive defines any more is deleted from the list.
+while IFS=$'\t' read -r mangled file; do
+  echo "$file $(echo "$mangled" | c++filt)"
+done <"$tmp/archive_weak" | sort -u >"$tmp/archive_named"
+while read -r line; do
+  if ! grep -qxF "$line" "$tmp/archive_named"; then
+    echo "kept stand-in that no library defines (delete its line): $line" >&2
+    status=1
+  fi
+done <"$tmp/kept"
 exit $status

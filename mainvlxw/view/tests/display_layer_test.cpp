@@ -496,14 +496,14 @@ TEST_F(Layer, PanelDisplayOffAndOnAndTheHookReplacedOnce) {
 }
 
 TEST_F(Layer, ViewFlagsAndTheFrozenBit) {
-  CurrentView.flags[0] = 0;
+  g_currentView.flags[0] = 0;
   ViewFlagsSetA();
-  EXPECT_EQ(CurrentView.flags[0], kView1FrameDrawn | kView1FrameHighlight);
+  EXPECT_EQ(g_currentView.flags[0], kView1FrameDrawn | kView1FrameHighlight);
   ViewFlagsSetB();
-  EXPECT_EQ(CurrentView.flags[0], kView1FrameDrawn);
-  CurrentView.flags[2] |= kView3Frozen;
+  EXPECT_EQ(g_currentView.flags[0], kView1FrameDrawn);
+  g_currentView.flags[2] |= kView3Frozen;
   EXPECT_EQ(DisplayFrozenGet(), 1);
-  CurrentView.flags[2] &= uint8_t(~kView3Frozen);
+  g_currentView.flags[2] &= uint8_t(~kView3Frozen);
   EXPECT_EQ(DisplayFrozenGet(), 0);
 }
 

@@ -40,11 +40,11 @@ struct Widths {
     w[255] = 0;
     WorkWidthsLoad(w);
     WorkRowMetricsSet(WorkRowMetrics{0, 12, false, 133});
-    PaneLayoutMetrics = PaneMetrics{};
-    PaneLayoutMetrics.columnUnit = 7;
-    PaneLayoutMetrics.x0 = 0, PaneLayoutMetrics.y0 = 0;
-    PaneLayoutMetrics.xc = 40, PaneLayoutMetrics.yc = 16;
-    PaneLayoutMetrics.x1 = 240, PaneLayoutMetrics.y1 = 200;
+    g_paneLayoutMetrics = PaneMetrics{};
+    g_paneLayoutMetrics.columnUnit = 7;
+    g_paneLayoutMetrics.x0 = 0, g_paneLayoutMetrics.y0 = 0;
+    g_paneLayoutMetrics.xc = 40, g_paneLayoutMetrics.yc = 16;
+    g_paneLayoutMetrics.x1 = 240, g_paneLayoutMetrics.y1 = 200;
     pane(0, 0, 0, 0, 0, 0);
   }
   ~Widths() { WorkWidthsLoad(nullptr); }

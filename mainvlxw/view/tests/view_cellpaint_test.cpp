@@ -165,7 +165,7 @@ class Painter : public ViewProgram {
     PanePaint(0, &flags);
     // What the sheet painter pass clears after its panes.
     DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
-    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+    g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
     DeviceOpsInstall(false, false);
   }
   // The file's format set with its fonts, as a file read in place gets it.
@@ -245,13 +245,13 @@ TEST_F(Painter, AQuotedLabelSpillsLeftOverEmptyCells) {
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].y1, kTextEndsAt);
   EXPECT_EQ(t[0].x0, Right(3));
-  EXPECT_EQ(t[0].clip[0], PaneLayoutMetrics.xc);   // nothing drawn before it in the row
+  EXPECT_EQ(t[0].clip[0], g_paneLayoutMetrics.xc);   // nothing drawn before it in the row
 }
 
 TEST_F(Painter, ARightAlignedLabelRightOfTheWindowShowsIntoView) {
   PaintAll();
   int beyond = 0;
-  while (X(beyond) < PaneLayoutMetrics.x1) ++beyond;
+  while (X(beyond) < g_paneLayoutMetrics.x1) ++beyond;
   beyond += 2;
   Style(beyond, 3, beyond, 3, Aligned(2));
   Label(beyond, 3, "from far right, a long label", '"');
@@ -259,8 +259,8 @@ TEST_F(Painter, ARightAlignedLabelRightOfTheWindowShowsIntoView) {
   const auto t = Texts("from far right, a long label");
   ASSERT_FALSE(t.empty());
   EXPECT_EQ(t[0].y1, kTextEndsAt);
-  EXPECT_GT(t[0].x0, PaneLayoutMetrics.x1);   // ends at its own cell's right edge
-  EXPECT_LT(t[0].clip[0], PaneLayoutMetrics.x1);   // and is clipped into the pane
+  EXPECT_GT(t[0].x0, g_paneLayoutMetrics.x1);   // ends at its own cell's right edge
+  EXPECT_LT(t[0].clip[0], g_paneLayoutMetrics.x1);   // and is clipped into the pane
 }
 
 TEST_F(Painter, ARepeatLabelFillsItsCellOrItsTextRange) {
@@ -424,12 +424,12 @@ TEST_F(Painter, OneRowDownScrollsAndPaintsOneRowAPageDownPaintsAll) {
   int numbers = 0;
   for (const Call& c : Texts()) {
     ++numbers;
-    EXPECT_GT(c.y0, PaneLayoutMetrics.y1 - 3 * h) << c.text;
+    EXPECT_GT(c.y0, g_paneLayoutMetrics.y1 - 3 * h) << c.text;
   }
   EXPECT_GE(numbers, 1);
   EXPECT_LE(numbers, 2);
   int shown = 0;
-  for (int y = PaneLayoutMetrics.ys, r = 1; y < PaneLayoutMetrics.y1; ++r) {
+  for (int y = g_paneLayoutMetrics.ys, r = 1; y < g_paneLayoutMetrics.y1; ++r) {
     y += WorkRowHeightUnits(r);
     ++shown;
   }
@@ -606,7 +606,7 @@ TEST_F(Painter, DropShadowsFallOnTheCellsBelowAndRight) {
   cast.b[6] = 0x10;
   Style(1, 1, 1, 1, cast);   // B2
   PaintAll();
-  const int dx = CurrentView.shadowDx, dy = CurrentView.shadowDy;
+  const int dx = g_currentView.shadowDx, dy = g_currentView.shadowDy;
   ASSERT_GT(dx, 0);
   ASSERT_GT(dy, 0);
   std::vector<Call> fills;
@@ -628,17 +628,17 @@ TEST_F(Painter, DropShadowsFallOnTheCellsBelowAndRight) {
   }
   // The cell that casts the shadow draws none on itself; off, none at all.
   for (const Call& c : fills) EXPECT_FALSE(c.x0 >= X(1) && c.x1 <= Right(1) && c.y0 >= top2 && c.y1 <= bottom2);
-  CurrentView.shadowSwitch = 0;
+  g_currentView.shadowSwitch = 0;
   PaintAll();
   for (const Call& c : g_log) EXPECT_FALSE(c.kind == "rect" && c.text.empty() && c.a == shadow);
-  CurrentView.shadowSwitch = 1;
+  g_currentView.shadowSwitch = 1;
   DisplayColoursReset();
 }
 
 TEST_F(Painter, ColumnsAndRowsFitThePaneAndBringAnItemIntoView) {
   PaintAll();
   Select();
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   const int space = m.x1 - m.xc, unit = ColumnWidthUnits(0);
   ASSERT_GT(unit, 0);
   PaintRegion r{};
@@ -674,25 +674,25 @@ TEST_F(Painter, ColumnsAndRowsFitThePaneAndBringAnItemIntoView) {
 TEST_F(Painter, ARectangleCoversTheIndicesOfItsCells) {
   PaintAll();
   Select();
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   PaintRegion r{};
   // Inside B2:C3.
   RECT inside{static_cast<int16_t>(X(1) + 2), static_cast<int16_t>(RowTopY(1) + 1), static_cast<int16_t>(Right(2) - 2),
               static_cast<int16_t>(RowTopY(3) - 1)};
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] | kView1FrameDrawn);
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1FrameDrawn);
   EXPECT_EQ(RegionFromRect(&inside, &r), 1);
   EXPECT_EQ(r.firstColumn, 1);
   EXPECT_EQ(r.endColumn, 3);
   EXPECT_EQ(r.firstRow, 1);
   EXPECT_EQ(r.endRow, 3);
-  EXPECT_NE(CurrentView.flags[0] & kView1FrameDrawn, 0) << "the frame was not reached";
+  EXPECT_NE(g_currentView.flags[0] & kView1FrameDrawn, 0) << "the frame was not reached";
   // From the frame's corner into A1.
   RECT corner{m.x0, m.y0, static_cast<int16_t>(X(0) + 1), static_cast<int16_t>(RowTopY(0) + 1)};
   EXPECT_EQ(RegionFromRect(&corner, &r), 1);
   EXPECT_EQ(r.firstColumn, 0);
   EXPECT_EQ(r.endColumn, 1);
   EXPECT_EQ(r.endRow, 1);
-  EXPECT_EQ(CurrentView.flags[0] & kView1FrameDrawn, 0);
+  EXPECT_EQ(g_currentView.flags[0] & kView1FrameDrawn, 0);
   // Only the frame: no cells.
   RECT frame{m.x0, m.y0, static_cast<int16_t>(m.xc - 1), m.y1};
   EXPECT_EQ(RegionFromRect(&frame, &r), 0);
@@ -734,11 +734,11 @@ TEST_F(Painter, TheRulerFrameLabelsEveryStepOfAtLeast160Units) {
   std::vector<int> down;
   for (const Call& c : g_log) {
     if (c.kind != "text" || c.c >= 0) continue;
-    if (c.y0 < PaneLayoutMetrics.yc) across.push_back(c.x0);
-    else if (c.x0 < PaneLayoutMetrics.xc) down.push_back(c.y0);
+    if (c.y0 < g_paneLayoutMetrics.yc) across.push_back(c.x0);
+    else if (c.x0 < g_paneLayoutMetrics.xc) down.push_back(c.y0);
   }
   ASSERT_GE(across.size(), 2u);
-  const int inch = 10 * PaneLayoutMetrics.columnUnit;   // ten characters of width
+  const int inch = 10 * g_paneLayoutMetrics.columnUnit;   // ten characters of width
   const int step = inch >= kRulerMinStep ? inch : RulerStep(inch, kRulerMinStep) * inch;
   for (size_t i = 1; i < across.size(); ++i) {
     EXPECT_GE(across[i] - across[i - 1], kRulerMinStep);
@@ -755,7 +755,7 @@ TEST_F(Painter, APendingRectangleIsAllThatIsPainted) {
   Label(0, 0, "here");
   PaintAll();
   Select();
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   struct Case {
     int16_t left, top, right, bottom;
     int kind;

@@ -142,7 +142,7 @@ class Splits : public Options {
   void SetUp() override {
     Options::SetUp();
     if (HasFatalFailure()) return;
-    kept = CurrentView;
+    kept = g_currentView;
     RECT rc;
     GetClientRect(window->window, &rc);
     height = rc.bottom;
@@ -153,12 +153,12 @@ class Splits : public Options {
     caption = options->frameKind != kFrameNone ? row : 0;
   }
   void TearDown() override {
-    CurrentView = kept;
+    g_currentView = kept;
     Options::TearDown();
   }
   // Two panes one above the other (or side by side), rows 4-13 and 15-24.
   void Split(bool stacked) {
-    WindowViewRec& v = CurrentView;
+    WindowViewRec& v = g_currentView;
     v.paneCount = 2;
     v.panes[1] = v.panes[0];
     if (stacked) {
@@ -177,42 +177,42 @@ class Splits : public Options {
 
 TEST_F(Splits, AnUnsplitWindowIgnoresTheSplitProperties) {
   ASSERT_EQ(PaneLayoutKind(), 0);
-  const WindowViewRec before = CurrentView;
+  const WindowViewRec before = g_currentView;
   EXPECT_EQ(SetWord(627, 1), 0);
   EXPECT_EQ(SetWord(628, 30000), 0);
-  EXPECT_EQ(std::memcmp(&before, &CurrentView, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &g_currentView, sizeof before), 0);
 }
 
 TEST_F(Splits, AHeightTallerThanTheWindowIsRefusedAndChangesNothing) {
   Split(true);
-  const WindowViewRec before = CurrentView;
+  const WindowViewRec before = g_currentView;
   EXPECT_EQ(SetWord(627, static_cast<uint16_t>(height + 1)), 9250);
   EXPECT_EQ(SetWord(627, static_cast<uint16_t>(tabs + caption + row - 1)), 9251);
-  EXPECT_EQ(std::memcmp(&before, &CurrentView, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &g_currentView, sizeof before), 0);
 }
 
 TEST_F(Splits, AHeightInsideTheWindowMovesTheSplitToThatRow) {
   Split(true);
   ASSERT_GT(height, tabs + caption + 6 * row);
   EXPECT_EQ(SetWord(627, static_cast<uint16_t>(tabs + caption + 6 * row + row / 2)), 0);
-  EXPECT_EQ(CurrentView.panes[0].frameTop, 4);
-  EXPECT_EQ(CurrentView.panes[0].frameHeight, 6);
-  EXPECT_EQ(CurrentView.panes[1].frameTop, 11);
-  EXPECT_EQ(CurrentView.panes[1].frameHeight, 14);
+  EXPECT_EQ(g_currentView.panes[0].frameTop, 4);
+  EXPECT_EQ(g_currentView.panes[0].frameHeight, 6);
+  EXPECT_EQ(g_currentView.panes[1].frameTop, 11);
+  EXPECT_EQ(g_currentView.panes[1].frameHeight, 14);
   EXPECT_EQ(PaneLayoutKind(), 1);
 }
 
 TEST_F(Splits, AWidthIsCheckedAgainstTheWindowAndFiveCharacters) {
   Split(false);
-  const WindowViewRec before = CurrentView;
+  const WindowViewRec before = g_currentView;
   EXPECT_EQ(SetWord(628, static_cast<uint16_t>(width + 1)), 9250);
   EXPECT_EQ(SetWord(628, static_cast<uint16_t>(4 * column)), 9251);
-  EXPECT_EQ(std::memcmp(&before, &CurrentView, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &g_currentView, sizeof before), 0);
   const int border = GetSystemMetrics(SM_CXBORDER);
   EXPECT_EQ(SetWord(628, static_cast<uint16_t>(10 * column + border)), 0);
-  EXPECT_EQ(CurrentView.panes[0].frameWidth, 10);
-  EXPECT_EQ(CurrentView.panes[1].frameLeft, 4 + 10 + 4);
-  EXPECT_EQ(CurrentView.panes[1].frameLeft + CurrentView.panes[1].frameWidth, 48);
+  EXPECT_EQ(g_currentView.panes[0].frameWidth, 10);
+  EXPECT_EQ(g_currentView.panes[1].frameLeft, 4 + 10 + 4);
+  EXPECT_EQ(g_currentView.panes[1].frameLeft + g_currentView.panes[1].frameWidth, 48);
 }
 
 class PrintLayout : public Options {

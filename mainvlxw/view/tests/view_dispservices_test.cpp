@@ -117,7 +117,7 @@ class Services : public ViewProgram {
     uint16_t flags = 0;
     PanePaint(0, &flags);
     DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
-    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+    g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
   }
 };
 
@@ -215,28 +215,28 @@ TEST_F(Services, PanelLinesAreClearedOnlyWhileThePanelIsFree) {
 TEST_F(Services, TheClassicWindowShowsAndHidesWithThePanelStyle) {
   HWND classic = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr))->window;
   ASSERT_NE(classic, 0);
-  const uint16_t savedStyle = ViewFixed.panelStyle;
-  ViewFixed.panelStyle = 1;
+  const uint16_t savedStyle = g_viewFixed.panelStyle;
+  g_viewFixed.panelStyle = 1;
   ClassicWindowShow(1);
   EXPECT_EQ(ClassicWindowShown(), 1);
   EXPECT_EQ(ClassicWindowState(), 1);
   EXPECT_TRUE(IsWindowVisible(classic));
-  EXPECT_EQ(ViewFixed.panelStyle, 2);
+  EXPECT_EQ(g_viewFixed.panelStyle, 2);
   ClassicWindowShow(1);  // no change
-  EXPECT_EQ(ViewFixed.panelStyle, 2);
+  EXPECT_EQ(g_viewFixed.panelStyle, 2);
   ClassicWindowShow(0);
   EXPECT_EQ(ClassicWindowShown(), 0);
   EXPECT_FALSE(IsWindowVisible(classic));
-  EXPECT_EQ(ViewFixed.panelStyle, 1);
+  EXPECT_EQ(g_viewFixed.panelStyle, 1);
   // Without a panel style the style stays unset.
-  ViewFixed.panelStyle = 0;
+  g_viewFixed.panelStyle = 0;
   ClassicWindowShow(1);
-  EXPECT_EQ(ViewFixed.panelStyle, 0);
+  EXPECT_EQ(g_viewFixed.panelStyle, 0);
   ClassicWindowShow(0);
   EXPECT_EQ(ClassicWindowFullSize(), 0);
   ClassicWindowResize(0, 5);
   EXPECT_EQ(ClassicWindowFullSize(), 1);
-  ViewFixed.panelStyle = savedStyle;
+  g_viewFixed.panelStyle = savedStyle;
 }
 
 TEST_F(Services, TheClassicCellLineHoldsTheAddressTheWidthAndTheContents) {
@@ -297,8 +297,8 @@ TEST_F(Services, TheClassicModeTextStandsRightAlignedAndHighlighted) {
 TEST_F(Services, TheClassicWindowShowsTheCellLineAndTheMode) {
   auto* screen = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
   ASSERT_NE(screen->window, 0);
-  const uint16_t savedStyle = ViewFixed.panelStyle;
-  ViewFixed.panelStyle = 1;
+  const uint16_t savedStyle = g_viewFixed.panelStyle;
+  g_viewFixed.panelStyle = 1;
   ClassicWindowShow(1);
   UserFlushPaint();
   PanelOutputOpsSet(nullptr);  // the classic window's own routines
@@ -322,14 +322,14 @@ TEST_F(Services, TheClassicWindowShowsTheCellLineAndTheMode) {
   EXPECT_FALSE(inked(30 * cw, 60 * cw, RGB(0, 0, 0))) << "nothing between";
   EXPECT_EQ(std::string(screen->cells, 11), "A:A1: Sales");
   ClassicWindowShow(0);
-  ViewFixed.panelStyle = savedStyle;
+  g_viewFixed.panelStyle = savedStyle;
 }
 
 TEST_F(Services, TheEnlargedWindowShowsTheFormsLinesAndTheGraphicFrame) {
   auto* screen = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
   ASSERT_NE(screen->window, 0);
-  const uint16_t savedStyle = ViewFixed.panelStyle;
-  ViewFixed.panelStyle = 1;
+  const uint16_t savedStyle = g_viewFixed.panelStyle;
+  g_viewFixed.panelStyle = 1;
   ClassicWindowShow(1);
   PanelOutputOpsSet(nullptr);
   ClassicWindowResize(0, 24);
@@ -363,7 +363,7 @@ TEST_F(Services, TheEnlargedWindowShowsTheFormsLinesAndTheGraphicFrame) {
       << "the characters under the frame stay as they are";
   ClassicWindowResize(1, 0);
   ClassicWindowShow(0);
-  ViewFixed.panelStyle = savedStyle;
+  g_viewFixed.panelStyle = savedStyle;
 }
 
 // ------------------------------------------------------------ pane measuring
@@ -374,9 +374,9 @@ TEST_F(Services, ThePaneMeasuringAnswersFollowTheLayout) {
   EXPECT_EQ(out, -1);
   EXPECT_EQ(VisibleRowsCount(&out, 0), 1);
   const int unit = WorkRowHeightUnits(Position()->pointerRow);
-  EXPECT_EQ(out, std::max(1, PaneLayoutMetrics.cellHeight / unit - 1));
+  EXPECT_EQ(out, std::max(1, g_paneLayoutMetrics.cellHeight / unit - 1));
   EXPECT_EQ(VisibleColumnsCount(&out, 0), 1);
-  EXPECT_EQ(out, std::clamp(PaneLayoutMetrics.cellWidth / PaneLayoutMetrics.columnUnit - 4, 1, 71));
+  EXPECT_EQ(out, std::clamp(g_paneLayoutMetrics.cellWidth / g_paneLayoutMetrics.columnUnit - 4, 1, 71));
 
   // The pane's laid-out origin against the one it was last painted from.
   Paint(true);
@@ -469,7 +469,7 @@ TEST_F(Services, ThePaneIsTheDrawingsBox) {
   w->updateLeft = -1;
   uint16_t flags = 0;
   PanePaint(0, &flags);
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0], (std::vector<int>{m.x0, m.y0, m.x1, m.y1, -1}));
   DeviceOpsInstall(false, false);
@@ -721,7 +721,7 @@ TEST_F(Services, APaintedPaneHasItsDrawnObjectsDrawnAgainOverIt) {
   o->kind = 3;
   Select();
   PaneLayoutCompute(1);
-  const PaneMetrics m = PaneLayoutMetrics;
+  const PaneMetrics m = g_paneLayoutMetrics;
   const int16_t box[4] = {int16_t(m.xc + 4), int16_t(m.yc + 4), int16_t(m.xc + 40), int16_t(m.yc + 30)};
   std::memcpy(o->box, box, sizeof box);
   DrawObjectLink(o, 0, 0);

@@ -94,12 +94,12 @@ TEST_F(Services, TheLongPromptGoesToTheCaptionAndIsClearedAgain) {
   EXPECT_EQ(std::string(LongPromptText()), std::string(kLongPromptTextMax, 'x')) << "cut to its 256 bytes, not the caller's";
   // The refresh marks it drawn; a set clears the mark.
   LongPromptRefresh();
-  EXPECT_NE(CurrentView.flags[1] & kView2PromptDrawn, 0);
+  EXPECT_NE(g_currentView.flags[1] & kView2PromptDrawn, 0);
   ASSERT_EQ(LongPromptClear(), 0);
   EXPECT_EQ(LongPromptKind(), kLongPromptNone);
   EXPECT_STREQ(LongPromptText(), "");
   EXPECT_EQ(CaptionTextShown(), 0);
-  EXPECT_EQ(CurrentView.flags[1] & kView2PromptDrawn, 0);
+  EXPECT_EQ(g_currentView.flags[1] & kView2PromptDrawn, 0);
 }
 
 TEST_F(Services, TheLongPromptIsRecordedForUndo) {
@@ -123,8 +123,8 @@ TEST_F(Services, TheLongPromptsAreaGrowsThePanelAndGivesTheViewBack) {
   p->pointerRow = 5;
   LongPromptAreaOpen();
   EXPECT_EQ(LongPromptAreaIsOpen(), 1);
-  EXPECT_EQ(+CurrentView.panelLines, 513 / 80 + 3);
-  EXPECT_EQ(+CurrentView.panelLines, 9);
+  EXPECT_EQ(+g_currentView.panelLines, 513 / 80 + 3);
+  EXPECT_EQ(+g_currentView.panelLines, 9);
   EXPECT_NE(KeyModeWord() & kKeyModeLongPromptArea, 0);
   LongPromptAreaOpen();   // already open: the kept position stays
   p = Position();
@@ -141,13 +141,13 @@ TEST_F(Services, TheLongPromptsAreaGrowsThePanelAndGivesTheViewBack) {
   EXPECT_TRUE(areaCleared);
   LongPromptAreaClose();
   EXPECT_EQ(LongPromptAreaIsOpen(), 0);
-  EXPECT_EQ(+CurrentView.panelLines, 3);
+  EXPECT_EQ(+g_currentView.panelLines, 3);
   EXPECT_EQ(KeyModeWord() & kKeyModeLongPromptArea, 0);
   p = Position();
   EXPECT_EQ(p->pointerColumn, 2);
   EXPECT_EQ(p->pointerRow, 5);
   LongPromptAreaClose();   // closed: nothing
-  EXPECT_EQ(+CurrentView.panelLines, 3);
+  EXPECT_EQ(+g_currentView.panelLines, 3);
 }
 
 // ------------------------------------------------------------ an opened file

@@ -49,7 +49,7 @@ class OpenWindows : public ViewProgram {
 };
 
 TEST_F(OpenWindows, TheTableTiesEachFileToItsWindow) {
-  EXPECT_EQ(ViewFixed.windowCount, 2);
+  EXPECT_EQ(g_viewFixed.windowCount, 2);
   EXPECT_EQ(SheetWindowByFile(3), second);
   EXPECT_EQ(SheetWindowByFile(0), first);
   EXPECT_EQ(SheetWindowByFile(9), nullptr);
@@ -59,11 +59,11 @@ TEST_F(OpenWindows, TheTableTiesEachFileToItsWindow) {
 }
 
 TEST_F(OpenWindows, ActivationSwapsTheViewAndRecordsTheSwitchByName) {
-  CurrentView.panelLines = 5;   // the second window's live view
+  g_currentView.panelLines = 5;   // the second window's live view
   ViewLog().macros.clear();
   WindowActivateByFile(0);
-  EXPECT_EQ(CurrentWindowFileId, 0);
-  EXPECT_EQ(int{CurrentView.fileId}, 0);
+  EXPECT_EQ(g_currentWindowFileId, 0);
+  EXPECT_EQ(int{g_currentView.fileId}, 0);
   EXPECT_EQ(int{WindowSheetView(second)->view.panelLines}, 5);   // copied back when it lost activation
   // File 0 has no name: the switch is recorded with text 3387.
   const std::string want = "{<3754> \"" + Message(kMsgDefaultTitle) + "\"}";
@@ -71,8 +71,8 @@ TEST_F(OpenWindows, ActivationSwapsTheViewAndRecordsTheSwitchByName) {
   for (const std::string& m : ViewLog().macros) seen = seen || m == want;
   EXPECT_TRUE(seen) << want;
   WindowActivateByFile(3);
-  EXPECT_EQ(CurrentWindowFileId, 3);
-  EXPECT_EQ(int{CurrentView.panelLines}, 5);
+  EXPECT_EQ(g_currentWindowFileId, 3);
+  EXPECT_EQ(int{g_currentView.panelLines}, 5);
 }
 
 TEST_F(OpenWindows, ANarrowWindowLosesItsPerspectiveUnlessResizingIsSuspended) {
@@ -84,20 +84,20 @@ TEST_F(OpenWindows, ANarrowWindowLosesItsPerspectiveUnlessResizingIsSuspended) {
     second->children->textColumns = 6;
     return WorksheetWindowSize(second);
   };
-  CurrentView.paneCount = 3;
+  g_currentView.paneCount = 3;
   WindowResizeSuspend();
   EXPECT_EQ(narrow(), 0);
-  EXPECT_EQ(int{CurrentView.paneCount}, 3);
+  EXPECT_EQ(int{g_currentView.paneCount}, 3);
   WindowResizeResume();
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
   EXPECT_EQ(narrow(), 0);
-  EXPECT_EQ(int{CurrentView.paneCount}, 1);
-  EXPECT_NE(CurrentView.flags[2] & kView3Changed, 0);
+  EXPECT_EQ(int{g_currentView.paneCount}, 1);
+  EXPECT_NE(g_currentView.flags[2] & kView3Changed, 0);
   // Seven columns keep it.
-  CurrentView.paneCount = 3;
+  g_currentView.paneCount = 3;
   second->children->textColumns = 7;
   EXPECT_EQ(WorksheetWindowSize(second), 0);
-  EXPECT_EQ(int{CurrentView.paneCount}, 3);
+  EXPECT_EQ(int{g_currentView.paneCount}, 3);
 }
 
 TEST_F(OpenWindows, AResizeReadsTheMetricsAgainAndRepaintsASplitWindowWhole) {
@@ -112,7 +112,7 @@ TEST_F(OpenWindows, AResizeReadsTheMetricsAgainAndRepaintsASplitWindowWhole) {
   } cases[] = {{420, 260, 1, false}, {380, 240, 3, true}, {360, 230, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    CurrentView.paneCount = static_cast<uint8_t>(c.panes);
+    g_currentView.paneCount = static_cast<uint8_t>(c.panes);
     clearRedraw();
     MoveWindow(second->window, 0, 0, c.width, c.height, TRUE);
     RECT rc{};
@@ -125,7 +125,7 @@ TEST_F(OpenWindows, AResizeReadsTheMetricsAgainAndRepaintsASplitWindowWhole) {
     EXPECT_EQ(WorksheetWindowSize(second), 0);
     EXPECT_EQ(redraw(), c.whole);
   }
-  CurrentView.paneCount = 1;
+  g_currentView.paneCount = 1;
   clearRedraw();
   // An inactive window's resize leaves the active window's metrics alone.
   const DisplayMetrics before = DisplayMetricsGet();
@@ -139,23 +139,23 @@ TEST_F(OpenWindows, InsertedSheetsRenumberTheSheetsOfOtherWindows) {
   ASSERT_NE(other, nullptr);
   other->view.panes[0].sheet = 7;
   other->view.panes[1].sheet = 4;
-  CurrentView.panes[0].sheet = 7;
+  g_currentView.panes[0].sheet = 7;
   EXPECT_EQ(WindowsShiftSheets(5, 2, 0), 2);
   EXPECT_EQ(int{other->view.panes[0].sheet}, 9);
   EXPECT_EQ(int{other->view.panes[1].sheet}, 4);   // before the first inserted one
-  EXPECT_EQ(int{CurrentView.panes[0].sheet}, 7);    // the current window only when asked
+  EXPECT_EQ(int{g_currentView.panes[0].sheet}, 7);    // the current window only when asked
   WindowsShiftSheets(5, -2, 1);
   EXPECT_EQ(int{other->view.panes[0].sheet}, 7);
-  EXPECT_EQ(int{CurrentView.panes[0].sheet}, 5);
+  EXPECT_EQ(int{g_currentView.panes[0].sheet}, 5);
 }
 
 TEST_F(OpenWindows, AWindowThatCannotBeDestroyedKeepsItsSlot) {
   EXPECT_EQ(WindowCloseRec(nullptr, 3), kMsgOutOfMemory);
   EXPECT_EQ(SheetWindowByFile(3), second);
-  EXPECT_EQ(ViewFixed.windowCount, 2);
+  EXPECT_EQ(g_viewFixed.windowCount, 2);
   EXPECT_EQ(WindowCloseByFile(3), 0);
   EXPECT_EQ(SheetWindowByFile(3), nullptr);
-  EXPECT_EQ(ViewFixed.windowCount, 1);
+  EXPECT_EQ(g_viewFixed.windowCount, 1);
   EXPECT_EQ(WindowCloseByFile(3), 0);   // no window: nothing
   EXPECT_EQ(WorksheetWindowCount(), 1);
   WorksheetWindowReactivate();
@@ -173,7 +173,7 @@ TEST_F(OpenWindows, FreezingTwiceRedisplaysOnceAndThawingClearsEveryWindow) {
   WorksheetViewRecord* other = WindowSheetView(first);
   EXPECT_NE(other->view.flags[2] & kView3Frozen, 0);
   EXPECT_NE(other->view.flags[3] & kView4FreezePending, 0);
-  EXPECT_NE(CurrentView.flags[2] & kView3Frozen, 0);
+  EXPECT_NE(g_currentView.flags[2] & kView3Frozen, 0);
   WindowsPendingClear();
   EXPECT_EQ(other->view.flags[3] & kView4FreezePending, 0);
   EXPECT_NE(other->view.flags[2] & kView3Frozen, 0);
@@ -181,8 +181,8 @@ TEST_F(OpenWindows, FreezingTwiceRedisplaysOnceAndThawingClearsEveryWindow) {
   EXPECT_EQ(DisplayThawWindows(1), 2);
   EXPECT_EQ(other->view.flags[2] & (kView3Frozen), 0);
   EXPECT_EQ(other->view.flags[3] & kView4FreezePending, 0);
-  EXPECT_EQ(CurrentView.flags[2] & kView3Frozen, 0);
-  EXPECT_EQ(CurrentView.flags[3] & kView4FreezePending, 0);
+  EXPECT_EQ(g_currentView.flags[2] & kView3Frozen, 0);
+  EXPECT_EQ(g_currentView.flags[3] & kView4FreezePending, 0);
 }
 
 TEST_F(OpenWindows, TitlesAreSetAndReadByFile) {
@@ -198,12 +198,12 @@ TEST_F(OpenWindows, TitlesAreSetAndReadByFile) {
 
 TEST_F(OpenWindows, ClosingAllButTheCurrentLeavesItAsFileZeroInSlotZero) {
   EXPECT_EQ(WindowsCloseAllButCurrent(), 0);
-  EXPECT_EQ(ViewFixed.windowCount, 1);
+  EXPECT_EQ(g_viewFixed.windowCount, 1);
   EXPECT_EQ(OpenWindowTable[0].window, second);
   EXPECT_EQ(OpenWindowTable[0].fileId, 0);
-  EXPECT_EQ(CurrentWindowFileId, 0);
-  EXPECT_EQ(int{CurrentView.fileId}, 0);
-  EXPECT_EQ(int{CurrentView.paneCount}, 1);
+  EXPECT_EQ(g_currentWindowFileId, 0);
+  EXPECT_EQ(int{g_currentView.fileId}, 0);
+  EXPECT_EQ(int{g_currentView.paneCount}, 1);
   EXPECT_EQ(Title(second), Message(kMsgDefaultTitle));
   for (int i = 1; i < kOpenWindowSlots; ++i) EXPECT_EQ(OpenWindowTable[i].fileId, 0xFFFF) << i;
 }
@@ -213,11 +213,11 @@ TEST_F(OpenWindows, TheViewRectangleLeavesTheRowBorderOut) {
   ViewRectGet(&r);
   EXPECT_EQ(r.left, 4);
   EXPECT_EQ(r.top, 0);
-  EXPECT_EQ(r.right, +CurrentView.totalColumns - 4);
-  EXPECT_EQ(r.bottom, +CurrentView.totalRows);
+  EXPECT_EQ(r.right, +g_currentView.totalColumns - 4);
+  EXPECT_EQ(r.bottom, +g_currentView.totalRows);
   ViewRectFull(&r);
   EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.right, +CurrentView.totalColumns - 4);
+  EXPECT_EQ(r.right, +g_currentView.totalColumns - 4);
 }
 
 }  // namespace

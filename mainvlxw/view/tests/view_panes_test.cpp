@@ -24,7 +24,7 @@ class Panes : public ViewProgram {
  protected:
   void SetUp() override {
     ViewProgram::SetUp();
-    CurrentView.panelLines = 3;
+    g_currentView.panelLines = 3;
   }
   // Gives file 0 sheets 0 to `last` and a position record for each.
   void Sheets(int last) {
@@ -47,50 +47,50 @@ TEST_F(Panes, PerspectiveGivesTheRemainderToTheLowerPanes) {
     int rem, h0, h1, h2;
   } cases[] = {{0, 9, 9, 9}, {1, 10, 9, 9}, {2, 10, 10, 9}};
   for (const Case& c : cases) {
-    CurrentView.totalRows = static_cast<int16_t>(3 + 3 * 10 + c.rem);
-    CurrentView.panes[0].sheet = 0;
+    g_currentView.totalRows = static_cast<int16_t>(3 + 3 * 10 + c.rem);
+    g_currentView.panes[0].sheet = 0;
     PerspectiveLayout();
-    ASSERT_EQ(CurrentView.paneCount, 3);
-    EXPECT_EQ(CurrentView.panes[0].frameHeight, c.h0) << "remainder " << c.rem;
-    EXPECT_EQ(CurrentView.panes[1].frameHeight, c.h1) << "remainder " << c.rem;
-    EXPECT_EQ(CurrentView.panes[2].frameHeight, c.h2) << "remainder " << c.rem;
-    EXPECT_EQ(CurrentView.panes[0].frameTop, 3 + 2 * 10 + 1 + (c.rem >= 1 ? 1 : 0));
-    EXPECT_EQ(CurrentView.panes[1].frameTop, 3 + 10 + 1);
-    EXPECT_EQ(CurrentView.panes[2].frameTop, 3 + 1);
-    EXPECT_EQ(CurrentView.panes[1].frameLeft, 6);
-    EXPECT_EQ(CurrentView.panes[2].frameLeft, 8);
+    ASSERT_EQ(g_currentView.paneCount, 3);
+    EXPECT_EQ(g_currentView.panes[0].frameHeight, c.h0) << "remainder " << c.rem;
+    EXPECT_EQ(g_currentView.panes[1].frameHeight, c.h1) << "remainder " << c.rem;
+    EXPECT_EQ(g_currentView.panes[2].frameHeight, c.h2) << "remainder " << c.rem;
+    EXPECT_EQ(g_currentView.panes[0].frameTop, 3 + 2 * 10 + 1 + (c.rem >= 1 ? 1 : 0));
+    EXPECT_EQ(g_currentView.panes[1].frameTop, 3 + 10 + 1);
+    EXPECT_EQ(g_currentView.panes[2].frameTop, 3 + 1);
+    EXPECT_EQ(g_currentView.panes[1].frameLeft, 6);
+    EXPECT_EQ(g_currentView.panes[2].frameLeft, 8);
     EXPECT_EQ(PaneLayoutKind(), 3);
   }
 }
 
 TEST_F(Panes, PerspectiveShowsTheLastThreeVisibleSheets) {
   Sheets(5);
-  ColumnSetPut(HiddenSheets, 4, true);
-  CurrentView.totalRows = 40;
-  CurrentView.panes[0].sheet = 5;
+  ColumnSetPut(g_hiddenSheets, 4, true);
+  g_currentView.totalRows = 40;
+  g_currentView.panes[0].sheet = 5;
   PerspectiveLayout();
-  EXPECT_EQ(CurrentView.panes[0].sheet, 2);
-  EXPECT_EQ(CurrentView.panes[1].sheet, 3);
-  EXPECT_EQ(CurrentView.panes[2].sheet, 5);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(CurrentView.panes[i].flags & kPaneShowsSheet, 0) << "pane " << i;
-  ColumnSetPut(HiddenSheets, 4, false);
+  EXPECT_EQ(g_currentView.panes[0].sheet, 2);
+  EXPECT_EQ(g_currentView.panes[1].sheet, 3);
+  EXPECT_EQ(g_currentView.panes[2].sheet, 5);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(g_currentView.panes[i].flags & kPaneShowsSheet, 0) << "pane " << i;
+  ColumnSetPut(g_hiddenSheets, 4, false);
 }
 
 TEST_F(Panes, PerspectiveOnAShortFileLeavesTheUpperPanesEmpty) {
   Sheets(1);
-  CurrentView.totalRows = 40;
-  CurrentView.panes[0].sheet = 1;
+  g_currentView.totalRows = 40;
+  g_currentView.panes[0].sheet = 1;
   PerspectiveLayout();
-  EXPECT_EQ(CurrentView.panes[0].sheet, 0);
-  EXPECT_NE(CurrentView.panes[0].flags & kPaneShowsSheet, 0);
-  EXPECT_NE(CurrentView.panes[1].flags & kPaneShowsSheet, 0);
-  EXPECT_EQ(CurrentView.panes[2].flags & kPaneShowsSheet, 0);
+  EXPECT_EQ(g_currentView.panes[0].sheet, 0);
+  EXPECT_NE(g_currentView.panes[0].flags & kPaneShowsSheet, 0);
+  EXPECT_NE(g_currentView.panes[1].flags & kPaneShowsSheet, 0);
+  EXPECT_EQ(g_currentView.panes[2].flags & kPaneShowsSheet, 0);
 }
 
 TEST_F(Panes, ClearingASplitKeepsTheLastRowsOnTheSheet) {
-  CurrentView.totalRows = 3 + 1 + 20;   // one pane of 20 rows
-  CurrentView.paneCount = 2;
-  ViewCurrentPaneSet(&CurrentView, 0);
+  g_currentView.totalRows = 3 + 1 + 20;   // one pane of 20 rows
+  g_currentView.paneCount = 2;
+  ViewCurrentPaneSet(&g_currentView, 0);
   SheetViewPos* p = PanePositionSelect(0);
   struct Case {
     int top, want;
@@ -98,10 +98,10 @@ TEST_F(Panes, ClearingASplitKeepsTheLastRowsOnTheSheet) {
   for (const Case& c : cases) {
     p->topRow = static_cast<uint16_t>(c.top);
     p->pointerRow = static_cast<uint16_t>(c.top);
-    CurrentView.paneCount = 2;
+    g_currentView.paneCount = 2;
     PaneSplitClear();
-    EXPECT_EQ(CurrentView.paneCount, 1);
-    EXPECT_EQ(CurrentView.panes[0].rowsShown, 20);
+    EXPECT_EQ(g_currentView.paneCount, 1);
+    EXPECT_EQ(g_currentView.panes[0].rowsShown, 20);
     EXPECT_EQ(PanePositionSelect(0)->topRow, c.want) << "top row " << c.top;
   }
 }
@@ -119,20 +119,20 @@ void Entry(uint8_t* block, int pane, int offset, int height, int width, int left
 }
 
 TEST_F(Panes, ARestoredSplitThatDoesNotFitIsCleared) {
-  CurrentView.totalRows = 24;
-  CurrentView.totalColumns = 60;
+  g_currentView.totalRows = 24;
+  g_currentView.totalColumns = 60;
   uint8_t block[28] = {2, 1, 0, 0};
   Entry(block, 0, 0, 8, 52, 4, 4);
   Entry(block, 1, 0, 30, 52, 4, 13);   // stacked, ends far below the window
   PaneLayoutRestore(block, 0, 0);
-  EXPECT_EQ(CurrentView.paneCount, 1);
-  EXPECT_EQ(CurrentView.panes[0].frameHeight, 24 - 3 - 1);
+  EXPECT_EQ(g_currentView.paneCount, 1);
+  EXPECT_EQ(g_currentView.panes[0].frameHeight, 24 - 3 - 1);
 
   Entry(block, 1, 0, 6, 52, 4, 13);   // now it fits
   PaneLayoutRestore(block, 0, 0);
-  EXPECT_EQ(CurrentView.paneCount, 2);
+  EXPECT_EQ(g_currentView.paneCount, 2);
   EXPECT_EQ(PaneLayoutKind(), 1);
-  EXPECT_EQ(CurrentView.panes[1].frameTop, 13);
+  EXPECT_EQ(g_currentView.panes[1].frameTop, 13);
 }
 
 TEST_F(Panes, TitlesThatFillTheCellAreaAreDropped) {
@@ -147,18 +147,18 @@ TEST_F(Panes, TitlesThatFillTheCellAreaAreDropped) {
     SheetViewPos* p = PanePositionSelect(0);
     p->firstTitleColumn = 0;
     p->titleColumnCount = static_cast<uint8_t>(c.titleColumns);
-    CurrentView.panes[0].frameLeft = 4;
-    CurrentView.panes[0].flags |= kPaneShowsSheet;
+    g_currentView.panes[0].frameLeft = 4;
+    g_currentView.panes[0].flags |= kPaneShowsSheet;
     PaneLayoutCompute(1);
     // 9-character columns; the cell area starts after the 5-character border.
     EXPECT_EQ(PanePositionSelect(0)->titleColumnCount != 0, c.kept)
         << c.titleColumns << " title columns in " << c.areaChars << " characters";
     if (c.kept) {
-      EXPECT_EQ(PaneLayoutMetrics.xs, PaneLayoutMetrics.xc + c.titleColumns * 9 * cw);
+      EXPECT_EQ(g_paneLayoutMetrics.xs, g_paneLayoutMetrics.xc + c.titleColumns * 9 * cw);
       EXPECT_EQ(PaneDrawRecords()[0].titleColumns, c.titleColumns);
     } else {
       EXPECT_EQ(PaneDrawRecords()[0].titleColumns, 0);
-      EXPECT_EQ(PaneLayoutMetrics.xs, PaneLayoutMetrics.xc);
+      EXPECT_EQ(g_paneLayoutMetrics.xs, g_paneLayoutMetrics.xc);
     }
   }
 }
@@ -166,23 +166,23 @@ TEST_F(Panes, TitlesThatFillTheCellAreaAreDropped) {
 TEST_F(Panes, TheDeviceLayoutFollowsTheTextGrid) {
   WindowRec* w = CurrentWorksheetWindow();
   const int cw = w->children->charWidth, lh = w->children->lineHeight;
-  CurrentView.paneCount = 2;
-  CurrentView.panes[0].frameLeft = 4;
-  CurrentView.panes[0].frameTop = 4;
-  CurrentView.panes[0].frameWidth = 20;
-  CurrentView.panes[1].frameLeft = 28;
-  CurrentView.panes[1].frameTop = 4;
+  g_currentView.paneCount = 2;
+  g_currentView.panes[0].frameLeft = 4;
+  g_currentView.panes[0].frameTop = 4;
+  g_currentView.panes[0].frameWidth = 20;
+  g_currentView.panes[1].frameLeft = 28;
+  g_currentView.panes[1].frameTop = 4;
   PaneLayoutCompute(1);
-  EXPECT_EQ(PaneLayoutMetrics.x0, 0);
-  EXPECT_EQ(PaneLayoutMetrics.x1, 24 * cw);   // the left pane ends where its frame does
-  EXPECT_EQ(PaneLayoutMetrics.xc, 5 * cw);
-  EXPECT_EQ(PaneLayoutMetrics.yc, lh);
-  EXPECT_EQ(PaneLayoutMetrics.secondOfTwo, 0);
+  EXPECT_EQ(g_paneLayoutMetrics.x0, 0);
+  EXPECT_EQ(g_paneLayoutMetrics.x1, 24 * cw);   // the left pane ends where its frame does
+  EXPECT_EQ(g_paneLayoutMetrics.xc, 5 * cw);
+  EXPECT_EQ(g_paneLayoutMetrics.yc, lh);
+  EXPECT_EQ(g_paneLayoutMetrics.secondOfTwo, 0);
   EXPECT_EQ(PaneDrawRecords()[0].constant113, 113);
   PaneLayoutCompute(2);
-  EXPECT_EQ(PaneLayoutMetrics.x0, 24 * cw);
-  EXPECT_EQ(PaneLayoutMetrics.secondOfTwo, 1);
-  EXPECT_EQ(PaneLayoutMetrics.pane, 1);
+  EXPECT_EQ(g_paneLayoutMetrics.x0, 24 * cw);
+  EXPECT_EQ(g_paneLayoutMetrics.secondOfTwo, 1);
+  EXPECT_EQ(g_paneLayoutMetrics.pane, 1);
 }
 
 TEST_F(Panes, WholeColumnsNeverCountZero) {
@@ -206,19 +206,19 @@ TEST_F(Panes, WholeColumnsNeverCountZero) {
   EXPECT_EQ(WholeColumnsCount(0, 20, 1) & 0xFFFF, 3u);   // the part-shown third
   // Pointing with hidden columns shown widens the count by 18.
   p->hiddenCount = 1;
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] | kView2Point);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | kView2Point);
   EXPECT_EQ(WholeColumnsCount(0, 20, 0), (18u << 16) | 4u);
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2Point);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2Point);
   p->hiddenCount = 0;
 }
 
 TEST_F(Panes, PaneSyncMovesTheColumnsOfStackedPanesAndTheRowsOfSideBySide) {
   Sheets(1);
-  CurrentView.flags[0] |= kView1PaneSync;
-  CurrentView.paneCount = 2;
-  CurrentView.panes[0].sheet = CurrentView.panes[1].sheet = 0;
-  CurrentView.panes[0].frameLeft = CurrentView.panes[1].frameLeft = 4;   // stacked
-  ViewCurrentPaneSet(&CurrentView, 0);
+  g_currentView.flags[0] |= kView1PaneSync;
+  g_currentView.paneCount = 2;
+  g_currentView.panes[0].sheet = g_currentView.panes[1].sheet = 0;
+  g_currentView.panes[0].frameLeft = g_currentView.panes[1].frameLeft = 4;   // stacked
+  ViewCurrentPaneSet(&g_currentView, 0);
   SheetViewPos** second = SheetPositionSlot(1, 0);
   ASSERT_EQ(SheetPositionCreate(second), 0);
   SheetViewPos* a = PanePositionSelect(0);
@@ -231,7 +231,7 @@ TEST_F(Panes, PaneSyncMovesTheColumnsOfStackedPanesAndTheRowsOfSideBySide) {
   EXPECT_EQ(PanePositionSelect(1)->topRow, 5);
   EXPECT_EQ(PanePositionSelect(1)->pointerColumn, 8);
 
-  CurrentView.panes[1].frameLeft = 30;   // side by side
+  g_currentView.panes[1].frameLeft = 30;   // side by side
   PanePositionSelect(1)->leftColumn = 2;
   PaneSyncApply();
   EXPECT_EQ(PanePositionSelect(1)->leftColumn, 2);
@@ -241,31 +241,31 @@ TEST_F(Panes, PaneSyncMovesTheColumnsOfStackedPanesAndTheRowsOfSideBySide) {
 TEST_F(Panes, TheSecondPaneOfATwoPaneWindowUsesTheSecondTable) {
   SheetViewPos** second = SheetPositionSlot(1, 0);
   ASSERT_EQ(SheetPositionCreate(second), 0);
-  CurrentView.paneCount = 2;
-  CurrentView.panes[1].sheet = 0;
+  g_currentView.paneCount = 2;
+  g_currentView.panes[1].sheet = 0;
   EXPECT_EQ(PanePositionSelect(1), *second);
   EXPECT_EQ(CurrentPositionRecord(), *second);
   EXPECT_EQ(PanePositionSelect(0), *SheetPositionSlot(0, 0));
-  CurrentView.paneCount = 3;
+  g_currentView.paneCount = 3;
   EXPECT_EQ(PanePositionSelect(1), *SheetPositionSlot(0, 0));
-  ViewCurrentPaneSet(&CurrentView, 1);
+  ViewCurrentPaneSet(&g_currentView, 1);
   int index = -1;
   EXPECT_EQ(CurrentPaneInfo(&index), 0);
   EXPECT_EQ(index, 1);
-  ViewCurrentPaneSet(&CurrentView, 0);
+  ViewCurrentPaneSet(&g_currentView, 0);
 }
 
 TEST_F(Panes, ViewPositionSaveFillsOnePairPerPaneThatShowsASheet) {
   Sheets(2);
-  CurrentView.paneCount = 3;
-  CurrentView.panes[0].sheet = 0;
-  CurrentView.panes[1].sheet = 1;
-  CurrentView.panes[2].sheet = 2;
-  CurrentView.panes[1].flags &= static_cast<uint8_t>(~kPaneShowsSheet);
-  CurrentView.panes[0].flags |= kPaneShowsSheet;
-  CurrentView.panes[2].flags |= kPaneShowsSheet;
+  g_currentView.paneCount = 3;
+  g_currentView.panes[0].sheet = 0;
+  g_currentView.panes[1].sheet = 1;
+  g_currentView.panes[2].sheet = 2;
+  g_currentView.panes[1].flags &= static_cast<uint8_t>(~kPaneShowsSheet);
+  g_currentView.panes[0].flags |= kPaneShowsSheet;
+  g_currentView.panes[2].flags |= kPaneShowsSheet;
   SheetPositionSelect(2, 0)->pointerRow = 9;
-  ViewCurrentPaneSet(&CurrentView, 2);
+  ViewCurrentPaneSet(&g_currentView, 2);
   ViewPosSaved saved{};
   saved.topLeft[2] = 0xABCD;
   ViewPositionSave(&saved);
@@ -289,7 +289,7 @@ TEST_F(Panes, AResetPositionRecordKeepsItsFirstTitles) {
   EXPECT_EQ(p->resetMark, 255);
   EXPECT_EQ(int{p->lastPaintLeft}, -1);   // a packed field: read by value
   EXPECT_EQ(p->posFlags, kPosPointerMoved | kPosScrollBars);
-  EXPECT_EQ(int{CurrentView.hScrollKept}, -1);
+  EXPECT_EQ(int{g_currentView.hScrollKept}, -1);
 }
 
 TEST_F(Panes, AnInactiveWindowsViewIsSwappedInAndBack) {
@@ -298,14 +298,14 @@ TEST_F(Panes, AnInactiveWindowsViewIsSwappedInAndBack) {
   WindowRec* second = SheetWindowCreate("B", 0, &error);
   ASSERT_NE(second, nullptr);
   WindowServiceSelect(second, 1);
-  CurrentView.panes[0].sheet = 0;
+  g_currentView.panes[0].sheet = 0;
   WindowSheetView(first)->view.panes[0].sheet = 7;
   WindowViewRec saved;
   ASSERT_EQ(ViewWindowSwapIn(first, &saved), 1);
-  EXPECT_EQ(CurrentView.panes[0].sheet, 7);
-  CurrentView.panes[0].sheet = 8;
+  EXPECT_EQ(g_currentView.panes[0].sheet, 7);
+  g_currentView.panes[0].sheet = 8;
   ViewWindowSwapOut(first, &saved);
-  EXPECT_EQ(CurrentView.panes[0].sheet, 0);
+  EXPECT_EQ(g_currentView.panes[0].sheet, 0);
   EXPECT_EQ(WindowSheetView(first)->view.panes[0].sheet, 8);
   EXPECT_EQ(ViewWindowSwapIn(second, &saved), 0);   // the current window's is live
 }
@@ -332,7 +332,7 @@ class ZoomAndClip : public ViewProgram {
   int16_t savedDpi[2]{};
   void SetUp() override {
     ViewProgram::SetUp();
-    CurrentView.panelLines = 3;
+    g_currentView.panelLines = 3;
     w = CurrentWorksheetWindow();
     ASSERT_NE(w, nullptr);
     savedDpi[0] = Device().screenDpiY;
@@ -385,7 +385,7 @@ TEST_F(ZoomAndClip, TheUnitsFollowZoomResolutionAndDefaultFont) {
     EXPECT_EQ(u.halfColumnUnit, c.want.halfColumnUnit) << at;
     EXPECT_EQ(u.fivePoints, c.want.fivePoints) << at;
     // The layout measures columns and rows in these units.
-    EXPECT_EQ(PaneLayoutMetrics.columnUnit, c.want.columnUnit) << at;
+    EXPECT_EQ(g_paneLayoutMetrics.columnUnit, c.want.columnUnit) << at;
     EXPECT_EQ(WorkRowMetricsGet().rowUnit, c.want.rowUnit) << at;
     CurrentFormatSet = nullptr;
   }
@@ -413,21 +413,21 @@ TEST_F(ZoomAndClip, TitleColumnsAreMeasuredInTheZoomedColumnUnit) {
   SheetViewPos* p = PanePositionSelect(0);
   p->firstTitleColumn = 0;
   p->titleColumnCount = 2;
-  CurrentView.panes[0].frameLeft = 4;
-  CurrentView.panes[0].flags |= kPaneShowsSheet;
+  g_currentView.panes[0].frameLeft = 4;
+  g_currentView.panes[0].flags |= kPaneShowsSheet;
   PaneLayoutCompute(1);
-  EXPECT_EQ(PaneLayoutMetrics.columnUnit, 14);
-  EXPECT_EQ(PaneLayoutMetrics.xs, PaneLayoutMetrics.xc + 2 * 9 * 14);
-  EXPECT_EQ(PaneDrawRecords()[0].charWidths, (PaneLayoutMetrics.cellWidth + 13) / 14);
+  EXPECT_EQ(g_paneLayoutMetrics.columnUnit, 14);
+  EXPECT_EQ(g_paneLayoutMetrics.xs, g_paneLayoutMetrics.xc + 2 * 9 * 14);
+  EXPECT_EQ(PaneDrawRecords()[0].charWidths, (g_paneLayoutMetrics.cellWidth + 13) / 14);
 }
 
 TEST_F(ZoomAndClip, TheClipIsTheCellAreaCutToThePendingUpdate) {
   MoveWindow(w->children->area, 0, 0, 400, 300, TRUE);
   UpdateRectSet(-16384, -16384, 16384, 16384);
-  CurrentView.panes[0].frameLeft = 4;
-  CurrentView.panes[0].frameTop = 4;
+  g_currentView.panes[0].frameLeft = 4;
+  g_currentView.panes[0].frameTop = 4;
   PaneLayoutCompute(1);
-  const PaneMetrics& m = PaneLayoutMetrics;
+  const PaneMetrics& m = g_paneLayoutMetrics;
   ASSERT_GT(m.xc, 0);
   ASSERT_GT(m.yc, 0);
   ASSERT_EQ(m.x1, 400);
@@ -452,8 +452,8 @@ TEST_F(ZoomAndClip, TheClipIsTheCellAreaCutToThePendingUpdate) {
     w->updateTop = c.update[1];
     w->updateRight = c.update[2];
     w->updateBottom = c.update[3];
-    CurrentView.flags[2] = static_cast<uint8_t>(c.viewChanged ? CurrentView.flags[2] | kView3Changed
-                                                              : CurrentView.flags[2] & ~kView3Changed);
+    g_currentView.flags[2] = static_cast<uint8_t>(c.viewChanged ? g_currentView.flags[2] | kView3Changed
+                                                              : g_currentView.flags[2] & ~kView3Changed);
     PaneClipSet();
     int16_t clip[4];
     ClipGet(clip);
@@ -471,15 +471,15 @@ TEST_F(ZoomAndClip, TheClipIsTheCellAreaCutToThePendingUpdate) {
 TEST_F(ZoomAndClip, TheClipReachesTheSelectedDevice) {
   MoveWindow(w->children->area, 0, 0, 400, 300, TRUE);
   UpdateRectSet(-16384, -16384, 16384, 16384);
-  CurrentView.panes[0].frameLeft = 4;
-  CurrentView.panes[0].frameTop = 4;
+  g_currentView.panes[0].frameLeft = 4;
+  g_currentView.panes[0].frameTop = 4;
   HDC screen = GetDC(0);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bm = CreateCompatibleBitmap(screen, 400, 300);
   HGDIOBJ old = SelectObject(dc, bm);
   ASSERT_EQ(DeviceSelect(dc, kModePane), 0);
   PaneLayoutCompute(1);
-  CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Changed);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
   w->updateLeft = 100, w->updateTop = 120, w->updateRight = 150, w->updateBottom = 200;
   PaneClipSet();
   RECT box{};

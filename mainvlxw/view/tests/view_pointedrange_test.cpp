@@ -26,9 +26,9 @@ class PointedRange : public ViewProgram {
         ASSERT_EQ(SheetPositionCreate(slot), 0);
       }
     }
-    CurrentView.paneCount = 1;
-    ViewCurrentPaneSet(&CurrentView, 0);
-    PaneRec& pane = CurrentView.panes[0];
+    g_currentView.paneCount = 1;
+    ViewCurrentPaneSet(&g_currentView, 0);
+    PaneRec& pane = g_currentView.panes[0];
     pane.sheet = 0;
     pane.flags = static_cast<uint8_t>(pane.flags | kPaneShowsSheet);
     pane.rowsShown = 20;
@@ -39,11 +39,11 @@ class PointedRange : public ViewProgram {
     PaneColumnsFit(0);
     TitleBoundsCompute();
     ASSERT_EQ(CellPointerGoTo(MakeCellAddr(1, 0, 1)), 0);
-    CurrentView.flags[1] = static_cast<uint8_t>((CurrentView.flags[1] | kView2Point) &
+    g_currentView.flags[1] = static_cast<uint8_t>((g_currentView.flags[1] | kView2Point) &
                                                  ~(kView2PointAnchored | kView2PointFree | kView2PointerBox));
   }
   void TearDown() override {
-    CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~(kView2Point | kView2PointAnchored | kView2PointFree));
+    g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~(kView2Point | kView2PointAnchored | kView2PointFree));
     ViewProgram::TearDown();
   }
 };
@@ -54,7 +54,7 @@ TEST_F(PointedRange, TheAnchorKeyAnchorsThenSwapsTheCorners) {
   EXPECT_EQ(PointedRangeAnchor(), 0);
   ASSERT_EQ(AnchorGet(&anchor), 1);
   EXPECT_EQ(anchor, MakeCellAddr(1, 0, 1));
-  EXPECT_TRUE(CurrentView.flags[1] & kView2PointFree);  // no pointer box: pointed free
+  EXPECT_TRUE(g_currentView.flags[1] & kView2PointFree);  // no pointer box: pointed free
   ASSERT_EQ(CellPointerMoveBy(2, 3), 0);
   // Again: the pointer goes to the anchor's end, the anchor to where the
   // pointer was.
@@ -78,15 +78,15 @@ TEST_F(PointedRange, TheSheetCornerTakesTheCurrentSheetAndGoesToTheAnchorsSheet)
 }
 
 TEST_F(PointedRange, OutsidePointModeTheAnchorKeysRefuseAndTheCountersStillStep) {
-  CurrentView.flags[1] = static_cast<uint8_t>(CurrentView.flags[1] & ~kView2Point);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2Point);
   EXPECT_EQ(PointedRangeAnchor(), -1);
   EXPECT_EQ(PointedRangeSecondAnchor(), -1);
   EXPECT_EQ(PointedRangeCollapse(), -1);
-  CurrentView.pointedCorner = 0x07;
+  g_currentView.pointedCorner = 0x07;
   EXPECT_EQ(PointerExtend(), 0);
-  EXPECT_EQ(CurrentView.pointedCorner, 0x08);  // low counter wraps to 0, the high one steps
+  EXPECT_EQ(g_currentView.pointedCorner, 0x08);  // low counter wraps to 0, the high one steps
   EXPECT_EQ(CornerCycle(), 0x10);
-  EXPECT_EQ(CurrentView.pointedCorner, 0x11);
+  EXPECT_EQ(g_currentView.pointedCorner, 0x11);
 }
 
 }  // namespace

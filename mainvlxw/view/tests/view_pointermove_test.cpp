@@ -17,9 +17,9 @@ class Move : public ViewProgram {
   void SetUp() override {
     ViewProgram::SetUp();
     Sheets(0, 2);
-    CurrentView.paneCount = 1;
-    ViewCurrentPaneSet(&CurrentView, 0);
-    PaneRec& pane = CurrentView.panes[0];
+    g_currentView.paneCount = 1;
+    ViewCurrentPaneSet(&g_currentView, 0);
+    PaneRec& pane = g_currentView.panes[0];
     pane.sheet = 0;
     pane.flags = static_cast<uint8_t>(pane.flags | kPaneShowsSheet);
     pane.rowsShown = 20;
@@ -91,12 +91,12 @@ TEST_F(Move, FrozenTitleRowsStopTheUpKeyButNotAGoTo) {
   p->topRow = 2;
   p->pointerRow = 2;
   TitleBoundsCompute();
-  EXPECT_EQ(CurrentView.titleRowBound, 2);
+  EXPECT_EQ(g_currentView.titleRowBound, 2);
   EXPECT_EQ(PointerKeyMove(6148, 1), -1);
   EXPECT_EQ(CellAddrRow(At()), 2u);
   EXPECT_EQ(CellPointerGoTo(MakeCellAddr(0, 0, 1)), 0);
   EXPECT_EQ(CellAddrRow(At()), 1u);
-  EXPECT_EQ(CurrentView.titleRowBound, 0) << "going into the titles clears the bound";
+  EXPECT_EQ(g_currentView.titleRowBound, 0) << "going into the titles clears the bound";
 }
 
 TEST_F(Move, EndAndAnArrowStopAtTheBlocksEdgeOnAVisibleColumn) {
@@ -156,7 +156,7 @@ TEST_F(Move, PageUpStopsBelowTheTitles) {
 
 TEST_F(Move, BigRightPastColumn254IsRefused) {
   Reset(240, 0);
-  ASSERT_EQ(CurrentView.panes[0].wholeColumns, 8);
+  ASSERT_EQ(g_currentView.panes[0].wholeColumns, 8);
   EXPECT_EQ(BigColumnMove(1), 8);
   EXPECT_EQ(P()->leftColumn, 248);
   EXPECT_EQ(CellAddrColumn(At()), 248u);
@@ -235,10 +235,10 @@ TEST_F(Move, ConfinementHoldsThePointerInTheBand) {
 TEST_F(Move, SheetsStepAndStopAtTheLastSheetInUse) {
   EXPECT_EQ(PointerKeyMove(6158, 1), 0);
   EXPECT_EQ(CurrentSheet(), 1);
-  ColumnSetPut(HiddenSheets, 2, true);
+  ColumnSetPut(g_hiddenSheets, 2, true);
   EXPECT_EQ(PointerKeyMove(6158, 1), 0) << "the hidden last sheet: no visible sheet is left";
   EXPECT_EQ(CurrentSheet(), 1);
-  ColumnSetPut(HiddenSheets, 2, false);
+  ColumnSetPut(g_hiddenSheets, 2, false);
   EXPECT_EQ(SheetGoTo(2), 0);
   EXPECT_EQ(PointerKeyMove(6158, 1), -1);
   EXPECT_EQ(SheetGoTo(LastSheetOfAll() + 1), kMsgSheetPastLast);
@@ -252,17 +252,17 @@ TEST_F(Move, SheetsStepAndStopAtTheLastSheetInUse) {
 // With pane sync on, a sheet step brings the other pane back to where the
 // panes stood: side by side, its columns are those the step left.
 TEST_F(Move, ASheetStepKeepsTheSyncedPaneWhereThePanesStood) {
-  CurrentView.flags[0] |= kView1PaneSync;
-  CurrentView.paneCount = 2;
-  CurrentView.panes[0].frameLeft = 4;
-  CurrentView.panes[1].frameLeft = 30;   // side by side
-  CurrentView.panes[1].sheet = 0;
-  CurrentView.panes[1].rowsShown = 20;
-  CurrentView.panes[1].cellWidth = 72;
-  CurrentView.panes[1].flags = static_cast<uint8_t>(CurrentView.panes[1].flags | kPaneShowsSheet);
+  g_currentView.flags[0] |= kView1PaneSync;
+  g_currentView.paneCount = 2;
+  g_currentView.panes[0].frameLeft = 4;
+  g_currentView.panes[1].frameLeft = 30;   // side by side
+  g_currentView.panes[1].sheet = 0;
+  g_currentView.panes[1].rowsShown = 20;
+  g_currentView.panes[1].cellWidth = 72;
+  g_currentView.panes[1].flags = static_cast<uint8_t>(g_currentView.panes[1].flags | kPaneShowsSheet);
   SheetViewPos** second = SheetPositionSlot(1, 0);
   ASSERT_EQ(SheetPositionCreate(second), 0);
-  ViewCurrentPaneSet(&CurrentView, 0);
+  ViewCurrentPaneSet(&g_currentView, 0);
   SheetViewPos* a = PanePositionSelect(0);
   a->leftColumn = 7;
   a->pointerColumn = 8;
@@ -279,8 +279,8 @@ TEST_F(Move, ASheetStepKeepsTheSyncedPaneWhereThePanesStood) {
   EXPECT_EQ(PanePositionSelect(1)->leftColumn, 7);
   EXPECT_EQ(PanePositionSelect(1)->topRow, PanePositionSelect(0)->topRow) << "the rows follow the current pane";
   CurrentPositionSelect();
-  CurrentView.flags[0] = static_cast<uint8_t>(CurrentView.flags[0] & ~kView1PaneSync);
-  CurrentView.paneCount = 1;
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1PaneSync);
+  g_currentView.paneCount = 1;
 }
 
 TEST_F(Move, TheNextFileIsEnteredAndItsWindowActivated) {
@@ -308,7 +308,7 @@ TEST_F(Move, TheNextFileIsEnteredAndItsWindowActivated) {
   EXPECT_EQ(PointerKeyMove(6158, 1), 0);
   EXPECT_EQ(CurrentSheet(), first);
   EXPECT_EQ(CurrentWorksheetWindow(), secondWindow) << "the next file's window is active";
-  EXPECT_EQ(CurrentWindowFileId, second);
+  EXPECT_EQ(g_currentWindowFileId, second);
   // FILE Home: the file of sheet 0; FILE End: the last open file.
   EXPECT_EQ(FileModeToggle(), 0);
   EXPECT_EQ(HomeMove(), 0);

@@ -50,7 +50,7 @@ class Redisplay : public ViewProgram {
     ViewProgram::SetUp();
     DisplayHooksInstallDefault();
     std::memset(DisplayStateBytes(), 0, 4);
-    CurrentView.flags[2] = static_cast<uint8_t>(CurrentView.flags[2] & ~kView3Frozen);
+    g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Frozen);
     g_ran.clear();
     g_busy.clear();
     g_told.clear();
@@ -62,7 +62,7 @@ class Redisplay : public ViewProgram {
     ViewProgram::TearDown();
   }
   static void Frozen(bool on) {
-    CurrentView.flags[2] = static_cast<uint8_t>(on ? CurrentView.flags[2] | kView3Frozen : CurrentView.flags[2] & ~kView3Frozen);
+    g_currentView.flags[2] = static_cast<uint8_t>(on ? g_currentView.flags[2] | kView3Frozen : g_currentView.flags[2] & ~kView3Frozen);
   }
   static void PanelTaken(bool on) {
     uint8_t& b = DisplayStateBytes()[1];
@@ -352,12 +352,12 @@ TEST_F(Redisplay, AnInactiveWindowIsPaintedWithItsOwnViewAndTheCurrentOneComesBa
   WindowRec* active = CurrentWorksheetWindow();
   WindowRec* other = active == first ? second : first;
   WindowViewRec before;
-  std::memcpy(&before, &CurrentView, sizeof before);
+  std::memcpy(&before, &g_currentView, sizeof before);
   EXPECT_EQ(WorksheetWindowPaint(other), 0);
   EXPECT_EQ(CurrentWorksheetWindow(), active);
   // The painting marks of the pass are the only change to the current view.
   WindowViewRec after;
-  std::memcpy(&after, &CurrentView, sizeof after);
+  std::memcpy(&after, &g_currentView, sizeof after);
   after.flags[2] = before.flags[2];
   after.hScrollKept = before.hScrollKept;
   after.vScrollKept = before.vScrollKept;
@@ -396,10 +396,10 @@ TEST_F(Redisplay, OtherWindowsArePaintedEachWithItsOwnView) {
   ASSERT_NE(second, nullptr);
   WindowRec* active = CurrentWorksheetWindow();
   WindowViewRec before;
-  std::memcpy(&before, &CurrentView, sizeof before);
+  std::memcpy(&before, &g_currentView, sizeof before);
   OtherWindowsRepaint();
   EXPECT_EQ(CurrentWorksheetWindow(), active);
-  EXPECT_EQ(+CurrentView.paneCount, +before.paneCount);
-  EXPECT_EQ(+CurrentView.fileId, +before.fileId);
+  EXPECT_EQ(+g_currentView.paneCount, +before.paneCount);
+  EXPECT_EQ(+g_currentView.fileId, +before.fileId);
   (void)first;
 }

@@ -27,8 +27,8 @@ class WindowLimit : public ::testing::TestWithParam<LimitCase> {
 TEST_P(WindowLimit, TheWindowPastTheLimitIsRefusedBeforeAnythingIsMade) {
   const LimitCase c = GetParam();
   ViewProgramStart(c.major, c.minor);
-  EXPECT_EQ(ViewFixed.windowLimit, c.limit);
-  EXPECT_EQ(ViewFixed.windowCount, 1);   // the first window of the start
+  EXPECT_EQ(g_viewFixed.windowLimit, c.limit);
+  EXPECT_EQ(g_viewFixed.windowCount, 1);   // the first window of the start
   for (int i = 1; i < c.limit; ++i) {
     uint16_t error = 1;
     ASSERT_NE(SheetWindowCreate("W", 0, &error), nullptr) << "window " << i + 1;
@@ -40,7 +40,7 @@ TEST_P(WindowLimit, TheWindowPastTheLimitIsRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(SheetWindowCreate("W", 0, &error), nullptr);
   EXPECT_EQ(error, kMsgTooManyWindows);
   EXPECT_EQ(WindowServiceCount(), children);
-  EXPECT_EQ(ViewFixed.windowCount, c.limit);
+  EXPECT_EQ(g_viewFixed.windowCount, c.limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WindowLimit,
@@ -74,14 +74,14 @@ TEST_F(Windows, TheFirstWindowIsTheCurrentOneWithItsOwnCopyOfTheView) {
   EXPECT_EQ(r->viewSize, 579);
   EXPECT_EQ(WindowServiceActive(), r);
   EXPECT_EQ(static_cast<WindowRec*>(reinterpret_cast<void*>(MdiWindowService(503, 0, nullptr))), r);
-  EXPECT_EQ(CurrentView.paneCount, 1);
-  EXPECT_NE(CurrentView.flags[0] & (kView1PaneSync | kView1FrameHighlight | kView1Redraw), 0);
-  EXPECT_GE(int{CurrentView.totalColumns}, 10);
+  EXPECT_EQ(g_currentView.paneCount, 1);
+  EXPECT_NE(g_currentView.flags[0] & (kView1PaneSync | kView1FrameHighlight | kView1Redraw), 0);
+  EXPECT_GE(int{g_currentView.totalColumns}, 10);
   auto* part = static_cast<WindowViewPart*>(WindowServiceViewPart(r));
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(*part->kind, kWindowWorksheet);
   EXPECT_EQ(part->view, r->view);
-  EXPECT_EQ(int{WindowSheetView(r)->view.totalColumns}, int{CurrentView.totalColumns});   // packed: by value
+  EXPECT_EQ(int{WindowSheetView(r)->view.totalColumns}, int{g_currentView.totalColumns});   // packed: by value
   // The children are kept by handle: the last box and the first tab strip
   // share id 9.
   ASSERT_NE(r->children, nullptr);
@@ -96,11 +96,11 @@ TEST_F(Windows, AWindowWithoutRoomForItsLinesIsNotKept) {
   EXPECT_EQ(SheetWindowCreate("B", 3, &error), nullptr);
   EXPECT_EQ(error, kMsgOutOfMemory);
   EXPECT_EQ(WindowServiceCount(), 1);
-  EXPECT_EQ(ViewFixed.windowCount, 1);
+  EXPECT_EQ(g_viewFixed.windowCount, 1);
   for (const OpenWindowSlot& slot : OpenWindowTable) EXPECT_NE(slot.fileId, 3);
   ViewLog().lineTableFails = 0;
   EXPECT_NE(SheetWindowCreate("B", 3, &error), nullptr);
-  EXPECT_EQ(ViewFixed.windowCount, 2);
+  EXPECT_EQ(g_viewFixed.windowCount, 2);
 }
 
 TEST_F(Windows, NullRecordsAnswerNullAndZero) {
@@ -115,9 +115,9 @@ TEST_F(Windows, SplitKindsFollowThePanes) {
     int count, left1, kind;
   } cases[] = {{1, 4, 0}, {2, 4, 1}, {2, 40, 2}, {3, 4, 3}, {3, 40, 3}};
   for (const Case& c : cases) {
-    CurrentView.paneCount = static_cast<int16_t>(c.count);
-    CurrentView.panes[0].frameLeft = 4;
-    CurrentView.panes[1].frameLeft = static_cast<int16_t>(c.left1);
+    g_currentView.paneCount = static_cast<int16_t>(c.count);
+    g_currentView.panes[0].frameLeft = 4;
+    g_currentView.panes[1].frameLeft = static_cast<int16_t>(c.left1);
     EXPECT_EQ(PaneLayoutKind(), c.kind) << c.count << " panes, second at " << c.left1;
   }
 }
@@ -154,17 +154,17 @@ TEST_F(Windows, PanelStyleIsSwappedAndRead) {
 
 TEST_F(Windows, HiddenSheetTest) {
   const int last = LastSheetOfAll();
-  ColumnSetPut(HiddenSheets, static_cast<unsigned>(last + 1), true);
+  ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(last + 1), true);
   EXPECT_EQ(SheetHiddenTest(last + 1), 0);   // past the last sheet in use
   EXPECT_EQ(SheetHiddenTest(-1), 0);
-  ColumnSetPut(HiddenSheets, static_cast<unsigned>(last), true);
+  ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(last), true);
   EXPECT_EQ(SheetHiddenTest(last), 1);
-  ColumnSetPut(HiddenSheets, static_cast<unsigned>(last), false);
+  ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(last), false);
   EXPECT_EQ(SheetHiddenTest(last), 0);
-  CurrentView.panes[0].sheet = static_cast<int16_t>(last);
-  CurrentView.panes[0].flags |= kPaneHiddenShown;
+  g_currentView.panes[0].sheet = static_cast<int16_t>(last);
+  g_currentView.panes[0].flags |= kPaneHiddenShown;
   EXPECT_EQ(SheetHiddenTest(last), 1);
-  CurrentView.panes[0].flags &= static_cast<uint8_t>(~kPaneHiddenShown);
+  g_currentView.panes[0].flags &= static_cast<uint8_t>(~kPaneHiddenShown);
 }
 
 // The keyboard move of the window layer: one step right, then Enter.
@@ -297,7 +297,7 @@ TEST_F(Windows, HiddenScrollBarsHideTheBoxesToo) {
 TEST_F(Windows, AThreePaneWindowShowsNoTabStrip) {
   WindowRec* r = CurrentWorksheetWindow();
   ASSERT_TRUE(IsWindowVisible(r->children->tab[0]));
-  CurrentView.paneCount = 3;
+  g_currentView.paneCount = 3;
   CurrentWindowRelayout(1);
   EXPECT_FALSE(IsWindowVisible(r->children->tab[0]));
   EXPECT_FALSE(IsWindowVisible(r->children->tab[1]));
@@ -355,13 +355,13 @@ TEST_F(Windows, SplitWindowsLayOutTheirChildren) {
   auto split = [](WindowRec* r, int left1, int top1) {
     WindowServiceSelect(r, 1);
     ASSERT_EQ(CurrentWorksheetWindow(), r);
-    CurrentView.paneCount = 2;
-    CurrentView.panes[0].frameLeft = 4;
-    CurrentView.panes[0].frameTop = 4;
-    CurrentView.panes[1].frameLeft = static_cast<int16_t>(left1);
-    CurrentView.panes[1].frameTop = static_cast<int16_t>(top1);
+    g_currentView.paneCount = 2;
+    g_currentView.panes[0].frameLeft = 4;
+    g_currentView.panes[0].frameTop = 4;
+    g_currentView.panes[1].frameLeft = static_cast<int16_t>(left1);
+    g_currentView.panes[1].frameTop = static_cast<int16_t>(top1);
     CurrentWindowRelayout(1);
-    WindowSheetView(r)->view = CurrentView;
+    WindowSheetView(r)->view = g_currentView;
   };
   split(second, 4, 12);
   EXPECT_EQ(LOWORD(WindowSplitOffset(second, 1)), 8 * second->children->lineHeight);

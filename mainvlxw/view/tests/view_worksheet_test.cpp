@@ -75,12 +75,12 @@ TEST_F(WorkingSheet, NoSheetOrASheetOfNoFileLeavesNoneWorking) {
 }
 
 TEST_F(WorkingSheet, ALayoutWithAZoomedPaneIsFive) {
-  const uint8_t flags = CurrentView.flags[0];
-  CurrentView.flags[0] = static_cast<uint8_t>(flags & ~kView1PaneZoom);
+  const uint8_t flags = g_currentView.flags[0];
+  g_currentView.flags[0] = static_cast<uint8_t>(flags & ~kView1PaneZoom);
   EXPECT_EQ(LayoutKindOrZoom(), PaneLayoutKind());
-  CurrentView.flags[0] = static_cast<uint8_t>(flags | kView1PaneZoom);
+  g_currentView.flags[0] = static_cast<uint8_t>(flags | kView1PaneZoom);
   EXPECT_EQ(LayoutKindOrZoom(), kLayoutPaneZoom);
-  CurrentView.flags[0] = flags;
+  g_currentView.flags[0] = flags;
 }
 
 TEST_F(WorkingSheet, TheCurrentWindowIsMaximizedOrNot) {

@@ -15,15 +15,15 @@ class ObjectPlace : public ::testing::Test {
   void SetUp() override {
     std::memset(widths_, 9, sizeof widths_);
     WorkWidthsLoad(widths_);
-    saved_ = PaneLayoutMetrics.columnUnit;
-    PaneLayoutMetrics.columnUnit = 8;
+    saved_ = g_paneLayoutMetrics.columnUnit;
+    g_paneLayoutMetrics.columnUnit = 8;
     WorkRowMetricsSet({0, 12, false, 100});
     DrawVisibleAreaSet(0, 40, 0, 20);
     std::memset(&chart_, 0, sizeof chart_);
     chart_.kind = kDrawChart;
   }
   void TearDown() override {
-    PaneLayoutMetrics.columnUnit = saved_;
+    g_paneLayoutMetrics.columnUnit = saved_;
     WorkWidthsLoad(nullptr);
     DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
   }
@@ -88,7 +88,7 @@ TEST_F(ObjectPlace, DoublingTheZoomKeepsOffsetsAndDoublesPixels) {
   AnchorOriginSet(0, 0, 0);
   int x1, y1, x2, y2;
   CellAnchorToPoint(PlacementEnd(chart_.placement), &x1, &y1);
-  PaneLayoutMetrics.columnUnit = 16;
+  g_paneLayoutMetrics.columnUnit = 16;
   WorkRowMetricsSet({0, 12, false, 200});
   CellAnchorToPoint(PlacementEnd(chart_.placement), &x2, &y2);
   EXPECT_EQ(std::memcmp(&before, &chart_.placement, sizeof before), 0);

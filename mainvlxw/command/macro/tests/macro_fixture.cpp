@@ -81,7 +81,7 @@ void MacroTest::SetUp() {
   MacroModeSet(0);
   ASSERT_EQ(MacroKeywordsLoad(), 0);
   Log() = MacroLog{};
-  MacroErrors.errorBranch = MacroErrors.errorCell = kNoAddress;
+  g_macroErrors.errorBranch = g_macroErrors.errorCell = kNoAddress;
   HookDispatcherSet(Dispatch);
   HookBitsOr(kEventMacroStart, 2);
   HookBitsOr(kEventMacroEnd, 2);

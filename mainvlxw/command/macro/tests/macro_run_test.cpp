@@ -201,11 +201,11 @@ TEST_F(RunTest, OnErrorNamesTheErrorCells) {
   Sheet(A(0), {"{ONERROR B4;C5}", "{ONERROR}"});
   MacroRunBegin(A(0), 0);
   MacroKeyFetch(0);
-  EXPECT_EQ(MacroErrors.errorBranch, B(3));
-  EXPECT_EQ(MacroErrors.errorCell, C(4));
+  EXPECT_EQ(g_macroErrors.errorBranch, B(3));
+  EXPECT_EQ(g_macroErrors.errorCell, C(4));
   MacroKeyFetch(0);
-  EXPECT_EQ(MacroErrors.errorBranch, kNoAddress);
-  EXPECT_EQ(MacroErrors.errorCell, kNoAddress);
+  EXPECT_EQ(g_macroErrors.errorBranch, kNoAddress);
+  EXPECT_EQ(g_macroErrors.errorCell, kNoAddress);
 }
 
 TEST_F(RunTest, ARunawayRecursionEndsWithOutOfMemory) {

@@ -296,7 +296,7 @@ TEST_F(FormulaEdges, WideExponentConstantsPrintBackToTheirCode) {
 
 TEST_F(FormulaEdges, ConditionalRunsOnlyItsBranch) {
   RandSeed = 1;
-  RandSeeded = 1;
+  g_randSeeded = 1;
   EXPECT_EQ(EvalNumber(Code("@IF(1,5,@RAND)")), 5);
   EXPECT_EQ(RandSeed, 1u);  // the other branch's volatile function did not run
   EXPECT_EQ(EvalNumber(Code("@IF(0,5,@RAND)")), 16807.0L / 2147483647.0L);
@@ -308,7 +308,7 @@ TEST_F(FormulaEdges, ConditionalRunsOnlyItsBranch) {
 }
 
 TEST_F(FormulaEdges, RandStaysInsideTheInterval) {
-  RandSeeded = 0;
+  g_randSeeded = 0;
   for (int i = 0; i < 1000; ++i) {
     long double v = EvalNumber(Code("@RAND"));
     ASSERT_GT(v, 0);
@@ -316,7 +316,7 @@ TEST_F(FormulaEdges, RandStaysInsideTheInterval) {
   }
   // The minimal standard generator: seed 1 gives 16807, then 282475249.
   RandSeed = 16807;
-  RandSeeded = 1;
+  g_randSeeded = 1;
   EvalNumber(Code("@RAND"));
   EXPECT_EQ(RandSeed, 282475249u);
 }

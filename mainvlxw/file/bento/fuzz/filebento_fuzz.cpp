@@ -36,7 +36,7 @@
 
 // The program's transfer flags (bit 3: the caller reads on after the
 // records).
-extern uint16_t ExchangeFlags;
+extern uint16_t g_exchangeFlags;
 
 namespace {
 
@@ -112,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CurrentFileHandle = h;
   PathCopy(&CurrentFilePath, &s.path);
   // Half the inputs leave the value just after their last record.
-  ExchangeFlags = (size & 1) ? kTransferReadsOn : 0;
+  g_exchangeFlags = (size & 1) ? kTransferReadsOn : 0;
 
   FileIoStateReset();
-  WksRead.targetFile = s.file;
-  WksRead.firstSheet = 0;
-  WksRead.sheetCount = 3;
-  WksRead.target = MakeCellAddr(0, 0, 0);
+  g_wksRead.targetFile = s.file;
+  g_wksRead.firstSheet = 0;
+  g_wksRead.sheetCount = 3;
+  g_wksRead.target = MakeCellAddr(0, 0, 0);
   WksHeaderInfo info{};
   int r = FileReadHeader(&h, 1, &info);
   if (r == kMsgReadPassword) {
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r = PasswordVerify(kSeedPassword);
   }
   if (r == 0) {
-    WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+    g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
     FileCharsetSelect();
     r = WksReadRecords(&h, kReadOpen, 0);
     if (r == 0 && CurrentContainer) ExtendedObjectsRead();
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char text[300];
     DocInfoPeek(&s.path, field, text, 1 + int((size + unsigned(field) * 97) % sizeof text));
   }
-  ExchangeFlags = 0;
+  g_exchangeFlags = 0;
   ExtendedObjectsFree();
   WksPasswordClear();
   clearStore();

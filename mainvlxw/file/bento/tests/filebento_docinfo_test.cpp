@@ -104,7 +104,7 @@ class DocInfo : public readtest::ReadTest {
     CurrentContainer = CMOPENCONTAINER(BentoSessionHandle, nullptr, kBentoTypeName, 0);
     ASSERT_NE(CurrentContainer, nullptr);
     FileIoStateReset();
-    WksRead.targetFile = file_;
+    g_wksRead.targetFile = file_;
     EXPECT_EQ(DocInfoOpenObjects(), 0);
     CloseCurrent();
   }

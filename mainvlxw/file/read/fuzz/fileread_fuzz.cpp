@@ -16,7 +16,7 @@
 
 // The program's transfer flags (bit 3: the caller reads on after the
 // records).
-extern uint16_t ExchangeFlags;
+extern uint16_t g_exchangeFlags;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileMemImage.limit = uint32_t(size);
   FileMemImage.end = uint32_t(size);
   // Half the inputs leave the image just after their last record.
-  ExchangeFlags = (size & 1) ? 8 : 0;
+  g_exchangeFlags = (size & 1) ? 8 : 0;
   FileHandleRec h;
   FileHandleSetClosed(&h);
   WksReadFile(&h, 0, 0, 3);
-  ExchangeFlags = 0;
+  g_exchangeFlags = 0;
   FileMemImage = {};
   return 0;
 }

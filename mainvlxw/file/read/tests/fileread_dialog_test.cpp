@@ -56,7 +56,7 @@ TEST_F(FileDialogRuns, OpenTakesTheTypedName) {
   EXPECT_EQ(+result_.charSet, -16);
   EXPECT_EQ(+result_.fileType, kTypeWorksheet);
   EXPECT_TRUE(+result_.next == nullptr);
-  EXPECT_EQ(FileDialogCurrent, nullptr);
+  EXPECT_EQ(g_fileDialogCurrent, nullptr);
   EXPECT_EQ(std::string(FileDialogDirText) + "\\", dir_);
 }
 
@@ -64,7 +64,7 @@ TEST_F(FileDialogRuns, CancelAnswersOneHundred) {
   Press(VK_ESCAPE);
   EXPECT_EQ(FileDialogRun(&result_, kDlgOpen, 0), kDlgCancelled);
   EXPECT_EQ(+result_.selectionCount, 0);
-  EXPECT_EQ(FileDialogCurrent, nullptr);
+  EXPECT_EQ(g_fileDialogCurrent, nullptr);
 }
 
 TEST_F(FileDialogRuns, SaveAsForAGivenPathStartsThere) {
@@ -112,7 +112,7 @@ TEST_F(FileDialogRuns, ARangeIsExtractedOnlyAfterItsOptions) {
   FileDialogRequest save{};
   char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
   FileDialogSetup(&save, kDlgSaveAs, name, nameOnly, directory, nullptr);
-  FileDialogCurrent = &save;
+  g_fileDialogCurrent = &save;
   save.fileType = kTypeWorksheet;
   save.rangeWanted = 1;
   std::strcpy(save.rangeText, "A1..B2");
@@ -124,7 +124,7 @@ TEST_F(FileDialogRuns, ARangeIsExtractedOnlyAfterItsOptions) {
   EXPECT_EQ(FileDialogValidate(target.c_str()), 1);
   EXPECT_EQ(+save.closedByCommand, 1);
   EXPECT_EQ(+save.extractValues, 0);
-  FileDialogCurrent = nullptr;
+  g_fileDialogCurrent = nullptr;
 }
 
 namespace {

@@ -78,7 +78,7 @@ TEST_F(FileDialogNames, ATooLongNameIsRefusedNotCut) {
 TEST_F(FileDialogNames, ANameWithoutExtensionIsSoughtByTheWorksheetKinds) {
   FileDialogRequest q{};
   q.fileType = kTypeAll;
-  FileDialogCurrent = &q;
+  g_fileDialogCurrent = &q;
   const std::string report = dos("REPORT");
   // Nothing there: every extension tried, then 9238.
   EXPECT_EQ(FileExistsCheck(report.c_str(), 0), kMsgNoSuchFile);
@@ -94,7 +94,7 @@ TEST_F(FileDialogNames, ANameWithoutExtensionIsSoughtByTheWorksheetKinds) {
   }
   // A final dot is checked as typed.
   EXPECT_EQ(FileExistsCheck((report + ".").c_str(), 0), kMsgNoSuchFile);
-  FileDialogCurrent = nullptr;
+  g_fileDialogCurrent = nullptr;
 }
 
 TEST_F(FileDialogNames, ProbeAnswers) {
@@ -210,7 +210,7 @@ class FileDialogSelection : public FileDialogNames {
     char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
     std::memset(&q_, 0, sizeof q_);
     FileDialogSetup(&q_, kDlgOpen, name, nameOnly, directory, nullptr);
-    FileDialogCurrent = &q_;
+    g_fileDialogCurrent = &q_;
   }
   void TearDown() override {
     for (int i = 0; i < kDlgPerNameRecords; ++i) {
@@ -218,7 +218,7 @@ class FileDialogSelection : public FileDialogNames {
       std::memcpy(&r, &q_.perName[i], sizeof r);
       if (r) MemFree(r, sizeof(FileDialogResult));
     }
-    FileDialogCurrent = nullptr;
+    g_fileDialogCurrent = nullptr;
     FileMultiOpenFlag = 0;
     FileDialogNames::TearDown();
   }
@@ -310,7 +310,7 @@ TEST_F(FileDialogNames, SaveDialogControlsFollowTheType) {
   q.kind = kDlgSaveAs;
   q.worksheetContext = 1;
   q.dialogWindow = uint16_t(d);
-  FileDialogCurrent = &q;
+  g_fileDialogCurrent = &q;
   const struct {
     uint16_t type;
     uint16_t worksheet;
@@ -332,7 +332,7 @@ TEST_F(FileDialogNames, SaveDialogControlsFollowTheType) {
   // A database table is saved from its range: the box is checked.
   EXPECT_EQ(+q.rangeWanted, 1);
   EXPECT_EQ(IsDlgButtonChecked(d, 119), 1u);
-  FileDialogCurrent = nullptr;
+  g_fileDialogCurrent = nullptr;
   DestroyWindow(d);
 }
 
@@ -388,7 +388,7 @@ TEST_F(FileDialogSelection, SaveDialogsCheckTheRangeBeforeTheNameLeaves) {
   FileDialogRequest save{};
   char name[kDlgNameBytes] = "", nameOnly[kDlgNameBytes] = "", directory[kDlgNameBytes] = "";
   FileDialogSetup(&save, kDlgSaveAs, name, nameOnly, directory, nullptr);
-  FileDialogCurrent = &save;
+  g_fileDialogCurrent = &save;
   const std::string target = dos("OUT.VW4");
   struct Case {
     uint16_t type;
@@ -413,5 +413,5 @@ TEST_F(FileDialogSelection, SaveDialogsCheckTheRangeBeforeTheNameLeaves) {
     EXPECT_EQ(FileDialogValidate(target.c_str()), c.want);
     EXPECT_EQ(+save.closedByCommand, c.closed);
   }
-  FileDialogCurrent = &q_;
+  g_fileDialogCurrent = &q_;
 }

@@ -56,14 +56,14 @@ class FileServices : public readtest::ReadTest {
     g_answer = 0;
     g_answerEvent = 0;
     g_windowAnswer = 0;
-    FileEraseKind = 0;
+    g_fileEraseKind = 0;
     HookDispatcherSet(Dispatch);
     for (uint16_t e : {kEventFileNew, kEventFileNewAfter, kEventSessionReset, kEventFileClose, kEventFileErase})
       HookBitsOr(e, 3);
     FileIoStateReset();
   }
   void TearDown() override {
-    ViewCurrentPane(&CurrentView)->sheet = 0;
+    ViewCurrentPane(&g_currentView)->sheet = 0;
     HookDispatcherSet(nullptr);
     ReadTest::TearDown();
   }
@@ -221,7 +221,7 @@ TEST_F(FileServices, ClosingAFileTakesItsCellsAndTheLaterSheetsMoveDown) {
   // Three files of one sheet each: 0, 1 (closed) and 2.
   ASSERT_EQ(FileNewAfter("MIDDLE"), 0);
   const int16_t middle = FileBySheet(1);
-  ViewCurrentPane(&CurrentView)->sheet = 1;  // the new file comes after this one
+  ViewCurrentPane(&g_currentView)->sheet = 1;  // the new file comes after this one
   ASSERT_EQ(FileNewAfter("LAST"), 0);
   ASSERT_EQ(FileCount(), 3);
   ASSERT_EQ(FileBySheet(1), middle);
@@ -304,15 +304,15 @@ TEST_F(FileServices, CloseNameResolve) {
   p = path(std::string("NAMED.") + ext);
   int16_t id = -1;
   ASSERT_EQ(FileOpenIdByPath(&p, &id), 1);
-  FileToClose = -1;
+  g_fileToClose = -1;
   EXPECT_EQ(FileCloseNameResolve(dos("NAMED").c_str()), 0);
-  EXPECT_EQ(FileToClose, id);
-  FileToClose = -1;
+  EXPECT_EQ(g_fileToClose, id);
+  g_fileToClose = -1;
   EXPECT_EQ(FileCloseNameResolve(dos(std::string("NAMED.") + ext).c_str()), 0);
-  EXPECT_EQ(FileToClose, id);
+  EXPECT_EQ(g_fileToClose, id);
   // The untitled file by its text.
   EXPECT_EQ(FileCloseNameResolve("(Untitled)"), 0);
-  EXPECT_EQ(FileToClose, file_);
+  EXPECT_EQ(g_fileToClose, file_);
   EXPECT_EQ(FileCloseNameResolve(dos("NOSUCH").c_str()), kMsgNoSuchFile);
   EXPECT_EQ(FileCloseNameResolve(""), kMsgNoSuchFile);
   EXPECT_EQ(FileCloseNameResolve(std::string(300, 'A').c_str()), 9333);
@@ -363,11 +363,11 @@ TEST_F(FileServices, EraseByKind) {
   } cases[] = {{0, "GONE", "GONE.VW4"}, {1, "GONE", "GONE.TXT"}, {2, "GONE", "GONE"}, {2, "GONE.VW4", "GONE.VW4"}};
   for (const Case& c : cases) {
     writeFile(c.onDisk, "x");
-    FileEraseKind = c.kind;
+    g_fileEraseKind = c.kind;
     EXPECT_EQ(FileEraseOnDisk(dos(c.typed).c_str()), 0) << c.typed << " kind " << c.kind;
     EXPECT_FALSE(fileExists(c.onDisk)) << c.onDisk;
   }
-  FileEraseKind = 0;
+  g_fileEraseKind = 0;
   EXPECT_EQ(FileEraseOnDisk(dos("NOSUCH").c_str()), kMsgNoSuchFile);
   EXPECT_TRUE(saw(kEventFileErase, 0));
 }

@@ -96,7 +96,7 @@ int ReadTest::readBytes(const std::string& content, int sheetCount) {
 void OpenTest::SetUp() {
   ReadTest::SetUp();
   FileIoStateReset();
-  FileOpen = {};
+  g_fileOpen = {};
   FileReopenFlag = 0;
   FileHandleSetClosed(&CurrentFileHandle);
 }

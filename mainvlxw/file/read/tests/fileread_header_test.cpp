@@ -23,7 +23,7 @@ class Header : public ReadTest {
  protected:
   void TearDown() override {
     endImage();
-    ExchangeFlags = 0;
+    g_exchangeFlags = 0;
     ReadTest::TearDown();
   }
   void beginImage(const std::string& content) {
@@ -42,8 +42,8 @@ class Header : public ReadTest {
   }
   void resetRead() {
     FileIoStateReset();
-    WksRead.targetFile = file_;
-    WksRead.sheetCount = 1;
+    g_wksRead.targetFile = file_;
+    g_wksRead.sheetCount = 1;
   }
   HGLOBAL block_ = 0;
 };
@@ -80,7 +80,7 @@ TEST_F(Header, ReadOnAfterTheRecords) {
     std::string content = withTrailer(c.labels, c.labelBytes, c.endData);
     writeFile("ON.WK4", content);
     for (uint16_t flags : {uint16_t(0), kTransferReadsOn}) {
-      ExchangeFlags = flags;
+      g_exchangeFlags = flags;
       PathObj p = path("ON.WK4");
       FileHandleRec h;
       FileHandleSetClosed(&h);
@@ -106,7 +106,7 @@ TEST_F(Header, ReadOnInTheMemoryImage) {
   for (uint16_t endData : {uint16_t(0), uint16_t(4)}) {
     for (int labels : {2, 30}) {
       std::string content = withTrailer(labels, 100, endData);
-      ExchangeFlags = kTransferReadsOn;
+      g_exchangeFlags = kTransferReadsOn;
       beginImage(content);
       FileHandleRec h;
       FileHandleSetClosed(&h);

@@ -35,18 +35,18 @@ class Older : public ReadTest {
   void SetUp() override {
     ReadTest::SetUp();
     FileIoStateReset();
-    WksRead.targetFile = file_;
-    WksRead.firstSheet = 0;
-    WksRead.sheetCount = 3;
-    WksRead.sheetExtent = 255;
-    WksReadOriginRow = 0;
-    WksReadOriginCol = 0;
-    ExchangeFlags = 0;
+    g_wksRead.targetFile = file_;
+    g_wksRead.firstSheet = 0;
+    g_wksRead.sheetCount = 3;
+    g_wksRead.sheetExtent = 255;
+    g_wksReadOriginRow = 0;
+    g_wksReadOriginCol = 0;
+    g_exchangeFlags = 0;
   }
   void TearDown() override {
-    WksReadOriginRow = 0;
-    WksReadOriginCol = 0;
-    ExchangeFlags = 0;
+    g_wksReadOriginRow = 0;
+    g_wksReadOriginCol = 0;
+    g_exchangeFlags = 0;
     ReadTest::TearDown();
   }
 };
@@ -78,12 +78,12 @@ TEST_F(Older, CellReferences) {
       {"absolute through the exchange", 1030, 10, 100, 0, 0, 4, 20, 1, 0, 10, 100},
       {"above the origin stays on the sheet", 1030, 1, 5, 0, 0, 0, 20, 0, 0, 1, 8177},
   };
-  WksRead.firstSheet = 2;
+  g_wksRead.firstSheet = 2;
   for (const Case& c : cases) {
-    WksRead.fileKind = c.kind;
-    WksReadOriginCol = uint8_t(c.originCol);
-    WksReadOriginRow = c.originRow;
-    ExchangeFlags = c.transfer;
+    g_wksRead.fileKind = c.kind;
+    g_wksReadOriginCol = uint8_t(c.originCol);
+    g_wksReadOriginRow = c.originRow;
+    g_exchangeFlags = c.transfer;
     uint8_t in[4], out[5];
     older(in, c.colWord, c.rowWord);
     OlderCellRefToCurrent(in, MakeCellAddr(c.formulaCol, 2, c.formulaRow), out);
@@ -95,8 +95,8 @@ TEST_F(Older, CellReferences) {
 }
 
 TEST_F(Older, RangeReferences) {
-  WksRead.fileKind = 1030;
-  WksRead.firstSheet = 1;
+  g_wksRead.fileKind = 1030;
+  g_wksRead.firstSheet = 1;
   struct Case { uint16_t c0, r0, c1, r1; uint8_t flags; CellAddr start, end; } cases[] = {
       // Relative start row, relative end column: 6 and 0x28.
       {3, 0x8002, 0x8001, 7, 0x2E, MakeCellAddr(3, 1, 12), MakeCellAddr(5, 1, 7)},
@@ -174,7 +174,7 @@ TEST_F(Older, RangeNames) {
       NameItemData* item = nullptr;
       if (RangeNameFind(n->c_str(), file_, &item)) NameItemUndefine(item);
     }
-    WksRead.mode = c.mode;
+    g_wksRead.mode = c.mode;
     EXPECT_EQ(OlderRangeNameSet(c.flag, c.start, c.end, name), c.want);
     for (const std::string* n : {&plain, &marked}) {
       const NameItemData* item = nameOf(*n, file_);
@@ -193,13 +193,13 @@ TEST_F(Older, RangeNames) {
   // The 16 bytes of the name are all there is: no terminator is needed.
   uint8_t full[16];
   std::memset(full, 'N', sizeof full);
-  WksRead.mode = kReadOpen;
+  g_wksRead.mode = kReadOpen;
   EXPECT_EQ(OlderRangeNameDefine(olderAddr(0, 0), olderAddr(0, 0), full), 0);
   EXPECT_NE(nameOf(std::string(16, 'N'), file_), nullptr);
 }
 
 TEST_F(Older, CommandNodeRanges) {
-  WksRead.mode = kReadOpen;
+  g_wksRead.mode = kReadOpen;
   ASSERT_EQ(OlderNodeRangeSet(kNamedNode, olderAddr(2, 3), olderAddr(4, 5)), 0);
   ASSERT_EQ(OlderNodeRangeSetMarked(kNamedNode, olderAddr(6, 7), olderAddr(8, 9)), 0);
   // A node without an argument name defines nothing.
@@ -228,18 +228,18 @@ TEST_F(Older, AddressFilter) {
       {"combine outside the source", kReadCombine, 9, 9, kSkip},
       {"combine inside the source: fixed offsets", kReadCombine, 2, 3, MakeCellAddr(3, 0, 5)},
   };
-  WksRead.firstSheet = 1;
-  WksRead.sourceStart = MakeCellAddr(0, 0, 0);
-  WksRead.sourceEnd = MakeCellAddr(5, 0, 5);
-  WksRead.columnOffset = 1;
-  WksRead.rowOffset = 2;
-  WksRead.fixedOffsets = 1;
+  g_wksRead.firstSheet = 1;
+  g_wksRead.sourceStart = MakeCellAddr(0, 0, 0);
+  g_wksRead.sourceEnd = MakeCellAddr(5, 0, 5);
+  g_wksRead.columnOffset = 1;
+  g_wksRead.rowOffset = 2;
+  g_wksRead.fixedOffsets = 1;
   for (const Case& c : cases) {
-    WksRead.mode = c.mode;
+    g_wksRead.mode = c.mode;
     uint8_t in[4];
     older(in, c.col, c.row);
     EXPECT_EQ(OlderAddrFilter(in), c.want) << c.what;
-    EXPECT_EQ(WksRead.olderAddress, 0) << c.what;
+    EXPECT_EQ(g_wksRead.olderAddress, 0) << c.what;
   }
 }
 
@@ -252,9 +252,9 @@ TEST_F(Older, AddressBounds) {
       {"sheet after the last", MakeCellAddr(0, 5, 0), 0, 0, 0, 9502},
   };
   for (const Case& c : cases) {
-    WksRead.columnOffset = c.colOff;
-    WksRead.rowOffset = c.rowOff;
-    WksRead.fixedOffsets = c.fixed;
+    g_wksRead.columnOffset = c.colOff;
+    g_wksRead.rowOffset = c.rowOff;
+    g_wksRead.fixedOffsets = c.fixed;
     EXPECT_EQ(OlderAddrInBounds(c.a), c.want) << c.what;
   }
 }
@@ -278,8 +278,8 @@ TEST_F(Older, PaneFromWindowRecord) {
   PaneReadRecord* pane = PaneRecordBeingRead();
   ASSERT_NE(pane, nullptr);
   *pane = PaneReadRecord{};
-  WksReadOriginCol = 2;
-  WksReadOriginRow = 5;
+  g_wksReadOriginCol = 2;
+  g_wksReadOriginRow = 5;
   for (uint16_t type : {7, 9}) {
     auto rec = record(type, windowData(12, 25, 3, 4, 2, 6, 1, 7));
     ASSERT_EQ(OlderPaneApply(rec.data()), 0) << type;
@@ -339,7 +339,7 @@ TEST_F(Older, HiddenColumns) {
 // row is below its first is passed over; an entry off the sheet refuses
 // the whole list before anything is made.
 TEST_F(Older, ColumnRuns) {
-  WksRead.firstSheet = 1;
+  g_wksRead.firstSheet = 1;
   Bytes ok;
   ok.w(3).w(0).w(10).w(6).w(8191).w(8191);
   ASSERT_EQ(OlderColumnRunsReserve(ok.b.data(), 2), 0);
@@ -347,7 +347,7 @@ TEST_F(Older, ColumnRuns) {
   EXPECT_NE(CellColumnDesc(1, 6), nullptr);
   EXPECT_EQ(CellColumnDesc(0, 3), nullptr);
   // Only runs whose last row is below the first: nothing to reserve.
-  WksRead.firstSheet = 2;
+  g_wksRead.firstSheet = 2;
   Bytes none;
   none.w(3).w(10).w(5);
   ASSERT_EQ(OlderColumnRunsReserve(none.b.data(), 1), 0);
@@ -388,17 +388,17 @@ TEST_F(Older, RoundingToSignificantDigits) {
 }
 
 TEST_F(Older, CharsetFromKind) {
-  WksHeaderLast.charsetCode = 7;
-  std::memset(WksHeaderLast.charsetDescriptor, 0x55, 8);
+  g_wksHeaderLast.charsetCode = 7;
+  std::memset(g_wksHeaderLast.charsetDescriptor, 0x55, 8);
   struct Case { uint16_t kind; uint8_t code, descriptor0; } cases[] = {
       {1028, 101, 0}, {1029, 102, 0}, {1030, 102, 0}, {4096, 7, 0x55}, {4098, 7, 0x55}};
   for (const Case& c : cases) {
-    WksRead.fileKind = c.kind;
+    g_wksRead.fileKind = c.kind;
     FileCharsetSelect();
-    EXPECT_EQ(FileCharsetCode, c.code) << c.kind;
-    EXPECT_EQ(FileCharsetDescriptor[0], c.descriptor0) << c.kind;
+    EXPECT_EQ(g_fileCharsetCode, c.code) << c.kind;
+    EXPECT_EQ(g_fileCharsetDescriptor[0], c.descriptor0) << c.kind;
   }
-  WksHeaderLast = WksHeaderInfo{};
+  g_wksHeaderLast = WksHeaderInfo{};
 }
 
 }  // namespace

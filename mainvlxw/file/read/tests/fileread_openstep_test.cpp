@@ -50,9 +50,9 @@ TEST_F(OpenStep, PlainFileIsLeftOpenWithItsHeaderRead) {
   put("PLAIN.WK3", 3);
   ASSERT_EQ(FileOpenStep(0, dosName("PLAIN.WK3").c_str()), 0);
   EXPECT_FALSE(FileHandleIsClosed(&CurrentFileHandle));
-  EXPECT_EQ(FileOpen.sheetCount, 3);
-  EXPECT_EQ(FileOpen.reserveObtained, 1);
-  EXPECT_EQ(WksRead.fileKind, 4096);
+  EXPECT_EQ(g_fileOpen.sheetCount, 3);
+  EXPECT_EQ(g_fileOpen.reserveObtained, 1);
+  EXPECT_EQ(g_wksRead.fileKind, 4096);
   EXPECT_EQ(FileOpenCurrentClose(), 0);
   EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle));
 }
@@ -99,17 +99,17 @@ TEST_F(OpenStep, FileOpenAsAnotherRecordIsRefusedAndTheStateKept) {
   ASSERT_GE(other, 0);
   ASSERT_NE(other, file_);
   nameOpenFile(other, "A.WK3");
-  WksRead.targetFile = file_;
+  g_wksRead.targetFile = file_;
   ASSERT_EQ(FileOpenStep(0, dosName("B.WK3").c_str()), 0);
   const FileHandleRec handle = CurrentFileHandle;
-  const FileOpenState before = FileOpen;
+  const FileOpenState before = g_fileOpen;
   PathObj pathBefore;
   PathCopy(&pathBefore, &CurrentFilePath);
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     EXPECT_EQ(FileOpenStep(mode, dosName("A.WK3").c_str()), kMsgFileAlreadyOpen);
     EXPECT_EQ(std::memcmp(&CurrentFileHandle, &handle, sizeof handle), 0);
-    EXPECT_EQ(std::memcmp(&FileOpen, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&g_fileOpen, &before, sizeof before), 0);
     EXPECT_TRUE(PathEqual(&CurrentFilePath, &pathBefore));
   }
 }
@@ -125,7 +125,7 @@ TEST_F(OpenStep, CurrentFileReadAgainInModeOneKeepsItsReservation) {
   std::memcpy(&value, &reserve, sizeof value);
   ASSERT_EQ(FileSetReserveHandleValue(file_, value), 0);
   FileLookup(file_)->reserveHeld = 1;
-  WksRead.targetFile = file_;
+  g_wksRead.targetFile = file_;
   EXPECT_EQ(FileOpenStep(0, dosName("SELF.WK3").c_str()), kMsgFileAlreadyOpen) << "mode 0 never replaces it";
   ASSERT_EQ(FileOpenStep(1, dosName("SELF.WK3").c_str()), 0);
   EXPECT_EQ(FileReopenFlag, 1);
@@ -151,8 +151,8 @@ TEST_F(OpenStep, ProbesTellPasswordAndReservation) {
   FileHandleCloseAny(&other);
   EXPECT_EQ(FileReserveProbe(&held, 0), 1);
   EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle)) << "a probe leaves nothing open";
-  EXPECT_EQ(FileOpen.passwordProbe, 0);
-  EXPECT_EQ(FileOpen.reserveProbe, 0);
+  EXPECT_EQ(g_fileOpen.passwordProbe, 0);
+  EXPECT_EQ(g_fileOpen.reserveProbe, 0);
 }
 
 TEST_F(OpenStep, NameCheckForOpen) {
@@ -252,7 +252,7 @@ TEST_F(OpenPlaced, RetrieveReplacesTheCurrentFileInItsPlace) {
   EXPECT_EQ(FileLookup(old), nullptr);
   EXPECT_EQ(FileFirstSheet(id), 0);
   EXPECT_EQ(FileSheetCount(id), 2);
-  EXPECT_EQ(FileOpenNewId, id);
+  EXPECT_EQ(g_fileOpenNewId, id);
   EXPECT_NE(text(MakeCellAddr(0, 0, 0)).find("first"), std::string::npos);
   EXPECT_NE(text(MakeCellAddr(1, 1, 2)).find("second"), std::string::npos);
 }
@@ -269,7 +269,7 @@ TEST_F(OpenPlaced, DescribedOpenKeepsACopyOfTheDescription) {
   ASSERT_NE(kept, nullptr);
   EXPECT_NE(kept, name.c_str());
   EXPECT_STREQ(kept, name.c_str());
-  EXPECT_EQ(CurrentOpenDescription, nullptr);
+  EXPECT_EQ(g_currentOpenDescription, nullptr);
   EXPECT_EQ(FileFirstSheet(id), 1);
   // The same description again: the file is open.
   EXPECT_EQ(FileOpenDescribedBefore(name.c_str(), nullptr), kMsgFileAlreadyOpen);
@@ -285,7 +285,7 @@ TEST_F(OpenStep, PendingMessageComesOnce) {
   };
   const Case cases[] = {{0, 0, 0}, {1, 9545, 0}};
   for (const Case& c : cases) {
-    FileOpenPendingFlag = c.flag;
+    g_fileOpenPendingFlag = c.flag;
     EXPECT_EQ(FileOpenPendingMessage(), c.first);
     EXPECT_EQ(FileOpenPendingMessage(), c.second);
   }
@@ -325,11 +325,11 @@ TEST_F(OpenStep, ForgetStampOnlyAfterALoad) {
   const uint16_t date[3] = {126, 12, 27};
   std::memcpy(rec->diskDate, date, sizeof date);
   rec->reserveHeld = 1;
-  FileOpenNewId = file_;
-  FileOpenLoadedFlag = 0;
+  g_fileOpenNewId = file_;
+  g_fileOpenLoadedFlag = 0;
   EXPECT_EQ(FileLoadedForgetStamp(), 0);
   EXPECT_EQ(rec->reserveHeld, 1) << "no load: nothing forgotten";
-  FileOpenLoadedFlag = 1;
+  g_fileOpenLoadedFlag = 1;
   EXPECT_EQ(FileLoadedForgetStamp(), 0);
   EXPECT_EQ(rec->reserveHeld, 0);
   uint16_t got[3];
@@ -337,8 +337,8 @@ TEST_F(OpenStep, ForgetStampOnlyAfterALoad) {
   EXPECT_EQ(got[0], 0);
   EXPECT_EQ(got[1], 1);
   EXPECT_EQ(got[2], 1);
-  FileOpenLoadedFlag = 0;
-  FileOpenNewId = -1;
+  g_fileOpenLoadedFlag = 0;
+  g_fileOpenNewId = -1;
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ void PutProtectedSheet(int16_t file, const char* password) {
 
 void ReadProtectedHeader(FileHandleRec* h, int16_t file, WksHeaderInfo* info) {
   FileIoStateReset();
-  WksRead.targetFile = file;
-  WksRead.sheetCount = 1;
+  g_wksRead.targetFile = file;
+  g_wksRead.sheetCount = 1;
   // The settings come back only from the file.
   uint16_t zero[3] = {};
   FileSetCalcSettings(file, zero);
@@ -40,7 +40,7 @@ void UnlockAndReadRecords(FileHandleRec* h, const WksHeaderInfo& info, const cha
   EXPECT_EQ(PasswordVerify(wrong), 9351);
   PasswordState = verifier;
   ASSERT_EQ(PasswordVerify(right), 0);
-  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+  g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   FileCharsetSelect();
   ASSERT_EQ(WksReadRecords(h, kReadOpen, 0), 0);
 }

@@ -79,7 +79,7 @@ TEST_F(Read, PasswordRecordAsksForPassword) {
   key.b[13] = 0x34;
   w.header().record(2, key).end();
   EXPECT_EQ(readBytes(w.str()), 9381);
-  EXPECT_EQ(CurrentPasswordFlag, 0x34 + 256 * 0x12);
+  EXPECT_EQ(g_currentPasswordFlag, 0x34 + 256 * 0x12);
 }
 
 // Header flag bit 0 rounds the numbers read to 14 significant digits: the
@@ -266,11 +266,11 @@ TEST_F(Read, FindNamedRange) {
   FileHandleSetClosed(&h);
   ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
   FileIoStateReset();
-  WksRead.targetFile = file_;
-  WksRead.sheetCount = 3;
+  g_wksRead.targetFile = file_;
+  g_wksRead.sheetCount = 3;
   WksHeaderInfo info{};
   ASSERT_EQ(FileReadHeader(&h, 1, &info), 0);
-  WksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
+  g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   CellAddr s = 0, e = 0;
   EXPECT_EQ(WksFindNamedRange(&h, "sales", &s, &e), 1);
   EXPECT_EQ(s, MakeCellAddr(1, 1, 2));
@@ -280,7 +280,7 @@ TEST_F(Read, FindNamedRange) {
 }
 
 TEST(Charset, TranslateRoom) {
-  FileCharsetCode = ProgramCharsetCode();
+  g_fileCharsetCode = ProgramCharsetCode();
   std::string t(20, 'a');
   char out[32];
   EXPECT_EQ(FileTextTranslate(t.c_str(), out, 20, 0), 0);
@@ -300,16 +300,16 @@ TEST(Charset, OlderHelpers) {
   EXPECT_EQ(OlderFunctionArgInfo(90), 0);
   uint8_t older[4] = {0, 0, 0xFF, 0xFF};   // row offset -1, relative
   uint8_t out[5];
-  WksRead.fileKind = 1028;
+  g_wksRead.fileKind = 1028;
   OlderCellRefToCurrent(older, MakeCellAddr(0, 0, 0), out);
   EXPECT_EQ(out[1] | (out[2] << 8), 2047);
-  WksRead.fileKind = 1030;
+  g_wksRead.fileKind = 1030;
   OlderCellRefToCurrent(older, MakeCellAddr(0, 0, 0), out);
   EXPECT_EQ(out[1] | (out[2] << 8), 8191);
-  WksRead.fixedOffsets = 0;
-  WksRead.columnOffset = 10;
+  g_wksRead.fixedOffsets = 0;
+  g_wksRead.columnOffset = 10;
   EXPECT_EQ(OlderAddrInBounds(MakeCellAddr(250, 0, 0)), 9502);
-  WksRead.columnOffset = 0;
+  g_wksRead.columnOffset = 0;
 }
 
 class ExtTable : public ReadTest {
@@ -478,7 +478,7 @@ TEST_F(Label, LinkedRangeReadsOnlyTheSource) {
   FileHandleSetClosed(&h);
   ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
   FileIoStateReset();
-  WksRead.sheetCount = 1;
+  g_wksRead.sheetCount = 1;
   WksHeaderInfo info{};
   ASSERT_EQ(FileReadHeader(&h, 1, &info), 0);
   ASSERT_EQ(WksReadLinkedRange(&h, MakeCellAddr(4, 0, 4), MakeCellAddr(6, 0, 6), 0), 0);
@@ -508,8 +508,8 @@ TEST_F(Template, CombineOfTemplateRefused) {
     FileHandleSetClosed(&h);
     ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
     FileIoStateReset();
-    WksRead.sheetCount = 1;
-    WksRead.sourceEnd = MakeCellAddr(255, 255, 8191);
+    g_wksRead.sheetCount = 1;
+    g_wksRead.sourceEnd = MakeCellAddr(255, 255, 8191);
     WksHeaderInfo info{};
     ASSERT_EQ(FileReadHeader(&h, 1, &info), 0) << c.name;
     EXPECT_EQ(WksReadRecords(&h, kReadCombine, 1), c.want) << c.name;

@@ -209,7 +209,7 @@ TEST_F(RoundTrip, HeaderStatesTheProgramsCharsetAndPendingRecalculation) {
     ASSERT_EQ(WksReadFile(&h, file_, 0, 1), 0);
     FileHandleClose(&h);
     ASSERT_EQ(FileDelete(&p), 0);
-    EXPECT_EQ(WksHeaderLast.charsetCode, ProgramCharsetCode());
+    EXPECT_EQ(g_wksHeaderLast.charsetCode, ProgramCharsetCode());
     EXPECT_EQ(WksHeaderSameCharset, 1);
     EXPECT_EQ(WksHeaderNoRecalc, c.noRecalc);
   }

@@ -98,7 +98,7 @@ class ChartRecords : public RecordTest {
     g_standInCurrentChart = nullptr;
     if (g_standInNamedCharts) NameDictRelease(g_standInNamedCharts);
     g_standInNamedCharts = nullptr;
-    WksContainerFlag = 0;
+    g_wksContainerFlag = 0;
     RecordTest::TearDown();
   }
   int write() { return ChartSettingsRecordsWrite(file_, nullptr, capture); }
@@ -132,7 +132,7 @@ class ChartRecords : public RecordTest {
 };
 
 TEST_F(ChartRecords, EverySubRecordByteForByte) {
-  WksContainerFlag = 1;
+  g_wksContainerFlag = 1;
   g_standInCurrentChart = &chart_;
   ASSERT_EQ(write(), 0);
   ExpectGolden("chart_family_4098", g_out);
@@ -177,7 +177,7 @@ TEST_F(ChartRecords, ContainerFlagDecidesFontRecords) {
   g_standInCurrentChart = &chart_;
   for (const Case& c : cases) {
     g_out.clear();
-    WksContainerFlag = c.flag;
+    g_wksContainerFlag = c.flag;
     ASSERT_EQ(write(), 0);
     EXPECT_EQ(codesOf(g_out), c.codes) << "container flag " << c.flag;
   }
@@ -205,7 +205,7 @@ TEST_F(ChartRecords, ChartWithoutBlocksWritesSettingsAndSeriesOnly) {
 }
 
 TEST_F(ChartRecords, CurrentChartThenNamedChartsOfTheFile) {
-  WksContainerFlag = 1;
+  g_wksContainerFlag = 1;
   g_standInCurrentChart = &chart_;
   ChartSettings named = bareChart(0);
   named.index = 2;
@@ -228,7 +228,7 @@ TEST_F(ChartRecords, CurrentChartThenNamedChartsOfTheFile) {
 }
 
 TEST_F(ChartRecords, WriterFailureEndsTheFamily) {
-  WksContainerFlag = 1;
+  g_wksContainerFlag = 1;
   g_standInCurrentChart = &chart_;
   addNamed("PROFIT", file_, bareChart(0x0010));
   // Twelve records of the current chart and six of the named one (10800,

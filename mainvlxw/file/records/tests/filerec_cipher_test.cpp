@@ -20,7 +20,7 @@ TEST_F(Cipher, HashIsCcittFalse) {
 }
 
 TEST_F(Cipher, KeyFromShortLongAndEmptyPasswords) {
-  WksCipherFileKind = 4098;
+  g_wksCipherFileKind = 4098;
   uint16_t v = 0;
   uint16_t h = PasswordKeyDerive("abc", &v);
   EXPECT_EQ(h, PasswordHash("abc"));
@@ -45,11 +45,11 @@ TEST_F(Cipher, KeyFromShortLongAndEmptyPasswords) {
   EXPECT_EQ(PasswordKey[0], 0);
 
   // The older kinds' verifier is the hash itself, with its own pad.
-  WksCipherFileKind = 1030;
+  g_wksCipherFileKind = 1030;
   EXPECT_EQ(PasswordKeyDerive("abc", &v), h);
   EXPECT_EQ(v, h);
   EXPECT_EQ(PasswordKey[3], uint8_t(kPasswordPadOlder[0] ^ (h >> 8)));
-  WksCipherFileKind = 4098;
+  g_wksCipherFileKind = 4098;
 }
 
 TEST_F(Cipher, VerifyTakesTheRightPasswordAndRefusesAWrongOne) {
@@ -57,23 +57,23 @@ TEST_F(Cipher, VerifyTakesTheRightPasswordAndRefusesAWrongOne) {
   PasswordKeyDerive("Open Sesame", &v);
   PasswordState = v;   // as the header read leaves it
   EXPECT_EQ(PasswordVerify("Open Sesame"), 0);
-  EXPECT_EQ(StoredPasswordWord, 0);
+  EXPECT_EQ(g_storedPasswordWord, 0);
   EXPECT_EQ(PasswordState, PasswordHash("Open Sesame"));
 
   PasswordState = v;
   EXPECT_EQ(FileCheckPassword("open sesame"), kMsgPasswordWrong);
-  EXPECT_EQ(CombineRetryFlag, 0);
+  EXPECT_EQ(g_combineRetryFlag, 0);
   uint8_t zero[16] = {};
   EXPECT_EQ(std::memcmp(PasswordKey, zero, 16), 0);   // the wrong key is not kept
   PasswordState = v;
   EXPECT_EQ(FileCheckPassword("Open Sesame"), 0);
-  EXPECT_EQ(CombineRetryFlag, 1);
+  EXPECT_EQ(g_combineRetryFlag, 1);
   CombineRetryReset();
-  EXPECT_EQ(CombineRetryFlag, 0);
+  EXPECT_EQ(g_combineRetryFlag, 0);
 }
 
 TEST_F(Cipher, CurrentFamilyFollowsTheSteps) {
-  WksCipherFileKind = 4096;
+  g_wksCipherFileKind = 4096;
   PasswordSet("pw");
   std::vector<uint8_t> d(300, 0x41);
   std::vector<uint8_t> e = d;
@@ -87,13 +87,13 @@ TEST_F(Cipher, CurrentFamilyFollowsTheSteps) {
     a = (a + s) & 255;
     s = (s + 1) & 255;
   }
-  EXPECT_EQ(PasswordKeyIndex, i);
-  WksCipherFileKind = 4098;
+  EXPECT_EQ(g_passwordKeyIndex, i);
+  g_wksCipherFileKind = 4098;
 }
 
 TEST_F(Cipher, BothFamiliesRoundTripAndCarryTheKeyIndex) {
   for (uint16_t kind : {uint16_t(4098), uint16_t(1030)}) {
-    WksCipherFileKind = kind;
+    g_wksCipherFileKind = kind;
     PasswordSet("carry");
     auto a = bytes("the first record"), b = bytes("a second one, longer than the first");
     auto ea = a, eb = b;
@@ -102,18 +102,18 @@ TEST_F(Cipher, BothFamiliesRoundTripAndCarryTheKeyIndex) {
     EXPECT_NE(ea, a);
     // The same record enciphered from another key index differs.
     auto eb0 = b;
-    PasswordKeyIndex = 0;
+    g_passwordKeyIndex = 0;
     RecordEncrypt(uint16_t(eb0.size()), eb0.data());
     if (kind == 4098) {
       EXPECT_NE(eb0, eb);
     }
-    PasswordKeyIndex = 0;
+    g_passwordKeyIndex = 0;
     RecordDecrypt(uint16_t(ea.size()), ea.data());
     RecordDecrypt(uint16_t(eb.size()), eb.data());
     EXPECT_EQ(ea, a) << kind;
     EXPECT_EQ(eb, b) << kind;
   }
-  WksCipherFileKind = 4098;
+  g_wksCipherFileKind = 4098;
 }
 
 TEST_F(Cipher, NothingHappensWithoutAPassword) {

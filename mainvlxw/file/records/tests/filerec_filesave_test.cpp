@@ -63,7 +63,7 @@ class FileSaving : public RecordTest {
  protected:
   void SetUp() override {
     RecordTest::SetUp();
-    FileSaveState = {};
+    g_fileSaveState = {};
     g_takeOver = 0;
     g_seenBefore = 0;
     g_formatCalls = 0;
@@ -317,22 +317,22 @@ TEST_F(FileSaving, ExtractsWriteTheRangeIntoAFileOfItsOwn) {
   r.type = kRangeDescType;
   r.start = at(0, 0);
   r.end = at(1, 3);
-  FileExtractTarget = path("PART.VW3");
+  g_fileExtractTarget = path("PART.VW3");
   ASSERT_EQ(FileExtractValues(&r), 0);
   EXPECT_EQ(headerKind(readFile("PART.VW3")), kWksKindPlain);
-  FileExtractTarget = path("PART.VW4");
+  g_fileExtractTarget = path("PART.VW4");
   ASSERT_EQ(FileExtractFormulas(&r), 0);
   EXPECT_EQ(headerKind(readFile("PART.VW4")), kWksKindContainer);
   // Not a plain range.
   RangeDesc bad = r;
   bad.type = 0;
-  FileExtractTarget = path("BAD.VW3");
+  g_fileExtractTarget = path("BAD.VW3");
   EXPECT_EQ(FileExtractFormulas(&bad), kMsgExtractNotRange);
   EXPECT_FALSE(fileExists("BAD.VW3"));
   // A hook of event 40 taking the extract over.
   HookDispatcherSet([](EventRecord* e) { return e->block->phase == 0 && e->block->event == kEventExtractFormulas ? 1 : 0; });
   HookBitsOr(kEventExtractFormulas, 2);
-  FileExtractTarget = path("TAKEN.VW3");
+  g_fileExtractTarget = path("TAKEN.VW3");
   EXPECT_EQ(FileExtractFormulas(&r), 0);
   EXPECT_FALSE(fileExists("TAKEN.VW3"));
 }
@@ -340,9 +340,9 @@ TEST_F(FileSaving, ExtractsWriteTheRangeIntoAFileOfItsOwn) {
 TEST_F(FileSaving, TheSaveAllRunNamesAnUntitledFile) {
   ASSERT_TRUE(PathIsEmpty(FileLookup(file_)->path));
   FileLookup(file_)->changed = 1;
-  FileSaveState.saveAll = 1;
+  g_fileSaveState.saveAll = 1;
   ASSERT_EQ(FileSave(), 0);
-  EXPECT_EQ(FileSaveState.saveAll, 0);
+  EXPECT_EQ(g_fileSaveState.saveAll, 0);
   char ext[16];
   SaveExtensionGet(ext);
   const std::string numbered = std::string("FILE0001.") + ext;
@@ -357,7 +357,7 @@ TEST_F(FileSaving, TheSaveAllRunStopsAtAChangedFileNotReservedHere) {
   writeFile("THEIRS.VW3", "someone else's");
   name("THEIRS.VW3");
   FileLookup(file_)->changed = 1;
-  FileSaveState.saveAll = 1;
+  g_fileSaveState.saveAll = 1;
   EXPECT_EQ(FileSave(), kMsgChangedUnreserved);
   EXPECT_EQ(readFile("THEIRS.VW3"), "someone else's");
 }
@@ -365,20 +365,20 @@ TEST_F(FileSaving, TheSaveAllRunStopsAtAChangedFileNotReservedHere) {
 TEST_F(FileSaving, IntoAMemoryImageUnderItsKeptPath) {
   name("OWN.VW4");
   PathObj kept = path("KEPT.VW4");
-  PathCopy(&FileSaveKeptPath, &kept);
-  FileSaveModeBits = kSaveModeIntoMemory | kSaveModeKeptPath;
+  PathCopy(&g_fileSaveKeptPath, &kept);
+  g_fileSaveModeBits = kSaveModeIntoMemory | kSaveModeKeptPath;
   HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, 64 + kMemImageHeader);
   ASSERT_NE(g, HGLOBAL(0));
   MemImageBegin(g, 64);
   const int r = FileSave();
   const std::string image(reinterpret_cast<char*>(FileMemImage.base), FileMemImage.end);
   // The automatic save never writes into an image.
-  FileSaveState.autoSaveOn = 0;
+  g_fileSaveState.autoSaveOn = 0;
   const int automatic = FileAutoSaveRun();
   HGLOBAL block = FileMemImage.block;
   MemImageEnd();
   GlobalFree(block);
-  FileSaveModeBits = 0;
+  g_fileSaveModeBits = 0;
   ASSERT_EQ(r, 0);
   // The records as one flat sequence: the header of the kind without a
   // container first, the end record last.
@@ -402,7 +402,7 @@ int SharedDispatch(EventRecord* r) {
   if (r->block->phase == 0) return 0;
   g_afterEvents.push_back({r->block->event, r->block->value});
   // A watcher of the shared document takes the rest of the save over.
-  if (r->block->event == kEventFileSaveSu4) FileSaveState.takenOver = 1;
+  if (r->block->event == kEventFileSaveSu4) g_fileSaveState.takenOver = 1;
   return r->block->value;
 }
 }  // namespace
@@ -418,8 +418,8 @@ TEST_F(FileSaving, AWatcherTakingASharedDocumentOver) {
   EXPECT_EQ(g_afterEvents[0].first, kEventFileSave);
   EXPECT_EQ(g_afterEvents[1].first, kEventFileSaveSu4);
   EXPECT_EQ(g_afterEvents[2], std::make_pair(uint16_t(kEventDescribedStep), 5));
-  EXPECT_EQ(FileSaveState.takenOver, 0);
-  EXPECT_EQ(FileSaveNext.description, nullptr);
+  EXPECT_EQ(g_fileSaveState.takenOver, 0);
+  EXPECT_EQ(g_fileSaveNext.description, nullptr);
   PathObj own;
   FileGetNameText(file_, &own);
   EXPECT_EQ(std::string(own.text), dos("DOC.SU4"));

@@ -46,7 +46,7 @@ class Formats : public RecordTest {
   }
   void TearDown() override {
     AttrStoreReset();
-    WksContainerFlag = 0;
+    g_wksContainerFlag = 0;
     RecordTest::TearDown();
   }
   // Sheet 0: default word 0x21; rows 10, 11 and 20 five columns of 0x1234;
@@ -59,9 +59,9 @@ class Formats : public RecordTest {
   }
   int write(uint16_t kind) {
     WksSaveStateForFile(file_, kind);
-    WksSave.first = MakeCellAddr(0, 0, 0);
-    WksSave.last = MakeCellAddr(255, 0, 8191);
-    return AttrRowsWrite(kRecAttrRow, nullptr, capture, kWksRecordDataMax, WksSave.first, WksSave.last);
+    g_wksSave.first = MakeCellAddr(0, 0, 0);
+    g_wksSave.last = MakeCellAddr(255, 0, 8191);
+    return AttrRowsWrite(kRecAttrRow, nullptr, capture, kWksRecordDataMax, g_wksSave.first, g_wksSave.last);
   }
   AttrRow* row_ = nullptr;
 };

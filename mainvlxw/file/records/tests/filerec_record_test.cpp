@@ -175,7 +175,7 @@ TEST_F(Records, HeaderSplitAcrossTheBlockEndIsCompleted) {
   ASSERT_EQ(FileReadRecord(&h, b), 0);
   EXPECT_EQ(b->data[b->position], 1);
   EXPECT_EQ(FileReadRecord(&h, b), kMsgRecordEnd);
-  EXPECT_EQ(WksReadStopFlag, 1);
+  EXPECT_EQ(g_wksReadStopFlag, 1);
   WksInputBlockFree(b);
   FileCloseAfterRead(0, &h);
 }
@@ -184,9 +184,9 @@ TEST_F(Records, CompoundDocumentOnTheFirstRecordGivesTheMarker) {
   writeFile("X.WK", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
   FileHandleRec h = open("X.WK");
   WksInputBlock* b = WksInputBlockNew();
-  WksFirstRecordFlag = 1;
+  g_wksFirstRecordFlag = 1;
   EXPECT_EQ(FileReadRecord(&h, b), 0);
-  WksFirstRecordFlag = 0;
+  g_wksFirstRecordFlag = 0;
   EXPECT_EQ(b->data[0] | (b->data[1] << 8), kWksMarkerType);
   EXPECT_EQ(b->data[2], 6);
   EXPECT_EQ(b->data[4] | (b->data[5] << 8), 0);
@@ -216,7 +216,7 @@ TEST_F(Records, SelectedObjectsImageDropsUnselectedRecords) {
   HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, 64 + kMemImageHeader);
   ASSERT_NE(g, HGLOBAL(0));
   MemImageBegin(g, 64);
-  ExchangeImageAllocMode = kExchangeModeSelected;
+  g_exchangeImageAllocMode = kExchangeModeSelected;
   ExchangeKeyNode k5{5, nullptr};
   ExchangeSelectedKeys = &k5;
   FileHandleRec h{};
@@ -233,7 +233,7 @@ TEST_F(Records, SelectedObjectsImageDropsUnselectedRecords) {
   ASSERT_EQ(FileWriteRecord(1, &h, 0, nullptr, nullptr), 0);     // no data: kept
   std::string image(reinterpret_cast<char*>(FileMemImage.base), FileMemImage.position);
   EXPECT_EQ(image, rec(27, std::string("\xF0\x0F\x09\x09", 4)) + rec(18, "\x05\x01\x02") + rec(1, ""));
-  ExchangeImageAllocMode = 0;
+  g_exchangeImageAllocMode = 0;
   ExchangeSelectedKeys = nullptr;
   HGLOBAL block = FileMemImage.block;
   MemImageEnd();

@@ -222,7 +222,7 @@ TEST_F(Save, ContainerKindWritesNoWindowFlag) {
 TEST_F(Save, ValuesOnlyWritesTheFormulaResults) {
   build();
   ASSERT_EQ(WksSaveStateForFile(file_, kWksKindPlain), 0);
-  WksSave.fullFormulas = 0;
+  g_wksSave.fullFormulas = 0;
   PathObj p = path("V.WK3");
   FileHandleRec h{};
   FileHandleSetClosed(&h);
@@ -244,9 +244,9 @@ TEST_F(Save, ExtractWritesRelativeAddressesAndNoFileRecords) {
   block[4 + 7] = 9;
   FileSetWindowBlock(file_, block);
   ASSERT_EQ(WksSaveStateForFile(file_, kWksKindPlain), 0);
-  WksSave.extract = 1;
-  WksSave.first = at(1, 1);
-  WksSave.last = at(1, 4);
+  g_wksSave.extract = 1;
+  g_wksSave.first = at(1, 1);
+  g_wksSave.last = at(1, 4);
   PathObj p = path("X.WK3");
   FileHandleRec h{};
   FileHandleSetClosed(&h);
@@ -311,7 +311,7 @@ TEST_F(Save, PasswordEnciphersEveryRecordAfterThePasswordRecord) {
       EXPECT_EQ(r, kMsgPasswordWrong);
     } else {
       ASSERT_EQ(r, 0);
-      PasswordKeyIndex = 0;
+      g_passwordKeyIndex = 0;
       for (size_t i = 2; i < locked.size(); ++i) {
         ASSERT_EQ(FileReadRecord(&h, b), 0);
         std::vector<uint8_t> got(b->data + b->position + 4, b->data + b->position + b->size);
@@ -359,15 +359,15 @@ TEST_F(Save, SaveKindFromTheNameAndTheFileType) {
       {"A", 8, 4098, 0},     {"A.VW3 [PASSWORD]", 7, 4096, 2},
   };
   for (const KindCase& c : cases) {
-    WksSave.fileKind = 0;
+    g_wksSave.fileKind = 0;
     ASSERT_EQ(FileSaveKindSet(dos(c.name).c_str(), c.type), 0) << c.name;
-    EXPECT_EQ(WksSave.fileKind, c.kind) << c.name;
-    EXPECT_EQ(WksContainerFlag, c.kind == 4098 ? 1 : 0) << c.name;
+    EXPECT_EQ(g_wksSave.fileKind, c.kind) << c.name;
+    EXPECT_EQ(g_wksContainerFlag, c.kind == 4098 ? 1 : 0) << c.name;
     EXPECT_EQ(CommandNameKeywordWord, c.keyword) << c.name;
   }
-  WksSave.fileKind = 0;
+  g_wksSave.fileKind = 0;
   ASSERT_EQ(FileSaveKindSet(dos("*.VW3").c_str(), 8), 0);
-  EXPECT_EQ(WksSave.fileKind, 0);   // a pattern sets no kind
+  EXPECT_EQ(g_wksSave.fileKind, 0);   // a pattern sets no kind
   PathObj db = path("TABLE.dbf");
   EXPECT_EQ(FileExtIsDatabaseTable(&db), 1);
   PathObj ws = path("TABLE.VW4");
@@ -399,12 +399,12 @@ TEST_F(Save, FileLevelRecordsWithEverySettingAreGolden) {
     item[1] = 0x77;
   }
   FileSetRec12List(file_, sorts);
-  ColumnSetPut(HiddenSheets, 0, true);
+  ColumnSetPut(g_hiddenSheets, 0, true);
   PasswordSet("golden");
   ASSERT_EQ(FileSetPasswordState(file_), 0);
   WksPasswordClear();
   std::string bytes = save("ALL.WK3", kWksKindPlain);
-  ColumnSetPut(HiddenSheets, 0, false);
+  ColumnSetPut(g_hiddenSheets, 0, false);
   FileSetRec12List(file_, nullptr);
   ChainDestroy(sorts, 0);
   ExpectGolden("file_records_password_4096", bytes);

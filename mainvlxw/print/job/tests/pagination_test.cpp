@@ -159,11 +159,11 @@ TEST_F(Pagination, BreakLinesAreDrawnOverThePaneWhenTheSheetShowsThem) {
   LogDevice device;
   device.install();
   ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
-  PaneLayoutMetrics.pane = 0;
-  PaneLayoutMetrics.xc = 10;
-  PaneLayoutMetrics.yc = 20;
-  PaneLayoutMetrics.columnUnit = 8;
-  PaneLayoutMetrics.x1 = PaneLayoutMetrics.y1 = 2000;
+  g_paneLayoutMetrics.pane = 0;
+  g_paneLayoutMetrics.xc = 10;
+  g_paneLayoutMetrics.yc = 20;
+  g_paneLayoutMetrics.columnUnit = 8;
+  g_paneLayoutMetrics.x1 = g_paneLayoutMetrics.y1 = 2000;
   PaneDrawRec& pane = PaneDrawRecords()[0];
   pane.sheet = 0;
   pane.leftColumn = 0;

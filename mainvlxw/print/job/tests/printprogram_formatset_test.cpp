@@ -260,7 +260,7 @@ TEST_F(ProgramFormatSets, AWindowActivatedPutsItsFilesSetInForceAndAnotherPainte
   for (auto [w, id] : {std::pair{wa, a}, std::pair{wb, b}}) {
     SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->window), 0);
     ASSERT_EQ(CurrentWorksheetWindow(), w);
-    for (PaneRec& p : CurrentView.panes) p.sheet = FileFirstSheet(id);
+    for (PaneRec& p : g_currentView.panes) p.sheet = FileFirstSheet(id);
   }
   setB->page.options = uint8_t(setB->page.options | kPageLandscape);
   setA->page.options = uint8_t(setA->page.options & ~kPageLandscape);
