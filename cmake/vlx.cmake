@@ -78,3 +78,24 @@ function(vlx_needs_resources target)
     endif()
   endforeach()
 endfunction()
+
+# vlx_test_doubles(lib file...): test doubles of services whose owners sit
+# above `lib`, for the targets that link `lib` without its owners: its own
+# tests, fuzz targets and benchmarks. The program and the tests that run it
+# (VLX_WIRED, see vlx_link_wired) link every owner and none of the doubles,
+# so no double can answer for a built service there. The doubles stay weak:
+# some of those tests link an owner as well.
+function(vlx_test_doubles lib)
+  add_library(${lib}_doubles STATIC ${ARGN})
+  target_include_directories(${lib}_doubles PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${lib}_doubles PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+  target_link_libraries(${lib}_doubles PRIVATE ${lib})
+  # First among the library's own links, so that the doubles answer before
+  # any owner a test links besides.
+  get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+  if(NOT links)
+    set(links)
+  endif()
+  set_target_properties(${lib} PROPERTIES INTERFACE_LINK_LIBRARIES
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VLX_WIRED>>>:${lib}_doubles>;${links}")
+endfunction()

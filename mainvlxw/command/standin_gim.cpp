@@ -4,5 +4,4 @@
 #include "standin.h"
 #include "wincontext.h"
 
-VLX_STANDIN(gim) int ContextDialogActive() { return 0; }
 VLX_STANDIN(gim) int ContextKeysAllowed() { return 0; }

@@ -6,18 +6,13 @@
 #include "viewkeys.h"
 #include "viewstate.h"
 
-VLX_STANDIN(view) int ViewKeyFilter(uint32_t*, int) { return 0; }
 VLX_STANDIN(view) void ViewKeyNotify(KeyRecord*, uint16_t) {}
 VLX_STANDIN(view) void ViewKeyRepeatEnded() {}
 VLX_STANDIN(view) void LockIndicatorsUpdate(uint16_t) {}
-VLX_STANDIN(view) void ClassicWindowShow(int) {}
 VLX_STANDIN(view) void ViewUpdateReset() {}
 VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
-// Without the view no key moves a cell pointer.
-VLX_STANDIN(view) int PointerKeyMove(uint16_t, int) { return -1; }
-VLX_STANDIN(view) void IndicatorFlagsChange(int, uint16_t) {}
 // Without the control panel nothing is shown.
 VLX_STANDIN(view) void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int) {}
 VLX_STANDIN(view) void PanelLinePop() {}
@@ -25,7 +20,6 @@ VLX_STANDIN(view) void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
 VLX_STANDIN(view) void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t) {}
 // Without the view no dialog points at cells, and no mode is shown.
 VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }
-VLX_STANDIN(view) uint16_t ModeIndicatorGet() { return 0; }
 // Without the window layer's line breaks there is no line to move to.
 VLX_STANDIN(view) int EditLineMove(int) { return -1; }
 // Without the list display nothing is shown and it has no rows to move by.

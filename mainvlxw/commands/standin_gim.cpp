@@ -4,7 +4,6 @@
 #include "wincontext.h"
 
 VLX_STANDIN(gim) void ContextErrorText(void*, int16_t, char* buffer) { buffer[0] = 0; }
-VLX_STANDIN(gim) int ControlPanelIsShown() { return 0; }
 VLX_STANDIN(gim) void RecentFilesRefresh(int) {}
 VLX_STANDIN(gim) void IconPaletteCommand() {}
 VLX_STANDIN(gim) void IconPaletteSwitch() {}

@@ -4,4 +4,3 @@
 
 __attribute__((weak)) uint16_t g_recalcBackground = 0;
 __attribute__((weak)) uint32_t g_recalcDeadline = 0;
-__attribute__((weak)) void FormulaChainForget() {}

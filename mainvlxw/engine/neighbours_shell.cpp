@@ -2,10 +2,4 @@
 // replaces it.
 #include "engine_deps.h"
 
-// The scheduler keeps the pending bits; without it a request only notes the
-// task.
-__attribute__((weak)) void RequestTask(uint16_t task) {
-  static uint16_t pending;
-  if (task < 16) pending = uint16_t(pending | (1u << task));
-}
 

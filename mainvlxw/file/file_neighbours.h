@@ -16,6 +16,7 @@ struct PathObj;
 int KeyBreakPending();
 void KeyBreakConsume();
 void KeyBreakHooksSet(int (*pending)(), void (*consume)());
+extern int (*g_keyBreakPendingHook)();  // set by KeyBreakHooksSet, for the tests
 
 // Worksheet engine (neighbours_engine.cpp).
 int SheetBitsAnySet(int firstSheet, int lastSheet);

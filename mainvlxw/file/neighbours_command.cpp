@@ -1,18 +1,15 @@
-// The file layer's tests answer the cancel-key test themselves; in the
-// program the keyboard layer's KeyBreakPending replaces this form.
+// The file layer's tests answer the cancel-key test themselves (through the
+// test double of KeyBreakPending); in the program the keyboard layer answers.
 #include "file_neighbours.h"
 #include "standin.h"
 
-namespace {
-int (*g_pending)() = nullptr;
-void (*g_consume)() = nullptr;
-}  // namespace
+int (*g_keyBreakPendingHook)() = nullptr;
+void (*g_keyBreakConsumeHook)() = nullptr;
 
-VLX_STANDIN(command) int KeyBreakPending() { return g_pending ? g_pending() : 0; }
 void KeyBreakConsume() {
-  if (g_consume) g_consume();
+  if (g_keyBreakConsumeHook) g_keyBreakConsumeHook();
 }
 void KeyBreakHooksSet(int (*pending)(), void (*consume)()) {
-  g_pending = pending;
-  g_consume = consume;
+  g_keyBreakPendingHook = pending;
+  g_keyBreakConsumeHook = consume;
 }

@@ -3,8 +3,6 @@
 // and the shell, until they are built.
 #include "file_neighbours.h"
 
-// Weak: the external-file table defines the real rebind.
-__attribute__((weak)) void ExtFileRebindAll() {}
 int FormatSideFileOption() { return 0; }
 int g_standInFormatBackups = 0;
 int FormatFileBackup(PathObj*) {

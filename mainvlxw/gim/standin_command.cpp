@@ -8,20 +8,15 @@
 VLX_STANDIN(command) void* DialogInputField() { return nullptr; }
 VLX_STANDIN(command) int EngineCancelRequested() { return 0; }
 VLX_STANDIN(command) int EngineDialogsOutOfSight() { return 0; }
-VLX_STANDIN(command) void RecordMacro(const char*, int, ...) {}
 VLX_STANDIN(command) int CellAddressGoTo(const char*) { return 1; }
 VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const void*, char** text, uint16_t*,
                                                    uint16_t*) {
   *text = nullptr;
   return 0;
 }
-VLX_STANDIN(command) int TranscriptRecordText(const char*, int, int) { return 0; }
 VLX_STANDIN(command) int32_t TranscriptPositionGet(int32_t value) { return value; }
 // No recorder windows, no Transcript state, commands available.
 VLX_STANDIN(command) HWND RecorderFirstWindow() { return 0; }
-VLX_STANDIN(command) uint16_t TranscriptStateWord() { return 0; }
-VLX_STANDIN(command) int TranscriptTest() { return 0; }
-VLX_STANDIN(command) int TranscriptNoSelection() { return 1; }
 VLX_STANDIN(command) int CommandAvailableTest() { return 0; }
 // The formula language's keyword topics and the reference keys of an entry
 // are not there: no topic, nothing for F3 or F4 to act on.

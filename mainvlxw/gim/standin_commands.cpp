@@ -10,12 +10,8 @@ uint16_t g_dialogOpen = 0;
 
 VLX_STANDIN(commands) void DlgTriggerFire(DlgControl*, uint16_t) {}
 VLX_STANDIN(commands) void TriggerQueueRun() {}
-// The gim library's own tests link without the sheet commands; the program
-// links the real command path.
-VLX_STANDIN(commands) int16_t DialogCommandPathRun(uint16_t, uint16_t, HINSTANCE) { return 1; }
 VLX_STANDIN(commands) void DialogNestedDefinitionsDrop() {}
 VLX_STANDIN(commands) void DialogOpenFlagSet(uint16_t value) { g_dialogOpen = value; }
 VLX_STANDIN(commands) uint16_t DialogOpenFlag() { return g_dialogOpen; }
 VLX_STANDIN(commands) uint16_t MacroDrivenDialogWord() { return 0; }
-VLX_STANDIN(commands) int32_t SheetContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
 VLX_STANDIN(commands) void CommandCachedBlocksRelease() {}

@@ -11,7 +11,3 @@ VLX_STANDIN(exchange) int OleEmbeddedName(int, int, char* out, int size) {
   if (out != nullptr && size > 0) out[0] = 0;
   return 0;
 }
-VLX_STANDIN(exchange) uint16_t EditCommandsAvailable(const RangeDesc*) { return 0; }
-VLX_STANDIN(exchange) int ClipboardHoldsText() { return 0; }
-VLX_STANDIN(exchange) int ClipMarkActive() { return 0; }
-VLX_STANDIN(exchange) void ClipMarkSet(int) {}

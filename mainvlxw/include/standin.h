@@ -10,3 +10,8 @@
 #pragma once
 
 #define VLX_STANDIN(owner) __attribute__((weak))
+
+// A test double: a built service's least form for the tests of a library
+// below its owner, which link without it. Doubles live in tests/doubles_*.cpp
+// and never reach the program (vlx_test_doubles).
+#define VLX_TEST_DOUBLE __attribute__((weak))

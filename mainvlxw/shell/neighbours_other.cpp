@@ -14,19 +14,13 @@
 
 // Worksheet files.
 WEAK int FileIsEmbedded() { return 0; }
-WEAK int FileNameModeSet(uint16_t) { return 0; }
 WEAK int AutoStartFileExists() { return 0; }
 WEAK int FilesHaveUnsavedChanges() { return 0; }
 
 // Formatting and printing.
 WEAK void FormattingEnd() {}
-WEAK void NumberFormatListFree() {}
 WEAK void CurrencySymbolsWrite() {}
 
-// Worksheet files' container session: without the file layer there is no
-// container to open, and nothing to start or end.
-WEAK int BentoSessionStart() { return 1; }
-WEAK void BentoSessionEnd() {}
 
 // Tools binding: the tools manager's connection and its library.
 WEAK void ToolsSessionEnd() {}
@@ -35,18 +29,12 @@ WEAK void ToolsSessionEnd() {}
 WEAK void DbConnectionsClose() {}
 WEAK void DbTableRecordsRefresh(int, int) {}
 
-// Data exchange.
-WEAK void ExchangeReleaseFile(int) {}
 WEAK int OleServerRegister(uint16_t) { return 0; }
 WEAK int OleServerClosed() { return 1; }
 WEAK int OleObjectsInUse() { return 0; }
 WEAK int OleServerClose(int) { return 0; }
 WEAK void OleServerCloseDocument(int) {}
 WEAK void MailLayerEnd() {}
-WEAK void ClipboardCallbacksInstall() {}
-WEAK void ClipboardFormatsRegister() {}
-WEAK int ClipboardFormatFind(int, const char*, int) { return -1; }
-WEAK void ClipboardFormatMove(int, int, int) {}
 WEAK uint8_t& ExchangeStateByte() {
   static uint8_t state = 0;
   return state;

@@ -17,8 +17,6 @@ list(APPEND VLX_SHELL_SRC
   ${CMAKE_CURRENT_LIST_DIR}/neighbours_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_addin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_chart.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/standin_commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/standin_exchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_print.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_view.cpp
 )
@@ -48,3 +46,6 @@ foreach(t ${VLX_SHELL_TESTS})
     endif()
   endforeach()
 endforeach()
+
+# Doubles of the owners above this library, for its own tests.
+vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp)

@@ -30,7 +30,6 @@ VLX_STANDIN(print) int RangeFormatApply(const RangeDesc*) { return 1; }
 
 // Without the print layer no page break is known, so none is drawn.
 #include "printjob.h"
-VLX_STANDIN(print) void PageBreakLinesDraw(int, int) {}
 // Without the print layer nothing is scaled.
 VLX_STANDIN(print) void PrintScaleShifts(int* x, int* y) {
   if (x) *x = 0;

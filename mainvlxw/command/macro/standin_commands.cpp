@@ -59,5 +59,3 @@ VLX_STANDIN(commands) int TextGroupFind(const char* text, uint16_t group) {
   VLX_STANDIN(commands) int name() { return MacroKeywordCallRecord(index); }
 MACRO_COMMAND_HANDLERS(MACRO_HANDLER_STANDIN)
 #undef MACRO_HANDLER_STANDIN
-// Without the message layer no error branch is set.
-VLX_STANDIN(commands) MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};

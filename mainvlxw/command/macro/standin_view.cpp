@@ -7,13 +7,5 @@
 #include "view.h"
 #include "viewkeys.h"
 
-VLX_STANDIN(view) void LayerMacroRunningSet(int) {}
-VLX_STANDIN(view) void IndicatorFlagsSet(uint16_t) {}
-VLX_STANDIN(view) void IndicatorFlagsClear(uint16_t) {}
-VLX_STANDIN(view) void WindowsDisplayThaw() {}
-VLX_STANDIN(view) uint32_t RedisplayHookRestore(uint16_t) { return 0; }
-VLX_STANDIN(view) void* SavedCommandContextTop() { return nullptr; }
-VLX_STANDIN(view) int CommandRunTarget() { return 0; }
-VLX_STANDIN(view) int CommandRunStateTest() { return 0; }
 // Without the display layer's test the add-in keys are not available.
 VLX_STANDIN(view) int KeyNameAvailable(uint16_t) { return 0; }

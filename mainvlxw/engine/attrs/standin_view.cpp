@@ -4,9 +4,5 @@
 #include "standin.h"
 #include "view.h"
 
-VLX_STANDIN(view) FontDescription* FontRecordById(int) { return nullptr; }
-VLX_STANDIN(view) void FontInfoFill(FontInfo* info) {
-  info->lineSpacing = info->ascent = info->descent = info->halfAverage = info->extra = 0;
-}
 // Nor is there a window layer to do a marked row's work.
 VLX_STANDIN(view) int WindowRowRoutine(int, unsigned) { return 0; }

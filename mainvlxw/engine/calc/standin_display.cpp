@@ -3,8 +3,6 @@
 // replace them.
 #include "calc_deps.h"
 
-__attribute__((weak)) uint16_t ResourceModuleHandle() { return 0; }
 __attribute__((weak)) int PropertyDispatch(uint16_t, uint16_t, void*, int, void*) { return 1; }
 __attribute__((weak)) void FileNameListsWalk(RefRecordVisitFn) {}
 __attribute__((weak)) void RecalcEndedNotice() {}
-__attribute__((weak)) void RefRecordsClearBits(uint8_t) {}

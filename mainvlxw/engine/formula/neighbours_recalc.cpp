@@ -14,45 +14,7 @@ VLX_WEAK FormulaCellHeader* g_formulaHead = nullptr;
 VLX_WEAK FormulaCellHeader* g_formulaTail = nullptr;
 VLX_WEAK uint32_t g_formulaCount = 0;
 
-VLX_WEAK void FormulaChainAppend(FormulaCellHeader* h) {
-  h->next = nullptr;
-  h->prev = g_formulaTail;
-  if (g_formulaTail) g_formulaTail->next = h; else g_formulaHead = h;
-  g_formulaTail = h;
-  ++g_formulaCount;
-}
 
-VLX_WEAK void FormulaChainUnlink(FormulaCellHeader* h) {
-  VLX_ASSERT(g_formulaCount > 0 && (h->prev != nullptr || g_formulaHead == h),
-             "unlinking a formula that is not in the chain");
-  if (h->prev) h->prev->next = h->next; else if (g_formulaHead == h) g_formulaHead = h->next;
-  if (h->next) h->next->prev = h->prev; else if (g_formulaTail == h) g_formulaTail = h->prev;
-  h->prev = h->next = nullptr;
-  --g_formulaCount;
-}
 
-VLX_WEAK void CellNoteChanged(CellAddr a) { (void)a; }
-VLX_WEAK void RecalcOrderRebuildRequest(uint16_t flags) { (void)flags; }
 
-// Until recalculation runs, a stored formula is evaluated at once.
-VLX_WEAK void FormulaCellEval(CellAddr a, FormulaCellHeader* h) {
-  CellAddr saved = g_evalHome;
-  g_evalHome = a;
-  FormulaEval(FormulaCode(h));
-  long double v = 0;
-  bool number = VsTopType() == kVsNumber;
-  if (number) {
-    v = 0;
-    VsDup();
-    VsPopFloat10(&v);
-  }
-  FormulaResultStore(h);
-  if (number) EvalResultCacheSet(a, v); else EvalResultCacheInvalidate(a);
-  h->flags &= uint8_t(~kFormulaFlagNeedsEval);
-  g_evalHome = saved;
-}
 
-VLX_WEAK int RecalcNow(int force) {
-  (void)force;
-  return 0;
-}

@@ -64,8 +64,6 @@ __attribute__((weak)) ColumnDesc* ColumnStorageGet(unsigned sheet, unsigned colu
 // no storage ahead of them.
 __attribute__((weak)) int ColumnRunReserve(unsigned, unsigned, unsigned, unsigned) { return 0; }
 
-// Without the command engine no node carries an argument name.
-__attribute__((weak)) char* CmdArgBuffer(uint16_t) { return nullptr; }
 
 __attribute__((weak)) PaneReadRecord* PaneRecordBeingRead() {
   static PaneReadRecord pane;

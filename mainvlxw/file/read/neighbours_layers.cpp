@@ -95,8 +95,6 @@ __attribute__((weak)) void XlTranslatorExit() {}
 __attribute__((weak)) int XlTranslatorReadStep(const uint8_t*) { return 9236; }
 __attribute__((weak)) int PropLibProbe(FileHandleRec*) { return 9222; }
 __attribute__((weak)) int PropLibReadStep(const uint8_t*) { return 9236; }
-// No container library yet: the records are read from the file itself.
-__attribute__((weak)) int BentoReadContainerOpen(FileHandleRec*) { return 0; }
 // The older kinds' records are not read yet: the end record ends the read.
 __attribute__((weak)) int OlderKindDispatch(const uint8_t* record) {
   uint16_t type = uint16_t(record[0] | (record[1] << 8));

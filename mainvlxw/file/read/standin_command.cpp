@@ -6,4 +6,3 @@
 #include "standin.h"
 
 VLX_STANDIN(command) int PanelMenuChoice() { return -2; }
-VLX_STANDIN(command) void MessageSlotClear(int) {}

@@ -21,10 +21,6 @@ VLX_STANDIN(file) int FileSetPasswordDialog(int, FileDialogRequest* record) {
   }
   return 0;
 }
-VLX_STANDIN(file) int DocInfoOpenObjects() { return 0; }
-VLX_STANDIN(file) void DocInfoPeek(const PathObj*, int, char* buffer, int bufferSize) {
-  if (buffer && bufferSize > 0) buffer[0] = 0;
-}
 // Without the text import's line examination a text file's type is not
 // found: the options keep the type they had.
 VLX_STANDIN(file) int TextImportDetect(const char*) { return 0; }

@@ -7,8 +7,6 @@
 #include "runloop.h"
 #include "wincontext.h"
 
-VLX_STANDIN(gim) HINSTANCE ResourceModule() { return 0; }
 VLX_STANDIN(gim) void DateTimeTextIntl(const uint16_t*, const uint16_t*, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
 }
-VLX_STANDIN(gim) int16_t CurrentContextCommand(int16_t) { return 0; }

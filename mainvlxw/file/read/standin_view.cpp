@@ -8,18 +8,9 @@
 #include "view.h"
 #include "viewkeys.h"
 
-VLX_STANDIN(view) int ViewEventListener(uint16_t, uint16_t, int, const PathObj*, uint32_t) { return 0; }
-VLX_STANDIN(view) void WindowsDisplayFreeze() {}
-VLX_STANDIN(view) void WindowsDisplayThaw() {}
-VLX_STANDIN(view) int WorksheetWindowCount() { return 0; }
 VLX_STANDIN(view) int WorksheetWindowsCloseAll() { return 0; }
 VLX_STANDIN(view) int WorksheetWindowFirstCreate() { return 0; }
-VLX_STANDIN(view) int FileWindowsClose(int16_t) { return 0; }
 VLX_STANDIN(view) int WorksheetWindowsNotify(uint16_t, int) { return 0; }
-VLX_STANDIN(view) int WorksheetWindowForFile(int16_t) { return 0; }
-VLX_STANDIN(view) void ViewFullRefresh() {}
 VLX_STANDIN(view) int WindowLayerPrepare() { return 0; }
 VLX_STANDIN(view) void WindowLayerSettle() {}
 VLX_STANDIN(view) void WorksheetWindowOpenFlagSet() {}
-VLX_STANDIN(view) int FileGoTo(int16_t) { return 0; }
-VLX_STANDIN(view) uint16_t ModeIndicatorSet(uint16_t) { return 1; }

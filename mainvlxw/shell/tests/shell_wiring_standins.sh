@@ -1,18 +1,17 @@
 #!/bin/bash
-# shell_wiring_standins.sh PROGRAM SOURCE_DIR KEPT ARCHIVE...
+# shell_wiring_standins.sh PROGRAM SOURCE_DIR ARCHIVE...
 # Prints the stand-ins the program runs on (weak definitions of the
 # program's own sources that no library replaces), by owner, so anyone can
 # see what still stands in. Fails when
 #  - a weak definition of our sources lies outside a stand-in file
 #    (standin_<owner>.cpp, or the older neighbours_*.cpp, *_standin.cpp);
 #  - a stand-in is replaced in the program by its owner's real definition
-#    but still kept, unless KEPT lists it (stand-ins that a lower library's
-#    own tests still link against; the list only shrinks).
+#    but still kept (a lower library's own tests that link without the owner
+#    get a test double instead: tests/doubles_*.cpp, vlx_test_doubles).
 set -u
 program=$1
 source_dir=$2
-kept=$3
-shift 3
+shift 2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -48,24 +47,11 @@ nm --defined-only "$program" | awk '$2 ~ /^[TD]$/ {print $3}' | sort -u >"$tmp/s
 for a in "$@"; do
   nm -l --defined-only "$a" 2>/dev/null | awk -F'\t' '{ split($1, f, " "); if (f[2] == "W" || f[2] == "V") print f[3] "\t" $2 }'
 done | grep -F "$source_dir/" | sed "s#$source_dir/##; s/:[0-9]*\$//" | sort -u >"$tmp/archive_weak"
-sed 's/#.*//; s/[[:space:]]*$//; /^$/d' "$kept" | sort -u >"$tmp/kept"
 while IFS=$'\t' read -r mangled file; do
   is_standin_file "$file" || continue
   grep -qxF "$mangled" "$tmp/strong" || continue
   name=$(echo "$mangled" | c++filt)
-  if ! grep -qxF "$file $name" "$tmp/kept"; then
-    echo "stand-in kept although its owner is built (delete it): $name ($file)" >&2
-    status=1
-  fi
+  echo "stand-in kept although its owner is built (delete it, or make it a test double): $name ($file)" >&2
+  status=1
 done <"$tmp/archive_weak"
-# A listed stand-in that no archive defines any more is deleted from the list.
-while IFS=$'\t' read -r mangled file; do
-  echo "$file $(echo "$mangled" | c++filt)"
-done <"$tmp/archive_weak" | sort -u >"$tmp/archive_named"
-while read -r line; do
-  if ! grep -qxF "$line" "$tmp/archive_named"; then
-    echo "kept stand-in that no library defines (delete its line): $line" >&2
-    status=1
-  fi
-done <"$tmp/kept"
 exit $status

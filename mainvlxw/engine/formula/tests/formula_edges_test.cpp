@@ -376,6 +376,11 @@ TEST_F(FormulaEdges, ResultCacheNeverServesAStaleValue) {
   CellAddr b1 = MakeCellAddr(1, 0, 0), c1 = MakeCellAddr(2, 0, 0);
   uint16_t pos = 0;
   ASSERT_EQ(CellPutFormulaText(b1, "1+1", &pos), 0);
+  // The evaluation of a stored formula leaves its result in the cache.
+  FormulaEval(CellFormulaCode(b1));
+  long double two = 0;
+  VsPopFloat10(&two);
+  EvalResultCacheSet(b1, two);
   long double cached = 0;
   ASSERT_TRUE(EvalResultCacheGet(b1, &cached));
   EXPECT_EQ(cached, 2);

@@ -1,0 +1,15 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "standin.h"
+#include <cctype>
+#include <cstring>
+#include "attrstore.h"
+#include "cellwrite.h"
+#include "commands.h"
+#include "macro.h"
+#include "macrokw.h"
+#include "ritext.h"
+#include "valstack.h"
+
+// Without the message layer no error branch is set.
+VLX_TEST_DOUBLE MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};

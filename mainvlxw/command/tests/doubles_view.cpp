@@ -1,0 +1,17 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "standin.h"
+#include "view.h"
+#include "viewkeys.h"
+#include "viewstate.h"
+
+VLX_TEST_DOUBLE void ClassicWindowShow(int) {}
+
+VLX_TEST_DOUBLE void IndicatorFlagsChange(int, uint16_t) {}
+
+VLX_TEST_DOUBLE uint16_t ModeIndicatorGet() { return 0; }
+
+// Without the view no key moves a cell pointer.
+VLX_TEST_DOUBLE int PointerKeyMove(uint16_t, int) { return -1; }
+
+VLX_TEST_DOUBLE int ViewKeyFilter(uint32_t*, int) { return 0; }

@@ -1,0 +1,6 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "standin.h"
+#include "wincontext.h"
+
+VLX_TEST_DOUBLE int ControlPanelIsShown() { return 0; }

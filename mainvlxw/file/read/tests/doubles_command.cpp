@@ -1,0 +1,7 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "cmdstack.h"
+#include "command.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE void MessageSlotClear(int) {}

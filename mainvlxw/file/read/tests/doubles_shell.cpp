@@ -1,0 +1,6 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "chartsvc.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE void FilesGraphObjectsNotify() {}

@@ -1,0 +1,24 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "filesave.h"
+#include "standin.h"
+#include "view.h"
+#include "viewkeys.h"
+
+VLX_TEST_DOUBLE int FileGoTo(int16_t) { return 0; }
+
+VLX_TEST_DOUBLE int FileWindowsClose(int16_t) { return 0; }
+
+VLX_TEST_DOUBLE uint16_t ModeIndicatorSet(uint16_t) { return 1; }
+
+VLX_TEST_DOUBLE int ViewEventListener(uint16_t, uint16_t, int, const PathObj*, uint32_t) { return 0; }
+
+VLX_TEST_DOUBLE void ViewFullRefresh() {}
+
+VLX_TEST_DOUBLE void WindowsDisplayFreeze() {}
+
+VLX_TEST_DOUBLE void WindowsDisplayThaw() {}
+
+VLX_TEST_DOUBLE int WorksheetWindowCount() { return 0; }
+
+VLX_TEST_DOUBLE int WorksheetWindowForFile(int16_t) { return 0; }

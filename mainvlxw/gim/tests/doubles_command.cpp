@@ -1,0 +1,15 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "command.h"
+#include "macromode.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE void RecordMacro(const char*, int, ...) {}
+
+VLX_TEST_DOUBLE int TranscriptNoSelection() { return 1; }
+
+VLX_TEST_DOUBLE int TranscriptRecordText(const char*, int, int) { return 0; }
+
+VLX_TEST_DOUBLE uint16_t TranscriptStateWord() { return 0; }
+
+VLX_TEST_DOUBLE int TranscriptTest() { return 0; }

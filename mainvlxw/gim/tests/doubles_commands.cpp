@@ -1,0 +1,10 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include "commands.h"
+#include "standin.h"
+
+// The gim library's own tests link without the sheet commands; the program
+// links the real command path.
+VLX_TEST_DOUBLE int16_t DialogCommandPathRun(uint16_t, uint16_t, HINSTANCE) { return 1; }
+
+VLX_TEST_DOUBLE int32_t SheetContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }

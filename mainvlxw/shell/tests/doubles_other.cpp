@@ -1,0 +1,31 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include <win/kernel.h>
+#include <win/user.h>
+#include "neighbours.h"
+#include "shell.h"
+#include "startup_internal.h"
+#include "undo.h"
+#include "settings.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE void BentoSessionEnd() {}
+
+// Worksheet files' container session: without the file layer there is no
+// container to open, and nothing to start or end.
+VLX_TEST_DOUBLE int BentoSessionStart() { return 1; }
+
+VLX_TEST_DOUBLE void ClipboardCallbacksInstall() {}
+
+VLX_TEST_DOUBLE int ClipboardFormatFind(int, const char*, int) { return -1; }
+
+VLX_TEST_DOUBLE void ClipboardFormatMove(int, int, int) {}
+
+VLX_TEST_DOUBLE void ClipboardFormatsRegister() {}
+
+// Data exchange.
+VLX_TEST_DOUBLE void ExchangeReleaseFile(int) {}
+
+VLX_TEST_DOUBLE int FileNameModeSet(uint16_t) { return 0; }
+
+VLX_TEST_DOUBLE void NumberFormatListFree() {}

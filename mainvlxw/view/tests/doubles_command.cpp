@@ -1,0 +1,22 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include <win/user.h>
+#include "command.h"
+#include "keyboard.h"
+#include "standin.h"
+#include "prompt.h"
+
+VLX_TEST_DOUBLE const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord*) { return nullptr; }
+
+VLX_TEST_DOUBLE int MacroRecordingSuppressed() { return 0; }
+
+// Without the engine's key intake there is no key: a menu waiting for one
+// is left as by Escape.
+VLX_TEST_DOUBLE uint32_t NextKeyTake() { return 0; }
+
+// Nothing resolves without the macro argument processor.
+VLX_TEST_DOUBLE int RecordMacroCount(uint16_t, int, uint16_t) { return 0; }
+
+VLX_TEST_DOUBLE HWND TranscriptEditWindow() { return 0; }
+
+VLX_TEST_DOUBLE void TranscriptFocusSet(int) {}

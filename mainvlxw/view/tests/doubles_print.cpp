@@ -1,0 +1,9 @@
+// Test doubles of services whose owners sit above this library: its own
+// tests link without them. The program links the owners.
+#include <win/gdi.h>
+#include "printdev.h"
+#include "standin.h"
+#include "fmtside.h"
+#include "printjob.h"
+
+VLX_TEST_DOUBLE void PageBreakLinesDraw(int, int) {}
