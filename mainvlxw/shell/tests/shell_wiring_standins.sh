@@ -43,7 +43,7 @@ awk -F'\t' '{ n = split($2, p, "/"); f = p[n]; sub(/\.cpp$/, "", f); sub(/^stand
 echo "($(wc -l <"$tmp/running") stand-ins)"
 
 # Stand-ins that their owner replaces in the program.
-nm --defined-only "$program" | awk '$2 ~ /^[TD]$/ {print $3}' | sort -u >"$tmp/strong"
+nm --defined-only "$program" | awk '$2 ~ /^[TDBR]$/ {print $3}' | sort -u >"$tmp/strong"
 for a in "$@"; do
   nm -l --defined-only "$a" 2>/dev/null | awk -F'\t' '{ split($1, f, " "); if (f[2] == "W" || f[2] == "V") print f[3] "\t" $2 }'
 done | grep -F "$source_dir/" | sed "s#$source_dir/##; s/:[0-9]*\$//" | sort -u >"$tmp/archive_weak"

@@ -33,8 +33,8 @@ sort -u "$tmp/strong" >"$tmp/strong.s"
 comm -12 "$tmp/weak.s" "$tmp/strong.s" >"$tmp/owned"
 nm --defined-only "$program" | awk '$2 ~ /^[WVwv]$/ {print $3}' | sort -u >"$tmp/prog_weak"
 
-if [ ! -s "$tmp/owned" ]; then
-  echo "no stand-in with an owner found: the archives were not read" >&2
+if [ ! -s "$tmp/strong.s" ] || [ ! -s "$tmp/weak.s" ]; then
+  echo "no definitions found: the archives were not read" >&2
   exit 1
 fi
 # The stand-ins the engine names for the scheduler and recalculation: their

@@ -7,6 +7,11 @@
 #include "valstack.h"
 #include "standin.h"
 
+// The chain of formula cells.
+VLX_TEST_DOUBLE FormulaCellHeader* g_formulaHead = nullptr;
+VLX_TEST_DOUBLE FormulaCellHeader* g_formulaTail = nullptr;
+VLX_TEST_DOUBLE uint32_t g_formulaCount = 0;
+
 VLX_TEST_DOUBLE void CellNoteChanged(CellAddr a) { (void)a; }
 
 // Until recalculation runs, a stored formula is evaluated at once.
