@@ -1,7 +1,7 @@
-// Least working forms of the display layer's, the command engine's and the
-// macro recorder's services that cell entry calls; weak, so that the real
-// ones replace them.
+// Least forms of the display layer's services that cell entry calls, until
+// the display layer gives them.
 #include "cellentry_deps.h"
+#include "standin.h"
 
-__attribute__((weak)) void ViewChangeFinish() {}
-__attribute__((weak)) void CellPointerMovePending() {}
+VLX_STANDIN(view) void ViewChangeFinish() {}
+VLX_STANDIN(view) void CellPointerMovePending() {}

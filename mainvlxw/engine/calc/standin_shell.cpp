@@ -1,15 +1,7 @@
-// Least working forms of the scheduler's registration and queries, the
-// status indicators, the change maps and the file, chart and structural-edit
-// notices that recalculation calls, and the cell writers' erase; weak, so
-// the real services replace them.
+// Least forms of the shell's recalculation switches that recalculation
+// reads, until the shell gives them.
 #include "calc_deps.h"
-#include "cellstore.h"
-#include "recalc.h"
 #include "standin.h"
 
-__attribute__((weak)) int CurrentContextType() { return 0; }
-__attribute__((weak)) uint16_t g_displayRecalcFlag = 0;
-__attribute__((weak)) uint16_t g_shellIdleRecalcOnly = 0;
-__attribute__((weak)) uint16_t g_shellRecalcFlag = 0;
-__attribute__((weak)) uint16_t g_chartRefreshWanted = 0;
-
+VLX_STANDIN(shell) uint16_t g_shellIdleRecalcOnly = 0;
+VLX_STANDIN(shell) uint16_t g_shellRecalcFlag = 0;

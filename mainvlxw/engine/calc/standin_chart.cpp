@@ -1,0 +1,8 @@
+// Least forms of services of the chart layer that it does not give yet: each
+// answers as its absence would.
+#include "calc_deps.h"
+#include "cellstore.h"
+#include "recalc.h"
+#include "standin.h"
+
+VLX_STANDIN(chart) uint16_t g_chartRefreshWanted = 0;

@@ -1,0 +1,10 @@
+// Least forms of services of the exchange layer that it does not give yet: each
+// answers as its absence would.
+#include "cellstore.h"
+#include "linksvc.h"
+#include "refs_neighbours.h"
+#include "refs_standin.h"
+#include "valstack.h"
+#include "standin.h"
+
+VLX_STANDIN(exchange) void LinksRangeChanged(uint16_t, intptr_t) { ++g_standIn.linksChanged; }
