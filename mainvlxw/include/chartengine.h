@@ -144,6 +144,7 @@ struct ChartEngineState {
   uint8_t hatch[kChartSeriesCount];
   uint8_t order[kChartSeriesCount];
   int16_t scaleCode[3];
+  int16_t scalePower[3];     // the power of ten of each axis' scale indicator
   uint16_t hookBits[2][kChartHookWords];
   bool hookArmed, hookPending, hooksApplying;
   uint8_t* write;           // the picture write position
@@ -255,6 +256,9 @@ void ChartElementHooksApply();
 ChartPicRef ChartPicRefOf(const uint8_t* at);
 uint8_t* ChartPicRefTarget(ChartPicRef ref);
 uint32_t ChartBlockSize(const uint8_t* block);
+// ChartBlockReadable: the bytes from `at` to the end of the live block it
+// lies in (a slot table's closing record included); 0 when it lies in none.
+uint32_t ChartBlockReadable(const uint8_t* at);
 size_t ChartBlocksLive();
 
 // Record writers at the picture write position.

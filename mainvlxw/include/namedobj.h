@@ -46,11 +46,15 @@ struct GraphElement {
   uint16_t size;             // 70
   uint16_t kind;             // 5
   int32_t transform[6];      // 16.16: the diagonal 1.0 at creation
-  void* elements;            // filled and read by the picture player
-  void* picture;
-  uint16_t pictureFlags;
-  int16_t frameSize[2];
-  int16_t aspect;
+  // The chart picture's fields.
+  int16_t deviceWidth;       // of the frame the picture is drawn in (the object painter sets them)
+  int16_t deviceHeight;
+  uint16_t aspectNum;        // frame height x 256 / frame width
+  uint16_t aspectDen;        // the device's vertical over horizontal resolution x 256
+  void* picture;             // the chart picture, in the chart engine's blocks
+  uint16_t pictureBuilt;     // 0: no picture yet
+  struct ChartPartRecord* parts;   // the elements recorded by the picture player
+  uint16_t partsRecorded;
 };
 
 struct NamedDisplayObject {

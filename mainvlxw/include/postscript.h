@@ -68,4 +68,12 @@ void PsClipPathBegin();
 void PsClipPathEnd();
 // The state of the path being drawn.
 uint16_t& PsPathState();
+// The route of filled chart figures to a PostScript printer as device
+// paths: PathRouteWanted answers 1 when the device and the drawing
+// attributes allow it; between PathRouteEnter and PathRouteLeave the
+// painter's figure, move, line, curve and box operations are the path
+// routines above.
+int PathRouteWanted();
+void PathRouteEnter();
+void PathRouteLeave();
 void PsZeroPopRequest();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "celltext.h"
+#include "chartplay.h"
 #include "devops.h"
 #include "devops_internal.h"
 #include "drawxform.h"
@@ -84,7 +85,6 @@ int dClipSet(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
   ClipSet(x0, y0, x1, y1);
   return 0;
 }
-int dNone5(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 int dRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t flags) {
   RectDraw(x0, y0, x1, y1, flags);
   return 0;
@@ -275,7 +275,6 @@ int dPicture(int16_t kind, const void* data, uint32_t size) {
   SetStretchBltMode(d.dc, mode);
   return rows > 0 ? 0 : kPictureFailed;
 }
-int dNone6(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 int dObject(int16_t, const void*, uint32_t) { return 0; }
 
 void hookCopy(int x, int y, int w, int h, int sx, int sy) { DeviceCopyRect(x, y, w, h, sx, sy); }
@@ -293,11 +292,11 @@ void ensureInstalled() {
 
 const DeviceOps GdiDevice = {
     dWindowBegin, dInit,      dReset,      dSave,      dRestore,     dRectMap,    dKindChoose, dTranslate,
-    dScale,       dConcat,    dClipRestore, dClipSet,  dNone5,       dRect,       dArrow,      dPoint,
+    dScale,       dConcat,    dClipRestore, dClipSet,  MarkerEntry,  dRect,       dArrow,      dPoint,
     dCurve,       dUnitSize,  dLineUnit,   dMarker,    dText,        dPageBegin,  dNone,       dNone,
     dPathNew,     dPathPaint, dPathClose,  dMoveTo,    dLineTo,      dBackground, dFill,       dPattern,
     dLine,        dLineStyle, dLineWidth,  dKindSelect, dAxisSet,    dAxisDefault, dFontDefine, dPicture,
-    dNone6,       dObject};
+    DesignerFrameEntry, dObject};
 
 DeviceOps& Ops() {
   ensureInstalled();

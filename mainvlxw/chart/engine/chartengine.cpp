@@ -21,8 +21,10 @@ ChartDrawRequest g_viewRequest;
 ChartDrawRequest* g_current = &g_viewRequest;
 uint16_t g_running = 0;
 
-// The blocks of the pictures, by number (number = index + 1).
+// The blocks of the pictures, by number (number = index + 1), and the bytes
+// each has beyond its size (a slot table's closing record).
 std::vector<uint8_t*> g_blocks;
+std::vector<uint8_t> g_blockTails;
 
 constexpr uint32_t kSizeBytes = 4;
 constexpr uint8_t kEndRecord[2] = {kPicOpEnd, 160};
@@ -142,8 +144,13 @@ uint8_t* ChartBlockAlloc(uint32_t size, int mode) {
   if (extra != 0) std::memcpy(data + size, kEndRecord, sizeof kEndRecord);
   size_t i = 0;
   while (i < g_blocks.size() && g_blocks[i] != nullptr) ++i;
-  if (i == g_blocks.size()) g_blocks.push_back(base);
-  else g_blocks[i] = base;
+  if (i == g_blocks.size()) {
+    g_blocks.push_back(base);
+    g_blockTails.push_back(uint8_t(extra));
+  } else {
+    g_blocks[i] = base;
+    g_blockTails[i] = uint8_t(extra);
+  }
   g_engine.write = data;
   return data;
 }
@@ -175,6 +182,20 @@ uint8_t* ChartPicRefTarget(ChartPicRef ref) {
   const uint32_t offset = ref & 0xFFFF;
   if (offset > ChartBlockSize(data)) return nullptr;
   return data + offset;
+}
+
+uint32_t ChartBlockReadable(const uint8_t* at) {
+  if (at == nullptr) return 0;
+  for (size_t i = 0; i < g_blocks.size(); ++i) {
+    const uint8_t* base = g_blocks[i];
+    if (base == nullptr) continue;
+    uint32_t size;
+    std::memcpy(&size, base, sizeof size);
+    const uint8_t* data = base + kSizeBytes;
+    const uint8_t* end = data + size + g_blockTails[i];
+    if (at >= data && at <= end) return uint32_t(end - at);
+  }
+  return 0;
 }
 
 void ChartBlockRelease(uint8_t* block) {

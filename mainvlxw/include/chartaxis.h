@@ -1,0 +1,124 @@
+// Axis scaling and the plot primitives of the chart engine.
+//
+// Scaling turns the range of the data plotted against each of the three
+// axes (0 X, 1 Y, 2 second Y) into a scale: minimum, maximum, step between
+// labelled ticks and minor unit, linear, logarithmic or in percent. All of
+// its arithmetic runs on the value stack in 10-byte reals. The plot
+// primitives place data labels, turn coordinates for horizontal charts and
+// order the boxes of 3-D stacked bars.
+#pragma once
+
+#include <cstdint>
+
+// AxisMode.
+constexpr uint16_t kAxisLinear = 0, kAxisLogarithmic = 1, kAxisPercent = 2;
+constexpr int kAxisCount = 3;
+constexpr int kAxisIntervalsMax = 100;
+constexpr uint16_t kSeriesPointsMax = 32766;
+// The chart record's percent byte and axis kind bytes.
+constexpr int kChartSetPercent = 64;
+constexpr int kChartSetAxisKind = 37;
+constexpr int kChartSetIndicatorFixed = 31;   // 31-33
+constexpr int kChartSetIndicatorPower = 287;  // 287 + 2a, a word of the image
+// The axis flag bits.
+constexpr uint8_t kAxisUserMin = 1, kAxisUserMax = 2, kAxisUserStep = 4, kAxisUserMinor = 8;
+
+// The parameter block of the scale rule.
+struct AxisScaleParams {
+  long double* minimum;
+  long double* maximum;
+  long double* step;
+  long double* minor;
+  bool userMin, userMax, userStep, userMinor;
+  uint16_t result;
+  uint16_t mode;
+};
+
+// AxisScaleCompute: the scale rule over the data minimum and maximum; the
+// user's values are read from the block where its flags say so, and the
+// results are written there (a logarithmic axis' limits as base-10
+// exponents and its step in decades). Answers the interval count.
+uint16_t AxisScaleCompute(int zeroIncluded, int intervals, long double dataMin, long double dataMax,
+                          AxisScaleParams* p);
+// AxisIntervalsGuess: the interval count the leading digits of the range
+// suggest.
+int AxisIntervalsGuess(long double minimum, long double maximum);
+// AxisIntervalTable: entry i of the 101-entry table of interval counts.
+int AxisIntervalTable(int i);
+// AxisLinearStep: the step of n intervals over [min, max]; the limits not
+// set by the user move out to whole steps.
+void AxisLinearStep(int intervals, long double* minimum, long double* maximum, long double* step, bool userMin,
+                    bool userMax);
+// AxisLogScale: whole decades about [min, max] and the decades per step.
+void AxisLogScale(bool userMin, bool userMax, long double* minimum, long double* maximum, long double* step);
+// AxisIndicatorFor: the scale indicator of a linear step: the power of ten
+// (the fixed one when not 0) and the code (-1 none, 0-4 named, 7 general).
+int AxisIndicatorFor(long double step, int fixedPower, int* power);
+
+// Over the chart being built (chartengine.h).
+int AxisDataScan();
+int AxisScale(int axis);
+int AxisIndicatorCode(int axis);
+int AxisInUse(int axis);
+int AxisIncludesZero(int axis);
+uint16_t AxisModeOf(int axis);
+
+// ------------------------------------------------------------ plot primitives
+
+// ValueClass: what the value reader left for its caller.
+constexpr uint8_t kValueEnd = 3, kValueNoRange = 4, kValueLabel = 5, kValueNumber = 6, kValueMissing = 11;
+// ValueClassOf: the class of a cell value of type `type` (VsType) and
+// value v, in a series on an axis of the mode, the series an area series or
+// not; *v becomes 0 for everything but a number.
+uint8_t ValueClassOf(uint8_t type, long double* v, uint16_t mode, bool area);
+
+// Data label placement: the alignment (text record 10's parameter) and the
+// offsets in picture units of a label at position 0-4 (centre, right,
+// below, left, above), for lines (plot types 0 and 10) or bars (1 and 5).
+struct LabelPlacement {
+  uint8_t alignment;
+  int16_t dx, dy;
+};
+LabelPlacement DataLabelPlacement(int position, bool horizontal, bool bars, bool negative);
+
+// Coordinate transforms of horizontal charts.
+void CoordExchange(uint16_t* x, uint16_t* y);
+void CoordExchangeBack(uint16_t* x, uint16_t* y);
+void CoordComplement(uint16_t* x, uint16_t* y);
+void PointPairTransform(uint16_t corners[4], bool horizontal);
+
+// ValueRatio: (s - r) / (p - q), 0 when p - q is 0. ValueToPlotArith: with
+// the scale given, (f(v) - origin) x scale + base, f = log10 on logarithmic
+// axes; a v <= 0 there gives the base.
+long double ValueRatio(long double p, long double q, long double r, long double s);
+long double ValueToPlotArith(long double v, long double origin, long double base, long double scale, bool logarithmic);
+
+// StackSeriesOrder3D: the drawing order of the series of 3-D stacked bars,
+// those of the Y axis before those of the second Y axis, within an axis by
+// series. `order` holds series numbers; `axis` and `points` are by series.
+void StackSeriesOrder3D(uint8_t* order, int count, const uint8_t* axis, const uint16_t* points);
+// Part ids of the 3-D parts: the front faces of series s and their top and
+// side faces.
+inline uint16_t PartFront3D(int s) { return uint16_t(262 + 2 * s); }
+inline uint16_t PartFaces3D(int s) { return uint16_t(263 + 2 * s); }
+// HugeBlockSwap: exchanges two blocks of n bytes.
+void HugeBlockSwap(void* a, void* b, uint32_t n);
+
+// Element writers at the picture write position of the chart engine
+// (chartengine.h), in picture units (0-65535, y upward); horizontal charts
+// are computed with exchanged axes and written through CoordExchange.
+// LineElementWrite: with `first` the line's colour, style and width
+// records, then the line (drawn or not).
+void LineElementWrite(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint8_t colour, uint8_t style,
+                      uint16_t width, bool horizontal, bool first, bool drawn);
+// Polygon4Write: a polygon record (153 outline, 154 filled and outlined)
+// of four points with its length word of 16.
+void Polygon4Write(uint8_t opcode, const uint16_t points[8], uint8_t flags);
+// Box3DWrite: the box of series s with depth: its front face moved by
+// minus the depth offsets under part 262 + 2s, its top and (dimmed) side
+// faces under part 263 + 2s.
+void Box3DWrite(int s, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int16_t depthX, int16_t depthY,
+                bool horizontal);
+// Line3DWrite: a line with depth as a filled four-point polygon between the
+// line and its copy moved by the depth offsets.
+void Line3DWrite(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int16_t depthX, int16_t depthY, bool horizontal);
