@@ -122,3 +122,29 @@ void Box3DWrite(int s, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int16
 // Line3DWrite: a line with depth as a filled four-point polygon between the
 // line and its copy moved by the depth offsets.
 void Line3DWrite(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int16_t depthX, int16_t depthY, bool horizontal);
+
+// DataLabelFit: fits a label of `width` at `anchor` into the label area
+// [areaStart, areaEnd] along its text line: the alignment's bits 3-4 say
+// whether the label starts at (1), centres on (2) or ends at (3) the
+// anchor. A label that overflows the area's end but is narrower than the
+// area is moved to end there; one still wider than its limit gets the whole
+// area and starts at its start.
+struct LabelFit {
+  uint8_t alignment;
+  int32_t anchor;
+  int32_t width;
+  int32_t areaStart, areaEnd;
+  int32_t limit;   // out: the width the label may take
+};
+void DataLabelFit(LabelFit* f);
+// DataLabelShown: false when the caller hides the label, its anchor lies
+// outside the area (left, bottom, right, top) or its line (a line height
+// up, or half of it each way when centred) leaves it. Labels are never
+// clipped: a label that does not show is written undrawn.
+bool DataLabelShown(int32_t x, int32_t y, const int32_t area[4], int32_t lineHeight, bool centred, bool hidden);
+// SeriesBarKind: 1 bars, 4 pie slices, 10 an area series, 0 lines, by the
+// engine type and the series' style.
+int SeriesBarKind(int s);
+// NextSeriesOnAxis: the first series from `from` on that axis whose body
+// element exists; 1 and the series in *out, else 0.
+int NextSeriesOnAxis(int from, int axis, int* out);

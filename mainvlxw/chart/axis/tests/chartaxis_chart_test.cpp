@@ -1,0 +1,126 @@
+// Scaling through the chart engine's prepare step: series cells scanned
+// from their hidden range names, the scales written back into the chart
+// record, stacked sums, and a user step that gives too many intervals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "celladdr.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "chartaxis.h"
+#include "chartengine.h"
+#include "chartset.h"
+#include "namedict.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "rangedesc.h"
+#include "undo.h"
+#include "valstack.h"
+
+namespace {
+
+void ExpectScale(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+}
+
+class AxisChart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(UndoInit(), 0);
+    ASSERT_EQ(NameDictInit(), 0);
+    FileListReset(0);
+    CellStoreInit();
+    std::memset(static_cast<void*>(&rec_), 0, sizeof rec_);
+    GraphRecordReset(&rec_);
+    rec_.index = 1;
+    CurrentChartRecord = &rec_;
+    request_ = ChartDrawRequest{};
+    request_.settings = &rec_;
+    ChartCurrentRequestSet(&request_);
+  }
+  void TearDown() override {
+    ChartCurrentRequestSet(nullptr);
+    CurrentChartRecord = nullptr;
+    CellStoreClearAll();
+    UndoShutdown();
+  }
+  // Series s in column s + 1 of sheet 0, one value a row.
+  void Series(int s, const std::vector<long double>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      long double v = values[i];
+      VsPushFloat10(&v);
+      ASSERT_EQ(CellPutStackNumber(MakeCellAddr(unsigned(s + 1), 0, unsigned(i))), 0);
+    }
+    RangeDesc r;
+    MakeRangeDesc(&r, MakeCellAddr(unsigned(s + 1), 0, 0), MakeCellAddr(unsigned(s + 1), 0, unsigned(values.size() - 1)));
+    ASSERT_TRUE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(ChartItemSlot(s, kGraphSubData), &rec_), 0, &r) !=
+                nullptr);
+  }
+  // The prepare step scans and scales (it stops later without an output
+  // area); answers Y's computed minimum, maximum and step.
+  std::vector<double> ScaleY() {
+    ChartPrepareStep();
+    return {double(rec_.computed[1]), double(rec_.computed[4]), double(rec_.computed[7])};
+  }
+
+  ChartSettings rec_;
+  ChartDrawRequest request_;
+};
+
+TEST_F(AxisChart, LineAndBarChartsOfThreeToFortySeven) {
+  Series(0, {3, 20, 47, 11});
+  rec_.image[kChartImageType] = 0;
+  ExpectScale(ScaleY(), {0, 50, 10});
+  EXPECT_EQ(ChartEngineWorkRecord()->pointCount[0], 4);
+  EXPECT_EQ(ChartEngineWorkRecord()->numberLabels[1], 5);
+  rec_.image[kChartImageType] = 1;
+  ExpectScale(ScaleY(), {0, 50, 10});
+  EXPECT_EQ(VsDepth(), 0);
+}
+
+TEST_F(AxisChart, StackedBarsScaleTheirSums) {
+  Series(0, {30, 40});
+  Series(1, {50, -10});
+  rec_.image[kChartImageType] = 3;   // stacked bars
+  const std::vector<double> y = ScaleY();
+  EXPECT_NEAR(y[0], -20, 1e-9);
+  EXPECT_GE(y[1], 80);
+  EXPECT_EQ(double(ChartEngineWorkRecord()->dataMax[1]), 80);
+  EXPECT_EQ(double(ChartEngineWorkRecord()->dataMin[1]), -10);
+}
+
+TEST_F(AxisChart, AUserStepOfTooManyIntervalsIsDroppedForTheDrawing) {
+  Series(0, {0, 1000});
+  rec_.image[kChartImageType] = 0;
+  rec_.image[kChartSetAxisFlags + 1] |= kAxisUserStep;
+  ChartSettingRealStore(&rec_, 3 * 2 + 1, 0.001L);
+  const std::vector<double> y = ScaleY();
+  EXPECT_GT(y[2], 1);
+  EXPECT_LE(ChartEngineWorkRecord()->numberLabels[1], 100);
+  // The record keeps the user's step and its flag.
+  EXPECT_TRUE(rec_.image[kChartSetAxisFlags + 1] & kAxisUserStep);
+  EXPECT_EQ(double(ChartSettingReal(&rec_, 7)), double(0.001L));
+}
+
+TEST_F(AxisChart, ReversedUserLimitsStopTheDrawing) {
+  Series(0, {1, 2});
+  rec_.image[kChartSetAxisFlags + 1] |= kAxisUserMin | kAxisUserMax;
+  ChartSettingRealStore(&rec_, 1, 50);
+  ChartSettingRealStore(&rec_, 4, 10);
+  EXPECT_EQ(AxisDataScan(), 1);
+  EXPECT_EQ(ChartPrepareStep(), kChartStepStop);
+}
+
+TEST_F(AxisChart, LogarithmicAxisByDecades) {
+  Series(0, {0.5L, 20000, -3, 7});
+  rec_.image[kChartSetAxisKind + 1] = 1;
+  const std::vector<double> y = ScaleY();
+  EXPECT_NEAR(y[0], 0.1, 1e-12);
+  EXPECT_NEAR(y[1], 100000, 1e-6);
+  EXPECT_EQ(ChartEngineWorkRecord()->numberLabels[1], 6);
+}
+
+}  // namespace
