@@ -3,7 +3,7 @@
 // sums of the stacked series (positive and negative parts apart).
 #include <vector>
 
-#include "argref.h"
+#include "celladdr.h"
 #include "chartaxis.h"
 #include "chartengine.h"
 #include "chartset.h"
@@ -31,28 +31,35 @@ struct Point {
 };
 
 // The cells of a series' data range, at most 32,766; false when the series
-// has no plain cell range.
+// has no plain cell range. Reversed corners read nothing.
 bool SeriesPoints(int item, std::vector<Point>* out) {
   out->clear();
   const ChartSettings* c = ChartEngineSettings();
   if (c == nullptr) return false;
   const NameItemData* name = GraphNameLookup(ChartItemSlot(item, kGraphSubData), c->ownerFile, c);
-  if (name == nullptr || name->record == nullptr || name->record->kind != kRefRange) return false;
-  RangeCursor cursor{};
-  if (!RangeCursorOpenAddrs(name->record->start, name->record->end, &cursor)) return false;
-  while (out->size() < kSeriesPointsMax && RangeCursorNext(&cursor)) {
-    CellPushValueAt(cursor.current);
-    const uint8_t type = VsTopType();
-    Point p{false, 0};
-    if (type == kVsNumber) {
-      p.value = true;
-      p.v = Pop();
-    } else {
-      VsDropOne();
-      // A label counts as 0; blanks, ERR and NA are no values.
-      if (type & kVsMaskText) p.value = true;
+  if (name == nullptr || name->record == nullptr) return false;
+  const uint8_t kind = name->record->kind & kRefKindMask;
+  if (kind != kRefRange && kind != kRefRangeName) return false;
+  // Down each column, column by column, sheet by sheet.
+  const CellAddr a = name->record->start, b = name->record->end;
+  for (unsigned sheet = CellAddrSheet(a); sheet <= CellAddrSheet(b); ++sheet) {
+    for (unsigned col = CellAddrColumn(a); col <= CellAddrColumn(b); ++col) {
+      for (unsigned row = CellAddrRow(a); row <= CellAddrRow(b); ++row) {
+        if (out->size() >= kSeriesPointsMax) return true;
+        CellPushValueAt(MakeCellAddr(col, sheet, row));
+        const uint8_t type = VsTopType();
+        Point p{false, 0};
+        if (type == kVsNumber) {
+          p.value = true;
+          p.v = Pop();
+        } else {
+          VsDropOne();
+          // A label counts as 0; blanks, ERR and NA are no values.
+          if (type & kVsMaskText) p.value = true;
+        }
+        out->push_back(p);
+      }
     }
-    out->push_back(p);
   }
   return true;
 }

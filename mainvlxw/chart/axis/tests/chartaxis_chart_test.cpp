@@ -73,6 +73,12 @@ class AxisChart : public ::testing::Test {
 TEST_F(AxisChart, LineAndBarChartsOfThreeToFortySeven) {
   Series(0, {3, 20, 47, 11});
   rec_.image[kChartImageType] = 0;
+  // The scan alone: the series' points and its range on the Y axis.
+  ChartTypeResolve(nullptr);
+  for (int s = 0; s < kChartSeriesCount; ++s) ChartEngine().axis[s] = SeriesAxisOf(s);
+  EXPECT_EQ(AxisDataScan(), 0);
+  EXPECT_EQ(ChartEngineWorkRecord()->pointCount[0], 4);
+  EXPECT_EQ(double(ChartEngineWorkRecord()->dataMax[1]), 47);
   ExpectScale(ScaleY(), {0, 50, 10});
   EXPECT_EQ(ChartEngineWorkRecord()->pointCount[0], 4);
   EXPECT_EQ(ChartEngineWorkRecord()->numberLabels[1], 5);
