@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "celltypes.h"
+
 // AxisMode.
 constexpr uint16_t kAxisLinear = 0, kAxisLogarithmic = 1, kAxisPercent = 2;
 constexpr int kAxisCount = 3;
@@ -148,3 +150,17 @@ int SeriesBarKind(int s);
 // NextSeriesOnAxis: the first series from `from` on that axis whose body
 // element exists; 1 and the series in *out, else 0.
 int NextSeriesOnAxis(int from, int axis, int* out);
+
+// The value reader of the plot steps. SeriesRangeOf: the corners of series
+// s's sub-range of a role (0 data, 1 data labels, 4 legend; s 23 the X
+// range); 0 when it has none. SeriesCursorNext: the next cell of series
+// s's cursor pushed on the value stack and its type (ERR and NA read as
+// blank), or kValueEnd at the end. SeriesValueRead: at category 0 opens
+// the cursor (class kValueNoRange without a range), then reads the next
+// value; the value (0 for anything but a number) is left on the value
+// stack and the class in SeriesValueClass.
+constexpr int kSeriesRoleData = 0, kSeriesRoleLabels = 1, kSeriesRoleLegend = 4;
+int SeriesRangeOf(int s, int role, CellAddr* start, CellAddr* end);
+int SeriesCursorNext(int s);
+void SeriesValueRead(int s, int category);
+uint8_t SeriesValueClass();

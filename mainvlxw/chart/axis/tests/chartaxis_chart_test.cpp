@@ -130,3 +130,48 @@ TEST_F(AxisChart, LogarithmicAxisByDecades) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AxisChart, TheValueReaderClassifiesEachCell) {
+  Series(0, {5, -2, 0, 7});
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 2), "Q3", '\''), 0);
+  ChartTypeResolve(nullptr);
+  for (int s = 0; s < kChartSeriesCount; ++s) {
+    ChartEngine().axis[s] = SeriesAxisOf(s);
+    ChartEngine().style[s] = SeriesStyleOf(s);
+  }
+  struct Case {
+    uint8_t kind;   // the Y axis kind: 0 linear, 1 logarithmic
+    std::vector<int> classes;
+  };
+  const Case cases[] = {
+      {0, {kValueNumber, kValueNumber, kValueLabel, kValueNumber, kValueEnd}},
+      {1, {kValueNumber, kValueMissing, kValueMissing, kValueNumber, kValueEnd}},
+  };
+  for (const Case& c : cases) {
+    rec_.image[kChartSetAxisKind + 1] = c.kind;
+    std::vector<int> got;
+    std::vector<double> values;
+    for (int i = 0; i < 5; ++i) {
+      SeriesValueRead(0, i);
+      got.push_back(SeriesValueClass());
+      long double v = -1;
+      VsPopFloat10(&v);
+      values.push_back(double(v));
+    }
+    EXPECT_EQ(got, c.classes) << int(c.kind);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(values[0], 5);
+  }
+  SeriesValueRead(4, 0);
+  EXPECT_EQ(int(SeriesValueClass()), int(kValueNoRange));
+  VsDropOne();
+  EXPECT_EQ(VsDepth(), 0);
+  // Hidden data labels have no range.
+  CellAddr a, b;
+  rec_.image[70] = 254;
+  EXPECT_EQ(SeriesRangeOf(0, kSeriesRoleLabels, &a, &b), 0);
+}
+
+}  // namespace

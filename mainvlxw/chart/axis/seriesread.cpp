@@ -1,0 +1,114 @@
+// The value reader of the plot steps: one cursor per series over its data
+// range, each value classified for the series' axis.
+#include "chartaxis.h"
+#include "chartengine.h"
+#include "chartset.h"
+#include "nameitem.h"
+#include "refrecord.h"
+#include "valstack.h"
+
+namespace {
+
+constexpr int kEngineXY = 2;
+constexpr int kSettingLabelDisplay = 70;
+constexpr uint8_t kLabelsHidden = 254;
+
+struct SeriesCursor {
+  bool open;
+  CellAddr start, end;
+  unsigned sheet, col, row;
+  uint32_t read;
+};
+SeriesCursor g_cursors[kChartSeriesCount + 1];
+uint8_t g_class = kValueEnd;
+
+bool NameCorners(int s, int role, CellAddr* start, CellAddr* end) {
+  const ChartSettings* c = ChartEngineSettings();
+  if (c == nullptr) return false;
+  const NameItemData* name = GraphNameLookup(ChartItemSlot(s, role), c->ownerFile, c);
+  if (name == nullptr || name->record == nullptr) return false;
+  const uint8_t kind = name->record->kind & kRefKindMask;
+  if (kind != kRefRange && kind != kRefRangeName) return false;
+  *start = name->record->start;
+  *end = name->record->end;
+  return true;
+}
+
+}  // namespace
+
+int SeriesRangeOf(int s, int role, CellAddr* start, CellAddr* end) {
+  if (s < 0 || s > kChartSeriesCount) return 0;
+  const ChartSettings* c = ChartEngineSettings();
+  if (role == kSeriesRoleLabels && c != nullptr && c->image[kSettingLabelDisplay] == kLabelsHidden) return 0;
+  // In XY charts series A is plotted against the X range and has none
+  // without it.
+  if (role == kSeriesRoleData && s == 0 && ChartEngine().axisLayout == kEngineXY) {
+    CellAddr a, b;
+    if (!NameCorners(kGraphSeriesX, kGraphSubData, &a, &b)) return 0;
+  }
+  return NameCorners(s, role, start, end) ? 1 : 0;
+}
+
+int SeriesCursorNext(int s) {
+  if (s < 0 || s > kChartSeriesCount) return kValueEnd;
+  SeriesCursor& k = g_cursors[s];
+  if (!k.open || k.read >= kSeriesPointsMax || k.sheet > CellAddrSheet(k.end)) return kValueEnd;
+  CellPushValueAt(MakeCellAddr(k.col, k.sheet, k.row));
+  ++k.read;
+  // Down the column, then the next column, then the next sheet.
+  if (++k.row > CellAddrRow(k.end)) {
+    k.row = CellAddrRow(k.start);
+    if (++k.col > CellAddrColumn(k.end)) {
+      k.col = CellAddrColumn(k.start);
+      ++k.sheet;
+    }
+  }
+  uint8_t type = VsTopType();
+  if (type & kVsMaskErrNa) {
+    VsDropOne();
+    VsPushBlank();
+    type = kVsBlank;
+  }
+  return type;
+}
+
+void SeriesValueRead(int s, int category) {
+  if (s < 0 || s > kChartSeriesCount) {
+    g_class = kValueNoRange;
+    VsPushZero();
+    return;
+  }
+  SeriesCursor& k = g_cursors[s];
+  if (category == 0) {
+    k = SeriesCursor{};
+    CellAddr a, b;
+    if (!SeriesRangeOf(s, kSeriesRoleData, &a, &b)) {
+      g_class = kValueNoRange;
+      VsPushZero();
+      return;
+    }
+    k.open = true;
+    k.start = a;
+    k.end = b;
+    k.sheet = CellAddrSheet(a);
+    k.col = CellAddrColumn(a);
+    k.row = CellAddrRow(a);
+    if (s != kChartSeriesCount) SeriesColours(s);
+  }
+  const int type = SeriesCursorNext(s);
+  if (type == kValueEnd) {
+    g_class = kValueEnd;
+    VsPushZero();
+    return;
+  }
+  long double v = 0;
+  if ((type & ~kVsFromCell) == kVsNumber) VsPopFloat10(&v);
+  else VsDropOne();
+  const ChartEngineState& e = ChartEngine();
+  const uint16_t mode = s < kChartSeriesCount ? AxisModeOf(e.axis[s]) : AxisModeOf(0);
+  const bool area = s < kChartSeriesCount && e.style[s] == kSeriesStyleArea;
+  g_class = ValueClassOf(uint8_t(type), &v, mode, area);
+  VsPushFloat10(&v);
+}
+
+uint8_t SeriesValueClass() { return g_class; }
