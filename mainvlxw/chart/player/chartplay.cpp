@@ -16,6 +16,7 @@
 #include "devops.h"
 #include "fmtfont.h"
 #include "fmtutil.h"
+#include "fonttable.h"
 #include "playdev.h"
 #include "postscript.h"
 
@@ -242,7 +243,11 @@ void PictureTextDraw(Player& p, int16_t x, int16_t y, const char* text, uint16_t
     return;
   }
   std::string work(text, strnlen(text, length));
-  p.result = Ops().text(p.font, x, y, kTextColour, p.hAlign, p.vAlign, 0, 0, 0, work.data());
+  // Chart texts keep their colour in the font's underline style, flagged by
+  // bit 0 of its underline byte.
+  const FontDescription* d = FontRecordById(p.font);
+  const int16_t colour = d != nullptr && (d->underline & 1) ? int16_t(d->underlineStyle) : kTextColour;
+  p.result = Ops().text(p.font, x, y, colour, p.hAlign, p.vAlign, 0, 0, 0, work.data());
 }
 
 void PictureMarkerDraw(Player& p, int16_t x, int16_t y) {

@@ -5,6 +5,8 @@
 #include "chartengine.h"
 #include "chartplay.h"
 #include "drawxform.h"
+#include "fmtstate.h"
+#include "fonttable.h"
 #include "player_fixture.h"
 
 using namespace playtest;
@@ -150,6 +152,27 @@ TEST_F(Player, MarkersAndTextsGoThroughTheirEntries) {
   // wide frame.
   EXPECT_EQ(Play(b), (Log{"lineColour 129", "lineColour 129", "fill 129", "marker 100 200 0 3 6",
                           "text 4 10 20 255 1 1 Sales"}));
+}
+
+TEST_F(Player, AChartTextTakesTheColourItsFontCarries) {
+  FormatSet set{};
+  FormatSetInit(&set);
+  FontTableCreate(&set);
+  CurrentFormatSet = &set;
+  FontDescription* d = FontRecordById(3);
+  ASSERT_NE(d, nullptr);
+  d->underline |= 1;
+  d->underlineStyle = 68;
+  Bytes text;
+  text.b = {'Y', 'e', 's'};
+  const ChartPicRef ref = ChartPicRefOf(Block(text));
+  Bytes b;
+  b.op(kPicFont, {3}).op(kPicText, {Px(1), Py(2), 3, uint16_t(ref), uint16_t(ref >> 16)});
+  b.op(kPicFont, {2}).op(kPicText, {Px(1), Py(2), 3, uint16_t(ref), uint16_t(ref >> 16)}).end();
+  const Log log = Play(b);
+  CurrentFormatSet = nullptr;
+  FontTableFree(&set);
+  EXPECT_EQ(log, (Log{"text 3 1 2 68 0 0 Yes", "text 2 1 2 255 0 0 Yes"}));
 }
 
 TEST_F(Player, FramesTakeTheirDesignAndColour) {
