@@ -2,12 +2,12 @@
 // 360-day counts, differences by unit, date properties, day counts by
 // basis, month steps and working days.
 //
-// Serials: 1 = 1 January 1900 .. 73050 = 31 December 2099, on a calendar in
-// which every year divisible by 4 is a leap year, 1900 included.
+// Serials on the worksheet's calendar (dateserial.h).
 #include <cstring>
 #include <vector>
 
 #include "atfunc_lib1.h"
+#include "dateserial.h"
 #include "atstat_common.h"
 #include "mbcs.h"
 #include "pool.h"
@@ -16,39 +16,6 @@
 #include "win/dos.h"
 
 using namespace atlib1;
-
-namespace {
-constexpr int32_t kLastSerial = 73050;
-// Cumulative month starts of a leap year.
-constexpr int16_t kMonthStart[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-
-bool Leap(int year) { return year % 4 == 0; }
-int DaysInMonth(int year, int month) {
-  static const int8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && Leap(year) ? 29 : days[month - 1];
-}
-}  // namespace
-
-uint16_t DateSerialSplitValue(long double serial, Lib1Date* out) {
-  if (!(serial >= 1) || !(serial < kLastSerial + 1)) return 9404;
-  int32_t d = int32_t(std::trunc(serial)) - 1;
-  int32_t c = d % 1461;
-  int32_t t = d + 3 * (d / 1461) + (c <= 60 ? 0 : (c - 60) / 365);
-  out->year = int16_t(t / 366);
-  int e = t % 366;
-  int m = 11;
-  while (kMonthStart[m] > e) --m;
-  out->month = int16_t(m + 1);
-  out->day = int16_t(e - kMonthStart[m] + 1);
-  return 0;
-}
-
-int32_t DateRecordSerial(const Lib1Date& d) {
-  if (d.year < 0 || d.year > 199 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month))
-    return -1;
-  int32_t start = kMonthStart[d.month - 1] - (d.month > 2 && !Leap(d.year) ? 1 : 0);
-  return 365 * d.year + (d.year + 3) / 4 + start + d.day;
-}
 
 namespace {
 // AtFnSaturatedShort: truncated to 16 bits; beyond +-32767 becomes -32767.
@@ -68,7 +35,7 @@ template <int Field>
 void SerialField(int n) {
   if (n != 1) return FinishErr(n);
   if (!ArgTestNumeric(1)) return;
-  Lib1Date d;
+  DateRecord d;
   if (DateSerialSplitValue(Pop(), &d) != 0) return VsPushErr();
   Push(Field == 0 ? d.day : Field == 1 ? d.month : d.year);
 }
@@ -100,13 +67,13 @@ int32_t TodaySerial() {
   WORD year = 0;
   BYTE month = 0, day = 0, weekday = 0;
   DosGetDate(&year, &month, &day, &weekday);
-  Lib1Date d{int16_t(year - 1900), int16_t(month), int16_t(day)};
+  DateRecord d{int16_t(year - 1900), int16_t(month), int16_t(day)};
   return DateRecordSerial(d);
 }
 
 // Splits two serials popped from the top (end on top); false when either
 // does not split.
-bool SplitTwo(long double s, long double e, Lib1Date* a, Lib1Date* b) {
+bool SplitTwo(long double s, long double e, DateRecord* a, DateRecord* b) {
   return DateSerialSplitValue(s, a) == 0 && DateSerialSplitValue(e, b) == 0;
 }
 
@@ -118,8 +85,8 @@ int32_t SerialLowered(int year, int month, int day) {
     --year;
   }
   if (year < 0 || year > 199) return -1;
-  int dim = DaysInMonth(year, month);
-  Lib1Date d{int16_t(year), int16_t(month), int16_t(day > dim ? dim : day)};
+  int dim = DateMonthDays(year, month);
+  DateRecord d{int16_t(year), int16_t(month), int16_t(day > dim ? dim : day)};
   return DateRecordSerial(d);
 }
 
@@ -127,9 +94,9 @@ int32_t SerialLowered(int year, int month, int day) {
 // 2 years, 3 days ignoring months and years, 4 months ignoring years, 5
 // days ignoring years. -1 (never a valid answer) when a date does not split.
 long DateDiffUnit(int32_t s, int32_t e, int unit) {
-  Lib1Date a, b;
+  DateRecord a, b;
   if (!SplitTwo(s, e, &a, &b)) return -1;
-  bool eom = b.day == DaysInMonth(b.year, b.month) || e == kLastSerial;
+  bool eom = b.day == DateMonthDays(b.year, b.month) || e == kDateSerialLast;
   int monthAdj = b.day < a.day && !eom ? 1 : 0;
   int yearAdj = b.month < a.month || (b.month == a.month && b.day < a.day && !eom) ? 1 : 0;
   switch (unit) {
@@ -151,10 +118,10 @@ long DateDiffUnit(int32_t s, int32_t e, int unit) {
 }
 
 // DAYS360 of two split dates with the month-end rules.
-long Days360(const Lib1Date& a, const Lib1Date& b) {
+long Days360(const DateRecord& a, const DateRecord& b) {
   int d1 = a.day, d2 = b.day;
   if (a.month == 2) {
-    if ((Leap(a.year) && a.year != 0 && d1 == 29) || (!Leap(a.year) && d1 == 28)) d1 = 30;
+    if ((DateYearLeap(a.year) && a.year != 0 && d1 == 29) || (!DateYearLeap(a.year) && d1 == 28)) d1 = 30;
   } else if (d1 == 31) {
     d1 = 30;
   }
@@ -179,7 +146,7 @@ void DATE(int n) {
   PopNumbers(3, v);
   int y = SaturatedShort(v[0]), m = SaturatedShort(v[1]), d = SaturatedShort(v[2]);
   if (y >= 1900) y -= 1900;
-  Lib1Date rec{int16_t(y), int16_t(m), int16_t(d)};
+  DateRecord rec{int16_t(y), int16_t(m), int16_t(d)};
   int32_t s = DateRecordSerial(rec);
   if (s < 0) return VsPushErr();
   Push(s);
@@ -223,7 +190,7 @@ void D360(int n) {
   if (!ArgTestNumeric(2)) return;
   long double v[2];
   PopNumbers(2, v);
-  Lib1Date a, b;
+  DateRecord a, b;
   if (!SplitTwo(v[0], v[1], &a, &b)) return VsPushErr();
   Push((b.year - a.year) * 360L + (b.month - a.month) * 30L + std::min<int>(b.day, 30) - std::min<int>(a.day, 30));
 }
@@ -233,7 +200,7 @@ void DAYS360(int n) {
   if (!ArgTestNumeric(2)) return;
   long double v[2];
   PopNumbers(2, v);
-  Lib1Date a, b;
+  DateRecord a, b;
   if (!SplitTwo(v[0], v[1], &a, &b)) return VsPushErr();
   Push(Days360(a, b));
 }
@@ -242,7 +209,7 @@ void AtFnWeekday(int n) {
   if (n != 1) return FinishErr(n);
   if (!ArgTestNumeric(1)) return;
   long double s = Pop();
-  Lib1Date d;
+  DateRecord d;
   if (DateSerialSplitValue(s, &d) != 0) return VsPushErr();
   Push((int32_t(std::trunc(s)) + 5) % 7);
 }
@@ -296,13 +263,13 @@ void AtFnDateDiff(int n) {
 void AtFnDateInfo(int n) {
   long double serial = 0, sel = 0;
   if (n != 2 || ScalarArg(n, 0, &serial) != 0 || ScalarArg(n, 1, &sel) != 0) return Fail();
-  Lib1Date d;
+  DateRecord d;
   if (DateSerialSplitValue(serial, &d) != 0) return FinishErr(n);
   int32_t s = int32_t(std::trunc(serial));
   int wd = (s + 5) % 7;
-  int32_t jan1 = DateRecordSerial(Lib1Date{d.year, 1, 1});
-  int32_t dec31 = DateRecordSerial(Lib1Date{d.year, 12, 31});
-  int dim = DaysInMonth(d.year, d.month);
+  int32_t jan1 = DateRecordSerial(DateRecord{d.year, 1, 1});
+  int32_t dec31 = DateRecordSerial(DateRecord{d.year, 12, 31});
+  int dim = DateMonthDays(d.year, d.month);
   int k = TruncInt(sel);
   if (k != sel) return Fail();
   VsDropMany(n);
@@ -315,9 +282,9 @@ void AtFnDateInfo(int n) {
     case 6: return PushText(uint16_t(1827 + d.month));
     case 7: return Push(dim);
     case 8: return Push(dim - d.day);
-    case 9: return Push(DateRecordSerial(Lib1Date{d.year, d.month, int16_t(dim)}));
+    case 9: return Push(DateRecordSerial(DateRecord{d.year, d.month, int16_t(dim)}));
     case 10: return Push((d.month + 2) / 3);
-    case 11: return Push(Leap(d.year) ? 1 : 0);
+    case 11: return Push(DateYearLeap(d.year) ? 1 : 0);
     case 12: return Push(s - jan1 + 1);
     case 13: return Push(dec31 - s);
     default: return VsPushErr();
@@ -331,7 +298,7 @@ long DayCountBasis(int32_t s, int32_t e, int basis) {
   if (s == e) return 0;
   if (basis == 1) return e - s;
   if (basis == 0) {
-    Lib1Date a, b;
+    DateRecord a, b;
     if (!SplitTwo(s, e, &a, &b)) return -1;
     return Days360(a, b);
   }
@@ -347,7 +314,7 @@ void AtFnDayCount(int n) {
   for (int j = 0; j < n; ++j)
     if (ScalarArg(n, j, &v[j]) != 0) return Fail();
   int basis = TruncInt(v[2]);
-  if (basis < 0 || basis > 3 || v[0] < 1 || v[0] >= kLastSerial + 1 || v[1] < 1 || v[1] >= kLastSerial + 1)
+  if (basis < 0 || basis > 3 || v[0] < 1 || v[0] >= kDateSerialLast + 1 || v[1] < 1 || v[1] >= kDateSerialLast + 1)
     return FinishErr(n);
   // Both dates lie in the calendar, so every split succeeds.
   Finish(n, DayCountBasis(int32_t(v[0]), int32_t(v[1]), basis));
@@ -361,7 +328,7 @@ void AtFnAddMonths(int n) {
     if (ScalarArg(n, j, &v[j]) != 0) return Fail();
   int mode = TruncInt(v[2]), basis = TruncInt(v[3]);
   if (mode < 0 || mode > 2 || basis < 0 || basis > 3) return Fail();
-  Lib1Date d;
+  DateRecord d;
   if (DateSerialSplitValue(v[0], &d) != 0) return FinishErr(n);
   long double months = std::trunc(v[1]);
   if (std::fabs(months) > 1e6) return FinishErr(n);
@@ -375,11 +342,11 @@ void AtFnAddMonths(int n) {
   if (year < 0 || year > 199) return FinishErr(n);
   int day = mode == 1 ? 1 : mode == 2 ? 31 : d.day;
   int limit = 31;
-  if (month == 2) limit = Leap(int(year)) ? 29 : 28;
+  if (month == 2) limit = DateYearLeap(int(year)) ? 29 : 28;
   else if (month == 4 || month == 6 || month == 9 || month == 11) limit = 30;
   else if (basis == 0) limit = 30;
   if (day > limit) day = limit;
-  Finish(n, DateRecordSerial(Lib1Date{int16_t(year), int16_t(month), int16_t(day)}));
+  Finish(n, DateRecordSerial(DateRecord{int16_t(year), int16_t(month), int16_t(day)}));
 }
 
 namespace {
@@ -417,7 +384,7 @@ uint8_t WorkdayArgs(int n, bool descending, std::vector<int32_t>* holidays, uint
       WalkResult w = WalkArgs(n, 2, 1, kWalkNumeric, [](uint8_t type, long double x, void* p) {
         auto* q = static_cast<Ctx*>(p);
         if (type & kVsMaskErrNa) return;
-        if (x < 1 || x >= kLastSerial + 1) q->err = true;
+        if (x < 1 || x >= kDateSerialLast + 1) q->err = true;
         else q->list->push_back(int32_t(x));
       }, &c);
       if (w.openFailed || c.err || (w.sawErr)) return kVsErr;
@@ -425,7 +392,7 @@ uint8_t WorkdayArgs(int n, bool descending, std::vector<int32_t>* holidays, uint
     } else if (t == kVsNumber) {
       long double x = 0;
       ScalarArg(n, 2, &x);
-      if (x < 1 || x >= kLastSerial + 1) return kVsErr;
+      if (x < 1 || x >= kDateSerialLast + 1) return kVsErr;
       holidays->push_back(int32_t(x));
     } else if (!(t & kVsMaskTextOrBlank)) {
       return kVsErr;
@@ -447,7 +414,7 @@ uint8_t WorkdayArgs(int n, bool descending, std::vector<int32_t>* holidays, uint
 void AtFnWorkday(int n) {
   long double start = 0, days = 0;
   if (n < 2 || n > 4 || ScalarArg(n, 0, &start) != 0 || ScalarArg(n, 1, &days) != 0) return Fail();
-  if (start < 1 || start >= kLastSerial + 1) return Fail();
+  if (start < 1 || start >= kDateSerialLast + 1) return Fail();
   days = std::trunc(days);
   int step = days < 0 ? -1 : 1;
   std::vector<int32_t> holidays;
@@ -458,12 +425,12 @@ void AtFnWorkday(int n) {
   if (mask == 0x7F) return Fail();
   int32_t s = int32_t(start);
   if (days == 0) return Finish(n, s);
-  if (std::fabs(days) > kLastSerial) return FinishErr(n);
+  if (std::fabs(days) > kDateSerialLast) return FinishErr(n);
   long cur = s;
   auto advance = [&](long count) {
     while (count > 0) {
       cur += step;
-      if (cur < 1 || cur > kLastSerial + 7) return false;
+      if (cur < 1 || cur > kDateSerialLast + 7) return false;
       if (!IsWeekend(int32_t(cur), mask)) --count;
     }
     return true;
@@ -478,7 +445,7 @@ void AtFnWorkday(int n) {
     bool inside = step > 0 ? (hday > s && hday <= cur) : (hday < s && hday >= cur);
     if (inside && !IsWeekend(hday, mask) && !advance(1)) return FinishErr(n);
   }
-  if (cur < 1 || cur > kLastSerial) return FinishErr(n);
+  if (cur < 1 || cur > kDateSerialLast) return FinishErr(n);
   Finish(n, cur);
 }
 
@@ -486,7 +453,7 @@ void AtFnWorkday(int n) {
 void AtFnNetWorkdays(int n) {
   long double start = 0, end = 0;
   if (n < 2 || n > 4 || ScalarArg(n, 0, &start) != 0 || ScalarArg(n, 1, &end) != 0) return Fail();
-  if (start < 1 || start >= kLastSerial + 1 || end < 1 || end >= kLastSerial + 1) return Fail();
+  if (start < 1 || start >= kDateSerialLast + 1 || end < 1 || end >= kDateSerialLast + 1) return Fail();
   std::vector<int32_t> holidays;
   uint8_t mask = 0;
   uint8_t e = WorkdayArgs(n, false, &holidays, &mask);

@@ -44,7 +44,7 @@ void TIMEVALUE(int n) { ReadWhole(n, false); }
 void AtFnDateText(int n) {
   if (n != 1) return FinishErr(n);
   if (!ArgTestNumeric(1)) return;
-  Lib1Date d;
+  DateRecord d;
   if (DateSerialSplitValue(Pop(), &d) != 0) return VsPushErr();
   IntlSettings in;
   IntlSettingsGet(&in);

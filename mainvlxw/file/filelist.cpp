@@ -1,5 +1,7 @@
 // The open-file list: ids, lookups by id, sheet and path, the sheet runs,
 // creation and removal of records with undo, and the reservation.
+#include "changemap.h"
+#include "recalc.h"
 #include "openfile.h"
 #include "fileshutdown.h"
 #include "msgnum.h"
@@ -444,14 +446,14 @@ int FileNameText(int16_t id, int part, int withBrackets, char* out, int size) {
 uint16_t FileIsChanged(int16_t id) {
   OpenFileRec* r = FileLookup(id);
   if (!r) return 0;
-  if (r->changed == 0 && SheetBitsAnySet(FileFirstSheet(id), r->lastSheet)) r->changed = 1;
+  if (r->changed == 0 && SheetBitsAny(FileFirstSheet(id), r->lastSheet - FileFirstSheet(id) + 1)) r->changed = 1;
   return r->changed;
 }
 void FileResetChanged(int16_t id) {
   OpenFileRec* r = FileLookup(id);
   if (!r) return;
   r->changed = 0;
-  SheetBitsClear(FileFirstSheet(id), r->lastSheet);
+  SheetBitsClear(FileFirstSheet(id), r->lastSheet - FileFirstSheet(id) + 1);
 }
 
 // --- sheet runs --------------------------------------------------------------
@@ -465,7 +467,7 @@ int SheetRunInsert(int firstSheet, int count) {
   int e = UndoSaveBlock(kUndoRunMoved, &u, sizeof u);
   if (!recorded(e)) return e;
   addToRunsFrom(r, count);
-  SheetsInsertedNotify(firstSheet, count);
+  SheetBitsShift(firstSheet, count);
   for (int s = firstSheet; s < firstSheet + count; ++s) SheetMarkChangedFar(s);
   return 0;
 }
@@ -479,7 +481,7 @@ int SheetRunRemove(int firstSheet, int count) {
   int e = UndoSaveBlock(kUndoRunMoved, &u, sizeof u);
   if (!recorded(e)) return e;
   addToRunsFrom(r, -count);
-  SheetsInsertedNotify(firstSheet, -count);
+  SheetBitsShift(firstSheet, -count);
   if (r->lastSheet >= firstSheet) SheetMarkChangedFar(firstSheet);
   return 0;
 }
@@ -555,7 +557,7 @@ int FileRecordCreate(FileOpenDesc* desc, int placement) {
           UndoSaveBlock(kUndoRunMoved, &run, sizeof run);
           addToRunsFrom(cur->next, 1);
         }
-        SheetsInsertedNotify(at, 1);
+        SheetBitsShift(at, 1);
         SheetMarkChangedFar(at);
       }
       linkAfter(prev, r);

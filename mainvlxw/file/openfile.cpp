@@ -1,5 +1,6 @@
 // Open-file records: accessors, undoable setters, saved settings and the
 // document information, all reached by file id.
+#include "datestamp.h"
 #include "openfile.h"
 #include "msgnum.h"
 
@@ -100,7 +101,7 @@ int storeText(OpenFileRec* r, int slot, const char* text) {
 
 void splitStamp(const DocInfoTime& t, uint16_t ymd[3], uint16_t hms[3], bool created) {
   uint16_t y = 0, m = created ? 1 : 0, d = created ? 1 : 0;
-  if (t.date != 0) DateSerialSplit(t.date, &y, &m, &d);
+  if (t.date != 0) DateStampSplit(t.date, &y, &m, &d);
   if (ymd) { ymd[0] = y; ymd[1] = m; ymd[2] = d; }
   if (hms) {
     bool none = t.date == 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "atfunc.h"
+#include "dateserial.h"
 
 // Stores each body of these families at its code's entry of the table
 // (AtFunctionEntry). Call once after the table's own initialisation.
@@ -106,15 +107,7 @@ void AtFnMirrTimed(int n);
 void AtFnMortgagePmt(int n);
 
 // Date and time functions.
-struct Lib1Date {
-  int16_t year;   // counted from 1900, 0..199
-  int16_t month;  // 1..12
-  int16_t day;    // 1..31
-};
-// Splits a serial 1..73050 (its integer part); 9404 outside, else 0.
-uint16_t DateSerialSplitValue(long double serial, Lib1Date* out);
-// The serial of a valid date record, or -1 when the date is invalid.
-int32_t DateRecordSerial(const Lib1Date& d);
+// The date record and the serials' calendar: dateserial.h.
 void DATE(int n);
 void NOW(int n);
 void TODAY(int n);

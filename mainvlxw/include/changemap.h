@@ -21,9 +21,17 @@ struct RangeDesc;
 void SheetMarkChanged(int sheet);
 void SheetMarkChangedFar(int sheet);
 constexpr int kChangedSheetBitmapBytes = 32;
-// ChangedSheetBitmap: the 32 bytes of the changed-sheet bitmap, for the run
-// operations of the file layer.
+// ChangedSheetBitmap: the 32 bytes of the changed-sheet bitmap.
 uint8_t* ChangedSheetBitmap();
+// Run operations on the bitmap. SheetBitsClear (host service 242) clears the
+// bits of `count` sheets from `first`, SheetBitsAny (243) answers 1 when any
+// of them is set; neither looks past sheet 255. SheetBitsShift (244): `count`
+// sheets were inserted (> 0) or deleted (< 0) at sheet `at`; the bits of the
+// sheets after them move along, inserted sheets start clear and deleted
+// sheets' bits go.
+void SheetBitsClear(int first, int count);
+int SheetBitsAny(int first, int count);
+void SheetBitsShift(int at, int count);
 // SheetsChangedSinceRepaint: some cell changed since the other windows were
 // last repainted (the display hooks repaint them then).
 int SheetsChangedSinceRepaint();

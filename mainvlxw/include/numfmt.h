@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "dateserial.h"
+
 // NumFormatCode: bits 4-6 the kind, bits 0-3 the places.
 using NumFormatCode = uint8_t;
 enum NumFormatKind : uint8_t {
@@ -104,11 +106,6 @@ int NumberFormatText(int16_t* outOffset, int width, char* buffer, int trim, int 
 int VsFormatGeneral(char* buffer);
 
 #pragma pack(push, 1)
-struct DateRecord {
-  int16_t year;  // 0-199 counted from 1900
-  int16_t month;
-  int16_t day;
-};
 struct TimeRecord {
   int16_t hours;
   int16_t minutes;

@@ -91,6 +91,9 @@ uint16_t RecalcModeTextId();       // host service 872
 int RecalcIsAutomatic();
 CellAddr RecalcCircularCell();     // host service 897; all bits set when none
 void RecalcSettingsToFile();       // host service 126
+// RecalcSettingsCurrent: the program's recalculation type, order and
+// iteration count, as a new file record starts with them.
+void RecalcSettingsCurrent(uint16_t out[3]);
 int RecalcDueForSave();
 void RecalcCircularClear();
 // The file reader's bracket around a file's settings, and the mode change

@@ -13,16 +13,16 @@
 namespace {
 class DateTest : public Lib1TextsTest {
  protected:
-  static long double Serial(int y, int m, int d) { return DateRecordSerial(Lib1Date{int16_t(y - 1900), int16_t(m), int16_t(d)}); }
+  static long double Serial(int y, int m, int d) { return DateRecordSerial(DateRecord{int16_t(y - 1900), int16_t(m), int16_t(d)}); }
 };
 
 TEST_F(DateTest, SerialsSplitBackToTheirDates) {
   for (int32_t s = 1; s <= 73050; ++s) {
-    Lib1Date d;
+    DateRecord d;
     ASSERT_EQ(DateSerialSplitValue(s, &d), 0);
     ASSERT_EQ(DateRecordSerial(d), s) << s;
   }
-  Lib1Date d;
+  DateRecord d;
   EXPECT_EQ(DateSerialSplitValue(0.5, &d), 9404);
   EXPECT_EQ(DateSerialSplitValue(73051, &d), 9404);
 }
@@ -273,7 +273,7 @@ TEST_F(DateTest, OtherDateFormsOfTheSettings) {
   EXPECT_NUM(Call(DATEVALUE, {"1.2.2001"}), Serial(2001, 2, 1));
   Result d = Call(DATEVALUE, {"1.2"});
   ASSERT_EQ(d.type, 1);
-  Lib1Date rec;
+  DateRecord rec;
   ASSERT_EQ(DateSerialSplitValue(d.number, &rec), 0);
   EXPECT_EQ(rec.month, 2);
   EXPECT_EQ(rec.day, 1);

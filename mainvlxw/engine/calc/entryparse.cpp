@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint16_t kTextMonth1 = 1792;
 constexpr uint16_t kTextMonth12 = 1803;
-constexpr int kMonthTable[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 
 IntlRecord IntlNow() {
   IntlRecord r;
@@ -572,19 +571,11 @@ int TimeEntryParse(const char* text, uint16_t* code) {
 }
 
 int DateToSerial(const DateRecord* d) {
-  const int y = d->year, m = d->month, day = d->day;
-  if (y < 0 || y > 199 || m < 1 || m > 12 || day < 1) {
+  const int32_t serial = DateRecordSerial(*d);
+  if (serial < 0) {
     VsPushErr();
     return 1;
   }
-  int len = kMonthTable[m] - kMonthTable[m - 1];
-  if (m == 2 && y % 4 != 0) len = 28;
-  if (day > len) {
-    VsPushErr();
-    return 1;
-  }
-  const int32_t serial =
-      366 * y + day + kMonthTable[m - 1] - (y % 4 - ((y % 4 != 0 && m < 3) ? 1 : 0) + 3 * (y / 4));
   VsPushLong(serial);
   return 0;
 }

@@ -27,7 +27,6 @@ int CountFit(const char*, int n, int available, int* count) {
 const TextMeasure kCharScreen = {1, CountWidth, CountFit};
 
 // Cumulative days before each month of a leap year.
-constexpr int kMonthTable[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 
 char* Two(char* o, int v) {
   o[0] = char('0' + (v / 10) % 10);
@@ -50,26 +49,7 @@ long double PopValue(int* cls) {
 
 const TextMeasure* CharScreenMeasure() { return &kCharScreen; }
 
-bool SerialToDate(int32_t serial, DateRecord* out) {
-  if (serial < 1 || serial > 73050) return false;
-  int d0 = serial - 1;
-  const int cycle = d0 / 1461;
-  int rest = d0 % 1461;
-  int y = cycle * 4;
-  if (rest >= 366) {
-    rest -= 366;
-    y += 1 + rest / 365;
-    rest %= 365;
-  }
-  const bool leap = y % 4 == 0;
-  int m = 1;
-  auto before = [&](int month) { return kMonthTable[month - 1] - (!leap && month > 2 ? 1 : 0); };
-  while (m < 12 && rest >= before(m + 1)) ++m;
-  out->year = int16_t(y);
-  out->month = int16_t(m);
-  out->day = int16_t(rest - before(m) + 1);
-  return true;
-}
+bool SerialToDate(int32_t serial, DateRecord* out) { return DateSerialSplitValue(serial, out) == 0; }
 
 int DateText(char* buffer, const DateRecord* d, uint16_t flags, char sep) {
   char* o = buffer;

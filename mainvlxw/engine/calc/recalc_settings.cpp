@@ -91,9 +91,11 @@ uint16_t RecalcModeTextId() { return g_recalcSettings.automatic ? kMsgRecalcAuto
 int RecalcIsAutomatic() { return g_recalcSettings.automatic ? 1 : 0; }
 CellAddr RecalcCircularCell() { return g_recalc.circular ? g_recalc.circularCell : kNoCircularCell; }
 
+void RecalcSettingsCurrent(uint16_t out[3]) { std::memcpy(out, &g_recalcSettings, 3 * sizeof out[0]); }
+
 void RecalcSettingsToFile() {
   uint16_t v[3];
-  std::memcpy(v, &g_recalcSettings, sizeof v);
+  RecalcSettingsCurrent(v);
   FileSetCalcSettings(CurrentFile(), v);
 }
 

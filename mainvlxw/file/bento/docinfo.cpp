@@ -1,6 +1,7 @@
 // The document information of a worksheet file in its container, written
 // by the save after the records, read back by the open while the container
 // is still open, and peeked at from a file on disk by the file dialogs.
+#include "datestamp.h"
 #include "docinfo.h"
 
 #include <family/zkvunmg1.h>

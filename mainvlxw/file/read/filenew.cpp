@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "changemap.h"
 #include "attrstore.h"
 #include "cmdstack.h"
 #include "events.h"
@@ -123,7 +124,7 @@ int FileNewCreate(int placement) {
     r->reserveHeld = 1;
   }
   int first = FileFirstSheet(id);
-  SheetBitsClear(first, first);
+  SheetBitsClear(first, 1);
   return WorksheetWindowsNotify(kNotifyNewSheet, first);
 }
 
@@ -205,7 +206,7 @@ int SessionReset() {
     r = FileListReset(1);
   }
   if (r == 0) {
-    SheetBitsClear(0, kSheetsMax - 1);
+    SheetBitsClear(0, kSheetsMax);
     r = WorksheetWindowFirstCreate();
   }
   if (r == kMsgMemoryFull) UndoRestoreView();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include "datestamp.h"
 #include "msgnum.h"
 
 #include "attrstore.h"

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "changemap.h"
 #include "bento.h"
 #include "docinfo.h"
 #include "fmtside.h"
@@ -209,7 +210,7 @@ int saveIntoImage(int16_t id, uint16_t mode, const PathObj* target) {
   }
   if (r == 0) FileSetSavedFlag(id, 1);
   if (r == 0) r = RaiseEventAfter(kEventFileSave, r, &args);
-  SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
+  SheetBitsClear(FileFirstSheet(id), FileLastSheet(id) - FileFirstSheet(id) + 1);
   return r ? r : g_fileIoPendingMessage;
 }
 
@@ -472,7 +473,7 @@ int FileSaveDocument(uint16_t mode) {
   if (r != 0) {
     dropCreated();
     if (g_fileSaveState.described && g_fileSaveNext.description) RaiseEventAfter(kEventDescribedStep, 3);
-    SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
+    SheetBitsClear(FileFirstSheet(id), FileLastSheet(id) - FileFirstSheet(id) + 1);
     return r;
   }
 
@@ -523,7 +524,7 @@ int FileSaveDocument(uint16_t mode) {
     rec->reserveHandle = reservation;
   }
   rec->reserveHeld = FileHandleIsClosed(&rec->reserveHandle) ? 0 : 1;
-  SheetBitsClear(FileFirstSheet(id), FileLastSheet(id));
+  SheetBitsClear(FileFirstSheet(id), FileLastSheet(id) - FileFirstSheet(id) + 1);
   if (r != 0) return r;
   if (BentoErrorClass) return OsErrorToMessage(BentoErrorClass);
   return g_fileIoPendingMessage;

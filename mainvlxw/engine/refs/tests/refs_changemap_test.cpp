@@ -4,6 +4,7 @@
 // helpers.
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "celladdr.h"
@@ -307,3 +308,50 @@ TEST(Boxes, IntersectContainWiden) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<int> MarkedSheets() {
+  std::vector<int> out;
+  for (int s = 0; s < 256; ++s)
+    if ((ChangedSheetBitmap()[s >> 3] >> (s & 7)) & 1) out.push_back(s);
+  return out;
+}
+void MarkOnly(std::initializer_list<int> sheets) {
+  std::memset(ChangedSheetBitmap(), 0, kChangedSheetBitmapBytes);
+  for (int s : sheets) SheetMarkChanged(s);
+}
+}  // namespace
+
+TEST_F(ChangeMapTest, SheetRunsAreClearedAndAskedWithinTheLastSheet) {
+  MarkOnly({3, 249, 250, 255});
+  SheetBitsClear(250, 10);
+  EXPECT_EQ(MarkedSheets(), (std::vector<int>{3, 249}));
+  EXPECT_EQ(SheetBitsAny(0, 256), 1);
+  EXPECT_EQ(SheetBitsAny(4, 245), 0);  // sheets 4 to 248
+  EXPECT_EQ(SheetBitsAny(4, 246), 1);
+  EXPECT_EQ(SheetBitsAny(250, 100), 0);
+  SheetBitsClear(0, 256);
+  EXPECT_EQ(SheetBitsAny(0, 256), 0);
+}
+
+TEST_F(ChangeMapTest, SheetBitsFollowInsertedAndDeletedSheets) {
+  struct Case {
+    std::vector<int> before;
+    int at, count;
+    std::vector<int> after;
+  } cases[] = {
+      {{3}, 2, 1, {4}},
+      {{4}, 2, -1, {3}},
+      {{3}, 3, -1, {}},
+      {{0, 255}, 0, 2, {2}},            // the last sheet falls off the end
+      {{1, 2, 5}, 1, -2, {3}},          // both deleted sheets' bits go
+      {{7}, 7, 0, {7}},
+      {{10, 20}, 15, 3, {10, 23}},
+  };
+  for (const Case& c : cases) {
+    std::memset(ChangedSheetBitmap(), 0, kChangedSheetBitmapBytes);
+    for (int s : c.before) SheetMarkChanged(s);
+    SheetBitsShift(c.at, c.count);
+    EXPECT_EQ(MarkedSheets(), c.after) << "at " << c.at << " count " << c.count;
+  }
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "datestamp.h"
 #include "addinhost.h"
 #include "addinprop.h"
 #include "cellwrite.h"

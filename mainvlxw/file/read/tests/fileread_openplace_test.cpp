@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "dateserial.h"
 #include "attrstore.h"
 #include "cellwrite.h"
 #include "fcode.h"
@@ -22,17 +23,9 @@
 
 namespace {
 
+// The worksheet's date serial of a day, 1900 counted as a leap year.
 uint32_t serialOf(int y, int m, int d) {
-  // Days from 31 December 1899, as the file layer counts them.
-  auto days = [](int yy, int mm, int dd) {
-    yy -= mm <= 2;
-    long era = (yy >= 0 ? yy : yy - 399) / 400;
-    long yoe = yy - era * 400;
-    long doy = (153 * (mm + (mm > 2 ? -3 : 9)) + 2) / 5 + dd - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
-  };
-  return uint32_t(days(y, m, d) - days(1899, 12, 31));
+  return uint32_t(DateRecordSerial(DateRecord{int16_t(y - 1900), int16_t(m), int16_t(d)}));
 }
 
 class OpenPlace : public readtest::OpenTest {

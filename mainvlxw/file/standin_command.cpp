@@ -1,12 +1,13 @@
-// The file layer's tests answer the cancel-key test themselves (through the
-// test double of KeyBreakPending); in the program the keyboard layer answers.
+// The cancel key as the file layer sees it. The tests answer the test of the
+// key themselves (through the double of KeyBreakPending and the hooks set
+// here); in the program the keyboard layer answers.
 #include "file_neighbours.h"
 #include "standin.h"
 
 int (*g_keyBreakPendingHook)() = nullptr;
 void (*g_keyBreakConsumeHook)() = nullptr;
 
-void KeyBreakConsume() {
+VLX_STANDIN(command) void KeyBreakConsume() {
   if (g_keyBreakConsumeHook) g_keyBreakConsumeHook();
 }
 void KeyBreakHooksSet(int (*pending)(), void (*consume)()) {
