@@ -1,6 +1,6 @@
 // Services of neighbouring layers that the worksheet record writers call.
 // Where a layer is not built yet, the least stand-in behind its own name
-// lives in neighbours_<layer>.cpp of this folder (writing nothing, holding
+// lives in standin_<layer>.cpp of this folder (writing nothing, holding
 // nothing unless a test gives it something); the real layer replaces it
 // without changing the callers here.
 #pragma once
@@ -17,16 +17,13 @@
 
 struct NameDict;
 
-// Every stand-in is weak, so that the layer's own definition replaces it
-// when both are linked into one program.
-#define FILEREC_STANDIN __attribute__((weak))
 
-// Shell (neighbours_shell.cpp).
+// Shell (standin_shell.cpp).
 void MessageBoxError(uint16_t message);
 // The engine's current scratch pointer (held data of FileWriteRecord).
 extern const void* EngineScratchPointer;
 
-// Data exchange (neighbours_exchange.cpp).
+// Data exchange (standin_exchange.cpp).
 constexpr uint16_t kExchangeModeSelected = 0x3000;
 struct ExchangeKeyNode {
   uint8_t key;
@@ -41,11 +38,11 @@ void HugeMemMove(void* dest, const void* source, uint32_t count);
 int FileHasLinks(int16_t id);
 int LinkRecordsRefresh(int16_t id);
 
-// Translator library (neighbours_translator.cpp): 0 and *claim when the call
+// Translator library (standin_file.cpp): 0 and *claim when the call
 // ran; non-zero when it could not be made.
 int XlTranslatorMayClaim(uint16_t type, uint16_t* claim);
 
-// Windows and display (neighbours_view.cpp).
+// Windows and display (standin_view.cpp).
 void WindowBlockRefresh(int16_t id);
 void WindowFlagGet(uint8_t* out);
 int WindowRecordsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, uint16_t limit,
@@ -53,7 +50,7 @@ int WindowRecordsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter wri
 uint32_t AttrForSideFile(uint32_t word);
 int FontTableBuild();
 
-// Charts (neighbours_chart.cpp).
+// Charts (standin_chart.cpp).
 int ChartNamedWrite(FileHandleRec* handle, WksRecordWriter writer);
 int ChartSettingsWrite(FileHandleRec* handle, WksRecordWriter writer);
 int ChartsPrepareSave(int16_t file);
@@ -64,17 +61,17 @@ const ChartSettings* ChartSettingsRecordAt(int16_t file);
 // data of each a ChartSettings record); null while no file has a named chart.
 NameDict* NamedChartDictionary();
 
-// Add-in host (neighbours_addin.cpp).
+// Add-in host (standin_addin.cpp).
 int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mode);
 
-// Dialog layer (neighbours_gim.cpp).
+// Dialog layer (standin_gim.cpp).
 void DrawnObjectFontsMark(int firstSheet, int lastSheet);
 
-// Command engine (neighbours_command.cpp).
+// Command engine (standin_command.cpp).
 extern uint16_t CommandNameKeywordWord;
 extern uint16_t CommandPromptFlag;
 
-// Engine (neighbours_engine.cpp).
+// Engine (standin_engine.cpp).
 int FormulaCellResult(CellSlot slot, const char** text);
 int AliasTextGet(const void* item, char* buffer, int size);
 // SheetNameOf: sheetname.h.
@@ -82,6 +79,6 @@ uint16_t SheetNameNumber(int sheet);
 // The sort-key list of a file as entry bytes: up to max first bytes.
 int SortOrderListBytes(void* list, uint8_t* out, int max);
 
-// Bento (neighbours_bento.cpp): a new container for a kind-4098 save with
+// Bento (standin_bento.cpp): a new container for a kind-4098 save with
 // the value records go to; 0 or non-zero when it cannot be opened.
 int BentoSaveContainerOpen();

@@ -1,4 +1,5 @@
-// Stand-ins for the engine's format layer (neighbours_format.cpp).
+// Services of the engine's format layer that the save calls (stand-ins in
+// standin_print.cpp).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,14 @@
 // file by the automatic save is cancelled and neither kind is written.
 #include "filesave.h"
 #include "standin.h"
+#include "filerec_neighbours.h"
 
 VLX_STANDIN(file) int AutoSaveAskName(int16_t, PathObj*) { return kMsgNamingCancelled; }
 VLX_STANDIN(file) int OlderKindWrite(FileHandleRec*) { return kMsgTypeNotSaved; }
 VLX_STANDIN(file) int TranslatorFileWrite(const PathObj*, uint16_t) { return kMsgTypeNotSaved; }
+
+// No translator library is bound, so no foreign record type is claimed.
+VLX_STANDIN(file) int XlTranslatorMayClaim(uint16_t, uint16_t* claim) {
+  if (claim) *claim = 0;
+  return 1;
+}

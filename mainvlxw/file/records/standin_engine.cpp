@@ -9,17 +9,18 @@
 #include "celladdr.h"
 #include "chain.h"
 #include "filerec_neighbours.h"
+#include "standin.h"
 #include "mbcs.h"
 #include "namedict.h"
 #include "nameitem.h"
 
-FILEREC_STANDIN int FormulaCellResult(CellSlot slot, const char** text) {
+VLX_STANDIN(engine) int FormulaCellResult(CellSlot slot, const char** text) {
   if (text) *text = nullptr;
   if (CellSlotType(slot) != kCellFormula) return 0;
   return FormulaResultKind(static_cast<const FormulaCellHeader*>(CellSlotBody(slot)), text);
 }
 
-FILEREC_STANDIN int AliasTextGet(const void* item, char* buffer, int size) {
+VLX_STANDIN(engine) int AliasTextGet(const void* item, char* buffer, int size) {
   buffer[0] = 0;
   const auto* data = static_cast<const NameItemData*>(item);
   if (!data || !data->record || size < 1) return 0;
@@ -43,10 +44,10 @@ FILEREC_STANDIN int AliasTextGet(const void* item, char* buffer, int size) {
   return int(cursor - buffer);
 }
 
-FILEREC_STANDIN uint16_t g_standInSheetNameNumbers[256] = {};
-FILEREC_STANDIN uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
+VLX_STANDIN(engine) uint16_t g_standInSheetNameNumbers[256] = {};
+VLX_STANDIN(engine) uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
 
-FILEREC_STANDIN int SortOrderListBytes(void* list, uint8_t* out, int max) {
+VLX_STANDIN(engine) int SortOrderListBytes(void* list, uint8_t* out, int max) {
   auto* chain = static_cast<ChainList*>(list);
   if (!chain) return 0;
   int n = 0;

@@ -1,13 +1,14 @@
 // Least working form of the database engine for the database @functions'
 // argument preparation: without the engine a query gives ERR.
 #include "engine_deps.h"
+#include "standin.h"
 #include "valstack.h"
 
-__attribute__((weak)) uint8_t DbNestingCount = 0;
+VLX_STANDIN(query) uint8_t DbNestingCount = 0;
 
-__attribute__((weak)) void DbQueryPrepare(int n, int) {
+VLX_STANDIN(query) void DbQueryPrepare(int n, int) {
   VsDropManyPushErr(n);
   if (DbNestingCount > 0) --DbNestingCount;
 }
 
-__attribute__((weak)) void DbQueryFinish() {}
+VLX_STANDIN(query) void DbQueryFinish() {}

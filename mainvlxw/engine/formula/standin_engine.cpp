@@ -1,16 +1,14 @@
-// The formula layer's stand-ins for what no reference layer defines yet: the
-// corners of a range record and the add-in host's state. Weak, so their
-// owners' definitions replace them.
+// Least forms of the reference layer's services for the formula layer: the
+// corners of a range record.
 #include <cstring>
 
 #include "formula_neighbours.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "standin.h"
 
-#define VLX_WEAK __attribute__((weak))
-
-VLX_WEAK bool RefRecordCorners(const void* record, RangeDesc* out) {
+VLX_STANDIN(engine) bool RefRecordCorners(const void* record, RangeDesc* out) {
   const auto* b = static_cast<const uint8_t*>(record);
   if (!b) return false;
   uint8_t kind = b[0] & 0x0F;
@@ -21,5 +19,3 @@ VLX_WEAK bool RefRecordCorners(const void* record, RangeDesc* out) {
   std::memcpy(&out->end, b + 6, 4);
   return true;
 }
-
-VLX_WEAK int AddinsActive() { return 0; }

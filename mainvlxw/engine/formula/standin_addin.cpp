@@ -1,0 +1,10 @@
+// Least forms of services of the addin layer that it does not give yet: each
+// answers as its absence would.
+#include <cstring>
+#include "formula_neighbours.h"
+#include "namedict.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "standin.h"
+
+VLX_STANDIN(addin) int AddinsActive() { return 0; }

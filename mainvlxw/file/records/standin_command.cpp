@@ -1,0 +1,6 @@
+// Stand-ins for the command engine's name-keyword word and prompt flag.
+#include "filerec_neighbours.h"
+#include "standin.h"
+
+VLX_STANDIN(command) uint16_t CommandNameKeywordWord = 0;
+VLX_STANDIN(command) uint16_t CommandPromptFlag = 0;
