@@ -164,3 +164,28 @@ int SeriesRangeOf(int s, int role, CellAddr* start, CellAddr* end);
 int SeriesCursorNext(int s);
 void SeriesValueRead(int s, int category);
 uint8_t SeriesValueClass();
+
+// PicStyleWrite: the six style records of an element from a fill format
+// (line colour, line style, line width, fill pattern, fill colour, hatch):
+// line colour 131, line width 133, line style 4, fill colour 134, fill
+// pattern 135 and background colour 169 (the hatch).
+void PicStyleWrite(const uint8_t format[6], uint8_t flags);
+// BoxElementWrite: with `first` the style records; without depth the
+// element's own opcode (146 box, 147 box with outline, 19 filled box ...)
+// with its corners; with depth a line (144) becomes Line3DWrite and any
+// other element a fill pattern record and Box3DWrite of series `index`.
+void BoxElementWrite(bool threeD, bool first, bool horizontal, int index, bool drawn, uint16_t x0, uint16_t y0,
+                     uint16_t x1, uint16_t y1, const uint8_t format[6], uint8_t opcode, int16_t depthX,
+                     int16_t depthY);
+
+// SeriesLabelCount: the cells of series s's data-label range (for pie
+// charts its point count). SeriesElementsBegin: for each series of the
+// pass, its label count (at most its point count) into the work record and,
+// when it has points, the elements of the pass's kinds begun (the
+// high-low-close-open style skips series B's body); answers the number of
+// series with a body element. AreaSeriesBelow: 1 and the series in *out
+// when an earlier area series of the pass on the same axis with a body
+// element and at least as many points exists (never with 3-D rows).
+int SeriesLabelCount(int s);
+int SeriesElementsBegin();
+int AreaSeriesBelow(int s, int* out);

@@ -1,6 +1,6 @@
-// The element writers of the plot steps: lines, four-point polygons and the
-// three faces of a 3-D box, as picture records at the engine's write
-// position.
+// The element writers of the plot steps: style records, lines, boxes,
+// four-point polygons and the three faces of a 3-D box, as picture records
+// at the engine's write position.
 #include <utility>
 
 #include "chartaxis.h"
@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr uint8_t kOpLineColour = 131, kOpLineStyle = 4, kOpLineWidth = 133, kOpLine = 144, kOpBoxOutlined = 147,
-                  kOpDimmed = 8, kOpPolygonOutline = 153, kOpPolygonFilled = 154;
+constexpr uint8_t kOpLineColour = 131, kOpLineStyle = 4, kOpLineWidth = 133, kOpFillColour = 134,
+                  kOpFillPattern = 135, kOpBackground = 169, kOpLine = 144, kOpBoxOutlined = 147, kOpDimmed = 8,
+                  kOpPolygonFilled = 154;
 constexpr uint8_t kUndrawn = 0x80;
 
 uint16_t Clamp(int32_t v) { return uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v); }
@@ -73,4 +74,31 @@ void Line3DWrite(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int16_t dep
   uint16_t p[8] = {x0, y0, x1, y1, Clamp(x1 + depthX), Clamp(y1 + depthY), Clamp(x0 + depthX), Clamp(y0 + depthY)};
   for (int i = 0; i < 4; ++i) Turned(&p[2 * i], &p[2 * i + 1], horizontal);
   Polygon4Write(kOpPolygonFilled, p, kPicDrawn);
+}
+
+void PicStyleWrite(const uint8_t format[6], uint8_t flags) {
+  PicByteRecord(kOpLineColour, format[0], flags);
+  PicWordRecord(kOpLineWidth, format[2], flags);
+  PicShort(kOpLineStyle, format[1], uint8_t(flags & ~0x80));
+  PicByteRecord(kOpFillColour, format[4], flags);
+  PicByteRecord(kOpFillPattern, format[3], flags);
+  PicByteRecord(kOpBackground, format[5], flags);
+}
+
+void BoxElementWrite(bool threeD, bool first, bool horizontal, int index, bool drawn, uint16_t x0, uint16_t y0,
+                     uint16_t x1, uint16_t y1, const uint8_t format[6], uint8_t opcode, int16_t depthX,
+                     int16_t depthY) {
+  if (first) PicStyleWrite(format, kPicDrawn);
+  if (!threeD) {
+    uint16_t box[4] = {x0, y0, x1, y1};
+    PointPairTransform(box, horizontal);
+    PicFourWords(opcode, box[0], box[1], box[2], box[3], drawn ? kPicDrawn : kUndrawn);
+    return;
+  }
+  if (opcode == kOpLine) {
+    Line3DWrite(x0, y0, x1, y1, depthX, depthY, horizontal);
+    return;
+  }
+  PicByteRecord(kOpFillPattern, format[3], kPicDrawn);
+  Box3DWrite(index, x0, y0, x1, y1, depthX, depthY, horizontal);
 }

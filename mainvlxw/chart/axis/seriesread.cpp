@@ -112,3 +112,45 @@ void SeriesValueRead(int s, int category) {
 }
 
 uint8_t SeriesValueClass() { return g_class; }
+
+int SeriesLabelCount(int s) {
+  if (s < 0 || s >= kChartSeriesCount) return 0;
+  if (ChartEngine().engineType == 4) return ChartEngineWorkRecord()->pointCount[s];
+  CellAddr a, b;
+  if (!SeriesRangeOf(s, kSeriesRoleLabels, &a, &b)) return 0;
+  if (CellAddrSheet(b) < CellAddrSheet(a) || CellAddrColumn(b) < CellAddrColumn(a) || CellAddrRow(b) < CellAddrRow(a))
+    return 0;
+  const uint32_t n = (CellAddrSheet(b) - CellAddrSheet(a) + 1) * (CellAddrColumn(b) - CellAddrColumn(a) + 1) *
+                     (CellAddrRow(b) - CellAddrRow(a) + 1);
+  return int(n > kSeriesPointsMax ? kSeriesPointsMax : n);
+}
+
+int SeriesElementsBegin() {
+  const ChartEngineState& e = ChartEngine();
+  ChartEngineWork* w = ChartEngineWorkRecord();
+  int bodies = 0;
+  const int end = e.endSeries > kChartSeriesCount ? kChartSeriesCount : e.endSeries;
+  for (int s = e.firstSeries; s < end; ++s) {
+    const int labels = SeriesLabelCount(s);
+    w->dataLabels[s] = uint16_t(labels < w->pointCount[s] ? labels : w->pointCount[s]);
+    if (w->pointCount[s] == 0) continue;
+    for (int kind = 0; kind < e.seriesKinds; ++kind) {
+      if (kind == 0 && s == 1 && e.seriesStyleType == 5) continue;
+      if (ChartElementBegin(ChartSeriesElementSlot(s, kind), kind) != nullptr && kind == 0) ++bodies;
+    }
+  }
+  return bodies;
+}
+
+int AreaSeriesBelow(int s, int* out) {
+  const ChartEngineState& e = ChartEngine();
+  const ChartEngineWork* w = ChartEngineWorkRecord();
+  if (e.rows3d || s <= 0 || s >= kChartSeriesCount) return 0;
+  for (int t = s - 1; t >= e.firstSeries; --t) {
+    if (e.style[t] != kSeriesStyleArea || e.axis[t] != e.axis[s]) continue;
+    if (w->pointCount[t] < w->pointCount[s] || ChartElementData(ChartSeriesElementSlot(t, 0)) == nullptr) continue;
+    if (out != nullptr) *out = t;
+    return 1;
+  }
+  return 0;
+}

@@ -35,7 +35,9 @@ class AxisChart : public ::testing::Test {
     CellStoreInit();
     std::memset(static_cast<void*>(&rec_), 0, sizeof rec_);
     GraphRecordReset(&rec_);
-    rec_.index = 1;
+    // Each test's chart names its ranges apart from the last one's.
+    static uint8_t index = 0;
+    rec_.index = ++index;
     CurrentChartRecord = &rec_;
     request_ = ChartDrawRequest{};
     request_.settings = &rec_;
@@ -172,6 +174,46 @@ TEST_F(AxisChart, TheValueReaderClassifiesEachCell) {
   CellAddr a, b;
   rec_.image[70] = 254;
   EXPECT_EQ(SeriesRangeOf(0, kSeriesRoleLabels, &a, &b), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AxisChart, SeriesElementsAreBegunForSeriesWithPoints) {
+  Series(0, {1, 2, 3});
+  Series(2, {4, 5});
+  RangeDesc r;
+  MakeRangeDesc(&r, MakeCellAddr(9, 0, 0), MakeCellAddr(9, 0, 9));
+  ASSERT_TRUE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(ChartItemSlot(0, kGraphSubLabels), &rec_), 0, &r) !=
+              nullptr);
+  rec_.image[kChartImageType] = 0;
+  ASSERT_EQ(ChartEngineSetup(), 1);
+  ChartPrepareStep();
+  ChartEngineState& e = ChartEngine();
+  e.firstSeries = 0;
+  e.endSeries = kChartSeriesCount;
+  e.seriesKinds = 2;
+  EXPECT_EQ(SeriesElementsBegin(), 2);
+  EXPECT_EQ(ChartEngineWorkRecord()->dataLabels[0], 3);
+  EXPECT_EQ(ChartEngineWorkRecord()->dataLabels[2], 0);
+  EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(0, 0)) != nullptr);
+  EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(0, 1)) != nullptr);
+  EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(1, 0)) == nullptr);
+  EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(2, 0)) != nullptr);
+  // Series C stands on A when both are areas of one axis and A is as long.
+  e.style[0] = e.style[2] = kSeriesStyleArea;
+  int below = -1;
+  EXPECT_EQ(AreaSeriesBelow(2, &below), 1);
+  EXPECT_EQ(below, 0);
+  e.rows3d = true;
+  EXPECT_EQ(AreaSeriesBelow(2, &below), 0);
+  e.rows3d = false;
+  e.axis[2] = 2;
+  EXPECT_EQ(AreaSeriesBelow(2, &below), 0);
+  ChartPictureFree(request_.picture);
+  request_.picture = nullptr;
+  EXPECT_EQ(ChartBlocksLive(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // logged stream of painter calls for small pictures.
 #include <gtest/gtest.h>
 
+#include "chartaxis.h"
 #include "chartengine.h"
 #include "chartplay.h"
 #include "drawxform.h"
@@ -250,6 +251,24 @@ TEST_F(Player, NothingIsPlayedWithoutAPicture) {
   EXPECT_EQ(ChartPicturePlay(&g, 0), 0);
   EXPECT_EQ(ChartPicturePlay(nullptr, 0), 0);
   EXPECT_TRUE(g_log.empty());
+}
+
+// What the plot steps' writers write, as the player plays it.
+TEST_F(Player, TheWritersBoxesPlayAsBoxesAndFaces) {
+  uint8_t* block = ChartBlockAlloc(256, 0);
+  blocks_.push_back(block);
+  const uint8_t format[6] = {255, 1, 0, 2, 68, 15};
+  BoxElementWrite(false, true, false, 0, true, 16000, 16000, 32000, 32000, format, 147, 0, 0);
+  BoxElementWrite(true, false, false, 1, true, 16000, 16000, 32000, 32000, format, 147, 1600, 1600);
+  PicShort(kPicStreamEnd, 0, kPicActs);
+  GraphElement g = GraphOf(block);
+  LoggedPainter painter;
+  ChartPicturePlay(&g, 0);
+  EXPECT_EQ(g_log, (Log{"lineColour 255", "lineWidth 0", "lineStyle 1", "fill 68", "pattern 2", "background 15",
+                        "box 1000 3095 2000 2095 5", "pattern 2", "box 900 3195 1900 2195 5", "begin",
+                        "move 900 2195", "line 1900 2195", "line 2000 2095", "line 1000 2095", "end 4",
+                        "fill 16452", "pattern 2", "background 15", "begin", "move 1900 3195", "line 2000 3095",
+                        "line 2000 2095", "line 1900 2195", "end 4", "fill 68", "pattern 2", "background 15"}));
 }
 
 // ------------------------------------------------------------ recording
