@@ -217,3 +217,35 @@ TEST_F(AxisChart, SeriesElementsAreBegunForSeriesWithPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AxisChart, TheXAxisOfAnXYChartIsScaledFromTheXRange) {
+  Series(kGraphSeriesX, {0, 40, 100});
+  Series(0, {3, 47, 20});
+  rec_.image[kChartImageType] = 2;
+  ChartPrepareStep();
+  EXPECT_NEAR(double(rec_.computed[0]), 0, 1e-9);
+  EXPECT_NEAR(double(rec_.computed[3]), 120, 1e-9);
+  EXPECT_NEAR(double(rec_.computed[6]), 20, 1e-9);
+  EXPECT_EQ(ChartEngineWorkRecord()->numberLabels[0], 6);
+  EXPECT_EQ(ChartEngineWorkRecord()->categoryLabels, 3);
+}
+
+TEST_F(AxisChart, RadarChartsRecordTwiceTheStep) {
+  Series(0, {3, 47, 20});
+  rec_.image[kChartImageType] = 8;
+  const std::vector<double> y = ScaleY();
+  EXPECT_NEAR(y[2], 20, 1e-9);
+  EXPECT_NEAR(double(rec_.computed[10]), 10, 1e-9);
+  EXPECT_NEAR(double(ChartEngineWorkRecord()->step[1]), 10, 1e-9);
+}
+
+TEST_F(AxisChart, PercentChartsRunToAHundred) {
+  Series(0, {3, 47, -20});
+  rec_.image[kChartSetPercent] = 1;
+  ExpectScale(ScaleY(), {-100, 100, 20});
+  EXPECT_EQ(ChartEngine().scaleCode[1], -1);
+}
+
+}  // namespace

@@ -253,6 +253,34 @@ TEST_F(Player, NothingIsPlayedWithoutAPicture) {
   EXPECT_TRUE(g_log.empty());
 }
 
+// A picture as the engine builds it: the slot table links to each element
+// block, and each block links back to the slot after its own.
+TEST_F(Player, TheEnginesSlotChainPlaysInDrawingOrder) {
+  ChartDrawRequest request{};
+  ChartCurrentRequestSet(&request);
+  ASSERT_EQ(ChartEngineSetup(), 1);
+  ASSERT_NE(ChartElementBegin(0, kChartKindPlotFrame), nullptr);
+  PicFourWords(kPicOpRect, Px(10), Py(20), Px(30), Py(40), kPicDrawn);
+  ASSERT_NE(ChartElementBegin(5, 3), nullptr);
+  PicFourWords(kPicLine | kPicWithData, Px(1), Py(2), Px(3), Py(4), kPicDrawn);
+  ASSERT_NE(ChartElementBegin(250, 8), nullptr);
+  PicFourWords(kPicLine | kPicWithData, Px(5), Py(6), Px(7), Py(8), kPicDrawn);
+  GraphElement g = GraphOf(request.picture);
+  {
+    LoggedPainter painter;
+    ChartPicturePlay(&g, 0);
+    EXPECT_EQ(g_log, (Log{"fill -1", "box 10 20 30 40 3", "move 1 2", "line 3 4", "move 5 6", "line 7 8"}));
+  }
+  ChartPicturePlay(&g, kPlayRecord);
+  int parts = 0;
+  for (const ChartPartRecord* r = g.parts; r != nullptr; r = r->next) ++parts;
+  EXPECT_EQ(parts, 3);
+  EXPECT_EQ(int(g.parts->partId), 32);
+  ChartPartsFree(&g);
+  ChartPictureFree(request.picture);
+  ChartCurrentRequestSet(nullptr);
+}
+
 // What the plot steps' writers write, as the player plays it.
 TEST_F(Player, TheWritersBoxesPlayAsBoxesAndFaces) {
   uint8_t* block = ChartBlockAlloc(256, 0);
