@@ -90,6 +90,14 @@ TEST_F(Shapes, ArcsWalkBackwardsAndSkipWhatCannotBeDrawn) {
   }
 }
 
+TEST_F(Shapes, TheDirectDeviceDrawsMarkersAndFramesThroughItsSlots) {
+  EXPECT_EQ(GdiDevice.chartOp, &MarkerEntry);
+  EXPECT_EQ(GdiDevice.drawOp, &DesignerFrameEntry);
+  LoggedPainter painter;
+  MarkerEntry(100, 100, 0, 10, 24);
+  EXPECT_EQ(Drawing(g_log), (Log{"move 100 90", "line 100 111"}));
+}
+
 TEST_F(Shapes, Marker25IsMarker1AndOthersDrawNothing) {
   Log one;
   {
