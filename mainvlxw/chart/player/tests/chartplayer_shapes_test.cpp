@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "chartplay.h"
@@ -60,6 +61,48 @@ TEST_F(Shapes, ArcPiecesMeetTheEllipseAtTheirMiddle) {
   EXPECT_NEAR(my, 354, 2);
   EXPECT_EQ(c[4], 0);
   EXPECT_EQ(c[5], 500);
+}
+
+// Over many arcs: the pieces join from the start point to the end point,
+// each ends on the ellipse and passes within a unit or two of it at its
+// middle, and a quadrant takes one piece.
+TEST_F(Shapes, ArcPiecesChainAlongTheEllipse) {
+  struct Arc {
+    int16_t rx, ry, a1, a2, reverse;
+    int pieces;
+  };
+  const Arc arcs[] = {{400, 300, 0, 3600, 0, 4},  {400, 300, 300, 600, 0, 1},   {400, 300, 600, 300, 0, 5},
+                      {250, 900, 1000, 2800, 0, 3}, {250, 900, 2800, 1000, 0, 3}, {500, 500, 3500, 100, 0, 2},
+                      {500, 500, 0, 1800, 1, 2},   {300, 200, 900, 2700, 1, 2},  {1000, 40, 450, 3150, 0, 4}};
+  for (const Arc& a : arcs) {
+    LoggedPainter painter;
+    ArcDraw(a.rx, a.ry, 0, 0, a.a1, a.a2, int16_t(kArcOpened | (a.reverse ? kArcReverse : 0)));
+    ASSERT_FALSE(g_log.empty());
+    std::istringstream first(g_log[0]);
+    std::string name;
+    double px, py;
+    first >> name >> px >> py;
+    int pieces = 0;
+    for (size_t i = 1; i < g_log.size(); ++i) {
+      std::istringstream in(g_log[i]);
+      double c[6];
+      in >> name >> c[0] >> c[1] >> c[2] >> c[3] >> c[4] >> c[5];
+      ASSERT_EQ(name, "curve");
+      ++pieces;
+      const auto off = [&](double x, double y) { return std::abs(std::hypot(x / a.rx, y / a.ry) - 1); };
+      const double mx = (px + 3 * c[0] + 3 * c[2] + c[4]) / 8, my = (py + 3 * c[1] + 3 * c[3] + c[5]) / 8;
+      EXPECT_LT(off(c[4], c[5]), 0.01) << g_log[i];
+      EXPECT_LT(off(mx, my), 3.0 / std::min(a.rx, a.ry)) << g_log[i];
+      px = c[4];
+      py = c[5];
+    }
+    // The walk ends at the second angle's point.
+    const int16_t end = a.a2;
+    const double t = end * 3.14159265358979 / 1800;
+    EXPECT_NEAR(px, a.rx * std::cos(t), 2) << a.a1 << "-" << a.a2;
+    EXPECT_NEAR(py, a.ry * std::sin(t), 2) << a.a1 << "-" << a.a2;
+    EXPECT_EQ(pieces, a.pieces) << a.a1 << "-" << a.a2;
+  }
 }
 
 TEST_F(Shapes, ArcsWalkBackwardsAndSkipWhatCannotBeDrawn) {
