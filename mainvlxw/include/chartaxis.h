@@ -189,3 +189,10 @@ void BoxElementWrite(bool threeD, bool first, bool horizontal, int index, bool d
 int SeriesLabelCount(int s);
 int SeriesElementsBegin();
 int AreaSeriesBelow(int s, int* out);
+
+// The data table's optional parts: SeriesHasLegend (a legend text of the
+// record or of the series' entry, or a legend range), DataTableHasRowLabels
+// (the X title or any series legend), DataTableHasHeader (category labels).
+int SeriesHasLegend(int s);
+int DataTableHasRowLabels();
+int DataTableHasHeader();

@@ -12,6 +12,7 @@ namespace {
 constexpr int kEngineXY = 2;
 constexpr int kSettingLabelDisplay = 70;
 constexpr uint8_t kLabelsHidden = 254;
+constexpr int kChartTextXTitle = 9;
 
 struct SeriesCursor {
   bool open;
@@ -154,3 +155,29 @@ int AreaSeriesBelow(int s, int* out) {
   }
   return 0;
 }
+
+int SeriesHasLegend(int s) {
+  const ChartSettings* c = ChartEngineSettings();
+  if (c == nullptr || s < 0 || s >= kChartSeriesCount) return 0;
+  if (s < kGraphSeriesFirstWide) {
+    const char* t = ChartTextGet(c, s);
+    if (t != nullptr && t[0] != '\0') return 1;
+  } else {
+    const ChartSeriesEntry* e = ChartFindEntry(c, s);
+    if (e != nullptr && e->legend != nullptr && e->legend[0] != '\0') return 1;
+  }
+  CellAddr a, b;
+  return SeriesRangeOf(s, kSeriesRoleLegend, &a, &b);
+}
+
+int DataTableHasRowLabels() {
+  const ChartSettings* c = ChartEngineSettings();
+  if (c == nullptr) return 0;
+  const char* title = ChartTextGet(c, kChartTextXTitle);
+  if (title != nullptr && title[0] != '\0') return 1;
+  for (int s = 0; s < kChartSeriesCount; ++s)
+    if (SeriesHasLegend(s)) return 1;
+  return 0;
+}
+
+int DataTableHasHeader() { return ChartEngineWorkRecord()->categoryLabels != 0 ? 1 : 0; }

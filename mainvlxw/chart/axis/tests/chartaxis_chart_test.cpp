@@ -249,3 +249,22 @@ TEST_F(AxisChart, PercentChartsRunToAHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AxisChart, TheDataTableHasRowLabelsWhenAnyLegendOrTheXTitleExists) {
+  Series(0, {1, 2});
+  EXPECT_EQ(SeriesHasLegend(0), 0);
+  EXPECT_EQ(DataTableHasRowLabels(), 0);
+  // A legend range of series C.
+  RangeDesc r;
+  MakeRangeDesc(&r, MakeCellAddr(9, 0, 0), MakeCellAddr(9, 0, 0));
+  ASSERT_TRUE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(ChartItemSlot(2, kGraphSubLegend), &rec_), 0, &r) !=
+              nullptr);
+  EXPECT_EQ(SeriesHasLegend(2), 1);
+  EXPECT_EQ(DataTableHasRowLabels(), 1);
+  ChartPrepareStep();
+  EXPECT_EQ(DataTableHasHeader(), 0);
+}
+
+}  // namespace
