@@ -98,7 +98,7 @@ int AxisScale(int a) {
       p.userStep = p.userMinor = false;
       continue;
     }
-    w->numberLabels[a] = uint16_t(count > 65535 ? 65535 : count);
+    w->numberLabels[a] = uint16_t(Whole(count, 0, 65535));
     break;
   }
   AxisIndicatorCode(a);

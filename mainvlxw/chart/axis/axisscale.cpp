@@ -61,10 +61,7 @@ int AxisIntervalsGuess(long double minimum, long double maximum) {
   const long double r = Abs(Sub(maximum, minimum));
   const long double l = r > 0 ? Log10(r) : 0;
   const long double e = Sub(r < 1 ? 2 : 1, Trunc(l));
-  long double i = Trunc(Mul(r, Pow10(e)));
-  if (i < 0) i = 0;
-  if (i > 100) i = 100;
-  return AxisIntervalTable(int(i));
+  return AxisIntervalTable(int(Whole(Trunc(Mul(r, Pow10(e))), 0, 100)));
 }
 
 void AxisLinearStep(int intervals, long double* minimum, long double* maximum, long double* step, bool userMin,
@@ -253,20 +250,20 @@ uint16_t AxisScaleCompute(int zeroIncluded, int intervals, long double a, long d
   long double range = Abs(Sub(mx, mn));
   if (log && range < 1) range = 1;
   long double count = st != 0 ? Trunc(Add(Div(range, Abs(st)), 0.5L)) : range;
-  if (count > 65535) count = 65535;
+  count = Whole(count, 0, 65535);
   if (percent && count > 0 && Mul(count, Abs(st)) > span) count = Sub(count, 1);
   // 10.
   if (userMin || userMax || userStep) mx = Add(mn, Mul(count, st));
   // 11.
   if (mi == 0 || mi > st) mi = st;
   if (mi < 0) mi = Abs(mi);
-  p->result = uint16_t(count);
+  p->result = uint16_t(Whole(count, 0, 65535));
   return p->result;
 }
 
 int AxisIndicatorFor(long double step, int fixedPower, int* power) {
   int p = fixedPower;
-  if (p == 0) p = step > 0 ? int(Trunc(Log10(step))) : 0;
+  if (p == 0) p = step > 0 ? int(Whole(Trunc(Log10(step)), -4932, 4932)) : 0;
   p = p / 3 * 3;
   if (power != nullptr) *power = p;
   switch (p / 3) {

@@ -46,4 +46,12 @@ inline long double Ceil(long double a) {
   return t < a ? Add(t, 1) : t;
 }
 
+// Whole: v truncated into [lo, hi]; a value that is not a number (an
+// overflowed sum of huge cells) gives lo.
+inline long Whole(long double v, long lo, long hi) {
+  if (!(v >= lo)) return lo;
+  if (v > hi) return hi;
+  return long(v);
+}
+
 }  // namespace vsreal

@@ -222,3 +222,30 @@ TEST(PlotWriters, LinesAndThreeDBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sums of huge cells overflow the reals: the rule still answers a count
+// and leaves the value stack as it found it.
+TEST(AxisScaleRule, RangesBeyondTheRealsStayBounded) {
+  const long double huge = 1e4900L;
+  const struct {
+    long double a, b;
+    uint16_t mode;
+  } cases[] = {{-huge, huge, kAxisLinear},
+               {0, huge * 10, kAxisLinear},
+               {1e-4000L, 1e4000L, kAxisLogarithmic},
+               {-huge, huge, kAxisPercent}};
+  for (const auto& c : cases) {
+    long double mn = 0, mx = 0, st = 0, mi = 0;
+    AxisScaleParams p{&mn, &mx, &st, &mi, false, false, false, false, 0, c.mode};
+    const uint16_t n = AxisScaleCompute(0, 0, c.a, c.b, &p);
+    EXPECT_LE(n, 65535);
+    int power = 0;
+    AxisIndicatorFor(st, 0, &power);
+    EXPECT_GE(AxisIntervalsGuess(c.a, c.b), 3);
+  }
+  EXPECT_EQ(VsDepth(), 0);
+}
+
+}  // namespace
