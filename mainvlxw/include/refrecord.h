@@ -141,6 +141,14 @@ using RefWalkFn = int (*)(void* record, void* ctx);
 int RefRecordsWalk(RefWalkFn fn, uint16_t flags, void* ctx);
 int RefRecordsWalkShared(RefWalkFn fn, uint16_t flags, void* ctx);
 int RefRecordsWalkFile(int16_t fileEntry, RefWalkFn fn, uint16_t flags, void* ctx);
+// FormulaWalk: calls fn for each name item (flag 1) and each reference of
+// a formula or argument (flag 2) with the item or the reference record and
+// the file it refers to (negative: an external file); a non-zero answer
+// stops the walk and is returned.
+constexpr uint16_t kFormulaWalkNames = 1;
+constexpr uint16_t kFormulaWalkReferences = 2;
+using FormulaWalkFn = int (*)(const void* reference, int16_t file);
+int FormulaWalk(FormulaWalkFn fn, uint16_t flags);
 void RefRecordsClearBits(uint8_t mask);
 void RefRecordListClearBits(uint8_t mask, RefRecordList* list);
 void RefRecordListFree(RefRecordList* list);

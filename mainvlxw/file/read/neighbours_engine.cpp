@@ -1,60 +1,14 @@
 // Least working forms of the worksheet engine's, the command engine's and
 // the window layer's services that the reader calls and their layers do
-// not offer yet. Weak, so the real layer replaces them. The formula walk
-// and the column storage are built on the engine's own stores; the pane
-// record and the argument buffer keep what they are given, so that a read
-// can be checked.
+// not offer yet. Weak, so the real layer replaces them. The column storage
+// is built on the engine's own store; the pane record and the argument
+// buffer keep what they are given, so that a read can be checked.
 #include <cstring>
 
 #include "cellstore.h"
 #include "namedict.h"
 #include "read_neighbours.h"
 #include "refrecord.h"
-
-namespace {
-FormulaWalkFn g_walkFn = nullptr;
-
-int walkName(void* data, int16_t key) { return g_walkFn(data, key); }
-
-int walkRecord(void* record, void* ctx) {
-  auto fn = reinterpret_cast<FormulaWalkFn>(ctx);
-  const auto* r = static_cast<const uint8_t*>(record);
-  switch (r[0] & kRefKindMask) {
-    case kRefRange: {
-      RangeRecord rr;
-      std::memcpy(&rr, r, sizeof rr);
-      return fn(record, rr.fileIndex);
-    }
-    case kRefIndirect: {
-      IndirectRecord ir;
-      std::memcpy(&ir, r, sizeof ir);
-      return fn(record, ir.fileIndex);
-    }
-    default: return 0;
-  }
-}
-}  // namespace
-
-// Every name item lives in the range-name dictionary under the file it
-// belongs to; every reference of a formula or an argument is a record of
-// the reference store (the file lists and the shared list).
-__attribute__((weak)) int FormulaWalk(FormulaWalkFn fn, uint16_t flags) {
-  if (!fn) return 0;
-  if ((flags & kFormulaWalkNames) && g_rangeNameDict) {
-    FormulaWalkFn saved = g_walkFn;
-    g_walkFn = fn;
-    int r = NameEnumerateAll(g_rangeNameDict, walkName);
-    g_walkFn = saved;
-    if (r) return r;
-  }
-  if (flags & kFormulaWalkReferences) {
-    void* ctx = reinterpret_cast<void*>(fn);
-    for (int16_t f = 0; f < 256; ++f)
-      if (int r = RefRecordsWalkFile(f, walkRecord, 0, ctx)) return r;
-    if (int r = RefRecordsWalkShared(walkRecord, 0, ctx)) return r;
-  }
-  return 0;
-}
 
 __attribute__((weak)) ColumnDesc* ColumnStorageGet(unsigned sheet, unsigned column) {
   return CellColumnDescCreate(sheet, column);

@@ -11,20 +11,13 @@
 #include "celltypes.h"
 #include "filehandle.h"
 #include "mbcs.h"
+#include "refrecord.h"
 
 // Formula engine: references to external files.
 void ExtRefsMarkChanged(int16_t negativeId);
 void ExtRefsRebind(int16_t negativeId, int state);
 void ExtRefsRefresh(int16_t negativeId, int missing);
 int ExtLinkRefresh(int16_t negativeId);
-// FormulaWalk: calls fn for each name item (flag 1) and each reference of
-// a formula or argument (flag 2) with the item or the reference record and
-// the file it refers to (negative: an external file); a non-zero answer
-// stops the walk and is returned.
-constexpr uint16_t kFormulaWalkNames = 1;
-constexpr uint16_t kFormulaWalkReferences = 2;
-using FormulaWalkFn = int (*)(const void* reference, int16_t file);
-int FormulaWalk(FormulaWalkFn fn, uint16_t flags);
 // Engine: the cell storage of a column (null when memory runs out) and the
 // reservation of a run of its rows; 0 or 9218.
 struct ColumnDesc;
