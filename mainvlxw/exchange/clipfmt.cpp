@@ -42,21 +42,21 @@ char kNameText[] = "Text", kNameRtf[] = "Rich Text Format", kNamePicture[] = "Pi
 
 constexpr int kFixedCount = 15;
 const ClipFormatReg kFixed[kFixedCount] = {
-    {nullptr, nullptr, kNameText, 70, kCfText, 9984, kCopyList, 0, 0, kRouteBlock, ClipTextWrite},
+    {nullptr, nullptr, kNameText, 70, kCfText, 9984, kCopyList, 0, 0, kRouteBlock, ClipTextRender},
     {nullptr, nullptr, kNameRtf, 80, 0, 10025, kCopyList, 1, 0, kRouteBlock, ClipRtfWrite},
-    {nullptr, g_pictureKinds, kNamePicture, 50, kCfMetafilePict, 10028, kCopyList, 0, 5, kRouteBlock, ClipPictureRender},
-    {nullptr, g_pictureKinds, kNameBitmap, 30, kCfBitmap, 10029, kCopyList, 0, 5, kRouteBlock, ClipPictureRender},
-    {nullptr, g_pictureKinds, kNameDib, 40, kCfDib, 10030, kCopyList, 0, 5, kRouteBlock, ClipPictureRender},
-    {nullptr, g_olderKinds, kNameVw1, 60, 0, 10027, kCopyList, 1, 1, kRouteBlock, ClipWorksheetRender},
-    {nullptr, g_currentKinds, kNameVw3, 90, 0, 10026, kCopyList, 1, 1, kRouteBlock, ClipWorksheetRender},
-    {nullptr, g_graphKinds, kNameGraph, 20, 0, 10031, kCopyList, 1, 5, kRouteBlock, ClipGraphRender},
-    {nullptr, nullptr, kNameText, 70, kCfText, 9984, kPasteList, 0, 1, kRouteDirect, ClipTextParse},
-    {nullptr, nullptr, kNamePicture, 50, kCfMetafilePict, 10028, kPasteList, 0, 5, kRouteBlock, ClipPictureAccept},
-    {nullptr, nullptr, kNameBitmap, 30, kCfBitmap, 10029, kPasteList, 0, 5, kRouteBlock, ClipPictureAccept},
-    {nullptr, nullptr, kNameDib, 40, kCfDib, 10030, kPasteList, 0, 5, kRouteBlock, ClipPictureAccept},
-    {nullptr, nullptr, kNameVw1, 60, 0, 10027, kPasteList, 1, 1, kRouteBlock, ClipOlderWorksheetAccept},
-    {nullptr, nullptr, kNameVw3, 90, 0, 10026, kPasteList, 1, 1, kRouteBlock, ClipWorksheetAccept},
-    {nullptr, nullptr, kNameGraph, 20, 0, 10031, kPasteList, 1, 13, kRouteBlock, ClipGraphAccept},
+    {nullptr, g_pictureKinds, kNamePicture, 50, kCfMetafilePict, 10028, kCopyList, 0, 5, kRouteBlock, PictureRender},
+    {nullptr, g_pictureKinds, kNameBitmap, 30, kCfBitmap, 10029, kCopyList, 0, 5, kRouteBlock, PictureRender},
+    {nullptr, g_pictureKinds, kNameDib, 40, kCfDib, 10030, kCopyList, 0, 5, kRouteBlock, PictureRender},
+    {nullptr, g_olderKinds, kNameVw1, 60, 0, 10027, kCopyList, 1, 1, kRouteBlock, WorksheetDataRender},
+    {nullptr, g_currentKinds, kNameVw3, 90, 0, 10026, kCopyList, 1, 1, kRouteBlock, WorksheetDataRender},
+    {nullptr, g_graphKinds, kNameGraph, 20, 0, 10031, kCopyList, 1, 5, kRouteBlock, GraphRender},
+    {nullptr, nullptr, kNameText, 70, kCfText, 9984, kPasteList, 0, 1, kRouteDirect, TextAccept},
+    {nullptr, nullptr, kNamePicture, 50, kCfMetafilePict, 10028, kPasteList, 0, 5, kRouteBlock, PictureAccept},
+    {nullptr, nullptr, kNameBitmap, 30, kCfBitmap, 10029, kPasteList, 0, 5, kRouteBlock, PictureAccept},
+    {nullptr, nullptr, kNameDib, 40, kCfDib, 10030, kPasteList, 0, 5, kRouteBlock, PictureAccept},
+    {nullptr, nullptr, kNameVw1, 60, 0, 10027, kPasteList, 1, 1, kRouteBlock, WorksheetDataAccept},
+    {nullptr, nullptr, kNameVw3, 90, 0, 10026, kPasteList, 1, 1, kRouteBlock, WorksheetDataAccept},
+    {nullptr, nullptr, kNameGraph, 20, 0, 10031, kPasteList, 1, 13, kRouteBlock, GraphAccept},
 };
 ClipFormatReg g_fixed[kFixedCount];
 

@@ -43,8 +43,6 @@ constexpr char kGraphFormatName[] = "TarsoVLXGraph";
 constexpr uint8_t kAllRelative = 0x3F;   // the item names its cells without '$'
 
 
-uint16_t g_objectCopyFlags = 0;
-
 #pragma pack(push, 1)
 struct CopyEventArgs {
   int32_t result;
@@ -176,6 +174,8 @@ uint16_t linkText(const RangeDesc* range, uint16_t format, uint16_t kind, uint16
 }
 
 }  // namespace
+
+uint16_t g_objectCopyFlags = 0;
 
 // ---------------------------------------------------------------- producers
 
@@ -424,7 +424,8 @@ int ClipRequestQueue(ClipRequest* request) {
   if (request->mode == 2)
     return ObjectCopyQueue(request->explicitRange, &request->range, request->formatName, request->clearFlags,
                            request->options, request->extra);
-  if (request->mode != 0) return kXmsgUnknownFormat;  // paste is not part of this program yet
+  if (request->mode == 1 || request->mode == 3 || request->mode == 4) return PasteRequestQueue(request);
+  if (request->mode != 0) return kXmsgUnknownFormat;
   uint16_t format = g_exchangeFormats.native;
   uint16_t kind = drawingKind(request->explicitRange);
   // A query table's copy is taken as a plain range: no query assistant here.
@@ -535,5 +536,6 @@ void XchgStartupInstall() {
   TaskSet(kTaskLinks, ExchangeJobsRun);
   ExchangeJobRoutineSet(kJobCopy, CopyJobRun);
   ExchangeJobRoutineSet(kJobClear, ClearJobRun);
+  ExchangeJobRoutineSet(kJobPaste, PasteJobRun);
   CopyMarkUndoInstall();
 }

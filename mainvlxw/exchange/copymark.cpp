@@ -151,3 +151,13 @@ void CopyMarkClear(int file, int newKind) {
   const uint16_t trimmed = uint16_t(g_mark.flags & kMarkTrimmed);
   g_mark = CopyMark{0, nullptr, 0, 0, 0, int16_t(newKind), -1, trimmed, nullptr, ""};
 }
+
+int CopyMarkPasteCheck(uint16_t selectionKind, CellAddr targetStart) {
+  if (selectionKind != kSelRange && selectionKind != kSelQuery) return 0;
+  if (!ClipIsOwner() || (g_mark.selectionKind != kSelRange && g_mark.selectionKind != kSelQuery)) return 0;
+  if (g_mark.item == nullptr || !nameStands()) return 0;
+  if (g_mark.copyMode == 1) return 1;
+  // A cut moves only within its own file; into another it is copied.
+  if (g_mark.copyMode == 2) return FileBySheet(int(CellAddrSheet(targetStart))) == g_mark.file ? 2 : 1;
+  return 0;
+}

@@ -11,14 +11,22 @@ constexpr uint16_t kXmsgProtected = 9284;
 constexpr uint16_t kXmsgSealed = 9361;
 constexpr uint16_t kXmsgFormatRefused = 9478;
 constexpr uint16_t kXmsgCutLinkDest = 9479;
+constexpr uint16_t kXmsgDamaged = 9236;
 constexpr uint16_t kXmsgObjectCopy = 9546;
+constexpr uint16_t kXmsgPictureRefused = 9547;
 constexpr uint16_t kXmsgUnknownFormat = 9548;
+constexpr uint16_t kXmsgClipboardEmpty = 9549;
 constexpr uint16_t kXmsgClipboardBusy = 9550;
+constexpr uint16_t kXmsgWrongClass = 9588;
+constexpr uint16_t kXmsgObjectOtherFile = 9635;
 
 constexpr uint16_t kEventCopy = 664;
 constexpr uint16_t kEventKind = 688;
 constexpr uint16_t kEventKindsDone = 689;
 constexpr uint16_t kEventObjectCopied = 761;
+constexpr uint16_t kEventPaste = 665;
+constexpr uint16_t kEventSubBlock = 690;
+constexpr uint16_t kEventObjectPasted = 762;
 
 constexpr uint16_t kUndoKindCopyMark = 96;
 
@@ -51,6 +59,17 @@ class UndoSuspended {
 // the writer), 0 or a message number.
 int ProduceSourceRef(const RangeDesc* range);
 int ProduceWorksheet(uint16_t code, const RangeDesc* range);
+
+// The object-copy flag word: bits 64 and 1024 kept from a copy of an
+// embedded object to its paste.
+extern uint16_t g_objectCopyFlags;
+// The clipboard's data of a format and its size (a bitmap's from its
+// description); 0 when there is none. The clipboard must be open.
+uint16_t XchgClipData(uint16_t format, uint32_t* size);
+
+// PasteRequestQueue: ClipRequestQueue's paste modes (1, and 3 and 4 of the
+// DDE server).
+int PasteRequestQueue(ClipRequest* request);
 
 // Whether the range is a plain range descriptor.
 inline bool RangeIsPlain(const RangeDesc* r) { return r != nullptr && r->type == kRangeDescType; }

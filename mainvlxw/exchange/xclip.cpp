@@ -3,6 +3,7 @@
 // format routines, delayed rendering, plain text in and out, the release
 // of a closed file's exchange state, and the start-up step.
 #include <win/dialogs.h>
+#include <win/gdi.h>
 #include <win/kernel.h>
 
 #include <algorithm>
@@ -129,6 +130,20 @@ bool XchgClipOpenEmpty() {
     return false;
   }
   return true;
+}
+
+uint16_t XchgClipData(uint16_t format, uint32_t* size) {
+  *size = 0;
+  HANDLE h = GetClipboardData(format);
+  if (h == 0) return 0;
+  if (format == kCfBitmap) {
+    BITMAP bm{};
+    if (GetObject(h, sizeof bm, &bm) != 0 && bm.bmHeight > 0 && bm.bmWidthBytes > 0)
+      *size = uint32_t(bm.bmPlanes) * bm.bmBitsPixel * uint32_t(bm.bmHeight) * uint32_t(bm.bmWidthBytes);
+  } else {
+    *size = GlobalSize(h);
+  }
+  return h;
 }
 
 bool XchgClipPut(uint16_t format, uint16_t handle) { return SetClipboardData(format, handle) != 0 || handle == 0; }

@@ -420,6 +420,8 @@ void ModalSectionEnd() {
 
 int ModalSectionLevel() { return g_s.modalLevel; }
 
+void ModalSectionLevelReset() { g_s.modalLevel = 0; }
+
 void ModalSectionRestart() {
   g_s.modalLevel = 0;
   ModalSectionBegin();

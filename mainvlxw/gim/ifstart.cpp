@@ -85,7 +85,8 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
   if (f->frame != 0) SetMenu(f->frame, menu);
   f->currentMenu = menu;
   if (HACCEL* slot = FrameAccelSlot()) *slot = accelerators;
-  ModalSectionRestart();
+  // No modal section is open yet: the frame's keys work from the start.
+  ModalSectionLevelReset();
   // The frame's base menu definition (not the application definition that holds it).
   uint8_t* const baseMenu = DefinitionAppSub(kAppSubMenu);
   if (uint8_t* base = baseMenu) {

@@ -39,6 +39,9 @@ int AddinHostRequest(HostEnvRecord* host, void* request, AddinRecord* record);
 void AddinHostPromptError(HostEnvRecord* host, const char* text);
 // ToolsObjectRelease: gives back an object instance of the tools manager.
 void ToolsObjectRelease(uint32_t handle);
+// ToolsObjectFromClipboard: an object instance made from the object on the
+// clipboard; 0 when none could be made.
+uint32_t ToolsObjectFromClipboard();
 
 // AddinCommandTextRun: runs an add-in command text; 0 when it was not taken.
 int AddinCommandTextRun(const char* text);

@@ -345,6 +345,9 @@ HINSTANCE SharedDialogsLibrary();
 // ModalSectionRestart: one modal section from nothing (a context switch
 // makes its accelerators the ones restored when the section ends).
 void ModalSectionRestart();
+// ModalSectionLevelReset: no modal section open, the accelerators as they
+// are (the frame's set-up).
+void ModalSectionLevelReset();
 // The class of dialog windows, and its registration (34 extra bytes: those
 // of a dialog window and the header's reference at 30).
 constexpr const char* kDialogClassName = "GIMdialog";

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "rangedesc.h"
 
@@ -185,6 +187,10 @@ struct ExchangeJob {
   uint32_t kindMask;
   uint16_t spare;
   uint16_t copyMode;          // 1 copy, 2 cut
+  // Kind 3 (paste) keeps the target in range, the query table's range in
+  // replacing, the high option word in clearFlags and the low one in
+  // options; and the request's result word.
+  uint16_t requestResult;
 };
 
 ExchangeJob* ExchangeJobNew();       // null when memory is short
@@ -348,20 +354,103 @@ int FileIsEmbeddedDoc(int16_t file);
 int ClipMarkActive();
 void ClipMarkSet(int on);
 
-// ---------------------------------------------------------------- later formats
+// ---------------------------------------------------------------- paste
 
-// The text writer and parser, the RTF writer, the picture, worksheet-data
-// and graph renderers and acceptors, behind their names until they land.
-int ClipTextWrite(void* context, uint16_t format);
-int ClipTextParse(void* context, uint16_t format);
+// The low option word of a paste (the high one is the ClearFlags of a cut's
+// source pasted into another file).
+enum PasteOptions : uint16_t {
+  kPasteContents = 1, kPasteFormats = 2, kPasteStyles = 4, kPasteQuery = 16, kPasteValues = 32,
+  kPasteObject = 64, kPasteOwnObject = 1024,
+};
+constexpr uint16_t kPasteFormatsAndStyles = kPasteFormats | kPasteStyles;
+
+// What an accept routine may write into the exchange block.
+struct ExchangeBlockOps {
+  void* (*begin)(uint16_t code, uint32_t size);
+  void* (*grow)(uint16_t code, uint32_t size);
+  int (*endKeep)(uint16_t code);
+  int (*endDrop)(uint16_t code);
+};
+enum AcceptOutcome : uint16_t { kAcceptCells = 0, kAcceptBlock = 1, kAcceptDone = 2 };
+struct AcceptContext {
+  const RangeDesc* target;
+  ExchangeBlockOps ops;
+  const uint8_t* data;        // the locked clipboard data
+  RangeDesc* result;          // outcome 0: the temporary range the cells were parsed into
+  uint32_t size;              // the data's size
+  uint16_t outcome;           // AcceptOutcome
+};
+
+// ClipboardPaste: the paste step (the format's data read into the target,
+// or the program's own copy copied or moved directly). 0 or a message.
+int ClipboardPaste(const RangeDesc* target, uint16_t format, uint16_t extra, uint16_t high, uint16_t low,
+                   uint16_t selectionKind);
+int PasteJobRun(ExchangeJob* job);
+// PasteFromData: one clipboard format's data into *target, which comes back
+// as the range the paste produced.
+int PasteFromData(RangeDesc* target, uint16_t format, uint16_t handle, uint32_t size, uint16_t high, uint16_t low,
+                  uint16_t extra, int notOwner, void* link, uint16_t selectionKind);
+// ExchangeConsume: the sub-blocks of an exchange block of `size` bytes into
+// *target (the range produced comes back). A block from another program is
+// outside bytes: a damaged one ends the paste with 9236.
+int ExchangeConsume(RangeDesc* target, uint16_t high, uint16_t low, void* link, const uint8_t* block, uint32_t size);
+// PasteTargetFromSource: the target's start plus the source's counts, 9478
+// beyond 8,192 rows, 256 columns or the file's last sheet.
+int PasteTargetFromSource(RangeDesc* target, unsigned rows, unsigned columns, unsigned sheets);
+// PasteLinkFormulas: "+" and the source cell's address into every cell.
+int PasteLinkFormulas(const RangeDesc* target, const RangeDesc* source, int withFileFlag, int useMark);
+// ValuesCopyClipped: the source's values copied into a range of the
+// source's place shrunk to the target's size; that range in *out.
+int ValuesCopyClipped(RangeDesc* out, const RangeDesc* source, const RangeDesc* target);
+// Paste Special: the descriptions of the pasteable formats (one text each,
+// the embedded object's first), the best format's description, and the
+// class description of the object on the clipboard.
+int PasteFormatsList(std::vector<std::string>* out, uint16_t selectionKind);
+int PasteFormatDescribe(char* out, int size, uint16_t selectionKind);
+int PasteListHasObject();
+int ClipObjectClassName(char* out, int size);
+// CopyMarkPasteCheck: the copy mode an own copy is pasted with (1 copy, 2
+// move), 0 when the paste does not go through the copy mark.
+int CopyMarkPasteCheck(uint16_t selectionKind, CellAddr targetStart);
+
+// The chart-name map of a chart being pasted: each chart's name and id in
+// the source and in the target.
+struct ChartNameMapItem {
+  char sourceName[16];
+  uint8_t sourceId;
+  char targetName[16];
+  uint8_t targetId;
+  ChartNameMapItem* next;
+};
+ChartNameMapItem* ChartNameMapHead();
+// ChartRecordsPaste: the worksheet-file records of a chart sub-block into
+// the target file; sourceOther when the source is another file.
+int ChartRecordsPaste(const uint8_t* data, uint32_t size, int16_t targetFile, int sourceOther);
+// ChartNameMapOpen / Close: the map for one chart sub-block.
+int ChartNameMapOpen();
+void ChartNameMapClose();
+
+// ---------------------------------------------------------------- the formats' routines
+
+// The text format's writer (from the context's range) and parser (into a
+// temporary range), and the RTF writer.
+int ClipTextRender(void* context, uint16_t format);
+int TextAccept(void* context, uint16_t format);
 int ClipRtfWrite(void* context, uint16_t format);
-int ClipPictureRender(void* context, uint16_t format);
-int ClipPictureAccept(void* context, uint16_t format);
-int ClipWorksheetRender(void* context, uint16_t format);
-int ClipWorksheetAccept(void* context, uint16_t format);
-int ClipOlderWorksheetAccept(void* context, uint16_t format);
-int ClipGraphRender(void* context, uint16_t format);
-int ClipGraphAccept(void* context, uint16_t format);
+// The picture, worksheet-data and graph formats: render (RenderContext)
+// and accept (AcceptContext); 0 or a message number.
+int PictureRender(void* context, uint16_t format);
+int PictureAccept(void* context, uint16_t format);
+int WorksheetDataRender(void* context, uint16_t format);
+int WorksheetDataAccept(void* context, uint16_t format);
+int GraphRender(void* context, uint16_t format);
+int GraphAccept(void* context, uint16_t format);
+// The graph format's block: n, the first sheet, the source reference, m,
+// the chart data.
+constexpr uint32_t kGraphHeadSize = 6;
+// The registration database's description of an object class (at most
+// size - 1 characters); 0 when it has none.
+int RegClassDescription(const char* className, char* out, int size);
 // The drawing recorder's picture of a range (5) or of the selected chart
 // (6) into the open sub-block of 1,024 bytes (grown through
 // ExchangeBlockGrow); the bytes recorded in *length; 0 or a message number.

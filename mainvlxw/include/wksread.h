@@ -12,6 +12,7 @@
 
 #include "celltypes.h"
 #include "filehandle.h"
+#include "rangedesc.h"
 
 constexpr uint16_t kKindCurrent = 4096;
 constexpr uint16_t kKindCurrentBento = 4098;
@@ -132,3 +133,27 @@ int WksCurrentDispatch(const uint8_t* record);
 // sheets from firstSheet on (sheetCount of them): header, records, close of
 // nothing (the caller owns the handle). 0 or a message.
 int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCount);
+
+// Pasted worksheet data. The paste flags of the read (the paste's low
+// option word; 0 while no paste reads): 1 cell contents, 32 formulas as
+// their values. Formulas of pasted data were written relative to their
+// range and are placed relative to the target.
+constexpr uint16_t kWksPasteContents = 1;
+constexpr uint16_t kWksPasteValues = 32;
+extern uint16_t g_wksPasteFlags;
+struct NativePasteDesc {
+  void* link;                 // the link the data is pasted for, or null
+  RangeDesc* dest;            // out: the range pasted (start and end -1 when none)
+  uint16_t pasteFlags;
+  uint16_t mode;
+  CellAddr target;            // the target's first cell
+  // Called once the image's range is known, with the range it will fill;
+  // a non-zero answer ends the paste with it.
+  int (*prepare)(const RangeDesc* range, void* user);
+  void* user;
+};
+// ExchangeNativePaste: reads the worksheet file of the memory image
+// (FileMemImage, set up by the caller) into the target. 0, 9478 when the
+// image's range would pass the sheet's limits, 9236 for damaged data, or
+// the reader's message.
+int ExchangeNativePaste(NativePasteDesc* desc);

@@ -182,7 +182,10 @@ constexpr uint16_t kCmdFilePrint = 1821, kCmdFilePreview = 1822;
 // The Edit menu's Cut and Copy: the selection (or the cell pointer) goes to
 // the clipboard through a queued copy job; a cut clears contents and
 // formats once the copy is made.
-constexpr uint16_t kCmdEditCut = 1815, kCmdEditCopy = 1816;
+constexpr uint16_t kCmdEditCut = 1815, kCmdEditCopy = 1816, kCmdEditPaste = 1817;
+// Edit > Paste takes contents, formats and styles (a cut's source is
+// cleared of them); a sealed file takes contents alone.
+constexpr uint16_t kPasteLowAll = 31, kPasteHighAll = 7, kPasteLowSealed = 9, kPasteHighSealed = 1;
 
 int32_t ClipboardCommand(uint16_t clearFlags) {
   UndoSettle();
@@ -192,6 +195,20 @@ int32_t ClipboardCommand(uint16_t clearFlags) {
     const CellAddr p = CellPointerAddress();
     MakeRangeDesc(&request.range, p, p);
   }
+  return SetAsError(ClipRequestQueue(&request));
+}
+
+int32_t PasteCommand() {
+  UndoSettle();
+  ClipRequest request{};
+  request.mode = 1;
+  if (!SelectionFirstRange(&request.range)) {
+    const CellAddr p = CellPointerAddress();
+    MakeRangeDesc(&request.range, p, p);
+  }
+  const bool sealed = FileGetSealFlag(FileBySheet(int(CellAddrSheet(request.range.start)))) != 0;
+  request.options = sealed ? kPasteLowSealed : kPasteLowAll;
+  request.clearFlags = sealed ? kPasteHighSealed : kPasteHighAll;
   return SetAsError(ClipRequestQueue(&request));
 }
 constexpr LayerCommand kLayerCommands[] = {{1672, 300, 1}, {1673, 300, 0}, {1674, 301, 1}, {1675, 301, 0},
@@ -260,6 +277,7 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case kCmdFilePrint: PrintSheetRequest(1, 0); *result = 0; return true;
     case kCmdEditCut: *result = ClipboardCommand(kClearContents | kClearFormats); return true;
     case kCmdEditCopy: *result = ClipboardCommand(0); return true;
+    case kCmdEditPaste: *result = PasteCommand(); return true;
     case kCmdFilePreview: PrintCommandGo(kJobPreview); *result = 0; return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;

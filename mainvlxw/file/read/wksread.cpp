@@ -23,6 +23,7 @@ uint8_t WksHeaderNoRecalc = 0;
 uint16_t WksHeaderStampFlag = 0;
 uint16_t g_wksReadOriginRow = 0;
 uint8_t g_wksReadOriginCol = 0;
+uint16_t g_wksPasteFlags = 0;
 
 namespace {
 

@@ -215,11 +215,15 @@ bool arithmeticCombine() { return g_wksRead.mode == kReadCombine && g_wksRead.co
 
 int storeStackValue(CellAddr a) { return CellPutStackNumber(a); }
 
+// A paste that does not take cell contents skips the cell records.
+bool pasteSkipsCells() { return g_wksPasteFlags != 0 && !(g_wksPasteFlags & kWksPasteContents); }
+
 int onCell(const uint8_t* rec) {
   if (g_wksRead.mode == kReadFindName) {
     WksReadStop();
     return 0;
   }
+  if (pasteSkipsCells()) return 0;
   uint16_t type = word(rec), n = len(rec);
   static const uint16_t kMinimum[6] = {4, 4, 5, 14, 6, 14};
   int kind = type - 20;
@@ -280,15 +284,18 @@ int onCell(const uint8_t* rec) {
         if (sk == 0xD0) { VsPushNa(); return true; }
         return false;
       };
-      if (arithmeticCombine() || g_wksRead.mode == kReadLinked) {
+      if (arithmeticCombine() || g_wksRead.mode == kReadLinked || (g_wksPasteFlags & kWksPasteValues)) {
         if (pushCached()) r = storeStackValue(a);
         break;
       }
       uint8_t code[kFormulaCodeMax];
       uint16_t codeLength = 0;
       uint8_t flags = 0;
-      r = FormulaCodeImport(d + 14, uint16_t(n - 14), code, &codeLength, MakeCellAddr(0, g_wksRead.firstSheet, 0),
-                            kExportFile, &flags);
+      // Pasted data holds its formulas relative to its range.
+      const bool pasted = g_wksPasteFlags != 0;
+      r = FormulaCodeImport(d + 14, uint16_t(n - 14), code, &codeLength,
+                            pasted ? g_wksRead.target : MakeCellAddr(0, g_wksRead.firstSheet, 0),
+                            pasted ? kExportFileRelative : kExportFile, &flags);
       if (r) break;
       r = FormulaCellStore(CellAddrSheet(a), a, code, codeLength, flags);
       if (r == 0 && pushCached()) r = FormulaResultSet(a);
@@ -300,7 +307,7 @@ int onCell(const uint8_t* rec) {
 }
 
 int onFormulaText(const uint8_t* rec) {
-  if (g_wksRead.mode == kReadFindName) return 0;
+  if (g_wksRead.mode == kReadFindName || pasteSkipsCells()) return 0;
   uint16_t n = len(rec);
   if (n < 5) return kMsgReadDamaged;
   const uint8_t* d = data(rec);

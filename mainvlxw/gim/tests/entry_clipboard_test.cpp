@@ -1,4 +1,4 @@
-// Edit > Copy and Edit > Cut in the started program, driven by keys alone:
+// Edit > Copy, Cut and Paste in the started program, driven by keys alone:
 // the menu items go through the worksheet context's command table to the
 // clipboard command, whose job the scheduler runs once the command engine
 // is ready again.
@@ -28,7 +28,17 @@ void EditMenu(BYTE item) {
   Press(item);
 }
 
-TEST(EntryClipboard, CopiedAndCutThroughTheEditMenu) {
+// An accelerator key: Control held down while the letter is pressed.
+void Control(BYTE letter) {
+  UserInjectKey(VK_CONTROL, TRUE);
+  Settle();
+  Press(letter);
+  Settle();
+  UserInjectKey(VK_CONTROL, FALSE);
+  Settle();
+}
+
+TEST(EntryClipboard, CopiedCutAndPastedThroughTheEditMenu) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   Type("21");
   Press(VK_RETURN);
@@ -55,6 +65,42 @@ TEST(EntryClipboard, CopiedAndCutThroughTheEditMenu) {
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
     EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
     EXPECT_TRUE(IsClipboardFormatAvailable(g_exchangeFormats.native));
+  }
+  {
+    SCOPED_TRACE("Edit > Paste at C3 moves the cut cell there");
+    for (BYTE k : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN}) Press(k);
+    Settle();
+    ASSERT_EQ(CellPointerAddress(), MakeCellAddr(2, 0, 2));
+    EditMenu('P');
+    Settle();
+    EXPECT_TRUE(ExchangeJobsEmpty());
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 2)), "21");
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
+    EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
+  }
+  {
+    SCOPED_TRACE("Ctrl+V pastes a copy of C3 at C5; the copy stays marked");
+    EditMenu('C');
+    Settle();
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Settle();
+    Control('V');
+    EXPECT_TRUE(ExchangeJobsEmpty());
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 4)), "21");
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 2)), "21");
+    EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
+  }
+  {
+    SCOPED_TRACE("Ctrl+X cuts C5 and Ctrl+V moves it one row down");
+    Control('X');
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 4)), "");
+    EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
+    Press(VK_DOWN);
+    Settle();
+    Control('V');
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 5)), "21");
+    EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
   }
   ViewProgramEnd();
 }

@@ -1,0 +1,22 @@
+// What the drawing and chart layer does for a chart or an embedded object
+// pasted from the clipboard.
+#pragma once
+
+#include <cstdint>
+
+struct RangeDesc;
+
+// ChartFindByName: the graph id of the file's chart of that name, 0 when
+// none (range and kind may be null).
+int ChartFindByName(const char* name, int16_t file, RangeDesc* range, uint8_t* kind);
+// The chart paste: begun for the target file, fed the chart's settings
+// records (types 10, 17, 18, 27 and the names list 183, their chart ids
+// already those of the target), the chart's picture placed over a range,
+// ended. 0 or a message number.
+int ChartPasteBegin(int16_t file);
+int ChartPasteRecordStore(uint16_t type, const uint8_t* data, uint16_t length);
+int ChartPicturePlace(const RangeDesc* range);
+void ChartPasteEnd();
+// EmbedObjectPlace: places an embedded object over a range; 0 on failure.
+int EmbedObjectPlace(uint32_t object, const RangeDesc* dest, int overRange, const char* name, uint16_t linkId,
+                     int replace);
