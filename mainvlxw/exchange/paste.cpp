@@ -295,24 +295,23 @@ int pasteByAcceptor(RangeDesc* target, uint16_t format, const uint8_t* data, uin
       GlobalUnlock(block);
     }
   } else if (r == 0 && c.outcome == kAcceptCells && c.result) {
-    // Cells parsed into a temporary range: the target takes its size (or,
-    // for values only, the temporary range is clipped to the target).
-    RangeDesc temp = *c.result;
-    if (low & kPasteValues) {
-      RangeDesc clipped;
-      r = ValuesCopyClipped(&clipped, &temp, target);
-      if (r == 0) r = high ? RangeClearByFlags(target, high) : 0;
-      if (r == 0) r = RangeCopyCells(&clipped, target);
-    } else {
-      RangeDesc fitted = *target;
-      r = PasteTargetFromSource(&fitted, span(CellAddrRow(temp.end), CellAddrRow(temp.start)),
-                                span(CellAddrColumn(temp.end), CellAddrColumn(temp.start)),
-                                span(CellAddrSheet(temp.end), CellAddrSheet(temp.start)));
-      if (r == 0 && high) r = RangeClearByFlags(&fitted, high);
-      if (r == 0) r = RangeCopyCells(&temp, &fitted);
-      if (r == 0) *target = fitted;
+    // Cells parsed from the data: the target takes their size (for values
+    // only, a larger target keeps its own and the cells are clipped to it),
+    // is cleared, and takes them as entries.
+    ParsedCells* cells = c.result;
+    if ((low & kPasteValues) && target->start != target->end) {
+      cells->columns = std::min(cells->columns, span(CellAddrColumn(target->end), CellAddrColumn(target->start)));
+      cells->rows = std::min(cells->rows, span(CellAddrRow(target->end), CellAddrRow(target->start)));
+      cells->sheets = std::min(cells->sheets, span(CellAddrSheet(target->end), CellAddrSheet(target->start)));
     }
-    RangeErase(&temp);
+    RangeDesc fitted = *target;
+    r = cells->columns && cells->rows && cells->sheets
+            ? PasteTargetFromSource(&fitted, cells->rows, cells->columns, cells->sheets)
+            : 0;
+    if (r == 0 && cells->columns && high) r = RangeClearByFlags(&fitted, high);
+    if (r == 0 && cells->columns) r = ValuesIntoCells(0, &fitted, cells);
+    if (r == 0) *target = fitted;
+    delete cells;
   }
   if (block) GlobalFree(block);
   return r;

@@ -1,12 +1,11 @@
-// The formats of the copy and paste lists whose writers and parsers are
-// not built yet (the text parser, the RTF writer): each renders and accepts
-// nothing, so the format is simply not offered with data; the drawing recorder's pictures, the link layer's
+// The formats of the copy and paste lists whose writers are not built yet
+// (the RTF writer): it renders nothing, so the format is simply not offered
+// with data; the drawing recorder's pictures, the link layer's
 // destinations, the OLE server's documents and the registration database's
 // class descriptions likewise.
 #include "exchange.h"
 #include "standin.h"
 
-VLX_STANDIN(exchange) int TextAccept(void*, uint16_t) { return 9548; }
 VLX_STANDIN(exchange) int ClipRtfWrite(void*, uint16_t) { return 0; }
 VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint32_t* length) {
   *length = 0;  // nothing is drawn over the sheet: the picture is empty

@@ -372,11 +372,19 @@ struct ExchangeBlockOps {
   int (*endDrop)(uint16_t code);
 };
 enum AcceptOutcome : uint16_t { kAcceptCells = 0, kAcceptBlock = 1, kAcceptDone = 2 };
+// The fields a parser read (the Windows character set already converted),
+// by sheet, line and field as they came; an empty or missing field is a
+// blank. The counts are those of the widest line, the longest sheet and
+// the sheets.
+struct ParsedCells {
+  unsigned columns = 0, rows = 0, sheets = 0;
+  std::vector<std::vector<std::vector<std::string>>> sheetsRead;
+};
 struct AcceptContext {
   const RangeDesc* target;
   ExchangeBlockOps ops;
   const uint8_t* data;        // the locked clipboard data
-  RangeDesc* result;          // outcome 0: the temporary range the cells were parsed into
+  ParsedCells* result;        // outcome 0: the cells parsed (the caller frees them)
   uint32_t size;              // the data's size
   uint16_t outcome;           // AcceptOutcome
 };
@@ -432,10 +440,14 @@ void ChartNameMapClose();
 
 // ---------------------------------------------------------------- the formats' routines
 
-// The text format's writer (from the context's range) and parser (into a
-// temporary range), and the RTF writer.
+// The text format's writer (from the context's range) and parser (into
+// parsed cells), and the RTF writer.
 int ClipTextRender(void* context, uint16_t format);
 int TextAccept(void* context, uint16_t format);
+// ValuesIntoCells: the parsed cells stored into the target from its first
+// cell as entries (numbers as numbers, formula texts compiled, labels with
+// their prefixes); 0 or the first failure.
+int ValuesIntoCells(int skipFirst, const RangeDesc* target, const ParsedCells* cells);
 int ClipRtfWrite(void* context, uint16_t format);
 // The picture, worksheet-data and graph formats: render (RenderContext)
 // and accept (AcceptContext); 0 or a message number.

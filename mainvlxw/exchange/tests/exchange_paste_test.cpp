@@ -559,3 +559,61 @@ TEST_F(TextFormat, ARangeIsWrittenAsTabbedLinesOfItsShownCells) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextPaste : public ExchangeProgram {
+ protected:
+  int PasteText(const char* text, CellAddr at) {
+    EXPECT_EQ(ClipPutText(text, uint32_t(std::strlen(text))), 1);
+    const RangeDesc target = Range(at, at);
+    return ClipboardPaste(&target, kCfText, 0, kHighAll & ~kPasteFormatsAndStyles, kLowAll & ~kPasteFormatsAndStyles,
+                          kSelRange);
+  }
+};
+
+TEST_F(TextPaste, TabbedLinesBecomeCellsOfNumbersAndLabels) {
+  ASSERT_EQ(PasteText("1\tx\r\n2", Cell(3, 0)), 0);
+  EXPECT_EQ(CellContentClass(Cell(3, 0)), 2);
+  EXPECT_EQ(Text(Cell(3, 0)), "1");
+  EXPECT_EQ(CellContentClass(Cell(4, 0)), 1);
+  EXPECT_EQ(Text(Cell(3, 1)), "2");
+  EXPECT_EQ(CellContentClass(Cell(4, 1)), 0);
+  // A line end at the very end adds no row.
+  ASSERT_EQ(PasteText("7\r\n", Cell(6, 0)), 0);
+  EXPECT_EQ(Text(Cell(6, 0)), "7");
+  EXPECT_EQ(CellContentClass(Cell(6, 1)), 0);
+  struct Case {
+    const char* text;
+    int cls;          // 1 label, 2 number, 3 formula
+    const char* contents;
+  } cases[] = {
+      {" 12", 1, nullptr},  // a blank in front keeps it a label
+      {"12 ", 2, "12"},
+      {"12a", 1, nullptr},
+      {"'abc", 1, "'abc"},
+      {"+A1*2", 3, "+A1*2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(PasteText(c.text, Cell(8, 0)), 0);
+    EXPECT_EQ(CellContentClass(Cell(8, 0)), c.cls);
+    if (c.contents) {
+      EXPECT_EQ(Text(Cell(8, 0)), c.contents);
+    }
+  }
+  // Text wider than the sheet is refused and changes nothing.
+  std::string wide(300, '\t');
+  EXPECT_EQ(PasteText(wide.c_str(), Cell(0, 5)), 9478);
+}
+
+TEST_F(TextPaste, AFormFeedStartsTheNextSheetOnlyWhenTheFileHasIt) {
+  // The untitled file has one sheet: a second sheet of text does not fit.
+  EXPECT_EQ(PasteText("a\r\n\f\r\nb\r\n", Cell(0, 0)), 9478);
+  EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);
+  // A form feed at the very end adds no sheet.
+  ASSERT_EQ(PasteText("a\r\n\f\r\n", Cell(0, 0)), 0);
+  EXPECT_EQ(Text(Cell(0, 0)), "'a");
+}
+
+}  // namespace
