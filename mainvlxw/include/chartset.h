@@ -142,6 +142,10 @@ int ChartSeriesChoiceApply(ChartSettings* c, int setting);
 // ChartPartFormatsDefault: the default part formats; null when none.
 const ChartPartFormats* ChartPartFormatsDefault();
 
+// GraphOrientationSetting: the graph commands' orientation of new group
+// ranges: 0 columnwise, 1 rowwise.
+uint16_t GraphOrientationSetting();
+
 // The chart engine and the chart window, called by name by the chart record
 // services (chartsvc.h).
 // ChartUndoReplay: the replay of undo kind 2 (chart settings changes).

@@ -454,6 +454,10 @@ struct RangeDesc;
 void CellStyleRedraw(const RangeDesc* range);
 void RangeTextBaseSet();
 int SelectionFirstRange(RangeDesc* out);   // 1, or 0 without a multi-range selection
+// SelectionRangeNext: with `start` set the walk begins at the first range of
+// the multi-range selection; 1 and the next range in `out`, 0 at the end.
+// The cursor is the caller's.
+int SelectionRangeNext(int start, uint16_t* cursor, RangeDesc* out);
 void SelectionListClear();
 int PointingFlagToggle(int flag);
 int MacroContextActive();

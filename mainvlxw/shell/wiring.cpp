@@ -36,6 +36,9 @@
 #include "fmtfont.h"
 #include "fmtstate.h"
 #endif
+#if VLX_WIRED_VLX_CHARTRANGES
+#include "chartranges.h"
+#endif
 
 // The error dialogs (wiring_errors.cpp).
 const ErrorUi* WiringErrorUi();
@@ -139,6 +142,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_CALC
   RecalcTasksInstall();   // 1, 8 and 9
+#endif
+#if VLX_WIRED_VLX_CHARTRANGES
+  ChartRangeServicesInstall();   // 737, 777-779, 781
 #endif
   return 0;
 }

@@ -1,0 +1,83 @@
+// The chart range services that add-ins reach through the host-service
+// table: the data block detection (737) and the slot, series, legend and
+// group assignments (777, 778, 779, 781). A service takes the caller's range
+// as the graph command's range argument for the time of the call only: the
+// record stays the caller's, so the previous argument is put back before
+// the service returns.
+#include "chartranges.h"
+
+#include <cstring>
+
+#include "addinhost.h"
+#include "chartjournal.h"
+#include "chartops.h"
+#include "chartset.h"
+#include "hs_chart.h"
+
+namespace {
+
+// The argument for the time of one call.
+struct ArgScope {
+  const void* saved;
+  explicit ArgScope(const void* range) : saved(ChartRangeArg()) { ChartRangeArgSet(range); }
+  ~ArgScope() { ChartRangeArgSet(saved); }
+  ArgScope(const ArgScope&) = delete;
+  ArgScope& operator=(const ArgScope&) = delete;
+};
+
+}  // namespace
+
+RangeDesc* DataBlockRangeService(RangeDesc* range, uint16_t selector) {
+  // The caller's 10 bytes are copied in and out: the service never keeps the
+  // caller's pointer.
+  RangeDesc copy{};
+  if (range) std::memcpy(&copy, range, sizeof copy);
+  RangeDesc* r = DataBlockRange(&copy, selector);
+  if (r != &copy) return r;
+  if (!range) return nullptr;
+  std::memcpy(range, &copy, sizeof copy);
+  return range;
+}
+
+int32_t ChartSlotAssignService(const void* range) {
+  ArgScope arg(range);
+  return ChartSlotAssignArgJournaled();
+}
+
+int32_t SeriesDataRangeService(const void* range) {
+  ArgScope arg(range);
+  return SeriesDataRangeAssign();
+}
+
+int32_t LegendRangeSpreadService(const void* range) {
+  ArgScope arg(range);
+  const uint16_t saved = ChartPendingRegisters().slot;
+  ChartPendingRegisters().slot = uint16_t(kGraphSlotLegendGroup);
+  int r = ChartSlotAssignArgJournaled();
+  if (r == 0) r = LegendRangeSpread();
+  ChartPendingRegisters().slot = saved;
+  return r;
+}
+
+int32_t GroupOrientationService(const void* range, uint16_t orientation) {
+  ArgScope arg(range);
+  const uint16_t saved = ChartPendingRegisters().item;
+  ChartPendingRegisters().item = orientation;
+  const int r = GroupOrientationCommand();
+  ChartPendingRegisters().item = saved;
+  return r;
+}
+
+void ChartRangeServicesInstall() {
+  const struct {
+    uint16_t number;
+    const void* routine;
+  } services[] = {
+      {hs::kDataBlockRange, reinterpret_cast<const void*>(&DataBlockRangeService)},
+      {hs::kChartSlotAssignArg, reinterpret_cast<const void*>(&ChartSlotAssignService)},
+      {hs::kSeriesDataRangeAssign, reinterpret_cast<const void*>(&SeriesDataRangeService)},
+      {hs::kLegendRangeSpread, reinterpret_cast<const void*>(&LegendRangeSpreadService)},
+      {hs::kGroupOrientationCommand, reinterpret_cast<const void*>(&GroupOrientationService)},
+  };
+  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+}
