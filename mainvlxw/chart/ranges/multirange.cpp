@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "argref.h"
+#include "celladdr.h"
 #include "cellwrite.h"
 #include "chartjournal.h"
 #include "chartops.h"
@@ -173,8 +174,17 @@ int MultiRangeChartAssignList(const RangeDesc* ranges, int count) {
     if (r) return r;
   }
   Entry es[kMultiRangeMax];
-  const int n = std::min(std::max(count, 0), kMultiRangeMax);
-  for (int i = 0; i < n; ++i) es[i] = Classify(ranges[i]);
+  const int given = std::min(std::max(count, 0), kMultiRangeMax);
+  // Ranges that are not ranges of the sheets take no part.
+  int kept = 0;
+  for (int i = 0; i < given; ++i) {
+    const RangeDesc& d = ranges[i];
+    if (!CellAddrValid(CellAddrColumn(d.start), CellAddrRow(d.start), CellAddrSheet(d.start)) ||
+        !CellAddrValid(CellAddrColumn(d.end), CellAddrRow(d.end), CellAddrSheet(d.end)))
+      continue;
+    es[kept++] = Classify(d);
+  }
+  const int n = kept;
 
   // Orientation: by the first data entry that is more than one cell, and how
   // the later ones compare with it.

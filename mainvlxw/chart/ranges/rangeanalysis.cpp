@@ -218,7 +218,11 @@ CellAddr LabelCornerSkip(CellAddr start, CellAddr end) {
 }
 
 void ChartRangeOrientation(ChartRangeAnalysis* an, uint16_t* flagsOut, int chartType) {
-  const Cell start = CellOf(an->start), end = CellOf(an->end);
+  // Only the part of the range inside the sheet is looked at.
+  Cell end = CellOf(an->end);
+  end.row = std::min(end.row, kLastRow);
+  an->end = end.addr();
+  const Cell start = CellOf(an->start);
   Cell d = CellOf(DataCornerFind(an->start, an->end));
   an->start = d.addr();
   uint16_t flags = ChartGroupOrientation == kOrientRowwise ? kRangeRowwise : 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "argref.h"
+#include "celladdr.h"
 #include "chartcurrent.h"
 #include "chartjournal.h"
 #include "chartops.h"
@@ -33,6 +34,10 @@ using namespace chartranges;
 namespace {
 
 const void* g_rangeArg;
+
+bool CellInSheets(CellAddr a) {
+  return CellAddrValid(CellAddrColumn(a), CellAddrRow(a), CellAddrSheet(a)) != 0;
+}
 
 int Recorded(int r) { return r == msg::kUndoOff ? 0 : r; }
 
@@ -58,6 +63,9 @@ int ArgRange(const void* arg, RangeDesc* out) {
   if (ArgIsNotPlainRange(arg) && !LastRefIsNameKind()) return kMsgNotRangeOrName;
   if (ArgToRange(arg, out, 0) != 0) return kMsgNotRangeOrName;
   if (ArgRangeStart(arg) == CellAddr(-1)) return kMsgNotRangeOrName;
+  // A range handed in from outside is a range of the sheets only when both
+  // corners are cells of them.
+  if (!CellInSheets(out->start) || !CellInSheets(out->end)) return kMsgNotRangeOrName;
   return 0;
 }
 

@@ -82,10 +82,16 @@ TEST_F(Assign, ArgumentsThatAreNoRange) {
   ASSERT_TRUE(value != nullptr);
   NameItemData* undefined = NameRefForText("NOWHERE");
   ASSERT_TRUE(undefined != nullptr);
+  // A range record whose corners are no cells of the sheets.
+  RangeDesc outside;
+  outside.type = kRangeDescType;
+  outside.flags = kRdBuilt;
+  outside.start = MakeCellAddr(0, 0, 9000);
+  outside.end = MakeCellAddr(1, 0, 9005);
   const struct {
     const void* arg;
     int message;
-  } cases[] = {{value, 9484}, {undefined, 9305}, {nullptr, 9305}};
+  } cases[] = {{value, 9484}, {undefined, 9305}, {nullptr, 9305}, {&outside, 9305}};
   for (const auto& k : cases) {
     ChartRangeArgSet(k.arg);
     ChartPendingRegisters().slot = kGraphSlotData;
