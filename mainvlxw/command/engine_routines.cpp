@@ -8,6 +8,7 @@
 #include "events.h"
 #include "keyboard.h"
 #include "openfile.h"
+#include "query.h"
 #include "recalc.h"
 #include "viewkeys.h"
 #include "viewstate.h"
@@ -101,7 +102,7 @@ int AddinKey1Command(const CmdCall&) { return AddinKeyRoutine1(); }
 int AddinKey2Command(const CmdCall&) { return AddinKeyRoutine2(); }
 int AddinKey3Command(const CmdCall&) { return AddinKeyRoutine3(); }
 int WhatIfRepeatCommand(const CmdCall&) { return WhatIfRun(0); }
-int QueryRepeatCommand(const CmdCall&) { return QueryRepeat(); }
+int QueryRepeatCommand(const CmdCall&) { return QueryRepeatLast(); }
 int ChartShowCommand(const CmdCall&) { return ChartKey(); }
 
 // Before work is thrown away: the confirmation path when something would be

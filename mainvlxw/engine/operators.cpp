@@ -84,6 +84,8 @@ void VsCriteriaEq() {
   if (c == 0) VsPushOne(); else VsPushZero();
 }
 
+// The "~" form of criteria: 1 when the text does not match the pattern on
+// top.
 void VsCriteriaPattern() {
   if (!ArgTestText2()) {
     VsDropOne();

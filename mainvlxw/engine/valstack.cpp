@@ -531,7 +531,9 @@ int VsCompare(int mode) {
     switch (mode) {
       case 1: return Sign(StrCompareCollated(TextOf(ti), TextOf(ui), 1));
       case 2: return Sign(StrCompareNoCase(TextOf(ti), TextOf(ui)));
-      case 3: return Sign(StrCompareWildcard(TextOf(ti), TextOf(ui)));
+      // The wildcard match answers non-zero on a match: equal, as the
+      // other modes answer 0 for equal texts.
+      case 3: return StrCompareWildcard(TextOf(ti), TextOf(ui)) ? 0 : 1;
       default: return Sign(StrCompareCollated(TextOf(ti), TextOf(ui), 0));
     }
   }

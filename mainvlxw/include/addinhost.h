@@ -104,3 +104,9 @@ int AddinCommandRun(int count, const AddinCommandRecord* record);
 // HostServiceRegister: puts the program's routine for a service number
 // into the host-service table; 0, or 1 when the table does not take it.
 int HostServiceRegister(uint16_t number, const void* routine);
+
+// ValueFormatToText: pops the top value and writes its text in the number
+// format of the attribute word (currencies by the index given) into out,
+// at most size - 1 bytes and a terminator; answers the text's length, or -1
+// when the add-in host's formatter is not there.
+int ValueFormatToText(uint32_t attr, uint16_t currency, char* out, uint16_t size);

@@ -232,7 +232,6 @@ int AddinKeyRoutine1();                            // keys 7286-7288
 int AddinKeyRoutine2();
 int AddinKeyRoutine3();
 int WhatIfRun(uint16_t kind);                      // repeats the last what-if table
-int QueryRepeat();                                 // repeats the last query
 int KeyNameText(int size, char* buffer, uint32_t key);  // a key code's text; its length
 
 // ---- The state words as the window and dialog layers read them, and the

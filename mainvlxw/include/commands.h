@@ -14,6 +14,15 @@ using IndexCompareStep = int (*)(int i, int j);
 using IndexSwapStep = void (*)(int i, int j);
 int IndexQuickSort(int count, uint16_t kind, IndexCompareStep compare, IndexSwapStep swap);
 
+// RangeRefResize: moves the end cell of a range reference (a descriptor in
+// place, a range record or a range name's record) by rows and columns
+// (negative counts shrink it); 9330 when the end would pass row 8,191 or
+// column 255 or come before the start, 9313 for a reference of another
+// kind. Nothing changes on failure.
+int RangeRefResize(void* reference, int rows, int columns);
+// RangesOverlap: 1 when two worksheet ranges (descriptors) overlap.
+int RangesOverlap(const void* a, const void* b);
+
 // The open command dialog's records and a saved dialog-state record (a
 // 32-bit address at its byte 2) passed through the structural edit in
 // force; 0 when they survive.

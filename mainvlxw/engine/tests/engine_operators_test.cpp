@@ -113,8 +113,8 @@ TEST_P(Operators, TypeRules) {
       {T("a"), N(0), 217, kVsNumber, 0, {}},
       {kErrV, kErrV, 217, kVsNumber, 0, {}},
       {kBlank, kBlank, 217, kVsNumber, 0, {}},
-      {T("abc"), T("ABC"), 219, kVsNumber, 1, {}},
-      {T("abc"), T("abd"), 219, kVsNumber, 0, {}},
+      {T("abc"), T("ABC"), 219, kVsNumber, 0, {}},
+      {T("abc"), T("abd"), 219, kVsNumber, 1, {}},
       {N(1), T("1"), 219, kVsNumber, 0, {}},
   };
   for (const Case& c : cases) {

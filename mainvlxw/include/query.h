@@ -1,0 +1,414 @@
+// The query engine: query commands over tables (worksheet ranges whose first
+// row holds the field names, tables of outside databases, work tables),
+// criteria trees compiled from criteria ranges and criterion formulas, and
+// the record sources that the plan builds over them.
+//
+// Every routine answers 0 or a message number. Inside a query, deep steps
+// leave through one internal exception (query/query_internal.h) that the
+// entries below catch; nothing thrown crosses them. Everything a query
+// allocates lives in its scratch arenas and dies when QueryFinish closes
+// them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "celltypes.h"
+#include "pool.h"
+#include "rangedesc.h"
+
+// --- message numbers --------------------------------------------------------
+constexpr uint16_t kQmNoMemory = 9218;
+constexpr uint16_t kQmNeedsRecord = 9219;
+constexpr uint16_t kQmFieldNoValue = 9220;
+constexpr uint16_t kQmEndOfRecords = 9225;
+constexpr uint16_t kQmOutputFull = 9226;
+constexpr uint16_t kQmInputMissing = 9228;
+constexpr uint16_t kQmCriteriaMissing = 9229;
+constexpr uint16_t kQmOutputMissing = 9230;
+constexpr uint16_t kQmFieldNotFound = 9257;
+constexpr uint16_t kQmBadFilePart = 9258;
+constexpr uint16_t kQmUnsupported = 9275;
+constexpr uint16_t kQmNoCurrentRecord = 9276;
+constexpr uint16_t kQmFindNeedsRange = 9283;
+constexpr uint16_t kQmCriteriaShape = 9300;
+constexpr uint16_t kQmNoFields = 9312;
+constexpr uint16_t kQmNotPlain = 9313;
+constexpr uint16_t kQmPastLastRow = 9330;
+constexpr uint16_t kQmInsertUnbounded = 9339;
+constexpr uint16_t kQmCannotDelete = 9373;
+constexpr uint16_t kQmNoFieldOperand = 9396;
+constexpr uint16_t kQmSeveralSheets = 9397;
+constexpr uint16_t kQmOneInputOnly = 9401;
+constexpr uint16_t kQmNotAllowed = 9402;
+constexpr uint16_t kQmDateSixty = 9404;
+constexpr uint16_t kQmSelfReference = 9415;
+constexpr uint16_t kQmNestedErr = 9437;
+constexpr uint16_t kQmNestingDeep = 9442;
+constexpr uint16_t kQmBadFieldNames = 9445;
+constexpr uint16_t kQmAmbiguousField = 9446;
+constexpr uint16_t kQmComputedInModify = 9473;
+constexpr uint16_t kQmOutputOverlapsInput = 9480;
+constexpr uint16_t kQmCriteriaOverlapsOutput = 9481;
+constexpr uint16_t kQmTooDeep = 9483;
+constexpr uint16_t kQmUndefinedName = 9496;
+constexpr uint16_t kQmCriteriaRefKind = 9532;
+constexpr uint16_t kQmUnknownTable = 10253;
+
+// --- query kinds, events, last-query codes -----------------------------------
+enum QueryKind : uint16_t {
+  kQueryExtract = 1,
+  kQueryFind = 2,
+  kQueryUnique = 3,
+  kQueryDelete = 4,
+  kQueryModifyReplace = 5,
+  kQueryModifyInsert = 6,
+  kQueryModifyExtract = 7,
+  kQueryFindRange = 8,
+  kQueryExtractByText = 9,
+  kQueryExtractRecord = 10,
+  kQueryUniqueRecord = 11,
+  kQueryFindRecord = 12,
+  kQueryDeleteRecord = 13,
+  kQueryModifyExtractRecord = 14,
+  kQueryModifyReplaceRecord = 16,
+  kQueryDeliverValues = 17,
+  kQueryDeliverFirst = 18,
+};
+
+constexpr uint16_t kEventQueryModifyReplace = 208;
+constexpr uint16_t kEventQueryReset = 209;
+constexpr uint16_t kEventQueryUnique = 210;
+constexpr uint16_t kEventQueryDelete = 211;
+constexpr uint16_t kEventQueryExtract = 212;
+constexpr uint16_t kEventQueryFind = 213;
+constexpr uint16_t kEventQueryModifyExtract = 214;
+constexpr uint16_t kEventQueryModifyInsert = 215;
+
+// The last-query code of a file (undo kind 43 through the file's setter).
+enum QueryLastCode : uint16_t {
+  kLastQueryNone = 0,
+  kLastQueryFind = 1,
+  kLastQueryExtract = 2,
+  kLastQueryDelete = 3,
+  kLastQueryUnique = 4,
+  kLastQueryModifyExtract = 5,
+  kLastQueryDeletePointing = 6,
+  kLastQueryModifyPointing = 7,
+};
+
+// Criteria kinds of a QueryState (offset 8).
+constexpr uint8_t kQsCriteriaRange = 1;
+constexpr uint8_t kQsCriteriaText = 2;
+constexpr uint8_t kQsCriteriaRecord = 3;
+
+// A request: kind in the high word, last-query code in the low word.
+constexpr uint32_t QueryRequest(uint16_t kind, uint16_t code) { return (uint32_t(kind) << 16) | code; }
+
+#pragma pack(push, 1)
+// The record through which a caller (the data retriever among them)
+// describes a query. Its pointers are pool far pointers (PoolNear).
+struct QueryState {
+  FarPtr inputs;         // null-ended list of FarPtrs to input references; 0: the setting
+  FarPtr output;         // output reference; kinds 17, 18: the delivered field's text
+  uint8_t criteriaKind;  // kQsCriteria..., or a state of the modify commands
+  FarPtr criterion;      // range reference, text, or the caller's criterion record
+  uint8_t unused[16];
+  uint16_t recordCount;  // written back
+  uint16_t countOnly;    // non-zero: count matches, write nothing
+  FarPtr foundRange;     // written back by kinds 8 and 12
+};
+#pragma pack(pop)
+static_assert(sizeof(QueryState) == 37, "QueryState is 37 bytes");
+
+// --- tables, fields, field values ---------------------------------------------
+// The kind mark that opens a table object (its "operation table"); the
+// evaluator's field operands test for the worksheet mark.
+constexpr uint16_t kTableWorksheet = 5980;
+constexpr uint16_t kTableOutside = 5981;
+constexpr uint16_t kTableWork = 5982;
+
+// Capability flags of a table.
+constexpr uint16_t kCapSheetOrOutside = 0x8000;
+constexpr uint16_t kCapDistinct = 0x4000;
+constexpr uint16_t kCapOrdered = 0x2000;
+constexpr uint16_t kCapDriverCriteria = 0x1000;
+constexpr uint16_t kCapJoinCriteria = 0x0800;
+constexpr uint16_t kCapDeleteAll = 0x0080;
+constexpr uint16_t kCapDeleteCurrent = 0x0020;
+constexpr uint16_t kCapReplace = 0x0010;
+constexpr uint16_t kCapInsert = 0x0008;
+constexpr uint16_t kCapWorksheet = 0x8098;
+constexpr uint16_t kCapWorkTable = 0x6000;
+
+// Field flags (the field record's byte and the field value's byte).
+constexpr uint8_t kFieldBound = 0x01;
+constexpr uint8_t kFieldInCriteria = 0x02;
+constexpr uint8_t kFieldComputed = 0x05;
+
+struct QueryField;
+struct QueryCursor;
+struct CriteriaNode;
+struct FieldValueList;
+
+#pragma pack(push, 1)
+// A table of a query. The first five fields are read by the evaluator's
+// field operands and keep their order.
+struct QueryTable {
+  uint16_t kind;         // kTableWorksheet, kTableOutside, kTableWork
+  uint16_t arena;        // 16: the general pool
+  const char* name;      // the range or table name it was given by; null
+  QueryField* fields;    // the fields known to this table, in order made
+  void* source;          // worksheet: the range reference
+  QueryTable* next;      // the next table of its list
+  QueryField* lastField;
+  uint16_t foreignColumns;   // the field-name row has columns of no field
+};
+// A field of a table, matched between tables by id.
+struct QueryField {
+  QueryTable* table;
+  const char* name;
+  uint32_t id;
+  uint8_t flags;         // kFieldBound, kFieldInCriteria, column flags above 3
+  uint16_t column;       // from the table's first column
+  uint16_t row;          // from the table's first row (criteria ranges)
+  const uint8_t* formula;   // a computed column's code
+  QueryField* next;
+};
+// The current value of a field while a query runs (the evaluator's field
+// operand reads the type at offset 8 and the value after it).
+struct FieldValue {
+  uint32_t attr;         // cell attribute word; 0x80000000 when none read
+  FarPtr field;          // QueryField
+  uint8_t type;          // VsType; 0 while nothing was read
+  uint8_t value[10];     // number, text pointer, or a column's code pointer
+  FarPtr boundField;
+  uint8_t accumulator[10];
+  uint16_t ownedText;
+  uint16_t count;
+  uint8_t flags;
+  uint8_t accType;
+  CellAddr cell;         // where the value was read; -1 when none
+  uint8_t reserved[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(FieldValue) == 45, "FieldValue is 45 bytes");
+// The evaluator's field operand (code 215) reads these fields in place.
+static_assert(offsetof(QueryTable, source) == 20 && offsetof(QueryField, column) == 21 &&
+              offsetof(QueryField, formula) == 25, "the evaluator's table and field layouts");
+
+struct FieldValueNode {
+  FieldValue v;
+  FieldValueNode* next;
+  const FieldValue* source;   // where a written value comes from; null: v
+};
+struct FieldValueList {
+  FieldValueNode* first;
+  FieldValueNode* last;
+  uint16_t count;
+  uint16_t arena;
+};
+
+// The attribute word of a value read from nowhere.
+constexpr uint32_t kAttrNotRead = 0x80000000u;
+
+// --- criteria trees ------------------------------------------------------------
+constexpr uint8_t kNodeAnd = 1;
+constexpr uint8_t kNodeOr = 2;
+constexpr uint8_t kNodeLeafBit = 0x08;
+constexpr uint8_t kLeafOneTable = 0x08;
+constexpr uint8_t kLeafEquiJoin = 0x18;
+constexpr uint8_t kLeafTwoTables = 0x28;
+constexpr uint8_t kLeafManyTables = 0x48;
+// The connection every worksheet table answers.
+constexpr uint32_t kWorksheetConnection = 0x57534854u;
+
+struct CriteriaNode {
+  QueryTable* firstTable;
+  QueryTable* secondTable;
+  uint32_t connection;
+  CriteriaNode* left;
+  CriteriaNode* right;
+  const uint8_t* code;
+  uint16_t codeLength;
+  uint8_t kind;
+};
+inline bool CriteriaIsLeaf(const CriteriaNode* n) { return n && (n->kind & kNodeLeafBit); }
+
+// --- table and cursor operations ------------------------------------------------
+using CriteriaTestFn = int (*)(QueryCursor* c);
+
+struct QueryTableOps {
+  int (*openCursor)(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options,
+                    void* uniqueKeys, void* groupKeys, CriteriaTestFn test, QueryCursor** out);
+  int (*findField)(uint32_t id, const char* name, QueryTable* table, QueryField** out);
+  int (*fieldName)(QueryTable* table, int index, const char** out);
+  uint16_t (*capabilities)(QueryTable* table);
+  int (*buildFieldList)(QueryTable* table, QueryTable* match, FieldValueList* out);
+  int (*prepareOutput)(QueryCursor* cursor);
+};
+
+struct QueryCursorOps {
+  int (*close)(QueryCursor* c);
+  int (*deleteCurrent)(QueryCursor* c);
+  int (*deleteAll)(QueryCursor* c);
+  int (*next)(QueryCursor* c);
+  int (*append)(QueryCursor* c);
+  int (*begin)(QueryCursor* c);
+  int (*replace)(QueryCursor* c);
+  int (*position)(QueryCursor* c, int32_t record);
+  int (*moveBy)(QueryCursor* c, int32_t n);
+  int (*nextSecond)(QueryCursor* c);
+  int (*bracket)(QueryCursor* c, int phase);
+  int (*destroy)(QueryCursor* c);
+};
+
+// One entry of a cursor's condition table (12 bytes each in the stored
+// form, which bounds their number): the successors are entry numbers, 0
+// ends the evaluation.
+struct CriteriaCondition {
+  CriteriaNode* node;
+  const uint8_t* code;
+  uint16_t onTrue;
+  uint16_t onFalse;
+};
+constexpr uint16_t kConditionEntryBytes = 12;
+
+// The fields every cursor begins with.
+struct QueryCursor {
+  QueryCursor* nextOpen;
+  uint16_t begun;
+  QueryTable* tables;
+  FieldValueList* fields;
+  CriteriaNode* tree;
+  CriteriaCondition* conditions;
+  uint16_t conditionBytes;
+  uint16_t collapses;
+  void* uniqueKeys;
+  void* groupKeys;
+  CriteriaTestFn test;
+  const QueryCursorOps* ops;
+};
+
+// The one query context of the program.
+struct QueryContext {
+  uint16_t kind;
+  uint16_t arena;            // 16: none
+  uint16_t secondArena;      // 16: none
+  QueryCursor* input;
+  QueryCursor* output;
+  QueryCursor* savedFind;
+  uint16_t criteriaFromRecord;
+  uint16_t countOnly;
+  uint16_t outputOpening;
+  const void* outputRef;
+  CellAddr outputStart;
+  uint8_t aggregateFlags;    // bit 2: the output holds aggregate columns
+  void* groupBuffer;
+  uint16_t groupWritten;
+  uint16_t nestedUse;
+  uint16_t nestedUseSaved;
+  uint16_t modifyExtractActive;
+  int32_t recordsCounted;    // -1: unknown
+  QueryCursor* openCursors;
+  uint16_t outputUnbounded;
+  uint16_t outputForeign;    // the output has columns of no field
+  char outputName[16];       // a generated hidden output name, or empty
+  void* outputNameItem;      // its name item, dropped when the query ends
+  CellAddr criteriaStart;    // the criteria range's first cell
+};
+extern QueryContext g_query;
+
+// The database @functions' nesting count, which every open criteria
+// compilation raises (the engine keeps it; neighbours_db.cpp).
+extern uint8_t DbNestingCount;
+
+// --- query commands ---------------------------------------------------------------
+// QueryDispatch: raises the kind's before-event (but for kinds 9, 17, 18),
+// runs QueryExecute and answers the after-event's answer. A before-hook
+// answering 1 counts as done: 0, nothing run, no after-event. Host service
+// 577.
+int QueryDispatch(uint32_t request, QueryState* state);
+// QueryExecute: the same without events.
+int QueryExecute(uint16_t kind, uint16_t code, QueryState* state);
+// QuerySetup: opens the input cursor (and the output cursor for kinds with
+// output) in the query context; 0 or a message number.
+int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state);
+// QueryFinish: closes both cursors and every open cursor, frees the
+// arenas and a generated output name; answers the final result.
+int QueryFinish(int result);
+
+int QueryFindCommand();
+int QueryExtractCommand();   // host service 1008
+int QueryUniqueCommand();    // 1009
+int QueryDeleteCommand();    // 1010
+int QueryReset();            // 1011
+// QueryRepeatLast: the repeat key: reruns an extract (code 2) or unique (4);
+// codes 1, 3 and 5 answer 2, others -1.
+int QueryRepeatLast();
+
+// QueryRangesSet: replaces the settings given non-null (inputs: a
+// null-ended list). The references are copied. Host service 765.
+int QueryRangesSet(const void* const* inputs, const void* criteria, const void* output);
+// QueryRangesGet: up to `room` inputs (null-ended) and the two others; null
+// out-pointers are skipped. Host service 795.
+int QueryRangesGet(const void** inputs, int room, const void** criteria, const void** output);
+// QueryRangesOverlap: 1 when both are given and overlap. Host service 589.
+int QueryRangesOverlap(const void* a, const void* b);
+// QueryRangesClear: forgets the three settings.
+void QueryRangesClear();
+
+uint16_t QueryLastCodeGet();
+int QueryFindStateAnswer();
+int QueryModifyStateAnswer();
+
+// --- tables, fields and cursors -----------------------------------------------------
+// QueryTableListBuild: one table per reference of the null-ended list, in
+// the arena; 9218 when memory runs out.
+int QueryTableListBuild(const void* const* refs, uint16_t arena, QueryTable** out);
+const QueryTableOps* QueryTableOpsOf(const QueryTable* table);
+uint16_t QueryTableCapabilities(const QueryTable* table);
+// QueryFieldFind: plain or qualified lookup of a name in the tables; a
+// field found is made known to `asking` (may be null) with the same id. 0,
+// 9257, 9258 or 9446.
+int QueryFieldFind(const char* name, QueryTable* tables, QueryField** out, QueryTable* asking);
+// QueryFieldNew: a field record of the table in its arena; 9218.
+int QueryFieldNew(QueryTable* table, uint32_t id, const char* name, uint16_t column, uint16_t row,
+                  QueryField** out);
+// QueryCursorOpen: the first table's open, the condition table, and the
+// cursor on the open list; 9483 when the conditions do not fit a block.
+int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options,
+                    QueryCursor** out);
+// QueryCriteriaTest: 1 when the cursor's current record meets its criteria.
+int QueryCriteriaTest(QueryCursor* c);
+void QueryCursorUnlink(QueryCursor* c);
+void QueryCursorRelink(QueryCursor* c);
+int QueryCursorsRelease();
+// Ending pending outside changes (333 commit, 1081 roll back); nothing is
+// pending while outside tables are not built.
+int OutsideChangesEnd(int commit);
+int OutsideChangesEndByName(const char* connection, const char* table, int commit);
+
+// FieldValueListNew: an empty list in the arena (null: 9218).
+FieldValueList* FieldValueListNew(uint16_t arena);
+FieldValue* FieldValueAppend(FieldValueList* list, QueryField* field);
+inline QueryField* FieldValueField(const FieldValue* v) { return static_cast<QueryField*>(PoolNear(v->field)); }
+
+// --- criteria ----------------------------------------------------------------------
+// CriteriaRangeCompile: the tree of a criteria range (null when no row
+// yields a condition) in the arena; 0 or a message number in *err.
+CriteriaNode* CriteriaRangeCompileEntry(const void* range, QueryTable* tables, uint16_t arena, int* err);
+// CriteriaFormulaCompileEntry: the same for a criterion formula's code.
+CriteriaNode* CriteriaFormulaCompileEntry(const uint8_t* code, QueryTable* tables, uint16_t arena, int* err);
+// The number of leaves of a tree.
+int CriteriaLeafCount(const CriteriaNode* tree);
+
+// --- query plan --------------------------------------------------------------------
+// QueryPlanBuildEntry: the record source over the tables; null with *err
+// 0 when no field is read; a message number in *err otherwise.
+QueryCursor* QueryPlanBuildEntry(QueryTable* tables, FieldValueList* output, CriteriaNode* tree, int unique,
+                                 void* keys, uint16_t arena, int* err);
+
+// OutsideCriteriaPushable: 1 when the outside driver of the tree's first
+// table takes the whole tree itself.
+int OutsideCriteriaPushable(const CriteriaNode* tree);

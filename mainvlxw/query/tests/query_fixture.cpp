@@ -1,0 +1,96 @@
+#include "query_fixture.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "arena.h"
+#include "argref.h"
+#include "attrstore.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "fcode.h"
+#include "filehandle.h"
+#include "openfile.h"
+#include "shell.h"
+#include "shell_fixture.h"
+#include "valstack.h"
+
+void WiringInstall();
+
+void QueryProgramStart() {
+  WiringInstall();
+  ShellTestPrepare("[config]\r\nUNDO=1\r\n");
+  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
+  ASSERT_EQ(StartupStage, kStageComplete);
+  if (!FileIdExists(0)) {
+    FileOpenDesc d;
+    std::memset(&d, 0, sizeof d);
+    FileHandleSetClosed(&d.reserveHandle);
+    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  }
+  ASSERT_TRUE(FileIdExists(0));
+  QueryRangesClear();
+}
+
+void QueryProgramEnd() {
+  QueryRangesClear();
+  ShutdownByStage();
+}
+
+CellAddr Cell(unsigned column, unsigned row, unsigned sheet) { return MakeCellAddr(column, sheet, row); }
+
+RangeDesc Range(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned sheet) {
+  RangeDesc r;
+  MakeRangeDesc(&r, Cell(c0, r0, sheet), Cell(c1, r1, sheet));
+  return r;
+}
+
+void PutLabel(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\''), 0); }
+
+void PutNumber(CellAddr a, long double v) {
+  VsPushFloat10(&v);
+  ASSERT_EQ(CellPutStackNumber(a), 0);
+}
+
+void PutFormula(CellAddr a, const char* text) {
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
+}
+
+long double NumberAt(CellAddr a) {
+  CellSlot s = CellFind(a);
+  uint8_t t = CellSlotType(s);
+  if (t != kCellNumber && t != kCellPacked && t != kCellFormula) return NAN;
+  CellPushValueAt(a);
+  long double v = NAN;
+  if (VsPopFloat10(&v) != 1) return NAN;
+  return v;
+}
+
+std::string LabelAt(CellAddr a) {
+  CellSlot s = CellFind(a);
+  if (CellSlotType(s) != kCellLabel) return "";
+  return static_cast<const char*>(CellSlotBody(s)) + 1;
+}
+
+bool Empty(CellAddr a) { return CellFind(a) == 0; }
+
+void FormatCell(CellAddr a, uint32_t code) {
+  RangeDesc r;
+  MakeRangeDesc(&r, a, a);
+  ASSERT_EQ(RangeChangeAttrs(&r, kAttrFormatMask, code), 0);
+}
+
+void SetRanges(const RangeDesc* input, const RangeDesc* criteria, const RangeDesc* output) {
+  const void* inputs[2] = {input, nullptr};
+  QueryRangesSet(input ? inputs : nullptr, criteria, output);
+}
+
+std::vector<uint8_t> CodeOps(const uint8_t* code) {
+  std::vector<uint8_t> ops;
+  for (const uint8_t* p = code; p && *p != kFcEnd && ops.size() < 200; p = CodeElementNext(p)) ops.push_back(*p);
+  return ops;
+}
+
+ArenaScope::ArenaScope() : arena(ArenaOpen()) {}
+ArenaScope::~ArenaScope() { ArenaClose(arena); }
