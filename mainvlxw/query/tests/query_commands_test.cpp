@@ -254,6 +254,46 @@ TEST_F(CommandsTest, ExtractByTextWidensAOneCellOutput) {
   EXPECT_EQ(QueryLastCodeGet(), kLastQueryNone);
 }
 
+TEST_F(CommandsTest, ComputedOutputColumnsAreEvaluatedPerRecord) {
+  CriteriaText(">5");
+  PutFormula(Cell(5, 0), "VALUE*10");
+  PutLabel(Cell(6, 0), "TAG");
+  output_ = Range(5, 0, 6, 4);
+  SetRanges(&input_, &criteria_, &output_);
+  EXPECT_EQ(QueryExtractCommand(), 0);
+  EXPECT_EQ(NumberAt(Cell(5, 1)), 60);
+  EXPECT_EQ(NumberAt(Cell(5, 2)), 70);
+  EXPECT_EQ(LabelAt(Cell(6, 2)), "r7");
+  EXPECT_TRUE(Empty(Cell(5, 3)));
+}
+
+TEST_F(CommandsTest, PartsNotBuiltAreRefusedWithoutWriting) {
+  // A unique extract needs a work table; a join several inputs; criteria
+  // of the caller's record the criteria library's grid.
+  CriteriaText(">0");
+  Output(0, 9);
+  SetRanges(&input_, &criteria_, &output_);
+  EXPECT_EQ(QueryUniqueCommand(), kQmUnsupported);
+  EXPECT_TRUE(Empty(Cell(5, 1)));
+  RangeDesc other = Range(10, 0, 10, 3);
+  PutLabel(Cell(10, 0), "OTHER");
+  const void* two[] = {&input_, &other, nullptr};
+  QueryRangesSet(two, &criteria_, &output_);
+  EXPECT_EQ(QueryExtractCommand(), kQmUnsupported);
+  // A field of both inputs named without qualifier is ambiguous.
+  PutLabel(Cell(10, 0), "TAG");
+  EXPECT_EQ(QueryExtractCommand(), kQmAmbiguousField);
+  EXPECT_TRUE(Empty(Cell(5, 1)));
+  auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
+  state->criteriaKind = kQsCriteriaRecord;
+  state->criterion = PoolFarOf(MemAllocZero(16));
+  SetRanges(&input_, &criteria_, &output_);
+  EXPECT_EQ(QueryDispatch(QueryRequest(kQueryExtractRecord, kLastQueryExtract), state), kQmUnsupported);
+  EXPECT_TRUE(Empty(Cell(5, 1)));
+  EXPECT_EQ(g_query.arena, kArenaNone);
+  EXPECT_EQ(g_query.openCursors, nullptr);
+}
+
 TEST_F(CommandsTest, RecordKindsNeedTheirRecord) {
   EXPECT_EQ(QueryDispatch(QueryRequest(kQueryFindRange, kLastQueryFind), nullptr), kQmNeedsRecord);
   EXPECT_EQ(QueryDispatch(QueryRequest(15, 0), nullptr), kQmUnsupported);
