@@ -361,7 +361,8 @@ TEST_F(ValueStack, CompareModes) {
       {{4, 0, nullptr}, {0, 1, nullptr}, 1, 1}, {{3, 0, nullptr}, {0, 1, nullptr}, 3, -1},
       {{3, 0, nullptr}, {3, 0, nullptr}, 1, 0}, {{3, 0, nullptr}, {3, 0, nullptr}, 4, 1},
       {{2, 0, nullptr}, {2, 0, nullptr}, 4, 1}, {{0, 2, nullptr}, {0, 3, nullptr}, 4, 1},
-      {{1, 0, "abcd"}, {1, 0, "ABCD"}, 3, 1}, {{1, 0, "abcd"}, {1, 0, "abce"}, 3, 0},
+      // Mode 3: 0 when the top text (the pattern) matches, as equal.
+      {{1, 0, "abcd"}, {1, 0, "ABCD"}, 3, 0}, {{1, 0, "abcd"}, {1, 0, "abce"}, 3, 1},
   };
   for (const Case& c : cases) {
     push(c.below);

@@ -290,6 +290,21 @@ TEST_F(EvalGaps, StraightCodeKeepsTheNodeBuildsLimitsAndResults) {
   VsDropOne();
 }
 
+TEST_F(EvalGaps, ErrAndNaFunctionsGiveTheirValues) {
+  const struct {
+    const char* text;
+    uint8_t type;
+  } cases[] = {{"@ERR", kVsErr}, {"@NA", kVsNa}, {"@ERR+1", kVsErr}, {"@IF(1,@ERR,2)", kVsErr}};
+  for (const auto& c : cases) {
+    uint8_t code[256];
+    uint16_t length = 0;
+    ASSERT_EQ(CompileText(c.text, code, &length), 0) << c.text;
+    FormulaEval(code);
+    EXPECT_EQ(VsTopType(), c.type) << c.text;
+    VsDropOne();
+  }
+}
+
 TEST_F(EvalGaps, InSheetTakesTheCellPointerAsHome) {
   g_pointer = MakeCellAddr(2, 1, 4);
   g_evalHome = 0;
