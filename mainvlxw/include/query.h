@@ -323,6 +323,13 @@ extern QueryContext g_query;
 // compilation raises (the engine keeps it; neighbours_db.cpp).
 extern uint8_t DbNestingCount;
 
+// The record row that the evaluator's criteria field and range operands
+// add to their rows: the worksheet cursor sets it before reading a row.
+extern uint16_t DbCurrentRecordRow;
+// DbTableCheck: 1 when a table record can be read by the evaluator's field
+// operands (a worksheet-range table), else 0.
+int DbTableCheck(const void* table);
+
 // --- query commands ---------------------------------------------------------------
 // QueryDispatch: raises the kind's before-event (but for kinds 9, 17, 18),
 // runs QueryExecute and answers the after-event's answer. A before-hook

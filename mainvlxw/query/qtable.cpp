@@ -52,6 +52,12 @@ const QueryTableOps* const kOutsideOps = nullptr;
 
 uint32_t QueryFieldIdNext() { return ++g_fieldIds; }
 
+uint16_t DbCurrentRecordRow = 0;
+
+int DbTableCheck(const void* table) {
+  return table && static_cast<const QueryTable*>(table)->kind == kTableWorksheet ? 1 : 0;
+}
+
 // --- field value lists ------------------------------------------------------------
 
 FieldValueList* FieldValueListNew(uint16_t arena) {

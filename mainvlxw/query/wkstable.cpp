@@ -20,9 +20,6 @@
 #include "recalc.h"
 #include "valstack.h"
 
-// The evaluator's current database record row (its field operands add it).
-extern uint16_t DbCurrentRecordRow;
-
 namespace {
 
 constexpr int kLastRow = kRowCount - 1;

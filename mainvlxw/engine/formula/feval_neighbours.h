@@ -8,19 +8,19 @@
 
 #include "attrstore.h"
 #include "celltypes.h"
-#include "view.h"
+#include "query.h"
 #include "rangedesc.h"
+#include "view.h"
 
 // Display layer: the cell pointer's address in the current sheet of the
 // current pane.
 
 
-// Database engine: the current record row that criteria operands add
-// (minus 1) to their rows, and whether a table record can be used (1 when
-// its first 16-bit word is 5980: a worksheet range).
-extern uint16_t DbCurrentRecordRow;
-constexpr uint16_t kDbTableMark = 5980;
-int DbTableCheck(const void* table);
+// Query layer (query.h): the current record row that criteria operands add
+// (minus 1) to their rows, DbCurrentRecordRow, and whether a table record
+// can be used, DbTableCheck (1 when its first 16-bit word is the worksheet
+// range's mark).
+constexpr uint16_t kDbTableMark = kTableWorksheet;
 
 // The database engine's records that code 215 reads: the operand's record
 // (its second pointer is the field record), the field record and the table
