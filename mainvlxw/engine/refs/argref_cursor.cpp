@@ -2,6 +2,7 @@
 // walkers of the statistical @functions.
 #include <cstring>
 
+#include "cellwrite.h"
 #include "argref.h"
 #include "cellstore.h"
 #include "events.h"
@@ -238,10 +239,9 @@ int ArgRangeIndexPush(const void* record, int column, int row, int sheet) {
 }
 
 namespace {
-int EraseCell(CellAddr a, CellSlot, void*) {
-  CellEraseAt(a);
-  return 0;
-}
+// Through the cell writers: a formula leaves the recalculation chain before
+// its body goes, and the old content is kept for undo.
+int EraseCell(CellAddr a, CellSlot, void*) { return CellErase(a); }
 }  // namespace
 
 int RangeErase(const void* record) {

@@ -76,5 +76,3 @@ void FormatCurrencyListed(int index);
 int ScheduleTask(uint16_t n);
 
 // ---- Cell writers ------------------------------------------------------------
-// CellEraseAt: erases one stored cell (with undo where the writers keep it).
-int CellEraseAt(CellAddr a);

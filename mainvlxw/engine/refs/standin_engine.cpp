@@ -17,10 +17,3 @@ VLX_STANDIN(engine) int NameDelete(void*, int) { return 0; }
 VLX_STANDIN(engine) void AnyFileItemRefresh(void*) {}
 
 VLX_STANDIN(engine) void ValueNameRelease(uint32_t) {}
-
-// Without the cell writers a cell is taken out of the store without undo.
-VLX_STANDIN(engine) int CellEraseAt(CellAddr a) {
-  CellSlot s = CellSlotRemove(a, 0);
-  if (s != 0 && !CellSlotIsPacked(s)) CellBodyFree(CellSlotBody(s));
-  return 0;
-}

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "argref.h"
 #include "calc_deps.h"
 #include "calc_fixture.h"
 #include "cellstore.h"
@@ -178,6 +179,26 @@ TEST_F(Recalc, ErasedFormulaLeavesNoDanglingDependent) {
   FormulaCellHeader* const dependent = Body(Cell("B1"))->dependent;
   EXPECT_EQ(dependent, nullptr);
   EXPECT_EQ(g_formulaCount, 1u);
+}
+
+// An erased range takes its formulas out of the recalculation chain: the
+// next recalculation must not walk their freed code.
+TEST_F(Recalc, ErasingARangeOfFormulasLeavesTheChain) {
+  PutNumber(Cell("B2"), 11);
+  const char* formulas[] = {"B2+10", "A10+B2", "C1+1", "B2*2"};
+  for (int round = 0; round < 8; ++round) {
+    for (unsigned c = 0; c < 4; ++c)
+      for (unsigned r = 0; r < 4; ++r) PutFormula(MakeCellAddr(c, 0, 10 + r), formulas[(c + r + round) % 4]);
+    RecalcNow(1);
+    EXPECT_EQ(g_formulaCount, 16u);
+    ASSERT_EQ(RangeEraseBox(MakeCellAddr(0, 0, 10), MakeCellAddr(3, 0, 13)), 0);
+    EXPECT_EQ(g_formulaCount, 0u);
+    EXPECT_EQ(g_formulaHead, nullptr);
+  }
+  RecalcNow(1);
+  PutFormula(Cell("D1"), "B2+1");
+  RecalcNow(1);
+  EXPECT_EQ(double(ValueOf(Cell("D1"))), 12.0);
 }
 
 TEST_F(Recalc, SliceTaskRunsInTheBackgroundAndResumes) {

@@ -1,5 +1,6 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
+#include "cellwrite.h"
 #include "cellstore.h"
 #include "linksvc.h"
 #include "refs_neighbours.h"
@@ -32,5 +33,12 @@ VLX_TEST_DOUBLE void RefRecordTouched(void* record) {
 VLX_TEST_DOUBLE int ScheduleTask(uint16_t n) {
   static uint16_t pending;
   if (n < 16) pending = uint16_t(pending | (1u << n));
+  return 0;
+}
+
+// Without the cell writers a cell is taken out of the store without undo.
+VLX_TEST_DOUBLE int CellErase(CellAddr a) {
+  CellSlot s = CellSlotRemove(a, 0);
+  if (s != 0 && !CellSlotIsPacked(s)) CellBodyFree(CellSlotBody(s));
   return 0;
 }
