@@ -16,6 +16,7 @@ struct Clocks {
   bool fixedTime = false;
   int64_t localMs = 0;   // test local time, milliseconds since 1970 in local reckoning
   DWORD timeStep = 0;
+  WinLayerTicksListener listener = nullptr;
   Clocks() { clock_gettime(CLOCK_MONOTONIC, &start); }
 };
 
@@ -105,10 +106,28 @@ WINLAYER_API void WinLayerLocalTime(WinLayerDateTime* out) {
 
 WINLAYER_API void WinLayerTestSetTicks(DWORD ticks, DWORD stepMs) {
   Clocks& c = TheClocks();
+  WinLayerTicksListener tell;
+  {
+    std::lock_guard<std::mutex> g(c.mu);
+    c.fixedTicks = true;
+    c.ticks = ticks;
+    c.tickStep = stepMs;
+    tell = c.listener;
+  }
+  if (tell) tell(TRUE, ticks);
+}
+
+WINLAYER_API BOOL WinLayerTestTicksNow(DWORD* ticks) {
+  Clocks& c = TheClocks();
   std::lock_guard<std::mutex> g(c.mu);
-  c.fixedTicks = true;
-  c.ticks = ticks;
-  c.tickStep = stepMs;
+  if (ticks) *ticks = c.ticks;
+  return c.fixedTicks ? TRUE : FALSE;
+}
+
+WINLAYER_API void WinLayerTestTicksListen(WinLayerTicksListener fn) {
+  Clocks& c = TheClocks();
+  std::lock_guard<std::mutex> g(c.mu);
+  c.listener = fn;
 }
 
 WINLAYER_API void WinLayerTestSetLocalTime(const WinLayerDateTime* start, DWORD stepMs) {
@@ -131,7 +150,14 @@ bool TestLocalTimeActive() {
 
 WINLAYER_API void WinLayerTestRealClock() {
   Clocks& c = TheClocks();
-  std::lock_guard<std::mutex> g(c.mu);
-  c.fixedTicks = false;
-  c.fixedTime = false;
+  WinLayerTicksListener tell;
+  bool was;
+  {
+    std::lock_guard<std::mutex> g(c.mu);
+    was = c.fixedTicks;
+    c.fixedTicks = false;
+    c.fixedTime = false;
+    tell = c.listener;
+  }
+  if (tell && was) tell(FALSE, 0);
 }

@@ -28,6 +28,7 @@
 
 #include "user_impl.h"
 
+#include <win/dos.h>
 #include <win/kernel.h>
 
 using namespace user;
@@ -41,13 +42,17 @@ namespace {
 constexpr uint32_t kMaxPayload = 1u << 20;
 constexpr size_t kMaxText = 4096;
 constexpr int kBlock = 64;  // window handles per block given to a program
+constexpr int kSendBoundMs = 20000;  // a send to another program waits this long for its answer
 
 enum : uint16_t {
   kHello = 1, kAlloc, kWinSet, kWinDel, kFind, kList, kOwner, kPost, kSend, kReply, kBcast, kRegMsg,
-  kAtomAdd, kAtomFind, kAtomDel, kAtomName, kModSet, kModFind, kBlobPut, kBlobGet, kBlobDel, kActivate,
+  kAtomAdd, kAtomFind, kAtomDel, kAtomName, kModSet, kModFind, kBlobPut, kBlobGet, kBlobDel, kActivate, kClock,
   kAnswer = 100, kDeliver = 101
 };
-enum : uint8_t { kDataNone = 0, kDataText = 1, kDataGetText = 2, kDataBlockLo = 3, kDataBlockHi = 4 };
+// kDataBlockObj: a block in the low word whose data names an object (a
+// bitmap, metafile picture, DIB or palette): u32 size of the block, the
+// block, then the object's bytes.
+enum : uint8_t { kDataNone = 0, kDataText = 1, kDataGetText = 2, kDataBlockLo = 3, kDataBlockHi = 4, kDataBlockObj = 5 };
 
 struct Buf {
   std::vector<BYTE> b;
@@ -256,7 +261,7 @@ struct Client {
   int pid;
   unsigned uid;
   std::vector<BYTE> in;                 // what has arrived of frames not yet handled
-  std::chrono::steady_clock::time_point inSince;  // the last arrival while a frame is incomplete
+  int64_t inSince = 0;                  // the last arrival while a frame is incomplete (service clock)
   std::deque<std::vector<BYTE>> out;    // frames not yet taken by the program
   size_t outOff = 0;                    // bytes of out.front() already sent
   size_t outBytes = 0;
@@ -298,7 +303,8 @@ struct Pending {
 
 class Service {
  public:
-  explicit Service(int listenFd) : lfd_(listenFd), stall_(std::chrono::milliseconds(StallMs())) {
+  explicit Service(int listenFd)
+      : lfd_(listenFd), stallMs_(StallMs()), start_(std::chrono::steady_clock::now()) {
     // Accepting takes every waiting program and then returns.
     if (lfd_ >= 0) fcntl(lfd_, F_SETFL, fcntl(lfd_, F_GETFL) | O_NONBLOCK);
   }
@@ -369,7 +375,7 @@ class Service {
   // Handles what has arrived from the program: every whole frame, in order.
   void Take(Client& c, const BYTE* p, size_t n) {
     if (c.dead) return;
-    if (c.in.empty() || n) c.inSince = std::chrono::steady_clock::now();
+    if (c.in.empty() || n) c.inSince = Clock();
     c.in.insert(c.in.end(), p, p + n);
     size_t at = 0;
     while (!c.dead) {
@@ -390,9 +396,9 @@ class Service {
   // through a frame or let its answers pile up; what letting one go sends to
   // others may in turn let them go.
   void Sweep() {
-    auto now = std::chrono::steady_clock::now();
+    int64_t now = Clock();
     for (auto& c : clients_)
-      if (!c.in.empty() && now - c.inSince > stall_) c.dead = true;
+      if (!c.in.empty() && now - c.inSince > stallMs_) c.dead = true;
     for (;;) {
       auto it = std::find_if(clients_.begin(), clients_.end(), [](const Client& c) { return c.dead; });
       if (it == clients_.end()) break;
@@ -401,6 +407,26 @@ class Service {
   }
 
  private:
+  // The service's milliseconds: the real clock's, or the reading of the test
+  // clock of the program that set one last (while it stays), so that a test
+  // decides when a frame has waited too long.
+  int64_t Clock() const {
+    if (testClock_) return testTicks_;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  void SetClock(bool test, DWORD ticks, HTASK owner) {
+    bool switched = test != testClock_;
+    testClock_ = test;
+    testTicks_ = ticks;
+    clockOwner_ = test ? owner : 0;
+    // A frame that waits keeps its time on the new clock from now; a clock
+    // set back does not make it wait longer than it has.
+    int64_t now = Clock();
+    for (auto& c : clients_)
+      if (switched || c.inSince > now) c.inSince = now;
+  }
+
   void Accept() {
     for (int k = 0; k < 16; ++k) {
       int fd = accept4(lfd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -502,6 +528,7 @@ class Service {
     for (auto it = wins_.begin(); it != wins_.end();) it = it->second.task == t ? wins_.erase(it) : std::next(it);
     for (auto it = mods_.begin(); it != mods_.end();) it = it->second.first == t ? mods_.erase(it) : std::next(it);
     if (activeTask_ == t) activeTask_ = 0;
+    if (testClock_ && clockOwner_ == t) SetClock(false, 0, 0);
     // Sends waiting on the program that went answer 0; its own sends vanish.
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->second.target == t) {
@@ -598,6 +625,13 @@ class Service {
         }
         out.u16(prev);
         return Answer(fd, f.seq, out);
+      }
+      case kClock: {
+        bool test = r.u8();
+        DWORD ticks = r.u32();
+        if (!r.ok) return false;
+        SetClock(test, ticks, c->task);
+        return true;
       }
       case kWinDel: {
         HWND h = r.u16();
@@ -812,7 +846,11 @@ class Service {
 
   int lfd_;
   std::list<Client> clients_;
-  std::chrono::steady_clock::duration stall_;
+  int64_t stallMs_;
+  std::chrono::steady_clock::time_point start_;
+  bool testClock_ = false;
+  int64_t testTicks_ = 0;
+  HTASK clockOwner_ = 0;
   std::map<int, HTASK> blocks_;
   std::map<HWND, SWin> wins_;
   std::map<uint32_t, Pending> pending_;
@@ -949,11 +987,27 @@ void TakeFrame(Conn& c, Frame& f) {
   uint8_t kind = r.u8();
   std::vector<BYTE> data = r.blob();
   if (!r.ok) return;
-  IncomingSend in{sseq, from, pid, uid, {h, msg, wp, static_cast<LPARAM>(lp), 0, {0, 0}}, {}, {}, -1, isSend};
+  IncomingSend in{sseq, from, pid, uid, {h, msg, wp, static_cast<LPARAM>(lp), 0, {0, 0}}, {}, {}, -1, isSend, 0, false, {},
+                  true};
   if (kind == kDataText || kind == kDataGetText) in.text.assign(data.begin(), data.end());
   if (kind == kDataBlockLo || kind == kDataBlockHi) {
     in.block = std::move(data);
     in.blockWord = kind == kDataBlockLo ? 0 : 1;
+  }
+  if (kind == kDataBlockObj) {
+    // Nothing in it is trusted for a length: a size past the end gives a
+    // block that is refused over here.
+    Rd d(data);
+    uint32_t n = d.u32();
+    size_t at = 4;
+    in.blockWord = 0;
+    in.withObject = true;
+    if (d.ok && n <= data.size() - at) {
+      in.block.assign(data.begin() + at, data.begin() + at + n);
+      in.object.assign(data.begin() + at + n, data.end());
+    } else {
+      in.objectMade = false;
+    }
   }
   if (kind == kDataGetText) in.blockWord = 2;
   if (kind == kDataText) in.blockWord = 3;
@@ -984,6 +1038,23 @@ void ReaderLoop(int fd) {
 }
 
 bool Request(uint16_t type, const Buf& b, Frame* answer, int timeoutMs);
+
+// The desktop's service follows this program's test clock (see Service::Clock).
+void TellClock(BOOL test, DWORD ticks) {
+  if (!C().alive) return;
+  Buf b;
+  b.u8(test ? 1 : 0);
+  b.u32(ticks);
+  Frame f;
+  Request(kClock, b, &f, -1);
+}
+
+// The milliseconds a wait for the desktop is bounded by: the test clock's
+// reading while one runs (read without stepping it), else the layer's ticks.
+DWORD BoundTicks() {
+  DWORD t = 0;
+  return WinLayerTestTicksNow(&t) ? t : WinLayerTickCount();
+}
 
 // Tells the desktop which program this is, so that others can ask whether it
 // runs (GetModuleHandle by module name across programs).
@@ -1039,6 +1110,8 @@ bool Connect() {
   }
   Rd r(f.data);
   c.task = r.u16();
+  DWORD ticks = 0;
+  if (WinLayerTestTicksNow(&ticks)) TellClock(TRUE, ticks);
   AnnounceProgramModule();
   return c.alive;
 }
@@ -1059,7 +1132,7 @@ bool Request(uint16_t type, const Buf& b, Frame* answer, int timeoutMs) {
     }
   }
   if (timeoutMs < 0) return true;
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const DWORD start = BoundTicks();
   for (;;) {
     bool sendsWaiting = false;
     {
@@ -1075,7 +1148,7 @@ bool Request(uint16_t type, const Buf& b, Frame* answer, int timeoutMs) {
       sendsWaiting = !c.sends.empty();
     }
     if (sendsWaiting && type == kSend) ProcessIncomingSends();
-    if (std::chrono::steady_clock::now() > until) return false;
+    if (BoundTicks() - start > static_cast<DWORD>(timeoutMs)) return false;
   }
 }
 
@@ -1100,7 +1173,8 @@ Cross HowCross(UINT msg, LPARAM lp) {
   }
 }
 
-bool Pack(Buf* b, UINT msg, WPARAM wp, LPARAM lp, bool isSend) {
+bool Pack(Buf* b, UINT msg, WPARAM wp, LPARAM lp, bool isSend, bool* whole = nullptr) {
+  if (whole) *whole = true;
   Cross how = HowCross(msg, lp);
   // Without a send the copy would have to outlive the call: refused.
   if (how == Cross::Refuse || ((how == Cross::GetText || how == Cross::Text) && !isSend)) return false;
@@ -1120,6 +1194,21 @@ bool Pack(Buf* b, UINT msg, WPARAM wp, LPARAM lp, bool isSend) {
     HGLOBAL h = how == Cross::BlockLo ? LOWORD(lp32) : HIWORD(lp32);
     data = TakeGlobal(h);
     kind = how == Cross::BlockLo ? kDataBlockLo : kDataBlockHi;
+    std::vector<BYTE> object;
+    if (how == Cross::BlockLo && DdeObjectOut(msg, data, &object)) {
+      // A handle means nothing in the other program: what it names goes too.
+      if (whole) *whole = !object.empty();
+      Buf both;
+      both.u32(static_cast<uint32_t>(data.size()));
+      both.b.insert(both.b.end(), data.begin(), data.end());
+      both.b.insert(both.b.end(), object.begin(), object.end());
+      if (both.b.size() > kMaxPayload - 4096) {
+        both.b.resize(4 + data.size());  // too large to cross: refused over there
+        if (whole) *whole = false;
+      }
+      data = std::move(both.b);
+      kind = kDataBlockObj;
+    }
   }
   b->u16(static_cast<uint16_t>(msg));
   b->u16(wp);
@@ -1135,6 +1224,8 @@ LPARAM Unpack(IncomingSend& in, std::vector<char>* textBuf) {
   switch (in.blockWord) {
     case 0:
     case 1: {
+      // A handle-format value names the copy of its object made here.
+      if (in.withObject && in.objectMade) in.objectMade = DdeObjectIn(in.msg.message, &in.block, in.object) != 0;
       HGLOBAL h = MakeGlobal(in.block);
       in.copy = h;
       if (!h) return static_cast<LPARAM>(lp);
@@ -1263,12 +1354,13 @@ bool DeskPost(HWND h, UINT msg, WPARAM wp, LPARAM lp, HTASK task) {
   Buf b;
   b.u16(h);
   b.u16(task);
-  if (!Pack(&b, msg, wp, lp, false)) return false;
+  bool whole = true;
+  if (!Pack(&b, msg, wp, lp, false, &whole)) return false;
   Frame f;
   if (!Request(kPost, b, &f, 5000)) return false;
   Rd r(f.data);
   bool taken = r.u8() != 0;
-  if (taken && h && DdeBlockMessage(msg)) DdePosted(h, msg, wp, lp, TakeGlobal(LOWORD(LPARAM32(lp))));
+  if (taken && h && DdeBlockMessage(msg)) DdePosted(h, msg, wp, lp, TakeGlobal(LOWORD(LPARAM32(lp))), whole);
   if (h && msg == WM_DDE_TERMINATE) DdeConversationEnded(static_cast<HWND>(wp), h);
   return taken;
 }
@@ -1281,7 +1373,7 @@ bool DeskSend(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   if (!Pack(&b, msg, wp, lp, true)) return false;
   Frame f;
   // A program that does not answer within this bound is treated as gone.
-  if (!Request(kSend, b, &f, 20000)) return false;
+  if (!Request(kSend, b, &f, kSendBoundMs)) return false;
   Rd r(f.data);
   *result = static_cast<LRESULT>(r.i64());
   std::vector<BYTE> data = r.blob();
@@ -1381,10 +1473,14 @@ bool DeskTakeIncoming(std::vector<QMsg>* posted, std::vector<IncomingSend>*) {
     for (auto& q : c.posted) posted->push_back(q);
     c.posted.clear();
   }
-  // A partner's WM_DDE_TERMINATE frees nothing here: copies it leaves may
-  // still wait in the queue; they go with this side's own terminate.
-  for (size_t i = first; i < posted->size(); ++i)
-    if ((*posted)[i].msg.message == WM_DDE_ACK) DdeAckArrived((*posted)[i].msg);
+  // A partner's WM_DDE_TERMINATE frees none of the copies it leaves (they
+  // may still wait in the queue; they go with this side's own terminate),
+  // only what it will never acknowledge.
+  for (size_t i = first; i < posted->size(); ++i) {
+    const MSG& m = (*posted)[i].msg;
+    if (m.message == WM_DDE_ACK) DdeAckArrived(m);
+    if (m.message == WM_DDE_TERMINATE && m.hwnd) DdePartnerEnded(m.hwnd, static_cast<HWND>(m.wParam));
+  }
   return true;
 }
 
@@ -1431,7 +1527,8 @@ bool ProcessIncomingSends() {
     if (!isSend && in.msg.hwnd != HWND_BROADCAST) {
       // A posted message whose global block was copied: queue the copy.
       if (DdeBlockMessage(in.msg.message) && (in.blockWord == 0 || in.blockWord == 1) &&
-          !DdeReceived(in.msg.hwnd, in.msg.message, in.msg.wParam, LPARAM32(in.msg.lParam), in.copy, in.block))
+          !DdeReceived(in.msg.hwnd, in.msg.message, in.msg.wParam, LPARAM32(in.msg.lParam), in.copy, in.block,
+                       in.objectMade))
         continue;
       QMsg q;
       q.msg = {in.msg.hwnd, in.msg.message, in.msg.wParam, lp, Now(), s.cursor};
@@ -1587,6 +1684,7 @@ __attribute__((constructor)) void InstallDesktopBackends() {
   static const GlobalAtomBackend b{BackAdd, BackFind, BackRemove, BackName};
   KernelSetGlobalAtomBackend(&b);
   KernelSetRemoteModuleQuery(RemoteModule);
+  WinLayerTestTicksListen(TellClock);
 }
 }  // namespace
 
@@ -1673,7 +1771,7 @@ WINLAYER_API void DesktopFuzzProgramInput(const BYTE* data, size_t size) {
     if (s.blockWord == 0 || s.blockWord == 1) {
       uint32_t was = LPARAM32(s.msg.lParam), now = LPARAM32(lp);
       HGLOBAL h = s.blockWord == 0 ? LOWORD(now) : HIWORD(now);
-      if (now != was && h) GlobalFree(h);   // the copy Unpack made
+      if (now != was && h) DdeFreeBlock(s.msg.message, h);  // the copy Unpack made, with its object
     }
   }
 }

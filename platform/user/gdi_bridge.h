@@ -55,6 +55,13 @@ WINLAYER_API int GetRgnBox(HRGN rgn, RECT* r);
 #pragma weak GetObject
 #pragma weak CreateCompatibleDC
 #pragma weak DeleteDC
+#pragma weak GdiWriteBmpFile
+#pragma weak GdiLoadBmpFile
+#pragma weak CreatePalette
+#pragma weak GetPaletteEntries
+#pragma weak GdiGetMetaFileBytes
+#pragma weak GdiMetaFileFromBytes
+#pragma weak DeleteMetaFile
 #endif
 
 // The controls half draws icons; the window half works without it.

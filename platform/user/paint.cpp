@@ -93,33 +93,63 @@ rgn::Region VisibleRegion(Wnd* w, bool windowArea, bool clipChildren, bool clipS
   return vis;
 }
 
+namespace {
+
+// The region a DC of `w` draws in (top-level coordinates) and its origin.
+rgn::Region DcRegion(Wnd* w, bool windowArea, const rgn::Region* clip, DWORD flags, rgn::Box* org) {
+  Wnd* top = TopLevelOf(w);
+  bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
+  bool clipSiblings = (flags & DCX_CLIPSIBLINGS) != 0;
+  Wnd* basis = w;
+  // A parent DC draws anywhere in the parent, from the child's origin.
+  if (!windowArea && (w->cls->style & CS_PARENTDC) && w->parent && !(flags & DCX_CACHE)) basis = W(w->parent);
+  rgn::Region vis = VisibleRegion(basis, windowArea, basis == w ? clipChildren : false, clipSiblings);
+  if (clip) vis = rgn::Region::Combine(vis, *clip, rgn::Op::And);
+  if (S().lockUpdate && (S().lockUpdate == top->h || IsChild(S().lockUpdate, w->h))) vis = rgn::Region();
+  *org = windowArea ? WindowBoxIn(w, top) : ClientBoxIn(w, top);
+  return vis;
+}
+
+HRGN DcHrgn(const rgn::Region& vis) {
+  HRGN hr = RegionToHrgn(vis);
+  if (!hr && vis.empty() && &CreateRectRgn != nullptr) hr = CreateRectRgn(0, 0, 0, 0);
+  return hr;
+}
+
+// Places a kept DC of `w` where `p` says, on the current windows.
+void PlaceKept(HDC dc, Wnd* w, const KeptPlace& p) {
+  Wnd* top = TopLevelOf(w);
+  EnsureSurface(top);
+  rgn::Box org;
+  rgn::Region vis = DcRegion(w, false, p.clipped ? &p.clip : nullptr, p.flags, &org);
+  HRGN hr = DcHrgn(vis);
+  GdiSetSurfaceDCPlace(dc, &top->surface, org.left, org.top, hr);
+  if (hr && &DeleteObject != nullptr) DeleteObject(hr);
+}
+
+}  // namespace
+
 HDC MakeDC(Wnd* w, bool windowArea, const rgn::Region* clip, DWORD flags) {
   if (!Gdi()) return 0;
   Wnd* top = TopLevelOf(w);
   EnsureSurface(top);
-  bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
-  bool clipSiblings = (flags & DCX_CLIPSIBLINGS) != 0;
-  Wnd* basis = w;
-  if (!windowArea && (w->cls->style & CS_PARENTDC) && w->parent && !(flags & DCX_CACHE)) basis = W(w->parent);
-  rgn::Region vis = VisibleRegion(basis, windowArea, basis == w ? clipChildren : false, clipSiblings);
-  if (basis != w) {
-    // A parent DC draws anywhere in the parent, from the child's origin.
-  }
-  if (clip) vis = rgn::Region::Combine(vis, *clip, rgn::Op::And);
-  if (S().lockUpdate && (S().lockUpdate == top->h || IsChild(S().lockUpdate, w->h))) vis = rgn::Region();
-  rgn::Box org = windowArea ? WindowBoxIn(w, top) : ClientBoxIn(w, top);
-  HRGN hr = RegionToHrgn(vis);
-  if (!hr && vis.empty() && &CreateRectRgn != nullptr) hr = CreateRectRgn(0, 0, 0, 0);
+  rgn::Box org;
+  rgn::Region vis = DcRegion(w, windowArea, clip, flags, &org);
+  HRGN hr = DcHrgn(vis);
   HDC dc = 0;
   bool common = true;
+  KeptPlace place{flags & (DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS), clip != nullptr, clip ? *clip : rgn::Region()};
   if (!windowArea && !(flags & DCX_CACHE) && (w->cls->style & CS_OWNDC)) {
     if (!w->ownDC) w->ownDC = GdiCreateSurfaceDC(&top->surface, org.left, org.top, hr, w->h);
     else GdiSetSurfaceDCPlace(w->ownDC, &top->surface, org.left, org.top, hr);
+    w->ownPlace = place;
     dc = w->ownDC;
     common = false;
   } else if (!windowArea && !(flags & DCX_CACHE) && (w->cls->style & CS_CLASSDC)) {
     if (!w->cls->classDC) w->cls->classDC = GdiCreateSurfaceDC(&top->surface, org.left, org.top, hr, w->h);
     else GdiSetSurfaceDCPlace(w->cls->classDC, &top->surface, org.left, org.top, hr);
+    w->cls->classDCWnd = w->h;
+    w->cls->classPlace = place;
     dc = w->cls->classDC;
     common = false;
   } else {
@@ -128,6 +158,31 @@ HDC MakeDC(Wnd* w, bool windowArea, const rgn::Region* clip, DWORD flags) {
   if (hr && &DeleteObject != nullptr) DeleteObject(hr);
   if (dc) Dcs().push_back({dc, w->h, common});
   return dc;
+}
+
+namespace {
+// A kept DC given back after a paint draws in the whole visible client
+// again; the DC itself stays with its window.
+void KeptReleased(Wnd* w, HDC dc) {
+  KeptPlace* p = nullptr;
+  if (dc == w->ownDC) p = &w->ownPlace;
+  else if (dc == w->cls->classDC && w->cls->classDCWnd == w->h) p = &w->cls->classPlace;
+  if (!p || !p->clipped) return;
+  p->clipped = false;
+  p->clip = rgn::Region();
+  PlaceKept(dc, w, *p);
+}
+}  // namespace
+
+void PlaceKeptDCs() {
+  State& s = S();
+  if (!s.keptStale || !Gdi()) return;
+  s.keptStale = false;
+  for (auto& [h, w] : s.wnds)
+    if (w->ownDC) PlaceKept(w->ownDC, w.get(), w->ownPlace);
+  for (auto& c : s.classes)
+    if (c->classDC && c->classDCWnd)
+      if (Wnd* w = W(c->classDCWnd)) PlaceKept(c->classDC, w, c->classPlace);
 }
 
 void ReleaseAllDCs(Wnd* w) {
@@ -142,6 +197,7 @@ void ReleaseAllDCs(Wnd* w) {
   }
   if (w->ownDC && Gdi()) GdiDeleteSurfaceDC(w->ownDC);
   w->ownDC = 0;
+  if (w->cls->classDCWnd == w->h) w->cls->classDCWnd = 0;
 }
 
 void InvalidateWindowArea(Wnd* w, const rgn::Region& area, bool erase, bool children, bool frame) {
@@ -440,7 +496,9 @@ WINLAYER_API int ReleaseDC(HWND h, HDC dc) {
       bool common = it->common;
       v.erase(it);
       if (common && Gdi()) GdiDeleteSurfaceDC(dc);
-      if (Wnd* w = W(owner ? owner : h)) Present(TopLevelOf(w));
+      Wnd* w = W(owner ? owner : h);
+      if (w && !common) KeptReleased(w, dc);
+      if (w) Present(TopLevelOf(w));
       return 1;
     }
   return 0;
@@ -553,6 +611,7 @@ WINLAYER_API BOOL LockWindowUpdate(HWND h) {
   if (h && s.lockUpdate && s.lockUpdate != h) return FALSE;
   HWND old = s.lockUpdate;
   s.lockUpdate = W(h) ? h : 0;
+  KeptDCsStale();
   if (!h && old) RedrawWindow(old, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return TRUE;
 }

@@ -481,7 +481,10 @@ bool PumpOne(MSG* out, HWND hwnd, UINT first, UINT last, UINT flags, bool wait, 
         }
         goto again;
       }
-      if (remove) s.posted.erase(it);
+      if (remove) {
+        s.posted.erase(it);
+        DdeTaken(q.msg);
+      }
       *out = q.msg;
       s.last = q.msg;
       s.lastExtra = q.extra;
@@ -693,7 +696,9 @@ WINLAYER_API LRESULT DispatchMessage(const MSG* msg) {
     return r;
   }
   if (msg->message == WM_SYSTIMER) return 0;
-  return CallProc(w, msg->message, msg->wParam, msg->lParam);
+  LRESULT r = CallProc(w, msg->message, msg->wParam, msg->lParam);
+  DdeHandled(*msg);
+  return r;
 }
 
 WINLAYER_API BOOL TranslateMessage(const MSG* msg) {

@@ -18,6 +18,16 @@
 
 namespace user {
 
+// How a kept DC (a window's own or its class's) was last placed: the flags it
+// was got with and, while a paint or an erase holds it, the part it draws in
+// (top-level coordinates). The layer places it again whenever the windows
+// around it change, as Windows does for the DCs it keeps.
+struct KeptPlace {
+  DWORD flags = 0;
+  bool clipped = false;
+  rgn::Region clip;
+};
+
 struct WndClass {
   std::string name;
   UINT style = 0;
@@ -33,6 +43,8 @@ struct WndClass {
   ATOM atom = 0;
   bool system = false;
   HDC classDC = 0;
+  HWND classDCWnd = 0;  // the window the class DC is placed for
+  KeptPlace classPlace;
 };
 
 struct Prop {
@@ -66,6 +78,7 @@ struct Wnd {
   HWND lastPopup = 0;
   HMENU sysmenu = 0;
   HDC ownDC = 0;
+  KeptPlace ownPlace;
   WinSurface surface{};  // top-level windows only
   std::vector<uint32_t> pixels;
   bool active = false;  // caption drawn active
@@ -103,6 +116,9 @@ struct IncomingSend {
   int blockWord = -1;  // which word of lParam carried a global handle
   bool sync = false;   // handled as a send (a reply goes back when seq != 0)
   HGLOBAL copy = 0;    // the block made here for it
+  bool withObject = false;       // the block's handle-format data came with its object
+  std::vector<BYTE> object;      // the object's bytes
+  bool objectMade = true;        // false: the object could not be made here
 };
 
 struct Hook {
@@ -155,6 +171,7 @@ struct State {
   bool menuCancel = false;
   HWND menuOwner = 0;  // the window whose menu loop runs
   bool appActive = false;  // one of this program's windows is the active one
+  bool keptStale = false;  // windows moved, stacked, shown or went since kept DCs were placed
   // Windows being moved/sized by the window manager
 };
 
@@ -206,6 +223,11 @@ HWND FindPaintWindow(HWND filter);
 rgn::Region VisibleRegion(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings);
 HDC MakeDC(Wnd* w, bool windowArea, const rgn::Region* clip, DWORD flags);
 void ReleaseAllDCs(Wnd* w);
+// A change to where windows are, their stacking or their visibility: the kept
+// DCs are placed again before the next window procedure runs, or at the end
+// of the call that made the change.
+inline void KeptDCsStale() { S().keptStale = true; }
+void PlaceKeptDCs();
 void DrawNonClient(Wnd* w, HRGN clip);
 UserScrollBarHooks& ScrollHooks();
 HRGN RegionToHrgn(const rgn::Region& r);
@@ -277,11 +299,29 @@ void DeskWaitIncoming(int ms);
 // left when this side posts its WM_DDE_TERMINATE.
 bool DdeBlockMessage(UINT msg);
 bool DdeBlockWellFormed(UINT msg, const BYTE* p, size_t n);
-void DdePosted(HWND to, UINT msg, WPARAM from, LPARAM lp, const std::vector<BYTE>& block);
-bool DdeReceived(HWND self, UINT msg, WPARAM partner, uint32_t sentLParam, HGLOBAL copy, const std::vector<BYTE>& block);
+// `whole`: the block crossed with everything it names (the object of a
+// handle format).
+void DdePosted(HWND to, UINT msg, WPARAM from, LPARAM lp, const std::vector<BYTE>& block, bool whole);
+bool DdeReceived(HWND self, UINT msg, WPARAM partner, uint32_t sentLParam, HGLOBAL copy, const std::vector<BYTE>& block,
+                 bool whole);
+// Frees a block of a DDE message with the object its handle-format data names.
+void DdeFreeBlock(UINT msg, HGLOBAL h);
+// A data or poke block of a handle format: the bytes of the object it names
+// go out with it (true; empty when the handle names nothing), and a copy of
+// them made here is named in the receiver's block (its handle, 0 when the
+// bytes make nothing).
+bool DdeObjectOut(UINT msg, const std::vector<BYTE>& block, std::vector<BYTE>* object);
+WORD DdeObjectIn(UINT msg, std::vector<BYTE>* block, const std::vector<BYTE>& object);
 LPARAM DdeAckLeaving(HWND to, WPARAM self, LPARAM lp);
 void DdeAckArrived(const MSG& m);
 void DdeConversationEnded(HWND self, HWND partner);
+// The partner's WM_DDE_TERMINATE arrived (taken from the desktop); a DDE
+// message is taken from the queue, then handled (DispatchMessage); a window
+// goes with what it still had of conversations.
+void DdePartnerEnded(HWND self, HWND partner);
+void DdeTaken(const MSG& m);
+void DdeHandled(const MSG& m);
+void DdeWindowGone(HWND h);
 
 // screen (screen.cpp)
 bool ScreenOn();

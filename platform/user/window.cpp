@@ -108,6 +108,7 @@ std::vector<HWND> ChildrenOf(HWND parent) {
 
 LRESULT CallProc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
   if (!w || !w->proc) return 0;
+  if (S().keptStale) PlaceKeptDCs();
   return CallWindowProc(w->proc, w->h, msg, wp, lp);
 }
 
@@ -145,6 +146,7 @@ void SetWindowRectRaw(Wnd* w, const RECT& r) {
   w->window = wr;
   w->client = cr;
   EnsureSurface(w);
+  KeptDCsStale();
 }
 
 }  // namespace user
@@ -387,7 +389,11 @@ WINLAYER_API LONG SetWindowLong(HWND hwnd, int index, LONG v) {
       w->proc = p;
       return old;
     }
-    case GWL_STYLE: w->style = static_cast<DWORD>(v); return old;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(v);
+      KeptDCsStale();
+      PlaceKeptDCs();
+      return old;
     case GWL_EXSTYLE: w->exstyle = static_cast<DWORD>(v); return old;
     default: SetWindowWord(hwnd, index, static_cast<WORD>(v)); return old;
   }
@@ -445,6 +451,7 @@ void LinkChild(Wnd* w, HWND after) {
     pos = it == list.end() ? list.begin() : it + 1;
   }
   list.insert(pos, w->h);
+  KeptDCsStale();
 }
 
 void SendDestroyTree(Wnd* w) {
@@ -468,6 +475,7 @@ void FreeTree(HWND h) {
   w = W(h);
   if (!w) return;
   RemoveWindowMessages(h);
+  DdeWindowGone(h);
   ReleaseAllDCs(w);
   DestroyWindowMenus(w);
   if (!w->parent) {
@@ -484,6 +492,7 @@ void FreeTree(HWND h) {
   MdiWindowFreed(h);
   FreeHandle(h);
   s.wnds.erase(h);
+  KeptDCsStale();
 }
 
 }  // namespace
@@ -700,6 +709,7 @@ WINLAYER_API BOOL DestroyWindow(HWND h) {
   if (Wnd* ww = W(h)) SendDestroyTree(ww);
   if (Wnd* ww = W(h)) MdiChildDestroyed(ww);
   FreeTree(h);
+  PlaceKeptDCs();
   return TRUE;
 }
 
@@ -805,6 +815,7 @@ WINLAYER_API HWND SetParent(HWND h, HWND parent) {
   SetWindowRectRaw(w, r);
   if (!parent) DeskAnnounceWindow(w);
   if (vis) ShowWindow(h, SW_SHOWNA);
+  PlaceKeptDCs();
   return old;
 }
 
@@ -1176,6 +1187,7 @@ WINLAYER_API BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy,
   }
   if (wp.flags & SWP_SHOWWINDOW) {
     w->style |= WS_VISIBLE;
+    KeptDCsStale();
     if (!w->parent) {
       ScreenShow(w, true);
       DeskAnnounceWindow(w);
@@ -1183,6 +1195,7 @@ WINLAYER_API BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy,
   }
   if (wp.flags & SWP_HIDEWINDOW) {
     w->style &= ~WS_VISIBLE;
+    KeptDCsStale();
     if (!w->parent) {
       ScreenShow(w, false);
       DeskAnnounceWindow(w);
@@ -1236,6 +1249,7 @@ WINLAYER_API BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy,
   wp.cx = static_cast<int16_t>(w->window.right - w->window.left);
   wp.cy = static_cast<int16_t>(w->window.bottom - w->window.top);
   SendPosChanged(w, wp);
+  PlaceKeptDCs();
   // A hidden active window hands activation on after it is gone from view.
   if ((wp.flags & SWP_HIDEWINDOW) && !(flags & SWP_NOACTIVATE) && s.active == h && W(h)) {
     HWND next = 0;

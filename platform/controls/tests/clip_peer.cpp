@@ -2,9 +2,12 @@
 // CF_TEXT offered for delayed rendering and a registered format rendered at
 // once, renders CF_TEXT when asked, and ends when its data is destroyed.
 // Prints "ready" once the clipboard is set; exits 0 when the clipboard was
-// taken from it, 3 when nothing happened within its time.
+// taken from it. It waits for that however long it takes, and goes with the
+// test that started it.
 #include <win/win.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +32,7 @@ LRESULT PeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   }
   if (m == WM_DESTROYCLIPBOARD) {
     g_done = true;
+    PostQuitMessage(0);  // it came as a send: the loop below hears of it by its queue
     return 0;
   }
   return DefWindowProc(h, m, wp, lp);
@@ -36,6 +40,8 @@ LRESULT PeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int main() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() == 1) return 5;  // the test went before this started
   WNDCLASS wc{};
   wc.lpfnWndProc = PeerProc;
   wc.lpszClassName = "ClipPeer";
@@ -48,10 +54,7 @@ int main() {
   CloseClipboard();
   std::printf("ready %u\n", static_cast<unsigned>(w));
   std::fflush(stdout);
-  for (int i = 0; i < 1500 && !g_done; ++i) {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    usleep(10000);
-  }
+  MSG m;
+  while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
   return g_done ? (g_renders == 1 ? 0 : 4) : 3;
 }

@@ -146,6 +146,12 @@ TEST(Clipboard, ViewerChain) {
 }
 
 TEST(Clipboard, DelayedRenderingAcrossPrograms) {
+  // The sends between the two programs are bounded on the layer's test
+  // clock, which stands still here: a loaded machine makes no send give up.
+  struct RealClockAfter {
+    ~RealClockAfter() { WinLayerTestRealClock(); }
+  } realAfter;
+  WinLayerTestSetTicks(100000, 0);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   pid_t pid = fork();

@@ -89,6 +89,15 @@ WINLAYER_API void WinLayerLocalTime(WinLayerDateTime* out);
 WINLAYER_API void WinLayerTestSetTicks(DWORD ticks, DWORD stepMs);
 WINLAYER_API void WinLayerTestSetLocalTime(const WinLayerDateTime* start, DWORD stepMs);
 WINLAYER_API void WinLayerTestRealClock();
+// The test tick clock's reading without advancing it: TRUE while one runs.
+// Bounds on waits between programs read it, so that their waiting steps no
+// test's clock and only the test moves them on.
+WINLAYER_API BOOL WinLayerTestTicksNow(DWORD* ticks);
+// One listener hears each setting of the test tick clock (TRUE and its
+// reading) and its return to the real clock (FALSE, 0); the window layer
+// passes it on to the desktop's service, whose bounds then follow it.
+typedef void (*WinLayerTicksListener)(BOOL active, DWORD ticks);
+WINLAYER_API void WinLayerTestTicksListen(WinLayerTicksListener fn);
 
 // ---------------------------------------------------------------------------
 // Drives and paths

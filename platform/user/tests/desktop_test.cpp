@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include "fixture.h"
+#include <win/dos.h>
 #include <win/kernel.h>
 
 namespace {
@@ -476,13 +479,14 @@ std::vector<uint8_t> Answer(int fd) {
   return p;
 }
 
-// Waits (with a long guard against a hang) for the desktop to let fd go:
-// whatever it still sent is read, then the end.
+// Waits for the desktop to let fd go: whatever it still sent is read, then
+// the end. The let-go is certain once the test clock has passed the bound,
+// so there is no bound here (the test's own time-out catches a hang).
 bool LetGo(int fd) {
   uint8_t sink[65536];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 60000) <= 0) return false;
+    if (poll(&p, 1, -1) <= 0) return false;
     ssize_t k = recv(fd, sink, sizeof sink, 0);
     if (k == 0 || (k < 0 && errno == ECONNRESET)) return true;
     if (k < 0) return false;
@@ -503,6 +507,11 @@ TEST(user_desktop, DISABLED_Unruly) {
   using namespace unruly;
   if (!getenv("VLX_PEER")) GTEST_SKIP();
   ASSERT_TRUE(DesktopConnected());
+  // The desktop's bound on a frame left incomplete runs on this test clock:
+  // however long a loaded machine holds a sender mid-frame, nobody is let go
+  // until the clock is moved past the bound below.
+  constexpr DWORD kStart = 100000, kPastTheBound = 5001;
+  WinLayerTestSetTicks(kStart, 0);
   // Stops inside a header, and inside the data of a frame.
   int inHeader = Dial(), inData = Dial();
   ASSERT_GE(inHeader, 0);
@@ -571,6 +580,7 @@ TEST(user_desktop, DISABLED_Unruly) {
   EXPECT_TRUE(Answered(4));
 
   // The stalled and the deaf ones are let go; the normal program stays.
+  WinLayerTestSetTicks(kStart + kPastTheBound, 0);
   EXPECT_TRUE(LetGo(inHeader));
   EXPECT_TRUE(LetGo(inData));
   EXPECT_TRUE(LetGo(deaf));
@@ -585,18 +595,91 @@ TEST(user_desktop, UnrulyProgramsHoldUpNoOther) {
   if (pid == 0) {
     setenv("VLX_PEER", "1", 1);
     setenv("WINLAYER_DESKTOP", name.c_str(), 1);
-    // A frame left incomplete for this long lets its program go here. The
-    // well-behaved connections of this test send whole frames, but a loaded
-    // machine can hold the sender mid-frame for a while: the bound is far
-    // above such a pause, and the test waits for the let-go, not a time.
-    setenv("WINLAYER_DESKTOP_STALL_MS", "3000", 1);
+    unsetenv("WINLAYER_DESKTOP_STALL_MS");  // the desktop's own bound, on the child's test clock
     execl("/proc/self/exe", "unruly", "--gtest_filter=user_desktop.DISABLED_Unruly", "--gtest_also_run_disabled_tests",
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  int status = Reap(pid, 120000);
+  // The child ends by itself once its desktop let the unruly ones go.
+  int status = -1;
+  waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the desktop served the normal program and let the unruly ones go";
+}
+
+// A send to another program that does not answer ends at the layer's bound,
+// measured on the test clock: the silent peer tells through a pipe that the
+// send reached it, then holds it until this test lets it go.
+bool g_silentDone = false;
+LRESULT SilentProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER + 7) {
+    char b = 1;
+    if (write(std::atoi(getenv("VLX_TOLD_FD")), &b, 1) != 1) return -1;
+    while (read(std::atoi(getenv("VLX_HOLD_FD")), &b, 1) > 0) {
+    }
+    return 1;
+  }
+  if (m == WM_USER + 8) return 5;
+  if (m == WM_USER + 9) {
+    g_silentDone = true;
+    return 0;
+  }
+  return DefWindowProc(h, m, wp, lp);
+}
+
+TEST(user_desktop, DISABLED_Silent) {
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  HWND h = MakeWindow("DeskSilent", SilentProc, "Silent");
+  ASSERT_TRUE(h);
+  MSG m;
+  while (!g_silentDone && GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+  DestroyWindow(h);
+}
+
+TEST(user_desktop, ASendNotAnsweredEndsAtItsBoundOnTheTestClock) {
+  ASSERT_TRUE(DesktopConnected());
+  int told[2], hold[2];
+  ASSERT_EQ(pipe(told), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(told[0]);
+    close(hold[1]);
+    setenv("VLX_PEER", "1", 1);
+    setenv("VLX_TOLD_FD", std::to_string(told[1]).c_str(), 1);
+    setenv("VLX_HOLD_FD", std::to_string(hold[0]).c_str(), 1);
+    execl("/proc/self/exe", "silent", "--gtest_filter=user_desktop.DISABLED_Silent", "--gtest_also_run_disabled_tests",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(told[1]);
+  close(hold[0]);
+  // Frozen: however slow the machine, the bound moves only when told.
+  constexpr DWORD kStart = 500000, kBound = 20000;
+  struct RealClockAfter {
+    ~RealClockAfter() { WinLayerTestRealClock(); }
+  } realAfter;
+  WinLayerTestSetTicks(kStart, 0);
+  HWND silent = 0;
+  int status = -1;
+  while (!(silent = FindWindow("DeskSilent", nullptr))) {
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the peer ended before its window came";
+    Pump();
+    poll(nullptr, 0, 5);
+  }
+  std::thread mover([&] {
+    char b;
+    if (read(told[0], &b, 1) == 1) WinLayerTestSetTicks(kStart + kBound + 1, 0);
+  });
+  EXPECT_EQ(SendMessage(silent, WM_USER + 7, 0, 0), 0) << "treated as gone once the clock passed the bound";
+  mover.join();
+  close(hold[1]);  // the peer answers at last, too late
+  EXPECT_EQ(SendMessage(silent, WM_USER + 8, 0, 0), 5) << "the peer is still reached";
+  PostMessage(silent, WM_USER + 9, 0, 0);
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(told[0]);
 }
 
 }  // namespace

@@ -199,3 +199,94 @@ TEST(user_paint_scroll, WindowScrollBarsGoToTheControlsHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that keeps its DC (got once while hidden, as a character window
+// does at its creation) draws where it is seen now: after it is shown and
+// raised over a sibling, after a paint of part of it, after it moves, and not
+// where a sibling raised over it covers it.
+TEST(user_paint_kept, KeptDcFollowsTheWindowsAroundIt) {
+  constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
+  struct Case {
+    const char* cls;
+    UINT style;
+  } cases[] = {{"KeptOwn", CS_OWNDC}, {"KeptClass", CS_CLASSDC}};
+  RegisterLogClass("KeptParent");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    RegisterLogClass(c.cls, c.style);
+    HWND parent = CreateWindow("KeptParent", "p", WS_POPUP | WS_VISIBLE, 0, 0, 240, 140, 0, 0, 0, nullptr);
+    HWND kept = CreateWindow(c.cls, "k", WS_CHILD | WS_CLIPSIBLINGS, 10, 10, 120, 60, parent, 1, 0, nullptr);
+    HWND other = CreateWindow("KeptParent", "o", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE, 60, 30, 120, 60, parent, 2, 0,
+                              nullptr);
+    ASSERT_TRUE(parent && kept && other);
+    HDC dc = GetDC(kept);
+    ASSERT_TRUE(dc);
+    Pump();
+    auto fill = [&](COLORREF colour) {
+      HBRUSH b = CreateSolidBrush(colour);
+      RECT all{0, 0, 120, 60};
+      FillRect(dc, &all, b);
+      DeleteObject(b);
+    };
+    // Read through a DC of the parent's whole window: what is on its surface.
+    auto at = [&](int x, int y) {
+      HDC p = GetWindowDC(parent);
+      COLORREF v = GetPixel(p, x, y) & 0xFFFFFF;
+      ReleaseDC(parent, p);
+      return v;
+    };
+
+    auto shade = [&] {  // the sibling in grey, drawn by a DC got now
+      HDC o = GetDC(other);
+      HBRUSH b = CreateSolidBrush(RGB(160, 160, 160));
+      RECT all{0, 0, 120, 60};
+      FillRect(o, &all, b);
+      DeleteObject(b);
+      ReleaseDC(other, o);
+    };
+    auto capture = [&](const char* name) {
+      if (c.style == CS_OWNDC) {
+        EXPECT_TRUE(UserCaptureWindowPng(parent, (std::string(VLX_TEST_TMP) + "/" + name).c_str()));
+      }
+    };
+    shade();
+    SetWindowPos(kept, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Pump();
+    fill(kRed);
+    capture("kept_dc_raised.png");
+    EXPECT_EQ(at(20, 20), kRed) << "shown: the kept DC draws in the window";
+    EXPECT_EQ(at(100, 50), kRed) << "raised: over the sibling it now covers";
+    EXPECT_NE(at(150, 80), kRed) << "never outside the window";
+
+    // Part of it painted: the DC then draws in the whole window again.
+    RECT part{0, 0, 10, 10};
+    InvalidateRect(kept, &part, FALSE);
+    UpdateWindow(kept);
+    fill(kGreen);
+    EXPECT_EQ(at(100, 50), kGreen) << "after a paint of part of it";
+
+    // The sibling raised over it hides that part from its DC.
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    shade();
+    fill(kBlue);
+    capture("kept_dc_under.png");
+    EXPECT_EQ(at(20, 20), kBlue);
+    EXPECT_NE(at(100, 50), kBlue) << "the sibling above it is not painted over";
+
+    // Moved: it draws at its new place.
+    MoveWindow(kept, 10, 75, 40, 40, TRUE);
+    Pump();
+    fill(kRed);
+    EXPECT_EQ(at(20, 80), kRed);
+    EXPECT_NE(at(20, 20), kRed) << "nothing where it was";
+
+    capture("kept_dc_moved.png");
+    ReleaseDC(kept, dc);
+    DestroyWindow(parent);
+  }
+}
+
+}  // namespace
