@@ -548,7 +548,9 @@ int CreateMainWindows() {
   if (StatusBarCreate(Frame.frame) != 0) return 0;
   Frame.status = StatusBarWindow();
   CLIENTCREATESTRUCT ccs{windowMenu, kFirstMdiChild};
-  Frame.mdiClient = CreateWindow("VLXWMDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN,
+  // The classic window is shown over the MDI client: what the worksheet
+  // windows draw stays out of it.
+  Frame.mdiClient = CreateWindow("VLXWMDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                  0, 0, 0, 0, Frame.frame, 0, ProgramInstance(), &ccs);
   if (!Frame.client || !Frame.classic || !Frame.mdiClient) return 0;
   // The window contexts get the frame and its menu; a context that cannot

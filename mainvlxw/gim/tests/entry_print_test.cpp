@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "cellentry.h"
 #include "cellstore.h"
@@ -32,6 +33,7 @@
 #include "program_keys.h"
 #include "preview.h"
 #include "redisplay.h"
+#include "panelmenu.h"
 #include "panelprint.h"
 #include "rangedesc.h"
 #include "shell.h"
@@ -94,6 +96,40 @@ struct PreviewWatch {
   }
 };
 
+// What the character window shows, pixel by pixel.
+std::vector<COLORREF> ClassicPixels() {
+  RECT r{};
+  GetClientRect(Frame.classic, &r);
+  std::vector<COLORREF> v;
+  HDC dc = GetDC(Frame.classic);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) v.push_back(GetPixel(dc, x, y));
+  ReleaseDC(Frame.classic, dc);
+  return v;
+}
+
+// The print menu's key reader for its first wait, while the settings sheet
+// shows in the character window over the worksheet windows: every worksheet
+// window is painted again, frames and all, and the character window must
+// keep every pixel; then the frame is captured and the keys are read as the
+// command reads them.
+struct SheetWatch {
+  static inline int waits = 0;
+  static inline std::string capture;
+  static inline bool kept = false;
+  static uint32_t Next() {
+    if (waits++ == 0) {
+      UserFlushPaint();
+      const std::vector<COLORREF> before = ClassicPixels();
+      RedrawWindow(Frame.mdiClient, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      UserFlushPaint();
+      kept = ClassicPixels() == before;
+      capture = FrameCapture("print_settings");
+    }
+    return PanelKeyWait();
+  }
+};
+
 void ReadBack() { ReadBackWorksheet("C:\\PRINTSAV.VW4"); }
 
 TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
@@ -138,6 +174,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
   }
   {
     SCOPED_TRACE("File > Print, Range, Set: the range typed into the prompt becomes the print range");
+    PanelMenuKeysSet(SheetWatch::Next);
     FileMenu('P');
     Press('R');
     Press('S');
@@ -145,6 +182,9 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     Press(VK_RETURN);
     Press('Q');
     Settle();
+    PanelMenuKeysSet(nullptr);
+    ASSERT_FALSE(SheetWatch::capture.empty()) << "no capture of the settings sheet";
+    EXPECT_TRUE(SheetWatch::kept) << "the worksheet windows painted over the settings sheet; see " << SheetWatch::capture;
     EXPECT_FALSE(ClassicWindowState()) << "the character window the command showed goes when it ends";
     EXPECT_FALSE(IsWindowVisible(Frame.classic));
     ASSERT_NE(CurrentFormatSet, nullptr);
