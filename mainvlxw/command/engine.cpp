@@ -9,6 +9,7 @@
 #include <new>
 
 #include "cmdstack.h"
+#include "chartcurrent.h"
 #include "command.h"
 #include "contexts.h"
 #include "editfield.h"

@@ -4,5 +4,3 @@
 #include "standin.h"
 
 VLX_STANDIN(chart) int ChartKey() { return -1; }
-// Without charts no view was shown: there is nothing to end.
-VLX_STANDIN(chart) void ChartViewEnd() {}

@@ -148,8 +148,8 @@ uint16_t GraphOrientationSetting();
 
 // The chart engine and the chart window, called by name by the chart record
 // services (chartsvc.h).
-// ChartUndoReplay: the replay of undo kind 2 (chart settings changes).
-int ChartUndoReplay(void* data, uint16_t size);
+// The replay of undo kind 2 (ChartJournalReplay) is declared with the chart
+// journal (chartjournal.h).
 // ChartViewObject: not 0 while a chart view object exists.
 int ChartViewObject();
 // ChartEngineBusy: 1 while the chart engine draws.
@@ -158,7 +158,6 @@ int ChartEngineBusy();
 // runs.
 uint16_t& ChartEngineBusyWord();
 // ChartOpenWindow: the record of the open chart window; null when none.
-struct ChartWindowRecord;
 ChartWindowRecord* ChartOpenWindow();
 // ChartWindowRedraw: redraws the open chart window and clears its redraw
 // bit.

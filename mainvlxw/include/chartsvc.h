@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chartengine.h"
 #include "chartrec.h"
 #include "events.h"   // kEventChartRefresh
 
@@ -19,22 +20,13 @@ struct PrintSettings;
 // it (owner file, watch count, watch list) survive a reset.
 constexpr int kChartRecordIndexByte = 331;
 
-// The chart window record through which the chart tasks work (22 bytes):
-// byte 0 bit 0 redraw wanted; the chart record it shows at 1; the pending
-// output handle at 9 and a 32-bit word at 13; byte 17 bit 7 output busy; the
-// output context at 18.
-#pragma pack(push, 1)
-struct ChartWindowRecord {
-  uint8_t flags;
-  ChartSettings* chart;
-  void* pendingOutput;
-  uint32_t pendingWord;
-  uint8_t outputFlags;
-  void* outputContext;
-};
-#pragma pack(pop)
-constexpr uint8_t kChartWindowRedraw = 0x01;
-constexpr uint8_t kChartOutputBusy = 0x80;
+// The chart window record through which the chart tasks work is the chart
+// view's drawing request of the chart engine: its flags (bit 0 redraw
+// wanted), the chart record it shows, the picture and the 32-bit word after
+// it, the completion flags (bit 7 output busy) and the output area.
+using ChartWindowRecord = ChartDrawRequest;
+constexpr uint8_t kChartWindowRedraw = kChartRequestPending;
+constexpr uint8_t kChartOutputBusy = kChartCompletionPlayed;
 
 // The chart defaults read from section "chart" of the settings file.
 struct ChartDefaults {
@@ -105,6 +97,9 @@ const char* ChartStartText();
 // ChartWindowRecordCurrent: the record the chart tasks work through (the
 // static start-up record until a chart window is open), null when none.
 ChartWindowRecord* ChartWindowRecordCurrent();
+// ChartWindowRecordSet: the chart window's request becomes the tasks'
+// record; null gives them the start-up record back.
+void ChartWindowRecordSet(ChartWindowRecord* record);
 // ChartStartup: stage 100: the replay of undo kind 2, the start-up text,
 // the chart defaults and the chart window's start-up state; 0 or 9218.
 int ChartStartup();

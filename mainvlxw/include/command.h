@@ -227,7 +227,7 @@ int32_t TranscriptPositionGet(int32_t value);
 
 // Services of other subsystems that tree routines call.
 int ChartKey();                                    // the chart key (6173): 0 or a message
-void ChartViewEnd();                               // the chart view ends (host service 321)
+// ChartViewEnd (chartcurrent.h): the chart view ends.
 int AddinKeyRoutine1();                            // keys 7286-7288
 int AddinKeyRoutine2();
 int AddinKeyRoutine3();

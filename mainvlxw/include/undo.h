@@ -43,6 +43,7 @@ struct UndoNeighbours {
   bool (*linksChanged)();                                    // answers and clears the links' flag
   void (*linksRangeChanged)();
   bool (*containerOpen)();                                   // a container file operation is open
+  void (*chartUndoPrepare)();                                // before Undo replays
 };
 // UndoNeighboursSet: installs the routines (kept, not copied); null: none.
 void UndoNeighboursSet(const UndoNeighbours* neighbours);

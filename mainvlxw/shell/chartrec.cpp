@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chartjournal.h"
 #include "chartset.h"
 #include "dispdefaults.h"
 #include "events.h"
@@ -82,7 +83,7 @@ PrintSettings* GraphSetCurrentFile(int16_t file) {
   ChartOutputRequest();
   CurrentChartRecord = static_cast<ChartSettings*>(FileGetChartList(file));
   if (CurrentChartRecord != nullptr && ChartOpenWindow() != nullptr) GraphRefreshRequest();
-  if (g_windowRecord != nullptr) g_windowRecord->chart = CurrentChartRecord;
+  if (g_windowRecord != nullptr) g_windowRecord->settings = CurrentChartRecord;
   auto* print = static_cast<PrintSettings*>(FileGetPrintSettings(file));
   CurrentPrintSettingsSet(print);
   g_currentSettingsFile = file;
@@ -148,10 +149,10 @@ int ChartOutputRequest() {
 }
 
 int ChartOutputDiscard() {
-  if (g_windowRecord != nullptr && g_windowRecord->pendingOutput != nullptr) {
-    ChartOutputRelease(g_windowRecord->pendingOutput);
-    g_windowRecord->pendingOutput = nullptr;
-    g_windowRecord->pendingWord = 0;
+  if (g_windowRecord != nullptr && g_windowRecord->picture != nullptr) {
+    ChartOutputRelease(g_windowRecord->picture);
+    g_windowRecord->picture = nullptr;
+    g_windowRecord->pictureWord = 0;
   }
   return 0;
 }
@@ -188,6 +189,7 @@ uint8_t* ChartOptionsAddress() { return g_chartOptions; }
 const ChartDefaults& ChartDefaultsCurrent() { return g_defaults; }
 const char* ChartStartText() { return g_startText; }
 ChartWindowRecord* ChartWindowRecordCurrent() { return g_windowRecord; }
+void ChartWindowRecordSet(ChartWindowRecord* record) { g_windowRecord = record != nullptr ? record : &g_startRecord; }
 
 void ChartDefaultsRead() {
   char type[513];
@@ -224,7 +226,7 @@ int ChartWindowInit() {
 }
 
 int ChartStartup() {
-  UndoTypeHandlerSet(kUndoKindChartSettings, ChartUndoReplay);
+  UndoTypeHandlerSet(kUndoKindChartSettings, ChartJournalReplay);
   g_chartOptions[0] = uint8_t(ConfigInt(ConfigKeyIndex("AUTOMATIC_GRAPH")) != 0);
   char text[16] = {};
   MessageText(g_chartOptions[1] ? kMsgChartStartText : kMsgChartStartTextOff, text, sizeof text);
@@ -252,9 +254,9 @@ uint16_t ChartRefreshTask() {
 
 uint16_t ChartOutputFlushTask() {
   if (!DisplayDriverLoaded() || g_windowRecord == nullptr) return 0;
-  DisplayDriverOperation(kDisplayOpEndOutput, g_windowRecord->outputContext);
-  while (DisplayDriverOperation(kDisplayOpPump, g_windowRecord->pendingOutput) != 0) {
+  DisplayDriverOperation(kDisplayOpEndOutput, g_windowRecord->output);
+  while (DisplayDriverOperation(kDisplayOpPump, g_windowRecord->picture) != 0) {
   }
-  g_windowRecord->outputFlags &= uint8_t(~kChartOutputBusy);
+  g_windowRecord->completion &= uint8_t(~kChartOutputBusy);
   return 0;
 }

@@ -48,4 +48,4 @@ foreach(t ${VLX_SHELL_TESTS})
 endforeach()
 
 # Doubles of the owners above this library, for its own tests.
-vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp)
+vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_chart.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp)

@@ -1,6 +1,6 @@
-// The chart engine, the chart window and the drawing layer are not built:
-// no chart window is open, no chart view object exists, nothing is drawn
-// and there are no named charts or drawn objects.
+// The chart engine's state and the drawing layer are not built: no chart
+// view object exists, the engine never draws, and there are no named charts
+// or drawn objects.
 #include "chartset.h"
 #include "standin.h"
 
@@ -8,14 +8,9 @@ namespace {
 uint16_t g_busyWord = 0;
 }  // namespace
 
-VLX_STANDIN(chart) int ChartUndoReplay(void*, uint16_t) { return 0; }
 VLX_STANDIN(chart) int ChartViewObject() { return 0; }
 VLX_STANDIN(chart) int ChartEngineBusy() { return 0; }
 VLX_STANDIN(chart) uint16_t& ChartEngineBusyWord() { return g_busyWord; }
-VLX_STANDIN(chart) ChartWindowRecord* ChartOpenWindow() { return nullptr; }
-VLX_STANDIN(chart) void ChartWindowRedraw(int, int) {}
-VLX_STANDIN(chart) int ChartRangesNeedRedraw() { return 0; }
-VLX_STANDIN(chart) void ChartOutputRelease(void*) {}
 VLX_STANDIN(chart) uint16_t ChartEngineStateSize() { return 33; }
 VLX_STANDIN(chart) void ChartEngineLayout(uint16_t out[4]) { out[0] = out[1] = out[2] = out[3] = 0; }
 VLX_STANDIN(chart) void DrawObjectsRefresh(void*, int) {}

@@ -433,6 +433,7 @@ int UndoPerform() {
   }
   g_rollbackView = g_beforeView;
   g_mark = nullptr;
+  if (g_n->chartUndoPrepare != nullptr) g_n->chartUndoPrepare();
   int r = UndoRestoreView();
   if (g_n->refreshChartAndDisplay != nullptr) g_n->refreshChartAndDisplay();
   g_state = kUndoRecording;

@@ -36,6 +36,11 @@
 #include "fmtfont.h"
 #include "fmtstate.h"
 #endif
+#include "chartsvc.h"
+#if VLX_WIRED_VLX_CHARTCURRENT
+#include "chartcurrent.h"
+#include "chartjournal.h"
+#endif
 #if VLX_WIRED_VLX_CHARTRANGES
 #include "chartranges.h"
 #endif
@@ -55,6 +60,7 @@ StartupStepFn g_shellTasks = nullptr;
 StartupStepFn g_shellCountry = nullptr;
 StartupStepFn g_shellWindows = nullptr;
 StartupStepFn g_shellCellStore = nullptr;
+StartupStepFn g_shellCharts = nullptr;
 
 int RunShell(StartupStepFn fn) { return fn ? fn() : 0; }
 
@@ -64,7 +70,7 @@ void RecalcBeforeUndo() { RecalcNow(0); }
 
 // The journal's neighbours that exist; the others stay null and are skipped.
 const UndoNeighbours g_undoNeighbours = {
-    nullptr,  // chartNameKeep
+    ChartContextSave,  // chartNameKeep
     nullptr,  // modeIndicatorSet
     nullptr,  // modeIndicatorShow
     nullptr,  // viewSave
@@ -88,6 +94,11 @@ const UndoNeighbours g_undoNeighbours = {
     nullptr,  // linksChanged
     nullptr,  // linksRangeChanged
     nullptr,  // containerOpen
+#if VLX_WIRED_VLX_CHARTCURRENT
+    ChartUndoPrepare,
+#else
+    nullptr,  // chartUndoPrepare
+#endif
 };
 
 // Stage 30: the journal, then the replays of the settings' kind 71.
@@ -211,6 +222,17 @@ int WiredFileCallbacks() {
 }
 #endif
 
+#if VLX_WIRED_VLX_CHARTCURRENT
+// Stage 100: the chart records' start-up, then the chart journal's replay
+// and the host services of the chart operations.
+int WiredCharts() {
+  const int r = RunShell(g_shellCharts);
+  if (r != 0) return r;
+  ChartCurrentRegister();
+  return 0;
+}
+#endif
+
 StartupStepFn Wrap(int id, StartupStepFn fn) {
   const StartupStep* s = StartupStepAt(id);
   StartupStepFn old = s ? s->run : nullptr;
@@ -240,6 +262,9 @@ void WiringInstall() {
 #endif
 #if VLX_WIRED_VLX_PRINTFMT
   Wrap(kStepFormatTexts, WiredFormatTexts);
+#endif
+#if VLX_WIRED_VLX_CHARTCURRENT
+  g_shellCharts = Wrap(kStepCharts, WiredCharts);
 #endif
 }
 

@@ -16,9 +16,8 @@ VLX_STANDIN(chart) void DrawObjectAnchorLink(DrawObject*) {}
 VLX_STANDIN(chart) void RangeFramePlace(DrawObject*, const RangeBounds*) {}
 // Without drawn objects the pointer's moves deselect nothing.
 VLX_STANDIN(chart) void DrawSelectionClear() {}
-// Without the drawing layer no object shows, has an outline or points, and
-// none is being edited.
-VLX_STANDIN(chart) int DrawObjectVisible(const DrawObject*) { return 0; }
+// Without the drawing layer no object has an outline or points, and none is
+// being edited.
 VLX_STANDIN(chart) int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }
 VLX_STANDIN(chart) int DrawObjectPointCount(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) void DrawObjectHandlesDraw(DrawObject*) {}

@@ -8,6 +8,7 @@
 
 #include "cmdstack.h"
 #include "cmdtree.h"
+#include "chartcurrent.h"
 #include "command.h"
 #include "events.h"
 #include "keyboard.h"
@@ -39,7 +40,10 @@ int g_macroWord = 0;
 uint16_t g_mode = 0;
 DlgHeader* g_pointing = nullptr;
 int ChartKey() { return g_chartAnswer; }
-void ChartViewEnd() { ++g_chartEnded; }
+int ChartViewEnd() {
+  ++g_chartEnded;
+  return 0;
+}
 int MacroRunning() { return g_macroWord; }
 void MacroRunningSet(int word) { g_macroWord = word; }
 uint16_t ModeIndicatorGet() { return g_mode; }

@@ -132,22 +132,22 @@ TEST_F(ChartRecords, AResetKeepsTheIdentityAndDefaultsEveryOtherByte) {
 TEST_F(ChartRecords, AnOutputRequestWithAChartViewRequestsNothing) {
   g_windowOpen = true;
   ChartWindowMark();   // the open window becomes the tasks' record
-  g_openWindow.pendingOutput = &g_openWindow;
-  g_openWindow.pendingWord = 7;
+  g_openWindow.picture = reinterpret_cast<uint8_t*>(&g_openWindow);
+  g_openWindow.pictureWord = 7;
   std::memset(TaskTable.flags, 0, sizeof TaskTable.flags);
 
   g_viewObject = 1;
   EXPECT_NE(ChartOutputRequest(), 0);
   EXPECT_FALSE(Requested(kTaskChartFlush));
   EXPECT_EQ(g_released, 0);
-  EXPECT_TRUE(g_openWindow.pendingOutput != nullptr);
+  EXPECT_TRUE(g_openWindow.picture != nullptr);
 
   g_viewObject = 0;
   EXPECT_EQ(ChartOutputRequest(), 0);
   EXPECT_TRUE(Requested(kTaskChartFlush));
   EXPECT_EQ(g_released, 1);
-  EXPECT_TRUE(g_openWindow.pendingOutput == nullptr);
-  EXPECT_EQ(+g_openWindow.pendingWord, 0u);
+  EXPECT_TRUE(g_openWindow.picture == nullptr);
+  EXPECT_EQ(+g_openWindow.pictureWord, 0u);
 }
 
 TEST_F(ChartRecords, TheRefreshGuardStopsTheWindowMark) {
@@ -175,12 +175,12 @@ TEST_F(ChartRecords, TheRefreshGuardStopsTheWindowMark) {
 TEST_F(ChartRecords, TheFlushTaskEndsAndPumpsTheOutput) {
   g_windowOpen = true;
   ChartWindowMark();
-  g_openWindow.outputFlags = kChartOutputBusy;
+  g_openWindow.completion = kChartOutputBusy;
   g_pumpsLeft = 2;
   EXPECT_EQ(ChartOutputFlushTask(), 0);
   EXPECT_EQ(g_pumped.size(), 0u);   // the window's handle is null: nothing captured
   EXPECT_EQ(g_pumpsLeft, 0);
-  EXPECT_EQ(g_openWindow.outputFlags & kChartOutputBusy, 0);
+  EXPECT_EQ(g_openWindow.completion & kChartOutputBusy, 0);
 }
 
 TEST_F(ChartRecords, DrawCommandsAreTenByteRecords) {

@@ -1,8 +1,10 @@
-// Test doubles of the chart layer's painter entries: without them the
-// device draws no marker symbols and no designer frames. The program links
-// the chart layer.
+// Test doubles of the chart layer's painter entries and object placement:
+// without them the device draws no marker symbols and no designer frames,
+// and no drawn object shows. The program links the chart layer.
 #include "chartplay.h"
+#include "drawobj.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE int MarkerEntry(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 VLX_TEST_DOUBLE int DesignerFrameEntry(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
+VLX_TEST_DOUBLE int DrawObjectVisible(const DrawObject*) { return 0; }

@@ -764,8 +764,8 @@ int SelectionActiveRange(RangeBounds* out) {
   return 1;
 }
 
-// The drawing layer as these tests see it: every object shows and is
-// painted into a log; placing them again is counted.
-int DrawObjectVisible(const DrawObject*) { return 1; }
+// The drawing layer as these tests see it: objects are painted into a log
+// (whether one shows is the drawing layer's own test); placing them again
+// is counted.
 void DrawObjectPaint(int, DrawObject* o) { g_painted.push_back(o); }
 void DrawObjectsRelayout() { ++g_relayouts; }

@@ -1,0 +1,13 @@
+// Test doubles of the current chart's services to the chart records: the
+// shell's own tests link without the chart layer, so no chart window is
+// open, nothing is redrawn or released and no chart journal entry is
+// replayed. The program links the chart layer.
+#include "chartjournal.h"
+#include "chartset.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE int ChartJournalReplay(void*, uint16_t) { return 0; }
+VLX_TEST_DOUBLE ChartWindowRecord* ChartOpenWindow() { return nullptr; }
+VLX_TEST_DOUBLE void ChartWindowRedraw(int, int) {}
+VLX_TEST_DOUBLE int ChartRangesNeedRedraw() { return 0; }
+VLX_TEST_DOUBLE void ChartOutputRelease(void*) {}
