@@ -16,7 +16,6 @@ namespace {
 constexpr uint16_t kSwitchView = 1;
 constexpr uint16_t kSwitchDrawing = 2;
 constexpr uint8_t kRequestStart = 0x41;   // redraw pending, the chart view's
-constexpr int kChartSetAutoRanges = 63;
 
 uint16_t g_switches = 0;
 bool g_requestLive = false;
