@@ -91,6 +91,11 @@ constexpr uint16_t kFileOpenAfter = 166;
 constexpr uint16_t kFileLoadedForgetStamp = 170;
 constexpr uint16_t kFileRetrieveDescribed = 552;
 
+// Text import at the cell pointer: every line a label, or the numbers and
+// quoted texts of each line.
+constexpr uint16_t kFileImportLines = 968;
+constexpr uint16_t kFileImportNumbers = 969;
+
 // Saving: the pending message of document information left out.
 constexpr uint16_t kFileIoPendingMessageSet = 387;
 constexpr uint16_t kFileSave = 167;

@@ -125,8 +125,7 @@ char* PathWholeText(PathObj* path);
 // ---------------------------------------------------------------- services of the file layer that
 // the file commands call: 0 or a message number. Opening before and after
 // the current file are in file/read/fileopenload.cpp, a new file from a
-// template in file/read/filetemplate.cpp; the text import is a least form in
-// commands/standin_file.cpp until it is built.
+// template in file/read/filetemplate.cpp, the text imports in file/import/.
 
 // The loaders of the open variants (before the current file, in its place,
 // after it) and of described files.
@@ -145,10 +144,12 @@ int FileOpenDescribedAfter(const char* description, const char* argument);
 // exists, 9350 when an open file has it, 9510 when it cannot be made, 9351
 // for a template that asks for a password; the template is never renamed.
 int FileNewFromTemplate(const char* templateName, const char* newName, int placement);
-// Text import into the current file.
+// Text import at the cell pointer: numbers (host service 969), lines (968),
+// and the import the options choose (a detected type goes back to automatic
+// afterwards).
 int FileImportNumbers(const char* name);
 int FileImportLines(const char* name);
-int TextImportRun(const char* name, uint16_t type);
+int TextImportRun(const char* name);
 
 struct FileDialogRequest;
 // The text import options of the session: how the next text file is read.
@@ -195,9 +196,11 @@ void TextOptionsTypeAuto();
 int FileRequestTextOptions(FileDialogRequest* request);
 // TextOptionsDlgProc: the procedure of "FileTextOptionsDlg".
 BOOL TextOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// TextImportDetect: the type of a text file found by looking at its lines
-// (the options' type becomes it); 0 or a message.
-int TextImportDetect(const char* path);
+// TextImportDetect: the type of a text file found by looking at its first
+// lines (2, 3, 4 or 6; the options' type when the file cannot be opened),
+// stored in the options; *separator (may be null) the separator text the
+// options give for it.
+uint16_t TextImportDetect(const char* name, const char** separator);
 // The option dialogs: the password dialog answers non-zero when cancelled
 // (a typed password into the 46-byte buffer); the reservation and
 // save-options dialogs answer the choice, 8 when cancelled.

@@ -33,6 +33,12 @@ int SheetTableDelete(unsigned position, unsigned count, int16_t fileId);
 // last, or the journal's message.
 int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int direction);
 
+// SheetsInsert: count empty sheets come into the file that holds sheet
+// `position`, after it (after 1) or before it, with event 496 before and
+// after. 0, 9499 when the session would hold more than 256 sheets, or a
+// message.
+int SheetsInsert(int position, int count, int after);
+
 // FileSheetsRemove: a whole file's run of sheets goes (the file is being
 // closed): its cells, then the table and the references. The run's length
 // is the file layer's, which keeps the per-file table.

@@ -412,6 +412,10 @@ int ViewEventListener(uint16_t event, uint16_t phase, int result, const PathObj*
 // worksheet window.
 void WindowsDisplayFreeze();
 void WindowsDisplayThaw();
+// RangeColWidthSet: the column width (characters, at most 240) of the
+// range's columns on its sheets. 0 or a message.
+struct RangeDesc;
+int RangeColWidthSet(const RangeDesc* range, uint16_t width);
 // WorksheetWindowCount: the open worksheet windows.
 int WorksheetWindowCount();
 // WorksheetWindowsCloseAll: closes every worksheet window; 0 or a message.

@@ -71,7 +71,7 @@ int FileImportCommand(uint16_t variant, const char* name, uint16_t fileType, uin
   int r;
   if (fileType == 1) r = FileImportNumbers(name);
   else if (fileType == 8 || fileType > 9) r = FileImportLines(name);
-  else r = TextImportRun(name, fileType);
+  else r = TextImportRun(name);
   if (r == 0) RangeTextBaseSet();
   return r;
 }

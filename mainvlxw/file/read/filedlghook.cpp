@@ -710,7 +710,7 @@ void textOptionsRun(FileDialogRequest* q, HWND d) {
     std::snprintf(whole, sizeof whole, "%s%s%s", dir, n > 0 && dir[n - 1] == '\\' ? "" : "\\", typed);
     char path[kDlgNameBytes] = "";
     copyText(path, whole, sizeof path);
-    TextImportDetect(path);
+    TextImportDetect(path, nullptr);
   }
   ModeIndicatorSet(kModeDialog | kModeEnterBusy);
   DialogBoxParam(HINSTANCE(q->module), "FileTextOptionsDlg", d, TextOptionsDlgProc, 0);

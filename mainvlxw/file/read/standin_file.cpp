@@ -21,6 +21,3 @@ VLX_STANDIN(file) int FileSetPasswordDialog(int, FileDialogRequest* record) {
   }
   return 0;
 }
-// Without the text import's line examination a text file's type is not
-// found: the options keep the type they had.
-VLX_STANDIN(file) int TextImportDetect(const char*) { return 0; }

@@ -15,6 +15,7 @@
 #include "wincontext.h"
 #include "ritext.h"
 #include "settings.h"
+#include "textimport.h"
 
 TextImportOptionsRec TextImportOptions{};
 
@@ -100,7 +101,11 @@ uint16_t TextImportTypeAndSeparator(const char** out) {
     separatorClear();
     const char* of = type == kTextImportTab ? "\t" : type == kTextImportComma ? ","
                    : type == kTextImportSemicolon ? ";" : type == kTextImportSpace ? " " : "";
-    separatorStore(of, 2);
+    // The separator as it reads in the file's character set.
+    char converted[kUserSeparatorBytes] = "";
+    uint16_t capacity = sizeof converted;
+    if (ImportTextFromCharset(of, converted, &capacity) == 0) separatorStore(converted, sizeof converted);
+    else separatorStore(of, 2);
   }
   if (out && s && s[0]) *out = s;
   return type;
@@ -249,7 +254,9 @@ void setFromType(HWND dialog) {
       showUser(dialog, true);
       if (o.separator) {
         char shown[kUserSeparatorBytes] = "";
-        std::strncpy(shown, o.separator, sizeof shown - 1);
+        uint16_t capacity = sizeof shown;
+        if (ImportTextToCharset(o.separator, shown, &capacity) != 0) std::strncpy(shown, o.separator, sizeof shown - 1);
+        shown[sizeof shown - 1] = 0;
         SetDlgItemText(dialog, kCtlUserEdit, shown);
       }
       break;
@@ -318,7 +325,10 @@ BOOL takeChoices(HWND dialog) {
       SetFocus(GetDlgItem(dialog, kCtlUserEdit));
       return FALSE;
     }
-    separatorStore(text, sizeof text);
+    char converted[kUserSeparatorBytes] = "";
+    uint16_t capacity = sizeof converted;
+    if (ImportTextFromCharset(text, converted, &capacity) == 0) separatorStore(converted, sizeof converted);
+    else separatorStore(text, sizeof text);
   } else {
     // The other separators are made again from the type when next read.
     separatorClear();

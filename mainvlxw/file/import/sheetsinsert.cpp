@@ -1,0 +1,64 @@
+// Inserting empty sheets into an open file: the file's run of sheets grows
+// (the later files' runs move up), then the engine's per-sheet tables and
+// the attribute store make room, so that every later sheet keeps its cells,
+// formulas and formats.
+#include "events.h"
+#include "fileopen.h"
+#include "openfile.h"
+#include "sheetedit.h"
+#include "slots.h"
+#include "view.h"
+#include "viewrec.h"
+
+namespace {
+
+constexpr uint16_t kEventSheetsInsert = 496;
+
+struct SheetsInsertArgs {
+  int16_t position;
+  int16_t count;
+  int16_t after;
+};
+
+// The worksheet windows keep a position record per sheet (pointer, top
+// left, column widths): the later sheets' records move up with their sheets
+// and the new sheets get fresh ones.
+void PositionsInsert(SheetViewPos** table, int first, int count, bool create) {
+  if (table == nullptr) return;
+  for (int s = kSheetsMax - count; s < kSheetsMax; ++s)
+    if (table[s] != nullptr) {
+      MemFreeSized(table[s], sizeof(SheetViewPos));
+      table[s] = nullptr;
+    }
+  for (int s = kSheetsMax - 1; s >= first + count; --s) table[s] = table[s - count];
+  for (int s = first; s < first + count && s < kSheetsMax; ++s) {
+    table[s] = nullptr;
+    if (create) SheetPositionCreate(&table[s]);
+  }
+}
+
+}  // namespace
+
+int SheetsInsert(int position, int count, int after) {
+  if (count <= 0) return 0;
+  const int16_t file = FileBySheet(position);
+  if (file < 0) return kMsgTooManySheets;
+  if (LastSheetOfAll() + count > kSheetsMax - 1) return kMsgTooManySheets;
+  const SheetsInsertArgs args{int16_t(position), int16_t(count), int16_t(after ? 1 : 0)};
+  if (int before = RaiseEvent(kEventSheetsInsert, &args)) return before == 1 ? 0 : before;
+  const int first = after ? position + 1 : position;
+  int r = SheetRunInsert(position, count);
+  if (r == 0) {
+    r = FileSheetsInsertStores(first, count, file, after ? 1 : -1);
+    if (r != 0) {
+      SheetRunRemove(first, count);
+    } else {
+      SheetViewPos* kept = CurrentPositionRecord();
+      PositionsInsert(PositionTableMain, first, count, true);
+      PositionsInsert(PositionTableSecond, first, count, false);
+      SlotSet3(kept);
+    }
+  }
+  const int answer = RaiseEventAfter(kEventSheetsInsert, r, &args);
+  return answer == 1 ? 0 : answer;
+}
