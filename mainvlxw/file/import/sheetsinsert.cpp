@@ -54,8 +54,8 @@ int SheetsInsert(int position, int count, int after) {
       SheetRunRemove(first, count);
     } else {
       SheetViewPos* kept = CurrentPositionRecord();
-      PositionsInsert(PositionTableMain, first, count, true);
-      PositionsInsert(PositionTableSecond, first, count, false);
+      PositionsInsert(g_positionTableMain, first, count, true);
+      PositionsInsert(g_positionTableSecond, first, count, false);
       SlotSet3(kept);
     }
   }

@@ -149,6 +149,20 @@ TEST_F(Columns, AWideLabelColumnLosesAFifthOfItsWidth) {
   EXPECT_EQ(g_widthsSet[1], std::make_pair(1u, 4u));
 }
 
+TEST_F(Columns, TwoLinesThatMergeIntoTheLastBandFinish) {
+  // Their pair scores above the band break: once merged no record follows,
+  // and the merging must stop there.
+  WriteTextFile("TWO.TXT", "abc  12\r\nabc  ab\r\n");
+  ASSERT_EQ(TextImportRun("TWO.TXT"), 0);
+  EXPECT_EQ(Contents(0, 0), "'abc");
+  EXPECT_EQ(Contents(1, 0), "12");
+  EXPECT_EQ(Contents(0, 1), "'abc");
+  EXPECT_EQ(Contents(1, 1), "'ab");
+  ASSERT_GE(g_widthsSet.size(), 2u);
+  EXPECT_EQ(g_widthsSet[0], std::make_pair(0u, 4u));
+  EXPECT_EQ(g_widthsSet[1], std::make_pair(1u, 3u));
+}
+
 TEST_F(Columns, TwoFormFeedsLeaveNoEmptySheet) {
   WriteTextFile("PAGES.TXT", "ab  cd\r\n\f\fef  gh\r\n");
   ASSERT_EQ(TextImportRun("PAGES.TXT"), 0);
