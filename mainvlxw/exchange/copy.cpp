@@ -21,6 +21,7 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "ritext.h"
+#include "hostgate.h"
 #include "shell.h"
 #include "sheetdisp.h"
 #include "view.h"
@@ -520,17 +521,17 @@ void XchgStartupInstall() {
   // The routines add-ins reach through the service gate.
   const struct {
     uint16_t number;
-    const void* routine;
+    HostServiceRoutine routine;
   } services[] = {
-      {hs::kClipFormatRegister, reinterpret_cast<const void*>(&ClipFormatRegister)},
-      {hs::kClipFormatUnregister, reinterpret_cast<const void*>(&ClipFormatUnregister)},
-      {hs::kClipFormatListHead, reinterpret_cast<const void*>(&ClipFormatListHead)},
-      {hs::kExchangeCacheHandle, reinterpret_cast<const void*>(&ExchangeCacheHandle)},
-      {hs::kExchangeBlockBegin, reinterpret_cast<const void*>(&ExchangeBlockBegin)},
-      {hs::kExchangeBlockGrow, reinterpret_cast<const void*>(&ExchangeBlockGrow)},
-      {hs::kExchangeBlockEnd, reinterpret_cast<const void*>(&ExchangeBlockEnd)},
-      {hs::kExchangeBlockFind, reinterpret_cast<const void*>(&ExchangeBlockFind)},
-      {hs::kExchangeLinksWalk, reinterpret_cast<const void*>(&ExchangeLinksWalk)},
+      {hs::kClipFormatRegister, HostService<&ClipFormatRegister>},
+      {hs::kClipFormatUnregister, HostService<&ClipFormatUnregister>},
+      {hs::kClipFormatListHead, HostService<&ClipFormatListHead>},
+      {hs::kExchangeCacheHandle, HostService<&ExchangeCacheHandle>},
+      {hs::kExchangeBlockBegin, HostService<&ExchangeBlockBegin>},
+      {hs::kExchangeBlockGrow, HostService<&ExchangeBlockGrow>},
+      {hs::kExchangeBlockEnd, HostService<&ExchangeBlockEnd>},
+      {hs::kExchangeBlockFind, HostService<&ExchangeBlockFind>},
+      {hs::kExchangeLinksWalk, HostService<&ExchangeLinksWalk>},
   };
   for (const auto& s : services) HostServiceRegister(s.number, s.routine);
   TaskSet(kTaskLinks, ExchangeJobsRun);

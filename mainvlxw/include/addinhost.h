@@ -11,7 +11,7 @@ constexpr int kAddinNameSize = 16;
 constexpr int kAddinErrorTextSize = 128;
 
 // A module's record in the host's list of attached add-ins.
-struct AddinRecord {
+struct AddinModuleDesc {
   uint16_t bookkeeping[4];                 // the host's; zeroed by the module at start
   int (*start)(HostEnvRecord* host);
   int (*event)(uint16_t event);
@@ -26,14 +26,14 @@ struct AddinRecord {
 
 // AddinHostRegister: links the record into the host's list and numbers it;
 // 0 or a message number.
-int AddinHostRegister(HostEnvRecord* host, AddinRecord* record);
+int AddinHostRegister(HostEnvRecord* host, AddinModuleDesc* record);
 // AddinHostUnregister: removes the record of that sequence number.
 int AddinHostUnregister(HostEnvRecord* host, uint16_t sequence);
 // AddinHostErrorText: reports a module's start failure; the host's result.
 int AddinHostErrorText(HostEnvRecord* host, const char* text);
 // AddinHostRequest: runs a module's request (a prompt); the host's result,
 // -1 when it was not run.
-int AddinHostRequest(HostEnvRecord* host, void* request, AddinRecord* record);
+int AddinHostRequest(HostEnvRecord* host, void* request, AddinModuleDesc* record);
 // AddinHostPromptError: shows a text in the error line of the prompt the
 // host runs for a module.
 void AddinHostPromptError(HostEnvRecord* host, const char* text);
@@ -67,11 +67,14 @@ ToolDescriptor* ToolTableRecord(uint16_t row);
 // AddinAttach: attaches a tool's library from a directory; 0-2 success (3:
 // the tool was not found before), larger values are messages.
 int AddinAttach(ToolDescriptor* descriptor, const char* directory);
-// The host's list of tools as start-up walks it (null starts it, null ends
-// it), whether a tool loads at start-up, and its name for the messages.
-ToolDescriptor* AddinNext(ToolDescriptor* previous);
-int AddinLoadsAtStart(const ToolDescriptor* descriptor);
-const char* AddinName(const ToolDescriptor* descriptor);
+// ToolTableStartup: at start-up, each tool's init routine, and the tools
+// marked for start-up attached from the program directory; the library file
+// name of the first tool that fails (the walk stops there), else null.
+const char* ToolTableStartup();
+// AddinsPostInstall: the settings file's installation lists: the add-in
+// directory, the tools installed since the last run, and the add-ins set to
+// load automatically; 0 or a message.
+int AddinsPostInstall();
 // AddinTextToValue: a range text parsed relative to a sheet into a range;
 // 0 or a message.
 struct RangeDesc;
@@ -101,9 +104,6 @@ const AddinCommandRecord* AddinNameLookup2(const char* text);
 // AddinCommandRun: runs a registered add-in macro command with its
 // arguments left on the value stack (it takes them); 0 or an error.
 int AddinCommandRun(int count, const AddinCommandRecord* record);
-// HostServiceRegister: puts the program's routine for a service number
-// into the host-service table; 0, or 1 when the table does not take it.
-int HostServiceRegister(uint16_t number, const void* routine);
 
 // ValueFormatToText: pops the top value and writes its text in the number
 // format of the attribute word (currencies by the index given) into out,

@@ -41,8 +41,19 @@ using AddinEntry = uint32_t (*)(const void* args, uint16_t n);
 // count, the current module and the record's stack top are as before.
 uint32_t CallFarEntry(AddinModuleRecord* module, AddinEntry entry, uint16_t n, const void* args);
 
+// CallGateExit: thrown by the add-in host's early exit from a module
+// (HostExitToCaller); the innermost CallFarEntry catches it and answers the
+// value, as if the entry had returned it. The module's record is not
+// touched afterwards: the exit may have unloaded it.
+struct CallGateExit {
+  uint32_t value;
+};
+
 // CallGateCurrentModule: the module now being called, null when none.
 AddinModuleRecord* CallGateCurrentModule();
+// CallGateCurrentSet: makes a record current (the host's stack-enter and
+// stack-leave entries); answers the previous one.
+AddinModuleRecord* CallGateCurrentSet(AddinModuleRecord* module);
 // CallGateDepth: frame-stack entries in use.
 int CallGateDepth();
 // CallGateFramePush / CallGateFramePop: the host service gate's half of the

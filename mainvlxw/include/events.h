@@ -11,6 +11,7 @@
 #include "callgate.h"
 
 constexpr int kEventWords = 99;
+constexpr int kHookLists = 101;                // groups 0 to 100; 99 and 100 carry no event bits
 constexpr int kEventCount = 8 * kEventWords;   // 0 to 791
 constexpr int kHookErrorLines = 20;
 constexpr uint8_t kHookDecides = 0x80;         // HookNode flag: may decide the event alone
@@ -94,7 +95,7 @@ uint16_t HookBitsWord(uint16_t i);
 uint16_t EventInfoWord(uint16_t i);
 
 // HookListHead / HookListSet: the add-in host's list of group k (events 8k
-// to 8k+7).
+// to 8k+7; groups 99 and 100 carry hooks the dispatcher never reaches).
 HookNode* HookListHead(uint16_t k);
 void HookListSet(uint16_t k, HookNode* head);
 

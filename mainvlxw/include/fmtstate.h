@@ -110,8 +110,8 @@ int FmtSetPtrIsCurrent(const void* p);
 
 // The module.
 // The record in the add-in host's record format.
-struct AddinRecord;
-AddinRecord* FormatModuleRecord();
+struct AddinModuleDesc;
+AddinModuleDesc* FormatModuleRecord();
 // FormatTextsLoad: loads "VWFORMAT.RI" apart from the main texts and builds
 // the display library path. Always 0.
 int FormatTextsLoad();

@@ -41,6 +41,10 @@ int MacroSourceInstall(const MacroInputSource* source);
 // completion's answer (0 for an abandon or without one).
 uint16_t MacroSourceDone(uint16_t code);
 void MacroSourceClear();
+// MacroRequestStart: starts a module's macro input request; its completion
+// routine gets the run's 32-bit value when it finishes. 0 started, a
+// positive answer refused, a negative one busy.
+int MacroRequestStart(void* request, uint16_t (*completion)(uint32_t value));
 const MacroInputSource* MacroSourceCurrent();
 // MacroTextFetch: the current piece (cell text in cell mode, else the
 // source's), which also becomes the reader's current text.

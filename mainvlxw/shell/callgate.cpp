@@ -36,8 +36,14 @@ uint32_t CallFarEntry(AddinModuleRecord* module, AddinEntry entry, uint16_t n, c
   uint32_t result = 0;
   if (module != nullptr && entry != nullptr && (module->reason != 0 || module->callable == -1)) {
     uint16_t top = module->stackTop;
-    result = entry(args, n);
-    module->stackTop = top;
+    bool exited = false;
+    try {
+      result = entry(args, n);
+    } catch (const CallGateExit& e) {
+      result = e.value;
+      exited = true;
+    }
+    if (!exited) module->stackTop = top;
   }
   g_current = previous;
   CallGateFramePop();
@@ -45,6 +51,12 @@ uint32_t CallFarEntry(AddinModuleRecord* module, AddinEntry entry, uint16_t n, c
 }
 
 AddinModuleRecord* CallGateCurrentModule() { return g_current; }
+
+AddinModuleRecord* CallGateCurrentSet(AddinModuleRecord* module) {
+  AddinModuleRecord* previous = g_current;
+  g_current = module;
+  return previous;
+}
 
 int CallGateDepth() { return g_depth; }
 

@@ -13,7 +13,7 @@ namespace {
 
 uint16_t g_bits[kEventWords];
 HookDispatcher g_dispatcher = nullptr;
-HookNode* g_lists[kEventWords];
+HookNode* g_lists[kHookLists];
 HookLineLayout g_layout = {"", 0, 8, " ", nullptr};
 char g_messageBuffer[kHookMessageBuffer + 1];
 
@@ -214,10 +214,10 @@ uint16_t HookBitsWord(uint16_t i) { return i < kEventWords ? g_bits[i] : 0; }
 
 uint16_t EventInfoWord(uint16_t i) { return i < kEventWords ? kInfoWord : 0; }
 
-HookNode* HookListHead(uint16_t k) { return k < kEventWords ? g_lists[k] : nullptr; }
+HookNode* HookListHead(uint16_t k) { return k < kHookLists ? g_lists[k] : nullptr; }
 
 void HookListSet(uint16_t k, HookNode* head) {
-  if (k < kEventWords) g_lists[k] = head;
+  if (k < kHookLists) g_lists[k] = head;
 }
 
 void HookLineLayoutSet(const HookLineLayout& layout) { g_layout = layout; }

@@ -345,18 +345,21 @@ int StepFirstWindow() {
 }
 
 int StepAutoloadAddins() {
-  // An add-in that cannot be attached is shown and skipped: the program
-  // runs on without it.
-  for (ToolDescriptor* a = AddinNext(nullptr); a; a = AddinNext(a)) {
-    if (!AddinLoadsAtStart(a)) continue;
-    const int r = AddinAttach(a, ProgramDirText);
-    if (r != 0) {
-      char text[81];
-      MessageText(kLibraryMissing, text, sizeof text);
-      ShellMessageBox(0, text, AddinName(a), 0x0010);
-    }
+  // A start-up tool that cannot be attached is shown with its library's
+  // file name, and the walk ends there: the program runs on without it.
+  if (const char* failed = ToolTableStartup()) {
+    char text[81];
+    MessageText(kLibraryMissing, text, sizeof text);
+    ShellMessageBox(0, text, failed, 0x0010);
   }
   Startup.autoloadDone = 1;
+  return 0;
+}
+
+// The installation lists: a failure among them is shown by the add-in
+// manager itself; start-up goes on.
+int StepPostInstall() {
+  AddinsPostInstall();
   return 0;
 }
 
@@ -417,7 +420,7 @@ StartupStep g_steps[kStepCount] = {
     {"clipboard", ClipboardSettingsInit, 0},
     {"bento start", StepBentoStart, 0},
     {"automatic add-ins", StepAutoloadAddins, kStageComplete},
-    {"post-install add-ins", EmptyStep, 0},
+    {"post-install add-ins", StepPostInstall, 0},
     {"OLE server", StepOleServer, 0},
     {"command engine start", StepStartEngine, 0},
 };

@@ -16,7 +16,7 @@ constexpr char kTextsFile[] = "VWFORMAT.RI";
 constexpr char kModuleName[] = "vwformat";
 constexpr int kDisplayPathMax = 80;
 
-AddinRecord g_record;
+AddinModuleDesc g_record;
 HostEnvRecord* g_host = nullptr;
 TextTable* g_texts = nullptr;
 uint16_t g_textsLoaded = 0;
@@ -52,7 +52,7 @@ int FmtSetPtrIsCurrent(const void* p) {
 // Module
 // ---------------------------------------------------------------------------
 
-AddinRecord* FormatModuleRecord() { return &g_record; }
+AddinModuleDesc* FormatModuleRecord() { return &g_record; }
 DisplayStartRecord* FormatDisplayStartRecord() { return &g_displayStart; }
 void FormatDisplayRoutinesSet(const DisplayLayerRoutines* routines) { g_display = routines; }
 

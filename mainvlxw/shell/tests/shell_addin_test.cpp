@@ -1,4 +1,4 @@
-// An automatic add-in that cannot be attached does not stop the program.
+// A start-up tool that cannot be attached does not stop the program.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,37 +7,30 @@
 #include "neighbours.h"
 #include "shell_fixture.h"
 
-// The add-in host's list for this test: one add-in set to load at start-up
-// that fails, one that attaches.
-struct ToolDescriptor {
-  const char* name;
-  int atStart;
-  int result;
-  int attached;
-};
+// The add-in host's start-up walk for this test: it stops at a tool whose
+// library is missing. The installation lists are read afterwards.
 namespace {
-ToolDescriptor g_list[2] = {{"BADADDIN", 1, 9222, 0}, {"GOOD", 1, 0, 0}};
+int g_walks = 0;
+int g_postInstall = 0;
+}  // namespace
+const char* ToolTableStartup() {
+  ++g_walks;
+  return "BADADDIN.DLL";
 }
-ToolDescriptor* AddinNext(ToolDescriptor* previous) {
-  if (!previous) return &g_list[0];
-  return previous == &g_list[0] ? &g_list[1] : nullptr;
-}
-int AddinLoadsAtStart(const ToolDescriptor* r) { return r->atStart; }
-const char* AddinName(const ToolDescriptor* r) { return r->name; }
-int AddinAttach(ToolDescriptor* r, const char*) {
-  ++r->attached;
-  return r->result;
+int AddinsPostInstall() {
+  ++g_postInstall;
+  return 9222;
 }
 
 namespace {
-TEST(shell_addin, FailedAutomaticAddinIsShownAndStartupGoesOn) {
+TEST(shell_addin, FailedStartupToolIsShownWithItsLibraryAndStartupGoesOn) {
   ShellTestPrepare();
   ASSERT_EQ(ShellTestStart("-q"), -1);
   EXPECT_EQ(StartupStage, kStageComplete);
-  EXPECT_EQ(g_list[0].attached, 1);
-  EXPECT_EQ(g_list[1].attached, 1);
+  EXPECT_EQ(g_walks, 1);
+  EXPECT_EQ(g_postInstall, 1);
   ASSERT_EQ(ShellBoxes().size(), 1u);
-  EXPECT_EQ(ShellBoxes()[0].caption, "BADADDIN");
+  EXPECT_EQ(ShellBoxes()[0].caption, "BADADDIN.DLL");
   EXPECT_EQ(ShellBoxes()[0].text, "A library or one of its entries is not available");
   EXPECT_EQ(ShellFlags & kShellShutdown, 0);
 }

@@ -185,7 +185,7 @@ std::string g_errorText;
 
 }  // namespace
 
-int AddinHostRegister(HostEnvRecord*, AddinRecord* record) {
+int AddinHostRegister(HostEnvRecord*, AddinModuleDesc* record) {
   ++g_registered;
   record->sequence = 12;
   return 0;
@@ -223,7 +223,7 @@ TEST(FormatModule, StartsWithItsTextsAndEnds) {
   EXPECT_EQ(FormatModuleStarted(), 1);
   EXPECT_EQ(g_registered, 1);
   EXPECT_EQ(g_startSequence, 12);
-  EXPECT_STREQ(reinterpret_cast<AddinRecord*>(FormatModuleRecord())->name, "vwformat");
+  EXPECT_STREQ(reinterpret_cast<AddinModuleDesc*>(FormatModuleRecord())->name, "vwformat");
   FormatModuleEnd();
   EXPECT_EQ(FormatModuleStarted(), 0);
   EXPECT_EQ(g_registered, 0);

@@ -27,7 +27,7 @@ int g_discardsBefore[8];
 DlgHeader* g_pointing = nullptr;
 }  // namespace
 
-int AddinHostRequest(HostEnvRecord*, void* request, AddinRecord*) {
+int AddinHostRequest(HostEnvRecord*, void* request, AddinModuleDesc*) {
   if (!g_answers || !g_answers[g_asked]) return kPromptCancelled;
   auto* p = static_cast<NamedObjectPrompt*>(request);
   if (g_asked < 8) g_discardsBefore[g_asked] = g_discards;

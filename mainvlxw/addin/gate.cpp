@@ -1,0 +1,348 @@
+// The host environment record, the host-service table and the service gate.
+#include "hostgate.h"
+
+#include <cstring>
+
+#include "addinhost.h"
+#include "addinmgr.h"
+#include "error.h"
+#include "hostmodule.h"
+#include "macro.h"
+#include "msgnum.h"
+#include "shell.h"
+
+#include "hs_core.h"
+#include "hs_mem.h"
+#include "hs_shell.h"
+#include "slots.h"
+#include "undo.h"
+
+namespace {
+
+// Slots that stay null, and the indirect services.
+struct Range {
+  uint16_t first, last;
+};
+constexpr Range kNullSlots[] = {{0, 0},     {469, 469}, {565, 565},   {599, 601},   {704, 706}, {826, 826},
+                                {849, 851}, {918, 918}, {1129, 1150}, {1158, 1175}};
+constexpr Range kIndirectSlots[] = {{21, 21}, {101, 101}, {104, 109}, {340, 341}, {391, 395}, {397, 404}};
+
+template <size_t N>
+bool inRanges(const Range (&ranges)[N], uint16_t n) {
+  for (const Range& r : ranges)
+    if (n >= r.first && n <= r.last) return true;
+  return false;
+}
+
+// The host's service variables: an indirect slot holds the address of one.
+HostServiceRoutine g_variables[kHostServiceSlots];
+const void* g_slots[kHostServiceSlots];
+bool g_filled = false;
+
+// The gate's own segment words, set at hand-out.
+uint16_t g_dataSeg = 0;
+uint16_t g_stackSeg = 0;
+
+bool isVariable(const void* p) {
+  auto* v = static_cast<const HostServiceRoutine*>(p);
+  return v >= g_variables && v < g_variables + kHostServiceSlots;
+}
+
+void fill();
+
+HostEnvRecord g_env;
+bool g_envBuilt = false;
+
+void failCall() { SetError(static_cast<int16_t>(msg::kLibraryMissing)); }
+
+HostResult dispatch(int16_t n, uint16_t count, const uint16_t* words) {
+  fill();
+  const void* slot;
+  if (n < 0) {
+    auto* at = static_cast<const void* const*>(HostEnv()->entry[kEnvSpecialEntryAt]);
+    slot = at != nullptr ? *at : nullptr;
+  } else if (n == 0 || n >= kHostServiceSlots) {
+    slot = nullptr;
+  } else {
+    slot = g_slots[n];
+  }
+  if (slot != nullptr && isVariable(slot)) slot = reinterpret_cast<const void*>(*static_cast<const HostServiceRoutine*>(slot));
+  if (slot == nullptr) {
+    failCall();
+    return 0;
+  }
+  return reinterpret_cast<HostServiceRoutine>(const_cast<void*>(slot))(words, count);
+}
+
+// The frame a service takes while its caller's module runs on a stack of
+// its own; left in every case, also when the call unwinds.
+struct ServiceFrame {
+  AddinModuleRecord* module;
+  uint16_t top;
+  ~ServiceFrame() {
+    module->stackTop = top;
+    CallGateFramePop();
+  }
+};
+
+uint32_t g_completion = 0;
+uint16_t g_waitCount = 0;
+
+// Host-service routines of this subsystem's own Parts and of the core
+// services that the add-in interface and host modules rely on.
+struct Service {
+  uint16_t number;
+  HostServiceRoutine routine;
+};
+
+int dllBindAsNamed(DllOps* ops, const char* name) { return DllBindAsNamed(ops, name); }
+int dllUnbind(DllOps* ops) { return DllUnbind(ops); }
+void* memAlloc(uint16_t tag, uint16_t size) {
+  (void)tag;
+  return MemAlloc(size);
+}
+uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
+uint16_t zeroNone() { return 0; }
+
+void fill() {
+  if (g_filled) return;
+  g_filled = true;
+  for (uint16_t n = 1; n < kHostServiceSlots; ++n)
+    if (HostSlotIsIndirect(n)) g_slots[n] = &g_variables[n];
+  const Service services[] = {
+      {hs::kDllUnbind, HostService<&dllUnbind>},
+      {hs::kDllBindAsNamed, HostService<&dllBindAsNamed>},
+      {255, HostService<&HostDataSegGet>},
+      {256, HostService<&HostStackSegGet>},
+      {320, HostService<&HostStackLimitGet>},
+      {hs::kEventInfoWord, HostService<&EventInfoWord>},
+      {hs::kHookDispatcherSet, HostService<&HookDispatcherSet>},
+      {hs::kHookBitsOr, HostService<&HookBitsOr>},
+      {hs::kHookBitsSet, HostService<&HookBitsSet>},
+      {hs::kHookBitsClear, HostService<&HookBitsClear>},
+      {hs::kUndoTypeHandlerSet, HostService<&UndoTypeHandlerSet>},
+      {kHsMemAlloc, HostService<&memAlloc>},
+      {kHsMemFreeOk, HostService<&MemFreeOk>},
+      // The add-in manager's services.
+      {173, HostService<&zeroTwoWords>},
+      {174, HostService<&zeroTwoWords>},
+      {177, HostService<&AddinRunFlag8>},
+      {179, HostService<&zeroNone>},
+      {214, HostService<&AddinAttachByName>},
+      {277, HostService<&AddinRecordDropById>},
+      {370, HostService<&AddinDirGet>},
+      {371, HostService<&AddinDirSet>},
+      {468, HostService<&AddinFindByName>},
+      {1051, HostService<&zeroNone>},
+      {1084, HostService<&ToolInvokeByName>},
+      {1085, HostService<&AddinUnregister>},
+      {1199, HostService<&AddinLoadByName>},
+      {1200, HostService<&AddinRunInit>},
+  };
+  for (const Service& s : services) g_slots[s.number] = reinterpret_cast<const void*>(s.routine);
+}
+
+void buildEnv() {
+  if (g_envBuilt) return;
+  g_envBuilt = true;
+  auto at = [](int k, auto f) { g_env.entry[k] = reinterpret_cast<const void*>(f); };
+  at(kEnvRunMacroWait, &HostRunMacroWait);
+  at(kEnvCallFarEntry, &CallFarEntry);
+  at(kEnvHookRemove, &HostHookRemove);
+  at(kEnvYield, &HostYield);
+  at(kEnvExitToCaller, &HostExitToCaller);
+  at(kEnvModuleEnd, &HostModuleEnd);
+  at(kEnvModuleListHead, &HostModuleListHead);
+  at(kEnvModuleFind, &HostModuleFind);
+  at(kEnvVersionText, &HostVersionText);
+  at(kEnvHookAdd, &HostHookAdd);
+  at(kEnvModuleEntryRegister, &HostModuleEntryRegister);
+  at(kEnvModuleUndoRecord, &HostModuleUndoRecord);
+  at(kEnvHooksDrop, &HostHooksDrop);
+  at(kEnvServiceDirect, &HostServiceDirect);
+  at(kEnvServiceGate, &HostServiceGate);
+  at(kEnvErrorTextSet, &HostErrorTextSet);
+  at(kEnvModuleAppend, &HostModuleAppend);
+  at(kEnvModuleRemove, &HostModuleRemove);
+  at(kEnvHookDispatch, &AddinHookDispatch);
+  at(kEnvFrameDepth, &HostFrameDepth);
+  at(kEnvFrameCurrent, &HostFrameCurrent);
+  at(kEnvModuleNotify, &HostModuleNotify);
+  at(kEnvStackEnter, &HostStackEnter);
+  at(kEnvStackLeave, &HostStackLeave);
+  at(kEnvSlotSet, &HostSlotSet);
+  at(kEnvSlotGet, &HostSlotGet);
+  using RaiseFn = int (*)(uint16_t, const void*);
+  using RaiseAfterFn = int (*)(uint16_t, int, const void*);
+  at(kEnvRaiseEvent, static_cast<RaiseFn>(&RaiseEvent));
+  at(kEnvRaiseEventAfter, static_cast<RaiseAfterFn>(&RaiseEventAfter));
+  g_env.entry[kEnvSpecialEntryAt] = &g_env.entry[kEnvSpecialEntry];
+  g_env.entry[kEnvServiceTable] = g_slots;
+}
+
+}  // namespace
+
+bool HostSlotIsNull(uint16_t n) { return n >= kHostServiceSlots || inRanges(kNullSlots, n); }
+bool HostSlotIsIndirect(uint16_t n) { return n < kHostServiceSlots && inRanges(kIndirectSlots, n); }
+
+HostEnvRecord* HostEnv() {
+  buildEnv();
+  g_env.moduleListHead = HostModuleListHead();
+  return &g_env;
+}
+
+void HostEnvHandOut(AddinDriverRecord* driver) {
+  HostEnvRecord* env = HostEnv();
+  if (driver != nullptr) driver->environment = env;
+  env->entry[kEnvDriverRecord] = driver;
+  env->driverRecord = driver;
+  // Before the segment words are set the gate takes the plain path.
+  const auto data = static_cast<uint16_t>(HostServiceGate(255, 0, nullptr));
+  const auto stack = static_cast<uint16_t>(HostServiceGate(256, 0, nullptr));
+  env->entry[kEnvSegments] = reinterpret_cast<const void*>(uintptr_t{data} | uintptr_t{stack} << 16);
+  g_dataSeg = data;
+  g_stackSeg = stack;
+  env->stackLimit = static_cast<uint16_t>(HostServiceGate(320, 0, nullptr));
+}
+
+HostResult HostServiceDirect(int16_t n, uint16_t count, const uint16_t* words) { return dispatch(n, count, words); }
+
+HostResult HostServiceGate(int16_t n, uint16_t count, const uint16_t* words) {
+  AddinModuleRecord* current = CallGateCurrentModule();
+  const bool foreign = g_stackSeg != 0 && current != nullptr && current->stackSeg != 0 && current->stackSeg != g_stackSeg;
+  if (!foreign) return dispatch(n, count, words);
+  // The service runs on the program's side of the frame stack; a call back
+  // into the same module meanwhile continues below the suspended frame.
+  if (CallGateFramePush() != 0) {
+    SetError(static_cast<int16_t>(msg::kCallsTooDeep));
+    return msg::kCallsTooDeep;
+  }
+  ServiceFrame frame{current, current->stackTop};
+  return dispatch(n, count, words);
+}
+
+const void* HostSlotSet(int16_t n, const void* routine) {
+  fill();
+  if (n < 0) {
+    HostEnv()->entry[kEnvSpecialEntry] = routine;
+    return routine;
+  }
+  if (n == 0 || n >= kHostServiceSlots) return nullptr;
+  g_slots[n] = routine;
+  return routine;
+}
+
+const void* HostSlotGet(int16_t n) {
+  fill();
+  if (n < 0) return HostEnv()->entry[kEnvSpecialEntry];
+  if (n >= kHostServiceSlots) return nullptr;
+  return g_slots[n];
+}
+
+HostServiceRoutine* HostServiceVariable(uint16_t n) { return HostSlotIsIndirect(n) ? &g_variables[n] : nullptr; }
+
+int HostServiceRegister(uint16_t number, HostServiceRoutine routine) {
+  fill();
+  if (number == 0 || HostSlotIsNull(number)) return 1;
+  if (HostSlotIsIndirect(number)) {
+    g_variables[number] = routine;
+  } else {
+    g_slots[number] = reinterpret_cast<const void*>(routine);
+  }
+  return 0;
+}
+
+void HostStackEnter(AddinModuleRecord** previous, AddinModuleRecord* record) {
+  AddinModuleRecord* was = CallGateCurrentSet(record);
+  if (previous != nullptr) *previous = was;
+  if (CallGateFramePush() != 0) SetError(static_cast<int16_t>(msg::kCallsTooDeep));
+}
+
+void HostStackLeave(AddinModuleRecord* previous, AddinModuleRecord* record, uint16_t offset) {
+  if (record != nullptr) record->stackTop = offset;
+  if (CallGateCurrentModule() != nullptr) CallGateCurrentSet(previous);
+  CallGateFramePop();
+}
+
+uint16_t HostFrameDepth() { return static_cast<uint16_t>(CallGateDepth() - 1); }
+
+AddinModuleRecord* HostFrameCurrent() {
+  if (CallGateDepth() == 0) CallGateFramePush();
+  return CallGateCurrentModule();
+}
+
+uint16_t HostYield() {
+  AddinModuleRecord* current = CallGateCurrentModule();
+  if (current != nullptr && current->reason != 0) return 1;
+  uint16_t top = 0;
+  if (current != nullptr) {
+    top = current->stackTop;
+    // Any value but 0xFFFF marks the module suspended.
+    current->callable = static_cast<int16_t>(CallGateDepth());
+  }
+  YieldLoop(0, 1);
+  if (current != nullptr) {
+    current->callable = -1;
+    current->stackTop = top;
+  }
+  return 0;
+}
+
+void HostExitToCaller(uint32_t value) {
+  if (CallGateDepth() == 0) return;
+  throw CallGateExit{value};
+}
+
+uint16_t HostModuleEnd() {
+  if (CallGateDepth() != 1) return static_cast<uint16_t>(CallGateDepth() - 1);
+  AddinModuleRecord* current = CallGateCurrentModule();
+  for (HostModuleRec* m = HostModuleListHead(); m != nullptr; m = m->next) {
+    if (&m->frame != current) continue;
+    const uint16_t id = m->id;
+    HostModuleUnload(id, 1);
+    AddinRecordDropById(id);
+    break;
+  }
+  HostExitToCaller(0);
+  return 0;
+}
+
+uint16_t HostErrorTextSet(const char* text) {
+  char* buffer = HostModuleErrorText();
+  if (text == nullptr) text = "";
+  const size_t n = strnlen(text, kHookMessageBuffer);
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+  return kModuleOwnText;
+}
+
+uint32_t HostRunMacroWait(HostMacroWaitRequest* request) {
+  if (request == nullptr || request->macroRequest == nullptr) return 0;
+  uint32_t result = 0;
+  for (;;) {
+    const int a = MacroRequestStart(request->macroRequest, &HostRunMacroComplete);
+    if (a > 0 || (a < 0 && g_waitCount == 0)) return 0;
+    ++g_waitCount;
+    RequestTask4();
+    MainLoop();
+    --g_waitCount;
+    if (g_waitCount == 0) {
+      result = g_completion;
+      break;
+    }
+    --g_waitCount;
+  }
+  return result;
+}
+
+uint16_t HostRunMacroComplete(uint32_t value) {
+  LoopExitRequest();
+  g_completion = value;
+  return 0;
+}
+
+const char* HostVersionText() { return "5.01.00"; }
+
+uint16_t HostDataSegGet() { return kHostDataSeg; }
+uint16_t HostStackSegGet() { return kHostStackSeg; }
+uint16_t HostStackLimitGet() { return kHostStackLimit; }

@@ -1,0 +1,312 @@
+// The add-in manager in the started program: start-up tools and lists, the
+// tool table, add-in files by their head, the interface library's binding
+// and the manager's messages.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "addin_fixture.h"
+#include "addinhost.h"
+#include "addinmgr.h"
+#include "commands.h"
+#include "error.h"
+#include "hostgate.h"
+#include "msgnum.h"
+#include "ritext.h"
+#include "shell.h"
+#include "shell_fixture.h"
+
+// The manager's lists, as the automatic-load list reaches them.
+struct AddinListNode {
+  std::string path;
+  bool open = false;
+  uint16_t keySlot = 0;
+  uint16_t invokeSlot = 0;
+};
+namespace {
+std::vector<AddinListNode> g_nodes;
+int g_attachAnswer = 2;
+}  // namespace
+int AddinAttachFile(const char* path, int list, AddinListNode** node) {
+  EXPECT_EQ(list, 0);
+  EXPECT_EQ(AddinDriver()->runFlags[AddinDriver()->level + 1], kRunLoading);
+  g_nodes.reserve(16);
+  g_nodes.push_back({path});
+  *node = &g_nodes.back();
+  return g_attachAnswer;
+}
+void AddinListOpenSet(AddinListNode* node) { node->open = true; }
+void AddinKeySlotSet(AddinListNode* node, uint16_t slot) { node->keySlot = slot; }
+void AddinSlotAssign(AddinListNode* node, uint16_t slot) { node->invokeSlot = slot; }
+
+namespace {
+
+class Manager : public AddinProgram {
+ protected:
+  void SetUp() override {
+    g_nodes.clear();
+    g_attachAnswer = 2;
+  }
+  std::string composed() const { return AddinDriver()->messageBlock; }
+};
+
+TEST_F(Manager, AMissingStartupToolIsShownWithItsFileAndTheProgramRunsOn) {
+  Start("");
+  ASSERT_EQ(ShellBoxes().size(), 1u);
+  EXPECT_EQ(ShellBoxes()[0].caption, "Z5WDQA.DLL");
+  EXPECT_EQ(ShellBoxes()[0].text, TextById(msg::kLibraryMissing));
+  EXPECT_EQ(StartupStage, kStageComplete);
+  EXPECT_EQ(ToolByName("DQA")->state, kToolFailed);
+  EXPECT_EQ(AddinDriver()->messageNumber, kAddinToolMissing);
+  EXPECT_EQ(composed(), "Cannot find the library of Data Query Assistant");
+  EXPECT_NE(AddinManagerFlags() & kMgrEnabled, 0);
+  EXPECT_EQ(AddinDriver()->environment, HostEnv());
+  EXPECT_EQ(HostEnv()->driverRecord, AddinDriver());
+  EXPECT_STREQ(AddinDriver()->version, "5.01.00");
+  EXPECT_EQ(AddinDriver()->level, -1);
+  // The walk stopped at the failing tool: the init routines of the tools
+  // after it did not run.
+  EXPECT_EQ(AddinFindByName("z5tsolv.dll"), nullptr);
+  EXPECT_EQ(ToolInitSolver(ToolByName("Solver")), 0);
+  AddinRecord* solver = AddinFindByName("z5tsolv.dll");
+  ASSERT_NE(solver, nullptr);
+  EXPECT_EQ(solver->flags, kAddinRegistered | kAddinHostModule | kAddinHidden);
+  EXPECT_EQ(solver->moduleId, -1);
+}
+
+TEST_F(Manager, TheToolTable) {
+  Start("");
+  const char* names[] = {"VW3PlusTranslate", "Tutorial", "Auditor", "Spell", "DQA", "Solver", "Backsolver",
+                         "Foreign Sheet Translator", "Version Manager", "Zivod Idiriva", "Pantheon Menus", "Maps"};
+  int i = 0;
+  for (ToolDescriptor* t = ToolTableFirst(); t != nullptr; t = t->next, ++i) {
+    ASSERT_LT(i, 12);
+    EXPECT_STREQ(t->toolName, names[i]);
+  }
+  EXPECT_EQ(i, 12);
+  EXPECT_EQ(ToolTableFirst()->state, kToolFailed) << "the first tool waits for the installation list";
+  EXPECT_EQ(ToolByName("maps")->throughInterface, 1);
+  EXPECT_STREQ(ToolByName("Maps")->libraryName, "Z5WMAPA.DLL");
+  EXPECT_EQ(ToolTableRecord(kToolMaps), ToolByName("Maps"));
+  EXPECT_EQ(ToolTableRecord(kToolSolver), ToolByName("Solver"));
+}
+
+TEST_F(Manager, AttachOnAFailedToolAnswersThreeWithoutLookingForIt) {
+  Start("");
+  // The library is there, but a failed tool is not looked for again.
+  WriteFile("Z5TVW3PR.DLL", "MZ");
+  AddinDriver()->messageNumber = 77;
+  EXPECT_EQ(AddinAttach(ToolTableFirst(), TestDir().c_str()), 3);
+  EXPECT_EQ(AddinDriver()->messageNumber, 0);
+  EXPECT_EQ(ToolTableFirst()->state, kToolFailed);
+  ToolDescriptor* t = ToolByName("Spell");
+  t->state = 5;
+  EXPECT_EQ(AddinAttach(t, TestDir().c_str()), 0) << "an attached tool";
+}
+
+TEST_F(Manager, PostInstallReenablesANamedTool) {
+  Start("[POST INSTALL]\r\ninstalled=vw3plustranslate\r\n");
+  EXPECT_EQ(ToolTableFirst()->state, kToolNeverTried);
+  EXPECT_EQ(ToolByName("Tutorial")->state, kToolNeverTried);
+}
+
+TEST_F(Manager, AutoloadKeyWithoutADotLoadsFromTheProgramDirectory) {
+  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\nOTHER.ADN=C:\\ADDINS,0,0\r\nTHIRD=,1,11\r\n[DIRECTORIES]\r\naddin=C:\\MINE\r\n");
+  ASSERT_EQ(g_nodes.size(), 3u);
+  EXPECT_EQ(g_nodes[0].path, std::string(ProgramDirText) + "MYADDIN." + AddinDriver()->extension);
+  EXPECT_TRUE(g_nodes[0].open);
+  EXPECT_EQ(g_nodes[0].keySlot, 2);
+  EXPECT_EQ(g_nodes[0].invokeSlot, 2);
+  EXPECT_EQ(g_nodes[1].path, "C:\\ADDINS\\OTHER.ADN");
+  EXPECT_FALSE(g_nodes[1].open);
+  EXPECT_EQ(g_nodes[1].keySlot, 0);
+  EXPECT_EQ(g_nodes[2].path, std::string("C:\\MINE\\THIRD.") + AddinDriver()->extension);
+  EXPECT_EQ(g_nodes[2].keySlot, 3) << "the low three bits of the slot field";
+  EXPECT_STREQ(AddinDirGet(), "C:\\MINE\\");
+}
+
+TEST_F(Manager, AnAddinThatIsNotAttachedGetsNoMarks) {
+  g_attachAnswer = 0;
+  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\n");
+  ASSERT_EQ(g_nodes.size(), 1u);
+  EXPECT_FALSE(g_nodes[0].open);
+  EXPECT_EQ(g_nodes[0].keySlot, 0);
+}
+
+TEST_F(Manager, TheAddinDirectoryIsCutToItsBuffer) {
+  Start("[DIRECTORIES]\r\naddin=C:\\" + std::string(300, 'D') + "\r\n");
+  EXPECT_LT(std::strlen(AddinDirGet()), static_cast<size_t>(kAddinDirSize));
+  AddinDirSet(std::string(400, 'x').c_str());
+  EXPECT_EQ(std::strlen(AddinDirGet()), static_cast<size_t>(kAddinDirSize - 1));
+}
+
+TEST_F(Manager, AddinFilesByTheirHead) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  struct Case {
+    const char* name;
+    std::string bytes;   // empty: no file
+    int answer;
+    uint16_t message;    // the composed message, for answer 3
+  } cases[] = {
+      {"NOTHING.ADN", "00ab", 0, 0},
+      {"STRANGE.ADN", "XYZW", kAddinBadSignature, 0},
+      {"SHORT.ADN", "LO", 3, kAddinFileUnreadable},
+      {"LIST.PLC", std::string("LO\1\0", 4), 3, kAddinFileMissing},
+      {"ABSENT.ADN", "", 3, kAddinFileMissing},
+      {"IFACE.ADN", std::string("MZ\x90\0", 4), 3, msg::kAddinsOff},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) WriteFile(c.name, c.bytes);
+    AddinDriver()->messageNumber = 0;
+    EXPECT_EQ(AddinLoadByName(c.name), c.answer) << c.name;
+    if (c.answer == 3) {
+      EXPECT_EQ(AddinDriver()->messageNumber, c.message) << c.name;
+    }
+  }
+  EXPECT_EQ(AddinDriver()->runStack[0], nullptr);
+}
+
+TEST_F(Manager, AHostModuleStubWithoutRegisteringAnswersByItsThirdByte) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  WriteFile("STUB.ADN", std::string("LO\1\0", 4));
+  EXPECT_EQ(AddinLoad("STUB.ADN", 0), 2);
+  AddinRecord* r = AddinDriver()->runStack[0];
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->flags, kAddinHostModule | kAddinByName);
+  WriteFile("STUB0.ADN", std::string("LO\0\0", 4));
+  EXPECT_EQ(AddinLoad("STUB0.ADN", 0), 0);
+  EXPECT_EQ(AddinDriver()->runStack[0]->flags, kAddinHostModule);
+}
+
+TEST_F(Manager, WithoutTheInterfaceLibraryAddinsStayOffAndTheProgramRunsOn) {
+  Start("");
+  EXPECT_EQ(DriverBind(), msg::kAddinsOff);
+  EXPECT_EQ(AddinManagerFlags() & kMgrDriverOpen, 0);
+  EXPECT_EQ(AddinAttach(ToolByName("Pantheon Menus"), TestDir().c_str()), 3) << "its library is not there";
+  WriteFile("Z5WAPMNU.DLL", "MZ");
+  ToolByName("Pantheon Menus")->state = kToolNeverTried;
+  EXPECT_EQ(AddinAttach(ToolByName("Pantheon Menus"), TestDir().c_str()), 3);
+  EXPECT_EQ(AddinDriver()->messageNumber, msg::kAddinsOff);
+  EXPECT_EQ(ToolByName("Pantheon Menus")->state, kToolFailed);
+  EXPECT_EQ(StartupStage, kStageComplete);
+  EXPECT_EQ(ShellFlags & kShellShutdown, 0);
+}
+
+// A recording stand-in of the add-in interface library.
+struct DriverLog {
+  std::vector<std::string> calls;
+  int loadAnswer = 0;
+  int initAnswer = 0;
+} g_driverLog;
+int openDriver(AddinDriverRecord* d) {
+  g_driverLog.calls.push_back(std::string("open ") + (d == AddinDriver() ? "record" : "other"));
+  return 0;
+}
+int closeDriver(AddinDriverRecord*) {
+  g_driverLog.calls.push_back("close");
+  return 0;
+}
+int load(const char* file, const char* dir, int reg, AddinDriverRecord*) {
+  g_driverLog.calls.push_back(std::string("load ") + file + " " + dir + " " + std::to_string(reg));
+  return g_driverLog.loadAnswer;
+}
+int recordEntry(AddinRecord*, AddinDriverRecord*) {
+  g_driverLog.calls.push_back("record");
+  return 0;
+}
+int driverEntry(AddinDriverRecord*) {
+  g_driverLog.calls.push_back("driver");
+  return g_driverLog.initAnswer;
+}
+
+std::vector<SuppliedLibrary> recordingDriver() {
+  std::vector<SuppliedLibrary> libs(1);
+  libs[0].match = "Z5WLCI";
+  libs[0].entries.assign(kDriverEntries, reinterpret_cast<FARPROC>(&driverEntry));
+  libs[0].entries[kRatdOpenDriver - 1] = reinterpret_cast<FARPROC>(&openDriver);
+  libs[0].entries[kRatdCloseDriver - 1] = reinterpret_cast<FARPROC>(&closeDriver);
+  libs[0].entries[kRatdLoad - 1] = reinterpret_cast<FARPROC>(&load);
+  for (int o : {kRatdInvoke, kRatdRemove, kRatdRunTerm})
+    libs[0].entries[o - 1] = reinterpret_cast<FARPROC>(&recordEntry);
+  return libs;
+}
+
+TEST_F(Manager, TheInterfaceLibraryIsBoundOnceAndGetsTheDriverRecord) {
+  Start("");
+  g_driverLog = DriverLog{};
+  std::vector<SuppliedLibrary> libs = recordingDriver();
+  SupplyLibraries(&libs);
+  EXPECT_EQ(DriverBind(), 0);
+  EXPECT_EQ(DriverBind(), 0);
+  ASSERT_EQ(libs[0].names.size(), 1u);
+  EXPECT_EQ(libs[0].names[0], "Z5WLCI");
+  EXPECT_EQ(g_driverLog.calls, (std::vector<std::string>{"open record"}));
+  EXPECT_NE(AddinManagerFlags() & kMgrDriverOpen, 0);
+  AddinDirSet(TestDir().c_str());
+  const std::string file = WriteFile("IFACE.ADN", std::string("MZ\x90\0", 4));
+  EXPECT_EQ(AddinLoadByName(file.c_str()), 0);
+  ASSERT_EQ(g_driverLog.calls.size(), 2u);
+  EXPECT_EQ(g_driverLog.calls[1], "load " + file + " " + TestDir() + " 1");
+}
+
+TEST_F(Manager, AnInterfaceToolIsLoadedFromTheProgramDirectoryAndStarted) {
+  Start("");
+  g_driverLog = DriverLog{};
+  std::vector<SuppliedLibrary> libs = recordingDriver();
+  SupplyLibraries(&libs);
+  WriteFile("Z5WAPMNU.DLL", "MZ");
+  ToolDescriptor* t = ToolByName("Pantheon Menus");
+  EXPECT_EQ(AddinAttach(t, TestDir().c_str()), 0);
+  EXPECT_EQ(t->state, kToolInterface);
+  ASSERT_GE(g_driverLog.calls.size(), 3u);
+  EXPECT_EQ(g_driverLog.calls[1], std::string("load Z5WAPMNU.DLL ") + ProgramDirText + " 1");
+  EXPECT_EQ(g_driverLog.calls[2], "driver") << "the initialisation of the add-in at the top of the run stack";
+  EXPECT_EQ(AddinDriver()->runFlags[0], 0) << "the next level's flags are cleared again";
+}
+
+TEST_F(Manager, ComposedMessagesInsertTheNameAndFitTheBlock) {
+  Start("");
+  EXPECT_EQ(AddinError(13, 15, "C:\\SOME\\where\\thing.adn"), 3);
+  EXPECT_EQ(composed(), "Cannot find the add-in file THING.ADN");
+  EXPECT_EQ(AddinError(-1, 8, "x.adn"), 3);
+  EXPECT_EQ(composed(), "The add-in X.ADN is not attached");
+  EXPECT_EQ(AddinError(12, 7, nullptr), 3) << "a small code without a context takes the default";
+  EXPECT_EQ(AddinDriver()->messageNumber, 7);
+  for (int code : {0, 1, 2, 3, 9218, 9739}) EXPECT_EQ(AddinError(code, 5, "y"), code);
+  const std::string longName(200, 'n');
+  EXPECT_EQ(AddinError(13, 15, longName.c_str()), 3);
+  EXPECT_EQ(std::strlen(AddinDriver()->insertedName), static_cast<size_t>(kAddinInsertedName - 1));
+  EXPECT_EQ(composed().size(), static_cast<size_t>(kAddinMessageBlock - 1));
+  EXPECT_EQ(AddinHelpContext(3), 9728 + 13);
+  EXPECT_EQ(AddinHelpContext(9734), 0);
+  EXPECT_EQ(AddinHelpContext(9733), 9728 + 5);
+  EXPECT_EQ(AddinHelpContext(42), 0);
+}
+
+TEST_F(Manager, AttachByNameKnowsOnlyTheTable) {
+  Start("");
+  EXPECT_EQ(AddinAttachByName("No Such Tool"), msg::kLibraryMissing);
+  EXPECT_EQ(HostCall(&HostServiceGate, 214, "No Such Tool"), msg::kLibraryMissing);
+  EXPECT_EQ(AddinAttachByName("tutorial"), 3) << "known, but its library is missing";
+  EXPECT_EQ(ToolByName("Tutorial")->state, kToolFailed);
+}
+
+TEST_F(Manager, TheManagersServicesAreInTheTable) {
+  Start("");
+  AddinDirSet("C:\\ADD\\");
+  EXPECT_EQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(HostCall(&HostServiceGate, 370))), AddinDirGet());
+  HostCall(&HostServiceGate, 371, "D:\\OTHER\\");
+  EXPECT_STREQ(AddinDirGet(), "D:\\OTHER\\");
+  EXPECT_EQ(HostCall(&HostServiceGate, 173, uint16_t{1}, uint16_t{2}), 0u);
+  EXPECT_EQ(HostCall(&HostServiceGate, 177), 0u);
+  ToolInitSolver(ToolByName("Solver"));
+  const HostResult found = HostCall(&HostServiceGate, 468, "z5tsolv.dll");
+  ASSERT_NE(AddinFindByName("Z5TSOLV.DLL"), nullptr);
+  EXPECT_EQ(reinterpret_cast<AddinRecord*>(static_cast<uintptr_t>(found)), AddinFindByName("Z5TSOLV.DLL"));
+}
+
+}  // namespace
