@@ -310,3 +310,44 @@ TEST_F(Manager, TheManagersServicesAreInTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module that waits in the pump is not called meanwhile.
+AddinModuleRecord g_waiting;
+int g_innerRuns = 0;
+uint32_t g_innerAnswer = 99;
+uint16_t g_yieldAnswer = 99;
+int16_t g_suspendedWord = 0;
+uint32_t inner(const void*, uint16_t) {
+  ++g_innerRuns;
+  return 5;
+}
+uint16_t callsTheWaitingModule() {
+  g_suspendedWord = g_waiting.callable;
+  g_innerAnswer = CallFarEntry(&g_waiting, inner, 0, nullptr);
+  return 0;
+}
+uint32_t waits(const void*, uint16_t) {
+  g_yieldAnswer = hostenv::Entry<hostenv::YieldFn>(HostEnv(), kEnvYield)();
+  return 0;
+}
+
+TEST_F(Manager, AModuleSuspendedInTheYieldIsRefused) {
+  Start("");
+  g_waiting = AddinModuleRecord{};
+  g_waiting.callable = -1;   // callable without a reason: the module's own message handling
+  g_waiting.stackTop = 0x6000;
+  TaskSet(kTaskAddinTimer, callsTheWaitingModule);
+  ScheduleTask(kTaskAddinTimer);
+  EXPECT_EQ(CallFarEntry(&g_waiting, waits, 0, nullptr), 0u);
+  EXPECT_EQ(g_yieldAnswer, 0) << "the pump ran";
+  EXPECT_NE(g_suspendedWord, -1);
+  EXPECT_EQ(g_innerAnswer, 0u);
+  EXPECT_EQ(g_innerRuns, 0);
+  EXPECT_EQ(g_waiting.callable, -1) << "no longer suspended";
+  EXPECT_EQ(g_waiting.stackTop, 0x6000);
+  EXPECT_EQ(CallFarEntry(&g_waiting, inner, 0, nullptr), 5u);
+}
+
+}  // namespace
