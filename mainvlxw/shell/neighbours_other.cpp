@@ -44,9 +44,6 @@ WEAK LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWi
 // No network redirector here: no drive has a remote name.
 WEAK void NetworkNameMap(char*, int, char*, uint16_t* mapped) { *mapped = 0; }
 
-WEAK void AddinsClose() {}
-WEAK int AddinDriverRecordPrepare() { return 0; }
-
 // The undo journal is turned on at stage 110 when its setting says so.
 WEAK void UndoEnableFromSetting() {
   const int k = ConfigKeyIndex("UNDO");

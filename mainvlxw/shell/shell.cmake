@@ -15,7 +15,6 @@ file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
 list(APPEND VLX_SHELL_SRC
   ${CMAKE_CURRENT_LIST_DIR}/neighbours_other.cpp
   ${CMAKE_CURRENT_LIST_DIR}/neighbours_view.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/standin_addin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_chart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_print.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_view.cpp
@@ -48,4 +47,4 @@ foreach(t ${VLX_SHELL_TESTS})
 endforeach()
 
 # Doubles of the owners above this library, for its own tests.
-vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_chart.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp)
+vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_addin.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_chart.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp)

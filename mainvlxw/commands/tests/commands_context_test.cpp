@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "addinmgr.h"
 #include "commands.h"
 #include "commands_fakes.h"
 #include "defblock.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "msgnum.h"
 #include "ritext.h"
 #include "view.h"
 #include "viewrec.h"
@@ -107,38 +109,53 @@ TEST_F(SheetContext, TemplateTextIsAnsweredByReference) {
 
 TEST_F(SheetContext, MapFromTheSelectionOnlyForItsOwnArgument) {
   Fakes.properties[(0x6800u << 16) | 1163] = 1;
+  ToolDescriptor* maps = ToolByName("Maps");
+  maps->state = kToolNeverTried;
   EXPECT_EQ(Send(1, 1808, 751), 0);
-  EXPECT_TRUE(Fakes.toolsInvoked.empty());
+  EXPECT_EQ(maps->state, kToolNeverTried) << "the tool was not tried";
   EXPECT_TRUE(Fakes.defaultCalls.empty());
 }
 
-TEST_F(SheetContext, ToolAnswersAboveThreeAreSetAsTheError) {
+// The tools' libraries are not installed here: each command tries its
+// row's tool, and the add-in manager shows its own message (answer 3),
+// which is no error of the command.
+TEST_F(SheetContext, ToolCommandsInvokeTheirRowsTool) {
+  TextsLoad();
   struct Case {
     uint16_t id;
-    uint16_t row;
+    const char* tool;
   };
-  const Case cases[] = {{1608, kToolSolver}, {1609, kToolBacksolver}, {1641, kToolSpell}, {1642, kToolAuditor},
-                        {1697, kToolVersionManager}};
+  const Case cases[] = {{1608, "Solver"}, {1609, "Backsolver"}, {1641, "Spell"}, {1642, "Auditor"}};
   for (const Case& c : cases) {
     FakesReset();
-    Fakes.toolAnswer = 3;
+    ToolDescriptor* t = ToolByName(c.tool);
+    t->state = kToolNeverTried;
+    AddinDriver()->messageNumber = 0;
     EXPECT_EQ(Send(1, c.id), 0) << c.id;
-    Fakes.toolAnswer = 9238;
-    EXPECT_EQ(Send(1, c.id), kErrorInRecord) << c.id;
-    EXPECT_EQ(ErrorRecord()->message, 9238);
-    ASSERT_EQ(Fakes.toolsInvoked.size(), 2u);
-    EXPECT_EQ(Fakes.toolsInvoked[0], c.row);
+    EXPECT_EQ(t->state, kToolFailed) << c.id;
+    EXPECT_EQ(AddinDriver()->messageNumber, kAddinToolMissing) << c.id;
   }
 }
 
+TEST_F(SheetContext, AToolAnswerAboveThreeIsSetAsTheError) {
+  TextsLoad();
+  // Attached through the add-in interface, whose library is not there.
+  ToolByName("Version Manager")->state = kToolInterface;
+  EXPECT_EQ(Send(1, 1697), kErrorInRecord);
+  EXPECT_EQ(ErrorRecord()->message, msg::kAddinsOff);
+}
+
 TEST_F(SheetContext, DeferredMapStartsAfterTheDialogOnce) {
+  TextsLoad();
+  ToolDescriptor* maps = ToolByName("Maps");
+  maps->state = kToolNeverTried;
   EXPECT_EQ(Send(3, 1808), 0);
-  EXPECT_TRUE(Fakes.toolsInvoked.empty());
+  EXPECT_EQ(maps->state, kToolNeverTried);
   EXPECT_EQ(Send(14, 0), 0);
-  ASSERT_EQ(Fakes.toolsInvoked.size(), 1u);
-  EXPECT_EQ(Fakes.toolsInvoked[0], kToolMaps);
+  EXPECT_EQ(maps->state, kToolFailed) << "tried once its dialog is done";
+  maps->state = kToolNeverTried;
   EXPECT_EQ(Send(14, 0), 0);
-  EXPECT_EQ(Fakes.toolsInvoked.size(), 1u);
+  EXPECT_EQ(maps->state, kToolNeverTried) << "and not again";
 }
 
 TEST_F(SheetContext, IconAndKeyCommandsOutsideTheirRangeDoNothing) {

@@ -94,19 +94,6 @@ int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, vo
   return 0;
 }
 
-// The tool table's descriptors are only addresses here: each row's is a
-// byte of this array, so an invocation tells its row.
-namespace {
-uint8_t g_toolRows[16];
-}
-ToolDescriptor* ToolTableRecord(uint16_t row) {
-  return row < sizeof g_toolRows ? reinterpret_cast<ToolDescriptor*>(&g_toolRows[row]) : nullptr;
-}
-int ToolInvoke(ToolDescriptor* descriptor) {
-  Fakes.toolsInvoked.push_back(uint16_t(reinterpret_cast<uint8_t*>(descriptor) - g_toolRows));
-  return Fakes.toolAnswer;
-}
-
 const MacroInputSource* InstalledSource() {
   const MacroInputSource* s = MacroSourceCurrent();
   return s->text ? s : nullptr;

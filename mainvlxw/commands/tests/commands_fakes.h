@@ -16,8 +16,6 @@ struct CommandsFakes {
   std::vector<uint32_t> defaultCalls;        // message << 16 | low word of p1
   int32_t defaultAnswer = 77;
   std::map<uint32_t, int16_t> properties;    // designator << 16 | property
-  std::vector<uint16_t> toolsInvoked;
-  int toolAnswer = 0;
   int cancels = 0;
 };
 extern CommandsFakes Fakes;

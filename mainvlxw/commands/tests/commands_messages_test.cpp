@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "addinmgr.h"
 #include "cellentry.h"
 #include "cellstore.h"
 #include "cellwrite.h"
@@ -19,16 +20,10 @@
 
 namespace {
 
-std::vector<uint16_t> g_asked;
 int g_contextActive = 0;
 
 }  // namespace
 
-// The add-in host answers the messages outside the table.
-uint16_t AddinHelpTopic(uint16_t message) {
-  g_asked.push_back(message);
-  return 1;
-}
 int MacroContextActive() { return g_contextActive; }
 
 namespace {
@@ -38,7 +33,6 @@ class Messages : public ::testing::Test {
   void SetUp() override {
     FakesReset();
     TextsLoad();
-    g_asked.clear();
     g_contextActive = 0;
     g_macroErrors = MacroErrorState{0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
   }
@@ -51,22 +45,18 @@ class Messages : public ::testing::Test {
 TEST_F(Messages, HelpTopicsByWindowAndSeam) {
   struct Case {
     uint16_t message, topic;
-    bool asksHost;
   };
+  // Outside the table the add-in manager answers: the topic of its own
+  // message for 3 and for its messages 9728-9983, else none.
+  AddinDriver()->messageNumber = 13;
   const Case cases[] = {
-      {9216, 0, false},     {9217, 8227, false},  {9218, 8581, false}, {9222, 8241, false},
-      {9236, 8403, false},  {9292, 8540, false},  {9296, 8538, false}, {9323, 8489, false},
-      {9324, 8531, false},  {9466, 8379, false},  {9470, 0, false},    {9471, 1, true},
-      {9472, 0, false},     {9473, 8220, false},  {9546, 8360, false}, {9547, 8368, false},
-      {9588, 8352, false},  {9644, 0, false},     {9645, 1, true},     {9727, 1, true},
-      {11264, 0, false},    {11265, 8770, false}, {11370, 0, false},   {11371, 1, true},
-      {11519, 1, true},     {3, 1, true},         {9800, 1, true},     {100, 1, true},
+      {9216, 0},     {9217, 8227},  {9218, 8581}, {9222, 8241}, {9236, 8403}, {9292, 8540},
+      {9296, 8538},  {9323, 8489},  {9324, 8531}, {9466, 8379}, {9470, 0},    {9471, 0},
+      {9472, 0},     {9473, 8220},  {9546, 8360}, {9547, 8368}, {9588, 8352}, {9644, 0},
+      {9645, 0},     {9727, 0},     {11264, 0},   {11265, 8770}, {11370, 0},  {11371, 0},
+      {11519, 0},    {3, 9728 + 13}, {9733, 9733}, {9800, 0},   {100, 0},
   };
-  for (const Case& c : cases) {
-    g_asked.clear();
-    EXPECT_EQ(HelpTopicOfMessage(c.message), c.topic) << c.message;
-    EXPECT_EQ(g_asked.size(), c.asksHost ? 1u : 0u) << c.message;
-  }
+  for (const Case& c : cases) EXPECT_EQ(HelpTopicOfMessage(c.message), c.topic) << c.message;
   // Both windows of a seam read one entry.
   EXPECT_EQ(HelpTopicTable[254], 0);
   EXPECT_EQ(HelpTopicTable[426], 0);

@@ -201,7 +201,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     FileMenu('V');
     Settle();
     PreviewKeysSet(nullptr);
-    EXPECT_TRUE(ShellBoxes().empty()) << ShellBoxes()[0].text;
+    EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty()) << ShellBoxesBeyondStartupTools()[0].text;
     EXPECT_EQ(PreviewWatch::waits, 1);
     ASSERT_FALSE(PreviewWatch::capture.empty()) << "no capture of the preview";
     EXPECT_TRUE(MatchesGolden(PreviewWatch::capture, "print_preview"));

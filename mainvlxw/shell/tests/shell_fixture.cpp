@@ -20,6 +20,13 @@ std::vector<ShellBox>& ShellBoxes() {
   return boxes;
 }
 
+std::vector<ShellBox> ShellBoxesBeyondStartupTools() {
+  std::vector<ShellBox> boxes;
+  for (const ShellBox& b : ShellBoxes())
+    if (b.caption != "Z5WDQA.DLL") boxes.push_back(b);
+  return boxes;
+}
+
 void ShellTestPrepare(const std::string& ini) {
   char win[512];
   DosWindowsDirectoryHost(win, sizeof win);

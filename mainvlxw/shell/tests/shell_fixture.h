@@ -20,6 +20,10 @@ struct ShellBox {
 
 // The boxes shown since ShellTestPrepare.
 std::vector<ShellBox>& ShellBoxes();
+// The same but for the start-up notice of the data query assistant, a tool
+// that attaches at start-up: its library (Z5WDQA.DLL) belongs to the
+// product family and is not delivered here, so every start shows it.
+std::vector<ShellBox> ShellBoxesBeyondStartupTools();
 // Writes VEVO5.INI (the given text) into the Windows directory and installs
 // the box recorder and the throwing exit routine.
 void ShellTestPrepare(const std::string& ini = "[config]\r\nUNDO=1\r\n");

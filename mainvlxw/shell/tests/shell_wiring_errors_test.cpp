@@ -240,7 +240,7 @@ TEST(shell_wiring_errors, DialogsOfTheStartedProgram) {
     DestroyWindow(dlg);
   }
   EXPECT_TRUE(IsWindowEnabled(Frame.frame));
-  EXPECT_TRUE(ShellBoxes().empty());
+  EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty());
 
   {
     SCOPED_TRACE("without the resource module the box is used");

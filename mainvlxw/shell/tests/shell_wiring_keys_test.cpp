@@ -144,7 +144,7 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     EXPECT_EQ(Frame.frame, HWND(0));
     for (WindowContext* c : FrameRec()->main) EXPECT_EQ(c, nullptr);
     EXPECT_EQ(PoolCount(), 0);
-    EXPECT_TRUE(ShellBoxes().empty()) << ShellBoxes()[0].text;
+    EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty()) << ShellBoxesBeyondStartupTools()[0].text;
   }
 }
 
