@@ -79,6 +79,8 @@ char* g_driverTexts[kDriverTexts];
 const char* g_textPairs[8];
 char g_versionText[96];
 AddinRecord g_solverRecord;
+// While the start-up walk runs, start-up reports a failing tool itself.
+bool g_startupWalk = false;
 
 void cutCopy(char* to, size_t size, const char* from) {
   if (from == nullptr) from = "";
@@ -429,6 +431,7 @@ int AddinError(int code, int dflt, const char* file) {
 }
 
 int AddinStatusMessage(int code) {
+  if (g_startupWalk) return code;
   if (code == kAddinComposed) {
     MessageContextSetId(static_cast<int16_t>(contextOf(g_driver.messageNumber)));
     if (g_driver.messageBlock != nullptr) MessageSlotSetText(g_driver.messageBlock, 0);
@@ -636,11 +639,16 @@ int AddinAttachByName(const char* name) {
 int ToolAttachNamed(const char* toolName) { return AddinAttachByName(toolName); }
 
 const char* ToolTableStartup() {
-  for (ToolDescriptor* t = ToolTableFirst(); t != nullptr; t = t->next) {
+  // Start-up shows the failing tool's library in a box of its own; the
+  // manager's message line would report it a second time, after start-up.
+  g_startupWalk = true;
+  const char* failed = nullptr;
+  for (ToolDescriptor* t = ToolTableFirst(); t != nullptr && failed == nullptr; t = t->next) {
     if (t->init != nullptr) t->init(t);
-    if (t->atStartup && AddinAttach(t, ProgramDirText) > 2) return t->libraryName;
+    if (t->atStartup && AddinAttach(t, ProgramDirText) > 2) failed = t->libraryName;
   }
-  return nullptr;
+  g_startupWalk = false;
+  return failed;
 }
 
 int ToolInvoke(ToolDescriptor* tool) {

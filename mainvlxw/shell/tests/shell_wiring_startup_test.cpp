@@ -257,8 +257,9 @@ TEST_P(WiredFailure, TearsDownWhatWasReached) {
   EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(reached));
   EXPECT_EQ(PoolCount(), 0);
   EXPECT_EQ(Frame.frame, 0);
-  ASSERT_EQ(ShellBoxes().size(), 1u);
-  EXPECT_EQ(ShellBoxes()[0].text, "Memory full");
+  const std::vector<ShellBox> boxes = ShellBoxesBeyondStartupTools();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Memory full");
 }
 
 INSTANTIATE_TEST_SUITE_P(shell_wiring, WiredFailure,
