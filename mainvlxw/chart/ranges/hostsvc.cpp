@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "addinhost.h"
+#include "hostgate.h"
 #include "chartjournal.h"
 #include "chartops.h"
 #include "chartset.h"
@@ -71,13 +72,13 @@ int32_t GroupOrientationService(const void* range, uint16_t orientation) {
 void ChartRangeServicesInstall() {
   const struct {
     uint16_t number;
-    const void* routine;
+    HostServiceRoutine routine;
   } services[] = {
-      {hs::kDataBlockRange, reinterpret_cast<const void*>(&DataBlockRangeService)},
-      {hs::kChartSlotAssignArg, reinterpret_cast<const void*>(&ChartSlotAssignService)},
-      {hs::kSeriesDataRangeAssign, reinterpret_cast<const void*>(&SeriesDataRangeService)},
-      {hs::kLegendRangeSpread, reinterpret_cast<const void*>(&LegendRangeSpreadService)},
-      {hs::kGroupOrientationCommand, reinterpret_cast<const void*>(&GroupOrientationService)},
+      {hs::kDataBlockRange, HostService<&DataBlockRangeService>},
+      {hs::kChartSlotAssignArg, HostService<&ChartSlotAssignService>},
+      {hs::kSeriesDataRangeAssign, HostService<&SeriesDataRangeService>},
+      {hs::kLegendRangeSpread, HostService<&LegendRangeSpreadService>},
+      {hs::kGroupOrientationCommand, HostService<&GroupOrientationService>},
   };
   for (const auto& s : services) HostServiceRegister(s.number, s.routine);
 }
