@@ -770,7 +770,12 @@ int AddinLoad(const char* file, int reg) {
       code = kAddinBadSignature;
       break;
   }
-  runEntry(g_driver.level) = record;
+  // A record of a load without registering belongs to the run entry alone:
+  // the next load in its place gives it back.
+  AddinRecord*& entry = runEntry(g_driver.level);
+  if (entry != nullptr && entry != record && !(entry->flags & kAddinRegistered) && !listed(entry))
+    AddinRecordFree(entry);
+  entry = record;
   return code;
 }
 

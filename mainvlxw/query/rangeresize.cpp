@@ -9,12 +9,16 @@
 
 namespace {
 
-int Resize(CellAddr start, CellAddr* end, int rows, int columns) {
-  int row = int(CellAddrRow(*end)) + rows;
-  int column = int(CellAddrColumn(*end)) + columns;
+// The end corner lies in a packed record: read and written by copy.
+int Resize(CellAddr start, void* endField, int rows, int columns) {
+  CellAddr end;
+  std::memcpy(&end, endField, sizeof end);
+  int row = int(CellAddrRow(end)) + rows;
+  int column = int(CellAddrColumn(end)) + columns;
   if (row > kRowCount - 1 || column > kColumnCount - 1) return kQmPastLastRow;
   if (row < int(CellAddrRow(start)) || column < int(CellAddrColumn(start))) return kQmPastLastRow;
-  *end = MakeCellAddr(unsigned(column), CellAddrSheet(*end), unsigned(row));
+  end = MakeCellAddr(unsigned(column), CellAddrSheet(end), unsigned(row));
+  std::memcpy(endField, &end, sizeof end);
   return 0;
 }
 

@@ -70,6 +70,15 @@ std::mutex g_lock;
 std::array<SingleTable*, kSetCount> g_single{};
 std::array<MultiCodec, kSetCount> g_multi{};
 
+// The tables are made on first use and kept for the library's life; an
+// unload gives them back.
+__attribute__((destructor)) void TablesRelease() {
+  for (SingleTable*& t : g_single) {
+    delete t;
+    t = nullptr;
+  }
+}
+
 uint32_t IconvOne(iconv_t cd, const uint8_t* bytes, size_t n, bool* incomplete) {
   *incomplete = false;
   if (cd == reinterpret_cast<iconv_t>(-1)) return kNoChar;

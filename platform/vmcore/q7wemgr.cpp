@@ -28,9 +28,18 @@ struct State {
   UINT beat = 0;  // the layer's timer that looks at ours
 };
 
+// The state lives until the library is unloaded (blocks may still be freed
+// late at exit, so it is not a plain static object); unloading gives it back.
+State* g_state = nullptr;
+
 State& S() {
-  static State* s = new State();
-  return *s;
+  if (g_state == nullptr) g_state = new State();
+  return *g_state;
+}
+
+__attribute__((destructor)) void StateRelease() {
+  delete g_state;
+  g_state = nullptr;
 }
 
 // How often the layer's timer looks at the callbacks' intervals; the

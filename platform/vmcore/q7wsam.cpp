@@ -36,9 +36,18 @@ struct State {
   WORD nextHeap = 1;
 };
 
+// The state lives until the library is unloaded (blocks may still be freed
+// late at exit, so it is not a plain static object); unloading gives it back.
+State* g_state = nullptr;
+
 State& S() {
-  static State* s = new State();  // blocks may be freed during exit
-  return *s;
+  if (g_state == nullptr) g_state = new State();
+  return *g_state;
+}
+
+__attribute__((destructor)) void StateRelease() {
+  delete g_state;
+  g_state = nullptr;
 }
 
 void Forget(void* block) {

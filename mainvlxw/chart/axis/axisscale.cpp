@@ -9,6 +9,8 @@
 // and minor units the user set stay as they are, but for a logarithmic axis,
 // whose limits become whole decades. Weak region: a range far below the
 // reals' resolution next to its magnitude counts as empty (A = B).
+#include <cstring>
+
 #include "chartaxis.h"
 #include "chartengine.h"
 #include "chartset.h"
@@ -138,7 +140,8 @@ void AxisLogScale(bool userMin, bool userMax, long double* minimum, long double*
   *step = decades;
 }
 
-uint16_t AxisScaleCompute(int zeroIncluded, int intervals, long double a, long double b, AxisScaleParams* p) {
+namespace {
+uint16_t ScaleCompute(int zeroIncluded, int intervals, long double a, long double b, AxisScaleParams* p) {
   const bool log = p->mode == kAxisLogarithmic, percent = p->mode == kAxisPercent;
   const long double q = log ? 1 : 0;
   long double& mn = *p->minimum;
@@ -259,6 +262,24 @@ uint16_t AxisScaleCompute(int zeroIncluded, int intervals, long double a, long d
   if (mi < 0) mi = Abs(mi);
   p->result = uint16_t(Whole(count, 0, 65535));
   return p->result;
+}
+}  // namespace
+
+// The values may lie in packed records (a chart's settings): they are copied
+// to aligned ones for the rule and back after it.
+uint16_t AxisScaleCompute(int zeroIncluded, int intervals, long double a, long double b, AxisScaleParams* p) {
+  long double values[4];
+  long double* const places[4] = {p->minimum, p->maximum, p->step, p->minor};
+  for (int k = 0; k < 4; ++k) std::memcpy(&values[k], places[k], sizeof values[k]);
+  AxisScaleParams aligned = *p;
+  aligned.minimum = &values[0];
+  aligned.maximum = &values[1];
+  aligned.step = &values[2];
+  aligned.minor = &values[3];
+  const uint16_t n = ScaleCompute(zeroIncluded, intervals, a, b, &aligned);
+  for (int k = 0; k < 4; ++k) std::memcpy(places[k], &values[k], sizeof values[k]);
+  p->result = aligned.result;
+  return n;
 }
 
 int AxisIndicatorFor(long double step, int fixedPower, int* power) {

@@ -159,10 +159,11 @@ int ReplayAlloc(const uint8_t* d, uint16_t size) {
   ChartJrnAllocEntry e;
   if (size < sizeof e) return 1;
   std::memcpy(&e, d, sizeof e);
-  auto it = g_allocated.find(e.block);
+  void* const block = e.block;
+  auto it = g_allocated.find(block);
   if (it == g_allocated.end()) return 1;
   g_allocated.erase(it);
-  MemFree(e.block, e.size);
+  MemFree(block, e.size);
   return 0;
 }
 

@@ -185,18 +185,23 @@ int PointFormatSet(int point, const ChartFormatDescriptor* keep, const ChartForm
 
 // Grows a list of the record by one entry: the old count and pointer go to
 // the journal, the old block is freed when the journal is discarded.
+// The count and the pointer lie in the packed chart record: both are read
+// and written by copy.
 template <typename T>
 T* ListGrow(uint16_t* count, T** list) {
-  const uint16_t n = *count;
+  uint16_t n;
+  std::memcpy(&n, count, sizeof n);
   // The new block is the journal's until Undo frees it again.
   void* block = nullptr;
   if (ChartJournalAlloc(uint16_t((n + 1) * sizeof(T)), &block) != 0) return nullptr;
   auto* grown = static_cast<T*>(block);
   if (ChartJournalSaveBytes(count, sizeof *count) != 0 || ChartJournalSaveBytes(list, sizeof *list) != 0) return nullptr;
-  if (n != 0) std::memcpy(grown, *list, n * sizeof(T));
-  T* old = *list;
-  *list = grown;
-  *count = uint16_t(n + 1);
+  T* old;
+  std::memcpy(&old, list, sizeof old);
+  if (n != 0) std::memcpy(grown, old, n * sizeof(T));
+  std::memcpy(list, &grown, sizeof grown);
+  const uint16_t grownCount = uint16_t(n + 1);
+  std::memcpy(count, &grownCount, sizeof grownCount);
   if (old != nullptr && UndoDeferFree(old, uint16_t(n * sizeof(T))) != 0) MemFree(old, uint16_t(n * sizeof(T)));
   return &grown[n];
 }

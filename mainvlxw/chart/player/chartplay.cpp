@@ -6,6 +6,7 @@
 // A picture may come from a pasted graph block or a file, so nothing in it
 // is trusted: every length is checked against the block being read, and a
 // link is followed only to a live picture block and only once.
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -485,10 +486,14 @@ int ChartPicturePlay(GraphElement* graph, uint16_t flags) {
   Player p;
   p.graph = graph;
   p.flags = flags;
+  // The element is a packed display-layer block: its list head is read and
+  // written by copy, the list itself is built in native memory.
+  ChartPartRecord* head = nullptr;
   if (flags & kPlayRecord) {
     if (graph->partsRecorded) return 0;
     p.recording = true;
-    p.tail = &graph->parts;
+    std::memcpy(&head, reinterpret_cast<const uint8_t*>(graph) + offsetof(GraphElement, parts), sizeof head);
+    p.tail = &head;
     while (*p.tail != nullptr) p.tail = &(*p.tail)->next;
   }
   const int resolution = Device().dpiY != 0 ? Device().dpiY : 96;
@@ -496,13 +501,18 @@ int ChartPicturePlay(GraphElement* graph, uint16_t flags) {
   p.markerWidth = ScaleRound(s, kPicSpace, graph->deviceWidth);
   p.markerHeight = ScaleRound(s, kPicSpace, graph->deviceHeight);
   Walk(p, static_cast<const uint8_t*>(graph->picture));
-  if (p.recording) graph->partsRecorded = 1;
+  if (p.recording) {
+    std::memcpy(reinterpret_cast<uint8_t*>(graph) + offsetof(GraphElement, parts), &head, sizeof head);
+    graph->partsRecorded = 1;
+  }
   return p.result;
 }
 
 void ChartPartsFree(GraphElement* graph) {
   if (graph == nullptr) return;
-  for (ChartPartRecord* r = graph->parts; r != nullptr;) {
+  ChartPartRecord* first = nullptr;
+  std::memcpy(&first, reinterpret_cast<const uint8_t*>(graph) + offsetof(GraphElement, parts), sizeof first);
+  for (ChartPartRecord* r = first; r != nullptr;) {
     ChartPartRecord* next = r->next;
     ::operator delete(r);
     r = next;

@@ -163,7 +163,7 @@ TEST_F(CriteriaTest, FormulaCriteriaNameTheirFields) {
   QueryField* f = CriteriaOperandField(tree->code);
   ASSERT_NE(f, nullptr);
   EXPECT_STREQ(f->name, "AMOUNT");
-  EXPECT_EQ(f->column, 1);
+  EXPECT_EQ(+f->column, 1);
 }
 
 // Twelve open compilations are the most; the thirteenth is refused and

@@ -54,7 +54,7 @@ TEST_F(TableTest, FieldLookupPlainAndQualified) {
     EXPECT_EQ(QueryFieldFind(c.name, tables_, &f, nullptr), c.result) << c.name;
     if (c.result == 0) {
       ASSERT_NE(f, nullptr) << c.name;
-      EXPECT_EQ(f->table, c.table ? tables_->next : tables_) << c.name;
+      EXPECT_TRUE(f->table == (c.table ? tables_->next : tables_)) << c.name;
     }
   }
 }
@@ -119,12 +119,12 @@ TEST_F(TableTest, OrThenAndTakesItsSuccessors) {
     QueryCursor* c = nullptr;
     ASSERT_EQ(QueryCursorOpen(tables_, nullptr, tree, 0, &c), 0);
     ASSERT_EQ(c->conditionBytes, 36);
-    EXPECT_EQ(c->conditions[0].onTrue, 2);
-    EXPECT_EQ(c->conditions[0].onFalse, 1);
-    EXPECT_EQ(c->conditions[1].onTrue, 2);
-    EXPECT_EQ(c->conditions[1].onFalse, 0);
-    EXPECT_EQ(c->conditions[2].onTrue, 0);
-    EXPECT_EQ(c->conditions[2].onFalse, 0);
+    EXPECT_EQ(+c->conditions[0].onTrue, 2);
+    EXPECT_EQ(+c->conditions[0].onFalse, 1);
+    EXPECT_EQ(+c->conditions[1].onTrue, 2);
+    EXPECT_EQ(+c->conditions[1].onFalse, 0);
+    EXPECT_EQ(+c->conditions[2].onTrue, 0);
+    EXPECT_EQ(+c->conditions[2].onFalse, 0);
     EXPECT_EQ(QueryCriteriaTest(c), k.expected) << k.a << " " << k.b << " " << k.c;
     c->ops->destroy(c);
   }

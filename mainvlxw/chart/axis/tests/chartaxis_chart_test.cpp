@@ -195,8 +195,8 @@ TEST_F(AxisChart, SeriesElementsAreBegunForSeriesWithPoints) {
   e.endSeries = kChartSeriesCount;
   e.seriesKinds = 2;
   EXPECT_EQ(SeriesElementsBegin(), 2);
-  EXPECT_EQ(ChartEngineWorkRecord()->dataLabels[0], 3);
-  EXPECT_EQ(ChartEngineWorkRecord()->dataLabels[2], 0);
+  EXPECT_EQ(+ChartEngineWorkRecord()->dataLabels[0], 3);
+  EXPECT_EQ(+ChartEngineWorkRecord()->dataLabels[2], 0);
   EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(0, 0)) != nullptr);
   EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(0, 1)) != nullptr);
   EXPECT_TRUE(ChartElementData(ChartSeriesElementSlot(1, 0)) == nullptr);

@@ -348,7 +348,7 @@ TEST_F(Player, RecordingMakesPartRecordsWithTheirBounds) {
   for (const ChartPartRecord* r = g.parts; r != nullptr; r = r->next) ++n;
   EXPECT_EQ(n, 4);
   ChartPartsFree(&g);
-  EXPECT_EQ(g.parts, nullptr);
+  EXPECT_TRUE(g.parts == nullptr);
 }
 
 TEST(PartBounds, AnEmptyRecordKeepsTheEmptyBox) {
