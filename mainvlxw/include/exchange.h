@@ -167,6 +167,10 @@ enum ExchangeStateBits : uint16_t {
 };
 extern uint16_t g_exchangeFlags;
 
+// The start-up and shutdown state of the exchange layer (clipboard set up 4,
+// OLE server closed 2, a link notification deferred 0x40).
+uint8_t& ExchangeStateByte();
+
 struct ExchangeJob;
 using ExchangeJobRoutine = int (*)(ExchangeJob* job);
 enum ExchangeJobKind : uint16_t { kJobClear = 0, kJobCopy = 2, kJobPaste = 3 };

@@ -13,10 +13,16 @@ file(GLOB VLX_SHELL_SRC CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/printset*.cpp)
 # Stand-ins are named one by one, so that adding or dropping one shows here.
 list(APPEND VLX_SHELL_SRC
-  ${CMAKE_CURRENT_LIST_DIR}/neighbours_other.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/neighbours_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_chart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_gim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_print.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin_tools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_view.cpp
 )
 add_library(vlx_shell STATIC ${VLX_SHELL_SRC})

@@ -2,18 +2,11 @@
 // and the copy and paste priority orders of section [Clipboard].
 #include <cstring>
 
+#include "exchange.h"
 #include "ritext.h"
 #include "settings.h"
 #include "shell.h"
 #include "startup_internal.h"
-
-// The exchange layer's format lists (least working forms, weak, in
-// neighbours_other.cpp).
-void ClipboardCallbacksInstall();
-void ClipboardFormatsRegister();
-int ClipboardFormatFind(int list, const char* name, int from);
-void ClipboardFormatMove(int list, int from, int to);
-uint8_t& ExchangeStateByte();
 
 namespace {
 char g_clipTexts[2][8];

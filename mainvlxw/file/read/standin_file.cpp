@@ -7,6 +7,8 @@
 #include "filedlg.h"
 #include "fileopen.h"
 #include "standin.h"
+#include "read_neighbours.h"
+#include "wksread.h"
 
 VLX_STANDIN(file) int FilePasswordDialog(const char*, int, int, char* password) {
   password[0] = 0;
@@ -19,5 +21,14 @@ VLX_STANDIN(file) int FileSetPasswordDialog(int, FileDialogRequest* record) {
     record->password[0] = 0;
     record->savePasswordGiven = 0;
   }
+  return 0;
+}
+
+VLX_STANDIN(file) int FileSealRead(int16_t, const uint8_t*, int) { return 0; }
+
+// The older kinds' records are not read yet: the end record ends the read.
+VLX_STANDIN(file) int OlderKindDispatch(const uint8_t* record) {
+  uint16_t type = uint16_t(record[0] | (record[1] << 8));
+  if (type == 1) WksReadStop();
   return 0;
 }
