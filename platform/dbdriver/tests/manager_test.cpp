@@ -1,0 +1,199 @@
+// The driver manager by its ordinals, as the program binds it: the start
+// with a host record and a data file, the driver and database
+// enumerations, connecting and opening, closed handles, and the close.
+#include "dbkit.h"
+
+namespace {
+
+using namespace dbkit;
+
+using ManagerTest = Session;
+
+std::vector<std::string> Names(Manager& dm, DmEnumNextFn next, DmEnumCloseFn close, void* handle,
+                               std::vector<uint16_t>* flags = nullptr) {
+  std::vector<std::string> names;
+  DriverResultCode r;
+  while ((r = next(handle)) == kDrvOk) {
+    const auto* e = static_cast<const DriverListEntry*>(handle);
+    names.push_back(e->name);
+    if (flags) flags->push_back(e->flags);
+  }
+  EXPECT_EQ(r, kDrvEnd);
+  EXPECT_EQ(close(handle), kDrvOk);
+  (void)dm;
+  return names;
+}
+
+TEST_F(ManagerTest, StartRefusesWhatItCannotUseWithATextInTheBuffer) {
+  struct Case {
+    const char* what;
+    uint16_t signature;
+    std::string dataFileBytes;   // empty: no file written
+    bool path;
+  };
+  const Case cases[] = {
+      {"wrong signature", 0x0045, "[Driver SQLite]\nModule=VLXSQL3\nDatabases=/tmp\n", true},
+      {"no data file path", kGabHostSignature, "", false},
+      {"missing data file", kGabHostSignature, "", true},
+      {"key before a section", kGabHostSignature, "Module=VLXSQL3\n", true},
+      {"driver name with a blank", kGabHostSignature, "[Driver My SQL]\nModule=X\nDatabases=/tmp\n", true},
+      {"driver without module", kGabHostSignature, "[Driver SQLite]\nDatabases=/tmp\n", true},
+      {"unknown key", kGabHostSignature, "[Driver SQLite]\nModule=VLXSQL3\nColour=red\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = folder + "/case.ini";
+    std::filesystem::remove(path);
+    if (!c.dataFileBytes.empty()) WriteFile(path, c.dataFileBytes);
+    GabHostRecord r = HostRecord(c.path ? path : "");
+    r.signature = c.signature;
+    std::memset(error, 'x', sizeof error);
+    EXPECT_NE(dm.open(&r, error), kDrvOk);
+    size_t len = strnlen(error, sizeof error);
+    EXPECT_LT(len, sizeof error);
+    EXPECT_GT(len, 0u);
+  }
+  // None of them left a session behind.
+  Start();
+}
+
+TEST_F(ManagerTest, EnumeratesItsDriverAndTheDatabasesOfItsFolder) {
+  Start();
+  void* h = nullptr;
+  ASSERT_EQ(dm.driverEnum(0, nullptr, &h, &host), kDrvOk);
+  std::vector<uint16_t> flags;
+  EXPECT_EQ(Names(dm, dm.driverNext, dm.driverClose, h, &flags), std::vector<std::string>{"SQLite"});
+  EXPECT_EQ(flags, std::vector<uint16_t>{kListFlagMode1});   // no user name, no password
+
+  ASSERT_EQ(dm.driverEnumNamed(0, "sqlite", &h, &host), kDrvOk);
+  EXPECT_EQ(Names(dm, dm.driverNext, dm.driverClose, h), std::vector<std::string>{"SQLite"});
+  ASSERT_EQ(dm.driverEnumNamed(0, "Oracle", &h, &host), kDrvOk);
+  EXPECT_TRUE(Names(dm, dm.driverNext, dm.driverClose, h).empty());
+
+  // Another record than the one it was started with is refused.
+  GabHostRecord other = host;
+  EXPECT_NE(dm.driverEnum(0, nullptr, &h, &other), kDrvOk);
+
+  DriverObject* conn = Connect();
+  ASSERT_NE(conn, nullptr);
+  WriteFile(dbFolder + "/two words.db", "SQLite format 3");
+  ASSERT_EQ(dm.databaseEnum(conn, 0, nullptr, &h), kDrvOk);
+  EXPECT_EQ(Names(dm, dm.databaseNext, dm.databaseClose, h), (std::vector<std::string>{"other.db", "shop.db"}));
+  ASSERT_EQ(dm.databaseEnumNamed(conn, 0, "SHOP.DB", &h), kDrvOk);
+  EXPECT_EQ(Names(dm, dm.databaseNext, dm.databaseClose, h), std::vector<std::string>{"shop.db"});
+}
+
+TEST_F(ManagerTest, ConnectsChecksDescribesAndOpens) {
+  Start();
+  DriverObject* conn = Connect();
+  ASSERT_NE(conn, nullptr);
+  uint16_t a = 1, b = 1;
+  uint32_t value = 0;
+  EXPECT_EQ(DriverMethodAt<ConnCheckFn>(conn, kConnCheck)(conn, &a, &b, &value), kDrvOk);
+  EXPECT_NE(value, 0u);
+  const DriverDescription* desc = nullptr;
+  ASSERT_EQ(DriverMethodAt<ConnDescriptionFn>(conn, kConnDescription)(conn, &desc), kDrvOk);
+  EXPECT_STREQ(desc->name, "SQLite");
+  EXPECT_STREQ(desc->secondText, "SQLite database files");
+  EXPECT_LE(std::strlen(desc->shortText), 9u);
+  EXPECT_EQ(desc->version[0], 1);
+  EXPECT_EQ(desc->textCount, 0);
+
+  Db db = Open(conn);
+  ASSERT_NE(db.obj, nullptr);
+  EXPECT_EQ(dm.closeDb(db.obj), kDrvOk);
+  EXPECT_EQ(dm.closeDb(db.obj), kDrvStaleObject);
+  EXPECT_EQ(dm.disconnect(conn), kDrvOk);
+  EXPECT_EQ(dm.disconnect(conn), kDrvStaleObject);
+  EXPECT_NE(dm.reserved15(), kDrvOk);
+  EXPECT_NE(dm.reserved16(), kDrvOk);
+
+  char err[kDriverConnectErrorSize] = {};
+  DriverObject* none = nullptr;
+  EXPECT_NE(dm.connect(0, "Oracle", "", "", 1, &none, err, sizeof err, &host), kDrvOk);
+  EXPECT_NE(err[0], 0);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ManagerTest, DatabaseNamesOutsideTheFolderAreRefused) {
+  Start();
+  std::filesystem::create_directories(dbFolder + "/sub");
+  MakeDb(dbFolder + "/sub/inner.db", "CREATE TABLE t (a);");
+  MakeDb(folder + "/outside.db", "CREATE TABLE t (a);");
+  std::filesystem::create_symlink(folder + "/outside.db", dbFolder + "/link.db");
+  DriverObject* conn = Connect();
+  const char* names[] = {"../outside.db", "sub/inner.db", "sub\\inner.db", "C:shop.db", "..", "two words",
+                         "",              "link.db",      "missing.db"};
+  for (const char* n : names) {
+    SCOPED_TRACE(n);
+    DriverObject* db = nullptr;
+    EXPECT_NE(dm.openDb(conn, 0, n, "", "", 1, &db), kDrvOk);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_FALSE(LastErrorText(conn, nullptr).empty());
+  }
+}
+
+TEST_F(ManagerTest, ADamagedFileFailsWithItsTextThroughMethod13) {
+  Start();
+  std::string bytes = "SQLite format 3";
+  bytes.push_back('\0');
+  bytes += std::string(4080, '\x5A');
+  WriteFile(dbFolder + "/bad.db", bytes);
+  DriverObject* conn = Connect();
+  DriverObject* db = nullptr;
+  EXPECT_EQ(dm.openDb(conn, 0, "bad.db", "", "", 1, &db), kDrvFailed);
+  DriverErrorInfo info{};
+  std::string text = LastErrorText(conn, nullptr, &info);
+  EXPECT_FALSE(text.empty());
+  EXPECT_TRUE(info.nativeCode == SQLITE_NOTADB || (info.nativeCode & 0xFF) == SQLITE_CORRUPT) << info.nativeCode;
+  EXPECT_EQ(info.status1, kDrvFailed);
+}
+
+TEST_F(ManagerTest, ClosedHandlesAnswerAnErrorAndTheCloseFreesEverything) {
+  Start();
+  void* h = nullptr;
+  ASSERT_EQ(dm.driverEnum(0, nullptr, &h, &host), kDrvOk);
+  ASSERT_EQ(dm.driverClose(h), kDrvOk);
+  EXPECT_EQ(dm.driverNext(h), kDrvStaleObject);
+  EXPECT_EQ(dm.driverClose(h), kDrvStaleObject);
+
+  DriverObject* conn = Connect();
+  Db db = Open(conn);
+  ASSERT_EQ(dm.disconnect(conn), kDrvOk);
+  // The closed connection's database object answers as closed.
+  void* cat = nullptr;
+  EXPECT_EQ(db.Call<CatalogOpenFn>(kCatalogOpen, &cat), kDrvStaleObject);
+  DriverErrorInfo info{};
+  EXPECT_EQ(DriverMethodAt<ConnLastErrorFn>(conn, kConnLastError)(conn, nullptr, &info), kDrvOk);
+  EXPECT_NE(info.text, nullptr);
+
+  // Open handles at the close are the manager's to free; a new session starts.
+  ASSERT_EQ(dm.driverEnum(0, nullptr, &h, &host), kDrvOk);
+  conn = Connect();
+  Open(conn);
+  EXPECT_EQ(dm.close(&host), kDrvOk);
+  EXPECT_NE(dm.close(&host), kDrvOk);
+  Start();
+  conn = Connect();
+  EXPECT_NE(Open(conn).obj, nullptr);
+}
+
+TEST_F(ManagerTest, ADriverWhoseFolderIsMissingIsMarkedUnusable) {
+  WriteFile(dataFile, "[Driver SQLite]\nModule=VLXSQL3\nDatabases=" + folder + "/nowhere\n"
+                      "[Driver Gone]\nModule=NOSUCHM\nDatabases=" + dbFolder + "\n");
+  Start();
+  void* h = nullptr;
+  ASSERT_EQ(dm.driverEnum(0, nullptr, &h, &host), kDrvOk);
+  ASSERT_EQ(dm.driverNext(h), kDrvOk);
+  EXPECT_EQ(static_cast<const DriverListEntry*>(h)->word0 & kListEntryUnusable, kListEntryUnusable);
+  ASSERT_EQ(dm.driverNext(h), kDrvOk);
+  EXPECT_EQ(static_cast<const DriverListEntry*>(h)->word0, 0);
+  dm.driverClose(h);
+  char err[kDriverConnectErrorSize] = {};
+  DriverObject* conn = nullptr;
+  EXPECT_EQ(dm.connect(0, "Gone", "", "", 1, &conn, err, sizeof err, &host), kDrvNoLibrary);
+  EXPECT_NE(std::string(err).find("NOSUCHM"), std::string::npos);
+  EXPECT_NE(dm.connect(0, "SQLite", "", "", 1, &conn, err, sizeof err, &host), kDrvOk);
+}
+
+}  // namespace
