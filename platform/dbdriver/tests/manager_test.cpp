@@ -1,6 +1,8 @@
 // The driver manager by its ordinals, as the program binds it: the start
 // with a host record and a data file, the driver and database
 // enumerations, connecting and opening, closed handles, and the close.
+#include <win/dos.h>
+
 #include "dbkit.h"
 
 namespace {
@@ -176,6 +178,21 @@ TEST_F(ManagerTest, ClosedHandlesAnswerAnErrorAndTheCloseFreesEverything) {
   Start();
   conn = Connect();
   EXPECT_NE(Open(conn).obj, nullptr);
+}
+
+TEST_F(ManagerTest, TheDataFileAndTheFolderMayBeDosPaths) {
+  char windows[1024];
+  ASSERT_GT(DosWindowsDirectoryHost(windows, sizeof windows), 0u);
+  std::filesystem::create_directories(std::string(windows) + "/dbs");
+  MakeDb(std::string(windows) + "/dbs/w.db", "CREATE TABLE t (a);");
+  WriteFile(std::string(windows) + "/VLXDBMGR.INI", "[Driver SQLite]\nModule=VLXSQL3\nDatabases=W:\\DBS\n");
+  std::string dos = "W:\\VLXDBMGR.INI";
+  host.dataFilePath = dos.c_str();
+  Start();
+  DriverObject* conn = Connect();
+  void* h = nullptr;
+  ASSERT_EQ(dm.databaseEnum(conn, 0, nullptr, &h), kDrvOk);
+  EXPECT_EQ(Names(dm, dm.databaseNext, dm.databaseClose, h), std::vector<std::string>{"w.db"});
 }
 
 TEST_F(ManagerTest, ADriverWhoseFolderIsMissingIsMarkedUnusable) {
