@@ -138,8 +138,10 @@ DriverResultCode DmOpen(GabHostRecord* host, char* error) {
   if (host->dataFilePath == nullptr || host->dataFilePath[0] == 0)
     return fail(kDrvFailed, "The database manager was given no data file.");
   std::string path = HostPathOf(host->dataFilePath);
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in)
+  std::error_code ec;
+  std::ifstream in;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open() || !in)
     return fail(kDrvFailed, std::string("The database manager data file cannot be read: ") + host->dataFilePath);
   std::string bytes;
   bytes.resize(kDataFileMaxBytes + 1);
@@ -152,7 +154,6 @@ DriverResultCode DmOpen(GabHostRecord* host, char* error) {
     auto d = std::make_unique<Driver>();
     d->config = std::move(cfg);
     d->hostDirectory = HostPathOf(d->config.directory);
-    std::error_code ec;
     if (!std::filesystem::is_directory(d->hostDirectory, ec)) d->hostDirectory.clear();
     g_session.drivers.push_back(std::move(d));
   }

@@ -37,6 +37,7 @@ TEST_F(ManagerTest, StartRefusesWhatItCannotUseWithATextInTheBuffer) {
       {"wrong signature", 0x0045, "[Driver SQLite]\nModule=VLXSQL3\nDatabases=/tmp\n", true},
       {"no data file path", kGabHostSignature, "", false},
       {"missing data file", kGabHostSignature, "", true},
+      {"data file is a folder", kGabHostSignature, "", true},
       {"key before a section", kGabHostSignature, "Module=VLXSQL3\n", true},
       {"driver name with a blank", kGabHostSignature, "[Driver My SQL]\nModule=X\nDatabases=/tmp\n", true},
       {"driver without module", kGabHostSignature, "[Driver SQLite]\nDatabases=/tmp\n", true},
@@ -45,8 +46,9 @@ TEST_F(ManagerTest, StartRefusesWhatItCannotUseWithATextInTheBuffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = folder + "/case.ini";
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(path);
     if (!c.dataFileBytes.empty()) WriteFile(path, c.dataFileBytes);
+    if (std::string(c.what) == "data file is a folder") std::filesystem::create_directories(path);
     GabHostRecord r = HostRecord(c.path ? path : "");
     r.signature = c.signature;
     std::memset(error, 'x', sizeof error);
@@ -183,6 +185,7 @@ TEST_F(ManagerTest, ClosedHandlesAnswerAnErrorAndTheCloseFreesEverything) {
 TEST_F(ManagerTest, TheDataFileAndTheFolderMayBeDosPaths) {
   char windows[1024];
   ASSERT_GT(DosWindowsDirectoryHost(windows, sizeof windows), 0u);
+  std::filesystem::remove_all(std::string(windows) + "/dbs");
   std::filesystem::create_directories(std::string(windows) + "/dbs");
   MakeDb(std::string(windows) + "/dbs/w.db", "CREATE TABLE t (a);");
   WriteFile(std::string(windows) + "/VLXDBMGR.INI", "[Driver SQLite]\nModule=VLXSQL3\nDatabases=W:\\DBS\n");
