@@ -151,10 +151,25 @@ ColumnInfo TypeOfDecl(const char* declared) {
   std::string up = declared != nullptr ? declared : "";
   c.decl = up;
   for (auto& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  // "(p)" or "(p, s)" after the type name; sizes are capped, not trusted.
   int size1 = 0, size2 = 0;
   bool sized = false;
   if (auto p = up.find('('); p != std::string::npos) {
-    sized = std::sscanf(up.c_str() + p + 1, "%d , %d", &size1, &size2) >= 1;
+    const char* q = up.c_str() + p + 1;
+    auto number = [&q](int* out) {
+      while (*q == ' ') ++q;
+      if (*q < '0' || *q > '9') return false;
+      long v = 0;
+      for (; *q >= '0' && *q <= '9'; ++q) v = std::min(v * 10 + (*q - '0'), 65535L);
+      *out = static_cast<int>(v);
+      while (*q == ' ') ++q;
+      return true;
+    };
+    sized = number(&size1);
+    if (sized && *q == ',') {
+      ++q;
+      number(&size2);
+    }
     up.resize(p);
   }
   auto has = [&](const char* w) { return up.find(w) != std::string::npos; };

@@ -237,6 +237,29 @@ TEST_F(DriverTest, ValuesFetchByTheirTypesAndNullsByStatus) {
   EXPECT_EQ(rows[3], "NULL|NULL|7|NULL");
 }
 
+TEST_F(DriverTest, RawTextAndHugeDeclaredSizesAreTakenAsTheyCome) {
+  MakeDb(dbFolder + "/shop.db", "CREATE TABLE raw (b BLOB, t VARCHAR(99999999999999999999), n NUMERIC(7, 3));"
+                                "INSERT INTO raw VALUES (x'C3A94142', 'Caf\xc3\xa9', 1.25);");
+  std::vector<std::string> rows;
+  ASSERT_EQ(Select("raw", {"b", "t", "n"}, nullptr, &rows), kDrvOk) << DbError();
+  // The blob's bytes unchanged; the text in the Windows character set.
+  EXPECT_EQ(rows, std::vector<std::string>{"\xc3\xa9" "AB|Caf\xe9|1.25"});
+  void* h = nullptr;
+  ASSERT_EQ(db.Call<CatalogOpenFn>(kCatalogOpen, &h), kDrvOk);
+  OutsideTableId id{nullptr, "raw", nullptr, 0};
+  ASSERT_EQ(db.Call<CatalogNextTableFn>(kCatalogNextTable, h, static_cast<const OutsideTableId*>(&id)), kDrvOk);
+  const double widths[][2] = {{255, 0}, {65535, 0}, {7, 3}};
+  for (const auto& w : widths) {
+    ASSERT_EQ(db.Call<CatalogNextColumnFn>(kCatalogNextColumn, h, 0u), kDrvOk);
+    DriverValue width{}, decimals{};
+    ASSERT_EQ(db.Call<CatalogAttributeFn>(kCatalogAttribute, h, uint16_t{kAttrWidth}, &width), kDrvOk);
+    ASSERT_EQ(db.Call<CatalogAttributeFn>(kCatalogAttribute, h, uint16_t{kAttrDecimals}, &decimals), kDrvOk);
+    EXPECT_EQ(width.data.number, w[0]);
+    EXPECT_EQ(decimals.data.number, w[1]);
+  }
+  EXPECT_EQ(db.Call<CatalogCloseFn>(kCatalogClose, h), kDrvOk);
+}
+
 TEST_F(DriverTest, TheDaysAroundTheFirstOfMarch1900RoundTrip) {
   // Written as driver days 60 and 61, stored as ISO texts, read back.
   ASSERT_EQ(Insert(db, "customers", {"id", "born"}, {Number(8), Number(60, kTypeDate)}), kDrvOk) << DbError();

@@ -57,8 +57,17 @@ TEST_F(ManagerTest, StartRefusesWhatItCannotUseWithATextInTheBuffer) {
     EXPECT_LT(len, sizeof error);
     EXPECT_GT(len, 0u);
   }
-  // None of them left a session behind.
+  // None of them left a session behind; a started manager refuses a second
+  // start, and connections from another record than its own.
   Start();
+  GabHostRecord second = HostRecord(dataFile);
+  EXPECT_NE(dm.open(&second, error), kDrvOk);
+  EXPECT_NE(error[0], 0);
+  DriverObject* conn = nullptr;
+  char err[kDriverConnectErrorSize] = {};
+  EXPECT_NE(dm.connect(0, "SQLite", "", "", 1, &conn, err, sizeof err, &second), kDrvOk);
+  EXPECT_NE(dm.connect(0, "SQLite", "", "", 0, &conn, err, sizeof err, &host), kDrvOk);   // no mode 0
+  EXPECT_EQ(conn, nullptr);
 }
 
 TEST_F(ManagerTest, EnumeratesItsDriverAndTheDatabasesOfItsFolder) {
