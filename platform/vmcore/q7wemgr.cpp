@@ -1,6 +1,7 @@
 // Q7WEMGR: the version manager's event handlers, held events, timer and
 // module loading (see vmcore/q7wemgr.h for the rules).
 #include <vmcore/q7wemgr.h>
+#include "q7wemgr_blocks.h"
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -38,6 +39,7 @@ State& S() {
 }
 
 __attribute__((destructor)) void StateRelease() {
+  emblocks::ReleaseAll();
   delete g_state;
   g_state = nullptr;
 }
@@ -144,4 +146,9 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT(kEmOrdStopTimer, StopTimer)
   WINLAYER_EXPORT(kEmOrdLoadModule, LoadModule)
   WINLAYER_EXPORT(kEmOrdUiActive, UiActive)
+  WINLAYER_EXPORT_AS(kEmOrdNewBlock, "EmNewBlock", emblocks::NewBlock)
+  WINLAYER_EXPORT_AS(kEmOrdReleaseBlock, "EmReleaseBlock", emblocks::ReleaseBlock)
+  WINLAYER_EXPORT_AS(kEmOrdSetArg, "EmSetArg", emblocks::SetArg)
+  WINLAYER_EXPORT_AS(kEmOrdClearArg, "EmClearArg", emblocks::ClearArg)
+  WINLAYER_EXPORT_AS(kEmOrdQueryBlock, "EmQueryBlock", emblocks::QueryBlock)
 WINLAYER_EXPORTS_END
