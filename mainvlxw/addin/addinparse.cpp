@@ -33,6 +33,8 @@ AddinHead AddinHeadKind(const uint8_t* head, size_t n) {
   if (head == nullptr || n < 2) return AddinHead::kUnknown;
   if (head[0] == 'L' && head[1] == 'O') return AddinHead::kHostModuleStub;
   if (head[0] == 'M' && head[1] == 'Z') return AddinHead::kInterface;
+  // This build's executable libraries are ELF shared objects.
+  if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return AddinHead::kInterface;
   if (head[0] == '0' && head[1] == '0') return AddinHead::kNothing;
   return AddinHead::kUnknown;
 }

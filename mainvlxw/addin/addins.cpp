@@ -242,6 +242,9 @@ bool displayName(const ToolDescriptor* tool, char* out, size_t size) {
 
 // ---------------------------------------------------------------- state
 
+// The macro reader's view of the manager's enabled flag.
+uint16_t AddinsEnabled = 0;
+
 AddinDriverRecord* AddinDriver() { return &g_driver; }
 DllOps* AddinDriverTable() { return &g_driverOps; }
 uint16_t AddinManagerFlags() { return g_flags; }
@@ -305,7 +308,7 @@ int AddinDriverRecordInit() {
   g_driver.environment = env;
   g_driver.version = kDriverVersion;
   g_driver.level = -1;
-  g_driver.idleRoutine = nullptr;
+  g_driver.idleRoutine = reinterpret_cast<const void*>(&AddinRunEnd);
   if (block == nullptr) block = new (std::nothrow) char[kAddinMessageBlock];
   if (block == nullptr) {
     AddinDriverTextsFree();
@@ -330,11 +333,11 @@ int AddinDriverRecordInit() {
   std::snprintf(g_versionText, sizeof g_versionText, "%s %s %s", a != nullptr ? a : "", b != nullptr ? b : "",
                 kDriverVersion);
   g_callbacks = DriverCallbackTable{};
-  g_callbacks.size = 68;
-  g_callbacks.four = 4;
+  g_callbacks.size = kDriverCallbackSize;
+  g_callbacks.version = kDriverCallbackVersion;
   g_callbacks.charset = g_driver.charsetByte;
   g_callbacks.flags = 0x8000;
-  g_callbacks.version = g_versionText;
+  g_callbacks.versionText = g_versionText;
   const void* routines[9] = {reinterpret_cast<const void*>(&HostServiceGate),
                              reinterpret_cast<const void*>(&HostServiceDirect),
                              reinterpret_cast<const void*>(&HostStackEnter),
@@ -358,10 +361,54 @@ int AddinStartupOpen() {
   }
   HostEnvHandOut(&g_driver);
   g_flags = static_cast<uint16_t>(g_flags | kMgrEnabled);
+  AddinsEnabled = 1;
   return 0;
 }
 
 int AddinDriverRecordPrepare() { return AddinStartupOpen() != 0 ? msg::kAddinDriverRecord : 0; }
+
+// ---------------------------------------------------------------- macro-run records
+
+namespace {
+AddinRunRecord g_runRecords[kAddinRunRecords];
+AddinRunRecord* g_runFree = nullptr;
+AddinRunRecord* g_runInUse = nullptr;
+}  // namespace
+
+void AddinRunRecordsInit() {
+  g_runFree = nullptr;
+  g_runInUse = nullptr;
+  for (int i = kAddinRunRecords - 1; i >= 0; --i) {
+    g_runRecords[i] = AddinRunRecord{};
+    g_runRecords[i].next = g_runFree;
+    g_runFree = &g_runRecords[i];
+  }
+}
+
+int AddinRunRecordsFreeCount() {
+  int n = 0;
+  for (const AddinRunRecord* r = g_runFree; r != nullptr; r = r->next) ++n;
+  return n;
+}
+
+void AddinRunEnd() {
+  if (runEntry(g_driver.level) == nullptr) return;
+  uint16_t& flags = nextRunFlags();
+  if (flags & kRunEndsCommand) {
+    AddinRemoveCurrent();
+  } else if (flags & (kRunPopsLevel | kRunPopsLevelToo)) {
+    // The level goes; its pending result stays for the one who asks.
+    popLevel();
+    flags = 0;
+  } else if (flags & kRunClosesDriver) {
+    DriverRelease(0);
+  } else if (flags & kRunKeySlot) {
+    AddinRecord*& entry = runEntry(g_driver.level);
+    entry->flags &= ~kAddinInUse;
+    entry = nullptr;
+    flags = 0;
+  }
+}
 
 // ---------------------------------------------------------------- binding
 
@@ -377,6 +424,7 @@ int DriverBind() {
     DllUnbind(&g_driverOps);
     return msg::kAddinsOff;
   }
+  AddinRunRecordsInit();
   const int r = driverEntry<RatdDriverFn>(kRatdOpenDriver)(&g_driver);
   if (r == 0) g_flags = static_cast<uint16_t>(g_flags | kMgrDriverOpen);
   return r;
@@ -520,6 +568,12 @@ int AddinUnregister(AddinRecord* record) {
   AddinEntryDrop(1, record->sequence);
   if (listed(record)) unlinkRecord(record);
   record->flags &= ~kAddinRegistered;
+  // The interface library frees the record once it is unregistered: the
+  // manager keeps no way to it.
+  for (AddinRecord*& slot : g_driver.keySlots)
+    if (slot == record) slot = nullptr;
+  for (ToolDescriptor* t = ToolTableFirst(); t != nullptr; t = t->next)
+    if (t->addinRecord == record) t->addinRecord = nullptr;
   return 0;
 }
 
@@ -534,15 +588,88 @@ const char* AddinDirGet() { return g_addinDir; }
 
 void AddinDirSet(const char* text) { cutCopy(g_addinDir, sizeof g_addinDir, text); }
 
-int AddinDirSetChecked(const char* text) {
-  constexpr int kCannotParse = 9252;
-  if (text == nullptr || *text == '\0' || std::strlen(text) >= kAddinDirSize - 1) return kCannotParse;
+namespace {
+
+constexpr int kCannotParse = 9252;
+
+// The current drive and directory, kept to be made current again.
+struct CurrentDir {
+  BYTE drive = 0;
+  char dir[DOS_MAX_CURDIR + 1] = "\\";
+  bool saved = false;
+};
+
+bool currentDirSave(CurrentDir* at) {
+  at->drive = DosGetCurrentDrive();
+  at->saved = DosGetCurrentDirectory(0, at->dir + 1) == 0;
+  return at->saved;
+}
+
+void currentDirRestore(CurrentDir* at) {
+  if (!at->saved) return;
+  DosSetCurrentDrive(at->drive);
+  DosChangeDirectory(at->dir);
+  at->saved = false;
+}
+
+// Makes the directory of the text current: a drive letter selects its drive.
+int currentDirSet(const char* text) {
+  if (text == nullptr || text[0] == '\0') return kCannotParse;
   char dir[kAddinDirSize];
+  if (std::strlen(text) >= sizeof dir) return kCannotParse;
   cutCopy(dir, sizeof dir, text);
-  const size_t n = std::strlen(dir);
-  if (dir[n - 1] != '\\') cutAppend(dir, sizeof dir, "\\");
-  AddinDirSet(dir);
-  return 0;
+  size_t n = std::strlen(dir);
+  const bool drive = n >= 2 && dir[1] == ':';
+  // The root keeps its separator; any other directory loses a trailing one.
+  const size_t root = drive ? 3 : 1;
+  if (n > root && (dir[n - 1] == '\\' || dir[n - 1] == '/')) dir[--n] = '\0';
+  if (drive) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));
+    if (letter < 'A' || letter > 'Z') return kCannotParse;
+    const BYTE before = DosGetCurrentDrive();
+    DosSetCurrentDrive(static_cast<BYTE>(letter - 'A'));
+    if (DosGetCurrentDrive() != letter - 'A') {
+      DosSetCurrentDrive(before);
+      return kCannotParse;
+    }
+    if (n == 2) return 0;
+  }
+  return DosChangeDirectory(dir) == 0 ? 0 : kCannotParse;
+}
+
+// The current directory as a text with its drive and a trailing separator.
+void currentDirText(char* out, size_t size) {
+  char dir[DOS_MAX_CURDIR + 1] = "";
+  DosGetCurrentDirectory(0, dir);
+  std::snprintf(out, size, "%c:\\%s%s", 'A' + DosGetCurrentDrive(), dir, dir[0] != '\0' ? "\\" : "");
+}
+
+CurrentDir g_workDir;
+
+}  // namespace
+
+int AddinDirSetChecked(const char* text) {
+  CurrentDir before;
+  currentDirSave(&before);
+  const int r = currentDirSet(text);
+  if (r == 0) {
+    char dir[kAddinDirSize];
+    currentDirText(dir, sizeof dir);
+    AddinDirSet(dir);
+  }
+  currentDirRestore(&before);
+  return r;
+}
+
+int AddinWorkDirSet(const char* directory) {
+  if (!g_workDir.saved) currentDirSave(&g_workDir);
+  return currentDirSet(directory);
+}
+
+void AddinWorkDirRestore() { currentDirRestore(&g_workDir); }
+
+void AddinWorkDirReset() {
+  if (g_addinDir[0] != '\0') currentDirSet(g_addinDir);
 }
 
 // ---------------------------------------------------------------- attaching
@@ -579,10 +706,12 @@ int AddinAttach(ToolDescriptor* tool, const char* directory) {
       code = DriverBind();
       if (code == 0) {
         {
+          AddinWorkDirSet(ProgramDirText);
           DirSwap swap;
           code = driverEntry<RatdLoadFn>(kRatdLoad)(module, ProgramDirText, 1, &g_driver);
           tool->addinRecord = AddinFindByName(module);
         }
+        AddinWorkDirRestore();
         if (code <= 2) {
           const int a = driverEntry<RatdDriverFn>(kRatdRunInit)(&g_driver);
           if (g_driver.quiet == 0) {
@@ -788,6 +917,7 @@ int AddinLoadByName(const char* file) {
     return 0;
   }
   if (r == 0 || r == kModuleNothingToDo) return r;
+  AddinWorkDirReset();
   return AddinStatusMessage(r);
 }
 
@@ -815,8 +945,8 @@ int AddinRunInit() {
 int AddinInstallListRead() {
   char dir[kAddinDirSize];
   const int n = IniGetString("DIRECTORIES", "addin", "", dir, sizeof dir);
-  if (n > 0 && n != 155) AddinDirSetChecked(dir);
-  else AddinDirSet(ProgramDirText);
+  // A directory that cannot be read counts as no value.
+  if (n <= 0 || n == 155 || AddinDirSetChecked(dir) != 0) AddinDirSet(ProgramDirText);
   static char installed[1200];
   const int m = IniGetString("POST INSTALL", "installed", "", installed, sizeof installed);
   for (int at = 0; at < m;) {

@@ -1,21 +1,31 @@
 // The host environment record, the host-service table and the service gate.
 #include "hostgate.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include <win/kernel.h>
 
 #include "addinhost.h"
 #include "addinmgr.h"
+#include "command.h"
 #include "error.h"
 #include "hostmodule.h"
 #include "macro.h"
 #include "msgnum.h"
 #include "shell.h"
 
+#include "hs_command.h"
 #include "hs_core.h"
+#include "hs_mbcs.h"
+#include "hs_view.h"
 #include "hs_mem.h"
 #include "hs_shell.h"
+#include "mbcs.h"
+#include "ritext.h"
 #include "slots.h"
 #include "undo.h"
+#include "viewkeys.h"
 
 namespace {
 
@@ -96,11 +106,88 @@ struct Service {
 };
 
 int dllBindAsNamed(DllOps* ops, const char* name) { return DllBindAsNamed(ops, name); }
-int dllUnbind(DllOps* ops) { return DllUnbind(ops); }
+
+// A library with more ordinals than an operations record holds (the
+// compatibility library's 373) is bound into a table of its own form, told
+// apart by its count.
+bool isLargeTable(const void* table) {
+  uint16_t count = 0;
+  std::memcpy(&count, table, sizeof count);
+  return count > kDllOpsMax;
+}
+int bindLarge(CompatLibraryTable* table, const char* name) {
+  if (name == nullptr || std::strchr(name, '\\') != nullptr || std::strchr(name, '/') != nullptr ||
+      std::strlen(name) > kModuleNameMax)
+    return msg::kLibraryMissing;
+  char path[kDirText + 16];
+  std::snprintf(path, sizeof path, "%s%s.DLL", ProgramDirText, name);
+  const HINSTANCE module = LoadLibrary(path);
+  if (module < 32) return msg::kLibraryMissing;
+  const int count = table->count < kCompatTableEntries ? table->count : kCompatTableEntries;
+  for (int i = 0; i < count; ++i) {
+    table->entries[i] = reinterpret_cast<const void*>(GetProcAddress(module, MAKEINTRESOURCE(i + 1)));
+    if (table->entries[i] == nullptr) {
+      FreeLibrary(module);
+      for (const void*& e : table->entries) e = nullptr;
+      return msg::kLibraryMissing;
+    }
+  }
+  table->module = module;
+  return 0;
+}
+int dllBindByName(void* table, const char* name, uint16_t, uint16_t) {
+  if (table == nullptr) return msg::kLibraryMissing;
+  if (isLargeTable(table)) return bindLarge(static_cast<CompatLibraryTable*>(table), name);
+  return DllBindByName(static_cast<DllOps*>(table), name);
+}
+int dllUnbind(void* table) {
+  if (table == nullptr) return 0;
+  if (!isLargeTable(table)) return DllUnbind(static_cast<DllOps*>(table));
+  auto* t = static_cast<CompatLibraryTable*>(table);
+  if (t->module >= 32) FreeLibrary(t->module);
+  t->module = 0;
+  for (const void*& e : t->entries) e = nullptr;
+  return 0;
+}
 void* memAlloc(uint16_t tag, uint16_t size) {
   (void)tag;
   return MemAlloc(size);
 }
+int memFreeOk(void* p, uint16_t tag, uint16_t size) {
+  (void)tag;
+  return MemFreeOk(p, size);
+}
+
+// The services the add-in interface library calls, in the forms it calls them.
+uint16_t textFileLoad(const char* name, void** out) {
+  TextTable* table = nullptr;
+  const int r = TextFileLoadSeparate(name, &table);
+  if (out != nullptr) *out = r == 0 ? table : nullptr;
+  return static_cast<uint16_t>(r);
+}
+const char* textByIdIn(const void* table, uint16_t n) {
+  return table != nullptr ? TextByIdIn(static_cast<const TextTable*>(table), n) : nullptr;
+}
+void textFileFree(void* table) {
+  if (table != nullptr) TextFileFree(static_cast<TextTable*>(table));
+}
+int16_t messageText(int16_t n, char* buffer, uint16_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  return static_cast<int16_t>(MessageText(n, buffer, size));
+}
+int16_t strCompareNoCase(const char* a, const char* b) {
+  return static_cast<int16_t>(StrCompareNoCase(a != nullptr ? a : "", b != nullptr ? b : ""));
+}
+char* strCaseMap(char* text, uint16_t mode) { return text != nullptr ? StrCaseMap(text, mode) : text; }
+// The list record of a list is its head, with its tail beside it.
+int16_t listInsert(ListNode* node, ListNode** list, int16_t position) {
+  return static_cast<int16_t>(list != nullptr ? ListInsert(node, position, &list[0], &list[1]) : 0);
+}
+uint32_t listUnlink(ListNode* node, ListNode** list) {
+  if (list == nullptr || ListUnlink(node, &list[0], &list[1]) == 0) return 0;
+  return 0x10001;
+}
+int memFree(void* p, uint16_t size) { return MemFree(p, size); }
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
 uint16_t zeroNone() { return 0; }
 
@@ -122,7 +209,21 @@ void fill() {
       {hs::kHookBitsClear, HostService<&HookBitsClear>},
       {hs::kUndoTypeHandlerSet, HostService<&UndoTypeHandlerSet>},
       {kHsMemAlloc, HostService<&memAlloc>},
-      {kHsMemFreeOk, HostService<&MemFreeOk>},
+      {kHsMemFreeOk, HostService<&memFreeOk>},
+      {kHsMemFree, HostService<&memFree>},
+      {hs::kDllBindByName, HostService<&dllBindByName>},
+      {hs::kTextByIdIn, HostService<&textByIdIn>},
+      {hs::kTextFileLoadSeparate, HostService<&textFileLoad>},
+      {hs::kTextFileFree, HostService<&textFileFree>},
+      {hs::kMessageText, HostService<&messageText>},
+      {hs::kShowErrorCode, HostService<&ShowErrorCode>},
+      {hs::kShowErrorWithText, HostService<&ShowErrorWithText>},
+      {kHsStrCaseMap, HostService<&strCaseMap>},
+      {kHsStrCompareNoCase, HostService<&strCompareNoCase>},
+      {kHsListUnlink, HostService<&listUnlink>},
+      {kHsListInsert, HostService<&listInsert>},
+      {hs::kModeIndicatorSet, HostService<&ModeIndicatorSet>},
+      {hs::kAddinReturnToReady, HostService<&AddinReturnToReady>},
       // The add-in manager's services.
       {173, HostService<&zeroTwoWords>},
       {174, HostService<&zeroTwoWords>},

@@ -2,6 +2,7 @@
 #include "hostmodule.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -148,6 +149,16 @@ constexpr uint16_t kBeforeBits = 0xAAAA;
 
 }  // namespace
 
+// The add-in interface library hands its add-ins' environment data in as
+// module records: the fields the program reads lie where the library keeps
+// them, and the record fits before the library's own part.
+static_assert(offsetof(HostModuleRec, frame) + offsetof(AddinModuleRecord, reason) == offsetof(AddinEmData, kind));
+static_assert(offsetof(HostModuleRec, frame) + offsetof(AddinModuleRecord, stackTop) ==
+              offsetof(AddinEmData, stackTop));
+static_assert(offsetof(HostModuleRec, next) == offsetof(AddinEmData, hostLink));
+static_assert(offsetof(HostModuleRec, id) == offsetof(AddinEmData, environmentId));
+static_assert(sizeof(HostModuleRec) <= offsetof(AddinEmData, savedStack));
+
 char* HostModuleErrorText() { return g_errorText; }
 
 HostModuleRec* HostModuleListHead() { return g_head; }
@@ -165,6 +176,9 @@ HostModuleRec* HostModuleAppend(const DllOps* binding, HostModuleRec* record) {
     record = create(HostEnv());
   }
   if (record == nullptr) return nullptr;
+  // Without a binding the record is an add-in's environment data: its call
+  // reason, the registration kind, says that it is registered now.
+  if (binding == nullptr) record->frame.reason = 0;
   record->id = ++g_lastId;
   record->next = nullptr;
   HostModuleRec** p = &g_head;

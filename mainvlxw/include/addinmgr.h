@@ -1,16 +1,17 @@
 // The add-in manager: the list of add-in records, the built-in tool table,
 // the add-in driver record shared with the add-in interface library Z5WLCI
-// (bound by ordinal on first need), start-up, attaching tools and loading
-// add-in files, and its messages from "ZKVADDIN.RI".
+// (bound by ordinal on first need; its records are in addindrv.h),
+// start-up, attaching tools and loading add-in files, and its messages from
+// "ZKVADDIN.RI".
 #pragma once
 
 #include <cstdint>
 
+#include "addindrv.h"
 #include "driver.h"
 #include "hostenv.h"
 
 struct HostModuleRec;
-struct AddinRecord;
 
 // Tool states.
 constexpr int16_t kToolNeverTried = -1;
@@ -34,131 +35,33 @@ struct ToolDescriptor {
   uint16_t nameTextId;   // in "ZKVADDIN.RI"; 0: the tool name
 };
 
-// Add-in record flags.
-constexpr uint32_t kAddinKeySlotMask = 0x00000007;
-constexpr uint32_t kAddinInvokeSlotMask = 0x00000038;
-constexpr uint32_t kAddinHidden = 0x00000040;
-constexpr uint32_t kAddinInterface = 0x00000080;
-constexpr uint32_t kAddinHostModule = 0x00002000;
-constexpr uint32_t kAddinByName = 0x00004000;
-constexpr uint32_t kAddinInUse = 0x00800000;
-constexpr uint32_t kAddinDocListMask = 0x3F000000;
-constexpr uint32_t kAddinGlobalList = 0x40000000;
-constexpr uint32_t kAddinRegistered = 0x80000000;
-
-// An add-in the program knows (pool 51). The file name is a pool copy of the
-// path's text.
-struct AddinRecord {
-  AddinRecord* next;
-  AddinRecord* previous;
-  uint32_t flags;
-  char* fileName;
-  uint16_t reserved[2];
-  uint16_t sequence;
-  int16_t moduleId;      // the host-module id; -1 for other add-ins
-};
-
-constexpr int kRunLevels = 10;         // levels -1 to 8 (run stack), 0 to 9 (flags)
-constexpr int kAddinMessageBlock = 80;
-constexpr int kAddinInsertedName = 64;
 constexpr int kAddinDirSize = 157;
-constexpr int kAddinPathSize = 160;
 constexpr int kDriverTextSize = 128;
 constexpr int kDriverTexts = 8;
 constexpr const char kDriverVersion[] = "5.01.00";
 
-// Run flags.
-constexpr uint16_t kRunFlag8 = 0x0008;
-constexpr uint16_t kRunEndsCommand = 0x0080;
-constexpr uint16_t kRunAutoStart = 0x0200;
-constexpr uint16_t kRunLoading = 0x0400;
+// Run flags of a level word that the run-end step acts on.
+constexpr uint16_t kRunPopsLevel = 0x0002;
+constexpr uint16_t kRunPopsLevelToo = 0x0004;
+constexpr uint16_t kRunKeySlot = 0x0020;
+constexpr uint16_t kRunClosesDriver = 0x0100;
 
-// The driver-callback table the library's driver works through.
-struct DriverCallbackTable {
-  uint16_t size;           // 68
-  uint16_t four;           // 4
-  uint16_t charset;
-  uint16_t zero1[2];
-  uint16_t flags;          // 0x8000
-  uint16_t zero2[2];
-  uint16_t hostValue;
-  uint16_t zero3;
-  const char* version;
-  void* zero4[2];
-  const void* routines[9];
+// The records of macro runs started for add-ins: ten, on a free list.
+constexpr int kAddinRunRecords = 10;
+struct AddinRunRecord {
+  AddinRunRecord* next;
+  void* context;                   // the caller's context; null while free
+  uint32_t (*routine)(uint32_t value, void* context);
 };
-
-// The driver record, shared with Z5WLCI: fields in their order.
-struct AddinDriverRecord {
-  void* libraryValues[3];
-  AddinRecord* head;
-  AddinRecord* tail;
-  uint8_t reserved3[12];
-  AddinRecord* keySlots[3];
-  uint8_t reserved5[4];
-  char* messageBlock;                    // 80 bytes, pool 51
-  void* libraryKept;
-  AddinRecord* runStack[kRunLevels];     // levels -1 to 8
-  void* runValues[kRunLevels];
-  void* loadedLists[kRunLevels];
-  void* walkContexts[kRunLevels];        // levels 0 to 9
-  DriverCallbackTable* callbacks;
-  void* functionDictionary;
-  void* commandDictionary;
-  const char* qualifierClose;            // message 5143
-  const char* qualifierOpen;             // message 5142
-  const char* startupDir;
-  uint8_t reserved16[44];
-  const void* idleRoutine;
-  uint8_t reserved18[40];
-  uint16_t functionCount;
-  uint16_t commandCount;
-  uint16_t qualifierCloseLength;
-  uint16_t qualifierOpenLength;
-  uint16_t sequenceCounter;
-  uint16_t runFlags[kRunLevels];         // levels 0 to 9
-  int16_t level;                         // -1 outside any add-in call
-  uint16_t doneWord;
-  uint8_t reserved25[2];
-  uint16_t messageNumber;
-  uint16_t pendingMacroResult;
-  uint16_t quiet;
-  char extension[7];                     // message 3351
-  char insertedName[kAddinInsertedName];
-  uint8_t charsetByte;
-  uint8_t displaySettings[8];
-  char path[kAddinPathSize];             // the add-in file being located or loaded
-  HostEnvRecord* environment;
-  uint16_t hostFunctionCount;
-  uint16_t hostCommandCount;
-  void* libraryValue35;
-  const char* version;                   // "5.01.00"
-  void* libraryBlock;                    // 66 bytes of the library; null until opened
-};
-
-// The driver entries of Z5WLCI, by ordinal.
-enum : int {
-  kRatdOpenDriver = 1,
-  kRatdCloseDriver = 2,
-  kRatdLoad = 3,
-  kRatdInvoke = 4,
-  kRatdRemove = 5,
-  kRatdRunInit = 6,
-  kRatdRunTerm = 7,
-  kRatdRunAuto = 8,
-  kRatdAtFunctionRun = 9,
-  kRatdMacRun = 10,
-  kRatdRunMacBuf = 11,
-  kRatdRunMacCell = 12,
-  kRatdRunMacRange = 13,
-  kRatdDoneMacBuf = 14,
-  kRatdReserved15 = 15,
-  kRatdClear = 16,
-};
-constexpr int kDriverEntries = 16;
-using RatdDriverFn = int (*)(AddinDriverRecord* driver);
-using RatdRecordFn = int (*)(AddinRecord* record, AddinDriverRecord* driver);
-using RatdLoadFn = int (*)(const char* file, const char* directory, int reg, AddinDriverRecord* driver);
+// AddinRunRecordsInit: every record free, none in use (before the driver
+// opens).
+void AddinRunRecordsInit();
+int AddinRunRecordsFreeCount();
+// AddinRunEnd (the driver record's idle routine): after an add-in's run,
+// by the next level's run flags: removes the current add-in (0x80), pops
+// the level (0x02, 0x04), releases the driver (0x100) or leaves the key-slot
+// run (0x20). Nothing without a record at the current level.
+void AddinRunEnd();
 
 // Manager codes and messages.
 constexpr uint16_t kAddinComposed = 3;          // a message was composed in the driver record
@@ -215,7 +118,17 @@ int AddinInvokeByName(const char* name);
 // The add-in directory (157 bytes).
 const char* AddinDirGet();                 // service 370
 void AddinDirSet(const char* text);        // service 371
+// AddinDirSetChecked: the text as a directory (9252 when it is none): made
+// current to read it back whole, with its trailing backslash, as the add-in
+// directory; the current directory is as before afterwards.
 int AddinDirSetChecked(const char* text);
+// AddinWorkDirSet: makes the directory current, keeping the one that was
+// (the first set keeps it until the restore); 0 or 9252. AddinWorkDirRestore
+// makes the kept one current again; AddinWorkDirReset makes the add-in
+// directory current.
+int AddinWorkDirSet(const char* directory);
+void AddinWorkDirRestore();
+void AddinWorkDirReset();
 
 // Host services of the manager.
 uint16_t AddinRunFlag8();                          // 177

@@ -39,6 +39,7 @@ uint32_t onLoad(const void* a, uint16_t) {
   const auto* bind = static_cast<const DllBindEventArgs*>(args.args);
   SuppliedLibrary* l = find(bind->name);
   if (l == nullptr) return 0;
+  if (l->refuse != 0) return static_cast<uint32_t>(l->refuse);
   if (args.decide == -1) {
     l->names.push_back(bind->name);
     for (size_t i = 0; i < l->entries.size() && i < kDllOpsMax; ++i) bind->ops->entry[i] = l->entries[i];
@@ -89,6 +90,13 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 AddinModuleRecord* TestFrame() { return &g_frame; }
+
+std::string CopyTestAddin(const std::string& name, const std::string& as) {
+  std::filesystem::create_directories(VLX_TEST_TMP);
+  std::filesystem::copy_file(std::string(TEST_ADDIN_DIR) + "/" + name + ".DLL", std::string(VLX_TEST_TMP) + "/" + as,
+                             std::filesystem::copy_options::overwrite_existing);
+  return TestDir() + as;
+}
 
 void SupplyLibraries(std::vector<SuppliedLibrary>* libraries) {
   g_libraries = libraries;

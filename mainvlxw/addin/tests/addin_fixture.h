@@ -36,6 +36,11 @@ struct SuppliedLibrary {
   std::vector<FARPROC> entries;
   std::vector<std::string> names;   // the names the binds asked for
   int unbinds = 0;
+  int refuse = 0;                   // not 0: the bind fails with this answer
 };
 void SupplyLibraries(std::vector<SuppliedLibrary>* libraries);
 void SupplyLibrariesEnd();
+
+// A test add-in library (built with the interface library's tests) copied
+// into the test's folder under `as`; its DOS path.
+std::string CopyTestAddin(const std::string& name, const std::string& as);

@@ -3,7 +3,12 @@
 // and the manager's messages.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+
+#include <win/dos.h>
+#include <win/kernel.h>
 #include <string>
 #include <vector>
 
@@ -112,8 +117,16 @@ TEST_F(Manager, PostInstallReenablesANamedTool) {
   EXPECT_EQ(ToolByName("Tutorial")->state, kToolNeverTried);
 }
 
+// A folder in the test's own folder; its DOS path with a trailing backslash.
+std::string MakeTestFolder(const char* name) {
+  std::filesystem::create_directories(std::string(VLX_TEST_TMP) + "/" + name);
+  return TestDir() + name + "\\";
+}
+
 TEST_F(Manager, AutoloadKeyWithoutADotLoadsFromTheProgramDirectory) {
-  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\nOTHER.ADN=C:\\ADDINS,0,0\r\nTHIRD=,1,11\r\n[DIRECTORIES]\r\naddin=C:\\MINE\r\n");
+  const std::string mine = MakeTestFolder("MINE");
+  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\nOTHER.ADN=C:\\ADDINS,0,0\r\nTHIRD=,1,11\r\n[DIRECTORIES]\r\naddin=" +
+        mine + "\r\n");
   ASSERT_EQ(g_nodes.size(), 3u);
   EXPECT_EQ(g_nodes[0].path, std::string(ProgramDirText) + "MYADDIN." + AddinDriver()->extension);
   EXPECT_TRUE(g_nodes[0].open);
@@ -122,9 +135,9 @@ TEST_F(Manager, AutoloadKeyWithoutADotLoadsFromTheProgramDirectory) {
   EXPECT_EQ(g_nodes[1].path, "C:\\ADDINS\\OTHER.ADN");
   EXPECT_FALSE(g_nodes[1].open);
   EXPECT_EQ(g_nodes[1].keySlot, 0);
-  EXPECT_EQ(g_nodes[2].path, std::string("C:\\MINE\\THIRD.") + AddinDriver()->extension);
+  EXPECT_EQ(g_nodes[2].path, mine + "THIRD." + AddinDriver()->extension);
   EXPECT_EQ(g_nodes[2].keySlot, 3) << "the low three bits of the slot field";
-  EXPECT_STREQ(AddinDirGet(), "C:\\MINE\\");
+  EXPECT_EQ(AddinDirGet(), mine);
 }
 
 TEST_F(Manager, AnAddinThatIsNotAttachedGetsNoMarks) {
@@ -142,6 +155,94 @@ TEST_F(Manager, TheAddinDirectoryIsCutToItsBuffer) {
   EXPECT_EQ(std::strlen(AddinDirGet()), static_cast<size_t>(kAddinDirSize - 1));
 }
 
+TEST_F(Manager, TheAddinDirectoryIsReadBackThroughTheCurrentDirectory) {
+  const std::string addins = MakeTestFolder("ADDINS");
+  Start("");
+  char before[DOS_MAX_CURDIR + 1] = "";
+  DosGetCurrentDirectory(0, before);
+  const BYTE drive = DosGetCurrentDrive();
+  std::string lower = addins.substr(0, addins.size() - 1);
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string root = addins.substr(0, 3);
+  struct Case {
+    std::string text;
+    int answer;
+    std::string dir;   // the add-in directory afterwards
+  } const cases[] = {
+      {lower, 0, addins},
+      {addins, 0, addins},
+      {root, 0, root},
+      {addins + "NO\\SUCH", 9252, root},
+      {"", 9252, root},
+      {"1:\\X", 9252, root},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddinDirSetChecked(c.text.c_str()), c.answer) << c.text;
+    EXPECT_EQ(AddinDirGet(), c.dir) << c.text;
+    char now[DOS_MAX_CURDIR + 1] = "";
+    DosGetCurrentDirectory(0, now);
+    EXPECT_STREQ(now, before) << "the current directory is as it was";
+    EXPECT_EQ(DosGetCurrentDrive(), drive);
+  }
+}
+
+TEST_F(Manager, AnUnreadableAddinDirectorySettingLeavesTheProgramDirectory) {
+  Start("[DIRECTORIES]\r\naddin=C:\\NO\\SUCH\\PLACE\r\n");
+  EXPECT_STREQ(AddinDirGet(), ProgramDirText);
+}
+
+TEST_F(Manager, AWorkingDirectoryIsMadeCurrentAndGivenBack) {
+  const std::string work = MakeTestFolder("WORK");
+  Start("");
+  char before[DOS_MAX_CURDIR + 1] = "";
+  DosGetCurrentDirectory(0, before);
+  const std::string inside = work.substr(3, work.size() - 4);   // without drive and separators
+  ASSERT_EQ(AddinWorkDirSet(work.c_str()), 0);
+  char now[DOS_MAX_CURDIR + 1] = "";
+  DosGetCurrentDirectory(0, now);
+  EXPECT_EQ(std::string(now), inside);
+  AddinWorkDirRestore();
+  DosGetCurrentDirectory(0, now);
+  EXPECT_STREQ(now, before);
+  AddinDirSet(work.c_str());
+  AddinWorkDirReset();
+  DosGetCurrentDirectory(0, now);
+  EXPECT_EQ(std::string(now), inside) << "the add-in directory";
+  AddinWorkDirRestore();
+}
+
+TEST_F(Manager, AddinsAreEnabledForTheMacroReaderOnceTheManagerIsOpen) {
+  Start("");
+  EXPECT_NE(AddinManagerFlags() & kMgrEnabled, 0);
+  EXPECT_EQ(AddinsEnabled, 1);
+}
+
+TEST_F(Manager, TheRunEndStepActsOnTheNextLevelsFlags) {
+  Start("");
+  EXPECT_EQ(AddinDriver()->idleRoutine, reinterpret_cast<const void*>(&AddinRunEnd));
+  AddinRunEnd();   // nothing at the current level: nothing happens
+  AddinRecord* r = AddinRecordNew("C:\\X.ADN");
+  ASSERT_NE(r, nullptr);
+  r->flags |= kAddinInUse;
+  AddinDriver()->runStack[0] = r;
+  AddinDriver()->runFlags[0] = kRunKeySlot;
+  AddinRunEnd();
+  EXPECT_EQ(r->flags & kAddinInUse, 0u);
+  EXPECT_EQ(AddinDriver()->runStack[0], nullptr);
+  EXPECT_EQ(AddinDriver()->runFlags[0], 0);
+  AddinDriver()->runStack[0] = r;
+  AddinDriver()->runFlags[0] = kRunPopsLevel;
+  AddinRunEnd();
+  EXPECT_EQ(AddinDriver()->runStack[0], nullptr);
+  AddinRecordFree(r);
+}
+
+TEST_F(Manager, TheMacroRunRecordsAreReadyWhenTheDriverOpens) {
+  Start("");
+  EXPECT_EQ(DriverBind(), 0);
+  EXPECT_EQ(AddinRunRecordsFreeCount(), kAddinRunRecords);
+}
+
 TEST_F(Manager, AddinFilesByTheirHead) {
   Start("");
   AddinDirSet(TestDir().c_str());
@@ -156,7 +257,7 @@ TEST_F(Manager, AddinFilesByTheirHead) {
       {"SHORT.ADN", "LO", 3, kAddinFileUnreadable},
       {"LIST.PLC", std::string("LO\1\0", 4), 3, kAddinFileMissing},
       {"ABSENT.ADN", "", 3, kAddinFileMissing},
-      {"IFACE.ADN", std::string("MZ\x90\0", 4), 3, msg::kAddinsOff},
+      {"IFACE.ADN", std::string("MZ\x90\0", 4), 3, 5},   // the interface library cannot load it
   };
   for (const Case& c : cases) {
     if (!c.bytes.empty()) WriteFile(c.name, c.bytes);
@@ -184,6 +285,10 @@ TEST_F(Manager, AHostModuleStubWithoutRegisteringAnswersByItsThirdByte) {
 
 TEST_F(Manager, WithoutTheInterfaceLibraryAddinsStayOffAndTheProgramRunsOn) {
   Start("");
+  std::vector<SuppliedLibrary> libs(1);
+  libs[0].match = "Z5WLCI";
+  libs[0].refuse = msg::kLibraryMissing;
+  SupplyLibraries(&libs);
   EXPECT_EQ(DriverBind(), msg::kAddinsOff);
   EXPECT_EQ(AddinManagerFlags() & kMgrDriverOpen, 0);
   EXPECT_EQ(AddinAttach(ToolByName("Pantheon Menus"), TestDir().c_str()), 3) << "its library is not there";
@@ -196,76 +301,66 @@ TEST_F(Manager, WithoutTheInterfaceLibraryAddinsStayOffAndTheProgramRunsOn) {
   EXPECT_EQ(ShellFlags & kShellShutdown, 0);
 }
 
-// A recording stand-in of the add-in interface library.
-struct DriverLog {
-  std::vector<std::string> calls;
-  int loadAnswer = 0;
-  int initAnswer = 0;
-} g_driverLog;
-int openDriver(AddinDriverRecord* d) {
-  g_driverLog.calls.push_back(std::string("open ") + (d == AddinDriver() ? "record" : "other"));
-  return 0;
-}
-int closeDriver(AddinDriverRecord*) {
-  g_driverLog.calls.push_back("close");
-  return 0;
-}
-int load(const char* file, const char* dir, int reg, AddinDriverRecord*) {
-  g_driverLog.calls.push_back(std::string("load ") + file + " " + dir + " " + std::to_string(reg));
-  return g_driverLog.loadAnswer;
-}
-int recordEntry(AddinRecord*, AddinDriverRecord*) {
-  g_driverLog.calls.push_back("record");
-  return 0;
-}
-int driverEntry(AddinDriverRecord*) {
-  g_driverLog.calls.push_back("driver");
-  return g_driverLog.initAnswer;
-}
-
-std::vector<SuppliedLibrary> recordingDriver() {
-  std::vector<SuppliedLibrary> libs(1);
-  libs[0].match = "Z5WLCI";
-  libs[0].entries.assign(kDriverEntries, reinterpret_cast<FARPROC>(&driverEntry));
-  libs[0].entries[kRatdOpenDriver - 1] = reinterpret_cast<FARPROC>(&openDriver);
-  libs[0].entries[kRatdCloseDriver - 1] = reinterpret_cast<FARPROC>(&closeDriver);
-  libs[0].entries[kRatdLoad - 1] = reinterpret_cast<FARPROC>(&load);
-  for (int o : {kRatdInvoke, kRatdRemove, kRatdRunTerm})
-    libs[0].entries[o - 1] = reinterpret_cast<FARPROC>(&recordEntry);
-  return libs;
-}
-
+// The interface library itself, from the program directory, with test
+// add-ins copied where the manager looks for them.
 TEST_F(Manager, TheInterfaceLibraryIsBoundOnceAndGetsTheDriverRecord) {
   Start("");
-  g_driverLog = DriverLog{};
-  std::vector<SuppliedLibrary> libs = recordingDriver();
-  SupplyLibraries(&libs);
   EXPECT_EQ(DriverBind(), 0);
+  const HMODULE library = GetModuleHandle("Z5WLCI");
+  ASSERT_NE(library, 0);
   EXPECT_EQ(DriverBind(), 0);
-  ASSERT_EQ(libs[0].names.size(), 1u);
-  EXPECT_EQ(libs[0].names[0], "Z5WLCI");
-  EXPECT_EQ(g_driverLog.calls, (std::vector<std::string>{"open record"}));
+  EXPECT_EQ(GetModuleUsage(library), 1) << "bound once";
   EXPECT_NE(AddinManagerFlags() & kMgrDriverOpen, 0);
-  AddinDirSet(TestDir().c_str());
-  const std::string file = WriteFile("IFACE.ADN", std::string("MZ\x90\0", 4));
-  EXPECT_EQ(AddinLoadByName(file.c_str()), 0);
-  ASSERT_EQ(g_driverLog.calls.size(), 2u);
-  EXPECT_EQ(g_driverLog.calls[1], "load " + file + " " + TestDir() + " 1");
+  EXPECT_NE(AddinDriver()->context, nullptr) << "the library made its context block";
+  EXPECT_NE(AddinDriver()->driverState, nullptr);
+  EXPECT_NE(AddinDriver()->callbacks->routines[0], reinterpret_cast<const void*>(&HostServiceGate))
+      << "its forwarders take the host's routines' places";
 }
 
-TEST_F(Manager, AnInterfaceToolIsLoadedFromTheProgramDirectoryAndStarted) {
+TEST_F(Manager, AnInterfaceAddinFileIsLoadedStartedInvokedAndRemoved) {
   Start("");
-  g_driverLog = DriverLog{};
-  std::vector<SuppliedLibrary> libs = recordingDriver();
-  SupplyLibraries(&libs);
-  WriteFile("Z5WAPMNU.DLL", "MZ");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "IFACE.ADN");
+  EXPECT_EQ(AddinLoadByName(file.c_str()), 2) << "loaded, with a main entry";
+  AddinRecord* r = AddinFindByName("IFACE.ADN");
+  ASSERT_NE(r, nullptr);
+  EXPECT_NE(r->flags & kAddinInterface, 0u);
+  EXPECT_NE(r->flags & kAddinByName, 0u);
+  EXPECT_EQ(AddinDriver()->runStack[0], r);
+  EXPECT_NE(GetModuleHandle("IFACE"), 0);
+  EXPECT_EQ(AddinRunInit(), 0);
+  EXPECT_EQ(AddinInvokeByName("IFACE.ADN"), 0);
+  EXPECT_EQ(AddinLoadByName(file.c_str()), 3) << "already attached: the manager's message";
+  EXPECT_EQ(AddinDriver()->messageNumber, 11);
+  EXPECT_EQ(AddinRemoveByName("IFACE.ADN"), 0);
+  EXPECT_EQ(AddinFindByName("IFACE.ADN"), nullptr);
+  EXPECT_EQ(GetModuleHandle("IFACE"), 0) << "its library is freed";
+}
+
+TEST_F(Manager, AnInterfaceToolIsLoadedFromItsDirectoryAndStarted) {
+  Start("");
+  CopyTestAddin("TADDIN", "Z5WAPMNU.DLL");
   ToolDescriptor* t = ToolByName("Pantheon Menus");
   EXPECT_EQ(AddinAttach(t, TestDir().c_str()), 0);
   EXPECT_EQ(t->state, kToolInterface);
-  ASSERT_GE(g_driverLog.calls.size(), 3u);
-  EXPECT_EQ(g_driverLog.calls[1], std::string("load Z5WAPMNU.DLL ") + ProgramDirText + " 1");
-  EXPECT_EQ(g_driverLog.calls[2], "driver") << "the initialisation of the add-in at the top of the run stack";
+  ASSERT_NE(t->addinRecord, nullptr);
+  EXPECT_NE(t->addinRecord->flags & kAddinHidden, 0u) << "a tool survives a clear";
+  EXPECT_NE(GetModuleHandle("Z5WAPMNU"), 0);
   EXPECT_EQ(AddinDriver()->runFlags[0], 0) << "the next level's flags are cleared again";
+  AddinDetachAll();
+  EXPECT_NE(GetModuleHandle("Z5WAPMNU"), 0) << "hidden: still there";
+}
+
+TEST_F(Manager, AnAddinWithoutAMainEntryCannotBeInvoked) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TNOMAIN", "PLAIN.ADN");
+  EXPECT_EQ(AddinLoadByName(file.c_str()), 0);
+  AddinRecord* r = AddinFindByName("PLAIN.ADN");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->flags & kAddinByName, 0u);
+  EXPECT_EQ(AddinInvokeByName("PLAIN.ADN"), 3) << "the manager's message 7";
+  EXPECT_EQ(AddinDriver()->messageNumber, 7);
 }
 
 TEST_F(Manager, ComposedMessagesInsertTheNameAndFitTheBlock) {

@@ -2,6 +2,5 @@
 #include "addinhost.h"
 #include "standin.h"
 
-VLX_STANDIN(addin) uint16_t AddinsEnabled = 0;
 VLX_STANDIN(addin) const AddinCommandRecord* AddinNameLookup2(const char*) { return nullptr; }
 VLX_STANDIN(addin) int AddinCommandRun(int, const AddinCommandRecord*) { return 9292; }

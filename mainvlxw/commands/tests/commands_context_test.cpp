@@ -139,10 +139,17 @@ TEST_F(SheetContext, ToolCommandsInvokeTheirRowsTool) {
 
 TEST_F(SheetContext, AToolAnswerAboveThreeIsSetAsTheError) {
   TextsLoad();
-  // Attached through the add-in interface, whose library is not there.
-  ToolByName("Version Manager")->state = kToolInterface;
+  // Attached through the add-in interface; these tests run without the
+  // add-in message file, so the interface library cannot open its driver.
+  ToolDescriptor* vm = ToolByName("Version Manager");
+  vm->state = kToolInterface;
+  AddinRecord* record = AddinRecordNew("Q7WSS.DLL");
+  ASSERT_NE(record, nullptr);
+  record->flags |= kAddinInterface;
+  AddinRecordLink(record);
+  vm->addinRecord = record;
   EXPECT_EQ(Send(1, 1697), kErrorInRecord);
-  EXPECT_EQ(ErrorRecord()->message, msg::kAddinsOff);
+  EXPECT_EQ(ErrorRecord()->message, kDriverTextsMissing);
 }
 
 TEST_F(SheetContext, DeferredMapStartsAfterTheDialogOnce) {

@@ -1,0 +1,168 @@
+// The add-in interface: what an add-in library written against Z5WLCI
+// sees. An add-in exports the protocol entries by name (AdnVersion,
+// AdnPreinit, and optionally AdnInitialize, AdnMain, AdnTerminate); each
+// takes the context block and answers a result. It reaches the program
+// through the XCI exports, which take the context (or a handle) first and
+// answer an XciResultCode.
+//
+// Pointers have their native width, so the context's offsets are ours; its
+// fields keep their order and meaning, fixed below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "addindrv.h"
+
+// 0 success; high word 0: an interface code 1-150; high word 1: a message
+// number of the program in the low word.
+using XciResultCode = uint32_t;
+
+constexpr XciResultCode XciHostMessage(uint16_t n) { return (uint32_t{1} << 16) | n; }
+
+// Interface codes the library answers itself.
+enum : uint16_t {
+  kXciSuspended = 2,
+  kXciTooDeep = 6,
+  kXciAlreadyLoaded = 11,
+  kXciValueErr = 14,
+  kXciSealed = 22,
+  kXciBadArgument = 25,
+  kXciBadAddress = 26,
+  kXciNoEventArgument = 27,
+  kXciBadCell = 29,
+  kXciColumnRange = 31,
+  kXciCountRange = 32,
+  kXciFileNotFound = 34,
+  kXciArgIndexRange = 37,
+  kXciRegistrationRefused = 40,
+  kXciValueRange = 42,
+  kXciBadPassword = 46,
+  kXciBadRange = 50,
+  kXciRowRange = 52,
+  kXciSheetRange = 53,
+  kXciValueNotAllowed = 58,
+  kXciRunState = 59,
+  kXciValueNa = 68,
+  kXciNotSupported = 72,
+  kXciBadFile = 73,
+  kXciWrongType = 74,
+  kXciNoText = 89,
+  kXciNotARange = 90,
+  kXciNoMemory = 93,
+  kXciBufferSmall = 106,
+  kXciCannotLoad = 126,
+  kXciNoFlags = 137,
+  kXciRefusedQuietly = 147,
+  kXciNotRegistered = 146,
+};
+constexpr uint16_t kXciLastCode = 150;
+
+// The kind of the add-in call under way.
+using AddinCallKind = uint16_t;
+constexpr AddinCallKind kCallNone = 0;
+constexpr AddinCallKind kCallPreinit = 1;
+constexpr AddinCallKind kCallInitialise = 4;
+constexpr AddinCallKind kCallFunction = 8;
+constexpr AddinCallKind kCallMacro = 16;
+constexpr AddinCallKind kCallMain = 32;
+constexpr AddinCallKind kCallTerminate = 64;
+
+// The driver's run-state word.
+using DriverRunFlags = uint16_t;
+constexpr DriverRunFlags kRunUnloading = 0x0080;
+constexpr DriverRunFlags kRunClearing = 0x0100;
+constexpr DriverRunFlags kRunModeAuto = 0x0200;
+constexpr DriverRunFlags kRunModeLoading = 0x0400;
+constexpr DriverRunFlags kRunHandlerRunning = 0x1000;
+constexpr DriverRunFlags kRunHandlerEvent288 = 0x2000;
+constexpr DriverRunFlags kRunClosing = 0x4000;
+constexpr uint16_t kRunInfoOffStack = 0x8000;
+constexpr uint16_t kRunInfoModeAuto = 0x0800;
+
+// The version AdnVersion must answer.
+constexpr uint32_t kAdnVersion = 400;
+
+struct XciRunFrame;
+
+// The context block the driver makes when it opens and hands to every
+// add-in entry.
+struct XciContext {
+  uint16_t version;                  // always 2
+  AddinRecord* current;              // the add-in being called
+  DriverCallbackTable* callbacks;
+  void* previousState;               // the driver record's state pointer before the driver opened
+  AddinDriverRecord* driver;
+  void* driverWords[3];              // the three values at the start of the driver record
+  void* toolInstance;                // the current tool instance (written by the program)
+  void* userWord;                    // the driver record's user word
+  XciRunFrame* runFrame;             // the current run, null outside runs
+  const void* directEntry;           // the program's direct service entry
+  const void* serviceGate;           // the program's service gate
+  uint32_t serial;                   // serial of the add-in being called (initially 2)
+  uint32_t zero[3];
+};
+constexpr uint16_t kXciContextVersion = 2;
+// The version word takes a whole pointer's place; every far field after it
+// is one pointer wide.
+static_assert(offsetof(XciContext, current) == 1 * sizeof(void*));
+static_assert(offsetof(XciContext, callbacks) == 2 * sizeof(void*));
+static_assert(offsetof(XciContext, previousState) == 3 * sizeof(void*));
+static_assert(offsetof(XciContext, driver) == 4 * sizeof(void*));
+static_assert(offsetof(XciContext, driverWords) == 5 * sizeof(void*));
+static_assert(offsetof(XciContext, toolInstance) == 8 * sizeof(void*));
+static_assert(offsetof(XciContext, userWord) == 9 * sizeof(void*));
+static_assert(offsetof(XciContext, runFrame) == 10 * sizeof(void*));
+static_assert(offsetof(XciContext, directEntry) == 11 * sizeof(void*));
+static_assert(offsetof(XciContext, serviceGate) == 12 * sizeof(void*));
+static_assert(offsetof(XciContext, serial) == 13 * sizeof(void*));
+static_assert(offsetof(XciContext, zero) == 13 * sizeof(void*) + 4);
+
+// The add-in protocol: each entry takes the context.
+using AdnEntry = uint32_t (*)(XciContext* context);
+constexpr const char kAdnVersionName[] = "AdnVersion";
+constexpr const char kAdnPreinitName[] = "AdnPreinit";
+constexpr const char kAdnInitializeName[] = "AdnInitialize";
+constexpr const char kAdnMainName[] = "AdnMain";
+constexpr const char kAdnTerminateName[] = "AdnTerminate";
+
+// A workspace handle: its owner context and the add-in's undo routine.
+struct XciWorkspaceHandle {
+  uint16_t useCount;
+  XciContext* owner;
+  void* undoHandler;
+};
+
+// A routine run through XCIUTVLXENVCALL, as if it were a host service.
+using XciEnvRoutine = uint32_t (*)(uint32_t argument, XciContext* context);
+
+#define Z5WLCI_API extern "C" __attribute__((visibility("default")))
+
+// Run state and codes.
+Z5WLCI_API XciResultCode XCILDGETRUNINFO(XciContext* context, uint16_t* info);
+Z5WLCI_API XciResultCode XCIUTERRORTEXT(XciContext* context, XciResultCode code, char* buffer, uint16_t size);
+Z5WLCI_API XciResultCode XCIUTDISPLAYERROR(XciContext* context, XciResultCode code, const char* text);
+Z5WLCI_API XciResultCode XCIUTVLXENVCALL(XciContext* context, XciEnvRoutine routine, uint32_t argument);
+
+// What the driver keeps about the calling add-in.
+Z5WLCI_API XciResultCode XCILDSETADDINDATA(XciContext* context, uint32_t value);
+Z5WLCI_API XciResultCode XCILDGETADDINDATA(XciContext* context, uint32_t* out);
+Z5WLCI_API XciResultCode XCILDSETSTACKINFO(XciContext* context, uint16_t size, uint16_t mode);
+Z5WLCI_API XciResultCode XCILDGETSTACKINFO(XciContext* context, uint16_t* size, uint16_t* mode);
+Z5WLCI_API XciResultCode XCILDGETLIBHANDLE(XciContext* context, uint16_t* module);
+Z5WLCI_API XciResultCode XCILDGETEM_SVCS(XciContext* context, HostEnvRecord** out);
+Z5WLCI_API XciResultCode XCILDGETEM_DATA(XciContext* context, AddinEmData** out);
+Z5WLCI_API XciResultCode XCILDFREEEM_DATA(XciContext* context, AddinEmData** variable);
+Z5WLCI_API XciResultCode XCILDSETHIDDEN(XciContext* context, uint16_t flag);
+Z5WLCI_API XciResultCode XCILDGETADDINHANDLE(XciContext* context, AddinRecord** out);
+Z5WLCI_API XciResultCode XCILDSETADDINHANDLE(XciContext* context, AddinRecord* record);
+Z5WLCI_API XciResultCode XCIWSGETADDINDIR(XciWorkspaceHandle* workspace, uint16_t size, char* buffer);
+Z5WLCI_API XciResultCode XCIUTEXIT(XciContext* context, uint32_t code);
+Z5WLCI_API XciResultCode XCILDLOADCOMPATLIB(XciContext* context);
+Z5WLCI_API XciResultCode XCILDUNLOADCOMPATLIB(XciContext* context);
+Z5WLCI_API void* XPLPILIB(uint16_t n);
+
+// Stack information modes.
+constexpr uint16_t kStackModeCaller = 0;
+constexpr uint16_t kStackModePrivate = 1;
+constexpr uint16_t kCompatEntries = 373;

@@ -1,0 +1,223 @@
+#include "lci_host.h"
+
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+TestHost* g_host = nullptr;
+
+std::string text(const char* s) { return s != nullptr ? s : "(null)"; }
+
+char* caseMap(char* s, uint16_t mode) {
+  Host().log.push_back("28 " + text(s) + " " + std::to_string(mode));
+  for (char* p = s; p != nullptr && *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return s;
+}
+int16_t compareNoCase(const char* a, const char* b) {
+  const int c = strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "");
+  return static_cast<int16_t>(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+uint16_t modeIndicator(uint16_t n) {
+  Host().log.push_back("mode " + std::to_string(n));
+  return 0;
+}
+void returnToReady() { Host().log.push_back("ready"); }
+const char* textByIdIn(const void* table, uint16_t n) {
+  auto* texts = static_cast<const std::map<uint16_t, std::string>*>(table);
+  if (texts == nullptr) return nullptr;
+  auto it = texts->find(n);
+  return it != texts->end() ? it->second.c_str() : nullptr;
+}
+uint16_t textFileLoad(const char* name, void** out) {
+  Host().log.push_back("489 " + text(name));
+  if (Host().textsMissing || name == nullptr || strcasecmp(name, "ZKVADDIN.RI") != 0) return 2;
+  *out = &Host().texts;
+  ++Host().textTables;
+  return 0;
+}
+void textFileFree(void*) { --Host().textTables; }
+int16_t showErrorCode(int16_t code, const char* t, uint16_t length) {
+  Host().log.push_back("656 " + std::to_string(code) + " " + text(t) + " " + std::to_string(length));
+  return 0;
+}
+int16_t showErrorWithText(uint16_t message, const char* t, uint16_t length) {
+  Host().log.push_back("659 " + std::to_string(message) + " " + text(t) + " " + std::to_string(length));
+  return 0;
+}
+int16_t messageText(int16_t n, char* buffer, uint16_t size) {
+  auto it = Host().messages.find(static_cast<uint16_t>(n));
+  if (it == Host().messages.end() || size == 0) return 0;
+  const size_t len = std::min<size_t>(it->second.size(), size - 1u);
+  std::memcpy(buffer, it->second.data(), len);
+  buffer[len] = '\0';
+  return static_cast<int16_t>(len);
+}
+struct ListRecord {
+  AddinRecord* head;
+  AddinRecord* tail;
+};
+uint32_t listUnlink(AddinRecord* node, ListRecord* list) {
+  if (node == nullptr) return 0;
+  if (node->previous != nullptr) node->previous->next = node->next;
+  else list->head = node->next;
+  if (node->next != nullptr) node->next->previous = node->previous;
+  else list->tail = node->previous;
+  node->next = node->previous = nullptr;
+  return 0x10001;
+}
+int16_t listInsert(AddinRecord* node, ListRecord* list, int16_t position) {
+  if (node == nullptr || position != 0) return 0;
+  node->previous = nullptr;
+  node->next = list->head;
+  if (list->head != nullptr) list->head->previous = node;
+  else list->tail = node;
+  list->head = node;
+  return 1;
+}
+int unregisterAddin(AddinRecord* record) {
+  Host().log.push_back("unregister " + text(record != nullptr ? record->fileName : nullptr));
+  return 0;
+}
+void compatEntry() {}
+uint16_t dllBindByName(CompatLibraryTable* table, const char* name, uint16_t, uint16_t) {
+  Host().log.push_back("bind " + text(name) + " " + std::to_string(table->count));
+  if (!Host().compatPresent) return 9222;
+  for (int i = 0; i < table->count && i < kCompatTableEntries; ++i)
+    table->entries[i] = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&compatEntry) + i);
+  table->module = 77;
+  return 0;
+}
+int16_t dllUnbind(CompatLibraryTable* table) {
+  Host().log.push_back("unbind " + std::to_string(table->module));
+  return 0;
+}
+uint32_t testService(uint32_t value) { return Host().testService ? Host().testService(value) : 0; }
+
+// Environment entries.
+uint16_t addinGoing(uint16_t id) {
+  Host().log.push_back("going " + std::to_string(id));
+  return 0;
+}
+AddinEmData* emRegister(const void*, AddinEmData* block) {
+  block->environmentId = ++Host().nextEnvId;
+  block->kind = 0;
+  ++Host().registered;
+  return block;
+}
+void emRelease(uint16_t id) {
+  Host().log.push_back("release " + std::to_string(id));
+  --Host().registered;
+}
+void stackEnter(void** previous, void*) {
+  if (previous != nullptr) *previous = nullptr;
+  Host().maxStackDepth = std::max(Host().maxStackDepth, ++Host().stackDepth);
+}
+void stackLeave(void*, void*, uint16_t) { --Host().stackDepth; }
+const void* slotSet(int16_t n, const void* routine) {
+  if (n < 0) Host().special = routine;
+  return routine;
+}
+void returnToHost(uint32_t value) { Host().log.push_back("return " + std::to_string(value)); }
+
+void hostRoutine0() {}
+void hostRoutine1() {}
+void hostRoutine2() {}
+void hostRoutine3() {}
+void hostRoutine4() {}
+void hostRoutine5() {}
+void hostRoutine6() {}
+void hostRoutine7() {}
+void hostRoutine8() {}
+const void* const kHostRoutines[kDriverCallbackSlots] = {
+    reinterpret_cast<const void*>(&hostRoutine0), reinterpret_cast<const void*>(&hostRoutine1),
+    reinterpret_cast<const void*>(&hostRoutine2), reinterpret_cast<const void*>(&hostRoutine3),
+    reinterpret_cast<const void*>(&hostRoutine4), reinterpret_cast<const void*>(&hostRoutine5),
+    reinterpret_cast<const void*>(&hostRoutine6), reinterpret_cast<const void*>(&hostRoutine7),
+    reinterpret_cast<const void*>(&hostRoutine8)};
+
+}  // namespace
+
+TestHost& Host() {
+  if (g_host == nullptr) HostReset();
+  return *g_host;
+}
+
+const void* HostCallback(int slot) { return kHostRoutines[slot]; }
+
+HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
+  if (n < 0) {
+    auto routine = reinterpret_cast<HostServiceRoutine>(const_cast<void*>(Host().special));
+    return routine != nullptr ? routine(words, count) : 0;
+  }
+  switch (n) {
+    case 6: return HostService<&dllUnbind>(words, count);
+    case 28: return HostService<&caseMap>(words, count);
+    case 34: return HostService<&compareNoCase>(words, count);
+    case 212: return HostService<&dllBindByName>(words, count);
+    case 234: return HostService<&modeIndicator>(words, count);
+    case 365: return HostService<&returnToReady>(words, count);
+    case 488: return HostService<&textByIdIn>(words, count);
+    case 489: return HostService<&textFileLoad>(words, count);
+    case 490: return HostService<&textFileFree>(words, count);
+    case 656: return HostService<&showErrorCode>(words, count);
+    case 659: return HostService<&showErrorWithText>(words, count);
+    case 944: return HostService<&messageText>(words, count);
+    case 945: return HostService<&listUnlink>(words, count);
+    case 946: return HostService<&listInsert>(words, count);
+    case 1085: return HostService<&unregisterAddin>(words, count);
+    case kTestService: return HostService<&testService>(words, count);
+    default:
+      Host().log.push_back("service " + std::to_string(n));
+      return 0;
+  }
+}
+
+std::vector<std::string> HostLogOf(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& s : Host().log)
+    if (s.compare(0, prefix.size(), prefix) == 0) out.push_back(s);
+  return out;
+}
+
+void HostReset() {
+  delete g_host;
+  g_host = new TestHost;
+  TestHost& h = *g_host;
+  auto at = [&](int k, auto f) { h.env.entry[k] = reinterpret_cast<const void*>(f); };
+  at(4, &returnToHost);
+  at(13, &addinGoing);
+  at(14, &HostGate);
+  at(15, &HostGate);
+  at(18, &emRegister);
+  at(19, &emRelease);
+  at(28, &stackEnter);
+  at(29, &stackLeave);
+  at(30, &slotSet);
+  h.callbacks.size = kDriverCallbackSize;
+  h.callbacks.version = kDriverCallbackVersion;
+  for (int i = 0; i < kDriverCallbackSlots; ++i) h.callbacks.routines[i] = kHostRoutines[i];
+  h.rec.callbacks = &h.callbacks;
+  h.rec.environment = &h.env;
+  h.rec.messageBlock = h.messageBlock;
+  h.rec.level = -1;
+  // The driver's texts: the template file, the markers and the templates.
+  h.texts[256] = "%1 %2 %3";
+  h.texts[257] = "Add-in error 257";
+  h.texts[258] = "Add-in error 258";
+  h.texts[259] = "Add-in error 259";
+  h.texts[267] = "The add-in failed: %1 (%2) %3";
+  h.texts[274] = "Add-in error 274 %1";
+  h.texts[513] = "ZKVADDIN.RI";
+  for (uint16_t t = 514; t <= 526; ++t) h.texts[t] = "driver text " + std::to_string(t);
+  h.texts[769] = "Add-in text 769 that is longer than twenty-six";
+  h.texts[771] = "text 771";
+  h.texts[772] = "text 772";
+  h.texts[1026] = "The add-in is waiting";
+  h.texts[1029] = "The add-in library cannot be loaded";
+  h.messages[9218] = "Out of memory";
+  h.messages[9349] = "Too many add-in calls";
+  h.messages[9740] = "Add-in interface error";
+  h.messages[4500] = "Message 4500";
+}
