@@ -1,13 +1,289 @@
-// The spreadsheet side Q7WSS of the version manager's core, bound by
-// ordinal (see the rest of this header below the property entries).
+// The spreadsheet side Q7WSS of the version manager's core: the add-in
+// through which the spreadsheet program loads the version manager, and the
+// ordinals through which the version manager's libraries reach the sheet.
+//
+// As an add-in (entries "AdnVersion", "AdnPreinit", "AdnInitialize",
+// "AdnTerminate" by name) it loads the resource manager Q7WRMGR (RMINIT),
+// the command processor Q7WCMD and the interface Q7WUIMGR (UI_INITIALIZE)
+// when they are in the program directory and runs on without any of them;
+// it answers the program's events 720 (the user's name), 721 (the user's
+// alias is set) and 728 (the shared store's entries), and hands the object
+// store the sheet's cells.
+//
+// The sheet itself -- cells, names, protection, undo, message boxes, macro
+// recording -- is reached through the host the add-in interface gives it
+// (SsHost, bound with "SsBindHost"). Without a host every operation answers
+// as the sheet's absence: kSsNoSheet, nothing found, nothing done.
+//
+// Seal texts are handed to the host's sealing and nowhere else: they are
+// never recorded as macro text, never passed to a message or status.
 #pragma once
+#include <vmcore/q7wemgr.h>
+#include <vmcore/q7wobjs.h>
 #include <win/wintypes.h>
 
 #include <string>
+#include <vector>
 
+// Results of the spreadsheet side.
+constexpr DWORD kSsNoSheet = 14597;   // the file is not open in a sheet the host reaches
+constexpr DWORD kSsNoMemory = 93;
+constexpr DWORD kSsWalkStopped = 124;
+constexpr DWORD kSsUnreachable = 14;  // the version manager's command processor is not there
+constexpr WORD kSsAddinVersion = 400;
+
+// File states of SsFileState.
+constexpr WORD kSsSealed = 1;
+constexpr WORD kSsNotSealed = 3;
+// Undo states: 2 = undo records are kept.
+constexpr WORD kSsUndoKept = 2;
+// Seal modes of SsSeal.
+constexpr WORD kSsSeal = 1;
+constexpr WORD kSsUnseal = 3;
+
+// The program's events the add-in answers.
+constexpr WORD kSsEventUserName = 720;
+constexpr WORD kSsEventUserAlias = 721;
+constexpr WORD kSsEventStoreEntries = 728;
+
+// ALLMACROSHANDLER's commands.
+constexpr WORD kSsMacroScenario = 2;
+constexpr WORD kSsMacroVersion = 7;
+
+// Ordinals.
+constexpr WORD kSsOrdCellProtection = 83;
+constexpr WORD kSsOrdMessageBox = 150;
+constexpr WORD kSsOrdMessageBoxHelp = 151;
+constexpr WORD kSsOrdMacroError = 152;
+constexpr WORD kSsOrdFileOpen = 180;
+constexpr WORD kSsOrdRangeName = 184;
+constexpr WORD kSsOrdRangeNameCount = 185;
+constexpr WORD kSsOrdFileState = 187;
+constexpr WORD kSsOrdFileChanged = 190;
+constexpr WORD kSsOrdSetCellProtection = 196;
+constexpr WORD kSsOrdSetGlobalProtection = 197;
+constexpr WORD kSsOrdSeal = 199;
+constexpr WORD kSsOrdNoVersionData = 201;
+constexpr WORD kSsOrdFileStatus = 202;
+constexpr WORD kSsOrdOptionWord = 233;
+constexpr WORD kSsOrdMacroKeywords = 234;
+constexpr WORD kSsOrdDefaultName = 237;
+constexpr WORD kSsOrdRecordMacro = 252;
+constexpr WORD kSsOrdConfirm = 255;
+constexpr WORD kSsOrdMacroRunning = 300;
+constexpr WORD kSsOrdToCore = 331;
+constexpr WORD kSsOrdToWindows = 332;
+constexpr WORD kSsOrdAfterSelect = 370;
+constexpr WORD kSsOrdCellWalk = 403;
+constexpr WORD kSsOrdDefineName = 408;
+constexpr WORD kSsOrdUndefineName = 409;
+constexpr WORD kSsOrdNameDefined = 410;
+constexpr WORD kSsOrdRangeAddress = 412;
+constexpr WORD kSsOrdCellWalkNamed = 414;
+constexpr WORD kSsOrdUnprotectRange = 418;
+constexpr WORD kSsOrdReadFormulaRange = 423;
+constexpr WORD kSsOrdRepaint = 450;
+constexpr WORD kSsOrdBeginBatch = 451;
+constexpr WORD kSsOrdEndBatch = 452;
+constexpr WORD kSsOrdDialogValue = 527;
+constexpr WORD kSsOrdSheetProtected = 560;
+constexpr WORD kSsOrdClearUndo = 570;
+constexpr WORD kSsOrdUndoState = 577;
+constexpr WORD kSsOrdCreateCancelled = 579;
+constexpr WORD kSsOrdPostUndo = 585;
 // A worksheet file's property that holds its version data.
 constexpr const char* kSsVersionProperty = "CR3 Property";
-constexpr WORD kSsOrdReadProperty = 600;   // (file name, property, out bytes) -> 0, 3844 none
+constexpr WORD kSsOrdReadProperty = 600;   // (file name, property, out bytes) -> 0, kSsNoSheet none
 constexpr WORD kSsOrdWriteProperty = 601;  // (file name, property, bytes, size) -> 0 or an error
+
+// A cell as a walk hands it to its callback.
+struct SsCell {
+  const char* file;
+  WORD row;
+  BYTE sheet;
+  BYTE col;
+};
+using SsCellFn = WORD (*)(const SsCell* cell, void* state);  // 1 goes on
+
+// What event 720 carries: the buffer for the user's name and its size.
+struct SsUserNameEvent {
+  char* buffer;
+  WORD size;  // 129
+};
+// What event 721 carries: the alias and its length.
+struct SsUserAliasEvent {
+  const char* alias;
+  WORD length;
+};
+
+// The shared store's entries, as the file dialogs call them.
+using SsListAddFn = void (*)(void* context, const char* name);
+using SsServersFn = DWORD (*)(SsListAddFn add, void* context, DWORD* error);
+using SsDirectoriesFn = DWORD (*)(const char* server, const char* path, SsListAddFn add, void* context, DWORD* error);
+using SsDatabasesFn = DWORD (*)(const char* server, const char* path, const char* pattern, SsListAddFn add,
+                                void* context, DWORD* error);
+using SsNameTestFn = DWORD (*)(const char* name, DWORD* error, WORD mode);
+using SsDatabaseInfoFn = DWORD (*)(const char* server, const char* path, const char* name, char* text64, DWORD* extra);
+using SsErrorTextFn = DWORD (*)(DWORD code, char* text);
+// Answers of the name test.
+constexpr DWORD kSsStoreExists = 0;
+constexpr DWORD kSsStorePrepared = 6;
+constexpr DWORD kSsStoreIsDirectory = 7;
+constexpr DWORD kSsStoreFailed = 8;
+constexpr size_t kSsStoreDirBytes = 128;
+// What event 728 fills.
+struct SsStoreBlock {
+  WORD word;
+  SsServersFn servers;
+  SsDirectoriesFn directories;
+  SsDatabasesFn databases;
+  SsNameTestFn nameTest;
+  SsDatabaseInfoFn databaseInfo;
+  SsErrorTextFn errorText;
+  char dataDirectory[kSsStoreDirBytes];
+};
+// The local data directory of the shared store (created on first use).
+constexpr const char* kSsStoreDirectory = "W:\\MX4";
+
+// The request of a version-manager macro command (command 0x0A1F, slot 2).
+struct SsMacroRequest {
+  ObjsSession* session;
+  char file[158];
+  char range[22];           // the range name, or the scenario name in scenario requests
+  char version[33];
+  char scenarioCreator[22];
+  char versionCreator[76];
+  char mergeSource[34];
+  DWORD mergeDate;
+  SsMacroRequest* versionRequest;
+  char mergeUser[18];
+  char comment[513];
+  SHORT resultsRange[4];
+  WORD retainStyles;  // 1 yes, 255 not given
+  WORD sharing;       // 0 unprotected, 1 protected, 2 protected and hidden, 255 not given
+  WORD show;          // 1 go to the range
+  SHORT formulaRange[4];
+  WORD reportOptions[3];
+  WORD versionCount;
+  const char (*versionNames)[33];
+};
+constexpr WORD kSsNotGiven = 255;
+
+// What ALLMACROSHANDLER is called with: the request block of the add-in
+// interface; the arguments come from the host.
+struct SsAllMacrosBlock {
+  WORD command;  // kSsMacroVersion or kSsMacroScenario
+  WORD zero;
+  void* addin;
+};
+// The arguments of a version (range, name, two values, comment) or a
+// scenario (name, value, comment) as the host takes them off the stack.
+struct SsMacroArgs {
+  std::string file;
+  std::string range;
+  std::string name;
+  WORD value1 = kSsNotGiven;  // sharing
+  WORD value2 = kSsNotGiven;  // retain styles (versions)
+  bool hasComment = false;
+  std::string comment;
+};
+
+// The sheet as the add-in interface reaches it. Every entry may be null.
+struct SsHost {
+  // Undo.
+  DWORD (*undoState)(WORD* state);
+  DWORD (*postUndo)(const void* record, WORD size);
+  DWORD (*clearUndo)();
+  void (*fileStatus)(DWORD code);
+  // Messages and macros.
+  WORD (*macroRunning)();
+  DWORD (*macroError)(const char* text, DWORD help);
+  DWORD (*messageBox)(const char* text, DWORD help);
+  WORD (*confirm)(const char* title, const char* text, const char* buttons, DWORD help, HWND owner);
+  DWORD (*macroKeywords)(WORD count, WORD* table);
+  DWORD (*optionWord)(WORD n, WORD value, char* text);
+  DWORD (*recordMacro)(WORD keyword, const char* text, WORD flag);
+  DWORD (*toCore)(const char* source, char* destination, WORD size);
+  DWORD (*toWindows)(const char* source, char* destination, WORD size);
+  // Files and names.
+  DWORD (*fileState)(const char* file, WORD* state);
+  DWORD (*fileOpen)(const char* file, WORD* open);
+  DWORD (*fileChanged)(const char* file);
+  DWORD (*noVersionData)(const char* file);
+  DWORD (*rangeAddress)(const char* file, const char* range, ObjsAddress* out);
+  DWORD (*defineName)(const char* file, const char* name, const ObjsAddress* where);
+  DWORD (*undefineName)(const char* file, const char* name);
+  DWORD (*rangeNames)(const char* file, std::vector<std::string>* out);
+  DWORD (*readFormulaRange)(const char* file, const char* text, ObjsAddress* out);
+  DWORD (*readProperty)(const char* file, const char* property, std::string* out);
+  DWORD (*writeProperty)(const char* file, const char* property, const void* bytes, DWORD size);
+  DWORD (*defaultName)(char* out, WORD size);
+  // Protection and sealing.
+  DWORD (*setCellProtection)(const char* file, WORD on);
+  DWORD (*setGlobalProtection)(const char* file, WORD on);
+  DWORD (*seal)(const char* file, const char* text, WORD mode);
+  DWORD (*unprotectRange)(const char* file, const char* range);
+  DWORD (*sheetProtected)(const char* file, WORD sheet, WORD* on);
+  // Cells.
+  DWORD (*cells)(const char* file, const ObjsAddress* where, std::vector<SsCell>* out);
+  DWORD (*cellProtection)(const SsCell* cell, WORD* protection);
+  DWORD (*readCells)(const char* file, const ObjsAddress* where, WORD formats, std::vector<ObjsCell>* out);
+  DWORD (*writeCells)(const char* file, const ObjsAddress* where, const std::vector<ObjsCell>* cells);
+  void (*beginBatch)();
+  void (*endBatch)();
+  void (*repaint)();
+  DWORD (*dialogValue)(HWND dialog, WORD control, WORD message, DWORD value);
+  // Events of the program, and the arguments of an add-in's macro run.
+  DWORD (*registerEvent)(WORD event, DWORD (*handler)(WORD event, void* data));
+  DWORD (*unregisterEvent)(WORD event);
+  DWORD (*macroArgs)(SsMacroArgs* out);
+};
+using SsBindHostFn = void (*)(const SsHost* host);
+
+using SsUndoStateFn = DWORD (*)(ObjsSession* session, WORD* state);
+using SsPostUndoFn = DWORD (*)(ObjsSession* session, const void* record, WORD size);
+using SsClearUndoFn = DWORD (*)(ObjsSession* session);
+using SsFileStatusFn = void (*)(DWORD code);
+using SsMacroRunningFn = WORD (*)();
+using SsMacroErrorFn = DWORD (*)(const char* text, DWORD help);
+using SsMessageBoxFn = DWORD (*)(WORD, const char* text);
+using SsMessageBoxHelpFn = DWORD (*)(WORD, const char* text, DWORD help);
+using SsConfirmFn = WORD (*)(HINSTANCE resources, WORD dialog, WORD title, WORD text, WORD buttons, DWORD help,
+                             HWND owner);
+using SsConvertFn = DWORD (*)(const char* source, char* destination, WORD size);
+using SsMacroKeywordsFn = DWORD (*)(WORD count, WORD* table);
+using SsOptionWordFn = DWORD (*)(WORD n, WORD value, char* text);
+using SsRecordMacroFn = DWORD (*)(WORD keyword, const char* text, WORD flag);
+using SsFileStateFn = DWORD (*)(ObjsSession* session, const char* file, WORD* state);
+using SsFileOpenFn = DWORD (*)(ObjsSession* session, const char* file, WORD* open);
+using SsFileChangedFn = DWORD (*)(ObjsSession* session, const char* file);
+using SsNoVersionDataFn = DWORD (*)(const char* file);
+using SsRangeAddressFn = DWORD (*)(ObjsSession* session, const char* file, const char* range, ObjsAddress* out);
+using SsDefineNameFn = DWORD (*)(ObjsSession* session, const char* file, const char* name, const ObjsAddress* where);
+using SsUndefineNameFn = DWORD (*)(ObjsSession* session, const char* file, const char* name);
+using SsNameDefinedFn = DWORD (*)(ObjsSession* session, const char* file, const char* name, WORD* defined);
+using SsRangeNameCountFn = DWORD (*)(ObjsSession* session, const char* file, WORD* count);
+using SsRangeNameFn = DWORD (*)(ObjsSession* session, const char* file, WORD i, char* name176);
+using SsSetProtectionFn = DWORD (*)(ObjsSession* session, const char* file, WORD on);
+using SsSealFn = DWORD (*)(ObjsSession* session, const char* file, const char* text, WORD mode);
+using SsUnprotectRangeFn = DWORD (*)(ObjsSession* session, const char* file, const char* range);
+using SsSheetProtectedFn = DWORD (*)(ObjsSession* session, const char* file, WORD sheet, WORD* on);
+using SsCellWalkFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* where, WORD, WORD, WORD,
+                               SsCellFn callback, void* state);
+using SsCellWalkNamedFn = DWORD (*)(ObjsSession* session, const char* file, const char* range, WORD, WORD, WORD,
+                                    SsCellFn callback, void* state);
+using SsCellProtectionFn = DWORD (*)(const SsCell* cell, WORD* protection);
+using SsBatchFn = void (*)();
+using SsDefaultNameFn = DWORD (*)(char* out, WORD size);
+using SsAfterSelectFn = void (*)(WORD, WORD);
+using SsReadFormulaRangeFn = DWORD (*)(ObjsSession* session, const char* file, const char* text, ObjsAddress* out);
+using SsDialogValueFn = DWORD (*)(HWND dialog, WORD control, WORD message, DWORD value, WORD);
+using SsCreateCancelledFn = void (*)(ObjsSession* session, const char* file, const ObjsAddress* where);
 using SsReadPropertyFn = DWORD (*)(const char* file, const char* property, std::string* out);
 using SsWritePropertyFn = DWORD (*)(const char* file, const char* property, const void* bytes, DWORD size);
+using SsAllMacrosHandlerFn = DWORD (*)(void* context, const SsAllMacrosBlock* block);
+using SsAddinEntryFn = DWORD (*)(void* context);
+
+// The command processor's one entry, as the spreadsheet side runs blocks.
+constexpr WORD kSsCmdDispatchOrdinal = 2;
+using SsCmdDispatchFn = DWORD (*)(CommandControlBlock** block);

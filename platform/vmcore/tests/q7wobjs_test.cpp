@@ -318,3 +318,78 @@ TEST_F(Store, TheCorpusSeedReads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Store, ARangesExtentGrowsShrinksAndMovesWithinTheSheet) {
+  ObjsFile* f = SalesFile();
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "Q1", 0, &v, nullptr), 0u);
+  ObjsRange* g = v->range;
+  auto grow = Bind<ObjsGrowRangeFn>(kObjsOrdGrowRange);
+  auto shrink = Bind<ObjsShrinkRangeFn>(kObjsOrdShrinkRange);
+  auto move = Bind<ObjsMoveRangeFn>(kObjsOrdMoveRange);
+  auto extent = Bind<ObjsRangeExtentFn>(kObjsOrdRangeExtent);
+  enum Op { kGrow, kShrink, kMove };
+  struct Case {
+    const char* what;
+    Op op;
+    int rows, cols;
+    DWORD result;
+    WORD firstRow, lastRow;
+    BYTE lastCol;
+    size_t cells;  // of the version
+  } cases[] = {
+      {"grow by two rows and a column", kGrow, 2, 1, 0, 0, 4, 1, 3},
+      {"past the last row", kGrow, 8190, 0, kObjsBadArgument, 0, 4, 1, 3},
+      {"move down ten rows", kMove, 10, 0, 0, 10, 14, 1, 3},
+      {"move above the first row", kMove, -11, 0, kObjsBadArgument, 10, 14, 1, 3},
+      {"shrink by four rows: the cells beyond go", kShrink, 4, 0, 0, 10, 10, 1, 1},
+      {"shrink to nothing", kShrink, 1, 0, kObjsBadArgument, 10, 10, 1, 1},
+  };
+  for (const Case& c : cases) {
+    DWORD r = c.op == kGrow ? grow(g, WORD(c.rows), WORD(c.cols), 0)
+              : c.op == kShrink ? shrink(g, WORD(c.rows), WORD(c.cols), 0)
+                                : move(g, SHORT(c.rows), SHORT(c.cols), 0);
+    EXPECT_EQ(r, c.result) << c.what;
+    ObjsAddress a{};
+    ASSERT_EQ(extent(g, &a), 0u);
+    EXPECT_EQ(+a.firstRow, c.firstRow) << c.what;
+    EXPECT_EQ(+a.lastRow, c.lastRow) << c.what;
+    EXPECT_EQ(+a.lastCol, c.lastCol) << c.what;
+    EXPECT_EQ(v->cells.size(), c.cells) << c.what;
+  }
+}
+
+TEST_F(Store, AScenarioSnapshotRestoresADeletedOrChangedScenario) {
+  const char* name = "C:\\BUDGET.WK4";
+  ObjsFile* f = SalesFile(name);
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "Q1", 0, &v, nullptr), 0u);
+  ObjsScenario* s = nullptr;
+  ASSERT_EQ(createScenario(f, "Plan", &s, "before", 0, 0), 0u);
+  ASSERT_EQ(addReference(name, "SALES", "Q1", 0, 0, 1, s), 0u);
+  auto snapshot = Bind<ObjsScenarioSnapshotFn>(kObjsOrdScenarioSnapshot);
+  auto restore = Bind<ObjsRestoreSnapshotFn>(kObjsOrdRestoreSnapshot);
+  auto deleteScenario = Bind<ObjsDeleteScenarioFn>(kObjsOrdDeleteScenario);
+  WORD index = s->index;
+
+  ASSERT_EQ(snapshot(name, nullptr, 1, s), 0u);  // changed
+  s->comment = "after";
+  s->hidden = true;
+  s->references.clear();
+  ASSERT_EQ(restore(sheet.undo.back().data(), WORD(sheet.undo.back().size())), 0u);
+  EXPECT_EQ(s->comment, "before");
+  EXPECT_FALSE(s->hidden);
+  EXPECT_EQ(s->references.size(), 1u);
+
+  ASSERT_EQ(snapshot(name, nullptr, 0, s), 0u);  // deleted
+  ASSERT_EQ(deleteScenario(s, f), 0u);
+  ASSERT_EQ(restore(sheet.undo.back().data(), WORD(sheet.undo.back().size())), 0u);
+  ObjsScenario* back = nullptr;
+  ASSERT_EQ(findScenario(f, "Plan", index, &back), 0u);
+  EXPECT_EQ(back->file, f);
+  EXPECT_EQ(back->references.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,629 @@
+// Q7WSS: the version manager's add-in and its side of the sheet (see
+// vmcore/q7wss.h for the rules).
+#include <vmcore/q7wemgr.h>
+#include <vmcore/q7wobjs.h>
+#include <vmcore/q7wss.h>
+#include <win/dos.h>
+#include <win/kernel.h>
+#include <win/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr WORD kRmInit = 2, kRmTerminate = 3;
+constexpr WORD kUiInitialize = 2, kUiTerminate = 3;
+constexpr WORD kCmdMacro = 0x0A1F;
+constexpr WORD kTextBytes = 512;
+constexpr const char* kStoreExtension = ".MX4";
+
+using InitFn = DWORD (*)();
+using UiInitFn = DWORD (*)(WORD instance);
+
+struct State {
+  const SsHost* host = nullptr;
+  HINSTANCE rmgr = 0, cmd = 0, ui = 0;
+  HINSTANCE objs = 0, emgr = 0;
+  bool started = false;
+  bool events = false;
+};
+
+State* g_state = nullptr;
+State& S() {
+  if (!g_state) g_state = new State();
+  return *g_state;
+}
+const SsHost* H() { return S().host; }
+
+template <typename F>
+F Entry(HINSTANCE m, WORD ordinal) {
+  return m >= 32 ? reinterpret_cast<F>(GetProcAddress(m, MAKEINTRESOURCE(ordinal))) : nullptr;
+}
+
+HINSTANCE Load(const char* name) {
+  HINSTANCE h = LoadLibrary(name);
+  return h >= 32 ? h : 0;
+}
+
+void Release(HINSTANCE* h) {
+  if (*h) FreeLibrary(*h);
+  *h = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The object store's view of the sheet goes through the host too.
+// ---------------------------------------------------------------------------
+
+DWORD StoreRangeAddress(const char* file, const char* range, ObjsAddress* out) {
+  return H() && H()->rangeAddress ? H()->rangeAddress(file, range, out) : kSsNoSheet;
+}
+DWORD StoreReadCells(const char* file, const ObjsAddress* where, WORD formats, std::vector<ObjsCell>* out) {
+  return H() && H()->readCells ? H()->readCells(file, where, formats, out) : 0;
+}
+DWORD StoreWriteCells(const char* file, const ObjsAddress* where, const std::vector<ObjsCell>* cells) {
+  return H() && H()->writeCells ? H()->writeCells(file, where, cells) : 0;
+}
+DWORD StorePostUndo(const void* record, WORD size) {
+  return H() && H()->postUndo ? H()->postUndo(record, size) : 0;
+}
+const ObjsSheetHost kStoreHost{StoreRangeAddress, StoreReadCells, StoreWriteCells, StorePostUndo, nullptr};
+
+void ConnectStore(bool on) {
+  State& s = S();
+  if (on && !s.objs) s.objs = Load("Q7WOBJS");
+  if (auto set = Entry<ObjsSetSheetHostFn>(s.objs, kObjsOrdSetSheetHost)) set(on ? &kStoreHost : nullptr);
+  if (!on) Release(&s.objs);
+}
+
+// ---------------------------------------------------------------------------
+// Undo, messages, conversions, macro recording
+// ---------------------------------------------------------------------------
+
+DWORD UndoState(ObjsSession*, WORD* state) {
+  if (state) *state = 0;
+  if (!H() || !H()->undoState) return 0;
+  return H()->undoState(state);
+}
+
+DWORD PostUndo(ObjsSession*, const void* record, WORD size) {
+  if (!record || !size) return kObjsBadArgument;
+  return H() && H()->postUndo ? H()->postUndo(record, size) : 0;
+}
+
+DWORD ClearUndo(ObjsSession*) { return H() && H()->clearUndo ? H()->clearUndo() : 0; }
+
+void FileStatus(DWORD code) {
+  if (H() && H()->fileStatus) H()->fileStatus(code);
+}
+
+WORD MacroRunning() { return H() && H()->macroRunning ? H()->macroRunning() : 0; }
+
+DWORD MacroError(const char* text, DWORD help) {
+  return H() && H()->macroError ? H()->macroError(text ? text : "", help) : 0;
+}
+
+DWORD MessageBoxHelp(WORD, const char* text, DWORD help) {
+  return H() && H()->messageBox ? H()->messageBox(text ? text : "", help) : 0;
+}
+
+DWORD MessageBoxPlain(WORD, const char* text) { return MessageBoxHelp(0, text, 0); }
+
+// The confirmation box: its texts from the resource module, the answer
+// from the sheet's box; without either nothing is confirmed.
+WORD Confirm(HINSTANCE resources, WORD, WORD title, WORD text, WORD buttons, DWORD help, HWND owner) {
+  if (!H() || !H()->confirm || resources < 32) return 0;
+  char t[kTextBytes] = {}, x[kTextBytes] = {}, b[kTextBytes] = {};
+  if (!LoadString(resources, title, t, sizeof t) || !LoadString(resources, text, x, sizeof x)) return 0;
+  LoadString(resources, buttons, b, sizeof b);
+  return H()->confirm(t, x, b, help, owner) ? 1 : 0;
+}
+
+// Without the sheet's conversion the text goes across unchanged.
+DWORD Convert(DWORD (*fn)(const char*, char*, WORD), const char* source, char* destination, WORD size) {
+  if (!destination || !size) return kObjsBadArgument;
+  if (!source) source = "";
+  if (fn) return fn(source, destination, size);
+  size_t n = std::min<size_t>(std::strlen(source), size - 1u);
+  std::memmove(destination, source, n);
+  destination[n] = 0;
+  return 0;
+}
+DWORD ToCore(const char* source, char* destination, WORD size) {
+  return Convert(H() ? H()->toCore : nullptr, source, destination, size);
+}
+DWORD ToWindows(const char* source, char* destination, WORD size) {
+  return Convert(H() ? H()->toWindows : nullptr, source, destination, size);
+}
+
+DWORD MacroKeywords(WORD count, WORD* table) {
+  if (!table) return kObjsBadArgument;
+  return H() && H()->macroKeywords ? H()->macroKeywords(count, table) : kSsNoSheet;
+}
+
+DWORD OptionWord(WORD n, WORD value, char* text) {
+  if (!text) return kObjsBadArgument;
+  text[0] = 0;
+  return H() && H()->optionWord ? H()->optionWord(n, value, text) : kSsNoSheet;
+}
+
+// Nobody records a macro without the sheet: nothing to write down.
+DWORD RecordMacro(WORD keyword, const char* text, WORD flag) {
+  return H() && H()->recordMacro ? H()->recordMacro(keyword, text ? text : "", flag) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Files, names, protection and sealing, cells
+// ---------------------------------------------------------------------------
+
+bool Bad(const char* s) { return !s || !*s; }
+
+DWORD FileState(ObjsSession*, const char* file, WORD* state) {
+  if (!state || Bad(file)) return kObjsBadArgument;
+  *state = 0;
+  return H() && H()->fileState ? H()->fileState(file, state) : kSsNoSheet;
+}
+
+DWORD FileOpen(ObjsSession*, const char* file, WORD* open) {
+  if (!open) return kObjsBadArgument;
+  *open = 0;
+  if (Bad(file) || !H() || !H()->fileOpen) return 0;
+  return H()->fileOpen(file, open);
+}
+
+DWORD FileChanged(ObjsSession*, const char* file) {
+  if (Bad(file)) return kObjsBadArgument;
+  return H() && H()->fileChanged ? H()->fileChanged(file) : kSsNoSheet;
+}
+
+DWORD NoVersionData(const char* file) {
+  return H() && H()->noVersionData && !Bad(file) ? H()->noVersionData(file) : 0;
+}
+
+DWORD RangeAddress(ObjsSession*, const char* file, const char* range, ObjsAddress* out) {
+  if (!out || Bad(file) || Bad(range)) return kObjsBadArgument;
+  return StoreRangeAddress(file, range, out);
+}
+
+DWORD DefineName(ObjsSession*, const char* file, const char* name, const ObjsAddress* where) {
+  if (Bad(file) || Bad(name) || !where) return kObjsBadArgument;
+  return H() && H()->defineName ? H()->defineName(file, name, where) : kSsNoSheet;
+}
+
+DWORD UndefineName(ObjsSession*, const char* file, const char* name) {
+  if (Bad(file) || Bad(name)) return kObjsBadArgument;
+  return H() && H()->undefineName ? H()->undefineName(file, name) : kSsNoSheet;
+}
+
+DWORD Names(const char* file, std::vector<std::string>* out) {
+  out->clear();
+  if (Bad(file)) return kObjsBadArgument;
+  return H() && H()->rangeNames ? H()->rangeNames(file, out) : kSsNoSheet;
+}
+
+DWORD NameDefined(ObjsSession*, const char* file, const char* name, WORD* defined) {
+  if (!defined) return kObjsBadArgument;
+  *defined = 0;
+  std::vector<std::string> names;
+  if (DWORD e = Names(file, &names)) return e;
+  for (const std::string& n : names)
+    if (n.size() == std::strlen(name ? name : "") && lstrcmpi(n.c_str(), name) == 0) *defined = 1;
+  return 0;
+}
+
+DWORD RangeNameCount(ObjsSession*, const char* file, WORD* count) {
+  if (!count) return kObjsBadArgument;
+  *count = 0;
+  std::vector<std::string> names;
+  if (DWORD e = Names(file, &names)) return e;
+  *count = static_cast<WORD>(std::min<size_t>(names.size(), 0xFFFF));
+  return 0;
+}
+
+// The i-th name (from 1), cut to the 176 bytes of the caller's buffer.
+DWORD RangeName(ObjsSession*, const char* file, WORD i, char* name) {
+  constexpr size_t kNameBytes = 176;
+  if (!name) return kObjsBadArgument;
+  name[0] = 0;
+  std::vector<std::string> names;
+  if (DWORD e = Names(file, &names)) return e;
+  if (i < 1 || i > names.size()) return kObjsNoRange;
+  size_t n = std::min(names[i - 1].size(), kNameBytes - 1);
+  std::memcpy(name, names[i - 1].data(), n);
+  name[n] = 0;
+  return 0;
+}
+
+DWORD SetCellProtection(ObjsSession*, const char* file, WORD on) {
+  if (Bad(file)) return kObjsBadArgument;
+  return H() && H()->setCellProtection ? H()->setCellProtection(file, on) : kSsNoSheet;
+}
+
+DWORD SetGlobalProtection(ObjsSession*, const char* file, WORD on) {
+  if (Bad(file)) return kObjsBadArgument;
+  return H() && H()->setGlobalProtection ? H()->setGlobalProtection(file, on) : kSsNoSheet;
+}
+
+DWORD Seal(ObjsSession*, const char* file, const char* text, WORD mode) {
+  if (Bad(file) || !text || (mode != kSsSeal && mode != kSsUnseal)) return kObjsBadArgument;
+  return H() && H()->seal ? H()->seal(file, text, mode) : kSsNoSheet;
+}
+
+DWORD UnprotectRange(ObjsSession*, const char* file, const char* range) {
+  if (Bad(file) || Bad(range)) return kObjsBadArgument;
+  return H() && H()->unprotectRange ? H()->unprotectRange(file, range) : kSsNoSheet;
+}
+
+DWORD SheetProtected(ObjsSession*, const char* file, WORD sheet, WORD* on) {
+  if (!on || Bad(file)) return kObjsBadArgument;
+  *on = 0;
+  return H() && H()->sheetProtected ? H()->sheetProtected(file, sheet, on) : kSsNoSheet;
+}
+
+// Calls the callback for each cell of the address while it answers 1:
+// 0 when every cell was seen, kSsWalkStopped when the callback stopped.
+DWORD CellWalk(ObjsSession*, const char* file, const ObjsAddress* where, WORD, WORD, WORD, SsCellFn callback,
+               void* state) {
+  if (Bad(file) || !where || !callback) return kObjsBadArgument;
+  if (!H() || !H()->cells) return kSsNoSheet;
+  std::vector<SsCell> cells;
+  if (DWORD e = H()->cells(file, where, &cells)) return e;
+  for (const SsCell& c : cells)
+    if (callback(&c, state) != 1) return kSsWalkStopped;
+  return 0;
+}
+
+DWORD CellWalkNamed(ObjsSession* session, const char* file, const char* range, WORD a, WORD b, WORD c,
+                    SsCellFn callback, void* state) {
+  ObjsAddress where{};
+  if (DWORD e = RangeAddress(session, file, range, &where)) return e;
+  return CellWalk(session, file, &where, a, b, c, callback, state);
+}
+
+DWORD CellProtection(const SsCell* cell, WORD* protection) {
+  if (!protection || !cell) return kObjsBadArgument;
+  *protection = 0;
+  return H() && H()->cellProtection ? H()->cellProtection(cell, protection) : kSsNoSheet;
+}
+
+void BeginBatch() {
+  if (H() && H()->beginBatch) H()->beginBatch();
+}
+void EndBatch() {
+  if (H() && H()->endBatch) H()->endBatch();
+}
+void Repaint() {
+  if (H() && H()->repaint) H()->repaint();
+}
+
+DWORD DefaultName(char* out, WORD size) {
+  if (!out || !size) return kObjsBadArgument;
+  out[0] = 0;
+  return H() && H()->defaultName ? H()->defaultName(out, size) : 0;
+}
+
+void AfterSelect(WORD, WORD) { Repaint(); }
+
+DWORD ReadFormulaRange(ObjsSession*, const char* file, const char* text, ObjsAddress* out) {
+  if (Bad(file) || Bad(text) || !out) return kObjsBadArgument;
+  return H() && H()->readFormulaRange ? H()->readFormulaRange(file, text, out) : kSsNoSheet;
+}
+
+DWORD DialogValue(HWND dialog, WORD control, WORD message, DWORD value, WORD) {
+  return H() && H()->dialogValue ? H()->dialogValue(dialog, control, message, value) : 0;
+}
+
+void CreateCancelled(ObjsSession*, const char*, const ObjsAddress*) {}
+
+DWORD ReadProperty(const char* file, const char* property, std::string* out) {
+  if (!out || Bad(file) || Bad(property)) return kObjsBadArgument;
+  out->clear();
+  return H() && H()->readProperty ? H()->readProperty(file, property, out) : kSsNoSheet;
+}
+
+DWORD WriteProperty(const char* file, const char* property, const void* bytes, DWORD size) {
+  if (Bad(file) || Bad(property) || (!bytes && size)) return kObjsBadArgument;
+  return H() && H()->writeProperty ? H()->writeProperty(file, property, bytes, size) : kSsNoSheet;
+}
+
+// ---------------------------------------------------------------------------
+// The program's events
+// ---------------------------------------------------------------------------
+
+std::string DataDirectory() {
+  char host[1024];
+  WORD e = DosPathToHost(kSsStoreDirectory, host, sizeof host);
+  if (e == 0) DosMakeDirectory(kSsStoreDirectory);  // there already: nothing to do
+  return kSsStoreDirectory;
+}
+
+std::string Under(const char* path, const char* name) {
+  std::string p = DataDirectory();
+  for (const char* part : {path, name}) {
+    if (!part || !*part) continue;
+    if (*part == '\\') ++part;
+    p += '\\';
+    p += part;
+  }
+  return p;
+}
+
+// Lists what matches in a directory of the data directory: folders or
+// shared files.
+DWORD ListUnder(const std::string& dir, const char* pattern, bool folders, SsListAddFn add, void* context,
+                DWORD* error) {
+  if (error) *error = 0;
+  if (!add) return kObjsBadArgument;
+  BYTE area[64] = {};
+  void* before = DosGetDta();
+  DosSetDta(area);
+  std::string spec = dir + "\\" + (pattern && *pattern ? pattern : "*.*");
+  WORD e = DosFindFirst(spec.c_str(), folders ? DOS_ATTR_DIRECTORY : 0);
+  while (e == 0) {
+    DosFindArea found;
+    std::memcpy(&found, area, sizeof found);
+    bool folder = (found.attribute & DOS_ATTR_DIRECTORY) != 0;
+    if (folder == folders && std::strcmp(found.name, ".") != 0 && std::strcmp(found.name, "..") != 0)
+      add(context, found.name);
+    e = DosFindNext();
+  }
+  DosSetDta(before);
+  if (e == DOSERR_NO_MORE_FILES || e == DOSERR_FILE_NOT_FOUND) return 0;
+  if (error) *error = e;
+  return e;
+}
+
+// The store has no servers of its own: the local data directory is all.
+DWORD StoreServers(SsListAddFn add, void*, DWORD* error) {
+  if (error) *error = 0;
+  return add ? 0 : kObjsBadArgument;
+}
+
+DWORD StoreDirectories(const char*, const char* path, SsListAddFn add, void* context, DWORD* error) {
+  return ListUnder(Under(path, nullptr), "*.*", true, add, context, error);
+}
+
+DWORD StoreDatabases(const char*, const char* path, const char* pattern, SsListAddFn add, void* context,
+                     DWORD* error) {
+  return ListUnder(Under(path, nullptr), pattern, false, add, context, error);
+}
+
+bool HasStoreExtension(const std::string& name) {
+  size_t dot = name.find_last_of('.');
+  return dot != std::string::npos && lstrcmpi(name.c_str() + dot, kStoreExtension) == 0;
+}
+
+// A name of the store: 0 when the shared file is there; 7 a directory; in
+// mode 1 a new one is prepared (its directory made ready): 6.
+DWORD StoreNameTest(const char* name, DWORD* error, WORD mode) {
+  if (error) *error = 0;
+  if (Bad(name)) {
+    if (error) *error = DOSERR_PATH_NOT_FOUND;
+    return kSsStoreFailed;
+  }
+  std::string path = Under(nullptr, name);
+  WORD attr = 0;
+  WORD e = DosGetFileAttributes(path.c_str(), &attr);
+  if (e == 0) return (attr & DOS_ATTR_DIRECTORY) ? kSsStoreIsDirectory : kSsStoreExists;
+  if (mode == 1 && HasStoreExtension(path)) {
+    char host[1024];
+    e = DosPathToHost(path.c_str(), host, sizeof host);
+    if (e == 0) return kSsStorePrepared;
+  }
+  if (error) *error = e;
+  return kSsStoreFailed;
+}
+
+DWORD StoreDatabaseInfo(const char*, const char* path, const char* name, char* text, DWORD* extra) {
+  if (!text) return kObjsBadArgument;
+  text[0] = 0;
+  if (extra) *extra = 0;
+  WORD attr = 0;
+  if (DosGetFileAttributes(Under(path, name).c_str(), &attr) != 0) return kObjsNoFile;
+  std::snprintf(text, 64, "%s", "Version Manager shared file");
+  return 0;
+}
+
+DWORD StoreErrorText(DWORD code, char* text) {
+  if (!text) return kObjsBadArgument;
+  std::snprintf(text, 64, "Shared file error %lu", static_cast<unsigned long>(code));
+  return 0;
+}
+
+template <typename F>
+F BindObjs(WORD ordinal) {
+  if (!S().objs) S().objs = Load("Q7WOBJS");
+  return Entry<F>(S().objs, ordinal);
+}
+
+DWORD OnEvent(WORD event, void* data) {
+  if (!data) return 0;
+  if (event == kSsEventUserName) {
+    auto* e = static_cast<SsUserNameEvent*>(data);
+    auto current = BindObjs<ObjsCurrentUserFn>(kObjsOrdCurrentUser);
+    auto name = BindObjs<ObjsUserNameFn>(kObjsOrdUserName);
+    if (!e->buffer || !e->size || !current || !name) return 0;
+    lstrcpyn(e->buffer, name(current(), nullptr), e->size);
+    return 0;
+  }
+  if (event == kSsEventUserAlias) {
+    auto* e = static_cast<SsUserAliasEvent*>(data);
+    auto set = BindObjs<ObjsSetCurrentUserFn>(kObjsOrdSetCurrentUser);
+    if (!e->alias || !set) return 0;
+    set(std::string(e->alias, strnlen(e->alias, e->length)).c_str());
+    return 0;
+  }
+  if (event == kSsEventStoreEntries) {
+    auto* b = static_cast<SsStoreBlock*>(data);
+    b->servers = StoreServers;
+    b->directories = StoreDirectories;
+    b->databases = StoreDatabases;
+    b->nameTest = StoreNameTest;
+    b->databaseInfo = StoreDatabaseInfo;
+    b->errorText = StoreErrorText;
+    lstrcpyn(b->dataDirectory, DataDirectory().c_str(), sizeof b->dataDirectory);
+    return 0;
+  }
+  return 0;
+}
+
+constexpr WORD kEvents[] = {kSsEventUserName, kSsEventUserAlias, kSsEventStoreEntries};
+
+void Events(bool on) {
+  State& s = S();
+  if (!H() || s.events == on) return;
+  for (WORD e : kEvents) {
+    if (on && H()->registerEvent) H()->registerEvent(e, OnEvent);
+    if (!on && H()->unregisterEvent) H()->unregisterEvent(e);
+  }
+  s.events = on;
+}
+
+// ---------------------------------------------------------------------------
+// The add-in
+// ---------------------------------------------------------------------------
+
+DWORD AdnVersion(void*) { return kSsAddinVersion; }
+DWORD AdnPreinit(void*) { return 0; }
+
+// Starts what of the version manager is there: a library that is missing,
+// or whose start fails, is left out and the rest runs on.
+DWORD AdnInitialize(void*) {
+  State& s = S();
+  if (s.started) return 0;
+  s.started = true;
+  ConnectStore(true);
+  s.emgr = Load("Q7WEMGR");
+  s.rmgr = Load("Q7WRMGR");
+  if (auto init = Entry<InitFn>(s.rmgr, kRmInit); !init || init() != 0) Release(&s.rmgr);
+  s.cmd = Load("Q7WCMD");
+  s.ui = Load("Q7WUIMGR");
+  if (auto init = Entry<UiInitFn>(s.ui, kUiInitialize); !init || init(static_cast<WORD>(s.ui)) != 0) Release(&s.ui);
+  Events(true);
+  return 0;
+}
+
+DWORD AdnTerminate(void*) {
+  State& s = S();
+  if (!s.started) return 0;
+  Events(false);
+  if (auto stop = Entry<InitFn>(s.ui, kUiTerminate)) stop();
+  Release(&s.ui);
+  Release(&s.cmd);
+  if (auto stop = Entry<InitFn>(s.rmgr, kRmTerminate)) stop();
+  Release(&s.rmgr);
+  Release(&s.emgr);
+  ConnectStore(false);
+  s.started = false;
+  return 0;
+}
+
+void BindHost(const SsHost* host) {
+  State& s = S();
+  if (s.events) Events(false);
+  s.host = host;
+  if (s.started) Events(true);
+}
+
+void Copy(char* to, size_t size, const std::string& from) { lstrcpyn(to, from.c_str(), static_cast<int>(size)); }
+
+// A version or scenario made by an add-in: the arguments become the
+// request of the version manager's macro command, run through the command
+// processor; its result is handed back as it is.
+DWORD AllMacrosHandler(void*, const SsAllMacrosBlock* block) {
+  if (!block || (block->command != kSsMacroVersion && block->command != kSsMacroScenario)) return kObjsBadArgument;
+  State& s = S();
+  auto dispatch = Entry<SsCmdDispatchFn>(s.cmd, kSsCmdDispatchOrdinal);
+  auto newBlock = Entry<EmNewBlockFn>(s.emgr, kEmOrdNewBlock);
+  auto release = Entry<EmReleaseBlockFn>(s.emgr, kEmOrdReleaseBlock);
+  auto setArg = Entry<EmSetArgFn>(s.emgr, kEmOrdSetArg);
+  if (!dispatch || !newBlock || !release || !setArg) return kSsUnreachable;
+  SsMacroArgs args;
+  if (!H() || !H()->macroArgs) return kSsNoSheet;
+  if (DWORD e = H()->macroArgs(&args)) return e;
+  SsMacroRequest request{};
+  request.session = BindObjs<ObjsSessionFn>(kObjsOrdSession) ? BindObjs<ObjsSessionFn>(kObjsOrdSession)() : nullptr;
+  Copy(request.file, sizeof request.file, args.file);
+  if (block->command == kSsMacroVersion) {
+    Copy(request.range, sizeof request.range, args.range);
+    Copy(request.version, sizeof request.version, args.name);
+    request.retainStyles = args.value2;
+  } else {
+    Copy(request.range, sizeof request.range, args.name);
+  }
+  request.sharing = args.value1;
+  if (args.hasComment) Copy(request.comment, sizeof request.comment, args.comment);
+  CommandControlBlock* b = newBlock(kCmdMacro);
+  if (!b) return kSsNoMemory;
+  WORD type = block->command;
+  setArg(&b->slots[0], kCcbInteger, &type, sizeof type, 0);
+  b->slots[2].data = &request;  // ours: never released by the block
+  b->flags |= kCcbPerform | kCcbNoRecord | kCcbOwnerKeeps;
+  DWORD result = dispatch(&b);
+  if (b) {
+    b->slots[2].data = nullptr;
+    release(b);
+  }
+  return result;
+}
+
+__attribute__((destructor)) void StateRelease() {
+  if (!g_state) return;
+  delete g_state;
+  g_state = nullptr;
+}
+
+}  // namespace
+
+WINLAYER_EXPORTS_BEGIN
+  WINLAYER_EXPORT_AS(kSsOrdCellProtection, "SsCellProtection", CellProtection)
+  WINLAYER_EXPORT_AS(kSsOrdMessageBox, "SsMessageBox", MessageBoxPlain)
+  WINLAYER_EXPORT_AS(kSsOrdMessageBoxHelp, "SsMessageBoxHelp", MessageBoxHelp)
+  WINLAYER_EXPORT_AS(kSsOrdMacroError, "SsMacroError", MacroError)
+  WINLAYER_EXPORT_AS(kSsOrdFileOpen, "SsFileOpen", FileOpen)
+  WINLAYER_EXPORT_AS(kSsOrdRangeName, "SsRangeName", RangeName)
+  WINLAYER_EXPORT_AS(kSsOrdRangeNameCount, "SsRangeNameCount", RangeNameCount)
+  WINLAYER_EXPORT_AS(kSsOrdFileState, "SsFileState", FileState)
+  WINLAYER_EXPORT_AS(kSsOrdFileChanged, "SsFileChanged", FileChanged)
+  WINLAYER_EXPORT_AS(kSsOrdSetCellProtection, "SsSetCellProtection", SetCellProtection)
+  WINLAYER_EXPORT_AS(kSsOrdSetGlobalProtection, "SsSetGlobalProtection", SetGlobalProtection)
+  WINLAYER_EXPORT_AS(kSsOrdSeal, "SsSeal", Seal)
+  WINLAYER_EXPORT_AS(kSsOrdNoVersionData, "SsNoVersionData", NoVersionData)
+  WINLAYER_EXPORT_AS(kSsOrdFileStatus, "SsFileStatus", FileStatus)
+  WINLAYER_EXPORT_AS(kSsOrdOptionWord, "SsOptionWord", OptionWord)
+  WINLAYER_EXPORT_AS(kSsOrdMacroKeywords, "SsMacroKeywords", MacroKeywords)
+  WINLAYER_EXPORT_AS(kSsOrdDefaultName, "SsDefaultName", DefaultName)
+  WINLAYER_EXPORT_AS(kSsOrdRecordMacro, "SsRecordMacro", RecordMacro)
+  WINLAYER_EXPORT_AS(kSsOrdConfirm, "SsConfirm", Confirm)
+  WINLAYER_EXPORT_AS(kSsOrdMacroRunning, "SsMacroRunning", MacroRunning)
+  WINLAYER_EXPORT_AS(kSsOrdToCore, "SsToCore", ToCore)
+  WINLAYER_EXPORT_AS(kSsOrdToWindows, "SsToWindows", ToWindows)
+  WINLAYER_EXPORT_AS(kSsOrdAfterSelect, "SsAfterSelect", AfterSelect)
+  WINLAYER_EXPORT_AS(kSsOrdCellWalk, "SsCellWalk", CellWalk)
+  WINLAYER_EXPORT_AS(kSsOrdDefineName, "SsDefineName", DefineName)
+  WINLAYER_EXPORT_AS(kSsOrdUndefineName, "SsUndefineName", UndefineName)
+  WINLAYER_EXPORT_AS(kSsOrdNameDefined, "SsNameDefined", NameDefined)
+  WINLAYER_EXPORT_AS(kSsOrdRangeAddress, "SsRangeAddress", RangeAddress)
+  WINLAYER_EXPORT_AS(kSsOrdCellWalkNamed, "SsCellWalkNamed", CellWalkNamed)
+  WINLAYER_EXPORT_AS(kSsOrdUnprotectRange, "SsUnprotectRange", UnprotectRange)
+  WINLAYER_EXPORT_AS(kSsOrdReadFormulaRange, "SsReadFormulaRange", ReadFormulaRange)
+  WINLAYER_EXPORT_AS(kSsOrdRepaint, "SsRepaint", Repaint)
+  WINLAYER_EXPORT_AS(kSsOrdBeginBatch, "SsBeginBatch", BeginBatch)
+  WINLAYER_EXPORT_AS(kSsOrdEndBatch, "SsEndBatch", EndBatch)
+  WINLAYER_EXPORT_AS(kSsOrdDialogValue, "SsDialogValue", DialogValue)
+  WINLAYER_EXPORT_AS(kSsOrdSheetProtected, "SsSheetProtected", SheetProtected)
+  WINLAYER_EXPORT_AS(kSsOrdClearUndo, "SsClearUndo", ClearUndo)
+  WINLAYER_EXPORT_AS(kSsOrdUndoState, "SsUndoState", UndoState)
+  WINLAYER_EXPORT_AS(kSsOrdCreateCancelled, "SsCreateCancelled", CreateCancelled)
+  WINLAYER_EXPORT_AS(kSsOrdPostUndo, "SsPostUndo", PostUndo)
+  WINLAYER_EXPORT_AS(kSsOrdReadProperty, "SsReadProperty", ReadProperty)
+  WINLAYER_EXPORT_AS(kSsOrdWriteProperty, "SsWriteProperty", WriteProperty)
+  WINLAYER_EXPORT_AS(700, "ALLMACROSHANDLER", AllMacrosHandler)
+  WINLAYER_EXPORT_AS(701, "AdnVersion", AdnVersion)
+  WINLAYER_EXPORT_AS(702, "AdnPreinit", AdnPreinit)
+  WINLAYER_EXPORT_AS(703, "AdnInitialize", AdnInitialize)
+  WINLAYER_EXPORT_AS(704, "AdnTerminate", AdnTerminate)
+  WINLAYER_EXPORT_AS(705, "SsBindHost", BindHost)
+WINLAYER_EXPORTS_END

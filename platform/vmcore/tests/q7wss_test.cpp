@@ -1,0 +1,348 @@
+// The spreadsheet side by its ordinals and entries, over a recording host
+// that stands where the add-in interface will: every operation without a
+// host, the sheet's services through it, the add-in's start without the
+// rest of the version manager, the program's events, the object store's
+// cells and the persistence module's worksheet data through it.
+#include <gtest/gtest.h>
+#include <vmcore/q7wobjs.h>
+#include <vmcore/q7wprst.h>
+#include <vmcore/q7wss.h>
+#include <win/dos.h>
+#include <win/kernel.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the host was asked, one line per call, and the sheet it answers from.
+struct Recording {
+  std::vector<std::string> calls;
+  std::map<std::string, ObjsAddress> names;      // range name -> address
+  std::map<std::pair<WORD, BYTE>, WORD> locked;  // (row, col) -> protection
+  std::map<WORD, DWORD (*)(WORD, void*)> events;
+  std::map<std::string, std::string> properties;
+  WORD undo = kSsUndoKept;
+};
+Recording* g_rec = nullptr;
+
+void Call(std::string s) { g_rec->calls.push_back(std::move(s)); }
+
+DWORD HUndoState(WORD* s) {
+  Call("undoState");
+  *s = g_rec->undo;
+  return 0;
+}
+DWORD HPostUndo(const void*, WORD size) {
+  Call("postUndo " + std::to_string(size));
+  return 0;
+}
+DWORD HFileState(const char* f, WORD* s) {
+  Call(std::string("fileState ") + f);
+  *s = kSsNotSealed;
+  return 0;
+}
+DWORD HRangeAddress(const char*, const char* r, ObjsAddress* out) {
+  auto it = g_rec->names.find(r);
+  if (it == g_rec->names.end()) return 7;
+  *out = it->second;
+  return 0;
+}
+DWORD HRangeNames(const char*, std::vector<std::string>* out) {
+  for (auto& [n, a] : g_rec->names) out->push_back(n);
+  return 0;
+}
+DWORD HSeal(const char* f, const char* text, WORD mode) {
+  Call(std::string("seal ") + f + " " + std::to_string(mode) + " [" + text + "]");
+  return 0;
+}
+DWORD HSetGlobal(const char* f, WORD on) {
+  Call(std::string("global ") + f + " " + std::to_string(on));
+  return 0;
+}
+DWORD HCells(const char* f, const ObjsAddress* a, std::vector<SsCell>* out) {
+  for (WORD r = a->firstRow; r <= a->lastRow; ++r)
+    for (BYTE c = a->firstCol; c <= a->lastCol; ++c) out->push_back(SsCell{f, r, 0, c});
+  return 0;
+}
+DWORD HCellProtection(const SsCell* c, WORD* p) {
+  auto it = g_rec->locked.find({c->row, c->col});
+  *p = it == g_rec->locked.end() ? 0 : it->second;
+  Call("protection " + std::to_string(c->row) + "," + std::to_string(c->col));
+  return 0;
+}
+DWORD HRecordMacro(WORD k, const char* text, WORD) {
+  Call("record " + std::to_string(k) + " " + text);
+  return 0;
+}
+DWORD HReadCells(const char*, const ObjsAddress*, WORD, std::vector<ObjsCell>* out) {
+  Call("readCells");
+  ObjsCell c{};
+  c.kind = 6;
+  c.value = "from the sheet";
+  out->push_back(c);
+  return 0;
+}
+DWORD HReadProperty(const char* f, const char* p, std::string* out) {
+  auto it = g_rec->properties.find(std::string(f) + "|" + p);
+  if (it == g_rec->properties.end()) return 1;
+  *out = it->second;
+  return 0;
+}
+DWORD HWriteProperty(const char* f, const char* p, const void* b, DWORD n) {
+  g_rec->properties[std::string(f) + "|" + p].assign(static_cast<const char*>(b), n);
+  return 0;
+}
+DWORD HRegister(WORD e, DWORD (*h)(WORD, void*)) {
+  g_rec->events[e] = h;
+  return 0;
+}
+DWORD HUnregister(WORD e) {
+  g_rec->events.erase(e);
+  return 0;
+}
+
+SsHost RecordingHost() {
+  SsHost h{};
+  h.undoState = HUndoState;
+  h.postUndo = HPostUndo;
+  h.fileState = HFileState;
+  h.rangeAddress = HRangeAddress;
+  h.rangeNames = HRangeNames;
+  h.seal = HSeal;
+  h.setGlobalProtection = HSetGlobal;
+  h.cells = HCells;
+  h.cellProtection = HCellProtection;
+  h.recordMacro = HRecordMacro;
+  h.readCells = HReadCells;
+  h.readProperty = HReadProperty;
+  h.writeProperty = HWriteProperty;
+  h.registerEvent = HRegister;
+  h.unregisterEvent = HUnregister;
+  return h;
+}
+
+struct Ss : ::testing::Test {
+  HINSTANCE module = 0;
+  Recording rec;
+  SsHost host = RecordingHost();
+  SsBindHostFn bind = nullptr;
+  template <typename F>
+  F Bind(WORD ordinal) {
+    auto f = reinterpret_cast<F>(GetProcAddress(module, MAKEINTRESOURCE(ordinal)));
+    EXPECT_NE(f, nullptr) << ordinal;
+    return f;
+  }
+  template <typename F>
+  F Named(const char* name) {
+    auto f = reinterpret_cast<F>(GetProcAddress(module, name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  }
+  void SetUp() override {
+    g_rec = &rec;
+    module = LoadLibrary("Q7WSS");
+    ASSERT_GE(module, 32);
+    bind = Named<SsBindHostFn>("SsBindHost");
+  }
+  void TearDown() override {
+    if (module >= 32) {
+      Named<SsAddinEntryFn>("AdnTerminate")(nullptr);
+      bind(nullptr);
+      FreeLibrary(module);
+    }
+    g_rec = nullptr;
+  }
+};
+
+// A cell walk's callback as the command processor's protection test is:
+// on while the cell is unprotected.
+WORD g_lastProtection = 0;
+SsCellProtectionFn g_protection = nullptr;
+WORD Unprotected(const SsCell* cell, void*) {
+  g_lastProtection = 0;
+  return g_protection(cell, &g_lastProtection) == 0 && g_lastProtection == 0 ? 1 : 0;
+}
+
+TEST_F(Ss, WithoutAHostEveryOperationAnswersTheSheetsAbsence) {
+  WORD w = 9;
+  char text[16] = "x";
+  ObjsAddress a{0, 0, 0, 1, 0, 1, 0};
+  struct Case {
+    const char* what;
+    DWORD got;
+    DWORD want;
+  } cases[] = {
+      {"file state", Bind<SsFileStateFn>(kSsOrdFileState)(nullptr, "C:\\A.WK4", &w), kSsNoSheet},
+      {"range names", Bind<SsRangeNameCountFn>(kSsOrdRangeNameCount)(nullptr, "C:\\A.WK4", &w), kSsNoSheet},
+      {"cell walk", Bind<SsCellWalkFn>(kSsOrdCellWalk)(nullptr, "C:\\A.WK4", &a, 4, 2, 1, Unprotected, nullptr),
+       kSsNoSheet},
+      {"seal", Bind<SsSealFn>(kSsOrdSeal)(nullptr, "C:\\A.WK4", "secret", kSsSeal), kSsNoSheet},
+      {"define", Bind<SsDefineNameFn>(kSsOrdDefineName)(nullptr, "C:\\A.WK4", "N", &a), kSsNoSheet},
+      {"undo state", Bind<SsUndoStateFn>(kSsOrdUndoState)(nullptr, &w), 0},
+      {"record", Bind<SsRecordMacroFn>(kSsOrdRecordMacro)(3, "text", 0), 0},
+      {"to core", Bind<SsConvertFn>(kSsOrdToCore)("abc", text, sizeof text), 0},
+      {"confirm", Bind<SsConfirmFn>(kSsOrdConfirm)(0, 1004, 307, 821, 7551, 8134, 0), 0},
+      {"macro running", Bind<SsMacroRunningFn>(kSsOrdMacroRunning)(), 0},
+      {"bad arguments", Bind<SsFileStateFn>(kSsOrdFileState)(nullptr, nullptr, &w), kObjsBadArgument},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_STREQ(text, "abc") << "without the sheet's conversion the text goes across as it is";
+}
+
+TEST_F(Ss, NamesAndCellWalksGoThroughTheHost) {
+  bind(&host);
+  rec.names["SALES"] = ObjsAddress{0, 0, 0, 1, 0, 1, 0};
+  rec.names["COSTS"] = ObjsAddress{5, 0, 0, 5, 0, 0, 0};
+  WORD n = 0;
+  ASSERT_EQ(Bind<SsRangeNameCountFn>(kSsOrdRangeNameCount)(nullptr, "C:\\A.WK4", &n), 0u);
+  EXPECT_EQ(n, 2);
+  char name[176];
+  auto nameAt = Bind<SsRangeNameFn>(kSsOrdRangeName);
+  ASSERT_EQ(nameAt(nullptr, "C:\\A.WK4", 1, name), 0u);
+  EXPECT_STREQ(name, "COSTS");
+  EXPECT_EQ(nameAt(nullptr, "C:\\A.WK4", 3, name), kObjsNoRange) << "names count from 1 to n";
+  EXPECT_EQ(nameAt(nullptr, "C:\\A.WK4", 0, name), kObjsNoRange);
+  WORD defined = 0;
+  ASSERT_EQ(Bind<SsNameDefinedFn>(kSsOrdNameDefined)(nullptr, "C:\\A.WK4", "sales", &defined), 0u);
+  EXPECT_EQ(defined, 1) << "names match without regard to case";
+
+  // The walk stops at the first protected cell, in row order.
+  g_protection = Bind<SsCellProtectionFn>(kSsOrdCellProtection);
+  auto walk = Bind<SsCellWalkNamedFn>(kSsOrdCellWalkNamed);
+  EXPECT_EQ(walk(nullptr, "C:\\A.WK4", "SALES", 4, 2, 1, Unprotected, nullptr), 0u) << "every cell seen";
+  rec.locked[{1, 0}] = 1;
+  rec.calls.clear();
+  EXPECT_EQ(walk(nullptr, "C:\\A.WK4", "SALES", 4, 2, 1, Unprotected, nullptr), kSsWalkStopped);
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"protection 0,0", "protection 0,1", "protection 1,0"}));
+  EXPECT_EQ(walk(nullptr, "C:\\A.WK4", "NONE", 4, 2, 1, Unprotected, nullptr), 7u) << "the host's error";
+}
+
+TEST_F(Ss, TheSealTextReachesTheSealAndNothingElse) {
+  bind(&host);
+  auto seal = Bind<SsSealFn>(kSsOrdSeal);
+  auto global = Bind<SsSetProtectionFn>(kSsOrdSetGlobalProtection);
+  auto record = Bind<SsRecordMacroFn>(kSsOrdRecordMacro);
+  ASSERT_EQ(global(nullptr, "C:\\A.WK4", 0), 0u);
+  ASSERT_EQ(seal(nullptr, "C:\\A.WK4", "open sesame", kSsSeal), 0u);
+  record(7, "SALES;\"V1\"", 0);
+  ASSERT_EQ(seal(nullptr, "C:\\A.WK4", "open sesame", kSsUnseal), 0u);
+  EXPECT_EQ(seal(nullptr, "C:\\A.WK4", "open sesame", 2), kObjsBadArgument) << "only seal and unseal";
+  int seen = 0;
+  for (const std::string& c : rec.calls) {
+    bool hasText = c.find("open sesame") != std::string::npos;
+    if (c.rfind("seal ", 0) == 0) {
+      EXPECT_TRUE(hasText);
+      ++seen;
+    } else {
+      EXPECT_FALSE(hasText) << c;
+    }
+  }
+  EXPECT_EQ(seen, 2);
+}
+
+TEST_F(Ss, TheAddInStartsWithoutTheRestOfTheVersionManagerAndAnswersTheProgramsEvents) {
+  bind(&host);
+  EXPECT_EQ(Named<SsAddinEntryFn>("AdnVersion")(nullptr), kSsAddinVersion);
+  EXPECT_EQ(Named<SsAddinEntryFn>("AdnPreinit")(nullptr), 0u);
+  ASSERT_EQ(Named<SsAddinEntryFn>("AdnInitialize")(nullptr), 0u) << "what is missing is left out";
+  for (WORD e : {kSsEventUserName, kSsEventUserAlias, kSsEventStoreEntries}) ASSERT_TRUE(rec.events.count(e)) << e;
+
+  SsUserAliasEvent alias{"Chris Alias", 5};
+  ASSERT_EQ(rec.events[kSsEventUserAlias](kSsEventUserAlias, &alias), 0u);
+  char name[129] = "";
+  SsUserNameEvent user{name, sizeof name};
+  ASSERT_EQ(rec.events[kSsEventUserName](kSsEventUserName, &user), 0u);
+  EXPECT_STREQ(name, "Chris") << "the alias, by its length";
+
+  SsStoreBlock store{};
+  ASSERT_EQ(rec.events[kSsEventStoreEntries](kSsEventStoreEntries, &store), 0u);
+  ASSERT_TRUE(store.servers && store.directories && store.databases && store.nameTest && store.databaseInfo &&
+              store.errorText);
+  EXPECT_STREQ(store.dataDirectory, kSsStoreDirectory);
+  // The data directory's shared files and folders.
+  DosMakeDirectory("W:\\MX4\\TEAM");
+  WORD h = 0;
+  ASSERT_EQ(DosCreateFile("W:\\MX4\\BUDGET.MX4", 0, &h), 0);
+  DosCloseFile(h);
+  DWORD error = 0;
+  std::vector<std::string> listed;
+  auto add = [](void* ctx, const char* n) { static_cast<std::vector<std::string>*>(ctx)->push_back(n); };
+  ASSERT_EQ(store.databases("", "", "*.MX4", add, &listed, &error), 0u);
+  EXPECT_EQ(listed, (std::vector<std::string>{"BUDGET.MX4"}));
+  listed.clear();
+  ASSERT_EQ(store.directories("", "", add, &listed, &error), 0u);
+  EXPECT_EQ(listed, (std::vector<std::string>{"TEAM"}));
+  struct Case {
+    const char* name;
+    WORD mode;
+    DWORD want;
+  } cases[] = {{"BUDGET.MX4", 0, kSsStoreExists},
+               {"TEAM", 0, kSsStoreIsDirectory},
+               {"NEW.MX4", 1, kSsStorePrepared},
+               {"NEW.MX4", 0, kSsStoreFailed},
+               {"NOWHERE\\NEW.MX4", 1, kSsStoreFailed},
+               {"", 0, kSsStoreFailed}};
+  for (const Case& c : cases) EXPECT_EQ(store.nameTest(c.name, &error, c.mode), c.want) << c.name << " " << c.mode;
+
+  ASSERT_EQ(Named<SsAddinEntryFn>("AdnTerminate")(nullptr), 0u);
+  EXPECT_TRUE(rec.events.empty()) << "the handlers are gone";
+}
+
+TEST_F(Ss, TheObjectStoreReadsTheSheetThroughTheAddIn) {
+  bind(&host);
+  ASSERT_EQ(Named<SsAddinEntryFn>("AdnInitialize")(nullptr), 0u);
+  rec.names["SALES"] = ObjsAddress{0, 0, 0, 0, 0, 0, 0};
+  HINSTANCE objs = LoadLibrary("Q7WOBJS");
+  ASSERT_GE(objs, 32);
+  auto createFile = reinterpret_cast<ObjsCreateFileFn>(GetProcAddress(objs, MAKEINTRESOURCE(kObjsOrdCreateFile)));
+  auto createRangeVersion =
+      reinterpret_cast<ObjsCreateRangeVersionFn>(GetProcAddress(objs, MAKEINTRESOURCE(kObjsOrdCreateRangeVersion)));
+  auto destroy = reinterpret_cast<ObjsDestroyFileFn>(GetProcAddress(objs, MAKEINTRESOURCE(kObjsOrdDestroyFile)));
+  ObjsFile* f = nullptr;
+  ASSERT_EQ(createFile("C:\\A.WK4", &f, kObjsFileMake), 0u);
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "V1", 0, &v, nullptr), 0u);
+  ASSERT_EQ(v->cells.size(), 1u);
+  EXPECT_EQ(v->cells[0].value, "from the sheet");
+
+  // Version data kept in the worksheet: written and read back through the
+  // worksheet's property.
+  HINSTANCE prst = LoadLibrary(kPrstModule);
+  ASSERT_GE(prst, 32);
+  PrstInterface table{};
+  PrstInterface* psm = nullptr;
+  ASSERT_EQ(reinterpret_cast<PrstInitFn>(GetProcAddress(prst, kPrstInitName))(&psm, &table), 0u);
+  DWORD h = 0;
+  ASSERT_EQ(psm->create(nullptr, kPrstKindWorksheet, 1, 0, 0, f, &h), 0u);
+  ASSERT_EQ(rec.properties.count(std::string("C:\\A.WK4|") + kSsVersionProperty), 1u);
+  ObjsFile* g = nullptr;
+  ASSERT_EQ(createFile("C:\\COPY.WK4", &g, kObjsFileRead), 0u);
+  DWORD h2 = 0;
+  ASSERT_EQ(psm->open("C:\\A.WK4", kPrstKindWorksheet, 1, 0, 0, g, &h2), 0u);
+  ASSERT_EQ(psm->read(&h2, 0, g, 0, 0, 0), 0u);
+  EXPECT_EQ(g->ranges.size(), 1u);
+  EXPECT_EQ(psm->open("C:\\B.WK4", kPrstKindWorksheet, 1, 0, 0, g, &h2), kPrstNoData) << "no property: no data";
+  destroy(f);
+  FreeLibrary(prst);
+  FreeLibrary(objs);
+}
+
+TEST_F(Ss, AnAddInsVersionNeedsTheCommandProcessor) {
+  bind(&host);
+  ASSERT_EQ(Named<SsAddinEntryFn>("AdnInitialize")(nullptr), 0u);
+  auto handler = Named<SsAllMacrosHandlerFn>("ALLMACROSHANDLER");
+  SsAllMacrosBlock bad{5, 0, nullptr};
+  EXPECT_EQ(handler(nullptr, &bad), kObjsBadArgument);
+  EXPECT_EQ(handler(nullptr, nullptr), kObjsBadArgument);
+  HINSTANCE cmd = LoadLibrary("Q7WCMD");
+  if (cmd >= 32) {
+    FreeLibrary(cmd);
+    GTEST_SKIP() << "the command processor is there";
+  }
+  SsAllMacrosBlock version{kSsMacroVersion, 0, nullptr};
+  EXPECT_EQ(handler(nullptr, &version), kSsUnreachable);
+}
+
+}  // namespace
