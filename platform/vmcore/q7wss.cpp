@@ -339,10 +339,13 @@ std::string DataDirectory() {
   return kSsStoreDirectory;
 }
 
+// A path below the data directory; empty when a part would climb out of it
+// (names come from what the user types).
 std::string Under(const char* path, const char* name) {
   std::string p = DataDirectory();
   for (const char* part : {path, name}) {
     if (!part || !*part) continue;
+    if (std::strstr(part, "..")) return {};
     if (*part == '\\') ++part;
     p += '\\';
     p += part;
@@ -356,6 +359,10 @@ DWORD ListUnder(const std::string& dir, const char* pattern, bool folders, SsLis
                 DWORD* error) {
   if (error) *error = 0;
   if (!add) return kObjsBadArgument;
+  if (dir.empty()) {
+    if (error) *error = DOSERR_PATH_NOT_FOUND;
+    return DOSERR_PATH_NOT_FOUND;
+  }
   BYTE area[64] = {};
   void* before = DosGetDta();
   DosSetDta(area);
@@ -404,6 +411,10 @@ DWORD StoreNameTest(const char* name, DWORD* error, WORD mode) {
     return kSsStoreFailed;
   }
   std::string path = Under(nullptr, name);
+  if (path.empty()) {
+    if (error) *error = DOSERR_PATH_NOT_FOUND;
+    return kSsStoreFailed;
+  }
   WORD attr = 0;
   WORD e = DosGetFileAttributes(path.c_str(), &attr);
   if (e == 0) return (attr & DOS_ATTR_DIRECTORY) ? kSsStoreIsDirectory : kSsStoreExists;
@@ -421,7 +432,8 @@ DWORD StoreDatabaseInfo(const char*, const char* path, const char* name, char* t
   text[0] = 0;
   if (extra) *extra = 0;
   WORD attr = 0;
-  if (DosGetFileAttributes(Under(path, name).c_str(), &attr) != 0) return kObjsNoFile;
+  std::string where = Under(path, name);
+  if (where.empty() || DosGetFileAttributes(where.c_str(), &attr) != 0) return kObjsNoFile;
   std::snprintf(text, 64, "%s", "Version Manager shared file");
   return 0;
 }

@@ -274,6 +274,14 @@ TEST_F(Ss, TheAddInStartsWithoutTheRestOfTheVersionManagerAndAnswersTheProgramsE
   listed.clear();
   ASSERT_EQ(store.directories("", "", add, &listed, &error), 0u);
   EXPECT_EQ(listed, (std::vector<std::string>{"TEAM"}));
+  listed.clear();
+  EXPECT_NE(store.directories("", "..", add, &listed, &error), 0u) << "nothing above the data directory";
+  EXPECT_TRUE(listed.empty());
+  WORD ini = 0;
+  ASSERT_EQ(DosCreateFile("W:\\OUTSIDE.MX4", 0, &ini), 0);
+  DosCloseFile(ini);
+  EXPECT_NE(store.databases("", "..", "*.MX4", add, &listed, &error), 0u);
+  EXPECT_TRUE(listed.empty());
   struct Case {
     const char* name;
     WORD mode;
@@ -283,7 +291,9 @@ TEST_F(Ss, TheAddInStartsWithoutTheRestOfTheVersionManagerAndAnswersTheProgramsE
                {"NEW.MX4", 1, kSsStorePrepared},
                {"NEW.MX4", 0, kSsStoreFailed},
                {"NOWHERE\\NEW.MX4", 1, kSsStoreFailed},
-               {"", 0, kSsStoreFailed}};
+               {"", 0, kSsStoreFailed},
+               {"..\\WIN.INI", 0, kSsStoreFailed},
+               {"TEAM\\..\\..\\WIN.INI", 1, kSsStoreFailed}};
   for (const Case& c : cases) EXPECT_EQ(store.nameTest(c.name, &error, c.mode), c.want) << c.name << " " << c.mode;
 
   ASSERT_EQ(Named<SsAddinEntryFn>("AdnTerminate")(nullptr), 0u);
