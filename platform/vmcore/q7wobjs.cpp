@@ -443,7 +443,53 @@ DWORD ShowVersion(WORD, WORD, ObjsVersion* version) {
   ObjsVersion* former = g->current;
   g->current = version;
   version->unread = false;
-  Post(kEventCurrent, kObjsClassVersion, kObjsEventCurrent, version, 0, former);
+  if (!S().session.rangeUpdatesHeld) Post(kEventCurrent, kObjsClassVersion, kObjsEventCurrent, version, 0, former);
+  return 0;
+}
+
+void HoldRangeUpdates(WORD hold) {
+  WORD& held = S().session.rangeUpdatesHeld;
+  if (hold) ++held;
+  else if (held) --held;
+}
+
+DWORD CopyVersion(const ObjsVersion* source, ObjsRange* range, WORD flags, ObjsVersion** out) {
+  if (out) *out = nullptr;
+  if (!range) return kObjsNoRange;
+  if (!source) return kObjsNoVersion;
+  if (VersionOf(source->name.c_str(), source->creator, 0, range)) return kObjsExists;
+  auto* v = new (std::nothrow) ObjsVersion(*source);
+  if (!v) return kObjsNoMemory;
+  v->range = range;
+  v->flags = static_cast<WORD>(source->flags | flags);
+  range->versions.push_back(v);
+  if (out) *out = v;
+  return 0;
+}
+
+DWORD CreateRange(ObjsFile* file, const char* name, const ObjsAddress* extent, ObjsRange** out) {
+  if (out) *out = nullptr;
+  if (!file) return kObjsNoFile;
+  if (Empty(name) || std::strlen(name) > kObjsRangeNameMax || !extent) return kObjsBadArgument;
+  if (ObjsRange* g = RangeOf(name, 0, file)) {
+    if (out) *out = g;
+    return kObjsExists;
+  }
+  auto* g = new (std::nothrow) ObjsRange();
+  if (!g) return kObjsNoMemory;
+  g->kind = kObjsClassRange;
+  g->name = name;
+  g->file = file;
+  g->extent = *extent;
+  Stamp(g, true);
+  file->ranges.push_back(g);
+  if (out) *out = g;
+  return 0;
+}
+
+DWORD SetFileOption(ObjsSession*, ObjsFile* file, DWORD value) {
+  if (!file) return kObjsNoFile;
+  file->option = value;
   return 0;
 }
 
@@ -1001,4 +1047,8 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kObjsOrdSaveFile, "ObjsSaveFile", SaveFile)
   WINLAYER_EXPORT_AS(kObjsOrdLoadFile, "ObjsLoadFile", LoadFile)
   WINLAYER_EXPORT_AS(kObjsOrdCompareFiles, "ObjsCompareFiles", CompareFiles)
+  WINLAYER_EXPORT_AS(kObjsOrdCopyVersion, "ObjsCopyVersion", CopyVersion)
+  WINLAYER_EXPORT_AS(kObjsOrdCreateRange, "ObjsCreateRange", CreateRange)
+  WINLAYER_EXPORT_AS(kObjsOrdHoldRangeUpdates, "ObjsHoldRangeUpdates", HoldRangeUpdates)
+  WINLAYER_EXPORT_AS(kObjsOrdSetFileOption, "ObjsSetFileOption", SetFileOption)
 WINLAYER_EXPORTS_END

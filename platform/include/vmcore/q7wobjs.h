@@ -99,6 +99,14 @@ constexpr WORD kObjsOrdSetSheetHost = 600;
 constexpr WORD kObjsOrdSaveFile = 601;
 constexpr WORD kObjsOrdLoadFile = 602;
 constexpr WORD kObjsOrdCompareFiles = 603;
+// Operations the command workers ask of the store: a version copied into
+// another range (merging, copying versioned cells), a range made with its
+// extent, range updates held back while versions are shown in turn (the
+// report), a file's option.
+constexpr WORD kObjsOrdCopyVersion = 610;
+constexpr WORD kObjsOrdCreateRange = 611;
+constexpr WORD kObjsOrdHoldRangeUpdates = 614;
+constexpr WORD kObjsOrdSetFileOption = 615;
 
 // Results.
 constexpr DWORD kObjsNoVersion = 14593;
@@ -399,3 +407,14 @@ using ObjsSetSheetHostFn = void (*)(const ObjsSheetHost* host);
 using ObjsSaveFileFn = DWORD (*)(const ObjsFile* file, std::string* out);
 using ObjsLoadFileFn = DWORD (*)(ObjsFile* file, const void* bytes, DWORD size);
 using ObjsCompareFilesFn = DWORD (*)(const ObjsFile* a, const ObjsFile* b);
+// A copy of `source` in `range`: its name, creator, dates, comment and
+// cells, its flags with `flags` added; kObjsExists when the range holds a
+// version of that name by that creator.
+using ObjsCopyVersionFn = DWORD (*)(const ObjsVersion* source, ObjsRange* range, WORD flags, ObjsVersion** out);
+// A range of the file over `extent`; kObjsExists (and the range in *out)
+// when the file has one of that name.
+using ObjsCreateRangeFn = DWORD (*)(ObjsFile* file, const char* name, const ObjsAddress* extent, ObjsRange** out);
+// 1 holds back the notification of shown versions, 0 lets it go again
+// (holds nest).
+using ObjsHoldRangeUpdatesFn = void (*)(WORD hold);
+using ObjsSetFileOptionFn = DWORD (*)(ObjsSession* session, ObjsFile* file, DWORD value);

@@ -393,3 +393,69 @@ TEST_F(Store, AScenarioSnapshotRestoresADeletedOrChangedScenario) {
 }
 
 }  // namespace
+
+namespace {
+
+// Merging copies a version into another file's range whole, so that a
+// second merge finds it there already.
+TEST_F(Store, AVersionCopiedIntoAnotherRangeIsWholeAndOnlyOnce) {
+  ObjsFile* source = SalesFile("C:\\SOURCE.WK4");
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(source, "SALES", "Q1", kObjsRetainStyles, &v, "merged one"), 0u);
+  ObjsFile* dest = nullptr;
+  ASSERT_EQ(createFile("C:\\DEST.WK4", &dest, kObjsFileMake), 0u);
+  auto createRange = Bind<ObjsCreateRangeFn>(kObjsOrdCreateRange);
+  auto copy = Bind<ObjsCopyVersionFn>(kObjsOrdCopyVersion);
+  ObjsRange* g = nullptr;
+  ASSERT_EQ(createRange(dest, "SALES", &v->range->extent, &g), 0u);
+  ObjsRange* again = nullptr;
+  EXPECT_EQ(createRange(dest, "sales", &v->range->extent, &again), kObjsExists);
+  EXPECT_EQ(again, g);
+  ObjsVersion* c = nullptr;
+  ASSERT_EQ(copy(v, g, kObjsMerged, &c), 0u);
+  EXPECT_EQ(c->range, g);
+  EXPECT_EQ(+c->flags, kObjsRetainStyles | kObjsMerged);
+  EXPECT_EQ(c->comment, "merged one");
+  EXPECT_EQ(c->cells.size(), 3u);
+  EXPECT_EQ(c->creator, v->creator);
+  EXPECT_EQ(c->modified, v->modified);
+  EXPECT_EQ(copy(v, g, kObjsMerged, nullptr), kObjsExists);
+  EXPECT_EQ(g->versions.size(), 1u);
+
+  auto option = Bind<ObjsSetFileOptionFn>(kObjsOrdSetFileOption);
+  ASSERT_EQ(option(nullptr, dest, 3), 0u);
+  EXPECT_EQ(dest->option, 3u);
+}
+
+std::vector<WORD> g_shown;
+DWORD Shown(WORD id, void*) {
+  g_shown.push_back(id);
+  return 0;
+}
+
+TEST_F(Store, HeldRangeUpdatesShowVersionsSilently) {
+  HINSTANCE em = LoadLibrary("Q7WEMGR");
+  ASSERT_GE(em, 32);
+  auto reg = reinterpret_cast<EmRegisterFn>(GetProcAddress(em, MAKEINTRESOURCE(kEmOrdRegister)));
+  auto unreg = reinterpret_cast<EmUnregisterFn>(GetProcAddress(em, MAKEINTRESOURCE(kEmOrdUnregister)));
+  reg(526, 2, Shown);
+  g_shown.clear();
+  auto hold = Bind<ObjsHoldRangeUpdatesFn>(kObjsOrdHoldRangeUpdates);
+  ObjsFile* f = SalesFile();
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "Q1", 0, &v, nullptr), 0u);
+  hold(1);
+  hold(1);
+  ASSERT_EQ(showVersion(0, 0, v), 0u);
+  hold(0);
+  ASSERT_EQ(showVersion(0, 0, v), 0u);
+  EXPECT_TRUE(g_shown.empty()) << "held twice, let go once";
+  hold(0);
+  hold(0);
+  ASSERT_EQ(showVersion(0, 0, v), 0u);
+  EXPECT_EQ(g_shown, (std::vector<WORD>{526}));
+  unreg(526, 2);
+  FreeLibrary(em);
+}
+
+}  // namespace
