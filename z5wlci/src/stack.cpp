@@ -31,6 +31,7 @@
 #define LCI_ASAN 1
 #endif
 #if LCI_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -82,6 +83,10 @@ bool mapStack(Mapping* m, size_t bytes) {
 }
 
 void unmapStack(Mapping* m) {
+#if LCI_ASAN
+  // Frames left on the stack leave marks that must not outlive the mapping.
+  if (m->base != nullptr) ASAN_UNPOISON_MEMORY_REGION(m->low(), m->usable());
+#endif
   if (m->base != nullptr) munmap(m->base, m->size);
   m->base = nullptr;
 }

@@ -192,6 +192,36 @@ TEST_F(Driver, AFailingInitialisationUnloadsTheAddin) {
   EXPECT_EQ(HostLogOf("mode").back(), "mode 3");
 }
 
+TEST_F(Driver, TheCallbackSlotsForwardToTheProgramsServices) {
+  using Alloc = void* (*)(uint16_t, uint16_t);
+  using Free = uint32_t (*)(void*, uint16_t, uint16_t);
+  using Command = uint32_t (*)(const char*);
+  reinterpret_cast<Alloc>(const_cast<void*>(Host().callbacks.routines[4]))(0, 16);
+  reinterpret_cast<Free>(const_cast<void*>(Host().callbacks.routines[5]))(nullptr, 0, 16);
+  reinterpret_cast<Command>(const_cast<void*>(Host().callbacks.routines[8]))("dir");
+  EXPECT_EQ(HostLogOf("service"), (std::vector<std::string>{"service 921", "service 922", "service 13"}));
+}
+
+TEST_F(Driver, AutomaticStartInitialisesTheListThenInvokesTheMarkedOnes) {
+  ASSERT_EQ(Load("TADDIN"), kDriverInvocable);
+  ASSERT_EQ(Load("TADDIN2"), kDriverInvocable);
+  AddinAutoStartNode second{nullptr, Find("TADDIN2"), 0};
+  AddinAutoStartNode first{&second, Find("TADDIN"), 1};
+  rec().loadedLists[0] = &first;
+  rec().runFlags[0] = kRunModeAuto;
+  g_calls.clear();
+  EXPECT_EQ(RATDRUNAUTO(&rec()), 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"TADDIN init", "TADDIN2 init", "TADDIN main"}));
+  EXPECT_NE(Find("TADDIN")->flags & kAddinAutoInvoked, 0u);
+  EXPECT_EQ(rec().runFlags[0], 0) << "the level word is cleared at the end";
+  EXPECT_EQ(Lci().runFlags & kRunHostModes, 0);
+  g_calls.clear();
+  rec().runFlags[0] = kRunModeAuto;
+  EXPECT_EQ(RATDRUNAUTO(&rec()), 0);
+  EXPECT_TRUE(g_calls.empty()) << "initialised and invoked once";
+  rec().loadedLists[0] = nullptr;
+}
+
 // ---------------------------------------------------------------- hidden add-ins and clearing
 
 uint32_t preinitHidden(XciContext* c, const char* who) {

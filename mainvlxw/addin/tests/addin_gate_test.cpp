@@ -263,4 +263,46 @@ TEST_F(Gate, ErrorTextIsCutToTheModuleErrorBuffer) {
   EXPECT_STREQ(HostModuleErrorText(), "short");
 }
 
+// The services the add-in interface library calls, in the forms it calls them.
+TEST_F(Gate, TheListServicesKeepAHeadAndTailList) {
+  struct Node {
+    Node* next;
+    Node* previous;
+  } a{}, b{}, c{};
+  Node* list[2] = {nullptr, nullptr};   // head, tail
+  EXPECT_EQ(HostCall(&HostServiceGate, 946, static_cast<void*>(&a), static_cast<void*>(list), int16_t{0}), 1u);
+  EXPECT_EQ(HostCall(&HostServiceGate, 946, static_cast<void*>(&b), static_cast<void*>(list), int16_t{0}), 1u);
+  EXPECT_EQ(HostCall(&HostServiceGate, 946, static_cast<void*>(&c), static_cast<void*>(list), int16_t{-1}), 1u);
+  EXPECT_EQ(list[0], &b);
+  EXPECT_EQ(list[1], &c);
+  EXPECT_EQ(b.next, &a);
+  EXPECT_EQ(a.previous, &b);
+  EXPECT_EQ(HostCall(&HostServiceGate, 945, static_cast<void*>(&a), static_cast<void*>(list)), 0x10001u);
+  EXPECT_EQ(b.next, &c);
+  EXPECT_EQ(c.previous, &b);
+  EXPECT_EQ(HostCall(&HostServiceGate, 945, static_cast<void*>(nullptr), static_cast<void*>(list)), 0u);
+  EXPECT_EQ(HostCall(&HostServiceGate, 946, static_cast<void*>(nullptr), static_cast<void*>(list), int16_t{0}), 0u);
+}
+
+TEST_F(Gate, TextServicesCompareAndMapCase) {
+  char text[] = "Addin.dll";
+  HostCall(&HostServiceGate, 28, static_cast<char*>(text), uint16_t{1});
+  EXPECT_STREQ(text, "ADDIN.DLL");
+  EXPECT_EQ(static_cast<int16_t>(HostCall(&HostServiceGate, 34, "c:\\a\\B.DLL", "C:\\A\\b.dll")), 0);
+  EXPECT_NE(static_cast<int16_t>(HostCall(&HostServiceGate, 34, "A", "B")), 0);
+}
+
+TEST_F(Gate, ALibraryOfMoreOrdinalsThanARecordHoldsIsBoundIntoItsOwnTable) {
+  static CompatLibraryTable table;
+  table = CompatLibraryTable{};
+  table.count = kCompatTableEntries;
+  EXPECT_EQ(HostCall(&HostServiceGate, 212, static_cast<void*>(&table), "Z5WLPX", uint16_t{0}, uint16_t{0}),
+            msg::kLibraryMissing) << "the compatibility library is not delivered";
+  EXPECT_EQ(table.module, 0);
+  EXPECT_EQ(table.entries[0], nullptr);
+  EXPECT_EQ(HostCall(&HostServiceGate, 212, static_cast<void*>(&table), "..\\X", uint16_t{0}, uint16_t{0}),
+            msg::kLibraryMissing) << "a plain module name only";
+  EXPECT_EQ(HostCall(&HostServiceGate, 6, static_cast<void*>(&table)), 0u);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "error.h"
 #include "hostgate.h"
+#include "hostmodule.h"
 #include "msgnum.h"
 #include "ritext.h"
 #include "shell.h"
@@ -328,6 +329,11 @@ TEST_F(Manager, AnInterfaceAddinFileIsLoadedStartedInvokedAndRemoved) {
   EXPECT_NE(r->flags & kAddinByName, 0u);
   EXPECT_EQ(AddinDriver()->runStack[0], r);
   EXPECT_NE(GetModuleHandle("IFACE"), 0);
+  HostModuleRec* em = HostModuleFind(static_cast<uint16_t>(r->moduleId));
+  ASSERT_NE(em, nullptr) << "its environment data is one of the program's module records";
+  EXPECT_EQ(em->frame.reason, 0) << "registered";
+  EXPECT_STREQ(reinterpret_cast<AddinEmData*>(em)->name, "IFACE");
+  const uint16_t envId = static_cast<uint16_t>(r->moduleId);
   EXPECT_EQ(AddinRunInit(), 0);
   EXPECT_EQ(AddinInvokeByName("IFACE.ADN"), 0);
   EXPECT_EQ(AddinLoadByName(file.c_str()), 3) << "already attached: the manager's message";
@@ -335,6 +341,7 @@ TEST_F(Manager, AnInterfaceAddinFileIsLoadedStartedInvokedAndRemoved) {
   EXPECT_EQ(AddinRemoveByName("IFACE.ADN"), 0);
   EXPECT_EQ(AddinFindByName("IFACE.ADN"), nullptr);
   EXPECT_EQ(GetModuleHandle("IFACE"), 0) << "its library is freed";
+  EXPECT_EQ(HostModuleFind(envId), nullptr) << "and its environment data released";
 }
 
 TEST_F(Manager, AnInterfaceToolIsLoadedFromItsDirectoryAndStarted) {
