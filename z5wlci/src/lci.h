@@ -234,6 +234,9 @@ bool OnAddinStack();
 void AddinStackDrop(AddinFibre* fibre);
 // The free bytes of the stack the caller runs on.
 size_t StackFreeBytes();
+// AddinStackFloor: the lowest byte an add-in call may use of its stack (its
+// frame record lies just under it); null off an add-in stack.
+const char* AddinStackFloor();
 
 // ---------------------------------------------------------------- driver
 

@@ -307,6 +307,10 @@ void AddinStackDrop(AddinFibre* f) {
   if (f != nullptr && f->state == AddinFibre::kSuspended && f != g_current) freeFibre(f);
 }
 
+const char* AddinStackFloor() {
+  return g_current != nullptr ? reinterpret_cast<const char*>(g_current->frame + 1) : nullptr;
+}
+
 size_t StackFreeBytes() {
   char mark = 0;
   if (g_current != nullptr) {

@@ -375,6 +375,32 @@ TEST_F(Driver, AnExitLeavesTheCallAtOnce) {
   EXPECT_EQ(HostLogOf("return"), (std::vector<std::string>{"return 0"})) << "off an add-in stack: back to the host";
 }
 
+uint32_t mainDamagesItsStack(XciContext*, const char*) {
+  // A write below the stack's floor, over its frame record.
+  char* floor = const_cast<char*>(AddinStackFloor());
+  if (floor != nullptr) std::memset(floor - 8, 0, 8);
+  return 0;
+}
+
+TEST_F(Driver, ADamagedAddinStackStopsTheProgram) {
+  script_.main = &mainDamagesItsStack;
+  ASSERT_EQ(Load("TADDIN"), kDriverInvocable);
+  AddinRecord* r = Find("TADDIN");
+  EXPECT_DEATH(RATDINVOKE(r, &rec()), "add-in stack was damaged");
+}
+
+TEST_F(Driver, AnUnloadClearsTheHookSlotTheAddinOwns) {
+  ASSERT_EQ(Load("TADDIN"), kDriverInvocable);
+  AddinRecord* r = Find("TADDIN");
+  r->flags |= 3u << kAddinInvokeSlotShift;
+  int owned = 0;
+  rec().hookSlots[2] = &owned;
+  rec().hookSlots[1] = &owned;
+  EXPECT_EQ(RATDREMOVE(r, &rec()), 0);
+  EXPECT_EQ(rec().hookSlots[2], nullptr);
+  EXPECT_EQ(rec().hookSlots[1], &owned) << "another add-in's slot stays";
+}
+
 uint32_t mainThrows(XciContext* c, const char*) {
   auto gate = reinterpret_cast<HostGateEntry>(const_cast<void*>(c->serviceGate));
   HostCall(gate, kTestService, uint32_t{0});

@@ -318,6 +318,21 @@ TEST_F(Manager, TheInterfaceLibraryIsBoundOnceAndGetsTheDriverRecord) {
       << "its forwarders take the host's routines' places";
 }
 
+TEST_F(Manager, TheLibrarysCodeTextsComeFromTheProgramsFiles) {
+  Start("");
+  ASSERT_EQ(DriverBind(), 0);
+  using ErrorText = uint32_t (*)(void*, uint32_t, char*, uint16_t);
+  auto errorText = reinterpret_cast<ErrorText>(GetProcAddress(GetModuleHandle("Z5WLCI"), "XCIUTERRORTEXT"));
+  ASSERT_NE(errorText, nullptr);
+  char text[128];
+  EXPECT_EQ(errorText(AddinDriver()->context, 2, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "The add-in is waiting") << "its own text in the add-in message file";
+  EXPECT_EQ(errorText(AddinDriver()->context, 93, text, sizeof text), 0u);
+  EXPECT_STREQ(text, TextById(msg::kOutOfMemory)) << "the program's message";
+  EXPECT_EQ(errorText(AddinDriver()->context, 0x00010000u | msg::kLibraryMissing, text, sizeof text), 0u);
+  EXPECT_STREQ(text, TextById(msg::kLibraryMissing));
+}
+
 TEST_F(Manager, AnInterfaceAddinFileIsLoadedStartedInvokedAndRemoved) {
   Start("");
   AddinDirSet(TestDir().c_str());
