@@ -685,6 +685,10 @@ int RATDCLOSEDRIVER(AddinDriverRecord* rec) {
     AddinStackDrop(static_cast<AddinFibre*>(s));
     s = nullptr;
   }
+  // The library goes away with the driver: what it holds of the program's
+  // goes back first.
+  CompatRelease();
+  ServiceStackRelease();
   rec->driverState = ctx != nullptr ? ctx->previousState : nullptr;
   delete state;
   delete ctx;

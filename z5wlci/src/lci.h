@@ -234,6 +234,12 @@ bool OnAddinStack();
 void AddinStackDrop(AddinFibre* fibre);
 // The free bytes of the stack the caller runs on.
 size_t StackFreeBytes();
+// ServiceStackRelease: gives the service stack back (the driver closes;
+// nothing when a service still runs on it).
+void ServiceStackRelease();
+// CompatRelease: unbinds the compatibility library when uses remain (the
+// driver closes).
+void CompatRelease();
 // AddinStackFloor: the lowest byte an add-in call may use of its stack (its
 // frame record lies just under it); null off an add-in stack.
 const char* AddinStackFloor();

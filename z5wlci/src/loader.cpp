@@ -197,3 +197,9 @@ void* XPLPILIB(uint16_t n) {
 }
 
 int CompatUseCount() { return g_compatUses; }
+
+void CompatRelease() {
+  if (g_compatUses == 0) return;
+  g_compatUses = 1;
+  XCILDUNLOADCOMPATLIB(nullptr);
+}

@@ -307,6 +307,12 @@ void AddinStackDrop(AddinFibre* f) {
   if (f != nullptr && f->state == AddinFibre::kSuspended && f != g_current) freeFibre(f);
 }
 
+void ServiceStackRelease() {
+  if (g_serviceDepth != 0 || g_service.base == nullptr) return;
+  unmapStack(&g_service);
+  g_serviceTop = nullptr;
+}
+
 const char* AddinStackFloor() {
   return g_current != nullptr ? reinterpret_cast<const char*>(g_current->frame + 1) : nullptr;
 }

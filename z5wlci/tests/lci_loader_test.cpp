@@ -112,4 +112,14 @@ TEST_F(Loader, TheCompatibilityLibraryIsBoundOnceAcrossUses) {
   EXPECT_EQ(CompatUseCount(), 0);
 }
 
+TEST_F(Loader, ClosingTheDriverUnbindsTheCompatibilityLibrary) {
+  Host().compatPresent = true;
+  ASSERT_EQ(XCILDLOADCOMPATLIB(ctx()), 0u);
+  ASSERT_EQ(XCILDLOADCOMPATLIB(ctx()), 0u);
+  EXPECT_EQ(RATDCLOSEDRIVER(&rec()), 0);
+  open_ = false;
+  EXPECT_EQ(HostLogOf("unbind"), (std::vector<std::string>{"unbind 77"}));
+  EXPECT_EQ(CompatUseCount(), 0);
+}
+
 }  // namespace
