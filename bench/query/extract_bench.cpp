@@ -12,6 +12,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "query_fixture.h"
+#include "shell.h"
 #include "valstack.h"
 
 namespace {
@@ -35,7 +36,7 @@ void Number(CellAddr a, long double v) {
 struct Table {
   RangeDesc input, criteria, output;
   Table() {
-    QueryProgramStart();
+    if (StartupStage != kStageComplete) QueryProgramStart();
     for (unsigned c = 0; c < kColumns; ++c) {
       std::string name = "F" + std::to_string(c);
       CellPutLabel(MakeCellAddr(c, 0, 0), name.c_str(), '\'');

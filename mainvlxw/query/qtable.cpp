@@ -9,6 +9,7 @@
 #include "formula.h"
 #include "mbcs.h"
 #include "query_internal.h"
+#include "query_work.h"
 #include "refrecord.h"
 #include "slots.h"
 #include "valstack.h"
@@ -97,6 +98,7 @@ const QueryTableOps* QueryTableOpsOf(const QueryTable* table) {
   if (!table) return nullptr;
   switch (table->kind) {
     case kTableWorksheet: return &kWorksheetTableOps;
+    case kTableWork: return &kWorkTableOps;
     default: return kOutsideOps;
   }
 }
@@ -282,11 +284,12 @@ void FillConditions(const CriteriaNode* n, CriteriaCondition* table, int* at, ui
 
 }  // namespace
 
-int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options,
-                    QueryCursor** out) {
+namespace {
+
+// The condition table of a tree, in the table's arena.
+int ConditionsBuild(QueryTable* tables, CriteriaNode* tree, CriteriaCondition** out, uint32_t* bytesOut) {
   *out = nullptr;
-  const QueryTableOps* ops = QueryTableOpsOf(tables);
-  if (!ops) return kQmUnsupported;
+  *bytesOut = 0;
   int count = 0;
   try {
     count = CountConditions(tree, 0);
@@ -306,6 +309,31 @@ int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tr
       return e.code;
     }
   }
+  *out = table;
+  *bytesOut = bytes;
+  return 0;
+}
+
+}  // namespace
+
+int QueryCursorConditionsSet(QueryCursor* c, CriteriaNode* tree) {
+  CriteriaCondition* table = nullptr;
+  uint32_t bytes = 0;
+  if (int e = ConditionsBuild(c->tables, tree, &table, &bytes)) return e;
+  c->tree = tree;
+  c->conditions = table;
+  c->conditionBytes = uint16_t(bytes);
+  return 0;
+}
+
+int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options,
+                    QueryCursor** out) {
+  *out = nullptr;
+  const QueryTableOps* ops = QueryTableOpsOf(tables);
+  if (!ops) return kQmUnsupported;
+  CriteriaCondition* table = nullptr;
+  uint32_t bytes = 0;
+  if (int e = ConditionsBuild(tables, tree, &table, &bytes)) return e;
   QueryCursor* c = nullptr;
   int e = ops->openCursor(tables, fields, tree, options, nullptr, nullptr, QueryCriteriaTest, &c);
   if (e) return e;

@@ -142,5 +142,9 @@ void QueryModifyCancel();
 // Work tables still pending at the end of a query.
 int WorkTablesRelease();
 
+// Builds the cursor's condition table over the tree (null: none); 0,
+// 9218 or 9483.
+int QueryCursorConditionsSet(QueryCursor* c, CriteriaNode* tree);
+
 // The set-up's own steps that the commands use.
 int QueryInputValidate(const void* input);
