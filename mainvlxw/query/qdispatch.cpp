@@ -212,6 +212,10 @@ int QueryExecute(uint16_t kind, uint16_t code, QueryState* state) {
         QueryCursorUnlink(c);
         g_query.input = nullptr;
         result = c->ops->next(c);
+        // Kinds 8 and 12 tell the caller which range the find walks.
+        if (result == 0 && state && kind != kQueryFind && c->tables && c->tables->source &&
+            PoolOfBlock(c->tables->source) != 0)
+          state->foundRange = PoolFarOf(c->tables->source);
         if (result == 0) result = QueryFindModeEnter() == 0 ? 0 : kQmUnsupported;
         if (result != 0) {
           // Nothing shown: the cursor goes back to be released.
@@ -247,6 +251,9 @@ int QueryExecute(uint16_t kind, uint16_t code, QueryState* state) {
 
 int QueryFinish(int result) {
   uint16_t code = QueryLastCodeGet();
+  // A group buffer left by a loop that did not reach its flush dies here,
+  // with the texts it owns, before its arena does.
+  if (g_query.groupBuffer) QueryGroupFlush(kQmUnsupported);
   g_query.aggregateFlags = 0;
   g_query.outputOpening = 0;
   g_query.outputUnbounded = 0;

@@ -443,7 +443,7 @@ int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state) {
       g_query.outputForeign = outputTables->foreignColumns;
       g_query.output = PlainCursor(outputTables, rebuilt, true);
       g_query.output->fields = rebuilt;
-      QueryCheck(QueryTableOpsOf(inputTables)->prepareOutput(g_query.input));
+      QueryCheck(QueryTableOpsOf(g_query.input->tables)->prepareOutput(g_query.input));
       return 0;
     }
     if (output) {
@@ -455,11 +455,11 @@ int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state) {
       } else if (!Delivers(kind)) {
         g_query.output = PlainCursor(outputTables, fields, true);
       }
-      QueryCheck(QueryTableOpsOf(inputTables)->prepareOutput(g_query.input));
+      QueryCheck(QueryTableOpsOf(g_query.input->tables)->prepareOutput(g_query.input));
       if (WritesBack(kind) && g_query.output) QueryCheck(QueryTableOpsOf(outputTables)->prepareOutput(g_query.output));
       return 0;
     }
-    QueryCheck(QueryTableOpsOf(inputTables)->prepareOutput(g_query.input));
+    QueryCheck(QueryTableOpsOf(g_query.input->tables)->prepareOutput(g_query.input));
   } catch (const QueryError& e) {
     result = e.code;
   }

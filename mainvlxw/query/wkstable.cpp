@@ -16,6 +16,7 @@
 #include "formula.h"
 #include "mbcs.h"
 #include "query_internal.h"
+#include "query_work.h"
 #include "rangecopy.h"
 #include "recalc.h"
 #include "valstack.h"
@@ -358,9 +359,13 @@ int WriteRecord(WksCursor* c, int32_t row) {
     if (r > kLastRow) return kQmPastLastRow;
     CellAddr a = Offset(c->start, f->column, unsigned(f->row + row));
     if ((v->flags & 0xFC) != 0) {
-      const uint8_t* code = nullptr;
-      std::memcpy(&code, v->value, sizeof code);
-      FormulaEval(code);
+      if (FieldIsAggregate(v)) {
+        QueryAggregateFinalPush(v);
+      } else {
+        const uint8_t* code = nullptr;
+        std::memcpy(&code, v->value, sizeof code);
+        FormulaEval(code);
+      }
       if (int e = CellPutStackValue(a)) return e;
       continue;
     }

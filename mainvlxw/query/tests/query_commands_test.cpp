@@ -268,20 +268,14 @@ TEST_F(CommandsTest, ComputedOutputColumnsAreEvaluatedPerRecord) {
 }
 
 TEST_F(CommandsTest, PartsNotBuiltAreRefusedWithoutWriting) {
-  // A unique extract needs a work table; a join several inputs; criteria
-  // of the caller's record the criteria library's grid.
+  // Criteria of the caller's record need the criteria library's grid.
   CriteriaText(">0");
   Output(0, 9);
-  SetRanges(&input_, &criteria_, &output_);
-  EXPECT_EQ(QueryUniqueCommand(), kQmUnsupported);
-  EXPECT_TRUE(Empty(Cell(5, 1)));
   RangeDesc other = Range(10, 0, 10, 3);
-  PutLabel(Cell(10, 0), "OTHER");
+  PutLabel(Cell(10, 0), "TAG");
   const void* two[] = {&input_, &other, nullptr};
   QueryRangesSet(two, &criteria_, &output_);
-  EXPECT_EQ(QueryExtractCommand(), kQmUnsupported);
   // A field of both inputs named without qualifier is ambiguous.
-  PutLabel(Cell(10, 0), "TAG");
   EXPECT_EQ(QueryExtractCommand(), kQmAmbiguousField);
   EXPECT_TRUE(Empty(Cell(5, 1)));
   auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));

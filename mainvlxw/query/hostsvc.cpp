@@ -1,0 +1,49 @@
+// The query engine's host services, put into the host-service table at
+// start-up: the query request of the data retriever, the query range
+// settings, the menu commands and the end of pending outside changes.
+#include "hostgate.h"
+#include "query.h"
+
+namespace {
+
+constexpr uint16_t kHsQueryDispatch = 577;
+constexpr uint16_t kHsQueryRangesOverlap = 589;
+constexpr uint16_t kHsQueryRangesSet = 765;
+constexpr uint16_t kHsQueryRangesGet = 795;
+constexpr uint16_t kHsQueryExtract = 1008;
+constexpr uint16_t kHsQueryUnique = 1009;
+constexpr uint16_t kHsQueryDelete = 1010;
+constexpr uint16_t kHsQueryReset = 1011;
+constexpr uint16_t kHsOutsideCommit = 333;
+constexpr uint16_t kHsOutsideRollBack = 1081;
+
+// The caller's list has room for every input the settings can hold and
+// its end.
+constexpr int kRangesGetRoom = 33;
+
+int RangesGet(const void** inputs, const void** criteria, const void** output) {
+  return QueryRangesGet(inputs, kRangesGetRoom, criteria, output);
+}
+int Commit() { return OutsideChangesEnd(1); }
+int RollBack() { return OutsideChangesEnd(0); }
+
+}  // namespace
+
+void QueryServicesRegister() {
+  static const struct {
+    uint16_t number;
+    HostServiceRoutine routine;
+  } services[] = {
+      {kHsQueryDispatch, HostService<&QueryDispatch>},
+      {kHsQueryRangesOverlap, HostService<&QueryRangesOverlap>},
+      {kHsQueryRangesSet, HostService<&QueryRangesSet>},
+      {kHsQueryRangesGet, HostService<&RangesGet>},
+      {kHsQueryExtract, HostService<&QueryExtractCommand>},
+      {kHsQueryUnique, HostService<&QueryUniqueCommand>},
+      {kHsQueryDelete, HostService<&QueryDeleteCommand>},
+      {kHsQueryReset, HostService<&QueryReset>},
+      {kHsOutsideCommit, HostService<&Commit>},
+      {kHsOutsideRollBack, HostService<&RollBack>},
+  };
+  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+}
