@@ -369,6 +369,10 @@ uint16_t QueryLastCodeGet();
 int QueryFindStateAnswer();
 int QueryModifyStateAnswer();
 
+// QueryServicesRegister: the host services 577, 589, 765, 795, 1008 to 1011,
+// 333 and 1081 into the host-service table (start-up).
+void QueryServicesRegister();
+
 // --- tables, fields and cursors -----------------------------------------------------
 // QueryTableListBuild: one table per reference of the null-ended list, in
 // the arena; 9218 when memory runs out.

@@ -44,6 +44,9 @@
 #if VLX_WIRED_VLX_CHARTRANGES
 #include "chartranges.h"
 #endif
+#if VLX_WIRED_VLX_QUERY
+#include "query.h"
+#endif
 
 // The error dialogs (wiring_errors.cpp).
 const ErrorUi* WiringErrorUi();
@@ -156,6 +159,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_CHARTRANGES
   ChartRangeServicesInstall();   // 737, 777-779, 781
+#endif
+#if VLX_WIRED_VLX_QUERY
+  QueryServicesRegister();   // 333, 577, 589, 765, 795, 1008-1011, 1081
 #endif
   return 0;
 }
