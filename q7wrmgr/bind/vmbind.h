@@ -1,0 +1,240 @@
+// The binding of the version manager's own libraries (the resource manager
+// Q7WRMGR, the command processor Q7WCMD and the interface library) to the
+// core libraries they stand on and to each other. Every import is by
+// ordinal, resolved once per library that binds and checked before use:
+// a library that cannot be loaded answers 257 ("Could not dynamically load
+// library '%1'", with the library's file for %1) and an entry it does not
+// export answers 261 ("Internal: Could not get proc address."), so that no
+// caller ever calls through a null entry.
+//
+// The argument lists are the callers' side of the contract with the core:
+// what they pass and what they rely on. Far pointers are native pointers;
+// 16-bit values stay 16-bit.
+#pragma once
+#include <vmcore/q7wemgr.h>
+#include <vmcore/q7wlstr.h>
+#include <vmcore/q7wsam.h>
+#include <win/wintypes.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+
+// The libraries bound, in the order of VmBinder's file table.
+enum VmLibrary : BYTE {
+  kVmSam,   // memory and error traps
+  kVmEmgr,  // events, command blocks, timer, module loading
+  kVmObjs,  // the object store
+  kVmLstr,  // string routines
+  kVmSs,    // the spreadsheet side
+  kVmRmgr,  // the resource manager and its error boxes
+  kVmCmd,   // the command processor
+  kVmLibraries
+};
+
+constexpr const char* kVmLibraryFiles[kVmLibraries] = {
+    "Q7WSAM.DLL", "Q7WEMGR.DLL", "Q7WOBJS.DLL", "Q7WLSTR.DLL", "Q7WSS.DLL", "Q7WRMGR.DLL", "Q7WCMD.DLL",
+};
+
+// The two binding failures, as message numbers of the resource manager.
+constexpr DWORD kVmErrLoadLibrary = 257;
+constexpr DWORD kVmErrProcAddress = 261;
+
+// One import: a library and an entry's ordinal, typed by the entry's form.
+struct VmImport {
+  VmLibrary library;
+  WORD ordinal;
+};
+template <typename Fn>
+struct VmEntry {
+  VmLibrary library;
+  WORD ordinal;
+  constexpr operator VmImport() const { return {library, ordinal}; }
+};
+
+// ---------------------------------------------------------------------------
+// The command control block: the parameter block of one version-manager
+// command, made and freed by the event manager, filled by its owner and run
+// by the command processor. In memory only (never stored or sent to another
+// program), so the value of a slot is a native pointer.
+// ---------------------------------------------------------------------------
+
+constexpr WORD kCcbTypeInteger = 261;  // the slot holds a 16-bit integer; any other type a pointer
+
+// Slot state flags.
+constexpr BYTE kCcbArgUsed = 0x01;
+constexpr BYTE kCcbArgWrong = 0x02;  // wrong or missing: the interface names the argument
+
+#pragma pack(push, 1)
+struct CCBARG {
+  WORD type;
+  DWORD mark;  // the owner's 32-bit field (single bits carry marks for some workers)
+  WORD extra;
+  BYTE spare;
+  BYTE state;  // kCcbArg*
+  union {
+    WORD integer;  // type kCcbTypeInteger
+    void* pointer;  // every other type; as a rule a zero-ended text
+  } value;
+  BYTE reserved[6];  // not touched by the command processor
+};
+struct COMMANDCONTROLBLOCK {
+  WORD count;    // argument slots that follow
+  WORD options;  // the owner's option flags, read by the workers
+  WORD flags;    // kCcb* command flags
+  WORD code;     // VQCMD 0x0A00-0x0A2C
+  CCBARG args[1];
+};
+#pragma pack(pop)
+static_assert(sizeof(CCBARG) == 16 + sizeof(void*));
+static_assert(offsetof(COMMANDCONTROLBLOCK, args) == 8);
+
+// Command flags.
+constexpr WORD kCcbFirstPass = 0x0100;
+constexpr WORD kCcbSecondPassRefused = 0x0400;
+constexpr WORD kCcbNoRecord = 0x0800;
+constexpr WORD kCcbPerform = 0x1000;
+constexpr WORD kCcbChecked = 0x2000;
+constexpr WORD kCcbCallerOwns = 0x4000;
+constexpr WORD kCcbRelease = 0x8000;
+
+// The most slots a command block carries; a block claiming more is refused
+// instead of being read.
+constexpr WORD kCcbMaxArgs = 32;
+
+// What the command processor's entry receives: the caller's pointer to its
+// block, set to null when the block is released.
+using CCBREF = COMMANDCONTROLBLOCK**;
+
+// ---------------------------------------------------------------------------
+// Imports
+// ---------------------------------------------------------------------------
+
+// Q7WSAM (vmcore/q7wsam.h).
+inline constexpr VmEntry<SamAddCleanupFn> kVmSamAddCleanup{kVmSam, kSamOrdAddCleanup};
+inline constexpr VmEntry<SamOpenScopeFn> kVmSamOpenScope{kVmSam, kSamOrdOpenScope};
+inline constexpr VmEntry<SamCloseScopeFn> kVmSamCloseScope{kVmSam, kSamOrdCloseScope};
+inline constexpr VmEntry<SamSetTrapFn> kVmSamSetTrap{kVmSam, kSamOrdSetTrap};
+inline constexpr VmEntry<SamEndTrapFn> kVmSamEndTrap{kVmSam, kSamOrdEndTrap};
+inline constexpr VmEntry<SamRaiseFn> kVmSamRaise{kVmSam, kSamOrdRaise};
+inline constexpr VmEntry<SamDestroyHeapFn> kVmSamDestroyHeap{kVmSam, kSamOrdDestroyHeap};
+inline constexpr VmEntry<SamCreateHeapFn> kVmSamCreateHeap{kVmSam, kSamOrdCreateHeap};
+inline constexpr VmEntry<SamFreeFn> kVmSamFree{kVmSam, kSamOrdFree};
+inline constexpr VmEntry<SamResizeFn> kVmSamResize{kVmSam, kSamOrdResize};
+inline constexpr VmEntry<SamAllocFn> kVmSamAlloc{kVmSam, kSamOrdAlloc};
+
+// Q7WEMGR (vmcore/q7wemgr.h; the command-block entries here).
+using EmNewBlockFn = COMMANDCONTROLBLOCK* (*)(WORD code);
+using EmReleaseBlockFn = void (*)(COMMANDCONTROLBLOCK* block);
+using EmSetArgFn = DWORD (*)(CCBARG* slot, WORD type, const void* data, WORD size, WORD);
+using EmClearArgFn = void (*)(CCBARG* slot);
+inline constexpr VmEntry<EmRegisterFn> kVmEmRegister{kVmEmgr, kEmOrdRegister};
+inline constexpr VmEntry<EmUnregisterFn> kVmEmUnregister{kVmEmgr, kEmOrdUnregister};
+inline constexpr VmEntry<EmPostFn> kVmEmPost{kVmEmgr, kEmOrdPost};
+inline constexpr VmEntry<EmSuspendFn> kVmEmSuspend{kVmEmgr, kEmOrdSuspend};
+inline constexpr VmEntry<EmStartTimerFn> kVmEmStartTimer{kVmEmgr, kEmOrdStartTimer};
+inline constexpr VmEntry<EmStopTimerFn> kVmEmStopTimer{kVmEmgr, kEmOrdStopTimer};
+inline constexpr VmEntry<EmLoadModuleFn> kVmEmLoadModule{kVmEmgr, kEmOrdLoadModule};
+inline constexpr VmEntry<EmUiActiveFn> kVmEmUiActive{kVmEmgr, kEmOrdUiActive};
+inline constexpr VmEntry<EmNewBlockFn> kVmEmNewBlock{kVmEmgr, 22};
+inline constexpr VmEntry<EmReleaseBlockFn> kVmEmReleaseBlock{kVmEmgr, 23};
+inline constexpr VmEntry<EmSetArgFn> kVmEmSetArg{kVmEmgr, 24};
+inline constexpr VmEntry<EmClearArgFn> kVmEmClearArg{kVmEmgr, 25};
+
+// Q7WOBJS: objects are pointers; the not-found codes below, other non-zero
+// results are errors.
+constexpr DWORD kObjsNoVersion = 14593;
+constexpr DWORD kObjsNoRange = 14596;
+constexpr DWORD kObjsNoFile = 14597;
+constexpr DWORD kObjsNoUser = 14600;
+using ObjsSessionFn = void* (*)();
+using ObjsAllocFn = void* (*)(DWORD size, WORD heap, WORD flags);
+using ObjsFreeFn = void (*)(void* block);
+inline constexpr VmEntry<ObjsSessionFn> kVmObjsSession{kVmObjs, 32};
+inline constexpr VmEntry<ObjsAllocFn> kVmObjsAlloc{kVmObjs, 145};
+inline constexpr VmEntry<ObjsFreeFn> kVmObjsFree{kVmObjs, 146};
+
+// Q7WLSTR (vmcore/q7wlstr.h).
+inline constexpr VmEntry<LstrCompareBytesFn> kVmLstrCompareBytes{kVmLstr, kLstrOrdCompareBytes};
+inline constexpr VmEntry<LstrCopyBytesFn> kVmLstrCopyBytes{kVmLstr, kLstrOrdCopyBytes};
+inline constexpr VmEntry<LstrFillFn> kVmLstrFill{kVmLstr, kLstrOrdFill};
+inline constexpr VmEntry<LstrCompareTextFn> kVmLstrCompareText{kVmLstr, kLstrOrdCompareText};
+inline constexpr VmEntry<LstrCopyTextFn> kVmLstrCopyText{kVmLstr, kLstrOrdCopyText};
+inline constexpr VmEntry<LstrLengthFn> kVmLstrLength{kVmLstr, kLstrOrdLength};
+inline constexpr VmEntry<LstrCopyAtMostFn> kVmLstrCopyAtMost{kVmLstr, kLstrOrdCopyAtMost};
+inline constexpr VmEntry<LstrAppendFn> kVmLstrAppend{kVmLstr, kLstrOrdAppend};
+
+// Q7WSS, the spreadsheet side. 93 is its out-of-memory result.
+constexpr DWORD kSsOutOfMemory = 93;
+constexpr WORD kSsUndoKept = 2;  // SsUndoState: undo records are being kept
+using SsUndoStateFn = DWORD (*)(void* session, WORD* state);
+using SsFileStatusFn = void (*)(DWORD code);
+using SsMacroRunningFn = WORD (*)();
+using SsMacroErrorFn = WORD (*)(const char* text, DWORD help);               // non-zero on success
+using SsMessageBoxFn = DWORD (*)(DWORD, const char* text);                   // first argument 0
+using SsMessageBoxHelpFn = DWORD (*)(DWORD, const char* text, DWORD help);   // first argument 0
+using SsConvertFn = void (*)(const char* source, char* destination, WORD size);  // cut at size - 1, ended
+inline constexpr VmEntry<SsFileStatusFn> kVmSsFileStatus{kVmSs, 202};
+inline constexpr VmEntry<SsMacroRunningFn> kVmSsMacroRunning{kVmSs, 300};
+inline constexpr VmEntry<SsMacroErrorFn> kVmSsMacroError{kVmSs, 152};
+inline constexpr VmEntry<SsMessageBoxFn> kVmSsMessageBox{kVmSs, 150};
+inline constexpr VmEntry<SsMessageBoxHelpFn> kVmSsMessageBoxHelp{kVmSs, 151};
+inline constexpr VmEntry<SsConvertFn> kVmSsToCore{kVmSs, 331};
+inline constexpr VmEntry<SsConvertFn> kVmSsToWindows{kVmSs, 332};
+inline constexpr VmEntry<SsUndoStateFn> kVmSsUndoState{kVmSs, 577};
+
+// Q7WRMGR's error boxes, for the command processor and the interface: the
+// value of the message route (65539 when a running macro took the message).
+using VqErrDisplayFn = DWORD (*)(DWORD id, WORD kind);
+using VqErrDisplay1Fn = DWORD (*)(DWORD id, WORD kind, const char* a1);
+using VqErrDisplay2Fn = DWORD (*)(DWORD id, WORD kind, const char* a1, const char* a2);
+using VqErrDisplay3Fn = DWORD (*)(DWORD id, WORD kind, const char* a1, const char* a2, const char* a3);
+using VqErrDisplay4Fn = DWORD (*)(DWORD id, WORD kind, const char* a1, const char* a2, const char* a3,
+                                  const char* a4);
+inline constexpr VmEntry<VqErrDisplayFn> kVmVqErrDisplay{kVmRmgr, 8};
+inline constexpr VmEntry<VqErrDisplay1Fn> kVmVqErrDisplay1{kVmRmgr, 9};
+inline constexpr VmEntry<VqErrDisplay2Fn> kVmVqErrDisplay2{kVmRmgr, 10};
+inline constexpr VmEntry<VqErrDisplay3Fn> kVmVqErrDisplay3{kVmRmgr, 11};
+inline constexpr VmEntry<VqErrDisplay4Fn> kVmVqErrDisplay4{kVmRmgr, 12};
+
+// ---------------------------------------------------------------------------
+// The binder
+// ---------------------------------------------------------------------------
+
+// Resolves imports once and remembers the outcome: a library is loaded on
+// its first use and kept for the life of the process, an entry looked up
+// once. Not thread-safe: the version manager runs on the program's one
+// message loop.
+class VmBinder {
+ public:
+  // `files` names each library's module file (kVmLibraryFiles unless a test
+  // binds against others).
+  explicit VmBinder(const char* const* files = kVmLibraryFiles);
+
+  // 0 when every import is there; else kVmErrLoadLibrary (FailedLibrary()
+  // names the file) or kVmErrProcAddress for the first one missing.
+  DWORD Require(std::initializer_list<VmImport> imports);
+
+  // The entry, or null when it is missing (check with Require first).
+  FARPROC Proc(VmImport import);
+  template <typename Fn>
+  Fn Get(VmEntry<Fn> entry) {
+    return reinterpret_cast<Fn>(Proc(entry));
+  }
+
+  // The module file of the last library that could not be loaded ("" when
+  // none failed).
+  const char* FailedLibrary() const { return failed_; }
+
+ private:
+  struct Library {
+    bool tried = false;
+    HINSTANCE module = 0;
+    std::map<WORD, FARPROC> entries;  // looked up once; null when missing
+  };
+  DWORD Resolve(VmImport import, FARPROC* proc);
+
+  const char* const* files_;
+  Library libraries_[kVmLibraries];
+  const char* failed_ = "";
+};
