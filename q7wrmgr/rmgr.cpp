@@ -9,6 +9,7 @@
 #include <win/user.h>
 
 #include <cstring>
+#include <new>
 #include <set>
 
 namespace rmgr {
@@ -124,7 +125,12 @@ DWORD RmGetResource(WORD kind, WORD id, WORD lifetime, RESOURCEHANDLE** out) {
   if (!r) g_bind.Get(kVmSamRaise)(kRmErrOutOfMemory);
   r->kind = kind;
   r->value = 0;
-  Live().insert(r);
+  try {
+    Live().insert(r);
+  } catch (const std::bad_alloc&) {
+    g_bind.Get(kVmSamFree)(r);
+    g_bind.Get(kVmSamRaise)(kRmErrOutOfMemory);
+  }
   Load(r, id);
   g_bind.Get(kVmSamAddCleanup)(r, &FreeAtScopeEnd, lifetime);
   if (out) *out = r;
@@ -170,7 +176,8 @@ WORD RmLoadString(WORD id, char* buffer, WORD size) {
   if (!buffer || size == 0) return 0;
   buffer[0] = 0;
   if (NeedSam()) return 0;
-  int n = LoadString(g_module, id, buffer, size);
+  // Outside a start there is no module of ours to read from.
+  int n = g_module ? LoadString(g_module, id, buffer, size) : 0;
   if (n <= 0) g_bind.Get(kVmSamRaise)(kRmErrLoad);
   return static_cast<WORD>(n);
 }

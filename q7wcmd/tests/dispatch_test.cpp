@@ -311,20 +311,42 @@ TEST_F(Dispatch, ABlockThatCannotBeReadIsRefused) {
   EXPECT_EQ(CmdDispatch(nullptr, workers), 7u);
 }
 
-TEST_F(Dispatch, AMissingCoreLibraryIsShownAndRunsNothing) {
-  static const char* files[kVmLibraries] = {"Q7WSAM.DLL", "Q7WEMGR.DLL", "NOOBJS.DLL", "Q7WLSTR.DLL",
-                                            "Q7WSS.DLL", "Q7WRMGR.DLL", "Q7WCMD.DLL"};
-  g_bind = VmBinder(files);
+// A core library or entry that is not there is reported through the
+// message route when the route itself is there; no worker runs and the
+// caller keeps its block.
+TEST_F(Dispatch, AMissingCoreLibraryOrEntryIsShownAndRunsNothing) {
+  struct Case {
+    const char* objs;
+    const char* emgr;
+    const char* rmgr;
+    DWORD result;
+    const char* shown;
+  } cases[] = {
+      {"NOOBJS.DLL", "Q7WEMGR.DLL", "Q7WRMGR.DLL", 7, "151 Could not dynamically load library 'NOOBJS.DLL'|8170"},
+      // The string library has no command-block entries.
+      {"Q7WOBJS.DLL", "Q7WLSTR.DLL", "Q7WRMGR.DLL", 7, "150 Internal: Could not get proc address."},
+      {"NOOBJS.DLL", "Q7WEMGR.DLL", "NORMGR.DLL", kVmErrLoadLibrary, nullptr},
+  };
   g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR*) {
     ADD_FAILURE() << "no worker runs";
     return DWORD(0);
   };
-  Run r = Go(kCode, kCcbRelease);
-  g_bind = VmBinder();
-  EXPECT_EQ(r.result, 7u);
-  EXPECT_FALSE(r.released);
-  ASSERT_EQ(ss->calls.size(), 1u);
-  EXPECT_EQ(ss->calls[0], "151 Could not dynamically load library 'NOOBJS.DLL'|8170");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    ss->calls.clear();
+    const char* files[kVmLibraries] = {"Q7WSAM.DLL", c.emgr, c.objs, "Q7WLSTR.DLL", "Q7WSS.DLL", c.rmgr, "Q7WCMD.DLL"};
+    g_bind = VmBinder(files);
+    Run r = Go(kCode, kCcbRelease);
+    g_bind = VmBinder();
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_FALSE(r.released);
+    if (c.shown) {
+      ASSERT_EQ(ss->calls.size(), 1u);
+      EXPECT_EQ(ss->calls[0], c.shown);
+    } else {
+      EXPECT_TRUE(ss->calls.empty());
+    }
+  }
 }
 
 TEST_F(Dispatch, TheLibraryDispatchesByItsOrdinal) {
