@@ -40,7 +40,7 @@ bool PersistsResult(WORD code) {
   }
 }
 
-DWORD RunWorker(const CmdWorker& w, COMMANDCONTROLBLOCK* block, COMMANDERROR* error, void* session) {
+DWORD RunWorker(const CmdWorker& w, CommandControlBlock* block, COMMANDERROR* error, ObjsSession* session) {
   if (w.withSession) return w.withSession(block, error, session);
   if (w.withoutSession) return w.withoutSession(block, error);
   if (w.blockOnly) return w.blockOnly(block);
@@ -140,7 +140,7 @@ void CMDIPERSISTRESULT(DWORD* result) {
   if (status) *result = 0;
 }
 
-WORD CMDISTATETWO(void* session) {
+WORD CMDISTATETWO(ObjsSession* session) {
   Need({kVmObjsSession, kVmSsUndoState});
   if (!session) session = g_bind.Get(kVmObjsSession)();
   WORD state = 0;
@@ -159,8 +159,8 @@ DWORD CmdDispatch(CCBREF ref, const CmdWorkerTable& workers) {
   const DWORD raised = SamTrapped(
       g_bind.Get(kVmSamSetTrap), g_bind.Get(kVmSamCloseScope), g_bind.Get(kVmSamEndTrap), &trap, [&] {
         Need({kVmObjsSession, kVmObjsAlloc, kVmObjsFree, kVmEmReleaseBlock});
-        COMMANDCONTROLBLOCK* block = ref ? *ref : nullptr;
-        void* session = g_bind.Get(kVmObjsSession)();
+        CommandControlBlock* block = ref ? *ref : nullptr;
+        ObjsSession* session = g_bind.Get(kVmObjsSession)();
         // A block the dispatcher cannot read is refused and left to its
         // caller.
         if (!block || block->count > kCcbMaxArgs) {
@@ -187,7 +187,7 @@ DWORD CmdDispatch(CCBREF ref, const CmdWorkerTable& workers) {
         const WORD flags = block->flags;
         if (!recorded && (flags & kCcbPerform) && !(flags & kCcbNoRecord)) CMDIRECORDMACRO(block);
         if (recorded && (flags & kCcbNoRecord)) recorded = false;
-        if (!(flags & kCcbCallerOwns) && ((flags & kCcbRelease) || ((flags & kCcbPerform) && !recorded))) {
+        if (!(flags & kCcbOwnerKeeps) && ((flags & kCcbRelease) || ((flags & kCcbPerform) && !recorded))) {
           g_bind.Get(kVmEmReleaseBlock)(block);
           *ref = nullptr;
         }

@@ -5,9 +5,9 @@
 namespace q7wcmd {
 
 // The three forms of a worker.
-using SessionWorkerFn = DWORD (*)(COMMANDCONTROLBLOCK* block, COMMANDERROR* error, void* session);
-using WorkerFn = DWORD (*)(COMMANDCONTROLBLOCK* block, COMMANDERROR* error);
-using BlockWorkerFn = DWORD (*)(COMMANDCONTROLBLOCK* block);
+using SessionWorkerFn = DWORD (*)(CommandControlBlock* block, COMMANDERROR* error, ObjsSession* session);
+using WorkerFn = DWORD (*)(CommandControlBlock* block, COMMANDERROR* error);
+using BlockWorkerFn = DWORD (*)(CommandControlBlock* block);
 
 // One command code's worker: at most one form is set; none runs nothing.
 struct CmdWorker {
@@ -31,11 +31,11 @@ void CMDIERRSET(DWORD code, const char* a1, const char* a2, const char* a3, cons
 DWORD CMDIERRSHOW(COMMANDERROR* error);
 void CMDIERRFREE(COMMANDERROR* error);
 void CMDIPERSISTRESULT(DWORD* result);
-WORD CMDISTATETWO(void* session);
+WORD CMDISTATETWO(ObjsSession* session);
 
 // Records a finished command as macro text (the dispatcher's step after a
 // performed command).
-DWORD CMDIRECORDMACRO(COMMANDCONTROLBLOCK* block);
+DWORD CMDIRECORDMACRO(CommandControlBlock* block);
 
 // The library's binder, and the import check of code running under the
 // dispatcher's trap: a missing import is raised as 257 or 261 and shown.

@@ -8,9 +8,7 @@
 
 constexpr WORD kCmdOrdDispatch = 2;  // CMDDISPATCHCCB (CCBREF) -> 32-bit result
 
-// Command codes (VQCMD).
-constexpr WORD kVqCmdFirst = 0x0A00;
-constexpr WORD kVqCmdLast = 0x0A2C;
+// Command codes (VQCMD, kVqCmdFirst..kVqCmdLast of vmcore/q7wemgr.h).
 constexpr WORD kVqCmdCount = kVqCmdLast - kVqCmdFirst + 1;
 
 // Results the callers compare.

@@ -16,7 +16,7 @@ namespace q7wcmd {
 // Counts the commands recorded as macro text (in place of the library's
 // recording, which the test does not link).
 int g_recorded = 0;
-DWORD CMDIRECORDMACRO(COMMANDCONTROLBLOCK*) {
+DWORD CMDIRECORDMACRO(CommandControlBlock*) {
   ++g_recorded;
   return 0;
 }
@@ -28,31 +28,29 @@ namespace {
 using namespace q7wcmd;
 
 constexpr WORD kCode = 0x0A00;  // a code with a session worker
-std::function<DWORD(COMMANDCONTROLBLOCK*, COMMANDERROR*)> g_worker;
-void* g_session = nullptr;
+std::function<DWORD(CommandControlBlock*, COMMANDERROR*)> g_worker;
+ObjsSession* g_session = nullptr;
 
-DWORD TestWorker(COMMANDCONTROLBLOCK* b, COMMANDERROR* e, void* session) {
+DWORD TestWorker(CommandControlBlock* b, COMMANDERROR* e, ObjsSession* session) {
   g_session = session;
   return g_worker ? g_worker(b, e) : 0;
 }
-DWORD TestWorkerWithout(COMMANDCONTROLBLOCK* b, COMMANDERROR* e) { return g_worker ? g_worker(b, e) : 0; }
+DWORD TestWorkerWithout(CommandControlBlock* b, COMMANDERROR* e) { return g_worker ? g_worker(b, e) : 0; }
 
 struct Dispatch : ::testing::Test {
   FakeSsState* ss = nullptr;
   FakeObjsState* objs = nullptr;
-  FakeEmgrState* emgr = nullptr;
   RmTerminateFn terminate = nullptr;
   EmNewBlockFn newBlock = nullptr;
+  EmReleaseBlockFn releaseBlock = nullptr;
   SamRaiseFn raise = nullptr;
   CmdWorkerTable workers{};
 
   void SetUp() override {
     ss = LoadFake<FakeSsState>(VLX_VMFAKES_DIR, "Q7WSS.DLL");
     objs = LoadFake<FakeObjsState>(VLX_VMFAKES_DIR, "Q7WOBJS.DLL");
-    emgr = LoadFake<FakeEmgrState>(VLX_VMFAKES_DIR, "Q7WEMGR.DLL");
-    ASSERT_TRUE(ss && objs && emgr);
+    ASSERT_TRUE(ss && objs);
     *ss = FakeSsState{};
-    *emgr = FakeEmgrState{};
     ss->boxAnswer = 7;
     HINSTANCE rm = LoadLibrary("Q7WRMGR");
     ASSERT_GE(rm, 32);
@@ -60,9 +58,11 @@ struct Dispatch : ::testing::Test {
     terminate = reinterpret_cast<RmTerminateFn>(GetProcAddress(rm, MAKEINTRESOURCE(kRmOrdTerminate)));
     ASSERT_TRUE(init && terminate);
     ASSERT_EQ(init(), 0u);
-    newBlock = reinterpret_cast<EmNewBlockFn>(GetProcAddress(LoadLibrary("Q7WEMGR"), MAKEINTRESOURCE(22)));
+    HINSTANCE em = LoadLibrary("Q7WEMGR");
+    newBlock = reinterpret_cast<EmNewBlockFn>(GetProcAddress(em, MAKEINTRESOURCE(kEmOrdNewBlock)));
+    releaseBlock = reinterpret_cast<EmReleaseBlockFn>(GetProcAddress(em, MAKEINTRESOURCE(kEmOrdReleaseBlock)));
     raise = reinterpret_cast<SamRaiseFn>(GetProcAddress(LoadLibrary("Q7WSAM"), MAKEINTRESOURCE(kSamOrdRaise)));
-    ASSERT_TRUE(newBlock && raise);
+    ASSERT_TRUE(newBlock && releaseBlock && raise);
     workers[kCode - kVqCmdFirst].withSession = TestWorker;
     workers[0x0A2B - kVqCmdFirst].withSession = TestWorker;
     workers[0x0A02 - kVqCmdFirst].withSession = TestWorker;
@@ -75,22 +75,23 @@ struct Dispatch : ::testing::Test {
     EXPECT_EQ(objs->live, 0) << "the error record's copies are freed";
     if (terminate) terminate();
   }
-  // Runs a block of `code` with `flags`; the block stays the test's when
-  // the dispatcher keeps it (freed at the end of the test through the
-  // release count).
+  // Runs a block of `code` with `flags` (a block of a known command with
+  // its code changed, for the codes the event manager makes none of); a
+  // block the dispatcher keeps goes back to the event manager here.
   struct Run {
     DWORD result;
     bool released;
   };
   Run Go(WORD code, WORD flags) {
-    COMMANDCONTROLBLOCK* b = newBlock(code);
+    CommandControlBlock* b = newBlock(kCode);
+    EXPECT_NE(b, nullptr);
+    if (!b) return {0, false};
+    b->code = code;
     b->flags = flags;
-    COMMANDCONTROLBLOCK* ref = b;
-    const int before = emgr->released;
+    CommandControlBlock* ref = b;
     DWORD r = CmdDispatch(&ref, workers);
-    const bool released = emgr->released != before;
-    EXPECT_EQ(ref == nullptr, released) << "the caller's pointer is cleared exactly when released";
-    if (!released) std::free(b);
+    const bool released = ref == nullptr;
+    if (!released) releaseBlock(b);
     return {r, released};
   }
 };
@@ -113,7 +114,7 @@ TEST_F(Dispatch, TheWorkerGetsTheCurrentSession) {
 }
 
 TEST_F(Dispatch, ARefusedCommandStays148AfterItsMessage) {
-  g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR* e) {
+  g_worker = [](CommandControlBlock*, COMMANDERROR* e) {
     CMDIERRSET(816, "V1", nullptr, nullptr, nullptr, 0, e);
     return kCmdRefused;
   };
@@ -151,7 +152,7 @@ TEST_F(Dispatch, ResultsAreShownAsTheirMessages) {
     ss->calls.clear();
     const DWORD code = c.worker;
     const bool records = c.workerRecords;
-    g_worker = [code, records](COMMANDCONTROLBLOCK*, COMMANDERROR* e) {
+    g_worker = [code, records](CommandControlBlock*, COMMANDERROR* e) {
       if (records) CMDIERRSET(code, "arg", nullptr, nullptr, nullptr, 0, e);
       return code;
     };
@@ -167,7 +168,7 @@ TEST_F(Dispatch, ResultsAreShownAsTheirMessages) {
 }
 
 TEST_F(Dispatch, ACodeTheWorkerRecordsIsShownByItsLowWord) {
-  g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR* e) {
+  g_worker = [](CommandControlBlock*, COMMANDERROR* e) {
     CMDIERRSET(0x10000 | 816, "", nullptr, nullptr, nullptr, 1, e);
     return DWORD(0x10000 | 816);
   };
@@ -179,7 +180,7 @@ TEST_F(Dispatch, ACodeTheWorkerRecordsIsShownByItsLowWord) {
 
 TEST_F(Dispatch, AMessageDuringAMacroAnswers65539) {
   ss->macroRunning = 1;
-  g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR* e) {
+  g_worker = [](CommandControlBlock*, COMMANDERROR* e) {
     CMDIERRSET(kObjsNoFile, nullptr, nullptr, nullptr, nullptr, 0, e);
     return kObjsNoFile;
   };
@@ -198,8 +199,8 @@ TEST_F(Dispatch, TheFlagsDecideTheRelease) {
     bool released;
     int recorded;
   } cases[] = {
-      {kCcbCallerOwns | kCcbRelease, true, false, 0},
-      {kCcbCallerOwns | kCcbPerform, false, false, 1},
+      {kCcbOwnerKeeps | kCcbRelease, true, false, 0},
+      {kCcbOwnerKeeps | kCcbPerform, false, false, 1},
       {kCcbRelease, true, true, 0},
       {kCcbRelease, false, true, 0},
       {kCcbPerform, false, true, 1},
@@ -213,7 +214,7 @@ TEST_F(Dispatch, TheFlagsDecideTheRelease) {
     SCOPED_TRACE(testing::Message() << std::hex << c.flags << (c.error ? " error" : " success"));
     g_recorded = 0;
     const bool error = c.error;
-    g_worker = [error](COMMANDCONTROLBLOCK*, COMMANDERROR*) { return error ? DWORD(816) : 0; };
+    g_worker = [error](CommandControlBlock*, COMMANDERROR*) { return error ? DWORD(816) : 0; };
     Run r = Go(kCode, c.flags);
     EXPECT_EQ(r.released, c.released);
     EXPECT_EQ(g_recorded, c.recorded);
@@ -232,7 +233,7 @@ TEST_F(Dispatch, ARaiseInsideAWorkerLeavesTheBlockToItsCaller) {
     g_recorded = 0;
     const DWORD code = c.raised;
     SamRaiseFn raise = this->raise;
-    g_worker = [code, raise](COMMANDCONTROLBLOCK*, COMMANDERROR* e) {
+    g_worker = [code, raise](CommandControlBlock*, COMMANDERROR* e) {
       CMDIERRSET(816, "lost", nullptr, nullptr, nullptr, 0, e);
       raise(code);
       return DWORD(0);
@@ -251,7 +252,7 @@ TEST_F(Dispatch, ARaiseInsideAWorkerLeavesTheBlockToItsCaller) {
 }
 
 TEST_F(Dispatch, SharedLoadCountsInvalidRangeAsSuccess) {
-  g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR*) { return DWORD(3841); };
+  g_worker = [](CommandControlBlock*, COMMANDERROR*) { return DWORD(3841); };
   Run r = Go(0x0A2B, kCcbPerform);
   EXPECT_EQ(r.result, 0u);
   EXPECT_TRUE(r.released);
@@ -276,7 +277,7 @@ TEST_F(Dispatch, FileDataResultsGoToTheSpreadsheetAsFileStatus) {
     SCOPED_TRACE(c.worker);
     ss->calls.clear();
     const DWORD code = c.worker;
-    g_worker = [code](COMMANDCONTROLBLOCK*, COMMANDERROR*) { return code; };
+    g_worker = [code](CommandControlBlock*, COMMANDERROR*) { return code; };
     Run r = Go(c.code, 0);
     EXPECT_EQ(r.result, c.result);
     ASSERT_FALSE(ss->calls.empty());
@@ -292,11 +293,11 @@ TEST_F(Dispatch, StateTwoIsUndoBeingKept) {
 }
 
 TEST_F(Dispatch, ABlockThatCannotBeReadIsRefused) {
-  COMMANDCONTROLBLOCK* b = newBlock(kCode);
+  CommandControlBlock* b = newBlock(kCode);
   b->count = kCcbMaxArgs + 1;
   b->flags = kCcbRelease;
-  COMMANDCONTROLBLOCK* ref = b;
-  g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR*) {
+  CommandControlBlock* ref = b;
+  g_worker = [](CommandControlBlock*, COMMANDERROR*) {
     ADD_FAILURE() << "no worker runs";
     return DWORD(0);
   };
@@ -304,7 +305,7 @@ TEST_F(Dispatch, ABlockThatCannotBeReadIsRefused) {
   EXPECT_EQ(ref, b) << "the block stays its caller's";
   ASSERT_EQ(ss->calls.size(), 1u);
   EXPECT_EQ(ss->calls[0], "151 (Internal) Missing or invalid parameters|8126");
-  std::free(b);
+  releaseBlock(b);
   ss->calls.clear();
   ref = nullptr;
   EXPECT_EQ(CmdDispatch(&ref, workers), 7u);
@@ -327,7 +328,7 @@ TEST_F(Dispatch, AMissingCoreLibraryOrEntryIsShownAndRunsNothing) {
       {"Q7WOBJS.DLL", "Q7WLSTR.DLL", "Q7WRMGR.DLL", 7, "150 Internal: Could not get proc address."},
       {"NOOBJS.DLL", "Q7WEMGR.DLL", "NORMGR.DLL", kVmErrLoadLibrary, nullptr},
   };
-  g_worker = [](COMMANDCONTROLBLOCK*, COMMANDERROR*) {
+  g_worker = [](CommandControlBlock*, COMMANDERROR*) {
     ADD_FAILURE() << "no worker runs";
     return DWORD(0);
   };
@@ -354,11 +355,11 @@ TEST_F(Dispatch, TheLibraryDispatchesByItsOrdinal) {
   ASSERT_GE(cmd, 32);
   auto dispatch = reinterpret_cast<CmdDispatchFn>(GetProcAddress(cmd, MAKEINTRESOURCE(kCmdOrdDispatch)));
   ASSERT_NE(dispatch, nullptr);
-  COMMANDCONTROLBLOCK* ref = newBlock(0x0A08);
+  CommandControlBlock* ref = newBlock(0x0A08);
+  ASSERT_NE(ref, nullptr);
   ref->flags = kCcbRelease;
   EXPECT_EQ(dispatch(&ref), 0u);
   EXPECT_EQ(ref, nullptr);
-  EXPECT_EQ(emgr->released, 1);
   FreeLibrary(cmd);
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 #include <vmcore/q7wemgr.h>
 #include <vmcore/q7wlstr.h>
+#include <vmcore/q7wobjs.h>
 #include <vmcore/q7wsam.h>
 #include <win/wintypes.h>
 
@@ -52,51 +53,9 @@ struct VmEntry {
   constexpr operator VmImport() const { return {library, ordinal}; }
 };
 
-// ---------------------------------------------------------------------------
-// The command control block: the parameter block of one version-manager
-// command, made and freed by the event manager, filled by its owner and run
-// by the command processor. In memory only (never stored or sent to another
-// program), so the value of a slot is a native pointer.
-// ---------------------------------------------------------------------------
-
-constexpr WORD kCcbTypeInteger = 261;  // the slot holds a 16-bit integer; any other type a pointer
-
-// Slot state flags.
-constexpr BYTE kCcbArgUsed = 0x01;
-constexpr BYTE kCcbArgWrong = 0x02;  // wrong or missing: the interface names the argument
-
-#pragma pack(push, 1)
-struct CCBARG {
-  WORD type;
-  DWORD mark;  // the owner's 32-bit field (single bits carry marks for some workers)
-  WORD extra;
-  BYTE spare;
-  BYTE state;  // kCcbArg*
-  union {
-    WORD integer;  // type kCcbTypeInteger
-    void* pointer;  // every other type; as a rule a zero-ended text
-  } value;
-  BYTE reserved[6];  // not touched by the command processor
-};
-struct COMMANDCONTROLBLOCK {
-  WORD count;    // argument slots that follow
-  WORD options;  // the owner's option flags, read by the workers
-  WORD flags;    // kCcb* command flags
-  WORD code;     // VQCMD 0x0A00-0x0A2C
-  CCBARG args[1];
-};
-#pragma pack(pop)
-static_assert(sizeof(CCBARG) == 16 + sizeof(void*));
-static_assert(offsetof(COMMANDCONTROLBLOCK, args) == 8);
-
-// Command flags.
-constexpr WORD kCcbFirstPass = 0x0100;
-constexpr WORD kCcbSecondPassRefused = 0x0400;
-constexpr WORD kCcbNoRecord = 0x0800;
-constexpr WORD kCcbPerform = 0x1000;
-constexpr WORD kCcbChecked = 0x2000;
-constexpr WORD kCcbCallerOwns = 0x4000;
-constexpr WORD kCcbRelease = 0x8000;
+// The command control block (CommandControlBlock, its CcbSlot slots and
+// the command flags: vmcore/q7wemgr.h) is made and freed by the event
+// manager, filled by its owner and run by the command processor.
 
 // The most slots a command block carries; a block claiming more is refused
 // instead of being read.
@@ -104,7 +63,7 @@ constexpr WORD kCcbMaxArgs = 32;
 
 // What the command processor's entry receives: the caller's pointer to its
 // block, set to null when the block is released.
-using CCBREF = COMMANDCONTROLBLOCK**;
+using CCBREF = CommandControlBlock**;
 
 // ---------------------------------------------------------------------------
 // Imports
@@ -123,11 +82,7 @@ inline constexpr VmEntry<SamFreeFn> kVmSamFree{kVmSam, kSamOrdFree};
 inline constexpr VmEntry<SamResizeFn> kVmSamResize{kVmSam, kSamOrdResize};
 inline constexpr VmEntry<SamAllocFn> kVmSamAlloc{kVmSam, kSamOrdAlloc};
 
-// Q7WEMGR (vmcore/q7wemgr.h; the command-block entries here).
-using EmNewBlockFn = COMMANDCONTROLBLOCK* (*)(WORD code);
-using EmReleaseBlockFn = void (*)(COMMANDCONTROLBLOCK* block);
-using EmSetArgFn = DWORD (*)(CCBARG* slot, WORD type, const void* data, WORD size, WORD);
-using EmClearArgFn = void (*)(CCBARG* slot);
+// Q7WEMGR (vmcore/q7wemgr.h).
 inline constexpr VmEntry<EmRegisterFn> kVmEmRegister{kVmEmgr, kEmOrdRegister};
 inline constexpr VmEntry<EmUnregisterFn> kVmEmUnregister{kVmEmgr, kEmOrdUnregister};
 inline constexpr VmEntry<EmPostFn> kVmEmPost{kVmEmgr, kEmOrdPost};
@@ -136,23 +91,16 @@ inline constexpr VmEntry<EmStartTimerFn> kVmEmStartTimer{kVmEmgr, kEmOrdStartTim
 inline constexpr VmEntry<EmStopTimerFn> kVmEmStopTimer{kVmEmgr, kEmOrdStopTimer};
 inline constexpr VmEntry<EmLoadModuleFn> kVmEmLoadModule{kVmEmgr, kEmOrdLoadModule};
 inline constexpr VmEntry<EmUiActiveFn> kVmEmUiActive{kVmEmgr, kEmOrdUiActive};
-inline constexpr VmEntry<EmNewBlockFn> kVmEmNewBlock{kVmEmgr, 22};
-inline constexpr VmEntry<EmReleaseBlockFn> kVmEmReleaseBlock{kVmEmgr, 23};
-inline constexpr VmEntry<EmSetArgFn> kVmEmSetArg{kVmEmgr, 24};
-inline constexpr VmEntry<EmClearArgFn> kVmEmClearArg{kVmEmgr, 25};
+inline constexpr VmEntry<EmNewBlockFn> kVmEmNewBlock{kVmEmgr, kEmOrdNewBlock};
+inline constexpr VmEntry<EmReleaseBlockFn> kVmEmReleaseBlock{kVmEmgr, kEmOrdReleaseBlock};
+inline constexpr VmEntry<EmSetArgFn> kVmEmSetArg{kVmEmgr, kEmOrdSetArg};
+inline constexpr VmEntry<EmClearArgFn> kVmEmClearArg{kVmEmgr, kEmOrdClearArg};
+inline constexpr VmEntry<EmQueryBlockFn> kVmEmQueryBlock{kVmEmgr, kEmOrdQueryBlock};
 
-// Q7WOBJS: objects are pointers; the not-found codes below, other non-zero
-// results are errors.
-constexpr DWORD kObjsNoVersion = 14593;
-constexpr DWORD kObjsNoRange = 14596;
-constexpr DWORD kObjsNoFile = 14597;
-constexpr DWORD kObjsNoUser = 14600;
-using ObjsSessionFn = void* (*)();
-using ObjsAllocFn = void* (*)(DWORD size, WORD heap, WORD flags);
-using ObjsFreeFn = void (*)(void* block);
-inline constexpr VmEntry<ObjsSessionFn> kVmObjsSession{kVmObjs, 32};
-inline constexpr VmEntry<ObjsAllocFn> kVmObjsAlloc{kVmObjs, 145};
-inline constexpr VmEntry<ObjsFreeFn> kVmObjsFree{kVmObjs, 146};
+// Q7WOBJS (vmcore/q7wobjs.h).
+inline constexpr VmEntry<ObjsSessionFn> kVmObjsSession{kVmObjs, kObjsOrdSession};
+inline constexpr VmEntry<ObjsAllocFn> kVmObjsAlloc{kVmObjs, kObjsOrdAlloc};
+inline constexpr VmEntry<ObjsFreeFn> kVmObjsFree{kVmObjs, kObjsOrdFree};
 
 // Q7WLSTR (vmcore/q7wlstr.h).
 inline constexpr VmEntry<LstrCompareBytesFn> kVmLstrCompareBytes{kVmLstr, kLstrOrdCompareBytes};
@@ -167,7 +115,7 @@ inline constexpr VmEntry<LstrAppendFn> kVmLstrAppend{kVmLstr, kLstrOrdAppend};
 // Q7WSS, the spreadsheet side. 93 is its out-of-memory result.
 constexpr DWORD kSsOutOfMemory = 93;
 constexpr WORD kSsUndoKept = 2;  // SsUndoState: undo records are being kept
-using SsUndoStateFn = DWORD (*)(void* session, WORD* state);
+using SsUndoStateFn = DWORD (*)(ObjsSession* session, WORD* state);
 using SsFileStatusFn = void (*)(DWORD code);
 using SsMacroRunningFn = WORD (*)();
 using SsMacroErrorFn = WORD (*)(const char* text, DWORD help);               // non-zero on success

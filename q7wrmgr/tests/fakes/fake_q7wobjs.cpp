@@ -1,5 +1,5 @@
 // A test double of the object store Q7WOBJS: one session and counted
-// blocks.
+// blocks, so that a test sees every copy it hands out come back.
 #include "fake_vmcore.h"
 
 #include <cstdlib>
@@ -8,7 +8,7 @@ namespace {
 
 FakeObjsState g_state;
 
-void* Session() { return &g_state.session; }
+ObjsSession* Session() { return &g_state.session; }
 
 void* Alloc(DWORD size, WORD, WORD) {
   void* b = std::calloc(1, size ? size : 1);

@@ -34,7 +34,7 @@ DWORD MessageBoxHelp(DWORD, const char* text, DWORD help) {
 
 void FileStatus(DWORD code) { g_state.calls.push_back("202 " + std::to_string(code)); }
 
-DWORD UndoState(void*, WORD* state) {
+DWORD UndoState(ObjsSession*, WORD* state) {
   if (state) *state = g_state.undoState;
   return 0;
 }

@@ -16,13 +16,8 @@ struct FakeSsState {
 };
 
 struct FakeObjsState {
-  int session = 0;  // its address is the session
-  int live = 0;     // blocks allocated and not freed
-};
-
-struct FakeEmgrState {
-  int released = 0;
-  std::vector<WORD> releasedCodes;
+  ObjsSession session;  // the current session
+  int live = 0;         // blocks allocated and not freed
 };
 
 using FakeStateFn = void* (*)();
