@@ -104,7 +104,7 @@ DWORD CMDIERRSHOW(COMMANDERROR* error) {
     id = low;
   } else {
     switch (low) {
-      case kSsOutOfMemory: case kMsgOutOfMemory: id = kMsgOutOfMemory; break;
+      case kSsNoMemory: case kMsgOutOfMemory: id = kMsgOutOfMemory; break;
       case LOWORD(kObjsNoVersion): id = kMsgNoVersion; break;
       case LOWORD(kObjsNoRange): id = kMsgNoRange; break;
       case LOWORD(kObjsNoFile): id = kMsgNoFile; break;

@@ -15,6 +15,7 @@
 #include <vmcore/q7wlstr.h>
 #include <vmcore/q7wobjs.h>
 #include <vmcore/q7wsam.h>
+#include <vmcore/q7wss.h>
 #include <win/wintypes.h>
 
 #include <cstddef>
@@ -112,24 +113,15 @@ inline constexpr VmEntry<LstrLengthFn> kVmLstrLength{kVmLstr, kLstrOrdLength};
 inline constexpr VmEntry<LstrCopyAtMostFn> kVmLstrCopyAtMost{kVmLstr, kLstrOrdCopyAtMost};
 inline constexpr VmEntry<LstrAppendFn> kVmLstrAppend{kVmLstr, kLstrOrdAppend};
 
-// Q7WSS, the spreadsheet side. 93 is its out-of-memory result.
-constexpr DWORD kSsOutOfMemory = 93;
-constexpr WORD kSsUndoKept = 2;  // SsUndoState: undo records are being kept
-using SsUndoStateFn = DWORD (*)(ObjsSession* session, WORD* state);
-using SsFileStatusFn = void (*)(DWORD code);
-using SsMacroRunningFn = WORD (*)();
-using SsMacroErrorFn = WORD (*)(const char* text, DWORD help);               // non-zero on success
-using SsMessageBoxFn = DWORD (*)(DWORD, const char* text);                   // first argument 0
-using SsMessageBoxHelpFn = DWORD (*)(DWORD, const char* text, DWORD help);   // first argument 0
-using SsConvertFn = void (*)(const char* source, char* destination, WORD size);  // cut at size - 1, ended
-inline constexpr VmEntry<SsFileStatusFn> kVmSsFileStatus{kVmSs, 202};
-inline constexpr VmEntry<SsMacroRunningFn> kVmSsMacroRunning{kVmSs, 300};
-inline constexpr VmEntry<SsMacroErrorFn> kVmSsMacroError{kVmSs, 152};
-inline constexpr VmEntry<SsMessageBoxFn> kVmSsMessageBox{kVmSs, 150};
-inline constexpr VmEntry<SsMessageBoxHelpFn> kVmSsMessageBoxHelp{kVmSs, 151};
-inline constexpr VmEntry<SsConvertFn> kVmSsToCore{kVmSs, 331};
-inline constexpr VmEntry<SsConvertFn> kVmSsToWindows{kVmSs, 332};
-inline constexpr VmEntry<SsUndoStateFn> kVmSsUndoState{kVmSs, 577};
+// Q7WSS, the spreadsheet side (vmcore/q7wss.h).
+inline constexpr VmEntry<SsFileStatusFn> kVmSsFileStatus{kVmSs, kSsOrdFileStatus};
+inline constexpr VmEntry<SsMacroRunningFn> kVmSsMacroRunning{kVmSs, kSsOrdMacroRunning};
+inline constexpr VmEntry<SsMacroErrorFn> kVmSsMacroError{kVmSs, kSsOrdMacroError};
+inline constexpr VmEntry<SsMessageBoxFn> kVmSsMessageBox{kVmSs, kSsOrdMessageBox};
+inline constexpr VmEntry<SsMessageBoxHelpFn> kVmSsMessageBoxHelp{kVmSs, kSsOrdMessageBoxHelp};
+inline constexpr VmEntry<SsConvertFn> kVmSsToCore{kVmSs, kSsOrdToCore};
+inline constexpr VmEntry<SsConvertFn> kVmSsToWindows{kVmSs, kSsOrdToWindows};
+inline constexpr VmEntry<SsUndoStateFn> kVmSsUndoState{kVmSs, kSsOrdUndoState};
 
 // Q7WRMGR's error boxes, for the command processor and the interface: the
 // value of the message route (65539 when a running macro took the message).

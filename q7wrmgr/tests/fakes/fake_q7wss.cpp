@@ -9,25 +9,26 @@ namespace {
 
 FakeSsState g_state;
 
-void Convert(const char* source, char* destination, WORD size) {
-  if (!destination || !size) return;
+DWORD Convert(const char* source, char* destination, WORD size) {
+  if (!destination || !size) return 0;
   std::strncpy(destination, source ? source : "", size - 1);
   destination[size - 1] = 0;
+  return 0;
 }
 
 WORD MacroRunning() { return g_state.macroRunning; }
 
-WORD MacroError(const char* text, DWORD help) {
+DWORD MacroError(const char* text, DWORD help) {
   g_state.calls.push_back("152 " + std::string(text) + "|" + std::to_string(help));
   return g_state.macroErrorSucceeds;
 }
 
-DWORD MessageBoxPlain(DWORD, const char* text) {
+DWORD MessageBoxPlain(WORD, const char* text) {
   g_state.calls.push_back("150 " + std::string(text));
   return g_state.boxAnswer;
 }
 
-DWORD MessageBoxHelp(DWORD, const char* text, DWORD help) {
+DWORD MessageBoxHelp(WORD, const char* text, DWORD help) {
   g_state.calls.push_back("151 " + std::string(text) + "|" + std::to_string(help));
   return g_state.boxAnswer;
 }
