@@ -7,9 +7,8 @@
 // export answers 261 ("Internal: Could not get proc address."), so that no
 // caller ever calls through a null entry.
 //
-// The argument lists are the callers' side of the contract with the core:
-// what they pass and what they rely on. Far pointers are native pointers;
-// 16-bit values stay 16-bit.
+// Each entry's form is the core library's own (platform/include/vmcore/);
+// this header fixes which library and ordinal every import comes from.
 #pragma once
 #include <vmcore/q7wemgr.h>
 #include <vmcore/q7wlstr.h>
