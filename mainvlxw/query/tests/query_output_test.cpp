@@ -10,6 +10,7 @@
 #include "query_fixture.h"
 #include "query_internal.h"
 #include "query_work.h"
+#include "slots.h"
 #include "valstack.h"
 
 namespace {
@@ -159,6 +160,8 @@ TEST_F(OutputTest, JoinsMatchANestedLoop) {
       {"ID=REF#AND#NAME=\"a\"", {"a/p", "a/q"}},
       // No linking condition at all: the cross product.
       {"NAME=\"c\"", {"c/p", "c/q", "c/r", "c/s"}},
+      // A side without records: no product.
+      {"NAME=\"zz\"", {}},
   };
   for (const Case& k : cases) {
     RangeDesc a = Table(0, "ID", "NAME", {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"1", "a"}});
@@ -215,6 +218,26 @@ TEST_F(OutputTest, AConditionOverThreeTablesWaitsForTheLastJoin) {
   for (int i = 0; i < 2; ++i) rows.push_back(an[i] + bn[i] + cn[i]);
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::string>{"xuk", "yvm"}));
+  Clean();
+}
+
+// A find over a range given by the caller's record tells which range it
+// walks; find mode itself is not there, so the find that found a record
+// is refused.
+TEST_F(OutputTest, AFindRangeNamesTheRangeItWalks) {
+  RangeDesc in = Table(0, "NAME", "NUM", {{"b", "1"}, {"a", "2"}});
+  RangeDesc crit = Criterion("NUM>1");
+  SetRanges(&in, &crit, nullptr);
+  auto* ref = static_cast<RangeDesc*>(MemAllocZero(sizeof(RangeDesc)));
+  *ref = in;
+  auto* inputs = static_cast<FarPtr*>(MemAllocZero(2 * sizeof(FarPtr)));
+  inputs[0] = PoolFarOf(ref);
+  auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
+  state->inputs = PoolFarOf(inputs);
+  EXPECT_EQ(QueryDispatch(QueryRequest(kQueryFindRange, kLastQueryFind), state), kQmUnsupported);
+  FarPtr found = 0;
+  std::memcpy(&found, reinterpret_cast<const uint8_t*>(state) + offsetof(QueryState, foundRange), sizeof found);
+  EXPECT_EQ(PoolNear(found), ref);
   Clean();
 }
 

@@ -323,6 +323,43 @@ TEST_F(WorkTables, ReleaseListsRunLastToFirstAndAnItemThatCannotBeAddedRunsAtOnc
   EXPECT_EQ(order, std::vector<intptr_t>{7});
 }
 
+// The modify record set's table stays alive while it is off the live list:
+// the query's clean-up does not free it, and it goes with the others once
+// put back.
+TEST_F(WorkTables, AnUnlinkedBufferOutlivesTheCleanUp) {
+  QueryCursor* c = Table(1);
+  Set(0, Label("'kept"));
+  ASSERT_EQ(c->ops->append(c), 0);
+  ASSERT_EQ(c->ops->close(c), 0);
+  WorkBufferUnlink(c);
+  EXPECT_EQ(WorkBuffersLive(), 0);
+  WorkTablesRelease();
+  LargeBuffersRelease();
+  ASSERT_NE(Buffer()->page, nullptr);
+  EXPECT_EQ(ReadAll(c), std::vector<std::string>{"L:kept;"}) << "the page survived the chain";
+  WorkBufferRelink(c);
+  EXPECT_EQ(WorkBuffersLive(), 1);
+  WorkTablesRelease();
+  EXPECT_EQ(Buffer()->page, nullptr);
+  EXPECT_EQ(WorkBuffersLive(), 0);
+}
+
+TEST_F(WorkTables, ClausesAreReadyUnlessOneSpansThreeTables) {
+  CriteriaNode two{};
+  two.kind = kLeafTwoTables;
+  two.firstTable = reinterpret_cast<QueryTable*>(&two);
+  CriteriaNode three{};
+  three.kind = kLeafManyTables;
+  CriteriaNode* items[2] = {&two, &three};
+  ClauseList list{items, 2, 2};
+  EXPECT_EQ(JoinClausesReady(nullptr), 0);
+  ClauseList empty{items, 0, 2};
+  EXPECT_EQ(JoinClausesReady(&empty), 0);
+  EXPECT_EQ(JoinClausesReady(&list), 0);
+  three.kind = 0;   // applied: it no longer counts
+  EXPECT_EQ(JoinClausesReady(&list), 1);
+}
+
 // --- the sort ---------------------------------------------------------------------------
 
 class Sorting : public WorkTables {
