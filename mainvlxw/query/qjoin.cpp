@@ -98,7 +98,8 @@ void Rebind(void* planp, QueryTable* from, QueryTable* to) {
     if (Applied(c)) continue;
     bool moved = false;
     ForEachOperand(c, [&](uint8_t* p, QueryField* f) {
-      if (f->table != from) return;
+      // Only field operands move; a range operand stays with its range.
+      if (p[0] != kFcTyped || f->table != from) return;
       QueryField* nf = FieldOfId(to, f->id);
       if (!nf) return;
       // The operand's unbound form: a record whose second pointer is the

@@ -183,6 +183,23 @@ TEST_F(OutputTest, JoinsMatchANestedLoop) {
   }
 }
 
+TEST_F(OutputTest, AggregatesOverAJoin) {
+  RangeDesc a = Table(0, "ID", "GRP", {{"1", "x"}, {"2", "y"}, {"3", "x"}});
+  RangeDesc b = Table(3, "REF", "AMT", {{"1", "5"}, {"1", "6"}, {"2", "7"}, {"3", "1"}, {"4", "100"}});
+  RangeDesc crit = Criterion("ID=REF");
+  PutLabel(Cell(10, 0), "GRP");
+  PutFormula(Cell(11, 0), "@SUM(AMT)");
+  PutFormula(Cell(12, 0), "@COUNT(AMT)");
+  RangeDesc out = Range(10, 0, 12, 0);
+  const void* inputs[] = {&a, &b, nullptr};
+  QueryRangesSet(inputs, &crit, &out);
+  ASSERT_EQ(QueryExtractCommand(), 0);
+  EXPECT_EQ(Column(10, 3), (std::vector<std::string>{"x", "y", ""}));
+  EXPECT_EQ(Column(11, 2), (std::vector<std::string>{"1200", "700"}));
+  EXPECT_EQ(Column(12, 2), (std::vector<std::string>{"300", "100"}));
+  Clean();
+}
+
 TEST_F(OutputTest, AnEmptyTableJoinsNothing) {
   RangeDesc a = Table(0, "ID", "NAME", {{"1", "a"}});
   PutLabel(Cell(3, 0), "REF");
