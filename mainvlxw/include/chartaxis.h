@@ -140,10 +140,13 @@ struct LabelFit {
 };
 void DataLabelFit(LabelFit* f);
 // DataLabelShown: false when the caller hides the label, its anchor lies
-// outside the area (left, bottom, right, top) or its line (a line height
-// up, or half of it each way when centred) leaves it. Labels are never
-// clipped: a label that does not show is written undrawn.
-bool DataLabelShown(int32_t x, int32_t y, const int32_t area[4], int32_t lineHeight, bool centred, bool hidden);
+// outside the area (left, bottom, right, top) or its line leaves it: a line
+// height up, down when the alignment (bits 0-2 = 1) hangs the line from the
+// anchor, or half of it each way when it centres it (3). Labels are never
+// clipped: a label that does not show is written undrawn. The page's
+// coordinates (turned back for horizontal charts).
+bool DataLabelShown(int32_t x, int32_t y, const int32_t area[4], int32_t lineHeight, uint8_t alignment,
+                    bool hidden);
 // SeriesBarKind: 1 bars, 4 pie slices, 10 an area series, 0 lines, by the
 // engine type and the series' style.
 int SeriesBarKind(int s);
@@ -196,3 +199,77 @@ int AreaSeriesBelow(int s, int* out);
 int SeriesHasLegend(int s);
 int DataTableHasRowLabels();
 int DataTableHasHeader();
+
+// ------------------------------------------------------- the writers of parts
+// SeriesValueSign: the sign (-1, 0, 1) of the number SeriesValueRead read
+// last (0 for anything but a number).
+int SeriesValueSign();
+// SeriesHasPointColours: series s has a colour or a hatch range, so that
+// SeriesValueRead gives every point its own colour and hatch (the engine's
+// colour and hatch of the series) and its style is written at every point.
+bool SeriesHasPointColours(int s);
+
+// DataLabelWrite: the data label of series s's current point at `at`: a
+// point at x (left == right) or a bar from left to right whose top is y,
+// placed at position 0-4 (DataLabelPlacement), fitted into the plot inset
+// by 256 (moved to the front in 3-D) and written undrawn when hidden or
+// when it leaves that area. Answers the new write position.
+uint8_t* DataLabelWrite(uint8_t* at, uint16_t left, uint16_t right, uint16_t y, int s, int position, bool hidden);
+
+// The data table under the plot. DataTableRowHeight: the tallest line of the
+// data labels, the X title and the legend texts (for plot types other than
+// 0 at least the legend key + 1024 when below the key + 512).
+// DataTableCellWrite: the value text the reader formatted for series s at
+// the engine's current category, centred in its cell of the series' row (x
+// is the point's own, used by line plots); the series' row is assigned at
+// category 0. DataTableGridWrite: the grid as lines (slot 1).
+uint16_t DataTableRowHeight();
+uint8_t* DataTableCellWrite(int s, uint16_t x, uint8_t* at, bool first);
+int DataTableGridWrite();
+
+// Area polygons. The point plotter keeps the first, previous and current
+// points of an area series with their bases (the engine's coordinates,
+// before any turn); AreaPointWrite appends one point to the open polygon as
+// the area carries them (in 3-D moved to the front, then turned for
+// horizontal charts).
+struct AreaFrame {
+  uint16_t firstX, firstY, firstBase;
+  uint16_t prevX, prevY, prevBase;
+  uint16_t x, y, base;
+};
+void AreaPointWrite(uint16_t x, uint16_t y);
+// AreaSectionWrite: closes series s's polygon down to the base and back to
+// its first point; in 3-D then the top face of the last section under part
+// code 24 + 3s, dimmed. AreaEndWrite: closes it back along the outline of
+// the area series `below` (its polygon's points walked back from this
+// series' last point to its first); in 3-D then the end face.
+void AreaSectionWrite(const AreaFrame* frame, int s, uint8_t flags);
+void AreaEndWrite(const AreaFrame* frame, int below, int s, uint8_t flags);
+// The number of points the polygon of series s declares: twice its points
+// when an area series stands below it, else its points + 3.
+uint16_t AreaPolygonPoints(int s);
+
+// FramedBoxWrite: a box with outline in the part's frame format, then its
+// designer frame (design, colour, frame around the box).
+void FramedBoxWrite(int part, uint16_t x0, uint16_t y0, bool drawn, uint16_t x1, uint16_t y1);
+// PlotEdgeWrite: an edge of the plot as a line under its part code: the
+// axis' line format when the edge lies on an axis that carries data, else
+// the plot frame's (part code 260, or `id` in 3-D).
+void PlotEdgeWrite(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int axis, uint16_t id, bool drawn,
+                   bool onAxis);
+// WallsWrite3D: the side wall, floor and back wall of a 3-D plot with
+// corners left, bottom, right, top, in the style of `part` (the plot frame),
+// then the back edges (each left out when its bit 4-7 of chart byte 66 is
+// set) and the two front edges of the floor.
+void WallsWrite3D(const uint16_t corners[4], int part);
+// Bits of chart byte 66 that hide the plot's edges.
+constexpr uint8_t kPlotEdgeHideTop = 0x10, kPlotEdgeHideRight = 0x20, kPlotEdgeHideBottom = 0x40,
+                  kPlotEdgeHideLeft = 0x80;
+
+// 3-D stacked bars: every point of a stack writes one box group of a fixed
+// size (its style, fill pattern and faces; 22 bytes more with the data
+// table's cell first). StackBoxesSort3D: per category, the groups of the
+// axis' series are exchanged in place so that each stack is written from
+// its bottom up.
+constexpr uint32_t kBoxGroupBytes = 86, kBoxGroupTableBytes = 108;
+void StackBoxesSort3D(int axis);

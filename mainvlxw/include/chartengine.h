@@ -125,6 +125,33 @@ struct ChartEngineWork {
 };
 #pragma pack(pop)
 
+// The data table under the plot: its row height, the row-label column's
+// left edge, the header row's height, the plot bottom it needs (the lowest
+// row's top) and each series' row top (0: no row yet).
+struct ChartTableState {
+  uint16_t rowHeight;
+  uint16_t left;
+  uint16_t headerHeight;
+  uint16_t bottom;
+  uint16_t leftReserve;
+  uint16_t rowTop[kChartSeriesCount];
+};
+
+// The text being placed: its angle (0 or 900), alignment (text record 10's
+// value), anchor in the engine's coordinates, width limit (kChartTextNoLimit
+// for none), measured width, text style id and whether it is drawn.
+constexpr int32_t kChartTextNoLimit = -2;
+struct ChartTextLayout {
+  int16_t angle;
+  uint8_t alignment;
+  uint16_t x, y;
+  int32_t limit;
+  int32_t width;
+  uint16_t style;
+  bool drawn;
+  bool placing;
+};
+
 // The engine's state, one instance for the program.
 struct ChartEngineState {
   uint16_t plotTop, plotBottom, plotLeft, plotRight;
@@ -149,6 +176,15 @@ struct ChartEngineState {
   bool hookArmed, hookPending, hooksApplying;
   uint8_t* write;           // the picture write position
   uint8_t* elementStart;
+  // 3-D: the depth offsets, and the offsets of the 3-D row being plotted.
+  int16_t depthX, depthY;
+  int16_t rowX, rowY;
+  // The category pitch of the layout: the pitch, the first category's
+  // offset from the plot's left edge, the bar group's and one bar's width.
+  uint16_t categoryPitch, firstCategoryOffset, barGroupWidth, barWidth;
+  uint16_t category;         // the category being plotted
+  ChartTableState table;
+  ChartTextLayout text;
 };
 ChartEngineState& ChartEngine();
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr uint8_t kAlignAcross = 0x18;
+constexpr uint8_t kAlignAcross = 0x18, kAlignLine = 0x07;
+constexpr uint8_t kLineHanging = 1, kLineCentred = 3;
 constexpr int kStarting = 1, kCentred = 2, kEnding = 3;
 
 uint8_t WithMode(uint8_t alignment, int mode) { return uint8_t((alignment & ~kAlignAcross) | (mode << 3)); }
@@ -36,10 +37,18 @@ void DataLabelFit(LabelFit* f) {
   }
 }
 
-bool DataLabelShown(int32_t x, int32_t y, const int32_t area[4], int32_t lineHeight, bool centred, bool hidden) {
+bool DataLabelShown(int32_t x, int32_t y, const int32_t area[4], int32_t lineHeight, uint8_t alignment,
+                    bool hidden) {
   if (hidden) return false;
   if (x < area[0] || x > area[2] || y < area[1] || y > area[3]) return false;
-  const int32_t up = centred ? lineHeight / 2 : lineHeight, down = centred ? lineHeight / 2 : 0;
+  // Bits 0-2 say where the line stands about the anchor: hanging below it
+  // (1), centred on it (3) or standing on it.
+  int32_t up = lineHeight, down = 0;
+  switch (alignment & kAlignLine) {
+    case kLineHanging: up = 0, down = lineHeight; break;
+    case kLineCentred: up = down = lineHeight / 2; break;
+    default: break;
+  }
   return y + up <= area[3] && y - down >= area[1];
 }
 

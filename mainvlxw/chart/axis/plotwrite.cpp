@@ -88,6 +88,7 @@ void PicStyleWrite(const uint8_t format[6], uint8_t flags) {
 void BoxElementWrite(bool threeD, bool first, bool horizontal, int index, bool drawn, uint16_t x0, uint16_t y0,
                      uint16_t x1, uint16_t y1, const uint8_t format[6], uint8_t opcode, int16_t depthX,
                      int16_t depthY) {
+  uint8_t* const start = ChartEngine().write;
   if (first) PicStyleWrite(format, kPicDrawn);
   if (!threeD) {
     uint16_t box[4] = {x0, y0, x1, y1};
@@ -101,4 +102,8 @@ void BoxElementWrite(bool threeD, bool first, bool horizontal, int index, bool d
   }
   PicByteRecord(kOpFillPattern, format[3], kPicDrawn);
   Box3DWrite(index, x0, y0, x1, y1, depthX, depthY, horizontal);
+  // A box with its style is one group of the stack sort: zero fillers make
+  // every group the same size.
+  if (first)
+    while (ChartEngine().write < start + kBoxGroupBytes) Put(0);
 }

@@ -2,6 +2,7 @@
 // range, each value classified for the series' axis.
 #include "chartaxis.h"
 #include "chartengine.h"
+#include "chartlayout.h"
 #include "chartset.h"
 #include "nameitem.h"
 #include "refrecord.h"
@@ -19,9 +20,12 @@ struct SeriesCursor {
   CellAddr start, end;
   unsigned sheet, col, row;
   uint32_t read;
+  CellAddr last;     // the cell read last
+  uint8_t colour, hatch;   // the series' own, from its style entry
 };
 SeriesCursor g_cursors[kChartSeriesCount + 1];
 uint8_t g_class = kValueEnd;
+int g_sign = 0;
 
 bool NameCorners(int s, int role, CellAddr* start, CellAddr* end) {
   const ChartSettings* c = ChartEngineSettings();
@@ -35,6 +39,35 @@ bool NameCorners(int s, int role, CellAddr* start, CellAddr* end) {
   return true;
 }
 
+// The n-th cell of a range in the cursor's order: down each column, then
+// the next column, then the next sheet; false past its end.
+bool CellOfRange(CellAddr a, CellAddr b, uint32_t n, CellAddr* out) {
+  if (CellAddrRow(b) < CellAddrRow(a) || CellAddrColumn(b) < CellAddrColumn(a) || CellAddrSheet(b) < CellAddrSheet(a))
+    return false;
+  const uint32_t rows = CellAddrRow(b) - CellAddrRow(a) + 1, cols = CellAddrColumn(b) - CellAddrColumn(a) + 1;
+  const uint32_t sheet = n / (rows * cols), rest = n % (rows * cols);
+  if (sheet > CellAddrSheet(b) - CellAddrSheet(a)) return false;
+  *out = MakeCellAddr(CellAddrColumn(a) + rest / rows, CellAddrSheet(a) + sheet, CellAddrRow(a) + rest % rows);
+  return true;
+}
+
+// A point's colour or hatch from cell c of the series' colour or hatch
+// range; the entry's own when the range has none there.
+bool PointColourFromRange(int s, int sub, uint32_t c, uint8_t entry, bool hatch, uint8_t* out) {
+  CellAddr a, b, cell;
+  if (!NameCorners(s, sub, &a, &b)) return false;
+  if (!CellOfRange(a, b, c, &cell)) {
+    *out = entry;
+    return true;
+  }
+  CellPushValueAt(cell);
+  long double v = 0;
+  const bool number = (VsTopType() & ~kVsFromCell) == kVsNumber;
+  if (number) VsPopFloat10(&v);
+  else VsDropOne();
+  *out = SeriesPointColour(number, v, entry, entry, hatch);
+  return true;
+}
 }  // namespace
 
 int SeriesRangeOf(int s, int role, CellAddr* start, CellAddr* end) {
@@ -54,7 +87,8 @@ int SeriesCursorNext(int s) {
   if (s < 0 || s > kChartSeriesCount) return kValueEnd;
   SeriesCursor& k = g_cursors[s];
   if (!k.open || k.read >= kSeriesPointsMax || k.sheet > CellAddrSheet(k.end)) return kValueEnd;
-  CellPushValueAt(MakeCellAddr(k.col, k.sheet, k.row));
+  k.last = MakeCellAddr(k.col, k.sheet, k.row);
+  CellPushValueAt(k.last);
   ++k.read;
   // Down the column, then the next column, then the next sheet.
   if (++k.row > CellAddrRow(k.end)) {
@@ -73,7 +107,14 @@ int SeriesCursorNext(int s) {
   return type;
 }
 
+bool SeriesHasPointColours(int s) {
+  CellAddr a, b;
+  return s >= 0 && s < kChartSeriesCount &&
+         (NameCorners(s, kGraphSubColour, &a, &b) || NameCorners(s, kGraphSubHatch, &a, &b));
+}
+
 void SeriesValueRead(int s, int category) {
+  g_sign = 0;
   if (s < 0 || s > kChartSeriesCount) {
     g_class = kValueNoRange;
     VsPushZero();
@@ -94,7 +135,11 @@ void SeriesValueRead(int s, int category) {
     k.sheet = CellAddrSheet(a);
     k.col = CellAddrColumn(a);
     k.row = CellAddrRow(a);
-    if (s != kChartSeriesCount) SeriesColours(s);
+    if (s != kChartSeriesCount) {
+      SeriesColours(s);
+      k.colour = ChartEngine().colour[s];
+      k.hatch = ChartEngine().hatch[s];
+    }
   }
   const int type = SeriesCursorNext(s);
   if (type == kValueEnd) {
@@ -102,15 +147,30 @@ void SeriesValueRead(int s, int category) {
     VsPushZero();
     return;
   }
+  ChartEngineState& e = ChartEngine();
+  // The data table shows the value as the cell does (a single value as it
+  // stands).
+  if (e.dataTable && s < kChartSeriesCount) {
+    if (k.start == k.end) CellLabelTextPlain();
+    else CellLabelText(k.last);
+  }
+  // Each point takes its colour and hatch from its cell of the series'
+  // colour and hatch ranges.
+  if (s < kChartSeriesCount) {
+    PointColourFromRange(s, kGraphSubColour, uint32_t(category), k.colour, false, &e.colour[s]);
+    PointColourFromRange(s, kGraphSubHatch, uint32_t(category), k.hatch, true, &e.hatch[s]);
+  }
   long double v = 0;
   if ((type & ~kVsFromCell) == kVsNumber) VsPopFloat10(&v);
   else VsDropOne();
-  const ChartEngineState& e = ChartEngine();
   const uint16_t mode = s < kChartSeriesCount ? AxisModeOf(e.axis[s]) : AxisModeOf(0);
   const bool area = s < kChartSeriesCount && e.style[s] == kSeriesStyleArea;
   g_class = ValueClassOf(uint8_t(type), &v, mode, area);
+  if (g_class == kValueNumber) g_sign = v < 0 ? -1 : v > 0 ? 1 : 0;
   VsPushFloat10(&v);
 }
+
+int SeriesValueSign() { return g_sign; }
 
 uint8_t SeriesValueClass() { return g_class; }
 

@@ -9,8 +9,8 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "pool.h"
-#include "slots.h"
 #include "printset.h"
+#include "slots.h"
 #include "recalc.h"
 #include "refrecord.h"
 #include "undo.h"
@@ -109,9 +109,16 @@ int ChartRangeWatchAdd(int slot, ChartSettings* c) {
 int ChartRangeWatchRemove(int slot, ChartSettings* c) {
   ChartRangeWatch* e = WatchEntry(c, slot);
   if (e == nullptr) return 0;
+  // The watch goes, and is journaled, as its own file's: Undo then puts it
+  // back on the chart of that file, whichever file was current.
+  int16_t* const current = CurrentSettingsFileAddress();
+  const int16_t saved = *current;
+  *current = c->ownerFile;
   RangeWatchRemove(e->watch);
   WatchDrop(c, slot);
-  return JournalWatch(kChartJrnWatchRemoved, slot, c);
+  const int r = JournalWatch(kChartJrnWatchRemoved, slot, c);
+  *current = saved;
+  return r;
 }
 
 void ChartRangeChanged(ChartSettings* c) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "chartaxis.h"
 #include "chartset.h"
 #include "cmdstack.h"
 #include "events.h"
@@ -352,6 +353,11 @@ ChartItem ChartElementItem(int n) {
   return {0, 0};
 }
 
+namespace {
+constexpr uint32_t kPointBytes = 42, kPointBytes3D = kBoxGroupBytes,
+                   kTableCellBytes = kBoxGroupTableBytes - kBoxGroupBytes;
+}  // namespace
+
 uint32_t ChartElementBudget(int slot, int kind) {
   const int s = IsSeriesSlot(slot) ? SeriesOfAnySlot(slot)
                 : (slot >= 23 && slot <= 91) ? (slot - 23) / 3
@@ -361,7 +367,21 @@ uint32_t ChartElementBudget(int slot, int kind) {
   const uint32_t labels = g_work.numberLabels[axis] + 2u;
   const uint32_t style = 16;   // the six style records of an element
   switch (kind) {
-    case 0: return style + 24 * (points + 1) + 64;
+    case 0: {
+      // A point's largest element: a 3-D box with its style (one stack
+      // group), else a line or box with the style that per-point colours
+      // write again; with the data table its cell's text too.
+      uint32_t each = g_engine.effect3d ? kPointBytes3D : kPointBytes;
+      if (g_engine.dataTable) each += kTableCellBytes;
+      uint32_t items = points + 1;
+      // 3-D stacks are written into one block per value axis.
+      if (g_engine.effect3d && g_engine.stacked && s >= 0 && s < kChartSeriesCount) {
+        items = 1;
+        for (int t = 0; t < kChartSeriesCount; ++t)
+          if (g_engine.axis[t] == g_engine.axis[s]) items += g_work.pointCount[t];
+      }
+      return style + each * items + 64;
+    }
     case 1: return style + 22 * uint32_t(s >= 0 && s < kChartSeriesCount ? g_work.dataLabels[s] : 0) + 16;
     case 2: return style + 16 * (points + 1);
     case 3: return style + 22 * labels;
@@ -818,6 +838,8 @@ int ChartPrepareStep() {
   e.seriesKinds = uint8_t(e.plotType == 0 || e.plotType == 7 || e.plotType == 8 ? 3 : 2);
   ChartPlotMetrics();
   SeriesOrderSort();
+  e.depthX = e.depthY = e.rowX = e.rowY = 0;
+  e.table = ChartTableState{};
   e.legendRight = (Setting(kChartSetPlacement + 2) & kChartAlignEnd) != 0 && !e.dataTable;
   return kChartStepNext;
 }

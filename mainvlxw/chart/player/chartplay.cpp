@@ -26,6 +26,7 @@ namespace {
 constexpr int16_t kTextColour = 255;
 constexpr int16_t kMarkerPoints = 3;
 constexpr uint16_t kVertical = 900;
+constexpr int16_t kPathBoxUnended = 2;
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
@@ -114,10 +115,19 @@ void PictureBoxDraw(Player& p, int16_t x0, int16_t y0, int16_t x1, int16_t y1, i
     RecordAppend(p, r);
     return;
   }
-  const bool route = PathRouteWanted();
-  if (route) PathRouteEnter();
+  if (PathRouteWanted()) {
+    // As a path the box is added unended and the figure's end paints it;
+    // the move keeps the end's closing line on the box's corner.
+    PathRouteEnter();
+    DeviceOps& o = Ops();
+    o.pathNew();
+    o.moveTo(x0, y0);
+    o.rectangle(x0, y0, x1, y1, kPathBoxUnended);
+    p.result = o.pathPaint(PainterFigureFlags(flags));
+    PathRouteLeave();
+    return;
+  }
   p.result = Ops().rectangle(x0, y0, x1, y1, PainterBoxFlags(flags));
-  if (route) PathRouteLeave();
 }
 
 void PicturePolygonDraw(Player& p, const uint8_t* points, int count, int16_t flags) {

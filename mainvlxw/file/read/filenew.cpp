@@ -6,6 +6,7 @@
 
 #include "changemap.h"
 #include "attrstore.h"
+#include "chartcurrent.h"
 #include "cmdstack.h"
 #include "events.h"
 #include "exchange.h"
@@ -188,6 +189,9 @@ int SessionReset() {
   if (view != 0) return view == 1 ? 0 : view;
   WindowsDisplayFreeze();
   int r = WorksheetWindowsCloseAll();
+  // The charts stop watching their ranges before the cells and files they
+  // watch go.
+  if (r == 0) r = ChartWatchesRemoveEverywhere();
   if (r == 0) {
     ExchangeReleaseFile(kAllFiles);
     MessageSlotClear(2);

@@ -13,6 +13,7 @@
 #include "attrstore.h"
 #include "celltypes.h"
 #include "bento.h"
+#include "chartcurrent.h"
 #include "docinfo.h"
 #include "events.h"
 #include "file_neighbours.h"
@@ -420,8 +421,11 @@ int FileOpenLoad(int placement) {
     const uint16_t mode = rangeChangeMode();
     r = RangeChangeBegin(&all, mode);
     if (r == 0) {
+      // The chart window waits for the whole file (and its recalculation).
+      ChartRedrawDeferBegin();
       r = WksReadFile(&CurrentFileHandle, id, first, count);
       RangeChangeEnd();
+      ChartRedrawDeferEnd(r);
     }
   }
   if (r != 0) {

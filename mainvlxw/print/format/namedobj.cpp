@@ -11,6 +11,7 @@
 #include <win/kernel.h>
 
 #include "addinhost.h"
+#include "chartplay.h"
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "events.h"
@@ -210,6 +211,9 @@ int NamedObjectDelete(NamedDisplayObject* object, uint16_t flags) {
   }
   for (GraphElement* e = object->elements; e;) {
     GraphElement* next = e->next;
+    // The parts recorded for chart editing are a cache of the picture, not
+    // kept for undo.
+    ChartPartsFree(e);
     FmtBlockRelease(e);
     e = next;
   }

@@ -37,12 +37,12 @@ TEST(DataLabels, FittingIntoTheArea) {
 
 TEST(DataLabels, LabelsLeavingTheAreaAreWrittenUndrawn) {
   const int32_t area[4] = {2304, 2304, 9744, 9744};
-  EXPECT_TRUE(DataLabelShown(5000, 5000, area, 600, false, false));
-  EXPECT_FALSE(DataLabelShown(5000, 5000, area, 600, false, true));
-  EXPECT_FALSE(DataLabelShown(2000, 5000, area, 600, false, false));
-  EXPECT_FALSE(DataLabelShown(5000, 9500, area, 600, false, false));
-  EXPECT_TRUE(DataLabelShown(5000, 9400, area, 600, true, false));
-  EXPECT_FALSE(DataLabelShown(5000, 2400, area, 600, true, false));
+  EXPECT_TRUE(DataLabelShown(5000, 5000, area, 600, 21, false));
+  EXPECT_FALSE(DataLabelShown(5000, 5000, area, 600, 21, true));
+  EXPECT_FALSE(DataLabelShown(2000, 5000, area, 600, 21, false));
+  EXPECT_FALSE(DataLabelShown(5000, 9500, area, 600, 21, false));
+  EXPECT_TRUE(DataLabelShown(5000, 9400, area, 600, 19, false));
+  EXPECT_FALSE(DataLabelShown(5000, 2400, area, 600, 19, false));
 }
 
 TEST(DataLabels, BarKindsByEngineType) {

@@ -10,6 +10,7 @@
 #include "events.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "printset.h"
 #include "undo.h"
 
 using namespace charttest;
@@ -70,6 +71,21 @@ TEST_F(Watches, UndoTakesAnAddedWatchAwayAndPutsARemovedOneBack) {
   EXPECT_EQ(ChartRangeWatchHas(25, chart), 0);
   EXPECT_EQ(ChartRangeWatchHas(26, chart), 1);
   EXPECT_TRUE(CurrentChartRecord == chart);
+}
+
+TEST_F(Watches, AWatchGoesAsItsOwnFilesWhicheverFileIsCurrent) {
+  DefineSlot(26);
+  ASSERT_EQ(ChartRangeWatchAdd(26, chart), 0);
+  BeginCommand();
+  int16_t* const current = CurrentSettingsFileAddress();
+  const int16_t other = int16_t(chart->ownerFile + 5);
+  *current = other;
+  ASSERT_EQ(ChartRangeWatchRemove(26, chart), 0);
+  EXPECT_EQ(*current, other);
+  // The journal holds the owner as the file the watch went from.
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(ChartRangeWatchHas(26, chart), 1);
+  EXPECT_EQ(*current, chart->ownerFile);
 }
 
 TEST_F(Watches, SlotClearDropsTheWatchAndTheHiddenName) {
