@@ -10,6 +10,7 @@
 
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "chartcurrent.h"
 #include "events.h"
 #include "fcode.h"
 #include "fileopen.h"
@@ -36,10 +37,19 @@ int Dispatch(EventRecord* r) {
   return r->block->value;
 }
 
+// The charts' watches as these tests see them: counted, with an answer.
+int g_watchesRemoved = 0;
+int g_watchesAnswer = 0;
+
 // The window layer's answer when a new file asks for a window of its own.
 int g_windowAnswer = 0;
 
 }  // namespace
+
+int ChartWatchesRemoveEverywhere() {
+  ++g_watchesRemoved;
+  return g_watchesAnswer;
+}
 
 int WorksheetWindowForFile(int16_t) { return g_windowAnswer; }
 
@@ -145,6 +155,18 @@ TEST_F(FileServices, ClosingTheOnlyFileIsTheSessionReset) {
   EXPECT_TRUE(saw(kEventSessionReset, 1));
   EXPECT_FALSE(saw(kEventFileClose, 0));
   EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(FileServices, TheSessionResetDropsTheChartWatchesFirstAndStopsOnTheirError) {
+  g_watchesRemoved = 0;
+  g_watchesAnswer = 0;
+  ASSERT_EQ(SessionReset(), 0);
+  EXPECT_EQ(g_watchesRemoved, 1);
+  ASSERT_EQ(FileNewAfter("SECOND"), 0);
+  g_watchesAnswer = 9218;
+  EXPECT_EQ(SessionReset(), 9218);
+  EXPECT_EQ(FileCount(), 2) << "the files stay when the watches cannot go";
+  g_watchesAnswer = 0;
 }
 
 TEST_F(FileServices, ClosingOneOfTwoFiles) {

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dateserial.h"
 #include "attrstore.h"
 #include "cellwrite.h"
+#include "chartcurrent.h"
 #include "fcode.h"
 #include "fileopen.h"
 #include "fileread_fixture.h"
@@ -20,6 +22,14 @@
 #include "undo.h"
 #include "wksread.h"
 #include "wkssave.h"
+
+// The chart layer as these tests see it: the deferral steps around a read,
+// logged.
+namespace {
+std::vector<std::string> g_chart;
+}  // namespace
+void ChartRedrawDeferBegin() { g_chart.push_back("begin"); }
+void ChartRedrawDeferEnd(int r) { g_chart.push_back("end " + std::to_string(r)); }
 
 namespace {
 
@@ -94,6 +104,16 @@ TEST_F(OpenPlace, TheCurrentFilesCellsMoveWithItsSheets) {
   EXPECT_NE(text(MakeCellAddr(0, 3, 5)).find("mine"), std::string::npos);
   EXPECT_NE(text(MakeCellAddr(0, 1, 0)).find("first"), std::string::npos);
   EXPECT_EQ(referredSheet(MakeCellAddr(1, 3, 5)), 3u);
+}
+
+TEST_F(OpenPlace, TheChartWindowWaitsForTheWholeRead) {
+  saved("CHART.VW4");
+  const std::string name = dos("CHART.VW4");
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  g_chart.clear();
+  ASSERT_EQ(FileOpenBefore(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_EQ(g_chart, (std::vector<std::string>{"begin", "end 0"}));
 }
 
 TEST_F(OpenPlace, AFailedOpenTakesItsSheetsBackOut) {
