@@ -689,27 +689,51 @@ void Fill(ObjsIterator* it, const std::vector<T*>& v) {
   it->items.assign(v.begin(), v.end());
 }
 
-DWORD IterChildren(ObjsObject* object, WORD kind, WORD, ObjsIterator* it) {
+bool Passes(WORD filter, bool hidden, bool unread, bool protect, bool current) {
+  if (filter == 0) return true;
+  if (!(filter & (hidden ? kObjsShowHidden : kObjsShowVisible))) return false;
+  if ((filter & kObjsShowUnread) && !unread) return false;
+  if ((filter & kObjsShowProtected) && !protect) return false;
+  if ((filter & kObjsShowCurrent) && !current) return false;
+  return true;
+}
+
+bool Passes(WORD filter, const ObjsVersion* v) {
+  return Passes(filter, v->flags & kObjsHidden, v->unread, v->flags & kObjsProtected, v->range && v->range->current == v);
+}
+
+bool Passes(WORD filter, const ObjsScenario* s) {
+  return Passes(filter, s->hidden, s->unread, s->protect, s->file && s->file->currentScenario == s);
+}
+
+template <typename T>
+void FillFiltered(ObjsIterator* it, const std::vector<T*>& v, WORD filter) {
+  IterInit(it);
+  for (T* o : v)
+    if (Passes(filter, o)) it->items.push_back(o);
+}
+
+DWORD IterChildren(ObjsObject* object, WORD kind, WORD filter, ObjsIterator* it) {
   if (!object || !it) return kObjsBadArgument;
   if (object->kind != kObjsClassFile) return kObjsBadArgument;
   auto* f = static_cast<ObjsFile*>(object);
-  if (kind == kObjsIterScenarios) Fill(it, f->scenarios);
+  if (kind == kObjsIterScenarios) FillFiltered(it, f->scenarios, filter);
   else if (kind == kObjsIterRanges) Fill(it, f->ranges);
   else return kObjsBadArgument;
   return 0;
 }
 
-DWORD IterVersions(ObjsObject* object, WORD, ObjsIterator* it) {
+DWORD IterVersions(ObjsObject* object, WORD filter, ObjsIterator* it) {
   if (!object || !it || object->kind != kObjsClassRange) return kObjsBadArgument;
-  Fill(it, static_cast<ObjsRange*>(object)->versions);
+  FillFiltered(it, static_cast<ObjsRange*>(object)->versions, filter);
   return 0;
 }
 
-DWORD IterScenarioVersions(ObjsObject* object, WORD, ObjsIterator* it) {
+DWORD IterScenarioVersions(ObjsObject* object, WORD filter, ObjsIterator* it) {
   if (!object || !it || object->kind != kObjsClassScenario) return kObjsBadArgument;
   IterInit(it);
   for (const ObjsReference& r : static_cast<ObjsScenario*>(object)->references)
-    if (ObjsVersion* v = ReferencedVersion(r)) it->items.push_back(v);
+    if (ObjsVersion* v = ReferencedVersion(r); v && Passes(filter, v)) it->items.push_back(v);
   return 0;
 }
 

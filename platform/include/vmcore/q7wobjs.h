@@ -153,6 +153,17 @@ constexpr WORD kObjsHidden = 0x0004;
 constexpr WORD kObjsProtected = 0x0008;
 constexpr WORD kObjsMerged = 0x0010;
 
+// Iteration filters (the interface's Shown codes): 0 gives every object;
+// otherwise kObjsShowVisible lets the objects that are not hidden through,
+// kObjsShowHidden the hidden ones, and the further bits narrow that to the
+// unread, protected or current ones. Ranges are not filtered; "new" and
+// "unsaved" narrow nothing.
+constexpr WORD kObjsShowVisible = 0x0001;
+constexpr WORD kObjsShowUnread = 0x0100;
+constexpr WORD kObjsShowHidden = 0x0200;
+constexpr WORD kObjsShowProtected = 0x0400;
+constexpr WORD kObjsShowCurrent = 0x0800;
+
 // Iteration kinds.
 constexpr WORD kObjsIterScenarios = 171;
 constexpr WORD kObjsIterRanges = 172;

@@ -459,3 +459,39 @@ TEST_F(Store, HeldRangeUpdatesShowVersionsSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Store, IterationsGiveWhatTheShownCodeLetsThrough) {
+  ObjsFile* f = SalesFile();
+  ObjsVersion *plain = nullptr, *hidden = nullptr, *locked = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "Plain", 0, &plain, nullptr), 0u);
+  ObjsRange* g = plain->range;
+  ASSERT_EQ(createVersion(g, "Hidden", kObjsHidden, &hidden, nullptr), 0u);
+  ASSERT_EQ(createVersion(g, "Locked", kObjsProtected, &locked, nullptr), 0u);
+  locked->unread = true;
+  ASSERT_EQ(showVersion(0, 0, plain), 0u);
+  auto iter = Bind<ObjsIterOfFn>(kObjsOrdIterVersions);
+  auto next = Bind<ObjsIterNextFn>(kObjsOrdIterNext);
+  struct Case {
+    WORD filter;
+    std::vector<ObjsVersion*> want;
+  } cases[] = {
+      {0, {plain, hidden, locked}},
+      {kObjsShowVisible, {plain, locked}},  // "All"
+      {kObjsShowHidden, {hidden}},
+      {kObjsShowVisible | kObjsShowUnread, {locked}},
+      {kObjsShowVisible | kObjsShowProtected, {locked}},
+      {kObjsShowVisible | kObjsShowCurrent, {plain}},
+      {kObjsShowHidden | kObjsShowCurrent, {}},
+  };
+  for (const Case& c : cases) {
+    ObjsIterator it;
+    ASSERT_EQ(iter(g, c.filter, &it), 0u);
+    std::vector<ObjsVersion*> got;
+    while (void* o = next(&it)) got.push_back(static_cast<ObjsVersion*>(o));
+    EXPECT_EQ(got, c.want) << "filter " << c.filter;
+  }
+}
+
+}  // namespace
