@@ -829,6 +829,81 @@ DWORD ScenarioSnapshot(const char* file, ObjsSession*, WORD mode, ObjsScenario* 
   return PostUndo(w.Bytes());
 }
 
+WORD UpdateReferences(WORD kind, const char* file, const char* range, const char* newName) {
+  if (Empty(file) || Empty(range) || kind == kObjsRefsUndefined) return 0;
+  if (kind == kObjsRefsRenamed && (Empty(newName) || std::strlen(newName) > kObjsRangeNameMax)) return 0;
+  WORD changed = 0;
+  for (ObjsFile* f : S().session.files)
+    for (ObjsScenario* s : f->scenarios) {
+      auto& refs = s->references;
+      for (auto it = refs.begin(); it != refs.end();) {
+        if (!SameText(it->file, file) || !SameText(it->range, range)) {
+          ++it;
+          continue;
+        }
+        ++changed;
+        if (kind == kObjsRefsDeleted) {
+          it = refs.erase(it);
+        } else {
+          it->range = newName;
+          ++it;
+        }
+      }
+    }
+  return changed;
+}
+
+DWORD RangeSnapshot(WORD mode, ObjsRange* range) {
+  if (!range || !range->file) return kObjsNoRange;
+  if (mode > 1) return kObjsBadArgument;
+  objs::Writer w;
+  w.Word(mode == 0 ? kObjsSnapRangeExtent : kObjsSnapRangeRemoved);
+  w.Text(range->file->name);
+  w.Text(range->name);
+  w.Raw(&range->extent, sizeof range->extent);
+  if (mode == 1) {
+    w.Word(static_cast<WORD>(range->versions.size()));
+    for (const ObjsVersion* v : range->versions) objs::PutVersion(w, *v, S().users);
+    objs::PutCells(w, range->unsaved);
+  }
+  return PostUndo(w.Bytes());
+}
+
+DWORD RestoreRange(WORD kind, ObjsFile* f, const std::string& name, objs::Reader& r) {
+  ObjsAddress extent{};
+  if (!r.Raw(&extent, sizeof extent)) return kObjsDamaged;
+  ObjsRange* g = RangeOf(name.c_str(), 0, f);
+  if (kind == kObjsSnapRangeExtent) {
+    if (!r.ok() || r.left() != 0) return kObjsDamaged;
+    if (!g) return kObjsNoRange;
+    g->extent = extent;
+    Clip(g);
+    return 0;
+  }
+  if (g) return kObjsExists;
+  auto* fresh = new (std::nothrow) ObjsRange();
+  if (!fresh) return kObjsNoMemory;
+  fresh->kind = kObjsClassRange;
+  fresh->name = name;
+  fresh->file = f;
+  fresh->extent = extent;
+  size_t n = r.Count(objs::kMaxVersions, 16);
+  for (size_t i = 0; i < n && r.ok(); ++i) {
+    auto* v = new ObjsVersion();
+    v->range = fresh;
+    fresh->versions.push_back(v);
+    if (!objs::GetVersion(r, v, S().users)) break;
+  }
+  if (!r.ok() || !objs::GetCells(r, &fresh->unsaved) || r.left() != 0) {
+    for (ObjsVersion* v : fresh->versions) delete v;
+    delete fresh;
+    return kObjsDamaged;
+  }
+  f->ranges.push_back(fresh);
+  Notify(kObjsClassRange, kObjsEventCreated, fresh, 0, nullptr);
+  return 0;
+}
+
 DWORD RestoreSnapshot(const void* record, WORD size) {
   objs::Reader r(record, size);
   WORD kind = r.Word();
@@ -836,6 +911,7 @@ DWORD RestoreSnapshot(const void* record, WORD size) {
   if (!r.ok()) return kObjsDamaged;
   ObjsFile* f = nullptr;
   if (DWORD e = FindFile(file.c_str(), &f)) return e;
+  if (kind == kObjsSnapRangeExtent || kind == kObjsSnapRangeRemoved) return RestoreRange(kind, f, range, r);
   if (kind == kObjsSnapVersionDeleted || kind == kObjsSnapVersionChanged) {
     ObjsRange* g = nullptr;
     if (DWORD e = FindRange(f, range.c_str(), &g)) return e;
@@ -1074,5 +1150,7 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kObjsOrdCopyVersion, "ObjsCopyVersion", CopyVersion)
   WINLAYER_EXPORT_AS(kObjsOrdCreateRange, "ObjsCreateRange", CreateRange)
   WINLAYER_EXPORT_AS(kObjsOrdHoldRangeUpdates, "ObjsHoldRangeUpdates", HoldRangeUpdates)
+  WINLAYER_EXPORT_AS(kObjsOrdUpdateReferences, "ObjsUpdateReferences", UpdateReferences)
+  WINLAYER_EXPORT_AS(kObjsOrdRangeSnapshot, "ObjsRangeSnapshot", RangeSnapshot)
   WINLAYER_EXPORT_AS(kObjsOrdSetFileOption, "ObjsSetFileOption", SetFileOption)
 WINLAYER_EXPORTS_END

@@ -105,6 +105,8 @@ constexpr WORD kObjsOrdCompareFiles = 603;
 // report), a file's option.
 constexpr WORD kObjsOrdCopyVersion = 610;
 constexpr WORD kObjsOrdCreateRange = 611;
+constexpr WORD kObjsOrdUpdateReferences = 612;
+constexpr WORD kObjsOrdRangeSnapshot = 613;
 constexpr WORD kObjsOrdHoldRangeUpdates = 614;
 constexpr WORD kObjsOrdSetFileOption = 615;
 
@@ -188,6 +190,12 @@ constexpr WORD kObjsSnapScenarioDeleted = 5;
 constexpr WORD kObjsSnapVersionDeleted = 6;
 constexpr WORD kObjsSnapVersionChanged = 7;
 constexpr WORD kObjsSnapScenarioChanged = 8;
+constexpr WORD kObjsSnapRangeExtent = 10;   // a range's extent, before it changes
+constexpr WORD kObjsSnapRangeRemoved = 19;  // a whole range, before it is removed
+// What ObjsUpdateReferences does with the references to a range.
+constexpr WORD kObjsRefsDeleted = 3;   // the range went: references to it go
+constexpr WORD kObjsRefsUndefined = 4; // the name was undefined: the references stay
+constexpr WORD kObjsRefsRenamed = 5;   // the range has a new name: references follow it
 
 #pragma pack(push, 1)
 // A range's place in its file: first and last cell (row, sheet, column).
@@ -428,4 +436,11 @@ using ObjsCreateRangeFn = DWORD (*)(ObjsFile* file, const char* name, const Objs
 // 1 holds back the notification of shown versions, 0 lets it go again
 // (holds nest).
 using ObjsHoldRangeUpdatesFn = void (*)(WORD hold);
+// Every scenario's references to range `range` of file `file`, by `kind`
+// (kObjsRefs*; `newName` for a rename). Answers the number changed.
+using ObjsUpdateReferencesFn = WORD (*)(WORD kind, const char* file, const char* range, const char* newName);
+// Posts an undo record of the range through the sheet's undo: mode 0 its
+// extent (kObjsSnapRangeExtent), mode 1 all of it (kObjsSnapRangeRemoved);
+// ObjsRestoreSnapshot puts the extent back or makes the range again.
+using ObjsRangeSnapshotFn = DWORD (*)(WORD mode, ObjsRange* range);
 using ObjsSetFileOptionFn = DWORD (*)(ObjsSession* session, ObjsFile* file, DWORD value);

@@ -495,3 +495,60 @@ TEST_F(Store, IterationsGiveWhatTheShownCodeLetsThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Store, RangeSnapshotsBringAnExtentOrAWholeRangeBack) {
+  const char* name = "C:\\BUDGET.WK4";
+  ObjsFile* f = SalesFile(name);
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "Q1", 0, &v, "kept"), 0u);
+  ObjsRange* g = v->range;
+  auto snapshot = Bind<ObjsRangeSnapshotFn>(kObjsOrdRangeSnapshot);
+  auto restore = Bind<ObjsRestoreSnapshotFn>(kObjsOrdRestoreSnapshot);
+  auto grow = Bind<ObjsGrowRangeFn>(kObjsOrdGrowRange);
+  auto deleteRange = Bind<ObjsDeleteRangeFn>(kObjsOrdDeleteRange);
+
+  ASSERT_EQ(snapshot(0, g), 0u);
+  std::string extent = sheet.undo.back();
+  ASSERT_EQ(grow(g, 5, 0, 0), 0u);
+  ASSERT_EQ(restore(extent.data(), WORD(extent.size())), 0u);
+  EXPECT_EQ(+g->extent.lastRow, 2);
+
+  ASSERT_EQ(snapshot(1, g), 0u);
+  std::string whole = sheet.undo.back();
+  ASSERT_EQ(deleteRange(f, g), 0u);
+  ObjsRange* back = nullptr;
+  ASSERT_EQ(findRange(f, "SALES", &back), kObjsNoRange);
+  for (size_t cut : {size_t{4}, whole.size() / 2, whole.size() - 1}) {
+    EXPECT_EQ(restore(whole.data(), WORD(cut)), kObjsDamaged) << "cut at " << cut;
+  }
+  ASSERT_EQ(restore(whole.data(), WORD(whole.size())), 0u);
+  ASSERT_EQ(findRange(f, "SALES", &back), 0u);
+  ASSERT_EQ(back->versions.size(), 1u);
+  EXPECT_EQ(back->versions[0]->comment, "kept");
+  EXPECT_EQ(back->versions[0]->cells.size(), 3u);
+  EXPECT_EQ(restore(whole.data(), WORD(whole.size())), kObjsExists);
+  EXPECT_EQ(snapshot(2, back), kObjsBadArgument);
+}
+
+TEST_F(Store, ReferencesFollowARenamedRangeAndGoWithADeletedOne) {
+  const char* name = "C:\\BUDGET.WK4";
+  ObjsFile* f = SalesFile(name);
+  ObjsVersion* v = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "Q1", 0, &v, nullptr), 0u);
+  ObjsScenario *a = nullptr, *b = nullptr;
+  ASSERT_EQ(createScenario(f, "A", &a, nullptr, 0, 0), 0u);
+  ASSERT_EQ(createScenario(f, "B", &b, nullptr, 0, 0), 0u);
+  ASSERT_EQ(addReference(name, "SALES", "Q1", 0, 0, 1, a), 0u);
+  ASSERT_EQ(addReference(name, "SALES", "Q1", 0, 0, 1, b), 0u);
+  auto update = Bind<ObjsUpdateReferencesFn>(kObjsOrdUpdateReferences);
+  EXPECT_EQ(update(kObjsRefsUndefined, name, "SALES", nullptr), 0);
+  EXPECT_EQ(update(kObjsRefsRenamed, name, "sales", "TAKINGS"), 2);
+  EXPECT_EQ(a->references[0].range, "TAKINGS");
+  EXPECT_EQ(update(kObjsRefsDeleted, name, "TAKINGS", nullptr), 2);
+  EXPECT_TRUE(a->references.empty());
+  EXPECT_TRUE(b->references.empty());
+}
+
+}  // namespace
