@@ -1,5 +1,7 @@
 // The open-file list: ids, lookups by id, sheet and path, the sheet runs,
 // creation and removal of records with undo, and the reservation.
+#include "chartnamed.h"
+#include "printnamed.h"
 #include "changemap.h"
 #include "recalc.h"
 #include "openfile.h"
@@ -492,6 +494,9 @@ int FileRecordRelease(OpenFileRec* r) {
   int shuttingDown = ShutdownInProgress();
   if (!shuttingDown) {
     r->addinRecords = nullptr;
+    // The file's charts and print settings go with it.
+    if (int e = FileChartsDiscard(r->id)) return e;
+    if (int e = FilePrintDiscard(r->id)) return e;
     r->sortOrderList = nullptr;
     for (int i = 0; i < kDocInfoTexts; ++i) {
       if (char* t = r->docInfo.texts[i]) {

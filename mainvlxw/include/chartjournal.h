@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "chartrec.h"
+#include "chartnamed.h"
 #include "chartsvc.h"   // kUndoKindChartSettings
 
 // Sub-kinds: the first byte of an entry. Any other first byte starts an
@@ -168,12 +169,4 @@ int ChartOpListApply(const uint8_t* ops, uint16_t length);
 // the undone command started is made current again.
 void ChartUndoPrepare();
 
-// Neighbours called by name (named charts).
-// NamedChartFind: the work file's named chart of that name; 9318 when none.
-int NamedChartFind(const char* name, ChartSettings** out);
-// NamedChartGetOrCreate: the chart found or created empty; 0 or an error.
-int NamedChartGetOrCreate(const char* name, ChartSettings** out);
-// NamedChartDelete: the named chart removed (event 602); 0 or 9318.
-int NamedChartDelete(const char* name);
-// NamedChartRename: the record moved to the new name; 0 or a message.
-int NamedChartRename(const char* former, const char* now);
+// The named charts the replay finds, makes and deletes: chartnamed.h.

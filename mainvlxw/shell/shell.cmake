@@ -20,7 +20,6 @@ list(APPEND VLX_SHELL_SRC
   ${CMAKE_CURRENT_LIST_DIR}/standin_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_gim.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/standin_print.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_tools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_view.cpp
@@ -53,4 +52,4 @@ foreach(t ${VLX_SHELL_TESTS})
 endforeach()
 
 # Doubles of the owners above this library, for its own tests.
-vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_addin.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_chart.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp)
+vlx_test_doubles(vlx_shell ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_addin.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_chart.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_commands.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_exchange.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_other.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/doubles_print.cpp)

@@ -1,6 +1,6 @@
 // The chart engine's state and the drawing layer are not built: no chart
-// view object exists, the engine never draws, and there are no named charts
-// or drawn objects.
+// view object exists, the engine never draws, and there are no drawn
+// objects.
 #include "chartset.h"
 #include "standin.h"
 
@@ -16,5 +16,3 @@ VLX_STANDIN(chart) void ChartEngineLayout(uint16_t out[4]) { out[0] = out[1] = o
 VLX_STANDIN(chart) void DrawObjectsRefresh(void*, int) {}
 VLX_STANDIN(chart) void* DrawObjectFirst(int16_t) { return nullptr; }
 VLX_STANDIN(chart) void* DrawObjectNext(void*) { return nullptr; }
-VLX_STANDIN(chart) int NamedChartsWalk(int16_t, int (*)(const ChartSettings*)) { return 0; }
-VLX_STANDIN(chart) const char* NamedChartName(const ChartSettings*) { return nullptr; }

@@ -47,6 +47,10 @@
 #if VLX_WIRED_VLX_QUERY
 #include "query.h"
 #endif
+#if VLX_WIRED_VLX_CHARTNAMED
+#include "chartnamed.h"
+#include "printnamed.h"
+#endif
 
 // The error dialogs (wiring_errors.cpp).
 const ErrorUi* WiringErrorUi();
@@ -239,6 +243,19 @@ int WiredCharts() {
 }
 #endif
 
+#if VLX_WIRED_VLX_CHARTNAMED
+StartupStepFn g_shellPrintSettings = nullptr;
+// Stage 110: the print settings' start-up, then the host services of named
+// charts, the graph commands and the print settings, with the print
+// journal's replay of every entry kind 3 takes.
+int WiredPrintSettings() {
+  const int r = RunShell(g_shellPrintSettings);
+  if (r != 0) return r;
+  ChartNamedRegister();
+  return 0;
+}
+#endif
+
 StartupStepFn Wrap(int id, StartupStepFn fn) {
   const StartupStep* s = StartupStepAt(id);
   StartupStepFn old = s ? s->run : nullptr;
@@ -271,6 +288,9 @@ void WiringInstall() {
 #endif
 #if VLX_WIRED_VLX_CHARTCURRENT
   g_shellCharts = Wrap(kStepCharts, WiredCharts);
+#endif
+#if VLX_WIRED_VLX_CHARTNAMED
+  g_shellPrintSettings = Wrap(kStepPrintSettings, WiredPrintSettings);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "attrs_internal.h"
+#include "chartnamed.h"
 #include "currency.h"
 #include "fmtsheet.h"
 #include "msgnum.h"
@@ -209,7 +210,8 @@ int FormatRecordRead(uint16_t mode, const uint8_t* d, uint16_t n, const FormatRe
     case kSubSheetNameNumber: return FormatDataSheetRecordRead(d, n, c.firstSheet);
     default: break;
   }
-  if (kind >= kSubChartMain && kind <= kSubPrintLayoutLast) return PrintLayoutRecordRead(d, n);
+  if (kind >= kSubChartMain && kind <= kSubChartPointFormats) return ChartSubRecordRead(d, n);
+  if (kind > kSubChartPointFormats && kind <= kSubPrintLayoutLast) return PrintLayoutRecordRead(d, n);
   return KeptRecordAdd(c.file, d, n);
 }
 

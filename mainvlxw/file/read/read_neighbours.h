@@ -4,6 +4,8 @@
 // replaces it without a change here or in any caller.
 #pragma once
 
+#include "chartnamed.h"
+
 #include "chartsvc.h"
 
 #include <cstdint>
@@ -55,8 +57,7 @@ PaneReadRecord* PaneRecordBeingRead();
 void WindowEndOfRead();
 void SelectionRefresh();
 int SheetHiddenGet(int sheet);
-// Chart layer.
-int ChartRecordRead(uint16_t type, const uint8_t* data, uint16_t length);
+// Chart layer: ChartRecordRead (chartnamed.h).
 // Format layer.
 void FormatPostRead(int16_t file, int mode);
 // Add-in host, version tool and exchange links.

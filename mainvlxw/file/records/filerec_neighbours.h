@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "chartnamed.h"
 #include "chartrec.h"
 #include "exchange.h"
 #include "filehandle.h"
@@ -50,16 +51,8 @@ int WindowRecordsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter wri
 uint32_t AttrForSideFile(uint32_t word);
 int FontTableBuild();
 
-// Charts (standin_chart.cpp).
-int ChartNamedWrite(FileHandleRec* handle, WksRecordWriter writer);
-int ChartSettingsWrite(FileHandleRec* handle, WksRecordWriter writer);
+// Charts (standin_chart.cpp; the writers and records: chartnamed.h).
 int ChartsPrepareSave(int16_t file);
-// The file's current (default) chart record; null when the file has none.
-// The record stays the chart layer's.
-const ChartSettings* ChartSettingsRecordAt(int16_t file);
-// The named-chart dictionary of all open files (items keyed by file id, the
-// data of each a ChartSettings record); null while no file has a named chart.
-NameDict* NamedChartDictionary();
 
 // Add-in host (standin_addin.cpp).
 int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mode);

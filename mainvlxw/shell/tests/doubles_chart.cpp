@@ -11,3 +11,6 @@ VLX_TEST_DOUBLE ChartWindowRecord* ChartOpenWindow() { return nullptr; }
 VLX_TEST_DOUBLE void ChartWindowRedraw(int, int) {}
 VLX_TEST_DOUBLE int ChartRangesNeedRedraw() { return 0; }
 VLX_TEST_DOUBLE void ChartOutputRelease(void*) {}
+// No named charts.
+VLX_TEST_DOUBLE int NamedChartsWalk(int16_t, int (*)(const ChartSettings*)) { return 0; }
+VLX_TEST_DOUBLE const char* NamedChartName(const ChartSettings*) { return nullptr; }

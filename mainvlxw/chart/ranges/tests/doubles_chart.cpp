@@ -23,3 +23,5 @@ VLX_TEST_DOUBLE int ChartJournalSaveField(ChartSettings*, int, uint16_t) { retur
 VLX_TEST_DOUBLE int ChartJournalOps(uint16_t, const uint8_t*) { return 0; }
 VLX_TEST_DOUBLE int ChartTextSet(const char*) { return 0; }
 VLX_TEST_DOUBLE int ChartSlotClearJournaled(int) { return 0; }
+// The graph commands' orientation: new group ranges run in columns.
+VLX_TEST_DOUBLE uint16_t GraphOrientationSetting() { return 0; }

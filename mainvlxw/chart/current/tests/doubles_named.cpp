@@ -1,0 +1,16 @@
+// Test doubles of the named charts, whose owner sits above this library:
+// its own tests link without it. No named chart exists or can be made.
+#include "chartjournal.h"
+#include "chartnamed.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE int NamedChartFind(const char*, ChartSettings** out) {
+  *out = nullptr;
+  return kMsgNoSuchChart;
+}
+VLX_TEST_DOUBLE int NamedChartGetOrCreate(const char*, ChartSettings** out) {
+  *out = nullptr;
+  return kMsgNoSuchChart;
+}
+VLX_TEST_DOUBLE int NamedChartDelete(const char*) { return kMsgNoSuchChart; }
+VLX_TEST_DOUBLE int NamedChartRename(const char*, const char*) { return kMsgNoSuchChart; }

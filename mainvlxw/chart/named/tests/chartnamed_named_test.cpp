@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "chartcurrent.h"
+#include "chartjournal.h"
+#include "chartnamed.h"
+#include "chartset.h"
+#include "named_fixture.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "slots.h"
+#include "undo.h"
+
+using charttest::NamedFixture;
+
+namespace {
+
+class Named : public NamedFixture {
+ protected:
+  ChartSettings* Make(const std::string& name) {
+    ChartSettings* c = nullptr;
+    EXPECT_EQ(NamedChartGetOrCreate(name.c_str(), &c), 0) << name;
+    return c;
+  }
+};
+
+TEST_F(Named, IndicesRunFromTwoThenIndexZeroWithIdsAndAFreedIndexComesBack) {
+  ChartSettings* c = Make("FIRST");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->index, 2);
+  for (int i = 1; i < 254; ++i) ASSERT_NE(Make("C" + std::to_string(i)), nullptr);
+  ChartSettings* over = Make("OVER");
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ(over->index, 0);
+  EXPECT_EQ(ChartImageWord(*over, kChartImageChartId), 0);
+  ChartSettings* next = Make("NEXT");
+  EXPECT_EQ(next->index, 0);
+  EXPECT_EQ(ChartImageWord(*next, kChartImageChartId), 1);
+  // C3 holds index 5 (FIRST 2, C1 3, C2 4).
+  ChartSettings* five = nullptr;
+  ASSERT_EQ(NamedChartFind("C3", &five), 0);
+  ASSERT_EQ(five->index, 5);
+  ASSERT_EQ(NamedChartDelete("C3"), 0);
+  EXPECT_EQ(Make("AGAIN")->index, 5);
+  EXPECT_EQ(NamedChartByIdentity(0, 1), next);
+  EXPECT_EQ(NamedChartByIdentity(2, 0), c);
+}
+
+TEST_F(Named, NamesAndFilePartsThatCannotBeUsed) {
+  const std::string longPath = "<<" + std::string(157, 'A') + ">>X";
+  const struct {
+    const char* text;
+    int answer;
+  } cases[] = {
+      {"ABCDEFGHIJKLMNOP", kMsgChartNameLong},
+      {"ABCDEFGHIJKLMNO", 0},
+      {"<<NOSUCH.VW3>>X", kMsgChartFilePart},
+      {"<<NOSUCH.VW3", kMsgChartFilePart},
+      {longPath.c_str(), kMsgChartFilePart},
+  };
+  for (const auto& k : cases) {
+    ChartSettings* c = nullptr;
+    EXPECT_EQ(NamedChartGetOrCreate(k.text, &c), k.answer) << k.text;
+  }
+  // Arguments name a chart with a leading '*'.
+  ASSERT_NE(Make("PIE"), nullptr);
+  const struct {
+    const char* text;
+    int answer;
+    const char* rest;
+  } refs[] = {{"PIE", kMsgChartNotRef, ""}, {"*PIE,B2", 0, ",B2"}, {"*pie", 0, ""}, {"*NONE", kMsgNoSuchChart, ""}};
+  for (const auto& k : refs) {
+    const char* cursor = k.text;
+    NameItemData* item = nullptr;
+    EXPECT_EQ(NamedChartRefParse(&cursor, &item), k.answer) << k.text;
+    if (k.answer == 0) {
+      EXPECT_STREQ(cursor, k.rest);
+      EXPECT_NE(item, nullptr);
+    }
+  }
+}
+
+TEST_F(Named, SaveAndUseCarryTheSettingsTextsAndRangesAndKeepIdentities) {
+  DefineSlot(kGraphSlotData, 1, 0, 4);
+  ASSERT_EQ(ChartSettingSetTo(kChartImageType, 4), 0);
+  char* title = static_cast<char*>(MemAlloc(6));
+  std::memcpy(title, "Sales", 6);
+  ChartTextStore(chart, 12, title);
+  ASSERT_EQ(NamedChartSave("SALES"), 0);
+  ChartSettings* sales = nullptr;
+  ASSERT_EQ(NamedChartFind("SALES", &sales), 0);
+  EXPECT_EQ(sales->index, 2);
+  EXPECT_EQ(sales->image[kChartImageType], 4);
+  EXPECT_EQ(sales->ownerFile, first);
+  ASSERT_NE(ChartTextGet(sales, 12), nullptr);
+  EXPECT_STREQ(ChartTextGet(sales, 12), "Sales");
+  EXPECT_NE(ChartTextGet(sales, 12), ChartTextGet(chart, 12));
+  EXPECT_NE(GraphNameLookup(kGraphSlotData, first, sales), nullptr);
+  EXPECT_TRUE(ChartRangeWatchHas(kGraphSlotData, sales));
+
+  // Saving over it keeps its identity.
+  ASSERT_EQ(ChartSettingSetTo(kChartImageType, 2), 0);
+  ASSERT_EQ(NamedChartSave("sales"), 0);
+  ASSERT_EQ(NamedChartFind("SALES", &sales), 0);
+  EXPECT_EQ(sales->index, 2);
+  EXPECT_EQ(sales->image[kChartImageType], 2);
+
+  // Using it gives the default chart its settings and keeps index 1.
+  ASSERT_EQ(ChartSettingSetTo(kChartImageType, 6), 0);
+  ASSERT_EQ(NamedChartUse("SALES"), 0);
+  EXPECT_EQ(CurrentChartRecord, chart);
+  EXPECT_EQ(chart->index, kChartIndexDefault);
+  EXPECT_EQ(chart->image[kChartImageType], 2);
+  EXPECT_NE(GraphNameLookup(kGraphSlotData, first, chart), nullptr);
+  ASSERT_NE(ChartTextGet(chart, 12), nullptr);
+  EXPECT_NE(ChartTextGet(chart, 12), ChartTextGet(sales, 12));
+}
+
+TEST_F(Named, SavingTheCurrentChartUnderItsOwnNameChangesNothing) {
+  ChartSettings* pie = Make("PIE");
+  pie->image[kChartImageType] = 7;
+  CurrentChartRecord = pie;
+  ASSERT_EQ(NamedChartSave("PIE"), 0);
+  EXPECT_EQ(pie->image[kChartImageType], 7);
+  EXPECT_EQ(pie->index, 2);
+}
+
+TEST_F(Named, UsingAChartOfAnotherFileRecreatesItsRangesHere) {
+  const int16_t other = OpenFile("B");
+  ASSERT_GE(other, 0);
+  ASSERT_NE(other, first);
+  ChartWorkIdSet(other);
+  ChartSettings* pie = Make("PIE");
+  ASSERT_NE(pie, nullptr);
+  EXPECT_EQ(pie->ownerFile, other);
+  RangeDesc r;
+  MakeRangeDesc(&r, MakeCellAddr(2, 0, 1), MakeCellAddr(2, 0, 6));
+  ASSERT_NE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(kGraphSlotX, pie), other, &r), nullptr);
+  pie->image[kChartImageType] = 7;
+  ChartWorkIdReset();
+  ChartSettings* found = nullptr;
+  EXPECT_EQ(NamedChartFind("PIE", &found), kMsgNoSuchChart);
+  EXPECT_EQ(NamedChartFindIn(other, "PIE", &found), 0);
+  EXPECT_EQ(found, pie);
+  EXPECT_EQ(NamedChartFind("<<B>>PIE", &found), 0);
+  EXPECT_EQ(found, pie);
+
+  ChartWorkIdReset();
+  ASSERT_EQ(NamedChartUse("<<B>>PIE"), 0);
+  EXPECT_EQ(chart->image[kChartImageType], 7);
+  EXPECT_EQ(chart->ownerFile, first);
+  EXPECT_NE(GraphNameLookup(kGraphSlotX, first, chart), nullptr);
+  EXPECT_TRUE(ChartRangeWatchHas(kGraphSlotX, chart));
+}
+
+TEST_F(Named, DeletingTheLastNamedChartFreesTheDictionaryAndASaveMakesItAgain) {
+  ASSERT_NE(Make("ONE"), nullptr);
+  ASSERT_NE(NamedChartDictionary(), nullptr);
+  ASSERT_EQ(NamedChartsDeleteAll(), 0);
+  EXPECT_EQ(NamedChartDictionary(), nullptr);
+  EXPECT_EQ(NamedChartDelete("ONE"), kMsgNoSuchChart);
+  ASSERT_EQ(NamedChartSave("TWO"), 0);
+  EXPECT_NE(NamedChartDictionary(), nullptr);
+  EXPECT_EQ(NamedChartsCount(first), 1);
+}
+
+TEST_F(Named, NewNamesTakeTheSmallestFreeNumber) {
+  char name[kChartNameMax + 1];
+  NamedChartNewName(name);
+  const std::string one = name;
+  ASSERT_EQ(NamedChartSave(name), 0);
+  NamedChartNewName(name);
+  EXPECT_NE(one, name);
+  EXPECT_EQ(one.substr(0, one.size() - 1), std::string(name).substr(0, one.size() - 1));
+}
+
+TEST_F(Named, ClosingAFileGivesUpItsChartsOnly) {
+  ASSERT_NE(Make("MINE"), nullptr);
+  const int16_t other = OpenFile("B");
+  ASSERT_GE(other, 0);
+  ChartWorkIdSet(other);
+  ASSERT_NE(Make("THEIRS"), nullptr);
+  BeginCommand();
+  ASSERT_EQ(FileChartsDiscard(other), 0);
+  EXPECT_EQ(FileGetChartList(other), nullptr);
+  EXPECT_EQ(NamedChartsCount(other), 0);
+  EXPECT_EQ(NamedChartsCount(first), 1);
+  EXPECT_EQ(CurrentChartRecord, chart);
+  // Undo puts the default chart back on its file. A removed named chart's
+  // item is freed by the dictionary's own undo, so the replay refuses the
+  // older entries that would write into it.
+  UndoPerform();
+  EXPECT_NE(FileGetChartList(other), nullptr);
+  EXPECT_EQ(NamedChartsCount(other), 0);
+}
+
+TEST_F(Named, UndoOfASaveDeletesTheChartItMade) {
+  ASSERT_EQ(NamedChartSave("NEW"), 0);
+  EXPECT_EQ(NamedChartsCount(first), 1);
+  EXPECT_EQ(UndoPerform(), 0);
+  ChartWorkIdReset();
+  ChartSettings* c = nullptr;
+  EXPECT_EQ(NamedChartFind("NEW", &c), kMsgNoSuchChart);
+}
+
+TEST_F(Named, ASealedFileKeepsItsNamedCharts) {
+  ASSERT_NE(Make("KEPT"), nullptr);
+  ASSERT_EQ(FileSetSealed(first, 1, "", 0), 0);
+  if (FileSealTest(first) == 0) GTEST_SKIP() << "the file layer seals no file here";
+  EXPECT_EQ(NamedChartDelete("KEPT"), kMsgChartFileSealed);
+  EXPECT_EQ(NamedChartSave("NEW"), kMsgChartFileSealed);
+  // Closing the file gives its charts up all the same.
+  EXPECT_EQ(FileChartsDiscard(first), 0);
+  EXPECT_EQ(NamedChartsCount(first), 0);
+  FileSetSealed(first, 0, "", 0);
+}
+
+}  // namespace
