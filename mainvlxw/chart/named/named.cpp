@@ -17,6 +17,7 @@
 #include "fonttable.h"
 #include "hostgate.h"
 #include "chartgraph.h"
+#include "chartlists.h"
 #include "printnamed.h"
 #include "mbcs.h"
 #include "msgnum.h"
@@ -844,5 +845,6 @@ void ChartNamedRegister() {
   };
   for (const auto& s : services) HostServiceRegister(s.number, s.routine);
   ChartGraphRegister();
+  ChartListSourcesRegister();
   PrintNamedRegister();
 }
