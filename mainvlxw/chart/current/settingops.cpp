@@ -231,7 +231,8 @@ int ChartTextEntry(const char* text, const char* hiddenName, int textNumber) {
     RangeDesc d;
     const char* cursor = ref;
     void* result = nullptr;
-    if (TextToValue(&d, &cursor, CurrentSheet(), &result, 0) != 0 || result == nullptr) return kMsgNotRangeOrName;
+    // A name not defined yet is made, so that the text follows it once it is.
+    if (TextToValue(&d, &cursor, CurrentSheet(), &result, kTvCreate) != 0 || result == nullptr) return kMsgNotRangeOrName;
     NameItemData* target = result == &d ? nullptr : static_cast<NameItemData*>(result);
     if (target != nullptr && (target->kind & kRefKindMask) == kRefValueName) return kMsgNotRange;
     if (defined != nullptr)

@@ -822,10 +822,23 @@ int ChartSlotReferenceText(const NameItemData* item, char* out, int size) {
   const char* limit = out + size - 1;
   int r = 0;
   const uint8_t kind = item->kind & kRefKindMask;
+  const auto* target = kind == kRefAlias && item->record != nullptr
+                           ? static_cast<const NameItemData*>(item->record->target)
+                           : nullptr;
+  // A reference through a name shows the name.
+  const char* name = target != nullptr ? NameItemText(target) : nullptr;
+  if (name != nullptr && static_cast<uint8_t>(name[0]) != kHiddenNameByte) {
+    std::strncpy(out, name, size_t(size - 1));
+    out[size - 1] = 0;
+    return 0;
+  }
+  // A range shows its corners relative to the cell pointer.
+  constexpr uint8_t kAllRelative = 0x3F;
   if ((kind == kRefRangeName || kind == kRefRange) && item->record != nullptr)
-    r = RangeAddrsToText(0, item->record->start, item->record->end, CellPointerAddress(), 0, &cursor, limit, 0);
+    r = RangeAddrsToText(kAllRelative, item->record->start, item->record->end, CellPointerAddress(), 0, &cursor,
+                         limit, 0);
   else
-    r = RefOperandToText(item, CellPointerAddress(), &cursor, limit, 0);
+    r = RefOperandToText(target != nullptr ? target : item, CellPointerAddress(), &cursor, limit, 0);
   if (cursor > limit) cursor = const_cast<char*>(limit);
   *cursor = 0;
   return r != 0 ? 1 : 0;

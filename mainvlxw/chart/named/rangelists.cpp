@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "celladdr.h"
 #include "cellpaint.h"
 #include "chartnamed.h"
 #include "chartranges.h"

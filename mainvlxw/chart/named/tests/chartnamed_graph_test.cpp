@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "chartcurrent.h"
@@ -15,6 +16,9 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "workdir.h"
+#include "filehandle.h"
+#include "fileops.h"
+#include "win/dos.h"
 
 using charttest::NamedFixture;
 
@@ -95,12 +99,23 @@ TEST_F(Graph, TextsReferToCellsWithABackslashCutToFortyCharacters) {
 }
 
 TEST_F(Graph, APictureFileCheckLeavesNoFileBehind) {
+  // A folder of the test's own drive C:.
+  const std::string host = DosPathToHostString("C:\\") + "/PICTS";
+  std::filesystem::create_directories(host);
+  const std::string name = "C:\\PICTS\\CHKPIC";
   PathObj path;
   PathClear(&path);
-  ASSERT_EQ(PathSetParts(&path, "CHKPIC", WorkingDirText(), ".PIC"), 0);
-  ASSERT_NE(PathExists(&path), 0);
-  EXPECT_EQ(ChartPictureFileCheck("CHKPIC", ".PIC"), 0);
+  ASSERT_EQ(PathSetParts(&path, name.c_str(), WorkingDirText(), "PIC"), 0);
+  ASSERT_NE(PathExists(&path), 0) << path.text;
+  EXPECT_EQ(ChartPictureFileCheck(name.c_str(), "PIC"), 0) << path.text << " " << host;
   EXPECT_NE(PathExists(&path), 0);
+  // A file that is there is the caller's to replace.
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileCreateExclusive(&path, &h), 0);
+  FileHandleCloseAny(&h);
+  EXPECT_EQ(ChartPictureFileCheck(name.c_str(), "PIC"), kPictureFileExists);
+  FileDelete(&path);
 }
 
 }  // namespace
