@@ -92,6 +92,10 @@ int FileChartsDiscard(int16_t file);
 int NamedChartCreateForObject(const char* text, int setType, uint16_t typeAndVariant);
 
 // Listing.
+// NamedChartList: one row per named chart of the current file from the
+// range's first cell: name, type, first title (host service 792); 9313 for
+// an argument that is no plain range, 9305 when the rows leave the sheet.
+int NamedChartList(const void* rangeArgument);
 int NamedChartNameWithType(const ChartSettings* c, char* buffer, int size);
 // NamedChartsCount: the named charts of a file.
 int NamedChartsCount(int16_t file);

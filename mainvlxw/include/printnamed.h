@@ -88,6 +88,9 @@ int PrintMarginsSet(const uint16_t words[4]);
 // the four words from.
 uint16_t* PrintMarginBuffer();
 int PrintBorderSet(int slot, const void* value);
+// PrintBorderArgument: the border's range becomes the command's range
+// argument when the slot has one; else the argument stays as given.
+int PrintBorderArgument(int slot);
 int PrintKindCheck(const void* value);         // host service 793
 int PrintRangesCheck();
 int PrintTextStep(const char* text);

@@ -12,6 +12,9 @@
 #include "chartset.h"
 #include "chartsvc.h"
 #include "celladdr.h"
+#include "cellpaint.h"
+#include "cellwrite.h"
+#include "celltypes.h"
 #include "events.h"
 #include "fmtside.h"
 #include "fonttable.h"
@@ -22,6 +25,7 @@
 #include "mbcs.h"
 #include "msgnum.h"
 #include "namedict.h"
+#include "numfmt.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -782,6 +786,59 @@ int NamedChartsCount(int16_t file) {
   return n;
 }
 
+namespace {
+struct ListRows {
+  CellAddr start;
+  unsigned row;
+  int result;
+};
+int ListOne(ChartSettings* c, void* arg) {
+  auto* rows = static_cast<ListRows*>(arg);
+  const unsigned col = CellAddrColumn(rows->start), sheet = CellAddrSheet(rows->start);
+  const unsigned row = CellAddrRow(rows->start) + rows->row;
+  if (row >= unsigned(kRowCount) || col + 2 >= unsigned(kColumnCount)) {
+    rows->result = kMsgChartNotRef;
+    return 1;
+  }
+  char type[64] = {};
+  MessageText(kTextChartTypeFirst + c->image[kChartImageType], type, sizeof type);
+  char title[kFormatBufferMax] = {};
+  if (const char* t = ChartTextGet(c, 12)) {
+    std::strncpy(title, t, sizeof title - 1);
+  } else if (NameItemData* item = GraphNameLookup(kGraphSlotTitle, CurrentFile(), c)) {
+    if (item->record != nullptr) CellShownText(item->record->start, title, kFormatBufferMax - 1);
+  }
+  const char* cells[3] = {NameItemText(c), type, title};
+  for (unsigned k = 0; k < 3; ++k) {
+    const CellAddr a = MakeCellAddr(col + k, sheet, row);
+    const int r = cells[k] != nullptr && cells[k][0] != 0 ? CellPutLabel(a, cells[k], '\'') : CellErase(a);
+    if (r != 0) {
+      rows->result = r;
+      return 1;
+    }
+  }
+  ++rows->row;
+  return 0;
+}
+}  // namespace
+
+int NamedChartList(const void* rangeArgument) {
+  if (rangeArgument == nullptr) return kMsgChartNotRef;
+  const uint8_t kind = *static_cast<const uint8_t*>(rangeArgument) & kRefKindMask;
+  CellAddr start = 0;
+  if (kind == kRefDesc) {
+    start = static_cast<const RangeDesc*>(rangeArgument)->start;
+  } else {
+    const auto* item = static_cast<const NameItemData*>(rangeArgument);
+    const uint8_t k = item->kind & kRefKindMask;
+    if ((k != kRefRangeName && k != kRefRange) || item->record == nullptr) return kMsgListNotPlainRange;
+    start = item->record->start;
+  }
+  ListRows rows{start, 0, 0};
+  ForEachNamed(CurrentFile(), ListOne, &rows);
+  return rows.result;
+}
+
 int NamedChartNameWithType(const ChartSettings* c, char* buffer, int size) {
   if (size <= 0) return 0;
   buffer[0] = 0;
@@ -850,6 +907,7 @@ void ChartNamedRegister() {
     HostServiceRoutine routine;
   } services[] = {
       {kHsNamedChartsDeleteAll, HostService<&NamedChartsDeleteAll>},
+      {kHsNamedChartList, HostService<&NamedChartList>},
       {kHsNamedChartCheckName, HostService<&NamedChartCheckName>},
       {kHsNamedChartUse, HostService<&NamedChartUse>},
       {kHsNamedChartSave, HostService<&NamedChartSave>},

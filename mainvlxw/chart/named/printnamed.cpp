@@ -11,6 +11,7 @@
 #include "chartnamed.h"
 #include "chartset.h"
 #include "chartops.h"
+#include "chartranges.h"
 #include "charset.h"
 #include "hostgate.h"
 #include "mbcs.h"
@@ -624,6 +625,13 @@ int PrintBorderSet(int slot, const void* value) {
   if (int r = ValueNameRefused(value)) return r;
   SettingsMarkChanged();
   return RangeArgumentStore(value, PrintRangeName(slot, p->made), CurrentPrintFile());
+}
+
+int PrintBorderArgument(int slot) {
+  PrintSettings* p = Current();
+  if (p == nullptr || (slot != kPrintSlotBorderColumns && slot != kPrintSlotBorderRows)) return 0;
+  if (NameItemData* item = PrintRangeLookup(slot, CurrentPrintFile(), p->made)) ChartRangeArgSet(item);
+  return 0;
 }
 
 int PrintRangesCheck() {

@@ -272,6 +272,12 @@ int ChartRecord17Read(const uint8_t* data, uint16_t length) {
     char name[kChartNameMax + 1];
     if (!FileTextFromRecord(data + kR17Name, kChartNameMax + 1, name, int(sizeof name))) name[0] = 0;
     name[kChartNameMax] = 0;
+    // A named chart's record without a name names nothing to read into.
+    if (name[0] == 0) {
+      mode = 0;
+      g_target.set = false;
+      return 0;
+    }
     if (int r = NamedChartGetOrCreate(name, &target)) {
       mode = 0;
       g_target.set = false;

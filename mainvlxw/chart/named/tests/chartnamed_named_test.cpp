@@ -11,6 +11,10 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "slots.h"
+#include "cellpaint.h"
+#include "cellwrite.h"
+#include "numfmt.h"
+#include "rangedesc.h"
 #include "undo.h"
 
 using charttest::NamedFixture;
@@ -215,6 +219,37 @@ TEST_F(Named, ASealedFileKeepsItsNamedCharts) {
   EXPECT_EQ(FileChartsDiscard(first), 0);
   EXPECT_EQ(NamedChartsCount(first), 0);
   FileSetSealed(first, 0, "", 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Named, TheListWritesNameTypeAndTitleOfEveryNamedChart) {
+  ChartSettings* pie = nullptr;
+  ASSERT_EQ(NamedChartGetOrCreate("PIE", &pie), 0);
+  pie->image[kChartImageType] = 6;
+  char* title = static_cast<char*>(MemAlloc(6));
+  std::memcpy(title, "Share", 6);
+  ChartTextStore(pie, 12, title);
+  ChartSettings* bars = nullptr;
+  ASSERT_EQ(NamedChartGetOrCreate("BARS", &bars), 0);
+  RangeDesc at;
+  MakeRangeDesc(&at, MakeCellAddr(0, 0, 9), MakeCellAddr(0, 0, 9));
+  ASSERT_EQ(NamedChartList(&at), 0);
+  char text[kFormatBufferMax];
+  // Name order: BARS, then PIE.
+  CellShownText(MakeCellAddr(0, 0, 9), text, 40);
+  EXPECT_STREQ(text, "BARS");
+  CellShownText(MakeCellAddr(0, 0, 10), text, 40);
+  EXPECT_STREQ(text, "PIE");
+  CellShownText(MakeCellAddr(2, 0, 10), text, 40);
+  EXPECT_STREQ(text, "Share");
+  EXPECT_EQ(CellContentClass(MakeCellAddr(2, 0, 9)), 0);
+  CellShownText(MakeCellAddr(1, 0, 10), text, 40);
+  EXPECT_STRNE(text, "");
+  const uint8_t notARange[2] = {kRefValueName, 0};
+  EXPECT_EQ(NamedChartList(notARange), kMsgListNotPlainRange);
 }
 
 }  // namespace

@@ -197,3 +197,29 @@ TEST_F(Print, AWordStepAndItsCompanionUndoTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Print, AGlobalDefaultReachesEveryOpenFile) {
+  const int16_t other = OpenFile("B");
+  ASSERT_GE(other, 0);
+  PrintWorkingValues().pending = 70;
+  ASSERT_EQ(PrintGlobalDefaultSet(1, nullptr), 0);
+  EXPECT_EQ(PrintDefaultsAddress()->pageLength, 70);
+  EXPECT_EQ(static_cast<PrintSettings*>(FileGetPrintSettings(first))->pageLength, 70);
+  EXPECT_EQ(static_cast<PrintSettings*>(FileGetPrintSettings(other))->pageLength, 70);
+  EXPECT_EQ(CurrentPrintSettings(), p);
+  EXPECT_EQ(PrintGlobalDefaultSet(0, "\\1x"), kMsgSetupStringBad);
+  PrintDefaultsAddress()->pageLength = 66;
+}
+
+TEST_F(Print, NamedSettingsTakeIndicesTwoTo255Only) {
+  for (int i = 0; i < 254; ++i) ASSERT_EQ(NamedPrintSave(("P" + std::to_string(i)).c_str()), 0) << i;
+  EXPECT_EQ(NamedPrintSave("ONEMORE"), kMsgPrintNoIndex);
+  PrintSettings* last = nullptr;
+  ASSERT_EQ(NamedPrintFind("P253", &last), 0);
+  EXPECT_EQ(last->made, 255);
+  EXPECT_EQ(NamedPrintSave("ABCDEFGHIJKLMNOP"), kMsgChartNameLong);
+}
+
+}  // namespace

@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "arith.h"
+#include "attrstore.h"
+#include "cellstore.h"
+#include "cellwrite.h"
 #include "chartcurrent.h"
+#include "valstack.h"
 #include "chartnamed.h"
 #include "chartset.h"
 #include "chartsvc.h"
@@ -44,7 +49,14 @@ void NamedFixture::SetUp() {
   // The dictionaries of the test before went with its name layer.
   ChartNamedForget();
   PrintNamedForget();
+  // Lists are written into cells.
+  ASSERT_EQ(ArithModeSelect(0), 0);
+  ASSERT_EQ(ValueStackInit(), 0);
+  CellStoreClearAll();
+  CellStoreInit();
   ChartFixture::SetUp();
+  CellWritersInit();
+  AttrStoreReset();
   UndoTypeHandlerSet(kUndoKindPrintSettings, PrintJournalReplay);
   first = CurrentFile();
   if (FileGetPrintSettings(first) == nullptr) {
