@@ -9,9 +9,11 @@
 #include <cstdint>
 
 #include "printset.h"
-#include "wksrecord.h"
 
 struct FileHandleRec;
+// The record writers' routine (wksrecord.h).
+using WksRecordWriter = int (*)(uint16_t type, FileHandleRec* handle, uint16_t length, const void* data,
+                                const void* held);
 struct NameDict;
 struct NameItemData;
 

@@ -26,6 +26,7 @@
 #include "slots.h"
 #include "undo.h"
 #include "view.h"
+#include "wksrecord.h"
 #include "wkssave.h"
 
 int16_t PrintWorkFile = -1;

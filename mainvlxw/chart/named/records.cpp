@@ -21,6 +21,7 @@
 #include "valstack.h"
 #include "wksformat.h"
 #include "wksread.h"
+#include "wksrecord.h"
 #include "wkssave.h"
 
 namespace {
