@@ -220,6 +220,7 @@ int ChartTextEntry(const char* text, const char* hiddenName, int textNumber) {
     // A reference: at most 40 characters of it, cut where a character ends.
     char ref[kTextReferenceMax + 1];
     const size_t length = std::strlen(text + 1);
+    if (length == 0) return kMsgNotRangeOrName;
     size_t n = length < kTextReferenceMax ? length : kTextReferenceMax;
     std::memcpy(ref, text + 1, n);
     ref[n] = 0;

@@ -792,10 +792,11 @@ int PrintGlobalDefaultSet(int mode, const char* text) {
   FileForEachWithArg([](int16_t id, void* arg) {
     auto* a = static_cast<Apply*>(arg);
     auto* p = static_cast<PrintSettings*>(FileGetPrintSettings(id));
-    if (p == nullptr) return 0;
+    // The walk goes on while the routine answers non-zero.
+    if (p == nullptr) return 1;
     FileSetChanged(id, 1);
     const FileEntry before{kPrintJrnCurrent, CurrentSettingsFile()};
-    if ((a->result = Journal(&before, sizeof before)) != 0) return 1;
+    if ((a->result = Journal(&before, sizeof before)) != 0) return 0;
     CurrentPrintSettingsSet(p);
     *CurrentSettingsFileAddress() = id;
     const PrintWorking& w = PrintWorkingValues();
@@ -812,7 +813,7 @@ int PrintGlobalDefaultSet(int mode, const char* text) {
     const FileEntry after{kPrintJrnCurrent, id};
     if (r == 0) r = Journal(&after, sizeof after);
     a->result = r;
-    return r != 0 ? 1 : 0;
+    return r == 0 ? 1 : 0;
   }, &apply);
   CurrentPrintSettingsSet(kept);
   *CurrentSettingsFileAddress() = keptFile;

@@ -11,6 +11,7 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "slots.h"
+#include "ritext.h"
 #include "cellpaint.h"
 #include "cellwrite.h"
 #include "numfmt.h"
@@ -246,8 +247,11 @@ TEST_F(Named, TheListWritesNameTypeAndTitleOfEveryNamedChart) {
   CellShownText(MakeCellAddr(2, 0, 10), text, 40);
   EXPECT_STREQ(text, "Share");
   EXPECT_EQ(CellContentClass(MakeCellAddr(2, 0, 9)), 0);
+  // The type's display name is its message text.
+  char type[64] = {};
+  MessageText(kTextChartTypeFirst + 6, type, sizeof type);
   CellShownText(MakeCellAddr(1, 0, 10), text, 40);
-  EXPECT_STRNE(text, "");
+  EXPECT_STREQ(text, type);
   const uint8_t notARange[2] = {kRefValueName, 0};
   EXPECT_EQ(NamedChartList(notARange), kMsgListNotPlainRange);
 }
