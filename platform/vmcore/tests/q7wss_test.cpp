@@ -103,6 +103,15 @@ DWORD HUnregister(WORD e) {
   return 0;
 }
 
+int g_argsTaken = 0;
+DWORD HMacroArgs(SsMacroArgs* out) {
+  ++g_argsTaken;
+  out->file = "C:\\A.WK4";
+  out->range = "SALES";
+  out->name = "V1";
+  return 0;
+}
+
 SsHost RecordingHost() {
   SsHost h{};
   h.undoState = HUndoState;
@@ -339,20 +348,26 @@ TEST_F(Ss, TheObjectStoreReadsTheSheetThroughTheAddIn) {
   FreeLibrary(objs);
 }
 
-TEST_F(Ss, AnAddInsVersionNeedsTheCommandProcessor) {
+TEST_F(Ss, AnAddInsVersionRunsThroughTheCommandProcessor) {
   bind(&host);
   ASSERT_EQ(Named<SsAddinEntryFn>("AdnInitialize")(nullptr), 0u);
   auto handler = Named<SsAllMacrosHandlerFn>("ALLMACROSHANDLER");
   SsAllMacrosBlock bad{5, 0, nullptr};
   EXPECT_EQ(handler(nullptr, &bad), kObjsBadArgument);
   EXPECT_EQ(handler(nullptr, nullptr), kObjsBadArgument);
-  HINSTANCE cmd = LoadLibrary("Q7WCMD");
-  if (cmd >= 32) {
-    FreeLibrary(cmd);
-    GTEST_SKIP() << "the command processor is there";
-  }
   SsAllMacrosBlock version{kSsMacroVersion, 0, nullptr};
-  EXPECT_EQ(handler(nullptr, &version), kSsUnreachable);
+  HINSTANCE cmd = LoadLibrary("Q7WCMD");
+  if (cmd < 32) {
+    EXPECT_EQ(handler(nullptr, &version), kSsUnreachable);
+    return;
+  }
+  FreeLibrary(cmd);
+  EXPECT_EQ(handler(nullptr, &version), kSsNoSheet) << "the host gives no arguments";
+  host.macroArgs = HMacroArgs;
+  bind(&host);
+  g_argsTaken = 0;
+  EXPECT_EQ(handler(nullptr, &version), 0u) << "the command processor's result, handed back";
+  EXPECT_EQ(g_argsTaken, 1);
 }
 
 }  // namespace
