@@ -16,8 +16,6 @@ uint16_t g_cellTidyErasures = 0;
 
 namespace {
 
-constexpr uint16_t kTaskTidyAtOnce = 2;
-constexpr uint16_t kTaskTidySliced = 11;
 constexpr uint32_t kTidySliceMs = 150;
 
 unsigned s_tidySheet = 0;
@@ -115,14 +113,14 @@ void TidyStateReset() {
 void CellStoreTidyRequest() {
   if (g_recalcBackground) {
     ++g_cellTidyRequests;
-    RequestTask(kTaskTidyAtOnce);
+    RequestTask(kTaskTidyNow);
     return;
   }
   if (g_cellTidyRequests++ == 0) RequestTask(kTaskTidySliced);
 }
 
 void CellStoreTidyTask(uint16_t task) {
-  if (task == kTaskTidyAtOnce) {
+  if (task == kTaskTidyNow) {
     TidyRun(false, true);
     RequestTask(kTaskTidySliced);
     return;

@@ -30,8 +30,6 @@
 #include "wkssave.h"
 #include "xchg_internal.h"
 
-void CopyMarkUndoInstall();
-
 namespace {
 
 constexpr uint16_t kTextOlderExt = 3329, kTextDefaultExt = 3331;

@@ -29,6 +29,8 @@ constexpr uint16_t kEventSubBlock = 690;
 constexpr uint16_t kEventObjectPasted = 762;
 
 constexpr uint16_t kUndoKindCopyMark = 96;
+// The copy mark's undo handler, installed with the copy services.
+void CopyMarkUndoInstall();
 
 // A start-up failure of the registration (shown as the shell shows one).
 void XchgStartupFailure(int message);

@@ -7,13 +7,14 @@
 #include <cstdint>
 
 #include "changemap.h"
+#include "extfile.h"    // ExtFileRebindAll
+#include "keyboard.h"   // KeyBreakPending
 
 struct OpenFileRec;
 struct PathObj;
 
 // Command engine (standin_command.cpp): the cancel key. Tests may
 // install their own answers.
-int KeyBreakPending();
 void KeyBreakConsume();
 void KeyBreakHooksSet(int (*pending)(), void (*consume)());
 extern int (*g_keyBreakPendingHook)();  // set by KeyBreakHooksSet, for the tests
@@ -26,10 +27,8 @@ void DrawObjectsDeselect();
 // The indicator bit of a file that has a name.
 void FileUntitledIndicatorClear(int16_t id);
 
-// The save in progress (filename.cpp: a described save holds its handles);
-// the external-file table (read/extfile.cpp).
+// The save in progress (filename.cpp: a described save holds its handles).
 int FileSaveInProgress();
-void ExtFileRebindAll();
 
 // Formatting side files (standin_print.cpp).
 int FormatSideFileOption();

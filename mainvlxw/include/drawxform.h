@@ -69,6 +69,8 @@ int AxisQuadrant();
 
 // Mapping points.
 void PointTransform(int16_t x, int16_t y, int16_t* dx, int16_t* dy);
+// PointTransformFixed: the same point in fixed-point, before rounding.
+void PointTransformFixed(int16_t x, int16_t y, Fixed* ox, Fixed* oy);
 int32_t PointTransformDelta(int16_t* x, int16_t* y);
 
 // The clip rectangle of the drawing (device units, inclusive).

@@ -320,7 +320,7 @@ struct QueryContext {
 extern QueryContext g_query;
 
 // The database @functions' nesting count, which every open criteria
-// compilation raises (the engine keeps it; neighbours_db.cpp).
+// compilation raises (the engine keeps it).
 extern uint8_t DbNestingCount;
 
 // The record row that the evaluator's criteria field and range operands

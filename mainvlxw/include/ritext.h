@@ -81,3 +81,7 @@ int MessageTextIn(const TextTable* table, uint16_t n, char* buffer, int size);
 // compressed. TextTableCompressed: the same for a given table.
 int TextDecodingLoaded();
 int TextTableCompressed(const TextTable* table);
+
+// ResourceModuleHandle: the resource module "z5wheap.dll" (0 before it is
+// loaded).
+uintptr_t ResourceModuleHandle();

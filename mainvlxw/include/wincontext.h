@@ -13,6 +13,7 @@
 
 #include "dlgmgr.h"
 #include "menus.h"
+#include "panel.h"
 
 struct ZCO_TOOLINST;
 struct WindowContext;
@@ -292,7 +293,6 @@ void ContextRunResultClear();
 // command id 4500-7000 (its handler code 29) into a 512-byte buffer.
 void ContextErrorText(void* context, int16_t id, char* buffer);
 // Services of the menus and chrome that the sheet commands call.
-int ControlPanelIsShown();
 void RecentFilesRefresh(int how);
 void IconPaletteCommand();
 void IconPaletteSwitch();

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bento.h"
 #include "commands.h"
 #include "dlgmgr.h"
 #include "error.h"
@@ -37,13 +38,6 @@
 using namespace msg;
 
 FrameHandles Frame;
-
-// Registration routine of the control panel, and the procedures that other
-// subsystems own (least working forms, weak).
-LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
-void ToolsSessionEnd();
-void BentoSessionEnd();
 
 namespace {
 enum ClassBit : uint16_t {

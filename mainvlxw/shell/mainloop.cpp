@@ -120,13 +120,6 @@ struct ClockState {
 } g_clock;
 }  // namespace
 
-// The date-dependent formulas and the clock indicator are the engine's and
-// the status bar's; their stand-ins live beside the other neighbours.
-void DateFormulasMark();
-void ClockIndicatorUpdate();
-int CommandRunFlag();
-int DisplayModalByte();
-
 uint16_t ClockTask() {
   WinLayerDateTime now;
   WinLayerLocalTime(&now);

@@ -1,7 +1,7 @@
 // The shell's view of services of subsystems that are not built yet. Each
 // name is the one the rest of the program uses; the definitions in
-// neighbours_*.cpp are the least working forms and are weak, so that the
-// real service replaces them without a change here or in any caller.
+// standin_<owner>.cpp are the least forms, so that the real service
+// replaces them without a change here or in any caller.
 #pragma once
 
 #include <win/wintypes.h>
@@ -20,6 +20,31 @@ void StatusBarEnd();
 void StatusBarWelcome();
 int EngineTakesKey(uint16_t key);      // 1 when the command engine takes it as a key
 void EngineKeyPut(uint16_t key);
+int CommandRunFlag();                  // a command is running
+uintptr_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);  // UiService codes of other subsystems
+void PaletteSettingsSave();
+void ContextMenusFree(int mode);
+void PaletteClose();
+void ClockIndicatorUpdate();
+int DisplayModalByte();
+
+// The engine: the date-dependent formulas marked for the clock task.
+void DateFormulasMark();
+
+// Formatting: its end and the currency symbols written at shutdown.
+void FormattingEnd();
+void CurrencySymbolsWrite();
+
+// Database: connections closed at shutdown.
+void DbConnectionsClose();
+
+// Tools manager: its session ended with the frame.
+void ToolsSessionEnd();
+
+// Data exchange: the DDE windows' procedures and the OLE objects in use.
+LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
+int OleObjectsInUse();
 
 // Worksheet files.
 int FileIsEmbedded();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "tasks.h"
+
 // ---------------------------------------------------------------- start-up
 
 // The values of the stage counter, each stored once the steps before it
@@ -185,16 +187,6 @@ void SettingsCacheFree();
 
 // ---------------------------------------------------------------- scheduler
 
-constexpr uint16_t kTaskMessage = 2128;   // the frame's scheduler message
-constexpr int kTaskSlots = 16;
-enum : uint16_t { kTaskPosted = 1, kTaskRunning = 2, kTaskPending = 4, kTaskIdle = 8 };
-enum TaskNumbers : uint16_t {
-  kTaskRedisplay = 0, kTaskRecalcEntry = 1, kTaskTidyNow = 2, kTaskLinks = 3, kTaskEngine = 4,
-  kTaskAddinIdle = 5, kTaskChartRefresh = 6, kTaskChartFlush = 7, kTaskRecalcOrder = 8,
-  kTaskRecalcSlice = 9, kTaskDbRefresh = 10, kTaskTidySliced = 11, kTaskNames = 12,
-  kTaskAddinTimer = 13, kTaskClock = 14, kTaskAutoSave = 15,
-};
-using TaskRoutine = uint16_t (*)();
 
 #pragma pack(push, 1)
 struct TaskTableState {
@@ -210,18 +202,6 @@ struct TaskTableState {
 #pragma pack(pop)
 extern TaskTableState TaskTable;
 
-uint16_t* RequestTask(uint16_t n);
-int ScheduleTask(uint16_t n);
-int ScheduleTaskUnless(uint16_t n, uint16_t flag);
-int TaskRequestCb(uint16_t n);
-int RequestTask4();
-void TaskRequestSelf(uint16_t flag);
-uint16_t RunTask(uint16_t n);
-int TasksPending();
-void TaskSet(uint16_t n, TaskRoutine routine);
-void LoopExitRequest();
-void YieldRequest();
-uint16_t CurrentTask();
 TaskTableState* SchedulerState();
 // TaskTableInit: stage 40: the routines of slots 0-5 and 8-15 and the
 // automatic-save settings.
@@ -326,4 +306,3 @@ bool OpenRequestTrusted(HTASK sender, unsigned uid);
 // The accelerator command table of RCDATA 1134: the entry of accelerator
 // id (775 on); false when missing.
 bool AccelCommandLookup(UINT id, uint16_t* command, uint16_t* key);
-uintptr_t ResourceModuleHandle();

@@ -24,6 +24,7 @@
 #include "pool.h"
 #include "printer.h"
 #include "printset.h"
+#include "queryui.h"
 #include "ritext.h"
 #include "settings.h"
 #include "sheetname.h"
@@ -31,16 +32,6 @@
 #include "view.h"
 #include "undo.h"
 #include "wincontext.h"
-
-// Teardown services of other subsystems (least working forms, weak).
-void FormattingEnd();
-void DbConnectionsClose();
-void DbTableRecordsRefresh(int file, int flag);
-void CurrencySymbolsWrite();
-void PaletteSettingsSave();
-void ContextMenusFree(int mode);
-void PaletteClose();
-void NumberFormatListFree();
 
 namespace {
 uint32_t g_stepsRun = 0;
@@ -178,7 +169,6 @@ int UndoClearSvc() {
 
 void SettingsCacheFree() { IniCacheFree(); }
 
-int OleObjectsInUse();
 
 void OleServerCloseAndQuit(int flag) {
   OleServerCloseDocument(OleServerClose(flag));

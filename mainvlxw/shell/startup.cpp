@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include "arith.h"
+#include "pathobj.h"
+#include "bento.h"
 #include "chartsvc.h"
 #include "printset.h"
 #include "country.h"
@@ -28,6 +30,7 @@
 #include "events.h"
 #include "msgnum.h"
 #include "addinhost.h"
+#include "addinmgr.h"
 #include "neighbours.h"
 #include "pool.h"
 #include "ritext.h"
@@ -49,10 +52,6 @@ char ProgramDirText[kDirText];
 char CurrentDirAtStart[kDirText];
 
 StartupContext Startup;
-
-// The container library's session, owned by the file layer (a stand-in
-// where the shell is linked without it).
-int BentoSessionStart();
 
 namespace {
 constexpr const char* kTitleCaption = "Tarso Velox Release 5";

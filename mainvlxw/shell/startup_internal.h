@@ -27,10 +27,8 @@ struct StartupContext {
 };
 extern StartupContext Startup;
 
-// Services of other subsystems that start-up calls (least working forms in
-// neighbours_*.cpp, weak).
-int FileNameModeSet(uint16_t flag);
-int AddinDriverRecordPrepare();
+// Services of other subsystems that start-up calls (least forms in
+// standin_<owner>.cpp where the owner is not built).
 int AutoStartFileExists();
 void NetworkNameMap(char* file, int room, char* before, uint16_t* mapped);
 void UndoEnableFromSetting();
@@ -57,3 +55,10 @@ int ClipboardSettingsInit();
 // ClipboardPriorityRead: reorders format list `list` by the comma-separated
 // names of [Clipboard] `key`; names not found are skipped.
 void ClipboardPriorityRead(int list, const char* key);
+
+// The shell's wiring: the error dialogs (wiring_errors.cpp), the file
+// layer's start-up (wiring_file.cpp) and the number format list's end.
+struct ErrorUi;
+const ErrorUi* WiringErrorUi();
+void WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir);
+void NumberFormatListFree();

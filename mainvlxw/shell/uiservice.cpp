@@ -20,9 +20,6 @@
 #include "startup_internal.h"
 #include "view.h"
 
-// Services of other subsystems reached through UiService (weak stand-ins).
-uintptr_t UiServiceNeighbour(uint16_t code, uint16_t value, void* arg);
-
 namespace {
 struct FullScreenState {
   int on;

@@ -52,12 +52,6 @@
 #include "printnamed.h"
 #endif
 
-// The error dialogs (wiring_errors.cpp).
-const ErrorUi* WiringErrorUi();
-// The file layer's start-up (wiring_file.cpp: its header and the shell's
-// name two different things alike).
-void WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir);
-
 namespace {
 
 // The shell's own routines of the steps that are wrapped, kept when the

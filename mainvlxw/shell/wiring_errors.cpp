@@ -3,6 +3,7 @@
 // around its text, and the plain system-modal box where no dialog can be
 // shown.
 #include "shell.h"
+#include "startup_internal.h"
 
 #include <win/dialogs.h>
 #include <win/gdi.h>
@@ -13,6 +14,7 @@
 #include "error.h"
 #include "error_layout.h"
 #include "mbcs.h"
+#include "ritext.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "drawxform.h"
 #include "fmtutil.h"
 
-void PointTransformFixed(int16_t x, int16_t y, Fixed* ox, Fixed* oy);
-
 namespace {
 
 POINT g_points[kPathPoints];

@@ -8,10 +8,18 @@
 
 #include <cstdint>
 
+#include "addinprop.h"   // PropertyDispatch: the international date and time orders
+#include "argref.h"      // ArgRangeDesc
 #include "celltypes.h"
+#include "cellwrite.h"   // FormulaResultStore
 #include "changemap.h"
 #include "chartsvc.h"
+#include "currency.h"    // the currency table, index 1-44
 #include "dispwork.h"
+#include "intl.h"        // IntlSettingsGet (host service 408), ClockTypeGet
+#include "refrecord.h"   // RefRecordsClearBits
+#include "ritext.h"      // ResourceModuleHandle
+#include "tasks.h"
 #include "viewkeys.h"
 
 // ------------------------------------------------ international settings
@@ -38,28 +46,9 @@ struct IntlRecord {
 #pragma pack(pop)
 static_assert(sizeof(IntlRecord) == 38, "international settings record");
 
-// Copies the whole record (host service 408).
-void IntlSettingsGet(void* buffer);
-uint16_t ClockTypeGet();
-
-// Currency table: index 1-44.
-int CurrencyDefaultIndex();
-const char* CurrencySymbol(int index);
-int CurrencyPlacement(int index);  // 0 before the number, 1 after it
-int CurrencyPlaces(int index);
-
 // ------------------------------------------------ shell and interface
-uint16_t* RequestTask(uint16_t n);
-using CalcTaskRoutine = uint16_t (*)();
-void TaskSet(uint16_t n, CalcTaskRoutine routine);
-int TasksPending();
-// The resource module "z5wheap.dll" (0 before it is loaded).
-uint16_t ResourceModuleHandle();
 // The frame's current window context type.
 int CurrentContextType();
-// Property service: the international date (773 of 0x6006) or time (775 of
-// 0x6009) order into *out; non-zero when it cannot answer.
-int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, void* context);
 // Status indicators (1 CALC manual, 2 CALC automatic, 4 circular):
 // IndicatorFlagsSet and IndicatorFlagsChange of the display layer.
 // The display layer's recalculation flag, and the shell's idle-only
@@ -75,17 +64,9 @@ void RecalcEndedNotice();
 // Chart layer: refresh wanted after callbacks ran.
 extern uint16_t g_chartRefreshWanted;
 // GraphRefreshRequest: chartsvc.h.
-// Reference records: clears the bits of the mask in every file's records.
-void RefRecordsClearBits(uint8_t mask);
 // Structural edits: StructEditSetTarget (structedit.h).
 #include "structedit.h"
 
 // ------------------------------------------------ change maps
 // CellMarkChanged (changemap.h) and CellBitmapSetRange (celladdr.h).
 #include "celladdr.h"
-
-// ------------------------------------------------ formulas and cells
-// Pops the top value into the formula's cached result; 1 when it changed.
-int FormulaResultStore(FormulaCellHeader* h);
-// A range operand's record as a 10-byte descriptor (corners -1 on failure).
-void ArgRangeDesc(void* out10, const void* record);

@@ -1,6 +1,6 @@
 // What the evaluator and the cell writers use of the display layer, the
 // attribute store, the database engine and the linked-file layer. The
-// definitions in neighbours_eval.cpp are the least working forms, weak, so
+// definitions in standin_<owner>.cpp are the least working forms, weak, so
 // that the owners' definitions replace them without a change in any caller.
 #pragma once
 

@@ -2,7 +2,7 @@
 // file is loaded: the load fix-up list of formulas that named range names,
 // the name-collecting load state, the reference option of the shell that
 // makes sheets relative too, and the character-set conversion of texts.
-// The definitions in neighbours_fileload.cpp are the least working forms,
+// The definitions in standin_<owner>.cpp are the least working forms,
 // weak, so the file layer's own replace them.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Controls of the stand-ins of neighbouring layers (neighbours_*.cpp), for
+// Controls of the stand-ins of neighbouring layers (standin_<owner>.cpp), for
 // tests only: the open files the file layer would report, the external-file
 // table, and what the stand-ins were asked to do.
 #pragma once

@@ -5,7 +5,9 @@
 
 // The scheduler keeps the pending bits; without it a request only notes the
 // task.
-VLX_TEST_DOUBLE void RequestTask(uint16_t task) {
-  static uint16_t pending;
-  if (task < 16) pending = uint16_t(pending | (1u << task));
+VLX_TEST_DOUBLE uint16_t* RequestTask(uint16_t task) {
+  static uint16_t pending[16];
+  if (task >= 16) return nullptr;
+  pending[task] = uint16_t(pending[task] | kTaskPending);
+  return &pending[task];
 }

@@ -1,5 +1,5 @@
 // Services of other layers that the reader calls. Where a layer is not built
-// yet, the least stand-in behind its own name lives in neighbours_*.cpp of
+// yet, the least stand-in behind its own name lives in standin_<owner>.cpp of
 // this folder (weak, keeping what a test needs to look at); the real layer
 // replaces it without a change here or in any caller.
 #pragma once
@@ -13,6 +13,7 @@
 #include "celltypes.h"
 #include "filehandle.h"
 #include "mbcs.h"
+#include "bento.h"
 #include "refrecord.h"
 
 // Formula engine: references to external files.
@@ -87,6 +88,5 @@ void XlTranslatorExit();
 int XlTranslatorReadStep(const uint8_t* record);
 int PropLibProbe(FileHandleRec* handle);
 int PropLibReadStep(const uint8_t* record);
-int BentoReadContainerOpen(FileHandleRec* handle);
 int OlderKindDispatch(const uint8_t* record);
 int AddinKindDispatch(const uint8_t* record);

@@ -15,6 +15,7 @@
 #include "exchange.h"
 #include "filehandle.h"
 #include "wksrecord.h"
+#include "bento.h"   // BentoSaveContainerOpen
 
 struct NameDict;
 
@@ -72,6 +73,3 @@ uint16_t SheetNameNumber(int sheet);
 // The sort-key list of a file as entry bytes: up to max first bytes.
 int SortOrderListBytes(void* list, uint8_t* out, int max);
 
-// Bento (standin_bento.cpp): a new container for a kind-4098 save with
-// the value records go to; 0 or non-zero when it cannot be opened.
-int BentoSaveContainerOpen();

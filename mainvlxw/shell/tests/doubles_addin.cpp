@@ -3,6 +3,7 @@
 // there are no tools: nothing is attached at start-up and nothing fails,
 // and an attach finds no library.
 #include "addinhost.h"
+#include "addinmgr.h"
 #include "neighbours.h"
 #include "standin.h"
 #include "startup_internal.h"

@@ -21,7 +21,7 @@ namespace {
 uint16_t g_module = 0;
 }
 
-uint16_t ResourceModuleHandle() { return g_module; }
+uintptr_t ResourceModuleHandle() { return g_module; }
 
 bool CalcTestLoadResources() {
   if (!g_module) {

@@ -5,4 +5,4 @@
 
 VLX_TEST_DOUBLE void RefRecordsClearBits(uint8_t) {}
 
-VLX_TEST_DOUBLE uint16_t ResourceModuleHandle() { return 0; }
+VLX_TEST_DOUBLE uintptr_t ResourceModuleHandle() { return 0; }

@@ -6,7 +6,7 @@
 #include "standin.h"
 
 namespace {
-CalcTaskRoutine g_routines[16];
+TaskRoutine g_routines[16];
 }
 
 // The cell writers' erase, for the range-change bracket (flag 4).
@@ -21,7 +21,7 @@ VLX_TEST_DOUBLE int CellErase(CellAddr a) {
 // Without the shell's chart record services no chart is refreshed.
 VLX_TEST_DOUBLE void GraphRefreshRequest() {}
 
-VLX_TEST_DOUBLE void TaskSet(uint16_t n, CalcTaskRoutine routine) {
+VLX_TEST_DOUBLE void TaskSet(uint16_t n, TaskRoutine routine) {
   if (n < 16) g_routines[n] = routine;
 }
 
