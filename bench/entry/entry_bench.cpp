@@ -97,8 +97,8 @@ void KeystrokeToPaint(benchmark::State& state) {
       return;
     }
   }
-  const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
-  SetActiveWindow(Frame.frame);
+  const HWND sheet = static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  SetActiveWindow(g_frameHandles.frame);
   SetFocus(sheet);
   long double head = 1;
   int64_t missed = 0, underWay = 0;

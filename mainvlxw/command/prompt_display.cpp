@@ -93,7 +93,7 @@ uint32_t NextKeyWait() {
 }  // namespace
 
 int KeyInputWait() {
-  if (TaskTable.exitWord || !Frame.frame) return 0;
+  if (TaskTable.exitWord || !g_frameHandles.frame) return 0;
   if (PumpMessage(0, 0)) return TaskTable.exitWord ? 0 : 1;
   WaitMessage();
   return TaskTable.exitWord ? 0 : 1;

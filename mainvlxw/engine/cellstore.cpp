@@ -29,7 +29,7 @@ CellStoreCache g_cellCache{kNoSheet, -1, nullptr};
 
 namespace cs_detail {
 
-ColumnDesc* s_currentColumn = nullptr;
+ColumnDesc* g_currentColumn = nullptr;
 
 void EmptyEntry(SheetCellTableEntry& e) {
   e.record = nullptr;
@@ -302,7 +302,7 @@ void CellSheetRecordFree(unsigned sheet) {
   e.record = nullptr;
   while (g_cellHighestSheetWithRecord >= 0 && g_sheetCellTable[g_cellHighestSheetWithRecord].record == nullptr)
     --g_cellHighestSheetWithRecord;
-  if (s_currentColumn && g_cellCache.sheet == sheet) s_currentColumn = nullptr;
+  if (g_currentColumn && g_cellCache.sheet == sheet) g_currentColumn = nullptr;
   CellCacheReset();
   CellMarkCacheClear();
 }
@@ -320,7 +320,7 @@ void CellSheetTableRemove(unsigned position, unsigned count) {
     }
   if (g_cellHighestSheetInUse >= int(position + count)) g_cellHighestSheetInUse = int16_t(g_cellHighestSheetInUse - int(count));
   else if (g_cellHighestSheetInUse >= int(position)) g_cellHighestSheetInUse = int16_t(position) - 1;
-  s_currentColumn = nullptr;
+  g_currentColumn = nullptr;
   TidyStateReset();
   CellCacheReset();
   CellMarkCacheClear();
@@ -335,7 +335,7 @@ void CellSheetTableInsert(unsigned position, unsigned count) {
     g_cellHighestSheetWithRecord = int16_t(std::min(g_cellHighestSheetWithRecord + int(count), kSheetCount - 1));
   if (g_cellHighestSheetInUse >= int(position))
     g_cellHighestSheetInUse = int16_t(std::min(g_cellHighestSheetInUse + int(count), kSheetCount - 1));
-  s_currentColumn = nullptr;
+  g_currentColumn = nullptr;
   TidyStateReset();
   CellCacheReset();
   CellMarkCacheClear();
@@ -500,7 +500,7 @@ uint16_t CellFirstUsedColumn(unsigned sheet, unsigned col, unsigned limit) {
     ColumnDesc* d = CellColumnDesc(sheet, c);
     if (!d) break;
     if (d->highestRow != kNoRow) {
-      s_currentColumn = d;
+      g_currentColumn = d;
       return uint16_t(c);
     }
   }
@@ -512,14 +512,14 @@ uint16_t CellLastUsedColumn(unsigned sheet, unsigned col, unsigned limit) {
     ColumnDesc* d = CellColumnDesc(sheet, unsigned(c));
     if (!d) continue;
     if (d->highestRow != kNoRow) {
-      s_currentColumn = d;
+      g_currentColumn = d;
       return uint16_t(c);
     }
   }
   return 0xFFFF;
 }
 
-ColumnDesc* CellCurrentColumn() { return s_currentColumn; }
+ColumnDesc* CellCurrentColumn() { return g_currentColumn; }
 
 int CellNextInColumn(unsigned sheet, unsigned col, uint16_t* row, uint16_t filter) {
   for (unsigned r = unsigned(*row) + 1; r < unsigned(kRowCount); ++r) {

@@ -9,7 +9,7 @@
 
 namespace cs_detail {
 
-extern ColumnDesc* s_currentColumn;
+extern ColumnDesc* g_currentColumn;
 
 // The sheet's cell pool, created (and kept in the file's entry) on first use;
 // 0 when it cannot be made.

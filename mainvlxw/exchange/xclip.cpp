@@ -110,11 +110,11 @@ HGLOBAL copyBlock(HANDLE source) {
 
 // ---------------------------------------------------------------- wrappers
 
-uint16_t XchgFrameWindow() { return Frame.frame; }
+uint16_t XchgFrameWindow() { return g_frameHandles.frame; }
 
 bool XchgClipOpen() {
   if (g_open) return false;
-  g_open = OpenClipboard(Frame.frame) != 0;
+  g_open = OpenClipboard(g_frameHandles.frame) != 0;
   return g_open;
 }
 
@@ -159,7 +159,7 @@ void ExchangeCacheSet(uint16_t handle) { g_cache = handle; }
 
 int ClipIsOwner() {
   const HWND owner = GetClipboardOwner();
-  return owner != 0 && owner == Frame.frame ? 1 : 0;
+  return owner != 0 && owner == g_frameHandles.frame ? 1 : 0;
 }
 
 int ClipboardHoldsText() { return IsClipboardFormatAvailable(kCfText) ? 1 : 0; }

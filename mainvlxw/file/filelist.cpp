@@ -31,7 +31,7 @@ ReaderSheetWindow g_fileReaderWindow = {};
 int16_t FileIdCounter = -1;
 OpenFileRec* SelectedFileRec = nullptr;
 // Set by the open step while the current file is read again in its place.
-uint16_t FileReopenFlag = 0;
+uint16_t g_fileReopenFlag = 0;
 
 namespace {
 
@@ -510,7 +510,7 @@ int FileRecordRelease(OpenFileRec* r) {
   r->addinBlock = nullptr;
   r->addinBlock2 = nullptr;
   r->revisionCount = 0;
-  if (r->reserveHeld && !FileReopenFlag) {
+  if (r->reserveHeld && !g_fileReopenFlag) {
     if (FileHandleValue(&CurrentFileHandle) == FileHandleValue(&r->reserveHandle))
       FileHandleSetClosed(&CurrentFileHandle);
     FileHandleCloseAny(&r->reserveHandle);
@@ -528,7 +528,7 @@ int FileRecordCreate(FileOpenDesc* desc, int placement) {
   if (!cur) cur = OpenFileList;
   OpenFileRec* r = recordAlloc();
   if (!r) return msg::kOutOfMemory;
-  if (FileReopenFlag && cur && cur->path) PathCopy(&desc->path, cur->path);
+  if (g_fileReopenFlag && cur && cur->path) PathCopy(&desc->path, cur->path);
   SelectedFileRec = r;
   if (int e = FileFill(desc)) {
     --FileIdCounter;
@@ -597,7 +597,7 @@ int FileRecordCreate(FileOpenDesc* desc, int placement) {
   }
   r->passwordFlag = g_currentPasswordFlag;
   std::memcpy(r->passwordBlock, g_currentPasswordBuffer, 16);
-  FileReopenFlag = 0;
+  g_fileReopenFlag = 0;
   if (int pe = perFileInit(r)) {
     if (UndoState() != kUndoRecording) FileRecordRemove(r->id, 0), --FileIdCounter;
     return pe;

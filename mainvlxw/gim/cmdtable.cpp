@@ -17,7 +17,7 @@
 #include "viewstate.h"
 #include "wincontext.h"
 
-uint16_t CommandInProgress = 0;
+uint16_t g_commandInProgress = 0;
 
 namespace {
 constexpr uint16_t kTableBlockId = 26;
@@ -41,7 +41,7 @@ CommandIdRange* NewRange(uint16_t first, uint16_t count) {
 uint32_t EndOf(const CommandIdRange* r) { return static_cast<uint32_t>(r->first) + r->count; }
 
 int16_t Failed(ZCO_TOOLINST* instance) {
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   ReportError();
   ContextDefinitionReset(instance);
   return 0;
@@ -78,14 +78,14 @@ HINSTANCE CommandModuleOf(ZCO_TOOLINST* instance, int16_t id) {
 }
 
 int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND control) {
-  if (MacroDrivenDialogWord() != 0 || CommandInProgress != 0 || id == 0) return 0;
+  if (MacroDrivenDialogWord() != 0 || g_commandInProgress != 0 || id == 0) return 0;
   if (control != 0 && code != kNotifyMenu) return 0;
   if (LayerPendingOpFlush() != 0) return 0;
   if (FormatCopyModeWord() != 0 && id != kCmdFormatCopy) SelectModeCancel();
   if (FrameRec()->queueCount != 0) ContextOpQueueRun();
   if (code == kNotifyMenu && ReadyOrRunningTest() != 0) return 0;
   if (instance == nullptr || instance->inEffect == nullptr) return 0;
-  CommandInProgress = 1;
+  g_commandInProgress = 1;
   if (ClipMarkActive() != 0) {
     ClipMarkSet(0);
     CaptionTextSet(kCaptionSlot2, nullptr, 1);
@@ -93,7 +93,7 @@ int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND co
   if (InstanceProcCall(instance, kCtxCommand, static_cast<uint32_t>(static_cast<int32_t>(id)), 0) != 0) {
     EngineExitSet(1);
     UpdateTaskRequest();
-    CommandInProgress = 0;
+    g_commandInProgress = 0;
     return 1;
   }
   WindowContext* c = instance->inEffect;
@@ -108,7 +108,7 @@ int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND co
   const int16_t r = DialogCommandPathRun(blockId, word, CommandModuleOf(instance, id));
   if (r != 0) {
     // Nothing runs: the next command may come at once.
-    CommandInProgress = 0;
+    g_commandInProgress = 0;
     if (r < 0) {
       SetError(r);
       ReportError();
@@ -201,14 +201,14 @@ int SystemCommandFilter(ZCO_TOOLINST* instance, uint16_t command) {
   }
   if (c == SC_SIZE || c == SC_MOVE || c == SC_NEXTWINDOW || c == SC_PREVWINDOW) return EditLineWord() != 0 ? 1 : 0;
   if (c == SC_MINIMIZE || c == SC_MAXIMIZE || c == SC_RESTORE) return 0;
-  if (MacroDrivenDialogWord() != 0 || CommandInProgress != 0) return 1;
+  if (MacroDrivenDialogWord() != 0 || g_commandInProgress != 0) return 1;
   if (InteractiveReadyTest() != 0 && c != SC_TASKLIST) return 1;
   if (c == SC_CLOSE) {
     InputDrain();
     ZCO_TOOLINST* target = instance != nullptr ? instance : FrameRec()->lastWorksheet;
     const uint16_t message = instance != nullptr ? kCtxCloseChild : kCtxCloseFrame;
     const int32_t r = target != nullptr ? InstanceProcCall(target, message, 0, 0) : 0;
-    CommandInProgress = r != 0 ? 1 : 0;
+    g_commandInProgress = r != 0 ? 1 : 0;
     return r != 0 ? 1 : 0;
   }
   return 0;

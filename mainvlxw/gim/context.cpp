@@ -138,8 +138,8 @@ int MainIndexOf(WindowContext* c) {
 FrameRecord* FrameRec() { return &g_frame; }
 // The shell loads the resource module and keeps its handle; the contexts
 // read it from there.
-HINSTANCE ResourceModule() { return Frame.resources; }
-void ResourceModuleSet(HINSTANCE module) { Frame.resources = module; }
+HINSTANCE ResourceModule() { return g_frameHandles.resources; }
+void ResourceModuleSet(HINSTANCE module) { g_frameHandles.resources = module; }
 
 DlgList* MenuDefinitionRanges(uint8_t* menuDefinition) {
   return menuDefinition != nullptr ? &Menus()[menuDefinition].ranges : nullptr;
@@ -204,7 +204,7 @@ void FrameRecordEnd() {
 WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
   const HINSTANCE module = static_cast<HINSTANCE>(definition >> 16);
   const uint16_t id = static_cast<uint16_t>(definition & 0xFFFF);
-  const bool isBase = id != 0 && id == SubId(kAppSubContext) && module == Frame.resources;
+  const bool isBase = id != 0 && id == SubId(kAppSubContext) && module == g_frameHandles.resources;
   uint8_t* def = isBase ? DefinitionAppSub(kAppSubContext) : nullptr;
   if (def == nullptr && DefinitionBlockGet(module, id, &def, nullptr) != 0) return nullptr;
 

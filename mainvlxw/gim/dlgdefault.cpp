@@ -271,7 +271,7 @@ int16_t DlgNextEvent(uint32_t* keyOut, uint16_t* charOut) {
     g_replay = nullptr;
   }
   g_waitWord = 0;
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   DlgMouseLatch(1);
   // The frame keeps deferred context operations instead of a stack of
   // contexts: they are run once the context stands at its own dialog.

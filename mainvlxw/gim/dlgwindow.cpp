@@ -192,7 +192,7 @@ void DialogWindowsReset() {
   g_s.iconBarHidden = 0;
 }
 
-HACCEL* FrameAccelSlot() { return &Frame.accel; }
+HACCEL* FrameAccelSlot() { return &g_frameHandles.accel; }
 
 DlgHeader* DialogHeaderOfWindow(HWND window) {
   return static_cast<DlgHeader*>(FarRefNear(static_cast<FarRef>(GetWindowLong(window, kHeaderExtra))));

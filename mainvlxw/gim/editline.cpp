@@ -979,7 +979,7 @@ void EditLineClassesUnregister(HINSTANCE instance) {
 }
 
 HWND PanelEditWindowCreate(HWND parent) {
-  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : Frame.resources;
+  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : g_frameHandles.resources;
   return CreateWindow("panel_edit", "", kWindowStyle, 0, 0, 0, 0, parent, 0, module, nullptr);
 }
 
@@ -1144,7 +1144,7 @@ int32_t EditLineControlMake(HWND parent) {
   uint8_t* block = nullptr;
   // Before the interface start-up names the resource module, the frame's
   // own handle of it is taken.
-  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : Frame.resources;
+  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : g_frameHandles.resources;
   const int16_t got = DefinitionBlockGet(module, kPanelDefinition, &block, nullptr);
   if (got != 0 || block == nullptr) return got != 0 ? got : kEditNoMemory;
   auto* root = reinterpret_cast<DlgControl*>(DefinitionRealRoot(block));

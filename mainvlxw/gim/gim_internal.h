@@ -20,7 +20,7 @@ void DialogWindowsReset();
 
 // The command-in-progress flag, cleared when the command engine next reads
 // a key.
-extern uint16_t CommandInProgress;
+extern uint16_t g_commandInProgress;
 void MessageFilterReset();
 
 // A source of definition bytes used instead of the module's resources

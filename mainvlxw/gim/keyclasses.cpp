@@ -135,7 +135,7 @@ int32_t KeyDispatchStep(DlgControl* control) {
   // What the previous step left: a finished interactive command state, and
   // after a query (or a command step) the undo journal's next command.
   CommandRunFinish();
-  if (g_queryMark && CommandInProgress == 0) {
+  if (g_queryMark && g_commandInProgress == 0) {
     UndoBeginCommand();
     g_queryMark = false;
   }

@@ -57,7 +57,7 @@ uint16_t MessageFilterModeGet(HWND* window) {
 int MessageFilterCheck(int code, HWND window, WPARAM wParam, LPARAM lParam) {
   (void)wParam;
   if (g_filterEnabled == 0 || g_mode == kFilterAll) return code;
-  if (MacroDrivenDialogWord() != 0 || (g_mode == kFilterOff && (DialogOpenFlag() != 0 || CommandInProgress != 0)))
+  if (MacroDrivenDialogWord() != 0 || (g_mode == kFilterOff && (DialogOpenFlag() != 0 || g_commandInProgress != 0)))
     return kHitRefused;
   if (ReadyOrRunningTest() != 0) return code == kHitMinBox || code == kHitMaxBox ? code : kHitRefused;
   if (g_mode == kFilterOff) return code;

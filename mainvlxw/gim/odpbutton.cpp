@@ -40,7 +40,7 @@ void FaceFailed() {
 HBITMAP FaceBuild(uint16_t id, int size) {
   // Before the interface start-up names the resource module, the frame's
   // own handle of it is taken.
-  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : Frame.resources;
+  const HINSTANCE module = ResourceModule() != 0 ? ResourceModule() : g_frameHandles.resources;
   const HBITMAP picture = LoadBitmap(module, MAKEINTRESOURCE(id));
   if (picture == 0) return 0;
   BITMAP info{};

@@ -369,7 +369,7 @@ LRESULT CALLBACK PopupProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void Relayout() {
-  if (Frame.frame != 0 && g.frame == Frame.frame) FrameClientFit(1);
+  if (g_frameHandles.frame != 0 && g.frame == g_frameHandles.frame) FrameClientFit(1);
 }
 
 }  // namespace
@@ -497,22 +497,22 @@ int PanelDockedHeight() {
 }
 
 void FrameClientFit(int flag) {
-  if (Frame.frame == 0) return;
+  if (g_frameHandles.frame == 0) return;
   if (flag) {
     const HWND bars = IconBarManagerWindow();
     RECT free{};
-    GetClientRect(Frame.frame, &free);
+    GetClientRect(g_frameHandles.frame, &free);
     free.top = static_cast<int16_t>(free.top + PanelDockedHeight());
     if (bars != 0) SendMessage(bars, 1066, 0, reinterpret_cast<LPARAM>(&free));
-    if (Frame.mdiClient != 0)
-      SetWindowPos(Frame.mdiClient, 0, free.left, free.top, free.right - free.left, free.bottom - free.top,
+    if (g_frameHandles.mdiClient != 0)
+      SetWindowPos(g_frameHandles.mdiClient, 0, free.left, free.top, free.right - free.left, free.bottom - free.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   RECT all{};
-  GetClientRect(Frame.frame, &all);
-  if (Frame.client != 0)
-    SetWindowPos(Frame.client, 0, 0, 0, all.right, all.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(g_frameHandles.frame, &all);
+  if (g_frameHandles.client != 0)
+    SetWindowPos(g_frameHandles.client, 0, 0, 0, all.right, all.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---------------------------------------------------------------- texts and modes
@@ -660,8 +660,8 @@ HWND PanelPopupWindow() { return g.popup; }
 int ControlPanelClassesRegister(HINSTANCE instance) { return PanelClassesRegister(instance); }
 
 void ControlPanelShow(int show) {
-  if (show && g.strip == 0 && Frame.frame != 0) {
-    if (PanelStripCreate(Frame.frame) == 0) return;
+  if (show && g.strip == 0 && g_frameHandles.frame != 0) {
+    if (PanelStripCreate(g_frameHandles.frame) == 0) return;
     PanelButtonsSetOwner(EditLineControl());
     PanelSize();
   }

@@ -42,7 +42,7 @@ struct FileOpenState {
 extern FileOpenState g_fileOpen;
 // The reopen flag: the file being opened is the current file itself, read
 // again in its place (the open-file list keeps its record).
-extern uint16_t FileReopenFlag;
+extern uint16_t g_fileReopenFlag;
 // FileOpenInProgress: 1 while a worksheet file is being opened (deferred
 // exchange work may run then although the command engine is busy).
 int FileOpenInProgress();

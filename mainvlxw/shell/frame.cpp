@@ -37,7 +37,7 @@
 
 using namespace msg;
 
-FrameHandles Frame;
+FrameHandles g_frameHandles;
 
 namespace {
 enum ClassBit : uint16_t {
@@ -67,7 +67,7 @@ const char* const kClassNames[] = {"VLXWParent", "VLXWClient", "VLXWDCP", "VLXWS
                                    "VLXWDDEServer", "VLXWSheetArea", "VLXWSplit", "VLXWTab", "VLXWScrollBar",
                                    "VLXWMDIClient"};
 
-HINSTANCE ProgramInstance() { return Startup.instance ? Startup.instance : KernelProgramInstance(); }
+HINSTANCE ProgramInstance() { return g_startup.instance ? g_startup.instance : KernelProgramInstance(); }
 
 bool Register(ClassBit bit, UINT style, WNDPROC proc, int clsExtra, int wndExtra, HICON icon, HCURSOR cursor,
               HBRUSH brush, const char* name) {
@@ -104,9 +104,9 @@ LRESULT MdiClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // The status bar takes the bottom of the frame, the MDI client the rest.
 void FrameLayout() {
-  if (!Frame.frame) return;
+  if (!g_frameHandles.frame) return;
   RECT rc;
-  GetClientRect(Frame.frame, &rc);
+  GetClientRect(g_frameHandles.frame, &rc);
   int bottom = rc.bottom;
   HWND status = StatusBarWindow();
   if (status && IsWindowVisible(status)) {
@@ -119,8 +119,8 @@ void FrameLayout() {
   // The docked control panel takes the top of the client area.
   PanelSize();
   const int top = PanelDockedHeight();
-  if (Frame.mdiClient) MoveWindow(Frame.mdiClient, 0, top, rc.right, bottom - top > 0 ? bottom - top : 0, TRUE);
-  if (Frame.client) MoveWindow(Frame.client, 0, 0, rc.right, rc.bottom, TRUE);
+  if (g_frameHandles.mdiClient) MoveWindow(g_frameHandles.mdiClient, 0, top, rc.right, bottom - top > 0 ? bottom - top : 0, TRUE);
+  if (g_frameHandles.client) MoveWindow(g_frameHandles.client, 0, 0, rc.right, rc.bottom, TRUE);
 }
 
 int FrameCreate(HWND h) {
@@ -145,7 +145,7 @@ bool AccelTableLoad() {
   g_frame.accelLoaded = 1;
   const BYTE* data = nullptr;
   DWORD size = 0;
-  if (!Frame.resources || !ResourceBytes(Frame.resources, RT_RCDATA, MAKEINTRESOURCE(1134), &data, &size) ||
+  if (!g_frameHandles.resources || !ResourceBytes(g_frameHandles.resources, RT_RCDATA, MAKEINTRESOURCE(1134), &data, &size) ||
       size < 2) {
     SetError(255);
     return false;
@@ -169,7 +169,7 @@ void FrameCommand(HWND h, WPARAM id, LPARAM l) {
     return;
   }
   if (id >= 0xF000) {
-    DefFrameProc(h, Frame.mdiClient, WM_COMMAND, id, l);
+    DefFrameProc(h, g_frameHandles.mdiClient, WM_COMMAND, id, l);
     return;
   }
   uint16_t command = id;
@@ -184,7 +184,7 @@ void FrameCommand(HWND h, WPARAM id, LPARAM l) {
     command = cmd;
     if (command == 525 && FileIsEmbedded()) command = 526;
   }
-  HWND child = Frame.mdiClient ? static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)) : 0;
+  HWND child = g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)) : 0;
   if (child)
     SendMessage(child, WM_COMMAND, command, l);
   else
@@ -217,8 +217,8 @@ struct WinIniState {
 // module. A module without those strings leaves the state 0.
 void WinIniStateRead() {
   g_winIni = {};
-  if (!Frame.resources) return;
-  auto str = [](UINT id, char* buf, int size) { return LoadString(Frame.resources, id, buf, size); };
+  if (!g_frameHandles.resources) return;
+  auto str = [](UINT id, char* buf, int size) { return LoadString(g_frameHandles.resources, id, buf, size); };
   char section[64], key[64], value[22], key2[64], text[157];
   if (str(271, section, sizeof section) <= 0 || str(272, key, sizeof key) <= 0) return;
   GetProfileString(section, key, "", value, sizeof value);
@@ -311,7 +311,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       ToolsSessionEnd();
       BentoSessionEnd();
       FrameDestroyCleanup(h);
-      if (Frame.frame == h) Frame.frame = 0;
+      if (g_frameHandles.frame == h) g_frameHandles.frame = 0;
       return 0;
     case WM_MOVE:
       if (!IsIconic(h)) {
@@ -376,7 +376,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_NCACTIVATE: {
       // A prompt or a kept text over the caption outlives the caption's
       // own repaint.
-      const LRESULT r = DefFrameProc(h, Frame.mdiClient, m, w, l);
+      const LRESULT r = DefFrameProc(h, g_frameHandles.mdiClient, m, w, l);
       if (CaptionTextShown()) CaptionTextPaint(CaptionTextDrawn());
       return r;
     }
@@ -404,7 +404,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     default:
       break;
   }
-  return DefFrameProc(h, Frame.mdiClient, m, w, l);
+  return DefFrameProc(h, g_frameHandles.mdiClient, m, w, l);
 }
 
 namespace {
@@ -420,7 +420,7 @@ LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_COMMAND:
     case WM_SYSCOMMAND:
-      return FrameWndProc(Frame.frame, m, w, l);
+      return FrameWndProc(g_frameHandles.frame, m, w, l);
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_LBUTTONDOWN:
@@ -485,7 +485,7 @@ void ClassicCellSize(int* width, int* height) {
 }
 
 int RegisterAppClasses() {
-  const HINSTANCE res = Frame.resources;
+  const HINSTANCE res = g_frameHandles.resources;
   const HCURSOR arrow = LoadCursor(0, IDC_ARROW);
   if (!Register(kClsParent, 0, FrameWndProc, 0, 4, res ? LoadIcon(res, MAKEINTRESOURCE(202)) : 0, arrow, 0,
                 "VLXWParent"))
@@ -527,30 +527,30 @@ int CreateMainWindows() {
   MessageText(kProgramTitle, ansi, sizeof ansi);
   lstrcpyn(title, ansi, sizeof title);
   if (IniGetInt("Build String", "Show", 0) != 0) lstrcat(title, " [OPT Build 18.4C - 10/05/95]");
-  Frame.menu = Frame.resources ? LoadMenu(Frame.resources, MAKEINTRESOURCE(406)) : 0;
-  Frame.accel = Frame.resources ? LoadAccelerators(Frame.resources, MAKEINTRESOURCE(407)) : 0;
-  const HMENU windowMenu = Frame.menu ? GetSubMenu(Frame.menu, 9) : 0;
-  Frame.frame = CreateWindowEx(WS_EX_ACCEPTFILES, "VLXWParent", title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, Frame.menu,
+  g_frameHandles.menu = g_frameHandles.resources ? LoadMenu(g_frameHandles.resources, MAKEINTRESOURCE(406)) : 0;
+  g_frameHandles.accel = g_frameHandles.resources ? LoadAccelerators(g_frameHandles.resources, MAKEINTRESOURCE(407)) : 0;
+  const HMENU windowMenu = g_frameHandles.menu ? GetSubMenu(g_frameHandles.menu, 9) : 0;
+  g_frameHandles.frame = CreateWindowEx(WS_EX_ACCEPTFILES, "VLXWParent", title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, g_frameHandles.menu,
                                ProgramInstance(), nullptr);
-  if (!Frame.frame) return 0;
-  SchedulerWindowSet(Frame.frame);
-  Frame.client = CreateWindow("VLXWClient", nullptr, WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, Frame.frame, 0,
+  if (!g_frameHandles.frame) return 0;
+  SchedulerWindowSet(g_frameHandles.frame);
+  g_frameHandles.client = CreateWindow("VLXWClient", nullptr, WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, g_frameHandles.frame, 0,
                               ProgramInstance(), nullptr);
-  Frame.classic = CreateWindow("VLXWDCP", nullptr, WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                               Frame.frame, 0, ProgramInstance(), nullptr);
-  if (StatusBarCreate(Frame.frame) != 0) return 0;
-  Frame.status = StatusBarWindow();
+  g_frameHandles.classic = CreateWindow("VLXWDCP", nullptr, WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                               g_frameHandles.frame, 0, ProgramInstance(), nullptr);
+  if (StatusBarCreate(g_frameHandles.frame) != 0) return 0;
+  g_frameHandles.status = StatusBarWindow();
   CLIENTCREATESTRUCT ccs{windowMenu, kFirstMdiChild};
   // The classic window is shown over the MDI client: what the worksheet
   // windows draw stays out of it.
-  Frame.mdiClient = CreateWindow("VLXWMDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                 0, 0, 0, 0, Frame.frame, 0, ProgramInstance(), &ccs);
-  if (!Frame.client || !Frame.classic || !Frame.mdiClient) return 0;
+  g_frameHandles.mdiClient = CreateWindow("VLXWMDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                 0, 0, 0, 0, g_frameHandles.frame, 0, ProgramInstance(), &ccs);
+  if (!g_frameHandles.client || !g_frameHandles.classic || !g_frameHandles.mdiClient) return 0;
   // The window contexts get the frame and its menu; a context that cannot
   // be made is recorded for the report.
-  const int16_t contexts = FrameRecordInit(Frame.frame, Frame.mdiClient);
-  const int16_t menus = contexts == 0 ? FrameMenuSetup(Frame.menu, Frame.accel) : contexts;
+  const int16_t contexts = FrameRecordInit(g_frameHandles.frame, g_frameHandles.mdiClient);
+  const int16_t menus = contexts == 0 ? FrameMenuSetup(g_frameHandles.menu, g_frameHandles.accel) : contexts;
   if (menus != 0) {
     SetError(menus);
     return 0;
@@ -558,18 +558,18 @@ int CreateMainWindows() {
   // Room for 80 columns and 3 lines of the character cell, not activated.
   RECT r{0, 0, static_cast<int16_t>(80 * g_classic.cellWidth), static_cast<int16_t>(3 * g_classic.cellHeight)};
   AdjustWindowRect(&r, WS_CHILD | WS_CAPTION, FALSE);
-  SetWindowPos(Frame.classic, 0, 30, 30, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(g_frameHandles.classic, 0, 30, 30, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
   FrameLayout();
   return 1;
 }
 
 void FrameWindowsEnd() {
-  if (Frame.frame) DestroyWindow(Frame.frame);
-  Frame.frame = Frame.mdiClient = Frame.client = Frame.classic = Frame.status = 0;
+  if (g_frameHandles.frame) DestroyWindow(g_frameHandles.frame);
+  g_frameHandles.frame = g_frameHandles.mdiClient = g_frameHandles.client = g_frameHandles.classic = g_frameHandles.status = 0;
   SchedulerWindowSet(0);
-  if (Frame.accel) DestroyAcceleratorTable(Frame.accel);
-  Frame.accel = 0;
-  Frame.menu = 0;   // destroyed with the frame
+  if (g_frameHandles.accel) DestroyAcceleratorTable(g_frameHandles.accel);
+  g_frameHandles.accel = 0;
+  g_frameHandles.menu = 0;   // destroyed with the frame
 }
 
 int ResourceModuleLoad() {
@@ -579,13 +579,13 @@ int ResourceModuleLoad() {
   const HINSTANCE h = LoadLibrary(path);
   SetErrorMode(old);
   if (h < 32) return kResourceModule;
-  Frame.resources = h;
+  g_frameHandles.resources = h;
   return 0;
 }
 
 void ResourceModuleFree() {
-  if (Frame.resources) FreeLibrary(Frame.resources);
-  Frame.resources = 0;
+  if (g_frameHandles.resources) FreeLibrary(g_frameHandles.resources);
+  g_frameHandles.resources = 0;
   g_frame.accelTable = nullptr;
   g_frame.accelLoaded = 0;
 }
@@ -615,4 +615,4 @@ void FrameRelayout() { FrameLayout(); }
 int FrameMinimisedAtStart() { return g_frame.minimisedAtStart; }
 void FrameMinimisedAtStartSet(int v) { g_frame.minimisedAtStart = v; }
 
-uintptr_t ResourceModuleHandle() { return Frame.resources; }
+uintptr_t ResourceModuleHandle() { return g_frameHandles.resources; }

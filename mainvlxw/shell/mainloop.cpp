@@ -46,8 +46,8 @@ int PumpMessage(UINT lowest, UINT highest) {
     TaskTable.exitWord = 1;
     return 1;
   }
-  if (Frame.accel && Frame.frame && TranslateAccelerator(Frame.frame, Frame.accel, &msg)) return 1;
-  if (Frame.mdiClient && TranslateMDISysAccel(Frame.mdiClient, &msg)) return 1;
+  if (g_frameHandles.accel && g_frameHandles.frame && TranslateAccelerator(g_frameHandles.frame, g_frameHandles.accel, &msg)) return 1;
+  if (g_frameHandles.mdiClient && TranslateMDISysAccel(g_frameHandles.mdiClient, &msg)) return 1;
   TranslateMessage(&msg);
   DispatchMessage(&msg);
   return 1;
@@ -95,8 +95,8 @@ int ModelessDialogLoop(HWND dialog) {
 #else
     (void)dialog;
 #endif
-    if (Frame.accel && TranslateAccelerator(Frame.frame, Frame.accel, &msg)) continue;
-    if (Frame.mdiClient && TranslateMDISysAccel(Frame.mdiClient, &msg)) continue;
+    if (g_frameHandles.accel && TranslateAccelerator(g_frameHandles.frame, g_frameHandles.accel, &msg)) continue;
+    if (g_frameHandles.mdiClient && TranslateMDISysAccel(g_frameHandles.mdiClient, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

@@ -93,7 +93,7 @@ const SwitchResults* StartupSwitches();
 // Directory texts of the start (each 129 bytes, DOS paths).
 extern char StartupDirText[kDirText];
 extern char ProgramDirText[kDirText];
-extern char CurrentDirAtStart[kDirText];
+extern char g_currentDirAtStart[kDirText];
 
 // WINMAIN: the program's entry (exported). Returns the main loop's result,
 // 1 after a start-up failure when the exit routine returns, 0 when the
@@ -238,7 +238,7 @@ struct FrameHandles {
   HMENU menu;
   HACCEL accel;
 };
-extern FrameHandles Frame;
+extern FrameHandles g_frameHandles;
 
 int RegisterAppClasses();
 void UnregisterAppClasses();

@@ -59,7 +59,7 @@ int EntryStep(uint16_t stage) {
 }
 
 void RestoreStartDirectory() {
-  const char* d = CurrentDirAtStart;
+  const char* d = g_currentDirAtStart;
   if (!d[0] || d[1] != ':') return;
   const char c = static_cast<char>(d[0] & ~0x20);
   if (c < 'A' || c > 'Z') return;
@@ -87,7 +87,7 @@ uint32_t ShutdownStepsRun() { return g_stepsRun; }
 
 void UiTeardown() {
 #if __has_include(<win/dialogs.h>)
-  if (&WinHelp && Frame.frame && HelpFileIsSet()) WinHelp(Frame.frame, nullptr, HELP_QUIT, 0);
+  if (&WinHelp && g_frameHandles.frame && HelpFileIsSet()) WinHelp(g_frameHandles.frame, nullptr, HELP_QUIT, 0);
 #endif
   PaletteSettingsSave();
   ContextMenusFree(1);
@@ -172,14 +172,14 @@ void SettingsCacheFree() { IniCacheFree(); }
 
 void OleServerCloseAndQuit(int flag) {
   OleServerCloseDocument(OleServerClose(flag));
-  if (Frame.frame) PostMessage(Frame.frame, WM_CLOSE, 0, 0);
+  if (g_frameHandles.frame) PostMessage(g_frameHandles.frame, WM_CLOSE, 0, 0);
 }
 
 int CloseRequestCallback() {
   if (OleObjectsInUse()) return 2;
-  if (Frame.frame) {
-    ShowWindow(Frame.frame, SW_HIDE);
-    PostMessage(Frame.frame, WM_CLOSE, 0, 0);
+  if (g_frameHandles.frame) {
+    ShowWindow(g_frameHandles.frame, SW_HIDE);
+    PostMessage(g_frameHandles.frame, WM_CLOSE, 0, 0);
   }
   return 0;
 }

@@ -49,9 +49,9 @@ uint8_t ShellFlags = 0;
 WelcomeSkipFlags WelcomeSkip;
 char StartupDirText[kDirText];
 char ProgramDirText[kDirText];
-char CurrentDirAtStart[kDirText];
+char g_currentDirAtStart[kDirText];
 
-StartupContext Startup;
+StartupContext g_startup;
 
 namespace {
 constexpr const char* kTitleCaption = "Tarso Velox Release 5";
@@ -87,7 +87,7 @@ int ShellMessageBox(HWND owner, const char* text, const char* caption, UINT type
   return g_boxFn ? g_boxFn(owner, text, caption, type) : DefaultBox(owner, text, caption, type);
 }
 
-const SwitchResults* StartupSwitches() { return &Startup.switches; }
+const SwitchResults* StartupSwitches() { return &g_startup.switches; }
 
 namespace shell {
 void FatalExit(int code) {
@@ -146,16 +146,16 @@ bool CurrentDirectory(char* out, size_t size) {
 
 
 int StepMemory() {
-  Startup.windowsVersion = GetVersion();
+  g_startup.windowsVersion = GetVersion();
   if (MemoryInit() != 0) FatalStartupText(nullptr, "Cannot initialize memory manager");
   WelcomeSkip.skipNow = 0;
   return 0;
 }
 
 int StepSwitches() {
-  ParseSwitches(Startup.argc, Startup.argv, &Startup.switches);
-  if (Startup.switches.startDir) {
-    lstrcpyn(StartupDirText, Startup.switches.startDir, kDirText);
+  ParseSwitches(g_startup.argc, g_startup.argv, &g_startup.switches);
+  if (g_startup.switches.startDir) {
+    lstrcpyn(StartupDirText, g_startup.switches.startDir, kDirText);
   } else if (!CurrentDirectory(StartupDirText, kDirText - 1)) {
     StartupDirText[0] = 0;
   }
@@ -184,8 +184,8 @@ void SettingsFileProvide(const char* path) {
 int IniLocate(const char* iniPath) {
   char cur[kDirText];
   if (!CurrentDirectory(cur, sizeof cur)) return kNoDirectory;
-  lstrcpyn(CurrentDirAtStart, cur, kDirText);
-  for (auto& d : Startup.initialDirs) lstrcpyn(d, cur, kDirText);
+  lstrcpyn(g_currentDirAtStart, cur, kDirText);
+  for (auto& d : g_startup.initialDirs) lstrcpyn(d, cur, kDirText);
   char windir[kDirText];
   if (GetWindowsDirectory(windir, sizeof windir) == 0) return kNoDirectory;
   // Started from the Windows directory: work in the current one instead.
@@ -205,7 +205,7 @@ int IniLocate(const char* iniPath) {
 }
 
 int StepIniLocate() {
-  if (IniLocate(Startup.switches.iniPath) != 0) FatalStartupText(nullptr, "Cannot load VEVO5.INI file");
+  if (IniLocate(g_startup.switches.iniPath) != 0) FatalStartupText(nullptr, "Cannot load VEVO5.INI file");
   return 0;
 }
 
@@ -236,7 +236,7 @@ int StepCountryDriver() {
 }
 
 int StepArithMode() {
-  if (ArithModeChoose(static_cast<uint16_t>(GetWinFlags()), Startup.switches.software != 0) != 0)
+  if (ArithModeChoose(static_cast<uint16_t>(GetWinFlags()), g_startup.switches.software != 0) != 0)
     FatalDriverError(kDriverCountry);
   return 0;
 }
@@ -245,7 +245,7 @@ int StepCountryApply() {
   const CountryDriver* d = CountryDriverCurrent();
   const CountryRecord* rec = d ? d->record : nullptr;
   if (rec) {
-    Startup.displayByte = reinterpret_cast<const uint8_t*>(rec)[42];
+    g_startup.displayByte = reinterpret_cast<const uint8_t*>(rec)[42];
     ConfigDefaultsFromCountry(reinterpret_cast<const uint8_t*>(rec));
   }
   return 0;
@@ -253,14 +253,14 @@ int StepCountryApply() {
 
 int StepConfigLoad() {
   static const uint16_t kDefaults[8] = {3345, 3331, 3340, 3352, 3338, 3349, 3350, 3351};
-  for (int i = 0; i < 8; ++i) MessageText(kDefaults[i], Startup.defaultExt[i], 7);
+  for (int i = 0; i < 8; ++i) MessageText(kDefaults[i], g_startup.defaultExt[i], 7);
   char personal[kSettingsPathMax + 1];
   const int n = IniGetString("directories", "personal", "", personal, kSettingsPathMax);
   if (n > 0 && personal[n - 1] != '\\' && n + 1 < static_cast<int>(sizeof personal)) {
     personal[n] = '\\';
     personal[n + 1] = 0;
   }
-  lstrcpyn(Startup.personalDir, personal, sizeof Startup.personalDir);
+  lstrcpyn(g_startup.personalDir, personal, sizeof g_startup.personalDir);
   ConfigLoadSave(1);   // a failure here is not reported
   const int skip = ConfigKeyIndex("SKIP_WELCOME");
   WelcomeSkip.setting = static_cast<uint16_t>(skip >= 0 && ConfigInt(skip) != 0);
@@ -296,24 +296,24 @@ int StepWindows() {
 }
 
 int StepDisplay() {
-  if (DisplayLayerStart(Startup.displayByte) != 0) FatalStartupError(kLibraryMissing, "DISPLAY");
+  if (DisplayLayerStart(g_startup.displayByte) != 0) FatalStartupError(kLibraryMissing, "DISPLAY");
   ShellFlags = static_cast<uint8_t>(ShellFlags | kShellDisplay);
   return 0;
 }
 
 int StepSkipRules() {
-  const SwitchResults& s = Startup.switches;
+  const SwitchResults& s = g_startup.switches;
   if (s.file || s.embedFlag) WelcomeSkip.skipNow = 1;
   if (!s.file && AutoStartFileExists()) WelcomeSkip.skipNow = 1;
   return 0;
 }
 
 int StepNetworkNames() {
-  SwitchResults& s = Startup.switches;
+  SwitchResults& s = g_startup.switches;
   if (!s.embedFlag || !s.file) return 0;
   if (!((s.file[0] == '\\' && s.file[1] == '\\') || (s.file[0] == '/' && s.file[1] == '/'))) return 0;
-  NetworkNameMap(s.file, kCmdLineBuffer - static_cast<int>(s.file - Startup.vector.cmdLine),
-                 Startup.fileBeforeMapping, &Startup.fileMapped);
+  NetworkNameMap(s.file, kCmdLineBuffer - static_cast<int>(s.file - g_startup.vector.cmdLine),
+                 g_startup.fileBeforeMapping, &g_startup.fileMapped);
   return 0;
 }
 
@@ -326,13 +326,13 @@ int StepCellStore() {
 int StepFinishTasks() {
   TaskSet(kTaskChartRefresh, ChartRefreshTask);
   TaskSet(kTaskChartFlush, ChartOutputFlushTask);
-  Startup.freeAtFinish = GetFreeSpace(0);
+  g_startup.freeAtFinish = GetFreeSpace(0);
   UndoEnableFromSetting();
   return 0;
 }
 
 int StepShowFrame() {
-  UiService(12, static_cast<uint16_t>(Startup.nCmdShow), &Startup.switches.embedFlag);
+  UiService(12, static_cast<uint16_t>(g_startup.nCmdShow), &g_startup.switches.embedFlag);
   return 0;
 }
 
@@ -351,7 +351,7 @@ int StepAutoloadAddins() {
     MessageText(kLibraryMissing, text, sizeof text);
     ShellMessageBox(0, text, failed, 0x0010);
   }
-  Startup.autoloadDone = 1;
+  g_startup.autoloadDone = 1;
   return 0;
 }
 
@@ -363,7 +363,7 @@ int StepPostInstall() {
 }
 
 int StepOleServer() {
-  if (OleServerRegister(Startup.switches.embedFlag) != 0) {
+  if (OleServerRegister(g_startup.switches.embedFlag) != 0) {
     char title[129];
     MessageText(kProgramTitle, title, sizeof title);
     StartupNotice(kOleServer, title);
@@ -435,10 +435,10 @@ StartupStepFn StartupStepSet(int id, StartupStepFn fn) {
 }
 
 void StartupBody(const char* environment, int argc, char** argv, int nCmdShow) {
-  Startup.environment = environment;
-  Startup.argc = argc;
-  Startup.argv = argv;
-  Startup.nCmdShow = nCmdShow;
+  g_startup.environment = environment;
+  g_startup.argc = argc;
+  g_startup.argv = argv;
+  g_startup.nCmdShow = nCmdShow;
   for (int i = 0; i < kStepCount; ++i) {
     const int r = g_steps[i].run();
     if (r != 0) FatalStartupError(static_cast<uint16_t>(r), nullptr);
@@ -459,9 +459,9 @@ extern "C" __attribute__((visibility("default"))) int WINMAIN(HINSTANCE instance
   }
   const UINT loaded = RegisterWindowMessage("MAINVLXWLoaded");
   if (loaded) PostMessage(HWND_BROADCAST, loaded, 0, 0);
-  Startup.instance = instance;
-  ArgvBuild(cmdLine, &Startup.vector);
-  StartupBody(GetDOSEnvironment(), Startup.vector.argc, Startup.vector.argv, nCmdShow);
+  g_startup.instance = instance;
+  ArgvBuild(cmdLine, &g_startup.vector);
+  StartupBody(GetDOSEnvironment(), g_startup.vector.argc, g_startup.vector.argv, nCmdShow);
   if (WelcomeSkip.skipNow == 0 && nCmdShow != 7) {
     StatusBarWelcome();
     CurrentContextCommand(518);

@@ -25,7 +25,7 @@ struct StartupContext {
   uint16_t fileMapped;
   uint16_t autoloadDone;
 };
-extern StartupContext Startup;
+extern StartupContext g_startup;
 
 // Services of other subsystems that start-up calls (least forms in
 // standin_<owner>.cpp where the owner is not built).

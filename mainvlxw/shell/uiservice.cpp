@@ -37,22 +37,22 @@ struct Metrics {
 } g_metrics;
 
 void FullScreenEnter(const FullScreenRequest* rq) {
-  if (g_full.on || !Frame.frame) return;
+  if (g_full.on || !g_frameHandles.frame) return;
   g_full.on = 1;
   if (rq) g_full.request = *rq;
-  GetWindowText(Frame.frame, g_full.title, sizeof g_full.title);
+  GetWindowText(g_frameHandles.frame, g_full.title, sizeof g_full.title);
   HWND lodes = FindWindow("_LodesWindow", nullptr);
   if (lodes) ShowWindow(lodes, SW_MINIMIZE);
   ControlPanelShow(0);
-  if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_HIDE);
-  if (Frame.client) ShowWindow(Frame.client, SW_SHOWNA);
-  if (rq && rq->flags[kFullScreenHideClassic] && Frame.classic) ShowWindow(Frame.classic, SW_HIDE);
+  if (g_frameHandles.mdiClient) ShowWindow(g_frameHandles.mdiClient, SW_HIDE);
+  if (g_frameHandles.client) ShowWindow(g_frameHandles.client, SW_SHOWNA);
+  if (rq && rq->flags[kFullScreenHideClassic] && g_frameHandles.classic) ShowWindow(g_frameHandles.classic, SW_HIDE);
   g_full.maximised = 0;
-  if (Frame.mdiClient) {
-    HWND child = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  if (g_frameHandles.mdiClient) {
+    HWND child = static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0));
     if (child && IsZoomed(child)) {
       g_full.maximised = child;
-      SendMessage(Frame.mdiClient, WM_MDIRESTORE, child, 0);
+      SendMessage(g_frameHandles.mdiClient, WM_MDIRESTORE, child, 0);
     }
   }
   if (rq && rq->title && rq->title[0]) {
@@ -60,7 +60,7 @@ void FullScreenEnter(const FullScreenRequest* rq) {
     lstrcpyn(t, g_full.title, sizeof t);
     lstrcat(t, " - ");
     lstrcpyn(t + lstrlen(t), rq->title, static_cast<int>(sizeof t) - lstrlen(t));
-    SetWindowText(Frame.frame, t);
+    SetWindowText(g_frameHandles.frame, t);
   }
   g_full.panelHidden = g_full.statusHidden = 0;
   if (rq && rq->flags[kFullScreenHidePanels]) {
@@ -78,31 +78,31 @@ void FullScreenLeave() {
   if (!g_full.on) return;
   g_full.on = 0;
   g_full.messages = nullptr;
-  SetWindowText(Frame.frame, g_full.title);
+  SetWindowText(g_frameHandles.frame, g_full.title);
   if (g_full.maximised && IsWindow(g_full.maximised))
-    SendMessage(Frame.mdiClient, WM_MDIMAXIMIZE, g_full.maximised, 0);
+    SendMessage(g_frameHandles.mdiClient, WM_MDIMAXIMIZE, g_full.maximised, 0);
   if (g_full.panelHidden) ControlPanelShow(1);
   if (g_full.statusHidden && StatusBarWindow()) ShowWindow(StatusBarWindow(), SW_SHOWNA);
-  if (Frame.client) ShowWindow(Frame.client, SW_HIDE);
-  if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_SHOWNA);
+  if (g_frameHandles.client) ShowWindow(g_frameHandles.client, SW_HIDE);
+  if (g_frameHandles.mdiClient) ShowWindow(g_frameHandles.mdiClient, SW_SHOWNA);
   FrameRelayout();
 }
 
 void ShowAtStart(int nCmdShow, const uint16_t* embedding) {
   const int maximized = IniGetInt("START UP", "Maximized", 0);
   if (embedding && *embedding) {
-    ShowWindow(Frame.frame, SW_HIDE);
+    ShowWindow(g_frameHandles.frame, SW_HIDE);
     return;
   }
   if (nCmdShow == SW_SHOWNORMAL && maximized) nCmdShow = SW_SHOWMAXIMIZED;
-  if (Frame.client) ShowWindow(Frame.client, SW_HIDE);
-  if (Frame.classic) ShowWindow(Frame.classic, SW_HIDE);
+  if (g_frameHandles.client) ShowWindow(g_frameHandles.client, SW_HIDE);
+  if (g_frameHandles.classic) ShowWindow(g_frameHandles.classic, SW_HIDE);
   if (ControlPanelWanted()) ControlPanelShow(1);
-  ShowWindow(Frame.frame, nCmdShow);
-  if (Frame.mdiClient) ShowWindow(Frame.mdiClient, SW_SHOWNA);
+  ShowWindow(g_frameHandles.frame, nCmdShow);
+  if (g_frameHandles.mdiClient) ShowWindow(g_frameHandles.mdiClient, SW_SHOWNA);
   if (StatusBarWindow()) ShowWindow(StatusBarWindow(), SW_SHOWNA);
   FrameRelayout();
-  UpdateWindow(Frame.frame);
+  UpdateWindow(g_frameHandles.frame);
   if (nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINNOACTIVE)
     FrameMinimisedAtStartSet(1);
 }
@@ -124,26 +124,26 @@ void SystemMetricsRead() {
 uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
   switch (code) {
     case 2:
-      if (!Frame.classic) return 0;
+      if (!g_frameHandles.classic) return 0;
       // Shown over the MDI client and the client window, its siblings,
       // without taking the activation.
       if (value)
-        SetWindowPos(Frame.classic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(g_frameHandles.classic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       else
-        ShowWindow(Frame.classic, SW_HIDE);
-      if (!value && Frame.frame) {
-        InvalidateRect(Frame.frame, nullptr, TRUE);
-        UpdateWindow(Frame.frame);
+        ShowWindow(g_frameHandles.classic, SW_HIDE);
+      if (!value && g_frameHandles.frame) {
+        InvalidateRect(g_frameHandles.frame, nullptr, TRUE);
+        UpdateWindow(g_frameHandles.frame);
       }
       return 0;
     case 3: {
-      if (!Frame.classic) return 0;
+      if (!g_frameHandles.classic) return 0;
       int cellW = 0, cellH = 0;
       ClassicCellSize(&cellW, &cellH);
       const int lines = value == 1 ? 3 : value;
       RECT c{0, 0, static_cast<int16_t>(80 * cellW), static_cast<int16_t>(lines * cellH)};
       AdjustWindowRect(&c, WS_CHILD | WS_CAPTION, FALSE);
-      SetWindowPos(Frame.classic, 0, 0, 0, c.right - c.left, c.bottom - c.top,
+      SetWindowPos(g_frameHandles.classic, 0, 0, 0, c.right - c.left, c.bottom - c.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
@@ -181,7 +181,7 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
       if (!table) return 0;
       table[0] = LoadCursor(0, IDC_WAIT);
       for (int i = 1; i < value; ++i) table[i] = LoadCursor(0, IDC_ARROW);
-      if (value > 5 && Frame.resources) table[5] = LoadCursor(Frame.resources, MAKEINTRESOURCE(5));
+      if (value > 5 && g_frameHandles.resources) table[5] = LoadCursor(g_frameHandles.resources, MAKEINTRESOURCE(5));
       return 0;
     }
     case 103:
@@ -189,14 +189,14 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
       return 0;
     case 109:
 #if __has_include(<win/dialogs.h>)
-      if (&WinHelp && arg && Frame.frame) {
+      if (&WinHelp && arg && g_frameHandles.frame) {
         struct HelpRequest {
           const char* file;
           UINT command;
           DWORD data;
         };
         const auto* rq = static_cast<const HelpRequest*>(arg);
-        return WinHelp(Frame.frame, rq->file, rq->command, rq->data);
+        return WinHelp(g_frameHandles.frame, rq->file, rq->command, rq->data);
       }
 #endif
       return 0;

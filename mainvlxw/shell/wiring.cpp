@@ -185,7 +185,7 @@ int WiredCountry() {
 int WiredWindows() {
   const int r = RunShell(g_shellWindows);
   if (r != 0) return r;
-  ErrorRecord()->appWindow = Frame.frame;
+  ErrorRecord()->appWindow = g_frameHandles.frame;
   ErrorUiSet(WiringErrorUi());
   return 0;
 }
@@ -221,7 +221,7 @@ int WiredCellStore() {
 // Stage 80: the file layer's directories, extensions and undo replays.
 int WiredFileCallbacks() {
   WiringFileStartup(StartupDirText[0] ? StartupDirText : nullptr, ProgramDirText[0] ? ProgramDirText : nullptr,
-                    Startup.personalDir[0] ? Startup.personalDir : nullptr);
+                    g_startup.personalDir[0] ? g_startup.personalDir : nullptr);
   return 0;
 }
 #endif

@@ -207,7 +207,7 @@ int OrientationSet(uint16_t value) {
   p.width = p.height;
   p.height = w;
   FmtSetBytesJournaled(&CurrentFormatSet->page, &p, sizeof p);
-  if (Frame.frame != 0) PostMessage(Frame.frame, WM_FONTCHANGE, 0, 0);
+  if (g_frameHandles.frame != 0) PostMessage(g_frameHandles.frame, WM_FONTCHANGE, 0, 0);
   DisplayRefreshRequest();
   return 0;
 }

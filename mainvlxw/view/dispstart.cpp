@@ -108,6 +108,6 @@ void ViewActivate(WindowRec* record, int sheet, WorksheetViewRecord*) {
   // Fonts are realised for the page's orientation: a view of a file printed
   // the other way round has them made again.
   const int landscape = (CurrentFormatSet->page.options & kPageLandscape) != 0 ? 1 : 0;
-  if (g_landscape >= 0 && landscape != g_landscape && Frame.frame != 0) PostMessage(Frame.frame, WM_FONTCHANGE, 0, 0);
+  if (g_landscape >= 0 && landscape != g_landscape && g_frameHandles.frame != 0) PostMessage(g_frameHandles.frame, WM_FONTCHANGE, 0, 0);
   g_landscape = landscape;
 }

@@ -28,9 +28,9 @@ std::vector<WindowRec*> g_tokens;
 constexpr int kExtraRecord = 4;
 constexpr int kTitleBytes = 513;
 
-HWND MdiClient() { return Frame.mdiClient; }
+HWND MdiClient() { return g_frameHandles.mdiClient; }
 
-HINSTANCE Instance() { return Startup.instance ? Startup.instance : KernelProgramInstance(); }
+HINSTANCE Instance() { return g_startup.instance ? g_startup.instance : KernelProgramInstance(); }
 
 struct Placement {
   int x, y, cx, cy;

@@ -50,7 +50,7 @@ BarMetrics Bars() {
           GetSystemMetrics(SM_CYVSCROLL)};
 }
 
-HINSTANCE Instance() { return Startup.instance ? Startup.instance : KernelProgramInstance(); }
+HINSTANCE Instance() { return g_startup.instance ? g_startup.instance : KernelProgramInstance(); }
 
 WindowDisplayOptions* Options(WindowRec* r) {
   WorksheetViewRecord* v = WindowSheetView(r);
@@ -214,7 +214,7 @@ int SheetClassesRegister() {
   wc.lpfnWndProc = SheetWndProc;
   wc.cbWndExtra = 12;
   wc.hInstance = Instance();
-  wc.hIcon = Frame.resources ? LoadIcon(Frame.resources, MAKEINTRESOURCE(204)) : 0;
+  wc.hIcon = g_frameHandles.resources ? LoadIcon(g_frameHandles.resources, MAKEINTRESOURCE(204)) : 0;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = "VLXWKeyEdit";
@@ -448,7 +448,7 @@ LRESULT SplitWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       RECT rc;
       GetClientRect(h, &rc);
       const uint16_t bitmap = kind == kBoxHSplit ? kBitmapHSplit : kind == kBoxVSplit ? kBitmapVSplit : kBitmapTabToggle;
-      HBITMAP bmp = kind == kBoxCorner || !Frame.resources ? 0 : LoadBitmap(Frame.resources, MAKEINTRESOURCE(bitmap));
+      HBITMAP bmp = kind == kBoxCorner || !g_frameHandles.resources ? 0 : LoadBitmap(g_frameHandles.resources, MAKEINTRESOURCE(bitmap));
       if (bmp) {
         HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(mem, bmp);

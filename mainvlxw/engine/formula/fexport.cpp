@@ -68,7 +68,7 @@ Place PlaceOf(CellAddr at, uint16_t mode) {
 // A relative sheet follows the formula's sheet only in mode 4 and when the
 // shell's reference option asks for it; otherwise the file forms count the
 // sheet from the file's first sheet.
-bool SheetFromCell(uint8_t rel, const Place& pl) { return (pl.mode & 4) && (rel & 4) && RefSheetRelativeOption; }
+bool SheetFromCell(uint8_t rel, const Place& pl) { return (pl.mode & 4) && (rel & 4) && g_refSheetRelativeOption; }
 
 // A corner in the external form: relativity bits 1 column, 2 row, 4 sheet.
 CellAddr ToExternal(CellAddr a, uint8_t rel, const Place& pl) {
@@ -296,7 +296,7 @@ uint16_t ImportName(Out& o, const char* text, bool absolute, const Place& pl) {
     return 0;
   }
   auto* item = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, text, pl.file));
-  if (item && item->kind == kRefRangeName && item->record && !FileLoadCollectingNames &&
+  if (item && item->kind == kRefRangeName && item->record && !g_fileLoadCollectingNames &&
       item->record->start == item->record->end && FileBySheet(int(CellAddrSheet(item->record->start))) == pl.file) {
     CellAddr a = item->record->start;
     if (!absolute) a |= kRefRelColumn | kRefRelRow | kRefRelSheet;
@@ -327,7 +327,7 @@ uint16_t ImportName(Out& o, const char* text, bool absolute, const Place& pl) {
 }  // namespace
 
 uint16_t LoadFixupAdd(CellAddr formula) {
-  if (!LoadFixupListInUse || !LoadFixupList) return 0;
+  if (!g_loadFixupListInUse || !LoadFixupList) return 0;
   ChainIter it;
   ChainIterInit(0, &it, LoadFixupList);
   ChainToEnd(&it);
@@ -465,7 +465,7 @@ uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* outB
         }
         // Names defined further on in a file being loaded are resolved
         // again once all of them are read.
-        if (!fixedUp && mode != kExportUndo && LoadFixupListInUse) {
+        if (!fixedUp && mode != kExportUndo && g_loadFixupListInUse) {
           fixedUp = true;
           if (uint16_t r = LoadFixupAdd(at)) return fail(r);
         }

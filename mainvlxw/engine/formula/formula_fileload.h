@@ -13,16 +13,16 @@
 #include "charset.h"
 
 // LoadFixupList: formula addresses (4-byte CellAddr items) that the import
-// appends while LoadFixupListInUse is non-zero; the file layer owns the list
+// appends while g_loadFixupListInUse is non-zero; the file layer owns the list
 // and resolves those formulas once every name of the file has been read.
 extern ChainList* LoadFixupList;
-extern uint8_t LoadFixupListInUse;
-// FileLoadCollectingNames: non-zero while the file layer gathers the names
+extern uint8_t g_loadFixupListInUse;
+// g_fileLoadCollectingNames: non-zero while the file layer gathers the names
 // of a file; a name then never becomes a plain cell reference.
-extern uint8_t FileLoadCollectingNames;
-// RefSheetRelativeOption: non-zero when the shell's reference option asks
+extern uint8_t g_fileLoadCollectingNames;
+// g_refSheetRelativeOption: non-zero when the shell's reference option asks
 // for relative sheets to be written relative to the formula's sheet.
-extern uint8_t RefSheetRelativeOption;
+extern uint8_t g_refSheetRelativeOption;
 
 // LoadFixupAdd: appends a formula address to the list when it is in use.
 // 0, or 9218 when the list cannot grow.

@@ -11,11 +11,11 @@
 
 VLX_STANDIN(file) ChainList* LoadFixupList = nullptr;
 
-VLX_STANDIN(file) uint8_t LoadFixupListInUse = 0;
+VLX_STANDIN(file) uint8_t g_loadFixupListInUse = 0;
 
-VLX_STANDIN(file) uint8_t FileLoadCollectingNames = 0;
+VLX_STANDIN(file) uint8_t g_fileLoadCollectingNames = 0;
 
-VLX_STANDIN(file) uint8_t RefSheetRelativeOption = 0;
+VLX_STANDIN(file) uint8_t g_refSheetRelativeOption = 0;
 
 VLX_STANDIN(file) int ExtRangeMap(RangeDesc* range, int16_t file) {
   int last = 0;

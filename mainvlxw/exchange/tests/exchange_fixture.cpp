@@ -66,7 +66,7 @@ void Recalc() {
 
 std::vector<unsigned> ClipFormats() {
   std::vector<unsigned> out;
-  if (!OpenClipboard(Frame.frame)) return out;
+  if (!OpenClipboard(g_frameHandles.frame)) return out;
   for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) out.push_back(f);
   CloseClipboard();
   return out;
@@ -74,7 +74,7 @@ std::vector<unsigned> ClipFormats() {
 
 std::string ClipData(unsigned format) {
   std::string out;
-  if (!OpenClipboard(Frame.frame)) return out;
+  if (!OpenClipboard(g_frameHandles.frame)) return out;
   HANDLE h = GetClipboardData(format);
   if (h) {
     const char* p = static_cast<const char*>(GlobalLock(h));

@@ -158,7 +158,7 @@ int FileOpenRenameToDefault() {
     // The reservation of the old name gives way to the new one's.
     rec = FileLookup(g_fileOpenNewId);
     if (!FileHandleIsClosed(&rec->reserveHandle)) {
-      if (FileHandleValue(&rec->reserveHandle) == FileHandleValue(&CurrentFileHandle)) FileReopenFlag = 0;
+      if (FileHandleValue(&rec->reserveHandle) == FileHandleValue(&CurrentFileHandle)) g_fileReopenFlag = 0;
       else FileHandleCloseAny(&rec->reserveHandle);
     }
     rec->reserveHandle = handle;
@@ -455,7 +455,7 @@ int FileOpenLoad(int placement) {
     // step's handle afterwards gives up only the read's lock.
     rec->reserveHandle = CurrentFileHandle;
     rec->reserveHeld = 1;
-    FileReopenFlag = 1;
+    g_fileReopenFlag = 1;
   }
   // A file read from another format's extension is saved in the program's
   // own: it gets that extension now, so that a save does not overwrite the

@@ -126,7 +126,7 @@ int FileNewFromTemplate(const char* templateName, const char* newName, int place
     FileHandleSetClosed(&rec->reserveHandle);
     rec->reserveHeld = 0;
   }
-  FileReopenFlag = 0;
+  g_fileReopenFlag = 0;
   FileOpenCurrentClose();
   if (int e = FileSetPath(id, &target)) return e;
   rec = FileLookup(id);

@@ -54,7 +54,7 @@ int probeStep(PathObj* path, int kind, uint16_t FileOpenState::* flag) {
 int FileOpenStep(int mode, const char* name) {
   Saved before;
   save(&before);
-  FileReopenFlag = 0;
+  g_fileReopenFlag = 0;
   g_fileOpen.reserveObtained = 0;
   const int16_t target = g_wksRead.targetFile;
   FileSelect(target);
@@ -76,7 +76,7 @@ int FileOpenStep(int mode, const char* name) {
       restore(before);
       return kMsgFileAlreadyOpen;
     }
-    FileReopenFlag = 1;
+    g_fileReopenFlag = 1;
     FileSelect(open);
     g_fileOpen.reserveObtained = FileGetReserveFlag(open);
     const uint32_t held = FileGetReserveHandleValue(open);
@@ -101,9 +101,9 @@ int FileOpenStep(int mode, const char* name) {
     obtainedHere = true;
   }
   if (int c = FileOpenRead(&CurrentFilePath, &CurrentFileHandle, 1)) {
-    if (obtainedHere && !FileReopenFlag) closeAny();
+    if (obtainedHere && !g_fileReopenFlag) closeAny();
     restore(before);
-    FileReopenFlag = 0;
+    g_fileReopenFlag = 0;
     return OsErrorToMessage(uint16_t(c));
   }
 
@@ -117,7 +117,7 @@ int FileOpenStep(int mode, const char* name) {
       g_fileOpen.reserveProbe = 0;
     const uint16_t passwordLeft = g_fileOpen.passwordProbe, reserveLeft = g_fileOpen.reserveProbe;
     closeAny();
-    FileReopenFlag = 0;
+    g_fileReopenFlag = 0;
     restore(before);
     g_fileOpen.passwordProbe = passwordLeft;
     g_fileOpen.reserveProbe = reserveLeft;
@@ -130,7 +130,7 @@ int FileOpenStep(int mode, const char* name) {
     // The sheets free, and in mode 1 the current file's own, must hold the
     // file's sheets behind the last sheet in use.
     if (LastSheetOfAll() + count - own >= kSheetsMax) {
-      FileReopenFlag = 0;
+      g_fileReopenFlag = 0;
       closeAny();
       restore(before);
       return kMsgTooManySheets;
@@ -146,11 +146,11 @@ int FileOpenStep(int mode, const char* name) {
     return 0;
   }
 
-  if (!FileReopenFlag)
+  if (!g_fileReopenFlag)
     closeAny();
   else
     FileHandleClose(&CurrentFileHandle);
-  FileReopenFlag = 0;
+  g_fileReopenFlag = 0;
   restore(before);
   return header;
 }
@@ -187,8 +187,8 @@ int FileCheckNameForOpen(const char* name) {
 
 int FileOpenCurrentClose() {
   int c;
-  if (FileReopenFlag) {
-    FileReopenFlag = 0;
+  if (g_fileReopenFlag) {
+    g_fileReopenFlag = 0;
     c = FileHandleClose(&CurrentFileHandle);
   } else {
     c = FileHandleCloseAny(&CurrentFileHandle);

@@ -31,7 +31,7 @@ int ColumnRunReserve(unsigned sheet, unsigned column, unsigned firstRow, unsigne
 // pass-through of the memory image (1: the handle is read although the
 // image is on).
 extern uint16_t g_exchangeFlags;
-extern uint8_t ExchangeImagePassThrough;
+extern uint8_t g_exchangeImagePassThrough;
 // Shell (FilesGraphObjectsNotify: chartsvc.h).
 void MessageBoxError(uint16_t message);
 // Country layer: texts between the program's set and a file's set; 1 done,

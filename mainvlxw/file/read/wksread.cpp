@@ -36,7 +36,7 @@ const uint8_t* currentRecord(WksInputBlock* b) { return b->data + b->position; }
 
 // The read takes its bytes from the memory image (unless the exchange layer
 // passes the handle through).
-bool imageReads() { return FileMemImage.mode != 0 && ExchangeImagePassThrough != 1; }
+bool imageReads() { return FileMemImage.mode != 0 && g_exchangeImagePassThrough != 1; }
 
 constexpr uint16_t kKindOlderLast = 1030;
 constexpr uint16_t kTypeOlderRange = 6;

@@ -23,7 +23,7 @@ struct NameDict;
 // Shell (standin_shell.cpp).
 void MessageBoxError(uint16_t message);
 // The engine's current scratch pointer (held data of FileWriteRecord).
-extern const void* EngineScratchPointer;
+extern const void* g_engineScratchPointer;
 
 // Data exchange (standin_exchange.cpp).
 constexpr uint16_t kExchangeModeSelected = 0x3000;
@@ -32,8 +32,8 @@ struct ExchangeKeyNode {
   ExchangeKeyNode* next;
 };
 extern uint16_t g_exchangeImageAllocMode;       // allocation mode of the image block
-extern uint8_t ExchangeImagePassThrough;      // 1: use the handle although the image is on
-extern ExchangeKeyNode* ExchangeSelectedKeys; // ordered by key
+extern uint8_t g_exchangeImagePassThrough;      // 1: use the handle although the image is on
+extern ExchangeKeyNode* g_exchangeSelectedKeys; // ordered by key
 extern uint16_t g_exchangeFlags;                // transfer flags (1, 4 ...)
 // ExchangeBlockGrow: declared with the exchange layer (exchange.h).
 void HugeMemMove(void* dest, const void* source, uint32_t count);
@@ -62,8 +62,8 @@ int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mo
 void DrawnObjectFontsMark(int firstSheet, int lastSheet);
 
 // Command engine (standin_command.cpp).
-extern uint16_t CommandNameKeywordWord;
-extern uint16_t CommandPromptFlag;
+extern uint16_t g_commandNameKeywordWord;
+extern uint16_t g_commandPromptFlag;
 
 // Engine (standin_engine.cpp).
 int FormulaCellResult(CellSlot slot, const char** text);

@@ -2,5 +2,5 @@
 #include "filerec_neighbours.h"
 #include "standin.h"
 
-VLX_STANDIN(command) uint16_t CommandNameKeywordWord = 0;
-VLX_STANDIN(command) uint16_t CommandPromptFlag = 0;
+VLX_STANDIN(command) uint16_t g_commandNameKeywordWord = 0;
+VLX_STANDIN(command) uint16_t g_commandPromptFlag = 0;

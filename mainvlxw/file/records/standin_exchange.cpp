@@ -7,8 +7,8 @@
 #include "filerec_neighbours.h"
 #include "standin.h"
 
-VLX_STANDIN(exchange) uint8_t ExchangeImagePassThrough = 0;
-VLX_STANDIN(exchange) ExchangeKeyNode* ExchangeSelectedKeys = nullptr;
+VLX_STANDIN(exchange) uint8_t g_exchangeImagePassThrough = 0;
+VLX_STANDIN(exchange) ExchangeKeyNode* g_exchangeSelectedKeys = nullptr;
 
 
 VLX_STANDIN(exchange) void HugeMemMove(void* dest, const void* source, uint32_t count) {

@@ -3,6 +3,6 @@
 #include "filerec_neighbours.h"
 #include "standin.h"
 
-VLX_STANDIN(shell) const void* EngineScratchPointer = nullptr;
+VLX_STANDIN(shell) const void* g_engineScratchPointer = nullptr;
 
 VLX_STANDIN(shell) void MessageBoxError(uint16_t message) { ShowMessageDialog(message); }

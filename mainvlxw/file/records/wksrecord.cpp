@@ -22,7 +22,7 @@ uint8_t g_filterKind = 0;
 uint16_t g_filterLength = 0;
 
 bool keySelected(uint8_t key) {
-  for (ExchangeKeyNode* n = ExchangeSelectedKeys; n && n->key <= key; n = n->next)
+  for (ExchangeKeyNode* n = g_exchangeSelectedKeys; n && n->key <= key; n = n->next)
     if (n->key == key) return true;
   return false;
 }
@@ -102,7 +102,7 @@ int imageWrite(uint16_t count, uint16_t* written, const void* data) {
   return 0;
 }
 
-bool imageOn() { return FileMemImage.mode != 0 && ExchangeImagePassThrough != 1; }
+bool imageOn() { return FileMemImage.mode != 0 && g_exchangeImagePassThrough != 1; }
 
 int rawMessage(int errorClass) { return errorClass ? OsErrorToMessage(uint16_t(errorClass)) : 0; }
 
@@ -129,7 +129,7 @@ int FileWriteRecord(uint16_t type, FileHandleRec* handle, uint16_t length, const
     return kMsgRecordPointers;
   }
   if (held) {
-    EngineScratchPointer = held;
+    g_engineScratchPointer = held;
     data = held;
   }
   WksRecordHeader h{type, length};

@@ -14,7 +14,7 @@ uint16_t g_wksReadStopFlag = 0;
 uint8_t g_wksFirstRecordFlag = 0;
 
 namespace {
-bool imageOn() { return FileMemImage.mode != 0 && ExchangeImagePassThrough != 1; }
+bool imageOn() { return FileMemImage.mode != 0 && g_exchangeImagePassThrough != 1; }
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 }  // namespace
 

@@ -37,7 +37,7 @@ int FileExtIsDatabaseTable(const PathObj* path) {
 }
 
 int FileSaveKindSet(const char* name, uint16_t fileType) {
-  CommandNameKeywordWord = 0;
+  g_commandNameKeywordWord = 0;
   char text[kPathTextMax + 64];
   size_t len = std::strlen(name);
   if (len >= sizeof text) return 9333;
@@ -52,8 +52,8 @@ int FileSaveKindSet(const char* name, uint16_t fileType) {
   PathGetDirText(dir, &own, 1);
   uint16_t kind = 0;
   if (int e = PathParsePattern(&path, text, dir[0] ? dir : nullptr, &kind)) return e;
-  if (keyword == 1) CommandNameKeywordWord = 2;
-  if (keyword == 2) CommandNameKeywordWord = CommandPromptFlag ? 0 : 1;
+  if (keyword == 1) g_commandNameKeywordWord = 2;
+  if (keyword == 2) g_commandNameKeywordWord = g_commandPromptFlag ? 0 : 1;
   if (kind == 3) return 0;
 
   char ext[kPathTextMax + 1] = "";

@@ -47,8 +47,8 @@ struct Program {
     ViewTestFile();
     ErrorUiSet(&kQuietUi);
     line = EditLineControl();
-    if (line == nullptr || FrameRecordInit(Frame.frame, Frame.mdiClient) != 0) std::abort();
-    context = ContextCreate((static_cast<uint32_t>(Frame.resources) << 16) | kContextWorksheet, SheetProc);
+    if (line == nullptr || FrameRecordInit(g_frameHandles.frame, g_frameHandles.mdiClient) != 0) std::abort();
+    context = ContextCreate((static_cast<uint32_t>(g_frameHandles.resources) << 16) | kContextWorksheet, SheetProc);
     if (context == nullptr) std::abort();
     ContextInstanceActivateNow(ContextInstanceCreate(context));
     context->currentElement = nullptr;

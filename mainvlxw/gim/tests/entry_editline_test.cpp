@@ -81,8 +81,8 @@ class Entry : public ViewProgram {
     KeyboardTestReset();
     ASSERT_NE(EditLineControl(), nullptr) << "the panel made the edit line";
     line = EditLineControl();
-    ASSERT_EQ(FrameRecordInit(Frame.frame, Frame.mdiClient), 0);
-    context = ContextCreate((static_cast<uint32_t>(Frame.resources) << 16) | kContextWorksheet, SheetProc);
+    ASSERT_EQ(FrameRecordInit(g_frameHandles.frame, g_frameHandles.mdiClient), 0);
+    context = ContextCreate((static_cast<uint32_t>(g_frameHandles.resources) << 16) | kContextWorksheet, SheetProc);
     ASSERT_NE(context, nullptr);
     instance = ContextInstanceCreate(context);
     ContextInstanceActivateNow(instance);
@@ -433,7 +433,7 @@ TEST_F(Entry, AClickInTheContentsLineEditsTheCellWhereItWasClicked) {
 }
 
 TEST_F(Entry, TheContentsLineHoldsTheFocusWhileTheEntryIsOpen) {
-  const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  const HWND sheet = static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0));
   instance->window = sheet;
   SetFocus(sheet);
   Type({'a'});

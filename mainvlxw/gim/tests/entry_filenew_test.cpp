@@ -63,7 +63,7 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   const HWND first = ActiveSheet();
   ASSERT_NE(first, HWND(0));
   const std::string firstTitle = TitleOf(first);
-  SetActiveWindow(Frame.frame);
+  SetActiveWindow(g_frameHandles.frame);
   SetFocus(first);
   Type("5");
   Press(VK_RETURN);
@@ -98,7 +98,7 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
 
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/entry_filenew.png";
-  EXPECT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
+  EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
   ViewProgramEnd();
 }
 

@@ -48,7 +48,7 @@ constexpr const char* kReadBackVariable = "VLX_ENTRY_READ_BACK";
 ::testing::AssertionResult FrameMatchesGolden(const char* name) {
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/" + name + ".png";
-  if (!UserCaptureWindowPng(Frame.frame, out.c_str())) return ::testing::AssertionFailure() << "no capture";
+  if (!UserCaptureWindowPng(g_frameHandles.frame, out.c_str())) return ::testing::AssertionFailure() << "no capture";
   const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".png";
   const char* update = std::getenv("VLX_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
@@ -135,7 +135,7 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
       code = e.code;
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Frame.frame, HWND(0));
+    EXPECT_EQ(g_frameHandles.frame, HWND(0));
   }
   {
     SCOPED_TRACE("after the exit the file reader reads the saved worksheet back");

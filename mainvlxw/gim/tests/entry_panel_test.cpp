@@ -44,7 +44,7 @@ TEST_F(Panel, TheStripIsLaidOutByItsRules) {
   EXPECT_NE(PanelStateFlags() & kPanelShown, 0);
   const PanelGeometry& q = PanelGeometryGet();
   RECT frame;
-  GetClientRect(Frame.frame, &frame);
+  GetClientRect(g_frameHandles.frame, &frame);
   EXPECT_EQ(q.stripWidth, frame.right);
   EXPECT_EQ(q.boxX, 3);
   EXPECT_EQ(q.boxY, 3);
@@ -59,9 +59,9 @@ TEST_F(Panel, TheStripIsLaidOutByItsRules) {
   EXPECT_EQ(q.contentsWidth, q.stripWidth - 4 * side - q.boxWidth - 3);
   // The MDI area starts below the docked panel.
   RECT mdi;
-  GetWindowRect(Frame.mdiClient, &mdi);
+  GetWindowRect(g_frameHandles.mdiClient, &mdi);
   POINT top{mdi.left, mdi.top};
-  ScreenToClient(Frame.frame, &top);
+  ScreenToClient(g_frameHandles.frame, &top);
   EXPECT_EQ(top.y, PanelDockedHeight());
   EXPECT_GT(PanelDockedHeight(), 0);
   // The contents line is the edit line's view 0, a "panel_edit" window.
@@ -94,7 +94,7 @@ TEST_F(Panel, AFloatingPanelIsAtMostHalfTheScreenWideAndUndoDocksIt) {
   EXPECT_EQ(UndoPerform(), 0);
   EXPECT_EQ(PanelStateFlags() & kPanelFloats, 0);
   EXPECT_EQ(ControlPanelIsShown(), 1);
-  EXPECT_EQ(GetParent(PanelStripWindow()), Frame.frame);
+  EXPECT_EQ(GetParent(PanelStripWindow()), g_frameHandles.frame);
   EXPECT_NE(PanelEditModeGet() & kPanelTakesAddress, 0);
   // The undo replay records no new entry and leaves the setting to the exit.
   EXPECT_EQ(IniGetInt("CONTROL PANEL", "cpstate", 1), 0);

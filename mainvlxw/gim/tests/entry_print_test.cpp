@@ -70,7 +70,7 @@ std::string FileText(const std::string& path) {
 std::string FrameCapture(const char* name) {
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/" + name + ".png";
-  if (!UserCaptureWindowPng(Frame.frame, out.c_str())) return "";
+  if (!UserCaptureWindowPng(g_frameHandles.frame, out.c_str())) return "";
   return out;
 }
 
@@ -87,10 +87,10 @@ struct PreviewWatch {
     capture = FrameCapture("print_preview");
     PreviewKeysSet(nullptr);
     RECT r{};
-    GetClientRect(Frame.client, &r);
-    PostMessage(Frame.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(r.right / 2), WORD(r.bottom / 2)));
-    PostMessage(Frame.client, WM_VSCROLL, SB_PAGEDOWN, 0);
-    PostMessage(Frame.client, WM_VSCROLL, SB_ENDSCROLL, 0);
+    GetClientRect(g_frameHandles.client, &r);
+    PostMessage(g_frameHandles.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(r.right / 2), WORD(r.bottom / 2)));
+    PostMessage(g_frameHandles.client, WM_VSCROLL, SB_PAGEDOWN, 0);
+    PostMessage(g_frameHandles.client, WM_VSCROLL, SB_ENDSCROLL, 0);
     Press(VK_ESCAPE);
     return previewkey::kIgnored;
   }
@@ -99,12 +99,12 @@ struct PreviewWatch {
 // What the character window shows, pixel by pixel.
 std::vector<COLORREF> ClassicPixels() {
   RECT r{};
-  GetClientRect(Frame.classic, &r);
+  GetClientRect(g_frameHandles.classic, &r);
   std::vector<COLORREF> v;
-  HDC dc = GetDC(Frame.classic);
+  HDC dc = GetDC(g_frameHandles.classic);
   for (int y = 0; y < r.bottom; ++y)
     for (int x = 0; x < r.right; ++x) v.push_back(GetPixel(dc, x, y));
-  ReleaseDC(Frame.classic, dc);
+  ReleaseDC(g_frameHandles.classic, dc);
   return v;
 }
 
@@ -121,7 +121,7 @@ struct SheetWatch {
     if (waits++ == 0) {
       UserFlushPaint();
       const std::vector<COLORREF> before = ClassicPixels();
-      RedrawWindow(Frame.mdiClient, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      RedrawWindow(g_frameHandles.mdiClient, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
       UserFlushPaint();
       kept = ClassicPixels() == before;
       capture = FrameCapture("print_settings");
@@ -186,7 +186,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     ASSERT_FALSE(SheetWatch::capture.empty()) << "no capture of the settings sheet";
     EXPECT_TRUE(SheetWatch::kept) << "the worksheet windows painted over the settings sheet; see " << SheetWatch::capture;
     EXPECT_FALSE(ClassicWindowState()) << "the character window the command showed goes when it ends";
-    EXPECT_FALSE(IsWindowVisible(Frame.classic));
+    EXPECT_FALSE(IsWindowVisible(g_frameHandles.classic));
     ASSERT_NE(CurrentFormatSet, nullptr);
     ASSERT_TRUE(CurrentFormatSet->printRanges != nullptr);
     const auto* range = static_cast<const RangeDesc*>(PrintRangeSlot(CurrentFormatSet->printRanges, 0));

@@ -57,9 +57,9 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   FrameRecord* f = FrameRec();
   ASSERT_NE(f->main[kMainWorksheet], nullptr);
   Settle();
-  const HWND sheet = static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0));
+  const HWND sheet = static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0));
   ASSERT_NE(sheet, HWND(0));
-  SetActiveWindow(Frame.frame);
+  SetActiveWindow(g_frameHandles.frame);
   SetFocus(sheet);
   Chars("21");
   // The typed-ahead text opened the edit line as a value entry.
@@ -96,7 +96,7 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(strip, kPanelButtonConfirm)));
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(strip, kPanelButtonCancel)));
   UserFlushPaint();
-  UserCaptureWindowPng(Frame.frame, (std::string(VLX_TEST_TMP) + "/entry_open.png").c_str());
+  UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/entry_open.png").c_str());
   Key(VK_RETURN);
   Settle();
   EXPECT_EQ(Contents(MakeCellAddr(1, 0, 0)), "+A1*2");
@@ -111,7 +111,7 @@ TEST(EntryProgram, TypedEntriesReachTheCells) {
   EXPECT_STREQ(shown, "+A1*2");
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/entry_frame.png";
-  ASSERT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
+  ASSERT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
   const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/entry_frame.png";
   std::ifstream a(out, std::ios::binary), b(golden, std::ios::binary);
   ASSERT_TRUE(b) << "no golden image; the capture is " << out;

@@ -59,7 +59,7 @@ TEST(EntryTextOpen, ACommaSeparatedFileOpensAsANewFileOfCells) {
   EXPECT_EQ(TextImportOptions.importType, kTextImportAuto);
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/entry_textopen.png";
-  EXPECT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
+  EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
   ViewProgramEnd();
 }
 

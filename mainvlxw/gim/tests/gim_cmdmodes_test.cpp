@@ -66,7 +66,7 @@ class CommandModes : public GimTest {
   }
   void TearDown() override {
     CaptionTextSet(4, nullptr, 1);
-    CommandInProgress = 0;
+    g_commandInProgress = 0;
     ContextDestroy(context);
     GimTest::TearDown();
   }
@@ -88,18 +88,18 @@ TEST_F(CommandModes, EveryCommandButTheFormatCopyItselfLeavesTheMode) {
   for (const Case& k : cases) {
     g_formatCopy = k.mode;
     g_cancels = 0;
-    CommandInProgress = 0;
+    g_commandInProgress = 0;
     ContextCommandRun(instance, k.id, 0, 0);
     EXPECT_EQ(g_cancels, k.cancels) << k.name;
   }
   // A command that is refused (one is being taken) leaves nothing.
   g_formatCopy = 1;
   g_cancels = 0;
-  CommandInProgress = 1;
+  g_commandInProgress = 1;
   EXPECT_EQ(ContextCommandRun(instance, 256, 0, 0), 0);
   EXPECT_EQ(g_cancels, 0);
   // Nor does one that the drawing layer's pending operation takes.
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   g_layerTakes = 1;
   EXPECT_EQ(ContextCommandRun(instance, 256, 0, 0), 0);
   EXPECT_EQ(g_cancels, 0);
@@ -116,7 +116,7 @@ TEST_F(CommandModes, ATakenCommandClearsTheCopyMarkAndItsCaptionText) {
   g_clipMark = 1;
   EXPECT_EQ(ContextCommandRun(instance, 256, 0, 0), 0);
   EXPECT_TRUE(g_clipMarkSets.empty());
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   EXPECT_EQ(ContextCommandRun(instance, 256, 0, 0), 1);
   EXPECT_EQ(g_clipMarkSets, std::vector<int>{0});
   EXPECT_EQ(CaptionTextDrawn(), nullptr);

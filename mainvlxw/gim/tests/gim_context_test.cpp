@@ -220,12 +220,12 @@ TEST_F(Contexts, CommandsGoToTheProcedureThenTheTable) {
   EXPECT_EQ(ContextCommandRun(i, 1031, 0, 0), 1);
   EXPECT_EQ(g_calls.back(), (std::pair<uint16_t, uint32_t>{kCtxCommand, 1031}));
   EXPECT_TRUE(g_paths.empty());
-  EXPECT_EQ(CommandInProgress, 0);
+  EXPECT_EQ(g_commandInProgress, 0);
   // Not taken: the table's word goes to the command path; the flag stays set
   // and refuses a second command until the engine reads its next key.
   EXPECT_EQ(ContextCommandRun(i, 256, 0, 0), 1);
   EXPECT_EQ(g_paths, (std::vector<std::pair<uint16_t, uint16_t>>{{2402, 0x4444}}));
-  EXPECT_EQ(CommandInProgress, 1);
+  EXPECT_EQ(g_commandInProgress, 1);
   g_calls.clear();
   EXPECT_EQ(ContextCommandRun(i, 1031, 0, 0), 0);
   EXPECT_TRUE(g_calls.empty());
@@ -233,11 +233,11 @@ TEST_F(Contexts, CommandsGoToTheProcedureThenTheTable) {
   uint16_t ch = 0;
   g_dialogActive = 0;
   DlgNextEvent(&key, &ch);
-  EXPECT_EQ(CommandInProgress, 0);
+  EXPECT_EQ(g_commandInProgress, 0);
   EXPECT_EQ(ContextCommandRun(i, -1, 0, 0), 1);
   EXPECT_EQ(g_paths.back(), (std::pair<uint16_t, uint16_t>{2402, 0x1111}));
   // An id that the table does not hold: reported, nothing runs.
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   ClearError();
   static std::vector<uint16_t> shown;
   shown.clear();
@@ -250,7 +250,7 @@ TEST_F(Contexts, CommandsGoToTheProcedureThenTheTable) {
   EXPECT_EQ(ContextCommandRun(i, 600, 0, 0), 0);
   ErrorUiSet(before);
   EXPECT_EQ(shown, std::vector<uint16_t>{9218});
-  EXPECT_EQ(CommandInProgress, 0);
+  EXPECT_EQ(g_commandInProgress, 0);
   // From a control only notification 1 counts; id 0 never runs.
   EXPECT_EQ(ContextCommandRun(i, 256, 0, static_cast<HWND>(5)), 0);
   EXPECT_EQ(ContextCommandRun(i, 0, 0, 0), 0);
@@ -402,12 +402,12 @@ TEST_F(Contexts, FilterModes) {
   constexpr int kClient = 1, kBorder = 10;
   // Off: everything passes unless a dialog is open or a command runs.
   EXPECT_EQ(MessageFilterCheck(kClient, other, 0, 0), kClient);
-  CommandInProgress = 1;
+  g_commandInProgress = 1;
   EXPECT_EQ(MessageFilterCheck(kClient, other, 0, 0), kHitRefused);
   // 16: everything passes even while a command is in progress.
   EXPECT_EQ(MessageFilterModeSet(kFilterAll, other), kFilterOff);
   EXPECT_EQ(MessageFilterCheck(kBorder, child, 0, 0), kBorder);
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   // 1: the admitted window and its children; nothing else.
   MessageFilterModeSet(kFilterDialog, owner);
   EXPECT_EQ(MessageFilterCheck(kBorder, owner, 0, 0), kBorder);
@@ -470,11 +470,11 @@ TEST_F(Contexts, SystemCommandsThatAreSwallowed) {
   };
   for (const Case& k : cases) {
     DialogOpenFlagSet(k.dialogOpen);
-    CommandInProgress = k.inProgress;
+    g_commandInProgress = k.inProgress;
     EXPECT_EQ(SystemCommandFilter(nullptr, k.command), k.swallowed) << k.name;
   }
   DialogOpenFlagSet(0);
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   // Close on the frame asks the last worksheet instance (21); its answer
   // refuses the close and becomes the command-in-progress flag.
   g_calls.clear();
@@ -483,8 +483,8 @@ TEST_F(Contexts, SystemCommandsThatAreSwallowed) {
   g_takes = -1;
   w->procedure = [](ZCO_TOOLINST*, uint16_t m, uint32_t, LPARAM) -> int32_t { return m == kCtxCloseChild ? 1 : 0; };
   EXPECT_EQ(SystemCommandFilter(i, SC_CLOSE), 1);
-  EXPECT_EQ(CommandInProgress, 1);
-  CommandInProgress = 0;
+  EXPECT_EQ(g_commandInProgress, 1);
+  g_commandInProgress = 0;
 }
 
 }  // namespace

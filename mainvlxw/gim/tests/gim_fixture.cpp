@@ -53,7 +53,7 @@ void GimTest::SetUp() {
   MessageFilterReset();
   FrameRecordEnd();
   DlgHeapFailAfter(-1);
-  CommandInProgress = 0;
+  g_commandInProgress = 0;
   ClearError();
   ResourceModuleSet(Module());
   DialogClassesRegister(Module());

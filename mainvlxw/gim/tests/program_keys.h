@@ -67,7 +67,7 @@ inline ::testing::AssertionResult FormulaValue(CellAddr a, long double want) {
   return ::testing::AssertionSuccess();
 }
 
-inline HWND ActiveSheet() { return static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+inline HWND ActiveSheet() { return static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)); }
 
 // The program started with the test file, let run, and the keyboard given
 // to its worksheet window, as a user's first click would.
@@ -76,7 +76,7 @@ inline ::testing::AssertionResult StartWithTheSheetFocused() {
   ViewTestFile();
   Settle();
   if (ActiveSheet() == HWND(0)) return ::testing::AssertionFailure() << "no worksheet window";
-  SetActiveWindow(Frame.frame);
+  SetActiveWindow(g_frameHandles.frame);
   SetFocus(ActiveSheet());
   return ::testing::AssertionSuccess();
 }

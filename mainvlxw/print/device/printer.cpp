@@ -286,12 +286,12 @@ HINSTANCE PrinterDriverOpen(const char* portOverride, int rep) {
   }
   if (r.setupKind == kSetupExtDeviceMode && !r.devMode) {
     auto entry = reinterpret_cast<EXTDEVICEMODEPROC>(r.setupEntry);
-    int size = entry(Frame.frame, g_state.module, nullptr, r.device, r.port, nullptr, nullptr, 0);
+    int size = entry(g_frameHandles.frame, g_state.module, nullptr, r.device, r.port, nullptr, nullptr, 0);
     if (size <= 0 || size > 0xFFFF) return 0;
     DEVMODE* d = DevModeAlloc(uint16_t(size), 1);
     if (!d) return 0;
     if (size < int(sizeof(DEVMODE))) r.devModeSize = uint16_t(size);
-    if (entry(Frame.frame, g_state.module, d, r.device, r.port, nullptr, nullptr, DM_COPY) <= 0) {
+    if (entry(g_frameHandles.frame, g_state.module, d, r.device, r.port, nullptr, nullptr, DM_COPY) <= 0) {
       DevModeFree(nullptr);
       return 0;
     }

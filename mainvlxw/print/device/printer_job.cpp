@@ -19,7 +19,7 @@ namespace {
 using AbortProc = BOOL (*)(HDC, int);
 
 void frameEnable(bool on) {
-  if (Frame.frame) EnableWindow(Frame.frame, on ? TRUE : FALSE);
+  if (g_frameHandles.frame) EnableWindow(g_frameHandles.frame, on ? TRUE : FALSE);
 }
 
 void dialogEnd() {
@@ -56,7 +56,7 @@ int PrintAbortDialogOpen(HDC dc) {
   g_state.jobDc = dc;
   frameEnable(false);
   g_state.userAborted = 0;
-  g_state.abortDialog = CreateDialog(Frame.resources, "PrintDlgBox", Frame.frame, PrintAbortDialogProc);
+  g_state.abortDialog = CreateDialog(g_frameHandles.resources, "PrintDlgBox", g_frameHandles.frame, PrintAbortDialogProc);
   AbortProc proc = PrintAbortProc;
   Escape(dc, SETABORTPROC, int(sizeof proc), reinterpret_cast<LPCSTR>(&proc), nullptr);
   return g_state.abortDialog != 0;

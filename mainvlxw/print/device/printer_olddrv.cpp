@@ -70,7 +70,7 @@ void PrintWindowBlank(HWND pane) {
 
 void PrintScreenRestore() {
   if (!g_state.screenBlanked) return;
-  if (Frame.frame) InvalidateRect(Frame.frame, nullptr, TRUE);
+  if (g_frameHandles.frame) InvalidateRect(g_frameHandles.frame, nullptr, TRUE);
   SheetWindowsRefresh(kRefreshAll, kRefreshRepaint);
   g_state.screenBlanked = 0;
 }

@@ -201,7 +201,7 @@ int PrinterSetupDialog(const char* printerText) {
       return 0;
     }
     auto entry = reinterpret_cast<EXTDEVICEMODEPROC>(r.setupEntry);
-    int answer = entry(Frame.frame, g_state.module, r.devMode, r.device, r.port, scratch, nullptr,
+    int answer = entry(g_frameHandles.frame, g_state.module, r.devMode, r.device, r.port, scratch, nullptr,
                        DM_PROMPT | DM_COPY | DM_MODIFY);
     DevModeFree(scratch);
     if (answer < 0) {
@@ -225,10 +225,10 @@ int PrinterSetupDialog(const char* printerText) {
   } else if (r.setupKind == kSetupDeviceMode) {
     OldDriverPageApply(0, page);
     auto entry = reinterpret_cast<DEVICEMODEPROC>(r.setupEntry);
-    entry(Frame.frame, g_state.module, r.device, r.port);
+    entry(g_frameHandles.frame, g_state.module, r.device, r.port);
     infoContextDrop();
     PageFromOldDriver(0, page);
   }
-  if (Frame.frame) PostMessage(Frame.frame, WM_FONTCHANGE, 0, 0);
+  if (g_frameHandles.frame) PostMessage(g_frameHandles.frame, WM_FONTCHANGE, 0, 0);
   return result;
 }

@@ -172,7 +172,7 @@ void PreviewWindowSet(HWND window) {
   g_window = window;
   g_windowSet = window != 0;
 }
-HWND PreviewWindow() { return g_windowSet ? g_window : Frame.client; }
+HWND PreviewWindow() { return g_windowSet ? g_window : g_frameHandles.client; }
 void PreviewKeysSet(uint32_t (*next)()) { g_keys = next; }
 PreviewRecord* PreviewRecordGet() { return g_record; }
 int PreviewWindowAvailable() { return PreviewWindow() && IsWindow(PreviewWindow()) ? 1 : 0; }
@@ -333,8 +333,8 @@ void PreviewCursorSet() {
   GetCursorPos(&at);
   const HWND pages = g_out.window ? g_out.window : PreviewWindow();
   const bool over = pages != 0 && WindowFromPoint(at) == pages;
-  if (over && Frame.resources)
-    c = LoadCursor(Frame.resources, MAKEINTRESOURCE(g_state.zoom == kZoomFour ? kCursorZoomed : kCursorPage));
+  if (over && g_frameHandles.resources)
+    c = LoadCursor(g_frameHandles.resources, MAKEINTRESOURCE(g_state.zoom == kZoomFour ? kCursorZoomed : kCursorPage));
   SetCursor(c ? c : LoadCursor(0, IDC_ARROW));
 }
 

@@ -75,7 +75,7 @@ TEST_F(FrameTest, ClassesAreRegisteredAndRemovedAtTheEnd) {
 }
 
 TEST_F(FrameTest, MenuBarHasTheWindowMenuTenth) {
-  const HMENU bar = GetMenu(Frame.frame);
+  const HMENU bar = GetMenu(g_frameHandles.frame);
   ASSERT_NE(bar, 0);
   char text[32];
   GetMenuString(bar, 9, text, sizeof text, MF_BYPOSITION);
@@ -102,8 +102,8 @@ TEST_F(FrameTest, AcceleratorIdsIndexTheCommandTable) {
   ZCO_TOOLINST* active = ContextCurrent();
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active->own, worksheet);
-  SendMessage(Frame.frame, WM_COMMAND, 776, MAKELPARAM(0, 1));
-  SendMessage(Frame.frame, WM_COMMAND, 1031, 0);
+  SendMessage(g_frameHandles.frame, WM_COMMAND, 776, MAKELPARAM(0, 1));
+  SendMessage(g_frameHandles.frame, WM_COMMAND, 1031, 0);
   worksheet->procedure = own;
   ASSERT_EQ(g_commands.size(), 2u);
   EXPECT_EQ(g_commands[0], 1027);
@@ -115,19 +115,19 @@ TEST_F(FrameTest, TimersAndTheSchedulerMessageRunTheirTasks) {
   TaskSet(kTaskClock, [] { return uint16_t(++clock); });
   TaskSet(kTaskAddinTimer, [] { return uint16_t(++addins); });
   TaskSet(kTaskAddinIdle, [] { return uint16_t(++five); });
-  SendMessage(Frame.frame, WM_TIMER, kTimerClock, 0);
-  SendMessage(Frame.frame, WM_TIMER, kTimerAddins, 0);
-  SendMessage(Frame.frame, kTaskMessage, kTaskAddinIdle, 0);
+  SendMessage(g_frameHandles.frame, WM_TIMER, kTimerClock, 0);
+  SendMessage(g_frameHandles.frame, WM_TIMER, kTimerAddins, 0);
+  SendMessage(g_frameHandles.frame, kTaskMessage, kTaskAddinIdle, 0);
   EXPECT_EQ(clock, 1);
   EXPECT_EQ(addins, 1);
   EXPECT_EQ(five, 1);
 }
 
 TEST_F(FrameTest, OpenRequestTakesTheAtomsFile) {
-  EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, 0, 0), 0);
+  EXPECT_EQ(SendMessage(g_frameHandles.frame, kPreloaderOpenFile, 0, 0), 0);
   const ATOM atom = GlobalAddAtom("C:\\DATA\\REPORT.DAT");
   ASSERT_NE(atom, 0);
-  EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 1);
+  EXPECT_EQ(SendMessage(g_frameHandles.frame, kPreloaderOpenFile, atom, 0), 1);
   EXPECT_EQ(g_opened, "C:\\DATA\\REPORT.DAT");
   // Asked for its reservation, after the current file, a worksheet, the
   // normal open, interactive.
@@ -146,18 +146,18 @@ TEST_F(FrameTest, OpenRequestDuringADialogOpensNothingButDeletesTheAtom) {
   g_dialogActive = 0;
   g_opened.clear();
   const ATOM atom = GlobalAddAtom("C:\\LATER.DAT");
-  EXPECT_EQ(SendMessage(Frame.frame, kPreloaderOpenFile, atom, 0), 0);
+  EXPECT_EQ(SendMessage(g_frameHandles.frame, kPreloaderOpenFile, atom, 0), 0);
   EXPECT_EQ(g_opened, "");
   EXPECT_EQ(GlobalFindAtom("C:\\LATER.DAT"), 0);
 }
 
 TEST_F(FrameTest, EndSessionRefusedWhileADialogRuns) {
   g_dialogActive = 0;
-  EXPECT_EQ(SendMessage(Frame.frame, WM_QUERYENDSESSION, 0, 0), 0);
+  EXPECT_EQ(SendMessage(g_frameHandles.frame, WM_QUERYENDSESSION, 0, 0), 0);
   ASSERT_EQ(ShellBoxes().size(), 1u);
   EXPECT_EQ(ShellBoxes()[0].text, "Finish or cancel the dialog box before ending Windows");
   g_dialogActive = 1;
-  EXPECT_EQ(SendMessage(Frame.frame, WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_EQ(SendMessage(g_frameHandles.frame, WM_QUERYENDSESSION, 0, 0), 1);
 }
 
 TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
@@ -165,20 +165,20 @@ TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
   FullScreenRequest rq{"Preview", {nullptr, [] { return ++repaints; }, nullptr}, {0, 1, 1, 1}};
   UiService(5, 0, &rq);
   char title[128];
-  GetWindowText(Frame.frame, title, sizeof title);
+  GetWindowText(g_frameHandles.frame, title, sizeof title);
   EXPECT_STREQ(title, "Tarso Velox Release 5 - Preview");
-  EXPECT_FALSE(IsWindowVisible(Frame.mdiClient));
-  EXPECT_TRUE(IsWindowVisible(Frame.client));
+  EXPECT_FALSE(IsWindowVisible(g_frameHandles.mdiClient));
+  EXPECT_TRUE(IsWindowVisible(g_frameHandles.client));
   UiService(5, 0, &rq);
-  GetWindowText(Frame.frame, title, sizeof title);
+  GetWindowText(g_frameHandles.frame, title, sizeof title);
   EXPECT_STREQ(title, "Tarso Velox Release 5 - Preview");
-  SendMessage(Frame.client, WM_PAINT, 0, 0);
+  SendMessage(g_frameHandles.client, WM_PAINT, 0, 0);
   EXPECT_EQ(repaints, 1) << "the frame's repaint routine hears of the client's paint";
   UiService(6, 0, nullptr);
-  GetWindowText(Frame.frame, title, sizeof title);
+  GetWindowText(g_frameHandles.frame, title, sizeof title);
   EXPECT_STREQ(title, "Tarso Velox Release 5");
-  EXPECT_TRUE(IsWindowVisible(Frame.mdiClient));
-  EXPECT_FALSE(IsWindowVisible(Frame.client));
+  EXPECT_TRUE(IsWindowVisible(g_frameHandles.mdiClient));
+  EXPECT_FALSE(IsWindowVisible(g_frameHandles.client));
   EXPECT_TRUE(IsWindowVisible(StatusBarWindow()));
 }
 
@@ -186,38 +186,38 @@ TEST_F(FrameTest, TheFullScreenClientsBarsClicksAndCursorGoToTheStatesHandlerUnt
   static std::vector<UINT> seen;
   seen.clear();
   FullScreenMessagesSet([](HWND, UINT m, WPARAM, LPARAM) { return seen.push_back(m), 1; });
-  SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessage(g_frameHandles.client, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_TRUE(seen.empty()) << "no handler outside the full-screen state";
   FullScreenRequest rq{"Preview", {nullptr, nullptr, nullptr}, {0, 1, 1, 1}};
   UiService(5, 0, &rq);
   FullScreenMessagesSet([](HWND, UINT m, WPARAM, LPARAM) { return seen.push_back(m), 1; });
-  SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
-  SendMessage(Frame.client, WM_HSCROLL, SB_PAGEUP, 0);
-  SendMessage(Frame.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
-  SendMessage(Frame.client, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 20));
-  EXPECT_EQ(SendMessage(Frame.client, WM_SETCURSOR, WPARAM(Frame.client), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE)
+  SendMessage(g_frameHandles.client, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessage(g_frameHandles.client, WM_HSCROLL, SB_PAGEUP, 0);
+  SendMessage(g_frameHandles.client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  SendMessage(g_frameHandles.client, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 20));
+  EXPECT_EQ(SendMessage(g_frameHandles.client, WM_SETCURSOR, WPARAM(g_frameHandles.client), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE)
       << "the state's cursor stands; the parents are not asked";
   EXPECT_EQ(seen, (std::vector<UINT>{WM_VSCROLL, WM_HSCROLL, WM_LBUTTONDOWN, WM_SETCURSOR}));
   UiService(6, 0, nullptr);
   UiService(5, 0, &rq);
-  SendMessage(Frame.client, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessage(g_frameHandles.client, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(seen.size(), 4u) << "leaving the state forgot the handler";
   UiService(6, 0, nullptr);
 }
 
 TEST_F(FrameTest, CloseRequestHidesTheFrameAndPostsClose) {
   EXPECT_EQ(CloseRequestCallback(), 0);
-  EXPECT_FALSE(IsWindowVisible(Frame.frame));
+  EXPECT_FALSE(IsWindowVisible(g_frameHandles.frame));
   MSG msg;
-  EXPECT_TRUE(PeekMessage(&msg, Frame.frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_TRUE(PeekMessage(&msg, g_frameHandles.frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 
 TEST_F(FrameTest, ClassicWindowShownAndHidden) {
-  EXPECT_FALSE(IsWindowVisible(Frame.classic));
+  EXPECT_FALSE(IsWindowVisible(g_frameHandles.classic));
   UiService(2, 1, nullptr);
-  EXPECT_TRUE(IsWindowVisible(Frame.classic));
+  EXPECT_TRUE(IsWindowVisible(g_frameHandles.classic));
   UiService(2, 0, nullptr);
-  EXPECT_FALSE(IsWindowVisible(Frame.classic));
+  EXPECT_FALSE(IsWindowVisible(g_frameHandles.classic));
   EXPECT_EQ(UiService(7777, 0, nullptr), 0u);
   EXPECT_EQ(*reinterpret_cast<WORD*>(UiService(10, 0, nullptr)), GetSystemMetrics(SM_MOUSEPRESENT));
   EXPECT_NE(UiService(10, 0, nullptr), 0u);

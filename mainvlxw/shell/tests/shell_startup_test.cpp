@@ -19,16 +19,16 @@ TEST(shell_startup, CompletesAtStage120WithTheFrame) {
   EXPECT_EQ(StartupStage, kStageComplete);
   EXPECT_EQ(ShellFlags & (kShellDisplay | kShellKeyboard), kShellDisplay | kShellKeyboard);
   EXPECT_EQ(ShellFlags & kShellShutdown, 0);
-  EXPECT_TRUE(IsWindow(Frame.frame));
-  EXPECT_TRUE(IsWindowVisible(Frame.frame));
-  EXPECT_TRUE(IsWindow(Frame.mdiClient));
-  EXPECT_TRUE(IsWindowVisible(Frame.mdiClient));
-  EXPECT_NE(GetMenu(Frame.frame), 0);
-  EXPECT_GE(GetMenuItemCount(GetMenu(Frame.frame)), 10);
+  EXPECT_TRUE(IsWindow(g_frameHandles.frame));
+  EXPECT_TRUE(IsWindowVisible(g_frameHandles.frame));
+  EXPECT_TRUE(IsWindow(g_frameHandles.mdiClient));
+  EXPECT_TRUE(IsWindowVisible(g_frameHandles.mdiClient));
+  EXPECT_NE(GetMenu(g_frameHandles.frame), 0);
+  EXPECT_GE(GetMenuItemCount(GetMenu(g_frameHandles.frame)), 10);
   EXPECT_STREQ(StartupSwitches()->file, "book.vw4");
   EXPECT_EQ(WelcomeSkip.skipNow, 1);
   char title[64];
-  GetWindowText(Frame.frame, title, sizeof title);
+  GetWindowText(g_frameHandles.frame, title, sizeof title);
   EXPECT_STREQ(title, "Tarso Velox Release 5");
   EXPECT_TRUE(ShellBoxes().empty());
   // Task 4 was requested at the end: it posts the scheduler message.
@@ -70,8 +70,8 @@ TEST_P(FailAfterStage, TearsDownExactlyTheStagesReached) {
   }
   EXPECT_EQ(ShellBoxes().back().type & 0xF0, 0x10u);
   // Windows exist only from stage 65 on, and are gone after the teardown.
-  EXPECT_EQ(Frame.frame, 0);
-  EXPECT_EQ(Frame.resources, 0);
+  EXPECT_EQ(g_frameHandles.frame, 0);
+  EXPECT_EQ(g_frameHandles.resources, 0);
   EXPECT_EQ(ShellFlags & kShellKeyboard ? 1 : 0, reached >= kStageCountry ? 1 : 0);
 }
 
@@ -106,7 +106,7 @@ TEST(shell_startup, SecondShutdownDoesNothing) {
   ASSERT_EQ(ShellTestStart("-q"), -1);
   ShutdownByStage();
   EXPECT_EQ(PoolCount(), 0);
-  EXPECT_EQ(Frame.frame, 0);
+  EXPECT_EQ(g_frameHandles.frame, 0);
   // Pools made again after the teardown survive a second call.
   ASSERT_EQ(MemoryInit(), 0);
   const int pools = PoolCount();
@@ -126,10 +126,10 @@ TEST(shell_startup, Event5AnsweredOneKeepsTheProgramRunning) {
   g_exitAnswer = 1;
   EXPECT_EQ(OrderlyExit(), 0);
   EXPECT_EQ(ShellFlags & kShellShutdown, 0);
-  EXPECT_TRUE(IsWindow(Frame.frame));
+  EXPECT_TRUE(IsWindow(g_frameHandles.frame));
   // Alt+F4 reaches the same exit through the frame and is refused too.
-  SendMessage(Frame.frame, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_TRUE(IsWindow(Frame.frame));
+  SendMessage(g_frameHandles.frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(IsWindow(g_frameHandles.frame));
   // The main loop goes on: a task still runs, and the loop ends by request.
   static int ran = 0;
   TaskSet(kTaskAddinIdle, [] {
@@ -153,7 +153,7 @@ TEST(shell_startup, Event5AnsweredOneKeepsTheProgramRunning) {
   }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(kStageComplete));
-  EXPECT_EQ(Frame.frame, 0);
+  EXPECT_EQ(g_frameHandles.frame, 0);
 }
 
 // The started frame, drawn headless, matches the picture kept with the tests.
@@ -162,7 +162,7 @@ TEST(shell_startup, FrameMatchesGoldenImage) {
   ASSERT_EQ(ShellTestStart("-q"), -1);
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/shell_frame.png";
-  ASSERT_TRUE(UserCaptureWindowPng(Frame.frame, out.c_str()));
+  ASSERT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
   const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/shell_frame.png";
   std::ifstream a(out, std::ios::binary), b(golden, std::ios::binary);
   ASSERT_TRUE(b) << "no golden image; the capture is " << out;

@@ -50,12 +50,12 @@ bool g_pressHelp = false;
 // not the frame, else a visible, enabled top-level window of this task.
 HWND ModalWindow() {
   HWND w = GetActiveWindow();
-  if (w && w != Frame.frame && GetWindowTask(w) == UserCurrentTask()) return w;
+  if (w && w != g_frameHandles.frame && GetWindowTask(w) == UserCurrentTask()) return w;
   static HWND found;
   found = 0;
   EnumWindows(
       [](HWND h, LPARAM) -> BOOL {
-        if (h != Frame.frame && GetWindowTask(h) == UserCurrentTask() && IsWindowVisible(h) && IsWindowEnabled(h)) {
+        if (h != g_frameHandles.frame && GetWindowTask(h) == UserCurrentTask() && IsWindowVisible(h) && IsWindowEnabled(h)) {
           found = h;
           return FALSE;
         }
@@ -197,7 +197,7 @@ TEST(shell_wiring_errors, DialogsOfTheStartedProgram) {
     Answered([] { return ReportError(); });
     EXPECT_TRUE(g_inspected);
     EXPECT_FALSE(g_seen.isErrorDialog);
-    EXPECT_NE(g_seen.caption, TextOf(Frame.frame));   // not the dialogs' caption: the box has none
+    EXPECT_NE(g_seen.caption, TextOf(g_frameHandles.frame));   // not the dialogs' caption: the box has none
     EXPECT_EQ(ErrorCount(), 0);
   }
   {
@@ -211,7 +211,7 @@ TEST(shell_wiring_errors, DialogsOfTheStartedProgram) {
   }
   {
     SCOPED_TRACE("the dialog manager's error dialog is laid out the same way; its help font goes at close");
-    HWND dlg = CreateDialogParam(static_cast<HINSTANCE>(ResourceModuleHandle()), MAKEINTRESOURCE(258), Frame.frame,
+    HWND dlg = CreateDialogParam(static_cast<HINSTANCE>(ResourceModuleHandle()), MAKEINTRESOURCE(258), g_frameHandles.frame,
                                  [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; }, 0);
     ASSERT_NE(dlg, static_cast<HWND>(0));
     std::string longText;
@@ -239,13 +239,13 @@ TEST(shell_wiring_errors, DialogsOfTheStartedProgram) {
     ErrorDialogFontRelease(dlg);                     // a second release finds nothing
     DestroyWindow(dlg);
   }
-  EXPECT_TRUE(IsWindowEnabled(Frame.frame));
+  EXPECT_TRUE(IsWindowEnabled(g_frameHandles.frame));
   EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty());
 
   {
     SCOPED_TRACE("without the resource module the box is used");
     ShutdownByStage();
-    ASSERT_EQ(Frame.resources, 0);
+    ASSERT_EQ(g_frameHandles.resources, 0);
     MSG m;
     while (PeekMessage(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }

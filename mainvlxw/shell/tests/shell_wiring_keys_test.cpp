@@ -55,7 +55,7 @@ void Tap(BYTE vk) {
 }
 
 HWND ActiveSheet() {
-  return Frame.mdiClient ? static_cast<HWND>(SendMessage(Frame.mdiClient, WM_MDIGETACTIVE, 0, 0)) : HWND(0);
+  return g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)) : HWND(0);
 }
 
 TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameClosesTheProgram) {
@@ -76,8 +76,8 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     EXPECT_EQ(f->main[kMainDrawing]->contextId, kContextDrawing);
     ASSERT_NE(f->main[kMainDataQuery], nullptr);
     EXPECT_EQ(f->main[kMainDataQuery]->contextId, kContextDataQuery);
-    EXPECT_EQ(f->frame, Frame.frame);
-    EXPECT_EQ(f->currentMenu, GetMenu(Frame.frame));
+    EXPECT_EQ(f->frame, g_frameHandles.frame);
+    EXPECT_EQ(f->currentMenu, GetMenu(g_frameHandles.frame));
     EXPECT_NE(f->currentMenu, HMENU(0));
   }
 
@@ -99,14 +99,14 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
 
   // WIRING_CAPTURE=<folder> keeps a picture of the started frame for a look.
   if (const char* dir = std::getenv("WIRING_CAPTURE"))
-    UserCaptureWindowPng(Frame.frame, (std::string(dir) + "/frame.png").c_str());
+    UserCaptureWindowPng(g_frameHandles.frame, (std::string(dir) + "/frame.png").c_str());
 
   {
     SCOPED_TRACE("a key the dispatcher has no taker for reaches the engine's ready keys");
     const HookDispatcher previous = HookDispatcherSet(WatchReadyKeys);
     ASSERT_EQ(HookBitsOr(kEventReadyKey, 2), 1);
     g_readyKeys.clear();
-    SetActiveWindow(Frame.frame);
+    SetActiveWindow(g_frameHandles.frame);
     SetFocus(sheet);
     Tap(VK_F4);
     EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyF4}));
@@ -133,7 +133,7 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
 
   {
     SCOPED_TRACE("closing the frame ends the program through the orderly exit");
-    PostMessage(Frame.frame, WM_CLOSE, 0, 0);
+    PostMessage(g_frameHandles.frame, WM_CLOSE, 0, 0);
     int code = -1;
     try {
       Settle();
@@ -141,7 +141,7 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
       code = e.code;
     }
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(Frame.frame, HWND(0));
+    EXPECT_EQ(g_frameHandles.frame, HWND(0));
     for (WindowContext* c : FrameRec()->main) EXPECT_EQ(c, nullptr);
     EXPECT_EQ(PoolCount(), 0);
     EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty()) << ShellBoxesBeyondStartupTools()[0].text;

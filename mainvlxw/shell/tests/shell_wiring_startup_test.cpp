@@ -75,7 +75,7 @@ TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   ASSERT_NE(ui, nullptr);
   EXPECT_NE(ui->show, nullptr);
   ErrorUiSet(ui);
-  EXPECT_EQ(ErrorRecord()->appWindow, Frame.frame);
+  EXPECT_EQ(ErrorRecord()->appWindow, g_frameHandles.frame);
 
 #if VLX_WIRED_VLX_FILE
   // The file layer's working directory is the start-up directory.
@@ -93,8 +93,8 @@ TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   ShutdownByStage();
   EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(kStageComplete));
   EXPECT_EQ(PoolCount(), 0);
-  EXPECT_EQ(Frame.frame, 0);
-  EXPECT_EQ(Frame.resources, 0);
+  EXPECT_EQ(g_frameHandles.frame, 0);
+  EXPECT_EQ(g_frameHandles.resources, 0);
 }
 
 // The started program's resource module holds every file dialog's
@@ -256,7 +256,7 @@ TEST_P(WiredFailure, TearsDownWhatWasReached) {
   EXPECT_EQ(StartupStage, reached);
   EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(reached));
   EXPECT_EQ(PoolCount(), 0);
-  EXPECT_EQ(Frame.frame, 0);
+  EXPECT_EQ(g_frameHandles.frame, 0);
   const std::vector<ShellBox> boxes = ShellBoxesBeyondStartupTools();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Memory full");

@@ -203,7 +203,7 @@ TEST_F(Windows, ARightClickOnAnInactiveWindowInPointModeDoesNotActivateIt) {
   WindowRec* second = SheetWindowCreate("B", 0, &error);
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(WindowServiceActive(), second);
-  SetActiveWindow(Frame.frame);
+  SetActiveWindow(g_frameHandles.frame);
   struct Case {
     uint16_t mode;
     UINT mouse;
@@ -212,7 +212,7 @@ TEST_F(Windows, ARightClickOnAnInactiveWindowInPointModeDoesNotActivateIt) {
                {4, WM_LBUTTONDOWN, MA_ACTIVATE}};
   for (const Case& c : cases) {
     ModeIndicatorSet(c.mode);
-    const LRESULT r = SendMessage(first->window, WM_MOUSEACTIVATE, Frame.frame, MAKELPARAM(HTCLIENT, c.mouse));
+    const LRESULT r = SendMessage(first->window, WM_MOUSEACTIVATE, g_frameHandles.frame, MAKELPARAM(HTCLIENT, c.mouse));
     EXPECT_EQ(r == MA_NOACTIVATE, c.want == MA_NOACTIVATE) << "mode " << c.mode << " message " << c.mouse;
   }
   EXPECT_EQ(WindowServiceActive(), second);
@@ -241,7 +241,7 @@ TEST_F(Windows, ABackgroundWindowLeavesTheActiveOneActive) {
   WindowRec* r = WindowServiceCreate(&rq);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(WindowServiceActive(), first);
-  EXPECT_EQ(GetWindow(Frame.mdiClient, GW_CHILD), r->window);   // on top of it
+  EXPECT_EQ(GetWindow(g_frameHandles.mdiClient, GW_CHILD), r->window);   // on top of it
   EXPECT_EQ(WindowServiceCount(), 2);
   EXPECT_EQ(WindowServiceNext(nullptr), r);   // newest first
   EXPECT_EQ(WindowServiceNext(r), first);
@@ -251,14 +251,14 @@ TEST_F(Windows, ABackgroundWindowLeavesTheActiveOneActive) {
 
 TEST_F(Windows, AWindowInASmallClientTakesThreeQuartersByHalfOfTheScreen) {
   const int caption = GetSystemMetrics(SM_CYCAPTION);
-  MoveWindow(Frame.mdiClient, 0, 0, 5 * caption, 4 * caption, TRUE);
+  MoveWindow(g_frameHandles.mdiClient, 0, 0, 5 * caption, 4 * caption, TRUE);
   uint16_t error = 0;
   WindowRec* r = SheetWindowCreate("Small", 0, &error);
   ASSERT_NE(r, nullptr);
   RECT wr;
   GetWindowRect(r->window, &wr);
   POINT origin{0, 0};
-  ClientToScreen(Frame.mdiClient, &origin);
+  ClientToScreen(g_frameHandles.mdiClient, &origin);
   EXPECT_EQ(wr.left - origin.x, caption);
   EXPECT_EQ(wr.top - origin.y, caption);
   EXPECT_EQ(wr.right - wr.left, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
@@ -349,7 +349,7 @@ TEST_F(Windows, SplitWindowsLayOutTheirChildren) {
   ASSERT_NE(second, nullptr);
   WindowRec* third = SheetWindowCreate("Third", 0, &error);
   ASSERT_NE(third, nullptr);
-  SendMessage(Frame.mdiClient, WM_MDITILE, MDITILE_VERTICAL, 0);
+  SendMessage(g_frameHandles.mdiClient, WM_MDITILE, MDITILE_VERTICAL, 0);
   // Each window's split lives in its own record; the live view is the
   // current window's.
   auto split = [](WindowRec* r, int left1, int top1) {
@@ -396,7 +396,7 @@ TEST_F(Windows, SplitWindowsLayOutTheirChildren) {
   k = 0;
   for (WindowRec* r : {first, second, third}) r->paint = paint[k++];
   const std::string out = std::string(VLX_TEST_TMP) + "/view_split_windows.png";
-  ASSERT_TRUE(UserCaptureWindowPng(Frame.mdiClient, out.c_str()));
+  ASSERT_TRUE(UserCaptureWindowPng(g_frameHandles.mdiClient, out.c_str()));
   const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/view_split_windows.png";
   std::ifstream a(out, std::ios::binary), b(golden, std::ios::binary);
   ASSERT_TRUE(b) << "no golden image; the capture is " << out;

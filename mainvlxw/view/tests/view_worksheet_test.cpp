@@ -86,9 +86,9 @@ TEST_F(WorkingSheet, ALayoutWithAZoomedPaneIsFive) {
 TEST_F(WorkingSheet, TheCurrentWindowIsMaximizedOrNot) {
   WindowRec* w = CurrentWorksheetWindow();
   ASSERT_NE(w, nullptr);
-  SendMessage(Frame.mdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(w->window), 0);
+  SendMessage(g_frameHandles.mdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(w->window), 0);
   EXPECT_EQ(SheetWindowMaximized(), 1);
-  SendMessage(Frame.mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(w->window), 0);
+  SendMessage(g_frameHandles.mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(w->window), 0);
   EXPECT_EQ(SheetWindowMaximized(), 0);
 }
 

@@ -54,15 +54,15 @@ class FormulaExtForm : public ::testing::Test {
     FormulaTestStart();
     ASSERT_EQ(NameDictInit(), 0);
     StandInReset();
-    LoadFixupListInUse = 0;
+    g_loadFixupListInUse = 0;
     LoadFixupList = nullptr;
-    FileLoadCollectingNames = 0;
-    RefSheetRelativeOption = 0;
+    g_fileLoadCollectingNames = 0;
+    g_refSheetRelativeOption = 0;
   }
   void TearDown() override {
     if (LoadFixupList) ChainDestroy(LoadFixupList, 0);
     LoadFixupList = nullptr;
-    LoadFixupListInUse = 0;
+    g_loadFixupListInUse = 0;
     while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
     g_rangeNameDict = nullptr;
     RefRecordsFreeAll();
@@ -191,13 +191,13 @@ TEST_F(FormulaExtForm, SingleCellNameBecomesCellUnlessNamesAreGathered) {
     ASSERT_EQ(Import(ext, at, mode, &back), 0);
     EXPECT_EQ(CodeLong(back.data() + 1), MakeCellAddr(2, 0, 0) | kRefRelMask);
     // While the file layer gathers names: a reference to the name.
-    FileLoadCollectingNames = 1;
+    g_fileLoadCollectingNames = 1;
     ASSERT_EQ(Import(ext, at, mode, &back), 0);
     EXPECT_EQ(back[0], kFcRange);
     EXPECT_EQ(static_cast<uint8_t*>(CodeRecord(back.data()))[0] & kRefKindMask, kRefIndirect);
     EXPECT_EQ(Print(back, at), "+RATE");
     Free(back);
-    FileLoadCollectingNames = 0;
+    g_fileLoadCollectingNames = 0;
   }
 }
 
@@ -336,7 +336,7 @@ TEST_F(FormulaExtForm, RelativeSheetFollowsTheFormulaWhenTheOptionAsks) {
   ASSERT_EQ(Import(ext, to, kExportFileRelative, &back), 0);
   EXPECT_EQ(CodeLong(back.data() + 1) & ~kRefRelMask, MakeCellAddr(4, 2, 6));
   // With it the sheet offset travels too.
-  RefSheetRelativeOption = 1;
+  g_refSheetRelativeOption = 1;
   ext = Export(code, at, kExportFileRelative);
   EXPECT_EQ(CodeLong(ext.data() + 2), MakeCellAddr(1, 1, 1));
   ASSERT_EQ(Import(ext, to, kExportFileRelative, &back), 0);
@@ -396,7 +396,7 @@ TEST_F(FormulaExtForm, TextsAreReadInTheFilesCharacterSet) {
 TEST_F(FormulaExtForm, FirstNameOfEachFormulaGoesOnTheFixupList) {
   LoadFixupList = ChainCreate(4, 8, 16, 0);
   ASSERT_NE(LoadFixupList, nullptr);
-  LoadFixupListInUse = 1;
+  g_loadFixupListInUse = 1;
   Bytes twoNames = NameElement(kFcNameAbs, "FIRST", kExportFile);
   Bytes second = NameElement(kFcName, "SECOND", kExportFile);
   twoNames.insert(twoNames.end(), second.begin(), second.end());
@@ -423,7 +423,7 @@ TEST_F(FormulaExtForm, FirstNameOfEachFormulaGoesOnTheFixupList) {
   }
   EXPECT_EQ(listed, (std::vector<CellAddr>{a, b}));
   // Not in use: nothing is added.
-  LoadFixupListInUse = 0;
+  g_loadFixupListInUse = 0;
   ASSERT_EQ(Import(twoNames, a, kExportFile, &back), 0);
   Free(back);
   EXPECT_EQ(ChainCount(LoadFixupList, 0), 2);

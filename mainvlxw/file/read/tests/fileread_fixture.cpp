@@ -97,14 +97,14 @@ void OpenTest::SetUp() {
   ReadTest::SetUp();
   FileIoStateReset();
   g_fileOpen = {};
-  FileReopenFlag = 0;
+  g_fileReopenFlag = 0;
   FileHandleSetClosed(&CurrentFileHandle);
 }
 
 void OpenTest::TearDown() {
   FileHandleCloseAny(&CurrentFileHandle);
   FileHandleSetClosed(&CurrentFileHandle);
-  FileReopenFlag = 0;
+  g_fileReopenFlag = 0;
   ReadTest::TearDown();
 }
 

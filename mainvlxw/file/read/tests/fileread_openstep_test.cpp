@@ -86,7 +86,7 @@ TEST_F(OpenStep, AnswersAndWhatIsLeftOpen) {
     FileHandleCloseAny(&CurrentFileHandle);
     FileHandleSetClosed(&CurrentFileHandle);
     FileHandleCloseAny(&other);
-    EXPECT_EQ(FileReopenFlag, 0);
+    EXPECT_EQ(g_fileReopenFlag, 0);
   }
 }
 
@@ -128,10 +128,10 @@ TEST_F(OpenStep, CurrentFileReadAgainInModeOneKeepsItsReservation) {
   g_wksRead.targetFile = file_;
   EXPECT_EQ(FileOpenStep(0, dosName("SELF.WK3").c_str()), kMsgFileAlreadyOpen) << "mode 0 never replaces it";
   ASSERT_EQ(FileOpenStep(1, dosName("SELF.WK3").c_str()), 0);
-  EXPECT_EQ(FileReopenFlag, 1);
+  EXPECT_EQ(g_fileReopenFlag, 1);
   EXPECT_EQ(CurrentFileHandle.handle, reserve.handle);
   EXPECT_EQ(FileOpenCurrentClose(), 0);
-  EXPECT_EQ(FileReopenFlag, 0);
+  EXPECT_EQ(g_fileReopenFlag, 0);
   EXPECT_EQ(FileGetReserveHandleValue(file_), value) << "the record keeps its reservation";
   FileHandleCloseAny(&reserve);
 }

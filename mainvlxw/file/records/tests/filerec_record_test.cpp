@@ -111,7 +111,7 @@ TEST_F(Records, BrokenPointerRuleWritesNothing) {
   EXPECT_EQ(FileWriteRecord(33, &h, 2, nullptr, nullptr), kMsgRecordPointers);
   EXPECT_EQ(FileWriteRecord(33, &h, 2049, d, nullptr), kMsgRecordPointers);
   EXPECT_EQ(FileWriteRecord(33, &h, 2, nullptr, d), 0);   // held data alone is fine
-  EXPECT_EQ(EngineScratchPointer, d);
+  EXPECT_EQ(g_engineScratchPointer, d);
   FileHandleClose(&h);
   EXPECT_EQ(readFile("P.WK"), rec(33, std::string("\x01\x02", 2)));
 }
@@ -218,7 +218,7 @@ TEST_F(Records, SelectedObjectsImageDropsUnselectedRecords) {
   MemImageBegin(g, 64);
   g_exchangeImageAllocMode = kExchangeModeSelected;
   ExchangeKeyNode k5{5, nullptr};
-  ExchangeSelectedKeys = &k5;
+  g_exchangeSelectedKeys = &k5;
   FileHandleRec h{};
   uint8_t name10[6] = {0, 0, 0, 5, 70, 0};   // byte 4 is not 71: dropped
   uint8_t sub27[4] = {0xF0, 0x0F, 9, 9};      // code 4080: passes
@@ -234,7 +234,7 @@ TEST_F(Records, SelectedObjectsImageDropsUnselectedRecords) {
   std::string image(reinterpret_cast<char*>(FileMemImage.base), FileMemImage.position);
   EXPECT_EQ(image, rec(27, std::string("\xF0\x0F\x09\x09", 4)) + rec(18, "\x05\x01\x02") + rec(1, ""));
   g_exchangeImageAllocMode = 0;
-  ExchangeSelectedKeys = nullptr;
+  g_exchangeSelectedKeys = nullptr;
   HGLOBAL block = FileMemImage.block;
   MemImageEnd();
   GlobalFree(block);

@@ -363,7 +363,7 @@ TEST_F(Save, SaveKindFromTheNameAndTheFileType) {
     ASSERT_EQ(FileSaveKindSet(dos(c.name).c_str(), c.type), 0) << c.name;
     EXPECT_EQ(g_wksSave.fileKind, c.kind) << c.name;
     EXPECT_EQ(g_wksContainerFlag, c.kind == 4098 ? 1 : 0) << c.name;
-    EXPECT_EQ(CommandNameKeywordWord, c.keyword) << c.name;
+    EXPECT_EQ(g_commandNameKeywordWord, c.keyword) << c.name;
   }
   g_wksSave.fileKind = 0;
   ASSERT_EQ(FileSaveKindSet(dos("*.VW3").c_str(), 8), 0);

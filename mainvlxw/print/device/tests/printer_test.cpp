@@ -286,7 +286,7 @@ TEST_F(PrinterLayer, LanguageFromTheTechnology) {
 }
 
 TEST_F(PrinterLayer, CancelInTheAbortDialogEndsThePage) {
-  if (!Frame.resources) {
+  if (!g_frameHandles.resources) {
     ASSERT_EQ(ResourceModuleLoad(), 0);
   }
   HDC dc = PrinterDCCreate(&page(), nullptr);
@@ -334,7 +334,7 @@ TEST_F(PrinterLayer, SetupDialogTakesTheDriversAnswer) {
 }
 
 TEST_F(PrinterLayer, PlainFillsAndRulesUseThePrintersPatternRectangles) {
-  if (!Frame.resources) {
+  if (!g_frameHandles.resources) {
     ASSERT_EQ(ResourceModuleLoad(), 0);
   }
   g_driver->patternRects = 1;
@@ -369,7 +369,7 @@ TEST_F(PrinterLayer, PlainFillsAndRulesUseThePrintersPatternRectangles) {
 }
 
 TEST_F(PrinterLayer, TheDevicesRectanglesAndLinesGoThroughTheInstalledHooks) {
-  if (!Frame.resources) {
+  if (!g_frameHandles.resources) {
     ASSERT_EQ(ResourceModuleLoad(), 0);
   }
   g_driver->patternRects = 1;

@@ -111,10 +111,10 @@ TEST_F(Preview, ThePointerOverThePagesTakesTheZoomsCursorAndTheArrowElsewhere) {
   std::snprintf(path, sizeof path, "%s%sZ5WHEAP.DLL", dos, dos[std::strlen(dos) - 1] == '\\' ? "" : "\\");
   const HINSTANCE module = LoadLibrary(path);
   ASSERT_GE(module, HINSTANCE(32)) << path;
-  const HINSTANCE kept = Frame.resources;
-  Frame.resources = module;
-  const HCURSOR zoomIn = LoadCursor(Frame.resources, MAKEINTRESOURCE(52));
-  const HCURSOR zoomOut = LoadCursor(Frame.resources, MAKEINTRESOURCE(53));
+  const HINSTANCE kept = g_frameHandles.resources;
+  g_frameHandles.resources = module;
+  const HCURSOR zoomIn = LoadCursor(g_frameHandles.resources, MAKEINTRESOURCE(52));
+  const HCURSOR zoomOut = LoadCursor(g_frameHandles.resources, MAKEINTRESOURCE(53));
   const HCURSOR arrow = LoadCursor(0, IDC_ARROW);
   ASSERT_NE(zoomIn, HCURSOR(0));
   ASSERT_NE(zoomIn, arrow);
@@ -132,7 +132,7 @@ TEST_F(Preview, ThePointerOverThePagesTakesTheZoomsCursorAndTheArrowElsewhere) {
   EXPECT_EQ(over(100, 100, HTCLIENT), zoomOut) << "four times: a click goes back to the whole page";
   EXPECT_EQ(over(100, 100, HTVSCROLL), arrow) << "over the bar";
   EXPECT_EQ(over(600, 500, HTCLIENT), arrow) << "the pointer is not over the pages";
-  Frame.resources = kept;
+  g_frameHandles.resources = kept;
   FreeLibrary(module);
 }
 
