@@ -60,6 +60,14 @@ void freeRecord(HostModuleRec* r) {
   if (r->blockSize == kHostRecordSize) delete r;
 }
 
+// A record the library made itself lives in the library's own data, which
+// is gone once the library is freed: it is done with before the unbinding.
+void unbindAndFree(HostModuleRec* r) {
+  DllOps binding = r->binding;
+  freeRecord(r);
+  DllUnbind(&binding);
+}
+
 AddinEntry entryOf(const HostModuleRec* r, int ordinal) {
   if (r->binding.count < ordinal) return nullptr;
   return reinterpret_cast<AddinEntry>(r->binding.entry[ordinal - 1]);
@@ -290,8 +298,7 @@ int HostModuleUnload(uint16_t id, int terminate) {
   }
   HostHooksDrop(id);
   unlink(r);
-  DllUnbind(&r->binding);
-  freeRecord(r);
+  unbindAndFree(r);
   return 0;
 }
 
@@ -305,8 +312,7 @@ void HostModulesUnloadAll() {
     }
     HostHooksDrop(id);
     unlink(r);
-    DllUnbind(&r->binding);
-    freeRecord(r);
+    unbindAndFree(r);
   }
 }
 

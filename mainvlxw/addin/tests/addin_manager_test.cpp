@@ -58,28 +58,56 @@ class Manager : public AddinProgram {
   std::string composed() const { return AddinDriver()->messageBlock; }
 };
 
-TEST_F(Manager, AMissingStartupToolIsShownWithItsFileAndTheProgramRunsOn) {
+TEST_F(Manager, TheStartupToolIsAttachedFromTheProgramDirectory) {
   Start("");
-  ASSERT_EQ(ShellBoxes().size(), 1u);
-  EXPECT_EQ(ShellBoxes()[0].caption, "Z5WDQA.DLL");
-  EXPECT_EQ(ShellBoxes()[0].text, TextById(msg::kLibraryMissing));
+  EXPECT_TRUE(ShellBoxes().empty()) << ShellBoxes()[0].caption;
   EXPECT_EQ(StartupStage, kStageComplete);
-  EXPECT_EQ(ToolByName("DQA")->state, kToolFailed);
-  EXPECT_EQ(AddinDriver()->messageNumber, kAddinToolMissing);
-  EXPECT_EQ(composed(), "Cannot find the library of Data Query Assistant");
+  ToolDescriptor* dqa = ToolByName("DQA");
+  ASSERT_GT(dqa->state, 0);
+  ASSERT_NE(dqa->hostModule, nullptr);
+  EXPECT_EQ(HostModuleFind(static_cast<uint16_t>(dqa->state)), dqa->hostModule);
+  EXPECT_STREQ(dqa->hostModule->name, "Z5WDQA");
+  ASSERT_NE(dqa->addinRecord, nullptr);
+  EXPECT_NE(dqa->addinRecord->flags & kAddinHidden, 0);
   EXPECT_NE(AddinManagerFlags() & kMgrEnabled, 0);
   EXPECT_EQ(AddinDriver()->environment, HostEnv());
   EXPECT_EQ(HostEnv()->driverRecord, AddinDriver());
   EXPECT_STREQ(AddinDriver()->version, "5.01.00");
   EXPECT_EQ(AddinDriver()->level, -1);
-  // The walk stopped at the failing tool: the init routines of the tools
-  // after it did not run.
-  EXPECT_EQ(AddinFindByName("z5tsolv.dll"), nullptr);
-  EXPECT_EQ(ToolInitSolver(ToolByName("Solver")), 0);
+  // The walk went on past it: the init routines of the later tools ran.
   AddinRecord* solver = AddinFindByName("z5tsolv.dll");
   ASSERT_NE(solver, nullptr);
   EXPECT_EQ(solver->flags, kAddinRegistered | kAddinHostModule | kAddinHidden);
   EXPECT_EQ(solver->moduleId, -1);
+  // Invoking the tool reaches the assistant's request entry.
+  EXPECT_EQ(ToolInvoke(dqa), 0);
+  // Unloading at exit calls its terminate entry and frees the library,
+  // whose own record the host no longer touches afterwards.
+  const uint16_t id = static_cast<uint16_t>(dqa->state);
+  EXPECT_EQ(HostModuleUnload(id, 1), 0);
+  EXPECT_EQ(HostModuleFind(id), nullptr);
+  dqa->hostModule = nullptr;
+  dqa->state = kToolNeverTried;
+  AddinRecordFree(dqa->addinRecord);
+  dqa->addinRecord = nullptr;
+  // And it attaches again.
+  EXPECT_EQ(AddinAttachByName("DQA"), 0);
+  EXPECT_GT(dqa->state, 0);
+}
+
+TEST_F(Manager, AStartupToolWithoutItsLibraryFailsWithItsTextAndTheProgramRunsOn) {
+  Start("");
+  ToolDescriptor copy = *ToolByName("DQA");
+  copy.state = kToolNeverTried;
+  copy.hostModule = nullptr;
+  copy.addinRecord = nullptr;
+  // A directory without the library.
+  EXPECT_GT(AddinAttach(&copy, TestDir().c_str()), 2);
+  EXPECT_EQ(copy.state, kToolFailed);
+  EXPECT_EQ(AddinDriver()->messageNumber, kAddinToolMissing);
+  EXPECT_EQ(composed(), "Cannot find the library of Data Query Assistant");
+  EXPECT_EQ(StartupStage, kStageComplete);
+  EXPECT_GT(ToolByName("DQA")->state, 0) << "the attached tool is not touched";
 }
 
 TEST_F(Manager, TheToolTable) {

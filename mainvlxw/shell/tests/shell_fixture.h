@@ -21,8 +21,8 @@ struct ShellBox {
 // The boxes shown since ShellTestPrepare.
 std::vector<ShellBox>& ShellBoxes();
 // The same but for the start-up notice of the data query assistant, a tool
-// that attaches at start-up: its library (Z5WDQA.DLL) belongs to the
-// product family and is not delivered here, so every start shows it.
+// that attaches at start-up: a program directory without its library
+// (Z5WDQA.DLL) shows that notice at every start.
 std::vector<ShellBox> ShellBoxesBeyondStartupTools();
 // Writes VEVO5.INI (the given text) into the Windows directory and installs
 // the box recorder and the throwing exit routine.

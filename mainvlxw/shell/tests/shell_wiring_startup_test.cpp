@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "addinmgr.h"
 #include "changemap.h"
 #include "chartset.h"
 #include "chartsvc.h"
@@ -86,10 +87,11 @@ TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   EXPECT_EQ(std::string(dir), start);
 #endif
 
-  // The one box is the start-up tool's whose library is not installed.
-  EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty());
-  ASSERT_EQ(ShellBoxes().size(), 1u);
-  EXPECT_EQ(ShellBoxes()[0].caption, "Z5WDQA.DLL");
+  // The start-up tool, the data query assistant, is found in the program
+  // directory and attached: no box.
+  EXPECT_TRUE(ShellBoxes().empty()) << ShellBoxes()[0].caption;
+  EXPECT_GT(ToolByName("DQA")->state, 0);
+  EXPECT_NE(ToolByName("DQA")->hostModule, nullptr);
   ShutdownByStage();
   EXPECT_EQ(ShutdownStepsRun(), ShellExpectedSteps(kStageComplete));
   EXPECT_EQ(PoolCount(), 0);

@@ -1,0 +1,147 @@
+// The assistant's one current query and the data retriever it runs it
+// through. The module's query ordinals are these routines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <dqa/z5wdqa.h>
+
+struct HostEnvRecord;
+struct DclSession;
+
+// The retriever's table record: 574 bytes where far pointers take 4.
+#pragma pack(push, 1)
+struct DclTableRec {
+  DclTableRec* previous;
+  DclTableRec* next;
+  int16_t fileId;          // -1 when no file holds the range
+  uint8_t reserved[4];
+  char fileName[161];
+  char correlation[16];
+  char tableText[363];     // the range's address text
+  const void* rangeValue;  // the program's reference record of the range
+  uint8_t reserved2[2];
+  uint16_t rangeKind;
+  const char* texts[3];
+};
+#pragma pack(pop)
+constexpr size_t kPtrGrowth = sizeof(void*) - 4;
+static_assert(offsetof(DclTableRec, fileName) == 14 + 2 * kPtrGrowth);
+static_assert(offsetof(DclTableRec, tableText) == 191 + 2 * kPtrGrowth);
+static_assert(offsetof(DclTableRec, rangeValue) == 554 + 2 * kPtrGrowth);
+static_assert(offsetof(DclTableRec, rangeKind) == 560 + 3 * kPtrGrowth);
+static_assert(sizeof(DclTableRec) == 574 + 6 * kPtrGrowth);
+constexpr size_t kDclSettingsSize = 300;
+
+// The retriever's entries the assistant uses, bound by name.
+struct DclEntries {
+  uint16_t (*start)(DclSession** session, HostEnvRecord* env, const uint8_t* settings, uint32_t value);
+  uint16_t (*finish)(DclSession** session);
+  uint16_t (*queryNew)(DclSession* session);
+  uint16_t (*connectTable)(DclSession* session, DclTableRec* table);
+  uint16_t (*setFirstInputTable)(DclSession* session, DclTableRec* table, DclTableRec** made);
+  uint16_t (*setOutputTable)(DclSession* session, DclTableRec* table, uint16_t word);
+  uint16_t (*getFieldHandle)(DclSession* session, uint32_t table, const char* name, uint32_t* handle);
+  uint16_t (*insertPreviewField)(DclSession* session, uint32_t field, uint32_t before);
+  uint16_t (*deletePreviewField)(DclSession* session, uint32_t field);
+  uint16_t (*setFieldSortInfo)(DclSession* session, uint32_t field, uint16_t direction, uint16_t position);
+  uint16_t (*setMaxOutputRows)(DclSession* session, uint16_t rows);
+  uint16_t (*setCriteria)(DclSession* session, uint32_t grid);
+  uint16_t (*refreshPreview)(DclSession* session);
+  uint16_t (*doExtract)(DclSession* session, uint16_t unused);
+  uint16_t (*doFind)(DclSession* session, uint16_t unused);
+};
+// Their export names, in the order of the fields above.
+extern const char* const kDclEntryNames[15];
+static_assert(sizeof(DclEntries) == sizeof kDclEntryNames / sizeof kDclEntryNames[0] * sizeof(void*));
+
+// Binds the retriever library by name (a bare module name is looked for in
+// the program directory); 0, or 9222 when the library or one of the
+// entries is missing, with nothing left loaded.
+uint16_t DqaRetrieverBind(const char* library);
+// Uses the given entries instead of a library (the tests' recording double).
+void DqaRetrieverUse(const DclEntries* entries);
+// Finishes the session and frees the library.
+void DqaRetrieverRelease();
+void DqaHostEnvSet(HostEnvRecord* env);
+
+// The option word; the option of the record limit.
+constexpr uint16_t kDqaOptionBusy = 0x0001;
+// Items of ordinal 19.
+enum : uint16_t { kDqaItemQueryText = 12, kDqaItemFieldValue = 14, kDqaItemRecordLimit = 15 };
+// Sort levels run 1 to 3.
+constexpr uint16_t kDqaSortLevels = 3;
+constexpr size_t kDqaNameSize = 64;     // a field name with its terminator
+constexpr size_t kDqaTextSize = 512;    // an item text with its terminator
+constexpr size_t kDqaFullNameSize = 511;
+constexpr size_t kDqaRefNameSize = 16;
+// More answers of the assistant.
+constexpr uint16_t kDqaNoTable = 11332;
+constexpr uint16_t kDqaNoSuchField = 11330;
+constexpr uint16_t kDqaAlreadyShown = 11288;
+constexpr uint16_t kDqaBadArgument = 11331;
+constexpr uint16_t kDqaNotAField = 9257;
+
+// The query ordinals.
+uint16_t DqaListRelease(char** list);                                     // 12
+uint16_t DqaOptionsGet(uint16_t* word);                                   // 16
+uint16_t DqaOptionsSet(uint16_t value, uint16_t mask);                    // 17
+uint16_t DqaItemSet(uint16_t item, const char* text, uint16_t zero);      // 19
+uint16_t DqaRecordCriterionSet(uint32_t grid);                            // 21
+uint16_t DqaFieldList(uint16_t zero, uint16_t shown, char*** list);       // 25
+uint16_t DqaQueryNew();                                                   // 31
+uint16_t DqaTargetSet(const char* table, const char* output);             // 32
+uint16_t DqaRecordCriterionGet(uint32_t* grid);                           // 35
+uint16_t DqaTableSelect(const char* table, uint16_t open);                // 38
+uint16_t DqaViewRefresh(uint16_t mark);                                   // 41
+uint16_t DqaOutputShow(uint16_t show);                                    // 43
+uint16_t DqaTableClose(uint16_t zero);                                    // 44
+uint16_t DqaAfterFailure();                                               // 60
+uint16_t DqaGroupCriterionGet(uint32_t* grid);                            // 64
+uint16_t DqaGroupCriterionSet(uint32_t grid);                             // 65
+uint16_t DqaFieldListState(uint16_t a, uint16_t b, uint16_t keep, uint16_t d);  // 69
+uint16_t DqaFieldFind(const char* name, uint32_t* field);                 // 70
+uint16_t DqaFieldToOutput(uint32_t field);                                // 72
+uint16_t DqaFieldAdd(const char* name);                                   // 73
+uint16_t DqaFieldListUse(char** list);                                    // 74
+uint16_t DqaFieldRemove(uint32_t field);                                  // 83
+uint16_t DqaExtract();                                                    // 85
+uint16_t DqaRecover();                                                    // 86
+uint16_t DqaFind();                                                       // 87
+uint16_t DqaFieldsCheck();                                                // 89
+uint16_t DqaQueryRun();                                                   // 90
+uint16_t DqaSortKeySet(uint32_t field, const char* direction, uint16_t level);  // 92
+uint16_t DqaSortKeysClear();                                              // 93
+uint16_t DqaGroupingPossible();                                           // 111
+uint16_t DqaAllFields();                                                  // 113
+uint16_t DqaUndoClears();                                                 // 115
+
+// The caller's routine the assistant hands the program with its criteria;
+// the context is the current query (DqaCallerContext).
+uint16_t DqaCallerRoutine(void* context, uint16_t zero, uint16_t operation, uintptr_t a, uintptr_t b, uintptr_t c);
+void* DqaCallerContext();
+enum : uint16_t {
+  kRoutinePrintField = 0,
+  kRoutineFindField = 1,
+  kRoutineEvalCell = 2,
+  kRoutineEnumType1 = 5,
+  kRoutineEnumType2 = 6,
+  kRoutineRefName = 7,
+  kRoutineFullName = 8,
+};
+
+// What the query holds now, for the window and the tests.
+struct DqaQueryView {
+  const char* table;
+  const char* output;
+  size_t fields;
+  uint32_t recordCriterion;
+  uint32_t groupCriterion;
+  uint16_t options;
+  uint16_t recordLimit;
+  uint32_t sortField[kDqaSortLevels];
+  char sortDirection[kDqaSortLevels];
+};
+DqaQueryView DqaQueryNow();
+// Forgets the query and the retriever (between tests).
+void DqaReset();

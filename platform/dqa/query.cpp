@@ -1,0 +1,464 @@
+// The assistant's current query. Each ordinal changes the query and passes
+// what the retriever must know on to it at once, so that the retriever's
+// query is always the one the window shows.
+#include <dqa/dqaquery.h>
+#include <win/kernel.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+const char* const kDclEntryNames[15] = {
+    "DCLSTART",          "DCLFINISH",           "DCLQUERYNEW",        "DCLCONNECTTABLE",
+    "DCLSETFIRSTSELECTEDINPUTTABLE", "DCLSETSELECTEDOUTPUTTABLE", "DCLGETFIELDHANDLE", "DCLINSERTPREVIEWFIELD",
+    "DCLDELETEPREVIEWFIELD", "DCLSETFIELDSORTINFO", "DCLSETMAXOUTPUTROWS", "DCLSETCRITERIA",
+    "DCLREFRESHPREVIEW", "DCLDOEXTRACT",        "DCLDOFIND",
+};
+
+namespace {
+
+struct Field {
+  std::string name;
+  uint32_t handle = 0;
+  bool shown = false;
+};
+
+struct Query {
+  bool hasTable = false;
+  DclTableRec table{};
+  DclTableRec output{};
+  bool hasOutput = false;
+  std::vector<Field> fields;
+  uint32_t recordCriterion = 0;
+  uint32_t groupCriterion = 0;
+  uint16_t options = 0;
+  uint16_t recordLimit = 0;
+  uint32_t sortField[kDqaSortLevels] = {};
+  char sortDirection[kDqaSortLevels] = {};
+  bool fieldsChanged = false;
+  std::string items[3];
+  unsigned refNames = 0;
+};
+
+Query g_query;
+HostEnvRecord* g_env = nullptr;
+DclEntries g_dcl{};
+bool g_bound = false;
+HINSTANCE g_library = 0;
+DclSession* g_session = nullptr;
+
+bool sameName(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+// Copies a text that must fit whole; a longer one is refused, not cut.
+bool copyFitting(char* to, size_t size, const char* from) {
+  if (from == nullptr) return false;
+  const size_t n = strnlen(from, size);
+  if (n >= size) return false;
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+  return true;
+}
+
+// The session, started on first use.
+uint16_t session() {
+  if (!g_bound) {
+    const uint16_t r = DqaRetrieverBind("Z5WDCL");
+    if (r != 0) return r;
+  }
+  if (g_session != nullptr) return 0;
+  uint8_t settings[kDclSettingsSize] = {};
+  return g_dcl.start(&g_session, g_env, settings, 0);
+}
+
+Field* fieldOf(uint32_t handle) {
+  for (Field& f : g_query.fields)
+    if (f.handle == handle) return &f;
+  return nullptr;
+}
+
+Field* fieldNamed(const char* name) {
+  for (Field& f : g_query.fields)
+    if (sameName(f.name.c_str(), name)) return &f;
+  return nullptr;
+}
+
+bool fillTable(DclTableRec* t, const char* text) {
+  *t = DclTableRec{};
+  t->fileId = -1;
+  return copyFitting(t->tableText, sizeof t->tableText, text);
+}
+
+}  // namespace
+
+uint16_t DqaRetrieverBind(const char* library) {
+  DqaRetrieverRelease();
+  HINSTANCE m = LoadLibrary(library);
+  if (m < 32) return kDqaRetrieverMissing;
+  DclEntries e{};
+  static_assert(sizeof(FARPROC) == sizeof(void*));
+  for (size_t i = 0; i < sizeof kDclEntryNames / sizeof kDclEntryNames[0]; ++i) {
+    const FARPROC p = GetProcAddress(m, kDclEntryNames[i]);
+    if (p == nullptr) {
+      FreeLibrary(m);
+      return kDqaRetrieverMissing;
+    }
+    std::memcpy(reinterpret_cast<char*>(&e) + i * sizeof p, &p, sizeof p);
+  }
+  g_dcl = e;
+  g_library = m;
+  g_bound = true;
+  return 0;
+}
+
+void DqaRetrieverUse(const DclEntries* entries) {
+  DqaRetrieverRelease();
+  if (entries == nullptr) return;
+  g_dcl = *entries;
+  g_bound = true;
+}
+
+void DqaRetrieverRelease() {
+  if (g_bound && g_session != nullptr) g_dcl.finish(&g_session);
+  g_session = nullptr;
+  g_bound = false;
+  g_dcl = DclEntries{};
+  if (g_library != 0) FreeLibrary(g_library);
+  g_library = 0;
+}
+
+void DqaHostEnvSet(HostEnvRecord* env) { g_env = env; }
+
+uint16_t DqaListRelease(char** list) {
+  if (list == nullptr) return 0;
+  for (char** p = list; *p != nullptr; ++p) std::free(*p);
+  std::free(list);
+  return 0;
+}
+
+uint16_t DqaOptionsGet(uint16_t* word) {
+  if (word == nullptr) return kDqaBadArgument;
+  *word = g_query.options;
+  return 0;
+}
+
+uint16_t DqaOptionsSet(uint16_t value, uint16_t mask) {
+  g_query.options = static_cast<uint16_t>((g_query.options & ~mask) | (value & mask));
+  return 0;
+}
+
+uint16_t DqaItemSet(uint16_t item, const char* text, uint16_t) {
+  if (text == nullptr || strnlen(text, kDqaTextSize) >= kDqaTextSize) return kDqaBadArgument;
+  if (item == kDqaItemRecordLimit) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 0 || n > 0xFFFF) return kDqaBadArgument;
+    const uint16_t r = session();
+    if (r != 0) return r;
+    const uint16_t w = g_dcl.setMaxOutputRows(g_session, static_cast<uint16_t>(n));
+    if (w != 0) return w;
+    g_query.recordLimit = static_cast<uint16_t>(n);
+    return 0;
+  }
+  if (item == kDqaItemQueryText || item == kDqaItemFieldValue) {
+    try {
+      g_query.items[item == kDqaItemQueryText ? 0 : 1] = text;
+    } catch (const std::bad_alloc&) {
+      return kDqaOutOfMemory;
+    }
+    return 0;
+  }
+  return kDqaBadArgument;
+}
+
+uint16_t DqaRecordCriterionSet(uint32_t grid) {
+  const uint16_t r = session();
+  if (r != 0) return r;
+  const uint16_t s = g_dcl.setCriteria(g_session, grid);
+  if (s != 0) return s;
+  g_query.recordCriterion = grid;
+  return 0;
+}
+
+uint16_t DqaRecordCriterionGet(uint32_t* grid) {
+  if (grid == nullptr) return kDqaBadArgument;
+  *grid = g_query.recordCriterion;
+  return 0;
+}
+
+uint16_t DqaGroupCriterionGet(uint32_t* grid) {
+  if (grid == nullptr) return kDqaBadArgument;
+  *grid = g_query.groupCriterion;
+  return 0;
+}
+
+uint16_t DqaGroupCriterionSet(uint32_t grid) {
+  g_query.groupCriterion = grid;
+  return 0;
+}
+
+uint16_t DqaFieldList(uint16_t, uint16_t shown, char*** list) {
+  if (list == nullptr) return kDqaBadArgument;
+  *list = nullptr;
+  auto** block = static_cast<char**>(std::calloc(g_query.fields.size() + 1, sizeof(char*)));
+  if (block == nullptr) return kDqaOutOfMemory;
+  size_t n = 0;
+  for (const Field& f : g_query.fields) {
+    if (shown != 0 && !f.shown) continue;
+    block[n] = strdup(f.name.c_str());
+    if (block[n] == nullptr) {
+      DqaListRelease(block);
+      return kDqaOutOfMemory;
+    }
+    ++n;
+  }
+  *list = block;
+  return 0;
+}
+
+uint16_t DqaQueryNew() {
+  const uint16_t r = session();
+  if (r != 0) return r;
+  const uint16_t q = g_dcl.queryNew(g_session);
+  if (q != 0) return q;
+  // The options and the record limit are the assistant's, not the query's.
+  const uint16_t options = g_query.options, limit = g_query.recordLimit;
+  const unsigned refNames = g_query.refNames;
+  g_query = Query{};
+  g_query.options = options;
+  g_query.recordLimit = limit;
+  g_query.refNames = refNames;
+  return 0;
+}
+
+uint16_t DqaTableSelect(const char* table, uint16_t) {
+  DclTableRec rec;
+  if (!fillTable(&rec, table)) return kDqaBadArgument;
+  uint16_t r = DqaQueryNew();
+  if (r != 0) return r;
+  g_query.table = rec;
+  if ((r = g_dcl.connectTable(g_session, &g_query.table)) != 0) return r;
+  DclTableRec* made = nullptr;
+  if ((r = g_dcl.setFirstInputTable(g_session, &g_query.table, &made)) != 0) return r;
+  g_query.hasTable = true;
+  return 0;
+}
+
+uint16_t DqaTableClose(uint16_t) {
+  g_query.hasTable = false;
+  g_query.table = DclTableRec{};
+  return 0;
+}
+
+uint16_t DqaTargetSet(const char* table, const char* output) {
+  DclTableRec out;
+  if (!fillTable(&out, output)) return kDqaBadArgument;
+  if (table != nullptr && (!g_query.hasTable || std::strcmp(table, g_query.table.tableText) != 0)) {
+    const uint16_t r = DqaTableSelect(table, 1);
+    if (r != 0) return r;
+  }
+  if (!g_query.hasTable) return kDqaNoTable;
+  g_query.output = out;
+  const uint16_t r = g_dcl.setOutputTable(g_session, &g_query.output, 0);
+  if (r != 0) return r;
+  g_query.hasOutput = true;
+  return 0;
+}
+
+uint16_t DqaViewRefresh(uint16_t) { return 0; }
+
+uint16_t DqaOutputShow(uint16_t) { return 0; }
+
+uint16_t DqaAfterFailure() { return 0; }
+
+uint16_t DqaFieldListState(uint16_t, uint16_t, uint16_t, uint16_t) { return g_query.hasTable ? 0 : kDqaNoTable; }
+
+uint16_t DqaFieldFind(const char* name, uint32_t* field) {
+  if (name == nullptr || field == nullptr) return kDqaBadArgument;
+  *field = 0;
+  if (const Field* f = fieldNamed(name)) {
+    *field = f->handle;
+    return 0;
+  }
+  return kDqaNoSuchField;
+}
+
+uint16_t DqaFieldAdd(const char* name) {
+  if (name == nullptr || strnlen(name, kDqaNameSize) >= kDqaNameSize || name[0] == '\0') return kDqaBadArgument;
+  if (!g_query.hasTable) return kDqaNoTable;
+  if (fieldNamed(name) != nullptr) return kDqaAlreadyShown;
+  uint32_t handle = 0;
+  uint16_t r = g_dcl.getFieldHandle(g_session, 0, name, &handle);
+  if (r != 0) return r;
+  if ((r = g_dcl.insertPreviewField(g_session, handle, 0)) != 0) return r;
+  try {
+    g_query.fields.push_back({name, handle, true});
+  } catch (const std::bad_alloc&) {
+    return kDqaOutOfMemory;
+  }
+  g_query.fieldsChanged = true;
+  return 0;
+}
+
+uint16_t DqaFieldToOutput(uint32_t handle) {
+  Field* f = fieldOf(handle);
+  if (f == nullptr) return kDqaNoSuchField;
+  if (f->shown) return kDqaAlreadyShown;
+  const uint16_t r = g_dcl.insertPreviewField(g_session, handle, 0);
+  if (r != 0) return r;
+  f->shown = true;
+  return 0;
+}
+
+uint16_t DqaFieldListUse(char** list) {
+  DqaListRelease(list);
+  return 0;
+}
+
+uint16_t DqaFieldRemove(uint32_t handle) {
+  Field* f = fieldOf(handle);
+  if (f == nullptr) return kDqaNoSuchField;
+  if (f->shown) {
+    const uint16_t r = g_dcl.deletePreviewField(g_session, handle);
+    if (r != 0) return r;
+  }
+  f->shown = false;
+  g_query.fieldsChanged = true;
+  return 0;
+}
+
+uint16_t DqaExtract() {
+  if (!g_query.hasTable) return kDqaNoTable;
+  if (!g_query.hasOutput) return kDqaBadArgument;
+  return g_dcl.doExtract(g_session, 0);
+}
+
+uint16_t DqaRecover() { return 0; }
+
+uint16_t DqaFind() {
+  if (!g_query.hasTable) return kDqaNoTable;
+  return g_dcl.doFind(g_session, 0);
+}
+
+uint16_t DqaFieldsCheck() {
+  if (!g_query.fieldsChanged) return 0;
+  g_query.fieldsChanged = false;
+  return kDqaRebuildFields;
+}
+
+uint16_t DqaQueryRun() {
+  if (!g_query.hasTable) return kDqaNoTable;
+  return g_dcl.refreshPreview(g_session);
+}
+
+uint16_t DqaSortKeySet(uint32_t field, const char* direction, uint16_t level) {
+  if (level < 1 || level > kDqaSortLevels || direction == nullptr) return kDqaBadArgument;
+  const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(direction[0])));
+  if ((d != 'A' && d != 'D') || direction[1] != '\0') return kDqaBadArgument;
+  if (fieldOf(field) == nullptr) return kDqaNoSuchField;
+  const uint16_t r =
+      g_dcl.setFieldSortInfo(g_session, field, static_cast<uint16_t>(static_cast<unsigned char>(d) << 8), level);
+  if (r != 0) return r;
+  g_query.sortField[level - 1] = field;
+  g_query.sortDirection[level - 1] = d;
+  return 0;
+}
+
+uint16_t DqaSortKeysClear() {
+  for (uint16_t i = 0; i < kDqaSortLevels; ++i) {
+    if (g_query.sortField[i] == 0) continue;
+    const uint16_t r = g_dcl.setFieldSortInfo(g_session, g_query.sortField[i], 0, 0);
+    if (r != 0) return r;
+    g_query.sortField[i] = 0;
+    g_query.sortDirection[i] = 0;
+  }
+  return 0;
+}
+
+uint16_t DqaGroupingPossible() { return g_query.fields.empty() ? 0 : 1; }
+
+uint16_t DqaAllFields() { return g_query.hasTable ? 0 : kDqaNoTable; }
+
+uint16_t DqaUndoClears() { return 0; }
+
+uint16_t DqaCallerRoutine(void* context, uint16_t, uint16_t operation, uintptr_t a, uintptr_t b, uintptr_t c) {
+  if (context != &g_query) return kDqaBadArgument;
+  switch (operation) {
+    case kRoutinePrintField: {
+      const Field* f = fieldOf(static_cast<uint32_t>(a));
+      auto* out = reinterpret_cast<char*>(b);
+      if (f == nullptr || out == nullptr) return kDqaNoSuchField;
+      std::memcpy(out, f->name.c_str(), f->name.size() + 1);   // names are shorter than 64
+      return 0;
+    }
+    case kRoutineFindField: {
+      const auto* name = reinterpret_cast<const char*>(a);
+      auto* handle = reinterpret_cast<uint32_t*>(b);
+      if (name == nullptr || handle == nullptr) return kDqaBadArgument;
+      const Field* f = fieldNamed(name);
+      if (f == nullptr) return kDqaNotAField;
+      *handle = f->handle;
+      return 0;
+    }
+    case kRoutineEvalCell: {
+      auto* result = reinterpret_cast<uint32_t*>(a);
+      if (result == nullptr) return kDqaBadArgument;
+      *result = 0;
+      return 0;
+    }
+    case kRoutineEnumType1:
+    case kRoutineEnumType2: {
+      auto* stop = reinterpret_cast<uint16_t*>(c);
+      if (stop != nullptr && operation == kRoutineEnumType1 && static_cast<uint32_t>(a) == static_cast<uint32_t>(b))
+        *stop = 1;
+      return 0;
+    }
+    case kRoutineRefName: {
+      auto* out = reinterpret_cast<char*>(a);
+      const size_t size = b < kDqaRefNameSize ? static_cast<size_t>(b) : kDqaRefNameSize;
+      if (out == nullptr || size == 0) return kDqaBadArgument;
+      std::snprintf(out, size, "DQAREF%u", ++g_query.refNames);
+      return 0;
+    }
+    case kRoutineFullName: {
+      const Field* f = fieldOf(static_cast<uint32_t>(a));
+      auto* out = reinterpret_cast<char*>(b);
+      if (f == nullptr || out == nullptr) return kDqaNoSuchField;
+      std::snprintf(out, kDqaFullNameSize, "%s", f->name.c_str());
+      if (auto* flag = reinterpret_cast<uint16_t*>(c)) *flag = 0;
+      return 0;
+    }
+    default:
+      return kDqaBadArgument;
+  }
+}
+
+void* DqaCallerContext() { return &g_query; }
+
+DqaQueryView DqaQueryNow() {
+  DqaQueryView v{};
+  v.table = g_query.hasTable ? g_query.table.tableText : nullptr;
+  v.output = g_query.hasOutput ? g_query.output.tableText : nullptr;
+  v.fields = g_query.fields.size();
+  v.recordCriterion = g_query.recordCriterion;
+  v.groupCriterion = g_query.groupCriterion;
+  v.options = g_query.options;
+  v.recordLimit = g_query.recordLimit;
+  for (uint16_t i = 0; i < kDqaSortLevels; ++i) {
+    v.sortField[i] = g_query.sortField[i];
+    v.sortDirection[i] = g_query.sortDirection[i];
+  }
+  return v;
+}
+
+void DqaReset() {
+  DqaRetrieverRelease();
+  g_query = Query{};
+}

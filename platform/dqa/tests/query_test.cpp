@@ -1,0 +1,306 @@
+#include <dqa/dqaquery.h>
+#include <dqa/z5wdcrit.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The recording double of the data retriever: every call is written down
+// with what it was given; answers can be set per entry.
+std::vector<std::string> g_calls;
+std::map<std::string, uint16_t> g_answers;
+DclSession* const kSession = reinterpret_cast<DclSession*>(0x5E55);
+std::map<std::string, uint32_t> g_handles;
+
+uint16_t answer(const std::string& call) {
+  const std::string name = call.substr(0, call.find(' '));
+  g_calls.push_back(call);
+  auto it = g_answers.find(name);
+  return it == g_answers.end() ? 0 : it->second;
+}
+uint16_t DCLSTART(DclSession** s, HostEnvRecord*, const uint8_t*, uint32_t) {
+  *s = kSession;
+  return answer("DCLSTART");
+}
+uint16_t DCLFINISH(DclSession** s) {
+  *s = nullptr;
+  return answer("DCLFINISH");
+}
+uint16_t DCLQUERYNEW(DclSession*) { return answer("DCLQUERYNEW"); }
+uint16_t DCLCONNECTTABLE(DclSession*, DclTableRec* t) { return answer(std::string("DCLCONNECTTABLE ") + t->tableText); }
+uint16_t DCLSETFIRSTSELECTEDINPUTTABLE(DclSession*, DclTableRec* t, DclTableRec**) {
+  return answer(std::string("DCLSETFIRSTSELECTEDINPUTTABLE ") + t->tableText);
+}
+uint16_t DCLSETSELECTEDOUTPUTTABLE(DclSession*, DclTableRec* t, uint16_t) {
+  return answer(std::string("DCLSETSELECTEDOUTPUTTABLE ") + t->tableText);
+}
+uint16_t DCLGETFIELDHANDLE(DclSession*, uint32_t, const char* name, uint32_t* h) {
+  *h = g_handles.emplace(name, 0x100 + g_handles.size()).first->second;
+  return answer(std::string("DCLGETFIELDHANDLE ") + name);
+}
+uint16_t DCLINSERTPREVIEWFIELD(DclSession*, uint32_t f, uint32_t) {
+  return answer("DCLINSERTPREVIEWFIELD " + std::to_string(f));
+}
+uint16_t DCLDELETEPREVIEWFIELD(DclSession*, uint32_t f) { return answer("DCLDELETEPREVIEWFIELD " + std::to_string(f)); }
+uint16_t DCLSETFIELDSORTINFO(DclSession*, uint32_t f, uint16_t d, uint16_t p) {
+  return answer("DCLSETFIELDSORTINFO " + std::to_string(f) + " " + std::to_string(d) + " " + std::to_string(p));
+}
+uint16_t DCLSETMAXOUTPUTROWS(DclSession*, uint16_t n) { return answer("DCLSETMAXOUTPUTROWS " + std::to_string(n)); }
+uint16_t DCLSETCRITERIA(DclSession*, uint32_t g) { return answer("DCLSETCRITERIA " + std::to_string(g)); }
+uint16_t DCLREFRESHPREVIEW(DclSession*) { return answer("DCLREFRESHPREVIEW"); }
+uint16_t DCLDOEXTRACT(DclSession*, uint16_t) { return answer("DCLDOEXTRACT"); }
+uint16_t DCLDOFIND(DclSession*, uint16_t) { return answer("DCLDOFIND"); }
+
+const DclEntries kDouble = {DCLSTART,          DCLFINISH,           DCLQUERYNEW,
+                            DCLCONNECTTABLE,   DCLSETFIRSTSELECTEDINPUTTABLE, DCLSETSELECTEDOUTPUTTABLE,
+                            DCLGETFIELDHANDLE, DCLINSERTPREVIEWFIELD, DCLDELETEPREVIEWFIELD,
+                            DCLSETFIELDSORTINFO, DCLSETMAXOUTPUTROWS, DCLSETCRITERIA,
+                            DCLREFRESHPREVIEW, DCLDOEXTRACT,        DCLDOFIND};
+
+class Query : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    g_answers.clear();
+    g_handles.clear();
+    DqaReset();
+    DqaRetrieverUse(&kDouble);
+  }
+  void TearDown() override {
+    DqaReset();
+    EXPECT_EQ(CritLiveGrids(), 0u);
+  }
+  uint32_t field(const char* name) {
+    uint32_t h = 0;
+    EXPECT_EQ(DqaFieldFind(name, &h), 0) << name;
+    return h;
+  }
+  // A grid of one cell: the field compared with a value.
+  uint32_t criterion(uint32_t f, const char* op, const char* value) {
+    uint32_t grid = 0;
+    EXPECT_EQ(CritGridCreate(1, 1, &grid, 0), 0);
+    EXPECT_EQ(CritGridAddColumn(grid, 0), 0);
+    EXPECT_EQ(CritGridAddRow(grid, 0), 0);
+    CritCell c{};
+    c.firstKind = kOperandField;
+    c.first.field = f;
+    std::strncpy(c.op, op, sizeof c.op - 1);
+    c.secondKind = kOperandText;
+    c.second.data = value;
+    EXPECT_EQ(CritCellStore(grid, 1, 1, &c), 0);
+    return grid;
+  }
+};
+
+// The macro front end's order for running a query into an output range:
+// target, field list, fields, criterion, field check, run, extract.
+TEST_F(Query, AScriptedSessionRunsIntoItsOutputInTheRetrieversOrder) {
+  ASSERT_EQ(DqaTargetSet("A:A1..C20", "A:E1..G1"), 0);
+  ASSERT_EQ(DqaFieldListState(0, 0, 1, 0), 0);
+  ASSERT_EQ(DqaFieldListUse(nullptr), 0);
+  for (const char* name : {"NAME", "CITY", "SALES"}) {
+    uint32_t h = 0;
+    ASSERT_EQ(DqaFieldFind(name, &h), kDqaNoSuchField);
+    ASSERT_EQ(DqaFieldAdd(name), 0);
+  }
+  uint32_t old = 7;
+  ASSERT_EQ(DqaRecordCriterionGet(&old), 0);
+  EXPECT_EQ(old, 0u);
+  const uint32_t grid = criterion(field("CITY"), "=", "\"Oslo\"");
+  ASSERT_EQ(DqaRecordCriterionSet(grid), 0);
+  ASSERT_EQ(DqaSortKeySet(field("SALES"), "D", 1), 0);
+  EXPECT_EQ(DqaFieldsCheck(), kDqaRebuildFields) << "the fields changed: rebuilt, no error";
+  EXPECT_EQ(DqaFieldsCheck(), 0);
+  ASSERT_EQ(DqaQueryRun(), 0);
+  ASSERT_EQ(DqaExtract(), 0);
+  ASSERT_EQ(DqaOutputShow(1), 0);
+  const std::vector<std::string> want = {
+      "DCLSTART",
+      "DCLQUERYNEW",
+      "DCLCONNECTTABLE A:A1..C20",
+      "DCLSETFIRSTSELECTEDINPUTTABLE A:A1..C20",
+      "DCLSETSELECTEDOUTPUTTABLE A:E1..G1",
+      "DCLGETFIELDHANDLE NAME",
+      "DCLINSERTPREVIEWFIELD 256",
+      "DCLGETFIELDHANDLE CITY",
+      "DCLINSERTPREVIEWFIELD 257",
+      "DCLGETFIELDHANDLE SALES",
+      "DCLINSERTPREVIEWFIELD 258",
+      "DCLSETCRITERIA " + std::to_string(grid),
+      "DCLSETFIELDSORTINFO 258 17408 1",
+      "DCLREFRESHPREVIEW",
+      "DCLDOEXTRACT",
+  };
+  EXPECT_EQ(g_calls, want);
+  const DqaQueryView v = DqaQueryNow();
+  EXPECT_STREQ(v.table, "A:A1..C20");
+  EXPECT_STREQ(v.output, "A:E1..G1");
+  EXPECT_EQ(v.fields, 3u);
+  EXPECT_EQ(v.recordCriterion, grid);
+  EXPECT_EQ(v.sortDirection[0], 'D');
+  // The criterion grid is the caller's: it frees it (ordinal 2) and stores 0.
+  uint32_t held = 0;
+  ASSERT_EQ(DqaRecordCriterionGet(&held), 0);
+  EXPECT_EQ(CritGridDestroy(&held), 0);
+  EXPECT_EQ(held, 0u);
+  DqaReset();
+  EXPECT_EQ(g_calls.back(), "DCLFINISH");
+}
+
+TEST_F(Query, RetrieverAnswersPassThroughAndACancelIsLeftToTheCaller) {
+  ASSERT_EQ(DqaTableSelect("A:A1..B9", 1), 0);
+  ASSERT_EQ(DqaTargetSet(nullptr, "A:D1"), 0);
+  struct Case {
+    const char* entry;
+    uint16_t (*call)();
+    uint16_t answer;
+  } cases[] = {{"DCLDOEXTRACT", DqaExtract, kDqaCancelled},
+               {"DCLDOEXTRACT", DqaExtract, 11313},
+               {"DCLDOFIND", DqaFind, 57648},
+               {"DCLREFRESHPREVIEW", DqaQueryRun, 11332}};
+  for (const Case& k : cases) {
+    g_answers = {{k.entry, k.answer}};
+    EXPECT_EQ(k.call(), k.answer) << k.entry;
+  }
+  g_answers.clear();
+  EXPECT_EQ(DqaFind(), 0);
+}
+
+TEST_F(Query, CallsNeedATableAndWellFormedArguments) {
+  uint32_t h = 0;
+  EXPECT_EQ(DqaFieldAdd("NAME"), kDqaNoTable);
+  EXPECT_EQ(DqaQueryRun(), kDqaNoTable);
+  EXPECT_EQ(DqaExtract(), kDqaNoTable);
+  EXPECT_EQ(DqaTargetSet(nullptr, "A:D1"), kDqaNoTable);
+  std::string longText(400, 'A');
+  EXPECT_EQ(DqaTableSelect(longText.c_str(), 1), kDqaBadArgument) << "a table text longer than the record's";
+  EXPECT_TRUE(g_calls.empty());
+  ASSERT_EQ(DqaTableSelect("A:A1..B9", 1), 0);
+  EXPECT_EQ(DqaExtract(), kDqaBadArgument) << "no output range";
+  std::string longName(kDqaNameSize, 'N');
+  EXPECT_EQ(DqaFieldAdd(longName.c_str()), kDqaBadArgument);
+  EXPECT_EQ(DqaFieldAdd(""), kDqaBadArgument);
+  ASSERT_EQ(DqaFieldAdd("NAME"), 0);
+  EXPECT_EQ(DqaFieldAdd("name"), kDqaAlreadyShown);
+  ASSERT_EQ(DqaFieldFind("Name", &h), 0);
+  EXPECT_EQ(DqaFieldToOutput(h), kDqaAlreadyShown);
+  struct Sort {
+    const char* dir;
+    uint16_t level;
+  } bad[] = {{"X", 1}, {"AD", 1}, {"A", 0}, {"A", 4}, {nullptr, 1}};
+  for (const Sort& s : bad) EXPECT_EQ(DqaSortKeySet(h, s.dir, s.level), kDqaBadArgument);
+  EXPECT_EQ(DqaSortKeySet(h + 1, "A", 1), kDqaNoSuchField);
+  ASSERT_EQ(DqaSortKeySet(h, "a", 3), 0);
+  g_calls.clear();
+  ASSERT_EQ(DqaSortKeysClear(), 0);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"DCLSETFIELDSORTINFO " + std::to_string(h) + " 0 0"});
+  ASSERT_EQ(DqaFieldRemove(h), 0);
+  ASSERT_EQ(DqaFieldToOutput(h), 0);
+}
+
+TEST_F(Query, OptionsUnderAMaskAndTheRecordLimit) {
+  uint16_t w = 0;
+  ASSERT_EQ(DqaOptionsSet(0x0027, 0xFFFF), 0);
+  ASSERT_EQ(DqaOptionsSet(0x0000, kDqaOptionBusy), 0);
+  ASSERT_EQ(DqaOptionsGet(&w), 0);
+  EXPECT_EQ(w, 0x0026);
+  struct Case {
+    const char* text;
+    uint16_t result;
+    uint16_t limit;
+  } cases[] = {{"250", 0, 250}, {"0", 0, 0}, {"65535", 0, 65535}, {"65536", kDqaBadArgument, 65535},
+               {"12x", kDqaBadArgument, 65535}, {"", kDqaBadArgument, 65535}, {"-1", kDqaBadArgument, 65535}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(DqaItemSet(kDqaItemRecordLimit, k.text, 0), k.result) << k.text;
+    EXPECT_EQ(DqaQueryNow().recordLimit, k.limit) << k.text;
+  }
+  EXPECT_EQ(g_calls.back(), "DCLSETMAXOUTPUTROWS 65535");
+  ASSERT_EQ(DqaTableSelect("A:A1..B9", 1), 0);
+  EXPECT_EQ(DqaQueryNow().options, 0x0026) << "a new query keeps the assistant's options";
+  EXPECT_EQ(DqaItemSet(99, "x", 0), kDqaBadArgument);
+}
+
+// The caller's routine answers the program's questions about the query's
+// fields; a criterion kept in a grid comes back through it unchanged.
+TEST_F(Query, ACriterionInAGridComesBackThroughTheCallersRoutine) {
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  ASSERT_EQ(DqaFieldAdd("CITY"), 0);
+  void* ctx = DqaCallerContext();
+  uint32_t h = 0;
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutineFindField, reinterpret_cast<uintptr_t>("city"),
+                             reinterpret_cast<uintptr_t>(&h), 0),
+            0);
+  EXPECT_EQ(h, field("CITY"));
+  EXPECT_EQ(DqaCallerRoutine(ctx, 0, kRoutineFindField, reinterpret_cast<uintptr_t>("TOWN"),
+                             reinterpret_cast<uintptr_t>(&h), 0),
+            kDqaNotAField);
+  const uint32_t grid = criterion(h, "<>", "\"Bergen\"");
+  CritCell back{};
+  ASSERT_EQ(CritCellRead(grid, 1, 1, &back), 0);
+  EXPECT_EQ(+back.first.field, h);
+  EXPECT_STREQ(back.op, "<>");
+  EXPECT_STREQ(static_cast<const char*>(back.second.data), "\"Bergen\"");
+  char full[kDqaFullNameSize];
+  uint16_t texts = 9;
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutineFullName, back.first.field, reinterpret_cast<uintptr_t>(full),
+                             reinterpret_cast<uintptr_t>(&texts)),
+            0);
+  EXPECT_STREQ(full, "CITY");
+  char printed[kDqaNameSize];
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutinePrintField, h, reinterpret_cast<uintptr_t>(printed), 0), 0);
+  EXPECT_STREQ(printed, "CITY");
+  // Names for cell references fit 16 bytes and differ.
+  char a[16], b[16];
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutineRefName, reinterpret_cast<uintptr_t>(a), 16, 0), 0);
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutineRefName, reinterpret_cast<uintptr_t>(b), 16, 0), 0);
+  EXPECT_LT(std::strlen(a), 16u);
+  EXPECT_STRNE(a, b);
+  uint16_t stop = 0;
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutineEnumType1, h, h, reinterpret_cast<uintptr_t>(&stop)), 0);
+  EXPECT_EQ(stop, 1);
+  uint32_t cell = 5;
+  ASSERT_EQ(DqaCallerRoutine(ctx, 0, kRoutineEvalCell, reinterpret_cast<uintptr_t>(&cell), 0, 0), 0);
+  EXPECT_EQ(cell, 0u);
+  EXPECT_EQ(DqaCallerRoutine(ctx, 0, 3, 0, 0, 0), kDqaBadArgument);
+  EXPECT_EQ(DqaCallerRoutine(nullptr, 0, kRoutineFindField, 0, 0, 0), kDqaBadArgument);
+  uint32_t g = grid;
+  EXPECT_EQ(CritGridDestroy(&g), 0);
+}
+
+TEST_F(Query, ListsOfFieldNamesAreReleasedByTheAssistant) {
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  ASSERT_EQ(DqaFieldAdd("NAME"), 0);
+  ASSERT_EQ(DqaFieldAdd("CITY"), 0);
+  ASSERT_EQ(DqaFieldRemove(field("NAME")), 0);
+  char** all = nullptr;
+  char** shown = nullptr;
+  ASSERT_EQ(DqaFieldList(0, 0, &all), 0);
+  ASSERT_EQ(DqaFieldList(0, 1, &shown), 0);
+  ASSERT_NE(all, nullptr);
+  EXPECT_STREQ(all[0], "NAME");
+  EXPECT_STREQ(all[1], "CITY");
+  EXPECT_EQ(all[2], nullptr);
+  EXPECT_STREQ(shown[0], "CITY");
+  EXPECT_EQ(shown[1], nullptr);
+  EXPECT_EQ(DqaListRelease(all), 0);
+  EXPECT_EQ(DqaFieldListUse(shown), 0);
+}
+
+TEST(QueryRetriever, WithoutTheLibraryBindingByNameFailsCleanly) {
+  DqaReset();
+  EXPECT_EQ(DqaRetrieverBind("Z5WDCL"), kDqaRetrieverMissing);
+  EXPECT_EQ(DqaRetrieverBind("C:\\NOWHERE\\Z5WDCL.DLL"), kDqaRetrieverMissing);
+  // A library that lacks the entries: nothing stays loaded.
+  EXPECT_EQ(DqaRetrieverBind("Z5WDCRIT"), kDqaRetrieverMissing);
+  EXPECT_EQ(GetModuleHandle("Z5WDCRIT"), 0);
+  // A query call binds it first and reports the same.
+  EXPECT_EQ(DqaTableSelect("A:A1..B2", 1), kDqaRetrieverMissing);
+  EXPECT_EQ(DqaQueryNow().table, nullptr);
+  DqaReset();
+}
+
+}  // namespace
