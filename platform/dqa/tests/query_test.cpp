@@ -1,6 +1,7 @@
 #include <dqa/dqaquery.h>
 #include <dqa/z5wdcrit.h>
 #include <gtest/gtest.h>
+#include <win/kernel.h>
 
 #include <cstring>
 #include <map>
