@@ -26,9 +26,11 @@ constexpr const char* kModuleFile = "Q7WRMGR.DLL";
 
 // The records handed out and not yet freed: a record freed by its owner
 // and then again by its scope's clean-up is released once.
+// A plain static: the library is unloaded and loaded again, and its memory
+// must go with it.
 std::set<RESOURCEHANDLE*>& Live() {
-  static auto* live = new std::set<RESOURCEHANDLE*>();
-  return *live;
+  static std::set<RESOURCEHANDLE*> live;
+  return live;
 }
 
 DWORD NeedSam() {

@@ -86,10 +86,6 @@ int AddinStartupOpen();
 // AddinDriverRecordPrepare: start-up's step: the driver record opened; 0 or
 // the driver record's message.
 int AddinDriverRecordPrepare();
-// ToolTableStartup: each tool's init routine, and the start-up tools
-// attached from the program directory; the library file name of the first
-// tool that fails (the walk stops there), else null.
-const char* ToolTableStartup();
 int AddinInstallListRead();
 void AddinAutoRun(int a);
 

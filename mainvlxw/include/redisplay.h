@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "panellines.h"
 
 #include "view.h"
 
@@ -49,7 +50,6 @@ uint16_t RedisplayLevelGet();
 void RedisplayLevelSet(uint16_t level);
 uint32_t PanelRefreshAll();        // old level, new level in the high word (host service 331)
 void ViewUpdateLevelReset();       // host service 82
-void PanelLinesMarkAll(uint16_t level);
 void ViewRedrawMark();
 
 // Bits of the four display-state bytes.

@@ -264,10 +264,17 @@ int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state) {
     const char* criterionText = nullptr;
     const void* criterionRecord = nullptr;
     const char* deliveredField = nullptr;
-    FarPtr* stateInputs = nullptr;
+    // The caller's list of far pointers sits in a pool block (2-byte aligned):
+    // its entries are read by copy.
+    const uint8_t* stateInputs = nullptr;
+    auto inputAt = [&](int i) {
+      FarPtr p;
+      std::memcpy(&p, stateInputs + i * sizeof(FarPtr), sizeof p);
+      return p;
+    };
     if (state) {
-      stateInputs = static_cast<FarPtr*>(PoolNear(state->inputs));
-      if (stateInputs) first = PoolNear(stateInputs[0]);
+      stateInputs = static_cast<const uint8_t*>(PoolNear(state->inputs));
+      if (stateInputs) first = PoolNear(inputAt(0));
       switch (state->criteriaKind) {
         case kQsCriteriaRange:
           criteria = PoolNear(state->criterion);
@@ -333,8 +340,8 @@ int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state) {
     for (int i = 1; i < kStateInputsMax; ++i) {
       const void* ref = nullptr;
       if (stateInputs) {
-        if (!stateInputs[i]) break;
-        ref = PoolNear(stateInputs[i]);
+        if (!inputAt(i)) break;
+        ref = PoolNear(inputAt(i));
       } else {
         if (i >= g_inputCount) break;
         ref = g_inputs[i].ref;

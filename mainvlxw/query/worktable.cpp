@@ -3,6 +3,7 @@
 // written through the same cursor operations as any other table. Also the
 // release lists through which the sort and the joins give back what they
 // took, whichever way they end.
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -304,7 +305,28 @@ struct ReleaseBlock {
   } items[8];
 };
 
-ReleaseList* ReleaseListCreate() { return static_cast<ReleaseList*>(MemAllocZero(sizeof(ReleaseList))); }
+namespace {
+// The pool's blocks are only 2-byte aligned and these records hold native
+// pointers: each is placed on its own alignment inside a block a little
+// larger, the distance kept in the byte before it.
+constexpr uint16_t kAlignSlack = alignof(std::max_align_t);
+
+void* AlignedTake(uint16_t size) {
+  auto* raw = static_cast<uint8_t*>(MemAllocZero(uint16_t(size + kAlignSlack)));
+  if (raw == nullptr) return nullptr;
+  uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + 1 + kAlignSlack - 1) & ~uintptr_t(kAlignSlack - 1);
+  auto* p = reinterpret_cast<uint8_t*>(at);
+  p[-1] = uint8_t(p - raw);
+  return p;
+}
+
+void AlignedGive(void* block, uint16_t size) {
+  auto* p = static_cast<uint8_t*>(block);
+  MemFree(p - p[-1], uint16_t(size + kAlignSlack));
+}
+}  // namespace
+
+ReleaseList* ReleaseListCreate() { return static_cast<ReleaseList*>(AlignedTake(sizeof(ReleaseList))); }
 
 int ReleaseListAdd(ReleaseList* list, ReleaseRoutine routine, void* argument, uint16_t slot) {
   if (!list) {
@@ -312,7 +334,7 @@ int ReleaseListAdd(ReleaseList* list, ReleaseRoutine routine, void* argument, ui
     return kQmNoMemory;
   }
   if (!list->newest || list->used == 8) {
-    auto* b = static_cast<ReleaseBlock*>(MemAllocZero(sizeof(ReleaseBlock)));
+    auto* b = static_cast<ReleaseBlock*>(AlignedTake(sizeof(ReleaseBlock)));
     if (!b) {
       if (routine) routine(argument, slot);
       return kQmNoMemory;
@@ -337,9 +359,9 @@ void ReleaseListRun(ReleaseList* list, uint16_t slot) {
     }
     list->newest = b->previous;
     list->used = 8;
-    MemFree(b, sizeof(ReleaseBlock));
+    AlignedGive(b, sizeof(ReleaseBlock));
   }
-  MemFree(list, sizeof(ReleaseList));
+  AlignedGive(list, sizeof(ReleaseList));
 }
 
 // --- cursor operations -----------------------------------------------------------------

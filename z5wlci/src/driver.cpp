@@ -92,9 +92,13 @@ const char* textIn(void* table, uint16_t n) {
       static_cast<uintptr_t>(HostServiceCall(svc::kTextByIdIn, static_cast<const void*>(table), n)));
 }
 
-// One block: its 32-bit size, the pointers, the texts.
+// One block: its 32-bit size (in a slot as wide as a pointer, so that the
+// pointers after it are aligned), the pointers, the texts.
+constexpr size_t kTextsHead = sizeof(const char*);
+static_assert(kTextsHead >= sizeof(uint32_t));
+
 bool buildTexts(StateTexts* t, void* table, uint16_t first, uint16_t count, bool* missing) {
-  size_t bytes = sizeof(uint32_t) + count * sizeof(const char*);
+  size_t bytes = kTextsHead + count * sizeof(const char*);
   for (uint16_t i = 0; i < count; ++i) {
     const char* text = textIn(table, static_cast<uint16_t>(first + i));
     if (text == nullptr) {
@@ -108,8 +112,8 @@ bool buildTexts(StateTexts* t, void* table, uint16_t first, uint16_t count, bool
   const auto size = static_cast<uint32_t>(bytes);
   std::memcpy(t->block, &size, sizeof size);
   t->count = count;
-  t->texts = reinterpret_cast<const char**>(t->block + sizeof(uint32_t));
-  char* at = t->block + sizeof(uint32_t) + count * sizeof(const char*);
+  t->texts = reinterpret_cast<const char**>(t->block + kTextsHead);
+  char* at = t->block + kTextsHead + count * sizeof(const char*);
   for (uint16_t i = 0; i < count; ++i) {
     const char* text = textIn(table, static_cast<uint16_t>(first + i));
     const size_t n = std::strlen(text) + 1;
@@ -588,6 +592,8 @@ int CallLevelComplete(uint16_t levelWord, int result, int value, AddinDriverReco
   if (record != nullptr && !AddinActiveBelow(record)) record->flags &= ~(kAddinCallActive | kAddinInUse);
   const uint16_t act = static_cast<uint16_t>(g_lci.callKind | g_lci.runFlags);
   g_lci.callKind = 0;
+  // The level's call has ended, and its stack went with it when it did.
+  if (rec->level >= 0 && rec->level < kRunLevels) rec->levelStacks[rec->level] = nullptr;
   --rec->level;
   bool continued = false;
   if (act & kRunClearing) {

@@ -375,8 +375,23 @@ int ChartSubRecordRead(const uint8_t* data, uint16_t length) {
                                                                                   : kSubPartFormatsShort);
       break;
     }
-    case kSubChartPartValues: r = ListAppend(&c->partValues, &c->partValueCount, p, payload); break;
-    case kSubChartPointFormats: r = ListAppend(&c->pointFormats, &c->pointFormatCount, p, payload); break;
+    // The lists' fields are packed: they are grown through copies.
+    case kSubChartPartValues: {
+      auto* list = c->partValues;
+      uint16_t count = c->partValueCount;
+      r = ListAppend(&list, &count, p, payload);
+      c->partValues = list;
+      c->partValueCount = count;
+      break;
+    }
+    case kSubChartPointFormats: {
+      auto* list = c->pointFormats;
+      uint16_t count = c->pointFormatCount;
+      r = ListAppend(&list, &count, p, payload);
+      c->pointFormats = list;
+      c->pointFormatCount = count;
+      break;
+    }
     default:
       if (payload < 1) {
         r = kMsgChartFileDamaged;

@@ -248,7 +248,8 @@ TEST_F(OutputTest, AFindRangeNamesTheRangeItWalks) {
   auto* ref = static_cast<RangeDesc*>(MemAllocZero(sizeof(RangeDesc)));
   *ref = in;
   auto* inputs = static_cast<FarPtr*>(MemAllocZero(2 * sizeof(FarPtr)));
-  inputs[0] = PoolFarOf(ref);
+  const FarPtr first = PoolFarOf(ref);  // pool blocks are 2-byte aligned
+  std::memcpy(inputs, &first, sizeof first);
   auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
   state->inputs = PoolFarOf(inputs);
   EXPECT_EQ(QueryDispatch(QueryRequest(kQueryFindRange, kLastQueryFind), state), kQmUnsupported);

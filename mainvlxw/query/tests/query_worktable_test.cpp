@@ -98,7 +98,7 @@ TEST_F(FieldValues, CopiesOwnTheirTexts) {
   const char* s = nullptr;
   std::memcpy(&s, copy->first->v.value, sizeof s);
   EXPECT_STREQ(s, "York");
-  EXPECT_EQ(copy->first->v.ownedText, 1);
+  EXPECT_EQ(+copy->first->v.ownedText, 1);
   FieldValueList* b = ListOf({Text(kVsStringRef, "Leeds"), Number(9)});
   ASSERT_EQ(FieldValueListAssign(copy, b), 0);
   std::memcpy(&s, copy->first->v.value, sizeof s);
@@ -258,11 +258,11 @@ TEST_F(WorkTables, OwnedTextsAreFreedOnceStored) {
   FieldValue src = Text(kVsStringRef, "Halifax");
   FieldValue owned{};
   ASSERT_EQ(FieldValueCopy(&owned, &src), 0);
-  ASSERT_EQ(owned.ownedText, 1);
+  ASSERT_EQ(+owned.ownedText, 1);
   Set(0, owned);
   list_->first->v.ownedText = 1;
   ASSERT_EQ(c->ops->append(c), 0);
-  EXPECT_EQ(list_->first->v.ownedText, 0);
+  EXPECT_EQ(+list_->first->v.ownedText, 0);
   const char* now = nullptr;
   std::memcpy(&now, list_->first->v.value, sizeof now);
   EXPECT_STREQ(now, "Halifax");

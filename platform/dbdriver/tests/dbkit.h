@@ -151,6 +151,7 @@ struct Filter {
     nodes.push_back(v);
     return static_cast<int>(nodes.size() - 1);
   }
+  static DriverValue TextValue(std::string&&) = delete;  // the value would point into a temporary
   static DriverValue TextValue(const std::string& s) {
     DriverValue v{};
     v.cls = kValueClassValue;

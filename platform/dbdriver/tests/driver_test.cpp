@@ -321,7 +321,8 @@ TEST_F(DriverTest, TheCurrentRowIsUpdatedAndDeletedAndMatchingRowsDeleted) {
   OutsideTableId id{nullptr, "customers", nullptr, 0};
   DriverFieldEntry field{0, 1, "name"};
   uint16_t list[] = {1, 0};
-  DriverValue value = Filter::TextValue("Barker");
+  const std::string valueText = "Barker";  // the value keeps a pointer into it
+  DriverValue value = Filter::TextValue(valueText);
   ASSERT_EQ(db.Call<DbUpdateCurrentFn>(kDbUpdateCurrent, static_cast<const OutsideTableId*>(&id), cursor,
                                        static_cast<const DriverFieldEntry*>(&field), static_cast<const uint16_t*>(list),
                                        static_cast<const DriverValue*>(&value), 0u, 0u),
@@ -372,9 +373,11 @@ TEST_F(DriverTest, MalformedFiltersAreRefusedWithADriverText) {
     v.data.field = i;
     return v;
   };
-  DriverValue badText = Filter::TextValue("abc");
+  const std::string badTextText = "abc";  // the value keeps a pointer into it
+  DriverValue badText = Filter::TextValue(badTextText);
   badText.data.t.lengthPlus1 = 9;
-  DriverValue nullText = Filter::TextValue("abc");
+  const std::string nullTextText = "abc";  // the value keeps a pointer into it
+  DriverValue nullText = Filter::TextValue(nullTextText);
   nullText.data.t.text = nullptr;
   DriverValue unknownClass{};
   unknownClass.cls = 9;

@@ -49,7 +49,8 @@ TEST_F(ManagerTest, StartRefusesWhatItCannotUseWithATextInTheBuffer) {
     std::filesystem::remove_all(path);
     if (!c.dataFileBytes.empty()) WriteFile(path, c.dataFileBytes);
     if (std::string(c.what) == "data file is a folder") std::filesystem::create_directories(path);
-    GabHostRecord r = HostRecord(c.path ? path : "");
+    const std::string file = c.path ? path : "";  // the record keeps a pointer into it
+    GabHostRecord r = HostRecord(file);
     r.signature = c.signature;
     std::memset(error, 'x', sizeof error);
     EXPECT_NE(dm.open(&r, error), kDrvOk);

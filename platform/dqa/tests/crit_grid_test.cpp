@@ -91,7 +91,7 @@ TEST_F(Grid, CellsComeBackAsStored) {
       EXPECT_EQ(+out.second.field, +k.cell.second.field);
     } else if (k.cell.secondKind == kOperandText) {
       EXPECT_STREQ(static_cast<const char*>(out.second.data), static_cast<const char*>(k.cell.second.data));
-      EXPECT_NE(out.second.data, k.cell.second.data) << "the library keeps its own copy";
+      EXPECT_NE(+out.second.data, +k.cell.second.data) << "the library keeps its own copy";
     } else {
       EXPECT_EQ(std::memcmp(out.second.data, code, sizeof code), 0);
     }
@@ -116,9 +116,9 @@ TEST_F(Grid, TheStoredFormFillsTheCallersBuffer) {
   std::vector<char> buffer(kCritCellBytes, 'x');
   s.cell.second.data = buffer.data();
   ASSERT_EQ(CritCellReadStored(grid, 1, 1, &s), 0);
-  EXPECT_EQ(s.cell.second.data, buffer.data());
+  EXPECT_EQ(+s.cell.second.data, static_cast<const void*>(buffer.data()));
   EXPECT_STREQ(buffer.data(), "\"North\"");
-  ASSERT_NE(s.stored, nullptr);
+  ASSERT_NE(+s.stored, nullptr);
   EXPECT_STREQ(static_cast<const char*>(s.stored), "\"North\"");
   uint16_t len = 0, len2 = 0;
   CritCell sized{};

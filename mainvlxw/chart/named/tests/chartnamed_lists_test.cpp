@@ -47,19 +47,19 @@ TEST_F(Lists, ABarChartWithSeriesAAndCListsEverySeriesForDataAndTheTwoForLegends
   ASSERT_NE(Make<ChartDataRangeItem>(), nullptr);
   ASSERT_EQ(ChartDataRangeList(list), 0);
   ASSERT_EQ(ChainCount(list, 0), 24);
-  EXPECT_EQ(At<ChartDataRangeItem>(0)->head.id, kChartListXId);
-  EXPECT_EQ(At<ChartDataRangeItem>(1)->head.id, kChartListSeriesId);
-  EXPECT_NE(At<ChartDataRangeItem>(1)->head.range[0], 0);
-  EXPECT_EQ(At<ChartDataRangeItem>(2)->head.range[0], 0);
-  EXPECT_EQ(At<ChartDataRangeItem>(23)->head.id, kChartListSeriesId + 22);
+  EXPECT_EQ(+At<ChartDataRangeItem>(0)->head.id, kChartListXId);
+  EXPECT_EQ(+At<ChartDataRangeItem>(1)->head.id, kChartListSeriesId);
+  EXPECT_NE(+At<ChartDataRangeItem>(1)->head.range[0], 0);
+  EXPECT_EQ(+At<ChartDataRangeItem>(2)->head.range[0], 0);
+  EXPECT_EQ(+At<ChartDataRangeItem>(23)->head.id, kChartListSeriesId + 22);
   ChainDestroy(list, 0);
 
   ASSERT_NE(Make<ChartLegendItem>(), nullptr);
   ASSERT_EQ(ChartLegendList(list), 0);
   ASSERT_EQ(ChainCount(list, 0), 3);
-  EXPECT_EQ(At<ChartLegendItem>(0)->head.id, kChartListSeriesId);
-  EXPECT_EQ(At<ChartLegendItem>(1)->head.id, kChartListSeriesId + 2);
-  EXPECT_EQ(At<ChartLegendItem>(2)->head.id, kChartListGroupId);
+  EXPECT_EQ(+At<ChartLegendItem>(0)->head.id, kChartListSeriesId);
+  EXPECT_EQ(+At<ChartLegendItem>(1)->head.id, kChartListSeriesId + 2);
+  EXPECT_EQ(+At<ChartLegendItem>(2)->head.id, kChartListGroupId);
   EXPECT_EQ(std::string(At<ChartLegendItem>(2)->head.display), Message(kMsgListGroup));
 }
 
@@ -75,7 +75,7 @@ TEST_F(Lists, AGroupRangeTypedIntoTheLegendListFillsTheSeriesLines) {
   for (int s = 0; s < 4; ++s) {
     ChartLegendItem* item = At<ChartLegendItem>(s);
     EXPECT_NE(std::string(item->head.range).find(expected[s]), std::string::npos) << s << " " << item->head.range;
-    EXPECT_EQ(item->rangeFlag, 1) << s;
+    EXPECT_EQ(+item->rangeFlag, 1) << s;
   }
   // A text that is no range changes nothing.
   std::strcpy(group->head.range, "not a range at all");

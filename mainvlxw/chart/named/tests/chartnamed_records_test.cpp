@@ -74,7 +74,7 @@ class Records : public NamedFixture {
     if (type == 8 || type == 10) ChartFindEntry(c, 7)->kind = 2;
     ASSERT_EQ(ChartFontSlotsEnsure(c), 0);
     ASSERT_EQ(ChartPartFormatsEnsure(c), 0);
-    ASSERT_NE(c->partFormats, nullptr);
+    ASSERT_NE(+c->partFormats, nullptr);
     c->partFormats->titleFrame[0] = uint8_t(0x40 + salt);
     c->partValueCount = 4;
     c->partValues = static_cast<ChartPartValue*>(MemAlloc(4 * sizeof(ChartPartValue)));
