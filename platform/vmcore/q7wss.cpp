@@ -366,8 +366,8 @@ DWORD ListUnder(const std::string& dir, const char* pattern, bool folders, SsLis
   BYTE area[64] = {};
   void* before = DosGetDta();
   DosSetDta(area);
-  std::string spec = dir + "\\" + (pattern && *pattern ? pattern : "*.*");
-  WORD e = DosFindFirst(spec.c_str(), folders ? DOS_ATTR_DIRECTORY : 0);
+  std::string wanted = dir + "\\" + (pattern && *pattern ? pattern : "*.*");
+  WORD e = DosFindFirst(wanted.c_str(), folders ? DOS_ATTR_DIRECTORY : 0);
   while (e == 0) {
     DosFindArea found;
     std::memcpy(&found, area, sizeof found);
