@@ -392,6 +392,9 @@ int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tr
                     QueryCursor** out);
 // QueryCriteriaTest: 1 when the cursor's current record meets its criteria.
 int QueryCriteriaTest(QueryCursor* c);
+// QueryCursorBaseInit: the fields every table class's cursor starts with.
+void QueryCursorBaseInit(QueryCursor* c, QueryTable* tables, FieldValueList* fields, CriteriaNode* tree,
+                         void* unique, void* group, CriteriaTestFn test, const QueryCursorOps* ops);
 void QueryCursorUnlink(QueryCursor* c);
 void QueryCursorRelink(QueryCursor* c);
 int QueryCursorsRelease();

@@ -365,6 +365,17 @@ int QueryCriteriaTest(QueryCursor* c) {
   return answer;
 }
 
+void QueryCursorBaseInit(QueryCursor* c, QueryTable* tables, FieldValueList* fields, CriteriaNode* tree,
+                         void* unique, void* group, CriteriaTestFn test, const QueryCursorOps* ops) {
+  c->tables = tables;
+  c->fields = fields;
+  c->tree = tree;
+  c->uniqueKeys = unique;
+  c->groupKeys = group;
+  c->test = test;
+  c->ops = ops;
+}
+
 void QueryCursorUnlink(QueryCursor* c) {
   for (QueryCursor** p = &g_query.openCursors; *p; p = &(*p)->nextOpen) {
     if (*p == c) {

@@ -530,13 +530,7 @@ int OpenCursor(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, u
                CriteriaTestFn test, QueryCursor** out) {
   auto* c = new (std::nothrow) WksCursor{};
   if (!c) return kQmNoMemory;
-  c->base.tables = tables;
-  c->base.fields = fields;
-  c->base.tree = tree;
-  c->base.uniqueKeys = unique;
-  c->base.groupKeys = group;
-  c->base.test = test;
-  c->base.ops = &kWorksheetCursorOps;
+  QueryCursorBaseInit(&c->base, tables, fields, tree, unique, group, test, &kWorksheetCursorOps);
   c->output = g_query.outputOpening;
   c->table = tables;
   c->ref = tables->source;

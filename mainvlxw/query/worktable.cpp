@@ -582,13 +582,7 @@ int OpenCursor(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, u
                CriteriaTestFn test, QueryCursor** out) {
   auto* c = new (std::nothrow) WorkCursor{};
   if (!c) return kQmNoMemory;
-  c->base.tables = tables;
-  c->base.fields = fields;
-  c->base.tree = tree;
-  c->base.uniqueKeys = unique;
-  c->base.groupKeys = group;
-  c->base.test = test;
-  c->base.ops = &kWorkCursorOps;
+  QueryCursorBaseInit(&c->base, tables, fields, tree, unique, group, test, &kWorkCursorOps);
   c->table = tables;
   c->buffer = WorkTableBuffer(tables);
   WorkBuffer* b = c->buffer;

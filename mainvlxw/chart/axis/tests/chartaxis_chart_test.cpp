@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "celladdr.h"
+#include "chart_record_test.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "chartaxis.h"
@@ -26,29 +27,8 @@ void ExpectScale(const std::vector<double>& got, const std::vector<double>& want
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
 }
 
-class AxisChart : public ::testing::Test {
+class AxisChart : public ChartRecordTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(UndoInit(), 0);
-    ASSERT_EQ(NameDictInit(), 0);
-    FileListReset(0);
-    CellStoreInit();
-    std::memset(static_cast<void*>(&rec_), 0, sizeof rec_);
-    GraphRecordReset(&rec_);
-    // Each test's chart names its ranges apart from the last one's.
-    static uint8_t index = 0;
-    rec_.index = ++index;
-    CurrentChartRecord = &rec_;
-    request_ = ChartDrawRequest{};
-    request_.settings = &rec_;
-    ChartCurrentRequestSet(&request_);
-  }
-  void TearDown() override {
-    ChartCurrentRequestSet(nullptr);
-    CurrentChartRecord = nullptr;
-    CellStoreClearAll();
-    UndoShutdown();
-  }
   // Series s in column s + 1 of sheet 0, one value a row.
   void Series(int s, const std::vector<long double>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -68,8 +48,6 @@ class AxisChart : public ::testing::Test {
     return {double(rec_.computed[1]), double(rec_.computed[4]), double(rec_.computed[7])};
   }
 
-  ChartSettings rec_;
-  ChartDrawRequest request_;
 };
 
 TEST_F(AxisChart, LineAndBarChartsOfThreeToFortySeven) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_record_test.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "chartaxis.h"
@@ -69,21 +70,10 @@ namespace {
 
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-class PlotParts : public ::testing::Test {
+class PlotParts : public ChartRecordTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(UndoInit(), 0);
-    ASSERT_EQ(NameDictInit(), 0);
-    FileListReset(0);
-    CellStoreInit();
-    std::memset(static_cast<void*>(&rec_), 0, sizeof rec_);
-    GraphRecordReset(&rec_);
-    static uint8_t index = 0;
-    rec_.index = ++index;
-    CurrentChartRecord = &rec_;
-    request_ = ChartDrawRequest{};
-    request_.settings = &rec_;
-    ChartCurrentRequestSet(&request_);
+    ChartRecordTest::SetUp();
     saved_ = ChartEngine();
     ChartEngineState& e = ChartEngine();
     e.plotLeft = 10000, e.plotBottom = 10000, e.plotRight = 50000, e.plotTop = 50000;
@@ -106,10 +96,7 @@ class PlotParts : public ::testing::Test {
     ChartBlockRelease(block_);
     if (request_.picture != nullptr) ChartPictureFree(request_.picture);
     ChartEngine() = saved_;
-    ChartCurrentRequestSet(nullptr);
-    CurrentChartRecord = nullptr;
-    CellStoreClearAll();
-    UndoShutdown();
+    ChartRecordTest::TearDown();
   }
   std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(block_, ChartEngine().write); }
   // Series s in column s + 1 of sheet 0, one value a row.
@@ -125,8 +112,6 @@ class PlotParts : public ::testing::Test {
     ASSERT_TRUE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(ChartItemSlot(s, sub), &rec_), 0, &r) != nullptr);
   }
 
-  ChartSettings rec_;
-  ChartDrawRequest request_;
   ChartEngineState saved_;
   uint8_t* block_ = nullptr;
 };
