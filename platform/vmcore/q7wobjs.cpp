@@ -447,6 +447,16 @@ DWORD ShowVersion(WORD, WORD, ObjsVersion* version) {
   return 0;
 }
 
+DWORD ShowUnsaved(ObjsRange* range) {
+  if (!range || !range->file) return kObjsNoRange;
+  if (DWORD e = WriteCells(range, range->unsaved)) return e;
+  ObjsVersion* former = range->current;
+  range->current = nullptr;
+  if (former && !S().session.rangeUpdatesHeld)
+    Post(kEventCurrent, kObjsClassVersion, kObjsEventCurrent, nullptr, 0, former);
+  return 0;
+}
+
 void HoldRangeUpdates(WORD hold) {
   WORD& held = S().session.rangeUpdatesHeld;
   if (hold) ++held;
@@ -1153,4 +1163,5 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kObjsOrdUpdateReferences, "ObjsUpdateReferences", UpdateReferences)
   WINLAYER_EXPORT_AS(kObjsOrdRangeSnapshot, "ObjsRangeSnapshot", RangeSnapshot)
   WINLAYER_EXPORT_AS(kObjsOrdSetFileOption, "ObjsSetFileOption", SetFileOption)
+  WINLAYER_EXPORT_AS(kObjsOrdShowUnsaved, "ObjsShowUnsaved", ShowUnsaved)
 WINLAYER_EXPORTS_END

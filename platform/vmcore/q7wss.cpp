@@ -317,6 +317,67 @@ DWORD DialogValue(HWND dialog, WORD control, WORD message, DWORD value, WORD) {
 
 void CreateCancelled(ObjsSession*, const char*, const ObjsAddress*) {}
 
+void CopyName(const char* from, char* to) {
+  size_t n = std::min(std::strlen(from), kSsFileNameBytes - 1);
+  std::memcpy(to, from, n);
+  to[n] = 0;
+}
+
+// A name as the sheet resolves it; a sheet that cannot say where a name
+// leads keeps it in the file it was asked in.
+DWORD LookupRange(ObjsSession* session, const char* file, const char* range, ObjsAddress* out, char* fileOut) {
+  if (!out || !fileOut || Bad(file) || Bad(range)) return kObjsBadArgument;
+  fileOut[0] = 0;
+  if (H() && H()->lookupRange) {
+    DWORD e = H()->lookupRange(file, range, out, fileOut, kSsFileNameBytes);
+    fileOut[kSsFileNameBytes - 1] = 0;
+    return e;
+  }
+  if (DWORD e = RangeAddress(session, file, range, out)) return e;
+  CopyName(file, fileOut);
+  return 0;
+}
+
+DWORD SelectRange(ObjsSession*, const char* file, const char* range) {
+  if (Bad(file) || Bad(range)) return kObjsBadArgument;
+  return H() && H()->selectRange ? H()->selectRange(file, range) : kSsNoSheet;
+}
+
+DWORD GoToRange(ObjsSession*, const char* file, const char* range) {
+  if (Bad(file) || Bad(range)) return kObjsBadArgument;
+  return H() && H()->goToRange ? H()->goToRange(file, range) : kSsNoSheet;
+}
+
+DWORD CurrentFileName(char* out) {
+  if (!out) return kObjsBadArgument;
+  out[0] = 0;
+  if (!H() || !H()->currentFile) return kSsNoSheet;
+  DWORD e = H()->currentFile(out, kSsFileNameBytes);
+  out[kSsFileNameBytes - 1] = 0;
+  return e;
+}
+
+void NameUpdates(WORD on) {
+  if (H() && H()->nameUpdates) H()->nameUpdates(on);
+}
+
+// Without the sheet no text reads as a date.
+DWORD DateValue(const char* text, DWORD* out) {
+  if (!out || Bad(text)) return 1;
+  *out = 0;
+  return H() && H()->dateValue ? H()->dateValue(text, out) : 1;
+}
+
+DWORD PutLabel(ObjsSession*, const char* file, const ObjsAddress* cell, const char* text) {
+  if (Bad(file) || !cell || !text) return kObjsBadArgument;
+  return H() && H()->putLabel ? H()->putLabel(file, cell, text) : kSsNoSheet;
+}
+
+DWORD ClearRange(ObjsSession*, const char* file, const ObjsAddress* where) {
+  if (Bad(file) || !where) return kObjsBadArgument;
+  return H() && H()->clearRange ? H()->clearRange(file, where) : kSsNoSheet;
+}
+
 DWORD ReadProperty(const char* file, const char* property, std::string* out) {
   if (!out || Bad(file) || Bad(property)) return kObjsBadArgument;
   out->clear();
@@ -590,7 +651,15 @@ __attribute__((destructor)) void StateRelease() {
 }  // namespace
 
 WINLAYER_EXPORTS_BEGIN
+  WINLAYER_EXPORT_AS(kSsOrdPutLabel, "SsPutLabel", PutLabel)
   WINLAYER_EXPORT_AS(kSsOrdCellProtection, "SsCellProtection", CellProtection)
+  WINLAYER_EXPORT_AS(kSsOrdClearRange, "SsClearRange", ClearRange)
+  WINLAYER_EXPORT_AS(kSsOrdDateValue, "SsDateValue", DateValue)
+  WINLAYER_EXPORT_AS(kSsOrdSelectRange, "SsSelectRange", SelectRange)
+  WINLAYER_EXPORT_AS(kSsOrdLookupRange, "SsLookupRange", LookupRange)
+  WINLAYER_EXPORT_AS(kSsOrdGoToRange, "SsGoToRange", GoToRange)
+  WINLAYER_EXPORT_AS(kSsOrdCurrentFile, "SsCurrentFile", CurrentFileName)
+  WINLAYER_EXPORT_AS(kSsOrdNameUpdates, "SsNameUpdates", NameUpdates)
   WINLAYER_EXPORT_AS(kSsOrdMessageBox, "SsMessageBox", MessageBoxPlain)
   WINLAYER_EXPORT_AS(kSsOrdMessageBoxHelp, "SsMessageBoxHelp", MessageBoxHelp)
   WINLAYER_EXPORT_AS(kSsOrdMacroError, "SsMacroError", MacroError)

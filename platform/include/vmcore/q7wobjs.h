@@ -109,6 +109,7 @@ constexpr WORD kObjsOrdUpdateReferences = 612;
 constexpr WORD kObjsOrdRangeSnapshot = 613;
 constexpr WORD kObjsOrdHoldRangeUpdates = 614;
 constexpr WORD kObjsOrdSetFileOption = 615;
+constexpr WORD kObjsOrdShowUnsaved = 616;
 
 // Results.
 constexpr DWORD kObjsNoVersion = 14593;
@@ -443,4 +444,8 @@ using ObjsUpdateReferencesFn = WORD (*)(WORD kind, const char* file, const char*
 // extent (kObjsSnapRangeExtent), mode 1 all of it (kObjsSnapRangeRemoved);
 // ObjsRestoreSnapshot puts the extent back or makes the range again.
 using ObjsRangeSnapshotFn = DWORD (*)(WORD mode, ObjsRange* range);
+// Puts the cells a range held before versions were shown over it back into
+// the sheet and leaves the range without a current version (undo of a
+// first show).
+using ObjsShowUnsavedFn = DWORD (*)(ObjsRange* range);
 using ObjsSetFileOptionFn = DWORD (*)(ObjsSession* session, ObjsFile* file, DWORD value);

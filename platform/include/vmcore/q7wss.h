@@ -51,7 +51,10 @@ constexpr WORD kSsMacroScenario = 2;
 constexpr WORD kSsMacroVersion = 7;
 
 // Ordinals.
+constexpr WORD kSsOrdPutLabel = 41;        // (session, file, address: its first cell, text)
 constexpr WORD kSsOrdCellProtection = 83;
+constexpr WORD kSsOrdClearRange = 103;     // (session, file, address)
+constexpr WORD kSsOrdDateValue = 130;      // (text, out date number) -> 0, 1 not a date
 constexpr WORD kSsOrdMessageBox = 150;
 constexpr WORD kSsOrdMessageBoxHelp = 151;
 constexpr WORD kSsOrdMacroError = 152;
@@ -79,6 +82,9 @@ constexpr WORD kSsOrdDefineName = 408;
 constexpr WORD kSsOrdUndefineName = 409;
 constexpr WORD kSsOrdNameDefined = 410;
 constexpr WORD kSsOrdRangeAddress = 412;
+constexpr WORD kSsOrdSelectRange = 413;    // (session, file, range)
+constexpr WORD kSsOrdLookupRange = 419;    // (session, file, range, out address, out file name[158])
+constexpr WORD kSsOrdGoToRange = 422;      // (session, file, range)
 constexpr WORD kSsOrdCellWalkNamed = 414;
 constexpr WORD kSsOrdUnprotectRange = 418;
 constexpr WORD kSsOrdReadFormulaRange = 423;
@@ -88,8 +94,10 @@ constexpr WORD kSsOrdEndBatch = 452;
 constexpr WORD kSsOrdDialogValue = 527;
 constexpr WORD kSsOrdSheetProtected = 560;
 constexpr WORD kSsOrdClearUndo = 570;
+constexpr WORD kSsOrdCurrentFile = 572;    // (out file name[158]) -> 0, kSsNoSheet none
 constexpr WORD kSsOrdUndoState = 577;
 constexpr WORD kSsOrdCreateCancelled = 579;
+constexpr WORD kSsOrdNameUpdates = 580;    // (0 holds the sheet's name notifications, 1 lets them go)
 constexpr WORD kSsOrdPostUndo = 585;
 // A worksheet file's property that holds its version data.
 constexpr const char* kSsVersionProperty = "CR3 Property";
@@ -237,6 +245,16 @@ struct SsHost {
   DWORD (*registerEvent)(WORD event, DWORD (*handler)(WORD event, void* data));
   DWORD (*unregisterEvent)(WORD event);
   DWORD (*macroArgs)(SsMacroArgs* out);
+  // Named ranges as the sheet resolves them (a name may lead to another
+  // file), selection, the current file, dates, writing results.
+  DWORD (*lookupRange)(const char* file, const char* range, ObjsAddress* out, char* fileOut, WORD size);
+  DWORD (*selectRange)(const char* file, const char* range);
+  DWORD (*goToRange)(const char* file, const char* range);
+  DWORD (*currentFile)(char* out, WORD size);
+  void (*nameUpdates)(WORD on);
+  DWORD (*dateValue)(const char* text, DWORD* out);
+  DWORD (*putLabel)(const char* file, const ObjsAddress* cell, const char* text);
+  DWORD (*clearRange)(const char* file, const ObjsAddress* where);
 };
 using SsBindHostFn = void (*)(const SsHost* host);
 
@@ -281,6 +299,15 @@ using SsDialogValueFn = DWORD (*)(HWND dialog, WORD control, WORD message, DWORD
 using SsCreateCancelledFn = void (*)(ObjsSession* session, const char* file, const ObjsAddress* where);
 using SsReadPropertyFn = DWORD (*)(const char* file, const char* property, std::string* out);
 using SsWritePropertyFn = DWORD (*)(const char* file, const char* property, const void* bytes, DWORD size);
+using SsLookupRangeFn = DWORD (*)(ObjsSession* session, const char* file, const char* range, ObjsAddress* out,
+                                  char* fileOut);
+using SsRangeActionFn = DWORD (*)(ObjsSession* session, const char* file, const char* range);
+using SsCurrentFileFn = DWORD (*)(char* out);
+using SsNameUpdatesFn = void (*)(WORD on);
+using SsDateValueFn = DWORD (*)(const char* text, DWORD* out);
+using SsPutLabelFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* cell, const char* text);
+using SsClearRangeFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* where);
+constexpr size_t kSsFileNameBytes = 158;
 using SsAllMacrosHandlerFn = DWORD (*)(void* context, const SsAllMacrosBlock* block);
 using SsAddinEntryFn = DWORD (*)(void* context);
 

@@ -177,6 +177,8 @@ WORD Unprotected(const SsCell* cell, void*) {
 TEST_F(Ss, WithoutAHostEveryOperationAnswersTheSheetsAbsence) {
   WORD w = 9;
   char text[16] = "x";
+  char file[kSsFileNameBytes] = "x";
+  DWORD d = 7;
   ObjsAddress a{0, 0, 0, 1, 0, 1, 0};
   struct Case {
     const char* what;
@@ -195,9 +197,18 @@ TEST_F(Ss, WithoutAHostEveryOperationAnswersTheSheetsAbsence) {
       {"confirm", Bind<SsConfirmFn>(kSsOrdConfirm)(0, 1004, 307, 821, 7551, 8134, 0), 0},
       {"macro running", Bind<SsMacroRunningFn>(kSsOrdMacroRunning)(), 0},
       {"bad arguments", Bind<SsFileStateFn>(kSsOrdFileState)(nullptr, nullptr, &w), kObjsBadArgument},
+      {"select", Bind<SsRangeActionFn>(kSsOrdSelectRange)(nullptr, "C:\\A.WK4", "N"), kSsNoSheet},
+      {"go to", Bind<SsRangeActionFn>(kSsOrdGoToRange)(nullptr, "C:\\A.WK4", "N"), kSsNoSheet},
+      {"lookup", Bind<SsLookupRangeFn>(kSsOrdLookupRange)(nullptr, "C:\\A.WK4", "N", &a, file), kSsNoSheet},
+      {"current file", Bind<SsCurrentFileFn>(kSsOrdCurrentFile)(file), kSsNoSheet},
+      {"date", Bind<SsDateValueFn>(kSsOrdDateValue)("12/31/92", &d), 1},
+      {"label", Bind<SsPutLabelFn>(kSsOrdPutLabel)(nullptr, "C:\\A.WK4", &a, "x"), kSsNoSheet},
+      {"clear", Bind<SsClearRangeFn>(kSsOrdClearRange)(nullptr, "C:\\A.WK4", &a), kSsNoSheet},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_STREQ(text, "abc") << "without the sheet's conversion the text goes across as it is";
+  EXPECT_STREQ(file, "") << "nothing found leaves no name behind";
+  EXPECT_EQ(d, 0u);
 }
 
 TEST_F(Ss, NamesAndCellWalksGoThroughTheHost) {
@@ -216,6 +227,12 @@ TEST_F(Ss, NamesAndCellWalksGoThroughTheHost) {
   WORD defined = 0;
   ASSERT_EQ(Bind<SsNameDefinedFn>(kSsOrdNameDefined)(nullptr, "C:\\A.WK4", "sales", &defined), 0u);
   EXPECT_EQ(defined, 1) << "names match without regard to case";
+  // A sheet that cannot say where a name leads keeps it in its file.
+  ObjsAddress at{};
+  char file[kSsFileNameBytes] = {};
+  ASSERT_EQ(Bind<SsLookupRangeFn>(kSsOrdLookupRange)(nullptr, "C:\\A.WK4", "COSTS", &at, file), 0u);
+  EXPECT_STREQ(file, "C:\\A.WK4");
+  EXPECT_EQ(at.firstRow, 5);
 
   // The walk stops at the first protected cell, in row order.
   g_protection = Bind<SsCellProtectionFn>(kSsOrdCellProtection);
