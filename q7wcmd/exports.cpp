@@ -1,7 +1,7 @@
 // The command processor's entries by ordinal.
 #include <win/kernel.h>
 
-#include "dispatch.h"
+#include "workers.h"
 
 namespace {
 
@@ -11,4 +11,7 @@ DWORD CmdDispatchCcb(CCBREF ref) { return q7wcmd::CmdDispatch(ref, q7wcmd::CmdWo
 
 WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kCmdOrdDispatch, "CMDDISPATCHCCB", CmdDispatchCcb)
+  WINLAYER_EXPORT_AS(kCmdOrdProtectWorker, "CMDIPROTECTWORKER", q7wcmd::CMDIPROTECTWORKER)
+  WINLAYER_EXPORT_AS(kCmdOrdGetCellProtect, "WGCBGETCELLPROTECT", q7wcmd::WGCBGETCELLPROTECT)
+  WINLAYER_EXPORT_AS(kCmdOrdScenarioRangeUndo, "CMDISCENRGUNDOWORKER", q7wcmd::CMDISCENRGUNDOWORKER)
 WINLAYER_EXPORTS_END

@@ -1,6 +1,8 @@
 // The workers of the command codes: (block, error record, session) -> 0 or
 // an error or status code; thirteen take no session, the reset only the block.
 #pragma once
+#include <vector>
+
 #include "dispatch.h"
 
 namespace q7wcmd {
@@ -44,5 +46,52 @@ DWORD CMDISAVESHAREDWORKER(CommandControlBlock* block, COMMANDERROR* error, Objs
 DWORD CMDICOPYCELLSWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsSession* session);
 DWORD CMDISHAREDLOADWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsSession* session);
 DWORD CMDISHAREDSAVEASWORKER(CommandControlBlock* block, COMMANDERROR* error);
+
+// Checks the version and scenario workers share: 0, 794 when a protected
+// sheet's part of the range holds a protected cell, or the sheet's error;
+// 0 or 812 for a range of a shared file that was sealed, or that the
+// shared file does not hold.
+DWORD CMDIRANGEPROTECTCHECK(ObjsSession* session, const char* range, const char* file);
+DWORD CMDISHAREDRANGECHECK(ObjsSession* session, ObjsFile* file, const char* range);
+
+// Cell-walk callbacks (exports 6 and 7): 1 goes on while the cell is
+// unprotected. `scratch` is a 16-bit word.
+WORD CMDIPROTECTWORKER(const SsCell* cell, void* scratch);
+WORD WGCBGETCELLPROTECT(const SsCell* cell, void* scratch);
+
+// Posts the undo record of one range of a scenario being shown (export
+// 13); 1 lets the caller's walk go on.
+WORD CMDISCENRGUNDOWORKER(void*, void*, ObjsRange* range, ObjsSession* session);
+
+// The reasons an item is not merged (indexes of the counters and lists).
+enum MergeReason : WORD {
+  kMergeNoRange, kMergeOtherSize, kMergeProtected, kMergeHiddenVersion, kMergeVersionExists,
+  kMergeHiddenScenario, kMergeScenarioIncomplete, kMergeScenarioExists, kMergeReasons
+};
+
+// What one merge keeps while it runs.
+struct MergeState {
+  ObjsSession* session = nullptr;
+  ObjsFile* source = nullptr;
+  ObjsFile* destination = nullptr;
+  const char* sourceName = nullptr;
+  const char* destinationName = nullptr;
+  ObjsUser* user = nullptr;  // the last-modified-by filter, or null
+  DWORD date = 0;            // modified on or after; 0 no filter
+  bool existed = false;      // the destination file object was there before
+  WORD* counters = nullptr;  // eight, or null
+  ObjsList** lists = nullptr;  // eight, or null
+  WORD mergedVersions = 0;
+  std::vector<ObjsRange*> createdRanges;
+  std::vector<ObjsScenario*> createdScenarios;
+};
+
+// Copies one version into the destination range of the same name, making
+// that range object when needed: 0 or the store's code.
+DWORD CMDIMERGEVERSION(const ObjsVersion* version, MergeState* state, ObjsVersion** out = nullptr);
+
+// The merge of a version-manager macro command: the merge block run for
+// the request, and the results written into its results range.
+DWORD CMDIMACROMERGE(const SsMacroRequest* request, COMMANDERROR* error);
 
 }  // namespace q7wcmd

@@ -87,7 +87,7 @@ TEST_F(Core, ACommandRunsOnTheEventManagersBlock) {
     WORD code;
     WORD flags;
     bool released;
-  } cases[] = {{0x0A00, kCcbPerform, true}, {0x0A28, kCcbPerform, true}, {0x0A00, kCcbOwnerKeeps | kCcbRelease, false}};
+  } cases[] = {{0x0A08, kCcbPerform, true}, {0x0A28, kCcbPerform, true}, {0x0A08, kCcbOwnerKeeps | kCcbRelease, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     CommandControlBlock* b = newBlock(c.code);
