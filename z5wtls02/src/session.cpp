@@ -281,7 +281,10 @@ OBTKSESSION OBTKREALCREATESESSION(ObtkHostCallback callback, const char* applica
   } catch (const ObtkFailure&) {
   } catch (const std::bad_alloc&) {
     s->errorNumber = kObtkErrMemory;
+  } catch (...) {
+    s->errorNumber = kObtkErrGeneral;
   }
+
   if (s->errorNumber != 0) {
     delete s;
     return nullptr;

@@ -125,6 +125,10 @@ R ObtkGuard(ObtkSessionRec* session, R failed, F&& work) {
   } catch (const std::bad_alloc&) {
     session->errorNumber = kObtkErrMemory;
     return failed;
+  } catch (...) {
+    // Nothing else may leave an entry either.
+    session->errorNumber = kObtkErrGeneral;
+    return failed;
   }
 }
 

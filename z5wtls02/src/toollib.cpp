@@ -266,6 +266,9 @@ int32_t StorageCall(void* context, int32_t failed, F&& work) {
   } catch (const std::bad_alloc&) {
     inst->session->errorNumber = kObtkErrMemory;
     return failed;
+  } catch (...) {
+    inst->session->errorNumber = kObtkErrGeneral;
+    return failed;
   }
 }
 

@@ -4,9 +4,13 @@
 
 #include <win/dos.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 TEST_F(ToolsTest, NewInstancesGoToTheFrontOfTheList) {
   OpenWithTool();
@@ -223,4 +227,130 @@ TEST_F(ToolsTest, NoClassForAnInstance) {
   OBTKINSTANCE link = OBTKCREATENEWLINK(session_, "a", nullptr, "c", nullptr);
   EXPECT_EQ(OBTKACTIVATE(link), 0);
   EXPECT_EQ(OBTKERROR(session_), 15) << "no OLE1 class in this session";
+}
+
+namespace {
+
+// A class of the test itself whose server refuses activation with the
+// coded error that sends the search on to the next class.
+struct RefusingServer : ObtkServer {
+  bool refuse;
+  ObtkClass* cls;
+  RefusingServer(ObtkInstance* i, ObtkClass* c, bool r) : ObtkServer(i), refuse(r), cls(c) {}
+  ObtkHandle CreateData(ObtkHandle data) override { return data; }
+  void Activate(uint16_t) override {
+    if (refuse) ObtkFail(instance->session, kObtkErrRetryClass);
+  }
+  ObtkRect16 Size() override { return {}; }
+  void Paint(const ObtkRect16&, uint16_t) override {}
+  ObtkHandle CopyData(uint16_t) override { return 0; }
+  void GetProperties(ObtkPropRecord*) override {}
+  void SetProperties(ObtkPropRecord*) override {}
+  void Open(uint16_t) override {}
+  int32_t Message(const MSG&) override { return 0; }
+  void Close() override {}
+  void Terminate() override {}
+  void DestroyData() override {}
+  uint16_t Update() override { return 0; }
+  uint16_t Unlink() override { return 0; }
+  uint16_t CopyToClipboard() override { return 0; }
+  std::unique_ptr<ObtkServer> DuplicateFor(ObtkInstance* copy) override {
+    return std::make_unique<RefusingServer>(copy, cls, refuse);
+  }
+  ObtkClass* Class() override { return cls; }
+  uint16_t Connected() override { return 0; }
+};
+
+struct AcceptingClass : ObtkClass {
+  bool refuse;
+  int made = 0;
+  explicit AcceptingClass(bool r) : refuse(r) {}
+  std::string ClipFormats() const override { return std::string(); }
+  bool Accepts(int, const char*, const char*) override { return true; }
+  std::unique_ptr<ObtkServer> MakeServer(ObtkInstance* i) override {
+    ++made;
+    return std::make_unique<RefusingServer>(i, this, refuse);
+  }
+  uint16_t GetClassProperties(ObtkPropRecord*) override { return 0; }
+  uint16_t SetClassProperties(ObtkPropRecord*) override { return 0; }
+  bool IsOle1() const override { return false; }
+};
+
+}  // namespace
+
+TEST_F(ToolsTest, AClassThatRefusesActivationPassesTheSearchOn) {
+  Open(0);
+  auto* refusing = new AcceptingClass(true);
+  auto* accepting = new AcceptingClass(false);
+  refusing->name = "Refuses";
+  accepting->name = "Accepts";
+  ObtkAppendEntry(session_, refusing);
+  ObtkAppendEntry(session_, accepting);
+  OBTKINSTANCE i = OBTKCREATEFROMCLIPBOARD(session_, nullptr);
+  EXPECT_EQ(OBTKACTIVATE(i), 1) << OBTKERROR(session_);
+  EXPECT_EQ(i->cls, accepting);
+  EXPECT_EQ(refusing->made, 1);
+  EXPECT_EQ(i->state, kObtkStateActive);
+
+  accepting->refuse = true;
+  OBTKINSTANCE none = OBTKCREATEFROMCLIPBOARD(session_, nullptr);
+  EXPECT_EQ(OBTKACTIVATE(none), 0);
+  EXPECT_EQ(OBTKERROR(session_), 15) << "no class left";
+  EXPECT_EQ(none->busy, 0);
+
+  // A kind that is not searched again passes the refusal on.
+  OBTKINSTANCE fixed = OBTKCREATENEW(session_, refusing);
+  EXPECT_EQ(OBTKACTIVATE(fixed), 0);
+  EXPECT_EQ(OBTKERROR(session_), kObtkErrRetryClass);
+}
+
+namespace {
+
+// The host's file routines over files in memory, one per mode.
+std::map<uint16_t, std::string>& HostFiles() {
+  static auto* files = new std::map<uint16_t, std::string>;
+  return *files;
+}
+struct HostFileState {
+  uint16_t mode;
+  size_t at;
+};
+void* HostOpen(uint16_t mode, void*) {
+  if (HostFiles().count(mode) == 0) return nullptr;
+  return new HostFileState{mode, 0};
+}
+void* HostCreate(uint16_t mode, void*) {
+  HostFiles()[mode].clear();
+  return new HostFileState{mode, 0};
+}
+int32_t HostRead(void*, void* file, void* buffer, uint32_t count) {
+  auto* f = static_cast<HostFileState*>(file);
+  const std::string& s = HostFiles()[f->mode];
+  size_t n = std::min<size_t>(count, s.size() - f->at);
+  std::memcpy(buffer, s.data() + f->at, n);
+  f->at += n;
+  return static_cast<int32_t>(n);
+}
+int32_t HostWrite(void*, void* file, const void* buffer, uint32_t count) {
+  auto* f = static_cast<HostFileState*>(file);
+  HostFiles()[f->mode].append(static_cast<const char*>(buffer), count);
+  return static_cast<int32_t>(count);
+}
+int32_t HostSeek(void*, void*, int32_t, uint16_t) { return -1; }
+void HostClose(uint16_t, void* file, void*) { delete static_cast<HostFileState*>(file); }
+
+}  // namespace
+
+TEST_F(ToolsTest, AWordProcessorStreamGoesBackThroughTheHostsFiles) {
+  OpenWithTool();
+  ObtkFileRoutines routines = {&HostOpen, &HostCreate, &HostRead, &HostWrite, &HostSeek, &HostClose};
+  ASSERT_EQ(OBTKSETSESSIONLONGPROPERTY(session_, kObtkSessionFileRoutines, OBTKFARREF(&routines)), 1);
+  HostFiles().clear();
+  HostFiles()[1] = "from the document";
+  OBTKINSTANCE i = OBTKCREATEFROMSCRIBO30STREAM(session_, "doc.tt1", nullptr, 0, nullptr, 0);
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(OBTKSAVEDATATOSCRIBO30STREAM(i), 1) << OBTKERROR(session_);
+  EXPECT_EQ(HostFiles()[2], "from the document") << "the export is written through mode 2";
+  EXPECT_EQ(i->storage->Kind(), kObtkStorageDisk) << "no longer reading the host's document";
+  EXPECT_STREQ(Tool().loaded, "from the document");
 }
