@@ -47,8 +47,8 @@ TEST_F(ToolsTest, OnlyUnknownIdsGoToTheServer) {
   EXPECT_EQ(OBTKINSTANCEPROPERTY(i, list), 2);
   ASSERT_EQ(Tool().seenCount, 1);
   EXPECT_EQ(Tool().seenIds[0], kTPropAnswered);
-  EXPECT_EQ(list[0].value, 0x00FFFFFFu);
-  EXPECT_EQ(list[1].value, 777u);
+  EXPECT_EQ(+list[0].value, 0x00FFFFFFu);
+  EXPECT_EQ(+list[1].value, 777u);
 
   ObtkPropRecord unknown[] = {{kTPropAnswered, 0, 0, 0}, {0x7777, 0, 0, 0}, {0, 0, 0, 0}};
   EXPECT_EQ(OBTKINSTANCEPROPERTY(i, unknown), 1);

@@ -129,6 +129,19 @@ TEST_F(FilterTest, AFilterRunsOnceInASearch) {
   EXPECT_EQ(i->fileName, "again.flt") << "the instance keeps the filter's output";
 }
 
+TEST_F(FilterTest, AFilterOutputNoClassReadsIsKept) {
+  std::string input = TempFile("in.flt", "raw");
+  std::strcpy(Tool().mainOutputName, "out.none");
+  OBTKINSTANCE i = OBTKCREATEFROMFILE(session_, input.c_str(), nullptr);
+  EXPECT_EQ(OBTKACTIVATE(i), 0);
+  EXPECT_EQ(OBTKERROR(session_), 15);
+  EXPECT_EQ(i->fileName, "out.none");
+  ASSERT_NE(i->storage, nullptr);
+  EXPECT_EQ(i->storage->Temporary(), 1) << "the filter's output became the storage";
+  EXPECT_EQ(OBTKACTIVATE(i), 0) << "tried again, still no class";
+  EXPECT_EQ(OBTKERROR(session_), 15);
+}
+
 TEST_F(FilterTest, TheFiltersNameIsReadWithinItsBuffer) {
   std::string input = TempFile("in.flt", "raw");
   std::memset(Tool().mainOutputName, 'a', sizeof Tool().mainOutputName);  // no terminator
