@@ -33,7 +33,7 @@ constexpr uint16_t kRangeWatchRemove = 1083;
 
 // Number formatting.
 constexpr uint16_t kVsFormatGeneral = 139;
-constexpr uint16_t kClockTypeGet = 182;
+// (The clock type, 182, is with the international settings in hs_refs.h.)
 constexpr uint16_t kClockDateText = 406;
 constexpr uint16_t kClockTimeText = 407;
 

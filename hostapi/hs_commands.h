@@ -10,4 +10,12 @@ constexpr uint16_t kFileOpenCommand = 681;      // FileOpenCommand
 constexpr uint16_t kFileSaveAsCommand = 682;    // FileSaveAsCommand
 constexpr uint16_t kFileExtractCommand = 693;   // FileExtractCommand
 
+// The sort command's keys and data range.
+constexpr uint16_t kSortKeyGet = 760;
+constexpr uint16_t kSortDataRangeSet = 761;
+constexpr uint16_t kSortKeySet = 786;
+constexpr uint16_t kSortDataRangeGet = 787;
+constexpr uint16_t kSortRunCommand = 844;
+constexpr uint16_t kSortKeyLimitGet = 845;
+
 }  // namespace hs

@@ -66,4 +66,16 @@ constexpr uint16_t kCellNextInColumn = 852;
 constexpr uint16_t kSheetCellWalk = 898;
 constexpr uint16_t kRangeCellWalk = 582;
 
+// Cell attributes and styles, protection, values for add-ins.
+constexpr uint16_t kRangeChangeAttrs = 409;
+constexpr uint16_t kAttrStripRead = 411;
+constexpr uint16_t kRangeApplyFontChange = 424;
+constexpr uint16_t kRangeApplyStyle = 425;
+constexpr uint16_t kAttrMakeForStyle = 426;
+constexpr uint16_t kCellStyleAndFont = 428;
+constexpr uint16_t kAttrFontGet = 429;
+constexpr uint16_t kCellStyleRecordGet = 440;
+constexpr uint16_t kExtCellPushValue = 717;
+constexpr uint16_t kCellCheckProtected = 875;
+
 }  // namespace hs

@@ -16,4 +16,8 @@ constexpr uint16_t kExchangeBlockEnd = 617;
 constexpr uint16_t kExchangeBlockFind = 618;
 constexpr uint16_t kExchangeLinksWalk = 674;
 
+// Huge moves and the server's items.
+constexpr uint16_t kHugeMemMove = 1096;
+constexpr uint16_t kServerItemUpdate = 1188;
+
 }  // namespace hs

@@ -129,4 +129,11 @@ constexpr uint16_t kFileSealWithPassword = 977;
 constexpr uint16_t kFileUnsealWithPassword = 978;
 constexpr uint16_t kFileSealSet = 979;
 
+// Values of the open Bento container; the changed flag; path defaults.
+constexpr uint16_t kBentoReadValueData = 374;
+constexpr uint16_t kBentoWriteValueData = 375;
+constexpr uint16_t kBentoOpenValue = 376;
+constexpr uint16_t kFileSetChanged = 518;
+constexpr uint16_t kPathApplyDefaults = 519;
+
 }  // namespace hs

@@ -44,4 +44,10 @@ constexpr uint16_t kContextMenuSet = 653;
 // The control panel docked or floating.
 constexpr uint16_t kPanelDockSet = 1126;
 
+// Services of the add-in host: value formats, range names and texts.
+constexpr uint16_t kValueFormatToText = 449;
+constexpr uint16_t kAddinRangeNameEnum = 453;
+constexpr uint16_t kAddinRangeNameCount = 534;
+constexpr uint16_t kAddinTextToValue = 720;
+
 }  // namespace hs

@@ -29,3 +29,5 @@ constexpr uint16_t kHsListInsert = 946;
 constexpr uint16_t kHsSlotDupBlock = 949;
 constexpr uint16_t kHsStrFree = 950;
 constexpr uint16_t kHsMakeLong = 951;
+constexpr uint16_t kHsSlotPtrSet = 923;
+constexpr uint16_t kHsSlotPtrRead = 924;

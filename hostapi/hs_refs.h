@@ -91,4 +91,8 @@ constexpr uint16_t kDefaultFileName = 145;
 // Currency table.
 constexpr uint16_t kCurrencyDefaultIndex = 1185;
 
+// Moving ranges and their protection.
+constexpr uint16_t kRangeMove = 731;
+constexpr uint16_t kRangeCheckProtected = 738;
+
 }  // namespace hs

@@ -59,4 +59,8 @@ constexpr uint16_t kTopLeftCellAddress = 864;     // TopLeftCellAddress
 constexpr uint16_t kCellPointerGoTo = 865;        // CellPointerGoTo
 constexpr uint16_t kCellPointerPlace = 906;       // CellPointerPlace
 
+// The selection.
+constexpr uint16_t kSelectionClearEntry = 381;
+constexpr uint16_t kSelectionRangeAdd = 803;
+
 }  // namespace hs

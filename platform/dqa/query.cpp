@@ -12,18 +12,21 @@
 #include <string>
 #include <vector>
 
-const char* const kDclEntryNames[15] = {
+const char* const kDclEntryNames[16] = {
     "DCLSTART",          "DCLFINISH",           "DCLQUERYNEW",        "DCLCONNECTTABLE",
     "DCLSETFIRSTSELECTEDINPUTTABLE", "DCLSETSELECTEDOUTPUTTABLE", "DCLGETFIELDHANDLE", "DCLINSERTPREVIEWFIELD",
     "DCLDELETEPREVIEWFIELD", "DCLSETFIELDSORTINFO", "DCLSETMAXOUTPUTROWS", "DCLSETCRITERIA",
-    "DCLREFRESHPREVIEW", "DCLDOEXTRACT",        "DCLDOFIND",
+    "DCLREFRESHPREVIEW", "DCLDOEXTRACT",        "DCLDOFIND",          "DCLGETLASTERROR",
 };
 
 namespace {
 
+// A field's number is the assistant's own handle for it (what the program
+// is given); the retriever's handle is its record's address.
 struct Field {
   std::string name;
   uint32_t handle = 0;
+  DclHandle dcl = nullptr;
   bool shown = false;
 };
 
@@ -42,6 +45,7 @@ struct Query {
   bool fieldsChanged = false;
   std::string items[3];
   unsigned refNames = 0;
+  uint32_t fieldNumbers = 0;
 };
 
 Query g_query;
@@ -65,6 +69,15 @@ bool copyFitting(char* to, size_t size, const char* from) {
   std::memcpy(to, from, n);
   to[n] = '\0';
   return true;
+}
+
+// The retriever answers 1 for a failure and keeps the reason in the
+// session's last-error record: the reason is the answer passed on.
+uint16_t dcl(uint16_t r) {
+  if (r != kDclFailed || g_dcl.getLastError == nullptr || g_session == nullptr) return r;
+  const DclErrorRecord* e = nullptr;
+  if (g_dcl.getLastError(g_session, &e) != 0 || e == nullptr || e->code == 0 || e->code > 0xFFFF) return r;
+  return static_cast<uint16_t>(e->code);
 }
 
 // The session, started on first use.
@@ -162,7 +175,7 @@ uint16_t DqaItemSet(uint16_t item, const char* text, uint16_t) {
     if (end == text || *end != '\0' || n < 0 || n > 0xFFFF) return kDqaBadArgument;
     const uint16_t r = session();
     if (r != 0) return r;
-    const uint16_t w = g_dcl.setMaxOutputRows(g_session, static_cast<uint16_t>(n));
+    const uint16_t w = dcl(g_dcl.setMaxOutputRows(g_session, static_cast<uint16_t>(n)));
     if (w != 0) return w;
     g_query.recordLimit = static_cast<uint16_t>(n);
     return 0;
@@ -181,7 +194,7 @@ uint16_t DqaItemSet(uint16_t item, const char* text, uint16_t) {
 uint16_t DqaRecordCriterionSet(uint32_t grid) {
   const uint16_t r = session();
   if (r != 0) return r;
-  const uint16_t s = g_dcl.setCriteria(g_session, grid);
+  const uint16_t s = dcl(g_dcl.setCriteria(g_session, grid));
   if (s != 0) return s;
   g_query.recordCriterion = grid;
   return 0;
@@ -226,15 +239,18 @@ uint16_t DqaFieldList(uint16_t, uint16_t shown, char*** list) {
 uint16_t DqaQueryNew() {
   const uint16_t r = session();
   if (r != 0) return r;
-  const uint16_t q = g_dcl.queryNew(g_session);
+  const uint16_t q = dcl(g_dcl.queryNew(g_session));
   if (q != 0) return q;
-  // The options and the record limit are the assistant's, not the query's.
+  // The options and the record limit are the assistant's, not the query's;
+  // field numbers are never given twice.
   const uint16_t options = g_query.options, limit = g_query.recordLimit;
   const unsigned refNames = g_query.refNames;
+  const uint32_t numbers = g_query.fieldNumbers;
   g_query = Query{};
   g_query.options = options;
   g_query.recordLimit = limit;
   g_query.refNames = refNames;
+  g_query.fieldNumbers = numbers;
   return 0;
 }
 
@@ -244,9 +260,9 @@ uint16_t DqaTableSelect(const char* table, uint16_t) {
   uint16_t r = DqaQueryNew();
   if (r != 0) return r;
   g_query.table = rec;
-  if ((r = g_dcl.connectTable(g_session, &g_query.table)) != 0) return r;
+  if ((r = dcl(g_dcl.connectTable(g_session, &g_query.table))) != 0) return r;
   DclTableRec* made = nullptr;
-  if ((r = g_dcl.setFirstInputTable(g_session, &g_query.table, &made)) != 0) return r;
+  if ((r = dcl(g_dcl.setFirstInputTable(g_session, &g_query.table, &made))) != 0) return r;
   g_query.hasTable = true;
   return 0;
 }
@@ -266,7 +282,7 @@ uint16_t DqaTargetSet(const char* table, const char* output) {
   }
   if (!g_query.hasTable) return kDqaNoTable;
   g_query.output = out;
-  const uint16_t r = g_dcl.setOutputTable(g_session, &g_query.output, 0);
+  const uint16_t r = dcl(g_dcl.setOutputTable(g_session, &g_query.output, 0));
   if (r != 0) return r;
   g_query.hasOutput = true;
   return 0;
@@ -294,12 +310,12 @@ uint16_t DqaFieldAdd(const char* name) {
   if (name == nullptr || strnlen(name, kDqaNameSize) >= kDqaNameSize || name[0] == '\0') return kDqaBadArgument;
   if (!g_query.hasTable) return kDqaNoTable;
   if (fieldNamed(name) != nullptr) return kDqaAlreadyShown;
-  uint32_t handle = 0;
-  uint16_t r = g_dcl.getFieldHandle(g_session, 0, name, &handle);
+  DclHandle handle = nullptr;
+  uint16_t r = dcl(g_dcl.getFieldHandle(g_session, nullptr, name, &handle));
   if (r != 0) return r;
-  if ((r = g_dcl.insertPreviewField(g_session, handle, 0)) != 0) return r;
+  if ((r = dcl(g_dcl.insertPreviewField(g_session, handle, nullptr))) != 0) return r;
   try {
-    g_query.fields.push_back({name, handle, true});
+    g_query.fields.push_back({name, ++g_query.fieldNumbers, handle, true});
   } catch (const std::bad_alloc&) {
     return kDqaOutOfMemory;
   }
@@ -311,7 +327,7 @@ uint16_t DqaFieldToOutput(uint32_t handle) {
   Field* f = fieldOf(handle);
   if (f == nullptr) return kDqaNoSuchField;
   if (f->shown) return kDqaAlreadyShown;
-  const uint16_t r = g_dcl.insertPreviewField(g_session, handle, 0);
+  const uint16_t r = dcl(g_dcl.insertPreviewField(g_session, f->dcl, nullptr));
   if (r != 0) return r;
   f->shown = true;
   return 0;
@@ -326,7 +342,7 @@ uint16_t DqaFieldRemove(uint32_t handle) {
   Field* f = fieldOf(handle);
   if (f == nullptr) return kDqaNoSuchField;
   if (f->shown) {
-    const uint16_t r = g_dcl.deletePreviewField(g_session, handle);
+    const uint16_t r = dcl(g_dcl.deletePreviewField(g_session, f->dcl));
     if (r != 0) return r;
   }
   f->shown = false;
@@ -337,14 +353,14 @@ uint16_t DqaFieldRemove(uint32_t handle) {
 uint16_t DqaExtract() {
   if (!g_query.hasTable) return kDqaNoTable;
   if (!g_query.hasOutput) return kDqaBadArgument;
-  return g_dcl.doExtract(g_session, 0);
+  return dcl(g_dcl.doExtract(g_session, 0));
 }
 
 uint16_t DqaRecover() { return 0; }
 
 uint16_t DqaFind() {
   if (!g_query.hasTable) return kDqaNoTable;
-  return g_dcl.doFind(g_session, 0);
+  return dcl(g_dcl.doFind(g_session, 0));
 }
 
 uint16_t DqaFieldsCheck() {
@@ -355,16 +371,17 @@ uint16_t DqaFieldsCheck() {
 
 uint16_t DqaQueryRun() {
   if (!g_query.hasTable) return kDqaNoTable;
-  return g_dcl.refreshPreview(g_session);
+  return dcl(g_dcl.refreshPreview(g_session));
 }
 
 uint16_t DqaSortKeySet(uint32_t field, const char* direction, uint16_t level) {
   if (level < 1 || level > kDqaSortLevels || direction == nullptr) return kDqaBadArgument;
   const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(direction[0])));
   if ((d != 'A' && d != 'D') || direction[1] != '\0') return kDqaBadArgument;
-  if (fieldOf(field) == nullptr) return kDqaNoSuchField;
+  const Field* f = fieldOf(field);
+  if (f == nullptr) return kDqaNoSuchField;
   const uint16_t r =
-      g_dcl.setFieldSortInfo(g_session, field, static_cast<uint16_t>(static_cast<unsigned char>(d) << 8), level);
+      dcl(g_dcl.setFieldSortInfo(g_session, f->dcl, static_cast<uint16_t>(static_cast<unsigned char>(d) << 8), level));
   if (r != 0) return r;
   g_query.sortField[level - 1] = field;
   g_query.sortDirection[level - 1] = d;
@@ -374,8 +391,10 @@ uint16_t DqaSortKeySet(uint32_t field, const char* direction, uint16_t level) {
 uint16_t DqaSortKeysClear() {
   for (uint16_t i = 0; i < kDqaSortLevels; ++i) {
     if (g_query.sortField[i] == 0) continue;
-    const uint16_t r = g_dcl.setFieldSortInfo(g_session, g_query.sortField[i], 0, 0);
-    if (r != 0) return r;
+    if (const Field* f = fieldOf(g_query.sortField[i])) {
+      const uint16_t r = dcl(g_dcl.setFieldSortInfo(g_session, f->dcl, 0, 0));
+      if (r != 0) return r;
+    }
     g_query.sortField[i] = 0;
     g_query.sortDirection[i] = 0;
   }

@@ -30,11 +30,13 @@ TEST(DqaModule, IsAHostModuleOfFourOrdinals) {
   EXPECT_EQ(entry<AddinEntry>(m, kDqaInitialise)(nullptr, 0), kModuleNothing);
   ModuleRequestArgs rq{kRequestNotify};
   EXPECT_EQ(entry<AddinEntry>(m, kDqaRequest)(&rq, sizeof rq), 0u);
-  // Without the data retriever a query call fails cleanly with 9222.
+  // A query call binds the data retriever; selecting a table needs its
+  // table layer, which answers 9222. Terminating frees the retriever.
   auto select = entry<uint16_t (*)(const char*, uint16_t)>(m, 38);
   EXPECT_EQ(select("A:A1..B9", 1), kDqaRetrieverMissing);
-  EXPECT_EQ(GetModuleHandle("Z5WDCL"), 0);
+  EXPECT_NE(GetModuleHandle("Z5WDCL"), 0);
   EXPECT_EQ(entry<AddinEntry>(m, kDqaTerminate)(nullptr, 0), 0u);
+  EXPECT_EQ(GetModuleHandle("Z5WDCL"), 0);
   FreeLibrary(m);
 }
 

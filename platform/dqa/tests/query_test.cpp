@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> g_calls;
 std::map<std::string, uint16_t> g_answers;
 DclSession* const kSession = reinterpret_cast<DclSession*>(0x5E55);
-std::map<std::string, uint32_t> g_handles;
+std::map<std::string, uintptr_t> g_handles;
+std::string text(DclHandle h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
 
 uint16_t answer(const std::string& call) {
   const std::string name = call.substr(0, call.find(' '));
@@ -39,28 +40,33 @@ uint16_t DCLSETFIRSTSELECTEDINPUTTABLE(DclSession*, DclTableRec* t, DclTableRec*
 uint16_t DCLSETSELECTEDOUTPUTTABLE(DclSession*, DclTableRec* t, uint16_t) {
   return answer(std::string("DCLSETSELECTEDOUTPUTTABLE ") + t->tableText);
 }
-uint16_t DCLGETFIELDHANDLE(DclSession*, uint32_t, const char* name, uint32_t* h) {
-  *h = g_handles.emplace(name, 0x100 + g_handles.size()).first->second;
+uint16_t DCLGETFIELDHANDLE(DclSession*, DclHandle, const char* name, DclHandle* h) {
+  *h = reinterpret_cast<DclHandle>(g_handles.emplace(name, 0x100 + g_handles.size()).first->second);
   return answer(std::string("DCLGETFIELDHANDLE ") + name);
 }
-uint16_t DCLINSERTPREVIEWFIELD(DclSession*, uint32_t f, uint32_t) {
-  return answer("DCLINSERTPREVIEWFIELD " + std::to_string(f));
-}
-uint16_t DCLDELETEPREVIEWFIELD(DclSession*, uint32_t f) { return answer("DCLDELETEPREVIEWFIELD " + std::to_string(f)); }
-uint16_t DCLSETFIELDSORTINFO(DclSession*, uint32_t f, uint16_t d, uint16_t p) {
-  return answer("DCLSETFIELDSORTINFO " + std::to_string(f) + " " + std::to_string(d) + " " + std::to_string(p));
+uint16_t DCLINSERTPREVIEWFIELD(DclSession*, DclHandle f, DclHandle) { return answer("DCLINSERTPREVIEWFIELD " + text(f)); }
+uint16_t DCLDELETEPREVIEWFIELD(DclSession*, DclHandle f) { return answer("DCLDELETEPREVIEWFIELD " + text(f)); }
+uint16_t DCLSETFIELDSORTINFO(DclSession*, DclHandle f, uint16_t d, uint16_t p) {
+  return answer("DCLSETFIELDSORTINFO " + text(f) + " " + std::to_string(d) + " " + std::to_string(p));
 }
 uint16_t DCLSETMAXOUTPUTROWS(DclSession*, uint16_t n) { return answer("DCLSETMAXOUTPUTROWS " + std::to_string(n)); }
 uint16_t DCLSETCRITERIA(DclSession*, uint32_t g) { return answer("DCLSETCRITERIA " + std::to_string(g)); }
 uint16_t DCLREFRESHPREVIEW(DclSession*) { return answer("DCLREFRESHPREVIEW"); }
 uint16_t DCLDOEXTRACT(DclSession*, uint16_t) { return answer("DCLDOEXTRACT"); }
 uint16_t DCLDOFIND(DclSession*, uint16_t) { return answer("DCLDOFIND"); }
+// The reason behind an answer 1.
+DclErrorRecord g_error{};
+uint16_t DCLGETLASTERROR(DclSession*, const DclErrorRecord** e) {
+  *e = &g_error;
+  return 0;
+}
 
 const DclEntries kDouble = {DCLSTART,          DCLFINISH,           DCLQUERYNEW,
                             DCLCONNECTTABLE,   DCLSETFIRSTSELECTEDINPUTTABLE, DCLSETSELECTEDOUTPUTTABLE,
                             DCLGETFIELDHANDLE, DCLINSERTPREVIEWFIELD, DCLDELETEPREVIEWFIELD,
                             DCLSETFIELDSORTINFO, DCLSETMAXOUTPUTROWS, DCLSETCRITERIA,
-                            DCLREFRESHPREVIEW, DCLDOEXTRACT,        DCLDOFIND};
+                            DCLREFRESHPREVIEW, DCLDOEXTRACT,        DCLDOFIND,
+                            DCLGETLASTERROR};
 
 class Query : public ::testing::Test {
  protected:
@@ -198,7 +204,8 @@ TEST_F(Query, CallsNeedATableAndWellFormedArguments) {
   ASSERT_EQ(DqaSortKeySet(h, "a", 3), 0);
   g_calls.clear();
   ASSERT_EQ(DqaSortKeysClear(), 0);
-  EXPECT_EQ(g_calls, std::vector<std::string>{"DCLSETFIELDSORTINFO " + std::to_string(h) + " 0 0"});
+  // The retriever is given its own handle of the field, not the assistant's.
+  EXPECT_EQ(g_calls, std::vector<std::string>{"DCLSETFIELDSORTINFO " + std::to_string(g_handles["NAME"]) + " 0 0"});
   ASSERT_EQ(DqaFieldRemove(h), 0);
   ASSERT_EQ(DqaFieldToOutput(h), 0);
 }
@@ -293,14 +300,40 @@ TEST_F(Query, ListsOfFieldNamesAreReleasedByTheAssistant) {
 
 TEST(QueryRetriever, WithoutTheLibraryBindingByNameFailsCleanly) {
   DqaReset();
-  EXPECT_EQ(DqaRetrieverBind("Z5WDCL"), kDqaRetrieverMissing);
   EXPECT_EQ(DqaRetrieverBind("C:\\NOWHERE\\Z5WDCL.DLL"), kDqaRetrieverMissing);
   // A library that lacks the entries: nothing stays loaded.
   EXPECT_EQ(DqaRetrieverBind("Z5WDCRIT"), kDqaRetrieverMissing);
   EXPECT_EQ(GetModuleHandle("Z5WDCRIT"), 0);
-  // A query call binds it first and reports the same.
+  DqaReset();
+}
+
+// The program directory's retriever: its answer 1 reaches the caller as the
+// reason in its last-error record.
+TEST(QueryRetriever, TheRetrieversFailuresArePassedOnAsTheirReason) {
+  DqaReset();
+  ASSERT_EQ(DqaRetrieverBind("Z5WDCL"), 0);
+  EXPECT_EQ(DqaRecordCriterionSet(7), kDqaNoTable);   // no query yet: 11332
+  EXPECT_EQ(DqaQueryNew(), 0);
+  EXPECT_EQ(DqaItemSet(kDqaItemRecordLimit, "100", 0), 0);
+  EXPECT_EQ(DqaRecordCriterionSet(0), 0);
+  // Input tables belong to a layer of the retriever that is not there yet.
   EXPECT_EQ(DqaTableSelect("A:A1..B2", 1), kDqaRetrieverMissing);
   EXPECT_EQ(DqaQueryNow().table, nullptr);
+  DqaReset();
+  EXPECT_EQ(GetModuleHandle("Z5WDCL"), 0);
+}
+
+TEST(QueryRetriever, AFailureOfTheDoubleIsItsReason) {
+  DqaReset();
+  DqaRetrieverUse(&kDouble);
+  g_answers.clear();
+  g_answers["DCLQUERYNEW"] = kDclFailed;
+  g_error = DclErrorRecord{};
+  g_error.code = 11313;
+  EXPECT_EQ(DqaQueryNew(), 11313);
+  g_error.code = 0;
+  EXPECT_EQ(DqaQueryNew(), kDclFailed);
+  g_answers.clear();
   DqaReset();
 }
 

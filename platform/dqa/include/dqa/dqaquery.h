@@ -6,53 +6,32 @@
 #include <cstdint>
 #include <dqa/z5wdqa.h>
 
-struct HostEnvRecord;
-struct DclSession;
-
-// The retriever's table record: 574 bytes where far pointers take 4.
-#pragma pack(push, 1)
-struct DclTableRec {
-  DclTableRec* previous;
-  DclTableRec* next;
-  int16_t fileId;          // -1 when no file holds the range
-  uint8_t reserved[4];
-  char fileName[161];
-  char correlation[16];
-  char tableText[363];     // the range's address text
-  const void* rangeValue;  // the program's reference record of the range
-  uint8_t reserved2[2];
-  uint16_t rangeKind;
-  const char* texts[3];
-};
-#pragma pack(pop)
-constexpr size_t kPtrGrowth = sizeof(void*) - 4;
-static_assert(offsetof(DclTableRec, fileName) == 14 + 2 * kPtrGrowth);
-static_assert(offsetof(DclTableRec, tableText) == 191 + 2 * kPtrGrowth);
-static_assert(offsetof(DclTableRec, rangeValue) == 554 + 2 * kPtrGrowth);
-static_assert(offsetof(DclTableRec, rangeKind) == 560 + 3 * kPtrGrowth);
-static_assert(sizeof(DclTableRec) == 574 + 6 * kPtrGrowth);
-constexpr size_t kDclSettingsSize = 300;
+// The retriever's records and entries (its table record, sessions and
+// handles) are its own header's.
+#include <z5wdcl.h>
 
 // The retriever's entries the assistant uses, bound by name.
 struct DclEntries {
-  uint16_t (*start)(DclSession** session, HostEnvRecord* env, const uint8_t* settings, uint32_t value);
-  uint16_t (*finish)(DclSession** session);
-  uint16_t (*queryNew)(DclSession* session);
-  uint16_t (*connectTable)(DclSession* session, DclTableRec* table);
-  uint16_t (*setFirstInputTable)(DclSession* session, DclTableRec* table, DclTableRec** made);
-  uint16_t (*setOutputTable)(DclSession* session, DclTableRec* table, uint16_t word);
-  uint16_t (*getFieldHandle)(DclSession* session, uint32_t table, const char* name, uint32_t* handle);
-  uint16_t (*insertPreviewField)(DclSession* session, uint32_t field, uint32_t before);
-  uint16_t (*deletePreviewField)(DclSession* session, uint32_t field);
-  uint16_t (*setFieldSortInfo)(DclSession* session, uint32_t field, uint16_t direction, uint16_t position);
-  uint16_t (*setMaxOutputRows)(DclSession* session, uint16_t rows);
-  uint16_t (*setCriteria)(DclSession* session, uint32_t grid);
-  uint16_t (*refreshPreview)(DclSession* session);
-  uint16_t (*doExtract)(DclSession* session, uint16_t unused);
-  uint16_t (*doFind)(DclSession* session, uint16_t unused);
+  decltype(&DCLSTART) start;
+  decltype(&DCLFINISH) finish;
+  decltype(&DCLQUERYNEW) queryNew;
+  decltype(&DCLCONNECTTABLE) connectTable;
+  decltype(&DCLSETFIRSTSELECTEDINPUTTABLE) setFirstInputTable;
+  decltype(&DCLSETSELECTEDOUTPUTTABLE) setOutputTable;
+  decltype(&DCLGETFIELDHANDLE) getFieldHandle;
+  decltype(&DCLINSERTPREVIEWFIELD) insertPreviewField;
+  decltype(&DCLDELETEPREVIEWFIELD) deletePreviewField;
+  decltype(&DCLSETFIELDSORTINFO) setFieldSortInfo;
+  decltype(&DCLSETMAXOUTPUTROWS) setMaxOutputRows;
+  decltype(&DCLSETCRITERIA) setCriteria;
+  decltype(&DCLREFRESHPREVIEW) refreshPreview;
+  decltype(&DCLDOEXTRACT) doExtract;
+  decltype(&DCLDOFIND) doFind;
+  // The reason behind an answer 1: the session's last-error record.
+  decltype(&DCLGETLASTERROR) getLastError;
 };
 // Their export names, in the order of the fields above.
-extern const char* const kDclEntryNames[15];
+extern const char* const kDclEntryNames[16];
 static_assert(sizeof(DclEntries) == sizeof kDclEntryNames / sizeof kDclEntryNames[0] * sizeof(void*));
 
 // Binds the retriever library by name (a bare module name is looked for in

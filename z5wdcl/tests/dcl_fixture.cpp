@@ -1,0 +1,35 @@
+#include "dcl_fixture.h"
+
+#include <cstring>
+
+void DclTest::SetUp() {
+  HostReset();
+  Faults() = CritFaults{};
+  DclCritUse(TestCritEntries());
+}
+
+void DclTest::TearDown() {
+  if (session != nullptr) {
+    EXPECT_EQ(DCLFINISH(&session), 0);
+  }
+  DclCritUse(nullptr);
+  EXPECT_EQ(CritLiveBlocks(), 0u);
+}
+
+uint16_t DclTest::start(uint32_t ownStack) {
+  uint8_t settings[kDclSettingsSize] = {};
+  std::memcpy(settings + kDclSettingsOwnStack, &ownStack, sizeof ownStack);
+  return DCLSTART(&session, &Host().env, settings, 0x12345678u);
+}
+
+DclFieldRec* DclTest::field(const char* name, uint16_t form, DclTableRec* table) {
+  DclFieldRec* f = nullptr;
+  EXPECT_EQ(DclFieldAdd(engine(), current(), table, name, form, &f), 0);
+  return f;
+}
+
+DclFieldRec* DclTest::shownField(const char* name) {
+  DclFieldRec* f = field(name);
+  EXPECT_EQ(DCLINSERTPREVIEWFIELD(session, f, nullptr), 0);
+  return f;
+}

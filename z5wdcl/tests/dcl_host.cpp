@@ -1,0 +1,106 @@
+#include "dcl_host.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+TestHost g_host;
+CritFaults g_faults;
+
+int16_t compareNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    const int x = std::toupper(static_cast<unsigned char>(*a));
+    const int y = std::toupper(static_cast<unsigned char>(*b));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return *a == *b ? 0 : (*a ? 1 : -1);
+}
+uint32_t readNext(const char** cursor) {
+  const auto c = static_cast<unsigned char>(**cursor);
+  if (c == 0) return 0;
+  ++*cursor;
+  return c;
+}
+uint32_t caseMap(uint32_t code, uint16_t mode) {
+  if (mode == 1 && code < 128) return static_cast<uint32_t>(std::toupper(static_cast<int>(code)));
+  return code;
+}
+int16_t currentFile() { return g_host.currentFile; }
+void setChanged(uint16_t flag, int16_t file) { g_host.changed.emplace_back(flag, file); }
+uint16_t fileNameText(int16_t file, uint16_t, uint16_t, char* buffer, uint16_t size) {
+  const std::string& name = g_host.fileNames[file];
+  if (size == 0) return 0;
+  std::strncpy(buffer, name.c_str(), size - 1);
+  buffer[size - 1] = '\0';
+  return 0;
+}
+uint16_t undoReplaying() { return g_host.replaying; }
+uint32_t rangeStart(const void*) { return g_host.rangeStart; }
+void itemUpdate(uint16_t id, const void*, uint16_t, uint16_t) { g_host.itemUpdates.push_back(id); }
+void refRetain(uint16_t flag, const void* ref) {
+  if (flag == 0) g_host.released.push_back(ref);
+}
+
+HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
+  g_host.calls.push_back({static_cast<uint16_t>(n), gate});
+  switch (n) {
+    case kHsStrCompareNoCase: return HostService<&compareNoCase>(words, count);
+    case kHsCharReadNext: return HostService<&readNext>(words, count);
+    case kHsCharCaseMap: return HostService<&caseMap>(words, count);
+    case hs::kCurrentFile: return HostService<&currentFile>(words, count);
+    case hs::kFileSetChanged: return HostService<&setChanged>(words, count);
+    case hs::kFileNameText: return HostService<&fileNameText>(words, count);
+    case hs::kUndoReplaying: return HostService<&undoReplaying>(words, count);
+    case hs::kArgRangeStart: return HostService<&rangeStart>(words, count);
+    case hs::kServerItemUpdate: return HostService<&itemUpdate>(words, count);
+    case hs::kRefRetain: return HostService<&refRetain>(words, count);
+    default: return 0;
+  }
+}
+HostResult direct(int16_t n, uint16_t count, const uint16_t* words) { return serve(n, count, words, false); }
+HostResult gate(int16_t n, uint16_t count, const uint16_t* words) { return serve(n, count, words, true); }
+
+uint16_t heapCreate(uint16_t a, uint16_t b, uint16_t* heap) {
+  if (g_faults.heapCreate) return kCritOutOfMemory;
+  return CritHeapCreate(a, b, heap);
+}
+uint16_t critStart(HostEnvRecord* env) { return g_faults.start ? kCritOutOfMemory : CritStart(env); }
+uint16_t heapAlloc(uint16_t heap, uint16_t size, void** block) {
+  if (g_faults.allocsLeft == 0) {
+    *block = nullptr;
+    return kCritOutOfMemory;
+  }
+  if (g_faults.allocsLeft > 0) --g_faults.allocsLeft;
+  return CritHeapAlloc(heap, size, block);
+}
+
+DclCritEntries g_entries;
+
+}  // namespace
+
+size_t TestHost::count(uint16_t number) const {
+  size_t n = 0;
+  for (const Call& c : calls) n += c.number == number ? 1 : 0;
+  return n;
+}
+
+TestHost& Host() { return g_host; }
+
+void HostReset() {
+  g_host = TestHost{};
+  g_host.env.entry[kEnvServiceDirect] = reinterpret_cast<const void*>(&direct);
+  g_host.env.entry[kEnvServiceGate] = reinterpret_cast<const void*>(&gate);
+}
+
+CritFaults& Faults() { return g_faults; }
+
+const DclCritEntries* TestCritEntries() {
+  g_entries = DclCritEntries{CritGridCreate, CritGridDestroy, CritGridAddColumn, CritGridAddRow, CritGridSize,
+                             CritCellStore,  CritCellPresent, CritCellRead,      CritCellReadSized,
+                             CritCellReadStored, critStart,   CritEnd,           heapCreate,
+                             CritHeapClose,  heapAlloc,       CritHeapFree};
+  if (g_faults.missingOrdinal) g_entries.cellReadStored = nullptr;
+  return &g_entries;
+}
+
