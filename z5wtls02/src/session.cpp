@@ -24,17 +24,24 @@ void* ObtkHeapAlloc(ObtkSessionRec* session, size_t bytes) {
 void ObtkHeapFree(void* block) { std::free(block); }
 
 // ---------------------------------------------------------------------------
-// The manager's own memory set: the block carries its 32-bit size in front.
+// The manager's own memory set: the block carries its 32-bit size in the 4
+// bytes in front of the address handed out. The header is 8 bytes so that
+// the address keeps the alignment of the heap: tool libraries keep pointers
+// in their data.
 // ---------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kOwnHeader = 8;
+}  // namespace
 
 ObtkHandle ObtkOwnAlloc(void*, uint32_t size) {
   // The set works in 16-bit sizes: a request that would not fit one with
   // the size word is refused before anything is cut.
   if (size > kObtkOwnMaxSize) return 0;
-  auto* block = static_cast<uint8_t*>(std::malloc((size & 0xFFFF) + 4));
+  auto* block = static_cast<uint8_t*>(std::malloc((size & 0xFFFF) + kOwnHeader));
   if (block == nullptr) return 0;
-  std::memcpy(block, &size, 4);
-  return reinterpret_cast<ObtkHandle>(block + 4);
+  std::memcpy(block + kOwnHeader - 4, &size, 4);
+  return reinterpret_cast<ObtkHandle>(block + kOwnHeader);
 }
 
 ObtkHandle ObtkOwnRealloc(void* context, ObtkHandle handle, uint32_t size) {
@@ -60,7 +67,7 @@ uint32_t ObtkOwnSize(void*, ObtkHandle handle) {
 }
 
 uint16_t ObtkOwnFree(void*, ObtkHandle handle) {
-  if (handle != 0) std::free(reinterpret_cast<uint8_t*>(handle) - 4);
+  if (handle != 0) std::free(reinterpret_cast<uint8_t*>(handle) - kOwnHeader);
   return 1;
 }
 

@@ -83,6 +83,7 @@ TEST_F(ToolsTest, TheOwnMemorySetRefusesSizesFrom65532) {
   EXPECT_EQ(ObtkOwnAlloc(nullptr, 0x10010), 0u) << "refused before the size is cut to 16 bits";
   ObtkHandle h = ObtkOwnAlloc(nullptr, 65531);
   ASSERT_NE(h, 0u);
+  EXPECT_EQ(h % alignof(void*), 0u) << "libraries keep pointers in their data";
   EXPECT_EQ(ObtkOwnSize(nullptr, h), 65531u);
   EXPECT_EQ(ObtkOwnLock(nullptr, h), reinterpret_cast<void*>(h));
   EXPECT_EQ(ObtkOwnUnlock(nullptr, h, 0), 1);
