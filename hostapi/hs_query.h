@@ -16,5 +16,7 @@ constexpr uint16_t kDbCursorMove = 766;
 constexpr uint16_t kQueryStateRun = 1013;
 constexpr uint16_t kQueryStateActionB = 1014;
 constexpr uint16_t kQueryStateActionA = 1015;
+constexpr uint16_t kQueryStateReplace = 588;
+constexpr uint16_t kQueryModifyCancel = 1012;
 
 }  // namespace hs

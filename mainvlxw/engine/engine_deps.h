@@ -21,7 +21,5 @@ void FormulaChainForget();
 // File layer: the per-file table's cell pool id field of a file entry.
 uint16_t* FileTableCellPoolId(uint16_t fileIndex);
 
-// Database engine.
-extern uint8_t DbNestingCount;
-void DbQueryPrepare(int n, int twoArgs);
-void DbQueryFinish();
+// Database engine (the query engine's @function core).
+#include "query.h"

@@ -387,6 +387,9 @@ void MacroModeWindowClose();
 void MacroGoTo(CellAddr cell, int offset);
 void MacroReaderRestart();
 void MacroFrameUnwind(uint16_t mode);
+// ModeStackReturn: unwinds the stack of menu and mode frames down to the
+// frame of the given entry; 0 when no such frame is open.
+int ModeStackReturn(const void* entry);
 uint16_t MacroKeywordCurrent();        // the running keyword, 0 when none
 // FormulaTextEvalToText: the text (a buffer of `limit` bytes) replaced by
 // its value: 1 and *length the new length; 0 for an empty text; -1 when it

@@ -27,6 +27,13 @@ void FormulaEvalInSheet(const uint8_t* code);
 // The evaluation's home cell (host service 891 answers it).
 extern CellAddr g_evalHome;
 CellAddr EvalCellAddress();
+// The code of the innermost evaluation running, and how many database
+// @functions it has reached so far: which occurrence of its code a database
+// @function's arguments belong to.
+const uint8_t* EvalCurrentCode();
+uint16_t EvalDatabaseCount();
+// Whether the code is one of the database @functions.
+bool AtFunctionIsDatabase(unsigned code);
 // The current database record row (criteria operands 215 and 216).
 // The cell operand of the run phase: the cached last stored result when it
 // is that cell's, else the cell's value.

@@ -316,12 +316,44 @@ struct QueryContext {
   char outputName[16];       // a generated hidden output name, or empty
   void* outputNameItem;      // its name item, dropped when the query ends
   CellAddr criteriaStart;    // the criteria range's first cell
+  // Find mode: the shown record's first and last cell, the last column and
+  // the record's width.
+  CellAddr findStart;
+  CellAddr findEnd;
+  uint16_t findEndColumn;
+  uint16_t findColumns;
+  // The modify commands: the extracted records' copies (a work cursor in
+  // the modify arena, null when none), the flag of one record being
+  // replaced and the state record the state commands work on.
+  QueryCursor* modifySet;
+  uint16_t modifyArena;
+  uint16_t insideReplace;
+  QueryState* currentState;
+  // The code of a criterion formula being converted from the criteria
+  // library's grid, while it uses database @functions; else null.
+  const uint8_t* dbFunctionCode;
 };
 extern QueryContext g_query;
 
-// The database @functions' nesting count, which every open criteria
-// compilation raises (the engine keeps it).
+// The database @functions' nesting count: the value stack's argument
+// preparation raises it, every open criteria compilation too, and the
+// @function core lowers it again.
 extern uint8_t DbNestingCount;
+// The argument step of the database @functions (n arguments on the value
+// stack, the last the criterion unless twoArgs): leaves the field list,
+// the criteria tree and the table list (on top), or ERR with the arguments
+// dropped.
+void DbQueryPrepare(int n, int twoArgs);
+// The argument end after an ERR or NA of the argument step: the nesting
+// lowered, its arena closed at the outermost level.
+void DbQueryFinish();
+// DbQueryWalk: the run step: takes the three entries, pushes the value of
+// every matching record's non-blank field (a text as an owned copy) and
+// calls the step, which combines it with the running result below it.
+// Answers the count; on failure the running result becomes ERR and 1 is
+// answered.
+using DbStepRoutine = void (*)();
+int32_t DbQueryWalk(DbStepRoutine step);
 
 // The record row that the evaluator's criteria field and range operands
 // add to their rows: the worksheet cursor sets it before reading a row.
@@ -368,6 +400,45 @@ void QueryRangesClear();
 uint16_t QueryLastCodeGet();
 int QueryFindStateAnswer();
 int QueryModifyStateAnswer();
+
+// --- find mode ----------------------------------------------------------------------
+// The command engine's calls of find mode: 0 done, -25 leave the mode
+// without a message, -500 a message has been set.
+constexpr int kFindLeave = -25;
+constexpr int kFindMessageSet = -500;
+int QueryFindStart();
+int QueryFindKey(uint16_t key);
+int QueryFindEnd();
+int QueryFindEndReturn();
+// QueryFindKeyHandle: one program key in find mode: 0 stays, -1 leaves,
+// else the cursor's message.
+int QueryFindKeyHandle(uint16_t key);
+// QueryFindModeLeave: gives the saved find cursor back, closes the second
+// arena and leaves the find display.
+void QueryFindModeLeave();
+// DbCursorMove: moves in find mode (0 end, 1 previous, 2 next, 3 last, 4
+// first); the record's row goes into both cells of the 10-byte descriptor.
+// 0, -1 for another action, or the cursor's message. Host service 766.
+int DbCursorMove(RangeDesc* range, int action);
+
+// --- modify commands and state records --------------------------------------------
+constexpr uint16_t kQmReplaceNotActive = 9311;
+constexpr uint16_t kQmRecordsChanged = 9327;
+constexpr uint8_t kQsInsert = 2;
+constexpr uint8_t kQsReplaceAsked = 4;
+constexpr uint8_t kQsExtracted = 5;
+int QueryModifyExtractCommand();
+int QueryModifyReplaceCommand();
+int QueryModifyInsertCommand();
+int QueryModifyCancelCommand();   // host service 1012
+// The state commands of callers: 1013, 1015, 1014 and 588.
+int QueryStateRun(QueryState* state);
+int QueryStateActionA();
+int QueryStateActionB();
+int QueryStateReplace(QueryState* state);
+// QueryModifyInsertWith: modify insert with the record current for the
+// call only.
+int QueryModifyInsertWith(QueryState* state);
 
 // QueryServicesRegister: the host services 577, 589, 765, 795, 1008 to 1011,
 // 333 and 1081 into the host-service table (start-up).
@@ -422,6 +493,86 @@ int CriteriaLeafCount(const CriteriaNode* tree);
 // 0 when no field is read; a message number in *err otherwise.
 QueryCursor* QueryPlanBuildEntry(QueryTable* tables, FieldValueList* output, CriteriaNode* tree, int unique,
                                  void* keys, uint16_t arena, int* err);
+
+// --- compiled criteria of the criteria library ----------------------------------
+// The two operand kinds of compiled criteria: 220 a cell kept through a
+// named reference (code, the absolute flags of the row's bits 13-15, far
+// pointer: 6 bytes), 221 a field (code, far pointer to the name's
+// reference, the caller's 4-byte field handle: 9 bytes).
+constexpr uint8_t kCritCellOperand = 220;
+constexpr uint8_t kCritFieldOperand = 221;
+// The caller's routine: (context, 0, operation, three arguments) -> 0 or
+// a message number; its operations.
+using CriteriaRoutine = uint16_t (*)(void* context, uint16_t zero, uint16_t operation, uintptr_t a, uintptr_t b,
+                                     uintptr_t c);
+enum : uint16_t {
+  kCritOpPrintField = 0,
+  kCritOpFindField = 1,
+  kCritOpEvalCell = 2,
+  kCritOpEnumType1 = 5,
+  kCritOpEnumType2 = 6,
+  kCritOpRefName = 7,
+  kCritOpFullName = 8,
+};
+// The length of the compiled criterion's element at p when it lies wholly
+// before end (6 for code 220, 9 for 221, else the formula code's); 0 when
+// it does not.
+uint16_t CriterionElementSize(const uint8_t* p, const uint8_t* end);
+// CriterionCompile: the text compiled at the cell into the output (at
+// most 1,100 bytes, ended by code 3); *outLength the bytes written. Host
+// service 578.
+int CriterionCompile(void* context, uint8_t* out, uint16_t* outLength, const char* text, uint16_t ignored,
+                     CellAddr cell, CriteriaRoutine routine);
+// CriterionRelocate: releases the records the criterion refers to (the
+// option's high word's low byte names the sheet whose file takes them
+// back); the bytes are not changed. Host service 579.
+int CriterionRelocate(const uint8_t* criterion, uint32_t option);
+// CriterionToText: the criterion printed at the cell; the output's first
+// word on entry is the printing mode (4: fields by their full names), *size
+// the room on entry and the text's length on return. Host service 580.
+int CriterionToText(void* context, char* out, uint16_t* size, const uint8_t* criterion, CellAddr cell,
+                    CriteriaRoutine routine);
+// CriterionFieldsEnum: the field operands walked (type 0: is the handle
+// `search` used; 1 and 2 hand each to the routine); the stop flag ends the
+// walk. Host service 587.
+int CriterionFieldsEnum(void* context, const uint8_t* criterion, uint32_t type, uint32_t search, uint16_t* stop,
+                        CriteriaRoutine routine);
+// CriterionStatistics: database @functions, elements, cell and field
+// operands, and the last error-value code (31 NA, 32 ERR, else 0).
+void CriterionStatistics(const uint8_t* criterion, int* dbFunctions, int* elements, int* operands,
+                         uint8_t* lastError);
+
+// The criterion record of a caller (criteria kind 3 of a QueryState): the
+// criteria library's record and group criteria, the caller's context and
+// routine.
+struct CriterionRecordRec {
+  uint32_t recordCriterion;
+  uint32_t groupCriterion;
+  void* context;
+  CriteriaRoutine routine;
+};
+static_assert(offsetof(CriterionRecordRec, context) == 8 && offsetof(CriterionRecordRec, routine) == 8 + sizeof(void*),
+              "the criterion record keeps its order");
+
+// --- the query assistant's macro commands -----------------------------------------
+// QueryAssistantDriver: command ids 3848 to 3863 with their arguments (a
+// target and a source reference, a criterion text, or for 3859 a criteria
+// range, the null-ended field names, a number); 0 or a message number, the
+// assistant's answers passed through.
+int QueryAssistantDriver(uint16_t id, const void* target, const void* source, const void* criterion,
+                         const char* const* texts, int number);
+// The options command (3860): option 0-4, on, the number of option 2.
+int QueryAssistantOption(int option, int on, int number);
+// One sort key (3862) and up to three pairs (3861): each pair needs both
+// parts (9297).
+int QueryAssistantSortKey(const char* field, int ascending, int level);
+int QueryAssistantSortKeys(const char* const fields[3], const int ascending[3], const bool given[3][2]);
+// The macro handler of ids 3848 to 3863 over the running keyword's
+// arguments; 11354 (cancelled) answers 3.
+int QueryAssistantMacro(uint16_t id);
+// The tree written into a new grid of the criteria library (kind 81 the
+// record criterion, 82 the group criterion); 0, 9218, 9300 or 9483.
+int CriteriaTreeToGrid(const CriteriaNode* tree, uint16_t kind, uint16_t arena, uint32_t* grid);
 
 // OutsideCriteriaPushable: 1 when the outside driver of the tree's first
 // table takes the whole tree itself.

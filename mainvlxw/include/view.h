@@ -50,6 +50,19 @@ SheetViewPos** SheetPositionSlot(int second, int sheet);
 SheetViewPos* CurrentPositionRecord();   // handle slot 3
 SheetViewPos* DefaultPositionRecord();   // selected where a pane shows no sheet
 CellAddr CellPointerAddress();
+// The find display of find mode: entered and left with the find indicator;
+// FindDisplayShow highlights the record row from its first cell across
+// `columns` columns and moves the cell pointer into it.
+constexpr uint16_t kModeFind = 8;
+struct FindDisplayState {
+  uint16_t active;
+  CellAddr start;      // the shown record's first cell
+  uint16_t columns;
+};
+void FindDisplayEnter();
+void FindDisplayLeave();
+void FindDisplayShow(CellAddr rowStart, uint16_t columns);
+const FindDisplayState& FindDisplayCurrent();
 int CurrentSheet();
 int CurrentPaneIndex();
 int CurrentPaneInfo(int* index);

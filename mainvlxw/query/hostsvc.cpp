@@ -1,7 +1,10 @@
 // The query engine's host services, put into the host-service table at
 // start-up: the query request of the data retriever, the query range
-// settings, the menu commands and the end of pending outside changes.
+// settings, the menu commands, the end of pending outside changes, find
+// mode's cursor, the modify commands of state records and the criteria
+// services of the criteria library.
 #include "hostgate.h"
+#include "hs_query.h"
 #include "query.h"
 
 namespace {
@@ -25,6 +28,7 @@ int RangesGet(const void** inputs, const void** criteria, const void** output) {
   return QueryRangesGet(inputs, kRangesGetRoom, criteria, output);
 }
 int Commit() { return OutsideChangesEnd(1); }
+int ModifyCancel() { return QueryModifyCancelCommand(); }
 int RollBack() { return OutsideChangesEnd(0); }
 
 }  // namespace
@@ -44,6 +48,16 @@ void QueryServicesRegister() {
       {kHsQueryReset, HostService<&QueryReset>},
       {kHsOutsideCommit, HostService<&Commit>},
       {kHsOutsideRollBack, HostService<&RollBack>},
+      {hs::kCriterionCompile, HostService<&CriterionCompile>},
+      {hs::kCriterionRelocate, HostService<&CriterionRelocate>},
+      {hs::kCriterionToText, HostService<&CriterionToText>},
+      {hs::kCriterionFieldsEnum, HostService<&CriterionFieldsEnum>},
+      {hs::kDbCursorMove, HostService<&DbCursorMove>},
+      {hs::kQueryStateRun, HostService<&QueryStateRun>},
+      {hs::kQueryStateActionB, HostService<&QueryStateActionB>},
+      {hs::kQueryStateActionA, HostService<&QueryStateActionA>},
+      {hs::kQueryStateReplace, HostService<&QueryStateReplace>},
+      {hs::kQueryModifyCancel, HostService<&ModifyCancel>},
   };
   for (const auto& s : services) HostServiceRegister(s.number, s.routine);
 }

@@ -28,6 +28,9 @@ uint16_t EventOf(uint16_t kind) {
     case kQueryFind: case kQueryFindRange: case kQueryFindRecord: return kEventQueryFind;
     case kQueryUnique: case kQueryUniqueRecord: return kEventQueryUnique;
     case kQueryDelete: case kQueryDeleteRecord: return kEventQueryDelete;
+    case kQueryModifyExtract: case kQueryModifyExtractRecord: return kEventQueryModifyExtract;
+    case kQueryModifyReplace: case kQueryModifyReplaceRecord: return kEventQueryModifyReplace;
+    case kQueryModifyInsert: return kEventQueryModifyInsert;
     default: return 0;
   }
 }
@@ -37,16 +40,6 @@ bool RecordLoopKind(uint16_t k) {
          k == kQueryUniqueRecord || k == kQueryDeliverValues || k == kQueryDeliverFirst;
 }
 
-// The caller's criterion record (criteria kind 3): its context and routine.
-#pragma pack(push, 1)
-struct CriterionRecord {
-  uint32_t recordCriterion;
-  uint32_t groupCriterion;
-  FarPtr context;
-  FarPtr routine;
-};
-#pragma pack(pop)
-static_assert(sizeof(CriterionRecord) == 16);
 using DeliverRoutine = int (*)(void* context, int zero, uint16_t op, const char* text, int zero2, uint8_t type,
                                int16_t* more);
 
@@ -88,11 +81,18 @@ int ValueDeliver(uint16_t kind, QueryState* state, char* text) {
     VsDropOne();
   }
   if (!text[0]) return 0;
-  const auto* rec = static_cast<const CriterionRecord*>(state ? PoolNear(state->criterion) : nullptr);
-  if (!rec || !rec->routine) return kQmOutputFull;
-  auto routine = reinterpret_cast<DeliverRoutine>(PoolNear(rec->routine));
+  // The caller's record sits in a pool block (2-byte aligned): read by copy.
+  const void* block = state ? PoolNear(state->criterion) : nullptr;
+  if (!block) return kQmOutputFull;
+  CriterionRecordRec copy;
+  std::memcpy(&copy, block, sizeof copy);
+  const CriterionRecordRec* rec = &copy;
+  if (!rec->routine) return kQmOutputFull;
+  // The delivering operations pass a text and its type through the same
+  // routine.
+  auto routine = reinterpret_cast<DeliverRoutine>(reinterpret_cast<void*>(rec->routine));
   int16_t more = 1;
-  routine(PoolNear(rec->context), 0, kind == kQueryDeliverFirst ? kOpDeliverFirst : kOpDeliverAll, text, 0, type,
+  routine(rec->context, 0, kind == kQueryDeliverFirst ? kOpDeliverFirst : kOpDeliverAll, text, 0, type,
           &more);
   if (!more || kind == kQueryDeliverFirst) return kQmOutputFull;
   return 0;
@@ -144,6 +144,9 @@ int QueryDispatch(uint32_t request, QueryState* state) {
 
 int QueryExecute(uint16_t kind, uint16_t code, QueryState* state) {
   QueryMatchBind();
+  if (kind == kQueryModifyExtract || kind == kQueryModifyExtractRecord || kind == kQueryModifyReplace ||
+      kind == kQueryModifyReplaceRecord || kind == kQueryModifyInsert)
+    return QueryModifyExecute(kind, code, state);
   const bool byText = kind == kQueryExtractByText;
   g_query.recordsCounted = 0;
   uint16_t nestedSaved = g_query.nestedUse;
@@ -216,7 +219,7 @@ int QueryExecute(uint16_t kind, uint16_t code, QueryState* state) {
         if (result == 0 && state && kind != kQueryFind && c->tables && c->tables->source &&
             PoolOfBlock(c->tables->source) != 0)
           state->foundRange = PoolFarOf(c->tables->source);
-        if (result == 0) result = QueryFindModeEnter() == 0 ? 0 : kQmUnsupported;
+        if (result == 0) QueryFindModeEnter(kind);
         if (result != 0) {
           // Nothing shown: the cursor goes back to be released.
           QueryCursorRelink(c);

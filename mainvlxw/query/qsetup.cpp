@@ -360,6 +360,9 @@ int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state) {
     if (FindKind(kind)) {
       g_query.secondArena = ArenaOpen();
       if (g_query.secondArena == kArenaNone) QueryRaise(kQmNoMemory);
+      // The cursor of a find outlives the query: its tables, criteria and
+      // fields live in the second arena, which find mode keeps.
+      arena = g_query.secondArena;
     }
     const uint16_t fieldArena = g_query.secondArena;
     QueryTable* inputTables = nullptr;

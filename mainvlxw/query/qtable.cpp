@@ -15,7 +15,8 @@
 #include "valstack.h"
 
 QueryContext g_query = {0, kArenaNone, kArenaNone, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, 0,
-                        nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, {0}, nullptr, 0};
+                        nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, {0}, nullptr, 0,
+                        0, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr};
 
 void QueryRaise(int code) { throw QueryError{uint16_t(code == 0 ? 1 : code)}; }
 

@@ -133,14 +133,29 @@ CriteriaNode* CriteriaGridToTree(const void* record, QueryTable* tables, uint16_
 // after the loop.
 int QueryGroupStep(uint16_t arena, uint16_t kind, uint16_t* write);
 int QueryGroupFlush(int result);
-// Find mode, entered with the saved find cursor: 0, -1 when it left at
-// once.
-int QueryFindModeEnter();
+// Find mode, entered with the saved find cursor on its first match: the
+// record shown (but for kinds 8 and 12).
+void QueryFindModeEnter(uint16_t kind);
+// The record offset of a worksheet cursor from its field-name row (-1 for
+// other cursors).
+int32_t QueryCursorCurrentRecord(QueryCursor* c);
+// Runs a modify command of the kind (5, 6, 7, 14, 16) without events.
+int QueryModifyExecute(uint16_t kind, uint16_t code, QueryState* state);
 // The modify commands' record set.
 int QueryModifyRecordSetRelease();
 void QueryModifyCancel();
 // Work tables still pending at the end of a query.
 int WorkTablesRelease();
+
+// The entries of the query assistant's libraries by ordinal (null when
+// the library or the entry is not there).
+constexpr int kLibraryCriteria = 0;
+constexpr int kLibraryAssistant = 1;
+void* CriteriaLibraryEntry(int library, int ordinal);
+// Another source of the entries (the tests' recording libraries); null:
+// the libraries themselves.
+using CriteriaLibraryResolver = void* (*)(int library, int ordinal);
+void CriteriaLibraryResolverSet(CriteriaLibraryResolver resolver);
 
 // Builds the cursor's condition table over the tree (null: none); 0,
 // 9218 or 9483.

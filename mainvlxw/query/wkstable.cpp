@@ -552,3 +552,8 @@ RangeDesc QueryTableRange(const QueryTable* table) {
   RangeDescNormalize(&d);
   return d;
 }
+
+int32_t QueryCursorCurrentRecord(QueryCursor* qc) {
+  if (!qc || qc->ops != &kWorksheetCursorOps) return -1;
+  return W(qc)->current;
+}

@@ -26,6 +26,12 @@ extern uint8_t DbNestingCount;
 AddinCallFn g_addinCall = nullptr;
 
 namespace {
+// The innermost evaluation's code and its database @functions reached.
+const uint8_t* g_evalCode = nullptr;
+uint16_t g_evalDbCount = 0;
+}  // namespace
+
+namespace {
 
 constexpr int kNodeBytes = 4096;
 constexpr int kShortNode = 8, kNumberNode = 16;
@@ -467,6 +473,7 @@ void Run(const Builder& b, uint16_t i) {
         if (n.code >= kFcNegate && n.code <= kFcConcat) {
           RunSimple(uint8_t(n.code), 0, nullptr);
         } else if (n.code >= kFcFirstFunction && n.code <= kFcLastByteFunction) {
+          if (AtFunctionIsDatabase(n.code)) ++g_evalDbCount;
           AtFunctionTable[n.code + 95](n.count);
         }
         break;
@@ -516,7 +523,24 @@ __attribute__((noinline)) void EvalNodes(const uint8_t* code, int depth0, int* e
 
 }  // namespace
 
+bool AtFunctionIsDatabase(unsigned code) {
+  return (code >= 91 && code <= 97) || code == 127 || code == 128 || code == 133 || code == 134;
+}
+const uint8_t* EvalCurrentCode() { return g_evalCode; }
+uint16_t EvalDatabaseCount() { return g_evalDbCount; }
+
 void FormulaEval(const uint8_t* code) {
+  // Each evaluation counts the database @functions of its own code.
+  struct Level {
+    const uint8_t* code = g_evalCode;
+    uint16_t count = g_evalDbCount;
+    ~Level() {
+      g_evalCode = code;
+      g_evalDbCount = count;
+    }
+  } level;
+  g_evalCode = code;
+  g_evalDbCount = 0;
   int depth0 = VsDepth();
   uint8_t overflow0 = g_vsOverflow;
   g_vsOverflow = 0;

@@ -268,7 +268,6 @@ TEST_F(CommandsTest, ComputedOutputColumnsAreEvaluatedPerRecord) {
 }
 
 TEST_F(CommandsTest, PartsNotBuiltAreRefusedWithoutWriting) {
-  // Criteria of the caller's record need the criteria library's grid.
   CriteriaText(">0");
   Output(0, 9);
   RangeDesc other = Range(10, 0, 10, 3);
@@ -278,12 +277,13 @@ TEST_F(CommandsTest, PartsNotBuiltAreRefusedWithoutWriting) {
   // A field of both inputs named without qualifier is ambiguous.
   EXPECT_EQ(QueryExtractCommand(), kQmAmbiguousField);
   EXPECT_TRUE(Empty(Cell(5, 1)));
+  // A caller's record with no criterion of either kind selects every record.
   auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
   state->criteriaKind = kQsCriteriaRecord;
-  state->criterion = PoolFarOf(MemAllocZero(16));
+  state->criterion = PoolFarOf(MemAllocZero(sizeof(CriterionRecordRec)));
   SetRanges(&input_, &criteria_, &output_);
-  EXPECT_EQ(QueryDispatch(QueryRequest(kQueryExtractRecord, kLastQueryExtract), state), kQmUnsupported);
-  EXPECT_TRUE(Empty(Cell(5, 1)));
+  EXPECT_EQ(QueryDispatch(QueryRequest(kQueryExtractRecord, kLastQueryExtract), state), 0);
+  EXPECT_EQ(state->recordCount, 7);
   EXPECT_EQ(g_query.arena, kArenaNone);
   EXPECT_EQ(g_query.openCursors, nullptr);
 }

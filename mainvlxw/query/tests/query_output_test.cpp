@@ -252,10 +252,14 @@ TEST_F(OutputTest, AFindRangeNamesTheRangeItWalks) {
   std::memcpy(inputs, &first, sizeof first);
   auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
   state->inputs = PoolFarOf(inputs);
-  EXPECT_EQ(QueryDispatch(QueryRequest(kQueryFindRange, kLastQueryFind), state), kQmUnsupported);
+  // The find finds a record and stays in find mode (without the display).
+  EXPECT_EQ(QueryDispatch(QueryRequest(kQueryFindRange, kLastQueryFind), state), 0);
   FarPtr found = 0;
   std::memcpy(&found, reinterpret_cast<const uint8_t*>(state) + offsetof(QueryState, foundRange), sizeof found);
   EXPECT_EQ(PoolNear(found), ref);
+  EXPECT_NE(g_query.savedFind, nullptr);
+  QueryFindModeLeave();
+  EXPECT_EQ(g_query.savedFind, nullptr);
   Clean();
 }
 

@@ -1,0 +1,180 @@
+// The database @functions' evaluation core: the argument step's forms of
+// inputs, field and criterion, and the run step with a counting step
+// routine of the test's own (the @function bodies are not part of it).
+#include <cmath>
+#include <cstring>
+
+#include "atfunc.h"
+#include "formula.h"
+#include "query_fixture.h"
+#include "query_internal.h"
+#include "valstack.h"
+
+namespace {
+
+void DropStep() { VsDropOne(); }
+
+// A counting database @function: the count of matching non-blank values.
+void CountBody(int n) {
+  uint8_t t = DbArgsPrepare(n);
+  if (t == kVsErr || t == kVsNa) return;
+  VsInsertZeroBelow(3);
+  int32_t c = DbQueryWalk(DropStep);
+  if (VsTopType() == kVsErr) return;
+  VsDropOne();
+  VsPushLong(c);
+}
+
+constexpr int kDcount = 93;
+
+class DbFunctionTest : public QueryProgram {
+ protected:
+  // A1:B8: AMOUNT 1..7 (A5 blank) and NAME n1..n7; D1 holds "AMOUNT".
+  void SetUp() override {
+    QueryProgram::SetUp();
+    PutLabel(Cell(0, 0), "AMOUNT");
+    PutLabel(Cell(1, 0), "NAME");
+    for (unsigned r = 1; r <= 7; ++r) {
+      if (r != 4) PutNumber(Cell(0, r), r);
+      PutLabel(Cell(1, r), ("n" + std::to_string(r)).c_str());
+    }
+    PutLabel(Cell(3, 0), "AMOUNT");
+    input_ = Range(0, 0, 1, 7);
+    fieldCell_ = Range(3, 0, 3, 0);
+    saved_ = AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))];
+    AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))] = CountBody;
+    depth_ = VsDepth();
+    nesting_ = DbNestingCount;
+  }
+  void TearDown() override {
+    AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))] = saved_;
+    EXPECT_EQ(VsDepth(), depth_);
+    EXPECT_EQ(DbNestingCount, nesting_);
+    EXPECT_EQ(g_query.openCursors, nullptr);
+    QueryProgram::TearDown();
+  }
+  // Runs the two steps over the arguments pushed; -1 when the argument step
+  // gave ERR.
+  int32_t Run(int n, bool twoArgs) {
+    ++DbNestingCount;
+    DbQueryPrepare(n, twoArgs ? 1 : 0);
+    if (VsTopType() == kVsErr) {
+      DbQueryFinish();
+      VsDropOne();
+      return -1;
+    }
+    VsInsertZeroBelow(3);
+    int32_t c = DbQueryWalk(DropStep);
+    uint8_t t = VsTopType();
+    VsDropOne();
+    return t == kVsErr ? -2 : c;
+  }
+  long double Evaluate(const char* text) {
+    uint8_t code[kFormulaCodeMax];
+    uint16_t read = 0, length = 0;
+    EXPECT_EQ(FormulaCompile(text, Cell(9, 9), code, &read, &length, 0), 0) << text;
+    FormulaEval(code);
+    long double v = NAN;
+    if (VsTopType() == kVsNumber) VsPopFloat10(&v);
+    else VsDropOne();
+    FormulaFreeOperands(0, code);
+    return v;
+  }
+  RangeDesc input_{}, fieldCell_{};
+  AtFnBody saved_ = nullptr;
+  int depth_ = 0;
+  uint8_t nesting_ = 0;
+};
+
+TEST_F(DbFunctionTest, TwoArgumentsCountTheNonBlankValuesOfEachFieldForm) {
+  struct Case {
+    const char* what;
+    int32_t count;
+  };
+  const Case cases[] = {{"name", 6}, {"cell", 6}, {"column0", 6}, {"column1", 7}, {"blank", 6}, {"other", 7}};
+  for (const Case& c : cases) {
+    VsPushRange(&input_);
+    std::string w = c.what;
+    if (w == "name") VsPushStringRef("amount");
+    else if (w == "cell") VsPushRange(&fieldCell_);
+    else if (w == "column0") VsPushShort(0);
+    else if (w == "column1") VsPushShort(1);
+    else if (w == "blank") VsPushBlank();
+    else VsPushStringRef("NAME");
+    EXPECT_EQ(Run(2, true), c.count) << c.what;
+  }
+}
+
+TEST_F(DbFunctionTest, UnusableArgumentsGiveErr) {
+  RangeDesc second = Range(5, 0, 5, 3);
+  PutLabel(Cell(5, 0), "OTHER");
+  RangeDesc criteria = Range(3, 0, 3, 1);
+  PutNumber(Cell(3, 1), 2);
+  // A column number with two inputs.
+  VsPushRange(&input_);
+  VsPushRange(&second);
+  VsPushShort(0);
+  VsPushRange(&criteria);
+  EXPECT_EQ(Run(4, false), -1);
+  // Two inputs with a name are taken.
+  VsPushRange(&input_);
+  VsPushRange(&second);
+  VsPushStringRef("AMOUNT");
+  VsPushRange(&criteria);
+  EXPECT_GT(Run(4, false), 0);
+  // An unknown field, a text input (no outside table is known) and a
+  // criteria range over two sheets.
+  VsPushRange(&input_);
+  VsPushStringRef("PRICE");
+  EXPECT_EQ(Run(2, true), -1);
+  VsPushStringRef("TABLE1");
+  VsPushStringRef("AMOUNT");
+  EXPECT_EQ(Run(2, true), -1);
+  RangeDesc sheets = Range(3, 0, 3, 1);
+  sheets.end = MakeCellAddr(3, 1, 1);
+  VsPushRange(&input_);
+  VsPushStringRef("AMOUNT");
+  VsPushRange(&sheets);
+  EXPECT_EQ(Run(3, false), -1);
+}
+
+TEST_F(DbFunctionTest, ACriteriaRangeSelects) {
+  RangeDesc criteria = Range(3, 0, 3, 1);
+  PutLabel(Cell(3, 1), ">4");
+  VsPushRange(&input_);
+  VsPushStringRef("NAME");
+  VsPushRange(&criteria);
+  EXPECT_EQ(Run(3, false), 3);
+}
+
+TEST_F(DbFunctionTest, AnInlineCriterionSelects) {
+  EXPECT_EQ(Evaluate("@DCOUNT(A1..B8,\"AMOUNT\",AMOUNT>5)"), 2);
+  // The blank AMOUNT counts as 0, below 3.
+  EXPECT_EQ(Evaluate("@DCOUNT(A1..B8,\"NAME\",AMOUNT<3#OR#NAME=\"n7\")"), 4);
+  EXPECT_EQ(Evaluate("@DCOUNT(A1..B8,\"NAME\")"), 7);
+}
+
+TEST_F(DbFunctionTest, ANestedFunctionUsesItsOwnOccurrence) {
+  // F1:F4: X 1, 2, 3: the inner count of X>1 is 2; AMOUNT>2 then selects
+  // 3, 5, 6, 7.
+  PutLabel(Cell(5, 0), "X");
+  for (unsigned r = 1; r <= 3; ++r) PutNumber(Cell(5, r), r);
+  EXPECT_EQ(Evaluate("@DCOUNT(A1..B8,\"AMOUNT\",AMOUNT>@DCOUNT(F1..F4,\"X\",X>1))"), 4);
+  EXPECT_EQ(Evaluate("@DCOUNT(F1..F4,\"X\",X>1)+@DCOUNT(A1..B8,\"AMOUNT\",AMOUNT>6)"), 3);
+}
+
+TEST_F(DbFunctionTest, AFailingRunReplacesTheRunningResult) {
+  VsPushRange(&input_);
+  VsPushStringRef("AMOUNT");
+  ++DbNestingCount;
+  DbQueryPrepare(2, 1);
+  ASSERT_NE(VsTopType(), kVsErr);
+  VsInsertZeroBelow(3);
+  // A step that breaks the stack's balance ends the run.
+  int32_t c = DbQueryWalk([] {});
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(VsTopType(), kVsErr);
+  VsDropOne();
+}
+
+}  // namespace
