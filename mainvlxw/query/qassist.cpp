@@ -282,6 +282,9 @@ struct GridCell {
 };
 #pragma pack(pop)
 
+// Set when the criteria conversion added a field to the assistant's query.
+bool g_fieldAdded = false;
+
 // The field of a condition, found by its name in the assistant's query
 // (added to it when it is not there yet).
 uint32_t GridField(const char* name) {
@@ -290,6 +293,7 @@ uint32_t GridField(const char* name) {
   auto take = Qa<uint16_t (*)(char**)>(74);
   auto add = Qa<uint16_t (*)(const char*)>(73);
   if (!take || !add || take(nullptr) || add(name) || FieldFind(name, &field) || !field) QueryRaise(kQmNoFieldOperand);
+  g_fieldAdded = true;
   return field;
 }
 
@@ -595,6 +599,7 @@ int QueryAssistantDriver(uint16_t id, const void* target, const void* source, co
                                 ? RefText(target)
                                 : std::string();
   bool tableOpen = false;
+  g_fieldAdded = false;
   uint16_t grid = id == kGroupCriterion ? kGridGroup : kGridRecord;
   uint32_t converted = 0;
   bool refresh = false;
@@ -697,7 +702,7 @@ int QueryAssistantDriver(uint16_t id, const void* target, const void* source, co
       if (!texts && labels.empty()) {
         if ((result = Call0(113)) != 0) break;
       }
-      result = RunFromFields(id, false);
+      result = RunFromFields(id, g_fieldAdded);
       break;
     }
     case kGroupCriterion: {

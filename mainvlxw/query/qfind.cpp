@@ -174,9 +174,11 @@ int DbCursorMove(RangeDesc* range, int action) {
     return 0;
   }
   if (!g_query.savedFind) return kQmEndOfRecords;
+  // A caller's move needs the descriptor that tells it where it landed.
+  if (!range) return kQmNeedsRecord;
   int e = Move(action);
   if (e) return e;
-  if (range) {
+  {
     RangeDesc r{};
     std::memcpy(&r, range, sizeof r);
     const unsigned row = CellAddrRow(g_query.findStart);

@@ -335,6 +335,7 @@ int QueryModifyCancelCommand() {
 }
 
 int QueryStateRun(QueryState* state) {
+  if (!state) return kQmNeedsRecord;
   g_query.currentState = state;
   int result = Dispatch(kQueryModifyExtract, nullptr);
   if (g_query.currentState && g_query.currentState->criteriaKind == kQsCriteriaRecord)
@@ -348,6 +349,7 @@ int QueryStateActionA() { return Dispatch(kQueryModifyReplace, nullptr); }
 int QueryStateActionB() { return Dispatch(kQueryModifyInsert, nullptr); }
 
 int QueryStateReplace(QueryState* state) {
+  if (!state) return kQmNeedsRecord;
   g_query.currentState = state;
   int result = Dispatch(kQueryModifyReplace, nullptr);
   g_query.currentState = nullptr;
@@ -355,6 +357,7 @@ int QueryStateReplace(QueryState* state) {
 }
 
 int QueryModifyInsertWith(QueryState* state) {
+  if (!state) return kQmNeedsRecord;
   QueryState* saved = g_query.currentState;
   g_query.currentState = state;
   int result = Dispatch(kQueryModifyInsert, nullptr);

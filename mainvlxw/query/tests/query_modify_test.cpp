@@ -104,6 +104,9 @@ TEST_F(ModifyTest, CursorMovesLandOnTheLastAndFirstMatch) {
   EXPECT_EQ(DbCursorMove(&d, 2), 0);
   EXPECT_EQ(CellAddrRow(d.end), 6u);
   EXPECT_EQ(DbCursorMove(&d, 5), -1);
+  // A move without its descriptor is refused and moves nothing.
+  EXPECT_EQ(DbCursorMove(nullptr, 3), kQmNeedsRecord);
+  EXPECT_EQ(Row(), 6u);
   EXPECT_EQ(DbCursorMove(&d, -1), -1);
   EXPECT_NE(g_query.savedFind, nullptr);
   EXPECT_EQ(DbCursorMove(&d, 0), 0);
@@ -218,6 +221,10 @@ TEST_F(ModifyTest, StateRecordsMoveThroughTheirStates) {
   EXPECT_EQ(QueryStateReplace(state), 0);
   EXPECT_EQ(g_query.currentState, nullptr);
   EXPECT_EQ(QueryStateActionA(), kQmReplaceNotActive);
+  // Without a record nothing runs.
+  EXPECT_EQ(QueryStateRun(nullptr), kQmNeedsRecord);
+  EXPECT_EQ(QueryStateReplace(nullptr), kQmNeedsRecord);
+  EXPECT_EQ(g_query.modifyExtractActive, 0);
   MemFree(PoolNear(state->criterion), 16);
   MemFree(state, sizeof(QueryState));
 }
