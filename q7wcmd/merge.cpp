@@ -80,7 +80,13 @@ WORD Classify(MergeState* st, const ObjsRange* g) {
   return kMergeReasons;
 }
 
-DWORD MergeScenario(MergeState* st, ObjsScenario* s, const std::map<std::string, bool>& mergeable) {
+// Range names compare without regard to case, as the store's do.
+struct NoCase {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+using Mergeable = std::map<std::string, bool, NoCase>;
+
+DWORD MergeScenario(MergeState* st, ObjsScenario* s, const Mergeable& mergeable) {
   ObjsScenario* made = nullptr;
   if (DWORD e = Imp(kVmObjsCreateScenario)(st->destination, s->name.c_str(), &made, s->comment.c_str(),
                                            s->hidden ? 1 : 0, s->protect ? 1 : 0))
@@ -115,7 +121,7 @@ DWORD MergeScenario(MergeState* st, ObjsScenario* s, const std::map<std::string,
 
 // The merge itself, after the checks: stops at the first error.
 DWORD RunMerge(MergeState* st) {
-  std::map<std::string, bool> mergeable;
+  Mergeable mergeable;
   const std::vector<ObjsRange*> ranges = st->source->ranges;
   for (ObjsRange* g : ranges) {
     const WORD reason = Classify(st, g);

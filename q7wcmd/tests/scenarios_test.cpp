@@ -155,6 +155,27 @@ TEST_F(Scenarios, ShowReportsMissingVersionsAsAWarningAndShowsTheRest) {
   EXPECT_EQ(File(kFile)->currentScenario, nullptr);
 }
 
+TEST_F(Scenarios, ShowAsksBeforeReplacingUnsavedDataAndRefusesProtectedCells) {
+  files = {kFile, kFile}, ranges = {"A", "B"}, versions = {"VA", "VB"};
+  ASSERT_EQ(RunAndRelease(ScenarioBlock(0x0A0D, "S", 2)), 0u);
+  ObjsRange* b = Range(kFile, "B");
+  b->current = nullptr;
+  b->unsaved.push_back(ObjsCell{0, 0, 0, 6, "typed", ""});
+  sheet.undo.clear();
+  CommandControlBlock* block = Block(0x0A0E, {{0, kFile}, {1, "S"}}, {{3, 1}});
+  EXPECT_EQ(Run(block), 255u);
+  EXPECT_EQ(block->slots[3].state & kCcbWrong, kCcbWrong);
+  Release(block);
+  EXPECT_TRUE(sheet.undo.empty());
+  EXPECT_EQ(b->current, nullptr);
+
+  sheet.protectedSheets = {0};
+  sheet.protectedCells.insert({5, 0, 0});
+  EXPECT_NE(Go(0x0A0E, {{0, kFile}, {1, "S"}}), 0u);
+  EXPECT_EQ(g_error.code, 794u);
+  EXPECT_EQ(g_error.args, std::vector<std::string>{"B"});
+}
+
 TEST_F(Scenarios, DeleteRefusesAProtectedScenarioAndNamesTheCreator) {
   files = {kFile}, ranges = {"A"}, versions = {"VA"};
   CommandControlBlock* b = ScenarioBlock(0x0A0D, "P", 1);
