@@ -42,6 +42,21 @@ TEST_F(Versions, TheCellCountIsThirtyTwoBitsAgainstTwoThousand) {
   }
 }
 
+TEST_F(Versions, TheCheckPassMarksTheBlockAndThePerformPassSkipsTheChecks) {
+  Name(kFile, "R", 0, 0, 0, 3, 0, 3);
+  CommandControlBlock* b = Block(0x0A00, {{0, kFile}, {1, "R"}, {2, "V"}});
+  EXPECT_EQ(Run(b, 0), 0u);
+  EXPECT_EQ(b->flags & kCcbChecked, kCcbChecked);
+  EXPECT_EQ(File(kFile), nullptr) << "checking creates nothing";
+  for (WORD i = 0; i < 8; ++i) EXPECT_EQ(b->slots[i].state, kCcbUsed) << i;
+  // What the checks would now refuse is no longer asked.
+  sheet.protectedSheets = {0};
+  sheet.protectedCells.insert({0, 0, 0});
+  EXPECT_EQ(Run(b, kCcbPerform | kCcbChecked), 0u);
+  EXPECT_NE(Version(kFile, "R", "V"), nullptr);
+  Release(b);
+}
+
 TEST_F(Versions, CreateRecordsEachMissingArgumentAgainstItsSlot) {
   Name(kFile, "R", 0, 0, 0, 3, 0, 3);
   sheet.sealed = true;
