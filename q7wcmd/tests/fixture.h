@@ -35,6 +35,8 @@ struct Sheet {
   std::vector<std::string> shown;
   std::vector<std::string> log;
   std::map<std::string, std::string> labels;  // "row,col" -> text
+  DWORD fileStateResult = 0;
+  DWORD labelResult = 0;
   bool undoKept = true;
   bool sealed = false;
   std::string current = "C:\\DEST.WK4";
@@ -175,7 +177,7 @@ inline DWORD HostFileOpen(const char*, WORD* open) {
 }
 inline DWORD HostFileState(const char*, WORD* state) {
   *state = g_sheet->sealed ? kSsSealed : kSsNotSealed;
-  return 0;
+  return g_sheet->fileStateResult;
 }
 inline DWORD HostFileChanged(const char* file) {
   g_sheet->log.push_back(std::string("changed ") + file);
@@ -225,6 +227,7 @@ inline DWORD HostDateValue(const char* text, DWORD* out) {
   return 0;
 }
 inline DWORD HostPutLabel(const char*, const ObjsAddress* cell, const char* text) {
+  if (g_sheet->labelResult) return g_sheet->labelResult;
   g_sheet->labels[std::to_string(cell->firstRow) + "," + std::to_string(cell->firstCol)] = text;
   return 0;
 }

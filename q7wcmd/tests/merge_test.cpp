@@ -231,6 +231,26 @@ TEST_F(Merging, TheMacroMergeWritesItsResultsInReasonOrderUntilTheRangeIsFull) {
   EXPECT_EQ(g_error.code, 804u);
 }
 
+TEST_F(Merging, TheMacroMergeReportsTheSheetsResultsAsItsMessages) {
+  Name(kDest, "A", 0, 0, 0, 2, 0, 1);
+  table[0x0A1F - kVqCmdFirst] = CmdWorker{nullptr, MacroMergeWorker, nullptr};
+  SsMacroRequest request{};
+  g_request = &request;
+  std::strcpy(request.mergeSource, kSource);
+  const SHORT range[4] = {100, 3, 103, 3};
+  std::memcpy(request.resultsRange, range, sizeof range);
+  struct Case {
+    DWORD sheetResult;
+    DWORD code;
+  } cases[] = {{97, 794}, {29, 0}, {31, 0}, {52, 0}, {53, 0}, {93, 258}, {5, 806}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheetResult);
+    sheet.labelResult = c.sheetResult;
+    Go(0x0A1F, {}, {}, kCcbPerform);
+    EXPECT_EQ(g_error.code, c.code);
+  }
+}
+
 TEST_F(Merging, AMacroMergeWithNothingLeftOutClearsTheResultsRange) {
   Name(kDest, "A", 0, 0, 0, 1, 0, 1);
   Name(kDest, "B", 5, 0, 0, 6, 0, 1);

@@ -82,6 +82,12 @@ TEST_F(Versions, CreateRecordsEachMissingArgumentAgainstItsSlot) {
     EXPECT_EQ(b->slots[c.slot].state & kCcbWrong, kCcbWrong);
     Release(b);
   }
+  // The sheet out of memory while it reads the file's state.
+  sheet.sealed = false;
+  sheet.fileStateResult = kSsNoMemory;
+  Go(0x0A00, {{0, kFile}, {1, "R"}, {2, "V"}}, {{6, 1}});
+  EXPECT_EQ(g_error.code, 258u);
+  EXPECT_EQ(sheet.shown.back(), "Out of memory");
   EXPECT_EQ(File(kFile), nullptr) << "a refused create makes nothing";
 }
 
