@@ -283,7 +283,14 @@ struct ChartItem {
 ChartItem ChartElementItem(int n);
 uint32_t ChartElementBudget(int slot, int kind);
 uint8_t* ChartBlockAlloc(uint32_t size, int mode);
+// ChartBlockRelease also gives back the text block of every text record
+// (opcode 155) of the block.
 void ChartBlockRelease(uint8_t* block);
+// The allocation mode of a text block of a text record.
+constexpr int kTextBlockTag = 39;
+// ElementTextsRelease: the text blocks of the text records from `from` up
+// to `to` are given back and their pointers cleared.
+void ElementTextsRelease(uint8_t* from, uint8_t* to);
 void ChartPictureFree(uint8_t* table);
 void ChartElementsFreeAll();
 void ChartElementHooksApply();

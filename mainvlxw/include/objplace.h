@@ -48,3 +48,7 @@ void ObjectCellRange(RangeBounds* out, const DrawObject* object);
 bool ObjectColumnsHidden(const DrawObject* object);
 // DrawObjectVisible (drawobj.h): 1 when the object is to be drawn.
 int DrawObjectPlacementModeSet(DrawObject* object, int value);
+// ObjectTransformSetup: the drawing state prepared for painting (mode 0:
+// only the transform installed; 1 also loaded into the device) or hit
+// testing the object.
+void ObjectTransformSetup(int mode, DrawObject* object);

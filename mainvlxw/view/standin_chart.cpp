@@ -23,7 +23,5 @@ VLX_STANDIN(chart) int DrawObjectPointCount(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) void DrawObjectHandlesDraw(DrawObject*) {}
 VLX_STANDIN(chart) int DrawEditedPoint() { return -1; }
 VLX_STANDIN(chart) void DrawEditedPointSet(int) {}
-// Without the drawing layer's painter a drawn object shows nothing.
-VLX_STANDIN(chart) void DrawObjectPaint(int, DrawObject*) {}
 // Without the drawing layer there is nothing to place again.
 VLX_STANDIN(chart) void DrawObjectsRelayout() {}

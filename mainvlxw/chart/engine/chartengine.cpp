@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chartaxis.h"
+#include "chartlayout.h"
 #include "chartset.h"
 #include "cmdstack.h"
 #include "events.h"
@@ -199,9 +200,45 @@ uint32_t ChartBlockReadable(const uint8_t* at) {
   return 0;
 }
 
+void ElementTextsRelease(uint8_t* from, uint8_t* to) {
+  uint8_t* at = from;
+  while (at != nullptr && at + 2 <= to) {
+    const uint8_t code = at[0];
+    if (code == 0) {
+      ++at;
+      continue;
+    }
+    if ((code & 0x7F) == kPicOpEnd) return;
+    uint32_t length = 0;
+    if (code & 0x80) {
+      length = at[1] & 0x1F;
+      if (length == 0) {
+        if (at + 4 > to) return;
+        length = uint32_t(Get16(at + 2)) + 2;
+      }
+    }
+    if (at + 2 + length > to) return;
+    if (code == 155 && length >= 10) {
+      const ChartPicRef ref = Get32(at + 8);
+      uint8_t* text = ChartPicRefTarget(ref);
+      // Only a whole block of its own is a record's text.
+      if (text != nullptr && (ref & 0xFFFF) == 0 && text != SlotTable()) {
+        uint8_t* base = BlockBase(text);
+        for (auto& b : g_blocks) {
+          if (b == base) b = nullptr;
+        }
+        delete[] base;
+      }
+      std::memset(at + 8, 0, 4);
+    }
+    at += 2 + length;
+  }
+}
+
 void ChartBlockRelease(uint8_t* block) {
   if (block == nullptr) return;
   const uint32_t size = ChartBlockSize(block);
+  if (size > kChartSlotBytes) ElementTextsRelease(block, block + size - kChartSlotBytes);
   // A wrapped element's block ends in a link to the element it wraps; that
   // element goes with it.
   uint8_t* follow = nullptr;
@@ -389,7 +426,9 @@ uint32_t ChartElementBudget(int slot, int kind) {
     case 7: case 11: return style + 40;
     case 8: return style + 64;
     case kChartKindCategoryLabels: return style + 22 * (g_work.categoryLabels + 2u);
-    case 10: return 3 * style + 96;
+    // The walls: 2-D a background box and four edges; 3-D two polygons, the
+    // back box and six edges, each edge with its part code and line style.
+    case 10: return 3 * style + 96 + 6 * 24;
     case 13: case 14: case 15: return style + 32;
     case kChartKindRadarSeries: case 20: case 21: case 38: case 39: return style + 20 * (points + 2);
     case kChartKindPlaceholder: return 22;
@@ -841,6 +880,7 @@ int ChartPrepareStep() {
   e.depthX = e.depthY = e.rowX = e.rowY = 0;
   e.table = ChartTableState{};
   e.legendRight = (Setting(kChartSetPlacement + 2) & kChartAlignEnd) != 0 && !e.dataTable;
+  ChartLayoutReset();
   return kChartStepNext;
 }
 

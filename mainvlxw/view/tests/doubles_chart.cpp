@@ -8,3 +8,4 @@
 VLX_TEST_DOUBLE int MarkerEntry(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 VLX_TEST_DOUBLE int DesignerFrameEntry(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 VLX_TEST_DOUBLE int DrawObjectVisible(const DrawObject*) { return 0; }
+VLX_TEST_DOUBLE void DrawObjectPaint(int, DrawObject*) {}
