@@ -170,7 +170,7 @@ uint8_t NumberLabelSource(int a, uint16_t* width) {
 
 // ------------------------------------------------------------ text sources
 
-uint8_t ChartTextStatus() { return L().status; }
+uint8_t chartlayout::TextStatusBody() { return L().status; }
 
 int AxisIndicatorCodeOf(int axis) {
   if (axis < 0 || axis > 2) return -1;
@@ -194,7 +194,7 @@ long double AxisLabelValue(int axis, int i, int n) {
   return v;
 }
 
-int CellLabelText(CellAddr cell) {
+int chartlayout::CellLabelTextBody(CellAddr cell) {
   CellPushValueAt(cell);
   const uint8_t type = VsTopType();
   uint32_t word = kChartFormatGeneral;
@@ -235,7 +235,7 @@ int CellLabelText(CellAddr cell) {
   return 0;
 }
 
-int CellLabelTextPlain() {
+int chartlayout::CellLabelTextPlainBody() {
   const uint8_t type = VsTopType();
   if (type & kVsMaskSpecial) {
     VsDropOne();
@@ -284,7 +284,7 @@ int NumberLabelFormat(uint32_t formatWord, uint8_t currency, int32_t width) {
   }
 }
 
-int ChartTextSource(int notFirst, int index, int angle, int textClass) {
+int chartlayout::TextSourceBody(int notFirst, int index, int angle, int textClass) {
   ChartLayoutState& l = L();
   (void)angle;
   uint16_t width = 0;

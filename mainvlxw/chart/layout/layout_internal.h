@@ -84,4 +84,15 @@ int MixedPlotRun();
 int PlotEdgesKeepRun();
 int LegendSecondPassRun();
 
+// The bodies of the text services (named through textapi.cpp alone, so
+// that a lower library's test may give them forms of its own).
+void TextStyleBody(int textClass, int index);
+int TextAngleBody(int kind);
+int TextWriteBody(int textClass, int index, int notFirst, int first);
+int LineHeightBody();
+uint8_t TextStatusBody();
+int CellLabelTextBody(CellAddr cell);
+int CellLabelTextPlainBody();
+int TextSourceBody(int notFirst, int index, int angle, int textClass);
+
 }  // namespace chartlayout

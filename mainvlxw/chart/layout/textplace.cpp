@@ -191,7 +191,7 @@ uint16_t ChartTextStyleFont(int textClass, int index) {
   return c != nullptr ? ChartFontSlotGet(c, ChartTextStyleSlot(textClass, index)) : 0;
 }
 
-void ChartTextStyle(int textClass, int index) {
+void chartlayout::TextStyleBody(int textClass, int index) {
   g_layout.styleSlot = ChartTextStyleSlot(textClass, index);
   E().text.style = ChartTextStyleFont(textClass, index);
   g_layout.textClass = textClass;
@@ -214,7 +214,7 @@ int ChartCharWidth() {
   return PointsToUnits(points, AlongX());
 }
 
-int ChartLineHeight() {
+int chartlayout::LineHeightBody() {
   StyleToOutput();
   int16_t height = 0;
   CellTextMeasure(E().text.style, 0, "0", &height);
@@ -279,7 +279,7 @@ int ChartTextPresent(int textClass, int index, const char** text) {
   return CellLabelText(a) ? 1 : 0;
 }
 
-int ChartTextAngle(int kind) { return (PlacementWord(kind) & kPlaceTurned) ? 900 : 0; }
+int chartlayout::TextAngleBody(int kind) { return (PlacementWord(kind) & kPlaceTurned) ? 900 : 0; }
 
 uint8_t ChartTextAlign(int kind) {
   uint8_t a = uint8_t(PlacementWord(kind) & kPlaceAlignMask);
@@ -359,7 +359,7 @@ uint8_t* ChartTextBlock(const char* text, int n) {
   return block;
 }
 
-int ChartTextWrite(int textClass, int index, int notFirst, int first) {
+int chartlayout::TextWriteBody(int textClass, int index, int notFirst, int first) {
   ChartEngineState& e = E();
   int32_t w;
   if (!notFirst) {
