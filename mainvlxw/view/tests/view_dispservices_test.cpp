@@ -43,7 +43,6 @@
 namespace {
 
 bool g_haveActive = false;
-std::vector<const DrawObject*> g_painted;
 int g_relayouts = 0;
 RangeBounds g_active{};
 
@@ -716,13 +715,23 @@ TEST_F(Services, APaintedPaneHasItsDrawnObjectsDrawnAgainOverIt) {
   }
   ASSERT_NE(record, nullptr);
   CurrentDisplayRecordSet(record);
-  DrawObject* o = DrawObjectAlloc(sizeof(DrawObject));
-  ASSERT_NE(o, nullptr);
-  o->kind = 3;
   Select();
   PaneLayoutCompute(1);
   const PaneMetrics m = g_paneLayoutMetrics;
   const int16_t box[4] = {int16_t(m.xc + 4), int16_t(m.yc + 4), int16_t(m.xc + 40), int16_t(m.yc + 30)};
+  // A filled closed outline over the box, so that its paint shows on the
+  // pane's pixels.
+  constexpr int kPoints = 4;
+  constexpr uint8_t kFilled = 129;  // red: no cell of the pane has it
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 4 * kPoints));
+  ASSERT_NE(o, nullptr);
+  o->kind = 2;
+  o->subKind = 1;
+  const uint8_t attrs[8] = {255, 1, 0, 255, kFilled, 2, 255, 0};
+  std::memcpy(o->attrs, attrs, sizeof attrs);
+  const int16_t shape[2 + 2 * kPoints] = {kPoints, 0x04,   box[0], box[1], box[2], box[1],
+                                          box[2],  box[3], box[0], box[3]};
+  std::memcpy(o->objectBox, shape, sizeof shape);
   std::memcpy(o->box, box, sizeof box);
   DrawObjectLink(o, 0, 0);
   CurrentDisplayRecordSet(nullptr);
@@ -735,13 +744,26 @@ TEST_F(Services, APaintedPaneHasItsDrawnObjectsDrawnAgainOverIt) {
   EXPECT_NE(record->flags & kDisplayChanged, 0) << "the sheet's record is marked changed";
   ObjectBandReset(0);
   EXPECT_EQ(ObjectBandGet(0).left, -1);
-  g_painted.clear();
-  ViewRedrawMark();
-  SheetPainterPass(0);
-  ASSERT_EQ(g_painted.size(), 1u) << "the pass draws the object over the painted cells";
-  EXPECT_EQ(g_painted[0], o);
+  // The pane's pixels inside the box and beside it, after a pass.
+  HWND area = w->children->area;
+  const int midY = (box[1] + box[3]) / 2;
+  const int insideX = (box[0] + box[2]) / 2, besideX = box[2] + 20;
+  auto pass = [&](COLORREF* in, COLORREF* out) {
+    ViewRedrawMark();
+    SheetPainterPass(0);
+    HDC dc = GetDC(area);
+    *in = GetPixel(dc, insideX, midY);
+    *out = GetPixel(dc, besideX, midY);
+    ReleaseDC(area, dc);
+  };
+  COLORREF withIn = 0, withOut = 0;
+  pass(&withIn, &withOut);
   EXPECT_EQ(ObjectBandGet(0).left, -1) << "the pane's band is spent";
   record->objects = o->next;
+  COLORREF bareIn = 0, bareOut = 0;
+  pass(&bareIn, &bareOut);
+  EXPECT_NE(withIn, bareIn) << "the pass draws the object over the painted cells";
+  EXPECT_EQ(withOut, bareOut) << "and nothing beside it";
   DispBlockFree(o);
 }
 
@@ -764,8 +786,6 @@ int SelectionActiveRange(RangeBounds* out) {
   return 1;
 }
 
-// The drawing layer as these tests see it: objects are painted into a log
-// (whether one shows is the drawing layer's own test); placing them again
-// is counted.
-void DrawObjectPaint(int, DrawObject* o) { g_painted.push_back(o); }
+// Placing the drawn objects again is counted (what they look like is the
+// drawing layer's own test).
 void DrawObjectsRelayout() { ++g_relayouts; }

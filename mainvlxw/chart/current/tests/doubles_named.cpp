@@ -14,3 +14,7 @@ VLX_TEST_DOUBLE int NamedChartGetOrCreate(const char*, ChartSettings** out) {
 }
 VLX_TEST_DOUBLE int NamedChartDelete(const char*) { return kMsgNoSuchChart; }
 VLX_TEST_DOUBLE int NamedChartRename(const char*, const char*) { return kMsgNoSuchChart; }
+VLX_TEST_DOUBLE int NamedChartFindIn(int16_t, const char*, ChartSettings** out) {
+  *out = nullptr;
+  return kMsgNoSuchChart;
+}

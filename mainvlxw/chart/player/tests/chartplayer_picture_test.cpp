@@ -87,8 +87,9 @@ TEST(PictureGolden, AChartOnTheScreen) {
   DeviceSelect(0, 0);
   CurrentFormatSet = nullptr;
   FontTableFree(&set);
+  // The title's block goes with the picture whose text record holds it.
   ChartBlockRelease(picture);
-  ChartBlockRelease(title);
+  EXPECT_EQ(ChartBlocksLive(), 0u);
   EXPECT_TRUE(MatchesGolden(t, "chart_picture", 40));
 }
 
