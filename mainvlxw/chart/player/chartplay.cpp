@@ -223,7 +223,7 @@ void TextCorners(const Player& p, int16_t x, int16_t y, const char* text, int16_
   // Offsets of the box's near corner from the anchor along the text and
   // across it (device y grows downwards).
   const int32_t along = p.hAlign == 1 ? -w / 2 : p.hAlign == 2 ? -w : 0;
-  const int32_t across = p.vAlign == 1 ? -h / 2 : p.vAlign == 2 ? -h : 0;
+  const int32_t across = p.vAlign == 1 ? -h / 2 : p.vAlign >= 2 ? -h : 0;
   const int32_t u[4] = {along, along + w, along + w, along};
   const int32_t v[4] = {across, across, across + h, across + h};
   for (int i = 0; i < 4; ++i) {
@@ -351,10 +351,14 @@ bool ElementAct(Player& p, int op, uint8_t param, const uint8_t* d, uint32_t len
       return true;
     case kPicPart: p.part = Get16(d); return true;
     case kPicAlign: {
-      static constexpr int16_t kHorizontal[8] = {0, 0, 0, 1, 2, 3, 0, 0};
-      static constexpr int16_t kVerticalAlign[4] = {0, 0, 1, 2};
-      p.hAlign = kHorizontal[param & 7];
-      p.vAlign = kVerticalAlign[(param >> 3) & 3];
+      // Bits 3-4 say where along its line the text stands against its
+      // point (start, centre, end: the engine's centred-overflow rule and
+      // its labels turn exactly these), bits 0-2 where across it (top,
+      // middle, baseline, bottom).
+      static constexpr int16_t kAcross[8] = {0, 0, 0, 1, 2, 3, 0, 0};
+      static constexpr int16_t kAlong[4] = {0, 0, 1, 2};
+      p.hAlign = kAlong[(param >> 3) & 3];
+      p.vAlign = kAcross[param & 7];
       return true;
     }
     case kPicDirection: {

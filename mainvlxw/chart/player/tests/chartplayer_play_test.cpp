@@ -155,6 +155,30 @@ TEST_F(Player, MarkersAndTextsGoThroughTheirEntries) {
                           "text 4 10 20 255 1 1 Sales"}));
 }
 
+TEST_F(Player, AnAlignmentPlacesTheTextAlongItsLineByBitsThreeAndFour) {
+  Bytes text;
+  text.b = {'Q', '1'};
+  const ChartPicRef ref = ChartPicRefOf(Block(text));
+  // The engine's words: titles centred above their point, captions from
+  // their point standing on it, number labels ending at or starting from
+  // their tick, centred across it.
+  struct Case {
+    uint8_t align;
+    const char* painted;
+  } const cases[] = {
+      {17, "text 0 10 20 255 1 0 Q1"},
+      {13, "text 0 10 20 255 0 3 Q1"},
+      {27, "text 0 10 20 255 2 1 Q1"},
+      {11, "text 0 10 20 255 0 1 Q1"},
+      {21, "text 0 10 20 255 1 3 Q1"},
+  };
+  for (const Case& c : cases) {
+    Bytes b;
+    b.shortOp(kPicAlign, c.align).op(kPicText, {Px(10), Py(20), 2, uint16_t(ref), uint16_t(ref >> 16)}).end();
+    EXPECT_EQ(Play(b), (Log{c.painted})) << int(c.align);
+  }
+}
+
 TEST_F(Player, AChartTextTakesTheColourItsFontCarries) {
   FormatSet set{};
   FormatSetInit(&set);
