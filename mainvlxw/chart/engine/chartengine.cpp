@@ -717,13 +717,17 @@ bool SeriesPointExploded(long double* value) {
 void SeriesColours(int s) {
   if (s < 0 || s >= kChartSeriesCount) return;
   const ChartSeriesEntry* e = ChartFindEntry(ChartEngineSettings(), s);
-  if (e == nullptr) {
-    g_engine.colour[s] = 0;
-    g_engine.hatch[s] = 0;
-    return;
-  }
   const uint8_t style = g_engine.style[s];
   const bool lines = !g_engine.effect3d && style <= 3;
+  if (e == nullptr) {
+    // A series without an entry of its own is drawn in the colour and
+    // hatch a new entry would take from its choices.
+    const uint8_t colourChoice = s < kGraphSeriesFirstWide ? Setting(kChartSetColour + s) : 0;
+    const uint8_t hatchChoice = s < kGraphSeriesFirstWide ? Setting(kChartSetHatch + s) : 0;
+    g_engine.colour[s] = ChartSeriesColour(colourChoice, s);
+    g_engine.hatch[s] = lines ? 1 : ChartSeriesHatch(hatchChoice);
+    return;
+  }
   g_engine.colour[s] = lines ? e->line[0] : e->fill[4];
   g_engine.hatch[s] = lines ? e->line[1] : e->fill[5];
 }

@@ -75,6 +75,25 @@ void SeriesStyle6(int s, bool lines, uint8_t out[6]) {
   uint8_t line[3];
   SeriesFormats(s, line, out, nullptr);
   if (lines) std::memcpy(out, line, 3);
+  if (!SeriesHasPointColours(s)) return;
+  // The point's own colour and hatch (from its cells of the colour and
+  // hatch ranges) stand for the line's or the fill's, as the series reader
+  // took them.
+  const ChartEngineState& e = E();
+  if (!e.effect3d && e.style[s] <= 3) {
+    out[0] = e.colour[s];
+    out[1] = e.hatch[s];
+  } else {
+    out[4] = e.colour[s];
+    out[5] = e.hatch[s];
+  }
+}
+
+// Whether every point of the series writes its drawing attributes again:
+// it has colour or hatch ranges, or it is one of the open-close series.
+bool PointColoured(int s) {
+  const ChartEngineState& e = E();
+  return SeriesHasPointColours(s) || (e.openCloseBoxes && (s == 2 || s == 3));
 }
 
 // Plot coordinates of a value on axis a (0 only on the numeric X axis).
@@ -270,7 +289,7 @@ void PointElementEmit(int s, bool visible, uint16_t x0, uint16_t y0, uint16_t x1
   uint8_t style[6];
   SeriesStyle6(s, lines, style);
   const bool grouped = g_run.stacked3d && !lines;
-  if (!r.started && !grouped) PicStyleWrite(style, kPicDrawn);
+  if ((!r.started || PointColoured(s)) && !grouped) PicStyleWrite(style, kPicDrawn);
   r.started = true;
   if (e.dataTable) {
     uint8_t* next = DataTableCellWrite(s, x1, e.write, g_run.category == 0);
@@ -312,8 +331,8 @@ void MarkerElementEmit(int s, bool visible, uint16_t x, uint16_t y) {
   At at(&r.pos[kMarkers]);
   uint8_t line[3], fill[6], symbol;
   SeriesFormats(s, line, fill, &symbol);
-  if (g_run.category == 0) {
-    PicByteRecord(kOpLineColour, line[0], kShown);
+  if (g_run.category == 0 || PointColoured(s)) {
+    PicByteRecord(kOpLineColour, SeriesHasPointColours(s) ? E().colour[s] : line[0], kShown);
     PicWordRecord(kOpHatchWord, kMarkerWord, kShown);
     PicShort(kOpMarkerSymbol, symbol, kShown);
     PicWordRecord(kOpLineWidth, 0, 0);
@@ -328,7 +347,7 @@ bool Invisible(int s, bool area) {
   uint8_t line[3], fill[6];
   SeriesFormats(s, line, fill, nullptr);
   const bool lines = !e.effect3d && e.style[s] <= 3;
-  const uint8_t colour = lines ? line[0] : fill[4];
+  const uint8_t colour = SeriesHasPointColours(s) ? e.colour[s] : lines ? line[0] : fill[4];
   if (colour != g_run.plotFill) return false;
   if (!e.effect3d && !area) return true;
   return line[0] == g_run.plotFill;

@@ -7,12 +7,13 @@
 #include "chartaxis.h"
 #include "chartset.h"
 #include "layout_fixture.h"
+#include "layout_internal.h"
 
 using namespace laytest;
 
 namespace {
 
-constexpr uint8_t kLine = 144, kBox = 147, kMarker = 156;
+constexpr uint8_t kLine = 144, kBox = 147, kMarker = 156, kOpColour = 131;
 constexpr int kBodyA = 93, kBodyB = 95, kBodyC = 97, kMarkersA = 138;
 const double kBlank = std::nan("");
 
@@ -145,6 +146,30 @@ TEST_F(Series, AMixedChartDrawsItsBarsBeforeItsLines) {
   EXPECT_EQ(ChartEngineWorkRecord()->pointCount[1], 3);
   EXPECT_TRUE(MatchesGoldenStream(Stream(ElementRecords(kBodyB)) + "--\n" + Stream(ElementRecords(kBodyA)),
                                   "mixed_chart"));
+}
+
+TEST_F(Series, PointsOfAColourRangeWriteTheirColoursAgain) {
+  ChartFixture::Series(0, {3, 4, 2});
+  ChartFixture::Series(1, {1, 2, 3});
+  SubRange(0, kGraphSubColour, 10, {2, 0, 5});
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  uint8_t line[3], fill[6], symbol = 0;
+  chartlayout::SeriesFormats(0, line, fill, &symbol);
+  const uint8_t own = line[0];
+  // 2 and 5 pick 129 and 50 of the point colours; 0 keeps the series' own.
+  const std::vector<Rec> colours = Only(ElementRecords(kMarkersA), kOpColour);
+  ASSERT_EQ(colours.size(), 3u) << "the marker's attributes at every point";
+  EXPECT_EQ(colours[0].words[0], 129);
+  EXPECT_EQ(colours[1].words[0], own);
+  EXPECT_EQ(colours[2].words[0], 50);
+  EXPECT_EQ(Only(ElementRecords(kMarkersA), kMarker).size(), 3u);
+  const std::vector<Rec> lineColours = Only(ElementRecords(kBodyA), kOpColour);
+  ASSERT_EQ(lineColours.size(), 2u) << "a style before each segment";
+  EXPECT_EQ(lineColours[0].words[0], own);
+  EXPECT_EQ(lineColours[1].words[0], 50);
+  // A series without colour ranges writes its attributes once.
+  EXPECT_EQ(Only(ElementRecords(kMarkersA + 1), kOpColour).size(), 1u);
+  EXPECT_EQ(Only(ElementRecords(kBodyB), kOpColour).size(), 1u);
 }
 
 TEST_F(Series, ZeroLines) {

@@ -149,6 +149,15 @@ void ChartFixture::Series(int s, const std::vector<double>& values) {
   RangeName(&rec_, ChartItemSlot(s, kGraphSubData), unsigned(s + 1), unsigned(values.size()));
 }
 
+void ChartFixture::SubRange(int s, int sub, unsigned column, const std::vector<double>& values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    long double v = values[i];
+    VsPushFloat10(&v);
+    ASSERT_EQ(CellPutStackNumber(MakeCellAddr(column, 0, unsigned(i))), 0);
+  }
+  RangeName(&rec_, ChartItemSlot(s, sub), column, unsigned(values.size()));
+}
+
 void ChartFixture::SeriesLabels(int s, const std::vector<const char*>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) {
     if (texts[i] == nullptr) continue;

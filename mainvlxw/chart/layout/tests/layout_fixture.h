@@ -44,6 +44,9 @@ class ChartFixture : public ::testing::Test {
   // (NaN) leave the cell blank, and labels() puts texts.
   void Series(int s, const std::vector<double>& values);
   void SeriesLabels(int s, const std::vector<const char*>& texts);
+  // A sub-range of series s (colours, hatches) of numbers in a column of
+  // its own.
+  void SubRange(int s, int sub, unsigned column, const std::vector<double>& values);
   // The X range in column 0.
   void XRange(const std::vector<const char*>& labels);
   void XValues(const std::vector<double>& values);
