@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "celladdr.h"
 #include "chartpart.h"
 #include "layout_internal.h"
+#include "valstack.h"
 
 using namespace chartlayout;
 
@@ -17,6 +19,8 @@ constexpr int kKindKeyBox = 13, kKindKeyMarker = 14, kKindKeyLineMarker = 15, kK
 constexpr uint8_t kOpLine = 144, kOpBoxOutlined = 147, kOpMarker = 156, kOpLineColour = 131, kOpLineWidth = 133,
                   kOpLineStyle = 4, kOpMarkerSymbol = 14, kOpBox = 146;
 constexpr uint16_t kPartPlotBackground = 260;
+// Text alignment: from the point along the line, its middle across it.
+constexpr uint8_t kAlignStartMiddle = 11;
 
 // The words of the first text record of an element, in engine
 // coordinates.
@@ -310,9 +314,81 @@ int chartlayout::CaptionRun() {
 namespace {
 
 struct LegendEntry {
-  int s;
+  int s;            // the series, or the slice's number in a pie
   uint16_t width;
+  // A pie's slice: its text from the X range and its colours from series B.
+  bool slice;
+  char text[kLabelBufferBytes];
+  int length;
+  uint8_t colour, hatch;
 };
+
+constexpr int kPieType = 4;
+constexpr int kSliceColourSeries = 1;
+constexpr long double kExplodedMark = 100;
+
+// Cell i of a range: down its column, then the next column, then the next
+// sheet.
+bool RangeCell(CellAddr a, CellAddr b, int i, CellAddr* out) {
+  const int rows = int(CellAddrRow(b)) - int(CellAddrRow(a)) + 1;
+  const int columns = int(CellAddrColumn(b)) - int(CellAddrColumn(a)) + 1;
+  const int sheets = int(CellAddrSheet(b)) - int(CellAddrSheet(a)) + 1;
+  if (rows <= 0 || columns <= 0 || sheets <= 0 || i < 0 || i >= rows * columns * sheets) return false;
+  *out = MakeCellAddr(unsigned(int(CellAddrColumn(a)) + (i / rows) % columns),
+                      unsigned(int(CellAddrSheet(a)) + i / (rows * columns)), unsigned(int(CellAddrRow(a)) + i % rows));
+  return true;
+}
+
+// The entries of a pie's legend: one per slice (a number not below zero in
+// series A), its text the X range's cell beside it, its key in the slice's
+// colour as series B gives it.
+int SliceEntries(LegendEntry* entries, uint16_t* widest) {
+  ChartLayoutState& l = L();
+  const ChartEngineWork& w = W();
+  if (Setting(kChartSetTextGroupColour + 2) == kTextGroupHidden) return 0;
+  CellAddr xa, xb;
+  if (!SeriesRangeOf(kGraphSeriesX, kSeriesRoleData, &xa, &xb)) return 0;
+  uint8_t line[3], fill[6];
+  SeriesFormats(kSliceColourSeries, line, fill, nullptr);
+  const uint8_t ownColour = fill[4], ownHatch = fill[5];
+  const bool coloured = w.pointCount[kSliceColourSeries] != 0;
+  // A pie's point count is its number of slices; the cells between them
+  // that make none are read past.
+  const int slices = std::min<int>(w.pointCount[0], kChartSeriesCount);
+  int n = 0;
+  for (int c = 0; n < slices && c < kSeriesPointsMax; ++c) {
+    SeriesValueRead(0, c);
+    const uint8_t cls = SeriesValueClass();
+    const int sign = SeriesValueSign();
+    VsDropOne();
+    if (cls == kValueEnd) break;
+    uint8_t colour = ownColour, hatch = ownHatch;
+    if (coloured) {
+      SeriesValueRead(kSliceColourSeries, c);
+      const bool number = SeriesValueClass() == kValueNumber;
+      long double v = 0;
+      VsPopFloat10(&v);
+      if (number && v >= kExplodedMark) v -= kExplodedMark;
+      colour = SeriesPointColour(number, v, ownColour, ownColour, false);
+      hatch = SeriesPointColour(number, v, ownHatch, ownHatch, true);
+    }
+    if (cls != kValueNumber || sign < 0) continue;
+    CellAddr cell;
+    if (!RangeCell(xa, xb, c, &cell) || !CellLabelText(cell) || l.labelLength == 0) continue;
+    LegendEntry& en = entries[n];
+    en.s = n;
+    en.slice = true;
+    en.length = std::min<int>(l.labelLength, kLabelBufferBytes - 1);
+    std::memcpy(en.text, l.label, size_t(en.length));
+    en.colour = colour;
+    en.hatch = hatch;
+    ChartTextStyle(kTextLegend, 0);
+    en.width = ChartTextMeasure(en.text, en.length);
+    *widest = std::max(*widest, en.width);
+    ++n;
+  }
+  return n;
+}
 
 // The key of series s: its kind and whether a marker goes with a line.
 int KeyKind(int s) {
@@ -328,11 +404,16 @@ int KeyKind(int s) {
   return 0;
 }
 
-void KeyWrite(int s, uint16_t x, uint16_t y, uint16_t size) {
+void KeyWrite(const LegendEntry& entry, uint16_t x, uint16_t y, uint16_t size) {
   const ChartEngineState& e = E();
+  const int s = entry.s;
   uint8_t line[3], fill[6], symbol;
-  SeriesFormats(s, line, fill, &symbol);
-  const int kind = KeyKind(s);
+  SeriesFormats(entry.slice ? kSliceColourSeries : s, line, fill, &symbol);
+  if (entry.slice) {
+    fill[4] = entry.colour;
+    fill[5] = entry.hatch;
+  }
+  const int kind = entry.slice ? kKindKeyBox : KeyKind(s);
   const int element = kind == 0 ? kKindKeyBox : kind;
   if (ChartElementBegin(kSlotLegendKey + s, element) == nullptr) return;
   const uint16_t half = size / 2;
@@ -354,6 +435,52 @@ void KeyWrite(int s, uint16_t x, uint16_t y, uint16_t size) {
   }
 }
 
+// The text of an entry at (x, y) with the alignment: a series' legend text
+// produced again, a slice's as it was read.
+void EntryTextWrite(const LegendEntry& entry, uint16_t x, uint16_t y, uint8_t alignment) {
+  ChartTextStyle(kTextLegend, entry.slice ? 0 : entry.s);
+  if (ChartElementBegin(kSlotLegendText + entry.s, kChartKindText) == nullptr) return;
+  E().text.alignment = alignment;
+  E().text.x = x;
+  E().text.y = y;
+  E().text.limit = kNoWidthLimit;
+  E().text.drawn = true;
+  if (entry.slice) {
+    LabelSet(entry.text, entry.length);
+    ChartTextWrite(kTextLegend, entry.s, 1, 1);
+  } else {
+    ChartTextWrite(kTextLegend, entry.s, 0, 1);
+  }
+}
+
+// With the data table the keys and texts stand in the table's row-label
+// column, each in the row of its series. The legend fixes those rows (down
+// from the table's top, in series order), and the table's cells follow
+// them; no box of its own is drawn, the table's grid frames the entries.
+int TableEntriesWrite(const LegendEntry* entries, int n, uint16_t line) {
+  ChartEngineState& e = E();
+  ChartTableState& t = e.table;
+  const ChartEngineWork& w = W();
+  const int32_t rowHeight = t.rowHeight != 0 ? t.rowHeight : line;
+  int taken = 0;
+  for (int s = 0; s < kChartSeriesCount; ++s) {
+    t.rowTop[s] = 0;
+    if (w.pointCount[s] != 0) t.rowTop[s] = Clamp16(int32_t(t.bottom) - rowHeight * taken++);
+  }
+  int32_t key = rowHeight / 2;
+  if (rowHeight > 6145) key = std::min<int32_t>(key, 3072);
+  const int32_t x = kChartFrameLeft + 256;
+  for (int i = 0; i < n; ++i) {
+    const LegendEntry& en = entries[i];
+    if (en.slice || t.rowTop[en.s] == 0) continue;
+    const int32_t rowBottom = int32_t(t.rowTop[en.s]) - rowHeight;
+    KeyWrite(en, Clamp16(x), Clamp16(rowBottom + (rowHeight - key) / 2), uint16_t(key));
+    EntryTextWrite(en, Clamp16(x + key + 512), Clamp16(rowBottom + rowHeight / 2), kAlignStartMiddle);
+  }
+  L().labelExtent = 0;
+  return n;
+}
+
 }  // namespace
 
 namespace chartlayout {
@@ -369,16 +496,24 @@ int LegendBuild(bool reserving) {
   ChartTextStyle(kTextLegend, 0);
   E().text.angle = e.horizontal ? 900 : 0;
   const uint16_t line = ChartLineHeight();
-  for (int s = 0; s < kChartSeriesCount; ++s) {
-    if (w.pointCount[s] == 0 || e.style[s] == 3) continue;
-    if (!ChartTextPresent(kTextLegend, s, nullptr)) continue;
-    ChartTextStyle(kTextLegend, s);
-    const uint16_t tw = Clamp16(ChartTextSource(0, s, E().text.angle, kTextLegend));
-    if (l.status == kTextEmpty || l.labelLength == 0) continue;
-    entries[n++] = {s, tw};
-    widest = std::max(widest, tw);
+  if (e.engineType == kPieType) {
+    n = SliceEntries(entries, &widest);
+  } else {
+    for (int s = 0; s < kChartSeriesCount; ++s) {
+      if (w.pointCount[s] == 0 || e.style[s] == 3) continue;
+      if (!ChartTextPresent(kTextLegend, s, nullptr)) continue;
+      ChartTextStyle(kTextLegend, s);
+      const uint16_t tw = Clamp16(ChartTextSource(0, s, E().text.angle, kTextLegend));
+      if (l.status == kTextEmpty || l.labelLength == 0) continue;
+      LegendEntry& en = entries[n++];
+      en.s = s;
+      en.width = tw;
+      en.slice = false;
+      widest = std::max(widest, tw);
+    }
   }
   if (n == 0) return 0;
+  if (e.dataTable && !reserving) return TableEntriesWrite(entries, n, line);
   const bool right = e.legendRight;
   int columns = right ? 1 : n;
   int rows = right ? n : 1;
@@ -404,7 +539,9 @@ int LegendBuild(bool reserving) {
   // at its right, centred along its height.
   int32_t x0, y0;
   if (right) {
-    x0 = int32_t(e.plotRight) - boxW;
+    // The band the legend took from the plot lies between the plot's right
+    // edge and the frame's: the box stands against the frame.
+    x0 = int32_t(kChartFrameRight) - boxW;
     y0 = (int32_t(e.plotBottom) + e.plotTop) / 2 - boxH / 2;
     if (boxH > int32_t(e.plotTop) - e.plotBottom) y0 = kChartFrameBottom;
   } else {
@@ -436,19 +573,11 @@ int LegendBuild(bool reserving) {
   const int32_t innerX = (int32_t(r[0]) + r[2]) / 2 - width / 2;
   const int32_t innerTop = (int32_t(r[1]) + r[3]) / 2 + height / 2;
   for (int i = 0; i < n; ++i) {
-    const int s = entries[i].s;
     const int col = right ? 0 : i % columns, row = right ? i : i / columns;
     const int32_t x = innerX + col * (perEntry + gap);
     const int32_t y = innerTop - (row + 1) * rowHeight;
-    KeyWrite(s, Clamp16(x), Clamp16(y + (rowHeight - key) / 2), uint16_t(key));
-    ChartTextStyle(kTextLegend, s);
-    if (ChartElementBegin(kSlotLegendText + s, kChartKindText) == nullptr) continue;
-    E().text.alignment = 13;
-    E().text.x = Clamp16(x + key + 512);
-    E().text.y = Clamp16(y);
-    E().text.limit = kNoWidthLimit;
-    E().text.drawn = true;
-    ChartTextWrite(kTextLegend, s, 0, 1);
+    KeyWrite(entries[i], Clamp16(x), Clamp16(y + (rowHeight - key) / 2), uint16_t(key));
+    EntryTextWrite(entries[i], Clamp16(x + key + 512), Clamp16(y), 13);
   }
   PlacementRectSet(2, r);
   if (ChartElementBegin(kSlotLegendBox, kChartKindBox) != nullptr)
@@ -536,7 +665,7 @@ void WallsWrite2D(int slot) {
   PicElementRecord(kPartPlotBackground, kPicPartCodeFlags);
   uint8_t f[6];
   PartStyle(kChartPartPlotFrame, 0, f);
-  BoxElementWrite(false, true, e.horizontal, 0, true, e.plotLeft, e.plotBottom, e.plotRight, e.plotTop, f, 19, 0, 0);
+  BoxElementWrite(false, true, e.horizontal, 0, true, e.plotLeft, e.plotBottom, e.plotRight, e.plotTop, f, kOpBoxOutlined, 0, 0);
   const uint8_t hide = Setting(kSetEdgeFlags);
   struct Edge {
     uint8_t bit;

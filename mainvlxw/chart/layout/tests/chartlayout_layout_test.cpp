@@ -6,6 +6,7 @@
 #include "chartaxis.h"
 #include "chartset.h"
 #include "layout_fixture.h"
+#include "layout_internal.h"
 #include "slots.h"
 #include <cstring>
 
@@ -150,6 +151,72 @@ TEST_F(Layout, EightLegendEntriesStandInTwoRowsOfFour) {
     MemFree(e->legend, uint16_t(std::strlen(e->legend) + 1));
     e->legend = nullptr;
   }
+}
+
+TEST_F(Layout, APieHasALegendEntryForEverySliceInItsSlicesColour) {
+  XRange({"Rent", "Food", "Debts", "Travel"});
+  Series(0, {40, 30, -5, 20});
+  Series(1, {2, 105, 3, 0});
+  rec_.image[kChartImageType] = 4;
+  rec_.image[kChartSetPlacement + 2] = 1;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  ASSERT_EQ(ChartEngine().engineType, 4) << SlotsInUse();
+  // The negative value makes no slice, so the third entry is the fourth
+  // row's; 105 is colour 5 of an exploded slice.
+  const char* texts[3] = {"Rent", "Food", "Travel"};
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<Rec> t = Only(ElementRecords(197 + i), kPicOpText);
+    ASSERT_EQ(t.size(), 1u) << i << SlotsInUse();
+    EXPECT_EQ(t[0].text, texts[i]);
+    ASSERT_NE(ChartElementData(220 + i), nullptr) << "the key of slice " << i;
+  }
+  EXPECT_EQ(ChartElementData(197 + 3), nullptr);
+  uint8_t line[3], fill[6];
+  chartlayout::SeriesFormats(1, line, fill, nullptr);
+  const uint8_t want[3] = {129, 50, fill[4]};
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<Rec> fills = Only(ElementRecords(220 + i), 134);
+    ASSERT_FALSE(fills.empty()) << i;
+    EXPECT_EQ(fills[0].words[0], want[i]) << "slice " << i;
+    EXPECT_FALSE(Only(ElementRecords(220 + i), 147).empty()) << "a filled box";
+  }
+}
+
+TEST_F(Layout, WithTheDataTableTheKeysStandInTheRowsOfTheirSeries) {
+  XRange({"Q1", "Q2", "Q3"});
+  Series(0, {3, 4, 5});
+  Series(1, {2, 6, 1});
+  Series(2, {1, 1, 2});
+  Text(0, "North");
+  Text(2, "West");
+  rec_.image[kChartImageType] = 1;   // bars: their keys are boxes
+  rec_.image[kChartSetChartFlags] = 4;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  ASSERT_TRUE(ChartEngine().dataTable);
+  const ChartTableState& t = ChartEngine().table;
+  ASSERT_GT(t.rowHeight, 0);
+  // Rows down from the table's top in series order; a series without a
+  // legend text keeps its row but has no entry.
+  EXPECT_EQ(t.rowTop[0], t.bottom);
+  EXPECT_EQ(t.rowTop[1], t.bottom - t.rowHeight);
+  EXPECT_EQ(t.rowTop[2], t.bottom - 2 * t.rowHeight);
+  EXPECT_EQ(ChartElementData(197 + 1), nullptr);
+  for (int s : {0, 2}) {
+    const std::vector<Rec> text = Only(ElementRecords(197 + s), kPicOpText);
+    ASSERT_EQ(text.size(), 1u) << s;
+    EXPECT_LT(text[0].words[0], ChartEngine().plotLeft) << "in the row-label column";
+    EXPECT_GT(text[0].words[1], t.rowTop[s] - t.rowHeight);
+    EXPECT_LT(text[0].words[1], t.rowTop[s]);
+    const std::vector<Rec> key = Only(ElementRecords(220 + s), 147);
+    ASSERT_EQ(key.size(), 1u) << s;
+    EXPECT_GE(key[0].words[0], kChartFrameLeft);
+    EXPECT_LT(key[0].words[2], text[0].words[0]);
+  }
+  EXPECT_EQ(ChartElementData(196), nullptr) << "the table's grid frames the entries";
+  // The table's cells stand in the same rows.
+  const std::vector<Rec> cells = Only(ElementRecords(93 + 2 * 2), kPicOpText);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells[0].words[1], t.rowTop[2] - t.rowHeight / 2);
 }
 
 }  // namespace
