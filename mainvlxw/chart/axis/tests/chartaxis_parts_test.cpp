@@ -491,7 +491,10 @@ TEST_F(PlotParts, PointsTakeTheirColoursFromTheColourRange) {
   VsDropOne();
   colours.push_back(e.colour[0]);
   const ChartSeriesEntry* entry = ChartFindEntry(&rec_, 0);
-  const int series = entry != nullptr ? (e.style[0] <= 3 ? entry->line[0] : entry->fill[4]) : 0;
+  // Without an entry of its own the series has the colour its choice gives
+  // a new entry.
+  const int series = entry != nullptr ? (e.style[0] <= 3 ? entry->line[0] : entry->fill[4])
+                                      : ChartSeriesColour(rec_.image[kChartSetColour + 0], 0);
   EXPECT_EQ(colours, (std::vector<int>{129, series, series}));
 }
 
