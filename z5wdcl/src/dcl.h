@@ -458,9 +458,8 @@ void DclFieldsFreeAll(DclQueryRec* q);
 // names (standin_dcl.cpp answers for those not built).
 // Output upkeep: brings the query's output range up to date.
 uint16_t DclOutputUpdate(DclEngine* e, DclQueryRec* q);
-// Moves the output table's cells to the query's output range and records
-// the row span.
-uint16_t DclOutputMoveTable(DclEngine* e, DclQueryRec* q);
+// Sets the query's output ranges up again from its row span.
+uint16_t DclOutputRanges(DclEngine* e, DclQueryRec* q);
 // Renews the query's output binding.
 uint16_t DclOutputRebind(DclEngine* e, DclQueryRec* q);
 // The heading cell of the output column: 0 with its text, else the heading

@@ -588,12 +588,49 @@ uint16_t DCLGETUILQUERYHANDLE(DclSession* s, uint32_t* value) {
   });
 }
 
+namespace {
+#pragma pack(push, 1)
+struct RangeDesc {
+  uint8_t type;
+  uint8_t flags;
+  uint32_t start;
+  uint32_t end;
+};
+#pragma pack(pop)
+static_assert(sizeof(RangeDesc) == 10);
+
+void describe(const void* range, RangeDesc* d) {
+  const auto start = static_cast<uint32_t>(DclHost<hs::kArgRangeStart>(range));
+  const auto end = static_cast<uint32_t>(DclHost<hs::kArgRangeEnd>(range));
+  *d = RangeDesc{};
+  DclHost<hs::kMakeRangeDesc>(static_cast<void*>(d), start, end);
+}
+
+uint16_t rowOf(uint32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }
+}  // namespace
+
+// The output table's cells are moved to where the query's output now lies
+// (after an insertion pushed them on), unless the source holds protected
+// cells; either way the query takes the moved range's row span.
 uint16_t DCLMOVEQUERYTABLE(DclSession* s, uint16_t, uint16_t) {
   return onCurrent(s, [&](DclEngine* e, DclQueryRec* q) -> uint16_t {
-    if (q->outputTable != nullptr && q->outputTable->rangeValue != nullptr &&
-        DclHost<hs::kRangeCheckProtected>(q->outputTable->rangeValue) != 0)
-      return DclFail(e, dclcode::kSourceProtected);
-    return DclOutputMoveTable(e, q);
+    const void* source = q->outputTable != nullptr ? q->outputTable->rangeValue : nullptr;
+    if (source == nullptr || q->outputRange == nullptr) return 0;
+    uint16_t r = 0;
+    RangeDesc from{};
+    describe(source, &from);
+    if (DclHost<hs::kRangeCheckProtected>(source) != 0) {
+      r = DclFail(e, dclcode::kSourceProtected);
+    } else {
+      RangeDesc to{};
+      describe(q->outputRange, &to);
+      const auto moved = static_cast<uint16_t>(DclHost<hs::kRangeMove>(static_cast<void*>(&from), static_cast<void*>(&to)));
+      if (moved != 0) r = DclFail(e, dclcode::kMoveFailed, moved);
+    }
+    q->rowSpan = static_cast<uint16_t>(rowOf(from.end) - rowOf(from.start));
+    const uint16_t ranges = DclOutputRanges(e, q);
+    if (r == 0 && ranges != 0) r = DclFail(e, ranges);
+    return r;
   });
 }
 

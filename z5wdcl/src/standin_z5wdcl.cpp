@@ -8,7 +8,7 @@
 // Without the output layer no query has an output range to keep up.
 VLX_STANDIN(z5wdcl) uint16_t DclOutputUpdate(DclEngine*, DclQueryRec*) { return 0; }
 VLX_STANDIN(z5wdcl) uint16_t DclOutputRebind(DclEngine*, DclQueryRec*) { return 0; }
-VLX_STANDIN(z5wdcl) uint16_t DclOutputMoveTable(DclEngine*, DclQueryRec*) { return dclcode::kLibraryMissing; }
+VLX_STANDIN(z5wdcl) uint16_t DclOutputRanges(DclEngine*, DclQueryRec*) { return 0; }
 VLX_STANDIN(z5wdcl) uint16_t DclHeadingGet(DclEngine*, DclQueryRec*, uint16_t, char*, size_t) {
   return dclcode::kLibraryMissing;
 }

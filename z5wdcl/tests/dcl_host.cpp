@@ -36,7 +36,33 @@ uint16_t fileNameText(int16_t file, uint16_t, uint16_t, char* buffer, uint16_t s
   return 0;
 }
 uint16_t undoReplaying() { return g_host.replaying; }
-uint32_t rangeStart(const void*) { return g_host.rangeStart; }
+uint32_t rangeStart(const void* r) {
+  auto it = g_host.ranges.find(r);
+  return it != g_host.ranges.end() ? it->second.first : g_host.rangeStart;
+}
+uint32_t rangeEnd(const void* r) {
+  auto it = g_host.ranges.find(r);
+  return it != g_host.ranges.end() ? it->second.second : 0xFFFFFFFFu;
+}
+#pragma pack(push, 1)
+struct Desc {
+  uint8_t type, flags;
+  uint32_t start, end;
+};
+#pragma pack(pop)
+void* makeRangeDesc(void* d, uint32_t start, uint32_t end) {
+  const Desc desc{15, 255, start, end};
+  std::memcpy(d, &desc, sizeof desc);
+  return d;
+}
+uint16_t rangeProtected(const void*) { return g_host.protectedAnswer; }
+uint16_t rangeMove(const void* from, const void* to) {
+  Desc a{}, b{};
+  std::memcpy(&a, from, sizeof a);
+  std::memcpy(&b, to, sizeof b);
+  g_host.moves.emplace_back(a.start, b.start);
+  return g_host.moveAnswer;
+}
 void itemUpdate(uint16_t id, const void*, uint16_t, uint16_t) { g_host.itemUpdates.push_back(id); }
 void refRetain(uint16_t flag, const void* ref) {
   if (flag == 0) g_host.released.push_back(ref);
@@ -53,6 +79,10 @@ HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
     case hs::kFileNameText: return HostService<&fileNameText>(words, count);
     case hs::kUndoReplaying: return HostService<&undoReplaying>(words, count);
     case hs::kArgRangeStart: return HostService<&rangeStart>(words, count);
+    case hs::kArgRangeEnd: return HostService<&rangeEnd>(words, count);
+    case hs::kMakeRangeDesc: return HostService<&makeRangeDesc>(words, count);
+    case hs::kRangeCheckProtected: return HostService<&rangeProtected>(words, count);
+    case hs::kRangeMove: return HostService<&rangeMove>(words, count);
     case hs::kServerItemUpdate: return HostService<&itemUpdate>(words, count);
     case hs::kRefRetain: return HostService<&refRetain>(words, count);
     default: return 0;

@@ -21,7 +21,11 @@ struct TestHost {
   std::vector<std::pair<uint16_t, int16_t>> changed;   // (flag, file) of service 518
   std::map<int16_t, std::string> fileNames;
   uint16_t replaying = 0;
-  uint32_t rangeStart = 0xFFFFFFFFu;                 // service 723
+  uint32_t rangeStart = 0xFFFFFFFFu;                 // service 723 of a range not below
+  std::map<const void*, std::pair<uint32_t, uint32_t>> ranges;   // start and end (723, 724)
+  uint16_t protectedAnswer = 0;                      // service 738
+  uint16_t moveAnswer = 0;                           // service 731
+  std::vector<std::pair<uint32_t, uint32_t>> moves;  // (source start, target start) of service 731
   std::vector<uint16_t> itemUpdates;                 // link ids of service 1188
   std::vector<const void*> released;                 // references of service 804 with 0
   HostEnvRecord env{};

@@ -340,6 +340,35 @@ TEST_F(Queries, LinksFillBlocksOfSixteenAndUnregisterTheFirstHolder) {
   EXPECT_EQ(+qs[0]->links->entries[2].id, 40);
 }
 
+TEST_F(Queries, MovingTheOutputTableRecordsItsRowSpanAlsoWhenRefused) {
+  auto qs = make(1);
+  int source = 0, target = 0;
+  belongTo(qs[0], 1);
+  qs[0]->outputTable->rangeValue = &source;
+  qs[0]->outputRange = &target;
+  const uint32_t sheetColumn = 2u << 24;
+  Host().ranges[&source] = {sheetColumn | 10, sheetColumn | 14};
+  Host().ranges[&target] = {sheetColumn | 12, sheetColumn | 16};
+  ASSERT_EQ(DCLMOVEQUERYTABLE(session, 0, 0), 0);
+  ASSERT_EQ(Host().moves.size(), 1u);
+  EXPECT_EQ(Host().moves[0], std::make_pair(sheetColumn | 10, sheetColumn | 12));
+  EXPECT_EQ(+qs[0]->rowSpan, 4);
+  Host().ranges[&source] = {sheetColumn | 10, sheetColumn | 11};
+  Host().moveAnswer = 9284;
+  EXPECT_EQ(DCLMOVEQUERYTABLE(session, 0, 0), kDclFailed);
+  EXPECT_EQ(lastCode(), 11320u);
+  EXPECT_EQ(+error().secondCode, 9284u);
+  EXPECT_EQ(+qs[0]->rowSpan, 1);
+  Host().ranges[&source] = {sheetColumn | 10, sheetColumn | 13};
+  Host().protectedAnswer = 9284;
+  EXPECT_EQ(DCLMOVEQUERYTABLE(session, 0, 0), kDclFailed);
+  EXPECT_EQ(lastCode(), 11337u);
+  EXPECT_EQ(Host().moves.size(), 2u);
+  EXPECT_EQ(+qs[0]->rowSpan, 3);
+  qs[0]->outputRange = nullptr;
+  qs[0]->outputTable->rangeValue = nullptr;
+}
+
 TEST_F(Queries, ANewTableThatCannotBeHadLeavesTheQueriesAsTheyWere) {
   make(2);
   Faults().allocsLeft = 0;
