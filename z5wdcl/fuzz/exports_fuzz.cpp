@@ -32,7 +32,7 @@ uint8_t g_forged[256];
 
 void check(DclSession* s, uint16_t r) {
   if (kAnswers.count(r) == 0) __builtin_trap();
-  if (r != 0 && kRecorded.count(s->error.code) == 0) __builtin_trap();
+  if (r != 0 && kRecorded.count(+s->error.code) == 0) __builtin_trap();
 }
 
 void* pick(DclEngine* e, Input& in, bool query) {

@@ -289,23 +289,25 @@ void DclFree(void* block);
 char* DclStrDup(const char* text);
 void DclStrFree(char* text);
 
-// Doubly linked heap lists: previous at offset 0, next at offset 4.
+// Doubly linked heap lists: previous at offset 0, next at offset 4. The
+// owners are packed records whose heads may lie unaligned, so a list is
+// changed through its head's value: each routine answers the new head.
 struct DclLink {
   DclLink* previous;
   DclLink* next;
 };
-void DclListAppend(void** head, void* node);
+void* DclListAppend(void* head, void* node);
 // Unlinks the node and frees it.
-void DclListRemove(void** head, void* node);
-void DclListFreeAll(void** head);
+void* DclListRemove(void* head, void* node);
+void DclListFreeAll(void* head);
 
 // Host-pool items (the table chains handed to the caller).
 void* DclPoolItemAlloc(uint16_t size, uint16_t slot);
 void* DclPoolItemPtr(void* item);
 void DclPoolItemFree(void* item, uint16_t size);
 void DclChainAppend(void** last, void* item);
-// Frees a chain of pool items from its head and clears the head.
-void DclChainFree(void** head, uint16_t size);
+// Frees a chain of pool items from its head (the caller clears the head).
+void DclChainFree(void* head, uint16_t size);
 
 // ---------------------------------------------------------------------------
 // Host binding. DclHostBind keeps the record and takes the gate (+60) when

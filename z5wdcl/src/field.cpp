@@ -64,7 +64,8 @@ void DclFieldFree(DclFieldRec* f) {
 
 void DclFieldsFreeAll(DclQueryRec* q) {
   for (DclFieldRec* f = q->fieldList; f != nullptr; f = f->next) DclFieldFree(f);
-  DclListFreeAll(reinterpret_cast<void**>(&q->fieldList));
+  DclListFreeAll(q->fieldList);
+  q->fieldList = nullptr;
   DclFree(q->fieldArray);
   q->fieldArray = nullptr;
   q->fieldCount = 0;
@@ -85,10 +86,10 @@ uint16_t DclFieldAdd(DclEngine* e, DclQueryRec* q, DclTableRec* table, const cha
   f->nameKey = DclNameKey(copy);
   f->table = table;
   f->form = form;
-  DclListAppend(reinterpret_cast<void**>(&q->fieldList), f);
+  q->fieldList = static_cast<decltype(q->fieldList)>(DclListAppend(q->fieldList, f));
   if (DclFieldArrayRebuild(q) != 0) {
     DclStrFree(copy);
-    DclListRemove(reinterpret_cast<void**>(&q->fieldList), f);
+    q->fieldList = static_cast<decltype(q->fieldList)>(DclListRemove(q->fieldList, f));
     return DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
   }
   if (made != nullptr) *made = f;
@@ -701,7 +702,7 @@ uint16_t DCLPURGECOMPUTEDCOLUMNS(DclSession* s) {
     DclFieldRec* previous = f->previous;
     if ((f->status & kFieldComputed) != 0 && (f->status & kFieldHidden) != 0) {
       DclFieldFree(f);
-      DclListRemove(reinterpret_cast<void**>(&q->fieldList), f);
+      q->fieldList = static_cast<decltype(q->fieldList)>(DclListRemove(q->fieldList, f));
     }
     f = previous;
   }

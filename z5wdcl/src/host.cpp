@@ -84,13 +84,12 @@ void DclChainAppend(void** last, void* item) {
   *last = item;
 }
 
-void DclChainFree(void** head, uint16_t size) {
-  auto* n = static_cast<DclLink*>(*head);
+void DclChainFree(void* head, uint16_t size) {
+  auto* n = static_cast<DclLink*>(head);
   while (n != nullptr) {
     auto* at = static_cast<DclLink*>(DclPoolItemPtr(n));
     DclLink* next = at != nullptr ? at->next : nullptr;
     DclPoolItemFree(n, size);
     n = next;
   }
-  *head = nullptr;
 }

@@ -88,7 +88,7 @@ uint16_t DclQueryNew(DclEngine* e) {
   }
   e->queryNumbers = static_cast<uint16_t>(e->queryNumbers + 1);
   q->number = e->queryNumbers;
-  DclListAppend(reinterpret_cast<void**>(&e->queryList), q);
+  e->queryList = static_cast<decltype(e->queryList)>(DclListAppend(e->queryList, q));
   DclFree(e->queryTable);
   e->queryTable = table;
   e->queryCount = fillTable(e, table);
@@ -131,7 +131,7 @@ uint16_t DclFileQueryAdd(DclEngine* e, int16_t fileId, uint16_t index) {
   l->indexes = indexes;
   l->count = static_cast<uint16_t>(l->count + 1);
   if (made) {
-    DclListAppend(reinterpret_cast<void**>(&e->fileLists), l);
+    e->fileLists = static_cast<decltype(e->fileLists)>(DclListAppend(e->fileLists, l));
     e->fileListCount = static_cast<uint16_t>(e->fileListCount + 1);
     e->fileListFound = l;
   }
@@ -158,7 +158,7 @@ void fileListsForget(DclEngine* e, int16_t fileId, bool hadOutput, uint16_t inde
     if (kept == 0) {
       DclFree(l->indexes);
       if (e->fileListFound == l) e->fileListFound = nullptr;
-      DclListRemove(reinterpret_cast<void**>(&e->fileLists), l);
+      e->fileLists = static_cast<decltype(e->fileLists)>(DclListRemove(e->fileLists, l));
       e->fileListCount = static_cast<uint16_t>(e->fileListCount - 1);
     }
     l = next;
@@ -173,13 +173,17 @@ uint16_t removeQuery(DclEngine* e, DclQueryRec* q, bool shortForm) {
       if (kind != kRangeValueKindTen) DclHost<hs::kRefRetain>(static_cast<uint16_t>(0), t->rangeValue);
     }
   }
+  // Through copies: the record is packed, its handles may lie unaligned.
+  uint32_t criteria = q->criteria, join = q->joinCriteria;
   if (shortForm) {
-    DclGridDestroy(&q->criteria);
-    DclGridDestroy(&q->joinCriteria);
+    DclGridDestroy(&criteria);
+    DclGridDestroy(&join);
   } else {
-    DclCriteriaRelease(e, &q->criteria);
-    DclCriteriaRelease(e, &q->joinCriteria);
+    DclCriteriaRelease(e, &criteria);
+    DclCriteriaRelease(e, &join);
   }
+  q->criteria = criteria;
+  q->joinCriteria = join;
   for (DclLinkBlock* b = q->links; b != nullptr; b = b->next) {
     if (e->linkValue == 0) break;
     for (const DclLinkEntry& entry : b->entries)
@@ -187,7 +191,8 @@ uint16_t removeQuery(DclEngine* e, DclQueryRec* q, bool shortForm) {
         DclHost<hs::kServerItemUpdate>(entry.id, q->outputRange, static_cast<uint16_t>(1),
                                        static_cast<uint16_t>(entry.flag));
   }
-  DclListFreeAll(reinterpret_cast<void**>(&q->links));
+  DclListFreeAll(q->links);
+  q->links = nullptr;
   // The fields go with their query in both forms: nothing else holds them.
   DclFieldsFreeAll(q);
   while (q->firstTable != nullptr) {
@@ -205,7 +210,7 @@ uint16_t removeQuery(DclEngine* e, DclQueryRec* q, bool shortForm) {
   const uint16_t index = queryIndex(e, q);
   const bool wasCurrent = e->current == q;
   uint16_t current = e->currentIndex;
-  DclListRemove(reinterpret_cast<void**>(&e->queryList), q);
+  e->queryList = static_cast<decltype(e->queryList)>(DclListRemove(e->queryList, q));
   e->current = nullptr;
   DclQueryTableRebuild(e);
   if (wasCurrent) current = index > 0 ? static_cast<uint16_t>(index - 1) : 0;
@@ -654,7 +659,7 @@ uint16_t DCLQUERYREGISTERLINK(DclSession* s, DclHandle query, uint16_t id, uint1
   if (slot == nullptr) {
     block = static_cast<DclLinkBlock*>(DclAlloc(sizeof(DclLinkBlock)));
     if (block == nullptr) return DclFinishExport(s, DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory));
-    DclListAppend(reinterpret_cast<void**>(&q->links), block);
+    q->links = static_cast<decltype(q->links)>(DclListAppend(q->links, block));
     slot = &block->entries[0];
   }
   slot->id = id;

@@ -150,36 +150,34 @@ char* DclStrDup(const char* text) {
 
 void DclStrFree(char* text) { DclFree(text); }
 
-void DclListAppend(void** head, void* node) {
+void* DclListAppend(void* head, void* node) {
   auto* n = static_cast<DclLink*>(node);
   n->next = nullptr;
-  auto* h = static_cast<DclLink*>(*head);
-  if (h == nullptr) {
-    n->previous = nullptr;
-    *head = n;
-    return;
-  }
+  n->previous = nullptr;
+  auto* h = static_cast<DclLink*>(head);
+  if (h == nullptr) return n;
   while (h->next != nullptr) h = h->next;
   h->next = n;
   n->previous = h;
+  return head;
 }
 
-void DclListRemove(void** head, void* node) {
+void* DclListRemove(void* head, void* node) {
   auto* n = static_cast<DclLink*>(node);
   if (n->previous != nullptr) n->previous->next = n->next;
-  else *head = n->next;
+  else head = n->next;
   if (n->next != nullptr) n->next->previous = n->previous;
   DclFree(n);
+  return head;
 }
 
-void DclListFreeAll(void** head) {
-  auto* n = static_cast<DclLink*>(*head);
+void DclListFreeAll(void* head) {
+  auto* n = static_cast<DclLink*>(head);
   while (n != nullptr) {
     DclLink* next = n->next;
     DclFree(n);
     n = next;
   }
-  *head = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -227,8 +225,8 @@ uint16_t DclFinishExport(DclSession* s, uint16_t worker) {
 }
 
 void DclCursorReset(DclSession* s) {
-  DclChainFree(reinterpret_cast<void**>(&s->inputTables.first), sizeof(DclTableRec));
-  DclChainFree(reinterpret_cast<void**>(&s->secondTables.first), sizeof(DclTableRec));
+  DclChainFree(s->inputTables.first, sizeof(DclTableRec));
+  DclChainFree(s->secondTables.first, sizeof(DclTableRec));
   s->inputTables = DclTableCursor{};
   s->secondTables = DclTableCursor{};
   s->selectedStarted = 0;

@@ -94,7 +94,7 @@ TEST_F(Fields, LookupByNameIsCaseBlindAndNeedsATableForQualifiedFields) {
   DclTableRec orders{};
   DclFieldRec* plain = field("Amount");
   DclFieldRec* qualified = field("Region", kFormTableName, &orders);
-  EXPECT_EQ(plain->nameKey, DclNameKey("AMOUNT"));
+  EXPECT_EQ(+plain->nameKey, DclNameKey("AMOUNT"));
   struct Case {
     DclHandle table;
     const char* name;
@@ -154,7 +154,7 @@ TEST_F(Fields, InsertingPlacesAtTheEndOrBeforeAField) {
   DclFieldRec* b = shownField("B");
   EXPECT_EQ(previewOf(a), 1);
   EXPECT_EQ(previewOf(b), 2);
-  EXPECT_EQ(+current()->lastField, b->index);
+  EXPECT_EQ(+current()->lastField, +b->index);
   DclFieldRec* c = field("C");
   ASSERT_EQ(DCLINSERTPREVIEWFIELD(session, c, a), 0);
   EXPECT_EQ(previewOf(c), 1);
@@ -260,7 +260,7 @@ TEST_F(Fields, ReorderingSwapsPreviewPositions) {
   ASSERT_EQ(DCLREORDERTWOFIELDS(session, a, b), 0);
   EXPECT_EQ(previewOf(a), 2);
   EXPECT_EQ(previewOf(b), 1);
-  EXPECT_EQ(+current()->lastField, a->index);
+  EXPECT_EQ(+current()->lastField, +a->index);
 }
 
 TEST_F(Fields, AliasesAndAggregates) {

@@ -60,7 +60,7 @@ uint16_t rangeMove(const void* from, const void* to) {
   Desc a{}, b{};
   std::memcpy(&a, from, sizeof a);
   std::memcpy(&b, to, sizeof b);
-  g_host.moves.emplace_back(a.start, b.start);
+  g_host.moves.emplace_back(+a.start, +b.start);
   return g_host.moveAnswer;
 }
 void itemUpdate(uint16_t id, const void*, uint16_t, uint16_t) { g_host.itemUpdates.push_back(id); }

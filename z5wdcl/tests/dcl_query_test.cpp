@@ -327,8 +327,8 @@ TEST_F(Queries, CriteriaAndTheAssistantsHandleAreKeptAsGiven) {
 TEST_F(Queries, LinksFillBlocksOfSixteenAndUnregisterTheFirstHolder) {
   auto qs = make(2);
   for (uint16_t id = 1; id <= 17; ++id) ASSERT_EQ(DCLQUERYREGISTERLINK(session, qs[0], id, 0, 5), 0);
-  ASSERT_NE(qs[0]->links, nullptr);
-  ASSERT_NE(qs[0]->links->next, nullptr);
+  ASSERT_NE(+qs[0]->links, nullptr);
+  ASSERT_NE(+qs[0]->links->next, nullptr);
   EXPECT_EQ(+qs[0]->links->used, 16);
   EXPECT_EQ(+qs[0]->links->next->used, 1);
   EXPECT_EQ(+engine()->linkValue, 5u);

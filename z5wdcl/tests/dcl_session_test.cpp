@@ -29,7 +29,7 @@ TEST_F(Session, ANewSessionCarriesItsMarksVersionAndAZeroError) {
   EXPECT_EQ(+session->mark2, 0x1108);
   EXPECT_EQ(+session->version, 10u);
   EXPECT_EQ(+engine()->callerValue, 0x12345678u);
-  EXPECT_EQ(engine()->env, &Host().env);
+  EXPECT_EQ(+engine()->env, &Host().env);
   uint32_t version = 0;
   EXPECT_EQ(DCLGETVERSION(&version), 0);
   EXPECT_EQ(version, 10u);
