@@ -570,6 +570,8 @@ int QueryAssistantSortKeys(const char* const fields[3], const int ascending[3], 
 // The macro handler of ids 3848 to 3863 over the running keyword's
 // arguments; 11354 (cancelled) answers 3.
 int QueryAssistantMacro(uint16_t id);
+// CriteriaFieldUse: 1 when the criteria library's criterion uses the field.
+int CriteriaFieldUse(uint32_t criterion, uint32_t field);
 // The tree written into a new grid of the criteria library (kind 81 the
 // record criterion, 82 the group criterion); 0, 9218, 9300 or 9483.
 int CriteriaTreeToGrid(const CriteriaNode* tree, uint16_t kind, uint16_t arena, uint32_t* grid);

@@ -39,6 +39,9 @@ constexpr uint16_t kRecordLimitItem = 15;
 constexpr uint16_t kModeBusyEnter = 0x80, kModeBusyLeave = 0x40;
 constexpr int kTextRoom = 512;
 constexpr int kFieldsMax = 15;
+constexpr uint16_t kDescriptionItem = 23;
+constexpr uint16_t kDescriptionBytes = 3072;
+
 
 enum Command : uint16_t {
   kAppend = 3848,
@@ -451,6 +454,40 @@ struct PoolRef {
   PoolRef& operator=(const PoolRef&) = delete;
 };
 
+// The assistant's query description (ordinal 13, item 23) and its field
+// table (ordinal 95): the fields that the old group criterion used and the
+// new one does not lose their criteria; they are removed from the end.
+int GroupFieldsRelease(uint32_t fresh) {
+  uint32_t current = 0;
+  if (uint16_t e = CallGetG(35, &current)) return e;
+  auto grouping = Qa<uint16_t (*)(uint32_t, uint16_t*)>(59);
+  uint16_t state = 0;
+  if (!grouping) return kMissing;
+  if (uint16_t e = grouping(current, &state)) return e;
+  std::vector<char> description(kDescriptionBytes, 0);
+  auto describe = Qa<uint16_t (*)(uint16_t, char*, uint16_t)>(13);
+  auto table = Qa<uint16_t (*)(const char*, uint32_t**, uint16_t*)>(95);
+  if (!describe || !table) return kMissing;
+  if (uint16_t e = describe(kDescriptionItem, description.data(), kDescriptionBytes)) return e;
+  uint32_t* fields = nullptr;
+  uint16_t count = 0;
+  if (uint16_t e = table(description.data(), &fields, &count)) return e;
+  uint32_t old = 0;
+  if (uint16_t e = CallGetG(64, &old)) return e;
+  std::vector<uint16_t> released;
+  for (uint16_t i = 1; fields && i < count; ++i) {
+    if (!CriteriaFieldUse(old, fields[i]) || CriteriaFieldUse(fresh, fields[i])) continue;
+    if (uint16_t e = CallG(21, 0)) return e;
+    released.push_back(i);
+  }
+  auto remove = Qa<uint16_t (*)(uint16_t, uint16_t, uint16_t)>(56);
+  for (size_t i = released.size(); i > 0; --i) {
+    if (!remove) return kMissing;
+    if (uint16_t e = remove(0, 0, released[i - 1])) return e;
+  }
+  return 0;
+}
+
 int BusyCheck() {
   uint16_t word = 0;
   if (uint16_t e = OptionsGet(&word)) return e;
@@ -671,8 +708,12 @@ int QueryAssistantDriver(uint16_t id, const void* target, const void* source, co
     case kTableCriterion:
     case kTableCriterionB:
       result = CallG(id == kTableCriterion ? 37 : 40, converted);
-      if (result == 0) result = CallW(44, 0);
-      tableOpen = false;
+      if (result == 0) {
+        // The assistant keeps the criterion now.
+        converted = 0;
+        tableOpen = false;
+        result = CallW(44, 0);
+      }
       break;
     case kFieldsAdd:
     case kFieldsRemove:
@@ -706,6 +747,7 @@ int QueryAssistantDriver(uint16_t id, const void* target, const void* source, co
       break;
     }
     case kGroupCriterion: {
+      if ((result = GroupFieldsRelease(converted)) != 0) break;
       uint32_t old = 0;
       if ((result = CallGetG(64, &old)) != 0) break;
       GridFree(&old);

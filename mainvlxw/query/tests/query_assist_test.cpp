@@ -71,12 +71,29 @@ uint16_t Add(const char* name) {
 }
 uint16_t Use(char**) { return Answer(74); }
 uint16_t Sort(uint32_t, const char*, uint16_t) { return Answer(92); }
+uint16_t Grouping(uint32_t, uint16_t* state) {
+  *state = 0;
+  return Answer(59);
+}
+uint16_t Describe(uint16_t, char* buffer, uint16_t) {
+  std::strcpy(buffer, "query");
+  return Answer(13);
+}
+uint32_t g_fieldTable[3] = {0, 7, 8};
+uint16_t FieldTable(const char*, uint32_t** fields, uint16_t* count) {
+  *fields = g_fieldTable;
+  *count = 3;
+  return Answer(95);
+}
 
 HINSTANCE g_crit = 0;
 
 void* Resolve(int library, int ordinal) {
   if (library == kLibraryCriteria) return reinterpret_cast<void*>(GetProcAddress(g_crit, MAKEINTRESOURCE(ordinal)));
   switch (ordinal) {
+    case 13: return reinterpret_cast<void*>(&Describe);
+    case 59: return reinterpret_cast<void*>(&Grouping);
+    case 95: return reinterpret_cast<void*>(&FieldTable);
     case 16: return reinterpret_cast<void*>(&OptGet);
     case 17: return reinterpret_cast<void*>(&OptSet);
     case 19: return reinterpret_cast<void*>(&Item);
@@ -187,6 +204,29 @@ TEST_F(AssistTest, RunIntoCallsTheAssistantInItsOrder) {
   EXPECT_EQ(GridOps(g_recordGrid), "7> ");
 }
 
+TEST_F(AssistTest, TableAndFieldCommandsCallTheirOrdinals) {
+  ASSERT_EQ(QueryAssistantDriver(3849, &table_, nullptr, "NAME=\"n1\"", nullptr, 0), 0);
+  EXPECT_EQ(g_calls, (std::vector<int>{38, 70, 37, 44}));
+  g_calls.clear();
+  ASSERT_EQ(QueryAssistantDriver(3850, &table_, nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(g_calls, (std::vector<int>{38, 40, 44}));
+  // A failing criterion step closes the table again.
+  g_calls.clear();
+  g_answers[40] = 11332;
+  EXPECT_EQ(QueryAssistantDriver(3850, &table_, nullptr, nullptr, nullptr, 0), 11332);
+  EXPECT_EQ(g_calls, (std::vector<int>{38, 40, 44}));
+  // Adding a known field shows it; an unknown one is added to the query,
+  // which refreshes the field list before the run.
+  g_calls.clear();
+  const char* names[] = {"AMOUNT", "PRICE", nullptr};
+  ASSERT_EQ(QueryAssistantDriver(3851, nullptr, nullptr, nullptr, names, 0), 0);
+  EXPECT_EQ(g_calls, (std::vector<int>{16, 69, 89, 74, 70, 72, 70, 73, 69, 90, 87}));
+  // Removing an unknown field stops with the assistant's answer.
+  g_calls.clear();
+  const char* unknown[] = {"COST", nullptr};
+  EXPECT_EQ(QueryAssistantDriver(3857, nullptr, nullptr, nullptr, unknown, 0), 11330);
+}
+
 TEST_F(AssistTest, NegationsArePushedDownWithTheOperatorsSwapped) {
   struct Case {
     const char* text;
@@ -266,6 +306,21 @@ TEST_F(AssistTest, BusyCheckAndTheAssistantsSpecialAnswers) {
   EXPECT_EQ(QueryAssistantMacro(3858), 11332);
   // No field names to add.
   EXPECT_EQ(QueryAssistantDriver(3851, nullptr, nullptr, nullptr, nullptr, 0), 9315);
+}
+
+TEST_F(AssistTest, AGroupCriterionReplacesTheOneInUse) {
+  // Grouping not possible.
+  EXPECT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "AMOUNT>1", nullptr, 0), 11343);
+  g_answers[111] = 1;
+  g_calls.clear();
+  ASSERT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "AMOUNT>1", nullptr, 0), 0);
+  const std::vector<int> expected = {16, 111, 70, 35, 59, 13, 95, 64, 64, 65, 60, 90};
+  EXPECT_EQ(g_calls, expected);
+  // A failing set frees the converted criterion and ends with ordinal 60.
+  g_answers[65] = 11332;
+  g_calls.clear();
+  EXPECT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "AMOUNT>1", nullptr, 0), 11332);
+  EXPECT_EQ(g_calls.back(), 60);
 }
 
 TEST_F(AssistTest, OptionsMapToTheirBits) {
