@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "arena.h"
 #include "atfunc.h"
 #include "formula.h"
 #include "query_fixture.h"
@@ -161,6 +162,24 @@ TEST_F(DbFunctionTest, ANestedFunctionUsesItsOwnOccurrence) {
   for (unsigned r = 1; r <= 3; ++r) PutNumber(Cell(5, r), r);
   EXPECT_EQ(Evaluate("@DCOUNT(A1..B8,\"AMOUNT\",AMOUNT>@DCOUNT(F1..F4,\"X\",X>1))"), 4);
   EXPECT_EQ(Evaluate("@DCOUNT(F1..F4,\"X\",X>1)+@DCOUNT(A1..B8,\"AMOUNT\",AMOUNT>6)"), 3);
+}
+
+TEST_F(DbFunctionTest, AFunctionInsideAQueryLeavesTheQueryRunning) {
+  // A criterion formula of an extract holds a database @function, which
+  // runs while the extract's query is set up; the extract goes on.
+  PutLabel(Cell(5, 0), "X");
+  for (unsigned r = 1; r <= 3; ++r) PutNumber(Cell(5, r), r);
+  PutLabel(Cell(7, 0), "AMOUNT");
+  PutLabel(Cell(3, 0), "ANY");
+  PutFormula(Cell(3, 1), "AMOUNT>@DCOUNT(F1..F4,\"X\",X>1)");
+  RangeDesc criteria = Range(3, 0, 3, 1);
+  RangeDesc output = Range(7, 0, 7, 0);
+  SetRanges(&input_, &criteria, &output);
+  ASSERT_EQ(QueryExtractCommand(), 0);
+  EXPECT_EQ(g_query.recordsCounted, 4);
+  EXPECT_EQ(NumberAt(Cell(7, 1)), 3);
+  EXPECT_EQ(NumberAt(Cell(7, 4)), 7);
+  EXPECT_EQ(g_query.arena, kArenaNone);
 }
 
 TEST_F(DbFunctionTest, AFailingRunReplacesTheRunningResult) {
