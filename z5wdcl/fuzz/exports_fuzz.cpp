@@ -1,8 +1,8 @@
 // Export sequences as the assistant might send them, with handles that are
 // live, stale (records freed earlier), forged (bytes of the input) or null.
-// Every answer must be one of the exports' own codes, every recorded code
-// one of the codes the exports raise, and the session must finish with
-// nothing left on the heap.
+// The heap may run short at any step. Every answer must be one of the
+// exports' own codes, every recorded code one of the codes the exports
+// raise, and the session must finish with nothing left on the heap.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,7 +67,7 @@ void step(DclSession* s, Input& in) {
   DclEntry entry = nullptr;
   const uint8_t op = in.byte();
   uint16_t r = 0;
-  switch (op % 24) {
+  switch (op % 25) {
     case 0: r = DCLQUERYNEW(s); break;
     case 1: remember(e); r = DCLDELETEQUERY(s, pick(e, in, true), static_cast<uint8_t>(in.byte() % 6)); break;
     case 2: r = DCLSETQUERYASCURRENT(s, pick(e, in, true)); break;
@@ -124,6 +124,12 @@ void step(DclSession* s, Input& in) {
     case 20: r = DCLINIT(s); break;
     case 21: r = (in.byte() & 1) ? DCLGETFIRSTPREVIEWFIELD(s, &entry) : DCLGETNEXTPREVIEWFIELD(s, &entry); break;
     case 22: r = DCLSETFIELDPREVIEWNUM(s, pick(e, in, false), in.word()); break;
+    case 24: {
+      // The heap runs short after a few more blocks, or no longer.
+      const uint8_t b = in.byte();
+      Faults().allocsLeft = (b & 0x80) != 0 ? -1 : b % 4;
+      break;
+    }
     default: r = DCLSETFIELDAGGREGATE(s, pick(e, in, false), kNames[in.byte() % 6]); break;
   }
   check(s, r);
@@ -144,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DCLSTART(&s, &Host().env, settings, 0) != 0) __builtin_trap();
   Input in{data, size};
   for (int steps = 0; in.more() && steps < 400; ++steps) step(s, in);
+  Faults().allocsLeft = -1;
   if (DCLFINISH(&s) != 0 || s != nullptr) __builtin_trap();
   DclCritUse(nullptr);
   if (CritLiveBlocks() != 0) __builtin_trap();

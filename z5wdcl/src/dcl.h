@@ -468,8 +468,10 @@ uint16_t DclOutputRebind(DclEngine* e, DclQueryRec* q);
 // could not be read (the alias is then left as it is).
 uint16_t DclHeadingGet(DclEngine* e, DclQueryRec* q, uint16_t column, char* text, size_t size);
 uint16_t DclHeadingSet(DclEngine* e, DclQueryRec* q, uint16_t column, const char* text);
-// The column text of a table's column, for field lists.
-uint16_t DclTableColumnHeading(DclEngine* e, DclTableRec* t, uint16_t column, char* text, size_t size);
+// The heading text of a table's column (1 and up), for field lists; the
+// first and the last call of a list say so.
+uint16_t DclTableColumnHeading(DclEngine* e, DclTableRec* t, uint16_t column, bool first, bool last, char* text,
+                               size_t size);
 uint16_t DclTableColumnCount(DclEngine* e, DclTableRec* t, uint16_t* count);
 // Removes one input table of a query.
 uint16_t DclTableRemove(DclEngine* e, DclQueryRec* q, DclTableRec* t);

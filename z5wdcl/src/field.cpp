@@ -730,7 +730,8 @@ uint16_t DCLCREATEFIELDLIST(DclSession* s, DclTableRec* table, char*** array, ui
   for (uint16_t i = 0; i < n && r == 0; ++i) {
     list[i] = static_cast<char*>(DclAlloc(kDclRefText));
     if (list[i] == nullptr) r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
-    else if ((r = DclTableColumnHeading(e, table, static_cast<uint16_t>(i + 1), list[i], kDclRefText)) != 0)
+    else if ((r = DclTableColumnHeading(e, table, static_cast<uint16_t>(i + 1), i == 0, i + 1 == n, list[i],
+                                        kDclRefText)) != 0)
       DclFail(e, r);
   }
   if (r != 0) {

@@ -15,7 +15,7 @@ VLX_STANDIN(z5wdcl) uint16_t DclHeadingGet(DclEngine*, DclQueryRec*, uint16_t, c
 VLX_STANDIN(z5wdcl) uint16_t DclHeadingSet(DclEngine*, DclQueryRec*, uint16_t, const char*) {
   return dclcode::kLibraryMissing;
 }
-VLX_STANDIN(z5wdcl) uint16_t DclTableColumnHeading(DclEngine*, DclTableRec*, uint16_t, char*, size_t) {
+VLX_STANDIN(z5wdcl) uint16_t DclTableColumnHeading(DclEngine*, DclTableRec*, uint16_t, bool, bool, char*, size_t) {
   return dclcode::kLibraryMissing;
 }
 VLX_STANDIN(z5wdcl) uint16_t DclTableColumnCount(DclEngine*, DclTableRec*, uint16_t* count) {

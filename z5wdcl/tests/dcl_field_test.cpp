@@ -318,4 +318,20 @@ TEST_F(Fields, HiddenComputedFieldsArePurgedAndShownOnesStay) {
   EXPECT_EQ(+kept->index, 1);
 }
 
+TEST_F(Fields, AFieldListNeedsTheColumnHeadingsAndLeavesNothingWithoutThem) {
+  int range = 0;
+  DclTableRec t{};
+  t.rangeValue = &range;
+  char** list = reinterpret_cast<char**>(1);
+  uint16_t count = 7;
+  ASSERT_EQ(DCLCREATEFIELDLIST(session, &t, &list, &count), 0);   // no columns
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(count, 0);
+  Host().columns = 3;
+  EXPECT_EQ(DCLCREATEFIELDLIST(session, &t, &list, &count), kDclFailed);
+  EXPECT_EQ(lastCode(), 9222u);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(DCLKILLFIELDLIST(session, nullptr, 0), 0);
+}
+
 }  // namespace

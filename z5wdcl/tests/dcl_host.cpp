@@ -56,6 +56,7 @@ void* makeRangeDesc(void* d, uint32_t start, uint32_t end) {
   return d;
 }
 uint16_t rangeProtected(const void*) { return g_host.protectedAnswer; }
+uint16_t columnCount(const void*) { return g_host.columns; }
 uint16_t rangeMove(const void* from, const void* to) {
   Desc a{}, b{};
   std::memcpy(&a, from, sizeof a);
@@ -83,6 +84,7 @@ HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
     case hs::kMakeRangeDesc: return HostService<&makeRangeDesc>(words, count);
     case hs::kRangeCheckProtected: return HostService<&rangeProtected>(words, count);
     case hs::kRangeMove: return HostService<&rangeMove>(words, count);
+    case hs::kArgColumnCount: return HostService<&columnCount>(words, count);
     case hs::kServerItemUpdate: return HostService<&itemUpdate>(words, count);
     case hs::kRefRetain: return HostService<&refRetain>(words, count);
     default: return 0;

@@ -24,6 +24,7 @@ struct TestHost {
   uint32_t rangeStart = 0xFFFFFFFFu;                 // service 723 of a range not below
   std::map<const void*, std::pair<uint32_t, uint32_t>> ranges;   // start and end (723, 724)
   uint16_t protectedAnswer = 0;                      // service 738
+  uint16_t columns = 0;                              // service 713
   uint16_t moveAnswer = 0;                           // service 731
   std::vector<std::pair<uint32_t, uint32_t>> moves;  // (source start, target start) of service 731
   std::vector<uint16_t> itemUpdates;                 // link ids of service 1188
