@@ -45,7 +45,5 @@ bool RangeCorners(const void* desc, unsigned& s0, unsigned& s1, unsigned& c0, un
 // the flag); false when none.
 bool NextPresent(ColumnDesc* d, unsigned row, bool formulasOnly, unsigned& found, CellSlot& slot);
 void TidyStateReset();
-// True when the recalculation deadline has passed.
-bool DeadlinePassed();
 
 }  // namespace cs_detail

@@ -27,7 +27,6 @@ bool NextPresent(ColumnDesc* d, unsigned row, bool formulasOnly, unsigned& found
   return false;
 }
 
-bool DeadlinePassed() { return int32_t(GetTickCount() - g_recalcDeadline) >= 0; }
 
 }  // namespace cs_detail
 
@@ -67,7 +66,7 @@ int ColumnOrderWalk(unsigned sheet, uint16_t flags, CellWalkFn fn, void* ctx) {
         s_colPos = {true, sheet, c, row};
         return r;
       }
-      if ((flags & kWalkTimeSliced) && DeadlinePassed()) {
+      if ((flags & kWalkTimeSliced) && RecalcDeadlinePassed(GetTickCount())) {
         s_colPos = {true, sheet, c, row};
         return 1;
       }
@@ -123,7 +122,7 @@ int RowOrderWalk(unsigned sheet, uint16_t flags, CellWalkFn fn, void* ctx) {
       }
     }
     cur = SmallestCursor(sheet);
-    if ((flags & kWalkTimeSliced) && cur != kNoRow && DeadlinePassed()) {
+    if ((flags & kWalkTimeSliced) && cur != kNoRow && RecalcDeadlinePassed(GetTickCount())) {
       s_rowPos = {true, sheet, cur};
       return 1;
     }

@@ -12,8 +12,7 @@
 
 // Recalculation state read by the cell store: background recalculation on,
 // and the tick count at which the current slice must stop.
-extern uint16_t g_recalcBackground;
-extern uint32_t g_recalcDeadline;
+#include "recalc.h"
 // Recalculation: forget the chain of formula cells and every pointer into
 // it, because the store has just freed all the formula bodies.
 void FormulaChainForget();

@@ -4,5 +4,3 @@
 #include "standin.h"
 
 VLX_STANDIN(shell) uint16_t FormatCopyModeWord() { return 0; }
-VLX_STANDIN(shell) int SelectModeCancel() { return 0; }
-VLX_STANDIN(shell) int SelectModeEnter() { return 0; }

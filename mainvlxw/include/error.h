@@ -112,6 +112,8 @@ int ShowErrorCode(int16_t code, const char* text, uint16_t length);
 // ShowMessageDialog: message text (at most 200 characters) in the message
 // dialog 259 with the message's help topic; answers the dialog's result.
 int ShowMessageDialog(uint16_t message);
+// MessageBoxError: the message's text in an error box; nothing else happens.
+void MessageBoxError(uint16_t message);
 
 // Help-topic word of the prompt in progress: a 16-bit topic (flag 0x2000) or
 // a 32-bit value (flag 0x1000).

@@ -11,6 +11,4 @@ uint16_t FormatCopyModeWord();
 // SelectModeCancel: ends the mode (the source dropped, menu item 761
 // unchecked, the second caption text cleared).
 int SelectModeCancel();
-// SelectModeEnter: the mode's Enter step (the formats painted onto the
-// pick); its answer is the run code of the key.
-int SelectModeEnter();
+// The mode's Enter step is the sheet command SelectModeEnter (commands.h).

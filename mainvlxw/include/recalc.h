@@ -152,6 +152,9 @@ extern RecalcState g_recalc;
 // Read by the cell store's time-sliced walks.
 extern uint16_t g_recalcBackground;
 extern uint32_t g_recalcDeadline;
+// The slice is over once the tick count is past its deadline; the count
+// wraps, so the two are compared by their difference.
+inline bool RecalcDeadlinePassed(uint32_t now) { return int32_t(now - g_recalcDeadline) > 0; }
 // The engine-busy word, set while a run or the end notifications work.
 extern uint16_t g_engineBusy;
 

@@ -246,6 +246,8 @@ int ShowMessageDialog(uint16_t message) {
   return g_ui->show != nullptr ? g_ui->show(&req) : 0;
 }
 
+void MessageBoxError(uint16_t message) { ShowMessageDialog(message); }
+
 void HelpTopicSet(uint16_t flag, uint32_t value) {
   g_helpFlag = flag;
   g_helpValue = (flag & kHelpTopicWord) ? (value & 0xFFFF) : value;

@@ -282,7 +282,7 @@ int AttrRangeRunsApply(const RangeDesc* range, AttrRangeRunFn fn, void* data) {
   Block b;
   if (!blockOf(range->start, range->end, &b)) return kMsgRangeExpected;
   if (fileSealedAt(b.s0)) return kMsgFileSealed;
-  const int kept = g.currentSheet;
+  const int kept = g_attrs.currentSheet;
   for (unsigned s = b.s0; s <= b.s1; ++s) {
     SheetAttrSelect(int(s));
     for (unsigned row = b.r0; row <= b.r1;) {

@@ -9,7 +9,7 @@
 
 namespace attrs {
 
-Store g;
+Store g_attrs;
 SheetStyleFn g_sheetStyleHook = nullptr;
 NamedWordFn g_namedWordHook = nullptr;
 
@@ -41,30 +41,30 @@ int BlockFreeDeferred(void* p, uint16_t n) {
 }
 
 void DefaultsBuild() {
-  g.defaultRow->next = nullptr;
-  g.defaultRow->height = 0xFFFF;
-  g.defaultRow->second = 0xFFFF;
-  g.defaultRow->flags = kAttrRowAutoHeight;
-  g.defaultRow->spare = 0;
-  g.defaultRow->refs = 0x20000000u + 1;
-  g.defaultRow->length = 0;
-  for (auto& r : g.defaultGroup.rows) r = g.defaultRow;
-  g.defaultGroup.refs = 0x7FFF;
-  SheetAttrRecord& d = g.defaultRecord;
+  g_attrs.defaultRow->next = nullptr;
+  g_attrs.defaultRow->height = 0xFFFF;
+  g_attrs.defaultRow->second = 0xFFFF;
+  g_attrs.defaultRow->flags = kAttrRowAutoHeight;
+  g_attrs.defaultRow->spare = 0;
+  g_attrs.defaultRow->refs = 0x20000000u + 1;
+  g_attrs.defaultRow->length = 0;
+  for (auto& r : g_attrs.defaultGroup.rows) r = g_attrs.defaultRow;
+  g_attrs.defaultGroup.refs = 0x7FFF;
+  SheetAttrRecord& d = g_attrs.defaultRecord;
   std::memset(&d, 0, sizeof d);
   int i = ConfigKeyIndex("AUTO_FORMAT");
   d.defaultWord = (i >= 0 && ConfigInt(i) == 1) ? kAttrDefaultAuto : kAttrDefaultGeneral;
   d.prefix = '\'';
-  for (auto& p : d.groups) p = &g.defaultGroup;
-  const uint16_t metrics[8] = {255, 15, 0, 0, 32, 0, g.defaultHeight, g.defaultSecond};
+  for (auto& p : d.groups) p = &g_attrs.defaultGroup;
+  const uint16_t metrics[8] = {255, 15, 0, 0, 32, 0, g_attrs.defaultHeight, g_attrs.defaultSecond};
   std::memcpy(d.metrics, metrics, sizeof metrics);
-  for (auto& s : g.sheets) s = &d;
-  for (auto& b : g.displays) b = nullptr;
-  for (auto& b : g.buckets) b = BucketHead(&b);
-  g.current = &d;
-  g.currentGroup = &g.defaultGroup;
-  g.currentRow = g.defaultRow;
-  g.ready = true;
+  for (auto& s : g_attrs.sheets) s = &d;
+  for (auto& b : g_attrs.displays) b = nullptr;
+  for (auto& b : g_attrs.buckets) b = BucketHead(&b);
+  g_attrs.current = &d;
+  g_attrs.currentGroup = &g_attrs.defaultGroup;
+  g_attrs.currentRow = g_attrs.defaultRow;
+  g_attrs.ready = true;
 }
 
 AttrRow* BucketHead(AttrRow** slot) {
@@ -74,7 +74,7 @@ AttrRow* BucketHead(AttrRow** slot) {
 }
 
 void EnsureReady() {
-  if (!g.ready) DefaultsBuild();
+  if (!g_attrs.ready) DefaultsBuild();
 }
 
 AttrGroup* ResolveIn(SheetAttrRecord* rec, unsigned group) {
@@ -85,7 +85,7 @@ AttrGroup* ResolveIn(SheetAttrRecord* rec, unsigned group) {
   if (n >= kAttrGroups || n == group || IsGroupReference(rec->groups[n])) return nullptr;
   AttrGroup* target = rec->groups[n];
   rec->groups[group] = target;
-  if (target != &g.defaultGroup) ++target->refs;
+  if (target != &g_attrs.defaultGroup) ++target->refs;
   return target;
 }
 
@@ -116,22 +116,22 @@ uint32_t WordInRow(const AttrRow* row, unsigned column) {
 using namespace attrs;
 
 int AttrStoreInit() {
-  if (!g.ready) DefaultsBuild();
+  if (!g_attrs.ready) DefaultsBuild();
   ReplaysRegister();
   return 0;
 }
 
 SheetAttrRecord* AttrDefaultRecord() {
   EnsureReady();
-  return &g.defaultRecord;
+  return &g_attrs.defaultRecord;
 }
 AttrGroup* AttrDefaultGroup() {
   EnsureReady();
-  return &g.defaultGroup;
+  return &g_attrs.defaultGroup;
 }
 AttrRow* AttrDefaultRow() {
   EnsureReady();
-  return g.defaultRow;
+  return g_attrs.defaultRow;
 }
 AttrGroup* AttrGroupReference(unsigned n) {
   return reinterpret_cast<AttrGroup*>(~uintptr_t(0xFFFF) | uintptr_t(n & 0xFFFF));
@@ -139,34 +139,34 @@ AttrGroup* AttrGroupReference(unsigned n) {
 
 SheetAttrRecord* SheetAttrRecordGet(int sheet) {
   EnsureReady();
-  if (sheet < 0 || sheet >= kAttrSheets) return &g.defaultRecord;
-  return g.sheets[sheet];
+  if (sheet < 0 || sheet >= kAttrSheets) return &g_attrs.defaultRecord;
+  return g_attrs.sheets[sheet];
 }
 
 SheetAttrRecord* SheetAttrSelect(int sheet) {
-  g.current = SheetAttrRecordGet(sheet);
-  g.currentSheet = sheet;
-  return g.current;
+  g_attrs.current = SheetAttrRecordGet(sheet);
+  g_attrs.currentSheet = sheet;
+  return g_attrs.current;
 }
 
 AttrGroup* AttrGroupResolve(unsigned group) {
   EnsureReady();
-  if (group >= kAttrGroups) return &g.defaultGroup;
-  AttrGroup* p = ResolveIn(g.current, group);
-  g.currentGroup = p ? p : &g.defaultGroup;
+  if (group >= kAttrGroups) return &g_attrs.defaultGroup;
+  AttrGroup* p = ResolveIn(g_attrs.current, group);
+  g_attrs.currentGroup = p ? p : &g_attrs.defaultGroup;
   return p;
 }
 
 AttrRow* AttrRowSelect(unsigned row) {
   EnsureReady();
   if (row >= kAttrRows) {
-    g.currentRow = g.defaultRow;
-    return g.currentRow;
+    g_attrs.currentRow = g_attrs.defaultRow;
+    return g_attrs.currentRow;
   }
   AttrGroup* grp = AttrGroupResolve(row / kAttrGroupRows);
   AttrRow* r = grp ? grp->rows[row % kAttrGroupRows] : nullptr;
-  g.currentRow = r ? r : g.defaultRow;
-  return g.currentRow;
+  g_attrs.currentRow = r ? r : g_attrs.defaultRow;
+  return g_attrs.currentRow;
 }
 AttrRow* CellAttrRowSelect(int sheet, unsigned row) {
   SheetAttrSelect(sheet);
@@ -176,12 +176,12 @@ AttrRow* AttrRowGet(unsigned row) { return AttrRowSelect(row); }
 
 AttrRow* SheetAttrRowAt(int sheet, unsigned row) {
   AttrRow* r = CellAttrRowSelect(sheet, row);
-  return r == g.defaultRow ? nullptr : r;
+  return r == g_attrs.defaultRow ? nullptr : r;
 }
 
 uint32_t AttrRowWordAt(unsigned column) {
   EnsureReady();
-  return WordInRow(g.currentRow, column);
+  return WordInRow(g_attrs.currentRow, column);
 }
 
 void AttrRowWords(const AttrRow* row, unsigned start, unsigned count, uint32_t* out) {
@@ -208,8 +208,8 @@ void AttrRowWords(const AttrRow* row, unsigned start, unsigned count, uint32_t* 
 
 void AttrRowExpand(unsigned start, unsigned count, uint32_t* out) {
   EnsureReady();
-  AttrRowWords(g.currentRow, start, count, out);
-  g.scratch = {g.currentRow->height, g.currentRow->second, g.currentRow->flags, g.currentRow->spare};
+  AttrRowWords(g_attrs.currentRow, start, count, out);
+  g_attrs.scratch = {g_attrs.currentRow->height, g_attrs.currentRow->second, g_attrs.currentRow->flags, g_attrs.currentRow->spare};
 }
 
 void CellAttrWordsRead(CellAddr a, int count, uint32_t* out) {
@@ -221,7 +221,7 @@ void CellAttrWordsRead(CellAddr a, int count, uint32_t* out) {
     for (unsigned i = kAttrColumns - column; i < n; ++i) out[i] = kAttrUnformatted;
     n = kAttrColumns - column;
   }
-  AttrRowWords(g.currentRow, column, n, out);
+  AttrRowWords(g_attrs.currentRow, column, n, out);
 }
 
 
@@ -229,10 +229,10 @@ uint32_t NamedStyleWordGet(int sheet, unsigned n) {
   if (n < 1 || n > 16) return 0;
   uint32_t w;
   if (g_namedWordHook && g_namedWordHook(sheet, n, &w)) return w;
-  return g.namedStyles[n - 1];
+  return g_attrs.namedStyles[n - 1];
 }
 void NamedStyleWordSet(unsigned n, uint32_t word) {
-  if (n >= 1 && n <= 16) g.namedStyles[n - 1] = word;
+  if (n >= 1 && n <= 16) g_attrs.namedStyles[n - 1] = word;
 }
 
 namespace {
@@ -287,7 +287,7 @@ uint16_t AttrBlockCheckProtected(CellAddr first, CellAddr last) {
     for (unsigned r = r0; r <= r1; ++r) {
       CellAttrRowSelect(int(s), r);
       uint32_t w[kAttrColumns];
-      AttrRowWords(g.currentRow, 0, kAttrColumns, w);
+      AttrRowWords(g_attrs.currentRow, 0, kAttrColumns, w);
       for (unsigned c = c0; c <= c1 && c < kAttrColumns; ++c)
         if (w[c] & kAttrProtected) return kMsgCellProtected;
     }
@@ -300,19 +300,19 @@ int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
   unsigned row = 0;
   while (row < kAttrRows) {
     AttrGroup* grp = ResolveIn(rec, row / kAttrGroupRows);
-    if (!grp || grp == &g.defaultGroup) {
+    if (!grp || grp == &g_attrs.defaultGroup) {
       row = (row / kAttrGroupRows + 1) * kAttrGroupRows;
       continue;
     }
     AttrRow* r = grp->rows[row % kAttrGroupRows];
-    if (r == g.defaultRow) {
+    if (r == g_attrs.defaultRow) {
       ++row;
       continue;
     }
     unsigned last = row;
     while (last + 1 < kAttrRows) {
       AttrGroup* ng = ResolveIn(rec, (last + 1) / kAttrGroupRows);
-      if (!ng || ng == &g.defaultGroup || ng->rows[(last + 1) % kAttrGroupRows] != r) break;
+      if (!ng || ng == &g_attrs.defaultGroup || ng->rows[(last + 1) % kAttrGroupRows] != r) break;
       ++last;
     }
     if (int e = fn(sheet, arg, uint16_t(row), uint16_t(last))) return e;
@@ -325,7 +325,7 @@ int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg) {
 int AttrLastSheet() {
   EnsureReady();
   for (int s = kAttrSheets - 1; s >= 0; --s)
-    if (g.sheets[s] != &g.defaultRecord) return s;
+    if (g_attrs.sheets[s] != &g_attrs.defaultRecord) return s;
   return -1;
 }
 
@@ -333,13 +333,13 @@ int AttrLastRow(int firstSheet, int lastSheet) {
   int best = -1;
   for (int s = firstSheet; s <= lastSheet && s < kAttrSheets; ++s) {
     SheetAttrRecord* rec = SheetAttrRecordGet(s);
-    if (rec == &g.defaultRecord) continue;
+    if (rec == &g_attrs.defaultRecord) continue;
     for (int grp = kAttrGroups - 1; grp >= 0 && (grp + 1) * kAttrGroupRows - 1 > best; --grp) {
       AttrGroup* p = ResolveIn(rec, unsigned(grp));
-      if (!p || p == &g.defaultGroup) continue;
+      if (!p || p == &g_attrs.defaultGroup) continue;
       bool found = false;
       for (int i = kAttrGroupRows - 1; i >= 0 && !found; --i)
-        if (p->rows[i] != g.defaultRow) {
+        if (p->rows[i] != g_attrs.defaultRow) {
           int row = grp * kAttrGroupRows + i;
           if (row > best) best = row;
           found = true;
@@ -373,6 +373,6 @@ int lastColumnOfRun(int sheet, void* arg, uint16_t first, uint16_t) {
 int AttrLastColumn(int firstSheet, int lastSheet) {
   int best = -1;
   for (int s = firstSheet; s <= lastSheet && s < kAttrSheets; ++s)
-    if (SheetAttrRecordGet(s) != &g.defaultRecord) SheetRowRunsEnum(s, lastColumnOfRun, &best);
+    if (SheetAttrRecordGet(s) != &g_attrs.defaultRecord) SheetRowRunsEnum(s, lastColumnOfRun, &best);
   return best;
 }

@@ -41,7 +41,7 @@ struct Store {
   AttrRowHeaderChange pendingHeader{};   // applied by the next row-height callback
   bool headerPending = false;
 };
-extern Store g;
+extern Store g_attrs;
 constexpr uint8_t kStateHeightsChanged = 0x04;
 
 void DefaultsBuild();

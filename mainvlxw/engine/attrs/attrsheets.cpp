@@ -52,7 +52,7 @@ int replayDeleted(void* data, uint16_t size) {
   g_parity ^= 1;
   if (u.first < kAttrSheets && u.count && u.count <= kAttrSheets - u.first) {
     tableShiftUp(u.first, u.count);
-    for (unsigned s = u.first; s < unsigned(u.first + u.count); ++s) g.sheets[s] = &g.defaultRecord;
+    for (unsigned s = u.first; s < unsigned(u.first + u.count); ++s) g_attrs.sheets[s] = &g_attrs.defaultRecord;
   }
   return 0;
 }
@@ -64,17 +64,17 @@ int replayShared(void* data, uint16_t size) {
   if (size < sizeof sheet) return 0;
   std::memcpy(&sheet, data, sizeof sheet);
   if (sheet >= kAttrSheets) return 0;
-  SheetAttrRecord* rec = g.sheets[sheet];
-  if (rec == &g.defaultRecord) return 0;
-  for (int s = int(sheet) - 1; s >= 0 && g.sheets[s] == rec; --s) g.sheets[s] = &g.defaultRecord;
-  for (int s = int(sheet) + 1; s < kAttrSheets && g.sheets[s] == rec; ++s) g.sheets[s] = &g.defaultRecord;
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
+  if (rec == &g_attrs.defaultRecord) return 0;
+  for (int s = int(sheet) - 1; s >= 0 && g_attrs.sheets[s] == rec; --s) g_attrs.sheets[s] = &g_attrs.defaultRecord;
+  for (int s = int(sheet) + 1; s < kAttrSheets && g_attrs.sheets[s] == rec; ++s) g_attrs.sheets[s] = &g_attrs.defaultRecord;
   rec->groupShared = 0;
   return 0;
 }
 
 void recordFree(SheetAttrRecord* rec) {
   for (AttrGroup* p : rec->groups) {
-    if (p == &g.defaultGroup || IsGroupReference(p)) continue;
+    if (p == &g_attrs.defaultGroup || IsGroupReference(p)) continue;
     if (p->refs < 2) {
       for (AttrRow* r : p->rows) AttrRowRefAdjust(r, -1);
       BlockFreeNow(p, uint16_t(sizeof(AttrGroup)));
@@ -94,12 +94,12 @@ int replayUnshared(void* data, uint16_t size) {
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
   if (u.first >= kAttrSheets || u.last >= kAttrSheets || u.last < u.first) return 0;
-  SheetAttrRecord* rec = g.sheets[u.first];
+  SheetAttrRecord* rec = g_attrs.sheets[u.first];
   for (unsigned s = u.first + 1u; s <= u.last; ++s) {
-    if (g.sheets[s] != &g.defaultRecord && g.sheets[s] != rec) recordFree(g.sheets[s]);
-    g.sheets[s] = rec;
+    if (g_attrs.sheets[s] != &g_attrs.defaultRecord && g_attrs.sheets[s] != rec) recordFree(g_attrs.sheets[s]);
+    g_attrs.sheets[s] = rec;
   }
-  if (rec != &g.defaultRecord) rec->groupShared = 1;
+  if (rec != &g_attrs.defaultRecord) rec->groupShared = 1;
   cachesClearAll();
   return 0;
 }
@@ -122,7 +122,7 @@ SheetAttrRecord* recordCopy(const SheetAttrRecord* from) {
   std::memcpy(rec, from, sizeof *rec);
   rec->groupShared = 0;
   rec->zeroText = nullptr;
-  for (auto& p : rec->groups) p = &g.defaultGroup;
+  for (auto& p : rec->groups) p = &g_attrs.defaultGroup;
   if (from->zeroText) {
     const size_t n = std::strlen(from->zeroText) + 1;
     rec->zeroText = static_cast<char*>(MemAlloc(uint16_t(n)));
@@ -134,7 +134,7 @@ SheetAttrRecord* recordCopy(const SheetAttrRecord* from) {
   }
   for (unsigned i = 0; i < kAttrGroups; ++i) {
     AttrGroup* p = from->groups[i];
-    if (p == &g.defaultGroup || IsGroupReference(p)) continue;
+    if (p == &g_attrs.defaultGroup || IsGroupReference(p)) continue;
     auto* copy = static_cast<AttrGroup*>(BlockNew(uint16_t(sizeof(AttrGroup))));
     if (!copy) {
       recordFree(rec);
@@ -151,8 +151,8 @@ SheetAttrRecord* recordCopy(const SheetAttrRecord* from) {
 }  // namespace
 
 void attrs::cachesClearAll() {
-  g.lastFound = nullptr;
-  g.lastChange.valid = false;
+  g_attrs.lastFound = nullptr;
+  g_attrs.lastChange.valid = false;
 }
 
 int SheetsAttrInsert(unsigned at, unsigned count) {
@@ -164,9 +164,9 @@ int SheetsAttrInsert(unsigned at, unsigned count) {
   if (int e = journal(8, &u, sizeof u)) return e;
   g_parity ^= 1;
   tableShiftUp(at, count);
-  SheetAttrRecord* fill = &g.defaultRecord;
-  if (at > 0 && g.sheets[at - 1]->groupShared) fill = g.sheets[at - 1];
-  for (unsigned s = at; s < at + count; ++s) g.sheets[s] = fill;
+  SheetAttrRecord* fill = &g_attrs.defaultRecord;
+  if (at > 0 && g_attrs.sheets[at - 1]->groupShared) fill = g_attrs.sheets[at - 1];
+  for (unsigned s = at; s < at + count; ++s) g_attrs.sheets[s] = fill;
   return 0;
 }
 
@@ -187,20 +187,20 @@ int SheetsUnshareAttrs(int first, int last) {
   EnsureReady();
   registerReplays();
   if (first < 0 || last >= kAttrSheets || last <= first) return 0;
-  SheetAttrRecord* rec = g.sheets[first];
-  if (rec == &g.defaultRecord || !rec->groupShared) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[first];
+  if (rec == &g_attrs.defaultRecord || !rec->groupShared) return 0;
   struct {
     uint16_t first, last;
   } u{uint16_t(first), uint16_t(last)};
   if (int e = journal(15, &u, sizeof u)) return e;
   for (int s = first + 1; s <= last; ++s) {
-    if (g.sheets[s] != rec) continue;
+    if (g_attrs.sheets[s] != rec) continue;
     SheetAttrRecord* copy = recordCopy(rec);
     if (!copy) {
       AttrStoreCompact();
       return msg::kOutOfMemory;
     }
-    g.sheets[s] = copy;
+    g_attrs.sheets[s] = copy;
     SheetMarkChanged(s);
   }
   rec->groupShared = 0;
@@ -218,10 +218,10 @@ int SheetsShareAttrs(int first, int kept, int last) {
   if (int e = SheetAttrMakeOwn(kept)) return e;
   uint16_t sheet = uint16_t(kept);
   if (int e = journal(14, &sheet, sizeof sheet)) return e;
-  SheetAttrRecord* rec = g.sheets[kept];
+  SheetAttrRecord* rec = g_attrs.sheets[kept];
   rec->groupShared = 1;
   for (int s = first; s <= last; ++s) {
-    g.sheets[s] = rec;
+    g_attrs.sheets[s] = rec;
     SheetMarkChanged(s);
   }
   return 0;
@@ -239,11 +239,11 @@ int SheetsAttrClearEvent(int first, int last) {
   int e = 0;
   for (int s = first; s <= last && s < kAttrSheets && !e; ++s) {
     if (s < 0) continue;
-    SheetAttrRecord* rec = g.sheets[s];
-    if (rec != &g.defaultRecord && rec->groupShared) {
+    SheetAttrRecord* rec = g_attrs.sheets[s];
+    if (rec != &g_attrs.defaultRecord && rec->groupShared) {
       int a = s, b = s;
-      while (a > 0 && g.sheets[a - 1] == rec) --a;
-      while (b + 1 < kAttrSheets && g.sheets[b + 1] == rec) ++b;
+      while (a > 0 && g_attrs.sheets[a - 1] == rec) --a;
+      while (b + 1 < kAttrSheets && g_attrs.sheets[b + 1] == rec) ++b;
       e = SheetsUnshareAttrs(a, b);
     }
   }

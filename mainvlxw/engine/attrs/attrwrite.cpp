@@ -36,7 +36,7 @@ unsigned bucketOf(const uint32_t* words, unsigned n) {
 }
 
 bool headerMatches(const AttrRow* r) {
-  return r->height == g.scratch.height && r->second == g.scratch.second && r->flags == g.scratch.flags;
+  return r->height == g_attrs.scratch.height && r->second == g_attrs.scratch.second && r->flags == g_attrs.scratch.flags;
 }
 
 bool rowEquals(const AttrRow* r, const uint32_t* words, unsigned n) {
@@ -75,7 +75,7 @@ unsigned encode(const uint32_t* words, unsigned n, uint8_t* out) {
 }
 
 void unlink(AttrRow* row) {
-  for (auto& slot : g.buckets) {
+  for (auto& slot : g_attrs.buckets) {
     AttrRow* head = BucketHead(&slot);
     for (AttrRow* prev = head; prev->next != head; prev = prev->next)
       if (prev->next == row) {
@@ -86,36 +86,36 @@ void unlink(AttrRow* row) {
 }
 
 void linkFront(AttrRow* row, unsigned bucket) {
-  row->next = g.buckets[bucket];
-  g.buckets[bucket] = row;
+  row->next = g_attrs.buckets[bucket];
+  g_attrs.buckets[bucket] = row;
 }
 
 void cachesClear() {
-  g.lastFound = nullptr;
-  g.lastChange.valid = false;
+  g_attrs.lastFound = nullptr;
+  g_attrs.lastChange.valid = false;
 }
 
 bool groupAllDefault(const AttrGroup* p) {
   for (AttrRow* r : p->rows)
-    if (r != g.defaultRow) return false;
+    if (r != g_attrs.defaultRow) return false;
   return true;
 }
 
 bool recordIsDefault(const SheetAttrRecord* r) {
-  const SheetAttrRecord& d = g.defaultRecord;
+  const SheetAttrRecord& d = g_attrs.defaultRecord;
   if (r->defaultWord != d.defaultWord || r->zeroText != d.zeroText || r->prefix != d.prefix ||
       r->spare != d.spare || r->groupShared != d.groupShared || r->word != d.word ||
       std::memcmp(r->metrics, d.metrics, sizeof d.metrics) != 0)
     return false;
   for (AttrGroup* p : r->groups)
-    if (p != &g.defaultGroup) return false;
+    if (p != &g_attrs.defaultGroup) return false;
   return true;
 }
 
 // A group's slot loses its group: the group is freed through the journal
 // when no other slot holds it.
 int groupRelease(AttrGroup* p) {
-  if (p == &g.defaultGroup || IsGroupReference(p)) return 0;
+  if (p == &g_attrs.defaultGroup || IsGroupReference(p)) return 0;
   if (--p->refs == 0) return BlockFreeDeferred(p, groupSize());
   return 0;
 }
@@ -123,30 +123,30 @@ int groupRelease(AttrGroup* p) {
 // Puts the default group back into a group slot whose group holds only
 // default rows.
 int groupRevertIfDefault(int sheet, unsigned grp) {
-  SheetAttrRecord* rec = g.sheets[sheet];
-  if (rec == &g.defaultRecord) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
+  if (rec == &g_attrs.defaultRecord) return 0;
   AttrGroup* p = rec->groups[grp];
-  if (p == &g.defaultGroup || IsGroupReference(p) || !groupAllDefault(p)) return 0;
+  if (p == &g_attrs.defaultGroup || IsGroupReference(p) || !groupAllDefault(p)) return 0;
   struct {
     uint16_t sheet, group;
     AttrGroup* old;
   } u{uint16_t(sheet), uint16_t(grp), p};
   if (int e = journal(kUndoAttrGroup, &u, sizeof u)) return e;
-  rec->groups[grp] = &g.defaultGroup;
+  rec->groups[grp] = &g_attrs.defaultGroup;
   return groupRelease(p);
 }
 
 int recordRevert(int sheet) {
-  SheetAttrRecord* rec = g.sheets[sheet];
-  if (rec == &g.defaultRecord) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
+  if (rec == &g_attrs.defaultRecord) return 0;
   struct {
     uint16_t sheet;
     SheetAttrRecord* old;
   } u{uint16_t(sheet), rec};
   if (int e = journal(kUndoAttrRecord, &u, sizeof u)) return e;
-  g.sheets[sheet] = &g.defaultRecord;
-  if (g.current == rec) SheetAttrSelect(sheet);
-  for (auto* other : g.sheets)
+  g_attrs.sheets[sheet] = &g_attrs.defaultRecord;
+  if (g_attrs.current == rec) SheetAttrSelect(sheet);
+  for (auto* other : g_attrs.sheets)
     if (other == rec) return 0;   // still shared by another sheet of its group
   return BlockFreeDeferred(rec, recordSize());
 }
@@ -159,10 +159,10 @@ int replayRows(void* data, uint16_t size) {
   } u;
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
-  SheetAttrRecord* rec = g.sheets[u.sheet & 0xFF];
+  SheetAttrRecord* rec = g_attrs.sheets[u.sheet & 0xFF];
   for (unsigned r = u.first; r <= u.last && r < kAttrRows; ++r) {
     AttrGroup* p = ResolveIn(rec, r / kAttrGroupRows);
-    if (!p || p == &g.defaultGroup) continue;
+    if (!p || p == &g_attrs.defaultGroup) continue;
     AttrRow* cur = p->rows[r % kAttrGroupRows];
     p->rows[r % kAttrGroupRows] = u.old;
     AttrRowRefAdjust(u.old, 1);
@@ -180,8 +180,8 @@ int replayDefault(void* data, uint16_t size) {
   } u;
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
-  SheetAttrRecord* rec = g.sheets[u.sheet & 0xFF];
-  if (rec == &g.defaultRecord) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[u.sheet & 0xFF];
+  if (rec == &g_attrs.defaultRecord) return 0;
   rec->defaultWord = u.word;
   std::memcpy(rec->metrics, u.metrics, sizeof u.metrics);
   return 0;
@@ -194,8 +194,8 @@ int replayPrefix(void* data, uint16_t size) {
   } u;
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
-  SheetAttrRecord* rec = g.sheets[u.sheet & 0xFF];
-  if (rec == &g.defaultRecord) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[u.sheet & 0xFF];
+  if (rec == &g_attrs.defaultRecord) return 0;
   rec->prefix = u.prefix;
   rec->spare = u.spare;
   return 0;
@@ -208,8 +208,8 @@ int replayZeroText(void* data, uint16_t size) {
   } u;
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
-  SheetAttrRecord* rec = g.sheets[u.sheet & 0xFF];
-  if (rec == &g.defaultRecord) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[u.sheet & 0xFF];
+  if (rec == &g_attrs.defaultRecord) return 0;
   if (rec->zeroText) MemFree(rec->zeroText, uint16_t(std::strlen(rec->zeroText) + 1));
   rec->zeroText = u.old;
   return 0;
@@ -222,7 +222,7 @@ int replayRelink(void* data, uint16_t size) {
   uint32_t w[kAttrColumns];
   AttrRowWords(row, 0, kAttrColumns, w);
   linkFront(row, bucketOf(w, kAttrColumns));
-  ++g.pending;
+  ++g_attrs.pending;
   return 0;
 }
 
@@ -233,8 +233,8 @@ int replayRecord(void* data, uint16_t size) {
   } u;
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
-  SheetAttrRecord*& slot = g.sheets[u.sheet & 0xFF];
-  if (slot != &g.defaultRecord) BlockFreeNow(slot, recordSize());
+  SheetAttrRecord*& slot = g_attrs.sheets[u.sheet & 0xFF];
+  if (slot != &g_attrs.defaultRecord) BlockFreeNow(slot, recordSize());
   slot = u.old;
   SheetAttrSelect(u.sheet & 0xFF);
   return 0;
@@ -247,10 +247,10 @@ int replayGroup(void* data, uint16_t size) {
   } u;
   if (size < sizeof u) return 0;
   std::memcpy(&u, data, sizeof u);
-  SheetAttrRecord* rec = g.sheets[u.sheet & 0xFF];
-  if (rec == &g.defaultRecord || u.group >= kAttrGroups) return 0;
+  SheetAttrRecord* rec = g_attrs.sheets[u.sheet & 0xFF];
+  if (rec == &g_attrs.defaultRecord || u.group >= kAttrGroups) return 0;
   AttrGroup* cur = rec->groups[u.group];
-  if (cur != &g.defaultGroup && !IsGroupReference(cur)) {
+  if (cur != &g_attrs.defaultGroup && !IsGroupReference(cur)) {
     if (cur->refs < 2) {
       for (AttrRow* r : cur->rows) AttrRowRefAdjust(r, -1);
       BlockFreeNow(cur, groupSize());
@@ -259,7 +259,7 @@ int replayGroup(void* data, uint16_t size) {
     }
   }
   rec->groups[u.group] = u.old;
-  if (u.old != &g.defaultGroup && !IsGroupReference(u.old)) ++u.old->refs;
+  if (u.old != &g_attrs.defaultGroup && !IsGroupReference(u.old)) ++u.old->refs;
   cachesClear();
   return 0;
 }
@@ -267,8 +267,8 @@ int replayGroup(void* data, uint16_t size) {
 }  // namespace
 
 void attrs::ReplaysRegister() {
-  if (g.replayRegistered) return;
-  g.replayRegistered = true;
+  if (g_attrs.replayRegistered) return;
+  g_attrs.replayRegistered = true;
   UndoTypeHandlerSet(kUndoAttrRow, replayRows);
   UndoTypeHandlerSet(kUndoAttrDefault, replayDefault);
   UndoTypeHandlerSet(kUndoAttrPrefix, replayPrefix);
@@ -282,45 +282,45 @@ namespace {
 
 }  // namespace
 
-AttrScratchHeader& AttrScratch() { return g.scratch; }
-uint32_t AttrPendingCount() { return g.pending; }
+AttrScratchHeader& AttrScratch() { return g_attrs.scratch; }
+uint32_t AttrPendingCount() { return g_attrs.pending; }
 
 AttrRow* AttrRowFindOrCreate(const uint32_t* words, unsigned count, int heightsChanged) {
   EnsureReady();
   ReplaysRegister();
   if (count > kAttrColumns) count = kAttrColumns;
   RowHeightRefresh(words, count, heightsChanged);
-  if (rowEquals(g.defaultRow, words, count)) return g.defaultRow;
-  if (g.lastFound && rowEquals(g.lastFound, words, count)) return g.lastFound;
+  if (rowEquals(g_attrs.defaultRow, words, count)) return g_attrs.defaultRow;
+  if (g_attrs.lastFound && rowEquals(g_attrs.lastFound, words, count)) return g_attrs.lastFound;
   uint32_t full[kAttrColumns];
   for (unsigned i = 0; i < kAttrColumns; ++i) full[i] = i < count ? words[i] : kAttrUnformatted;
   unsigned b = bucketOf(full, kAttrColumns);
-  AttrRow* head = BucketHead(&g.buckets[b]);
-  for (AttrRow* r = g.buckets[b]; r != head; r = r->next)
-    if (rowEquals(r, full, kAttrColumns)) return g.lastFound = r;
+  AttrRow* head = BucketHead(&g_attrs.buckets[b]);
+  for (AttrRow* r = g_attrs.buckets[b]; r != head; r = r->next)
+    if (rowEquals(r, full, kAttrColumns)) return g_attrs.lastFound = r;
   unsigned len = encode(full, kAttrColumns, nullptr);
   auto* row = static_cast<AttrRow*>(BlockNew(uint16_t(offsetof(AttrRow, runs) + len)));
   if (!row) return nullptr;
-  row->height = g.scratch.height;
-  row->second = g.scratch.second;
-  row->flags = g.scratch.flags;
-  row->spare = g.scratch.spare;
+  row->height = g_attrs.scratch.height;
+  row->second = g_attrs.scratch.second;
+  row->flags = g_attrs.scratch.flags;
+  row->spare = g_attrs.scratch.spare;
   row->refs = 0;
   row->length = uint16_t(len);
   encode(full, kAttrColumns, row->runs);
   linkFront(row, b);
-  ++g.pending;
-  return g.lastFound = row;
+  ++g_attrs.pending;
+  return g_attrs.lastFound = row;
 }
 
 int AttrRowRefAdjust(AttrRow* row, int32_t delta) {
-  if (row == g.defaultRow) {
+  if (row == g_attrs.defaultRow) {
     row->refs = uint32_t(int32_t(row->refs) + delta);
     return 0;
   }
   const uint32_t before = row->refs;
   if (delta >= 0 && ((row->refs & kCountMask) == 0 || (row->refs & kAttrRowPending))) {
-    if (g.pending) --g.pending;
+    if (g_attrs.pending) --g_attrs.pending;
     row->refs &= ~kAttrRowPending;
   }
   row->refs = (row->refs & ~kCountMask) | (uint32_t(int32_t(row->refs & kCountMask) + delta) & kCountMask);
@@ -338,19 +338,19 @@ int SheetAttrMakeOwn(int sheet) {
   EnsureReady();
   ReplaysRegister();
   if (sheet < 0 || sheet >= kAttrSheets) return msg::kOutOfMemory;
-  if (g.sheets[sheet] != &g.defaultRecord) return 0;
+  if (g_attrs.sheets[sheet] != &g_attrs.defaultRecord) return 0;
   auto* rec = static_cast<SheetAttrRecord*>(BlockNew(recordSize()));
   if (!rec) return msg::kOutOfMemory;
-  std::memcpy(rec, &g.defaultRecord, sizeof *rec);
+  std::memcpy(rec, &g_attrs.defaultRecord, sizeof *rec);
   struct {
     uint16_t sheet;
     SheetAttrRecord* old;
-  } u{uint16_t(sheet), &g.defaultRecord};
+  } u{uint16_t(sheet), &g_attrs.defaultRecord};
   if (int e = journal(kUndoAttrRecord, &u, sizeof u)) {
     BlockFreeNow(rec, recordSize());
     return e;
   }
-  g.sheets[sheet] = rec;
+  g_attrs.sheets[sheet] = rec;
   SheetAttrSelect(sheet);
   SheetMarkChanged(sheet);
   return 0;
@@ -358,17 +358,17 @@ int SheetAttrMakeOwn(int sheet) {
 
 int SheetAttrRevertIfDefault(int sheet) {
   EnsureReady();
-  if (sheet < 0 || sheet >= kAttrSheets || g.sheets[sheet] == &g.defaultRecord) return 0;
-  return recordIsDefault(g.sheets[sheet]) ? recordRevert(sheet) : 0;
+  if (sheet < 0 || sheet >= kAttrSheets || g_attrs.sheets[sheet] == &g_attrs.defaultRecord) return 0;
+  return recordIsDefault(g_attrs.sheets[sheet]) ? recordRevert(sheet) : 0;
 }
 
 int AttrGroupMakeOwn(int sheet, unsigned grp) {
   if (int e = SheetAttrMakeOwn(sheet)) return e;
   if (grp >= kAttrGroups) return 0;
-  SheetAttrRecord* rec = g.sheets[sheet];
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
   AttrGroup* p = ResolveIn(rec, grp);
-  if (!p) p = rec->groups[grp] = &g.defaultGroup;
-  if (p != &g.defaultGroup && p->refs <= 1) return 0;
+  if (!p) p = rec->groups[grp] = &g_attrs.defaultGroup;
+  if (p != &g_attrs.defaultGroup && p->refs <= 1) return 0;
   auto* copy = static_cast<AttrGroup*>(BlockNew(groupSize()));
   if (!copy) return msg::kOutOfMemory;
   std::memcpy(copy->rows, p->rows, sizeof copy->rows);
@@ -382,9 +382,9 @@ int AttrGroupMakeOwn(int sheet, unsigned grp) {
     return e;
   }
   for (AttrRow* r : copy->rows) AttrRowRefAdjust(r, 1);
-  if (p != &g.defaultGroup) --p->refs;
+  if (p != &g_attrs.defaultGroup) --p->refs;
   rec->groups[grp] = copy;
-  g.currentGroup = copy;
+  g_attrs.currentGroup = copy;
   return 0;
 }
 
@@ -405,7 +405,7 @@ int AttrRowsAssign(int sheet, unsigned first, unsigned last, AttrRow* newRow) {
   if (int e = journal(kUndoAttrRow, &u, sizeof u)) return e;
   const int32_t n = int32_t(last - first + 1);
   AttrRowRefAdjust(newRow, n);
-  SheetAttrRecord* rec = g.sheets[sheet];
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
   for (unsigned r = first; r <= last; ++r) rec->groups[r / kAttrGroupRows]->rows[r % kAttrGroupRows] = newRow;
   if (int e = AttrRowRefAdjust(old, -n)) return e;
   for (unsigned grp = first / kAttrGroupRows; grp <= last / kAttrGroupRows; ++grp)
@@ -437,7 +437,7 @@ int CellAttrSet(CellAddr a, uint32_t word) {
   if (row >= kAttrRows) return RaiseEventAfter(kEventCellAttrSet, 0, &args);
   AttrRow* cur = CellAttrRowSelect(sheet, row);
   AttrRow* result;
-  LastChange& lc = g.lastChange;
+  LastChange& lc = g_attrs.lastChange;
   if (lc.valid && lc.sheet == sheet && lc.row == row && lc.column == column && lc.word == word && lc.from == cur) {
     result = lc.result;
   } else {
@@ -459,23 +459,23 @@ int CellAttrSet(CellAddr a, uint32_t word) {
 
 void AttrRowsCollect() {
   EnsureReady();
-  for (auto& slot : g.buckets) {
-    if (g.pending == 0) break;
+  for (auto& slot : g_attrs.buckets) {
+    if (g_attrs.pending == 0) break;
     AttrRow* head = BucketHead(&slot);
     AttrRow* prev = head;
     while (prev->next != head) {
       AttrRow* r = prev->next;
       if ((r->refs & kCountMask) == 0) {
         prev->next = r->next;
-        if (g.lastFound == r) cachesClear();
-        if (g.lastChange.valid && g.lastChange.result == r) cachesClear();
-        if (g.pending) --g.pending;
+        if (g_attrs.lastFound == r) cachesClear();
+        if (g_attrs.lastChange.valid && g_attrs.lastChange.result == r) cachesClear();
+        if (g_attrs.pending) --g_attrs.pending;
         BlockFreeNow(r, rowSize(r));
         continue;
       }
       if (r->refs & kAttrRowPending) {
         r->refs &= ~kAttrRowPending;
-        if (g.pending) --g.pending;
+        if (g_attrs.pending) --g_attrs.pending;
       }
       prev = r;
     }
@@ -486,7 +486,7 @@ int AttrStoreCompact() {
   AttrRowsCollect();
   int first = 0;
   for (int s = 0; s < kAttrSheets; ++s) {
-    if (g.sheets[s] == &g.defaultRecord) continue;
+    if (g_attrs.sheets[s] == &g_attrs.defaultRecord) continue;
     for (unsigned grp = 0; grp < kAttrGroups; ++grp)
       if (int e = groupRevertIfDefault(s, grp); e && !first) first = e;
     if (int e = SheetAttrRevertIfDefault(s); e && !first) first = e;
@@ -496,7 +496,7 @@ int AttrStoreCompact() {
 
 int SheetDefaultAttrSet(int sheet, uint32_t word) {
   if (int e = SheetAttrMakeOwn(sheet)) return e;
-  SheetAttrRecord* rec = g.sheets[sheet];
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
   struct {
     uint16_t sheet;
     uint32_t word;
@@ -511,15 +511,15 @@ int SheetDefaultAttrSet(int sheet, uint32_t word) {
 
 namespace {
 int clearRun(int sheet, void*, uint16_t first, uint16_t last) {
-  return AttrRowsAssign(sheet, first, last, g.defaultRow);
+  return AttrRowsAssign(sheet, first, last, g_attrs.defaultRow);
 }
 }  // namespace
 
 int SheetAttrsClear(int firstSheet, int count) {
   EnsureReady();
   for (int s = firstSheet; s < firstSheet + count && s < kAttrSheets; ++s) {
-    if (s < 0 || g.sheets[s] == &g.defaultRecord) continue;
-    SheetAttrRecord* rec = g.sheets[s];
+    if (s < 0 || g_attrs.sheets[s] == &g_attrs.defaultRecord) continue;
+    SheetAttrRecord* rec = g_attrs.sheets[s];
     struct {
       uint16_t sheet;
       uint32_t word;
@@ -546,7 +546,7 @@ int AttrRowsInsert(int sheet, unsigned at, unsigned count) {
   if (count > kAttrRows - at) count = kAttrRows - at;
   for (unsigned r = kAttrRows - 1; r >= at + count; --r)
     if (int e = AttrRowReplace(sheet, r, CellAttrRowSelect(sheet, r - count))) return e;
-  AttrRow* fill = at == 0 ? g.defaultRow : CellAttrRowSelect(sheet, at - 1);
+  AttrRow* fill = at == 0 ? g_attrs.defaultRow : CellAttrRowSelect(sheet, at - 1);
   for (unsigned r = at; r < at + count; ++r)
     if (int e = AttrRowReplace(sheet, r, fill)) return e;
   return 0;
@@ -558,7 +558,7 @@ int AttrRowsDelete(int sheet, unsigned at, unsigned count) {
   for (unsigned r = at; r + count < kAttrRows; ++r)
     if (int e = AttrRowReplace(sheet, r, CellAttrRowSelect(sheet, r + count))) return e;
   for (unsigned r = kAttrRows - count; r < kAttrRows; ++r)
-    if (int e = AttrRowReplace(sheet, r, g.defaultRow)) return e;
+    if (int e = AttrRowReplace(sheet, r, g_attrs.defaultRow)) return e;
   return 0;
 }
 
@@ -597,18 +597,18 @@ int AttrColumnsInsert(int sheet, unsigned at, unsigned count) { return columnsSh
 int AttrColumnsDelete(int sheet, unsigned at, unsigned count) { return columnsShift(sheet, at, count, false); }
 
 void AttrStoreReset() {
-  if (!g.ready) {
+  if (!g_attrs.ready) {
     DefaultsBuild();
     return;
   }
   std::set<void*> groups, records;
-  for (auto* rec : g.sheets) {
-    if (rec == &g.defaultRecord) continue;
+  for (auto* rec : g_attrs.sheets) {
+    if (rec == &g_attrs.defaultRecord) continue;
     records.insert(rec);
     for (AttrGroup* p : rec->groups)
-      if (p != &g.defaultGroup && !IsGroupReference(p)) groups.insert(p);
+      if (p != &g_attrs.defaultGroup && !IsGroupReference(p)) groups.insert(p);
   }
-  for (auto& slot : g.buckets) {
+  for (auto& slot : g_attrs.buckets) {
     AttrRow* head = BucketHead(&slot);
     for (AttrRow* r = slot; r != head;) {
       AttrRow* next = r->next;
@@ -622,10 +622,10 @@ void AttrStoreReset() {
     if (rec->zeroText) MemFree(rec->zeroText, uint16_t(std::strlen(rec->zeroText) + 1));
     BlockFreeNow(p, recordSize());
   }
-  const bool registered = g.replayRegistered;
-  g.pending = 0;
+  const bool registered = g_attrs.replayRegistered;
+  g_attrs.pending = 0;
   cachesClear();
-  std::memset(g.namedStyles, 0, sizeof g.namedStyles);
+  std::memset(g_attrs.namedStyles, 0, sizeof g_attrs.namedStyles);
   DefaultsBuild();
-  g.replayRegistered = registered;
+  g_attrs.replayRegistered = registered;
 }

@@ -160,7 +160,7 @@ int readSharedGroups(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
     return kMsgFormatRecordBad;
   const int sheet = int(c.firstSheet + rel);
   if (int e = SheetAttrMakeOwn(sheet)) return e;
-  SheetAttrRecord* rec = g.sheets[sheet];
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
   if (IsGroupReference(rec->groups[source])) return kMsgFormatRecordBad;
   for (unsigned grp = first; grp < first + count; ++grp) {
     AttrGroup* old = rec->groups[grp];
@@ -171,7 +171,7 @@ int readSharedGroups(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
     int r = UndoSaveBlock(kUndoAttrGroup, &u, sizeof u);
     if (r && r != kUndoOffAnswer) return r;
     // Freed with the journal, so that undo can put it back.
-    if (old != &g.defaultGroup && !IsGroupReference(old) && --old->refs == 0)
+    if (old != &g_attrs.defaultGroup && !IsGroupReference(old) && --old->refs == 0)
       if (int e = BlockFreeDeferred(old, uint16_t(sizeof(AttrGroup)))) return e;
     rec->groups[grp] = AttrGroupReference(source);
   }
@@ -303,10 +303,10 @@ int FileAttrsFinish(int16_t file) {
   const int first = FileFirstSheet(file), last = FileLastSheet(file);
   for (int s = first; s <= last && s < kAttrSheets; ++s) {
     if (s < 0) continue;
-    SheetAttrRecord* rec = g.sheets[s];
-    if (rec == &g.defaultRecord) continue;
+    SheetAttrRecord* rec = g_attrs.sheets[s];
+    if (rec == &g_attrs.defaultRecord) continue;
     for (unsigned grp = 0; grp < kAttrGroups; ++grp)
-      if (IsGroupReference(rec->groups[grp]) && !ResolveIn(rec, grp)) rec->groups[grp] = &g.defaultGroup;
+      if (IsGroupReference(rec->groups[grp]) && !ResolveIn(rec, grp)) rec->groups[grp] = &g_attrs.defaultGroup;
     if (int e = SheetAttrRevertIfDefault(s)) return e;
   }
   cachesClearAll();

@@ -77,7 +77,7 @@ int changeWords(int sheet, unsigned count, uint32_t* words, uint32_t mask, uint3
 }  // namespace
 
 int AttrWordsChange(unsigned count, uint32_t* words, uint32_t mask, uint32_t value) {
-  return changeWords(g.currentSheet, count, words, mask, value);
+  return changeWords(g_attrs.currentSheet, count, words, mask, value);
 }
 
 void AttrStyleBlocksSet(const StyleRecord* keep, const StyleRecord* set) {
@@ -108,7 +108,7 @@ int RangeChangeAttrsEx(const RangeDesc* range, uint32_t mask, uint32_t value, in
       uint32_t w[kAttrColumns];
       CellAttrRowSelect(int(s), row);
       AttrRowExpand(0, kAttrColumns, w);
-      g.currentSheet = int(s);
+      g_attrs.currentSheet = int(s);
       int e = changeWords(int(s), c1 - c0 + 1, w + c0, mask, value);
       AttrRow* result = e ? nullptr : AttrRowFindOrCreate(w, kAttrColumns, (mask & kAttrStyleField) ? 1 : 0);
       if (!e && !result) e = msg::kOutOfMemory;
@@ -168,7 +168,7 @@ int RangeFormatsReset(const RangeDesc* range) {
 int SheetDefaultAttrChange(int sheet, uint32_t mask, uint32_t value) {
   const uint32_t old = SheetDefaultAttrGet(sheet);
   uint32_t w = old;
-  g.currentSheet = sheet;
+  g_attrs.currentSheet = sheet;
   if (int e = changeWords(sheet, 1, &w, mask, value)) return e;
   if (int e = SheetDefaultAttrSet(sheet, w)) return e;
   if ((mask & 0x70) && (w & 0x70) != 0x20 && SheetDefaultCurrencyGet(sheet) != 0)
@@ -241,7 +241,7 @@ int SheetDefaultLookChange(int sheet, unsigned kind, unsigned value) {
 int SheetSetDefaultText(int sheet, int set, const char* text) {
   if (set == 1 && text && std::strlen(text) > kZeroTextMax) return kMsgZeroTextLong;
   if (int e = SheetAttrMakeOwn(sheet)) return e;
-  SheetAttrRecord* rec = g.sheets[sheet];
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
   char* copy = nullptr;
   if (set == 1 && text) {
     const size_t n = std::strlen(text) + 1;
@@ -266,7 +266,7 @@ int SheetSetDefaultText(int sheet, int set, const char* text) {
 
 int SheetSetDefaultLabelPrefix(int sheet, uint8_t prefix) {
   if (int e = SheetAttrMakeOwn(sheet)) return e;
-  SheetAttrRecord* rec = g.sheets[sheet];
+  SheetAttrRecord* rec = g_attrs.sheets[sheet];
   struct {
     uint16_t sheet;
     uint8_t prefix, spare;

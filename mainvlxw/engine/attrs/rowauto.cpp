@@ -36,7 +36,7 @@ bool fontIsLarge(unsigned font) {
   return r && r->size > 31;
 }
 
-uint16_t effectiveHeight(uint16_t h) { return h == 0xFFFF ? g.defaultHeight : h; }
+uint16_t effectiveHeight(uint16_t h) { return h == 0xFFFF ? g_attrs.defaultHeight : h; }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void RowAutoHeight(const uint32_t* words, unsigned count, AttrScratchHeader* hea
     if (i > 0 && words[i] == words[i - 1]) continue;
     static const StyleRecord kNone{};
     const unsigned id = (words[i] & kAttrStyleField) >> kAttrStyleShift;
-    const StyleRecord* s = g_sheetStyleHook ? g_sheetStyleHook(g.currentSheet, id) : &kNone;
+    const StyleRecord* s = g_sheetStyleHook ? g_sheetStyleHook(g_attrs.currentSheet, id) : &kNone;
     const uint8_t b6 = s->b[6];
     if (b6 & kStyleRowFlag) rowFlag = true;
     const unsigned font = unsigned(s->b[0] | (s->b[1] << 8)) & 0x0FFF;
@@ -93,14 +93,14 @@ void RowAutoHeight(const uint32_t* words, unsigned count, AttrScratchHeader* hea
 
 void RowHeightRefresh(const uint32_t* words, unsigned count, int recompute) {
   EnsureReady();
-  const uint16_t before = effectiveHeight(g.scratch.height);
-  if (recompute == 1) RowAutoHeight(words, count, &g.scratch);
-  if (effectiveHeight(g.scratch.height) != before) g.state |= kStateHeightsChanged;
+  const uint16_t before = effectiveHeight(g_attrs.scratch.height);
+  if (recompute == 1) RowAutoHeight(words, count, &g_attrs.scratch);
+  if (effectiveHeight(g_attrs.scratch.height) != before) g_attrs.state |= kStateHeightsChanged;
 }
 
 bool AttrHeightsChangedTake() {
-  const bool was = (g.state & kStateHeightsChanged) != 0;
-  g.state = uint8_t(g.state & ~kStateHeightsChanged);
+  const bool was = (g_attrs.state & kStateHeightsChanged) != 0;
+  g_attrs.state = uint8_t(g_attrs.state & ~kStateHeightsChanged);
   return was;
 }
 

@@ -20,7 +20,7 @@ void showNow(int code) {
 }  // namespace
 
 void RowHeaderApply(const AttrScratchHeader& mask, const AttrScratchHeader& value) {
-  AttrScratchHeader& h = g.scratch;
+  AttrScratchHeader& h = g_attrs.scratch;
   if (mask.height) h.height = value.height;
   if (mask.second) h.second = value.second;
   h.flags = uint8_t((h.flags & ~mask.flags) | value.flags);
@@ -36,7 +36,7 @@ void RowHeightSetOne(int sheet, unsigned row, uint16_t height, uint16_t descent)
     showNow(kMsgFileSealed);
     return;
   }
-  const int keptSheet = g.currentSheet;
+  const int keptSheet = g_attrs.currentSheet;
   CellAttrRowSelect(sheet, row);
   uint32_t w[kAttrColumns];
   AttrRowExpand(0, kAttrColumns, w);
@@ -93,21 +93,21 @@ int RangeRowHeightsRefresh(const RangeDesc* range) {
 
 int RowIsDefault(int sheet, unsigned row) {
   EnsureReady();
-  return CellAttrRowSelect(sheet, row) == g.defaultRow ? 1 : 0;
+  return CellAttrRowSelect(sheet, row) == g_attrs.defaultRow ? 1 : 0;
 }
 
 void SheetAttrEntrySet(int sheet, SheetAttrRecord* record) {
   EnsureReady();
   if (sheet < 0 || sheet >= kAttrSheets) return;
-  g.sheets[sheet] = record ? record : &g.defaultRecord;
+  g_attrs.sheets[sheet] = record ? record : &g_attrs.defaultRecord;
   cachesClearAll();
 }
 
 void SheetAttrEntriesMove(int to, int from, int count) {
   EnsureReady();
   if (count <= 0 || to < 0 || from < 0 || to + count > kAttrSheets || from + count > kAttrSheets) return;
-  std::memmove(&g.sheets[to], &g.sheets[from], size_t(count) * sizeof g.sheets[0]);
-  std::memmove(&g.displays[to], &g.displays[from], size_t(count) * sizeof g.displays[0]);
+  std::memmove(&g_attrs.sheets[to], &g_attrs.sheets[from], size_t(count) * sizeof g_attrs.sheets[0]);
+  std::memmove(&g_attrs.displays[to], &g_attrs.displays[from], size_t(count) * sizeof g_attrs.displays[0]);
   cachesClearAll();
 }
 
@@ -115,15 +115,15 @@ void SheetAttrEntriesFill(int first, SheetAttrRecord* record, int count) {
   EnsureReady();
   for (int s = first; s < first + count && s < kAttrSheets; ++s) {
     if (s < 0) continue;
-    g.sheets[s] = record ? record : &g.defaultRecord;
-    g.displays[s] = nullptr;
+    g_attrs.sheets[s] = record ? record : &g_attrs.defaultRecord;
+    g_attrs.displays[s] = nullptr;
   }
   cachesClearAll();
 }
 
-void* SheetDisplayBlockGet(int sheet) { return sheet >= 0 && sheet < kAttrSheets ? g.displays[sheet] : nullptr; }
+void* SheetDisplayBlockGet(int sheet) { return sheet >= 0 && sheet < kAttrSheets ? g_attrs.displays[sheet] : nullptr; }
 void SheetDisplayBlockSet(int sheet, void* block) {
-  if (sheet >= 0 && sheet < kAttrSheets) g.displays[sheet] = block;
+  if (sheet >= 0 && sheet < kAttrSheets) g_attrs.displays[sheet] = block;
 }
 
 void AttrWordsFill(uint32_t* out, uint32_t word, unsigned count) {

@@ -34,7 +34,6 @@ constexpr CellAddr kNoCell = 0xFFFFFFFFu;
 
 namespace calc {
 
-bool DeadlinePassed() { return int32_t(GetTickCount() - g_recalcDeadline) > 0; }
 void DeadlineSet() { g_recalcDeadline = GetTickCount() + kRecalcSliceMs; }
 
 CellAddr CodeCellAddr(const uint8_t* element) {
@@ -144,7 +143,7 @@ int EvaluationPass(bool sliced) {
     }
     f = next;
     if (!f) break;
-    if (!r.passInProgress || (sliced && DeadlinePassed())) {
+    if (!r.passInProgress || (sliced && RecalcDeadlinePassed(GetTickCount()))) {
       if (forced) f->flags |= kFormulaNeedsEval;
       r.resume = f;
       return 1;
@@ -163,7 +162,7 @@ int MarkPass(bool sliced) {
   FormulaCellHeader* f = r.markPassInterrupted && r.markResume ? r.markResume : g_formulaHead;
   int n = 0;
   for (; f; f = f->next) {
-    if (sliced && ++n % 50 == 0 && DeadlinePassed()) {
+    if (sliced && ++n % 50 == 0 && RecalcDeadlinePassed(GetTickCount())) {
       r.markResume = f;
       r.markPassInterrupted = 1;
       return 1;

@@ -4,7 +4,6 @@
 #include "recalc.h"
 
 namespace calc {
-bool DeadlinePassed();
 void DeadlineSet();
 CellAddr CodeCellAddr(const uint8_t* element);
 bool RangeOfRecord(const void* record, uint8_t desc[10]);

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <win/kernel.h>
+
 #include "calc_deps.h"
 #include "cellstore.h"
 #include "formula.h"
@@ -347,7 +349,7 @@ int RebuildWork(bool sliced) {
             g_cachedSet.insert(rec);
           });
     }
-    if (sliced && DeadlinePassed()) return 1;
+    if (sliced && RecalcDeadlinePassed(GetTickCount())) return 1;
   }
 }
 

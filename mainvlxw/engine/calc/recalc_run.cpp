@@ -170,7 +170,7 @@ int RecalcRun(uint16_t flags) {
     if (r.firstChange) {
       r.firstChange = 0;
       FileNameListsWalk(RefRecordTouched);
-      if (sliced && DeadlinePassed()) {
+      if (sliced && RecalcDeadlinePassed(GetTickCount())) {
         g_engineBusy = savedBusy;
         return 1;
       }

@@ -33,7 +33,6 @@ int ColumnRunReserve(unsigned sheet, unsigned column, unsigned firstRow, unsigne
 extern uint16_t g_exchangeFlags;
 extern uint8_t g_exchangeImagePassThrough;
 // Shell (FilesGraphObjectsNotify: chartsvc.h).
-void MessageBoxError(uint16_t message);
 // Country layer: texts between the program's set and a file's set; 1 done,
 // 0 when the room is too small.
 int TextToFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "charset.h"
+#include "error.h"
 #include "fileopen.h"
 #include "openfile.h"
 #include "pathobj.h"

@@ -21,7 +21,6 @@ struct NameDict;
 
 
 // Shell (standin_shell.cpp).
-void MessageBoxError(uint16_t message);
 // The engine's current scratch pointer (held data of FileWriteRecord).
 extern const void* g_engineScratchPointer;
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "error.h"
 #include "events.h"
 #include "fileerr.h"
 #include "filerec_neighbours.h"

@@ -7,4 +7,6 @@
 // links the real command path.
 VLX_TEST_DOUBLE int16_t DialogCommandPathRun(uint16_t, uint16_t, HINSTANCE) { return 1; }
 
+VLX_TEST_DOUBLE int SelectModeEnter() { return 0; }
+
 VLX_TEST_DOUBLE int32_t SheetContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
