@@ -1122,6 +1122,10 @@ bool Connect() {
 bool Request(uint16_t type, const Buf& b, Frame* answer, int timeoutMs) {
   Conn& c = C();
   uint32_t seq;
+  // The bound counts from before the frame leaves: once it is sent the
+  // answer, and whatever the peer does meanwhile to the test clock, may
+  // come before this thread runs again.
+  const DWORD start = BoundTicks();
   {
     std::lock_guard<std::mutex> g(c.mu);
     if (!c.alive) return false;
@@ -1132,7 +1136,6 @@ bool Request(uint16_t type, const Buf& b, Frame* answer, int timeoutMs) {
     }
   }
   if (timeoutMs < 0) return true;
-  const DWORD start = BoundTicks();
   for (;;) {
     bool sendsWaiting = false;
     {

@@ -7,11 +7,9 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -34,18 +32,6 @@ LRESULT FakeFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return 1;
   }
   return DefWindowProc(h, m, w, l);
-}
-
-template <typename F>
-bool PumpUntil(F done, int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  MSG msg;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    usleep(2000);
-  }
-  return true;
 }
 
 // The second preloader, run in a child process.
@@ -86,16 +72,24 @@ TEST(vlxw_handover, SecondPreloaderHandsTheFileToTheRunningCopy) {
           "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
     _exit(127);
   }
-  EXPECT_TRUE(PumpUntil([] { return !g_opened.empty(); }, 10000));
+  // Pump until the file's message comes; a second preloader that ended
+  // without handing it over is the only other way out (no clock: on a
+  // loaded machine either may take long).
+  int status = -1;
+  bool ended = false;
+  MSG msg;
+  while (g_opened.empty()) {
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
+    }
+    if (g_opened.empty()) usleep(2000);
+  }
   EXPECT_EQ(g_opened, "C:\\HANDOVER.DAT");
   EXPECT_NE(g_sender, 0);   // another program sent it
   EXPECT_EQ(g_senderUid, static_cast<unsigned>(getuid()));
-  int status = -1;
-  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  if (!ended) waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   DestroyWindow(frame);
 }
