@@ -423,8 +423,14 @@ void KeyWrite(const LegendEntry& entry, uint16_t x, uint16_t y, uint16_t size) {
     return;
   }
   if (kind != kKindKeyMarker) {
-    LineElementWrite(x, Clamp16(y + half), Clamp16(x + size), Clamp16(y + half), line[0], line[1], line[2],
-                     e.horizontal, true, true);
+    // Across the key as it shows: along the engine's y in a horizontal
+    // chart.
+    if (e.horizontal)
+      LineElementWrite(Clamp16(x + half), y, Clamp16(x + half), Clamp16(y + size), line[0], line[1], line[2],
+                       e.horizontal, true, true);
+    else
+      LineElementWrite(x, Clamp16(y + half), Clamp16(x + size), Clamp16(y + half), line[0], line[1], line[2],
+                       e.horizontal, true, true);
   }
   if (kind == kKindKeyMarker || kind == kKindKeyLineMarker) {
     PicByteRecord(kOpLineColour, line[0], kPicDrawn);
@@ -494,7 +500,7 @@ int LegendBuild(bool reserving) {
   uint16_t widest = 0;
   int32_t total = 0;
   ChartTextStyle(kTextLegend, 0);
-  E().text.angle = e.horizontal ? 900 : 0;
+  E().text.angle = int16_t(ChartTextAngle(kKindLegend));
   const uint16_t line = ChartLineHeight();
   if (e.engineType == kPieType) {
     n = SliceEntries(entries, &widest);
@@ -514,7 +520,17 @@ int LegendBuild(bool reserving) {
   }
   if (n == 0) return 0;
   if (e.dataTable && !reserving) return TableEntriesWrite(entries, n, line);
-  const bool right = e.legendRight;
+  // The legend is laid out as it shows: in a horizontal chart the engine's
+  // right is the picture's bottom and its bottom the picture's left, so the
+  // entries stand in one column when they stand beside the plot as seen.
+  const bool turned = e.horizontal;
+  const bool right = turned ? !e.legendRight : e.legendRight;
+  auto toEngine = [turned](int32_t px, int32_t py, int32_t* ex, int32_t* ey) {
+    *ex = turned ? 65535 - py : px;
+    *ey = turned ? px : py;
+  };
+  const int32_t pl = turned ? e.plotBottom : e.plotLeft, pr = turned ? e.plotTop : e.plotRight;
+  const int32_t pb = turned ? 65535 - e.plotRight : e.plotBottom, pt = turned ? 65535 - e.plotLeft : e.plotTop;
   int columns = right ? 1 : n;
   int rows = right ? n : 1;
   int32_t rowHeight = std::min<int32_t>(line, 61440 / rows);
@@ -532,52 +548,77 @@ int LegendBuild(bool reserving) {
   if (gap > 1280) gap = 1280;
   if (gap < 0) gap = 0;
   const int32_t margin = rowHeight / 3;
-  const int32_t width = right ? perEntry : std::min<int32_t>(columns * perEntry, total + gap * columns);
+  // Along a row the entries follow one another a gap apart; in two rows
+  // the columns are as wide as their widest entry (at most the width per
+  // entry), so that the second row stands under the first.
+  int32_t pitch = 0;
+  for (int i = 0; i < n; ++i) pitch = std::max<int32_t>(pitch, key + 512 + entries[i].width);
+  pitch = std::min(pitch, perEntry) + gap;
+  const int32_t width = right ? perEntry : rows == 1 ? total + gap * (n - 1) : columns * pitch - gap;
   const int32_t height = rows * rowHeight;
   const int32_t boxW = width + 2 * margin, boxH = height + 2 * margin;
-  // Where the box stands: below the plot, centred between its edges, or
-  // at its right, centred along its height.
+  // Where the box stands (as shown): below the plot, centred between its
+  // edges, or beside it, centred along its height. The band the legend took
+  // lies between the plot and the frame: the box stands against the frame.
   int32_t x0, y0;
   if (right) {
-    // The band the legend took from the plot lies between the plot's right
-    // edge and the frame's: the box stands against the frame.
-    x0 = int32_t(kChartFrameRight) - boxW;
-    y0 = (int32_t(e.plotBottom) + e.plotTop) / 2 - boxH / 2;
-    if (boxH > int32_t(e.plotTop) - e.plotBottom) y0 = kChartFrameBottom;
+    x0 = turned ? int32_t(kChartFrameLeft) : int32_t(kChartFrameRight) - boxW;
+    y0 = (pb + pt) / 2 - boxH / 2;
+    if (boxH > pt - pb) y0 = kChartFrameBottom;
   } else {
-    y0 = e.plotBottom;
-    x0 = (int32_t(e.plotLeft) + e.plotRight) / 2 - boxW / 2;
-    if (boxW > int32_t(e.plotRight) - e.plotLeft) x0 = kChartFrameLeft;
+    y0 = turned ? int32_t(kChartFrameBottom) : pb;
+    x0 = (pl + pr) / 2 - boxW / 2;
+    if (boxW > pr - pl) x0 = kChartFrameLeft;
   }
-  uint16_t r[4] = {Clamp16(x0), Clamp16(y0 + boxH), Clamp16(x0 + boxW), Clamp16(y0)};
+  // The box as shown: left, top, right, bottom.
+  int32_t b[4] = {x0, y0 + boxH, x0 + boxW, y0};
   if (PlacedByUser(2)) {
     uint16_t u[4];
     PlacementRectGet(2, u);
-    if (u[2] < u[0]) std::swap(u[0], u[2]);
-    if (u[1] < u[3]) std::swap(u[1], u[3]);
-    if (int32_t(u[2]) - u[0] < boxW) {
-      const int32_t c = (int32_t(u[0]) + u[2]) / 2;
-      u[0] = Clamp16(c - boxW / 2);
-      u[2] = Clamp16(c + boxW - boxW / 2);
+    // The user's rectangle is kept in the engine's coordinates.
+    int32_t v[4] = {u[0], u[1], u[2], u[3]};
+    if (turned) v[0] = u[3], v[1] = 65535 - u[0], v[2] = u[1], v[3] = 65535 - u[2];
+    if (v[2] < v[0]) std::swap(v[0], v[2]);
+    if (v[1] < v[3]) std::swap(v[1], v[3]);
+    if (v[2] - v[0] < boxW) {
+      const int32_t c = (v[0] + v[2]) / 2;
+      v[0] = c - boxW / 2;
+      v[2] = c + boxW - boxW / 2;
     }
-    if (int32_t(u[1]) - u[3] < boxH) {
-      const int32_t c = (int32_t(u[1]) + u[3]) / 2;
-      u[3] = Clamp16(c - boxH / 2);
-      u[1] = Clamp16(c + boxH - boxH / 2);
+    if (v[1] - v[3] < boxH) {
+      const int32_t c = (v[1] + v[3]) / 2;
+      v[3] = c - boxH / 2;
+      v[1] = c + boxH - boxH / 2;
     }
-    std::memcpy(r, u, sizeof r);
+    std::memcpy(b, v, sizeof b);
+  }
+  for (int32_t& c : b) c = Clamp16(c);
+  // The same box in the engine's coordinates.
+  uint16_t r[4];
+  {
+    int32_t ax, ay, bx, by;
+    toEngine(b[0], b[3], &ax, &ay);
+    toEngine(b[2], b[1], &bx, &by);
+    r[0] = Clamp16(std::min(ax, bx)), r[2] = Clamp16(std::max(ax, bx));
+    r[3] = Clamp16(std::min(ay, by)), r[1] = Clamp16(std::max(ay, by));
   }
   l.labelExtent = uint16_t(std::min<int32_t>((right ? boxW : boxH) + 1536, 65535));
   if (reserving) return n;
   // The entries, centred in the box.
-  const int32_t innerX = (int32_t(r[0]) + r[2]) / 2 - width / 2;
-  const int32_t innerTop = (int32_t(r[1]) + r[3]) / 2 + height / 2;
+  const int32_t innerX = (b[0] + b[2]) / 2 - width / 2;
+  const int32_t innerTop = (b[1] + b[3]) / 2 + height / 2;
+  int32_t along = innerX;
   for (int i = 0; i < n; ++i) {
     const int col = right ? 0 : i % columns, row = right ? i : i / columns;
-    const int32_t x = innerX + col * (perEntry + gap);
+    const int32_t x = right ? innerX : rows == 1 ? along : innerX + col * pitch;
+    along += key + 512 + entries[i].width + gap;
     const int32_t y = innerTop - (row + 1) * rowHeight;
-    KeyWrite(entries[i], Clamp16(x), Clamp16(y + (rowHeight - key) / 2), uint16_t(key));
-    EntryTextWrite(entries[i], Clamp16(x + key + 512), Clamp16(y), 13);
+    int32_t kx, ky, tx, ty;
+    // The key's corner nearest the engine's origin.
+    toEngine(x, y + (rowHeight - key) / 2 + (turned ? key : 0), &kx, &ky);
+    toEngine(x + key + 512, y, &tx, &ty);
+    KeyWrite(entries[i], Clamp16(kx), Clamp16(ky), uint16_t(key));
+    EntryTextWrite(entries[i], Clamp16(tx), Clamp16(ty), 13);
   }
   PlacementRectSet(2, r);
   if (ChartElementBegin(kSlotLegendBox, kChartKindBox) != nullptr)

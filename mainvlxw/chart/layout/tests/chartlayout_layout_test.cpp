@@ -146,6 +146,14 @@ TEST_F(Layout, EightLegendEntriesStandInTwoRowsOfFour) {
   EXPECT_EQ(entries, 8);
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_EQ(columns.size(), 4u);
+  // Every entry starts inside the legend's box (placement entry 2: left,
+  // top, right, bottom).
+  uint16_t box[4];
+  for (int i = 0; i < 4; ++i) box[i] = ChartImageWord(rec_, kChartImagePlacementRects + 16 + 2 * i);
+  for (uint16_t x : columns) {
+    EXPECT_GT(x, box[0]);
+    EXPECT_LT(x, box[2]);
+  }
   for (int s = 6; s < 8; ++s) {
     ChartSeriesEntry* e = ChartFindEntry(&rec_, s);
     MemFree(e->legend, uint16_t(std::strlen(e->legend) + 1));

@@ -88,4 +88,15 @@ TEST_F(PlayedChart, ABarChart) {
   EXPECT_TRUE(MatchesGolden(t, "chart_bar_played", 60));
 }
 
+TEST_F(PlayedChart, AHorizontalBarChart) {
+  Quarters();
+  rec_.image[kChartImageType] = 1;
+  rec_.image[kChartSetOrientation] = 1;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  ASSERT_TRUE(ChartEngine().horizontal);
+  TestSurface t(kWidth, kHeight);
+  EXPECT_GT(Play(&t), kWidth * 20) << "the bars are filled";
+  EXPECT_TRUE(MatchesGolden(t, "chart_hbar_played", 60));
+}
+
 }  // namespace
