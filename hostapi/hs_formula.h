@@ -47,4 +47,10 @@ constexpr uint16_t kFormulaCellStore = 900;
 constexpr uint16_t kFormulaResultText = 1003;
 constexpr uint16_t kVsTopOrigin = 905;
 
+// Range names, structural edits and the external formula form.
+constexpr uint16_t kRangeNameDefine = 718;
+constexpr uint16_t kAddrAdjustStructEdit = 890;
+constexpr uint16_t kFormulaCodeExportService = 1087;
+constexpr uint16_t kFormulaCodeImportService = 1088;
+
 }  // namespace hs

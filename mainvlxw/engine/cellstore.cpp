@@ -376,14 +376,15 @@ ColumnDesc* CellColumnDescCreate(unsigned sheet, unsigned col) {
   return CellRecordColumn(r, col);
 }
 
-int CellSlotInsert(CellAddr a, CellSlot s) {
-  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
-  if (row >= unsigned(kRowCount)) return 1;
+namespace {
+// The run that holds the row, made (with its column descriptor, block
+// header and mark bytes) when missing; null when memory is out.
+RowBlock* SlotRoom(unsigned sheet, unsigned col, unsigned row, ColumnDesc** column) {
   ColumnDesc* d = CellColumnDescCreate(sheet, col);
-  if (!d) return 1;
+  if (!d) return nullptr;
   unsigned blk = row >> 9;
   if (blk > d->highestBlock) {
-    if (!Relayout(sheet, ColumnCount(g_sheetCellTable[sheet].record), int(col), blk + 1)) return 1;
+    if (!Relayout(sheet, ColumnCount(g_sheetCellTable[sheet].record), int(col), blk + 1)) return nullptr;
     d = CellColumnDesc(sheet, col);
   }
   RowBlock* b = CellColumnBlock(d, blk);
@@ -394,19 +395,41 @@ int CellSlotInsert(CellAddr a, CellSlot s) {
     if (!m->count || row < m->first || row >= unsigned(m->first) + m->count) {
       uint16_t first = m->first, count = m->count;
       uint8_t* bytes = m->bytes;
-      if (!GrowRun(sheet, first, count, bytes, row, 1, kTagMarkBytes)) return 1;
+      if (!GrowRun(sheet, first, count, bytes, row, 1, kTagMarkBytes)) return nullptr;
       m->first = first;
       m->count = count;
       m->bytes = bytes;
     }
     uint16_t first = b->first, count = b->count;
     uint8_t* slots = b->slots;
-    if (!GrowRun(sheet, first, count, slots, row, sizeof(CellSlot), kTagSlotArray)) return 1;
+    if (!GrowRun(sheet, first, count, slots, row, sizeof(CellSlot), kTagSlotArray)) return nullptr;
     b->first = first;
     b->count = count;
     b->slots = slots;
     d->flags |= kColHasSlots;
   }
+  *column = d;
+  return b;
+}
+}  // namespace
+
+int CellSlotReserve(CellAddr a) {
+  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+  if (row >= unsigned(kRowCount)) return 1;
+  ColumnDesc* d = nullptr;
+  if (!SlotRoom(sheet, col, row, &d)) return 1;
+  // An unused run is given back by the tidy task.
+  d->flags |= kColNeedsTidy;
+  CellStoreTidyRequest();
+  return 0;
+}
+
+int CellSlotInsert(CellAddr a, CellSlot s) {
+  unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+  if (row >= unsigned(kRowCount)) return 1;
+  ColumnDesc* d = nullptr;
+  RowBlock* b = SlotRoom(sheet, col, row, &d);
+  if (!b) return 1;
   CellSlotStore(b->slots, row - b->first, s);
   if (d->highestRow == kNoRow || row > d->highestRow) d->highestRow = uint16_t(row);
   CellStoreTidyRequest();

@@ -179,6 +179,10 @@ ColumnDesc* CellColumnDescCreate(unsigned sheet, unsigned col);
 // Stores a slot, growing the record, block array and run: 0, or 1 when
 // memory ran out (the cell is then not stored).
 int CellSlotInsert(CellAddr a, CellSlot s);
+// Makes room for a slot (column descriptor, block header, run) without
+// storing one, so that a later CellSlotInsert there cannot fail: 0, or 1
+// when memory ran out. The tidy task gives back room left unused.
+int CellSlotReserve(CellAddr a);
 // Takes the slot out (null left) and returns it; with the tidy flag a
 // column left empty gives its slot arrays back at once.
 CellSlot CellSlotRemove(CellAddr a, int tidy);

@@ -182,6 +182,18 @@ uint16_t FormulaCodeExportCode(const uint8_t* code, uint16_t codeLength, uint8_t
 // 9535. On failure no range operand stays referenced.
 uint16_t FormulaCodeImport(const uint8_t* ext, uint16_t extLength, uint8_t* out, uint16_t* outLength, CellAddr at,
                            uint16_t mode, uint8_t* flags);
+// FormulaCodeExportService (host service 1087): the external form of the
+// caller's code (mode 2 or 0) into its buffer, in the room *size gives (at
+// most 2,048 bytes; out: the bytes written, 0 on failure); the export's
+// message number (9279 when it does not fit).
+uint16_t FormulaCodeExportService(const uint8_t* code, uint16_t codeLength, CellAddr at, uint16_t mode,
+                                  uint8_t* out, uint16_t* size);
+// FormulaCodeImportService (host service 1088): rebuilds compiled code from
+// the caller's external form and copies it, its length (*codeLength in: room)
+// and its flags into the caller's buffers; the import's message number, or
+// 9279 when the room is too small (nothing is then kept).
+uint16_t FormulaCodeImportService(const uint8_t* ext, uint16_t extLength, CellAddr at, uint16_t mode,
+                                  uint8_t* code, uint16_t* codeLength, uint8_t* flags);
 
 // Operand location (criteria codes 215, 216 and 218 count as operands, 217
 // and 219 as two-argument operators).

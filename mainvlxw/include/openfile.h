@@ -193,6 +193,9 @@ void FileSetAddinBlock(int16_t id, void* p);
 void FileSetAddinBlock2(int16_t id, void* p);
 void FileSetChartState(int16_t id, void* p);
 void FileSetCalcSettings(int16_t id, const uint16_t v[3]);   // 511
+// FileNeedsRecalc: the file layer's own answer (through its dialog handler)
+// to whether a recalculation is due before a file is saved; 1 when it is.
+int FileNeedsRecalc();
 void FileSetWindowBlock(int16_t id, const uint8_t v[28]);
 void FileSetAddinRecords(int16_t id, void* p);               // 550
 void FileSetSaveCount(int16_t id, uint16_t v);

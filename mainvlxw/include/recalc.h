@@ -201,8 +201,12 @@ void RecalcMarkPass();
 void RecalcEndNotify(uint16_t flags);
 void FormulaCellEval(CellAddr a, FormulaCellHeader* h);
 void RecalcShowPending();
-// Resets the whole state for a new worksheet (the chain is left alone).
-void RecalcStateReset();
+// Resets the whole state for a new worksheet (the chain is left alone):
+// the circular state, any recalculation, the recent changes, the iteration
+// counter and walk flags, and the settings back to their defaults (automatic,
+// natural order, one iteration). 9218 when the settings cannot be saved for
+// undo; they are then left as they were.
+int RecalcStateReset();
 
 // Range changes.
 int RangeChangeBegin(const void* rangeArg, uint16_t flags);  // host service 812

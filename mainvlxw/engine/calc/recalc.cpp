@@ -351,14 +351,18 @@ void RecalcShowPending() {
   if (!g_recalc.pending && g_recalc.suppressedChange) IndicatorFlagsSet(g_recalcSettings.automatic ? 2 : 1);
 }
 
-void RecalcStateReset() {
+int RecalcStateReset() {
   RebuildDrop();
   g_recalc = RecalcState{};
   g_recalc.circularCell = kNoCell;
   g_recentCount = 0;
+  RangeWatchesClear();
+  RecalcCircularClear();
+  if (int r = RecalcSettingsSave()) return r;
+  IndicatorFlagsChange(0, kRecalcIndicatorManual);
   g_recalcSettings = RecalcSettings{1, 0, 1, 0};
   RecalcSettingsStateReset();
-  RangeWatchesClear();
+  return 0;
 }
 
 // ---------------------------------------------------------------- passes

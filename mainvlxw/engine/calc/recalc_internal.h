@@ -24,4 +24,7 @@ void RangeWatchesClear();
 void WatchListRefresh();
 // The settings' own state back at its defaults (a new worksheet).
 void RecalcSettingsStateReset();
+// RecalcSettingsSave: the settings as they are now, as undo kind 46; 0 or
+// the journal's message (9218).
+int RecalcSettingsSave();
 }  // namespace calc

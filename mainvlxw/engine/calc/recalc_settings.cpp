@@ -24,12 +24,7 @@ uint16_t g_savedIterations = 1;
 
 bool Recorded(int r) { return r == 0 || r == msg::kUndoOff; }
 
-// The settings as they are now, saved before any change.
-int SaveSettings() {
-  g_recalcSettings.fileId = CurrentFile();
-  const int r = UndoSaveBlock(kUndoKindRecalcSettings, &g_recalcSettings, sizeof g_recalcSettings);
-  return Recorded(r) ? 0 : r;
-}
+int SaveSettings() { return calc::RecalcSettingsSave(); }
 
 void ShowCircular() {
   IndicatorFlagsChange(g_recalc.circular && g_recalcSettings.order == 0, kRecalcIndicatorCircular);
@@ -101,7 +96,8 @@ void RecalcSettingsToFile() {
 
 int RecalcDueForSave() {
   if (g_pendingDropped) return 1;
-  return !g_recalcSettings.automatic && g_recalc.pending ? 1 : 0;
+  if (!g_recalcSettings.automatic && g_recalc.pending) return 1;
+  return FileNeedsRecalc() ? 1 : 0;
 }
 
 void RecalcCircularClear() {
@@ -116,6 +112,13 @@ void RecalcLoadingSettings(int on) { g_recalcLoadingSettings = on ? 1 : 0; }
 // quietly, as the loading flag asks.
 void RecalcNoteModeChange() {
   if (!g_recalcSettings.automatic) RecalcSetAutomatic();
+}
+
+// The settings as they are now, saved before any change.
+int calc::RecalcSettingsSave() {
+  g_recalcSettings.fileId = CurrentFile();
+  const int r = UndoSaveBlock(kUndoKindRecalcSettings, &g_recalcSettings, sizeof g_recalcSettings);
+  return Recorded(r) ? 0 : r;
 }
 
 void calc::RecalcSettingsStateReset() {

@@ -71,15 +71,18 @@ int Move(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   }
   const RangeDesc src = DescOf(ss, se), dst = DescOf(ds, de);
   StructEditSetBoth(&src, &dst);
-  if (int r = CellsMovePrepare(kEditRangeMoved, 1)) return r;
-  RecalcMarkPass();
-  if (int r = StructEditBegin(kEditRangeMoved)) {
-    UndoRollbackTo(mark);
-    return r;
+  int r = CellsMovePrepare(kEditRangeMoved, 1);
+  if (r == 0) {
+    RecalcMarkPass();
+    r = StructEditBegin(kEditRangeMoved);   // undoes itself on failure
   }
-  int r = DestCellsErase();
-  if (r == 0) r = CellsMove(kEditRangeMoved);
-  if (r != 0) StructEditAbort();
+  if (r == 0) {
+    r = DestCellsErase();
+    if (r != 0) StructEditAbort();
+  }
+  if (r == 0) r = CellsMove(kEditRangeMoved);   // undoes itself on failure
+  // The attributes moved ahead go back too.
+  if (r != 0) UndoRollbackTo(mark);
   return r;
 }
 
@@ -115,20 +118,6 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   return r;
 }
 }  // namespace
-
-void CopyFileBaseSet(int destSheet, int16_t sourceFile) {
-  const int16_t destFile = FileBySheet(destSheet);
-  g_refFixup.sourceFile = sourceFile;
-  g_refFixup.baseDifference =
-      sourceFile >= 0 && destFile >= 0 && destFile != sourceFile
-          ? int16_t(FileFirstSheet(destFile) - FileFirstSheet(sourceFile))
-          : 0;
-}
-
-void CopyFileBaseEnd() {
-  g_refFixup.baseDifference = 0;
-  g_refFixup.sourceFile = 0;
-}
 
 int RangeCopyMove(const RangeDesc* source, const RangeDesc* dest, uint16_t flags) {
   if (!Plain(source) || !Plain(dest)) return kMsgNotPlainRange;

@@ -15,12 +15,17 @@
 #include "fcode.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
+#include "linksvc.h"
+#include "menus.h"
 #include "msgnum.h"
+#include "namedict.h"
+#include "openfile.h"
 #include "rangedesc.h"
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetname.h"
 #include "undo.h"
+#include "view.h"
 
 StructEditState g_structEdit = {{0xFFFFFFFFu, 0xFFFFFFFFu, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu, 1}, 0, 0, 0, 0, {}, {}, nullptr, 0};
 
@@ -30,6 +35,7 @@ constexpr uint8_t kHandledInUndo = 0x10;   // a record's kind byte: restored by 
 constexpr uint16_t kEventRefsAdjusted = 114;
 constexpr unsigned kLastColumn = kColumnCount - 1, kLastRow = kRowCount - 1, kLastSheet = kSheetCount - 1;
 constexpr int kDimColumn = 0, kDimRow = 1, kDimSheet = 2;
+constexpr int16_t kNameAnyFile = -2;   // a name item's key: not tied to one file
 
 // The coordinates of an address as (column, row, sheet).
 struct Triple {
@@ -123,7 +129,35 @@ struct RecordWalk {
   uint16_t op;
   bool undo;
   int error;
+  int16_t file;   // the file edited; negative when not known
 };
+
+// The open file a range record refers to: kind 2 by its start sheet, a name
+// record by its name's file. -1 for a file that is not open (its records
+// keep sheets of their own), -2 when the record names no file of its own.
+int16_t RecordFile(void* rec, uint8_t kind, CellAddr start) {
+  if (kind == kRefRange) {
+    if (static_cast<RangeRecord*>(rec)->fileIndex < 0) return -1;
+    const int16_t f = FileBySheet(int(CellAddrSheet(start)));
+    return f < 0 ? int16_t(-2) : f;
+  }
+  const int16_t key = NameItemKey(static_cast<NameRecord*>(rec)->item);
+  if (key >= 0) return key;
+  return key == kNameAnyFile || key == -1 ? int16_t(-2) : int16_t(-1);
+}
+
+// AddrAdjust for a corner of a record of the file: a corner outside that
+// file's run of sheets is left to the file it lies in (result 8).
+int CornerAdjust(CellAddr in, CellAddr* out, int16_t file) {
+  if (file >= 0) {
+    const int sheet = int(CellAddrSheet(in));
+    if (sheet < FileFirstSheet(file) || sheet > FileLastSheet(file)) {
+      *out = in;
+      return kAdjustPastFile;
+    }
+  }
+  return AddrAdjust(in, out);
+}
 
 void RecordRange(void* rec, CellAddr* s, CellAddr* e) {
   auto* r = static_cast<RangeRecord*>(rec);
@@ -151,13 +185,25 @@ int SaveRecord(void* rec) {
   return Recorded(r) ? 0 : r;
 }
 
-// The corner that was overwritten moves onto the edge of the deleted block,
-// on the side of the other corner.
-CellAddr ShrinkCorner(CellAddr other, int dim) {
-  const StructEditBox& dst = g_structEdit.dest;
-  Triple o = TripleOf(other), t = o;
-  const int blockStart = TripleOf(dst.start).v[dim];
-  t.v[dim] = o.v[dim] >= blockStart ? blockStart : blockStart - 1;
+// The corner that was overwritten moves onto the edge of the deleted block
+// on the side of the other corner (`other` as it is after the edit), keeping
+// its other coordinates. In a 3-D range whose corners lie on different
+// sheets the corner first gives up sheets instead: it moves toward the other
+// corner's sheet until it reaches one where it was not deleted.
+CellAddr ShrinkCorner(CellAddr lost, CellAddr other, CellAddr otherBefore, int dim) {
+  const int otherSheet = TripleOf(otherBefore).v[kDimSheet];
+  if (dim != kDimSheet) {
+    Triple l = TripleOf(lost);
+    while (l.v[kDimSheet] != otherSheet) {
+      l.v[kDimSheet] += otherSheet > l.v[kDimSheet] ? 1 : -1;
+      CellAddr moved;
+      const int r = AddrAdjust(AddrOf(l), &moved);
+      if (r == kAdjustUnchanged || r == kAdjustMoved) return moved;
+    }
+  }
+  const int blockStart = TripleOf(g_structEdit.dest.start).v[dim];
+  Triple t = TripleOf(lost);
+  t.v[dim] = TripleOf(other).v[dim] >= blockStart ? blockStart : blockStart - 1;
   return AddrOf(t);
 }
 
@@ -170,14 +216,26 @@ int AdjustRecord(void* rec, void* ctx) {
     *kind = uint8_t(*kind & ~kHandledInUndo);
     return 0;
   }
-  // A range of a file that is not open keeps its own sheet numbers: an
-  // edit of the open files does not reach it.
-  if (k == kRefRange && static_cast<RangeRecord*>(rec)->fileIndex < 0) return 0;
   CellAddr s, e;
   RecordRange(rec, &s, &e);
+  // A range of a file that is not open keeps its own sheet numbers: an
+  // edit of the open files does not reach it. Another open file's range
+  // changes only when that file is edited; inserted or deleted sheets
+  // renumber every later file's sheets, so those reach all of them.
+  int16_t file = RecordFile(rec, k, s);
+  if (file == -1) return 0;
+  if (w->op == kEditSheets) file = -2;
+  else if (file >= 0 && w->file >= 0 && file != w->file) return 0;
   CellAddr ns = s, ne = e;
-  const int rs = w->op == kEditShiftInRange ? kAdjustUnchanged : AddrAdjust(s, &ns);
-  const int re = AddrAdjust(e, &ne);
+  const int rs = w->op == kEditShiftInRange ? kAdjustUnchanged : CornerAdjust(s, &ns, file);
+  const int re = CornerAdjust(e, &ne, file);
+  if (rs == kAdjustPastFile || re == kAdjustPastFile) {
+    // Part of it lies outside its file: nothing here is its to change.
+    if (w->op != kEditShiftInRange || re == kAdjustPastFile) {
+      RefRecordTouched(rec);
+      return 0;
+    }
+  }
   if (rs == kAdjustUnchanged && re == kAdjustUnchanged) {
     if (w->op != kEditSheets && (Intersects(g_structEdit.source, s, e) || Intersects(g_structEdit.dest, s, e)))
       RefRecordChanged(rec);
@@ -196,10 +254,12 @@ int AdjustRecord(void* rec, void* ctx) {
   if (lost) {
     const int dim = DimensionOf(w->op);
     const bool shrink = (w->op & kEditDeletion) && (w->op & kEditMayShrink) && dim >= 0;
-    if (shrink && rs == kAdjustOverwritten && re == kAdjustMoved) {
-      ns = ShrinkCorner(ne, dim);
-    } else if (shrink && re == kAdjustOverwritten && rs != kAdjustOverwritten && rs != kAdjustPushedOff) {
-      ne = ShrinkCorner(ns, dim);
+    const bool keptS = rs == kAdjustMoved || rs == kAdjustUnchanged;
+    const bool keptE = re == kAdjustMoved || re == kAdjustUnchanged;
+    if (shrink && rs == kAdjustOverwritten && keptE) {
+      ns = ShrinkCorner(s, ne, e, dim);
+    } else if (shrink && re == kAdjustOverwritten && keptS) {
+      ne = ShrinkCorner(e, ns, s, dim);
     } else {
       // What the reference named is gone: a name stays, undefined.
       *kind = uint8_t((*kind & ~kRefKindMask) | (k == kRefRangeName ? kRefUndefined : kRefInvalid));
@@ -260,6 +320,19 @@ RangeDesc DescOf(const StructEditBox& b) {
   d.start = b.start;
   d.end = b.end;
   return d;
+}
+
+// The change maps follow inserted and deleted rows and columns: what was
+// marked at or after the edit moves with the cells.
+void ShiftChangeMaps(uint16_t op) {
+  const int dim = DimensionOf(op);
+  const StructEditState& st = g_structEdit;
+  if ((dim != kDimRow && dim != kDimColumn) || st.source.empty || st.dest.empty) return;
+  const Triple s = TripleOf(st.source.start), d = TripleOf(st.dest.start), e = TripleOf(st.source.end);
+  const int at = std::min(s.v[dim], d.v[dim]), count = Offset(dim);
+  if (count == 0) return;
+  if (dim == kDimRow) ChangeMapRowsShift(s.v[kDimSheet], e.v[kDimSheet], at, count);
+  else ChangeMapColumnsShift(s.v[kDimSheet], e.v[kDimSheet], at, count);
 }
 
 void SetEmpty(StructEditBox& b) {
@@ -534,6 +607,12 @@ int StructEditRecord(uint16_t op) {
 int CellsMovePrepare(uint16_t op, int recalcFirst) {
   if (recalcFirst && g_recalc.pending) RecalcRun(0);
   StructEditOffsets();
+  // Every cell that will arrive finds its slot ready, so that the move
+  // itself cannot run out of memory halfway.
+  for (CellAddr from : SourceCells()) {
+    CellAddr to;
+    if (AddrAdjust(from, &to) == kAdjustMoved && CellSlotReserve(to) != 0) return kMsgNoMemory;
+  }
   if (op & kEditBothMarked) MarkBoxes();
   return 0;
 }
@@ -558,20 +637,29 @@ int DestCellsErase() {
 }
 
 int CellsMove(uint16_t op) {
+  const std::vector<CellAddr> cells = SourceCells();
+  // Cells pushed past the edge of the worksheet go first, before the move
+  // is journaled: undo then moves the cells back before it puts these in
+  // the places they vacate, and a failure here leaves nothing moved.
+  for (CellAddr from : cells) {
+    CellAddr to;
+    if (AddrAdjust(from, &to) != kAdjustPushedOff) continue;
+    const int r = CellErase(from);
+    if (r != 0 && r != msg::kUndoOff) {
+      StructEditAbort();
+      return r;
+    }
+  }
   if (int r = StructEditRecord(op)) return r;
   if (!g_structEdit.source.empty) SheetMarkChanged(int(CellAddrSheet(g_structEdit.source.start)));
   CellStoreTidyRequest();
-  for (CellAddr from : SourceCells()) {
+  // The destination's room was made ahead (CellsMovePrepare): no move
+  // below runs out of memory.
+  for (CellAddr from : cells) {
     CellAddr to;
-    const int a = AddrAdjust(from, &to);
-    if (a == kAdjustMoved) {
-      if (int r = CellMovePlain(from, to)) return r;
-    } else if (a == kAdjustPushedOff) {
-      // Pushed past the edge of the worksheet: the cell goes.
-      const int r = CellErase(from);
-      if (r != 0 && r != msg::kUndoOff) return r;
-    }
+    if (AddrAdjust(from, &to) == kAdjustMoved) CellMovePlain(from, to);
   }
+  ShiftChangeMaps(op);
   MarkBoxes();
   RecalcMarkAll();
   RecalcOrderRebuildRequest(1);
@@ -587,13 +675,17 @@ int CellsMove(uint16_t op) {
 }
 
 int RefRecordsAdjust(uint16_t op, int16_t file) {
-  (void)file;
-  RecordWalk w{op, UndoRecording() && !UndoReplaying(), 0};
+  RecordWalk w{op, UndoRecording() && !UndoReplaying(), 0, file};
   RefRecordsWalk(AdjustRecord, 2, &w);
   if (w.error != 0) return w.error;
   const int before = RaiseEvent(kEventRefsAdjusted, nullptr);
+  // The layers that keep addresses of their own map them through the edit
+  // while it is still in force.
+  CommandAddressesAdjust();
   RecalcCircularAdjust();
+  MenuActionsAddrAdjust();
   RangeNameTablesStale();
+  LinksRangeChanged(kLinkChangeMoved, 0);
   RaiseEventAfter(kEventRefsAdjusted, 0, nullptr);
   return before == 0 || before == 1 ? 0 : before;
 }
@@ -606,12 +698,17 @@ int StructEditRun(const RangeDesc* source, const RangeDesc* dest, uint16_t op) {
 }
 
 int StructEditFinish(uint16_t op) {
-  if (int r = CellsMovePrepare(op, 0)) return r;
-  if (int r = DestCellsErase()) return r;
-  if (int r = CellsMove(op)) return r;
+  int r = CellsMovePrepare(op, 0);
+  if (r == 0) r = DestCellsErase();
+  if (r != 0) {
+    StructEditAbort();
+    return r;
+  }
+  // A failed move has undone the edit already.
+  if (int m = CellsMove(op)) return m;
   StructEditOffsets();
   const StructEditBox& b = g_structEdit.dest.empty ? g_structEdit.source : g_structEdit.dest;
-  return RefRecordsAdjust(op, int16_t(CellAddrSheet(b.start)));
+  return RefRecordsAdjust(op, FileBySheet(int(CellAddrSheet(b.start))));
 }
 
 int CellRefRetarget(CellAddr to, CellAddr from) {

@@ -205,9 +205,9 @@ int SessionReset() {
     if (r == 0) forgetUndoOfRemovedCells();
   }
   if (r == 0) {
-    RecalcStateReset();
+    r = RecalcStateReset();
     // Every file goes, its reservation with it; one untitled file stays.
-    r = FileListReset(1);
+    if (r == 0) r = FileListReset(1);
   }
   if (r == 0) {
     SheetBitsClear(0, kSheetsMax);

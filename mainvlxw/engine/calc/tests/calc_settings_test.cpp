@@ -134,4 +134,36 @@ TEST_F(RecalcSettingsTest, CircularCellAndItsClearing) {
   EXPECT_EQ(g_indicatorFlags & kRecalcIndicatorCircular, 0);
 }
 
+TEST_F(RecalcSettingsTest, ANewWorksheetsDefaultsAreJournaled) {
+  ASSERT_EQ(RecalcSetManual(), 0);
+  ASSERT_EQ(RecalcSetOrder(2), 0);
+  ASSERT_EQ(RecalcSetIterations(5), 0);
+  g_recalc.circular = 1;
+  g_recalc.circularCell = Cell("C3");
+  UndoBeginCommand();
+  ASSERT_EQ(RecalcStateReset(), 0);
+  EXPECT_EQ(RecalcIsAutomatic(), 1);
+  EXPECT_EQ(+g_recalcSettings.order, 0);
+  EXPECT_EQ(+g_recalcSettings.iterations, 1);
+  EXPECT_EQ(RecalcGetIterations(), 1);
+  EXPECT_EQ(RecalcCircularCell(), 0xFFFFFFFFu);
+  EXPECT_EQ(g_indicatorFlags & (kRecalcIndicatorManual | kRecalcIndicatorCircular), 0);
+  // Undo of the reset brings the settings the worksheet had.
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(RecalcIsAutomatic(), 0);
+  EXPECT_EQ(+g_recalcSettings.order, 2);
+  EXPECT_EQ(+g_recalcSettings.iterations, 5);
+  // A reset that cannot be journaled leaves the settings as they are.
+  UndoBeginCommand();
+  KernelTestFailAllocAfter(0);
+  int r = 0;
+  for (int i = 0; i < 400 && r == 0; ++i) r = UndoSaveBlock(10, "0123456789012345678901234567890123456789", 40);
+  ASSERT_EQ(r, 9218);
+  EXPECT_EQ(RecalcStateReset(), 9218);
+  KernelTestFailAllocAfter(-1);
+  EXPECT_EQ(RecalcIsAutomatic(), 0);
+  EXPECT_EQ(+g_recalcSettings.order, 2);
+  EXPECT_EQ(+g_recalcSettings.iterations, 5);
+}
+
 }  // namespace

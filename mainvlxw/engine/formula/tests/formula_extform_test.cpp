@@ -453,4 +453,36 @@ TEST_F(FormulaExtForm, OperandSizesOfTopLevelExpressions) {
   ChainDestroy(list, 0);
 }
 
+TEST_F(FormulaExtForm, TheAddinServicesWorkInTheCallersBuffers) {
+  const CellAddr at = MakeCellAddr(2, 0, 4);
+  Bytes code = Compile("+B1+@SUM(A1..A3)", at);
+  for (uint16_t mode : {uint16_t(0), uint16_t(2)}) {
+    SCOPED_TRACE(mode);
+    const Bytes expected = Export(code, at, mode);
+    uint8_t out[2100];
+    uint16_t size = sizeof out;
+    ASSERT_EQ(FormulaCodeExportService(code.data(), uint16_t(code.size()), at, mode, out, &size), 0);
+    EXPECT_EQ(Bytes(out, out + size), expected);
+    // Too little room: the export's own message, nothing given.
+    uint8_t small[4];
+    uint16_t n = sizeof small;
+    EXPECT_EQ(FormulaCodeExportService(code.data(), uint16_t(code.size()), at, mode, small, &n), 9279);
+    EXPECT_EQ(n, 0);
+    // And back: the code, its length and flags in the caller's buffers.
+    uint8_t back[kFormulaCodeMax];
+    uint16_t length = sizeof back;
+    uint8_t flags = 0xEE;
+    ASSERT_EQ(FormulaCodeImportService(out, size, at, mode, back, &length, &flags), 0);
+    Bytes again(back, back + length);
+    EXPECT_EQ(Print(again, at), "+B1+@SUM(A1..A3)");
+    EXPECT_NE(flags, 0xEE);
+    Free(again);
+    // A buffer too small for the code keeps nothing.
+    uint8_t tiny[3];
+    uint16_t tinyLength = sizeof tiny;
+    EXPECT_EQ(FormulaCodeImportService(out, size, at, mode, tiny, &tinyLength, nullptr), 9279);
+  }
+  Free(code);
+}
+
 }  // namespace

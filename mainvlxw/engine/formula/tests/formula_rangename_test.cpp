@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../../refs/refs_standin.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "fcode.h"
 #include "formula_fixture.h"
 #include "namedict.h"
 #include "nameitem.h"
+#include "rangecopy.h"
 #include "recalc.h"
 #include "refrecord.h"
 #include "structedit.h"
@@ -95,6 +98,62 @@ TEST_F(RangeNames, AnEmptyNameDoesNothing) {
   EXPECT_EQ(RangeNameDefine(0, "", At("A1"), At("A1"), 0, nullptr), 0);
   NameItemData* item = nullptr;
   EXPECT_EQ(RangeNameFind("", 0, &item), 0);
+}
+
+TEST_F(RangeNames, ACopyIntoAnotherFileKeepsTheSourcesNames) {
+  const StandInFile files[] = {{0, 0, 0, "ONE.VW5", -1}, {1, 1, 1, "TWO.VW5", -1}};
+  StandInFilesSet(files, 2);
+  ASSERT_EQ(RangeNameDefine(0, "TOTAL", At("B1"), At("B1"), 0, nullptr), 0);
+  ASSERT_EQ(RangeNameDefine(0, "SALES", At("C1"), At("C3"), 0, nullptr), 0);
+  ASSERT_EQ(RangeNameDefine(1, "COSTS", MakeCellAddr(3, 1, 0), MakeCellAddr(3, 1, 2), 0, nullptr), 0);
+  // FUTURE is defined nowhere and COSTS only in the destination file: both
+  // are names of the source file not defined there.
+  PutFormula(At("A1"), "+$B$1+@SUM($C$1..$C$3)+@SUM(FUTURE)+@SUM(COSTS)+$E$1+@SUM($F$1..$F$2)");
+  auto* total = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, "TOTAL", 0));
+  auto* sales = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, "SALES", 0));
+  auto* costsThere = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, "COSTS", 1));
+  ASSERT_NE(total, nullptr);
+  ASSERT_NE(sales, nullptr);
+  ASSERT_NE(costsThere, nullptr);
+  ASSERT_EQ(NameLookup(g_rangeNameDict, "FUTURE", 1), nullptr);
+
+  const CellAddr to = MakeCellAddr(0, 1, 0);
+  CopyFileBaseSet(1, 0);
+  ASSERT_EQ(CellCopyTo(At("A1"), to, 0), 0);
+  CopyFileBaseEnd();
+
+  // The operands of the copy, in order.
+  std::vector<const uint8_t*> ops;
+  const uint8_t* code = CellFormulaCode(to);
+  ASSERT_NE(code, nullptr);
+  for (const uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p))
+    if (*p == kFcCell || *p == kFcRange) ops.push_back(p);
+  ASSERT_EQ(ops.size(), 6u);
+  const auto itemOf = [](const uint8_t* p) -> const void* {
+    if (*p != kFcRange) return nullptr;
+    const auto* rec = static_cast<const IndirectRecord*>(CodeRecord(p));
+    return (rec->kind & kRefKindMask) == kRefIndirect ? rec->item : nullptr;
+  };
+  // $B$1 and $C$1..$C$3 have names in the source: they go on referring
+  // into it, by those names.
+  EXPECT_EQ(itemOf(ops[0]), total);
+  EXPECT_EQ(itemOf(ops[1]), sales);
+  // The source's names become the destination file's names of that text:
+  // FUTURE made there undefined, COSTS the one the destination file has.
+  const auto* futureThere = static_cast<const NameItemData*>(itemOf(ops[2]));
+  ASSERT_NE(futureThere, nullptr);
+  EXPECT_EQ(NameItemKey(futureThere), 1);
+  EXPECT_STREQ(NameItemText(futureThere), "FUTURE");
+  EXPECT_EQ(futureThere->kind, kRefUndefined);
+  EXPECT_EQ(itemOf(ops[3]), costsThere);
+  // Absolute references without a name move to the destination's sheets.
+  ASSERT_EQ(ops[4][0], kFcCell);
+  EXPECT_EQ(CodeLong(ops[4] + 1), MakeCellAddr(4, 1, 0));
+  ASSERT_EQ(ops[5][0], kFcRange);
+  RangeDesc d{};
+  RangeRecordCopy(&d, CodeRecord(ops[5]));
+  EXPECT_EQ(d.start, MakeCellAddr(5, 1, 0));
+  EXPECT_EQ(d.end, MakeCellAddr(5, 1, 1));
 }
 
 }  // namespace

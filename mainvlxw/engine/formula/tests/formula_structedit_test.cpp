@@ -6,12 +6,16 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "../../refs/refs_standin.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "fcode.h"
 #include "formula_fixture.h"
 #include "rangedesc.h"
+#include "celladdr.h"
+#include "changemap.h"
 #include "recalc.h"
 #include "refrecord.h"
 #include "structedit.h"
@@ -45,6 +49,26 @@ int EditRows(unsigned first, int count) {
   return StructEditRun(&s, &d, count > 0 ? kEditRowsInserted : kEditRowsDeleted);
 }
 
+// Rows from `first` on move by `count` on the sheets given.
+int EditRowsOn(unsigned firstSheet, unsigned lastSheet, unsigned first, int count) {
+  const unsigned from = count > 0 ? first : first - unsigned(count);
+  const unsigned to = count > 0 ? first + unsigned(count) : first;
+  const RangeDesc s = Box(MakeCellAddr(0, firstSheet, from), MakeCellAddr(255, lastSheet, 8191));
+  const RangeDesc d = Box(MakeCellAddr(0, firstSheet, to), MakeCellAddr(255, lastSheet, 8191));
+  return StructEditRun(&s, &d, count > 0 ? kEditRowsInserted : kEditRowsDeleted);
+}
+
+// A fully absolute range record of the shared list, and its range now.
+void* AbsoluteRecord(CellAddr s, CellAddr e) {
+  RangeDesc d = Box(s, e);
+  return RangeRecordGet(&d, 0, int(CellAddrSheet(s)), 1);
+}
+std::pair<CellAddr, CellAddr> RangeOf(const void* record) {
+  RangeDesc d{};
+  RangeRecordCopy(&d, record);
+  return {d.start, d.end};
+}
+
 class StructEdit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,6 +79,7 @@ class StructEdit : public ::testing::Test {
   }
   void TearDown() override {
     KernelTestFailAllocAfter(-1);
+    StandInReset();
     UndoShutdown();
     CellStoreClearAll();
     g_formulaHead = g_formulaTail = nullptr;
@@ -208,6 +233,104 @@ TEST_F(StructEdit, AFailureAfterTheBeginRestoresEveryReference) {
     }
     EXPECT_EQ(Text(At("A1")), "+C5+E5") << n;
     EXPECT_EQ(Text(At("A2")), "@SUM(B1..E1)") << n;
+  }
+  EXPECT_TRUE(failed);
+}
+
+TEST_F(StructEdit, DeletedRowsShrinkRangesAndThreeDRangesGiveUpSheets) {
+  struct Case {
+    const char* before;
+    unsigned firstSheet, lastSheet, first;
+    int count;
+    const char* after;
+  } cases[] = {
+      // Rows 5 to 10 deleted under B1..E7: the end keeps its column.
+      {"@SUM(B1..E7)", 0, 0, 4, -6, "@SUM(B1..E4)"},
+      // Only sheet C loses them: the range gives up that sheet instead.
+      {"@SUM(A1..C:A7)", 2, 2, 4, -6, "@SUM(A1..B:A7)"},
+      // Every sheet of it loses them: the end moves onto the block's edge.
+      {"@SUM(A1..C:A7)", 0, 2, 4, -6, "@SUM(A1..C:A4)"},
+      // The start corner's sheet loses rows 3 to 6: it moves to sheet B.
+      {"@SUM(B5..C:B20)", 0, 0, 2, -4, "@SUM(B:B5..C:B20)"},
+      // Sheets A and B lose them: the start moves two sheets on.
+      {"@SUM(B5..C:B20)", 0, 1, 2, -4, "@SUM(C:B5..C:B20)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    TearDown();
+    SetUp();
+    PutFormula(At("H1"), c.before);
+    ASSERT_EQ(Text(At("H1")), c.before);
+    BeginCommand();
+    ASSERT_EQ(EditRowsOn(c.firstSheet, c.lastSheet, c.first, c.count), 0);
+    EXPECT_EQ(Text(At("H1")), c.after);
+    EXPECT_EQ(UndoPerform(), 0);
+    EXPECT_EQ(Text(At("H1")), c.before);
+  }
+}
+
+TEST_F(StructEdit, AnotherFilesRangesChangeOnlyWhenThatFileIsEdited) {
+  const StandInFile files[] = {{0, 0, 1, "ONE.VW5", -1}, {1, 2, 3, "TWO.VW5", -1}};
+  StandInFilesSet(files, 2);
+  void* mine = AbsoluteRecord(MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 9));
+  void* theirs = AbsoluteRecord(MakeCellAddr(0, 2, 0), MakeCellAddr(0, 2, 9));
+  // Partly outside its file: left to the file it reaches into.
+  void* across = AbsoluteRecord(MakeCellAddr(0, 0, 0), MakeCellAddr(0, 2, 9));
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_NE(across, nullptr);
+  const int links = g_standIn.linksChanged;
+  // A row inserted at row 1 over the sheets of both files, in file ONE.
+  ASSERT_EQ(EditRowsOn(0, 3, 0, 1), 0);
+  EXPECT_EQ(RangeOf(mine), std::make_pair(MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 10)));
+  EXPECT_EQ(RangeOf(theirs), std::make_pair(MakeCellAddr(0, 2, 0), MakeCellAddr(0, 2, 9)));
+  EXPECT_EQ(RangeOf(across), std::make_pair(MakeCellAddr(0, 0, 0), MakeCellAddr(0, 2, 9)));
+  // The links were told that ranges moved.
+  EXPECT_GT(g_standIn.linksChanged, links);
+  // The same edit made in file TWO moves its range and leaves file ONE's.
+  ASSERT_EQ(EditRowsOn(2, 3, 0, 1), 0);
+  EXPECT_EQ(RangeOf(theirs), std::make_pair(MakeCellAddr(0, 2, 1), MakeCellAddr(0, 2, 10)));
+  EXPECT_EQ(RangeOf(mine), std::make_pair(MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 10)));
+}
+
+TEST_F(StructEdit, InsertedAndDeletedRowsShiftTheTrackedRows) {
+  ASSERT_EQ(ChangeMapReserve(4), 0);
+  ChangeMapRowsTrack(0, 11, 1);   // row 12 is on the screen
+  const auto tracked = [] {
+    uint16_t cursor = 0, row = 0, sheet = 0;
+    return ChangeMapNextRow(&cursor, &row, &sheet) ? int(row) : -1;
+  };
+  ASSERT_EQ(tracked(), 11);
+  ASSERT_EQ(EditRows(9, 2), 0);   // two rows inserted at row 10
+  EXPECT_EQ(tracked(), 13);
+  ASSERT_EQ(EditRows(9, -5), 0);  // five deleted at row 10: it goes
+  EXPECT_EQ(tracked(), -1);
+  ChangeMapRelease();
+}
+
+TEST_F(StructEdit, AFailureAnywhereLeavesEveryCellWhereItWas) {
+  // Cells near the end of a row block, so that moving them needs new room.
+  for (unsigned r = 500; r < 530; ++r) PutNumber(MakeCellAddr(0, 0, r), r);
+  PutNumber(MakeCellAddr(3, 0, 8191), 7);   // pushed off the sheet
+  PutFormula(At("B1"), "+A501+D8192");
+  BeginCommand();
+  bool failed = false;
+  for (int n = 0; n < 200 && !failed; ++n) {
+    KernelTestFailAllocAfter(n);
+    const int r = EditRows(0, 20);
+    KernelTestFailAllocAfter(-1);
+    if (r == 0) {
+      ASSERT_EQ(UndoPerform(), 0);
+      BeginCommand();
+    } else {
+      failed = true;
+      EXPECT_EQ(r, 9218);
+    }
+    for (unsigned row = 500; row < 530; ++row)
+      ASSERT_EQ(CellContentClass(MakeCellAddr(0, 0, row)), 2) << n << " row " << row;
+    ASSERT_EQ(CellContentClass(MakeCellAddr(3, 0, 8191)), 2) << n;
+    ASSERT_EQ(CellContentClass(MakeCellAddr(0, 0, 520)), 2) << n;
+    ASSERT_EQ(Text(At("B1")), "+A501+D8192") << n;
   }
   EXPECT_TRUE(failed);
 }
