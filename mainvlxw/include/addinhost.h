@@ -7,6 +7,12 @@
 
 struct HostEnvRecord;   // the host environment, handed to every module's start routine
 
+// After a structural edit: AddinSheetsMoved tells the add-ins that sheets
+// moved (inserted or deleted; the new and the old first sheet of what
+// moved), AddinRefsRefresh refreshes the references add-ins keep.
+void AddinSheetsMoved(int newFirstSheet, int oldFirstSheet);
+void AddinRefsRefresh();
+
 constexpr int kAddinNameSize = 16;
 constexpr int kAddinErrorTextSize = 128;
 

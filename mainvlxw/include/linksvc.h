@@ -17,6 +17,9 @@ enum LinkChangeKind : uint16_t {
   kLinkChangeDrawn = 5,         // drawn objects changed
 };
 void LinksRangeChanged(uint16_t kind, intptr_t argument);
+// LinkRecordsAdjust: the ranges of the link records follow a structural
+// edit (mapped through the edit in force).
+void LinkRecordsAdjust();
 // LinkRemove: removes a link; 0 or a message.
 int LinkRemove(uint16_t link);
 // LinkReleaseByName: releases the link to a named chart of another file

@@ -100,10 +100,32 @@ void RecalcCircularClear();
 // it notes when the file's settings say automatic.
 void RecalcLoadingSettings(int on);
 void RecalcNoteModeChange();
+// The engine's state as it was before the whole worksheet was replaced (new
+// worksheet, retrieve), undo kind 73: the counts of the sheet layer, the
+// formula chain, the circular cell and the pending flags. The sheet layer
+// records it; the replay here puts the engine's part back.
+constexpr int16_t kUndoKindWorksheetState = 73;
+constexpr uint16_t kWorksheetStatePending = 0x01;    // a recalculation was pending
+constexpr uint16_t kWorksheetStateCircular = 0x02;   // the circular flag was set
+#pragma pack(push, 1)
+struct WorksheetStateUndo {
+  uint16_t fileCount;
+  int16_t highestSheetWithRecord;
+  int16_t highestNamedSheet;
+  uint16_t sheetCount;
+  FormulaCellHeader* head;
+  FormulaCellHeader* tail;
+  FormulaCellHeader* second;
+  uint32_t formulaCount;
+  CellAddr circularCell;
+  uint16_t flags;
+};
+#pragma pack(pop)
 // RecalcSettingsUndoInit: the replays of the engine's own undo kinds.
 void RecalcSettingsUndoInit();
 int RecalcSettingsReplay(void* data, uint16_t size);
 int RangeChangedReplay(void* data, uint16_t size);
+int WorksheetStateReplay(void* data, uint16_t size);
 
 // The global recalculation state.
 struct RecalcState {

@@ -223,6 +223,9 @@ void CommandRunFinish();
 int CommandRecalcFlush();
 int AddressInFileTest(int fileId, CellAddr address);
 void CommandAddressesAdjust();
+// SelectionUpdatePending: runs the deferred update of the current selection
+// after references were adjusted.
+void SelectionUpdatePending();
 void CommandFileCloseCheck(int fileId);
 int AutoMacroStart();
 int MessageIdsSort(int count, uint16_t* array, uint16_t base);

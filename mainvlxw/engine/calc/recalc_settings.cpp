@@ -159,7 +159,30 @@ int RangeChangedReplay(void* data, uint16_t size) {
   return 0;
 }
 
+int WorksheetStateReplay(void* data, uint16_t size) {
+  WorksheetStateUndo u;
+  if (data == nullptr || size < sizeof u) return 0;
+  std::memcpy(&u, data, sizeof u);
+  g_cellHighestSheetWithRecord = u.highestSheetWithRecord;
+  CellCacheReset();
+  g_formulaHead = u.head;
+  g_formulaTail = u.tail;
+  g_recalc.secondHead = u.second;
+  g_formulaCount = u.formulaCount;
+  g_recalc.circular = (u.flags & kWorksheetStateCircular) ? 1 : 0;
+  g_recalc.circularCell = g_recalc.circular ? u.circularCell : kNoCircularCell;
+  if (g_recalc.circular) IndicatorFlagsChange(1, kRecalcIndicatorCircular);
+  if (u.flags & kWorksheetStatePending) {
+    // What was due is due again, over every formula of the old worksheet.
+    for (FormulaCellHeader* h = g_formulaHead; h != nullptr; h = h->next) h->flags |= kFormulaNeedsEval;
+    g_recalc.walkFlags |= kWalkClearGlobalTouched | kWalkClearFileTouched | kWalkClearCachedTouched;
+    RecalcNoteChange();
+  }
+  return 0;
+}
+
 void RecalcSettingsUndoInit() {
   UndoTypeHandlerSet(kUndoKindRecalcSettings, RecalcSettingsReplay);
   UndoTypeHandlerSet(kUndoKindRangeChanged, RangeChangedReplay);
+  UndoTypeHandlerSet(kUndoKindWorksheetState, WorksheetStateReplay);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "addinhost.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "changemap.h"
@@ -230,11 +231,9 @@ int AdjustRecord(void* rec, void* ctx) {
   const int rs = w->op == kEditShiftInRange ? kAdjustUnchanged : CornerAdjust(s, &ns, file);
   const int re = CornerAdjust(e, &ne, file);
   if (rs == kAdjustPastFile || re == kAdjustPastFile) {
-    // Part of it lies outside its file: nothing here is its to change.
-    if (w->op != kEditShiftInRange || re == kAdjustPastFile) {
-      RefRecordTouched(rec);
-      return 0;
-    }
+    // Part of it lies outside its file: the edit leaves it as it is.
+    RefRecordTouched(rec);
+    return 0;
   }
   if (rs == kAdjustUnchanged && re == kAdjustUnchanged) {
     if (w->op != kEditSheets && (Intersects(g_structEdit.source, s, e) || Intersects(g_structEdit.dest, s, e)))
@@ -681,11 +680,16 @@ int RefRecordsAdjust(uint16_t op, int16_t file) {
   const int before = RaiseEvent(kEventRefsAdjusted, nullptr);
   // The layers that keep addresses of their own map them through the edit
   // while it is still in force.
+  SelectionUpdatePending();
   CommandAddressesAdjust();
   RecalcCircularAdjust();
   MenuActionsAddrAdjust();
   RangeNameTablesStale();
   LinksRangeChanged(kLinkChangeMoved, 0);
+  LinkRecordsAdjust();
+  if (op == kEditSheets && !g_structEdit.source.empty && !g_structEdit.dest.empty)
+    AddinSheetsMoved(int(CellAddrSheet(g_structEdit.dest.start)), int(CellAddrSheet(g_structEdit.source.start)));
+  AddinRefsRefresh();
   RaiseEventAfter(kEventRefsAdjusted, 0, nullptr);
   return before == 0 || before == 1 ? 0 : before;
 }

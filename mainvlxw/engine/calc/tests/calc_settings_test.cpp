@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "calc_fixture.h"
+#include "cellstore.h"
 #include "recalc.h"
 #include "undo.h"
 
@@ -164,6 +165,42 @@ TEST_F(RecalcSettingsTest, ANewWorksheetsDefaultsAreJournaled) {
   EXPECT_EQ(RecalcIsAutomatic(), 0);
   EXPECT_EQ(+g_recalcSettings.order, 2);
   EXPECT_EQ(+g_recalcSettings.iterations, 5);
+}
+
+TEST_F(RecalcSettingsTest, UndoOfAReplacedWorksheetBringsItsFormulasAndCircleBack) {
+  PutNumber(Cell("A1"), 2);
+  PutFormula(Cell("B1"), "A1*3");
+  PutFormula(Cell("B2"), "B1+1");
+  ASSERT_EQ(RecalcNow(1), 0);
+  FormulaCellHeader* const head = g_formulaHead;
+  FormulaCellHeader* const tail = g_formulaTail;
+  const uint32_t count = g_formulaCount;
+  ASSERT_EQ(count, 2u);
+  // What the sheet layer saves before it replaces the worksheet.
+  WorksheetStateUndo saved{};
+  saved.highestSheetWithRecord = g_cellHighestSheetWithRecord;
+  saved.head = head;
+  saved.tail = tail;
+  saved.formulaCount = count;
+  saved.circularCell = Cell("B2");
+  saved.flags = kWorksheetStatePending | kWorksheetStateCircular;
+  ASSERT_EQ(UndoSaveBlock(kUndoKindWorksheetState, &saved, sizeof saved), 0);
+  // The new worksheet has no formulas and no circle.
+  g_formulaHead = g_formulaTail = nullptr;
+  g_formulaCount = 0;
+  RecalcCircularClear();
+  for (FormulaCellHeader* h = head; h != nullptr; h = h->next) h->flags &= uint8_t(~kFormulaNeedsEval);
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(g_formulaHead, head);
+  EXPECT_EQ(g_formulaTail, tail);
+  EXPECT_EQ(g_formulaCount, count);
+  EXPECT_EQ(RecalcCircularCell(), Cell("B2"));
+  EXPECT_NE(g_indicatorFlags & kRecalcIndicatorCircular, 0);
+  // It was pending: every formula is due again.
+  for (FormulaCellHeader* h = g_formulaHead; h != nullptr; h = h->next) EXPECT_NE(h->flags & kFormulaNeedsEval, 0);
+  EXPECT_EQ(g_recalc.walkFlags & 0x1C, 0x1C);
+  g_recalc.circular = 0;
+  g_recalc.circularCell = 0xFFFFFFFFu;
 }
 
 }  // namespace
