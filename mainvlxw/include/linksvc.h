@@ -20,6 +20,9 @@ void LinksRangeChanged(uint16_t kind, intptr_t argument);
 // LinkRecordsAdjust: the ranges of the link records follow a structural
 // edit (mapped through the edit in force).
 void LinkRecordsAdjust();
+// LinkedFileRefresh: refreshes the links after a copy made references into
+// a linked file that is not open.
+void LinkedFileRefresh();
 // LinkRemove: removes a link; 0 or a message.
 int LinkRemove(uint16_t link);
 // LinkReleaseByName: releases the link to a named chart of another file

@@ -5,9 +5,11 @@
 
 #include "argref.h"
 #include "cellwrite.h"
+#include "extfile.h"
 #include "fcode.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
+#include "linksvc.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -16,6 +18,12 @@
 #include "sheetname.h"
 
 RefFixupState g_refFixup = {0, 0, 0, 0, 0};
+
+namespace {
+// A copy made references into a linked file that is not open: the links
+// are refreshed when the copy ends.
+bool g_copyReachedLinkedFile = false;
+}  // namespace
 
 namespace {
 
@@ -136,6 +144,7 @@ int RefFixupCode(unsigned sheet, CellAddr formula, uint8_t* code) {
     }
     // A range of a file that is not open keeps its own sheet numbers.
     int base = file < 0 ? 0 : st.baseDifference;
+    if (file < 0 && !ExtFileIsOpen(file)) g_copyReachedLinkedFile = true;
     CellAddr s, e;
     if (!MoveCorner(d.start, d.flags & 7, st.columns, st.rows, st.sheets, base, &s) ||
         !MoveCorner(d.end, (d.flags >> 3) & 7, st.columns, st.rows, st.sheets, base, &e)) {
@@ -202,4 +211,8 @@ void CopyFileBaseSet(int destSheet, int16_t sourceFile) {
 void CopyFileBaseEnd() {
   g_refFixup.baseDifference = 0;
   g_refFixup.sourceFile = 0;
+  if (g_copyReachedLinkedFile) {
+    g_copyReachedLinkedFile = false;
+    LinkedFileRefresh();
+  }
 }

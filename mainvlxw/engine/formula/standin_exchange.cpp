@@ -4,3 +4,4 @@
 #include "standin.h"
 
 VLX_STANDIN(exchange) void LinkRecordsAdjust() {}
+VLX_STANDIN(exchange) void LinkedFileRefresh() {}
