@@ -313,6 +313,13 @@ int chartlayout::CaptionRun() {
 
 namespace {
 
+// The plot's right edge as the reserving mode of the legend left it.
+uint16_t g_reservedRight = 0;
+
+// Whether the room the axis title steps reserved for a legend at the right
+// is still taken from the plot.
+bool ReserveHolds() { return L().legendReserved && E().plotRight == g_reservedRight; }
+
 struct LegendEntry {
   int s;            // the series, or the slice's number in a pie
   uint16_t width;
@@ -566,7 +573,11 @@ int LegendBuild(bool reserving) {
     y0 = (pb + pt) / 2 - boxH / 2;
     if (boxH > pt - pb) y0 = kChartFrameBottom;
   } else {
-    y0 = turned ? int32_t(kChartFrameBottom) : pb;
+    // Under the plot: from its bottom down when the band is taken after
+    // the legend is built, else in the band already taken (a horizontal
+    // chart's legend reserved by the axis title steps).
+    y0 = pb;
+    if (turned && ReserveHolds()) y0 = pb - std::min<int32_t>(boxH + 1536, e.bandHorizontal);
     x0 = (pl + pr) / 2 - boxW / 2;
     if (boxW > pr - pl) x0 = kChartFrameLeft;
   }
@@ -638,8 +649,10 @@ int chartlayout::LegendRun() {
   uint16_t r[4];
   PlacementRectGet(2, r);
   if (e.legendRight) {
-    // The axis title steps reserve the legend's room before it is built.
-    if (!l.legendReserved) {
+    // The axis title steps reserve the legend's room before it is built;
+    // a horizontal chart's captions, placed in between, set that edge
+    // anew, and then the room is taken again.
+    if (!ReserveHolds()) {
       const int32_t size = std::min<int32_t>(l.labelExtent, e.bandHorizontal);
       e.plotRight = Clamp16(e.plotRight - size);
     }
@@ -677,6 +690,7 @@ void LegendRightReserve() {
   if (n == 0) return;
   e.plotRight = Clamp16(e.plotRight - std::min<int32_t>(l.labelExtent, e.bandHorizontal));
   l.legendReserved = true;
+  g_reservedRight = e.plotRight;
   ChartPlotMetrics();
 }
 

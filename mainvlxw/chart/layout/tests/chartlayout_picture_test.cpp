@@ -92,6 +92,7 @@ TEST_F(PlayedChart, AHorizontalBarChart) {
   Quarters();
   rec_.image[kChartImageType] = 1;
   rec_.image[kChartSetOrientation] = 1;
+  Text(14, "Source: the ledger");
   ASSERT_TRUE(Draw()) << SlotsInUse();
   ASSERT_TRUE(ChartEngine().horizontal);
   TestSurface t(kWidth, kHeight);
