@@ -106,6 +106,13 @@ void HighlightUpdate(int pane) {
   } else if (HRGN h = HighlightRegion(pane)) {
     CombineRgn(h, h, kept, RGN_AND);
   }
+  // Find mode shows its record as one inverted row across its table.
+  const FindDisplayState& find = FindDisplayCurrent();
+  if (find.active && find.columns && int(CellAddrSheet(find.start)) == r.sheet) {
+    const int fc = int(CellAddrColumn(find.start)), fr = int(CellAddrRow(find.start));
+    const Box b = CellsBox(fc, fr, fc + find.columns - 1, fr);
+    if (b.x1 > b.x0 && b.y1 > b.y0) PatBlt(d.dc, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, DSTINVERT);
+  }
   Framed& last = g_framed[CurrentWorksheetWindow()][static_cast<size_t>(pane)];
   const bool current = pane == CurrentPaneIndex();
   const bool moved = !last.valid || last.sheet != r.sheet || last.column != r.pointerColumn || last.row != r.pointerRow;
