@@ -902,6 +902,24 @@ TEST_F(Painter, APaintedPaneLooksAsItShould) {
   EXPECT_TRUE(same);
 }
 
+TEST_F(Painter, FindModeShowsItsRecordAsOneInvertedRow) {
+  Label(0, 0, "NAME");
+  Label(1, 0, "CITY");
+  Label(0, 1, "Smith");
+  Label(1, 1, "York");
+  Label(0, 2, "Jones");
+  Label(1, 2, "Leeds");
+  FindDisplayEnter();
+  FindDisplayShow(At(0, 2), 2);
+  EXPECT_EQ(Position()->pointerRow, 2);
+  InvalidateRect(w->children->area, nullptr, TRUE);
+  UserFlushPaint();
+  const auto same = WindowMatchesGolden(w->window, "view_find_row");
+  FindDisplayLeave();
+  EXPECT_TRUE(same);
+  EXPECT_EQ(FindDisplayCurrent().active, 0);
+}
+
 TEST_F(Painter, AStyledPaneLooksAsItShould) {
   ASSERT_NO_FATAL_FAILURE(FileFonts());
   auto fontOf = [](uint8_t style, uint8_t colour) {
