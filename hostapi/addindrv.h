@@ -62,7 +62,9 @@ struct AddinAutoStartNode {
 };
 
 // An entry of the name dictionaries of registered @functions and macro
-// commands (the program's dictionaries hold these items).
+// commands (the program's dictionaries hold these items). Dictionary items
+// lie at 2-byte boundaries, so the record is packed.
+#pragma pack(push, 1)
 struct AddinEntryHead {
   const void* routine;     // null until the owning add-in is loaded
   const void* context;
@@ -75,6 +77,9 @@ struct AddinEntryHead {
   char name[17];
   void* tool;
 };
+#pragma pack(pop)
+static_assert(sizeof(AddinEntryHead) == 4 * sizeof(void*) + 27,
+              "routine, context, counts, kinds, class flags, owner, type, name, tool");
 enum : uint16_t {
   kEntryModuleFunction = 0,
   kEntryModuleCommand = 1,

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
   fonts-liberation fonts-urw-base35
   ghostscript cups-client
-  libsqlite3-dev
+  libsqlite3-dev libffi-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 
 #include <win/dos.h>
 
+#include "addinentry.h"
 #include "addinhost.h"
 #include "addinparse.h"
 #include "cmdstack.h"
@@ -517,8 +518,8 @@ void AddinRecordLink(AddinRecord* record) {
 void AddinRecordFree(AddinRecord* record) {
   if (record == nullptr) return;
   if (record->flags & kAddinRegistered) {
-    AddinEntryDrop(0, record->sequence);
-    AddinEntryDrop(1, record->sequence);
+    AddinEntriesDropOwner(kDictFunctions, record->sequence);
+    AddinEntriesDropOwner(kDictCommands, record->sequence);
     if (listed(record)) unlinkRecord(record);
     for (AddinRecord*& slot : g_driver.keySlots)
       if (slot == record) slot = nullptr;
@@ -564,8 +565,8 @@ int AddinRecordDropById(uint16_t id) {
 
 int AddinUnregister(AddinRecord* record) {
   if (record == nullptr) return 0;
-  AddinEntryDrop(0, record->sequence);
-  AddinEntryDrop(1, record->sequence);
+  AddinEntriesDropOwner(kDictFunctions, record->sequence);
+  AddinEntriesDropOwner(kDictCommands, record->sequence);
   if (listed(record)) unlinkRecord(record);
   record->flags &= ~kAddinRegistered;
   // The interface library frees the record once it is unregistered: the
@@ -1087,7 +1088,16 @@ int AddinInvokeByName(const char* name) {
 
 // ---------------------------------------------------------------- built-in tools
 
-int ToolInitSolver(ToolDescriptor*) {
+namespace {
+// One entry of a built-in tool under its name text.
+void registerTool(AddinRecord* owner, ToolDescriptor* tool, uint16_t nameText, uint16_t count, uint16_t type,
+                  uint32_t flags, const uint16_t* kinds = nullptr) {
+  void* slot = owner;
+  AddinRegisterCommand(AddinNameText(nameText), count, tool, kinds, type, flags, &slot);
+}
+}  // namespace
+
+int ToolInitSolver(ToolDescriptor* tool) {
   if (!listed(&g_solverRecord)) {
     g_solverRecord = AddinRecord{};
     static char solverFile[] = "Z5TSOLV.DLL";
@@ -1097,8 +1107,8 @@ int ToolInitSolver(ToolDescriptor*) {
     g_solverRecord.sequence = ++g_driver.sequenceCounter;
     linkRecord(&g_solverRecord);
   }
-  AddinRegisterCommand(&g_solverRecord, 0, 12288, 1, 0);
-  AddinRegisterCommand(&g_solverRecord, 1, 12289, 0, 1);
+  registerTool(&g_solverRecord, tool, 12288, 1, kEntryModuleFunction, 1);
+  registerTool(&g_solverRecord, tool, 12289, 0, kEntryModuleCommand, kEntryVariable);
   return 0;
 }
 
@@ -1112,27 +1122,28 @@ AddinRecord* toolRecord(const char* file, uint32_t flags) {
 }
 }  // namespace
 
-int ToolInitRouting(ToolDescriptor*) {
+int ToolInitRouting(ToolDescriptor* tool) {
   AddinRecord* r = toolRecord("Z5WRR.DLL", kAddinHostModule);
   if (r == nullptr) return msg::kOutOfMemory;
-  AddinRegisterCommand(r, 1, 3948, 2, 1);
-  AddinRegisterCommand(r, 1, 3949, 0, 1);
+  registerTool(r, tool, 3948, 2, kEntryModuleCommand, kEntryVariable);
+  registerTool(r, tool, 3949, 0, kEntryModuleCommand, kEntryVariable);
   return 0;
 }
 
 int ToolInitMaps(ToolDescriptor* tool) {
   AddinRecord* r = toolRecord(tool != nullptr ? tool->libraryName : "Z5WMAPA.DLL", kAddinInterface);
   if (r == nullptr) return msg::kOutOfMemory;
-  AddinRegisterCommand(r, 1, 3950, 1, 1);
-  AddinRegisterCommand(r, 1, 3951, 0, 0);
+  static const uint16_t kMapKinds[1] = {32};
+  registerTool(r, tool, 3950, 1, kEntryInterfaceCommand, kEntryVariable, kMapKinds);
+  registerTool(r, tool, 3951, 0, kEntryInterfaceCommand, 0);
   return 0;
 }
 
-int ToolInitVersionManager(ToolDescriptor*) {
+int ToolInitVersionManager(ToolDescriptor* tool) {
   AddinRecord* r = toolRecord("Q7WSS.DLL", kAddinInterface);
   if (r == nullptr) return msg::kOutOfMemory;
-  AddinRegisterCommand(r, 0, 5614, 0, 1);
-  for (uint16_t t = 5616; t <= 5620; ++t) AddinRegisterCommand(r, 0, t, 0, 1);
-  for (uint16_t t = 3904; t <= 3918; ++t) AddinRegisterCommand(r, 1, t, 0, 1);
+  registerTool(r, tool, 5614, 0, kEntryInterfaceFunction, kEntryVariable);
+  for (uint16_t t = 5616; t <= 5620; ++t) registerTool(r, tool, t, 0, kEntryInterfaceFunction, kEntryVariable);
+  for (uint16_t t = 3904; t <= 3918; ++t) registerTool(r, tool, t, 0, kEntryInterfaceCommand, kEntryVariable);
   return 0;
 }

@@ -16,6 +16,8 @@
 #include "shell.h"
 
 #include "hs_command.h"
+#include "addinentry.h"
+#include "hs_addin.h"
 #include "hs_core.h"
 #include "hs_mbcs.h"
 #include "hs_view.h"
@@ -238,6 +240,10 @@ void fill() {
       {1084, HostService<&ToolInvokeByName>},
       {1085, HostService<&AddinUnregister>},
       {1199, HostService<&AddinLoadByName>},
+      {hs::kAddinEntryRegister, HostService<&AddinEntryRegister>},
+      {hs::kAddinEntryUnregister, HostService<&AddinEntryUnregister>},
+      {hs::kAddinEntryComplete, HostService<&AddinEntryComplete>},
+      {hs::kAddinRegisterCommand, HostService<&AddinRegisterCommand>},
       {1200, HostService<&AddinRunInit>},
   };
   for (const Service& s : services) g_slots[s.number] = reinterpret_cast<const void*>(s.routine);

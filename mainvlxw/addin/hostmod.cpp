@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "addinentry.h"
 #include "addinmgr.h"
 #include "cmdstack.h"
 #include "error.h"
@@ -207,13 +208,9 @@ uint16_t HostModuleNotify(uint16_t id) { return static_cast<uint16_t>(HostModule
 
 uint16_t HostModuleEntryRegister(const char* name, AddinEntry routine, uint16_t count, HostModuleRec* record,
                                  uint16_t type) {
-  (void)name;
-  (void)routine;
-  (void)count;
-  (void)record;
-  (void)type;
-  // The entry dictionaries are not kept yet: nothing is registered.
-  return 0;
+  if (record == nullptr) return 0;
+  return static_cast<uint16_t>(AddinEntryRegister(name, reinterpret_cast<const void*>(routine), count, nullptr,
+                                                  record->id, record, type, kEntryVariable | 4, nullptr));
 }
 
 int HostModuleUndoRecord(const void* data, uint16_t word) {

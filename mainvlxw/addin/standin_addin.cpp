@@ -1,6 +1,5 @@
-// The add-in manager's lists, key slots and invocation table, and the
-// entry dictionaries, until they are built: no list takes a file, so
-// nothing is marked, slotted or opened, and no entry is registered.
+// The add-in manager's lists, key slots and invocation table, until they
+// are built: no list takes a file, so nothing is marked, slotted or opened.
 #include "addinmgr.h"
 #include "standin.h"
 
@@ -12,5 +11,8 @@ VLX_STANDIN(addin) void AddinListOpenSet(AddinListNode*) {}
 VLX_STANDIN(addin) void AddinKeySlotSet(AddinListNode*, uint16_t) {}
 VLX_STANDIN(addin) void AddinSlotAssign(AddinListNode*, uint16_t) {}
 VLX_STANDIN(addin) int AddinListsOpen(int) { return 0; }
-VLX_STANDIN(addin) void AddinEntryDrop(int, uint16_t) {}
-VLX_STANDIN(addin) int AddinRegisterCommand(AddinRecord*, int, uint16_t, uint16_t, int) { return 9222; }
+// The user name service is not bound: there is no user name.
+VLX_STANDIN(addin) int UserNameGet(uint16_t, char* buffer) {
+  if (buffer != nullptr) buffer[0] = '\0';
+  return 9222;
+}

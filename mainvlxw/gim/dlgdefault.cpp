@@ -374,7 +374,7 @@ int DlgKeyState(char* buffer, uint16_t flags) {
   if (buffer == nullptr) return 0;
   uint16_t mode = ModeIndicatorGet();
   const int size = (flags & kKeyStateWide) != 0 ? kKeyStateBytes : 0;
-  const int answer = PropertyDispatch(kKeyStateProperty, kKeyStateKind, buffer, size, &mode);
+  const int answer = PropertyDispatch(kKeyStateProperty, kKeyStateKind, buffer, &mode, kPropContextNone, size_t(size));
   if ((answer & kKeyStateAnswered) != 0) return 1;
   buffer[0] = '\0';
   return 0;

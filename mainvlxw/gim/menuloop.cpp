@@ -121,7 +121,7 @@ int FileShown() { return g_currentWindowFileId; }
 
 uint16_t ExtraBit0(bool sealed) {
   uint16_t value = 0;
-  if (PropertyDispatch(1163, 0x6800, &value, sizeof value, nullptr) == 0 && value != 0 && !sealed) return 1;
+  if (PropertyGet(1163, 0x6800, &value, sizeof value) == 0 && value != 0 && !sealed) return 1;
   return 0;
 }
 
@@ -611,8 +611,8 @@ void EditMenuRestore(HMENU popup) {
 void ZoomItemTextSet(HMENU popup) {
   if (g_templates[3] == nullptr) return;
   char zoom[16] = {};
-  int index = FrameRec()->mainIndex;
-  if (PropertyDispatch(620, 0x5800, zoom, sizeof zoom - 1, &index) != 0) zoom[0] = 0;
+  const auto index = static_cast<uint16_t>(FrameRec()->mainIndex);
+  if (PropertyGet(620, 0x5800, zoom, sizeof zoom - 1, index) != 0) zoom[0] = 0;
   zoom[sizeof zoom - 1] = 0;
   char text[kMenuTextMax + 20];
   std::snprintf(text, sizeof text, "%s%s%%", g_templates[3], zoom);

@@ -85,31 +85,11 @@ int AddinsPostInstall();
 // 0 or a message.
 struct RangeDesc;
 int AddinTextToValue(const char* text, int sheet, RangeDesc* out);
-// PropertyTextValidate: converts a text for a property reference; 0 and
-// the resulting reference, or a message.
-int PropertyTextValidate(const char* text, uint32_t property, uint32_t* reference);
 // ToolInvoke: starts a tool: 0-3 success, larger values are messages.
 int ToolInvoke(ToolDescriptor* descriptor);
 
-// Add-in macro commands as the macro reader finds and runs them.
-#pragma pack(push, 1)
-struct AddinCommandRecord {
-  uint8_t head[8];            // the host's
-  uint8_t minimum;            // argument counts
-  uint8_t maximum;
-  uint8_t typeCount;          // the length of the type list; 0 none
-  const uint16_t* types;      // argument types, the last one repeating
-};
-#pragma pack(pop)
-static_assert(sizeof(AddinCommandRecord) == 11 + sizeof(void*), "the registration's head, counts and type list");
 // AddinsEnabled: the add-in host's word; non-zero while add-ins may answer.
 extern uint16_t AddinsEnabled;
-// AddinNameLookup2: the record of the add-in macro command (or @function)
-// registered under the name, null when none or while add-ins are off.
-const AddinCommandRecord* AddinNameLookup2(const char* text);
-// AddinCommandRun: runs a registered add-in macro command with its
-// arguments left on the value stack (it takes them); 0 or an error.
-int AddinCommandRun(int count, const AddinCommandRecord* record);
 
 // ValueFormatToText: pops the top value and writes its text in the number
 // format of the attribute word (currencies by the index given) into out,

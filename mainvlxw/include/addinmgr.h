@@ -139,6 +139,10 @@ int AddinUnregister(AddinRecord* record);          // 1085
 int AddinLoadByName(const char* file);             // 1199
 int AddinRunInit();                                // 1200
 
+// UserNameGet: the user name of the user name service, at most `maximum`
+// bytes into the buffer; 0 or 9222.
+int UserNameGet(uint16_t maximum, char* buffer);
+
 // Tool init routines.
 int ToolInitSolver(ToolDescriptor* tool);
 int ToolInitRouting(ToolDescriptor* tool);
@@ -146,7 +150,7 @@ int ToolInitMaps(ToolDescriptor* tool);
 int ToolInitVersionManager(ToolDescriptor* tool);
 
 // The manager lists, key slots and the invocation table (owner: the add-in
-// manager's lists), and the entry dictionaries.
+// manager's lists).
 struct AddinListNode;
 // AddinAttachFile: attaches an add-in file to the global list (0) and
 // answers 0-2 (2: attached and registered) or a message; *node is its node.
@@ -155,9 +159,3 @@ void AddinListOpenSet(AddinListNode* node);
 void AddinKeySlotSet(AddinListNode* node, uint16_t slot);
 void AddinSlotAssign(AddinListNode* node, uint16_t slot);
 int AddinListsOpen(int a);
-// AddinEntryDrop: drops the entries of an add-in (by its sequence number)
-// from the @function (0) or command (1) dictionary.
-void AddinEntryDrop(int dictionary, uint16_t sequence);
-// AddinRegisterCommand: registers an @function (kind 0) or macro command
-// (kind 1) of an add-in under a name text; 0 or a message.
-int AddinRegisterCommand(AddinRecord* record, int kind, uint16_t nameText, uint16_t argCount, int variable);

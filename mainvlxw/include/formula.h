@@ -47,11 +47,6 @@ void EvalResultCacheInvalidate(CellAddr a);
 void EvalResultCacheClear();
 bool EvalResultCacheGet(CellAddr a, long double* value);
 
-// Add-in host call of an add-in @function (code 122): count, name length,
-// name bytes; leaves one result. Installed by the add-in host.
-using AddinCallFn = void (*)(int count, uint16_t nameLength, const uint8_t* name);
-extern AddinCallFn g_addinCall;
-
 // --- Evaluation storage ------------------------------------------------------
 // EvalKeepRef: registers a reference record in the evaluation's release
 // list; when the outermost evaluation ends the record loses one use

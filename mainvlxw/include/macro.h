@@ -265,6 +265,10 @@ const char* MacroArgText(int n);     // the scanned text
 bool MacroArgRange(int n, RangeDesc* out);
 void* MacroArgRecord(int n);
 int MacroArgTextGet(int n, char* buffer);   // host service 702
+// MacroArgAsText: 1 and argument n (from 1) of the command a macro runs, as
+// text (a word for 16-bit arguments) when it was given, else 0; with a null
+// buffer only whether it was given.
+int MacroArgAsText(int n, char* out);
 int MacroTrapQuery(uint16_t* out);          // host service 701
 int MacroSavedArgPresent(int n);
 void MacroArgFromCellPointer(MacroArgEntry* entry);
@@ -278,11 +282,11 @@ struct MacroScan {
   uint16_t length;
 };
 int MacroKeywordScan(MacroScan* scan, char* name, int size, char* terminator);
-struct AddinCommandRecord;
+struct AddinEntryHead;
 // MacroArgsParse: an add-in command (keyword index -1) takes its types from
 // its registration record.
 int MacroArgsParse(MacroScan* scan, int minimum, int maximum, int keywordIndex, MacroArgArea* area,
-                   const AddinCommandRecord* addin = nullptr);
+                   const AddinEntryHead* addin = nullptr);
 int MacroArgConvert(MacroArgEntry* entry, const char* text);
 int MacroArgEvaluate(uint16_t type, const char* text, bool test);
 int MacroArgTextToRange(uint16_t type, const char* text, MacroArgEntry* entry);

@@ -295,7 +295,7 @@ uint32_t SheetViewRequest(uint16_t request, uint16_t value, void* arg) {
     case 5: {
       char* buffer = static_cast<char*>(arg);
       if (!buffer) return 0;
-      if (PropertyRead(0x3100, 386, buffer) == 0) return 0x100;
+      if (PropertyGet(386, 0x3100, buffer, kPropertyTextMax) == 0) return 0x100;
       buffer[0] = 0;
       return 0;
     }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include "addinentry.h"
 #include "msgnum.h"
 
 #include "addinhost.h"
@@ -394,7 +395,7 @@ int MacroKeywordScan(MacroScan* s, char* name, int size, char* terminator) {
 }
 
 int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, MacroArgArea* area,
-                   const AddinCommandRecord* addin) {
+                   const AddinEntryHead* addin) {
   if (area == nullptr) return msg::kOutOfMemory;
   std::memset(area->entries, 0, sizeof area->entries);
   area->count = 0;
@@ -419,8 +420,10 @@ int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, Mac
         // The registration's list, its last type repeating, each on the
         // value stack and never absent-only.
         t = kNoAddinType;
-        if (addin != nullptr && addin->typeCount > 0 && addin->types != nullptr)
-          t = static_cast<uint16_t>((addin->types[std::min(i, addin->typeCount - 1)] | kArgOnStack) & ~kArgAbsent);
+        const int kinds = addin != nullptr ? addin->argumentCount : 0;
+        const uint16_t* list = addin != nullptr ? addin->argumentKinds : nullptr;
+        if (kinds > 0 && list != nullptr)
+          t = static_cast<uint16_t>((list[std::min(i, kinds - 1)] | kArgOnStack) & ~kArgAbsent);
       } else if (keywordIndex >= 0) {
         t = MacroSingleType(selector);
       }
@@ -809,6 +812,11 @@ void MacroSavedArgsFree() {
 int MacroSavedArgPresent(int n) {
   if (!CommandRunTarget() || g_macro.savedArgs == nullptr) return 0;
   return n >= 0 && n < g_macro.savedArgCount && g_macro.savedArgs[n].type != kArgAbsent;
+}
+
+int MacroArgAsText(int n, char* out) {
+  if (!MacroSavedArgPresent(n - 1)) return 0;
+  return out == nullptr ? 1 : MacroArgTextGet(n, out);
 }
 
 int MacroArgTextGet(int n, char* buffer) {

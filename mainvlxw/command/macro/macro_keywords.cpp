@@ -6,6 +6,7 @@
 #include <new>
 #include "msgnum.h"
 
+#include "addinentry.h"
 #include "addinhost.h"
 #include "chartui.h"
 #include "command.h"
@@ -166,9 +167,9 @@ namespace {
 
 // An add-in command: its arguments go to the value stack and the add-in
 // host runs it with their count.
-int AddinCommandKeywordRun(MacroScan* scan, char terminator, const AddinCommandRecord* record) {
-  const int minimum = record->minimum;
-  const int maximum = record->maximum > kMacroArgsMax ? kMacroArgsMax : record->maximum;
+int AddinCommandKeywordRun(MacroScan* scan, char terminator, AddinEntryHead* record) {
+  const int minimum = record->argumentCount;
+  const int maximum = record->maximumArguments > kMacroArgsMax ? kMacroArgsMax : record->maximumArguments;
   int error = 0;
   if (terminator == ' ') {
     error = MacroArgsParse(scan, minimum, maximum, -1, g_args, record);
@@ -184,7 +185,7 @@ int AddinCommandKeywordRun(MacroScan* scan, char terminator, const AddinCommandR
   }
   if (g_macro.text == scan->text) g_macro.position = scan->position;
   const int count = g_args ? g_args->count : 0;
-  error = AddinCommandRun(count, record);
+  error = AddinCommandCall(count, record);
   MacroArgsRelease(g_args);
   return error;
 }
@@ -200,7 +201,7 @@ int MacroKeywordRun(MacroScan* scan, char terminator, int index, const char* nam
   }
   if (index < 0 || index >= kKeywordCount) {
     // Not a keyword: an add-in command when the add-in host knows the name.
-    const AddinCommandRecord* record = AddinsEnabled && name && *name ? AddinNameLookup2(name) : nullptr;
+    AddinEntryHead* record = AddinsEnabled && name && *name ? AddinCommandFind(name) : nullptr;
     if (record == nullptr) return 0;
     g_macro.keywordId = static_cast<uint16_t>(kKeywordTextBase - 1);
     g_macro.commandError = static_cast<uint16_t>(AddinCommandKeywordRun(scan, terminator, record));

@@ -34,6 +34,11 @@
 
 namespace {
 
+// The reference a typed macro line is read for, and the answer when it is not
+// a plain cell range.
+constexpr uint32_t kMacroLineReference = 0x21810000u;
+constexpr int kMsgNotPlainRange = 9323;
+
 uint16_t g_modalState = 0;
 constexpr uint16_t kModeGlueBits = 0x0A;
 constexpr uint16_t kIndicatorBusy = 0x80, kIndicatorRestore = 0x40;
@@ -195,10 +200,22 @@ char* GlueBlock(const char* text) {
   return block;
 }
 
+// A macro line typed as a range: the property service reads it; the line
+// at its first cell runs.
+int MacroLineRunText(const char* text) {
+  PropRangeRecord record{};
+  const int r = PropertyTextValidate(kMacroLineReference, text, &record);
+  if (r != 0) return r;
+  if (!(record.flags & kPropRangeRead)) return kMsgNotPlainRange;
+  RangeDesc d{};
+  std::memcpy(&d, record.range, sizeof d);
+  return MacroLineRun(d.start);
+}
+
 int FrameProperty(uint16_t property, uint16_t designator) {
   int16_t value = 0;
   uint16_t mode = FrameModeWord();
-  if (PropertyDispatch(property, designator, &value, sizeof value, &mode) != 0) return 0;
+  if (PropertyGet(property, designator, &value, sizeof value, mode, kPropContextSheet) != 0) return 0;
   return value;
 }
 
@@ -400,10 +417,7 @@ int MacroCommandLineRun(DlgCommandArgs* args) {
   char typed[210];
   if (DlgArgText(args, 0, typed, sizeof typed) < 0 || typed[0] == 0) return 0;
   RecordMacro("{%s}", 0, typed);
-  uint32_t reference = 0;
-  const int r = PropertyTextValidate(typed, 0x21810000u, &reference);
-  if (r != 0) return r;
-  return MacroLineRun(reference);
+  return MacroLineRunText(typed);
 }
 
 int MacroStepToggle() {
@@ -578,10 +592,7 @@ int PointerRangeParse(const char* text, CellAddr* start, CellAddr* end) {
 
 int PropertyTextRun(const char* text) {
   if (text == nullptr || text[0] == 0) return 0;
-  uint32_t reference = 0;
-  const int r = PropertyTextValidate(text, 0x21810000u, &reference);
-  if (r != 0) return r;
-  return MacroLineRun(reference);
+  return MacroLineRunText(text);
 }
 
 void PromptWindowClose(HWND window) {

@@ -85,7 +85,7 @@ int32_t YesNo(int ok) { return ok ? kYes : kNo; }
 int16_t FrameOption(uint16_t option, uint16_t designator) {
   int16_t value = 0;
   uint16_t mode = FrameModeWord();
-  if (PropertyDispatch(option, designator, &value, sizeof value, &mode) != 0) return 0;
+  if (PropertyGet(option, designator, &value, sizeof value, mode, kPropContextSheet) != 0) return 0;
   return value;
 }
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kZoomRef = (0x5800u << 16) | 619;
-constexpr uint32_t kZoomDefaultRef = (0x5800u << 16) | 620;
-
 // A worksheet window without child windows: the zoom option lands in its
 // view record.
 WorksheetViewRecord g_view{};
@@ -52,7 +49,6 @@ TEST_F(SheetContext, ZoomStepsStopShortOfTheLimits) {
   };
   for (const Case& c : cases) {
     FakesReset();
-    Fakes.properties[kZoomRef] = c.from;
     g_view.options.zoom = static_cast<uint16_t>(c.from);
     EXPECT_EQ(Send(1, c.id), 0) << c.id << " from " << c.from;
     EXPECT_EQ(Zoom(), c.changes ? c.to : c.from) << c.id << " from " << c.from;
@@ -61,8 +57,6 @@ TEST_F(SheetContext, ZoomStepsStopShortOfTheLimits) {
 }
 
 TEST_F(SheetContext, DefaultZoomTakesTheDefaultOption) {
-  Fakes.properties[kZoomRef] = 250;
-  Fakes.properties[kZoomDefaultRef] = 100;
   g_view.options.zoom = 250;
   EXPECT_EQ(Send(1, 1700), 0);
   EXPECT_EQ(Zoom(), 100);
@@ -108,7 +102,6 @@ TEST_F(SheetContext, TemplateTextIsAnsweredByReference) {
 }
 
 TEST_F(SheetContext, MapFromTheSelectionOnlyForItsOwnArgument) {
-  Fakes.properties[(0x6800u << 16) | 1163] = 1;
   ToolDescriptor* maps = ToolByName("Maps");
   maps->state = kToolNeverTried;
   EXPECT_EQ(Send(1, 1808, 751), 0);

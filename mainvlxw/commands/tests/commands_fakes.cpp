@@ -87,12 +87,6 @@ int32_t DefaultContextHandler(ZCO_TOOLINST*, uint16_t message, uint32_t p1, LPAR
   return Fakes.defaultAnswer;
 }
 
-int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, void*) {
-  auto it = Fakes.properties.find((uint32_t{object} << 16) | property);
-  if (it == Fakes.properties.end() || size < 2) return 1;
-  std::memcpy(out, &it->second, 2);
-  return 0;
-}
 
 const MacroInputSource* InstalledSource() {
   const MacroInputSource* s = MacroSourceCurrent();

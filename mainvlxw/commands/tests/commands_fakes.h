@@ -15,7 +15,6 @@ struct CommandsFakes {
   std::vector<std::string> shown;            // error texts shown
   std::vector<uint32_t> defaultCalls;        // message << 16 | low word of p1
   int32_t defaultAnswer = 77;
-  std::map<uint32_t, int16_t> properties;    // designator << 16 | property
   int cancels = 0;
 };
 extern CommandsFakes Fakes;

@@ -5,7 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "addinprop.h"
+#include "attrstore.h"
+#include "celladdr.h"
 #include "commands.h"
+#include "filehandle.h"
+#include "openfile.h"
+#include "pathobj.h"
 #include "commands_fakes.h"
 #include "cellentry.h"
 #include "cellstore.h"
@@ -148,26 +154,49 @@ TEST_F(Glue, AnOuterSourceKeepsItsPlaceAcrossAnInnerOne) {
 }
 
 TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
+  // Properties 803 and 804 read the underline of the cell pointer's style:
+  // 803 whether it is underlined, 804 the kind above the first.
   struct Case {
+    uint8_t underline;
     int16_t p803, p804;
     const char* text;
   };
   const Case cases[] = {
-      {0, 0, "{<3776> \"#7194\";#7173}"},
-      {0, 1, "{<3776> \"#7194\";#7173}"},
-      {1, 1, "{<3776> \"#7194\";#7172}"},
-      {1, 0, "{<3776> \"#7194\";#7173}"},
+      {0, 0, 0, "{<3776> \"#7194\";#7173}"},
+      {2, 1, 1, "{<3776> \"#7194\";#7172}"},
+      {1, 1, 0, "{<3776> \"#7194\";#7173}"},
   };
+  // A file of one sheet under the cell pointer.
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\GLUE.VW3"), 0);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  if (SheetFormatTable(int(CellAddrSheet(CellPointerAddress()))) == nullptr)
+    FileSetFormatTable(CurrentFile(), StyleTableCreate());
+  StyleTable* table = SheetFormatTable(int(CellAddrSheet(CellPointerAddress())));
+  ASSERT_NE(table, nullptr);
+  const CellAddr cell = CellPointerAddress();
+  const uint32_t word = CellAttrWordResolved(cell);
   for (const Case& c : cases) {
     FakesReset();
-    Fakes.properties[(0x6A00u << 16) | 803] = c.p803;
-    Fakes.properties[(0x6A00u << 16) | 804] = c.p804;
+    StyleRecord style = *StyleRecordById(table, (word & kAttrStyleField) >> kAttrStyleShift);
+    style.b[1] = static_cast<uint8_t>((style.b[1] & 0x1F) | (c.underline << 5));
+    uint16_t id = 0;
+    ASSERT_EQ(StyleFindOrAdd(table, style, &id), 0);
+    ASSERT_EQ(CellAttrSet(cell, (word & ~kAttrStyleField) | (uint32_t(id) << kAttrStyleShift)), 0);
+    int16_t p803 = -1, p804 = -1;
+    ASSERT_EQ(PropertyGet(803, 0x6A00, &p803, sizeof p803, 0, kPropContextSheet), 0);
+    ASSERT_EQ(PropertyGet(804, 0x6A00, &p804, sizeof p804, 0, kPropContextSheet), 0);
+    EXPECT_EQ(p803, c.p803);
+    EXPECT_EQ(p804, c.p804);
     EXPECT_EQ(ViewOptionMacroRun(1753), 0);
     ASSERT_EQ(Fakes.transcript.size(), 1u);
     EXPECT_EQ(Fakes.transcript[0], c.text) << c.p803 << "/" << c.p804;
     Remember();
     EndUser();
   }
+  FileCloseAll(0);
 }
 
 TEST_F(Glue, ChoiceTextsDoubleEveryQuote) {

@@ -61,7 +61,7 @@ uint16_t TemplateStringId(const NumFormatEntry& e) {
     case 51:
     case 52: {
       int16_t v = 0;
-      if (PropertyDispatch(773, 0x6006, &v, sizeof v, nullptr) != 0) {
+      if (PropertyGet(773, 0x6006, &v, sizeof v) != 0) {
         IntlRecord in;
         IntlSettingsGet(&in);
         v = in.dateType;
@@ -72,7 +72,7 @@ uint16_t TemplateStringId(const NumFormatEntry& e) {
     case 55:
     case 56: {
       int16_t v = 0;
-      if (PropertyDispatch(775, 0x6009, &v, sizeof v, nullptr) != 0) {
+      if (PropertyGet(775, 0x6009, &v, sizeof v) != 0) {
         IntlRecord in;
         IntlSettingsGet(&in);
         v = in.timeType;

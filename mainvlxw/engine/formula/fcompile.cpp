@@ -2,6 +2,7 @@
 // that writes postfix code in one pass.
 #include <cstring>
 
+#include "addinentry.h"
 #include "arith.h"
 #include "celladdr.h"
 #include "entryparse.h"
@@ -289,8 +290,22 @@ void Compiler::ReadFunction() {
       return;
     }
   }
-  // Add-in @functions are looked up by the add-in host, when it runs.
-  FormulaFail(-1);
+  // Add-in @functions: the add-in host gives the written form to keep in
+  // the code, and the count of required arguments.
+  const char* cursor = pos_;
+  uint8_t flags = 0;
+  uint16_t count = 0;
+  char* text = nullptr;
+  const int length = AddinFunctionNameText(&cursor, &flags, &count, &text);
+  if (length <= 0 || text == nullptr) FormulaFail(-1);
+  if (addinCount_ >= kAddinMax) {
+    MemFree(text, uint16_t(length));
+    FormulaFail(kMsgFormulaTooLong);
+  }
+  addins_[addinCount_++] = PendingAddin{uint16_t(length), reinterpret_cast<uint8_t*>(text), count};
+  g_formulaCompileFlags |= flags & (kInfoIntl | kInfoVolatile);
+  pos_ = cursor;
+  Push(kFcAddin);
 }
 
 int Compiler::ReadOperator() {

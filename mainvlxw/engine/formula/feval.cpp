@@ -1,9 +1,11 @@
 // The formula evaluator: a build phase turns the postfix code into a linked
 // list of nodes in execution order (every @IF a branch node), a run phase
 // follows the links.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "addinentry.h"
 #include "arena.h"
 #include "argref.h"
 #include "atfunc.h"
@@ -23,7 +25,6 @@
 CellAddr g_evalHome = 0;
 // The database engine's nesting count of evaluations (value stack layer).
 extern uint8_t DbNestingCount;
-AddinCallFn g_addinCall = nullptr;
 
 namespace {
 // The innermost evaluation's code and its database @functions reached.
@@ -299,13 +300,17 @@ void CriteriaRange(const Node& n) {
   VsPushRangeCopy(&d);
 }
 
+// The add-in host finds the @function by its written form (after the "@").
 void AddinCall(const Node& n) {
   const uint8_t* e = n.ptr;  // count byte
-  if (AddinsActive() && g_addinCall) {
-    g_addinCall(e[0], CodeWord(e + 1), e + 3);
-    return;
-  }
-  VsDropManyPushErr(e[0]);
+  char name[kAddinWrittenMax + 1];
+  const size_t length = CodeWord(e + 1);
+  const char* text = reinterpret_cast<const char*>(e + 3);
+  const size_t start = length > 0 && text[0] == '@' ? 1 : 0;
+  const size_t n2 = strnlen(text + start, std::min(length - start, sizeof name - 1));
+  std::memcpy(name, text + start, n2);
+  name[n2] = '\0';
+  AddinFunctionEvalByName(name, e[0]);
 }
 
 // The operands and operators that need no branch or argument count: what

@@ -23,5 +23,3 @@ bool RefRecordCorners(const void* record, RangeDesc* out);
 // Names of references, for the printer (RangeNameForCellRef and
 // RangeNameForRef): sheetname.h.
 
-// The add-in host: 1 while add-ins are active.
-int AddinsActive();

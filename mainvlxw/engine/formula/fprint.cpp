@@ -354,7 +354,11 @@ struct Printer {
       case kFcAddin: {
         uint16_t n = CodeWord(p + 2);
         const char* name = reinterpret_cast<const char*>(p + 4);
-        Put(name, int(strnlen(name, n)));
+        const int length = int(strnlen(name, n));
+        Put(name, length);
+        // Called without arguments, a written form that opens its list
+        // closes it at once.
+        if (length > 0 && name[length - 1] == '(') PutChar(')');
         return;
       }
       case kFcExtended: {

@@ -8,6 +8,5 @@
 #include "openfile.h"
 #include "standin.h"
 
-VLX_STANDIN(addin) int AddinsActive() { return 0; }
 VLX_STANDIN(addin) void AddinSheetsMoved(int, int) {}
 VLX_STANDIN(addin) void AddinRefsRefresh() {}

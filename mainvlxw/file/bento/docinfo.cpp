@@ -80,7 +80,7 @@ bool textSet(const char* t) { return t != nullptr && t[0] != 0; }
 // service is not there) the user-name library's.
 void currentUserName(char name[kUserNameBytes]) {
   std::memset(name, 0, kUserNameBytes);
-  if (PropertyDispatch(kPropertyUserName, kPropertyObjectUser, name, kUserNameBytes, nullptr) == 0) {
+  if (PropertyGet(kPropertyUserName, kPropertyObjectUser, name, kUserNameBytes) == 0) {
     name[kUserNameBytes - 1] = 0;
     return;
   }

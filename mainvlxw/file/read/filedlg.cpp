@@ -355,9 +355,9 @@ int FileNameCheckOnDisk(const char* name, int saveFlag) {
 
 int FileOpenVariantDefault() {
   uint16_t flags[8] = {};
-  if (PropertyDispatch(5443, kDesignatorFile, flags, sizeof flags, nullptr) == 0 && (flags[0] & 0x100)) {
+  if (PropertyGet(5443, kDesignatorFile, flags, sizeof flags) == 0 && (flags[0] & 0x100)) {
     uint16_t value = 1;
-    if (PropertyDispatch(1026, kDesignatorOptions, &value, sizeof value, nullptr) == 0 && value == 0) return 2;
+    if (PropertyGet(1026, kDesignatorOptions, &value, sizeof value) == 0 && value == 0) return 2;
   }
   return 1;
 }
@@ -464,7 +464,7 @@ void FileDialogSetup(FileDialogRequest* q, uint16_t kind, char* name, char* name
     uint16_t property = kind <= 2 ? 5442 : kind >= 6 ? 5443 : kind == 4 ? 1351 : 1475;
     uint16_t designator = (kind == 3 || kind == 8) ? kDesignatorSheet : kDesignatorFile;
     char text[kDlgNameBytes] = "";
-    if (PropertyDispatch(property, designator, text, sizeof text - 1, nullptr) == 0 && text[0]) {
+    if (PropertyGet(property, designator, text, sizeof text - 1) == 0 && text[0]) {
       PathObj p;
       if (PathFromText(&p, text) == 0) PathGetPart(first, &p, kPartNameExt);
     }

@@ -257,14 +257,14 @@ void FileSaveDialogInit() {
   HWND d = dialogOf(q);
   uint16_t found = q->fileType;
   char name[kDlgNameBytes] = "";
-  if (PropertyDispatch(kPropFileName, kObjFile, name, sizeof name, nullptr) == 0) {
+  if (PropertyGet(kPropFileName, kObjFile, name, sizeof name) == 0) {
     name[sizeof name - 1] = 0;
     char completed[kDlgNameBytes];
     if (name[0] && FileDialogNameComplete(name, q->fileType, completed, &found, 0) != 0) found = q->fileType;
   }
   if (!q->rangeText[0]) {
     char range[kDlgRangeBytes] = "";
-    if (PropertyDispatch(kPropRangeText, kObjSelection, range, sizeof range, nullptr) == 0) {
+    if (PropertyGet(kPropRangeText, kObjSelection, range, sizeof range) == 0) {
       range[sizeof range - 1] = 0;
       copyText(q->rangeText, range, sizeof q->rangeText);
     }
@@ -272,12 +272,12 @@ void FileSaveDialogInit() {
   if (!d) return;
   boxText(d, kCtlRange, q->rangeText);
   char description[kDlgDescriptionBytes] = "";
-  if (PropertyDispatch(kPropDescription, kObjDocument, description, sizeof description, nullptr) == 0) {
+  if (PropertyGet(kPropDescription, kObjDocument, description, sizeof description) == 0) {
     description[sizeof description - 1] = 0;
     boxText(d, kCtlDescription, description);
   }
   uint16_t check = 0;
-  if (PropertyDispatch(kPropPasswordCheck, kObjSaveOptions, &check, sizeof check, nullptr) == 0)
+  if (PropertyGet(kPropPasswordCheck, kObjSaveOptions, &check, sizeof check) == 0)
     CheckDlgButton(d, kCtlPassword, check ? 1 : 0);
   SendDlgItemMessage(d, cmb1, CB_SETCURSEL, WPARAM(FileDialogTypeIndex(found)), 0);
 }

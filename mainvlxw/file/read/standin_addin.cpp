@@ -1,11 +1,8 @@
-// The property service the save dialog's set-up asks: without the add-in
-// host no property answers, and the dialog starts from its request.
-#include "addinprop.h"
+// The add-in records of a worksheet file: without the add-in host none is
+// read.
 #include "standin.h"
 #include "read_neighbours.h"
 #include "wksread.h"
-
-VLX_STANDIN(addin) int PropertyDispatch(uint16_t, uint16_t, void*, int, void*) { return 1; }
 
 VLX_STANDIN(addin) int AddinRecordsRead(const uint8_t*, uint16_t, int) { return 0; }
 

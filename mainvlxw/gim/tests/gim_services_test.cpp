@@ -25,12 +25,12 @@ int g_answer = 0;
 const char* g_written = "";
 }  // namespace
 
-int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, void* context) {
+int PropertyDispatch(uint16_t property, uint16_t object, void* out, uint16_t* status, int16_t, size_t size) {
   ++g_asked.calls;
   g_asked.property = property;
   g_asked.object = object;
-  g_asked.size = size;
-  if (context != nullptr) std::memcpy(&g_asked.mode, context, sizeof g_asked.mode);
+  g_asked.size = static_cast<int>(size);
+  if (status != nullptr) std::memcpy(&g_asked.mode, status, sizeof g_asked.mode);
   std::strcpy(static_cast<char*>(out), g_written);
   return g_answer;
 }

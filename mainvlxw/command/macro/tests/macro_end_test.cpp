@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "addinentry.h"
 #include "addinhost.h"
 #include "command.h"
 #include "exchange.h"
@@ -29,7 +30,8 @@ struct AddinCall {
 std::vector<AddinCall> g_addinCalls;
 std::vector<std::string> g_lookups;
 const uint16_t kAddinTypes[] = {kArgNumber, kArgString};
-AddinCommandRecord g_addinRecord{{}, 1, 3, 2, kAddinTypes};
+// Two required arguments of these kinds, at most three.
+AddinEntryHead g_addinRecord{nullptr, nullptr, 2, 3, kAddinTypes, 0, 0, kEntryInterfaceCommand, "MYCMD", nullptr};
 
 }  // namespace
 
@@ -41,11 +43,11 @@ int OleEmbeddedDocumentIs(int) { return g_embedded; }
 
 // The add-in host with one registered command, MYCMD.
 uint16_t AddinsEnabled = 0;
-const AddinCommandRecord* AddinNameLookup2(const char* text) {
+AddinEntryHead* AddinCommandFind(const char* text) {
   g_lookups.push_back(text);
   return AddinsEnabled && std::strcmp(text, "MYCMD") == 0 ? &g_addinRecord : nullptr;
 }
-int AddinCommandRun(int count, const AddinCommandRecord*) {
+int AddinCommandCall(int count, AddinEntryHead*) {
   AddinCall call{count, VsDepth(), {}};
   // The values lie on the stack, the last on top.
   std::vector<uint8_t> types;
@@ -209,7 +211,7 @@ TEST_F(EndTest, AddinCommandFailures) {
   }
   // A failed conversion drops the values already pushed.
   static const uint16_t kNumberThenRange[] = {kArgNumber, kArgRange};
-  g_addinRecord.types = kNumberThenRange;
+  g_addinRecord.argumentKinds = kNumberThenRange;
   MacroRunStateReset();
   Log().errors.clear();
   g_addinCalls.clear();
@@ -217,7 +219,7 @@ TEST_F(EndTest, AddinCommandFailures) {
   Sheet(A(0), {"{MYCMD 1;NOSUCHNAME}"});
   MacroRunBegin(A(0), 0);
   Run();
-  g_addinRecord.types = kAddinTypes;
+  g_addinRecord.argumentKinds = kAddinTypes;
   EXPECT_EQ(Log().errors.size(), 1u);
   EXPECT_TRUE(g_addinCalls.empty());
   EXPECT_EQ(VsDepth(), 0);

@@ -36,8 +36,12 @@ std::vector<std::string> g_attached;
 
 // The property service answers the user name; the tools attached are
 // recorded.
-int PropertyDispatch(uint16_t property, uint16_t object, void* out, int size, void*) {
-  if (property != kPropertyUserName || object != kPropertyObjectUser || size < 16) return 1;
+int PropertyDispatch(uint16_t property, uint16_t object, void* out, uint16_t* status, int16_t, size_t size) {
+  if (status != nullptr) *status = 0;
+  if (property != kPropertyUserName || object != kPropertyObjectUser || size < 16) {
+    if (status != nullptr) *status = kPropStatusUnserved;
+    return 0;
+  }
   std::strcpy(static_cast<char*>(out), kUser);
   return 0;
 }

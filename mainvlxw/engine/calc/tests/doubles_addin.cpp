@@ -1,0 +1,11 @@
+// The property service for the calculation layer's own tests, which link
+// without the add-in host: the international settings are read directly.
+#include "addinprop.h"
+#include "standin.h"
+
+// The property service is not there: no property answers.
+VLX_TEST_DOUBLE int PropertyDispatch(uint16_t, uint16_t, void* out, uint16_t* status, int16_t, size_t size) {
+  if (out != nullptr && size > 0) static_cast<char*>(out)[0] = 0;
+  if (status != nullptr) *status = kPropStatusUnserved;
+  return 0;
+}
