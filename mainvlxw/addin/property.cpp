@@ -169,7 +169,8 @@ struct Request {
   }
   int unserved() const {
     setStatus(status, kPropStatusUnserved);
-    if (out != nullptr && size > 0) static_cast<char*>(out)[0] = '\0';
+    // A list record is the caller's: it is never cleared.
+    if (out != nullptr && size > 0 && familyOf(designator) != kFamilyList) static_cast<char*>(out)[0] = '\0';
     return 0;
   }
 };
