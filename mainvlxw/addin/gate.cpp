@@ -17,6 +17,7 @@
 
 #include "hs_command.h"
 #include "addinentry.h"
+#include "addinprop.h"
 #include "hs_addin.h"
 #include "hs_core.h"
 #include "hs_mbcs.h"
@@ -244,6 +245,7 @@ void fill() {
       {hs::kAddinEntryUnregister, HostService<&AddinEntryUnregister>},
       {hs::kAddinEntryComplete, HostService<&AddinEntryComplete>},
       {hs::kAddinRegisterCommand, HostService<&AddinRegisterCommand>},
+      {hs::kPropertyDispatch, HostService<&PropertyService>},
       {1200, HostService<&AddinRunInit>},
   };
   for (const Service& s : services) g_slots[s.number] = reinterpret_cast<const void*>(s.routine);

@@ -505,6 +505,10 @@ int PropertyDispatch(uint16_t property, uint16_t designator, void* out, uint16_t
   return h(r);
 }
 
+int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context) {
+  return PropertyDispatch(property, designator, out, status, context, kPropertyTextMax);
+}
+
 int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t*, int16_t) {
   if (designator < 0x2000 || designator > 0x9FFF) return 0;
   switch (familyOf(designator)) {

@@ -32,6 +32,9 @@ constexpr size_t kPropertyTextMax = 514;
 // Unknown numbers give status 0xFFFF, result 0 and empty output.
 int PropertyDispatch(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context,
                      size_t size = kPropertyTextMax);
+// PropertyService: host service 625, PropertyDispatch in the five words an
+// add-in passes (texts of at most kPropertyTextMax bytes).
+int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context);
 // PropertyGet: the program's own readers' form of a get with the status
 // word given (0 when none): 0 when the property was served into the buffer
 // of `size` bytes, else 1.

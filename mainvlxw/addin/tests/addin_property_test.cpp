@@ -1,0 +1,254 @@
+// The property service: the output cleared but for lists, the macro
+// argument that stands for a property while a command runs, the telling
+// texts of family 2, the sets that take nothing, the document-information
+// limits and the check of typed numbers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "addin_fixture.h"
+#include "addinprop.h"
+#include "attrstore.h"
+#include "command.h"
+#include "macro.h"
+#include "macro_internal.h"
+#include "openfile.h"
+#include "ritext.h"
+#include "valstack.h"
+#include "view.h"
+
+namespace {
+
+std::string text(uint16_t id) {
+  const char* t = TextById(id);
+  return t != nullptr ? t : "";
+}
+
+struct Answer {
+  int result;
+  uint16_t status;
+  std::string out;
+};
+Answer get(uint16_t property, uint16_t designator, uint16_t status = 0, int16_t context = kPropContextNone) {
+  char out[kPropertyTextMax];
+  std::memset(out, 'x', sizeof out);
+  out[sizeof out - 1] = '\0';
+  Answer a{};
+  a.status = status;
+  a.result = PropertyDispatch(property, designator, out, &a.status, context, sizeof out);
+  a.out = out;
+  return a;
+}
+
+// A command that a macro runs, with the arguments it was given.
+class RunningCommand {
+ public:
+  RunningCommand(uint16_t command, std::initializer_list<const char*> args) {
+    MacroArgArea area{};
+    for (const char* a : args) {
+      MacroArgEntry& e = area.entries[area.count++];
+      e.type = kArgString;
+      std::memcpy(e.value, &a, sizeof a);
+    }
+    MacroSavedArgsKeep(&area);
+    CommandStateWords* s = CommandEngineState();
+    kept_ = *s;
+    s->runFlags = static_cast<uint16_t>(s->runFlags | kRunRunning);
+    s->runTarget = command;
+  }
+  ~RunningCommand() {
+    CommandStateWords* s = CommandEngineState();
+    s->runFlags = kept_.runFlags;
+    s->runTarget = kept_.runTarget;
+    MacroSavedArgsFree();
+  }
+
+ private:
+  CommandStateWords kept_{};
+};
+
+using Properties = AddinProgram;
+
+TEST_F(Properties, TheOutputStartsEmptyButAListRecordIsTheCallers) {
+  Answer unknown = get(4000, 0x2000);
+  EXPECT_EQ(unknown.result, 0);
+  EXPECT_EQ(unknown.status, kPropStatusUnserved);
+  EXPECT_EQ(unknown.out, "");
+  Answer list = get(1281, 0x8000);
+  EXPECT_EQ(list.out.substr(0, 4), "xxxx") << "family 8 keeps the caller's buffer";
+  Answer outside = get(1, 0xB000);
+  EXPECT_EQ(outside.result, 0);
+  EXPECT_EQ(outside.out, "") << "a family outside 2-10 writes nothing more";
+}
+
+TEST_F(Properties, ZeroDisplayText) {
+  ASSERT_EQ(SheetZeroTextCommand(nullptr), 0);
+  EXPECT_EQ(get(1, 0x2000).out, "0");
+  EXPECT_EQ(get(1, 0x2000, kPropStatusZeroEmpty).out, "") << "asked for empty text without one";
+  ASSERT_EQ(SheetZeroTextCommand("\""), 0);
+  EXPECT_EQ(get(1, 0x2000).out, "") << "a lone quote is shown blank";
+  EXPECT_EQ(SheetZeroTextCommand(nullptr), 0);
+}
+
+TEST_F(Properties, EditingTimeAndFileSizeTexts) {
+  const std::string minutes = text(7626), hour = text(7627), hours = text(7628), kb = text(7610);
+  struct Case {
+    uint32_t minutes;
+    std::string text;
+  } times[] = {
+      {59, "59 " + minutes},
+      {60, "1 " + hour + " 0 " + minutes},
+      {121, "2 " + hours + " 1 " + minutes},
+  };
+  char out[kPropertyTextMax];
+  for (const Case& c : times) {
+    PropEditingTimeText(c.minutes, out, sizeof out);
+    EXPECT_EQ(std::string(out), c.text) << c.minutes;
+  }
+  struct Size {
+    uint32_t bytes;
+    std::string text;
+  } sizes[] = {{0, "0 " + kb}, {1535, "1 " + kb}, {1536, "2 " + kb}};
+  for (const Size& s : sizes) {
+    PropFileSizeText(s.bytes, out, sizeof out);
+    EXPECT_EQ(std::string(out), s.text) << s.bytes;
+  }
+  // Texts stay within the caller's buffer.
+  char small[4];
+  PropFileSizeText(1536, small, sizeof small);
+  EXPECT_EQ(std::string(small), ("2 " + kb).substr(0, 3));
+  // An untitled file is not on disk: 0 kilobytes.
+  EXPECT_EQ(get(49, 0x2000).out, "0 " + kb);
+}
+
+TEST_F(Properties, AnIndexedPropertyAnswersWithTheRunningCommandsArgument) {
+  {
+    RunningCommand run(3999, {"first", "second", "third"});
+    Answer a = get(0x3000 | 5, 0x2000);
+    EXPECT_EQ(a.out, "third");
+    EXPECT_EQ(a.status, 1);
+    EXPECT_EQ(a.result, 0);
+    EXPECT_EQ(get(0x3000 | 1200, 0x6000).out, "third") << "whatever the property number";
+    // Argument 4 was not given: the family answers.
+    EXPECT_EQ(get(0x4000 | 9, 0x2000).status, 0);
+  }
+  // Without a running command the index means nothing.
+  EXPECT_NE(get(0x3000 | 9, 0x2000).status, 1);
+}
+
+TEST_F(Properties, TheArgumentTableByCommand) {
+  struct Case {
+    uint16_t command;
+    uint16_t property;
+    std::string out;
+  } cases[] = {
+      {3975, 386, "first"},   // the third to the sixth command of the first row
+      {3999, 386, "second"},  // any command outside the table
+      {3981, 386, "third"},
+      {3988, 471, "fourth"},
+      {3993, 609, "fifth"},
+  };
+  for (const Case& c : cases) {
+    RunningCommand run(c.command, {"first", "second", "third", "fourth", "fifth"});
+    Answer a = get(c.property, 0x3000);
+    EXPECT_EQ(a.out, c.out) << c.command << " " << c.property;
+    EXPECT_EQ(a.status, 1) << c.command << " " << c.property;
+  }
+}
+
+TEST_F(Properties, CommandsThatShowEveryValueAsFixed) {
+  RunningCommand run(4016, {});
+  Answer a = get(9, 0x2000);
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.out, "") << "the family still answers";
+}
+
+TEST_F(Properties, DocumentInformationTextsHaveTheirLimits) {
+  ASSERT_EQ(PropertySet(41, 0x2000, "Title", nullptr, -1), 0);
+  EXPECT_EQ(get(41, 0x2000).out, "Title");
+  const std::string longTitle(257, 't');
+  EXPECT_EQ(PropertySet(41, 0x2000, longTitle.c_str(), nullptr, -1), 9355);
+  EXPECT_EQ(get(41, 0x2000).out, "Title") << "the field keeps its text";
+  const std::string revisions(2048, 'r');
+  EXPECT_EQ(PropertySet(51, 0x2000, revisions.c_str(), nullptr, -1), 0);
+  char out[4096];
+  uint16_t status = 0;
+  ASSERT_EQ(PropertyDispatch(51, 0x2000, out, &status, -1, sizeof out), 0);
+  EXPECT_EQ(std::string(out), revisions);
+  EXPECT_EQ(PropertySet(51, 0x2000, (revisions + "r").c_str(), nullptr, -1), 9355);
+}
+
+TEST_F(Properties, FamiliesSevenEightAndNineAndOutsideDesignatorsTakeNothing) {
+  ASSERT_EQ(PropertySet(41, 0x2000, "Kept", nullptr, -1), 0);
+  for (uint16_t designator : {0x7000, 0x8000, 0x9000, 0xA000, 0x1000}) {
+    EXPECT_EQ(PropertySet(41, designator, "Changed", nullptr, -1), 0) << designator;
+    EXPECT_EQ(PropertySet(1, designator, "\"zero", nullptr, -1), 0) << designator;
+  }
+  EXPECT_EQ(get(41, 0x2000).out, "Kept");
+  EXPECT_EQ(get(1, 0x2000).out, "0");
+}
+
+TEST_F(Properties, TypedNumbersAgainstLimits) {
+  const PropLimits limits{kPropLimitsTag, 10, 1};
+  struct Case {
+    const char* text;
+    int result;
+  } cases[] = {{"2.5", 9231}, {"0", 9250}, {"11", 9251}, {"5", 0}, {"10", 0}, {"", 9231}, {"5x", 9231}};
+  const int depth = VsDepth();
+  for (const Case& c : cases) {
+    PropLimits copy = limits;
+    EXPECT_EQ(PropertyTextValidate(uint32_t(577) << 16 | 0x5000, c.text, &copy), c.result) << c.text;
+  }
+  EXPECT_EQ(PropertyTextValidate(uint32_t(257) << 16 | 0x4000, "2+3", nullptr), 0) << "a real may be a formula";
+  EXPECT_EQ(PropertyTextValidate(uint32_t(257) << 16 | 0x4000, "\"a\"", nullptr), 9231);
+  EXPECT_EQ(VsDepth(), depth) << "the value is dropped afterwards";
+}
+
+TEST_F(Properties, ANumberLeftOnTheValueStack) {
+  const int depth = VsDepth();
+  Answer a = get(589, 0x5000, kPropStatusOnStack);
+  EXPECT_EQ(a.out, "");
+  ASSERT_EQ(VsDepth(), depth + 1);
+  VsDropOne();
+  EXPECT_EQ(get(589, 0x5000).out, "0") << "otherwise written in general format";
+}
+
+TEST_F(Properties, WithoutTheMapLibraryTheMapSettingAnswersOneAndTheWordStays) {
+  int16_t word = 0x1234;
+  uint16_t status = 0;
+  EXPECT_EQ(PropertyDispatch(841, 0x6000, &word, &status, -1, sizeof word), 1);
+  EXPECT_EQ(word, 0x1200) << "only its first byte was cleared before the handler";
+  const uint8_t on = 1;
+  EXPECT_EQ(PropertySet(841, 0x6000, &on, nullptr, -1), 0);
+}
+
+TEST_F(Properties, StatesOfTheRunningCommandAndTheContext) {
+  int16_t word = -1;
+  uint16_t status = 0;
+  ASSERT_EQ(PropertyDispatch(818, 0x6000, &word, &status, 3, sizeof word), 0);
+  EXPECT_EQ(word, 3) << "the context kind itself";
+  RunningCommand run(3973, {});
+  ASSERT_EQ(PropertyDispatch(1043, 0x6000, &word, &status, -1, sizeof word), 0);
+  EXPECT_EQ(word, 1);
+  EXPECT_EQ(AutoSaveEnabled(), 0);
+}
+
+TEST_F(Properties, CellProtection) {
+  const CellAddr a = CellPointerAddress();
+  const int sheet = int(CellAddrSheet(a));
+  const uint32_t word = CellAttrWordResolved(a), sheetWord = SheetDefaultAttrGet(sheet);
+  uint16_t out = 9;
+  ASSERT_EQ(CellAttrSet(a, word & ~kAttrProtected), 0);
+  EXPECT_EQ(CellProtectionState(a, &out), 2u);
+  EXPECT_EQ(out, 2);
+  ASSERT_EQ(CellAttrSet(a, word | kAttrProtected), 0);
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, sheetWord & ~kAttrProtected), 0);
+  EXPECT_EQ(CellProtectionState(a, &out), 0u);
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, sheetWord | kAttrProtected), 0);
+  EXPECT_EQ(CellProtectionState(a, &out), 1u);
+  SheetDefaultAttrSet(sheet, sheetWord);
+  CellAttrSet(a, word);
+}
+
+}  // namespace
