@@ -11,9 +11,11 @@
 #include "addinprop.h"
 #include "attrstore.h"
 #include "command.h"
+#include "filehandle.h"
 #include "macro.h"
 #include "macro_internal.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "view.h"
@@ -68,7 +70,24 @@ class RunningCommand {
   CommandStateWords kept_{};
 };
 
-using Properties = AddinProgram;
+class Properties : public AddinProgram {
+ protected:
+  void TearDown() override {
+    if (opened_) FileCloseAll(0);
+    AddinProgram::TearDown();
+  }
+  // An untitled file under the cell pointer, for the file's properties.
+  void OpenFile() {
+    FileOpenDesc d;
+    std::memset(&d, 0, sizeof d);
+    ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\PROPS.VW3"), 0);
+    FileHandleSetClosed(&d.reserveHandle);
+    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+    ASSERT_GE(CurrentFile(), 0);
+    opened_ = true;
+  }
+  bool opened_ = false;
+};
 
 TEST_F(Properties, TheOutputStartsEmptyButAListRecordIsTheCallers) {
   Answer unknown = get(4000, 0x2000);
@@ -165,6 +184,7 @@ TEST_F(Properties, CommandsThatShowEveryValueAsFixed) {
 }
 
 TEST_F(Properties, DocumentInformationTextsHaveTheirLimits) {
+  OpenFile();
   ASSERT_EQ(PropertySet(41, 0x2000, "Title", nullptr, -1), 0);
   EXPECT_EQ(get(41, 0x2000).out, "Title");
   const std::string longTitle(257, 't');
@@ -180,6 +200,7 @@ TEST_F(Properties, DocumentInformationTextsHaveTheirLimits) {
 }
 
 TEST_F(Properties, FamiliesSevenEightAndNineAndOutsideDesignatorsTakeNothing) {
+  OpenFile();
   ASSERT_EQ(PropertySet(41, 0x2000, "Kept", nullptr, -1), 0);
   for (uint16_t designator : {0x7000, 0x8000, 0x9000, 0xA000, 0x1000}) {
     EXPECT_EQ(PropertySet(41, designator, "Changed", nullptr, -1), 0) << designator;
