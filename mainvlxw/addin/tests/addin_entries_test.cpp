@@ -12,6 +12,7 @@
 #include "cellentry.h"
 #include "celladdr.h"
 #include "formula.h"
+#include "hostgate.h"
 #include "hostmodule.h"
 #include "intl.h"
 #include "recalc.h"
@@ -200,6 +201,78 @@ TEST_F(Entries, TooFewArgumentsRefuseAndAnUnknownNameGivesErr) {
   AddinFunctionEvalByName("NOSUCH(", 1);
   ASSERT_EQ(VsDepth(), 1);
   EXPECT_EQ(VsTopType(), kVsErr);
+}
+
+TEST_F(Entries, AToolEntryIsRegisteredBeforeItsLibraryAndCompletedByItsOwner) {
+  const Owner tool = Make("C:\\ADDINS\\TOOL.DLL", 909);
+  const Owner loaded = Make("C:\\ADDINS\\LOADED.DLL", 910, true);
+  static const uint16_t kKinds[2] = {16, 56};
+  void* slot = tool.record;
+  ASSERT_EQ(AddinRegisterCommand("later", 2, nullptr, kKinds, kEntryInterfaceCommand, kEntryVariable, &slot), 1);
+  auto* e = static_cast<AddinEntryHead*>(slot);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->routine, nullptr);
+  EXPECT_EQ(+e->maximumArguments, kEntryVariableMax);
+  uint16_t kinds[2];
+  std::memcpy(kinds, e->argumentKinds, sizeof kinds);
+  EXPECT_EQ(kinds[0], 16);
+  EXPECT_EQ(kinds[1], 56) << "the kinds are the entry's own copy";
+  // A second registration of the name answers 0 with the slot emptied.
+  slot = loaded.record;
+  EXPECT_EQ(AddinRegisterCommand("LATER", 0, nullptr, nullptr, kEntryInterfaceCommand, 0, &slot), 0);
+  EXPECT_EQ(slot, nullptr);
+  // The loaded library completes it for itself.
+  AddinEntryHead* done = nullptr;
+  const int context = 7;
+  ASSERT_EQ(AddinEntryComplete("later", reinterpret_cast<const void*>(&sumRoutine), loaded.id, &context,
+                               kEntryModuleCommand, &done),
+            1);
+  EXPECT_EQ(done, e);
+  EXPECT_EQ(done->routine, reinterpret_cast<const void*>(&sumRoutine));
+  EXPECT_EQ(+done->owner, +loaded.record->sequence);
+  EXPECT_TRUE(done->classFlags & kEntryHiddenOwner) << "the owner's hidden bit";
+  EXPECT_EQ(AddinEntryComplete("NOSUCH", nullptr, loaded.id, nullptr, kEntryModuleCommand, &done), 0);
+  EXPECT_EQ(AddinEntryComplete("LATER", nullptr, 999, nullptr, kEntryModuleCommand, &done), 0);
+  // Commands are found with "-" in their names; unregistering drops it.
+  EXPECT_EQ(AddinCommandFind("later"), e);
+  AddinEntryHead* dashed = Register("GO-ON", tool.id, kEntryModuleCommand);
+  ASSERT_NE(dashed, nullptr);
+  EXPECT_EQ(AddinCommandFind("go-on"), dashed);
+  EXPECT_EQ(AddinEntryUnregister(dashed, kEntryModuleCommand), 1);
+  EXPECT_EQ(AddinCommandFind("GO-ON"), nullptr);
+  AddinEntryHead stray{};
+  std::memcpy(stray.name, "LATER", 6);
+  EXPECT_EQ(AddinEntryUnregister(&stray, kEntryModuleCommand), 0) << "only an item of the dictionary";
+}
+
+TEST_F(Entries, ACommandWithoutItsRoutineTriesItsToolAgain) {
+  const Owner a = Make("C:\\ADDINS\\ROUTE.DLL", 911);
+  ToolDescriptor* tool = ToolByName("Maps");
+  ASSERT_NE(tool, nullptr);
+  tool->state = kToolFailed;
+  void* slot = a.record;
+  ASSERT_EQ(AddinRegisterCommand("ROUTEIT", 0, tool, nullptr, kEntryModuleCommand, 0, &slot), 1);
+  VsPushOne();
+  AddinDriver()->insertedName[0] = '\0';
+  const int r = AddinCommandCall(1, static_cast<AddinEntryHead*>(slot));
+  EXPECT_GT(r, 2) << "the tool's library is not installed";
+  EXPECT_NE(AddinDriver()->insertedName[0], '\0')
+      << "a failed tool is looked for again (its name goes into the message), not answered from its state";
+  EXPECT_EQ(VsDepth(), 0) << "the arguments are dropped";
+  tool->state = kToolNeverTried;
+}
+
+TEST_F(Entries, TheGateTakesTheRegistrationServices) {
+  const Owner a = Make("C:\\ADDINS\\GATED.DLL", 912);
+  AddinEntryHead* e = nullptr;
+  const HostResult r = HostCall(&HostServiceGate, 462, static_cast<const char*>("VIAGATE"),
+                                reinterpret_cast<const void*>(&sumRoutine), uint16_t{1},
+                                static_cast<const uint16_t*>(nullptr), uint16_t{a.id}, static_cast<const void*>(nullptr),
+                                uint16_t{kEntryModuleFunction}, uint32_t{0}, &e);
+  EXPECT_EQ(r, 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->name, "VIAGATE");
+  EXPECT_EQ(HostCall(&HostServiceGate, 464, e, uint16_t{kEntryModuleFunction}), 1);
 }
 
 // ---------------------------------------------------------------- typed calls

@@ -11,6 +11,7 @@
 #include "addinprop.h"
 #include "attrstore.h"
 #include "command.h"
+#include "hostgate.h"
 #include "filehandle.h"
 #include "macro.h"
 #include "macro_internal.h"
@@ -99,6 +100,16 @@ TEST_F(Properties, TheOutputStartsEmptyButAListRecordIsTheCallers) {
   Answer outside = get(1, 0xB000);
   EXPECT_EQ(outside.result, 0);
   EXPECT_EQ(outside.out, "") << "a family outside 2-10 writes nothing more";
+}
+
+TEST_F(Properties, AddinsAskThroughTheGate) {
+  char out[kPropertyTextMax];
+  std::memset(out, 'x', sizeof out);
+  uint16_t status = 0;
+  const HostResult r = HostCall(&HostServiceGate, 625, uint16_t{1}, uint16_t{0x2000}, static_cast<void*>(out),
+                                &status, int16_t{-1});
+  EXPECT_EQ(r, 0u);
+  EXPECT_STREQ(out, "0");
 }
 
 TEST_F(Properties, ZeroDisplayText) {
