@@ -211,7 +211,7 @@ TEST_F(Entries, AToolEntryIsRegisteredBeforeItsLibraryAndCompletedByItsOwner) {
   ASSERT_EQ(AddinRegisterCommand("later", 2, nullptr, kKinds, kEntryInterfaceCommand, kEntryVariable, &slot), 1);
   auto* e = static_cast<AddinEntryHead*>(slot);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->routine, nullptr);
+  EXPECT_EQ(+e->routine, nullptr);
   EXPECT_EQ(+e->maximumArguments, kEntryVariableMax);
   uint16_t kinds[2];
   std::memcpy(kinds, e->argumentKinds, sizeof kinds);
@@ -228,7 +228,7 @@ TEST_F(Entries, AToolEntryIsRegisteredBeforeItsLibraryAndCompletedByItsOwner) {
                                kEntryModuleCommand, &done),
             1);
   EXPECT_EQ(done, e);
-  EXPECT_EQ(done->routine, reinterpret_cast<const void*>(&sumRoutine));
+  EXPECT_EQ(+done->routine, reinterpret_cast<const void*>(&sumRoutine));
   EXPECT_EQ(+done->owner, +loaded.record->sequence);
   EXPECT_TRUE(done->classFlags & kEntryHiddenOwner) << "the owner's hidden bit";
   EXPECT_EQ(AddinEntryComplete("NOSUCH", nullptr, loaded.id, nullptr, kEntryModuleCommand, &done), 0);
