@@ -49,7 +49,7 @@ int Output::Open(const Personality& p, const std::string& output) {
   // on one drive and the target's name never shows half a job.
   const std::string folder = folderOf(name);
   for (int i = 0; i < 1000; ++i) {
-    char t[16];
+    char t[24];
     std::snprintf(t, sizeof t, "~VXP%04d.TMP", i);
     const std::string temp = folder + t;
     WORD h = 0;
