@@ -19,7 +19,6 @@ uint8_t DbNestingCount = 0;
 namespace {
 
 constexpr uint16_t kQmBadFieldArgument = 9482;
-constexpr size_t kOutsideNameMax = 16;
 constexpr int kInputsMax = 32;
 // Entries the run step needs above the arguments: the three results, the
 // value handed to the step and the step's own work.
@@ -167,13 +166,10 @@ void DbQueryPrepare(int n, int twoArgs) {
       const int depth = left - 1 - i;
       const uint8_t t = uint8_t(g_vsTypes[g_vsTop + depth] & ~kVsFromCell);
       void* slot = VsPeekSlot(depth);
-      if (t & kVsMaskText) {
-        // An outside table named by text: outside tables are not known to
-        // this program, so the name is not resolved.
-        const char* s = static_cast<const char*>(slot);
-        (void)(s && std::strlen(s) <= kOutsideNameMax);
-        throw DbFail{};
-      }
+      // An outside table named by text (at most 16 characters) would be
+      // resolved by the query assistant; outside tables are not known to
+      // this program, so no name resolves.
+      if (t & kVsMaskText) throw DbFail{};
       if (!IsRangeType(t) || !slot) throw DbFail{};
       if (ValueTag(slot) == kRefValueName || ArgSheetCount(slot) != 1) throw DbFail{};
       if (QueryInputValidate(slot) != 0) throw DbFail{};

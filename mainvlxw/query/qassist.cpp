@@ -819,9 +819,7 @@ int QueryAssistantSortKeys(const char* const fields[3], const int ascending[3], 
 int QueryAssistantMacro(uint16_t id) {
   if (id < kAppend || id > kSortClear) return kQmUnsupported;
   if (Call0(115) != 0) UndoClear(UndoState());
-  const uint16_t indicator = ModeIndicatorSet(kModeBusyEnter);
-  (void)indicator;
-  MacroArgArea* args = MacroArgs();
+  ModeIndicatorSet(kModeBusyEnter);
   auto present = [&](int n) { return MacroArgPresent(n) != 0; };
   auto rangeArg = [&](int n, RangeDesc* d) -> const void* {
     if (!present(n)) return nullptr;
@@ -884,7 +882,6 @@ int QueryAssistantMacro(uint16_t id) {
       break;
     }
   }
-  (void)args;
   ModeIndicatorSet(kModeBusyLeave);
   return result == kDqaCancel ? 3 : result;
 }

@@ -168,7 +168,6 @@ int Replace(uint16_t code, QueryState* state) {
     g_query.modifyExtractActive = 0;
   }
   QueryCursor* in = g_query.input;
-  bool begun = false;
   if (result == 0) {
     try {
       QueryCursor* set = g_query.modifySet;
@@ -183,7 +182,6 @@ int Replace(uint16_t code, QueryState* state) {
       QueryCheck(QueryTableOpsOf(set->tables)->prepareOutput(set));
       QueryCheck(WorkCursorRewind(Set()));
       QueryCheck(in->ops->begin(in));
-      begun = true;
       if (!(QueryTableCapabilities(in->tables) & kCapReplace)) QueryRaise(kQmCannotDelete);
       // The edited records come from the output through its own fields.
       if (!g_query.output) QueryRaise(kQmRecordsChanged);
@@ -241,7 +239,6 @@ int Replace(uint16_t code, QueryState* state) {
     }
     g_query.insideReplace = 0;
   }
-  (void)begun;
   g_query.modifyExtractActive = 0;
   g_query.recordsCounted = count;
   if (state) state->recordCount = uint16_t(count);
