@@ -110,6 +110,14 @@ int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end
 // records equal to it exactly take the new range (undo kind 28); a single
 // cell renamed moves the plain references to it as well.
 int NameRangeRebind(NameItemData* item, const RangeDesc* old);
+// NameDelete: deletes a name: a defined name is undefined (NameUndefine;
+// flag 1 the bind flag), any other kind goes back to the name layer. What
+// refers to it through its item, in any file, then finds it undefined. 0 or
+// the name layer's message (9218).
+int NameDelete(void* item, int flags);
+// NameUndefine: marks the range-name tables stale and makes the name
+// undefined (kind 10), journaled; the item is freed when nothing uses it.
+int NameUndefine(NameItemData* item, int bind);
 
 // Reference text.
 int TextToValue(RangeDesc* out, const char** cursor, int sheet, void** result, uint16_t flags);

@@ -29,7 +29,6 @@ const char* ExtSheetName(int16_t file, int sheet);         // null: none
 
 // ---- Recalculation and range names ---------------------------------------
 void FormulaRetouch(CellAddr formula);
-int NameDelete(void* item, int flags);
 void AnyFileItemRefresh(void* item);
 void ValueNameRelease(uint32_t value);
 

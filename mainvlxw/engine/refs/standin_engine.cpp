@@ -12,8 +12,6 @@ StandInCounters g_standIn = {};
 
 VLX_STANDIN(engine) void FormulaRetouch(CellAddr) { ++g_standIn.retouched; }
 
-VLX_STANDIN(engine) int NameDelete(void*, int) { return 0; }
-
 VLX_STANDIN(engine) void AnyFileItemRefresh(void*) {}
 
 VLX_STANDIN(engine) void ValueNameRelease(uint32_t) {}

@@ -15,10 +15,6 @@
 #include "refs_neighbours.h"
 #include "undo.h"
 
-// Deleting a range name is the range-name layer's, not built yet: these
-// tests take it as turning the item into an undefined one, with undo.
-int NameDelete(void* item, int) { return NameItemRekind(static_cast<NameItemData*>(item), kRefUndefined, 0); }
-
 namespace charttest {
 
 namespace {

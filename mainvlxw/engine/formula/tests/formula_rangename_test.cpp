@@ -156,4 +156,29 @@ TEST_F(RangeNames, ACopyIntoAnotherFileKeepsTheSourcesNames) {
   EXPECT_EQ(d.end, MakeCellAddr(5, 1, 1));
 }
 
+TEST_F(RangeNames, UndefiningANameIsJournaledAndAnUnusedOneGoesWhole) {
+  ASSERT_EQ(RangeNameDefine(0, "FUTURE", At("A1"), At("A2"), 0, nullptr), 0);
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("FUTURE", 0, &item), 1);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  ASSERT_EQ(NameItemUndefine(item), 0);
+  NameItemData* found = nullptr;
+  EXPECT_EQ(RangeNameFind("FUTURE", 0, &found), 0);
+  // An item nothing uses goes away whole.
+  RangeDesc r;
+  MakeRangeDesc(&r, At("B1"), At("B2"));
+  NameItemData* spare = NameItemCreateRange(kRefRangeName, "SPARE", 0, &r);
+  ASSERT_NE(spare, nullptr);
+  ASSERT_EQ(NameDelete(spare, 0), 0);
+  EXPECT_EQ(NameLookup(g_rangeNameDict, "SPARE", 0), nullptr);
+  // Undo defines FUTURE again, with its range.
+  EXPECT_EQ(UndoPerform(), 0);
+  ASSERT_EQ(RangeNameFind("FUTURE", 0, &item), 1);
+  ASSERT_EQ(item->kind, kRefRangeName);
+  EXPECT_EQ(item->record->start, At("A1"));
+  EXPECT_EQ(item->record->end, At("A2"));
+}
+
 }  // namespace
