@@ -87,24 +87,3 @@ int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end
   }
   return text ? NameItemSetText(item, text) : 0;
 }
-
-int NameUndefine(NameItemData* item, int bind) {
-  if (item == nullptr) return 0;
-  // Binding equal range records to the name first is not done here: those
-  // formulas keep their ranges.
-  (void)bind;
-  RangeNameTablesStale();
-  // An item that formulas (or its own definition) still use stays as the
-  // undefined name they refer to.
-  const bool unused = item->record != nullptr && item->record->uses == 0 && item->text == nullptr;
-  return NameItemRekind(item, kRefUndefined,
-                        uint16_t(kRekindMarkFile | (unused ? kRekindFree | kRekindUndoRemove : 0)));
-}
-
-int NameDelete(void* data, int flags) {
-  auto* item = static_cast<NameItemData*>(data);
-  if (item == nullptr) return 0;
-  if (item->kind == kRefRangeName) return NameUndefine(item, flags & 1);
-  const bool unused = item->record != nullptr && item->record->uses == 0 && item->text == nullptr;
-  return NameItemRekind(item, kRefUndefined, uint16_t(unused ? kRekindFree | kRekindUndoRemove : 0));
-}
