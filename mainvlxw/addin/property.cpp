@@ -15,6 +15,7 @@
 #include "addinmgr.h"
 #include "attrstore.h"
 #include "celladdr.h"
+#include "chartnamed.h"
 #include "entryparse.h"
 #include "filesave.h"
 #include "formula.h"
@@ -57,7 +58,7 @@ constexpr uint16_t kMsgBelowMinimum = 9250;
 constexpr uint16_t kMsgAboveMaximum = 9251;
 constexpr uint16_t kMsgNotAReference = 9452;
 constexpr uint16_t kTextMinutes = 7626, kTextHour = 7627, kTextHours = 7628, kTextKilobytes = 7610;
-constexpr uint16_t kTextUntitled = 3331, kTextNoName = 3353;
+constexpr uint16_t kTextUntitled = 3331, kTextNoName = 3353, kTextChartName = 3391;
 
 constexpr char kMapTool[] = "Maps";
 constexpr char kMapLibrary[] = "Z5WMAPA.DLL";
@@ -250,6 +251,16 @@ int getText(const Request& r) {
       }
       return 0;
     }
+    case 6: {
+      // The first of "<text 3391>1", "<text 3391>2" ... that names no chart.
+      for (unsigned k = 1; k < 10000; ++k) {
+        std::snprintf(buffer, sizeof buffer, "%s%u", textOf(kTextChartName), k);
+        ChartSettings* found = nullptr;
+        if (NamedChartFind(buffer, &found) != 0 || found == nullptr) break;
+      }
+      r.text(buffer);
+      return 0;
+    }
     case 9:
     case 10:
     case 38:
@@ -340,6 +351,8 @@ int getNumber(const Request& r) {
     }
     case 620:
       return directOut(r, kZoomNormal);
+    case 590:
+      return numberOut(r, CurrentFile() >= 0 ? FileSheetCount(CurrentFile()) : 0);
     case 589: {
       DocInfoBlock* b = DocInfoRecord(CurrentFile());
       uint16_t revisions = 0;
@@ -400,6 +413,16 @@ int getState(const Request& r) {
     case 1049: r.word(command == 3988 || command == 3989 ? 1 : 0); return 0;
     case 1050: r.word(command == 3991); return 0;
     case 1054: r.word(AutoSaveEnabled()); return 0;
+    case 1025: r.word(CurrentFile() >= 0 ? FileGetGroupFlag(CurrentFile()) : 0); return 0;
+    case 1026: {
+      const OpenFileRec* f = CurrentFile() >= 0 ? FileLookup(CurrentFile()) : nullptr;
+      r.word(f != nullptr && f->changed != 0 ? 1 : 0);
+      return 0;
+    }
+    case 1027:
+      r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);
+      return 0;
+    case 1032: r.word(CurrentFile() >= 0 ? FileGetPasswordState(CurrentFile()) : 0); return 0;
     case 1058: r.word(command == kCommandFixedA && MacroArgAsText(1, nullptr) != 0); return 0;
     case 1059: r.word(command == kCommandFixedB && MacroArgAsText(1, nullptr) != 0); return 0;
     case 841: {

@@ -266,6 +266,26 @@ TEST_F(Properties, StatesOfTheRunningCommandAndTheContext) {
   EXPECT_EQ(AutoSaveEnabled(), 0);
 }
 
+TEST_F(Properties, TheCurrentFilesStates) {
+  OpenFile();
+  int16_t word = -1;
+  uint16_t status = 0;
+  ASSERT_EQ(PropertyDispatch(1026, 0x6000, &word, &status, -1, sizeof word), 0);
+  const int16_t before = word;
+  ASSERT_EQ(PropertySet(42, 0x2000, "Subject", nullptr, -1), 0);
+  ASSERT_EQ(PropertyDispatch(1026, 0x6000, &word, &status, -1, sizeof word), 0);
+  EXPECT_EQ(word, 1) << "a document-information change leaves unsaved changes";
+  EXPECT_EQ(before, 0);
+  const int sheet = FileFirstSheet(CurrentFile());
+  const uint32_t kept = SheetDefaultAttrGet(sheet);
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, kept | kAttrProtected), 0);
+  ASSERT_EQ(PropertyDispatch(1027, 0x6000, &word, &status, -1, sizeof word), 0);
+  EXPECT_EQ(word, 1);
+  SheetDefaultAttrSet(sheet, kept);
+  EXPECT_EQ(get(590, 0x5000).out, std::to_string(FileSheetCount(CurrentFile())));
+  EXPECT_EQ(get(6, 0x2000).out, text(3391) + "1") << "no chart is named yet";
+}
+
 TEST_F(Properties, CellProtection) {
   const CellAddr a = CellPointerAddress();
   const int sheet = int(CellAddrSheet(a));
