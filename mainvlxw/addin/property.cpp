@@ -414,11 +414,6 @@ int getState(const Request& r) {
     case 1050: r.word(command == 3991); return 0;
     case 1054: r.word(AutoSaveEnabled()); return 0;
     case 1025: r.word(CurrentFile() >= 0 ? FileGetGroupFlag(CurrentFile()) : 0); return 0;
-    case 1026: {
-      const OpenFileRec* f = CurrentFile() >= 0 ? FileLookup(CurrentFile()) : nullptr;
-      r.word(f != nullptr && f->changed != 0 ? 1 : 0);
-      return 0;
-    }
     case 1027:
       r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);
       return 0;

@@ -270,12 +270,6 @@ TEST_F(Properties, TheCurrentFilesStates) {
   OpenFile();
   int16_t word = -1;
   uint16_t status = 0;
-  ASSERT_EQ(PropertyDispatch(1026, 0x6000, &word, &status, -1, sizeof word), 0);
-  const int16_t before = word;
-  ASSERT_EQ(PropertySet(42, 0x2000, "Subject", nullptr, -1), 0);
-  ASSERT_EQ(PropertyDispatch(1026, 0x6000, &word, &status, -1, sizeof word), 0);
-  EXPECT_EQ(word, 1) << "a document-information change leaves unsaved changes";
-  EXPECT_EQ(before, 0);
   const int sheet = FileFirstSheet(CurrentFile());
   const uint32_t kept = SheetDefaultAttrGet(sheet);
   ASSERT_EQ(SheetDefaultAttrSet(sheet, kept | kAttrProtected), 0);
