@@ -17,6 +17,15 @@
 namespace {
 constexpr uint8_t kRelativeFlags = 0x3F;
 
+// The formulas that refer to the name through an indirect record (those
+// entered while it was undefined, and other files') compute with what it
+// names now.
+int ReportIndirect(void* record, void* item) {
+  auto* r = static_cast<IndirectRecord*>(record);
+  if ((r->kind & kRefKindMask) == kRefIndirect && r->item == item) RefRecordChanged(record);
+  return 0;
+}
+
 struct Rebind {
   CellAddr oldStart, oldEnd, newStart, newEnd;
   bool undo;
@@ -82,6 +91,7 @@ int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end
   SheetMarkChanged(int(CellAddrSheet(start)));
   RangeNameTablesStale();
   RefRecordChanged(item->record);
+  RefRecordsWalkShared(ReportIndirect, 1, item);
   if (hadRange || (flags & kNameDefineWalk)) {
     if (int e = NameRangeRebind(item, hadRange ? &old : nullptr)) return e;
   }

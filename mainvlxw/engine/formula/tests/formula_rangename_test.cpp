@@ -181,4 +181,15 @@ TEST_F(RangeNames, UndefiningANameIsJournaledAndAnUnusedOneGoesWhole) {
   EXPECT_EQ(item->record->end, At("A2"));
 }
 
+TEST_F(RangeNames, DefiningANameThatFormulasUsedMakesThemCompute) {
+  PutNumber(At("A1"), 3);
+  PutNumber(At("A2"), 4);
+  PutFormula(At("C1"), "@SUM(FUTURE)");   // entered while FUTURE is undefined
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_TRUE(std::isnan(Value(At("C1"))));
+  ASSERT_EQ(RangeNameDefine(0, "FUTURE", At("A1"), At("A2"), 0, nullptr), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("C1")), 7);
+}
+
 }  // namespace
