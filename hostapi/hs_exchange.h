@@ -1,5 +1,5 @@
-// Host-service numbers of the clipboard format registry and the exchange
-// block.
+// Host-service numbers of the clipboard format registry, the exchange
+// block, the link tables, the DDE server and the beep.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ constexpr uint16_t kExchangeBlockGrow = 616;
 constexpr uint16_t kExchangeBlockEnd = 617;
 constexpr uint16_t kExchangeBlockFind = 618;
 constexpr uint16_t kExchangeLinksWalk = 674;
+constexpr uint16_t kHostBeep = 16;
+constexpr uint16_t kHugeMemMove = 1096;
+constexpr uint16_t kServerItemUpdate = 1188;
+constexpr uint16_t kLinkStateBit32Set = 1201;
 
 // Huge moves and the server's items.
 constexpr uint16_t kHugeMemMove = 1096;

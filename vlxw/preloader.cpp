@@ -12,7 +12,6 @@
 #define VLXW_HAVE_DIALOGS 1
 #endif
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 constexpr UINT kTimerId = 1;
@@ -270,30 +268,7 @@ void PreloaderMainCommandLine(char* out, int size, const char* mainPath, const c
   std::snprintf(out, static_cast<size_t>(size), "%s %s -d %s ", mainPath, cmdLine, startDir);
 }
 
-UINT PreloaderExec(const char* cmdLine, int) {
-  std::vector<std::string> words;
-  std::string w;
-  for (const char* p = cmdLine;; ++p) {
-    if (*p == ' ' || *p == '\t' || *p == 0) {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-      if (!*p) break;
-    } else {
-      w += *p;
-    }
-  }
-  if (words.empty()) return 2;
-  char host[1024];
-  if (DosPathToHost(words[0].c_str(), host, sizeof host) != 0 || access(host, X_OK) != 0) return 2;
-  std::vector<std::string> args{host};
-  for (size_t i = 1; i < words.size(); ++i) args.push_back(WinAnsiToUtf8(words[i]));
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, host, nullptr, nullptr, argv.data(), environ) != 0) return 8;
-  return 33;
-}
+UINT PreloaderExec(const char* cmdLine, int show) { return WinExec(cmdLine, static_cast<UINT>(show)); }
 
 extern "C" __attribute__((visibility("default"))) LRESULT PL_MAINWNDPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {

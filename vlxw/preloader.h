@@ -32,7 +32,6 @@ bool PreloaderIsDisketteSize(DWORD bytes);
 // PreloaderMainCommandLine: "%s %s " from the main program path and the
 // command line, then "-d ", the starting directory and one blank.
 void PreloaderMainCommandLine(char* out, int size, const char* mainPath, const char* cmdLine, const char* startDir);
-// PreloaderExec: starts a program by a command line whose first word is a
-// DOS path (the layer has no WinExec yet). Above 32 on success, else a
-// WinExec error (2 file not found, 8 out of memory).
+// PreloaderExec: starts the main program by its command line (WinExec: the
+// first word a DOS path). Above 32 on success, else WinExec's error.
 UINT PreloaderExec(const char* cmdLine, int show);

@@ -28,6 +28,8 @@
 #include "wkscipher.h"
 #include "wksrecord.h"
 #include "wkssave.h"
+#include "ddeserver.h"
+#include "links.h"
 #include "xchg_internal.h"
 
 namespace {
@@ -537,4 +539,6 @@ void XchgStartupInstall() {
   ExchangeJobRoutineSet(kJobClear, ClearJobRun);
   ExchangeJobRoutineSet(kJobPaste, PasteJobRun);
   CopyMarkUndoInstall();
+  LinksUndoInstall();
+  DdeServerInstall();
 }

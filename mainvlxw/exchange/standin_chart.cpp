@@ -1,6 +1,7 @@
 // The drawing layer's answers while it is not built: no sheet has a
 // drawing layer, nothing is selected on one, no file has a named chart, a
-// pasted chart's records and picture go nowhere and no object is placed.
+// pasted chart's records and picture go nowhere, no object is placed and
+// none takes a link's or server's attributes.
 #include "chartpaste.h"
 #include "drawobj.h"
 #include "standin.h"
@@ -14,3 +15,4 @@ VLX_STANDIN(chart) int ChartPasteRecordStore(uint16_t, const uint8_t*, uint16_t)
 VLX_STANDIN(chart) int ChartPicturePlace(const RangeDesc*) { return 0; }
 VLX_STANDIN(chart) void ChartPasteEnd() {}
 VLX_STANDIN(chart) int EmbedObjectPlace(uint32_t, const RangeDesc*, int, const char*, uint16_t, int) { return 0; }
+VLX_STANDIN(chart) int FileObjectAttrSet(int16_t, const char*, uint16_t, uint16_t) { return 1; }

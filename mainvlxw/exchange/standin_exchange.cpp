@@ -1,9 +1,9 @@
 // The formats of the copy and paste lists whose writers are not built yet
 // (the RTF writer): it renders nothing, so the format is simply not offered
-// with data; the drawing recorder's pictures, the link layer's
-// destinations, the OLE server's documents and the registration database's
-// class descriptions likewise.
+// with data; the drawing recorder's pictures, the OLE server's documents
+// and the registration database's class descriptions likewise.
 #include "exchange.h"
+#include "links.h"
 #include "standin.h"
 
 VLX_STANDIN(exchange) int ClipRtfWrite(void*, uint16_t) { return 0; }
@@ -11,9 +11,18 @@ VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint
   *length = 0;  // nothing is drawn over the sheet: the picture is empty
   return 0;
 }
-VLX_STANDIN(exchange) int LinkDestFirstCellIn(const RangeDesc*) { return 0; }
 VLX_STANDIN(exchange) int OleServerReleaseFile(int) { return 0; }
 VLX_STANDIN(exchange) int RegClassDescription(const char*, char* out, int size) {
   if (out && size > 0) out[0] = 0;
   return 0;
 }
+
+// The client side of DDE and the link formula are not built: a link is kept
+// but never connected, no advise is ended, no formula is written (so none is
+// found in a destination), and no OLE server object is touched.
+VLX_STANDIN(exchange) int LinkActivate(LinkConv*, LinkRec*, uint16_t) { return 0; }
+VLX_STANDIN(exchange) int LinkDeactivate(LinkConv*, LinkRec*) { return 0; }
+VLX_STANDIN(exchange) int LinkConvClose(LinkConv*) { return 0; }
+VLX_STANDIN(exchange) int LinkFormulaWrite(LinkRec*, const RangeDesc*) { return 0; }
+VLX_STANDIN(exchange) int LinkFormulaHolds(const LinkRec*, CellAddr) { return 0; }
+VLX_STANDIN(exchange) int OleServerObjectsTouch(uint16_t, intptr_t) { return 0; }

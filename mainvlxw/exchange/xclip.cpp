@@ -18,6 +18,8 @@
 #include "settings.h"
 #include "shell.h"
 #include "undo.h"
+#include "ddeserver.h"
+#include "links.h"
 #include "xchg_internal.h"
 
 namespace {
@@ -281,13 +283,15 @@ void ClipboardFreezeForFile(int file) {
 }
 
 void ExchangeReleaseFile(int file) {
+  DdeServerConvsClose(file);
+  ExchangeLinksWalk(file, nullptr, LinkReleaseForFile);
   OleServerReleaseFile(file);
   ClipboardFreezeForFile(file);
   CopyMark* mark = CopyMarkRecord();
   CopyMarkClear(file == -1 ? mark->file : file, -1);
 }
 
-int ExchangeLinksWalk(int, void*, ExchangeLinkVisit) { return 0; }
+
 
 // ---------------------------------------------------------------- document name
 

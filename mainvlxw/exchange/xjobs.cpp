@@ -1,6 +1,8 @@
 // Deferred exchange work: jobs queued from inside window procedures or the
 // current command and run first in, first out by scheduler task 3 once the
 // command engine is ready again.
+#include <win/kernel.h>
+
 #include <new>
 
 #include "command.h"
@@ -11,6 +13,7 @@
 #include "view.h"
 #include "viewkeys.h"
 #include "fileopen.h"
+#include "links.h"
 #include "xchg_internal.h"
 
 namespace {
@@ -58,6 +61,8 @@ void ExchangeJobDrop(ExchangeJob* job) {
   for (char*& t : job->texts) freeText(t);
   freeText(job->formatName);
   delete job->replacing;
+  if (job->dataHandle) GlobalFree(job->dataHandle);
+  if (job->itemAtom) GlobalDeleteAtom(job->itemAtom);
   delete job;
 }
 
@@ -74,6 +79,7 @@ uint16_t ExchangeJobsRun() {
   static bool running = false;
   if (running) return 0;
   running = true;
+  LinksIdleStep();
   bool ran = false;
   uint16_t kept = 0;
   while (g_head) {

@@ -408,6 +408,14 @@ int FormatBytesRead(CellAddr a, const uint8_t* bytes, unsigned count);
 int FileAttrsFinish(int16_t file);
 // The records of sub-kinds this layer does not know, kept per file.
 void FormatKeptRecordsFree(int16_t file);
+// FormatKeptRecordAppend: one more record (its type word first) at the end
+// of the file's kept records; 0 or 9218. FormatKeptRecordsDropType: the
+// kept records of that type are freed.
+int FormatKeptRecordAppend(int16_t file, const uint8_t* data, uint16_t length);
+void FormatKeptRecordsDropType(int16_t file, uint16_t type);
+// FormatKeptRecordsEach: the routine for every kept record in order (its
+// type word first), until it answers non-zero; that answer or 0.
+int FormatKeptRecordsEach(int16_t file, int (*routine)(void* user, const uint8_t* data, uint16_t length), void* user);
 struct FileHandleRec;
 using FormatRecordWriter = int (*)(uint16_t type, FileHandleRec* handle, uint16_t length, const void* data,
                                    const void* held);

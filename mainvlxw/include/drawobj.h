@@ -182,3 +182,7 @@ constexpr uint8_t kDrawTextBlock = 10;
 int DrawTextBlockFont(const DrawObject* textBlock);
 uint8_t DrawGroupStateGet(const DrawObject* group);
 int DrawGroupFontsMark(SheetDisplayRec* record, DrawGroupRec* group);
+// FileObjectAttrSet: gives the file's drawn object of that name an
+// attribute code and value (the link and server codes of data exchange);
+// 0, or 1 when the file has no such object.
+int FileObjectAttrSet(int16_t file, const char* name, uint16_t code, uint16_t value);

@@ -195,6 +195,17 @@ struct ExchangeJob {
   // replacing, the high option word in clearFlags and the low one in
   // options; and the request's result word.
   uint16_t requestResult;
+  // The DDE server's kinds 5 and 6 and the link start of kind 11: the
+  // conversation and link are not the job's; the data block and the item
+  // atom are, until the routine takes them (it then zeroes the field).
+  void* conversation;
+  void* link;
+  uint16_t dataHandle;
+  uint32_t dataSize;
+  uint16_t itemAtom;
+  uint16_t mode;
+  uint16_t itemKind;
+  int16_t graph;
 };
 
 ExchangeJob* ExchangeJobNew();       // null when memory is short
@@ -219,7 +230,8 @@ void ExchangeReleaseFile(int file);
 void ClipboardFreezeForFile(int file);
 // ExchangeDocName: the file's name for other programs; 1 when it has none.
 int ExchangeDocName(int16_t file, char* out, int size, int nameForm, int stripExtension, int brackets);
-// ExchangeLinksWalk (host 674): no link conversations are kept here yet.
+// ExchangeLinksWalk (host 674): the routine for every link of the file
+// (-1: of every file) in table order, until one answers non-zero.
 using ExchangeLinkVisit = int (*)(void* user, uint16_t id, const char* name, void* conv, void* link);
 int ExchangeLinksWalk(int file, void* user, ExchangeLinkVisit routine);
 

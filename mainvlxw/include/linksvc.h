@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "celltypes.h"
+
 // LinksRangeChanged (kind, argument): tells every DDE item and OLE object the
 // program serves that what it shows may have changed. The argument is what
 // the kind says: a RangeBounds pointer, a graph id (-1 for all) or a
@@ -23,6 +25,9 @@ void LinkRecordsAdjust();
 // LinkedFileRefresh: refreshes the links after a copy made references into
 // a linked file that is not open.
 void LinkedFileRefresh();
+// LinkDestinationOverwritten: the cell store's report of every cell written;
+// a write over a link destination's first cell deletes the link.
+void LinkDestinationOverwritten(CellAddr cell);
 // LinkRemove: removes a link; 0 or a message.
 int LinkRemove(uint16_t link);
 // LinkReleaseByName: releases the link to a named chart of another file

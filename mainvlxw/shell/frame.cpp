@@ -357,6 +357,9 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_RENDERFORMAT:
       ClipRenderFormat(static_cast<uint16_t>(w));
       return 0;
+    case WM_DDE_INITIATE:
+      DdeServerInitiate(static_cast<uint16_t>(w), LOWORD(LPARAM32(l)), HIWORD(LPARAM32(l)));
+      return 0;
     case WM_CTLCOLOR:
       // While an entry is open the edit line's windows choose their colours.
       if (EditLineWord() != 0 && LOWORD(LPARAM32(l)) != 0 &&

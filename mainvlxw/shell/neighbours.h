@@ -4,6 +4,8 @@
 // replaces them without a change here or in any caller.
 #pragma once
 
+#include "ddeserver.h"
+
 #include <win/wintypes.h>
 
 #include <cstdint>
@@ -43,7 +45,6 @@ void ToolsSessionEnd();
 
 // Data exchange: the DDE windows' procedures and the OLE objects in use.
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT DdeServerWndProc(HWND, UINT, WPARAM, LPARAM);
 int OleObjectsInUse();
 
 // Worksheet files.

@@ -1,6 +1,6 @@
 // Data exchange's parts the shell calls at start and end: without them no
-// server is registered, no object is in use and the DDE windows answer as
-// plain windows.
+// server is registered, no object is in use and the DDE client windows
+// answer as plain windows.
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -29,4 +29,3 @@ VLX_STANDIN(exchange) uint8_t& ExchangeStateByte() {
 
 VLX_STANDIN(exchange) LRESULT DdeClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
-VLX_STANDIN(exchange) LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }

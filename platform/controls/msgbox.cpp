@@ -2,10 +2,13 @@
 // default button the caller asks for, modal to its owner, its task or the
 // desktop.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "ctl_internal.h"
+
+#include <win/kernel.h>
 
 namespace {
 
@@ -185,3 +188,31 @@ WINLAYER_API int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) 
     if (IsWindow(w)) EnableWindow(w, TRUE);
   return r < 0 ? 0 : r;
 }
+
+// The question WinExec puts before starting a program the user has not
+// listed. No is the default, and without a screen nobody could answer, so
+// the program is refused without asking.
+namespace {
+
+bool NobodyToAsk() {
+  const char* h = getenv("WINLAYER_HEADLESS");
+  if (h && *h && std::strcmp(h, "0") != 0) return true;
+  const char* x = getenv("DISPLAY");
+  const char* wl = getenv("WAYLAND_DISPLAY");
+  return !((x && *x) || (wl && *wl));
+}
+
+BOOL AskBeforeStart(LPCSTR cmdLine) {
+  if (NobodyToAsk()) return FALSE;
+  std::string text = "Start this program?\n\n";
+  text += cmdLine ? cmdLine : "";
+  return MessageBox(0, text.c_str(), "Start a program", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL) ==
+         IDYES;
+}
+
+const bool kConsentInstalled = [] {
+  if (!KernelExecConsent()) KernelSetExecConsent(AskBeforeStart);
+  return true;
+}();
+
+}  // namespace

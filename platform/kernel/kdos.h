@@ -26,6 +26,8 @@ WORD DosVersion();
 // Raises the file handles the process may have open; answers the count granted.
 UINT HandleCount(UINT count);
 std::string AnsiToUtf8(const std::string& ansi);
+// The host folder the program's own modules load from.
+std::string ProgramDirHost();
 std::string Utf8ToAnsi(const std::string& utf8);
 
 }  // namespace kdos

@@ -90,6 +90,12 @@ std::string programDir() {
   return dirOf(exePath());
 }
 
+}  // namespace
+
+std::string kdos::ProgramDirHost() { return programDir(); }
+
+namespace {
+
 link_map* mapOf(void* dl) {
   link_map* lm = nullptr;
   if (dlinfo(dl, RTLD_DI_LINKMAP, &lm) != 0) return nullptr;

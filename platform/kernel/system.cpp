@@ -64,7 +64,14 @@ WINLAYER_API UINT SetErrorMode(UINT mode) { return gErrorMode.exchange(mode); }
 
 WINLAYER_API UINT GetFreeSystemResources(UINT) { return kFreeResourcesPercent; }
 
+namespace {
+std::atomic<LPCSTR> gTestEnvironment{nullptr};
+}  // namespace
+
+WINLAYER_API void KernelTestSetDOSEnvironment(LPCSTR block) { gTestEnvironment = block; }
+
 WINLAYER_API LPSTR GetDOSEnvironment(void) {
+  if (LPCSTR test = gTestEnvironment.load()) return const_cast<LPSTR>(test);
   static std::once_flag once;
   static std::string* block = nullptr;  // kept for the whole run
   std::call_once(once, [] {

@@ -54,3 +54,31 @@ int FormatKeptRecordsWrite(int16_t file, FileHandleRec* handle, FormatRecordWrit
     if (int e = writer(kRecSub, handle, k->length, k->data, nullptr)) return e;
   return 0;
 }
+
+int FormatKeptRecordAppend(int16_t file, const uint8_t* data, uint16_t length) {
+  return file < 0 ? msg::kOutOfMemory : KeptRecordAdd(file, data, length);
+}
+
+void FormatKeptRecordsDropType(int16_t file, uint16_t type) {
+  if (file < 0) return;
+  Kept* kept = static_cast<Kept*>(FileGetAddinRecords(file));
+  Kept** link = &kept;
+  while (*link) {
+    Kept* k = *link;
+    uint16_t t = 0;
+    if (k->length >= 2) std::memcpy(&t, k->data, 2);
+    if (k->length >= 2 && t == type) {
+      *link = k->next;
+      BlockFreeNow(k, keptSize(k->length));
+    } else {
+      link = &k->next;
+    }
+  }
+  FileSetAddinRecords(file, kept);
+}
+
+int FormatKeptRecordsEach(int16_t file, int (*routine)(void*, const uint8_t*, uint16_t), void* user) {
+  for (Kept* k = static_cast<Kept*>(file >= 0 ? FileGetAddinRecords(file) : nullptr); k; k = k->next)
+    if (int r = routine(user, k->data, k->length)) return r;
+  return 0;
+}

@@ -11,6 +11,7 @@
 #include "formula.h"
 #include "formula_internal.h"
 #include "formula_neighbours.h"
+#include "linksvc.h"
 #include "fprint.h"
 #include "mbcs.h"
 #include "recalc.h"
@@ -138,6 +139,7 @@ int StoreSlot(CellAddr a, CellSlot slot) {
   }
   Dispose(old, saved);
   CellNoteChanged(a);
+  LinkDestinationOverwritten(a);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 // replaces it without a change here or in any caller.
 #pragma once
 
+#include "links.h"
+
 #include "chartnamed.h"
 
 #include "chartsvc.h"
@@ -63,7 +65,6 @@ void FormatPostRead(int16_t file, int mode);
 // Add-in host, version tool and exchange links.
 int AddinRecordsRead(const uint8_t* data, uint16_t length, int mode);
 int VersionToolAttach(uint16_t kind, FileHandleRec* handle, uint16_t versionWord);
-int LinkRecordRead(const uint8_t* data, uint16_t length);
 // Sort list (range sort): entry i (from 1) gets the order code.
 int SortOrderSetByCode(int16_t file, int entry, uint8_t code);
 int SortOrderCodeGet(int16_t file, int entry);

@@ -5,6 +5,8 @@
 // without changing the callers here.
 #pragma once
 
+#include "links.h"
+
 #include "sheetname.h"
 
 #include <cstdint>
@@ -34,10 +36,8 @@ extern uint16_t g_exchangeImageAllocMode;       // allocation mode of the image 
 extern uint8_t g_exchangeImagePassThrough;      // 1: use the handle although the image is on
 extern ExchangeKeyNode* g_exchangeSelectedKeys; // ordered by key
 extern uint16_t g_exchangeFlags;                // transfer flags (1, 4 ...)
-// ExchangeBlockGrow: declared with the exchange layer (exchange.h).
-void HugeMemMove(void* dest, const void* source, uint32_t count);
-int FileHasLinks(int16_t id);
-int LinkRecordsRefresh(int16_t id);
+// ExchangeBlockGrow: declared with the exchange layer (exchange.h); its
+// links' services (HugeMemMove, FileHasLinks, LinksSave) in links.h.
 
 // Translator library (standin_file.cpp): 0 and *claim when the call
 // ran; non-zero when it could not be made.

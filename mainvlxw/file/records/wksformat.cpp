@@ -434,7 +434,7 @@ int ChartSettingsRecordsWrite(int16_t file, FileHandleRec* handle, WksRecordWrit
 
 int WksWriteStyles(FileHandleRec* handle) {
   if (!FileMemImage.mode && FileHasLinks(g_wksSave.fileId))
-    if (int e = LinkRecordsRefresh(g_wksSave.fileId)) return e;
+    if (int e = LinksSave(g_wksSave.fileId)) return e;
   return FormatDataWrite(g_wksSave.fileId, handle, FileWriteRecord);
 }
 

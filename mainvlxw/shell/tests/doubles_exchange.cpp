@@ -1,6 +1,10 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
+#include "ddeserver.h"
 #include "exchange.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE void ClipRenderFormat(uint16_t) {}
+VLX_TEST_DOUBLE LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+// Without the server no initiate is answered.
+VLX_TEST_DOUBLE void DdeServerInitiate(uint16_t, uint16_t, uint16_t) {}

@@ -245,6 +245,22 @@ WINLAYER_API UINT GetFreeSystemResources(UINT which);
 // C:\COMMAND.COM unless the host sets it. At most 32 KB. The block lives as
 // long as the program; callers must not write to it.
 WINLAYER_API LPSTR GetDOSEnvironment(void);
+// WinExec: starts a program by a command line whose first word is the
+// program's DOS path; the other words are its arguments, split at blanks and
+// tabs (no command interpreter sees the line). A program outside the
+// product's own folder starts only when it is on the allow-list, the
+// environment's WINLAYER_EXEC_ALLOW (paths separated by ";", empty by
+// default), or when the consent procedure agrees; without one it is
+// refused. Above 32 on success, else 2 not found, 5 refused, 8 could not be
+// started. The show mode is for the program's windows, which the host's
+// programs do not have.
+WINLAYER_API UINT WinExec(LPCSTR cmdLine, UINT show);
+// The question put to the user before an unlisted program starts: TRUE
+// lets it start. The dialog half installs one; NULL refuses every such
+// program.
+typedef BOOL (*ExecConsentProc)(LPCSTR cmdLine);
+WINLAYER_API void KernelSetExecConsent(ExecConsentProc proc);
+WINLAYER_API ExecConsentProc KernelExecConsent(void);
 // MulDiv: a * b / c with a 64-bit product, rounded half away from zero;
 // -1 when c is 0 or the result does not fit an int.
 WINLAYER_API int MulDiv(int a, int b, int c);
@@ -338,6 +354,11 @@ WINLAYER_API void KernelTestFailAllocAfter(int n);
 // KernelDdeShareBlocks: how many GMEM_DDESHARE blocks live now; a check that
 // what programs exchange is freed once, neither kept nor freed twice.
 WINLAYER_API UINT KernelDdeShareBlocks();
+// KernelTestSetDOSEnvironment: GetDOSEnvironment answers `block` (strings
+// each NUL-ended, one more NUL at the end) until called with NULL.
+WINLAYER_API void KernelTestSetDOSEnvironment(LPCSTR block);
+// KernelTestExecStarts: how many programs WinExec has started.
+WINLAYER_API UINT KernelTestExecStarts(void);
 // KernelTestSetCoprocessor: whether GetWinFlags reports a coprocessor.
 WINLAYER_API void KernelTestSetCoprocessor(BOOL present);
 

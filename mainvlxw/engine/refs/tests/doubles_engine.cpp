@@ -42,3 +42,6 @@ VLX_TEST_DOUBLE int CellErase(CellAddr a) {
   if (s != 0 && !CellSlotIsPacked(s)) CellBodyFree(CellSlotBody(s));
   return 0;
 }
+
+// The link tables' broadcast: counted, so that a test sees it was made.
+VLX_TEST_DOUBLE void LinksRangeChanged(uint16_t, intptr_t) { ++g_standIn.linksChanged; }

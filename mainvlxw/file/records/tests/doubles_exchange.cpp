@@ -22,3 +22,10 @@ VLX_TEST_DOUBLE void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
 VLX_TEST_DOUBLE uint16_t g_exchangeFlags = 0;
 
 VLX_TEST_DOUBLE uint16_t g_exchangeImageAllocMode = 0;
+
+VLX_TEST_DOUBLE void HugeMemMove(void* dest, const void* source, uint32_t count) {
+  if (count) std::memmove(dest, source, count);
+}
+
+VLX_TEST_DOUBLE int FileHasLinks(int16_t) { return 0; }
+VLX_TEST_DOUBLE int LinksSave(int16_t) { return 0; }

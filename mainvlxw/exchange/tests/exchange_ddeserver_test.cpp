@@ -1,0 +1,344 @@
+// The DDE server in the started program, spoken to by a client window of
+// this process: initiates, the System topic, advise, request, poke and
+// execute, and what the server gives back of every refused message.
+#include <win/dde.h>
+#include <win/dos.h>
+#include <win/kernel.h>
+#include <win/user.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "attrstore.h"
+#include "cellstore.h"
+#include "ddeserver.h"
+#include "exchange_fixture.h"
+#include "links.h"
+#include "ritext.h"
+#include "shell.h"
+
+namespace {
+
+struct Got {
+  UINT msg;
+  HWND from;
+  WORD lo, hi;
+};
+std::vector<Got> g_got;
+
+LRESULT CALLBACK ClientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= WM_DDE_FIRST && msg <= WM_DDE_LAST) {
+    g_got.push_back({msg, static_cast<HWND>(wp), LOWORD(LPARAM32(lp)), HIWORD(LPARAM32(lp))});
+    return 0;
+  }
+  return DefWindowProc(w, msg, wp, lp);
+}
+
+std::string AtomName(ATOM a) {
+  char b[300] = "";
+  GlobalGetAtomName(a, b, sizeof b);
+  return b;
+}
+
+std::string DataText(WORD h) {
+  std::string s;
+  const auto* p = static_cast<const char*>(GlobalLock(h));
+  if (p && GlobalSize(h) > 4) s.assign(p + 4);
+  if (p) GlobalUnlock(h);
+  return s;
+}
+
+class DdeServer : public ::testing::Test {
+ protected:
+  void SetUp() override { Start("[config]\r\nUNDO=1\r\n"); }
+  void Start(const std::string& ini) {
+    ExchangeProgramStart(ini);
+    DdeSettingsForget();
+    LinkTablesReset();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = ClientProc;
+      wc.hInstance = KernelProgramInstance();
+      wc.lpszClassName = "DdeTestClient";
+      registered = RegisterClass(&wc) != 0;
+    }
+    client_ = CreateWindow("DdeTestClient", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, KernelProgramInstance(), nullptr);
+    other_ = CreateWindow("DdeTestClient", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, KernelProgramInstance(), nullptr);
+    g_got.clear();
+  }
+  void TearDown() override {
+    // A conversation still open waits for the client's terminate: the test
+    // clock lets that wait end at once.
+    WinLayerTestSetTicks(1000, 5000);
+    DdeServerConvsClose(-1);
+    WinLayerTestRealClock();
+    DestroyWindow(client_);
+    DestroyWindow(other_);
+    Pump();
+    LinkTablesReset();
+    ExchangeProgramEnd();
+    DdeSettingsForget();
+  }
+  static void Pump() {
+    MSG m;
+    for (int i = 0; i < 200 && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++i) DispatchMessage(&m);
+  }
+  // The acknowledgements of an initiate: the server window of each topic.
+  std::vector<std::pair<HWND, std::string>> Initiate(const char* app, const char* topic) {
+    ATOM a = app ? GlobalAddAtom(app) : 0;
+    ATOM t = topic ? GlobalAddAtom(topic) : 0;
+    g_got.clear();
+    SendMessage(g_frameHandles.frame, WM_DDE_INITIATE, client_, MAKELONG(a, t));
+    if (a) GlobalDeleteAtom(a);
+    if (t) GlobalDeleteAtom(t);
+    std::vector<std::pair<HWND, std::string>> out;
+    for (const Got& g : g_got)
+      if (g.msg == WM_DDE_ACK) {
+        out.push_back({g.from, AtomName(g.hi)});
+        GlobalDeleteAtom(g.lo);
+        GlobalDeleteAtom(g.hi);
+      }
+    g_got.clear();
+    return out;
+  }
+  HWND Open(const char* topic) {
+    auto acks = Initiate("VLXW", topic);
+    return acks.size() == 1 ? acks[0].first : HWND(0);
+  }
+  static HGLOBAL Block(WORD flags, WORD format, const std::string& data) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(4 + data.size() + 1));
+    auto* p = static_cast<char*>(GlobalLock(h));
+    std::memcpy(p, &flags, 2);
+    std::memcpy(p + 2, &format, 2);
+    std::memcpy(p + 4, data.c_str(), data.size() + 1);
+    GlobalUnlock(h);
+    return h;
+  }
+  // Posts the message from `from` and answers what came back.
+  std::vector<Got> Say(HWND server, UINT msg, WORD lo, WORD hi, HWND from = 0) {
+    g_got.clear();
+    PostMessage(server, msg, from ? from : client_, MAKELONG(lo, hi));
+    Pump();
+    return g_got;
+  }
+  HWND client_ = 0, other_ = 0;
+};
+
+TEST_F(DdeServer, AnEmptyTopicAnswersSystemAndEveryFileEachWithItsWindow) {
+  auto acks = Initiate("VLXW", nullptr);
+  ASSERT_EQ(acks.size(), 2u);  // System and the untitled file
+  EXPECT_EQ(acks[0].second, "System");
+  EXPECT_NE(acks[0].first, acks[1].first);
+  EXPECT_EQ(Initiate("vlxw", "system").size(), 1u);  // atoms compare without case
+  EXPECT_EQ(Initiate(nullptr, "System").size(), 1u);  // any application
+  EXPECT_TRUE(Initiate("Other", "System").empty());
+  EXPECT_TRUE(Initiate("VLXW", "NoSuchFile").empty());
+}
+
+TEST_F(DdeServer, WithServerOffNoInitiateIsAnswered) {
+  TearDown();
+  Start("[config]\r\nUNDO=1\r\n[DDE]\r\nServerOff=1\r\n");
+  EXPECT_EQ(DdeSettingsGet().serverOff, 1);
+  EXPECT_EQ(DdeSettingsGet().termTimeout, 15000);
+  EXPECT_TRUE(Initiate("VLXW", nullptr).empty());
+}
+
+TEST_F(DdeServer, TheSystemTopicAnswersItsItemsInTextOnly) {
+  HWND s = Open("System");
+  ASSERT_NE(s, HWND(0));
+  auto got = Say(s, WM_DDE_REQUEST, kCfText, GlobalAddAtom("sysitems"));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].msg, WM_DDE_DATA);
+  EXPECT_EQ(DataText(got[0].lo), "SysItems\tTopics\tFormats\tRangeNames\tSelection\tStatus\r\n");
+  GlobalFree(got[0].lo);
+  GlobalDeleteAtom(got[0].hi);
+  got = Say(s, WM_DDE_REQUEST, kCfText, GlobalAddAtom("Topics"));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(DataText(got[0].lo).rfind("System\t", 0), 0u);
+  GlobalFree(got[0].lo);
+  GlobalDeleteAtom(got[0].hi);
+  for (auto [format, item] : {std::pair<WORD, const char*>{kCfText, "NotAnItem"}, {kCfBitmap, "Topics"}}) {
+    got = Say(s, WM_DDE_REQUEST, format, GlobalAddAtom(item));
+    ASSERT_EQ(got.size(), 1u) << item;
+    EXPECT_EQ(got[0].msg, WM_DDE_ACK);
+    EXPECT_EQ(got[0].lo, kDdeAckNegative);
+    GlobalDeleteAtom(got[0].hi);
+  }
+}
+
+TEST_F(DdeServer, ASecondAdviseOfTheSameItemAndFormatIsRefusedTheFirstKept) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  const UINT blocks = KernelDdeShareBlocks();
+  HGLOBAL first = Block(0, kCfText, "");
+  auto got = Say(s, WM_DDE_ADVISE, first, GlobalAddAtom("A1..B2"));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckPositive);  // the options block is the server's and freed
+  GlobalDeleteAtom(got[0].hi);
+  HGLOBAL second = Block(0, kCfText, "");
+  got = Say(s, WM_DDE_ADVISE, second, GlobalAddAtom("a1..b2"));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckNegative);
+  GlobalDeleteAtom(got[0].hi);
+  GlobalFree(second);  // a refused block stays the client's
+  EXPECT_EQ(KernelDdeShareBlocks(), blocks);
+  ASSERT_NE(DdeServerConvHead(), nullptr);
+  DdeServerConv* c = DdeServerConvHead();
+  while (c && c->serverWindow != s) c = c->next;
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->firstItem, nullptr);
+  EXPECT_EQ(c->firstItem->next, nullptr);
+  // A change of the cells sends the item again through one job.
+  PutLabel(Cell(0, 0), "changed");
+  Recalc();
+  ServerItemChanged(c->firstItem->id);
+  int sends = 0;
+  for (ExchangeJob* j = ExchangeJobHead(); j; j = j->next) sends += j->kind == 6;
+  EXPECT_EQ(sends, 1);  // merged: one waits per item and format
+  RunJobs();
+  Pump();
+  bool data = false;
+  for (const Got& g : g_got)
+    if (g.msg == WM_DDE_DATA) {
+      data = true;
+      EXPECT_EQ(DataText(g.lo).rfind("changed", 0), 0u);
+      GlobalFree(g.lo);
+      GlobalDeleteAtom(g.hi);
+    }
+  EXPECT_TRUE(data);
+  // Unadvise of everything.
+  got = Say(s, WM_DDE_UNADVISE, 0, 0);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckPositive);
+  EXPECT_EQ(c->firstItem, nullptr);
+}
+
+TEST_F(DdeServer, AFormatChangeOverATextItemSendsNothingABitmapItemIsResent) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  for (WORD format : {WORD(kCfText), WORD(kCfBitmap)}) {
+    auto got = Say(s, WM_DDE_ADVISE, Block(0, format, ""), GlobalAddAtom("A1"));
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].lo, kDdeAckPositive) << format;
+    GlobalDeleteAtom(got[0].hi);
+  }
+  ExchangeJobsClear();
+  RangeBounds bounds{0, 0, 0, 3, 0, 3};
+  LinksRangeChanged(kLinkChangeCells, reinterpret_cast<intptr_t>(&bounds));
+  std::vector<uint16_t> formats;
+  for (ExchangeJob* j = ExchangeJobHead(); j; j = j->next)
+    if (j->kind == 6) formats.push_back(j->format);
+  EXPECT_EQ(formats, std::vector<uint16_t>{kCfBitmap});
+  ExchangeJobsClear();
+}
+
+TEST_F(DdeServer, APokeIntoProtectedCellsIsRefusedAndPastesNothing) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  const UINT blocks = KernelDdeShareBlocks();
+  ASSERT_EQ(SheetSetProtection(0, 1), 0);
+  HGLOBAL poke = Block(0, kCfText, "42");
+  auto got = Say(s, WM_DDE_POKE, poke, GlobalAddAtom("B2"));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckNegative);
+  GlobalDeleteAtom(got[0].hi);
+  GlobalFree(poke);
+  EXPECT_TRUE(ExchangeJobsEmpty());
+  RunJobs();
+  EXPECT_EQ(CellSlotType(CellFind(Cell(1, 1))), 0);
+  EXPECT_EQ(KernelDdeShareBlocks(), blocks);
+  ASSERT_EQ(SheetSetProtection(0, 0), 0);
+  got = Say(s, WM_DDE_POKE, Block(DDE_FRELEASE, kCfText, "42"), GlobalAddAtom("B2"));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckPositive);  // released by the server
+  GlobalDeleteAtom(got[0].hi);
+  RunJobs();
+  EXPECT_NE(CellSlotType(CellFind(Cell(1, 1))), 0);
+  EXPECT_EQ(KernelDdeShareBlocks(), blocks);
+}
+
+TEST_F(DdeServer, OnlyTheConversationsOwnClientIsServed) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  const UINT blocks = KernelDdeShareBlocks();
+  ATOM item = GlobalAddAtom("OnlyForThisTest");
+  auto got = Say(s, WM_DDE_POKE, Block(0, kCfText, "1"), item, other_);
+  EXPECT_TRUE(got.empty());  // no answer, and what it carried is given up
+  EXPECT_EQ(GlobalFindAtom("OnlyForThisTest"), 0);
+  EXPECT_EQ(KernelDdeShareBlocks(), blocks);
+  EXPECT_TRUE(ExchangeJobsEmpty());
+  got = Say(s, WM_DDE_TERMINATE, 0, 0, other_);
+  EXPECT_TRUE(got.empty());
+  ASSERT_NE(DdeServerConvHead(), nullptr);
+  // The client's own terminate ends it.
+  got = Say(s, WM_DDE_TERMINATE, 0, 0);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].msg, WM_DDE_TERMINATE);
+  EXPECT_FALSE(IsWindow(s));
+}
+
+TEST_F(DdeServer, ClosingTheFileEndsItsConversationsAfterTheTerminateWait) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  WinLayerTestSetTicks(1000, 1000);  // the wait reads the clock: 15 reads
+  DdeServerConvsClose(0);
+  WinLayerTestRealClock();
+  EXPECT_FALSE(IsWindow(s));
+  EXPECT_EQ(DdeServerConvHead(), nullptr);
+  Pump();
+  ASSERT_FALSE(g_got.empty());
+  EXPECT_EQ(g_got.back().msg, WM_DDE_TERMINATE);
+}
+
+TEST_F(DdeServer, AnExecuteWhileJobsWaitIsAnsweredBusy) {
+  HWND s = Open("System");
+  ASSERT_NE(s, HWND(0));
+  ExchangeJob* job = ExchangeJobNew();
+  job->kind = 15;  // a job nobody runs
+  ExchangeJobQueue(job);
+  HGLOBAL command = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 32);
+  std::strcpy(static_cast<char*>(GlobalLock(command)), "[run(\"x\")]");
+  GlobalUnlock(command);
+  auto got = Say(s, WM_DDE_EXECUTE, 0, command);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckBusy);
+  EXPECT_EQ(got[0].hi, command);
+  ExchangeJobsClear();
+  GlobalFree(command);
+}
+
+TEST(DdeExecuteText, CommandsBecomeMacroLines) {
+  struct Case {
+    const char* text;
+    int refused;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"[run(\"x\")][foo(1)]", 0, {"x"}},
+      {"[RUN(a,\"b,c\")][Macro(\"say \"\"hi\"\"\")]", 0, {"a,b,c", "say \"hi\""}},
+      {"[run()]", 0, {""}},
+      {"[foo(1)]", 1, {}},
+      {"run(\"x\")", 1, {}},
+      {"[run(\"x\")", 1, {}},
+      {"[run(\"x\"]", 1, {}},
+      {"[run(\"x\"y)]", 1, {}},
+      {"[elevenchars(1)]", 1, {}},
+      {"[tencharsss(1)][run(1)]", 0, {"1"}},
+      {"", 1, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    EXPECT_EQ(DdeExecuteParse(c.text, uint32_t(std::strlen(c.text) + 1), &lines), c.refused) << c.text;
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+  // A line is cut to 513 characters; the text is read within its block.
+  std::string longArg = "[run(" + std::string(600, 'a') + ")]";
+  std::vector<std::string> lines;
+  ASSERT_EQ(DdeExecuteParse(longArg.c_str(), uint32_t(longArg.size()), &lines), 0);
+  EXPECT_EQ(lines[0].size(), 513u);
+  const char unended[] = {'[', 'r', 'u', 'n', '(', '1', ')', ']', '[', 'x'};
+  EXPECT_EQ(DdeExecuteParse(unended, sizeof unended, &lines), 1);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The link tables of the data exchange layer: the client conversations and
+// the named links on them, their hidden range names, undo entries and file
+// records, and the change broadcast that reaches what the program serves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawobj.h"
+#include "linksvc.h"
+#include "rangedesc.h"
+
+struct NameItemData;
+struct LinkRec;
+
+struct LinkAckRec {
+  LinkAckRec* next;
+  uint16_t server;
+  char* application;
+  char* topic;
+};
+struct LinkAdviseRec {
+  LinkAdviseRec* next;
+  uint16_t itemAtom;          // a global atom held until the record goes
+  uint16_t format;
+};
+
+// The states of a conversation's transaction.
+enum LinkConvState : uint16_t {
+  kConvNone = 0, kConvReady = 1, kConvExecute = 2, kConvPoke = 3, kConvAdvise = 4, kConvUnadvise = 5,
+  kConvRequest = 6, kConvTerminatingExtra = 7, kConvTerminating = 8,
+};
+
+struct LinkConv {
+  LinkConv* next;
+  char* application;
+  char* topic;
+  uint16_t command;           // 1: opened by the DDE macro commands, invisible to lookups
+  LinkRec* firstLink;
+  LinkAckRec* extraReplies;
+  LinkAckRec* replyTerminating;
+  LinkAdviseRec* advises;
+  uint16_t clientWindow;
+  uint16_t serverWindow;
+  uint16_t singleServer;      // only such conversations may start the server
+  uint16_t state;             // LinkConvState
+  uint16_t startFailed;
+};
+
+enum LinkUpdateMode : uint16_t { kLinkAutomatic = 0, kLinkManual = 1 };
+
+enum LinkFlags : uint8_t {
+  kLinkRequestFailed = 1,
+  kLinkMacroSet = 2,
+  kLinkMacroValid = 4,
+  kLinkDestSet = 8,
+  kLinkDestValid = 16,
+  kLinkDeleteOnOverwrite = 32,
+  kLinkKeepSize = 64,
+  kLinkOle = 128,
+};
+
+struct LinkRec {
+  LinkRec* next;
+  uint16_t id;
+  int16_t file;
+  char* name;                 // upper-cased; empty for a one-shot link
+  char* item;
+  char* formatName;           // or null
+  uint16_t format;            // 0 when it could not be resolved
+  uint16_t updateMode;        // LinkUpdateMode
+  NameItemData* macro;        // null: held inline
+  RangeDesc macroInline;
+  NameItemData* destination;  // null: held inline
+  RangeDesc destInline;
+  uint16_t pasteOptions;
+  char* valueText;
+  uint16_t valueSize;
+  uint8_t flags;              // LinkFlags
+  uint8_t oleState;
+};
+
+enum LinkStateBits : uint8_t {
+  kLinksBulk = 1,             // refreshed in bulk: no server program is started
+  kLinksInteractive = 2,      // a link is being created interactively
+  kLinksDeleteOverwritten = 4,
+  kLinksReplacePicture = 8,
+  kLinksAfterFileOp = 16,
+  kLinksBit32 = 32,
+  kLinksChangePending = 64,
+};
+extern uint8_t g_linkStateFlags;
+
+// The pending change the idle task passes on.
+struct LinkChangePending {
+  RangeBounds bounds;
+  RangeBounds* range;         // null: no range
+  uint16_t kind;
+  int16_t graph;              // -1 when several graphs changed
+};
+extern LinkChangePending g_linkChangePending;
+
+constexpr uint16_t kRecLink = 19000, kRecLinkDest = 19001;
+constexpr uint16_t kLinkNameMax = 15;
+constexpr int kLinkValueTextSize = 20;
+constexpr uint16_t kUndoLinkDestAttached = 85, kUndoLinkDestRemoved = 86, kUndoLinkDeleted = 87,
+                   kUndoLinkCreated = 88;
+
+LinkConv* LinkConvHead();
+// LinkHiddenName: character 25, "DDE", the letter and the id as four
+// upper-case hexadecimal digits (10 bytes with the NUL).
+void LinkHiddenName(char out[10], char letter, uint16_t id);
+
+LinkConv* LinkConvCreate(const char* application, const char* topic, uint16_t command);
+void LinkConvFree(LinkConv* conv);
+LinkRec* LinkRecCreate(LinkConv* conv, uint16_t id, const char* name, const char* item, const char* formatName,
+                       int16_t file, uint16_t updateMode);
+void LinkRecFree(LinkConv* conv, LinkRec* link);
+void LinkMacroSetInline(LinkRec* link, const RangeDesc* range);
+void LinkDestSetInline(LinkRec* link, const RangeDesc* range);
+
+// Lookups (command conversations are skipped unless said).
+uint16_t LinkFindByName(const char* name, int16_t file, LinkConv** conv, LinkRec** link);
+uint16_t LinkFindById(uint16_t id, int16_t file, LinkConv** conv, LinkRec** link);
+LinkRec* LinkFindByItem(LinkConv* conv, const char* item, const char* formatName);
+LinkRec* LinkFindByItemAtom(LinkConv* conv, const char* item, uint16_t format);
+LinkConv* LinkConvFind(const char* application, const char* topic, uint16_t command);
+LinkConv* LinkConvFindByWindow(uint16_t window, int commandOnly);
+int LinkExists(LinkConv* conv, LinkRec* link);
+int FileHasLinks(int16_t file);
+int LinkFindByDestination(const RangeDesc* range, int16_t file, LinkConv** conv, LinkRec** link, int startOnly);
+int LinkFindAtCell(CellAddr cell, int16_t file, LinkConv** conv, LinkRec** link);
+int LinkDestinationsHit(const RangeDesc* range, int multiSheetOnly);
+int LinkConvConnected(const LinkConv* conv);
+// LinkNextId: the smallest id from 1 that no link of the file has; 0 none.
+uint16_t LinkNextId(int16_t file);
+// LinkDestinationRange: the link's destination as it stands now; 0 or 9218.
+int LinkDestinationRange(const LinkRec* link, RangeDesc* out);
+int LinkMacroRange(const LinkRec* link, RangeDesc* out);
+
+// Creation and change; 0 or a message number.
+int LinkCreate(LinkConv** conv, LinkRec** link, const RangeDesc* macro, int16_t file, uint16_t updateMode,
+               const char* formatName, const char* item, const char* topic, const char* application,
+               const char* name);
+int LinkAdd(LinkConv** conv, LinkRec** link, uint16_t id, NameItemData* macro, int16_t file, uint16_t updateMode,
+            const char* formatName, const char* item, const char* topic, const char* application, const char* name);
+int LinkCreateAt(const char* name, const char* application, const char* topic, const char* item, const char* format,
+                 const RangeDesc* destination, LinkRec** link, LinkConv** conv, int objectFlag, int byFormula,
+                 uint16_t pasteMode);
+int LinkRestore(const uint8_t* texts, uint16_t size, int16_t file);
+int LinkDestinationSet(const char* name, const RangeDesc* range, uint16_t pasteOptions, int writeFormula,
+                       int update);
+int LinkDestinationAttach(LinkConv* conv, LinkRec* link, uint16_t pasteOptions, int16_t file, int writeFormula,
+                          int update);
+int LinkDestinationRemove(uint16_t id, int16_t file, int undefine, int freeze);
+int LinkDestNameDefine(int check, const RangeDesc* range, LinkRec* link);
+int LinkDelete(LinkConv* conv, LinkRec* link, int undefine, int freeze);
+int LinkStart(int flagA, int flagB, LinkRec* link, LinkConv* conv);
+void LinksUpdateAll(int16_t file);
+void LinksDeactivateAll(int16_t file);
+void LinksAfterLoad(int16_t file);
+int LinkDestinationDropped(int16_t file, uint16_t id, int deleteFlag, const RangeDesc* range);
+void LinksRevalidate();
+int LinkServerActivate(uint16_t id, CellAddr cell, int16_t file);
+// LinkStatusText: the link's status text appended to *out.
+void LinkStatusText(LinkRec* link, LinkConv* conv, std::string* out);
+int LinkReleaseForFile(void* user, uint16_t id, const char* name, void* conv, void* link);
+
+// The file records.
+int LinksSave(int16_t file);
+int LinkRecordRead(const uint8_t* record, uint16_t length);
+// LinkRecordParse: the fields of a record 19000 (the type word first),
+// each text read within the record; 0 or 9236.
+struct LinkRecordFields {
+  uint16_t id;
+  uint16_t updateMode;
+  std::string texts[5];       // name, application, topic, item, format
+};
+int LinkRecordParse(const uint8_t* record, uint16_t length, LinkRecordFields* out);
+
+// Undo recording off for exchange work that changes cells.
+int ExchangeUndoSuspend(int discard);
+void ExchangeUndoResume();
+
+// Huge-memory routines: copies that step over 64 KB boundaries.
+void HugeMemMove(void* dest, const void* source, uint32_t count);   // host service 1096
+uint32_t HugeStrLen(const char* text);
+void HugeStrCopy(char* dest, const char* source);
+void HugeMemSwap(void* a, void* b, uint32_t count);
+// LinkStateBit32Set (host service 1201): the old bit.
+int LinkStateBit32Set(int value);
+
+// The broadcast.
+struct DdeAdviseItem;
+struct OleServerObject;
+int LinkItemTouched(void* item, int isOle, uint16_t kind, intptr_t argument);
+int LinksChangeDefer(uint16_t kind, const RangeBounds* range, int16_t graph, int merge);
+// LinksIdleStep: the idle task's part when a change is pending.
+void LinksIdleStep();
+// LinksUndoReplayed: an undo replay touched everything.
+void LinksUndoReplayed();
+// The replays of the link undo kinds, registered at start-up.
+void LinksUndoInstall();
+// LinkTablesReset: every conversation and link forgotten (tests, shutdown).
+void LinkTablesReset();
+
+// What other Parts do with a link (the client side, the link formula, the
+// OLE server's objects and the drawing layer).
+int LinkActivate(LinkConv* conv, LinkRec* link, uint16_t flags);
+int LinkDeactivate(LinkConv* conv, LinkRec* link);
+int LinkConvClose(LinkConv* conv);
+int LinkFormulaWrite(LinkRec* link, const RangeDesc* destination);
+int LinkFormulaHolds(const LinkRec* link, CellAddr cell);
+int OleServerObjectsTouch(uint16_t kind, intptr_t argument);
