@@ -27,6 +27,7 @@
 #include "launch.h"
 #include "links.h"
 #include "mbcs.h"
+#include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "recalc.h"
@@ -707,6 +708,42 @@ std::string openFileNames() {
   return s;
 }
 
+// The range names of every open file that has some: the file's name, then
+// a tab, the name, a tab and the address for each. The program's hidden
+// names (character 25 first) are its own business and not listed.
+std::string* g_namesOut = nullptr;
+int nameListed(void* data) {
+  auto* item = static_cast<NameItemData*>(data);
+  const char* name = NameItemText(data);
+  if (!name || name[0] == '\x19' || (item->kind != kRefRangeName && item->kind != kRefValueName)) return 0;
+  RangeDesc r{};
+  ArgRangeDesc(&r, item);
+  char address[96] = "";
+  if (r.type == kRangeDescType) {
+    char* cursor = address;
+    RangeDescToTextShort(&r, &cursor, address + sizeof address - 1, 0);
+    *cursor = 0;
+  }
+  *g_namesOut += std::string("\t") + name + "\t" + address;
+  return 0;
+}
+
+std::string rangeNamesText() {
+  std::string out;
+  for (int16_t f : openFiles()) {
+    std::string names;
+    g_namesOut = &names;
+    if (g_rangeNameDict) NameEnumerate(g_rangeNameDict, f, nameListed);
+    g_namesOut = nullptr;
+    if (names.empty()) continue;
+    char file[160];
+    ExchangeDocName(f, file, sizeof file, kPartWhole, 0, 0);
+    if (!out.empty()) out += "\r\n";
+    out += file + names;
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- settings
@@ -1124,7 +1161,7 @@ std::string DdeSystemItemText(const char* item) {
         names.push_back(r->name);
       }
   } else if (sameNoCase(name.c_str(), textOf(kTextSysNames).c_str())) {
-    s = "";
+    s = rangeNamesText();
   } else if (sameNoCase(name.c_str(), textOf(kTextSysSelection).c_str())) {
     const int16_t file = CurrentFile();
     char fileName[160] = "";

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "attrstore.h"
+#include "command.h"
 #include "cellstore.h"
 #include "ddeserver.h"
 #include "exchange_fixture.h"
 #include "links.h"
+#include "nameitem.h"
 #include "ritext.h"
 #include "shell.h"
+#include "tasks.h"
 
 namespace {
 
@@ -159,6 +162,16 @@ TEST_F(DdeServer, TheSystemTopicAnswersItsItemsInTextOnly) {
   EXPECT_EQ(DataText(got[0].lo).rfind("System\t", 0), 0u);
   GlobalFree(got[0].lo);
   GlobalDeleteAtom(got[0].hi);
+  // The range names of the files, the status word and the formats.
+  ASSERT_EQ(RangeNameDefine(0, "PRICES", Cell(0, 0), Cell(1, 1), 0, nullptr), 0);
+  const std::string names = DdeSystemItemText("RangeNames");
+  EXPECT_NE(names.find("Untitled\tPRICES\t"), std::string::npos) << names;
+  EXPECT_EQ(names.find('\x19'), std::string::npos);  // no hidden name
+  EXPECT_EQ(DdeSystemItemText("status"), "Ready\r\n");
+  const std::string formats = DdeSystemItemText("Formats");
+  EXPECT_LT(formats.size(), 989u + 64);
+  EXPECT_NE(formats.find("Text"), std::string::npos);
+  EXPECT_EQ(DdeSystemItemText("Nothing"), "");
   for (auto [format, item] : {std::pair<WORD, const char*>{kCfText, "NotAnItem"}, {kCfBitmap, "Topics"}}) {
     got = Say(s, WM_DDE_REQUEST, format, GlobalAddAtom(item));
     ASSERT_EQ(got.size(), 1u) << item;
@@ -307,6 +320,81 @@ TEST_F(DdeServer, AnExecuteWhileJobsWaitIsAnsweredBusy) {
   EXPECT_EQ(got[0].hi, command);
   ExchangeJobsClear();
   GlobalFree(command);
+}
+
+TEST_F(DdeServer, AnExecuteRunsItsLinesAsAMacroAndIsAcknowledgedAtTheirEnd) {
+  HWND s = Open("System");
+  ASSERT_NE(s, HWND(0));
+  for (int i = 0; i < 20 && !ModeIsReady(); ++i) {
+    RequestTask4();
+    YieldLoop(0, 1);
+  }
+  ASSERT_TRUE(ModeIsReady());
+  HGLOBAL command = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 64);
+  std::strcpy(static_cast<char*>(GlobalLock(command)), "[run(\"'hello~\")][foo(1)]");
+  GlobalUnlock(command);
+  auto got = Say(s, WM_DDE_EXECUTE, 0, command);
+  for (int i = 0; i < 20 && got.empty(); ++i) {
+    YieldLoop(0, 1);
+    Pump();
+    got = g_got;
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].msg, WM_DDE_ACK);
+  EXPECT_EQ(got[0].lo, kDdeAckExecuted);
+  EXPECT_EQ(got[0].hi, command);  // the command block stays the client's
+  EXPECT_EQ(g_ddePendingExecute.server, 0);
+  EXPECT_NE(CellSlotType(CellFind(Cell(0, 0))), 0);  // the one line ran
+  GlobalFree(command);
+}
+
+TEST_F(DdeServer, EveryRefusalGivesBackOrFreesWhatTheMessageCarried) {
+  HWND system = Open("System");
+  HWND file = Open("Untitled");
+  ASSERT_NE(system, HWND(0));
+  ASSERT_NE(file, HWND(0));
+  const UINT blocks = KernelDdeShareBlocks();
+  struct Case {
+    const char* what;
+    HWND server;
+    UINT msg;
+    bool block;          // the low word is a block of this format
+    WORD format;
+    const char* item;
+    bool answered;       // a negative acknowledgement hands the atom back
+  } cases[] = {
+      {"advise on System", system, WM_DDE_ADVISE, true, kCfText, "Topics", true},
+      {"advise in no copy-list format", file, WM_DDE_ADVISE, true, 0x7FFF, "A1", true},
+      {"advise of no range", file, WM_DDE_ADVISE, true, kCfText, "no such name", true},
+      {"request of no range", file, WM_DDE_REQUEST, false, kCfText, "no such name", true},
+      {"request in no copy-list format", file, WM_DDE_REQUEST, false, 0x7FFF, "A1", true},
+      {"poke on System", system, WM_DDE_POKE, true, kCfText, "A1", true},
+      {"poke in no paste-list format", file, WM_DDE_POKE, true, 0x7FFF, "A1", true},
+      {"unadvise of nothing", file, WM_DDE_UNADVISE, false, kCfText, "A1", true},
+  };
+  for (const Case& c : cases) {
+    const ATOM atom = GlobalAddAtom(c.item);
+    HGLOBAL h = c.block ? Block(0, c.format, "1") : 0;
+    auto got = Say(c.server, c.msg, c.block ? WORD(h) : c.format, atom);
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0].msg, WM_DDE_ACK) << c.what;
+    EXPECT_EQ(got[0].lo, kDdeAckNegative) << c.what;
+    EXPECT_EQ(got[0].hi, atom) << c.what;
+    GlobalDeleteAtom(got[0].hi);
+    EXPECT_EQ(GlobalFindAtom(c.item), 0) << c.what;  // nothing kept a reference
+    if (h) GlobalFree(h);  // a refused block is the client's again
+    EXPECT_EQ(KernelDdeShareBlocks(), blocks) << c.what;
+    EXPECT_TRUE(ExchangeJobsEmpty()) << c.what;
+  }
+  // Messages from a window that has no conversation are not answered.
+  for (UINT msg : {UINT(WM_DDE_ADVISE), UINT(WM_DDE_POKE), UINT(WM_DDE_REQUEST), UINT(WM_DDE_UNADVISE)}) {
+    const ATOM atom = GlobalAddAtom("from elsewhere");
+    const bool block = msg == WM_DDE_ADVISE || msg == WM_DDE_POKE;
+    auto got = Say(file, msg, block ? WORD(Block(0, kCfText, "1")) : WORD(kCfText), atom, other_);
+    EXPECT_TRUE(got.empty()) << msg;
+    EXPECT_EQ(GlobalFindAtom("from elsewhere"), 0) << msg;
+    EXPECT_EQ(KernelDdeShareBlocks(), blocks) << msg;
+  }
 }
 
 TEST(DdeExecuteText, CommandsBecomeMacroLines) {
