@@ -20,8 +20,4 @@ constexpr uint16_t kHugeMemMove = 1096;
 constexpr uint16_t kServerItemUpdate = 1188;
 constexpr uint16_t kLinkStateBit32Set = 1201;
 
-// Huge moves and the server's items.
-constexpr uint16_t kHugeMemMove = 1096;
-constexpr uint16_t kServerItemUpdate = 1188;
-
 }  // namespace hs

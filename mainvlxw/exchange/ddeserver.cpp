@@ -909,7 +909,7 @@ void ServerItemChanged(uint16_t id) {
   queueSend(c, item->name, item->format, nullptr, atom, kSendAdvise);
 }
 
-int ServerItemUpdate(uint16_t id, const RangeDesc* range, int remove, int ole) {
+int ServerItemUpdate(uint16_t id, const void* range, uint16_t remove, uint16_t ole) {
   if (id == 0) return 0;
   if (ole) return OleServerObjectsTouch(kLinkChangeAll, id);
   DdeAdviseItem* item = itemById(id);
@@ -918,13 +918,15 @@ int ServerItemUpdate(uint16_t id, const RangeDesc* range, int remove, int ole) {
     itemDelete(item);
     return 0;
   }
-  if (range && RangeIsPlain(range)) {
-    NameItemData* ref = nullptr;
-    if (int e = RangeRefMake(&ref, range, item->conv->file, nullptr)) return e;
-    if (item->watch) RangeWatchRemove(item->watch);
-    item->range = ref;
-    item->registered = *range;
-    item->watch = RangeWatchAdd(ref, watchFired, item->id, 0);
+  if (range) {
+    RangeDesc r{};
+    ArgRangeDesc(&r, range);
+    if (r.type == kRangeDescType) {
+      if (item->watch) RangeWatchRemove(item->watch);
+      item->range = static_cast<NameItemData*>(const_cast<void*>(range));
+      item->registered = r;
+      item->watch = RangeWatchAdd(item->range, watchFired, item->id, 0);
+    }
   }
   ServerItemChanged(id);
   return 0;

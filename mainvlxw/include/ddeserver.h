@@ -72,8 +72,10 @@ void DdeServerInitiate(uint16_t client, uint16_t application, uint16_t topic);
 // destroyed (-1: of every file).
 void DdeServerConvsClose(int file);
 void ServerItemChanged(uint16_t id);
-// ServerItemUpdate (host service 1188).
-int ServerItemUpdate(uint16_t id, const RangeDesc* range, int remove, int ole);
+// ServerItemUpdate (host service 1188): a given range reference replaces
+// the item's, and the item is sent again; with the remove flag the item
+// goes instead.
+int ServerItemUpdate(uint16_t id, const void* range, uint16_t remove, uint16_t ole);
 int ServerItemRefresh(DdeAdviseItem* item, int16_t file, uint16_t format, int ole);
 // The pending execute (server window 0: none).
 struct DdePendingExecute {
