@@ -15,6 +15,8 @@
 #include "cellstore.h"
 #include "ddeserver.h"
 #include "exchange_fixture.h"
+#include "hostgate.h"
+#include "hs_exchange.h"
 #include "links.h"
 #include "nameitem.h"
 #include "ritext.h"
@@ -226,6 +228,37 @@ TEST_F(DdeServer, ASecondAdviseOfTheSameItemAndFormatIsRefusedTheFirstKept) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].lo, kDdeAckPositive);
   EXPECT_EQ(c->firstItem, nullptr);
+}
+
+TEST_F(DdeServer, TheDataRetrieverUpdatesAndRemovesItemsThroughService1188) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  auto got = Say(s, WM_DDE_ADVISE, Block(0, kCfText, ""), GlobalAddAtom("A1"));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].lo, kDdeAckPositive);
+  GlobalDeleteAtom(got[0].hi);
+  DdeServerConv* c = DdeServerConvHead();
+  while (c && c->serverWindow != s) c = c->next;
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->firstItem, nullptr);
+  const uint16_t id = c->firstItem->id;
+  ExchangeJobsClear();
+  // An update without a range sends the item again.
+  HostCall(HostServiceDirect, int16_t(hs::kServerItemUpdate), id, static_cast<const void*>(nullptr), uint16_t(0),
+           uint16_t(0));
+  int sends = 0;
+  for (ExchangeJob* j = ExchangeJobHead(); j; j = j->next) sends += j->kind == 6;
+  EXPECT_EQ(sends, 1);
+  ExchangeJobsClear();
+  HostCall(HostServiceDirect, int16_t(hs::kServerItemUpdate), uint16_t(0), static_cast<const void*>(nullptr),
+           uint16_t(1), uint16_t(0));
+  EXPECT_NE(c->firstItem, nullptr);  // id 0 is no item
+  HostCall(HostServiceDirect, int16_t(hs::kServerItemUpdate), id, static_cast<const void*>(nullptr), uint16_t(1),
+           uint16_t(0));
+  EXPECT_EQ(c->firstItem, nullptr);
+  // The state bit of service 1201 answers the old bit.
+  EXPECT_EQ(HostCall(HostServiceDirect, int16_t(hs::kLinkStateBit32Set), 1), 0u);
+  EXPECT_EQ(HostCall(HostServiceDirect, int16_t(hs::kLinkStateBit32Set), 0), 1u);
 }
 
 TEST_F(DdeServer, AFormatChangeOverATextItemSendsNothingABitmapItemIsResent) {

@@ -12,6 +12,7 @@
 #include "exchange_fixture.h"
 #include "launch.h"
 #include "shell.h"
+#include "shell_fixture.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -40,6 +41,15 @@ TEST_F(Launch, AnUnlistedProgramWithoutConsentIsNotStarted) {
   setenv("WINLAYER_EXEC_ALLOW", "/usr/bin/true", 1);
   EXPECT_EQ(AppLaunch("/usr/bin/true", 1, SW_SHOWNORMAL, nullptr), 0);
   EXPECT_EQ(KernelTestExecStarts(), before + 1);
+}
+
+TEST_F(Launch, TheLayersQuestionRefusesWithoutAScreen) {
+  // The dialog half puts the question; without a screen nobody can answer.
+  ExecConsentProc ask = KernelExecConsent();
+  ASSERT_NE(ask, nullptr);
+  const size_t boxes = ShellBoxes().size();
+  EXPECT_FALSE(ask("/usr/bin/true"));
+  EXPECT_EQ(ShellBoxes().size(), boxes);  // and no box was shown
 }
 
 TEST_F(Launch, ARunningProgramsWindowIsActivatedInsteadOfStartingAnother) {

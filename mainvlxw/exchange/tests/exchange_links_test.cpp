@@ -117,6 +117,24 @@ TEST_F(Links, OverwritingADestinationsFirstCellDeletesTheLinkAnotherCellDoesNot)
   EXPECT_FALSE(HiddenNameExists('D', 1));
 }
 
+TEST_F(Links, ACutOverADestinationsFirstCellIsRefused) {
+  ASSERT_EQ(Create("A"), 0);
+  RangeDesc d = Range(Cell(1, 1), Cell(2, 2));
+  ASSERT_EQ(LinkDestinationSet("A", &d, 0, 0, 0), 0);
+  auto cut = [](const RangeDesc& r) {
+    ClipRequest q{};
+    q.explicitRange = 1;
+    q.clearFlags = kClearContents;
+    q.range = r;
+    const int e = ClipRequestQueue(&q);
+    ExchangeJobsClear();
+    return e;
+  };
+  EXPECT_EQ(cut(Range(Cell(0, 0), Cell(1, 1))), 9479);
+  EXPECT_EQ(cut(Range(Cell(2, 2), Cell(3, 3))), 0);  // another cell of it
+  ASSERT_NE(Find("A"), nullptr);
+}
+
 TEST_F(Links, ADestinationHoldingAnothersFirstCellIsRefused) {
   ASSERT_EQ(Create("A"), 0);
   ASSERT_EQ(Create("B", "Other", "Book", "R2C2"), 0);
