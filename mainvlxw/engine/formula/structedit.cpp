@@ -124,6 +124,19 @@ void AdjustCode(FormulaCellHeader* h, bool undo, CodeAdjust* out) {
   }
 }
 
+// Where a formula's cell was before the edit moved it: its home less the
+// offsets when that place lay in the source box and moves onto it.
+CellAddr HomeBefore(CellAddr home) {
+  Triple t = TripleOf(home);
+  for (int d = 0; d < 3; ++d) {
+    t.v[d] -= Offset(d);
+    if (t.v[d] < 0 || t.v[d] > kLimit[d]) return home;
+  }
+  const CellAddr before = AddrOf(t);
+  CellAddr moved;
+  return AddrAdjust(before, &moved) == kAdjustMoved && moved == home ? before : home;
+}
+
 // ------------------------------------------------------------ range records
 
 struct RecordWalk {
@@ -548,11 +561,14 @@ int FormulaCellRefsAdjust() {
 int FormulaCellRefsCommit() {
   for (FormulaCellHeader* h = g_formulaHead; h != nullptr; h = h->next) {
     auto* code = reinterpret_cast<uint8_t*>(h + 1);
+    // The entry is replayed after the formula went back to where it was
+    // (the move is undone first, an aborted edit adjusts back first).
+    const CellAddr home = HomeBefore(h->addr);
     for (uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p)) {
       if (*p != kFcTentativeCell) continue;
       uint8_t entry[6];
       const uint16_t offset = uint16_t(p - code);
-      std::memcpy(entry, &h->addr, 4);
+      std::memcpy(entry, &home, 4);
       std::memcpy(entry + 4, &offset, 2);
       const int r = UndoSaveBlock(kUndoKindRefDeleted, entry, sizeof entry);
       if (!Recorded(r)) return r;

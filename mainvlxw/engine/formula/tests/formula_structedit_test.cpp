@@ -313,26 +313,27 @@ TEST_F(StructEdit, AFailureAnywhereLeavesEveryCellWhereItWas) {
   for (unsigned r = 500; r < 530; ++r) PutNumber(MakeCellAddr(0, 0, r), r);
   PutNumber(MakeCellAddr(3, 0, 8191), 7);   // pushed off the sheet
   PutFormula(At("B1"), "+A501+D8192");
-  BeginCommand();
-  bool failed = false;
-  for (int n = 0; n < 200 && !failed; ++n) {
+  // A failure at every allocation in turn, until the edit needs no more.
+  int failures = 0;
+  for (int n = 0; n < 400; ++n) {
+    BeginCommand();
     KernelTestFailAllocAfter(n);
     const int r = EditRows(0, 20);
     KernelTestFailAllocAfter(-1);
     if (r == 0) {
       ASSERT_EQ(UndoPerform(), 0);
-      BeginCommand();
     } else {
-      failed = true;
-      EXPECT_EQ(r, 9218);
+      ++failures;
+      ASSERT_EQ(r, 9218) << n;
     }
     for (unsigned row = 500; row < 530; ++row)
       ASSERT_EQ(CellContentClass(MakeCellAddr(0, 0, row)), 2) << n << " row " << row;
+    ASSERT_EQ(CellContentClass(MakeCellAddr(0, 0, 549)), 0) << n;
     ASSERT_EQ(CellContentClass(MakeCellAddr(3, 0, 8191)), 2) << n;
-    ASSERT_EQ(CellContentClass(MakeCellAddr(0, 0, 520)), 2) << n;
     ASSERT_EQ(Text(At("B1")), "+A501+D8192") << n;
+    if (r == 0) break;
   }
-  EXPECT_TRUE(failed);
+  EXPECT_GT(failures, 1);
 }
 
 }  // namespace
