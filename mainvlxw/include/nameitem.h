@@ -106,6 +106,10 @@ constexpr uint16_t kNameDefineKeepRelative = 0x40;
 // two addresses, with its attached text when given; an empty name does
 // nothing. 0, 9218 or the name layer's message. Host service 718.
 int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text);
+// RangeNameDefineRange: the same for a range descriptor (its own relative
+// flags kept with flag 0x40), in the file of its start sheet; *out gets the
+// name's item (null on failure or for an empty name).
+int RangeNameDefineRange(const char* name, const RangeDesc* range, NameItemData** out, uint16_t flags);
 // NameRangeRebind: a redefined name's old range (null for a new name): range
 // records equal to it exactly take the new range (undo kind 28); a single
 // cell renamed moves the plain references to it as well.

@@ -8,6 +8,7 @@
 #include "changemap.h"
 #include "msgnum.h"
 #include "nameitem.h"
+#include "openfile.h"
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetname.h"
@@ -69,7 +70,8 @@ int NameRangeRebind(NameItemData* item, const RangeDesc* old) {
   return 0;
 }
 
-int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text) {
+namespace {
+int DefineBox(int16_t file, const char* name, RangeDesc r, uint16_t flags, const char* text) {
   if (name == nullptr || *name == 0) return 0;
   RangeDesc old{};
   bool hadRange = false;
@@ -80,15 +82,13 @@ int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end
     old.end = existing->record->end;
     hadRange = true;
   }
-  RangeDesc r;
-  MakeRangeDesc(&r, start, end);
   if (!(flags & kNameDefineKeepRelative)) r.flags = uint8_t(r.flags & ~kRelativeFlags);
   NameItemData* item = NameItemCreateRange(kRefRangeName, name, file, &r);
   if (!item) return msg::kOutOfMemory;
   // The definition holds a use of its own: without it the last formula to
   // let go of the name would free a name that is still defined.
   if (!hadRange) RefRetain(item, 1);
-  SheetMarkChanged(int(CellAddrSheet(start)));
+  SheetMarkChanged(int(CellAddrSheet(r.start)));
   RangeNameTablesStale();
   RefRecordChanged(item->record);
   RefRecordsWalkShared(ReportIndirect, 1, item);
@@ -96,4 +96,21 @@ int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end
     if (int e = NameRangeRebind(item, hadRange ? &old : nullptr)) return e;
   }
   return text ? NameItemSetText(item, text) : 0;
+}
+}  // namespace
+
+int RangeNameDefine(int16_t file, const char* name, CellAddr start, CellAddr end, uint16_t flags, const char* text) {
+  RangeDesc r;
+  MakeRangeDesc(&r, start, end);
+  return DefineBox(file, name, r, flags, text);
+}
+
+int RangeNameDefineRange(const char* name, const RangeDesc* range, NameItemData** out, uint16_t flags) {
+  if (out != nullptr) *out = nullptr;
+  if (range == nullptr) return 0;
+  int16_t file = FileBySheet(int(CellAddrSheet(range->start)));
+  if (file < 0) file = CurrentFile();
+  const int r = DefineBox(file, name, *range, flags, nullptr);
+  if (r == 0 && out != nullptr && name != nullptr && *name != 0) RangeNameFind(name, file, out);
+  return r;
 }

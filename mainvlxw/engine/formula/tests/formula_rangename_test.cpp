@@ -192,4 +192,21 @@ TEST_F(RangeNames, DefiningANameThatFormulasUsedMakesThemCompute) {
   EXPECT_EQ(Value(At("C1")), 7);
 }
 
+TEST_F(RangeNames, ANameDefinedForARangeDescriptor) {
+  RangeDesc r;
+  MakeRangeDesc(&r, At("B2"), At("C4"));
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameDefineRange("BLOCK", &r, &item, 0), 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->kind, kRefRangeName);
+  EXPECT_EQ(item->record->start, At("B2"));
+  EXPECT_EQ(item->record->end, At("C4"));
+  NameItemData* found = nullptr;
+  EXPECT_EQ(RangeNameFind("BLOCK", 0, &found), 1);
+  EXPECT_EQ(found, item);
+  // An empty name does nothing.
+  EXPECT_EQ(RangeNameDefineRange("", &r, &item, 0), 0);
+  EXPECT_EQ(item, nullptr);
+}
+
 }  // namespace
