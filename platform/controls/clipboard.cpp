@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -42,12 +43,16 @@ struct Format {
   bool delayed;
 };
 
+// A program is known by its process and when that started: process numbers
+// come round again, and a state file outlives the programs that wrote it.
 struct Shared {
   uint32_t seq = 0;
   HWND owner = 0;
   int ownerPid = 0;
+  uint64_t ownerStart = 0;
   HWND open = 0;
   int openPid = 0;
+  uint64_t openStart = 0;
   HWND viewer = 0;
   std::vector<Format> formats;
 };
@@ -105,7 +110,33 @@ class Lock {
   int fd_ = -1;
 };
 
-bool Alive(int pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+// When a process started (clock ticks since boot); 0 when it is not there.
+uint64_t ProcessStart(int pid) {
+  if (pid <= 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold anything; the fields follow its end.
+  size_t close = all.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(all.substr(close + 1));
+  std::string field;
+  for (int k = 3; k <= 22 && rest >> field; ++k)
+    if (k == 22) return std::strtoull(field.c_str(), nullptr, 10);
+  return 0;
+}
+
+uint64_t OurStart() {
+  static const uint64_t start = ProcessStart(getpid());
+  return start;
+}
+
+// Whether the program that wrote `pid` and `start` still runs. A window
+// handle it left behind names nothing once it has gone, even when a window
+// of a later program (of this one, with its number again) has the same.
+bool Alive(int pid, uint64_t start) {
+  if (pid <= 0 || !(kill(pid, 0) == 0 || errno == EPERM)) return false;
+  return ProcessStart(pid) == start;
+}
 
 // Reads a state file. It is written by any program of the desktop, so it
 // is read as text that may be damaged anywhere.
@@ -115,7 +146,9 @@ Shared ParseState(std::istream& in) {
   while (in >> key) {
     if (key == "seq") in >> s.seq;
     else if (key == "owner") in >> s.owner >> s.ownerPid;
+    else if (key == "ownerstart") in >> s.ownerStart;
     else if (key == "open") in >> s.open >> s.openPid;
+    else if (key == "openstart") in >> s.openStart;
     else if (key == "viewer") in >> s.viewer;
     else if (key == "fmt") {
       unsigned id = 0, d = 0;
@@ -125,7 +158,16 @@ Shared ParseState(std::istream& in) {
       break;  // a damaged state file reads as far as it is sound
     }
   }
-  if (s.openPid && !Alive(s.openPid)) s.open = 0, s.openPid = 0;
+  if (s.openPid && !Alive(s.openPid, s.openStart)) s.open = 0, s.openPid = 0, s.openStart = 0;
+  // An owner that went without its window being destroyed (it ended or
+  // broke off) takes what it only offered with it, as a destroyed one does.
+  if (s.ownerPid && !Alive(s.ownerPid, s.ownerStart)) {
+    std::vector<Format> kept;
+    for (auto& f : s.formats)
+      if (!f.delayed) kept.push_back(f);
+    s.formats = kept;
+    s.owner = 0, s.ownerPid = 0, s.ownerStart = 0;
+  }
   return s;
 }
 
@@ -138,8 +180,8 @@ void Save(const Shared& s) {
   std::string tmp = StoreDir() + "/state.new";
   {
     std::ofstream out(tmp, std::ios::trunc);
-    out << "seq " << s.seq << "\nowner " << s.owner << ' ' << s.ownerPid << "\nopen " << s.open << ' ' << s.openPid
-        << "\nviewer " << s.viewer << '\n';
+    out << "seq " << s.seq << "\nowner " << s.owner << ' ' << s.ownerPid << "\nownerstart " << s.ownerStart
+        << "\nopen " << s.open << ' ' << s.openPid << "\nopenstart " << s.openStart << "\nviewer " << s.viewer << '\n';
     for (auto& f : s.formats) out << "fmt " << f.id << ' ' << (f.delayed ? 1 : 0) << '\n';
   }
   rename(tmp.c_str(), (StoreDir() + "/state").c_str());
@@ -375,6 +417,7 @@ WINLAYER_API BOOL OpenClipboard(HWND owner) {
   }
   s.open = owner;
   s.openPid = getpid();
+  s.openStart = OurStart();
   Save(s);
   g_local.open = true;
   g_local.openWnd = owner;
@@ -390,6 +433,7 @@ WINLAYER_API BOOL CloseClipboard() {
     if (!OpenByUs(s)) return FALSE;
     s.open = 0;
     s.openPid = 0;
+    s.openStart = 0;
     Save(s);
     g_local.open = false;
     if (g_local.changed) viewer = s.viewer;
@@ -417,6 +461,7 @@ WINLAYER_API BOOL EmptyClipboard() {
   s.formats.clear();
   s.owner = g_local.openWnd;
   s.ownerPid = getpid();
+  s.ownerStart = OurStart();
   ++s.seq;
   Save(s);
   for (auto& [f, h] : g_local.given) FreeHandle(f, h);

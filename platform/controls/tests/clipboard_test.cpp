@@ -2,10 +2,12 @@
 // between two programs of one desktop.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "fixture.h"
@@ -143,6 +145,58 @@ TEST(Clipboard, ViewerChain) {
   EXPECT_EQ(g_chain, 1);
   EXPECT_TRUE(ChangeClipboardChain(w, next));
   EXPECT_EQ(GetClipboardViewer(), next);
+}
+
+// The state file a program of an earlier desktop of the same name left,
+// naming `owner` (a handle this program now uses for a window of its own)
+// as written by process `pid` started at `start`, with CF_DIB only offered.
+void LeaveState(HWND owner, int pid, unsigned long long start) {
+  const char* x = getenv("XDG_RUNTIME_DIR");
+  std::string base = x && *x ? x : "/tmp/vlxw-" + std::to_string(getuid());
+  std::string dir = base + "/vlxw-clipboard-" + getenv("WINLAYER_DESKTOP");
+  mkdir(dir.c_str(), 0700);
+  std::ofstream out(dir + "/state", std::ios::trunc);
+  out << "seq 7\nowner " << owner << ' ' << pid << "\nownerstart " << start << "\nopen 0 0\nviewer 0\nfmt 8 1\n";
+}
+
+// A window handle is the desktop's to give again: one named by a program
+// that has gone is not the owner, even where a window here has it now.
+TEST(Clipboard, OwnerLeftByAProgramThatWentIsNoOwner) {
+  HWND w = ClipWindow();
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  int st = 0;
+  ASSERT_EQ(waitpid(gone, &st, 0), gone);
+  struct Case {
+    const char* what;
+    int pid;
+    unsigned long long start;
+  } cases[] = {
+      {"a process that ended", gone, 1},
+      {"an earlier process with this one's number", getpid(), 1},
+      {"this process's number with no start known", getpid(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeaveState(w, c.pid, c.start);
+    EXPECT_EQ(GetClipboardOwner(), 0);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));  // nobody is left to render it
+    g_destroys = g_renders = 0;
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_EQ(GetClipboardData(CF_DIB), 0);
+    EXPECT_EQ(g_renders, 0);
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(g_destroys, 0);  // the window here never had the clipboard
+    EXPECT_EQ(GetClipboardOwner(), w);
+    EXPECT_TRUE(CloseClipboard());
+  }
+  // The owner this program made stays the owner.
+  ASSERT_TRUE(OpenClipboard(w));
+  g_destroys = 0;
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(g_destroys, 1);
 }
 
 TEST(Clipboard, DelayedRenderingAcrossPrograms) {

@@ -16,6 +16,9 @@ struct PrivateDesktop {
       setenv("WINLAYER_DESKTOP", ("c" + std::to_string(getpid())).c_str(), 1);
       own = true;
     }
+    // The test launcher names the desktop it makes for one test after that
+    // test's process: it is this process's as well.
+    if (getenv("WINLAYER_DESKTOP") == "t" + std::to_string(getpid())) own = true;
     setenv("WINLAYER_HEADLESS", "1", 1);
     // A modal loop that nothing answers must fail the test, not hang it.
     alarm(120);
