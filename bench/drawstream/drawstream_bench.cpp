@@ -22,7 +22,7 @@ struct Target : benchsheet::DeviceTarget {
 };
 
 void recordPage() {
-  char text[16];
+  char text[32];
   for (int row = 0; row < 240; ++row) {
     for (int col = 0; col < 20; ++col) {
       std::snprintf(text, sizeof text, "R%dC%d", row, col);

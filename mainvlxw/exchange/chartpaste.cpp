@@ -65,7 +65,9 @@ bool idTaken(uint8_t id) {
 // The name itself when the target file has no chart of it, else the name
 // cut to leave room for a number and the first number that makes it free.
 bool uniqueName(const char* name, int16_t file, char out[kNameBytes]) {
-  std::snprintf(out, kNameBytes, "%s", name);
+  const size_t whole = strnlen(name, kNameBytes - 1);
+  std::memcpy(out, name, whole);
+  out[whole] = 0;
   if (!nameTaken(out, file)) return true;
   for (unsigned n = 1; n < 10000; ++n) {
     char digits[8];

@@ -80,7 +80,7 @@ int FileTempCreate(int numbered, FileHandleRec* rec, PathObj* out) {
   MessageTextCopy(3330, ext, sizeof ext);
   bool free = false;
   for (int n = 0; n < 10000 && !free; ++n) {
-    char name[8];
+    char name[12];
     std::snprintf(name, sizeof name, "%d", n);
     PathSetComponents(&p, name, ext, 1);
     int c = PathExists(&p);
