@@ -20,7 +20,7 @@ struct MemoryStorage : ObtkStorage {
   uint32_t ReadPiece(void* buffer, uint32_t count) override {
     pieces.push_back(count);
     uint32_t n = at + count <= bytes.size() ? count : static_cast<uint32_t>(bytes.size() - at);
-    std::memcpy(buffer, bytes.data() + at, n);
+    if (n != 0) std::memcpy(buffer, bytes.data() + at, n);
     at += n;
     return n;
   }

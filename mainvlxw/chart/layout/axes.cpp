@@ -313,9 +313,11 @@ constexpr uint16_t kTitleLimit = 61438;
 
 // The plot edge of a value axis kept in the work record in the second pass,
 // or taken from it when the plot is placed by the user.
-void EdgeKeep(uint16_t* edge, uint16_t* stored) {
-  if (E().plotFrameByUser) *edge = *stored;
-  else if (!L().firstPass) *stored = *edge;
+// The work record lies in a pool block, which keeps only 2-byte alignment
+// of its own: its words are copied, not read in place.
+void EdgeKeep(void* edge, void* stored) {
+  if (E().plotFrameByUser) std::memcpy(edge, stored, sizeof(uint16_t));
+  else if (!L().firstPass) std::memcpy(stored, edge, sizeof(uint16_t));
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ TEST_F(CommandsTest, PartsNotBuiltAreRefusedWithoutWriting) {
   state->criterion = PoolFarOf(MemAllocZero(sizeof(CriterionRecordRec)));
   SetRanges(&input_, &criteria_, &output_);
   EXPECT_EQ(QueryDispatch(QueryRequest(kQueryExtractRecord, kLastQueryExtract), state), 0);
-  EXPECT_EQ(state->recordCount, 7);
+  EXPECT_EQ(+state->recordCount, 7);
   EXPECT_EQ(g_query.arena, kArenaNone);
   EXPECT_EQ(g_query.openCursors, nullptr);
 }

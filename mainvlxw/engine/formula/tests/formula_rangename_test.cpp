@@ -152,8 +152,8 @@ TEST_F(RangeNames, ACopyIntoAnotherFileKeepsTheSourcesNames) {
   ASSERT_EQ(ops[5][0], kFcRange);
   RangeDesc d{};
   RangeRecordCopy(&d, CodeRecord(ops[5]));
-  EXPECT_EQ(d.start, MakeCellAddr(5, 1, 0));
-  EXPECT_EQ(d.end, MakeCellAddr(5, 1, 1));
+  EXPECT_EQ(+d.start, MakeCellAddr(5, 1, 0));
+  EXPECT_EQ(+d.end, MakeCellAddr(5, 1, 1));
 }
 
 TEST_F(RangeNames, UndefiningANameIsJournaledAndAnUnusedOneGoesWhole) {

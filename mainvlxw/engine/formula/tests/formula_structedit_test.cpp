@@ -66,7 +66,7 @@ void* AbsoluteRecord(CellAddr s, CellAddr e) {
 std::pair<CellAddr, CellAddr> RangeOf(const void* record) {
   RangeDesc d{};
   RangeRecordCopy(&d, record);
-  return {d.start, d.end};
+  return {+d.start, +d.end};
 }
 
 class StructEdit : public ::testing::Test {
