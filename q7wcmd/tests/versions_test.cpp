@@ -106,10 +106,10 @@ TEST_F(Versions, CreateMakesTheVersionCurrentAndPostsItsUndoRecord) {
   UndoCreateVersionRecord r;
   ASSERT_EQ(records[1].size(), sizeof r);
   std::memcpy(&r, records[1].data(), sizeof r);
-  EXPECT_EQ(r.version, v2);
+  EXPECT_EQ(+r.version, v2);
   EXPECT_EQ(+r.former, v1);
-  EXPECT_EQ(r.range, g);
-  EXPECT_EQ(r.newName, 0);
+  EXPECT_EQ(+r.range, g);
+  EXPECT_EQ(+r.newName, 0);
   EXPECT_EQ(sheet.log.back(), std::string("changed ") + kFile);
 }
 
@@ -341,9 +341,9 @@ TEST_F(Versions, TheCellWalkCallbacksAreExportedByOrdinal) {
   UndoShowVersionRecord r;
   ASSERT_EQ(sheet.undo[0].size(), sizeof r);
   std::memcpy(&r, sheet.undo[0].data(), sizeof r);
-  EXPECT_EQ(r.kind, kUndoShowVersion);
+  EXPECT_EQ(+r.kind, kUndoShowVersion);
   EXPECT_EQ(+r.former, g->current);
-  EXPECT_EQ(r.range, nullptr) << "a range with a current version is not named";
+  EXPECT_EQ(+r.range, nullptr) << "a range with a current version is not named";
   FreeLibrary(cmd);
 }
 

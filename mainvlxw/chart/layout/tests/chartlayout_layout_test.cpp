@@ -104,8 +104,8 @@ TEST_F(Layout, ACaptionBoxKeepsThePlotBottomAtMost0x4000) {
   uint16_t box[4];
   for (int i = 0; i < 4; ++i) box[i] = ChartImageWord(rec_, kChartImagePlacementRects + 8 + 2 * i);
   EXPECT_EQ(box[3], kChartFrameBottom);
-  EXPECT_LE(ChartEngineWorkRecord()->plotBottom, 0x4000 + 0x3000);
-  EXPECT_GT(ChartEngineWorkRecord()->plotBottom, box[1]);
+  EXPECT_LE(+ChartEngineWorkRecord()->plotBottom, 0x4000 + 0x3000);
+  EXPECT_GT(+ChartEngineWorkRecord()->plotBottom, box[1]);
 }
 
 TEST_F(Layout, EightLegendEntriesStandInTwoRowsOfFour) {
