@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sheetdisp.h"
 #include "devops.h"
 #include "drawobj.h"
 #include "layout_fixture.h"
@@ -233,13 +234,15 @@ TEST(Paint, AGroupThatHoldsItselfIsPaintedOnce) {
   Obj line = LineShape({{0, 0}, {10, 10}}, 0, 0);
   DrawGroupRec g{nullptr, 5, 1, line.o()};
   line.o()->next = group.o();   // the member list leads back to the group
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
   SheetDisplayRec* record = SheetDisplayRecord(0);
-  if (record == nullptr) GTEST_SKIP() << "no display record for sheet 0 here";
+  ASSERT_NE(record, nullptr);
   DrawGroupRec* keep = record->groups;
   record->groups = &g;
   LoggingDevice d;
   DrawObjectPaint(0, group.o());
   record->groups = keep;
+  SheetDisplayBlocksDrop(0, 1);
   int begins = 0;
   for (const std::string& c : g_calls) begins += c == "begin";
   EXPECT_EQ(begins, 1);
