@@ -193,22 +193,6 @@
   X(260, MacroKwDrawArrow) \
   X(261, MacroKwDrawRectangle) \
   X(262, MacroKwDrawEllipse) \
-  X(263, MacroKwDrawPolygon) \
-  X(264, MacroKwDrawBringFront) \
-  X(265, MacroKwDrawSendBack) \
-  X(266, MacroKwQueryNew) \
-  X(267, MacroKwQueryChoose) \
-  X(268, MacroKwQueryCriteria) \
-  X(269, MacroKwQueryFields) \
-  X(270, MacroKwDrawGroup) \
-  X(271, MacroKwQueryJoin) \
-  X(272, MacroKwQuerySort) \
-  X(273, MacroKwQueryRun) \
-  X(274, MacroKwDrawUngroup) \
-  X(275, MacroKwQueryUpdate) \
-  X(276, MacroKwQueryRefresh) \
-  X(277, MacroKwQueryUnique) \
-  X(278, MacroKwQueryOutput) \
   X(279, MacroKwDataFill) \
   X(280, MacroKwDataSort) \
   X(281, MacroKwDataParse) \
@@ -372,6 +356,25 @@
   X(439, MacroKwPropChartOrientation) \
   X(440, MacroKwPropChartTitle)
 
+// The query assistant's commands: their handlers belong to the query library.
+#define MACRO_QUERY_HANDLERS(X) \
+  X(263, MacroKwQueryAppend) \
+  X(264, MacroKwQueryChoose) \
+  X(265, MacroKwQueryChooseAlt) \
+  X(266, MacroKwQueryFieldsAdd) \
+  X(267, MacroKwQueryRun) \
+  X(268, MacroKwQueryCriteria) \
+  X(269, MacroKwQueryGroupCriteria) \
+  X(270, MacroKwQueryOutput) \
+  X(271, MacroKwQueryRefresh) \
+  X(272, MacroKwQueryFieldsRemove) \
+  X(273, MacroKwQueryUpdate) \
+  X(274, MacroKwQueryOutputFields) \
+  X(275, MacroKwQueryOption) \
+  X(276, MacroKwQuerySort) \
+  X(277, MacroKwQuerySortKey) \
+  X(278, MacroKwQuerySortReset)
+
 // What the sheet commands' stand-in handlers keep of their last call: the
 // keyword id and the types and texts of its arguments.
 struct MacroKeywordCall {
@@ -386,4 +389,5 @@ const MacroKeywordCall& MacroKeywordLastCall();
 #define MACRO_HANDLER_DECLARE(index, name) int name();
 MACRO_FLOW_HANDLERS(MACRO_HANDLER_DECLARE)
 MACRO_COMMAND_HANDLERS(MACRO_HANDLER_DECLARE)
+MACRO_QUERY_HANDLERS(MACRO_HANDLER_DECLARE)
 #undef MACRO_HANDLER_DECLARE

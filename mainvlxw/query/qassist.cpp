@@ -14,6 +14,7 @@
 #include "cellwrite.h"
 #include "formula.h"
 #include "macro.h"
+#include "macrokw.h"
 #include "pool.h"
 #include "query_internal.h"
 #include "redisplay.h"
@@ -885,3 +886,10 @@ int QueryAssistantMacro(uint16_t id) {
   ModeIndicatorSet(kModeBusyLeave);
   return result == kDqaCancel ? 3 : result;
 }
+
+// The macro keywords of the assistant's commands: the keyword's id is its
+// index past the keyword texts' base.
+#define QUERY_MACRO_HANDLER(index, name) \
+  int name() { return QueryAssistantMacro(static_cast<uint16_t>(kKeywordTextBase + (index))); }
+MACRO_QUERY_HANDLERS(QUERY_MACRO_HANDLER)
+#undef QUERY_MACRO_HANDLER

@@ -35,7 +35,8 @@ struct HandlerRow {
   Handler handler;
 };
 constexpr HandlerRow kHandlerRows[] = {MACRO_FLOW_HANDLERS(MACRO_HANDLER_ENTRY)
-                                           MACRO_COMMAND_HANDLERS(MACRO_HANDLER_ENTRY)};
+                                           MACRO_COMMAND_HANDLERS(MACRO_HANDLER_ENTRY)
+                                               MACRO_QUERY_HANDLERS(MACRO_HANDLER_ENTRY)};
 #undef MACRO_HANDLER_ENTRY
 static_assert(sizeof kHandlerRows / sizeof kHandlerRows[0] == kKeywordCount - kKeyNameCount, "one handler a command");
 

@@ -10,6 +10,8 @@
 
 #include "arena.h"
 #include "cellwrite.h"
+#include "command.h"
+#include "macro.h"
 #include "pool.h"
 #include "query_fixture.h"
 #include "query_internal.h"
@@ -225,6 +227,24 @@ TEST_F(AssistTest, TableAndFieldCommandsCallTheirOrdinals) {
   g_calls.clear();
   const char* unknown[] = {"COST", nullptr};
   EXPECT_EQ(QueryAssistantDriver(3857, nullptr, nullptr, nullptr, unknown, 0), 11330);
+}
+
+TEST_F(AssistTest, AMacroLineRunsTheCommandThroughToTheAssistant) {
+  // The keyword reaches the assistant with its table and criterion: the
+  // journal question, the table selected, the criterion converted and set.
+  PutLabel(Cell(6, 0), "{QUERY-CHOOSE A1..B8,\"AMOUNT>5\"}");
+  ASSERT_EQ(MacroStartAt(Cell(6, 0)), 0);
+  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_FALSE(MacroRunning());
+  EXPECT_EQ(g_calls, (std::vector<int>{115, 38, 70, 37, 44}));
+  // The second form by its own keyword: a cancelled selection calls
+  // nothing further.
+  g_calls.clear();
+  g_answers[38] = 11354;
+  PutLabel(Cell(6, 1), "{QUERY-CHOOSE-ALT A1..B8}");
+  ASSERT_EQ(MacroStartAt(Cell(6, 1)), 0);
+  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_EQ(g_calls, (std::vector<int>{115, 38}));
 }
 
 TEST_F(AssistTest, NegationsArePushedDownWithTheOperatorsSwapped) {
