@@ -244,7 +244,15 @@ constexpr int kDriverEntries = 16;
 using RatdDriverFn = int (*)(AddinDriverRecord* driver);
 using RatdRecordFn = int (*)(AddinRecord* record, AddinDriverRecord* driver);
 using RatdLoadFn = int (*)(const char* name, const void* loadRequest, int preinit, AddinDriverRecord* driver);
-using RatdRunFn = int (*)(uint32_t registration, uint16_t count, void* block, AddinDriverRecord* driver);
+// The run entries take the registered routine itself (a far address in the
+// original layout, a native one here) and the registration block.
+using RatdRunFn = int (*)(const void* routine, uint16_t count, void* block, AddinDriverRecord* driver);
+// The block an interface add-in's registration leaves in its entry's context:
+// the value handed back to its routine and the add-in that owns it.
+struct AddinRegistrationBlock {
+  uint32_t userData;
+  AddinRecord* addin;
+};
 using RatdDoneMacBufFn = int (*)(uint16_t result, AddinDriverRecord* driver);
 using RatdRunMacroFn = int (*)(const void* request, AddinDriverRecord* driver);
 using RatdDelObjectFn = int (*)(void* entry, AddinDriverRecord* driver);

@@ -165,6 +165,13 @@ int commandThunk(uint16_t nameText, int count) {
   return AddinCommandCall(count, e);
 }
 
+// The interface library's run entry, null while the library is not loaded.
+RatdRunFn driverRun(int ordinal) {
+  DllOps* ops = AddinDriverTable();
+  if (ops == nullptr || ops->module == 0 || ordinal < 1 || ordinal > ops->count) return nullptr;
+  return reinterpret_cast<RatdRunFn>(ops->entry[ordinal - 1]);
+}
+
 }  // namespace
 
 NameDict* AddinEntryDictionary(int dictionary) { return static_cast<NameDict*>(dictionarySlot(dictionary)); }
@@ -405,10 +412,14 @@ int AddinFunctionCall(AddinEntryHead* entry, int count) {
     case kEntryLibraryRoutine:
       AddinTypedCall(entry, count);
       return 0;
+    case kEntryInterfaceFunction: {
+      auto run = driverRun(kRatdAtFunctionRun);
+      if (run == nullptr) return 1;
+      // The library settles the value stack itself and leaves the result.
+      run(entry->routine, static_cast<uint16_t>(count), const_cast<void*>(entry->context), AddinDriver());
+      return 0;
+    }
     default:
-      // The interface library's run entry takes its registration as a 32-bit
-      // value, which cannot carry this build's routine addresses: interface
-      // @functions run once it takes the entry itself.
       return 1;
   }
   balance(before, count);
@@ -437,9 +448,13 @@ int AddinCommandCall(int count, AddinEntryHead* entry) {
     // A command leaves nothing of its arguments.
     if (VsDepth() > before - count) VsDropMany(VsDepth() - (before - count));
   } else {
-    // As for interface @functions: the run entry cannot carry the address.
-    VsDropMany(count);
-    answer = msg::kLibraryMissing;
+    auto run = driverRun(kRatdMacRun);
+    if (run == nullptr) {
+      VsDropMany(count);
+      answer = msg::kLibraryMissing;
+    } else {
+      answer = run(entry->routine, static_cast<uint16_t>(count), const_cast<void*>(entry->context), AddinDriver());
+    }
   }
   return AddinStatusMessage(answer);
 }

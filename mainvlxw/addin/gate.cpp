@@ -19,6 +19,7 @@
 #include "addinentry.h"
 #include "addinprop.h"
 #include "hs_addin.h"
+#include "hs_engine.h"
 #include "hs_core.h"
 #include "hs_mbcs.h"
 #include "hs_view.h"
@@ -28,6 +29,7 @@
 #include "ritext.h"
 #include "slots.h"
 #include "undo.h"
+#include "valstack.h"
 #include "viewkeys.h"
 
 namespace {
@@ -191,6 +193,23 @@ uint32_t listUnlink(ListNode* node, ListNode** list) {
   return 0x10001;
 }
 int memFree(void* p, uint16_t size) { return MemFree(p, size); }
+// The value stack as the interface library's runs use it: a registered
+// routine's arguments lie on it and its result is left there.
+uint16_t vsDepth() { return static_cast<uint16_t>(VsDepth()); }
+void vsDropMany(uint16_t n) { VsDropMany(n <= VsDepth() ? n : VsDepth()); }
+void vsDropOne() {
+  if (VsDepth() > 0) VsDropOne();
+}
+void vsPushErr() { VsPushErr(); }
+void vsPushNa() { VsPushNa(); }
+void vsPushFloat10(const long double* v) {
+  if (v != nullptr) VsPushFloat10(v);
+  else VsPushErr();
+}
+void vsPushStringRef(const char* s) {
+  if (s != nullptr) VsPushStringRef(s);
+  else VsPushErr();
+}
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
 uint16_t zeroNone() { return 0; }
 
@@ -227,6 +246,13 @@ void fill() {
       {kHsListInsert, HostService<&listInsert>},
       {hs::kModeIndicatorSet, HostService<&ModeIndicatorSet>},
       {hs::kAddinReturnToReady, HostService<&AddinReturnToReady>},
+      {hs::kVsDepth, HostService<&vsDepth>},
+      {hs::kVsDropMany, HostService<&vsDropMany>},
+      {hs::kVsDropOne, HostService<&vsDropOne>},
+      {hs::kVsPushErr, HostService<&vsPushErr>},
+      {hs::kVsPushNa, HostService<&vsPushNa>},
+      {hs::kVsPushFloat10, HostService<&vsPushFloat10>},
+      {hs::kVsPushStringRef, HostService<&vsPushStringRef>},
       // The add-in manager's services.
       {173, HostService<&zeroTwoWords>},
       {174, HostService<&zeroTwoWords>},

@@ -83,7 +83,21 @@ constexpr uint16_t kRunInfoModeAuto = 0x0800;
 // The version AdnVersion must answer.
 constexpr uint32_t kAdnVersion = 400;
 
-struct XciRunFrame;
+// One run of a registered @function or macro command: the result the
+// add-in's routine sets through the argument exports, and where its
+// arguments lie on the program's value stack.
+struct XciRunFrame {
+  long double resultValue;   // a 10-byte real; a text result keeps its pointer in textValue
+  const char* textValue;
+  uint16_t resultType;
+  uint16_t argumentCount;
+  uint16_t startDepth;       // value-stack depth at the start, arguments included
+};
+constexpr uint16_t kRunResultNone = 0;
+constexpr uint16_t kRunResultNumber = 1;
+constexpr uint16_t kRunResultText = 6;
+constexpr uint16_t kRunResultErr = 0x40;
+constexpr uint16_t kRunResultNa = 0x80;
 
 // The context block the driver makes when it opens and hands to every
 // add-in entry.
@@ -120,6 +134,9 @@ static_assert(offsetof(XciContext, zero) == 13 * sizeof(void*) + 4);
 
 // The add-in protocol: each entry takes the context.
 using AdnEntry = uint32_t (*)(XciContext* context);
+// The routine of a registered @function or macro command: called with the
+// context, the value given at registration and the argument count.
+using XciRunRoutine = XciResultCode (*)(XciContext* context, uint32_t userData, uint16_t count);
 constexpr const char kAdnVersionName[] = "AdnVersion";
 constexpr const char kAdnPreinitName[] = "AdnPreinit";
 constexpr const char kAdnInitializeName[] = "AdnInitialize";
@@ -158,6 +175,12 @@ Z5WLCI_API XciResultCode XCILDGETADDINHANDLE(XciContext* context, AddinRecord** 
 Z5WLCI_API XciResultCode XCILDSETADDINHANDLE(XciContext* context, AddinRecord* record);
 Z5WLCI_API XciResultCode XCIWSGETADDINDIR(XciWorkspaceHandle* workspace, uint16_t size, char* buffer);
 Z5WLCI_API XciResultCode XCIUTEXIT(XciContext* context, uint32_t code);
+// The result of the running @function: the last call wins.
+Z5WLCI_API XciResultCode XCIAFRETURNARGNUM(XciContext* context, long double value);
+Z5WLCI_API XciResultCode XCIAFRETURNARGLONG(XciContext* context, int32_t value);
+Z5WLCI_API XciResultCode XCIAFRETURNARGSHORT(XciContext* context, int16_t value);
+// 2 makes the result ERR, any other type NA.
+Z5WLCI_API XciResultCode XCIAFRETURNARGTYPE(XciContext* context, uint16_t type);
 Z5WLCI_API XciResultCode XCILDLOADCOMPATLIB(XciContext* context);
 Z5WLCI_API XciResultCode XCILDUNLOADCOMPATLIB(XciContext* context);
 Z5WLCI_API void* XPLPILIB(uint16_t n);

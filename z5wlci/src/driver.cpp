@@ -404,6 +404,12 @@ int DriverResultFinish(int result, char* text, AddinDriverRecord* rec) {
   return r;
 }
 
+void CallLevelPush(AddinDriverRecord* rec, uint16_t kind, AddinRecord* record) { levelPush(rec, kind, record, true); }
+void CallLevelPop(AddinDriverRecord* rec, AddinRecord* record) {
+  if (rec->level >= 0 && rec->level < kRunLevels) rec->runStack[rec->level] = nullptr;
+  levelPop(rec, record, true);
+}
+
 int DriverDepthCheck() {
   AddinDriverRecord* rec = recOf();
   if (rec == nullptr) return 0;

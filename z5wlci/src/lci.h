@@ -252,8 +252,8 @@ int RATDCLOSEDRIVER(AddinDriverRecord* rec);
 int RATDLOAD(const char* name, const void* loadRequest, int preinit, AddinDriverRecord* rec);
 int RATDINVOKE(AddinRecord* record, AddinDriverRecord* rec);
 int RATDREMOVE(AddinRecord* record, AddinDriverRecord* rec);
-int RATDATFUNCTIONRUN(uint32_t registration, uint16_t count, void* block, AddinDriverRecord* rec);
-int RATDMACRUN(uint32_t registration, uint16_t count, void* block, AddinDriverRecord* rec);
+int RATDATFUNCTIONRUN(const void* routine, uint16_t count, void* block, AddinDriverRecord* rec);
+int RATDMACRUN(const void* routine, uint16_t count, void* block, AddinDriverRecord* rec);
 int RATDDONEMACBUF(uint16_t result, AddinDriverRecord* rec);
 int RATDRUNMACBUF(const void* request, AddinDriverRecord* rec);
 int RATDRUNMACCELL(const void* request, AddinDriverRecord* rec);
@@ -268,6 +268,10 @@ int RATDCLEAR(AddinDriverRecord* rec);
 // call of it is active); 0.
 int AddinUnloadRecord(AddinRecord* record);
 int DriverDepthCheck();
+// A call level of the kind for the add-in, and its end (the add-in's
+// in-call marks stay while it runs at a lower level).
+void CallLevelPush(AddinDriverRecord* rec, uint16_t kind, AddinRecord* record);
+void CallLevelPop(AddinDriverRecord* rec, AddinRecord* record);
 int DriverErrorMessage(AddinDriverRecord* rec);
 int DriverResultFinish(int result, char* text, AddinDriverRecord* rec);
 void DriverModeIndicator(uint16_t n);

@@ -31,7 +31,7 @@ class Driver : public DriverTest {
     DriverTest::SetUp();
     g_calls.clear();
     g_answer = 0;
-    script_ = AddinScript{&preinitRec, &initRec, &mainRec, &termRec};
+    script_ = AddinScript{&preinitRec, &initRec, &mainRec, &termRec, nullptr};
     Open();
   }
 };
@@ -237,7 +237,7 @@ uint32_t initHidden(XciContext* c, const char*) {
 }
 
 TEST_F(Driver, AClearKeepsHiddenAddinsAndTheCloseUnloadsThem) {
-  script_ = AddinScript{&preinitHidden, &initHidden, &mainRec, &termRec};
+  script_ = AddinScript{&preinitHidden, &initHidden, &mainRec, &termRec, nullptr};
   ASSERT_EQ(Load("TADDIN"), kDriverInvocable);
   ASSERT_EQ(RATDRUNINIT(&rec()), 0);
   ASSERT_EQ(Load("TADDIN2"), kDriverInvocable);

@@ -1,6 +1,7 @@
 #include "lci_host.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -93,6 +94,21 @@ int16_t dllUnbind(CompatLibraryTable* table) {
   Host().log.push_back("unbind " + std::to_string(table->module));
   return 0;
 }
+// The value stack.
+uint16_t vsDepth() { return static_cast<uint16_t>(Host().values.size()); }
+void vsDropMany(uint16_t n) {
+  auto& v = Host().values;
+  v.resize(v.size() - std::min<size_t>(n, v.size()));
+}
+void vsDropOne() { vsDropMany(1); }
+void vsPushErr() { Host().values.push_back("ERR"); }
+void vsPushNa() { Host().values.push_back("NA"); }
+void vsPushFloat10(const long double* v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%Lg", *v);
+  Host().values.push_back(text);
+}
+void vsPushStringRef(const char* s) { Host().values.push_back("\"" + text(s) + "\""); }
 uint32_t testService(uint32_t value) { return Host().testService ? Host().testService(value) : 0; }
 
 // Environment entries.
@@ -167,6 +183,13 @@ HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
     case 945: return HostService<&listUnlink>(words, count);
     case 946: return HostService<&listInsert>(words, count);
     case 1085: return HostService<&unregisterAddin>(words, count);
+    case 329: return HostService<&vsDepth>(words, count);
+    case 42: return HostService<&vsDropMany>(words, count);
+    case 41: return HostService<&vsDropOne>(words, count);
+    case 48: return HostService<&vsPushErr>(words, count);
+    case 49: return HostService<&vsPushNa>(words, count);
+    case 909: return HostService<&vsPushFloat10>(words, count);
+    case 937: return HostService<&vsPushStringRef>(words, count);
     case kTestService: return HostService<&testService>(words, count);
     default:
       Host().log.push_back("service " + std::to_string(n));

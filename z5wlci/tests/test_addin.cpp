@@ -24,3 +24,10 @@ WINLAYER_API uint32_t AdnInitialize(XciContext* context) { return run(context, &
 WINLAYER_API uint32_t AdnMain(XciContext* context) { return run(context, &AddinScript::main); }
 #endif
 WINLAYER_API uint32_t AdnTerminate(XciContext* context) { return run(context, &AddinScript::terminate); }
+
+WINLAYER_API uint32_t AdnTestRoutine(XciContext* context, uint32_t userData, uint16_t count) {
+  auto* script = context != nullptr ? static_cast<AddinScript*>(context->userWord) : nullptr;
+  if (script != nullptr && script->routine != nullptr) return script->routine(context, userData, count);
+  XCIAFRETURNARGNUM(context, static_cast<long double>(userData) + count);
+  return 0;
+}

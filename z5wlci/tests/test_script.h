@@ -13,4 +13,7 @@ struct AddinScript {
   uint32_t (*initialize)(XciContext* context, const char* who);
   uint32_t (*main)(XciContext* context, const char* who);
   uint32_t (*terminate)(XciContext* context, const char* who);
+  // The add-in's registered routine; without one it returns the user data
+  // plus the argument count as its number.
+  uint32_t (*routine)(XciContext* context, uint32_t userData, uint16_t count);
 };
