@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "addin_fixture.h"
+#include "addinentry.h"
 #include "addinhost.h"
 #include "addinmgr.h"
 #include "commands.h"
@@ -23,6 +24,7 @@
 #include "ritext.h"
 #include "shell.h"
 #include "shell_fixture.h"
+#include "valstack.h"
 
 // The manager's lists, as the automatic-load list reaches them.
 struct AddinListNode {
@@ -385,6 +387,44 @@ TEST_F(Manager, AnInterfaceAddinFileIsLoadedStartedInvokedAndRemoved) {
   EXPECT_EQ(AddinFindByName("IFACE.ADN"), nullptr);
   EXPECT_EQ(GetModuleHandle("IFACE"), 0) << "its library is freed";
   EXPECT_EQ(HostModuleFind(envId), nullptr) << "and its environment data released";
+}
+
+// An interface add-in's registered @function and command run through the
+// library's run entries with the routine the add-in registered.
+TEST_F(Manager, AnInterfaceAddinsFunctionAndCommandRunThroughTheLibrary) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "IFACE.ADN");
+  ASSERT_EQ(AddinLoadByName(file.c_str()), 2);
+  AddinRecord* r = AddinFindByName("IFACE.ADN");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(AddinRunInit(), 0);
+  const void* routine = reinterpret_cast<const void*>(GetProcAddress(GetModuleHandle("IFACE"), "AdnTestRoutine"));
+  ASSERT_NE(routine, nullptr);
+  // The test add-in's routine answers its user data plus its argument count.
+  AddinRegistrationBlock block{40, r};
+  const uint16_t owner = static_cast<uint16_t>(r->moduleId);
+  AddinEntryHead* function = nullptr;
+  ASSERT_EQ(AddinEntryRegister("IFUNC", routine, 2, nullptr, owner, &block, kEntryInterfaceFunction, 0, &function),
+            1);
+  AddinEntryHead* command = nullptr;
+  ASSERT_EQ(AddinEntryRegister("ICMD", routine, 1, nullptr, owner, &block, kEntryInterfaceCommand, 0, &command), 1);
+
+  const int depth = VsDepth();
+  VsPushLong(1);
+  VsPushLong(2);
+  EXPECT_EQ(AddinFunctionCall(function, 2), 0);
+  ASSERT_EQ(VsDepth(), depth + 1) << "the arguments gone, the result left";
+  long double v = 0;
+  EXPECT_EQ(VsPopFloat10(&v), 1);
+  EXPECT_EQ(v, 42.0L);
+
+  VsPushLong(7);
+  EXPECT_EQ(AddinCommandCall(1, command), 0);
+  EXPECT_EQ(VsDepth(), depth) << "a command leaves nothing";
+  EXPECT_EQ(AddinDriver()->level, -1);
+  EXPECT_EQ(r->flags & kAddinCallActive, 0u);
+  EXPECT_EQ(AddinRemoveByName("IFACE.ADN"), 0);
 }
 
 TEST_F(Manager, AnInterfaceToolIsLoadedFromItsDirectoryAndStarted) {
