@@ -120,8 +120,18 @@ int NameRangeRebind(NameItemData* item, const RangeDesc* old);
 // the name layer's message (9218).
 int NameDelete(void* item, int flags);
 // NameUndefine: marks the range-name tables stale and makes the name
-// undefined (kind 10), journaled; the item is freed when nothing uses it.
+// undefined (kind 10), journaled; with the bind flag the formulas holding
+// its range are bound to it first (NameFormulasBind); the item is freed
+// when nothing uses it.
 int NameUndefine(NameItemData* item, int bind);
+// NameFormulasBind: the range operands of the name's file's formulas whose
+// record equals a defined name's range become references by the name (its
+// indirect record, a use more). 0 or 9218. The formula layer sits above
+// the names and hands it to them at start-up (NameFormulasBindRegister);
+// until then nothing is bound.
+int NameFormulasBind(NameItemData* item);
+using NameFormulasBindFn = int (*)(NameItemData* item);
+void NameFormulasBindRegister(NameFormulasBindFn fn);
 
 // Reference text.
 int TextToValue(RangeDesc* out, const char** cursor, int sheet, void** result, uint16_t flags);

@@ -20,6 +20,7 @@
 #include "menus.h"
 #include "msgnum.h"
 #include "namedict.h"
+#include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "recalc.h"
@@ -763,6 +764,8 @@ int CellRefRetarget(CellAddr to, CellAddr from) {
 }
 
 void StructEditUndoInit() {
+  // Names undefined from now on can bind the formulas that hold their range.
+  NameFormulasBindRegister(NameFormulasBind);
   UndoTypeHandlerSet(kUndoKindRefDeleted, ReplayRefDeleted);
   UndoTypeHandlerSet(kUndoKindCellRefRetarget, ReplayRetarget);
   UndoTypeHandlerSet(kUndoKindRefRecordRange, ReplayRefRange);

@@ -5,11 +5,18 @@
 #include "refrecord.h"
 #include "sheetname.h"
 
+namespace {
+NameFormulasBindFn g_formulasBind = nullptr;
+}  // namespace
+
+void NameFormulasBindRegister(NameFormulasBindFn fn) { g_formulasBind = fn; }
+
 int NameUndefine(NameItemData* item, int bind) {
   if (item == nullptr) return 0;
-  // Binding equal range records to the name first is not done here: those
-  // formulas keep their ranges.
-  (void)bind;
+  // Formulas that held its range go on showing the name.
+  if (bind && g_formulasBind != nullptr) {
+    if (int e = g_formulasBind(item)) return e;
+  }
   RangeNameTablesStale();
   // An item that formulas (or its own definition) still use stays as the
   // undefined name they refer to.

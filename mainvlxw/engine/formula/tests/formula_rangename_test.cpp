@@ -210,3 +210,44 @@ TEST_F(RangeNames, ANameDefinedForARangeDescriptor) {
 }
 
 }  // namespace
+
+// Undefining with the bind flag: formulas that held the name's range exactly
+// keep the name and give ERR; a range that is not the name's stays a range.
+TEST_F(RangeNames, UndefiningANameBindsTheFormulasThatHeldItsRange) {
+  for (unsigned r = 0; r < 5; ++r) PutNumber(MakeCellAddr(0, 0, r), 1);
+  ASSERT_EQ(RangeNameDefine(0, "SALES", At("A1"), At("A5"), 0, nullptr), 0);
+  PutFormula(At("C1"), "@SUM(SALES)");
+  PutFormula(At("C2"), "@SUM(A1..A5)");
+  PutFormula(At("C3"), "@SUM(A1..A4)");
+  ASSERT_EQ(RecalcNow(1), 0);
+  ASSERT_EQ(Value(At("C2")), 5);
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 0, &item), 1);
+  ASSERT_EQ(NameItemUndefine(item), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Text(At("C1")), "@SUM(SALES)");
+  EXPECT_EQ(Text(At("C2")), "@SUM(SALES)");
+  EXPECT_TRUE(std::isnan(Value(At("C1"))));
+  EXPECT_TRUE(std::isnan(Value(At("C2"))));
+  EXPECT_EQ(Text(At("C3")), "@SUM(A1..A4)");
+  EXPECT_EQ(Value(At("C3")), 4);
+  // Defined again, the bound formulas compute with the new range.
+  for (unsigned r = 0; r < 5; ++r) PutNumber(MakeCellAddr(1, 0, r), 2);
+  ASSERT_EQ(RangeNameDefine(0, "SALES", At("B1"), At("B5"), 0, nullptr), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("C1")), 10);
+  EXPECT_EQ(Value(At("C2")), 10);
+}
+
+// Without the bind flag the formulas keep their ranges.
+TEST_F(RangeNames, UndefiningWithoutBindingLeavesTheRanges) {
+  for (unsigned r = 0; r < 5; ++r) PutNumber(MakeCellAddr(0, 0, r), 1);
+  ASSERT_EQ(RangeNameDefine(0, "SALES", At("A1"), At("A5"), 0, nullptr), 0);
+  PutFormula(At("C2"), "@SUM(A1..A5)");
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 0, &item), 1);
+  ASSERT_EQ(NameUndefine(item, 0), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Text(At("C2")), "@SUM(A1..A5)");
+  EXPECT_EQ(Value(At("C2")), 5);
+}
