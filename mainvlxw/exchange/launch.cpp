@@ -4,6 +4,7 @@
 // reported like any program that cannot be started.
 #include "launch.h"
 
+#include <win/dialogs.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr uint16_t kXmsgNameTooLong = 9333, kXmsgDosTooLong = 9376, kXmsgDosNotStarted = 9377;
 constexpr uint16_t kXmsgNoProgram = 9552, kXmsgNotStarted = 9553;
-constexpr uint16_t kXmsgNoWindowNow = 9581, kXmsgNoSingleWindow = 9582;
+constexpr uint16_t kXmsgWindowBusy = 9287, kXmsgNoWindowNow = 9581, kXmsgNoSingleWindow = 9582;
 constexpr uint16_t kTextUntitled = 3387, kTextEmbedOpen = 5142, kTextEmbedClose = 5143;
 constexpr uint16_t kTextDosVersion = 7105, kTextTitleMarker = 10022;
 constexpr size_t kCommandMax = 157;
@@ -215,7 +216,8 @@ int DocWindowActivate(const char* name, int16_t number) {
               wanted.find('.') != std::string::npos, text(kTextTitleMarker), 0, 0};
   if (g_frameHandles.mdiClient) EnumChildWindows(g_frameHandles.mdiClient, documentMatches, reinterpret_cast<LPARAM>(&s));
   if (s.matches != 1) return kXmsgNoSingleWindow;
-  if (WindowRecOf(s.found)) {
+  if (const WindowRec* record = WindowRecOf(s.found)) {
+    if (record->busy) return kXmsgWindowBusy;
     MdiActivate(s.found);
   } else {
     SetWindowPos(s.found, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -249,6 +251,11 @@ int RunDosCommand(const char* command, int16_t* result) {
   }
   if (result) *result = 0;
   return 0;
+}
+
+int HelpRequestService(const HelpRequest* request) {
+  if (!request || !g_frameHandles.frame) return 0;
+  return WinHelp(g_frameHandles.frame, request->file, request->command, request->data);
 }
 
 int PlaySoundFile(const char* name) {

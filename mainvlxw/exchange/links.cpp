@@ -733,7 +733,10 @@ void LinksDeactivateAll(int16_t file) {
 }
 
 void LinksAfterLoad(int16_t file) {
-  if (!(g_linkStateFlags & kLinksBulk)) return;
+  // The whole file's links come back at once: none of them starts its
+  // server program on the way.
+  const uint8_t saved = uint8_t(g_linkStateFlags & kLinksBulk);
+  g_linkStateFlags = uint8_t(g_linkStateFlags | kLinksBulk);
   eachLink([&](LinkConv* c, LinkRec* l) {
     if (l->file != file) return 0;
     l->pasteOptions = uint16_t(l->pasteOptions & ~kPasteOptionsClearedOnLoad);
@@ -751,6 +754,7 @@ void LinksAfterLoad(int16_t file) {
     }
     return 0;
   });
+  g_linkStateFlags = uint8_t((g_linkStateFlags & ~kLinksBulk) | saved);
 }
 
 void LinkDestinationOverwritten(CellAddr cell) {

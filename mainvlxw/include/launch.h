@@ -30,6 +30,16 @@ int DocWindowActivate(const char* name, int16_t number);
 // RunDosCommand: the command through the DOS command interpreter, waiting
 // until its window closes or is left; 0, 9376 or 9377.
 int RunDosCommand(const char* command, int16_t* result);
+// The help request of the window services (UiService 109): the help file
+// (null: the current one), the WinHelp command and its data.
+struct HelpRequest {
+  const char* file;
+  uint16_t command;
+  uint32_t data;
+};
+// HelpRequestService: passes the request to WinHelp; its answer, 0 when
+// there is no request or no frame to own the help window.
+int HelpRequestService(const HelpRequest* request);
 // PlaySoundFile: the multimedia module's answer, 1 when it is missing.
 int PlaySoundFile(const char* name);
 // HostBeep (host service 16): the default beep; 0.

@@ -240,6 +240,9 @@ struct WindowRec {
   uint16_t childId;
   SheetWindowChildren* children;
   WindowRec* next;
+  // Set while the window is at work that another program's activation
+  // must not interrupt; DocWindowActivate then refuses it with 9287.
+  uint8_t busy;
 };
 // The size the record has in the 16-bit layout (far pointers of 4 bytes).
 constexpr int kWindowRecBytes16 = 74;

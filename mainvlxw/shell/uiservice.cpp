@@ -7,7 +7,6 @@
 #include <win/user.h>
 #if __has_include(<win/dialogs.h>)
 #include <win/dialogs.h>
-#pragma weak WinHelp
 #pragma weak ShowScrollBar
 #pragma weak SetScrollRange
 #pragma weak SetScrollPos
@@ -15,6 +14,7 @@
 
 #include <cstring>
 
+#include "launch.h"
 #include "neighbours.h"
 #include "settings.h"
 #include "startup_internal.h"
@@ -188,18 +188,7 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
     case 104:
       return 0;
     case 109:
-#if __has_include(<win/dialogs.h>)
-      if (&WinHelp && arg && g_frameHandles.frame) {
-        struct HelpRequest {
-          const char* file;
-          UINT command;
-          DWORD data;
-        };
-        const auto* rq = static_cast<const HelpRequest*>(arg);
-        return WinHelp(g_frameHandles.frame, rq->file, rq->command, rq->data);
-      }
-#endif
-      return 0;
+      return HelpRequestService(static_cast<const HelpRequest*>(arg));
     case 300:
       PanelTextSet(static_cast<const char*>(arg));
       return 0;

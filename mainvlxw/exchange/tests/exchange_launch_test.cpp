@@ -1,6 +1,7 @@
 // Starting programs, DOS commands and window control in the started
 // program. Tests run without a screen, so nobody can agree to start a
 // program that is not on the layer's list.
+#include <win/dialogs.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -116,6 +117,52 @@ TEST_F(Launch, TwoWindowsTitledAlikeGiveNoTarget) {
   EXPECT_EQ(DocWindowActivate(nullptr, -1), 9582);
   WindowServiceDestroy(b);
   WindowServiceDestroy(a);
+}
+
+TEST_F(Launch, ABusyWindowIsRefusedAndLeftWhereItIs) {
+  uint16_t error = 0;
+  WindowRec* a = SheetWindowCreate("Other", 0, &error);
+  ASSERT_NE(a, nullptr);
+  SetWindowText(a->window, "OTHER.WK4");
+  WindowRec* b = SheetWindowCreate("Front", 0, &error);
+  ASSERT_NE(b, nullptr);
+  const auto active = [] { return HWND(LOWORD(MdiActiveWindow())); };
+  ASSERT_EQ(active(), b->window);
+  a->busy = 1;
+  EXPECT_EQ(DocWindowActivate("other", -1), 9287);
+  EXPECT_EQ(active(), b->window);
+  a->busy = 0;
+  EXPECT_EQ(DocWindowActivate("other", -1), 0);
+  EXPECT_EQ(active(), a->window);
+  WindowServiceDestroy(b);
+  WindowServiceDestroy(a);
+}
+
+TEST_F(Launch, HelpRequestsOfTheWindowServicesReachWinHelp) {
+  struct Case {
+    const char* file;
+    uint16_t command;
+    uint32_t data;
+    bool throughService;
+  } cases[] = {{"C:\\VLXW\\VLXW.HLP", 1, 749, false}, {"OTHER.HLP", 3, 0, true}, {nullptr, 1, 7908, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    HelpRequest request{c.file, c.command, c.data};
+    if (c.throughService) {
+      UiService(109, 0, &request);
+    } else {
+      HelpRequestService(&request);
+    }
+    char file[64] = "?";
+    UINT command = 0;
+    DWORD data = 0;
+    ASSERT_TRUE(CtlLastHelpRequest(file, sizeof file, &command, &data));
+    EXPECT_STREQ(file, c.file ? c.file : "");
+    EXPECT_EQ(command, c.command);
+    EXPECT_EQ(data, c.data);
+  }
+  EXPECT_EQ(HelpRequestService(nullptr), 0);
+  EXPECT_EQ(UiService(109, 0, nullptr), 0u);
 }
 
 TEST_F(Launch, SoundsBeepsAndTheDosVersion) {

@@ -1,12 +1,23 @@
 // The link tables in the started program: names, ids and their hidden range
 // names, destinations that a write over their first cell ends, and the file
 // records read back within their length.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <win/dos.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "attrstore.h"
 #include "cellwrite.h"
+#include "fileopen.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "wkssave.h"
 #include "exchange_fixture.h"
 #include "links.h"
 #include "nameitem.h"
@@ -188,6 +199,46 @@ TEST_F(Links, SavedRecordsReadBackIntoTheSameLinks) {
   EXPECT_STREQ(conv->topic, "Sheet2");
   // A record read twice names a link that exists.
   EXPECT_EQ(LinkRecordRead(records[0].data(), uint16_t(records[0].size())), 9236);
+}
+
+TEST_F(Links, AnOpenedFilesLinksComeBackWithoutTheirSessionOptions) {
+  ASSERT_EQ(Create("PRICES", "Other", "Book", "R1C1:R2C2"), 0);
+  ASSERT_EQ(Create("PIC", "Other", "Sheet2", "A1", "Picture"), 0);
+  RangeDesc d = Range(Cell(1, 1), Cell(2, 2));
+  ASSERT_EQ(LinkDestinationSet("PRICES", &d, 0x0F, 0, 0), 0);
+  RangeDesc p = Range(Cell(4, 4), Cell(5, 5));
+  ASSERT_EQ(LinkDestinationSet("PIC", &p, 0x0F, 0, 0), 0);
+  // A folder of its own under the layer's drive C.
+  char host[512];
+  std::snprintf(host, sizeof host, "%s/LNK%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
+  ASSERT_TRUE(mkdir(host, 0755) == 0 || errno == EEXIST);
+  std::snprintf(host + std::strlen(host), 64, "/L.VW4");
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(host, dos, sizeof dos), 0);
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, dos), 0);
+  ASSERT_EQ(WksSaveToPath(0, &path, 4096), 0);
+  LinkTablesReset();
+  ASSERT_EQ(FileProbeByName(dos), 0);
+  const int opened = FileOpenAfter(dos, nullptr);
+  FileOpenCurrentClose();
+  ASSERT_EQ(opened, 0);
+  int16_t id = -1;
+  ASSERT_EQ(FileFindByPath(&path, &id), 1);
+  ASSERT_NE(id, 0);
+  LinkConv* conv = nullptr;
+  LinkRec* link = nullptr;
+  // A picture link only loses the options of the session it was saved in;
+  // a destination whose first cell lost the link formula gets it back with
+  // the options reset.
+  ASSERT_NE(LinkFindByName("PIC", id, &conv, &link), 0);
+  EXPECT_EQ(link->pasteOptions, 0x06);
+  ASSERT_NE(LinkFindByName("PRICES", id, &conv, &link), 0);
+  EXPECT_EQ(link->pasteOptions, 0);
+  EXPECT_EQ(g_linkStateFlags & kLinksBulk, 0) << "the bulk refresh ends with the load";
+  unlink(host);
+  *std::strrchr(host, '/') = 0;
+  rmdir(host);
 }
 
 std::vector<uint8_t> Record19000(uint16_t id, const std::vector<std::string>& texts) {

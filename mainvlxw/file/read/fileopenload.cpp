@@ -22,6 +22,7 @@
 #include "fileopen.h"
 #include "fileops.h"
 #include "filesave.h"
+#include "links.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "recalc.h"
@@ -494,6 +495,9 @@ int FileOpenDriver(int placement, uint16_t event) {
     // The sheets were marked changed as the reader filled them: a file
     // just read is as it is on disk.
     FileResetChanged(g_fileOpenNewId);
+    // The file's links came in with its records: they reconnect, and a
+    // destination whose link formula did not survive gets it back.
+    LinksAfterLoad(g_fileOpenNewId);
   }
   if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
     FileWindowTitleSet(0, g_fileOpenNewId);

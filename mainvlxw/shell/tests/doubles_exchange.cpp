@@ -2,9 +2,12 @@
 // tests link without them. The program links the owners.
 #include "ddeserver.h"
 #include "exchange.h"
+#include "launch.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE void ClipRenderFormat(uint16_t) {}
 VLX_TEST_DOUBLE LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 // Without the server no initiate is answered.
 VLX_TEST_DOUBLE void DdeServerInitiate(uint16_t, uint16_t, uint16_t) {}
+// Without the exchange layer no help is shown.
+VLX_TEST_DOUBLE int HelpRequestService(const HelpRequest*) { return 0; }
