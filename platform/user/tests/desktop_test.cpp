@@ -526,7 +526,10 @@ TEST(user_desktop, DISABLED_Unruly) {
   ASSERT_TRUE(DesktopPutBlob("big", big.data(), DWORD(big.size())));
   int deaf = Dial();
   ASSERT_GE(deaf, 0);
-  for (uint32_t i = 0; i < 40; ++i) ASSERT_TRUE(Put(deaf, Frame(kBlobGet, i + 1, Name("big"))));
+  // The desktop may let it go before all 40 are written (its answers pile
+  // up as fast as the machine lets it read them): the writes then fail.
+  for (uint32_t i = 0; i < 40; ++i)
+    if (!Put(deaf, Frame(kBlobGet, i + 1, Name("big")))) break;
   EXPECT_TRUE(Answered(2));
 
   // Shares blobs until the desktop refuses it more; they go when it goes.
