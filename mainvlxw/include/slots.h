@@ -45,6 +45,9 @@ constexpr uint8_t kTagSetupText = 36;
 void* MemAlloc(uint16_t size);
 // MemAllocZero: MemAlloc with the block set to 0.
 void* MemAllocZero(uint16_t size);
+// MemTestFailAllocAfter: for tests of memory running out half-way; after
+// `count` more blocks MemAlloc hands out none (-1: always hands them out).
+void MemTestFailAllocAfter(int count);
 // SlotAlloc: a general-pool block with the tag, stored in the slot; null
 // (the slot unchanged) when memory is out or the slot is not 0-63. Host
 // service 919.

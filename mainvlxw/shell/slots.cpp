@@ -22,7 +22,17 @@ uint16_t LowWord(void* p) { return static_cast<uint16_t>(reinterpret_cast<uintpt
 
 }  // namespace
 
-void* MemAlloc(uint16_t size) { return PoolAlloc(kPoolGeneral, size, kTagMemAlloc); }
+namespace {
+int g_memAllocsLeft = -1;
+}  // namespace
+
+void MemTestFailAllocAfter(int count) { g_memAllocsLeft = count; }
+
+void* MemAlloc(uint16_t size) {
+  if (g_memAllocsLeft == 0) return nullptr;
+  if (g_memAllocsLeft > 0) --g_memAllocsLeft;
+  return PoolAlloc(kPoolGeneral, size, kTagMemAlloc);
+}
 
 void* MemAllocZero(uint16_t size) {
   void* p = MemAlloc(size);

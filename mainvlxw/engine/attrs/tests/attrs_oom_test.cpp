@@ -4,25 +4,14 @@
 
 #include "attrs_fixture.h"
 #include "attrstore.h"
-
-// Every general-pool block of the test goes through here; from the count
-// given on, none is handed out.
-namespace {
-int g_allocsLeft = -1;
-}
-extern "C" void* __real__Z8MemAlloct(uint16_t size);
-extern "C" void* __wrap__Z8MemAlloct(uint16_t size) {
-  if (g_allocsLeft == 0) return nullptr;
-  if (g_allocsLeft > 0) --g_allocsLeft;
-  return __real__Z8MemAlloct(size);
-}
+#include "slots.h"
 
 namespace {
 
 class OutOfMemory : public AttrStoreTest {
  protected:
   void TearDown() override {
-    g_allocsLeft = -1;
+    MemTestFailAllocAfter(-1);
     AttrStoreTest::TearDown();
   }
 };
@@ -42,9 +31,9 @@ TEST_F(OutOfMemory, CopiesStripsAndHeightsAnswer9218AfterCompacting) {
       {"height", [] { return RowHeightSet(MakeCellAddr(0, 3, 9), 0x8000 | 30); }},
   };
   for (const Case& c : cases) {
-    g_allocsLeft = 0;
+    MemTestFailAllocAfter(0);
     EXPECT_EQ(c.run(), 9218) << c.name;
-    g_allocsLeft = -1;
+    MemTestFailAllocAfter(-1);
     EXPECT_EQ(AttrPendingCount(), 0u) << c.name;   // the store was compacted
   }
   EXPECT_EQ(SheetAttrRecordGet(2), AttrDefaultRecord());
