@@ -210,6 +210,19 @@ void vsPushStringRef(const char* s) {
   if (s != nullptr) VsPushStringRef(s);
   else VsPushErr();
 }
+// An add-in's argument getters copy an argument to the top and pop it.
+void vsDupNthKeepOrigin(uint16_t n) {
+  if (n < VsDepth()) VsDupNthKeepOrigin(n);
+}
+uint16_t vsTopType() { return VsDepth() > 0 ? VsTopType() : 0; }
+void vsPopFloat10(long double* out) {
+  long double v = 0;
+  if (VsDepth() > 0) VsPopFloat10(&v);
+  if (out != nullptr) *out = v;
+}
+uint32_t vsPopLong() { return VsDepth() > 0 ? static_cast<uint32_t>(VsPopLong()) : 0; }
+uint16_t vsPopShort() { return VsDepth() > 0 ? static_cast<uint16_t>(VsPopShort()) : 0; }
+char* vsPopString() { return VsDepth() > 0 ? VsPopString() : nullptr; }
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
 uint16_t zeroNone() { return 0; }
 
@@ -253,6 +266,12 @@ void fill() {
       {hs::kVsPushNa, HostService<&vsPushNa>},
       {hs::kVsPushFloat10, HostService<&vsPushFloat10>},
       {hs::kVsPushStringRef, HostService<&vsPushStringRef>},
+      {hs::kVsDupNthKeepOrigin, HostService<&vsDupNthKeepOrigin>},
+      {hs::kVsTopType, HostService<&vsTopType>},
+      {hs::kVsPopFloat10, HostService<&vsPopFloat10>},
+      {hs::kVsPopLong, HostService<&vsPopLong>},
+      {hs::kVsPopShort, HostService<&vsPopShort>},
+      {hs::kVsPopString, HostService<&vsPopString>},
       // The add-in manager's services.
       {173, HostService<&zeroTwoWords>},
       {174, HostService<&zeroTwoWords>},

@@ -47,6 +47,8 @@ enum : uint16_t {
   kXciNotSupported = 72,
   kXciBadFile = 73,
   kXciWrongType = 74,
+  kXciArgNotRange = 76,
+  kXciArgNotText = 78,
   kXciNoText = 89,
   kXciNotARange = 90,
   kXciNoMemory = 93,
@@ -181,6 +183,22 @@ Z5WLCI_API XciResultCode XCIAFRETURNARGLONG(XciContext* context, int32_t value);
 Z5WLCI_API XciResultCode XCIAFRETURNARGSHORT(XciContext* context, int16_t value);
 // 2 makes the result ERR, any other type NA.
 Z5WLCI_API XciResultCode XCIAFRETURNARGTYPE(XciContext* context, uint16_t type);
+// The text stays valid until 24 further texts have been returned.
+Z5WLCI_API XciResultCode XCIAFRETURNARGSTR(XciContext* context, const char* text);
+// Argument n (from 1) of the running @function or macro command.
+Z5WLCI_API XciResultCode XCIAFGETARGNUM(XciContext* context, uint16_t n, long double* out);
+Z5WLCI_API XciResultCode XCIAFGETARGLONG(XciContext* context, uint16_t n, int32_t* out);
+Z5WLCI_API XciResultCode XCIAFGETARGSHORT(XciContext* context, uint16_t n, int16_t* out);
+Z5WLCI_API XciResultCode XCIAFGETARGSTR(XciContext* context, uint16_t n, uint16_t size, char* buffer);
+Z5WLCI_API XciResultCode XCIAFGETARGRANGE(XciContext* context, uint16_t n, void** out);
+Z5WLCI_API XciResultCode XCIAFFORCEARGRANGE(XciContext* context, uint16_t n, void** out);
+Z5WLCI_API XciResultCode XCIAFGETARGTYPE(XciContext* context, uint16_t n, uint16_t* type);
+Z5WLCI_API XciResultCode XCIMCGETARGNUM(XciContext* context, uint16_t n, long double* out);
+Z5WLCI_API XciResultCode XCIMCGETARGLONG(XciContext* context, uint16_t n, int32_t* out);
+Z5WLCI_API XciResultCode XCIMCGETARGSHORT(XciContext* context, uint16_t n, int16_t* out);
+Z5WLCI_API XciResultCode XCIMCGETARGRANGE(XciContext* context, uint16_t n, void** out);
+Z5WLCI_API XciResultCode XCIMCGETARGSTR(XciContext* context, uint16_t n, uint16_t size, char* buffer);
+Z5WLCI_API XciResultCode XCIMCGETARGTYPE(XciContext* context, uint16_t n, uint16_t* type);
 Z5WLCI_API XciResultCode XCILDLOADCOMPATLIB(XciContext* context);
 Z5WLCI_API XciResultCode XCILDUNLOADCOMPATLIB(XciContext* context);
 Z5WLCI_API void* XPLPILIB(uint16_t n);

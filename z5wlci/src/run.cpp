@@ -5,6 +5,10 @@
 // are not part of the library yet: they are refused as a missing entry
 // would be, and a finished macro run has nothing to complete.
 #include <hs_engine.h>
+#include <hs_formula.h>
+#include <hs_refs.h>
+
+#include <cstring>
 
 #include "lci.h"
 
@@ -114,6 +118,106 @@ int run(int mode, const void* routine, uint16_t count, void* block, AddinDriverR
 }
 
 XciRunFrame* frameOf(XciContext* context) { return context != nullptr ? context->runFrame : nullptr; }
+
+// Value-stack type bits as the program reports them for the top entry.
+constexpr uint16_t kTypeNumber = 0x01;
+constexpr uint16_t kTypeText = 0x06;
+constexpr uint16_t kTypeRange = 0x08;
+constexpr uint16_t kTypeBlank = 0x20;
+constexpr uint16_t kTypeErr = 0x40;
+constexpr uint16_t kTypeNa = 0x80;
+
+// Argument type codes the add-in sees.
+constexpr uint16_t kArgBlank = 1;
+constexpr uint16_t kArgErr = 2;
+constexpr uint16_t kArgNa = 3;
+constexpr uint16_t kArgNumber = 4;
+constexpr uint16_t kArgRange = 5;
+constexpr uint16_t kArgText = 6;
+
+constexpr uint16_t kNoOrigin = 0xFFFF;
+constexpr uint16_t kRingPool = 51;
+
+uint16_t topType() { return static_cast<uint16_t>(HostServiceCall(static_cast<int16_t>(hs::kVsTopType))) & 0xFF; }
+void dropOne() { HostServiceCall(static_cast<int16_t>(hs::kVsDropOne)); }
+
+// Copies argument n of the running call to the top of the value stack,
+// keeping where it was read from; 0 when it was copied.
+XciResultCode copyArgument(XciContext* context, uint16_t n) {
+  const XciRunFrame* f = frameOf(context);
+  if (f == nullptr || n == 0) return kXciArgIndexRange;
+  const int d = depth();
+  const int below = d - f->startDepth + f->argumentCount - n;
+  // An index past the arguments would read what lies under them.
+  if (n > d || n > f->argumentCount || below < 0 || below >= d) return kXciArgIndexRange;
+  HostServiceCall(static_cast<int16_t>(hs::kVsDupNthKeepOrigin), static_cast<uint16_t>(below));
+  return 0;
+}
+
+// Pops the number argument n through the given pop service.
+template <typename T, typename Pop>
+XciResultCode numberArgument(XciContext* context, uint16_t n, T* out, Pop pop) {
+  if (const XciResultCode r = copyArgument(context, n); r != 0) return r;
+  const uint16_t t = topType();
+  if ((t & (kTypeNumber | kTypeBlank)) == 0) {
+    dropOne();
+    return kXciWrongType;
+  }
+  if ((t & kTypeBlank) != 0) {
+    dropOne();
+    if (out != nullptr) *out = T{};
+    return 0;
+  }
+  const T v = pop();
+  if (out != nullptr) *out = v;
+  return 0;
+}
+
+XciResultCode rangeArgument(XciContext* context, uint16_t n, void** out, bool force) {
+  if (out != nullptr) *out = nullptr;
+  if (const XciResultCode r = copyArgument(context, n); r != 0) return r;
+  if ((topType() & kTypeRange) != 0) {
+    void* value = reinterpret_cast<void*>(
+        static_cast<uintptr_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopRange))));
+    if (value != nullptr && HostServiceCall(static_cast<int16_t>(hs::kRefIsUsable), value) != 0)
+      return XCIRGCONSTRUCTEM(context, value, out);
+    return kXciArgNotRange;
+  }
+  if (!force) {
+    dropOne();
+    return kXciArgNotRange;
+  }
+  const uint32_t origin = static_cast<uint32_t>(HostServiceCall(static_cast<int16_t>(hs::kVsTopOrigin)));
+  dropOne();
+  if ((origin & 0xFFFF) == kNoOrigin && (origin >> 16) == kNoOrigin) return kXciArgNotRange;
+  // A handle on a single cell needs the handle records, which the library
+  // does not make yet: the constructor's own answer.
+  return XCIRGCONSTRUCTEM(context, nullptr, out);
+}
+
+// Keeps a copy of a returned text in the next row of the ring, so that it
+// stays valid after the add-in's own buffer is gone.
+const char* ringKeep(const char* text) {
+  AddinDriverState* state = DriverState();
+  if (state == nullptr) return nullptr;
+  TextCopyBounded(state->scratch, text != nullptr ? text : "", sizeof state->scratch);
+  state->scratch[sizeof state->scratch - 1] = 0;
+  const size_t need = std::strlen(state->scratch) + 1;
+  RingRow& row = state->ring[state->ringNext % kRingRows];
+  state->ringNext = static_cast<uint16_t>((state->ringNext + 1) % kRingRows);
+  if (row.block != nullptr && row.size < need) {
+    HostServiceCall(svc::kMemFree, row.block, row.size);
+    row = RingRow{};
+  }
+  if (row.block == nullptr) {
+    row.block = reinterpret_cast<void*>(static_cast<uintptr_t>(
+        HostServiceCall(svc::kMemAlloc, kRingPool, static_cast<uint16_t>(need))));
+    if (row.block == nullptr) return nullptr;
+    row.size = static_cast<uint16_t>(need);
+  }
+  std::memcpy(row.block, state->scratch, need);
+  return static_cast<const char*>(row.block);
+}
 }  // namespace
 
 int RATDATFUNCTIONRUN(const void* routine, uint16_t count, void* block, AddinDriverRecord* rec) {
@@ -145,3 +249,92 @@ XciResultCode XCIAFRETURNARGTYPE(XciContext* context, uint16_t type) {
   if (XciRunFrame* f = frameOf(context)) f->resultType = type == 2 ? kRunResultErr : kRunResultNa;
   return 0;
 }
+
+XciResultCode XCIAFRETURNARGSTR(XciContext* context, const char* text) {
+  if (XciRunFrame* f = frameOf(context)) {
+    const char* kept = ringKeep(text);
+    // Without a copy the result cannot be a text; ERR rather than a text
+    // the add-in may free before the evaluator reads it.
+    f->textValue = kept;
+    f->resultType = kept != nullptr ? kRunResultText : kRunResultErr;
+  }
+  return 0;
+}
+
+XciResultCode XCIAFGETARGNUM(XciContext* context, uint16_t n, long double* out) {
+  return numberArgument(context, n, out, [] {
+    long double v = 0;
+    HostServiceCall(static_cast<int16_t>(hs::kVsPopFloat10), &v);
+    return v;
+  });
+}
+XciResultCode XCIAFGETARGLONG(XciContext* context, uint16_t n, int32_t* out) {
+  return numberArgument(context, n, out, [] {
+    return static_cast<int32_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopLong)));
+  });
+}
+XciResultCode XCIAFGETARGSHORT(XciContext* context, uint16_t n, int16_t* out) {
+  return numberArgument(context, n, out, [] {
+    return static_cast<int16_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopShort)));
+  });
+}
+
+XciResultCode XCIAFGETARGSTR(XciContext* context, uint16_t n, uint16_t size, char* buffer) {
+  if (const XciResultCode r = copyArgument(context, n); r != 0) return r;
+  const uint16_t t = topType();
+  if ((t & (kTypeText | kTypeBlank)) == 0 || (t & (kTypeErr | kTypeNa)) != 0) {
+    dropOne();
+    return kXciArgNotText;
+  }
+  if ((t & kTypeBlank) != 0) {
+    // A blank is an empty text, not a failure to get one.
+    dropOne();
+    if (buffer != nullptr && size > 0) buffer[0] = 0;
+    return 0;
+  }
+  char* text = reinterpret_cast<char*>(
+      static_cast<uintptr_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopString))));
+  if (text == nullptr) return kXciNoMemory;
+  if (buffer != nullptr && size > 0) {
+    TextCopyBounded(buffer, text, size);
+    buffer[size - 1] = 0;
+  }
+  HostServiceCall(svc::kMemFree, text, static_cast<uint16_t>(std::strlen(text) + 1));
+  return 0;
+}
+
+XciResultCode XCIAFGETARGRANGE(XciContext* context, uint16_t n, void** out) {
+  return rangeArgument(context, n, out, false);
+}
+XciResultCode XCIAFFORCEARGRANGE(XciContext* context, uint16_t n, void** out) {
+  return rangeArgument(context, n, out, true);
+}
+
+XciResultCode XCIAFGETARGTYPE(XciContext* context, uint16_t n, uint16_t* type) {
+  if (const XciResultCode r = copyArgument(context, n); r != 0) return r;
+  const uint16_t t = topType();
+  uint16_t code = kArgErr;
+  if ((t & kTypeErr) != 0) code = kArgErr;
+  else if ((t & kTypeNa) != 0) code = kArgNa;
+  else if ((t & kTypeRange) != 0) {
+    void* value = reinterpret_cast<void*>(
+        static_cast<uintptr_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopRange))));
+    code = value != nullptr && HostServiceCall(static_cast<int16_t>(hs::kRefIsUsable), value) != 0 ? kArgRange
+                                                                                                 : kArgErr;
+  } else if ((t & kTypeNumber) != 0) code = kArgNumber;
+  else if ((t & kTypeBlank) != 0) code = kArgBlank;
+  else if ((t & kTypeText) != 0) code = kArgText;
+  if ((t & kTypeRange) == 0 || (t & (kTypeErr | kTypeNa)) != 0) dropOne();
+  if (type != nullptr) *type = code;
+  return 0;
+}
+
+// The macro commands' getters read the same frame.
+XciResultCode XCIMCGETARGNUM(XciContext* c, uint16_t n, long double* out) { return XCIAFGETARGNUM(c, n, out); }
+XciResultCode XCIMCGETARGLONG(XciContext* c, uint16_t n, int32_t* out) { return XCIAFGETARGLONG(c, n, out); }
+XciResultCode XCIMCGETARGSHORT(XciContext* c, uint16_t n, int16_t* out) { return XCIAFGETARGSHORT(c, n, out); }
+XciResultCode XCIMCGETARGRANGE(XciContext* c, uint16_t n, void** out) { return XCIAFGETARGRANGE(c, n, out); }
+XciResultCode XCIMCGETARGSTR(XciContext* c, uint16_t n, uint16_t size, char* buffer) {
+  return XCIAFGETARGSTR(c, n, size, buffer);
+}
+XciResultCode XCIMCGETARGTYPE(XciContext* c, uint16_t n, uint16_t* type) { return XCIAFGETARGTYPE(c, n, type); }

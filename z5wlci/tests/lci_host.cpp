@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -109,6 +110,51 @@ void vsPushFloat10(const long double* v) {
   Host().values.push_back(text);
 }
 void vsPushStringRef(const char* s) { Host().values.push_back("\"" + text(s) + "\""); }
+// Values are kept as their texts: numbers, texts in quotes, ERR, NA,
+// BLANK, RANGE (a usable range) and XRANGE (one that cannot be used).
+uint16_t typeOf(const std::string& v) {
+  if (v == "ERR") return 0x40;
+  if (v == "NA") return 0x80;
+  if (v == "BLANK") return 0x20;
+  if (v == "RANGE" || v == "XRANGE") return 0x08;
+  if (!v.empty() && v[0] == '"') return 0x06;
+  return 0x01;
+}
+std::string popTop() {
+  auto& v = Host().values;
+  if (v.empty()) return "";
+  std::string top = v.back();
+  v.pop_back();
+  return top;
+}
+uint16_t vsTopType() { return Host().values.empty() ? 0 : typeOf(Host().values.back()); }
+void vsDupNth(uint16_t n) {
+  auto& v = Host().values;
+  if (n < v.size()) v.push_back(v[v.size() - 1 - n]);
+}
+void vsPopFloat10(long double* out) { *out = std::strtold(popTop().c_str(), nullptr); }
+uint32_t vsPopLong() { return static_cast<uint32_t>(std::strtol(popTop().c_str(), nullptr, 10)); }
+uint16_t vsPopShort() { return static_cast<uint16_t>(std::strtol(popTop().c_str(), nullptr, 10)); }
+char* vsPopString() {
+  const std::string top = popTop();
+  const std::string body = top.size() >= 2 ? top.substr(1, top.size() - 2) : "";
+  ++Host().blocks;
+  return strdup(body.c_str());
+}
+char g_usableRange, g_unusableRange;
+void* vsPopRange() { return popTop() == "RANGE" ? &g_usableRange : &g_unusableRange; }
+uint16_t refIsUsable(const void* value) { return value == &g_usableRange ? 1 : 0; }
+uint32_t vsTopOrigin() { return 0xFFFFFFFFu; }
+void* memAlloc(uint16_t, uint16_t size) {
+  Host().log.push_back("service 921");
+  ++Host().blocks;
+  return std::malloc(size);
+}
+void memFree(void* p, uint16_t) {
+  if (p == nullptr) return;
+  --Host().blocks;
+  std::free(p);
+}
 uint32_t testService(uint32_t value) { return Host().testService ? Host().testService(value) : 0; }
 
 // Environment entries.
@@ -190,6 +236,17 @@ HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
     case 49: return HostService<&vsPushNa>(words, count);
     case 909: return HostService<&vsPushFloat10>(words, count);
     case 937: return HostService<&vsPushStringRef>(words, count);
+    case 908: return HostService<&vsTopType>(words, count);
+    case 917: return HostService<&vsDupNth>(words, count);
+    case 45: return HostService<&vsPopFloat10>(words, count);
+    case 44: return HostService<&vsPopLong>(words, count);
+    case 43: return HostService<&vsPopShort>(words, count);
+    case 936: return HostService<&vsPopString>(words, count);
+    case 708: return HostService<&vsPopRange>(words, count);
+    case 808: return HostService<&refIsUsable>(words, count);
+    case 905: return HostService<&vsTopOrigin>(words, count);
+    case 920: return HostService<&memFree>(words, count);
+    case 921: return HostService<&memAlloc>(words, count);
     case kTestService: return HostService<&testService>(words, count);
     default:
       Host().log.push_back("service " + std::to_string(n));

@@ -31,6 +31,7 @@ struct TestHost {
   int registered = 0;    // environment blocks registered and not released
   const void* special = nullptr;
   uint16_t textTables = 0;  // message-file tables open
+  int blocks = 0;  // memory blocks handed out and not freed
   std::vector<std::string> values;  // the value stack, top last: numbers, texts in quotes, ERR, NA
 };
 

@@ -3,6 +3,7 @@
 // result it sets, and the stack settled as the evaluator expects.
 #include <win/kernel.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,174 @@ TEST_F(Run, WithoutARoutineOrRegistrationNothingIsCalled) {
   EXPECT_EQ(RATDMACRUN(routine_, 2, nullptr, &rec()), 9222);
   EXPECT_EQ(Host().values, (std::vector<std::string>{"under"}));
   EXPECT_EQ(g_seen.calls, 0);
+}
+
+// What a routine read of its arguments, for the tests below.
+struct Read {
+  std::vector<int> results;
+  std::vector<long double> numbers;
+  std::vector<std::string> texts;
+  std::vector<int> types;
+  size_t depthBefore = 0, depthAfter = 0;
+};
+Read g_read;
+
+// The value stack under test: a value below the four arguments 2.5, a
+// blank, "abcdef" and ERR.
+void FourArguments() { Host().values = {"under", "2.5", "BLANK", "\"abcdef\"", "ERR"}; }
+
+TEST_F(Run, NumberGettersReadNumbersAndBlanksAndRefuseTheRest) {
+  FourArguments();
+  g_read = Read{};
+  g_then = [](XciContext* c) -> uint32_t {
+    g_read.depthBefore = Host().values.size();
+    for (uint16_t n : {1, 2, 3, 4, 0, 5}) {
+      long double v = -1;
+      g_read.results.push_back(XCIAFGETARGNUM(c, n, &v));
+      g_read.numbers.push_back(v);
+    }
+    int32_t l = -1;
+    int16_t h = -1;
+    g_read.results.push_back(XCIAFGETARGLONG(c, 1, &l));
+    g_read.results.push_back(XCIAFGETARGSHORT(c, 2, &h));
+    g_read.numbers.push_back(l);
+    g_read.numbers.push_back(h);
+    g_read.depthAfter = Host().values.size();
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 4, &block_, &rec());
+  EXPECT_EQ(g_read.results, (std::vector<int>{0, 0, kXciWrongType, kXciWrongType, kXciArgIndexRange,
+                                              kXciArgIndexRange, 0, 0}));
+  EXPECT_EQ(g_read.numbers, (std::vector<long double>{2.5L, 0, -1, -1, -1, -1, 2, 0}));
+  EXPECT_EQ(g_read.depthAfter, g_read.depthBefore) << "every copy is gone again";
+}
+
+TEST_F(Run, TextGetterCutsToTheBufferAndRefusesOtherKinds) {
+  FourArguments();
+  g_read = Read{};
+  g_then = [](XciContext* c) -> uint32_t {
+    struct Case {
+      uint16_t n, size;
+    } cases[] = {{3, 4}, {3, 64}, {2, 64}, {1, 64}, {4, 64}, {0, 64}};
+    for (const Case& k : cases) {
+      char buffer[64];
+      std::memset(buffer, 'x', sizeof buffer);
+      buffer[63] = 0;
+      g_read.results.push_back(XCIAFGETARGSTR(c, k.n, k.size, buffer));
+      g_read.texts.push_back(buffer);
+    }
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 4, &block_, &rec());
+  EXPECT_EQ(g_read.results,
+            (std::vector<int>{0, 0, 0, kXciArgNotText, kXciArgNotText, kXciArgIndexRange}));
+  EXPECT_EQ(g_read.texts[0], "abc");
+  EXPECT_EQ(g_read.texts[1], "abcdef");
+  EXPECT_EQ(g_read.texts[2], "") << "a blank is an empty text";
+  EXPECT_EQ(Host().blocks, 0) << "each popped text is freed";
+}
+
+TEST_F(Run, TypeGetterReportsEachKind) {
+  Host().values = {"under", "7", "BLANK", "\"t\"", "ERR", "NA", "RANGE", "XRANGE"};
+  g_read = Read{};
+  g_then = [](XciContext* c) -> uint32_t {
+    g_read.depthBefore = Host().values.size();
+    for (uint16_t n = 1; n <= 7; ++n) {
+      uint16_t t = 0;
+      g_read.results.push_back(XCIAFGETARGTYPE(c, n, &t));
+      g_read.types.push_back(t);
+    }
+    uint16_t t = 99;
+    g_read.results.push_back(XCIMCGETARGTYPE(c, 8, &t));
+    g_read.types.push_back(t);
+    g_read.depthAfter = Host().values.size();
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 7, &block_, &rec());
+  EXPECT_EQ(g_read.types, (std::vector<int>{4, 1, 6, 2, 3, 5, 2, 99}));
+  EXPECT_EQ(g_read.results.back(), kXciArgIndexRange);
+  EXPECT_EQ(g_read.depthAfter, g_read.depthBefore);
+}
+
+TEST_F(Run, RangeGettersAcceptOnlyUsableRanges) {
+  Host().values = {"under", "RANGE", "XRANGE", "3"};
+  g_read = Read{};
+  g_then = [](XciContext* c) -> uint32_t {
+    g_read.depthBefore = Host().values.size();
+    void* handle = &handle;
+    g_read.results.push_back(XCIAFGETARGRANGE(c, 1, &handle));
+    g_read.results.push_back(XCIAFGETARGRANGE(c, 2, &handle));
+    g_read.results.push_back(XCIAFGETARGRANGE(c, 3, &handle));
+    // A value that was not read from a cell has nothing to force.
+    g_read.results.push_back(XCIAFFORCEARGRANGE(c, 3, &handle));
+    g_read.results.push_back(XCIMCGETARGRANGE(c, 0, &handle));
+    g_read.depthAfter = Host().values.size();
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 3, &block_, &rec());
+  // The usable range reaches the handle constructor and gets its answer.
+  EXPECT_EQ(g_read.results, (std::vector<int>{kXciNotSupported, kXciArgNotRange, kXciArgNotRange,
+                                              kXciArgNotRange, kXciArgIndexRange}));
+  EXPECT_EQ(g_read.depthAfter, g_read.depthBefore);
+}
+
+TEST_F(Run, MacroCommandGettersReadTheSameArguments) {
+  Host().values = {"under", "41", "\"hi\""};
+  g_read = Read{};
+  g_then = [](XciContext* c) -> uint32_t {
+    long double v = 0;
+    int32_t l = 0;
+    int16_t h = 0;
+    char buffer[8] = {};
+    g_read.results.push_back(XCIMCGETARGNUM(c, 1, &v));
+    g_read.results.push_back(XCIMCGETARGLONG(c, 1, &l));
+    g_read.results.push_back(XCIMCGETARGSHORT(c, 1, &h));
+    g_read.results.push_back(XCIMCGETARGSTR(c, 2, sizeof buffer, buffer));
+    g_read.numbers = {v, static_cast<long double>(l), static_cast<long double>(h)};
+    g_read.texts.push_back(buffer);
+    return 0;
+  };
+  EXPECT_EQ(RATDMACRUN(routine_, 2, &block_, &rec()), 0);
+  EXPECT_EQ(g_read.results, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(g_read.numbers, (std::vector<long double>{41, 41, 41}));
+  EXPECT_EQ(g_read.texts, (std::vector<std::string>{"hi"}));
+  EXPECT_EQ(Host().values, (std::vector<std::string>{"under"}));
+}
+
+TEST_F(Run, AReturnedTextOutlivesTheAddinsBufferAndTheLastOneWins) {
+  Arguments();
+  g_then = [](XciContext* c) -> uint32_t {
+    char buffer[16];
+    std::strcpy(buffer, "first");
+    XCIAFRETURNARGSTR(c, buffer);
+    std::strcpy(buffer, "second");
+    XCIAFRETURNARGSTR(c, buffer);
+    std::strcpy(buffer, "gone");
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 2, &block_, &rec());
+  EXPECT_EQ(Host().values, (std::vector<std::string>{"under", "\"second\""}));
+}
+
+TEST_F(Run, TheRingReusesABlockAfterTwentyFourFurtherTexts) {
+  static std::vector<const char*> kept;
+  kept.clear();
+  for (int i = 0; i < 26; ++i) {
+    Arguments();
+    g_then = [](XciContext* c) -> uint32_t {
+      XCIAFRETURNARGSTR(c, kept.size() == 25 ? "a much longer text than before" : "short");
+      kept.push_back(c->runFrame->textValue);
+      return 0;
+    };
+    RATDATFUNCTIONRUN(routine_, 2, &block_, &rec());
+  }
+  ASSERT_EQ(kept.size(), 26u);
+  for (int i = 1; i < 24; ++i) EXPECT_NE(kept[i], kept[0]);
+  EXPECT_EQ(kept[24], kept[0]) << "row 0 again, its block large enough";
+  EXPECT_STREQ(kept[25], "a much longer text than before") << "a block too small is replaced";
+  EXPECT_EQ(Host().blocks, 24);
+  EXPECT_EQ(RATDCLOSEDRIVER(&rec()), 0);
+  EXPECT_EQ(Host().blocks, 0) << "the driver frees the ring at close";
 }
 
 }  // namespace
