@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -24,6 +25,7 @@
 #include "ritext.h"
 #include "shell.h"
 #include "shell_fixture.h"
+#include "slots.h"
 #include "valstack.h"
 
 // The manager's lists, as the automatic-load list reaches them.
@@ -425,6 +427,52 @@ TEST_F(Manager, AnInterfaceAddinsFunctionAndCommandRunThroughTheLibrary) {
   EXPECT_EQ(AddinDriver()->level, -1);
   EXPECT_EQ(r->flags & kAddinCallActive, 0u);
   EXPECT_EQ(AddinRemoveByName("IFACE.ADN"), 0);
+}
+
+// A routine of the test's own that reads its arguments and returns a text
+// through the library, as an interface add-in's @function does.
+using GetNum = uint32_t (*)(void*, uint16_t, long double*);
+using GetStr = uint32_t (*)(void*, uint16_t, uint16_t, char*);
+using ReturnStr = uint32_t (*)(void*, const char*);
+uint32_t joinArguments(void* c, uint32_t, uint16_t) {
+  const HMODULE lib = GetModuleHandle("Z5WLCI");
+  auto getNum = reinterpret_cast<GetNum>(GetProcAddress(lib, "XCIAFGETARGNUM"));
+  auto getStr = reinterpret_cast<GetStr>(GetProcAddress(lib, "XCIAFGETARGSTR"));
+  auto returnStr = reinterpret_cast<ReturnStr>(GetProcAddress(lib, "XCIAFRETURNARGSTR"));
+  if (getNum == nullptr || getStr == nullptr || returnStr == nullptr) return 93;
+  long double n = 0;
+  char text[8] = {};
+  if (getNum(c, 1, &n) != 0 || getStr(c, 2, sizeof text, text) != 0) return 74;
+  if (getNum(c, 2, &n) != 74) return 1;  // a text is no number
+  char out[32];
+  std::snprintf(out, sizeof out, "%s=%d", text, static_cast<int>(n));
+  returnStr(c, out);
+  return 0;
+}
+
+TEST_F(Manager, AnInterfaceFunctionReadsItsArgumentsFromTheValueStack) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "IJOIN.ADN");
+  ASSERT_EQ(AddinLoadByName(file.c_str()), 2);
+  AddinRecord* r = AddinFindByName("IJOIN.ADN");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(AddinRunInit(), 0);
+  AddinRegistrationBlock block{0, r};
+  AddinEntryHead* function = nullptr;
+  ASSERT_EQ(AddinEntryRegister("JOIN", reinterpret_cast<const void*>(&joinArguments), 2, nullptr,
+                               static_cast<uint16_t>(r->moduleId), &block, kEntryInterfaceFunction, 0, &function),
+            1);
+  const int depth = VsDepth();
+  VsPushLong(12);
+  VsPushStringCopy("a long text");
+  EXPECT_EQ(AddinFunctionCall(function, 2), 0);
+  ASSERT_EQ(VsDepth(), depth + 1);
+  char* result = VsPopString();
+  ASSERT_NE(result, nullptr);
+  EXPECT_STREQ(result, "a long =12") << "the text cut to the routine's buffer";
+  MemFree(result, static_cast<uint16_t>(std::strlen(result) + 1));
+  EXPECT_EQ(AddinRemoveByName("IJOIN.ADN"), 0);
 }
 
 TEST_F(Manager, AnInterfaceToolIsLoadedFromItsDirectoryAndStarted) {
