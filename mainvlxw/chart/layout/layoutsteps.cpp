@@ -565,11 +565,20 @@ int LegendBuild(bool reserving) {
   const int32_t height = rows * rowHeight;
   const int32_t boxW = width + 2 * margin, boxH = height + 2 * margin;
   // Where the box stands (as shown): below the plot, centred between its
-  // edges, or beside it, centred along its height. The band the legend took
-  // lies between the plot and the frame: the box stands against the frame.
+  // edges, or beside it, centred along its height. Beside the plot the box
+  // stands in the band the legend takes, 1536 from the plot's edge, so that
+  // the plot and its legend stay together however much room is left over.
   int32_t x0, y0;
   if (right) {
-    x0 = turned ? int32_t(kChartFrameLeft) : int32_t(kChartFrameRight) - boxW;
+    if (turned) {
+      x0 = kChartFrameLeft;
+    } else {
+      const int32_t taken = ReserveHolds() ? 0 : std::min<int32_t>(boxW + 1536, e.bandHorizontal);
+      x0 = pr - taken + 1536;
+      // A legend wider than the band it could take still stands whole in
+      // the frame, over the plot's edge rather than cut off.
+      if (x0 + boxW > int32_t(kChartFrameRight)) x0 = std::max<int32_t>(kChartFrameLeft, kChartFrameRight - boxW);
+    }
     y0 = (pb + pt) / 2 - boxH / 2;
     if (boxH > pt - pb) y0 = kChartFrameBottom;
   } else {

@@ -52,7 +52,6 @@ bool Placeholder(const char* p, char* which) {
   return false;
 }
 
-uint16_t Upper(uint8_t c) { return uint16_t(CharCaseMap(c, 1)); }
 
 // The source text of a named display object with a zero of its own.
 void SourceCopy(const NamedDisplayObject* o, char out[kNamedObjectSourceMax + 1]) {
@@ -146,10 +145,14 @@ int NameParse(const char* text, const char* pattern, ...) {
   va_start(args, pattern);
   const char* t = text;
   int result = 0;
-  for (const char* p = pattern; *p != '\0' && result == 0; ++p) {
+  // Both texts are walked a character at a time: a trail byte of a
+  // multi-byte character is no '%' nor a letter of its own, and two names
+  // are the same when their characters are the same after case mapping.
+  const char* p = pattern;
+  while (*p != '\0' && result == 0) {
     char which;
     if (Placeholder(p, &which)) {
-      ++p;
+      p += 2;
       uint16_t* out = va_arg(args, uint16_t*);
       if (which == 'U') {
         if (*t < '0' || *t > '9') {
@@ -168,24 +171,26 @@ int NameParse(const char* text, const char* pattern, ...) {
         }
         if (result == 0 && out != nullptr) *out = uint16_t(v);
       } else if (which == 'C') {
-        const uint16_t c = Upper(uint8_t(*t));
+        const MbcsChar c = CharCaseMap(CharReadNext(&t), kCaseUpper);
         if (c < 'A' || c > 'Z') {
           result = 1;
           break;
         }
         if (out != nullptr) *out = uint16_t(c - 'A');
-        ++t;
       } else {
         result = 1;
       }
       continue;
     }
-    if (*p == '%') continue;
-    if (*t == '\0' || Upper(uint8_t(*t)) != Upper(uint8_t(*p))) {
+    if (*p == '%') {
+      ++p;
+      continue;
+    }
+    const MbcsChar want = CharReadNext(&p);
+    if (*t == '\0' || CharCaseMap(CharReadNext(&t), kCaseUpper) != CharCaseMap(want, kCaseUpper)) {
       result = 1;
       break;
     }
-    ++t;
   }
   va_end(args);
   if (result == 0 && *t != '\0') result = 1;

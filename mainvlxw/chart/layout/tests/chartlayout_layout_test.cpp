@@ -161,6 +161,45 @@ TEST_F(Layout, EightLegendEntriesStandInTwoRowsOfFour) {
   }
 }
 
+TEST_F(Layout, ALegendAtTheRightStandsBesideThePlot) {
+  struct Case {
+    const char* name;
+    size_t length;
+    bool beside;  // false: wider than the band it can take
+  };
+  const Case cases[] = {{"a short text", 5, true}, {"a text wider than the band limit", 30, false}};
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) TearDown(), SetUp();
+    first = false;
+    output_ = ChartOutputArea{0, 319, 0, 239, nullptr, 1, 0, 0};
+    XRange({"Q1", "Q2", "Q3", "Q4", "Q5"});
+    Series(0, {12, 18, 15, 24, 21});
+    Series(1, {8, 11, 16, 13, 19});
+    Text(12, "Sales");
+    Text(0, std::string(c.length, 'N').c_str());
+    Text(1, "South");
+    ASSERT_EQ(rec_.image[kChartSetPlacement + 2] & 7, 4) << "the legend stands at the right";
+    ASSERT_TRUE(Draw()) << SlotsInUse();
+    uint16_t box[4];
+    for (int i = 0; i < 4; ++i) box[i] = ChartImageWord(rec_, kChartImagePlacementRects + 16 + 2 * i);
+    const uint16_t right = ChartEngineWorkRecord()->plotRight;
+    SCOPED_TRACE(testing::Message() << "box " << box[0] << "-" << box[2] << ", plot right " << right);
+    if (c.beside) {
+      // In the band the legend took, 1536 from the plot as it was left
+      // then (the category labels' overhang may narrow the plot later).
+      EXPECT_GE(box[0], right + 1536) << c.name << ": the box does not cover the plot";
+      EXPECT_LE(box[0], right + 1536 + 2048) << c.name << ": the box stands beside the plot";
+    }
+    EXPECT_LE(box[2], kChartFrameRight) << c.name << ": the box stands whole in the frame";
+    for (int s = 0; s < 2; ++s) {
+      const std::vector<Rec> t = Only(ElementRecords(197 + s), kPicOpText);
+      ASSERT_EQ(t.size(), 1u) << c.name;
+      EXPECT_GT(t[0].words[0], box[0]) << c.name << ": entry " << s << " starts in the box";
+    }
+  }
+}
+
 TEST_F(Layout, APieHasALegendEntryForEverySliceInItsSlicesColour) {
   XRange({"Rent", "Food", "Debts", "Travel"});
   Series(0, {40, 30, -5, 20});

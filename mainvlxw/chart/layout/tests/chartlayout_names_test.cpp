@@ -67,6 +67,19 @@ TEST(NamePatterns, ParseMatchesTheWholeText) {
       {"Chart 12", "Chart %U", 0, 12},  {"Chart", "Chart %U", 1, 0},       {"chart 7", "Chart %u", 0, 7},
       {"Chart 12x", "Chart %U", 1, 0},  {"Chart 99999", "Chart %U", 1, 0}, {"Column C", "Column %C", 0, 2},
       {"Column 3", "Column %C", 1, 0},  {"", "%U", 1, 0},                  {"Box 0", "BOX %U", 0, 0},
+      // Two- and three-byte characters are compared whole: their trail
+      // bytes are neither letters to case-map nor a '%' of the pattern.
+      {"\x01" "Box 3", "\x01" "BOX %U", 0, 3},
+      {"Chart \x01" "a", "Chart \x01" "A", 1, 0},
+      {"\x10" "AB 4", "\x10" "Ab %U", 1, 0},
+      {"\x10" "AB 4", "\x10" "AB %u", 0, 4},
+      {"Box\x01" "%U", "Box\x01" "%U", 0, 0},
+      {"Box\x01" "%u", "BOX\x01" "%U", 0, 0},
+      {"Box\x01" "%9", "Box\x01" "%U", 1, 0},
+      {"Column \x01" "C", "Column %C", 1, 0},
+      {"Column \x01" "C", "Column \x01" "%C", 1, 0},
+      {"Column \x01" "CD", "Column \x01" "C%C", 0, 3},
+      {"Chart \x01", "Chart \x01" "A", 1, 0},
   };
   for (const Case& c : cases) {
     uint16_t n = 0;
