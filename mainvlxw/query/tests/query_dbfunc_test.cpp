@@ -2,6 +2,7 @@
 // inputs, field and criterion, and the run step with a counting step
 // routine of the test's own (the @function bodies are not part of it).
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "arena.h"
@@ -117,12 +118,6 @@ TEST_F(DbFunctionTest, UnusableArgumentsGiveErr) {
   VsPushShort(0);
   VsPushRange(&criteria);
   EXPECT_EQ(Run(4, false), -1);
-  // Two inputs with a name are taken.
-  VsPushRange(&input_);
-  VsPushRange(&second);
-  VsPushStringRef("AMOUNT");
-  VsPushRange(&criteria);
-  EXPECT_GT(Run(4, false), 0);
   // An unknown field, a text input (no outside table is known) and a
   // criteria range over two sheets.
   VsPushRange(&input_);
@@ -139,6 +134,42 @@ TEST_F(DbFunctionTest, UnusableArgumentsGiveErr) {
   EXPECT_EQ(Run(3, false), -1);
 }
 
+// Two inputs that no criterion links give every pair of their records;
+// a criterion on one input's field keeps only the pairs it holds for.
+TEST_F(DbFunctionTest, TwoInputsCountThePairsTheCriteriaRangeSelects) {
+  // F1:F4: OTHER x, y and a blank.
+  PutLabel(Cell(5, 0), "OTHER");
+  PutLabel(Cell(5, 1), "x");
+  PutLabel(Cell(5, 2), "y");
+  RangeDesc second = Range(5, 0, 5, 3);
+  struct Case {
+    const char* field;
+    const char* name;       // D1: the criteria range's field
+    const char* condition;  // D2: a label, or a number when it reads as one
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"AMOUNT", "AMOUNT", "2", 3},  // one record of the first input, three of the second
+      {"AMOUNT", "AMOUNT", ">4", 9},  // 5, 6, 7
+      {"NAME", "NAME", "n4", 3},     // the record of the blank AMOUNT
+      {"AMOUNT", "NAME", "n4", 0},   // its AMOUNT is blank
+      {"OTHER", "OTHER", "x", 7},    // x with each record of the first input
+      {"AMOUNT", "OTHER", "y", 6},
+      {"AMOUNT", "OTHER", "z", 0},
+  };
+  for (const Case& c : cases) {
+    PutLabel(Cell(3, 0), c.name);
+    if (c.condition[0] >= '0' && c.condition[0] <= '9') PutNumber(Cell(3, 1), std::atoi(c.condition));
+    else PutLabel(Cell(3, 1), c.condition);
+    RangeDesc criteria = Range(3, 0, 3, 1);
+    VsPushRange(&input_);
+    VsPushRange(&second);
+    VsPushStringRef(c.field);
+    VsPushRange(&criteria);
+    EXPECT_EQ(Run(4, false), c.count) << c.field << " " << c.condition;
+  }
+}
+
 TEST_F(DbFunctionTest, ACriteriaRangeSelects) {
   RangeDesc criteria = Range(3, 0, 3, 1);
   PutLabel(Cell(3, 1), ">4");
@@ -146,6 +177,12 @@ TEST_F(DbFunctionTest, ACriteriaRangeSelects) {
   VsPushStringRef("NAME");
   VsPushRange(&criteria);
   EXPECT_EQ(Run(3, false), 3);
+  // A value cell compares for equality, also before any query command ran.
+  PutNumber(Cell(3, 1), 2);
+  VsPushRange(&input_);
+  VsPushStringRef("NAME");
+  VsPushRange(&criteria);
+  EXPECT_EQ(Run(3, false), 1);
 }
 
 TEST_F(DbFunctionTest, AnInlineCriterionSelects) {
