@@ -196,8 +196,8 @@ TEST_F(Driver, TheCallbackSlotsForwardToTheProgramsServices) {
   using Alloc = void* (*)(uint16_t, uint16_t);
   using Free = uint32_t (*)(void*, uint16_t, uint16_t);
   using Command = uint32_t (*)(const char*);
-  reinterpret_cast<Alloc>(const_cast<void*>(Host().callbacks.routines[4]))(0, 16);
-  reinterpret_cast<Free>(const_cast<void*>(Host().callbacks.routines[5]))(nullptr, 0, 16);
+  void* block = reinterpret_cast<Alloc>(const_cast<void*>(Host().callbacks.routines[4]))(0, 16);
+  reinterpret_cast<Free>(const_cast<void*>(Host().callbacks.routines[5]))(block, 0, 16);
   reinterpret_cast<Command>(const_cast<void*>(Host().callbacks.routines[8]))("dir");
   EXPECT_EQ(HostLogOf("service"), (std::vector<std::string>{"service 921", "service 922", "service 13"}));
 }

@@ -155,6 +155,11 @@ void memFree(void* p, uint16_t) {
   --Host().blocks;
   std::free(p);
 }
+uint32_t memFreeOk(void* p, uint16_t tag, uint16_t) {
+  Host().log.push_back("service 922");
+  memFree(p, tag);
+  return 1;
+}
 uint32_t testService(uint32_t value) { return Host().testService ? Host().testService(value) : 0; }
 
 // Environment entries.
@@ -247,6 +252,7 @@ HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
     case 905: return HostService<&vsTopOrigin>(words, count);
     case 920: return HostService<&memFree>(words, count);
     case 921: return HostService<&memAlloc>(words, count);
+    case 922: return HostService<&memFreeOk>(words, count);
     case kTestService: return HostService<&testService>(words, count);
     default:
       Host().log.push_back("service " + std::to_string(n));
