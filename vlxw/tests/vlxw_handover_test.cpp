@@ -72,25 +72,17 @@ TEST(vlxw_handover, SecondPreloaderHandsTheFileToTheRunningCopy) {
           "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Pump until the file's message comes; a second preloader that ended
-  // without handing it over is the only other way out (no clock: on a
-  // loaded machine either may take long).
+  // The second preloader posts and ends without waiting on this program:
+  // its end comes first, then the file's message is waited for as it comes
+  // (no clock: on a loaded machine either may take long).
   int status = -1;
-  bool ended = false;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second preloader failed";
   MSG msg;
-  while (g_opened.empty()) {
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
-    }
-    if (g_opened.empty()) usleep(2000);
-  }
+  while (g_opened.empty() && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
   EXPECT_EQ(g_opened, "C:\\HANDOVER.DAT");
   EXPECT_NE(g_sender, 0);   // another program sent it
   EXPECT_EQ(g_senderUid, static_cast<unsigned>(getuid()));
-  if (!ended) waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   DestroyWindow(frame);
 }
 
