@@ -207,20 +207,31 @@ AddinEntryHead* AddinEntryFind(NameDict* dictionary, char* fileName, size_t size
   return found;
 }
 
+namespace {
+
+// A new entry of the type's dictionary under the name's key; null for a
+// missing name or owner, a name another add-in holds, or no memory.
+AddinEntryHead* entryNew(const char* text, AddinRecord* owner, uint16_t count, const uint16_t* kinds, uint16_t type,
+                         uint32_t flags) {
+  if (text == nullptr || *text == '\0' || owner == nullptr) return nullptr;
+  const int dictionary = AddinEntryDictionaryOf(type);
+  char key[kEntryKeySize];
+  AddinEntryKey(text, key);
+  if (findNamed(dictionary, nullptr, 0, key) != nullptr) return nullptr;
+  AddinEntryHead* e = insertItem(dictionary, key, owner->sequence);
+  if (e != nullptr) fillEntry(e, key, count, kinds, type, flags, owner);
+  return e;
+}
+
+}  // namespace
+
 int AddinRegisterCommand(const char* name, uint16_t count, ToolDescriptor* tool, const uint16_t* kinds,
                          uint16_t type, uint32_t flags, void** slot) {
   if (slot == nullptr) return 0;
   AddinRecord* owner = static_cast<AddinRecord*>(*slot);
   *slot = nullptr;
-  const char* text = nameOf(name);
-  if (text == nullptr || *text == '\0' || owner == nullptr) return 0;
-  const int dictionary = AddinEntryDictionaryOf(type);
-  char key[kEntryKeySize];
-  AddinEntryKey(text, key);
-  if (findNamed(dictionary, nullptr, 0, key) != nullptr) return 0;
-  AddinEntryHead* e = insertItem(dictionary, key, owner->sequence);
+  AddinEntryHead* e = entryNew(nameOf(name), owner, count, kinds, type, flags);
   if (e == nullptr) return 0;
-  fillEntry(e, key, count, kinds, type, flags, owner);
   e->tool = tool;
   *slot = e;
   return 1;
@@ -229,16 +240,8 @@ int AddinRegisterCommand(const char* name, uint16_t count, ToolDescriptor* tool,
 int AddinEntryRegister(const char* name, const void* routine, uint16_t count, const uint16_t* kinds,
                        uint16_t owner, const void* context, uint16_t type, uint32_t flags, AddinEntryHead** out) {
   if (out != nullptr) *out = nullptr;
-  const char* text = nameOf(name);
-  AddinRecord* record = AddinFindById(owner);
-  if (text == nullptr || *text == '\0' || record == nullptr) return 0;
-  const int dictionary = AddinEntryDictionaryOf(type);
-  char key[kEntryKeySize];
-  AddinEntryKey(text, key);
-  if (findNamed(dictionary, nullptr, 0, key) != nullptr) return 0;
-  AddinEntryHead* e = insertItem(dictionary, key, record->sequence);
+  AddinEntryHead* e = entryNew(nameOf(name), AddinFindById(owner), count, kinds, type, flags);
   if (e == nullptr) return 0;
-  fillEntry(e, key, count, kinds, type, flags, record);
   e->routine = routine;
   e->context = context;
   if (out != nullptr) *out = e;

@@ -74,26 +74,38 @@ void AddinProgram::TearDown() {
   if (started_) ShutdownByStage();
 }
 
+// Each test's own folder: the tests of one program run side by side, and
+// some write add-in files of the same names.
+std::string HostTestDir() {
+  std::string d = VLX_TEST_TMP;
+  if (const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info()) {
+    std::string n = std::string(t->test_suite_name()) + "." + t->name();
+    for (char& ch : n)
+      if (ch == '/') ch = '_';
+    d += "/" + n;
+  }
+  std::filesystem::create_directories(d);
+  return d;
+}
+
 std::string TestDir() {
-  std::filesystem::create_directories(VLX_TEST_TMP);
+  const std::string host = HostTestDir();
   char dos[260];
-  DosPathFromHost(VLX_TEST_TMP, dos, sizeof dos);
+  DosPathFromHost(host.c_str(), dos, sizeof dos);
   std::string d = dos;
   if (d.empty() || d.back() != '\\') d += '\\';
   return d;
 }
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  std::filesystem::create_directories(VLX_TEST_TMP);
-  std::ofstream(std::string(VLX_TEST_TMP) + "/" + name, std::ios::binary) << bytes;
+  std::ofstream(HostTestDir() + "/" + name, std::ios::binary) << bytes;
   return TestDir() + name;
 }
 
 AddinModuleRecord* TestFrame() { return &g_frame; }
 
 std::string CopyTestAddin(const std::string& name, const std::string& as) {
-  std::filesystem::create_directories(VLX_TEST_TMP);
-  std::filesystem::copy_file(std::string(TEST_ADDIN_DIR) + "/" + name + ".DLL", std::string(VLX_TEST_TMP) + "/" + as,
+  std::filesystem::copy_file(std::string(TEST_ADDIN_DIR) + "/" + name + ".DLL", HostTestDir() + "/" + as,
                              std::filesystem::copy_options::overwrite_existing);
   return TestDir() + as;
 }

@@ -23,6 +23,8 @@ class AddinProgram : public ::testing::Test {
 // A folder of this test (DOS path with its trailing backslash) and a file
 // written into it.
 std::string TestDir();
+// The same folder as a host path.
+std::string HostTestDir();
 std::string WriteFile(const std::string& name, const std::string& bytes);
 
 // The frame record the test's hooks run under.

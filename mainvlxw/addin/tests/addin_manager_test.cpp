@@ -152,7 +152,7 @@ TEST_F(Manager, PostInstallReenablesANamedTool) {
 
 // A folder in the test's own folder; its DOS path with a trailing backslash.
 std::string MakeTestFolder(const char* name) {
-  std::filesystem::create_directories(std::string(VLX_TEST_TMP) + "/" + name);
+  std::filesystem::create_directories(HostTestDir() + "/" + name);
   return TestDir() + name + "\\";
 }
 
