@@ -41,3 +41,6 @@ unsigned AtFunctionByExternalName(const char* name, int length);
 // external form, string result) in the undo journal; 0, 9534 or the
 // journal's answer.
 int FormulaSaveForUndo(CellAddr a, FormulaCellHeader* h);
+// Formulas whose code was rewritten in place: the chain is walked again,
+// its order rebuilt, and the change told.
+void FormulasCodeRewritten();

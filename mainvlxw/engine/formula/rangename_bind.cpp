@@ -45,10 +45,6 @@ int NameFormulasBind(NameItemData* item) {
       any = true;
     }
   }
-  if (any) {
-    g_recalc.walkFlags |= kWalkChain;
-    RecalcOrderRebuildRequest(1);
-    RecalcNoteChange();
-  }
+  if (any) FormulasCodeRewritten();
   return 0;
 }

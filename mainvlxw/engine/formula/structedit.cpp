@@ -551,12 +551,14 @@ int FormulaCellRefsAdjust() {
       any = true;
     }
   }
-  if (any) {
-    g_recalc.walkFlags |= kWalkChain;
-    RecalcOrderRebuildRequest(1);
-    RecalcNoteChange();
-  }
+  if (any) FormulasCodeRewritten();
   return 0;
+}
+
+void FormulasCodeRewritten() {
+  g_recalc.walkFlags |= kWalkChain;
+  RecalcOrderRebuildRequest(1);
+  RecalcNoteChange();
 }
 
 int FormulaCellRefsCommit() {
@@ -755,11 +757,7 @@ int CellRefRetarget(CellAddr to, CellAddr from) {
       any = true;
     }
   }
-  if (any) {
-    g_recalc.walkFlags |= kWalkChain;
-    RecalcOrderRebuildRequest(1);
-    RecalcNoteChange();
-  }
+  if (any) FormulasCodeRewritten();
   return 0;
 }
 

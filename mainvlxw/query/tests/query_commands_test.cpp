@@ -17,13 +17,7 @@ class CommandsTest : public QueryProgram {
   // A1:B8: VALUE 1..7 and TAG r1..r7.
   void SetUp() override {
     QueryProgram::SetUp();
-    PutLabel(Cell(0, 0), "VALUE");
-    PutLabel(Cell(1, 0), "TAG");
-    for (unsigned r = 1; r <= 7; ++r) {
-      PutNumber(Cell(0, r), r);
-      PutLabel(Cell(1, r), ("r" + std::to_string(r)).c_str());
-    }
-    input_ = Range(0, 0, 1, 7);
+    input_ = PutValueTagTable();
   }
   // Criteria at D1: VALUE and the given cells below it.
   void Criteria(std::initializer_list<long double> values) {

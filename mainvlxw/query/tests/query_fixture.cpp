@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "arena.h"
 #include "argref.h"
@@ -50,6 +51,16 @@ void PutLabel(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\
 void PutNumber(CellAddr a, long double v) {
   VsPushFloat10(&v);
   ASSERT_EQ(CellPutStackNumber(a), 0);
+}
+
+RangeDesc PutValueTagTable() {
+  PutLabel(Cell(0, 0), "VALUE");
+  PutLabel(Cell(1, 0), "TAG");
+  for (unsigned r = 1; r <= 7; ++r) {
+    PutNumber(Cell(0, r), r);
+    PutLabel(Cell(1, r), ("r" + std::to_string(r)).c_str());
+  }
+  return Range(0, 0, 1, 7);
 }
 
 void PutFormula(CellAddr a, const char* text) {

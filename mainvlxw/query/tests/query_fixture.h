@@ -21,6 +21,8 @@ CellAddr Cell(unsigned column, unsigned row, unsigned sheet = 0);
 RangeDesc Range(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned sheet = 0);
 void PutLabel(CellAddr a, const char* text);
 void PutNumber(CellAddr a, long double v);
+// A1:B8: VALUE 1..7 and TAG r1..r7; the range of the table.
+RangeDesc PutValueTagTable();
 void PutFormula(CellAddr a, const char* text);
 // The cell's number (NaN when it holds none) and label text ("" when none).
 long double NumberAt(CellAddr a);

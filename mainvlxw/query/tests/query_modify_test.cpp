@@ -17,13 +17,7 @@ class ModifyTest : public QueryProgram {
   // A1:B8: VALUE 1..7 and TAG r1..r7; criteria D1:D2 VALUE >4 (rows 6-8).
   void SetUp() override {
     QueryProgram::SetUp();
-    PutLabel(Cell(0, 0), "VALUE");
-    PutLabel(Cell(1, 0), "TAG");
-    for (unsigned r = 1; r <= 7; ++r) {
-      PutNumber(Cell(0, r), r);
-      PutLabel(Cell(1, r), ("r" + std::to_string(r)).c_str());
-    }
-    input_ = Range(0, 0, 1, 7);
+    input_ = PutValueTagTable();
     PutLabel(Cell(3, 0), "VALUE");
     PutLabel(Cell(3, 1), ">4");
     criteria_ = Range(3, 0, 3, 1);
