@@ -16,27 +16,45 @@
 #include "undo.h"
 #include "viewstate.h"
 #include "addinhost.h"
+#include "cmdstack.h"
 
 // The host runs the prompts of these tests from a script of answers; the
-// argument release and the pointing dialog are watched.
+// pointing dialog is set by the test. The command engine's argument release
+// is seen on the command stack: the request level's argument text is gone.
 namespace {
 const char* const* g_answers = nullptr;
 int g_asked = 0;
 int g_discards = 0;
 int g_discardsBefore[8];
 DlgHeader* g_pointing = nullptr;
+
+CmdStackEntry* RequestLevel() {
+  if (CmdStackEntry* e = CmdStackFind(kCmdRequestNode)) return e;
+  CmdNode node{};
+  node.offset = kCmdRequestNode;
+  node.eventNumber = 0xFFFF;
+  CmdStackPush(&node);
+  return CmdStackFind(kCmdRequestNode);
+}
+void ArmArgument() { CmdStackArgTextSet(RequestLevel(), new char[1]{}); }
+void ResetCounts() {
+  g_asked = g_discards = 0;
+  ArmArgument();
+}
+// Counts a release since the argument was last armed, and arms it again.
+void CountRelease() {
+  if (RequestLevel()->argText == nullptr) ++g_discards;
+  ArmArgument();
+}
 }  // namespace
 
 int AddinHostRequest(HostEnvRecord*, void* request, AddinModuleDesc*) {
+  CountRelease();
   if (!g_answers || !g_answers[g_asked]) return kPromptCancelled;
   auto* p = static_cast<NamedObjectPrompt*>(request);
   if (g_asked < 8) g_discardsBefore[g_asked] = g_discards;
   p->answerKind = 0;
   std::snprintf(p->answer, sizeof p->answer, "%s", g_answers[g_asked++]);
-  return 0;
-}
-extern "C" int __wrap__Z16PromptArgDiscardv() {
-  ++g_discards;
   return 0;
 }
 DlgHeader* PointingDialogGet() { return g_pointing; }
@@ -59,6 +77,7 @@ class NamedObjects : public ::testing::Test {
     CurrentFormatSet = nullptr;
     FormatJournalSwitch(0);
     UndoShutdown();
+    CmdStackReset();
   }
   int ringSize() const {
     int n = 0;
@@ -299,7 +318,7 @@ TEST_F(NamedObjects, LaterPromptsOfACommandReleaseThePreviousArgument) {
   for (const Case& c : cases) {
     FormatModuleEvent(0);   // a new command
     g_answers = c.answers;
-    g_asked = g_discards = 0;
+    ResetCounts();
     g_pointing = c.pointing ? reinterpret_cast<DlgHeader*>(&set) : nullptr;
     for (int i = 0; i < c.chooses; ++i) EXPECT_EQ(NamedObjectChoose("Name:", 0, 0), sales) << c.answers[0];
     for (int k = 0; k < g_asked; ++k) EXPECT_EQ(g_discardsBefore[k], c.discards[k]) << c.answers[0] << " prompt " << k;
@@ -308,7 +327,7 @@ TEST_F(NamedObjects, LaterPromptsOfACommandReleaseThePreviousArgument) {
   FormatModuleEvent(1);
   const char* none[] = {nullptr};
   g_answers = none;
-  g_asked = g_discards = 0;
+  ResetCounts();
   g_pointing = nullptr;
   EXPECT_EQ(reinterpret_cast<uintptr_t>(NamedObjectChoose("Name:", 0, 0)), uintptr_t(kNamedChooseCancelled));
   EXPECT_EQ(g_discards, 0);
