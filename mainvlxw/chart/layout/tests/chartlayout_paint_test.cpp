@@ -11,62 +11,14 @@
 #include "layout_fixture.h"
 #include "namedobj.h"
 #include "objpaint.h"
+#include "player_fixture.h"
 
 using namespace laytest;
 
 namespace {
 
-std::vector<std::string> g_calls;
-
-std::string Join(const char* name, std::initializer_list<int> args) {
-  std::string s = name;
-  for (int a : args) s += " " + std::to_string(a);
-  return s;
-}
-int Log(const char* name, std::initializer_list<int> args) {
-  g_calls.push_back(Join(name, args));
-  return 0;
-}
-
-// While it lives the device table logs the calls instead of drawing.
-class LoggingDevice {
- public:
-  LoggingDevice() : saved_(Ops()) {
-    g_calls.clear();
-    DeviceOps& t = Ops();
-    t.graphicsSave = [] { return Log("save", {}); };
-    t.graphicsRestore = [] { return Log("restore", {}); };
-    t.rectangle = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t f) { return Log("box", {a, b, c, d, f}); };
-    t.arrowhead = [](int16_t s, int16_t a, int16_t b, int16_t c, int16_t d) { return Log("arrow", {s, a, b, c, d}); };
-    t.curveTo = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f) {
-      return Log("curve", {a, b, c, d, e, f});
-    };
-    t.pathNew = [] { return Log("begin", {}); };
-    t.pathPaint = [](int16_t f) { return Log("end", {f}); };
-    t.pathClose = [] { return Log("close", {}); };
-    t.moveTo = [](int16_t x, int16_t y) { return Log("move", {x, y}); };
-    t.lineTo = [](int16_t x, int16_t y) { return Log("line", {x, y}); };
-    t.setBackground = [](int16_t c) { return Log("background", {c}); };
-    t.setFill = [](int16_t c) { return Log("fill", {c}); };
-    t.setPattern = [](int16_t c) { return Log("pattern", {c}); };
-    t.setLine = [](int16_t c) { return Log("lineColour", {c}); };
-    t.setLineStyle = [](int16_t c) { return Log("lineStyle", {c}); };
-    t.setLineWidth = [](int16_t c) { return Log("lineWidth", {c}); };
-    t.drawOp = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f) {
-      return Log("frame", {a, b, c, d, e, f});
-    };
-    t.rectMap = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t f) { return Log("map", {a, b, c, d, f}); };
-  }
-  ~LoggingDevice() { Ops() = saved_; }
-  std::string Text() const {
-    std::string s;
-    for (const std::string& c : g_calls) s += c + "\n";
-    return s;
-  }
-
- private:
-  DeviceOps saved_;
-};
+using LoggingDevice = playtest::LoggedPainter;
+const std::vector<std::string>& g_calls = playtest::g_log;
 
 struct Obj {
   std::vector<uint8_t> bytes;

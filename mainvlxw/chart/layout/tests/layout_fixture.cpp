@@ -108,24 +108,12 @@ std::vector<Rec> Only(const std::vector<Rec>& records, uint8_t op) {
 }
 
 void ChartFixture::SetUp() {
-  ASSERT_EQ(UndoInit(), 0);
-  ASSERT_EQ(NameDictInit(), 0);
-  FileListReset(0);
-  CellStoreInit();
-  std::memset(static_cast<void*>(&rec_), 0, sizeof rec_);
-  GraphRecordReset(&rec_);
-  static uint8_t index = 0;
-  rec_.index = ++index;
-  CurrentChartRecord = &rec_;
+  ChartRecordTest::SetUp();
   output_ = ChartOutputArea{0, 639, 0, 479, nullptr, 1, 0, 0};
-  request_ = ChartDrawRequest{};
-  request_.settings = &rec_;
   request_.output = &output_;
-  ChartCurrentRequestSet(&request_);
 }
 
 void ChartFixture::TearDown() {
-  ChartCurrentRequestSet(nullptr);
   ChartPictureFree(request_.picture);
   request_.picture = nullptr;
   for (int n = 0; n < kChartTextCount; ++n) {
@@ -133,9 +121,7 @@ void ChartFixture::TearDown() {
     if (t != nullptr) MemFree(t, uint16_t(std::strlen(t) + 1));
     ChartTextStore(&rec_, n, nullptr);
   }
-  CurrentChartRecord = nullptr;
-  CellStoreClearAll();
-  UndoShutdown();
+  ChartRecordTest::TearDown();
   EXPECT_EQ(ChartBlocksLive(), 0u);
 }
 

@@ -10,6 +10,7 @@
 
 #include "chartengine.h"
 #include "chartlayout.h"
+#include "chart_record_test.h"
 #include "chartrec.h"
 
 namespace laytest {
@@ -36,7 +37,9 @@ std::string SlotsInUse();
 // rewrites it; a mismatch leaves NAME.actual.txt beside it).
 ::testing::AssertionResult MatchesGoldenStream(const std::string& text, const char* name);
 
-class ChartFixture : public ::testing::Test {
+// The chart record test's stores and current record, with an output area
+// of 640 by 480.
+class ChartFixture : public ChartRecordTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -56,8 +59,6 @@ class ChartFixture : public ::testing::Test {
   bool Draw();
   void UserLimits(int axis, double minimum, double maximum);
 
-  ChartSettings rec_;
-  ChartDrawRequest request_;
   ChartOutputArea output_;
 };
 

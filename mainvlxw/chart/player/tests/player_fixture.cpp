@@ -39,6 +39,8 @@ DeviceOps LogTable() {
     return 0;
   };
   t.rectangle = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t f) { return Log("box", {a, b, c, d, f}); };
+  t.arrowhead = [](int16_t s, int16_t a, int16_t b, int16_t c, int16_t d) { return Log("arrow", {s, a, b, c, d}); };
+  t.rectMap = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t f) { return Log("map", {a, b, c, d, f}); };
   t.curveTo = [](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t f) {
     return Log("curve", {a, b, c, d, e, f});
   };
@@ -76,6 +78,12 @@ LoggedPainter::LoggedPainter(bool runEntries) : saved_(Ops()) {
 }
 
 LoggedPainter::~LoggedPainter() { Ops() = saved_; }
+
+std::string LoggedPainter::Text() const {
+  std::string s;
+  for (const std::string& c : g_log) s += c + "\n";
+  return s;
+}
 
 Bytes& Bytes::op(uint8_t code, std::initializer_list<uint16_t> words, uint8_t extra) {
   u8(uint8_t(code | kPicWithData));

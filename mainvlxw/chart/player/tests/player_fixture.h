@@ -24,6 +24,8 @@ class LoggedPainter {
  public:
   explicit LoggedPainter(bool runEntries = false);
   ~LoggedPainter();
+  // The calls so far, a line each.
+  std::string Text() const;
 
  private:
   DeviceOps saved_;
