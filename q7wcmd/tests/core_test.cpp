@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ss_side.h"
+
 namespace {
 
 std::vector<std::string> g_shown;
@@ -28,29 +30,22 @@ WORD HostMacroRunning() { return g_macro; }
 struct Core : ::testing::Test {
   HINSTANCE ss = 0, rmgr = 0, cmd = 0, emgr = 0;
   SsHost host{};
-  using AdnFn = DWORD (*)(void*);
 
   void SetUp() override {
     g_shown.clear();
     g_macro = 0;
-    ss = LoadLibrary("Q7WSS");
-    ASSERT_GE(ss, 32);
     host.messageBox = HostBox;
     host.macroError = HostMacroError;
     host.macroRunning = HostMacroRunning;
-    auto bind = reinterpret_cast<SsBindHostFn>(GetProcAddress(ss, "SsBindHost"));
-    auto start = reinterpret_cast<AdnFn>(GetProcAddress(ss, "AdnInitialize"));
-    ASSERT_TRUE(bind && start);
-    bind(&host);
-    ASSERT_EQ(start(nullptr), 0u);
+    ss = SsSideStart(&host);
+    ASSERT_GE(ss, 32);
     rmgr = LoadLibrary("Q7WRMGR");
     cmd = LoadLibrary("Q7WCMD");
     emgr = LoadLibrary("Q7WEMGR");
     ASSERT_TRUE(rmgr >= 32 && cmd >= 32 && emgr >= 32);
   }
   void TearDown() override {
-    if (auto stop = reinterpret_cast<AdnFn>(GetProcAddress(ss, "AdnTerminate"))) stop(nullptr);
-    if (auto bind = reinterpret_cast<SsBindHostFn>(GetProcAddress(ss, "SsBindHost"))) bind(nullptr);
+    SsSideStop(ss);
     for (HINSTANCE h : {emgr, cmd, rmgr, ss})
       if (h >= 32) FreeLibrary(h);
   }

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ss_side.h"
 #include "undo.h"
 #include "workers.h"
 
@@ -276,13 +277,8 @@ inline void Core::SetUp() {
   host.dateValue = HostDateValue;
   host.putLabel = HostPutLabel;
   host.clearRange = HostClearRange;
-  ss = LoadLibrary("Q7WSS");
+  ss = SsSideStart(&host);
   ASSERT_GE(ss, 32);
-  auto bind = reinterpret_cast<SsBindHostFn>(GetProcAddress(ss, "SsBindHost"));
-  auto start = reinterpret_cast<SsAddinEntryFn>(GetProcAddress(ss, "AdnInitialize"));
-  ASSERT_TRUE(bind && start);
-  bind(&host);
-  ASSERT_EQ(start(nullptr), 0u);
   objs = LoadLibrary("Q7WOBJS");
   emgr = LoadLibrary("Q7WEMGR");
   rmgr = LoadLibrary("Q7WRMGR");
@@ -318,10 +314,7 @@ inline void Core::TearDown() {
   if (emgr >= 32)
     if (auto unreg = reinterpret_cast<EmUnregisterFn>(GetProcAddress(emgr, MAKEINTRESOURCE(kEmOrdUnregister))))
       for (WORD id : {WORD(516), WORD(522), WORD(524)}) unreg(id, 2);
-  if (ss >= 32) {
-    if (auto stop = reinterpret_cast<SsAddinEntryFn>(GetProcAddress(ss, "AdnTerminate"))) stop(nullptr);
-    if (auto bind = reinterpret_cast<SsBindHostFn>(GetProcAddress(ss, "SsBindHost"))) bind(nullptr);
-  }
+  SsSideStop(ss);
   for (HINSTANCE h : {rmgr, emgr, objs, ss})
     if (h >= 32) FreeLibrary(h);
   g_sheet = nullptr;
