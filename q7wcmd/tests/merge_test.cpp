@@ -13,6 +13,11 @@ class Merging : public Core {
  protected:
   WORD counters[kMergeReasons] = {};
   ObjsList* lists[kMergeReasons] = {};
+  SsMacroRequest macroRequest{};
+
+  // A macro merge from the source file with its results in rows 100-103 of
+  // column 3, run by the worker below.
+  SsMacroRequest& MacroMergeRequest();
 
   void SetUp() override {
     Core::SetUp();
@@ -199,18 +204,23 @@ DWORD MacroMergeWorker(CommandControlBlock*, COMMANDERROR* e) {
   return r;
 }
 
+SsMacroRequest& Merging::MacroMergeRequest() {
+  table[0x0A1F - kVqCmdFirst] = CmdWorker{nullptr, MacroMergeWorker, nullptr};
+  macroRequest = SsMacroRequest{};
+  g_request = &macroRequest;
+  std::strcpy(macroRequest.mergeSource, kSource);
+  const SHORT range[4] = {100, 3, 103, 3};
+  std::memcpy(macroRequest.resultsRange, range, sizeof range);
+  return macroRequest;
+}
+
 TEST_F(Merging, TheMacroMergeWritesItsResultsInReasonOrderUntilTheRangeIsFull) {
   Name(kDest, "A", 0, 0, 0, 2, 0, 1);   // different size
   ASSERT_EQ(CreateVersion(kSource, "A", "H", 1), 0u);
   SourceScenario("S", {"A"}, {"A1"});
   Name(kDest, "B", 5, 0, 0, 6, 0, 1);
   ASSERT_EQ(CreateVersion(kDest, "B", "OWN"), 0u);
-  table[0x0A1F - kVqCmdFirst] = CmdWorker{nullptr, MacroMergeWorker, nullptr};
-  SsMacroRequest request{};
-  g_request = &request;
-  std::strcpy(request.mergeSource, kSource);
-  const SHORT range[4] = {100, 3, 103, 3};
-  std::memcpy(request.resultsRange, range, sizeof range);
+  SsMacroRequest& request = MacroMergeRequest();
   EXPECT_EQ(Go(0x0A1F, {}, {}, kCcbPerform), 0u);
   // 780, then reason 1 (A), then 6 (S): the range's four rows hold three.
   EXPECT_EQ(sheet.labels["100,3"], "Merge Results");
@@ -233,12 +243,7 @@ TEST_F(Merging, TheMacroMergeWritesItsResultsInReasonOrderUntilTheRangeIsFull) {
 
 TEST_F(Merging, TheMacroMergeReportsTheSheetsResultsAsItsMessages) {
   Name(kDest, "A", 0, 0, 0, 2, 0, 1);
-  table[0x0A1F - kVqCmdFirst] = CmdWorker{nullptr, MacroMergeWorker, nullptr};
-  SsMacroRequest request{};
-  g_request = &request;
-  std::strcpy(request.mergeSource, kSource);
-  const SHORT range[4] = {100, 3, 103, 3};
-  std::memcpy(request.resultsRange, range, sizeof range);
+  MacroMergeRequest();
   struct Case {
     DWORD sheetResult;
     DWORD code;
@@ -254,12 +259,7 @@ TEST_F(Merging, TheMacroMergeReportsTheSheetsResultsAsItsMessages) {
 TEST_F(Merging, AMacroMergeWithNothingLeftOutClearsTheResultsRange) {
   Name(kDest, "A", 0, 0, 0, 1, 0, 1);
   Name(kDest, "B", 5, 0, 0, 6, 0, 1);
-  table[0x0A1F - kVqCmdFirst] = CmdWorker{nullptr, MacroMergeWorker, nullptr};
-  SsMacroRequest request{};
-  g_request = &request;
-  std::strcpy(request.mergeSource, kSource);
-  const SHORT range[4] = {100, 3, 103, 3};
-  std::memcpy(request.resultsRange, range, sizeof range);
+  MacroMergeRequest();
   EXPECT_EQ(Go(0x0A1F, {}, {}, kCcbPerform), 0u);
   EXPECT_TRUE(sheet.labels.empty());
   EXPECT_EQ(sheet.log.back(), "clear");
