@@ -15,6 +15,10 @@
 #include "ritext.h"
 #include "fileread_fixture.h"
 
+// The tones the dialogs sound.
+static int g_tones = 0;
+extern "C" void MessageBeep(UINT) { ++g_tones; }
+
 namespace {
 
 struct Guard {
@@ -179,8 +183,11 @@ TEST_F(FileDialogRuns, TheUsersSeparatorHoldsThreeCharactersAndIsNeverEmpty) {
   SendDlgItemMessage(d, 113, CB_SETCURSEL, 4, 0);
   Command(d, 113, CBN_SELCHANGE);
   EXPECT_TRUE(Shown(d, 115));
-  // Nothing typed: OK keeps the dialog and takes nothing.
+  // Nothing typed: OK sounds, keeps the dialog and takes nothing.
+  g_tones = 0;
   Command(d, IDOK, BN_CLICKED);
+  EXPECT_EQ(g_tones, 1);
+  EXPECT_TRUE(IsWindow(d));
   EXPECT_EQ(+TextImportOptions.kept, 0);
   SetDlgItemText(d, 115, "ab;");
   Command(d, 115, EN_UPDATE);
