@@ -7,6 +7,10 @@
 #include <win/kernel.h>
 #include <win/resource.h>
 
+// The entries it runs of the version manager's own libraries.
+#include <q7wcmd.h>
+#include <q7wrmgr.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +18,6 @@
 
 namespace {
 
-constexpr WORD kRmInit = 2, kRmTerminate = 3;
 constexpr WORD kUiInitialize = 2, kUiTerminate = 3;
 constexpr WORD kCmdMacro = 0x0A1F;
 constexpr WORD kTextBytes = 512;
@@ -570,7 +573,7 @@ DWORD AdnInitialize(void*) {
   ConnectStore(true);
   s.emgr = Load("Q7WEMGR");
   s.rmgr = Load("Q7WRMGR");
-  if (auto init = Entry<InitFn>(s.rmgr, kRmInit); !init || init() != 0) Release(&s.rmgr);
+  if (auto init = Entry<InitFn>(s.rmgr, kRmOrdInit); !init || init() != 0) Release(&s.rmgr);
   s.cmd = Load("Q7WCMD");
   s.ui = Load("Q7WUIMGR");
   if (auto init = Entry<UiInitFn>(s.ui, kUiInitialize); !init || init(static_cast<WORD>(s.ui)) != 0) Release(&s.ui);
@@ -585,7 +588,7 @@ DWORD AdnTerminate(void*) {
   if (auto stop = Entry<InitFn>(s.ui, kUiTerminate)) stop();
   Release(&s.ui);
   Release(&s.cmd);
-  if (auto stop = Entry<InitFn>(s.rmgr, kRmTerminate)) stop();
+  if (auto stop = Entry<InitFn>(s.rmgr, kRmOrdTerminate)) stop();
   Release(&s.rmgr);
   Release(&s.emgr);
   ConnectStore(false);
@@ -608,7 +611,7 @@ void Copy(char* to, size_t size, const std::string& from) { lstrcpyn(to, from.c_
 DWORD AllMacrosHandler(void*, const SsAllMacrosBlock* block) {
   if (!block || (block->command != kSsMacroVersion && block->command != kSsMacroScenario)) return kObjsBadArgument;
   State& s = S();
-  auto dispatch = Entry<SsCmdDispatchFn>(s.cmd, kSsCmdDispatchOrdinal);
+  auto dispatch = Entry<CmdDispatchFn>(s.cmd, kCmdOrdDispatch);
   auto newBlock = Entry<EmNewBlockFn>(s.emgr, kEmOrdNewBlock);
   auto release = Entry<EmReleaseBlockFn>(s.emgr, kEmOrdReleaseBlock);
   auto setArg = Entry<EmSetArgFn>(s.emgr, kEmOrdSetArg);

@@ -82,6 +82,32 @@ TEST_F(Rmgr, LoadsEachKindItHolds) {
   }
 }
 
+// The images behind the icon and cursor groups carry the numbers the
+// library has always given them: icons 1, 4, 5 and cursors 2, 3.
+TEST_F(Rmgr, IconAndCursorImagesKeepTheirNumbers) {
+  struct Case {
+    const char* group;
+    LPCSTR groupType, imageType;
+    WORD image;
+  } cases[] = {{MAKEINTRESOURCE(500), MAKEINTRESOURCE(14), RT_ICON, 1},
+               {"QUESTION", MAKEINTRESOURCE(14), RT_ICON, 4},
+               {"EXCLAM", MAKEINTRESOURCE(14), RT_ICON, 5},
+               {MAKEINTRESOURCE(3000), MAKEINTRESOURCE(12), RT_CURSOR, 2},
+               {MAKEINTRESOURCE(3001), MAKEINTRESOURCE(12), RT_CURSOR, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    HRSRC g = FindResource(module, c.group, c.groupType);
+    ASSERT_NE(g, HRSRC(0));
+    ASSERT_EQ(SizeofResource(module, g), 20u) << "one image in the group";
+    HGLOBAL mem = LoadResource(module, g);
+    const auto* dir = static_cast<const uint8_t*>(LockResource(mem));
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dir[18] | dir[19] << 8, c.image);
+    FreeResource(mem);
+    EXPECT_NE(FindResource(module, MAKEINTRESOURCE(c.image), c.imageType), HRSRC(0));
+  }
+}
+
 TEST_F(Rmgr, StringsAndDataComeAsTheirBytes) {
   RESOURCEHANDLE* r = nullptr;
   ASSERT_EQ(get(kRmString, 7424, kRmKept, &r), 0u);

@@ -311,6 +311,3 @@ constexpr size_t kSsFileNameBytes = 158;
 using SsAllMacrosHandlerFn = DWORD (*)(void* context, const SsAllMacrosBlock* block);
 using SsAddinEntryFn = DWORD (*)(void* context);
 
-// The command processor's one entry, as the spreadsheet side runs blocks.
-constexpr WORD kSsCmdDispatchOrdinal = 2;
-using SsCmdDispatchFn = DWORD (*)(CommandControlBlock** block);

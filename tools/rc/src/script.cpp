@@ -953,21 +953,22 @@ class Compiler {
     Add(type, name, {}, pos);
     groups_.push_back(std::move(g));
   }
+  // Icon and cursor images share one count in the order of the script, so
+  // an image's number names it alone whichever kind it is.
   void AssignImageIds() {
-    uint16_t next[2] = {1, 1};
+    uint16_t n = 1;
+    const Key iconType{static_cast<uint16_t>(RT_ICON_ID), ""}, cursorType{static_cast<uint16_t>(RT_CURSOR_ID), ""};
     for (auto& g : groups_) {
-      const Key imageType{static_cast<uint16_t>(g.cursor ? RT_CURSOR_ID : RT_ICON_ID), ""};
+      const Key imageType = g.cursor ? cursorType : iconType;
       const Key groupType{static_cast<uint16_t>(g.cursor ? RT_GROUP_CURSOR_ID : RT_GROUP_ICON_ID), ""};
-      uint16_t& n = next[g.cursor ? 1 : 0];
       Bytes dir;
       dir.W(0);
       dir.W(g.cursor ? 2 : 1);
       dir.W(static_cast<uint32_t>(g.images.size()));
       for (size_t k = 0; k < g.images.size(); ++k) {
-        auto& taken = res_[imageType];
-        while (n != 0 && taken.count(Key{n, ""})) ++n;
+        while (n != 0 && (res_[iconType].count(Key{n, ""}) || res_[cursorType].count(Key{n, ""}))) ++n;
         if (n == 0) Fail(g.pos, "no free number left for an image");
-        taken.emplace(Key{n, ""}, Resource{std::move(g.images[k]), g.pos});
+        res_[imageType].emplace(Key{n, ""}, Resource{std::move(g.images[k]), g.pos});
         dir.Raw(std::string(g.entries[k].begin(), g.entries[k].end()));
         dir.W(n);
         ++n;

@@ -294,13 +294,16 @@ TEST(ScriptImages, BitmapIconAndCursor) {
   EXPECT_EQ(gi->data, (Bytes{0, 0, 1, 0, 1, 0, 16, 16, 2, 0, 1, 0, 1, 0, static_cast<uint8_t>(n),
                              static_cast<uint8_t>(n >> 8), 0, 0, 1, 0}));
 
+  // The cursor's image takes the next number after the icon's: one count
+  // for both kinds.
   const Res* gc = Find(all, 12, 5);
-  const Res* cu = Find(all, 1, 1);
+  const Res* cu = Find(all, 1, 2);
   ASSERT_TRUE(gc && cu);
+  EXPECT_EQ(Find(all, 1, 1), nullptr);
   EXPECT_EQ(cu->data, Cat({{3, 0, 5, 0}, dib})) << "a cursor starts with its hot spot";
   const uint32_t m = n + 4;
   EXPECT_EQ(gc->data, (Bytes{0, 0, 2, 0, 1, 0, 16, 0, 32, 0, 1, 0, 1, 0, static_cast<uint8_t>(m),
-                             static_cast<uint8_t>(m >> 8), 0, 0, 1, 0}));
+                             static_cast<uint8_t>(m >> 8), 0, 0, 2, 0}));
 }
 
 TEST(ScriptImages, ImageNumbersAvoidTakenOnes) {
