@@ -429,7 +429,7 @@ int ViewEventListener(uint16_t event, uint16_t phase, int result, const PathObj*
 void WindowsDisplayFreeze();
 void WindowsDisplayThaw();
 // RangeColWidthSet: the column width (characters, at most 240) of the
-// range's columns on its sheets. 0 or a message.
+// range's columns on its sheets. 0, a message, or -1 for a width above 240.
 struct RangeDesc;
 int RangeColWidthSet(const RangeDesc* range, uint16_t width);
 // WorksheetWindowCount: the open worksheet windows.

@@ -5,4 +5,5 @@
 #include "standin.h"
 #include "view.h"
 
-VLX_STANDIN(view) int RangeColWidthSet(const RangeDesc*, uint16_t) { return 0; }
+// A width above 240 characters is refused as the real change refuses it.
+VLX_STANDIN(view) int RangeColWidthSet(const RangeDesc*, uint16_t width) { return width > 240 ? -1 : 0; }
