@@ -99,6 +99,12 @@ int NamedChartCreateForObject(const char* text, int setType, uint16_t typeAndVar
 // an argument that is no plain range, 9305 when the rows leave the sheet.
 int NamedChartList(const void* rangeArgument);
 int NamedChartNameWithType(const ChartSettings* c, char* buffer, int size);
+// NamedChartNames: the names of the work file's named charts (with
+// allFiles, of every open file) appended to a dialog's or prompt's name
+// list, one 16-byte item each; 0, or 9218 when the list cannot grow.
+struct ChainList;
+constexpr int kChartNameListItem = 16;
+int NamedChartNames(ChainList* list, int allFiles);
 // NamedChartsCount: the named charts of a file.
 int NamedChartsCount(int16_t file);
 

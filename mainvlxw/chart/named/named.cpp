@@ -3,6 +3,7 @@
 // deletion, listing, and giving a file's charts up when it closes.
 #include "chartnamed.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "chartcurrent.h"
@@ -12,6 +13,7 @@
 #include "chartset.h"
 #include "chartsvc.h"
 #include "celladdr.h"
+#include "chain.h"
 #include "cellpaint.h"
 #include "cellwrite.h"
 #include "celltypes.h"
@@ -850,6 +852,28 @@ int NamedChartNameWithType(const ChartSettings* c, char* buffer, int size) {
     MessageText(kTextChartTypeFirst + c->image[kChartImageType], buffer + len, int(size_t(size) - len));
   }
   return int(std::strlen(buffer)) + 1;
+}
+
+namespace {
+ChainIter g_namesAt;
+int NameListed(void* data) {
+  const char* name = NameItemText(data);
+  if (name == nullptr) return 0;
+  auto* item = static_cast<char*>(ChainAppend(&g_namesAt));
+  if (item == nullptr) return msg::kOutOfMemory;
+  std::memset(item, 0, kChartNameListItem);
+  std::memcpy(item, name, std::min<size_t>(std::strlen(name), kChartNameListItem - 1));
+  return 0;
+}
+}  // namespace
+
+int NamedChartNames(ChainList* list, int allFiles) {
+  if (list == nullptr || g_dict == nullptr) return 0;
+  ChainIterInit(kSlotScratch0, &g_namesAt, list);
+  ChainToEnd(&g_namesAt);
+  if (allFiles) return NameEnumerateAll(g_dict, [](void* data, int16_t) { return NameListed(data); });
+  const int r = NameEnumerate(g_dict, ChartWorkFile, NameListed);
+  return r == 1 ? 0 : r;
 }
 
 // The chart layer's own walk and names (chartset.h).

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "chain.h"
 #include "chartcurrent.h"
 #include "chartjournal.h"
 #include "chartnamed.h"
@@ -199,6 +202,39 @@ TEST_F(Named, ClosingAFileGivesUpItsChartsOnly) {
   UndoPerform();
   EXPECT_NE(FileGetChartList(other), nullptr);
   EXPECT_EQ(NamedChartsCount(other), 0);
+}
+
+// The name list of the graph commands' prompts: the work file's named
+// charts in name order, or every open file's.
+TEST_F(Named, TheNameListHoldsTheWorkFilesNamesOrEveryFiles) {
+  ASSERT_NE(Make("PIE"), nullptr);
+  ASSERT_NE(Make("BARS"), nullptr);
+  const int16_t other = OpenFile("B");
+  ASSERT_GE(other, 0);
+  ChartWorkIdSet(other);
+  ASSERT_NE(Make("THEIRS"), nullptr);
+  auto names = [](int allFiles) {
+    ChainList* list = ChainCreate(kChartNameListItem, 4, 16, kSlotScratch1);
+    EXPECT_NE(list, nullptr);
+    std::vector<std::string> out;
+    if (list == nullptr) return out;
+    EXPECT_EQ(NamedChartNames(list, allFiles), 0);
+    ChainIter it{};
+    ChainIterInit(kSlotScratch1, &it, list);
+    while (const char* item = static_cast<const char*>(ChainNext(&it))) {
+      EXPECT_EQ(item[kChartNameListItem - 1], 0);
+      out.emplace_back(item);
+    }
+    ChainDestroy(list, kSlotScratch1);
+    return out;
+  };
+  ChartWorkIdSet(first);
+  EXPECT_EQ(names(0), (std::vector<std::string>{"BARS", "PIE"}));
+  ChartWorkIdSet(other);
+  EXPECT_EQ(names(0), (std::vector<std::string>{"THEIRS"}));
+  std::vector<std::string> all = names(1);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::string>{"BARS", "PIE", "THEIRS"}));
 }
 
 TEST_F(Named, UndoOfASaveDeletesTheChartItMade) {
