@@ -11,6 +11,7 @@
 #include "addinhost.h"
 #include "celladdr.h"
 #include "drawobj.h"
+#include "objlist.h"
 #include "events.h"
 #include "exchange.h"
 #include "filehandle.h"
@@ -163,7 +164,7 @@ uint16_t linkText(const RangeDesc* range, uint16_t format, uint16_t kind, uint16
       *c = 0;
     } else if (kind == kSelChart || kind == kSelObjects) {
       if (!display) MessageText(kTextObjectItem, item, sizeof item);
-      if (const char* name = DrawSelectedName()) std::strncat(item, name, sizeof item - std::strlen(item) - 1);
+      if (const char* name = FirstSelectedObjectName()) std::strncat(item, name, sizeof item - std::strlen(item) - 1);
     } else if (!display) {
       MessageText(kTextQueryItem, item, sizeof item);
     }
@@ -381,7 +382,7 @@ int CopyToClipboard(const RangeDesc* range, uint16_t format, uint32_t kindMask, 
         if (handed) ExchangeCacheSet(block);
         char probe[kNameTextMax + 8];
         const bool named = ExchangeDocName(file, probe, sizeof probe, 0, 0, 0) == 0;
-        const bool manyObjects = objectSel && DrawSelectionCount() > 1;
+        const bool manyObjects = objectSel && SelectedObjectCount(CurrentSheet(), 0) > 1;
         if (!manyObjects && !opened && named) {
           SetClipboardData(g_exchangeFormats.oleNative, 0);
           if (int e = LinkFormatBuild(&context, g_exchangeFormats.ownerLink, selectionKind, copyMode, nullptr, nullptr))

@@ -5,6 +5,7 @@
 
 #include "argref.h"
 #include "drawobj.h"
+#include "objlist.h"
 #include "exchange.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -96,7 +97,7 @@ int CopyMarkSet(const RangeDesc* range, uint16_t copyMode, uint16_t selectionKin
       if (int e = UndoSaveBlock(kUndoKindCopyMark, &file, sizeof file)) return e;
     }
   } else {
-    const char* name = DrawSelectedName();
+    const char* name = FirstSelectedObjectName();
     if (name) {
       std::strncpy(g_mark.objectName, name, sizeof g_mark.objectName - 1);
       g_mark.objectName[sizeof g_mark.objectName - 1] = 0;

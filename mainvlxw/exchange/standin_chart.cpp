@@ -1,14 +1,12 @@
 // The drawing layer's answers while it is not built: no sheet has a
-// drawing layer, nothing is selected on one, no file has a named chart, a
+// drawing layer, no file has a named chart, a
 // pasted chart's records and picture go nowhere, no object is placed and
 // none takes a link's or server's attributes.
 #include "chartpaste.h"
 #include "drawobj.h"
 #include "standin.h"
 
-VLX_STANDIN(chart) const char* DrawSelectedName() { return nullptr; }
 VLX_STANDIN(chart) uint32_t DrawLayerEditState(int) { return 0; }
-VLX_STANDIN(chart) int DrawSelectionCount() { return 0; }
 VLX_STANDIN(chart) int ChartFindByName(const char*, int16_t, RangeDesc*, uint8_t*) { return 0; }
 VLX_STANDIN(chart) int ChartPasteBegin(int16_t) { return 0; }
 VLX_STANDIN(chart) int ChartPasteRecordStore(uint16_t, const uint8_t*, uint16_t) { return 0; }

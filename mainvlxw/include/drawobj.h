@@ -10,16 +10,10 @@ struct NamedDisplayObject;
 // DrawSelectionClear: the drawn objects of the current sheet are deselected
 // (a cell-pointer move leaves the object selection).
 void DrawSelectionClear();
-// DrawSelectedName: the name of the selected chart or object of the
-// current sheet, null when none.
-const char* DrawSelectedName();
 // DrawLayerEditState: the 32-bit edit-state flags of the sheet's drawing
 // layer (1 accepts objects, 128 a chart, 1024 cut, 2048 copy, 4096 paste,
 // 8192 clear); 0 when the sheet has none.
 uint32_t DrawLayerEditState(int sheet);
-// DrawSelectionCount: how many drawn objects of the current sheet are
-// selected.
-int DrawSelectionCount();
 
 // DrawObjectKind values the list operations tell apart.
 constexpr uint8_t kDrawGroup = 4;

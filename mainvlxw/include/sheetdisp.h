@@ -87,7 +87,6 @@ void CurrentDisplayRecordSet(SheetDisplayRec* record);
 constexpr uint8_t kDrawLine = 2;
 constexpr uint8_t kDrawFrame = 10;  // range frames, numbered with the charts
 constexpr uint8_t kDrawInternal = 15;
-constexpr uint8_t kDrawAllocated = 0x80;
 constexpr uint8_t kSubKindNoRepaint = 15;
 constexpr int kRangeFrameSize = 106;
 // DrawObjectAlloc: a zero-filled display block of `size` bytes (at least a

@@ -17,6 +17,8 @@
 #include "openfile.h"
 #include "shell.h"
 #include "view.h"
+#include "objlist.h"
+#include "objplace.h"
 #include "viewrec.h"
 
 namespace {
@@ -27,11 +29,15 @@ uint16_t g_counter = 1;
 DrawObject* g_lastFrame = nullptr;
 PickState g_pick = {-1, kPickNothing, {{-1, 0, 0, 0}, {-1, 0, 0, 0}}, {-1, 0, 0, 0}, {-1, 0, 0, 0}};
 
-constexpr uint8_t kSizeClassSmall = 1, kSizeClassLarge = 2;
 constexpr int kIdWordMap = 0, kIdWordFrame = 1;  // tail words holding the id
-// Object defaults: line colour, style, width, fill colour, pattern, shadow.
-constexpr uint8_t kObjectDefaults[6] = {255, 1, 255, 15, 2, 255};
-constexpr int kAttrScaleX = 26, kAttrScaleY = 28;  // both scale words 1
+// Object defaults: line colour, style and width; fill background, colour
+// and pattern; frame colour and style.
+constexpr uint8_t kObjectDefaults[8] = {255, 1, 0, 255, 15, 2, 255, 0};
+// The empty bounding box: no point yet.
+constexpr int16_t kBoxEmpty[4] = {32000, 32000, -32000, -32000};
+// The transform's matrix starts as the identity: 1.0 in 16.16 on the
+// diagonal.
+constexpr int32_t kFixedOne = 0x10000;
 
 bool validSheet(int sheet) { return sheet >= 0 && sheet < kDisplaySheets; }
 
@@ -63,18 +69,23 @@ void freeObjects(SheetDisplayRec* r) {
   r->objects = nullptr;
 }
 
-// Every object of a sheet's list, group members included.
+// Every object of a chain and of its groups' members at any depth; with
+// numbering, a group whose keep flag is set is not searched. Groups nest
+// only so deep (a damaged file could make one hold itself).
 template <typename F>
-bool walkObjects(SheetDisplayRec* d, F&& visit) {
-  for (DrawObject* o = d ? d->objects : nullptr; o; o = o->next) {
+bool walkChain(SheetDisplayRec* d, DrawObject* o, F& visit, bool numbering, int depth) {
+  for (; o; o = o->next) {
     if (visit(o)) return true;
-    if (o->kind == kDrawGroup) {
-      DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
-      for (DrawObject* m = g ? g->members : nullptr; m; m = m->next)
-        if (visit(m)) return true;
-    }
+    if (o->kind != kDrawGroup || depth >= kDrawGroupDepthMax) continue;
+    if (numbering && DrawGroupTailOf(o)->keepNumbers != 0) continue;
+    DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
+    if (g && walkChain(d, g->members, visit, numbering, depth + 1)) return true;
   }
   return false;
+}
+template <typename F>
+bool walkObjects(SheetDisplayRec* d, F&& visit, bool numbering = false) {
+  return d && walkChain(d, d->objects, visit, numbering, 0);
 }
 
 // The id words follow the object's common part; blocks keep no alignment.
@@ -271,10 +282,13 @@ DrawObject* DrawObjectAlloc(uint16_t size) {
     return nullptr;
   }
   o->recordSize = size;
-  o->drawnState = kDrawAllocated;
+  o->placement.mode = kPlacePending;
+  std::memcpy(o->box, kBoxEmpty, sizeof kBoxEmpty);
   std::memcpy(o->attrs, kObjectDefaults, sizeof kObjectDefaults);
-  o->transform[kAttrScaleX - 26] = 1;
-  o->transform[kAttrScaleY - 26] = 1;
+  DrawObjectTransform t{};
+  t.matrix[0] = t.matrix[3] = kFixedOne;
+  static_assert(sizeof t == sizeof o->transform);
+  std::memcpy(o->transform, &t, sizeof t);
   // Journaled so that an undo frees what the command made.
   uint8_t entry[1 + 2 * sizeof(void*)];
   std::memcpy(entry + 1, &g_current, sizeof(void*));
@@ -288,8 +302,13 @@ void DrawObjectLink(DrawObject* object, uint8_t flags, int record) {
   object->flags |= flags;
   if (record) DrawObjectUndoNote(object);
   if (!g_current) return;
-  object->next = g_current->objects;
-  g_current->objects = object;
+  // Range frames lie first, then map objects, then the rest in the order
+  // they were linked: a new object of the rest lies on top.
+  DrawObject** at = DrawObjectInsertPoint(g_current, object);
+  DrawObject* next;
+  std::memcpy(&next, at, sizeof next);
+  object->next = next;
+  std::memcpy(at, &object, sizeof object);
 }
 
 int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags) {
@@ -297,7 +316,7 @@ int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags) {
   if (g_current) object->placement.sheet = g_current->sheet;
   int chartKind = object->kind == kDrawChart ? DrawChartKindOf(object) : 0;
   bool large = (object->kind == kDrawChart && chartKind >= 5 && chartKind <= 7) || object->kind == kDrawEmbedded;
-  object->drawnState = uint8_t((object->drawnState & 0xF0) | (large ? kSizeClassLarge : kSizeClassSmall));
+  object->placement.mode = uint8_t((object->placement.mode & ~kPlaceModeMask) | (large ? kPlaceHang : kPlaceStretch));
   if (flags & 1) {
     DrawObjectAnchorLink(object);
     DrawObjectUndoNote(object);
@@ -322,9 +341,12 @@ int DrawObjectNumberAssign(DrawObject* object) {
   for (bool clash = true; clash;) {
     clash = false;
     for (int s = first; s <= last && !clash; ++s)
-      clash = walkObjects(SheetDisplayRecord(s), [&](DrawObject* o) {
-        return o != object && o->subKind == object->subKind && o->kind != kDrawChart && o->number == n;
-      });
+      clash = walkObjects(
+          SheetDisplayRecord(s),
+          [&](DrawObject* o) {
+            return o != object && o->subKind == object->subKind && o->kind != kDrawChart && o->number == n;
+          },
+          true);
     if (clash) ++n;
   }
   object->number = n;

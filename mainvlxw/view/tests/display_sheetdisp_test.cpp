@@ -14,6 +14,7 @@
 #include "fmtstate.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "objplace.h"
 #include "sheetdisp.h"
 #include "view.h"
 
@@ -120,9 +121,21 @@ TEST_F(Records, AllocatedObjectsCarryTheDefaults) {
   DrawObject* o = DrawObjectAlloc(10);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(+o->recordSize, sizeof(DrawObject)) << "at least an object";
-  EXPECT_EQ(o->drawnState & kDrawAllocated, kDrawAllocated);
-  const uint8_t defaults[6] = {255, 1, 255, 15, 2, 255};
-  EXPECT_EQ(std::memcmp(o->attrs, defaults, 6), 0);
+  EXPECT_EQ(+o->placement.mode, kPlacePending) << "no anchors yet";
+  EXPECT_EQ(+o->drawnState, 0) << "drawn afresh";
+  // Line colour, style, width; fill background, colour, pattern; frame
+  // colour and style.
+  const uint8_t defaults[8] = {255, 1, 0, 255, 15, 2, 255, 0};
+  EXPECT_EQ(std::memcmp(o->attrs, defaults, 8), 0);
+  const int16_t empty[4] = {32000, 32000, -32000, -32000};
+  EXPECT_EQ(std::memcmp(o->box, empty, sizeof empty), 0) << "no point yet";
+  DrawObjectTransform t;
+  std::memcpy(&t, o->transform, sizeof t);
+  EXPECT_EQ(t.matrix[0], 0x10000);
+  EXPECT_EQ(t.matrix[1], 0);
+  EXPECT_EQ(t.matrix[2], 0);
+  EXPECT_EQ(t.matrix[3], 0x10000);
+  EXPECT_EQ(+t.transformClass, 0);
   DispBlockFree(o);
 }
 
@@ -360,7 +373,7 @@ TEST_F(Records, TheRedrawPassDrawsTheVisibleObjectsInItsArea) {
     uint16_t flags;
     std::vector<const DrawObject*> drawn;
   } cases[] = {
-      {kRedrawVisible | kRedrawDraw, {turned, inside}},
+      {kRedrawVisible | kRedrawDraw, {inside, turned}},   // in the order they were made
       {kRedrawVisible, {}},
       {kRedrawDraw, {}},
       {kRedrawVisible | kRedrawDraw | kRedrawSelectedOnly, {inside}},

@@ -1,0 +1,236 @@
+// The drawn-object lists: their order, numbering across sheets and inside
+// groups, groups and their shared member lists, removal, look-up by
+// number and the selection count.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "dispsvc.h"
+#include "drawobj.h"
+#include "filehandle.h"
+#include "fmtstate.h"
+#include "objlist.h"
+#include "objplace.h"
+#include "openfile.h"
+#include "sheetdisp.h"
+#include "view.h"
+
+namespace {
+
+constexpr uint8_t kShape = 2;
+
+class ObjectLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SheetDisplayBlocksDropAll();
+    if (!FileIdExists(0)) {
+      FileOpenDesc d;
+      std::memset(&d, 0, sizeof d);
+      FileHandleSetClosed(&d.reserveHandle);
+      ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+      ASSERT_EQ(SheetRunInsert(1, 2), 0);   // the file's sheets 0-2
+    }
+    ASSERT_EQ(SheetDisplayBlocksCreate(0, 3, nullptr), 0);
+    WorkSheetSelect(0);
+    CurrentDisplayRecordSet(SheetDisplayRecord(0));
+  }
+  void TearDown() override {
+    for (SheetDisplayRec* g : groupsMade_) g->groups = nullptr;
+    CurrentDisplayRecordSet(nullptr);
+    SheetDisplayBlocksDropAll();
+    WorkSheetSelect(0);
+  }
+  // An object of the kind made on the current record's sheet and linked.
+  DrawObject* Make(uint8_t kind, uint8_t subKind = 1, uint16_t tail = 8) {
+    DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + tail));
+    EXPECT_NE(o, nullptr);
+    o->kind = kind;
+    o->subKind = subKind;
+    o->placement.sheet = CurrentDisplayRecord()->sheet;
+    DrawObjectLink(o, 0, 0);
+    return o;
+  }
+  // A group object over a group record of members (not in the list).
+  DrawObject* Group(uint16_t id, std::vector<DrawObject*> members, DrawGroupRec* rec) {
+    DrawObject* g = Make(kDrawGroup, 1, sizeof(DrawGroupTail));
+    DrawGroupTailOf(g)->groupId = id;
+    *rec = DrawGroupRec{};
+    rec->id = id;
+    rec->useCount = 1;
+    for (size_t k = members.size(); k-- > 0;) {
+      members[k]->next = rec->members;
+      rec->members = members[k];
+    }
+    SheetDisplayRec* d = CurrentDisplayRecord();
+    rec->next = d->groups;
+    d->groups = rec;
+    groupsMade_.push_back(d);
+    return g;
+  }
+  // An object that is not linked into the sheet's list.
+  DrawObject* Loose(uint8_t kind, uint8_t subKind, uint16_t number) {
+    DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
+    o->kind = kind;
+    o->subKind = subKind;
+    o->number = number;
+    o->placement.sheet = CurrentDisplayRecord()->sheet;
+    return o;
+  }
+  std::vector<DrawObject*> List(int sheet) {
+    std::vector<DrawObject*> out;
+    for (DrawObject* o = SheetDisplayRecord(sheet)->objects; o; o = o->next) out.push_back(o);
+    return out;
+  }
+  std::vector<SheetDisplayRec*> groupsMade_;
+};
+
+TEST_F(ObjectLists, FramesThenMapObjectsThenTheRestWithTheNewestOnTop) {
+  DrawObject* a = Make(kShape);
+  DrawObject* f1 = Make(kDrawRangeFrame, 16);
+  DrawObject* m1 = Make(kDrawMap, 11);
+  DrawObject* b = Make(kDrawChart, 9);
+  DrawObject* f2 = Make(kDrawRangeFrame, 16);
+  DrawObject* m2 = Make(kDrawMap, 11);
+  DrawObject* c = Make(kShape);
+  EXPECT_EQ(List(0), (std::vector<DrawObject*>{f1, f2, m1, m2, a, b, c}));
+}
+
+TEST_F(ObjectLists, NumbersSkipThoseOfTheFileAndOfGroupsAndChartsNeverReuse) {
+  // Sheet 1 holds a shape numbered 1; a group on sheet 0 holds 2 inside a
+  // nested group, and a kept group hides its 3 from the numbering.
+  CurrentDisplayRecordSet(SheetDisplayRecord(1));
+  Make(kShape, 4)->number = 1;
+  CurrentDisplayRecordSet(SheetDisplayRecord(0));
+  DrawGroupRec inner, outer, kept;
+  DrawObject* two = Loose(kShape, 4, 2);
+  DrawObject* innerGroup = Group(8, {two}, &inner);
+  // The inner group object lives in the outer group's members.
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  d->objects = nullptr;
+  Group(9, {innerGroup}, &outer);
+  DrawObject* three = Loose(kShape, 4, 3);
+  DrawObject* keptGroup = Group(10, {three}, &kept);
+  DrawGroupTailOf(keptGroup)->keepNumbers = 1;
+  DrawObject* fresh = Make(kShape, 4);
+  EXPECT_EQ(DrawObjectNumberAssign(fresh), 3) << "1 on another sheet, 2 in a nested group; 3 is kept out";
+  DrawObject* other = Make(kShape, 5);
+  EXPECT_EQ(DrawObjectNumberAssign(other), 1) << "another sub-kind counts apart";
+  DrawObjectCounterSet(40);
+  DrawObject* chart1 = Make(kDrawChart, 9);
+  EXPECT_EQ(DrawObjectNumberAssign(chart1), 40);
+  ASSERT_EQ(DrawObjectRemove(d, chart1), 0);
+  DrawObject* chart2 = Make(kDrawChart, 9);
+  EXPECT_EQ(DrawObjectNumberAssign(chart2), 41) << "a chart's number is never given again";
+}
+
+TEST_F(ObjectLists, ASharedGroupRecordKeepsItsMembersUntilTheLastGroupObjectGoes) {
+  DrawGroupRec rec;
+  DrawObject* member = Loose(kShape, 1, 1);
+  DrawObject* g1 = Group(5, {member}, &rec);
+  DrawObject* g2 = Make(kDrawGroup, 1, sizeof(DrawGroupTail));
+  DrawGroupTailOf(g2)->groupId = 5;
+  rec.useCount = 2;
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  ASSERT_EQ(DrawObjectRemove(d, g1), 0);
+  EXPECT_EQ(+rec.useCount, 1);
+  EXPECT_EQ(rec.members, member) << "still used by the second group object";
+  ASSERT_EQ(DrawObjectRemove(d, g2), 0);
+  EXPECT_EQ(+rec.useCount, 0);
+  EXPECT_EQ(rec.members, nullptr);
+  EXPECT_TRUE(List(0).empty());
+}
+
+TEST_F(ObjectLists, RemovingFlaggedObjectsLeavesMapObjects) {
+  DrawObject* map = Make(kDrawMap, 11);
+  DrawObject* marked = Make(kShape);
+  DrawObject* kept = Make(kShape);
+  DrawObject* both = Make(kShape);
+  map->flags = 0x04;
+  marked->flags = 0x04;
+  both->flags = 0x05;
+  kept->flags = 0x01;
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  EXPECT_EQ(DrawObjectsRemoveFlagged(&d->objects, 0x04, d), 0);
+  EXPECT_EQ(List(0), (std::vector<DrawObject*>{map, kept}));
+  EXPECT_EQ(DrawObjectsRemoveFlagged(&d->objects, 0, d), 0);
+  EXPECT_EQ(List(0), (std::vector<DrawObject*>{map})) << "bits 0: every object but map objects";
+  EXPECT_EQ(DrawObjectsRemoveAll(d, &d->objects), 0);
+  EXPECT_TRUE(List(0).empty());
+}
+
+TEST_F(ObjectLists, TheTopOfANestedMemberIsTheOutermostGroup) {
+  DrawGroupRec inner, outer;
+  DrawObject* leaf = Loose(kShape, 1, 1);
+  DrawObject* innerGroup = Group(1, {leaf}, &inner);
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  DrawObject* alone = Make(kShape);
+  d->objects = alone;   // the inner group object is no top-level object
+  alone->next = nullptr;
+  DrawObject* top = Group(2, {innerGroup}, &outer);
+  EXPECT_EQ(DrawObjectFindTop(leaf), top);
+  EXPECT_EQ(DrawObjectFindTop(innerGroup), top);
+  EXPECT_EQ(DrawObjectFindTop(alone), alone);
+  EXPECT_EQ(DrawObjectContains(d, top, leaf), top);
+  EXPECT_EQ(DrawObjectContains(d, alone, leaf), nullptr);
+  EXPECT_EQ(GroupDepth(d, top), 2);
+  EXPECT_EQ(GroupDepth(d, innerGroup), 1);
+  EXPECT_EQ(GroupDepth(d, alone), 0);
+  leaf->placement.sheet = 2;
+  EXPECT_EQ(DrawObjectFindTop(leaf), nullptr) << "sheet 2's list is empty";
+  EXPECT_EQ(DrawObjectFindTop(nullptr), nullptr);
+}
+
+TEST_F(ObjectLists, AGroupThatHoldsItselfEndsTheWalks) {
+  DrawGroupRec rec;
+  DrawObject* g = Group(3, {}, &rec);
+  DrawObject* self = Loose(kDrawGroup, 1, 7);
+  DrawGroupTailOf(self)->groupId = 3;
+  rec.members = self;   // a damaged file's group holding a group of itself
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  EXPECT_GT(GroupDepth(d, g), 0);
+  EXPECT_EQ(DrawObjectContains(d, g, Loose(kShape, 1, 1)), nullptr);
+  EXPECT_EQ(DrawObjectFindByNumber(99, 1), nullptr);
+  rec.members = nullptr;
+}
+
+TEST_F(ObjectLists, ByNumberTheWorkingSheetFirstThenEverySheetAndTheWorkingSheetStays) {
+  DrawObject* here = Make(kShape, 4);
+  here->number = 6;
+  CurrentDisplayRecordSet(SheetDisplayRecord(2));
+  DrawObject* there = Make(kShape, 4);
+  there->number = 6;
+  DrawObject* only = Make(kShape, 4);
+  only->number = 7;
+  WorkSheetSelect(0);
+  EXPECT_EQ(DrawObjectFindByNumber(6, 4), here);
+  EXPECT_EQ(DrawObjectFindByNumber(7, 4), only);
+  EXPECT_EQ(WorkSheetNumber(), 0);
+  WorkSheetSelect(2);
+  EXPECT_EQ(DrawObjectFindByNumber(6, 4), there);
+  EXPECT_EQ(DrawObjectFindByNumber(6, 5), nullptr);
+  EXPECT_EQ(WorkSheetNumber(), 2);
+}
+
+TEST_F(ObjectLists, SelectionCountsAndSheetsWithObjects) {
+  DrawObject* a = Make(kShape);
+  DrawObject* b = Make(kShape);
+  Make(kShape);
+  a->flags = kDrawSelected;
+  b->flags = kDrawSelected | kDrawLocked;
+  EXPECT_EQ(SelectedObjectCount(0, 0), 1);
+  EXPECT_EQ(SelectedObjectCount(0, 1), 2);
+  EXPECT_EQ(SelectedObjectCount(1, 1), 0);
+  EXPECT_EQ(SelectedObjectCount(200, 1), 0) << "no record";
+  WorkSheetSelect(1);
+  EXPECT_EQ(SheetsHaveObjects(0, 2), 0);
+  EXPECT_EQ(WorkSheetNumber(), 1) << "put back";
+  EXPECT_EQ(SheetsHaveObjects(0, -1), 1);
+  EXPECT_EQ(WorkSheetNumber(), 0) << "the sheet with objects";
+  LayerStateFlagsSet(0);
+  LayerChangedMark();
+  EXPECT_EQ(LayerStateFlags() & 1, 1);
+  LayerStateFlagsSet(0);
+}
+
+}  // namespace

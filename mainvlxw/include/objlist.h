@@ -1,0 +1,47 @@
+// The list services of drawn objects over the sheets' display records:
+// group membership, removal, look-up by number and the selection count.
+#pragma once
+
+#include <cstdint>
+
+#include "drawobj.h"
+
+// Groups nest; a damaged file could make one hold itself, so walks into
+// groups stop at this depth.
+constexpr int kDrawGroupDepthMax = 32;
+
+// DrawObjectContains: the candidate when it is the object or a group that
+// holds it at any depth; null otherwise.
+DrawObject* DrawObjectContains(SheetDisplayRec* d, DrawObject* candidate, DrawObject* object);
+// DrawObjectFindTop: the top-level object of the object's own sheet that is
+// the object or a group holding it; null when the sheet has no list.
+DrawObject* DrawObjectFindTop(DrawObject* object);
+// GroupDepth: 0 for an object that is no group, else 1 + its deepest member.
+int GroupDepth(SheetDisplayRec* d, DrawObject* object);
+// DrawObjectRemove: the object taken out of the record's list and freed.
+int DrawObjectRemove(SheetDisplayRec* d, DrawObject* object);
+// DrawObjectsRemoveFlagged: from the link on, every object whose flags hold
+// all the bits (bits 0: every object) is removed, map objects excepted; the
+// working sheet is repainted after each.
+int DrawObjectsRemoveFlagged(DrawObject** link, uint8_t bits, SheetDisplayRec* d);
+// DrawObjectsRemoveAll: every object of the chain, first to last.
+int DrawObjectsRemoveAll(SheetDisplayRec* d, DrawObject** link);
+// DrawObjectFindByNumber: on the working sheet, then on every sheet with a
+// display record, the first object (group members too) of the sub-kind and
+// number; the working sheet is put back. Null when none.
+DrawObject* DrawObjectFindByNumber(uint16_t number, uint8_t subKind);
+// SelectedObjectCount: the sheet's selected objects, locked ones only with
+// the flag; 0 when the sheet has no list.
+int SelectedObjectCount(int sheet, int withLocked);
+// FirstSelectedObjectName: the current sheet made the working sheet, the
+// name of the first selected object of its list, or null.
+const char* FirstSelectedObjectName();
+// SheetsHaveObjects: whether a sheet of the file (firstSheet -1) or the one
+// sheet has an object; that sheet is left the working sheet, else the
+// working sheet is put back.
+int SheetsHaveObjects(int16_t file, int firstSheet);
+// LayerChangedMark: the layer's objects changed since it was last written
+// (bit 0 of the layer state's flags).
+void LayerChangedMark();
+uint8_t LayerStateFlags();
+void LayerStateFlagsSet(uint8_t flags);
