@@ -30,6 +30,8 @@ int RangesGet(const void** inputs, const void** criteria, const void** output) {
 int Commit() { return OutsideChangesEnd(1); }
 int ModifyCancel() { return QueryModifyCancelCommand(); }
 int RollBack() { return OutsideChangesEnd(0); }
+// The data retriever passes the cursor action as one 16-bit word.
+int CursorMove(RangeDesc* range, uint16_t action) { return DbCursorMove(range, int16_t(action)); }
 
 }  // namespace
 
@@ -52,7 +54,7 @@ void QueryServicesRegister() {
       {hs::kCriterionRelocate, HostService<&CriterionRelocate>},
       {hs::kCriterionToText, HostService<&CriterionToText>},
       {hs::kCriterionFieldsEnum, HostService<&CriterionFieldsEnum>},
-      {hs::kDbCursorMove, HostService<&DbCursorMove>},
+      {hs::kDbCursorMove, HostService<&CursorMove>},
       {hs::kQueryStateRun, HostService<&QueryStateRun>},
       {hs::kQueryStateActionB, HostService<&QueryStateActionB>},
       {hs::kQueryStateActionA, HostService<&QueryStateActionA>},

@@ -5,10 +5,14 @@
 
 #include "addinhost.h"
 #include "arena.h"
+#include "attrstore.h"
+#include "currency.h"
+#include "entryparse.h"
 #include "events.h"
 #include "fcode.h"
 #include "formula.h"
 #include "nameitem.h"
+#include "numfmt.h"
 #include "openfile.h"
 #include "ritext.h"
 #include "query_internal.h"
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr uint16_t kDeliverTextMax = 511;
+constexpr CellAddr kNoCell = 0xFFFFFFFFu;
 constexpr uint16_t kOpDeliverAll = 3;
 constexpr uint16_t kOpDeliverFirst = 4;
 constexpr uint16_t kMsgErrText = 1804;
@@ -40,14 +45,28 @@ bool RecordLoopKind(uint16_t k) {
          k == kQueryUniqueRecord || k == kQueryDeliverValues || k == kQueryDeliverFirst;
 }
 
-using DeliverRoutine = int (*)(void* context, int zero, uint16_t op, const char* text, int zero2, uint8_t type,
-                               int16_t* more);
+// The number format a delivered number is written in: the sheet default
+// reads as general, the partial dates and the short international date are
+// written in full, so that the receiver can read the date back; a currency
+// is the source sheet's, or the default one when the value came from no
+// cell.
+uint32_t DeliverFormat(const FieldValue* v, uint16_t* currency) {
+  uint32_t code = v->attr == kAttrNotRead ? uint32_t(kNumFmtGeneral) : (v->attr & kAttrFormatMask);
+  if (code == kNumFmtSheetDefault) code = kNumFmtGeneral;
+  else if (code == kNumFmtDateDM || code == kNumFmtDateMY) code = kNumFmtDateDMY;
+  else if (code == kNumFmtIntlDateShort) code = kNumFmtIntlDate;
+  *currency = v->cell != kNoCell ? SheetDefaultCurrencyGet(int(CellAddrSheet(v->cell)))
+                                 : uint16_t(CurrencyDefaultIndex());
+  return code;
+}
 
 // Hands the value of the delivered field (or formula) to the caller's
 // routine as text; 9226 ends the loop when the routine wants no more or
 // kind 18 has its first value.
 int ValueDeliver(uint16_t kind, QueryState* state, char* text) {
-  FieldValue* v = &g_query.input->fields->last->v;
+  // The delivered field or formula is the entry the set-up made first;
+  // the fields a formula or the criteria read are added after it.
+  FieldValue* v = &g_query.input->fields->first->v;
   if ((v->flags & 0xFC) != 0) {
     const uint8_t* code = nullptr;
     std::memcpy(&code, v->value, sizeof code);
@@ -59,8 +78,9 @@ int ValueDeliver(uint16_t kind, QueryState* state, char* text) {
   uint8_t type = VsTopType();
   text[0] = 0;
   if (type == kVsNumber) {
-    uint32_t format = v->attr == kAttrNotRead ? 0x71 : v->attr;
-    if (ValueFormatToText(format, 0, text, kDeliverTextMax + 1) < 0) return kQmUnsupported;
+    uint16_t currency = 0;
+    const uint32_t format = DeliverFormat(v, &currency);
+    if (ValueFormatToText(format, currency, text, kDeliverTextMax + 1) < 0) return kQmUnsupported;
   } else if (type & kVsMaskText) {
     const char* s = static_cast<const char*>(VsPeekSlot(0));
     size_t n = s ? std::strlen(s) : 0;
@@ -70,6 +90,20 @@ int ValueDeliver(uint16_t kind, QueryState* state, char* text) {
     }
     std::memcpy(text, s ? s : "", n + 1);
     VsDropOne();
+    // The receiver reads an unquoted number-like text as a number.
+    if (n && n + 2 <= kDeliverTextMax && !(n >= 2 && text[0] == '"' && text[n - 1] == '"') &&
+        EntryStartsValue(uint8_t(text[0]))) {
+      uint32_t format = 0;
+      const int used = TextToNumberFmt(text, int(n), &format);
+      if (used > 0) VsDropOne();
+      if (used == int(n)) {
+        std::memmove(text + 1, text, n);
+        text[0] = '"';
+        text[n + 1] = '"';
+        text[n + 2] = 0;
+      }
+    }
+    if (v->attr != kAttrNotRead && (v->attr & kAttrFormatMask) == kNumFmtHidden) text[0] = 0;
   } else if (type == kVsErr || type == kVsNa) {
     VsDropOne();
     const char* word = TextById(type == kVsErr ? kMsgErrText : kMsgNaText);
@@ -88,12 +122,12 @@ int ValueDeliver(uint16_t kind, QueryState* state, char* text) {
   std::memcpy(&copy, block, sizeof copy);
   const CriterionRecordRec* rec = &copy;
   if (!rec->routine) return kQmOutputFull;
-  // The delivering operations pass a text and its type through the same
-  // routine.
-  auto routine = reinterpret_cast<DeliverRoutine>(reinterpret_cast<void*>(rec->routine));
+  // The delivering operations pass the text, its value type (the second
+  // argument's low word) and the continue flag through the routine every
+  // criteria operation uses.
   int16_t more = 1;
-  routine(rec->context, 0, kind == kQueryDeliverFirst ? kOpDeliverFirst : kOpDeliverAll, text, 0, type,
-          &more);
+  rec->routine(rec->context, 0, kind == kQueryDeliverFirst ? kOpDeliverFirst : kOpDeliverAll,
+               reinterpret_cast<uintptr_t>(text), uintptr_t(type), reinterpret_cast<uintptr_t>(&more));
   if (!more || kind == kQueryDeliverFirst) return kQmOutputFull;
   return 0;
 }

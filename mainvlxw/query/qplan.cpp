@@ -65,6 +65,14 @@ void CollectCriteriaFields(const CriteriaNode* n, QueryTable* table, FieldValueL
   CollectCriteriaFields(n->right, table, usage);
 }
 
+bool CodeReadsTable(const uint8_t* code, const QueryTable* table) {
+  for (const uint8_t* p = code; *p != kFcEnd; p = CodeElementNext(p)) {
+    const QueryField* f = CriteriaOperandField(p);
+    if (f && f->table == table) return true;
+  }
+  return false;
+}
+
 QueryField* TableFieldById(QueryTable* t, uint32_t id) {
   for (QueryField* f = t->fields; f; f = f->next)
     if (f->id == id && f->formula == nullptr) return f;
@@ -120,10 +128,18 @@ QueryCursor* QueryPlanBuild(QueryTable* tables, FieldValueList* output, Criteria
     if (in) n->v.boundField = PoolFarOf(in);
   }
   CollectCriteriaFields(tree, tables, usage);
+  // A computed column reads the fields its formula names, also when it is
+  // the only thing asked for (a value delivered from a formula).
   bool any = false;
   for (FieldValueNode* n = usage->first; n && !any; n = n->next) {
+    if (n->v.flags & 0xFC) {
+      const uint8_t* code = nullptr;
+      std::memcpy(&code, n->v.value, sizeof code);
+      any = code && CodeReadsTable(code, tables);
+      continue;
+    }
     auto* b = static_cast<QueryField*>(PoolNear(n->v.boundField));
-    any = b && b->table == tables && (n->v.flags & 0xFC) == 0;
+    any = b && b->table == tables;
   }
   if (!any) return nullptr;
   uint16_t caps = QueryTableCapabilities(tables);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "arena.h"
+#include "hostgate.h"
+#include "hs_query.h"
 #include "pointermove.h"
 #include "pool.h"
 #include "query_fixture.h"
@@ -106,6 +108,23 @@ TEST_F(ModifyTest, CursorMovesLandOnTheLastAndFirstMatch) {
   EXPECT_EQ(DbCursorMove(&d, 0), 0);
   EXPECT_EQ(g_query.savedFind, nullptr);
   EXPECT_EQ(g_query.openCursors, nullptr);
+}
+
+// The data retriever calls the cursor and state services with far
+// pointers and 16-bit words: the services take exactly those words.
+TEST_F(ModifyTest, TheRetrieversWordsReachTheServices) {
+  ASSERT_EQ(QueryFindStart(), 0);
+  RangeDesc d = Range(3, 0, 4, 0);
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kDbCursorMove, &d, uint16_t(3)), 0u);
+  EXPECT_EQ(CellAddrRow(d.start), 7u);
+  RangeDesc* none = nullptr;
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kDbCursorMove, none, uint16_t(4)), uint32_t(kQmNeedsRecord));
+  EXPECT_EQ(int16_t(HostCall(&HostServiceDirect, hs::kDbCursorMove, &d, uint16_t(0xFFFF))), -1);
+  QueryState* noState = nullptr;
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kQueryStateRun, noState), uint32_t(kQmNeedsRecord));
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kQueryStateReplace, noState), uint32_t(kQmNeedsRecord));
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kDbCursorMove, &d, uint16_t(0)), 0u);
+  EXPECT_EQ(g_query.savedFind, nullptr);
 }
 
 TEST_F(ModifyTest, EndFindReturnsThePointerWhereItWas) {

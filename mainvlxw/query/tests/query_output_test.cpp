@@ -7,6 +7,7 @@
 
 #include "arena.h"
 #include "hostgate.h"
+#include "numfmt.h"
 #include "query_fixture.h"
 #include "query_internal.h"
 #include "query_work.h"
@@ -123,6 +124,122 @@ TEST_F(OutputTest, AggregateColumnsSumUpEachGroup) {
   ASSERT_EQ(QueryUniqueCommand(), 0);
   EXPECT_EQ(g_query.recordsCounted, 0);
   EXPECT_EQ(Column(13, 3), (std::vector<std::string>{"200", "0", "100"}));
+}
+
+// Kinds 10 and 11 take their criteria from a caller's record (here none
+// of either kind: every record) and count each group written.
+TEST_F(OutputTest, RecordKindsCountEachGroupOfAnAggregateOutput) {
+  RangeDesc in = Table(0, "GRP", "AMT", {{"g1", "2"}, {"g2", "3"}, {"g1", "4"}, {"g3", "5"}, {"g2", "1"}});
+  PutLabel(Cell(10, 0), "GRP");
+  PutFormula(Cell(11, 0), "@SUM(AMT)");
+  RangeDesc out = Range(10, 0, 11, 0);
+  SetRanges(&in, nullptr, &out);
+  auto* rec = static_cast<CriterionRecordRec*>(MemAllocZero(sizeof(CriterionRecordRec)));
+  auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
+  for (uint16_t kind : {kQueryExtractRecord, kQueryUniqueRecord}) {
+    std::memset(static_cast<void*>(state), 0, sizeof(QueryState));
+    state->criteriaKind = kQsCriteriaRecord;
+    state->criterion = PoolFarOf(rec);
+    ASSERT_EQ(QueryDispatch(QueryRequest(kind, kLastQueryExtract), state), 0) << kind;
+    EXPECT_EQ(+state->recordCount, 3) << kind;
+    EXPECT_EQ(Column(10, 4), (std::vector<std::string>{"g1", "g2", "g3", ""})) << kind;
+    EXPECT_EQ(Column(11, 3), (std::vector<std::string>{"600", "400", "500"})) << kind;
+    Clean();
+  }
+  MemFree(state, sizeof(QueryState));
+  MemFree(rec, sizeof(CriterionRecordRec));
+}
+
+// What the caller's routine is handed by the delivering kinds.
+struct Delivered {
+  uint16_t operation;
+  std::string text;
+  uint8_t type;
+};
+std::vector<Delivered> g_delivered;
+int g_deliverKeep = 100;   // values wanted before the routine clears the flag
+
+uint16_t DeliverRoutine(void*, uint16_t, uint16_t operation, uintptr_t a, uintptr_t b, uintptr_t c) {
+  g_delivered.push_back({operation, reinterpret_cast<const char*>(a), uint8_t(b)});
+  if (int(g_delivered.size()) >= g_deliverKeep) *reinterpret_cast<int16_t*>(c) = 0;
+  return 0;
+}
+
+class DeliverTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    g_delivered.clear();
+    g_deliverKeep = 100;
+    in_ = Table(0, "NAME", "NUM", {{"a", "1.5"}, {"12", "ERR"}, {"c", ""}, {"d", "NA"}, {"e", "-2"}});
+    SetRanges(&in_, nullptr, nullptr);
+  }
+  // Runs a delivering kind for the field (or formula) text.
+  int Deliver(uint16_t kind, const char* what) {
+    auto* rec = static_cast<CriterionRecordRec*>(MemAllocZero(sizeof(CriterionRecordRec)));
+    CriterionRecordRec r{0, 0, nullptr, DeliverRoutine};
+    std::memcpy(rec, &r, sizeof r);
+    const size_t n = std::strlen(what) + 1;
+    auto* text = static_cast<char*>(MemAllocZero(uint32_t(n)));
+    std::memcpy(text, what, n);
+    auto* state = static_cast<QueryState*>(MemAllocZero(sizeof(QueryState)));
+    state->output = PoolFarOf(text);
+    state->criteriaKind = kQsCriteriaRecord;
+    state->criterion = PoolFarOf(rec);
+    int e = QueryDispatch(QueryRequest(kind, 0), state);
+    MemFree(state, sizeof(QueryState));
+    MemFree(text, uint32_t(n));
+    MemFree(rec, sizeof(CriterionRecordRec));
+    Clean();
+    return e;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& d : g_delivered) out.push_back(d.text);
+    return out;
+  }
+  RangeDesc in_;
+};
+
+TEST_F(DeliverTest, EveryNonBlankValueIsHandedOverAsText) {
+  FormatCell(Cell(1, 1), kNumFmtFixed | 2);
+  ASSERT_EQ(Deliver(kQueryDeliverValues, "NUM"), 0);
+  // In the order the source is sorted for repeats (NA, numbers, ERR):
+  // numbers in their cell's format, errors as "@" and their word, blanks
+  // not at all.
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"@NA", "-2", "1.50", "@ERR"}));
+  const std::vector<uint8_t> types{kVsNa, kVsNumber, kVsNumber, kVsErr};
+  for (size_t i = 0; i < g_delivered.size() && i < types.size(); ++i) {
+    EXPECT_EQ(g_delivered[i].operation, 3) << i;
+    EXPECT_EQ(g_delivered[i].type, types[i]) << i;
+  }
+  // A label that reads as a number is quoted; one quoted already is not.
+  PutLabel(Cell(0, 2), "12");
+  PutLabel(Cell(0, 3), "\"7\"");
+  g_delivered.clear();
+  ASSERT_EQ(Deliver(kQueryDeliverValues, "NAME"), 0);
+  std::vector<std::string> texts = Texts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"\"12\"", "\"7\"", "a", "d", "e"}));
+}
+
+// The routine clearing its flag, or kind 18 after its first text, ends the
+// walk with 9226.
+TEST_F(DeliverTest, TheRoutineOrTheFirstKindEndsTheWalk) {
+  g_deliverKeep = 2;
+  EXPECT_EQ(Deliver(kQueryDeliverValues, "NAME"), kQmOutputFull);
+  EXPECT_EQ(g_delivered.size(), 2u);
+  g_delivered.clear();
+  g_deliverKeep = 100;
+  // A text naming no field is a formula over the record.
+  EXPECT_EQ(Deliver(kQueryDeliverFirst, "NUM*2"), kQmOutputFull);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].operation, 4);
+  EXPECT_EQ(g_delivered[0].text, "3");
+  // Kind 17 needs a field.
+  g_delivered.clear();
+  EXPECT_EQ(Deliver(kQueryDeliverValues, "NUM*2"), 9402);
+  EXPECT_TRUE(g_delivered.empty());
 }
 
 TEST_F(OutputTest, EquiJoinWithUniqueKeysMerges) {
