@@ -3,8 +3,10 @@
 // a new grid of the library for the query assistant.
 #include <win/kernel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "entryparse.h"
 #include "fcode.h"
@@ -40,7 +42,7 @@ static_assert(offsetof(GridCell, first) == 3 && offsetof(GridCell, kind) == 7 + 
                   offsetof(GridCell, second) == 10 + sizeof(void*),
               "the library's cell record");
 
-constexpr uint8_t kCellFields = 1, kCellFormula = 2, kCellValue = 3;
+constexpr uint8_t kGridFields = 1, kGridFormula = 2, kGridValue = 3;
 constexpr uint16_t kPresentWord = 18;
 constexpr uint16_t kTextRoom = 511;
 
@@ -123,7 +125,7 @@ std::string CellCondition(Reader& r, uint16_t column, uint16_t row) {
   auto read = Crit<uint16_t (*)(uint32_t, uint16_t, uint16_t, GridCell*)>(kOrdCellRead);
   auto readStored = Crit<uint16_t (*)(uint32_t, uint16_t, uint16_t, GridCellStored*)>(kOrdCellReadStored);
   if (!read || !readStored || read(r.grid, column, row, &cell.cell)) QueryRaise(kQmCriteriaShape);
-  if (cell.cell.kind == kCellFormula || cell.cell.kind == kCellValue) {
+  if (cell.cell.kind == kGridFormula || cell.cell.kind == kGridValue) {
     std::memset(r.work.buffer(), 0, kCriteriaBufferBytes);
     cell.cell.second.data = r.work.buffer();
   }
@@ -134,9 +136,9 @@ std::string CellCondition(Reader& r, uint16_t column, uint16_t row) {
   std::memcpy(op, cell.cell.op, sizeof cell.cell.op);
   std::string oper = op[0] ? op : "=";
   switch (cell.cell.kind) {
-    case kCellFields:
+    case kGridFields:
       return field + oper + FieldName(r, cell.cell.second.field, nullptr);
-    case kCellValue: {
+    case kGridValue: {
       const char* text = reinterpret_cast<const char*>(r.work.buffer());
       std::string value(text, strnlen(text, kCriteriaBufferBytes - 1));
       if (isText) {
@@ -147,7 +149,7 @@ std::string CellCondition(Reader& r, uint16_t column, uint16_t row) {
       }
       return field + oper + value;
     }
-    case kCellFormula: {
+    case kGridFormula: {
       const uint8_t* code = r.work.buffer();
       int db = 0, elements = 0, operands = 0;
       uint8_t lastError = 0;
@@ -241,4 +243,35 @@ CriteriaNode* CriteriaGridToTree(const void* record, QueryTable* tables, uint16_
     if (t) tree = tree ? CriteriaNodeJoin(tree, t, kNodeAnd, arena) : t;
   }
   return tree;
+}
+
+// A field is used by a grid when a cell compares it, compares with it, or
+// names it in its formula.
+int CriteriaFieldUse(uint32_t criterion, uint32_t field) {
+  if (!criterion) return 0;
+  uint16_t cells = 0, columns = 0, rows = 0, w4 = 0, w5 = 0;
+  auto size = Crit<uint16_t (*)(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint16_t*)>(kOrdGridSize);
+  auto present = Crit<uint16_t (*)(uint32_t, uint16_t, uint16_t, uint16_t*, uint16_t*)>(kOrdCellPresent);
+  auto read = Crit<uint16_t (*)(uint32_t, uint16_t, uint16_t, GridCell*)>(kOrdCellRead);
+  auto readStored = Crit<uint16_t (*)(uint32_t, uint16_t, uint16_t, GridCellStored*)>(kOrdCellReadStored);
+  if (!size || !present || !read || !readStored || size(criterion, &cells, &columns, &rows, &w4, &w5)) return 0;
+  std::vector<uint8_t> code(kCriteriaBufferBytes + 1, 0);
+  for (uint16_t row = 1; row <= rows; ++row) {
+    for (uint16_t c = 1; c <= columns; ++c) {
+      uint16_t word = 0, yes = 0;
+      if (present(criterion, c, row, &word, &yes) || word != kPresentWord || !yes) continue;
+      GridCellStored cell{};
+      if (read(criterion, c, row, &cell.cell)) continue;
+      if (cell.cell.first.field == field) return 1;
+      if (cell.cell.kind == kGridFields && cell.cell.second.field == field) return 1;
+      if (cell.cell.kind != kGridFormula) continue;
+      std::fill(code.begin(), code.end(), 0);
+      cell.cell.second.data = code.data();
+      if (readStored(criterion, c, row, &cell)) continue;
+      uint16_t stop = 0;
+      CriterionFieldsEnum(nullptr, code.data(), 0, field, &stop, nullptr);
+      if (stop) return 1;
+    }
+  }
+  return 0;
 }

@@ -2,6 +2,7 @@
 // sort keys and options set, its query run into a worksheet range, and
 // worksheet records appended to a table. Worksheet criteria are turned into
 // the assistant's grids on the way; the assistant's answers pass through.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "formula.h"
+#include "fprint.h"
 #include "macro.h"
 #include "macrokw.h"
 #include "pool.h"
@@ -42,6 +44,9 @@ constexpr int kTextRoom = 512;
 constexpr int kFieldsMax = 15;
 constexpr uint16_t kDescriptionItem = 23;
 constexpr uint16_t kDescriptionBytes = 3072;
+constexpr uint16_t kValueRoom = 1100;
+// Kinds of a grid cell: a field compared with a field, a formula, a value.
+constexpr uint8_t kGridCellFields = 1, kGridCellFormula = 2, kGridCellValue = 3;
 
 
 enum Command : uint16_t {
@@ -120,6 +125,7 @@ constexpr uint8_t kNegated = 0x80;
 constexpr int kGridNodesMax = 4000;
 
 struct GridMaker {
+  uint8_t value[kValueRoom + 1];   // a formula cell's code
   uint16_t arena;
   CriteriaNode blank{};
   int made = 0;
@@ -286,18 +292,30 @@ struct GridCell {
 };
 #pragma pack(pop)
 
-// Set when the criteria conversion added a field to the assistant's query.
+// Set when the criteria conversion added a field to the assistant's query;
+// the fields it added, so that a failing group criterion can remove them.
 bool g_fieldAdded = false;
+std::vector<uint32_t> g_fieldsAdded;
 
-// The field of a condition, found by its name in the assistant's query
-// (added to it when it is not there yet).
-uint32_t GridField(const char* name) {
+// The field of a condition, found by its name in the assistant's query. A
+// group criterion may name a computed field (the name split into its
+// qualifier and field first: a name that cannot be split is 9258); a field
+// the query does not have yet is added to it.
+uint32_t GridField(const char* name, uint16_t kind) {
   uint32_t field = 0;
   if (FieldFind(name, &field) == 0 && field) return field;
+  if (kind == kGridGroup) {
+    char first[kTextRoom] = {0}, second[kTextRoom] = {0};
+    auto split = Qa<uint16_t (*)(const char*, char*, char*, uint16_t)>(57);
+    auto computed = Qa<uint16_t (*)(const char*, const char*, uint32_t*)>(55);
+    if (!split || !computed || split(name, first, second, kTextRoom)) QueryRaise(kQmBadFilePart);
+    if (computed(first, second, &field) == 0 && field) return field;
+  }
   auto take = Qa<uint16_t (*)(char**)>(74);
   auto add = Qa<uint16_t (*)(const char*)>(73);
   if (!take || !add || take(nullptr) || add(name) || FieldFind(name, &field) || !field) QueryRaise(kQmNoFieldOperand);
   g_fieldAdded = true;
+  g_fieldsAdded.push_back(field);
   return field;
 }
 
@@ -314,28 +332,60 @@ const char* OperandName(const uint8_t* e) {
   return nullptr;
 }
 
+// A condition printed back into text (a negated one inside #NOT#) and
+// compiled by the assistant; the code's length.
+uint16_t FormulaCellCompile(const CriteriaNode* leaf, bool negated, uint8_t* out) {
+  char text[kTextRoom + 16] = {0};
+  char* at = text;
+  if (negated) {
+    std::memcpy(at, "#NOT#(", 6);
+    at += 6;
+  }
+  FormulaPrintState ps{};
+  ps.cursor = at;
+  ps.room = int16_t(kTextRoom - (at - text) - 1);
+  ps.code = leaf->code;
+  ps.codeLength = leaf->codeLength;
+  const uint8_t* after = nullptr;
+  ps.endOut = &after;
+  ps.home = CellPointerAddress();
+  const int written = FormulaTextPrint(&ps);
+  if (written <= 1 || written >= ps.room) QueryRaise(kQmCriteriaShape);
+  if (negated) std::strcat(text, ")");
+  auto compile = Qa<uint16_t (*)(uint8_t*, uint16_t*, const char*, uint16_t)>(80);
+  uint16_t length = kValueRoom;
+  if (!compile || compile(out, &length, text, 0) || length == 0 || length > kValueRoom) QueryRaise(kQmCriteriaShape);
+  return length;
+}
+
 void FillCell(GridMaker& g, const CriteriaNode* leaf) {
   const uint8_t* code = leaf->code;
   if (!code) QueryRaise(kQmCriteriaShape);
-  // field value op: the field, a constant and the comparison before the end.
+  // field value... op: the field, its value and the comparison before the
+  // end (a NOT after it toggles the comparison).
   std::vector<const uint8_t*> e;
-  for (const uint8_t* p = code; *p != kFcEnd && e.size() < 8; p = CodeElementNext(p)) e.push_back(p);
-  bool negated = (leaf->kind & kNegated) != 0;
-  if (e.size() == 4 && *e[3] == kFcNot) {
+  for (const uint8_t* p = code; *p != kFcEnd; p = CodeElementNext(p)) {
+    if (e.size() >= kValueRoom) QueryRaise(kQmCriteriaShape);
+    e.push_back(p);
+  }
+  const bool leafNegated = (leaf->kind & kNegated) != 0;
+  bool negated = leafNegated;
+  if (e.size() >= 4 && *e.back() == kFcNot) {
     negated = !negated;
     e.pop_back();
   }
-  if (e.size() != 3) QueryRaise(kQmCriteriaShape);
-  const char* op = OperatorText(*e[2], negated);
+  if (e.size() < 3) QueryRaise(kQmCriteriaShape);
+  const char* op = OperatorText(*e.back(), negated);
   if (!op) QueryRaise(kQmCriteriaShape);
   const char* name = OperandName(e[0]);
   if (!name) QueryRaise(kQmCriteriaShape);
   GridCell cell{};
   cell.firstKind = 1;
-  cell.first.field = GridField(name);
+  cell.first.field = GridField(name, g.kind);
   std::memcpy(cell.op, op, std::strlen(op) + 1);
   char value[kTextRoom] = {0};
-  if (*e[1] == kFcNumber || *e[1] == kFcPacked || *e[1] == kFcText) {
+  const bool single = e.size() == 3;
+  if (single && (*e[1] == kFcNumber || *e[1] == kFcPacked || *e[1] == kFcText)) {
     // A constant: its value as the cell's text.
     uint8_t constant[kFormulaCodeMax];
     const size_t n = size_t(e[2] - e[1]);
@@ -351,15 +401,18 @@ void FillCell(GridMaker& g, const CriteriaNode* leaf) {
       std::snprintf(value, sizeof value, "\"%s\"", t ? t : "");
       VsDropOne();
     }
-  } else if (const char* other = OperandName(e[1]); other && g.kind == kGridGroup) {
-    cell.kind = 1;
-    cell.second.field = GridField(other);
+  } else if (const char* other = single ? OperandName(e[1]) : nullptr; other && g.kind == kGridGroup) {
+    cell.kind = kGridCellFields;
+    cell.second.field = GridField(other, g.kind);
   } else {
-    // Another expression needs the assistant's own compiler.
-    QueryRaise(kQmCriteriaShape);
+    // Another expression: the condition as text, compiled by the assistant
+    // into a formula cell.
+    cell.kind = kGridCellFormula;
+    cell.length = FormulaCellCompile(leaf, leafNegated, g.value);
+    cell.second.data = g.value;
   }
   if (cell.kind == 0) {
-    cell.kind = 3;
+    cell.kind = kGridCellValue;
     cell.length = uint16_t(std::strlen(value));
     cell.second.data = value;
   }
@@ -455,38 +508,68 @@ struct PoolRef {
   PoolRef& operator=(const PoolRef&) = delete;
 };
 
-// The assistant's query description (ordinal 13, item 23) and its field
-// table (ordinal 95): the fields that the old group criterion used and the
-// new one does not lose their criteria; they are removed from the end.
+// The assistant's field table (ordinal 95): entry 0 is the table, a
+// field's number is its position.
+int FieldTableGet(const uint32_t** table, uint16_t* count) {
+  auto get = Qa<uint16_t (*)(const uint32_t**, uint16_t*)>(95);
+  if (!get) return kMissing;
+  *table = nullptr;
+  *count = 0;
+  return get(table, count);
+}
+
+// Fields removed from the assistant's query by their numbers, the last
+// first (ordinal 56).
+int FieldsDrop(std::vector<uint16_t> numbers) {
+  auto drop = Qa<uint16_t (*)(uint16_t, uint16_t, uint16_t)>(56);
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t i = numbers.size(); i > 0; --i) {
+    if (!drop) return kMissing;
+    if (uint16_t e = drop(0, 0, numbers[i - 1])) return e;
+  }
+  return 0;
+}
+
+// The fields the criteria conversion added during a failed command leave
+// the assistant's query again.
+void AddedFieldsDrop() {
+  const uint32_t* table = nullptr;
+  uint16_t count = 0;
+  std::vector<uint16_t> numbers;
+  if (!g_fieldsAdded.empty() && FieldTableGet(&table, &count) == 0 && table)
+    for (uint16_t i = 1; i < count; ++i)
+      if (std::find(g_fieldsAdded.begin(), g_fieldsAdded.end(), table[i]) != g_fieldsAdded.end()) numbers.push_back(i);
+  g_fieldsAdded.clear();
+  FieldsDrop(numbers);
+}
+
+// The assistant's query description (ordinal 13, item 23, into a caller's
+// list) and its field table (ordinal 95): the fields that the old group
+// criterion used and the new one does not lose their criteria; they are
+// removed from the end.
 int GroupFieldsRelease(uint32_t fresh) {
   uint32_t current = 0;
   if (uint16_t e = CallGetG(35, &current)) return e;
-  auto grouping = Qa<uint16_t (*)(uint32_t, uint16_t*)>(59);
-  uint16_t state = 0;
-  if (!grouping) return kMissing;
-  if (uint16_t e = grouping(current, &state)) return e;
-  std::vector<char> description(kDescriptionBytes, 0);
-  auto describe = Qa<uint16_t (*)(uint16_t, char*, uint16_t)>(13);
-  auto table = Qa<uint16_t (*)(const char*, uint32_t**, uint16_t*)>(95);
-  if (!describe || !table) return kMissing;
-  if (uint16_t e = describe(kDescriptionItem, description.data(), kDescriptionBytes)) return e;
-  uint32_t* fields = nullptr;
+  if (uint16_t e = Call0(59)) return e;
+  auto describe = Qa<uint16_t (*)(uint16_t, char**, uint16_t)>(13);
+  auto release = Qa<uint16_t (*)(char**)>(12);
+  if (!describe || !release) return kMissing;
+  std::vector<char*> description(kDescriptionBytes / sizeof(char*), nullptr);
+  uint16_t e = describe(kDescriptionItem, description.data(), kDescriptionBytes);
+  release(description.data());
+  if (e) return e;
+  const uint32_t* fields = nullptr;
   uint16_t count = 0;
-  if (uint16_t e = table(description.data(), &fields, &count)) return e;
+  if (int r = FieldTableGet(&fields, &count)) return r;
   uint32_t old = 0;
-  if (uint16_t e = CallGetG(64, &old)) return e;
+  if (uint16_t r = CallGetG(64, &old)) return r;
   std::vector<uint16_t> released;
   for (uint16_t i = 1; fields && i < count; ++i) {
     if (!CriteriaFieldUse(old, fields[i]) || CriteriaFieldUse(fresh, fields[i])) continue;
-    if (uint16_t e = CallG(21, 0)) return e;
+    if (uint16_t r = CallG(21, 0)) return r;
     released.push_back(i);
   }
-  auto remove = Qa<uint16_t (*)(uint16_t, uint16_t, uint16_t)>(56);
-  for (size_t i = released.size(); i > 0; --i) {
-    if (!remove) return kMissing;
-    if (uint16_t e = remove(0, 0, released[i - 1])) return e;
-  }
-  return 0;
+  return FieldsDrop(released);
 }
 
 int BusyCheck() {
@@ -638,6 +721,7 @@ int QueryAssistantDriver(uint16_t id, const void* target, const void* source, co
                                 : std::string();
   bool tableOpen = false;
   g_fieldAdded = false;
+  g_fieldsAdded.clear();
   uint16_t grid = id == kGroupCriterion ? kGridGroup : kGridRecord;
   uint32_t converted = 0;
   bool refresh = false;
@@ -646,6 +730,7 @@ int QueryAssistantDriver(uint16_t id, const void* target, const void* source, co
     if (e == 0) return 0;
     if (id == kGroupCriterion) {
       GridFree(&converted);
+      AddedFieldsDrop();
       Call0(60);
     }
     if (tableOpen) CallW(44, 0);

@@ -1,5 +1,4 @@
-// Least forms of the later parts of the query engine: outside tables and
-// the criteria dialogs' field use. Each
+// Least form of a later part of the query engine, the outside tables: it
 // answers as that part's absence would: what needs it is refused with an
 // error, nothing is pretended done.
 #include "query_internal.h"
@@ -7,7 +6,3 @@
 
 VLX_STANDIN(query) int OutsideCriteriaPushable(const CriteriaNode*) { return 0; }
 
-
-// Without the criteria dialogs no criterion is known to use a field, so no
-// field loses its criterion.
-VLX_STANDIN(query) int CriteriaFieldUse(uint32_t, uint32_t) { return 0; }

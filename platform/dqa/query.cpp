@@ -2,13 +2,17 @@
 // what the retriever must know on to it at once, so that the retriever's
 // query is always the one the window shows.
 #include <dqa/dqaquery.h>
+#include <hostenv.h>
+#include <hs_query.h>
 #include <win/kernel.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,12 +50,16 @@ struct Query {
   std::string items[3];
   unsigned refNames = 0;
   uint32_t fieldNumbers = 0;
+  std::vector<uint32_t> fieldTable;
 };
 
 Query g_query;
 HostEnvRecord* g_env = nullptr;
 DclEntries g_dcl{};
 bool g_bound = false;
+// The lists the assistant made itself (ordinal 25): releasing one frees its
+// block too; a caller's block only loses its texts.
+std::set<char**> g_ownLists;
 HINSTANCE g_library = 0;
 DclSession* g_session = nullptr;
 
@@ -151,8 +159,11 @@ void DqaHostEnvSet(HostEnvRecord* env) { g_env = env; }
 
 uint16_t DqaListRelease(char** list) {
   if (list == nullptr) return 0;
-  for (char** p = list; *p != nullptr; ++p) std::free(*p);
-  std::free(list);
+  for (char** p = list; *p != nullptr; ++p) {
+    std::free(*p);
+    *p = nullptr;
+  }
+  if (g_ownLists.erase(list) != 0) std::free(list);
   return 0;
 }
 
@@ -228,9 +239,17 @@ uint16_t DqaFieldList(uint16_t, uint16_t shown, char*** list) {
     block[n] = strdup(f.name.c_str());
     if (block[n] == nullptr) {
       DqaListRelease(block);
+      std::free(block);
       return kDqaOutOfMemory;
     }
     ++n;
+  }
+  try {
+    g_ownLists.insert(block);
+  } catch (const std::bad_alloc&) {
+    DqaListRelease(block);
+    std::free(block);
+    return kDqaOutOfMemory;
   }
   *list = block;
   return 0;
@@ -460,6 +479,125 @@ uint16_t DqaCallerRoutine(void* context, uint16_t, uint16_t operation, uintptr_t
 }
 
 void* DqaCallerContext() { return &g_query; }
+
+uint16_t DqaItemList(uint16_t item, char** block, uint16_t size) {
+  const size_t room = size / sizeof(char*);
+  if (block == nullptr || room == 0) return kDqaBadArgument;
+  block[0] = nullptr;
+  if (item != kDqaListTables) return kDqaBadArgument;
+  if (!g_query.hasTable || room < 2) return 0;
+  block[0] = strdup(g_query.table.tableText);
+  if (block[0] == nullptr) return kDqaOutOfMemory;
+  block[1] = nullptr;
+  return 0;
+}
+
+uint16_t DqaFieldTable(const uint32_t** table, uint16_t* count) {
+  if (table == nullptr || count == nullptr) return kDqaBadArgument;
+  *table = nullptr;
+  *count = 0;
+  try {
+    g_query.fieldTable.assign(1, 0);
+    for (const Field& f : g_query.fields) g_query.fieldTable.push_back(f.handle);
+  } catch (const std::bad_alloc&) {
+    return kDqaOutOfMemory;
+  }
+  *table = g_query.fieldTable.data();
+  *count = static_cast<uint16_t>(std::min<size_t>(g_query.fieldTable.size(), 0xFFFF));
+  return 0;
+}
+
+uint16_t DqaFieldDrop(uint16_t, uint16_t, uint16_t number) {
+  if (number == 0 || number > g_query.fields.size()) return kDqaNoSuchField;
+  Field& f = g_query.fields[number - 1];
+  if (f.shown) {
+    const uint16_t r = dcl(g_dcl.deletePreviewField(g_session, f.dcl));
+    if (r != 0) return r;
+  }
+  for (uint16_t i = 0; i < kDqaSortLevels; ++i) {
+    if (g_query.sortField[i] != f.handle) continue;
+    g_query.sortField[i] = 0;
+    g_query.sortDirection[i] = 0;
+  }
+  g_query.fields.erase(g_query.fields.begin() + (number - 1));
+  g_query.fieldsChanged = true;
+  return 0;
+}
+
+uint16_t DqaNameSplit(const char* text, char* first, char* second, uint16_t size) {
+  if (text == nullptr || first == nullptr || second == nullptr || size == 0) return kDqaBadArgument;
+  first[0] = second[0] = '\0';
+  const char* dot = std::strrchr(text, '.');
+  const size_t head = dot ? static_cast<size_t>(dot - text) : 0;
+  const char* tail = dot ? dot + 1 : text;
+  if (head >= size || std::strlen(tail) >= size) return kDqaBadArgument;
+  std::memcpy(first, text, head);
+  first[head] = '\0';
+  std::memcpy(second, tail, std::strlen(tail) + 1);
+  return 0;
+}
+
+// A computed field is found by its name without the mark; a plain field
+// by a name qualified with the query's own table.
+uint16_t DqaQueryFieldFind(const char* qualifier, const char* name, uint32_t* field) {
+  if (name == nullptr || field == nullptr || name[0] == '\0') return kDqaBadArgument;
+  *field = 0;
+  const std::string computed = std::string(1, kDqaComputedMark) + name;
+  const Field* f = fieldNamed(computed.c_str());
+  if (f == nullptr && qualifier != nullptr && qualifier[0] != '\0' && g_query.hasTable &&
+      sameName(qualifier, g_query.table.tableText))
+    f = fieldNamed(name);
+  if (f == nullptr) return kDqaNoSuchField;
+  *field = f->handle;
+  return 0;
+}
+
+uint16_t DqaGroupingPrepare() { return g_query.hasTable ? 0 : kDqaNoTable; }
+
+namespace {
+
+// The program compiles, releases and prints criterion values: its host
+// services, reached through the gate of the environment record the module
+// was given.
+HostGateEntry gate() {
+  return g_env == nullptr ? nullptr : hostenv::Entry<HostGateEntry>(g_env, kEnvServiceGate);
+}
+using Routine = uint16_t (*)(void*, uint16_t, uint16_t, uintptr_t, uintptr_t, uintptr_t);
+// The cell at which values are compiled and printed: the query's own
+// values name no cell of their own.
+constexpr uint32_t kValueCell = 0;
+
+}  // namespace
+
+uint16_t DqaValueCompile(uint8_t* code, uint16_t* length, const char* text, uint16_t) {
+  if (code == nullptr || length == nullptr || text == nullptr || *length < kDqaCodeMax) return kDqaBadArgument;
+  const HostGateEntry g = gate();
+  if (g == nullptr) return kDqaRetrieverMissing;
+  void* context = DqaCallerContext();
+  const Routine routine = &DqaCallerRoutine;
+  const uint16_t ignored = 0;
+  return static_cast<uint16_t>(HostCall(g, hs::kCriterionCompile, context, code, length, text, ignored, kValueCell,
+                                        routine));
+}
+
+uint16_t DqaValueRelease(const uint8_t* code) {
+  if (code == nullptr) return 0;
+  const HostGateEntry g = gate();
+  if (g == nullptr) return kDqaRetrieverMissing;
+  const uint32_t option = 0;
+  return static_cast<uint16_t>(HostCall(g, hs::kCriterionRelocate, code, option));
+}
+
+uint16_t DqaValueText(char* text, uint16_t* length, uint16_t mode, const uint8_t* code) {
+  if (text == nullptr || length == nullptr || *length < 2 || code == nullptr) return kDqaBadArgument;
+  const HostGateEntry g = gate();
+  if (g == nullptr) return kDqaRetrieverMissing;
+  // The printing mode goes in the text's first word.
+  std::memcpy(text, &mode, sizeof mode);
+  void* context = DqaCallerContext();
+  const Routine routine = &DqaCallerRoutine;
+  return static_cast<uint16_t>(HostCall(g, hs::kCriterionToText, context, text, length, code, kValueCell, routine));
+}
 
 DqaQueryView DqaQueryNow() {
   DqaQueryView v{};

@@ -3,6 +3,7 @@
 // into criteria trees.
 #include <win/kernel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "query_fixture.h"
 #include "query_internal.h"
 #include "slots.h"
+#include "view.h"
 
 namespace {
 
@@ -73,19 +75,69 @@ uint16_t Add(const char* name) {
 }
 uint16_t Use(char**) { return Answer(74); }
 uint16_t Sort(uint32_t, const char*, uint16_t) { return Answer(92); }
-uint16_t Grouping(uint32_t, uint16_t* state) {
-  *state = 0;
-  return Answer(59);
-}
-uint16_t Describe(uint16_t, char* buffer, uint16_t) {
-  std::strcpy(buffer, "query");
+uint16_t Grouping() { return Answer(59); }
+uint16_t Describe(uint16_t, char** block, uint16_t) {
+  block[0] = nullptr;
   return Answer(13);
 }
-uint32_t g_fieldTable[3] = {0, 7, 8};
-uint16_t FieldTable(const char*, uint32_t** fields, uint16_t* count) {
-  *fields = g_fieldTable;
-  *count = 3;
+uint16_t Release(char**) { return Answer(12); }
+// The field table: entry 0 the table, then the fields by handle.
+std::vector<uint32_t> g_fieldTable;
+uint16_t FieldTable(const uint32_t** fields, uint16_t* count) {
+  g_fieldTable.assign(1, 0);
+  for (const auto& [name, h] : g_fields) g_fieldTable.push_back(h);
+  std::sort(g_fieldTable.begin() + 1, g_fieldTable.end());
+  *fields = g_fieldTable.data();
+  *count = uint16_t(g_fieldTable.size());
   return Answer(95);
+}
+std::vector<uint16_t> g_dropped;
+uint16_t Drop(uint16_t, uint16_t, uint16_t number) {
+  g_dropped.push_back(number);
+  return Answer(56);
+}
+uint16_t Split(const char* text, char* first, char* second, uint16_t) {
+  const char* dot = std::strrchr(text, '.');
+  std::string head = dot ? std::string(text, dot) : "";
+  std::strcpy(first, head.c_str());
+  std::strcpy(second, dot ? dot + 1 : text);
+  return Answer(57);
+}
+std::map<std::string, uint32_t> g_computed;
+uint16_t Computed(const char*, const char* name, uint32_t* h) {
+  uint16_t e = Answer(55);
+  auto it = g_computed.find(name);
+  if (it == g_computed.end()) return e ? e : 11330;
+  *h = it->second;
+  return e;
+}
+uint32_t g_groupGrid = 0;
+uint16_t GroupGet(uint32_t* g) {
+  *g = g_groupGrid;
+  g_groupGrid = 0;   // the caller frees it
+  return Answer(64);
+}
+// The assistant compiles a condition through the program's service, with
+// its fields looked up by name.
+uint16_t FieldRoutine(void*, uint16_t, uint16_t op, uintptr_t a, uintptr_t b, uintptr_t) {
+  if (op == kCritOpFindField) {
+    auto it = g_fields.find(reinterpret_cast<const char*>(a));
+    if (it == g_fields.end()) return 9257;
+    *reinterpret_cast<uint32_t*>(b) = it->second;
+    return 0;
+  }
+  if (op == kCritOpRefName) {
+    std::strcpy(reinterpret_cast<char*>(a), "QREF");
+    return 0;
+  }
+  return 0;
+}
+std::vector<std::string> g_compiled;
+uint16_t Compile(uint8_t* out, uint16_t* length, const char* text, uint16_t) {
+  g_compiled.push_back(text);
+  uint16_t e = Answer(80);
+  if (e) return e;
+  return uint16_t(CriterionCompile(nullptr, out, length, text, 0, CellPointerAddress(), FieldRoutine));
 }
 
 HINSTANCE g_crit = 0;
@@ -93,7 +145,12 @@ HINSTANCE g_crit = 0;
 void* Resolve(int library, int ordinal) {
   if (library == kLibraryCriteria) return reinterpret_cast<void*>(GetProcAddress(g_crit, MAKEINTRESOURCE(ordinal)));
   switch (ordinal) {
+    case 12: return reinterpret_cast<void*>(&Release);
     case 13: return reinterpret_cast<void*>(&Describe);
+    case 55: return reinterpret_cast<void*>(&Computed);
+    case 56: return reinterpret_cast<void*>(&Drop);
+    case 57: return reinterpret_cast<void*>(&Split);
+    case 80: return reinterpret_cast<void*>(&Compile);
     case 59: return reinterpret_cast<void*>(&Grouping);
     case 95: return reinterpret_cast<void*>(&FieldTable);
     case 16: return reinterpret_cast<void*>(&OptGet);
@@ -112,7 +169,7 @@ void* Resolve(int library, int ordinal) {
     case 43: return reinterpret_cast<void*>(&AW<43>);
     case 44: return reinterpret_cast<void*>(&AW<44>);
     case 60: return reinterpret_cast<void*>(&A0<60>);
-    case 64: return reinterpret_cast<void*>(&AGet<64>);
+    case 64: return reinterpret_cast<void*>(&GroupGet);
     case 65: return reinterpret_cast<void*>(&AG<65>);
     case 69: return reinterpret_cast<void*>(&State);
     case 70: return reinterpret_cast<void*>(&Find);
@@ -163,7 +220,11 @@ class AssistTest : public QueryProgram {
     g_answers.clear();
     g_options = 0;
     g_recordGrid = 0;
+    g_groupGrid = 0;
     g_fields = {{"AMOUNT", 7}, {"NAME", 8}};
+    g_computed.clear();
+    g_dropped.clear();
+    g_compiled.clear();
     PutLabel(Cell(0, 0), "AMOUNT");
     PutLabel(Cell(1, 0), "NAME");
     for (unsigned r = 1; r <= 7; ++r) {
@@ -174,6 +235,7 @@ class AssistTest : public QueryProgram {
   }
   void TearDown() override {
     if (g_recordGrid) CritFn<uint16_t (*)(uint32_t*)>(2)(&g_recordGrid);
+    if (g_groupGrid) CritFn<uint16_t (*)(uint32_t*)>(2)(&g_groupGrid);
     CriteriaLibraryResolverSet(nullptr);
     FreeLibrary(g_crit);
     QueryProgram::TearDown();
@@ -261,6 +323,7 @@ TEST_F(AssistTest, NegationsArePushedDownWithTheOperatorsSwapped) {
   };
   for (const Case& c : cases) {
     if (g_recordGrid) CritFn<uint16_t (*)(uint32_t*)>(2)(&g_recordGrid);
+    if (g_groupGrid) CritFn<uint16_t (*)(uint32_t*)>(2)(&g_groupGrid);
     ASSERT_EQ(QueryAssistantDriver(3853, nullptr, nullptr, c.text, nullptr, 0), 0) << c.text;
     EXPECT_EQ(GridOps(g_recordGrid), c.grid) << c.text;
   }
@@ -334,7 +397,7 @@ TEST_F(AssistTest, AGroupCriterionReplacesTheOneInUse) {
   g_answers[111] = 1;
   g_calls.clear();
   ASSERT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "AMOUNT>1", nullptr, 0), 0);
-  const std::vector<int> expected = {16, 111, 70, 35, 59, 13, 95, 64, 64, 65, 60, 90};
+  const std::vector<int> expected = {16, 111, 70, 35, 59, 13, 12, 95, 64, 64, 65, 60, 90};
   EXPECT_EQ(g_calls, expected);
   // A failing set frees the converted criterion and ends with ordinal 60.
   g_answers[65] = 11332;
@@ -430,6 +493,93 @@ TEST_F(GridTest, EmptyCellsFillFromAboveUntilTheRowHasItsOwn) {
   Value(g, 1, 2, 7, "<", "3");
   EXPECT_EQ(Extract(g), 1 + 2);
   CritFn<uint16_t (*)(uint32_t*)>(2)(&g);
+}
+
+// A condition whose value is no constant goes to the assistant as text
+// and comes back as a formula cell, which selects as the text did.
+TEST_F(GridTest, AnExpressionBecomesAFormulaCellThatSelectsAsItsText) {
+  struct Case {
+    const char* criterion;
+    const char* ops;
+    int count;
+  } cases[] = {{"AMOUNT>1+1", "7> ", 5}, {"#NOT#(AMOUNT>1+1)", "7<= ", 2}, {"AMOUNT<@INT(3.5)#OR#AMOUNT=7", "7< |7= ", 3}};
+  for (const Case& c : cases) {
+    g_compiled.clear();
+    ASSERT_EQ(QueryAssistantDriver(3853, nullptr, nullptr, c.criterion, nullptr, 0), 0) << c.criterion;
+    ASSERT_NE(g_recordGrid, 0u);
+    EXPECT_EQ(GridOps(g_recordGrid), c.ops) << c.criterion;
+    Cell18 cell{};
+    ASSERT_EQ(CritFn<uint16_t (*)(uint32_t, uint16_t, uint16_t, Cell18*)>(13)(g_recordGrid, 1, 1, &cell), 0);
+    EXPECT_EQ(cell.kind, 2) << c.criterion;
+    EXPECT_FALSE(g_compiled.empty());
+    EXPECT_EQ(Extract(g_recordGrid), c.count) << c.criterion;
+    CritFn<uint16_t (*)(uint32_t*)>(2)(&g_recordGrid);
+  }
+  // The assistant failing to compile fails the conversion.
+  g_answers[80] = 11300;
+  EXPECT_EQ(QueryAssistantDriver(3853, nullptr, nullptr, "AMOUNT>1+1", nullptr, 0), kQmCriteriaShape);
+  EXPECT_EQ(g_recordGrid, 0u);
+}
+
+TEST_F(GridTest, AFieldIsUsedWhenACellComparesOrNamesIt) {
+  uint32_t g = Grid(2, 1);
+  Value(g, 1, 1, 7, ">", "2");
+  Cell18 both{};
+  both.firstKind = 1;
+  both.field = 8;
+  std::strcpy(both.op, "=");
+  both.kind = 1;
+  const uint32_t other = 9;
+  std::memcpy(&both.second, &other, sizeof other);
+  ASSERT_EQ(CritFn<uint16_t (*)(uint32_t, uint16_t, uint16_t, const Cell18*)>(11)(g, 2, 1, &both), 0);
+  for (auto [field, used] : std::vector<std::pair<uint32_t, int>>{{7, 1}, {8, 1}, {9, 1}, {10, 0}})
+    EXPECT_EQ(CriteriaFieldUse(g, field), used) << field;
+  EXPECT_EQ(CriteriaFieldUse(0, 7), 0);
+  CritFn<uint16_t (*)(uint32_t*)>(2)(&g);
+  // A formula cell uses the fields its code names.
+  g_fields["OTHER"] = 11;
+  ASSERT_EQ(QueryAssistantDriver(3853, nullptr, nullptr, "AMOUNT>OTHER+1", nullptr, 0), 0);
+  EXPECT_EQ(CriteriaFieldUse(g_recordGrid, 11), 1);
+  EXPECT_EQ(CriteriaFieldUse(g_recordGrid, 8), 0);
+}
+
+TEST_F(GridTest, AGroupCriterionReleasesTheFieldsOnlyTheOldOneUsed) {
+  g_answers[111] = 1;
+  g_groupGrid = Grid(1, 1);
+  Value(g_groupGrid, 1, 1, 8, "=", "n3");
+  ASSERT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "AMOUNT>1", nullptr, 0), 0);
+  // NAME is the table's second field.
+  EXPECT_EQ(g_dropped, (std::vector<uint16_t>{2}));
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), 21), 1);
+  // The old criterion using the new one's field keeps it.
+  g_dropped.clear();
+  g_groupGrid = Grid(1, 1);
+  Value(g_groupGrid, 1, 1, 7, "<", "4");
+  ASSERT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "AMOUNT>1", nullptr, 0), 0);
+  EXPECT_TRUE(g_dropped.empty());
+}
+
+TEST_F(GridTest, AGroupCriterionNamesComputedFieldsOrAddsItsFields) {
+  g_answers[111] = 1;
+  // A computed field of the query is found by its split name: no field is
+  // added.
+  g_computed["TOTAL"] = 50;
+  g_calls.clear();
+  ASSERT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "Q.TOTAL>1", nullptr, 0), 0);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), 73), 0);
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), 55), g_calls.end());
+  // A name that cannot be split is 9258.
+  g_answers[57] = 11331;
+  EXPECT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "SUM>1", nullptr, 0), kQmBadFilePart);
+  g_answers.erase(57);
+  // A field that is neither is added; when the command fails later, the
+  // added field leaves the query again (the table's third field).
+  g_answers[65] = 11332;
+  g_calls.clear();
+  EXPECT_EQ(QueryAssistantDriver(3854, nullptr, nullptr, "PRICE>1", nullptr, 0), 11332);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), 73), 1);
+  EXPECT_EQ(g_dropped, (std::vector<uint16_t>{3}));
+  EXPECT_EQ(g_calls.back(), 60);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <dqa/dqaquery.h>
 #include <dqa/z5wdcrit.h>
 #include <gtest/gtest.h>
+#include <hostenv.h>
+#include <hs_query.h>
 #include <win/kernel.h>
 
 #include <cstring>
@@ -296,6 +298,154 @@ TEST_F(Query, ListsOfFieldNamesAreReleasedByTheAssistant) {
   EXPECT_EQ(shown[1], nullptr);
   EXPECT_EQ(DqaListRelease(all), 0);
   EXPECT_EQ(DqaFieldListUse(shown), 0);
+}
+
+// Lists into a caller's block lose their texts on release; the block is
+// the caller's.
+TEST_F(Query, TheQuerysTablesFillTheCallersList) {
+  char* block[4] = {};
+  EXPECT_EQ(DqaItemList(kDqaListTables, block, sizeof block), 0);
+  EXPECT_EQ(block[0], nullptr);
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  ASSERT_EQ(DqaItemList(kDqaListTables, block, sizeof block), 0);
+  EXPECT_STREQ(block[0], "A:A1..C20");
+  EXPECT_EQ(block[1], nullptr);
+  EXPECT_EQ(DqaListRelease(block), 0);
+  EXPECT_EQ(block[0], nullptr);
+  EXPECT_EQ(DqaItemList(7, block, sizeof block), kDqaBadArgument);
+  EXPECT_EQ(DqaItemList(kDqaListTables, block, 1), kDqaBadArgument);
+  // Room for the end only: an empty list.
+  block[0] = reinterpret_cast<char*>(1);
+  EXPECT_EQ(DqaItemList(kDqaListTables, block, sizeof(char*)), 0);
+  EXPECT_EQ(block[0], nullptr);
+}
+
+TEST_F(Query, FieldsAreDroppedByTheirNumberInTheFieldTable) {
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  for (const char* n : {"NAME", "CITY", "+TOTAL"}) ASSERT_EQ(DqaFieldAdd(n), 0);
+  const uint32_t city = field("CITY");
+  ASSERT_EQ(DqaSortKeySet(city, "D", 1), 0);
+  const uint32_t* table = nullptr;
+  uint16_t count = 0;
+  ASSERT_EQ(DqaFieldTable(&table, &count), 0);
+  ASSERT_EQ(count, 4);
+  EXPECT_EQ(table[0], 0u);
+  EXPECT_EQ(table[2], city);
+  g_calls.clear();
+  ASSERT_EQ(DqaFieldDrop(0, 0, 2), 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"DCLDELETEPREVIEWFIELD " + text(reinterpret_cast<DclHandle>(g_handles["CITY"]))}));
+  uint32_t h = 0;
+  EXPECT_EQ(DqaFieldFind("CITY", &h), kDqaNoSuchField);
+  EXPECT_EQ(DqaQueryNow().sortField[0], 0u);
+  EXPECT_EQ(DqaFieldsCheck(), kDqaRebuildFields);
+  ASSERT_EQ(DqaFieldTable(&table, &count), 0);
+  EXPECT_EQ(count, 3);
+  for (uint16_t bad : {0, 3}) EXPECT_EQ(DqaFieldDrop(0, 0, bad), kDqaNoSuchField) << bad;
+  EXPECT_EQ(DqaFieldTable(nullptr, &count), kDqaBadArgument);
+}
+
+TEST_F(Query, QualifiedAndComputedNamesAreSplitAndFound) {
+  struct Case {
+    const char* text;
+    const char* first;
+    const char* second;
+  } cases[] = {{"AMOUNT", "", "AMOUNT"}, {"T.AMOUNT", "T", "AMOUNT"}, {"A:A1..C20.CITY", "A:A1..C20", "CITY"}};
+  for (const Case& c : cases) {
+    char a[16], b[16];
+    ASSERT_EQ(DqaNameSplit(c.text, a, b, sizeof a), 0) << c.text;
+    EXPECT_STREQ(a, c.first) << c.text;
+    EXPECT_STREQ(b, c.second) << c.text;
+  }
+  char a[4], b[4];
+  EXPECT_EQ(DqaNameSplit("TABLE.F", a, b, sizeof a), kDqaBadArgument);
+  EXPECT_EQ(DqaNameSplit("T.FIELD", a, b, sizeof a), kDqaBadArgument);
+
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  ASSERT_EQ(DqaFieldAdd("CITY"), 0);
+  ASSERT_EQ(DqaFieldAdd("+TOTAL"), 0);
+  uint32_t h = 0;
+  EXPECT_EQ(DqaQueryFieldFind("", "TOTAL", &h), 0);
+  EXPECT_EQ(h, field("+TOTAL"));
+  EXPECT_EQ(DqaQueryFieldFind("a:a1..c20", "CITY", &h), 0);
+  EXPECT_EQ(h, field("CITY"));
+  EXPECT_EQ(DqaQueryFieldFind("OTHER", "CITY", &h), kDqaNoSuchField);
+  EXPECT_EQ(DqaQueryFieldFind("", "CITY", &h), kDqaNoSuchField);
+  EXPECT_EQ(h, 0u);
+}
+
+// The program's criteria services as the gate double sees them.
+struct GateCall {
+  int16_t number;
+  std::string text;
+  uint32_t cell;
+  bool routine;
+};
+std::vector<GateCall> g_gate;
+uint16_t g_gateAnswer = 0;
+
+int FakeCompile(void* context, uint8_t* out, uint16_t* length, const char* text, uint16_t, uint32_t cell,
+                uint16_t (*routine)(void*, uint16_t, uint16_t, uintptr_t, uintptr_t, uintptr_t)) {
+  g_gate.push_back({hs::kCriterionCompile, text, cell, routine == &DqaCallerRoutine && context == DqaCallerContext()});
+  out[0] = 3;
+  *length = 1;
+  return g_gateAnswer;
+}
+int FakeRelocate(const uint8_t* code, uint32_t option) {
+  g_gate.push_back({hs::kCriterionRelocate, std::to_string(code[0]), option, false});
+  return 0;
+}
+int FakeToText(void* context, char* out, uint16_t* size, const uint8_t*, uint32_t cell,
+               uint16_t (*routine)(void*, uint16_t, uint16_t, uintptr_t, uintptr_t, uintptr_t)) {
+  uint16_t mode = 0;
+  std::memcpy(&mode, out, sizeof mode);
+  g_gate.push_back({hs::kCriterionToText, std::to_string(mode), cell,
+                    routine == &DqaCallerRoutine && context == DqaCallerContext()});
+  std::strcpy(out, "CITY=\"Oslo\"");
+  *size = 11;
+  return 0;
+}
+HostResult Gate(int16_t n, uint16_t count, const uint16_t* words) {
+  switch (n) {
+    case hs::kCriterionCompile: return HostService<&FakeCompile>(words, count);
+    case hs::kCriterionRelocate: return HostService<&FakeRelocate>(words, count);
+    case hs::kCriterionToText: return HostService<&FakeToText>(words, count);
+    default: return 9999;
+  }
+}
+
+TEST_F(Query, ValuesAreCompiledAndPrintedByTheHostsServices) {
+  uint8_t code[kDqaCodeMax + 1] = {};
+  uint16_t length = kDqaCodeMax;
+  char printed[512] = {};
+  uint16_t size = sizeof printed - 1;
+  // Without the host's record there is nothing to compile with.
+  EXPECT_EQ(DqaValueCompile(code, &length, "CITY=\"Oslo\"", 0), kDqaRetrieverMissing);
+  HostEnvRecord env{};
+  env.entry[kEnvServiceGate] = reinterpret_cast<const void*>(&Gate);
+  DqaHostEnvSet(&env);
+  g_gate.clear();
+  ASSERT_EQ(DqaValueCompile(code, &length, "CITY=\"Oslo\"", 0), 0);
+  EXPECT_EQ(length, 1);
+  ASSERT_EQ(DqaValueText(printed, &size, 4, code), 0);
+  EXPECT_STREQ(printed, "CITY=\"Oslo\"");
+  EXPECT_EQ(DqaValueRelease(code), 0);
+  ASSERT_EQ(g_gate.size(), 3u);
+  EXPECT_EQ(g_gate[0].number, hs::kCriterionCompile);
+  EXPECT_EQ(g_gate[0].text, "CITY=\"Oslo\"");
+  EXPECT_TRUE(g_gate[0].routine);
+  EXPECT_EQ(g_gate[1].number, hs::kCriterionToText);
+  EXPECT_EQ(g_gate[1].text, "4");
+  EXPECT_TRUE(g_gate[1].routine);
+  EXPECT_EQ(g_gate[2].number, hs::kCriterionRelocate);
+  // The host's answer passes; a buffer short of the largest value is refused.
+  g_gateAnswer = 9300;
+  length = kDqaCodeMax;
+  EXPECT_EQ(DqaValueCompile(code, &length, "X>", 0), 9300);
+  g_gateAnswer = 0;
+  length = kDqaCodeMax - 1;
+  EXPECT_EQ(DqaValueCompile(code, &length, "X>1", 0), kDqaBadArgument);
+  EXPECT_EQ(g_gate.size(), 4u);
+  DqaHostEnvSet(nullptr);
 }
 
 TEST(QueryRetriever, WithoutTheLibraryBindingByNameFailsCleanly) {

@@ -94,6 +94,25 @@ uint16_t DqaSortKeysClear();                                              // 93
 uint16_t DqaGroupingPossible();                                           // 111
 uint16_t DqaAllFields();                                                  // 113
 uint16_t DqaUndoClears();                                                 // 115
+// Item 23 of ordinal 13: the query's tables, as an assistant list.
+constexpr uint16_t kDqaListTables = 23;
+uint16_t DqaItemList(uint16_t item, char** block, uint16_t size);         // 13
+uint16_t DqaQueryFieldFind(const char* qualifier, const char* name, uint32_t* field);  // 55
+uint16_t DqaFieldDrop(uint16_t, uint16_t, uint16_t number);               // 56
+uint16_t DqaNameSplit(const char* text, char* first, char* second, uint16_t size);  // 57
+uint16_t DqaGroupingPrepare();                                            // 59
+uint16_t DqaValueRelease(const uint8_t* code);                            // 79
+uint16_t DqaValueCompile(uint8_t* code, uint16_t* length, const char* text, uint16_t zero);  // 80
+uint16_t DqaValueText(char* text, uint16_t* length, uint16_t mode, const uint8_t* code);  // 81
+// The field table: entry 0 stands for the query's table, entries 1 on are
+// the query's fields in the order they were added (a field's number in
+// ordinal 56); valid until the fields change.
+uint16_t DqaFieldTable(const uint32_t** table, uint16_t* count);          // 95
+
+// A computed field's name begins with this mark.
+constexpr char kDqaComputedMark = '+';
+// The largest compiled criterion value and the room ordinal 80 needs.
+constexpr uint16_t kDqaCodeMax = 1100;
 
 // The caller's routine the assistant hands the program with its criteria;
 // the context is the current query (DqaCallerContext).
