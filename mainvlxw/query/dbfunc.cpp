@@ -9,6 +9,7 @@
 #include "argref.h"
 #include "fcode.h"
 #include "formula.h"
+#include "openfile.h"
 #include "query_internal.h"
 #include "query_work.h"
 #include "refrecord.h"
@@ -19,6 +20,8 @@ uint8_t DbNestingCount = 0;
 namespace {
 
 constexpr uint16_t kQmBadFieldArgument = 9482;
+constexpr size_t kTableNameMax = 16;
+constexpr int kOrdTableByName = 104;
 constexpr int kInputsMax = 32;
 // Entries the run step needs above the arguments: the three results, the
 // value handed to the step and the step's own work.
@@ -33,6 +36,17 @@ uint16_t g_dbRunning = 0;
 struct DbFail {};
 
 bool IsRangeType(uint8_t t) { return (t & ~kVsFromCell) == kVsRange; }
+
+// The query assistant's table of the name, in the file of the formula's
+// cell (ordinal 104); null when the name is too long or names none.
+const void* TableByName(const char* name) {
+  if (!name || strnlen(name, kTableNameMax + 1) > kTableNameMax) return nullptr;
+  using Resolve = uint16_t (*)(const char*, int16_t, const void**);
+  auto resolve = reinterpret_cast<Resolve>(CriteriaLibraryEntry(kLibraryAssistant, kOrdTableByName));
+  const void* ref = nullptr;
+  if (!resolve || resolve(name, FileBySheet(int(CellAddrSheet(EvalCellAddress()))), &ref) != 0) return nullptr;
+  return ref;
+}
 
 // A name for the field argument on top: its value as a text, a column's
 // name, or the first field for a blank. `left` counts the arguments still
@@ -166,11 +180,14 @@ void DbQueryPrepare(int n, int twoArgs) {
       const int depth = left - 1 - i;
       const uint8_t t = uint8_t(g_vsTypes[g_vsTop + depth] & ~kVsFromCell);
       void* slot = VsPeekSlot(depth);
-      // An outside table named by text (at most 16 characters) would be
-      // resolved by the query assistant; outside tables are not known to
-      // this program, so no name resolves.
-      if (t & kVsMaskText) throw DbFail{};
-      if (!IsRangeType(t) || !slot) throw DbFail{};
+      // A table named by text (at most 16 characters) is resolved by the
+      // query assistant into the reference that stands for the input.
+      if (t & kVsMaskText) {
+        slot = const_cast<void*>(TableByName(static_cast<const char*>(slot)));
+        if (!slot) throw DbFail{};
+      } else if (!IsRangeType(t) || !slot) {
+        throw DbFail{};
+      }
       if (ValueTag(slot) == kRefValueName || ArgSheetCount(slot) != 1) throw DbFail{};
       if (QueryInputValidate(slot) != 0) throw DbFail{};
       refs[i] = slot;

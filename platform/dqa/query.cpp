@@ -552,6 +552,12 @@ uint16_t DqaQueryFieldFind(const char* qualifier, const char* name, uint32_t* fi
   return 0;
 }
 
+uint16_t DqaTableByName(const char* name, int16_t, const void** reference) {
+  if (reference != nullptr) *reference = nullptr;
+  if (name == nullptr || reference == nullptr) return kDqaBadArgument;
+  return kDqaNoTable;
+}
+
 uint16_t DqaGroupingPrepare() { return g_query.hasTable ? 0 : kDqaNoTable; }
 
 namespace {

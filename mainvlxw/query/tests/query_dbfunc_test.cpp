@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "arena.h"
 #include "atfunc.h"
@@ -132,6 +135,40 @@ TEST_F(DbFunctionTest, UnusableArgumentsGiveErr) {
   VsPushStringRef("AMOUNT");
   VsPushRange(&sheets);
   EXPECT_EQ(Run(3, false), -1);
+}
+
+// The query assistant's tables named by text: what it resolves a name to
+// stands for the input.
+const RangeDesc* g_named = nullptr;
+std::vector<std::pair<std::string, int16_t>> g_asked;
+uint16_t TableByName(const char* name, int16_t file, const void** ref) {
+  g_asked.push_back({name, file});
+  if (std::strcmp(name, "SALES") != 0) return 11332;
+  *ref = g_named;
+  return 0;
+}
+void* ResolveTables(int library, int ordinal) {
+  return library == kLibraryAssistant && ordinal == 104 ? reinterpret_cast<void*>(&TableByName) : nullptr;
+}
+
+TEST_F(DbFunctionTest, ATableNamedByTextIsTheAssistantsTable) {
+  g_named = &input_;
+  g_asked.clear();
+  CriteriaLibraryResolverSet(ResolveTables);
+  struct Case {
+    const char* table;
+    int32_t count;
+  } cases[] = {{"SALES", 6}, {"OTHER", -1}, {"SALES_OF_THE_YEAR", -1}};
+  for (const Case& c : cases) {
+    VsPushStringRef(c.table);
+    VsPushStringRef("AMOUNT");
+    EXPECT_EQ(Run(2, true), c.count) << c.table;
+  }
+  CriteriaLibraryResolverSet(nullptr);
+  // A name longer than 16 characters is not asked for.
+  ASSERT_EQ(g_asked.size(), 2u);
+  EXPECT_EQ(g_asked[0].first, "SALES");
+  EXPECT_EQ(g_asked[0].second, 0);
 }
 
 // Two inputs that no criterion links give every pair of their records;

@@ -318,6 +318,10 @@ TEST_F(Query, TheQuerysTablesFillTheCallersList) {
   block[0] = reinterpret_cast<char*>(1);
   EXPECT_EQ(DqaItemList(kDqaListTables, block, sizeof(char*)), 0);
   EXPECT_EQ(block[0], nullptr);
+  // Its tables have no names a database @function could give.
+  const void* ref = block;
+  EXPECT_EQ(DqaTableByName("A:A1..C20", 0, &ref), kDqaNoTable);
+  EXPECT_EQ(ref, nullptr);
 }
 
 TEST_F(Query, FieldsAreDroppedByTheirNumberInTheFieldTable) {

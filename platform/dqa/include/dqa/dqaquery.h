@@ -108,6 +108,10 @@ uint16_t DqaValueText(char* text, uint16_t* length, uint16_t mode, const uint8_t
 // the query's fields in the order they were added (a field's number in
 // ordinal 56); valid until the fields change.
 uint16_t DqaFieldTable(const uint32_t** table, uint16_t* count);          // 95
+// A table named by text in a database @function of the file: the
+// assistant's query tables are worksheet ranges it is given, never named,
+// so no name resolves (kDqaNoTable).
+uint16_t DqaTableByName(const char* name, int16_t file, const void** reference);  // 104
 
 // A computed field's name begins with this mark.
 constexpr char kDqaComputedMark = '+';
