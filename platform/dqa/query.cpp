@@ -307,7 +307,10 @@ uint16_t DqaTargetSet(const char* table, const char* output) {
   return 0;
 }
 
-uint16_t DqaViewRefresh(uint16_t) { return 0; }
+uint16_t DqaViewRefresh(uint16_t) {
+  DqaWindowRefresh();
+  return 0;
+}
 
 uint16_t DqaOutputShow(uint16_t) { return 0; }
 
@@ -624,4 +627,17 @@ DqaQueryView DqaQueryNow() {
 void DqaReset() {
   DqaRetrieverRelease();
   g_query = Query{};
+  DqaWindowRefresh();
+}
+
+std::vector<std::string> DqaFieldNames(bool shown) {
+  std::vector<std::string> names;
+  for (const Field& f : g_query.fields)
+    if (!shown || f.shown) names.push_back(f.name);
+  return names;
+}
+
+std::string DqaFieldName(uint32_t field) {
+  const Field* f = fieldOf(field);
+  return f ? f->name : std::string();
 }

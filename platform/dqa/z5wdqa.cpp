@@ -27,10 +27,13 @@ uint32_t DqaRequest(const void* args, uint16_t n) {
   ModuleRequestArgs a{};
   if (args == nullptr || n < sizeof a) return 0;
   std::memcpy(&a, args, sizeof a);
+  // Invoking the tool shows the query.
+  if (a.code == kRequestNotify && DqaWindowShow() == 0) return kDqaOutOfMemory;
   return 0;
 }
 
 uint32_t DqaTerminate(const void*, uint16_t) {
+  DqaWindowClose();
   DqaReset();
   DqaHostEnvSet(nullptr);
   return 0;

@@ -2,6 +2,7 @@
 #include <dqa/z5wdqa.h>
 #include <gtest/gtest.h>
 #include <win/kernel.h>
+#include <win/user.h>
 
 #include "hostmodule.h"
 
@@ -28,8 +29,12 @@ TEST(DqaModule, IsAHostModuleOfFourOrdinals) {
   ModuleInitArgs init{&env};
   EXPECT_EQ(entry<AddinEntry>(m, kDqaInitialise)(&init, sizeof init), 0u);
   EXPECT_EQ(entry<AddinEntry>(m, kDqaInitialise)(nullptr, 0), kModuleNothing);
+  // Invoking the tool shows the query's window; terminating closes it.
   ModuleRequestArgs rq{kRequestNotify};
   EXPECT_EQ(entry<AddinEntry>(m, kDqaRequest)(&rq, sizeof rq), 0u);
+  EXPECT_NE(FindWindow("Z5WDQAQuery", "Data Query Assistant"), 0);
+  ModuleRequestArgs byName{kRequestByName};
+  EXPECT_EQ(entry<AddinEntry>(m, kDqaRequest)(&byName, sizeof byName), 0u);
   // A query call binds the data retriever; selecting a table needs its
   // table layer, which answers 9222. Terminating frees the retriever.
   auto select = entry<uint16_t (*)(const char*, uint16_t)>(m, 38);
@@ -37,6 +42,7 @@ TEST(DqaModule, IsAHostModuleOfFourOrdinals) {
   EXPECT_NE(GetModuleHandle("Z5WDCL"), 0);
   EXPECT_EQ(entry<AddinEntry>(m, kDqaTerminate)(nullptr, 0), 0u);
   EXPECT_EQ(GetModuleHandle("Z5WDCL"), 0);
+  EXPECT_EQ(FindWindow("Z5WDQAQuery", nullptr), 0);
   FreeLibrary(m);
 }
 

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <dqa/z5wdqa.h>
+#include <win/wintypes.h>
+
+#include <string>
+#include <vector>
 
 // The retriever's records and entries (its table record, sessions and
 // handles) are its own header's.
@@ -147,3 +151,16 @@ struct DqaQueryView {
 DqaQueryView DqaQueryNow();
 // Forgets the query and the retriever (between tests).
 void DqaReset();
+// The names of the query's fields (only the ones in the output when
+// shown is true), and the name of a field by its number ("" for none).
+std::vector<std::string> DqaFieldNames(bool shown);
+std::string DqaFieldName(uint32_t field);
+
+// The assistant's window: shown when the tool is invoked, repainted when
+// the view is refreshed, closed when the module ends. Its lines are what
+// it paints.
+HWND DqaWindowShow();
+void DqaWindowRefresh();
+void DqaWindowClose();
+HWND DqaWindowHandle();
+std::vector<std::string> DqaWindowLines();
