@@ -501,9 +501,12 @@ CriteriaNode* LiteralCompile(CellAddr cell, CellAddr header, CriteriaNode* row, 
     f->flags |= kFieldInCriteria;
     PutFieldOperand(out, f);
   } else {
-    // Without tables the operand designates the field's name.
+    // Without tables the operand designates the field by its name: a field
+    // of no table, which the assistant's conversion looks up by that name.
     auto* v = static_cast<FieldValue*>(QueryAllocOrRaise(arena, sizeof(FieldValue)));
-    v->field = PoolFarOf(QueryDupText(arena, name));
+    auto* f = QueryNew<QueryField>(arena);
+    f->name = QueryDupText(arena, name);
+    v->field = PoolFarOf(f);
     out.PutFar(kFcTyped, v);
   }
   putLiteral(out);

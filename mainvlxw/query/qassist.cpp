@@ -335,6 +335,10 @@ const char* OperandName(const uint8_t* e) {
 // A condition printed back into text (a negated one inside #NOT#) and
 // compiled by the assistant; the code's length.
 uint16_t FormulaCellCompile(const CriteriaNode* leaf, bool negated, uint8_t* out) {
+  // Operands bound to a table's fields (a criteria range's) have no text
+  // the formula printer knows.
+  for (const uint8_t* p = leaf->code; *p != kFcEnd; p = CodeElementNext(p))
+    if (*p == kFcTyped || *p == kFcCritField) QueryRaise(kQmCriteriaShape);
   char text[kTextRoom + 16] = {0};
   char* at = text;
   if (negated) {

@@ -355,6 +355,27 @@ TEST_F(AssistTest, LabelRunTurnsFirstRowFormulasIntoLabels) {
   EXPECT_EQ(QueryAssistantDriver(3859, &table_, &empty, nullptr, nullptr, 0), kQmNoFields);
 }
 
+// A criteria range of the labelled run: its value cells become value
+// cells, a formula with an expression goes to the assistant's compiler.
+TEST_F(AssistTest, ALabelRunsCriteriaRangeBecomesTheAssistantsGrid) {
+  PutLabel(Cell(4, 0), "AMOUNT");
+  RangeDesc output = Range(4, 0, 4, 0);
+  PutLabel(Cell(7, 0), "AMOUNT");
+  PutLabel(Cell(7, 1), ">2");
+  RangeDesc criteria = Range(7, 0, 7, 1);
+  ASSERT_EQ(QueryAssistantDriver(3859, &table_, &output, &criteria, nullptr, 0), 0);
+  EXPECT_EQ(GridOps(g_recordGrid), "7> ");
+  EXPECT_TRUE(g_compiled.empty());
+  CritFn<uint16_t (*)(uint32_t*)>(2)(&g_recordGrid);
+  PutFormula(Cell(7, 1), "+AMOUNT>1+1");
+  ASSERT_EQ(QueryAssistantDriver(3859, &table_, &output, &criteria, nullptr, 0), 0);
+  EXPECT_EQ(g_compiled, (std::vector<std::string>{"+AMOUNT>1+1"}));
+  Cell18 cell{};
+  ASSERT_EQ(CritFn<uint16_t (*)(uint32_t, uint16_t, uint16_t, Cell18*)>(13)(g_recordGrid, 1, 1, &cell), 0);
+  EXPECT_EQ(cell.kind, 2);
+  EXPECT_EQ(cell.field, 7u);
+}
+
 TEST_F(AssistTest, AppendOfBlankRecordsAddsNothing) {
   PutLabel(Cell(4, 0), "AMOUNT");
   PutLabel(Cell(5, 0), "NAME");
