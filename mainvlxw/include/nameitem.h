@@ -85,6 +85,9 @@ int RangeRefMakeAddrsIn(NameItemData** out, CellAddr start, CellAddr end, int16_
 int RangeRefAlias(int16_t file, NameItemData** out, NameItemData* target, const char* name);
 NameItemData* RangeRefAliasText(int16_t file, const char* refText, const char* aliasName);
 int NameItemImport(NameItemData** item, int16_t extFile);
+// NameFileExternalId: the negative id other files know an open file by
+// (its entry of the external-file table, made when new). 0 or a message.
+int NameFileExternalId(int16_t file, int16_t* id);
 // RangeNameFind: 1 and the item when the file has it (kind not 10). Host
 // service 805.
 int RangeNameFind(const char* name, int16_t file, NameItemData** out);
@@ -132,6 +135,41 @@ int NameUndefine(NameItemData* item, int bind);
 int NameFormulasBind(NameItemData* item);
 using NameFormulasBindFn = int (*)(NameItemData* item);
 void NameFormulasBindRegister(NameFormulasBindFn fn);
+
+// Names of a file that other files use, as that file opens, closes or goes
+// away. FileNamesClosed (an external file's negative id; flags 1, or 2 that
+// also marks every record of the file touched): the names other files keep
+// of it stay at the range they had (kinds 3 -> 7, 10 -> 7 with its names to
+// be read, 4 -> 8) and the file's records are reported changed.
+// FileNamesOpened (negative id, 0): they are taken from the open file's
+// definitions again (7 and 10 -> 3, or 10 when it has none; 8 -> 4), and
+// records whose name gives no range are touched. 0 or 9218 (nothing
+// changed then).
+int FileNamesClosed(int16_t file, uint16_t flags);
+int FileNamesOpened(int16_t file, uint16_t flags);
+// FileNamesDetach (open file id): before the file goes away, other files'
+// formulas holding one of its names' ranges, or the names themselves, are
+// pointed at the names those files keep of it; its names then become
+// undefined (3, 7, 11 -> 10; 8 -> 4). FileNamesRemoveAll: the same bind,
+// then every name of the file deleted. 0 or 9218 (nothing changed then).
+int FileNamesDetach(int16_t file);
+int FileNamesRemoveAll(int16_t file);
+// The formula layer's half of the detach (rewriting operands), handed over
+// at start-up like the bind; until then only the names change.
+using NameFormulasDetachFn = int (*)(int16_t file);
+void NameFormulasDetachRegister(NameFormulasDetachFn fn);
+int NameFormulasDetach(int16_t file);
+// NameRemoveWithFormulas: the name commands' delete: what other files keep
+// of the name becomes undefined, aliases of it become ranges of their own,
+// its attached text goes, other files' records lose the name's flag 0x40
+// when no other name has that range, and the name is undefined. 0 or 9218
+// (nothing changed then).
+int NameRemoveWithFormulas(NameItemData* item, const char* text);
+// The file layer's notices of an external file: its formulas' records
+// reported changed; the names rebound when it opens (state 0) or stops
+// being open (1 missing, 2 the third mode: FileNamesClosed with that flag).
+void ExtRefsMarkChanged(int16_t negativeId);
+void ExtRefsRebind(int16_t negativeId, int state);
 
 // Reference text.
 int TextToValue(RangeDesc* out, const char** cursor, int sheet, void** result, uint16_t flags);

@@ -764,6 +764,7 @@ int CellRefRetarget(CellAddr to, CellAddr from) {
 void StructEditUndoInit() {
   // Names undefined from now on can bind the formulas that hold their range.
   NameFormulasBindRegister(NameFormulasBind);
+  NameFormulasDetachRegister(NameFormulasDetach);
   UndoTypeHandlerSet(kUndoKindRefDeleted, ReplayRefDeleted);
   UndoTypeHandlerSet(kUndoKindCellRefRetarget, ReplayRetarget);
   UndoTypeHandlerSet(kUndoKindRefRecordRange, ReplayRefRange);

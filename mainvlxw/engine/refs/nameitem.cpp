@@ -157,9 +157,8 @@ NameItemData* AnyFileItemCreate(const char* name, const RangeDesc* range, uint8_
 // References for callers
 // ---------------------------------------------------------------------------
 
-namespace {
 // The external id of an open file's path.
-int ExternalIdOf(int16_t file, int16_t* id) {
+int NameFileExternalId(int16_t file, int16_t* id) {
   char text[kFilePartMax + 1];
   FileNameText(file, 0, 0, text, kFilePartMax);
   alignas(8) unsigned char path[kPathObjSize];
@@ -167,7 +166,6 @@ int ExternalIdOf(int16_t file, int16_t* id) {
   if (r != 0) return r;
   return ExtFileRefIntern(reinterpret_cast<PathObj*>(path), id);
 }
-}  // namespace
 
 int RangeRefMake(NameItemData** out, const RangeDesc* range, int16_t file, const char* name) {
   *out = nullptr;
@@ -177,7 +175,7 @@ int RangeRefMake(NameItemData** out, const RangeDesc* range, int16_t file, const
   int16_t g = FileBySheet(int(CellAddrSheet(r.start)));
   if (g != file) {
     int16_t ext = -1;
-    if (int e = ExternalIdOf(g, &ext)) return e;
+    if (int e = NameFileExternalId(g, &ext)) return e;
     RangeToFileRelative(g, &r);
     NameItemData* temp = TempRangeItemCreate(kRefFileRange, ext, &r);
     if (temp == nullptr) return msg::kOutOfMemory;
@@ -208,7 +206,7 @@ int RangeRefAlias(int16_t file, NameItemData** out, NameItemData* target, const 
   int16_t b = NameItemKey(target);
   if (b >= 0 && b != file) {
     int16_t ext = -1;
-    if (int e = ExternalIdOf(b, &ext)) return e;
+    if (int e = NameFileExternalId(b, &ext)) return e;
     uint8_t savedState = g_refFilePartState;
     g_refFilePartState = 0;
     NameItemData* other = nullptr;

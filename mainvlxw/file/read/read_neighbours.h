@@ -16,11 +16,11 @@
 #include "filehandle.h"
 #include "mbcs.h"
 #include "bento.h"
+#include "nameitem.h"
 #include "refrecord.h"
 
 // Formula engine: references to external files.
-void ExtRefsMarkChanged(int16_t negativeId);
-void ExtRefsRebind(int16_t negativeId, int state);
+// (ExtRefsMarkChanged, ExtRefsRebind: nameitem.h.)
 void ExtRefsRefresh(int16_t negativeId, int missing);
 int ExtLinkRefresh(int16_t negativeId);
 // Engine: the cell storage of a column (null when memory runs out) and the

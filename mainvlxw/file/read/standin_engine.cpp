@@ -19,10 +19,6 @@ VLX_STANDIN(engine) ColumnDesc* ColumnStorageGet(unsigned sheet, unsigned column
 // no storage ahead of them.
 VLX_STANDIN(engine) int ColumnRunReserve(unsigned, unsigned, unsigned, unsigned) { return 0; }
 
-VLX_STANDIN(engine) void ExtRefsMarkChanged(int16_t) {}
-
-VLX_STANDIN(engine) void ExtRefsRebind(int16_t, int) {}
-
 VLX_STANDIN(engine) void ExtRefsRefresh(int16_t, int) {}
 
 VLX_STANDIN(engine) int ExtLinkRefresh(int16_t) { return 0; }

@@ -251,3 +251,165 @@ TEST_F(RangeNames, UndefiningWithoutBindingLeavesTheRanges) {
   EXPECT_EQ(Text(At("C2")), "@SUM(A1..A5)");
   EXPECT_EQ(Value(At("C2")), 5);
 }
+
+namespace {
+// Two open files; the second is known to the first by an entry of the
+// external-file table bound to it.
+void TwoFiles(bool secondOpen) {
+  const StandInFile files[] = {{0, 0, 0, "ONE.VW5", -1},
+                               {1, 1, 1, "TWO.VW5", -1},
+                               {-3, 0, 0, "TWO.VW5", int16_t(secondOpen ? 1 : -1)}};
+  StandInFilesSet(files, secondOpen ? 3 : 2);
+  if (!secondOpen) {
+    const StandInFile left[] = {{0, 0, 0, "ONE.VW5", -1}, {-3, 0, 0, "TWO.VW5", -1}};
+    StandInFilesSet(left, 2);
+  }
+}
+
+CellAddr Two(unsigned column, unsigned row) { return MakeCellAddr(column, 1, row); }
+
+NameItemData* Kept(const char* name) { return static_cast<NameItemData*>(NameLookup(g_rangeNameDict, name, -3)); }
+}  // namespace
+
+// A file closes and opens again: the first file's formulas go on naming its
+// names, computing with the range they last had while it is closed and with
+// its own definition once it is open again; undo puts the names back.
+TEST_F(RangeNames, ClosingAFileFreezesOtherFilesNamesAndOpeningItResolvesThem) {
+  TwoFiles(true);
+  for (unsigned r = 0; r < 3; ++r) {
+    PutNumber(Two(1, r), 2);
+    PutNumber(Two(2, r), 5);
+  }
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(1, 0), Two(1, 2), 0, nullptr), 0);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>SALES)");
+  PutFormula(At("A2"), "@SUM(<<TWO.VW5>>B1..B3)");
+  PutFormula(At("A3"), "@SUM(<<TWO.VW5>>B1..B2)");
+  ASSERT_EQ(RecalcNow(1), 0);
+  ASSERT_EQ(Value(At("A1")), 6);
+  ASSERT_EQ(Value(At("A2")), 6);
+  NameItemData* kept = Kept("SALES");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->kind, kRefRangeName);
+
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  // Before the second file goes: the range equal to its name names it.
+  ASSERT_EQ(FileNamesDetach(1), 0);
+  EXPECT_EQ(Text(At("A2")), "@SUM(<<TWO.VW5>>SALES)");
+  NameItemData* own = static_cast<NameItemData*>(NameLookup(g_rangeNameDict, "SALES", 1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->kind, kRefUndefined);
+  // Closed: what the first file keeps of SALES stays at B1..B3 of the file.
+  TwoFiles(false);
+  ExtRefsRebind(-3, 1);
+  ASSERT_EQ(Kept("SALES"), kept);
+  EXPECT_EQ(kept->kind, kRefOtherFileName);
+  EXPECT_EQ(kept->record->kind & kRefKindMask, kRefOtherFileName);
+  EXPECT_EQ(kept->record->start, MakeCellAddr(1, 0, 0));
+  EXPECT_EQ(kept->record->end, MakeCellAddr(1, 0, 2));
+  EXPECT_EQ(Text(At("A1")), "@SUM(<<TWO.VW5>>SALES)");
+  // Open again, with SALES now on column C: the formulas follow it.
+  TwoFiles(true);
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(2, 0), Two(2, 2), kNameDefineRedefine, nullptr), 0);
+  ExtRefsRebind(-3, 0);
+  EXPECT_EQ(kept->kind, kRefRangeName);
+  EXPECT_EQ(kept->record->start, MakeCellAddr(2, 0, 0));
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("A1")), 15);
+  EXPECT_EQ(Value(At("A2")), 15);
+  EXPECT_EQ(Value(At("A3")), 4);
+  // Undo: the names as they were before the detach.
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(kept->kind, kRefRangeName);
+  EXPECT_EQ(kept->record->start, MakeCellAddr(1, 0, 0));
+  EXPECT_EQ(kept->record->end, MakeCellAddr(1, 0, 2));
+  NameItemData* back = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 1, &back), 1);
+  EXPECT_EQ(back->kind, kRefRangeName);
+  EXPECT_EQ(back->record->start, Two(1, 0));
+}
+
+// A name used but not defined in the closed file waits for the file's names;
+// opening the file without it leaves it undefined, with it defines it.
+TEST_F(RangeNames, AnUndefinedNameOfAClosedFileIsLookedUpWhenItOpens) {
+  TwoFiles(true);
+  PutNumber(Two(0, 0), 9);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>LATER)");
+  NameItemData* later = Kept("LATER");
+  ASSERT_NE(later, nullptr);
+  ASSERT_EQ(later->kind, kRefUndefined);
+  TwoFiles(false);
+  const int required = g_standIn.linkedRequired;
+  ASSERT_EQ(FileNamesClosed(-3, 2), 0);
+  EXPECT_EQ(later->kind, kRefOtherFileName);
+  EXPECT_EQ(later->record->kind & kRefKindMask, kRefUndefined);   // its names are still to be read
+  EXPECT_GT(g_standIn.linkedRequired, required);
+  TwoFiles(true);
+  ASSERT_EQ(FileNamesOpened(-3, 0), 0);
+  EXPECT_EQ(later->kind, kRefUndefined);
+  TwoFiles(false);
+  ASSERT_EQ(FileNamesClosed(-3, 1), 0);
+  TwoFiles(true);
+  ASSERT_EQ(RangeNameDefine(1, "LATER", Two(0, 0), Two(0, 0), 0, nullptr), 0);
+  ASSERT_EQ(FileNamesOpened(-3, 0), 0);
+  EXPECT_EQ(later->kind, kRefRangeName);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("A1")), 9);
+}
+
+// A file's names removed everywhere: a name held across files moves to the
+// name the other file keeps of it; nothing is left of the file's names.
+TEST_F(RangeNames, RemovingAFilesNamesKeepsOtherFilesFormulasNamingThem) {
+  TwoFiles(true);
+  PutNumber(Two(1, 0), 4);
+  ASSERT_EQ(RangeNameDefine(1, "COSTS", Two(1, 0), Two(1, 0), 0, nullptr), 0);
+  ASSERT_EQ(RangeNameDefine(1, "UNUSED", Two(3, 0), Two(3, 0), 0, nullptr), 0);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>B1)");
+  ASSERT_EQ(FileNamesRemoveAll(1), 0);
+  EXPECT_EQ(Text(At("A1")), "@SUM(<<TWO.VW5>>COSTS)");
+  NameItemData* found = nullptr;
+  EXPECT_EQ(RangeNameFind("COSTS", 1, &found), 0);
+  EXPECT_EQ(RangeNameFind("UNUSED", 1, &found), 0);
+  ASSERT_NE(Kept("COSTS"), nullptr);
+  EXPECT_EQ(Kept("COSTS")->kind, kRefRangeName);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("A1")), 4);
+}
+
+// The name commands' delete: the other file's copy is undefined, the other
+// file's range that came from the name is a plain range again, an alias
+// becomes a range of its own, the attached text goes, and the name is
+// undefined; undo brings all of it back.
+TEST_F(RangeNames, RemovingANameWithItsFormulas) {
+  TwoFiles(true);
+  for (unsigned r = 0; r < 3; ++r) PutNumber(Two(1, r), 2);
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(1, 0), Two(1, 2), 0, "the note"), 0);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>SALES)");
+  const std::string named = Text(At("A1"));
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 1, &item), 1);
+  NameItemData* alias = nullptr;
+  ASSERT_EQ(RangeRefAlias(1, &alias, item, "OTHER"), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  ASSERT_EQ(NameRemoveWithFormulas(item, "SALES"), 0);
+  NameItemData* found = nullptr;
+  EXPECT_EQ(RangeNameFind("SALES", 1, &found), 0);
+  ASSERT_NE(Kept("SALES"), nullptr);
+  EXPECT_EQ(Kept("SALES")->kind, kRefUndefined);
+  EXPECT_EQ(alias->kind, kRefCallerRange);
+  EXPECT_EQ(alias->record->start, Two(1, 0));
+  EXPECT_EQ(alias->record->end, Two(1, 2));
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Text(At("A1")), "@SUM($B$1..$B$3)") << named;
+  EXPECT_EQ(Value(At("A1")), 6);
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(Text(At("A1")), named);
+  ASSERT_EQ(RangeNameFind("SALES", 1, &found), 1);
+  EXPECT_EQ(found->kind, kRefRangeName);
+  EXPECT_STREQ(RefAttachedText(found), "the note");
+  EXPECT_EQ(Kept("SALES")->kind, kRefRangeName);
+  EXPECT_EQ(alias->kind, kRefAlias);
+}
