@@ -3,6 +3,8 @@
 // its old cell along; undo puts the old range back.
 #include <gtest/gtest.h>
 
+#include <win/kernel.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -412,4 +414,89 @@ TEST_F(RangeNames, RemovingANameWithItsFormulas) {
   EXPECT_STREQ(RefAttachedText(found), "the note");
   EXPECT_EQ(Kept("SALES")->kind, kRefRangeName);
   EXPECT_EQ(alias->kind, kRefAlias);
+}
+
+// Both files open: defining a name the first file's formulas used makes
+// them compute, and redefining one moves the first file's ranges that held
+// its old range (relative to the second file's sheets).
+TEST_F(RangeNames, OtherOpenFilesFollowADefinition) {
+  TwoFiles(true);
+  for (unsigned r = 0; r < 3; ++r) {
+    PutNumber(Two(1, r), 2);
+    PutNumber(Two(2, r), 5);
+  }
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(1, 0), Two(1, 2), 0, nullptr), 0);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>SALES)");
+  PutFormula(At("A2"), "@SUM(<<TWO.VW5>>LATER)");
+  PutFormula(At("A3"), "@SUM(<<TWO.VW5>>B1..B2)");
+  ASSERT_EQ(RecalcNow(1), 0);
+  ASSERT_EQ(Value(At("A1")), 6);
+  EXPECT_TRUE(std::isnan(Value(At("A2"))));
+  ASSERT_EQ(RangeNameDefine(1, "LATER", Two(2, 0), Two(2, 1), 0, nullptr), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(2, 0), Two(2, 2), kNameDefineRedefine, nullptr), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("A2")), 10);
+  EXPECT_EQ(Value(At("A1")), 15);
+  EXPECT_EQ(Value(At("A3")), 4);
+  EXPECT_EQ(Kept("SALES")->record->start, MakeCellAddr(2, 0, 0));
+  EXPECT_EQ(UndoPerform(), 0);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("A1")), 6);
+  EXPECT_EQ(Kept("SALES")->record->start, MakeCellAddr(1, 0, 0));
+}
+
+// Memory running out anywhere in a close or a name's removal leaves every
+// name as it was.
+TEST_F(RangeNames, AFailureLeavesTheNamesAsTheyWere) {
+  TwoFiles(true);
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(1, 0), Two(1, 2), 0, "a note"), 0);
+  ASSERT_EQ(RangeNameDefine(1, "COSTS", Two(2, 0), Two(2, 2), 0, nullptr), 0);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>SALES)+@SUM(<<TWO.VW5>>COSTS)+@SUM(<<TWO.VW5>>LATER)");
+  PutFormula(At("A2"), "@SUM(<<TWO.VW5>>B1..B3)");
+  NameItemData* sales = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 1, &sales), 1);
+  NameItemData* alias = nullptr;
+  ASSERT_EQ(RangeRefAlias(1, &alias, sales, "OTHER"), 0);
+  const auto state = [&] {
+    std::string s;
+    for (const char* n : {"SALES", "COSTS", "LATER"}) {
+      const NameItemData* k = Kept(n);
+      s += std::to_string(k ? k->kind : 0) + ",";
+      const auto* own = static_cast<const NameItemData*>(NameLookup(g_rangeNameDict, n, 1));
+      s += std::to_string(own ? own->kind : 0) + ";";
+    }
+    return s + std::to_string(alias->kind) + (RefAttachedText(sales) ? "+note" : "");
+  };
+  const std::string before = state();
+  ASSERT_EQ(UndoEnable(), 0);
+  const std::pair<const char*, int (*)(NameItemData*)> steps[] = {
+      {"closed", [](NameItemData*) { return FileNamesClosed(-3, 1); }},
+      {"removed", [](NameItemData* item) { return NameRemoveWithFormulas(item, nullptr); }},
+  };
+  for (const auto& [what, step] : steps) {
+    // A failure at each allocation in turn, until the step goes through.
+    int failures = 0;
+    bool done = false;
+    for (int n = 0; n < 200 && !done; ++n) {
+      UndoBeginCommand();
+      UndoMarkCommandStart();
+      KernelTestFailAllocAfter(n);
+      const int r = step(sales);
+      KernelTestFailAllocAfter(-1);
+      if (r == 0) {
+        done = true;
+        EXPECT_NE(state(), before) << what;
+        ASSERT_EQ(UndoPerform(), 0) << what << n;
+      } else {
+        ++failures;
+        EXPECT_EQ(r, 9218) << what << n;
+      }
+      EXPECT_EQ(state(), before) << what << n;
+    }
+    EXPECT_TRUE(done) << what;
+    EXPECT_GT(failures, 1) << what;
+  }
 }
