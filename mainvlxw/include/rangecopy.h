@@ -18,6 +18,7 @@ constexpr uint16_t kCopyMoveNoAttributes = 0x100;
 constexpr uint16_t kFlagsCopyCells = 4290;
 constexpr uint16_t kFlagsCopyValues = 4306;
 constexpr uint16_t kFlagsMove = 4324;
+constexpr uint16_t kFlagsCopyAndClearStyle = 0x1002;
 
 constexpr uint16_t kMsgPastRows = 9249;
 constexpr uint16_t kMsgNotPlainRange = 9313;
@@ -40,3 +41,7 @@ int RangeMoveEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
 int RangeCopyCells(const RangeDesc* source, const RangeDesc* dest);
 int RangeCopyValues(const RangeDesc* source, const RangeDesc* dest);
 int RangeMove(const RangeDesc* source, const RangeDesc* dest);
+// RangeCopyAndClearStyle: the source copied onto the target (flags 0x1002)
+// and, when that went through and clear is set, the source's styles
+// cleared. 0 or a message number.
+int RangeCopyAndClearStyle(const RangeDesc* source, const RangeDesc* target, int clear);

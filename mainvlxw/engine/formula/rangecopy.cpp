@@ -162,3 +162,9 @@ int RangeCopyValues(const RangeDesc* source, const RangeDesc* dest) {
   return RangeCopyEx(source, dest, kFlagsCopyValues);
 }
 int RangeMove(const RangeDesc* source, const RangeDesc* dest) { return RangeMoveEx(source, dest, kFlagsMove); }
+
+int RangeCopyAndClearStyle(const RangeDesc* source, const RangeDesc* target, int clear) {
+  const int r = RangeCopyEx(source, target, kFlagsCopyAndClearStyle);
+  if (r != 0 || !clear) return r;
+  return RangeStyleClear(source);
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "fcode.h"
@@ -145,3 +146,44 @@ TEST_F(RangeCopy, MovesCarryTheirReferencesAndAZeroMoveDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+uint32_t WordAt(const char* name) {
+  const CellAddr a = At(name);
+  CellAttrRowSelect(int(CellAddrSheet(a)), CellAddrRow(a));
+  return AttrRowWordAt(CellAddrColumn(a));
+}
+}  // namespace
+
+// The copy that leaves the source without its style: the target gets the
+// contents and keeps its own attributes, the source keeps its format but
+// loses the style; without clear the source keeps both.
+TEST_F(RangeCopy, ACopyThatClearsTheSourcesStyle) {
+  StyleRecord bold{};
+  bold.b[4] = 1;
+  uint16_t id = 0;
+  ASSERT_EQ(StyleTableAttach(0), 0);
+  ASSERT_EQ(StyleFindOrAdd(static_cast<StyleTable*>(FileGetFormatTable(0)), bold, &id), 0);
+  const uint32_t word = 0x22u | (uint32_t(id) << kAttrStyleShift) | kAttrStyleSet;
+  ASSERT_EQ(CellAttrSet(At("A1"), word), 0);
+  PutNumber(At("A1"), 7);
+  ASSERT_NE(CellFind(At("A1")), 0u);
+  const RangeDesc a1 = Box("A1"), b1 = Box("B1"), c1 = Box("C1");
+  ASSERT_EQ(CellAttrSet(At("C1"), 0x25u), 0);
+  ASSERT_EQ(RangeCopyAndClearStyle(&a1, &b1, 0), 0);
+  EXPECT_EQ(WordAt("B1"), kAttrUnformatted);
+  EXPECT_EQ(WordAt("A1"), word);
+  EXPECT_EQ(CellSlotType(CellFind(At("B1"))), CellSlotType(CellFind(At("A1"))));
+  ASSERT_EQ(RangeCopyAndClearStyle(&a1, &c1, 1), 0);
+  EXPECT_EQ(WordAt("C1"), 0x25u);
+  EXPECT_EQ(CellSlotType(CellFind(At("C1"))), CellSlotType(CellFind(At("A1"))));
+  EXPECT_EQ(WordAt("A1") & 0xFFu, 0x22u);
+  EXPECT_EQ((WordAt("A1") >> kAttrStyleShift) & 0xFFFFu, 0u);
+  // A copy that is refused clears nothing.
+  RangeDesc far = Box("A1");
+  far.end = MakeCellAddr(255, 0, 0);
+  const RangeDesc wide = Box("B2", "C2");
+  ASSERT_EQ(CellAttrSet(At("A1"), word), 0);
+  EXPECT_NE(RangeCopyAndClearStyle(&far, &wide, 1), 0);
+  EXPECT_EQ(WordAt("A1"), word);
+}
