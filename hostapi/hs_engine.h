@@ -75,6 +75,7 @@ constexpr uint16_t kAttrMakeForStyle = 426;
 constexpr uint16_t kCellStyleAndFont = 428;
 constexpr uint16_t kAttrFontGet = 429;
 constexpr uint16_t kCellStyleRecordGet = 440;
+constexpr uint16_t kSheetAttrRunsEnum = 450;
 constexpr uint16_t kExtCellPushValue = 717;
 constexpr uint16_t kCellCheckProtected = 875;
 

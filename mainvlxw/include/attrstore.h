@@ -115,6 +115,23 @@ uint16_t RowHeightSecondValue();
 const uint8_t* RowHeightBlock(int sheet, unsigned row);
 using AttrRunFn = int (*)(int sheet, void* arg, uint16_t firstRow, uint16_t lastRow);
 int SheetRowRunsEnum(int sheet, AttrRunFn fn, void* arg);
+// AttrRangeRunsEnum: for every sheet of the range and every run of its rows
+// that share one row (the default row only with includeDefault), that row
+// made current and fn (AttrRangeRunFn, below) called with the sheet, the
+// range's first column and column count and the run's rows; the first
+// non-zero answer stops the walk and is answered.
+struct RangeDesc;
+using AttrRangeRunFn = int (*)(int sheet, unsigned firstColumn, unsigned columnCount, unsigned firstRow,
+                               unsigned lastRow, void* data);
+int AttrRangeRunsEnum(const RangeDesc* range, AttrRangeRunFn fn, int includeDefault, void* data);
+// SheetAttrRunsEnum: for every run of rows of the sheet that share a row of
+// their own, fn is called for each run of equal words inside the column
+// window (first column << 16 | column count) with the word and the run's
+// first column inside the window; columns of the window that no run covers
+// give one more call with 0xFF, unless they start at the last column. The
+// first non-zero answer stops the walk and is answered. Host service 450.
+using AttrWordRunFn = int (*)(uint32_t* word, unsigned column, void* ctx);
+int SheetAttrRunsEnum(int sheet, AttrWordRunFn fn, uint32_t window);
 int AttrLastSheet();
 int AttrLastRow(int firstSheet, int lastSheet);
 int AttrLastColumn(int firstSheet, int lastSheet);
@@ -211,6 +228,14 @@ void StyleMarkUsed(StyleTable* t, unsigned id);
 void SheetStylesMarkUsed(StyleTable* t, int firstSheet, int lastSheet);
 // The cell's style record (rule of named styles: the cell's own style field).
 void CellStyleRecordGet(int sheet, unsigned row, unsigned column, StyleRecord* out);   // 440
+// AttrRowStylePointers: for the window layer, out[1..count] the style
+// records of the row's columns from the address's column on (the raw
+// words' style fields), out[0] and out[count + 1] the empty record; 0 when
+// a column has a style, 2 when none has, 3 when the row has no runs or lies
+// past the last row. out holds count + 2 pointers.
+constexpr int kStylePointersNoStyle = 2;
+constexpr int kStylePointersNoRuns = 3;
+int AttrRowStylePointers(CellAddr a, unsigned count, const StyleRecord** out);
 uint8_t SheetDefaultCurrencyGet(int sheet);
 // The cell's word resolved as CellAttrWordsEffective does; for a currency
 // format, the currency index of the style that gave it (host service 1205).
@@ -293,10 +318,8 @@ int NamedStyleGet(int16_t file, unsigned n, uint32_t* word, char* name, char* de
 void NamedStyleDescriptionGet(int* n, char* buffer);
 
 // Attribute copies, strips and row heights by word.
-// AttrRangeRunFn: one run of rows of a range that hold one row, the range's
-// columns given.
-using AttrRangeRunFn = int (*)(int sheet, unsigned firstColumn, unsigned columnCount, unsigned firstRow,
-                               unsigned lastRow, void* data);
+// AttrRangeRunFn (above): one run of rows of a range that hold one row, the
+// range's columns given.
 // AttrRangeRunsApply: fn over every run of rows of the range (default rows
 // too); the range told changed afterwards; 9313, 9361 for a sealed file.
 int AttrRangeRunsApply(const RangeDesc* range, AttrRangeRunFn fn, void* data);

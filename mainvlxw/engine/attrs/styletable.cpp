@@ -267,6 +267,25 @@ void CellStyleRecordGet(int sheet, unsigned row, unsigned column, StyleRecord* o
   *out = *StyleRecordById(SheetFormatTable(sheet), id);
 }
 
+int AttrRowStylePointers(CellAddr a, unsigned count, const StyleRecord** out) {
+  const unsigned sheet = CellAddrSheet(a), row = CellAddrRow(a), column = CellAddrColumn(a);
+  out[0] = &kZeroRecord;
+  for (unsigned i = 0; i < count; ++i) out[i + 1] = &kZeroRecord;
+  out[count + 1] = &kZeroRecord;
+  if (row >= unsigned(kAttrRows) || sheet >= unsigned(kAttrSheets)) return kStylePointersNoRuns;
+  const AttrRow* r = CellAttrRowSelect(int(sheet), row);
+  if (r == nullptr || r->length == 0) return kStylePointersNoRuns;
+  const StyleTable* table = SheetFormatTable(int(sheet));
+  bool styled = false;
+  for (unsigned i = 0; i < count && column + i < unsigned(kAttrColumns); ++i) {
+    const unsigned id = (AttrRowWordAt(column + i) & kAttrStyleField) >> kAttrStyleShift;
+    if (id == 0) continue;
+    styled = true;
+    out[i + 1] = StyleRecordById(table, id);
+  }
+  return styled ? 0 : kStylePointersNoStyle;
+}
+
 uint8_t StyleLabelPrefix(unsigned sheet, uint32_t word) {
   const StyleRecord* r = StyleRecordById(SheetFormatTable(int(sheet)), (word & kAttrStyleField) >> kAttrStyleShift);
   switch ((r->b[5] >> 2) & 7) {
