@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "attrstore.h"
 #include "celltypes.h"
 #include "chartsvc.h"
 #include "extfile.h"
@@ -493,6 +494,8 @@ int SheetRunRemove(int firstSheet, int count) {
 int FileRecordRelease(OpenFileRec* r) {
   int shuttingDown = ShutdownInProgress();
   if (!shuttingDown) {
+    // The records of the file that the program keeps unread go with it.
+    FormatKeptRecordsFree(r->id);
     r->addinRecords = nullptr;
     // The file's charts and print settings go with it.
     if (int e = FileChartsDiscard(r->id)) return e;

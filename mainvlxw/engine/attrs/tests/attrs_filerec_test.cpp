@@ -297,3 +297,20 @@ TEST_F(FileRecords, FormatDataInItsOrder) {
 }
 
 }  // namespace
+
+#include "pool.h"
+
+// The records a file keeps unread go when the file's record is released.
+TEST_F(FileRecords, KeptRecordsGoWithTheirFile) {
+  openSecondFile();
+  DWORD total = 0, before = 0, kept = 0, after = 0;
+  PoolStats(&total, &before);
+  std::vector<uint8_t> record(400, 0x5A);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(FormatKeptRecordAppend(file1_, record.data(), uint16_t(record.size())), 0);
+  PoolStats(&total, &kept);
+  ASSERT_GE(kept, before + 1200);
+  ASSERT_EQ(FileRecordRelease(FileLookup(file1_)), 0);
+  EXPECT_EQ(FileGetAddinRecords(file1_), nullptr);
+  PoolStats(&total, &after);
+  EXPECT_LE(after + 1200, kept);
+}
