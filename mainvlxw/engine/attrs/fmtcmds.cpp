@@ -5,6 +5,7 @@
 
 #include "attrs_internal.h"
 #include "changemap.h"
+#include "linksvc.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "slots.h"
@@ -78,6 +79,8 @@ int FormatStepLoad(FormatStep step, uint8_t currencyIndex) {
     p.defaultPlaces = 2;
     p.currency = 0;
     p.stylePending = false;
+    // What DDE items and OLE objects show may change with the format.
+    LinksRangeChanged(kLinkChangeAll, 0);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../refs/refs_standin.h"
 #include "attrs_fixture.h"
 #include "attrstore.h"
 #include "view.h"
@@ -54,7 +55,10 @@ TEST_F(FormatCommands, StepsGiveTheirCodes) {
   unsigned row = 0;
   for (const Case& c : cases) {
     ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, row), 0x13A5), 0);
+    const int told = g_standIn.linksChanged;
     ASSERT_EQ(FormatStepLoad(c.step, 7), 0);
+    // Every step but the currency step tells the links.
+    EXPECT_EQ(g_standIn.linksChanged - told, c.step == FormatStep::Currency ? 0 : 1) << "step " << int(c.step);
     if (c.places != kNoAnswer) {
       const uint8_t answer = uint8_t(c.places);
       AttrChangePrepare(&answer);
