@@ -110,6 +110,14 @@ uint16_t CellCheckProtected(CellAddr a);                                // 875
 // RangeCheckProtected over sheets s0..s1, rows r0..r1, columns c0..c1.
 uint16_t AttrBlockCheckProtected(CellAddr first, CellAddr last);
 uint16_t RowHeightGet(int sheet, int row);                              // 1153
+// CellFormatText: the cell's format as the indicator shows it ("C2", "D1",
+// "F0()"); CellStatusText: the control panel's line, "(C2) " when the cell
+// has a format of its own, then "PR" for a protected cell of a protected
+// sheet or "U" for an unprotected one. out holds kFormatIndicatorMax bytes;
+// the length is answered.
+constexpr int kFormatIndicatorMax = 32;
+int CellFormatText(CellAddr a, char* out);
+int CellStatusText(CellAddr a, char* out);
 uint16_t RowHeightSecondValue();
 // The 6 header bytes (height, second height, flags, spare) of a row.
 const uint8_t* RowHeightBlock(int sheet, unsigned row);
