@@ -1,6 +1,7 @@
 // Attribute queries over a selection: one numbered property, merged over
 // every cell, answered with a mixed value when the cells differ.
 #include <cstring>
+#include <utility>
 
 #include "attrs_internal.h"
 #include "view.h"
@@ -11,6 +12,19 @@ namespace {
 
 constexpr uint16_t kMsgBadProperty = 9324;
 constexpr unsigned kMergeMask = 0x0E00;
+// The ranges of a multi-range selection that a query merges over.
+constexpr unsigned kQuerySelectionMax = 64;
+
+void ordered(RangeDesc* d) {
+  unsigned c0 = CellAddrColumn(d->start), c1 = CellAddrColumn(d->end);
+  unsigned s0 = CellAddrSheet(d->start), s1 = CellAddrSheet(d->end);
+  unsigned r0 = CellAddrRow(d->start), r1 = CellAddrRow(d->end);
+  if (c0 > c1) std::swap(c0, c1);
+  if (s0 > s1) std::swap(s0, s1);
+  if (r0 > r1) std::swap(r0, r1);
+  d->start = MakeCellAddr(c0, s0, r0);
+  d->end = MakeCellAddr(c1, s1, r1);
+}
 
 unsigned styleOf(uint32_t w) { return (w & kAttrStyleField) >> kAttrStyleShift; }
 unsigned fontId(const StyleRecord& r) { return unsigned(r.b[0] | (r.b[1] << 8)) & 0x0FFF; }
@@ -126,7 +140,18 @@ int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context) {
   const unsigned merge = selector & kMergeMask;
   if (merge != 0x0A00 && merge != 0x0C00 && merge != 0x0E00) return 0;   // direct properties
   if (context != 0 && context != 3) return 0;   // drawn objects answer for themselves
-  const CellAddr a = CellPointerAddress();
-  const RangeDesc cell{kRangeDescType, 0, a, a};
-  return AttrQueryRanges(selector, out, &cell, 1, SheetFormatTable(int(CellAddrSheet(a))));
+  // Every range of the selection, else the cell pointer's cell.
+  RangeDesc ranges[kQuerySelectionMax];
+  unsigned n = 0;
+  uint16_t cursor = 0;
+  for (int start = 1; n < kQuerySelectionMax && SelectionRangeNext(start, &cursor, &ranges[n]); start = 0) {
+    ordered(&ranges[n]);
+    ++n;
+  }
+  if (n == 0) {
+    const CellAddr a = CellPointerAddress();
+    ranges[0] = RangeDesc{kRangeDescType, 0, a, a};
+    n = 1;
+  }
+  return AttrQueryRanges(selector, out, ranges, n, SheetFormatTable(int(CellAddrSheet(ranges[0].start))));
 }

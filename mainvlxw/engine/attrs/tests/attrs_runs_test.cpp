@@ -98,3 +98,34 @@ TEST_F(Runs, StylePointersOfARowsColumns) {
 }
 
 }  // namespace
+
+// The selection a test sets for the view's multi-range selection double.
+extern std::vector<RangeDesc> g_testSelection;
+
+namespace {
+
+TEST_F(Runs, QueriesMergeOverEveryRangeOfTheSelection) {
+  StyleRecord bold{};
+  bold.b[0] = 0x08 | 0x01;   // built-in face 9: bold
+  const uint32_t word = styled(file0_, bold);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), word), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(2, 0, 4), word), 0);
+  RangeDesc a1, c5, a1a2;
+  MakeRangeDesc(&a1, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 0));
+  MakeRangeDesc(&c5, MakeCellAddr(2, 0, 4), MakeCellAddr(2, 0, 4));
+  MakeRangeDesc(&a1a2, MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 0));   // corners the other way round
+  const uint32_t boldQuery = 801u << 16 | 0xA00;
+  int16_t out = 9;
+  g_testSelection = {a1, c5};
+  ASSERT_EQ(AttrQueryById(boldQuery, &out, 0), 0);
+  EXPECT_EQ(out, 1);
+  g_testSelection = {a1, a1a2};
+  ASSERT_EQ(AttrQueryById(boldQuery, &out, 0), 0);
+  EXPECT_EQ(out, 2);
+  g_testSelection = {c5};
+  ASSERT_EQ(AttrQueryById(boldQuery, &out, 3), 0);
+  EXPECT_EQ(out, 1);
+  g_testSelection.clear();
+}
+
+}  // namespace

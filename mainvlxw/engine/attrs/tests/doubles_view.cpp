@@ -4,8 +4,22 @@
 #include "standin.h"
 #include "view.h"
 
+#include <vector>
+
+#include "rangedesc.h"
+
 VLX_TEST_DOUBLE void FontInfoFill(FontInfo* info) {
   info->lineSpacing = info->ascent = info->descent = info->halfAverage = info->extra = 0;
 }
 
 VLX_TEST_DOUBLE FontDescription* FontRecordById(int) { return nullptr; }
+
+// The selection a test sets (attrs_test_selection.h).
+std::vector<RangeDesc> g_testSelection;
+
+VLX_TEST_DOUBLE int SelectionRangeNext(int start, uint16_t* cursor, RangeDesc* out) {
+  if (start) *cursor = 0;
+  if (*cursor >= g_testSelection.size()) return 0;
+  *out = g_testSelection[(*cursor)++];
+  return 1;
+}
