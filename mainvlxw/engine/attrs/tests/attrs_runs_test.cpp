@@ -100,7 +100,7 @@ TEST_F(Runs, StylePointersOfARowsColumns) {
 }  // namespace
 
 // The selection a test sets for the view's multi-range selection double.
-extern std::vector<RangeDesc> g_testSelection;
+extern std::vector<RangeDesc> g_attrTestSelection;
 
 namespace {
 
@@ -116,16 +116,16 @@ TEST_F(Runs, QueriesMergeOverEveryRangeOfTheSelection) {
   MakeRangeDesc(&a1a2, MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 0));   // corners the other way round
   const uint32_t boldQuery = 801u << 16 | 0xA00;
   int16_t out = 9;
-  g_testSelection = {a1, c5};
+  g_attrTestSelection = {a1, c5};
   ASSERT_EQ(AttrQueryById(boldQuery, &out, 0), 0);
   EXPECT_EQ(out, 1);
-  g_testSelection = {a1, a1a2};
+  g_attrTestSelection = {a1, a1a2};
   ASSERT_EQ(AttrQueryById(boldQuery, &out, 0), 0);
   EXPECT_EQ(out, 2);
-  g_testSelection = {c5};
+  g_attrTestSelection = {c5};
   ASSERT_EQ(AttrQueryById(boldQuery, &out, 3), 0);
   EXPECT_EQ(out, 1);
-  g_testSelection.clear();
+  g_attrTestSelection.clear();
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ VLX_TEST_DOUBLE void FontInfoFill(FontInfo* info) {
 VLX_TEST_DOUBLE FontDescription* FontRecordById(int) { return nullptr; }
 
 // The selection a test sets (attrs_test_selection.h).
-std::vector<RangeDesc> g_testSelection;
+std::vector<RangeDesc> g_attrTestSelection;
 
 VLX_TEST_DOUBLE int SelectionRangeNext(int start, uint16_t* cursor, RangeDesc* out) {
   if (start) *cursor = 0;
-  if (*cursor >= g_testSelection.size()) return 0;
-  *out = g_testSelection[(*cursor)++];
+  if (*cursor >= g_attrTestSelection.size()) return 0;
+  *out = g_attrTestSelection[(*cursor)++];
   return 1;
 }
