@@ -3,7 +3,10 @@
 #include "namedict.h"
 #include "nameitem.h"
 #include "refrecord.h"
+#include "msgnum.h"
+#include "rangename_internal.h"
 #include "sheetname.h"
+#include "undo.h"
 
 namespace {
 NameFormulasBindFn g_formulasBind = nullptr;
@@ -28,7 +31,17 @@ int NameUndefine(NameItemData* item, int bind) {
 int NameDelete(void* data, int flags) {
   auto* item = static_cast<NameItemData*>(data);
   if (item == nullptr) return 0;
-  if (item->kind == kRefRangeName) return NameUndefine(item, flags & 1);
+  if (item->kind == kRefRangeName) {
+    // Other files' references to it find it undefined too.
+    void* mark = UndoJournalHead();
+    if (int e = NameCopiesUndefine(item, NameItemText(item)); e != 0 && e != msg::kUndoOff) {
+      UndoRollbackTo(mark);
+      return e;
+    }
+    const int r = NameUndefine(item, flags & 1);
+    if (r != 0 && r != msg::kUndoOff) UndoRollbackTo(mark);
+    return r;
+  }
   const bool unused = item->record != nullptr && item->record->uses == 0 && item->text == nullptr;
   return NameItemRekind(item, kRefUndefined, uint16_t(unused ? kRekindFree | kRekindUndoRemove : 0));
 }

@@ -18,6 +18,7 @@
 #include "sheetname.h"
 #include "structedit.h"
 #include "undo.h"
+#include "rangename_internal.h"
 
 namespace {
 NameFormulasDetachFn g_formulasDetach = nullptr;
@@ -89,6 +90,23 @@ void ReportItem(NameItemData* item) {
 }  // namespace
 
 void NameFormulasDetachRegister(NameFormulasDetachFn fn) { g_formulasDetach = fn; }
+
+int NameCopiesUndefine(NameItemData* item, const char* name) {
+  const int16_t file = NameItemKey(item);
+  if (file < 0 || g_rangeNameDict == nullptr) return 0;
+  std::vector<NameItemData*> others;
+  for (void* it = NameFirstItem(g_rangeNameDict, name, 0); it != nullptr; it = NameItemNext(it)) {
+    const int16_t key = NameItemKey(it);
+    if (it != item && key < 0 && key != -2 && ExtFileOpenId(key) == file)
+      others.push_back(static_cast<NameItemData*>(it));
+  }
+  for (NameItemData* other : others) {
+    if (other->kind == kRefUndefined) continue;
+    if (int r = NameItemRekind(other, kRefUndefined, 0); Failed(r)) return r;
+    ReportItem(other);
+  }
+  return 0;
+}
 
 int FileNamesClosed(int16_t file, uint16_t flags) {
   if (file >= 0) return 0;
@@ -228,7 +246,8 @@ int FileNamesRemoveAll(int16_t file) {
   for (NameItemData* item : ItemsOf(file)) {
     int r;
     if (item->kind == kRefRangeName) {
-      r = NameDelete(item, 0);
+      // Undefined here only: what the other files keep of it stays theirs.
+      r = NameUndefine(item, 0);
     } else {
       const bool unused = item->record != nullptr && item->record->uses == 0 && item->text == nullptr;
       r = NameItemRekind(item, kRefUndefined, uint16_t(unused ? kRekindFree | kRekindUndoRemove : 0));
@@ -289,17 +308,7 @@ int NameRemoveWithFormulas(NameItemData* item, const char* text) {
   RangeDesc range;
   NameRecordRange(item->record, &range);
   // What other files keep of the name no longer names anything.
-  std::vector<NameItemData*> others;
-  for (void* it = NameFirstItem(g_rangeNameDict, name, 0); it != nullptr; it = NameItemNext(it)) {
-    const int16_t key = NameItemKey(it);
-    if (it != item && key < 0 && key != -2 && ExtFileOpenId(key) == file)
-      others.push_back(static_cast<NameItemData*>(it));
-  }
-  for (NameItemData* other : others) {
-    if (other->kind == kRefUndefined) continue;
-    if (int r = NameItemRekind(other, kRefUndefined, 0); Failed(r)) return fail(r);
-    ReportItem(other);
-  }
+  if (int r = NameCopiesUndefine(item, name); Failed(r)) return fail(r);
   // Aliases of it keep standing for its range, as ranges of their own.
   std::vector<NameItemData*> aliases;
   {

@@ -500,3 +500,24 @@ TEST_F(RangeNames, AFailureLeavesTheNamesAsTheyWere) {
     EXPECT_GT(failures, 1) << what;
   }
 }
+
+// A deleted name is undefined for the other open files as well.
+TEST_F(RangeNames, ADeletedNameIsUndefinedInOtherFilesToo) {
+  TwoFiles(true);
+  ASSERT_EQ(RangeNameDefine(1, "SALES", Two(1, 0), Two(1, 2), 0, nullptr), 0);
+  PutFormula(At("A1"), "@SUM(<<TWO.VW5>>SALES)");
+  ASSERT_NE(Kept("SALES"), nullptr);
+  ASSERT_EQ(Kept("SALES")->kind, kRefRangeName);
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 1, &item), 1);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  ASSERT_EQ(NameDelete(item, 0), 0);
+  EXPECT_EQ(Kept("SALES")->kind, kRefUndefined);
+  NameItemData* found = nullptr;
+  EXPECT_EQ(RangeNameFind("SALES", 1, &found), 0);
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(Kept("SALES")->kind, kRefRangeName);
+  EXPECT_EQ(RangeNameFind("SALES", 1, &found), 1);
+}
