@@ -46,6 +46,7 @@ constexpr uint16_t kRangeRefMake = 821;
 constexpr uint16_t kRangeRefMakeAddrs = 728;
 constexpr uint16_t kRangeRefMakeAddrsIn = 527;
 constexpr uint16_t kRangeNameFind = 805;
+constexpr uint16_t kRangeNameForRange = 810;
 constexpr uint16_t kRefAttachedText = 711;
 constexpr uint16_t kNameItemSetText = 526;
 constexpr uint16_t kNameItemDrop = 797;

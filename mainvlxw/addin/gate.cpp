@@ -18,8 +18,14 @@
 #include "hs_command.h"
 #include "addinentry.h"
 #include "addinprop.h"
+#include "argref.h"
+#include "cellwrite.h"
+#include "rangedesc.h"
+#include "sheetname.h"
 #include "hs_addin.h"
 #include "hs_engine.h"
+#include "hs_formula.h"
+#include "hs_refs.h"
 #include "hs_core.h"
 #include "hs_mbcs.h"
 #include "hs_view.h"
@@ -223,6 +229,23 @@ void vsPopFloat10(long double* out) {
 uint32_t vsPopLong() { return VsDepth() > 0 ? static_cast<uint32_t>(VsPopLong()) : 0; }
 uint16_t vsPopShort() { return VsDepth() > 0 ? static_cast<uint16_t>(VsPopShort()) : 0; }
 char* vsPopString() { return VsDepth() > 0 ? VsPopString() : nullptr; }
+// Range arguments: popped, asked whether they can serve as a range,
+// converted and released; a cell read by value gives its origin.
+void* vsPopRange() { return VsDepth() > 0 && (VsTopType() & kVsRange) != 0 ? VsPopRange() : nullptr; }
+uint16_t refIsUsable(const void* record) { return record != nullptr && RefIsUsable(record) != 0 ? 1 : 0; }
+uint16_t valueTag(const void* record) { return ValueTag(record); }
+uint16_t argRangeDescFlags(const void* record, RangeDesc* out, uint16_t flags) {
+  if (record == nullptr || out == nullptr) return kMsgNotRange;
+  return static_cast<uint16_t>(ArgRangeDescFlags(record, out, flags));
+}
+// (flag, reference): 1 adds a use, 0 drops one.
+void refRetain(uint16_t flag, void* record) { RefRetain(record, flag); }
+RangeDesc* makeRangeDesc(RangeDesc* d, CellAddr start, CellAddr end) {
+  return d != nullptr ? MakeRangeDesc(d, start, end) : nullptr;
+}
+// The name that covers exactly start..end in the file of the start sheet;
+// its item is a reference value of its own.
+NameItemData* rangeNameForRange(CellAddr start, CellAddr end) { return RangeNameForRange(0, start, end); }
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
 uint16_t zeroNone() { return 0; }
 
@@ -272,6 +295,14 @@ void fill() {
       {hs::kVsPopLong, HostService<&vsPopLong>},
       {hs::kVsPopShort, HostService<&vsPopShort>},
       {hs::kVsPopString, HostService<&vsPopString>},
+      {hs::kVsPopRange, HostService<&vsPopRange>},
+      {hs::kVsTopOrigin, HostService<&VsTopOrigin>},
+      {hs::kRefIsUsable, HostService<&refIsUsable>},
+      {hs::kValueTag, HostService<&valueTag>},
+      {hs::kArgRangeDescFlags, HostService<&argRangeDescFlags>},
+      {hs::kRefRetain, HostService<&refRetain>},
+      {hs::kMakeRangeDesc, HostService<&makeRangeDesc>},
+      {hs::kRangeNameForRange, HostService<&rangeNameForRange>},
       // The add-in manager's services.
       {173, HostService<&zeroTwoWords>},
       {174, HostService<&zeroTwoWords>},

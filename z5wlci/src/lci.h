@@ -114,6 +114,17 @@ struct DriverNameRecord {
   char text[kDriverTextBuffer];
 };
 
+// The program's 10-byte range descriptor: type 15, flags, the two corners.
+#pragma pack(push, 1)
+struct RangeDescriptor {
+  uint8_t type;
+  uint8_t flags;
+  uint32_t start;
+  uint32_t end;
+};
+#pragma pack(pop)
+static_assert(sizeof(RangeDescriptor) == 10);
+
 struct AddinDriverState {
   const void* loadRequest;
   DriverNameRecord* nameRecord;

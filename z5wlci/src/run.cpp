@@ -18,6 +18,14 @@ constexpr int kModeFunction = 2;
 constexpr int kModeMacro = 3;
 constexpr uint16_t kSuspendedHost = 2;
 
+// Value-stack type bits as the program reports them for the top entry.
+constexpr uint16_t kTypeNumber = 0x01;
+constexpr uint16_t kTypeText = 0x06;
+constexpr uint16_t kTypeRange = 0x08;
+constexpr uint16_t kTypeBlank = 0x20;
+constexpr uint16_t kTypeErr = 0x40;
+constexpr uint16_t kTypeNa = 0x80;
+
 // The routine and its values for the one call being entered: the stack
 // entry reads them before the routine can start another run.
 struct PendingRun {
@@ -36,6 +44,25 @@ int depth() { return static_cast<int>(static_cast<int16_t>(HostServiceCall(stati
 
 void dropMany(int n) {
   if (n > 0) HostServiceCall(static_cast<int16_t>(hs::kVsDropMany), static_cast<uint16_t>(n));
+}
+
+void* popRange() {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopRange))));
+}
+
+// A range entry's reference gives up the use the stack held; plain
+// ranges and range references are not counted.
+constexpr uint16_t kValuePlainRange = 2;
+constexpr uint16_t kValueRangeReference = 5;
+void releaseTop() {
+  if ((static_cast<uint16_t>(HostServiceCall(static_cast<int16_t>(hs::kVsTopType))) & kTypeRange) == 0) {
+    HostServiceCall(static_cast<int16_t>(hs::kVsDropOne));
+    return;
+  }
+  void* value = popRange();
+  if (value == nullptr) return;
+  const uint16_t kind = static_cast<uint16_t>(HostServiceCall(static_cast<int16_t>(hs::kValueTag), value));
+  if (kind != kValuePlainRange && kind != kValueRangeReference) HostServiceCall(static_cast<int16_t>(hs::kRefRetain), static_cast<uint16_t>(0), value);
 }
 
 void pushResult(const XciRunFrame& frame) {
@@ -95,7 +122,7 @@ int runEngine(AddinDriverRecord* rec, int mode, uint16_t count, XciRunRoutine ro
     dropMany(depth() - base);
     pushResult(frame);
   } else {
-    for (int n = depth() - base; n > 0; --n) HostServiceCall(static_cast<int16_t>(hs::kVsDropOne));
+    for (int n = depth() - base; n > 0; --n) releaseTop();
     // The number is the program's own message, shown as such.
     if (result > 255) XCIUTDISPLAYERROR(ctx, 0x00010000u | result, nullptr);
     DriverModeIndicator(1);
@@ -119,13 +146,6 @@ int run(int mode, const void* routine, uint16_t count, void* block, AddinDriverR
 
 XciRunFrame* frameOf(XciContext* context) { return context != nullptr ? context->runFrame : nullptr; }
 
-// Value-stack type bits as the program reports them for the top entry.
-constexpr uint16_t kTypeNumber = 0x01;
-constexpr uint16_t kTypeText = 0x06;
-constexpr uint16_t kTypeRange = 0x08;
-constexpr uint16_t kTypeBlank = 0x20;
-constexpr uint16_t kTypeErr = 0x40;
-constexpr uint16_t kTypeNa = 0x80;
 
 // Argument type codes the add-in sees.
 constexpr uint16_t kArgBlank = 1;
@@ -136,6 +156,8 @@ constexpr uint16_t kArgRange = 5;
 constexpr uint16_t kArgText = 6;
 
 constexpr uint16_t kNoOrigin = 0xFFFF;
+// Value kinds of the program's reference records.
+constexpr uint16_t kValueRangeRef = kValueRangeReference;
 constexpr uint16_t kRingPool = 51;
 
 uint16_t topType() { return static_cast<uint16_t>(HostServiceCall(static_cast<int16_t>(hs::kVsTopType))) & 0xFF; }
@@ -173,13 +195,24 @@ XciResultCode numberArgument(XciContext* context, uint16_t n, T* out, Pop pop) {
   return 0;
 }
 
+
+// A range reference (value kind 5) that names no usable range may still
+// convert to a range descriptor.
+bool convertsToRange(const void* value) {
+  if (static_cast<uint16_t>(HostServiceCall(static_cast<int16_t>(hs::kValueTag), value)) != kValueRangeRef)
+    return false;
+  RangeDescriptor d{};
+  return static_cast<uint16_t>(HostServiceCall(static_cast<int16_t>(hs::kArgRangeDescFlags), value, &d,
+                                               static_cast<uint16_t>(0))) == 0;
+}
+
 XciResultCode rangeArgument(XciContext* context, uint16_t n, void** out, bool force) {
   if (out != nullptr) *out = nullptr;
   if (const XciResultCode r = copyArgument(context, n); r != 0) return r;
   if ((topType() & kTypeRange) != 0) {
-    void* value = reinterpret_cast<void*>(
-        static_cast<uintptr_t>(HostServiceCall(static_cast<int16_t>(hs::kVsPopRange))));
-    if (value != nullptr && HostServiceCall(static_cast<int16_t>(hs::kRefIsUsable), value) != 0)
+    void* value = popRange();
+    if (value != nullptr &&
+        (HostServiceCall(static_cast<int16_t>(hs::kRefIsUsable), value) != 0 || convertsToRange(value)))
       return XCIRGCONSTRUCTEM(context, value, out);
     return kXciArgNotRange;
   }
@@ -190,9 +223,13 @@ XciResultCode rangeArgument(XciContext* context, uint16_t n, void** out, bool fo
   const uint32_t origin = static_cast<uint32_t>(HostServiceCall(static_cast<int16_t>(hs::kVsTopOrigin)));
   dropOne();
   if ((origin & 0xFFFF) == kNoOrigin && (origin >> 16) == kNoOrigin) return kXciArgNotRange;
-  // A handle on a single cell needs the handle records, which the library
-  // does not make yet: the constructor's own answer.
-  return XCIRGCONSTRUCTEM(context, nullptr, out);
+  // The cell the value was read from, by the name that covers exactly that
+  // cell when there is one.
+  RangeDescriptor cell{};
+  HostServiceCall(static_cast<int16_t>(hs::kMakeRangeDesc), &cell, origin, origin);
+  const void* name = reinterpret_cast<const void*>(
+      static_cast<uintptr_t>(HostServiceCall(static_cast<int16_t>(hs::kRangeNameForRange), origin, origin)));
+  return XCIRGCONSTRUCTEM(context, name != nullptr ? name : &cell, out);
 }
 
 // Keeps a copy of a returned text in the next row of the ring, so that it

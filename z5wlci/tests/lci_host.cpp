@@ -116,7 +116,7 @@ uint16_t typeOf(const std::string& v) {
   if (v == "ERR") return 0x40;
   if (v == "NA") return 0x80;
   if (v == "BLANK") return 0x20;
-  if (v == "RANGE" || v == "XRANGE") return 0x08;
+  if (v == "RANGE" || v == "XRANGE" || v == "RREF" || v == "NREF") return 0x08;
   if (!v.empty() && v[0] == '"') return 0x06;
   return 0x01;
 }
@@ -141,10 +141,61 @@ char* vsPopString() {
   ++Host().blocks;
   return strdup(body.c_str());
 }
-char g_usableRange, g_unusableRange;
-void* vsPopRange() { return popTop() == "RANGE" ? &g_usableRange : &g_unusableRange; }
-uint16_t refIsUsable(const void* value) { return value == &g_usableRange ? 1 : 0; }
-uint32_t vsTopOrigin() { return 0xFFFFFFFFu; }
+// The range values: RANGE a usable plain range, XRANGE a name of a file
+// that is not open, RREF a range reference that only converts, NREF a
+// range name (its uses are counted).
+struct FakeRef {
+  const char* value;
+  uint8_t kind;
+  bool usable;
+  bool converts;
+};
+FakeRef g_refs[] = {{"RANGE", 2, true, true}, {"XRANGE", 8, false, false}, {"RREF", 5, false, true},
+                    {"NREF", 3, true, true}, {"NAME@ORIGIN", 3, true, true}};
+const FakeRef* refOf(const void* value) {
+  for (const FakeRef& r : g_refs)
+    if (value == &r) return &r;
+  return nullptr;
+}
+void* vsPopRange() {
+  const std::string top = popTop();
+  for (FakeRef& r : g_refs)
+    if (top == r.value) return &r;
+  return nullptr;
+}
+uint16_t refIsUsable(const void* value) {
+  const FakeRef* r = refOf(value);
+  return r != nullptr && r->usable ? 1 : 0;
+}
+uint16_t valueTag(const void* value) {
+  const FakeRef* r = refOf(value);
+  Host().log.push_back(std::string("726 ") + (r != nullptr ? r->value : "?"));
+  return r != nullptr ? r->kind : 0;
+}
+uint16_t argRangeDescFlags(const void* value, void* out, uint16_t flags) {
+  const FakeRef* r = refOf(value);
+  Host().log.push_back(std::string("814 ") + (r != nullptr ? r->value : "?") + " " + std::to_string(flags));
+  if (r == nullptr || !r->converts || out == nullptr) return 9305;
+  return 0;
+}
+void refRetain(uint16_t flag, void* value) {
+  const FakeRef* r = refOf(value);
+  Host().log.push_back("804 " + std::to_string(flag) + " " + (r != nullptr ? r->value : "?"));
+}
+void* makeRangeDesc(void* d, uint32_t start, uint32_t end) {
+  Host().log.push_back("722 " + std::to_string(start) + " " + std::to_string(end));
+  uint8_t* b = static_cast<uint8_t*>(d);
+  b[0] = 15;
+  b[1] = 255;
+  std::memcpy(b + 2, &start, 4);
+  std::memcpy(b + 6, &end, 4);
+  return d;
+}
+void* rangeNameForRange(uint32_t start, uint32_t end) {
+  Host().log.push_back("810 " + std::to_string(start) + " " + std::to_string(end));
+  return Host().nameAtOrigin ? &g_refs[4] : nullptr;
+}
+uint32_t vsTopOrigin() { return Host().origin; }
 void* memAlloc(uint16_t, uint16_t size) {
   Host().log.push_back("service 921");
   ++Host().blocks;
@@ -250,6 +301,11 @@ HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
     case 708: return HostService<&vsPopRange>(words, count);
     case 808: return HostService<&refIsUsable>(words, count);
     case 905: return HostService<&vsTopOrigin>(words, count);
+    case 726: return HostService<&valueTag>(words, count);
+    case 814: return HostService<&argRangeDescFlags>(words, count);
+    case 804: return HostService<&refRetain>(words, count);
+    case 722: return HostService<&makeRangeDesc>(words, count);
+    case 810: return HostService<&rangeNameForRange>(words, count);
     case 920: return HostService<&memFree>(words, count);
     case 921: return HostService<&memAlloc>(words, count);
     case 922: return HostService<&memFreeOk>(words, count);

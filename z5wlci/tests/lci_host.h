@@ -33,6 +33,8 @@ struct TestHost {
   uint16_t textTables = 0;  // message-file tables open
   int blocks = 0;  // memory blocks handed out and not freed
   std::vector<std::string> values;  // the value stack, top last: numbers, texts in quotes, ERR, NA
+  uint32_t origin = 0xFFFFFFFFu;    // where the top value was read from
+  bool nameAtOrigin = false;        // a range name covers exactly that cell
 };
 
 TestHost& Host();

@@ -265,6 +265,54 @@ TEST_F(Run, RangeGettersAcceptOnlyUsableRanges) {
   EXPECT_EQ(g_read.depthAfter, g_read.depthBefore);
 }
 
+TEST_F(Run, ARangeReferenceThatConvertsToARangeReachesTheConstructor) {
+  Host().values = {"under", "RREF", "XRANGE"};
+  g_read = Read{};
+  g_then = [](XciContext* c) -> uint32_t {
+    void* handle = nullptr;
+    g_read.results.push_back(XCIAFGETARGRANGE(c, 1, &handle));
+    g_read.results.push_back(XCIAFGETARGRANGE(c, 2, &handle));
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 2, &block_, &rec());
+  EXPECT_EQ(g_read.results, (std::vector<int>{kXciNotSupported, kXciArgNotRange}));
+  // Only a range reference is converted, and with no conversion flags.
+  EXPECT_EQ(HostLogOf("814"), (std::vector<std::string>{"814 RREF 0"}));
+}
+
+TEST_F(Run, AForcedRangeIsTheCellTheValueWasReadFromOrTheNameOfThatCell) {
+  const uint32_t cell = 0x01000204;
+  const std::string corners = std::to_string(cell) + " " + std::to_string(cell);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    Host().log.clear();
+    Host().values = {"under", "5"};
+    Host().origin = cell;
+    Host().nameAtOrigin = named;
+    g_read = Read{};
+    g_then = [](XciContext* c) -> uint32_t {
+      void* handle = nullptr;
+      g_read.results.push_back(XCIAFFORCEARGRANGE(c, 1, &handle));
+      g_read.depthAfter = Host().values.size();
+      return 0;
+    };
+    RATDATFUNCTIONRUN(routine_, 1, &block_, &rec());
+    EXPECT_EQ(g_read.results, (std::vector<int>{kXciNotSupported}));
+    EXPECT_EQ(g_read.depthAfter, 2u) << "the copy is dropped";
+    EXPECT_EQ(HostLogOf("722"), (std::vector<std::string>{"722 " + corners}));
+    EXPECT_EQ(HostLogOf("810"), (std::vector<std::string>{"810 " + corners}));
+  }
+}
+
+TEST_F(Run, AMacroCommandsRangeArgumentsGiveUpTheirUses) {
+  Host().values = {"under", "RANGE", "NREF", "RREF", "4"};
+  EXPECT_EQ(RATDMACRUN(routine_, 4, &block_, &rec()), 0);
+  EXPECT_EQ(Host().values, (std::vector<std::string>{"under"}));
+  // Plain ranges and range references hold no use of their own.
+  EXPECT_EQ(HostLogOf("804"), (std::vector<std::string>{"804 0 NREF"}));
+  EXPECT_EQ(HostLogOf("726").size(), 3u);
+}
+
 TEST_F(Run, MacroCommandGettersReadTheSameArguments) {
   Host().values = {"under", "41", "\"hi\""};
   g_read = Read{};

@@ -26,6 +26,7 @@
 #include "shell.h"
 #include "shell_fixture.h"
 #include "slots.h"
+#include "rangedesc.h"
 #include "valstack.h"
 
 // The manager's lists, as the automatic-load list reaches them.
@@ -473,6 +474,46 @@ TEST_F(Manager, AnInterfaceFunctionReadsItsArgumentsFromTheValueStack) {
   EXPECT_STREQ(result, "a long =12") << "the text cut to the routine's buffer";
   MemFree(result, static_cast<uint16_t>(std::strlen(result) + 1));
   EXPECT_EQ(AddinRemoveByName("IJOIN.ADN"), 0);
+}
+
+using GetType = uint32_t (*)(void*, uint16_t, uint16_t*);
+using ReturnNum = uint32_t (*)(void*, long double);
+// Answers the two arguments' types as one number: first * 10 + second.
+uint32_t argumentTypes(void* c, uint32_t, uint16_t) {
+  const HMODULE lib = GetModuleHandle("Z5WLCI");
+  auto getType = reinterpret_cast<GetType>(GetProcAddress(lib, "XCIAFGETARGTYPE"));
+  auto returnNum = reinterpret_cast<ReturnNum>(GetProcAddress(lib, "XCIAFRETURNARGNUM"));
+  if (getType == nullptr || returnNum == nullptr) return 93;
+  uint16_t first = 0, second = 0;
+  if (getType(c, 1, &first) != 0 || getType(c, 2, &second) != 0) return 37;
+  returnNum(c, first * 10.0L + second);
+  return 0;
+}
+
+TEST_F(Manager, AnInterfaceFunctionTellsARangeArgumentThroughTheProgramsServices) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "ITYPES.ADN");
+  ASSERT_EQ(AddinLoadByName(file.c_str()), 2);
+  AddinRecord* r = AddinFindByName("ITYPES.ADN");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(AddinRunInit(), 0);
+  AddinRegistrationBlock block{0, r};
+  AddinEntryHead* function = nullptr;
+  ASSERT_EQ(AddinEntryRegister("TYPES", reinterpret_cast<const void*>(&argumentTypes), 2, nullptr,
+                               static_cast<uint16_t>(r->moduleId), &block, kEntryInterfaceFunction, 0, &function),
+            1);
+  const int depth = VsDepth();
+  RangeDesc box{};
+  MakeRangeDesc(&box, MakeCellAddr(0, 0, 0), MakeCellAddr(1, 0, 1));
+  VsPushTyped(kVsRange, &box);
+  VsPushLong(3);
+  EXPECT_EQ(AddinFunctionCall(function, 2), 0);
+  ASSERT_EQ(VsDepth(), depth + 1);
+  long double v = 0;
+  VsPopFloat10(&v);
+  EXPECT_EQ(v, 54.0L) << "a usable range, then a number";
+  EXPECT_EQ(AddinRemoveByName("ITYPES.ADN"), 0);
 }
 
 TEST_F(Manager, AnInterfaceToolIsLoadedFromItsDirectoryAndStarted) {
