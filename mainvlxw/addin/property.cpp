@@ -15,16 +15,21 @@
 #include "addinmgr.h"
 #include "attrstore.h"
 #include "celladdr.h"
+#include "chain.h"
+#include "events.h"
 #include "chartnamed.h"
 #include "entryparse.h"
 #include "filesave.h"
 #include "formula.h"
 #include "intl.h"
 #include "macro.h"
+#include "namedict.h"
+#include "nameitem.h"
 #include "msgnum.h"
 #include "numfmt.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "rangedesc.h"
 #include "ritext.h"
 #include "sheetdisp.h"
 #include "shell.h"
@@ -32,6 +37,8 @@
 #include "valstack.h"
 #include "view.h"
 #include "viewrec.h"
+#include "propdirs.h"
+#include "wincontext.h"
 
 namespace {
 
@@ -59,6 +66,29 @@ constexpr uint16_t kMsgAboveMaximum = 9251;
 constexpr uint16_t kMsgNotAReference = 9452;
 constexpr uint16_t kTextMinutes = 7626, kTextHour = 7627, kTextHours = 7628, kTextKilobytes = 7610;
 constexpr uint16_t kTextUntitled = 3331, kTextNoName = 3353, kTextChartName = 3391;
+
+constexpr uint16_t kTextNoFileName = 3387, kTextFileFormat = 11524;
+constexpr uint16_t kTextSortOrder0 = 7281, kTextSortOrderOther = 7280;
+constexpr uint16_t kFourTexts[] = {7553, 7554, 7556, 7555};
+constexpr uint16_t kTextsNoObject[] = {7567, 7568, 7569, 7570, 7571};
+constexpr uint16_t kTextsObject[] = {7564, 7565, 7566};
+constexpr uint16_t kEventUserNameGet = 720, kEventUserNameSet = 721;
+constexpr uint16_t kUserNameBytes = 129;
+constexpr uint16_t kMultiRangeLimit = 513;
+constexpr int kMultiRangesMax = 254;
+constexpr uint16_t kDesignatorAttrText = 0x2800;
+constexpr uint16_t kAttrTextLeft = 129, kAttrTextRight = 130;
+constexpr uint16_t kMultiRange = 0x100;
+constexpr uint16_t kListItemsPerBlock = 16;
+constexpr uint16_t kPoolGeneral = 16;
+constexpr uint16_t kListFileItemAt = 17;
+constexpr uint16_t kListKindNames = 1;
+constexpr char kVersionManagerTool[] = "Version Manager";
+constexpr int16_t kToolUnloaded = -1;
+constexpr int16_t kToolUnloadedToo = static_cast<int16_t>(0xFF00);
+// The outside data query assistant's entries that answer properties.
+constexpr int kAssistantTextEntry = 18, kAssistantStateEntry = 15;
+constexpr uint16_t kAssistantTextFlags = 0x0C00;
 
 constexpr char kMapTool[] = "Maps";
 constexpr char kMapLibrary[] = "Z5WMAPA.DLL";
@@ -116,6 +146,24 @@ void putWord(void* out, int16_t v) {
 const char* textOf(uint16_t id) {
   const char* t = TextById(id);
   return t != nullptr ? t : "";
+}
+
+// Raised when property 50 is set to empty text: the directory texts of
+// properties 2 and 50 then read empty.
+bool g_directoryReset = false;
+
+// The version manager keeps the user name: its tool is attached first.
+void versionManagerAttach() {
+  ToolDescriptor* vm = ToolByName(kVersionManagerTool);
+  if (vm != nullptr && (vm->state == kToolUnloaded || vm->state == kToolUnloadedToo))
+    AddinAttach(vm, ProgramDirText);
+}
+
+// An entry of the outside data query assistant; null when it or the entry
+// is missing.
+FARPROC assistantEntry(int ordinal) {
+  HINSTANCE module = GetModuleHandle("Z5WDQA");
+  return module != 0 ? GetProcAddress(module, MAKEINTRESOURCE(ordinal)) : nullptr;
 }
 
 // An entry of the outside map add-in, its tool attached first; null when
@@ -219,15 +267,59 @@ const DocRow* docRow(uint16_t property) {
 // The size of the current file on disk; 0 when it is not found.
 uint32_t currentFileBytes() {
   char path[kPropertyTextMax];
-  if (FileNameText(CurrentFile(), kPartWhole, 0, path, sizeof path) != 0 || path[0] == '\0') {
-    path[0] = '\0';
-  }
-  if (path[0] == '\0') return 0;
+  // The file layer answers the text's length: 0 for a file without a name.
+  if (FileNameText(CurrentFile(), kPartWhole, 0, path, sizeof path) <= 0) return 0;
   HFILE f = _lopen(path, OF_READ);
   if (f == HFILE_ERROR) return 0;
   const LONG end = _llseek(f, 0, 2);
   _lclose(f);
   return end > 0 ? static_cast<uint32_t>(end) : 0;
+}
+
+// Properties 25 and 32-36: one part of attribute text 129 or 130, the
+// parts separated by '|'.
+uint16_t attrTextOf(uint16_t property, uint16_t designator) {
+  const bool left = (property == 25 && designator == 0x2005) || (property == 32 && designator == 0x2009) ||
+                    (property == 33 && designator == 0x2011);
+  return left ? kAttrTextLeft : kAttrTextRight;
+}
+int attrTextPartIndex(uint16_t property) {
+  switch (property) {
+    case 25:
+    case 34: return 0;
+    case 32:
+    case 35: return 1;
+    default: return 2;
+  }
+}
+void attrTextRead(uint16_t attribute, char* out, size_t size) {
+  int16_t answer[kPropertyTextMax / 2] = {};
+  AttrQueryById(static_cast<uint32_t>(attribute) << 16 | kDesignatorAttrText, answer, 0);
+  std::memcpy(out, answer, size < sizeof answer ? size : sizeof answer);
+  out[size - 1] = '\0';
+}
+// The part `index` of a '|'-separated text; empty when it is missing.
+void textPart(const char* text, int index, char* out, size_t size) {
+  const char* p = text;
+  for (int k = 0; k < index && p != nullptr; ++k) {
+    p = std::strchr(p, '|');
+    if (p != nullptr) ++p;
+  }
+  if (p == nullptr) {
+    out[0] = '\0';
+    return;
+  }
+  const char* end = std::strchr(p, '|');
+  size_t n = end != nullptr ? size_t(end - p) : std::strlen(p);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(out, p, n);
+  out[n] = '\0';
+}
+void attrTextPart(const Request& r, char* buffer, size_t size) {
+  char whole[kPropertyTextMax];
+  attrTextRead(attrTextOf(r.number(), r.designator), whole, sizeof whole);
+  textPart(whole, attrTextPartIndex(r.number()), buffer, size);
+  r.text(buffer);
 }
 
 int getText(const Request& r) {
@@ -283,6 +375,62 @@ int getText(const Request& r) {
       buffer[129] = '\0';
       r.text(answer == 0 ? buffer : "");
       return answer;
+    }
+    case 2:
+      if (g_directoryReset) r.text("");
+      else {
+        PropDirDefault(buffer, sizeof buffer);
+        r.text(buffer);
+      }
+      return 0;
+    case 39:
+      r.text(PropDirWorking());
+      return 0;
+    case 50:
+      r.text(g_directoryReset ? "" : PropDirWorking());
+      return 0;
+    case 12:
+    case 13:
+    case 14:
+    case 15: {
+      // The outside assistant answers these itself.
+      using TextFn = int16_t (*)(uint16_t property, int16_t which, char* out, uint16_t flags);
+      auto entry = reinterpret_cast<TextFn>(assistantEntry(kAssistantTextEntry));
+      if (entry == nullptr) return msg::kLibraryMissing;
+      std::memset(buffer, 0, sizeof buffer);
+      const int answer = entry(n, -1, buffer, kAssistantTextFlags);
+      buffer[sizeof buffer - 1] = '\0';
+      r.text(buffer);
+      return answer;
+    }
+    case 25:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+      attrTextPart(r, buffer, sizeof buffer);
+      return 0;
+    case 40: {
+      versionManagerAttach();
+      std::memset(buffer, 0, sizeof buffer);
+      const int answer = RaiseEventAfter(kEventUserNameGet, 0, buffer);
+      buffer[kUserNameBytes] = '\0';
+      r.text(buffer);
+      return answer;
+    }
+    case 45:
+    case 46: {
+      uint16_t ymd[3] = {}, hms[3] = {};
+      if (n == 45) DocInfoGetCreated(CurrentFile(), ymd, hms);
+      else DocInfoGetRevised(CurrentFile(), ymd, hms);
+      const bool unsetCreated = n == 45 && ymd[0] == 0 && ymd[1] == 1 && ymd[2] == 1;
+      const bool unsetRevised = n == 46 && (ymd[0] | ymd[1] | ymd[2] | hms[0] | hms[1] | hms[2]) == 0;
+      buffer[0] = '\0';
+      if (!unsetCreated && !unsetRevised) DateTimeTextIntl(ymd, hms, buffer, int(sizeof buffer));
+      buffer[sizeof buffer - 1] = '\0';
+      r.text(buffer);
+      return 0;
     }
     case 48: {
       PropEditingTimeText(DocInfoEditingTime(CurrentFile()), buffer, sizeof buffer);
@@ -434,6 +582,302 @@ int getState(const Request& r) {
   }
 }
 
+// ------------------------------------------------------------ range texts
+
+constexpr uint8_t kAllRelative = 0x3F;
+
+// The cell pointer's address, sheet part always; absolute marks when asked.
+void cellPointerText(bool absolute, char* out, size_t size) {
+  char* cursor = out;
+  const CellAddr a = CellPointerAddress();
+  const RangeDesc cell{kRangeDescType, kAllRelative, a, a};
+  if (RangeDescToTextShort(&cell, &cursor, out + size - 1,
+                           static_cast<uint16_t>(kRefWriteSheet | (absolute ? kRefWriteAbsolute : 0))) != 0)
+    cursor = out;
+  *cursor = '\0';
+}
+
+// One range as text; false when it does not fit.
+bool rangeText(const RangeDesc& range, char** cursor, const char* limit) {
+  RangeDesc d = range;
+  char* start = *cursor;
+  if (RangeDescToTextShort(&d, cursor, limit, kRefWriteSheet) != 0 || *cursor > limit) {
+    *cursor = start;
+    return false;
+  }
+  return true;
+}
+
+// The ranges of the multi-range selection joined by the separator, or the
+// cell pointer without one; status 256 when every range is written, 512
+// when the text was cut.
+int multiRangeText(const Request& r, char separator) {
+  char buffer[kPropertyTextMax];
+  size_t size = r.size < sizeof buffer ? r.size : sizeof buffer;
+  if (size > kMultiRangeLimit) size = kMultiRangeLimit;
+  char* cursor = buffer;
+  const char* limit = buffer + size - 1;
+  uint16_t walk = 0;
+  RangeDesc d{};
+  int written = 0;
+  bool cut = false;
+  for (int more = SelectionRangeNext(1, &walk, &d); more != 0 && written < kMultiRangesMax;
+       more = SelectionRangeNext(0, &walk, &d)) {
+    char* before = cursor;
+    if (written > 0) {
+      if (cursor >= limit) {
+        cut = true;
+        break;
+      }
+      *cursor++ = separator;
+    }
+    if (!rangeText(d, &cursor, limit)) {
+      cursor = before;
+      cut = true;
+      break;
+    }
+    ++written;
+  }
+  *cursor = '\0';
+  if (written == 0 && !cut) cellPointerText(false, buffer, size);
+  r.text(buffer);
+  setStatus(r.status, cut ? kPropStatusCut : kPropStatusDone);
+  return 0;
+}
+
+int getRange(const Request& r) {
+  int result = 0;
+  if (attrKind(r, &result)) return result;
+  if (r.designator & kMultiRange) return multiRangeText(r, ';');
+  const uint16_t n = r.number();
+  char buffer[kPropertyTextMax];
+  const uint16_t kind = kindOf(r.designator);
+  if (n == 474) {
+    // The first range of the selection in a worksheet; a chart or drawing
+    // names itself, which no window context here keeps.
+    if (r.context != kPropContextSheet) {
+      r.text("");
+      return 0;
+    }
+    RangeDesc d{};
+    char* cursor = buffer;
+    if (SelectionFirstRange(&d) != 0 && rangeText(d, &cursor, buffer + sizeof buffer - 1)) *cursor = '\0';
+    else cellPointerText(false, buffer, sizeof buffer);
+    r.text(buffer);
+    return 0;
+  }
+  // Kinds 3 and 4 hold no range record here: 449 and 450 stay empty.
+  if ((kind == 3 || kind == 4) && (n == 449 || n == 450)) {
+    r.text("");
+    return 0;
+  }
+  // No range text is kept in the slot: a chart's range and properties 469
+  // and 388 stay empty, the others propose the cell pointer.
+  if (kind == kKindChart || n == 469 || n == 388) {
+    r.text("");
+    return 0;
+  }
+  cellPointerText(n == 386, buffer, sizeof buffer);
+  r.text(buffer);
+  return 0;
+}
+
+int getRangeList(const Request& r) {
+  int result = 0;
+  if (attrKind(r, &result)) return result;
+  if (r.designator & kMultiRange) return multiRangeText(r, ';');
+  char buffer[kPropertyTextMax];
+  // An empty list proposes the cell pointer, but for property 1602.
+  if (r.number() == 1602) {
+    r.text("");
+    return 0;
+  }
+  cellPointerText(false, buffer, sizeof buffer);
+  r.text(buffer);
+  return 0;
+}
+
+// ------------------------------------------------------------------ lists
+
+struct ListKind {
+  uint16_t itemSize;
+  int (*builder)(ChainList* list);
+};
+
+// Appends one item: a text cut to the item, or raw bytes.
+int appendItem(ChainList* list, const void* bytes, size_t n) {
+  ChainIter it;
+  ChainIterInit(kSlotScratch0, &it, list);
+  ChainToEnd(&it);
+  void* item = ChainAppend(&it);
+  if (item == nullptr) return msg::kOutOfMemory;
+  const uint16_t size = list->itemSize;
+  std::memset(item, 0, size);
+  std::memcpy(item, bytes, n < size ? n : size);
+  return 0;
+}
+int appendText(ChainList* list, const char* text) {
+  const size_t n = strnlen(text != nullptr ? text : "", list->itemSize - 1u);
+  return appendItem(list, text != nullptr ? text : "", n);
+}
+
+int g_listError = 0;
+ChainList* g_listBuilding = nullptr;
+int16_t g_listFile = -1;
+// Names of the file being listed; hidden names (character 25) are left out.
+int nameItem(void* data) {
+  const char* name = NameItemText(data);
+  if (name == nullptr || name[0] == '\x19') return 0;
+  g_listError = appendText(g_listBuilding, name);
+  return g_listError != 0 ? 2 : 0;
+}
+int namesOf(NameDict* dict, ChainList* list) {
+  if (dict == nullptr) return 0;
+  g_listBuilding = list;
+  g_listError = 0;
+  NameEnumerate(dict, g_listFile, &nameItem);
+  g_listBuilding = nullptr;
+  return g_listError;
+}
+int buildRangeNames(ChainList* list) { return namesOf(g_rangeNameDict, list); }
+int buildChartNames(ChainList* list) { return namesOf(NamedChartDictionary(), list); }
+int buildFourTexts(ChainList* list) {
+  for (uint16_t id : kFourTexts)
+    if (const int e = appendText(list, textOf(id)); e != 0) return e;
+  return 0;
+}
+int buildOpenFiles(ChainList* list) {
+  for (int16_t id = FileBySheet(0); id >= 0; id = FileNextId(id))
+    if (const int e = appendItem(list, &id, sizeof id); e != 0) return e;
+  return 0;
+}
+int buildSelectionTexts(ChainList* list) {
+  const int kind = DrawSelectionKind(CurrentSheet());
+  const bool none = kind == 0 || kind == 3;
+  const uint16_t* first = none ? kTextsNoObject : kTextsObject;
+  const size_t count = none ? std::size(kTextsNoObject) : std::size(kTextsObject);
+  for (size_t k = 0; k < count; ++k)
+    if (const int e = appendText(list, textOf(first[k])); e != 0) return e;
+  return 0;
+}
+
+// Item sizes and builders by list kind; kinds whose owners keep no list
+// here are built empty.
+constexpr ListKind kListKinds[] = {
+    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, nullptr},  {513, nullptr},
+    {24, nullptr},         {40, nullptr},    {41, nullptr},         {504, nullptr}, {599, nullptr},
+    {295, nullptr},        {299, nullptr},   {40, nullptr},         {40, nullptr},  {40, nullptr},
+    {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr}, {40, buildSelectionTexts},
+    {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},  {513, nullptr},
+    {40, nullptr},         {513, nullptr},
+};
+
+void listRelease(PropListRecord* rec) {
+  if (rec->list != nullptr) ChainDestroy(static_cast<ChainList*>(rec->list), kSlotScratch0);
+  rec->list = nullptr;
+  rec->count = 0;
+}
+
+int listBuild(const Request& r, PropListRecord* rec, uint16_t kind) {
+  listRelease(rec);
+  const ListKind& k = kListKinds[kind];
+  ChainList* list = ChainCreate(k.itemSize, kListItemsPerBlock, kPoolGeneral, kSlotScratch0);
+  if (list == nullptr) return msg::kOutOfMemory;
+  rec->list = list;
+  g_listFile = CurrentFile();
+  if (k.builder != nullptr) {
+    const int e = k.builder(list);
+    if (e != 0 && e != 2) return e;
+  }
+  rec->count = ChainCount(list, kSlotScratch0);
+  setStatus(r.status, rec->count == 0 ? kPropStatusListEmpty : kPropStatusListBuilt);
+  return 0;
+}
+
+int listStep(const Request& r) {
+  auto* rec = static_cast<PropListRecord*>(r.out);
+  const uint16_t n = r.number();
+  if (rec == nullptr || n < 1281 || n > 1318) return r.unserved();
+  const uint16_t kind = r.designator & 0x7F;
+  const uint16_t in = r.status != nullptr ? *r.status : 0;
+  if (in & kPropListRelease) {
+    listRelease(rec);
+    setStatus(r.status, 0);
+    return 0;
+  }
+  if (rec->item != nullptr) rec->item[0] = '\0';
+  if (kind >= std::size(kListKinds)) return r.unserved();
+  if (in & kPropListBuild) {
+    if (rec->second != nullptr) rec->second[0] = '\0';
+    if (rec->flag != nullptr) *rec->flag = 0;
+    return listBuild(r, rec, kind);
+  }
+  auto* list = static_cast<ChainList*>(rec->list);
+  if (list != nullptr && !(in & kPropListNoCopy) && rec->item != nullptr && rec->index < rec->count) {
+    ChainIter it;
+    ChainIterInit(kSlotScratch0, &it, list);
+    ChainSeek(&it, rec->index);
+    if (const void* item = ChainCurrent(&it)) std::memcpy(rec->item, item, list->itemSize);
+  }
+  setStatus(r.status, kPropStatusDone);
+  return 0;
+}
+
+// ------------------------------------------------------------- file texts
+
+// The first of "FILE0001", "FILE0002" ... that names no open file.
+void defaultFileName(char* out, size_t size) {
+  char name[16] = "";
+  for (uint16_t k = 1; k <= 9999; ++k) {
+    if (DefaultFileName(name, k) != 0) break;
+    bool used = false;
+    for (int16_t id = FileBySheet(0); id >= 0 && !used; id = FileNextId(id)) {
+      char other[kPropertyTextMax] = "";
+      if (FileNameText(id, kPartName, 0, other, sizeof other) > 0 && StrCompareNoCase(other, name) == 0)
+        used = true;
+    }
+    if (!used) break;
+  }
+  putText(out, size, name);
+}
+
+struct DefaultNameRow {
+  uint16_t property;
+  uint16_t extension;
+  bool maker;   // the name comes from the default-name maker
+};
+constexpr DefaultNameRow kDefaultNames[] = {
+    {1345, 3331, true},  {1359, 3331, true},  {1346, 3345, false}, {1349, 3338, false},
+    {1354, 3338, false}, {1350, 3352, false}, {1352, 3352, false}, {1351, 3351, false},
+    {1353, 3340, false}, {1355, 3330, false}, {1356, 3393, false},
+};
+const DefaultNameRow* defaultNameRow(uint16_t property) {
+  for (const DefaultNameRow& d : kDefaultNames)
+    if (d.property == property) return &d;
+  return nullptr;
+}
+
+// The first open file with unsaved changes; the current file without one.
+int16_t firstChangedFile() {
+  for (int16_t id = FileBySheet(0); id >= 0; id = FileNextId(id))
+    if (const OpenFileRec* f = FileLookup(id); f != nullptr && f->changed != 0) return id;
+  return CurrentFile();
+}
+
+// The format text with the name in place of its first "%s" (the format is
+// a resource text: it is never handed to a formatter).
+void formatName(const char* format, const char* name, char* out, size_t size) {
+  const char* at = format != nullptr ? std::strstr(format, "%s") : nullptr;
+  if (at == nullptr) {
+    putText(out, size, name);
+    return;
+  }
+  char buffer[kPropertyTextMax * 2];
+  const size_t head = size_t(at - format);
+  std::snprintf(buffer, sizeof buffer, "%.*s%s%s", static_cast<int>(head), format, name, at + 2);
+  putText(out, size, buffer);
+}
+
 int getFileText(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
@@ -443,23 +887,71 @@ int getFileText(const Request& r) {
   char path[kPropertyTextMax];
   path[0] = '\0';
   const int16_t file = CurrentFile();
-  const bool named = FileNameText(file, kPartWhole, 0, path, sizeof path) == 0 && path[0] != '\0';
+  const bool named = FileNameText(file, kPartWhole, 0, path, sizeof path) > 0;
+  if (const DefaultNameRow* d = defaultNameRow(n)) {
+    char name[kPropertyTextMax] = "";
+    if (d->maker || !named || FileNameText(file, kPartName, 0, name, sizeof name) <= 0)
+      defaultFileName(name, sizeof name);
+    char whole[kPropertyTextMax * 2];
+    std::snprintf(whole, sizeof whole, "%s.%s", name, textOf(d->extension));
+    if ((r.designator & 0x7F) == 1) {
+      r.text(whole);
+      return 0;
+    }
+    char directory[kPropertyTextMax] = "";
+    PathObj at;
+    if (n != 1351 && named && FileGetNameText(file, &at) != 0) PathGetDirText(directory, &at, 1);
+    if (directory[0] == '\0') PropDirDefault(directory, sizeof directory);
+    const size_t k = std::strlen(directory);
+    char joined[kPropertyTextMax * 3];
+    std::snprintf(joined, sizeof joined, "%s%s%s", directory, k > 0 && directory[k - 1] != '\\' ? "\\" : "",
+                  whole);
+    r.text(joined);
+    return 0;
+  }
+  const int16_t which = n >= 1361 ? firstChangedFile() : file;
+  const bool whichNamed =
+      which == file ? named : FileNameText(which, kPartWhole, 0, path, sizeof path) > 0;
   switch (n) {
-    case 1347:
-    case 1348:
-      if (named) {
+    case 1357:
+    case 1362: {
+      char name[kPropertyTextMax] = "";
+      if (whichNamed) FileNameText(which, kPartNameExt, 0, name, sizeof name);
+      else {
+        putText(name, sizeof name, textOf(kTextNoFileName));
+        setStatus(r.status, kPropStatusDone);
+      }
+      char buffer[kPropertyTextMax];
+      formatName(textOf(kTextFileFormat), name, buffer, sizeof buffer);
+      r.text(buffer);
+      return 0;
+    }
+    case 1358:
+    case 1363: {
+      const OpenFileRec* f = FileLookup(which);
+      char buffer[kPropertyTextMax] = "";
+      if (f != nullptr && whichNamed) {
+        const uint16_t ymd[3] = {uint16_t(1900 + f->diskDate[0]), f->diskDate[1], f->diskDate[2]};
+        DateTimeTextIntl(ymd, f->diskTime, buffer, int(sizeof buffer));
+        buffer[sizeof buffer - 1] = '\0';
+      }
+      r.text(buffer);
+      return 0;
+    }
+    case 1360:
+    case 1361:
+      if (whichNamed && FileNameText(which, kPartNameExt, 0, path, sizeof path) > 0) r.text(path);
+      else r.text("");
+      return 0;
+    default:
+      // 1347, 1348 and the others: the whole path.
+      if (whichNamed) {
         r.text(path);
       } else {
         r.text(textOf(n == 1347 ? kTextUntitled : kTextNoName));
         setStatus(r.status, kPropStatusDone);
       }
       return 0;
-    case 1360:
-      if (named && FileNameText(file, kPartNameExt, 0, path, sizeof path) == 0) r.text(path);
-      else r.text("");
-      return 0;
-    default:
-      return r.unserved();
   }
 }
 
@@ -473,17 +965,63 @@ Handler handlerOf(uint16_t family) {
     case kFamilyNumber: return getNumber;
     case kFamilyState: return getState;
     case kFamilyFile: return getFileText;
+    case kFamilyRange: return getRange;
+    case kFamilyRangeList: return getRangeList;
+    case kFamilyList: return listStep;
     default: return nullptr;
   }
 }
 
 // ---------------------------------------------------------------- setters
 
-int setText(uint16_t property, const void* value) {
+// One part of a page text: the other two are read back and the three
+// stored joined by '|'.
+int setAttrTextPart(uint16_t n, uint16_t designator, const char* text) {
+  static constexpr uint16_t kProperties[2][3] = {{25, 32, 33}, {34, 35, 36}};
+  static constexpr uint16_t kDesignators[2][3] = {{0x2005, 0x2009, 0x2011}, {0x2006, 0x200A, 0x2012}};
+  const int which = designator == 0x2005 || designator == 0x2009 || designator == 0x2011 ? 0 : 1;
+  const int part = attrTextPartIndex(n);
+  char parts[3][kPropertyTextMax];
+  for (int k = 0; k < 3; ++k) {
+    if (k == part) putText(parts[k], sizeof parts[k], text);
+    else PropertyDispatch(kProperties[which][k], kDesignators[which][k], parts[k], nullptr, kPropContextNone,
+                          sizeof parts[k]);
+  }
+  char joined[kPropertyTextMax * 3 + 3];
+  std::snprintf(joined, sizeof joined, "%s|%s|%s", parts[0], parts[1], parts[2]);
+  return DisplayOptionSet(joined, kDesignatorAttrText, which == 0 ? kAttrTextLeft : kAttrTextRight);
+}
+
+int setText(uint16_t property, uint16_t designator, const void* value) {
   const char* text = static_cast<const char*>(value);
   if (text == nullptr) text = "";
   const uint16_t n = numberOf(property);
-  if (n == 1) return SheetZeroTextCommand(*text ? text : nullptr);
+  switch (n) {
+    case 1: return SheetZeroTextCommand(*text ? text : nullptr);
+    case 18: {
+      // The version manager keeps the user name.
+      versionManagerAttach();
+      struct {
+        const char* text;
+        uint16_t length;
+      } name{text, static_cast<uint16_t>(strnlen(text, kPropertyTextMax))};
+      return RaiseEventAfter(kEventUserNameSet, 0, &name);
+    }
+    case 39: return PropDirSet(text);
+    case 50:
+      // Empty text sets the built-in directory and is remembered; a
+      // directory set later leaves that mark.
+      if (*text == '\0') g_directoryReset = true;
+      return PropDirSet(text);
+    case 25:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+      return setAttrTextPart(n, designator, text);
+    default: break;
+  }
   const DocRow* d = docRow(n);
   if (d == nullptr || d->maximum == 0) return 0;
   if (std::strlen(text) > d->maximum) return kMsgTooLong;
@@ -531,7 +1069,7 @@ int PropertySet(uint16_t property, uint16_t designator, const void* value, uint1
   if (designator < 0x2000 || designator > 0x9FFF) return 0;
   switch (familyOf(designator)) {
     case kFamilyText:
-      return setText(property, value);
+      return setText(property, designator, value);
     case kFamilyState:
       return setState(property, value);
     default:

@@ -17,6 +17,14 @@ constexpr uint16_t kPropStatusOnStack = 1;         // in: families 4, 5, 10 leav
 constexpr uint16_t kPropStatusDone = 256;
 constexpr uint16_t kPropStatusCut = 512;
 constexpr uint16_t kPropStatusZeroEmpty = 0x1000;  // in: property 1 without a zero text stays empty
+constexpr uint16_t kPropStatusMultiLimited = 0x400; // in: a multi-range text of at most 513 bytes
+// The list protocol of family 8 (in) and its answers (out).
+constexpr uint16_t kPropListBuild = 1;
+constexpr uint16_t kPropListAddText = 2;
+constexpr uint16_t kPropListRelease = 8;
+constexpr uint16_t kPropListNoCopy = 0x10;
+constexpr uint16_t kPropStatusListBuilt = 1024;
+constexpr uint16_t kPropStatusListEmpty = 2048;
 
 // Window-context kinds (the fifth argument).
 constexpr int16_t kPropContextNone = -1;
@@ -57,6 +65,15 @@ struct PropRangeRecord {
   uint16_t flags;          // in: 8 the range must lie in the current file; out: 2 a range was read
   uint8_t range[10];       // the range descriptor
   void* reference;         // the reference record, or null
+};
+// The caller's record of a family-8 list walk.
+struct PropListRecord {
+  void* list;              // the list (a ChainList), null when none
+  char* item;              // the item text
+  char* second;            // the item's file name
+  uint8_t* flag;           // receives the item's first byte
+  uint16_t index;          // the current item
+  uint16_t count;          // items in the list
 };
 struct PropLimits {
   uint16_t tag;            // kPropLimitsTag

@@ -10,6 +10,7 @@
 #include "addin_fixture.h"
 #include "addinprop.h"
 #include "attrstore.h"
+#include "celladdr.h"
 #include "command.h"
 #include "hostgate.h"
 #include "filehandle.h"
@@ -95,8 +96,17 @@ TEST_F(Properties, TheOutputStartsEmptyButAListRecordIsTheCallers) {
   EXPECT_EQ(unknown.result, 0);
   EXPECT_EQ(unknown.status, kPropStatusUnserved);
   EXPECT_EQ(unknown.out, "");
-  Answer list = get(1281, 0x8000);
-  EXPECT_EQ(list.out.substr(0, 4), "xxxx") << "family 8 keeps the caller's buffer";
+  // A list record's fields stay the caller's while an item is asked for.
+  char item[8] = "kept";
+  void* const sentinel = &item;
+  PropListRecord rec{sentinel, item, nullptr, nullptr, 5, 3};
+  uint16_t status = kPropListNoCopy;
+  EXPECT_EQ(PropertyDispatch(1281, 0x8000, &rec, &status, kPropContextNone, sizeof rec), 0);
+  EXPECT_EQ(rec.list, sentinel) << "family 8 keeps the caller's record";
+  EXPECT_EQ(rec.index, 5);
+  EXPECT_EQ(rec.count, 3);
+  EXPECT_STREQ(item, "") << "the item text is cleared";
+  EXPECT_EQ(status, kPropStatusDone);
   Answer outside = get(1, 0xB000);
   EXPECT_EQ(outside.result, 0);
   EXPECT_EQ(outside.out, "") << "a family outside 2-10 writes nothing more";
@@ -278,6 +288,129 @@ TEST_F(Properties, TheCurrentFilesStates) {
   SheetDefaultAttrSet(sheet, kept);
   EXPECT_EQ(get(590, 0x5000).out, std::to_string(FileSheetCount(CurrentFile())));
   EXPECT_EQ(get(6, 0x2000).out, text(3391) + "1") << "no chart is named yet";
+}
+
+// A list walk of family 8: built, asked item by item, released.
+struct ListWalk {
+  char item[600] = {};
+  char second[160] = {};
+  uint8_t flag = 9;
+  PropListRecord rec{nullptr, item, second, &flag, 0, 0};
+  int step(uint16_t property, uint16_t designator, uint16_t in, uint16_t* out) {
+    *out = in;
+    return PropertyDispatch(property, designator, &rec, out, kPropContextNone, sizeof rec);
+  }
+  ~ListWalk() {
+    uint16_t status = 0;
+    if (rec.list != nullptr) step(1281, 0x8000, kPropListRelease, &status);
+  }
+};
+
+TEST_F(Properties, AListIsBuiltAskedItemByItemAndReleased) {
+  ListWalk w;
+  uint16_t status = 0;
+  ASSERT_EQ(w.step(1281, 0x8000 | 15, kPropListBuild, &status), 0);
+  EXPECT_EQ(status, kPropStatusListBuilt);
+  EXPECT_EQ(w.rec.count, 4);
+  EXPECT_EQ(w.flag, 0) << "the flag byte and second text are cleared at a build";
+  const uint16_t order[] = {7553, 7554, 7556, 7555};
+  for (uint16_t k = 0; k < 4; ++k) {
+    w.rec.index = k;
+    ASSERT_EQ(w.step(1281, 0x8000 | 15, 0, &status), 0);
+    EXPECT_EQ(status, kPropStatusDone);
+    EXPECT_EQ(std::string(w.item), text(order[k])) << k;
+  }
+  ASSERT_EQ(w.step(1281, 0x8000 | 15, kPropListRelease, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(w.rec.list, nullptr);
+}
+
+TEST_F(Properties, ListsOfOpenFilesAndListsWithoutABuilder) {
+  OpenFile();
+  ListWalk files;
+  uint16_t status = 0;
+  ASSERT_EQ(files.step(1300, 0x8000 | 16, kPropListBuild, &status), 0);
+  ASSERT_GE(files.rec.count, 1);
+  bool found = false;
+  for (uint16_t k = 0; k < files.rec.count; ++k) {
+    files.rec.index = k;
+    files.step(1300, 0x8000 | 16, 0, &status);
+    int16_t id = -1;
+    std::memcpy(&id, files.item, sizeof id);
+    found = found || id == CurrentFile();
+  }
+  EXPECT_TRUE(found) << "one word per open file";
+  ListWalk none;
+  ASSERT_EQ(none.step(1300, 0x8000 | 7, kPropListBuild, &status), 0);
+  EXPECT_EQ(status, kPropStatusListEmpty);
+  EXPECT_EQ(none.rec.count, 0);
+  EXPECT_EQ(none.step(1200, 0x8000 | 15, kPropListBuild, &status), 0);
+  EXPECT_EQ(status, kPropStatusUnserved) << "outside the list properties";
+}
+
+std::string cellPointer(bool absolute) {
+  char buffer[64];
+  char* cursor = buffer;
+  const CellAddr a = CellPointerAddress();
+  const RangeDesc cell{kRangeDescType, 0x3F, a, a};
+  RangeDescToTextShort(&cell, &cursor, buffer + sizeof buffer - 1,
+                       static_cast<uint16_t>(kRefWriteSheet | (absolute ? kRefWriteAbsolute : 0)));
+  *cursor = '\0';
+  return buffer;
+}
+
+TEST_F(Properties, RangeTextsWithoutAKeptRangeProposeTheCellPointer) {
+  const std::string relative = cellPointer(false), absolute = cellPointer(true);
+  ASSERT_NE(relative, absolute);
+  EXPECT_EQ(get(400, 0x3000).out, relative);
+  EXPECT_EQ(get(386, 0x3000).out, absolute) << "386 with absolute marks";
+  EXPECT_EQ(get(469, 0x3000).out, "");
+  EXPECT_EQ(get(388, 0x3000).out, "");
+  EXPECT_EQ(get(450, 0x3400).out, "") << "a chart's range is not kept here";
+  EXPECT_EQ(get(450, 0x3600).out, "") << "no range record of the attribute kinds";
+  EXPECT_EQ(get(451, 0x3600).out, relative);
+  EXPECT_EQ(get(474, 0x3000, 0, kPropContextSheet).out, relative);
+  EXPECT_EQ(get(474, 0x3000, 0, kPropContextChart).out, "");
+  Answer multi = get(386, 0x3100, kPropStatusMultiLimited);
+  EXPECT_EQ(multi.out, relative) << "no multi-range selection: the cell pointer";
+  EXPECT_EQ(multi.status, kPropStatusDone);
+  EXPECT_EQ(get(1601, 0x7000).out, relative);
+  EXPECT_EQ(get(1602, 0x7000).out, "") << "1602 stays empty";
+}
+
+TEST_F(Properties, FileTextsJoinDefaultNamesToTheFilesDirectory) {
+  const std::string untitled = get(1357, 0x9000).out;
+  EXPECT_EQ(untitled, text(3387));
+  EXPECT_EQ(get(1357, 0x9000).status, kPropStatusDone);
+  OpenFile();
+  EXPECT_EQ(get(1349, 0x9000).out, "C:\\DATA\\PROPS." + text(3338));
+  EXPECT_EQ(get(1349, 0x9001).out, "PROPS." + text(3338)) << "index 1: the text alone";
+  EXPECT_EQ(get(1345, 0x9001).out, "FILE0001." + text(3331)) << "the default-name maker";
+  EXPECT_EQ(get(1360, 0x9000).out, "PROPS.VW3");
+  EXPECT_EQ(get(1357, 0x9000).out, "PROPS.VW3");
+  EXPECT_EQ(get(1357, 0x9000).status, 0);
+  EXPECT_EQ(get(1347, 0x9000).out, "C:\\DATA\\PROPS.VW3");
+  EXPECT_EQ(get(1340, 0x9000).status, kPropStatusUnserved);
+}
+
+TEST_F(Properties, AnEmptyDirectorySetEmptiesTheDirectoryTextsForGood) {
+  EXPECT_EQ(get(39, 0x2000).out, get(50, 0x2000).out);
+  ASSERT_EQ(PropertySet(50, 0x2000, "", nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(2, 0x2000).out, "");
+  EXPECT_EQ(get(50, 0x2000).out, "");
+  const std::string dir = TestDir();
+  ASSERT_EQ(PropertySet(50, 0x2000, dir.c_str(), nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(2, 0x2000).out, "") << "a directory does not lower the mark";
+  EXPECT_EQ(get(50, 0x2000).out, "");
+  EXPECT_NE(get(39, 0x2000).out, "") << "39 reads the directory itself";
+}
+
+TEST_F(Properties, WithoutTheAssistantItsTextsAreMissing) {
+  for (uint16_t n : {12, 13, 14, 15}) {
+    Answer a = get(n, 0x2000);
+    EXPECT_EQ(a.result, 9222) << n;
+    EXPECT_EQ(a.out, "");
+  }
 }
 
 TEST_F(Properties, CellProtection) {
