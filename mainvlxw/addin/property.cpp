@@ -34,10 +34,11 @@
 #include "sheetdisp.h"
 #include "shell.h"
 #include "slots.h"
+#include "undo.h"
 #include "valstack.h"
 #include "view.h"
 #include "viewrec.h"
-#include "propdirs.h"
+#include "propside.h"
 #include "wincontext.h"
 
 namespace {
@@ -467,6 +468,17 @@ int numberOut(const Request& r, long double v) {
   return 0;
 }
 
+// The NA value, on the stack or as its text.
+int naOut(const Request& r) {
+  VsPushNa();
+  if (r.status != nullptr && (*r.status & kPropStatusOnStack)) return 0;
+  char buffer[kFormatBufferMax + 1];
+  const int k = VsFormatGeneral(buffer);
+  buffer[k >= 0 && k < int(sizeof buffer) ? k : 0] = '\0';
+  r.text(buffer);
+  return 0;
+}
+
 // The direct kinds (3 and 4) answer a word.
 int directOut(const Request& r, int v) {
   if (kindOf(r.designator) < 3) return numberOut(r, v);
@@ -477,7 +489,28 @@ int directOut(const Request& r, int v) {
 int getReal(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
-  switch (r.number()) {
+  const uint16_t n = r.number();
+  const OpenFileRec* f = FileLookup(CurrentFile());
+  switch (n) {
+    case 257:
+    case 258:
+    case 259:
+    case 260: {
+      // The three reals of the file's record; 258 and 260 read the second.
+      if (f == nullptr) return numberOut(r, 0);
+      const long double v = n == 257 ? f->fillStart : n == 259 ? f->fillStop : f->fillStep;
+      return numberOut(r, v);
+    }
+    case 261:
+    case 262: {
+      uint16_t ymd[3] = {}, hms[3] = {};
+      if (n == 261) DocInfoGetCreated(CurrentFile(), ymd, hms);
+      else DocInfoGetRevised(CurrentFile(), ymd, hms);
+      const DocInfoBlock* b = DocInfoRecord(CurrentFile());
+      const uint32_t date = b == nullptr ? 0 : n == 261 ? b->created.date : b->revised.date;
+      if (date == 0) return naOut(r);
+      return numberOut(r, static_cast<long double>(date) + (hms[0] * 3600.0L + hms[1] * 60.0L + hms[2]) / 86400.0L);
+    }
     case 263:
       return numberOut(r, static_cast<long double>(DocInfoEditingTime(CurrentFile())) / (24.0L * 60.0L));
     case 264:
@@ -501,6 +534,15 @@ int getNumber(const Request& r) {
       return directOut(r, kZoomNormal);
     case 590:
       return numberOut(r, CurrentFile() >= 0 ? FileSheetCount(CurrentFile()) : 0);
+    case 582: {
+      // The sheets the selection spans; 1 without one.
+      RangeDesc d{};
+      if (SelectionFirstRange(&d) == 0) return numberOut(r, 1);
+      const int first = int(CellAddrSheet(d.start)), last = int(CellAddrSheet(d.end));
+      return numberOut(r, (last >= first ? last - first : first - last) + 1);
+    }
+    case 587:
+      return numberOut(r, PropRecentFiles());
     case 589: {
       DocInfoBlock* b = DocInfoRecord(CurrentFile());
       uint16_t revisions = 0;
@@ -561,6 +603,24 @@ int getState(const Request& r) {
     case 1049: r.word(command == 3988 || command == 3989 ? 1 : 0); return 0;
     case 1050: r.word(command == 3991); return 0;
     case 1054: r.word(AutoSaveEnabled()); return 0;
+    case 772: {
+      const int file = CurrentFile();
+      const uint8_t prefix = file >= 0 ? SheetLabelPrefixGet(FileFirstSheet(static_cast<int16_t>(file))) : '\'';
+      r.word(prefix == '"' ? 1 : prefix == '^' ? 2 : 0);
+      return 0;
+    }
+    case 1030: r.word(UndoState() != kUndoOff ? 1 : 0); return 0;
+    case 1052: r.word(PropPanelShown()); return 0;
+    case 1070:
+      r.word(command == kCommandFixedA ? 1 : command == kCommandFixedB ? 0 : FileGetSealFlag(CurrentFile()));
+      return 0;
+    case 1073: {
+      // The outside assistant answers this itself.
+      using StateFn = int16_t (*)(uint16_t property, void* out);
+      auto entry = reinterpret_cast<StateFn>(assistantEntry(kAssistantStateEntry));
+      if (entry == nullptr) return msg::kLibraryMissing;
+      return entry(n, r.out);
+    }
     case 1025: r.word(CurrentFile() >= 0 ? FileGetGroupFlag(CurrentFile()) : 0); return 0;
     case 1027:
       r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);

@@ -20,6 +20,7 @@
 #include "pathobj.h"
 #include "ritext.h"
 #include "valstack.h"
+#include "undo.h"
 #include "view.h"
 
 namespace {
@@ -411,6 +412,59 @@ TEST_F(Properties, WithoutTheAssistantItsTextsAreMissing) {
     EXPECT_EQ(a.result, 9222) << n;
     EXPECT_EQ(a.out, "");
   }
+}
+
+TEST_F(Properties, TheFilesRealsAndDates) {
+  OpenFile();
+  OpenFileRec* f = FileLookup(CurrentFile());
+  ASSERT_NE(f, nullptr);
+  f->fillStart = 1.5L;
+  f->fillStep = 2;
+  f->fillStop = 40;
+  EXPECT_EQ(get(257, 0x4000).out, "1.5");
+  EXPECT_EQ(get(258, 0x4000).out, "2");
+  EXPECT_EQ(get(260, 0x4000).out, "2") << "258 and 260 read the second";
+  EXPECT_EQ(get(259, 0x4000).out, "40");
+  DocInfoBlock* b = DocInfoRecord(CurrentFile());
+  ASSERT_NE(b, nullptr);
+  b->created = {0, 0, 0, 0};
+  const int depth = VsDepth();
+  Answer unset = get(261, 0x4000, kPropStatusOnStack);
+  ASSERT_EQ(VsDepth(), depth + 1) << "a creation date never set is NA";
+  EXPECT_EQ(VsTopType() & kVsNa, kVsNa);
+  VsDropOne();
+  EXPECT_EQ(unset.out, "");
+  b->revised = {36526, 12, 0, 0};
+  EXPECT_EQ(get(262, 0x4000).out, "36526.5") << "the date serial with the time as a fraction";
+}
+
+TEST_F(Properties, MoreStatesAndCounts) {
+  OpenFile();
+  const int sheet = FileFirstSheet(CurrentFile());
+  int16_t word = -1;
+  uint16_t status = 0;
+  for (const auto& [prefix, answer] : {std::pair<uint8_t, int16_t>{'\'', 0}, {'"', 1}, {'^', 2}}) {
+    ASSERT_EQ(SheetSetDefaultLabelPrefix(sheet, prefix), 0);
+    ASSERT_EQ(PropertyDispatch(772, 0x6000, &word, &status, -1, sizeof word), 0);
+    EXPECT_EQ(word, answer) << prefix;
+  }
+  ASSERT_EQ(PropertyDispatch(1030, 0x6000, &word, &status, -1, sizeof word), 0);
+  EXPECT_EQ(word, UndoState() != kUndoOff ? 1 : 0);
+  {
+    RunningCommand run(4017, {});
+    ASSERT_EQ(PropertyDispatch(1070, 0x6000, &word, &status, -1, sizeof word), 0);
+    EXPECT_EQ(word, 0);
+  }
+  {
+    RunningCommand run(4016, {});
+    ASSERT_EQ(PropertyDispatch(1070, 0x6000, &word, &status, -1, sizeof word), 0);
+    EXPECT_EQ(word, 1);
+  }
+  ASSERT_EQ(PropertyDispatch(1070, 0x6000, &word, &status, -1, sizeof word), 0);
+  EXPECT_EQ(word, FileGetSealFlag(CurrentFile())) << "otherwise the file's seal";
+  word = 7;
+  EXPECT_EQ(PropertyDispatch(1073, 0x6000, &word, &status, -1, sizeof word), 9222) << "no assistant";
+  EXPECT_EQ(get(582, 0x5000).out, "1") << "no selection spans one sheet";
 }
 
 TEST_F(Properties, CellProtection) {

@@ -1,6 +1,7 @@
-// The file layer's directories as the property service reads and sets
-// them (kept apart: the shell's program directory text has the name of the
-// file layer's routine).
+// Program state the property service reads from layers whose headers
+// cannot meet its own: the file layer's directories (the shell's program
+// directory text has the name of the file layer's routine) and the
+// control panel.
 #pragma once
 
 #include <cstddef>
@@ -12,3 +13,7 @@ const char* PropDirWorking();
 // PropDirSet: a new default directory; 0 or a message. Null or empty text
 // sets the start-up directory, the built-in default.
 int PropDirSet(const char* text);
+// PropPanelShown: 1 while the control panel is shown.
+int PropPanelShown();
+// PropRecentFiles: the number of recent files kept.
+int PropRecentFiles();

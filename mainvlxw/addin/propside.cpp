@@ -1,7 +1,9 @@
-#include "propdirs.h"
+#include "propside.h"
 
 #include <cstring>
 
+#include "displayer.h"
+#include "panel.h"
 #include "workdir.h"
 
 void PropDirDefault(char* out, size_t size) {
@@ -26,3 +28,5 @@ int PropDirSet(const char* text) {
   }
   return DirSet(text, 'M');
 }
+
+int PropPanelShown() { return (PanelFlags() & kPanelShown) != 0 ? 1 : 0; }
