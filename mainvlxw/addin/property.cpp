@@ -13,6 +13,7 @@
 #include "addinentry.h"
 #include "addinhost.h"
 #include "addinmgr.h"
+#include "argref.h"
 #include "attrstore.h"
 #include "celladdr.h"
 #include "chain.h"
@@ -1137,6 +1138,65 @@ int PropertySet(uint16_t property, uint16_t designator, const void* value, uint1
   }
 }
 
+namespace {
+
+constexpr int kRangeReadNone = -1;
+constexpr uint16_t kMsgBadRangeEnd = 9248, kMsgWrongKind = 9313, kMsgWrongKindList = 9529,
+                   kMsgOtherFile = 9323;
+constexpr uint16_t kRangeFlagThisFile = 8;
+constexpr uint16_t kRangeFlagSheets = 0x100;   // the range spans sheets
+
+// A typed range: an address, or the name of one. 0 with the record filled,
+// a message, or kRangeReadNone when the text is neither.
+int rangeRead(const char* text, uint16_t property, PropRangeRecord* rec) {
+  RangeDesc d{};
+  const char* cursor = text;
+  const int parsed = RangeParse(&cursor, CurrentSheet(), &d, CurrentFile());
+  if (parsed == kParseBadEnd) return kMsgBadRangeEnd;
+  void* reference = nullptr;
+  if ((parsed == kParseRange || parsed == kParseCell) && *cursor == '\0') {
+    if (!(d.flags & kRdOrdered)) RangeDescNormalize(&d);
+  } else {
+    void* item = NameLookup(g_rangeNameDict, text, CurrentFile());
+    if (item == nullptr) return kRangeReadNone;
+    const uint8_t kind = ValueTag(item);
+    if (kind == kRefOtherFileName || kind == kRefOtherFileRange || kind == kRefValueName)
+      return property == 1601 ? kMsgWrongKindList : kMsgWrongKind;
+    if (ArgToRange(item, &d, 0) != 0) return kRangeReadNone;
+    reference = item;
+  }
+  if ((rec->flags & kRangeFlagThisFile) && FileBySheet(int(CellAddrSheet(d.start))) != CurrentFile())
+    return kMsgOtherFile;
+  if (CellAddrSheet(d.start) != CellAddrSheet(d.end)) rec->flags = static_cast<uint16_t>(rec->flags | kRangeFlagSheets);
+  else rec->flags = static_cast<uint16_t>(rec->flags & ~kRangeFlagSheets);
+  std::memcpy(rec->range, &d, sizeof d);
+  rec->reference = reference;
+  rec->flags = static_cast<uint16_t>(rec->flags | kPropRangeRead);
+  return 0;
+}
+
+// A list of ranges separated by the argument separator, each one read.
+bool rangeListRead(const char* text) {
+  const char separator = static_cast<char>(g_intl.argSeparator != 0 ? g_intl.argSeparator : ',');
+  char piece[kPropertyTextMax];
+  const char* p = text;
+  bool any = false;
+  while (true) {
+    const char* end = std::strchr(p, separator);
+    const size_t n = end != nullptr ? size_t(end - p) : std::strlen(p);
+    if (n == 0 || n >= sizeof piece) return false;
+    std::memcpy(piece, p, n);
+    piece[n] = '\0';
+    PropRangeRecord rec{};
+    if (rangeRead(piece, 0, &rec) != 0) return false;
+    any = true;
+    if (end == nullptr) return any;
+    p = end + 1;
+  }
+}
+
+}  // namespace
+
 int PropertyTextValidate(uint32_t reference, const char* text, void* record) {
   const uint16_t designator = static_cast<uint16_t>(reference);
   const uint16_t family = familyOf(designator);
@@ -1167,18 +1227,20 @@ int PropertyTextValidate(uint32_t reference, const char* text, void* record) {
       }
       return 0;
     }
-    case kFamilyRange:
-    case kFamilyRangeList: {
-      // Ranges are read once the range-text table is there: until then no
-      // text is a reference.
-      if (record != nullptr) {
-        PropRangeRecord rec;
-        std::memcpy(&rec, record, sizeof rec);
-        rec.flags = static_cast<uint16_t>(rec.flags & ~2u);
-        std::memcpy(record, &rec, sizeof rec);
-      }
-      return *text == '\0' && kindOf(designator) == kKindChart ? 0 : kMsgNotAReference;
+    case kFamilyRange: {
+      const uint16_t n = numberOf(static_cast<uint16_t>(reference >> 16));
+      if (*text == '\0' && (kindOf(designator) == kKindChart || n == 469 || n == 388)) return 0;
+      PropRangeRecord rec{};
+      if (record != nullptr) std::memcpy(&rec, record, sizeof rec);
+      rec.flags = static_cast<uint16_t>(rec.flags & ~kPropRangeRead);
+      const int r = rangeRead(text, n, &rec);
+      if (r == kRangeReadNone) return rangeListRead(text) ? 0 : kMsgNotAReference;
+      if (r != 0) return r;
+      if (record != nullptr) std::memcpy(record, &rec, sizeof rec);
+      return 0;
     }
+    case kFamilyRangeList:
+      return rangeListRead(text) ? 0 : kMsgNotAReference;
     default:
       return 0;
   }

@@ -13,6 +13,7 @@
 #include "celladdr.h"
 #include "command.h"
 #include "hostgate.h"
+#include "intl.h"
 #include "filehandle.h"
 #include "macro.h"
 #include "macro_internal.h"
@@ -465,6 +466,42 @@ TEST_F(Properties, MoreStatesAndCounts) {
   word = 7;
   EXPECT_EQ(PropertyDispatch(1073, 0x6000, &word, &status, -1, sizeof word), 9222) << "no assistant";
   EXPECT_EQ(get(582, 0x5000).out, "1") << "no selection spans one sheet";
+}
+
+TEST_F(Properties, TypedRangesAreReadIntoTheRecord) {
+  const uint32_t ref = uint32_t(400) << 16 | 0x3000;
+  PropRangeRecord rec{};
+  ASSERT_EQ(PropertyTextValidate(ref, "A:B2..A:A1", &rec), 0);
+  EXPECT_NE(rec.flags & kPropRangeRead, 0);
+  RangeDesc d{};
+  std::memcpy(&d, rec.range, sizeof d);
+  EXPECT_EQ(d.start, MakeCellAddr(0, 0, 0)) << "the corners put in order";
+  EXPECT_EQ(d.end, MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(rec.reference, nullptr);
+  ASSERT_EQ(PropertyTextValidate(ref, "A:A1..C:A1", &rec), 0);
+  EXPECT_NE(rec.flags & 0x100, 0) << "a range across sheets";
+
+  const char separator = static_cast<char>(g_intl.argSeparator != 0 ? g_intl.argSeparator : ',');
+  const std::string list = std::string("A:A1") + separator + "A:B2";
+  struct Case {
+    uint16_t property, designator;
+    std::string text;
+    int answer;
+  };
+  const Case cases[] = {
+      {400, 0x3000, "B5..X", 9248},       {400, 0x3000, "not a range", 9452}, {400, 0x3000, "", 9452},
+      {469, 0x3000, "", 0},                {388, 0x3000, "", 0},               {400, 0x3400, "", 0},
+      {400, 0x3000, list, 0},              {1601, 0x7000, list, 0},            {1601, 0x7000, "A:A1", 0},
+      {1601, 0x7000, "x" + list, 9452},    {1601, 0x7000, list + separator, 9452},
+  };
+  for (const Case& c : cases) {
+    PropRangeRecord r{};
+    EXPECT_EQ(PropertyTextValidate(uint32_t(c.property) << 16 | c.designator, c.text.c_str(), &r), c.answer)
+        << c.property << " " << c.text;
+  }
+  PropRangeRecord listed{};
+  PropertyTextValidate(ref, list.c_str(), &listed);
+  EXPECT_EQ(listed.flags & kPropRangeRead, 0) << "a list reads no single range";
 }
 
 TEST_F(Properties, CellProtection) {
