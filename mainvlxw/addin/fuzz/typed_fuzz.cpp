@@ -70,6 +70,12 @@ void typedText(const uint8_t* data, size_t size) {
   const int depth = VsDepth();
   PropertyTextValidate(uint32_t(577) << 16 | 0x5000, text.c_str(), &limits);
   if (VsDepth() != depth) __builtin_trap();
+  // The same text typed for a range and a list of ranges.
+  PropRangeRecord range{};
+  range.flags = limits.tag;
+  PropertyTextValidate(uint32_t(400) << 16 | 0x3000, text.c_str(), &range);
+  PropertyTextValidate(uint32_t(1601) << 16 | 0x7000, text.c_str(), &range);
+  if (VsDepth() != depth) __builtin_trap();
 }
 
 }  // namespace
