@@ -22,10 +22,16 @@
 #include "cellwrite.h"
 #include "rangedesc.h"
 #include "sheetname.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "view.h"
 #include "hs_addin.h"
 #include "hs_engine.h"
 #include "hs_formula.h"
 #include "hs_refs.h"
+#include "hs_file.h"
+#include "hs_interface.h"
+#include "hs_macro.h"
 #include "hs_core.h"
 #include "hs_mbcs.h"
 #include "hs_view.h"
@@ -246,6 +252,48 @@ RangeDesc* makeRangeDesc(RangeDesc* d, CellAddr start, CellAddr end) {
 // The name that covers exactly start..end in the file of the start sheet;
 // its item is a reference value of its own.
 NameItemData* rangeNameForRange(CellAddr start, CellAddr end) { return RangeNameForRange(0, start, end); }
+// What range handles of the interface library need: names made for plain
+// ranges and found again, values followed, files told by their sheets.
+const void* refDeref(const void* record) { return record != nullptr ? RefDeref(record) : nullptr; }
+const char* refNameText(const void* record) { return record != nullptr ? RefNameText(record) : nullptr; }
+CellAddr argRangeStart(const void* record) { return record != nullptr ? ArgRangeStart(record) : 0xFFFFFFFFu; }
+CellAddr argRangeEnd(const void* record) { return record != nullptr ? ArgRangeEnd(record) : 0xFFFFFFFFu; }
+int16_t fileBySheet(uint16_t sheet) { return FileBySheet(sheet); }
+int16_t currentFile() { return CurrentFile(); }
+int16_t fileNameText(int16_t id, uint16_t part, uint16_t brackets, char* out, uint16_t size) {
+  return out != nullptr ? static_cast<int16_t>(FileNameText(id, part, brackets, out, size)) : 0;
+}
+void tempNameMake(char* out) {
+  if (out != nullptr) TempNameMake(out);
+}
+// (file, out reference, end, start, name): the name stands for the box.
+uint16_t rangeRefMakeAddrsIn(int16_t file, NameItemData** out, CellAddr end, CellAddr start, const char* name) {
+  if (out == nullptr || name == nullptr) return msg::kOutOfMemory;
+  RangeDesc d{};
+  MakeRangeDesc(&d, start, end);
+  return static_cast<uint16_t>(RangeRefMake(out, &d, file, name));
+}
+uint16_t rangeNameFind(const char* name, int16_t file, NameItemData** out) {
+  if (out != nullptr) *out = nullptr;
+  return name != nullptr && out != nullptr && RangeNameFind(name, file, out) != 0 ? 1 : 0;
+}
+// (value, text, flags, reference): the whole text read as a reference on
+// the current sheet.
+uint16_t addinTextToValue(RangeDesc* value, const char* text, uint16_t flags, void** reference) {
+  if (reference != nullptr) *reference = nullptr;
+  if (value == nullptr || text == nullptr || reference == nullptr) return kMsgNotRange;
+  const char* cursor = text;
+  const int r = TextToValue(value, &cursor, CurrentSheet(), reference, flags);
+  if (r != 0) return static_cast<uint16_t>(r);
+  if (*cursor != '\0') {
+    if (*reference != nullptr) RefRetain(*reference, 0);
+    *reference = nullptr;
+    return kMsgNotRange;
+  }
+  return 0;
+}
+uint16_t macroSuspend() { return static_cast<uint16_t>(MacroSuspend()); }
+uint16_t macroResume() { return static_cast<uint16_t>(MacroResume()); }
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
 uint16_t zeroNone() { return 0; }
 
@@ -303,6 +351,19 @@ void fill() {
       {hs::kRefRetain, HostService<&refRetain>},
       {hs::kMakeRangeDesc, HostService<&makeRangeDesc>},
       {hs::kRangeNameForRange, HostService<&rangeNameForRange>},
+      {hs::kRefDeref, HostService<&refDeref>},
+      {hs::kRefNameText, HostService<&refNameText>},
+      {hs::kArgRangeStart, HostService<&argRangeStart>},
+      {hs::kArgRangeEnd, HostService<&argRangeEnd>},
+      {hs::kFileBySheet, HostService<&fileBySheet>},
+      {hs::kCurrentFile, HostService<&currentFile>},
+      {hs::kFileNameText, HostService<&fileNameText>},
+      {hs::kTempNameMake, HostService<&tempNameMake>},
+      {hs::kRangeRefMakeAddrsIn, HostService<&rangeRefMakeAddrsIn>},
+      {hs::kRangeNameFind, HostService<&rangeNameFind>},
+      {hs::kAddinTextToValue, HostService<&addinTextToValue>},
+      {hs::kMacroSuspend, HostService<&macroSuspend>},
+      {hs::kMacroResume, HostService<&macroResume>},
       // The add-in manager's services.
       {173, HostService<&zeroTwoWords>},
       {174, HostService<&zeroTwoWords>},

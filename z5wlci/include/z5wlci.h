@@ -199,9 +199,29 @@ Z5WLCI_API XciResultCode XCIMCGETARGSHORT(XciContext* context, uint16_t n, int16
 Z5WLCI_API XciResultCode XCIMCGETARGRANGE(XciContext* context, uint16_t n, void** out);
 Z5WLCI_API XciResultCode XCIMCGETARGSTR(XciContext* context, uint16_t n, uint16_t size, char* buffer);
 Z5WLCI_API XciResultCode XCIMCGETARGTYPE(XciContext* context, uint16_t n, uint16_t* type);
+// The running macro paused and resumed.
+Z5WLCI_API XciResultCode XCIMCSUSPEND();
+Z5WLCI_API XciResultCode XCIMCRESUME();
+// Range handles: the program's value designated by a handle, the handle's
+// validity and owner, and its destroy (which clears the variable).
+Z5WLCI_API XciResultCode XCIRGCONSTRUCTEM(XciContext* context, const void* value, void** out);
+Z5WLCI_API XciResultCode XCIRGGETHANDLEEM(void* handle, void** out);
+Z5WLCI_API XciResultCode XCIRGDESTROY(void** variable);
+Z5WLCI_API XciResultCode XCIRGGETVALIDFLAG(void* handle, uint16_t* out);
+Z5WLCI_API XciResultCode XCIRGGETCONTEXT(void* handle, XciContext** out);
 Z5WLCI_API XciResultCode XCILDLOADCOMPATLIB(XciContext* context);
 Z5WLCI_API XciResultCode XCILDUNLOADCOMPATLIB(XciContext* context);
 Z5WLCI_API void* XPLPILIB(uint16_t n);
+
+// A range handle's record: its range kept as the text that names it.
+struct XciRangeHandleRec {
+  XciContext* owner;
+  uint32_t uses;        // 1 when made; the last destroy frees the record
+  char* text;           // "<<" file ">>" and the range part; null when invalid
+  uint16_t textSize;    // bytes of the text with its terminator
+  uint16_t kind;        // 6 a name of the handle's file, 3/5/7/13 read back whole, 14 invalid
+  int16_t file;         // the file the range belongs to
+};
 
 // Stack information modes.
 constexpr uint16_t kStackModeCaller = 0;

@@ -138,8 +138,6 @@ struct AddinDriverState {
 
 // The object-kind entries: the handles the run engine and the event
 // exports make of the program's values.
-XciResultCode XCIRGCONSTRUCTEM(XciContext* context, const void* value, void** out);
-XciResultCode XCIRGGETHANDLEEM(void* handle, void** out);
 XciResultCode XCXCLCONSTRUCTEVENT(XciContext* context, uint16_t unused, uint32_t cell, void** out);
 using RangeFromValueFn = XciResultCode (*)(XciContext*, const void*, void**);
 using RangeResolveFn = XciResultCode (*)(void*, void**);

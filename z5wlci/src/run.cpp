@@ -6,6 +6,7 @@
 // would be, and a finished macro run has nothing to complete.
 #include <hs_engine.h>
 #include <hs_formula.h>
+#include <hs_macro.h>
 #include <hs_refs.h>
 
 #include <cstring>
@@ -363,6 +364,16 @@ XciResultCode XCIAFGETARGTYPE(XciContext* context, uint16_t n, uint16_t* type) {
   else if ((t & kTypeText) != 0) code = kArgText;
   if ((t & kTypeRange) == 0 || (t & (kTypeErr | kTypeNa)) != 0) dropOne();
   if (type != nullptr) *type = code;
+  return 0;
+}
+
+// The running macro, paused and resumed through the program.
+XciResultCode XCIMCSUSPEND() {
+  HostServiceCall(static_cast<int16_t>(hs::kMacroSuspend));
+  return 0;
+}
+XciResultCode XCIMCRESUME() {
+  HostServiceCall(static_cast<int16_t>(hs::kMacroResume));
   return 0;
 }
 

@@ -150,6 +150,7 @@ struct FakeRef {
   bool usable;
   bool converts;
 };
+extern FakeRef g_hidden;
 FakeRef g_refs[] = {{"RANGE", 2, true, true}, {"XRANGE", 8, false, false}, {"RREF", 5, false, true},
                     {"NREF", 3, true, true}, {"NAME@ORIGIN", 3, true, true}};
 const FakeRef* refOf(const void* value) {
@@ -169,8 +170,10 @@ uint16_t refIsUsable(const void* value) {
 }
 uint16_t valueTag(const void* value) {
   const FakeRef* r = refOf(value);
+  if (value == &g_hidden) return g_hidden.kind;
   Host().log.push_back(std::string("726 ") + (r != nullptr ? r->value : "?"));
-  return r != nullptr ? r->kind : 0;
+  // Anything else is a record of the program's form: its kind first.
+  return r != nullptr ? r->kind : value != nullptr ? (*static_cast<const uint8_t*>(value) & 0x0F) : 0;
 }
 uint16_t argRangeDescFlags(const void* value, void* out, uint16_t flags) {
   const FakeRef* r = refOf(value);
@@ -180,7 +183,9 @@ uint16_t argRangeDescFlags(const void* value, void* out, uint16_t flags) {
 }
 void refRetain(uint16_t flag, void* value) {
   const FakeRef* r = refOf(value);
-  Host().log.push_back("804 " + std::to_string(flag) + " " + (r != nullptr ? r->value : "?"));
+  if (value == &g_hidden && flag == 0 && Host().hiddenNames > 0) --Host().hiddenNames;
+  Host().log.push_back("804 " + std::to_string(flag) + " " +
+                       (r != nullptr ? r->value : value == &g_hidden ? "HIDDEN" : "?"));
 }
 void* makeRangeDesc(void* d, uint32_t start, uint32_t end) {
   Host().log.push_back("722 " + std::to_string(start) + " " + std::to_string(end));
@@ -196,6 +201,39 @@ void* rangeNameForRange(uint32_t start, uint32_t end) {
   return Host().nameAtOrigin ? &g_refs[4] : nullptr;
 }
 uint32_t vsTopOrigin() { return Host().origin; }
+// Range handles: plain ranges get the hidden names the test program makes,
+// which are found again by name; named values answer their names.
+FakeRef g_hidden = {"HIDDEN", 6, true, true};
+const void* refDeref(const void* value) { return value; }
+uint32_t argRangeStart(const void*) { return 0x01000000u; }
+uint32_t argRangeEnd(const void*) { return 0x02000003u; }
+int16_t fileBySheet(uint16_t) { return 0; }
+int16_t fileNameText(int16_t, uint16_t, uint16_t, char* out, uint16_t size) {
+  std::snprintf(out, size, "%s", Host().fileName.c_str());
+  return static_cast<int16_t>(std::strlen(out));
+}
+void tempNameMake(char* out) { std::strcpy(out, "\x19T1"); }
+uint16_t rangeRefMakeAddrsIn(int16_t, void** out, uint32_t end, uint32_t start, const char* name) {
+  Host().log.push_back("527 " + std::to_string(start) + " " + std::to_string(end) + " " + text(name + 1));
+  *out = &g_hidden;
+  ++Host().hiddenNames;
+  return 0;
+}
+const char* refNameText(const void* value) {
+  const FakeRef* r = value == &g_hidden ? &g_hidden : refOf(value);
+  return r != nullptr && r->kind != 5 ? r->value : r != nullptr ? "RREF" : nullptr;
+}
+uint16_t rangeNameFind(const char* name, int16_t, void** out) {
+  Host().log.push_back("805 " + text(name + 1));
+  if (Host().hiddenNames == 0) return 0;
+  *out = &g_hidden;
+  return 1;
+}
+uint16_t addinTextToValue(void*, const char* t, uint16_t, void** value) {
+  Host().log.push_back("720 " + text(t));
+  *value = &g_refs[3];
+  return 0;
+}
 void* memAlloc(uint16_t, uint16_t size) {
   Host().log.push_back("service 921");
   ++Host().blocks;
@@ -306,6 +344,17 @@ HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
     case 804: return HostService<&refRetain>(words, count);
     case 722: return HostService<&makeRangeDesc>(words, count);
     case 810: return HostService<&rangeNameForRange>(words, count);
+    case 822: return HostService<&refDeref>(words, count);
+    case 723: return HostService<&argRangeStart>(words, count);
+    case 724: return HostService<&argRangeEnd>(words, count);
+    case 502: return HostService<&fileBySheet>(words, count);
+    case 503: return HostService<&fileBySheet>(words, count);
+    case 501: return HostService<&fileNameText>(words, count);
+    case 138: return HostService<&tempNameMake>(words, count);
+    case 527: return HostService<&rangeRefMakeAddrsIn>(words, count);
+    case 725: return HostService<&refNameText>(words, count);
+    case 805: return HostService<&rangeNameFind>(words, count);
+    case 720: return HostService<&addinTextToValue>(words, count);
     case 920: return HostService<&memFree>(words, count);
     case 921: return HostService<&memAlloc>(words, count);
     case 922: return HostService<&memFreeOk>(words, count);

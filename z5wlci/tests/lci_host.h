@@ -35,6 +35,8 @@ struct TestHost {
   std::vector<std::string> values;  // the value stack, top last: numbers, texts in quotes, ERR, NA
   uint32_t origin = 0xFFFFFFFFu;    // where the top value was read from
   bool nameAtOrigin = false;        // a range name covers exactly that cell
+  std::string fileName = "BUDGET";  // the file the range handles name
+  int hiddenNames = 0;              // names made for plain ranges and not given up
 };
 
 TestHost& Host();

@@ -250,6 +250,7 @@ TEST_F(Run, RangeGettersAcceptOnlyUsableRanges) {
     g_read.depthBefore = Host().values.size();
     void* handle = &handle;
     g_read.results.push_back(XCIAFGETARGRANGE(c, 1, &handle));
+    XCIRGDESTROY(&handle);
     g_read.results.push_back(XCIAFGETARGRANGE(c, 2, &handle));
     g_read.results.push_back(XCIAFGETARGRANGE(c, 3, &handle));
     // A value that was not read from a cell has nothing to force.
@@ -259,8 +260,8 @@ TEST_F(Run, RangeGettersAcceptOnlyUsableRanges) {
     return 0;
   };
   RATDATFUNCTIONRUN(routine_, 3, &block_, &rec());
-  // The usable range reaches the handle constructor and gets its answer.
-  EXPECT_EQ(g_read.results, (std::vector<int>{kXciNotSupported, kXciArgNotRange, kXciArgNotRange,
+  // The usable range becomes a handle.
+  EXPECT_EQ(g_read.results, (std::vector<int>{0, kXciArgNotRange, kXciArgNotRange,
                                               kXciArgNotRange, kXciArgIndexRange}));
   EXPECT_EQ(g_read.depthAfter, g_read.depthBefore);
 }
@@ -271,13 +272,17 @@ TEST_F(Run, ARangeReferenceThatConvertsToARangeReachesTheConstructor) {
   g_then = [](XciContext* c) -> uint32_t {
     void* handle = nullptr;
     g_read.results.push_back(XCIAFGETARGRANGE(c, 1, &handle));
+    g_read.texts.push_back(handle != nullptr ? static_cast<XciRangeHandleRec*>(handle)->text : "");
+    XCIRGDESTROY(&handle);
     g_read.results.push_back(XCIAFGETARGRANGE(c, 2, &handle));
     return 0;
   };
   RATDATFUNCTIONRUN(routine_, 2, &block_, &rec());
-  EXPECT_EQ(g_read.results, (std::vector<int>{kXciNotSupported, kXciArgNotRange}));
-  // Only a range reference is converted, and with no conversion flags.
-  EXPECT_EQ(HostLogOf("814"), (std::vector<std::string>{"814 RREF 0"}));
+  EXPECT_EQ(g_read.results, (std::vector<int>{0, kXciArgNotRange}));
+  EXPECT_EQ(g_read.texts, (std::vector<std::string>{"<<BUDGET.>>RREF"})) << "by the reference's name";
+  // Only a range reference is converted (by the getter, then the handle's
+  // constructor), and with no conversion flags.
+  EXPECT_EQ(HostLogOf("814"), (std::vector<std::string>{"814 RREF 0", "814 RREF 0"}));
 }
 
 TEST_F(Run, AForcedRangeIsTheCellTheValueWasReadFromOrTheNameOfThatCell) {
@@ -293,15 +298,73 @@ TEST_F(Run, AForcedRangeIsTheCellTheValueWasReadFromOrTheNameOfThatCell) {
     g_then = [](XciContext* c) -> uint32_t {
       void* handle = nullptr;
       g_read.results.push_back(XCIAFFORCEARGRANGE(c, 1, &handle));
+      g_read.texts.push_back(handle != nullptr ? static_cast<XciRangeHandleRec*>(handle)->text : "");
+      XCIRGDESTROY(&handle);
       g_read.depthAfter = Host().values.size();
       return 0;
     };
     RATDATFUNCTIONRUN(routine_, 1, &block_, &rec());
-    EXPECT_EQ(g_read.results, (std::vector<int>{kXciNotSupported}));
+    EXPECT_EQ(g_read.results, (std::vector<int>{0}));
+    EXPECT_EQ(g_read.texts, (std::vector<std::string>{named ? "<<BUDGET.>>NAME@ORIGIN" : "<<BUDGET.>>\x19T1"}));
     EXPECT_EQ(g_read.depthAfter, 2u) << "the copy is dropped";
     EXPECT_EQ(HostLogOf("722"), (std::vector<std::string>{"722 " + corners}));
     EXPECT_EQ(HostLogOf("810"), (std::vector<std::string>{"810 " + corners}));
   }
+}
+
+TEST_F(Run, APlainRangeIsHeldByAHiddenNameThatItsDestroyGivesUp) {
+  Host().fileName = "BUDGET";
+  RangeDescriptor box{15, 0, 0x01000000u, 0x02000003u};
+  void* handle = nullptr;
+  ASSERT_EQ(XCIRGCONSTRUCTEM(ctx(), &box, &handle), 0u);
+  ASSERT_NE(handle, nullptr);
+  auto* h = static_cast<XciRangeHandleRec*>(handle);
+  EXPECT_STREQ(h->text, "<<BUDGET.>>\x19T1") << "a dot before >> for a name without extension";
+  EXPECT_EQ(h->kind, 6);
+  EXPECT_EQ(h->textSize, std::strlen(h->text) + 1);
+  EXPECT_EQ(HostLogOf("527"), (std::vector<std::string>{"527 16777216 33554435 T1"}));
+  EXPECT_EQ(Host().hiddenNames, 1);
+  uint16_t valid = 9;
+  EXPECT_EQ(XCIRGGETVALIDFLAG(handle, &valid), 0u);
+  EXPECT_EQ(valid, 1);
+  void* value = nullptr;
+  EXPECT_EQ(XCIRGGETHANDLEEM(handle, &value), 0u);
+  EXPECT_NE(value, nullptr) << "found again by its name";
+  XciContext* owner = nullptr;
+  EXPECT_EQ(XCIRGGETCONTEXT(handle, &owner), 0u);
+  EXPECT_EQ(owner, ctx());
+  EXPECT_EQ(XCIRGDESTROY(&handle), 0u);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(Host().hiddenNames, 0) << "the name's use is given up";
+  EXPECT_EQ(XCIRGDESTROY(&handle), 0u) << "a null variable";
+}
+
+TEST_F(Run, ANamedValuesHandleIsReadBackByItsTextAndARefusedOneIsInvalid) {
+  Host().fileName = "BUDGET.VW4";
+  void* named = nullptr;
+  // The values are the test program's records, popped as a run would.
+  Host().values = {"NREF"};
+  void* nref = reinterpret_cast<void*>(static_cast<uintptr_t>(HostGate(708, 0, nullptr)));
+  ASSERT_NE(nref, nullptr);
+  ASSERT_EQ(XCIRGCONSTRUCTEM(ctx(), nref, &named), 0u);
+  EXPECT_STREQ(static_cast<XciRangeHandleRec*>(named)->text, "<<BUDGET.VW4>>NREF");
+  void* value = nullptr;
+  EXPECT_EQ(XCIRGGETHANDLEEM(named, &value), 0u);
+  EXPECT_EQ(HostLogOf("720"), (std::vector<std::string>{"720 <<BUDGET.VW4>>NREF"}));
+  XCIRGDESTROY(&named);
+
+  Host().values = {"XRANGE"};
+  void* other = reinterpret_cast<void*>(static_cast<uintptr_t>(HostGate(708, 0, nullptr)));
+  void* invalid = nullptr;
+  EXPECT_EQ(XCIRGCONSTRUCTEM(ctx(), other, &invalid), static_cast<XciResultCode>(kXciArgNotRange));
+  ASSERT_NE(invalid, nullptr) << "an invalid handle the add-in must destroy";
+  EXPECT_EQ(static_cast<XciRangeHandleRec*>(invalid)->kind, 14);
+  uint16_t valid = 9;
+  XCIRGGETVALIDFLAG(invalid, &valid);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(XCIRGGETHANDLEEM(invalid, &value), static_cast<XciResultCode>(kXciBadRange));
+  EXPECT_EQ(XCIRGDESTROY(&invalid), 0u);
+  EXPECT_EQ(invalid, nullptr);
 }
 
 TEST_F(Run, AMacroCommandsRangeArgumentsGiveUpTheirUses) {

@@ -26,7 +26,13 @@
 #include "shell.h"
 #include "shell_fixture.h"
 #include "slots.h"
+#include "argref.h"
+#include "nameitem.h"
+#include "filehandle.h"
+#include "openfile.h"
+#include "pathobj.h"
 #include "rangedesc.h"
+#include "z5wlci.h"
 #include "valstack.h"
 
 // The manager's lists, as the automatic-load list reaches them.
@@ -514,6 +520,81 @@ TEST_F(Manager, AnInterfaceFunctionTellsARangeArgumentThroughTheProgramsServices
   VsPopFloat10(&v);
   EXPECT_EQ(v, 54.0L) << "a usable range, then a number";
   EXPECT_EQ(AddinRemoveByName("ITYPES.ADN"), 0);
+}
+
+// What a range argument's handle showed the routine.
+struct HandleSeen {
+  uint32_t made = 99, valid = 99, resolved = 99, destroyed = 99;
+  uint16_t validFlag = 9;
+  std::string text;
+  CellAddr start = 0, end = 0;
+  void* left = &left;
+};
+HandleSeen g_handle;
+uint32_t rangeHandle(void* c, uint32_t, uint16_t) {
+  const HMODULE lib = GetModuleHandle("Z5WLCI");
+  auto getRange = reinterpret_cast<uint32_t (*)(void*, uint16_t, void**)>(GetProcAddress(lib, "XCIAFGETARGRANGE"));
+  auto validFlag = reinterpret_cast<uint32_t (*)(void*, uint16_t*)>(GetProcAddress(lib, "XCIRGGETVALIDFLAG"));
+  auto value = reinterpret_cast<uint32_t (*)(void*, void**)>(GetProcAddress(lib, "XCIRGGETHANDLEEM"));
+  auto destroy = reinterpret_cast<uint32_t (*)(void**)>(GetProcAddress(lib, "XCIRGDESTROY"));
+  if (getRange == nullptr || validFlag == nullptr || value == nullptr || destroy == nullptr) return 93;
+  void* handle = nullptr;
+  g_handle.made = getRange(c, 1, &handle);
+  if (handle == nullptr) return 0;
+  g_handle.text = static_cast<XciRangeHandleRec*>(handle)->text;
+  g_handle.valid = validFlag(handle, &g_handle.validFlag);
+  void* v = nullptr;
+  g_handle.resolved = value(handle, &v);
+  if (v != nullptr) {
+    g_handle.start = ArgRangeStart(v);
+    g_handle.end = ArgRangeEnd(v);
+  }
+  g_handle.destroyed = destroy(&handle);
+  g_handle.left = handle;
+  return 0;
+}
+
+TEST_F(Manager, ARangeArgumentBecomesAHandleThatFindsItsCellsAgain) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "IRANGE.ADN");
+  ASSERT_EQ(AddinLoadByName(file.c_str()), 2);
+  AddinRecord* r = AddinFindByName("IRANGE.ADN");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(AddinRunInit(), 0);
+  AddinRegistrationBlock block{0, r};
+  AddinEntryHead* function = nullptr;
+  ASSERT_EQ(AddinEntryRegister("RANGEH", reinterpret_cast<const void*>(&rangeHandle), 1, nullptr,
+                               static_cast<uint16_t>(r->moduleId), &block, kEntryInterfaceFunction, 0, &function),
+            1);
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\BUDGET"), 0);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  const int sheet = FileFirstSheet(CurrentFile());
+  const CellAddr first = MakeCellAddr(1, sheet, 2), last = MakeCellAddr(3, sheet, 5);
+  RangeDesc box{};
+  MakeRangeDesc(&box, first, last);
+  VsPushTyped(kVsRange, &box);
+  g_handle = HandleSeen{};
+  EXPECT_EQ(AddinFunctionCall(function, 1), 0);
+  VsDropOne();
+  EXPECT_EQ(g_handle.made, 0u);
+  const std::string part = "<<BUDGET.>>";
+  EXPECT_EQ(g_handle.text.substr(0, part.size() + 1), part + "\x19") << "the file, then a hidden name";
+  EXPECT_EQ(g_handle.valid, 0u);
+  EXPECT_EQ(g_handle.validFlag, 1);
+  EXPECT_EQ(g_handle.resolved, 0u);
+  EXPECT_EQ(g_handle.start, first);
+  EXPECT_EQ(g_handle.end, last);
+  EXPECT_EQ(g_handle.destroyed, 0u);
+  EXPECT_EQ(g_handle.left, nullptr);
+  NameItemData* gone = nullptr;
+  EXPECT_EQ(RangeNameFind(g_handle.text.c_str() + part.size(), CurrentFile(), &gone), 0)
+      << "the hidden name went with it";
+  EXPECT_EQ(AddinRemoveByName("IRANGE.ADN"), 0);
+  FileCloseAll(0);
 }
 
 TEST_F(Manager, AnInterfaceToolIsLoadedFromItsDirectoryAndStarted) {
