@@ -323,6 +323,10 @@ int OutputPending();
 // reads the display settings and asks for the display records of every open
 // file; the layer is then ready. Always 0.
 int DisplayLayerOpen(void* outputRecord);
+// DisplayServicesRegister: the display's routines into the host-service
+// table (433-436, 1151, 1157, 1181, 1182; 92, 93, 96-99, 135; 82, 205, 225,
+// 228, 235, 330, 331, 419, 447; 81, 84, 349, 1002), at start-up.
+void DisplayServicesRegister();
 // DisplayLayerReset: the default painter again, the layer's state cleared.
 void DisplayLayerReset();
 int DisplayLayerReady();

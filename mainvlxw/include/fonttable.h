@@ -95,6 +95,11 @@ void FontCharsetPitch(FontDescription* r);
 // attributes, the check value and the slot's number for slot 0-7.
 void FontSlotRefresh(FormatSet* t, int slot);
 void FontSlotsRefreshAll();
+// FontsResetAllFiles: each open file selected in turn and its set's fonts
+// dropped (made again from the records at their next use); the file that
+// was selected and the set that was current are put back, without a
+// current cell font.
+void FontsResetAllFiles();
 // FontListLine: the slot's 38-character line of the font list.
 void FontListLine(FormatSet* t, int slot, char out[39]);
 int16_t FontSizeOf(int number);

@@ -30,6 +30,7 @@
 #include "recalc.h"
 #endif
 #if VLX_WIRED_VLX_VIEW
+#include "displayer.h"
 #include "sheetdisp.h"
 #endif
 #if VLX_WIRED_VLX_PRINTFMT
@@ -160,6 +161,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_QUERY
   QueryServicesRegister();   // 333, 577, 589, 765, 795, 1008-1011, 1081
+#endif
+#if VLX_WIRED_VLX_VIEW
+  DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt
 #endif
   return 0;
 }

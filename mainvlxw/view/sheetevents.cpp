@@ -309,6 +309,24 @@ int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
 
 const char* DisplayFormatFileName() { return g_formatFile; }
 FormatSet* FileFormatSet(int16_t id) { return setOf(id); }
+
+void FontsResetAllFiles() {
+  OpenFileRec* const selected = SelectedFileRec;
+  FormatSet* const keep = CurrentFormatSet;
+  for (OpenFileRec* r = OpenFileList; r; r = r->next) {
+    FileSelect(r->id);
+    FormatSet* set = setOf(r->id);
+    if (!set) continue;
+    // The set's fonts are made again from its records at their next use:
+    // after an import or an undo the records may no longer be the ones the
+    // made fonts came from.
+    CurrentFormatSet = set;
+    FontCacheReset();
+  }
+  SelectedFileRec = selected;
+  CurrentFormatSet = keep;
+  FontCacheReset();
+}
 int DisplayReformatPending() { return g_reformatOnPaint ? 1 : 0; }
 int DisplayLoadingState() { return g_state; }
 

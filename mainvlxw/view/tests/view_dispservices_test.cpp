@@ -32,6 +32,11 @@
 #include "sheetdisp.h"
 #include "undo.h"
 #include "fmtstate.h"
+#include "fonttable.h"
+#include "hostgate.h"
+#include "filehandle.h"
+#include "fmtside.h"
+#include "openfile.h"
 #include "shell.h"
 #include "valstack.h"
 #include "view.h"
@@ -789,3 +794,104 @@ int SelectionActiveRange(RangeBounds* out) {
 // Placing the drawn objects again is counted (what they look like is the
 // drawing layer's own test).
 void DrawObjectsRelayout() { ++g_relayouts; }
+
+// ------------------------------------------------------------ host services
+
+// Every open file gets its format set (with its font table) as at the
+// display's start, and the working sheet's set is current.
+void FormatSetsForEveryFile() {
+  DisplayRequest rq{};
+  rq.kind = 4;
+  rq.event = kViewEventStartUp;
+  ASSERT_EQ(DisplayRequestRun(&rq), 0);
+  WorkSheetSelect(0);
+}
+
+// Resetting the fonts of every file drops each file's made fonts (they are
+// made again from the records at their next use) and leaves the selected
+// file and the current set as they were.
+TEST_F(Services, FontsOfEveryFileAreResetAndTheSelectionKept) {
+  if (!FileIdExists(1)) {
+    FileOpenDesc d;
+    std::memset(&d, 0, sizeof d);
+    FileHandleSetClosed(&d.reserveHandle);
+    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  }
+  FormatSetsForEveryFile();
+  FormatSet* sets[2] = {FileFormatSet(0), FileFormatSet(1)};
+  ASSERT_NE(sets[0], nullptr);
+  ASSERT_NE(sets[1], nullptr);
+  ASSERT_NE(sets[0], sets[1]);
+  HFONT made[2];
+  for (int i = 0; i < 2; ++i) {
+    LOGFONT lf{};
+    lf.lfHeight = -12 - i;
+    std::strcpy(lf.lfFaceName, "Arial");
+    made[i] = CreateFontIndirect(&lf);
+    ASSERT_NE(made[i], HFONT(0));
+    FontSetState* st = FontSetStateOf(sets[i]);
+    ASSERT_NE(st, nullptr);
+    st->cache[0] = FontCacheEntry{};
+    st->cache[0].font = made[i];
+    st->cache[0].number = 1;
+    st->cacheCount = 1;
+  }
+  OpenFileRec* selected = FileLookup(1);
+  ASSERT_NE(selected, nullptr);
+  SelectedFileRec = selected;
+  CurrentFormatSet = sets[0];
+  FontsResetAllFiles();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(FontSetStateOf(sets[i])->cacheCount, 0) << "file " << i;
+    LOGFONT back{};
+    EXPECT_EQ(GetObject(made[i], sizeof back, &back), 0) << "the made font of file " << i << " is deleted";
+  }
+  EXPECT_EQ(SelectedFileRec, selected);
+  EXPECT_EQ(CurrentFormatSet, sets[0]);
+}
+
+// An add-in reaches the display through the host-service table by number
+// only: each number must land on the routine it names, with its arguments
+// taken from the words as the convention lays them out.
+TEST_F(Services, TheDisplaysHostServicesAnswerByTheirNumbers) {
+  auto call = [](int16_t n, auto... a) { return HostCall(&HostServiceDirect, n, a...); };
+  // Palette and basic colours.
+  EXPECT_EQ(call(433, COLORREF(RGB(255, 0, 0))), 129u);
+  EXPECT_EQ(call(433, COLORREF(RGB(250, 2, 3))), uint64_t(NearestPaletteIndex(RGB(250, 2, 3))));
+  EXPECT_EQ(call(434, COLORREF(RGB(0, 0, 255))), 4u);
+  EXPECT_EQ(call(1181, int(2)), uint64_t(RGB(255, 0, 0)));
+  EXPECT_EQ(call(1182, int(168)), uint64_t(PaletteColorGet(168)));
+  // Fonts of the current format set: the record of a number, and an equal
+  // record found again under the same number.
+  FormatSetsForEveryFile();
+  ASSERT_NE(CurrentFormatSet, nullptr);
+  auto* record = reinterpret_cast<FontDescription*>(uintptr_t(call(436, int(1))));
+  ASSERT_EQ(record, FontRecordById(1));
+  ASSERT_NE(record, nullptr);
+  FontDescription bigger = *record;
+  bigger.size = int16_t(bigger.size + 70);
+  const auto added = int(uint32_t(call(435, static_cast<const FontDescription*>(&bigger), true)));
+  ASSERT_GE(added, kFontFirstFree);
+  EXPECT_EQ(int(uint32_t(call(435, static_cast<const FontDescription*>(&bigger), false))), added);
+  EXPECT_EQ(call(1157, CurrentFormatSet, int(added + 1), static_cast<const FontDescription*>(&bigger)), 0u);
+  ASSERT_NE(FontRecordById(added + 1), nullptr);
+  EXPECT_EQ(FontRecordById(added + 1)->size, bigger.size);
+  EXPECT_EQ(call(1151, uint16_t(7)), 0u);
+  // The switches: the panel off and on again, read back through 99.
+  call(97, int(0));
+  EXPECT_EQ(call(99), 1u);
+  call(96);
+  EXPECT_EQ(call(99), 0u);
+  // The mode indicator, the hooks and the long prompt.
+  EXPECT_EQ(call(228), uint64_t(ModeIndicatorGet()));
+  const DisplayHook before = DisplayHookGet(1);
+  const DisplayHook mine = [](uint32_t) -> uint32_t { return 0; };
+  ASSERT_EQ(call(419, uint16_t(1), mine), 0u);
+  EXPECT_EQ(DisplayHookGet(1), mine);
+  call(235, uint16_t(1));
+  EXPECT_EQ(DisplayHookGet(1), before) << "the restore pops the saved routine";
+  ASSERT_EQ(call(1002, "Which file?"), 0u);
+  EXPECT_STREQ(LongPromptText(), "Which file?");
+  ASSERT_EQ(call(349), 0u);
+  EXPECT_EQ(LongPromptKind(), kLongPromptNone);
+}

@@ -1,0 +1,57 @@
+// The display's host services, put into the host-service table at start-up:
+// the palette and basic colours of the output device, the fonts of the
+// current format set, the display layer's switches, the redisplay task with
+// its hooks and indicators, and the control panel's long prompt. An add-in
+// or the data retriever reaches each routine by its number only.
+#include "hostgate.h"
+
+#include "devops.h"
+#include "displayer.h"
+#include "fonttable.h"
+#include "hs_display.h"
+#include "hs_view.h"
+#include "longprompt.h"
+#include "redisplay.h"
+#include "view.h"
+
+void DisplayServicesRegister() {
+  static const struct {
+    uint16_t number;
+    HostServiceRoutine routine;
+  } services[] = {
+      // The output device and the font table.
+      {hs::kNearestPaletteIndex, HostService<&NearestPaletteIndex>},
+      {hs::kBasicColorNearest, HostService<&BasicColorNearest>},
+      {hs::kLineColorRgb, HostService<&LineColorRgb>},
+      {hs::kPaletteColorGet, HostService<&PaletteColorGet>},
+      {hs::kFontFindOrAdd, HostService<&FontFindOrAdd>},
+      {hs::kFontRecordById, HostService<&FontRecordById>},
+      {hs::kFontServiceNothing, HostService<&FontServiceNothing>},
+      {hs::kFontSetAt, HostService<&FontSetAt>},
+      // The display layer's switches.
+      {hs::kViewFlagsSetA, HostService<&ViewFlagsSetA>},
+      {hs::kViewFlagsSetB, HostService<&ViewFlagsSetB>},
+      {hs::kPanelDisplayOn, HostService<&PanelDisplayOn>},
+      {hs::kPanelDisplayOff, HostService<&PanelDisplayOff>},
+      {hs::kDisplayFrozenGet, HostService<&DisplayFrozenGet>},
+      {hs::kPanelDisplayOffGet, HostService<&PanelDisplayOffGet>},
+      {hs::kViewFlagTakeBits, HostService<&ViewFlagTakeBits>},
+      // The redisplay task, its hooks and the indicators (234, the mode
+      // indicator's setter, is the add-in host's own entry).
+      {hs::kViewUpdateLevelReset, HostService<&ViewUpdateLevelReset>},
+      {hs::kSheetHookDefault, HostService<&SheetHookDefault>},
+      {hs::kViewRedisplayNow, HostService<&ViewRedisplayNow>},
+      {hs::kModeIndicatorGet, HostService<&ModeIndicatorGet>},
+      {hs::kRedisplayHookRestore, HostService<&RedisplayHookRestore>},
+      {hs::kIndicatorRefreshAll, HostService<&IndicatorRefreshAll>},
+      {hs::kPanelRefreshAll, HostService<&PanelRefreshAll>},
+      {hs::kRedisplayHookSet, HostService<&RedisplayHookSet>},
+      {hs::kModeIndicatorSetEntry, HostService<&ModeIndicatorSetEntry>},
+      // The long prompt.
+      {hs::kLongPromptAreaOpen, HostService<&LongPromptAreaOpen>},
+      {hs::kPanelClearEntry, HostService<&PanelClearEntry>},
+      {hs::kLongPromptClear, HostService<&LongPromptClear>},
+      {hs::kLongPromptSet, HostService<&LongPromptSet>},
+  };
+  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+}
