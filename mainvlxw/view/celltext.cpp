@@ -267,18 +267,67 @@ int underlineThicknessOf(int16_t font) {
   return TextUnderlineThickness(r ? r->size : 10);
 }
 
-void fillBar(HDC dc, COLORREF rgb, int x0, int y0, int x1, int y1) {
-  if (x1 <= x0 || y1 <= y0) return;
+// The direction of the text of the font selected into the device, in
+// tenths of degrees 0-3599 counter-clockwise (the font's own escapement and
+// the one the drawing's transform gave it).
+int16_t selectedAngle(HDC dc) {
+  HGDIOBJ f = GetCurrentObject(dc, OBJ_FONT);
+  LOGFONT lf{};
+  if (!f || !GetObject(f, sizeof lf, &lf)) return 0;
+  int a = lf.lfEscapement % 3600;
+  return int16_t(a < 0 ? a + 3600 : a);
+}
+
+// Text space of a run: u along the baseline from the text's start point, v
+// down across it. A turned font lays both out along its angle.
+struct TextFrame {
+  int ox = 0, oy = 0;  // the start point on the device
+  double ca = 1, sa = 0;
+  bool turned = false;
+  POINT at(double u, double v) const {
+    return pointOf(int(std::lround(ox + u * ca + v * sa)), int(std::lround(oy - u * sa + v * ca)));
+  }
+};
+
+TextFrame frameOf(HDC dc, int ox, int oy) {
+  TextFrame f;
+  f.ox = ox;
+  f.oy = oy;
+  const int16_t angle = selectedAngle(dc);
+  if (angle != 0) {
+    const double r = angle * 3.14159265358979323846 / 1800.0;
+    f.ca = std::cos(r);
+    f.sa = std::sin(r);
+    f.turned = true;
+  }
+  return f;
+}
+
+// A bar [u0, u1) x [v0, v1) of text space, filled in the colour.
+void fillBar(HDC dc, const TextFrame& f, COLORREF rgb, int u0, int v0, int u1, int v1) {
+  if (u1 <= u0 || v1 <= v0) return;
   HBRUSH br = CreateSolidBrush(rgb);
-  RECT r = rectOf(x0, y0, x1, y1);
-  FillRect(dc, &r, br);
+  if (!f.turned) {
+    RECT r = rectOf(f.ox + u0, f.oy + v0, f.ox + u1, f.oy + v1);
+    FillRect(dc, &r, br);
+  } else {
+    // Along a turned baseline the bar is a turned rectangle.
+    POINT q[4] = {f.at(u0, v0), f.at(u1, v0), f.at(u1, v1), f.at(u0, v1)};
+    HGDIOBJ oldBrush = SelectObject(dc, br);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, q, 4);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+  }
   DeleteObject(br);
 }
 
-// The underline or strike-out of a run from x0 to x1 on its baseline.
-void underlineRun(int kind, int16_t font, int x0, int x1, int baseline, int ascent, int descent, COLORREF rgb) {
+// The underline or strike-out of a run from u0 to u1 on its baseline (text
+// space).
+void underlineRun(int kind, int16_t font, const TextFrame& f, int u0, int u1, int baseline, int ascent, int descent,
+                  COLORREF rgb) {
   HDC dc = Device().dc;
-  if (!dc || x1 <= x0) return;
+  if (!dc || u1 <= u0) return;
   kind &= 7;
   if (kind == 0) return;
   int t = underlineThicknessOf(font);
@@ -288,20 +337,20 @@ void underlineRun(int kind, int16_t font, int x0, int x1, int baseline, int asce
   int k = kind >= 5 ? kind - 4 : kind;
   switch (k) {
     case 1:
-      fillBar(dc, rgb, x0, y, x1, y + 1);
+      fillBar(dc, f, rgb, u0, y, u1, y + 1);
       break;
     case 2:
-      fillBar(dc, rgb, x0, y, x1, y + 1);
-      fillBar(dc, rgb, x0, y + 2 * t, x1, y + 2 * t + 1);
+      fillBar(dc, f, rgb, u0, y, u1, y + 1);
+      fillBar(dc, f, rgb, u0, y + 2 * t, u1, y + 2 * t + 1);
       break;
     case 3:
-      fillBar(dc, rgb, x0, y, x1, y + t);
+      fillBar(dc, f, rgb, u0, y, u1, y + t);
       break;
     case 4: {
       HPEN pen = CreatePen(PS_SOLID, 1, rgb);
       HGDIOBJ old = SelectObject(dc, pen);
       int top = baseline - ascent;
-      POINT pts[5] = {pointOf(x0, y), pointOf(x1, y), pointOf(x1, top), pointOf(x0, top), pointOf(x0, y)};
+      POINT pts[5] = {f.at(u0, y), f.at(u1, y), f.at(u1, top), f.at(u0, top), f.at(u0, y)};
       Polyline(dc, pts, 5);
       SelectObject(dc, old);
       DeleteObject(pen);
@@ -312,8 +361,9 @@ void underlineRun(int kind, int16_t font, int x0, int x1, int baseline, int asce
   }
 }
 
-// Draws the placed glyphs, moved right by dx, as runs of equal attributes.
-void drawGlyphs(std::vector<Glyph>& gl, int dx, const int16_t* clip) {
+// Draws the placed glyphs, moved along their line by dx, as runs of equal
+// attributes; (ox, oy) is the text's start point on the device.
+void drawGlyphs(std::vector<Glyph>& gl, int dx, const int16_t* clip, int ox, int oy) {
   size_t i = 0;
   std::vector<int16_t> adv;
   std::vector<char> chars;
@@ -331,13 +381,14 @@ void drawGlyphs(std::vector<Glyph>& gl, int dx, const int16_t* clip) {
     CellFontMetrics m{};
     CellFontSelect(gl[i].font, &m, gl[i].over);
     colourApply(gl[i].colour);
-    int baseline = gl[i].y;
-    int top = baseline - m.ascent;
-    int x = gl[i].x + dx;
-    TextRunOut(x, top, ETO_CLIPPED, clip, chars.data(), int(chars.size()), adv.data());
+    const TextFrame f = frameOf(Device().dc, ox, oy);
+    const int baseline = gl[i].y - oy;
+    const int u = gl[i].x + dx - ox;
+    const POINT start = f.at(u, baseline - m.ascent);
+    TextRunOut(start.x, start.y, ETO_CLIPPED, clip, chars.data(), int(chars.size()), adv.data());
     if (gl[i].underline) {
-      int end = gl[j - 1].x + dx + gl[j - 1].adv;
-      underlineRun(gl[i].underline, gl[i].font, x, end, baseline, m.ascent, m.height - m.ascent,
+      int end = gl[j - 1].x + dx - ox + gl[j - 1].adv;
+      underlineRun(gl[i].underline, gl[i].font, f, u, end, baseline, m.ascent, m.height - m.ascent,
                    PaletteColorGet(gl[i].colour & 0xFF) | 0x02000000u);
     }
     i = j;
@@ -438,7 +489,9 @@ int TextRunOut(int x, int y, UINT options, const int16_t* clip, const char* text
   if (clip) {
     int total = 0;
     for (int i = 0; i < count; ++i) total += advances ? advances[i] : 0;
-    if (x > clip[2] || x + total < clip[0]) return 0;
+    // A turned run reaches across its whole turned extent; only a level one
+    // is known to lie wholly left or right of the clip.
+    if (selectedAngle(d.dc) == 0 && (x > clip[2] || x + total < clip[0])) return 0;
     r = rectOf(clip[0], clip[1], clip[2] + 1, clip[3] + 1);
     rp = &r;
   } else {
@@ -543,7 +596,7 @@ int TextRender(const TextOutRequest* rq) {
 
   int16_t clip[4];
   ClipGet(clip);
-  for (int copy = 0; copy < L.repeat; ++copy) drawGlyphs(gl, copy * L.width, clip);
+  for (int copy = 0; copy < L.repeat; ++copy) drawGlyphs(gl, copy * L.width, clip, px, py);
   ClipReplace(savedClip);
   g_lastColour = kColourForgotten;
   return 0;

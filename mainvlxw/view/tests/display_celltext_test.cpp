@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <win/gdidriver.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,18 @@ const GDIDRIVER kTextDriver = {
       c.pts.assign(pts, pts + n);
       g_log.push_back(c);
     },
-    nullptr,
+    [](void*, const GDIDRVSTATE*, const POINT* pts, const int* counts, int polys, const GDIDRVPEN*,
+       const GDIDRVBRUSH* br) {
+      int at = 0;
+      for (int k = 0; k < polys; ++k) {
+        Call c;
+        c.kind = "poly";
+        c.pts.assign(pts + at, pts + at + counts[k]);
+        c.colour = br ? br->color : 0;
+        at += counts[k];
+        g_log.push_back(c);
+      }
+    },
     nullptr,
     nullptr,
     nullptr,
@@ -307,6 +319,55 @@ TEST_F(CellText, UnderlineKinds) {
   }
   EXPECT_EQ(TextUnderlineThickness(17), 1);
   EXPECT_EQ(TextUnderlineThickness(24), 2);
+}
+
+// A turned font lays its runs out along its angle, one after the other, and
+// its underline follows the turned baseline.
+TEST_F(CellText, TurnedTextRunsAndUnderlineFollowTheAngle) {
+  const struct {
+    int16_t angle;
+  } cases[] = {{900}, {300}, {1800}};
+  for (const auto& c : cases) {
+    FontDescription turned = *FontRecordById(1);
+    turned.escapement = c.angle;
+    ASSERT_EQ(FontSetAt(&table, 1, &turned), 0);
+    g_log.clear();
+    CellTextOut(1, 200, 200, 255, kTextLeft, 0, kTextBaseline, 1, "ab\x01\x1E" "bcd");
+    std::vector<Call> t = texts();
+    ASSERT_EQ(t.size(), 2u) << c.angle;
+    const double r = c.angle * 3.14159265358979323846 / 1800.0;
+    const double ca = std::cos(r), sa = std::sin(r);
+    const int w = t[0].total();
+    // The second run starts where the first ends, along the angle (the
+    // reference points lie the ascent across from the baseline; both runs
+    // have the same ascent).
+    EXPECT_NEAR(t[1].x - t[0].x, w * ca, 1.5) << c.angle;
+    EXPECT_NEAR(t[0].y - t[1].y, w * sa, 1.5) << c.angle;
+    // The first run's reference point: the ascent up across the baseline
+    // from the start point.
+    const int a = ascent(1);
+    EXPECT_NEAR(t[0].x, 200 - a * sa, 1.5) << c.angle;
+    EXPECT_NEAR(t[0].y, 200 - a * ca, 1.5) << c.angle;
+    // Each run's underline is a turned bar: its corners lie along the
+    // baseline, a little below it across.
+    int polys = 0, bars = 0;
+    for (const Call& k : g_log) {
+      if (k.kind == "bar") ++bars;
+      if (k.kind != "poly") continue;
+      ASSERT_EQ(k.pts.size(), 4u);
+      if (polys == 0) {
+        const double u0 = (k.pts[0].x - 200) * ca - (k.pts[0].y - 200) * sa;
+        const double v0 = (k.pts[0].x - 200) * sa + (k.pts[0].y - 200) * ca;
+        const double u1 = (k.pts[1].x - 200) * ca - (k.pts[1].y - 200) * sa;
+        EXPECT_NEAR(u0, 0, 1.5) << c.angle;
+        EXPECT_NEAR(u1, w, 1.5) << c.angle;
+        EXPECT_GT(v0, 0) << "under the baseline, " << c.angle;
+      }
+      ++polys;
+    }
+    EXPECT_EQ(polys, 2) << c.angle;
+    EXPECT_EQ(bars, 0) << "no level bar for a turned run, " << c.angle;
+  }
 }
 
 TEST_F(CellText, ControlsColoursSlotsAndBreaks) {

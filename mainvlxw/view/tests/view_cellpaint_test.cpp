@@ -954,6 +954,27 @@ TEST_F(Painter, AStyledPaneLooksAsItShould) {
   EXPECT_TRUE(WindowMatchesGolden(w->window, "view_styled_pane"));
 }
 
+// A label in a turned font stands along its angle, its underlined part with
+// it, and the cells around it stay as they are.
+TEST_F(Painter, ATurnedLabelStandsAlongItsAngle) {
+  ASSERT_NO_FATAL_FAILURE(FileFonts());
+  FontDescription f = *FontRecordById(0);
+  f.escapement = 300;
+  const int turned = FontFindOrAdd(&f, false);
+  ASSERT_GE(turned, 0);
+  StyleRecord s = Aligned(0);
+  s.b[0] = static_cast<uint8_t>(turned & 0xFF);
+  s.b[1] = static_cast<uint8_t>((turned >> 8) & 0x0F);
+  Style(1, 4, 1, 4, s);
+  RowHeightSetOne(0, 4, 40, 4);
+  Label(1, 4, "Up \x01\x1E" "_Turned");
+  Label(0, 0, "Level");
+  Number(3, 4, 42);
+  InvalidateRect(w->children->area, nullptr, TRUE);
+  UserFlushPaint();
+  EXPECT_TRUE(WindowMatchesGolden(w->window, "view_turned_label"));
+}
+
 }  // namespace
 
 int SelectionActiveRange(RangeBounds* out) {
