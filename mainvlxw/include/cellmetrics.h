@@ -104,6 +104,15 @@ struct MeasureInfo {
 // fits; with wrapping, lines break at the last blank or, in a word wider
 // than the limit, inside it. Either out record may be null.
 int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* text, int limit, bool wrap);
+// TextCharByte: the byte a font draws for one character of a text (its 1,
+// 2 or 3 bytes): codes below 128 as they are; three-byte characters the
+// placeholder '?'; in a font of the symbol character set the low byte of
+// codes 128-511 and nothing (0) for others; in another created font the
+// character through the program's conversion to the Windows character set
+// (the low byte of what it gives); in a stock font (no record) a byte of
+// 128 or more as it is, the second byte of a two-byte character when it is
+// 128 or more, else the placeholder.
+uint8_t TextCharByte(int16_t font, const uint8_t* bytes, int length);
 // BaselineOffset: kind 0 the row's baseline less the ascent, 1 half of (row
 // height - font height), 2 zero; less one.
 int BaselineOffset(int kind, int rowHeight, int baseline, int fontHeight, int ascent);

@@ -10,6 +10,7 @@
 #include "cellmetrics.h"
 #include "devops.h"
 #include "fonttable.h"
+#include "mbcs.h"
 
 namespace {
 
@@ -73,6 +74,27 @@ int measureText(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* te
 
 }  // namespace
 
+uint8_t TextCharByte(int16_t font, const uint8_t* bytes, int length) {
+  constexpr uint8_t kPlaceholder = '?';
+  constexpr uint8_t kSymbolCharset = 2;
+  if (!bytes || length < 1 || length > 2) return kPlaceholder;
+  const uint32_t code = length == 1 ? bytes[0] : (uint32_t(bytes[0]) << 8) | bytes[1];
+  if (code < 0x80) return uint8_t(code);
+  const FontDescription* r = font >= 0 ? FontRecordById(font) : nullptr;
+  if (!r) {
+    if (length == 1) return bytes[0];
+    return bytes[1] >= 0x80 ? bytes[1] : kPlaceholder;
+  }
+  if (r->charSet == kSymbolCharset) return code <= 0x1FF ? uint8_t(code & 0xFF) : 0;
+  char in[4] = {};
+  char out[8] = {};
+  std::memcpy(in, bytes, size_t(length));
+  TextMbcsToAnsi(in, out, sizeof out);
+  const size_t n = std::strlen(out);
+  if (n == 0) return kPlaceholder;
+  return uint8_t(out[n - 1]);
+}
+
 int TextWrapMeasure(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* text, int limit, bool wrap) {
   return measureText(font, info, lm, text, limit, wrap, true);
 }
@@ -122,15 +144,20 @@ int measureText(int16_t font, MeasureInfo* info, LineMetrics* lm, const char* te
           m.select();
           continue;
         }
-        ch = c2 >= 0x80 ? c2 : '?';
+        ch = TextCharByte(m.font, p - 2, 2);
       } else {
+        const uint8_t* at = p;
         int len = (b >= 16 && b <= 23) ? 3 : 2;
-        for (int k = 0; k < len && *p; ++k) ++p;
-        ch = '?';
+        int k = 0;
+        for (; k < len && *p; ++k) ++p;
+        if (k < len) break;  // a cut character measures nothing more
+        ch = TextCharByte(m.font, at, len);
       }
+      if (ch == 0) continue;  // drawn as nothing
     } else {
-      ch = b;
+      ch = b >= 0x80 ? TextCharByte(m.font, p, 1) : b;
       ++p;
+      if (ch == 0) continue;
     }
     int adv = m.advance(ch);
     if (ch == ')') {

@@ -25,7 +25,6 @@ uint16_t g_lastColour = kColourForgotten;
 
 constexpr int kFastFirst = 32, kFastLast = 127;
 constexpr int kSlotCount = 8;
-constexpr char kPlaceholder = '?';
 constexpr int kTextMaxGlyphs = 4096;
 
 // The advances of the printable characters of the selected GDI font.
@@ -226,7 +225,8 @@ struct Collector {
     while (*p) {
       uint8_t b = *p;
       if (b >= 32) {
-        add(b);
+        const uint8_t ch = b >= 0x80 ? TextCharByte(s.font, p, 1) : b;
+        if (ch) add(ch);
         ++p;
         continue;
       }
@@ -250,14 +250,15 @@ struct Collector {
           line = keepLine;
           continue;
         }
-        add(c2 >= 0x80 ? c2 : uint8_t(kPlaceholder));
+        if (const uint8_t ch = TextCharByte(s.font, p - 2, 2)) add(ch);
         continue;
       }
+      const uint8_t* at = p;
       int len = (b >= 16 && b <= 23) ? 3 : 2;
       int k = 0;
       while (k < len && *p) ++p, ++k;
       if (k < len) break;
-      add(uint8_t(kPlaceholder));
+      if (const uint8_t ch = TextCharByte(s.font, at, len)) add(ch);
     }
   }
 };

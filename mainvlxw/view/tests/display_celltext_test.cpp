@@ -5,9 +5,11 @@
 #include <win/gdidriver.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "cellmetrics.h"
 #include "celltext.h"
 #include "devops.h"
 #include "display_support.h"
@@ -367,6 +369,46 @@ TEST_F(CellText, TurnedTextRunsAndUnderlineFollowTheAngle) {
     }
     EXPECT_EQ(polys, 2) << c.angle;
     EXPECT_EQ(bars, 0) << "no level bar for a turned run, " << c.angle;
+  }
+}
+
+// What each kind of font draws for the characters of a text, and the
+// measure counting the same characters as the drawing.
+TEST_F(CellText, EachFontKindMapsTheCharactersItDraws) {
+  FontDescription symbol = *FontRecordById(2);
+  symbol.charSet = 2;
+  std::strcpy(symbol.face, "Symbol");
+  ASSERT_EQ(FontSetAt(&table, 2, &symbol), 0);
+  const struct {
+    int16_t font;
+    const char* text;
+    const char* drawn;
+  } cases[] = {
+      // A created font: other characters through the conversion to the
+      // Windows set (here, without a country driver, the character's own
+      // low byte).
+      {0, "a\xB7" "b", "a\xB7" "b"},
+      {0, "a\x01\xE9" "b", "a\xE9" "b"},
+      {0, "a\x02\x41" "b", "aAb"},
+      {0, "a\x10\x10\x41" "b", "a?b"},
+      // The symbol set: the low byte of codes 128-511, nothing for others.
+      {2, "a\xB7" "b", "a\xB7" "b"},
+      {2, "a\x01\x41" "b", "aAb"},
+      {2, "a\x02\x41" "b", "ab"},
+      // A stock font: bytes of 128 and more, else the placeholder.
+      {-1, "a\x01\xE9" "b", "a\xE9" "b"},
+      {-1, "a\x02\x41" "b", "a?b"},
+  };
+  for (const auto& c : cases) {
+    g_log.clear();
+    CellTextOut(c.font, 0, 0, 255, kTextLeft, 0, kTextTop, 0, c.text);
+    EXPECT_EQ(drawn(), c.drawn) << "font " << c.font << " text " << c.text;
+    int drawnWidth = 0;
+    for (const Call& k : texts()) drawnWidth += k.total();
+    MeasureInfo info{};
+    LineMetrics lm{};
+    EXPECT_EQ(TextWrapMeasure(c.font, &info, &lm, c.text, 0, false), drawnWidth) << "font " << c.font;
+    EXPECT_EQ(lm.chars, int16_t(std::strlen(c.drawn))) << "font " << c.font;
   }
 }
 
