@@ -10,6 +10,7 @@
 #include "devops_internal.h"
 #include "dispsvc.h"
 #include "drawxform.h"
+#include "preview.h"
 #include "printdev.h"
 
 namespace {
@@ -64,6 +65,35 @@ void DeviceExtraClipSet(HRGN rgn) {
   g_dev.clipPending = DeviceIsPrinter();
 }
 
+namespace {
+
+// A screen showing a print preview: the preview's palette (the format set's)
+// mapped to the screen's nearest colours, used when they all come out gray,
+// and the preview's printer language.
+PALETTEENTRY g_previewPalette[kPaletteSize];
+uint8_t g_previewLanguage = 0;
+
+// The palette of a screen set up while a print preview owns it.
+void previewPaletteApply(DeviceState& d) {
+  d.grayPreview = false;
+  if (DeviceIsPrinter() || DeviceIsMetafile() || !d.dc) return;
+  d.palette = BuiltinPalette();
+  const PreviewRecord* preview = PreviewRecordGet();
+  if (!preview) return;
+  const PALETTEENTRY* own = FormatSetPaletteCurrent();
+  const PALETTEENTRY* in = own ? own : BuiltinPalette();
+  g_previewLanguage = preview->language;
+  if (!PreviewPaletteMap(d.dc, in, g_previewPalette)) return;
+  d.grayPreview = true;
+  d.palette = preview->language == kPrinterPostScript ? in : g_previewPalette;
+}
+
+// The language the colour rules of lines read: the printer's, or on a
+// screen the previewed printer's.
+uint8_t lineLanguage(const DeviceState& d) { return DeviceIsPrinter() ? d.printerLanguage : g_previewLanguage; }
+
+}  // namespace
+
 void DrawAttrsReset() {
   g_attrs = DrawAttrs{kPaletteWhite, kPaletteBlack, 2, kPaletteBlack, 1, 0, 0};
 }
@@ -112,7 +142,7 @@ int DeviceSetUp() {
   }
   const PALETTEENTRY* own = DeviceIsPrinter() ? FormatSetPaletteCurrent() : nullptr;
   d.palette = own ? own : BuiltinPalette();
-  d.grayPreview = false;
+  previewPaletteApply(d);
   d.printerPatterns = DeviceIsPrinter();
 
   // A set-up again without a tear-down between (a page ended while no device
@@ -166,6 +196,8 @@ int DeviceSelect(HDC dc, uint16_t mode) {
   if (dc && dc == g_dev.dc) {
     g_dev.mode = mode;
     DeviceReset();
+    // A preview that began or ended meanwhile changes the screen's palette.
+    previewPaletteApply(g_dev);
     return 0;
   }
   if (g_dev.dc) DeviceTearDown();
@@ -217,7 +249,7 @@ COLORREF DeviceLineRgb() {
   const DeviceState& d = g_dev;
   ColorIndex c = ColorIndex(g_attrs.line);
   COLORREF rgb = ColorIndexRgb(c);
-  bool reduce = d.mono || (d.grayPreview && d.printerLanguage != kPrinterPostScript);
+  bool reduce = d.mono || (d.grayPreview && lineLanguage(d) != kPrinterPostScript);
   if (reduce && (c & 255) != kPaletteWhite) {
     if (DeviceIsScreen()) return kBlack;
     if (DeviceIsPrinter() && d.printerLanguage != kPrinterPostScript &&

@@ -5,6 +5,7 @@
 #include <win/user.h>
 
 #include <cstring>
+#include <vector>
 
 #include "celltext.h"
 #include "chartplay.h"
@@ -270,8 +271,21 @@ int dPicture(int16_t kind, const void* data, uint32_t size) {
   ClipRectApply();
   int mode = SetStretchBltMode(d.dc, COLORONCOLOR);
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  // A gray-only preview shows the picture in grays: a copy of its colour
+  // table is turned gray, the bits stay where they are.
+  std::vector<uint8_t> grayHeader;
+  const uint8_t* header = bytes;
+  if (d.grayPreview && colours > 0) {
+    grayHeader.assign(bytes, bytes + bitsAt);
+    for (uint32_t i = 0; i < colours; ++i) {
+      uint8_t* q = grayHeader.data() + hdr.biSize + i * 4;   // blue, green, red, reserved
+      const uint8_t g = uint8_t((6 * q[1] + 3 * q[2] + q[0]) / 10);
+      q[0] = q[1] = q[2] = g;
+    }
+    header = grayHeader.data();
+  }
   int rows = StretchDIBits(d.dc, x, y, w, h, 0, 0, hdr.biWidth, int(height), bytes + bitsAt,
-                           reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS, SRCCOPY);
+                           reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
   SetStretchBltMode(d.dc, mode);
   return rows > 0 ? 0 : kPictureFailed;
 }

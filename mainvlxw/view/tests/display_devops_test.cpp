@@ -10,6 +10,7 @@
 #include "devops_internal.h"
 #include "drawxform.h"
 #include "fmtutil.h"
+#include "preview.h"
 #include "printdev.h"
 #include "display_support.h"
 
@@ -406,4 +407,70 @@ TEST(DeviceOnScreen, PicturePlaysIntoTheBoxAndRefusesWhatItCannotSize) {
     EXPECT_EQ(Ops().picture(6, &d, uint32_t(b.size)), -3) << b.what;
   }
   EXPECT_EQ(Ops().picture(6, nullptr, 0), -3);
+}
+
+// A screen that shows a print preview takes the preview's palette mapped to
+// its own colours when they all come out gray, and then shows pictures in
+// grays; a colour screen, or a screen without a preview, keeps the built-in
+// palette.
+TEST(DeviceOnScreen, AGrayScreenUnderAPreviewMapsThePaletteAndGraysPictures) {
+  PreviewRecord preview{};
+  MemoryTarget mono(16, 16, 1), colour(16, 16, 24);
+  const struct {
+    HDC dc;
+    bool withPreview, gray;
+  } cases[] = {{mono.dc, true, true}, {colour.dc, true, false}, {mono.dc, false, false}};
+  for (const auto& c : cases) {
+    viewtest::g_preview = c.withPreview ? &preview : nullptr;
+    SelectDrawing(c.dc, kModePane, 16, 16);
+    EXPECT_EQ(Device().grayPreview, c.gray) << "preview " << c.withPreview;
+    if (c.gray) {
+      EXPECT_NE(Device().palette, BuiltinPalette());
+      for (int i = 0; i < kPaletteSize; ++i) {
+        const PALETTEENTRY& e = Device().palette[i];
+        ASSERT_TRUE(e.peRed == e.peGreen && e.peGreen == e.peBlue) << "entry " << i;
+      }
+    } else {
+      EXPECT_EQ(Device().palette, BuiltinPalette());
+    }
+    DeselectDevice();
+  }
+  // The same screen selected again after the preview has gone takes the
+  // built-in palette back.
+  viewtest::g_preview = &preview;
+  SelectDrawing(mono.dc, kModePane, 16, 16);
+  ASSERT_TRUE(Device().grayPreview);
+  viewtest::g_preview = nullptr;
+  DeviceSelect(mono.dc, kModePane);
+  EXPECT_FALSE(Device().grayPreview);
+  EXPECT_EQ(Device().palette, BuiltinPalette());
+  DeselectDevice();
+
+  // A one-colour picture of pure red turns the gray (6 g + 3 r + b) / 10.
+  struct Dib {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[2];
+    uint8_t bits[8];
+  } dib{};
+  dib.h.biSize = sizeof dib.h;
+  dib.h.biWidth = 2;
+  dib.h.biHeight = 2;
+  dib.h.biPlanes = 1;
+  dib.h.biBitCount = 1;
+  dib.h.biClrUsed = 2;
+  dib.colours[0] = RGBQUAD{0, 0, 255, 0};   // red (blue, green, red)
+  dib.colours[1] = RGBQUAD{0, 0, 255, 0};
+  const struct {
+    bool gray;
+    COLORREF want;
+  } pictures[] = {{false, RGB(255, 0, 0)}, {true, RGB(76, 76, 76)}};
+  for (const auto& p : pictures) {
+    SelectDrawing(colour.dc, kModePane, 16, 16);
+    Device().grayPreview = p.gray;
+    Ops().rectMap(0, 0, 16, 16, -1);
+    ASSERT_EQ(Ops().picture(6, &dib, sizeof dib), 0);
+    EXPECT_EQ(colour.at(8, 8), p.want) << "gray " << p.gray;
+    EXPECT_EQ(dib.colours[0].rgbRed, 255) << "the picture itself is not changed";
+    DeselectDevice();
+  }
 }

@@ -9,6 +9,7 @@
 #include "devops.h"
 #include "drawstream.h"
 #include "drawxform.h"
+#include "preview.h"
 #include "printdev.h"
 #include "ritext.h"
 #include "rowheight.h"
@@ -19,6 +20,7 @@ int g_printerLanguage = 0;
 std::vector<GradientCall> g_gradients;
 std::vector<uint8_t> g_stream;
 uint16_t g_rowHeightWord = 0;
+PreviewRecord* g_preview = nullptr;
 std::vector<DriverCall> g_calls;
 int g_driverColors = 256;
 
@@ -155,3 +157,4 @@ int EmitPictureHead(uint32_t count) {
   return 0;
 }
 uint16_t RowHeightGet(int, int) { return viewtest::g_rowHeightWord; }
+PreviewRecord* PreviewRecordGet() { return viewtest::g_preview; }

@@ -11,6 +11,8 @@
 
 #include "fonttable.h"
 
+struct PreviewRecord;
+
 namespace viewtest {
 
 // The language PrinterLanguageOf answers.
@@ -25,6 +27,8 @@ extern std::vector<GradientCall> g_gradients;
 extern std::vector<uint8_t> g_stream;
 // The row height words RowHeightGet answers (0 keeps the default height).
 extern uint16_t g_rowHeightWord;
+// The print preview record PreviewRecordGet answers (null: no preview).
+extern PreviewRecord* g_preview;
 
 // The recording printer driver "VIEWDRV": every call is logged.
 struct DriverCall {

@@ -4,6 +4,9 @@
 #include "printdev.h"
 #include "standin.h"
 #include "fmtside.h"
+#include "preview.h"
 #include "printjob.h"
 
 VLX_TEST_DOUBLE void PageBreakLinesDraw(int, int) {}
+// No print preview owns the screen.
+VLX_TEST_DOUBLE PreviewRecord* PreviewRecordGet() { return nullptr; }
