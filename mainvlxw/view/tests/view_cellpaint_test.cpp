@@ -440,6 +440,39 @@ TEST_F(Painter, OneRowDownScrollsAndPaintsOneRowAPageDownPaintsAll) {
   DeviceOpsInstall(false, false);
 }
 
+// Turned text reaches beyond its row, so a pane showing some is painted
+// afresh instead of scrolled.
+TEST_F(Painter, ARowWithTurnedTextIsPaintedAgainNotScrolled) {
+  ASSERT_NO_FATAL_FAILURE(FileFonts());
+  for (int r = 0; r < 80; ++r) Number(0, r, r + 1000);
+  FontDescription f = *FontRecordById(0);
+  f.escapement = 450;
+  const int turned = FontFindOrAdd(&f, false);
+  ASSERT_GE(turned, 0);
+  StyleRecord s = Aligned(0);
+  s.b[0] = static_cast<uint8_t>(turned & 0xFF);
+  s.b[1] = static_cast<uint8_t>((turned >> 8) & 0x0F);
+  Style(1, 5, 1, 5, s);
+  Label(1, 5, "Slanted");
+  PaintAll();
+  Select();
+  g_log.clear();
+  w->updateLeft = -1;
+  Position()->topRow = 1;
+  uint16_t flags = 0;
+  PanePaint(0, &flags);
+  EXPECT_EQ(PaneRepaintKindLast(), 1) << "a full repaint";
+  EXPECT_EQ(Texts("Slanted").size(), 1u);
+  // Once the turned row has left the pane, a one-row step scrolls again.
+  Position()->topRow = 6;
+  PanePaint(0, &flags);
+  g_log.clear();
+  Position()->topRow = 7;
+  PanePaint(0, &flags);
+  EXPECT_EQ(PaneRepaintKindLast(), 2) << "scrolled";
+  DeviceOpsInstall(false, false);
+}
+
 TEST_F(Painter, TheLastRowsAndColumnsAreNeverPaintedPast8192And256) {
   Label(255, 8191, "last");
   Position()->topRow = 8185;
