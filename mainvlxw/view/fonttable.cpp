@@ -212,7 +212,8 @@ void FontTableMemoryRelease(FormatSet* t) {
 }
 
 int FontFindOrAddIn(FormatSet* t, const FontDescription* r, bool searchAll) {
-  if (!t) return -1;
+  // An add-in's null record (host service 435) finds and adds nothing.
+  if (!t || !r) return -1;
   uint8_t check = uint8_t(FontCheckValue(r) | kFontEntryUsed);
   int start = searchAll ? 0 : kFontFirstFree;
   int empty = -1;
@@ -239,6 +240,7 @@ int FontFindOrAdd(const FontDescription* r, bool searchAll) { return FontFindOrA
 int FontSetAt(FormatSet* t, int number, const FontDescription* r) {
   if (!t) return kErrNoFormatSet;
   if (number < 0 || number >= kFontTableMax) return kErrFontTableFull;
+  if (!r) return kErrNoMemory;  // nothing to store (host service 1157)
   uint8_t check = uint8_t(FontCheckValue(r) | kFontEntryUsed);
   return storeAt(t, number, r, check) < 0 ? kErrNoMemory : 0;
 }

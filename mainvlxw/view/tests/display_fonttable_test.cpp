@@ -103,6 +103,16 @@ TEST_F(Fonts, SameRecordSameNumberOtherColourNewNumber) {
   EXPECT_EQ(flags, uint8_t(FontCheckValue(&a) | kFontEntryUsed));
 }
 
+// Host services 435 and 1157 take their record from an add-in: a null one
+// finds, adds and stores nothing, and the table stays as it was.
+TEST_F(Fonts, ANullRecordIsRefusedAndChangesNothing) {
+  const int count = table.fontCount;
+  EXPECT_EQ(FontFindOrAdd(nullptr, true), -1);
+  EXPECT_EQ(FontSetAt(&table, 40, nullptr), 9218);
+  EXPECT_EQ(+table.fontCount, count);
+  EXPECT_EQ(FontRecordById(40), nullptr);
+}
+
 TEST_F(Fonts, TheFourThousandNinetySeventhFontIsRefused) {
   int added = 0, last = 0;
   for (int i = 0;; ++i) {
