@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -755,6 +756,172 @@ TEST_F(Painter, ThePaneRecordsThroughTheRecordingTable) {
   EXPECT_NE(bytes.find("4242"), std::string::npos);
   EXPECT_GT(bytes.size(), 200u);
   std::filesystem::remove(host);
+}
+
+// ------------------------------------------------------------ golden streams
+
+// The records of a recorded stream as lines of text: the opcode's name and
+// its 16-bit arguments; a text record's place, room and text (bytes outside
+// 32-126 as \xNN).
+std::string StreamListing(const std::string& bytes) {
+  static const std::map<int, const char*> names = {
+      {0x62, "text-transform"}, {0x63, "text-angle"}, {0x64, "window-begin"}, {0x65, "reset"},
+      {0x66, "save"}, {0x67, "restore"}, {0x68, "rect-map"}, {0x69, "kind"}, {0x6A, "translate"},
+      {0x6B, "scale"}, {0x6C, "concat"}, {0x6D, "clip-restore"}, {0x6E, "clip-set"}, {0x71, "rectangle"},
+      {0x74, "point"}, {0x76, "unit-size"}, {0x77, "line-unit"}, {0x79, "text"}, {0x7D, "path-new"},
+      {0x7E, "path-paint"}, {0x7F, "path-close"}, {0x80, "move-to"}, {0x81, "line-to"}, {0x83, "background"},
+      {0x84, "fill"}, {0x85, "pattern"}, {0x86, "line"}, {0x87, "line-style"}, {0x88, "line-width"},
+      {0x89, "text-attrs"}};
+  std::string out;
+  size_t i = 0;
+  while (i + 2 <= bytes.size()) {
+    const int op = uint8_t(bytes[i]);
+    const size_t n = uint8_t(bytes[i + 1]);
+    if (i + 2 + n > bytes.size()) {
+      out += "cut record\n";
+      break;
+    }
+    const char* body = bytes.data() + i + 2;
+    auto word = [&](size_t k) {
+      int16_t v;
+      std::memcpy(&v, body + 2 * k, 2);
+      return int(v);
+    };
+    const auto name = names.find(op);
+    char head[32];
+    std::snprintf(head, sizeof head, "%02x ", op);
+    out += head;
+    out += name != names.end() ? name->second : "?";
+    if (op == 0x79 && n >= 7) {
+      out += " " + std::to_string(word(0)) + " " + std::to_string(word(1)) + " " + std::to_string(word(2)) + " \"";
+      for (size_t k = 6; k < n && body[k]; ++k) {
+        const uint8_t ch = uint8_t(body[k]);
+        if (ch >= 32 && ch < 127 && ch != '\\') {
+          out += char(ch);
+        } else {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+          out += hex;
+        }
+      }
+      out += "\"";
+    } else {
+      for (size_t k = 0; k + 1 < n; k += 2) out += " " + std::to_string(word(k / 2));
+    }
+    out += "\n";
+    i += 2 + n;
+  }
+  return out;
+}
+
+class PainterStream : public Painter {
+ protected:
+  // Records a whole repaint of pane 0 through the recording table and
+  // compares its listing with tests/golden/<name>.txt.
+  ::testing::AssertionResult PaneStreamMatchesGolden(const char* name) {
+    const std::string host = std::string(VLX_TEST_TMP) + "/GOLDEN.STR";
+    char dos[260] = "";
+    if (DosPathFromHost(host.c_str(), dos, sizeof dos) != 0) return ::testing::AssertionFailure() << "no path";
+    Select();
+    DeviceOpsInstall(true, false);
+    RecordCacheReset();
+    DrawStreamStateSet(kDrawStreamFile);
+    if (StreamFileCreate(dos) == 0) return ::testing::AssertionFailure() << "no stream file";
+    ViewRedrawMark();
+    uint16_t flags = 0;
+    PanePaint(0, &flags);
+    StreamFileClose();
+    DeviceOpsInstall(false, false);
+    std::ifstream in(host, std::ios::binary);
+    const std::string listing = StreamListing(std::string((std::istreambuf_iterator<char>(in)), {}));
+    in.close();
+    std::filesystem::remove(host);
+    const std::string actual = std::string(VLX_TEST_TMP) + "/" + name + ".txt";
+    const std::string golden = std::string(VLX_TEST_DATA) + "/tests/golden/" + name + ".txt";
+    std::ofstream(actual, std::ios::binary) << listing;
+    const char* update = getenv("VLX_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+      std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
+    std::ifstream g(golden, std::ios::binary);
+    if (!g) return ::testing::AssertionFailure() << "no golden stream; the listing is " << actual;
+    const std::string want((std::istreambuf_iterator<char>(g)), {});
+    if (want != listing) return ::testing::AssertionFailure() << "differs from the golden stream; see " << actual;
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(PainterStream, ALabelOverEmptyB1StopsAtTheValueInC1) {
+  Label(0, 0, "A label far too long for its cell");
+  Number(2, 0, 5);
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_label_overflow"));
+}
+
+TEST_F(PainterStream, AQuotedLabelSpillsLeft) {
+  Label(3, 1, "\"a right-aligned label", '"');
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_quoted_left"));
+}
+
+TEST_F(PainterStream, ARightAlignedLabelRightOfTheWindowShowsIntoView) {
+  PaintAll();
+  int beyond = 0;
+  while (X(beyond) < g_paneLayoutMetrics.x1) ++beyond;
+  beyond += 2;
+  Style(beyond, 3, beyond, 3, Aligned(2));
+  Label(beyond, 3, "from far right, a long label", '"');
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_right_of_window"));
+}
+
+TEST_F(PainterStream, ARepeatedLabelAcrossFiveCharactersAndAcrossATextRange) {
+  Position()->widths[1] = 5;
+  Label(1, 4, "ab", '\\');
+  StyleRecord range{};
+  range.b[6] = 0x08;
+  Style(1, 5, 3, 5, range);
+  Label(1, 5, "ab", '\\');
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_repeat"));
+}
+
+TEST_F(PainterStream, ANumberTooWideForItsColumn) {
+  Position()->widths[0] = 4;
+  Number(0, 0, 123456);
+  Number(1, 0, 42);
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_asterisks"));
+}
+
+TEST_F(PainterStream, ARedNegativeAndTheZeroText) {
+  StyleRecord red{};
+  red.b[6] = 0x02;
+  Style(0, 0, 0, 1, red);
+  Number(0, 0, -5);
+  Number(0, 1, 5);
+  Number(1, 0, 0);
+  ASSERT_EQ(SheetSetDefaultText(0, 1, "nil"), 0);
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_red_zero"));
+}
+
+TEST_F(PainterStream, ParenthesisedNegativesLineUpWithPositives) {
+  Number(0, 0, -12.5);
+  Number(0, 1, 12.5);
+  Format(0, 0, 0x22);
+  Format(0, 1, 0x22);
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_parentheses"));
+}
+
+TEST_F(PainterStream, AThickOverThinBorderWithTheColourTieRule) {
+  StyleRecord below{}, above{}, left{}, right{};
+  below.b[10] = 3;                              // top thick, red
+  below.b[7] = static_cast<uint8_t>(2 << 2);
+  above.b[9] = static_cast<uint8_t>(1 << 2);    // bottom thin
+  Style(1, 3, 1, 3, below);
+  Style(1, 2, 1, 2, above);
+  // Equal thin lines between D5 and E5: blue wins over red.
+  left.b[10] = static_cast<uint8_t>(1 << 4);    // D5's right side thin
+  left.b[8] = 2;                                // red
+  right.b[11] = 1;                              // E5's left side thin
+  right.b[8] = static_cast<uint8_t>(4 << 5);    // blue
+  Style(3, 4, 3, 4, left);
+  Style(4, 4, 4, 4, right);
+  EXPECT_TRUE(PaneStreamMatchesGolden("stream_border_merge"));
 }
 
 TEST_F(Painter, TheRulerFrameLabelsEveryStepOfAtLeast160Units) {
