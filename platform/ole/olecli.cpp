@@ -142,7 +142,10 @@ void FreeObject(Obj* o) {
   o->incoming.clear();
   for (auto& m : o->steps) olewire::FreeData(m.handleFormat, m.handle);
   o->steps.clear();
-  if (o->wnd) DestroyWindow(o->wnd);
+  if (o->wnd) {
+    olewire::Drain(o->wnd);
+    DestroyWindow(o->wnd);
+  }
   o->wnd = 0;
   auto& v = S().objs;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == o; }), v.end());

@@ -259,6 +259,7 @@ void RunDeferred(Server* srv) {
     HWND w = srv->wnd;
     srv->wnd = 0;
     S().servers.erase(srv->id);
+    olewire::Drain(w);
     DestroyWindow(w);
     if (host && host->lpvtbl && host->lpvtbl->Release) host->lpvtbl->Release(host);
     return;

@@ -256,6 +256,14 @@ bool Take(LPARAM lp, Msg* out) {
   return true;
 }
 
+void Drain(HWND w) {
+  MSG m;
+  while (w && PeekMessage(&m, w, WM_DDE_DATA, WM_DDE_DATA, PM_REMOVE)) {
+    Msg x;
+    if (Take(m.lParam, &x)) FreeData(x.handleFormat, x.handle);
+  }
+}
+
 }  // namespace olewire
 
 WINLAYER_API BOOL OleFuzzWire(const BYTE* data, size_t size) {

@@ -68,6 +68,10 @@ bool Post(HWND to, HWND from, Msg& m);
 // handle format is the caller's. FALSE for anything else (nothing freed
 // that is not ours: a block of another protocol is left to its receiver).
 bool Take(LPARAM lp, Msg* out);
+// Takes the messages of ours still queued for a window about to go, so
+// that their blocks are freed: the layer would not free a released block
+// whose message nobody took.
+void Drain(HWND w);
 // The parts, for the fuzz target and the tests.
 bool ParseHead(const char* text, Msg* out);
 bool ParsePayload(const uint8_t* p, size_t n, Msg* out);

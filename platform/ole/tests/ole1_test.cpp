@@ -200,6 +200,7 @@ TEST_F(Ole1, EmbedsDrawsSavesReloadsAndActivatesAnObjectOfAServerStartedFromItsR
   ASSERT_EQ(OleRelease(o), OLE_WAIT_FOR_RELEASE);
   WaitGone(o);
   WaitLog("server released");
+  EXPECT_EQ(KernelDdeShareBlocks(), blocks);
   EXPECT_NE(ServerLog().find("doc close"), std::string::npos);
   ClearLog();
 
