@@ -194,6 +194,8 @@ void DialogWindowsReset() {
 
 HACCEL* FrameAccelSlot() { return &g_frameHandles.accel; }
 
+HBRUSH DialogBackBrush() { return UserSysColorBrush(COLOR_WINDOW); }
+
 DlgHeader* DialogHeaderOfWindow(HWND window) {
   return static_cast<DlgHeader*>(FarRefNear(static_cast<FarRef>(GetWindowLong(window, kHeaderExtra))));
 }
@@ -242,7 +244,7 @@ BOOL DlgDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<BOOL>(plain ? UserSysColorBrush(COLOR_WINDOW) : GetStockObject(WHITE_BRUSH));
       }
       SetBkMode(static_cast<HDC>(wParam), TRANSPARENT);
-      return static_cast<BOOL>(UserSysColorBrush(COLOR_WINDOW));
+      return static_cast<BOOL>(DialogBackBrush());
     }
     case WM_DRAWITEM:
     case WM_MEASUREITEM: {

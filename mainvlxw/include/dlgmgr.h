@@ -319,6 +319,9 @@ constexpr uint16_t kErrorDialog = 257;
 constexpr uint16_t kModeError = 7;
 
 BOOL DlgDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// DialogBackBrush: the brush dialogs paint their background with; they
+// answer WM_CTLCOLOR with it.
+HBRUSH DialogBackBrush();
 LRESULT DialogClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int16_t ModelessPush(DlgHeader* header);
 int16_t ModelessPop(DlgHeader** headerOut);

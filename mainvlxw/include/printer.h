@@ -103,6 +103,22 @@ int PrinterSlowPostScript();
 
 // The printer list.
 int PrinterListGet(char* buffer, int size);
+// PrinterListFind: the attribute query's view of the current printer. For
+// kAttrPrinterSpec its printer text goes to out (80 bytes), the format
+// module's printer set-up run first when no driver is loaded; for any other
+// attribute the current printer's place in the list (from 1; 0 when it is
+// not listed) goes to out as a 16-bit word. 0, or -1 when no printer can be
+// selected; a list that cannot be built writes -1 into out's first word.
+// (It lives beside that set-up, in the print job's library.)
+int PrinterListFind(uint32_t attribute, void* out);
+// The list's side of it: PrinterListPrepare revalidates after a WIN.INI
+// change, builds a missing or stale list and selects a printer when none
+// is: 1 ready, 0 no printer can be selected, -1 no list. PrinterListIndexOf:
+// a printer text's place in the list, from 1, 0 when absent.
+int PrinterListPrepare();
+int PrinterListIndexOf(const char* printerText);
+// PrinterDriverModule: the loaded driver module, 0 when none.
+HINSTANCE PrinterDriverModule();
 
 // The print job.
 int PrintAbortDialogOpen(HDC dc);

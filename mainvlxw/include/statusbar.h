@@ -12,3 +12,9 @@ void StatusModeItemShow(int flag);
 void StatusBarUpdate(int force);
 // IconPaletteBusy: the program's busy state told to the icon palettes.
 void IconPaletteBusy(int state);
+// StatusBarCacheRenew: the status bar's cached data, when it has any, built
+// again (a new default printer changes what it shows).
+void StatusBarCacheRenew();
+// StatusBarIntlReset: the status bar's international state cleared after a
+// change of WIN.INI's "intl" section.
+void StatusBarIntlReset();

@@ -14,6 +14,7 @@
 #include "keyboard.h"
 #include "msgnum.h"
 #include "neighbours.h"
+#include "printer.h"
 #include "shell.h"
 #include "slots.h"
 #include "startup_internal.h"
@@ -395,6 +396,13 @@ LRESULT SheetWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_PAINT: {
+      // While a job prints, its abort procedure pumps messages between
+      // pages: the panes are blanked rather than drawn through the output
+      // device the job holds.
+      if (PrintAbortDialog()) {
+        PrintWindowBlank(h);
+        return 0;
+      }
       WindowRec* r = WindowRecOf(GetParent(h));
       RECT u{};
       GetUpdateRect(h, &u, FALSE);

@@ -14,6 +14,7 @@
 #include "printer_internal.h"
 #include "settings.h"
 #include "shell.h"
+#include "statusbar.h"
 
 namespace printer {
 
@@ -201,6 +202,7 @@ int PrinterSelect(const char* printerText) {
     copyText(r.driver, sizeof r.driver, driver);
     copyText(r.port, sizeof r.port, port);
     IniPutString("Printer", "DefaultPrt", r.printerText);
+    StatusBarCacheRenew();
     char ps[16] = "";
     IniGetString("Printer", "POSTSCRIPT", "", ps, sizeof ps);
     g_state.ownPostScript = strcasecmp(ps, "system") == 0 ? 0 : 1;
@@ -327,7 +329,10 @@ int PrinterIniChanged(const char* section) {
     g_state.listStale = 1;
     return 1;
   }
-  if (strcasecmp(section, "intl") == 0) return 0;
+  if (strcasecmp(section, "intl") == 0) {
+    StatusBarIntlReset();
+    return 0;
+  }
   return 1;
 }
 

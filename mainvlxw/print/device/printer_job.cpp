@@ -6,11 +6,15 @@
 #include <cstring>
 
 #include "devops.h"
+#include "dlgmgr.h"
 #include "dispsvc.h"
+#include "openfile.h"
+#include "pathobj.h"
 #include "printer.h"
 #include "printer_internal.h"
 #include "ritext.h"
 #include "shell.h"
+#include "view.h"
 
 using namespace printer;
 
@@ -27,8 +31,11 @@ void dialogEnd() {
   g_state.abortDialog = 0;
 }
 
-BOOL PrintAbortDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+BOOL PrintAbortDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
+    case WM_CTLCOLOR:
+      SetBkMode(static_cast<HDC>(wParam), TRANSPARENT);
+      return static_cast<BOOL>(DialogBackBrush());
     case WM_INITDIALOG:
       SetDlgItemText(dlg, kPrintDlgPrinterItem, Printer().printerText);
       return TRUE;
@@ -64,9 +71,14 @@ int PrintAbortDialogOpen(HDC dc) {
 
 int PrintJobStartDoc(HDC dc) {
   g_state.jobDc = dc;
-  const char* name = TextById(kMsgUntitled);
+  // The spooler shows the document by the name of the file being printed.
   char doc[kPrinterPortSize] = "";
-  copyText(doc, sizeof doc, name ? name : "");
+  const int16_t file = FileBySheet(CurrentSheet());
+  if (file < 0 || FileNameText(file, kPartNameExt, 0, doc, int(sizeof doc)) <= 0) doc[0] = 0;
+  if (!doc[0]) {
+    const char* name = TextById(kMsgUntitled);
+    copyText(doc, sizeof doc, name ? name : "");
+  }
   return Escape(dc, STARTDOC, int(std::strlen(doc)), doc, nullptr);
 }
 
@@ -83,7 +95,9 @@ int PrintJobClose(HDC dc) {
     r.savedPort[0] = 0;
   }
   if (g_state.jobDc == dc) g_state.jobDc = 0;
-  return PrinterDCDelete(dc);
+  const int deleted = PrinterDCDelete(dc);
+  PrintScreenRestore();
+  return deleted;
 }
 
 namespace {

@@ -136,3 +136,24 @@ int PrinterListGet(char* buffer, int size) {
   buffer[copied] = 0;
   return copied + 1;
 }
+
+int PrinterListPrepare() {
+  PrinterRecord& r = Printer();
+  if (g_state.iniChanged && !PrinterRevalidate() && !r.printerText[0] && PrinterSelect(nullptr) <= 0) return 0;
+  if (!g_state.list || g_state.listStale) {
+    g_state.listStale = 0;
+    if (PrinterListBuild() <= 0) return -1;
+  }
+  if (!r.printerText[0] && PrinterSelect(nullptr) <= 0) return 0;
+  return 1;
+}
+
+int PrinterListIndexOf(const char* printerText) {
+  if (!g_state.list || !printerText) return 0;
+  int index = 1;
+  for (const char* s = g_state.list + 2; *s; s += std::strlen(s) + 1, ++index)
+    if (std::strcmp(s, printerText) == 0) return index;
+  return 0;
+}
+
+HINSTANCE PrinterDriverModule() { return g_state.module; }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "devops.h"
+#include "ifstart.h"
 #include "printer.h"
 #include "printer_internal.h"
 
@@ -269,10 +270,7 @@ int PrinterLanguageGet(HDC dc) {
   if (std::strcmp(tech, "PCL5") == 0) return kPcl5;
   if (std::strcmp(tech, "PostScript") == 0) return kPostScript;
   if (std::strcmp(tech, "PCL") != 0) return kOther;
-  LOGFONT lf{};
-  lf.lfWeight = 400;
-  std::strcpy(lf.lfFaceName, "Univers (WN)");
-  HFONT f = CreateFontIndirect(&lf);
+  HFONT f = FontCreate(0, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Univers (WN)");
   bool univers = false;
   if (f) {
     HGDIOBJ old = SelectObject(dc, f);

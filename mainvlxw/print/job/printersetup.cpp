@@ -95,3 +95,23 @@ int PrinterSetupDefault(PrinterRecord* printer) {
   PageFromOldDriver(ic, page);
   return 1;
 }
+
+int PrinterListFind(uint32_t attribute, void* out) {
+  if (!out) return -1;
+  const int ready = PrinterListPrepare();
+  if (ready < 0) {
+    const int16_t none = -1;
+    std::memcpy(out, &none, sizeof none);
+    return 0;
+  }
+  if (ready == 0) return -1;
+  PrinterRecord& r = Printer();
+  if (attribute == kAttrPrinterSpec) {
+    if (!PrinterDriverModule()) PrinterSetupDefault(&r);
+    std::memcpy(out, r.printerText, sizeof r.printerText);
+    return 0;
+  }
+  const int16_t index = int16_t(PrinterListIndexOf(r.printerText));
+  std::memcpy(out, &index, sizeof index);
+  return 0;
+}

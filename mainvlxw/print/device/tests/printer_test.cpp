@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "devops.h"
+#include "dlgmgr.h"
 #include "fmtstate.h"
 #include "pagesettings.h"
 #include "printer.h"
 #include "prntest_control.h"
+#include "ritext.h"
 #include "settings.h"
 #include "shell.h"
 
@@ -454,4 +456,69 @@ TEST_F(PrinterLayer, OlderDriversTakeOrientationAndCopiesByEscape) {
   EXPECT_EQ(PrinterSetupDialog(nullptr), 1);
   EXPECT_EQ(old->lastSetupMode, -1) << "the older driver's own dialog";
   FreeLibrary(m);
+}
+
+TEST_F(PrinterLayer, TheAbortDialogPaintsWithTheDialogsBrushAndTheDocumentHasAName) {
+  if (!g_frameHandles.resources) {
+    ASSERT_EQ(ResourceModuleLoad(), 0);
+  }
+  HDC dc = PrinterDCCreate(&page(), nullptr);
+  ASSERT_NE(dc, 0);
+  ASSERT_EQ(PrintAbortDialogOpen(dc), 1);
+  HWND dlg = PrintAbortDialog();
+  ASSERT_NE(dlg, 0);
+  HWND item = GetDlgItem(dlg, kPrintDlgPrinterItem);
+  HDC itemDc = GetDC(item);
+  EXPECT_EQ(HBRUSH(SendMessage(dlg, WM_CTLCOLOR, WPARAM(itemDc), MAKELPARAM(item, CTLCOLOR_STATIC))),
+            DialogBackBrush());
+  EXPECT_EQ(GetBkMode(itemDc), TRANSPARENT);
+  ReleaseDC(item, itemDc);
+  if (!TextById(kMsgUntitled)) {
+    char dos[260];
+    ASSERT_EQ(DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos), 0);
+    TextFileProgramDirSet(dos);
+    ASSERT_EQ(LoadMainTextFile("Z5WTXT1.RI"), kRiLoaded);
+  }
+  g_driver->docName[0] = 0;
+  EXPECT_EQ(PrintJobStartDoc(dc), 1);
+  EXPECT_STREQ(g_driver->docName, "Untitled") << "no file holds the working sheet";
+  EXPECT_EQ(PrintJobClose(dc), 1);
+  EXPECT_EQ(PrintAbortDialog(), 0);
+}
+
+TEST_F(PrinterLayer, PanesPaintedDuringAJobAreBlankedAndTheJobsEndRefreshesThem) {
+  if (!g_frameHandles.resources) {
+    ASSERT_EQ(ResourceModuleLoad(), 0);
+  }
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "PrintTestPane";
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RegisterClass(&wc);
+  HWND frame = CreateWindow("PrintTestPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+  HWND pane = CreateWindow("PrintTestPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0, 0, 0, nullptr);
+  ASSERT_NE(pane, 0);
+  ASSERT_NE(frame, 0);
+  const HWND oldFrame = g_frameHandles.frame;
+  g_frameHandles.frame = frame;
+  HDC dc = PrinterDCCreate(&page(), nullptr);
+  ASSERT_NE(dc, 0);
+  ASSERT_EQ(PrintAbortDialogOpen(dc), 1);
+  InvalidateRect(pane, nullptr, TRUE);
+  PrintWindowBlank(pane);
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(pane, &update, FALSE)) << "the pane's update area is taken";
+  HDC paneDc = GetDC(pane);
+  EXPECT_EQ(GetPixel(paneDc, 20, 15) & 0xFFFFFF, RGB(255, 255, 255));
+  ReleaseDC(pane, paneDc);
+  ValidateRect(frame, nullptr);
+  EXPECT_EQ(PrintJobClose(dc), 1);
+  EXPECT_TRUE(GetUpdateRect(frame, &update, FALSE)) << "the frame is painted again";
+  EXPECT_TRUE(IsWindowEnabled(frame));
+  ValidateRect(frame, nullptr);
+  EXPECT_EQ(PrintJobClose(PrinterDCCreate(&page(), nullptr)), 1);
+  EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE)) << "a job that blanked nothing leaves the screen";
+  g_frameHandles.frame = oldFrame;
+  DestroyWindow(pane);
+  DestroyWindow(frame);
 }

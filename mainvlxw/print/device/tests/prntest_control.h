@@ -26,5 +26,6 @@ struct PrnTestControl {
   int lastSetupMode;
   int orientation;       // GETSETPRINTORIENT: 1 portrait, 2 landscape
   int16_t lastCopyCount; // SETCOPYCOUNT asked
+  char docName[160];     // STARTDOC's document name
 };
 using PrnTestControlProc = PrnTestControl* (*)();

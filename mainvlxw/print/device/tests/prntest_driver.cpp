@@ -65,7 +65,7 @@ const GDIDRIVER kTable = {
       return &g_control;
     },
     nullptr,
-    [](void*, int esc, int, const void* in, void* out) -> int {
+    [](void*, int esc, int count, const void* in, void* out) -> int {
       switch (esc) {
         case GETPHYSPAGESIZE:
           std::memcpy(out, &g_control.phys, sizeof(POINT));
@@ -101,7 +101,13 @@ const GDIDRIVER kTable = {
           if (out) std::memcpy(out, &granted, sizeof granted);
           return 1;
         }
-        case STARTDOC:
+        case STARTDOC: {
+          size_t n = count > 0 && in ? size_t(count) : 0;
+          if (n >= sizeof g_control.docName) n = sizeof g_control.docName - 1;
+          if (n) std::memcpy(g_control.docName, in, n);
+          g_control.docName[n] = 0;
+          return 1;
+        }
         case ENDDOC:
           return 1;
         default:

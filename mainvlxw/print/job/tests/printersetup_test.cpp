@@ -66,4 +66,24 @@ TEST_F(PrinterSetup, TheRememberedPrinterIsFoundInALongList) {
   EXPECT_STREQ(Printer().printerText, "Printer number 39 with a long model name on LPT2:");
 }
 
+TEST_F(PrinterSetup, TheAttributeQueryFindsTheCurrentPrinterInTheList) {
+  WriteProfileString("devices", "Second Printer", "PRNTEST,LPT2:,LPT3:");
+  ASSERT_EQ(PrinterSelect("Second Printer on LPT3:"), 1);
+  PrinterIniChanged("devices");
+  int16_t index = -5;
+  EXPECT_EQ(PrinterListFind(0x9F2700, &index), 0);
+  EXPECT_EQ(index, 3) << "Test Printer on LPT1:, then Second Printer's two ports";
+  char spec[kPrinterSpecSize] = "";
+  EXPECT_EQ(PrinterListFind(kAttrPrinterSpec, spec), 0);
+  EXPECT_STREQ(spec, "Second Printer on LPT3:");
+
+  // No printer installed at all: the list cannot be built.
+  WriteProfileString("devices", nullptr, nullptr);
+  WriteProfileString("windows", "device", nullptr);
+  PrinterIniChanged(nullptr);
+  index = 7;
+  EXPECT_EQ(PrinterListFind(0x9F2700, &index), 0);
+  EXPECT_EQ(index, -1);
+}
+
 }  // namespace
