@@ -26,7 +26,7 @@ DEVICECAPABILITIESPROC capsEntry() {
 }
 
 // Loads the paper (DC_PAPERNAMES) or bin (DC_BINNAMES) list once.
-bool listsLoad(uint16_t kind) {
+bool PaperBinListsLoad(uint16_t kind) {
   PrinterRecord& r = Printer();
   bool papers = kind == DC_PAPERNAMES;
   if (papers ? r.paperNames != nullptr : r.binNames != nullptr) return true;
@@ -71,7 +71,7 @@ int indexOf(const char* names, int count, int nameSize, const char* name) {
   return -1;
 }
 
-bool paperSizeConfirm(HDC dc, int16_t number, int16_t w, int16_t h) {
+bool PaperSizeConfirm(HDC dc, int16_t number, int16_t w, int16_t h) {
   PageSettings* p = CurrentPageSettings();
   if (!p) return false;
   if (number != -1) return p->paperNumber == -number;
@@ -86,7 +86,7 @@ bool paperSizeConfirm(HDC dc, int16_t number, int16_t w, int16_t h) {
   return within(w, p->width, tx) && within(h, p->height, ty);
 }
 
-int paperSizeApply(int16_t number, int16_t w, int16_t h) {
+int PaperSizeApply(int16_t number, int16_t w, int16_t h) {
   PageSettings* p = CurrentPageSettings();
   PrinterRecord& r = Printer();
   if (!p || !r.devMode) return 0;
@@ -110,17 +110,17 @@ int PaperSizeSet(int16_t number, int16_t width, int16_t height) {
   if (width == -1) width = p->width;
   if (height == -1) height = p->height;
   PageMetricsFromDevice(ic, p);
-  if (paperSizeConfirm(ic, number, width, height)) return 1;
+  if (PaperSizeConfirm(ic, number, width, height)) return 1;
   int16_t oldNumber = int16_t(-p->paperNumber), oldW = p->width, oldH = p->height;
-  if (!paperSizeApply(number, width, height)) return 0;
-  if (r.infoContext && paperSizeConfirm(r.infoContext, number, width, height)) return 1;
-  paperSizeApply(oldNumber, oldW, oldH);
+  if (!PaperSizeApply(number, width, height)) return 0;
+  if (r.infoContext && PaperSizeConfirm(r.infoContext, number, width, height)) return 1;
+  PaperSizeApply(oldNumber, oldW, oldH);
   return 0;
 }
 
 int PaperSelectByName(const char* name) {
   PrinterRecord& r = Printer();
-  if (!name || !listsLoad(DC_PAPERNAMES)) return 0;
+  if (!name || !PaperBinListsLoad(DC_PAPERNAMES)) return 0;
   int i = indexOf(r.paperNames, r.paperCount, kPaperNameSize, name);
   if (i < 0) return 0;
   return PaperSizeSet(r.paperNumbers[i], kPageAnySize, kPageAnySize);
@@ -129,7 +129,7 @@ int PaperSelectByName(const char* name) {
 int BinSelectByName(const char* name) {
   PrinterRecord& r = Printer();
   infoContextDrop();
-  if (!name || !listsLoad(DC_BINNAMES)) return 0;
+  if (!name || !PaperBinListsLoad(DC_BINNAMES)) return 0;
   int i = indexOf(r.binNames, r.binCount, kBinNameSize, name);
   PageSettings* p = CurrentPageSettings();
   if (i < 0 || !p) return 0;
@@ -157,14 +157,14 @@ int16_t PrintQualityCurrent() {
 void PaperNameCurrent(char* out) {
   PrinterRecord& r = Printer();
   out[0] = 0;
-  if (!r.devMode || !listsLoad(DC_PAPERNAMES)) return;
+  if (!r.devMode || !PaperBinListsLoad(DC_PAPERNAMES)) return;
   nameOf(r.paperNumbers, r.paperNames, r.paperCount, kPaperNameSize, r.devMode->dmPaperSize, out, 128);
 }
 
 void BinNameCurrent(char* out) {
   PrinterRecord& r = Printer();
   out[0] = 0;
-  if (!r.devMode || !listsLoad(DC_BINNAMES)) return;
+  if (!r.devMode || !PaperBinListsLoad(DC_BINNAMES)) return;
   nameOf(r.binNumbers, r.binNames, r.binCount, kBinNameSize, r.devMode->dmDefaultSource, out, 48);
 }
 

@@ -29,7 +29,7 @@ struct StreamFile {
   uint8_t buffer[kStreamFileBuffer];
 } g_file;
 
-int16_t flush() {
+int16_t StreamFileFlush() {
   if (!g_file.handle || g_file.error || g_file.fill == 0) return g_file.error;
   DWORD done = 0;
   WORD rc = DosWriteFile(g_file.handle, g_file.buffer, g_file.fill, &done);
@@ -152,14 +152,14 @@ int16_t StreamFileWrite(const void* data, uint32_t count) {
     g_file.fill += n;
     p += n;
     count -= n;
-    if (g_file.fill == kStreamFileBuffer && flush()) break;
+    if (g_file.fill == kStreamFileBuffer && StreamFileFlush()) break;
   }
   return g_file.error;
 }
 
 int16_t StreamFileClose() {
   if (!g_file.handle) return g_file.error;
-  flush();
+  StreamFileFlush();
   if (DosCloseFile(g_file.handle) != 0) g_file.error = kStreamFileFailed;
   g_file.handle = 0;
   g_file.fill = 0;
