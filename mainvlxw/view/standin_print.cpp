@@ -20,7 +20,6 @@ VLX_STANDIN(print) void FormatSheetsInserted(int, int) {}
 VLX_STANDIN(print) void FormatSheetsCopy(int, int, int) {}
 VLX_STANDIN(print) int FormatEraseCheck(const char*) { return 0; }
 VLX_STANDIN(print) int FormatRequestWords(uint16_t, uint16_t) { return 0; }
-VLX_STANDIN(print) int FormatRequestThree(uint16_t, uint16_t, uint16_t) { return 0; }
 VLX_STANDIN(print) int FormatRequestRecord(const void*) { return 0; }
 VLX_STANDIN(print) int FormatRequestOther(const void*) { return 0; }
 VLX_STANDIN(print) int FormatDisplayDataWrite(int, int) { return 0; }

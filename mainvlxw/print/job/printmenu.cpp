@@ -600,8 +600,12 @@ int SettingsLibraryRun(int operation, int named) {
   if (named == 1) SettingsSheetHide();
   sheetHookSet(false);
   RedisplayHooksDefault();
-  if (operation == 0) FontSetLibrary(named, 0);
-  else if (operation == 1 || operation == 2) LayoutLibrarySave(0, named, operation);
+  if (operation == 0) {
+    FontSetLibrary(named, 0);
+  } else if (operation == 1 || operation == 2) {
+    const uint16_t request[3] = {0, uint16_t(named), uint16_t(operation)};
+    OutputRequestDispatch(3, request);
+  }
   sheetHookSet(hook);
   if (named == 1 && g_sheetShownFlag) SettingsSheetShow();
   return SettingsSheetRefresh();

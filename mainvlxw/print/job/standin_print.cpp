@@ -5,7 +5,3 @@
 
 VLX_STANDIN(print) int PicFilePlay(const char*, int16_t, int16_t) { return -3; }
 VLX_STANDIN(print) int CgmFilePlay(const char*, int16_t, int16_t) { return -3; }
-
-// Layout libraries are not kept yet: nothing is saved or retrieved.
-#include "layoutlib.h"
-VLX_STANDIN(print) int LayoutLibrarySave(int, int, int) { return -3; }

@@ -13,6 +13,7 @@
 #include "printjob_internal.h"
 #include "printjob_support.h"
 #include "printmenu.h"
+#include "layoutlib.h"
 #include "redisplay.h"
 #include "ritext.h"
 
@@ -22,6 +23,18 @@ RangeBounds SelectionBoundsGet() { return g_selection; }
 void SelectionPackedGet(CellAddr* start, CellAddr* end) {
   *start = MakeCellAddr(g_selection.startColumn, g_selection.startSheet, g_selection.startRow);
   *end = MakeCellAddr(g_selection.endColumn, g_selection.endSheet, g_selection.endRow);
+}
+
+// The layout library as the output request reaches it.
+struct LayoutCall {
+  int calls = 0, retrieve = -1, how = -1, kind = -1;
+} g_layout;
+int LayoutLibrarySave(int retrieveFlag, int how, int kind) {
+  ++g_layout.calls;
+  g_layout.retrieve = retrieveFlag;
+  g_layout.how = how;
+  g_layout.kind = kind;
+  return -3;
 }
 
 namespace {
@@ -294,3 +307,20 @@ TEST_F(PrintMenu, TheToggleKeyShowsAndHidesTheSheet) {
 }
 
 }  // namespace
+
+TEST_F(PrintMenu, LayoutLibrariesAreReachedThroughTheOutputRequest) {
+  struct Case {
+    int operation, named;
+  } cases[] = {{1, 0}, {2, 1}};
+  for (const Case& c : cases) {
+    g_layout = LayoutCall{};
+    SettingsLibraryRun(c.operation, c.named);
+    EXPECT_EQ(g_layout.calls, 1) << c.operation;
+    EXPECT_EQ(g_layout.retrieve, 0);
+    EXPECT_EQ(g_layout.how, c.named);
+    EXPECT_EQ(g_layout.kind, c.operation);
+  }
+  g_layout = LayoutCall{};
+  SettingsLibraryRun(3, 0);
+  EXPECT_EQ(g_layout.calls, 0) << "no library for another operation";
+}
