@@ -372,8 +372,8 @@ TEST_F(AssistTest, ALabelRunsCriteriaRangeBecomesTheAssistantsGrid) {
   EXPECT_EQ(g_compiled, (std::vector<std::string>{"+AMOUNT>1+1"}));
   Cell18 cell{};
   ASSERT_EQ(CritFn<uint16_t (*)(uint32_t, uint16_t, uint16_t, Cell18*)>(13)(g_recordGrid, 1, 1, &cell), 0);
-  EXPECT_EQ(cell.kind, 2);
-  EXPECT_EQ(cell.field, 7u);
+  EXPECT_EQ(+cell.kind, 2);
+  EXPECT_EQ(+cell.field, 7u);
 }
 
 TEST_F(AssistTest, AppendOfBlankRecordsAddsNothing) {
@@ -531,7 +531,7 @@ TEST_F(GridTest, AnExpressionBecomesAFormulaCellThatSelectsAsItsText) {
     EXPECT_EQ(GridOps(g_recordGrid), c.ops) << c.criterion;
     Cell18 cell{};
     ASSERT_EQ(CritFn<uint16_t (*)(uint32_t, uint16_t, uint16_t, Cell18*)>(13)(g_recordGrid, 1, 1, &cell), 0);
-    EXPECT_EQ(cell.kind, 2) << c.criterion;
+    EXPECT_EQ(+cell.kind, 2) << c.criterion;
     EXPECT_FALSE(g_compiled.empty());
     EXPECT_EQ(Extract(g_recordGrid), c.count) << c.criterion;
     CritFn<uint16_t (*)(uint32_t*)>(2)(&g_recordGrid);
