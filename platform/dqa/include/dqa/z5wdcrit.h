@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <win/wintypes.h>
 
 // Ordinals.
 enum : int {
@@ -19,6 +20,24 @@ enum : int {
   kCritCellRead = 13,
   kCritCellReadSized = 14,
   kCritCellReadStored = 15,
+  kCritTreeCreate = 18,
+  kCritTreeDestroy = 19,
+  kCritTreeMode = 20,
+  kCritNodeInsert = 22,
+  kCritNodeRead = 24,
+  kCritNodeWrite = 25,
+  kCritNodeDeleteCurrent = 27,
+  kCritNodeDelete = 28,
+  kCritTreeAttach = 29,
+  kCritTreeLoad = 30,
+  kCritTreeText = 32,
+  kCritNodeSelect = 33,
+  kCritTreeCurrent = 34,
+  kCritTreeToCriteria = 40,
+  kCritCriteriaFree = 41,
+  kCritNodeValues = 42,
+  kCritNodeNext = 44,
+  kCritTreeWriteOut = 45,
   kCritStart = 46,
   kCritEnd = 47,
   kCritHeapCreate = 48,
@@ -100,3 +119,50 @@ void CritHeapFree(void* block);
 // The grids and heaps the library holds now (0 once all are released).
 size_t CritLiveGrids();
 size_t CritLiveBlocks();
+
+// Criteria trees. A tree's conditions are nodes in order; the nodes of a
+// row are joined by AND, and a node whose record's first word has the
+// row-start bit begins a row joined to those before by OR. A node's record
+// is the cell record (kinds, field handles, code and text values); its two
+// display texts and its operator are the node's own. Trees and nodes are
+// handles of one numbering: where a node is asked for, the tree stands for
+// "none" (ordinal 34) or for the ends of the list (ordinals 22, 44).
+constexpr uint16_t kCritNodeRowStart = 0x8000;
+constexpr size_t kCritNodeTextSize = 688;    // a display text with its zero
+constexpr size_t kCritNodeValueText = 513;   // a caller's text value buffer
+// Ordinal 32's mode that writes "<>" as "!=".
+constexpr uint16_t kCritTextCStyle = 2;
+// The editor's notification to its parent: the current condition changed.
+constexpr uint16_t kCritNoteCurrent = 15;
+
+// 18: a tree; with a window, its editor as a child of the window in the
+// rectangle, drawing with the first font and the current condition with the
+// second. 0 when it cannot be made.
+uint32_t CritTreeCreate(HWND window, HFONT font, HFONT currentFont, const RECT* rect);
+uint16_t CritTreeDestroy(uint32_t tree);                       // 19
+uint16_t CritTreeMode(uint32_t tree, uint16_t mode);           // 20: the previous mode
+// 22: a new node before (position 0) or after the node (or at the start or
+// end of the tree); it becomes current. A null record makes both sides
+// texts.
+uint16_t CritNodeInsert(uint16_t position, uint32_t at, const char* first, const char* op, const char* second,
+                        const CritCell* record, uint16_t size);
+// 24, 25: null pointers leave those parts alone; texts fit 688 bytes.
+uint16_t CritNodeRead(uint32_t node, char* first, char* op, char* second, CritCell* record, uint16_t size);
+uint16_t CritNodeWrite(uint32_t node, const char* first, const char* op, const char* second, const CritCell* record,
+                       uint16_t size);
+uint16_t CritNodeDeleteCurrent(uint32_t tree);                 // 27
+uint16_t CritNodeDelete(uint32_t node);                        // 28
+uint16_t CritTreeAttach(uint32_t tree, uint32_t criteria);     // 29: the criteria the tree stands for
+uint16_t CritTreeLoad(uint32_t tree, uint32_t criteria);       // 30: one node per condition of the grid
+uint16_t CritTreeText(uint32_t tree, uint16_t mode, char* out, uint16_t size);   // 32
+uint16_t CritNodeSelect(uint32_t node);                        // 33
+uint32_t CritTreeCurrent(uint32_t tree);                       // 34
+uint16_t CritTreeToCriteria(uint32_t tree, uint32_t* criteria);  // 40: a new grid
+uint16_t CritCriteriaFree(uint32_t* criteria);                 // 41
+// 42: the node's values into the caller's buffers at the record's operand
+// slots (text 513, code 1,101 bytes); field values give their handles.
+uint16_t CritNodeValues(uint32_t node, uint32_t criteria, CritCell* record);
+uint32_t CritNodeNext(uint32_t previous, uint32_t tree);       // 44: 0 after the last
+uint16_t CritTreeWriteOut(uint32_t tree);                      // 45
+HWND CritTreeEditor(uint32_t tree);
+size_t CritLiveTrees();
