@@ -1,0 +1,130 @@
+// Changes reach the disk by keys alone: a worksheet saved once through
+// File > Save As, then changed and written again by File > Save under its
+// own name without a dialog, then changed once more and closed with
+// File > Close, which saves a changed named file before it closes it. A
+// program started afresh reads the file back and finds all three entries.
+//
+// One test only: the test processes of one executable share a desktop, and
+// keys injected by a parallel process would reach this one's windows.
+#include <unistd.h>
+#include <win/user.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "cellentry.h"
+#include "cellstore.h"
+#include "filehandle.h"
+#include "fileops.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "program_keys.h"
+#include "shell.h"
+#include "shell_fixture.h"
+#include "view_fixture.h"
+#include "wksread.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+constexpr const char* kReadBackVariable = "VLX_ENTRY_SAVE_READ_BACK";
+constexpr const char* kFileName = "C:\\KEYSAVE.VW4";
+
+std::string DiskBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+std::string CurrentName() {
+  PathObj path;
+  return FileGetNameText(CurrentFile(), &path) != 0 ? std::string(path.text) : std::string();
+}
+
+// The read-back run: what the plain save and the close wrote is on disk.
+void ReadBack() {
+  ViewProgramStart();
+  ViewTestFile();
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, kFileName), 0);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
+  CurrentFileHandle = h;
+  PathCopy(&CurrentFilePath, &path);
+  const int16_t file = CurrentFile();
+  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
+  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
+  FileHandleClose(&h);
+  FileHandleSetClosed(&CurrentFileHandle);
+  EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
+  EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "5");
+  EXPECT_EQ(Contents(MakeCellAddr(2, first, 0)), "7");
+  ViewProgramEnd();
+}
+
+TEST(EntryFileSave, ChangesReachTheDiskBySaveAndByClose) {
+  if (std::getenv(kReadBackVariable) != nullptr) {
+    ReadBack();
+    return;
+  }
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  const char* home = std::getenv("WINLAYER_HOME");
+  ASSERT_NE(home, nullptr);
+  const std::string written = std::string(home) + "/KEYSAVE.VW4";
+  std::remove(written.c_str());
+
+  Type("21");
+  Press(VK_RETURN);
+  Settle();
+  FileMenu('A');
+  Type(kFileName);
+  Press(VK_RETURN);
+  Settle();
+  const std::string first = DiskBytes(written);
+  ASSERT_GT(first.size(), 26u) << "no file written at " << written;
+  ASSERT_EQ(CurrentName(), kFileName);
+  ASSERT_EQ(FileIsChanged(CurrentFile()), 0);
+  {
+    SCOPED_TRACE("File > Save writes a changed named file under its own name, asking nothing");
+    Press(VK_RIGHT);
+    Type("5");
+    Press(VK_RETURN);
+    Settle();
+    ASSERT_NE(FileIsChanged(CurrentFile()), 0);
+    FileMenu('S');
+    Settle();
+    EXPECT_EQ(FileIsChanged(CurrentFile()), 0);
+    EXPECT_EQ(CurrentName(), kFileName);
+    EXPECT_EQ(FileCount(), 1);
+    EXPECT_NE(DiskBytes(written), first) << "the save left the file as it was";
+  }
+  const std::string second = DiskBytes(written);
+  {
+    SCOPED_TRACE("File > Close saves a changed named file first, then the session starts again untitled");
+    Press(VK_RIGHT);
+    Type("7");
+    Press(VK_RETURN);
+    Settle();
+    ASSERT_NE(FileIsChanged(CurrentFile()), 0);
+    FileMenu('C');
+    Settle();
+    EXPECT_EQ(FileCount(), 1);
+    EXPECT_EQ(CurrentName(), "");
+    EXPECT_NE(DiskBytes(written), second) << "the close did not save the change";
+    EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(CurrentFile())), 0)), "");
+  }
+  {
+    SCOPED_TRACE("a program started afresh reads all three entries back");
+    RunReadBack(kReadBackVariable, "entry_filesave_test", "--gtest_filter=EntryFileSave.*");
+  }
+  ViewProgramEnd();
+}
+
+}  // namespace
