@@ -16,6 +16,7 @@
 #include "chartcurrent.h"
 #include "docinfo.h"
 #include "events.h"
+#include "exchange.h"
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "filehandle.h"
@@ -65,9 +66,14 @@ constexpr unsigned kLastColumn = 255, kLastRow = 8191;
 // The author's place among the block's texts (types 0, 1, 2, 3, 4, 9, 5).
 constexpr int kDocTextAuthorSlot = 5;
 
+// What the hooks of events 29, 28 and 25 are given: the path being read,
+// its kind, and the file a template or translated copy came from.
 struct OpenEventArgs {
   const char* path;
   uint16_t kind;
+  uint16_t zero;
+  uint16_t sourceSet;
+  const char* sourcePath;
 };
 struct DescribedEventArgs {
   const char* path;
@@ -477,11 +483,15 @@ int FileOpenLoad(int placement) {
 }
 
 int FileOpenDriver(int placement, uint16_t event) {
-  OpenEventArgs args{CurrentFilePath.text, 0};
+  OpenEventArgs args{CurrentFilePath.text, g_wksRead.fileKind, 0, uint16_t(PathIsEmpty(&g_fileOpen.sourcePath) ? 0 : 1),
+                     g_fileOpen.sourcePath.text};
   if (int before = RaiseEvent(event, &args)) return hookAnswer(before);
   // The display layer is busy while the file is read, and gives the file's
   // sheets their display records and formats once it is in.
   ViewEventListener(event, 0, 0, &CurrentFilePath, kWksKindPlain);
+  // The file replaced lets go of its conversations, links and clipboard
+  // ownership before its cells go: nothing may go on serving from them.
+  if (placement == kPlaceRetrieve) ExchangeReleaseFile(CurrentFile());
   int r = 0;
   if (int c = FileHandlesEnsure()) {
     r = OsErrorToMessage(uint16_t(c));
@@ -500,11 +510,20 @@ int FileOpenDriver(int placement, uint16_t event) {
     LinksAfterLoad(g_fileOpenNewId);
   }
   if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
+    // The status line tells whether this copy holds the file it shows.
+    IndicatorFlagsChange(FileLookup(g_fileOpenNewId)->reserveHeld ? 1 : 0, kIndReservation);
     FileWindowTitleSet(0, g_fileOpenNewId);
     // The window was made before its cells were read: it is drawn again.
     ViewFullRefresh();
   }
   // A failure after the before-event is still reported to the hooks.
+  // The after-hooks get the kind that was read; a described open's hooks
+  // know its source from the description they were given.
+  args.kind = g_wksRead.fileKind;
+  if (g_currentOpenDescription != nullptr) {
+    args.sourceSet = 0;
+    args.sourcePath = nullptr;
+  }
   const int after = hookAnswer(RaiseEventAfter(event, r, &args));
   if (r != 0) return r;
   if (after != 0) return after;

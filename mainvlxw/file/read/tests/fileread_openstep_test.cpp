@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fileopen.h"
 #include "fileread_fixture.h"
@@ -15,6 +17,8 @@
 #include "filesave.h"
 #include "slots.h"
 #include "events.h"
+#include "exchange.h"
+#include "viewkeys.h"
 
 using readtest::Bytes;
 using readtest::WksBuilder;
@@ -387,6 +391,12 @@ TEST_F(OpenPlaced, FileFromAnotherExtensionTakesTheSaveExtension) {
 
 // The window layer's count of open worksheet windows, as the test sets it.
 int g_windows = 0;
+namespace {
+std::vector<int> g_released;
+std::vector<std::pair<int, uint16_t>> g_indicators;
+}  // namespace
+void ExchangeReleaseFile(int file) { g_released.push_back(file); }
+void IndicatorFlagsChange(int set, uint16_t bits) { g_indicators.emplace_back(set, bits); }
 int WorksheetWindowCount() { return g_windows; }
 
 namespace {
@@ -457,6 +467,69 @@ TEST_F(OpenPlaced, EventsAndLimitsOfThePlacements) {
     readtest::ClearCells();
   }
   g_windows = 0;
+}
+
+// What the hooks of the plain opens are told, and what a retrieve lets go
+// of: the hooks of event 28 get the path and the kind before and after the
+// read, the file a template copy came from, and the status line shows
+// whether this copy holds the opened file; a retrieve releases the
+// exchange state of the file it replaces, and the opens beside it do not.
+struct SeenOpen {
+  int phase;
+  std::string path;
+  uint16_t kind;
+  uint16_t sourceSet;
+  std::string source;
+};
+std::vector<SeenOpen> g_seenOpens;
+int SeeOpenHook(EventRecord* r) {
+  struct Args {
+    const char* path;
+    uint16_t kind, zero, sourceSet;
+    const char* sourcePath;
+  };
+  const auto* a = static_cast<const Args*>(r->args);
+  if (r->block->event == 28 && a != nullptr)
+    g_seenOpens.push_back({r->block->phase, a->path ? a->path : "", a->kind, a->sourceSet,
+                           a->sourcePath ? a->sourcePath : ""});
+  return r->block->phase ? r->block->value : 0;
+}
+
+TEST_F(OpenPlaced, HooksAreToldTheKindAndTheSourceAndARetrieveReleasesWhatItReplaces) {
+  saved("SEEN.WK4");
+  const std::string name = dosName("SEEN.WK4");
+  g_seenOpens.clear();
+  g_released.clear();
+  g_indicators.clear();
+  HookDispatcherSet(SeeOpenHook);
+  HookBitsOr(28, 3);
+  ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+  PathFromText(&g_fileOpen.sourcePath, dosName("ORIGIN.WK4").c_str());
+  ASSERT_EQ(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  HookDispatcherSet(nullptr);
+  ASSERT_EQ(g_seenOpens.size(), 2u);
+  for (const SeenOpen& seen : g_seenOpens) {
+    SCOPED_TRACE(seen.phase);
+    EXPECT_NE(seen.path.find("SEEN.WK4"), std::string::npos) << seen.path;
+    EXPECT_EQ(seen.kind, 4096);
+    EXPECT_EQ(seen.sourceSet, 1);
+    EXPECT_NE(seen.source.find("ORIGIN.WK4"), std::string::npos) << seen.source;
+  }
+  EXPECT_TRUE(g_released.empty()) << "an open beside the current file releases nothing";
+  ASSERT_FALSE(g_indicators.empty());
+  EXPECT_EQ(g_indicators.back(), std::make_pair(1, uint16_t(128))) << "the opened file is held by this copy";
+  PathObj p = path("SEEN.WK4");
+  int16_t id = -1;
+  ASSERT_EQ(FileFindByPath(&p, &id), 1);
+  ASSERT_EQ(FileRecordRemove(id, 0), 0);
+  readtest::ClearCells();
+
+  const int16_t replaced = CurrentFile();
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  ASSERT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_EQ(g_released, std::vector<int>{replaced});
 }
 
 TEST_F(OpenPlaced, NoSheetLeftBeyond255) {
