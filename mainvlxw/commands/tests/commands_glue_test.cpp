@@ -9,6 +9,8 @@
 #include "attrstore.h"
 #include "celladdr.h"
 #include "commands.h"
+#include "currency.h"
+#include "ritext.h"
 #include "filehandle.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -193,6 +195,60 @@ TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
     EXPECT_EQ(ViewOptionMacroRun(1753), 0);
     ASSERT_EQ(Fakes.transcript.size(), 1u);
     EXPECT_EQ(Fakes.transcript[0], c.text) << c.p803 << "/" << c.p804;
+    Remember();
+    EndUser();
+  }
+  FileCloseAll(0);
+}
+
+// The currency icons: a cell already in the icon's currency goes back to
+// the default format (keyword 3924 alone); any other cell gets the format
+// with the icon's currency text, and the default-currency icon names none.
+TEST_F(Glue, ACurrencyIconOnItsOwnCurrencyResetsTheFormat) {
+  TextsLoad();
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\CURRENCY.VW3"), 0);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  if (SheetFormatTable(int(CellAddrSheet(CellPointerAddress()))) == nullptr)
+    FileSetFormatTable(CurrentFile(), StyleTableCreate());
+  StyleTable* table = SheetFormatTable(int(CellAddrSheet(CellPointerAddress())));
+  ASSERT_NE(table, nullptr);
+  const CellAddr cell = CellPointerAddress();
+  const uint32_t word = CellAttrWordResolved(cell);
+  const std::string euro = std::string("{<3923> \"#7239\";;;;\"") + TextById(14201) + "\"}";
+  struct Case {
+    uint16_t icon;
+    bool currencyFormat;   // the cell in currency format, two places
+    int currency;          // the currency index of its style (-1: the default one)
+    std::string text;
+  };
+  const Case cases[] = {
+      {1529, true, 22, "{<3924>}"},
+      {1529, true, 6, euro},
+      {1529, false, 22, euro},
+      {1531, true, -1, "{<3924>}"},
+      {1531, false, -1, "{<3923> \"#7239\"}"},
+      {1532, true, 43, "{<3924>}"},
+      {1534, true, 43, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.icon << " currency " << c.currency << " format " << c.currencyFormat);
+    FakesReset();
+    StyleRecord style = *StyleRecordById(table, (word & kAttrStyleField) >> kAttrStyleShift);
+    style.b[12] = static_cast<uint8_t>(c.currency < 0 ? CurrencyDefaultIndex() : c.currency);
+    uint16_t id = 0;
+    ASSERT_EQ(StyleFindOrAdd(table, style, &id), 0);
+    const uint32_t format = c.currencyFormat ? 0x22u : 0x02u;
+    ASSERT_EQ(CellAttrSet(cell, (word & ~(kAttrStyleField | kAttrFormatMask)) | (uint32_t(id) << kAttrStyleShift) | format), 0);
+    EXPECT_EQ(AlignMacroRun(c.icon), 0);
+    if (c.text.empty()) {
+      EXPECT_TRUE(Fakes.transcript.empty()) << "an icon that is no currency icon builds nothing";
+      continue;
+    }
+    ASSERT_EQ(Fakes.transcript.size(), 1u);
+    EXPECT_EQ(Fakes.transcript[0], c.text);
     Remember();
     EndUser();
   }
