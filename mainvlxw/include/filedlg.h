@@ -255,3 +255,17 @@ int FileDialogExtractRange(const char* name);
 // else 300. ExtractOptionsDlgProc is its procedure.
 int ExtractOptionsAsk(FileDialogRequest* request);
 BOOL ExtractOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// DialogColour: the control-colour answer of the file dialogs and their
+// option dialogs: the stock white brush for message, edit and list boxes
+// (kinds 0 to 2); the grey background and the light grey brush for all
+// other kinds.
+HBRUSH DialogColour(HDC dc, HWND control, int kind);
+// TemplateListFill: a list source of the dialog manager: one item appended
+// per template file of the template directory (the dialog's remembered
+// one, else the working directory), holding the file's title (document
+// information field 1, or the resource module's default title), exactly
+// 100 blanks, then its lower-cased name; cut to the list's item size.
+// Nothing while the template list is switched off. 0, or 9218 when a work
+// buffer or an item cannot be had (the items made so far stay).
+struct ChainList;
+int TemplateListFill(ChainList* list);

@@ -71,6 +71,9 @@ ConfigAccessor ConfigAccessorSet(int i, ConfigAccessor accessor);
 // ConfigInt / ConfigText: the built-in store of entry i.
 int ConfigInt(int i);
 const char* ConfigText(int i);
+// TemplateListOff: 1 while the setting that switches the template list off
+// (key "SKIP_GLINTMASTERS", also set through the property service) is on.
+int TemplateListOff();
 // ConfigDefaultsFromCountry: the defaults of DATE, TIME, PUNCTUATION and
 // CURRENCY_PLACE from the country record's bytes 4, 6, 8 and 10.
 void ConfigDefaultsFromCountry(const uint8_t* record);

@@ -124,6 +124,7 @@ ConfigAccessor ConfigAccessorSet(int i, ConfigAccessor a) {
 
 int ConfigInt(int i) { return i >= 0 && i < kConfigKeys ? g_int[i] : 0; }
 
+int TemplateListOff() { return ConfigInt(ConfigKeyIndex("SKIP_GLINTMASTERS")) != 0 ? 1 : 0; }
 const char* ConfigText(int i) { return i >= 0 && i < kConfigKeys ? g_text[i] : ""; }
 
 void ConfigDefaultsFromCountry(const uint8_t* record) {

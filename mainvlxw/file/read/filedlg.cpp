@@ -18,6 +18,12 @@
 
 #include "addinprop.h"
 #include "error.h"
+#include "chain.h"
+#include "viewkeys.h"
+#include "view.h"
+#include "redisplay.h"
+#include "msgnum.h"
+#include "docinfo.h"
 #include "events.h"
 #include "fileerr.h"
 #include "fileopen.h"
@@ -576,4 +582,109 @@ int FileDialogRun(FileDialogResult* result, uint16_t kind, HWND owner) {
   g_fileDialogCurrent = outer;
   MemFree(q, sizeof(FileDialogRequest));
   return r;
+}
+
+namespace {
+
+constexpr uint16_t kTextTemplateExt = 3407;
+constexpr UINT kStringTemplateTitle = 182;
+constexpr int kTemplateTitleBytes = 46;      // the default title: 45 bytes at most
+constexpr int kTemplateTextBytes = 257;      // a template's own title
+constexpr int kTemplateTitleGap = 100;       // blanks between the title and the name
+constexpr uint16_t kFindNormalFiles = 0;
+constexpr uint16_t kFindDirectory = 0x10;
+constexpr int kPeekTitle = 1;
+constexpr int kColourMessageBox = 0, kColourListBox = 2;
+
+// The five work buffers of one fill, given back whatever way it ends.
+struct TemplateBuffers {
+  char* pattern = nullptr;
+  char* found = nullptr;
+  char* name = nullptr;
+  char* path = nullptr;
+  char* title = nullptr;
+  bool take() {
+    pattern = static_cast<char*>(MemAllocZero(kDlgNameBytes));
+    found = static_cast<char*>(MemAllocZero(kDlgNameBytes));
+    name = static_cast<char*>(MemAllocZero(kDlgNameBytes));
+    path = static_cast<char*>(MemAllocZero(kDlgNameBytes));
+    title = static_cast<char*>(MemAllocZero(kTemplateTextBytes));
+    return pattern && found && name && path && title;
+  }
+  ~TemplateBuffers() {
+    for (char* b : {pattern, found, name, path}) if (b) MemFree(b, kDlgNameBytes);
+    if (title) MemFree(title, kTemplateTextBytes);
+  }
+};
+
+// One list item: the title, 100 blanks, the name, cut to the item's size.
+void templateItemFill(char* item, uint16_t size, const char* title, const char* name) {
+  std::memset(item, 0, size);
+  size_t at = 0;
+  auto put = [&](char c) {
+    if (at + 1 < size) item[at++] = c;
+  };
+  for (const char* p = title; *p; ++p) put(*p);
+  for (int i = 0; i < kTemplateTitleGap; ++i) put(' ');
+  for (const char* p = name; *p; ++p) put(*p);
+}
+
+}  // namespace
+
+HBRUSH DialogColour(HDC dc, HWND, int kind) {
+  // Message, edit and list boxes stay white; everything else sits on the
+  // dialog's grey.
+  if (kind >= kColourMessageBox && kind <= kColourListBox) return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  SetBkColor(dc, RGB(192, 192, 192));
+  return static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+}
+
+int TemplateListFill(ChainList* list) {
+  if (list == nullptr || TemplateListOff()) return 0;
+  const uint16_t kept = ModeIndicatorGet();
+  ModeIndicatorSet(uint16_t(kept | kModeEnterBusy));
+  struct Restore {
+    uint16_t mode;
+    ~Restore() { ModeIndicatorSet(uint16_t(mode | kModeLeaveBusy)); }
+  } restore{kept};
+  ChainIter at;
+  ChainIterInit(kSlotScratch3, &at, list);
+  ChainToEnd(&at);
+  TemplateBuffers b;
+  if (!b.take()) return msg::kOutOfMemory;
+  char defaultTitle[kTemplateTitleBytes] = "";
+  LoadString(ResourceModule(), kStringTemplateTitle, defaultTitle, sizeof defaultTitle);
+  OemToAnsi(defaultTitle, defaultTitle);
+  char programTitle[kTemplateTitleBytes * 3] = "";
+  if (!TextAnsiToMbcs(defaultTitle, programTitle, sizeof programTitle)) copyField(programTitle, defaultTitle, sizeof programTitle);
+  const char* dir = TemplateDirText[0] ? TemplateDirText : WorkingDirText();
+  if (!TextMbcsToAnsi(dir, b.pattern, kDlgNameBytes)) return 0;
+  char wildcard[16] = "*.";
+  MessageText(kTextTemplateExt, wildcard + 2, sizeof wildcard - 2);
+  if (!PathAppendName(b.pattern, wildcard, kDlgNameBytes)) return 0;
+  AnsiToOem(b.pattern, b.pattern);
+  OsFindRecord rec{};
+  uint16_t search = 0, count = 1;
+  for (uint16_t e = OsFindFirst(b.pattern, &search, kFindNormalFiles, &rec, sizeof rec, &count, 0); e == 0;
+       e = OsFindNext(search, &rec, sizeof rec, &count)) {
+    if (rec.attribute & kFindDirectory) continue;
+    copyField(b.found, rec.name, kDlgNameBytes);
+    OemToAnsi(b.found, b.found);
+    AnsiLower(b.found);
+    if (!TextAnsiToMbcs(b.found, b.name, kDlgNameBytes)) copyField(b.name, b.found, kDlgNameBytes);
+    copyField(b.path, dir, kDlgNameBytes);
+    b.title[0] = 0;
+    PathObj path;
+    if (PathAppendName(b.path, b.name, kDlgNameBytes) && PathFromText(&path, b.path) == 0)
+      DocInfoPeek(&path, kPeekTitle, b.title, kTemplateTextBytes);
+    void* item = ChainAppend(&at);
+    if (item == nullptr) {
+      OsFindClose(search);
+      return msg::kOutOfMemory;
+    }
+    templateItemFill(static_cast<char*>(item), ChainItemSize(list, kSlotScratch3), b.title[0] ? b.title : programTitle,
+                     b.name);
+  }
+  OsFindClose(search);
+  return 0;
 }

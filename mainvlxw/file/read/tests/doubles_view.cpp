@@ -11,6 +11,8 @@ VLX_TEST_DOUBLE int FileWindowsClose(int16_t) { return 0; }
 
 VLX_TEST_DOUBLE uint16_t ModeIndicatorSet(uint16_t) { return 1; }
 
+VLX_TEST_DOUBLE uint16_t ModeIndicatorGet() { return 1; }
+
 VLX_TEST_DOUBLE int ViewEventListener(uint16_t, uint16_t, int, const PathObj*, uint32_t) { return 0; }
 
 VLX_TEST_DOUBLE void ViewFullRefresh() {}

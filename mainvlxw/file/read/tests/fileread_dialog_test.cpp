@@ -8,12 +8,27 @@
 #include <win/win.h>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "chain.h"
 #include "filedlg.h"
+#include "pathobj.h"
+#include "settings.h"
+#include "slots.h"
 #include "fileopen.h"
 #include "ritext.h"
 #include "fileread_fixture.h"
+
+// Document information field 1 of the template files: ONE.VWT has a title
+// of its own, every other file none.
+void DocInfoPeek(const PathObj* path, int field, char* buffer, int bufferSize) {
+  if (buffer == nullptr || bufferSize <= 0) return;
+  buffer[0] = 0;
+  if (field == 1 && path != nullptr && std::strstr(path->text, "one.vwt") != nullptr)
+    std::snprintf(buffer, size_t(bufferSize), "%s", "Budget 1995");
+}
 
 // The tones the dialogs sound.
 static int g_tones = 0;
@@ -260,4 +275,85 @@ TEST_F(FileDialogRuns, TextImportOptionsSeparatorsSetsAndKeywords) {
   EXPECT_EQ(FileRequestTextOptions(&q), 0);
   EXPECT_EQ(+q.importType, kTextImportComma);
   EXPECT_EQ(+q.charSet, 55);
+}
+
+namespace {
+
+std::vector<std::string> ListItems(ChainList* list) {
+  std::vector<std::string> items;
+  ChainIter it;
+  ChainIterInit(kSlotScratch2, &it, list);
+  for (void* item = ChainNext(&it); item != nullptr; item = ChainNext(&it)) items.emplace_back(static_cast<char*>(item));
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+void TemplateListSwitch(int off) {
+  const std::string ini = std::string("[config]\r\nSKIP_GLINTMASTERS=") + (off ? "1" : "0") + "\r\n";
+  ASSERT_EQ(IniCacheFromBytes(ini.data(), uint32_t(ini.size())), 1);
+  ConfigLoadSave(1);
+}
+
+}  // namespace
+
+// The template list: one item per template file of the template directory
+// (no other file, no directory), its title or the default title, exactly
+// 100 blanks and its lower-cased name; cut to the list's item size; nothing
+// while the list is switched off.
+TEST_F(FileDialogRuns, TheTemplateListHoldsEachTemplatesTitleAndName) {
+  writeFile("ONE.VWT", "x");
+  writeFile("TWO.VWT", "x");
+  writeFile("THREE.VW4", "x");
+  makeDir("SUB.VWT");
+  const std::string d = dir_.substr(0, dir_.size() - 1);
+  std::memcpy(TemplateDirText, d.c_str(), d.size() + 1);
+  const std::string gap(100, ' ');
+  {
+    ChainList* list = ChainCreate(400, 4, 16, kSlotScratch2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(TemplateListFill(list), 0);
+    EXPECT_EQ(ListItems(list), (std::vector<std::string>{"Budget 1995" + gap + "one.vwt", "Untitled template" + gap + "two.vwt"}));
+    ChainDestroy(list, kSlotScratch2);
+  }
+  {
+    SCOPED_TRACE("an item is cut to the list's item size");
+    ChainList* list = ChainCreate(20, 4, 16, kSlotScratch2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(TemplateListFill(list), 0);
+    EXPECT_EQ(ListItems(list), (std::vector<std::string>{"Budget 1995        ", "Untitled template  "}));
+    ChainDestroy(list, kSlotScratch2);
+  }
+  {
+    SCOPED_TRACE("switched off, the list fills nothing");
+    TemplateListSwitch(1);
+    ASSERT_EQ(TemplateListOff(), 1);
+    ChainList* list = ChainCreate(400, 4, 16, kSlotScratch2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(TemplateListFill(list), 0);
+    EXPECT_EQ(ChainCount(list, kSlotScratch2), 0);
+    ChainDestroy(list, kSlotScratch2);
+    TemplateListSwitch(0);
+    EXPECT_EQ(TemplateListOff(), 0);
+    IniCacheFree();
+  }
+  TemplateDirText[0] = 0;
+}
+
+// The file dialogs' control colours: white for message, edit and list
+// boxes, the light grey on a grey background for everything else.
+TEST_F(FileDialogRuns, ControlColoursAreWhiteForBoxesAndGreyElsewhere) {
+  HDC dc = GetDC(0);
+  ASSERT_NE(dc, HDC(0));
+  for (int kind = 0; kind <= 2; ++kind) {
+    SCOPED_TRACE(kind);
+    SetBkColor(dc, RGB(1, 2, 3));
+    EXPECT_EQ(DialogColour(dc, 0, kind), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(GetBkColor(dc), RGB(1, 2, 3)) << "a box keeps its own background";
+  }
+  for (int kind : {3, 4, 6}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(DialogColour(dc, 0, kind), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    EXPECT_EQ(GetBkColor(dc), RGB(192, 192, 192));
+  }
+  ReleaseDC(0, dc);
 }
