@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "cellwrite.h"
 #include "commands.h"
 #include "commands_fakes.h"
+#include "dlgmgr.h"
 #include "error.h"
 #include "events.h"
 #include "filedlg.h"
@@ -43,6 +45,7 @@ struct Script {
   std::vector<std::string> names;
   int answer = 0;
   uint16_t fileType = kTypeWorksheet;
+  uint16_t reservation = 0;
   std::vector<uint16_t> kinds;
 } g_script;
 
@@ -57,6 +60,7 @@ int ScriptedDialog(FileDialogResult* result, uint16_t kind, HWND) {
     record->openVariant = 1;
     record->importType = 9;
     record->saveChoice = 9;
+    record->reservationChoice = g_script.reservation;
   };
   if (g_script.names.size() == 1) fill(result, g_script.names[0]);
   // The link is a packed field: set by value, never through its address.
@@ -364,6 +368,135 @@ TEST_F(FileCommands, TheGroupwareListIsReadAsOutsideBytes) {
   for (const Case& c : cases)
     EXPECT_EQ(GroupwareListHas(c.list.data(), static_cast<int>(c.list.size()), c.name), c.found) << c.name;
   EXPECT_EQ(GroupwareTempFileTest("C:\\PLAIN.VW3"), 0);
+}
+
+// Dialog controls that keep what the browse commands send them: the text
+// set (2080), the check (1025); the path control answers its value (2081).
+struct ControlLog {
+  std::vector<std::string> texts;
+  std::vector<int> checks;
+  std::string value;
+};
+ControlLog g_controlLog[2];
+constexpr int kLogClass = 77;
+int32_t LogClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
+  if (control == nullptr || control->id > 1) return 0;
+  ControlLog& log = g_controlLog[control->id];
+  auto* value = reinterpret_cast<DlgValueBlock*>(lParam);
+  switch (message) {
+    case 2080: log.texts.emplace_back(value->buffer); return 0;
+    case 2081: std::snprintf(value->buffer, value->length, "%s", log.value.c_str()); return 0;
+    case 1025: log.checks.push_back(wParam); return 0;
+  }
+  return 0;
+}
+
+class BrowseCommands : public FileCommands {
+ protected:
+  void SetUp() override {
+    FileCommands::SetUp();
+    previous_ = DlgClassProcSet(kLogClass, LogClassProc);
+    for (int i = 0; i < 2; ++i) {
+      g_controlLog[i] = ControlLog{};
+      std::memset(&controls_[i], 0, sizeof controls_[i]);
+      controls_[i].classNumber = kLogClass;
+      controls_[i].id = static_cast<uint16_t>(i);
+      list_[i] = &controls_[i];
+    }
+  }
+  void TearDown() override {
+    DlgClassProcSet(kLogClass, previous_);
+    FileCommands::TearDown();
+  }
+  DlgCommandArgs args(uint16_t count) { return DlgCommandArgs{nullptr, count, list_}; }
+  DlgClassProc previous_ = nullptr;
+  DlgControl controls_[2];
+  DlgControl* list_[2];
+};
+
+// A browse button fills its name box from the dialog's choice and ticks the
+// reservation box when the reservation was asked for; a cancel leaves both.
+TEST_F(BrowseCommands, BrowseFillsTheNameAndTheReservationBox) {
+  struct Case {
+    int answer;
+    uint16_t reservation;
+    int result;
+    std::vector<std::string> texts;
+    std::vector<int> checks;
+  };
+  const std::string name = dir_ + "BUDGET.VW4";
+  const Case cases[] = {
+      {0, 1, 0, {name}, {1}},
+      {0, 0, 0, {name}, {}},
+      {100, 1, 100, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.answer << "/" << c.reservation);
+    g_controlLog[0] = g_controlLog[1] = ControlLog{};
+    g_script = Script{};
+    g_script.names = {name};
+    g_script.answer = c.answer;
+    g_script.reservation = c.reservation;
+    DlgCommandArgs block = args(2);
+    EXPECT_EQ(FileBrowseFill(kDlgOpen, &block), c.result);
+    EXPECT_EQ(g_script.kinds, std::vector<uint16_t>{kDlgOpen});
+    EXPECT_EQ(g_controlLog[0].texts, c.texts);
+    EXPECT_EQ(g_controlLog[1].checks, c.checks);
+  }
+  // A block of one control has no reservation box to tick.
+  g_script = Script{};
+  g_script.names = {name};
+  g_script.reservation = 1;
+  g_controlLog[0] = g_controlLog[1] = ControlLog{};
+  DlgCommandArgs one = args(1);
+  EXPECT_EQ(FileBrowseFill(kDlgOpen, &one), 0);
+  EXPECT_EQ(g_controlLog[0].texts, std::vector<std::string>{name});
+  EXPECT_TRUE(g_controlLog[1].checks.empty());
+}
+
+// The name box takes the name and extension of the path in the other box.
+TEST_F(BrowseCommands, TheNameFieldTakesTheLastPartOfThePath) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {{"C:\\DATA\\BUDGET.VW4", "BUDGET.VW4"}, {"PLAIN.VW3", "PLAIN.VW3"}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    g_controlLog[0] = g_controlLog[1] = ControlLog{};
+    g_controlLog[0].value = c.path;
+    DlgCommandArgs block = args(2);
+    EXPECT_EQ(FileNameFieldFill(&block), 0);
+    EXPECT_EQ(g_controlLog[1].texts, std::vector<std::string>{c.name});
+  }
+  DlgCommandArgs one = args(1);
+  g_controlLog[1] = ControlLog{};
+  EXPECT_EQ(FileNameFieldFill(&one), 0);
+  EXPECT_TRUE(g_controlLog[1].texts.empty()) << "no second box, nothing written";
+}
+
+// The Save As browse button saves under the chosen name and shows it in its
+// box; a cancel saves nothing.
+TEST_F(BrowseCommands, BrowseSaveAsSavesUnderTheChosenName) {
+  const std::string name = dir_ + "BROWSED.VW4";
+  g_script.names = {name};
+  DlgCommandArgs block = args(1);
+  EXPECT_EQ(FileBrowseSaveAs(kDlgSaveAs, &block), 0);
+  EXPECT_EQ(g_script.kinds, std::vector<uint16_t>{kDlgSaveAs});
+  EXPECT_EQ(g_controlLog[0].texts, std::vector<std::string>{name});
+  struct stat st{};
+  EXPECT_EQ(stat((host_ + "/BROWSED.VW4").c_str(), &st), 0) << "the file is saved under the chosen name";
+  PathObj path;
+  EXPECT_NE(FileGetNameText(CurrentFile(), &path), 0);
+  EXPECT_EQ(std::string(path.text), name);
+
+  g_script = Script{};
+  g_script.names = {dir_ + "NEVER.VW4"};
+  g_script.answer = 100;
+  g_controlLog[0] = ControlLog{};
+  EXPECT_EQ(FileBrowseSaveAs(kDlgSaveAs, &block), 0);
+  EXPECT_TRUE(g_controlLog[0].texts.empty());
+  EXPECT_NE(stat((host_ + "/NEVER.VW4").c_str(), &st), 0);
 }
 
 }  // namespace
