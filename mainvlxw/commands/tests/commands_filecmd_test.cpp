@@ -20,6 +20,7 @@
 #include "bento.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "chartui.h"
 #include "commands.h"
 #include "commands_fakes.h"
 #include "dlgmgr.h"
@@ -32,11 +33,31 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "queryui.h"
 #include "slots.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "workdir.h"
 #include "wksread.h"
+
+// The query layer's table attachment and the drawing layer's picture
+// import, as the tests script them: what they were asked, and their answer
+// (by default what their absence answers).
+struct Attached {
+  std::string name;
+  uint16_t kind;
+  int intoSheet;
+};
+std::vector<Attached> g_tables, g_pictures;
+int g_tableAnswer = 9222, g_pictureAnswer = 9236;
+int QueryTableOpen(const char* name, uint16_t kind, int intoSheet, const char*) {
+  g_tables.push_back({name, kind, intoSheet});
+  return g_tableAnswer;
+}
+int DrawPictureImport(const char* name, const void* range, uint16_t kind, uint16_t flag) {
+  g_pictures.push_back({name, kind, range == nullptr && flag == 1 ? 1 : 0});
+  return g_pictureAnswer;
+}
 
 namespace {
 
@@ -497,6 +518,53 @@ TEST_F(BrowseCommands, BrowseSaveAsSavesUnderTheChosenName) {
   EXPECT_EQ(FileBrowseSaveAs(kDlgSaveAs, &block), 0);
   EXPECT_TRUE(g_controlLog[0].texts.empty());
   EXPECT_NE(stat((host_ + "/NEVER.VW4").c_str(), &st), 0);
+}
+
+// A database table attached at the cell pointer and a picture imported
+// into the current file: the name upper-cased for the table, the picture's
+// object kind by its kind, keyword 3893 recorded only on success; a
+// failure is the caller's to show in modes 0 and 2.
+TEST_F(FileCommands, TablesAndPicturesComeIntoTheCurrentFileAndAreRecordedOnSuccess) {
+  struct Case {
+    bool picture;
+    const char* name;
+    uint16_t kind;
+    int answer;
+    int result;
+    const char* asked;
+    uint16_t askedKind;
+    const char* recorded;
+  };
+  const Case cases[] = {
+      {false, "c:\\data\\sales.dbf", 20, 0, 0, "C:\\DATA\\SALES.DBF", 20, "{<3893> ;\"C:\\DATA\\SALES.DBF\";\"#0\"}"},
+      {false, "c:\\data\\a\"b.db", 19, 0, 0, "C:\\DATA\\A\"B.DB", 19, "{<3893> ;\"C:\\DATA\\A\"\"B.DB\";\"#0\"}"},
+      {false, "c:\\data\\gone.dbf", 20, 9222, 9222, "C:\\DATA\\GONE.DBF", 20, nullptr},
+      {true, "C:\\ART\\LOGO.FM3", 6, 0, 0, "C:\\ART\\LOGO.FM3", 2, "{<3893> ;\"C:\\ART\\LOGO.FM3\";\"#0\"}"},
+      {true, "C:\\ART\\LOGO.FMT", 5, 0, 0, "C:\\ART\\LOGO.FMT", 4, "{<3893> ;\"C:\\ART\\LOGO.FMT\";\"#0\"}"},
+      {true, "C:\\ART\\BAD.FMT", 5, 1, 9236, "C:\\ART\\BAD.FMT", 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakesReset();
+    g_tables.clear();
+    g_pictures.clear();
+    g_tableAnswer = g_pictureAnswer = c.answer;
+    const int r = c.picture ? FilePictureImport(c.name, c.kind, kFileCmdReturn)
+                            : FileOpenDatabaseTable(c.name, c.kind, 1, kFileCmdReturn);
+    EXPECT_EQ(r, c.result);
+    const std::vector<Attached>& asked = c.picture ? g_pictures : g_tables;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].name, c.asked);
+    EXPECT_EQ(asked[0].kind, c.askedKind);
+    EXPECT_EQ(asked[0].intoSheet, 1) << (c.picture ? "no target range, flag 1" : "at the cell pointer");
+    if (c.recorded == nullptr) {
+      EXPECT_TRUE(Fakes.recorded.empty());
+    } else {
+      EXPECT_EQ(Fakes.recorded, std::vector<std::string>{c.recorded});
+    }
+  }
+  g_tableAnswer = 9222;
+  g_pictureAnswer = 9236;
 }
 
 }  // namespace
