@@ -13,6 +13,7 @@
 #include "file_neighbours.h"
 #include "fileerr.h"
 #include "fileopen.h"
+#include "namedict.h"
 #include "fileops.h"
 #include "filesave.h"
 #include "mbcs.h"
@@ -208,6 +209,13 @@ int SessionReset() {
     r = RecalcStateReset();
     // Every file goes, its reservation with it; one untitled file stays.
     if (r == 0) r = FileListReset(1);
+  }
+  if (r == 0) {
+    // The closed files' range names, hidden ranges and placeholders go
+    // with them, once the files have dropped their own uses: the untitled
+    // file takes the first file id again and would inherit them.
+    r = NameDictFree(&g_rangeNameDict);
+    if (r == 0) forgetUndoOfRemovedCells();
   }
   if (r == 0) {
     SheetBitsClear(0, kSheetsMax);

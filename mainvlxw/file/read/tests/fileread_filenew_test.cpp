@@ -16,6 +16,8 @@
 #include "fileopen.h"
 #include "fileops.h"
 #include "fileread_fixture.h"
+#include "namedict.h"
+#include "nameitem.h"
 #include "filesave.h"
 #include "openfile.h"
 #include "recalc.h"
@@ -461,4 +463,27 @@ TEST_F(FileServices, ANewFileThatGetsNoWindowLeavesNothing) {
     EXPECT_FALSE(saw(kEventFileNew, 1));
   }
   UndoClear(state);
+}
+
+// The session reset takes every file's range names with the files: the
+// untitled file that follows takes the first file id again and starts with
+// no name, and a name defined afterwards is its own.
+TEST_F(FileServices, TheSessionResetLeavesNoRangeName) {
+  ASSERT_EQ(FileNewAfter("OTHER"), 0);
+  const int16_t first = FileBySheet(0);
+  const int16_t last = FileBySheet(LastSheetOfAll());
+  ASSERT_EQ(RangeNameDefine(first, "TOTAL", MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 3), 0, nullptr), 0);
+  ASSERT_EQ(RangeNameDefine(last, "OTHERS", MakeCellAddr(0, unsigned(FileFirstSheet(last)), 0),
+                            MakeCellAddr(0, unsigned(FileFirstSheet(last)), 3), 0, nullptr), 0);
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("TOTAL", first, &item), 1);
+  ASSERT_EQ(SessionReset(), 0);
+  const int16_t now = CurrentFile();
+  for (int16_t id : {first, last, now}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(RangeNameFind("TOTAL", id, &item), 0);
+    EXPECT_EQ(RangeNameFind("OTHERS", id, &item), 0);
+  }
+  ASSERT_EQ(RangeNameDefine(now, "FRESH", MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 1), 0, nullptr), 0);
+  EXPECT_EQ(RangeNameFind("FRESH", now, &item), 1);
 }
