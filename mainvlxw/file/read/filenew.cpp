@@ -14,6 +14,7 @@
 #include "fileerr.h"
 #include "fileopen.h"
 #include "namedict.h"
+#include "nameitem.h"
 #include "fileops.h"
 #include "filesave.h"
 #include "mbcs.h"
@@ -249,8 +250,11 @@ int FileCloseRange(const RangeDesc* range) {
   if (view != 0) return view == 1 ? 0 : view;
   if (before == 0) ExchangeReleaseFile(id);
   // The steps that can fail come before the cells go, so that a failed
-  // close leaves the file open with everything in it.
-  int r = FileWindowsClose(id);
+  // close leaves the file open with everything in it. Other files'
+  // formulas that name the file's ranges or names go on naming them
+  // through what those files keep of it; its own names go with it.
+  int r = FileNamesRemoveAll(id);
+  if (r == 0) r = FileWindowsClose(id);
   if (r == 0) {
     // The record's release gives the reservation back and frees the file's
     // own state; its sheets leave the run.

@@ -24,6 +24,7 @@
 #include "fileops.h"
 #include "filesave.h"
 #include "links.h"
+#include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "recalc.h"
@@ -219,6 +220,9 @@ int FileOpenRemoveSheets(int count, int placement) {
   if (count <= 0) return 0;
   const int16_t id = CurrentFile();
   const int first = FileFirstSheet(id);
+  // Other files' formulas into the file replaced keep naming it; its own
+  // names go with it.
+  if (int e = FileNamesRemoveAll(id)) return e;
   // Every cell goes; the first sheet's place stays for the file read into
   // it, as the file list keeps it, so that later files' sheets and every
   // reference to them move down by the others only.

@@ -487,3 +487,22 @@ TEST_F(FileServices, TheSessionResetLeavesNoRangeName) {
   ASSERT_EQ(RangeNameDefine(now, "FRESH", MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 1), 0, nullptr), 0);
   EXPECT_EQ(RangeNameFind("FRESH", now, &item), 1);
 }
+
+// Closing one of two files takes its range names with it; the other file's
+// names stay.
+TEST_F(FileServices, AClosedFileTakesItsRangeNamesWithIt) {
+  ASSERT_EQ(FileNewAfter("OTHER"), 0);
+  const int16_t first = FileBySheet(0);
+  const int16_t last = FileBySheet(LastSheetOfAll());
+  ASSERT_NE(first, last);
+  const unsigned lastSheet = unsigned(FileFirstSheet(last));
+  ASSERT_EQ(RangeNameDefine(first, "KEPT", MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 3), 0, nullptr), 0);
+  ASSERT_EQ(RangeNameDefine(last, "GONE", MakeCellAddr(0, lastSheet, 0), MakeCellAddr(0, lastSheet, 3), 0, nullptr), 0);
+  RangeDesc sheets;
+  MakeRangeDesc(&sheets, MakeCellAddr(0, lastSheet, 0), MakeCellAddr(0, lastSheet, 0));
+  ASSERT_EQ(FileCloseRange(&sheets), 0);
+  NameItemData* item = nullptr;
+  EXPECT_EQ(RangeNameFind("GONE", last, &item), 0);
+  EXPECT_EQ(RangeNameFind("KEPT", first, &item), 1);
+}
+
