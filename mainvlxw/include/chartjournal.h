@@ -25,6 +25,7 @@ constexpr uint8_t kChartJrnBytes = 12;
 constexpr uint8_t kChartJrnRename = 13;
 constexpr uint8_t kChartJrnAlloc = 14;
 constexpr uint8_t kChartJrnField = 15;
+constexpr uint8_t kChartJrnRemoved = 253;      // named chart removed: name, file, the record
 constexpr uint8_t kChartJrnDetached = 254;
 constexpr uint8_t kChartJrnCreated = 255;
 
@@ -74,6 +75,14 @@ struct ChartJrnDetachedEntry {
   uint8_t kind;
   int16_t file;
   ChartSettings* record;
+};
+// The head of a sub-kind 253 entry; the whole record as it was before it
+// was cleared follows.
+struct ChartJrnRemovedHead {
+  uint8_t kind;
+  char name[kChartNameField];
+  int16_t file;
+  const ChartSettings* record;   // where it lived
 };
 struct ChartJrnCreatedEntry {
   uint8_t kind;
@@ -156,6 +165,12 @@ int ChartJournalOp(uint8_t op, uint8_t n, const void* data, uint16_t dataBytes);
 // ChartJournalKeepText: a text the journal holds for Undo to put back into
 // a record (its replay puts back no other).
 void ChartJournalKeepText(const char* text);
+// ChartJournalNamedRemoved: sub-kind 253 after a named chart left the
+// dictionary, with its record as it was before it was cleared: its undo
+// makes the chart again by name in the file with those settings, the
+// blocks and texts the clear handed to the journal, and its identity; the
+// whole-record save of the clear is then already put back.
+int ChartJournalNamedRemoved(const ChartSettings* before, const ChartSettings* record, const char* name, int16_t file);
 // ChartJournalDetached: sub-kind 254 for a file's default record taken off
 // the file (its undo stores it back).
 int ChartJournalDetached(int16_t file, ChartSettings* record);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "changemap.h"
 #include "chartcurrent.h"
@@ -30,6 +31,10 @@ uint16_t g_sealCheck = 1;
 // the replay only ever frees or stores what these say it recorded.
 std::set<const void*> g_allocated;
 std::set<const void*> g_detached;
+std::set<const void*> g_removed;
+// Records of removed named charts made again by name in this replay: saves
+// of their old place are already put back.
+std::vector<std::pair<const uint8_t*, size_t>> g_retired;
 // Each text with its far form, taken while the text is alive.
 std::map<const void*, FarPtr> g_texts;
 
@@ -143,10 +148,18 @@ struct CurrentKept {
   }
 };
 
+bool Retired(const void* p, size_t n) {
+  const auto* at = static_cast<const uint8_t*>(p);
+  for (const auto& r : g_retired)
+    if (at >= r.first && at + n <= r.first + r.second) return true;
+  return false;
+}
+
 int ReplayBytes(const uint8_t* d, uint16_t size) {
   ChartJrnBytesHead h;
   if (size < sizeof h) return 1;
   std::memcpy(&h, d, sizeof h);
+  if (h.length <= size - sizeof h && Retired(h.address, h.length)) return 0;
   ChartSettings* owner = nullptr;
   if (h.length > size - sizeof h || !KnownArea(h.address, h.length, &owner)) return 1;
   auto* at = static_cast<uint8_t*>(h.address);
@@ -214,6 +227,29 @@ int ReplayDetached(const uint8_t* d, uint16_t size) {
     CurrentChartRecord = e.record;
     ChartOutputRequest();
   }
+  return 0;
+}
+
+int ReplayRemoved(const uint8_t* d, uint16_t size) {
+  ChartJrnRemovedHead h;
+  if (size != sizeof h + sizeof(ChartSettings)) return 1;
+  std::memcpy(&h, d, sizeof h);
+  auto it = g_removed.find(h.record);
+  char name[kChartNameField];
+  if (it == g_removed.end() || !NameOf(h.name, kChartNameField, name)) return 1;
+  g_removed.erase(it);
+  // A file closed since takes its charts with it.
+  if (FileLookup(h.file) == nullptr) return 0;
+  ChartWorkIdSet(h.file);
+  ChartSettings* c = nullptr;
+  if (int r = NamedChartGetOrCreate(name, &c)) return r;
+  if (c == nullptr) return 1;
+  std::memcpy(static_cast<void*>(c), d + sizeof h, sizeof *c);
+  // The watches come back one by one with their own entries.
+  c->watchCount = 0;
+  c->watches = nullptr;
+  g_retired.emplace_back(reinterpret_cast<const uint8_t*>(h.record), sizeof(ChartSettings));
+  CurrentChartRecord = c;
   return 0;
 }
 
@@ -445,6 +481,21 @@ void ChartJournalKeepText(const char* text) {
   if (text != nullptr && UndoRecording()) g_texts[text] = PoolFarOf(text);
 }
 
+int ChartJournalNamedRemoved(const ChartSettings* before, const ChartSettings* record, const char* name, int16_t file) {
+  if (before == nullptr || record == nullptr || !UndoRecording()) return 0;
+  std::vector<uint8_t> entry(sizeof(ChartJrnRemovedHead) + sizeof(ChartSettings));
+  ChartJrnRemovedHead h{};
+  h.kind = kChartJrnRemoved;
+  NameCopy(h.name, kChartNameField, name);
+  h.file = file;
+  h.record = record;
+  std::memcpy(entry.data(), &h, sizeof h);
+  std::memcpy(entry.data() + sizeof h, static_cast<const void*>(before), sizeof(ChartSettings));
+  const int r = UndoSaveBlock(kUndoKindChartSettings, entry.data(), uint16_t(entry.size()));
+  if (r == 0) g_removed.insert(record);
+  return Recorded(r);
+}
+
 int ChartJournalDetached(int16_t file, ChartSettings* record) {
   const ChartJrnDetachedEntry e{kChartJrnDetached, file, record};
   const int r = UndoSaveBlock(kUndoKindChartSettings, &e, sizeof e);
@@ -484,6 +535,7 @@ int ChartJournalReplay(void* data, uint16_t size) {
     case kChartJrnWatchAdded:
     case kChartJrnWatchRemoved: r = ReplayWatch(d, size); break;
     case kChartJrnDetached: r = ReplayDetached(d, size); break;
+    case kChartJrnRemoved: r = ReplayRemoved(d, size); break;
     case kChartJrnCreated: r = ReplayCreated(d, size); break;
     case kChartJrnList: r = ReplayNamedList(d, size); break;
     case kChartJrnDefaultList: r = ReplayDefaultList(d, size); break;
@@ -499,6 +551,7 @@ int ChartJournalReplay(void* data, uint16_t size) {
 }
 
 void ChartUndoPrepare() {
+  g_retired.clear();
   const char* name = ChartContextName();
   if (name != nullptr && name[0] != 0) {
     ChartSettings* c = nullptr;

@@ -4,6 +4,7 @@
 #include "chartnamed.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "chartcurrent.h"
@@ -574,9 +575,16 @@ int RangeArgumentStore(const void* value, const char* hiddenName, int16_t file) 
 int NamedChartRemove(ChartSettings* c) {
   if (Sealed(ChartWorkFile)) return kMsgChartFileSealed;
   FileSetChanged(ChartWorkFile, 1);
-  if (int r = ChartRecordClear(c, ChartWorkFile)) return r;
+  // The dictionary's undo of the removal frees the item, so the record is
+  // kept whole, by name, for Undo to make the chart again.
+  const ChartSettings before = *c;
+  char name[kChartNameField + 1] = {};
+  if (const char* n = NameItemText(c)) std::snprintf(name, sizeof name, "%s", n);
+  const int16_t file = ChartWorkFile;
+  if (int r = ChartRecordClear(c, file)) return r;
   if (CurrentChartRecord == c) CurrentChartRecord = nullptr;
-  return Recorded(NameItemRemove(g_dict, c));
+  if (int r = Recorded(NameItemRemove(g_dict, c))) return r;
+  return ChartJournalNamedRemoved(&before, c, name, file);
 }
 
 int NamedChartDelete(const char* text) {

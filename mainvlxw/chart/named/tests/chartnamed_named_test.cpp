@@ -196,12 +196,60 @@ TEST_F(Named, ClosingAFileGivesUpItsChartsOnly) {
   EXPECT_EQ(NamedChartsCount(other), 0);
   EXPECT_EQ(NamedChartsCount(first), 1);
   EXPECT_EQ(CurrentChartRecord, chart);
-  // Undo puts the default chart back on its file. A removed named chart's
-  // item is freed by the dictionary's own undo, so the replay refuses the
-  // older entries that would write into it.
-  UndoPerform();
+  // Undo puts the default chart back on its file, and its named chart.
+  EXPECT_EQ(UndoPerform(), 0);
   EXPECT_NE(FileGetChartList(other), nullptr);
-  EXPECT_EQ(NamedChartsCount(other), 0);
+  EXPECT_EQ(NamedChartsCount(other), 1);
+  EXPECT_EQ(NamedChartsCount(first), 1);
+}
+
+TEST_F(Named, UndoOfADeletionBringsTheChartBackWithItsSettingsRangesAndTexts) {
+  DefineSlot(kGraphSlotData, 1, 0, 4);
+  ASSERT_EQ(ChartSettingSetTo(kChartImageType, 4), 0);
+  char* title = static_cast<char*>(MemAlloc(6));
+  std::memcpy(title, "Sales", 6);
+  ChartTextStore(chart, 12, title);
+  ASSERT_EQ(NamedChartSave("SALES"), 0);
+  ASSERT_NE(Make("OTHER"), nullptr);
+  ChartSettings* sales = nullptr;
+  ASSERT_EQ(NamedChartFind("SALES", &sales), 0);
+  const uint8_t index = sales->index;
+  const uint16_t series = sales->seriesCount;
+  BeginCommand();
+  ASSERT_EQ(NamedChartDelete("SALES"), 0);
+  ChartSettings* gone = nullptr;
+  ASSERT_EQ(NamedChartFind("SALES", &gone), kMsgNoSuchChart);
+  EXPECT_EQ(UndoPerform(), 0);
+  ChartWorkIdReset();
+  ChartSettings* back = nullptr;
+  ASSERT_EQ(NamedChartFind("SALES", &back), 0);
+  EXPECT_EQ(back->index, index) << "its identity names its ranges";
+  EXPECT_EQ(back->image[kChartImageType], 4);
+  EXPECT_EQ(back->seriesCount, series);
+  ASSERT_NE(ChartTextGet(back, 12), nullptr);
+  EXPECT_STREQ(ChartTextGet(back, 12), "Sales");
+  EXPECT_NE(GraphNameLookup(kGraphSlotData, first, back), nullptr);
+  EXPECT_TRUE(ChartRangeWatchHas(kGraphSlotData, back));
+  EXPECT_EQ(NamedChartsCount(first), 2);
+  // Deleting it again works on the record made again.
+  BeginCommand();
+  EXPECT_EQ(NamedChartDelete("SALES"), 0);
+  EXPECT_EQ(NamedChartsCount(first), 1);
+}
+
+TEST_F(Named, UndoOfDeletingTheLastChartBringsBackTheDictionaryAndTheChart) {
+  ChartSettings* only = Make("ONLY");
+  ASSERT_NE(only, nullptr);
+  ASSERT_EQ(ChartSettingSetTo(kChartImageType, 3), 0);
+  only->image[kChartImageType] = 5;
+  BeginCommand();
+  ASSERT_EQ(NamedChartDelete("ONLY"), 0);
+  EXPECT_EQ(NamedChartDictionary(), nullptr);
+  EXPECT_EQ(UndoPerform(), 0);
+  ChartWorkIdReset();
+  ChartSettings* back = nullptr;
+  ASSERT_EQ(NamedChartFind("ONLY", &back), 0);
+  EXPECT_EQ(back->image[kChartImageType], 5);
 }
 
 // The name list of the graph commands' prompts: the work file's named
