@@ -134,10 +134,10 @@ TEST_F(ObjectLists, ASharedGroupRecordKeepsItsMembersUntilTheLastGroupObjectGoes
   SheetDisplayRec* d = CurrentDisplayRecord();
   ASSERT_EQ(DrawObjectRemove(d, g1), 0);
   EXPECT_EQ(+rec.useCount, 1);
-  EXPECT_EQ(rec.members, member) << "still used by the second group object";
+  EXPECT_EQ(static_cast<DrawObject*>(rec.members), member) << "still used by the second group object";
   ASSERT_EQ(DrawObjectRemove(d, g2), 0);
   EXPECT_EQ(+rec.useCount, 0);
-  EXPECT_EQ(rec.members, nullptr);
+  EXPECT_EQ(static_cast<DrawObject*>(rec.members), nullptr);
   EXPECT_TRUE(List(0).empty());
 }
 
