@@ -219,6 +219,7 @@ TEST(EntryPrint, PreviewedAndPrintedToAFileThroughThePrintMenu) {
     const std::string ps = FileText(printed);
     ASSERT_FALSE(ps.empty()) << "nothing printed into " << printed;
     EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
+    EXPECT_NE(ps.find("%%Title: PRINTSAV.VW4\n"), std::string::npos) << "the job is named after its file";
     EXPECT_NE(ps.find("(21)\n["), std::string::npos);
     EXPECT_NE(ps.find("(42)\n["), std::string::npos);
     EXPECT_NE(ps.find("showpage"), std::string::npos);
