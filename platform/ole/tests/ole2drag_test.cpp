@@ -3,8 +3,15 @@
 // name. Input is scripted (injected before or during the drag), timers run
 // on the test clock.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -363,6 +370,111 @@ TEST(Ole2DragRegistration, ARegistrationNeedsAWindowAndIsRevokedOnce) {
   DWORD result = 5;
   OLE2DRAGDROP(nullptr, &result);
   EXPECT_EQ(result, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ another program
+// The same executable as a second program: it registers a window of its
+// own and logs what its entries are called with.
+
+constexpr UINT kPeerQuit = WM_USER + 9;
+constexpr int kPeerLeft = 300, kPeerTop = 300;
+
+std::string PeerLogPath() {
+  const char* home = getenv("WINLAYER_HOME");
+  return std::string(home ? home : ".") + "/dragpeer.log";
+}
+
+TEST(Ole2DragPeer, DISABLED_Program) {
+  if (!getenv("VLX_PEER")) GTEST_SKIP();
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "DragPeerTarget";
+  RegisterClass(&wc);
+  HWND w = CreateWindow("DragPeerTarget", "", WS_POPUP, kPeerLeft, kPeerTop, 150, 150, 0, 0, 0, nullptr);
+  void* reg = nullptr;
+  ASSERT_EQ(OLE2REGISTERDRAGDROP(&g_docB, w, &reg), 1);
+  g_menuAnswer = kOleDropCopy;
+  ShowWindow(w, SW_SHOW);
+  UINT blocks = KernelDdeShareBlocks();
+  MSG m;
+  while (GetMessage(&m, 0, 0, 0) && m.message != kPeerQuit) DispatchMessage(&m);
+  if (FILE* f = fopen(PeerLogPath().c_str(), "w")) {
+    for (auto& c : g_calls) fprintf(f, "%s\n", c.c_str());
+    fprintf(f, "pasted %d %s %s %d %d %d\n", g_pasted.type, g_pasted.data.c_str(), g_pasted.file.c_str(), g_pasted.x,
+            g_pasted.y, g_pasted.doc == &g_docB);
+    fprintf(f, "blocks %d\n", KernelDdeShareBlocks() == blocks);
+    fclose(f);
+  }
+  OLE2REVOKEDRAGDROP(reg);
+  DestroyWindow(w);
+}
+
+pid_t SpawnPeer() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("VLX_PEER", "1", 1);
+    execl("/proc/self/exe", "peer", "--gtest_filter=Ole2DragPeer.DISABLED_Program", "--gtest_also_run_disabled_tests",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+std::vector<std::string> PeerLog() {
+  std::vector<std::string> v;
+  if (FILE* f = fopen(PeerLogPath().c_str(), "r")) {
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+      std::string s = line;
+      if (!s.empty() && s.back() == '\n') s.pop_back();
+      v.push_back(s);
+    }
+    fclose(f);
+  }
+  return v;
+}
+
+TEST_F(Ole2Drag, ADropOnAnotherProgramsWindowIsTakenByThatProgram) {
+  ASSERT_TRUE(DesktopConnected());
+  remove(PeerLogPath().c_str());
+  pid_t pid = SpawnPeer();
+  ASSERT_GT(pid, 0);
+  HWND peer;
+  // Its window once it shows; the wait ends when the peer ends first.
+  while (!(peer = FindWindow("DragPeerTarget", nullptr)) || !IsWindowVisible(peer)) {
+    int status;
+    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the peer ended";
+    Pump();
+    poll(nullptr, 0, 5);
+  }
+  // A drag of the right button: the other program's drop menu chooses.
+  rec.keys = MK_RBUTTON;
+  int x0 = kPeerLeft - kLeft, y0 = kPeerTop - kTop;  // the peer's window, in the script's points
+  MoveTo(x0 + 50, y0 + 50);
+  MoveTo(x0 + 60, y0 + 65);
+  Button(WM_RBUTTONUP, x0 + 60, y0 + 65);
+  EXPECT_EQ(Run(), kOleDropCopy);
+  EXPECT_TRUE(g_calls.empty()) << "this program's entries are not called for the other's window";
+  PostMessage(peer, kPeerQuit, 0, 0);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> log = PeerLog();
+  // Its own outline first (the drag comes from elsewhere), then the feedback.
+  std::vector<std::string> expected{"setup range 3 50 50 2 4", "feedback 1 50 50", "feedback 3 60 65",
+                                    "feedback 2 60 65", "menu 60 65 8", "pasted 1 native cells C:\\SOURCE.WK4 60 65 1",
+                                    "blocks 1"};
+  std::vector<std::string> got;
+  for (auto& l : log)
+    if (l.rfind("setup", 0) == 0 || l.rfind("feedback", 0) == 0 || l.rfind("pasted", 0) == 0 ||
+        l.rfind("blocks", 0) == 0 || l.rfind("menu", 0) == 0)
+      if (got.empty() || got.back() != l) got.push_back(l);
+  EXPECT_EQ(got, expected);
 }
 
 }  // namespace
