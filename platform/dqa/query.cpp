@@ -555,6 +555,51 @@ uint16_t DqaQueryFieldFind(const char* qualifier, const char* name, uint32_t* fi
   return 0;
 }
 
+uint16_t DqaItemGet(uint16_t item, int16_t, char* text, uint16_t size) {
+  if (text == nullptr || size == 0) return kDqaBadArgument;
+  std::string value;
+  if (item == kDqaItemQueryText || item == kDqaItemFieldValue) {
+    value = g_query.items[item == kDqaItemQueryText ? 0 : 1];
+  } else if (item == kDqaItemRecordLimit) {
+    value = std::to_string(g_query.recordLimit);
+  } else {
+    return kDqaBadArgument;
+  }
+  if (value.size() >= size) return kDqaBadArgument;
+  std::memcpy(text, value.c_str(), value.size() + 1);
+  return 0;
+}
+
+uint16_t DqaFieldCount(uint16_t* count) {
+  if (count == nullptr) return kDqaBadArgument;
+  *count = static_cast<uint16_t>(std::min<size_t>(g_query.fields.size(), 0xFFFF));
+  return 0;
+}
+
+uint16_t DqaAllFieldsShown(uint8_t* all) {
+  if (all == nullptr) return kDqaBadArgument;
+  *all = 1;
+  for (const Field& f : g_query.fields)
+    if (!f.shown) *all = 0;
+  return 0;
+}
+
+uint16_t DqaFieldUsed(uint32_t field, const char* side, uint16_t* used) {
+  if (used == nullptr) return kDqaBadArgument;
+  *used = 0;
+  const Field* f = fieldOf(field);
+  if (f == nullptr) return kDqaNoSuchField;
+  if (side == nullptr) return 0;
+  const char* dot = std::strrchr(side, '.');
+  const char* name = side;
+  if (dot != nullptr && g_query.hasTable &&
+      std::string(side, dot).size() == std::strlen(g_query.table.tableText) &&
+      sameName(std::string(side, dot).c_str(), g_query.table.tableText))
+    name = dot + 1;
+  *used = sameName(name, f->name.c_str()) ? 1 : 0;
+  return 0;
+}
+
 uint16_t DqaTableByName(const char* name, int16_t, const void** reference) {
   if (reference != nullptr) *reference = nullptr;
   if (name == nullptr || reference == nullptr) return kDqaBadArgument;

@@ -377,6 +377,40 @@ TEST_F(Query, QualifiedAndComputedNamesAreSplitAndFound) {
   EXPECT_EQ(h, 0u);
 }
 
+TEST_F(Query, ItemsCountsAndUsesAreAnsweredWithinTheirRoom) {
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  ASSERT_EQ(DqaItemSet(kDqaItemRecordLimit, "250", 0), 0);
+  ASSERT_EQ(DqaItemSet(kDqaItemQueryText, "CITY=\"Oslo\"", 0), 0);
+  char text[16] = {};
+  ASSERT_EQ(DqaItemGet(kDqaItemRecordLimit, -1, text, 5), 0);
+  EXPECT_STREQ(text, "250");
+  EXPECT_EQ(DqaItemGet(kDqaItemRecordLimit, -1, text, 3), kDqaBadArgument) << "no room for 250 and its end";
+  ASSERT_EQ(DqaItemGet(kDqaItemQueryText, -1, text, sizeof text), 0);
+  EXPECT_STREQ(text, "CITY=\"Oslo\"");
+  EXPECT_EQ(DqaItemGet(7, -1, text, sizeof text), kDqaBadArgument);
+  for (const char* n : {"NAME", "CITY"}) ASSERT_EQ(DqaFieldAdd(n), 0);
+  uint16_t count = 0;
+  uint8_t all = 9;
+  ASSERT_EQ(DqaFieldCount(&count), 0);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(DqaAllFieldsShown(&all), 0);
+  EXPECT_EQ(all, 1);
+  ASSERT_EQ(DqaFieldRemove(field("NAME")), 0);
+  ASSERT_EQ(DqaAllFieldsShown(&all), 0);
+  EXPECT_EQ(all, 0);
+  struct Case {
+    const char* side;
+    uint16_t used;
+  } cases[] = {{"city", 1}, {"A:A1..C20.CITY", 1}, {"OTHER.CITY", 0}, {"NAME", 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    uint16_t used = 9;
+    ASSERT_EQ(DqaFieldUsed(field("CITY"), c.side, &used), 0) << (c.side ? c.side : "null");
+    EXPECT_EQ(used, c.used) << (c.side ? c.side : "null");
+  }
+  uint16_t used = 0;
+  EXPECT_EQ(DqaFieldUsed(999, "CITY", &used), kDqaNoSuchField);
+}
+
 // The program's criteria services as the gate double sees them.
 struct GateCall {
   int16_t number;

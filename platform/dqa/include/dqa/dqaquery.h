@@ -116,6 +116,15 @@ uint16_t DqaFieldTable(const uint32_t** table, uint16_t* count);          // 95
 // assistant's query tables are worksheet ranges it is given, never named,
 // so no name resolves (kDqaNoTable).
 uint16_t DqaTableByName(const char* name, int16_t file, const void** reference);  // 104
+// 18: an item's text into the caller's room (12 the query text, 14 the
+// field value text, 15 the record limit in decimal); the index is the
+// dialogs' and does not choose among items here.
+uint16_t DqaItemGet(uint16_t item, int16_t index, char* text, uint16_t size);
+uint16_t DqaFieldCount(uint16_t* count);                                  // 88
+uint16_t DqaAllFieldsShown(uint8_t* all);                                 // 108
+// 94: whether a condition's side (a field's name, possibly qualified with
+// the query's table) is the field; a null side uses nothing.
+uint16_t DqaFieldUsed(uint32_t field, const char* side, uint16_t* used);
 
 // A computed field's name begins with this mark.
 constexpr char kDqaComputedMark = '+';
