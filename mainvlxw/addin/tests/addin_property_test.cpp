@@ -407,11 +407,18 @@ TEST_F(Properties, AnEmptyDirectorySetEmptiesTheDirectoryTextsForGood) {
   EXPECT_NE(get(39, 0x2000).out, "") << "39 reads the directory itself";
 }
 
-TEST_F(Properties, WithoutTheAssistantItsTextsAreMissing) {
-  for (uint16_t n : {12, 13, 14, 15}) {
-    Answer a = get(n, 0x2000);
-    EXPECT_EQ(a.result, 9222) << n;
-    EXPECT_EQ(a.out, "");
+// The assistant of the program directory answers its items: the query
+// text and a field's value (none yet), the record limit; 13 is no item.
+TEST_F(Properties, TheAssistantAnswersItsTexts) {
+  struct Case {
+    uint16_t n;
+    int result;
+    const char* out;
+  } cases[] = {{12, 0, ""}, {13, 11331, ""}, {14, 0, ""}, {15, 0, "0"}};
+  for (const Case& c : cases) {
+    Answer a = get(c.n, 0x2000);
+    EXPECT_EQ(a.result, c.result) << c.n;
+    EXPECT_EQ(a.out, c.out) << c.n;
   }
 }
 
