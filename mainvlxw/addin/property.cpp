@@ -31,6 +31,7 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "rangedesc.h"
+#include "recalc.h"
 #include "ritext.h"
 #include "sheetdisp.h"
 #include "shell.h"
@@ -278,6 +279,17 @@ uint32_t currentFileBytes() {
   return end > 0 ? static_cast<uint32_t>(end) : 0;
 }
 
+// Number-format codes: the kind in bits 4-6, the places in bits 0-3;
+// the special forms (0x70 and above) have no places.
+constexpr uint32_t kFormatSpecial = 0x70;
+int formatPlaces(uint32_t code) { return code >= kFormatSpecial ? -1 : int(code & 0x0F); }
+uint32_t sheetDefaultFormat() { return SheetDefaultAttrGet(CurrentSheet()) & kAttrFormatMask; }
+// The cell pointer's format; the sheet's default where the cell follows it.
+uint32_t selectionFormat() {
+  const uint32_t code = CellAttrWordResolved(CellPointerAddress()) & kAttrFormatMask;
+  return code == kAttrSheetDefaultCode ? sheetDefaultFormat() : code;
+}
+
 // Properties 25 and 32-36: one part of attribute text 129 or 130, the
 // parts separated by '|'.
 uint16_t attrTextOf(uint16_t property, uint16_t designator) {
@@ -434,6 +446,17 @@ int getText(const Request& r) {
       r.text(buffer);
       return 0;
     }
+    case 11:
+    case 19: {
+      // The selection's number format, as far as its places can be told.
+      const int places = formatPlaces(selectionFormat());
+      if (places < 0) r.text(n == 11 ? "2" : "");
+      else {
+        std::snprintf(buffer, sizeof buffer, "%d", places);
+        r.text(buffer);
+      }
+      return 0;
+    }
     case 48: {
       PropEditingTimeText(DocInfoEditingTime(CurrentFile()), buffer, sizeof buffer);
       r.text(buffer);
@@ -544,6 +567,12 @@ int getNumber(const Request& r) {
     }
     case 587:
       return numberOut(r, PropRecentFiles());
+    case 580: {
+      const int places = formatPlaces(sheetDefaultFormat());
+      return numberOut(r, places < 0 ? 2 : places);
+    }
+    case 577:
+      return numberOut(r, g_recalcSettings.iterations);
     case 589: {
       DocInfoBlock* b = DocInfoRecord(CurrentFile());
       uint16_t revisions = 0;

@@ -511,6 +511,28 @@ TEST_F(Properties, TypedRangesAreReadIntoTheRecord) {
   EXPECT_EQ(listed.flags & kPropRangeRead, 0) << "a list reads no single range";
 }
 
+TEST_F(Properties, DecimalPlacesOfTheCellAndTheSheetsDefault) {
+  const CellAddr a = CellPointerAddress();
+  const int sheet = int(CellAddrSheet(a));
+  const uint32_t word = CellAttrWordResolved(a), sheetWord = SheetDefaultAttrGet(sheet);
+  struct Case {
+    uint32_t code;
+    std::string places11, places19;
+  };
+  // Fixed with 3 places, currency with 0, and a special form.
+  for (const Case& c : {Case{0x03, "3", "3"}, Case{0x20, "0", "0"}, Case{0x71, "2", ""}}) {
+    ASSERT_EQ(CellAttrSet(a, (word & ~kAttrFormatMask) | c.code), 0);
+    EXPECT_EQ(get(11, 0x2000).out, c.places11) << c.code;
+    EXPECT_EQ(get(19, 0x2000).out, c.places19) << c.code;
+  }
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, (sheetWord & ~kAttrFormatMask) | 0x05), 0);
+  EXPECT_EQ(get(580, 0x5000).out, "5");
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, (sheetWord & ~kAttrFormatMask) | 0x75), 0);
+  EXPECT_EQ(get(580, 0x5000).out, "2") << "a special default format";
+  SheetDefaultAttrSet(sheet, sheetWord);
+  CellAttrSet(a, word);
+}
+
 TEST_F(Properties, CellProtection) {
   const CellAddr a = CellPointerAddress();
   const int sheet = int(CellAddrSheet(a));
