@@ -60,6 +60,8 @@ enum : uint16_t {
 constexpr uint16_t kKindChart = 2;
 constexpr uint16_t kKindAttrMerged = 5;
 constexpr uint16_t kZoomNormal = 100;
+// The sheet default attribute bits that properties 1031 and 1060 switch.
+constexpr uint32_t kDefaultBit1031 = 0x200, kDefaultBit1060 = 0x100;
 
 // Messages.
 constexpr uint16_t kMsgTooLong = 9355;
@@ -572,7 +574,7 @@ int getNumber(const Request& r) {
       return numberOut(r, places < 0 ? 2 : places);
     }
     case 577:
-      return numberOut(r, g_recalcSettings.iterations);
+      return numberOut(r, RecalcGetIterations());
     case 589: {
       DocInfoBlock* b = DocInfoRecord(CurrentFile());
       uint16_t revisions = 0;
@@ -640,6 +642,9 @@ int getState(const Request& r) {
       return 0;
     }
     case 1030: r.word(UndoState() != kUndoOff ? 1 : 0); return 0;
+    case 781: r.word(RecalcIsAutomatic() ? 0 : 1); return 0;
+    case 1031: r.word((SheetDefaultAttrGet(CurrentSheet()) & kDefaultBit1031) != 0 ? 1 : 0); return 0;
+    case 1060: r.word((SheetDefaultAttrGet(CurrentSheet()) & kDefaultBit1060) != 0 ? 1 : 0); return 0;
     case 1052: r.word(PropPanelShown()); return 0;
     case 1070:
       r.word(command == kCommandFixedA ? 1 : command == kCommandFixedB ? 0 : FileGetSealFlag(CurrentFile()));
@@ -1118,11 +1123,49 @@ int setText(uint16_t property, uint16_t designator, const void* value) {
   return DocInfoSetText(CurrentFile(), d->type, text);
 }
 
+// A bit of the current sheet's default attribute on or off.
+int sheetDefaultBit(uint32_t bit, bool on) {
+  const int sheet = CurrentSheet();
+  const uint32_t word = SheetDefaultAttrGet(sheet);
+  return SheetDefaultAttrSet(sheet, on ? word | bit : word & ~bit);
+}
+
+// Family 5: a 16-bit number at the value pointer.
+int setNumber(uint16_t property, const void* value) {
+  if (value == nullptr) return 0;
+  uint16_t v;
+  std::memcpy(&v, value, sizeof v);
+  switch (numberOf(property)) {
+    case 577: return RecalcSetIterations(v);
+    case 580: {
+      // Places of the default format; the special forms have none to set.
+      const int sheet = CurrentSheet();
+      const uint32_t word = SheetDefaultAttrGet(sheet);
+      if ((word & kAttrFormatMask) >= kFormatSpecial || v > 15) return 0;
+      return SheetDefaultAttrSet(sheet, (word & ~0x0Fu) | v);
+    }
+    default: return 0;
+  }
+}
+
 int setState(uint16_t property, const void* value) {
   if (value == nullptr) return 0;
   uint8_t v;
   std::memcpy(&v, value, 1);
   switch (numberOf(property)) {
+    case 772: {
+      // 0 left, 1 right, 2 centre, for the current file's first sheet.
+      static constexpr char kPrefixes[] = {'\'', '"', '^'};
+      if (v > 2 || CurrentFile() < 0) return 0;
+      return SheetSetDefaultLabelPrefix(FileFirstSheet(CurrentFile()), static_cast<uint8_t>(kPrefixes[v]));
+    }
+    case 781: return v != 0 ? RecalcSetManual() : RecalcSetAutomatic();
+    case 1030:
+      if (v != 0) return UndoEnable();
+      UndoClear(kUndoOff);
+      return 0;
+    case 1031: return sheetDefaultBit(kDefaultBit1031, v != 0);
+    case 1060: return sheetDefaultBit(kDefaultBit1060, v != 0);
     case 1054:
       g_fileSaveState.autoSaveOn = v != 0 ? 1 : 0;
       return 0;
@@ -1162,6 +1205,8 @@ int PropertySet(uint16_t property, uint16_t designator, const void* value, uint1
       return setText(property, designator, value);
     case kFamilyState:
       return setState(property, value);
+    case kFamilyNumber:
+      return setNumber(property, value);
     default:
       return 0;
   }

@@ -533,6 +533,39 @@ TEST_F(Properties, DecimalPlacesOfTheCellAndTheSheetsDefault) {
   CellAttrSet(a, word);
 }
 
+int16_t stateOf(uint16_t property) {
+  int16_t word = -1;
+  uint16_t status = 0;
+  PropertyDispatch(property, 0x6000, &word, &status, kPropContextNone, sizeof word);
+  return word;
+}
+
+TEST_F(Properties, SettingsSetByNumberAndByState) {
+  OpenFile();
+  const uint16_t seven = 7;
+  ASSERT_EQ(PropertySet(577, 0x5000, &seven, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(577, 0x5000).out, "7");
+  const int sheet = CurrentSheet();
+  const uint32_t kept = SheetDefaultAttrGet(sheet);
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, (kept & ~kAttrFormatMask) | 0x22), 0);
+  const uint16_t four = 4;
+  ASSERT_EQ(PropertySet(580, 0x5000, &four, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(SheetDefaultAttrGet(sheet) & kAttrFormatMask, 0x24u) << "the kind kept, the places set";
+  struct Case {
+    uint16_t property;
+    uint8_t value;
+    int16_t reads;
+  };
+  for (const Case& c : {Case{772, 2, 2}, Case{772, 1, 1}, Case{781, 1, 1}, Case{781, 0, 0}, Case{1031, 1, 1},
+                        Case{1031, 0, 0}, Case{1060, 1, 1}, Case{1060, 0, 0}, Case{1030, 0, 0}, Case{1030, 1, 1}}) {
+    ASSERT_EQ(PropertySet(c.property, 0x6000, &c.value, nullptr, kPropContextNone), 0) << c.property;
+    EXPECT_EQ(stateOf(c.property), c.reads) << c.property << " set to " << int(c.value);
+  }
+  EXPECT_EQ(PropertySet(772, 0x6000, "\x05", nullptr, kPropContextNone), 0) << "no such alignment";
+  EXPECT_EQ(stateOf(772), 1);
+  SheetDefaultAttrSet(sheet, kept);
+}
+
 TEST_F(Properties, CellProtection) {
   const CellAddr a = CellPointerAddress();
   const int sheet = int(CellAddrSheet(a));
