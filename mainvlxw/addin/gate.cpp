@@ -292,6 +292,27 @@ uint16_t addinTextToValue(RangeDesc* value, const char* text, uint16_t flags, vo
   }
   return 0;
 }
+}  // namespace
+
+// A range text of the commands read into its range; the reference the
+// reading took is given up again.
+int AddinTextToValue(const char* text, int sheet, RangeDesc* out) {
+  if (text == nullptr || out == nullptr) return kMsgNotRangeOrName;
+  RangeDesc d{};
+  void* reference = nullptr;
+  const char* cursor = text;
+  int r = TextToValue(&d, &cursor, sheet, &reference, 0);
+  if (r == 0 && *cursor != '\0') r = kMsgNotRangeOrName;
+  if (reference != nullptr && reference != &d) {
+    if (r == 0 && ArgToRange(reference, &d, kArgLoadNames) != 0) r = kMsgNotRangeOrName;
+    RefRetain(reference, 0);
+  }
+  if (r == 0) *out = d;
+  return r;
+}
+
+namespace {
+
 uint16_t macroSuspend() { return static_cast<uint16_t>(MacroSuspend()); }
 uint16_t macroResume() { return static_cast<uint16_t>(MacroResume()); }
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }

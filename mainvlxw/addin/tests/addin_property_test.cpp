@@ -8,6 +8,7 @@
 #include <string>
 
 #include "addin_fixture.h"
+#include "addinhost.h"
 #include "addinprop.h"
 #include "attrstore.h"
 #include "celladdr.h"
@@ -564,6 +565,20 @@ TEST_F(Properties, SettingsSetByNumberAndByState) {
   EXPECT_EQ(PropertySet(772, 0x6000, "\x05", nullptr, kPropContextNone), 0) << "no such alignment";
   EXPECT_EQ(stateOf(772), 1);
   SheetDefaultAttrSet(sheet, kept);
+}
+
+TEST_F(Properties, ARangeTextOfTheCommandsIsReadWhole) {
+  RangeDesc d{};
+  ASSERT_EQ(AddinTextToValue("A:C3..A:B2", CurrentSheet(), &d), 0);
+  EXPECT_EQ(d.start, MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 2));
+  for (const char* bad : {"not a range", "A:A1 more", ""}) {
+    RangeDesc kept{};
+    kept.start = 7;
+    EXPECT_EQ(AddinTextToValue(bad, CurrentSheet(), &kept), 9305) << bad;
+    EXPECT_EQ(kept.start, 7u) << "a failed read leaves the caller's range";
+  }
+  EXPECT_EQ(AddinTextToValue(nullptr, CurrentSheet(), &d), 9305);
 }
 
 TEST_F(Properties, CellProtection) {

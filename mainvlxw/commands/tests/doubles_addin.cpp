@@ -16,3 +16,6 @@ VLX_TEST_DOUBLE int PropertyDispatch(uint16_t, uint16_t, void* out, uint16_t* st
   return 0;
 }
 VLX_TEST_DOUBLE int PropertyTextValidate(uint32_t, const char*, void*) { return 9323; }
+
+// Nor its range texts: no text converts.
+VLX_TEST_DOUBLE int AddinTextToValue(const char*, int, RangeDesc*) { return 9305; }
