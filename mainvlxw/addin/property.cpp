@@ -5,6 +5,7 @@
 
 #include <win/dos.h>
 #include <win/kernel.h>
+#include <win/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,9 @@
 #include "formula.h"
 #include "intl.h"
 #include "macro.h"
+#include "mbcs.h"
 #include "namedict.h"
+#include "nflist.h"
 #include "nameitem.h"
 #include "msgnum.h"
 #include "numfmt.h"
@@ -152,6 +155,10 @@ const char* textOf(uint16_t id) {
   const char* t = TextById(id);
   return t != nullptr ? t : "";
 }
+
+// The current entry of the number-format list (property 591), which
+// properties 52 and 53 describe.
+uint16_t g_numFormatEntry = 0;
 
 // Raised when property 50 is set to empty text: the directory texts of
 // properties 2 and 50 then read empty.
@@ -448,6 +455,25 @@ int getText(const Request& r) {
       r.text(buffer);
       return 0;
     }
+    case 52: {
+      // A string of the program's resources named by the current entry.
+      const int entry = g_numFormatEntry;
+      const UINT id = static_cast<UINT>(entry <= 14 ? entry + 57 : entry + 385);
+      char ansi[kPropertyTextMax] = "";
+      const HINSTANCE module = ResourceModule();
+      if (module == 0 || LoadString(module, id, ansi, int(sizeof ansi)) <= 0) ansi[0] = '\0';
+      buffer[0] = '\0';
+      if (!TextAnsiToMbcs(ansi, buffer, static_cast<uint16_t>(sizeof buffer))) buffer[0] = '\0';
+      r.text(buffer);
+      return 0;
+    }
+    case 53: {
+      char name[256] = "", description[256] = "";
+      NumFormatNames(name, description, g_numFormatEntry);
+      name[sizeof name - 1] = '\0';
+      r.text(name);
+      return 0;
+    }
     case 11:
     case 19: {
       // The selection's number format, as far as its places can be told.
@@ -575,6 +601,8 @@ int getNumber(const Request& r) {
     }
     case 577:
       return numberOut(r, RecalcGetIterations());
+    case 591:
+      return numberOut(r, g_numFormatEntry);
     case 589: {
       DocInfoBlock* b = DocInfoRecord(CurrentFile());
       uint16_t revisions = 0;
@@ -1137,6 +1165,10 @@ int setNumber(uint16_t property, const void* value) {
   std::memcpy(&v, value, sizeof v);
   switch (numberOf(property)) {
     case 577: return RecalcSetIterations(v);
+    case 591:
+      if (v >= NumFormatListCount()) return 0;
+      g_numFormatEntry = v;
+      return 0;
     case 580: {
       // Places of the default format; the special forms have none to set.
       const int sheet = CurrentSheet();

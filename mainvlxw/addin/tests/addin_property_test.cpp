@@ -18,6 +18,7 @@
 #include "filehandle.h"
 #include "macro.h"
 #include "macro_internal.h"
+#include "nflist.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "ritext.h"
@@ -579,6 +580,20 @@ TEST_F(Properties, ARangeTextOfTheCommandsIsReadWhole) {
     EXPECT_EQ(kept.start, 7u) << "a failed read leaves the caller's range";
   }
   EXPECT_EQ(AddinTextToValue(nullptr, CurrentSheet(), &d), 9305);
+}
+
+TEST_F(Properties, TheCurrentNumberFormatEntryNamesItself) {
+  ASSERT_GT(NumFormatListCount(), 3);
+  const uint16_t three = 3;
+  ASSERT_EQ(PropertySet(591, 0x5000, &three, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(591, 0x5000).out, "3");
+  char name[256], description[256];
+  NumFormatNames(name, description, 3);
+  EXPECT_EQ(get(53, 0x2000).out, name);
+  const uint16_t past = static_cast<uint16_t>(NumFormatListCount());
+  ASSERT_EQ(PropertySet(591, 0x5000, &past, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(591, 0x5000).out, "3") << "an entry past the list is not taken";
+  EXPECT_EQ(get(52, 0x2000).status, 0) << "served, from the program's strings";
 }
 
 TEST_F(Properties, CellProtection) {
