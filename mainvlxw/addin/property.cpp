@@ -25,6 +25,7 @@
 #include "formula.h"
 #include "intl.h"
 #include "macro.h"
+#include "macromode.h"
 #include "mbcs.h"
 #include "namedict.h"
 #include "nflist.h"
@@ -65,6 +66,9 @@ constexpr uint16_t kKindAttrMerged = 5;
 constexpr uint16_t kZoomNormal = 100;
 // The sheet default attribute bits that properties 1031 and 1060 switch.
 constexpr uint32_t kDefaultBit1031 = 0x200, kDefaultBit1060 = 0x100;
+constexpr uint32_t kAttrBit799 = 0x200;
+// The macro mode word's bits that properties 1035 and 1036 read.
+constexpr uint16_t kMacroModeBit1035 = 1, kMacroModeBit1036 = 4;
 
 // Messages.
 constexpr uint16_t kMsgTooLong = 9355;
@@ -671,6 +675,11 @@ int getState(const Request& r) {
     }
     case 1030: r.word(UndoState() != kUndoOff ? 1 : 0); return 0;
     case 781: r.word(RecalcIsAutomatic() ? 0 : 1); return 0;
+    // The selection's attribute bits, as the cell pointer's cell holds them.
+    case 799: r.word((CellAttrWordResolved(CellPointerAddress()) & kAttrBit799) != 0 ? 1 : 0); return 0;
+    case 1040: r.word((CellAttrWordResolved(CellPointerAddress()) & kAttrProtected) != 0 ? 0 : 1); return 0;
+    case 1035: r.word((MacroModeGet() & kMacroModeBit1035) != 0 ? 1 : 0); return 0;
+    case 1036: r.word((MacroModeGet() & kMacroModeBit1036) != 0 ? 1 : 0); return 0;
     case 1031: r.word((SheetDefaultAttrGet(CurrentSheet()) & kDefaultBit1031) != 0 ? 1 : 0); return 0;
     case 1060: r.word((SheetDefaultAttrGet(CurrentSheet()) & kDefaultBit1060) != 0 ? 1 : 0); return 0;
     case 1052: r.word(PropPanelShown()); return 0;

@@ -563,6 +563,15 @@ TEST_F(Properties, SettingsSetByNumberAndByState) {
     ASSERT_EQ(PropertySet(c.property, 0x6000, &c.value, nullptr, kPropContextNone), 0) << c.property;
     EXPECT_EQ(stateOf(c.property), c.reads) << c.property << " set to " << int(c.value);
   }
+  const CellAddr a = CellPointerAddress();
+  const uint32_t word = CellAttrWordResolved(a);
+  ASSERT_EQ(CellAttrSet(a, (word | 0x200) & ~kAttrProtected), 0);
+  EXPECT_EQ(stateOf(799), 1);
+  EXPECT_EQ(stateOf(1040), 1) << "unprotected";
+  ASSERT_EQ(CellAttrSet(a, (word & ~0x200u) | kAttrProtected), 0);
+  EXPECT_EQ(stateOf(799), 0);
+  EXPECT_EQ(stateOf(1040), 0);
+  CellAttrSet(a, word);
   EXPECT_EQ(PropertySet(772, 0x6000, "\x05", nullptr, kPropContextNone), 0) << "no such alignment";
   EXPECT_EQ(stateOf(772), 1);
   SheetDefaultAttrSet(sheet, kept);
