@@ -478,3 +478,20 @@ TEST_F(Ole2Drag, ADropOnAnotherProgramsWindowIsTakenByThatProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ole2DragBare, AProgramWithoutTheDragEntriesIsNeverCalledAndTakesNoDrop) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(VLX_OLE_DRAG_BARE, "OLEDRAGB", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "it crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
