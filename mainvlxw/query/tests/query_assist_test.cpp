@@ -376,6 +376,32 @@ TEST_F(AssistTest, ALabelRunsCriteriaRangeBecomesTheAssistantsGrid) {
   EXPECT_EQ(+cell.field, 7u);
 }
 
+// The assistant the program attached at start-up compiles and prints its
+// criterion values through the program's own services.
+TEST_F(AssistTest, TheAttachedAssistantCompilesThroughTheProgram) {
+  HINSTANCE dqa = GetModuleHandle("Z5WDQA");
+  ASSERT_GE(dqa, HINSTANCE(32));
+  auto compile = reinterpret_cast<uint16_t (*)(uint8_t*, uint16_t*, const char*, uint16_t)>(
+      GetProcAddress(dqa, MAKEINTRESOURCE(80)));
+  auto print = reinterpret_cast<uint16_t (*)(char*, uint16_t*, uint16_t, const uint8_t*)>(
+      GetProcAddress(dqa, MAKEINTRESOURCE(81)));
+  auto release = reinterpret_cast<uint16_t (*)(const uint8_t*)>(GetProcAddress(dqa, MAKEINTRESOURCE(79)));
+  ASSERT_TRUE(compile && print && release);
+  uint8_t code[1101] = {};
+  uint16_t length = 1100;
+  ASSERT_EQ(compile(code, &length, "PRICE>2*A3", 0), 0);
+  EXPECT_GT(length, 0);
+  EXPECT_EQ(code[length - 1], 3) << "ended by code 3";
+  EXPECT_NE(std::find(code, code + length, kCritCellOperand), code + length) << "A3 is kept by a named reference";
+  char text[512] = {};
+  uint16_t size = sizeof text - 1;
+  ASSERT_EQ(print(text, &size, 4, code), 0);
+  EXPECT_STREQ(text, "+PRICE>2*A3") << "printed as the formula printer writes a formula";
+  EXPECT_EQ(release(code), 0);
+  length = 1100;
+  EXPECT_NE(compile(code, &length, "PRICE>", 0), 0) << "a text that does not compile";
+}
+
 TEST_F(AssistTest, AppendOfBlankRecordsAddsNothing) {
   PutLabel(Cell(4, 0), "AMOUNT");
   PutLabel(Cell(5, 0), "NAME");
