@@ -262,6 +262,11 @@ int RangeApplyStyleEx(const RangeDesc* range, const StyleRecord& keep, const Sty
 int RangeApplyStyle(const RangeDesc* range, const StyleRecord& keep, const StyleRecord& set);   // 425
 int RangeFormatsReset(const RangeDesc* range);
 int SheetDefaultAttrChange(int sheet, uint32_t mask, uint32_t value);   // 410
+// DefaultRecordAttrChange: the shared default record's word changed under
+// the mask (low and high words); unless the low mask word is 1 the sheets
+// of the open files that use the default record keep their old word (they
+// get records of their own). Journaled; 0 or 9218.
+int DefaultRecordAttrChange(uint16_t maskLow, uint16_t maskHigh, uint32_t value);
 int SheetDefaultLookChange(int sheet, unsigned kind, unsigned value);
 int SheetSetProtection(int sheet, int on);                              // 171
 int SheetSetDefaultText(int sheet, int set, const char* text);          // 983

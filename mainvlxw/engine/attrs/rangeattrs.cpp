@@ -99,7 +99,12 @@ int RangeChangeAttrsEx(const RangeDesc* range, uint32_t mask, uint32_t value, in
   const unsigned c0 = CellAddrColumn(range->start), c1 = CellAddrColumn(range->end);
   if (s1 < s0 || r1 < r0 || c1 < c0 || r1 >= kAttrRows) return kMsgRangeExpected;
   const int16_t file = FileBySheet(int(s0));
-  if (file >= 0 && FileSealTest(file)) return kMsgSealed;
+  if (file >= 0 && FileGetOpenParam(file) != nullptr) {
+    // A shared file: others work on it too, so its protected cells hold.
+    if (uint16_t e = AttrBlockCheckProtected(range->start, range->end)) return e;
+  } else if (file >= 0 && FileSealTest(file)) {
+    return kMsgSealed;
+  }
   g_table = SheetFormatTable(int(s0));
   for (unsigned s = s0; s <= s1; ++s) {
     SheetMarkChanged(int(s));
@@ -174,6 +179,27 @@ int SheetDefaultAttrChange(int sheet, uint32_t mask, uint32_t value) {
   if ((mask & 0x70) && (w & 0x70) != 0x20 && SheetDefaultCurrencyGet(sheet) != 0)
     if (int e = SheetDefaultLookChange(sheet, 128, 0)) return e;
   return SheetAttrRevertIfDefault(sheet);
+}
+
+int DefaultRecordAttrChange(uint16_t maskLow, uint16_t maskHigh, uint32_t value) {
+  EnsureReady();
+  const uint32_t mask = maskLow | (uint32_t(maskHigh) << 16);
+  const uint32_t old = g_attrs.defaultRecord.defaultWord;
+  const uint32_t word = (old & ~mask) | (value & mask);
+  if (word == old) return 0;
+  if (UndoRecording()) {
+    const int r = UndoSaveFar(&g_attrs.defaultRecord.defaultWord, sizeof old);
+    if (r != 0 && r != msg::kUndoOff) return r;
+  }
+  g_attrs.defaultRecord.defaultWord = word;
+  if (maskLow == 1) return 0;
+  // The sheets of the open files keep the default they had: only sheets
+  // made from now on take the new one.
+  for (int s = 0; s < kAttrSheets; ++s) {
+    if (g_attrs.sheets[s] != &g_attrs.defaultRecord || FileBySheet(s) < 0) continue;
+    if (int e = SheetDefaultAttrChange(s, 0xFFFFFFFFu, old)) return e;
+  }
+  return 0;
 }
 
 int SheetSetProtection(int sheet, int on) {
