@@ -3,12 +3,25 @@
 #include <cstring>
 
 #include "attrs_internal.h"
+#include "linksvc.h"
+#include "rangedesc.h"
 #include "error.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "view.h"
 
 using namespace attrs;
+
+namespace {
+// The links that show cells of the rows hear of the new heights.
+void tellLinks(unsigned s0, unsigned s1, unsigned r0, unsigned r1) {
+  RangeBounds b{0, uint8_t(s0), uint16_t(r0), uint8_t(kAttrColumns - 1), uint8_t(s1), uint16_t(r1)};
+  LinksRangeChanged(kLinkChangeCells, reinterpret_cast<intptr_t>(&b));
+}
+void tellLinks(const RangeDesc* range) {
+  tellLinks(CellAddrSheet(range->start), CellAddrSheet(range->end), CellAddrRow(range->start), CellAddrRow(range->end));
+}
+}  // namespace
 
 namespace {
 
@@ -48,6 +61,7 @@ void RowHeightSetOne(int sheet, unsigned row, uint16_t height, uint16_t descent)
   int e = r ? AttrRowsAssign(sheet, first, last, r) : msg::kOutOfMemory;
   if (e == msg::kOutOfMemory) AttrStoreCompact();
   if (e) showNow(e);
+  else tellLinks(sheet, sheet, first, last);
   SheetAttrSelect(keptSheet);
 }
 
@@ -81,6 +95,7 @@ int RangeRowHeightSet(const RangeDesc* range, uint16_t height) {
   HeightChange c{true, height};
   int e = AttrRangeRunsApply(range, heightRun, &c);
   if (e == msg::kOutOfMemory) AttrStoreCompact();
+  if (e == 0) tellLinks(range);
   return e;
 }
 
@@ -88,6 +103,7 @@ int RangeRowHeightsRefresh(const RangeDesc* range) {
   HeightChange c{false, 0};
   int e = AttrRangeRunsApply(range, heightRun, &c);
   if (e == msg::kOutOfMemory) AttrStoreCompact();
+  if (e == 0) tellLinks(range);
   return e;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../../refs/refs_standin.h"
 #include "attrs_fixture.h"
 #include "attrstore.h"
 #include "fonttable.h"
@@ -127,7 +128,9 @@ TEST_F(Heights, SetOneRowAndTheSameHeightRecordsNothing) {
   ASSERT_EQ(UndoEnable(), 0);
   UndoClear(kUndoRecording);
   UndoBeginCommand();
+  const int told = g_standIn.linksChanged;
   RowHeightSetOne(0, 5, 20, 4);
+  EXPECT_EQ(g_standIn.linksChanged, told + 1);   // the links showing the row hear of it
   Header h = headerOf(0, 5);
   EXPECT_EQ(h.height, 20);
   EXPECT_EQ(h.second, 16);
@@ -137,6 +140,7 @@ TEST_F(Heights, SetOneRowAndTheSameHeightRecordsNothing) {
   void* mark = UndoJournalHead();
   RowHeightSetOne(0, 5, 20, 4);
   EXPECT_EQ(UndoJournalHead(), mark);
+  EXPECT_EQ(g_standIn.linksChanged, told + 1);
   RowHeightSetOne(0, 8192, 20, 4);
   EXPECT_EQ(UndoJournalHead(), mark);
   ASSERT_EQ(UndoPerform(), 0);
@@ -165,7 +169,9 @@ TEST_F(Heights, HeightWordsSetFixedOrAutomaticRows) {
 
 TEST_F(Heights, RangeHeightsAndRefresh) {
   RangeDesc rows{kRangeDescType, 0, MakeCellAddr(0, 0, 100), MakeCellAddr(255, 0, 199)};
+  const int told = g_standIn.linksChanged;
   ASSERT_EQ(RangeRowHeightSet(&rows, 22), 0);
+  EXPECT_EQ(g_standIn.linksChanged, told + 1);
   // Automatic rows without fonts of their own fall back to the default.
   EXPECT_EQ(headerOf(0, 150).height, 0xFFFF);
   ASSERT_EQ(RowHeightSet(MakeCellAddr(0, 0, 150), 0x8000 | 30), 0);
@@ -178,7 +184,9 @@ TEST_F(Heights, RangeHeightsAndRefresh) {
   EXPECT_EQ(headerOf(0, 150).height, 22);
   RangeDesc notRange = rows;
   notRange.type = 2;
+  const int before = g_standIn.linksChanged;
   EXPECT_EQ(RangeRowHeightSet(&notRange, 22), kMsgRangeExpected);
+  EXPECT_EQ(g_standIn.linksChanged, before);
 }
 
 TEST_F(Heights, SealedFilesRefuseRowHeights) {
