@@ -16,6 +16,21 @@
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetname.h"
+#include "undo.h"
+
+namespace {
+constexpr int kUndoOffMessage = 9491;   // nothing recorded: no failure
+
+// A formula whose code is about to be rewritten in place is journaled whole
+// first (once), so that undo brings back its very operands.
+int SaveFormulaOnce(FormulaCellHeader* h, bool* saved) {
+  if (*saved || !UndoRecording() || UndoReplaying()) return 0;
+  const int r = FormulaSaveForUndo(h->addr, h);
+  if (r != 0 && r != kUndoOffMessage) return r;
+  *saved = true;
+  return 0;
+}
+}  // namespace
 
 int NameFormulasBind(NameItemData* item) {
   if (item == nullptr || item->record == nullptr || item->kind != kRefRangeName) return 0;
@@ -27,6 +42,7 @@ int NameFormulasBind(NameItemData* item) {
   for (FormulaCellHeader* h = g_formulaHead; h != nullptr; h = h->next) {
     const unsigned sheet = CellAddrSheet(h->addr);
     if (FileBySheet(int(sheet)) != file) continue;
+    bool saved = false;
     auto* code = reinterpret_cast<uint8_t*>(h + 1);
     for (uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p)) {
       if (*p != kFcRange) continue;
@@ -38,6 +54,7 @@ int NameFormulasBind(NameItemData* item) {
       std::memcpy(&s, &r->start, sizeof s);
       std::memcpy(&e, &r->end, sizeof e);
       if (s != start || e != end) continue;
+      if (int err = SaveFormulaOnce(h, &saved)) return err;
       void* rec = NameRefRecordGet(item, file, int(sheet), 0);
       if (rec == nullptr) return kMsgNoMemory;
       RefRetain(rec, 1);
@@ -110,6 +127,7 @@ int NameFormulasDetach(int16_t file) {
     const unsigned sheet = CellAddrSheet(h->addr);
     const int16_t own = FileBySheet(int(sheet));
     if (own == file) continue;
+    bool saved = false;
     auto* code = reinterpret_cast<uint8_t*>(h + 1);
     for (uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p)) {
       if (*p != kFcRange) continue;
@@ -143,6 +161,7 @@ int NameFormulasDetach(int16_t file) {
         if (kept == nullptr) return kMsgNoMemory;
       }
       if (kept == nullptr) continue;
+      if (int err = SaveFormulaOnce(h, &saved)) return err;
       void* rec = NameRefRecordGet(kept, keptFile, int(sheet), 0);
       if (rec == nullptr) return kMsgNoMemory;
       RefRetain(rec, 1);

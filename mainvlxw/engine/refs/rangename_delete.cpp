@@ -16,16 +16,22 @@ void NameFormulasBindRegister(NameFormulasBindFn fn) { g_formulasBind = fn; }
 
 int NameUndefine(NameItemData* item, int bind) {
   if (item == nullptr) return 0;
+  void* mark = UndoJournalHead();
   // Formulas that held its range go on showing the name.
   if (bind && g_formulasBind != nullptr) {
-    if (int e = g_formulasBind(item)) return e;
+    if (int e = g_formulasBind(item)) {
+      UndoRollbackTo(mark);
+      return e;
+    }
   }
   RangeNameTablesStale();
   // An item that formulas (or its own definition) still use stays as the
   // undefined name they refer to.
   const bool unused = item->record != nullptr && item->record->uses == 0 && item->text == nullptr;
-  return NameItemRekind(item, kRefUndefined,
-                        uint16_t(kRekindMarkFile | (unused ? kRekindFree | kRekindUndoRemove : 0)));
+  const int r = NameItemRekind(item, kRefUndefined,
+                              uint16_t(kRekindMarkFile | (unused ? kRekindFree | kRekindUndoRemove : 0)));
+  if (r != 0 && r != msg::kUndoOff) UndoRollbackTo(mark);
+  return r;
 }
 
 int NameDelete(void* data, int flags) {

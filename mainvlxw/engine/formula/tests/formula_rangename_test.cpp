@@ -468,13 +468,15 @@ TEST_F(RangeNames, AFailureLeavesTheNamesAsTheyWere) {
       const auto* own = static_cast<const NameItemData*>(NameLookup(g_rangeNameDict, n, 1));
       s += std::to_string(own ? own->kind : 0) + ";";
     }
-    return s + std::to_string(alias->kind) + (RefAttachedText(sales) ? "+note" : "");
+    return s + std::to_string(alias->kind) + (RefAttachedText(sales) ? "+note" : "") + Text(At("A2"));
   };
   const std::string before = state();
   ASSERT_EQ(UndoEnable(), 0);
   const std::pair<const char*, int (*)(NameItemData*)> steps[] = {
       {"closed", [](NameItemData*) { return FileNamesClosed(-3, 1); }},
       {"removed", [](NameItemData* item) { return NameRemoveWithFormulas(item, nullptr); }},
+      {"detached", [](NameItemData*) { return FileNamesDetach(1); }},
+      {"undefined", [](NameItemData* item) { return NameUndefine(item, 1); }},
   };
   for (const auto& [what, step] : steps) {
     // A failure at each allocation in turn, until the step goes through.
@@ -520,4 +522,42 @@ TEST_F(RangeNames, ADeletedNameIsUndefinedInOtherFilesToo) {
   EXPECT_EQ(UndoPerform(), 0);
   EXPECT_EQ(Kept("SALES")->kind, kRefRangeName);
   EXPECT_EQ(RangeNameFind("SALES", 1, &found), 1);
+}
+
+// Undo of a bind gives the formulas back their own range operands: they
+// print as the ranges they were, and a name defined later on that range is
+// not what they hold.
+TEST_F(RangeNames, UndoOfABindGivesTheFormulasTheirRangesBack) {
+  for (unsigned r = 0; r < 5; ++r) PutNumber(MakeCellAddr(0, 0, r), 1);
+  ASSERT_EQ(RangeNameDefine(0, "SALES", At("A1"), At("A5"), 0, nullptr), 0);
+  PutFormula(At("C2"), "@SUM(A1..A5)");
+  const auto kindOfOperand = [](CellAddr a) {
+    const uint8_t* code = CellFormulaCode(a);
+    for (const uint8_t* p = code; p && *p != kFcEnd; p += CodeElementSize(p))
+      if (*p == kFcRange) return static_cast<const RefRecord*>(CodeRecord(p))->kind & kRefKindMask;
+    return 0;
+  };
+  ASSERT_EQ(kindOfOperand(At("C2")), kRefRange);
+  NameItemData* item = nullptr;
+  ASSERT_EQ(RangeNameFind("SALES", 0, &item), 1);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  ASSERT_EQ(NameItemUndefine(item), 0);
+  ASSERT_EQ(kindOfOperand(At("C2")), kRefIndirect);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(kindOfOperand(At("C2")), kRefRange);
+  ASSERT_EQ(RecalcNow(1), 0);
+  EXPECT_EQ(Value(At("C2")), 5);
+  // The other file's formula bound by a detach comes back the same way.
+  TwoFiles(true);
+  ASSERT_EQ(RangeNameDefine(1, "COSTS", Two(1, 0), Two(1, 2), 0, nullptr), 0);
+  PutFormula(At("D1"), "@SUM(<<TWO.VW5>>B1..B3)");
+  ASSERT_EQ(kindOfOperand(At("D1")), kRefRange);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  ASSERT_EQ(FileNamesDetach(1), 0);
+  ASSERT_EQ(kindOfOperand(At("D1")), kRefIndirect);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(kindOfOperand(At("D1")), kRefRange);
 }
