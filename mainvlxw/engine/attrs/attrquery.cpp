@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "attrs_internal.h"
+#include "cellstore.h"
 #include "view.h"
 
 using namespace attrs;
@@ -95,6 +96,41 @@ int16_t mixedValue(unsigned property) {
   }
 }
 
+constexpr unsigned kPropAlignment = 856;
+
+struct LabelCheck {
+  const StyleTable* table;
+  bool disagree;
+};
+
+// A label's prefix must say what its style's alignment says: the double
+// quote right (2), "^" centred (3), the apostrophe left, none or 5; a label
+// whose second character is "|" goes with any alignment.
+int LabelAgrees(CellAddr a, CellSlot s, void* ctx) {
+  auto* c = static_cast<LabelCheck*>(ctx);
+  const uint8_t type = CellSlotType(s);
+  if ((type != kCellLabel && type != kCellLabelAlt) || CellSlotIsPacked(s)) return 0;
+  const auto* text = static_cast<const char*>(CellSlotBody(s));
+  if (text[0] == 0 || text[1] == '|') return 0;
+  const unsigned align = (StyleRecordById(c->table, styleOf(CellAttrWordResolved(a)))->b[5] >> 2) & 7;
+  bool ok = true;
+  switch (text[0]) {
+    case '"': ok = align == 2; break;
+    case '^': ok = align == 3; break;
+    case '\'': ok = align == 0 || align == 1 || align == 5; break;
+    default: break;
+  }
+  if (ok) return 0;
+  c->disagree = true;
+  return 1;
+}
+
+bool LabelsAgree(const RangeDesc* ranges, unsigned count, const StyleTable* table) {
+  LabelCheck c{table, false};
+  for (unsigned i = 0; i < count && !c.disagree; ++i) RangeCellWalk(&ranges[i], 0, LabelAgrees, &c);
+  return !c.disagree;
+}
+
 }  // namespace
 
 int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, unsigned count,
@@ -131,6 +167,10 @@ int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, un
           row = end;
         }
     }
+  }
+  if (property == kPropAlignment && !LabelsAgree(ranges, count, table)) {
+    *out = mixedValue(property);
+    return 0;
   }
   *out = v0;
   return 0;

@@ -98,4 +98,27 @@ TEST_F(Labels, SheetPrefixSealedFilesAndBadRanges) {
   ASSERT_EQ(FileSetSealed(file0_, 0, "pw", 0), 0);
 }
 
+// The alignment query: labels must carry the prefix of their style's
+// alignment, else the answer is mixed.
+TEST_F(Labels, TheAlignmentQueryWantsLabelsToAgree) {
+  StyleRecord right{};
+  right.b[5] = 2 << 2;
+  const uint32_t word = styled(file0_, right);
+  const RangeDesc both{kRangeDescType, 0, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 1)};
+  ASSERT_EQ(RangeChangeAttrs(&both, 0xFFFFFFFFu, word), 0);
+  const uint32_t query = 856u << 16 | 0xA00;
+  int16_t out = 0;
+  // A1 is "'left" under a right alignment: mixed.
+  ASSERT_EQ(AttrQueryRanges(query, &out, &both, 1, table(file0_)), 0);
+  EXPECT_EQ(out, -1);
+  // A2 alone, '"' under right: it agrees (right answers 3).
+  const RangeDesc a2{kRangeDescType, 0, MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 1)};
+  ASSERT_EQ(AttrQueryRanges(query, &out, &a2, 1, table(file0_)), 0);
+  EXPECT_EQ(out, 3);
+  // A "|" second character goes with any alignment.
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "|x", '\''), 0);
+  ASSERT_EQ(AttrQueryRanges(query, &out, &both, 1, table(file0_)), 0);
+  EXPECT_EQ(out, 3);
+}
+
 }  // namespace
