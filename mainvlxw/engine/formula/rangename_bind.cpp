@@ -154,8 +154,15 @@ int NameFormulasDetach(int16_t file) {
         auto* item = static_cast<NameItemData*>(static_cast<IndirectRecord*>(old)->item);
         if (item == nullptr || NameItemKey(item) != file || item->kind != kRefRangeName) continue;
         if (ext == 0) {
-          if (int e = ExternalIdOfFile(file, &ext)) return e;
+          // A file whose path names no external file (an untitled one) has
+          // no id for the others to keep its names under: its names there
+          // read undefined, and the file still closes.
+          if (int e = ExternalIdOfFile(file, &ext)) {
+            if (e == kMsgNoMemory) return e;
+            ext = -1;
+          }
         }
+        if (ext == -1) continue;
         keptFile = ext;
         kept = KeptName(item, keptFile);
         if (kept == nullptr) return kMsgNoMemory;

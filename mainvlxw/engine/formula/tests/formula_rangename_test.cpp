@@ -561,3 +561,19 @@ TEST_F(RangeNames, UndoOfABindGivesTheFormulasTheirRangesBack) {
   ASSERT_EQ(UndoPerform(), 0);
   EXPECT_EQ(kindOfOperand(At("D1")), kRefRange);
 }
+
+// A file whose path names no external file still gives up its names: a
+// name of it that another file's formula holds directly reads undefined.
+TEST_F(RangeNames, AFileWithoutAnExternalNameStillGivesUpItsNames) {
+  const StandInFile files[] = {{0, 0, 0, "ONE.VW5", -1}, {1, 1, 1, "", -1}};
+  StandInFilesSet(files, 2);
+  ASSERT_EQ(RangeNameDefine(1, "TOTAL", Two(1, 0), Two(1, 0), 0, nullptr), 0);
+  PutFormula(Two(0, 0), "+$B$1");
+  // Copied into the first file, the formula holds the second file's name.
+  CopyFileBaseSet(0, 1);
+  ASSERT_EQ(CellCopyTo(Two(0, 0), At("A1"), 0), 0);
+  CopyFileBaseEnd();
+  EXPECT_EQ(FileNamesRemoveAll(1), 0);
+  NameItemData* found = nullptr;
+  EXPECT_EQ(RangeNameFind("TOTAL", 1, &found), 0);
+}
