@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "attrstore.h"
 #include "celladdr.h"
 #include "cellpaint.h"
 #include "cellwrite.h"
@@ -94,6 +95,12 @@ int PanelCellText(CellAddr cell, char* buffer, int size) {
   RaiseEvent(kEventCellText, &args);
   buffer[size - 1] = 0;
   n = static_cast<int>(std::strlen(buffer));
+  // The engine's description of the cell: its own format and protection.
+  char status[kFormatIndicatorMax];
+  if (CellStatusText(cell, status) > 0) {
+    appendText(buffer, size, &n, status);
+    if (status[std::strlen(status) - 1] != ' ') appendText(buffer, size, &n, " ");
+  }
   // A column whose width was set by itself says so.
   const int sheet = static_cast<int>(CellAddrSheet(cell));
   const SheetViewPos* pos = g_positionTableMain && sheet < kSheetCount ? g_positionTableMain[sheet] : nullptr;

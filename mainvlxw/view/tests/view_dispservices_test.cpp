@@ -256,6 +256,16 @@ TEST_F(Services, TheClassicCellLineHoldsTheAddressTheWidthAndTheContents) {
   p->explicitWidths = own;
   PanelCellText(At(1, 2), text, sizeof text);
   EXPECT_STREQ(text, "A:B3: [W14] ");
+  // The engine describes a cell with a format of its own, and an
+  // unprotected one, before the width.
+  Label(2, 2, "Price");
+  Format(2, 2, 0x22);
+  PanelCellText(At(2, 2), text, sizeof text);
+  EXPECT_STREQ(text, "A:C3: (C2) ");
+  RangeDesc unprotect{kRangeDescType, 0, At(2, 2), At(2, 2)};
+  ASSERT_EQ(RangeChangeAttrs(&unprotect, 0x80, 0), 0);
+  PanelCellText(At(2, 2), text, sizeof text);
+  EXPECT_STREQ(text, "A:C3: (C2) U ");
   // A buffer too small keeps what fits.
   char small[4];
   PanelCellText(At(1, 2), small, sizeof small);
