@@ -339,6 +339,9 @@ void DisplayOutputRecordSet(void* record);
 using SheetPainter = uint32_t (*)(uint32_t value);
 SheetPainter LayerPainter();
 void LayerPainterSet(SheetPainter painter);
+// PainterResetError: the default painter again as the layer's sheet
+// display routine, then the message shown at once.
+void PainterResetError(uint16_t message);
 // PainterRunSaved: a painter other than the default one, run again with the
 // panel flags while the layer is ready; its busy byte is kept.
 void PainterRunSaved();

@@ -51,7 +51,7 @@ void colourApply(uint16_t colour) { TextColorApply(PaletteColorGet(colour & 0xFF
 
 // The attribute state of a run: the font in force, its variant, colour and
 // underline kind, and the values kept under each letter.
-struct AttrState {
+struct TextAttrState {
   int16_t font = 0;
   uint8_t over = 0;  // kFontBold, kFontItalic
   uint16_t colour = 0;
@@ -116,8 +116,8 @@ int16_t smallerFontOf(int16_t font) {
 
 struct Collector {
   const TextOutRequest& rq;
-  AttrState seed;
-  AttrState s;
+  TextAttrState seed;
+  TextAttrState s;
   std::vector<Glyph> glyphs;
   int16_t line = 0;
   bool pendingLineStart = false, pendingBackStep = false;
@@ -325,7 +325,7 @@ void fillBar(HDC dc, const TextFrame& f, COLORREF rgb, int u0, int v0, int u1, i
 
 // The underline or strike-out of a run from u0 to u1 on its baseline (text
 // space).
-void underlineRun(int kind, int16_t font, const TextFrame& f, int u0, int u1, int baseline, int ascent, int descent,
+void UnderlineDraw(int kind, int16_t font, const TextFrame& f, int u0, int u1, int baseline, int ascent, int descent,
                   COLORREF rgb) {
   HDC dc = Device().dc;
   if (!dc || u1 <= u0) return;
@@ -389,7 +389,7 @@ void drawGlyphs(std::vector<Glyph>& gl, int dx, const int16_t* clip, int ox, int
     TextRunOut(start.x, start.y, ETO_CLIPPED, clip, chars.data(), int(chars.size()), adv.data());
     if (gl[i].underline) {
       int end = gl[j - 1].x + dx - ox + gl[j - 1].adv;
-      underlineRun(gl[i].underline, gl[i].font, f, u, end, baseline, m.ascent, m.height - m.ascent,
+      UnderlineDraw(gl[i].underline, gl[i].font, f, u, end, baseline, m.ascent, m.height - m.ascent,
                    PaletteColorGet(gl[i].colour & 0xFF) | 0x02000000u);
     }
     i = j;

@@ -96,6 +96,13 @@ void ScreenResetHook(uint16_t flags) {
 SheetPainter LayerPainter() { return g_painter; }
 void LayerPainterSet(SheetPainter painter) { g_painter = painter ? painter : SheetPainterPass; }
 
+void PainterResetError(uint16_t message) {
+  // A painter that failed is not run again: the sheets are painted the
+  // default way from the next redisplay on.
+  g_painter = SheetPainterPass;
+  ErrorTextShow(message, nullptr);
+}
+
 int DisplayLayerOpen(void* outputRecord) {
   DisplayOutputRecordSet(outputRecord);
   g_painter = SheetPainterPass;

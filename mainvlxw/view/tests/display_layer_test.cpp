@@ -542,3 +542,14 @@ int RangeFormatApply(const RangeDesc* range) {
   g_formatted = *range;
   return g_formatAnswer;
 }
+
+// A painter that failed gives way to the default one, and its message is
+// shown at once.
+TEST_F(Layer, APainterResetPutsTheDefaultPainterBackAndShowsTheMessage) {
+  LayerPainterSet([](uint32_t) -> uint32_t { return 7; });
+  ASSERT_NE(LayerPainter(), &SheetPainterPass);
+  PainterResetError(9218);
+  EXPECT_EQ(LayerPainter(), &SheetPainterPass);
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_EQ(g_shown[0], 9218);
+}
