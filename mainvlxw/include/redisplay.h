@@ -99,9 +99,14 @@ void ClassicPanelModeForget();
 // in viewstate.h, ClassicWindowResize in classicpanel.h): its kept show state.
 int ClassicWindowState();
 // PanelCellText: the cell's panel text: its address and ": ", what add-ins
-// add (event 336), and for a column whose width was set by itself the width
+// add (event 336), the engine's description of the cell (its own format and
+// protection), and for a column whose width was set by itself the width
 // between messages 10770 and 10771. Answers the length.
 int PanelCellText(CellAddr cell, char* buffer, int size);
+// PanelCellContents: the cell's contents as the panel's cell line shows
+// them (a formula's text, else the cell as shown), at most size - 1 bytes
+// and a terminator; the length.
+int PanelCellContents(CellAddr cell, char* buffer, int size);
 // PanelLineWrite: `length` characters of a text at a character column of a
 // panel line in the colour and fill of a character class.
 void PanelLineWrite(int column, int line, const char* text, int length, int cls);

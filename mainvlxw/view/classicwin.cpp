@@ -129,6 +129,25 @@ void PanelLineWrite(int column, int line, const char* text, int length, int cls)
   if (!PanelCaptureCursor()) PanelTextWriteClass(column * panelCellWidth(), line, cls, run);
 }
 
+int PanelCellContents(CellAddr cell, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = 0;
+  // A formula shows its text, everything else as the cell shows it.
+  char text[kFormatBufferMax];
+  const char* shown = text;
+  text[0] = 0;
+  if (CellContentClass(cell) == kCellFormulaClass) {
+    shown = CellFormulaText(cell, text, sizeof text);
+    if (!shown) return 0;
+  } else {
+    CellShownText(cell, text, kPanelColumns);
+  }
+  const int n = std::min<int>(static_cast<int>(std::strlen(shown)), size - 1);
+  std::memcpy(buffer, shown, static_cast<size_t>(n));
+  buffer[n] = 0;
+  return n;
+}
+
 void ClassicCellLineWrite(CellAddr cell) {
   // The lines a long prompt's area added hold its text from before.
   if (LongPromptAreaIsOpen() && g_currentView.panelLines > kClassicPanelLines)
@@ -137,19 +156,10 @@ void ClassicCellLineWrite(CellAddr cell) {
   char text[kFormatBufferMax];
   const int n = PanelCellText(cell, text, sizeof text);
   PanelLineWrite(0, 0, text, n, 0);
-  // A formula shows its text, everything else as the cell shows it.
   char contents[kFormatBufferMax];
-  int m = 0;
-  const char* shown = contents;
-  if (CellContentClass(cell) == kCellFormulaClass) {
-    shown = CellFormulaText(cell, contents, sizeof contents);
-    if (!shown) shown = "";
-    m = static_cast<int>(std::strlen(shown));
-  } else {
-    m = CellShownText(cell, contents, kPanelColumns);
-  }
+  const int m = PanelCellContents(cell, contents, sizeof contents);
   // The contents follow the panel text, to the panel's last column.
-  PanelLineWrite(n, 0, shown, std::min(m, std::max(0, kPanelColumns - n)), 0);
+  PanelLineWrite(n, 0, contents, std::min(m, std::max(0, kPanelColumns - n)), 0);
   PanelFlush();
 }
 
