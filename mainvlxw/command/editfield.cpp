@@ -19,6 +19,7 @@
 #include "pointermove.h"
 #include "recalc.h"
 #include "recorder.h"
+#include "tasks.h"
 #include "wincontext.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -518,6 +519,25 @@ uint32_t EditFieldKeyRead(EditField* f, int flag) {
   return k;
 }
 
+bool EditFieldCtrlLetterTake(uint32_t k) {
+  if (k < kCtrlA || k > kCtrlZ) return false;
+  // Ctrl+letter runs the macro of that name, but only where a dialog is
+  // active; elsewhere the key is taken and nothing happens.
+  if (ContextDialogActive()) {
+    const char letter = static_cast<char>('A' + (k - kCtrlA));
+    if (PaletteCustomTest() || !ContextKeysAllowed() || (ModeIndicatorGet() & 0x0F) == kModeMacroNames) {
+      Tone();
+    } else {
+      if (!MacroRunning() && !PromptIsPassword()) RecordMacroKey(static_cast<uint16_t>(k));
+      // The run's keys come from the reader now: the engine's task reads
+      // them.
+      if (MacroRunByKeyName(letter) != 0) Tone();
+      else RequestTask(kTaskEngine);
+    }
+  }
+  return true;
+}
+
 uint32_t EditFieldKeyStep(void* field, int flag) {
   EditField* f = field ? static_cast<EditField*>(field) : PanelEditField();
   uint32_t k;
@@ -529,22 +549,9 @@ uint32_t EditFieldKeyStep(void* field, int flag) {
     k = EditFieldKeyRead(f, flag);
   }
   // A field that takes no typing passes every key on (the dialogs' run
-  // loop reads their keys so and handles Ctrl+letters itself).
+  // loop hands Ctrl+letters to the engine, whose step takes them).
   if (k == 0 || !(f->flags & kEfTyping)) return k;
-  if (k >= kCtrlA && k <= kCtrlZ) {
-    // Ctrl+letter runs the macro of that name, but only where a dialog is
-    // active; elsewhere the key is taken and nothing happens.
-    if (ContextDialogActive()) {
-      const char letter = static_cast<char>('A' + (k - kCtrlA));
-      if (PaletteCustomTest() || !ContextKeysAllowed() || (ModeIndicatorGet() & 0x0F) == kModeMacroNames) {
-        Tone();
-      } else {
-        if (!MacroRunning() && !PromptIsPassword()) RecordMacroKey(static_cast<uint16_t>(k));
-        if (MacroRunByKeyName(letter) != 0) Tone();
-      }
-    }
-    return 0;
-  }
+  if (EditFieldCtrlLetterTake(k)) return 0;
   if (IsPrintable(k)) {
     if ((f->flags & kEfPointing) && k == '.') {
       Anchor(f);

@@ -269,6 +269,10 @@ void ChartViewStart() {
 void StepKeyMap() {
   const CmdNode map = g.caches[kCmdKeyMap];
   uint32_t k = EditFieldKeyStep(nullptr, 0);
+  // A field that takes no typing passes Ctrl+letters on; handed to the
+  // ready key map they would go back to the interface, which hands them to
+  // the engine again.
+  if (!g.breakState && EditFieldCtrlLetterTake(k)) k = 0;
   if (k == key::kBreak) g.breakState = 1;
   if (g.breakState) {
     if (map.offset == CmdNamed(kNodeReadyKeys)) {
@@ -469,8 +473,9 @@ uint16_t EngineStepTask() {
   if (MacroRunning()) YieldLoop(1, 0);
   // While the interface has control the engine waits for a key or a
   // command to wake it; it does not keep asking for its task, unless it
-  // handed the interface a key, which the interface takes at once.
-  if (g.exitWord != 0) g.running = g.exitWord == 1 && PendingKey() != 0;
+  // handed the interface a key, which the interface takes at once, or a
+  // running macro has more keys for it (nothing else would wake it).
+  if (g.exitWord != 0) g.running = g.exitWord == 1 && (PendingKey() != 0 || MacroRunning());
   if (g.running) RequestTask(kTaskEngine);
   else ScheduleTask(kTaskRedisplay);
   g.inEngine = false;

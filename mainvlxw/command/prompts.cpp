@@ -34,6 +34,7 @@
 #include "namedict.h"
 #include "nameitem.h"
 #include "rangedesc.h"
+#include "recorder.h"
 #include "refrecord.h"
 #include "viewstate.h"
 #include "ritext.h"
@@ -1564,7 +1565,7 @@ int PromptArgDiscard() {
 
 int PromptRecordEditText() {
   if (EditFieldPassword() || MacroRunning()) return 0;
-  RecordMacro("%i", 0, PanelEditField()->text);
+  RecordEditText(PanelEditField()->text);
   return 1;
 }
 

@@ -201,12 +201,19 @@ uint16_t EditFieldFlags();
 void EditFieldFlagsSet(uint16_t flags);
 bool EditFieldListDefined();
 uint32_t EditFieldKeyStep(void* field, int flag);  // the next key through the panel's edit field
+// EditFieldCtrlLetterTake: a Ctrl+letter taken as the edit step takes it
+// (the macro of the letter runs where a dialog is active); false for any
+// other key. The engine's step takes them so where the field passes them on.
+bool EditFieldCtrlLetterTake(uint32_t key);
 int PointerMoveKey();
 int MacroRunning();
 void MacroRunningSet(int word);                    // the macro-running word
 void RecordMacroKey(uint16_t key);
 int MacroKeywordsLoad();                           // 0 or 9218
 int CommandRunFromRequest(void* request);          // host service 700
+// CommandServicesRegister: the keyboard layer's, message slots' and prompts'
+// host services into the add-in host's table (hs_command.h).
+void CommandServicesRegister();
 void* DialogInputField();                          // the dialog input field, the source of the dialogs' keys
 int EngineCancelRequested();                       // the engine asks for a cancel (the key becomes Escape)
 int EngineDialogsOutOfSight();                     // the engine keeps dialogs out of sight

@@ -92,6 +92,9 @@ int MacroCallPrepare();
 int MacroStop(uint16_t flags);
 int MacroSuspend();    // host service 1207
 int MacroResume();     // host service 1208
+// MacroServicesRegister: the reader's host services into the add-in host's
+// table (hs_macro.h).
+void MacroServicesRegister();
 void MacroPause();
 void MacroUnpause();
 void MacroEnd(uint16_t flags);

@@ -79,6 +79,9 @@ void RecordKeywordText(int merge, const char* text, uint16_t keyword);
 // RecordKeys: key codes (zero-ended) typed into the worksheet.
 void RecordKeys(const uint32_t* keys, int newLine);
 void RecordKeyUndo();
+// RecordEditText: a prompt's edit text (host service 1058) as typed text on
+// the current line; nothing for a password prompt's answer.
+void RecordEditText(const char* text);
 void RecordMergeReset();
 void RecordItemRemove(TranscriptRecord* r);
 // TranscriptAppendLine: the text at the end as a line of the given mode.
@@ -88,6 +91,9 @@ void TranscriptTextInsert(const char* text);
 void TranscriptGroupDiscard();
 void RecordingHold();      // host service 1196
 void RecordingRelease();   // host service 1197
+// RecorderServicesRegister: the recorder's host services into the add-in
+// host's table (hs_recorder.h).
+void RecorderServicesRegister();
 void RecordingPlaybackHold();
 void RecordingPlaybackRelease();
 // MacroTextEscape: "{", "}" and "~" written between braces; `out` needs

@@ -48,6 +48,11 @@
 #if VLX_WIRED_VLX_QUERY
 #include "query.h"
 #endif
+#if VLX_WIRED_VLX_COMMAND && VLX_WIRED_VLX_MACRO && VLX_WIRED_VLX_ADDIN
+#include "command.h"
+#include "macro.h"
+#include "recorder.h"
+#endif
 #if VLX_WIRED_VLX_CHARTNAMED
 #include "chartnamed.h"
 #include "printnamed.h"
@@ -164,6 +169,11 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_VIEW
   DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt
+#endif
+#if VLX_WIRED_VLX_COMMAND && VLX_WIRED_VLX_MACRO && VLX_WIRED_VLX_ADDIN
+  CommandServicesRegister();   // the keyboard layer, message slots, prompts and requests
+  MacroServicesRegister();     // 695-697, 701, 702, 1207, 1208
+  RecorderServicesRegister();  // 679, 686, 1196, 1197
 #endif
   return 0;
 }

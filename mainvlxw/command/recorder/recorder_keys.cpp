@@ -83,6 +83,19 @@ int KeyToMacroText(char* buffer, uint32_t key, int count, int) {
     MacroTextEscape(one, buffer);
     return 1;
   }
+  // Ctrl+letter runs the macro of the letter: "{\A}" once per repeat.
+  if (key >= kKeyCtrlA && key <= kKeyCtrlZ) {
+    const int times = count < 1 ? 1 : count > kKeyTextMax / 4 ? kKeyTextMax / 4 : count;
+    for (int i = 0; i < times; ++i) {
+      char* p = buffer + 4 * i;
+      p[0] = '{';
+      p[1] = '\\';
+      p[2] = static_cast<char>('A' + (key - kKeyCtrlA));
+      p[3] = '}';
+    }
+    buffer[4 * times] = 0;
+    return 4 * times;
+  }
   for (int i = 0; i < kKeyNameCount; ++i) {
     if (kMacroKeyNameCodes[i] != key) continue;
     const char* name = MacroKeywordText(i);
@@ -151,6 +164,25 @@ void RecordKeyUndo() {
   const std::string text = KeyText(r->lastKey, r->keyCount);
   if (text.empty()) return RecordMergeReset();
   AppendKeyText(r, text, ownLine);
+}
+
+// A prompt's text as its typed keys would have been recorded: escaped,
+// multi-byte characters whole, on the current line.
+void RecordEditText(const char* text) {
+  if (text == nullptr || *text == 0 || !RecordingAllowed() || EditFieldPassword() || PasswordAnswerIs(text)) return;
+  TranscriptRecord* r = TranscriptRecordGet();
+  if (r == nullptr) return;
+  const size_t n = ::strnlen(text, kEditFieldMaxText);
+  const std::string cut(text, n);
+  std::string escaped(n * 3 + 1, '\0');
+  escaped.resize(static_cast<size_t>(MacroTextEscape(cut.c_str(), escaped.data())));
+  std::string ansi(escaped.size() + 1, '\0');
+  TextMbcsToAnsi(escaped.c_str(), ansi.data(), static_cast<int>(ansi.size()));
+  ansi.resize(std::strlen(ansi.c_str()));
+  r->keyCount = 0;
+  r->lastKey = 0;
+  r->lastKeyword = 0;
+  AppendKeyText(r, ansi, false);
 }
 
 // The engine's, the cell entry's and the prompts' one key.

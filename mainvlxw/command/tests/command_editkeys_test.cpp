@@ -251,6 +251,27 @@ TEST_F(EditKeysTest, CtrlLettersRunAMacroOnlyWhereADialogIsActive) {
   }
 }
 
+TEST_F(EditKeysTest, AtReadyTheEngineTakesCtrlLettersThatTheFieldPassesOn) {
+  // The ready field takes no typing; the key map's default would hand the
+  // key to the interface, which hands such a key straight back.
+  g_dialog = 1;
+  RunFrom("root");
+  ASSERT_EQ(EngineCurrentNode(), Node("keys"));
+  g_recorded.clear();
+  Keys({key::kCtrlLetterBase + 1u});
+  EXPECT_EQ(g_log, std::vector<std::string>{"macro \\A"});
+  EXPECT_EQ(g_recorded, std::vector<uint16_t>{static_cast<uint16_t>(key::kCtrlLetterBase + 1u)});
+  EXPECT_EQ(PendingKey(), 0u);
+  EXPECT_EQ(g_tones, 0);
+  EXPECT_EQ(EngineCurrentNode(), Node("keys"));
+  // Without an active dialog the key is taken and nothing runs.
+  g_dialog = 0;
+  g_log.clear();
+  Keys({key::kCtrlLetterBase + 3u});
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(PendingKey(), 0u);
+}
+
 TEST_F(EditKeysTest, TheSheetKeysAndAnchorsPointAcrossSheets) {
   RunFrom("cell");
   Type("+");

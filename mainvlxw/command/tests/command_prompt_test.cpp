@@ -34,6 +34,7 @@ extern "C" void MessageBeep(UINT) { ++g_tones; }
 void RecordMacroKey(uint16_t k) { g_recorded.push_back(k); }
 std::vector<std::string> g_macroText;
 void RecordMacro(const char* format, int, ...) { g_macroText.push_back(format); }
+void RecordEditText(const char* text) { g_macroText.push_back(text); }
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(PromptTest, AnOrdinaryPromptOffersItsTextToTheRecorder) {
   Type("ab");
   EXPECT_EQ(PromptRecordEditText(), 1);
   EXPECT_EQ(PromptRecordKey(key::kEnter), 1);
-  EXPECT_EQ(g_macroText.size(), 1u);
+  EXPECT_EQ(g_macroText, std::vector<std::string>{"ab"});
   EXPECT_EQ(g_recorded, std::vector<uint16_t>{key::kEnter});
 }
 

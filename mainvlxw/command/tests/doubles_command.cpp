@@ -8,3 +8,5 @@
 VLX_TEST_DOUBLE void RecordMacroKey(uint16_t) {}
 
 VLX_TEST_DOUBLE void RecorderSecretKeep(const char*) {}
+
+VLX_TEST_DOUBLE void RecordEditText(const char*) {}

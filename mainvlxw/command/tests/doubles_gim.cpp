@@ -4,3 +4,5 @@
 #include "wincontext.h"
 
 VLX_TEST_DOUBLE int ContextDialogActive() { return 0; }
+
+VLX_TEST_DOUBLE int ContextKeysAllowed() { return 0; }

@@ -277,9 +277,9 @@ TEST_F(RecorderTest, KeyTextsOfTheMacroLanguage) {
     int count;
     std::string want;
   } cases[] = {{key::kEnter, 1, "~"}, {'~', 1, "{~}"}, {'x', 1, "x"}, {key::kUp, 1, "{" + Key(0) + "}"},
-               {key::kUp, 4, "{" + Key(0) + " 4}"}};
+               {key::kUp, 4, "{" + Key(0) + " 4}"}, {6184, 1, "{\\A}"}, {6209, 2, "{\\Z}{\\Z}"}};
   for (const Case& c : cases) {
-    ASSERT_EQ(KeyToMacroText(text, c.key, c.count, 0), 1) << c.key;
+    ASSERT_GT(KeyToMacroText(text, c.key, c.count, 0), 0) << c.key;
     EXPECT_EQ(text, c.want);
   }
   EXPECT_EQ(KeyToMacroText(text, 6214, 1, 0), 0) << "a key without a name";
