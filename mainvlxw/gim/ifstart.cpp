@@ -13,6 +13,7 @@
 #include "editline.h"
 #include "error.h"
 #include "ifstart.h"
+#include "recorder.h"
 #include "settings.h"
 #include "shell.h"
 #include "view.h"
@@ -125,6 +126,9 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
 }
 
 void InterfaceShutdown() {
+  // The dialog manager's class end takes the Transcript with it: its
+  // window, its class and its text, which may hold what the user typed.
+  TranscriptEnd();
   // The frame's edit line lives in the frame record's panel definition,
   // which goes with the definitions below: its data and window go first.
   EditLineControlFree();

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "chartui.h"
+#include "chartnamed.h"
 #include "dlgmgr.h"
+#include "exchange.h"
 #include "error.h"
 #include "macro.h"
 #include "menus.h"
@@ -34,12 +36,14 @@ constexpr int16_t kNoWindow = -44, kNoContext = -17;
 constexpr int kPlaybackLineMax = 512;
 constexpr uint16_t kModePlayback = 65, kModeMacro = 129;
 constexpr uint16_t kAttachTool = 115;
+constexpr uint16_t kCaptionMarkClear = 4;   // the second caption slot, cleared
 
 TranscriptDescriptor* g_desc = nullptr;
 WindowRec* g_window = nullptr;
 HWND g_frame = 0, g_edit = 0;
 WNDPROC g_editProc = nullptr;
 bool g_classes = false;
+bool g_editClassOurs = false;   // the least form of "Gimedit" was registered here
 HFONT g_font = 0, g_oldFont = 0;
 
 std::vector<std::string> g_play;
@@ -61,6 +65,7 @@ bool ClassesStart() {
     wc.hInstance = Instance();
     wc.lpszClassName = kEditClass;
     if (!RegisterClass(&wc)) return false;
+    g_editClassOurs = true;
   }
   g_editProc = wc.lpfnWndProc;
   if (registered) return g_classes = true;
@@ -525,6 +530,7 @@ void TranscriptShow(int state) {
     return;
   }
   if (TranscriptRecordGet() == nullptr) return;
+  DrawObjectsDeselect();
   if (ContextMake() != 0) return;
   // A window that went with an earlier frame is not there any more.
   if (g_frame != 0 && !IsWindow(g_frame)) {
@@ -566,6 +572,12 @@ void TranscriptFocusSet(int focused) {
       g_focusing = false;
       if (r != nullptr) SendMessage(g_edit, EM_SETSEL, 0, MAKELPARAM(r->length, r->length));
     }
+    // A copy marked on the worksheet ends: its Enter would paste into the
+    // worksheet while the user types here.
+    if (ClipMarkActive() != 0) {
+      ClipMarkSet(0);
+      CaptionTextSet(kCaptionMarkClear, nullptr, 1);
+    }
     return;
   }
   if (g_focusing || (g_edit != 0 && GetFocus() == g_edit)) return;
@@ -590,6 +602,11 @@ void TranscriptEnd() {
     UnregisterClass(kTranscriptClass, Instance());
     g_classes = false;
   }
+  if (g_editClassOurs) {
+    UnregisterClass(kEditClass, Instance());
+    g_editClassOurs = false;
+  }
+  g_editProc = nullptr;
   Flags() |= kRecTranscriptGone;
   if (g_desc != nullptr) DlgBlockFree(g_desc);
   g_desc = nullptr;

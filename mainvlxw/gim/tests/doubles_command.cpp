@@ -2,6 +2,7 @@
 // tests link without them. The program links the owners.
 #include "command.h"
 #include "macromode.h"
+#include "recorder.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE void RecordMacro(const char*, int, ...) {}
@@ -13,3 +14,5 @@ VLX_TEST_DOUBLE int TranscriptRecordText(const char*, int, int) { return 0; }
 VLX_TEST_DOUBLE uint16_t TranscriptStateWord() { return 0; }
 
 VLX_TEST_DOUBLE int TranscriptTest() { return 0; }
+
+VLX_TEST_DOUBLE void TranscriptEnd() {}

@@ -10,9 +10,13 @@
 #include <string>
 
 #include "command.h"
+#include "exchange.h"
 #include "macro.h"
 #include "recorder.h"
 #include "recorder_fixture.h"
+#include "recorder_internal.h"
+#include "shell.h"
+#include "shell_fixture.h"
 #include "view.h"
 #include "wincontext.h"
 
@@ -232,4 +236,42 @@ TEST_F(RecorderTest, TheWindowShowsTheTextAndCatchesUpAfterBeingMinimized) {
   EXPECT_EQ(WindowText(), Text());
   TranscriptShow(0);
   Settle();
+}
+
+TEST_F(RecorderTest, TheProgramsEndTakesTheTranscriptItsClassesAndItsText) {
+  RecordMacro("{%m}", 0, kKwA);
+  ASSERT_FALSE(Text().empty());
+  TranscriptShow(5);
+  Settle();
+  ASSERT_EQ(TranscriptShown(), 1);
+  WNDCLASS wc{};
+  ASSERT_TRUE(GetClassInfo(KernelProgramInstance(), "GimTranscript", &wc));
+  PostMessage(g_frameHandles.frame, WM_CLOSE, 0, 0);
+  int code = -1;
+  try {
+    Settle();
+  } catch (const ShellExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(TranscriptRecordIfAny(), nullptr);
+  EXPECT_NE(CommandEngineState()->recorderFlags & kRecTranscriptGone, 0);
+  EXPECT_FALSE(GetClassInfo(KernelProgramInstance(), "GimTranscript", &wc));
+  EXPECT_FALSE(GetClassInfo(KernelProgramInstance(), "Gimedit", &wc));
+  // Nothing is recorded into a Transcript that is gone.
+  RecordMacro("{%m}", 0, kKwA);
+  EXPECT_EQ(TranscriptRecordIfAny(), nullptr);
+}
+
+TEST_F(RecorderTest, FocusInTheTranscriptEndsACopyMarkedOnTheWorksheet) {
+  TranscriptShow(5);
+  Settle();
+  ClipMarkSet(1);
+  ASSERT_NE(ClipMarkActive(), 0);
+  TranscriptFocusSet(1);
+  EXPECT_EQ(ClipMarkActive(), 0);
+  EXPECT_NE(CommandEngineState()->recorderFlags & kRecHeld, 0);
+  TranscriptShow(0);
+  Settle();
+  EXPECT_EQ(CommandEngineState()->recorderFlags & kRecHeld, 0);
 }
