@@ -226,6 +226,12 @@ uint16_t CritTreeDestroy(uint32_t tree) {
   for (uint32_t n : t->nodes) nodeFree(n);
   if (t->editor != 0 && IsWindow(t->editor)) DestroyWindow(t->editor);
   trees().erase(tree);
+  // The editor's procedure lives in this library, which may be freed once
+  // no tree is left: its class goes with the last tree.
+  if (trees().empty() && g_editorClass) {
+    UnregisterClass(kEditorClass, 0);
+    g_editorClass = false;
+  }
   return 0;
 }
 

@@ -193,6 +193,11 @@ TEST_F(Tree, TheEditorListsTheConditionsAndAClickMakesOneCurrent) {
   EXPECT_EQ(CritTreeDestroy(tree), 0);
   tree = 0;
   EXPECT_FALSE(IsWindow(editor));
+  // The editor's class goes with the last tree and comes back with the next.
+  WNDCLASS info{};
+  EXPECT_FALSE(GetClassInfo(0, "Z5WDCRITEditor", &info));
+  tree = CritTreeCreate(host, 0, 0, &area);
+  EXPECT_NE(CritTreeEditor(tree), 0);
   DestroyWindow(host);
 }
 
