@@ -885,7 +885,7 @@ TEST_F(Services, TheDisplaysHostServicesAnswerByTheirNumbers) {
   EXPECT_EQ(int(uint32_t(call(435, static_cast<const FontDescription*>(&bigger), false))), added);
   EXPECT_EQ(call(1157, CurrentFormatSet, int(added + 1), static_cast<const FontDescription*>(&bigger)), 0u);
   ASSERT_NE(FontRecordById(added + 1), nullptr);
-  EXPECT_EQ(FontRecordById(added + 1)->size, bigger.size);
+  EXPECT_EQ(+FontRecordById(added + 1)->size, +bigger.size);
   EXPECT_EQ(call(1151, uint16_t(7)), 0u);
   // The switches: the panel off and on again, read back through 99.
   call(97, int(0));
