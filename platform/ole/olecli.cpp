@@ -37,6 +37,10 @@ constexpr char kClientClass[] = "OleClientLink";
 constexpr UINT kShared = GMEM_MOVEABLE | GMEM_DDESHARE;
 constexpr UINT kLaunchTimer = 1;
 constexpr UINT kLaunchWaitMs = 30000;
+// How often a conversation looks whether its server is still there: a
+// server that ends without its terminate must not leave a call waiting.
+constexpr UINT kWatchTimer = 2;
+constexpr UINT kWatchMs = 1000;
 constexpr UINT kRetry = WM_USER + 1;
 constexpr int32_t kHimetricPerInch = 2540;
 constexpr int32_t kPixelsPerInch = 96;
@@ -256,6 +260,7 @@ bool Initiate(Obj* o, const std::string& topic) {
   if (app) GlobalDeleteAtom(app);
   if (top) GlobalDeleteAtom(top);
   o->ending = false;
+  if (o->server) SetTimer(o->wnd, kWatchTimer, kWatchMs, nullptr);
   return o->server != 0;
 }
 
@@ -347,6 +352,24 @@ void NoticeCame(Obj* o, const Msg& m) {
   }
 }
 
+// The server went without ending the conversation: the call waited for
+// ends (a close or release as done), else the client hears its object closed.
+void ServerGone(Obj* o) {
+  KillTimer(o->wnd, kWatchTimer);
+  o->server = 0;
+  o->connected = false;
+  o->ending = false;
+  DropIncoming(o, 0);
+  if (o->pending) {
+    bool closing = o->method == OLE_CLOSE || o->method == OLE_DELETE;
+    Finish(o, closing ? OLE_OK : OLE_ERROR_COMM);
+  } else if (o->freeWhenDone) {
+    FreeObject(o);
+  } else {
+    Notify(o, OLE_CLOSED);
+  }
+}
+
 LRESULT ClientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   Obj* o = OfWindow(w);
   if (!o) return DefWindowProc(w, msg, wp, lp);
@@ -377,6 +400,7 @@ LRESULT ClientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_TIMER:
       if (wp == kLaunchTimer && o->launching) Finish(o, OLE_ERROR_LAUNCH);
+      if (wp == kWatchTimer && o->server && !IsWindow(o->server)) ServerGone(o);
       return 0;
     case WM_DDE_DATA: {
       Msg m;
@@ -400,6 +424,7 @@ LRESULT ClientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (from != o->server) return 0;
       bool ours = o->ending;
       if (!ours) PostMessage(from, WM_DDE_TERMINATE, w, 0);
+      KillTimer(w, kWatchTimer);
       o->server = 0;
       o->connected = false;
       o->ending = false;

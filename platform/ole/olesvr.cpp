@@ -34,6 +34,10 @@ namespace {
 
 constexpr char kServerClass[] = "OleServerLink";
 constexpr UINT kDeferred = WM_USER + 1;  // releases that must not run inside a routine
+// How often the server looks whether its clients are still there: a client
+// that ends without its terminate must not keep a revoke waiting.
+constexpr UINT kWatchTimer = 1;
+constexpr UINT kWatchMs = 1000;
 constexpr UINT kShared = GMEM_MOVEABLE | GMEM_DDESHARE;
 
 struct Server;
@@ -528,6 +532,15 @@ LRESULT ServerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case kDeferred:
       RunDeferred(srv);
       return 0;
+    case WM_TIMER:
+      if (wp == kWatchTimer) {
+        std::vector<HWND> gone;
+        for (auto& c : S().convs)
+          if (c->srv == srv && !IsWindow(c->peer)) gone.push_back(c->peer);
+        for (HWND p : gone)
+          if (Conv* c = ConvOf(srv, p)) ConversationGone(c);
+      }
+      return 0;
   }
   return DefWindowProc(w, msg, wp, lp);
 }
@@ -595,6 +608,7 @@ WINLAYER_API OLESTATUS OleRegisterServer(OLE_LPCSTR className, LPOLESERVER serve
   s->use = use;
   s->wnd = CreateWindow(kServerClass, className, WS_POPUP, 0, 0, 0, 0, 0, 0, instance, nullptr);
   if (!s->wnd) return OLE_ERROR_MEMORY;
+  SetTimer(s->wnd, kWatchTimer, kWatchMs, nullptr);
   Server* p = s.get();
   S().servers[p->id] = std::move(s);
   *out = p->id;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <win/dialogs.h>
+#include <win/dos.h>
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/ole.h>
@@ -288,9 +289,28 @@ TEST_F(Ole1, AServerThatRevokesItsDocumentWaitsForTheClientsRelease) {
   EXPECT_EQ(OleQueryOpen(o), OLE_ERROR_NOT_OPEN);
   EXPECT_NE(std::find(client.notes.begin(), client.notes.end(), OLE_CLOSED), client.notes.end());
   client.onNote = nullptr;
-  EXPECT_EQ(OleRelease(o), OLE_OK);
+  // The server's answer to this side's terminate may still be on its way.
+  OLESTATUS st = OleRelease(o);
+  EXPECT_TRUE(st == OLE_OK || st == OLE_WAIT_FOR_RELEASE) << st;
+  WaitGone(o);
   WaitLog("server released");
   ClearLog();
+  EXPECT_EQ(KernelDdeShareBlocks(), blocks);
+}
+
+TEST_F(Ole1, AServerThatGoesWithoutAnAnswerEndsTheCallWaitedFor) {
+  LPOLEOBJECT o = nullptr;
+  ASSERT_EQ(OleCreate(kProtocol, &client, kClass, doc, "Obj3", &o, olerender_draw, 0), OLE_WAIT_FOR_RELEASE);
+  ASSERT_EQ(Wait(o), OLE_OK);
+  // The watch runs on the test clock: every reading moves it on.
+  WinLayerTestSetTicks(1000000, 25);
+  ASSERT_EQ(OleActivate(o, 9, TRUE, TRUE, 0, nullptr), OLE_WAIT_FOR_RELEASE);
+  EXPECT_EQ(Wait(o), OLE_ERROR_COMM);
+  WinLayerTestRealClock();
+  EXPECT_EQ(OleQueryOpen(o), OLE_ERROR_NOT_OPEN);
+  EXPECT_EQ(NativeOf(o), "new") << "its data stay";
+  EXPECT_EQ(OleRelease(o), OLE_OK);
+  EXPECT_NE(ServerLog().find("gone"), std::string::npos);
   EXPECT_EQ(KernelDdeShareBlocks(), blocks);
 }
 

@@ -2,8 +2,8 @@
 // text (its native data); its picture is a black box in a white frame.
 // Verbs: 0 appends " verb0", 1 " verb1" and tells the clients it changed;
 // 2 appends " saved" and calls OleSavedServerDoc; 3 revokes the document
-// (after the verb's answer) and waits for its release; anything else is
-// refused. What it does is logged in the file oletsrv.log of $WINLAYER_HOME.
+// (after the verb's answer) and waits for its release; 9 ends the program at
+// once, with no answer; anything else is refused. What it does is logged in the file oletsrv.log of $WINLAYER_HOME.
 #include <win/dialogs.h>
 #include <win/gdi.h>
 #include <win/kernel.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ OLESTATUS ObjDoVerb(LPOLEOBJECT p, UINT verb, BOOL, BOOL) {
   if (verb == 3) {
     PostMessage(g_wnd, kRevokeLater, 0, 0);
     return OLE_OK;
+  }
+  if (verb == 9) {  // goes at once, as a server that fails would
+    Log("gone");
+    _exit(0);
   }
   return OLE_ERROR_DOVERB;
 }
