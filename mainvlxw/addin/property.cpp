@@ -38,6 +38,7 @@
 #include "recalc.h"
 #include "ritext.h"
 #include "sheetdisp.h"
+#include "settings.h"
 #include "shell.h"
 #include "slots.h"
 #include "undo.h"
@@ -675,6 +676,7 @@ int getState(const Request& r) {
     }
     case 1030: r.word(UndoState() != kUndoOff ? 1 : 0); return 0;
     case 781: r.word(RecalcIsAutomatic() ? 0 : 1); return 0;
+    case 1028: r.word(AutoexecFlagGet() != 0 ? 1 : 0); return 0;
     // The selection's attribute bits, as the cell pointer's cell holds them.
     case 799: r.word((CellAttrWordResolved(CellPointerAddress()) & kAttrBit799) != 0 ? 1 : 0); return 0;
     case 1040: r.word((CellAttrWordResolved(CellPointerAddress()) & kAttrProtected) != 0 ? 0 : 1); return 0;
@@ -1201,6 +1203,8 @@ int setState(uint16_t property, const void* value) {
       return SheetSetDefaultLabelPrefix(FileFirstSheet(CurrentFile()), static_cast<uint8_t>(kPrefixes[v]));
     }
     case 781: return v != 0 ? RecalcSetManual() : RecalcSetAutomatic();
+    case 1025: return CurrentFile() >= 0 ? FileSetGroupFlag(CurrentFile(), v != 0 ? 1 : 0) : 0;
+    case 1028: return v != 0 ? AutoexecFlagSet() : AutoexecFlagClear();
     case 1030:
       if (v != 0) return UndoEnable();
       UndoClear(kUndoOff);
