@@ -1169,6 +1169,63 @@ int sheetDefaultBit(uint32_t bit, bool on) {
   return SheetDefaultAttrSet(sheet, on ? word | bit : word & ~bit);
 }
 
+// Family 4: the file's three reals; the old ones kept for undo as one
+// 34-byte block (file, the three 10-byte reals, the step's unit).
+constexpr int16_t kUndoKindRealSettings = 52;
+constexpr size_t kReal10 = 10;
+#pragma pack(push, 1)
+struct RealSettingsUndo {
+  int16_t file;
+  uint8_t start[kReal10], step[kReal10], stop[kReal10];
+  uint16_t unit;
+};
+#pragma pack(pop)
+static_assert(sizeof(RealSettingsUndo) == 34, "file, three 10-byte reals, unit");
+static_assert(sizeof(long double) >= kReal10, "the 10-byte real is the first part of a long double");
+
+void real10Put(uint8_t* out, long double v) { std::memcpy(out, &v, kReal10); }
+long double real10Get(const uint8_t* in) {
+  long double v = 0;
+  std::memcpy(&v, in, kReal10);
+  return v;
+}
+
+int realSettingsReplay(void* data, uint16_t size) {
+  if (data == nullptr || size < sizeof(RealSettingsUndo)) return 0;
+  RealSettingsUndo u;
+  std::memcpy(&u, data, sizeof u);
+  if (OpenFileRec* f = FileLookup(u.file)) {
+    f->fillStart = real10Get(u.start);
+    f->fillStep = real10Get(u.step);
+    f->fillStop = real10Get(u.stop);
+    f->fillStepUnit = u.unit;
+  }
+  return 0;
+}
+
+int setReal(uint16_t property, const void* value) {
+  const uint16_t n = numberOf(property);
+  OpenFileRec* f = FileLookup(CurrentFile());
+  if (value == nullptr || f == nullptr || (n != 257 && n != 259 && n != 260)) return 0;
+  static bool replayRegistered = false;
+  if (!replayRegistered) replayRegistered = UndoTypeHandlerSet(kUndoKindRealSettings, &realSettingsReplay) == 0;
+  RealSettingsUndo u{};
+  u.file = CurrentFile();
+  real10Put(u.start, f->fillStart);
+  real10Put(u.step, f->fillStep);
+  real10Put(u.stop, f->fillStop);
+  u.unit = f->fillStepUnit;
+  const int e = UndoSaveBlock(kUndoKindRealSettings, &u, sizeof u);
+  if (e != 0 && e != msg::kUndoOff) return e;
+  uint8_t bytes[kReal10];
+  std::memcpy(bytes, value, kReal10);
+  const long double v = real10Get(bytes);
+  if (n == 257) f->fillStart = v;
+  else if (n == 259) f->fillStop = v;
+  else f->fillStep = v;
+  return 0;
+}
+
 // Family 5: a 16-bit number at the value pointer.
 int setNumber(uint16_t property, const void* value) {
   if (value == nullptr) return 0;
@@ -1252,6 +1309,8 @@ int PropertySet(uint16_t property, uint16_t designator, const void* value, uint1
       return setState(property, value);
     case kFamilyNumber:
       return setNumber(property, value);
+    case kFamilyReal:
+      return setReal(property, value);
     default:
       return 0;
   }

@@ -448,6 +448,30 @@ TEST_F(Properties, TheFilesRealsAndDates) {
   EXPECT_EQ(get(262, 0x4000).out, "36526.5") << "the date serial with the time as a fraction";
 }
 
+TEST_F(Properties, TheFilesRealsAreSetAndUndone) {
+  OpenFile();
+  OpenFileRec* f = FileLookup(CurrentFile());
+  ASSERT_NE(f, nullptr);
+  f->fillStart = 1;
+  f->fillStep = 2;
+  f->fillStop = 3;
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  const long double start = 10, stop = 30, step = 20;
+  ASSERT_EQ(PropertySet(257, 0x4000, &start, nullptr, kPropContextNone), 0);
+  ASSERT_EQ(PropertySet(259, 0x4000, &stop, nullptr, kPropContextNone), 0);
+  ASSERT_EQ(PropertySet(260, 0x4000, &step, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(257, 0x4000).out, "10");
+  EXPECT_EQ(get(258, 0x4000).out, "20");
+  EXPECT_EQ(get(259, 0x4000).out, "30");
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(get(257, 0x4000).out, "1") << "undo brings the reals back";
+  EXPECT_EQ(get(258, 0x4000).out, "2");
+  EXPECT_EQ(get(259, 0x4000).out, "3");
+  EXPECT_EQ(PropertySet(258, 0x4000, &start, nullptr, kPropContextNone), 0) << "258 has no setter";
+  EXPECT_EQ(get(258, 0x4000).out, "2");
+}
+
 TEST_F(Properties, MoreStatesAndCounts) {
   OpenFile();
   const int sheet = FileFirstSheet(CurrentFile());
