@@ -677,6 +677,14 @@ int getState(const Request& r) {
     case 1030: r.word(UndoState() != kUndoOff ? 1 : 0); return 0;
     case 781: r.word(RecalcIsAutomatic() ? 0 : 1); return 0;
     case 1028: r.word(AutoexecFlagGet() != 0 ? 1 : 0); return 0;
+    case 817: {
+      // The position of the single bit of the reals' kind.
+      const OpenFileRec* f = FileLookup(CurrentFile());
+      int position = 0;
+      while (f != nullptr && position < 8 && (f->fillStepUnit >> position) > 1) ++position;
+      r.word(position);
+      return 0;
+    }
     // The selection's attribute bits, as the cell pointer's cell holds them.
     case 799: r.word((CellAttrWordResolved(CellPointerAddress()) & kAttrBit799) != 0 ? 1 : 0); return 0;
     case 1040: r.word((CellAttrWordResolved(CellPointerAddress()) & kAttrProtected) != 0 ? 0 : 1); return 0;
@@ -1203,12 +1211,12 @@ int realSettingsReplay(void* data, uint16_t size) {
   return 0;
 }
 
-int setReal(uint16_t property, const void* value) {
-  const uint16_t n = numberOf(property);
-  OpenFileRec* f = FileLookup(CurrentFile());
-  if (value == nullptr || f == nullptr || (n != 257 && n != 259 && n != 260)) return 0;
-  static bool replayRegistered = false;
-  if (!replayRegistered) replayRegistered = UndoTypeHandlerSet(kUndoKindRealSettings, &realSettingsReplay) == 0;
+// Keeps the current file's reals and their kind for undo; 0 or the
+// journal's message.
+int realSettingsSave(OpenFileRec* f) {
+  // Registered with every entry: the journal's table may have been made
+  // again since the last one.
+  UndoTypeHandlerSet(kUndoKindRealSettings, &realSettingsReplay);
   RealSettingsUndo u{};
   u.file = CurrentFile();
   real10Put(u.start, f->fillStart);
@@ -1216,7 +1224,14 @@ int setReal(uint16_t property, const void* value) {
   real10Put(u.stop, f->fillStop);
   u.unit = f->fillStepUnit;
   const int e = UndoSaveBlock(kUndoKindRealSettings, &u, sizeof u);
-  if (e != 0 && e != msg::kUndoOff) return e;
+  return e == msg::kUndoOff ? 0 : e;
+}
+
+int setReal(uint16_t property, const void* value) {
+  const uint16_t n = numberOf(property);
+  OpenFileRec* f = FileLookup(CurrentFile());
+  if (value == nullptr || f == nullptr || (n != 257 && n != 259 && n != 260)) return 0;
+  if (const int e = realSettingsSave(f); e != 0) return e;
   uint8_t bytes[kReal10];
   std::memcpy(bytes, value, kReal10);
   const long double v = real10Get(bytes);
@@ -1262,6 +1277,13 @@ int setState(uint16_t property, const void* value) {
     case 781: return v != 0 ? RecalcSetManual() : RecalcSetAutomatic();
     case 1025: return CurrentFile() >= 0 ? FileSetGroupFlag(CurrentFile(), v != 0 ? 1 : 0) : 0;
     case 1028: return v != 0 ? AutoexecFlagSet() : AutoexecFlagClear();
+    case 817: {
+      OpenFileRec* f = FileLookup(CurrentFile());
+      if (f == nullptr || v > 8) return 0;
+      if (const int e = realSettingsSave(f); e != 0) return e;
+      f->fillStepUnit = static_cast<uint16_t>(1u << v);
+      return 0;
+    }
     case 1030:
       if (v != 0) return UndoEnable();
       UndoClear(kUndoOff);

@@ -584,7 +584,8 @@ TEST_F(Properties, SettingsSetByNumberAndByState) {
   };
   for (const Case& c : {Case{772, 2, 2}, Case{772, 1, 1}, Case{781, 1, 1}, Case{781, 0, 0}, Case{1031, 1, 1},
                         Case{1031, 0, 0}, Case{1060, 1, 1}, Case{1060, 0, 0}, Case{1030, 0, 0}, Case{1030, 1, 1},
-                        Case{1028, 1, 1}, Case{1028, 0, 0}, Case{1025, 1, 1}, Case{1025, 0, 0}}) {
+                        Case{1028, 1, 1}, Case{1028, 0, 0}, Case{1025, 1, 1}, Case{1025, 0, 0},
+                        Case{817, 5, 5}, Case{817, 0, 0}, Case{817, 8, 8}}) {
     ASSERT_EQ(PropertySet(c.property, 0x6000, &c.value, nullptr, kPropContextNone), 0) << c.property;
     EXPECT_EQ(stateOf(c.property), c.reads) << c.property << " set to " << int(c.value);
   }
