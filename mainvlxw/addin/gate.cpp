@@ -31,7 +31,6 @@
 #include "hs_refs.h"
 #include "hs_file.h"
 #include "hs_interface.h"
-#include "hs_macro.h"
 #include "hs_core.h"
 #include "hs_mbcs.h"
 #include "hs_view.h"
@@ -313,8 +312,6 @@ int AddinTextToValue(const char* text, int sheet, RangeDesc* out) {
 
 namespace {
 
-uint16_t macroSuspend() { return static_cast<uint16_t>(MacroSuspend()); }
-uint16_t macroResume() { return static_cast<uint16_t>(MacroResume()); }
 uint16_t zeroTwoWords(uint16_t, uint16_t) { return 0; }
 uint16_t zeroNone() { return 0; }
 
@@ -383,8 +380,6 @@ void fill() {
       {hs::kRangeRefMakeAddrsIn, HostService<&rangeRefMakeAddrsIn>},
       {hs::kRangeNameFind, HostService<&rangeNameFind>},
       {hs::kAddinTextToValue, HostService<&addinTextToValue>},
-      {hs::kMacroSuspend, HostService<&macroSuspend>},
-      {hs::kMacroResume, HostService<&macroResume>},
       // The add-in manager's services.
       {173, HostService<&zeroTwoWords>},
       {174, HostService<&zeroTwoWords>},
