@@ -29,6 +29,7 @@
 #include "mbcs.h"
 #include "neighbours.h"
 #include "panel.h"
+#include "printer.h"
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
@@ -333,6 +334,11 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return QueryEndSession(h);
     case WM_ERASEBKGND:
       return 1;
+    case WM_WININICHANGE:
+      // The printers or the default printer may have changed: the printer
+      // layer looks again at its next operation.
+      PrinterIniChanged(reinterpret_cast<const char*>(l));
+      return 0;
     case WM_ACTIVATEAPP:
       g_frame.active = w != 0;
       if (!w) SetCursor(g_frame.arrow);

@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "defblock.h"
 #include "neighbours.h"
+#include "printer.h"
 #include "shell_fixture.h"
 #include "wincontext.h"
 
@@ -224,3 +225,21 @@ TEST_F(FrameTest, ClassicWindowShownAndHidden) {
 }
 
 }  // namespace
+
+TEST_F(FrameTest, AWinIniChangeMakesThePrinterListReadAgain) {
+  WriteProfileString("devices", nullptr, nullptr);
+  WriteProfileString("devices", "First Printer", "PRNTEST,LPT1:");
+  PrinterIniChanged(nullptr);
+  char list[256] = "";
+  ASSERT_GT(PrinterListGet(list, sizeof list), 0);
+  EXPECT_STREQ(list, "First Printer on LPT1:");
+  WriteProfileString("devices", "First Printer", nullptr);
+  WriteProfileString("devices", "Second Printer", "PRNTEST,COM1:");
+  ASSERT_GT(PrinterListGet(list, sizeof list), 0);
+  EXPECT_STREQ(list, "First Printer on LPT1:") << "kept until WIN.INI is said to have changed";
+  SendMessage(g_frameHandles.frame, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("devices"));
+  ASSERT_GT(PrinterListGet(list, sizeof list), 0);
+  EXPECT_STREQ(list, "Second Printer on COM1:");
+  WriteProfileString("devices", "Second Printer", nullptr);
+  PrinterStateSettle();
+}
