@@ -484,21 +484,39 @@ int DocInfoClearTexts(int16_t id) {
   return 0;
 }
 
+namespace {
+
+// The name and extension, or a described file's whole path, followed by
+// text 10022 when the file has a name and holds no reservation.
+void windowTitleOf(const OpenFileRec* r, char* title, size_t size) {
+  title[0] = 0;
+  const bool named = r->path && r->path->text[0];
+  if (!named) return;
+  if (r->openDescription)
+    std::snprintf(title, size, "%s", r->path->text);
+  else
+    PathGetPart(title, r->path, kPartNameExt);
+  if (!r->reserveHeld) {
+    const size_t n = std::strlen(title);
+    MessageText(kTextNotReserved, title + n, int(size - n));
+  }
+}
+
+}  // namespace
+
+void FileWindowRetitle(int16_t id) {
+  OpenFileRec* r = lookup(id);
+  if (!r) return;
+  char title[kPathTextMax + 96];
+  windowTitleOf(r, title, sizeof title);
+  if (title[0] != 0) WindowTitleSetByFile(id, title);
+}
+
 void FileWindowTitleSet(uint16_t flag, int16_t id) {
   OpenFileRec* r = lookup(id);
   if (!r) return;
-  char title[kPathTextMax + 96] = "";
-  const bool named = r->path && r->path->text[0];
-  if (named) {
-    if (r->openDescription)
-      std::snprintf(title, sizeof title, "%s", r->path->text);
-    else
-      PathGetPart(title, r->path, kPartNameExt);
-    if (!r->reserveHeld) {
-      const size_t n = std::strlen(title);
-      MessageText(kTextNotReserved, title + n, int(sizeof title - n));
-    }
-  }
+  char title[kPathTextMax + 96];
+  windowTitleOf(r, title, sizeof title);
   CurrentWindowTitleSet(title, id, flag);
 }
 

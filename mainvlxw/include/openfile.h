@@ -216,6 +216,10 @@ int FileFill(FileOpenDesc* desc);
 // path text), followed by message text 10022 when the file has a name and
 // holds no reservation. Flag 1: the file is held in memory.
 void FileWindowTitleSet(uint16_t flag, int16_t id);
+// FileWindowRetitle: the same title given to the file's own worksheet
+// window, whichever window is current (a file saved under a new name, also
+// in a save-all run); nothing when the file has no window.
+void FileWindowRetitle(int16_t id);
 constexpr uint16_t kTextNotReserved = 10022;
 // DocInfoStamp: which 11 opened, 7 created, 10 revised.
 void DocInfoStamp(DocInfoBlock* block, int which);

@@ -222,6 +222,12 @@ int SessionReset() {
     SheetBitsClear(0, kSheetsMax);
     r = WorksheetWindowFirstCreate();
   }
+  if (r == 0) {
+    // The window left shows the new untitled file, under the untitled
+    // title rather than the name of the file that was closed.
+    const int16_t untitled = CurrentFile();
+    CurrentWindowTitleSet(FileTitleText(untitled), untitled, 0);
+  }
   if (r == kMsgMemoryFull) UndoRestoreView();
   WindowsDisplayThaw();
   int told = WorksheetWindowsNotify(kNotifyReset, 0);

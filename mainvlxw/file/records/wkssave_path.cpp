@@ -488,6 +488,9 @@ int FileSaveDocument(uint16_t mode) {
   FileSetSavedFlag(id, 1);
   if (int e = FileSavedRecordUpdate(id, savingOver ? 0 : 1, &target)) return e;
   if (g_fileSaveState.described && !savingOver) FileWindowTitleSet(0, id);
+  // The file's window shows the name it now has (and whether this copy
+  // holds it), not the one it was saved from.
+  if (!g_fileSaveState.described && !savingOver) FileWindowRetitle(id);
   r = RaiseEventAfter(kEventFileSave, r, &args);
 
   // A described save into a "SU4" document: a watcher may take the rest

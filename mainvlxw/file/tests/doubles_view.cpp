@@ -4,3 +4,5 @@
 #include "view.h"
 
 VLX_TEST_DOUBLE void CurrentWindowTitleSet(const char*, int16_t, uint16_t) {}
+
+VLX_TEST_DOUBLE int WindowTitleSetByFile(int, const char*) { return 0; }

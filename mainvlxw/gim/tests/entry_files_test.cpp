@@ -98,7 +98,8 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
     EXPECT_GT(bytes.size(), 26u);
     EXPECT_EQ(FileIsChanged(CurrentFile()), 0);
     EXPECT_EQ(EditLineWord(), 0);
-    // The frame after the dialog: the worksheet with 42 under its new name.
+    // The frame after the dialog: the worksheet with 42, its window titled
+    // with its new name.
     EXPECT_TRUE(FrameMatchesGolden("entry_saved"));
   }
   {

@@ -1,5 +1,5 @@
 // Changes reach the disk by keys alone: a worksheet saved once through
-// File > Save As, then changed and written again by File > Save under its
+// File > Save As (its window then shows the new name), then changed and written again by File > Save under its
 // own name without a dialog, then changed once more and closed with
 // File > Close, which saves a changed named file before it closes it. A
 // program started afresh reads the file back and finds all three entries.
@@ -40,6 +40,12 @@ constexpr const char* kFileName = "C:\\KEYSAVE.VW4";
 std::string DiskBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+std::string TitleOfActive() {
+  char text[128] = "";
+  GetWindowText(ActiveSheet(), text, sizeof text);
+  return text;
 }
 
 std::string CurrentName() {
@@ -91,6 +97,7 @@ TEST(EntryFileSave, ChangesReachTheDiskBySaveAndByClose) {
   ASSERT_GT(first.size(), 26u) << "no file written at " << written;
   ASSERT_EQ(CurrentName(), kFileName);
   ASSERT_EQ(FileIsChanged(CurrentFile()), 0);
+  EXPECT_EQ(TitleOfActive(), "KEYSAVE.VW4") << "the window shows the name the file was saved under";
   {
     SCOPED_TRACE("File > Save writes a changed named file under its own name, asking nothing");
     Press(VK_RIGHT);
@@ -117,6 +124,7 @@ TEST(EntryFileSave, ChangesReachTheDiskBySaveAndByClose) {
     Settle();
     EXPECT_EQ(FileCount(), 1);
     EXPECT_EQ(CurrentName(), "");
+    EXPECT_EQ(TitleOfActive(), "Untitled") << "the window left shows the new untitled file";
     EXPECT_NE(DiskBytes(written), second) << "the close did not save the change";
     EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(CurrentFile())), 0)), "");
   }

@@ -24,3 +24,5 @@ VLX_TEST_DOUBLE void WindowsDisplayThaw() {}
 VLX_TEST_DOUBLE int WorksheetWindowCount() { return 0; }
 
 VLX_TEST_DOUBLE int WorksheetWindowForFile(int16_t) { return 0; }
+
+VLX_TEST_DOUBLE const char* FileTitleText(int) { return ""; }
