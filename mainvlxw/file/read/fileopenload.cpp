@@ -520,7 +520,6 @@ int FileOpenDriver(int placement, uint16_t event) {
     // The window was made before its cells were read: it is drawn again.
     ViewFullRefresh();
   }
-  // A failure after the before-event is still reported to the hooks.
   // The after-hooks get the kind that was read; a described open's hooks
   // know its source from the description they were given.
   args.kind = g_wksRead.fileKind;
@@ -528,6 +527,7 @@ int FileOpenDriver(int placement, uint16_t event) {
     args.sourceSet = 0;
     args.sourcePath = nullptr;
   }
+  // A failure after the before-event is still reported to the hooks.
   const int after = hookAnswer(RaiseEventAfter(event, r, &args));
   if (r != 0) return r;
   if (after != 0) return after;
