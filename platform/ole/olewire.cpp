@@ -234,9 +234,20 @@ bool Take(LPARAM lp, Msg* out) {
   HGLOBAL g = LOWORD(l);
   ATOM item = HIWORD(l);
   char head[256] = {};
-  if (!item || !GlobalGetAtomName(item, head, sizeof head)) return false;
   Msg m;
-  if (!ParseHead(head, &m)) return false;
+  if (!item || !GlobalGetAtomName(item, head, sizeof head) || !ParseHead(head, &m)) {
+    // Not ours: only partners of ours talk to these windows, so this is
+    // damaged; a released block is the receiver's to free.
+    std::vector<uint8_t> b = BytesOfGlobal(g);
+    if (b.size() >= kHandleAt && (b[0] | (b[1] << 8)) & DDE_FRELEASE) {
+      UINT cf = static_cast<uint16_t>(b[2] | (b[3] << 8));
+      if (IsHandleFormat(cf) && b.size() >= kHandleAt + 2)
+        FreeData(cf, static_cast<HANDLE>(b[kHandleAt] | (b[kHandleAt + 1] << 8)));
+      GlobalFree(g);
+    }
+    if (item) GlobalDeleteAtom(item);
+    return false;
+  }
   GlobalDeleteAtom(item);
   std::vector<uint8_t> b = BytesOfGlobal(g);
   if (g) GlobalFree(g);

@@ -65,8 +65,8 @@ UINT ObjectLinkFormat();
 // FALSE (and the handle freed) when it could not be posted.
 bool Post(HWND to, HWND from, Msg& m);
 // Reads a WM_DDE_DATA of ours, freeing its block and atom; the handle of a
-// handle format is the caller's. FALSE for anything else (nothing freed
-// that is not ours: a block of another protocol is left to its receiver).
+// handle format is the caller's. FALSE for anything else, whose released
+// block (and the object in it) is freed as its receiver would.
 bool Take(LPARAM lp, Msg* out);
 // Takes the messages of ours still queued for a window about to go, so
 // that their blocks are freed: the layer would not free a released block
