@@ -32,8 +32,8 @@ uint8_t* ChangedSheetBitmap();
 void SheetBitsClear(int first, int count);
 int SheetBitsAny(int first, int count);
 void SheetBitsShift(int at, int count);
-// SheetsChangedSinceRepaint: some cell changed since the other windows were
-// last repainted (the display hooks repaint them then).
+// SheetsChangedSinceRepaint: 1 when a cell or sheet changed since it was
+// last asked; the display hooks ask it and then repaint the other windows.
 int SheetsChangedSinceRepaint();
 // ChangeMapChangedWord: the map-changed word (bit 0: something changed).
 uint16_t ChangeMapChangedWord();

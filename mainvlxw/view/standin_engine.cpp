@@ -4,7 +4,3 @@
 
 VLX_STANDIN(engine) int LineTableEnsure(int) { return 0; }
 
-// Without the engine's repaint marks no cell counts as changed for the other
-// windows.
-#include "changemap.h"
-VLX_STANDIN(engine) int SheetsChangedSinceRepaint() { return 0; }

@@ -23,3 +23,7 @@ constexpr int kRectFirstColumn = 0, kRectFirstRow = 1, kRectLastColumn = 2, kRec
 constexpr uint16_t kRectEmpty = 0xFFFF;
 // ChangeRectAt: the rectangle of a sheet (0-255).
 uint16_t* ChangeRectAt(unsigned sheet);
+
+// ChangeNoteForWindows: a cell or sheet changed, so the other worksheet
+// windows are repainted at the next redisplay.
+void ChangeNoteForWindows();

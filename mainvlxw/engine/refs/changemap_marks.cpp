@@ -19,6 +19,9 @@ constexpr uint16_t kLastColumn = 255;
 uint16_t g_rects[256][4];
 bool g_rectsReady = false;
 uint16_t g_mapChanged = 0;
+// Set by every change, taken by the redisplay that repaints the other
+// windows.
+bool g_changedForWindows = false;
 
 void RectsEnsure() {
   if (g_rectsReady) return;
@@ -89,11 +92,20 @@ uint16_t* ChangeRectAt(unsigned sheet) {
 
 uint16_t ChangeMapChangedWord() { return g_mapChanged; }
 
+void ChangeNoteForWindows() { g_changedForWindows = true; }
+
+int SheetsChangedSinceRepaint() {
+  const bool changed = g_changedForWindows;
+  g_changedForWindows = false;
+  return changed ? 1 : 0;
+}
+
 void CellMarkChanged(CellAddr a) {
   const unsigned col = CellAddrColumn(a), row = CellAddrRow(a), sheet = CellAddrSheet(a);
   // An untracked row finds the sentinel, whose mask is all ones already.
   if (uint8_t* m = ChangeMapSentinelMask(uint16_t(row), uint16_t(sheet), nullptr)) BitPut(m, int(col), true);
   g_mapChanged |= 1;
+  g_changedForWindows = true;
   RectWiden(sheet, col, row, col, row);
 }
 
@@ -105,6 +117,7 @@ void CellBitmapSetRange(CellAddr start, CellAddr end) {
   if (r0 > r1) std::swap(r0, r1);
   if (s0 > s1) std::swap(s0, s1);
   g_mapChanged |= 1;
+  g_changedForWindows = true;
   const unsigned b0 = c0 >> 3, b1 = c1 >> 3;
   uint8_t firstMask = uint8_t(0xFF << (c0 & 7));
   uint8_t lastMask = uint8_t(0xFF >> (7 - (c1 & 7)));

@@ -2,6 +2,7 @@
 // map so that the file layer, which reads it to learn whether a file
 // changed, needs nothing else of the engine.
 #include "changemap.h"
+#include "changemap_internal.h"
 
 namespace {
 constexpr int kSheets = 256;
@@ -19,6 +20,7 @@ void Move(int from, int to) {
 void SheetMarkChanged(int sheet) {
   if (sheet < 0 || sheet >= kSheets) return;
   BitSet(sheet);
+  ChangeNoteForWindows();
 }
 
 void SheetMarkChangedFar(int sheet) { SheetMarkChanged(sheet); }

@@ -62,6 +62,25 @@ TEST_F(ChangeMapTest, AnUntrackedRowChangesOnlyTheRectangleAndTheChangedWord) {
   EXPECT_EQ(ChangeMapChangedWord(), 0);
 }
 
+// The other worksheet windows are repainted once after changes: the
+// display hooks' question is answered yes once per batch of changes.
+TEST_F(ChangeMapTest, EveryKindOfChangeAsksOnceForTheOtherWindowsRepaint) {
+  SheetsChangedSinceRepaint();
+  EXPECT_EQ(SheetsChangedSinceRepaint(), 0) << "nothing changed";
+  const std::vector<void (*)()> changes = {
+      [] { CellMarkChanged(MakeCellAddr(3, 1, 2)); },
+      [] { CellBitmapSetRange(MakeCellAddr(0, 0, 0), MakeCellAddr(4, 0, 9)); },
+      [] { SheetMarkChanged(7); },
+  };
+  for (size_t k = 0; k < changes.size(); ++k) {
+    SCOPED_TRACE(k);
+    changes[k]();
+    changes[k]();
+    EXPECT_EQ(SheetsChangedSinceRepaint(), 1);
+    EXPECT_EQ(SheetsChangedSinceRepaint(), 0) << "asked once per batch";
+  }
+}
+
 TEST_F(ChangeMapTest, RangesSetTheirColumnsBitByBit) {
   struct Case {
     unsigned c0, c1;
