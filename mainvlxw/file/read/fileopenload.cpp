@@ -48,6 +48,8 @@ constexpr uint16_t kEventRetrieve = 25, kEventOpenAfter = 28, kEventOpenBefore =
 constexpr uint16_t kEventDescribedBefore = 704, kEventDescribedFailed = 736;
 constexpr uint16_t kMsgOlderPending = 9545;
 constexpr uint16_t kIndReservation = 128;
+// The worksheet windows' tab notices after an open.
+constexpr uint16_t kTabsReplaced = 144, kTabsAdded = 128, kTabsCurrent = 64;
 constexpr uint16_t kSlotSheetView = 27;
 constexpr uint8_t kTagSheetView = 61;
 constexpr uint16_t kDescribedStepCode = 1;
@@ -503,7 +505,19 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = FileOpenLoad(placement);
     FileHandlesRelease();
   }
-  if (const int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindPlain); r == 0) r = shown;
+  if (const int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindPlain); r == 0) {
+    // The worksheet windows redraw their tabs for the new sheets (a
+    // retrieve replaces the current window's) and for the sheet now shown;
+    // the first answer of theirs, else the display layer's, is the result.
+    int told = 0;
+    if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
+      const int first = FileFirstSheet(g_fileOpenNewId);
+      told = WorksheetWindowsNotify(placement == kPlaceRetrieve ? kTabsReplaced : kTabsAdded, first);
+      if (told == 0) told = WorksheetWindowsNotify(kTabsCurrent, first);
+    }
+    r = told != 0 ? told : shown;
+    if (r == 1) r = 0;
+  }
   if (r == 0 && g_fileOpenLoadedFlag) {
     docInfoOnOpen(g_fileOpenNewId);
     // The sheets were marked changed as the reader filled them: a file

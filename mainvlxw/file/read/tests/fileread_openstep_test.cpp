@@ -397,6 +397,14 @@ std::vector<std::pair<int, uint16_t>> g_indicators;
 }  // namespace
 void ExchangeReleaseFile(int file) { g_released.push_back(file); }
 void IndicatorFlagsChange(int set, uint16_t bits) { g_indicators.emplace_back(set, bits); }
+namespace {
+std::vector<std::pair<uint16_t, int>> g_tabNotices;
+int g_tabAnswer = 0;
+}  // namespace
+int WorksheetWindowsNotify(uint16_t code, int sheet) {
+  g_tabNotices.emplace_back(code, sheet);
+  return code == 64 ? 0 : g_tabAnswer;
+}
 int WorksheetWindowCount() { return g_windows; }
 
 namespace {
@@ -530,6 +538,54 @@ TEST_F(OpenPlaced, HooksAreToldTheKindAndTheSourceAndARetrieveReleasesWhatItRepl
   ASSERT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
   FileOpenCurrentClose();
   EXPECT_EQ(g_released, std::vector<int>{replaced});
+}
+
+// After the read the worksheet windows redraw their tabs: 128 for the new
+// sheets of an open beside the current file, 144 when a retrieve replaced
+// the current window's, then 64 for the sheet now shown; their first
+// non-zero answer is the open's result (1 counts as 0).
+TEST_F(OpenPlaced, TheWindowsRedrawTheirTabsAndTheirAnswerIsTheResult) {
+  saved("TABS.WK4");
+  const std::string name = dosName("TABS.WK4");
+  struct Case {
+    int (*open)(const char*, const char*);
+    int answer;
+    int result;
+    std::vector<uint16_t> codes;
+  };
+  const Case cases[] = {
+      {FileOpenAfter, 0, 0, {128, 64}},
+      {FileOpenAfter, 1, 0, {128}},
+      {FileOpenAfter, 9218, 9218, {128}},
+      {FileRetrieve, 0, 0, {144, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.answer << (c.open == FileRetrieve ? " retrieve" : " after"));
+    g_tabNotices.clear();
+    g_tabAnswer = c.answer;
+    if (c.open == FileRetrieve) {
+      ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+    } else {
+      ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    }
+    EXPECT_EQ(c.open(name.c_str(), nullptr), c.result);
+    FileOpenCurrentClose();
+    std::vector<uint16_t> codes;
+    for (const auto& n : g_tabNotices) codes.push_back(n.first);
+    EXPECT_EQ(codes, c.codes);
+    PathObj p = path("TABS.WK4");
+    int16_t id = -1;
+    ASSERT_EQ(FileFindByPath(&p, &id), 1) << "the file is read in whatever the windows answer";
+    for (const auto& n : g_tabNotices) EXPECT_EQ(n.second, FileFirstSheet(id));
+    if (c.open == FileRetrieve) {
+      ASSERT_EQ(FileListReset(0), 0);
+      file_ = CurrentFile();
+    } else {
+      ASSERT_EQ(FileRecordRemove(id, 0), 0);
+    }
+    readtest::ClearCells();
+  }
+  g_tabAnswer = 0;
 }
 
 TEST_F(OpenPlaced, NoSheetLeftBeyond255) {
