@@ -732,6 +732,8 @@ void LinksDeactivateAll(int16_t file) {
   });
 }
 
+void LinksAfterFileOperation() { g_linkStateFlags = uint8_t(g_linkStateFlags | kLinksAfterFileOp); }
+
 void LinksAfterLoad(int16_t file) {
   // The whole file's links come back at once: none of them starts its
   // server program on the way.

@@ -160,6 +160,10 @@ int LinkStart(int flagA, int flagB, LinkRec* link, LinkConv* conv);
 void LinksUpdateAll(int16_t file);
 void LinksDeactivateAll(int16_t file);
 void LinksAfterLoad(int16_t file);
+// LinksAfterFileOperation: the file layer's mark after a file was opened or
+// saved; until a link is deleted, undoing a destination removal updates the
+// link at once.
+void LinksAfterFileOperation();
 int LinkDestinationDropped(int16_t file, uint16_t id, int deleteFlag, const RangeDesc* range);
 void LinksRevalidate();
 int LinkServerActivate(uint16_t id, CellAddr cell, int16_t file);

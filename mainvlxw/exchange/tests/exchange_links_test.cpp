@@ -236,6 +236,9 @@ TEST_F(Links, AnOpenedFilesLinksComeBackWithoutTheirSessionOptions) {
   ASSERT_NE(LinkFindByName("PRICES", id, &conv, &link), 0);
   EXPECT_EQ(link->pasteOptions, 0);
   EXPECT_EQ(g_linkStateFlags & kLinksBulk, 0) << "the bulk refresh ends with the load";
+  EXPECT_NE(g_linkStateFlags & kLinksAfterFileOp, 0) << "an open marks the file operation";
+  ASSERT_EQ(LinkDelete(conv, link, 1, 0), 0);
+  EXPECT_EQ(g_linkStateFlags & kLinksAfterFileOp, 0) << "a deleted link ends the mark";
   unlink(host);
   *std::strrchr(host, '/') = 0;
   rmdir(host);

@@ -488,7 +488,22 @@ int FileOpenLoad(int placement) {
   return r;
 }
 
+namespace {
+// Deferred exchange work may run while a file is read although the engine
+// is busy; nested opens (an add-in opening a file from a hook) keep it set.
+uint16_t g_fileOpenDepth = 0;
+struct OpenInProgress {
+  OpenInProgress() { ++g_fileOpenDepth; }
+  ~OpenInProgress() { --g_fileOpenDepth; }
+};
+}  // namespace
+
+int FileOpenInProgress() { return g_fileOpenDepth != 0 ? 1 : 0; }
+
+int FileOpenedWithParameter(int16_t file) { return FileGetOpenParam(file) != nullptr ? 1 : 0; }
+
 int FileOpenDriver(int placement, uint16_t event) {
+  const OpenInProgress opening;
   OpenEventArgs args{CurrentFilePath.text, g_wksRead.fileKind, 0, uint16_t(PathIsEmpty(&g_fileOpen.sourcePath) ? 0 : 1),
                      g_fileOpen.sourcePath.text};
   if (int before = RaiseEvent(event, &args)) return hookAnswer(before);
@@ -526,6 +541,7 @@ int FileOpenDriver(int placement, uint16_t event) {
     // The file's links came in with its records: they reconnect, and a
     // destination whose link formula did not survive gets it back.
     LinksAfterLoad(g_fileOpenNewId);
+    LinksAfterFileOperation();
   }
   if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
     // The status line tells whether this copy holds the file it shows.

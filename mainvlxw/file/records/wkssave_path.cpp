@@ -28,6 +28,7 @@
 #include "fileops.h"
 #include "filerec_neighbours.h"
 #include "filesave.h"
+#include "links.h"
 #include "mbcs.h"
 #include "openfile.h"
 #include "recalc.h"
@@ -486,6 +487,7 @@ int FileSaveDocument(uint16_t mode) {
     }
   }
   FileSetSavedFlag(id, 1);
+  LinksAfterFileOperation();
   if (int e = FileSavedRecordUpdate(id, savingOver ? 0 : 1, &target)) return e;
   if (g_fileSaveState.described && !savingOver) FileWindowTitleSet(0, id);
   // The file's window shows the name it now has (and whether this copy

@@ -9,3 +9,4 @@ VLX_TEST_DOUBLE void ExchangeReleaseFile(int) {}
 // Without the link tables a read skips the link records.
 VLX_TEST_DOUBLE int LinkRecordRead(const uint8_t*, uint16_t) { return 0; }
 VLX_TEST_DOUBLE void LinksAfterLoad(int16_t) {}
+VLX_TEST_DOUBLE void LinksAfterFileOperation() {}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dateserial.h"
+#include "events.h"
 #include "attrstore.h"
 #include "cellwrite.h"
 #include "chartcurrent.h"
@@ -27,6 +28,12 @@
 // logged.
 namespace {
 std::vector<std::string> g_chart;
+// What the open's own hooks see of the open going on.
+std::vector<int> g_openSeen;
+int OpenHook(EventRecord* r) {
+  if (r->block->event == 28) g_openSeen.push_back(FileOpenInProgress());
+  return r->block->phase == 0 ? 0 : r->block->value;
+}
 }  // namespace
 void ChartRedrawDeferBegin() { g_chart.push_back("begin"); }
 void ChartRedrawDeferEnd(int r) { g_chart.push_back("end " + std::to_string(r)); }
@@ -283,3 +290,34 @@ TEST_F(OpenPlace, ARetrieveTakesTheReplacedSheetsAttributesWithThem) {
   EXPECT_NE(text(MakeCellAddr(0, 2, 0)).find("theirs"), std::string::npos);
   EXPECT_NE(text(MakeCellAddr(1, 1, 2)).find("second"), std::string::npos);
 }
+
+namespace {
+
+// Deferred exchange work asks whether a file is being read: it is from the
+// open's first hook to its last, and no longer once the open has returned.
+// A file opened by name has no open parameter.
+TEST_F(OpenPlace, AnOpenIsInProgressFromItsFirstHookToItsLast) {
+  saved("BUSY.VW4");
+  const std::string name = dos("BUSY.VW4");
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  EXPECT_EQ(FileOpenInProgress(), 0);
+  g_openSeen.clear();
+  HookDispatcherSet(OpenHook);
+  HookBitsOr(28, 3);
+  const int opened = FileOpenAfter(name.c_str(), nullptr);
+  HookDispatcherSet(nullptr);
+  HookBitsClear(28, 3);
+  FileOpenCurrentClose();
+  ASSERT_EQ(opened, 0);
+  EXPECT_EQ(g_openSeen, (std::vector<int>{1, 1}));
+  EXPECT_EQ(FileOpenInProgress(), 0);
+  const int16_t id = idOf("BUSY.VW4");
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(FileOpenedWithParameter(id), 0);
+  static char description[] = "described";
+  FileSetOpenParam(id, description);
+  EXPECT_EQ(FileOpenedWithParameter(id), 1);
+  FileSetOpenParam(id, nullptr);
+}
+
+}  // namespace

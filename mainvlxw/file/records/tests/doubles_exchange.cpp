@@ -3,6 +3,7 @@
 #include <win/kernel.h>
 #include <cstring>
 #include "filerec_neighbours.h"
+#include "links.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE void* ExchangeBlockGrow(uint16_t, uint32_t newSize) {
@@ -29,3 +30,4 @@ VLX_TEST_DOUBLE void HugeMemMove(void* dest, const void* source, uint32_t count)
 
 VLX_TEST_DOUBLE int FileHasLinks(int16_t) { return 0; }
 VLX_TEST_DOUBLE int LinksSave(int16_t) { return 0; }
+VLX_TEST_DOUBLE void LinksAfterFileOperation() {}
