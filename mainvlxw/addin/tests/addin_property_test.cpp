@@ -106,9 +106,9 @@ TEST_F(Properties, TheOutputStartsEmptyButAListRecordIsTheCallers) {
   PropListRecord rec{sentinel, item, nullptr, nullptr, 5, 3};
   uint16_t status = kPropListNoCopy;
   EXPECT_EQ(PropertyDispatch(1281, 0x8000, &rec, &status, kPropContextNone, sizeof rec), 0);
-  EXPECT_EQ(rec.list, sentinel) << "family 8 keeps the caller's record";
-  EXPECT_EQ(rec.index, 5);
-  EXPECT_EQ(rec.count, 3);
+  EXPECT_EQ(static_cast<const void*>(rec.list), static_cast<const void*>(sentinel)) << "family 8 keeps the caller's record";
+  EXPECT_EQ(+rec.index, 5);
+  EXPECT_EQ(+rec.count, 3);
   EXPECT_STREQ(item, "") << "the item text is cleared";
   EXPECT_EQ(status, kPropStatusDone);
   Answer outside = get(1, 0xB000);
@@ -315,7 +315,7 @@ TEST_F(Properties, AListIsBuiltAskedItemByItemAndReleased) {
   uint16_t status = 0;
   ASSERT_EQ(w.step(1281, 0x8000 | 15, kPropListBuild, &status), 0);
   EXPECT_EQ(status, kPropStatusListBuilt);
-  EXPECT_EQ(w.rec.count, 4);
+  EXPECT_EQ(+w.rec.count, 4);
   EXPECT_EQ(w.flag, 0) << "the flag byte and second text are cleared at a build";
   const uint16_t order[] = {7553, 7554, 7556, 7555};
   for (uint16_t k = 0; k < 4; ++k) {
@@ -326,7 +326,7 @@ TEST_F(Properties, AListIsBuiltAskedItemByItemAndReleased) {
   }
   ASSERT_EQ(w.step(1281, 0x8000 | 15, kPropListRelease, &status), 0);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(w.rec.list, nullptr);
+  EXPECT_EQ(static_cast<const void*>(w.rec.list), nullptr);
 }
 
 TEST_F(Properties, ListsOfOpenFilesAndListsWithoutABuilder) {
@@ -334,7 +334,7 @@ TEST_F(Properties, ListsOfOpenFilesAndListsWithoutABuilder) {
   ListWalk files;
   uint16_t status = 0;
   ASSERT_EQ(files.step(1300, 0x8000 | 16, kPropListBuild, &status), 0);
-  ASSERT_GE(files.rec.count, 1);
+  ASSERT_GE(+files.rec.count, 1);
   bool found = false;
   for (uint16_t k = 0; k < files.rec.count; ++k) {
     files.rec.index = k;
@@ -347,7 +347,7 @@ TEST_F(Properties, ListsOfOpenFilesAndListsWithoutABuilder) {
   ListWalk none;
   ASSERT_EQ(none.step(1300, 0x8000 | 7, kPropListBuild, &status), 0);
   EXPECT_EQ(status, kPropStatusListEmpty);
-  EXPECT_EQ(none.rec.count, 0);
+  EXPECT_EQ(+none.rec.count, 0);
   EXPECT_EQ(none.step(1200, 0x8000 | 15, kPropListBuild, &status), 0);
   EXPECT_EQ(status, kPropStatusUnserved) << "outside the list properties";
 }
@@ -508,9 +508,9 @@ TEST_F(Properties, TypedRangesAreReadIntoTheRecord) {
   EXPECT_NE(rec.flags & kPropRangeRead, 0);
   RangeDesc d{};
   std::memcpy(&d, rec.range, sizeof d);
-  EXPECT_EQ(d.start, MakeCellAddr(0, 0, 0)) << "the corners put in order";
-  EXPECT_EQ(d.end, MakeCellAddr(1, 0, 1));
-  EXPECT_EQ(rec.reference, nullptr);
+  EXPECT_EQ(+d.start, MakeCellAddr(0, 0, 0)) << "the corners put in order";
+  EXPECT_EQ(+d.end, MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(static_cast<const void*>(rec.reference), nullptr);
   ASSERT_EQ(PropertyTextValidate(ref, "A:A1..C:A1", &rec), 0);
   EXPECT_NE(rec.flags & 0x100, 0) << "a range across sheets";
 
@@ -606,13 +606,13 @@ TEST_F(Properties, SettingsSetByNumberAndByState) {
 TEST_F(Properties, ARangeTextOfTheCommandsIsReadWhole) {
   RangeDesc d{};
   ASSERT_EQ(AddinTextToValue("A:C3..A:B2", CurrentSheet(), &d), 0);
-  EXPECT_EQ(d.start, MakeCellAddr(1, 0, 1));
-  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 2));
+  EXPECT_EQ(+d.start, MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(+d.end, MakeCellAddr(2, 0, 2));
   for (const char* bad : {"not a range", "A:A1 more", ""}) {
     RangeDesc kept{};
     kept.start = 7;
     EXPECT_EQ(AddinTextToValue(bad, CurrentSheet(), &kept), 9305) << bad;
-    EXPECT_EQ(kept.start, 7u) << "a failed read leaves the caller's range";
+    EXPECT_EQ(+kept.start, 7u) << "a failed read leaves the caller's range";
   }
   EXPECT_EQ(AddinTextToValue(nullptr, CurrentSheet(), &d), 9305);
 }

@@ -144,7 +144,7 @@ TEST_F(Tree, TextsAndValuesAreFilledWithinTheirRoom) {
   CritCell rec{};
   rec.second.data = buffer.data();
   ASSERT_EQ(CritNodeValues(a, 0, &rec), 0);
-  EXPECT_EQ(rec.second.data, buffer.data());
+  EXPECT_EQ(static_cast<const void*>(rec.second.data), static_cast<const void*>(buffer.data()));
   EXPECT_EQ(buffer[2], 3);
   EXPECT_EQ(+rec.first.field, 9u);
   rec = CritCell{};

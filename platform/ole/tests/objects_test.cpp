@@ -27,7 +27,7 @@ DWORD StreamGet(LPOLESTREAM s, void* buf, DWORD n) {
   auto* m = static_cast<MemStream*>(s);
   if (m->fail) return static_cast<DWORD>(-1);
   DWORD k = static_cast<DWORD>(std::min<size_t>(n, m->bytes.size() - m->at));
-  std::memcpy(buf, m->bytes.data() + m->at, k);
+  if (k != 0) std::memcpy(buf, m->bytes.data() + m->at, k);
   m->at += k;
   return k;
 }
@@ -315,7 +315,7 @@ TEST(OleWire, MessageHeadsAndPayloadsAreReadOnlyWhenWhole) {
       {"no tag", std::string("OLE2 7 5 1 0 0\0\x01\x00\x00\x00\x00\x00\x00\x00", 23), false},
       {"words missing", std::string("OLE1 7 5\0\x01\x00\x00\x00\x00\x00\x00\x00", 17), false},
       {"trailing text", std::string("OLE1 7 5 1 0 0x\0\x01\x00\x00\x00\x00\x00\x00\x00", 24), false},
-      {"string past the end", std::string("OLE1 7 5 1 0 0\0\x01\x00\x40\x00ab", 21), false},
+      {"string past the end", std::string("OLE1 7 5 1 0 0\0\x01\x00\x40\x00" "ab", 21), false},
       {"data past the end", std::string("OLE1 7 5 1 0 0\0\x01\x00\x00\x00\xff\x00\x00\x00", 23), false},
       {"bytes after the data", std::string("OLE1 7 5 1 0 0\0\x01\x00\x00\x00\x00\x00\x00\x00!", 24), false},
       {"no strings", std::string("OLE1 7 5 1 0 0\0\x00\x00\x00\x00\x00\x00", 21), false},

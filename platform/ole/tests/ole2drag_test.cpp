@@ -249,7 +249,7 @@ TEST_F(Ole2Drag, EnteringMovingAndLeavingCallTheFeedbackInOrderAndEscapeCancels)
   EXPECT_EQ(Feedbacks(), (std::vector<std::string>{
                              "setup range 3 50 60 2 4", "feedback 1 50 60", "feedback 3 55 65", "feedback 3 70 80",
                              "feedback 2 70 80", "setup range 3 60 60 2 4", "feedback 1 60 60", "feedback 2 60 60"}));
-  EXPECT_EQ(rec.feedback, reinterpret_cast<void*>(&Outline));
+  EXPECT_EQ(static_cast<void*>(rec.feedback), reinterpret_cast<void*>(&Outline));
   EXPECT_EQ(g_pasted.type, 0);
   EXPECT_EQ(GetCapture(), 0);
 }
