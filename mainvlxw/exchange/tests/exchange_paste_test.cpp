@@ -2,10 +2,16 @@
 // directly, the native data read when the copy no longer stands, another
 // program's worksheet data read through its format, the limits, and the
 // picture, worksheet-data and graph formats' routines.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <win/dos.h>
 #include <win/dialogs.h>
 #include <win/kernel.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "attrstore.h"
@@ -13,8 +19,13 @@
 #include "cellwrite.h"
 #include "drawobj.h"
 #include "events.h"
+#include "fileopen.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "wkssave.h"
 #include "sheetdisp.h"
 #include "exchange_fixture.h"
+#include "ritext.h"
 #include "valstack.h"
 
 namespace {
@@ -220,6 +231,46 @@ TEST_F(Paste, ACutMovesWithinItsFileAndItsMarkGoes) {
   EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
 }
 
+// A cut pasted into another file cannot move there: its cells are copied
+// and the source cleared, and the mark goes.
+TEST_F(Paste, ACutPastedIntoAnotherFileIsCopiedAndItsSourceCleared) {
+  char host[512];
+  std::snprintf(host, sizeof host, "%s/PST%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
+  ASSERT_TRUE(mkdir(host, 0755) == 0 || errno == EEXIST);
+  std::snprintf(host + std::strlen(host), 64, "/OTHER.VW4");
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(host, dos, sizeof dos), 0);
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, dos), 0);
+  ASSERT_EQ(WksSaveToPath(0, &path, 4096), 0);
+  ASSERT_EQ(FileProbeByName(dos), 0);
+  const int opened = FileOpenAfter(dos, nullptr);
+  FileOpenCurrentClose();
+  ASSERT_EQ(opened, 0);
+  int16_t other = -1;
+  ASSERT_EQ(FileFindByPath(&path, &other), 1);
+  ASSERT_GT(other, 0);
+  const unsigned sheet = unsigned(FileFirstSheet(other));
+  ASSERT_GT(sheet, 0u);
+
+  PutLabel(Cell(0, 0), "a");
+  PutFormula(Cell(1, 1), "+A1");
+  PutFormula(Cell(5, 0), "+B2");
+  ASSERT_EQ(Copy(Range(Cell(0, 0), Cell(1, 1)), kClearContents | kClearFormats), 0);
+  ASSERT_EQ(PasteAt(Cell(3, 3, sheet)), 0);
+  EXPECT_EQ(Text(Cell(3, 3, sheet)), "'a");
+  EXPECT_EQ(Text(Cell(4, 4, sheet)), "+D4") << "relative within the cells copied";
+  EXPECT_EQ(Text(Cell(0, 0)), "");
+  EXPECT_EQ(Text(Cell(1, 1)), "");
+  // A copy, no move: what named the cut cell in the source file does not
+  // follow it into the other file.
+  EXPECT_EQ(Text(Cell(5, 0)), "+B2");
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
+  unlink(host);
+  *std::strrchr(host, '/') = 0;
+  rmdir(host);
+}
+
 TEST_F(Paste, AnotherProgramsWorksheetDataIsReadThroughItsFormat) {
   PutLabel(Cell(0, 0), "x");
   PutNumber(Cell(0, 1), 12);
@@ -327,6 +378,115 @@ TEST_F(Paste, WithDrawnObjectsSelectedOnlyPicturesArePasted) {
   std::memcpy(reinterpret_cast<uint8_t*>(sheet) + offsetof(SheetDisplayRec, objects), &kept, sizeof kept);
   std::memcpy(block, &keptRecord, sizeof keptRecord);
   if (made) SheetDisplayBlocksDrop(0, 1);
+}
+
+std::string DescriptionOf(uint16_t format) {
+  const ClipFormatReg* r = ClipFormatFind(format, kPasteList);
+  char text[128] = "";
+  if (r && r->description) MessageText(r->description, text, sizeof text);
+  return text;
+}
+
+// Puts one format's bytes on the clipboard alone, as another program would.
+void ClipboardHoldsOnly(uint16_t format, const std::string& data) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, data.size());
+  std::memcpy(GlobalLock(h), data.data(), data.size());
+  GlobalUnlock(h);
+  ASSERT_TRUE(SetClipboardData(format, h));
+  CloseClipboard();
+}
+
+// Paste Special offers what the clipboard holds in the paste list's order
+// and names the best choice; pictures only while drawn objects are
+// selected, and the program's own data without text is offered as a picture.
+TEST_F(Paste, PasteSpecialListsAndDescribesWhatTheClipboardHolds) {
+  std::vector<std::string> list{"stale"};
+  char best[128] = "x";
+  ClipPutText(nullptr, 0);
+  EXPECT_EQ(PasteFormatsList(&list, kSelRange), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(PasteListHasObject(), 0);
+  EXPECT_EQ(PasteFormatDescribe(best, sizeof best, kSelRange), 9549);
+  EXPECT_STREQ(best, "");
+
+  ASSERT_EQ(ClipPutText("t", 1), 1);
+  ASSERT_FALSE(DescriptionOf(kCfText).empty());
+  EXPECT_EQ(PasteFormatsList(&list, kSelRange), 0);
+  EXPECT_EQ(list, std::vector<std::string>{DescriptionOf(kCfText)});
+  EXPECT_EQ(PasteFormatDescribe(best, sizeof best, kSelRange), 0);
+  EXPECT_EQ(best, DescriptionOf(kCfText));
+  // Text is no picture.
+  EXPECT_EQ(PasteFormatsList(&list, kSelObjects), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(PasteFormatDescribe(best, sizeof best, kSelObjects), 9548);
+
+  // The program's own copy: its native data comes first, then the rest in
+  // the paste list's order.
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(Copy(Range(Cell(0, 0), Cell(0, 0))), 0);
+  const uint16_t native = g_exchangeFormats.native;
+  EXPECT_EQ(PasteFormatsList(&list, kSelRange), 0);
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list.front(), DescriptionOf(native));
+  EXPECT_NE(std::find(list.begin(), list.end(), DescriptionOf(kCfText)), list.end());
+  EXPECT_EQ(PasteFormatDescribe(best, sizeof best, kSelRange), 0);
+  EXPECT_EQ(best, DescriptionOf(native));
+  const std::string data = ClipData(native);
+  ASSERT_FALSE(data.empty());
+  ClipboardHoldsOnly(native, data);
+  EXPECT_EQ(PasteFormatDescribe(best, sizeof best, kSelRange), 0);
+  EXPECT_STREQ(best, "Picture");
+}
+
+// Paste Link writes "+" and the source cell's absolute address into every
+// cell of the source's size at the target, a target range cutting the size
+// down.
+TEST_F(Paste, PasteLinkFormulasReferToTheSourceCellByCell) {
+  PutNumber(Cell(0, 0), 1);
+  PutNumber(Cell(1, 1), 4);
+  PutLabel(Cell(4, 3), "old");
+  const RangeDesc source = Range(Cell(0, 0), Cell(1, 1));
+  struct Case {
+    const char* what;
+    RangeDesc target;
+    std::vector<std::pair<CellAddr, std::string>> want;
+  } cases[] = {
+      {"one cell takes the whole size",
+       Range(Cell(3, 3), Cell(3, 3)),
+       {{Cell(3, 3), "+$A$1"}, {Cell(4, 3), "+$B$1"}, {Cell(3, 4), "+$A$2"}, {Cell(4, 4), "+$B$2"}}},
+      {"a one-row range takes one row",
+       Range(Cell(3, 9), Cell(5, 9)),
+       {{Cell(3, 9), "+$A$1"}, {Cell(4, 9), "+$B$1"}, {Cell(5, 9), ""}, {Cell(3, 10), ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PasteLinkFormulas(&c.target, &source, 0, 0), 0);
+    for (const auto& [cell, text] : c.want) EXPECT_EQ(Text(cell), text);
+  }
+  EXPECT_EQ(Text(Cell(0, 0)), "1") << "the source stays as it was";
+  const RangeDesc low = Range(Cell(0, 8191), Cell(0, 8191));
+  EXPECT_EQ(PasteLinkFormulas(&low, &source, 0, 0), 9478);
+  EXPECT_EQ(Text(Cell(0, 8191)), "");
+}
+
+// The values-only copy of a source shrunk to the target's size: formulas
+// inside that size become their values, the rest stays formulas.
+TEST_F(Paste, ValuesCopyClippedFreezesOnlyTheTargetsSize) {
+  PutNumber(Cell(2, 0), 5);
+  PutFormula(Cell(0, 0), "+C1");
+  PutFormula(Cell(0, 1), "+C1*2");
+  PutFormula(Cell(0, 2), "+C1*3");
+  const RangeDesc source = Range(Cell(0, 0), Cell(0, 2));
+  const RangeDesc target = Range(Cell(6, 6), Cell(8, 7));
+  RangeDesc out{};
+  ASSERT_EQ(ValuesCopyClipped(&out, &source, &target), 0);
+  EXPECT_EQ(+out.start, Cell(0, 0));
+  EXPECT_EQ(+out.end, Cell(0, 1));
+  EXPECT_EQ(Text(Cell(0, 0)), "5");
+  EXPECT_EQ(Text(Cell(0, 1)), "10");
+  EXPECT_EQ(Text(Cell(0, 2)), "+C1*3");
 }
 
 TEST_F(Paste, AHookOfTheSubBlocksSkipsThemAndAPasteHookDecides) {
