@@ -171,10 +171,6 @@ void ChartOutputRelease(void* handle);
 // least); ChartEngineLayout: its four layout values.
 uint16_t ChartEngineStateSize();
 void ChartEngineLayout(uint16_t out[4]);
-// DrawObjectsRefresh: the drawing layer refreshes an object or a file's
-// objects (code 3).
-constexpr int kDrawRefresh = 3;
-void DrawObjectsRefresh(void* objectOrFile, int code);
 // DrawObjectsOfFile: the first drawn object of the file's object ring and
 // the next one (null when the ring closes).
 void* DrawObjectFirst(int16_t file);

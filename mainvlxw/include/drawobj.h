@@ -145,9 +145,10 @@ void DrawObjectAnchorLink(DrawObject* object);
 // DrawObjectPaint: one object painted on the current output device; the
 // flags are the display mode (80 printing, 1104 printing one page).
 void DrawObjectPaint(int flags, DrawObject* object);
-// DrawObjectsRelayout: the drawn objects of the working sheet placed again
-// over their cells (after column widths or row heights changed).
-void DrawObjectsRelayout();
+// DrawObjectsRelayout: the drawn objects placed again over their cells
+// (after column widths, row heights or the zoom changed): n 0 or more every
+// sheet, a negative n only sheet ~n with every chart refreshed.
+void DrawObjectsRelayout(int n = 0);
 // DrawObjectVisible: the drawing layer's test that an object shows (its
 // kind and state allow it on the screen).
 int DrawObjectVisible(const DrawObject* object);

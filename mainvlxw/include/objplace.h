@@ -52,3 +52,101 @@ int DrawObjectPlacementModeSet(DrawObject* object, int value);
 // only the transform installed; 1 also loaded into the device) or hit
 // testing the object.
 void ObjectTransformSetup(int mode, DrawObject* object);
+
+// Conversions on the printer: offsets are read through the print scale and
+// row heights in points. The print job and the preview switch it on while
+// they draw; printing itself (the print state) switches it on too.
+void AnchorPrinterFormSet(int on);
+int AnchorPrinterForm();
+// PointToCellAnchor: the anchor of a device point (on screen from the pane's
+// left and top edge and the origin cell, on the printer from the origin
+// cell). Rows and columns are clamped; offsets may run past their cell.
+void PointToCellAnchor(int x, int y, CellAnchor* anchor);
+// DrawObjectAnchorsFromBox: the anchors taken from the bounding box (the
+// object was drawn with the mouse or moved); the pending bit is cleared.
+void DrawObjectAnchorsFromBox(DrawObject* object);
+
+// The drawing state's mapping of the object being drawn: device point =
+// origin + object units x num / den on each axis, and the object's own
+// transform (null: the default block).
+struct ObjectMapping {
+  int32_t originX = 0, originY = 0;
+  int32_t xNum = 1, xDen = 1, yNum = 1, yDen = 1;
+  const DrawObjectTransform* transform = nullptr;
+};
+const ObjectMapping& ObjectMappingGet();
+// ObjectPointMap: an object-unit point through the mapping.
+void ObjectPointMap(int ox, int oy, int32_t* x, int32_t* y);
+
+// The layer's point buffer that ObjectOutlinePoints fills.
+constexpr int kObjectPointsMax = 512;
+struct ObjectPointBuffer {
+  int32_t x[kObjectPointsMax];
+  int32_t y[kObjectPointsMax];
+  int count;
+};
+const ObjectPointBuffer& ObjectPoints();
+// ObjectOutlinePoints: the object's outline in device units (through the
+// mapping set up by ObjectTransformSetup); answers the count.
+int ObjectOutlinePoints(DrawObject* object, int flag);
+// ObjectBoxCorners: left, top, right, bottom of the object box for groups,
+// charts, map, control, range-frame and embedded objects; zeros for others.
+void ObjectBoxCorners(const DrawObject* object, int16_t out[4]);
+// DrawObjectBoundsUpdate: the bounding box recomputed (in layer units); an
+// object that is not to be drawn is left unchanged and gives 0.
+int DrawObjectBoundsUpdate(SheetDisplayRec* record, DrawObject* object);
+// ObjectOutsideClip: 1 when the object, widened by its line and arrowheads,
+// lies wholly left, right, above or below the clip rectangle.
+int ObjectOutsideClip(const DrawObject* object, const int16_t clip[4]);
+// ObjectSkippedInView: a sheet whose display record has flag bit 0 shows,
+// outside printing and preview, only map objects, range frames, buttons and
+// text blocks.
+int ObjectSkippedInView(const SheetDisplayRec* record, const DrawObject* object);
+// The visibility test's display filter (the sheet being drawn; null none)
+// and the layer's show-all switch.
+void DrawVisibleFilterSet(const SheetDisplayRec* record);
+void DrawShowAllSet(int on);
+// DrawObjectMoveToRange: an existing object re-anchored on a range with a
+// one-pixel margin, its transform reset and its sheet marked for redrawing.
+void DrawObjectMoveToRange(DrawObject* object, const RangeBounds* range);
+// DrawObjectAnchorNudge: the start anchor (with both also the end anchor)
+// moved 12 pixels right and down, noted for undo.
+constexpr int kAnchorNudgePixels = 12;
+void DrawObjectAnchorNudge(DrawObject* object, int both);
+
+// The sub-kinds the drawing layer tells apart here, and its flag bits.
+constexpr uint8_t kSubButton = 13, kSubTextBlock = 14, kSubWindow = 15;
+constexpr uint8_t kDrawLineShape = 2;
+constexpr uint8_t kDrawRedraw = 0x80;        // object flag bit 7
+constexpr uint8_t kSheetRedraw = 0x40;       // display record flag bit 6
+constexpr uint8_t kSheetFewObjects = 0x01;   // display record flag bit 0
+constexpr uint8_t kLayerRefreshSuppress = 0x10;
+
+// The re-layout when cells, charts or zoom change (DrawObjectsRelayout and
+// ChartElementsRefresh are declared with the layer's records, drawobj.h).
+struct NamedDisplayObject;
+constexpr int kRelayoutCharts = 1, kRelayoutMaps = 2, kRelayoutText = 4, kRelayoutEmbedded = 8;
+constexpr int kRefreshRedraw = 1, kRefreshElements = 2;
+// DrawObjectRelayoutOne: the object's work by kind for the flags; groups
+// pass them to every member.
+void DrawObjectRelayoutOne(SheetDisplayRec* record, DrawObject* object, int flags);
+// ChartObjectRefresh: the named display object marked changed (unless it is
+// suppressed); flags 1 redraw it and its range, 2 drop its pictures.
+void ChartObjectRefresh(NamedDisplayObject* record, int flags);
+// ChartObjectsRefreshBySource: the work of ChartObjectRefresh for every
+// named display object of the graph type (type 1: those showing the chart
+// the text names, or every one when it names none).
+void ChartObjectsRefreshBySource(uint16_t graphType, int16_t file, const char* source, int flags);
+// ChartObjectRangeNotify: the cells under the chart object marked changed
+// and a redisplay requested.
+void ChartObjectRangeNotify(NamedDisplayObject* record);
+// LayerObjectsRedrawMark: the visible objects of the chart's sheet marked
+// for redrawing (once, until the sheet is redrawn).
+void LayerObjectsRedrawMark(NamedDisplayObject* record);
+
+// The work other parts of the drawing layer do when objects are laid out
+// again: a text block reformatted, a map object refreshed by its owner and
+// an embedded object laid out again.
+void TextBlockReformatMark(DrawObject* textBlock);
+void MapObjectRefresh(DrawObject* map);
+void EmbeddedObjectRelayout(DrawObject* object);

@@ -2,6 +2,8 @@
 // chart and print settings of the current file, the chart window's redraw
 // and output tasks, the draw-command stream and the chart start-up.
 #include "chartsvc.h"
+#include "namedobj.h"
+#include "objplace.h"
 
 #include <cstring>
 
@@ -92,7 +94,7 @@ PrintSettings* GraphSetCurrentFile(int16_t file) {
 
 void GraphRefreshRequest() {
   RaiseEvent(kEventChartRefresh);
-  DrawObjectsRefresh(nullptr, kDrawRefresh);
+  ChartObjectsRefreshBySource(kGraphCurrentChart, CurrentFile(), nullptr, kRefreshRedraw | kRefreshElements);
   if (ChartOpenWindow() == nullptr) return;
   if (ChartRangesNeedRedraw()) ChartWindowMark();
   else ChartOutputRequest();

@@ -2,6 +2,8 @@
 // each file's first sheet. Apart from the chart record services, which the
 // file layer's readers do not need.
 #include "chartset.h"
+#include "namedobj.h"
+#include "objplace.h"
 #include "chartsvc.h"
 #include "dispsvc.h"
 #include "openfile.h"
@@ -10,7 +12,7 @@
 int FileChartObjectsRefresh(int16_t file) {
   const int remembered = WorkSheetNumber();
   if (WorkSheetSelect(FileFirstSheet(file)) == 0 && SheetIsFirstOfFile())
-    for (void* o = DrawObjectFirst(file); o != nullptr; o = DrawObjectNext(o)) DrawObjectsRefresh(o, kDrawRefresh);
+    for (void* o = DrawObjectFirst(file); o != nullptr; o = DrawObjectNext(o)) ChartObjectRefresh(static_cast<NamedDisplayObject*>(o), kRefreshRedraw | kRefreshElements);
   WorkSheetSelect(remembered);
   return 0;
 }

@@ -13,6 +13,5 @@ VLX_STANDIN(chart) int ChartEngineBusy() { return 0; }
 VLX_STANDIN(chart) uint16_t& ChartEngineBusyWord() { return g_busyWord; }
 VLX_STANDIN(chart) uint16_t ChartEngineStateSize() { return 33; }
 VLX_STANDIN(chart) void ChartEngineLayout(uint16_t out[4]) { out[0] = out[1] = out[2] = out[3] = 0; }
-VLX_STANDIN(chart) void DrawObjectsRefresh(void*, int) {}
 VLX_STANDIN(chart) void* DrawObjectFirst(int16_t) { return nullptr; }
 VLX_STANDIN(chart) void* DrawObjectNext(void*) { return nullptr; }

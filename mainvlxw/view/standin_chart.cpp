@@ -16,12 +16,9 @@ VLX_STANDIN(chart) void DrawObjectAnchorLink(DrawObject*) {}
 VLX_STANDIN(chart) void RangeFramePlace(DrawObject*, const RangeBounds*) {}
 // Without drawn objects the pointer's moves deselect nothing.
 VLX_STANDIN(chart) void DrawSelectionClear() {}
-// Without the drawing layer no object has an outline or points, and none is
-// being edited.
-VLX_STANDIN(chart) int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }
+// Without the drawing layer no line object has points, and none is being
+// edited.
 VLX_STANDIN(chart) int DrawObjectPointCount(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) void DrawObjectHandlesDraw(DrawObject*) {}
 VLX_STANDIN(chart) int DrawEditedPoint() { return -1; }
 VLX_STANDIN(chart) void DrawEditedPointSet(int) {}
-// Without the drawing layer there is nothing to place again.
-VLX_STANDIN(chart) void DrawObjectsRelayout() {}

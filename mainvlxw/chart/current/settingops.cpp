@@ -10,6 +10,8 @@
 #include "chartpart.h"
 #include "chartranges.h"
 #include "chartsvc.h"
+#include "namedobj.h"
+#include "objplace.h"
 #include "cmdstack.h"
 #include "events.h"
 #include "mbcs.h"
@@ -401,7 +403,7 @@ int ChartResetCommand() {
   switch (item) {
     case kChartResetAll: {
       RaiseEvent(kEventChartRefresh);
-      DrawObjectsRefresh(nullptr, kDrawRefresh);
+      ChartObjectsRefreshBySource(kGraphCurrentChart, CurrentFile(), nullptr, kRefreshRedraw | kRefreshElements);
       MessageSlotClear(kChartMessageSlot);
       if (int r = ChartJournalOp(kChartOpAllRanges, 0, nullptr, 0)) return r;
       if (int r = ChartWatchesRemoveAll(c)) return r;

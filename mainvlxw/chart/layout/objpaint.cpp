@@ -19,7 +19,6 @@ namespace {
 constexpr int kAttrLine = 0, kAttrLineStyle = 1, kAttrLineWidth = 2, kAttrBackground = 3, kAttrFill = 4,
               kAttrPattern = 5, kAttrFrameColour = 6, kAttrFrameStyle = 7;
 constexpr uint8_t kKindLine = 2, kKindGroup = 4;
-constexpr uint8_t kSubButton = 13, kSubTextBlock = 14, kSubWindow = 15;
 constexpr int kTextBlockMode = 5;
 constexpr int16_t kOutlineFill = 5;
 constexpr int kGroupDepthMax = 64;

@@ -9,12 +9,10 @@
 // Until embedded objects are built they have no name of their own.
 VLX_STANDIN(chart) const char* EmbeddedObjectOwnName(const DrawObject*) { return nullptr; }
 
-// Until the chart frames on the sheet, the control objects, the embedded
-// objects and the object mapping are built, those painters draw nothing
-// and objects are drawn in their own units.
+// Until the chart frames on the sheet, the control objects and the embedded
+// objects are built, those painters draw nothing.
 VLX_STANDIN(chart) void ChartFramePaint(DrawObject*, int) {}
 VLX_STANDIN(chart) void ButtonObjectPaint(DrawObject*) {}
 VLX_STANDIN(chart) void TextBlockPaint(DrawObject*, int) {}
 VLX_STANDIN(chart) void WindowObjectPosition(DrawObject*) {}
 VLX_STANDIN(chart) void ToolsObjectPaint(DrawObject*, int) {}
-VLX_STANDIN(chart) void ObjectTransformSetup(int, DrawObject*) {}

@@ -4,10 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include <win/wintypes.h>
 
 #include "cellmetrics.h"
+#include "devops.h"
+#include "dispsvc.h"
 #include "fmtutil.h"
+#include "objlist.h"
+#include "objpaint.h"
+#include "printjob.h"
 #include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -16,6 +25,11 @@ struct VisibleArea {
 } g_visible;
 
 int g_originRow = 0, g_originColumn = 0;
+int g_printerForm = 0;
+const SheetDisplayRec* g_filter = nullptr;
+int g_showAll = 0;
+ObjectMapping g_mapping;
+ObjectPointBuffer g_points;
 
 int CharUnit() { return std::max<int>(1, g_paneLayoutMetrics.columnUnit); }
 int RowUnit() { return std::max<int>(1, WorkRowMetricsGet().rowUnit); }
@@ -24,7 +38,23 @@ int RowPixels(int row) { return WorkRowHeightUnits(row); }
 
 int16_t Saturate(long v) { return int16_t(std::clamp<long>(v, -32767, 32767)); }
 
+// On the printer a character is PrintScaleUnits(1) device units and a row is
+// its height in points.
+int PrintColumn(int column) { return PrintScaleUnits(int16_t(ColumnWidthChars(column))); }
+int PrintRow(int row) { return WorkRowHeightGet(row); }
+
+constexpr int kAttrLineWidthByte = 2;
+
+int LoadBox(const DrawObject* o, int i) {
+  int16_t v;
+  std::memcpy(&v, &o->objectBox[i], sizeof v);
+  return v;
+}
+
 }  // namespace
+
+void AnchorPrinterFormSet(int on) { g_printerForm = on ? 1 : 0; }
+int AnchorPrinterForm() { return g_printerForm || (PrintStateByte() & kPrintStatePrinting) != 0; }
 
 void DrawVisibleAreaSet(int firstRow, int lastRow, int firstColumn, int lastColumn) {
   g_visible = {firstRow, lastRow, firstColumn, lastColumn};
@@ -50,6 +80,16 @@ int16_t AnchorYOfPixels(int pixels) { return ScaleRound(Saturate(pixels), 100, i
 
 void CellAnchorToPoint(const CellAnchor& a, int* x, int* y) {
   long px = 0, py = 0;
+  if (AnchorPrinterForm()) {
+    px = PrintScaleUnits(Saturate(ColumnSpanChars(g_originColumn, a.column)));
+    // In 32 bits: a character's units times an offset of a few characters
+    // passes 16 bits, and a saturated product would pull the object back.
+    px += std::min<long>(PrintColumn(a.column), long(a.x) * PrintScaleUnits(100) / 10000);
+    py = RowSpanHeight(g_originRow, a.row) + std::min<long>(PrintRow(a.row), a.y);
+    *x = int(px);
+    *y = int(py);
+    return;
+  }
   for (int c = g_originColumn; c < a.column; ++c) px += ColumnPixels(c);
   for (int c = a.column; c < g_originColumn; ++c) px -= ColumnPixels(c);
   for (int r = g_originRow; r < a.row; ++r) py += RowPixels(r);
@@ -151,7 +191,10 @@ bool ObjectColumnsHidden(const DrawObject* o) {
 int DrawObjectVisible(const DrawObject* o) {
   if (o == nullptr) return 0;
   const DrawObjectPlacement& p = o->placement;
+  if (g_filter != nullptr && ObjectSkippedInView(g_filter, o)) return 0;
   if (p.mode & kPlacePending) return !ObjectColumnsHidden(o);
+  if (g_filter != nullptr && p.sheet != g_filter->sheet) return 0;
+  if (g_showAll) return 1;
   int a, b;
   if ((p.mode & kPlaceModeMask) == kPlaceStretch) {
     a = AnchorOutcode(PlacementStart(p));
@@ -171,4 +214,295 @@ int DrawObjectPlacementModeSet(DrawObject* o, int value) {
   if (o == nullptr || value < 0 || value > 1) return 0;
   o->placement.mode = uint8_t((o->placement.mode & ~kPlaceModeMask) | kModes[value]);
   return 1;
+}
+
+void PointToCellAnchor(int x, int y, CellAnchor* out) {
+  if (out == nullptr) return;
+  if (AnchorPrinterForm()) {
+    // The printer walks forward from the origin cell only.
+    long dx = x, dy = y;
+    int c = g_originColumn, r = g_originRow;
+    while (c < kAnchorLastColumn && dx >= PrintColumn(c)) dx -= PrintColumn(c++);
+    while (r < kAnchorLastRow && dy >= PrintRow(r)) dy -= PrintRow(r++);
+    const long hundredChars = std::max<int>(1, PrintScaleUnits(100));
+    *out = {uint16_t(r), uint8_t(c), Saturate(dx * 10000 / hundredChars), Saturate(dy)};
+    return;
+  }
+  long dx = x - g_paneLayoutMetrics.x0, dy = y - g_paneLayoutMetrics.y0;
+  int c = g_originColumn, r = g_originRow;
+  if (dx < 0) {
+    while (dx < 0 && c > 0) dx += ColumnPixels(--c);
+  } else {
+    while (c < kAnchorLastColumn && dx >= ColumnPixels(c)) dx -= ColumnPixels(c++);
+  }
+  if (dy < 0) {
+    while (dy < 0 && r > 0) dy += RowPixels(--r);
+  } else {
+    while (r < kAnchorLastRow && dy >= RowPixels(r)) dy -= RowPixels(r++);
+  }
+  *out = {uint16_t(r), uint8_t(c), AnchorXOfPixels(int(std::clamp<long>(dx, -32767, 32767))),
+          AnchorYOfPixels(int(std::clamp<long>(dy, -32767, 32767)))};
+}
+
+void DrawObjectAnchorsFromBox(DrawObject* o) {
+  if (o == nullptr) return;
+  DrawObjectPlacement& p = o->placement;
+  int16_t box[4];
+  std::memcpy(box, o->box, sizeof box);
+  // Layer units are device units on screen here: the box is converted as it
+  // stands.
+  CellAnchor start;
+  PointToCellAnchor(box[0], box[1], &start);
+  p.startRow = start.row;
+  p.startColumn = start.column;
+  p.startX = start.x;
+  p.startY = start.y;
+  if ((p.mode & kPlaceModeMask) == kPlaceHang) {
+    if (AnchorPrinterForm()) {
+      p.width = PrintScaleUnits(10);
+      p.height = 1000;
+    } else {
+      p.width = Saturate(10L * CharUnit());
+      p.height = Saturate(10L * RowUnit());
+    }
+  } else {
+    CellAnchor end;
+    PointToCellAnchor(box[2], box[3], &end);
+    p.endRow = end.row;
+    p.endColumn = end.column;
+    p.endX = end.x;
+    p.endY = end.y;
+    p.width = Saturate(long(box[2]) - box[0]);
+    p.height = Saturate(long(box[3]) - box[1]);
+  }
+  p.mode = uint8_t(p.mode & ~kPlacePending);
+}
+
+const ObjectMapping& ObjectMappingGet() { return g_mapping; }
+
+void ObjectPointMap(int ox, int oy, int32_t* x, int32_t* y) {
+  const ObjectMapping& m = g_mapping;
+  *x = m.originX + int32_t(int64_t(ox) * m.xNum / (m.xDen != 0 ? m.xDen : 1));
+  *y = m.originY + int32_t(int64_t(oy) * m.yNum / (m.yDen != 0 ? m.yDen : 1));
+}
+
+void ObjectTransformSetup(int mode, DrawObject* o) {
+  ObjectMapping m;
+  if (o != nullptr && !(o->placement.mode & kPlacePending)) {
+    const DrawObjectPlacement& p = o->placement;
+    const bool printer = AnchorPrinterForm();
+    if ((p.mode & kPlaceModeMask) == kPlaceStretch) {
+      CellAnchor a = PlacementStart(p), b = PlacementEnd(p);
+      if (o->kind == kDrawChart || o->kind == kDrawMap || o->kind == kDrawRangeFrame) {
+        // A very long anchor span is cut to what shows, so that the
+        // pixel arithmetic stays in range.
+        if (b.row - a.row > kPlaceSpanRows) {
+          a.row = uint16_t(std::max(0, g_visible.firstRow - 1));
+          b.row = uint16_t(std::min<int>(kAnchorLastRow, g_visible.lastRow + 1));
+        }
+        if (b.column - a.column > kPlaceSpanColumns) {
+          a.column = uint8_t(std::max(0, g_visible.firstColumn - 1));
+          b.column = uint8_t(std::min<int>(kAnchorLastColumn, g_visible.lastColumn + 1));
+        }
+      }
+      int x0, y0, x1, y1;
+      CellAnchorToPoint(a, &x0, &y0);
+      CellAnchorToPoint(b, &x1, &y1);
+      if (o->kind == kDrawControl && o->subKind == kSubWindow) ++x0, ++y0, --x1, --y1;
+      m.xNum = x1 - x0;
+      m.yNum = y1 - y0;
+      m.xDen = p.width != 0 ? p.width : 1;
+      m.yDen = p.height != 0 ? p.height : 1;
+      m.originX = x0;
+      m.originY = y0;
+    } else {
+      int x0, y0;
+      CellAnchorToPoint(PlacementStart(p), &x0, &y0);
+      m.originX = x0;
+      m.originY = y0;
+      m.xNum = printer ? PrintScaleUnits(10) : 10 * CharUnit();
+      m.yNum = printer ? 1000 : 10 * RowUnit();
+      m.xDen = p.width != 0 ? p.width : 1;
+      m.yDen = p.height != 0 ? p.height : 1;
+    }
+    if (!printer) {
+      m.originX += g_paneLayoutMetrics.x0;
+      m.originY += g_paneLayoutMetrics.y0;
+    }
+    m.transform = reinterpret_cast<const DrawObjectTransform*>(o->transform);
+  }
+  g_mapping = m;
+  if (mode == 1) {
+    DeviceOps& d = Ops();
+    d.translate(Saturate(m.originX), Saturate(m.originY));
+    d.scale(Saturate(m.xNum), Saturate(m.yNum), Saturate(m.xDen), Saturate(m.yDen));
+    if (m.transform != nullptr) {
+      DrawObjectTransform t;
+      std::memcpy(&t, m.transform, sizeof t);
+      const int32_t six[6] = {t.matrix[0], t.matrix[1], t.matrix[2], t.matrix[3], t.translate[0], t.translate[1]};
+      d.concat(six);
+    }
+  }
+}
+
+const ObjectPointBuffer& ObjectPoints() { return g_points; }
+
+void ObjectBoxCorners(const DrawObject* o, int16_t out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 0;
+  if (o == nullptr) return;
+  switch (o->kind) {
+    case kDrawGroup: case kDrawChart: case kDrawMap: case kDrawControl: case kDrawRangeFrame: case kDrawEmbedded:
+      for (int i = 0; i < 4; ++i) out[i] = int16_t(LoadBox(o, i));
+      break;
+    default: break;
+  }
+}
+
+int ObjectOutlinePoints(DrawObject* o, int flag) {
+  (void)flag;
+  g_points.count = 0;
+  if (o == nullptr) return 0;
+  auto add = [](int ox, int oy) {
+    if (g_points.count >= kObjectPointsMax) return;
+    ObjectPointMap(ox, oy, &g_points.x[g_points.count], &g_points.y[g_points.count]);
+    ++g_points.count;
+  };
+  if (o->kind == kDrawLineShape) {
+    const int n = std::min(LineShapePointCount(o), kObjectPointsMax);
+    for (int i = 0; i < n; ++i) {
+      int16_t x, y;
+      LineShapePoint(o, i, &x, &y);
+      add(x, y);
+    }
+    return g_points.count;
+  }
+  int16_t b[4];
+  ObjectBoxCorners(o, b);
+  if (o->kind == kDrawGroup || o->kind == kDrawChart || o->kind == kDrawMap || o->kind == kDrawControl ||
+      o->kind == kDrawRangeFrame || o->kind == kDrawEmbedded) {
+    add(b[0], b[1]);
+    add(b[2], b[1]);
+    add(b[2], b[3]);
+    add(b[0], b[3]);
+  }
+  return g_points.count;
+}
+
+namespace {
+
+bool BoundsOf(SheetDisplayRec* d, DrawObject* o, int32_t out[4], int depth) {
+  bool any = false;
+  auto take = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+    if (!any) {
+      out[0] = l, out[1] = t, out[2] = r, out[3] = b;
+      any = true;
+      return;
+    }
+    out[0] = std::min(out[0], l), out[1] = std::min(out[1], t);
+    out[2] = std::max(out[2], r), out[3] = std::max(out[3], b);
+  };
+  if (o->kind == kDrawGroup && o->flags == 0 && d != nullptr) {
+    if (depth >= kDrawGroupDepthMax) return false;
+    DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
+    DrawObject* m = nullptr;
+    if (g != nullptr) std::memcpy(&m, &g->members, sizeof m);
+    for (; m != nullptr;) {
+      int32_t mb[4];
+      if (BoundsOf(d, m, mb, depth + 1)) take(mb[0], mb[1], mb[2], mb[3]);
+      DrawObject* next;
+      std::memcpy(&next, &m->next, sizeof next);
+      m = next;
+    }
+    return any;
+  }
+  ObjectTransformSetup(0, o);
+  const int n = ObjectOutlinePoints(o, 0);
+  for (int i = 0; i < n; ++i) take(g_points.x[i], g_points.y[i], g_points.x[i], g_points.y[i]);
+  return any;
+}
+
+}  // namespace
+
+int DrawObjectBoundsUpdate(SheetDisplayRec* d, DrawObject* o) {
+  if (o == nullptr || !DrawObjectVisible(o)) return 0;
+  int32_t b[4];
+  int16_t box[4] = {32000, 32000, -32000, -32000};
+  if (BoundsOf(d, o, b, 0))
+    for (int i = 0; i < 4; ++i) box[i] = Saturate(b[i]);
+  std::memcpy(o->box, box, sizeof box);
+  return 1;
+}
+
+int ObjectOutsideClip(const DrawObject* o, const int16_t clip[4]) {
+  if (o == nullptr) return 1;
+  if (o->kind == kDrawControl && o->subKind == kSubWindow) return 0;
+  int16_t box[4];
+  std::memcpy(box, o->box, sizeof box);
+  const int width = o->attrs[kAttrLineWidthByte] == 255 ? 0 : o->attrs[kAttrLineWidthByte];   // 255: no line
+  const bool arrows = o->kind == kDrawLineShape && (uint16_t(LoadBox(o, 1)) & (kLineArrowFirst | kLineArrowLast));
+  long grow = 0;
+  if (width != 0 || arrows || o->kind == kDrawGroup) {
+    const int unit = std::max(1, Ops().lineUnit());
+    grow = o->kind == kDrawGroup ? 3L * unit : long(width) * unit / 7;
+    if (arrows) grow = (2L * width + 8) * unit / 7;
+  }
+  return (box[2] + grow < clip[0] || box[0] - grow > clip[2] || box[3] + grow < clip[1] || box[1] - grow > clip[3]) ? 1 : 0;
+}
+
+int ObjectSkippedInView(const SheetDisplayRec* d, const DrawObject* o) {
+  if (d == nullptr || o == nullptr || !(d->flags & kSheetFewObjects) || AnchorPrinterForm()) return 0;
+  if (o->kind == kDrawMap || o->kind == kDrawRangeFrame) return 0;
+  if (o->kind == kDrawControl && (o->subKind == kSubButton || o->subKind == kSubTextBlock)) return 0;
+  return 1;
+}
+
+void DrawVisibleFilterSet(const SheetDisplayRec* d) { g_filter = d; }
+void DrawShowAllSet(int on) { g_showAll = on ? 1 : 0; }
+
+void DrawObjectMoveToRange(DrawObject* o, const RangeBounds* range) {
+  if (o == nullptr || range == nullptr) return;
+  const int kept = WorkSheetNumber();
+  WorkSheetSelect(o->placement.sheet);
+  DrawObjectPlaceOnRange(range, o, 1);
+  DrawObjectTransform t{};
+  t.matrix[0] = t.matrix[3] = 0x10000;
+  std::memcpy(o->transform, &t, sizeof t);
+  o->flags |= kDrawRedraw;
+  if (SheetDisplayRec* d = SheetDisplayRecord(o->placement.sheet)) d->flags |= kSheetRedraw;
+  WorkSheetSelect(kept);
+}
+
+void DrawObjectAnchorNudge(DrawObject* o, int both) {
+  if (o == nullptr) return;
+  DrawObjectUndoNote(o);
+  DrawObjectPlacement& p = o->placement;
+  auto nudge = [](CellAnchor a) {
+    // Measured from the anchor's own cell, so the walk is short.
+    const int row = g_originRow, column = g_originColumn;
+    g_originRow = a.row;
+    g_originColumn = a.column;
+    int x, y;
+    CellAnchorToPoint(a, &x, &y);
+    CellAnchor out;
+    const int left = AnchorPrinterForm() ? 0 : g_paneLayoutMetrics.x0, top = AnchorPrinterForm() ? 0 : g_paneLayoutMetrics.y0;
+    PointToCellAnchor(left + x + kAnchorNudgePixels, top + y + kAnchorNudgePixels, &out);
+    g_originRow = row;
+    g_originColumn = column;
+    return out;
+  };
+  const CellAnchor s = nudge(PlacementStart(p));
+  p.startRow = s.row, p.startColumn = s.column, p.startX = s.x, p.startY = s.y;
+  if (both) {
+    const CellAnchor e = nudge(PlacementEnd(p));
+    p.endRow = e.row, p.endColumn = e.column, p.endX = e.x, p.endY = e.y;
+  }
+}
+
+int DrawObjectOutline(const DrawObject* o, POINT* points, int max) {
+  if (o == nullptr || points == nullptr || max <= 0) return 0;
+  DrawObject* object = const_cast<DrawObject*>(o);
+  ObjectTransformSetup(0, object);
+  const int n = std::min(ObjectOutlinePoints(object, 0), max);
+  for (int i = 0; i < n; ++i) points[i] = {Saturate(g_points.x[i]), Saturate(g_points.y[i])};
+  return n;
 }

@@ -6,6 +6,7 @@
 #include "country.h"
 #include "currency.h"
 #include "intl.h"
+#include "drawobj.h"
 #include "linksvc.h"
 #include "mbcs.h"
 #include "msgnum.h"
@@ -90,7 +91,7 @@ void CoreOf(const char* t, char* out, size_t size) {
 
 void Refresh() {
   FormulasRetouchFlagged();
-  DrawObjectsRefreshAll();
+  DrawObjectsRelayout(0);
   SheetWindowsRefresh(3, 1);
   LinksRangeChanged(kLinkChangeAll, 0);
 }

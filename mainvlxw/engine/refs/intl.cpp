@@ -5,6 +5,7 @@
 #include "cellstore.h"
 #include "country.h"
 #include "intl.h"
+#include "drawobj.h"
 #include "mbcs.h"
 #include "msgnum.h"
 #include "refs_neighbours.h"
@@ -40,7 +41,7 @@ void EnsureInit() {
 int ChangeBegin() {
   EnsureInit();
   FormulasRetouchFlagged();
-  DrawObjectsRefreshAll();
+  DrawObjectsRelayout(0);
   ViewMarkChanged();
   SheetWindowsRefresh(2, 1);
   int r = UndoSaveFar(&g_intl, sizeof g_intl);

@@ -41,7 +41,6 @@ void* ArgLinkedFile(const void* record);
 
 // ---- Display, dialogs, charts, number formats -----------------------------
 void ViewMarkChanged();
-void DrawObjectsRefreshAll();
 int SheetWindowState(void* window);
 void SheetWindowInvalidate(void* window, int updateNow);
 void ClockShowAgain();

@@ -5,7 +5,6 @@
 #include "namedobj.h"
 #include "standin.h"
 
-VLX_STANDIN(chart) void ChartElementsRefresh(NamedDisplayObject*) {}
 VLX_STANDIN(chart) void InPlaceEditEnd(DrawObject*) {}
 VLX_STANDIN(chart) void MapObjectClear(DrawObject*) {}
 VLX_STANDIN(chart) void ControlObjectBlocksFree(DrawObject*) {}

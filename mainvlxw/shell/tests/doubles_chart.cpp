@@ -4,6 +4,7 @@
 // replayed. The program links the chart layer.
 #include "chartjournal.h"
 #include "chartset.h"
+#include "objplace.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE int ChartJournalReplay(void*, uint16_t) { return 0; }
@@ -14,3 +15,6 @@ VLX_TEST_DOUBLE void ChartOutputRelease(void*) {}
 // No named charts.
 VLX_TEST_DOUBLE int NamedChartsWalk(int16_t, int (*)(const ChartSettings*)) { return 0; }
 VLX_TEST_DOUBLE const char* NamedChartName(const ChartSettings*) { return nullptr; }
+// No drawn chart objects to refresh.
+VLX_TEST_DOUBLE void ChartObjectRefresh(NamedDisplayObject*, int) {}
+VLX_TEST_DOUBLE void ChartObjectsRefreshBySource(uint16_t, int16_t, const char*, int) {}

@@ -9,3 +9,5 @@ VLX_TEST_DOUBLE int MarkerEntry(int16_t, int16_t, int16_t, int16_t, int16_t) { r
 VLX_TEST_DOUBLE int DesignerFrameEntry(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
 VLX_TEST_DOUBLE int DrawObjectVisible(const DrawObject*) { return 0; }
 VLX_TEST_DOUBLE void DrawObjectPaint(int, DrawObject*) {}
+VLX_TEST_DOUBLE void DrawObjectsRelayout(int) {}
+VLX_TEST_DOUBLE int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }

@@ -21,6 +21,7 @@
 #include "displayer.h"
 #include "dispsvc.h"
 #include "longprompt.h"
+#include "namedobj.h"
 #include "numfmt.h"
 #include "panelmenu.h"
 #include "classicpanel.h"
@@ -48,7 +49,6 @@
 namespace {
 
 bool g_haveActive = false;
-int g_relayouts = 0;
 RangeBounds g_active{};
 
 CellAddr At(int column, int row) { return MakeCellAddr(static_cast<unsigned>(column), 0, static_cast<unsigned>(row)); }
@@ -788,9 +788,16 @@ TEST_F(Services, AnUndoPlacesTheDrawnObjectsAgain) {
   UndoJournalHead();
   const uint8_t colour = 9;
   ASSERT_EQ(DisplayOptionSet(&colour, 0, 617), 0);   // anything recorded
-  g_relayouts = 0;
+  // The re-layout marks the file's named display objects changed.
+  static FormatSet set{};
+  NamedDisplayObject shown{};
+  set.ring.next = set.ring.prev = &shown.link;
+  shown.link.next = shown.link.prev = &set.ring;
+  FormatSet* const kept = CurrentFormatSet;
+  CurrentFormatSet = &set;
   UndoPerform();
-  EXPECT_EQ(g_relayouts, 1);
+  CurrentFormatSet = kept;
+  EXPECT_EQ(shown.flags & 0x02, 0x02);
 }
 
 }  // namespace
@@ -800,10 +807,6 @@ int SelectionActiveRange(RangeBounds* out) {
   *out = g_active;
   return 1;
 }
-
-// Placing the drawn objects again is counted (what they look like is the
-// drawing layer's own test).
-void DrawObjectsRelayout() { ++g_relayouts; }
 
 // ------------------------------------------------------------ host services
 

@@ -1,6 +1,9 @@
 // Test doubles of the chart player's services: this library's own tests
 // link without it, and their graph elements record no parts.
 #include "chartplay.h"
+#include "drawobj.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE void ChartPartsFree(GraphElement*) {}
+// No chart pictures are cached without the drawing layer.
+VLX_TEST_DOUBLE void ChartElementsRefresh(NamedDisplayObject*) {}

@@ -1,0 +1,319 @@
+// Device points and cell anchors both ways, on screen and on the printer,
+// the anchors taken from a drawn box, the object's mapping onto the device,
+// its bounding box and the painter's clip test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cellmetrics.h"
+#include "objplace.h"
+#include "printjob.h"
+#include "view.h"
+#include "viewrec.h"
+
+namespace {
+
+constexpr int kPaneLeft = 30, kPaneTop = 20;
+
+class ObjectAnchors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(widths_, 9, sizeof widths_);
+    WorkWidthsLoad(widths_);
+    saved_ = g_paneLayoutMetrics;
+    g_paneLayoutMetrics.columnUnit = 8;   // 72-pixel columns
+    g_paneLayoutMetrics.x0 = kPaneLeft;
+    g_paneLayoutMetrics.y0 = kPaneTop;
+    WorkRowMetricsSet({0, 12, false, 100});   // 12-pixel rows
+    DrawVisibleAreaSet(0, 40, 0, 20);
+    AnchorOriginSet(0, 0, 0);
+    AnchorPrinterFormSet(0);
+    DrawVisibleFilterSet(nullptr);
+    DrawShowAllSet(0);
+    std::memset(&chart_, 0, sizeof chart_);
+    chart_.kind = kDrawChart;
+  }
+  void TearDown() override {
+    g_paneLayoutMetrics = saved_;
+    WorkWidthsLoad(nullptr);
+    DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
+    AnchorOriginSet(0, 0, 0);
+    AnchorPrinterFormSet(0);
+    DrawVisibleFilterSet(nullptr);
+    DrawShowAllSet(0);
+  }
+  void Place(uint8_t c0, uint16_t r0, uint8_t c1, uint16_t r1, int margin = 0) {
+    const RangeBounds r{c0, 0, r0, c1, 0, r1};
+    DrawObjectPlaceOnRange(&r, &chart_, margin);
+  }
+  uint8_t widths_[kColumnCount];
+  PaneMetrics saved_{};
+  DrawObject chart_;
+};
+
+TEST_F(ObjectAnchors, ScreenPointsGiveAnchors) {
+  const struct {
+    int x, y;
+    int row, column, ax, ay;
+  } cases[] = {
+      {kPaneLeft, kPaneTop, 0, 0, 0, 0},
+      {kPaneLeft + 72 + 4, kPaneTop + 24 + 3, 2, 1, 50, 3},   // half a character into B3
+      {kPaneLeft - 8, kPaneTop - 1, 0, 0, -100, -1},           // left of and above the pane
+      {kPaneLeft + 256 * 72 + 16, kPaneTop, 0, 255, 900 + 200, 0},   // past the last column
+      {kPaneLeft, kPaneTop + 9000 * 12, 8191, 0, 0, (9000 - 8191) * 12},
+  };
+  for (const auto& c : cases) {
+    CellAnchor a;
+    PointToCellAnchor(c.x, c.y, &a);
+    EXPECT_EQ(+a.row, c.row) << c.x << "," << c.y;
+    EXPECT_EQ(+a.column, c.column) << c.x << "," << c.y;
+    EXPECT_EQ(+a.x, c.ax) << c.x << "," << c.y;
+    EXPECT_EQ(+a.y, c.ay) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(ObjectAnchors, LeftOfTheFirstVisibleColumnWalksBack) {
+  AnchorOriginSet(10, 4, 0);   // the pane shows E11 first
+  CellAnchor a;
+  PointToCellAnchor(kPaneLeft - 72 - 8, kPaneTop - 12 - 6, &a);
+  EXPECT_EQ(+a.column, 2);
+  EXPECT_EQ(+a.x, 800);        // 64 of the column's 72 pixels
+  EXPECT_EQ(+a.row, 8);
+  EXPECT_EQ(+a.y, 6);
+}
+
+TEST_F(ObjectAnchors, ScreenRoundTrip) {
+  const CellAnchor anchors[] = {{3, 2, 250, 5}, {0, 0, 0, 0}, {40, 7, 875, 11}};
+  for (const CellAnchor& a : anchors) {
+    int x, y;
+    CellAnchorToPoint(a, &x, &y);
+    CellAnchor back;
+    PointToCellAnchor(x + kPaneLeft, y + kPaneTop, &back);
+    EXPECT_EQ(+back.row, +a.row);
+    EXPECT_EQ(+back.column, +a.column);
+    EXPECT_EQ(+back.x, +a.x);
+    EXPECT_EQ(+back.y, +a.y);
+  }
+}
+
+TEST_F(ObjectAnchors, PrinterReadsOffsetsThroughThePrintScale) {
+  AnchorPrinterFormSet(1);
+  const int column = PrintScaleUnits(9), row = WorkRowHeightGet(0);
+  ASSERT_GT(column, 0);
+  ASSERT_GT(row, 0);
+  const CellAnchor a{2, 1, 50, 3};
+  int x, y;
+  CellAnchorToPoint(a, &x, &y);
+  EXPECT_EQ(x, column + 50 * PrintScaleUnits(100) / 10000);
+  EXPECT_EQ(y, 2 * row + 3);
+  CellAnchor back;
+  PointToCellAnchor(x, y, &back);
+  EXPECT_EQ(+back.row, 2);
+  EXPECT_EQ(+back.column, 1);
+  EXPECT_EQ(+back.y, 3);   // points, unscaled
+  EXPECT_NEAR(back.x, 50, 100.0 / PrintScaleUnits(1) + 1);
+  // An offset past its cell stops at the cell's far edge, however far the
+  // scaled offset would reach.
+  CellAnchorToPoint({0, 0, 30000, 30000}, &x, &y);
+  EXPECT_EQ(x, column);
+  EXPECT_EQ(y, row);
+}
+
+TEST_F(ObjectAnchors, AnchorsFromTheDrawnBox) {
+  chart_.placement.mode = kPlaceStretch | kPlacePending;
+  const int16_t box[4] = {kPaneLeft + 36, kPaneTop + 6, kPaneLeft + 144 + 36, kPaneTop + 36};
+  std::memcpy(chart_.box, box, sizeof box);
+  DrawObjectAnchorsFromBox(&chart_);
+  const DrawObjectPlacement& p = chart_.placement;
+  EXPECT_EQ(+p.startRow, 0);
+  EXPECT_EQ(+p.startColumn, 0);
+  EXPECT_EQ(+p.startX, 450);
+  EXPECT_EQ(+p.startY, 6);
+  EXPECT_EQ(+p.endRow, 3);
+  EXPECT_EQ(+p.endColumn, 2);
+  EXPECT_EQ(+p.endX, 450);
+  EXPECT_EQ(+p.endY, 0);
+  EXPECT_EQ(+p.width, 144);
+  EXPECT_EQ(+p.height, 30);
+  EXPECT_EQ(+p.mode, kPlaceStretch);
+
+  chart_.placement.mode = kPlaceHang | kPlacePending;
+  chart_.placement.endRow = 77;
+  DrawObjectAnchorsFromBox(&chart_);
+  EXPECT_EQ(+p.width, 80);     // ten characters of 8 pixels
+  EXPECT_EQ(+p.height, 1000);  // ten vertical units
+  EXPECT_EQ(+p.endRow, 77);    // one anchor only
+  EXPECT_EQ(+p.mode, kPlaceHang);
+  AnchorPrinterFormSet(1);
+  chart_.placement.mode = kPlaceHang;
+  DrawObjectAnchorsFromBox(&chart_);
+  EXPECT_EQ(+p.width, PrintScaleUnits(10));
+  EXPECT_EQ(+p.height, 1000);
+}
+
+TEST_F(ObjectAnchors, BoundsFollowTheMapping) {
+  Place(1, 1, 2, 2);   // B2..C3: 144 x 24 pixels
+  ASSERT_EQ(DrawObjectBoundsUpdate(nullptr, &chart_), 1);
+  EXPECT_EQ(+chart_.box[0], kPaneLeft + 72);
+  EXPECT_EQ(+chart_.box[1], kPaneTop + 12);
+  EXPECT_EQ(+chart_.box[2], kPaneLeft + 72 + 144);
+  EXPECT_EQ(+chart_.box[3], kPaneTop + 12 + 24);
+  EXPECT_EQ(ObjectPoints().count, 4);
+
+  // Wider columns stretch a two-anchor object...
+  widths_[1] = widths_[2] = 18;
+  WorkWidthsLoad(widths_);
+  DrawObjectBoundsUpdate(nullptr, &chart_);
+  EXPECT_EQ(chart_.box[2] - chart_.box[0], 288);
+  // ... and a one-anchor object keeps its size.
+  chart_.placement.mode = kPlaceHang;
+  chart_.placement.width = 180;    // object units in ten characters: 144 of them are 64 pixels
+  chart_.placement.height = 240;   // and in ten vertical units: 24 of them are 100 pixels
+  DrawObjectBoundsUpdate(nullptr, &chart_);
+  const int w1 = chart_.box[2] - chart_.box[0], h1 = chart_.box[3] - chart_.box[1];
+  EXPECT_EQ(w1, 144 * 80 / 180);
+  EXPECT_EQ(h1, 24 * 1000 / 240);
+  widths_[1] = widths_[2] = 36;
+  WorkWidthsLoad(widths_);
+  DrawObjectBoundsUpdate(nullptr, &chart_);
+  EXPECT_EQ(chart_.box[2] - chart_.box[0], w1);
+  EXPECT_EQ(chart_.box[3] - chart_.box[1], h1);
+}
+
+TEST_F(ObjectAnchors, AnObjectThatIsNotDrawnKeepsItsBox) {
+  Place(30, 1, 31, 2);   // right of the visible columns
+  const int16_t kept[4] = {1, 2, 3, 4};
+  std::memcpy(chart_.box, kept, sizeof kept);
+  EXPECT_EQ(DrawObjectBoundsUpdate(nullptr, &chart_), 0);
+  EXPECT_EQ(std::memcmp(chart_.box, kept, sizeof kept), 0);
+  // The show-all switch draws it.
+  DrawShowAllSet(1);
+  EXPECT_EQ(DrawObjectBoundsUpdate(nullptr, &chart_), 1);
+}
+
+TEST_F(ObjectAnchors, WindowObjectsShrinkByAPixel) {
+  chart_.kind = kDrawControl;
+  chart_.subKind = kSubWindow;
+  Place(1, 1, 2, 2);
+  chart_.objectBox[2] = chart_.placement.width;
+  chart_.objectBox[3] = chart_.placement.height;
+  DrawObjectBoundsUpdate(nullptr, &chart_);
+  EXPECT_EQ(+chart_.box[0], kPaneLeft + 73);
+  EXPECT_EQ(+chart_.box[2], kPaneLeft + 72 + 143);
+}
+
+TEST_F(ObjectAnchors, ObjectBoxCornersByKind) {
+  chart_.objectBox[0] = 1, chart_.objectBox[1] = 2, chart_.objectBox[2] = 30, chart_.objectBox[3] = 40;
+  const struct {
+    uint8_t kind;
+    bool corners;
+  } cases[] = {{kDrawGroup, true}, {kDrawChart, true}, {kDrawMap, true}, {kDrawControl, true},
+               {kDrawRangeFrame, true}, {kDrawEmbedded, true}, {kDrawLineShape, false}, {3, false}};
+  for (const auto& c : cases) {
+    chart_.kind = c.kind;
+    int16_t b[4];
+    ObjectBoxCorners(&chart_, b);
+    EXPECT_EQ(b[2], c.corners ? 30 : 0) << int(c.kind);
+    EXPECT_EQ(b[1], c.corners ? 2 : 0) << int(c.kind);
+  }
+}
+
+TEST_F(ObjectAnchors, OutsideTheClipRectangle) {
+  const int16_t box[4] = {100, 100, 200, 150};
+  std::memcpy(chart_.box, box, sizeof box);
+  chart_.attrs[2] = 0;   // no line width
+  const struct {
+    int16_t clip[4];
+    int outside;
+  } cases[] = {
+      {{0, 0, 99, 300}, 1},      // wholly left of the clip
+      {{201, 0, 400, 300}, 1},   // wholly right
+      {{0, 0, 400, 99}, 1},      // above it
+      {{0, 151, 400, 300}, 1},   // below it
+      {{150, 120, 400, 300}, 0}, // overlapping
+      {{0, 0, 100, 100}, 0},     // touching a corner
+  };
+  for (const auto& c : cases) EXPECT_EQ(ObjectOutsideClip(&chart_, c.clip), c.outside) << c.clip[0] << "," << c.clip[1];
+  chart_.kind = kDrawControl;
+  chart_.subKind = kSubWindow;
+  const int16_t far[4] = {500, 500, 600, 600};
+  EXPECT_EQ(ObjectOutsideClip(&chart_, far), 0);   // window objects are never outside
+}
+
+TEST_F(ObjectAnchors, FewObjectsViewShowsOnlySomeKinds) {
+  SheetDisplayRec view{};
+  view.flags = kSheetFewObjects;
+  const struct {
+    uint8_t kind, subKind;
+    int skipped;
+  } cases[] = {{kDrawMap, 0, 0}, {kDrawRangeFrame, 0, 0}, {kDrawControl, kSubButton, 0},
+               {kDrawControl, kSubTextBlock, 0}, {kDrawControl, kSubWindow, 1}, {kDrawChart, 0, 1},
+               {kDrawLineShape, 0, 1}};
+  for (const auto& c : cases) {
+    chart_.kind = c.kind;
+    chart_.subKind = c.subKind;
+    EXPECT_EQ(ObjectSkippedInView(&view, &chart_), c.skipped) << int(c.kind) << "/" << int(c.subKind);
+  }
+  chart_.kind = kDrawChart;
+  AnchorPrinterFormSet(1);
+  EXPECT_EQ(ObjectSkippedInView(&view, &chart_), 0);   // a printout shows everything
+  AnchorPrinterFormSet(0);
+  view.flags = 0;
+  EXPECT_EQ(ObjectSkippedInView(&view, &chart_), 0);
+}
+
+TEST_F(ObjectAnchors, DisplayFilterAndShowAll) {
+  Place(1, 1, 2, 2);
+  SheetDisplayRec view{};
+  view.sheet = 0;
+  view.flags = kSheetFewObjects;
+  DrawVisibleFilterSet(&view);
+  EXPECT_EQ(DrawObjectVisible(&chart_), 0);   // the view shows no charts
+  view.flags = 0;
+  EXPECT_EQ(DrawObjectVisible(&chart_), 1);
+  view.sheet = 3;
+  EXPECT_EQ(DrawObjectVisible(&chart_), 0);   // another sheet's object
+  view.sheet = 0;
+  Place(30, 50, 31, 60);                       // out of the visible area
+  EXPECT_EQ(DrawObjectVisible(&chart_), 0);
+  DrawShowAllSet(1);
+  EXPECT_EQ(DrawObjectVisible(&chart_), 1);
+}
+
+TEST_F(ObjectAnchors, NudgeMovesTwelvePixels) {
+  Place(0, 0, 1, 1, 1);   // start (0, 0, 12, 1), end C3 with offsets -1 pixel
+  DrawObjectAnchorNudge(&chart_, 0);
+  const DrawObjectPlacement& p = chart_.placement;
+  EXPECT_EQ(+p.startRow, 1);   // 13 pixels down: one 12-pixel row and 1
+  EXPECT_EQ(+p.startY, 1);
+  EXPECT_EQ(+p.startColumn, 0);
+  EXPECT_EQ(+p.startX, 162);   // 13 pixels of 8, the half toward zero
+  EXPECT_EQ(+p.endRow, 2);     // untouched
+  EXPECT_EQ(+p.endX, -12);
+  DrawObjectAnchorNudge(&chart_, 1);
+  EXPECT_EQ(+p.endRow, 2);
+  EXPECT_EQ(+p.endY, 11);      // 11 pixels into row 3
+  EXPECT_EQ(+p.endColumn, 2);
+  EXPECT_EQ(+p.endX, 137);     // 11 pixels of 8
+}
+
+TEST_F(ObjectAnchors, MoveToRangeReanchorsAndMarks) {
+  Place(5, 5, 6, 6);
+  chart_.transform[0] = 0x55;
+  chart_.flags = 0;
+  const RangeBounds r{0, 0, 0, 1, 0, 1};
+  DrawObjectMoveToRange(&chart_, &r);
+  RangeBounds covered;
+  ObjectCellRange(&covered, &chart_);
+  EXPECT_EQ(+covered.startColumn, 0);
+  EXPECT_EQ(+covered.endRow, 1);
+  EXPECT_EQ(+chart_.placement.endX, -12);   // margin 1
+  EXPECT_EQ(chart_.flags & kDrawRedraw, kDrawRedraw);
+  DrawObjectTransform t;
+  std::memcpy(&t, chart_.transform, sizeof t);
+  EXPECT_EQ(t.matrix[0], 0x10000);
+  EXPECT_EQ(t.matrix[1], 0);
+  EXPECT_EQ(t.matrix[3], 0x10000);
+}
+
+}  // namespace
