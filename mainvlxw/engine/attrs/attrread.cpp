@@ -90,21 +90,9 @@ AttrGroup* ResolveIn(SheetAttrRecord* rec, unsigned group) {
 }
 
 uint32_t WordInRow(const AttrRow* row, unsigned column) {
-  unsigned i = 0;
-  while (i < row->length) {
-    unsigned count;
-    uint32_t word;
-    if (row->runs[i] != 0) {
-      if (i + 2 > row->length) break;
-      count = row->runs[i];
-      word = row->runs[i + 1];
-      i += 2;
-    } else {
-      if (i + 6 > row->length) break;
-      count = row->runs[i + 1];
-      std::memcpy(&word, row->runs + i + 2, 4);
-      i += 6;
-    }
+  unsigned i = 0, count;
+  uint32_t word;
+  while (AttrRunNext(row, &i, &count, &word)) {
     if (column < count) return word;
     column -= count;
   }
@@ -185,21 +173,9 @@ uint32_t AttrRowWordAt(unsigned column) {
 }
 
 void AttrRowWords(const AttrRow* row, unsigned start, unsigned count, uint32_t* out) {
-  unsigned column = 0, i = 0, n = 0;
-  while (i < row->length && n < count) {
-    unsigned len;
-    uint32_t word;
-    if (row->runs[i] != 0) {
-      if (i + 2 > row->length) break;
-      len = row->runs[i];
-      word = row->runs[i + 1];
-      i += 2;
-    } else {
-      if (i + 6 > row->length) break;
-      len = row->runs[i + 1];
-      std::memcpy(&word, row->runs + i + 2, 4);
-      i += 6;
-    }
+  unsigned column = 0, i = 0, n = 0, len;
+  uint32_t word;
+  while (n < count && AttrRunNext(row, &i, &len, &word)) {
     for (unsigned k = 0; k < len && n < count; ++k, ++column)
       if (column >= start) out[n++] = word;
   }
@@ -354,16 +330,9 @@ namespace {
 int lastColumnOfRun(int sheet, void* arg, uint16_t first, uint16_t) {
   const AttrRow* r = CellAttrRowSelect(sheet, first);
   int sum = 0;
-  for (unsigned i = 0; i < r->length;) {
-    if (r->runs[i] != 0) {
-      sum += r->runs[i];
-      i += 2;
-    } else {
-      if (i + 6 > r->length) break;
-      sum += r->runs[i + 1];
-      i += 6;
-    }
-  }
+  unsigned i = 0, len;
+  uint32_t word;
+  while (AttrRunNext(r, &i, &len, &word)) sum += int(len);
   int* best = static_cast<int*>(arg);
   if (sum - 1 > *best) *best = sum - 1;
   return 0;

@@ -63,21 +63,9 @@ int WalkRowRuns(int sheet, void* arg, uint16_t firstRow, uint16_t) {
   const auto* w = static_cast<const SheetWalk*>(arg);
   const AttrRow* row = CellAttrRowSelect(sheet, firstRow);
   const unsigned end = w->first + w->count;
-  unsigned column = 0, i = 0;
-  while (i < row->length && column < end) {
-    unsigned len;
-    uint32_t word;
-    if (row->runs[i] != 0) {
-      if (i + 2 > row->length) break;
-      len = row->runs[i];
-      word = row->runs[i + 1];
-      i += 2;
-    } else {
-      if (i + 6 > row->length) break;
-      len = row->runs[i + 1];
-      std::memcpy(&word, row->runs + i + 2, 4);
-      i += 6;
-    }
+  unsigned column = 0, i = 0, len;
+  uint32_t word;
+  while (column < end && AttrRunNext(row, &i, &len, &word)) {
     const unsigned runEnd = column + len;
     if (runEnd > w->first && len != 0) {
       if (int e = w->fn(&word, std::max(column, w->first), nullptr)) return e;

@@ -6,6 +6,28 @@
 
 #include "attrstore.h"
 
+#include <cstring>
+
+// AttrRunNext: the run at *at of a row's runs (a short run: its length
+// byte and a one-byte word; a long run: 0, its length and a 32-bit word),
+// *at moved past it; false when the row ends or the run is cut short.
+inline bool AttrRunNext(const AttrRow* row, unsigned* at, unsigned* length, uint32_t* word) {
+  const unsigned i = *at;
+  if (i >= row->length) return false;
+  if (row->runs[i] != 0) {
+    if (i + 2 > row->length) return false;
+    *length = row->runs[i];
+    *word = row->runs[i + 1];
+    *at = i + 2;
+    return true;
+  }
+  if (i + 6 > row->length) return false;
+  *length = row->runs[i + 1];
+  std::memcpy(word, row->runs + i + 2, 4);
+  *at = i + 6;
+  return true;
+}
+
 namespace attrs {
 
 struct LastChange {

@@ -2,6 +2,7 @@
 // table's calls of a painted pane are logged (the direct table still draws),
 // and the painted window is compared with its golden picture.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <win/dos.h>
 #include <win/gdi.h>
 #include <win/user.h>
@@ -819,7 +820,9 @@ class PainterStream : public Painter {
   // Records a whole repaint of pane 0 through the recording table and
   // compares its listing with tests/golden/<name>.txt.
   ::testing::AssertionResult PaneStreamMatchesGolden(const char* name) {
-    const std::string host = std::string(VLX_TEST_TMP) + "/GOLDEN.STR";
+    // The cases of this file run side by side in processes of their own:
+    // each records into a stream file of its own.
+    const std::string host = std::string(VLX_TEST_TMP) + "/S" + std::to_string(getpid() % 100000) + ".STR";
     char dos[260] = "";
     if (DosPathFromHost(host.c_str(), dos, sizeof dos) != 0) return ::testing::AssertionFailure() << "no path";
     Select();
