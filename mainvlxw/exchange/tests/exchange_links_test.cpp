@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <win/dos.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "attrstore.h"
 #include "cellwrite.h"
 #include "fileopen.h"
+#include "filesave.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "wkssave.h"
@@ -242,6 +244,27 @@ TEST_F(Links, AnOpenedFilesLinksComeBackWithoutTheirSessionOptions) {
   unlink(host);
   *std::strrchr(host, '/') = 0;
   rmdir(host);
+}
+
+// A save is a file operation too: until a link is deleted, undoing a
+// destination's removal updates the link at once.
+TEST_F(Links, ASavedFileMarksTheFileOperation) {
+  char dos[32];
+  std::snprintf(dos, sizeof dos, "C:\\LS%05d.VW4", int(getpid() % 100000));
+  const std::string host = DosPathToHostString(dos);
+  std::remove(host.c_str());
+  std::vector<int16_t> before;
+  for (OpenFileRec* f = OpenFileList; f; f = f->next) before.push_back(f->id);
+  ASSERT_EQ(FileNewAfter(dos), 0);
+  int16_t id = -1;
+  for (OpenFileRec* f = OpenFileList; f; f = f->next)
+    if (std::find(before.begin(), before.end(), f->id) == before.end()) id = f->id;
+  ASSERT_GE(id, 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, unsigned(FileFirstSheet(id)), 0), "kept", '\''), 0);
+  g_linkStateFlags = uint8_t(g_linkStateFlags & ~kLinksAfterFileOp);
+  ASSERT_EQ(FileSaveOne(id), 0);
+  EXPECT_NE(g_linkStateFlags & kLinksAfterFileOp, 0);
+  std::remove(host.c_str());
 }
 
 std::vector<uint8_t> Record19000(uint16_t id, const std::vector<std::string>& texts) {
