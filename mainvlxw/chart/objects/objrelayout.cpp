@@ -10,6 +10,7 @@
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "fmtstate.h"
+#include "linksvc.h"
 #include "namedobj.h"
 #include "objlist.h"
 #include "objname.h"
@@ -168,6 +169,9 @@ void ChartObjectRangeNotify(NamedDisplayObject* r) {
   CellBitmapSetRange(PackCellAddress(b.startColumn, b.startRow, b.startSheet),
                      PackCellAddress(b.endColumn, b.endRow, b.endSheet));
   RequestTask(kTaskDisplay);
+  // Linked or not, the exchange layer finds the items that show the range:
+  // a link of type 1 or 3 and any server item over those cells.
+  LinksRangeChanged(kLinkChangeDrawn, reinterpret_cast<intptr_t>(&b));
 }
 
 void LayerObjectsRedrawMark(NamedDisplayObject* r) {
