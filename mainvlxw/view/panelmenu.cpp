@@ -1,12 +1,12 @@
-// The control panel's item menus, in their least form: the items on panel
-// line 1, the highlight moved by the keys, the chosen item's routine called
-// with its argument.
+// The control panel's item menus: the items on panel line 1, the highlight
+// moved by the keys, the chosen item's routine called with its argument.
 #include <cctype>
 #include <vector>
 
 #include "error.h"
 #include "keyboard.h"
 #include "panelmenu.h"
+#include "redisplay.h"
 #include "viewkeys.h"
 
 namespace {
@@ -28,6 +28,12 @@ int firstLetterFrom(const PanelMenuItem* menu, int count, int from, char letter)
 
 uint32_t (*g_keys)() = nullptr;
 
+// Ctrl codes choosing an item by its number (the first item is 6913).
+constexpr uint32_t kItemKeyFirst = 6913, kItemKeyLast = 6943;
+constexpr uint16_t kModeMenu = 3;
+
+int menuLoop(const PanelMenuItem* menu, int count);
+
 }  // namespace
 
 void PanelMenuKeysSet(uint32_t (*next)()) { g_keys = next; }
@@ -39,11 +45,20 @@ int PanelMenuRun(const PanelMenuItem* menu) {
   if (count == 0) return kMenuEscape;
   const uint32_t topic = menu[count].argument;
   if (topic) HelpTopicSet(kHelpTopicWord, topic);
-  std::vector<const char*> names(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) names[size_t(i)] = menu[i].name;
+  // The mode and an outer menu's line are put back however this one ends.
+  const uint16_t mode = ModeIndicatorSet(kModeMenu) & 0x0F;
+  PanelMenuKeep();
+  const int r = menuLoop(menu, count);
+  PanelMenuPutBack();
+  ModeIndicatorSet(mode);
+  return r;
+}
+
+namespace {
+int menuLoop(const PanelMenuItem* menu, int count) {
   int selection = 0;
   for (;;) {
-    MenuShow(0, names.data(), uint16_t(count), uint16_t(selection));
+    PanelMenuStart(menu, count, selection);
     const uint32_t key = g_keys ? g_keys() : NextKeyTake();
     int chosen = -1;
     switch (key) {
@@ -51,12 +66,15 @@ int PanelMenuRun(const PanelMenuItem* menu) {
       case key::kEsc:
         return kMenuEscape;
       case key::kLeft: selection = (selection + count - 1) % count; continue;
+      case ' ':
       case key::kRight: selection = (selection + 1) % count; continue;
       case key::kHome: selection = 0; continue;
       case key::kEnd: selection = count - 1; continue;
       case key::kEnter: chosen = selection; break;
       default:
-        if (key >= 32 && key < 256) {
+        if (key >= kItemKeyFirst && key <= kItemKeyLast && int(key - kItemKeyFirst) < count) {
+          chosen = selection = int(key - kItemKeyFirst);
+        } else if (key > 32 && key < 256) {
           const int k = firstLetterFrom(menu, count, selection, char(key));
           if (k >= 0) chosen = selection = k;
         }
@@ -72,3 +90,4 @@ int PanelMenuRun(const PanelMenuItem* menu) {
     return r;
   }
 }
+}  // namespace

@@ -31,13 +31,12 @@ VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
 VLX_STANDIN(view) int MapViewActive() { return 0; }
 
-// The panel's line records, panel menu and choice list are not built: there
-// is nothing to draw or mark.
+// The panel's line records and choice list are not built: there is nothing
+// to draw or mark.
 VLX_STANDIN(view) uint16_t PanelLineLevel() { return 0; }
 VLX_STANDIN(view) void PanelLinesMarkAll(uint16_t) {}
 VLX_STANDIN(view) void PanelLinesDraw() {}
 VLX_STANDIN(view) void PanelLinesClear(int) {}
-VLX_STANDIN(view) void PanelMenuDraw(int) {}
 VLX_STANDIN(view) void ChoiceListPageDraw() {}
 VLX_STANDIN(view) void ChoiceListCurrentShow() {}
 // No pointer boxes are drawn yet, so none is erased or shown again.

@@ -15,3 +15,7 @@ VLX_TEST_DOUBLE uint16_t ModeIndicatorGet() { return 0; }
 VLX_TEST_DOUBLE int PointerKeyMove(uint16_t, int) { return -1; }
 
 VLX_TEST_DOUBLE int ViewKeyFilter(uint32_t*, int) { return 0; }
+
+// Without the panel no menu is shown, and no letter names an item.
+VLX_TEST_DOUBLE void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t) {}
+VLX_TEST_DOUBLE int MenuItemByLetter(uint16_t, uint16_t, char) { return -1; }
