@@ -8,6 +8,7 @@
 #include "panelmenu.h"
 #include "redisplay.h"
 #include "viewkeys.h"
+#include "viewstate.h"
 
 namespace {
 
@@ -46,11 +47,15 @@ int PanelMenuRun(const PanelMenuItem* menu) {
   const uint32_t topic = menu[count].argument;
   if (topic) HelpTopicSet(kHelpTopicWord, topic);
   // The mode and an outer menu's line are put back however this one ends.
+  // The menu waits for its keys without a redisplay: the indicator is
+  // shown at once.
   const uint16_t mode = ModeIndicatorSet(kModeMenu) & 0x0F;
+  ModeIndicatorShow();
   PanelMenuKeep();
   const int r = menuLoop(menu, count);
   PanelMenuPutBack();
   ModeIndicatorSet(mode);
+  ModeIndicatorShow();
   return r;
 }
 
