@@ -170,12 +170,3 @@ void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t
   for (uint16_t i = 0; i < count; ++i) items[i] = PanelMenuItem{names[i].c_str(), nullptr, nullptr, 0};
   PanelMenuStart(items.data(), count, selection);
 }
-
-int MenuItemByLetter(uint16_t textId, uint16_t count, char letter) {
-  const int want = std::toupper(static_cast<unsigned char>(letter));
-  for (uint16_t i = 0; i < count; ++i) {
-    const std::string name = messageText(textId + i);
-    if (!name.empty() && std::toupper(static_cast<unsigned char>(name[0])) == want) return i;
-  }
-  return -1;
-}
