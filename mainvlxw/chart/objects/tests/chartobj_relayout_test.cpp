@@ -111,7 +111,7 @@ TEST_F(ObjectRelayout, ElementPicturesAreDropped) {
   ChartObjectRefresh(&r, kRefreshElements);
   EXPECT_EQ(+first.pictureBuilt, 0);
   EXPECT_EQ(+second.pictureBuilt, 0);
-  EXPECT_EQ(first.picture, nullptr);
+  EXPECT_EQ(static_cast<const void*>(first.picture), nullptr);
   // Without the flag they are kept.
   first.pictureBuilt = 1;
   ChartObjectRefresh(&r, 0);
