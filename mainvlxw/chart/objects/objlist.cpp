@@ -7,6 +7,7 @@
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "objlist.h"
+#include "objects_internal.h"
 #include "objname.h"
 #include "openfile.h"
 #include "sheetdisp.h"
@@ -17,19 +18,8 @@ namespace {
 uint8_t g_layerFlags = 0;
 constexpr uint8_t kLayerObjectsChanged = 0x01;
 
-// The records lie packed in pool blocks: their links are read bytewise.
-template <typename T>
-T* Load(T* const* link) {
-  T* v;
-  std::memcpy(&v, link, sizeof v);
-  return v;
-}
-
-// Puts the working sheet back when a walk over other sheets ends.
-struct WorkSheetKept {
-  int sheet = WorkSheetNumber();
-  ~WorkSheetKept() { WorkSheetSelect(sheet); }
-};
+using drawobj::Load;
+using drawobj::WorkSheetKept;
 
 // The first object of the chain, or of a group's members at any depth,
 // that has the sub-kind and number.

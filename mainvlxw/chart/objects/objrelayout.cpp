@@ -13,6 +13,7 @@
 #include "linksvc.h"
 #include "namedobj.h"
 #include "objlist.h"
+#include "objects_internal.h"
 #include "objname.h"
 #include "objplace.h"
 #include "openfile.h"
@@ -29,17 +30,8 @@ constexpr int kSheets = 256;
 constexpr int kRingMax = 0x10000;             // a damaged ring ends the walk
 constexpr uint16_t kTaskDisplay = 0;
 
-template <typename T>
-T* Load(T* const* link) {
-  T* v;
-  std::memcpy(&v, link, sizeof v);
-  return v;
-}
-
-struct WorkSheetKept {
-  int sheet = WorkSheetNumber();
-  ~WorkSheetKept() { WorkSheetSelect(sheet); }
-};
+using drawobj::Load;
+using drawobj::WorkSheetKept;
 
 // Every named display object of the working sheet's file, in ring order.
 template <typename F>
