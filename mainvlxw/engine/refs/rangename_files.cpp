@@ -23,6 +23,16 @@
 namespace {
 NameFormulasDetachFn g_formulasDetach = nullptr;
 
+// Other files' formulas that hold one of the file's ranges or names go on
+// naming them, through the names those files keep of it; a failure takes
+// back what was done since the mark.
+int DetachOtherFormulas(int16_t file, void* mark) {
+  if (g_formulasDetach == nullptr) return 0;
+  const int e = g_formulasDetach(file);
+  if (e != 0) UndoRollbackTo(mark);
+  return e;
+}
+
 bool Failed(int r) { return r != 0 && r != msg::kUndoOff; }
 
 std::vector<NameItemData*>* g_collect = nullptr;
@@ -208,14 +218,7 @@ int FileNamesOpened(int16_t file, uint16_t) {
 int FileNamesDetach(int16_t file) {
   if (file < 0) return 0;
   void* mark = UndoJournalHead();
-  // Other files' formulas that hold one of its ranges or names go on naming
-  // them, through the names those files keep of it.
-  if (g_formulasDetach != nullptr) {
-    if (int e = g_formulasDetach(file)) {
-      UndoRollbackTo(mark);
-      return e;
-    }
-  }
+  if (int e = DetachOtherFormulas(file, mark)) return e;
   for (NameItemData* item : ItemsOf(file)) {
     int r = 0;
     switch (item->kind) {
@@ -237,12 +240,7 @@ int FileNamesDetach(int16_t file) {
 int FileNamesRemoveAll(int16_t file) {
   if (file < 0) return 0;
   void* mark = UndoJournalHead();
-  if (g_formulasDetach != nullptr) {
-    if (int e = g_formulasDetach(file)) {
-      UndoRollbackTo(mark);
-      return e;
-    }
-  }
+  if (int e = DetachOtherFormulas(file, mark)) return e;
   for (NameItemData* item : ItemsOf(file)) {
     int r;
     if (item->kind == kRefRangeName) {
