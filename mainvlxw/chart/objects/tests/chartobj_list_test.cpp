@@ -3,6 +3,8 @@
 // number and the selection count.
 #include <gtest/gtest.h>
 
+#include "objects_fixture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -20,37 +22,8 @@ namespace {
 
 constexpr uint8_t kShape = 2;
 
-class ObjectLists : public ::testing::Test {
+class ObjectLists : public ObjectSheets {
  protected:
-  void SetUp() override {
-    SheetDisplayBlocksDropAll();
-    if (!FileIdExists(0)) {
-      FileOpenDesc d;
-      std::memset(&d, 0, sizeof d);
-      FileHandleSetClosed(&d.reserveHandle);
-      ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-      ASSERT_EQ(SheetRunInsert(1, 2), 0);   // the file's sheets 0-2
-    }
-    ASSERT_EQ(SheetDisplayBlocksCreate(0, 3, nullptr), 0);
-    WorkSheetSelect(0);
-    CurrentDisplayRecordSet(SheetDisplayRecord(0));
-  }
-  void TearDown() override {
-    for (SheetDisplayRec* g : groupsMade_) g->groups = nullptr;
-    CurrentDisplayRecordSet(nullptr);
-    SheetDisplayBlocksDropAll();
-    WorkSheetSelect(0);
-  }
-  // An object of the kind made on the current record's sheet and linked.
-  DrawObject* Make(uint8_t kind, uint8_t subKind = 1, uint16_t tail = 8) {
-    DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + tail));
-    EXPECT_NE(o, nullptr);
-    o->kind = kind;
-    o->subKind = subKind;
-    o->placement.sheet = CurrentDisplayRecord()->sheet;
-    DrawObjectLink(o, 0, 0);
-    return o;
-  }
   // A group object over a group record of members (not in the list).
   DrawObject* Group(uint16_t id, std::vector<DrawObject*> members, DrawGroupRec* rec) {
     DrawObject* g = Make(kDrawGroup, 1, sizeof(DrawGroupTail));
@@ -82,7 +55,6 @@ class ObjectLists : public ::testing::Test {
     for (DrawObject* o = SheetDisplayRecord(sheet)->objects; o; o = o->next) out.push_back(o);
     return out;
   }
-  std::vector<SheetDisplayRec*> groupsMade_;
 };
 
 TEST_F(ObjectLists, FramesThenMapObjectsThenTheRestWithTheNewestOnTop) {

@@ -3,6 +3,8 @@
 // for redisplay, and the sheet's objects marked for redrawing once.
 #include <gtest/gtest.h>
 
+#include "objects_fixture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -22,41 +24,17 @@ namespace {
 
 constexpr uint8_t kSuppressed = 0x01, kChanged = 0x02;
 
-class ObjectRelayout : public ::testing::Test {
+class ObjectRelayout : public ObjectSheets {
  protected:
   void SetUp() override {
-    SheetDisplayBlocksDropAll();
-    if (!FileIdExists(0)) {
-      FileOpenDesc d;
-      std::memset(&d, 0, sizeof d);
-      FileHandleSetClosed(&d.reserveHandle);
-      ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-      ASSERT_EQ(SheetRunInsert(1, 2), 0);
-    }
-    ASSERT_EQ(SheetDisplayBlocksCreate(0, 3, nullptr), 0);
-    WorkSheetSelect(0);
-    CurrentDisplayRecordSet(SheetDisplayRecord(0));
+    ObjectSheets::SetUp();
     DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
-    LayerStateFlagsSet(0);
     ChangeMapsReset();
     savedSet_ = CurrentFormatSet;
   }
   void TearDown() override {
     CurrentFormatSet = savedSet_;
-    for (SheetDisplayRec* g : groupsMade_) g->groups = nullptr;
-    CurrentDisplayRecordSet(nullptr);
-    SheetDisplayBlocksDropAll();
-    WorkSheetSelect(0);
-    LayerStateFlagsSet(0);
-  }
-  DrawObject* Make(uint8_t kind, uint8_t subKind = 1, uint16_t tail = 8) {
-    DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + tail));
-    EXPECT_NE(o, nullptr);
-    o->kind = kind;
-    o->subKind = subKind;
-    o->placement.sheet = CurrentDisplayRecord()->sheet;
-    DrawObjectLink(o, 0, 0);
-    return o;
+    ObjectSheets::TearDown();
   }
   // A chart on the range that shows the record.
   DrawObject* Chart(NamedDisplayObject* shows, uint8_t c0, uint16_t r0, uint8_t c1, uint16_t r1) {
@@ -79,7 +57,6 @@ class ObjectRelayout : public ::testing::Test {
     CurrentFormatSet = &set_;
   }
   FormatSet* savedSet_ = nullptr;
-  std::vector<SheetDisplayRec*> groupsMade_;
   static inline FormatSet set_{};
 };
 
