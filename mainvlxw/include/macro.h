@@ -41,9 +41,13 @@ int MacroSourceInstall(const MacroInputSource* source);
 // completion's answer (0 for an abandon or without one).
 uint16_t MacroSourceDone(uint16_t code);
 void MacroSourceClear();
-// MacroRequestStart: starts a module's macro input request; its completion
-// routine gets the run's 32-bit value when it finishes. 0 started, a
-// positive answer refused, a negative one busy.
+// MacroRequestStart: starts a module's macro input request, a prompt
+// request record (prompt.h) that the command engine serves; `completion`
+// gets the answer as a 32-bit value when the user is done (the status when
+// cancelled or failed, else the item, integer or key; 0 for answers the
+// request's own routine receives). 0 started; -1 while a request is served
+// or for a kind that does not end through its routine (13, 14, unknown);
+// else the engine's message. The module's record is copied: it may go.
 int MacroRequestStart(void* request, uint16_t (*completion)(uint32_t value));
 const MacroInputSource* MacroSourceCurrent();
 // MacroTextFetch: the current piece (cell text in cell mode, else the

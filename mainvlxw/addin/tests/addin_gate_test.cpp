@@ -9,6 +9,8 @@
 #include "addinmgr.h"
 #include "error.h"
 #include "hostgate.h"
+#include "keyboard.h"
+#include "prompt.h"
 #include "msgnum.h"
 
 namespace {
@@ -303,6 +305,27 @@ TEST_F(Gate, ALibraryOfMoreOrdinalsThanARecordHoldsIsBoundIntoItsOwnTable) {
   EXPECT_EQ(HostCall(&HostServiceGate, 212, static_cast<void*>(&table), "..\\X", uint16_t{0}, uint16_t{0}),
             msg::kLibraryMissing) << "a plain module name only";
   EXPECT_EQ(HostCall(&HostServiceGate, 6, static_cast<void*>(&table)), 0u);
+}
+
+// A module's menu request through the wait entry: the engine takes it up in
+// the nested loop, the typed keys choose, and the module gets the item.
+class MacroWait : public AddinProgram {};
+
+TEST_F(MacroWait, AModulesMenuRequestAnswersTheChosenItem) {
+  PromptRequest menu{};
+  menu.flags = kCmdMenu;
+  menu.data.menu.count = 3;
+  menu.data.menu.first = -1;
+  HostMacroWaitRequest wait{&menu, TestFrame()};
+  KeyQueuePut(key::kRight, 1, 0);
+  KeyQueuePut(key::kEnter, 1, 0);
+  EXPECT_EQ(HostRunMacroWait(&wait), 1u);
+  EXPECT_FALSE(RequestActive());
+  // A kind the engine has no prompt for is refused: the module gets 0 at once.
+  PromptRequest odd{};
+  odd.flags = 40;
+  HostMacroWaitRequest refused{&odd, TestFrame()};
+  EXPECT_EQ(HostRunMacroWait(&refused), 0u);
 }
 
 }  // namespace
