@@ -3,10 +3,12 @@
 // window's redraw and output tasks, and the draw-command stream.
 #include <gtest/gtest.h>
 
+#include <win/dos.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "chartset.h"
@@ -15,6 +17,7 @@
 #include "openfile.h"
 #include "pool.h"
 #include "printset.h"
+#include "ritext.h"
 #include "settings.h"
 #include "shell.h"
 #include "undo.h"
@@ -215,6 +218,42 @@ TEST_F(ChartRecords, StartupReadsTheChartDefaults) {
   ChartDefaultsRead();
   EXPECT_EQ(ChartDefaultsCurrent().subtype, 0);
   IniCacheFree();
+}
+
+// The settings file names the type by its text, in any case; the index is
+// the type code the chart records keep.
+TEST_F(ChartRecords, TheDefaultTypeIsNamedByItsText) {
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos), 0);
+  TextFileProgramDirSet(dos);
+  ASSERT_EQ(LoadMainTextFile("Z5WTXT1.RI"), kRiLoaded);
+  struct Case {
+    const char* type;
+    int want;
+  };
+  const Case cases[] = {
+      {"Line", 0}, {"BAR", 1}, {"xy", 2}, {"Stacked-Bar", 3}, {"pie", 4}, {"HLCO", 5},
+      {"joined-bar", 6}, {"Mixed", 7}, {"RADAR", 8}, {"HLCO-Boxes", 10}, {"Type-21", 21},
+      {"Stacked", 0}, {"Bar ", 0}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string ini = std::string("[chart]\r\ntype=") + c.type + "\r\n";
+    ASSERT_EQ(IniCacheFromBytes(ini.data(), int(ini.size())), 1);
+    ChartDefaultsRead();
+    EXPECT_EQ(ChartDefaultsCurrent().type, c.want) << c.type;
+  }
+  // Every code has its own name, so writing a type back and reading it again
+  // gives the same code.
+  for (int i = 0; i < kChartTypeNames; ++i) {
+    char name[64] = {};
+    ASSERT_GT(MessageText(kMsgChartTypeFirst + i, name, sizeof name), 0) << i;
+    const std::string ini = std::string("[chart]\r\ntype=") + name + "\r\n";
+    ASSERT_EQ(IniCacheFromBytes(ini.data(), int(ini.size())), 1);
+    ChartDefaultsRead();
+    EXPECT_EQ(ChartDefaultsCurrent().type, i) << name;
+  }
+  IniCacheFree();
+  TextFileFreeCurrent();
 }
 
 }  // namespace
