@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chartsvc.h"
 #include "command.h"
 #include "dispwork.h"
 #include "mbcs.h"
 #include "openfile.h"
 #include "panellines.h"
 #include "pathobj.h"
+#include "printset.h"
 #include "rangedesc.h"
 #include "redisplay.h"
 #include "ritext.h"
@@ -169,6 +171,10 @@ int WorksheetWindowActivation(WindowRec* r) {
       RecordMacro("{%m \"%s\"}", 0, kKeywordWindowSwitch, quoted);
     }
     FileSelect(g_currentView.fileId);
+    // The chart and print settings are the file's own: the setters and the
+    // chart window must follow the file whose window the user works in.
+    const int16_t file = int16_t(g_currentView.fileId);
+    if (FileIdExists(file) && file != CurrentSettingsFile()) GraphSetCurrentFile(file);
   } else {
     if (!UndoReplaying()) ScrollRecordDefault(r, ViewCurrentPane(&g_currentView)->sheet);
     std::memcpy(&record->view, &g_currentView, sizeof(WindowViewRec));

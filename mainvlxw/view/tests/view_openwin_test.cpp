@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "chartset.h"
 #include "dispdefaults.h"
 #include "dispwork.h"
+#include "openfile.h"
+#include "printset.h"
 #include "redisplay.h"
 #include "ritext.h"
 #include "view_fixture.h"
@@ -73,6 +76,39 @@ TEST_F(OpenWindows, ActivationSwapsTheViewAndRecordsTheSwitchByName) {
   WindowActivateByFile(3);
   EXPECT_EQ(g_currentWindowFileId, 3);
   EXPECT_EQ(int{g_currentView.panelLines}, 5);
+}
+
+// A print or chart setting changed after a window switch goes into the
+// file the user now works in, not the one made or shown last.
+TEST_F(OpenWindows, TheChartAndPrintSettingsFollowTheActiveWindowsFile) {
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  int16_t other = -1;
+  for (OpenFileRec* r = OpenFileList; r != nullptr; r = r->next)
+    if (r->id != 0) other = r->id;
+  ASSERT_GE(other, 0);
+  ASSERT_NE(FileGetPrintSettings(other), nullptr);
+  ASSERT_NE(FileGetPrintSettings(0), FileGetPrintSettings(other));
+  uint16_t error = 1;
+  WindowRec* third = SheetWindowCreate("C", other, &error);
+  ASSERT_NE(third, nullptr);
+  ASSERT_EQ(error, 0);
+  struct Step {
+    int16_t file;
+  };
+  const Step steps[] = {{0}, {other}, {0}, {other}};
+  for (const Step& s : steps) {
+    WindowActivateByFile(s.file);
+    EXPECT_EQ(CurrentSettingsFile(), s.file);
+    EXPECT_EQ(static_cast<void*>(CurrentPrintSettings()), FileGetPrintSettings(s.file)) << s.file;
+    EXPECT_EQ(static_cast<void*>(CurrentChartRecord), FileGetChartList(s.file)) << s.file;
+  }
+  // A window whose file is not open leaves the settings where they are.
+  WindowActivateByFile(3);
+  EXPECT_EQ(CurrentSettingsFile(), other);
+  EXPECT_EQ(static_cast<void*>(CurrentPrintSettings()), FileGetPrintSettings(other));
 }
 
 TEST_F(OpenWindows, ANarrowWindowLosesItsPerspectiveUnlessResizingIsSuspended) {
