@@ -254,6 +254,10 @@ int PrintRecordCreate(int16_t file) {
 
 int PrintSettingsUndoReplay(void* data, uint16_t size) {
   PrintSettings* p = ReplayTarget();
+  // The change is undone in the file it was made in, and that file's
+  // settings become current again: otherwise the next setter would change
+  // one file's record while its undo entry names the other file.
+  if (p != nullptr && p != g_current) GraphSetCurrentFile(CurrentSettingsFile());
   const auto* b = static_cast<const uint8_t*>(data);
   if (size < 1) return 0;
   switch (b[0]) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "chartsvc.h"
 #include "openfile.h"
 #include "pool.h"
 #include "printset.h"
@@ -121,6 +122,42 @@ TEST_F(PrintRecords, UndoOfEachSetterRestoresTheOldValue) {
   w.pending = 40;
   EXPECT_EQ(PrintPageLengthSetUndo(), 0);
   EXPECT_EQ(p_->pageLength, 40);
+}
+
+// Undoing a change made in another file brings that file's settings back
+// as the current ones, so the next change and its undo stay in one file.
+TEST_F(PrintRecords, UndoInAnotherFileMakesThatFilesSettingsCurrent) {
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  int16_t other = -1;
+  for (OpenFileRec* r = OpenFileList; r != nullptr; r = r->next)
+    if (r->id != 0) other = r->id;
+  ASSERT_GE(other, 0);
+  auto* mine = static_cast<PrintSettings*>(FileGetPrintSettings(0));
+  auto* theirs = static_cast<PrintSettings*>(FileGetPrintSettings(other));
+  ASSERT_NE(mine, theirs);
+  const uint16_t mineBefore = mine->pageLength, theirsBefore = theirs->pageLength;
+  PrintWorking& w = PrintWorkingValues();
+  GraphSetCurrentFile(0);
+  BeginCommand();
+  w.pending = 50;
+  ASSERT_EQ(PrintPageLengthSetUndo(), 0);
+  EXPECT_EQ(mine->pageLength, 50);
+  GraphSetCurrentFile(other);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(mine->pageLength, mineBefore);
+  EXPECT_EQ(CurrentSettingsFile(), 0);
+  EXPECT_EQ(CurrentPrintSettings(), mine);
+  // The next change goes into the same file as its undo entry.
+  BeginCommand();
+  w.pending = 44;
+  ASSERT_EQ(PrintPageLengthSetUndo(), 0);
+  EXPECT_EQ(mine->pageLength, 44);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(mine->pageLength, mineBefore);
+  EXPECT_EQ(theirs->pageLength, theirsBefore);
 }
 
 TEST_F(PrintRecords, ASetupTextComesBackWhenTheNewOneIsUndone) {
