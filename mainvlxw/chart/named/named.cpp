@@ -802,6 +802,14 @@ struct ListRows {
   unsigned row;
   int result;
 };
+// The type byte comes from the file as it was stored: a code that names no
+// type shows no name rather than whatever message follows the names.
+void TypeName(const ChartSettings* c, char* out, int size) {
+  out[0] = 0;
+  const uint8_t type = c->image[kChartImageType];
+  if (type < kChartTypeNames) MessageText(kTextChartTypeFirst + type, out, size);
+}
+
 int ListOne(ChartSettings* c, void* arg) {
   auto* rows = static_cast<ListRows*>(arg);
   const unsigned col = CellAddrColumn(rows->start), sheet = CellAddrSheet(rows->start);
@@ -810,8 +818,8 @@ int ListOne(ChartSettings* c, void* arg) {
     rows->result = kMsgChartNotRef;
     return 1;
   }
-  char type[64] = {};
-  MessageText(kTextChartTypeFirst + c->image[kChartImageType], type, sizeof type);
+  char type[64];
+  TypeName(c, type, sizeof type);
   char title[kFormatBufferMax] = {};
   if (const char* t = ChartTextGet(c, 12)) {
     std::strncpy(title, t, sizeof title - 1);
@@ -857,7 +865,7 @@ int NamedChartNameWithType(const ChartSettings* c, char* buffer, int size) {
   buffer[size - 1] = 0;
   const size_t len = std::strlen(buffer);
   if (len + 1 < size_t(size)) {
-    MessageText(kTextChartTypeFirst + c->image[kChartImageType], buffer + len, int(size_t(size) - len));
+    TypeName(c, buffer + len, int(size_t(size) - len));
   }
   return int(std::strlen(buffer)) + 1;
 }

@@ -341,3 +341,35 @@ TEST_F(Named, TheListWritesNameTypeAndTitleOfEveryNamedChart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A type byte read from a file is shown by its name only when it names a
+// type; a damaged one shows no text rather than an unrelated message.
+TEST_F(Named, AChartsTypeIsShownOnlyWhenItsCodeNamesAType) {
+  ChartSettings* c = nullptr;
+  ASSERT_EQ(NamedChartGetOrCreate("SALES", &c), 0);
+  struct Case {
+    uint8_t type;
+    bool named;
+  };
+  const Case cases[] = {{0, true}, {4, true}, {21, true}, {22, false}, {77, false}, {255, false}};
+  for (const Case& k : cases) {
+    c->image[kChartImageType] = k.type;
+    char want[64] = {};
+    if (k.named) {
+      ASSERT_GT(MessageText(kTextChartTypeFirst + k.type, want, sizeof want), 0) << int{k.type};
+    }
+    char text[80] = {};
+    NamedChartNameWithType(c, text, sizeof text);
+    EXPECT_EQ(std::string(text), std::string("SALES") + want) << int{k.type};
+    RangeDesc at;
+    MakeRangeDesc(&at, MakeCellAddr(0, 0, 9), MakeCellAddr(0, 0, 9));
+    ASSERT_EQ(NamedChartList(&at), 0);
+    char cell[kFormatBufferMax] = {};
+    CellShownText(MakeCellAddr(1, 0, 9), cell, 40);
+    EXPECT_STREQ(cell, want) << int{k.type};
+  }
+}
+
+}  // namespace
