@@ -1040,6 +1040,9 @@ void AddinsClose() {
     r->flags &= ~(kAddinGlobalList | kAddinDocListMask);
     AddinRecordFree(r);
   }
+  // The driver record outlives the pools the entries live in: a program
+  // started again in the same process must not find the old dictionaries.
+  AddinEntriesRelease();
 }
 
 int AddinRemoveCurrent() {

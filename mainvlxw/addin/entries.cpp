@@ -176,6 +176,16 @@ RatdRunFn driverRun(int ordinal) {
 
 NameDict* AddinEntryDictionary(int dictionary) { return static_cast<NameDict*>(dictionarySlot(dictionary)); }
 
+void AddinEntriesRelease() {
+  for (int dictionary : {kDictFunctions, kDictCommands}) {
+    if (auto* d = static_cast<NameDict*>(dictionarySlot(dictionary))) NameDictRelease(d);
+    dictionarySlot(dictionary) = nullptr;
+    Counters c = countersOf(dictionary);
+    *c.registered = 0;
+    *c.toDrop = 0;
+  }
+}
+
 int AddinEntryDictionaryOf(uint16_t type) {
   return type == kEntryModuleCommand || type == kEntryInterfaceCommand ? kDictCommands : kDictFunctions;
 }

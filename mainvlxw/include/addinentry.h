@@ -38,6 +38,9 @@ constexpr uint16_t kMsgTrueText = 5397;
 enum : int { kDictFunctions = 0, kDictCommands = 1 };
 NameDict* AddinEntryDictionary(int dictionary);
 int AddinEntryDictionaryOf(uint16_t type);
+// AddinEntriesRelease: both dictionaries freed at once and forgotten, their
+// counters 0 (the add-ins are closed).
+void AddinEntriesRelease();
 
 // A name argument that is a message text id below 65536 rather than a text.
 inline const char* AddinNameText(uint16_t id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }

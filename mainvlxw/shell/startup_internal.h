@@ -60,5 +60,5 @@ void ClipboardPriorityRead(int list, const char* key);
 // layer's start-up (wiring_file.cpp) and the number format list's end.
 struct ErrorUi;
 const ErrorUi* WiringErrorUi();
-void WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir);
+int WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir);
 void NumberFormatListFree();

@@ -232,11 +232,23 @@ int WiredCellStore() {
 }
 
 #if VLX_WIRED_VLX_FILE
-// Stage 80: the file layer's directories, extensions and undo replays.
+// Stage 80: the file layer's directories, extensions and undo replays, and
+// the untitled file.
 int WiredFileCallbacks() {
-  WiringFileStartup(StartupDirText[0] ? StartupDirText : nullptr, ProgramDirText[0] ? ProgramDirText : nullptr,
-                    g_startup.personalDir[0] ? g_startup.personalDir : nullptr);
-  return 0;
+  return WiringFileStartup(StartupDirText[0] ? StartupDirText : nullptr, ProgramDirText[0] ? ProgramDirText : nullptr,
+                           g_startup.personalDir[0] ? g_startup.personalDir : nullptr);
+}
+#endif
+
+#if VLX_WIRED_VLX_VIEW
+StartupStepFn g_shellFirstWindow = nullptr;
+// The first window, then the display's own start-up: it gives every open
+// file (the untitled one) its format set and display records and lays out
+// the window's pane, before anything is painted or typed.
+int WiredFirstWindow() {
+  const int r = RunShell(g_shellFirstWindow);
+  if (r != 0) return r;
+  return DisplayLayerOpen(DisplayOutputRecord());
 }
 #endif
 
@@ -290,6 +302,9 @@ void WiringInstall() {
 #endif
 #if VLX_WIRED_VLX_FILE
   Wrap(kStepFileCallbacks, WiredFileCallbacks);
+#endif
+#if VLX_WIRED_VLX_VIEW
+  g_shellFirstWindow = Wrap(kStepFirstWindow, WiredFirstWindow);
 #endif
 #if VLX_WIRED_VLX_PRINTFMT
   Wrap(kStepFormatTexts, WiredFormatTexts);

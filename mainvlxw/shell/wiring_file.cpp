@@ -1,4 +1,5 @@
 // The file layer's part of start-up, apart from the shell's headers.
+#include "openfile.h"
 #include "workdir.h"
 #if VLX_WIRED_VLX_FILEREAD
 #include "extfile.h"
@@ -6,13 +7,19 @@
 
 #if VLX_WIRED_VLX_FILE
 // WiringFileStartup: the file layer's directories, extensions and undo
-// replays from the start-up, program and personal directories (null: none).
-void WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir) {
+// replays from the start-up, program and personal directories (null: none),
+// then the open-file list with its one untitled file; 0 or the list's
+// message.
+int WiringFileStartup(const char* startupDir, const char* programDir, const char* personalDir) {
   WorkDirStartup(startupDir, programDir, personalDir);
 #if VLX_WIRED_VLX_FILEREAD
   // The external-file table's released entries, dropped tables, changed
   // entries and added slots come back from the journal.
   ExtFileUndoInit();
 #endif
+  // The program is never without a file: everything after this step (the
+  // views, the first window, the display's pass over the open files) works
+  // on the untitled one.
+  return FileListReset(0);
 }
 #endif

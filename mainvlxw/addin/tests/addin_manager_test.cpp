@@ -571,7 +571,8 @@ TEST_F(Manager, ARangeArgumentBecomesAHandleThatFindsItsCellsAgain) {
   std::memset(&d, 0, sizeof d);
   ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\BUDGET"), 0);
   FileHandleSetClosed(&d.reserveHandle);
-  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  // Read in place of the untitled file the program starts with.
+  ASSERT_EQ(FileRecordCreate(&d, 2), 0);
   const int sheet = FileFirstSheet(CurrentFile());
   const CellAddr first = MakeCellAddr(1, sheet, 2), last = MakeCellAddr(3, sheet, 5);
   RangeDesc box{};

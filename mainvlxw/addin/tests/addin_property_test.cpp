@@ -82,13 +82,14 @@ class Properties : public AddinProgram {
     if (opened_) FileCloseAll(0);
     AddinProgram::TearDown();
   }
-  // An untitled file under the cell pointer, for the file's properties.
+  // A named file under the cell pointer, for the file's properties: read in
+  // place of the untitled one the program starts with.
   void OpenFile() {
     FileOpenDesc d;
     std::memset(&d, 0, sizeof d);
     ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\PROPS.VW3"), 0);
     FileHandleSetClosed(&d.reserveHandle);
-    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+    ASSERT_EQ(FileRecordCreate(&d, 2), 0);
     ASSERT_GE(CurrentFile(), 0);
     opened_ = true;
   }
@@ -511,6 +512,8 @@ TEST_F(Properties, TypedRangesAreReadIntoTheRecord) {
   EXPECT_EQ(+d.start, MakeCellAddr(0, 0, 0)) << "the corners put in order";
   EXPECT_EQ(+d.end, MakeCellAddr(1, 0, 1));
   EXPECT_EQ(static_cast<const void*>(rec.reference), nullptr);
+  // Sheets B and C of the untitled file, for a range across sheets.
+  ASSERT_EQ(SheetRunInsert(1, 2), 0);
   ASSERT_EQ(PropertyTextValidate(ref, "A:A1..C:A1", &rec), 0);
   EXPECT_NE(rec.flags & 0x100, 0) << "a range across sheets";
 

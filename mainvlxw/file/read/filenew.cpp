@@ -227,6 +227,10 @@ int SessionReset() {
     // title rather than the name of the file that was closed.
     const int16_t untitled = CurrentFile();
     CurrentWindowTitleSet(FileTitleText(untitled), untitled, 0);
+    // The display dropped every sheet's records before the reset; the
+    // untitled file gets its own format set and records now, in the new
+    // window, instead of keeping the closed file's set under the same id.
+    r = ViewEventListener(kEventSessionReset, 1, 0, nullptr, 0);
   }
   if (r == kMsgMemoryFull) UndoRestoreView();
   WindowsDisplayThaw();

@@ -202,11 +202,9 @@ TEST(shell_wiring, UndoReplaysTheSettingsKindThroughItsNeighbours) {
 // uses records of its own.
 void StartWithAFile() {
   StartWired();
-  FileOpenDesc d;
-  std::memset(&d, 0, sizeof d);
-  FileHandleSetClosed(&d.reserveHandle);
-  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  // The untitled file the start-up makes.
   ASSERT_TRUE(FileIdExists(0));
+  ASSERT_EQ(FileCount(), 1);
 }
 
 TEST(shell_wiring, ASecondStartMakesItsOwnChartAndPrintRecords) {
