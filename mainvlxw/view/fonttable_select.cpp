@@ -128,7 +128,10 @@ int16_t CellFontSelect(int16_t number, CellFontMetrics* metrics, uint8_t overrid
   int16_t previous = int16_t(d.fontNumber);
   FormatSet* t = CurrentFormatSet;
   if (!t || number < 0) {
-    int16_t stock = (!t || number == kFontStockSystem) ? kFontStockSystem : number;
+    // A stock font is the same whether a format set is loaded or not: the
+    // frame's letters keep the fixed font while its numbers keep the system
+    // one.
+    int16_t stock = number == kFontStockFixed ? kFontStockFixed : kFontStockSystem;
     HFONT f = static_cast<HFONT>(GetStockObject(stock == kFontStockFixed ? SYSTEM_FIXED_FONT : SYSTEM_FONT));
     if (f && selectFont(f)) {
       d.fontRecord = nullptr;

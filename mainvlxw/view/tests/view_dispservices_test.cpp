@@ -788,15 +788,16 @@ TEST_F(Services, AnUndoPlacesTheDrawnObjectsAgain) {
   UndoJournalHead();
   const uint8_t colour = 9;
   ASSERT_EQ(DisplayOptionSet(&colour, 0, 617), 0);   // anything recorded
-  // The re-layout marks the file's named display objects changed.
-  static FormatSet set{};
+  // The re-layout marks the file's named display objects changed: one in
+  // the untitled file's set for the time being.
+  FormatSet* const set = FileFormatSet(CurrentFile());
+  ASSERT_NE(set, nullptr);
+  const FmtRingNode keptRing = set->ring;
   NamedDisplayObject shown{};
-  set.ring.next = set.ring.prev = &shown.link;
-  shown.link.next = shown.link.prev = &set.ring;
-  FormatSet* const kept = CurrentFormatSet;
-  CurrentFormatSet = &set;
+  set->ring.next = set->ring.prev = &shown.link;
+  shown.link.next = shown.link.prev = &set->ring;
   UndoPerform();
-  CurrentFormatSet = kept;
+  set->ring = keptRing;
   EXPECT_EQ(shown.flags & 0x02, 0x02);
 }
 

@@ -12,6 +12,7 @@
 #include "devops.h"
 #include "dispdefaults.h"
 #include "drawxform.h"
+#include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
 #include "openfile.h"
@@ -342,7 +343,6 @@ class ZoomAndClip : public ViewProgram {
     Device().screenDpiY = savedDpi[0];
     Device().screenDpiX = savedDpi[1];
     ZoomColumnsFollowFontSet(false);
-    CurrentFormatSet = nullptr;
     IniPutInt("DEFAULT_PITCH", "pitch", 0);
     DefaultPitchRead();
     ViewProgram::TearDown();
@@ -360,14 +360,18 @@ TEST_F(ZoomAndClip, TheUnitsFollowZoomResolutionAndDefaultFont) {
       {400, 96, 96, 0, 100, true, {533, 38, 100, 120, 280, 140, 27}},  // zoom x size passes 16 bits
   };
   w->children->charWidth = 7;
+  // The layout works with the untitled file's own set: each case puts its
+  // first font there for the time being.
+  FormatSet* set = FileFormatSet(0);
+  ASSERT_NE(set, nullptr);
+  FontTableEntry* const keptTable = set->fontTable;
+  const uint16_t keptCount = set->fontCount;
   for (const ZoomCase& c : cases) {
     FontDescription desc{};
     desc.size = c.firstFont;
     FontTableEntry entry{&desc, kFontEntryUsed};
-    FormatSet set{};
-    set.fontTable = &entry;
-    set.fontCount = c.firstFont ? 1 : 0;
-    CurrentFormatSet = &set;
+    set->fontTable = &entry;
+    set->fontCount = c.firstFont ? 1 : 0;
     ASSERT_TRUE(IniPutInt("DEFAULT_PITCH", "pitch", c.pitch));
     DefaultPitchRead();
     Device().screenDpiY = c.dpiY;
@@ -387,8 +391,9 @@ TEST_F(ZoomAndClip, TheUnitsFollowZoomResolutionAndDefaultFont) {
     // The layout measures columns and rows in these units.
     EXPECT_EQ(g_paneLayoutMetrics.columnUnit, c.want.columnUnit) << at;
     EXPECT_EQ(WorkRowMetricsGet().rowUnit, c.want.rowUnit) << at;
-    CurrentFormatSet = nullptr;
   }
+  set->fontTable = keptTable;
+  set->fontCount = keptCount;
 }
 
 TEST_F(ZoomAndClip, ANewZoomIsNotAnsweredFromTheLastRowConversion) {
@@ -407,7 +412,11 @@ TEST_F(ZoomAndClip, ANewZoomIsNotAnsweredFromTheLastRowConversion) {
 TEST_F(ZoomAndClip, TitleColumnsAreMeasuredInTheZoomedColumnUnit) {
   w->children->charWidth = 7;
   MoveWindow(w->children->area, 0, 0, 600, 400, TRUE);
-  CurrentFormatSet = nullptr;
+  // The untitled file's set without fonts: the 10-point default.
+  FormatSet* set = FileFormatSet(0);
+  ASSERT_NE(set, nullptr);
+  const uint16_t keptCount = set->fontCount;
+  set->fontCount = 0;
   ZoomColumnsFollowFontSet(true);
   Zoom(200);   // 10-point default: a column unit of 14
   SheetViewPos* p = PanePositionSelect(0);
@@ -419,6 +428,7 @@ TEST_F(ZoomAndClip, TitleColumnsAreMeasuredInTheZoomedColumnUnit) {
   EXPECT_EQ(g_paneLayoutMetrics.columnUnit, 14);
   EXPECT_EQ(g_paneLayoutMetrics.xs, g_paneLayoutMetrics.xc + 2 * 9 * 14);
   EXPECT_EQ(PaneDrawRecords()[0].charWidths, (g_paneLayoutMetrics.cellWidth + 13) / 14);
+  set->fontCount = keptCount;
 }
 
 TEST_F(ZoomAndClip, TheClipIsTheCellAreaCutToThePendingUpdate) {

@@ -84,9 +84,10 @@ TEST_F(PrintEngineCells, AGeneralNumberTooWideIsFormattedIntoItsColumn) {
   const size_t q = t.find('\'');
   ASSERT_NE(q, std::string::npos) << t;
   const std::string shown = t.substr(q + 1, t.find('\'', q + 1) - q - 1);
-  // Twelve characters of the default font's six points fit nine columns'
-  // characters: the general format goes scientific.
-  EXPECT_EQ(shown, "1.2346E+14");
+  // The fifteen digits do not fit the nine-character column in the untitled
+  // file's default font: the general format goes scientific, with as many
+  // digits as the room takes.
+  EXPECT_EQ(shown, "1.23E+14");
 }
 
 TEST_F(PrintEngineCells, TheHeaderNamesTheFileOrSaysItHasNone) {
