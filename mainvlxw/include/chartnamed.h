@@ -51,7 +51,6 @@ constexpr uint16_t kMsgChartNameTaken = 9583;
 constexpr uint16_t kTextFilePartOpen = 5142;
 constexpr uint16_t kTextFilePartClose = 5143;
 constexpr uint16_t kTextNewChartName = 3391;
-constexpr uint16_t kTextChartTypeFirst = 7319;
 
 constexpr int kChartNameMax = 15;
 // A file part's path must be shorter than this.

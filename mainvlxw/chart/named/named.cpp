@@ -807,7 +807,7 @@ struct ListRows {
 void TypeName(const ChartSettings* c, char* out, int size) {
   out[0] = 0;
   const uint8_t type = c->image[kChartImageType];
-  if (type < kChartTypeNames) MessageText(kTextChartTypeFirst + type, out, size);
+  if (type < kChartTypeNames) MessageText(kMsgChartTypeFirst + type, out, size);
 }
 
 int ListOne(ChartSettings* c, void* arg) {

@@ -333,7 +333,7 @@ TEST_F(Named, TheListWritesNameTypeAndTitleOfEveryNamedChart) {
   EXPECT_EQ(CellContentClass(MakeCellAddr(2, 0, 9)), 0);
   // The type's display name is its message text.
   char type[64] = {};
-  MessageText(kTextChartTypeFirst + 6, type, sizeof type);
+  MessageText(kMsgChartTypeFirst + 6, type, sizeof type);
   CellShownText(MakeCellAddr(1, 0, 10), text, 40);
   EXPECT_STREQ(text, type);
   const uint8_t notARange[2] = {kRefValueName, 0};
@@ -358,7 +358,7 @@ TEST_F(Named, AChartsTypeIsShownOnlyWhenItsCodeNamesAType) {
     c->image[kChartImageType] = k.type;
     char want[64] = {};
     if (k.named) {
-      ASSERT_GT(MessageText(kTextChartTypeFirst + k.type, want, sizeof want), 0) << int{k.type};
+      ASSERT_GT(MessageText(kMsgChartTypeFirst + k.type, want, sizeof want), 0) << int{k.type};
     }
     char text[80] = {};
     NamedChartNameWithType(c, text, sizeof text);
