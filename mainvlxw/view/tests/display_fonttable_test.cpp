@@ -257,10 +257,23 @@ TEST_F(Fonts, CellFontSelectionAndInfo) {
   EXPECT_EQ(info.lineSpacing, 28);
   EXPECT_GT(info.ascent, 0);
   EXPECT_GT(info.halfAverage, 0);
-  // Without a format set every number is the stock font.
-  CurrentFormatSet = nullptr;
-  CellFontSelect(5, &m, 0);
-  EXPECT_EQ(int16_t(Device().fontNumber), kFontStockSystem);
+  // Without a format set every number is the stock font; the stock fonts
+  // themselves are the same with a set as without (the frame's letters are
+  // drawn in the fixed one, its numbers in the system one).
+  struct StockCase {
+    bool withSet;
+    int16_t number, want;
+  };
+  const StockCase stock[] = {
+      {false, 5, kFontStockSystem},          {false, kFontStockSystem, kFontStockSystem},
+      {false, kFontStockFixed, kFontStockFixed}, {true, kFontStockSystem, kFontStockSystem},
+      {true, kFontStockFixed, kFontStockFixed},
+  };
+  for (const StockCase& c : stock) {
+    CurrentFormatSet = c.withSet ? &table : nullptr;
+    CellFontSelect(c.number, &m, 0);
+    EXPECT_EQ(int16_t(Device().fontNumber), c.want) << c.withSet << " " << c.number;
+  }
   CurrentFormatSet = &table;
   FontCacheReset();
   EXPECT_EQ(FontSetStateOf(&table)->cacheCount, 0);
