@@ -73,9 +73,9 @@ TEST_F(PrinterSetup, TheAttributeQueryFindsTheCurrentPrinterInTheList) {
   int16_t index = -5;
   EXPECT_EQ(PrinterListFind(0x9F2700, &index), 0);
   EXPECT_EQ(index, 3) << "Test Printer on LPT1:, then Second Printer's two ports";
-  char spec[kPrinterSpecSize] = "";
-  EXPECT_EQ(PrinterListFind(kAttrPrinterSpec, spec), 0);
-  EXPECT_STREQ(spec, "Second Printer on LPT3:");
+  char named[kPrinterSpecSize] = "";
+  EXPECT_EQ(PrinterListFind(kAttrPrinterSpec, named), 0);
+  EXPECT_STREQ(named, "Second Printer on LPT3:");
 
   // No printer installed at all: the list cannot be built.
   WriteProfileString("devices", nullptr, nullptr);
