@@ -34,6 +34,20 @@ char* Block(const char* line) {
 class Glue : public ::testing::Test {
  protected:
   void SetUp() override { FakesReset(); }
+  // A file of one sheet under the cell pointer, with a style table: the
+  // table, null (and a failure) when it cannot be made.
+  StyleTable* FileWithStyles(const char* name) {
+    FileOpenDesc d;
+    std::memset(&d, 0, sizeof d);
+    EXPECT_EQ(PathFromText(&d.path, name), 0);
+    FileHandleSetClosed(&d.reserveHandle);
+    EXPECT_EQ(FileRecordCreate(&d, 1), 0);
+    if (SheetFormatTable(int(CellAddrSheet(CellPointerAddress()))) == nullptr)
+      FileSetFormatTable(CurrentFile(), StyleTableCreate());
+    StyleTable* table = SheetFormatTable(int(CellAddrSheet(CellPointerAddress())));
+    EXPECT_NE(table, nullptr);
+    return table;
+  }
   void TearDown() override {
     while (GlueUserLevel() >= 0) EndUser();
     while (GlueSheetLevel() > 0) EndSheet();
@@ -168,15 +182,7 @@ TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
       {2, 1, 1, "{<3776> \"#7194\";#7172}"},
       {1, 1, 0, "{<3776> \"#7194\";#7173}"},
   };
-  // A file of one sheet under the cell pointer.
-  FileOpenDesc d;
-  std::memset(&d, 0, sizeof d);
-  ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\GLUE.VW3"), 0);
-  FileHandleSetClosed(&d.reserveHandle);
-  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-  if (SheetFormatTable(int(CellAddrSheet(CellPointerAddress()))) == nullptr)
-    FileSetFormatTable(CurrentFile(), StyleTableCreate());
-  StyleTable* table = SheetFormatTable(int(CellAddrSheet(CellPointerAddress())));
+  StyleTable* table = FileWithStyles("C:\\DATA\\GLUE.VW3");
   ASSERT_NE(table, nullptr);
   const CellAddr cell = CellPointerAddress();
   const uint32_t word = CellAttrWordResolved(cell);
@@ -206,14 +212,7 @@ TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
 // with the icon's currency text, and the default-currency icon names none.
 TEST_F(Glue, ACurrencyIconOnItsOwnCurrencyResetsTheFormat) {
   TextsLoad();
-  FileOpenDesc d;
-  std::memset(&d, 0, sizeof d);
-  ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\CURRENCY.VW3"), 0);
-  FileHandleSetClosed(&d.reserveHandle);
-  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-  if (SheetFormatTable(int(CellAddrSheet(CellPointerAddress()))) == nullptr)
-    FileSetFormatTable(CurrentFile(), StyleTableCreate());
-  StyleTable* table = SheetFormatTable(int(CellAddrSheet(CellPointerAddress())));
+  StyleTable* table = FileWithStyles("C:\\DATA\\CURRENCY.VW3");
   ASSERT_NE(table, nullptr);
   const CellAddr cell = CellPointerAddress();
   const uint32_t word = CellAttrWordResolved(cell);

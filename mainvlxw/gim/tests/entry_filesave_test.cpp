@@ -55,20 +55,8 @@ std::string CurrentName() {
 
 // The read-back run: what the plain save and the close wrote is on disk.
 void ReadBack() {
-  ViewProgramStart();
-  ViewTestFile();
-  PathObj path;
-  ASSERT_EQ(PathFromText(&path, kFileName), 0);
-  FileHandleRec h;
-  FileHandleSetClosed(&h);
-  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
-  CurrentFileHandle = h;
-  PathCopy(&CurrentFilePath, &path);
-  const int16_t file = CurrentFile();
-  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
-  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
-  FileHandleClose(&h);
-  FileHandleSetClosed(&CurrentFileHandle);
+  unsigned first = 0;
+  EXPECT_TRUE(ReadIntoUntitled(kFileName, &first));
   EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
   EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "5");
   EXPECT_EQ(Contents(MakeCellAddr(2, first, 0)), "7");

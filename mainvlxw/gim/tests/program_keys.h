@@ -81,24 +81,32 @@ inline ::testing::AssertionResult StartWithTheSheetFocused() {
   return ::testing::AssertionSuccess();
 }
 
-// A program started afresh reads the worksheet file the test saved into
-// the untitled file's sheet and finds 21 in A1 and the formula +A1*2 with 42
-// in B1.
-inline void ReadBackWorksheet(const char* fileName) {
+// In a program started afresh, reads the worksheet file the test saved into
+// the untitled file's sheet; *first is that sheet. The caller ends the
+// program.
+inline ::testing::AssertionResult ReadIntoUntitled(const char* fileName, unsigned* first) {
   ViewProgramStart();
   ViewTestFile();
   PathObj path;
-  ASSERT_EQ(PathFromText(&path, fileName), 0);
+  if (PathFromText(&path, fileName) != 0) return ::testing::AssertionFailure() << "no path " << fileName;
   FileHandleRec h;
   FileHandleSetClosed(&h);
-  ASSERT_EQ(FileOpenRead(&path, &h, 0), 0);
+  if (FileOpenRead(&path, &h, 0) != 0) return ::testing::AssertionFailure() << "cannot open " << fileName;
   CurrentFileHandle = h;
   PathCopy(&CurrentFilePath, &path);
   const int16_t file = CurrentFile();
-  const unsigned first = static_cast<unsigned>(FileFirstSheet(file));
-  EXPECT_EQ(WksReadFile(&h, file, static_cast<int>(first), 1), 0);
+  *first = static_cast<unsigned>(FileFirstSheet(file));
+  const int read = WksReadFile(&h, file, static_cast<int>(*first), 1);
   FileHandleClose(&h);
   FileHandleSetClosed(&CurrentFileHandle);
+  if (read != 0) return ::testing::AssertionFailure() << "read answered " << read;
+  return ::testing::AssertionSuccess();
+}
+
+// Read back, the file holds 21 in A1 and the formula +A1*2 with 42 in B1.
+inline void ReadBackWorksheet(const char* fileName) {
+  unsigned first = 0;
+  EXPECT_TRUE(ReadIntoUntitled(fileName, &first));
   EXPECT_EQ(Contents(MakeCellAddr(0, first, 0)), "21");
   EXPECT_EQ(Contents(MakeCellAddr(1, first, 0)), "+A1*2");
   EXPECT_TRUE(FormulaValue(MakeCellAddr(1, first, 0), 42));
