@@ -17,6 +17,7 @@
 #include "argref.h"
 #include "attrstore.h"
 #include "celladdr.h"
+#include "chartpaste.h"
 #include "command.h"
 #include "commands.h"
 #include "dlgmgr.h"
@@ -29,14 +30,17 @@
 #include "mbcs.h"
 #include "namedict.h"
 #include "nameitem.h"
+#include "objlist.h"
 #include "openfile.h"
 #include "recalc.h"
 #include "ritext.h"
 #include "settings.h"
+#include "sheetdisp.h"
 #include "shell.h"
 #include "tasks.h"
 #include "view.h"
 #include "wincontext.h"
+#include "wksread.h"
 #include "xchg_internal.h"
 
 DdePendingExecute g_ddePendingExecute = {0, 0, 0};
@@ -52,7 +56,8 @@ constexpr const char kSystemTopic[] = "System";
 constexpr int kTopicMax = 158, kItemNameMax = 512, kItemParsedMax = 256;
 constexpr size_t kKeywordMax = 10, kMacroLineMax = 513;
 constexpr size_t kFormatsTextMax = 989;
-constexpr uint16_t kJobPoke = 5, kJobSend = 6;
+constexpr uint16_t kJobPoke = 5, kJobSend = 6, kJobFilePaste = 7, kJobFilePasteAlt = 8, kJobOleDeferred = 10,
+                   kJobOleMoved = 12;
 constexpr uint16_t kSendRequest = 0, kSendAdvise = 1;
 constexpr uint16_t kPasteAllOptions = 31, kPasteModeMemory = 1, kPasteModeHandle = 8;
 constexpr UINT kShareFlags = GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT;
@@ -109,19 +114,56 @@ struct ParsedItem {
   bool byName = false;
   RangeDesc range{};
   NameItemData* name = nullptr;  // the range name the item gives, or null
+  uint16_t graph = 0;            // a chart item's graph id
+  std::string chart;             // a chart item's chart name
 };
 
-// The item's text as a range of the conversation's file; 0 or a message.
-int itemParse(const DdeServerConv* c, const char* text, uint16_t flags, ParsedItem* out) {
+bool pictureFormat(uint16_t format);
+
+// The chart and server code a served chart's drawn object carries.
+constexpr uint16_t kServerCode = 1;
+
+std::string itemText(const char* text) {
   char converted[kItemParsedMax + 1];
   if (TextAnsiToMbcs(text, converted, sizeof converted) != 0 || converted[0] == 0) {
     std::strncpy(converted, text, sizeof converted - 1);
     converted[sizeof converted - 1] = 0;
   }
-  const std::string s = converted;
-  // A named chart or a query table is served by layers that are not here.
-  if (startsWithNoCase(s, itemPrefix(kTextChartItem)) || startsWithNoCase(s, itemPrefix(kTextQueryItem)))
-    return kXmsgUnknownFormat;
+  return converted;
+}
+
+// The chart that a chart item's name names.
+std::string chartNameOf(const char* itemName) {
+  const std::string s = itemText(itemName), prefix = itemPrefix(kTextChartItem);
+  return startsWithNoCase(s, prefix) ? s.substr(prefix.size()) : std::string();
+}
+
+// A chart item: the named chart of the conversation's file, asked in a
+// picture format and not withheld from serving by its chart.
+int chartItemParse(const DdeServerConv* c, const std::string& name, uint16_t format, ParsedItem* out) {
+  if (!pictureFormat(format) || name.empty()) return kXmsgUnknownFormat;
+  RangeDesc range{};
+  uint8_t kind = 0;
+  const int graph = ChartFindByName(name.c_str(), c->file, &range, &kind);
+  if (graph <= 0 || (ChartServeFlags(name.c_str(), c->file) & kChartNotServed)) return kXmsgUnknownFormat;
+  out->kind = kItemGraphKind;
+  out->graph = uint16_t(graph);
+  out->chart = name;
+  out->range = range;
+  return 0;
+}
+
+// The item's text as a range of the conversation's file (or a chart of it,
+// in a picture format); 0 or a message.
+int itemParse(const DdeServerConv* c, const char* text, uint16_t flags, ParsedItem* out, uint16_t format = 0) {
+  std::string s = itemText(text);
+  char converted[kItemParsedMax + 1];
+  std::strncpy(converted, s.c_str(), sizeof converted - 1);
+  converted[sizeof converted - 1] = 0;
+  const std::string chartPrefix = itemPrefix(kTextChartItem);
+  if (startsWithNoCase(s, chartPrefix)) return chartItemParse(c, s.substr(chartPrefix.size()), format, out);
+  // A query table is the data query assistant's, which serves no item here.
+  if (startsWithNoCase(s, itemPrefix(kTextQueryItem))) return kXmsgUnknownFormat;
   const int sheet = FileFirstSheet(c->file);
   const char* cursor = converted;
   RangeDesc d{};
@@ -172,7 +214,10 @@ void itemDelete(DdeAdviseItem* item) {
       break;
     }
   if (item->watch) RangeWatchRemove(item->watch);
-  if (!(item->flags & kItemByName) && c->file >= 0 && FileIdExists(c->file)) {
+  if (item->flags & kItemGraph) {
+    // The chart is no longer served under this item.
+    if (c->file >= 0 && FileIdExists(c->file)) FileObjectAttrSet(c->file, chartNameOf(item->name).c_str(), kServerCode, 0);
+  } else if (!(item->flags & kItemByName) && c->file >= 0 && FileIdExists(c->file)) {
     char name[10];
     serverItemName(name, item->id);
     NameItemData* hidden = nullptr;
@@ -224,9 +269,17 @@ int itemSetUp(DdeServerConv* c, DdeAdviseItem* item) {
   ClipFormatNameById(item->format, &formatName, kCopyList);
   if (formatName && sameNoCase(formatName, "Vw1") && FileSheetCount(c->file) >= 2) return kXmsgFormatRefused;
   ParsedItem parsed;
-  if (int e = itemParse(c, item->name, kTvTempItem, &parsed)) return e;
+  if (int e = itemParse(c, item->name, kTvTempItem, &parsed, item->format)) return e;
   item->kind = parsed.kind;
   item->registered = parsed.range;
+  if (parsed.kind == kItemGraphKind) {
+    // The chart reports its own changes (the broadcast's graph kinds): it
+    // is told the item that serves it.
+    item->flags = uint16_t(item->flags | kItemGraph);
+    item->graph = parsed.graph;
+    FileObjectAttrSet(c->file, parsed.chart.c_str(), kServerCode, item->id);
+    return 0;
+  }
   if (parsed.byName) {
     item->flags = uint16_t(item->flags | kItemByName);
     item->range = parsed.name;
@@ -246,13 +299,20 @@ int itemSetUp(DdeServerConv* c, DdeAdviseItem* item) {
 
 // The item's data in the format as a DDE data block (flag word, format,
 // data); 0 when nothing could be made.
-HGLOBAL itemData(const RangeDesc* range, uint16_t format, uint16_t flagWord) {
+HGLOBAL itemData(const RangeDesc* range, uint16_t format, uint16_t flagWord, bool graph) {
   ClipFormatReg* record = ClipFormatFind(format, kCopyList);
   if (!record || !record->routine || !range) return 0;
   uint16_t block = 0;
   int e = 0;
   if (record->route == kRouteBlock) {
-    e = ExchangeProduce(0, DataKindListToMask(record->kinds), &block, range);
+    // A chart is served as its picture with the source it stands on.
+    uint32_t kinds = 0;
+    if (graph) {
+      for (uint16_t k : {kKindSourceRef, kKindRangePicture, kKindGraphPicture}) DataKindMaskAdd(&kinds, k);
+    } else {
+      kinds = DataKindListToMask(record->kinds);
+    }
+    e = ExchangeProduce(0, kinds, &block, range);
     if (e == 0) e = ExchangeBlockHasKinds(record, block);
   }
   HGLOBAL result = 0;
@@ -360,14 +420,16 @@ int sendJob(ExchangeJob* job) {
       ServerItemRefresh(adv, c->file, adv->format, 0);
     RangeDesc r;
     const uint16_t flagWord = uint16_t(DDE_FRELEASE | ((adv->flags & kItemAckRequested) ? DDE_FACKREQ : 0));
-    HGLOBAL data = itemRangeNow(adv, &r) ? itemData(&r, job->format, flagWord) : 0;
+    const bool graph = (adv->flags & kItemGraph) != 0;
+    if (graph) r = adv->registered;
+    HGLOBAL data = graph || itemRangeNow(adv, &r) ? itemData(&r, job->format, flagWord, graph) : 0;
     if (!data) {
       GlobalDeleteAtom(item);
       return 0;
     }
     return postData(c, data, item);
   }
-  HGLOBAL data = itemData(&job->range, job->format, DDE_FRELEASE | DDE_FRESPONSE);
+  HGLOBAL data = itemData(&job->range, job->format, DDE_FRELEASE | DDE_FRESPONSE, job->itemKind == kItemGraphKind);
   if (!data) {
     ack(c, kDdeAckNegative, item);
     return 0;
@@ -376,7 +438,7 @@ int sendJob(ExchangeJob* job) {
 }
 
 int queueSend(DdeServerConv* c, const char* name, uint16_t format, const RangeDesc* range, ATOM item,
-              uint16_t mode) {
+              uint16_t mode, uint16_t itemKind = kItemRange, uint16_t graph = 0) {
   if (mode == kSendAdvise) {
     // A change while one send waits is merged into it.
     for (ExchangeJob* j = ExchangeJobHead(); j; j = j->next)
@@ -402,6 +464,8 @@ int queueSend(DdeServerConv* c, const char* name, uint16_t format, const RangeDe
   job->conversation = c;
   job->itemAtom = item;
   job->mode = mode;
+  job->itemKind = itemKind;
+  job->graph = int16_t(graph);
   ExchangeJobQueue(job);
   return 0;
 }
@@ -418,6 +482,22 @@ int pokeJob(ExchangeJob* job) {
   if (handle) GlobalFree(handle);
   return e;
 }
+
+// Paste modes 3 and 4: the file layer's own readers of pasted data, with
+// undo off (a pending journal discarded) and the reader fresh.
+int filePasteJob(ExchangeJob* job) {
+  const int suspended = ExchangeUndoSuspend(1);
+  FileIoStateReset();
+  const uint16_t saved = g_exchangeFlags;
+  g_exchangeFlags = uint16_t(g_exchangeFlags | kXsPasteRead);
+  const int e = job->kind == kJobFilePaste ? FilePasteRead() : FilePasteReadAlt();
+  g_exchangeFlags = uint16_t((g_exchangeFlags & ~kXsPasteRead) | (saved & kXsPasteRead));
+  if (suspended) ExchangeUndoResume();
+  return e;
+}
+
+int oleDeferredJob(ExchangeJob* job) { return OleServerDeferredRun(job); }
+int oleMovedJob(ExchangeJob*) { return OleServerMovedObjectsRefresh(); }
 
 // ---------------------------------------------------------------- messages
 
@@ -502,11 +582,11 @@ void onRequest(DdeServerConv* c, uint16_t format, ATOM item) {
     return;
   }
   ParsedItem parsed;
-  if (itemParse(c, name.c_str(), 0, &parsed) != 0) {
+  if (itemParse(c, name.c_str(), 0, &parsed, format) != 0) {
     ack(c, kDdeAckNegative, item);
     return;
   }
-  if (queueSend(c, name.c_str(), format, &parsed.range, item, kSendRequest) != 0) return;
+  if (queueSend(c, name.c_str(), format, &parsed.range, item, kSendRequest, parsed.kind, parsed.graph) != 0) return;
 }
 
 void onPoke(DdeServerConv* c, uint16_t data, ATOM item) {
@@ -1023,7 +1103,13 @@ void LinksRangeChanged(uint16_t kind, intptr_t argument) {
       i = next;
     }
   }
-  OleServerObjectsTouch(kind, argument);
+  if (OleServerObjectsTouch(kind, argument) > 0) {
+    // Objects whose ranges moved are registered again outside the change.
+    if (ExchangeJob* job = ExchangeJobNew()) {
+      job->kind = kJobOleMoved;
+      ExchangeJobQueue(job);
+    }
+  }
 }
 
 int LinksChangeDefer(uint16_t kind, const RangeBounds* range, int16_t graph, int merge) {
@@ -1165,15 +1251,24 @@ std::string DdeSystemItemText(const char* item) {
   } else if (sameNoCase(name.c_str(), textOf(kTextSysNames).c_str())) {
     s = rangeNamesText();
   } else if (sameNoCase(name.c_str(), textOf(kTextSysSelection).c_str())) {
-    const int16_t file = CurrentFile();
-    char fileName[160] = "";
-    ExchangeDocName(file, fileName, sizeof fileName, kPartWhole, 0, 0);
+    int16_t file = CurrentFile();
     RangeDesc r;
     if (!SelectionFirstRange(&r)) MakeRangeDesc(&r, CellPointerAddress(), CellPointerAddress());
     char address[96] = "";
-    char* cursor = address;
-    RangeDescToTextShort(&r, &cursor, address + sizeof address - 1, 0);
-    *cursor = 0;
+    const int kind = DrawSelectionKind(CurrentSheet());
+    const char* object = kind == kSelChart || kind == kSelObjects ? FirstSelectedObjectName() : nullptr;
+    if (object) {
+      std::strncpy(address, object, sizeof address - 1);
+    } else {
+      // A query table's selection is served as its range.
+      char* cursor = address;
+      RangeDescToTextShort(&r, &cursor, address + sizeof address - 1, 0);
+      *cursor = 0;
+      const int16_t owner = FileBySheet(int(CellAddrSheet(r.start)));
+      if (owner >= 0) file = owner;
+    }
+    char fileName[160] = "";
+    ExchangeDocName(file, fileName, sizeof fileName, kPartWhole, 0, 0);
     s = std::string(fileName) + "\t" + address;
   } else if (sameNoCase(name.c_str(), textOf(kTextSysStatus).c_str())) {
     s = textOf(ModeIsReady() && ContextDialogActive() ? kTextReady : kTextBusy);
@@ -1186,6 +1281,10 @@ std::string DdeSystemItemText(const char* item) {
 void DdeServerInstall() {
   ExchangeJobRoutineSet(kJobPoke, pokeJob);
   ExchangeJobRoutineSet(kJobSend, sendJob);
+  ExchangeJobRoutineSet(kJobFilePaste, filePasteJob);
+  ExchangeJobRoutineSet(kJobFilePasteAlt, filePasteJob);
+  ExchangeJobRoutineSet(kJobOleDeferred, oleDeferredJob);
+  ExchangeJobRoutineSet(kJobOleMoved, oleMovedJob);
   HostServiceRegister(hs::kServerItemUpdate, HostService<&ServerItemUpdate>);
   HostServiceRegister(hs::kHugeMemMove, HostService<&HugeMemMove>);
   HostServiceRegister(hs::kLinkStateBit32Set, HostService<&LinkStateBit32Set>);

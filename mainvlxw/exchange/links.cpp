@@ -3,7 +3,9 @@
 // with the file), their undo entries and their file records.
 #include "links.h"
 
+#include <win/dde.h>
 #include <win/kernel.h>
+#include <win/user.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,11 +13,13 @@
 
 #include "argref.h"
 #include "attrstore.h"
+#include "ddeserver.h"
 #include "exchange.h"
 #include "mbcs.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "rangecopy.h"
+#include "shell.h"
 #include "ritext.h"
 #include "undo.h"
 #include "wksread.h"
@@ -841,6 +845,104 @@ int ExchangeLinksWalk(int file, void* user, ExchangeLinkVisit routine) {
     if (file != -1 && l->file != file) return 0;
     return routine(user, l->id, l->name, c, l);
   });
+}
+
+int LinkConvClose(LinkConv* conv) {
+  if (!conv) return 0;
+  LinkConvWaitIdle();
+  for (LinkAdviseRec* a = conv->advises; a;) {
+    LinkAdviseRec* next = a->next;
+    if (a->itemAtom) GlobalDeleteAtom(a->itemAtom);
+    delete a;
+    a = next;
+  }
+  conv->advises = nullptr;
+  if (conv->command)
+    while (conv->firstLink) LinkRecFree(conv, conv->firstLink);
+  int result = 0;
+  const HWND client = conv->clientWindow, server = conv->serverWindow;
+  if (client && server) {
+    conv->state = kConvTerminating;
+    PostMessage(server, WM_DDE_TERMINATE, client, 0);
+    // Only the server's own terminate ends the wait; the clock is the
+    // layer's (the tests drive it).
+    const DWORD start = GetTickCount();
+    const DWORD timeout = DdeSettingsGet().termTimeout;
+    bool answered = false;
+    while (!answered) {
+      MSG m;
+      if (PeekMessage(&m, client, WM_DDE_TERMINATE, WM_DDE_TERMINATE, PM_REMOVE)) {
+        answered = static_cast<HWND>(m.wParam) == server;
+        continue;
+      }
+      if (GetTickCount() - start >= timeout) break;
+    }
+    if (!answered) result = kXmsgTerminateTimeout;
+  }
+  LinkConvWaitIdle();
+  conv->serverWindow = 0;
+  conv->state = kConvNone;
+  if (client) {
+    conv->clientWindow = 0;
+    if (IsWindow(client)) DestroyWindow(client);
+  }
+  return result;
+}
+
+namespace {
+
+// The sheet a link's range starts on (its reference's, or the inline one's).
+bool linkRangeSheet(NameItemData* reference, const RangeDesc& inlineRange, uint16_t* sheet) {
+  RangeDesc r = inlineRange;
+  if (reference) ArgRangeDesc(&r, reference);
+  if (r.type != kRangeDescType) return false;
+  *sheet = uint16_t(CellAddrSheet(r.start));
+  return true;
+}
+
+bool sheetConcerned(uint16_t sheet, int mode, int file, uint16_t first, uint16_t last) {
+  if (mode == kReleaseSheets) return sheet >= first && sheet <= last;
+  return FileBySheet(int(sheet)) == file;
+}
+
+}  // namespace
+
+void LinkSheetRefCheck(LinkRec* link, int mode, int file, uint16_t firstSheet, uint16_t lastSheet) {
+  if (!link) return;
+  uint16_t sheet = 0;
+  if ((link->flags & (kLinkMacroSet | kLinkMacroValid)) == (kLinkMacroSet | kLinkMacroValid) &&
+      linkRangeSheet(link->macro, link->macroInline, &sheet) &&
+      sheetConcerned(sheet, mode, file, firstSheet, lastSheet))
+    link->flags = uint8_t(link->flags & ~kLinkMacroValid);
+  if ((link->flags & (kLinkDestSet | kLinkDestValid)) == (kLinkDestSet | kLinkDestValid) &&
+      linkRangeSheet(link->destination, link->destInline, &sheet) &&
+      sheetConcerned(sheet, mode, file, firstSheet, lastSheet))
+    link->flags = uint8_t(link->flags & ~kLinkDestValid);
+}
+
+void LinkConvsReleaseFile(int mode, int file, uint16_t firstSheet, uint16_t lastSheet) {
+  const bool shuttingDown = (ShellFlags & kShellShutdown) != 0;
+  for (LinkConv* c = g_convs; c;) {
+    LinkConv* next = c->next;
+    if (c->command) {
+      if (shuttingDown) {
+        if (LinkConvConnected(c)) LinkConvClose(c);
+        while (c->firstLink) LinkRecFree(c, c->firstLink);
+        for (LinkAdviseRec* a = c->advises; a;) {
+          LinkAdviseRec* after = a->next;
+          if (a->itemAtom) GlobalDeleteAtom(a->itemAtom);
+          delete a;
+          a = after;
+        }
+        c->advises = nullptr;
+        if (c->clientWindow && IsWindow(c->clientWindow)) DestroyWindow(c->clientWindow);
+        LinkConvFree(c);
+      } else {
+        for (LinkRec* l = c->firstLink; l; l = l->next) LinkSheetRefCheck(l, mode, file, firstSheet, lastSheet);
+      }
+    }
+    c = next;
+  }
 }
 
 void LinkTablesReset() {

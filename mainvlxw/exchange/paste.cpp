@@ -13,9 +13,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "addinhost.h"
 #include "argref.h"
+#include "attrstore.h"
 #include "celladdr.h"
 #include "cellwrite.h"
 #include "chartpaste.h"
@@ -568,6 +571,24 @@ int ValuesCopyClipped(RangeDesc* out, const RangeDesc* source, const RangeDesc* 
   out->end = MakeCellAddr(CellAddrColumn(source->start) + columns - 1, CellAddrSheet(source->start) + sheets - 1,
                           CellAddrRow(source->start) + rows - 1);
   return RangeCopyValues(out, out);
+}
+
+int RangeCopyUnprotected(const RangeDesc* source, const RangeDesc* target) {
+  if (!RangeIsPlain(source) || !RangeIsPlain(target)) return kXmsgNoMemory;
+  // Sheets may share one attribute record: each is put back as it was.
+  std::vector<std::pair<SheetAttrRecord*, uint32_t>> saved;
+  for (unsigned s = CellAddrSheet(target->start); s <= CellAddrSheet(target->end); ++s) {
+    SheetAttrRecord* r = SheetAttrRecordGet(int(s));
+    if (!r) continue;
+    bool seen = false;
+    for (const auto& k : saved) seen = seen || k.first == r;
+    if (seen) continue;
+    saved.push_back({r, r->defaultWord});
+    r->defaultWord &= ~kAttrProtected;
+  }
+  const int e = RangeCopyCells(source, target);
+  for (const auto& k : saved) k.first->defaultWord = k.second;
+  return e;
 }
 
 // ---------------------------------------------------------------- paste links

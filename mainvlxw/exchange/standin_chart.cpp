@@ -8,6 +8,7 @@
 
 VLX_STANDIN(chart) uint32_t DrawLayerEditState(int) { return 0; }
 VLX_STANDIN(chart) int ChartFindByName(const char*, int16_t, RangeDesc*, uint8_t*) { return 0; }
+VLX_STANDIN(chart) uint16_t ChartServeFlags(const char*, int16_t) { return kChartNotServed; }
 VLX_STANDIN(chart) int ChartPasteBegin(int16_t) { return 0; }
 VLX_STANDIN(chart) int ChartPasteRecordStore(uint16_t, const uint8_t*, uint16_t) { return 0; }
 VLX_STANDIN(chart) int ChartPicturePlace(const RangeDesc*) { return 0; }

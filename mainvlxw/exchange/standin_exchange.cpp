@@ -22,7 +22,13 @@ VLX_STANDIN(exchange) int RegClassDescription(const char*, char* out, int size) 
 // found in a destination), and no OLE server object is touched.
 VLX_STANDIN(exchange) int LinkActivate(LinkConv*, LinkRec*, uint16_t) { return 0; }
 VLX_STANDIN(exchange) int LinkDeactivate(LinkConv*, LinkRec*) { return 0; }
-VLX_STANDIN(exchange) int LinkConvClose(LinkConv*) { return 0; }
+// No client transaction is ever pending.
+VLX_STANDIN(exchange) void LinkConvWaitIdle() {}
 VLX_STANDIN(exchange) int LinkFormulaWrite(LinkRec*, const RangeDesc*) { return 0; }
 VLX_STANDIN(exchange) int LinkFormulaHolds(const LinkRec*, CellAddr) { return 0; }
 VLX_STANDIN(exchange) int OleServerObjectsTouch(uint16_t, intptr_t) { return 0; }
+
+// The OLE 1 server is not built: it queues no work of its own and marks no
+// object as moved, so its deferred steps find nothing to do.
+VLX_STANDIN(exchange) int OleServerDeferredRun(ExchangeJob*) { return 0; }
+VLX_STANDIN(exchange) int OleServerMovedObjectsRefresh() { return 0; }

@@ -285,6 +285,7 @@ void ClipboardFreezeForFile(int file) {
 void ExchangeReleaseFile(int file) {
   DdeServerConvsClose(file);
   ExchangeLinksWalk(file, nullptr, LinkReleaseForFile);
+  LinkConvsReleaseFile(kReleaseFile, file == -1 ? CurrentFile() : file);
   OleServerReleaseFile(file);
   ClipboardFreezeForFile(file);
   CopyMark* mark = CopyMarkRecord();

@@ -9,6 +9,10 @@ struct RangeDesc;
 // ChartFindByName: the graph id of the file's chart of that name, 0 when
 // none (range and kind may be null).
 int ChartFindByName(const char* name, int16_t file, RangeDesc* range, uint8_t* kind);
+// ChartServeFlags: the flag word of the file's chart of that name; flag 8
+// (kChartNotServed) means it cannot be served to other programs.
+constexpr uint16_t kChartNotServed = 8;
+uint16_t ChartServeFlags(const char* name, int16_t file);
 // The chart paste: begun for the target file, fed the chart's settings
 // records (types 10, 17, 18, 27 and the names list 183, their chart ids
 // already those of the target), the chart's picture placed over a range,

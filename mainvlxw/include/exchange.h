@@ -423,6 +423,9 @@ int ExchangeConsume(RangeDesc* target, uint16_t high, uint16_t low, void* link, 
 int PasteTargetFromSource(RangeDesc* target, unsigned rows, unsigned columns, unsigned sheets);
 // PasteLinkFormulas: "+" and the source cell's address into every cell.
 int PasteLinkFormulas(const RangeDesc* target, const RangeDesc* source, int withFileFlag, int useMark);
+// RangeCopyUnprotected: a cell copy into sheets whose protection is on,
+// taken off for the copy's duration (a file combine); 0 or a message.
+int RangeCopyUnprotected(const RangeDesc* source, const RangeDesc* target);
 // ValuesCopyClipped: the source's values copied into a range of the
 // source's place shrunk to the target's size; that range in *out.
 int ValuesCopyClipped(RangeDesc* out, const RangeDesc* source, const RangeDesc* target);

@@ -209,11 +209,38 @@ void LinksUndoInstall();
 // LinkTablesReset: every conversation and link forgotten (tests, shutdown).
 void LinkTablesReset();
 
+// LinkConvClose: a connected conversation ended: its advise records go
+// (and, for a command conversation, its links), the server is sent the
+// terminate and waited for up to "TermTimeout" milliseconds, and the
+// conversation's window is destroyed. 0, or 9579 when the server did not
+// answer in time. The record itself stays for the caller to free.
+constexpr uint16_t kXmsgTerminateTimeout = 9579;
+int LinkConvClose(LinkConv* conv);
+// LinkConvWaitIdle: waits while a DDE client transaction is pending.
+void LinkConvWaitIdle();
+// LinkConvsReleaseFile: the command conversations' side of a file's close
+// (mode 2, the file) or of deleted sheets (mode 1, the sheet span): their
+// links' macro and destination ranges on it stop being valid. While the
+// program shuts down the conversations are closed and freed instead.
+enum LinkReleaseMode : int { kReleaseSheets = 1, kReleaseFile = 2 };
+void LinkConvsReleaseFile(int mode, int file, uint16_t firstSheet = 0, uint16_t lastSheet = 0);
+// LinkSheetRefCheck: one link's ranges held against the file or sheets.
+void LinkSheetRefCheck(LinkRec* link, int mode, int file, uint16_t firstSheet, uint16_t lastSheet);
+
 // What other Parts do with a link (the client side, the link formula, the
 // OLE server's objects and the drawing layer).
 int LinkActivate(LinkConv* conv, LinkRec* link, uint16_t flags);
 int LinkDeactivate(LinkConv* conv, LinkRec* link);
-int LinkConvClose(LinkConv* conv);
 int LinkFormulaWrite(LinkRec* link, const RangeDesc* destination);
 int LinkFormulaHolds(const LinkRec* link, CellAddr cell);
+// OleServerObjectsTouch: the OLE server objects' side of the broadcast;
+// the count of objects it marked as moved (their ranges are registered
+// again by exchange job 12).
 int OleServerObjectsTouch(uint16_t kind, intptr_t argument);
+// The OLE server's two deferred steps: its own work queued as exchange job
+// 10 (0, or 9218 when memory is short), and the renaming of the objects
+// marked as moved (job 12): each one's range registered again and its
+// client told.
+struct ExchangeJob;
+int OleServerDeferredRun(ExchangeJob* job);
+int OleServerMovedObjectsRefresh();

@@ -96,6 +96,10 @@ extern uint8_t g_wksReadOriginCol;
 
 // FileIoStateReset: the reading state to its rest values (host service 159).
 void FileIoStateReset();
+// FilePasteRead, FilePasteReadAlt: the two readers of pasted data that the
+// DDE server's paste jobs run (its paste modes 3 and 4); 0 or a message.
+int FilePasteRead();
+int FilePasteReadAlt();
 // FileReadHeader: reads the first record, decides the kind and the reader
 // state, looks for a password record and rewinds. A kind-1030 memory image
 // gives its range (first type-6 record) as the first cell and extent of

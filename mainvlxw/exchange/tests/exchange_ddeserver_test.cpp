@@ -13,6 +13,8 @@
 #include "attrstore.h"
 #include "command.h"
 #include "cellstore.h"
+#include "chartpaste.h"
+#include "drawobj.h"
 #include "ddeserver.h"
 #include "exchange_fixture.h"
 #include "hostgate.h"
@@ -22,6 +24,31 @@
 #include "ritext.h"
 #include "shell.h"
 #include "tasks.h"
+
+// The chart layer's answers for this test: the untitled file has the named
+// charts "SALES" (graph 3) and "HIDDEN" (graph 4, withheld from serving);
+// what the server tells a served chart's drawn object is kept.
+struct AttrCall {
+  int16_t file;
+  std::string name;
+  uint16_t code, value;
+};
+static std::vector<AttrCall> g_attrCalls;
+int ChartFindByName(const char* name, int16_t file, RangeDesc* range, uint8_t* kind) {
+  if (file != 0 || !name) return 0;
+  const std::string n = name;
+  const int graph = n == "SALES" ? 3 : n == "HIDDEN" ? 4 : 0;
+  if (graph && range) MakeRangeDesc(range, MakeCellAddr(0, 0, 0), MakeCellAddr(3, 0, 9));
+  if (graph && kind) *kind = 1;
+  return graph;
+}
+uint16_t ChartServeFlags(const char* name, int16_t) {
+  return name && std::string(name) == "HIDDEN" ? kChartNotServed : 0;
+}
+int FileObjectAttrSet(int16_t file, const char* name, uint16_t code, uint16_t value) {
+  g_attrCalls.push_back({file, name ? name : "", code, value});
+  return 0;
+}
 
 namespace {
 
@@ -278,6 +305,74 @@ TEST_F(DdeServer, AFormatChangeOverATextItemSendsNothingABitmapItemIsResent) {
     if (j->kind == 6) formats.push_back(j->format);
   EXPECT_EQ(formats, std::vector<uint16_t>{kCfBitmap});
   ExchangeJobsClear();
+}
+
+// A named chart is served in picture formats only, and only when its chart
+// allows it; its changes come through the broadcast's graph kinds.
+TEST_F(DdeServer, ANamedChartIsServedAsAPictureItem) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  g_attrCalls.clear();
+  struct Case {
+    const char* item;
+    WORD format;
+    WORD answer;
+  } cases[] = {
+      {"Object SALES", kCfText, kDdeAckNegative},      // not a picture format
+      {"Object NOSUCH", kCfBitmap, kDdeAckNegative},   // no such chart
+      {"Object HIDDEN", kCfBitmap, kDdeAckNegative},   // withheld by its chart
+      {"Query SALES", kCfBitmap, kDdeAckNegative},     // no query tables are served
+      {"object SALES", kCfBitmap, kDdeAckPositive},
+  };
+  for (const Case& c : cases) {
+    HGLOBAL options = Block(0, c.format, "");
+    auto got = Say(s, WM_DDE_ADVISE, options, GlobalAddAtom(c.item));
+    ASSERT_EQ(got.size(), 1u) << c.item;
+    EXPECT_EQ(got[0].lo, c.answer) << c.item;
+    GlobalDeleteAtom(got[0].hi);
+    if (c.answer == kDdeAckNegative) GlobalFree(options);
+  }
+  const DdeServerConv* conv = DdeServerConvHead();
+  while (conv && conv->serverWindow != s) conv = conv->next;
+  ASSERT_NE(conv, nullptr);
+  ASSERT_NE(conv->firstItem, nullptr);
+  const DdeAdviseItem* item = conv->firstItem;
+  EXPECT_EQ(item->kind, kItemGraphKind);
+  EXPECT_EQ(item->graph, 3);
+  EXPECT_TRUE(item->flags & kItemGraph);
+  EXPECT_EQ(item->watch, nullptr);  // the chart reports its changes itself
+  ASSERT_EQ(g_attrCalls.size(), 1u);
+  EXPECT_EQ(g_attrCalls[0].name, "SALES");
+  EXPECT_EQ(g_attrCalls[0].code, 1);
+  EXPECT_EQ(g_attrCalls[0].value, item->id);
+
+  // A cell change does not resend a chart; its graph's change does, and
+  // another graph's does not.
+  ExchangeJobsClear();
+  RangeBounds bounds{0, 0, 0, 3, 0, 9};
+  LinksRangeChanged(kLinkChangeCells, reinterpret_cast<intptr_t>(&bounds));
+  EXPECT_TRUE(ExchangeJobsEmpty());
+  LinksRangeChanged(kLinkChangeGraph, 5);
+  EXPECT_TRUE(ExchangeJobsEmpty());
+  LinksRangeChanged(kLinkChangeGraph, 3);
+  ASSERT_FALSE(ExchangeJobsEmpty());
+  EXPECT_EQ(ExchangeJobHead()->kind, 6);
+  EXPECT_EQ(ExchangeJobHead()->format, kCfBitmap);
+  ExchangeJobsClear();
+
+  // A deleted graph drops its item and the chart is told.
+  LinksRangeChanged(kLinkChangeGraphDeleted, 3);
+  EXPECT_EQ(conv->firstItem, nullptr);
+  ASSERT_EQ(g_attrCalls.size(), 2u);
+  EXPECT_EQ(g_attrCalls[1].code, 1);
+  EXPECT_EQ(g_attrCalls[1].value, 0);
+}
+
+TEST_F(DdeServer, TheSelectionItemNamesTheFileAndTheSelectedCells) {
+  const std::string text = DdeSystemItemText("Selection");
+  ASSERT_EQ(text.rfind("Untitled\t", 0), 0u) << text;
+  EXPECT_EQ(text.find("<<"), std::string::npos);  // no file part in the address
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
 TEST_F(DdeServer, APokeIntoProtectedCellsIsRefusedAndPastesNothing) {

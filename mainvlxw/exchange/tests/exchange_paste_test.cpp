@@ -471,6 +471,20 @@ TEST_F(Paste, PasteLinkFormulasReferToTheSourceCellByCell) {
   EXPECT_EQ(Text(Cell(0, 8191)), "");
 }
 
+// A combine copies into sheets whose protection is on: it is taken off for
+// the copy and is on again after it.
+TEST_F(Paste, AnUnprotectedCopyReachesAProtectedSheetAndLeavesItProtected) {
+  PutLabel(Cell(0, 0), "kept");
+  ASSERT_EQ(SheetSetProtection(0, 1), 0);
+  ASSERT_NE(CellCheckProtected(Cell(2, 0)), 0);
+  const RangeDesc source = Range(Cell(0, 0), Cell(0, 0)), target = Range(Cell(2, 0), Cell(2, 0));
+  EXPECT_EQ(RangeCopyUnprotected(&source, &target), 0);
+  EXPECT_EQ(Text(Cell(2, 0)), "'kept");
+  EXPECT_NE(CellCheckProtected(Cell(2, 0)), 0);  // the sheet is protected again
+  EXPECT_TRUE(SheetAttrRecordGet(0)->defaultWord & kAttrProtected);
+  ASSERT_EQ(SheetSetProtection(0, 0), 0);
+}
+
 // The values-only copy of a source shrunk to the target's size: formulas
 // inside that size become their values, the rest stays formulas.
 TEST_F(Paste, ValuesCopyClippedFreezesOnlyTheTargetsSize) {
