@@ -209,6 +209,8 @@ struct StyleRecord {
   uint8_t b[kStyleRecordBytes];
 };
 static_assert(sizeof(StyleRecord) == 14);
+constexpr unsigned kStyleFontMask = 0x0FFF;   // the font id in the record's first word
+inline unsigned StyleFontId(const StyleRecord& r) { return unsigned(r.b[0] | (r.b[1] << 8)) & kStyleFontMask; }
 struct StyleTable {
   uint8_t pageCount;      // 16
   uint8_t reserved;       // 16
@@ -457,6 +459,17 @@ using FormatRecordWriter = int (*)(uint16_t type, FileHandleRec* handle, uint16_
                                    const void* held);
 int FormatKeptRecordsWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
 int StylePagesWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
+// FontRecordsWrite: a record of sub-kind 4080 for every font of the file's
+// format set in use (the file's eight fonts once each, whichever of their
+// variants is used).
+int FontRecordsWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
+// FileFontsTake: the fonts read for the file go into its format set, made
+// by the display layer once the file is in; 0 or the font table's message.
+// FileFontsPendingDrop: the fonts read for a file that went before its set
+// came.
+struct FormatSet;
+int FileFontsTake(int16_t file, FormatSet* set);
+void FileFontsPendingDrop(int16_t file);
 int NamedStylesWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
 // FormatDataWrite: the format data of a file, in order: the file layer's
 // sheet records, fonts, style pages, named styles, the print layout's

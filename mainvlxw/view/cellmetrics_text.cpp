@@ -17,7 +17,6 @@ namespace {
 constexpr uint8_t kGroupControls = 0x01;
 constexpr uint8_t kCtlIgnored = 0x14, kCtlBackStep = 0x1B, kCtlAttributes = 0x1E, kCtlRunEnd = 0x1F;
 constexpr int kBreakTable = 512;
-constexpr int kStyleFontMask = 0x0FFF;
 
 struct Measurer {
   int16_t font = 0;
@@ -243,7 +242,7 @@ int LengthTimesCosine(int angle, int length) {
   return int(std::lround(length * std::cos(angle * 3.14159265358979323846 / 1800.0)));
 }
 
-int StyleFontNumber(const StyleRecord& style) { return (style.b[0] | (style.b[1] << 8)) & kStyleFontMask; }
+int StyleFontNumber(const StyleRecord& style) { return int(StyleFontId(style)); }
 
 int CellTextWidth(CellAddr cell, const char* text, int limit) {
   StyleRecord style;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "attrstore.h"
 #include "dispdefaults.h"
 #include "displayer.h"
 #include "dispsvc.h"
@@ -126,6 +127,7 @@ void formatSetFor(int16_t id) {
       CurrentFormatSet = set;
       FontCacheReset();
     }
+    FileFontsTake(id, set);
     return;
   }
   auto* set = static_cast<FormatSet*>(std::calloc(1, sizeof(FormatSet)));
@@ -141,6 +143,8 @@ void formatSetFor(int16_t id) {
   // Without memory for them the set stays without fonts (the stock font).
   if (!set->fontTable) FontTableCreate(set);
   g_sets.emplace_back(id, set);
+  // The fonts the file's records brought waited for the set.
+  FileFontsTake(id, set);
 }
 
 // The file's set is ended and freed; the working sheet's file's set, if

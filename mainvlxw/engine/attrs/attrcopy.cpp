@@ -7,7 +7,9 @@
 #include "attrs_internal.h"
 #include "changemap.h"
 #include "events.h"
+#include "fmtside.h"
 #include "fmtsheet.h"
+#include "fonttable.h"
 #include "msgnum.h"
 #include "openfile.h"
 
@@ -135,10 +137,26 @@ int StyleTranslate(uint32_t* word, int16_t fromFile, int16_t toFile) {
   const unsigned id = (*word & kAttrStyleField) >> kAttrStyleShift;
   if (id == 0 || fromFile == toFile) return 0;
   auto* from = static_cast<StyleTable*>(fromFile >= 0 ? FileGetFormatTable(fromFile) : nullptr);
+  // A target without a table yet gets one: the word must not keep an id
+  // that means another record there.
+  if (toFile >= 0 && from && !FileGetFormatTable(toFile))
+    if (int e = StyleTableAttach(toFile)) return e;
   auto* to = static_cast<StyleTable*>(toFile >= 0 ? FileGetFormatTable(toFile) : nullptr);
   if (!from || !to) return 0;
+  StyleRecord r = *StyleRecordById(from, id);
+  // An added font is the source file's own: the target's table gets a copy
+  // and the record its number there.
+  const unsigned font = StyleFontId(r);
+  FormatSet* fromSet = FileFormatSet(fromFile);
+  FormatSet* toSet = FileFormatSet(toFile);
+  if (font >= unsigned(kFontFirstFree) && fromSet && toSet && fromSet != toSet && FontRecordIn(fromSet, int(font))) {
+    int copied = 0;
+    if (int e = FontCopyToFormatSet(fromSet, int(font), toSet, &copied)) return e;
+    r.b[0] = uint8_t(copied);
+    r.b[1] = uint8_t((r.b[1] & 0xF0) | ((unsigned(copied) >> 8) & 0x0F));
+  }
   uint16_t out = 0;
-  if (int e = StyleCopyToTable(from, id, to, &out)) return e;
+  if (int e = StyleFindOrAdd(to, r, &out)) return e;
   *word = out ? (*word & ~kAttrStyleField) | (uint32_t(out) << kAttrStyleShift) | kAttrStyleSet
               : (*word & ~0x7FFFF800u);
   return 0;

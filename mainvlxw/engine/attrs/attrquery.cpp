@@ -28,7 +28,7 @@ void ordered(RangeDesc* d) {
 }
 
 unsigned styleOf(uint32_t w) { return (w & kAttrStyleField) >> kAttrStyleShift; }
-unsigned fontId(const StyleRecord& r) { return unsigned(r.b[0] | (r.b[1] << 8)) & 0x0FFF; }
+unsigned fontId(const StyleRecord& r) { return StyleFontId(r); }
 unsigned underlineKind(const StyleRecord& r) { return unsigned(r.b[1] >> 5) & 7; }
 
 // The value a property takes from one cell; false for a property outside

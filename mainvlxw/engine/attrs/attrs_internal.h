@@ -91,6 +91,12 @@ using NamedWordFn = bool (*)(int sheet, unsigned n, uint32_t* word);
 extern NamedWordFn g_namedWordHook;
 // A format-data record kept with its file (fileattrs_kept.cpp).
 int KeptRecordAdd(int16_t file, const uint8_t* data, uint16_t length);
+// The fonts of a file (fileattrs_fonts.cpp): a 4080 record read for the
+// file, the fonts read handed to its format set at the end of the read when
+// it has one, and a style's font marked in use for the save.
+int FontRecordRead(const uint8_t* data, uint16_t length, const FormatReadContext& c);
+int FileFontsFinish(int16_t file);
+void StyleFontMarkUsed(int16_t file, const StyleRecord& r);
 void BlockFreeNow(void* p, uint16_t n);
 int BlockFreeDeferred(void* p, uint16_t n);
 

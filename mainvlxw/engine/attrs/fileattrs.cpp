@@ -196,6 +196,7 @@ int FormatRecordRead(uint16_t mode, const uint8_t* d, uint16_t n, const FormatRe
   // A combine takes no attributes of the incoming file: its style pages and
   // shared groups would land in the target's own tables and groups.
   if (mode != kReadModeOpen) return 0;
+  if (kind == kSubFont) return FontRecordRead(d, n, c);
   if (kind <= 3) {
     g_fileFlags |= kFlagNoStyles;
     return 0;
@@ -310,7 +311,7 @@ int FileAttrsFinish(int16_t file) {
     if (int e = SheetAttrRevertIfDefault(s)) return e;
   }
   cachesClearAll();
-  return 0;
+  return FileFontsFinish(file);
 }
 
 int StylePagesWrite(int16_t file, FileHandleRec* handle, WksRecordWriter writer) {
@@ -388,4 +389,8 @@ void SaveFormatsMark(int16_t file, bool, bool) {
       StyleMarkUsed(t, (w & kAttrStyleField) >> kAttrStyleShift);
     }
   }
+  // The fonts of the styles written go with them, and the sheets' own font.
+  StyleFontMarkUsed(file, StyleRecord{});
+  for (unsigned id = 0; id < unsigned(kStylePages * kStyleSlots); ++id)
+    if (StyleCheckByte(t, id) & kStyleUsedMark) StyleFontMarkUsed(file, *StyleRecordById(t, id));
 }

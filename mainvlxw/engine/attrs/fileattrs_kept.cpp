@@ -41,6 +41,7 @@ int attrs::KeptRecordAdd(int16_t file, const uint8_t* d, uint16_t n) {
 
 void FormatKeptRecordsFree(int16_t file) {
   if (file < 0) return;
+  FileFontsPendingDrop(file);
   for (Kept* k = static_cast<Kept*>(FileGetAddinRecords(file)); k;) {
     Kept* next = k->next;
     BlockFreeNow(k, keptSize(k->length));

@@ -4,6 +4,7 @@
 
 int FormatDataWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer) {
   if (int e = SheetNamesWrite(handle)) return e;
+  if (int e = FontRecordsWrite(file, handle, writer)) return e;
   if (int e = StylePagesWrite(file, handle, writer)) return e;
   if (int e = NamedStylesWrite(file, handle, writer)) return e;
   if (int e = ChartSettingsRecordsWrite(file, handle, writer)) return e;

@@ -53,7 +53,7 @@ void RowAutoHeight(const uint32_t* words, unsigned count, AttrScratchHeader* hea
     const StyleRecord* s = g_sheetStyleHook ? g_sheetStyleHook(g_attrs.currentSheet, id) : &kNone;
     const uint8_t b6 = s->b[6];
     if (b6 & kStyleRowFlag) rowFlag = true;
-    const unsigned font = unsigned(s->b[0] | (s->b[1] << 8)) & 0x0FFF;
+    const unsigned font = StyleFontId(*s);
     if (font == 0) {
       defaultFont = true;
       continue;

@@ -259,9 +259,13 @@ TEST_F(FileRecords, NamedStylesReadAndWrittenWhole) {
 TEST_F(FileRecords, UnknownSubKindsAreKeptAndWrittenBack) {
   Bytes a, b;
   a.w(5000).text("kept as it was");
-  b.w(4080).w(33).w(12).w(0).w(0).w(0).u8(1).text("Arial", 0);
+  b.w(7000).w(33).w(12).w(0).w(0).w(0).u8(1).text("Arial", 0);
   ASSERT_EQ(sub(a), 0);
   ASSERT_EQ(sub(b), 0);
+  // A font record is the file's font table's, never kept as it came.
+  ASSERT_EQ(sub(Bytes{}.w(kSubFont).w(33).w(12).w(12).w(0).w(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(255)
+                    .text("Arial")),
+            0);
   ASSERT_EQ(sub(Bytes{}.w(6000).w(1), 1), 0);   // a combine keeps nothing
   ASSERT_EQ(FormatKeptRecordsWrite(file0_, nullptr, capture), 0);
   std::string want;
@@ -273,6 +277,24 @@ TEST_F(FileRecords, UnknownSubKindsAreKeptAndWrittenBack) {
     want.append(x->b.begin(), x->b.end());
   }
   EXPECT_EQ(g_written, want);
+}
+
+TEST_F(FileRecords, FontRecordsThatDoNotFitStopTheRead) {
+  struct Case {
+    const char* what;
+    Bytes record;
+  };
+  const Case cases[] = {
+      {"no room for the face", Bytes{}.w(kSubFont).w(33).w(12).w(12).w(0).w(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0)},
+      {"a number past the table", Bytes{}.w(kSubFont).w(4096).w(12).w(12).w(0).w(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0)
+                                      .u8(0).u8(0).u8(0).text("Arial")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sub(c.record), kMsgFormatRecordBad) << c.what;
+  // A face without its terminator at the record's end is still read.
+  EXPECT_EQ(sub(Bytes{}.w(kSubFont).w(40).w(12).w(12).w(0).w(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0)
+                    .text("Courier", 7)),
+            0);
+  FileFontsPendingDrop(file0_);
 }
 
 TEST_F(FileRecords, FormatDataInItsOrder) {

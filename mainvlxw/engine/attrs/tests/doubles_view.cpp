@@ -1,5 +1,6 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
+#include "fmtside.h"
 #include "fonttable.h"
 #include "standin.h"
 #include "view.h"
@@ -13,6 +14,12 @@ VLX_TEST_DOUBLE void FontInfoFill(FontInfo* info) {
 }
 
 VLX_TEST_DOUBLE FontDescription* FontRecordById(int) { return nullptr; }
+
+// No file has a format set: fonts read wait for one, none is written.
+VLX_TEST_DOUBLE FormatSet* FileFormatSet(int16_t) { return nullptr; }
+VLX_TEST_DOUBLE FontDescription* FontRecordIn(FormatSet*, int) { return nullptr; }
+VLX_TEST_DOUBLE int FontSetAt(FormatSet*, int, const FontDescription*) { return kErrNoFormatSet; }
+VLX_TEST_DOUBLE int FontCopyToFormatSet(FormatSet*, int, FormatSet*, int*) { return kErrNoFormatSet; }
 
 // The selection a test sets (attrs_test_selection.h).
 std::vector<RangeDesc> g_attrTestSelection;

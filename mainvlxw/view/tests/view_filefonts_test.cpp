@@ -1,0 +1,153 @@
+// The fonts of a worksheet file in the started program: a font added for a
+// style and a changed font of the file's own eight come back when the saved
+// file is opened again, at the numbers its styles use; a style copied into
+// another file takes its added font along.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "attrstore.h"
+#include "celladdr.h"
+#include "cellwrite.h"
+#include "fileopen.h"
+#include "filesave.h"
+#include "fmtside.h"
+#include "fmtstate.h"
+#include "fonttable.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "rangedesc.h"
+#include "view_fixture.h"
+
+namespace {
+
+class FileFonts : public ViewProgram {
+ protected:
+  void SetUp() override {
+    ViewProgram::SetUp();
+    ViewTestFile();
+  }
+  // A new file under the name, its id.
+  static int16_t newFile(const char* name) {
+    std::vector<int16_t> before;
+    for (OpenFileRec* f = OpenFileList; f; f = f->next) before.push_back(f->id);
+    if (FileNewAfter(name) != 0) return -1;
+    for (OpenFileRec* f = OpenFileList; f; f = f->next)
+      if (std::find(before.begin(), before.end(), f->id) == before.end()) return f->id;
+    return -1;
+  }
+  static void closeFile(int16_t id) {
+    const unsigned first = unsigned(FileFirstSheet(id));
+    RangeDesc r{kRangeDescType, 0, MakeCellAddr(0, first, 0), MakeCellAddr(0, first, 0)};
+    EXPECT_EQ(FileCloseRange(&r), 0);
+  }
+  static StyleTable* tableOf(int16_t id) {
+    if (!FileGetFormatTable(id)) StyleTableAttach(id);
+    return static_cast<StyleTable*>(FileGetFormatTable(id));
+  }
+  // The word of a cell styled with font n.
+  static uint32_t styledWith(int16_t id, unsigned font) {
+    StyleRecord r{};
+    r.b[0] = uint8_t(font);
+    r.b[1] = uint8_t(font >> 8);
+    uint16_t style = 0;
+    EXPECT_EQ(StyleFindOrAdd(tableOf(id), r, &style), 0);
+    return 0x71u | (uint32_t(style) << kAttrStyleShift) | kAttrStyleSet;
+  }
+  static unsigned fontOfCell(int16_t id, CellAddr a) {
+    const unsigned style = (CellAttrWordResolved(a) & kAttrStyleField) >> kAttrStyleShift;
+    return StyleFontId(*StyleRecordById(tableOf(id), style));
+  }
+  static FontDescription face(const char* name, uint16_t size) {
+    FontDescription r{};
+    r.size = r.secondSize = size;
+    r.style = kFontBold;
+    r.underlineStyle = 255;
+    std::strncpy(r.face, name, sizeof r.face - 1);
+    return r;
+  }
+};
+
+TEST_F(FileFonts, AnOpenedFileHasTheFontsItWasSavedWith) {
+  // Names of eight characters at most, one per test process.
+  const std::string stem = "FN" + std::to_string(getpid() % 100000);
+  const std::string name = "C:\\" + stem + ".VW4";
+  const std::string written = std::string(std::getenv("WINLAYER_HOME")) + "/" + stem + ".VW4";
+  std::remove(written.c_str());
+  const int16_t id = newFile(name.c_str());
+  ASSERT_GE(id, 0);
+  FormatSet* set = FileFormatSet(id);
+  ASSERT_NE(set, nullptr);
+  // Two added fonts; only the second one styles a cell.
+  const FontDescription unused = face("Symbol", 9), added = face("Courier", 18);
+  ASSERT_GE(FontFindOrAddIn(set, &unused, false), kFontFirstFree);
+  const int n = FontFindOrAddIn(set, &added, false);
+  ASSERT_GT(n, kFontFirstFree);
+  FontDescription own = *FontRecordIn(set, 2);
+  own.size = own.secondSize = 20;
+  ASSERT_EQ(FontSetAt(set, 2, &own), 0);
+  const unsigned sheet = unsigned(FileFirstSheet(id));
+  const CellAddr a1 = MakeCellAddr(0, sheet, 0);
+  ASSERT_EQ(CellPutLabel(a1, "big", '\''), 0);
+  ASSERT_EQ(CellAttrSet(a1, styledWith(id, unsigned(n))), 0);
+  ASSERT_EQ(FileSaveOne(id), 0);
+  closeFile(id);
+
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  ASSERT_EQ(FileOpenAfter(name.c_str(), ""), 0);
+  FileOpenCurrentClose();
+  PathObj opened{};
+  ASSERT_EQ(PathFromText(&opened, name.c_str()), 0);
+  int16_t back = -1;
+  ASSERT_EQ(FileOpenIdByPath(&opened, &back), 1);
+  FormatSet* reopened = FileFormatSet(back);
+  ASSERT_NE(reopened, nullptr);
+  const CellAddr first = MakeCellAddr(0, unsigned(FileFirstSheet(back)), 0);
+  const unsigned font = fontOfCell(back, first);
+  ASSERT_EQ(font, unsigned(n)) << "the cell's style keeps its font number";
+  const FontDescription* got = FontRecordIn(reopened, int(font));
+  ASSERT_NE(got, nullptr) << "the opened file's font table holds the added font";
+  EXPECT_EQ(std::memcmp(got, &added, sizeof added), 0);
+  ASSERT_NE(FontRecordIn(reopened, 2), nullptr);
+  EXPECT_EQ(FontRecordIn(reopened, 2)->size, 20) << "the file's own font as it was changed";
+  EXPECT_EQ(FontRecordIn(reopened, 2 + kFontBoldBit)->size, 20) << "with its variants";
+  closeFile(back);
+  std::remove(written.c_str());
+}
+
+TEST_F(FileFonts, AStyleCopiedIntoAnotherFileTakesItsAddedFontAlong) {
+  const std::string name = "C:\\CF" + std::to_string(getpid() % 100000) + ".VW4";
+  const int16_t from = 0;
+  ASSERT_NE(FileFormatSet(from), nullptr);
+  const FontDescription added = face("Courier", 22);
+  const int n = FontFindOrAddIn(FileFormatSet(from), &added, false);
+  ASSERT_GE(n, kFontFirstFree);
+  const CellAddr source = MakeCellAddr(0, unsigned(FileFirstSheet(from)), 3);
+  ASSERT_EQ(CellAttrSet(source, styledWith(from, unsigned(n))), 0);
+  const int16_t to = newFile(name.c_str());
+  ASSERT_GE(to, 0);
+  ASSERT_NE(FileFormatSet(to), nullptr);
+  // The target already has fonts of its own past 32.
+  const FontDescription other = face("Symbol", 8);
+  for (int i = 0; i < 3; ++i) {
+    FontDescription o = other;
+    o.size = uint16_t(o.size + i);
+    ASSERT_GE(FontFindOrAddIn(FileFormatSet(to), &o, false), kFontFirstFree);
+  }
+  const CellAddr target = MakeCellAddr(1, unsigned(FileFirstSheet(to)), 1);
+  ASSERT_EQ(CellAttrCopy(target, source, 1), 0);
+  const unsigned font = fontOfCell(to, target);
+  ASSERT_GE(font, unsigned(kFontFirstFree));
+  const FontDescription* got = FontRecordIn(FileFormatSet(to), int(font));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(std::memcmp(got, &added, sizeof added), 0) << "font " << font << " of the target is the source's";
+  closeFile(to);
+}
+
+}  // namespace
