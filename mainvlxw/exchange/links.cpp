@@ -20,6 +20,7 @@
 #include "openfile.h"
 #include "rangecopy.h"
 #include "shell.h"
+#include "structedit.h"
 #include "ritext.h"
 #include "undo.h"
 #include "wksread.h"
@@ -942,6 +943,29 @@ void LinkConvsReleaseFile(int mode, int file, uint16_t firstSheet, uint16_t last
       }
     }
     c = next;
+  }
+}
+
+void LinkRecordsAdjust() {
+  // Link conversations keep their ranges in hidden names, which the edit
+  // maps itself; the inline ranges of command links are mapped here, and
+  // one that the edit removed stops being valid.
+  auto follow = [](RangeDesc* r, LinkRec* l, uint8_t set, uint8_t valid) {
+    if ((l->flags & (set | valid)) != (set | valid) || r->type != kRangeDescType) return;
+    CellAddr start = r->start, end = r->end;
+    if (AddrAdjustStructEdit(&start) != 0 || AddrAdjustStructEdit(&end) != 0) {
+      l->flags = uint8_t(l->flags & ~valid);
+      return;
+    }
+    r->start = start;
+    r->end = end;
+  };
+  for (LinkConv* c = g_convs; c; c = c->next) {
+    if (!c->command) continue;
+    for (LinkRec* l = c->firstLink; l; l = l->next) {
+      if (!l->macro) follow(&l->macroInline, l, kLinkMacroSet, kLinkMacroValid);
+      if (!l->destination) follow(&l->destInline, l, kLinkDestSet, kLinkDestValid);
+    }
   }
 }
 

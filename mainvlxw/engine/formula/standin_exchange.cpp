@@ -3,5 +3,4 @@
 #include "linksvc.h"
 #include "standin.h"
 
-VLX_STANDIN(exchange) void LinkRecordsAdjust() {}
 VLX_STANDIN(exchange) void LinkedFileRefresh() {}

@@ -13,6 +13,7 @@
 #include "exchange_fixture.h"
 #include "links.h"
 #include "shell.h"
+#include "structedit.h"
 #include "undo.h"
 #include "wksread.h"
 
@@ -219,6 +220,29 @@ TEST_F(Conversations, ReleasingAFileTouchesOnlyTheLinksOfCommandConversations) {
   ASSERT_NE(LinkConvHead(), nullptr);  // still there: only its links' ranges changed
   EXPECT_EQ(c->firstLink->flags & (kLinkMacroValid | kLinkDestValid), 0);
   WinLayerTestSetTicks(1000, 1000);
+  LinkConvClose(c);
+  WinLayerTestRealClock();
+  LinkConvFree(c);
+}
+
+// Rows inserted above a command link's ranges move them; deleting the rows
+// they stand on leaves them invalid.
+TEST_F(Conversations, CommandLinkRangesFollowRowEdits) {
+  LinkConv* c = Connected(0, 0);  // macro at A1, destination C1..D5
+  ASSERT_NE(c, nullptr);
+  LinkRec* l = c->firstLink;
+  auto rows = [](unsigned from, unsigned to) {
+    const RangeDesc s = Range(Cell(0, from), Cell(255, 8191)), d = Range(Cell(0, to), Cell(255, 8191));
+    return StructEditRun(&s, &d, to > from ? kEditRowsInserted : kEditRowsDeleted);
+  };
+  ASSERT_EQ(rows(0, 2), 0);  // two rows inserted at row 1
+  EXPECT_EQ(l->destInline.start, Cell(2, 2));
+  EXPECT_EQ(l->destInline.end, Cell(3, 6));
+  EXPECT_EQ(l->macroInline.start, Cell(0, 2));
+  EXPECT_EQ(l->flags & (kLinkMacroValid | kLinkDestValid), kLinkMacroValid | kLinkDestValid);
+  ASSERT_EQ(rows(4, 0), 0);  // rows 1 to 4 deleted: the macro's cell goes
+  EXPECT_FALSE(l->flags & kLinkMacroValid);
+  WinLayerTestSetTicks(1000, 5000);
   LinkConvClose(c);
   WinLayerTestRealClock();
   LinkConvFree(c);

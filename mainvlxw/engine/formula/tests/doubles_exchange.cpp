@@ -5,3 +5,5 @@
 
 // Without the link tables no cell is any link's destination.
 VLX_TEST_DOUBLE void LinkDestinationOverwritten(CellAddr) {}
+// Without the link tables no link range follows an edit.
+VLX_TEST_DOUBLE void LinkRecordsAdjust() {}
