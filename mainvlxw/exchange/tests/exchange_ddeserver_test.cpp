@@ -368,6 +368,33 @@ TEST_F(DdeServer, ANamedChartIsServedAsAPictureItem) {
   EXPECT_EQ(g_attrCalls[1].value, 0);
 }
 
+// A request for a chart is queued as a graph item's send; without a
+// picture of the chart nothing can be rendered and the answer is negative.
+TEST_F(DdeServer, AChartRequestIsRenderedLaterAsAGraphItem) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  ExchangeJobsClear();
+  auto got = Say(s, WM_DDE_REQUEST, kCfText, GlobalAddAtom("Object SALES"));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lo, kDdeAckNegative);  // a chart is no text
+  GlobalDeleteAtom(got[0].hi);
+  // Straight from the window procedure: the request only queues.
+  g_got.clear();
+  const ATOM item = GlobalAddAtom("Object SALES");
+  DdeServerWndProc(s, WM_DDE_REQUEST, client_, MAKELONG(kCfBitmap, item));
+  ASSERT_FALSE(ExchangeJobsEmpty());
+  EXPECT_EQ(ExchangeJobHead()->kind, 6);
+  EXPECT_EQ(ExchangeJobHead()->itemKind, kItemGraphKind);
+  EXPECT_EQ(ExchangeJobHead()->graph, 3);
+  Pump();
+  RunJobs();
+  Pump();
+  ASSERT_EQ(g_got.size(), 1u);
+  EXPECT_EQ(g_got[0].msg, WM_DDE_ACK);
+  EXPECT_EQ(g_got[0].lo, kDdeAckNegative);
+  GlobalDeleteAtom(g_got[0].hi);
+}
+
 TEST_F(DdeServer, TheSelectionItemNamesTheFileAndTheSelectedCells) {
   const std::string text = DdeSystemItemText("Selection");
   ASSERT_EQ(text.rfind("Untitled\t", 0), 0u) << text;

@@ -225,6 +225,28 @@ TEST_F(Conversations, ReleasingAFileTouchesOnlyTheLinksOfCommandConversations) {
   LinkConvFree(c);
 }
 
+// At shutdown the command conversations are ended and freed with their
+// links, not just looked through.
+TEST_F(Conversations, AtShutdownCommandConversationsAreClosedAndFreed) {
+  LinkConv* c = Connected(0, 0);
+  ASSERT_NE(c, nullptr);
+  LinkConv* links = LinkConvCreate("Other", "Topic", 0);  // a link conversation stays
+  ASSERT_NE(links, nullptr);
+  const HWND client = c->clientWindow;
+  const uint8_t savedFlags = ShellFlags;
+  ShellFlags = uint8_t(ShellFlags | kShellShutdown);
+  WinLayerTestSetTicks(1000, 5000);
+  LinkConvsReleaseFile(kReleaseFile, 0);
+  WinLayerTestRealClock();
+  ShellFlags = savedFlags;
+  EXPECT_FALSE(IsWindow(client));
+  ASSERT_EQ(LinkConvHead(), links);
+  EXPECT_EQ(links->next, nullptr);
+  Pump();
+  EXPECT_EQ(g_terminatesSeen, 1);
+  LinkConvFree(links);
+}
+
 // Rows inserted above a command link's ranges move them; deleting the rows
 // they stand on leaves them invalid.
 TEST_F(Conversations, CommandLinkRangesFollowRowEdits) {
