@@ -31,3 +31,4 @@ constexpr uint16_t kHsStrFree = 950;
 constexpr uint16_t kHsMakeLong = 951;
 constexpr uint16_t kHsSlotPtrSet = 923;
 constexpr uint16_t kHsSlotPtrRead = 924;
+constexpr uint16_t kHsSlotPtrGet = 925;

@@ -174,6 +174,20 @@ int memFreeOk(void* p, uint16_t tag, uint16_t size) {
   return MemFreeOk(p, size);
 }
 
+// Handle slots for callers that hand blocks on by slot number (the data
+// retriever makes each of its items current in slot 3 before it reads it;
+// the interface library keeps slot 1 across an @function's run). Blocks do
+// not move here, so a slot holds the block's own address.
+void* slotAlloc(uint16_t flags, uint16_t size, uint16_t slot) {
+  return SlotAlloc(static_cast<uint8_t>(flags), size, slot);
+}
+void* slotPtrSet(void* p, uint16_t slot) {
+  if (slot >= kSlotCount) return nullptr;
+  SlotTableAddress()[slot] = p;
+  return p;
+}
+void* slotPtrRead(uint16_t slot) { return slot < kSlotCount ? SlotTableAddress()[slot] : nullptr; }
+
 // The services the add-in interface library calls, in the forms it calls them.
 uint16_t textFileLoad(const char* name, void** out) {
   TextTable* table = nullptr;
@@ -335,6 +349,10 @@ void fill() {
       {kHsMemAlloc, HostService<&memAlloc>},
       {kHsMemFreeOk, HostService<&memFreeOk>},
       {kHsMemFree, HostService<&memFree>},
+      {kHsSlotAlloc, HostService<&slotAlloc>},
+      {kHsSlotPtrSet, HostService<&slotPtrSet>},
+      {kHsSlotPtrRead, HostService<&slotPtrRead>},
+      {kHsSlotPtrGet, HostService<&slotPtrRead>},
       {hs::kDllBindByName, HostService<&dllBindByName>},
       {hs::kTextByIdIn, HostService<&textByIdIn>},
       {hs::kTextFileLoadSeparate, HostService<&textFileLoad>},

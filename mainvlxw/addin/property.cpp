@@ -6,10 +6,12 @@
 #include <win/dos.h>
 #include <win/kernel.h>
 #include <win/resource.h>
+#include <win/user.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "addinentry.h"
 #include "addinhost.h"
@@ -19,6 +21,7 @@
 #include "celladdr.h"
 #include "chain.h"
 #include "events.h"
+#include "chartlists.h"
 #include "chartnamed.h"
 #include "entryparse.h"
 #include "filesave.h"
@@ -39,6 +42,7 @@
 #include "ritext.h"
 #include "sheetdisp.h"
 #include "settings.h"
+#include "statusbar.h"
 #include "shell.h"
 #include "slots.h"
 #include "undo.h"
@@ -65,6 +69,10 @@ enum : uint16_t {
 constexpr uint16_t kKindChart = 2;
 constexpr uint16_t kKindAttrMerged = 5;
 constexpr uint16_t kZoomNormal = 100;
+// Property 785's choice of code table (the value 0 chooses it).
+constexpr uint16_t kCodeTableChosen = 1;
+// In: property 780 tells a layout beyond the three splits as 4.
+constexpr uint16_t kPropStatusLayoutCapped = 4096;
 // The sheet default attribute bits that properties 1031 and 1060 switch.
 constexpr uint32_t kDefaultBit1031 = 0x200, kDefaultBit1060 = 0x100;
 constexpr uint32_t kAttrBit799 = 0x200;
@@ -381,6 +389,14 @@ int getText(const Request& r) {
       r.text(buffer);
       return 0;
     }
+    case 3: {
+      // The currency symbol of the international settings.
+      const size_t n = g_intl.currencyLength < sizeof g_intl.currency ? g_intl.currencyLength : sizeof g_intl.currency;
+      std::memcpy(buffer, g_intl.currency, n);
+      buffer[n] = '\0';
+      r.text(buffer);
+      return 0;
+    }
     case 9:
     case 10:
     case 38:
@@ -577,6 +593,22 @@ int getReal(const Request& r) {
   }
 }
 
+// The active worksheet window's place in the frame's client area.
+struct ChildPlace {
+  int width, height, left, top;
+};
+HWND activeChild() { return static_cast<HWND>(MdiActiveWindow() & 0xFFFF); }
+bool activeChildPlace(ChildPlace* out) {
+  const HWND child = activeChild();
+  if (child == 0) return false;
+  RECT box{};
+  GetWindowRect(child, &box);
+  POINT corner{box.left, box.top};
+  if (const HWND parent = GetParent(child)) ScreenToClient(parent, &corner);
+  *out = ChildPlace{box.right - box.left, box.bottom - box.top, corner.x, corner.y};
+  return true;
+}
+
 int getNumber(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
@@ -600,6 +632,15 @@ int getNumber(const Request& r) {
     }
     case 587:
       return numberOut(r, PropRecentFiles());
+    case 583:
+    case 584:
+    case 585:
+    case 586: {
+      ChildPlace place{};
+      if (!activeChildPlace(&place)) return numberOut(r, 0);
+      const int v[] = {place.width, place.height, place.left, place.top};
+      return numberOut(r, v[r.number() - 583]);
+    }
     case 580: {
       const int places = formatPlaces(sheetDefaultFormat());
       return numberOut(r, places < 0 ? 2 : places);
@@ -622,6 +663,7 @@ int getNumber(const Request& r) {
 int getState(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
+  const int statusIn = r.status != nullptr ? *r.status : 0;
   const int command = CommandRunTarget();
   const uint16_t n = r.number();
   switch (n) {
@@ -639,6 +681,15 @@ int getState(const Request& r) {
       return 0;
     case 775:
       r.word(g_intl.timeType);
+      return 0;
+    case 774:
+      r.word(g_intl.punctuation);
+      return 0;
+    case 785:
+      r.word(g_intl.codeTable == kCodeTableChosen ? 0 : 1);
+      return 0;
+    case 786:
+      r.word(g_intl.currencyPlacement != 0 ? 1 : 0);
       return 0;
     case 777:
     case 791:
@@ -704,6 +755,14 @@ int getState(const Request& r) {
       return entry(n, r.out);
     }
     case 1025: r.word(CurrentFile() >= 0 ? FileGetGroupFlag(CurrentFile()) : 0); return 0;
+    case 1026: r.word(CurrentFile() >= 0 && FileIsChanged(CurrentFile()) != 0 ? 1 : 0); return 0;
+    case 780: {
+      int kind = PaneLayoutKind();
+      if (statusIn > 0 && (statusIn & kPropStatusLayoutCapped) != 0 && kind > 3) kind = 4;
+      r.word(kind);
+      return 0;
+    }
+    case 800: r.word(static_cast<int>((selectionFormat() >> 4) & 7)); return 0;
     case 1027:
       r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);
       return 0;
@@ -727,6 +786,39 @@ int getState(const Request& r) {
 // ------------------------------------------------------------ range texts
 
 constexpr uint8_t kAllRelative = 0x3F;
+
+// The range texts that the range fields of dialogs keep, one per slot of
+// the designator's index: a text as it was set (a range or a range name,
+// or a list of them), read back in normal form.
+constexpr int kRangeSlots = 128;
+constexpr uint16_t kRangeSlotMask = 0x7F;
+std::string g_rangeSlots[kRangeSlots];
+std::string& rangeSlot(uint16_t designator) { return g_rangeSlots[designator & kRangeSlotMask]; }
+
+char argumentSeparator() { return static_cast<char>(g_intl.argSeparator != 0 ? g_intl.argSeparator : ','); }
+
+int rangeRead(const char* text, uint16_t property, PropRangeRecord* rec);
+bool rangeText(const RangeDesc& range, char** cursor, const char* limit);
+
+// A text that reads as one range or range name, written back in normal
+// form (a name as its name); false when it is neither.
+bool normalRangeText(const char* text, char* out, size_t size) {
+  if (text == nullptr || *text == '\0' || size == 0) return false;
+  PropRangeRecord rec{};
+  if (rangeRead(text, 0, &rec) != 0) return false;
+  if (rec.reference != nullptr) {
+    if (const char* name = RefNameText(rec.reference); name != nullptr && *name != '\0') {
+      putText(out, size, name);
+      return true;
+    }
+  }
+  RangeDesc d{};
+  std::memcpy(&d, rec.range, sizeof d);
+  char* cursor = out;
+  if (!rangeText(d, &cursor, out + size - 1)) return false;
+  *cursor = '\0';
+  return true;
+}
 
 // The cell pointer's address, sheet part always; absolute marks when asked.
 void cellPointerText(bool absolute, char* out, size_t size) {
@@ -813,8 +905,13 @@ int getRange(const Request& r) {
     r.text("");
     return 0;
   }
-  // No range text is kept in the slot: a chart's range and properties 469
-  // and 388 stay empty, the others propose the cell pointer.
+  // The slot's text in normal form; without a reference there a chart's
+  // range and properties 469 and 388 stay empty, the others propose the
+  // cell pointer.
+  if (kind != kKindChart && normalRangeText(rangeSlot(r.designator).c_str(), buffer, sizeof buffer)) {
+    r.text(buffer);
+    return 0;
+  }
   if (kind == kKindChart || n == 469 || n == 388) {
     r.text("");
     return 0;
@@ -829,6 +926,38 @@ int getRangeList(const Request& r) {
   if (attrKind(r, &result)) return result;
   if (r.designator & kMultiRange) return multiRangeText(r, ';');
   char buffer[kPropertyTextMax];
+  // The slot's ranges, each in normal form, joined by the argument
+  // separator within 513 bytes.
+  size_t size = r.size < sizeof buffer ? r.size : sizeof buffer;
+  if (size > kMultiRangeLimit) size = kMultiRangeLimit;
+  const char separator = argumentSeparator();
+  const std::string& kept = rangeSlot(r.designator);
+  size_t used = 0, at = 0;
+  int written = 0;
+  bool cut = false;
+  buffer[0] = '\0';
+  while (at < kept.size()) {
+    size_t end = kept.find(separator, at);
+    if (end == std::string::npos) end = kept.size();
+    char one[kPropertyTextMax];
+    if (normalRangeText(kept.substr(at, end - at).c_str(), one, sizeof one)) {
+      const size_t k = std::strlen(one);
+      if (used + (written > 0 ? 1 : 0) + k > size - 1) {
+        cut = true;
+        break;
+      }
+      if (written > 0) buffer[used++] = separator;
+      std::memcpy(buffer + used, one, k + 1);
+      used += k;
+      ++written;
+    }
+    at = end + 1;
+  }
+  if (cut) setStatus(r.status, kPropStatusCut);
+  if (written > 0) {
+    r.text(buffer);
+    return 0;
+  }
   // An empty list proposes the cell pointer, but for property 1602.
   if (r.number() == 1602) {
     r.text("");
@@ -905,14 +1034,19 @@ int buildSelectionTexts(ChainList* list) {
 
 // Item sizes and builders by list kind; kinds whose owners keep no list
 // here are built empty.
+// The chart layer's lists write items of their own size: each is taken
+// only by the kind whose items have that size.
+static_assert(sizeof(ChartColourHatchItem) == 504 && sizeof(ChartDataRangeItem) == 299 &&
+              kChartListFixedBytes == 40);
 constexpr ListKind kListKinds[] = {
     {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, nullptr},  {513, nullptr},
-    {24, nullptr},         {40, nullptr},    {41, nullptr},         {504, nullptr}, {599, nullptr},
-    {295, nullptr},        {299, nullptr},   {40, nullptr},         {40, nullptr},  {40, nullptr},
-    {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr}, {40, buildSelectionTexts},
-    {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},  {513, nullptr},
-    {40, nullptr},         {513, nullptr},
+    {24, nullptr},         {40, nullptr},    {41, nullptr},         {504, ChartColourHatchList}, {599, nullptr},
+    {295, nullptr},        {299, ChartDataRangeList}, {40, ChartFixedTextListA}, {40, ChartFixedTextListB},
+    {40, ChartFixedTextListC}, {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr},
+    {40, buildSelectionTexts}, {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},
+    {513, nullptr},        {40, ChartFixedTextListD}, {513, nullptr},
 };
+static_assert(std::size(kListKinds) == 27, "list kinds 0 to 26");
 
 void listRelease(PropListRecord* rec) {
   if (rec->list != nullptr) ChainDestroy(static_cast<ChainList*>(rec->list), kSlotScratch0);
@@ -1149,6 +1283,9 @@ int setText(uint16_t property, uint16_t designator, const void* value) {
       } name{text, static_cast<uint16_t>(strnlen(text, kPropertyTextMax))};
       return RaiseEventAfter(kEventUserNameSet, 0, &name);
     }
+    case 3:
+      // The symbol changes, its placement stays.
+      return IntlSetCurrency(g_intl.currencyPlacement, static_cast<uint16_t>(strnlen(text, kPropertyTextMax)), text);
     case 39: return PropDirSet(text);
     case 50:
       // Empty text sets the built-in directory and is remembered; a
@@ -1252,6 +1389,25 @@ int setNumber(uint16_t property, const void* value) {
       if (v >= NumFormatListCount()) return 0;
       g_numFormatEntry = v;
       return 0;
+    case 583:
+    case 584:
+    case 585:
+    case 586: {
+      // One side of the active window's place; the others are kept.
+      ChildPlace place{};
+      if (!activeChildPlace(&place)) return 0;
+      const int w = static_cast<int16_t>(v);
+      const uint16_t n = numberOf(property);
+      if (n == 583) place.width = w;
+      else if (n == 584) place.height = w;
+      else if (n == 585) place.left = w;
+      else place.top = w;
+      MoveWindow(activeChild(), place.left, place.top, place.width, place.height, TRUE);
+      return 0;
+    }
+    case 587:
+      PropRecentFilesSet(v);
+      return 0;
     case 580: {
       // Places of the default format; the special forms have none to set.
       const int sheet = CurrentSheet();
@@ -1261,6 +1417,37 @@ int setNumber(uint16_t property, const void* value) {
     }
     default: return 0;
   }
+}
+
+// Property 776: a format choice of the dialogs, or a format code from 22
+// on; 0xFF for the two choices that name no format.
+constexpr uint8_t kFormatChoiceNone = 0xFF;
+constexpr uint8_t kFormatChoices[] = {0x7E, 0x20, kFormatChoiceNone, kFormatChoiceNone, 0x00, 0x10, 0x40, 0x71,
+                                      0x70, 0x30, 0x75, 0x76, 0x7D, 0x72, 0x73, 0x74, 0x79, 0x7A, 0x77, 0x78,
+                                      0x7B, 0x7C};
+constexpr uint8_t kFormatChoiceCount = sizeof kFormatChoices;
+constexpr uint32_t kFormatPlacesMask = 0x0F, kFormatDefaultPlaces = 2;
+
+uint8_t FormatChoiceCode(uint8_t choice) { return choice < kFormatChoiceCount ? kFormatChoices[choice] : choice; }
+
+// The current sheet's default format by a choice: a chosen kind with
+// places (fixed, scientific, currency, percent, comma) keeps the places the
+// default has, or takes 2 after a special form; a special form, and a code
+// given as such, is taken as it stands.
+int defaultFormatChoose(uint8_t choice) {
+  const uint8_t code = FormatChoiceCode(choice);
+  if (code == kFormatChoiceNone || code >= kAttrSheetDefaultCode) return 0;
+  const int sheet = CurrentSheet();
+  const uint32_t word = SheetDefaultAttrGet(sheet);
+  const uint32_t old = word & kAttrFormatMask;
+  uint32_t format = code;
+  if (choice < kFormatChoiceCount && code < kFormatSpecial) {
+    const uint32_t places = old < kFormatSpecial ? old & kFormatPlacesMask : kFormatDefaultPlaces;
+    format = (code & ~kFormatPlacesMask) | places;
+  }
+  const int r = SheetDefaultAttrSet(sheet, (word & ~kAttrFormatMask) | format);
+  if (r == 0) StatusBarUpdate(1);
+  return r;
 }
 
 int setState(uint16_t property, const void* value) {
@@ -1275,6 +1462,13 @@ int setState(uint16_t property, const void* value) {
       return SheetSetDefaultLabelPrefix(FileFirstSheet(CurrentFile()), static_cast<uint8_t>(kPrefixes[v]));
     }
     case 781: return v != 0 ? RecalcSetManual() : RecalcSetAutomatic();
+    // The international forms: four date forms, eight punctuations, four
+    // time forms; the engine refuses others.
+    case 773: return IntlSetDateFormat(v);
+    case 774: return IntlSetPunctuation(v);
+    case 775: return IntlSetTimeFormat(v);
+    case 785: return CodeTableSet(v == 0 ? kCodeTableChosen : 0);
+    case 786: return IntlSetCurrency(v, g_intl.currencyLength, g_intl.currency);
     case 1025: return CurrentFile() >= 0 ? FileSetGroupFlag(CurrentFile(), v != 0 ? 1 : 0) : 0;
     case 1028: return v != 0 ? AutoexecFlagSet() : AutoexecFlagClear();
     case 817: {
@@ -1290,6 +1484,29 @@ int setState(uint16_t property, const void* value) {
       return 0;
     case 1031: return sheetDefaultBit(kDefaultBit1031, v != 0);
     case 1060: return sheetDefaultBit(kDefaultBit1060, v != 0);
+    case 823: {
+      // 0 blank zeros ('"'), 1 no zero text, 2 the sheet's text set again.
+      if (v == 0) return SheetZeroTextCommand("\"");
+      if (v == 1) return SheetZeroTextCommand(nullptr);
+      if (v != 2) return 0;
+      const char* zero = nullptr;
+      SheetZeroTextGet(CurrentSheet(), &zero);
+      if (zero == nullptr) return 0;
+      char kept[kPropertyTextMax];
+      putText(kept, sizeof kept, zero);
+      return SheetZeroTextCommand(kept);
+    }
+    case 1035:
+    case 1036: {
+      const uint16_t bit = numberOf(property) == 1035 ? kMacroModeBit1035 : kMacroModeBit1036;
+      const uint16_t word = MacroModeGet();
+      MacroModeSet(static_cast<uint16_t>(v != 0 ? word | bit : word & ~bit));
+      return 0;
+    }
+    case 1052:
+      PropPanelShow(v);
+      return 0;
+    case 776: return defaultFormatChoose(v);
     case 1054:
       g_fileSaveState.autoSaveOn = v != 0 ? 1 : 0;
       return 0;
@@ -1302,6 +1519,34 @@ int setState(uint16_t property, const void* value) {
     default:
       return 0;
   }
+}
+
+// Family 3: the reference record (as the check of typed text fills it)
+// becomes the text of the designator's slot: a plain range by its
+// corners, a name by its text, an inline range as it stands.
+int setRange(uint16_t designator, const void* value) {
+  if (value == nullptr || kindOf(designator) > 1) return 0;
+  PropRangeRecord rec;
+  std::memcpy(&rec, value, sizeof rec);
+  RangeDesc d{};
+  std::memcpy(&d, rec.range, sizeof d);
+  if (rec.reference != nullptr) {
+    const uint8_t kind = ValueTag(rec.reference) & kRefKindMask;
+    const char* name = kind != kRefRange ? RefNameText(rec.reference) : nullptr;
+    if (name != nullptr && *name != '\0') {
+      rangeSlot(designator) = name;
+      return 0;
+    }
+    if (ArgToRange(rec.reference, &d, 0) != 0) return kMsgNotAReference;
+  } else if ((rec.flags & kPropRangeRead) == 0) {
+    return 0;
+  }
+  char buffer[kPropertyTextMax];
+  char* cursor = buffer;
+  if (!rangeText(d, &cursor, buffer + sizeof buffer - 1)) return kMsgNotAReference;
+  *cursor = '\0';
+  rangeSlot(designator) = buffer;
+  return 0;
 }
 
 }  // namespace
@@ -1325,6 +1570,8 @@ int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t*
 int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t*, int16_t) {
   if (designator < 0x2000 || designator > 0x9FFF) return 0;
   switch (familyOf(designator)) {
+    case kFamilyRange:
+      return setRange(designator, value);
     case kFamilyText:
       return setText(property, designator, value);
     case kFamilyState:

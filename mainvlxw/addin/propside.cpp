@@ -30,3 +30,5 @@ int PropDirSet(const char* text) {
 }
 
 int PropPanelShown() { return (PanelFlags() & kPanelShown) != 0 ? 1 : 0; }
+
+void PropPanelShow(int show) { ControlPanelShow(show != 0 ? 1 : 0); }

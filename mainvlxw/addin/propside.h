@@ -17,3 +17,8 @@ int PropDirSet(const char* text);
 int PropPanelShown();
 // PropRecentFiles: the number of recent files kept.
 int PropRecentFiles();
+// PropPanelShow: the control panel shown (non-zero) or hidden.
+void PropPanelShow(int show);
+// PropRecentFilesSet: the number of recent files kept, the recent-files
+// menu built again when it is shown; the number taken.
+int PropRecentFilesSet(int count);

@@ -259,7 +259,12 @@ const char* ringKeep(const char* text) {
 }  // namespace
 
 int RATDATFUNCTIONRUN(const void* routine, uint16_t count, void* block, AddinDriverRecord* rec) {
+  // The formula evaluator may hold a block in handle slot 1 across the
+  // call; whatever the add-in's services store there is undone.
+  void* const kept = reinterpret_cast<void*>(
+      static_cast<uintptr_t>(HostServiceCall(svc::kSlotPtrGet, svc::kSlotKeptByFunctions)));
   run(kModeFunction, routine, count, block, rec);
+  HostServiceCall(svc::kSlotPtrSet, kept, svc::kSlotKeptByFunctions);
   return 0;
 }
 int RATDMACRUN(const void* routine, uint16_t count, void* block, AddinDriverRecord* rec) {

@@ -293,6 +293,13 @@ const void* const kHostRoutines[kDriverCallbackSlots] = {
     reinterpret_cast<const void*>(&hostRoutine6), reinterpret_cast<const void*>(&hostRoutine7),
     reinterpret_cast<const void*>(&hostRoutine8)};
 
+void* slotPtrSet(void* p, uint16_t slot) {
+  if (slot >= 4) return nullptr;
+  Host().slots[slot] = p;
+  return p;
+}
+void* slotPtrGet(uint16_t slot) { return slot < 4 ? Host().slots[slot] : nullptr; }
+
 }  // namespace
 
 TestHost& Host() {
@@ -358,6 +365,8 @@ HostResult HostGate(int16_t n, uint16_t count, const uint16_t* words) {
     case 920: return HostService<&memFree>(words, count);
     case 921: return HostService<&memAlloc>(words, count);
     case 922: return HostService<&memFreeOk>(words, count);
+    case 923: return HostService<&slotPtrSet>(words, count);
+    case 925: return HostService<&slotPtrGet>(words, count);
     case kTestService: return HostService<&testService>(words, count);
     default:
       Host().log.push_back("service " + std::to_string(n));

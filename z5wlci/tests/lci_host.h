@@ -37,6 +37,7 @@ struct TestHost {
   bool nameAtOrigin = false;        // a range name covers exactly that cell
   std::string fileName = "BUDGET";  // the file the range handles name
   int hiddenNames = 0;              // names made for plain ranges and not given up
+  void* slots[4] = {};              // handle slots 0-3
 };
 
 TestHost& Host();

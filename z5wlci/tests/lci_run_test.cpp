@@ -77,6 +77,22 @@ TEST_F(Run, AFunctionRunsOnItsOwnLevelAndLeavesOnlyItsResult) {
   EXPECT_EQ(addin_->flags & kAddinCallActive, 0u);
 }
 
+TEST_F(Run, AFunctionLeavesHandleSlotOneAsItFoundIt) {
+  Arguments();
+  int kept = 0, other = 0;
+  static int* s_other;
+  s_other = &other;
+  Host().slots[1] = &kept;
+  g_then = [](XciContext* c) -> uint32_t {
+    Host().slots[1] = s_other;
+    XCIAFRETURNARGNUM(c, 1.0L);
+    return 0;
+  };
+  RATDATFUNCTIONRUN(routine_, 2, &block_, &rec());
+  EXPECT_EQ(g_seen.calls, 1);
+  EXPECT_EQ(Host().slots[1], &kept);
+}
+
 TEST_F(Run, TheResultFollowsTheLastReturnCall) {
   struct Case {
     uint32_t (*then)(XciContext*);

@@ -12,6 +12,8 @@
 #include "keyboard.h"
 #include "prompt.h"
 #include "msgnum.h"
+#include "slots.h"
+#include "hs_mem.h"
 
 namespace {
 
@@ -329,3 +331,29 @@ TEST_F(MacroWait, AModulesMenuRequestAnswersTheChosenItem) {
 }
 
 }  // namespace
+
+// Handle slots as the data retriever and the interface library use them:
+// a block allocated into a slot, an item made current in a slot and read
+// back, a slot kept and restored.
+TEST_F(Gate, HandleSlotsThroughTheGate) {
+  void** slots = SlotTableAddress();
+  void* const kept = slots[3];
+  auto* block = reinterpret_cast<char*>(static_cast<uintptr_t>(
+      HostCall(&HostServiceGate, static_cast<int16_t>(kHsSlotAlloc), uint16_t{40}, uint16_t{24}, uint16_t{3})));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(slots[3], block);
+  int item = 5;
+  EXPECT_EQ(HostCall(&HostServiceGate, static_cast<int16_t>(kHsSlotPtrSet), static_cast<void*>(&item), uint16_t{3}),
+            reinterpret_cast<uintptr_t>(&item));
+  EXPECT_EQ(HostCall(&HostServiceGate, static_cast<int16_t>(kHsSlotPtrRead), uint16_t{3}),
+            reinterpret_cast<uintptr_t>(&item));
+  EXPECT_EQ(HostCall(&HostServiceGate, static_cast<int16_t>(kHsSlotPtrGet), uint16_t{3}),
+            reinterpret_cast<uintptr_t>(&item));
+  // A slot number beyond the table keeps nothing.
+  EXPECT_EQ(HostCall(&HostServiceGate, static_cast<int16_t>(kHsSlotPtrSet), static_cast<void*>(&item),
+                     uint16_t{kSlotCount}),
+            0u);
+  EXPECT_EQ(HostCall(&HostServiceGate, static_cast<int16_t>(kHsSlotPtrRead), uint16_t{kSlotCount}), 0u);
+  MemFree(block, 24);
+  slots[3] = kept;
+}

@@ -3,9 +3,11 @@
 // texts of family 2, the sets that take nothing, the document-information
 // limits and the check of typed numbers.
 #include <gtest/gtest.h>
+#include <win/user.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "addin_fixture.h"
 #include "addinhost.h"
@@ -15,9 +17,12 @@
 #include "command.h"
 #include "hostgate.h"
 #include "intl.h"
+#include "filedlg.h"
 #include "filehandle.h"
 #include "macro.h"
 #include "macro_internal.h"
+#include "menus.h"
+#include "nameitem.h"
 #include "nflist.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -652,3 +657,171 @@ TEST_F(Properties, CellProtection) {
 }
 
 }  // namespace
+
+// A range field's text as the dialog layer keeps it: checked into its
+// record, set, read back in normal form; a slot never set proposes the
+// cell pointer.
+TEST_F(Properties, RangeFieldsKeepTheRangeTheyWereSet) {
+  const uint32_t ref = uint32_t(400) << 16 | 0x3005;
+  PropRangeRecord rec{};
+  ASSERT_EQ(PropertyTextValidate(ref, "A:B2..A:A1", &rec), 0);
+  ASSERT_EQ(PropertySet(400, 0x3005, &rec, nullptr, kPropContextNone), 0);
+  char buffer[64];
+  char* cursor = buffer;
+  const RangeDesc box{kRangeDescType, 0x3F, MakeCellAddr(0, 0, 0), MakeCellAddr(1, 0, 1)};
+  RangeDescToTextShort(&box, &cursor, buffer + sizeof buffer - 1, kRefWriteSheet);
+  *cursor = '\0';
+  EXPECT_EQ(get(400, 0x3005).out, buffer) << "the corners in order";
+  EXPECT_EQ(get(386, 0x3005).out, buffer) << "any property of the slot";
+  EXPECT_EQ(get(1601, 0x7005).out, buffer) << "the list family reads the same slot";
+  EXPECT_EQ(get(400, 0x3006).out, cellPointer(false)) << "another slot";
+
+  // A name is kept as its name and read back while it names a range.
+  ASSERT_EQ(RangeNameDefine(CurrentFile(), "TOTALS", MakeCellAddr(2, 0, 0), MakeCellAddr(2, 0, 9), 0, nullptr), 0);
+  PropRangeRecord named{};
+  ASSERT_EQ(PropertyTextValidate(ref, "totals", &named), 0);
+  ASSERT_EQ(PropertySet(400, 0x3005, &named, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(400, 0x3005).out, "TOTALS");
+  EXPECT_EQ(get(469, 0x3007).out, "") << "469 without a kept range stays empty";
+
+  // Kinds 2 and above keep nothing; an unread record changes nothing.
+  EXPECT_EQ(PropertySet(400, 0x3405, &rec, nullptr, kPropContextNone), 0);
+  PropRangeRecord empty{};
+  EXPECT_EQ(PropertySet(400, 0x3005, &empty, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(400, 0x3005).out, "TOTALS");
+}
+
+TEST_F(Properties, UnsavedChangesAndTheDefaultOpenVariant) {
+  // The untitled file the program starts with, unchanged: an open takes
+  // its place.
+  ASSERT_GE(CurrentFile(), 0);
+  FileSetChanged(CurrentFile(), 0);
+  EXPECT_EQ(stateOf(1026), 0);
+  Answer path = get(5443, 0x9000);
+  EXPECT_EQ(path.status, kPropStatusDone) << "no name yet";
+  EXPECT_EQ(FileOpenVariantDefault(), 2);
+  FileSetChanged(CurrentFile(), 1);
+  EXPECT_EQ(stateOf(1026), 1);
+  EXPECT_EQ(FileOpenVariantDefault(), 1) << "unsaved changes are kept";
+  FileSetChanged(CurrentFile(), 0);
+  OpenFile();
+  EXPECT_EQ(stateOf(1026), 0);
+  EXPECT_EQ(FileOpenVariantDefault(), 1) << "a named file";
+}
+
+TEST_F(Properties, TheDefaultFormatByChoice) {
+  const int sheet = CurrentSheet();
+  const uint32_t kept = SheetDefaultAttrGet(sheet);
+  auto choose = [&](uint8_t choice) {
+    EXPECT_EQ(PropertySet(776, 0x6000, &choice, nullptr, kPropContextNone), 0) << int(choice);
+    return SheetDefaultAttrGet(sheet) & kAttrFormatMask;
+  };
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, (kept & ~kAttrFormatMask) | 0x05), 0);
+  struct Case {
+    uint8_t choice;
+    uint32_t format;
+  };
+  // Currency and percent keep the places; a special form is taken whole
+  // and a kind chosen after it has 2; choices 2 and 3 name no format; from
+  // 22 on the value is the code itself.
+  for (const Case& c : {Case{1, 0x25}, Case{9, 0x35}, Case{13, 0x72}, Case{6, 0x42}, Case{2, 0x42}, Case{3, 0x42},
+                        Case{4, 0x02}, Case{0x13, 0x78}, Case{0x23, 0x23}, Case{0x7F, 0x23}}) {
+    EXPECT_EQ(choose(c.choice), c.format) << int(c.choice);
+  }
+  EXPECT_EQ(stateOf(800), 2) << "the class of the selection's format follows the sheet's";
+  SheetDefaultAttrSet(sheet, kept);
+}
+
+TEST_F(Properties, MoreStatesSet) {
+  struct Case {
+    uint16_t property;
+    uint8_t value;
+    uint16_t reads;
+    int16_t reads771;
+  };
+  // 823: 0 blank zeros, 1 no zero text, 2 the sheet's text again.
+  for (const Case& c : {Case{823, 0, 823, 0}, Case{823, 1, 823, 1}, Case{823, 0, 823, 0}, Case{823, 2, 823, 0}}) {
+    ASSERT_EQ(PropertySet(c.property, 0x6000, &c.value, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(stateOf(771), c.reads771) << int(c.value);
+  }
+  const uint16_t mode = MacroModeGet();
+  for (uint16_t p : {uint16_t{1035}, uint16_t{1036}}) {
+    for (uint8_t v : {uint8_t{1}, uint8_t{0}}) {
+      ASSERT_EQ(PropertySet(p, 0x6000, &v, nullptr, kPropContextNone), 0);
+      EXPECT_EQ(stateOf(p), v) << p;
+    }
+  }
+  EXPECT_EQ(MacroModeGet(), mode);
+  EXPECT_EQ(stateOf(780), 0) << "one pane";
+  const uint16_t three = 3;
+  const int recent = RecentFilesCountGet();
+  ASSERT_EQ(PropertySet(587, 0x5000, &three, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(587, 0x5000).out, "3");
+  const uint16_t back = static_cast<uint16_t>(recent);
+  PropertySet(587, 0x5000, &back, nullptr, kPropContextNone);
+}
+
+TEST_F(Properties, TheActiveWindowsPlace) {
+  const HWND child = static_cast<HWND>(MdiActiveWindow() & 0xFFFF);
+  ASSERT_NE(child, HWND(0)) << "the untitled file's window";
+  const int width = std::stoi(get(583, 0x5000).out), height = std::stoi(get(584, 0x5000).out);
+  const int left = std::stoi(get(585, 0x5000).out), top = std::stoi(get(586, 0x5000).out);
+  RECT box{};
+  GetWindowRect(child, &box);
+  EXPECT_EQ(width, box.right - box.left);
+  EXPECT_EQ(height, box.bottom - box.top);
+  const uint16_t narrower = static_cast<uint16_t>(width - 10), lower = static_cast<uint16_t>(top + 7);
+  ASSERT_EQ(PropertySet(583, 0x5000, &narrower, nullptr, kPropContextNone), 0);
+  ASSERT_EQ(PropertySet(586, 0x5000, &lower, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(583, 0x5000).out, std::to_string(width - 10));
+  EXPECT_EQ(get(584, 0x5000).out, std::to_string(height)) << "the others kept";
+  EXPECT_EQ(get(585, 0x5000).out, std::to_string(left));
+  EXPECT_EQ(get(586, 0x5000).out, std::to_string(top + 7));
+}
+
+TEST_F(Properties, TheInternationalForms) {
+  ASSERT_EQ(PropertySet(3, 0x2000, "DM", nullptr, kPropContextNone), 0);
+  EXPECT_EQ(get(3, 0x2000).out, "DM");
+  const uint8_t after = 0, before = 1;
+  ASSERT_EQ(PropertySet(786, 0x6000, &after, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(stateOf(786), 0);
+  EXPECT_EQ(get(3, 0x2000).out, "DM") << "the symbol stays with its placement";
+  ASSERT_EQ(PropertySet(786, 0x6000, &before, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(stateOf(786), 1);
+  EXPECT_EQ(PropertySet(3, 0x2000, "SIXTEEN-LETTERS!", nullptr, kPropContextNone), 9355);
+  EXPECT_EQ(get(3, 0x2000).out, "DM") << "a refused symbol changes nothing";
+  struct Case {
+    uint16_t property;
+    uint8_t value;
+  };
+  for (const Case& c : {Case{773, 2}, Case{773, 0}, Case{774, 5}, Case{774, 1}, Case{775, 3}, Case{775, 0},
+                        Case{785, 0}, Case{785, 1}}) {
+    ASSERT_EQ(PropertySet(c.property, 0x6000, &c.value, nullptr, kPropContextNone), 0) << c.property;
+    EXPECT_EQ(stateOf(c.property), c.value) << c.property;
+  }
+  EXPECT_EQ(+g_intl.punctuation, 1);
+}
+
+// The chart layer's fixed lists come through list kinds 12 to 14 and 25.
+TEST_F(Properties, TheChartLayersFixedLists) {
+  struct Case {
+    uint16_t kind;
+    std::vector<uint16_t> texts;
+  };
+  for (const Case& c : {Case{12, {7475, 7476, 7477, 7478, 7479}}, Case{13, {11525, 11526, 7389}},
+                        Case{14, {7670, 7671, 7672}}}) {
+    ListWalk w;
+    uint16_t status = 0;
+    const uint16_t designator = static_cast<uint16_t>(0x8000 | c.kind);
+    ASSERT_EQ(w.step(1300, designator, kPropListBuild, &status), 0);
+    EXPECT_EQ(status, kPropStatusListBuilt) << c.kind;
+    ASSERT_EQ(+w.rec.count, c.texts.size()) << c.kind;
+    for (uint16_t k = 0; k < w.rec.count; ++k) {
+      w.rec.index = k;
+      ASSERT_EQ(w.step(1300, designator, 0, &status), 0);
+      char expected[40] = {};
+      MessageText(c.texts[k], expected, sizeof expected);
+      EXPECT_EQ(std::string(w.item), expected) << c.kind << " item " << k;
+    }
+  }
+}

@@ -360,8 +360,12 @@ int FileNameCheckOnDisk(const char* name, int saveFlag) {
 }
 
 int FileOpenVariantDefault() {
-  uint16_t flags[8] = {};
-  if (PropertyGet(5443, kDesignatorFile, flags, sizeof flags) == 0 && (flags[0] & 0x100)) {
+  // The path property's status word tells a file that has no name yet
+  // (256); such a file without unsaved changes gives variant 2.
+  char path[kPropertyTextMax] = "";
+  uint16_t status = 0;
+  if (PropertyDispatch(5443, kDesignatorFile, path, &status, kPropContextNone, sizeof path) == 0 &&
+      status != kPropStatusUnserved && (status & kPropStatusDone) != 0) {
     uint16_t value = 1;
     if (PropertyGet(1026, kDesignatorOptions, &value, sizeof value) == 0 && value == 0) return 2;
   }
