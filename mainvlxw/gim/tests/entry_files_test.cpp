@@ -112,12 +112,12 @@ TEST(EntryFiles, SavedClosedAndReopenedThroughTheFileMenu) {
     ASSERT_NE(ActiveSheet(), HWND(0));
   }
   {
-    SCOPED_TRACE("File > Open brings the file back through the file dialog, in a window of its own");
+    SCOPED_TRACE("File > Open brings the file back through the file dialog, in place of the untouched untitled file");
     FileMenu('O');
     Type("C:\\MENUSAVE.VW4");
     Press(VK_RETURN);
     Settle();
-    EXPECT_EQ(FileCount(), 2);
+    EXPECT_EQ(FileCount(), 1);
     PathObj path;
     EXPECT_EQ(FileGetNameText(CurrentFile(), &path) != 0 ? std::string(path.text) : std::string(), "C:\\MENUSAVE.VW4");
     const unsigned first = static_cast<unsigned>(FileFirstSheet(CurrentFile()));
