@@ -37,6 +37,8 @@ constexpr unsigned kLastSheet = 255;  // (the last column and row with the point
 struct Point {
   CellAddr anchor;   // valid while anchored
   CellAddr free;
+  CellAddr home;     // the cell pointer when pointing started
+  bool moved = false;  // the cell pointer follows the free corner
   int repeat = 1;
   uint16_t savedMode;
 };
@@ -95,7 +97,7 @@ void WritePointed(EditField* f) {
   CellAddr a = anchored ? p.anchor : p.free, b = p.free;
   // A range away from the cell pointer's sheet, or across sheets, names its
   // sheets.
-  const unsigned home = CellAddrSheet(CellPointerAddress());
+  const unsigned home = CellAddrSheet(p.home);
   const uint16_t sheets = CellAddrSheet(a) != home || CellAddrSheet(b) != home ? kRefWriteSheet : 0;
   if (anchored) {
     CornerWriteText(kRelColumn | kRelRow | kRelSheet, 0, sheets, &cur, limit, a);
@@ -110,10 +112,14 @@ void WritePointed(EditField* f) {
   }
   f->pointLength = static_cast<uint16_t>(cur - buf);
   f->cursor = static_cast<uint16_t>(f->pointStart + f->pointLength);
+  // The cell pointer shows the free corner on the sheet while pointing.
+  if (b != CellPointerAddress() && CellPointerGoTo(b) == 0) p.moved = true;
 }
 
 void PointStart(EditField* f) {
   p.free = CellPointerAddress();
+  p.home = p.free;
+  p.moved = false;
   p.anchor = p.free;
   p.savedMode = ModeIndicatorSet(kModePoint) & 0xFF;
   f->flags = static_cast<uint16_t>((f->flags | kEfPointing) & ~kEfAnchored);
@@ -125,6 +131,9 @@ void PointStart(EditField* f) {
 
 void EditFieldPointEnd(EditField* f) {
   if (!(f->flags & kEfPointing)) return;
+  // The cell pointer goes back to where pointing started.
+  if (p.moved) CellPointerGoTo(p.home);
+  p.moved = false;
   ModeIndicatorSet(p.savedMode);
   f->flags &= static_cast<uint16_t>(~(kEfPointing | kEfAnchored));
   f->pointLength = 0;
@@ -175,9 +184,13 @@ void PointKey(EditField* f, uint32_t k) {
       break;
     }
     case key::kF6:
-      // The next pane: pointing goes on from its cell pointer.
+      // The next pane: pointing goes on from its cell pointer (this pane's
+      // pointer goes back first).
+      if (p.moved) CellPointerGoTo(p.home);
+      p.moved = false;
       PaneNext();
       p.free = CellPointerAddress();
+      p.home = p.free;
       break;
     case key::kF4:
       // The view's selection extension; the range stays as pointed.
@@ -333,7 +346,7 @@ uint32_t EditKey(EditField* f, uint32_t k) {
       }
       if (pointing) {
         PointEnd(f);
-        return (f->flags & kEfFormulaPoint) ? k : 0;
+        return (f->flags & (kEfFormulaPoint | kEfPointForLine)) ? k : 0;
       }
       if ((f->flags & kEfEditMode) && len > 0) {
         f->cursor = 0;
@@ -349,6 +362,11 @@ uint32_t EditKey(EditField* f, uint32_t k) {
       if (pointing && (f->flags & kEfAnchored)) {
         Unanchor(f);
         return 0;
+      }
+      if (pointing && (f->flags & kEfPointForLine)) {
+        // The edit line's pointing is given up: its text goes back as it was.
+        PointEnd(f);
+        return key::kEsc;
       }
       PointEnd(f);
       if (f->cursor == 0) {
@@ -560,6 +578,11 @@ uint32_t EditFieldKeyStep(void* field, int flag) {
     if ((f->flags & kEfPointing) && k == ':') {
       SecondAnchor(f);
       return 0;
+    }
+    if (f->flags & kEfPointForLine) {
+      // The character belongs to the edit line, after the pointed range.
+      PointEnd(f);
+      return k;
     }
     // A range text being pointed gives way to the typed range, except
     // that a list's separators keep the piece pointed before them.

@@ -388,6 +388,7 @@ void AcceptRange(CmdStackEntry* e) {
   c.rangeExisting = false;
   PromptResult res{};
   if (ServingRequest() && c.requestKind == kCmdRangeCallbackRequest) res.kind = kCmdRangePrompt;
+  res.key = EngineLastKey();  // the key that ended the pointing
   res.start = a.start;
   res.end = a.end;
   Accepted(res);
@@ -409,7 +410,10 @@ bool ArgumentRange(uint16_t node, RangeAnswer* out) {
 }
 
 uint16_t RangeFieldFlags() {
-  return static_cast<uint16_t>(kEfTyping | kEfEditMode | (c.kind == kCmdRangeListPrompt ? kEfRangeList : kEfRangePoint));
+  // A kept-range request points for the interface's edit line.
+  const uint16_t forLine = ServingRequest() && c.requestKind == kCmdRangeFlaggedRequest ? kEfPointForLine : 0;
+  return static_cast<uint16_t>(kEfTyping | kEfEditMode | forLine |
+                               (c.kind == kCmdRangeListPrompt ? kEfRangeList : kEfRangePoint));
 }
 
 // Pointing starts at the request's corners, the argument's range or the

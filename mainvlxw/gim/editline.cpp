@@ -4,8 +4,8 @@
 // takes the keys of a run step and hands the finished text to the current
 // context (message 7), which enters it into the cell under the pointer.
 //
-// The entry runs in the contents line (view 0); the in-cell window and
-// pointing from the edit line answer "not there" for now.
+// The entry runs in the contents line (view 0); the in-cell window answers
+// "not there" for now. Pointing from the edit line is in editline_point.cpp.
 #include "editline.h"
 
 #include <win/dialogs.h>
@@ -295,7 +295,7 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
       s->state = 0;
       return HandBack(key, kEndNotStarted);
     }
-    return 0;
+    return kRunLeave;
   }
   s->state |= kLineTyped;
   BeginState(s);
@@ -415,8 +415,9 @@ int32_t Leave(DlgControl* c, HWND owner, EditLineState* s, uint32_t key) {
   if (s->data.mode & kEntryRefMayStart) {
     s->data.mode = static_cast<uint8_t>(s->data.mode & ~kEntryRefMayStart);
     if (PointModeEnter(c, 0, nullptr)) {
+      // The key is the pointing's first; the engine reads the keys now.
       if (key != 6294) KeyPushBack(key);
-      return 0;
+      return kRunLeave;
     }
   }
   if (s->state & (kLinePointBegun | kLinePointF4)) {
@@ -671,6 +672,9 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
 }
 
 int32_t KeyStep(DlgControl* c, HWND owner, EditLineState* s) {
+  // While the engine points for the entry the keys are its own.
+  if (PointModeRunning(s)) return kRunLeave;
+  if (PointModeDone(s)) PointModeLeave(c, s);
   uint32_t key = 0;
   uint16_t ch = 0;
   const int16_t rc = DlgNextEvent(&key, &ch);
@@ -902,6 +906,8 @@ LRESULT CALLBACK InCellFrameWndProc(HWND window, UINT message, WPARAM wParam, LP
 }  // namespace
 
 // ---------------------------------------------------------------- public
+
+void EditLineViewsRefresh(EditLineState* s) { Refresh(s); }
 
 uint16_t EditLineWord() { return g.word; }
 EditLineState* EditLineStateOf(DlgControl* control) { return State(control); }

@@ -36,3 +36,12 @@ void DefinitionBlockForget(uint8_t* block);
 // KeyStartsEntry: the key can begin a cell entry (a character, or the key
 // that counts as a printable one).
 bool KeyStartsEntry(uint32_t key);
+
+// The edit line's pointing (editline_point.cpp): whether the engine points
+// for it now, whether pointing has ended and waits for the edit line's next
+// run step, and that step; and the edit line's views written again.
+struct EditLineState;
+bool PointModeRunning(const EditLineState* state);
+bool PointModeDone(const EditLineState* state);
+void PointModeLeave(DlgControl* control, EditLineState* state);
+void EditLineViewsRefresh(EditLineState* state);

@@ -20,8 +20,6 @@ VLX_STANDIN(gim) int IconBarManagerEnabled() { return 0; }
 VLX_STANDIN(gim) HWND IconPaletteWindow() { return 0; }
 VLX_STANDIN(gim) void IconBarManagerFlagSet(uint16_t, int) {}
 VLX_STANDIN(gim) int32_t StaticClassProc(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM) { return 0; }
-// Pointing from the edit line and the in-cell window are not built: an
-// entry runs in the contents line and pointing does not start.
-VLX_STANDIN(gim) int PointModeEnter(DlgControl*, uint16_t, const char*) { return 0; }
+// The in-cell window is not built: an entry runs in the contents line.
 VLX_STANDIN(gim) HWND InCellEditOpen(DlgControl*) { return 0; }
 VLX_STANDIN(gim) void InCellEditClose(DlgControl*) {}

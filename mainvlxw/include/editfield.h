@@ -36,6 +36,10 @@ constexpr uint16_t kEfTyping = 0x0001, kEfDefault = 0x0002, kEfEditMode = 0x0004
                    kEfRangePoint = 0x0010, kEfRangeList = 0x0020, kEfBackslashPoint = 0x0040,
                    kEfCursorVisible = 0x0080, kEfPointing = 0x0100, kEfAnchored = 0x0200,
                    kEfOvertype = 0x0400, kEfKeyWaiting = 0x0800;
+// Pointing on behalf of the interface's edit line: a typed character, Esc
+// and Backspace end the pointing and pass on, so that the edit line gets
+// them back with the pointed range (or without it).
+constexpr uint16_t kEfPointForLine = 0x1000;
 constexpr uint16_t kEfPointBits = kEfFormulaPoint | kEfRangePoint | kEfRangeList | kEfBackslashPoint;
 
 // The control panel's edit line.

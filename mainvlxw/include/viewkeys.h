@@ -52,6 +52,10 @@ void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t lin
 void PanelLinePop();
 // PanelLineRecordSet: the text and cursor (-1 none) of the current line.
 void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);
+// PanelLineOverrideSet: a routine that takes PanelLineRecordSet's calls
+// in its place (null: none); answers the routine installed before.
+using PanelLineRoutine = void (*)(const char* text, uint16_t offset, int16_t cursor);
+PanelLineRoutine PanelLineOverrideSet(PanelLineRoutine routine);
 // MenuShow: the panel menu of a menu node: the items of a text id (or a
 // far list of texts), their count and the highlighted one.
 void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection);

@@ -1,0 +1,220 @@
+// Pointing from the edit line: a movement key after an operator in a value
+// entry hands the keys to the command engine's pointing (a kept-range
+// prompt request); while the pointer moves the pointed range's text stands
+// in the edit line at the caret, and when pointing ends the text stays (a
+// range) or the entry comes back as it was (Esc), and the key that ended
+// pointing goes on to the edit line.
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "celladdr.h"
+#include "command.h"
+#include "editline.h"
+#include "gim_internal.h"
+#include "keyboard.h"
+#include "mbcs.h"
+#include "prompt.h"
+#include "tasks.h"
+#include "view.h"
+#include "viewkeys.h"
+#include "viewstate.h"
+
+namespace {
+
+namespace k = key;
+
+// The prompt text of the request: the edit line shows the pointing itself,
+// so the engine's prompt line never shows it.
+constexpr char kPointPrompt[] = "(Paneleb): In point mode; should never see this!";
+constexpr uint16_t kPointPromptWidth = 80;
+// Pointing kinds: a single cell to start from (typed entries), or the
+// range stretched to the cell pointer (point-mode entries).
+constexpr uint8_t kPointSingleCell = 4;
+constexpr uint16_t kKeyPointReset = 6213;
+constexpr uint8_t kPointingRuns = 0x03, kPointingDone = 0x0C, kPointingDoneHere = 0x04,
+                  kPointingDoneButton = 0x08;
+
+void PointDoneCallback(const PromptResult& result);
+
+struct PointState {
+  DlgControl* owner = nullptr;   // the control that points (one at a time)
+  EditLineState* state = nullptr;
+  PromptRequestOwner requester{PointDoneCallback, kPointPrompt};
+  PromptRequest request{};       // the engine keeps a pointer to it
+  PanelLineRoutine previous = nullptr;
+  char text[kPointingTextBytes] = {};   // the pointed range's text as shown
+  uint16_t spanStart = 0;        // where it stands in the shown text
+  uint16_t spanLength = 0;
+} g;
+
+// The shown text of the edit line with [start, start + length) replaced.
+int32_t SpanReplace(EditLineState* s, uint16_t start, uint16_t length, const char* text, uint16_t textLength) {
+  EditData& d = s->data;
+  d.anchor = std::min(start, d.shownLength);
+  d.caret = std::min(static_cast<uint16_t>(start + length), d.shownLength);
+  return EditDataReplace(&d, text, textLength);
+}
+
+void PointMoveCallback(const char* text, uint16_t offset, int16_t cursor) {
+  EditLineState* s = g.state;
+  if (s != nullptr && (s->pointing & kPointingRuns) && text != nullptr) {
+    char shown[kPointingTextBytes] = {};
+    if (!TextMbcsToAnsi(text, shown, sizeof shown)) shown[0] = 0;
+    const uint16_t n = static_cast<uint16_t>(::strnlen(shown, sizeof shown - 1));
+    if (SpanReplace(s, g.spanStart, g.spanLength, shown, n) == 0) {
+      std::memcpy(g.text, shown, n);
+      g.text[n] = 0;
+      g.spanLength = n;
+    } else {
+      ErrorBeep();
+    }
+    s->redisplay = 1;
+    EditLineViewsRefresh(s);
+  }
+  if (g.previous != nullptr) g.previous(text, offset, cursor);
+}
+
+void PointDoneCallback(const PromptResult& result) {
+  EditLineState* s = g.state;
+  if (s == nullptr) return;
+  s->pointResult.result = result.status;
+  s->pointResult.key = static_cast<uint16_t>(result.key);
+  s->pointResult.reference = nullptr;
+  std::memcpy(s->pointResult.range, &result.start, 4);
+  std::memcpy(s->pointResult.range + 4, &result.end, 4);
+  const bool fromButton = (s->pointing & kPointingRuns) == 2 || (s->state & kLineClicked);
+  s->pointing = static_cast<uint8_t>((s->pointing & ~kPointingRuns) | (fromButton ? kPointingDoneButton : kPointingDoneHere));
+  g.owner = nullptr;
+  // The edit line finishes on its next run step.
+  RequestTask4();
+}
+
+// The saved texts of the entry come back (pointing ended without a range).
+void SavedTextRestore(EditLineState* s) {
+  if (!s->saveHeld || s->savedShown == nullptr) return;
+  SpanReplace(s, 0, s->data.shownLength, s->savedShown, s->savedShownLength);
+  s->data.anchor = std::min(s->savedAnchor, s->data.shownLength);
+  s->data.caret = std::min(s->savedCaret, s->data.shownLength);
+}
+
+// The text of a pointed range, for a range the callback never showed.
+uint16_t RangeText(const EditLineState* s, char* out, int size) {
+  CellAddr start = 0, end = 0;
+  std::memcpy(&start, s->pointResult.range, 4);
+  std::memcpy(&end, s->pointResult.range + 4, 4);
+  char* cur = out;
+  const char* limit = out + size - 1;
+  const unsigned home = CellAddrSheet(s->entryCell);
+  const uint16_t sheets = CellAddrSheet(start) != home || CellAddrSheet(end) != home ? kRefWriteSheet : 0;
+  constexpr uint8_t kRelative = kRelColumn | kRelRow | kRelSheet;
+  CornerWriteText(kRelative, 0, sheets, &cur, limit, start);
+  if (end != start && cur + 2 < limit) {
+    *cur++ = '.';
+    *cur++ = '.';
+    CornerWriteText(kRelative, 0, sheets, &cur, limit, end);
+  }
+  *cur = 0;
+  return static_cast<uint16_t>(cur - out);
+}
+
+}  // namespace
+
+int PointModeEnter(DlgControl* control, uint16_t flags, const char* initial) {
+  EditLineState* s = EditLineStateOf(control);
+  if (s == nullptr || g.owner != nullptr || !(s->state & kLineOpen)) return 0;
+  // Pointing for a dialog's range field and entries begun in point mode
+  // (which end in a selection) are not taken here: the key stays the
+  // engine's.
+  if ((s->state & (kLineDialogPoint | kLinePointBegun | kLinePointF4)) || initial != nullptr) return 0;
+  EditData& d = s->data;
+  // The entry as it stands, for an ending without a range.
+  if (s->savedShown != nullptr) {
+    const uint16_t n = std::min<uint16_t>(d.shownLength, kEditLineSaveBytes - 1);
+    std::memcpy(s->savedShown, d.shown, n);
+    s->savedShown[n] = 0;
+    s->savedShownLength = n;
+  }
+  s->savedAnchor = d.anchor;
+  s->savedCaret = d.caret;
+  s->saveHeld = 1;
+  g.spanStart = std::min(d.anchor, d.caret);
+  g.spanLength = static_cast<uint16_t>(std::max(d.anchor, d.caret) - g.spanStart);
+  g.text[0] = 0;
+  const CellAddr at = CellPointerAddress();
+  PromptRequest& r = g.request;
+  r = PromptRequest{};
+  r.flags = kCmdRangeFlaggedRequest;
+  r.owner = &g.requester;
+  r.promptWidth = kPointPromptWidth;
+  r.data.range.start = at;
+  r.data.range.end = at;
+  r.data.range.rangeFlags = kPointSingleCell;
+  g.state = s;
+  s->pointing = static_cast<uint8_t>((flags & 0x10) ? 2 : 1);
+  g.previous = PanelLineOverrideSet(PointMoveCallback);
+  if (CommandRunFromRequest(&r) != 0) {
+    PanelLineOverrideSet(g.previous);
+    g.previous = nullptr;
+    s->pointing = 0;
+    s->saveHeld = 0;
+    g.state = nullptr;
+    return 0;
+  }
+  g.owner = control;
+  d.mode = static_cast<uint8_t>(d.mode | kEntryPointing);
+  s->redisplay = 1;
+  ModeIndicatorSet(kIndicatorPoint);
+  RequestTask4();
+  return 1;
+}
+
+bool PointModeRunning(const EditLineState* s) { return s != nullptr && (s->pointing & kPointingRuns) != 0; }
+bool PointModeDone(const EditLineState* s) { return s != nullptr && (s->pointing & kPointingDone) != 0; }
+
+void PointModeLeave(DlgControl* control, EditLineState* s) {
+  (void)control;
+  EditData& d = s->data;
+  d.mode = static_cast<uint8_t>(d.mode & ~(kEntryRefMayStart | kEntryPointing));
+  s->redisplay = 1;
+  PanelLineOverrideSet(g.previous);
+  g.previous = nullptr;
+  const int16_t result = s->pointResult.result;
+  uint32_t key = s->pointResult.key;
+  const bool ranged = result == 0 && key != kKeyPointReset;
+  uint32_t handBack = 0;
+  if (!ranged) {
+    // Ctrl+Break ends the entry too; Esc only gives up the pointing.
+    if (result == kRequestBreak) {
+      handBack = k::kBreak;
+      s->state |= kLineKeyHandedBack;
+    }
+    SavedTextRestore(s);
+  } else {
+    char text[kPointingTextBytes] = {};
+    uint16_t n = static_cast<uint16_t>(::strnlen(g.text, sizeof g.text));
+    if (n > 0) {
+      std::memcpy(text, g.text, n);
+    } else {
+      char stored[kPointingTextBytes] = {};
+      RangeText(s, stored, sizeof stored);
+      if (!TextMbcsToAnsi(stored, text, sizeof text)) text[0] = 0;
+      n = static_cast<uint16_t>(::strnlen(text, sizeof text - 1));
+    }
+    if (SpanReplace(s, g.spanStart, g.spanLength, text, n) != 0) {
+      ErrorBeep();
+      SavedTextRestore(s);
+    }
+    // The key that ended the pointing goes on to the entry: Enter enters it,
+    // a typed character follows the range.
+    if (key != 0) handBack = key;
+  }
+  s->pointing = 0;
+  s->saveHeld = 0;
+  g.state = nullptr;
+  g.spanStart = g.spanLength = 0;
+  g.text[0] = 0;
+  EditLineViewsRefresh(s);
+  if (handBack != 0) KeyPushBack(handBack);
+}

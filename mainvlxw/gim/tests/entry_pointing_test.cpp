@@ -1,0 +1,85 @@
+// Pointing while typing a formula, in the started program and by keys
+// alone: after an operator the arrow keys point at cells, the pointed
+// address is written into the entry at the caret and replaced as the
+// pointer moves on, and the next typed character keeps it.
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/user.h>
+
+#include <string>
+
+#include "cellentry.h"
+#include "program_keys.h"
+#include "view_fixture.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+void Keys(std::initializer_list<BYTE> keys) {
+  for (BYTE k : keys) {
+    Press(k);
+    Settle();
+  }
+}
+
+void Chars(const char* text) {
+  Type(text);
+  Settle();
+}
+
+TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  {
+    SCOPED_TRACE("Right, Right after '+' from A1 points at C1; '*' keeps it");
+    Chars("+");
+    Keys({VK_RIGHT, VK_RIGHT});
+    // The cell pointer shows the pointed cell meanwhile.
+    EXPECT_EQ(CellPointerAddress(), MakeCellAddr(2, 0, 0));
+    Chars("*2");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "+C1*2");
+    EXPECT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 0));
+  }
+  {
+    SCOPED_TRACE("Enter while pointing enters the formula with the pointed cell");
+    Keys({VK_DOWN});
+    ASSERT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 1));
+    Chars("7");
+    Keys({VK_RETURN});
+    Keys({VK_UP});
+    Chars("1+");
+    Keys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "1+A2");
+    EXPECT_TRUE(FormulaValue(MakeCellAddr(0, 0, 0), 8));
+    EXPECT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 0));
+  }
+  {
+    SCOPED_TRACE("'.' anchors a range inside an @function's parentheses");
+    Chars("@SUM(");
+    Keys({VK_DOWN});
+    Chars(".");
+    Keys({VK_DOWN, VK_DOWN});
+    Chars(")");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "@SUM(A2..A4)");
+    EXPECT_TRUE(FormulaValue(MakeCellAddr(0, 0, 0), 7));
+  }
+  {
+    SCOPED_TRACE("Esc while pointing gives the entry back as it was before pointing");
+    Keys({VK_RIGHT});
+    Chars("5*");
+    Keys({VK_DOWN, VK_DOWN, VK_ESCAPE});
+    Chars("3");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(1, 0, 0)), "5*3");
+    EXPECT_TRUE(FormulaValue(MakeCellAddr(1, 0, 0), 15));
+  }
+  ViewProgramEnd();
+}
+
+}  // namespace
