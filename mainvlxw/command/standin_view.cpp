@@ -16,7 +16,6 @@ VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
 // Without the control panel nothing is shown.
 VLX_STANDIN(view) void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int) {}
 VLX_STANDIN(view) void PanelLinePop() {}
-VLX_STANDIN(view) void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
 // Without the view no dialog points at cells, and no mode is shown.
 VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }
 // Without the window layer's line breaks there is no line to move to.
