@@ -56,6 +56,7 @@ struct PreviewState {
   bool barH, barV;              // the bars shown
   bool redraw, waiting, moved, barsChanged, atEnd;
   uint8_t fit;
+  PreviewFrameLayout frame;     // the layout of the page drawn last
 };
 const PreviewState& PreviewStateGet();
 void PreviewStateReset();

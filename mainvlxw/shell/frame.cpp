@@ -455,6 +455,8 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       TEXTMETRIC tm{};
       if (g_classic.dc) {
         SetBkMode(g_classic.dc, OPAQUE);
+        // A character grid: every cell as wide as every character.
+        SelectObject(g_classic.dc, GetStockObject(SYSTEM_FIXED_FONT));
         GetTextMetrics(g_classic.dc, &tm);
       }
       g_classic.cellWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;

@@ -372,6 +372,10 @@ int PreviewPageStart(const char*, const uint8_t* settings, int16_t w, int16_t h)
     g_state.cellIndex = int16_t(g_state.firstShown - g_state.currentPage);
     currentPageSet(g_state.firstShown);
   }
+  // Whole-page and multi-page views show their bars by the job's pages
+  // alone: shown before the layout, every cell of a view is laid out in
+  // the same window, so that all its pages come out of one size.
+  if (!zoomed()) PreviewScrollBarsSet();
   int16_t ww = 0, wh = 0;
   windowSize(&ww, &wh);
   PreviewFrameLayout f = PreviewPageGeometry(page, ww, wh);
@@ -383,6 +387,7 @@ int PreviewPageStart(const char*, const uint8_t* settings, int16_t w, int16_t h)
     g_state.scrollX = std::clamp<int16_t>(g_state.scrollX, 0, g_state.rangeX);
     g_state.scrollY = std::clamp<int16_t>(g_state.scrollY, 0, g_state.rangeY);
   }
+  g_state.frame = f;
   // The page's fonts at the drawn page's own resolution, as the printer
   // would have them at its.
   const int resolution = int(int32_t(f.height) * 1000 / pageHeightOf(page));

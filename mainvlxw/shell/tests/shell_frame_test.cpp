@@ -224,6 +224,23 @@ TEST_F(FrameTest, ClassicWindowShownAndHidden) {
   EXPECT_NE(UiService(10, 0, nullptr), 0u);
 }
 
+// The character window is a grid: a wide letter and a narrow one take one
+// cell each, so that the forms written into it character by character keep
+// every letter whole.
+TEST_F(FrameTest, TheClassicWindowsCellsAreAsWideAsEveryCharacter) {
+  const auto* screen = reinterpret_cast<const ClassicScreenRec*>(UiService(9, 0, nullptr));
+  ASSERT_NE(screen, nullptr);
+  const HDC dc = screen->dc;
+  const int w = screen->cellWidth, h = screen->cellHeight;
+  ASSERT_NE(dc, 0);
+  for (const char* c : {"m", "W", "i", "."}) {
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint(dc, c, 1, &size));
+    EXPECT_EQ(size.cx, w) << c;
+  }
+  EXPECT_GT(h, 0);
+}
+
 }  // namespace
 
 TEST_F(FrameTest, AWinIniChangeMakesThePrinterListReadAgain) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "preview.h"
 #include "printjob_internal.h"
@@ -329,6 +330,40 @@ TEST_F(PreviewJob, TheWholePageIsDrawnIntoTheWindow) {
   std::stringstream w;
   w << want.rdbuf();
   EXPECT_TRUE(got.str() == w.str()) << "the preview differs from " << golden;
+}
+
+// The pages of one view are of one size, also when the view's first page
+// takes away the bar that the view before it showed (the whole-page view of
+// three pages has it; the 4-page view of them has no rows to scroll).
+std::vector<PreviewFrameLayout> g_frames;
+int (*g_pageStart)(const char*, const uint8_t*, int16_t, int16_t) = nullptr;
+
+TEST_F(PreviewJob, EveryPageOfAMultiPageViewIsLaidOutInTheSameWindow) {
+  g_frames.clear();
+  g_keys = {kFourNine, kCloseEsc};
+  PreviewKeysSet([]() -> uint32_t {
+    // From the first wait on, each page's layout is noted as it starts.
+    if (!g_pageStart) {
+      g_pageStart = Ops().pageBegin;
+      Ops().pageBegin = [](const char* n, const uint8_t* s, int16_t w, int16_t h) {
+        const int r = g_pageStart(n, s, w, h);
+        g_frames.push_back(PreviewStateGet().frame);
+        return r;
+      };
+    }
+    return nextKey();
+  });
+  EXPECT_EQ(RunPrintJob(kJobPreview, 0, kTargetRanges, 0, 0), -2);
+  g_pageStart = nullptr;
+  ASSERT_EQ(g_frames.size(), 3u) << "three pages in the 4-page view";
+  EXPECT_FALSE(st().barV);
+  for (const PreviewFrameLayout& f : g_frames) {
+    EXPECT_EQ(f.width, g_frames[0].width);
+    EXPECT_EQ(f.height, g_frames[0].height);
+  }
+  // Cells of 200 by 150 pixels in the window without its bar.
+  EXPECT_EQ(g_frames[1].left - g_frames[0].left, 200);
+  EXPECT_EQ(g_frames[2].top - g_frames[0].top, 150);
 }
 
 }  // namespace
