@@ -711,6 +711,10 @@ int getState(const Request& r) {
     case 794: r.word(command == 3969); return 0;
     case 795: r.word(command == 3970); return 0;
     case 798: r.word(command == 3966); return 0;
+    // The radio choices the running command stands for.
+    case 801: r.word(command == 3975); return 0;
+    case 802: r.word(command == 3976); return 0;
+    case 803: r.word(command == 3977); return 0;
     case 818: r.word(r.context); return 0;
     case 820: r.word(command == 4012 || command == 4013 || command == 4018 || command == 4021 ? 2 : 0); return 0;
     case 1043: r.word(command == 3973 ? 1 : 0); return 0;
@@ -763,6 +767,7 @@ int getState(const Request& r) {
       return 0;
     }
     case 800: r.word(static_cast<int>((selectionFormat() >> 4) & 7)); return 0;
+    case 1033: r.word((g_currentView.flags[0] & kView1PaneSync) != 0 ? 1 : 0); return 0;
     case 1027:
       r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);
       return 0;
@@ -1505,6 +1510,12 @@ int setState(uint16_t property, const void* value) {
     }
     case 1052:
       PropPanelShow(v);
+      return 0;
+    case 1033:
+      // The panes scroll together from the next move on.
+      g_currentView.flags[0] =
+          static_cast<uint8_t>(v != 0 ? g_currentView.flags[0] | kView1PaneSync : g_currentView.flags[0] & ~kView1PaneSync);
+      if (v != 0) PaneSyncApply();
       return 0;
     case 776: return defaultFormatChoose(v);
     case 1054:

@@ -752,6 +752,10 @@ TEST_F(Properties, MoreStatesSet) {
     }
   }
   EXPECT_EQ(MacroModeGet(), mode);
+  for (uint8_t v : {uint8_t{0}, uint8_t{1}, uint8_t{0}}) {
+    ASSERT_EQ(PropertySet(1033, 0x6002, &v, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(stateOf(1033), v) << "pane sync";
+  }
   EXPECT_EQ(stateOf(780), 0) << "one pane";
   const uint16_t three = 3;
   const int recent = RecentFilesCountGet();
@@ -823,5 +827,18 @@ TEST_F(Properties, TheChartLayersFixedLists) {
       MessageText(c.texts[k], expected, sizeof expected);
       EXPECT_EQ(std::string(w.item), expected) << c.kind << " item " << k;
     }
+  }
+}
+
+TEST_F(Properties, RadioChoicesOfTheRunningCommand) {
+  struct Case {
+    uint16_t command;
+    int16_t p801, p802, p803;
+  };
+  for (const Case& c : {Case{3975, 1, 0, 0}, Case{3976, 0, 1, 0}, Case{3977, 0, 0, 1}, Case{3980, 0, 0, 0}}) {
+    RunningCommand run(c.command, {});
+    EXPECT_EQ(stateOf(801), c.p801) << c.command;
+    EXPECT_EQ(stateOf(802), c.p802) << c.command;
+    EXPECT_EQ(stateOf(803), c.p803) << c.command;
   }
 }
