@@ -327,6 +327,9 @@ int DisplayLayerOpen(void* outputRecord);
 // table (433-436, 1151, 1157, 1181, 1182; 92, 93, 96-99, 135; 82, 205, 225,
 // 228, 235, 330, 331, 419, 447; 81, 84, 349, 1002), at start-up.
 void DisplayServicesRegister();
+// WorkServicesRegister: the working sheet's, the indicators', the tones'
+// and the display options' (193, 355, 361, 362, 364, 627); with the rest.
+void WorkServicesRegister();
 // DisplayLayerReset: the default painter again, the layer's state cleared.
 void DisplayLayerReset();
 int DisplayLayerReady();

@@ -110,6 +110,9 @@ void FontServiceNothing(uint16_t word);
 void FontTechnologySet(int technology);
 int FontTechnology();
 void FontFaceSubstitutionSet(bool on, bool defaultFontSet);
+// FontDefaultFaceKeep: a default face was chosen: font 0 keeps it when the
+// slots are refreshed.
+void FontDefaultFaceKeep();
 void FontSheetTextColourSet(uint8_t colour);
 // FontStandardFace: the standard face of class 0-3 for the technology.
 void FontStandardFace(int faceClass, char out[32]);

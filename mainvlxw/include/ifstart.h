@@ -13,6 +13,8 @@
 extern uint16_t g_dialogRecordOffset;
 
 int16_t InterfaceStartup();
+// InterfaceServicesRegister: host services 624, 678, 687 and 689.
+void InterfaceServicesRegister();
 void InterfaceShutdown();
 int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators);
 

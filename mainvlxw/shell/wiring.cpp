@@ -33,6 +33,9 @@
 #include "displayer.h"
 #include "sheetdisp.h"
 #endif
+#if VLX_WIRED_VLX_GIM
+#include "ifstart.h"
+#endif
 #if VLX_WIRED_VLX_PRINTFMT
 #include "fmtfont.h"
 #include "fmtstate.h"
@@ -169,6 +172,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_VIEW
   DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt
+#endif
+#if VLX_WIRED_VLX_GIM
+  InterfaceServicesRegister();  // 624, 678, 687, 689
 #endif
 #if VLX_WIRED_VLX_COMMAND && VLX_WIRED_VLX_MACRO && VLX_WIRED_VLX_ADDIN
   CommandServicesRegister();   // the keyboard layer, message slots, prompts and requests

@@ -4,6 +4,7 @@
 // it needs. An option that is refused keeps its old value.
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "attrstore.h"
@@ -14,6 +15,8 @@
 #include "dispwork.h"
 #include "error.h"
 #include "fmtstate.h"
+#include "fmtutil.h"
+#include "fonttable.h"
 #include "shell.h"
 #include "undo.h"
 #include "view.h"
@@ -39,6 +42,15 @@ constexpr uint8_t kDisplayFlagsKept = 0x02;   // rows have heights of their own
 constexpr uint16_t kOptionSheetBackground = 623, kOptionSheetText = 624;
 constexpr uint16_t kRowHeightByUser = 0x8000;  // in the row word: the user set the height
 constexpr unsigned kLastRow = 8191;
+constexpr uint16_t kMsgBadMeasure = 9324;
+constexpr int16_t kMeasureUnknown = -1, kMeasureTooLarge = 0x7FFF;
+// The zoom setting's fitting modes, and the value that asks for a
+// percentage.
+constexpr uint16_t kZoomFitFirst = 1, kZoomFitSecond = 2, kZoomAsk = 3;
+// The print sizes of 900 and 908.
+constexpr uint16_t kSizeFitAll = 1, kSizeFitWidth = 2, kSizeFitHeight = 3, kSizeNoFit = 4;
+constexpr int kDefaultFont = 0;
+constexpr int kFontSizeMost = 255;
 
 uint8_t Byte(const void* value) { return value != nullptr ? *static_cast<const uint8_t*>(value) : 0; }
 
@@ -285,6 +297,128 @@ int RowUserHeightSet(uint16_t value) {
   return 0;
 }
 
+
+// A margin of the print layout from a measurement text (the current unit,
+// or the one the text names). A text that is no measurement is refused.
+int MarginTextSet(int margin, const char* text) {
+  if (CurrentFormatSet == nullptr || text == nullptr) return 0;
+  const int16_t length = MeasureFromText(text);
+  if (length == kMeasureUnknown || length == kMeasureTooLarge || length < 0) return kMsgBadMeasure;
+  PageSettings& p = CurrentFormatSet->page;
+  int16_t* fields[] = {&p.left, &p.right, &p.top, &p.bottom};
+  return FormatWord(fields[margin], length, true);
+}
+
+// A margin given as a number: written as a text in the current unit and
+// read back as a measurement, so that it means what a typed margin means.
+int MarginNumberSet(int margin, const void* value) {
+  if (value == nullptr) return 0;
+  long double number = 0;
+  std::memcpy(&number, value, sizeof number);
+  char text[40];
+  std::snprintf(text, sizeof text, "%.3Lf", number);
+  if (MeasureTextCheck(static_cast<uint16_t>(321 + margin), text) != 0) return kMsgBadMeasure;
+  return MarginTextSet(margin, text);
+}
+
+// The two ranges of the print layout: the rows and the columns repeated on
+// every page.
+int TitleRangeSet(bool columns, const void* value) {
+  if (CurrentFormatSet == nullptr || value == nullptr) return 0;
+  RangeBounds r;
+  std::memcpy(&r, value, sizeof r);
+  RangeBounds* field = columns ? &CurrentFormatSet->page.titleColumns : &CurrentFormatSet->page.titleRows;
+  FmtSetBytesJournaled(field, &r, sizeof r);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+// The zoom setting: the word new views of the window start from and the
+// zoom command returns to.
+int ZoomSettingSet(uint16_t value) {
+  // 3 would ask for the percentage; the prompt's text is not among the
+  // program's texts, so the setting stays as it is. A zoom the prompt would
+  // refuse (macros and add-ins pass the value) is none either.
+  const bool fitting = value == kZoomFitFirst || value == kZoomFitSecond;
+  if (value == kZoomAsk || (!fitting && (value < kZoomLeast || value > kZoomMost))) return 0;
+  return ViewOption(true, [value, fitting](WindowDisplayOptions& v) {
+    v.zoomCopy = value;
+    if (!fitting) {
+      v.zoom = value;
+      FontCacheReset();
+    }
+  });
+}
+
+// The print size of the layout: fit all, fit one way or the other, no
+// fitting, or the full size with manual compression.
+int PrintSizeSet(uint16_t value) {
+  if (CurrentFormatSet == nullptr) return 0;
+  PageSettings p = CurrentFormatSet->page;
+  p.options = static_cast<uint8_t>(p.options & ~kPageCompressionMask);
+  switch (value) {
+    case kSizeFitAll: p.options = static_cast<uint8_t>(p.options | kPageFitAll); break;
+    case kSizeFitWidth: p.options = static_cast<uint8_t>(p.options | kPageFitWidth); break;
+    case kSizeFitHeight: p.options = static_cast<uint8_t>(p.options | kPageFitHeight); break;
+    case kSizeNoFit: break;   // no fitting: the compression stays as set
+    default: p.compression = kCompressionNone; break;
+  }
+  FmtSetBytesJournaled(&CurrentFormatSet->page, &p, sizeof p);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+// The default font of the current file: its face and size, or the size
+// alone. The journal keeps the old description; every window is painted
+// again in the new font.
+int DefaultFontSet(const char* face, int size) {
+  FormatSet* set = CurrentFormatSet;
+  if (set == nullptr) return 0;
+  FontDescription* current = FontRecordIn(set, kDefaultFont);
+  FontDescription r = current != nullptr ? *current : FontDescription{};
+  if (face != nullptr) {
+    std::memset(r.face, 0, sizeof r.face);
+    std::memcpy(r.face, face, std::strlen(face));
+    FontCharsetPitch(&r);
+    FontDefaultFaceKeep();
+  }
+  if (size > 0) r.size = r.secondSize = static_cast<uint16_t>(size);
+  if (current != nullptr) {
+    if (const int e = FmtSetBytesJournaled(current, &r, sizeof r); e != 0) return e;
+    FontChecksumRefresh(set, kDefaultFont);
+    FontCacheInvalidate(set, kDefaultFont);
+  } else if (const int e = FontSetAt(set, kDefaultFont, &r); e != 0) {
+    return e;
+  }
+  FontSlotsRefreshAll();
+  FontCacheReset();
+  for (WindowRec* w = WindowServiceNext(nullptr); w != nullptr; w = WindowServiceNext(w))
+    if (w->kind == kWindowWorksheet && w->window != 0) InvalidateRect(w->window, nullptr, TRUE);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+// "face size": the size is the last word when it is all digits; the face
+// is cut to its field.
+int DefaultFontTextSet(const void* value) {
+  if (value == nullptr) return 0;
+  char text[kFontFaceSize + 8] = {};
+  std::strncpy(text, static_cast<const char*>(value), sizeof text - 1);
+  size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == ' ') text[--n] = 0;
+  size_t digits = n;
+  while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
+  int size = 0;
+  if (digits < n && (digits == 0 || text[digits - 1] == ' ')) {
+    for (size_t i = digits; i < n && size <= kFontSizeMost; ++i) size = size * 10 + (text[i] - '0');
+    if (size > kFontSizeMost) size = 0;
+    text[digits] = 0;
+    n = digits;
+    while (n > 0 && text[n - 1] == ' ') text[--n] = 0;
+  }
+  text[kFontFaceSize - 1] = 0;
+  return DefaultFontSet(text[0] != 0 ? text : nullptr, size);
+}
 }  // namespace
 
 int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property) {
@@ -355,6 +489,15 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     case 901: return OrientationSet(Word(value));
     case 1166: return FitAllSet(Word(value));
     case 1601: return PrintRangeSet(value);
+    case 321: case 322: case 323: case 324: return MarginNumberSet(property - 321, value);
+    case 329: case 330: case 331: case 332:
+      return MarginTextSet(property - 329, static_cast<const char*>(value));
+    case 449: return TitleRangeSet(false, value);
+    case 450: return TitleRangeSet(true, value);
+    case 900: case 908: return PrintSizeSet(Byte(value));
+    case 620: case 622: return ZoomSettingSet(Word(value));
+    case 161: return DefaultFontTextSet(value);
+    case 626: return DefaultFontSet(nullptr, Byte(value));
     case 129: return FormatTextSet(set ? set->header : nullptr, kPageTextSize, kPageTextChars, value, true);
     case 130: return FormatTextSet(set ? set->footer : nullptr, kPageTextSize, kPageTextChars, value, true);
     default:

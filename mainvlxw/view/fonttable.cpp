@@ -150,6 +150,7 @@ void FontFaceSubstitutionSet(bool on, bool defaultFontSet) {
   g_substitution = on;
   g_defaultFontSet = defaultFontSet;
 }
+void FontDefaultFaceKeep() { g_defaultFontSet = true; }
 void FontSheetTextColourSet(uint8_t colour) { g_sheetTextColour = colour; }
 
 void FontStandardFace(int faceClass, char out[32]) {

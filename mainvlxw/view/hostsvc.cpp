@@ -9,8 +9,10 @@
 #include "displayer.h"
 #include "fonttable.h"
 #include "hs_display.h"
+#include "hs_interface.h"
 #include "hs_view.h"
 #include "longprompt.h"
+#include "pointermove.h"
 #include "redisplay.h"
 #include "view.h"
 
@@ -52,6 +54,11 @@ void DisplayServicesRegister() {
       {hs::kPanelClearEntry, HostService<&PanelClearEntry>},
       {hs::kLongPromptClear, HostService<&LongPromptClear>},
       {hs::kLongPromptSet, HostService<&LongPromptSet>},
+      // The key-mode words.
+      {hs::kLockKeyStateGet, HostService<&LockKeyStateGet>},
+      {hs::kEndModeGet, HostService<&EndModeGet>},
+      {hs::kKeyModeBit5Get, HostService<&KeyModeBit5Get>},
   };
   for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  WorkServicesRegister();
 }

@@ -232,7 +232,10 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case 1503: WindowsArrange(WM_MDITILE, 7524); return true;
     case 1504: WindowsArrange(WM_MDICASCADE, 7523); return true;
     case 1505:
-      if (UndoAvailable() && !ModeIsReady() && !EngineRunning()) *result = UndoExecute();
+      // Undo is possible (UndoAvailable answers 0) and the engine is neither
+      // ready nor running a command (the menu's command runs here, not at
+      // the engine's ready).
+      if (UndoAvailable() == 0 && ReadyOrRunningTest() == 0) *result = UndoExecute();
       return true;
     case 1605:
       UndoSettle();

@@ -15,6 +15,8 @@
 #include "dispdefaults.h"
 #include "displayer.h"
 #include "fmtstate.h"
+#include "fmtutil.h"
+#include "fonttable.h"
 #include "openfile.h"
 #include "undo.h"
 #include "view.h"
@@ -372,6 +374,103 @@ TEST_F(Options, TheUserHeightBitOfThePointersRowTakesTheValuesTopBit) {
   EXPECT_EQ(RowHeightGet(sheet, row + 1) & 0x8000, 0) << "the next row is not touched";
   EXPECT_EQ(SetWord(614, 0x0000), 0);
   EXPECT_EQ(RowHeightGet(sheet, row), before);
+}
+
+TEST_F(PrintLayout, MarginsFromMeasurementTextsAndNumbers) {
+  MeasureUnitSet(kMeasureInches);
+  struct Case {
+    uint16_t property;
+    const char* text;       // a measurement text (329-332)
+    long double number;     // or a number (321-324)
+    int want;               // the margin, or -1 when refused with 9324
+    std::function<int(const FormatSet&)> field;
+  };
+  const Case cases[] = {
+      {329, "0.75", 0, 750, [](const FormatSet& s) { return int(s.page.left); }},
+      {330, "1.2in", 0, 1200, [](const FormatSet& s) { return int(s.page.right); }},
+      {331, "wide", 0, -1, [](const FormatSet& s) { return int(s.page.top); }},
+      {321, nullptr, 1.5L, 1500, [](const FormatSet& s) { return int(s.page.left); }},
+      {324, nullptr, 0.25L, 250, [](const FormatSet& s) { return int(s.page.bottom); }},
+      {322, nullptr, -2.0L, -1, [](const FormatSet& s) { return int(s.page.right); }},
+      {323, nullptr, 50000.0L, -1, [](const FormatSet& s) { return int(s.page.top); }},
+  };
+  for (const Case& c : cases) {
+    const int before = c.field(set);
+    const int answer = c.text != nullptr ? DisplayOptionSet(c.text, 0, c.property)
+                                         : DisplayOptionSet(&c.number, 0, c.property);
+    if (c.want < 0) {
+      EXPECT_EQ(answer, 9324) << c.property;
+      EXPECT_EQ(c.field(set), before) << c.property << ": a refused margin keeps its value";
+    } else {
+      EXPECT_EQ(answer, 0) << c.property;
+      EXPECT_EQ(c.field(set), c.want) << c.property;
+    }
+  }
+  MeasureUnitSet(kMeasureInches);
+}
+
+TEST_F(PrintLayout, TitleRangesAndPrintSizes) {
+  const RangeBounds rows{0, 0, 0, 255, 0, 1};
+  const RangeBounds columns{0, 0, 0, 1, 0, 8191};
+  EXPECT_EQ(DisplayOptionSet(&rows, 0, 449), 0);
+  EXPECT_EQ(DisplayOptionSet(&columns, 0, 450), 0);
+  EXPECT_EQ(std::memcmp(&set.page.titleRows, &rows, sizeof rows), 0);
+  EXPECT_EQ(std::memcmp(&set.page.titleColumns, &columns, sizeof columns), 0);
+  struct Case {
+    uint16_t property;
+    uint8_t value;
+    uint8_t mode;
+    int16_t compression;
+  };
+  const Case cases[] = {
+      {900, 1, kPageFitAll, 60},   {908, 2, kPageFitWidth, 60}, {900, 3, kPageFitHeight, 60},
+      {908, 4, 0, 60},             {900, 7, 0, kCompressionNone},
+  };
+  for (const Case& c : cases) {
+    set.page.compression = 60;
+    set.page.options = static_cast<uint8_t>(kPageGrid | kPageCompressionOnePass);
+    EXPECT_EQ(DisplayOptionSet(&c.value, 0, c.property), 0) << c.property << " " << +c.value;
+    EXPECT_EQ(set.page.options & kPageCompressionMask, c.mode) << +c.value;
+    EXPECT_EQ(set.page.options & kPageGrid, kPageGrid) << "the other options stay";
+    EXPECT_EQ(+set.page.compression, c.compression) << +c.value;
+  }
+}
+
+TEST_F(PrintLayout, TheDefaultFontTakesAFaceWithASizeOrASizeAlone) {
+  EXPECT_EQ(DisplayOptionSet("Times New Roman 14", 0, 161), 0);
+  const FontDescription* r = FontRecordIn(&set, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(r->face, "Times New Roman");
+  EXPECT_EQ(+r->size, 14);
+  EXPECT_EQ(FontRecordIn(&set, 8), r) << "the bold variant shares the description";
+  const uint8_t ten = 10;
+  EXPECT_EQ(DisplayOptionSet(&ten, 0, 626), 0);
+  EXPECT_STREQ(FontRecordIn(&set, 0)->face, "Times New Roman");
+  EXPECT_EQ(+FontRecordIn(&set, 0)->size, 10);
+  // A face without a size keeps the size; a face longer than the field is
+  // cut to it.
+  EXPECT_EQ(DisplayOptionSet("Arial", 0, 161), 0);
+  EXPECT_STREQ(FontRecordIn(&set, 0)->face, "Arial");
+  EXPECT_EQ(+FontRecordIn(&set, 0)->size, 10);
+  const std::string longFace(60, 'F');
+  EXPECT_EQ(DisplayOptionSet(longFace.c_str(), 0, 161), 0);
+  EXPECT_EQ(std::string(FontRecordIn(&set, 0)->face), longFace.substr(0, kFontFaceSize - 1));
+  FontTableFree(&set);
+}
+
+TEST_F(Options, TheZoomSettingIsAFittingModeOrAPercentage) {
+  const uint16_t zoom = options->zoom;
+  EXPECT_EQ(SetWord(620, 1), 0);
+  EXPECT_EQ(+options->zoomCopy, 1);
+  EXPECT_EQ(+options->zoom, zoom) << "a fitting mode leaves the zoom";
+  EXPECT_EQ(SetWord(622, 150), 0);
+  EXPECT_EQ(+options->zoomCopy, 150);
+  EXPECT_EQ(+options->zoom, 150);
+  for (uint16_t refused : {uint16_t(3), uint16_t(10), uint16_t(1000)}) {
+    EXPECT_EQ(SetWord(620, refused), 0) << refused;
+    EXPECT_EQ(+options->zoomCopy, 150) << refused;
+    EXPECT_EQ(+options->zoom, 150) << refused;
+  }
 }
 
 }  // namespace
