@@ -68,6 +68,8 @@ constexpr uint16_t kFileKindWorksheet = 1030, kFileKindOther = 4096, kFileKindDe
 constexpr uint16_t kTextExtWorksheet = 3329, kTextExtOther = 3330, kTextPasswordMark = 3369,
                    kTextDirectoryMode = 10856;
 constexpr uint16_t kEventHelp = 272, kEventMenu = 528;
+// Raised with the name typed while a file prompt waits for it.
+constexpr uint16_t kEventFileNamePrompt = 672;
 constexpr uint16_t kFormulaCodeSize = 1100;
 constexpr uint16_t kHelpFarText = 7908;
 constexpr uint16_t kHelpCommand = 1;  // show the topic
@@ -1636,6 +1638,11 @@ int FilePromptOtherKind() {
 }
 
 uint16_t FilePromptKind() { return c.fileKind; }
+
+int FileNamePromptHook(const char* name) {
+  if (!c.active || c.kind != kCmdFilePrompt) return 0;
+  return RaiseEvent(kEventFileNamePrompt, name);
+}
 
 bool ListPromptOnNamedList() {
   const CmdStackEntry* top = CmdStackTop();

@@ -350,6 +350,10 @@ void OleServerLinkRefresh();
 void OleServerLinkClear();
 int OleEmbeddedName(int fileId, int which, char* out, int size);
 int ClipboardHoldsText();
+// OleDocRegister: the file becomes a document of the program's OLE server,
+// when the server is registered and the file has none yet (a file opened
+// or made, and the untitled file after a session reset).
+void OleDocRegister(int16_t file);
 // Services of the mail, routing and embedded-document layer that the
 // worksheet context's commands call.
 struct DlgCommandArgs;

@@ -93,6 +93,10 @@ uint16_t ListStateBits();
 // kind of the last answer (1030, 4096, 4098; 0 none).
 int FilePromptOtherKind();
 uint16_t FilePromptKind();
+// FileNamePromptHook: while a file prompt waits for its name, event 672 is
+// raised with the name; the hooks' answer (0 or 1 go on), 0 when no file
+// prompt is current.
+int FileNamePromptHook(const char* name);
 // ListPromptOnNamedList (335): the current level is a list prompt on one
 // of the three named list nodes.
 bool ListPromptOnNamedList();

@@ -13,6 +13,7 @@
 #include "cmdstack.h"
 #include "command.h"
 #include "editfield.h"
+#include "events.h"
 #include "keyboard.h"
 #include "nameitem.h"
 #include "prompt.h"
@@ -314,6 +315,34 @@ TEST_F(ListPromptTest, TheOtherKindReadsTheNamedFilesHeader) {
   g_headers.clear();
   EXPECT_EQ(FilePromptOtherKind(), 0);
   EXPECT_TRUE(g_headers.empty());
+}
+
+// While a file prompt waits for its name, the file layer's open step hands
+// the name to the watchers of event 672 first; their answer is the step's.
+std::vector<std::string> g_promptNames;
+int g_promptAnswer = 0;
+int SeePromptName(EventRecord* r) {
+  if (r->block->event != 672 || r->block->phase != 0) return 0;
+  g_promptNames.emplace_back(r->args ? static_cast<const char*>(r->args) : "");
+  return g_promptAnswer;
+}
+
+TEST_F(ListPromptTest, TheWatchersOfAFilePromptSeeTheNameOpened) {
+  HookDispatcherSet(SeePromptName);
+  HookBitsOr(672, 2);
+  g_promptNames.clear();
+  EXPECT_EQ(FileNamePromptHook("A.WK4"), 0);
+  EXPECT_TRUE(g_promptNames.empty()) << "no file prompt waits: nobody is told";
+  RunFrom("fp");
+  Type("BUDGET.XYZ");
+  for (int answer : {0, 1, 9999}) {
+    g_promptAnswer = answer;
+    EXPECT_EQ(FileNamePromptHook("BUDGET.XYZ"), answer);
+  }
+  EXPECT_EQ(g_promptNames, std::vector<std::string>(3, "BUDGET.XYZ"));
+  HookDispatcherSet(nullptr);
+  g_promptAnswer = 0;
+  Keys({key::kEsc});
 }
 
 TEST_F(ListPromptTest, PayloadRoutinesOfTheOtherPrompts) {

@@ -154,6 +154,7 @@ int fileNew(const char* name, int placement) {
     return r;
   }
   FileHandlesRelease();
+  if (g_fileOpenNewId >= 0) OleDocRegister(g_fileOpenNewId);
   int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindContainer);
   int answer = RaiseEventAfter(event, shown, &args);
   WorksheetWindowOpenFlagSet();
@@ -233,6 +234,9 @@ int SessionReset() {
     r = ViewEventListener(kEventSessionReset, 1, 0, nullptr, 0);
   }
   if (r == kMsgMemoryFull) UndoRestoreView();
+  // The untitled file is the OLE server's document in place of the files
+  // that went.
+  if (r == 0) OleDocRegister(CurrentFile());
   WindowsDisplayThaw();
   int told = WorksheetWindowsNotify(kNotifyReset, 0);
   if (r != 0) return r;

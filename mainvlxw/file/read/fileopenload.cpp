@@ -475,7 +475,8 @@ int FileOpenLoad(int placement) {
   // file it came from in a format it was not.
   char ext[16];
   extOf(&CurrentFilePath, ext, sizeof ext);
-  bool own = extIs(ext, kTextExtSave);
+  // So is a file that the property library helped to read.
+  bool own = extIs(ext, kTextExtSave) || g_wksRead.propertyFlag != 0;
   for (uint16_t t : kTextExtOthers) own = own || extIs(ext, t);
   if (ext[0] != 0 && own) r = FileOpenRenameToDefault();
   if (r == kMsgRenameExists) {
@@ -504,6 +505,8 @@ int FileOpenedWithParameter(int16_t file) { return FileGetOpenParam(file) != nul
 
 int FileOpenDriver(int placement, uint16_t event) {
   const OpenInProgress opening;
+  // A file read into a memory image is the OLE server's already.
+  const bool inMemory = (FileSaveModeWord() & kSaveModeIntoMemory) != 0;
   OpenEventArgs args{CurrentFilePath.text, g_wksRead.fileKind, 0, uint16_t(PathIsEmpty(&g_fileOpen.sourcePath) ? 0 : 1),
                      g_fileOpen.sourcePath.text};
   if (int before = RaiseEvent(event, &args)) return hookAnswer(before);
@@ -543,12 +546,16 @@ int FileOpenDriver(int placement, uint16_t event) {
     LinksAfterLoad(g_fileOpenNewId);
     LinksAfterFileOperation();
   }
+  // The property library's part in the read ends with the open.
+  g_wksRead.propertyFlag = 0;
   if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
     // The status line tells whether this copy holds the file it shows.
     IndicatorFlagsChange(FileLookup(g_fileOpenNewId)->reserveHeld ? 1 : 0, kIndReservation);
     FileWindowTitleSet(0, g_fileOpenNewId);
     // The window was made before its cells were read: it is drawn again.
     ViewFullRefresh();
+    // Other programs may embed and link the file from now on.
+    if (r == 0 && !inMemory) OleDocRegister(g_fileOpenNewId);
   }
   // The after-hooks get the kind that was read; a described open's hooks
   // know its source from the description they were given.

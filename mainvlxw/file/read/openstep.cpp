@@ -3,11 +3,17 @@
 
 #include <cstring>
 
+#include "addinhost.h"
+#include "addinprop.h"
 #include "fileerr.h"
 #include "fileops.h"
+#include "mbcs.h"
 #include "openfile.h"
+#include "prompt.h"
 #include "recalc.h"
+#include "ritext.h"
 #include "wksread.h"
+#include "wksrecord.h"
 #include "wkssave.h"
 #include "workdir.h"
 
@@ -17,6 +23,11 @@ namespace {
 
 constexpr uint8_t kHeaderFlagBit1 = 2;   // the file asks to be reserved
 constexpr uint8_t kHeaderFlagBit2 = 4;
+// The save extension, and the extensions of the spreadsheet translator's
+// formats.
+constexpr uint16_t kTextExtSave = 3331, kTextExtForeignA = 3393, kTextExtForeignB = 3398;
+// The tool that reads the files of other spreadsheet products.
+constexpr const char* kTranslatorTool = "Foreign Sheet Translator";
 
 // The state and the current file that a failed step puts back.
 struct Saved {
@@ -38,6 +49,13 @@ void restore(const Saved& s) {
 
 void closeAny() { FileHandleCloseAny(&CurrentFileHandle); }
 
+bool extIs(const PathObj* p, uint16_t text) {
+  char ext[kPathTextMax + 1], want[16] = "";
+  PathGetPart(ext, p, kPartExt);
+  MessageText(text, want, sizeof want);
+  return want[0] != 0 && StrCompareNoCase(ext, want) == 0;
+}
+
 int probeStep(PathObj* path, int kind, uint16_t FileOpenState::* flag) {
   PathObj p;
   PathCopy(&p, path);
@@ -52,10 +70,13 @@ int probeStep(PathObj* path, int kind, uint16_t FileOpenState::* flag) {
 }  // namespace
 
 int FileOpenStep(int mode, const char* name) {
+  // A file prompt's watchers see the name first.
+  if (int a = FileNamePromptHook(name); a != 0 && a != 1) return a;
   Saved before;
   save(&before);
   g_fileReopenFlag = 0;
   g_fileOpen.reserveObtained = 0;
+  g_fileOpen.autoSaveActive = AutoSaveEnabled() ? 1 : 0;
   const int16_t target = g_wksRead.targetFile;
   FileSelect(target);
 
@@ -70,6 +91,13 @@ int FileOpenStep(int mode, const char* name) {
 
   PathObj probe;
   PathCopy(&probe, &CurrentFilePath);
+  // A file the property library read was renamed to the save extension as
+  // it came in: that is the name it is open under.
+  if (g_wksRead.propertyFlag && probe.extLen > 0) {
+    char save[16] = "";
+    MessageText(kTextExtSave, save, sizeof save);
+    if (save[0]) PathSetComponents(&probe, nullptr, save, 1);
+  }
   int16_t open = -1;
   if (FileFindByPath(&probe, &open)) {
     if (mode == 0 || open != target) {
@@ -81,6 +109,17 @@ int FileOpenStep(int mode, const char* name) {
     g_fileOpen.reserveObtained = FileGetReserveFlag(open);
     const uint32_t held = FileGetReserveHandleValue(open);
     std::memcpy(&CurrentFileHandle, &held, sizeof held);
+  } else if (g_translatorModeWord == 1 &&
+             (extIs(&CurrentFilePath, kTextExtForeignA) || extIs(&CurrentFilePath, kTextExtForeignB))) {
+    // The translator reads its own formats by their extension as given.
+    char ext[kPathTextMax + 1];
+    PathGetPart(ext, &CurrentFilePath, kPartExt);
+    PathObj again{};
+    if (int e = PathApplyExtension(name, &again, ext, 1)) {
+      restore(before);
+      return e;
+    }
+    PathCopy(&CurrentFilePath, &again);
   }
 
   RecalcNow(0);
@@ -146,10 +185,14 @@ int FileOpenStep(int mode, const char* name) {
     return 0;
   }
 
-  if (!g_fileReopenFlag)
+  if (!g_fileReopenFlag) {
+    // A file the program cannot read may be another product's: the
+    // translator is attached for it (it fails quietly when it is missing).
+    ToolAttachNamed(kTranslatorTool);
     closeAny();
-  else
+  } else {
     FileHandleClose(&CurrentFileHandle);
+  }
   g_fileReopenFlag = 0;
   restore(before);
   return header;

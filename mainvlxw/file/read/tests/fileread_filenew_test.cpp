@@ -12,6 +12,7 @@
 #include "cellwrite.h"
 #include "chartcurrent.h"
 #include "events.h"
+#include "exchange.h"
 #include "fcode.h"
 #include "fileopen.h"
 #include "fileops.h"
@@ -47,6 +48,10 @@ int g_watchesAnswer = 0;
 int g_windowAnswer = 0;
 
 }  // namespace
+
+// The files that became documents of the OLE server.
+std::vector<int16_t> g_oleDocuments;
+void OleDocRegister(int16_t file) { g_oleDocuments.push_back(file); }
 
 int ChartWatchesRemoveEverywhere() {
   ++g_watchesRemoved;
@@ -129,6 +134,24 @@ TEST_F(FileServices, NewFileBesideTheCurrentOne) {
   ASSERT_EQ(FileOpenIdByPath(&p, &id), 1);
   EXPECT_EQ(FileGetReserveFlag(id), 1);
   EXPECT_EQ(FileFirstSheet(id), 1);
+}
+
+// A new file, and the untitled file after a session reset, become
+// documents of the OLE server; a file that was not made does not.
+TEST_F(FileServices, NewFilesBecomeDocumentsOfTheOleServer) {
+  g_oleDocuments.clear();
+  ASSERT_EQ(FileNewAfter("SERVED"), 0);
+  char ext[16];
+  SaveExtensionGet(ext);
+  PathObj p = path(std::string("SERVED.") + ext);
+  int16_t id = -1;
+  ASSERT_EQ(FileOpenIdByPath(&p, &id), 1);
+  EXPECT_EQ(g_oleDocuments, std::vector<int16_t>{id});
+  g_oleDocuments.clear();
+  EXPECT_EQ(FileNew("SERVED"), kMsgFileOpenHere);
+  EXPECT_TRUE(g_oleDocuments.empty());
+  ASSERT_EQ(SessionReset(), 0);
+  EXPECT_EQ(g_oleDocuments, std::vector<int16_t>{CurrentFile()});
 }
 
 TEST_F(FileServices, NewFileThatExistsCreatesNothingAndHasNoAfterEvent) {

@@ -17,7 +17,9 @@
 #include "filesave.h"
 #include "slots.h"
 #include "events.h"
+#include "addinhost.h"
 #include "exchange.h"
+#include "filehandle.h"
 #include "viewkeys.h"
 
 using readtest::Bytes;
@@ -280,6 +282,56 @@ TEST_F(OpenPlaced, DescribedOpenKeepsACopyOfTheDescription) {
   EXPECT_EQ(FileRetrieveDescribed(name.c_str(), nullptr), kMsgFileAlreadyOpen);
   EXPECT_EQ(FileOpenDescribedAfter(nullptr, nullptr), kMsgNoSuchFile);
   ASSERT_EQ(FileRecordRemove(id, 0), 0);
+}
+
+// A file whose header the program cannot read may be another product's
+// spreadsheet: the step calls for the translator's tool before it answers.
+std::vector<std::string> g_toolsAttached;
+
+}  // namespace
+
+int ToolAttachNamed(const char* name) {
+  g_toolsAttached.emplace_back(name ? name : "");
+  return 3;
+}
+
+namespace {
+
+TEST_F(OpenStep, AFileThatIsNoWorksheetCallsForTheTranslator) {
+  writeFile("FOREIGN.XYZ", std::string(64, 'x'));
+  g_toolsAttached.clear();
+  const int files = FileCount();
+  const int r = FileOpenStep(0, dosName("FOREIGN.XYZ").c_str());
+  EXPECT_NE(r, 0);
+  EXPECT_NE(r, kOpenStepHeld);
+  EXPECT_EQ(g_toolsAttached, std::vector<std::string>{"Foreign Sheet Translator"});
+  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle)) << "nothing is left open";
+  EXPECT_EQ(FileCount(), files);
+  // A worksheet needs no translator.
+  g_toolsAttached.clear();
+  put("PLAIN.WK3");
+  ASSERT_EQ(FileOpenStep(0, dosName("PLAIN.WK3").c_str()), 0);
+  FileOpenCurrentClose();
+  EXPECT_TRUE(g_toolsAttached.empty());
+}
+
+// A file that the property library helped to read came in under the save
+// extension: while the library takes part, the name opened again is sought
+// under that extension among the open files.
+TEST_F(OpenStep, WhileThePropertyLibraryReadsTheOpenFileIsSoughtUnderTheSaveExtension) {
+  put("OLD.VW3");
+  nameOpenFile(file_, "OLD.VW4");
+  struct Case {
+    uint16_t propertyFlag;
+    int result;
+  };
+  for (const Case& c : {Case{1, kMsgFileAlreadyOpen}, Case{0, 0}}) {
+    SCOPED_TRACE(c.propertyFlag);
+    g_wksRead.propertyFlag = c.propertyFlag;
+    EXPECT_EQ(FileOpenStep(0, dosName("OLD.VW3").c_str()), c.result);
+    FileOpenCurrentClose();
+    g_wksRead.propertyFlag = 0;
+  }
 }
 
 TEST_F(OpenStep, PendingMessageComesOnce) {
@@ -586,6 +638,49 @@ TEST_F(OpenPlaced, TheWindowsRedrawTheirTabsAndTheirAnswerIsTheResult) {
     readtest::ClearCells();
   }
   g_tabAnswer = 0;
+}
+
+// An opened file becomes a document of the OLE server, unless it was read
+// into the server's memory image; a file that did not come in does not.
+std::vector<int16_t> g_oleDocuments;
+
+}  // namespace
+
+void OleDocRegister(int16_t file) { g_oleDocuments.push_back(file); }
+
+namespace {
+
+TEST_F(OpenPlaced, AnOpenedFileBecomesADocumentOfTheOleServer) {
+  saved("OLE.WK4");
+  const std::string name = dosName("OLE.WK4");
+  PathObj p = path("OLE.WK4");
+  for (uint16_t modeBits : {uint16_t(0), kSaveModeIntoMemory}) {
+    SCOPED_TRACE(modeBits);
+    g_oleDocuments.clear();
+    g_fileSaveModeBits = modeBits;
+    ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    const int r = FileOpenAfter(name.c_str(), nullptr);
+    FileOpenCurrentClose();
+    g_fileSaveModeBits = 0;
+    ASSERT_EQ(r, 0);
+    int16_t id = -1;
+    ASSERT_EQ(FileFindByPath(&p, &id), 1);
+    if (modeBits == 0) {
+      EXPECT_EQ(g_oleDocuments, std::vector<int16_t>{id});
+    } else {
+      EXPECT_TRUE(g_oleDocuments.empty());
+    }
+    ASSERT_EQ(FileRecordRemove(id, 0), 0);
+    readtest::ClearCells();
+  }
+  // A file that cannot be read is nobody's document.
+  const std::string whole = readFile("OLE.WK4");
+  writeFile("OLE.WK4", whole.substr(0, whole.size() - 6));
+  g_oleDocuments.clear();
+  ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+  EXPECT_NE(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_TRUE(g_oleDocuments.empty());
 }
 
 TEST_F(OpenPlaced, NoSheetLeftBeyond255) {
