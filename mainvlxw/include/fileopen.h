@@ -122,6 +122,11 @@ void FileSheetViewFree(void* block);
 char* PathNamePart(PathObj* path);
 char* PathWholeText(PathObj* path);
 
+// FileServicesRegister: the worksheet file services (open step, opening,
+// saving and extracts, new files and closing, reservation, seal and erase)
+// into the add-in host's table; called once at start-up.
+void FileServicesRegister();
+
 // ---------------------------------------------------------------- services of the file layer that
 // the file commands call: 0 or a message number. Opening before and after
 // the current file are in file/read/fileopenload.cpp, a new file from a

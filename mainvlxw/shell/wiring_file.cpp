@@ -3,6 +3,7 @@
 #include "workdir.h"
 #if VLX_WIRED_VLX_FILEREAD
 #include "extfile.h"
+#include "fileopen.h"
 #endif
 
 #if VLX_WIRED_VLX_FILE
@@ -16,6 +17,11 @@ int WiringFileStartup(const char* startupDir, const char* programDir, const char
   // The external-file table's released entries, dropped tables, changed
   // entries and added slots come back from the journal.
   ExtFileUndoInit();
+#if VLX_WIRED_VLX_ADDIN
+  // Add-ins open, save, close and reserve worksheet files through the
+  // host services.
+  FileServicesRegister();
+#endif
 #endif
   // The program is never without a file: everything after this step (the
   // views, the first window, the display's pass over the open files) works

@@ -2,10 +2,14 @@
 // from start-up on, with its format set and its sheet's display records.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "displayer.h"
 #include "drawobj.h"
 #include "fmtside.h"
 #include "filesave.h"
+#include "hostgate.h"
+#include "hs_file.h"
 #include "fmtstate.h"
 #include "openfile.h"
 #include "pool.h"
@@ -66,6 +70,25 @@ TEST(shell_wiring_untitled, TheSessionResetGivesTheNewUntitledFileItsFormatSetAn
 
   ShutdownByStage();
   EXPECT_EQ(PoolCount(), 0);
+}
+
+// Add-ins reach the file services through the gate: a numbered name, the
+// password state of the file-I/O state, a new file after the current one.
+TEST(shell_wiring_untitled, TheFileServicesAnswerThroughTheGate) {
+  WiringInstall();
+  ShellTestPrepare();
+  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
+  char name[kPathTextMax + 1] = "";
+  EXPECT_EQ(HostCall(&HostServiceGate, hs::kFileNameNumbered, static_cast<char*>(name),
+                     static_cast<const char*>("VW4")),
+            0u);
+  EXPECT_NE(std::string(name).find("FILE0001.VW4"), std::string::npos) << name;
+  EXPECT_EQ(HostCall(&HostServiceGate, hs::kFilePasswordAbsentCode), 2u);
+  ASSERT_EQ(HostCall(&HostServiceGate, hs::kFileNewAfter, static_cast<const char*>(name)), 0u);
+  EXPECT_EQ(FileCount(), 2);
+  ASSERT_EQ(HostCall(&HostServiceGate, hs::kSessionReset), 0u);
+  EXPECT_EQ(FileCount(), 1);
+  ShutdownByStage();
 }
 
 }  // namespace
