@@ -56,6 +56,7 @@ constexpr uint16_t kDescribedStepCode = 1;
 constexpr uint16_t kMsgRenamed = 9270, kMsgRenameExists = 9271, kMsgRenameOpen = 9277;
 constexpr uint16_t kMsgNameExists = 9533;
 constexpr uint16_t kMsgCloseAfterRead = 9349;
+constexpr uint16_t kMsgDescriptionTooLong = 9333;
 // The extensions of the program's own formats: the save extension, and
 // the ones a file read in an earlier format may carry.
 constexpr uint16_t kTextExtSave = 3331, kTextExtFamily2 = 3329, kTextExtFamily3Old = 3330;
@@ -584,11 +585,13 @@ int openDescribed(int placement, uint16_t event, const char* description, const 
   g_currentOpenDescription = nullptr;
   if (description == nullptr) return kMsgNoSuchFile;
   if (placement != kPlaceRetrieve && WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  // The description starts with its path text, which must end within the
+  // block and fit a path: a text cut short could name another file.
+  const size_t length = strnlen(description, kOpenDescriptionBytes);
+  if (length == size_t(kOpenDescriptionBytes) || length > size_t(kPathTextMax)) return kMsgDescriptionTooLong;
   FileIoStateReset();
-  // The description starts with its path text; it is cut to what a path
-  // holds, whatever the caller handed in.
-  char text[sizeof CurrentFilePath.text] = "";
-  std::strncpy(text, description, sizeof text - 1);
+  char text[kPathTextMax + 1] = "";
+  std::memcpy(text, description, length + 1);
   PathObj path;
   PathClear(&path);
   if (int e = PathFromText(&path, text)) return e;
@@ -610,7 +613,7 @@ int openDescribed(int placement, uint16_t event, const char* description, const 
     RaiseEventAfter(kEventDescribedFailed, msg::kOutOfMemory, &failed);
     return msg::kOutOfMemory;
   }
-  std::memcpy(copy, description, std::min(std::strlen(description) + 1, size_t(kOpenDescriptionBytes)));
+  std::memcpy(copy, description, length + 1);
   g_currentOpenDescription = copy;
   int r = FileOpenDriver(placement, event);
   if (r != 0 || FileLookup(g_fileOpenNewId) == nullptr) {

@@ -334,6 +334,26 @@ TEST_F(OpenStep, WhileThePropertyLibraryReadsTheOpenFileIsSoughtUnderTheSaveExte
   }
 }
 
+// A description is read no further than its path text, which must end
+// within the description's 519 bytes and fit a path: a path cut to fit
+// could name another file.
+TEST_F(OpenPlaced, ADescriptionWhosePathDoesNotEndInTimeOpensNothing) {
+  saved("LONGDESC.WK4");
+  const int files = FileCount();
+  std::vector<char> unended(kOpenDescriptionBytes, 'A');
+  // A path that goes on past what a path holds, beginning with the name of
+  // the file on disk.
+  std::string name = dosName("LONGDESC.WK4");
+  std::string longer = name + std::string(kPathTextMax, 'X');
+  longer.resize(kOpenDescriptionBytes - 1);
+  for (const char* description : {static_cast<const char*>(unended.data()), longer.c_str()}) {
+    EXPECT_EQ(FileOpenDescribedAfter(description, nullptr), 9333);
+    EXPECT_EQ(FileRetrieveDescribed(description, nullptr), 9333);
+    EXPECT_EQ(FileCount(), files);
+    EXPECT_EQ(g_currentOpenDescription, nullptr);
+  }
+}
+
 TEST_F(OpenStep, PendingMessageComesOnce) {
   struct Case {
     uint16_t flag;
