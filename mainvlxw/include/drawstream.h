@@ -81,12 +81,27 @@ constexpr int kStreamPictureFailed = 9546;
 constexpr int kStreamNoMemory = msg::kOutOfMemory;
 constexpr int16_t kStreamMaxExtent = 32766;
 int DrawStreamPlay(const uint8_t* stream, uint32_t size, uint32_t bufferSize);
-// DrawStreamReplay: plays the stream of an exchange sink record (from its
-// start up to bytes used) into a new memory metafile of width x height
-// logical units, or into bitmapDc when given. *out gets the metafile (none
-// for a bitmap context). 0, 9218 or 9546.
-int DrawStreamReplay(const ExchangeSinkRecord* stream, HDC bitmapDc, int16_t width, int16_t height,
-                     HMETAFILE* out);
+// DrawStreamReplay: plays a recorded range or chart picture into a memory
+// metafile (or into a given bitmap context) with the print settings switched
+// to picture settings for the duration. The exchange object's side of it:
+// the stream (from its start up to bytes used), the picture's size in
+// logical units (screen pixels), the first sheet of the range it was
+// recorded from (-1 for none; it is the working sheet while the stream
+// plays) and the line widths on the range's outer edges (left, top, right,
+// bottom), which widen the picture so that a thick edge line is whole. The
+// answer is the metafile picture block (mapping mode 8, the extents in
+// HIMETRIC, the metafile), which the exchange object owns from then on;
+// none for a bitmap context. 0, 9218 or 9546.
+constexpr int kHimetricPerInch = 2540;
+struct StreamReplayRequest {
+  const ExchangeSinkRecord* stream = nullptr;
+  int16_t width = 0, height = 0;
+  int16_t firstSheet = -1;
+  uint8_t edgeWidths[4] = {};
+  HDC bitmapDc = 0;
+  HGLOBAL picture = 0;  // out
+};
+int DrawStreamReplay(StreamReplayRequest* request);
 // FontEntryFromStream: entry n of the current format set's font table takes
 // the sizes, class and face (older face names mapped to their new names).
 void FontEntryFromStream(int entry, uint16_t size, uint16_t secondSize, uint8_t faceClass, const char* face);

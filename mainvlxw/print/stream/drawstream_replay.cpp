@@ -1,6 +1,6 @@
-// Replaying a recorded drawing stream through the device table in place,
-// and into a metafile for pictures. Nothing in a stream is trusted: every
-// length is checked against the argument buffer and the bytes left.
+// Replaying a recorded drawing stream through the device table in place.
+// Nothing in a stream is trusted: every length is checked against the
+// argument buffer and the bytes left.
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/user.h>
@@ -20,7 +20,6 @@ constexpr uint8_t kOpFirst = 0x61, kOpLast = 0x8C;
 constexpr uint8_t kOpFontEntry = 0x61, kOpDocumentEnd = 0x7C, kOpPicture = 0x8A;
 constexpr int16_t kPictureMetafile = 5;
 constexpr uint16_t kTopBit = 0x8000;
-constexpr int kHimetricPerInch = 2540;
 constexpr int kStreamOk = 0;
 
 struct Args {
@@ -186,54 +185,6 @@ int DrawStreamPlay(const uint8_t* stream, uint32_t size, uint32_t bufferSize) {
     if (r) return r;
   }
   return kStreamOk;
-}
-
-int DrawStreamReplay(const ExchangeSinkRecord* stream, HDC bitmapDc, int16_t width, int16_t height,
-                     HMETAFILE* out) {
-  if (out) *out = 0;
-  if (!stream || (stream->used && !stream->data) || stream->used > stream->capacity) return kStreamPictureFailed;
-  if (!bitmapDc) {
-    if (width < 0 || height < 0 || width > kStreamMaxExtent || height > kStreamMaxExtent)
-      return kStreamPictureFailed;
-    HDC screen = GetDC(0);
-    int px = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    int py = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(0, screen);
-    if (px <= 0 || py <= 0) return kStreamPictureFailed;
-    if (int32_t(width) * kHimetricPerInch / px > kStreamMaxExtent ||
-        int32_t(height) * kHimetricPerInch / py > kStreamMaxExtent)
-      return kStreamPictureFailed;
-  }
-  HDC dc = bitmapDc ? bitmapDc : CreateMetaFile(nullptr);
-  if (!dc) return kStreamNoMemory;
-  DeviceSaveRec saved{};
-  DeviceSelectionSave(&saved);
-  uint16_t oldState = DrawStreamStateGet();
-  int r = DeviceSelect(dc, kModeMetafile);
-  if (r == 0) {
-    DeviceOpsInstall(false, true);
-    DrawStreamStateSet(kDrawStreamReplaying);
-    if (!bitmapDc) {
-      SetWindowOrg(dc, 0, 0);
-      SetWindowExt(dc, width, height);
-    }
-    Ops().graphicsInit(width, height, 0);
-    uint32_t buffer = DrawStreamMaxRecord();
-    if (buffer < 255) buffer = 255;
-    r = DrawStreamPlay(stream->data, stream->used, buffer);
-    DeviceOpsRestore();
-    DeviceTearDown();
-  }
-  DeviceSelectionRestore(&saved);
-  DrawStreamStateSet(oldState == kDrawStreamReplaying ? kDrawStreamFile : oldState);
-  if (!bitmapDc) {
-    HMETAFILE mf = CloseMetaFile(dc);
-    if (r == 0 && out)
-      *out = mf;
-    else if (mf)
-      DeleteMetaFile(mf);
-  }
-  return r;
 }
 
 void FontEntryFromStream(int entry, uint16_t size, uint16_t secondSize, uint8_t faceClass, const char* face) {

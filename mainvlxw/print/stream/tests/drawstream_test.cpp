@@ -219,9 +219,8 @@ TEST(DrawStreamFile, PictureOver16BitsIsRefusedWhole) {
   EXPECT_EQ(Ops().picture(6, small.data(), uint32_t(small.size())), 0);
   Ops().documentEnd();
   Bytes s = fileBytes(host);
-  Bytes want{0x8A, 0, 0, 16, 0, 6, 0, 0, 0, 10, 0};
-  want.insert(want.end(), small.begin(), small.end());
-  want.insert(want.end(), {0x7C, 0});
+  // The small picture whole (its ten bytes of 2), then the document end.
+  const Bytes want{0x8A, 0, 0, 16, 0, 6, 0, 0, 0, 10, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0x7C, 0};
   ASSERT_EQ(s.size(), 87u + want.size());
   EXPECT_EQ(Bytes(s.begin() + 87, s.end()), want);
   std::filesystem::remove(host);
@@ -265,26 +264,6 @@ TEST(DrawStreamReplayTest, DamagedStreams) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DrawStreamPlay(c.stream.data(), uint32_t(c.stream.size()), c.buffer), c.want) << c.name;
-}
-
-TEST(DrawStreamReplayTest, IntoAMetafileWithinTheLimits) {
-  MemorySink sink;
-  const uint8_t rect[] = {0x83, 2, 15, 0, 0x84, 2, 129, 0, 0x71, 10, 0, 0, 0, 0, 20, 0, 20, 0, 1, 0};
-  ASSERT_EQ(ExchangeBlockAppend(rect, sizeof rect), 0);
-  ExchangeSinkRecord stream = sink.rec;
-  DrawStreamStateSet(kDrawStreamFile);
-  HMETAFILE mf = 0;
-  EXPECT_EQ(DrawStreamReplay(&stream, 0, 100, 80, &mf), 0);
-  EXPECT_NE(mf, 0);
-  if (mf) DeleteMetaFile(mf);
-  EXPECT_EQ(DrawStreamStateGet(), kDrawStreamFile);
-  struct Case {
-    int16_t w, h;
-  } tooBig[] = {{32767, 10}, {10, 32767}, {20000, 10}};
-  for (const Case& c : tooBig) {
-    EXPECT_EQ(DrawStreamReplay(&stream, 0, c.w, c.h, &mf), kStreamPictureFailed) << c.w << "x" << c.h;
-    EXPECT_EQ(mf, 0);
-  }
 }
 
 TEST(DrawStreamReplayTest, FontEntriesTakeTheNewFaceNames) {
