@@ -11,6 +11,7 @@
 
 #include "editfield.h"
 #include "engine_internal.h"
+#include "prompt.h"
 #include "viewkeys.h"
 
 namespace {
@@ -135,6 +136,7 @@ int CmdStackPush(const CmdNode* c) {
   e.promptColumn = c->promptColumn;
   e.promptLine = c->promptLine;
   e.promptWidth = c->promptWidth;
+  if (c->offset == kCmdRequestNode) e.promptString = RequestPromptText();
   e.specialParent = IsSpecialNode(c->offset) ? 1 : 0;
   if (kind == kCmdMenu) {
     e.value.menu.item = 0;

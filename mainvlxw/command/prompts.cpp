@@ -1120,6 +1120,7 @@ int FileListChosen(const CmdCall&) {
 }
 
 bool RequestActive() { return c.request != nullptr; }
+const char* RequestPromptText() { return c.request && c.request->owner ? c.request->owner->prompt : nullptr; }
 bool PromptTookOverTake() {
   const bool took = g_tookOver;
   g_tookOver = false;

@@ -119,6 +119,11 @@ constexpr int kFormatIndicatorMax = 32;
 int CellFormatText(CellAddr a, char* out);
 int CellStatusText(CellAddr a, char* out);
 uint16_t RowHeightSecondValue();
+// AttrDefaultHeightsSet: the height of rows that have none of their own and
+// that height less the default font's descent, as the window layer measures
+// them from the default font (points; a height of 0 or above 255, or a
+// second value above the height, changes nothing).
+void AttrDefaultHeightsSet(uint16_t height, uint16_t second);
 // The 6 header bytes (height, second height, flags, spare) of a row.
 const uint8_t* RowHeightBlock(int sheet, unsigned row);
 using AttrRunFn = int (*)(int sheet, void* arg, uint16_t firstRow, uint16_t lastRow);

@@ -323,6 +323,17 @@ int OutputPending();
 // reads the display settings and asks for the display records of every open
 // file; the layer is then ready. Always 0.
 int DisplayLayerOpen(void* outputRecord);
+// The sheet mouse-event handler the layer's start installs (null before
+// and after a reset): the event word, a word it ignores, the mode and the
+// point.
+using SheetMouseHandler = void (*)(uint16_t event, uint16_t spare, int mode, int16_t x, int16_t y);
+void SheetMouseEvent(uint16_t event, uint16_t spare, int mode, int16_t x, int16_t y);
+SheetMouseHandler LayerMouseHandler();
+// The classic panel's character cell as the layer's start found it.
+struct PanelCellSize {
+  int16_t width, height;
+};
+PanelCellSize LayerPanelCellSize();
 // DisplayServicesRegister: the display's routines into the host-service
 // table (433-436, 1151, 1157, 1181, 1182; 92, 93, 96-99, 135; 82, 205, 225,
 // 228, 235, 330, 331, 419, 447; 81, 84, 349, 1002), at start-up.

@@ -5,8 +5,24 @@
 
 #include <cstdint>
 
-// The line level in use (0: no prompt lines).
+// The line level in use (0: no prompt lines). The records themselves are
+// pushed, popped and set by the command engine (viewkeys.h).
 uint16_t PanelLineLevel();
+// PanelLineTextSet: the current record's text, its cursor kept.
+void PanelLineTextSet(const char* text);
+// (PanelLineOverrideSet, the routine that takes PanelLineRecordSet's calls
+// in its place, is declared with it in viewkeys.h.)
+// PanelCursorLineMove: the cursor one wrapped line up (direction < 0) or
+// down at the same place across: the new cursor, -2 at the first or last
+// line, -1 while the long-prompt area is closed.
+int PanelCursorLineMove(int direction);
+// What the current record shows: its wrapped lines (0 unwrapped) and the
+// first character of the field.
+int PanelLineWrappedCount();
+int PanelLineFirstVisible();
+// PanelLineCursorAt: the column (and line) where the last drawing showed the
+// cursor, highlighted; -1 none.
+int PanelLineCursorAt(int* line);
 // PanelLinesMarkAll: the line records up to the level are drawn again whole.
 void PanelLinesMarkAll(uint16_t level);
 void PanelLinesDraw();

@@ -105,6 +105,9 @@ bool ListPromptOnNamedList();
 struct RangeDesc;
 int MacroRunFromRange(const RangeDesc* range);
 bool RequestActive();
+// RequestPromptText: the prompt line of the request being served (null:
+// none).
+const char* RequestPromptText();
 // PromptTookOverTake: the last prompt step made another node current
 // itself (the engine leaves it so); cleared by the asking.
 bool PromptTookOverTake();

@@ -2,6 +2,14 @@
 // panel display off and on, a hook replaced once, the full-screen routine),
 // and the layer's start-up and reset.
 #include "displayer.h"
+
+#include <algorithm>
+
+#include "attrstore.h"
+#include "devops.h"
+#include "fonttable.h"
+#include "fmtutil.h"
+#include "shell.h"
 #include "dispdefaults.h"
 #include "dispsvc.h"
 #include "longprompt.h"
@@ -18,6 +26,14 @@ constexpr uint8_t kPromptStateCleared = 255;
 int g_replacedSlot = 0;  // 0: no replacement in force
 bool g_ready = false;
 SheetPainter g_painter = SheetPainterPass;
+SheetMouseHandler g_mouseHandler = nullptr;
+PanelCellSize g_panelCell{8, 16};
+
+// The classic panel's character cell, as the panel's window has it now.
+void PanelCellSizeSave() {
+  auto* s = reinterpret_cast<ClassicScreenRec*>(UiService(9, 0, nullptr));
+  if (s && s->cellWidth > 0 && s->cellHeight > 0) g_panelCell = PanelCellSize{s->cellWidth, s->cellHeight};
+}
 
 bool defaultPanelHooks() {
   return DisplayHookGet(kHookPanel) == PanelHookDefault && DisplayHookGet(kHookStatus) == StatusHookDefault;
@@ -103,21 +119,40 @@ void PainterResetError(uint16_t message) {
   ErrorTextShow(message, nullptr);
 }
 
+// The default font's row heights, measured on the current device: the
+// height and the height less the font's descent, in points; the store's
+// own 14 and 11 stay when the font cannot be measured.
+void defaultRowHeightsSet() {
+  constexpr int kDefaultFont = 0;
+  if (FontRecordById(kDefaultFont) == nullptr) return;
+  FontInfo info{};
+  info.number = kDefaultFont;
+  FontInfoFill(&info);
+  if (info.lineSpacing <= 0 || (info.ascent == 0 && info.descent == 0)) return;
+  const int dpi = Device().dpiY > 0 ? Device().dpiY : 96;
+  const int descent = MulDivRound(info.descent, 72, dpi);
+  AttrDefaultHeightsSet(static_cast<uint16_t>(info.lineSpacing),
+                        static_cast<uint16_t>(std::max(0, info.lineSpacing - descent)));
+}
+
 int DisplayLayerOpen(void* outputRecord) {
   DisplayOutputRecordSet(outputRecord);
+  PanelCellSizeSave();
   g_painter = SheetPainterPass;
-  // The display settings as far as they are read today.
-  ViewDefaults defaults;
-  ViewDefaultsRead(&defaults);
-  StyleDefaultsRead();
-  SystemColoursTake();
-  ColourDefaultsFix();
-  FontTechnologyRead();
-  DefaultPitchRead();
-  DisplayRequest rq{};
-  rq.kind = 4;
-  rq.event = kViewEventStartUp;
-  if (DisplayRequestRun(&rq) == 0) g_ready = true;
+  g_mouseHandler = SheetMouseEvent;
+  // The display's set-up ran at the program's start; here it only counts.
+  if (DisplayStartUp() == 0) {
+    SystemColoursTake();
+    ColourDefaultsFix();
+    DisplayRequest rq{};
+    rq.kind = 4;
+    rq.event = kViewEventStartUp;
+    if (DisplayRequestRun(&rq) == 0) {
+      g_ready = true;
+      PaneLayoutCompute(g_currentView.currentPane + 1);
+      defaultRowHeightsSet();
+    }
+  }
   DisplayRefreshRequest();
   return 0;
 }
@@ -125,6 +160,7 @@ int DisplayLayerOpen(void* outputRecord) {
 void DisplayLayerReset() {
   if (!g_ready) return;
   g_painter = SheetPainterPass;
+  g_mouseHandler = nullptr;
   g_panel = 0;
   g_promptState = 0;
   LayerSuppressSet(0);
@@ -136,4 +172,6 @@ void DisplayLayerReset() {
 }
 
 int DisplayLayerReady() { return g_ready ? 1 : 0; }
+SheetMouseHandler LayerMouseHandler() { return g_mouseHandler; }
+PanelCellSize LayerPanelCellSize() { return g_panelCell; }
 

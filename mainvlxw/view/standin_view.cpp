@@ -31,12 +31,7 @@ VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
 VLX_STANDIN(view) int MapViewActive() { return 0; }
 
-// The panel's line records and choice list are not built: there is nothing
-// to draw or mark.
-VLX_STANDIN(view) uint16_t PanelLineLevel() { return 0; }
-VLX_STANDIN(view) void PanelLinesMarkAll(uint16_t) {}
-VLX_STANDIN(view) void PanelLinesDraw() {}
-VLX_STANDIN(view) void PanelLinesClear(int) {}
+// The panel's choice list is not built: there is nothing to draw.
 VLX_STANDIN(view) void ChoiceListPageDraw() {}
 VLX_STANDIN(view) void ChoiceListCurrentShow() {}
 // No pointer boxes are drawn yet, so none is erased or shown again.
@@ -52,6 +47,8 @@ VLX_STANDIN(view) void SelectionMarksClear() {}
 // Without pointing from dialogs no key is a pointing key.
 #include "displayer.h"
 VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
+// The sheet's mouse events are not handled yet: an event changes nothing.
+VLX_STANDIN(view) void SheetMouseEvent(uint16_t, uint16_t, int, int16_t, int16_t) {}
 // Not built yet: no tab-strip blocks, no
 // multi-range selection, no pending painter, no redisplay.
 VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
