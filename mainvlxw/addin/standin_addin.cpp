@@ -11,8 +11,3 @@ VLX_STANDIN(addin) void AddinListOpenSet(AddinListNode*) {}
 VLX_STANDIN(addin) void AddinKeySlotSet(AddinListNode*, uint16_t) {}
 VLX_STANDIN(addin) void AddinSlotAssign(AddinListNode*, uint16_t) {}
 VLX_STANDIN(addin) int AddinListsOpen(int) { return 0; }
-// The user name service is not bound: there is no user name.
-VLX_STANDIN(addin) int UserNameGet(uint16_t, char* buffer) {
-  if (buffer != nullptr) buffer[0] = '\0';
-  return 9222;
-}

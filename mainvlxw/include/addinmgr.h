@@ -142,6 +142,16 @@ int AddinRunInit();                                // 1200
 // UserNameGet: the user name of the user name service, at most `maximum`
 // bytes into the buffer; 0 or 9222.
 int UserNameGet(uint16_t maximum, char* buffer);
+// UnsProgramPathGet: the user name service's directory from the shared
+// settings file (upper case, kept after the first read) into out (129
+// bytes); 0, or 9222 when none is set.
+int UnsProgramPathGet(char* out);
+// UnsLibraryLoad: the user name service library loaded and started once
+// (its handle in the shell's slot); 0 or 9222.
+int UnsLibraryLoad();
+// LibraryLoadFromDir: the library of that name in the directory (the name
+// alone without one); 0 and the module, or 9222.
+int LibraryLoadFromDir(const char* directory, const char* name, HINSTANCE* out);
 
 // Tool init routines.
 int ToolInitSolver(ToolDescriptor* tool);

@@ -3,8 +3,12 @@
 // texts of family 2, the sets that take nothing, the document-information
 // limits and the check of typed numbers.
 #include <gtest/gtest.h>
+#include <family/zkvunmg1.h>
+#include <win/dos.h>
+#include <win/kernel.h>
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,10 +23,13 @@
 #include "intl.h"
 #include "filedlg.h"
 #include "filehandle.h"
+#include "ifstart.h"
+#include "addinmgr.h"
 #include "macro.h"
 #include "macro_internal.h"
 #include "menus.h"
 #include "nameitem.h"
+#include "mbcs.h"
 #include "nflist.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -841,4 +848,43 @@ TEST_F(Properties, RadioChoicesOfTheRunningCommand) {
     EXPECT_EQ(stateOf(802), c.p802) << c.command;
     EXPECT_EQ(stateOf(803), c.p803) << c.command;
   }
+}
+
+// The user name comes from the user name service library, which the shared
+// settings file's "User Name Service" section points at.
+TEST_F(Properties, TheUserNameComesFromTheUserNameService) {
+  char windows[260] = "";
+  GetWindowsDirectory(windows, sizeof windows);
+  const std::string settings = std::string(windows) + "\\TARSO.INI";
+  // The folder outlives a run: no settings or alias of an earlier one.
+  char host[512] = "";
+  DosWindowsDirectoryHost(host, sizeof host);
+  std::remove((std::string(host) + "/TARSO.INI").c_str());
+  std::remove((std::string(host) + "/" UNS_ALIAS_FILE).c_str());
+  EXPECT_EQ(get(18, 0x2000).result, 9222) << "no program path: refused, though the library is in the program directory";
+  EXPECT_EQ(static_cast<uint16_t>(*UserNameServiceSlot()), 0) << "nothing was loaded";
+
+  // A path where the library is not: the program's own directory serves.
+  ASSERT_TRUE(WritePrivateProfileString("User Name Service", "Program Path", "c:\\nowhere", settings.c_str()));
+  char path[129] = "";
+  // The path read before is kept: this program reads it again only when
+  // none was found.
+  ASSERT_EQ(UnsProgramPathGet(path), 0);
+  EXPECT_STREQ(path, "C:\\NOWHERE") << "upper case";
+  ASSERT_EQ(UnsLibraryLoad(), 0);
+  const HINSTANCE module = *UserNameServiceSlot();
+  ASSERT_GT(static_cast<uint16_t>(module), 32);
+  auto alias = reinterpret_cast<UnsSetAliasNameFn>(GetProcAddress(module, UNS_ENTRY_SET_ALIAS_NAME));
+  ASSERT_NE(alias, nullptr);
+  ASSERT_EQ(alias("Ad\xE9le"), 0);
+  Answer name = get(18, 0x2000);
+  EXPECT_EQ(name.result, 0);
+  char expected[64] = "";
+  TextAnsiToMbcs("Ad\xE9le", expected, sizeof expected);
+  EXPECT_EQ(name.out, expected) << "converted to the program's character set";
+  ASSERT_EQ(UnsLibraryLoad(), 0);
+  EXPECT_EQ(*UserNameServiceSlot(), module) << "loaded once";
+  char small[4] = "xxx";
+  ASSERT_EQ(UserNameGet(sizeof small, small), 0);
+  EXPECT_EQ(std::strlen(small), 3u) << "cut to the buffer";
 }
