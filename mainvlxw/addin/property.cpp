@@ -95,6 +95,7 @@ constexpr uint16_t kTextsNoObject[] = {7567, 7568, 7569, 7570, 7571};
 constexpr uint16_t kTextsObject[] = {7564, 7565, 7566};
 constexpr uint16_t kEventUserNameGet = 720, kEventUserNameSet = 721;
 constexpr uint16_t kUserNameBytes = 129;
+constexpr uint16_t kPropAuthor = 54;
 constexpr uint16_t kMultiRangeLimit = 513;
 constexpr int kMultiRangesMax = 254;
 constexpr uint16_t kDesignatorAttrText = 0x2800;
@@ -362,11 +363,19 @@ int getText(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   const uint16_t n = r.number();
+  char buffer[kPropertyTextMax];
   if (const DocRow* d = docRow(n)) {
-    r.text(docText(CurrentFile(), d->slot));
+    const char* field = docText(CurrentFile(), d->slot);
+    // The author's field, when it is not set, is the user's name.
+    if ((field == nullptr || *field == '\0') && n == kPropAuthor) {
+      std::memset(buffer, 0, sizeof buffer);
+      if (UserNameGet(kUserNameBytes, buffer) != 0) buffer[0] = '\0';
+      buffer[kUserNameBytes] = '\0';
+      field = buffer;
+    }
+    r.text(field);
     return 0;
   }
-  char buffer[kPropertyTextMax];
   switch (n) {
     case 1: {
       const char* zero = nullptr;

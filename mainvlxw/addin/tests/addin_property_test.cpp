@@ -884,6 +884,7 @@ TEST_F(Properties, TheUserNameComesFromTheUserNameService) {
   EXPECT_EQ(name.out, expected) << "converted to the program's character set";
   ASSERT_EQ(UnsLibraryLoad(), 0);
   EXPECT_EQ(*UserNameServiceSlot(), module) << "loaded once";
+  EXPECT_EQ(get(54, 0x2000).out, expected) << "a file without an author takes the user's name";
   char small[4] = "xxx";
   ASSERT_EQ(UserNameGet(sizeof small, small), 0);
   EXPECT_EQ(std::strlen(small), 3u) << "cut to the buffer";
