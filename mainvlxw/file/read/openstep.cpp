@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "addinhost.h"
 #include "addinprop.h"
 #include "fileerr.h"
 #include "fileops.h"
@@ -26,8 +25,6 @@ constexpr uint8_t kHeaderFlagBit2 = 4;
 // The save extension, and the extensions of the spreadsheet translator's
 // formats.
 constexpr uint16_t kTextExtSave = 3331, kTextExtForeignA = 3393, kTextExtForeignB = 3398;
-// The tool that reads the files of other spreadsheet products.
-constexpr const char* kTranslatorTool = "Foreign Sheet Translator";
 
 // The state and the current file that a failed step puts back.
 struct Saved {
@@ -185,14 +182,10 @@ int FileOpenStep(int mode, const char* name) {
     return 0;
   }
 
-  if (!g_fileReopenFlag) {
-    // A file the program cannot read may be another product's: the
-    // translator is attached for it (it fails quietly when it is missing).
-    ToolAttachNamed(kTranslatorTool);
+  if (!g_fileReopenFlag)
     closeAny();
-  } else {
+  else
     FileHandleClose(&CurrentFileHandle);
-  }
   g_fileReopenFlag = 0;
   restore(before);
   return header;

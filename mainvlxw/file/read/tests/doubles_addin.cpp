@@ -1,6 +1,5 @@
 // The property service for the file layer's own tests, which link without
 // the add-in host: the save dialog starts from its request.
-#include "addinhost.h"
 #include "addinprop.h"
 #include "filesave.h"
 #include "standin.h"
@@ -14,5 +13,3 @@ VLX_TEST_DOUBLE int PropertyDispatch(uint16_t, uint16_t, void* out, uint16_t* st
 
 // Automatic saving as the file layer keeps its switch.
 VLX_TEST_DOUBLE int AutoSaveEnabled() { return g_fileSaveState.autoSaveOn != 0 ? 1 : 0; }
-// No tool table: no tool is there to attach.
-VLX_TEST_DOUBLE int ToolAttachNamed(const char*) { return 3; }

@@ -17,7 +17,6 @@
 #include "filesave.h"
 #include "slots.h"
 #include "events.h"
-#include "addinhost.h"
 #include "exchange.h"
 #include "filehandle.h"
 #include "viewkeys.h"
@@ -282,37 +281,6 @@ TEST_F(OpenPlaced, DescribedOpenKeepsACopyOfTheDescription) {
   EXPECT_EQ(FileRetrieveDescribed(name.c_str(), nullptr), kMsgFileAlreadyOpen);
   EXPECT_EQ(FileOpenDescribedAfter(nullptr, nullptr), kMsgNoSuchFile);
   ASSERT_EQ(FileRecordRemove(id, 0), 0);
-}
-
-// A file whose header the program cannot read may be another product's
-// spreadsheet: the step calls for the translator's tool before it answers.
-std::vector<std::string> g_toolsAttached;
-
-}  // namespace
-
-int ToolAttachNamed(const char* name) {
-  g_toolsAttached.emplace_back(name ? name : "");
-  return 3;
-}
-
-namespace {
-
-TEST_F(OpenStep, AFileThatIsNoWorksheetCallsForTheTranslator) {
-  writeFile("FOREIGN.XYZ", std::string(64, 'x'));
-  g_toolsAttached.clear();
-  const int files = FileCount();
-  const int r = FileOpenStep(0, dosName("FOREIGN.XYZ").c_str());
-  EXPECT_NE(r, 0);
-  EXPECT_NE(r, kOpenStepHeld);
-  EXPECT_EQ(g_toolsAttached, std::vector<std::string>{"Foreign Sheet Translator"});
-  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle)) << "nothing is left open";
-  EXPECT_EQ(FileCount(), files);
-  // A worksheet needs no translator.
-  g_toolsAttached.clear();
-  put("PLAIN.WK3");
-  ASSERT_EQ(FileOpenStep(0, dosName("PLAIN.WK3").c_str()), 0);
-  FileOpenCurrentClose();
-  EXPECT_TRUE(g_toolsAttached.empty());
 }
 
 // A file that the property library helped to read came in under the save
