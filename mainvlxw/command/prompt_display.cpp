@@ -16,7 +16,9 @@
 #include "keyboard.h"
 #include "prompt.h"
 #include "rangedesc.h"
+#include "panellines.h"
 #include "shell.h"
+#include "viewkeys.h"
 
 namespace {
 
@@ -83,6 +85,19 @@ void defaultText(const DisplayPromptRecord& r, char* out, size_t size) {
   }
 }
 
+struct PromptLine {
+  explicit PromptLine(const DisplayPromptRecord& r) {
+    constexpr uint16_t kSecondLine = 1, kToTheEnd = 255;
+    if (r.prompt != nullptr)
+      PanelLinePush(kPanelLineFarText, 0, r.prompt, kSecondLine, 0, kToTheEnd, 0);
+    else
+      PanelLinePush(kPanelLineTextId, r.promptNumber, nullptr, kSecondLine, 0, kToTheEnd, 0);
+  }
+  ~PromptLine() { PanelLinePop(); }
+  PromptLine(const PromptLine&) = delete;
+  PromptLine& operator=(const PromptLine&) = delete;
+};
+
 uint32_t NextKeyWait() {
   for (;;) {
     if (const uint32_t k = NextKeyTake()) return k;
@@ -124,10 +139,14 @@ const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord* r) {
   if (text[0] != 0) flags |= kEfDefault;
   if (r->kind == kPromptKindRange) flags |= kEfRangePoint;
   if (r->kind == kPromptKindRangeList) flags |= kEfRangeList;
+  // The prompt stands on the panel's second line with the field after it
+  // for as long as it is asked.
+  PromptLine line(*r);
   EditFieldBegin(flags, uint16_t(limit), text);
   EditFieldShow();
   EditField* field = PanelEditField();
   for (;;) {
+    PanelLinesDraw();
     const uint32_t k = NextKeyWait();
     if (k == 0) {
       EditFieldReset(0);

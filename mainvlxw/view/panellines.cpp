@@ -92,7 +92,10 @@ void staticDraw(PanelLineRec& r) {
   n = std::clamp(n, 0, std::max(0, fieldChars(r) - kFieldReserve));
   blankOut(start, r.line, panelColumns() - start);
   if (n > 0) PanelLineWrite(start, r.line, text, n, kTextClass);
-  r.leftMargin = static_cast<uint16_t>((start + n) * charWidth());
+  // A prompt that does not end in a blank keeps one between it and the
+  // typed text.
+  const int gap = n > 0 && text[n - 1] != ' ' && n < fieldChars(r) - kFieldReserve ? 1 : 0;
+  r.leftMargin = static_cast<uint16_t>((start + n + gap) * charWidth());
   r.drawnLength = 0;
   r.drawnLines = 1;
   r.flags = static_cast<uint8_t>((r.flags & ~kLineStatic) | kLineText);

@@ -75,7 +75,7 @@ TEST_F(PanelLines, AMessageNumberPromptAndANestedLevelPoppedAgain) {
   ASSERT_NE(text, nullptr);
   PanelLinePush(kPanelLineTextId, 2, nullptr, 1, 0, 255, 0);
   PanelLineRecordSet("", 0, 0);
-  PanelLinePush(kPanelLineFarText, 0, "Name: ", 2, 0, 255, 0);
+  PanelLinePush(kPanelLineFarText, 0, "Name:", 2, 0, 255, 0);
   PanelLineRecordSet("ABC", 0, 3);
   PanelLinesDraw();
   EXPECT_EQ(Line(1), std::string(text));
