@@ -10,6 +10,7 @@
 #include "filesave.h"
 #include "hostgate.h"
 #include "hs_file.h"
+#include "rowheight.h"
 #include "fmtstate.h"
 #include "openfile.h"
 #include "pool.h"
@@ -40,6 +41,10 @@ TEST(shell_wiring_untitled, TheStartedProgramHasItsUntitledFileWithItsFormatSet)
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(+rec->sheet, 0);
   EXPECT_EQ(SheetDisplayRecord(1), nullptr);
+  // The sheet's mouse events have their handler, and the rows that have no
+  // height of their own take the default font's.
+  EXPECT_EQ(LayerMouseHandler(), &SheetMouseEvent);
+  EXPECT_GT(RowHeightGet(0, 0) & kRowHeightMask, 0);
 
   ShutdownByStage();
   EXPECT_EQ(FileCount(), 0);

@@ -234,3 +234,28 @@ TEST_F(Heights, TableServices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Heights, TheDefaultHeightsComeFromTheWindowLayerWithinBounds) {
+  struct Case {
+    uint16_t height, second;
+    uint16_t wantHeight, wantSecond;
+  } cases[] = {
+      {16, 12, 16, 12},   // taken
+      {0, 0, 16, 12},     // no height: the old ones stay
+      {256, 200, 16, 12}, // past the largest height
+      {15, 16, 16, 12},   // the second value past the height
+      {255, 0, 255, 0},
+      {14, 11, 14, 11},   // the store's own start values again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    AttrDefaultHeightsSet(c.height, c.second);
+    EXPECT_EQ(RowHeightGet(0, 7000) & 0x0FFF, c.wantHeight) << "a row without a height of its own";
+    EXPECT_EQ(RowHeightSecondValue(), c.wantSecond);
+    EXPECT_EQ(RowHeightGet(0, 9000), c.wantHeight) << "a row past the last";
+  }
+}
+
+}  // namespace
