@@ -19,6 +19,7 @@
 #include "pointermove.h"
 #include "recalc.h"
 #include "recorder.h"
+#include "reftext.h"
 #include "tasks.h"
 #include "wincontext.h"
 #include "view.h"
@@ -445,22 +446,6 @@ uint32_t EditKey(EditField* f, uint32_t k) {
   }
 }
 
-// The reference under (or just before) the cursor: [start, end) of a text
-// of optional '$', letters, optional '$', digits.
-bool FindReference(const EditField* f, int* start, int* end) {
-  const int len = Len(f);
-  auto refChar = [&](int i) { return i >= 0 && i < len && (std::isalnum(static_cast<uint8_t>(f->text[i])) || f->text[i] == '$'); };
-  int c = f->cursor;
-  if (!refChar(c)) --c;
-  if (!refChar(c)) return false;
-  int s = c, e = c;
-  while (refChar(s - 1)) --s;
-  while (refChar(e + 1)) ++e;
-  *start = s;
-  *end = e + 1;
-  return true;
-}
-
 }  // namespace
 
 void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored) {
@@ -619,52 +604,13 @@ uint32_t EditFieldKeyStep(void* field, int flag) {
 }
 
 int EditFieldCycleReference(EditField* f) {
-  int s = 0, e = 0;
-  if (!FindReference(f, &s, &e)) return -1;
-  char ref[24] = {};
-  const int n = e - s;
-  if (n <= 0 || n >= static_cast<int>(sizeof ref)) return -1;
-  std::memcpy(ref, f->text + s, static_cast<size_t>(n));
-  ref[n] = 0;
-  // Read the address and its relativity: '$' marks an absolute part.
-  const char* q = ref;
-  const bool absCol = *q == '$';
-  if (absCol) ++q;
-  unsigned col = 0;
-  int letters = 0;
-  while (std::isalpha(static_cast<uint8_t>(*q))) {
-    col = col * 26 + static_cast<unsigned>(std::toupper(static_cast<uint8_t>(*q)) - 'A' + 1);
-    ++q;
-    ++letters;
-  }
-  const bool absRow = *q == '$';
-  if (absRow) ++q;
-  unsigned row = 0;
-  int digits = 0;
-  while (std::isdigit(static_cast<uint8_t>(*q))) {
-    row = row * 10 + static_cast<unsigned>(*q - '0');
-    ++q;
-    ++digits;
-  }
-  if (*q || letters == 0 || letters > 2 || digits == 0 || col == 0 || col > kLastColumn + 1 || row == 0 ||
-      row > kLastRow + 1)
-    return -1;
-  // The cycle: relative, all absolute, row absolute, column absolute.
-  const uint8_t rel = static_cast<uint8_t>((absCol ? 0 : kRelColumn) | (absRow ? 0 : kRelRow));
-  constexpr uint8_t kAll = kRelColumn | kRelRow | kRelSheet;
-  uint8_t next;
-  switch (rel) {
-    case kRelColumn | kRelRow: next = 0; break;
-    case 0: next = kRelSheet | kRelColumn; break;
-    case kRelColumn: next = kRelSheet | kRelRow; break;
-    default: next = kAll; break;
-  }
-  char out[24] = {};
-  char* cur = out;
-  const CellAddr a = MakeCellAddr(col - 1, 0, row - 1);
-  CornerWriteText(next, 0, 0, &cur, out + sizeof out - 1, a);
-  *cur = 0;
-  if (!Replace(f, s, n, out, kEditFieldMaxText)) return -1;
-  f->cursor = static_cast<uint16_t>(s + std::strlen(out));
+  int start = 0, length = 0;
+  if (ItemAtCursor(f->text, f->cursor, true, &start, &length) != kItemReference) return -1;
+  char out[kEditFieldMaxText + 1];
+  const int n = ReferenceTextCycle(f->text + start, length, out, sizeof out);
+  if (n <= 0 || !Replace(f, start, length, out, kEditFieldMaxText)) return -1;
+  // A cursor behind the reference keeps its place after it.
+  const int cursor = f->cursor;
+  f->cursor = static_cast<uint16_t>(cursor >= start + length ? cursor + n - length : start + n);
   return 0;
 }

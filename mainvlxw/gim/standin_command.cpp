@@ -18,12 +18,5 @@ VLX_STANDIN(command) int32_t TranscriptPositionGet(int32_t value) { return value
 // No recorder windows, no Transcript state, commands available.
 VLX_STANDIN(command) HWND RecorderFirstWindow() { return 0; }
 VLX_STANDIN(command) int CommandAvailableTest() { return 0; }
-// The formula language's keyword topics and the reference keys of an entry
-// are not there: no topic, nothing for F3 or F4 to act on.
+// The formula language's keyword topics are not there: no topic.
 VLX_STANDIN(command) uint16_t KeywordHelpTopic(const char*, int, int) { return 0; }
-VLX_STANDIN(command) int ReferenceKeyFind(uint16_t, const char*, uint16_t, ReferenceKeyAnswer* answer, char*,
-                                          int size) {
-  if (answer != nullptr) *answer = ReferenceKeyAnswer{};
-  (void)size;
-  return 0;
-}

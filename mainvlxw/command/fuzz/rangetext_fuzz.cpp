@@ -8,10 +8,12 @@
 #include <string>
 
 #include "cellstore.h"
+#include "command.h"
 #include "editfield.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "pool.h"
+#include "keyboard.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -39,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t c = 0; c <= n; c += 1 + n / 8) {
     f.cursor = static_cast<uint16_t>(c);
     EditFieldCycleReference(&f);
+    // The edit line's reference keys over the same text.
+    char replacement[210];
+    ReferenceKeyAnswer found{};
+    for (uint16_t k : {key::kF3, key::kF4}) {
+      ReferenceKeyFind(k, t, static_cast<uint16_t>(c), &found, replacement, sizeof replacement);
+      if (found.start + found.length > std::strlen(t)) __builtin_trap();
+    }
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "command.h"
 #include "editfield.h"
 #include "keyboard.h"
+#include "reftext.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "pool.h"
@@ -311,10 +312,14 @@ TEST_F(PromptTest, F4CyclesTheAbsoluteFormsOfTheReference) {
     EXPECT_STREQ(PanelEditField()->text, f);
   }
   EXPECT_EQ(g_tones, 0);
+  // Just after an operator F4 still finds the reference before it.
   Type("+");
-  Keys({key::kF4});  // no reference under the cursor
+  Keys({key::kF4});
+  EXPECT_STREQ(PanelEditField()->text, "+$C$1+");
+  Type("2");
+  Keys({key::kF4});  // a number is no reference
   EXPECT_EQ(g_tones, 1);
-  EXPECT_STREQ(PanelEditField()->text, "+C1+");
+  EXPECT_STREQ(PanelEditField()->text, "+$C$1+2");
 }
 
 TEST_F(PromptTest, RangeListsBeyond255PiecesFailAndStoreNothingPastThe255th) {
@@ -440,6 +445,100 @@ TEST_F(PromptTest, F1GoesToTheHelpOfTheWindowLayer) {
   EXPECT_NE(std::strstr(file, "VLXW.HLP"), nullptr);
   EXPECT_EQ(command, 1u);
   EXPECT_EQ(data, 4321u);
+}
+
+}  // namespace
+
+// The item under the cursor of a typed entry and the absolute forms F4
+// cycles a reference through, and the edit line's reference keys built on
+// them.
+namespace {
+
+
+TEST(RefText, TheItemAtTheCursor) {
+  struct Case {
+    const char* text;
+    int cursor;
+    bool f4;
+    int kind;
+    const char* item;
+  } cases[] = {
+      {"+B2", 3, false, kItemReference, "B2"},
+      {"+B2+", 4, false, kItemNone, ""},
+      {"+B2+", 4, true, kItemReference, "B2"},          // F4 just after an operator
+      {"+@SUM(A1..B3)", 5, false, kItemFunction, "SUM"},
+      {"+@SUM(A1..B3)", 8, false, kItemReference, "A1..B3"},  // '..' stays in the range
+      {"+\"x+y\"&C4", 4, false, kItemNone, ""},            // inside a quoted string
+      {"+\"x+y\"&C4", 9, false, kItemReference, "C4"},
+      {"+<<BUDGET.VW3>>A:B2*2", 17, false, kItemReference, "<<BUDGET.VW3>>A:B2"},
+      {"+SALES*3", 3, false, kItemReference, "SALES"},
+      {"{DOWN 3}", 3, false, kItemKeyword, "DOWN"},      // a label's keyword
+      {"abc", 2, false, kItemNone, ""},
+      {"", 0, true, kItemNone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.cursor));
+    int start = -1, length = -1;
+    EXPECT_EQ(ItemAtCursor(c.text, c.cursor, c.f4, &start, &length), c.kind);
+    if (c.kind != kItemNone) {
+      EXPECT_EQ(std::string(c.text + start, static_cast<size_t>(length)), c.item);
+    }
+  }
+}
+
+TEST(RefText, F4CyclesTheAbsoluteFormsAndKeepsSheetsAndFiles) {
+  struct Case {
+    const char* from;
+    const char* to;  // null: no reference
+  } cases[] = {
+      {"A1", "$A$1"},       {"$A$1", "A$1"},         {"A$1", "$A1"},           {"$A1", "A1"},
+      {"b2", "$B$2"},       {"A1..C3", "$A$1..$C$3"}, {"$A$1..$C$3", "A$1..C$3"}, {"B:C4", "$B:$C$4"},
+      {"$B:$C$4", "B:C$4"}, {"<<F.VW3>>A1", "<<F.VW3>>$A$1"},
+      {"IV8192", "$IV$8192"},
+      {"IW1", nullptr},     {"A8193", nullptr},      {"A0", nullptr},          {"SALES", nullptr},
+      {"12", nullptr},      {"A1..", nullptr},       {"<<F.VW3", nullptr},     {"ABC1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    char out[64] = {};
+    const int n = ReferenceTextCycle(c.from, static_cast<int>(std::strlen(c.from)), out, sizeof out);
+    if (c.to == nullptr) {
+      EXPECT_EQ(n, -1);
+    } else {
+      EXPECT_STREQ(out, c.to);
+      EXPECT_EQ(n, static_cast<int>(std::strlen(c.to)));
+    }
+  }
+  char small[4] = {};
+  EXPECT_EQ(ReferenceTextCycle("A1", 2, small, sizeof small), -1) << "a result that does not fit";
+}
+
+TEST(RefText, TheEditLinesReferenceKeys) {
+  struct Case {
+    uint16_t key;
+    const char* text;
+    uint16_t at;
+    ReferenceKeyAnswer want;
+    const char* replacement;
+  } cases[] = {
+      {key::kF4, "+A1*2", 3, {4, 1, 2}, "$A$1"},
+      {key::kF4, "+A1*", 4, {4, 1, 2}, "$A$1"},
+      {key::kF4, "+SALES", 6, {5, 1, 5}, ""},     // a name: nothing to put in its place
+      {key::kF4, "+2", 2, {5, 1, 1}, ""},
+      {key::kF4, "+", 1, {0, 0, 0}, ""},
+      {key::kF3, "+@SUM(", 4, {0, 0, 0}, ""},     // F3's pick lists are not there
+      {key::kF3, "+SALES", 3, {0, 0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.key == key::kF4 ? " F4" : " F3"));
+    char replacement[210] = "x";
+    ReferenceKeyAnswer found{9, 9, 9};
+    EXPECT_EQ(ReferenceKeyFind(c.key, c.text, c.at, &found, replacement, sizeof replacement), c.want.kind);
+    EXPECT_EQ(found.kind, c.want.kind);
+    EXPECT_EQ(found.start, c.want.start);
+    EXPECT_EQ(found.length, c.want.length);
+    EXPECT_STREQ(replacement, c.replacement);
+  }
 }
 
 }  // namespace

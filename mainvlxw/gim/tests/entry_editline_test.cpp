@@ -25,17 +25,9 @@
 #include "view_fixture.h"
 #include "wincontext.h"
 
-// The engine's services behind F1, F3 and F4, modelled: what the reference
-// keys find is set by each test; "@SUM" has a help topic.
-ReferenceKeyAnswer g_refAnswer{};
-std::string g_refReplacement;
+// The engine's service behind F1, modelled: "@SUM" has a help topic. (F3
+// and F4 ask the engine's own reference keys.)
 std::vector<int> g_helpKinds;
-
-int ReferenceKeyFind(uint16_t, const char*, uint16_t, ReferenceKeyAnswer* answer, char* replacement, int size) {
-  *answer = g_refAnswer;
-  std::snprintf(replacement, static_cast<size_t>(size), "%s", g_refReplacement.c_str());
-  return 0;
-}
 
 uint16_t KeywordHelpTopic(const char* text, int count, int kind) {
   g_helpKinds.push_back(kind);
@@ -349,44 +341,42 @@ TEST_F(Entry, F9CalculatesTheTypedFormula) {
 
 TEST_F(Entry, F3AndF4ActOnWhatTheEngineFinds) {
   struct Case {
-    ReferenceKeyAnswer found;
-    const char* replacement;
-    uint32_t key;
+    const char* text;
     const char* shown;
   } cases[] = {
-      {{0, 0, 0}, "", key::kF4, "+a1"},          // nothing found: the tone
-      {{4, 1, 2}, "$A$1", key::kF4, "+$A$1"},    // a reference made absolute
-      {{5, 1, 2}, "", key::kF4, "+a1"},          // an empty replacement is refused
-      {{2, 1, 2}, "", key::kF4, "+a1"},          // a name: F4 opens nothing
+      {"+", "+"},             // nothing found: the tone
+      {"+a1", "+$A$1"},       // a reference made absolute
+      {"+a1*", "+$A$1*"},     // just after an operator too
+      {"+$A$1", "+A$1"},
+      {"+SALES", "+SALES"},   // a name: nothing to put in its place
+      {"+2", "+2"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     KeyboardTestReset();
-    g_refAnswer = c.found;
-    g_refReplacement = c.replacement;
-    Text("+a1");
-    Type({c.key});
+    Text(c.text);
+    Type({key::kF4});
     ASSERT_GE(Begin(), 0);
     Steps();
     ASSERT_TRUE(Open());
-    EXPECT_EQ(Shown(), c.shown) << "kind " << c.found.kind;
+    EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0) << "F4 leaves no command to run";
     Type({key::kBreak});
     Steps();
   }
-  // The query form (2167) only answers the kind and keeps the selection.
+  // The query form (2167) only answers the kind: without the pick lists
+  // nothing is found, and the text and selection stay as they were.
   KeyboardTestReset();
-  g_refAnswer = {3, 0, 1};
-  Text("+a1");
+  Text("{DOWN}");
   ASSERT_GE(Begin(), 0);
   Steps();
   ASSERT_TRUE(Open());
-  EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 3);
-  EXPECT_EQ(S()->saveHeld, 1);
-  EXPECT_EQ(Shown(), "+a1");
-  EXPECT_EQ(S()->data.anchor, 0) << "the keyword found is selected";
-  EXPECT_EQ(S()->data.caret, 1);
-  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 814) << "its list is the command to run";
-  g_refAnswer = {};
+  S()->data.anchor = S()->data.caret = 2;
+  EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 0);
+  EXPECT_EQ(Shown(), "{DOWN}");
+  EXPECT_EQ(S()->data.anchor, 2);
+  EXPECT_EQ(S()->data.caret, 2);
+  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0) << "no list to open";
 }
 
 TEST_F(Entry, F1AsksTheTopicOfTheKeywordAtTheSelection) {

@@ -79,6 +79,20 @@ TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
     EXPECT_EQ(Contents(MakeCellAddr(1, 0, 0)), "5*3");
     EXPECT_TRUE(FormulaValue(MakeCellAddr(1, 0, 0), 15));
   }
+  {
+    SCOPED_TRACE("F4 makes the reference before the caret absolute, step by step");
+    Keys({VK_RIGHT});
+    Chars("+A2");
+    Keys({VK_F4});
+    Chars("*2");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 0)), "+$A$2*2");
+    EXPECT_TRUE(FormulaValue(MakeCellAddr(2, 0, 0), 14));
+    // F4 again goes on to the next form.
+    Chars("+A2");
+    Keys({VK_F4, VK_F4, VK_F4, VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(2, 0, 0)), "+$A2");
+  }
   ViewProgramEnd();
 }
 

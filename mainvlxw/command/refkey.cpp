@@ -1,0 +1,27 @@
+// The engine's reference-key routine of the edit line: what F3 and F4 act
+// on at the selection of a typed entry, and for F4 the reference's next
+// absolute form.
+#include "command.h"
+#include "keyboard.h"
+#include "reftext.h"
+
+int ReferenceKeyFind(uint16_t keyCode, const char* text, uint16_t at, ReferenceKeyAnswer* answer, char* replacement,
+                     int size) {
+  ReferenceKeyAnswer found{};
+  if (replacement != nullptr && size > 0) replacement[0] = 0;
+  if (text == nullptr) text = "";
+  int start = 0, length = 0;
+  const int kind = ItemAtCursor(text, at, keyCode == key::kF4, &start, &length);
+  if (keyCode == key::kF4) {
+    if (kind == kItemReference && replacement != nullptr) {
+      const int n = ReferenceTextCycle(text + start, length, replacement, size);
+      found = n > 0 ? ReferenceKeyAnswer{4, static_cast<uint16_t>(start), static_cast<uint16_t>(length)}
+                    : ReferenceKeyAnswer{5, static_cast<uint16_t>(start), static_cast<uint16_t>(length)};
+      if (n <= 0) replacement[0] = 0;
+    }
+  }
+  // F3 would open the edit line's pick lists of @functions, range names and
+  // macro keywords, which are not there yet: it finds nothing to open.
+  if (answer != nullptr) *answer = found;
+  return found.kind;
+}
