@@ -14,6 +14,7 @@
 #include "exchange.h"
 #include "mbcs.h"
 #include "openfile.h"
+#include "picconv.h"
 #include "ritext.h"
 #include "settings.h"
 #include "shell.h"
@@ -275,8 +276,44 @@ void ClipboardFreezeForFile(int file) {
       GlobalFree(copy);
     }
   } else {
-    // Pictures are copied by the picture layer; without it nothing is kept.
+    // The pictures are copied first: emptying the clipboard frees theirs.
+    uint16_t bitmap = 0, dib = 0, pict = 0;
+    if (HANDLE h = IsClipboardFormatAvailable(kCfBitmap) ? GetClipboardData(kCfBitmap) : 0)
+      bitmap = BitmapCopyForClipboard(h, kCfBitmap);
+    if (HANDLE h = IsClipboardFormatAvailable(kCfDib) ? GetClipboardData(kCfDib) : 0)
+      dib = BitmapCopyForClipboard(h, kCfDib);
+    if (HANDLE h = IsClipboardFormatAvailable(kCfMetafilePict) ? GetClipboardData(kCfMetafilePict) : 0) {
+      // A new header whose handle word is the copied metafile.
+      const void* p = GlobalLock(h);
+      if (p && GlobalSize(h) >= sizeof(METAFILEPICT)) {
+        METAFILEPICT header;
+        std::memcpy(&header, p, sizeof header);
+        header.hMF = MetafileCopy(p);
+        if (header.hMF) {
+          pict = newBlock(sizeof header, 0);
+          void* q = pict ? GlobalLock(pict) : nullptr;
+          if (q) {
+            std::memcpy(q, &header, sizeof header);
+            GlobalUnlock(pict);
+          } else {
+            if (pict) GlobalFree(pict);
+            pict = 0;
+            DeleteMetaFile(header.hMF);
+          }
+        }
+      }
+      if (p) GlobalUnlock(h);
+    }
     EmptyClipboard();
+    if (bitmap && !SetClipboardData(kCfBitmap, bitmap)) DeleteObject(bitmap);
+    if (dib && !SetClipboardData(kCfDib, dib)) GlobalFree(dib);
+    if (pict && !SetClipboardData(kCfMetafilePict, pict)) {
+      if (auto* q = static_cast<METAFILEPICT*>(GlobalLock(pict))) {
+        DeleteMetaFile(q->hMF);
+        GlobalUnlock(pict);
+      }
+      GlobalFree(pict);
+    }
   }
   ExchangeCacheSet(0);
   XchgClipClose();

@@ -17,3 +17,10 @@ int DrawStreamToMetafile(RenderContext* context, const uint8_t* stream, uint32_t
 // not, else a message number.
 int BitmapToDrawObject(AcceptContext* context, uint16_t format);
 int MetafileToDrawObject(AcceptContext* context);
+
+// BitmapCopyForClipboard: a copy of a bitmap (format 2, a bitmap handle) or
+// of a DIB (format 8, a global block) that can be put on the clipboard; 0
+// on failure. MetafileCopy: a copy of the metafile of a metafile picture;
+// 0 on failure.
+uint16_t BitmapCopyForClipboard(uint16_t source, uint16_t format);
+uint16_t MetafileCopy(const void* metafilePicture);

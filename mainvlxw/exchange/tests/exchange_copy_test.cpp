@@ -1,6 +1,7 @@
 // Copy and cut in the started program: the job, the formats it offers, the
 // copy mark and its watch, trimming, clearing and the edit commands.
 #include <win/dialogs.h>
+#include <win/gdi.h>
 #include <win/kernel.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "cellwrite.h"
 #include "exchange_fixture.h"
+#include "shell.h"
 
 namespace {
 
@@ -197,6 +199,61 @@ TEST_F(Copy, ClosingTheSourceFileFreezesTheClipboardToItsText) {
   EXPECT_EQ(ClipData(kCfText).substr(0, 5), "hello");
   EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
   EXPECT_EQ(ExchangeCacheHandle(), 0);
+}
+
+// Without text on the clipboard, the pictures are what survives the file:
+// copies of them, the native data and the delayed formats gone.
+TEST_F(Copy, ClosingTheSourceFileKeepsCopiesOfThePicturesWhenThereIsNoText) {
+  const uint8_t pixels[8] = {0xF0, 0, 0x0F, 0, 0xF0, 0, 0x0F, 0};
+  HBITMAP bitmap = CreateBitmap(8, 4, 1, 1, pixels);
+  ASSERT_NE(bitmap, 0);
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, 48);
+  std::memset(GlobalLock(dib), 0x5A, 48);
+  GlobalUnlock(dib);
+  HDC recorder = CreateMetaFile(nullptr);
+  Rectangle(recorder, 0, 0, 10, 10);
+  HMETAFILE metafile = CloseMetaFile(recorder);
+  ASSERT_NE(metafile, 0);
+  HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  *static_cast<METAFILEPICT*>(GlobalLock(pict)) = METAFILEPICT{8, 100, 50, metafile};
+  GlobalUnlock(pict);
+  HGLOBAL native = GlobalAlloc(GMEM_MOVEABLE, 8);
+  ASSERT_TRUE(OpenClipboard(g_frameHandles.frame));
+  ASSERT_TRUE(EmptyClipboard());
+  SetClipboardData(g_exchangeFormats.native, native);
+  SetClipboardData(kCfBitmap, bitmap);
+  SetClipboardData(kCfDib, dib);
+  SetClipboardData(kCfMetafilePict, pict);
+  CloseClipboard();
+
+  ClipboardFreezeForFile(-1);
+  std::vector<unsigned> formats = ClipFormats();
+  std::sort(formats.begin(), formats.end());
+  EXPECT_EQ(formats, (std::vector<unsigned>{kCfBitmap, kCfMetafilePict, kCfDib}));
+  ASSERT_TRUE(OpenClipboard(g_frameHandles.frame));
+  const HANDLE b = GetClipboardData(kCfBitmap), d = GetClipboardData(kCfDib), m = GetClipboardData(kCfMetafilePict);
+  EXPECT_NE(b, 0);
+  BITMAP bm{};
+  ASSERT_NE(GetObject(b, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmWidth, 8);
+  EXPECT_EQ(bm.bmHeight, 4);
+  uint8_t copied[8] = {};
+  EXPECT_EQ(GetBitmapBits(b, sizeof copied, copied), LONG(sizeof copied));
+  EXPECT_EQ(std::memcmp(copied, pixels, sizeof pixels), 0);
+  ASSERT_NE(d, 0);
+  EXPECT_EQ(GlobalSize(d), 48u);
+  EXPECT_EQ(static_cast<const uint8_t*>(GlobalLock(d))[47], 0x5A);
+  GlobalUnlock(d);
+  ASSERT_NE(m, 0);
+  const METAFILEPICT header = *static_cast<const METAFILEPICT*>(GlobalLock(m));
+  GlobalUnlock(m);
+  EXPECT_EQ(header.mm, 8);
+  EXPECT_EQ(header.xExt, 100);
+  EXPECT_NE(header.hMF, 0);
+  HGLOBAL bits = GetMetaFileBits(CopyMetaFile(header.hMF, nullptr));
+  EXPECT_NE(bits, 0);
+  if (bits) GlobalFree(bits);
+  CloseClipboard();
 }
 
 TEST_F(Copy, ADelayedFormatIsRenderedFromTheKeptBlock) {
