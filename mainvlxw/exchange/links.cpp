@@ -7,6 +7,7 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -318,6 +319,23 @@ void LinkRecFree(LinkConv* conv, LinkRec* link) {
   delete[] link->formatName;
   delete[] link->valueText;
   delete link;
+}
+
+bool LinkValueTextSet(LinkRec* link, const char* text) {
+  if (!link || !link->valueText || link->valueSize == 0) return false;
+  const char* t = text && *text ? text : " ";
+  const size_t n = std::strlen(t) + 1;
+  if (n > link->valueSize && n <= 0xFFFF) {
+    if (char* larger = new (std::nothrow) char[n]) {
+      delete[] link->valueText;
+      link->valueText = larger;
+      link->valueSize = uint16_t(n);
+    }
+  }
+  const size_t kept = std::min<size_t>(n - 1, size_t(link->valueSize) - 1);
+  std::memcpy(link->valueText, t, kept);
+  link->valueText[kept] = 0;
+  return true;
 }
 
 void LinkMacroSetInline(LinkRec* link, const RangeDesc* range) {

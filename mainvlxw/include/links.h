@@ -117,6 +117,10 @@ void LinkConvFree(LinkConv* conv);
 LinkRec* LinkRecCreate(LinkConv* conv, uint16_t id, const char* name, const char* item, const char* formatName,
                        int16_t file, uint16_t updateMode);
 void LinkRecFree(LinkConv* conv, LinkRec* link);
+// LinkValueTextSet: the text the link's formula shows; a text that does not
+// fit takes a larger buffer, or is cut to the buffer when none can be had.
+// An empty text is kept as one blank. False when the link has no buffer.
+bool LinkValueTextSet(LinkRec* link, const char* text);
 void LinkMacroSetInline(LinkRec* link, const RangeDesc* range);
 void LinkDestSetInline(LinkRec* link, const RangeDesc* range);
 

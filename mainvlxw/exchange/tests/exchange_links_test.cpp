@@ -362,6 +362,30 @@ TEST_F(Links, CommandLinksKeepTheirMacroAndDestinationCheckedApart) {
   EXPECT_EQ(LinkConvFindByWindow(0, 1), conv);
 }
 
+// The text a data link's formula shows: kept in a buffer of 20 bytes that
+// grows for a longer text; an empty text is one blank.
+TEST_F(Links, AValueTextGrowsItsBufferAndAnEmptyOneIsABlank) {
+  ASSERT_EQ(Create("PRICE"), 0);
+  LinkRec* link = Find("PRICE");
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->valueText, nullptr);
+  EXPECT_EQ(link->valueSize, 20);
+  ASSERT_TRUE(LinkValueTextSet(link, "12.5"));
+  EXPECT_STREQ(link->valueText, "12.5");
+  EXPECT_EQ(link->valueSize, 20);
+  const std::string longer(40, 'x');
+  ASSERT_TRUE(LinkValueTextSet(link, longer.c_str()));
+  EXPECT_EQ(link->valueText, longer);
+  EXPECT_GE(link->valueSize, 41);
+  ASSERT_TRUE(LinkValueTextSet(link, ""));
+  EXPECT_STREQ(link->valueText, " ");
+  // A picture link shows no text.
+  ASSERT_EQ(Create("CHART", "Other", "Book", "R1C1", "Bitmap"), 0);
+  LinkRec* picture = Find("CHART");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(LinkValueTextSet(picture, "x"));
+}
+
 TEST_F(Links, HugeMovesAndTheStateBitOfService1201) {
   char a[8] = "abcdefg", b[8] = "ABCDEFG";
   HugeMemMove(a + 1, a, 5);
