@@ -216,7 +216,8 @@ void itemDelete(DdeAdviseItem* item) {
   if (item->watch) RangeWatchRemove(item->watch);
   if (item->flags & kItemGraph) {
     // The chart is no longer served under this item.
-    if (c->file >= 0 && FileIdExists(c->file)) FileObjectAttrSet(c->file, chartNameOf(item->name).c_str(), kServerCode, 0);
+    if (c->file >= 0 && FileIdExists(c->file))
+      FileObjectAttrSet(c->file, chartNameOf(item->name).c_str(), kServerCode, 0);
   } else if (!(item->flags & kItemByName) && c->file >= 0 && FileIdExists(c->file)) {
     char name[10];
     serverItemName(name, item->id);
