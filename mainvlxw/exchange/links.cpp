@@ -815,14 +815,14 @@ void LinksRevalidate() {
   for (LinkConv* c = g_convs; c; c = c->next) {
     if (!c->command) continue;
     for (LinkRec* l = c->firstLink; l; l = l->next) {
-      if ((l->flags & kLinkMacroSet) && !l->macro) {
-        if (inlineStands(l->macroInline)) l->flags = uint8_t(l->flags | kLinkMacroValid);
-        else l->flags = uint8_t(l->flags & ~kLinkMacroValid);
-      }
-      if ((l->flags & kLinkDestSet) && !l->destination) {
-        if (inlineStands(l->destInline)) l->flags = uint8_t(l->flags | kLinkDestValid);
-        else l->flags = uint8_t(l->flags & ~kLinkDestValid);
-      }
+      // A valid range stays valid only while it stands; one found invalid
+      // once (its file closed, its sheets deleted) is not made valid again.
+      if ((l->flags & (kLinkMacroSet | kLinkMacroValid)) == (kLinkMacroSet | kLinkMacroValid) && !l->macro &&
+          !inlineStands(l->macroInline))
+        l->flags = uint8_t(l->flags & ~kLinkMacroValid);
+      if ((l->flags & (kLinkDestSet | kLinkDestValid)) == (kLinkDestSet | kLinkDestValid) && !l->destination &&
+          !inlineStands(l->destInline))
+        l->flags = uint8_t(l->flags & ~kLinkDestValid);
     }
   }
 }

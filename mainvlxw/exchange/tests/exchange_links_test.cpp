@@ -357,6 +357,11 @@ TEST_F(Links, CommandLinksKeepTheirMacroAndDestinationCheckedApart) {
   LinkMacroSetInline(link, &here);
   LinksRevalidate();
   EXPECT_EQ(link->flags & kLinkMacroValid, kLinkMacroValid);
+  // A range found invalid (its file closed) is not made valid again.
+  LinkConvsReleaseFile(kReleaseFile, 0);
+  EXPECT_EQ(link->flags & kLinkMacroValid, 0);
+  LinksRevalidate();
+  EXPECT_EQ(link->flags & kLinkMacroValid, 0);
   // Command conversations are invisible to the file's lookups.
   EXPECT_EQ(LinkFindByName("SPECIAL", 0, nullptr, nullptr), 0);
   EXPECT_EQ(LinkConvFindByWindow(0, 1), conv);
