@@ -992,7 +992,12 @@ void ServerItemChanged(uint16_t id) {
 
 int ServerItemUpdate(uint16_t id, const void* range, uint16_t remove, uint16_t ole) {
   if (id == 0) return 0;
-  if (ole) return OleServerObjectsTouch(kLinkChangeAll, id);
+  if (ole) {
+    // The OLE server's object of that id is told; its count of moved
+    // objects is no answer of this service.
+    OleServerObjectsTouch(kLinkChangeAll, id);
+    return 0;
+  }
   DdeAdviseItem* item = itemById(id);
   if (!item) return 0;
   if (remove) {
