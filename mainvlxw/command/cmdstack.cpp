@@ -42,22 +42,33 @@ void ReleaseText(char* p) {
   if (p != nullptr && p != SharedEditBuffer()) delete[] p;
 }
 
-void ShowPromptLines(int below) {
-  for (int i = 0; i < below; ++i) {
-    const CmdStackEntry& e = s.entries[i];
-    if (e.flags & kNodePromptFar)
-      PanelLinePush(kPanelLineFarText, 0, e.promptString, e.promptLine, e.promptColumn, e.promptWidth,
-                    e.specialParent & 1);
-    else if ((e.flags & kNodePromptText) && e.promptText != 2)
-      PanelLinePush(kPanelLineTextId, e.promptText, nullptr, e.promptLine, e.promptColumn, e.promptWidth,
-                    e.specialParent & 1);
-  }
-}
-
 bool HasPanelLine(const CmdStackEntry& e) {
   const uint8_t kind = e.flags & kCmdKindMask;
   if (!IsPromptKind(kind)) return false;
   return (e.flags & kNodePromptFar) || ((e.flags & kNodePromptText) && e.promptText != 2);
+}
+
+void PushPromptLine(const CmdStackEntry& e) {
+  if (e.flags & kNodePromptFar)
+    PanelLinePush(kPanelLineFarText, 0, e.promptString, e.promptLine, e.promptColumn, e.promptWidth,
+                  e.specialParent & 1);
+  else
+    PanelLinePush(kPanelLineTextId, e.promptText, nullptr, e.promptLine, e.promptColumn, e.promptWidth,
+                  e.specialParent & 1);
+}
+
+// The prompt lines of the levels below, from level 0 up. A menu's text id
+// names its items: a menu level has no prompt line.
+void ShowPromptLines(int below) {
+  for (int i = 0; i < below; ++i)
+    if (HasPanelLine(s.entries[i])) PushPromptLine(s.entries[i]);
+}
+
+// A menu takes the panel's lines: the prompt lines below it close until it
+// is popped (ShowPromptLines shows them again).
+void ClosePromptLines(int below) {
+  for (int i = below - 1; i >= 0; --i)
+    if (HasPanelLine(s.entries[i])) PanelLinePop();
 }
 
 void PopOne() {
@@ -141,11 +152,10 @@ int CmdStackPush(const CmdNode* c) {
   if (kind == kCmdMenu) {
     e.value.menu.item = 0;
     e.value.menu.keyRoutine = nullptr;
+    ClosePromptLines(s.count);
   } else if (IsPromptKind(kind)) {
     if (kind == kCmdRangePrompt) ++s.rangePrompts;
-    if (HasPanelLine(e))
-      PanelLinePush((e.flags & kNodePromptFar) ? kPanelLineFarText : kPanelLineTextId, e.promptText,
-                    e.promptString, e.promptLine, e.promptColumn, e.promptWidth, e.specialParent & 1);
+    if (HasPanelLine(e)) PushPromptLine(e);
   }
   if (kind < kCmdKinds) s.levelOfKind[kind] = s.count;
   ++s.count;

@@ -49,6 +49,7 @@ struct PanelLineRec {
 struct LineState {
   PanelLineRec records[kLevels]{};
   int level = -1;
+  int overflow = 0;  // pushes past the last record, not kept
   int16_t cursor = -1;
   // The current record's wrapped lines: their start offsets, the last
   // entry the text's end.

@@ -11,7 +11,11 @@ using namespace panellines;
 
 void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t line, uint16_t column,
                    uint16_t width, int special) {
-  if (g_lines.level + 1 >= kLevels) return;
+  // Deeper than the records go: counted, so that its pop is matched.
+  if (g_lines.level + 1 >= kLevels) {
+    ++g_lines.overflow;
+    return;
+  }
   PanelLineRec& r = g_lines.records[++g_lines.level];
   r = PanelLineRec{};
   r.kind = type;
@@ -37,6 +41,10 @@ void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t lin
 }
 
 void PanelLinePop() {
+  if (g_lines.overflow > 0) {
+    --g_lines.overflow;
+    return;
+  }
   if (g_lines.level < 0) return;
   PanelLineRec& r = g_lines.records[g_lines.level--];
   r.flags |= kLineClear;

@@ -71,6 +71,8 @@ node error keymap routine=Ack
   key default routine=Ack
 node menu menu text=700
   item node=keys
+node menu2 menu text=704
+  item node=keys
 node t1 text text=701
 node t2 text text=2
 node cell text text=702
@@ -139,6 +141,18 @@ TEST_F(StackTest, PushingANodeOnTheStackPopsBackToIt) {
   EXPECT_EQ(g_panel, (std::vector<std::string>{"push 701", "push 703", "pop"}));
   ASSERT_EQ(Push("t2"), 0);
   EXPECT_EQ(g_panel.size(), 3u);
+}
+
+TEST_F(StackTest, AMenuClosesThePromptLinesBelowAndPoppingItShowsThemAgain) {
+  ASSERT_EQ(Push("menu"), 0);
+  ASSERT_EQ(Push("t1"), 0);
+  ASSERT_EQ(Push("menu2"), 0);
+  EXPECT_EQ(g_panel, (std::vector<std::string>{"push 701", "pop"}));
+  g_panel.clear();
+  ASSERT_EQ(CmdStackPop(Node("t1")), 1);
+  // Only the prompt's line comes back: the menu below names its items, it
+  // has no prompt line.
+  EXPECT_EQ(g_panel, (std::vector<std::string>{"push 701"}));
 }
 
 TEST_F(StackTest, CellEntryLevelsAreSpecial) {

@@ -92,6 +92,16 @@ TEST_F(PanelLines, AMessageNumberPromptAndANestedLevelPoppedAgain) {
   EXPECT_EQ(PanelLineLevel(), 0);
 }
 
+TEST_F(PanelLines, PushesPastTheEighthLevelAreMatchedByTheirPops) {
+  for (int i = 0; i < 10; ++i) PanelLinePush(kPanelLineFarText, 0, "P", 1, 0, 255, 0);
+  EXPECT_EQ(PanelLineLevel(), 8);
+  PanelLinePop();
+  PanelLinePop();
+  EXPECT_EQ(PanelLineLevel(), 8) << "the two pushes past the last record are popped first";
+  PanelLinePop();
+  EXPECT_EQ(PanelLineLevel(), 7);
+}
+
 TEST_F(PanelLines, ALongTextScrollsSoThatTheCursorStaysInTheField) {
   // A 40-character field at column 10: the prompt takes 6 of them.
   PanelLinePush(kPanelLineFarText, 0, "Text: ", 1, 10, 40, 0);
