@@ -258,10 +258,10 @@ TEST_F(Conversations, CommandLinkRangesFollowRowEdits) {
     return StructEditRun(&s, &d, to > from ? kEditRowsInserted : kEditRowsDeleted);
   };
   ASSERT_EQ(rows(0, 2), 0);  // two rows inserted at row 1
-  EXPECT_EQ(l->destInline.start, Cell(2, 2));
-  EXPECT_EQ(l->destInline.end, Cell(3, 6));
-  EXPECT_EQ(l->macroInline.start, Cell(0, 2));
-  EXPECT_EQ(l->flags & (kLinkMacroValid | kLinkDestValid), kLinkMacroValid | kLinkDestValid);
+  EXPECT_EQ(+l->destInline.start, Cell(2, 2));
+  EXPECT_EQ(+l->destInline.end, Cell(3, 6));
+  EXPECT_EQ(+l->macroInline.start, Cell(0, 2));
+  EXPECT_EQ(+l->flags & (kLinkMacroValid | kLinkDestValid), kLinkMacroValid | kLinkDestValid);
   ASSERT_EQ(rows(4, 0), 0);  // rows 1 to 4 deleted: the macro's cell goes
   EXPECT_FALSE(l->flags & kLinkMacroValid);
   WinLayerTestSetTicks(1000, 5000);
