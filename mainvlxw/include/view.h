@@ -434,6 +434,9 @@ struct RangeDesc;
 int RangeColWidthSet(const RangeDesc* range, uint16_t width);
 // WorksheetWindowCount: the open worksheet windows.
 int WorksheetWindowCount();
+// WorksheetWindowLimit: how many worksheet windows may be open: 16 below
+// Windows 3.10, 32 otherwise.
+int WorksheetWindowLimit();
 // WorksheetWindowsCloseAll: closes every worksheet window; 0 or a message.
 int WorksheetWindowsCloseAll();
 // WorksheetWindowFirstCreate: the first window of a fresh session.

@@ -6,6 +6,7 @@
 // the visible cells of every pane.
 #include <win/dialogs.h>
 #include <win/gdi.h>
+#include <win/kernel.h>
 #include <win/user.h>
 
 #include <cstdio>
@@ -326,6 +327,12 @@ int WindowCloseRec(WindowRec* r, int fileId) {
 int WindowCloseActive() { return WindowCloseRec(WindowServiceActive(), g_currentWindowFileId); }
 
 int WorksheetWindowCount() { return g_viewFixed.windowCount; }
+
+int WorksheetWindowLimit() {
+  // Set with the first window; a file opened before that asks the version.
+  if (g_viewFixed.windowLimit != 0) return g_viewFixed.windowLimit;
+  return WindowLimitFromVersion(LOWORD(GetVersion()));
+}
 
 int FileWindowsClose(int16_t file) {
   const int r = WindowCloseByFile(file);

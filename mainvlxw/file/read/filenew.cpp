@@ -134,7 +134,7 @@ int FileNewCreate(int placement) {
 int fileNew(const char* name, int placement) {
   if (!name) return kMsgNoSuchFile;
   if (std::strlen(name) > size_t(kPathTextMax)) return 9333;
-  if (WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  if (WorksheetWindowCount() >= WorksheetWindowLimit()) return kMsgWindowLimit;
   if (int e = PathSetParts(&CurrentFilePath, name, WorkingDirText(), SaveExtensionAddress())) return e;
   const uint16_t event = placement == kPlaceBefore ? kEventFileNew : kEventFileNewAfter;
   NewEventArgs args{CurrentFilePath.text, kWksKindContainer};

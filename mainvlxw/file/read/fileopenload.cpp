@@ -575,7 +575,7 @@ int FileOpenDriver(int placement, uint16_t event) {
 namespace {
 
 int openPlain(int placement, uint16_t event) {
-  if (placement != kPlaceRetrieve && WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  if (placement != kPlaceRetrieve && WorksheetWindowCount() >= WorksheetWindowLimit()) return kMsgWindowLimit;
   const int r = FileOpenDriver(placement, event);
   WorksheetWindowOpenFlagSet();
   return r;
@@ -584,7 +584,7 @@ int openPlain(int placement, uint16_t event) {
 int openDescribed(int placement, uint16_t event, const char* description, const char* argument) {
   g_currentOpenDescription = nullptr;
   if (description == nullptr) return kMsgNoSuchFile;
-  if (placement != kPlaceRetrieve && WorksheetWindowCount() >= kWindowLimit) return kMsgWindowLimit;
+  if (placement != kPlaceRetrieve && WorksheetWindowCount() >= WorksheetWindowLimit()) return kMsgWindowLimit;
   // The description starts with its path text, which must end within the
   // block and fit a path: a text cut short could name another file.
   const size_t length = strnlen(description, kOpenDescriptionBytes);

@@ -28,6 +28,7 @@ TEST_P(WindowLimit, TheWindowPastTheLimitIsRefusedBeforeAnythingIsMade) {
   const LimitCase c = GetParam();
   ViewProgramStart(c.major, c.minor);
   EXPECT_EQ(g_viewFixed.windowLimit, c.limit);
+  EXPECT_EQ(WorksheetWindowLimit(), c.limit) << "the file commands keep the same limit";
   EXPECT_EQ(g_viewFixed.windowCount, 1);   // the first window of the start
   for (int i = 1; i < c.limit; ++i) {
     uint16_t error = 1;

@@ -22,6 +22,7 @@ VLX_TEST_DOUBLE void WindowsDisplayFreeze() {}
 VLX_TEST_DOUBLE void WindowsDisplayThaw() {}
 
 VLX_TEST_DOUBLE int WorksheetWindowCount() { return 0; }
+VLX_TEST_DOUBLE int WorksheetWindowLimit() { return kWindowLimit; }
 
 VLX_TEST_DOUBLE int WorksheetWindowForFile(int16_t) { return 0; }
 

@@ -446,6 +446,8 @@ int WorksheetWindowsNotify(uint16_t code, int sheet) {
   return code == 64 ? 0 : g_tabAnswer;
 }
 int WorksheetWindowCount() { return g_windows; }
+// The window layer's limit below Windows 3.10.
+int WorksheetWindowLimit() { return 16; }
 
 namespace {
 
@@ -476,9 +478,10 @@ TEST_F(OpenPlaced, EventsAndLimitsOfThePlacements) {
       {FileOpenBefore, 29, 0, 1, 0, 0, false},
       {FileOpenAfter, 28, 0, 9291, 0, 9291, false},
       {FileOpenAfter, 28, 0, 0, 1, 0, true},
-      {FileOpenAfter, 28, 32, -1, -1, 9498, false},
-      {FileOpenBefore, 29, 32, -1, -1, 9498, false},
-      {FileRetrieve, 25, 32, -1, -1, 0, true},
+      {FileOpenAfter, 28, 15, -1, -1, 0, true},
+      {FileOpenAfter, 28, 16, -1, -1, 9498, false},
+      {FileOpenBefore, 29, 16, -1, -1, 9498, false},
+      {FileRetrieve, 25, 16, -1, -1, 0, true},
       {FileRetrieve, 25, 0, 1, 0, 0, false},
   };
   for (const Case& c : cases) {
