@@ -909,3 +909,13 @@ TEST_F(Services, TheDisplaysHostServicesAnswerByTheirNumbers) {
   ASSERT_EQ(call(349), 0u);
   EXPECT_EQ(LongPromptKind(), kLongPromptNone);
 }
+
+TEST_F(Services, TheDisplaysRefusalsHaveTheirTexts) {
+  // A setting's value, a range prompt's answer, a display routine that
+  // cannot be replaced, a font table without room.
+  for (int n : {9231, 9250, 9251, 9274, 9485, 9486, 9487, 9586}) {
+    SCOPED_TRACE(n);
+    char text[128] = {};
+    EXPECT_GT(MessageText(n, text, sizeof text), 0);
+  }
+}
