@@ -1,5 +1,6 @@
 // The go-to of range answers, of the go-to prompt (F5) and of the sheet
 // commands: the cell pointer to a typed range or name.
+#include <algorithm>
 #include <cstring>
 
 #include "argref.h"
@@ -7,6 +8,7 @@
 #include "command.h"
 #include "editfield.h"
 #include "events.h"
+#include "macromode.h"
 #include "nameitem.h"
 #include "pointermove.h"
 #include "prompt.h"
@@ -63,6 +65,28 @@ int GoToText(const char* text) {
   if (*cursor != 0) return kMsgNoRange;
   if (kind == kRefUndefined) return kMsgNameUndefined;
   if (kind == kRefOtherFileName || kind == kRefOtherFileRange || kind == kRefValueName) return kMsgGoToNotRange;
+  return GoToRange(&d, 0);
+}
+
+int CellAddressGoTo(const char* text) {
+  if (!text) return 1;
+  while (*text == ' ') ++text;
+  // The typed text without its trailing blanks.
+  char typed[kEditFieldMaxText + 1];
+  size_t n = std::min(std::strlen(text), sizeof typed - 1);
+  while (n > 0 && text[n - 1] == ' ') --n;
+  if (n == 0) return 1;
+  std::memcpy(typed, text, n);
+  typed[n] = 0;
+  // Only a cell or range address goes at once; anything else (a name, a
+  // file) is the go-to command's to take.
+  RangeDesc d{};
+  const char* cursor = typed;
+  void* item = nullptr;
+  const int r = TextToValue(&d, &cursor, static_cast<int>(CellAddrSheet(CellPointerAddress())), &item, 0);
+  const ParseItemRelease release(item, &d);
+  const uint8_t kind = item && item != &d ? static_cast<const NameItemData*>(item)->kind & kRefKindMask : kRefRange;
+  if (r != 0 || *cursor != 0 || (kind != kRefRange && kind != kRefFileRange) || d.start == 0xFFFFFFFFu) return 1;
   return GoToRange(&d, 0);
 }
 

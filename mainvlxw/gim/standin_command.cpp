@@ -8,7 +8,6 @@
 VLX_STANDIN(command) void* DialogInputField() { return nullptr; }
 VLX_STANDIN(command) int EngineCancelRequested() { return 0; }
 VLX_STANDIN(command) int EngineDialogsOutOfSight() { return 0; }
-VLX_STANDIN(command) int CellAddressGoTo(const char*) { return 1; }
 VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const void*, char** text, uint16_t*,
                                                    uint16_t*) {
   *text = nullptr;

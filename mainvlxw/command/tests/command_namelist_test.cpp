@@ -21,6 +21,7 @@
 #include "editfield.h"
 #include "filehandle.h"
 #include "keyboard.h"
+#include "macromode.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -468,6 +469,25 @@ TEST_F(NameListTest, GoToTextOfANameGoesToItsRange) {
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 1));
   EXPECT_EQ(GoToText("NOSUCH"), 9305);  // neither a range nor a name
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 1));
+}
+
+TEST_F(NameListTest, ATypedAddressGoesAtOnceAndANameIsLeftToTheGoToCommand) {
+  Name("SALES", MakeCellAddr(1, 0, 1), MakeCellAddr(2, 0, 4));
+  struct Case {
+    const char* text;
+    int answer;
+    CellAddr pointer;
+  } cases[] = {
+      {"E7", 0, MakeCellAddr(4, 0, 6)},      {" c3..d9 ", 0, MakeCellAddr(2, 0, 2)},
+      {"SALES", 1, MakeCellAddr(2, 0, 2)},   {"E7x", 1, MakeCellAddr(2, 0, 2)},
+      {"", 1, MakeCellAddr(2, 0, 2)},        {"IW1", 1, MakeCellAddr(2, 0, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CellAddressGoTo(c.text), c.answer);
+    EXPECT_EQ(CellPointerAddress(), c.pointer);
+  }
+  EXPECT_EQ(CellAddressGoTo(nullptr), 1);
 }
 
 // The file list over a pattern: the files the pattern finds, the chosen one
