@@ -10,6 +10,8 @@
 
 #include "addinhost.h"
 #include "celladdr.h"
+#include "chartpaste.h"
+#include "chartui.h"
 #include "drawobj.h"
 #include "objlist.h"
 #include "events.h"
@@ -41,6 +43,10 @@ constexpr uint16_t kTextObjectItem = 3391, kTextQueryItem = 11356;
 constexpr uint32_t kFirstSubBlock = 1024;
 constexpr int kLinkTextSize = 512;
 constexpr int kNameTextMax = 157;
+// The embedded objects of the tools manager a copy takes (embedded and
+// linked), the drawing layer's action telling an add-in's object, and its
+// command that deletes the selection.
+constexpr uint16_t kEmbedKinds = 3, kActionAddinObject = 7, kDrawDeleteSelection = 307;
 constexpr char kGraphFormatName[] = "TarsoVLXGraph";
 constexpr uint8_t kAllRelative = 0x3F;   // the item names its cells without '$'
 
@@ -460,6 +466,20 @@ int ObjectCopyQueue(int explicitRange, const RangeDesc* range, const char* forma
   const uint16_t kind = drawingKind(explicitRange);
   uint16_t format = g_exchangeFormats.native;
   uint32_t mask = 0;
+  g_objectCopyFlags = uint16_t(g_objectCopyFlags & ~(kOptToolsObject | kOptObjectAction));
+  options = uint16_t(options & ~(kOptToolsObject | kOptObjectAction));
+  int exact = 0;
+  if (const uint32_t object = SelectedEmbedObjectFind(0, kEmbedKinds, &exact)) {
+    // The tools manager puts the object on the clipboard itself: no data
+    // kinds. Whether the object is an add-in's is kept for its paste.
+    options = uint16_t(options | kOptToolsObject);
+    g_objectCopyFlags = uint16_t(g_objectCopyFlags | kOptToolsObject);
+    if (EmbedObjectAction(kActionAddinObject, object)) {
+      g_objectCopyFlags = uint16_t(g_objectCopyFlags | kOptObjectAction);
+      options = uint16_t(options | kOptObjectAction);
+    }
+    return queueCopyJob(range, nullptr, formatName, format, extra, clearFlags, options, kind, 0);
+  }
   const uint32_t layer = DrawLayerEditState(CurrentSheet());
   if (formatName) {
     if (int e = ClipFormatByName(formatName, &format, kCopyList)) return e;
@@ -484,6 +504,31 @@ int ObjectCopyQueue(int explicitRange, const RangeDesc* range, const char* forma
   return queueCopyJob(range, nullptr, formatName, format, extra, clearFlags, options, kind, mask);
 }
 
+// An embedded object's copy: the tools manager puts it on the clipboard,
+// and the copy mark remembers it.
+int embeddedObjectCopy(ExchangeJob* job, const RangeDesc* range) {
+  int exact = 0;
+  const uint32_t object = SelectedEmbedObjectFind(0, kEmbedKinds, &exact);
+  int copied;
+  {
+    const int suspended = ExchangeUndoSuspend(0);
+    copied = object != 0 && ToolsObjectCopy(object) != 0;
+    if (suspended) ExchangeUndoResume();
+  }
+  if (!copied) return kXmsgObjectCopy;
+  if (job->options & kOptObjectAction) {
+    struct {
+      int32_t result;
+      uint32_t object;
+    } args{0, object};
+    if (int e = RaiseEventAfter(kEventObjectCopied, 0, &args)) return e;
+  }
+  if (int e = CopyMarkSet(range, job->copyMode, job->selectionKind)) return e;
+  if (job->copyMode == 2) DrawLayerCommand(kDrawDeleteSelection, 0);
+  ClipMarkSet(1);
+  return 0;
+}
+
 int CopyJobRun(ExchangeJob* job) {
   const int singleFormat = job->formatName != nullptr || (job->options & kOptDrawing) != 0;
   RangeDesc range = job->replacing ? *job->replacing : job->range;
@@ -493,6 +538,12 @@ int CopyJobRun(ExchangeJob* job) {
     RangeDesc trimmed;
     CopyRangeTrim(&range, &trimmed, 1, 1);
     range = trimmed;
+  }
+  if (job->options & kOptToolsObject) {
+    const int e = embeddedObjectCopy(job, &range);
+    delete[] job->formatName;
+    job->formatName = nullptr;
+    return e;
   }
   int result = ClearFlagsCheck(job->clearFlags, &range);
   if (result == 0) {

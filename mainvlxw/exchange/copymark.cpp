@@ -94,7 +94,9 @@ int CopyMarkSet(const RangeDesc* range, uint16_t copyMode, uint16_t selectionKin
     g_mark.sheets = uint16_t(CellAddrSheet(range->end) - CellAddrSheet(range->start) + 1);
     if (copyMode == 2) {
       const int16_t file = g_mark.file;
-      if (int e = UndoSaveBlock(kUndoKindCopyMark, &file, sizeof file)) return e;
+      // Undo that records nothing (off or idle) is no failure of the cut.
+      const int e = UndoSaveBlock(kUndoKindCopyMark, &file, sizeof file);
+      if (e != 0 && e != msg::kUndoOff) return e;
     }
   } else {
     const char* name = FirstSelectedObjectName();

@@ -332,7 +332,8 @@ int PasteRequestQueue(ClipRequest* q) {
   }
   const uint16_t kind = selectionKindNow(q->explicitRange);
   const bool objects = kind == kSelChart || kind == kSelObjects;
-  g_objectCopyFlags = uint16_t(g_objectCopyFlags & ~(kPasteObject | kPasteOwnObject));
+  // The object-copy word is the copy's news for this paste (step 4 below
+  // reads it): only a copy request starts it afresh.
   uint16_t low = uint16_t(q->options & ~(kPasteObject | kPasteOwnObject));
   uint16_t high = q->clearFlags;
   uint16_t format = 0;

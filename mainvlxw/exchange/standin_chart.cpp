@@ -15,3 +15,8 @@ VLX_STANDIN(chart) int ChartPicturePlace(const RangeDesc*) { return 0; }
 VLX_STANDIN(chart) void ChartPasteEnd() {}
 VLX_STANDIN(chart) int EmbedObjectPlace(uint32_t, const RangeDesc*, int, const char*, uint16_t, int) { return 0; }
 VLX_STANDIN(chart) int FileObjectAttrSet(int16_t, const char*, uint16_t, uint16_t) { return 1; }
+VLX_STANDIN(chart) uint32_t SelectedEmbedObjectFind(int, uint16_t, int* exact) {
+  if (exact) *exact = 0;
+  return 0;
+}
+VLX_STANDIN(chart) int EmbedObjectAction(uint16_t, uint32_t) { return 0; }

@@ -48,6 +48,9 @@ void ToolsObjectRelease(uint32_t handle);
 // ToolsObjectFromClipboard: an object instance made from the object on the
 // clipboard; 0 when none could be made.
 uint32_t ToolsObjectFromClipboard();
+// ToolsObjectCopy: the selected embedded object put on the clipboard
+// through the tools manager; non-zero on success.
+int ToolsObjectCopy(uint32_t object);
 
 // AddinCommandTextRun: runs an add-in command text; 0 when it was not taken.
 int AddinCommandTextRun(const char* text);

@@ -24,3 +24,11 @@ void ChartPasteEnd();
 // EmbedObjectPlace: places an embedded object over a range; 0 on failure.
 int EmbedObjectPlace(uint32_t object, const RangeDesc* dest, int overRange, const char* name, uint16_t linkId,
                      int replace);
+// SelectedEmbedObjectFind: the tools-manager handle of the first selected
+// embedded object of the current sheet whose kind the mask takes (bit 0
+// embedded, bit 1 linked; bit 8: a hidden or locked one counts as none), 0
+// when none; *exact is 1 for an embedded one. EmbedObjectAction: the
+// drawing layer's answer to an action on the object holding the handle
+// (action 7: the object is an add-in's).
+uint32_t SelectedEmbedObjectFind(int refresh, uint16_t kindMask, int* exact);
+int EmbedObjectAction(uint16_t action, uint32_t handle);

@@ -1,0 +1,124 @@
+// Copying an embedded object of the tools manager: the job has the tools
+// manager put it on the clipboard, with undo off; the copy mark keeps it,
+// a cut deletes the selection, and the paste that follows asks for the
+// object again.
+#include <win/dialogs.h>
+#include <win/kernel.h>
+
+#include <cstring>
+#include <vector>
+
+#include "addinhost.h"
+#include "chartpaste.h"
+#include "chartui.h"
+#include "exchange_fixture.h"
+#include "shell.h"
+#include "undo.h"
+
+// The drawing layer and the tools manager of this test: one embedded
+// object (77) selected, or none; whether it is an add-in's; whether the
+// tools manager copies it.
+static uint32_t g_selected = 0;
+static int g_addinObject = 0, g_copies = 1;
+struct ToolsCopy {
+  uint32_t object;
+  uint16_t undoState;
+};
+static std::vector<ToolsCopy> g_toolsCopies;
+static std::vector<uint16_t> g_drawCommands;
+
+uint32_t SelectedEmbedObjectFind(int, uint16_t kindMask, int* exact) {
+  if (exact) *exact = g_selected ? 1 : 0;
+  return (kindMask & 3) ? g_selected : 0;
+}
+int EmbedObjectAction(uint16_t action, uint32_t handle) { return action == 7 && handle == g_selected && g_addinObject; }
+int ToolsObjectCopy(uint32_t object) {
+  g_toolsCopies.push_back({object, UndoState()});
+  if (!g_copies) return 0;
+  // The tools manager owns the clipboard for the frame, as the program does.
+  if (OpenClipboard(g_frameHandles.frame)) {
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(h), "obj", 4);
+    GlobalUnlock(h);
+    SetClipboardData(kCfText, h);
+    CloseClipboard();
+  }
+  return 1;
+}
+void DrawLayerCommand(uint16_t command, uint16_t) { g_drawCommands.push_back(command); }
+
+namespace {
+
+class ObjectCopy : public ExchangeProgram {
+ protected:
+  void SetUp() override {
+    ExchangeProgram::SetUp();
+    g_selected = 77;
+    g_addinObject = 0;
+    g_copies = 1;
+    g_toolsCopies.clear();
+    g_drawCommands.clear();
+  }
+  void TearDown() override {
+    g_selected = 0;
+    ExchangeProgram::TearDown();
+  }
+};
+
+TEST_F(ObjectCopy, TheToolsManagerCopiesTheObjectWithUndoOffAndTheMarkKeepsIt) {
+  g_addinObject = 1;
+  const RangeDesc r = Range(Cell(1, 1), Cell(2, 2));
+  ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, 0, 0, 0), 0);
+  ASSERT_FALSE(ExchangeJobsEmpty());
+  const ExchangeJob* job = ExchangeJobHead();
+  EXPECT_EQ(job->options & (kOptToolsObject | kOptObjectAction), kOptToolsObject | kOptObjectAction);
+  EXPECT_EQ(job->kindMask, 0u);  // no data kinds: the tools manager renders
+  EXPECT_TRUE(g_toolsCopies.empty());
+  RunJobs();
+  ASSERT_EQ(g_toolsCopies.size(), 1u);
+  EXPECT_EQ(g_toolsCopies[0].object, 77u);
+  EXPECT_EQ(g_toolsCopies[0].undoState, kUndoOff);
+  EXPECT_NE(UndoState(), kUndoOff);
+  EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
+  EXPECT_TRUE(ClipMarkActive());
+  EXPECT_TRUE(g_drawCommands.empty());  // a copy deletes nothing
+
+  // The paste that follows asks for the embedded object, as the program's
+  // own add-in object.
+  ClipRequest q{};
+  q.mode = 1;
+  q.options = 31;
+  q.clearFlags = 7;
+  q.range = Range(Cell(5, 5), Cell(5, 5));
+  ASSERT_EQ(ClipRequestQueue(&q), 0);
+  ASSERT_FALSE(ExchangeJobsEmpty());
+  EXPECT_EQ(ExchangeJobHead()->options & (kPasteObject | kPasteOwnObject), kPasteObject | kPasteOwnObject);
+  ExchangeJobsClear();
+}
+
+TEST_F(ObjectCopy, ACutDeletesTheSelectionAndAFailedCopyGives9546) {
+  const RangeDesc r = Range(Cell(1, 1), Cell(1, 1));
+  ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, kClearSelectedObjects, 0, 0), 0);
+  ASSERT_FALSE(ExchangeJobsEmpty());
+  EXPECT_EQ(ExchangeJobHead()->options & kOptObjectAction, 0);  // not an add-in's object
+  EXPECT_EQ(CopyJobRun(ExchangeJobHead()), 0);
+  EXPECT_EQ(g_drawCommands, std::vector<uint16_t>{307});
+  ExchangeJobsClear();
+
+  g_copies = 0;
+  g_drawCommands.clear();
+  ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, kClearSelectedObjects, 0, 0), 0);
+  EXPECT_EQ(CopyJobRun(ExchangeJobHead()), 9546);
+  EXPECT_TRUE(g_drawCommands.empty());  // nothing copied, nothing deleted
+  ExchangeJobsClear();
+
+  // Without an embedded object the copy takes the drawing's data kinds.
+  g_selected = 0;
+  ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(ExchangeJobHead()->options & kOptToolsObject, 0);
+  EXPECT_NE(ExchangeJobHead()->kindMask, 0u);
+  ExchangeJobsClear();
+}
+
+}  // namespace
