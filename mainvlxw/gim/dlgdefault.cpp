@@ -97,6 +97,7 @@ int32_t RunStep(DlgControl* control, HWND owner) {
 }  // namespace
 
 void DlgReplaySet(DlgReplayRecord* record) { g_replay = record; }
+DlgReplayRecord* DlgReplayGet() { return g_replay; }
 
 void DlgMacroInDialogSet(int on) {
   g_macroInDialog = on;

@@ -239,7 +239,13 @@ int32_t KeyDispatcherClassProc(DlgControl* control, HWND, uint16_t message, uint
   uint8_t* bytes = reinterpret_cast<uint8_t*>(control);
   switch (message) {
     case kDlgRunStep:
-      if (!ModeIsReadyTest()) return kRunLeave;
+      if (!ModeIsReadyTest()) {
+        // The context stands at its own dialog again while the engine goes
+        // on with a prompt of its own (a command left it there): the
+        // command is over, and the next may come.
+        g_commandInProgress = 0;
+        return kRunLeave;
+      }
       AtFunctionSelectorClose();
       return KeyDispatchStep(control);
     case kDlgRedisplay:

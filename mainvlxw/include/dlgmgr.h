@@ -275,6 +275,8 @@ struct DlgReplayRecord {
   uint16_t counter;
 };
 void DlgReplaySet(DlgReplayRecord* record);
+// DlgReplayGet: the text being replayed, null when none is.
+DlgReplayRecord* DlgReplayGet();
 // While a macro runs inside a dialog, its next run step leaves the dialog
 // once, and ':' and '/' are handed to the command engine.
 void DlgMacroInDialogSet(int on);

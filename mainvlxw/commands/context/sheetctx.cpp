@@ -12,6 +12,7 @@
 #include "cellentry.h"
 #include "cellwrite.h"
 #include "defblock.h"
+#include "editfield.h"
 #include "chartui.h"
 #include "command.h"
 #include "commands.h"
@@ -19,6 +20,7 @@
 #include "editline.h"
 #include "error.h"
 #include "exchange.h"
+#include "keyboard.h"
 #include "filesave.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -211,6 +213,33 @@ int32_t PasteCommand() {
   request.clearFlags = sealed ? kPasteHighSealed : kPasteHighAll;
   return SetAsError(ClipRequestQueue(&request));
 }
+// Edit > Go To and F5: the engine's go-to prompt in the control panel. The
+// characters typed ahead of it (F5 and a few characters before the
+// command's turn) were kept for the command: the prompt takes them first,
+// then the keys typed after them.
+constexpr uint16_t kCmdGoTo = 1823;
+constexpr int kKeysKeptMost = 64;
+
+int32_t GoToCommand() {
+  UndoSettle();
+  char typed[256] = "";
+  if (DlgReplayRecord* r = DlgReplayGet(); r != nullptr && r->text != nullptr) {
+    std::strncpy(typed, r->text + r->counter, sizeof typed - 1);
+    DlgReplaySet(nullptr);
+  }
+  const uint16_t prompt = CmdNamed(kNodeGoToPrompt);
+  if (prompt == 0) return 0;
+  EditFieldReset(1);
+  EngineNodeSet(prompt);
+  if (typed[0] == 0) return 0;
+  uint32_t after[kKeysKeptMost];
+  int n = 0;
+  for (uint32_t k; n < kKeysKeptMost && (k = NextKeyTake()) != 0;) after[n++] = k;
+  for (const char* p = typed; *p != 0; ++p) KeyPass(static_cast<uint8_t>(*p), 0);
+  for (int i = 0; i < n; ++i) KeyPass(after[i], 0);
+  return 0;
+}
+
 constexpr LayerCommand kLayerCommands[] = {{1672, 300, 1}, {1673, 300, 0}, {1674, 301, 1}, {1675, 301, 0},
                                            {1676, 302, 0}, {1677, 304, 1}, {1678, 305, 1}, {1682, 304, 0},
                                            {1683, 305, 0}};
@@ -289,6 +318,7 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case kCmdFileClose: FileCloseCurrent(); return true;
     case kCmdFileSave: *result = SaveFileCommand(); return true;
     case kCmdExit: *result = ExitCommand(); return true;
+    case kCmdGoTo: *result = GoToCommand(); return true;
     default: return false;
   }
 }
