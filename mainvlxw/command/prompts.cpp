@@ -1497,6 +1497,10 @@ int CommandRunFromRequest(void* p) {
   }
   const int handler = RequestHandlerKind(kind);
   if (handler < 0) return -1;
+  // A request the interface makes while it has control is new work: a break
+  // that ended an earlier request and never reached the ready keys is over,
+  // or this prompt would take every key as Esc.
+  if (EngineExitWord() != 0) EngineBreakStateSet(0);
   const uint16_t previous = EngineCurrentNode();
   c.savedExit = EngineExitWord();
   // The return point: a sequence without routine whose link, alternative

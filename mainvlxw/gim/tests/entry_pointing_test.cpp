@@ -93,6 +93,23 @@ TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
     Keys({VK_F4, VK_F4, VK_F4, VK_RETURN});
     EXPECT_EQ(Contents(MakeCellAddr(2, 0, 0)), "+$A2");
   }
+  {
+    SCOPED_TRACE("Ctrl+Break while pointing gives up the whole entry");
+    Keys({VK_RIGHT});
+    ASSERT_EQ(CellPointerAddress(), MakeCellAddr(3, 0, 0));
+    Chars("9+");
+    Keys({VK_DOWN, VK_CANCEL});
+    EXPECT_EQ(CellPointerAddress(), MakeCellAddr(3, 0, 0));
+    Chars("1");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 0)), "1");
+  }
+  {
+    SCOPED_TRACE("Pointing past the sheet's edge stays at the edge");
+    Chars("+");
+    Keys({VK_UP, VK_RIGHT, VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 0)), "+E1");
+  }
   ViewProgramEnd();
 }
 
