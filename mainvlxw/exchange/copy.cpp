@@ -29,6 +29,7 @@
 #include "sheetdisp.h"
 #include "view.h"
 #include "wkscipher.h"
+#include "wksformat.h"
 #include "wksrecord.h"
 #include "wkssave.h"
 #include "ddeserver.h"
@@ -234,6 +235,11 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
     g_wksSave.sheetCount = uint16_t(last - first + 1);
     g_wksSave.fullFormulas = 1;
     g_wksSave.extract = 1;
+    // The styles and fonts the range uses are marked, so that the format
+    // data written with the cells carries them.
+    result = SaveFormatsPrepare(file);
+  }
+  if (result == 0 && !older) {
     FileMemImage = MemImage{};
     FileMemImage.mode = 1;
     FileMemImage.limit = kFirstSubBlock;

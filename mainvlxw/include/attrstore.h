@@ -475,6 +475,20 @@ int FontRecordsWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter wri
 struct FormatSet;
 int FileFontsTake(int16_t file, FormatSet* set);
 void FileFontsPendingDrop(int16_t file);
+// Combining an incoming file's attributes into the target file: between
+// CombineBegin and CombineEnd the records read in combine mode (attribute
+// rows, style pages, fonts, shared groups) are kept aside; CombineRangeAttrs
+// then lays the attributes of the incoming source box over the cells from
+// target on (the box's rows as the file numbers them, its sheets and
+// columns counted from the saved range's first), moving styles and fonts
+// into the target's tables. A file that brought no attribute rows changes
+// nothing. 0, 9218, 9478 (style table full) or 9628 (a record that does not
+// fit). CombineCellAttrs: one cell of it.
+int CombineBegin(int16_t file);
+void CombineEnd();
+bool FormatCombineActive();
+int CombineRangeAttrs(CellAddr target, CellAddr sourceStart, CellAddr sourceEnd);
+int CombineCellAttrs(CellAddr target, CellAddr source);
 int NamedStylesWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
 // FormatDataWrite: the format data of a file, in order: the file layer's
 // sheet records, fonts, style pages, named styles, the print layout's

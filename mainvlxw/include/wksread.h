@@ -139,10 +139,12 @@ int WksCurrentDispatch(const uint8_t* record);
 int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCount);
 
 // Pasted worksheet data. The paste flags of the read (the paste's low
-// option word; 0 while no paste reads): 1 cell contents, 32 formulas as
-// their values. Formulas of pasted data were written relative to their
-// range and are placed relative to the target.
+// option word; 0 while no paste reads): 1 cell contents, 2 and 4 the number
+// formats and styles (the cells' attributes), 32 formulas as their values.
+// Formulas of pasted data were written relative to their range and are
+// placed relative to the target.
 constexpr uint16_t kWksPasteContents = 1;
+constexpr uint16_t kWksPasteAttributes = 2 | 4;
 constexpr uint16_t kWksPasteValues = 32;
 extern uint16_t g_wksPasteFlags;
 struct NativePasteDesc {

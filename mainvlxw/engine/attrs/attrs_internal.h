@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "attrstore.h"
+#include "fmtfont.h"
 
 #include <cstring>
 
@@ -97,6 +98,24 @@ int KeptRecordAdd(int16_t file, const uint8_t* data, uint16_t length);
 int FontRecordRead(const uint8_t* data, uint16_t length, const FormatReadContext& c);
 int FileFontsFinish(int16_t file);
 void StyleFontMarkUsed(int16_t file, const StyleRecord& r);
+// FontRecordParse: the font number and record of a 4080 record; 0 or 9628.
+int FontRecordParse(const uint8_t* data, uint16_t length, unsigned* id, FontDescription* out);
+// A record of a scratch table written without the journal (the combine's
+// table goes before any undo could reach it).
+int StylePutUnjournaled(StyleTable* t, unsigned id, const StyleRecord& r);
+// SheetFormatTableMade: the style table of the sheet's file, made when the
+// file has none yet; null without a file or memory.
+StyleTable* SheetFormatTableMade(int sheet);
+// CurrencyWordFix: a currency word without a currency index in its style
+// gets the default index.
+int CurrencyWordFix(uint32_t* word, StyleTable* t);
+// The combine of a file's attributes (fileattrs_combine.cpp): whether one
+// is set up, and the records of the incoming file that it keeps.
+bool CombineActive();
+int CombineStylePage(unsigned id, const StyleRecord& r);
+int CombineFontStore(unsigned id, const FontDescription& r);
+int CombineSharedStore(unsigned sheet, unsigned first, unsigned count, unsigned source);
+int CombineRowStore(unsigned sheet, unsigned row, const uint8_t* data, uint16_t length);
 void BlockFreeNow(void* p, uint16_t n);
 int BlockFreeDeferred(void* p, uint16_t n);
 

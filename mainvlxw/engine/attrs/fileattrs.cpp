@@ -31,7 +31,7 @@ constexpr uint16_t kFlagSecondDirect = 0x08;
 constexpr uint32_t kNoStyleBits = 0x800007FFu;   // bits 0-10 and 31
 constexpr uint32_t kRunRepeat = 0x80000000u;
 constexpr unsigned kStylePageHeader = 12, kOlderPageHeader = 10;
-constexpr uint16_t kReadModeOpen = 0;
+constexpr uint16_t kReadModeOpen = 0, kReadModeCombine = 1;
 constexpr int kUndoOffAnswer = 9491;
 constexpr unsigned kZeroTextRoom = 512;
 constexpr unsigned kStylePageBuffer = 2034;
@@ -53,9 +53,11 @@ StyleTable* tableOf(int16_t file) {
   return static_cast<StyleTable*>(FileGetFormatTable(file));
 }
 
+}  // namespace
+
 // A currency word without a currency index in its style gets the default
 // index.
-int currencyFix(uint32_t* w, StyleTable* t) {
+int attrs::CurrencyWordFix(uint32_t* w, StyleTable* t) {
   if (!isCurrency(*w) || !t) return 0;
   uint16_t id = uint16_t((*w & kAttrStyleField) >> kAttrStyleShift);
   if (StyleRecordById(t, id)->b[12]) return 0;
@@ -67,6 +69,10 @@ int currencyFix(uint32_t* w, StyleTable* t) {
   *w = id ? (*w & ~kAttrStyleField) | (uint32_t(id) << kAttrStyleShift) | kAttrStyleSet : (*w & ~0x7FFFF800u);
   return 0;
 }
+
+namespace {
+
+int currencyFix(uint32_t* w, StyleTable* t) { return CurrencyWordFix(w, t); }
 
 int rowPut(int sheet, unsigned row, const uint32_t* w) {
   AttrRow* r = AttrRowFindOrCreate(w, kAttrColumns, 0);
@@ -125,15 +131,17 @@ int readStylePage(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
   const uint16_t page = word(d + (older ? 8 : 10));
   if (size != kStyleRecordBytes || page >= kStylePages || (n - header) % (1 + size) != 0)
     return kMsgFormatRecordBad;
-  StyleTable* t = tableOf(c.file);
-  if (!t) return msg::kOutOfMemory;
+  const bool combine = CombineActive();
+  StyleTable* t = combine ? nullptr : tableOf(c.file);
+  if (!combine && !t) return msg::kOutOfMemory;
   g_fileFlags |= kFlagStylesPresent;
   for (unsigned at = header; at + 1 + size <= n; at += 1 + size) {
     // Id 0 is every unstyled cell's record: it stays all zero.
     if (page == 0 && d[at] == 0) continue;
     StyleRecord r;
     std::memcpy(r.b, d + at + 1, kStyleRecordBytes);
-    if (int e = StyleWrite(t, unsigned(page) << 8 | d[at], r)) return e;
+    const unsigned id = unsigned(page) << 8 | d[at];
+    if (int e = combine ? CombineStylePage(id, r) : StyleWrite(t, id, r)) return e;
   }
   return 0;
 }
@@ -158,6 +166,7 @@ int readSharedGroups(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
   if (rel >= c.sheetCount || c.firstSheet + rel >= kAttrSheets || count == 0 || first + count > kAttrGroups ||
       source >= kAttrGroups || (source >= first && source < first + count))
     return kMsgFormatRecordBad;
+  if (CombineActive()) return CombineSharedStore(rel, first, count, source);
   const int sheet = int(c.firstSheet + rel);
   if (int e = SheetAttrMakeOwn(sheet)) return e;
   SheetAttrRecord* rec = g_attrs.sheets[sheet];
@@ -193,8 +202,21 @@ int FormatRecordRead(uint16_t mode, const uint8_t* d, uint16_t n, const FormatRe
   EnsureReady();
   if (n < 2) return 0;
   const uint16_t kind = word(d);
-  // A combine takes no attributes of the incoming file: its style pages and
-  // shared groups would land in the target's own tables and groups.
+  // A combine takes the incoming file's style pages, fonts and shared
+  // groups into its own lists, and only while one is set up: they would
+  // land in the target's own tables and groups.
+  if (mode == kReadModeCombine) {
+    if (!CombineActive()) return 0;
+    if (kind == kSubStylePage) return readStylePage(d, n, c);
+    if (kind == kSubSharedGroups) return readSharedGroups(d, n, c);
+    if (kind == kSubFont) {
+      unsigned id = 0;
+      FontDescription r;
+      if (int e = FontRecordParse(d, n, &id, &r)) return e;
+      return CombineFontStore(id, r);
+    }
+    return 0;
+  }
   if (mode != kReadModeOpen) return 0;
   if (kind == kSubFont) return FontRecordRead(d, n, c);
   if (kind <= 3) {
@@ -221,6 +243,8 @@ int AttrRowRecordRead(uint16_t n, const FormatReadContext& c, const uint8_t* d) 
   if (n < 4) return kMsgFormatRecordBad;
   const unsigned rel = d[0], kind = d[1], row = word(d + 2);
   if (rel >= c.sheetCount || c.firstSheet + rel >= kAttrSheets || row >= kAttrRows) return kMsgFormatRecordBad;
+  // While combining the rows wait for the cells they land on.
+  if (CombineActive()) return CombineRowStore(rel, row, d, n);
   const int sheet = int(c.firstSheet + rel);
   StyleTable* t = tableOf(c.file);
   switch (kind) {

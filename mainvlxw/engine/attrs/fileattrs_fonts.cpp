@@ -55,17 +55,25 @@ FontTableEntry* entryOf(FormatSet* set, unsigned id) {
 
 }  // namespace
 
-int attrs::FontRecordRead(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
+int attrs::FontRecordParse(const uint8_t* d, uint16_t n, unsigned* id, FontDescription* out) {
   if (n < kFontFaceAt + 1) return kMsgFormatRecordBad;
-  const unsigned id = word(d + 2);
-  if (id >= unsigned(kFontTableMax)) return kMsgFormatRecordBad;
-  FontDescription r{};
+  *id = word(d + 2);
+  if (*id >= unsigned(kFontTableMax)) return kMsgFormatRecordBad;
+  FontDescription& r = *out;
+  r = FontDescription{};
   std::memcpy(&r, d + kFontWordsAt, kFontWordBytes);
   std::memcpy(reinterpret_cast<uint8_t*>(&r) + kFontWordBytes, d + kFontBytesAt, kFontByteCount);
   // The face ends at its terminator, at the record's end or where the
   // field is full, whichever comes first.
   for (unsigned i = 0; i < kFontFaceSize - 1 && kFontFaceAt + i < n && d[kFontFaceAt + i]; ++i)
     r.face[i] = char(d[kFontFaceAt + i]);
+  return 0;
+}
+
+int attrs::FontRecordRead(const uint8_t* d, uint16_t n, const FormatReadContext& c) {
+  unsigned id = 0;
+  FontDescription r;
+  if (int e = FontRecordParse(d, n, &id, &r)) return e;
   if (c.file < 0) return 0;
   for (PendingFont& p : pending())
     if (p.file == c.file && p.id == id) {

@@ -105,7 +105,7 @@ int RangeChangeAttrsEx(const RangeDesc* range, uint32_t mask, uint32_t value, in
   } else if (file >= 0 && FileSealTest(file)) {
     return kMsgSealed;
   }
-  g_table = SheetFormatTable(int(s0));
+  g_table = (mask & kAttrStyleField) && g_set ? SheetFormatTableMade(int(s0)) : SheetFormatTable(int(s0));
   for (unsigned s = s0; s <= s1; ++s) {
     SheetMarkChanged(int(s));
     for (unsigned row = r0; row <= r1;) {
@@ -254,8 +254,8 @@ int SheetDefaultLookChange(int sheet, unsigned kind, unsigned value) {
       // Font kinds change the format set's font table, not built here.
       return 0;
   }
-  StyleTable* t = SheetFormatTable(sheet);
-  if (!t) return 0;
+  StyleTable* t = SheetFormatTableMade(sheet);
+  if (!t) return FileBySheet(sheet) < 0 ? 0 : int(msg::kOutOfMemory);
   uint32_t w = SheetDefaultAttrGet(sheet);
   uint16_t id = uint16_t(styleOf(w));
   if (int e = StyleChangeApply(t, &id, keep, set)) return e;

@@ -145,9 +145,25 @@ int StyleTableRelease(int16_t file) {
   return BlockFreeDeferred(t, sizeof(StyleTable));
 }
 
+int attrs::StylePutUnjournaled(StyleTable* t, unsigned id, const StyleRecord& r) {
+  if (!t || (id >> 8) >= kStylePages) return msg::kOutOfMemory;
+  uint8_t* page = pageOf(t, id >> 8, true);
+  if (!page) return msg::kOutOfMemory;
+  put(t, page, id & 0xFF, r);
+  return 0;
+}
+
 StyleTable* SheetFormatTable(int sheet) {
   int16_t file = FileBySheet(sheet);
   if (file < 0) return nullptr;
+  return static_cast<StyleTable*>(FileGetFormatTable(file));
+}
+
+StyleTable* attrs::SheetFormatTableMade(int sheet) {
+  const int16_t file = FileBySheet(sheet);
+  if (file < 0) return nullptr;
+  // A file that no style was given yet gets its table with its first one.
+  if (!FileGetFormatTable(file) && StyleTableAttach(file) != 0) return nullptr;
   return static_cast<StyleTable*>(FileGetFormatTable(file));
 }
 

@@ -5,6 +5,7 @@
 // reader takes them, and every record as the reader reads it.
 #include <cstring>
 
+#include "attrstore.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "recalc.h"
@@ -70,10 +71,22 @@ int ExchangeNativePaste(NativePasteDesc* desc) {
   g_wksRead.sourceEnd = MakeCellAddr(CellAddrColumn(first) + CellAddrColumn(extent),
                                    CellAddrSheet(first) + CellAddrSheet(extent), CellAddrRow(first) + CellAddrRow(extent));
   if (int r = RangeChangeBegin(&target, 0)) return r;
+  // The cells' formats and styles come along when the paste asks for them.
+  const bool attributes = (desc->pasteFlags & kWksPasteAttributes) != 0;
+  if (attributes) {
+    if (int e = CombineBegin(file)) {
+      RangeChangeEnd();
+      return e;
+    }
+  }
   const uint16_t kept = g_wksPasteFlags;
   g_wksPasteFlags = desc->pasteFlags;
   int r = WksReadRecords(&none, kReadCombine, 1);
   g_wksPasteFlags = kept;
+  if (attributes) {
+    if (r == 0) r = CombineRangeAttrs(at, first, g_wksRead.sourceEnd);
+    CombineEnd();
+  }
   RangeChangeEnd();
   g_wksRead.fixedOffsets = 0;
   return r;

@@ -196,10 +196,12 @@ FormatReadContext formatContext() {
   return FormatReadContext{file(), g_wksRead.firstSheet, g_wksRead.sheetCount, uint8_t(g_wksRead.headerWord >> 8)};
 }
 
-// Attribute rows: applied when a file is opened; a combine takes no
-// attributes of the incoming file.
+// Attribute rows: applied when a file is opened; a combine hands them to
+// the attribute layer, which keeps them for the cells they land on while
+// it combines attributes (and passes them over otherwise).
 int onColumnFormats(const uint8_t* rec) {
-  if (g_wksRead.mode != kReadOpen) return 0;
+  if (g_wksRead.mode != kReadOpen && g_wksRead.mode != kReadCombine) return 0;
+  if (g_wksRead.mode == kReadCombine && !FormatCombineActive()) return 0;
   return AttrRowRecordRead(len(rec), formatContext(), data(rec));
 }
 

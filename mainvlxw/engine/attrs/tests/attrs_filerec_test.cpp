@@ -297,6 +297,86 @@ TEST_F(FileRecords, FontRecordsThatDoNotFitStopTheRead) {
   FileFontsPendingDrop(file0_);
 }
 
+// A combine keeps the incoming rows and style pages aside and lays them
+// over the cells they land on, the styles moved into the target's table.
+class Combining : public FileRecords {
+ protected:
+  void SetUp() override {
+    FileRecords::SetUp();
+    ASSERT_EQ(CombineBegin(file0_), 0);
+  }
+  void TearDown() override {
+    CombineEnd();
+    FileRecords::TearDown();
+  }
+  // The incoming file's style page 0 with one record at slot 20.
+  static Bytes page(const StyleRecord& r) {
+    Bytes b;
+    b.w(kSubStylePage).w(16).w(256).w(16).w(14).w(0).u8(20);
+    b.b.insert(b.b.end(), r.b, r.b + 14);
+    return b;
+  }
+  uint32_t word(unsigned column, unsigned row) { return CellAttrWordResolved(MakeCellAddr(column, 0, row)); }
+  static uint32_t raw(CellAddr a) {
+    uint32_t w = 0;
+    CellAttrWordsRead(a, 1, &w);
+    return w;
+  }
+  StyleRecord recordOf(unsigned column, unsigned row) {
+    StyleRecord r;
+    CellStyleRecordGet(0, row, column, &r);
+    return r;
+  }
+};
+
+TEST_F(Combining, RowsLandOnTheTargetWithTheirStylesInTheTargetsTable) {
+  StyleRecord incoming{};
+  incoming.b[0] = 9;
+  incoming.b[5] = 3 << 2;   // centred
+  ASSERT_EQ(sub(page(incoming), 1), 0);
+  // The target's table holds other records already: the incoming id 20
+  // means nothing there.
+  StyleRecord other{};
+  other.b[3] = 7;
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(9, 0, 0), styled(file0_, other)), 0);
+  const uint32_t styledWord = 0x02 | (20u << kAttrStyleShift) | kAttrStyleSet;
+  // Row 5: the styled word, then 0x45 over two columns; row 6 holds row 5's.
+  ASSERT_EQ(row(Bytes{}.u8(0).u8(kAttrRowRuns).w(5).d(styledWord).d(0x80000045u).u8(1)), 0);
+  ASSERT_EQ(row(Bytes{}.u8(0).u8(kAttrRowCopy).w(6).w(0).w(5)), 0);
+  EXPECT_EQ(raw(MakeCellAddr(0, 0, 5)), kAttrUnformatted) << "nothing applied while reading";
+  // Source columns 0-2 of rows 5-7 land on C11:E13.
+  ASSERT_EQ(CombineRangeAttrs(MakeCellAddr(2, 0, 10), MakeCellAddr(0, 0, 5), MakeCellAddr(2, 0, 7)), 0);
+  for (unsigned r : {10u, 11u}) {
+    EXPECT_EQ(word(2, r) & 0x7F, 0x02u) << "row " << r;
+    EXPECT_EQ(std::memcmp(recordOf(2, r).b, incoming.b, 14), 0) << "row " << r;
+    EXPECT_EQ(word(3, r) & 0x7F, 0x45u);
+    EXPECT_EQ(word(4, r) & 0x7F, 0x45u);
+  }
+  EXPECT_EQ(raw(MakeCellAddr(2, 0, 12)), kAttrUnformatted) << "a source row without attributes";
+  EXPECT_EQ(std::memcmp(recordOf(9, 0).b, other.b, 14), 0) << "the target's own styles stay";
+  EXPECT_EQ(raw(MakeCellAddr(5, 0, 10)), kAttrUnformatted) << "nothing past the box";
+}
+
+TEST_F(Combining, ARowNamingARowTheFileDidNotBringStopsTheCombine) {
+  ASSERT_EQ(row(Bytes{}.u8(0).u8(kAttrRowCopy).w(6).w(0).w(40)), 0);
+  EXPECT_EQ(CombineRangeAttrs(MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 6), MakeCellAddr(0, 0, 6)),
+            kMsgFormatRecordBad);
+  // Run data past the row's last column.
+  ASSERT_EQ(row(Bytes{}.u8(0).u8(kAttrRowRuns).w(7).d(0x80000045u).u8(255).d(0x05)), 0);
+  EXPECT_EQ(CombineRangeAttrs(MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 7), MakeCellAddr(0, 0, 7)),
+            kMsgFormatRecordBad);
+}
+
+TEST_F(Combining, AFileWithoutAttributeRowsLeavesTheTargetAsItWas) {
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), 0x05), 0);
+  ASSERT_EQ(CombineRangeAttrs(MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 0), MakeCellAddr(3, 0, 3)), 0);
+  EXPECT_EQ(raw(MakeCellAddr(0, 0, 0)) & 0x7F, 0x05u);
+  // Once the combine has ended, records read in its mode are passed over.
+  CombineEnd();
+  ASSERT_EQ(row(Bytes{}.u8(0).u8(kAttrRowRuns).w(0).d(0x03)), 0);
+  EXPECT_EQ(raw(MakeCellAddr(0, 0, 0)) & 0x7F, 0x03u) << "an open applies it at once";
+}
+
 TEST_F(FileRecords, FormatDataInItsOrder) {
   StyleRecord r{};
   r.b[0] = 9;

@@ -156,3 +156,36 @@ TEST_F(Query, MergedOverTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that no style was given yet gets its style table with the first
+// one: the style and the sheet default's look are kept, not dropped.
+class FirstStyle : public AttrFileTest {
+ protected:
+  void SetUp() override {
+    AttrFileTest::SetUp();
+    StyleTableFree(table(file0_));
+    FileSetFormatTable(file0_, nullptr);
+  }
+};
+
+TEST_F(FirstStyle, AFileWithoutAStyleTableGetsOneWithItsFirstStyle) {
+  StyleRecord bold{};
+  bold.b[0] = 9;
+  const RangeDesc a1{kRangeDescType, 0, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 0)};
+  ASSERT_EQ(RangeApplyStyle(&a1, StyleRecord{}, bold), 0);
+  ASSERT_NE(table(file0_), nullptr);
+  StyleRecord got;
+  CellStyleRecordGet(0, 0, 0, &got);
+  EXPECT_EQ(std::memcmp(got.b, bold.b, sizeof bold.b), 0);
+  // A plain change makes no table.
+  StyleTableFree(table(file0_));
+  FileSetFormatTable(file0_, nullptr);
+  ASSERT_EQ(RangeChangeAttrs(&a1, 0x7F, 0x05), 0);
+  EXPECT_EQ(table(file0_), nullptr);
+  ASSERT_EQ(SheetDefaultLookChange(0, 0, 5), 0);
+  EXPECT_NE(table(file0_), nullptr) << "the sheet default's look";
+}
+
+}  // namespace

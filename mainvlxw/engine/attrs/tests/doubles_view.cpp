@@ -20,6 +20,7 @@ VLX_TEST_DOUBLE FormatSet* FileFormatSet(int16_t) { return nullptr; }
 VLX_TEST_DOUBLE FontDescription* FontRecordIn(FormatSet*, int) { return nullptr; }
 VLX_TEST_DOUBLE int FontSetAt(FormatSet*, int, const FontDescription*) { return kErrNoFormatSet; }
 VLX_TEST_DOUBLE int FontCopyToFormatSet(FormatSet*, int, FormatSet*, int*) { return kErrNoFormatSet; }
+VLX_TEST_DOUBLE int FontFindOrAddIn(FormatSet*, const FontDescription*, bool) { return -1; }
 
 // The selection a test sets (attrs_test_selection.h).
 std::vector<RangeDesc> g_attrTestSelection;

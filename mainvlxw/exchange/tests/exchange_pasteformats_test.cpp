@@ -1,0 +1,77 @@
+// Pasted worksheet data brings its cells' formats and styles: a copy that
+// no longer stands is read from its native data, and the target cells take
+// the number formats and the looks of the copied ones, in the target
+// file's own style table.
+#include <cstring>
+
+#include "attrstore.h"
+#include "cellwrite.h"
+#include "exchange_fixture.h"
+#include "valstack.h"
+
+namespace {
+
+constexpr uint16_t kLowAll = 31, kHighAll = 7;
+
+class PasteFormats : public ExchangeProgram {
+ protected:
+  int copy(const RangeDesc& r) {
+    ClipRequest q{};
+    q.explicitRange = 1;
+    q.range = r;
+    const int e = ClipRequestQueue(&q);
+    RunJobs();
+    return e;
+  }
+  int pasteAt(CellAddr at, uint16_t low) {
+    ClipRequest q{};
+    q.explicitRange = 1;
+    q.mode = 1;
+    q.options = low;
+    q.clearFlags = kHighAll;
+    q.range = Range(at, at);
+    if (int e = ClipRequestQueue(&q)) return e;
+    ExchangeJob* job = ExchangeJobHead();
+    if (job == nullptr) return -1;
+    const int r = PasteJobRun(job);
+    ExchangeJobDrop(job);
+    return r;
+  }
+  static StyleRecord look(CellAddr a) {
+    StyleRecord r;
+    CellStyleRecordGet(int(CellAddrSheet(a)), CellAddrRow(a), CellAddrColumn(a), &r);
+    return r;
+  }
+  static uint32_t format(CellAddr a) { return CellAttrWordResolved(a) & kAttrFormatMask; }
+};
+
+TEST_F(PasteFormats, TheNativeDataBringsTheCellsFormatsAndStyles) {
+  StyleRecord bold{};
+  bold.b[0] = 9;            // a built-in face with its first attribute
+  bold.b[5] = 3 << 2;       // centred
+  PutLabel(Cell(0, 0), "title");
+  VsPushLong(12);
+  ASSERT_EQ(CellPutStackNumber(Cell(1, 0)), 0);
+  RangeDesc a1 = Range(Cell(0, 0), Cell(0, 0)), b1 = Range(Cell(1, 1), Cell(1, 1));
+  ASSERT_EQ(RangeApplyStyle(&a1, StyleRecord{}, bold), 0);
+  ASSERT_EQ(RangeChangeAttrs(&b1, kAttrFormatMask, 0x22), 0);   // currency, 2 places
+  ASSERT_EQ(std::memcmp(look(Cell(0, 0)).b, bold.b, sizeof bold.b), 0) << "the source's look";
+  ASSERT_EQ(copy(Range(Cell(0, 0), Cell(1, 1))), 0);
+  // A change inside the copy: the paste reads the native data.
+  PutLabel(Cell(1, 0), "changed");
+  CopyMarkTouch(&b1);
+  ASSERT_EQ(pasteAt(Cell(4, 6), kLowAll), 0);
+  const StyleRecord got = look(Cell(4, 6));
+  EXPECT_EQ(std::memcmp(got.b, bold.b, sizeof bold.b), 0)
+      << "the copied look: font " << StyleFontId(got) << " byte 5 " << int(got.b[5]);
+  EXPECT_EQ(format(Cell(5, 7)), 0x22u) << "the copied number format";
+  EXPECT_EQ(format(Cell(5, 6)), format(Cell(1, 0))) << "a cell without a format of its own stays so";
+  // Without formats and styles among the paste's options the target keeps
+  // its own.
+  const RangeDesc target = Range(Cell(8, 6), Cell(8, 6));
+  ASSERT_EQ(RangeChangeAttrs(&target, kAttrFormatMask, 0x05), 0);
+  ASSERT_EQ(pasteAt(Cell(8, 6), kLowAll & ~6), 0);
+  EXPECT_EQ(look(Cell(8, 6)).b[5], 0) << "no style came";
+}
+
+}  // namespace
