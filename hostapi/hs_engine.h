@@ -72,6 +72,7 @@ constexpr uint16_t kAttrStripRead = 411;
 constexpr uint16_t kRangeApplyFontChange = 424;
 constexpr uint16_t kRangeApplyStyle = 425;
 constexpr uint16_t kAttrMakeForStyle = 426;
+constexpr uint16_t kAttrApplyForStyle = 427;
 constexpr uint16_t kCellStyleAndFont = 428;
 constexpr uint16_t kAttrFontGet = 429;
 constexpr uint16_t kCellStyleRecordGet = 440;

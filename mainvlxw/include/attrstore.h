@@ -282,6 +282,24 @@ int SheetSetDefaultLabelPrefix(int sheet, uint8_t prefix);              // 172
 // included).
 void AttrRangeToldRows(uint16_t* first, uint16_t* last);
 
+// The services of add-ins and the data retriever. AttrMakeForStyle (426):
+// the font found or added in the range's file's font table and its number
+// put into the style record, the record found or added in the file's style
+// table and its id put into the word; with flag 1 the word's format bits
+// and the record then laid on the range (with undo under flag 2). 427 does
+// both with undo. CellStyleAndFont (428): the cell's word (resolved when
+// asked), its style record and font record, the sizes 14 and 49 into
+// sizes[0..1]. AttrFontGet (429): the font of a word's style on a sheet,
+// the style marked used; 0 without one. AttrServicesRegister: the store's
+// routines into the host-service table.
+struct FontDescription;
+int AttrMakeForStyle(const RangeDesc* range, uint32_t* word, StyleRecord* style, const FontDescription* font,
+                     uint16_t flags);
+int CellStyleAndFont(CellAddr a, int resolved, uint32_t* word, const StyleRecord** style,
+                     const FontDescription** font, uint16_t* sizes);
+uint16_t AttrFontGet(int16_t sheet, uint32_t word);
+void AttrServicesRegister();
+
 // Attribute queries: property (selector bits 16-27) merged over the ranges'
 // cells; the mixed value when they differ; 9324 for a property outside the
 // attribute table (0 written).

@@ -173,6 +173,9 @@ int WiredTasks() {
 #if VLX_WIRED_VLX_VIEW
   DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt
 #endif
+#if VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_ADDIN
+  AttrServicesRegister();   // 409, 425-429, 440, 875
+#endif
 #if VLX_WIRED_VLX_GIM
   InterfaceServicesRegister();  // 624, 678, 687, 689
 #endif

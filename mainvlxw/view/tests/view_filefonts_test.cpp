@@ -20,6 +20,8 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fonttable.h"
+#include "hostgate.h"
+#include "hs_engine.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "rangedesc.h"
@@ -148,6 +150,39 @@ TEST_F(FileFonts, AStyleCopiedIntoAnotherFileTakesItsAddedFontAlong) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(std::memcmp(got, &added, sizeof added), 0) << "font " << font << " of the target is the source's";
   closeFile(to);
+}
+
+// The add-ins' style services through the service gate: a word made for a
+// style and a font, laid on a cell, and read back with its font.
+TEST_F(FileFonts, TheStyleServicesMakeAWordAndReadItBackWithItsFont) {
+  const int16_t file = 0;
+  const unsigned sheet = unsigned(FileFirstSheet(file));
+  const CellAddr b2 = MakeCellAddr(1, sheet, 1);
+  RangeDesc range{kRangeDescType, 0, b2, b2};
+  const FontDescription font = face("Courier", 26);
+  StyleRecord style{};
+  style.b[5] = 2 << 2;   // right-aligned
+  uint32_t word = 0x05;
+  ASSERT_EQ(HostCall(&HostServiceDirect, hs::kAttrMakeForStyle, &range, &word, &style, &font, uint16_t(0)), 0u);
+  const unsigned n = StyleFontId(style);
+  ASSERT_GE(n, unsigned(kFontFirstFree)) << "the font's number in the file's table";
+  ASSERT_NE(word & kAttrStyleField, 0u);
+  EXPECT_EQ(CellAttrWordResolved(b2) & kAttrStyleField, 0u) << "flag 0 only makes the word";
+  ASSERT_EQ(HostCall(&HostServiceDirect, hs::kAttrMakeForStyle, &range, &word, &style, &font, uint16_t(3)), 0u);
+  uint32_t got = 0;
+  const StyleRecord* record = nullptr;
+  const FontDescription* record2 = nullptr;
+  uint16_t sizes[2] = {};
+  ASSERT_EQ(HostCall(&HostServiceDirect, hs::kCellStyleAndFont, b2, 1, &got, &record, &record2, sizes), 0u);
+  EXPECT_EQ(got & 0x7F, 0x05u);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->b[5], 2 << 2);
+  ASSERT_NE(record2, nullptr);
+  EXPECT_EQ(std::memcmp(record2, &font, sizeof font), 0);
+  EXPECT_EQ(sizes[0], 14);
+  EXPECT_EQ(sizes[1], 49);
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kAttrFontGet, int16_t(sheet), got), n);
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kAttrFontGet, int16_t(sheet), uint32_t(0x05)), 0u) << "no style";
 }
 
 }  // namespace
