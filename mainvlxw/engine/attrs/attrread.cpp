@@ -12,6 +12,7 @@ namespace attrs {
 Store g_attrs;
 SheetStyleFn g_sheetStyleHook = nullptr;
 NamedWordFn g_namedWordHook = nullptr;
+SheetFontFn g_sheetFontHook = nullptr;
 
 namespace {
 // A "shares group n" slot: the high bits all set, which no heap block has.
@@ -56,7 +57,7 @@ void DefaultsBuild() {
   d.defaultWord = (i >= 0 && ConfigInt(i) == 1) ? kAttrDefaultAuto : kAttrDefaultGeneral;
   d.prefix = '\'';
   for (auto& p : d.groups) p = &g_attrs.defaultGroup;
-  const uint16_t metrics[8] = {255, 15, 0, 0, 32, 0, g_attrs.defaultHeight, g_attrs.defaultSecond};
+  const uint16_t metrics[8] = {kDefaultMetricText, kDefaultMetricColourB, 0, 0, kDefaultMetricFont, 0, g_attrs.defaultHeight, g_attrs.defaultSecond};
   std::memcpy(d.metrics, metrics, sizeof metrics);
   for (auto& s : g_attrs.sheets) s = &d;
   for (auto& b : g_attrs.displays) b = nullptr;

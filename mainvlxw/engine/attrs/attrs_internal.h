@@ -90,6 +90,10 @@ using SheetStyleFn = const StyleRecord* (*)(int sheet, unsigned id);
 extern SheetStyleFn g_sheetStyleHook;
 using NamedWordFn = bool (*)(int sheet, unsigned n, uint32_t* word);
 extern NamedWordFn g_namedWordHook;
+// The 49 bytes of a font of the sheet's file (set by the file fonts, null
+// when the file has no format set or no such font).
+using SheetFontFn = const uint8_t* (*)(int sheet, unsigned font);
+extern SheetFontFn g_sheetFontHook;
 // A format-data record kept with its file (fileattrs_kept.cpp).
 int KeptRecordAdd(int16_t file, const uint8_t* data, uint16_t length);
 // The fonts of a file (fileattrs_fonts.cpp): a 4080 record read for the
@@ -106,6 +110,12 @@ int StylePutUnjournaled(StyleTable* t, unsigned id, const StyleRecord& r);
 // SheetFormatTableMade: the style table of the sheet's file, made when the
 // file has none yet; null without a file or memory.
 StyleTable* SheetFormatTableMade(int sheet);
+// SheetDefaultMetricsCompute: the record's first five default metrics from
+// its default word's style and that style's font (the font's own colour,
+// colour value B, the alignment and the 2-bit field of the style, the font
+// id); a sheet default without a style has the start-up values.
+constexpr uint16_t kDefaultMetricText = 255, kDefaultMetricColourB = 15, kDefaultMetricFont = 32;
+void SheetDefaultMetricsCompute(int sheet, SheetAttrRecord* rec);
 // CurrencyWordFix: a currency word without a currency index in its style
 // gets the default index.
 int CurrencyWordFix(uint32_t* word, StyleTable* t);

@@ -494,6 +494,21 @@ int AttrStoreCompact() {
   return first;
 }
 
+void attrs::SheetDefaultMetricsCompute(int sheet, SheetAttrRecord* rec) {
+  static const StyleRecord kNone{};
+  const unsigned id = (rec->defaultWord & kAttrStyleField) >> kAttrStyleShift;
+  const StyleRecord& r = g_sheetStyleHook ? *g_sheetStyleHook(sheet, id) : kNone;
+  const unsigned font = StyleFontId(r);
+  // The font's own colour: its byte 16, set when its byte 9 bit 0 is.
+  const uint8_t* f = g_sheetFontHook ? g_sheetFontHook(sheet, font) : nullptr;
+  rec->metrics[0] = f ? uint16_t(f[16] | ((f[9] & 1) << 8)) : kDefaultMetricText;
+  rec->metrics[1] = id ? uint16_t(r.b[3] | ((r.b[4] & 1) << 8)) : kDefaultMetricColourB;
+  const unsigned w4 = unsigned(r.b[4] | (r.b[5] << 8));
+  rec->metrics[2] = uint16_t((w4 >> 10) & 7);
+  rec->metrics[3] = uint16_t((w4 >> 8) & 3);
+  rec->metrics[4] = uint16_t(id ? font : kDefaultMetricFont);
+}
+
 int SheetDefaultAttrSet(int sheet, uint32_t word) {
   if (int e = SheetAttrMakeOwn(sheet)) return e;
   SheetAttrRecord* rec = g_attrs.sheets[sheet];
@@ -505,6 +520,7 @@ int SheetDefaultAttrSet(int sheet, uint32_t word) {
   std::memcpy(u.metrics, rec->metrics, sizeof u.metrics);
   if (int e = journal(kUndoAttrDefault, &u, sizeof u)) return e;
   rec->defaultWord = word;
+  SheetDefaultMetricsCompute(sheet, rec);
   SheetMarkChanged(sheet);
   return 0;
 }

@@ -53,6 +53,13 @@ FontTableEntry* entryOf(FormatSet* set, unsigned id) {
   return &set->fontTable[id];
 }
 
+const uint8_t* sheetFont(int sheet, unsigned font) {
+  const int16_t file = FileBySheet(sheet);
+  FormatSet* set = file >= 0 ? FileFormatSet(file) : nullptr;
+  return reinterpret_cast<const uint8_t*>(set ? FontRecordIn(set, int(font)) : nullptr);
+}
+[[maybe_unused]] const bool g_registered = (attrs::g_sheetFontHook = sheetFont, true);
+
 }  // namespace
 
 int attrs::FontRecordParse(const uint8_t* d, uint16_t n, unsigned* id, FontDescription* out) {
@@ -95,6 +102,11 @@ int FileFontsTake(int16_t file, FormatSet* set) {
   for (const PendingFont& p : list)
     if (p.file == file && result == 0) result = putIn(set, p.id, p.record);
   std::erase_if(list, [file](const PendingFont& p) { return p.file == file; });
+  // The sheets' own text colours come from their default styles' fonts,
+  // which are the file's now.
+  EnsureReady();
+  for (int s = FileFirstSheet(file); s >= 0 && s <= FileLastSheet(file) && s < kAttrSheets; ++s)
+    if (g_attrs.sheets[s] != &g_attrs.defaultRecord) SheetDefaultMetricsCompute(s, g_attrs.sheets[s]);
   return result;
 }
 

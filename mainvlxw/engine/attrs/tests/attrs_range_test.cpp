@@ -189,3 +189,33 @@ TEST_F(FirstStyle, AFileWithoutAStyleTableGetsOneWithItsFirstStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sheet record's default metrics follow its default word's style: the
+// window layer paints the sheet's own colours from them.
+class DefaultMetrics : public AttrFileTest {};
+
+TEST_F(DefaultMetrics, TheSheetDefaultsLookComesIntoItsMetricsAndGoesWithUndo) {
+  const SheetAttrRecord* d = AttrDefaultRecord();
+  EXPECT_EQ(d->metrics[0], 255);
+  EXPECT_EQ(d->metrics[1], 15);
+  EXPECT_EQ(d->metrics[4], 32);
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(SheetDefaultLookChange(0, 0, 5), 0);
+  ASSERT_EQ(SheetDefaultLookChange(0, 4, 7213), 0);   // centred
+  const SheetAttrRecord* r = SheetAttrRecordGet(0);
+  ASSERT_NE(r, d);
+  EXPECT_EQ(r->metrics[1], 0x105) << "colour value B with its set bit";
+  EXPECT_EQ(r->metrics[2], 3) << "the alignment";
+  EXPECT_EQ(r->metrics[4], 0) << "the style's font";
+  ASSERT_EQ(UndoPerform(), 0);
+  const SheetAttrRecord* back = SheetAttrRecordGet(0);
+  EXPECT_EQ(back->defaultWord, d->defaultWord);
+  EXPECT_EQ(std::memcmp(back->metrics, d->metrics, sizeof d->metrics), 0) << "undo puts the metrics back";
+  UndoShutdown();
+}
+
+}  // namespace
