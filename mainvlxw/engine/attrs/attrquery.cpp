@@ -5,6 +5,7 @@
 
 #include "attrs_internal.h"
 #include "cellstore.h"
+#include "displayer.h"
 #include "view.h"
 
 using namespace attrs;
@@ -31,13 +32,96 @@ unsigned styleOf(uint32_t w) { return (w & kAttrStyleField) >> kAttrStyleShift; 
 unsigned fontId(const StyleRecord& r) { return StyleFontId(r); }
 unsigned underlineKind(const StyleRecord& r) { return unsigned(r.b[1] >> 5) & 7; }
 
+// The 49 bytes of a cell's font, or null when the file's font table has
+// none at that number.
+const uint8_t* fontBytes(int sheet, unsigned font) { return g_sheetFontHook ? g_sheetFontHook(sheet, font) : nullptr; }
+constexpr unsigned kFontHeightAt = 0, kFontAngleAt = 4, kFontOrientationAt = 8, kFontColourSetAt = 9,
+                   kFontFlagsAt = 12, kFontColourAt = 16, kFontFaceAt = 17, kFontFaceBytes = 32;
+constexpr uint8_t kFontFlagBold = 0x01, kFontFlagItalic = 0x02, kFontFlagUnderline = 0x04;
+constexpr unsigned kOrientationAngle = 4;
+
+bool isBold(unsigned font, const uint8_t* f) {
+  if (font >= 1 && font <= 31) return font & 0x08;
+  return font >= 32 && f && (f[kFontFlagsAt] & kFontFlagBold);
+}
+bool isItalic(unsigned font, const uint8_t* f) {
+  if (font >= 1 && font <= 31) return font & 0x10;
+  return font >= 32 && f && (f[kFontFlagsAt] & kFontFlagItalic);
+}
+
+// A colour of the cell's own (bit 8 of a 9-bit value set), else the low
+// byte of the sheet's default metric, else the display's default.
+int16_t colourOr(bool own, uint8_t value, int sheet, unsigned metric, uint8_t display, bool metricMustBeSet) {
+  if (own) return value;
+  const SheetAttrRecord* rec = sheet >= 0 && sheet < kAttrSheets ? SheetAttrRecordGet(sheet) : nullptr;
+  if (!rec) return display;
+  const uint16_t m = rec->metrics[metric];
+  if (metricMustBeSet && !(m & 0x100)) return display;
+  return int16_t(m & 0xFF);
+}
+
+// The first side with a line: second vertical, first vertical, top, bottom.
+int firstLineSide(const StyleRecord& r) {
+  if (r.b[11] & 0x0F) return 0;
+  if (r.b[10] & 0xF0) return 1;
+  if (r.b[10] & 0x0F) return 2;
+  if (r.b[9] & 0x3C) return 3;
+  return -1;
+}
+
 // The value a property takes from one cell; false for a property outside
 // the table.
 bool cellValue(unsigned property, int sheet, uint32_t word, const StyleRecord& r, int16_t* v) {
   const unsigned font = fontId(r);
+  const uint8_t* f = fontBytes(sheet, font);
+  const DisplayColours& display = DisplayColoursGet();
   switch (property) {
-    case 801: *v = (font >= 1 && font <= 31 && (font & 0x08)) ? 1 : 0; return true;
-    case 802: *v = (font >= 1 && font <= 31 && (font & 0x10)) ? 1 : 0; return true;
+    case 529: *v = f ? int16_t(f[kFontHeightAt] | (f[kFontHeightAt + 1] << 8)) : 0; return true;
+    case 530:
+    case 870: {
+      const unsigned code = f ? unsigned(f[kFontOrientationAt] >> 5) & 7 : 0;
+      *v = int16_t(code);
+      if (property == 530 && code == kOrientationAngle) {
+        const int16_t angle = int16_t(f[kFontAngleAt] | (f[kFontAngleAt + 1] << 8));
+        *v = angle ? int16_t(angle / 10) : int16_t(45);
+      }
+      return true;
+    }
+    case 801: *v = isBold(font, f) ? 1 : 0; return true;
+    case 802: *v = isItalic(font, f) ? 1 : 0; return true;
+    case 805:
+    case 807: {
+      const bool own = f && (f[kFontColourSetAt] & 1);
+      *v = colourOr(own, own ? f[kFontColourAt] : 0, sheet, 0, display.defaultText, property == 807);
+      return true;
+    }
+    case 806: {
+      const bool underlined = (f && (f[kFontFlagsAt] & kFontFlagUnderline)) || underlineKind(r);
+      *v = (!isBold(font, f) && !isItalic(font, f) && !underlined) ? 1 : 0;
+      return true;
+    }
+    case 861: {
+      static const int16_t kinds[4] = {874, 875, 877, 876};
+      const int side = firstLineSide(r);
+      if (side < 0) {
+        *v = 0;
+        return true;
+      }
+      return cellValue(unsigned(kinds[side]), sheet, word, r, v);
+    }
+    case 866: {
+      static const int16_t colours[4] = {878, 879, 880, 881};
+      const int side = firstLineSide(r);
+      if (side < 0) {
+        *v = 0;
+        return true;
+      }
+      return cellValue(unsigned(colours[side]), sheet, word, r, v);
+    }
+    case 862:
+    case 871: *v = (r.b[4] & 0x02) ? int16_t(r.b[2]) : int16_t(display.defaultText); return true;
+    case 863:
+    case 872: *v = colourOr(r.b[4] & 0x01, r.b[3], sheet, 1, display.sheetBackground, property == 872); return true;
     case 803: *v = underlineKind(r) ? 1 : 0; return true;
     case 804: *v = int16_t(underlineKind(r) ? underlineKind(r) - 1 : 0); return true;
     case 849: {
@@ -84,11 +168,16 @@ bool cellValue(unsigned property, int sheet, uint32_t word, const StyleRecord& r
 }
 
 // Properties read from the first cell only.
-bool firstCellOnly(unsigned property) { return property == 873; }
+bool firstCellOnly(unsigned property) {
+  switch (property) {
+    case 807: case 861: case 866: case 871: case 872: case 873: return true;
+    default: return false;
+  }
+}
 // The mixed answer: 2 for the flags, -1 for the values.
 int16_t mixedValue(unsigned property) {
   switch (property) {
-    case 801: case 802: case 803: case 849: case 850: case 851: case 852: case 853: case 854:
+    case 801: case 802: case 803: case 806: case 849: case 850: case 851: case 852: case 853: case 854:
     case 855: case 857: case 859: case 865:
       return 2;
     default:
@@ -133,10 +222,45 @@ bool LabelsAgree(const RangeDesc* ranges, unsigned count, const StyleTable* tabl
 
 }  // namespace
 
+namespace {
+
+// Property 65: the face name of the cells' font, when every cell has the
+// same one; nothing written otherwise.
+constexpr unsigned kPropFaceName = 65;
+int faceNameQuery(char* out, const RangeDesc* ranges, unsigned count, const StyleTable* table) {
+  auto faceOf = [&](int sheet, uint32_t w, char* face) {
+    const uint8_t* f = fontBytes(sheet, fontId(*StyleRecordById(table, styleOf(w))));
+    std::memset(face, 0, kFontFaceBytes);
+    if (f) std::memcpy(face, f + kFontFaceAt, kFontFaceBytes - 1);
+    return f != nullptr;
+  };
+  const CellAddr first = ranges[0].start;
+  char face0[kFontFaceBytes];
+  if (!faceOf(int(CellAddrSheet(first)), CellAttrWordResolved(first), face0)) return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const RangeDesc& d = ranges[i];
+    for (unsigned s = CellAddrSheet(d.start); s <= CellAddrSheet(d.end); ++s)
+      for (unsigned row = CellAddrRow(d.start); row <= CellAddrRow(d.end) && row < kAttrRows; ++row) {
+        const unsigned end = AttrRowRunEnd(int(s), row, CellAddrRow(d.end));
+        for (unsigned c = CellAddrColumn(d.start); c <= CellAddrColumn(d.end) && c < kAttrColumns; ++c) {
+          char face[kFontFaceBytes];
+          if (!faceOf(int(s), CellAttrWordResolved(MakeCellAddr(c, s, row)), face) || std::strcmp(face, face0) != 0)
+            return 0;
+        }
+        row = end;
+      }
+  }
+  std::memcpy(out, face0, std::strlen(face0) + 1);
+  return 0;
+}
+
+}  // namespace
+
 int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, unsigned count,
                     const StyleTable* table) {
   const unsigned property = (selector >> 16) & 0x0FFF;
   if (!out || !ranges || count == 0) return 0;
+  if (property == kPropFaceName) return faceNameQuery(reinterpret_cast<char*>(out), ranges, count, table);
   const CellAddr first = ranges[0].start;
   const int sheet0 = int(CellAddrSheet(first));
   const uint32_t word0 = CellAttrWordResolved(first);

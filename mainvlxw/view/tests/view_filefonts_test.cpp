@@ -185,4 +185,44 @@ TEST_F(FileFonts, TheStyleServicesMakeAWordAndReadItBackWithItsFont) {
   EXPECT_EQ(HostCall(&HostServiceDirect, hs::kAttrFontGet, int16_t(sheet), uint32_t(0x05)), 0u) << "no style";
 }
 
+// The queries of a selection's font read the fonts of the file's table:
+// the face name when every cell shares it, bold and italic of an added font
+// from its own flags, its height.
+TEST_F(FileFonts, FontQueriesReadTheFileFonts) {
+  const int16_t file = 0;
+  FormatSet* set = FileFormatSet(file);
+  ASSERT_NE(set, nullptr);
+  FontDescription regular = face("Courier", 14);
+  regular.style = 0;
+  const FontDescription bold = face("Courier", 14);
+  const int nBold = FontFindOrAddIn(set, &bold, false), nRegular = FontFindOrAddIn(set, &regular, false);
+  ASSERT_GE(nBold, kFontFirstFree);
+  ASSERT_GE(nRegular, kFontFirstFree);
+  const unsigned sheet = unsigned(FileFirstSheet(file));
+  const CellAddr a1 = MakeCellAddr(0, sheet, 0), a2 = MakeCellAddr(0, sheet, 1);
+  ASSERT_EQ(CellAttrSet(a1, styledWith(file, unsigned(nBold))), 0);
+  ASSERT_EQ(CellAttrSet(a2, styledWith(file, unsigned(nRegular))), 0);
+  const StyleTable* t = tableOf(file);
+  auto ask = [&](unsigned property, CellAddr last) {
+    RangeDesc r{kRangeDescType, 0, a1, last};
+    int16_t out = 99;
+    EXPECT_EQ(AttrQueryRanges(uint32_t(property) << 16 | 0xA00, &out, &r, 1, t), 0);
+    return out;
+  };
+  EXPECT_EQ(ask(801, a1), 1) << "the added font's own bold flag";
+  EXPECT_EQ(ask(801, a2), 2) << "A1 bold, A2 not";
+  EXPECT_EQ(ask(802, a2), 0);
+  EXPECT_EQ(ask(529, a2), 14) << "one height";
+  EXPECT_EQ(ask(806, a2), 2);
+  char name[40] = "untouched";
+  RangeDesc both{kRangeDescType, 0, a1, a2};
+  ASSERT_EQ(AttrQueryRanges(65u << 16 | 0xA00, reinterpret_cast<int16_t*>(name), &both, 1, t), 0);
+  EXPECT_STREQ(name, "Courier") << "the cells share one face though one is bold";
+  const FontDescription other = face("Symbol", 14);
+  ASSERT_EQ(CellAttrSet(a2, styledWith(file, unsigned(FontFindOrAddIn(set, &other, false)))), 0);
+  std::strcpy(name, "untouched");
+  ASSERT_EQ(AttrQueryRanges(65u << 16 | 0xA00, reinterpret_cast<int16_t*>(name), &both, 1, t), 0);
+  EXPECT_STREQ(name, "untouched") << "two faces: nothing written";
+}
+
 }  // namespace

@@ -155,6 +155,41 @@ TEST_F(Query, MergedOverTheSelection) {
   EXPECT_EQ(out, 0);
 }
 
+// Colours and the first line's style and colour: the cell's own, else the
+// display's default; the first-cell properties read A1 only.
+TEST_F(Query, ColoursAndTheFirstLine) {
+  StyleRecord coloured{};
+  coloured.b[2] = 40;
+  coloured.b[3] = 41;
+  coloured.b[4] = 0x03;          // both colours set
+  coloured.b[10] = 0x03 << 4;    // first vertical line, style 3
+  coloured.b[8] = 9;             // its colour
+  StyleRecord plain{};
+  plain.b[9] = 2 << 2;           // a bottom line only, style 2
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), styled(coloured)), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 1), styled(plain)), 0);
+  struct Case {
+    unsigned r1, property;
+    int16_t answer;
+  } cases[] = {
+      {0, 862, 40}, {0, 863, 41}, {1, 862, -1}, {1, 863, -1},
+      {1, 871, 40}, {1, 872, 41},    // the first cell only
+      {0, 861, 2},  {0, 866, 9},     // first vertical: style 3 less 1, colour 9
+  };
+  for (const Case& c : cases) {
+    RangeDesc r = rangeOf(0, 0, 0, c.r1);
+    int16_t out = 99;
+    ASSERT_EQ(AttrQueryRanges(uint32_t(c.property) << 16 | 0xA00, &out, &r, 1, t_), 0) << c.property;
+    EXPECT_EQ(out, c.answer) << c.property << " to row " << c.r1;
+  }
+  RangeDesc a2 = rangeOf(0, 1, 0, 1);
+  int16_t out = 99;
+  ASSERT_EQ(AttrQueryRanges(862u << 16 | 0xA00, &out, &a2, 1, t_), 0);
+  EXPECT_EQ(out, 255) << "no colour of its own: the display's text colour";
+  ASSERT_EQ(AttrQueryRanges(861u << 16 | 0xA00, &out, &a2, 1, t_), 0);
+  EXPECT_EQ(out, 1) << "the bottom line when it is the only one";
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
+#include "displayer.h"
 #include "fmtside.h"
 #include "fonttable.h"
 #include "standin.h"
@@ -21,6 +22,12 @@ VLX_TEST_DOUBLE FontDescription* FontRecordIn(FormatSet*, int) { return nullptr;
 VLX_TEST_DOUBLE int FontSetAt(FormatSet*, int, const FontDescription*) { return kErrNoFormatSet; }
 VLX_TEST_DOUBLE int FontCopyToFormatSet(FormatSet*, int, FormatSet*, int*) { return kErrNoFormatSet; }
 VLX_TEST_DOUBLE int FontFindOrAddIn(FormatSet*, const FontDescription*, bool) { return -1; }
+
+// The display's built-in colours.
+VLX_TEST_DOUBLE DisplayColours& DisplayColoursGet() {
+  static DisplayColours colours{15, 255, 95, 255, 255, 255, 255, 168, 0};
+  return colours;
+}
 
 // The selection a test sets (attrs_test_selection.h).
 std::vector<RangeDesc> g_attrTestSelection;
