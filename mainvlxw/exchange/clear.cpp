@@ -10,6 +10,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "drawobj.h"
+#include "chartui.h"
 #include "exchange.h"
 #include "fileopen.h"
 #include "openfile.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr unsigned kSheetRows = 8192, kSheetColumns = 256;
 constexpr uint32_t kAttrMaskClear = 0x137F, kAttrMaskClearProtection = 0x13FF;
+// The drawing layer's command that deletes the selected objects.
+constexpr uint16_t kDrawDeleteSelection = 307;
 constexpr uint32_t kLayerAccepts = 1, kLayerCut = 1024, kLayerCopy = 2048, kLayerPaste = 4096, kLayerClear = 8192;
 
 // The corner of the sheet's used cells: highest column and highest row of
@@ -68,8 +71,8 @@ int ClearFlagsCheck(uint16_t clearFlags, const RangeDesc* range) {
 int RangeClearByFlags(const RangeDesc* range, uint16_t clearFlags) {
   if (int e = ClearFlagsCheck(clearFlags, range)) return e;
   // The query table's data (flag 16) belongs to the query assistant, the
-  // frames and drawn objects (256, 4, 8) to the drawing layer; neither
-  // keeps anything in this program for a range to lose.
+  // frames and the drawn objects inside the range (256, 4) to the drawing
+  // layer; neither keeps anything in this program for a range to lose.
   if (clearFlags & kClearContents) {
     RangeDesc r = *range;
     if (int e = RangeErase(&r)) return e;
@@ -82,6 +85,7 @@ int RangeClearByFlags(const RangeDesc* range, uint16_t clearFlags) {
     keep.b[12] = 0;
     if (int e = RangeApplyStyleEx(range, keep, set, 1)) return e;
   }
+  if (clearFlags & kClearSelectedObjects) DrawLayerCommand(kDrawDeleteSelection, 0);
   return 0;
 }
 

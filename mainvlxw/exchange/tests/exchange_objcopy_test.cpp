@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addinhost.h"
+#include "cellwrite.h"
 #include "chartpaste.h"
 #include "chartui.h"
 #include "exchange_fixture.h"
@@ -119,6 +120,19 @@ TEST_F(ObjectCopy, ACutDeletesTheSelectionAndAFailedCopyGives9546) {
   EXPECT_EQ(ExchangeJobHead()->options & kOptToolsObject, 0);
   EXPECT_NE(ExchangeJobHead()->kindMask, 0u);
   ExchangeJobsClear();
+}
+
+// Clearing by flag 8 deletes the selected drawn objects, whatever else the
+// flags clear.
+TEST_F(ObjectCopy, ClearingTheSelectedObjectsIsTheDrawingLayersDelete) {
+  PutLabel(Cell(0, 0), "kept");
+  const RangeDesc r = Range(Cell(0, 0), Cell(0, 0));
+  ASSERT_EQ(RangeClearByFlags(&r, kClearSelectedObjects), 0);
+  EXPECT_EQ(g_drawCommands, std::vector<uint16_t>{307});
+  EXPECT_NE(CellContentClass(Cell(0, 0)), 0);  // the cells stay
+  g_drawCommands.clear();
+  ASSERT_EQ(RangeClearByFlags(&r, kClearContents), 0);
+  EXPECT_TRUE(g_drawCommands.empty());
 }
 
 }  // namespace
