@@ -74,4 +74,22 @@ TEST_F(PasteFormats, TheNativeDataBringsTheCellsFormatsAndStyles) {
   EXPECT_EQ(look(Cell(8, 6)).b[5], 0) << "no style came";
 }
 
+// The saved runs start at the copied range's first column and the rows
+// keep their own numbers: a copy away from A1 lands cell for cell.
+TEST_F(PasteFormats, ACopyAwayFromTheFirstCellLandsCellForCell) {
+  StyleRecord boxed{};
+  boxed.b[10] = 0x02;   // a top line
+  PutLabel(Cell(2, 3), "c4");
+  const RangeDesc d5 = Range(Cell(3, 4), Cell(3, 4));
+  ASSERT_EQ(RangeApplyStyle(&d5, StyleRecord{}, boxed), 0);
+  ASSERT_EQ(copy(Range(Cell(2, 3), Cell(3, 4))), 0);
+  PutLabel(Cell(2, 3), "changed");
+  const RangeDesc c4 = Range(Cell(2, 3), Cell(2, 3));
+  CopyMarkTouch(&c4);
+  ASSERT_EQ(pasteAt(Cell(7, 9), kLowAll), 0);
+  EXPECT_EQ(std::memcmp(look(Cell(8, 10)).b, boxed.b, sizeof boxed.b), 0) << "D5's look on I11";
+  EXPECT_EQ(look(Cell(7, 9)).b[10], 0) << "C4 had none";
+  EXPECT_EQ(look(Cell(8, 9)).b[10], 0);
+}
+
 }  // namespace

@@ -70,6 +70,7 @@ int ExchangeNativePaste(NativePasteDesc* desc) {
   g_wksRead.sourceStart = first;
   g_wksRead.sourceEnd = MakeCellAddr(CellAddrColumn(first) + CellAddrColumn(extent),
                                    CellAddrSheet(first) + CellAddrSheet(extent), CellAddrRow(first) + CellAddrRow(extent));
+  const CellAddr sourceEnd = g_wksRead.sourceEnd;
   if (int r = RangeChangeBegin(&target, 0)) return r;
   // The cells' formats and styles come along when the paste asks for them.
   const bool attributes = (desc->pasteFlags & kWksPasteAttributes) != 0;
@@ -84,7 +85,7 @@ int ExchangeNativePaste(NativePasteDesc* desc) {
   int r = WksReadRecords(&none, kReadCombine, 1);
   g_wksPasteFlags = kept;
   if (attributes) {
-    if (r == 0) r = CombineRangeAttrs(at, first, g_wksRead.sourceEnd);
+    if (r == 0) r = CombineRangeAttrs(at, first, sourceEnd);
     CombineEnd();
   }
   RangeChangeEnd();
