@@ -32,7 +32,10 @@ void PanelFlush();
 int PanelAttributeSet(int n);
 int PanelAttributeGet();
 // ClassicWindowResize: flag 1 puts the window back to 80 columns and 3
-// lines; flag 0 gives it `lines` lines (the print settings sheet takes 24).
+// lines; flag 0 gives it `lines` lines and marks it full size (the print
+// settings sheet takes 24); flag 2 gives it `lines` lines without the mark
+// (the long prompt's area).
+constexpr int kClassicResizeFull = 0, kClassicResizeNormal = 1, kClassicResizeLines = 2;
 void ClassicWindowResize(int flag, int lines);
 // ClassicWindowFullSize: 1 once a resize with flag 0 marked the window full
 // size.

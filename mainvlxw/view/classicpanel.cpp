@@ -153,9 +153,9 @@ bool g_fullSize = false;
 int ClassicWindowFullSize() { return g_fullSize ? 1 : 0; }
 
 void ClassicWindowResize(int flag, int lines) {
-  if (flag == 0) g_fullSize = true;
-  g_panel.lines = flag == 1 ? kClassicPanelLines : (lines < 1 ? 1 : lines > kClassicLinesMax ? kClassicLinesMax : lines);
-  UiService(3, uint16_t(flag == 1 ? 1 : g_panel.lines), nullptr);
+  if (flag == kClassicResizeFull) g_fullSize = true;
+  g_panel.lines = flag == kClassicResizeNormal ? kClassicPanelLines : (lines < 1 ? 1 : lines > kClassicLinesMax ? kClassicLinesMax : lines);
+  UiService(3, uint16_t(flag == kClassicResizeNormal ? 1 : g_panel.lines), nullptr);
   // The window's new part is painted (erased) now, so that what the panel
   // writes next into it is not wiped by a paint that comes later; and the
   // window's context is asked for again so that it covers the new size.

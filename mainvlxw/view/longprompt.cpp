@@ -30,6 +30,7 @@ struct LongPromptState {
   char text[kLongPromptTextMax + 1] = "";
   bool areaOpen = false;
   ViewPosSaved kept{};
+  int keptWindowLines = kClassicPanelLines;
 } g_prompt;
 
 // The old prompt into the view's undo journal; a journal that does not
@@ -135,7 +136,12 @@ void LongPromptAreaOpen() {
   const int chars = PanelWidth() > 0 ? PanelWidth() : kClassicColumns;
   g_prompt.areaOpen = true;
   KeyModeWordSet(static_cast<uint16_t>(KeyModeWord() | kKeyModeLongPromptArea));
-  panelLinesSet(kLongPromptAreaChars / chars + kPanelLinesNormal);
+  const int lines = kLongPromptAreaChars / chars + kPanelLinesNormal;
+  panelLinesSet(lines);
+  // The character window grows so that the wrapped lines are seen (one
+  // that is larger already, for a settings sheet, stays as it is).
+  g_prompt.keptWindowLines = PanelLineCount();
+  if (PanelLineCount() < lines) ClassicWindowResize(kClassicResizeLines, lines);
   PanelClear();
 }
 
@@ -145,6 +151,9 @@ void LongPromptAreaClose() {
   KeyModeWordSet(static_cast<uint16_t>(KeyModeWord() & ~kKeyModeLongPromptArea));
   positionPut(g_prompt.kept);
   panelLinesSet(kPanelLinesNormal);
+  if (PanelLineCount() != g_prompt.keptWindowLines)
+    ClassicWindowResize(g_prompt.keptWindowLines == kClassicPanelLines ? kClassicResizeNormal : kClassicResizeLines,
+                        g_prompt.keptWindowLines);
 }
 
 int LongPromptAreaIsOpen() { return g_prompt.areaOpen ? 1 : 0; }

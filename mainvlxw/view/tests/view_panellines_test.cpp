@@ -134,6 +134,7 @@ TEST_F(PanelLines, TheLongPromptAreaWrapsTheTextAndTheCursorMovesBetweenItsLines
   EXPECT_EQ(PanelCursorLineMove(1), -1) << "the area is closed: no lines to move between";
   LongPromptAreaOpen();
   ASSERT_EQ(+g_currentView.panelLines, kLongPromptAreaChars / kClassicColumns + 3);
+  EXPECT_EQ(PanelLineCount(), kLongPromptAreaChars / kClassicColumns + 3) << "the character window grew with it";
   PanelLineRecordSet(typed.c_str(), 0, 10);
   PanelLinesDraw();
   EXPECT_EQ(PanelLineWrappedCount(), 3);
@@ -151,6 +152,7 @@ TEST_F(PanelLines, TheLongPromptAreaWrapsTheTextAndTheCursorMovesBetweenItsLines
   PanelLinePop();
   EXPECT_FALSE(LongPromptAreaIsOpen());
   EXPECT_EQ(+g_currentView.panelLines, 3);
+  EXPECT_EQ(PanelLineCount(), 3);
 }
 
 std::string g_overridden;
