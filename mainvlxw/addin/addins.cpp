@@ -1027,6 +1027,7 @@ void AddinDetachAll() {
 }
 
 void AddinsClose() {
+  AddinListsRelease();
   if (g_flags & kMgrEnabled) AddinDetachChain(nullptr, 1);
   if (g_flags & kMgrDriverOpen) {
     driverEntry<RatdDriverFn>(kRatdCloseDriver)(&g_driver);

@@ -159,13 +159,36 @@ int ToolInitRouting(ToolDescriptor* tool);
 int ToolInitMaps(ToolDescriptor* tool);
 int ToolInitVersionManager(ToolDescriptor* tool);
 
-// The manager lists, key slots and the invocation table (owner: the add-in
-// manager's lists).
-struct AddinListNode;
-// AddinAttachFile: attaches an add-in file to the global list (0) and
-// answers 0-2 (2: attached and registered) or a message; *node is its node.
-int AddinAttachFile(const char* path, int list, AddinListNode** node);
+// The manager's global lists, key slots and the invocation table. A node
+// is read by the interface library as an automatic-start node: `open`
+// marks the add-in for invoking when the list is loaded.
+struct AddinListNode {
+  AddinListNode* next;
+  AddinRecord* record;
+  uint16_t open;
+};
+// AddinListAdd: the record onto the global list (1) of its kind (host
+// modules, others), which becomes the current level's automatic-start
+// list; 0, 9729 for a file of that name already there, 9733 when the lists
+// are full, 9218; other lists are not kept (9737).
+int AddinListAdd(AddinRecord* record, int list);
+// AddinAttachFile: attaches an add-in file to the global list, loading and
+// starting it unless `listOnly`; a file that cannot be loaded stays listed.
+// Answers 2 when the add-in can be invoked by name, 0, or a message; *node
+// is its node.
+int AddinAttachFile(const char* path, int listOnly, AddinListNode** node);
+// AddinListOpenSet: the node's add-in is opened when the list is loaded.
 void AddinListOpenSet(AddinListNode* node);
+// AddinKeySlotSet: the node's add-in takes list key slot 1-3, which every
+// other node of the global lists gives up.
 void AddinKeySlotSet(AddinListNode* node, uint16_t slot);
+// AddinSlotAssign: invocation slot 1-3 of the key-slot table becomes the
+// node's add-in (0: nothing).
 void AddinSlotAssign(AddinListNode* node, uint16_t slot);
 int AddinListsOpen(int a);
+// The global lists' heads (host modules, or the others) and their count.
+AddinListNode* AddinGlobalList(int hostModules);
+int AddinGlobalCount();
+// AddinListsRelease: the global lists emptied (the manager closes); records
+// that only a list held are freed.
+void AddinListsRelease();

@@ -35,37 +35,12 @@
 #include "z5wlci.h"
 #include "valstack.h"
 
-// The manager's lists, as the automatic-load list reaches them.
-struct AddinListNode {
-  std::string path;
-  bool open = false;
-  uint16_t keySlot = 0;
-  uint16_t invokeSlot = 0;
-};
-namespace {
-std::vector<AddinListNode> g_nodes;
-int g_attachAnswer = 2;
-}  // namespace
-int AddinAttachFile(const char* path, int list, AddinListNode** node) {
-  EXPECT_EQ(list, 0);
-  EXPECT_EQ(AddinDriver()->runFlags[AddinDriver()->level + 1], kRunLoading);
-  g_nodes.reserve(16);
-  g_nodes.push_back({path});
-  *node = &g_nodes.back();
-  return g_attachAnswer;
-}
-void AddinListOpenSet(AddinListNode* node) { node->open = true; }
-void AddinKeySlotSet(AddinListNode* node, uint16_t slot) { node->keySlot = slot; }
-void AddinSlotAssign(AddinListNode* node, uint16_t slot) { node->invokeSlot = slot; }
 
 namespace {
 
 class Manager : public AddinProgram {
  protected:
-  void SetUp() override {
-    g_nodes.clear();
-    g_attachAnswer = 2;
-  }
+  void SetUp() override {}
   std::string composed() const { return AddinDriver()->messageBlock; }
 };
 
@@ -163,29 +138,71 @@ std::string MakeTestFolder(const char* name) {
   return TestDir() + name + "\\";
 }
 
+// The global list's nodes, host modules first, as their files' paths.
+struct Listed {
+  std::string path;
+  bool open;
+  uint32_t keySlot, invokeSlot;
+};
+std::vector<Listed> globalList() {
+  std::vector<Listed> out;
+  for (int hosts : {1, 0})
+    for (AddinListNode* n = AddinGlobalList(hosts); n != nullptr; n = n->next)
+      out.push_back({n->record->fileName, n->open != 0, n->record->flags & kAddinKeySlotMask,
+                     (n->record->flags & kAddinInvokeSlotMask) >> 3});
+  return out;
+}
+
 TEST_F(Manager, AutoloadKeyWithoutADotLoadsFromTheProgramDirectory) {
   const std::string mine = MakeTestFolder("MINE");
-  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\nOTHER.ADN=C:\\ADDINS,0,0\r\nTHIRD=,1,11\r\n[DIRECTORIES]\r\naddin=" +
+  std::filesystem::copy_file(std::string(TEST_ADDIN_DIR) + "/TADDIN.DLL", HostTestDir() + "/MINE/THIRD.ADN",
+                             std::filesystem::copy_options::overwrite_existing);
+  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\nOTHER.ADN=C:\\ADDINS,0,0\r\nTHIRD.ADN=,1,11\r\n[DIRECTORIES]\r\naddin=" +
         mine + "\r\n");
-  ASSERT_EQ(g_nodes.size(), 3u);
-  EXPECT_EQ(g_nodes[0].path, std::string(ProgramDirText) + "MYADDIN." + AddinDriver()->extension);
-  EXPECT_TRUE(g_nodes[0].open);
-  EXPECT_EQ(g_nodes[0].keySlot, 2);
-  EXPECT_EQ(g_nodes[0].invokeSlot, 2);
-  EXPECT_EQ(g_nodes[1].path, "C:\\ADDINS\\OTHER.ADN");
-  EXPECT_FALSE(g_nodes[1].open);
-  EXPECT_EQ(g_nodes[1].keySlot, 0);
-  EXPECT_EQ(g_nodes[2].path, mine + "THIRD." + AddinDriver()->extension);
-  EXPECT_EQ(g_nodes[2].keySlot, 3) << "the low three bits of the slot field";
+  const std::vector<Listed> nodes = globalList();
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(AddinGlobalCount(), 3);
+  // Files that are not there stay listed for the next start, unmarked.
+  EXPECT_EQ(nodes[0].path, std::string(ProgramDirText) + "MYADDIN." + AddinDriver()->extension);
+  EXPECT_FALSE(nodes[0].open) << "not loaded: no marks";
+  EXPECT_EQ(nodes[0].keySlot, 0u);
+  EXPECT_EQ(nodes[1].path, "C:\\ADDINS\\OTHER.ADN");
+  EXPECT_FALSE(nodes[1].open);
+  // The add-in in the add-in directory is loaded, started and marked.
+  EXPECT_EQ(nodes[2].path, mine + "THIRD.ADN");
+  EXPECT_TRUE(nodes[2].open);
+  EXPECT_EQ(nodes[2].keySlot, 3u) << "the low three bits of the slot field";
+  EXPECT_EQ(nodes[2].invokeSlot, 3u);
+  AddinRecord* third = AddinFindByName("THIRD.ADN");
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third->flags & kAddinRegistered, 0u);
+  EXPECT_EQ(AddinDriver()->keySlots[2], third);
   EXPECT_EQ(AddinDirGet(), mine);
 }
 
-TEST_F(Manager, AnAddinThatIsNotAttachedGetsNoMarks) {
-  g_attachAnswer = 0;
-  Start("[AUTOLOAD ADDINS]\r\nMYADDIN=.\\,1,2\r\n");
-  ASSERT_EQ(g_nodes.size(), 1u);
-  EXPECT_FALSE(g_nodes[0].open);
-  EXPECT_EQ(g_nodes[0].keySlot, 0);
+TEST_F(Manager, TheGlobalListRefusesASecondFileOfTheSameName) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "LISTED.ADN");
+  AddinListNode* node = nullptr;
+  EXPECT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2) << "loaded, with a main entry";
+  ASSERT_NE(node, nullptr);
+  AddinListOpenSet(node);
+  AddinKeySlotSet(node, 1);
+  AddinSlotAssign(node, 1);
+  EXPECT_EQ(AddinAttachFile("C:\\ELSEWHERE\\LISTED.ADN", 0, &node), 9729);
+  EXPECT_EQ(node, nullptr);
+  EXPECT_EQ(AddinGlobalCount(), 1);
+  // A second add-in takes key slot 1 from the first.
+  const std::string other = CopyTestAddin("TNOMAIN", "PLAIN.ADN");
+  AddinListNode* second = nullptr;
+  EXPECT_EQ(AddinAttachFile(other.c_str(), 0, &second), 0) << "no main entry: not invocable by name";
+  AddinKeySlotSet(second, 1);
+  const std::vector<Listed> nodes = globalList();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0].keySlot, 0u);
+  EXPECT_EQ(nodes[1].keySlot, 1u);
+  EXPECT_EQ(AddinDriver()->loadedLists[0], AddinGlobalList(0)) << "the list the interface library starts";
 }
 
 TEST_F(Manager, TheAddinDirectoryIsCutToItsBuffer) {
