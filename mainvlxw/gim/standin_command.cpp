@@ -2,7 +2,6 @@
 // asks: no dialog input field, no cancel, dialogs in sight, nothing recorded,
 // no template expanded.
 #include "command.h"
-#include "macromode.h"
 #include "standin.h"
 
 VLX_STANDIN(command) void* DialogInputField() { return nullptr; }
@@ -13,9 +12,7 @@ VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const v
   *text = nullptr;
   return 0;
 }
-VLX_STANDIN(command) int32_t TranscriptPositionGet(int32_t value) { return value; }
-// No recorder windows, no Transcript state, commands available.
-VLX_STANDIN(command) HWND RecorderFirstWindow() { return 0; }
+// Commands available.
 VLX_STANDIN(command) int CommandAvailableTest() { return 0; }
 // The formula language's keyword topics are not there: no topic.
 VLX_STANDIN(command) uint16_t KeywordHelpTopic(const char*, int, int) { return 0; }

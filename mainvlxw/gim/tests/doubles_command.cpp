@@ -16,3 +16,7 @@ VLX_TEST_DOUBLE uint16_t TranscriptStateWord() { return 0; }
 VLX_TEST_DOUBLE int TranscriptTest() { return 0; }
 
 VLX_TEST_DOUBLE void TranscriptEnd() {}
+
+VLX_TEST_DOUBLE HWND RecorderFirstWindow() { return 0; }
+
+VLX_TEST_DOUBLE int32_t TranscriptPositionGet(int32_t value) { return value; }

@@ -275,3 +275,21 @@ TEST_F(RecorderTest, FocusInTheTranscriptEndsACopyMarkedOnTheWorksheet) {
   Settle();
   EXPECT_EQ(CommandEngineState()->recorderFlags & kRecHeld, 0);
 }
+
+TEST_F(RecorderTest, TheMenusSeeTheTranscriptAsTheRecordersWindowAndItsPosition) {
+  EXPECT_EQ(RecorderFirstWindow(), HWND(0)) << "no window before the Transcript opens";
+  RecordMacro("{%m}", 0, kKwA);
+  TranscriptShow(5);
+  Settle();
+  ASSERT_NE(TranscriptFrameWindow(), HWND(0));
+  EXPECT_EQ(RecorderFirstWindow(), TranscriptFrameWindow());
+  // The focus back on the worksheet: recording goes on.
+  MdiActivate(Sheet());
+  Settle();
+  // While recording the position is where the next text goes; with
+  // recording held the caller's value comes back.
+  EXPECT_EQ(TranscriptPositionGet(-7), Rec().end);
+  CommandEngineState()->recorderFlags |= kRecHeld;
+  EXPECT_EQ(TranscriptPositionGet(-7), -7);
+  CommandEngineState()->recorderFlags &= static_cast<uint16_t>(~kRecHeld);
+}
