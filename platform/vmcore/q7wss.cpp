@@ -6,6 +6,7 @@
 #include <win/dos.h>
 #include <win/kernel.h>
 #include <win/resource.h>
+#include <z5wlci.h>
 
 // The entries it runs of the version manager's own libraries.
 #include <q7wcmd.h>
@@ -605,11 +606,83 @@ void BindHost(const SsHost* host) {
 
 void Copy(char* to, size_t size, const std::string& from) { lstrcpyn(to, from.c_str(), static_cast<int>(size)); }
 
-// A version or scenario made by an add-in: the arguments become the
-// request of the version manager's macro command, run through the command
-// processor; its result is handed back as it is.
-DWORD AllMacrosHandler(void*, const SsAllMacrosBlock* block) {
-  if (!block || (block->command != kSsMacroVersion && block->command != kSsMacroScenario)) return kObjsBadArgument;
+constexpr uint16_t kArgTypeNa = 3;  // the add-in interface's type of an NA argument
+constexpr uint16_t kArgTextBytes = 600;
+
+DWORD TextArg(XciContext* context, WORD n, std::string* out) {
+  char text[kArgTextBytes] = {};
+  if (XciResultCode e = XCIMCGETARGSTR(context, n, sizeof text, text)) return e;
+  *out = text;
+  return 0;
+}
+
+DWORD ShortArg(XciContext* context, WORD n, WORD* out) {
+  int16_t v = 0;
+  if (XciResultCode e = XCIMCGETARGSHORT(context, n, &v)) return e;
+  *out = static_cast<WORD>(v);
+  return 0;
+}
+
+// A comment left out is passed as NA.
+DWORD CommentArg(XciContext* context, WORD n, SsMacroArgs* args) {
+  uint16_t type = 0;
+  if (XciResultCode e = XCIMCGETARGTYPE(context, n, &type)) return e;
+  if (type == kArgTypeNa) return 0;
+  args->hasComment = true;
+  return TextArg(context, n, &args->comment);
+}
+
+// The range handle's text is "<<" file ">>" range: the file and the range
+// name of the version.
+DWORD RangeArg(XciContext* context, WORD n, SsMacroArgs* args) {
+  void* handle = nullptr;
+  XciResultCode e = XCIMCGETARGRANGE(context, n, &handle);
+  const auto* rec = static_cast<const XciRangeHandleRec*>(handle);
+  if (e == 0 && (!rec || !rec->text)) e = kXciArgNotRange;
+  if (e == 0) {
+    std::string text = rec->text;
+    size_t close = text.rfind(">>");
+    if (text.rfind("<<", 0) == 0 && close != std::string::npos) {
+      args->file = text.substr(2, close - 2);
+      args->range = text.substr(close + 2);
+    } else {
+      args->range = text;
+    }
+  }
+  if (handle) XCIRGDESTROY(&handle);
+  return e;
+}
+
+// The arguments of the run as the add-in interface hands them out.
+DWORD StackArgs(XciContext* context, DWORD command, WORD count, SsMacroArgs* args) {
+  if (!context) return kObjsBadArgument;
+  if (command == kSsMacroVersion) {
+    if (count != kSsVersionArgs) return kXciBadArgument;
+    if (DWORD e = RangeArg(context, 1, args)) return e;
+    if (DWORD e = TextArg(context, 2, &args->name)) return e;
+    if (DWORD e = ShortArg(context, 3, &args->value1)) return e;
+    if (DWORD e = ShortArg(context, 4, &args->value2)) return e;
+    return CommentArg(context, 5, args);
+  }
+  if (count != kSsScenarioArgs) return kXciBadArgument;
+  if (DWORD e = TextArg(context, 1, &args->name)) return e;
+  if (DWORD e = ShortArg(context, 2, &args->value1)) return e;
+  if (DWORD e = CommentArg(context, 3, args)) return e;
+  // A scenario belongs to the file in front.
+  char file[kSsFileNameBytes] = {};
+  if (H() && H()->currentFile && H()->currentFile(file, sizeof file) == 0) {
+    file[sizeof file - 1] = 0;
+    args->file = file;
+  }
+  return 0;
+}
+
+// A version or scenario made by an add-in, run by the add-in interface as a
+// macro command: the arguments become the request of the version manager's
+// macro command, run through the command processor; its result is handed
+// back as it is.
+DWORD AllMacrosHandler(XciContext* context, DWORD command, WORD count) {
+  if (command != kSsMacroVersion && command != kSsMacroScenario) return kObjsBadArgument;
   State& s = S();
   auto dispatch = Entry<CmdDispatchFn>(s.cmd, kCmdOrdDispatch);
   auto newBlock = Entry<EmNewBlockFn>(s.emgr, kEmOrdNewBlock);
@@ -617,12 +690,12 @@ DWORD AllMacrosHandler(void*, const SsAllMacrosBlock* block) {
   auto setArg = Entry<EmSetArgFn>(s.emgr, kEmOrdSetArg);
   if (!dispatch || !newBlock || !release || !setArg) return kSsUnreachable;
   SsMacroArgs args;
-  if (!H() || !H()->macroArgs) return kSsNoSheet;
-  if (DWORD e = H()->macroArgs(&args)) return e;
+  DWORD e = H() && H()->macroArgs ? H()->macroArgs(&args) : StackArgs(context, command, count, &args);
+  if (e) return e;
   SsMacroRequest request{};
   request.session = BindObjs<ObjsSessionFn>(kObjsOrdSession) ? BindObjs<ObjsSessionFn>(kObjsOrdSession)() : nullptr;
   Copy(request.file, sizeof request.file, args.file);
-  if (block->command == kSsMacroVersion) {
+  if (command == kSsMacroVersion) {
     Copy(request.range, sizeof request.range, args.range);
     Copy(request.version, sizeof request.version, args.name);
     request.retainStyles = args.value2;
@@ -633,7 +706,7 @@ DWORD AllMacrosHandler(void*, const SsAllMacrosBlock* block) {
   if (args.hasComment) Copy(request.comment, sizeof request.comment, args.comment);
   CommandControlBlock* b = newBlock(kCmdMacro);
   if (!b) return kSsNoMemory;
-  WORD type = block->command;
+  WORD type = static_cast<WORD>(command);
   setArg(&b->slots[0], kCcbInteger, &type, sizeof type, 0);
   b->slots[2].data = &request;  // ours: never released by the block
   b->flags |= kCcbPerform | kCcbNoRecord | kCcbOwnerKeeps;

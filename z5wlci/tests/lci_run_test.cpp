@@ -452,3 +452,71 @@ TEST_F(Run, TheRingReusesABlockAfterTwentyFourFurtherTexts) {
 }
 
 }  // namespace
+
+// The version manager's add-in reads a version's or a scenario's arguments
+// off the value stack through these exports, run as a macro command.
+using VmHandlerFn = uint32_t (*)(XciContext* context, uint32_t command, uint16_t count);
+struct VmRun {
+  VmHandlerFn handler = nullptr;
+  uint32_t command = 0;
+  uint16_t count = 0;
+  uint32_t result = 0xFFFFFFFF;
+};
+VmRun g_vm;
+
+class VersionRun : public Run {
+ protected:
+  void SetUp() override {
+    Run::SetUp();
+    ss_ = LoadLibrary("Q7WSS");
+    ASSERT_GE(ss_, 32) << "the version manager's add-in is built beside this library";
+    auto start = reinterpret_cast<uint32_t (*)(void*)>(GetProcAddress(ss_, "AdnInitialize"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start(nullptr), 0u);
+    g_vm = VmRun{};
+    g_vm.handler = reinterpret_cast<VmHandlerFn>(GetProcAddress(ss_, "ALLMACROSHANDLER"));
+    ASSERT_NE(g_vm.handler, nullptr);
+    g_then = [](XciContext* c) -> uint32_t {
+      g_vm.result = g_vm.handler(c, g_vm.command, g_vm.count);
+      return 0;
+    };
+  }
+  void TearDown() override {
+    if (auto stop = reinterpret_cast<uint32_t (*)(void*)>(GetProcAddress(ss_, "AdnTerminate"))) stop(nullptr);
+    FreeLibrary(ss_);
+    Run::TearDown();
+  }
+  uint32_t Make(uint32_t command, std::vector<std::string> values) {
+    g_vm.command = command;
+    g_vm.count = static_cast<uint16_t>(values.size());
+    values.insert(values.begin(), "under");
+    Host().values = values;
+    EXPECT_EQ(RATDMACRUN(routine_, g_vm.count, &block_, &rec()), 0);
+    EXPECT_EQ(Host().values, (std::vector<std::string>{"under"})) << "the arguments are gone";
+    return g_vm.result;
+  }
+  HINSTANCE ss_ = 0;
+};
+
+TEST_F(VersionRun, TheArgumentsOfAVersionOrScenarioReachTheCommandProcessor) {
+  struct Case {
+    uint32_t command;
+    std::vector<std::string> values;
+    uint32_t result;
+  } cases[] = {
+      {7, {"NREF", "\"Q1\"", "1", "1", "\"first draft\""}, 0},
+      {7, {"NREF", "\"Q1\"", "0", "255", "NA"}, 0},
+      {7, {"\"A1\"", "\"Q1\"", "1", "1", "NA"}, kXciArgNotRange},
+      {7, {"NREF", "\"Q1\"", "1", "1"}, kXciBadArgument},
+      {2, {"\"Best case\"", "1", "\"hopeful\""}, 0},
+      {2, {"\"Best case\"", "2", "NA"}, 0},
+      {2, {"\"Best case\"", "NA"}, kXciBadArgument},
+  };
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.command);
+    for (const std::string& v : c.values) what += " " + v;
+    EXPECT_EQ(Make(c.command, c.values), c.result) << what;
+  }
+  // The version's range was read as the add-in's range handle.
+  EXPECT_FALSE(HostLogOf("720").empty());
+}

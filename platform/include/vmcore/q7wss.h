@@ -177,15 +177,21 @@ struct SsMacroRequest {
 };
 constexpr WORD kSsNotGiven = 255;
 
-// What ALLMACROSHANDLER is called with: the request block of the add-in
-// interface; the arguments come from the host.
+// The request block the add-in interface's version and scenario exports
+// hand the driver's macro run: laid out as the driver's registration block,
+// so that the command reaches ALLMACROSHANDLER as the run's user value.
 struct SsAllMacrosBlock {
   WORD command;  // kSsMacroVersion or kSsMacroScenario
   WORD zero;
   void* addin;
 };
+// The arguments of the run on the value stack: a version's range, name,
+// sharing, retain styles and comment (NA when none); a scenario's name,
+// sharing and comment.
+constexpr WORD kSsVersionArgs = 5;
+constexpr WORD kSsScenarioArgs = 3;
 // The arguments of a version (range, name, two values, comment) or a
-// scenario (name, value, comment) as the host takes them off the stack.
+// scenario (name, value, comment) as they are read off the value stack.
 struct SsMacroArgs {
   std::string file;
   std::string range;
@@ -244,6 +250,7 @@ struct SsHost {
   // Events of the program, and the arguments of an add-in's macro run.
   DWORD (*registerEvent)(WORD event, DWORD (*handler)(WORD event, void* data));
   DWORD (*unregisterEvent)(WORD event);
+  // When given, it answers the arguments in place of the value stack.
   DWORD (*macroArgs)(SsMacroArgs* out);
   // Named ranges as the sheet resolves them (a name may lead to another
   // file), selection, the current file, dates, writing results.
@@ -308,6 +315,9 @@ using SsDateValueFn = DWORD (*)(const char* text, DWORD* out);
 using SsPutLabelFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* cell, const char* text);
 using SsClearRangeFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* where);
 constexpr size_t kSsFileNameBytes = 158;
-using SsAllMacrosHandlerFn = DWORD (*)(void* context, const SsAllMacrosBlock* block);
+struct XciContext;
+// Run as a macro command routine of the add-in interface: the context, the
+// command (the request block's first word) and the argument count.
+using SsAllMacrosHandlerFn = DWORD (*)(XciContext* context, DWORD command, WORD count);
 using SsAddinEntryFn = DWORD (*)(void* context);
 

@@ -369,21 +369,19 @@ TEST_F(Ss, AnAddInsVersionRunsThroughTheCommandProcessor) {
   bind(&host);
   ASSERT_EQ(Named<SsAddinEntryFn>("AdnInitialize")(nullptr), 0u);
   auto handler = Named<SsAllMacrosHandlerFn>("ALLMACROSHANDLER");
-  SsAllMacrosBlock bad{5, 0, nullptr};
-  EXPECT_EQ(handler(nullptr, &bad), kObjsBadArgument);
-  EXPECT_EQ(handler(nullptr, nullptr), kObjsBadArgument);
-  SsAllMacrosBlock version{kSsMacroVersion, 0, nullptr};
+  EXPECT_EQ(handler(nullptr, 5, kSsVersionArgs), kObjsBadArgument);
   HINSTANCE cmd = LoadLibrary("Q7WCMD");
   if (cmd < 32) {
-    EXPECT_EQ(handler(nullptr, &version), kSsUnreachable);
+    EXPECT_EQ(handler(nullptr, kSsMacroVersion, kSsVersionArgs), kSsUnreachable);
     return;
   }
   FreeLibrary(cmd);
-  EXPECT_EQ(handler(nullptr, &version), kSsNoSheet) << "the host gives no arguments";
+  EXPECT_EQ(handler(nullptr, kSsMacroVersion, kSsVersionArgs), kObjsBadArgument)
+      << "no run to read the arguments of";
   host.macroArgs = HMacroArgs;
   bind(&host);
   g_argsTaken = 0;
-  EXPECT_EQ(handler(nullptr, &version), 0u) << "the command processor's result, handed back";
+  EXPECT_EQ(handler(nullptr, kSsMacroVersion, kSsVersionArgs), 0u) << "the command processor's result, handed back";
   EXPECT_EQ(g_argsTaken, 1);
 }
 
