@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct NamedDisplayObject;
 
@@ -99,6 +100,14 @@ struct SheetDisplayRec {
   uint8_t flags;
 };
 #pragma pack(pop)
+
+// AttrBlockInit: a transform block as objects are made: the identity
+// matrix, no translation, class 0.
+inline void AttrBlockInit(uint8_t* block) {
+  DrawObjectTransform t{};
+  t.matrix[0] = t.matrix[3] = 0x10000;
+  std::memcpy(block, &t, sizeof t);
+}
 
 inline DrawGroupTail* DrawGroupTailOf(DrawObject* o) { return reinterpret_cast<DrawGroupTail*>(o + 1); }
 inline DrawChartTail* DrawChartTailOf(DrawObject* o) { return reinterpret_cast<DrawChartTail*>(o + 1); }

@@ -45,3 +45,20 @@ int SheetsHaveObjects(int16_t file, int firstSheet);
 void LayerChangedMark();
 uint8_t LayerStateFlags();
 void LayerStateFlagsSet(uint8_t flags);
+
+// LayerEnter / LayerLeave: the bracket of work on a sheet's drawing layer.
+// kLayerTake makes the record the current layer (kLayerWithPane also lays
+// the pane out); kLayerKeepState saves the drawing state and LayerLeave
+// puts it back. LayerLeave makes the record current before the bracket
+// current again and passes its value through. Brackets nest.
+constexpr int kLayerTake = 2, kLayerWithPane = 3, kLayerKeepState = 256;
+void LayerEnter(SheetDisplayRec* record, int flags, int save);
+int LayerLeave(int value, int save);
+// DrawHandlesRefresh: the handles of every visible object of the current
+// layer whose flag byte differs from its drawn state are toggled (unless a
+// redraw is pending over handles already drawn) and the drawn state takes
+// the flag byte; with the flag the selection is evaluated first.
+void DrawHandlesRefresh(int reevaluate);
+// ObjectHandlesToggle: the handle markers of the flag byte's state drawn
+// over the object (exclusive-or: a second call removes them).
+void ObjectHandlesToggle(DrawObject* object, uint8_t flags);

@@ -93,10 +93,10 @@ constexpr int kRangeFrameSize = 106;
 // DrawObject) with the object defaults, journaled so that undo frees it;
 // null (and a repaint request with 9218) without memory.
 DrawObject* DrawObjectAlloc(uint16_t size);
-// DrawObjectLink: ORs the flags in and links the object at the head of the
-// current display record's list; `record` notes it for the drawing layer's
-// undo.
-void DrawObjectLink(DrawObject* object, uint8_t flags, int record);
+// DrawObjectLink: ORs the flags in and links the object into the current
+// display record's list at its kind's place; with `bounds` its bounding box
+// is computed first.
+void DrawObjectLink(DrawObject* object, uint8_t flags, int bounds);
 // DrawObjectAdd: the current record's sheet, the size class, the sub-kind
 // and the object's number; flag 2 re-evaluates the selection; a repaint of
 // the working sheet unless the sub-kind is 15. Answers the repaint result.

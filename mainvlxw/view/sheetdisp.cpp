@@ -35,10 +35,6 @@ constexpr int kIdWordMap = 0, kIdWordFrame = 1;  // tail words holding the id
 constexpr uint8_t kObjectDefaults[8] = {255, 1, 0, 255, 15, 2, 255, 0};
 // The empty bounding box: no point yet.
 constexpr int16_t kBoxEmpty[4] = {32000, 32000, -32000, -32000};
-// The transform's matrix starts as the identity: 1.0 in 16.16 on the
-// diagonal.
-constexpr int32_t kFixedOne = 0x10000;
-
 bool validSheet(int sheet) { return sheet >= 0 && sheet < kDisplaySheets; }
 
 // The sheets of the working sheet's file.
@@ -285,10 +281,8 @@ DrawObject* DrawObjectAlloc(uint16_t size) {
   o->placement.mode = kPlacePending;
   std::memcpy(o->box, kBoxEmpty, sizeof kBoxEmpty);
   std::memcpy(o->attrs, kObjectDefaults, sizeof kObjectDefaults);
-  DrawObjectTransform t{};
-  t.matrix[0] = t.matrix[3] = kFixedOne;
-  static_assert(sizeof t == sizeof o->transform);
-  std::memcpy(o->transform, &t, sizeof t);
+  static_assert(sizeof(DrawObjectTransform) == sizeof o->transform);
+  AttrBlockInit(o->transform);
   // Journaled so that an undo frees what the command made.
   uint8_t entry[1 + 2 * sizeof(void*)];
   std::memcpy(entry + 1, &g_current, sizeof(void*));
@@ -297,11 +291,11 @@ DrawObject* DrawObjectAlloc(uint16_t size) {
   return o;
 }
 
-void DrawObjectLink(DrawObject* object, uint8_t flags, int record) {
+void DrawObjectLink(DrawObject* object, uint8_t flags, int bounds) {
   if (!object) return;
   object->flags |= flags;
-  if (record) DrawObjectUndoNote(object);
   if (!g_current) return;
+  if (bounds) DrawObjectBoundsUpdate(g_current, object);
   // Range frames lie first, then map objects, then the rest in the order
   // they were linked: a new object of the rest lies on top.
   DrawObject** at = DrawObjectInsertPoint(g_current, object);

@@ -11,10 +11,13 @@
 #include "cellmetrics.h"
 #include "devops.h"
 #include "dispsvc.h"
+#include "drawxform.h"
 #include "fmtutil.h"
 #include "objlist.h"
 #include "objpaint.h"
+#include "preview.h"
 #include "printjob.h"
+#include "sheetdisp.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -54,7 +57,11 @@ int LoadBox(const DrawObject* o, int i) {
 }  // namespace
 
 void AnchorPrinterFormSet(int on) { g_printerForm = on ? 1 : 0; }
-int AnchorPrinterForm() { return g_printerForm || (PrintStateByte() & kPrintStatePrinting) != 0; }
+// The preview draws its pages with the printer's measurements, so its
+// objects are read through the print scale as on paper.
+int AnchorPrinterForm() {
+  return g_printerForm || (PrintStateByte() & kPrintStatePrinting) != 0 || PreviewRecordGet() != nullptr;
+}
 
 void DrawVisibleAreaSet(int firstRow, int lastRow, int firstColumn, int lastColumn) {
   g_visible = {firstRow, lastRow, firstColumn, lastColumn};
@@ -249,8 +256,13 @@ void DrawObjectAnchorsFromBox(DrawObject* o) {
   DrawObjectPlacement& p = o->placement;
   int16_t box[4];
   std::memcpy(box, o->box, sizeof box);
-  // Layer units are device units on screen here: the box is converted as it
-  // stands.
+  // The box is held in layer units; on screen the drawing state's mapping
+  // (once a device has set one up) turns its corners into the device points
+  // the anchors are taken from.
+  if (!AnchorPrinterForm() && Graphics().kind != 0) {
+    PointTransform(box[0], box[1], &box[0], &box[1]);
+    PointTransform(box[2], box[3], &box[2], &box[3]);
+  }
   CellAnchor start;
   PointToCellAnchor(box[0], box[1], &start);
   p.startRow = start.row;
@@ -282,6 +294,18 @@ const ObjectMapping& ObjectMappingGet() { return g_mapping; }
 
 void ObjectPointMap(int ox, int oy, int32_t* x, int32_t* y) {
   const ObjectMapping& m = g_mapping;
+  if (m.transform != nullptr) {
+    // The object's own matrix (turns, flips, a shape's origin) works in
+    // object units, before the object is scaled onto its cells, as the
+    // device applies it when the object is painted.
+    DrawObjectTransform t;
+    std::memcpy(&t, m.transform, sizeof t);
+    const int64_t fx = int64_t(t.matrix[0]) * ox + int64_t(t.matrix[1]) * oy + t.translate[0];
+    const int64_t fy = int64_t(t.matrix[2]) * ox + int64_t(t.matrix[3]) * oy + t.translate[1];
+    auto round = [](int64_t v) { return int(std::clamp<int64_t>((v + 0x8000) >> 16, INT32_MIN / 2, INT32_MAX / 2)); };
+    ox = round(fx);
+    oy = round(fy);
+  }
   *x = m.originX + int32_t(int64_t(ox) * m.xNum / (m.xDen != 0 ? m.xDen : 1));
   *y = m.originY + int32_t(int64_t(oy) * m.yNum / (m.yDen != 0 ? m.yDen : 1));
 }
@@ -463,12 +487,13 @@ void DrawObjectMoveToRange(DrawObject* o, const RangeBounds* range) {
   if (o == nullptr || range == nullptr) return;
   const int kept = WorkSheetNumber();
   WorkSheetSelect(o->placement.sheet);
+  SheetDisplayRec* d = SheetDisplayRecord(o->placement.sheet);
+  LayerEnter(d, kLayerTake, kLayerKeepState);
   DrawObjectPlaceOnRange(range, o, 1);
-  DrawObjectTransform t{};
-  t.matrix[0] = t.matrix[3] = 0x10000;
-  std::memcpy(o->transform, &t, sizeof t);
+  AttrBlockInit(o->transform);
   o->flags |= kDrawRedraw;
-  if (SheetDisplayRec* d = SheetDisplayRecord(o->placement.sheet)) d->flags |= kSheetRedraw;
+  if (d != nullptr) d->flags |= kSheetRedraw;
+  LayerLeave(0, kLayerKeepState);
   WorkSheetSelect(kept);
 }
 

@@ -180,6 +180,9 @@ void LayerObjectsRedrawMark(NamedDisplayObject* r) {
     o->drawnState = 0;
   }
   d->flags |= kSheetRedraw;
+  LayerEnter(d, kLayerTake, 0);
+  DrawHandlesRefresh(0);
+  LayerLeave(0, 0);
 }
 
 void ChartElementsRefresh(NamedDisplayObject* r) {

@@ -3,6 +3,7 @@
 // and no drawn object shows. The program links the chart layer.
 #include "chartplay.h"
 #include "drawobj.h"
+#include "objplace.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE int MarkerEntry(int16_t, int16_t, int16_t, int16_t, int16_t) { return 0; }
@@ -11,3 +12,4 @@ VLX_TEST_DOUBLE int DrawObjectVisible(const DrawObject*) { return 0; }
 VLX_TEST_DOUBLE void DrawObjectPaint(int, DrawObject*) {}
 VLX_TEST_DOUBLE void DrawObjectsRelayout(int) {}
 VLX_TEST_DOUBLE int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }
+VLX_TEST_DOUBLE int DrawObjectBoundsUpdate(SheetDisplayRec*, DrawObject*) { return 0; }

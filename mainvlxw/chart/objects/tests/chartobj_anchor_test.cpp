@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cellmetrics.h"
+#include "drawxform.h"
 #include "objplace.h"
 #include "printjob.h"
 #include "view.h"
@@ -32,6 +33,7 @@ class ObjectAnchors : public ::testing::Test {
     DrawShowAllSet(0);
     std::memset(&chart_, 0, sizeof chart_);
     chart_.kind = kDrawChart;
+    AttrBlockInit(chart_.transform);
   }
   void TearDown() override {
     g_paneLayoutMetrics = saved_;
@@ -149,6 +151,56 @@ TEST_F(ObjectAnchors, AnchorsFromTheDrawnBox) {
   DrawObjectAnchorsFromBox(&chart_);
   EXPECT_EQ(+p.width, PrintScaleUnits(10));
   EXPECT_EQ(+p.height, 1000);
+}
+
+TEST_F(ObjectAnchors, TheDrawnBoxIsInLayerUnits) {
+  // A drawing state that doubles: the layer box is half the device box of
+  // the test above, and gives the same anchors.
+  GraphicsInit(2000, 2000, 0);
+  MatrixScale(2, 2, 1, 1);
+  chart_.placement.mode = kPlaceStretch | kPlacePending;
+  const int16_t box[4] = {(kPaneLeft + 36) / 2, (kPaneTop + 6) / 2, (kPaneLeft + 144 + 36) / 2, (kPaneTop + 36) / 2};
+  std::memcpy(chart_.box, box, sizeof box);
+  DrawObjectAnchorsFromBox(&chart_);
+  TransformReset();
+  const DrawObjectPlacement& p = chart_.placement;
+  EXPECT_EQ(+p.startColumn, 0);
+  EXPECT_EQ(+p.startX, 450);
+  EXPECT_EQ(+p.startY, 6);
+  EXPECT_EQ(+p.endRow, 3);
+  EXPECT_EQ(+p.endColumn, 2);
+  EXPECT_EQ(+p.endX, 450);
+  EXPECT_EQ(+p.endY, 0);
+  EXPECT_EQ(+p.width, 144);
+  EXPECT_EQ(+p.height, 30);
+  // The box itself stays in layer units.
+  EXPECT_EQ(std::memcmp(chart_.box, box, sizeof box), 0);
+}
+
+TEST_F(ObjectAnchors, TheOutlineTurnsWithTheObjectsTransform) {
+  Place(1, 1, 2, 2);   // B2..C3: 144 x 24 pixels, object box 144 x 24 units
+  const int left = kPaneLeft + 72, top = kPaneTop + 12;
+  const struct {
+    int32_t m[4], tx, ty;
+    int16_t box[4];
+  } cases[] = {
+      // A quarter turn about the corner, moved back into place: 24 wide, 144 high.
+      {{0, -0x10000, 0x10000, 0}, 24 << 16, 0, {int16_t(left), int16_t(top), int16_t(left + 24), int16_t(top + 144)}},
+      // Flipped across: the same box.
+      {{-0x10000, 0, 0, 0x10000}, 144 << 16, 0, {int16_t(left), int16_t(top), int16_t(left + 144), int16_t(top + 24)}},
+      // Moved by half a unit: rounded to the nearest point.
+      {{0x10000, 0, 0, 0x10000}, 0x8000, 3 << 16, {int16_t(left + 1), int16_t(top + 3), int16_t(left + 145), int16_t(top + 27)}},
+  };
+  for (const auto& c : cases) {
+    DrawObjectTransform t;
+    std::memcpy(&t, chart_.transform, sizeof t);
+    std::memcpy(t.matrix, c.m, sizeof c.m);
+    t.translate[0] = c.tx;
+    t.translate[1] = c.ty;
+    std::memcpy(chart_.transform, &t, sizeof t);
+    ASSERT_EQ(DrawObjectBoundsUpdate(nullptr, &chart_), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(+chart_.box[i], c.box[i]) << "corner " << i << " of case " << (&c - cases);
+  }
 }
 
 TEST_F(ObjectAnchors, BoundsFollowTheMapping) {
@@ -302,7 +354,9 @@ TEST_F(ObjectAnchors, MoveToRangeReanchorsAndMarks) {
   chart_.transform[0] = 0x55;
   chart_.flags = 0;
   const RangeBounds r{0, 0, 0, 1, 0, 1};
+  const int depth = GraphicsDepth();
   DrawObjectMoveToRange(&chart_, &r);
+  EXPECT_EQ(GraphicsDepth(), depth);   // the layer's bracket closed again
   RangeBounds covered;
   ObjectCellRange(&covered, &chart_);
   EXPECT_EQ(+covered.startColumn, 0);

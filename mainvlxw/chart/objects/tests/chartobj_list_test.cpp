@@ -8,8 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "cellmetrics.h"
 #include "dispsvc.h"
 #include "drawobj.h"
+#include "drawxform.h"
 #include "filehandle.h"
 #include "fmtstate.h"
 #include "objlist.h"
@@ -17,6 +19,7 @@
 #include "openfile.h"
 #include "sheetdisp.h"
 #include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -203,6 +206,95 @@ TEST_F(ObjectLists, SelectionCountsAndSheetsWithObjects) {
   LayerChangedMark();
   EXPECT_EQ(LayerStateFlags() & 1, 1);
   LayerStateFlagsSet(0);
+}
+
+}  // namespace
+
+namespace {
+
+class ObjectLayer : public ObjectLists {};
+
+TEST_F(ObjectLayer, LinkingWithTheBoundsFlagComputesTheBox) {
+  uint8_t widths[kColumnCount];
+  std::memset(widths, 9, sizeof widths);
+  WorkWidthsLoad(widths);
+  const PaneMetrics saved = g_paneLayoutMetrics;
+  g_paneLayoutMetrics.columnUnit = 8;   // 72-pixel columns
+  WorkRowMetricsSet({0, 12, false, 100});
+  const RangeBounds range{1, 0, 1, 2, 0, 2};
+  const struct {
+    int bounds;
+    bool boxed;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
+    ASSERT_NE(o, nullptr);
+    o->kind = kDrawChart;
+    DrawObjectPlaceOnRange(&range, o, 1);
+    DrawObjectLink(o, kDrawSelected, c.bounds);
+    EXPECT_EQ(o->flags & kDrawSelected, kDrawSelected);
+    EXPECT_EQ(List(0).back(), o);
+    int16_t box[4];
+    std::memcpy(box, o->box, sizeof box);
+    if (c.boxed) {
+      EXPECT_EQ(box[2] - box[0], o->placement.width);
+      EXPECT_EQ(box[3] - box[1], o->placement.height);
+    } else {
+      EXPECT_EQ(box[0], 32000);   // still no point
+      EXPECT_EQ(box[2], -32000);
+    }
+  }
+  EXPECT_EQ(List(0).back()->placement.width, 2 * 72 - 2);
+  g_paneLayoutMetrics = saved;
+  WorkWidthsLoad(nullptr);
+}
+
+TEST_F(ObjectLayer, BracketsNestAndPutTheLayerBack) {
+  SheetDisplayRec* first = CurrentDisplayRecord();
+  const int depth = GraphicsDepth();
+  LayerEnter(SheetDisplayRecord(1), kLayerTake, kLayerKeepState);
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  EXPECT_EQ(GraphicsDepth(), depth + 1);
+  LayerEnter(SheetDisplayRecord(2), 0, 0);   // not taken
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  LayerEnter(SheetDisplayRecord(2), kLayerWithPane, 0);
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(2));
+  EXPECT_EQ(LayerLeave(9361, 0), 9361);   // the value passes through
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  LayerLeave(0, 0);
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  LayerLeave(0, kLayerKeepState);
+  EXPECT_EQ(CurrentDisplayRecord(), first);
+  EXPECT_EQ(GraphicsDepth(), depth);
+  // A leave without an enter changes nothing.
+  EXPECT_EQ(LayerLeave(5, kLayerKeepState), 5);
+  EXPECT_EQ(CurrentDisplayRecord(), first);
+  EXPECT_EQ(GraphicsDepth(), depth);
+}
+
+TEST_F(ObjectLayer, HandlesRefreshTakesTheFlagByteIntoTheDrawnState) {
+  DrawObject* plain = Make(kShape);
+  DrawObject* selected = Make(kShape);
+  DrawObject* pending = Make(kShape);
+  DrawObject* same = Make(kShape);
+  plain->flags = 0, plain->drawnState = kDrawSelected;   // deselected since drawn
+  selected->flags = kDrawSelected, selected->drawnState = 0;
+  pending->flags = kDrawSelected | kDrawRedraw, pending->drawnState = kDrawSelected;
+  same->flags = same->drawnState = kDrawSelected | kDrawLocked;
+  DrawHandlesRefresh(1);
+  EXPECT_EQ(+plain->drawnState, 0);
+  EXPECT_EQ(+selected->drawnState, +kDrawSelected);
+  EXPECT_EQ(+pending->drawnState, kDrawSelected | kDrawRedraw);
+  EXPECT_EQ(+same->drawnState, kDrawSelected | kDrawLocked);
+  // An object that does not show is left as it was drawn.
+  DrawObject* hidden = Make(kShape);
+  hidden->placement.mode = kPlaceStretch;
+  hidden->placement.startRow = hidden->placement.endRow = 9;
+  hidden->flags = kDrawSelected;
+  DrawVisibleAreaSet(0, 5, 0, 5);
+  DrawHandlesRefresh(0);
+  DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
+  EXPECT_EQ(+hidden->drawnState, 0);
 }
 
 }  // namespace

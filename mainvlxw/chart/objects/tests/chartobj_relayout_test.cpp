@@ -126,9 +126,11 @@ TEST_F(ObjectRelayout, RedrawMarkOnceUntilTheSheetIsRedrawn) {
   EXPECT_EQ(d->flags & kSheetRedraw, kSheetRedraw);
   EXPECT_EQ(LayerStateFlags() & 0x01, 0x01);
   EXPECT_EQ(chart->flags & kDrawRedraw, kDrawRedraw);
-  EXPECT_EQ(+chart->drawnState, 0);
+  // Its drawn state was cleared, so the handles are refreshed over it and
+  // the drawn state is the flag byte again.
+  EXPECT_EQ(+chart->drawnState, +chart->flags);
   EXPECT_EQ(map->flags & kDrawRedraw, 0);   // a selected map object is left
-  EXPECT_EQ(+map->drawnState, 3);
+  EXPECT_EQ(+map->drawnState, +map->flags);  // but its handles are refreshed
   EXPECT_EQ(other->flags & kDrawRedraw, kDrawRedraw);
   EXPECT_EQ(shape->flags & kDrawRedraw, kDrawRedraw);
   // Marked already: nothing more until the redraw bit goes.

@@ -1,0 +1,55 @@
+// The bracket of work on a sheet's drawing layer and the refresh of the
+// selection handles drawn over its objects.
+#include <algorithm>
+
+#include "drawxform.h"
+#include "objlist.h"
+#include "objplace.h"
+#include "objects_internal.h"
+#include "sheetdisp.h"
+
+namespace {
+
+// Brackets nest (a command enters the layer, a service it calls enters it
+// again); deeper brackets than this only count, as the drawing state's own
+// stack does.
+constexpr int kLayerDepthMax = 16;
+
+struct LayerFrame {
+  SheetDisplayRec* record;
+};
+LayerFrame g_layers[kLayerDepthMax];
+int g_layerDepth = 0;
+
+}  // namespace
+
+void LayerEnter(SheetDisplayRec* record, int flags, int save) {
+  if (g_layerDepth < kLayerDepthMax) g_layers[g_layerDepth].record = CurrentDisplayRecord();
+  ++g_layerDepth;
+  if (save & kLayerKeepState) GraphicsSave();
+  if (flags & kLayerTake) CurrentDisplayRecordSet(record);
+}
+
+int LayerLeave(int value, int save) {
+  if (g_layerDepth == 0) return value;
+  --g_layerDepth;
+  if (save & kLayerKeepState) GraphicsRestore();
+  if (g_layerDepth < kLayerDepthMax) CurrentDisplayRecordSet(g_layers[g_layerDepth].record);
+  return value;
+}
+
+void DrawHandlesRefresh(int reevaluate) {
+  if (reevaluate) DrawSelectionReevaluate();
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  if (d == nullptr) return;
+  for (DrawObject* o = drawobj::Load(&d->objects); o != nullptr; o = drawobj::Load(&o->next)) {
+    if (o->flags == o->drawnState || !DrawObjectVisible(o)) continue;
+    // Handles already drawn over an object that waits to be painted again
+    // stay as they are until it is painted.
+    if (o->drawnState == 0 || !(o->flags & kDrawRedraw)) {
+      ObjectHandlesToggle(o, o->drawnState);
+      ObjectHandlesToggle(o, o->flags);
+    }
+    o->drawnState = o->flags;
+  }
+}
