@@ -168,11 +168,11 @@ int SeriesCursorNext(int s);
 void SeriesValueRead(int s, int category);
 uint8_t SeriesValueClass();
 
-// PicStyleWrite: the six style records of an element from a fill format
+// PicStyle: the six style records of an element from a fill format
 // (line colour, line style, line width, fill pattern, fill colour, hatch):
 // line colour 131, line width 133, line style 4, fill colour 134, fill
 // pattern 135 and background colour 169 (the hatch).
-void PicStyleWrite(const uint8_t format[6], uint8_t flags);
+void PicStyle(const uint8_t format[6], uint8_t flags);
 // BoxElementWrite: with `first` the style records; without depth the
 // element's own opcode (146 box, 147 box with outline, 19 filled box ...)
 // with its corners; with depth a line (144) becomes Line3DWrite and any

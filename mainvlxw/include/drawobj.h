@@ -147,10 +147,8 @@ int DrawChartSourceResolves(const DrawObject* chart);
 int DrawChartTest(const DrawObject* chart);
 // DrawChartKindOf: the chart kind of a chart object (0 unknown).
 int DrawChartKindOf(const DrawObject* chart);
-// DrawObjectUndoNote: the object noted for the drawing layer's undo;
-// DrawObjectAnchorLink: linked to its cell anchor.
+// DrawObjectUndoNote: the object noted for the drawing layer's undo.
 void DrawObjectUndoNote(DrawObject* object);
-void DrawObjectAnchorLink(DrawObject* object);
 // DrawObjectPaint: one object painted on the current output device; the
 // flags are the display mode (80 printing, 1104 printing one page).
 void DrawObjectPaint(int flags, DrawObject* object);

@@ -312,7 +312,7 @@ int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags) {
   bool large = (object->kind == kDrawChart && chartKind >= 5 && chartKind <= 7) || object->kind == kDrawEmbedded;
   object->placement.mode = uint8_t((object->placement.mode & ~kPlaceModeMask) | (large ? kPlaceHang : kPlaceStretch));
   if (flags & 1) {
-    DrawObjectAnchorLink(object);
+    DrawObjectAnchorsFromBox(object);
     DrawObjectUndoNote(object);
   }
   object->subKind = subKind;

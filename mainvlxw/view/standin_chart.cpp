@@ -12,7 +12,6 @@ VLX_STANDIN(chart) int DrawChartSourceResolves(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) int DrawChartTest(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) int DrawChartKindOf(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) void DrawObjectUndoNote(DrawObject*) {}
-VLX_STANDIN(chart) void DrawObjectAnchorLink(DrawObject*) {}
 VLX_STANDIN(chart) void RangeFramePlace(DrawObject*, const RangeBounds*) {}
 // Without drawn objects the pointer's moves deselect nothing.
 VLX_STANDIN(chart) void DrawSelectionClear() {}

@@ -42,7 +42,7 @@ int PartFormat(int part, int index, ChartFormatDescriptor* out) {
 
 void StyleOf(const ChartFormatDescriptor& f) {
   const uint8_t six[6] = {f.lineColour, f.lineStyle, f.lineWidth, f.fillPattern, f.fillColour, f.hatch};
-  PicStyleWrite(six, kPicDrawn);
+  PicStyle(six, kPicDrawn);
 }
 
 // A point of the engine's coordinates as written: turned for horizontal

@@ -76,7 +76,7 @@ void Line3DWrite(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, int16_t dep
   Polygon4Write(kOpPolygonFilled, p, kPicDrawn);
 }
 
-void PicStyleWrite(const uint8_t format[6], uint8_t flags) {
+void PicStyle(const uint8_t format[6], uint8_t flags) {
   PicByteRecord(kOpLineColour, format[0], flags);
   PicWordRecord(kOpLineWidth, format[2], flags);
   PicShort(kOpLineStyle, format[1], uint8_t(flags & ~0x80));
@@ -89,7 +89,7 @@ void BoxElementWrite(bool threeD, bool first, bool horizontal, int index, bool d
                      uint16_t x1, uint16_t y1, const uint8_t format[6], uint8_t opcode, int16_t depthX,
                      int16_t depthY) {
   uint8_t* const start = ChartEngine().write;
-  if (first) PicStyleWrite(format, kPicDrawn);
+  if (first) PicStyle(format, kPicDrawn);
   if (!threeD) {
     uint16_t box[4] = {x0, y0, x1, y1};
     PointPairTransform(box, horizontal);

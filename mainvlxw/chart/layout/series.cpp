@@ -289,7 +289,7 @@ void PointElementEmit(int s, bool visible, uint16_t x0, uint16_t y0, uint16_t x1
   uint8_t style[6];
   SeriesStyle6(s, lines, style);
   const bool grouped = g_run.stacked3d && !lines;
-  if ((!r.started || PointColoured(s)) && !grouped) PicStyleWrite(style, kPicDrawn);
+  if ((!r.started || PointColoured(s)) && !grouped) PicStyle(style, kPicDrawn);
   r.started = true;
   if (e.dataTable) {
     uint8_t* next = DataTableCellWrite(s, x1, e.write, g_run.category == 0);
@@ -311,7 +311,7 @@ void AreaPolygonEmit(int s, bool visible, uint16_t x, uint16_t y) {
   if (!r.started) {
     uint8_t style[6];
     SeriesStyle6(s, false, style);
-    PicStyleWrite(style, kPicDrawn);
+    PicStyle(style, kPicDrawn);
     r.started = true;
     // A long record: its length word counts the points' bytes.
     const uint16_t bytes = uint16_t(4 * AreaPolygonPoints(s));

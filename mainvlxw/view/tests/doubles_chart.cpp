@@ -13,3 +13,4 @@ VLX_TEST_DOUBLE void DrawObjectPaint(int, DrawObject*) {}
 VLX_TEST_DOUBLE void DrawObjectsRelayout(int) {}
 VLX_TEST_DOUBLE int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }
 VLX_TEST_DOUBLE int DrawObjectBoundsUpdate(SheetDisplayRec*, DrawObject*) { return 0; }
+VLX_TEST_DOUBLE void DrawObjectAnchorsFromBox(DrawObject*) {}

@@ -249,6 +249,44 @@ TEST_F(ObjectLayer, LinkingWithTheBoundsFlagComputesTheBox) {
   WorkWidthsLoad(nullptr);
 }
 
+TEST_F(ObjectLayer, CompletingWithFlagOneTakesTheAnchorsFromTheBox) {
+  uint8_t widths[kColumnCount];
+  std::memset(widths, 9, sizeof widths);
+  WorkWidthsLoad(widths);
+  const PaneMetrics saved = g_paneLayoutMetrics;
+  g_paneLayoutMetrics = PaneMetrics{};
+  g_paneLayoutMetrics.columnUnit = 8;   // 72-pixel columns
+  WorkRowMetricsSet({0, 12, false, 100});
+  AnchorOriginSet(0, 0, 0);
+  for (int flags : {0, 1}) {
+    DrawObject* o = Make(kShape);
+    const int h = WorkRowHeightUnits(0);   // the file's rows are all of one height
+    // B3 and half a column to three pixels into D5.
+    const int16_t box[4] = {72 + 36, int16_t(2 * h), 3 * 72, int16_t(4 * h + 3)};
+    std::memcpy(o->box, box, sizeof box);
+    DrawObjectAdd(o, 3, flags);
+    EXPECT_EQ(+o->subKind, 3);
+    if (flags == 0) {
+      EXPECT_EQ(o->placement.mode & kPlacePending, kPlacePending);
+      continue;
+    }
+    const DrawObjectPlacement& p = o->placement;
+    EXPECT_EQ(+p.mode, kPlaceStretch);
+    EXPECT_EQ(+p.startRow, 2);
+    EXPECT_EQ(+p.startColumn, 1);
+    EXPECT_EQ(+p.startX, 450);
+    EXPECT_EQ(+p.endRow, 4);
+    EXPECT_EQ(+p.endColumn, 3);
+    EXPECT_EQ(+p.startY, 0);
+    EXPECT_EQ(+p.endX, 0);
+    EXPECT_EQ(p.endY, AnchorYOfPixels(3));
+    EXPECT_EQ(+p.width, 3 * 72 - 108);
+    EXPECT_EQ(+p.height, 2 * h + 3);
+  }
+  g_paneLayoutMetrics = saved;
+  WorkWidthsLoad(nullptr);
+}
+
 TEST_F(ObjectLayer, BracketsNestAndPutTheLayerBack) {
   SheetDisplayRec* first = CurrentDisplayRecord();
   const int depth = GraphicsDepth();
