@@ -548,6 +548,56 @@ DWORD OnEvent(WORD event, void* data) {
 
 constexpr WORD kEvents[] = {kSsEventUserName, kSsEventUserAlias, kSsEventStoreEntries};
 
+// The program's event hooks as its environment record hands them out
+// (entries 9 and 2): events go in groups of eight, two bits each, the
+// after bit low. A hook is called with the hook call block.
+#pragma pack(push, 1)
+struct HookCall {
+  int16_t decide;
+  const WORD* block;  // the event block: its first word is the event
+  void* hookArg;
+  void* args;         // the raiser's argument block
+};
+#pragma pack(pop)
+using HookEntryFn = uint32_t (*)(const void* args, uint16_t size);
+using HookAddFn = void* (*)(uint16_t group, uint16_t bits, uint16_t exclusive, HookEntryFn routine, void* hook,
+                            void* frame, void* context);
+using HookRemoveFn = void* (*)(uint16_t bits, void* hook);
+constexpr uint16_t kHookGroupUserName = kSsEventUserName / 8;
+constexpr uint16_t AfterBit(WORD event) { return static_cast<uint16_t>(1u << (2 * (event & 7))); }
+static_assert(kSsEventUserAlias / 8 == kHookGroupUserName);
+
+uint32_t OnHook(const void* args, uint16_t size) {
+  if (!args || size < sizeof(HookCall)) return 0;
+  HookCall call;
+  std::memcpy(&call, args, sizeof call);
+  if (!call.block) return 0;
+  return OnEvent(*call.block, call.args);
+}
+
+void* g_hook = nullptr;
+
+// Without a host that takes the events, the add-in hooks the program's
+// events 720 and 721 itself, after the program's own work. Event 728 is
+// answered only where a host hands it over: the program's block for it is
+// not the store's.
+void ProgramHooks(XciContext* context, bool on) {
+  HostEnvRecord* env = nullptr;
+  if (on) {
+    if (g_hook || !context || XCILDGETEM_SVCS(context, &env) != 0 || !env) return;
+    auto add = reinterpret_cast<HookAddFn>(const_cast<void*>(env->entry[kEnvHookAdd]));
+    if (add)
+      g_hook = add(kHookGroupUserName, AfterBit(kSsEventUserName) | AfterBit(kSsEventUserAlias), 0, OnHook, nullptr,
+                   nullptr, nullptr);
+    return;
+  }
+  if (!g_hook) return;
+  if (XCILDGETEM_SVCS(context, &env) == 0 && env) {
+    if (auto remove = reinterpret_cast<HookRemoveFn>(const_cast<void*>(env->entry[kEnvHookRemove]))) remove(0, g_hook);
+  }
+  g_hook = nullptr;
+}
+
 void Events(bool on) {
   State& s = S();
   if (!H() || s.events == on) return;
@@ -567,7 +617,7 @@ DWORD AdnPreinit(void*) { return 0; }
 
 // Starts what of the version manager is there: a library that is missing,
 // or whose start fails, is left out and the rest runs on.
-DWORD AdnInitialize(void*) {
+DWORD AdnInitialize(XciContext* context) {
   State& s = S();
   if (s.started) return 0;
   s.started = true;
@@ -579,13 +629,15 @@ DWORD AdnInitialize(void*) {
   s.ui = Load("Q7WUIMGR");
   if (auto init = Entry<UiInitFn>(s.ui, kUiInitialize); !init || init(static_cast<WORD>(s.ui)) != 0) Release(&s.ui);
   Events(true);
+  if (!H() || !H()->registerEvent) ProgramHooks(context, true);
   return 0;
 }
 
-DWORD AdnTerminate(void*) {
+DWORD AdnTerminate(XciContext* context) {
   State& s = S();
   if (!s.started) return 0;
   Events(false);
+  ProgramHooks(context, false);
   if (auto stop = Entry<InitFn>(s.ui, kUiTerminate)) stop();
   Release(&s.ui);
   Release(&s.cmd);

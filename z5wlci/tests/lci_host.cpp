@@ -256,6 +256,21 @@ uint16_t addinGoing(uint16_t id) {
   Host().log.push_back("going " + std::to_string(id));
   return 0;
 }
+// Hooks of the program's events: logged, the routine kept; the node is
+// the test host's own word.
+uint16_t g_hookNode = 0;
+void* hookAdd(uint16_t group, uint16_t bits, uint16_t exclusive, uint32_t (*routine)(const void*, uint16_t), void*,
+              void*, void*) {
+  Host().log.push_back("hookAdd " + std::to_string(group) + " " + std::to_string(bits) + " " +
+                       std::to_string(exclusive));
+  Host().hookRoutine = routine;
+  return &g_hookNode;
+}
+void* hookRemove(uint16_t bits, void* hook) {
+  Host().log.push_back(std::string("hookRemove ") + std::to_string(bits) + (hook == &g_hookNode ? " node" : " other"));
+  return nullptr;
+}
+
 AddinEmData* emRegister(const void*, AddinEmData* block) {
   block->environmentId = ++Host().nextEnvId;
   block->kind = 0;
@@ -386,7 +401,9 @@ void HostReset() {
   g_host = new TestHost;
   TestHost& h = *g_host;
   auto at = [&](int k, auto f) { h.env.entry[k] = reinterpret_cast<const void*>(f); };
+  at(2, &hookRemove);
   at(4, &returnToHost);
+  at(9, &hookAdd);
   at(13, &addinGoing);
   at(14, &HostGate);
   at(15, &HostGate);

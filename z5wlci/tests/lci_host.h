@@ -25,6 +25,8 @@ struct TestHost {
   bool compatPresent = false;
   std::vector<std::string> log;
   std::function<uint32_t(uint32_t)> testService;
+  // The last hook an add-in added through entry 9: its routine.
+  uint32_t (*hookRoutine)(const void* args, uint16_t size) = nullptr;
   int stackDepth = 0;
   int maxStackDepth = 0;
   uint16_t nextEnvId = 0;

@@ -472,7 +472,7 @@ class VersionRun : public Run {
     ASSERT_GE(ss_, 32) << "the version manager's add-in is built beside this library";
     auto start = reinterpret_cast<uint32_t (*)(void*)>(GetProcAddress(ss_, "AdnInitialize"));
     ASSERT_NE(start, nullptr);
-    ASSERT_EQ(start(nullptr), 0u);
+    ASSERT_EQ(start(ctx()), 0u);
     g_vm = VmRun{};
     g_vm.handler = reinterpret_cast<VmHandlerFn>(GetProcAddress(ss_, "ALLMACROSHANDLER"));
     ASSERT_NE(g_vm.handler, nullptr);
@@ -482,7 +482,8 @@ class VersionRun : public Run {
     };
   }
   void TearDown() override {
-    if (auto stop = reinterpret_cast<uint32_t (*)(void*)>(GetProcAddress(ss_, "AdnTerminate"))) stop(nullptr);
+    if (auto stop = reinterpret_cast<uint32_t (*)(void*)>(GetProcAddress(ss_, "AdnTerminate"))) stop(ctx());
+    EXPECT_EQ(HostLogOf("hookRemove"), (std::vector<std::string>{"hookRemove 0 node"})) << "the hook goes with it";
     FreeLibrary(ss_);
     Run::TearDown();
   }
@@ -519,4 +520,36 @@ TEST_F(VersionRun, TheArgumentsOfAVersionOrScenarioReachTheCommandProcessor) {
   }
   // The version's range was read as the add-in's range handle.
   EXPECT_FALSE(HostLogOf("720").empty());
+}
+
+// Started by the driver, the add-in hooks the program's events 720 and 721
+// (after the program's own work): the alias set is the user name read.
+TEST_F(VersionRun, TheProgramsUserNameEventsReachTheObjectStore) {
+  EXPECT_EQ(HostLogOf("hookAdd"), (std::vector<std::string>{"hookAdd 90 5 0"}));
+  ASSERT_NE(Host().hookRoutine, nullptr);
+#pragma pack(push, 1)
+  struct Call {
+    int16_t decide;
+    const uint16_t* block;
+    void* hookArg;
+    void* args;
+  };
+#pragma pack(pop)
+  struct {
+    const char* alias;
+    uint16_t length;
+  } alias{"Ann Lee and more", 7};
+  const uint16_t set[5] = {721, 1, 0, 0, 0};
+  Call a{0, set, nullptr, &alias};
+  EXPECT_EQ(Host().hookRoutine(&a, sizeof a), 0u);
+  char name[129] = "unchanged";
+  struct {
+    char* text;
+    uint16_t length;
+  } request{name, sizeof name};
+  const uint16_t get[5] = {720, 1, 0, 0, 0};
+  Call g{0, get, nullptr, &request};
+  EXPECT_EQ(Host().hookRoutine(&g, sizeof g), 0u);
+  EXPECT_STREQ(name, "Ann Lee");
+  EXPECT_EQ(Host().hookRoutine(&g, 2), 0u) << "a short call block is not read";
 }
