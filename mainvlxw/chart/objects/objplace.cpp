@@ -9,6 +9,7 @@
 #include <win/wintypes.h>
 
 #include "cellmetrics.h"
+#include "chartplay.h"
 #include "devops.h"
 #include "dispsvc.h"
 #include "drawxform.h"
@@ -46,7 +47,7 @@ int16_t Saturate(long v) { return int16_t(std::clamp<long>(v, -32767, 32767)); }
 int PrintColumn(int column) { return PrintScaleUnits(int16_t(ColumnWidthChars(column))); }
 int PrintRow(int row) { return WorkRowHeightGet(row); }
 
-constexpr int kAttrLineWidthByte = 2;
+constexpr int kAttrLineWidthByte = 2, kAttrFrameStyleByte = 7;
 
 int LoadBox(const DrawObject* o, int i) {
   int16_t v;
@@ -470,7 +471,14 @@ int ObjectOutsideClip(const DrawObject* o, const int16_t clip[4]) {
     grow = o->kind == kDrawGroup ? 3L * unit : long(width) * unit / 7;
     if (arrows) grow = (2L * width + 8) * unit / 7;
   }
-  return (box[2] + grow < clip[0] || box[0] - grow > clip[2] || box[3] + grow < clip[1] || box[1] - grow > clip[3]) ? 1 : 0;
+  // A designer frame lies around the box, each side by its own margin.
+  int16_t frame[4] = {0, 0, 0, 0};
+  const int8_t design = int8_t(o->attrs[kAttrFrameStyleByte]);
+  if (design != 0 && !DesignerFrameMargins(design, frame)) std::memset(frame, 0, sizeof frame);
+  return (box[2] + grow + frame[2] < clip[0] || box[0] - grow - frame[0] > clip[2] ||
+          box[3] + grow + frame[3] < clip[1] || box[1] - grow - frame[1] > clip[3])
+             ? 1
+             : 0;
 }
 
 int ObjectSkippedInView(const SheetDisplayRec* d, const DrawObject* o) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cellmetrics.h"
+#include "chartplay.h"
 #include "drawxform.h"
 #include "objplace.h"
 #include "printjob.h"
@@ -286,6 +287,17 @@ TEST_F(ObjectAnchors, OutsideTheClipRectangle) {
       {{0, 0, 100, 100}, 0},     // touching a corner
   };
   for (const auto& c : cases) EXPECT_EQ(ObjectOutsideClip(&chart_, c.clip), c.outside) << c.clip[0] << "," << c.clip[1];
+  // A designer frame reaches past the box by its margins.
+  const int8_t design = 3;
+  int16_t m[4] = {};
+  ASSERT_EQ(DesignerFrameMargins(design, m), 1);
+  ASSERT_GT(m[2], 0);
+  chart_.attrs[7] = uint8_t(design);
+  const int16_t justRight[4] = {int16_t(201 + m[2] - 1), 0, 400, 300};
+  const int16_t pastIt[4] = {int16_t(201 + m[2]), 0, 400, 300};
+  EXPECT_EQ(ObjectOutsideClip(&chart_, justRight), 0);
+  EXPECT_EQ(ObjectOutsideClip(&chart_, pastIt), 1);
+  chart_.attrs[7] = 0;
   chart_.kind = kDrawControl;
   chart_.subKind = kSubWindow;
   const int16_t far[4] = {500, 500, 600, 600};
