@@ -114,13 +114,6 @@ struct ServiceFrame {
 uint32_t g_completion = 0;
 uint16_t g_waitCount = 0;
 
-// Host-service routines of this subsystem's own Parts and of the core
-// services that the add-in interface and host modules rely on.
-struct Service {
-  uint16_t number;
-  HostServiceRoutine routine;
-};
-
 int dllBindAsNamed(DllOps* ops, const char* name) { return DllBindAsNamed(ops, name); }
 
 // A library with more ordinals than an operations record holds (the
@@ -334,7 +327,7 @@ void fill() {
   g_filled = true;
   for (uint16_t n = 1; n < kHostServiceSlots; ++n)
     if (HostSlotIsIndirect(n)) g_slots[n] = &g_variables[n];
-  const Service services[] = {
+  const HostServiceRow services[] = {
       {hs::kDllUnbind, HostService<&dllUnbind>},
       {hs::kDllBindAsNamed, HostService<&dllBindAsNamed>},
       {255, HostService<&HostDataSegGet>},
@@ -419,7 +412,7 @@ void fill() {
       {hs::kPropertyDispatch, HostService<&PropertyService>},
       {1200, HostService<&AddinRunInit>},
   };
-  for (const Service& s : services) g_slots[s.number] = reinterpret_cast<const void*>(s.routine);
+  for (const HostServiceRow& s : services) g_slots[s.number] = reinterpret_cast<const void*>(s.routine);
 }
 
 void buildEnv() {

@@ -20,10 +20,7 @@ void messageShow(uint16_t id) { MessageShow(id); }
 }  // namespace
 
 void CommandServicesRegister() {
-  const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  const HostServiceRow services[] = {
       {hs::kKeyFlush, HostService<&KeyFlush>},
       {hs::kKeyReadModeEsc, HostService<&keyReadModeEsc>},
       {hs::kKeyReadModeKeyboard, HostService<&keyReadModeKeyboard>},
@@ -53,5 +50,5 @@ void CommandServicesRegister() {
       {hs::kFilePromptOtherKind, HostService<&FilePromptOtherKind>},
       {hs::kListCurrentItem, HostService<&ListCurrentItem>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

@@ -577,10 +577,7 @@ int CopyJobRun(ExchangeJob* job) {
 
 void XchgStartupInstall() {
   // The routines add-ins reach through the service gate.
-  const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  const HostServiceRow services[] = {
       {hs::kClipFormatRegister, HostService<&ClipFormatRegister>},
       {hs::kClipFormatUnregister, HostService<&ClipFormatUnregister>},
       {hs::kClipFormatListHead, HostService<&ClipFormatListHead>},
@@ -591,7 +588,7 @@ void XchgStartupInstall() {
       {hs::kExchangeBlockFind, HostService<&ExchangeBlockFind>},
       {hs::kExchangeLinksWalk, HostService<&ExchangeLinksWalk>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
   TaskSet(kTaskLinks, ExchangeJobsRun);
   ExchangeJobRoutineSet(kJobCopy, CopyJobRun);
   ExchangeJobRoutineSet(kJobClear, ClearJobRun);

@@ -13,14 +13,11 @@ uint16_t ContextDialogActiveService() { return ContextDialogActive() != 0 ? 1 : 
 }  // namespace
 
 void InterfaceServicesRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {hs::kContextDialogActive, HostService<&ContextDialogActiveService>},
       {hs::kDialogBackgroundBrushGet, HostService<&DialogBackgroundBrushGet>},
       {hs::kDialogLookApply, HostService<&DialogLookApply>},
       {hs::kDialogLookGet, HostService<&DialogLookGet>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

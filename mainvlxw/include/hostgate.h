@@ -7,6 +7,7 @@
 // call, so that the subsystem that owns it can re-point it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "callgate.h"
@@ -43,6 +44,16 @@ HostResult HostServiceDirect(int16_t n, uint16_t count, const uint16_t* words);
 // the table (for an indirect service, into its variable); 0, or 1 when the
 // number is 0, out of range or a slot that stays null.
 int HostServiceRegister(uint16_t number, HostServiceRoutine routine);
+
+// A subsystem registers its services as one table of rows.
+struct HostServiceRow {
+  uint16_t number;
+  HostServiceRoutine routine;
+};
+template <size_t N>
+void HostServicesRegister(const HostServiceRow (&rows)[N]) {
+  for (const HostServiceRow& r : rows) HostServiceRegister(r.number, r.routine);
+}
 
 // HostSlotSet (entry 30): n < 0 stores the routine as the special entry,
 // else into slot n (1 to 1,208); answers the routine, null when n is out of

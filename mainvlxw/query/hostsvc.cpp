@@ -36,10 +36,7 @@ int CursorMove(RangeDesc* range, uint16_t action) { return DbCursorMove(range, i
 }  // namespace
 
 void QueryServicesRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {kHsQueryDispatch, HostService<&QueryDispatch>},
       {kHsQueryRangesOverlap, HostService<&QueryRangesOverlap>},
       {kHsQueryRangesSet, HostService<&QueryRangesSet>},
@@ -61,5 +58,5 @@ void QueryServicesRegister() {
       {hs::kQueryStateReplace, HostService<&QueryStateReplace>},
       {hs::kQueryModifyCancel, HostService<&ModifyCancel>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

@@ -17,10 +17,7 @@
 #include "view.h"
 
 void DisplayServicesRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       // The output device and the font table.
       {hs::kNearestPaletteIndex, HostService<&NearestPaletteIndex>},
       {hs::kBasicColorNearest, HostService<&BasicColorNearest>},
@@ -59,6 +56,6 @@ void DisplayServicesRegister() {
       {hs::kEndModeGet, HostService<&EndModeGet>},
       {hs::kKeyModeBit5Get, HostService<&KeyModeBit5Get>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
   WorkServicesRegister();
 }

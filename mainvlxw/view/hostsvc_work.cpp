@@ -21,10 +21,7 @@ int16_t DisplayOptionService(const void* value, uint16_t objectIndex, uint16_t p
 }  // namespace
 
 void WorkServicesRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {hs::kIndicatorWordGet, HostService<&IndicatorWordGet>},
       {hs::kToneSwitchGet, HostService<&ToneSwitchGet>},
       {hs::kDisplayNothing, HostService<&DisplayServiceNothing>},
@@ -32,5 +29,5 @@ void WorkServicesRegister() {
       {hs::kWorkSheetSelect, HostService<&WorkSheetSelectService>},
       {hs::kDisplayOptionSet, HostService<&DisplayOptionService>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

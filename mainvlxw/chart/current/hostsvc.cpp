@@ -7,10 +7,7 @@
 #include "chartops.h"
 
 void ChartCurrentRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {kHsChartWorkIdReset, HostService<&ChartWorkIdReset>},
       {kHsChartViewShow, HostService<&ChartViewShow>},
       {kHsChartViewEnd, HostService<&ChartViewEnd>},
@@ -27,5 +24,5 @@ void ChartCurrentRegister() {
       {kHsChartRealSet, HostService<&HsChartRealSet>},
       {kHsChartTextSet, HostService<&HsChartTextSet>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

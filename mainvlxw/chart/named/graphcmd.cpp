@@ -318,10 +318,7 @@ int TextDefaultOfAxis(char* out) { return ChartTextDefault(G() + 6, out, kChartT
 }  // namespace
 
 void ChartGraphRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {282, HostService<&Choice<ChartTypeChoiceSet>>},
       {283, HostService<&Choice<ChartSetByte62>>},
       {284, HostService<&Choice<ChartSetByte65>>},
@@ -366,7 +363,7 @@ void ChartGraphRegister() {
       {1070, HostService<&TextDefaultOfAxis>},
       {1078, HostService<&HsChartPictureCheck>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }
 
 void ChartGraphForget() {

@@ -942,10 +942,7 @@ int ChartSlotReferenceText(const NameItemData* item, char* out, int size) {
 }
 
 void ChartNamedRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {kHsNamedChartsDeleteAll, HostService<&NamedChartsDeleteAll>},
       {kHsNamedChartList, HostService<&NamedChartList>},
       {kHsNamedChartCheckName, HostService<&NamedChartCheckName>},
@@ -954,7 +951,7 @@ void ChartNamedRegister() {
       {kHsNamedChartDelete, HostService<&NamedChartDelete>},
       {kHsNamedChartFindForUse, HostService<&NamedChartFindForUse>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
   ChartGraphRegister();
   ChartListSourcesRegister();
   PrintNamedRegister();

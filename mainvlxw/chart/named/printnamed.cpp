@@ -1258,10 +1258,7 @@ void PrintNamedForget() {
 void PrintNamedRegister() {
   // The print journal's replay takes the setters' entries and these.
   UndoTypeHandlerSet(kUndoKindPrintSettings, PrintJournalReplay);
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {kHsPrintImageClear, HostService<&PrintImageClear>},
       {kHsPrintMarginsSet, HostService<&PrintMarginsSetPending>},
       {kHsPrintNothing, HostService<&PrintNothing>},
@@ -1276,5 +1273,5 @@ void PrintNamedRegister() {
       {kHsNamedPrintCheckName, HostService<&NamedPrintCheckName>},
       {kHsNamedPrintFind, HostService<&NamedPrintFind>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

@@ -70,15 +70,12 @@ int32_t GroupOrientationService(const void* range, uint16_t orientation) {
 }
 
 void ChartRangeServicesInstall() {
-  const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  const HostServiceRow services[] = {
       {hs::kDataBlockRange, HostService<&DataBlockRangeService>},
       {hs::kChartSlotAssignArg, HostService<&ChartSlotAssignService>},
       {hs::kSeriesDataRangeAssign, HostService<&SeriesDataRangeService>},
       {hs::kLegendRangeSpread, HostService<&LegendRangeSpreadService>},
       {hs::kGroupOrientationCommand, HostService<&GroupOrientationService>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

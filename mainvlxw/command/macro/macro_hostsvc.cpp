@@ -4,10 +4,7 @@
 #include "macro.h"
 
 void MacroServicesRegister() {
-  const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  const HostServiceRow services[] = {
       {hs::kMacroSourceInstall, HostService<&MacroSourceInstall>},
       {hs::kMacroRunAtCell, HostService<&MacroRunAtCell>},
       {hs::kMacroRunAtAddress, HostService<&MacroRunAtAddress>},
@@ -16,5 +13,5 @@ void MacroServicesRegister() {
       {hs::kMacroSuspend, HostService<&MacroSuspend>},
       {hs::kMacroResume, HostService<&MacroResume>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

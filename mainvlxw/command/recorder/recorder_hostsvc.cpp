@@ -4,14 +4,11 @@
 #include "recorder.h"
 
 void RecorderServicesRegister() {
-  const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  const HostServiceRow services[] = {
       {hs::kTranscriptTextInsert, HostService<&TranscriptTextInsert>},
       {hs::kRecordKeywordText, HostService<&RecordKeywordText>},
       {hs::kRecordingHold, HostService<&RecordingHold>},
       {hs::kRecordingRelease, HostService<&RecordingRelease>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

@@ -94,10 +94,7 @@ uint16_t AttrFontGet(int16_t sheet, uint32_t word) {
 }
 
 void AttrServicesRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {hs::kRangeChangeAttrs, HostService<&RangeChangeAttrs>},
       {hs::kRangeApplyStyle, HostService<&rangeApplyStyle>},
       {hs::kAttrMakeForStyle, HostService<&AttrMakeForStyle>},
@@ -107,5 +104,5 @@ void AttrServicesRegister() {
       {hs::kCellStyleRecordGet, HostService<&CellStyleRecordGet>},
       {hs::kCellCheckProtected, HostService<&CellCheckProtected>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }

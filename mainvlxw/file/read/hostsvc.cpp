@@ -19,10 +19,7 @@ int Retrieve() { return FileRetrieve(nullptr, nullptr); }
 }  // namespace
 
 void FileServicesRegister() {
-  static const struct {
-    uint16_t number;
-    HostServiceRoutine routine;
-  } services[] = {
+  static const HostServiceRow services[] = {
       {hs::kFileOpenByName, HostService<&FileOpenByName>},
       {hs::kFileProbeByName, HostService<&FileProbeByName>},
       {hs::kFileProbeByNameToo, HostService<&FileProbeByName>},
@@ -60,5 +57,5 @@ void FileServicesRegister() {
       {hs::kFileUnsealWithPassword, HostService<&FileUnsealWithPassword>},
       {hs::kFileSealSet, HostService<&FileSealSet>},
   };
-  for (const auto& s : services) HostServiceRegister(s.number, s.routine);
+  HostServicesRegister(services);
 }
