@@ -9,24 +9,26 @@
 #include "exchange.h"
 #include "picconv.h"
 
+uint16_t GlobalBlockCopy(uint16_t source) {
+  const DWORD n = GlobalSize(source);
+  const void* p = GlobalLock(source);
+  if (!p) return 0;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
+  void* q = h ? GlobalLock(h) : nullptr;
+  if (q) {
+    std::memcpy(q, p, n);
+    GlobalUnlock(h);
+  } else if (h) {
+    GlobalFree(h);
+    h = 0;
+  }
+  GlobalUnlock(source);
+  return h;
+}
+
 uint16_t BitmapCopyForClipboard(uint16_t source, uint16_t format) {
   if (source == 0) return 0;
-  if (format == kCfDib) {
-    const DWORD n = GlobalSize(source);
-    const void* p = GlobalLock(source);
-    if (!p) return 0;
-    HGLOBAL h = n ? GlobalAlloc(GMEM_MOVEABLE, n) : 0;
-    void* q = h ? GlobalLock(h) : nullptr;
-    if (q) {
-      std::memcpy(q, p, n);
-      GlobalUnlock(h);
-    } else if (h) {
-      GlobalFree(h);
-      h = 0;
-    }
-    GlobalUnlock(source);
-    return h;
-  }
+  if (format == kCfDib) return GlobalBlockCopy(source);
   if (format != kCfBitmap) return 0;
   BITMAP bm{};
   if (GetObject(source, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0) return 0;

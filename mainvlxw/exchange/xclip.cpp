@@ -91,24 +91,6 @@ void opsFill(MemoryOps* ops, uint16_t extra) {
   *ops = MemoryOps{opsAlloc, opsRealloc, opsSize, opsUnlock, opsFree, opsDetach, 0, 0, extra};
 }
 
-// A copy of a global block's bytes in a new movable block.
-HGLOBAL copyBlock(HANDLE source) {
-  const DWORD n = GlobalSize(source);
-  const void* p = GlobalLock(source);
-  if (!p) return 0;
-  HGLOBAL h = newBlock(n, 0);
-  void* q = h ? GlobalLock(h) : nullptr;
-  if (q) {
-    std::memcpy(q, p, n);
-    GlobalUnlock(h);
-  } else if (h) {
-    GlobalFree(h);
-    h = 0;
-  }
-  GlobalUnlock(source);
-  return h;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- wrappers
@@ -269,7 +251,7 @@ void ClipboardFreezeForFile(int file) {
   if (!XchgClipOpen()) return;
   if (IsClipboardFormatAvailable(kCfText)) {
     HANDLE text = GetClipboardData(kCfText);
-    HGLOBAL copy = text ? copyBlock(text) : 0;
+    HGLOBAL copy = text ? GlobalBlockCopy(text) : 0;
     if (copy && EmptyClipboard()) {
       if (!SetClipboardData(kCfText, copy)) GlobalFree(copy);
     } else if (copy) {

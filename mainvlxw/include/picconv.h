@@ -23,4 +23,7 @@ int MetafileToDrawObject(AcceptContext* context);
 // on failure. MetafileCopy: a copy of the metafile of a metafile picture;
 // 0 on failure.
 uint16_t BitmapCopyForClipboard(uint16_t source, uint16_t format);
+// GlobalBlockCopy: a moveable copy of a global block's bytes, 0 when it
+// cannot be made.
+uint16_t GlobalBlockCopy(uint16_t source);
 uint16_t MetafileCopy(const void* metafilePicture);

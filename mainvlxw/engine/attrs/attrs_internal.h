@@ -129,4 +129,30 @@ int CombineRowStore(unsigned sheet, unsigned row, const uint8_t* data, uint16_t 
 void BlockFreeNow(void* p, uint16_t n);
 int BlockFreeDeferred(void* p, uint16_t n);
 
+// AttrRowRunsDecode: the columns of a row record of n bytes, its runs of
+// attribute words from byte 4 on (a word with the top bit has a repeat
+// count byte after it, one less than its columns), each word passed
+// through fix (which answers 0 or an error) before it fills its columns;
+// a record cut short or running past the last column is bad.
+constexpr uint32_t kRunRepeat = 0x80000000u;
+template <class Fix>
+int AttrRowRunsDecode(const uint8_t* d, unsigned n, uint32_t* out, unsigned columns, int bad, Fix fix) {
+  unsigned column = 0;
+  for (unsigned at = 4; at < n;) {
+    if (at + 4 > n) return bad;
+    uint32_t v = uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+    at += 4;
+    unsigned repeat = 1;
+    if (v & kRunRepeat) {
+      if (at + 1 > n) return bad;
+      repeat = unsigned(d[at++]) + 1;
+      v &= ~kRunRepeat;
+    }
+    if (column + repeat > columns) return bad;
+    if (int e = fix(&v)) return e;
+    for (unsigned i = 0; i < repeat; ++i) out[column++] = v;
+  }
+  return 0;
+}
+
 }  // namespace attrs

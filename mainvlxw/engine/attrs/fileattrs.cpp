@@ -29,7 +29,6 @@ constexpr uint16_t kFlagNoStyles = 0x01;
 constexpr uint16_t kFlagStylesPresent = 0x04;
 constexpr uint16_t kFlagSecondDirect = 0x08;
 constexpr uint32_t kNoStyleBits = 0x800007FFu;   // bits 0-10 and 31
-constexpr uint32_t kRunRepeat = 0x80000000u;
 constexpr unsigned kStylePageHeader = 12, kOlderPageHeader = 10;
 constexpr uint16_t kReadModeOpen = 0, kReadModeCombine = 1;
 constexpr int kUndoOffAnswer = 9491;
@@ -253,26 +252,13 @@ int AttrRowRecordRead(uint16_t n, const FormatReadContext& c, const uint8_t* d) 
       uint32_t w[kAttrColumns];
       CellAttrRowSelect(sheet, row);
       AttrRowExpand(0, kAttrColumns, w);
-      unsigned column = 0;
-      for (unsigned at = 4; at < n;) {
-        if (at + 4 > n) return kMsgFormatRecordBad;
-        uint32_t v = dword(d + at);
-        at += 4;
-        unsigned repeat = 1;
-        if (v & kRunRepeat) {
-          if (at + 1 > n) return kMsgFormatRecordBad;
-          repeat = unsigned(d[at]) + 1;
-          ++at;
-          v &= ~kRunRepeat;
-        }
-        if (column + repeat > kAttrColumns) return kMsgFormatRecordBad;
+      const int bad = AttrRowRunsDecode(d, n, w, kAttrColumns, kMsgFormatRecordBad, [&](uint32_t* v) {
         // Files without style data carry no currency index of their own.
-        if (noStyleData()) {
-          v &= kNoStyleBits;
-          if (int e = currencyFix(&v, t)) return e;
-        }
-        for (unsigned i = 0; i < repeat; ++i) w[column++] = v;
-      }
+        if (!noStyleData()) return 0;
+        *v &= kNoStyleBits;
+        return currencyFix(v, t);
+      });
+      if (bad) return bad;
       return rowPut(sheet, row, w);
     }
     case kAttrRowDefault: {

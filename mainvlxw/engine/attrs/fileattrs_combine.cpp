@@ -23,7 +23,6 @@ using namespace attrs;
 
 namespace {
 
-constexpr uint32_t kRunRepeat = 0x80000000u;
 constexpr unsigned kRowChainMax = 8;
 constexpr uint32_t kStyleBits = 0x7FFFF800u;   // the style field with its marker bits
 
@@ -44,7 +43,6 @@ Combine g_combine;
 
 uint32_t key(unsigned sheet, unsigned row) { return uint32_t(sheet) << 16 | row; }
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t dword(const uint8_t* p) { return uint32_t(word(p)) | (uint32_t(word(p + 2)) << 16); }
 
 // The row a shared group gives a row that has no record of its own.
 const std::vector<uint8_t>* sharedRow(unsigned sheet, unsigned row) {
@@ -75,21 +73,7 @@ int rowWords(unsigned sheet, unsigned row, uint32_t* out) {
       row = r;
       continue;
     }
-    unsigned column = 0;
-    for (unsigned at = 4; at < n;) {
-      if (at + 4 > n) return kMsgFormatRecordBad;
-      uint32_t v = dword(d + at);
-      at += 4;
-      unsigned repeat = 1;
-      if (v & kRunRepeat) {
-        if (at + 1 > n) return kMsgFormatRecordBad;
-        repeat = unsigned(d[at++]) + 1;
-        v &= ~kRunRepeat;
-      }
-      if (column + repeat > kAttrColumns) return kMsgFormatRecordBad;
-      for (unsigned i = 0; i < repeat; ++i) out[column++] = v;
-    }
-    return 0;
+    return AttrRowRunsDecode(d, n, out, kAttrColumns, kMsgFormatRecordBad, [](uint32_t*) { return 0; });
   }
   return kMsgFormatRecordBad;
 }
