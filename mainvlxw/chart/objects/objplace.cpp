@@ -111,6 +111,10 @@ void CellAnchorToPoint(const CellAnchor& a, int* x, int* y) {
 
 void DrawObjectPlaceOnRange(const RangeBounds* range, DrawObject* o, int m) {
   if (range == nullptr || o == nullptr) return;
+  // The rows and columns measured are those of the range's own sheet.
+  const int kept = WorkSheetNumber();
+  const bool other = range->startSheet != kept;
+  if (other) WorkSheetSelect(range->startSheet);
   const int firstRow = std::min<int>(range->startRow, kAnchorLastRow);
   const int lastRow = std::clamp<int>(range->endRow, firstRow, kAnchorLastRow);
   const int firstColumn = range->startColumn, lastColumn = std::max<int>(range->endColumn, firstColumn);
@@ -152,6 +156,7 @@ void DrawObjectPlaceOnRange(const RangeBounds* range, DrawObject* o, int m) {
     o->objectBox[2] = p.width;
     o->objectBox[3] = p.height;
   }
+  if (other) WorkSheetSelect(kept);
 }
 
 void ObjectCellRange(RangeBounds* out, const DrawObject* o) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "attrstore.h"
 #include "cellmetrics.h"
 #include "dispsvc.h"
 #include "drawobj.h"
@@ -333,6 +334,25 @@ TEST_F(ObjectLayer, HandlesRefreshTakesTheFlagByteIntoTheDrawnState) {
   DrawHandlesRefresh(0);
   DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
   EXPECT_EQ(+hidden->drawnState, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectLayer, PlacingOnARangeMeasuresTheRangesOwnSheet) {
+  RowHeightSetOne(1, 0, 40, 8);
+  WorkSheetSelect(1);
+  const int tall = WorkRowHeightUnits(0);
+  WorkSheetSelect(0);
+  const int plain = WorkRowHeightUnits(0);
+  ASSERT_NE(tall, plain);
+  DrawObject* o = Make(kDrawChart);
+  const RangeBounds range{0, 1, 0, 0, 1, 0};   // A1 of the second sheet
+  DrawObjectPlaceOnRange(&range, o, 0);
+  EXPECT_EQ(+o->placement.height, tall);
+  EXPECT_EQ(+o->placement.sheet, 1);
+  EXPECT_EQ(WorkSheetNumber(), 0);   // the working sheet is put back
 }
 
 }  // namespace
