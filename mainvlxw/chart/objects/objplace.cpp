@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <win/wintypes.h>
 
@@ -171,9 +172,22 @@ void ObjectCellRange(RangeBounds* out, const DrawObject* o) {
     g_originRow = p.startRow;
     g_originColumn = p.startColumn;
     CellAnchorToPoint({p.startRow, p.startColumn, p.startX, p.startY}, &x0, &y0);
-    const long boxW = std::abs(o->objectBox[2] - o->objectBox[0]), boxH = std::abs(o->objectBox[3] - o->objectBox[1]);
-    long w = p.width > 0 ? boxW * 10 * CharUnit() / p.width : 0;
-    long h = p.height > 0 ? boxH * 10 * RowUnit() / p.height : 0;
+    // The extent of the outline as it is drawn (turned, flipped, a line
+    // shape's own points); the mapping and point buffer of a paint under
+    // way are left as they were.
+    const ObjectMapping mapping = g_mapping;
+    const auto points = std::make_unique<ObjectPointBuffer>(g_points);
+    ObjectTransformSetup(0, const_cast<DrawObject*>(o));
+    const int n = ObjectOutlinePoints(const_cast<DrawObject*>(o), 0);
+    long w = 0, h = 0;
+    if (n > 0) {
+      const auto [xl, xh] = std::minmax_element(g_points.x, g_points.x + n);
+      const auto [yl, yh] = std::minmax_element(g_points.y, g_points.y + n);
+      w = long(*xh) - *xl;
+      h = long(*yh) - *yl;
+    }
+    g_mapping = mapping;
+    g_points = *points;
     w += x0;
     h += y0;
     int c = p.startColumn, r = p.startRow;

@@ -204,6 +204,28 @@ TEST_F(ObjectAnchors, TheOutlineTurnsWithTheObjectsTransform) {
   }
 }
 
+TEST_F(ObjectAnchors, AOneAnchorObjectCoversTheCellsOfItsDrawnOutline) {
+  Place(1, 1, 2, 2);   // object box 144 x 24 units
+  chart_.placement.mode = kPlaceHang;
+  chart_.placement.width = 180;    // 144 units are 64 pixels
+  chart_.placement.height = 240;   // 24 units are 100 pixels: 8 rows and 4 pixels
+  RangeBounds r;
+  ObjectCellRange(&r, &chart_);
+  EXPECT_EQ(+r.startColumn, 1);
+  EXPECT_EQ(+r.startRow, 1);
+  EXPECT_EQ(+r.endColumn, 1);
+  EXPECT_EQ(+r.endRow, 9);
+  // Turned a quarter: 10 pixels across and 600 down, 50 rows.
+  DrawObjectTransform t;
+  std::memcpy(&t, chart_.transform, sizeof t);
+  t.matrix[0] = 0, t.matrix[1] = -0x10000, t.matrix[2] = 0x10000, t.matrix[3] = 0;
+  t.translate[0] = 24 << 16;
+  std::memcpy(chart_.transform, &t, sizeof t);
+  ObjectCellRange(&r, &chart_);
+  EXPECT_EQ(+r.endColumn, 1);
+  EXPECT_EQ(+r.endRow, 50);
+}
+
 TEST_F(ObjectAnchors, BoundsFollowTheMapping) {
   Place(1, 1, 2, 2);   // B2..C3: 144 x 24 pixels
   ASSERT_EQ(DrawObjectBoundsUpdate(nullptr, &chart_), 1);
