@@ -467,6 +467,20 @@ bool HasStoreExtension(const std::string& name) {
   return dot != std::string::npos && lstrcmpi(name.c_str() + dot, kStoreExtension) == 0;
 }
 
+// A store name as the file dialogs give it: "~:\\" the server, then the
+// path. The only server is the local data directory; a name of another
+// server keeps a part no path of the data directory has.
+std::string StoreRelative(const char* name) {
+  constexpr char kPrefix[] = "~:\\";
+  if (std::strncmp(name, kPrefix, 3) != 0) return name;
+  std::string rest = name + 3;
+  std::string dir = DataDirectory();
+  if (rest.size() > dir.size() && rest[dir.size()] == '\\' &&
+      lstrcmpi(rest.substr(0, dir.size()).c_str(), dir.c_str()) == 0)
+    return rest.substr(dir.size() + 1);
+  return "..";
+}
+
 // A name of the store: 0 when the shared file is there; 7 a directory; in
 // mode 1 a new one is prepared (its directory made ready): 6.
 DWORD StoreNameTest(const char* name, DWORD* error, WORD mode) {
@@ -475,7 +489,7 @@ DWORD StoreNameTest(const char* name, DWORD* error, WORD mode) {
     if (error) *error = DOSERR_PATH_NOT_FOUND;
     return kSsStoreFailed;
   }
-  std::string path = Under(nullptr, name);
+  std::string path = Under(nullptr, StoreRelative(name).c_str());
   if (path.empty()) {
     if (error) *error = DOSERR_PATH_NOT_FOUND;
     return kSsStoreFailed;
@@ -564,7 +578,9 @@ using HookAddFn = void* (*)(uint16_t group, uint16_t bits, uint16_t exclusive, H
                             void* frame, void* context);
 using HookRemoveFn = void* (*)(uint16_t bits, void* hook);
 constexpr uint16_t kHookGroupUserName = kSsEventUserName / 8;
+constexpr uint16_t kHookGroupStore = kSsEventStoreEntries / 8;
 constexpr uint16_t AfterBit(WORD event) { return static_cast<uint16_t>(1u << (2 * (event & 7))); }
+constexpr uint16_t BeforeBit(WORD event) { return static_cast<uint16_t>(AfterBit(event) << 1); }
 static_assert(kSsEventUserAlias / 8 == kHookGroupUserName);
 
 uint32_t OnHook(const void* args, uint16_t size) {
@@ -575,27 +591,29 @@ uint32_t OnHook(const void* args, uint16_t size) {
   return OnEvent(*call.block, call.args);
 }
 
-void* g_hook = nullptr;
+void* g_hooks[2] = {};
 
 // Without a host that takes the events, the add-in hooks the program's
-// events 720 and 721 itself, after the program's own work. Event 728 is
-// answered only where a host hands it over: the program's block for it is
-// not the store's.
+// events itself: 720 and 721 after the program's own work, 728 (the
+// store's entries, asked before a file is opened or saved) before it.
 void ProgramHooks(XciContext* context, bool on) {
   HostEnvRecord* env = nullptr;
   if (on) {
-    if (g_hook || !context || XCILDGETEM_SVCS(context, &env) != 0 || !env) return;
+    if (g_hooks[0] || g_hooks[1] || !context || XCILDGETEM_SVCS(context, &env) != 0 || !env) return;
     auto add = reinterpret_cast<HookAddFn>(const_cast<void*>(env->entry[kEnvHookAdd]));
-    if (add)
-      g_hook = add(kHookGroupUserName, AfterBit(kSsEventUserName) | AfterBit(kSsEventUserAlias), 0, OnHook, nullptr,
-                   nullptr, nullptr);
+    if (!add) return;
+    g_hooks[0] = add(kHookGroupUserName, AfterBit(kSsEventUserName) | AfterBit(kSsEventUserAlias), 0, OnHook, nullptr,
+                     nullptr, nullptr);
+    g_hooks[1] = add(kHookGroupStore, BeforeBit(kSsEventStoreEntries), 0, OnHook, nullptr, nullptr, nullptr);
     return;
   }
-  if (!g_hook) return;
-  if (XCILDGETEM_SVCS(context, &env) == 0 && env) {
-    if (auto remove = reinterpret_cast<HookRemoveFn>(const_cast<void*>(env->entry[kEnvHookRemove]))) remove(0, g_hook);
+  HookRemoveFn remove = nullptr;
+  if (XCILDGETEM_SVCS(context, &env) == 0 && env)
+    remove = reinterpret_cast<HookRemoveFn>(const_cast<void*>(env->entry[kEnvHookRemove]));
+  for (void*& hook : g_hooks) {
+    if (hook && remove) remove(0, hook);
+    hook = nullptr;
   }
-  g_hook = nullptr;
 }
 
 void Events(bool on) {

@@ -3,6 +3,8 @@
 // result it sets, and the stack settled as the evaluator expects.
 #include <win/kernel.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -483,7 +485,8 @@ class VersionRun : public Run {
   }
   void TearDown() override {
     if (auto stop = reinterpret_cast<uint32_t (*)(void*)>(GetProcAddress(ss_, "AdnTerminate"))) stop(ctx());
-    EXPECT_EQ(HostLogOf("hookRemove"), (std::vector<std::string>{"hookRemove 0 node"})) << "the hook goes with it";
+    EXPECT_EQ(HostLogOf("hookRemove"), (std::vector<std::string>{"hookRemove 0 node", "hookRemove 0 node"}))
+        << "the hooks go with it";
     FreeLibrary(ss_);
     Run::TearDown();
   }
@@ -525,7 +528,8 @@ TEST_F(VersionRun, TheArgumentsOfAVersionOrScenarioReachTheCommandProcessor) {
 // Started by the driver, the add-in hooks the program's events 720 and 721
 // (after the program's own work): the alias set is the user name read.
 TEST_F(VersionRun, TheProgramsUserNameEventsReachTheObjectStore) {
-  EXPECT_EQ(HostLogOf("hookAdd"), (std::vector<std::string>{"hookAdd 90 5 0"}));
+  EXPECT_EQ(HostLogOf("hookAdd"), (std::vector<std::string>{"hookAdd 90 5 0", "hookAdd 91 2 0"}))
+      << "720 and 721 after the program, 728 before";
   ASSERT_NE(Host().hookRoutine, nullptr);
 #pragma pack(push, 1)
   struct Call {
@@ -552,4 +556,36 @@ TEST_F(VersionRun, TheProgramsUserNameEventsReachTheObjectStore) {
   EXPECT_EQ(Host().hookRoutine(&g, sizeof g), 0u);
   EXPECT_STREQ(name, "Ann Lee");
   EXPECT_EQ(Host().hookRoutine(&g, 2), 0u) << "a short call block is not read";
+}
+
+// Event 728, raised before a file is opened or saved, gets the store's
+// entries; its name test takes the names the file dialogs give.
+TEST_F(VersionRun, TheStoreEntriesAnswerTheProgramsEvent) {
+  ASSERT_NE(Host().hookRoutine, nullptr);
+#pragma pack(push, 1)
+  struct Call {
+    int16_t decide;
+    const uint16_t* block;
+    void* hookArg;
+    void* args;
+  };
+#pragma pack(pop)
+  struct Block {
+    uint16_t word;
+    void* entries[6];
+    char dataDirectory[128];
+  } store{};
+  const uint16_t event[5] = {728, 0, 0, 0, 0};
+  Call c{0, event, nullptr, &store};
+  EXPECT_EQ(Host().hookRoutine(&c, sizeof c), 0u) << "nothing refused";
+  for (void* e : store.entries) EXPECT_NE(e, nullptr);
+  const std::string dir = store.dataDirectory;
+  ASSERT_FALSE(dir.empty());
+  using NameTest = uint32_t (*)(const char*, uint32_t*, uint16_t);
+  auto test = reinterpret_cast<NameTest>(store.entries[3]);
+  uint32_t error = 0;
+  EXPECT_EQ(test(("~:\\" + dir + "\\NEW" + std::to_string(::getpid()) + ".MX4").c_str(), &error, 1), 6u)
+      << "a new shared file of the local data directory may be made";
+  EXPECT_EQ(test("~:\\OTHER\\NEW.MX4", &error, 1), 8u) << "no other server";
+  EXPECT_EQ(test(("~:\\" + dir + "\\..\\X.MX4").c_str(), &error, 1), 8u) << "nothing above the data directory";
 }

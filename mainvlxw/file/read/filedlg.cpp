@@ -333,14 +333,23 @@ int FileNameProbeAnswer(uint16_t code, int saveFlag) {
 int FileNameCheckOnDisk(const char* name, int saveFlag) {
   if (!fits(name, kDlgNameBytes)) return kMsgNameTooLong;
   if (int e = FileOpenNameCheck(name, saveFlag, 1)) return e;
+  // The block the version manager's add-in fills: a word, its six
+  // shared-store entries and its data directory.
   struct {
-    const char* name;
+    uint16_t word;
     void* entries[6];
-  } store{name, {}};
+    char dataDirectory[128];
+  } store{};
   if (RaiseEvent(kEventVersionCheck, &store) != 0) return kMsgCheckRefused;
   if (std::strncmp(name, "~:\\", 3) == 0) {
-    // The shared store is not reachable here: nothing exists in it.
-    return saveFlag ? kMsgCheckRefused : kMsgNoSuchFile;
+    // The store's name test: 0 the database exists, 6 a new one may be made.
+    using NameTestFn = uint32_t (*)(const char* name, uint32_t* error, uint16_t mode);
+    constexpr uint32_t kStoreExists = 0, kStorePrepared = 6;
+    auto test = reinterpret_cast<NameTestFn>(store.entries[3]);
+    uint32_t error = 0;
+    const uint32_t answer = test != nullptr ? test(name, &error, saveFlag ? 1 : 0) : ~0u;
+    if (saveFlag) return answer == kStoreExists ? kMsgFileExists : answer == kStorePrepared ? 0 : kMsgCheckRefused;
+    return answer == kStoreExists ? 0 : kMsgNoSuchFile;
   }
   char native[kPathNativeMax + 1];
   if (!PathToNativeText(native, name)) return saveFlag ? kMsgUnwritable : kMsgUnreadable;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "events.h"
 #include "filedlg.h"
 #include "fileread_fixture.h"
 #include "filesave.h"
@@ -118,6 +119,53 @@ TEST_F(FileDialogNames, CheckOnDisk) {
   EXPECT_EQ(FileNameCheckOnDisk(dos("NODIR\\NEW.VW4").c_str(), 1), 9252);
   // A name beyond the name field is refused, never cut into another name.
   EXPECT_EQ(FileNameCheckOnDisk(std::string(200, 'A').c_str(), 1), 9333);
+}
+
+// The version manager's add-in answers event 728 with its six store
+// entries and its data directory; a store name is asked of its name test.
+struct StoreAnswer {
+  uint32_t test = 0;
+  std::vector<std::string> asked;
+};
+StoreAnswer g_store;
+uint32_t StoreNameTest(const char* name, uint32_t* error, uint16_t mode) {
+  g_store.asked.push_back(std::string(name) + " " + std::to_string(mode));
+  *error = 0;
+  return g_store.test;
+}
+int StoreDispatcher(EventRecord* record) {
+  if (record->block->event != 728) return 0;
+  struct Block {
+    uint16_t word;
+    void* entries[6];
+    char dataDirectory[128];
+  };
+  auto* b = static_cast<Block*>(const_cast<void*>(record->args));
+  for (void*& e : b->entries) e = nullptr;
+  b->entries[3] = reinterpret_cast<void*>(&StoreNameTest);
+  std::memset(b->dataDirectory, 'd', sizeof b->dataDirectory - 1);
+  b->dataDirectory[sizeof b->dataDirectory - 1] = 0;
+  return 0;
+}
+
+TEST_F(FileDialogNames, StoreNamesAreAskedOfTheVersionManagersNameTest) {
+  const std::string name = "~:\\SERVER\\BUDGET.MX4";
+  EXPECT_EQ(FileNameCheckOnDisk(name.c_str(), 1), 9406) << "no store to ask: refused";
+  EXPECT_EQ(FileNameCheckOnDisk(name.c_str(), 0), kMsgNoSuchFile);
+  HookDispatcher before = HookDispatcherSet(&StoreDispatcher);
+  HookBitsOr(728, 2);
+  struct Case {
+    int save;
+    uint32_t test;
+    int answer;
+  } cases[] = {{1, 0, kMsgFileExists}, {1, 6, 0}, {1, 8, 9406}, {0, 0, 0}, {0, 8, kMsgNoSuchFile}};
+  for (const Case& c : cases) {
+    g_store = StoreAnswer{c.test, {}};
+    EXPECT_EQ(FileNameCheckOnDisk(name.c_str(), c.save), c.answer) << c.save << " " << c.test;
+    EXPECT_EQ(g_store.asked, (std::vector<std::string>{name + " " + std::to_string(c.save)}));
+  }
+  HookBitsClear(728, 2);
+  HookDispatcherSet(before);
 }
 
 TEST_F(FileDialogNames, NetworkNamesAreRefused) {
