@@ -4,8 +4,10 @@
 // operator and its record; a tree loads a grid and is written out into a
 // new one. A tree made with a window has an editor: a child window listing
 // the conditions, the current one marked; a click makes a condition
-// current and tells the parent.
+// current and tells the parent, and a double click opens the condition's
+// value for editing in place.
 #include <dqa/z5wdcrit.h>
+#include <win/dialogs.h>
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/user.h>
@@ -50,6 +52,15 @@ std::map<uint32_t, Node>& nodes() {
 uint32_t g_lastHandle = 0x00A00000;
 constexpr char kEditorClass[] = "Z5WDCRITEditor";
 bool g_editorClass = false;
+
+// The one value being edited in place: the edit control over its line and
+// the node it belongs to. Only one editor has the focus at a time.
+struct InPlace {
+  HWND edit = 0;
+  uint32_t node = 0;
+  WNDPROC oldProc = nullptr;
+};
+InPlace g_inPlace;
 
 Tree* treeOf(uint32_t h) {
   auto it = trees().find(h);
@@ -113,28 +124,144 @@ void editorPaint(HWND h) {
   EndPaint(h, &ps);
 }
 
+int lineStep(HWND h, const Tree& t) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = t.font ? SelectObject(dc, t.font) : 0;
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return std::max(1, tm.tmHeight + tm.tmExternalLeading);
+}
+
+// The width of the start of a line up to its value, in the editor's font.
+int valueOffset(HWND h, const Tree& t, size_t at) {
+  const Node* n = nodeOf(t.nodes[at]);
+  if (n == nullptr) return 4;
+  const std::string head = (at == 0 ? std::string() : rowStart(*n) ? "OR " : "AND ") + n->first + n->op;
+  HDC dc = GetDC(h);
+  HGDIOBJ old = t.font ? SelectObject(dc, t.font) : 0;
+  SIZE sz{};
+  GetTextExtentPoint(dc, head.c_str(), static_cast<int>(head.size()), &sz);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return 4 + sz.cx;
+}
+
+// The line under a point of the editor, or -1.
+int lineAt(HWND h, const Tree& t, LPARAM lp) {
+  const int y = static_cast<int16_t>(HIWORD(LPARAM32(lp)));
+  const int at = (y - 2) / lineStep(h, t);
+  if (y < 2 || at < 0 || static_cast<size_t>(at) >= t.nodes.size()) return -1;
+  return at;
+}
+
+void notifyCurrent(HWND h) {
+  if (HWND parent = GetParent(h))
+    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(h)), MAKELPARAM(h, kCritNoteCurrent));
+}
+
+// Ends the edit in place: with keep, the text becomes the node's value (a
+// text value, whatever the value was before), the editor is repainted and
+// its parent told which node was edited, so that it can give the value a
+// buffer of its own. The state is taken first: destroying the edit control
+// moves the focus, and that must not end the edit twice.
+uint16_t inPlaceEnd(bool keep) {
+  InPlace ended = g_inPlace;
+  g_inPlace = InPlace{};
+  if (ended.edit == 0) return 0;
+  std::string text;
+  if (keep && IsWindow(ended.edit)) {
+    char buf[kCritNodeValueText] = {};
+    GetWindowText(ended.edit, buf, static_cast<int>(sizeof buf));
+    text = buf;
+  }
+  HWND editor = IsWindow(ended.edit) ? GetParent(ended.edit) : 0;
+  if (IsWindow(ended.edit)) DestroyWindow(ended.edit);
+  Node* n = nodeOf(ended.node);
+  if (!keep || n == nullptr) return 0;
+  CritCell c{};
+  if (uint16_t r = CritCellRead(n->record, 1, 1, &c)) return r;
+  std::string previous = std::move(n->second);
+  n->second = std::move(text);
+  c.secondKind = kOperandText;
+  c.secondWord = 0;
+  c.second.data = n->second.c_str();
+  if (uint16_t r = CritCellStore(n->record, 1, 1, &c)) {
+    n->second = std::move(previous);
+    return r;
+  }
+  if (Tree* t = treeOf(n->tree)) editorRefresh(*t);
+  if (editor != 0)
+    if (HWND parent = GetParent(editor))
+      SendMessage(parent, WM_COMMAND, kCritNoteEdited, static_cast<LPARAM>(ended.node));
+  return 0;
+}
+
+LRESULT inPlaceProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const WNDPROC old = g_inPlace.oldProc;
+  if (h == g_inPlace.edit) {
+    if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+    if (msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE)) {
+      inPlaceEnd(wp == VK_RETURN);
+      return 0;
+    }
+    if (msg == WM_KILLFOCUS) {
+      const LRESULT r = CallWindowProc(old, h, msg, wp, lp);
+      inPlaceEnd(true);
+      return r;
+    }
+  }
+  return old != nullptr ? CallWindowProc(old, h, msg, wp, lp) : DefWindowProc(h, msg, wp, lp);
+}
+
+// Opens the value of the node on a line of the editor in an edit control
+// over the value's place.
+void inPlaceBegin(HWND h, Tree& t, size_t at) {
+  inPlaceEnd(true);
+  Node* n = nodeOf(t.nodes[at]);
+  if (n == nullptr) return;
+  RECT client{};
+  GetClientRect(h, &client);
+  const int step = lineStep(h, t);
+  const int x = std::min<int>(valueOffset(h, t, at), std::max<int>(4, client.right - 40));
+  const int y = 2 + static_cast<int>(at) * step;
+  // The border sits around the line, so that the text stays where it was.
+  HWND edit = CreateWindow("edit", n->second.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, x - 2,
+                           y - 2, std::max(40, client.right - x), step + 4, h, 0, 0, nullptr);
+  if (edit == 0) return;
+  if (t.font) SendMessage(edit, WM_SETFONT, static_cast<WPARAM>(t.font), 0);
+  SendMessage(edit, EM_LIMITTEXT, kCritNodeValueText - 1, 0);
+  g_inPlace.edit = edit;
+  g_inPlace.node = t.nodes[at];
+  g_inPlace.oldProc = SetWindowProc(edit, &inPlaceProc);
+  SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, -1));
+  SetFocus(edit);
+}
+
 LRESULT editorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT:
       editorPaint(h);
       return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       Tree* t = treeOf(treeOfEditor(h));
       if (t == nullptr) return 0;
-      HDC dc = GetDC(h);
-      HGDIOBJ old = t->font ? SelectObject(dc, t->font) : 0;
-      TEXTMETRIC tm{};
-      GetTextMetrics(dc, &tm);
-      if (old) SelectObject(dc, old);
-      ReleaseDC(h, dc);
-      const int step = std::max(1, tm.tmHeight + tm.tmExternalLeading);
-      const int y = static_cast<int16_t>(HIWORD(LPARAM32(lp)));
-      const int at = (y - 2) / step;
-      if (at < 0 || static_cast<size_t>(at) >= t->nodes.size()) return 0;
+      // A click anywhere in the list ends an edit in place.
+      inPlaceEnd(true);
+      t = treeOf(treeOfEditor(h));
+      if (t == nullptr) return 0;
+      const int at = lineAt(h, *t, lp);
+      if (at < 0) return 0;
+      const bool changed = t->current != t->nodes[static_cast<size_t>(at)];
       t->current = t->nodes[static_cast<size_t>(at)];
       editorRefresh(*t);
-      if (HWND parent = GetParent(h))
-        SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(h)), MAKELPARAM(h, kCritNoteCurrent));
+      if (changed || msg == WM_LBUTTONDOWN) notifyCurrent(h);
+      if (msg == WM_LBUTTONDBLCLK) {
+        t = treeOf(treeOfEditor(h));
+        if (t != nullptr && static_cast<size_t>(at) < t->nodes.size()) inPlaceBegin(h, *t, static_cast<size_t>(at));
+      }
       return 0;
     }
     default:
@@ -169,6 +296,8 @@ uint16_t recordStore(Node& n, const CritCell* rec) {
 void nodeFree(uint32_t h) {
   Node* n = nodeOf(h);
   if (n == nullptr) return;
+  // A node that goes takes its edit in place with it.
+  if (g_inPlace.node == h) inPlaceEnd(false);
   CritGridDestroy(&n->record);
   nodes().erase(h);
 }
@@ -199,6 +328,7 @@ uint32_t CritTreeCreate(HWND window, HFONT font, HFONT currentFont, const RECT* 
     if (window != 0) {
       if (!g_editorClass) {
         WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &editorProc;
         wc.hCursor = LoadCursor(0, IDC_ARROW);
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -206,7 +336,7 @@ uint32_t CritTreeCreate(HWND window, HFONT font, HFONT currentFont, const RECT* 
         g_editorClass = RegisterClass(&wc) != 0;
       }
       RECT r = rect != nullptr ? *rect : RECT{0, 0, 200, 100};
-      t.editor = g_editorClass ? CreateWindow(kEditorClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, r.left, r.top,
+      t.editor = g_editorClass ? CreateWindow(kEditorClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, r.left, r.top,
                                               r.right - r.left, r.bottom - r.top, window, 0, 0, nullptr)
                                : 0;
       if (t.editor == 0) {
@@ -223,6 +353,8 @@ uint32_t CritTreeCreate(HWND window, HFONT font, HFONT currentFont, const RECT* 
 uint16_t CritTreeDestroy(uint32_t tree) {
   Tree* t = treeOf(tree);
   if (t == nullptr) return kCritBadCell;
+  if (const Node* n = nodeOf(g_inPlace.node); n != nullptr && n->tree == tree) inPlaceEnd(false);
+  t = treeOf(tree);
   for (uint32_t n : t->nodes) nodeFree(n);
   if (t->editor != 0 && IsWindow(t->editor)) DestroyWindow(t->editor);
   trees().erase(tree);
@@ -465,6 +597,12 @@ uint32_t CritNodeNext(uint32_t previous, uint32_t tree) {
   if (it == t->nodes.end() || ++it == t->nodes.end()) return 0;
   return *it;
 }
+
+uint16_t CritInPlaceEnd(uint16_t keep) { return inPlaceEnd(keep != 0); }
+
+uint32_t CritInPlaceNode() { return g_inPlace.edit != 0 ? g_inPlace.node : 0; }
+
+HWND CritInPlaceEdit() { return g_inPlace.edit; }
 
 uint16_t CritTreeWriteOut(uint32_t tree) {
   // The editor changes nothing in place: the nodes hold every edit already.

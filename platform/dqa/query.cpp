@@ -51,6 +51,7 @@ struct Query {
   unsigned refNames = 0;
   uint32_t fieldNumbers = 0;
   std::vector<uint32_t> fieldTable;
+  std::string name;
 };
 
 Query g_query;
@@ -164,6 +165,25 @@ uint16_t DqaListRelease(char** list) {
     *p = nullptr;
   }
   if (g_ownLists.erase(list) != 0) std::free(list);
+  return 0;
+}
+
+uint16_t DqaQueryNameSet(int16_t query, const char* name) {
+  if (query != kDqaCurrentQuery && query != 0) return kDqaBadArgument;
+  if (name == nullptr) return kDqaBadArgument;
+  const size_t n = strnlen(name, kDqaQueryNameSize);
+  if (n == 0 || n >= kDqaQueryNameSize) return kDqaBadArgument;
+  if (!g_query.hasTable) return kDqaNoTable;
+  g_query.name.assign(name, n);
+  DqaWindowRefresh();
+  return 0;
+}
+
+uint16_t DqaStateGet(uint16_t property, uint16_t* state) {
+  if (state == nullptr) return kDqaBadArgument;
+  *state = 0;
+  if (property != kDqaStateQueryDefined) return kDqaBadArgument;
+  *state = g_query.hasTable ? 1 : 0;
   return 0;
 }
 
@@ -656,6 +676,7 @@ uint16_t DqaValueText(char* text, uint16_t* length, uint16_t mode, const uint8_t
 DqaQueryView DqaQueryNow() {
   DqaQueryView v{};
   v.table = g_query.hasTable ? g_query.table.tableText : nullptr;
+  v.name = g_query.name.c_str();
   v.output = g_query.hasOutput ? g_query.output.tableText : nullptr;
   v.fields = g_query.fields.size();
   v.recordCriterion = g_query.recordCriterion;

@@ -72,6 +72,7 @@ std::string FieldsLine() {
 std::vector<std::string> DqaWindowLines() {
   const DqaQueryView q = DqaQueryNow();
   std::vector<std::string> lines;
+  if (*q.name != '\0') lines.push_back(std::string("Name: ") + q.name);
   lines.push_back(std::string("Table: ") + (q.table ? q.table : "(none)"));
   lines.push_back(std::string("Output: ") + (q.output ? q.output : "(none)"));
   lines.push_back(FieldsLine());

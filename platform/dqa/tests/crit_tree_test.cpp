@@ -201,4 +201,108 @@ TEST_F(Tree, TheEditorListsTheConditionsAndAClickMakesOneCurrent) {
   DestroyWindow(host);
 }
 
+// How an edit in place of a condition's value ends, and what is left.
+struct InPlaceCase {
+  const char* how;
+  bool kept;
+};
+
+TEST_F(Tree, ADoubleClickEditsAConditionsValueInPlace) {
+  static uint32_t edited = 0;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND && w == kCritNoteEdited) edited = static_cast<uint32_t>(l);
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = "CritInPlaceHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindow("CritInPlaceHost", "criteria", WS_POPUP | WS_VISIBLE, 0, 0, 260, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(host, 0);
+  RECT area{4, 4, 250, 90};
+  tree = CritTreeCreate(host, 0, 0, &area);
+  ASSERT_NE(tree, 0u);
+  HWND editor = CritTreeEditor(tree);
+  makeGrid();
+  ASSERT_EQ(CritTreeLoad(tree, grid), 0);
+  const std::vector<uint32_t> nodes = walk();
+  ASSERT_EQ(nodes.size(), 3u);
+  const char* names[] = {"AMOUNT", "NAME", "AMOUNT"};
+  const char* values[] = {"2", "\"n3\"", "1"};
+  for (size_t i = 0; i < nodes.size(); ++i) ASSERT_EQ(CritNodeWrite(nodes[i], names[i], nullptr, values[i], nullptr, 0), 0);
+  HDC dc = GetDC(editor);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  ReleaseDC(editor, dc);
+  const int step = tm.tmHeight + tm.tmExternalLeading;
+  auto lineY = [&](int line) { return static_cast<WORD>(2 + line * step + 1); };
+
+  const InPlaceCase cases[] = {
+      {"enter", true}, {"escape", false}, {"ordinal keeps", true}, {"ordinal drops", false}, {"click elsewhere", true},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.how);
+    edited = 0;
+    ASSERT_EQ(CritNodeWrite(nodes[1], nullptr, nullptr, "\"n3\"", nullptr, 0), 0);
+    SendMessage(editor, WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, lineY(1)));
+    EXPECT_EQ(CritTreeCurrent(tree), nodes[1]);
+    ASSERT_EQ(CritInPlaceNode(), nodes[1]);
+    HWND edit = CritInPlaceEdit();
+    ASSERT_TRUE(IsWindow(edit));
+    EXPECT_EQ(GetParent(edit), editor);
+    char shown[64] = {};
+    GetWindowText(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "\"n3\"") << "the edit starts from the value";
+    if (std::string(c.how) == "enter") {
+      UpdateWindow(host);
+      UpdateWindow(editor);
+      UpdateWindow(edit);
+      EXPECT_TRUE(UserCaptureWindowPng(host, (std::string(VLX_TEST_TMP) + "/crit_inplace.png").c_str()));
+    }
+    SetWindowText(edit, "\"n4\"");
+    const std::string how = c.how;
+    if (how == "enter") {
+      SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
+    } else if (how == "escape") {
+      SendMessage(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else if (how == "ordinal keeps") {
+      EXPECT_EQ(CritInPlaceEnd(1), 0);
+    } else if (how == "ordinal drops") {
+      EXPECT_EQ(CritInPlaceEnd(0), 0);
+    } else {
+      SendMessage(editor, WM_LBUTTONDOWN, 0, MAKELPARAM(5, lineY(2)));
+    }
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(CritInPlaceNode(), 0u);
+    char second[kCritNodeTextSize] = {};
+    CritCell rec{};
+    ASSERT_EQ(CritNodeRead(nodes[1], nullptr, nullptr, second, &rec, kCritCellWireSize), 0);
+    EXPECT_STREQ(second, c.kept ? "\"n4\"" : "\"n3\"");
+    EXPECT_EQ(edited, c.kept ? nodes[1] : 0u) << "the parent is told of a kept edit only";
+    if (c.kept) {
+      EXPECT_EQ(rec.secondKind, kOperandText);
+      EXPECT_STREQ(static_cast<const char*>(rec.second.data), "\"n4\"");
+      EXPECT_EQ(rec.firstKind, kOperandField) << "the field side stays";
+      EXPECT_EQ(rec.first.field, 8u);
+    }
+  }
+  EXPECT_EQ(CritInPlaceEnd(1), 0) << "nothing is being edited";
+  // A condition deleted while its value is edited takes the edit with it;
+  // so does the tree.
+  SendMessage(editor, WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, lineY(0)));
+  HWND edit = CritInPlaceEdit();
+  ASSERT_TRUE(IsWindow(edit));
+  EXPECT_EQ(CritNodeDelete(nodes[0]), 0);
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(CritInPlaceNode(), 0u);
+  SendMessage(editor, WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, lineY(0)));
+  edit = CritInPlaceEdit();
+  ASSERT_TRUE(IsWindow(edit));
+  EXPECT_EQ(CritTreeDestroy(tree), 0);
+  tree = 0;
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(CritInPlaceNode(), 0u);
+  DestroyWindow(host);
+}
+
 }  // namespace

@@ -18,7 +18,7 @@ F entry(HINSTANCE m, int ordinal) {
 TEST(DqaModule, IsAHostModuleOfFourOrdinals) {
   HINSTANCE m = LoadLibrary("Z5WDQA");
   ASSERT_GE(m, 32);
-  for (int ordinal : {1, 2, 3, 4, 12, 13, 16, 17, 18, 19, 21, 35, 38, 44, 55, 56, 57, 59, 64, 65, 70, 72, 73, 79, 80, 81, 83,
+  for (int ordinal : {1, 2, 3, 4, 12, 13, 15, 16, 17, 18, 19, 21, 27, 35, 38, 44, 55, 56, 57, 59, 64, 65, 70, 72, 73, 79, 80, 81, 83,
                       85, 87, 88, 89, 90, 92, 93, 94, 95, 104, 108})
     EXPECT_NE(GetProcAddress(m, MAKEINTRESOURCE(ordinal)), nullptr) << ordinal;
   HostEnvRecord env{};
@@ -56,7 +56,7 @@ TEST(DqaModule, TheCriteriaLibraryIsBoundByOrdinal) {
   auto row = entry<uint16_t (*)(uint32_t, uint32_t)>(m, kCritGridAddRow);
   auto size = entry<uint16_t (*)(uint32_t, uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint16_t*)>(m, kCritGridSize);
   for (int ordinal : {1, 2, 3, 5, 7, 11, 12, 13, 14, 15, 18, 19, 20, 22, 24, 25, 27, 28, 29, 30, 32, 33, 34, 40, 41,
-                      42, 44, 45, 46, 47, 48, 49, 50, 52})
+                      42, 43, 44, 45, 46, 47, 48, 49, 50, 52})
     EXPECT_NE(GetProcAddress(m, MAKEINTRESOURCE(ordinal)), nullptr) << ordinal;
   uint32_t grid = 0;
   ASSERT_EQ(create(1, 2, &grid, 0), 0);

@@ -234,6 +234,51 @@ TEST_F(Query, OptionsUnderAMaskAndTheRecordLimit) {
   EXPECT_EQ(DqaItemSet(99, "x", 0), kDqaBadArgument);
 }
 
+// The macro front end and the naming dialog name the query once it runs.
+TEST_F(Query, AQueryIsNamedWithinItsBlock) {
+  EXPECT_EQ(DqaQueryNameSet(kDqaCurrentQuery, "SALES"), kDqaNoTable);
+  ASSERT_EQ(DqaTableSelect("A:A1..B9", 1), 0);
+  EXPECT_STREQ(DqaQueryNow().name, "");
+  struct Case {
+    int16_t query;
+    const char* name;
+    uint16_t result;
+    const char* kept;
+  } cases[] = {
+      {kDqaCurrentQuery, "SALES", 0, "SALES"},
+      {0, "Q2", 0, "Q2"},
+      {kDqaCurrentQuery, "ABCDEFGHIJKLMNO", 0, "ABCDEFGHIJKLMNO"},
+      {kDqaCurrentQuery, "ABCDEFGHIJKLMNOP", kDqaBadArgument, "ABCDEFGHIJKLMNO"},
+      {kDqaCurrentQuery, "", kDqaBadArgument, "ABCDEFGHIJKLMNO"},
+      {kDqaCurrentQuery, nullptr, kDqaBadArgument, "ABCDEFGHIJKLMNO"},
+      {3, "OTHER", kDqaBadArgument, "ABCDEFGHIJKLMNO"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DqaQueryNameSet(c.query, c.name), c.result) << (c.name ? c.name : "(null)");
+    EXPECT_STREQ(DqaQueryNow().name, c.kept);
+  }
+  EXPECT_EQ(DqaWindowLines().front(), "Name: ABCDEFGHIJKLMNO");
+  ASSERT_EQ(DqaTableSelect("A:C1..D9", 1), 0);
+  EXPECT_STREQ(DqaQueryNow().name, "") << "a new query has no name";
+}
+
+// The property service's state 1073 says whether the query has a table.
+TEST_F(Query, ThePropertyStateSaysWhetherAQueryIsDefined) {
+  uint16_t state = 9;
+  EXPECT_EQ(DqaStateGet(kDqaStateQueryDefined, &state), 0);
+  EXPECT_EQ(state, 0);
+  ASSERT_EQ(DqaTableSelect("A:A1..B9", 1), 0);
+  EXPECT_EQ(DqaStateGet(kDqaStateQueryDefined, &state), 0);
+  EXPECT_EQ(state, 1);
+  state = 9;
+  EXPECT_EQ(DqaStateGet(1072, &state), kDqaBadArgument) << "no state of the assistant's";
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(DqaStateGet(kDqaStateQueryDefined, nullptr), kDqaBadArgument);
+  ASSERT_EQ(DqaTableClose(0), 0);
+  EXPECT_EQ(DqaStateGet(kDqaStateQueryDefined, &state), 0);
+  EXPECT_EQ(state, 0);
+}
+
 // The caller's routine answers the program's questions about the query's
 // fields; a criterion kept in a grid comes back through it unchanged.
 TEST_F(Query, ACriterionInAGridComesBackThroughTheCallersRoutine) {

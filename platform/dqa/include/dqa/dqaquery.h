@@ -67,6 +67,17 @@ constexpr uint16_t kDqaNotAField = 9257;
 
 // The query ordinals.
 uint16_t DqaListRelease(char** list);                                     // 12
+// 15: a state the program's property service asks of the assistant, one
+// word: for property 1073, 1 while the query has a table, else 0; other
+// properties are no state of the assistant's (kDqaBadArgument, word 0).
+constexpr uint16_t kDqaStateQueryDefined = 1073;
+// 27: names the query (the query given by the caller's selection, -1 for
+// the current one; the assistant keeps only that one). A name fits a
+// 16-byte block and is not empty; a new query starts without one.
+constexpr int16_t kDqaCurrentQuery = -1;
+constexpr size_t kDqaQueryNameSize = 16;
+uint16_t DqaQueryNameSet(int16_t query, const char* name);
+uint16_t DqaStateGet(uint16_t property, uint16_t* state);                 // 15
 uint16_t DqaOptionsGet(uint16_t* word);                                   // 16
 uint16_t DqaOptionsSet(uint16_t value, uint16_t mask);                    // 17
 uint16_t DqaItemSet(uint16_t item, const char* text, uint16_t zero);      // 19
@@ -147,6 +158,7 @@ enum : uint16_t {
 
 // What the query holds now, for the window and the tests.
 struct DqaQueryView {
+  const char* name;   // "" while the query has no name
   const char* table;
   const char* output;
   size_t fields;

@@ -36,6 +36,7 @@ enum : int {
   kCritTreeToCriteria = 40,
   kCritCriteriaFree = 41,
   kCritNodeValues = 42,
+  kCritInPlaceEnd = 43,
   kCritNodeNext = 44,
   kCritTreeWriteOut = 45,
   kCritStart = 46,
@@ -134,6 +135,11 @@ constexpr size_t kCritNodeValueText = 513;   // a caller's text value buffer
 constexpr uint16_t kCritTextCStyle = 2;
 // The editor's notification to its parent: the current condition changed.
 constexpr uint16_t kCritNoteCurrent = 15;
+// Its notification that a condition's value was edited in place: the code
+// comes as the word argument and the node as the long argument, and the
+// node's value is then a text the library keeps, for the parent to give a
+// buffer of its own.
+constexpr uint16_t kCritNoteEdited = 18;
 
 // 18: a tree; with a window, its editor as a child of the window in the
 // rectangle, drawing with the first font and the current condition with the
@@ -162,6 +168,14 @@ uint16_t CritCriteriaFree(uint32_t* criteria);                 // 41
 // 42: the node's values into the caller's buffers at the record's operand
 // slots (text 513, code 1,101 bytes); field values give their handles.
 uint16_t CritNodeValues(uint32_t node, uint32_t criteria, CritCell* record);
+// 43: ends the edit in place of a condition's value that a double click
+// in an editor opened (Enter keeps it, Escape drops it, and so does this
+// with keep 0); with keep the text becomes the condition's value. 0 also
+// when nothing was being edited.
+uint16_t CritInPlaceEnd(uint16_t keep);
+// The node being edited in place and its edit control (0 for none).
+uint32_t CritInPlaceNode();
+HWND CritInPlaceEdit();
 uint32_t CritNodeNext(uint32_t previous, uint32_t tree);       // 44: 0 after the last
 uint16_t CritTreeWriteOut(uint32_t tree);                      // 45
 HWND CritTreeEditor(uint32_t tree);
