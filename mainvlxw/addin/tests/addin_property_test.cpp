@@ -509,8 +509,11 @@ TEST_F(Properties, MoreStatesAndCounts) {
   }
   ASSERT_EQ(PropertyDispatch(1070, 0x6000, &word, &status, -1, sizeof word), 0);
   EXPECT_EQ(word, FileGetSealFlag(CurrentFile())) << "otherwise the file's seal";
+  // The assistant attached at start-up answers this one: no query yet.
   word = 7;
-  EXPECT_EQ(PropertyDispatch(1073, 0x6000, &word, &status, -1, sizeof word), 9222) << "no assistant";
+  ASSERT_NE(GetModuleHandle("Z5WDQA"), 0);
+  EXPECT_EQ(PropertyDispatch(1073, 0x6000, &word, &status, -1, sizeof word), 0);
+  EXPECT_EQ(word, 0);
   EXPECT_EQ(get(582, 0x5000).out, "1") << "no selection spans one sheet";
 }
 
