@@ -19,6 +19,7 @@
 #include "macrokw.h"
 #include "pool.h"
 #include "query_internal.h"
+#include "queryui.h"
 #include "redisplay.h"
 #include "refrecord.h"
 #include "slots.h"
@@ -79,6 +80,8 @@ F Crit(int ordinal) {
 
 // An ordinal that the library does not have answers as a failing call.
 constexpr uint16_t kMissing = 9222;
+constexpr uint16_t kBusyBit = 0x0001;
+constexpr int kOrdViewRefresh = 41;
 
 uint16_t Call0(int ord) {
   auto f = Qa<uint16_t (*)()>(ord);
@@ -982,3 +985,12 @@ int QueryAssistantMacro(uint16_t id) {
   int name() { return QueryAssistantMacro(static_cast<uint16_t>(kKeywordTextBase + (index))); }
 MACRO_QUERY_HANDLERS(QUERY_MACRO_HANDLER)
 #undef QUERY_MACRO_HANDLER
+
+// The data query context's F7: the assistant is started (its view brought
+// up) unless its state says it is busy. The state comes as two words, of
+// which bit 0 of the first is the busy bit.
+void DataQueryAssistantStart() {
+  uint16_t state[2] = {};
+  if (OptionsGet(state) != 0 || (state[0] & kBusyBit) != 0) return;
+  CallW(kOrdViewRefresh, 1);
+}

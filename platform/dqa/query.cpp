@@ -327,7 +327,10 @@ uint16_t DqaTargetSet(const char* table, const char* output) {
   return 0;
 }
 
-uint16_t DqaViewRefresh(uint16_t) {
+uint16_t DqaViewRefresh(uint16_t mark) {
+  // A marked refresh brings the query's view up (the data query context's
+  // F7 starts the assistant so); the view follows the query either way.
+  if (mark != 0 && DqaWindowShow() == 0) return kDqaOutOfMemory;
   DqaWindowRefresh();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "macro.h"
 #include "pool.h"
 #include "query_fixture.h"
+#include "queryui.h"
 #include "query_internal.h"
 #include "slots.h"
 #include "view.h"
@@ -413,6 +414,26 @@ TEST_F(AssistTest, AppendOfBlankRecordsAddsNothing) {
   EXPECT_EQ(QueryAssistantDriver(3848, &table_, &source, nullptr, nullptr, 0), 0);
   EXPECT_EQ(g_query.recordsCounted, 1);
   EXPECT_EQ(NumberAt(Cell(0, 8)), 9);
+}
+
+// F7 in the data query context starts the assistant unless it is busy.
+TEST_F(AssistTest, F7StartsTheAssistantUnlessItIsBusy) {
+  const struct {
+    uint16_t options;
+    std::vector<int> calls;
+  } cases[] = {{0, {16, 41}}, {0x0026, {16, 41}}, {0x0001, {16}}};
+  for (const auto& c : cases) {
+    g_options = c.options;
+    g_calls.clear();
+    DataQueryAssistantStart();
+    EXPECT_EQ(g_calls, c.calls) << c.options;
+  }
+  // A failing state read starts nothing.
+  g_options = 0;
+  g_answers[16] = 11300;
+  g_calls.clear();
+  DataQueryAssistantStart();
+  EXPECT_EQ(g_calls, std::vector<int>{16});
 }
 
 TEST_F(AssistTest, BusyCheckAndTheAssistantsSpecialAnswers) {
