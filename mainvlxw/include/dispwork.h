@@ -52,6 +52,8 @@ int RangeBoundsInFile(const RangeBounds* bounds);
 int RangeBoundsIntersect(const RangeBounds* a, const RangeBounds* b);
 void RangeBoundsToDesc(RangeDesc* out, const RangeBounds* bounds);
 int16_t ClampShort(int16_t value, int16_t low, int16_t high);
+// RowRangeRecord: the bounds of one whole row of the working sheet.
+RangeBounds RowRangeRecord(uint16_t row);
 
 // The display layer's host service that does nothing (361): 0.
 int DisplayServiceNothing();

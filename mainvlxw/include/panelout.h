@@ -54,6 +54,12 @@ void PanelNumberWrite(double value);
 void PanelRunsWrite(int column, int line, const uint8_t* pairs, int count);
 // PanelTextWriteClass: one text in the colour and fill mode of a class.
 void PanelTextWriteClass(int column, int line, int cls, const char* text);
+// Panel character output at the device's position, in the colour and fill
+// mode in force (or into the capture buffer): one character, a text, or a
+// character n times.
+void PanelCharPut(char c);
+void PanelTextPut(const char* text);
+void PanelCharRepeat(char c, int n);
 // The panel's characters are kept by the classic panel (classicpanel.h:
 // PanelCursorMove, PanelTextWrite, PanelClearFrom, PanelClear, PanelFlush);
 // these are its way to the output device. PanelOutputShow: the device shows

@@ -25,6 +25,7 @@ void ScrollLockModeSet(int on);
 
 // The edge signal: set by a refused move, cleared by the caller.
 uint8_t EdgeSignal();
+void EdgeSignalSet();
 void EdgeSignalClear();
 
 constexpr int kLastColumn = 255, kLastRow = 8191;

@@ -184,8 +184,11 @@ void PaneZoomSet(int on);
 // last, cut down to the window's pending update rectangle unless the whole
 // pane is to be repainted (the view changed or a full repaint is pending).
 void PaneClipSet();
-// RepaintFullPending: a full repaint of the next paint has been asked for.
+// RepaintFullRequest: the next paint draws every pane whole, whatever the
+// pending update rectangle; RepaintFullPending answers it until that paint.
+void RepaintFullRequest();
 int RepaintFullPending();
+void RepaintFullDone();
 
 // The units of the current window's zoom, recomputed by every pane layout.
 struct ZoomUnits {
@@ -390,6 +393,10 @@ constexpr int kLayoutPaneZoom = 5;
 int LayoutKindOrZoom();
 // SheetWindowMaximized: 1 when the current worksheet window is maximized.
 int SheetWindowMaximized();
+// WorkSheetRepaint: the working sheet is repainted whole by the next pass
+// of the redisplay task; nothing while repaint requests are suspended or no
+// sheet is working.
+void WorkSheetRepaint();
 void ZeroDisplayTextFetch(int sheet);
 // The columns [firstColumn, firstColumn + count) and the rows [firstRow,
 // firstRow + count) in device units (the title columns' width and the title

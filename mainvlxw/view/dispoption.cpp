@@ -11,6 +11,7 @@
 #include "cellpaint.h"
 #include "dispdefaults.h"
 #include "displayer.h"
+#include "dispprint.h"
 #include "dispsvc.h"
 #include "dispwork.h"
 #include "error.h"
@@ -197,7 +198,11 @@ int PrintRangeSet(const void* value) {
   RangeBounds r;
   std::memcpy(&r, value, sizeof r);
   if (!RangeBoundsInFile(&r)) return kMsgNotInFile;
+  // The new range replaces every range chosen before (the print menu's
+  // list among them); left in the list they would still be printed.
+  if (CurrentFormatSet->printRanges) FmtSlotsRelease(CurrentFormatSet->printRanges);
   FmtSetBytesJournaled(&CurrentFormatSet->page.printRange, &r, sizeof r);
+  DisplayChangedMark();
   DisplayRefreshRequest();
   return 0;
 }

@@ -173,6 +173,23 @@ void PanelTextWriteClass(int column, int line, int cls, const char* text) {
   writeRun(text, static_cast<int>(std::strlen(text)));
 }
 
+void PanelCharPut(char c) { writeRun(&c, 1); }
+
+void PanelTextPut(const char* text) {
+  if (text) writeRun(text, static_cast<int>(std::strlen(text)));
+}
+
+void PanelCharRepeat(char c, int n) {
+  // In runs, so that a long repeat is measured and drawn a run at a time.
+  char run[64];
+  std::memset(run, static_cast<unsigned char>(c), sizeof run);
+  while (n > 0) {
+    const int k = std::min(n, static_cast<int>(sizeof run));
+    writeRun(run, k);
+    n -= k;
+  }
+}
+
 void PanelRunsWrite(int column, int line, const uint8_t* pairs, int count) {
   if (!pairs || count <= 0) return;
   moveTo(column, line);

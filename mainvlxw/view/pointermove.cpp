@@ -157,6 +157,7 @@ void ScrollLockModeSet(int on) {
   g_move.keyMode = static_cast<uint16_t>(on ? g_move.keyMode | kKeyModeScrollLock : g_move.keyMode & ~kKeyModeScrollLock);
 }
 uint8_t EdgeSignal() { return g_move.edge; }
+void EdgeSignalSet() { Edge(); }
 void EdgeSignalClear() { g_move.edge = 0; }
 uint16_t EndModeGet() { return EndPending() ? 1 : 0; }
 uint16_t KeyModeBit5Get() { return FilePending() ? 1 : 0; }

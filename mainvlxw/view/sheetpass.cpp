@@ -58,6 +58,7 @@ uint32_t SheetPainterPass(uint32_t) {
   w->updateLeft = -1;
   UpdateRectReset();
   DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+  RepaintFullDone();
   g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
   PaneLayoutCompute(current + 1);
   // The area's context is kept by the window: it leaves without a clip.

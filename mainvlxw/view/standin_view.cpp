@@ -26,7 +26,6 @@ VLX_STANDIN(view) void SheetMouseShiftEnd() {}
 VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
 VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
-VLX_STANDIN(view) int RepaintFullPending() { return 0; }
 VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
 VLX_STANDIN(view) int MapViewActive() { return 0; }

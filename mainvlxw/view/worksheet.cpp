@@ -6,7 +6,9 @@
 
 #include "cellmetrics.h"
 #include "dispdefaults.h"
+#include "dispprint.h"
 #include "dispsvc.h"
+#include "dispwork.h"
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fonttable.h"
@@ -24,6 +26,7 @@ constexpr int kDefaultRow = -1;   // asks the attribute store for the default he
 
 int16_t g_workSheet = kNoSheet;
 SheetDisplayBlock* g_workBlock = nullptr;   // the working sheet's display block
+int g_repaintFull = 0;                      // the next paint draws every pane whole
 
 }  // namespace
 
@@ -86,3 +89,18 @@ int SheetWindowMaximized() {
   const WindowRec* w = CurrentWorksheetWindow();
   return w != nullptr && w->window != 0 && (GetWindowLong(w->window, GWL_STYLE) & WS_MAXIMIZE) != 0 ? 1 : 0;
 }
+
+void WorkSheetRepaint() {
+  if (g_workSheet < 0 || !RedisplayAllowed()) return;
+  const SheetDisplayBlock* block = WorkDisplayBlock();
+  if (block != nullptr) DisplayRecordInvalidate(block->record, 1 | 2);
+}
+
+RangeBounds RowRangeRecord(uint16_t row) {
+  const uint8_t sheet = static_cast<uint8_t>(g_workSheet < 0 ? 0 : g_workSheet);
+  return RangeBounds{0, sheet, row, static_cast<uint8_t>(kColumnCount - 1), sheet, row};
+}
+
+void RepaintFullRequest() { g_repaintFull = 1; }
+int RepaintFullPending() { return g_repaintFull; }
+void RepaintFullDone() { g_repaintFull = 0; }

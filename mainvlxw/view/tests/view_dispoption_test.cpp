@@ -286,6 +286,29 @@ TEST_F(PrintLayout, APrintRangeMustLieInTheCurrentFile) {
   EXPECT_EQ(std::memcmp(&set.page.printRange, &inside, sizeof inside), 0);
 }
 
+// A range chosen earlier (in the print menu, as a list) gives way to the one
+// set as an option; a refused range leaves the list as it was.
+TEST_F(PrintLayout, APrintRangeReplacesTheRangesChosenBefore) {
+  ASSERT_EQ(FileLastSheet(0), 0);
+  auto** table = static_cast<void**>(FmtAllocJournaled(uint16_t(sizeof(void*) * (kFmtSlotTable + 1))));
+  ASSERT_NE(table, nullptr);
+  std::memset(table, 0, sizeof(void*) * (kFmtSlotTable + 1));
+  auto* earlier = static_cast<RangeDesc*>(FmtAllocJournaled(uint16_t(sizeof(RangeDesc))));
+  ASSERT_NE(earlier, nullptr);
+  *earlier = RangeDesc{kRangeDescType, kRdBuilt, MakeCellAddr(0, 0, 0), MakeCellAddr(5, 0, 50)};
+  PrintRangeSlotSet(table, 0, earlier);
+  set.printRanges = table;
+
+  const RangeBounds outside{0, 3, 0, 2, 3, 9};
+  EXPECT_EQ(DisplayOptionSet(&outside, 0, 1601), 9323);
+  EXPECT_EQ(PrintRangeSlot(table, 0), earlier);
+
+  const RangeBounds inside{0, 0, 0, 2, 0, 9};
+  EXPECT_EQ(DisplayOptionSet(&inside, 0, 1601), 0);
+  EXPECT_EQ(PrintRangeSlot(table, 0), nullptr);
+  EXPECT_EQ(std::memcmp(&set.page.printRange, &inside, sizeof inside), 0);
+}
+
 TEST_F(PrintLayout, FitAllOrTheFullSize) {
   EXPECT_EQ(SetWord(1166, 1), 0);
   EXPECT_EQ(set.page.options & kPageCompressionMask, kPageFitAll);

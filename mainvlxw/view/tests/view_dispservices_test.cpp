@@ -193,6 +193,31 @@ TEST_F(Services, PanelTextGoesOutByClassOrIntoTheCaptureBuffer) {
   PanelCaptureSet(nullptr, 0);
 }
 
+// Characters put one by one, as a text or repeated follow each other at the
+// position; a repeat longer than one run comes out whole.
+TEST_F(Services, PanelCharactersFollowEachOther) {
+  char buffer[200];
+  PanelCaptureSet(buffer, sizeof buffer);
+  PanelCharPut('A');
+  PanelTextPut("bc");
+  PanelTextPut(nullptr);
+  PanelCharRepeat('-', 3);
+  PanelCharRepeat('x', 0);
+  EXPECT_STREQ(buffer, "Abc---");
+  PanelCaptureSet(buffer, sizeof buffer);
+  PanelCharRepeat('=', 150);
+  EXPECT_EQ(std::string(buffer), std::string(150, '='));
+  PanelCaptureSet(nullptr, 0);
+
+  g_panel.clear();
+  PanelTextWriteClass(0, 1, 0, "");
+  PanelCharPut('Q');
+  std::string drawn;
+  for (const PanelCall& c : g_panel)
+    if (c.kind == "text") drawn += c.text;
+  EXPECT_EQ(drawn, "Q");
+}
+
 TEST_F(Services, PanelLinesAreClearedOnlyWhileThePanelIsFree) {
   uint8_t* state = DisplayStateBytes();
   state[2] = static_cast<uint8_t>(state[2] | kState2ClearPanel);

@@ -356,3 +356,13 @@ TEST_F(Move, CommonColumnWidthIgnoresHiddenColumns) {
   EXPECT_EQ(ColumnWidthCommon(MakeCellAddr(2, 0, 0), MakeCellAddr(6, 0, 0)), -1);
   EXPECT_EQ(SheetColumnWidthSum(0, 2, 4), 9 + 0 + 12 + 9);
 }
+
+// The edge signal is the caller's to sound and to clear.
+TEST(EdgeSignal, IsSetForTheCallerAndClearedByIt) {
+  EdgeSignalClear();
+  EXPECT_EQ(EdgeSignal(), 0);
+  EdgeSignalSet();
+  EXPECT_NE(EdgeSignal(), 0);
+  EdgeSignalClear();
+  EXPECT_EQ(EdgeSignal(), 0);
+}

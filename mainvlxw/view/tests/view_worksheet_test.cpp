@@ -5,6 +5,8 @@
 #include "attrstore.h"
 #include "cellmetrics.h"
 #include "dispsvc.h"
+#include "dispwork.h"
+#include "drawobj.h"
 #include "openfile.h"
 #include "rowheight.h"
 #include "sheetdisp.h"
@@ -91,5 +93,54 @@ TEST_F(WorkingSheet, TheCurrentWindowIsMaximizedOrNot) {
   SendMessage(g_frameHandles.mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(w->window), 0);
   EXPECT_EQ(SheetWindowMaximized(), 0);
 }
+
+// The working sheet is marked for a whole repaint, unless repaint requests
+// are suspended or no sheet is working.
+TEST_F(WorkingSheet, ARepaintOfTheWorkingSheetMarksItsRecord) {
+  if (SheetDisplayBlockOf(0) == nullptr) {
+    ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  }
+  SheetDisplayBlock* block = SheetDisplayBlockOf(0);
+  ASSERT_NE(block, nullptr);
+  if (block->record == nullptr) block->record = SheetDisplayRecordNew(0);
+  ASSERT_NE(block->record, nullptr);
+  SheetDisplayRec* record = block->record;
+
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  record->flags = static_cast<uint8_t>(record->flags & ~kDisplayChanged);
+  DisplayStateBytes()[2] = static_cast<uint8_t>(DisplayStateBytes()[2] | 0x08);
+  WorkSheetRepaint();
+  EXPECT_EQ(record->flags & kDisplayChanged, 0) << "suspended";
+  DisplayStateBytes()[2] = static_cast<uint8_t>(DisplayStateBytes()[2] & ~0x08);
+  WorkSheetRepaint();
+  EXPECT_NE(record->flags & kDisplayChanged, 0);
+
+  record->flags = static_cast<uint8_t>(record->flags & ~kDisplayChanged);
+  WorkSheetSelect(-1);
+  WorkSheetRepaint();
+  EXPECT_EQ(record->flags & kDisplayChanged, 0) << "no working sheet";
+}
+
+TEST_F(WorkingSheet, ARowRecordSpansTheWholeRowOfTheWorkingSheet) {
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  const RangeBounds r = RowRangeRecord(41);
+  EXPECT_EQ(r.startColumn, 0);
+  EXPECT_EQ(r.endColumn, 255);
+  EXPECT_EQ(r.startSheet, 0);
+  EXPECT_EQ(r.endSheet, 0);
+  EXPECT_EQ(r.startRow, 41);
+  EXPECT_EQ(r.endRow, 41);
+  EXPECT_EQ(RangeBoundsIsEmpty(&r), 0);
+}
+
+TEST_F(WorkingSheet, AFullRepaintIsPendingUntilThePaintTakesIt) {
+  RepaintFullDone();
+  EXPECT_EQ(RepaintFullPending(), 0);
+  RepaintFullRequest();
+  EXPECT_EQ(RepaintFullPending(), 1);
+  RepaintFullDone();
+  EXPECT_EQ(RepaintFullPending(), 0);
+}
+
 
 }  // namespace
