@@ -70,6 +70,21 @@ int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attribu
 // result, a number or value in the cell's own format; an empty cell, an
 // error or NA give the empty text. Answers the length.
 int CellShownText(CellAddr cell, char* out, int width);
+// CellDisplayContent: what the painter draws of a cell. The answer has the
+// content kind in bits 0-2 (0 empty, 1 a label or text, 2 a number held in
+// the slot, 3 a number or a formula's number, 6 ERR or NA), the negatives'
+// colour and parentheses flags in bits 4-5, the hidden format in bit 6, the
+// cell's protection in bit 7 and the display format in the high byte (the
+// sheet default put in for 0x7F). A text comes with its prefix character and
+// the text after it (valid until the next call); a number held in the slot
+// with its word, another number with its 10 bytes.
+struct CellDisplayOut {
+  char prefix;
+  const char* text;
+  uint16_t word;
+  uint8_t number[10];
+};
+uint16_t CellDisplayContent(int sheet, int column, int row, CellDisplayOut* out);
 // RangeRedrawForFont: when the range's first cell wraps its text or has a
 // turned or vertical font, the range is marked changed on its sheets and
 // repainted (1); otherwise nothing (0).

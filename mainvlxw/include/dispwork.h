@@ -52,6 +52,12 @@ int RangeBoundsInFile(const RangeBounds* bounds);
 int RangeBoundsIntersect(const RangeBounds* a, const RangeBounds* b);
 void RangeBoundsToDesc(RangeDesc* out, const RangeBounds* bounds);
 int16_t ClampShort(int16_t value, int16_t low, int16_t high);
+// PanesInvalidate: every pane of the current window selected by the mask
+// (bit n pane n) that shows a sheet is repainted whole and its sheet marked
+// changed; when the window shows a frame the rows of `rows` (null none) are
+// marked changed on those sheets too. The window's pointer highlights are
+// forgotten first.
+void PanesInvalidate(uint16_t mask, const RangeBounds* rows);
 // RowRangeRecord: the bounds of one whole row of the working sheet.
 RangeBounds RowRangeRecord(uint16_t row);
 

@@ -152,9 +152,12 @@ uint16_t ContentOf(int column, int row, Content* c, uint8_t* currency) {
       w |= kContentLabel;
       break;
     }
-    case 2:
-      w |= kContentNumber;
+    case 2: {
+      // A number held in the slot itself is told from one with a body.
+      const CellSlot s = CellFind(a);
+      w |= CellSlotType(s) == kCellNumber ? kContentValue : kContentNumber;
       break;
+    }
     case 3: {
       if (format == kNumFmtText) {
         char* t = CellFormulaText(a, c->own + 1, kLabelBodyMax);
@@ -956,6 +959,33 @@ int CursorCellFormatText(char* out, uint16_t format, int width, uint16_t attribu
   const int n = std::clamp<int>(length, 0, kFormatBufferMax - 1);
   out[n] = 0;
   return n;
+}
+
+uint16_t CellDisplayContent(int sheet, int column, int row, CellDisplayOut* out) {
+  static Content c;
+  CellDisplayOut none{};
+  CellDisplayOut& o = out ? *out : none;
+  o = CellDisplayOut{};
+  o.text = "";
+  if (sheet < 0 || sheet >= kSheetCount) return 0;
+  const int saved = g_sheet;
+  g_sheet = sheet;
+  const uint16_t w = ContentOf(column, row, &c, nullptr);
+  g_sheet = saved;
+  o.prefix = c.prefix;
+  o.text = c.text ? c.text : "";
+  if ((w & 7) == kContentNumber || (w & 7) == kContentValue) {
+    const CellSlot s = CellFind(MakeCellAddr(static_cast<unsigned>(column), static_cast<unsigned>(sheet),
+                                             static_cast<unsigned>(row)));
+    if (CellSlotIsPacked(s)) {
+      o.word = CellSlotPackedWord(s);
+    } else if (s && CellSlotType(s) == kCellFormula) {
+      std::memcpy(o.number, static_cast<const FormulaCellHeader*>(CellSlotBody(s))->result.bytes, sizeof o.number);
+    } else if (s) {
+      std::memcpy(o.number, CellSlotBody(s), sizeof o.number);
+    }
+  }
+  return w;
 }
 
 int CellShownText(CellAddr cell, char* out, int width) {

@@ -9,6 +9,7 @@
 #include "dispprint.h"
 #include "dispsvc.h"
 #include "dispwork.h"
+#include "drawobj.h"
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fonttable.h"
@@ -104,3 +105,23 @@ RangeBounds RowRangeRecord(uint16_t row) {
 void RepaintFullRequest() { g_repaintFull = 1; }
 int RepaintFullPending() { return g_repaintFull; }
 void RepaintFullDone() { g_repaintFull = 0; }
+
+void PanesInvalidate(uint16_t mask, const RangeBounds* rows) {
+  constexpr uint8_t kPaneRepaintAll = kPaneRepaint7 | kPaneHintD | kPaneHintC | kPaneHintB | kPaneHintA;
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~(kView1ColumnHighlight | kView1RowHighlight));
+  WindowRec* w = CurrentWorksheetWindow();
+  const WorksheetViewRecord* view = w != nullptr ? WindowSheetView(w) : nullptr;
+  const bool framed = view != nullptr && view->options.frameKind != kFrameNone;
+  for (int k = 0; k < kPaneCount; ++k) {
+    PaneRec& pane = g_currentView.panes[k];
+    if (!(mask & (1u << k)) || !(pane.flags & kPaneShowsSheet)) continue;
+    pane.flags = static_cast<uint8_t>(pane.flags | kPaneRepaintAll);
+    DisplayRecordInvalidate(SheetDisplayRecord(pane.sheet), 1);
+    if (framed && rows != nullptr && !RangeBoundsIsEmpty(rows)) {
+      const unsigned sheet = static_cast<unsigned>(pane.sheet);
+      const RangeDesc span{kRangeDescType, 0, MakeCellAddr(0, sheet, rows->startRow),
+                           MakeCellAddr(kColumnCount - 1, sheet, rows->endRow)};
+      RangeMarkChanged(&span);
+    }
+  }
+}

@@ -20,6 +20,7 @@
 #include "attrstore.h"
 #include "cellmetrics.h"
 #include "cellpaint.h"
+#include "cellstore.h"
 #include "celltext.h"
 #include "cellwrite.h"
 #include "devops.h"
@@ -1185,3 +1186,38 @@ int SelectionActiveRange(RangeBounds* out) {
   *out = g_active;
   return 1;
 }
+
+namespace {
+
+// What the painter is given of a cell: the kind, the format, a label's
+// prefix and text, a number's word or bytes.
+TEST_F(Painter, TheDisplayContentOfEachKindOfCell) {
+  Label(0, 0, "left", '"');
+  Number(1, 0, 5);
+  Number(2, 0, 123456.789);
+  Format(2, 0, 0x02);   // fixed, two decimals
+  CellDisplayOut out{};
+
+  EXPECT_EQ(CellDisplayContent(0, 3, 0, &out), 0) << "empty";
+  EXPECT_STREQ(out.text, "");
+
+  const uint16_t label = CellDisplayContent(0, 0, 0, &out);
+  EXPECT_EQ(label & 7, 1);
+  EXPECT_EQ(out.prefix, '"');
+  EXPECT_STREQ(out.text, "left");
+
+  const uint16_t small = CellDisplayContent(0, 1, 0, &out);
+  EXPECT_EQ(small & 7, 2);
+  EXPECT_TRUE(CellSlotIsPacked(CellFind(At(1, 0))));
+  EXPECT_EQ(out.word, CellSlotPackedWord(CellFind(At(1, 0))));
+
+  const uint16_t big = CellDisplayContent(0, 2, 0, &out);
+  EXPECT_EQ(big & 7, 3);
+  EXPECT_EQ(big >> 8, 0x02);
+  EXPECT_EQ(std::memcmp(out.number, CellSlotBody(CellFind(At(2, 0))), sizeof out.number), 0);
+
+  EXPECT_EQ(CellDisplayContent(-1, 0, 0, &out), 0) << "no such sheet";
+  EXPECT_EQ(CellDisplayContent(0, 0, 9000, &out), 0) << "past the last row";
+}
+
+}  // namespace

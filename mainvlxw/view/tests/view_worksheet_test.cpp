@@ -142,5 +142,28 @@ TEST_F(WorkingSheet, AFullRepaintIsPendingUntilThePaintTakesIt) {
   EXPECT_EQ(RepaintFullPending(), 0);
 }
 
+TEST_F(WorkingSheet, InvalidatedPanesAreRepaintedWhole) {
+  PaneRec& pane = g_currentView.panes[0];
+  ASSERT_NE(pane.flags & kPaneShowsSheet, 0);
+  if (SheetDisplayBlockOf(pane.sheet) == nullptr) {
+    ASSERT_EQ(SheetDisplayBlocksCreate(pane.sheet, 1, nullptr), 0);
+  }
+  SheetDisplayBlock* block = SheetDisplayBlockOf(pane.sheet);
+  if (block->record == nullptr) block->record = SheetDisplayRecordNew(pane.sheet);
+  ASSERT_NE(block->record, nullptr);
+  block->record->flags = static_cast<uint8_t>(block->record->flags & ~kDisplayChanged);
+  pane.flags = kPaneShowsSheet;
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1RowHighlight);
+
+  PanesInvalidate(0x02, nullptr);   // pane 1 only
+  EXPECT_EQ(pane.flags, kPaneShowsSheet);
+  EXPECT_EQ(block->record->flags & kDisplayChanged, 0);
+
+  const RangeBounds rows = RowRangeRecord(4);
+  PanesInvalidate(0x01, &rows);
+  EXPECT_EQ(pane.flags, kPaneShowsSheet | 0x97);
+  EXPECT_NE(block->record->flags & kDisplayChanged, 0);
+  EXPECT_EQ(g_currentView.flags[0] & kView1RowHighlight, 0);
+}
 
 }  // namespace
