@@ -58,6 +58,16 @@ int16_t ClampShort(int16_t value, int16_t low, int16_t high);
 // marked changed on those sheets too. The window's pointer highlights are
 // forgotten first.
 void PanesInvalidate(uint16_t mask, const RangeBounds* rows);
+// The display layer's copy of a run of one row: RowCellsFetchOnSheet reads
+// the cell slots and attribute words of `count` columns from `firstColumn`
+// (all empty for a row past the last, or no sheet); RowCellsFetch of the
+// working sheet. RowCellSlot and CellDisplayFormat answer for column
+// firstColumn + index: the slot, and the display format (the sheet default's
+// for 0x7F; 118 carries bit 0x40).
+void RowCellsFetchOnSheet(int sheet, int row, int firstColumn, int count);
+void RowCellsFetch(int row, int firstColumn, int count);
+uintptr_t RowCellSlot(int index);
+uint8_t CellDisplayFormat(int index);
 // RowRangeRecord: the bounds of one whole row of the working sheet.
 RangeBounds RowRangeRecord(uint16_t row);
 

@@ -21,6 +21,7 @@
 #include "cellmetrics.h"
 #include "cellpaint.h"
 #include "cellstore.h"
+#include "dispwork.h"
 #include "celltext.h"
 #include "cellwrite.h"
 #include "devops.h"
@@ -1218,6 +1219,28 @@ TEST_F(Painter, TheDisplayContentOfEachKindOfCell) {
 
   EXPECT_EQ(CellDisplayContent(-1, 0, 0, &out), 0) << "no such sheet";
   EXPECT_EQ(CellDisplayContent(0, 0, 9000, &out), 0) << "past the last row";
+}
+
+// A row's run is fetched once: the slots of its cells and their display
+// formats, the sheet default's standing in for 0x7F; nothing past the last row.
+TEST_F(Painter, ARowsCellsAreFetchedWithTheirFormats) {
+  Label(1, 3, "x");
+  Number(2, 3, 123456.789);
+  Format(2, 3, 0x02);
+  RowCellsFetchOnSheet(0, 3, 1, 3);
+  EXPECT_EQ(RowCellSlot(0), CellFind(At(1, 3)));
+  EXPECT_EQ(RowCellSlot(1), CellFind(At(2, 3)));
+  EXPECT_EQ(RowCellSlot(2), 0u);
+  EXPECT_EQ(RowCellSlot(3), 0u) << "outside the run";
+  EXPECT_EQ(CellDisplayFormat(1), 0x02);
+  EXPECT_EQ(CellDisplayFormat(0), SheetDefaultAttrGet(0) & 0x7F);
+  Format(3, 3, 118);
+  RowCellsFetchOnSheet(0, 3, 1, 3);
+  EXPECT_EQ(CellDisplayFormat(2), 118 | 0x40);
+
+  RowCellsFetchOnSheet(0, 8192, 1, 3);
+  EXPECT_EQ(RowCellSlot(0), 0u);
+  EXPECT_EQ(RowCellSlot(1), 0u);
 }
 
 }  // namespace
