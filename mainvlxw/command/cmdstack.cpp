@@ -51,10 +51,10 @@ bool HasPanelLine(const CmdStackEntry& e) {
 void PushPromptLine(const CmdStackEntry& e) {
   if (e.flags & kNodePromptFar)
     PanelLinePush(kPanelLineFarText, 0, e.promptString, e.promptLine, e.promptColumn, e.promptWidth,
-                  e.specialParent & 1);
+                  e.specialParent & 1, static_cast<uint8_t>(e.flags & kCmdKindMask));
   else
     PanelLinePush(kPanelLineTextId, e.promptText, nullptr, e.promptLine, e.promptColumn, e.promptWidth,
-                  e.specialParent & 1);
+                  e.specialParent & 1, static_cast<uint8_t>(e.flags & kCmdKindMask));
 }
 
 // The prompt lines of the levels below, from level 0 up. A menu's text id

@@ -89,9 +89,10 @@ struct PromptLine {
   explicit PromptLine(const DisplayPromptRecord& r) {
     constexpr uint16_t kSecondLine = 1, kToTheEnd = 255;
     if (r.prompt != nullptr)
-      PanelLinePush(kPanelLineFarText, 0, r.prompt, kSecondLine, 0, kToTheEnd, 0);
+      PanelLinePush(kPanelLineFarText, 0, r.prompt, kSecondLine, 0, kToTheEnd, 0, static_cast<uint8_t>(r.kind));
     else
-      PanelLinePush(kPanelLineTextId, r.promptNumber, nullptr, kSecondLine, 0, kToTheEnd, 0);
+      PanelLinePush(kPanelLineTextId, r.promptNumber, nullptr, kSecondLine, 0, kToTheEnd, 0,
+                    static_cast<uint8_t>(r.kind));
   }
   ~PromptLine() { PanelLinePop(); }
   PromptLine(const PromptLine&) = delete;

@@ -169,6 +169,17 @@ int PathFileLookup(const char* path, int* id);
 // FileNameRead: the file's name (157 bytes at most) into buffer.
 constexpr int kFileNameBytes = 157;
 char* FileNameRead(int file, char* buffer, int kind);
+// FileChartList: the file's list of named charts (null when it has none).
+void* FileChartList(int file);
+// ViewWordsSet: the view's kept horizontal and vertical scroll-bar
+// positions; the panel's cell line is written again.
+void ViewWordsSet(int16_t first, int16_t second);
+// The layer's chain of display blocks: BlockChainKeep adds a block (from
+// DispBlockAlloc) to it, BlockChainFree frees every block and empties it
+// (also when the format set ends).
+void BlockChainKeep(void* body);
+int BlockChainCount();
+void BlockChainFree();
 // RangeBoundsFromRange: the range argument's corners; the empty record (all
 // ones) for null or an argument that is not a plain range.
 RangeBounds* RangeBoundsFromRange(RangeBounds* out, const void* range);

@@ -46,9 +46,17 @@ int ViewKeyHook(uint32_t key);
 constexpr uint8_t kPanelLineTextId = 1, kPanelLineFarText = 2;
 // PanelLinePush: a prompt line record of a text id (type 1) or a far text
 // (type 2) at (line, column), `width` characters (255 to the end of the
-// line), in the special style for cell-entry levels.
+// line), in the special style for cell-entry levels. The prompt's node kind
+// chooses how the panel is redrawn (PanelLevelForPromptKind); a caller
+// without one has its line drawn over what the panel shows.
+constexpr uint8_t kPanelPromptKindNone = 0xFF;
 void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t line, uint16_t column,
-                   uint16_t width, int special);
+                   uint16_t width, int special, uint8_t promptKind = kPanelPromptKindNone);
+// PanelLevelForPromptKind: the redisplay level a prompt of that node kind
+// asks for: a menu draws its lines over the panel (10), the choice list's
+// prompt draws the list too (12), any other prompt clears the lines first
+// (3).
+uint16_t PanelLevelForPromptKind(uint8_t kind);
 void PanelLinePop();
 // PanelLineRecordSet: the text and cursor (-1 none) of the current line.
 void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);

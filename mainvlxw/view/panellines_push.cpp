@@ -10,7 +10,7 @@
 using namespace panellines;
 
 void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t line, uint16_t column,
-                   uint16_t width, int special) {
+                   uint16_t width, int special, uint8_t promptKind) {
   // Deeper than the records go: counted, so that its pop is matched.
   if (g_lines.level + 1 >= kLevels) {
     ++g_lines.overflow;
@@ -37,7 +37,16 @@ void PanelLinePush(uint8_t type, uint16_t textId, const char* text, uint16_t lin
   // The prompt lines are drawn by the next pass of the panel's hook (the
   // choice list keeps its own level).
   const uint16_t level = RedisplayLevelGet();
-  if (level != 7 && level != 9 && level != 12) RedisplayLevelSet(kLevelLinesToDraw);
+  if (level == 7 || level == 9 || level == 12) return;
+  RedisplayLevelSet(promptKind == kPanelPromptKindNone ? kLevelLinesToDraw : PanelLevelForPromptKind(promptKind));
+}
+
+uint16_t PanelLevelForPromptKind(uint8_t kind) {
+  constexpr uint8_t kMenu = 4, kChoice = 8;
+  constexpr uint16_t kLinesCleared = 3, kChoiceList = 12;
+  if (kind == kMenu) return kLevelLinesToDraw;
+  if (kind == kChoice) return kChoiceList;
+  return kLinesCleared;
 }
 
 void PanelLinePop() {

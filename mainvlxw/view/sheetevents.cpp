@@ -154,6 +154,7 @@ void formatSetClose(int16_t id) {
   if (!set) return;
   FormatSet* keep = CurrentFormatSet == set ? nullptr : CurrentFormatSet;
   CurrentFormatSet = set;
+  BlockChainFree();
   FormatSetEnd();
   std::erase_if(g_sets, [id](const auto& e) { return e.first == id; });
   std::free(set);

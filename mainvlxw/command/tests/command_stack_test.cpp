@@ -36,7 +36,10 @@ std::vector<uint16_t> g_routed;
 }  // namespace
 
 // Recording forms of the control panel and the message table.
-void PanelLinePush(uint8_t type, uint16_t id, const char* text, uint16_t, uint16_t, uint16_t, int special) {
+std::vector<uint8_t> g_pushKinds;  // the node kind each push named
+void PanelLinePush(uint8_t type, uint16_t id, const char* text, uint16_t, uint16_t, uint16_t, int special,
+                   uint8_t kind) {
+  g_pushKinds.push_back(kind);
   g_panel.push_back("push " + (type == kPanelLineFarText ? std::string(text) : std::to_string(id)) +
                     (special ? " special" : ""));
 }
@@ -148,6 +151,7 @@ TEST_F(StackTest, AMenuClosesThePromptLinesBelowAndPoppingItShowsThemAgain) {
   ASSERT_EQ(Push("t1"), 0);
   ASSERT_EQ(Push("menu2"), 0);
   EXPECT_EQ(g_panel, (std::vector<std::string>{"push 701", "pop"}));
+  EXPECT_EQ(g_pushKinds.back(), kCmdTextPrompt) << "the panel learns the prompt's kind";
   g_panel.clear();
   ASSERT_EQ(CmdStackPop(Node("t1")), 1);
   // Only the prompt's line comes back: the menu below names its items, it

@@ -21,7 +21,7 @@ VLX_TEST_DOUBLE void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t) 
 VLX_TEST_DOUBLE int MenuItemByLetter(uint16_t, uint16_t, char) { return -1; }
 
 // Without the panel no prompt line is kept, and no wrapped line moved to.
-VLX_TEST_DOUBLE void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int) {}
+VLX_TEST_DOUBLE void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uint16_t, uint16_t, int, uint8_t) {}
 VLX_TEST_DOUBLE void PanelLinePop() {}
 VLX_TEST_DOUBLE void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
 VLX_TEST_DOUBLE int EditLineMove(int) { return -1; }

@@ -944,3 +944,32 @@ TEST_F(Services, TheDisplaysRefusalsHaveTheirTexts) {
     EXPECT_GT(MessageText(n, text, sizeof text), 0);
   }
 }
+
+TEST_F(Services, TheViewWordsAreKeptAndTheCellLineWrittenAgain) {
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PanelCellLine | kView1PaneSync);
+  ViewWordsSet(12, 345);
+  EXPECT_EQ(g_currentView.hScrollKept, 12);
+  EXPECT_EQ(g_currentView.vScrollKept, 345);
+  EXPECT_FALSE(g_currentView.flags[0] & kView1PanelCellLine);
+  EXPECT_TRUE(g_currentView.flags[0] & kView1PaneSync) << "the other flags stay";
+}
+
+TEST_F(Services, AFilesNamedChartsAndTheLayersBlockChain) {
+  const int file = CurrentFileId();
+  EXPECT_EQ(FileChartList(file), FileGetChartList(static_cast<int16_t>(file)));
+  int list = 0;
+  void* before = FileGetChartList(static_cast<int16_t>(file));
+  FileSetChartList(static_cast<int16_t>(file), &list);
+  EXPECT_EQ(FileChartList(file), &list);
+  FileSetChartList(static_cast<int16_t>(file), before);
+
+  BlockChainFree();
+  BlockChainKeep(DispBlockAlloc(40));
+  BlockChainKeep(DispBlockAlloc(8));
+  BlockChainKeep(nullptr);
+  EXPECT_EQ(BlockChainCount(), 2);
+  BlockChainFree();
+  EXPECT_EQ(BlockChainCount(), 0);
+  BlockChainFree();
+  EXPECT_EQ(BlockChainCount(), 0) << "an empty chain frees nothing";
+}

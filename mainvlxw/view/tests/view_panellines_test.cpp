@@ -69,6 +69,34 @@ TEST_F(PanelLines, APromptShowsItsTextWithTheTypedTextAndTheCursorAfterIt) {
   EXPECT_EQ(CursorColumn(1), -1);
 }
 
+TEST_F(PanelLines, ThePromptsKindChoosesHowThePanelIsRedrawn) {
+  // node kind -> redisplay level: a menu draws over the panel, the choice
+  // list's prompt draws the list too, the others clear the lines first.
+  const struct {
+    uint8_t kind;
+    uint16_t level;
+  } cases[] = {{4, 10}, {5, 3}, {6, 3}, {11, 3}, {8, 12}, {7, 3}, {12, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(PanelLevelForPromptKind(c.kind), c.level);
+    RedisplayLevelSet(4);
+    PanelLinePush(kPanelLineFarText, 0, "Name: ", 1, 0, 80, 0, c.kind);
+    EXPECT_EQ(RedisplayLevelGet(), c.level);
+    PanelLinePop();
+  }
+  // A choice list already up keeps its own level.
+  RedisplayLevelSet(9);
+  PanelLinePush(kPanelLineFarText, 0, "Name: ", 1, 0, 80, 0, 5);
+  EXPECT_EQ(RedisplayLevelGet(), 9);
+  PanelLinePop();
+  // A cleared level's prompt is drawn by the panel's pass.
+  RedisplayLevelSet(4);
+  PanelLinePush(kPanelLineFarText, 0, "Range: ", 1, 0, 80, 0, 6);
+  PanelCompletion();
+  EXPECT_EQ(Line(1), "Range:");
+  EXPECT_EQ(RedisplayLevelGet(), 4);
+}
+
 TEST_F(PanelLines, AMessageNumberPromptAndANestedLevelPoppedAgain) {
   // Message 1 is a mode's text: any text of the table will do.
   const char* text = TextById(2);
