@@ -27,20 +27,26 @@ constexpr uint16_t kMsgMoveIntoOtherFile = 9492;
 
 // RangeCopyMove: copies or moves the source range onto the destination
 // (a single position of the source repeats over the destination); every
-// check comes before any change. 0 or a message number.
-int RangeCopyMove(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
+// check comes before any change. Both are argument records: a RangeDesc, a
+// range record, a name or an indirect record, each taken as the range it
+// stands for. A source in a file that is not open is copied (its values)
+// through its linked-file record: 9484 when that file cannot be read, 9305
+// when it has no record; it cannot be moved and nothing is copied into
+// such a file (9313). 0 or a message number.
+int RangeCopyMove(const void* source, const void* dest, uint16_t flags);
 // CopyFileBaseSet / CopyFileBaseEnd: the cross-file state of a copy into
 // another open file.
 void CopyFileBaseSet(int destSheet, int16_t sourceFile);
 void CopyFileBaseEnd();
 // The plain forms: events 136 (138 for values, after a pending
-// recalculation) or 137 around the engine; 9313 for a range that is not
-// plain. Host services 815, 816, 730, 745, 731.
-int RangeCopyEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
-int RangeMoveEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags);
-int RangeCopyCells(const RangeDesc* source, const RangeDesc* dest);
-int RangeCopyValues(const RangeDesc* source, const RangeDesc* dest);
-int RangeMove(const RangeDesc* source, const RangeDesc* dest);
+// recalculation) or 137 around the engine. A copy refuses a destination
+// that is not a plain range with 9313; a move answers the conversion's
+// message for either argument. Host services 815, 816, 730, 745, 731.
+int RangeCopyEx(const void* source, const void* dest, uint16_t flags);
+int RangeMoveEx(const void* source, const void* dest, uint16_t flags);
+int RangeCopyCells(const void* source, const void* dest);
+int RangeCopyValues(const void* source, const void* dest);
+int RangeMove(const void* source, const void* dest);
 // RangeCopyAndClearStyle: the source copied onto the target (flags 0x1002)
 // and, when that went through and clear is set, the source's styles
 // cleared. 0 or a message number.

@@ -7,16 +7,19 @@
 #include <cstring>
 #include <utility>
 
+#include "argref.h"
 #include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "events.h"
+#include "linkedfile.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "recalc.h"
 #include "structedit.h"
 #include "undo.h"
+#include "valstack.h"
 
 namespace {
 constexpr int kDimColumn = 0, kDimRow = 1, kDimSheet = 2;
@@ -36,7 +39,34 @@ void Normalise(Triple& s, Triple& e) {
     if (s.v[d] > e.v[d]) std::swap(s.v[d], e.v[d]);
 }
 
-bool Plain(const RangeDesc* r) { return r != nullptr && r->type == kRangeDescType; }
+// An argument of the copy as a plain range: a name, an indirect record or a
+// range record becomes the range it stands for. A source in a file that is
+// not open also answers the linked-file record its cells are read through;
+// such a source cannot be moved, and nothing is ever written into one.
+int ArgBox(const void* arg, bool source, bool move, RangeDesc* out, LinkedFileRecord** linked) {
+  if (arg == nullptr) return kMsgNotRange;
+  if (RefIsExternal(arg)) {
+    if (!source || move) return kMsgNotPlainRange;
+    void* record = ArgLinkedFile(arg);
+    if (record == kLinkedFileUnreadable) return kMsgLinkedFileUnreadable;
+    if (record == nullptr) return kMsgNotRange;
+    *linked = static_cast<LinkedFileRecord*>(record);
+  }
+  return ArgToRange(arg, out, kArgLoadNames);
+}
+
+// One cell of a file that is not open: its value, read from the linked
+// file's private cells, stored in the destination.
+int LinkedCellCopy(LinkedFileRecord* linked, CellAddr from, CellAddr to) {
+  CellSlot slot = 0;
+  if (linked->sheets != nullptr && int(CellAddrSheet(from)) <= linked->highestSheet) {
+    SheetCellTableEntry* saved = CellStoreSwitch(linked->sheets);
+    slot = CellFind(from);
+    if (slot != 0) CellPushValue(slot);
+    CellStoreSwitchBack(saved);
+  }
+  return slot == 0 ? CellErase(to) : CellPutStackValue(to);
+}
 
 RangeDesc DescOf(const Triple& s, const Triple& e) {
   RangeDesc d{};
@@ -86,10 +116,11 @@ int Move(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   return r;
 }
 
-int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de, uint16_t flags) {
+int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de, uint16_t flags,
+         LinkedFileRecord* linked, int16_t linkedFile) {
   const RangeDesc dst = DescOf(ds, de);
   if (int r = RangeChangeBegin(&dst, 1)) return r;
-  const int16_t srcFile = FileBySheet(ss.v[kDimSheet]);
+  const int16_t srcFile = linked ? linkedFile : FileBySheet(ss.v[kDimSheet]);
   CopyFileBaseSet(ds.v[kDimSheet], srcFile);
   int r = 0;
   const int size[3] = {se.v[0] - ss.v[0] + 1, se.v[1] - ss.v[1] + 1, se.v[2] - ss.v[2] + 1};
@@ -99,7 +130,8 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
     for (int tc = ds.v[kDimColumn]; tc <= de.v[kDimColumn] && r == 0; tc += size[kDimColumn])
       for (int tr = ds.v[kDimRow]; tr <= de.v[kDimRow] && r == 0; tr += size[kDimRow]) {
         const Triple tile{{tc, tr, ts}};
-        if (!(flags & (kCopyKeepAttributes | kCopyKeepAttributes2)))
+        // The attributes of a file that is not open are not read.
+        if (!linked && !(flags & (kCopyKeepAttributes | kCopyKeepAttributes2)))
           r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(tile), 1);
         if (flags & kCopyAttributesOnly) continue;
         for (int s = 0; s < size[kDimSheet] && r == 0; ++s)
@@ -108,7 +140,8 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
               const Triple to{{tc + c, tr + w, ts + s}};
               if (to.v[0] > de.v[0] || to.v[1] > de.v[1] || to.v[2] > de.v[2]) continue;
               const Triple from{{ss.v[0] + c, ss.v[1] + w, ss.v[2] + s}};
-              r = CellCopyTo(AddrOf(from), AddrOf(to), values ? 1 : 0);
+              r = linked ? LinkedCellCopy(linked, AddrOf(from), AddrOf(to))
+                         : CellCopyTo(AddrOf(from), AddrOf(to), values ? 1 : 0);
               if (r == msg::kUndoOff) r = 0;
             }
       }
@@ -119,22 +152,27 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
 }
 }  // namespace
 
-int RangeCopyMove(const RangeDesc* source, const RangeDesc* dest, uint16_t flags) {
-  if (!Plain(source) || !Plain(dest)) return kMsgNotPlainRange;
-  Triple ss = TripleOf(source->start), se = TripleOf(source->end);
-  Triple ds = TripleOf(dest->start), de = TripleOf(dest->end);
+int RangeCopyMove(const void* source, const void* dest, uint16_t flags) {
+  const bool move = flags & kCopyMove;
+  RangeDesc from{}, to{};
+  LinkedFileRecord* linked = nullptr;
+  if (int r = ArgBox(source, true, move, &from, &linked)) return r;
+  if (int r = ArgBox(dest, false, move, &to, nullptr)) return r;
+  Triple ss = TripleOf(from.start), se = TripleOf(from.end);
+  Triple ds = TripleOf(to.start), de = TripleOf(to.end);
   Normalise(ss, se);
   Normalise(ds, de);
-  const bool move = flags & kCopyMove;
-  const int16_t srcFile = FileBySheet(ss.v[kDimSheet]), dstFile = FileBySheet(ds.v[kDimSheet]);
+  // A linked source's sheets count from its own file's first sheet.
+  const int16_t srcFile = linked ? RefFileId(source) : FileBySheet(ss.v[kDimSheet]);
+  const int16_t dstFile = FileBySheet(ds.v[kDimSheet]);
   if (move && srcFile != dstFile) return kMsgMoveIntoOtherFile;
   if (int r = Destination(ss, se, ds, de, move)) return r;
   if (uint16_t p = AttrBlockCheckProtected(AddrOf(ds), AddrOf(de))) return p;
-  return move ? Move(ss, se, ds, de, flags) : Copy(ss, se, ds, de, flags);
+  return move ? Move(ss, se, ds, de, flags) : Copy(ss, se, ds, de, flags, linked, srcFile);
 }
 
-int RangeCopyEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags) {
-  if (!Plain(dest) || !Plain(source)) return kMsgNotPlainRange;
+int RangeCopyEx(const void* source, const void* dest, uint16_t flags) {
+  if (dest == nullptr || ArgIsNotPlainRange(dest)) return kMsgNotPlainRange;
   const bool values = flags & kCopyValuesOnly;
   if (values && g_recalc.pending) RecalcRun(0);
   const uint16_t event = values ? kEventCopyValues : kEventCopy;
@@ -146,22 +184,23 @@ int RangeCopyEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags) 
   return RaiseEventAfter(event, r, args);
 }
 
-int RangeMoveEx(const RangeDesc* source, const RangeDesc* dest, uint16_t flags) {
-  if (!Plain(dest) || !Plain(source)) return kMsgNotPlainRange;
-  const void* args[2] = {source, dest};
+int RangeMoveEx(const void* source, const void* dest, uint16_t flags) {
+  RangeDesc from{}, to{};
+  if (source == nullptr || dest == nullptr) return kMsgNotRange;
+  if (int r = ArgToRange(source, &from, kArgLoadNames)) return r;
+  if (int r = ArgToRange(dest, &to, kArgLoadNames)) return r;
+  const void* args[2] = {&from, &to};
   const int before = RaiseEvent(kEventMove, args);
   if (before == 1) return 0;
   if (before != 0) return before;
   int r = RangeCopyMove(source, dest, uint16_t(flags | kCopyMove));
-  if (r == 0) r = RefRecordsAdjust(kEditRangeMoved, FileBySheet(int(CellAddrSheet(source->start))));
+  if (r == 0) r = RefRecordsAdjust(kEditRangeMoved, FileBySheet(int(CellAddrSheet(from.start))));
   return RaiseEventAfter(kEventMove, r, args);
 }
 
-int RangeCopyCells(const RangeDesc* source, const RangeDesc* dest) { return RangeCopyEx(source, dest, kFlagsCopyCells); }
-int RangeCopyValues(const RangeDesc* source, const RangeDesc* dest) {
-  return RangeCopyEx(source, dest, kFlagsCopyValues);
-}
-int RangeMove(const RangeDesc* source, const RangeDesc* dest) { return RangeMoveEx(source, dest, kFlagsMove); }
+int RangeCopyCells(const void* source, const void* dest) { return RangeCopyEx(source, dest, kFlagsCopyCells); }
+int RangeCopyValues(const void* source, const void* dest) { return RangeCopyEx(source, dest, kFlagsCopyValues); }
+int RangeMove(const void* source, const void* dest) { return RangeMoveEx(source, dest, kFlagsMove); }
 
 int RangeCopyAndClearStyle(const RangeDesc* source, const RangeDesc* target, int clear) {
   const int r = RangeCopyEx(source, target, kFlagsCopyAndClearStyle);

@@ -14,6 +14,7 @@
 #include "cellwrite.h"   // CellContentClass, CellPutStackValue
 #include "changemap.h"
 #include "extfile.h"     // the external-file table: negative ids name files formulas refer to
+#include "linkedfile.h"  // ArgLinkedFile
 #include "openfile.h"    // files by sheet and id, FileNameText
 #include "pathobj.h"     // PathFromText
 #include "recalc.h"      // reference records touched and changed, range changes
@@ -37,7 +38,6 @@ int LinkedFileRequire(int16_t file);           // 0 or 9218
 void LinkedFileRelease(uint16_t recordNumber);
 int LinkedFileRangeAdd(int16_t file, const void* range, uint16_t flags, uint16_t* recordNumber);
 int LinkedFileNamesLoad(int16_t file);         // 0 or a message
-void* ArgLinkedFile(const void* record);
 
 // ---- Display, dialogs, charts, number formats -----------------------------
 void ViewMarkChanged();

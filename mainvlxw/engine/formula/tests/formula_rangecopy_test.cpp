@@ -9,7 +9,12 @@
 #include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "../../refs/refs_standin.h"
+#include "argref.h"
 #include "fcode.h"
+#include "linkedfile.h"
+#include "namedict.h"
+#include "nameitem.h"
 #include "formula_fixture.h"
 #include "openfile.h"
 #include "rangecopy.h"
@@ -18,6 +23,11 @@
 #include "structedit.h"
 #include "undo.h"
 #include "valstack.h"
+
+// The linked-file layer as a test sets it: what ArgLinkedFile answers for a
+// record of a file that is not open.
+void* g_testLinkedFile = nullptr;
+void* ArgLinkedFile(const void* record) { return RefIsExternal(record) ? g_testLinkedFile : nullptr; }
 
 namespace {
 
@@ -42,6 +52,7 @@ class RangeCopy : public ::testing::Test {
   void SetUp() override {
     FormulaTestStart(0);
     CellWritersInit();
+    ASSERT_EQ(NameDictInit(), 0);
     ASSERT_EQ(UndoInit(), 0);
     ASSERT_EQ(FileListReset(0), 0);   // file 0, whose attributes the copies carry
     StructEditUndoInit();
@@ -50,11 +61,16 @@ class RangeCopy : public ::testing::Test {
     UndoMarkCommandStart();
   }
   void TearDown() override {
+    g_testLinkedFile = nullptr;
+    StandInReset();
     FileCloseAll(0);
     UndoShutdown();
     CellStoreClearAll();
     g_formulaHead = g_formulaTail = nullptr;
     g_formulaCount = 0;
+    while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
+    g_rangeNameDict = nullptr;
+    RefRecordsFreeAll();
   }
 };
 
@@ -100,7 +116,7 @@ TEST_F(RangeCopy, ChecksComeBeforeAnyChange) {
       {Box("A1", "A10"), {kRangeDescType, 0, MakeCellAddr(0, 0, 8185), MakeCellAddr(0, 0, 8185)},
        kCopyContents | kCopyMove, 9249},
       {Box("A1", "B1"), {kRangeDescType, 0, MakeCellAddr(255, 0, 0), MakeCellAddr(255, 0, 0)}, kCopyContents, 9478},
-      {Box("A1"), {0, 0, At("B1"), At("B1")}, kCopyContents, 9313},
+      {Box("A1"), {0, 0, At("B1"), At("B1")}, kCopyContents, 9305},   // no range of any kind
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
@@ -143,6 +159,106 @@ TEST_F(RangeCopy, MovesCarryTheirReferencesAndAZeroMoveDoesNothing) {
   EXPECT_EQ(CellContentClass(At("A1")), 2);
   EXPECT_EQ(Text(At("A2")), "+A1*2");
   EXPECT_EQ(Text(At("D1")), "+A1+A2");
+}
+
+// Names, range records and indirect records stand for their ranges, on
+// either side of the copy.
+TEST_F(RangeCopy, ArgumentRecordsAreTakenAsTheirRanges) {
+  PutNumber(At("A1"), 1);
+  PutNumber(At("A2"), 2);
+  RangeDesc r = Box("A1", "A2");
+  NameItemData* sales = NameItemCreateRange(kRefRangeName, "SALES", 0, &r);
+  ASSERT_NE(sales, nullptr);
+  RangeDesc t = Box("F1");
+  NameItemData* target = NameItemCreateRange(kRefRangeName, "TARGET", 0, &t);
+  ASSERT_NE(target, nullptr);
+  void* indirect = NameRefRecordGet(sales, 0, 0, 0);
+  ASSERT_NE(indirect, nullptr);
+  RangeDesc rr = Box("A1", "A2");
+  void* record = RangeRecordGet(&rr, 0, 0, 0);
+  ASSERT_NE(record, nullptr);
+  struct Case {
+    const void* src;
+    const void* dst;
+    const char* first;
+  } cases[] = {{sales, target, "F1"}, {indirect, &t, "F1"}, {record, target, "F1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    CellErase(At("F1"));
+    CellErase(At("F2"));
+    ASSERT_EQ(RangeCopyMove(c.src, c.dst, kCopyContents), 0);
+    EXPECT_EQ(CellContentClass(At("F1")), 2);
+    EXPECT_EQ(CellContentClass(At("F2")), 2);
+  }
+  // The plain copy takes a name for its destination but no indirect record.
+  const RangeDesc g = Box("G1");
+  ASSERT_EQ(RangeCopyCells(sales, target), 0);
+  EXPECT_EQ(RangeCopyCells(&g, indirect), kMsgNotPlainRange);
+  NameItemData* rate = NameValueItemCreate("RATE", 5, 0);
+  EXPECT_EQ(RangeCopyMove(rate, &g, kCopyContents), kMsgValueName);
+  EXPECT_EQ(CellContentClass(At("G1")), 0);
+  // A move by names moves the cells.
+  const RangeDesc h = Box("H1");
+  NameItemData* there = NameItemCreateRange(kRefRangeName, "THERE", 0, &h);
+  ASSERT_EQ(RangeMove(sales, there), 0);
+  EXPECT_EQ(CellContentClass(At("A1")), 0);
+  EXPECT_EQ(CellContentClass(At("H2")), 2);
+}
+
+// A source in a file that is not open: read through its linked-file record
+// or refused before anything changes.
+TEST_F(RangeCopy, ASourceInAFileThatIsNotOpen) {
+  const StandInFile files[] = {{0, 0, 255, "FILE0001.VW5", -1}, {-3, 0, 2, "ELSEWHR.VW5", -1}};
+  StandInFilesSet(files, 2);
+  const int16_t ext = -3;
+  RangeDesc r = Box("A1", "A2");
+  void* other = RangeRecordGet(&r, ext, 0, 0);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(RefIsExternal(other), 1);
+  const RangeDesc dst = Box("D1");
+  LinkedFileRecord linked{};
+  struct Case {
+    void* linked;
+    uint16_t flags;
+    const void* src;
+    const void* dst;
+    int result;
+  } cases[] = {
+      {nullptr, kCopyContents, other, &dst, kMsgNotRange},                              // no record
+      {kLinkedFileUnreadable, kCopyContents, other, &dst, kMsgLinkedFileUnreadable},   // cannot be read
+      {&linked, kCopyContents | kCopyMove, other, &dst, kMsgNotPlainRange},            // no move out of it
+      {&linked, kCopyContents, &dst, other, kMsgNotPlainRange},                        // nothing into it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    g_testLinkedFile = c.linked;
+    EXPECT_EQ(RangeCopyMove(c.src, c.dst, c.flags), c.result);
+    EXPECT_EQ(CellContentClass(At("D1")), 0);
+  }
+  // The linked file's private cells hold a number in A1 and a label in A2;
+  // the copy takes their values, and an empty source cell empties its
+  // destination.
+  static SheetCellTableEntry privateCells[3];
+  linked.sheets = privateCells;
+  linked.highestSheet = 2;
+  linked.file = ext;
+  SheetCellTableEntry* saved = CellStoreSwitch(privateCells);
+  PutNumber(At("A1"), 42);
+  ASSERT_EQ(CellPutLabel(At("A2"), "'away", 0), 0);
+  CellStoreSwitchBack(saved);
+  PutNumber(At("D3"), 9);
+  RangeDesc three = Box("A1", "A3");
+  void* other3 = RangeRecordGet(&three, ext, 0, 0);
+  g_testLinkedFile = &linked;
+  ASSERT_EQ(RangeCopyMove(other3, &dst, kCopyContents), 0);
+  EXPECT_EQ(CellContentClass(At("D1")), 2);
+  EXPECT_EQ(CellContentClass(At("D2")), 1);
+  EXPECT_EQ(std::string(CellLabelBody(At("D2"))), "'away");
+  EXPECT_EQ(CellContentClass(At("D3")), 0);
+  saved = CellStoreSwitch(privateCells);
+  CellErase(At("A1"));
+  CellErase(At("A2"));
+  CellStoreSwitchBack(saved);
 }
 
 }  // namespace
