@@ -14,6 +14,8 @@
 #include "chartset.h"
 #include "chartsvc.h"
 #include "dispdefaults.h"
+#include "fmtfont.h"
+#include "fmtstate.h"
 #include "openfile.h"
 #include "pool.h"
 #include "printset.h"
@@ -33,6 +35,14 @@ bool g_windowOpen = false;
 std::vector<std::vector<uint8_t>> g_pumped;
 int g_pumpsLeft = 0;
 }  // namespace
+
+// The named charts of every file: these records.
+std::vector<const ChartSettings*> g_namedCharts;
+int NamedChartsWalk(int16_t, int (*fn)(const ChartSettings* c)) {
+  for (const ChartSettings* c : g_namedCharts)
+    if (int r = fn(c)) return r;
+  return 0;
+}
 
 int ChartViewObject() { return g_viewObject; }
 void ChartOutputRelease(void*) { ++g_released; }
@@ -61,6 +71,7 @@ class ChartRecords : public ::testing::Test {
     g_viewObject = g_released = g_redraws = g_pumpsLeft = 0;
     g_windowOpen = false;
     g_pumped.clear();
+    g_namedCharts.clear();
     std::memset(&g_openWindow, 0, sizeof g_openWindow);
     ASSERT_EQ(FileListReset(0), 0);   // file 0, with its records
     // Tasks 6 and 7 are requested by a message to the scheduler's window.
@@ -254,6 +265,46 @@ TEST_F(ChartRecords, TheDefaultTypeIsNamedByItsText) {
   }
   IniCacheFree();
   TextFileFreeCurrent();
+}
+
+// The fonts a file's charts use are marked in the current format set: the
+// default record's and every named chart's, their font slots and the data
+// label fonts of their series 0-22.
+TEST_F(ChartRecords, TheFontsOfAFilesChartsAreMarkedUsed) {
+  static FontDescription desc;
+  static FontTableEntry fonts[64];
+  for (FontTableEntry& f : fonts) f = {&desc, 0};
+  FormatSet set{};
+  set.fontTable = fonts;
+  set.fontCapacity = 64;
+  FormatSet* saved = CurrentFormatSet;
+  CurrentFormatSet = &set;
+  auto* defaults = static_cast<ChartSettings*>(FileGetChartList(0));
+  ASSERT_NE(defaults, nullptr);
+  ASSERT_EQ(defaults->fontSlots, nullptr);   // the default record has no font array
+  ChartFontSlots slots{};
+  for (int i = 0; i < kChartFontSlotCount; ++i) slots.font[i] = uint16_t(i == 0 ? 40 : 1);
+  ChartSeriesEntry series[2]{};
+  series[0].series = 3;
+  series[0].labelFont = 41;
+  series[1].series = 23;   // no range of the chart: not marked
+  series[1].labelFont = 42;
+  ChartSettings named{};
+  named.fontSlots = &slots;
+  named.series = series;
+  named.seriesCount = 2;
+  g_namedCharts = {&named};
+  EXPECT_EQ(FileChartFontsMark(0), 0);
+  for (int n : {1, 40, 41}) EXPECT_TRUE(fonts[n].flags & kFontEntryUsed) << n;
+  for (int n : {0, 2, 39, 42}) EXPECT_FALSE(fonts[n].flags & kFontEntryUsed) << n;
+  // A record without fonts or series marks nothing, and null is no record.
+  for (FontTableEntry& f : fonts) f.flags = 0;
+  ChartSettings bare{};
+  EXPECT_EQ(ChartFontsMark(&bare), 0);
+  EXPECT_EQ(ChartFontsMark(nullptr), 0);
+  for (const FontTableEntry& f : fonts) EXPECT_EQ(f.flags, 0);
+  g_namedCharts.clear();
+  CurrentFormatSet = saved;
 }
 
 }  // namespace
