@@ -10,6 +10,7 @@
 #include "addindrv.h"
 #include "driver.h"
 #include "hostenv.h"
+#include "wksrecord.h"
 
 struct HostModuleRec;
 
@@ -185,7 +186,55 @@ void AddinKeySlotSet(AddinListNode* node, uint16_t slot);
 // AddinSlotAssign: invocation slot 1-3 of the key-slot table becomes the
 // node's add-in (0: nothing).
 void AddinSlotAssign(AddinListNode* node, uint16_t slot);
-int AddinListsOpen(int a);
+// AddinListsOpen: after a list was filled, the in-use host modules of the
+// global lists are initialised, the first other add-in becomes the current
+// level's run-stack entry, and the last open host module that started is
+// told (request 4). Document lists (flag set) are not kept: nothing.
+int AddinListsOpen(int document);
+// AddinRecordInitRun: a host module's initialisation (0 or its answer;
+// one that fails is no longer in use).
+int AddinRecordInitRun(AddinRecord* record);
+// AddinListRemove: the add-in of that file name off the global list (1);
+// its key slot goes, and a record nothing else holds is freed. 0, 9738
+// when it is not listed, 9737 for other lists.
+int AddinListRemove(int list, const char* name);
+// The commands' forms that act on the node added last: the open mark set
+// or cleared, and the list key slot (1-3) given to it.
+void AddinListOpenSet(int list, int open);
+void AddinKeySlotSet(uint16_t slot);
+// AddinKeySlotClear: no node of the list keeps that key slot.
+void AddinKeySlotClear(int list, uint16_t slot);
+// The commands' tests, shown through AddinStatusMessage: 9733 when the list
+// is full, 9732 when it is empty, else 0.
+int AddinListFullTest(int list);
+int AddinListEmptyTest(int list);
+// AddinListNames: the file name of every node, host modules first, handed
+// to `take`; 9735 when both lists are empty.
+int AddinListNames(int list, void (*take)(const char* name, void* context), void* context);
+// AddinSlotInvoke: the add-in of invocation slot 1-3 (a host module gets
+// request `slot`, an interface add-in its invoke); 9734 when the slot is
+// empty. The answer is shown through AddinStatusMessage.
+int AddinSlotInvoke(uint16_t slot);
+// AddinKeySlotHeld: n is a key-slot keyword's text number less 7279 (7-9
+// for slots 1-3); 1 while that slot holds an add-in.
+int AddinKeySlotHeld(uint16_t n);
+// AddinListsSave: the add-in directory and the global lists written to
+// [DIRECTORIES] and [AUTOLOAD ADDINS]; 0 or 9242.
+int AddinListsSave();
+// AddinListWalk: one record a node through the writer (type 3 for the
+// global lists: a 32-bit flags word, 0x8000 open and the key slot, then the
+// path and its terminator); which 2 (the document's lists) writes nothing.
+// 0 or the first failing write.
+int AddinListWalk(FileHandleRec* context, WksRecordWriter writer, int which);
+int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mode);
+// The add-in set file: its records written in order (header word 0x2000,
+// directory, the global lists, end), and one record read (type, length,
+// data): 1 ends the read, 2 sets the add-in directory, 3 attaches the add-in
+// to the global list with its open mark and key slot.
+int AddinSettingsWrite(FileHandleRec* handle, WksRecordWriter writer);
+int AddinSettingsRead(const uint8_t* record);
+int AddinAttachFromRecord(const uint8_t* data, uint16_t length);
+int AddinKindDispatch(const uint8_t* record);
 // The global lists' heads (host modules, or the others) and their count.
 AddinListNode* AddinGlobalList(int hostModules);
 int AddinGlobalCount();

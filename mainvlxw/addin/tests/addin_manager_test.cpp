@@ -24,7 +24,9 @@
 #include "msgnum.h"
 #include "ritext.h"
 #include "shell.h"
+#include "settings.h"
 #include "shell_fixture.h"
+#include "viewkeys.h"
 #include "slots.h"
 #include "argref.h"
 #include "nameitem.h"
@@ -203,6 +205,169 @@ TEST_F(Manager, TheGlobalListRefusesASecondFileOfTheSameName) {
   EXPECT_EQ(nodes[0].keySlot, 0u);
   EXPECT_EQ(nodes[1].keySlot, 1u);
   EXPECT_EQ(AddinDriver()->loadedLists[0], AddinGlobalList(0)) << "the list the interface library starts";
+}
+
+// The add-in keys invoke the add-in of their slot; a key-name keyword is
+// accepted only while its slot holds one.
+TEST_F(Manager, AKeySlotInvokesItsAddin) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  EXPECT_EQ(AddinSlotInvoke(2), 9734) << "nothing in the slot";
+  EXPECT_EQ(AddinKeyRoutine2(), 9734);
+  EXPECT_EQ(AddinSlotInvoke(0), 9734);
+  EXPECT_EQ(AddinKeySlotHeld(8), 0);
+  EXPECT_EQ(KeyNameAvailable(8), 0);
+  const std::string file = CopyTestAddin("TADDIN", "KEYED.ADN");
+  AddinListNode* node = nullptr;
+  ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
+  AddinSlotAssign(node, 2);
+  EXPECT_EQ(AddinKeySlotHeld(8), 1) << "slot 2 holds it from now on";
+  EXPECT_EQ(KeyNameAvailable(8), 1);
+  EXPECT_EQ(AddinKeySlotHeld(7), 0);
+  EXPECT_EQ(AddinKeySlotHeld(9), 0);
+  EXPECT_EQ(AddinKeyRoutine2(), 0) << "the interface library invokes it";
+  EXPECT_EQ(AddinKeyRoutine1(), 9734);
+  // Slot 2 given to a second add-in is taken from the first.
+  const std::string other = CopyTestAddin("TADDIN", "SECOND.ADN");
+  AddinListNode* second = nullptr;
+  ASSERT_EQ(AddinAttachFile(other.c_str(), 0, &second), 2);
+  AddinSlotAssign(second, 2);
+  EXPECT_EQ(AddinDriver()->keySlots[1], second->record);
+}
+
+// The commands on the global list: remove by name, the open mark of the
+// node added last, the full and empty tests.
+TEST_F(Manager, TheGlobalListsCommands) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  EXPECT_EQ(AddinListEmptyTest(1), 9732);
+  EXPECT_EQ(AddinListFullTest(1), 0);
+  std::vector<std::string> names;
+  auto take = [](const char* name, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(name); };
+  EXPECT_EQ(AddinListNames(1, take, &names), 9735) << "nothing to list";
+  EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "ONE.ADN").c_str(), 0, nullptr), 2);
+  AddinListOpenSet(1, 1);
+  AddinKeySlotSet(uint16_t{2});
+  EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "TWO.ADN").c_str(), 0, nullptr), 2);
+  AddinListOpenSet(1, 1);
+  std::vector<Listed> nodes = globalList();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_TRUE(nodes[0].open && nodes[1].open) << "several global add-ins can be marked open";
+  EXPECT_EQ(nodes[0].keySlot, 2u);
+  AddinListOpenSet(1, 0);
+  EXPECT_FALSE(globalList()[1].open) << "cleared on the node added last only";
+  EXPECT_TRUE(globalList()[0].open);
+  EXPECT_EQ(AddinListEmptyTest(1), 0);
+  EXPECT_EQ(AddinListNames(1, take, &names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"ONE.ADN", "TWO.ADN"}));
+  AddinKeySlotClear(1, 2);
+  EXPECT_EQ(globalList()[0].keySlot, 0u);
+  EXPECT_EQ(AddinListRemove(1, "one.adn"), 0) << "by the name part, without regard to case";
+  EXPECT_EQ(AddinGlobalCount(), 1);
+  EXPECT_EQ(AddinListRemove(1, "ONE.ADN"), 9738);
+  ASSERT_NE(AddinFindByName("ONE.ADN"), nullptr) << "still registered: the record stays";
+  EXPECT_EQ(AddinFindByName("ONE.ADN")->flags & kAddinGlobalList, 0u);
+  // A listed file that was never loaded is known by its list alone: it goes
+  // with its node.
+  EXPECT_EQ(AddinAttachFile("C:\\NOWHERE\\GONE.ADN", 0, nullptr), 0);
+  EXPECT_EQ(AddinGlobalCount(), 2);
+  EXPECT_EQ(AddinListRemove(1, "GONE.ADN"), 0);
+  EXPECT_EQ(AddinGlobalCount(), 1);
+  EXPECT_EQ(AddinFindByName("GONE.ADN"), nullptr);
+}
+
+TEST_F(Manager, ASixteenthGlobalAddinIsRefusedBeforeItIsLoaded) {
+  Start("");
+  for (int i = 0; i < 15; ++i) {
+    const std::string path = "C:\\NOWHERE\\A" + std::to_string(i) + ".ADN";
+    ASSERT_EQ(AddinAttachFile(path.c_str(), 0, nullptr), 0) << i;
+  }
+  EXPECT_EQ(AddinListFullTest(1), 9733);
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "LATE.ADN");
+  EXPECT_EQ(AddinAttachFile(file.c_str(), 0, nullptr), 9733);
+  EXPECT_EQ(AddinGlobalCount(), 15);
+}
+
+// The global lists go to the settings file as the start-up reads them.
+TEST_F(Manager, TheGlobalListsAreSavedToTheSettingsFile) {
+  Start("[AUTOLOAD ADDINS]\r\nSTALE.ADN=C:\\OLD\\,0,0\r\n");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "SAVED.ADN");
+  AddinListNode* node = nullptr;
+  ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
+  AddinListOpenSet(node);
+  AddinKeySlotSet(node, 2);
+  AddinListRemove(1, "STALE.ADN");
+  EXPECT_EQ(AddinListsSave(), 0);
+  char value[300] = {};
+  IniGetString("AUTOLOAD ADDINS", "SAVED.ADN", "", value, sizeof value);
+  EXPECT_EQ(std::string(value), TestDir() + (TestDir().back() == '\\' ? "" : "\\") + ",1,2,0")
+      << "directory, open, key slot 2, reserved";
+  EXPECT_EQ(IniGetString("AUTOLOAD ADDINS", "STALE.ADN", "", value, sizeof value), 0) << "the section was replaced";
+  IniGetString("DIRECTORIES", "addin", "", value, sizeof value);
+  EXPECT_STREQ(value, AddinDirGet());
+}
+
+// An add-in set file: its records written through the writer, and read back
+// into the global list with the open mark and key slot.
+struct Written {
+  uint16_t type;
+  std::vector<uint8_t> data;
+};
+std::vector<Written> g_written;
+int recordWriter(uint16_t type, FileHandleRec*, uint16_t length, const void* data, const void*) {
+  const auto* b = static_cast<const uint8_t*>(data);
+  g_written.push_back({type, b != nullptr ? std::vector<uint8_t>(b, b + length) : std::vector<uint8_t>{}});
+  return 0;
+}
+
+TEST_F(Manager, AnAddinSetFileCarriesTheGlobalLists) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const std::string file = CopyTestAddin("TADDIN", "SETFILE.ADN");
+  AddinListNode* node = nullptr;
+  ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
+  AddinListOpenSet(node);
+  AddinKeySlotSet(node, 3);
+  g_written.clear();
+  EXPECT_EQ(AddinRecordsWrite(nullptr, recordWriter, 2), 0);
+  EXPECT_TRUE(g_written.empty()) << "a worksheet file carries no document list";
+  ASSERT_EQ(AddinSettingsWrite(nullptr, recordWriter), 0);
+  ASSERT_EQ(g_written.size(), 4u);
+  EXPECT_EQ(g_written[0].type, 0);
+  EXPECT_EQ(g_written[0].data, (std::vector<uint8_t>{0x00, 0x20}));
+  EXPECT_EQ(g_written[1].type, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_written[1].data.data())), AddinDirGet());
+  const Written addin = g_written[2];
+  EXPECT_EQ(addin.type, 3);
+  ASSERT_EQ(addin.data.size(), file.size() + 5);
+  EXPECT_EQ(addin.data[0] | (addin.data[1] << 8), 0x8003) << "open, key slot 3";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(addin.data.data() + 4)), file);
+  EXPECT_EQ(g_written[3].type, 1);
+  EXPECT_TRUE(g_written[3].data.empty());
+  // Read back into an empty list.
+  AddinListRemove(1, "SETFILE.ADN");
+  AddinRemoveByName("SETFILE.ADN");
+  ASSERT_EQ(AddinGlobalCount(), 0);
+  for (const Written& w : g_written) {
+    std::vector<uint8_t> rec = {static_cast<uint8_t>(w.type), 0, static_cast<uint8_t>(w.data.size()),
+                                static_cast<uint8_t>(w.data.size() >> 8)};
+    rec.insert(rec.end(), w.data.begin(), w.data.end());
+    if (w.type == 1) break;
+    EXPECT_EQ(AddinKindDispatch(rec.data()), 0) << w.type;
+  }
+  const std::vector<Listed> nodes = globalList();
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].path, file);
+  EXPECT_TRUE(nodes[0].open);
+  EXPECT_EQ(nodes[0].keySlot, 3u);
+  EXPECT_EQ(nodes[0].invokeSlot, 3u);
+  EXPECT_EQ(AddinKeySlotHeld(9), 1);
+  // A damaged add-in record (no path) is passed over.
+  const uint8_t damaged[] = {3, 0, 2, 0, 0, 0};
+  EXPECT_EQ(AddinKindDispatch(damaged), 0);
+  EXPECT_EQ(AddinGlobalCount(), 1);
 }
 
 TEST_F(Manager, TheAddinDirectoryIsCutToItsBuffer) {

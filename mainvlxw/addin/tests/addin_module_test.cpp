@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "addin_fixture.h"
+#include "addinmgr.h"
 #include "error.h"
 #include "hostgate.h"
 #include "hostmodule.h"
@@ -220,6 +221,33 @@ TEST_F(Modules, LoadBindsByPathAndAnswersTwoWhileTheAnswerWordIsZero) {
   HostModulesUnloadAll();
   EXPECT_EQ(libs[0].unbinds, 2);
   SupplyLibrariesEnd();
+}
+
+// The global lists opened after they were filled: their host modules in
+// use are started, and the last one marked open is told so (request 4).
+TEST_F(Modules, OpeningTheGlobalListsStartsTheirHostModules) {
+  const uint16_t a = append(), b = append(), c = append();
+  AddinRecord* ra = AddinRecordNewHostModule("C:\\ADDINS\\HOSTA.DLL", a, 1);
+  AddinRecord* rb = AddinRecordNewHostModule("C:\\ADDINS\\HOSTB.DLL", b, 1);
+  AddinRecord* rc = AddinRecordNewHostModule("C:\\ADDINS\\HOSTC.DLL", c, 1);
+  ASSERT_EQ(AddinListAdd(ra, 1), 0);
+  AddinListOpenSet(1, 1);
+  ASSERT_EQ(AddinListAdd(rb, 1), 0);
+  AddinListOpenSet(1, 1);
+  ASSERT_EQ(AddinListAdd(rc, 1), 0);
+  ra->flags |= kAddinInUse;
+  rb->flags |= kAddinInUse;
+  EXPECT_EQ(AddinListsOpen(0), 0);
+  EXPECT_EQ(g_log.calls, (std::vector<std::string>{"init -100", "init -100", "request -101"}))
+      << "the module not in use is not started";
+  EXPECT_EQ(g_log.requestCode, 4);
+  EXPECT_EQ(HostModuleFind(b)->frame.reason, 0);
+  // A document's lists are not kept: nothing is started for them.
+  g_log.calls.clear();
+  EXPECT_EQ(AddinListsOpen(1), 0);
+  EXPECT_TRUE(g_log.calls.empty());
+  AddinListsRelease();
+  for (AddinRecord* r : {ra, rb, rc}) AddinRecordFree(r);
 }
 
 TEST_F(Modules, ALibraryThatIsNotThereFailsTheLoad) {

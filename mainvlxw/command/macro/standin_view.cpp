@@ -6,6 +6,3 @@
 #include "standin.h"
 #include "view.h"
 #include "viewkeys.h"
-
-// Without the display layer's test the add-in keys are not available.
-VLX_STANDIN(view) int KeyNameAvailable(uint16_t) { return 0; }

@@ -2,6 +2,8 @@
 // the add-in host: the save dialog starts from its request.
 #include "addinprop.h"
 #include "filesave.h"
+#include "read_neighbours.h"
+#include "wksread.h"
 #include "standin.h"
 
 // The property service is not there: no property answers.
@@ -13,3 +15,10 @@ VLX_TEST_DOUBLE int PropertyDispatch(uint16_t, uint16_t, void* out, uint16_t* st
 
 // Automatic saving as the file layer keeps its switch.
 VLX_TEST_DOUBLE int AutoSaveEnabled() { return g_fileSaveState.autoSaveOn != 0 ? 1 : 0; }
+
+// An add-in set file read without the add-in host: its end record ends the
+// read, the others are passed over.
+VLX_TEST_DOUBLE int AddinKindDispatch(const uint8_t* record) {
+  if (uint16_t(record[0] | (record[1] << 8)) == 1) WksReadStop();
+  return 0;
+}
