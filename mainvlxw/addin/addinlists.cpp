@@ -144,11 +144,11 @@ int AddinAttachFile(const char* path, int listOnly, AddinListNode** node) {
   return (record->flags & kAddinByName) != 0 ? 2 : 0;
 }
 
-void AddinListOpenSet(AddinListNode* node) {
+void AddinNodeOpenSet(AddinListNode* node) {
   if (node != nullptr) node->open = 1;
 }
 
-void AddinKeySlotSet(AddinListNode* node, uint16_t slot) {
+void AddinNodeKeySlotSet(AddinListNode* node, uint16_t slot) {
   const uint32_t s = slot & kAddinKeySlotMask;
   if (s != 0) {
     keySlotClear(g_hostModules, s);
@@ -215,7 +215,7 @@ void AddinListOpenSet(int list, int open) {
 }
 
 void AddinKeySlotSet(uint16_t slot) {
-  AddinKeySlotSet(g_lastAdded, slot);
+  AddinNodeKeySlotSet(g_lastAdded, slot);
 }
 
 void AddinKeySlotClear(int list, uint16_t slot) {
@@ -381,10 +381,10 @@ int AddinAttachFromRecord(const uint8_t* data, uint16_t length) {
   const int a = AddinAttachFile(path, 0, &node);
   if (runFlags != nullptr) *runFlags = 0;
   if (a == 2 && node != nullptr) {
-    if ((flags & kRecordOpen) != 0) AddinListOpenSet(node);
+    if ((flags & kRecordOpen) != 0) AddinNodeOpenSet(node);
     const uint16_t slot = static_cast<uint16_t>(flags & kAddinKeySlotMask);
     if (slot >= 1 && slot <= 3) {
-      AddinKeySlotSet(node, slot);
+      AddinNodeKeySlotSet(node, slot);
       AddinSlotAssign(node, slot);
     }
   }

@@ -971,9 +971,9 @@ int AddinInstallListRead() {
       nextRunFlags() = kRunLoading;
       AddinListNode* node = nullptr;
       if (AddinAttachFile(e.path, 0, &node) == 2 && node != nullptr) {
-        if (e.open) AddinListOpenSet(node);
+        if (e.open) AddinNodeOpenSet(node);
         if (e.keySlot != 0) {
-          AddinKeySlotSet(node, e.keySlot);
+          AddinNodeKeySlotSet(node, e.keySlot);
           AddinSlotAssign(node, e.keySlot);
         }
       }

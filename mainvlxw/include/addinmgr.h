@@ -178,11 +178,11 @@ int AddinListAdd(AddinRecord* record, int list);
 // Answers 2 when the add-in can be invoked by name, 0, or a message; *node
 // is its node.
 int AddinAttachFile(const char* path, int listOnly, AddinListNode** node);
-// AddinListOpenSet: the node's add-in is opened when the list is loaded.
-void AddinListOpenSet(AddinListNode* node);
-// AddinKeySlotSet: the node's add-in takes list key slot 1-3, which every
+// AddinNodeOpenSet: the node's add-in is opened when the list is loaded.
+void AddinNodeOpenSet(AddinListNode* node);
+// AddinNodeKeySlotSet: the node's add-in takes list key slot 1-3, which every
 // other node of the global lists gives up.
-void AddinKeySlotSet(AddinListNode* node, uint16_t slot);
+void AddinNodeKeySlotSet(AddinListNode* node, uint16_t slot);
 // AddinSlotAssign: invocation slot 1-3 of the key-slot table becomes the
 // node's add-in (0: nothing).
 void AddinSlotAssign(AddinListNode* node, uint16_t slot);

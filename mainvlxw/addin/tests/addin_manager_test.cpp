@@ -189,8 +189,8 @@ TEST_F(Manager, TheGlobalListRefusesASecondFileOfTheSameName) {
   AddinListNode* node = nullptr;
   EXPECT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2) << "loaded, with a main entry";
   ASSERT_NE(node, nullptr);
-  AddinListOpenSet(node);
-  AddinKeySlotSet(node, 1);
+  AddinNodeOpenSet(node);
+  AddinNodeKeySlotSet(node, 1);
   AddinSlotAssign(node, 1);
   EXPECT_EQ(AddinAttachFile("C:\\ELSEWHERE\\LISTED.ADN", 0, &node), 9729);
   EXPECT_EQ(node, nullptr);
@@ -199,7 +199,7 @@ TEST_F(Manager, TheGlobalListRefusesASecondFileOfTheSameName) {
   const std::string other = CopyTestAddin("TNOMAIN", "PLAIN.ADN");
   AddinListNode* second = nullptr;
   EXPECT_EQ(AddinAttachFile(other.c_str(), 0, &second), 0) << "no main entry: not invocable by name";
-  AddinKeySlotSet(second, 1);
+  AddinNodeKeySlotSet(second, 1);
   const std::vector<Listed> nodes = globalList();
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(nodes[0].keySlot, 0u);
@@ -247,7 +247,7 @@ TEST_F(Manager, TheGlobalListsCommands) {
   EXPECT_EQ(AddinListNames(1, take, &names), 9735) << "nothing to list";
   EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "ONE.ADN").c_str(), 0, nullptr), 2);
   AddinListOpenSet(1, 1);
-  AddinKeySlotSet(uint16_t{2});
+  AddinKeySlotSet(2);
   EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "TWO.ADN").c_str(), 0, nullptr), 2);
   AddinListOpenSet(1, 1);
   std::vector<Listed> nodes = globalList();
@@ -296,8 +296,8 @@ TEST_F(Manager, TheGlobalListsAreSavedToTheSettingsFile) {
   const std::string file = CopyTestAddin("TADDIN", "SAVED.ADN");
   AddinListNode* node = nullptr;
   ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
-  AddinListOpenSet(node);
-  AddinKeySlotSet(node, 2);
+  AddinNodeOpenSet(node);
+  AddinNodeKeySlotSet(node, 2);
   AddinListRemove(1, "STALE.ADN");
   EXPECT_EQ(AddinListsSave(), 0);
   char value[300] = {};
@@ -328,8 +328,8 @@ TEST_F(Manager, AnAddinSetFileCarriesTheGlobalLists) {
   const std::string file = CopyTestAddin("TADDIN", "SETFILE.ADN");
   AddinListNode* node = nullptr;
   ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
-  AddinListOpenSet(node);
-  AddinKeySlotSet(node, 3);
+  AddinNodeOpenSet(node);
+  AddinNodeKeySlotSet(node, 3);
   g_written.clear();
   EXPECT_EQ(AddinRecordsWrite(nullptr, recordWriter, 2), 0);
   EXPECT_TRUE(g_written.empty()) << "a worksheet file carries no document list";
