@@ -209,6 +209,15 @@ TEST_F(ArgsTest, EveryErrorOfTheTableHasItsText) {
   EngineNodeSet(0);
 }
 
+TEST_F(ArgsTest, AnotherFilesReferenceWhereTheTypeTakesNeitherNamesNorRanges) {
+  // Every type the scanner converts carries the range bit, so macro text
+  // cannot reach this row: the conversion is asked directly.
+  const char* text = "<<OTHER.VW4>>A1";
+  MacroArgEntry entry{};
+  EXPECT_EQ(MacroArgTextToRange(kArgNumber | kArgString, text, &entry), 9313);
+  EXPECT_NE(MacroArgTextToRange(kArgRange, text, &entry), 9313);
+}
+
 TEST_F(ArgsTest, AFailedArgumentNeverRunsTheHandler) {
   EXPECT_EQ(RunLine("{DELETE-COLUMNS 1}"), 0);
   EXPECT_EQ(MacroKeywordLastCall().keywordId, 3738);

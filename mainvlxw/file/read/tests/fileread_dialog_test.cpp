@@ -86,6 +86,23 @@ TEST_F(FileDialogRuns, CancelAnswersOneHundred) {
   EXPECT_EQ(g_fileDialogCurrent, nullptr);
 }
 
+TEST_F(FileDialogRuns, AFailingCommonDialogIs9410AndACancelIsOneHundred) {
+  // A record the common dialog refuses: its extended error is a failure.
+  char file[32] = "";
+  OPENFILENAME bad{};
+  bad.lStructSize = 10;
+  bad.lpstrFile = file;
+  bad.nMaxFile = sizeof file;
+  ASSERT_FALSE(GetOpenFileName(&bad));
+  ASSERT_NE(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(FileDialogError(), kMsgDialogFailed);
+  // A cancel leaves no extended error.
+  Press(VK_ESCAPE);
+  ASSERT_EQ(FileDialogRun(&result_, kDlgOpen, 0), kDlgCancelled);
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(FileDialogError(), kDlgCancelled);
+}
+
 TEST_F(FileDialogRuns, SaveAsForAGivenPathStartsThere) {
   makeDir("SUB");
   const std::string given = dos("SUB\\GIVEN.VW4");
