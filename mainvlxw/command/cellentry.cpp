@@ -5,6 +5,7 @@
 
 #include "cellentry.h"
 #include "cellentry_deps.h"
+#include "command.h"
 #include "entryparse.h"
 #include "entryparse_deps.h"
 #include "mbcs.h"
@@ -203,3 +204,6 @@ uint16_t CellPointerProtected() { return CellCheckProtected(CellPointerAddress()
 int UndoExecute() { return UndoPerform(); }
 
 uint16_t UndoAvailable() { return UndoIsEnabled() && UndoEntryCount() > 0 ? 0 : kMsgUndoOff; }
+
+// The menus gray Undo (item 537) on this answer.
+int CommandAvailableTest() { return UndoAvailable(); }

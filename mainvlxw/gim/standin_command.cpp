@@ -12,7 +12,5 @@ VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const v
   *text = nullptr;
   return 0;
 }
-// Commands available.
-VLX_STANDIN(command) int CommandAvailableTest() { return 0; }
 // The formula language's keyword topics are not there: no topic.
 VLX_STANDIN(command) uint16_t KeywordHelpTopic(const char*, int, int) { return 0; }

@@ -8,6 +8,8 @@
 #include "calc_fixture.h"
 #include "cellentry.h"
 #include "cellentry_deps.h"
+#include "command.h"
+#include "undo.h"
 #include "attrstore.h"
 #include "cellstore.h"
 #include "entryparse.h"
@@ -211,7 +213,17 @@ TEST_F(CellEntry, EditThenEnterKeepsTheCell) {
   }
 }
 
-TEST_F(CellEntry, UndoAvailability) { EXPECT_EQ(UndoAvailable(), kMsgUndoOff); }
+// The menus' availability test is the undo test: off, or on with an empty
+// journal, grays Undo; a typed entry makes it available.
+TEST_F(CellEntry, UndoAvailability) {
+  EXPECT_EQ(UndoAvailable(), kMsgUndoOff);
+  EXPECT_EQ(CommandAvailableTest(), kMsgUndoOff);
+  ASSERT_EQ(UndoEnable(), 0);
+  EXPECT_EQ(CommandAvailableTest(), kMsgUndoOff);
+  ASSERT_EQ(CellEntryStore("5", CellPointerAddress()), 0);
+  ASSERT_GT(UndoEntryCount(), 0);
+  EXPECT_EQ(CommandAvailableTest(), 0);
+}
 
 }  // namespace
 
