@@ -173,6 +173,21 @@ TEST_F(DriverTest, CapabilitiesClaimWhatTheDriverDoes) {
   ASSERT_EQ(db.Call<DbTypeNameFn>(kDbTypeName, uint8_t{kTypeDate}, &name), kDrvOk);
   EXPECT_STREQ(name, "DATE");
   EXPECT_NE(db.Call<DbTypeNameFn>(kDbTypeName, uint8_t{7}, &name), kDrvOk);
+  // A type it holds maps to itself; one it does not, and the choice of texts
+  // it has none of, are refused.
+  uint8_t mapped = 0;
+  ASSERT_EQ(db.Call<DbMapTypeFn>(kDbMapType, uint8_t{kTypeText}, &mapped), kDrvOk);
+  EXPECT_EQ(mapped, kTypeText);
+  EXPECT_NE(db.Call<DbMapTypeFn>(kDbMapType, uint8_t{7}, &mapped), kDrvOk);
+  EXPECT_NE(db.Call<DbChooseTextFn>(kDbChooseText, uint16_t{0}), kDrvOk);
+  // Both ends of a table pair take a named table only.
+  const OutsideTableId table{nullptr, "customers", nullptr, 0}, unnamed{nullptr, "", nullptr, 0};
+  for (int method : {kDbTablePairBegin, kDbTablePairEnd}) {
+    SCOPED_TRACE(method);
+    EXPECT_EQ(db.Call<DbTablePairFn>(method, &table), kDrvOk);
+    EXPECT_NE(db.Call<DbTablePairFn>(method, &unnamed), kDrvOk);
+    EXPECT_NE(db.Call<DbTablePairFn>(method, static_cast<const OutsideTableId*>(nullptr)), kDrvOk);
+  }
 }
 
 TEST_F(DriverTest, AFilterOfAComparisonAndAPatternFetchesTheExpectedRows) {
