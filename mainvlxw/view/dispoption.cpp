@@ -23,6 +23,8 @@
 #include "view.h"
 #include "viewrec.h"
 #include "msgnum.h"
+#include "pagesettings.h"
+#include "printer.h"
 #include "redisplay.h"
 
 namespace {
@@ -52,6 +54,12 @@ constexpr uint16_t kZoomFitFirst = 1, kZoomFitSecond = 2, kZoomAsk = 3;
 constexpr uint16_t kSizeFitAll = 1, kSizeFitWidth = 2, kSizeFitHeight = 3, kSizeNoFit = 4;
 constexpr int kDefaultFont = 0;
 constexpr int kFontSizeMost = 255;
+// Print qualities given by number: the four named ones, and the widest
+// resolution a 16-bit word holds.
+constexpr int16_t kQualityNamedCount = 4, kQualityNamedLast = 3;
+constexpr long double kQualityNumberLeast = -4, kQualityNumberMost = 32767;
+// The driver's paper and bin names, as its lists hold them.
+constexpr size_t kPaperNameBytes = 64, kBinNameBytes = 24;
 
 uint8_t Byte(const void* value) { return value != nullptr ? *static_cast<const uint8_t*>(value) : 0; }
 
@@ -424,6 +432,99 @@ int DefaultFontTextSet(const void* value) {
   text[kFontFaceSize - 1] = 0;
   return DefaultFontSet(text[0] != 0 ? text : nullptr, size);
 }
+
+// The print layout changed: the sheet's page breaks and pages are laid out
+// again on the next redisplay.
+void PrintLayoutChanged() {
+  DisplayChangedMark();
+  DisplayRefreshRequest();
+}
+
+// A setting of the printer's driver is made on the print engine's working
+// copy of the page; what it changed of the page then goes back into the
+// format set through the format journal, so that undo brings it back. A
+// setting the driver refuses (or no printer to make it on) leaves the page
+// as it was.
+template <typename Change>
+int PrinterSetting(Change change) {
+  FormatSet* set = CurrentFormatSet;
+  if (set == nullptr) return 0;
+  FormatDefaultsCopy();
+  PageSettings* working = CurrentPageSettings();
+  if (working == nullptr) return 0;
+  if (change() <= 0) return 0;
+  if (std::memcmp(working, &set->page, sizeof set->page) != 0)
+    if (const int e = FmtSetBytesJournaled(&set->page, working, sizeof set->page); e != 0) return e;
+  PrintLayoutChanged();
+  return 0;
+}
+
+// A name from the caller (macros and add-ins), cut to the given size.
+template <size_t N>
+void NameCopy(char (&out)[N], const void* value) {
+  std::memset(out, 0, N);
+  if (value != nullptr) std::strncpy(out, static_cast<const char*>(value), N - 1);
+}
+
+int PaperByNameSet(const void* value) {
+  if (value == nullptr) return 0;
+  char name[kPaperNameBytes];
+  NameCopy(name, value);
+  return PrinterSetting([&name] { return PaperSelectByName(name); });
+}
+
+int BinByNameSet(const void* value) {
+  if (value == nullptr) return 0;
+  char name[kBinNameBytes];
+  NameCopy(name, value);
+  return PrinterSetting([&name] { return BinSelectByName(name); });
+}
+
+// The page length given alone: the paper keeps its number and its width.
+int PageHeightSet(uint16_t height) {
+  return PrinterSetting([height] { return PaperSizeSet(-1, -1, static_cast<int16_t>(height)); });
+}
+
+// The print quality as a number: 0 to 3 name the driver's four qualities
+// from the lowest (-4) to the highest (-1), the way the option reader gives
+// them; other values are resolutions in dots per inch.
+int PrintQualityNumberSet(const void* value) {
+  if (value == nullptr) return 0;
+  long double number = 0;
+  std::memcpy(&number, value, sizeof number);
+  if (!(number >= kQualityNumberLeast && number <= kQualityNumberMost)) return 0;
+  int16_t quality = static_cast<int16_t>(number);
+  if (quality >= 0 && quality <= kQualityNamedLast) quality = static_cast<int16_t>(quality - kQualityNamedCount);
+  return PrinterSetting([quality] { return PrintQualitySet(quality); });
+}
+
+// The printer by its printer text ("device on port"): only a printer of the
+// list is chosen, so that a misspelt name does not fall back to another.
+int PrinterByNameSet(const void* value) {
+  if (value == nullptr) return 0;
+  char name[kPrinterSpecSize];
+  NameCopy(name, value);
+  if (PrinterListPrepare() <= 0 || PrinterListIndexOf(name) == 0) return kMsgPrinterDriver;
+  if (PrinterSelect(name) <= 0) return kMsgPrinterNone;
+  return PrinterSetting([] {
+    PageSettings* working = CurrentPageSettings();
+    if (working == nullptr) return 0;
+    PageFromDevMode(working);
+    return 1;
+  });
+}
+
+// The title columns are emptied when the value is set, the title rows when
+// it is not.
+int TitlesClear(uint8_t columns) {
+  if (CurrentFormatSet == nullptr) return 0;
+  RangeBounds none;
+  RangeRecClear(&none);
+  RangeBounds* field = columns != 0 ? &CurrentFormatSet->page.titleColumns : &CurrentFormatSet->page.titleRows;
+  if (const int e = FmtSetBytesJournaled(field, &none, sizeof none); e != 0) return e;
+  PrintLayoutChanged();
+  return 0;
+}
 }  // namespace
 
 int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property) {
@@ -494,6 +595,13 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     case 901: return OrientationSet(Word(value));
     case 1166: return FitAllSet(Word(value));
     case 1601: return PrintRangeSet(value);
+    case 1170: return TitlesClear(Byte(value));
+    // The printer and its driver's settings.
+    case 162: return PaperByNameSet(value);
+    case 163: return BinByNameSet(value);
+    case 164: return PrinterByNameSet(value);
+    case 334: return PageHeightSet(Word(value));
+    case 633: return PrintQualityNumberSet(value);
     case 321: case 322: case 323: case 324: return MarginNumberSet(property - 321, value);
     case 329: case 330: case 331: case 332:
       return MarginTextSet(property - 329, static_cast<const char*>(value));

@@ -13,6 +13,7 @@
 
 #include "attrstore.h"
 #include "dispdefaults.h"
+#include "dispwork.h"
 #include "displayer.h"
 #include "fmtstate.h"
 #include "fmtutil.h"
@@ -316,6 +317,66 @@ TEST_F(PrintLayout, FitAllOrTheFullSize) {
   EXPECT_EQ(SetWord(1166, 0), 0);
   EXPECT_EQ(set.page.options & kPageCompressionMask, 0);
   EXPECT_EQ(+set.page.compression, kCompressionNone);
+}
+
+TEST_F(PrintLayout, TheTitlesAreClearedOneWayOrTheOtherAndUndoBringsThemBack) {
+  const RangeBounds rows{0, 0, 0, 255, 0, 1}, columns{0, 0, 0, 1, 0, 8191};
+  struct Case {
+    uint8_t value;
+    bool rowsKept, columnsKept;
+  } cases[] = {{1, true, false}, {0, false, true}, {7, true, false}};
+  for (const Case& c : cases) {
+    set.page.titleRows = rows;
+    set.page.titleColumns = columns;
+    EXPECT_EQ(SetByte(1170, c.value), 0) << int(c.value);
+    EXPECT_EQ(std::memcmp(&set.page.titleRows, &rows, sizeof rows) == 0, c.rowsKept) << int(c.value);
+    EXPECT_EQ(std::memcmp(&set.page.titleColumns, &columns, sizeof columns) == 0, c.columnsKept) << int(c.value);
+    EXPECT_TRUE(c.rowsKept || RangeBoundsIsEmpty(&set.page.titleRows));
+    EXPECT_TRUE(c.columnsKept || RangeBoundsIsEmpty(&set.page.titleColumns));
+  }
+
+  if (UndoState() == kUndoOff) {
+    ASSERT_EQ(UndoEnable(), 0);
+  }
+  FormatJournalSwitch(1);
+  UndoBeginCommand();
+  set.page.titleColumns = columns;
+  EXPECT_EQ(SetByte(1170, 1), 0);
+  EXPECT_TRUE(RangeBoundsIsEmpty(&set.page.titleColumns));
+  UndoPerform();
+  FormatJournalSwitch(0);
+  EXPECT_EQ(std::memcmp(&set.page.titleColumns, &columns, sizeof columns), 0);
+}
+
+// The driver's settings reach the page only when the driver takes them; a
+// name it does not know, or a printer that is not in the list, changes
+// nothing.
+TEST_F(PrintLayout, PrinterSettingsReachThePageOnlyWhenTheDriverTakesThem) {
+  const long double tooHigh = 40000;
+  const uint16_t height = 14000;
+  struct Case {
+    uint16_t property;
+    const void* value;
+    int result;
+  } refused[] = {
+      {162, "No such paper", 0},
+      {163, "No such tray", 0},
+      {633, &tooHigh, 0},
+      {164, "No such printer on LPT9:", 9617},
+      {164, "", 9617},
+      {162, nullptr, 0},
+      {164, nullptr, 0},
+  };
+  const PageSettings before = set.page;
+  for (const Case& c : refused) {
+    EXPECT_EQ(DisplayOptionSet(c.value, 0, c.property), c.result) << c.property;
+    EXPECT_EQ(std::memcmp(&set.page, &before, sizeof before), 0) << c.property;
+  }
+  // A page length the printer's paper list holds: the page takes the
+  // length and the paper's number, and keeps its width.
+  EXPECT_EQ(DisplayOptionSet(&height, 0, 334), 0);
+  EXPECT_EQ(set.page.height, 14000);
+  EXPECT_EQ(set.page.width, before.width);
 }
 
 TEST_F(PrintLayout, WithoutAFormatSetTheLayoutHasNothingToChange) {
