@@ -1,6 +1,6 @@
 // Recalculation speed: formulas per second for a 100,000-formula dependency
-// chain, 1,000,000 independent formulas over a full sheet (256 columns by
-// 4,000 rows), and one changed cell feeding 100,000 formulas; and the
+// chain, 1,000,000 independent formulas +A{r}*2+1 entered as text over a
+// column of numbers, and one changed cell feeding 100,000 formulas; and the
 // latency of one time slice of the recalculation task; and, with the
 // formula layer's compiler, the natural-order rebuild and recalculation of
 // 2,000 formulas that all sum one shared range of 2,000 formulas.
@@ -20,6 +20,7 @@
 #ifdef VLX_CALC_WITH_FORMULA
 #include <win/dos.h>
 
+#include "cellwrite.h"
 #include "formula.h"
 #include "ritext.h"
 #endif
@@ -133,22 +134,36 @@ void BM_NaturalOrderRebuild100kChain(benchmark::State& state) {
 }
 BENCHMARK(BM_NaturalOrderRebuild100kChain)->Unit(benchmark::kMillisecond);
 
+#ifdef VLX_CALC_WITH_FORMULA
+// Column A holds 8,192 numbers; 1,000,000 formulas +A{r}*2+1 fill the
+// columns from B on, each entered as text through the cell writer, so the
+// real compiler makes their code and every evaluation reads a cell.
+constexpr unsigned kFullRows = 8192;
+constexpr unsigned kFullFormulas = 1000000;
 bool g_fullBuilt = false;
 void BuildFullSheet() {
   if (g_fullBuilt) return;
   Reset();
-  for (unsigned c = 0; c < 256; ++c)
-    for (unsigned r = 0; r < 4000; ++r)
-      if (!Formula(MakeCellAddr(c, 0, r), std::to_string(r % 97) + "*2+1")) {
-        std::fprintf(stderr, "out of memory at column %u row %u\n", c, r);
-        return;
-      }
+  for (unsigned r = 0; r < kFullRows; ++r) Number(MakeCellAddr(0, 0, r), r + 0.5L);
+  uint16_t pos = 0;
+  for (unsigned i = 0; i < kFullFormulas; ++i) {
+    const unsigned r = i % kFullRows, c = 1 + i / kFullRows;
+    const std::string text = "+A" + std::to_string(r + 1) + "*2+1";
+    if (CellPutFormulaText(MakeCellAddr(c, 0, r), text.c_str(), &pos) != 0) {
+      std::fprintf(stderr, "formula entry failed at column %u row %u\n", c, r);
+      return;
+    }
+  }
   Settle();
   g_fullBuilt = true;
 }
 
 void BM_FullSheetIndependent1M(benchmark::State& state) {
   BuildFullSheet();
+  if (!g_fullBuilt) {
+    state.SkipWithError("formula entry failed");
+    return;
+  }
   for (auto _ : state) {
     RecalcMarkAll();
     RecalcNoteChange();
@@ -159,6 +174,7 @@ void BM_FullSheetIndependent1M(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * double(g_formulaCount), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullSheetIndependent1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 // The latency of one slice of task 9 with the whole sheet to evaluate.
 void BM_OneSliceLatency(benchmark::State& state) {

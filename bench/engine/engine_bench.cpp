@@ -73,27 +73,29 @@ void BM_CellFindOtherSheets(benchmark::State& state) {
 BENCHMARK(BM_CellFindOtherSheets);
 
 // Bytes of the sheet's cell pool (records, slot arrays, bodies) per stored
-// number, over a column-filled block of 64 columns by 8,192 rows.
-void MemoryPerNumber(benchmark::State& state, bool bodied) {
+// number, over a block of 64 columns by 8,192 rows filled column by column,
+// or row by row as the file reader fills it.
+void MemoryPerNumber(benchmark::State& state, bool bodied, bool byRow) {
   for (auto _ : state) {
     state.PauseTiming();
     CellStoreClearAll();
     state.ResumeTiming();
     const unsigned sheet = 20;
     unsigned cells = 0;
-    for (unsigned c = 0; c < 64; ++c)
-      for (unsigned r = 0; r < unsigned(kRowCount); ++r, ++cells) {
-        CellSlot s;
-        if (bodied) {
-          long double v = 1.0L / (r + 3);
-          void* body = CellBodyAlloc(sheet, kNumberBodySize, kCellNumber);
-          std::memcpy(body, &v, kNumberBodySize);
-          s = CellSlotFromBody(body);
-        } else {
-          s = CellSlotFromPacked(EncodePackedNumber(r % 1000 + 0.5L));
-        }
-        CellSlotInsert(MakeCellAddr(c, sheet, r), s);
+    for (unsigned i = 0; i < 64u * unsigned(kRowCount); ++i, ++cells) {
+      const unsigned c = byRow ? i % 64 : i / unsigned(kRowCount);
+      const unsigned r = byRow ? i / 64 : i % unsigned(kRowCount);
+      CellSlot s;
+      if (bodied) {
+        long double v = 1.0L / (r + 3);
+        void* body = CellBodyAlloc(sheet, kNumberBodySize, kCellNumber);
+        std::memcpy(body, &v, kNumberBodySize);
+        s = CellSlotFromBody(body);
+      } else {
+        s = CellSlotFromPacked(EncodePackedNumber(r % 1000 + 0.5L));
       }
+      CellSlotInsert(MakeCellAddr(c, sheet, r), s);
+    }
     CellStoreTidyNow();
     DWORD total, used;
     PoolStatsOf(g_sheetCellTable[sheet].poolId, &total, &used);
@@ -102,10 +104,14 @@ void MemoryPerNumber(benchmark::State& state, bool bodied) {
   }
   CellStoreClearAll();
 }
-void BM_MemoryPerNumberPacked(benchmark::State& state) { MemoryPerNumber(state, false); }
-void BM_MemoryPerNumberBodied(benchmark::State& state) { MemoryPerNumber(state, true); }
+void BM_MemoryPerNumberPacked(benchmark::State& state) { MemoryPerNumber(state, false, false); }
+void BM_MemoryPerNumberBodied(benchmark::State& state) { MemoryPerNumber(state, true, false); }
+void BM_MemoryPerNumberPackedByRow(benchmark::State& state) { MemoryPerNumber(state, false, true); }
+void BM_MemoryPerNumberBodiedByRow(benchmark::State& state) { MemoryPerNumber(state, true, true); }
 BENCHMARK(BM_MemoryPerNumberPacked)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerNumberBodied)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerNumberPackedByRow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerNumberBodiedByRow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One operation on the value stack, in the mode given by the argument:
 // push the operands, run the operation, pop the result.
