@@ -4,7 +4,6 @@
 #include "standin.h"
 
 VLX_STANDIN(query) int QueryDispatch() { return 0; }
-VLX_STANDIN(query) void DataQueryAssistantStart() {}
 // Without the data query library the query context's state word is 0 and
 // the query table grays nothing.
 VLX_STANDIN(query) uint16_t DataQueryMenuState() { return 0; }

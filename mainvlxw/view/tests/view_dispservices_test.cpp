@@ -948,8 +948,8 @@ TEST_F(Services, TheDisplaysRefusalsHaveTheirTexts) {
 TEST_F(Services, TheViewWordsAreKeptAndTheCellLineWrittenAgain) {
   g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PanelCellLine | kView1PaneSync);
   ViewWordsSet(12, 345);
-  EXPECT_EQ(g_currentView.hScrollKept, 12);
-  EXPECT_EQ(g_currentView.vScrollKept, 345);
+  EXPECT_EQ(+g_currentView.hScrollKept, 12);
+  EXPECT_EQ(+g_currentView.vScrollKept, 345);
   EXPECT_FALSE(g_currentView.flags[0] & kView1PanelCellLine);
   EXPECT_TRUE(g_currentView.flags[0] & kView1PaneSync) << "the other flags stay";
 }

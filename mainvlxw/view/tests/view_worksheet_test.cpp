@@ -103,7 +103,7 @@ TEST_F(WorkingSheet, ARepaintOfTheWorkingSheetMarksItsRecord) {
   SheetDisplayBlock* block = SheetDisplayBlockOf(0);
   ASSERT_NE(block, nullptr);
   if (block->record == nullptr) block->record = SheetDisplayRecordNew(0);
-  ASSERT_NE(block->record, nullptr);
+  ASSERT_NE(static_cast<SheetDisplayRec*>(block->record), nullptr);
   SheetDisplayRec* record = block->record;
 
   ASSERT_EQ(WorkSheetSelect(0), 0);
@@ -150,7 +150,7 @@ TEST_F(WorkingSheet, InvalidatedPanesAreRepaintedWhole) {
   }
   SheetDisplayBlock* block = SheetDisplayBlockOf(pane.sheet);
   if (block->record == nullptr) block->record = SheetDisplayRecordNew(pane.sheet);
-  ASSERT_NE(block->record, nullptr);
+  ASSERT_NE(static_cast<SheetDisplayRec*>(block->record), nullptr);
   block->record->flags = static_cast<uint8_t>(block->record->flags & ~kDisplayChanged);
   pane.flags = kPaneShowsSheet;
   g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1RowHighlight);

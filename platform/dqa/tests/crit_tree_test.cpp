@@ -283,7 +283,7 @@ TEST_F(Tree, ADoubleClickEditsAConditionsValueInPlace) {
       EXPECT_EQ(rec.secondKind, kOperandText);
       EXPECT_STREQ(static_cast<const char*>(rec.second.data), "\"n4\"");
       EXPECT_EQ(rec.firstKind, kOperandField) << "the field side stays";
-      EXPECT_EQ(rec.first.field, 8u);
+      EXPECT_EQ(+rec.first.field, 8u);
     }
   }
   EXPECT_EQ(CritInPlaceEnd(1), 0) << "nothing is being edited";
