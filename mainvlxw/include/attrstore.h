@@ -293,6 +293,10 @@ void AttrRangeToldRows(uint16_t* first, uint16_t* last);
 // the style marked used; 0 without one. AttrServicesRegister: the store's
 // routines into the host-service table.
 struct FontDescription;
+// RangeApplyFontChange: the font of every cell's style becomes (font AND
+// keep) OR set over its 49 bytes, with undo (host service 424).
+constexpr uint32_t kAttrFontChange = 0x800;
+int RangeApplyFontChange(const RangeDesc* range, const FontDescription* keep, const FontDescription* set);
 int AttrMakeForStyle(const RangeDesc* range, uint32_t* word, StyleRecord* style, const FontDescription* font,
                      uint16_t flags);
 int CellStyleAndFont(CellAddr a, int resolved, uint32_t* word, const StyleRecord** style,
@@ -374,7 +378,9 @@ int StyleTranslate(uint32_t* word, int16_t fromFile, int16_t toFile);
 int CellAttrCopy(CellAddr target, CellAddr source, int whole);
 int RangeStyleClear(const RangeDesc* range);
 // Strips: kind 0 along the row, 1 down the column, 2 across sheets; raw
-// words (host services 411 and 1186).
+// words. Host service 1186 writes them; 411 reads them with the add-ins' own
+// kinds (0 one cell, 1 the row, 2 the column).
+constexpr int kAttrStripRow = 0, kAttrStripColumn = 1, kAttrStripSheets = 2;
 int AttrStripRead(CellAddr a, unsigned count, uint32_t* out, int kind);
 int AttrStripWrite(CellAddr a, unsigned count, const uint32_t* words, int kind);
 int AttrRowSegmentCopy(CellAddr targetRow, unsigned sourceRow, unsigned count, unsigned firstColumn);

@@ -480,6 +480,13 @@ int DisplayHoldSet(int on);            // the old value
 // old value is saved for undo and the change repainted; 0 or a message (the
 // option then keeps its value). Properties it does not know answer 0.
 int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property);
+// DisplayOptionGet: the read side, by selector (the property in bits 16-27,
+// a named style's number in bits 0-6): a text copied, a word or byte as a
+// 16-bit value, a range as its bounds, a pointer; 325-328 push their measure
+// on the value stack instead. Nothing is written for a property with nothing
+// behind it (or no current format set for the format-state ones); the
+// answer is 0, or the push's error.
+int DisplayOptionGet(void* out, uint32_t selector, uint16_t context);
 struct RangeDesc;
 void CellStyleRedraw(const RangeDesc* range);
 void RangeTextBaseSet();

@@ -6,6 +6,7 @@
 #include "attrs_internal.h"
 #include "cellstore.h"
 #include "displayer.h"
+#include "fmtstate.h"
 #include "view.h"
 
 using namespace attrs;
@@ -13,7 +14,9 @@ using namespace attrs;
 namespace {
 
 constexpr uint16_t kMsgBadProperty = 9324;
+constexpr unsigned kPropFaceNameObject = 65;
 constexpr unsigned kMergeMask = 0x0E00;
+constexpr uint16_t kContextObject = 1, kContextChart = 2;
 // The ranges of a multi-range selection that a query merges over.
 constexpr unsigned kQuerySelectionMax = 64;
 
@@ -187,6 +190,32 @@ int16_t mixedValue(unsigned property) {
 
 constexpr unsigned kPropAlignment = 856;
 
+// 867-869: the line-box settings of the selection belong to the window
+// layer, which keeps none: they answer as unavailable.
+constexpr int16_t kLineBoxUnavailable = 2, kLineBoxValueUnavailable = -1;
+bool lineBoxAnswer(unsigned property, int16_t* out) {
+  if (property < 867 || property > 869) return false;
+  *out = property == 867 ? kLineBoxUnavailable : kLineBoxValueUnavailable;
+  return true;
+}
+
+// What a selected drawn object or chart is asked about its text font and
+// its lines and fills. No object answers for itself yet, so each answers as
+// one that cannot: 2 for the switches, -1 for the values, nothing for the
+// face name.
+constexpr uint16_t kObjectProperties[] = {65,  529, 801, 802, 803, 804, 805, 806, 856, 860, 862, 863, 864,
+                                          867, 868, 869, 881, 882, 883, 884, 885, 886, 889, 890, 891, 892};
+int objectQuery(unsigned property, int16_t* out) {
+  for (uint16_t p : kObjectProperties) {
+    if (p != property) continue;
+    if (property == kPropFaceNameObject) return 0;
+    if (!lineBoxAnswer(property, out)) *out = mixedValue(property);
+    return 0;
+  }
+  *out = 0;
+  return kMsgBadProperty;
+}
+
 struct LabelCheck {
   const StyleTable* table;
   bool disagree;
@@ -260,6 +289,7 @@ int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, un
                     const StyleTable* table) {
   const unsigned property = (selector >> 16) & 0x0FFF;
   if (!out || !ranges || count == 0) return 0;
+  if (lineBoxAnswer(property, out)) return 0;
   if (property == kPropFaceName) return faceNameQuery(reinterpret_cast<char*>(out), ranges, count, table);
   const CellAddr first = ranges[0].start;
   const int sheet0 = int(CellAddrSheet(first));
@@ -301,9 +331,13 @@ int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, un
 }
 
 int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context) {
+  if (!out) return 0;
+  // Without fonts nothing can be said of a look.
+  if (!CurrentFormatSet || !CurrentFormatSet->fontTable) return 0;
   const unsigned merge = selector & kMergeMask;
-  if (merge != 0x0A00 && merge != 0x0C00 && merge != 0x0E00) return 0;   // direct properties
-  if (context != 0 && context != 3) return 0;   // drawn objects answer for themselves
+  if (merge != 0x0A00 && merge != 0x0C00 && merge != 0x0E00) return DisplayOptionGet(out, selector, context);
+  if (context == kContextObject || context == kContextChart) return objectQuery((selector >> 16) & 0x0FFF, out);
+  if (context != 0 && context != 3) return 0;
   // Every range of the selection, else the cell pointer's cell.
   RangeDesc ranges[kQuerySelectionMax];
   unsigned n = 0;

@@ -40,6 +40,20 @@ int attrApplyForStyle(const RangeDesc* range, uint32_t* word, StyleRecord* style
   return AttrMakeForStyle(range, word, style, font, kFixedApply);
 }
 
+// Add-ins number the strips of service 411 their own way: 0 one cell, 1
+// along the row, 2 down the column. The engine's kinds are kept for its own
+// callers.
+constexpr int kStripOneCell = 0, kStripAlongRow = 1, kStripDownColumn = 2;
+int attrStripReadService(CellAddr a, uint16_t count, uint32_t* out, int16_t kind) {
+  if (!out) return kMsgRangeExpected;
+  switch (kind) {
+    case kStripOneCell: return count ? AttrStripRead(a, 1, out, kAttrStripRow) : 0;
+    case kStripAlongRow: return AttrStripRead(a, count, out, kAttrStripRow);
+    case kStripDownColumn: return AttrStripRead(a, count, out, kAttrStripColumn);
+    default: return kMsgRangeExpected;
+  }
+}
+
 }  // namespace
 
 int AttrMakeForStyle(const RangeDesc* range, uint32_t* word, StyleRecord* style, const FontDescription* font,
@@ -103,6 +117,8 @@ void AttrServicesRegister() {
       {hs::kAttrFontGet, HostService<&AttrFontGet>},
       {hs::kCellStyleRecordGet, HostService<&CellStyleRecordGet>},
       {hs::kCellCheckProtected, HostService<&CellCheckProtected>},
+      {hs::kAttrStripRead, HostService<&attrStripReadService>},
+      {hs::kRangeApplyFontChange, HostService<&RangeApplyFontChange>},
   };
   HostServicesRegister(services);
 }

@@ -6,6 +6,9 @@
 #include "attrs_internal.h"
 #include "changemap.h"
 #include "events.h"
+#include "fmtside.h"
+#include "fmtstate.h"
+#include "fonttable.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "slots.h"
@@ -26,6 +29,8 @@ constexpr int kUndoOffAnswer = 9491;
 
 const StyleRecord* g_keep = nullptr;
 const StyleRecord* g_set = nullptr;
+const FontDescription* g_fontKeep = nullptr;
+const FontDescription* g_fontSet = nullptr;
 StyleTable* g_table = nullptr;
 uint16_t g_toldFirst = 0, g_toldLast = 0;
 
@@ -41,8 +46,76 @@ uint32_t expandNamed(int sheet, uint32_t w) {
   return s >= 1 && s <= 16 ? NamedStyleWordGet(sheet, s) : w;
 }
 
+// Faces 1-31 are the file's eight fonts (bits 0-2) made bold (bit 3) or
+// italic (bit 4); 32 and up are fonts of their own in the table.
+constexpr unsigned kFaceOwnFirst = 32, kFaceFontBits = 0x07, kFaceBold = 0x08, kFaceItalic = 0x10;
+
+// The font a style shows, as a record of the file's font table.
+bool styleFont(FormatSet* set, unsigned face, FontDescription* out) {
+  const FontDescription* f = FontRecordIn(set, int(face >= kFaceOwnFirst ? face : face & kFaceFontBits));
+  if (!f) return false;
+  *out = *f;
+  if (face > 0 && face < kFaceOwnFirst) {
+    out->style = uint8_t(out->style & ~(kFontBold | kFontItalic));
+    if (face & kFaceBold) out->style |= kFontBold;
+    if (face & kFaceItalic) out->style |= kFontItalic;
+  }
+  return true;
+}
+
+// The font change of one style: (font AND keep) OR set over the font's
+// bytes, the result found or added in the font table. A built-in face whose
+// change only turns bold or italic on or off keeps its face and takes the
+// two bits instead.
+int fontChangeStyle(FormatSet* set, uint16_t* id) {
+  StyleRecord r = *StyleRecordById(g_table, *id);
+  const unsigned face = StyleFontId(r);
+  FontDescription was{};
+  if (!styleFont(set, face, &was)) return 0;
+  FontDescription now = was;
+  auto* b = reinterpret_cast<uint8_t*>(&now);
+  const auto* keep = reinterpret_cast<const uint8_t*>(g_fontKeep);
+  const auto* put = reinterpret_cast<const uint8_t*>(g_fontSet);
+  for (size_t i = 0; i < sizeof now; ++i) b[i] = uint8_t((b[i] & keep[i]) | put[i]);
+  unsigned newFace = 0;
+  FontDescription sameStyle = now;
+  sameStyle.style = was.style;
+  if (face > 0 && face < kFaceOwnFirst && std::memcmp(&sameStyle, &was, sizeof was) == 0) {
+    newFace = face & ~(kFaceBold | kFaceItalic);
+    if (now.style & kFontBold) newFace |= kFaceBold;
+    if (now.style & kFontItalic) newFace |= kFaceItalic;
+  } else {
+    const int n = FontFindOrAddIn(set, &now, false);
+    if (n < 0) return msg::kOutOfMemory;
+    newFace = unsigned(n);
+  }
+  r.b[0] = uint8_t(newFace);
+  r.b[1] = uint8_t((r.b[1] & 0xF0) | ((newFace >> 8) & 0x0F));
+  return StyleFindOrAdd(g_table, r, id);
+}
+
 int changeWords(int sheet, unsigned count, uint32_t* words, uint32_t mask, uint32_t value) {
   if (mask == 0) return 0;
+  if (mask == kAttrFontChange) {
+    if (!g_fontKeep || !g_fontSet || !g_table) return 0;
+    FormatSet* set = FileFormatSet(FileBySheet(sheet));
+    if (!set) set = CurrentFormatSet;
+    uint32_t lastIn = 0, lastOut = 0;
+    bool have = false;
+    for (unsigned i = 0; i < count; ++i) {
+      const uint32_t w = expandNamed(sheet, words[i]);
+      if (!(have && w == lastIn)) {
+        uint16_t id = uint16_t(styleOf(w));
+        if (int e = fontChangeStyle(set, &id)) return e;
+        lastIn = w;
+        lastOut = id ? (w & ~kAttrStyleField) | (uint32_t(id) << kAttrStyleShift) | kAttrStyleSet
+                     : (w & ~kStyleBitsClear);
+        have = true;
+      }
+      words[i] = lastOut;
+    }
+    return 0;
+  }
   if (mask == kAttrStyleField) {
     uint32_t lastIn = 0, lastOut = 0;
     bool have = false;
@@ -68,8 +141,6 @@ int changeWords(int sheet, unsigned count, uint32_t* words, uint32_t mask, uint3
     }
     return 0;
   }
-  // The font of the cells' styles changes through the format set's font
-  // table, which the display layer keeps; other bits change plainly.
   for (unsigned i = 0; i < count; ++i) words[i] = (words[i] & ~mask) | (value & mask);
   return 0;
 }
@@ -105,7 +176,9 @@ int RangeChangeAttrsEx(const RangeDesc* range, uint32_t mask, uint32_t value, in
   } else if (file >= 0 && FileSealTest(file)) {
     return kMsgSealed;
   }
-  g_table = (mask & kAttrStyleField) && g_set ? SheetFormatTableMade(int(s0)) : SheetFormatTable(int(s0));
+  g_table = ((mask & kAttrStyleField) && g_set) || (mask == kAttrFontChange && g_fontSet)
+                ? SheetFormatTableMade(int(s0))
+                : SheetFormatTable(int(s0));
   for (unsigned s = s0; s <= s1; ++s) {
     SheetMarkChanged(int(s));
     for (unsigned row = r0; row <= r1;) {
@@ -115,7 +188,7 @@ int RangeChangeAttrsEx(const RangeDesc* range, uint32_t mask, uint32_t value, in
       AttrRowExpand(0, kAttrColumns, w);
       g_attrs.currentSheet = int(s);
       int e = changeWords(int(s), c1 - c0 + 1, w + c0, mask, value);
-      AttrRow* result = e ? nullptr : AttrRowFindOrCreate(w, kAttrColumns, (mask & kAttrStyleField) ? 1 : 0);
+      AttrRow* result = e ? nullptr : AttrRowFindOrCreate(w, kAttrColumns, (mask & (kAttrStyleField | kAttrFontChange)) ? 1 : 0);
       if (!e && !result) e = msg::kOutOfMemory;
       if (!e) e = AttrRowsAssign(int(s), row, end, result);
       if (e) {
@@ -160,6 +233,15 @@ int RangeApplyStyleEx(const RangeDesc* range, const StyleRecord& keep, const Sty
 }
 int RangeApplyStyle(const RangeDesc* range, const StyleRecord& keep, const StyleRecord& set) {
   return RangeApplyStyleEx(range, keep, set, 1);
+}
+
+int RangeApplyFontChange(const RangeDesc* range, const FontDescription* keep, const FontDescription* set) {
+  if (!keep || !set) return kMsgRangeExpected;
+  g_fontKeep = keep;
+  g_fontSet = set;
+  int e = RangeChangeAttrsEx(range, kAttrFontChange, 0, 1);
+  g_fontKeep = g_fontSet = nullptr;
+  return e;
 }
 
 int RangeFormatsReset(const RangeDesc* range) {

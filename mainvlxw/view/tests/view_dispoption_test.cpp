@@ -262,6 +262,95 @@ TEST_F(PrintLayout, NumbersOfTheLayoutAreStored) {
   }
 }
 
+// What a setter stores, the query by the same number reads back.
+TEST_F(PrintLayout, WhatIsSetIsReadBack) {
+  auto read = [](uint16_t property, uint16_t style = 0) {
+    int16_t out = -99;
+    EXPECT_EQ(DisplayOptionGet(&out, uint32_t(property) << 16 | style, 0), 0) << property;
+    return out;
+  };
+  const struct {
+    uint16_t property, value;
+    int16_t answer;
+  } words[] = {
+      {609, 3, 3}, {610, 4, 4}, {611, 9, 9}, {612, 7, 7}, {613, 60, 60}, {901, 1, 1}, {1166, 1, 1},
+      {900, 2, 2}, {908, 3, 3}, {900, 0, 0}, {619, 150, 150}, {617, 12, 12}, {1161, 0, 0}, {1163, 0, 0},
+      {616, 0, 0}, {1164, 0, 0}, {897, 40, 40}, {899, 41, 41}, {623, 9, 9},
+  };
+  for (const auto& w : words) {
+    EXPECT_EQ(SetWord(w.property, w.value), 0) << w.property;
+    EXPECT_EQ(read(w.property), w.answer) << w.property;
+  }
+  EXPECT_EQ(read(632), 3) << "the copies again";
+
+  char text[kPageTextSize] = {};
+  ASSERT_EQ(DisplayOptionSet("Page &p", 0, 129), 0);
+  ASSERT_EQ(DisplayOptionGet(text, 129u << 16, 0), 0);
+  EXPECT_STREQ(text, "Page &p");
+  ASSERT_EQ(DisplayOptionGet(text, 1473u << 16, 0), 0);
+  EXPECT_STREQ(text, "FM?");
+
+  // A margin as a text in the unit the user measures in.
+  set.page.left = 1500;
+  MeasureUnitSet(kMeasureInches);
+  ASSERT_EQ(DisplayOptionGet(text, 321u << 16, 0), 0);
+  char expected[40];
+  EXPECT_STREQ(text, MeasureToText(1500, expected, sizeof expected, false));
+
+  // The ranges repeated on every page come back as they were set.
+  const RangeBounds rows{0, 0, 2, 0, 0, 4};
+  ASSERT_EQ(DisplayOptionSet(&rows, 0, 449), 0);
+  RangeBounds back{};
+  ASSERT_EQ(DisplayOptionGet(&back, 449u << 16, 0), 0);
+  EXPECT_EQ(std::memcmp(&back, &rows, sizeof rows), 0);
+}
+
+// A named style answers its name and description once it has a name of
+// its own; an unnamed one writes nothing.
+TEST_F(PrintLayout, NamedStylesAnswerTheirNamesOnceNamed) {
+  char text[64] = "untouched";
+  ASSERT_EQ(DisplayOptionGet(text, 80u << 16 | 2, 0), 0);
+  EXPECT_STREQ(text, "untouched");
+  ASSERT_EQ(DisplayOptionSet("Money", 2, 80), 0);
+  ASSERT_EQ(DisplayOptionSet("Totals in dollars", 2, 88), 0);
+  ASSERT_EQ(DisplayOptionGet(text, 135u << 16 | 2, 0), 0);
+  EXPECT_STREQ(text, "Money");
+  ASSERT_EQ(DisplayOptionGet(text, 88u << 16 | 2, 0), 0);
+  EXPECT_STREQ(text, "Totals in dollars");
+  const char* pointer = nullptr;
+  ASSERT_EQ(DisplayOptionGet(&pointer, 96u << 16 | 2, 0), 0);
+  EXPECT_EQ(pointer, set.styleDescriptions[2]);
+  std::strcpy(text, "untouched");
+  ASSERT_EQ(DisplayOptionGet(text, 80u << 16 | 3, 0), 0);
+  EXPECT_STREQ(text, "untouched") << "another style stays unnamed";
+}
+
+// The attribute query reads direct properties through the same table, and
+// the protection of the selection's cells.
+TEST_F(PrintLayout, TheAttributeQueryAnswersDirectProperties) {
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  int16_t out = -99;
+  ASSERT_EQ(SetWord(610, 5), 0);
+  EXPECT_EQ(AttrQueryById(610u << 16 | 0x800, &out, 0), 0);
+  EXPECT_EQ(out, 5);
+  // The cell pointer's cell without a selection; the object contexts
+  // answer past the sheet's three states.
+  const CellAddr at = CellPointerAddress();
+  const struct {
+    uint32_t word;
+    uint16_t context;
+    int16_t answer;
+  } protection[] = {{0x71, 0, 0}, {0xF1, 0, 1}, {0x71, 1, 3}, {0x71, 2, 4}, {0x71, 3, 5}};
+  for (const auto& p : protection) {
+    ASSERT_EQ(CellAttrSet(at, p.word), 0);
+    out = -99;
+    EXPECT_EQ(AttrQueryById(821u << 16, &out, p.context), 0);
+    EXPECT_EQ(out, p.answer) << p.word << " " << p.context;
+  }
+  set.fontTable = nullptr;
+}
+
 TEST_F(PrintLayout, LandscapeExchangesThePageSidesOnce) {
   const int16_t w = set.page.width, h = set.page.height;
   EXPECT_EQ(SetWord(901, 1), 0);

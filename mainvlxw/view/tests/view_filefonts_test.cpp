@@ -226,3 +226,69 @@ TEST_F(FileFonts, FontQueriesReadTheFileFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font change through service 424: the size of every cell's font becomes
+// 20, so the cells get a font of their own in the file's table, and their
+// look keeps the rest of the font; bold alone on a built-in face keeps the
+// face and turns its bold bit on.
+TEST_F(FileFonts, AFontChangeGivesTheCellsTheChangedFont) {
+  const int16_t file = 0;
+  FormatSet* set = FileFormatSet(file);
+  ASSERT_NE(set, nullptr);
+  const unsigned sheet = unsigned(FileFirstSheet(file));
+  const CellAddr a1 = MakeCellAddr(0, sheet, 0), b1 = MakeCellAddr(1, sheet, 0);
+  ASSERT_EQ(CellAttrSet(a1, styledWith(file, 1)), 0);
+  ASSERT_EQ(CellAttrSet(b1, styledWith(file, 1)), 0);
+  RangeDesc range{kRangeDescType, 0, a1, b1};
+
+  FontDescription keep, put{};
+  std::memset(&keep, 0xFF, sizeof keep);
+  keep.style = uint8_t(~kFontBold);
+  put.style = kFontBold;
+  ASSERT_EQ(HostCall(&HostServiceDirect, hs::kRangeApplyFontChange, &range, &keep, &put), 0u);
+  const StyleTable* t = tableOf(file);
+  EXPECT_EQ(StyleFontId(*StyleRecordById(t, (CellAttrWordResolved(a1) & kAttrStyleField) >> kAttrStyleShift)),
+            1u | 0x08u) << "bold on a built-in face keeps the face";
+
+  std::memset(&keep, 0xFF, sizeof keep);
+  keep.size = keep.secondSize = 0;
+  put = FontDescription{};
+  put.size = put.secondSize = 20;
+  ASSERT_EQ(HostCall(&HostServiceDirect, hs::kRangeApplyFontChange, &range, &keep, &put), 0u);
+  const uint32_t wa = CellAttrWordResolved(a1), wb = CellAttrWordResolved(b1);
+  EXPECT_EQ(wa, wb) << "the same font, the same record";
+  const unsigned n = StyleFontId(*StyleRecordById(t, (wa & kAttrStyleField) >> kAttrStyleShift));
+  ASSERT_GE(n, unsigned(kFontFirstFree));
+  const FontDescription* got = FontRecordIn(set, int(n));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->size, 20);
+  EXPECT_NE(got->style & kFontBold, 0) << "the rest of the font is kept";
+  EXPECT_EQ(std::memcmp(got->face, FontRecordIn(set, 1)->face, sizeof got->face), 0);
+}
+
+// Service 411 reads raw words with the add-ins' kinds: one cell, along the
+// row, down the column.
+TEST_F(FileFonts, TheStripServiceReadsWithTheAddinsKinds) {
+  const unsigned sheet = unsigned(FileFirstSheet(0));
+  const CellAddr a1 = MakeCellAddr(0, sheet, 0);
+  ASSERT_EQ(CellAttrSet(a1, 0x01), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(1, sheet, 0), 0x02), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, sheet, 1), 0x03), 0);
+  const struct {
+    int16_t kind;
+    uint32_t first, second;
+  } cases[] = {{0, 0x01, 0xEE}, {1, 0x01, 0x02}, {2, 0x01, 0x03}};
+  for (const auto& c : cases) {
+    uint32_t out[2] = {0xEE, 0xEE};
+    ASSERT_EQ(HostCall(&HostServiceDirect, hs::kAttrStripRead, a1, uint16_t(2), out, c.kind), 0u) << c.kind;
+    EXPECT_EQ(out[0], c.first) << c.kind;
+    EXPECT_EQ(out[1], c.second) << c.kind;
+  }
+  uint32_t out = 0xEE;
+  EXPECT_EQ(HostCall(&HostServiceDirect, hs::kAttrStripRead, a1, uint16_t(1), &out, int16_t(5)), 9313u);
+  EXPECT_EQ(out, 0xEEu);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // texts and colour values.
 #include <gtest/gtest.h>
 
+#include "fmtstate.h"
+
 #include <cstring>
 #include <string>
 
@@ -153,6 +155,48 @@ TEST_F(Query, MergedOverTheSelection) {
   int16_t out = 5;
   EXPECT_EQ(AttrQueryRanges(999u << 16 | 0xA00, &out, &a1, 1, t_), 9324);
   EXPECT_EQ(out, 0);
+}
+
+// The line-box settings have no window layer behind them: unavailable.
+TEST_F(Query, LineBoxSettingsAnswerUnavailable) {
+  RangeDesc a1 = rangeOf(0, 0, 0, 0);
+  const struct {
+    unsigned property;
+    int16_t answer;
+  } cases[] = {{867, 2}, {868, -1}, {869, -1}};
+  for (const auto& c : cases) {
+    int16_t out = 99;
+    ASSERT_EQ(AttrQueryRanges(uint32_t(c.property) << 16 | 0xA00, &out, &a1, 1, t_), 0) << c.property;
+    EXPECT_EQ(out, c.answer) << c.property;
+  }
+}
+
+// A query needs the current file's fonts; a drawn object or a chart that
+// cannot answer gives the mixed values, and an unknown property 9324.
+TEST_F(Query, ByIdNeedsFontsAndObjectsAnswerAsUnableTo) {
+  FormatSet* const saved = CurrentFormatSet;
+  FormatSet set{};
+  CurrentFormatSet = &set;
+  int16_t out = 99;
+  EXPECT_EQ(AttrQueryById(801u << 16 | 0xA00, &out, 0), 0);
+  EXPECT_EQ(out, 99) << "no font table: nothing written";
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  const struct {
+    unsigned property;
+    uint16_t context;
+    int result;
+    int16_t answer;
+  } cases[] = {
+      {801, 1, 0, 2}, {529, 2, 0, -1}, {806, 1, 0, 2}, {867, 1, 0, 2}, {869, 2, 0, -1},
+      {65, 1, 0, 99}, {999, 1, 9324, 0}, {853, 2, 9324, 0},
+  };
+  for (const auto& c : cases) {
+    out = 99;
+    EXPECT_EQ(AttrQueryById(uint32_t(c.property) << 16 | 0xA00, &out, c.context), c.result) << c.property;
+    EXPECT_EQ(out, c.answer) << c.property;
+  }
+  CurrentFormatSet = saved;
 }
 
 // Colours and the first line's style and colour: the cell's own, else the

@@ -5,6 +5,7 @@
 
 #include "attrs_fixture.h"
 #include "celladdr.h"
+#include "fmtstate.h"
 #include "rangedesc.h"
 
 namespace {
@@ -115,6 +116,12 @@ TEST_F(Runs, QueriesMergeOverEveryRangeOfTheSelection) {
   MakeRangeDesc(&c5, MakeCellAddr(2, 0, 4), MakeCellAddr(2, 0, 4));
   MakeRangeDesc(&a1a2, MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 0));   // corners the other way round
   const uint32_t boldQuery = 801u << 16 | 0xA00;
+  // A query reads nothing without the current file's fonts.
+  FormatSet* const kept = CurrentFormatSet;
+  FormatSet set{};
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  CurrentFormatSet = &set;
   int16_t out = 9;
   g_attrTestSelection = {a1, c5};
   ASSERT_EQ(AttrQueryById(boldQuery, &out, 0), 0);
@@ -126,6 +133,7 @@ TEST_F(Runs, QueriesMergeOverEveryRangeOfTheSelection) {
   ASSERT_EQ(AttrQueryById(boldQuery, &out, 3), 0);
   EXPECT_EQ(out, 1);
   g_attrTestSelection.clear();
+  CurrentFormatSet = kept;
 }
 
 }  // namespace

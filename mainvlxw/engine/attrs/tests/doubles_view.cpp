@@ -2,6 +2,7 @@
 // tests link without them. The program links the owners.
 #include "displayer.h"
 #include "fmtside.h"
+#include "fmtstate.h"
 #include "fonttable.h"
 #include "standin.h"
 #include "view.h"
@@ -38,3 +39,8 @@ VLX_TEST_DOUBLE int SelectionRangeNext(int start, uint16_t* cursor, RangeDesc* o
   *out = g_attrTestSelection[(*cursor)++];
   return 1;
 }
+
+// No display options are read without the window layer.
+VLX_TEST_DOUBLE int DisplayOptionGet(void*, uint32_t, uint16_t) { return 0; }
+// No format set is current without the formatting module.
+VLX_TEST_DOUBLE FormatSet* CurrentFormatSet = nullptr;
