@@ -2,6 +2,8 @@
 // names, and the texts the builders make.
 #include <gtest/gtest.h>
 
+#include "fmtstate.h"
+
 #include <cstring>
 #include <vector>
 
@@ -184,6 +186,16 @@ TEST_F(Glue, ViewOptionThreeWithTheSheetOptionOffSwitchesItOn) {
   };
   StyleTable* table = FileWithStyles("C:\\DATA\\GLUE.VW3");
   ASSERT_NE(table, nullptr);
+  // The attribute query answers only with the current file's fonts.
+  FormatSet* const kept = CurrentFormatSet;
+  FormatSet fonts{};
+  FontTableEntry entry{};
+  fonts.fontTable = &entry;
+  CurrentFormatSet = &fonts;
+  struct Restore {
+    FormatSet* set;
+    ~Restore() { CurrentFormatSet = set; }
+  } restore{kept};
   const CellAddr cell = CellPointerAddress();
   const uint32_t word = CellAttrWordResolved(cell);
   for (const Case& c : cases) {
