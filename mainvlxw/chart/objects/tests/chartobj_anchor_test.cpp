@@ -122,13 +122,8 @@ TEST_F(ObjectAnchors, PrinterReadsOffsetsThroughThePrintScale) {
   EXPECT_EQ(y, row);
 }
 
-TEST_F(ObjectAnchors, AnchorsFromTheDrawnBox) {
-  chart_.placement.mode = kPlaceStretch | kPlacePending;
-  const int16_t box[4] = {kPaneLeft + 36, kPaneTop + 6, kPaneLeft + 144 + 36, kPaneTop + 36};
-  std::memcpy(chart_.box, box, sizeof box);
-  DrawObjectAnchorsFromBox(&chart_);
-  const DrawObjectPlacement& p = chart_.placement;
-  EXPECT_EQ(+p.startRow, 0);
+// The anchors of the box of pane (36, 6) to (180, 36) on the fixture's sheet.
+void ExpectBoxAnchors(const DrawObjectPlacement& p) {
   EXPECT_EQ(+p.startColumn, 0);
   EXPECT_EQ(+p.startX, 450);
   EXPECT_EQ(+p.startY, 6);
@@ -138,6 +133,16 @@ TEST_F(ObjectAnchors, AnchorsFromTheDrawnBox) {
   EXPECT_EQ(+p.endY, 0);
   EXPECT_EQ(+p.width, 144);
   EXPECT_EQ(+p.height, 30);
+}
+
+TEST_F(ObjectAnchors, AnchorsFromTheDrawnBox) {
+  chart_.placement.mode = kPlaceStretch | kPlacePending;
+  const int16_t box[4] = {kPaneLeft + 36, kPaneTop + 6, kPaneLeft + 144 + 36, kPaneTop + 36};
+  std::memcpy(chart_.box, box, sizeof box);
+  DrawObjectAnchorsFromBox(&chart_);
+  const DrawObjectPlacement& p = chart_.placement;
+  EXPECT_EQ(+p.startRow, 0);
+  ExpectBoxAnchors(p);
   EXPECT_EQ(+p.mode, kPlaceStretch);
 
   chart_.placement.mode = kPlaceHang | kPlacePending;
@@ -165,15 +170,7 @@ TEST_F(ObjectAnchors, TheDrawnBoxIsInLayerUnits) {
   DrawObjectAnchorsFromBox(&chart_);
   TransformReset();
   const DrawObjectPlacement& p = chart_.placement;
-  EXPECT_EQ(+p.startColumn, 0);
-  EXPECT_EQ(+p.startX, 450);
-  EXPECT_EQ(+p.startY, 6);
-  EXPECT_EQ(+p.endRow, 3);
-  EXPECT_EQ(+p.endColumn, 2);
-  EXPECT_EQ(+p.endX, 450);
-  EXPECT_EQ(+p.endY, 0);
-  EXPECT_EQ(+p.width, 144);
-  EXPECT_EQ(+p.height, 30);
+  ExpectBoxAnchors(p);
   // The box itself stays in layer units.
   EXPECT_EQ(std::memcmp(chart_.box, box, sizeof box), 0);
 }
