@@ -281,7 +281,7 @@ TEST_F(ChartRecords, TheFontsOfAFilesChartsAreMarkedUsed) {
   CurrentFormatSet = &set;
   auto* defaults = static_cast<ChartSettings*>(FileGetChartList(0));
   ASSERT_NE(defaults, nullptr);
-  ASSERT_EQ(defaults->fontSlots, nullptr);   // the default record has no font array
+  ASSERT_EQ(static_cast<ChartFontSlots*>(defaults->fontSlots), nullptr);  // the default record has no font array
   ChartFontSlots slots{};
   for (int i = 0; i < kChartFontSlotCount; ++i) slots.font[i] = uint16_t(i == 0 ? 40 : 1);
   ChartSeriesEntry series[2]{};
