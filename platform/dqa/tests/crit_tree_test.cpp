@@ -154,6 +154,14 @@ TEST_F(Tree, TextsAndValuesAreFilledWithinTheirRoom) {
   EXPECT_EQ(std::strlen(out), sizeof out - 1);
 }
 
+// The window an editor sits in: the test's class, grey, 260 by 100.
+HWND HostWindow(WNDCLASS* wc, const char* name) {
+  wc->hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc->lpszClassName = name;
+  RegisterClass(wc);
+  return CreateWindow(name, "criteria", WS_POPUP | WS_VISIBLE, 0, 0, 260, 100, 0, 0, 0, nullptr);
+}
+
 TEST_F(Tree, TheEditorListsTheConditionsAndAClickMakesOneCurrent) {
   WNDCLASS wc{};
   wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
@@ -161,10 +169,7 @@ TEST_F(Tree, TheEditorListsTheConditionsAndAClickMakesOneCurrent) {
     return DefWindowProc(h, m, w, l);
   };
   wc.cbWndExtra = 4;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.lpszClassName = "CritTreeHost";
-  RegisterClass(&wc);
-  HWND host = CreateWindow("CritTreeHost", "criteria", WS_POPUP | WS_VISIBLE, 0, 0, 260, 100, 0, 0, 0, nullptr);
+  HWND host = HostWindow(&wc, "CritTreeHost");
   ASSERT_NE(host, 0);
   RECT area{4, 4, 250, 90};
   tree = CritTreeCreate(host, 0, 0, &area);
@@ -214,10 +219,7 @@ TEST_F(Tree, ADoubleClickEditsAConditionsValueInPlace) {
     if (m == WM_COMMAND && w == kCritNoteEdited) edited = static_cast<uint32_t>(l);
     return DefWindowProc(h, m, w, l);
   };
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.lpszClassName = "CritInPlaceHost";
-  RegisterClass(&wc);
-  HWND host = CreateWindow("CritInPlaceHost", "criteria", WS_POPUP | WS_VISIBLE, 0, 0, 260, 100, 0, 0, 0, nullptr);
+  HWND host = HostWindow(&wc, "CritInPlaceHost");
   ASSERT_NE(host, 0);
   RECT area{4, 4, 250, 90};
   tree = CritTreeCreate(host, 0, 0, &area);
