@@ -68,6 +68,24 @@ void RowCellsFetchOnSheet(int sheet, int row, int firstColumn, int count);
 void RowCellsFetch(int row, int firstColumn, int count);
 uintptr_t RowCellSlot(int index);
 uint8_t CellDisplayFormat(int index);
+// The packed attribute word of add-ins and the older side files (bits 0-3
+// the font, bit 3 bold, 4 italic, 5-6 underline, 8-10 the text colour, 13 and
+// 15 style flags, 16-18 the background colour, 19-20 the shading, 21 shadow,
+// 23 a style flag, 24-31 the left, right, top and bottom lines two bits
+// each); colours are codes of the first seven user colours, 7 the default.
+// CellAttrPack: the word of a style record of the working sheet's format
+// set. CellStyleFromPacked: the style change for the fields that `change`
+// names, as a data record and a keep mask (new = old AND keep OR data); 0,
+// or 9586 when a colour asks for a font the full table cannot take. While
+// caching is on the last answer is kept (PackCacheReset drops it).
+// CellFontIdGet: the word of a cell of the working sheet, 0 outside it
+// (host service 422; CellStyleFromPacked is 439).
+struct StyleRecord;
+uint32_t CellAttrPack(const StyleRecord& style);
+int CellStyleFromPacked(uint32_t value, uint32_t change, StyleRecord* data, StyleRecord* keep);
+void PackCacheReset();
+void PackCacheEnable(int on);
+uint32_t CellFontIdGet(int column, int row);
 // RowRangeRecord: the bounds of one whole row of the working sheet.
 RangeBounds RowRangeRecord(uint16_t row);
 

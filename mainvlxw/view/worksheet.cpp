@@ -51,6 +51,8 @@ int WorkSheetSelect(int sheet) {
   if (set != nullptr && set != CurrentFormatSet) {
     CurrentFormatSet = set;
     FontCacheReset();
+    // A kept conversion names fonts of the set it was made in.
+    PackCacheReset();
     // The working copies of a set's page defaults belong to the set in
     // force: the previous file's would lay this file's pages out. Before
     // the display is started no sheet is worked for printing yet.
