@@ -68,6 +68,10 @@ int WorksheetWindowPaint(WindowRec* record);
 // The sheet painter pass of the display layer: paints the panes of the
 // current window that need it; 1 when something was painted.
 uint32_t SheetPainterPass(uint32_t value);
+// PainterPaneOrder: the panes a pass paints, in order, for a window of
+// `count` panes whose current pane is `current`: the current one first, then
+// 2, 1, 0 (or 1, 0), each once; the number of them.
+int PainterPaneOrder(int current, int count, int out[3]);
 
 // ------------------------------------------------------- mode indicator
 constexpr uint16_t kModeNone = 15;

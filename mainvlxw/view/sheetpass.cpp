@@ -18,6 +18,19 @@ namespace {
 uint8_t g_depth = 0;
 }
 
+int PainterPaneOrder(int current, int count, int out[3]) {
+  count = std::clamp(count, 1, kPaneCount);
+  const int order[kPaneCount + 1] = {current, 2, 1, 0};
+  unsigned done = 0;
+  int n = 0;
+  for (int pane : order) {
+    if (pane < 0 || pane >= count || (done & (1u << pane))) continue;
+    done |= 1u << pane;
+    out[n++] = pane;
+  }
+  return n;
+}
+
 uint32_t SheetPainterPass(uint32_t) {
   if (g_depth != 0) return 0;
   WindowRec* w = CurrentWorksheetWindow();
@@ -34,13 +47,11 @@ uint32_t SheetPainterPass(uint32_t) {
   Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
   const int current = CurrentPaneIndex();
   const int count = std::clamp<int>(g_currentView.paneCount, 1, kPaneCount);
-  int order[kPaneCount + 1] = {current, 2, 1, 0};
-  unsigned done = 0;
+  int order[kPaneCount];
+  const int panes = PainterPaneOrder(current, count, order);
   uint32_t any = 0;
-  for (int k = 0; k <= kPaneCount; ++k) {
+  for (int k = 0; k < panes; ++k) {
     const int pane = order[k];
-    if (pane >= count || (done & (1u << pane))) continue;
-    done |= 1u << pane;
     uint16_t flags = 0;
     if (!PanePaint(pane, &flags)) continue;
     any = 1;

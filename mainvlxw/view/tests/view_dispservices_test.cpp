@@ -826,6 +826,24 @@ TEST_F(Services, AnUndoPlacesTheDrawnObjectsAgain) {
   EXPECT_EQ(shown.flags & 0x02, 0x02);
 }
 
+// A pass paints the current pane first, then the others from the last,
+// each once.
+TEST(PainterPass, TheCurrentPaneFirstThenTheOthersFromTheLastEachOnce) {
+  struct Case {
+    int current, count;
+    std::vector<int> order;
+  } cases[] = {
+      {0, 1, {0}},       {0, 2, {0, 1}},       {1, 2, {1, 0}},
+      {0, 3, {0, 2, 1}}, {1, 3, {1, 2, 0}},    {2, 3, {2, 1, 0}},
+      {2, 2, {1, 0}},    // a current pane the window no longer has
+  };
+  for (const Case& c : cases) {
+    int out[kPaneCount] = {};
+    const int n = PainterPaneOrder(c.current, c.count, out);
+    EXPECT_EQ(std::vector<int>(out, out + n), c.order) << c.current << " of " << c.count;
+  }
+}
+
 }  // namespace
 
 int SelectionActiveRange(RangeBounds* out) {
