@@ -51,6 +51,14 @@ uint16_t StyleDefaultsWrite(const char* face, const char* sizeDigits);
 // mark cleared once the default font was applied.
 int StyleDefaultsFontChanged();
 void StyleDefaultsFontApplied();
+// StyleDescriptionList: the sixteen named-style descriptions of the current
+// format set as a list of texts, each "n-description" (n the style number
+// 1-16) ended by a zero, the list ended by an empty text; cut to the size
+// (whole texts only). The number of texts, 0 without a format set.
+// StyleDescriptionFind: the number 1-16 of the first style whose description
+// is still that of a cleared style (text 7514), 0 when none is.
+int StyleDescriptionList(char* out, int size);
+int StyleDescriptionFind();
 // StyleDefaultsColoursUse: the Windows colours (1) or the style defaults'
 // (0) for new sheets.
 void StyleDefaultsColoursUse(uint8_t windowsColours);

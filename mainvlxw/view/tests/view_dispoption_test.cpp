@@ -325,6 +325,36 @@ TEST_F(PrintLayout, NamedStylesAnswerTheirNamesOnceNamed) {
   EXPECT_STREQ(text, "untouched") << "another style stays unnamed";
 }
 
+// The styles listed by their descriptions, and the first one still free.
+TEST_F(PrintLayout, TheStylesAreListedByDescriptionAndTheFirstFreeOneIsFound) {
+  ASSERT_EQ(DisplayOptionSet("Totals", 0, 88), 0);
+  ASSERT_EQ(DisplayOptionSet("Money in dollars", 2, 88), 0);
+  std::memset(set.styleDescriptions[15], 'x', sizeof set.styleDescriptions[15]);   // a full field
+  char list[1024];
+  ASSERT_EQ(StyleDescriptionList(list, sizeof list), 16);
+  std::vector<std::string> texts;
+  for (const char* t = list; *t; t += std::strlen(t) + 1) texts.emplace_back(t);
+  ASSERT_EQ(texts.size(), 16u);
+  EXPECT_EQ(texts[0], "1-Totals");
+  EXPECT_EQ(texts[1], "2-");
+  EXPECT_EQ(texts[2], "3-Money in dollars");
+  EXPECT_EQ(texts[15], "16-" + std::string(37, 'x')) << "a full field is read to its end";
+  // A list that cannot take every text keeps whole ones and its end.
+  char small[16];
+  std::memset(small, 0x55, sizeof small);
+  ASSERT_EQ(StyleDescriptionList(small, sizeof small), 2);
+  EXPECT_STREQ(small, "1-Totals");
+  EXPECT_STREQ(small + 9, "2-");
+  EXPECT_EQ(small[12], 0) << "the list's end";
+  // The first style whose description is the cleared one (this program's
+  // texts have none: the empty text).
+  EXPECT_EQ(StyleDescriptionFind(), 2);
+  CurrentFormatSet = nullptr;
+  EXPECT_EQ(StyleDescriptionList(list, sizeof list), 0);
+  EXPECT_EQ(StyleDescriptionFind(), 0);
+  CurrentFormatSet = &set;
+}
+
 // The attribute query reads direct properties through the same table, and
 // the protection of the selection's cells.
 TEST_F(PrintLayout, TheAttributeQueryAnswersDirectProperties) {
