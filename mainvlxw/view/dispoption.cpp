@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "attrstore.h"
+#include "commands.h"
 #include "cellpaint.h"
 #include "dispdefaults.h"
 #include "displayer.h"
@@ -498,6 +499,19 @@ int PrintQualityNumberSet(const void* value) {
   return PrinterSetting([quality] { return PrintQualitySet(quality); });
 }
 
+// The print quality by its name: the name's place among the quality names
+// (word group 87) is the number the quality is given by otherwise.
+constexpr uint16_t kGroupQualityNames = 87;
+int PrintQualityNameSet(const void* value) {
+  if (value == nullptr) return 0;
+  char name[kPrinterSpecSize];
+  NameCopy(name, value);
+  const int place = TextGroupFind(name, kGroupQualityNames);
+  if (place < 0) return kMsgBadMeasure;
+  const long double number = place;
+  return PrintQualityNumberSet(&number);
+}
+
 // The printer by its printer text ("device on port"): only a printer of the
 // list is chosen, so that a misspelt name does not fall back to another.
 int PrinterByNameSet(const void* value) {
@@ -601,6 +615,7 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
     case 163: return BinByNameSet(value);
     case 164: return PrinterByNameSet(value);
     case 334: return PageHeightSet(Word(value));
+    case 333: return PrintQualityNameSet(value);
     case 633: return PrintQualityNumberSet(value);
     case 321: case 322: case 323: case 324: return MarginNumberSet(property - 321, value);
     case 329: case 330: case 331: case 332:

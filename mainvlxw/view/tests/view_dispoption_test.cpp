@@ -481,6 +481,8 @@ TEST_F(PrintLayout, PrinterSettingsReachThePageOnlyWhenTheDriverTakesThem) {
       {162, "No such paper", 0},
       {163, "No such tray", 0},
       {633, &tooHigh, 0},
+      {333, "No such quality", 9324},   // not a name of the quality group
+      {333, nullptr, 0},
       {164, "No such printer on LPT9:", 9617},
       {164, "", 9617},
       {162, nullptr, 0},
