@@ -14,6 +14,7 @@
 #include "gim_fixture.h"
 #include "ifstart.h"
 #include "settings.h"
+#include "wincontext.h"
 
 namespace {
 
@@ -217,6 +218,32 @@ TEST_F(Startup, StartupRegistersTheDialogClassAndShutdownTakesItDown) {
   InterfaceShutdown();
   EXPECT_FALSE(GetClassInfo(Module(), kDialogClassName, &wc));
   EXPECT_EQ(DialogBackgroundBrushGet(), HBRUSH(0));
+}
+
+// The main contexts are made in their order into the frame's table; one
+// that cannot be made (this program's resources define no data query
+// context) ends the set-up with -17 and leaves the ones made before.
+TEST_F(Startup, FrameMenuSetupMakesTheMainContextsInOrderAndStopsAtOneThatCannotBeMade) {
+  ASSERT_EQ(FrameRecordInit(0, 0), 0);
+  FrameRecord* f = FrameRec();
+  HMENU menu = CreateMenu();
+  EXPECT_EQ(FrameMenuSetup(menu, 0), -17);
+  EXPECT_EQ(f->currentMenu, menu);
+  ASSERT_NE(f->main[kMainWorksheet], nullptr);
+  EXPECT_EQ(f->main[kMainWorksheet]->contextId, kContextWorksheet);
+  EXPECT_EQ(f->defaultContext, f->main[kMainWorksheet]);
+  ASSERT_NE(f->main[kMainChart], nullptr);
+  EXPECT_EQ(f->main[kMainChart]->contextId, kContextChart);
+  ASSERT_NE(f->main[kMainDrawing], nullptr);
+  EXPECT_EQ(f->main[kMainDrawing]->contextId, kContextDrawing);
+  EXPECT_EQ(f->main[kMainDataQuery], nullptr);
+  for (int slot : {kMainDrawing, kMainChart, kMainWorksheet}) {
+    ContextDestroy(f->main[slot]);
+    f->main[slot] = nullptr;
+  }
+  f->defaultContext = nullptr;
+  f->currentMenu = 0;
+  DestroyMenu(menu);
 }
 
 }  // namespace
