@@ -13,7 +13,9 @@
 #include "chartui.h"
 #include "exchange.h"
 #include "fileopen.h"
+#include "fmtutil.h"
 #include "openfile.h"
+#include "rangeframe.h"
 #include "sheetdisp.h"
 #include "view.h"
 #include "xchg_internal.h"
@@ -70,9 +72,8 @@ int ClearFlagsCheck(uint16_t clearFlags, const RangeDesc* range) {
 
 int RangeClearByFlags(const RangeDesc* range, uint16_t clearFlags) {
   if (int e = ClearFlagsCheck(clearFlags, range)) return e;
-  // The query table's data (flag 16) belongs to the query assistant, the
-  // frames and the drawn objects inside the range (256, 4) to the drawing
-  // layer; neither keeps anything in this program for a range to lose.
+  // The query table's data (flag 16) belongs to the query assistant, which
+  // keeps nothing in this program for a range to lose.
   if (clearFlags & kClearContents) {
     RangeDesc r = *range;
     if (int e = RangeErase(&r)) return e;
@@ -85,7 +86,18 @@ int RangeClearByFlags(const RangeDesc* range, uint16_t clearFlags) {
     keep.b[12] = 0;
     if (int e = RangeApplyStyleEx(range, keep, set, 1)) return e;
   }
-  if (clearFlags & kClearSelectedObjects) DrawLayerCommand(kDrawDeleteSelection, 0);
+  if (clearFlags & kClearFrames) {
+    RangeFrameObjectRequest frames{};
+    frames.start = range->start;
+    frames.end = range->end;
+    frames.colour = kFrameRemoveInside;
+    if (int e = RangeFrameObjectRemove(&frames)) return e;
+  }
+  if (clearFlags & kClearSelectedObjects) {
+    DrawLayerCommand(kDrawDeleteSelection, 0);
+  } else if (clearFlags & kClearObjectsInside) {
+    if (RangeObjectsRemove(range) != 0) return kXmsgObjectCopy;
+  }
   return 0;
 }
 
@@ -103,7 +115,15 @@ int ClearJobQueue(const RangeDesc* range, uint16_t clearFlags, uint16_t extra) {
 
 int ClearJobRun(ExchangeJob* job) {
   const RangeDesc* range = job->replacing ? job->replacing : &job->range;
-  return RangeClearByFlags(range, job->clearFlags);
+  const int result = RangeClearByFlags(range, job->clearFlags);
+  if ((job->clearFlags & kClearObjectsInside) && RangeIsPlain(range)) {
+    // The cells the removed objects covered are painted again.
+    RangeDesc changed;
+    RangeFromCorners(uint8_t(CellAddrColumn(range->start)), uint8_t(CellAddrSheet(range->start)),
+                     uint16_t(CellAddrRow(range->start)), uint8_t(CellAddrColumn(range->end)),
+                     uint8_t(CellAddrSheet(range->end)), uint16_t(CellAddrRow(range->end)), &changed);
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------- trimming

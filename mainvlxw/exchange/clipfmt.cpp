@@ -43,7 +43,7 @@ char kNameText[] = "Text", kNameRtf[] = "Rich Text Format", kNamePicture[] = "Pi
 constexpr int kFixedCount = 15;
 const ClipFormatReg kFixed[kFixedCount] = {
     {nullptr, nullptr, kNameText, 70, kCfText, 9984, kCopyList, 0, 0, kRouteBlock, ClipTextRender},
-    {nullptr, nullptr, kNameRtf, 80, 0, 10025, kCopyList, 1, 0, kRouteBlock, ClipRtfWrite},
+    {nullptr, nullptr, kNameRtf, 80, 0, 10025, kCopyList, 1, 0, kRouteBlock, RtfRender},
     {nullptr, g_pictureKinds, kNamePicture, 50, kCfMetafilePict, 10028, kCopyList, 0, 5, kRouteBlock, PictureRender},
     {nullptr, g_pictureKinds, kNameBitmap, 30, kCfBitmap, 10029, kCopyList, 0, 5, kRouteBlock, PictureRender},
     {nullptr, g_pictureKinds, kNameDib, 40, kCfDib, 10030, kCopyList, 0, 5, kRouteBlock, PictureRender},

@@ -211,18 +211,7 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
   if (data == nullptr) return older ? 0 : kXmsgNoMemory;
 
   // The file layer's output state, kept and put back whatever happens.
-  const MemImage savedImage = FileMemImage;
-  const uint16_t savedMode = g_exchangeImageAllocMode;
-  const WksSaveState savedSave = g_wksSave;
-  const uint16_t savedContainerFlag = g_wksContainerFlag;
-  const FileHandleRec savedHandle = CurrentFileHandle;
-  PathObj savedPath;
-  PathCopy(&savedPath, &CurrentFilePath);
-  CMContainer savedContainer = CurrentContainer;
-  CMValue savedValue = CurrentValue;
-  const uint32_t savedPosition = CurrentValuePosition;
-  CMType savedType = CurrentValueType;
-  CMObject savedObject = CurrentValueObject, savedDescription = FormatDescriptionObject;
+  const FileOutputKept kept;
 
   int result = 0;
   if (older) {
@@ -261,20 +250,56 @@ int ProduceWorksheet(uint16_t code, const RangeDesc* range) {
     if (result == 0 && ExchangeBlockGrow(code, FileMemImage.end) == nullptr) result = kXmsgNoMemory;
   }
   ExchangeBlockEnd(code, result == 0 ? 1 : 0);
-
-  FileMemImage = savedImage;
-  g_exchangeImageAllocMode = savedMode;
-  g_wksSave = savedSave;
-  g_wksContainerFlag = savedContainerFlag;
-  CurrentFileHandle = savedHandle;
-  PathCopy(&CurrentFilePath, &savedPath);
-  CurrentContainer = savedContainer;
-  CurrentValue = savedValue;
-  CurrentValuePosition = savedPosition;
-  CurrentValueType = savedType;
-  CurrentValueObject = savedObject;
-  FormatDescriptionObject = savedDescription;
   return older ? 0 : result;
+}
+
+// ---------------------------------------------------------------- the file layer's output state
+
+struct FileOutputKept::State {
+  MemImage image;
+  uint16_t allocMode;
+  WksSaveState save;
+  uint16_t containerFlag;
+  FileHandleRec handle;
+  PathObj path;
+  CMContainer container;
+  CMValue value;
+  uint32_t position;
+  CMType type;
+  CMObject object, description;
+};
+
+FileOutputKept::FileOutputKept() : state_(new State) {
+  State& k = *state_;
+  k.image = FileMemImage;
+  k.allocMode = g_exchangeImageAllocMode;
+  k.save = g_wksSave;
+  k.containerFlag = g_wksContainerFlag;
+  k.handle = CurrentFileHandle;
+  PathCopy(&k.path, &CurrentFilePath);
+  k.container = CurrentContainer;
+  k.value = CurrentValue;
+  k.position = CurrentValuePosition;
+  k.type = CurrentValueType;
+  k.object = CurrentValueObject;
+  k.description = FormatDescriptionObject;
+}
+
+FileOutputKept::~FileOutputKept() {
+  const State& k = *state_;
+  if (!keepImage_) FileMemImage = k.image;
+  g_exchangeImageAllocMode = k.allocMode;
+  g_wksSave = k.save;
+  g_wksContainerFlag = k.containerFlag;
+  CurrentFileHandle = k.handle;
+  PathCopy(&CurrentFilePath, &k.path);
+  CurrentContainer = k.container;
+  CurrentValue = k.value;
+  CurrentValuePosition = k.position;
+  CurrentValueType = k.type;
+  CurrentValueObject = k.object;
+  FormatDescriptionObject = k.description;
+  delete state_;
 }
 
 int ExchangeProduce(uint16_t pictureOptions, uint32_t kindMask, uint16_t* handle, const RangeDesc* range) {

@@ -8,9 +8,16 @@
 
 #include <cstring>
 
+#include "attrstore.h"
 #include "exchange.h"
+#include "filehandle.h"
 #include "openfile.h"
 #include "picconv.h"
+#include "wkscipher.h"
+#include "wksformat.h"
+#include "wksread.h"
+#include "wksrecord.h"
+#include "wkssave.h"
 #include "xchg_internal.h"
 
 namespace {
@@ -48,7 +55,57 @@ int acceptInto(AcceptContext* c, uint16_t code, const uint8_t* bytes, uint32_t n
   return c->ops.endKeep(code);
 }
 
+// The paste-flags word while a picture's records are written.
+constexpr uint16_t kPicturePasteFlags = 8;
+
+struct PictureWalk {
+  int16_t file;
+  bool stylesOnly;
+};
+PictureWalk g_pictureWalk{};
+
+int pictureRecordsWalk(FileHandleRec* handle) {
+  if (int e = NamedStylesWrite(g_pictureWalk.file, handle, FileWriteRecord)) return e;
+  if (g_pictureWalk.stylesOnly) return 0;
+  if (int e = ChartSettingsRecordsWrite(g_pictureWalk.file, handle, FileWriteRecord)) return e;
+  if (int e = WksWriteNames(handle)) return e;
+  return WksWriteCalc(handle);
+}
+
 }  // namespace
+
+int PictureRecordsWrite(const PictureRecordsDesc* picture, int stylesOnly) {
+  // The records go where the recorder writes: its sub-block, through the
+  // memory image it holds open.
+  if (picture == nullptr || FileMemImage.mode == 0 || FileMemImage.base == nullptr) return kXmsgNoMemory;
+  FileOutputKept kept;
+  kept.keepImage();
+  const uint16_t pasteFlags = g_wksPasteFlags;
+  g_wksPasteFlags = kPicturePasteFlags;
+  int result = WksSaveStateForFile(picture->file, kWksKindPlain);
+  if (result == 0) {
+    g_exchangeImageAllocMode = picture->code;
+    FileHandleRec none;
+    FileHandleSetClosed(&none);
+    CurrentFileHandle = none;
+    CurrentContainerForget();
+    CurrentValuePosition = 0;
+    WksPasswordClear();
+    g_pictureWalk = {picture->file, stylesOnly != 0};
+    result = FileWriteBuffered(&none, pictureRecordsWalk);
+  }
+  if (result == 0) {
+    void* base = ExchangeBlockGrow(picture->code, FileMemImage.end);
+    if (base == nullptr) {
+      result = kXmsgNoMemory;
+    } else {
+      FileMemImage.base = static_cast<uint8_t*>(base);
+      FileMemImage.limit = FileMemImage.end;
+    }
+  }
+  g_wksPasteFlags = pasteFlags;
+  return result == 0 ? 0 : kXmsgNoMemory;
+}
 
 int PictureRender(void* context, uint16_t format) {
   auto* c = static_cast<RenderContext*>(context);

@@ -3,15 +3,21 @@
 // with data; the drawing recorder's pictures, the OLE server's documents
 // and the registration database's class descriptions likewise.
 #include "exchange.h"
+#include "msgnum.h"
 #include "links.h"
 #include "standin.h"
 
-VLX_STANDIN(exchange) int ClipRtfWrite(void*, uint16_t) { return 0; }
+VLX_STANDIN(exchange) int RtfRender(void*, uint16_t) { return 0; }
 VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint32_t* length) {
   *length = 0;  // nothing is drawn over the sheet: the picture is empty
   return 0;
 }
 VLX_STANDIN(exchange) int OleServerReleaseFile(int) { return 0; }
+// Without the OLE server no native document data is made.
+VLX_STANDIN(exchange) uint16_t OLECORERENDEROBJ(uint16_t* out, const void*, uint16_t, int16_t, void*) {
+  if (out) *out = 0;
+  return msg::kOutOfMemory;
+}
 VLX_STANDIN(exchange) int RegClassDescription(const char*, char* out, int size) {
   if (out && size > 0) out[0] = 0;
   return 0;

@@ -57,6 +57,24 @@ class UndoSuspended {
   uint16_t saved_;
 };
 
+// The file layer's output state (its memory image, save state, current
+// handle, path and container value), kept for a scope and put back at its
+// end; keepImage leaves the memory image as the scope left it, for a
+// writer that appends to an output record its caller still holds.
+class FileOutputKept {
+ public:
+  FileOutputKept();
+  ~FileOutputKept();
+  FileOutputKept(const FileOutputKept&) = delete;
+  FileOutputKept& operator=(const FileOutputKept&) = delete;
+  void keepImage() { keepImage_ = true; }
+
+ private:
+  struct State;
+  State* state_;
+  bool keepImage_ = false;
+};
+
 // The producers of the program's own kinds (the open sub-block through
 // the writer), 0 or a message number.
 int ProduceSourceRef(const RangeDesc* range);

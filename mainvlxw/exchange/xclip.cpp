@@ -159,7 +159,16 @@ void ClipMarkSet(int on) {
 // ---------------------------------------------------------------- delayed rendering
 
 void ClipRenderFormat(uint16_t format) {
-  if (format == g_exchangeFormats.oleNative && format != 0) return;  // the OLE server's
+  if (format == g_exchangeFormats.oleNative && format != 0) {
+    // "Native" is the OLE server's document data of the copied range.
+    CopyMark* mark = nullptr;
+    RangeDesc range;
+    if (!CopyMarkGet(&mark) || CopyMarkRange(&range) != 0) return;
+    HANDLE h = 0;
+    if (OLECORERENDEROBJ(&h, &range, format, mark->file, nullptr) == 0 && h != 0 && !SetClipboardData(format, h))
+      GlobalFree(h);
+    return;
+  }
   ClipFormatReg* record = ClipFormatFind(format, kCopyList);
   if (record == nullptr || record->routine == nullptr) return;
   uint16_t block = ExchangeCacheHandle();

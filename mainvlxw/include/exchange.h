@@ -471,7 +471,19 @@ int TextAccept(void* context, uint16_t format);
 // cell as entries (numbers as numbers, formula texts compiled, labels with
 // their prefixes); 0 or the first failure.
 int ValuesIntoCells(int skipFirst, const RangeDesc* target, const ParsedCells* cells);
-int ClipRtfWrite(void* context, uint16_t format);
+int RtfRender(void* context, uint16_t format);
+// What the drawing recorder tells of a picture it records: the file the
+// picture shows and the data kind of the sub-block it records into (the
+// one open sub-block, written through the file layer's memory image).
+struct PictureRecordsDesc {
+  int16_t file;
+  uint16_t code;
+};
+// PictureRecordsWrite: appends to the picture's sub-block the records the
+// picture needs: the file's named styles and, unless only the styles are
+// asked for, its chart settings, range names and calculation settings;
+// the sub-block then holds exactly the bytes written. 0 or 9218.
+int PictureRecordsWrite(const PictureRecordsDesc* picture, int stylesOnly);
 // The picture, worksheet-data and graph formats: render (RenderContext)
 // and accept (AcceptContext); 0 or a message number.
 int PictureRender(void* context, uint16_t format);
@@ -495,3 +507,7 @@ int ExchangePictureRecord(uint16_t code, const RangeDesc* range, uint32_t* lengt
 int LinkDestFirstCellIn(const RangeDesc* range);
 // The OLE server: whether a file is an embedded document.
 int OleServerReleaseFile(int file);
+// OLECORERENDEROBJ: the OLE server's rendering of a range of a file (-1 the
+// current one) in a format, "Native" among them, into a new global block
+// left in *out; 0 or a message number.
+uint16_t OLECORERENDEROBJ(uint16_t* out, const void* range, uint16_t format, int16_t fileId, void* object);

@@ -6,8 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "attrstore.h"
 #include "cellwrite.h"
+#include "drawobj.h"
+#include "objplace.h"
+#include "openfile.h"
+#include "sheetdisp.h"
 #include "exchange_fixture.h"
 #include "shell.h"
 
@@ -335,6 +341,71 @@ TEST_F(Copy, ClearingByFlagsAndItsChecks) {
   EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);
   EXPECT_EQ(CellContentClass(Cell(0, 1)), 1);
   EXPECT_EQ(RangeClearByFlags(&r, kClearFormats), 0);
+}
+
+TEST_F(Copy, ClearingRefusesProtectedCellsAndASealedFileBeforeChangingAnything) {
+  PutLabel(Cell(1, 1), "kept");
+  const RangeDesc r = Range(Cell(0, 0), Cell(2, 2));
+  ASSERT_EQ(SheetDefaultAttrSet(0, SheetDefaultAttrGet(0) | kAttrProtected), 0);
+  struct Case {
+    uint16_t flags;
+    bool sealed;
+    int expect;
+  } cases[] = {
+      {kClearContents, false, 9284},          {kClearFormats, false, 0},
+      {kClearFormats, true, 9361},            {kClearObjectsInside, true, 9361},
+      {kClearSelectedObjects | kClearFrames, true, 0},
+  };
+  bool sealed = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << (c.sealed ? " sealed" : ""));
+    if (c.sealed != sealed) {
+      ASSERT_EQ(FileSetSealed(0, c.sealed ? 1 : 0, "pw", 0), 0);
+      sealed = c.sealed;
+    }
+    EXPECT_EQ(ClearFlagsCheck(c.flags, &r), c.expect);
+    if (c.expect) {
+      EXPECT_EQ(RangeClearByFlags(&r, c.flags), c.expect);
+    }
+    EXPECT_EQ(CellContentClass(Cell(1, 1)), 1) << "a refused clearing changes nothing";
+  }
+  if (sealed) {
+    ASSERT_EQ(FileSetSealed(0, 0, "pw", 0), 0);
+  }
+}
+
+TEST_F(Copy, ClearingTakesTheFramesAndTheObjectsInsideTheRange) {
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  if (d == nullptr) d = SheetDisplayRecordNew(0);
+  ASSERT_NE(d, nullptr);
+  CurrentDisplayRecordSet(d);
+  auto make = [&](uint8_t kind, uint8_t c0, uint16_t r0, uint8_t c1, uint16_t r1) {
+    DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
+    o->kind = kind;
+    o->subKind = kind == kDrawRangeFrame ? 16 : 1;
+    o->placement.sheet = 0;
+    DrawObjectLink(o, 0, 0);
+    const RangeBounds b{c0, 0, r0, c1, 0, r1};
+    DrawObjectPlaceOnRange(&b, o, 0);
+    return o;
+  };
+  auto list = [&] {
+    std::vector<DrawObject*> out;
+    for (DrawObject* o = d->objects; o; o = o->next) out.push_back(o);
+    return out;
+  };
+  DrawObject* frame = make(kDrawRangeFrame, 0, 0, 1, 1);
+  DrawObject* shape = make(2, 0, 0, 1, 1);
+  DrawObject* far = make(2, 6, 6, 7, 7);
+  const RangeDesc r = Range(Cell(0, 0), Cell(3, 3));
+  ASSERT_EQ(RangeClearByFlags(&r, kClearContents | kClearFormats), 0);
+  EXPECT_EQ(list(), (std::vector<DrawObject*>{frame, shape, far})) << "cells and formats only";
+  ASSERT_EQ(RangeClearByFlags(&r, kClearFrames), 0);
+  EXPECT_EQ(list(), (std::vector<DrawObject*>{shape, far}));
+  ASSERT_EQ(ClearJobQueue(&r, kClearObjectsInside, 0), 0);
+  RunJobs();
+  EXPECT_EQ(list(), (std::vector<DrawObject*>{far})) << "the object outside the range stays";
+  CurrentDisplayRecordSet(nullptr);
 }
 
 }  // namespace
