@@ -2,12 +2,20 @@
 // no longer stands is read from its native data, and the target cells take
 // the number formats and the looks of the copied ones, in the target
 // file's own style table.
+#include <algorithm>
 #include <cstring>
 
 #include "attrstore.h"
 #include "cellwrite.h"
 #include "exchange_fixture.h"
+#include "filehandle.h"
+#include "nameitem.h"
 #include "valstack.h"
+#include "wksread.h"
+
+#include <win/kernel.h>
+
+#include <vector>
 
 namespace {
 
@@ -90,6 +98,60 @@ TEST_F(PasteFormats, ACopyAwayFromTheFirstCellLandsCellForCell) {
   EXPECT_EQ(std::memcmp(look(Cell(8, 10)).b, boxed.b, sizeof boxed.b), 0) << "D5's look on I11";
   EXPECT_EQ(look(Cell(7, 9)).b[10], 0) << "C4 had none";
   EXPECT_EQ(look(Cell(8, 9)).b[10], 0);
+}
+
+// The records a picture takes along go behind what the recorder wrote into
+// its sub-block, which then holds exactly the bytes written.
+TEST_F(PasteFormats, APicturesRecordsFollowItsStreamInItsSubBlock) {
+  ASSERT_EQ(RangeNameDefine(0, "PIC", Cell(0, 0), Cell(1, 1), 0, nullptr), 0);
+  struct Case {
+    int stylesOnly;
+    bool names;
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stylesOnly ? "styles only" : "all records");
+    ExchangeWriterReset();
+    auto* data = static_cast<uint8_t*>(ExchangeBlockBegin(kKindRangePicture, 1024));
+    ASSERT_NE(data, nullptr);
+    // The recorder's own stream so far, through the output record.
+    const MemImage kept = FileMemImage;
+    FileMemImage = MemImage{};
+    FileMemImage.mode = 1;
+    FileMemImage.limit = 1024;
+    FileMemImage.base = data;
+    std::memcpy(data, "DRAW", 4);
+    FileMemImage.position = FileMemImage.end = 4;
+    const PictureRecordsDesc picture{0, kKindRangePicture};
+    ASSERT_EQ(PictureRecordsWrite(&picture, c.stylesOnly), 0);
+    const uint32_t written = FileMemImage.end;
+    FileMemImage = kept;
+    EXPECT_EQ(g_wksPasteFlags, 0) << "the paste flags are put back";
+    ASSERT_EQ(ExchangeBlockEnd(kKindRangePicture, 1), 0);
+    const uint16_t handle = ExchangeWriterHandle();
+    ExchangeWriterReset();
+    ASSERT_NE(handle, 0);
+    const auto* block = static_cast<const uint8_t*>(GlobalLock(handle));
+    uint32_t size = 0;
+    const uint8_t* sub = ExchangeBlockFind(block, GlobalSize(handle), kKindRangePicture, &size);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(size, written) << "grown to the bytes written";
+    EXPECT_EQ(std::memcmp(sub, "DRAW", 4), 0) << "the stream stays in front";
+    std::vector<uint16_t> types;
+    bool namedPic = false;
+    for (uint32_t at = 4; at + 4 <= size;) {
+      const uint16_t type = uint16_t(sub[at] | sub[at + 1] << 8), length = uint16_t(sub[at + 2] | sub[at + 3] << 8);
+      ASSERT_LE(at + 4 + length, size) << "a record runs past the sub-block";
+      types.push_back(type);
+      if (type == 9 && length >= 6 && std::memcmp(sub + at + 6, "PIC", 4) == 0) namedPic = true;  // flag word, name
+      at += 4 + length;
+    }
+    EXPECT_EQ(namedPic, c.names) << "the range names come unless only styles are asked for";
+    EXPECT_EQ(std::count(types.begin(), types.end(), uint16_t(3)) == 1, c.names) << "the calculation settings";
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+  }
+  const PictureRecordsDesc picture{0, kKindRangePicture};
+  EXPECT_EQ(PictureRecordsWrite(&picture, 0), 9218) << "no output record to write into";
 }
 
 }  // namespace
