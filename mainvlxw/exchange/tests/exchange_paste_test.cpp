@@ -215,6 +215,32 @@ TEST_F(Paste, AnIntactCopyIsCopiedDirectlyAChangedOneFromItsNativeData) {
   EXPECT_EQ(Text(Cell(0, 0)), "'changed");
 }
 
+// A changed copy pasted over its own source: the target takes what was
+// copied, cell for cell, and the source's cells outside the target keep
+// what they hold now.
+TEST_F(Paste, AChangedCopyPastedOverItsOwnSourceTakesWhatWasCopied) {
+  PutLabel(Cell(0, 0), "a");
+  PutLabel(Cell(1, 0), "b");
+  PutLabel(Cell(0, 1), "c");
+  PutLabel(Cell(1, 1), "d");
+  ASSERT_EQ(Copy(Range(Cell(0, 0), Cell(1, 1))), 0);
+  PutLabel(Cell(0, 0), "changed");
+  PutLabel(Cell(1, 1), "changed too");
+  const RangeDesc a1 = Range(Cell(0, 0), Cell(1, 1));
+  CopyMarkTouch(&a1);
+  ASSERT_FALSE(CopyMarkRecord()->flags & (kMarkCopy | kMarkCut));
+  ASSERT_EQ(PasteAt(Cell(1, 1)), 0);   // B2..C3 overlaps the source at B2
+  EXPECT_GT(g_subBlocks, 0);
+  const struct {
+    CellAddr cell;
+    const char* text;
+  } want[] = {
+      {Cell(0, 0), "'changed"}, {Cell(1, 0), "'b"}, {Cell(0, 1), "'c"},   // the source outside the target
+      {Cell(1, 1), "'a"},       {Cell(2, 1), "'b"}, {Cell(1, 2), "'c"}, {Cell(2, 2), "'d"},
+  };
+  for (const auto& w : want) EXPECT_EQ(Text(w.cell), w.text) << "cell " << w.cell;
+}
+
 TEST_F(Paste, ACutMovesWithinItsFileAndItsMarkGoes) {
   PutLabel(Cell(0, 0), "a");
   PutLabel(Cell(1, 1), "b");
