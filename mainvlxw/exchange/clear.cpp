@@ -116,14 +116,17 @@ int ClearJobQueue(const RangeDesc* range, uint16_t clearFlags, uint16_t extra) {
 int ClearJobRun(ExchangeJob* job) {
   const RangeDesc* range = job->replacing ? job->replacing : &job->range;
   const int result = RangeClearByFlags(range, job->clearFlags);
-  if ((job->clearFlags & kClearObjectsInside) && RangeIsPlain(range)) {
-    // The cells the removed objects covered are painted again.
-    RangeDesc changed;
-    RangeFromCorners(uint8_t(CellAddrColumn(range->start)), uint8_t(CellAddrSheet(range->start)),
-                     uint16_t(CellAddrRow(range->start)), uint8_t(CellAddrColumn(range->end)),
-                     uint8_t(CellAddrSheet(range->end)), uint16_t(CellAddrRow(range->end)), &changed);
-  }
+  // The cells the removed objects covered are painted again.
+  if (job->clearFlags & kClearObjectsInside) XchgRangeRedraw(range);
   return result;
+}
+
+void XchgRangeRedraw(const RangeDesc* range) {
+  if (!RangeIsPlain(range)) return;
+  RangeDesc changed;
+  RangeFromCorners(uint8_t(CellAddrColumn(range->start)), uint8_t(CellAddrSheet(range->start)),
+                   uint16_t(CellAddrRow(range->start)), uint8_t(CellAddrColumn(range->end)),
+                   uint8_t(CellAddrSheet(range->end)), uint16_t(CellAddrRow(range->end)), &changed);
 }
 
 // ---------------------------------------------------------------- trimming

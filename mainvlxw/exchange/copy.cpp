@@ -584,6 +584,7 @@ int CopyJobRun(ExchangeJob* job) {
     }
     if (result == 0 && job->clearFlags) {
       result = RangeClearByFlags(&range, job->clearFlags);
+      if (job->copyMode == 2) XchgRangeRedraw(&range);
     }
   }
   if (result == 0 && job->format == g_exchangeFormats.native) {

@@ -449,6 +449,7 @@ int ClipboardPaste(const RangeDesc* target, uint16_t format, uint16_t extra, uin
       }
     }
     const bool own = ownMode != 0 && result == 0;
+    RangeDesc pasted = *target;
     if (result == 0 && !(own && (intact & kMarkCopy))) {
       // A cut's cells are restored into their range from the native data,
       // then moved (or copied) from there below.
@@ -456,6 +457,7 @@ int ClipboardPaste(const RangeDesc* target, uint16_t format, uint16_t extra, uin
       g_exchangeFlags = uint16_t(g_exchangeFlags | (own ? kXsPasteStore : 0));
       result = PasteFromData(&into, format, data, size, high, low, extra, owner ? 0 : 1, nullptr, selectionKind);
       g_exchangeFlags = uint16_t((g_exchangeFlags & ~kXsPasteStore) | (savedFlags & kXsPasteStore));
+      if (!own) pasted = into;
     }
     if (result == 0 && own) {
       const bool formats = (low & kPasteFormatsAndStyles) != 0, contents = (low & kPasteContents) != 0;
@@ -487,6 +489,18 @@ int ClipboardPaste(const RangeDesc* target, uint16_t format, uint16_t extra, uin
         g_exchangeFlags = uint16_t((g_exchangeFlags & ~kXsProduction) | (savedFlags & kXsProduction));
       }
     }
+    // What was pasted is painted again, unless the copy engine copied it
+    // (it paints its own target) or a picture became a drawn object.
+    const bool objectsCopied = mark->selectionKind == kSelChart || mark->selectionKind == kSelObjects;
+    if (own) {
+      // The moved cells take the source's size from the target's start.
+      const unsigned c = CellAddrColumn(pasted.start) + CellAddrColumn(source.end) - CellAddrColumn(source.start);
+      const unsigned r = CellAddrRow(pasted.start) + CellAddrRow(source.end) - CellAddrRow(source.start);
+      const unsigned t = CellAddrSheet(pasted.start) + CellAddrSheet(source.end) - CellAddrSheet(source.start);
+      if (c <= kLastColumn && r <= kLastRow) pasted.end = MakeCellAddr(c, t, r);
+    }
+    if (result == 0 && !(own && ownMode == 1) && !ClipFormatIsPicture(nullptr, format) && (!owner || !objectsCopied))
+      XchgRangeRedraw(&pasted);
     XchgClipClose();
   }
   g_exchangeFlags = savedFlags;

@@ -91,5 +91,8 @@ uint16_t XchgClipData(uint16_t format, uint32_t* size);
 // DDE server).
 int PasteRequestQueue(ClipRequest* request);
 
+// XchgRangeRedraw: the range's cells are painted again in every window.
+void XchgRangeRedraw(const RangeDesc* range);
+
 // Whether the range is a plain range descriptor.
 inline bool RangeIsPlain(const RangeDesc* r) { return r != nullptr && r->type == kRangeDescType; }
