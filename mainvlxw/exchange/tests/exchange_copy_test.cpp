@@ -14,6 +14,7 @@
 #include "objplace.h"
 #include "openfile.h"
 #include "sheetdisp.h"
+#include "events.h"
 #include "exchange_fixture.h"
 #include "shell.h"
 
@@ -328,6 +329,43 @@ TEST_F(Copy, PlainTextInAndOut) {
     }
   }
   EXPECT_EQ(ClipGetText(nullptr, 10), 0);
+}
+
+// The hooks around a copy may refuse it at each step: the refusal is the
+// copy's answer, and the clipboard is closed again whatever they did.
+uint16_t g_refuseEvent = 0;
+int refusingHooks(EventRecord* r) {
+  const uint16_t e = r->block->event;
+  if (r->block->phase == 0 && (e == 664 || e == 688 || e == 689)) return e == g_refuseEvent ? 7 : 0;
+  return r->block->phase ? r->block->value : 0;
+}
+
+TEST_F(Copy, AHookRefusingAStepEndsTheCopyAndTheClipboardIsClosedAgain) {
+  PutLabel(Cell(0, 0), "a");
+  HookDispatcherSet(refusingHooks);
+  for (uint16_t e : {664, 688, 689}) HookBitsOr(e, 3);
+  const struct {
+    uint16_t refuse;
+    int result;
+  } cases[] = {{0, 0}, {664, 7}, {688, 7}, {689, 7}};
+  std::vector<unsigned> formats;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refuse);
+    g_refuseEvent = c.refuse;
+    ClipRequest q{};
+    q.explicitRange = 1;
+    q.range = Range(Cell(0, 0), Cell(0, 0));
+    ASSERT_EQ(ClipRequestQueue(&q), 0);
+    ExchangeJob* job = ExchangeJobHead();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(CopyJobRun(job), c.result);
+    ExchangeJobDrop(job);
+    if (c.result == 0) formats = ClipFormats();
+    EXPECT_EQ(ClipFormats(), formats) << "a refused copy leaves the clipboard as it was";
+    ASSERT_TRUE(OpenClipboard(g_frameHandles.frame)) << "closed again";
+    CloseClipboard();
+  }
+  HookDispatcherSet(nullptr);
 }
 
 TEST_F(Copy, ClearingByFlagsAndItsChecks) {

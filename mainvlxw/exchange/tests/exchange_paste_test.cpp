@@ -26,6 +26,7 @@
 #include "sheetdisp.h"
 #include "exchange_fixture.h"
 #include "ritext.h"
+#include "shell.h"
 #include "valstack.h"
 
 namespace {
@@ -527,6 +528,33 @@ TEST_F(Paste, ValuesCopyClippedFreezesOnlyTheTargetsSize) {
   EXPECT_EQ(Text(Cell(0, 0)), "5");
   EXPECT_EQ(Text(Cell(0, 1)), "10");
   EXPECT_EQ(Text(Cell(0, 2)), "+C1*3");
+}
+
+// The hooks of the sub-blocks run while the paste holds the clipboard
+// open: they cannot open it themselves, and it is closed after the paste.
+int g_hookRuns = 0, g_hookOpened = 0;
+TEST_F(Paste, HooksOfTheSubBlocksCannotOpenTheClipboard) {
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(Copy(Range(Cell(0, 0), Cell(0, 0))), 0);
+  const RangeDesc a1 = Range(Cell(0, 0), Cell(0, 0));
+  CopyMarkTouch(&a1);
+  g_hookRuns = g_hookOpened = 0;
+  HookDispatcherSet([](EventRecord* r) -> int {
+    if (r->block->event == 690 && r->block->phase == 0) {
+      char buffer[8];
+      ++g_hookRuns;
+      g_hookOpened += ClipPutText("hook", 4) + ClipGetText(buffer, sizeof buffer);
+    }
+    return r->block->phase ? r->block->value : 0;
+  });
+  HookBitsOr(690, 3);
+  const RangeDesc d4 = Range(Cell(3, 3), Cell(3, 3));
+  EXPECT_EQ(ClipboardPaste(&d4, g_exchangeFormats.native, 0, kHighAll, kLowAll, kSelRange), 0);
+  EXPECT_GT(g_hookRuns, 0) << "the hooks ran";
+  EXPECT_EQ(g_hookOpened, 0) << "no hook opened the clipboard";
+  EXPECT_EQ(Text(Cell(3, 3)), "'a") << "the paste went on";
+  ASSERT_TRUE(OpenClipboard(g_frameHandles.frame)) << "closed again";
+  CloseClipboard();
 }
 
 TEST_F(Paste, AHookOfTheSubBlocksSkipsThemAndAPasteHookDecides) {
