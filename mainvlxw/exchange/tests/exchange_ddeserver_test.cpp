@@ -307,6 +307,42 @@ TEST_F(DdeServer, AFormatChangeOverATextItemSendsNothingABitmapItemIsResent) {
   ExchangeJobsClear();
 }
 
+// The drawing layer's changes are gathered while it works and reach the
+// items once the program is idle again, merged into one range.
+TEST_F(DdeServer, DeferredDrawingChangesReachTheItemsWhenIdle) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  for (const char* item : {"A1", "H20"}) {
+    auto got = Say(s, WM_DDE_ADVISE, Block(0, kCfBitmap, ""), GlobalAddAtom(item));
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].lo, kDdeAckPositive) << item;
+    GlobalDeleteAtom(got[0].hi);
+  }
+  ExchangeJobsClear();
+  auto sent = [] {
+    size_t n = 0;
+    for (ExchangeJob* j = ExchangeJobHead(); j; j = j->next) n += j->kind == 6;
+    return n;
+  };
+  const RangeBounds first{0, 0, 0, 1, 0, 1}, second{6, 0, 18, 7, 0, 19};   // A1..B2 and G19..H20
+  EXPECT_EQ(LinksChangeDefer(kLinkChangeDrawn, &first, 0, 0), 0) << "nothing was pending";
+  EXPECT_EQ(LinksChangeDefer(kLinkChangeDrawn, &second, 0, 0), 1);
+  EXPECT_TRUE(g_linkStateFlags & kLinksChangePending);
+  EXPECT_EQ(sent(), 0u) << "nothing goes out while the change is pending";
+  LinksIdleStep();
+  EXPECT_FALSE(g_linkStateFlags & kLinksChangePending);
+  EXPECT_EQ(sent(), 2u) << "both items lie in the merged range";
+  ExchangeJobsClear();
+  LinksIdleStep();
+  EXPECT_EQ(sent(), 0u) << "a change goes out once";
+  // Without merging, a change with nothing pending replaces nothing: only
+  // its own range counts.
+  EXPECT_EQ(LinksChangeDefer(kLinkChangeDrawn, &first, 0, 0), 0);
+  LinksIdleStep();
+  EXPECT_EQ(sent(), 1u);
+  ExchangeJobsClear();
+}
+
 // A named chart is served in picture formats only, and only when its chart
 // allows it; its changes come through the broadcast's graph kinds.
 TEST_F(DdeServer, ANamedChartIsServedAsAPictureItem) {
