@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <win/wintypes.h>
+
 struct HostEnvRecord;   // the host environment, handed to every module's start routine
 
 // After a structural edit: AddinSheetsMoved tells the add-ins that sheets
@@ -43,6 +45,10 @@ int AddinHostRequest(HostEnvRecord* host, void* request, AddinModuleDesc* record
 // AddinHostPromptError: shows a text in the error line of the prompt the
 // host runs for a module.
 void AddinHostPromptError(HostEnvRecord* host, const char* text);
+// ToolsObjectRectSet: the instance's rectangle (device corners, taken to
+// logical units through the device context) and scaling set; 0 on success
+// or the manager's error; nothing for handle 0.
+int ToolsObjectRectSet(int16_t left, int16_t top, int16_t right, int16_t bottom, uint32_t handle, HDC deviceContext);
 // ToolsObjectRelease: gives back an object instance of the tools manager.
 void ToolsObjectRelease(uint32_t handle);
 // ToolsObjectFromClipboard: an object instance made from the object on the

@@ -47,11 +47,12 @@ uint8_t LayerStateFlags();
 void LayerStateFlagsSet(uint8_t flags);
 
 // LayerEnter / LayerLeave: the bracket of work on a sheet's drawing layer.
-// kLayerTake makes the record the current layer (kLayerWithPane also lays
-// the pane out); kLayerKeepState saves the drawing state and LayerLeave
-// puts it back. LayerLeave makes the record current before the bracket
-// current again and passes its value through. Brackets nest.
-constexpr int kLayerTake = 2, kLayerWithPane = 3, kLayerKeepState = 256;
+// The record becomes the current layer; kLayerPane (in kLayerWithPane) first
+// lays the current pane out again and takes its visible rows and columns;
+// kLayerKeepState saves the drawing state and LayerLeave puts it back.
+// LayerLeave makes the record current before the bracket current again and
+// passes its value through. Brackets nest.
+constexpr int kLayerPane = 1, kLayerTake = 2, kLayerWithPane = 3, kLayerKeepState = 256;
 void LayerEnter(SheetDisplayRec* record, int flags, int save);
 int LayerLeave(int value, int save);
 // DrawHandlesRefresh: the handles of every visible object of the current
@@ -60,5 +61,20 @@ int LayerLeave(int value, int save);
 // the flag byte; with the flag the selection is evaluated first.
 void DrawHandlesRefresh(int reevaluate);
 // ObjectHandlesToggle: the handle markers of the flag byte's state drawn
-// over the object (exclusive-or: a second call removes them).
+// over the object (exclusive-or: a second call removes them): every entry of
+// HandleTable whose mask applied to the flag byte gives its value draws its
+// marker. The table ends with a zero mask.
+struct HandleRule {
+  uint8_t mask, value;
+  uint8_t marker;
+};
+constexpr uint8_t kHandleMask = 0x09;   // selected and locked
+constexpr uint8_t kMarkerHandle = 21, kMarkerHandleLocked = 23;
+constexpr int16_t kMarkerDraw = 1;      // the marker entry's draw mode (0 sets the cursor)
+extern const HandleRule HandleTable[];
 void ObjectHandlesToggle(DrawObject* object, uint8_t flags);
+// ObjectHandlesDraw: one set of markers over the object: a line of one or
+// two points at its ends; a map object (not open for editing) at its three
+// resize handles, the handle offset beyond its box; a chart open for
+// editing none; every other object at its corners and edge middles.
+void ObjectHandlesDraw(DrawObject* object, int marker);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "drawobj.h"
 
@@ -27,6 +28,20 @@ constexpr uint8_t kPlaceholderFill = 15, kPlaceholderPattern = 17, kPlaceholderB
 // A chart whose anchors span more than this is painted as its box.
 constexpr int kChartPaintRowsMax = 1000, kChartPaintColumnsMax = 100;
 
+// LineShapePath: a line shape's outline in object units, as the device
+// draws it: a start point, then lines and curves (two control points and an
+// end); closed when the device closes it, walkBack when an open outline is
+// drawn back to its start. 0 when the shape has nothing to draw.
+struct OutlineSegment {
+  bool curve;
+  int32_t c1x, c1y, c2x, c2y, x, y;
+};
+struct OutlinePath {
+  int32_t x0 = 0, y0 = 0;
+  std::vector<OutlineSegment> segments;
+  bool closed = false, walkBack = false;
+};
+int LineShapePath(const DrawObject* object, OutlinePath* path);
 void LineShapeOutline(const DrawObject* object);
 void ArcOutline(const DrawObject* object);
 void LineArrowheadsDraw(int value, const DrawObject* object);

@@ -150,3 +150,9 @@ void LayerObjectsRedrawMark(NamedDisplayObject* record);
 void TextBlockReformatMark(DrawObject* textBlock);
 void MapObjectRefresh(DrawObject* map);
 void EmbeddedObjectRelayout(DrawObject* object);
+// EmbedObjectHandle: the tools-manager instance an embedded object shows
+// (the first word of its tail), 0 for other kinds. EmbedObjectRectSend: the
+// object box, in device units and ordered, sent to the tools manager with
+// the current device context; the manager's answer (0 without an instance).
+uint32_t EmbedObjectHandle(const DrawObject* object);
+int EmbedObjectRectSend(DrawObject* object);

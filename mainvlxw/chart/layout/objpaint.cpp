@@ -237,9 +237,9 @@ void LineShapePoint(const DrawObject* o, int i, int16_t* x, int16_t* y) {
   std::memcpy(y, p + 2, 2);
 }
 
-void ArcOutline(const DrawObject* o) {
-  DeviceOps& d = Ops();
-  if (LineShapePointCount(o) < 3) return;
+namespace {
+
+void ArcPath(const DrawObject* o, OutlinePath* out) {
   int16_t ax, ay, bx, by, cx, cy;
   LineShapePoint(o, 0, &ax, &ay);
   LineShapePoint(o, 1, &bx, &by);
@@ -253,24 +253,52 @@ void ArcOutline(const DrawObject* o) {
   const Pt centre = dist(k1) <= dist(k2) ? k2 : k1;
   const int32_t t = Tension(Smoothing(o));
   const Pt c1 = Toward(a, k, t), c2 = Toward(c, k, t);
-  d.moveTo(ax, ay);
-  d.curveTo(Sat(c1.x), Sat(c1.y), Sat(c2.x), Sat(c2.y), cx, cy);
+  out->x0 = ax, out->y0 = ay;
+  out->segments.push_back({true, c1.x, c1.y, c2.x, c2.y, cx, cy});
+  // With a fill the arc closes over the corner opposite its bend: a filled
+  // quarter ellipse.
   if (o->attrs[kAttrPattern] != 0) {
-    d.lineTo(Sat(centre.x), Sat(centre.y));
-    d.pathClose();
+    out->segments.push_back({false, 0, 0, 0, 0, centre.x, centre.y});
+    out->closed = true;
   }
 }
 
-void LineShapeOutline(const DrawObject* o) {
-  if (o == nullptr) return;
-  const uint8_t ends = EndFlags(o);
-  if (ends & kLineArc) {
-    ArcOutline(o);
+// Emits the path on the device; an open outline is walked back to its
+// start so that the device's closing of the figure adds nothing to it.
+void PathEmit(const OutlinePath& path) {
+  DeviceOps& d = Ops();
+  if (path.segments.empty() && !path.walkBack) return;
+  d.moveTo(Sat(path.x0), Sat(path.y0));
+  for (const OutlineSegment& s : path.segments) {
+    if (s.curve) d.curveTo(Sat(s.c1x), Sat(s.c1y), Sat(s.c2x), Sat(s.c2y), Sat(s.x), Sat(s.y));
+    else d.lineTo(Sat(s.x), Sat(s.y));
+  }
+  if (path.closed) {
+    d.pathClose();
     return;
   }
-  DeviceOps& d = Ops();
+  if (!path.walkBack) return;
+  for (size_t i = path.segments.size(); i-- > 0;) {
+    const OutlineSegment& s = path.segments[i];
+    const int32_t x = i > 0 ? path.segments[i - 1].x : path.x0, y = i > 0 ? path.segments[i - 1].y : path.y0;
+    if (s.curve) d.curveTo(Sat(s.c2x), Sat(s.c2y), Sat(s.c1x), Sat(s.c1y), Sat(x), Sat(y));
+    else d.lineTo(Sat(x), Sat(y));
+  }
+}
+
+}  // namespace
+
+int LineShapePath(const DrawObject* o, OutlinePath* out) {
+  *out = OutlinePath{};
+  if (o == nullptr) return 0;
+  const uint8_t ends = EndFlags(o);
   const int n = LineShapePointCount(o);
-  if (n == 0) return;
+  if (ends & kLineArc) {
+    if (n < 3) return 0;
+    ArcPath(o, out);
+    return 1;
+  }
+  if (n == 0) return 0;
   std::vector<Pt> p(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     int16_t x, y;
@@ -278,43 +306,43 @@ void LineShapeOutline(const DrawObject* o) {
     p[size_t(i)] = {x, y};
   }
   const bool closed = (ends & kLineClosed) != 0;
+  out->closed = closed;
+  out->walkBack = !closed;
   const int32_t t = Tension(Smoothing(o));
-  // An open outline is walked back to its start so that the device's
-  // closing of the figure adds nothing to it.
-  struct Curve {
-    Pt c1, c2, end;
-  };
-  std::vector<Curve> walked;
   if (Smoothing(o) == 0 || t == 0) {
-    d.moveTo(Sat(p[0].x), Sat(p[0].y));
-    for (int i = 1; i < n; ++i) d.lineTo(Sat(p[size_t(i)].x), Sat(p[size_t(i)].y));
-    if (closed) {
-      d.pathClose();
-    } else {
-      for (int i = n - 2; i >= 0; --i) d.lineTo(Sat(p[size_t(i)].x), Sat(p[size_t(i)].y));
-    }
-    return;
+    out->x0 = p[0].x, out->y0 = p[0].y;
+    for (int i = 1; i < n; ++i) out->segments.push_back({false, 0, 0, 0, 0, p[size_t(i)].x, p[size_t(i)].y});
+    return 1;
   }
+  // Each corner is rounded by a curve from the middle of the side before it
+  // to the middle of the side after it, its control points pulled towards
+  // the corner by the tension.
   const Pt last = p[size_t(n - 1)];
   Pt start = closed ? Pt{Mid(last.x, p[0].x), Mid(last.y, p[0].y)} : p[0];
   const Pt origin = start;
-  d.moveTo(Sat(start.x), Sat(start.y));
+  out->x0 = start.x, out->y0 = start.y;
   for (int i = 0; i < n; ++i) {
     const Pt q = p[size_t(i)];
     Pt e;
     if (i == n - 1) e = closed ? origin : q;
     else e = {Mid(q.x, p[size_t(i + 1)].x), Mid(q.y, p[size_t(i + 1)].y)};
     const Pt c1 = Toward(start, q, t), c2 = Toward(e, q, t);
-    d.curveTo(Sat(c1.x), Sat(c1.y), Sat(c2.x), Sat(c2.y), Sat(e.x), Sat(e.y));
-    walked.push_back({c1, c2, start});
+    out->segments.push_back({true, c1.x, c1.y, c2.x, c2.y, e.x, e.y});
     start = e;
   }
-  if (closed) {
-    d.pathClose();
-    return;
-  }
-  for (auto it = walked.rbegin(); it != walked.rend(); ++it)
-    d.curveTo(Sat(it->c2.x), Sat(it->c2.y), Sat(it->c1.x), Sat(it->c1.y), Sat(it->end.x), Sat(it->end.y));
+  return 1;
+}
+
+void ArcOutline(const DrawObject* o) {
+  if (o == nullptr || LineShapePointCount(o) < 3) return;
+  OutlinePath path;
+  ArcPath(o, &path);
+  PathEmit(path);
+}
+
+void LineShapeOutline(const DrawObject* o) {
+  OutlinePath path;
+  if (LineShapePath(o, &path)) PathEmit(path);
 }
 
 void LineArrowheadsDraw(int value, const DrawObject* o) {

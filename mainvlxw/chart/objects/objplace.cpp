@@ -49,6 +49,8 @@ int PrintColumn(int column) { return PrintScaleUnits(int16_t(ColumnWidthChars(co
 int PrintRow(int row) { return WorkRowHeightGet(row); }
 
 constexpr int kAttrLineWidthByte = 2, kAttrFrameStyleByte = 7;
+// The points a curve of a smoothed outline is followed by.
+constexpr int kCurveSteps = 8;
 
 int LoadBox(const DrawObject* o, int i) {
   int16_t v;
@@ -412,11 +414,35 @@ int ObjectOutlinePoints(DrawObject* o, int flag) {
     ++g_points.count;
   };
   if (o->kind == kDrawLineShape) {
-    const int n = std::min(LineShapePointCount(o), kObjectPointsMax);
-    for (int i = 0; i < n; ++i) {
-      int16_t x, y;
-      LineShapePoint(o, i, &x, &y);
-      add(x, y);
+    OutlinePath path;
+    if (!LineShapePath(o, &path)) {
+      // An arc short of its three points has only its points.
+      const int n = std::min(LineShapePointCount(o), kObjectPointsMax);
+      for (int i = 0; i < n; ++i) {
+        int16_t x, y;
+        LineShapePoint(o, i, &x, &y);
+        add(x, y);
+      }
+      return g_points.count;
+    }
+    // Curves are followed in even steps, so that the outline's extent is
+    // that of the rounded shape the painter draws, not of its corners.
+    add(path.x0, path.y0);
+    int32_t fromX = path.x0, fromY = path.y0;
+    for (const OutlineSegment& sg : path.segments) {
+      if (sg.curve) {
+        for (int k = 1; k <= kCurveSteps; ++k) {
+          const int64_t t = k, u = kCurveSteps - k, cube = int64_t(kCurveSteps) * kCurveSteps * kCurveSteps;
+          auto at = [&](int64_t a, int64_t b, int64_t c, int64_t d) {
+            const int64_t v = u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+            return int((v >= 0 ? v + cube / 2 : v - cube / 2) / cube);
+          };
+          add(at(fromX, sg.c1x, sg.c2x, sg.x), at(fromY, sg.c1y, sg.c2y, sg.y));
+        }
+      } else {
+        add(sg.x, sg.y);
+      }
+      fromX = sg.x, fromY = sg.y;
     }
     return g_points.count;
   }

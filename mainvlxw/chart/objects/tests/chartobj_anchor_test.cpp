@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cellmetrics.h"
 #include "chartplay.h"
 #include "drawxform.h"
+#include "objpaint.h"
 #include "objplace.h"
 #include "printjob.h"
 #include "view.h"
@@ -250,6 +254,49 @@ TEST_F(ObjectAnchors, BoundsFollowTheMapping) {
   DrawObjectBoundsUpdate(nullptr, &chart_);
   EXPECT_EQ(chart_.box[2] - chart_.box[0], w1);
   EXPECT_EQ(chart_.box[3] - chart_.box[1], h1);
+}
+
+TEST_F(ObjectAnchors, SmoothedOutlinesFollowTheirCurves) {
+  constexpr uint8_t kOpen = 0;
+  const struct {
+    const char* what;
+    uint8_t ends, smoothing;
+    std::vector<std::pair<int16_t, int16_t>> points;
+    int count;
+    int16_t box[4];
+  } cases[] = {
+      {"straight", kOpen, 0, {{0, 0}, {100, 100}, {200, 0}}, 3, {0, 0, 200, 100}},
+      // The corner is rounded through the middles of its sides: the curve's
+      // lowest point is 7/8 of the way down.
+      {"rounded corner", kOpen, 1, {{0, 0}, {100, 100}, {200, 0}}, 1 + 3 * 8, {0, 0, 200, 88}},
+      {"ellipse", kLineClosed, 2, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 1 + 4 * 8, {0, 0, 100, 100}},
+      {"arc", kLineArc, 2, {{0, 0}, {80, 20}, {100, 100}}, 1 + 8, {0, 0, 100, 100}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes(sizeof(DrawObject) + 4 * c.points.size(), 0);
+    DrawObject* o = reinterpret_cast<DrawObject*>(bytes.data());
+    o->kind = kDrawLineShape;
+    o->placement.mode = kPlacePending;   // drawn in the units it is held in
+    const uint16_t size = uint16_t(bytes.size());
+    std::memcpy(&o->recordSize, &size, sizeof size);
+    const int16_t n = int16_t(c.points.size()), details = int16_t(c.ends | (c.smoothing << 8));
+    std::memcpy(&o->objectBox[0], &n, 2);
+    std::memcpy(&o->objectBox[1], &details, 2);
+    uint8_t* at = reinterpret_cast<uint8_t*>(&o->objectBox[2]);
+    for (const auto& p : c.points) {
+      std::memcpy(at, &p.first, 2);
+      std::memcpy(at + 2, &p.second, 2);
+      at += 4;
+    }
+    ASSERT_EQ(DrawObjectBoundsUpdate(nullptr, o), 1) << c.what;
+    EXPECT_EQ(ObjectPoints().count, c.count) << c.what;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(+o->box[i], c.box[i]) << c.what << " side " << i;
+    if (std::string(c.what) == "ellipse") {
+      // Half way round the first corner: on the circle, not at the corner.
+      EXPECT_EQ(ObjectPoints().x[4], 15);
+      EXPECT_EQ(ObjectPoints().y[4], 15);
+    }
+  }
 }
 
 TEST_F(ObjectAnchors, AnObjectThatIsNotDrawnKeepsItsBox) {

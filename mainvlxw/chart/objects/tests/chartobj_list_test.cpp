@@ -294,12 +294,12 @@ TEST_F(ObjectLayer, BracketsNestAndPutTheLayerBack) {
   LayerEnter(SheetDisplayRecord(1), kLayerTake, kLayerKeepState);
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
   EXPECT_EQ(GraphicsDepth(), depth + 1);
-  LayerEnter(SheetDisplayRecord(2), 0, 0);   // not taken
-  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
-  LayerEnter(SheetDisplayRecord(2), kLayerWithPane, 0);
+  LayerEnter(SheetDisplayRecord(2), 0, 0);   // every bracket takes its record
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(2));
+  LayerEnter(SheetDisplayRecord(0), kLayerTake, 0);
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(0));
   EXPECT_EQ(LayerLeave(9361, 0), 9361);   // the value passes through
-  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(2));
   LayerLeave(0, 0);
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
   LayerLeave(0, kLayerKeepState);
@@ -309,6 +309,50 @@ TEST_F(ObjectLayer, BracketsNestAndPutTheLayerBack) {
   EXPECT_EQ(LayerLeave(5, kLayerKeepState), 5);
   EXPECT_EQ(CurrentDisplayRecord(), first);
   EXPECT_EQ(GraphicsDepth(), depth);
+}
+
+TEST_F(ObjectLayer, WithThePaneTheObjectsAreTestedAgainstTheRowsThatShow) {
+  // The current pane shows sheet 0 from row 30 and column 4 (a pane without
+  // a window: a few rows and columns show).
+  const WindowViewRec kept = g_currentView;
+  const PaneMetrics keptMetrics = g_paneLayoutMetrics;
+  PaneRec& pane = g_currentView.panes[CurrentPaneIndex()];
+  pane.flags = uint8_t(pane.flags | kPaneShowsSheet);
+  pane.sheet = 0;
+  SheetViewPos* position = SheetPositionSelect(0, 0);
+  const SheetViewPos keptPosition = *position;
+  position->topRow = 30;
+  position->leftColumn = 4;
+  DrawObject* o = Make(kShape);
+  DrawObjectPlacement& p = o->placement;
+  p.mode = kPlaceStretch;
+  p.startRow = p.endRow = 30;
+  p.startColumn = p.endColumn = 4;
+  DrawVisibleAreaSet(0, 5, 0, 5);
+  EXPECT_FALSE(DrawObjectVisible(o));
+  LayerEnter(SheetDisplayRecord(1), kLayerWithPane, 0);
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  EXPECT_TRUE(DrawObjectVisible(o));
+  p.startRow = p.endRow = 29;   // above the pane's top row
+  EXPECT_FALSE(DrawObjectVisible(o));
+  p.startRow = p.endRow = 230;   // far below what shows
+  EXPECT_FALSE(DrawObjectVisible(o));
+  p.startRow = p.endRow = 30;
+  p.startColumn = p.endColumn = 3;   // left of the pane's first column
+  EXPECT_FALSE(DrawObjectVisible(o));
+  p.startColumn = p.endColumn = 4;
+  LayerLeave(0, 0);
+  // Without the pane the visible area stays as the last layout left it.
+  DrawVisibleAreaSet(0, 5, 0, 5);
+  p.startRow = p.endRow = 30;
+  LayerEnter(SheetDisplayRecord(1), kLayerTake, 0);
+  EXPECT_FALSE(DrawObjectVisible(o));
+  LayerLeave(0, 0);
+  DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
+  *position = keptPosition;
+  g_currentView = kept;
+  g_paneLayoutMetrics = keptMetrics;
+  WorkSheetSelect(0);
 }
 
 TEST_F(ObjectLayer, HandlesRefreshTakesTheFlagByteIntoTheDrawnState) {

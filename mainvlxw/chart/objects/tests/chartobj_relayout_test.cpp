@@ -5,9 +5,11 @@
 
 #include "objects_fixture.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "addinhost.h"
 #include "changemap.h"
 #include "dispsvc.h"
 #include "drawobj.h"
@@ -19,6 +21,14 @@
 #include "openfile.h"
 #include "sheetdisp.h"
 #include "view.h"
+
+// The rectangles the tools manager was given: left, top, right, bottom and
+// the instance.
+std::vector<std::array<int, 5>> g_rects;
+int ToolsObjectRectSet(int16_t left, int16_t top, int16_t right, int16_t bottom, uint32_t handle, HDC) {
+  g_rects.push_back({left, top, right, bottom, int(handle)});
+  return 0;
+}
 
 namespace {
 
@@ -137,6 +147,25 @@ TEST_F(ObjectRelayout, RedrawMarkOnceUntilTheSheetIsRedrawn) {
   chart->flags = 0;
   LayerObjectsRedrawMark(&r);
   EXPECT_EQ(chart->flags & kDrawRedraw, 0);
+}
+
+TEST_F(ObjectRelayout, AnEmbeddedObjectSendsItsNewRectangle) {
+  g_rects.clear();
+  DrawObject* o = Make(kDrawEmbedded, 0x11, 8);
+  const uint32_t handle = 0x00C0FFEE;
+  std::memcpy(o + 1, &handle, sizeof handle);
+  const int16_t box[4] = {40, 30, 4, 3};   // held the wrong way round
+  std::memcpy(o->objectBox, box, sizeof box);
+  DrawObjectRelayoutOne(CurrentDisplayRecord(), o, kRelayoutEmbedded);
+  ASSERT_EQ(g_rects.size(), 1u);
+  const std::array<int, 5> want{4, 3, 40, 30, int(handle)};
+  EXPECT_EQ(g_rects[0], want);
+  // Only for the embedded-object flag, and never without an instance.
+  DrawObjectRelayoutOne(CurrentDisplayRecord(), o, kRelayoutCharts | kRelayoutText);
+  const uint32_t none = 0;
+  std::memcpy(o + 1, &none, sizeof none);
+  DrawObjectRelayoutOne(CurrentDisplayRecord(), o, kRelayoutEmbedded);
+  EXPECT_EQ(g_rects.size(), 1u);
 }
 
 TEST_F(ObjectRelayout, GroupsPassTheFlagsToTheirMembers) {
