@@ -79,6 +79,12 @@ int ChartOutputDiscard();
 // FilesGraphObjectsNotify: the drawn objects of every open file refreshed.
 void FilesGraphObjectsNotify();
 int FileChartObjectsRefresh(int16_t sheet);
+// SheetObjectsPrint: the drawn objects of the working sheet over the block
+// of cells printed: the print layer's hooks begin, take the block's corners
+// and end around them; the object layer is set to the block and the objects
+// are drawn over the area with the redraw flags (ObjectsRedrawPass).
+struct RECT;
+void SheetObjectsPrint(const RECT* area, int firstRow, int firstColumn, int lastRow, int lastColumn, uint16_t flags);
 // DrawCmdEmit: a 10-byte command record at the draw stream's position
 // (opcode, flags with bit 3, four words); the position moves past it.
 void DrawCmdEmit(uint8_t opcode, int16_t a, int16_t b, int16_t c, int16_t d, uint8_t flags);

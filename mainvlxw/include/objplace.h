@@ -37,6 +37,11 @@ int AnchorOutcode(const CellAnchor& anchor);
 // AnchorOriginSet: the cell points are measured from; makes the sheet the
 // working sheet.
 void AnchorOriginSet(int row, int column, int sheet);
+// ObjectLayerBlockSet: the working sheet's object layer set to a block of
+// cells (its first row and column, and how many rows and columns): points
+// are measured from the block's first cell and only what lies over the
+// block is visible.
+void ObjectLayerBlockSet(int firstRow, int firstColumn, int rows, int columns);
 // CellAnchorToPoint: the anchor's device point from the origin cell.
 void CellAnchorToPoint(const CellAnchor& anchor, int* x, int* y);
 // The offsets of a device distance in the anchor's units.

@@ -122,6 +122,18 @@ void PaginationRecordingSet(int on);
 struct PrinterRecord;
 int PrinterSetupDefault(PrinterRecord* printer);
 
+// PrintOutputHooks: the print layer's routines around the drawing of a
+// sheet block's objects: begin, origin (the block's near and far corners in
+// page units, measured from the sheet's first cell) and end. The print
+// layer's own keep the drawing state, clip the drawing to the block and put
+// the state back.
+struct PrintOutputHooks {
+  void (*begin)();
+  void (*origin)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  void (*end)();
+};
+PrintOutputHooks& PrintOutputHooksGet();
+
 // ------------------------------------------------------------ page layout
 // PrintScale from the working defaults; PrintScaleUnits turns characters into
 // page units.

@@ -86,6 +86,13 @@ void AnchorOriginSet(int row, int column, int sheet) {
   WorkSheetSelect(sheet);
 }
 
+void ObjectLayerBlockSet(int firstRow, int firstColumn, int rows, int columns) {
+  AnchorOriginSet(firstRow, firstColumn, WorkSheetNumber());
+  const int lastRow = std::min<long>(kAnchorLastRow, long(g_originRow) + std::max(rows, 1) - 1);
+  const int lastColumn = std::min<long>(kAnchorLastColumn, long(g_originColumn) + std::max(columns, 1) - 1);
+  DrawVisibleAreaSet(g_originRow, lastRow, g_originColumn, lastColumn);
+}
+
 int16_t AnchorXOfPixels(int pixels) { return ScaleRound(Saturate(pixels), 100, int16_t(CharUnit())); }
 int16_t AnchorYOfPixels(int pixels) { return ScaleRound(Saturate(pixels), 100, int16_t(RowUnit())); }
 

@@ -18,3 +18,5 @@ VLX_TEST_DOUBLE const char* NamedChartName(const ChartSettings*) { return nullpt
 // No drawn chart objects to refresh.
 VLX_TEST_DOUBLE void ChartObjectRefresh(NamedDisplayObject*, int) {}
 VLX_TEST_DOUBLE void ChartObjectsRefreshBySource(uint16_t, int16_t, const char*, int) {}
+// The object layer is not set to any block.
+VLX_TEST_DOUBLE void ObjectLayerBlockSet(int, int, int, int) {}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cellmetrics.h"
 #include "chartset.h"
 #include "chartsvc.h"
 #include "dispdefaults.h"
@@ -18,11 +19,14 @@
 #include "fmtstate.h"
 #include "openfile.h"
 #include "pool.h"
+#include "printjob.h"
 #include "printset.h"
 #include "ritext.h"
+#include "sheetdisp.h"
 #include "settings.h"
 #include "shell.h"
 #include "undo.h"
+#include "view.h"
 
 // The chart layer as these tests see it: these replace its stand-ins in
 // this program only.
@@ -59,6 +63,17 @@ int DisplayDriverOperation(uint16_t op, void* data) {
   }
   if (op == kDisplayOpPump && g_pumpsLeft > 0) return g_pumpsLeft--;
   return 0;
+}
+
+// The drawing layer and the print layer around a printed block's objects:
+// what they were asked, in order.
+std::vector<std::string> g_printed;
+int g_visible = 1;
+int DrawObjectVisible(const DrawObject*) { return g_visible; }
+void DrawObjectPaint(int flags, DrawObject*) { g_printed.push_back("paint " + std::to_string(flags)); }
+void ObjectLayerBlockSet(int firstRow, int firstColumn, int rows, int columns) {
+  g_printed.push_back("block " + std::to_string(firstRow) + " " + std::to_string(firstColumn) + " " +
+                      std::to_string(rows) + " " + std::to_string(columns));
 }
 
 namespace {
@@ -305,6 +320,51 @@ TEST_F(ChartRecords, TheFontsOfAFilesChartsAreMarkedUsed) {
   for (const FontTableEntry& f : fonts) EXPECT_EQ(f.flags, 0);
   g_namedCharts.clear();
   CurrentFormatSet = saved;
+}
+
+TEST_F(ChartRecords, ABlocksObjectsArePrintedBetweenThePrintLayersHooks) {
+  PrintOutputHooks& hooks = PrintOutputHooksGet();
+  const PrintOutputHooks kept = hooks;
+  hooks.begin = [] { g_printed.push_back("begin"); };
+  hooks.origin = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    g_printed.push_back("origin " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+                        std::to_string(y1));
+  };
+  hooks.end = [] { g_printed.push_back("end"); };
+  ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  ASSERT_NE(d, nullptr);
+  WorkSheetSelect(0);
+  // B3..C5: corners from the sheet's first cell, columns in characters,
+  // rows in points.
+  const std::string origin = "origin " + std::to_string(ColumnSpanChars(0, 1)) + " " +
+                             std::to_string(RowSpanHeight(0, 2)) + " " + std::to_string(ColumnSpanChars(0, 3)) + " " +
+                             std::to_string(RowSpanHeight(0, 5));
+  g_printed.clear();
+  SheetObjectsPrint(nullptr, 2, 1, 4, 2, kRedrawVisible | kRedrawDraw);
+  EXPECT_TRUE(g_printed.empty());   // a sheet without objects prints none
+  alignas(8) static uint8_t object[sizeof(DrawObject) + 8];
+  std::memset(object, 0, sizeof object);
+  d->objects = reinterpret_cast<DrawObject*>(object);
+  const struct {
+    uint16_t flags;
+    int visible;
+    std::vector<std::string> want;
+  } cases[] = {
+      {kRedrawVisible | kRedrawDraw, 1, {"begin", origin, "block 2 1 3 2", "paint 0", "end"}},
+      {kRedrawVisible | kRedrawDraw, 0, {"begin", origin, "block 2 1 3 2", "end"}},   // not over the block
+      {kRedrawVisible, 1, {"begin", origin, "block 2 1 3 2", "end"}},                 // not asked to draw
+  };
+  for (const auto& c : cases) {
+    g_printed.clear();
+    g_visible = c.visible;
+    SheetObjectsPrint(nullptr, 2, 1, 4, 2, c.flags);
+    EXPECT_EQ(g_printed, c.want) << (&c - cases);
+  }
+  d->objects = nullptr;
+  g_visible = 1;
+  SheetDisplayBlocksDropAll();
+  hooks = kept;
 }
 
 }  // namespace
