@@ -2,6 +2,8 @@
 // orders, the retry on a small plot, element slots and hooks.
 #include <gtest/gtest.h>
 
+#include <win/user.h>
+
 #include <cstring>
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include "chartset.h"
 #include "events.h"
 #include "hs_chart.h"
+#include "dispwork.h"
 
 namespace {
 
@@ -25,7 +28,12 @@ int Visit(const char* name) {
   return it != g_actions.end() ? it->second() : 0;
 }
 
+int g_tones = 0;
+
 }  // namespace
+
+// The tones sounded.
+extern "C" void MessageBeep(UINT) { ++g_tones; }
 
 // The steps of the later modules, recorded.
 int ValueAxisTitlesStep() { return Visit("ValueAxisTitles"); }
@@ -191,7 +199,10 @@ TEST_F(ChartDriver, HorizontalChartVisitsOrderOne) {
 
 TEST_F(ChartDriver, TypeNineEndsAtOnceWithAnEmptyPicture) {
   settings_.image[kChartImageType] = 9;
+  ToneSwitchSet(1);
+  g_tones = 0;
   Draw();
+  EXPECT_EQ(g_tones, 1);   // one error tone
   EXPECT_TRUE(g_visits.empty());
   ASSERT_TRUE(request_.picture != nullptr);
   EXPECT_EQ(Elements(), 0);
@@ -199,10 +210,13 @@ TEST_F(ChartDriver, TypeNineEndsAtOnceWithAnEmptyPicture) {
 }
 
 TEST_F(ChartDriver, TypeAboveElevenDrawsNothing) {
+  ToneSwitchSet(1);
   for (uint8_t type : {12, 200}) {
     settings_.image[kChartImageType] = type;
     g_visits.clear();
+    g_tones = 0;
     Draw();
+    EXPECT_EQ(g_tones, 0);
     EXPECT_TRUE(g_visits.empty());
     EXPECT_EQ(Elements(), 0);
     EXPECT_EQ(request_.engineType, kChartNotDrawn);
