@@ -21,7 +21,9 @@
 #include "hs_exchange.h"
 #include "links.h"
 #include "nameitem.h"
+#include "openfile.h"
 #include "ritext.h"
+#include "sheetedit.h"
 #include "shell.h"
 #include "tasks.h"
 
@@ -255,6 +257,28 @@ TEST_F(DdeServer, ASecondAdviseOfTheSameItemAndFormatIsRefusedTheFirstKept) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].lo, kDdeAckPositive);
   EXPECT_EQ(c->firstItem, nullptr);
+}
+
+// The older worksheet kind holds one sheet: a file of more sheets is not
+// served in it.
+TEST_F(DdeServer, TheOlderWorksheetFormatIsRefusedForAFileOfSeveralSheets) {
+  HWND s = Open("Untitled");
+  ASSERT_NE(s, HWND(0));
+  uint16_t vw1 = 0;
+  ASSERT_EQ(ClipFormatByName("Vw1", &vw1, kCopyList), 0);
+  auto advise = [&](const char* item) {
+    HGLOBAL options = Block(0, vw1, "");
+    auto got = Say(s, WM_DDE_ADVISE, options, GlobalAddAtom(item));
+    EXPECT_EQ(got.size(), 1u);
+    if (got.empty()) return WORD(0);
+    GlobalDeleteAtom(got[0].hi);
+    if (got[0].lo != kDdeAckPositive) GlobalFree(options);
+    return got[0].lo;
+  };
+  EXPECT_EQ(advise("A1"), kDdeAckPositive) << "one sheet";
+  ASSERT_EQ(SheetsInsert(0, 1, 1), 0);
+  ASSERT_EQ(FileSheetCount(0), 2);
+  EXPECT_EQ(advise("A2"), kDdeAckNegative) << "two sheets";
 }
 
 TEST_F(DdeServer, TheDataRetrieverUpdatesAndRemovesItemsThroughService1188) {
