@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "command.h"
+#include "error.h"
+#include "redisplay.h"
 #include "exchange_fixture.h"
 #include "shell.h"
 
@@ -239,9 +241,11 @@ TEST_F(Registry, BlockGrowsAndAReaderStopsAtBadSizes) {
 // ------------------------------------------------------------ jobs
 
 std::vector<int> g_ran;
+std::vector<uint16_t> g_indicators;
 int countingJob(ExchangeJob* job) {
   g_ran.push_back(job->extra);
-  return job->extra == 2 ? 9546 : 0;
+  g_indicators.push_back(ModeBusyCount());
+  return job->extra == 2 || job->extra == 5 ? 9546 : 0;
 }
 
 TEST_F(Registry, AFailingJobStopsTheRunAndTheNextRunTakesTheNextJob) {
@@ -264,6 +268,41 @@ TEST_F(Registry, AFailingJobStopsTheRunAndTheNextRunTakesTheNextJob) {
   ExchangeJobsRun();
   EXPECT_EQ(g_ran, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(ExchangeJobsEmpty());
+  ExchangeJobRoutineSet(kTestKind, nullptr);
+}
+
+TEST_F(Registry, AJobRunShowsItsIndicatorAndHandsAFailureToTheCommandEngine) {
+  constexpr uint16_t kTestKind = 14;
+  ExchangeJobRoutineSet(kTestKind, countingJob);
+  YieldLoop(0, 1);
+  ASSERT_TRUE(ModeIsReady());
+  auto queue = [](int n) {
+    ExchangeJob* j = ExchangeJobNew();
+    ASSERT_NE(j, nullptr);
+    j->kind = kTestKind;
+    j->extra = uint16_t(n);
+    ExchangeJobQueue(j);
+  };
+  struct Case {
+    int16_t pending;   // the error already waiting
+    int16_t newest;    // the one the command engine shows
+  } cases[] = {{0, 9546}, {9218, 9218}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pending);
+    g_ran.clear();
+    g_indicators.clear();
+    ClearError();
+    if (c.pending) SetError(c.pending);
+    queue(4);
+    queue(5);
+    ExchangeJobsRun();
+    EXPECT_EQ(g_ran, (std::vector<int>{4, 5}));
+    const uint16_t outside = ModeBusyCount();
+    ASSERT_EQ(g_indicators.size(), 2u);
+    for (uint16_t i : g_indicators) EXPECT_EQ(i, outside + 1) << "a busy section (indicator 128) while jobs run";
+    EXPECT_EQ(ErrorNewest(), c.newest) << "a waiting 9218 is kept";
+    ClearError();
+  }
   ExchangeJobRoutineSet(kTestKind, nullptr);
 }
 
