@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "devops.h"
 #include "drawobj.h"
@@ -655,6 +657,31 @@ TEST(TitleClip, CellsAreClippedToTheQuadrantsAndTheirRowNumbers) {
   EXPECT_FALSE(TitleClipRegions(kQuadrantBody, empty));
   EXPECT_EQ(PrintClipRegionSelected(), 0);
   ps = keep;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_hookCalls;
+
+TEST(PrintHooks, ABlocksObjectsAreClippedToTheBlockAndTheStateKept) {
+  const DeviceOps kept = Ops();
+  Ops().graphicsSave = [] { return g_hookCalls.push_back("save"), 0; };
+  Ops().graphicsRestore = [] { return g_hookCalls.push_back("restore"), 0; };
+  Ops().clipRestore = [] { return g_hookCalls.push_back("clip restore"), 0; };
+  Ops().rectMap = [](int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t flags) {
+    g_hookCalls.push_back("clip " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+                          std::to_string(y1) + " " + std::to_string(flags));
+    return 0;
+  };
+  PrintOutputHooks& h = PrintOutputHooksGet();
+  h.begin();
+  h.origin(72, 24, 200, 60);   // the block's corners from the sheet's first cell
+  h.end();
+  Ops() = kept;
+  const std::vector<std::string> want = {"save", "clip 0 0 128 36 0", "clip restore", "restore"};
+  EXPECT_EQ(g_hookCalls, want);
 }
 
 }  // namespace
