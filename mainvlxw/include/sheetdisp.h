@@ -105,9 +105,9 @@ int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags);
 // the smallest number free among objects of its sub-kind in the working
 // sheet's file (groups searched too). Answers the number stored.
 int DrawObjectNumberAssign(DrawObject* object);
-// The counter charts and range frames share.
-uint16_t DrawObjectCounter();
-void DrawObjectCounterSet(uint16_t value);
+// ObjectSerialCounter: the serial numbers charts and range frames take, never
+// given twice.
+extern uint16_t ObjectSerialCounter;
 // DrawObjectIdOf: the id word of kinds 9 and 10 (0 for others).
 uint16_t DrawObjectIdOf(const DrawObject* object);
 void DrawObjectIdSet(DrawObject* object, uint16_t id);

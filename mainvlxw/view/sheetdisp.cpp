@@ -21,11 +21,12 @@
 #include "objplace.h"
 #include "viewrec.h"
 
+uint16_t ObjectSerialCounter = 1;
+
 namespace {
 
 SheetDisplayBlock* g_blocks[kDisplaySheets] = {};
 SheetDisplayRec* g_current = nullptr;
-uint16_t g_counter = 1;
 DrawObject* g_lastFrame = nullptr;
 PickState g_pick = {-1, kPickNothing, {{-1, 0, 0, 0}, {-1, 0, 0, 0}}, {-1, 0, 0, 0}, {-1, 0, 0, 0}};
 
@@ -326,7 +327,7 @@ int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags) {
 int DrawObjectNumberAssign(DrawObject* object) {
   if (!object) return 0;
   if (object->kind == kDrawChart) {
-    object->number = g_counter++;
+    object->number = ObjectSerialCounter++;
     return object->number;
   }
   int first, last;
@@ -347,8 +348,6 @@ int DrawObjectNumberAssign(DrawObject* object) {
   return n;
 }
 
-uint16_t DrawObjectCounter() { return g_counter; }
-void DrawObjectCounterSet(uint16_t value) { g_counter = value; }
 
 uint16_t DrawObjectIdOf(const DrawObject* object) {
   if (!object) return 0;
@@ -400,7 +399,7 @@ int RangeFrameCreate(const RangeFrameRequest* request) {
     DrawObjectIdSet(frame, request->tag);
     DrawObjectLink(frame, request->selected ? kDrawSelected : 0, 0);
     DrawObjectAdd(frame, kSubKindNoRepaint, 0);
-    frame->number = g_counter++;
+    frame->number = ObjectSerialCounter++;
     number = frame->number;
     RangeMarkChanged(&request->range);
     g_lastFrame = frame;

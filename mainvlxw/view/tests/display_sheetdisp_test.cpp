@@ -86,10 +86,10 @@ TEST_F(Records, ObjectsTakeTheSmallestFreeNumberAndChartsTheCounter) {
   EXPECT_EQ(+fresh->number, 3);
   DrawObject* next = object(2, 3, 0);
   EXPECT_EQ(DrawObjectNumberAssign(next), 5);
-  DrawObjectCounterSet(40);
+  ObjectSerialCounter = 40;
   DrawObject* chart = object(kDrawChart, 3, 0);
   EXPECT_EQ(DrawObjectNumberAssign(chart), 40) << "a chart takes the counter even with 6 free";
-  EXPECT_EQ(DrawObjectCounter(), 41);
+  EXPECT_EQ(ObjectSerialCounter, 41);
   DrawObject* other = object(kDrawChart, 3, 0);
   EXPECT_EQ(DrawObjectAdd(other, 3, 0), 1) << "a repaint is asked";
   EXPECT_EQ(+other->number, 41);
@@ -141,7 +141,7 @@ TEST_F(Records, AllocatedObjectsCarryTheDefaults) {
 
 TEST_F(Records, FramesAreNumberedWithTheChartsAndFoundById) {
   ASSERT_EQ(SheetDisplayBlocksCreate(0, 1, nullptr), 0);
-  DrawObjectCounterSet(9);
+  ObjectSerialCounter = 9;
   RangeFrameRequest rq{};
   rq.range.type = 15;
   rq.range.start = MakeCellAddr(1, 0, 2);
@@ -154,7 +154,7 @@ TEST_F(Records, FramesAreNumberedWithTheChartsAndFoundById) {
   EXPECT_EQ(f->kind, kDrawFrame);
   EXPECT_EQ(f->subKind, kSubKindNoRepaint);
   EXPECT_EQ(+f->flags & kDrawSelected, kDrawSelected);
-  EXPECT_EQ(DrawObjectCounter(), 10);
+  EXPECT_EQ(ObjectSerialCounter, 10);
   EXPECT_EQ(DrawObjectFindInFile(kDrawFrame, 77), f);
   EXPECT_EQ(DrawObjectFindInFile(kDrawFrame, 78), nullptr);
   EXPECT_EQ(CurrentDisplayRecord(), nullptr) << "the current record is put back";

@@ -92,7 +92,7 @@ TEST_F(ObjectLists, NumbersSkipThoseOfTheFileAndOfGroupsAndChartsNeverReuse) {
   EXPECT_EQ(DrawObjectNumberAssign(fresh), 3) << "1 on another sheet, 2 in a nested group; 3 is kept out";
   DrawObject* other = Make(kShape, 5);
   EXPECT_EQ(DrawObjectNumberAssign(other), 1) << "another sub-kind counts apart";
-  DrawObjectCounterSet(40);
+  ObjectSerialCounter = 40;
   DrawObject* chart1 = Make(kDrawChart, 9);
   EXPECT_EQ(DrawObjectNumberAssign(chart1), 40);
   ASSERT_EQ(DrawObjectRemove(d, chart1), 0);
