@@ -396,6 +396,10 @@ uint16_t RowBorderLines(int sheet, unsigned row, uint16_t* out);
 // RangeBorderSummary: the heaviest line of top, bottom, first and second
 // vertical (3 style 2, 2 style 3, 1 any other, 0 none); 1 when any.
 int RangeBorderSummary(const RangeDesc* range, uint8_t out[4]);
+// FormulaTextCellsMark: after sheets were inserted or deleted, every cell
+// of the text format (0x75) in the ranges the windows list is marked
+// changed, so that the formula text it shows is drawn again.
+void FormulaTextCellsMark();
 
 // Format commands: a step loads the pending change, a second step applies
 // it to a range or to the current sheet's default.
@@ -518,6 +522,11 @@ int NamedStylesWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter wri
 // sheet records, fonts, style pages, named styles, the print layout's
 // records and the kept records; the first error stops it.
 int FormatDataWrite(int16_t file, FileHandleRec* handle, FormatRecordWriter writer);
-// The save sweep: the styles the file still uses are marked.
+// The save sweep: the styles the file still uses are marked: those of the
+// saved range only when one is given (an extract, or data for the
+// exchange), else those of every row, and always the sheets' defaults and
+// the named styles, with their fonts. RangeStylesMarkUsed: the styles and
+// fonts of every cell of a range.
 void FormatUseMarksClear(int16_t file);
-void SaveFormatsMark(int16_t file, bool rangeOnly, bool everyRow);
+void SaveFormatsMark(int16_t file, const RangeDesc* savedRange);
+void RangeStylesMarkUsed(const RangeDesc* range);

@@ -188,3 +188,11 @@ int DrawGroupFontsMark(SheetDisplayRec* record, DrawGroupRec* group);
 // attribute code and value (the link and server codes of data exchange);
 // 0, or 1 when the file has no such object.
 int FileObjectAttrSet(int16_t file, const char* name, uint16_t code, uint16_t value);
+
+// DrawPropertyGet: a text font, line or fill property of the selected drawn
+// object or chart, by the property message in the high word (400 font, 401
+// line and fill attributes, 402 placement, 403 button) and its type in the
+// low word; a text is copied into out, other values written as a 16-bit
+// word. 0, or non-zero when the object cannot answer.
+constexpr uint32_t kDrawPropertyFont = 400;
+int DrawPropertyGet(uint32_t property, void* out);

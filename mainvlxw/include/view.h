@@ -69,6 +69,12 @@ int CurrentPaneInfo(int* index);
 int PaneLayoutKind();
 int WindowPaneSheet(WindowRec* window, int pane);
 void WindowSheetRange(WindowRec* window, int* first, int* last);
+// WindowRangesEnum: fn with each range that an open worksheet window
+// shows (every sheet its panes show, whole); a non-zero answer stops the
+// walk and is answered.
+struct RangeDesc;
+using WindowRangeFn = int (*)(const RangeDesc* range, void* data);
+int WindowRangesEnum(WindowRangeFn fn, void* data);
 int SheetHiddenTest(int sheet);
 // ViewFlag20Get: bit 0x20 of the view-state flags: hidden sheets are not
 // skipped, and every column counts as width 2 in text layout.

@@ -17,6 +17,7 @@
 #include "fmtutil.h"
 #include "fonttable.h"
 #include "pagesettings.h"
+#include "printer.h"
 #include "ritext.h"
 #include "attrstore.h"
 #include "valstack.h"
@@ -59,7 +60,8 @@ WindowDisplayOptions* CurrentOptions() {
 // text 3380) until the user names it.
 bool styleUnnamed(const char* name) {
   const char* unnamed = textOr(kTextStyleUnnamed);
-  if (std::strcmp(name, unnamed) == 0) return true;
+  // A style without any name has none to give either.
+  if (name[0] == 0 || std::strcmp(name, unnamed) == 0) return true;
   return name[0] != 0 && name[1] == ':' && std::strcmp(name + 2, unnamed) == 0;
 }
 
@@ -94,7 +96,9 @@ int16_t* marginOf(PageSettings& p, unsigned k) {
 int pushMeasure(int16_t measure) {
   const double v = MeasureUnitGet() == kMeasureMillimetres ? double(measure) * 254.0 / 10000.0
                                                             : double(measure) / 1000.0;
-  return VsPushFloat8(&v);
+  // The push answers the size it pushed, not an error.
+  VsPushFloat8(&v);
+  return 0;
 }
 
 int16_t printSize(const PageSettings& p) {
@@ -217,6 +221,53 @@ bool layoutAnswer(unsigned property, void* out, int* result) {
   return true;
 }
 
+// The printer, its paper, bin and quality, and the page's size, as the
+// print layer reports them.
+constexpr int kPrinterListRoom = 3072;
+bool printerAnswer(unsigned property, uint32_t selector, void* out, int* result) {
+  switch (property) {
+    case 159:
+    case 902: PrinterListFind(uint32_t(property) << 16 | (selector & 0xFFFF), out); return true;
+    case 162: PaperNameCurrent(static_cast<char*>(out)); return true;
+    case 163: BinNameCurrent(static_cast<char*>(out)); return true;
+    case 164: PrinterListGet(static_cast<char*>(out), kPrinterListRoom); return true;
+    case 333: {
+      // The driver's four named qualities (-1 highest to -4 lowest) read as
+      // 3 down to 0; a resolution as itself.
+      const int16_t q = PrintQualityCurrent();
+      putWord(out, q < 0 && q >= -4 ? int16_t(q + 4) : q);
+      return true;
+    }
+    case 334:
+    case 335: {
+      PageMetricsRefresh();
+      const PageSettings* page = CurrentPageSettings();
+      if (page != nullptr) *result = pushMeasure(property == 334 ? page->height : page->width);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Switches whose state no layer keeps: the print switches (909, 1153,
+// 1154, 1165, 1171, 1172), the icon palettes' setting (1168), the layout
+// reset (1170), 905 and the panel state 907 read as off, which is what
+// their setters leave them; 1165 is on while its value is 0.
+constexpr uint16_t kDefaultAttrBit8 = 0x100;
+bool switchAnswer(unsigned property, void* out) {
+  switch (property) {
+    case 905: case 907: case 1153: case 1154: case 1168: case 1170: case 1171: case 1172: putWord(out, 0); return true;
+    case 909: putWord(out, 3); return true;   // neither switch on
+    case 1165: putWord(out, 1); return true;
+    case 1060: {
+      const int sheet = CurrentSheet();
+      putWord(out, (SheetDefaultAttrGet(sheet) & kDefaultAttrBit8) ? 1 : 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int DisplayOptionGet(void* out, uint32_t selector, uint16_t context) {
@@ -226,6 +277,8 @@ int DisplayOptionGet(void* out, uint32_t selector, uint16_t context) {
   if (namedStyleAnswer(property, selector & kStyleNumberMask, out)) return 0;
   if (viewAnswer(property, out)) return 0;
   if (layoutAnswer(property, out, &result)) return result;
+  if (printerAnswer(property, selector, out, &result)) return result;
+  if (switchAnswer(property, out)) return 0;
   const DisplayColours& colours = DisplayColoursGet();
   switch (property) {
     case 161: {
@@ -275,6 +328,9 @@ int DisplayOptionGet(void* out, uint32_t selector, uint16_t context) {
     case 898: putWord(out, colours.secondLine); return 0;
     case 899: putWord(out, colours.shadow); return 0;
     case 1169: putWord(out, StyleDefaultsGet().useWindowsColours); return 0;
+    // The selected text object's text and flags (66-68, 904): the drawing
+    // layer keeps no texts of its own yet, so there is none to copy.
+    case 66: case 67: case 68: case 904: return 0;
     case 1473: putText(out, kSideFilePattern); return 0;
     case 1474:
     case 1475: {

@@ -11,6 +11,7 @@
 
 #include "fmtside.h"
 #include "celladdr.h"
+#include "rangedesc.h"
 #include "cellentry.h"
 #include "chain.h"
 #include "command.h"
@@ -57,6 +58,35 @@ void WindowSheetRange(WindowRec* window, int* first, int* last) {
   if (last) *last = FileLastSheet(file);
 }
 
+
+// The panes of each worksheet window: the sheet each shows, whole, once per
+// window even when two panes show one sheet.
+int WindowRangesEnum(WindowRangeFn fn, void* data) {
+  if (!fn) return 0;
+  for (WindowRec* w = WindowServiceNext(nullptr); w; w = WindowServiceNext(w)) {
+    if (w->kind != kWindowWorksheet) continue;
+    const WindowViewRec* v = &g_currentView;
+    if (w != CurrentWorksheetWindow()) {
+      const WorksheetViewRecord* r = WindowSheetView(w);
+      if (!r) continue;
+      v = &r->view;
+    }
+    int seen[kPaneCount];
+    int count = 0;
+    for (int i = 0; i < v->paneCount && i < kPaneCount; ++i) {
+      if (!(v->panes[i].flags & kPaneShowsSheet)) continue;
+      const int sheet = v->panes[i].sheet;
+      bool again = false;
+      for (int k = 0; k < count; ++k) again = again || seen[k] == sheet;
+      if (again || sheet < 0 || sheet > 255) continue;
+      seen[count++] = sheet;
+      RangeDesc range;
+      MakeRangeDesc(&range, MakeCellAddr(0, unsigned(sheet), 0), MakeCellAddr(255, unsigned(sheet), 8191));
+      if (int e = fn(&range, data)) return e;
+    }
+  }
+  return 0;
+}
 
 void ViewPositionSave(ViewPosSaved* out) {
   out->currentPane = static_cast<uint16_t>(CurrentPaneIndex());

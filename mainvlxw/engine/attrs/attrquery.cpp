@@ -6,6 +6,7 @@
 #include "attrs_internal.h"
 #include "cellstore.h"
 #include "displayer.h"
+#include "drawobj.h"
 #include "fmtstate.h"
 #include "view.h"
 
@@ -200,14 +201,53 @@ bool lineBoxAnswer(unsigned property, int16_t* out) {
 }
 
 // What a selected drawn object or chart is asked about its text font and
-// its lines and fills. No object answers for itself yet, so each answers as
-// one that cannot: 2 for the switches, -1 for the values, nothing for the
-// face name.
+// its lines and fills goes to the drawing layer. The font's face, height,
+// bold, italic, underline and plainness have their font types there; an
+// object that cannot answer, and the line and fill settings, answer 2 for
+// the switches, -1 for the values and nothing for the face name.
 constexpr uint16_t kObjectProperties[] = {65,  529, 801, 802, 803, 804, 805, 806, 856, 860, 862, 863, 864,
                                           867, 868, 869, 881, 882, 883, 884, 885, 886, 889, 890, 891, 892};
+constexpr uint16_t kFontFace = 0, kFontSize = 1, kFontStyled = 2, kFontBold = 3, kFontItalic = 4,
+                   kFontUnderline = 7;
+
+bool objectFont(uint16_t type, void* out) {
+  return DrawPropertyGet(kDrawPropertyFont << 16 | type, out) == 0;
+}
+bool objectFontWord(uint16_t type, int16_t* v) {
+  int16_t w = 0;
+  if (!objectFont(type, &w)) return false;
+  *v = w;
+  return true;
+}
+
+// The answer from the object's font; false when it cannot say.
+bool objectFontAnswer(unsigned property, int16_t* out) {
+  int16_t v = 0, u = 0;
+  switch (property) {
+    case 65: {
+      char face[kFontFaceBytes] = {};
+      if (!objectFont(kFontFace, face)) return false;
+      face[kFontFaceBytes - 1] = 0;
+      std::memcpy(out, face, std::strlen(face) + 1);
+      return true;
+    }
+    case 529: if (!objectFontWord(kFontSize, &v)) return false; *out = v; return true;
+    case 801: if (!objectFontWord(kFontBold, &v)) return false; *out = v ? 1 : 0; return true;
+    case 802: if (!objectFontWord(kFontItalic, &v)) return false; *out = v ? 1 : 0; return true;
+    case 803: if (!objectFontWord(kFontUnderline, &v)) return false; *out = v ? 1 : 0; return true;
+    case 804: if (!objectFontWord(kFontUnderline, &v)) return false; *out = int16_t(v ? v - 1 : 0); return true;
+    case 806:
+      if (!objectFontWord(kFontStyled, &v) || !objectFontWord(kFontUnderline, &u)) return false;
+      *out = (!v && !u) ? 1 : 0;
+      return true;
+    default: return false;
+  }
+}
+
 int objectQuery(unsigned property, int16_t* out) {
   for (uint16_t p : kObjectProperties) {
     if (p != property) continue;
+    if (objectFontAnswer(property, out)) return 0;
     if (property == kPropFaceNameObject) return 0;
     if (!lineBoxAnswer(property, out)) *out = mixedValue(property);
     return 0;

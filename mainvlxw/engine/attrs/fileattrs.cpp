@@ -388,10 +388,58 @@ void FormatUseMarksClear(int16_t file) {
   if (auto* t = static_cast<StyleTable*>(file >= 0 ? FileGetFormatTable(file) : nullptr)) StyleMarksClear(t);
 }
 
-void SaveFormatsMark(int16_t file, bool, bool) {
+namespace {
+
+// A style and, with it, its font; a named style also brings the style of
+// its own word.
+void markStyleAndFont(int16_t file, StyleTable* t, unsigned id) {
+  if (id >= unsigned(kStylePages * kStyleSlots)) return;
+  StyleMarkUsed(t, id);
+  if (StyleCheckByte(t, id)) StyleFontMarkUsed(file, *StyleRecordById(t, id));
+}
+
+struct RangeMark {
+  int16_t file;
+  StyleTable* table;
+};
+
+int markRangeRun(int sheet, unsigned firstColumn, unsigned columnCount, unsigned, unsigned, void* data) {
+  auto* m = static_cast<RangeMark*>(data);
+  uint32_t last = ~0u;
+  for (unsigned c = firstColumn; c < firstColumn + columnCount && c < unsigned(kAttrColumns); ++c) {
+    const uint32_t w = AttrRowWordAt(c);
+    if (w == last) continue;
+    last = w;
+    const unsigned id = (w & kAttrStyleField) >> kAttrStyleShift;
+    markStyleAndFont(m->file, m->table, id);
+    if (id >= 1 && id <= kNamedStyles)
+      markStyleAndFont(m->file, m->table, (NamedStyleWordGet(sheet, id) & kAttrStyleField) >> kAttrStyleShift);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RangeStylesMarkUsed(const RangeDesc* range) {
+  if (!range) return;
+  const int sheet = int(CellAddrSheet(range->start));
+  const int16_t file = FileBySheet(sheet);
   auto* t = static_cast<StyleTable*>(file >= 0 ? FileGetFormatTable(file) : nullptr);
   if (!t) return;
-  SheetStylesMarkUsed(t, FileFirstSheet(file), FileLastSheet(file));
+  RangeMark m{file, t};
+  AttrRangeRunsEnum(range, markRangeRun, 1, &m);
+}
+
+void SaveFormatsMark(int16_t file, const RangeDesc* savedRange) {
+  auto* t = static_cast<StyleTable*>(file >= 0 ? FileGetFormatTable(file) : nullptr);
+  if (!t) return;
+  const int first = FileFirstSheet(file), last = FileLastSheet(file);
+  // A range saved on its own (an extract, or data handed to the exchange)
+  // takes only the styles its cells use; a whole file those of every row.
+  if (savedRange) RangeStylesMarkUsed(savedRange);
+  else SheetStylesMarkUsed(t, first, last);
+  for (int sheet = first; sheet >= 0 && sheet <= last && sheet < kAttrSheets; ++sheet)
+    markStyleAndFont(file, t, (SheetDefaultAttrGet(sheet) & kAttrStyleField) >> kAttrStyleShift);
   for (unsigned n = 1; n <= kNamedStyles; ++n) {
     uint32_t w = 0;
     if (NamedStyleGet(file, n, &w, nullptr, nullptr) && w) {

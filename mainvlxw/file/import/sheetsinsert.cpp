@@ -2,6 +2,7 @@
 // (the later files' runs move up), then the engine's per-sheet tables and
 // the attribute store make room, so that every later sheet keeps its cells,
 // formulas and formats.
+#include "attrstore.h"
 #include "events.h"
 #include "fileopen.h"
 #include "openfile.h"
@@ -57,6 +58,8 @@ int SheetsInsert(int position, int count, int after) {
       PositionsInsert(g_positionTableMain, first, count, true);
       PositionsInsert(g_positionTableSecond, first, count, false);
       SlotSet3(kept);
+      // Formulas shown as text name sheets by their new numbers now.
+      FormulaTextCellsMark();
     }
   }
   const int answer = RaiseEventAfter(kEventSheetsInsert, r, &args);

@@ -449,7 +449,9 @@ int SaveFormatsPrepare(int16_t file) {
   int first = FileFirstSheetOf(file), last = FileLastSheetOf(file);
   FormatWorkSheetSelect(first);
   FontMarksClear();
-  SaveFormatsMark(file, limited || exchange, !limited && !exchange);
+  RangeDesc saved;
+  MakeRangeDesc(&saved, g_wksSave.first, g_wksSave.last);
+  SaveFormatsMark(file, limited || exchange ? &saved : nullptr);
   int r = ChartsPrepareSave(file);
   if (!limited) {
     DrawnObjectFontsMark(first, last);

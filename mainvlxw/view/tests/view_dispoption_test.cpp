@@ -6,6 +6,7 @@
 
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,7 +20,11 @@
 #include "fmtutil.h"
 #include "fonttable.h"
 #include "openfile.h"
+#include "pagesettings.h"
+#include "printer.h"
+#include "ritext.h"
 #include "undo.h"
+#include "valstack.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "viewrec.h"
@@ -498,6 +503,92 @@ TEST_F(PrintLayout, PrinterSettingsReachThePageOnlyWhenTheDriverTakesThem) {
   EXPECT_EQ(DisplayOptionSet(&height, 0, 334), 0);
   EXPECT_EQ(set.page.height, 14000);
   EXPECT_EQ(set.page.width, before.width);
+}
+
+// The printer's name, place and list, the quality and the page's size as
+// the print layer reports them; switches no layer keeps read as off.
+TEST_F(PrintLayout, ThePrinterAndThePageAreReadBackThroughThePrintLayer) {
+  char spec[kPrinterSpecSize] = "";
+  ASSERT_EQ(DisplayOptionGet(spec, 159u << 16 | 0x2800, 0), 0);
+  ASSERT_NE(spec[0], 0);
+  int16_t index = -5;
+  ASSERT_EQ(DisplayOptionGet(&index, 902u << 16, 0), 0);
+  EXPECT_GE(index, 1);
+  std::vector<char> list(3072, 1);
+  ASSERT_EQ(DisplayOptionGet(list.data(), 164u << 16, 0), 0);
+  // The list holds the current printer among its NUL-separated specs.
+  bool found = false;
+  for (const char* p = list.data(); *p && p < list.data() + list.size(); p += std::strlen(p) + 1)
+    found = found || std::strcmp(p, spec) == 0;
+  EXPECT_TRUE(found) << spec;
+  int16_t quality = -99;
+  ASSERT_EQ(DisplayOptionGet(&quality, 333u << 16, 0), 0);
+  EXPECT_NE(quality, -99);
+  EXPECT_FALSE(quality < 0 && quality >= -4) << "named qualities read as 0 to 3";
+
+  const uint16_t height = 14000;
+  ASSERT_EQ(DisplayOptionSet(&height, 0, 334), 0);
+  const int depth = VsDepth();
+  ASSERT_EQ(DisplayOptionGet(spec, 334u << 16, 0), 0);
+  ASSERT_EQ(VsDepth(), depth + 1);
+  double inches = 0;
+  VsPopFloat8(&inches);
+  EXPECT_DOUBLE_EQ(inches, CurrentPageSettings()->height / 1000.0);
+  ASSERT_EQ(DisplayOptionGet(spec, 335u << 16, 0), 0);
+  VsPopFloat8(&inches);
+  EXPECT_DOUBLE_EQ(inches, CurrentPageSettings()->width / 1000.0);
+  // A margin is pushed the same way, and the query answers 0 for it too.
+  ASSERT_EQ(DisplayOptionGet(spec, 325u << 16, 0), 0);
+  VsPopFloat8(&inches);
+  EXPECT_DOUBLE_EQ(inches, set.page.left / 1000.0);
+
+  const struct {
+    uint16_t property;
+    int16_t answer;
+  } switches[] = {{909, 3}, {1153, 0}, {1154, 0}, {1165, 1}, {1171, 0}, {1172, 0}, {907, 0}};
+  for (const auto& c : switches) {
+    int16_t out = -99;
+    ASSERT_EQ(DisplayOptionGet(&out, uint32_t(c.property) << 16, 0), 0);
+    EXPECT_EQ(out, c.answer) << c.property;
+  }
+  // 1060: bit 8 of the current sheet's default word.
+  const int sheet = CurrentSheet();
+  ASSERT_EQ(SheetDefaultAttrChange(sheet, 0x100, 0x100), 0);
+  int16_t out = -99;
+  ASSERT_EQ(DisplayOptionGet(&out, 1060u << 16, 0), 0);
+  EXPECT_EQ(out, 1);
+  ASSERT_EQ(SheetDefaultAttrChange(sheet, 0x100, 0), 0);
+  ASSERT_EQ(DisplayOptionGet(&out, 1060u << 16, 0), 0);
+  EXPECT_EQ(out, 0);
+  // No text object keeps a text: nothing is written.
+  char text[8] = "kept";
+  ASSERT_EQ(DisplayOptionGet(text, 66u << 16, 0), 0);
+  EXPECT_STREQ(text, "kept");
+}
+
+// A style that keeps the name a format set starts it with ("n:" and the
+// default name) answers nothing, nor does a description that is the
+// default one; the two font set prompts answer from their third character.
+TEST_F(PrintLayout, DefaultStyleNamesAnswerNothingAndThePromptsLoseTheirMark) {
+  const std::string unnamed = TextById(3380), none = TextById(3379);
+  ASSERT_FALSE(unnamed.empty());
+  std::snprintf(set.styleNames[4], sizeof set.styleNames[4], "5:%s", unnamed.c_str());
+  char text[64] = "untouched";
+  ASSERT_EQ(DisplayOptionGet(text, 80u << 16 | 4, 0), 0);
+  EXPECT_STREQ(text, "untouched");
+  std::strcpy(set.styleNames[4], "Named");
+  std::snprintf(set.styleDescriptions[4], sizeof set.styleDescriptions[4], "%s", none.c_str());
+  ASSERT_EQ(DisplayOptionGet(text, 88u << 16 | 4, 0), 0);
+  EXPECT_STREQ(text, "untouched") << "the default description";
+  ASSERT_EQ(DisplayOptionGet(text, 80u << 16 | 4, 0), 0);
+  EXPECT_STREQ(text, "Named");
+  const struct {
+    uint16_t property, message;
+  } prompts[] = {{1474, 3435}, {1475, 3434}};
+  for (const auto& p : prompts) {
+    ASSERT_EQ(DisplayOptionGet(text, uint32_t(p.property) << 16, 0), 0);
+    EXPECT_EQ(std::string(text), std::string(TextById(p.message) + 2)) << p.property;
+  }
 }
 
 TEST_F(PrintLayout, WithoutAFormatSetTheLayoutHasNothingToChange) {

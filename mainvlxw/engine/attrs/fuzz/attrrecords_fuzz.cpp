@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FileAttrsFinish(file);
   FormatUseMarksClear(file);
-  SaveFormatsMark(file, false, true);
+  SaveFormatsMark(file, nullptr);
   StylePagesWrite(file, nullptr, discard);
   NamedStylesWrite(file, nullptr, discard);
   FormatKeptRecordsWrite(file, nullptr, discard);

@@ -384,7 +384,7 @@ TEST_F(FileRecords, FormatDataInItsOrder) {
   NamedStyleSet(file0_, 1, 0x22, "Money", "");
   ASSERT_EQ(sub(Bytes{}.w(5000).w(1)), 0);
   FormatUseMarksClear(file0_);
-  SaveFormatsMark(file0_, false, true);
+  SaveFormatsMark(file0_, nullptr);
   ASSERT_EQ(FormatDataWrite(file0_, nullptr, capture), 0);
   const std::vector<uint16_t> kinds = writtenKinds();
   ASSERT_EQ(kinds.size(), 1u + 16u + 1u);
@@ -396,6 +396,30 @@ TEST_F(FileRecords, FormatDataInItsOrder) {
   EXPECT_EQ(uint16_t(uint8_t(g_written[2]) | (uint8_t(g_written[3]) << 8)), 12 + 2 * 15);
   EXPECT_EQ(uint8_t(g_written[4 + 12]), 1);
   EXPECT_EQ(uint8_t(g_written[4 + 12 + 15]), kStyleFirstOrdinary);
+}
+
+// An extract writes the styles of its own cells: a style used only
+// outside the saved range is left unmarked, one used inside is marked.
+TEST_F(FileRecords, AnExtractMarksOnlyTheStylesOfItsRange) {
+  StyleRecord inside{}, outside{};
+  inside.b[2] = 7;
+  outside.b[3] = 9;
+  const uint32_t wIn = styled(file0_, inside), wOut = styled(file0_, outside);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(1, 0, 1), wIn), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(5, 0, 20), wOut), 0);
+  auto* t = static_cast<StyleTable*>(FileGetFormatTable(file0_));
+  const unsigned idIn = (wIn & kAttrStyleField) >> kAttrStyleShift, idOut = (wOut & kAttrStyleField) >> kAttrStyleShift;
+  RangeDesc saved;
+  MakeRangeDesc(&saved, MakeCellAddr(0, 0, 0), MakeCellAddr(3, 0, 3));
+  FormatUseMarksClear(file0_);
+  SaveFormatsMark(file0_, &saved);
+  EXPECT_TRUE(StyleCheckByte(t, idIn) & kStyleUsedMark);
+  EXPECT_FALSE(StyleCheckByte(t, idOut) & kStyleUsedMark);
+  // The whole file marks both.
+  FormatUseMarksClear(file0_);
+  SaveFormatsMark(file0_, nullptr);
+  EXPECT_TRUE(StyleCheckByte(t, idIn) & kStyleUsedMark);
+  EXPECT_TRUE(StyleCheckByte(t, idOut) & kStyleUsedMark);
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "events.h"
+#include "changemap.h"
+#include "rangedesc.h"
 #include "valstack.h"
+
+extern std::vector<RangeDesc> g_attrTestWindowRanges;
 
 namespace {
 
@@ -119,6 +123,32 @@ TEST_F(Labels, TheAlignmentQueryWantsLabelsToAgree) {
   ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "|x", '\''), 0);
   ASSERT_EQ(AttrQueryRanges(query, &out, &both, 1, table(file0_)), 0);
   EXPECT_EQ(out, 3);
+}
+
+// After sheets come or go, the text-format cells that a window shows are
+// marked changed; other cells, and text cells no window shows, are not.
+TEST_F(Labels, TextFormatCellsShownByAWindowAreMarkedChanged) {
+  // A1 and A3 hold cells; only A3 is of the text format, and a text-format
+  // cell far down (A500) lies outside what the window shows.
+  const RangeDesc a3{kRangeDescType, 0, MakeCellAddr(0, 0, 2), MakeCellAddr(0, 0, 2)};
+  ASSERT_EQ(RangeChangeAttrs(&a3, kAttrFormatMask, 0x75), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 499), "far", '\''), 0);
+  const RangeDesc a500{kRangeDescType, 0, MakeCellAddr(0, 0, 499), MakeCellAddr(0, 0, 499)};
+  ASSERT_EQ(RangeChangeAttrs(&a500, kAttrFormatMask, 0x75), 0);
+  g_attrTestWindowRanges = {RangeDesc{kRangeDescType, 0, MakeCellAddr(0, 0, 0), MakeCellAddr(9, 0, 99)}};
+  ChangeMapsReset();
+  FormulaTextCellsMark();
+  g_attrTestWindowRanges.clear();
+  uint16_t rect[4] = {};
+  ASSERT_EQ(ChangeRectGet(0, rect), 1);
+  EXPECT_EQ(rect[0], 0);
+  EXPECT_EQ(rect[1], 2);
+  EXPECT_EQ(rect[2], 0);
+  EXPECT_EQ(rect[3], 2);
+  // No window: nothing is marked.
+  ChangeMapsReset();
+  FormulaTextCellsMark();
+  EXPECT_EQ(ChangeRectGet(0, rect), 0);
 }
 
 }  // namespace

@@ -11,6 +11,13 @@
 #include "attrstore.h"
 #include "undo.h"
 
+struct AttrTestObjectFont {
+  bool set;
+  char face[32];
+  int16_t words[8];
+};
+extern AttrTestObjectFont g_attrTestObjectFont;
+
 namespace {
 
 RangeDesc rangeOf(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned sheet = 0) {
@@ -196,6 +203,38 @@ TEST_F(Query, ByIdNeedsFontsAndObjectsAnswerAsUnableTo) {
     EXPECT_EQ(AttrQueryById(uint32_t(c.property) << 16 | 0xA00, &out, c.context), c.result) << c.property;
     EXPECT_EQ(out, c.answer) << c.property;
   }
+  CurrentFormatSet = saved;
+}
+
+// A selected object that answers for its font: its face, height, bold,
+// italic and underline come from it, and line settings still answer as
+// unable to say.
+TEST_F(Query, AnObjectAnswersFromItsFont) {
+  FormatSet* const saved = CurrentFormatSet;
+  FormatSet set{};
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  CurrentFormatSet = &set;
+  g_attrTestObjectFont = AttrTestObjectFont{true, "Arial", {0, 12, 1, 1, 0, 0, 0, 2}};
+  const struct {
+    unsigned property;
+    int16_t answer;
+  } cases[] = {{529, 12}, {801, 1}, {802, 0}, {803, 1}, {804, 1}, {806, 0}, {881, -1}, {867, 2}};
+  for (const auto& c : cases) {
+    int16_t out = 99;
+    EXPECT_EQ(AttrQueryById(uint32_t(c.property) << 16 | 0xA00, &out, 1), 0) << c.property;
+    EXPECT_EQ(out, c.answer) << c.property;
+  }
+  char face[32] = {};
+  EXPECT_EQ(AttrQueryById(65u << 16 | 0xA00, reinterpret_cast<int16_t*>(face), 2), 0);
+  EXPECT_STREQ(face, "Arial");
+  // Plain: not styled and not underlined.
+  g_attrTestObjectFont.words[2] = 0;
+  g_attrTestObjectFont.words[7] = 0;
+  int16_t out = 99;
+  EXPECT_EQ(AttrQueryById(806u << 16 | 0xA00, &out, 1), 0);
+  EXPECT_EQ(out, 1);
+  g_attrTestObjectFont = AttrTestObjectFont{};
   CurrentFormatSet = saved;
 }
 

@@ -44,3 +44,11 @@ VLX_TEST_DOUBLE int SelectionRangeNext(int start, uint16_t* cursor, RangeDesc* o
 VLX_TEST_DOUBLE int DisplayOptionGet(void*, uint32_t, uint16_t) { return 0; }
 // No format set is current without the formatting module.
 VLX_TEST_DOUBLE FormatSet* CurrentFormatSet = nullptr;
+
+// The ranges a test lets the windows show.
+std::vector<RangeDesc> g_attrTestWindowRanges;
+VLX_TEST_DOUBLE int WindowRangesEnum(WindowRangeFn fn, void* data) {
+  for (const RangeDesc& r : g_attrTestWindowRanges)
+    if (int e = fn(&r, data)) return e;
+  return 0;
+}
