@@ -384,7 +384,10 @@ RowBlock* SlotRoom(unsigned sheet, unsigned col, unsigned row, ColumnDesc** colu
   if (!d) return nullptr;
   unsigned blk = row >> 9;
   if (blk > d->highestBlock) {
-    if (!Relayout(sheet, ColumnCount(g_sheetCellTable[sheet].record), int(col), blk + 1)) return nullptr;
+    // The block array at least doubles: a column filled downwards rebuilds
+    // the record four times rather than once per block.
+    unsigned want = std::max(blk + 1, std::min(2u * (unsigned(d->highestBlock) + 1), unsigned(kRowBlocksPerColumn)));
+    if (!Relayout(sheet, ColumnCount(g_sheetCellTable[sheet].record), int(col), want)) return nullptr;
     d = CellColumnDesc(sheet, col);
   }
   RowBlock* b = CellColumnBlock(d, blk);

@@ -6,7 +6,6 @@
 #include <win/kernel.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +25,12 @@ struct PoolDesc {
   HGLOBAL segListHandle;
   int16_t* segList;   // segment numbers, oldest first; -1 beyond segCount
   uint16_t unit;
+  // The largest free block of each listed segment in a max-tree over list
+  // positions (leaf of position p at leaves + p, 0 beyond segCount): the
+  // newest segment with room for a request is found in a walk down the tree
+  // rather than across the segments.
+  uint16_t* room;
+  uint16_t leaves;
 };
 
 struct SegDesc {
@@ -55,26 +60,6 @@ struct SegAux {
   uint16_t listPos;   // place in its pool's segment list
 };
 
-// What the allocation search remembers of a pool, beside its descriptor:
-// every segment listed at a position in [lo, hi) had a largest free block
-// under `below` when the search last passed it. Carving only shrinks a
-// segment's largest block, so the note holds; a segment that gains room
-// (a free, a growth) is cut out of the range, and only a released segment,
-// which renumbers the list, drops the note.
-// Requests of very different sizes interleave (bodies between the arrays
-// that hold them), so each size class keeps its own note.
-struct ScanHint {
-  uint16_t lo;
-  uint16_t hi;
-  uint16_t below;
-  bool known;
-};
-constexpr int kHintClasses = 8;
-inline int HintClassOf(uint32_t gsz) {
-  int width = std::bit_width(gsz - 1);   // gsz is at least the smallest block
-  return std::clamp(width - 5, 0, kHintClasses - 1);
-}
-
 struct SegIndexEntry {
   uintptr_t base;
   uint16_t seg;
@@ -103,7 +88,6 @@ struct MemState {
   SegIndexEntry* index = nullptr;
   int indexCount = 0;
   SegAux** aux = nullptr;   // by segment number
-  ScanHint* hints = nullptr;   // kHintClasses by pool number, for the whole table's limit
   bool reserveReleased = false;
   bool reserveAllow = false;
   LowMemNode* lmHead = nullptr;
@@ -159,27 +143,54 @@ bool StartBetween(uint16_t seg, uint32_t a, uint32_t b) {
   return false;
 }
 
-inline ScanHint* HintsOf(const PoolDesc* d) { return g.hints + (d - g.pools) * kHintClasses; }
-
-inline void HintDrop(const PoolDesc* d) {
-  ScanHint* h = HintsOf(d);
-  for (int k = 0; k < kHintClasses; ++k) h[k].known = false;
+// The room tree. A node holds the larger of its children, so the root is
+// the pool's largest free block and the newest segment with room for g is
+// found by going right wherever the right child has room.
+void RoomSet(PoolDesc* d, unsigned pos, uint16_t largest) {
+  uint16_t* t = d->room;
+  unsigned i = d->leaves + pos;
+  t[i] = largest;
+  for (i >>= 1; i >= 1; i >>= 1) {
+    uint16_t v = std::max(t[2 * i], t[2 * i + 1]);
+    if (t[i] == v) break;
+    t[i] = v;
+  }
 }
 
-// The segment's largest block grew, so the search must look at it again;
-// the longer side of the range around it stays noted.
-inline void HintRaise(const PoolDesc* d, uint16_t seg) {
-  uint16_t pos = g.aux[seg]->listPos;
-  uint16_t largest = g.segs[seg].largest;
-  ScanHint* hints = HintsOf(d);
-  for (int k = 0; k < kHintClasses; ++k) {
-    ScanHint& h = hints[k];
-    if (!h.known || largest < h.below || pos < h.lo || pos >= h.hi) continue;
-    if (pos - h.lo >= h.hi - pos - 1)
-      h.hi = pos;
-    else
-      h.lo = uint16_t(pos + 1);
-  }
+// Fills the tree from the segment list (after the list moved or the tree
+// grew).
+void RoomRebuild(PoolDesc* d) {
+  uint16_t* t = d->room;
+  const unsigned n = d->leaves;
+  for (unsigned p = 0; p < n; ++p) t[n + p] = p < d->segCount ? g.segs[d->segList[p]].largest : 0;
+  for (unsigned i = n - 1; i >= 1; --i) t[i] = std::max(t[2 * i], t[2 * i + 1]);
+}
+
+// Makes the tree hold `count` positions; false when memory is out (the
+// tree is then unchanged).
+bool RoomReserve(PoolDesc* d, unsigned count) {
+  if (d->room != nullptr && count <= d->leaves) return true;
+  unsigned n = d->leaves ? d->leaves : 8;
+  while (n < count) n *= 2;
+  auto* t = static_cast<uint16_t*>(std::calloc(2 * size_t(n), sizeof(uint16_t)));
+  if (t == nullptr) return false;
+  std::free(d->room);
+  d->room = t;
+  d->leaves = uint16_t(n);
+  RoomRebuild(d);
+  return true;
+}
+
+// The list position of the newest segment whose largest block holds g, or
+// -1.
+int RoomFind(const PoolDesc* d, uint32_t gsz) {
+  const uint16_t* t = d->room;
+  if (t == nullptr || t[1] < gsz) return -1;
+  // Most requests of a growing pool fit its newest segment.
+  if (d->segCount != 0 && t[d->leaves + d->segCount - 1u] >= gsz) return d->segCount - 1;
+  unsigned i = 1;
+  while (i < d->leaves) i = t[2 * i + 1] >= gsz ? 2 * i + 1 : 2 * i;
+  return int(i - d->leaves);
 }
 
 PoolDesc* DescOf(uint16_t id) {
@@ -296,9 +307,13 @@ void FreeWrite(uint8_t* b, uint16_t o, uint16_t size) {
   Wr(b, o + size - 2, size);
 }
 
-void UpdateLargest(SegDesc& s) {
+void UpdateLargest(PoolDesc* d, uint16_t seg) {
+  SegDesc& s = g.segs[seg];
   uint16_t head = Rd(s.base, 4);
-  s.largest = head != 0 ? Rd(s.base, head + 2) : 0;
+  uint16_t largest = head != 0 ? Rd(s.base, head + 2) : 0;
+  if (largest == s.largest) return;
+  s.largest = largest;
+  RoomSet(d, g.aux[seg]->listPos, largest);
 }
 
 uint32_t EvenUp(uint32_t n) { return (n + 1) & ~uint32_t{1}; }
@@ -355,7 +370,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
     return false;
   }
   auto* map = static_cast<SegAux*>(std::calloc(1, sizeof(SegAux)));
-  int seg = map != nullptr ? TakeSegDesc() : -1;
+  int seg = map != nullptr && RoomReserve(d, d->segCount + 1u) ? TakeSegDesc() : -1;
   if (seg < 0 || !SegListAppend(d, int16_t(seg))) {
     std::free(map);
     GlobalUnlock(h);
@@ -371,7 +386,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
   Wr(base, 4, 0);
   FreeWrite(base, kPoolSegmentHeader, uint16_t(bytes - kPoolSegmentHeader));
   FreeInsert(uint16_t(seg), kPoolSegmentHeader, uint16_t(bytes - kPoolSegmentHeader));
-  UpdateLargest(s);
+  UpdateLargest(d, uint16_t(seg));
   StartSet(uint16_t(seg), kPoolSegmentHeader);
   IndexInsert(uint16_t(seg));
   return true;
@@ -405,18 +420,18 @@ bool GrowNewest(PoolDesc* d, uint32_t gsz) {
   if (o == oldEnd) StartSet(seg, o);
   FreeWrite(b, o, size);
   FreeInsert(seg, o, size);
-  UpdateLargest(s);
-  HintRaise(d, seg);
+  UpdateLargest(d, seg);
   return true;
 }
 
 void ReleaseSegment(PoolDesc* d, uint16_t seg) {
-  HintDrop(d);
   for (int i = 0; i < d->segCount; ++i) {
     if (d->segList[i] == int16_t(seg)) {
       std::memmove(&d->segList[i], &d->segList[i + 1], sizeof(int16_t) * (d->segCount - i - 1));
       d->segList[--d->segCount] = -1;
       for (int k = i; k < d->segCount; ++k) g.aux[d->segList[k]]->listPos = uint16_t(k);
+      // The newer segments moved down one place.
+      if (i == d->segCount) RoomSet(d, unsigned(i), 0); else RoomRebuild(d);
       break;
     }
   }
@@ -495,7 +510,7 @@ void* Carve(PoolDesc* d, uint16_t seg, uint32_t gsz, uint32_t header, uint8_t ta
   }
   b[o + 1] = tag;
   if (!(d->flags & kPoolNoZeroFill)) std::memset(b + o + header, 0, size - header);
-  UpdateLargest(s);
+  UpdateLargest(d, seg);
   return b + o + header;
 }
 
@@ -507,32 +522,9 @@ void* AllocCore(uint16_t id, uint32_t size, uint32_t header, uint8_t tag, bool r
   for (;;) {
     PoolDesc* d = DescOf(id);
     if (d == nullptr) return nullptr;
-    // The newest segment with room is taken; segments an earlier search
-    // found too small for this size are not looked at again.
-    ScanHint& hint = HintsOf(d)[HintClassOf(gsz)];
-    int top = d->segCount - 1;
-    bool use = hint.known && gsz >= hint.below && hint.lo < hint.hi;
-    bool walked = false;
-    int i = top;
-    for (; i >= 0; --i) {
-      if (use && i == hint.hi - 1) {
-        i = hint.lo;
-        continue;
-      }
-      if (g.segs[d->segList[i]].largest >= gsz) break;
-      walked = true;
-    }
-    if (i >= 0) {
-      // Everything after i is now known too small for gsz when the walk
-      // ran through the noted range or no note applied; a walk that found
-      // room above the range learnt less than the range holds.
-      if ((use && i < hint.lo) || (!use && (walked || !hint.known)))
-        hint = {uint16_t(i + 1), uint16_t(top + 1), uint16_t(gsz), true};
-      return Carve(d, uint16_t(d->segList[i]), gsz, header, tag);
-    }
-    // Room nowhere: the growth or new segment below is cut out of (or lies
-    // past) the range, so the searches that follow go straight to it.
-    hint = {0, uint16_t(top + 1), uint16_t(gsz), true};
+    // The newest segment with room is taken.
+    int i = RoomFind(d, gsz);
+    if (i >= 0) return Carve(d, uint16_t(d->segList[i]), gsz, header, tag);
     if (GrowNewest(d, gsz)) continue;
     if (AddSegment(id, d, gsz)) continue;
     if (!recover) return nullptr;
@@ -573,11 +565,9 @@ void FreeCore(uint16_t seg, uint16_t o, uint16_t size) {
   end = uint32_t(o) + size;
   if (end < s.size) b[end] |= 0x80;
   FreeInsert(seg, o, size);
-  UpdateLargest(s);
-  // A segment the search would now stop at is no longer behind its note.
   PoolDesc* d = DescOf(s.poolId);
   POOL_CHECK(d != nullptr, "segment of no pool", b);
-  HintRaise(d, seg);
+  UpdateLargest(d, seg);
   if (s.largest == s.size - kPoolSegmentHeader) {
     ReleaseSegment(d, seg);
     ReserveRetake(kReserveBytes);
@@ -618,6 +608,7 @@ void DestroyDesc(PoolDesc* d) {
     GlobalUnlock(d->segListHandle);
     GlobalFree(d->segListHandle);
   }
+  std::free(d->room);
   *d = {};
 }
 
@@ -632,8 +623,7 @@ int MemoryInit() {
   if (g.segTableHandle != 0) g.segs = static_cast<SegDesc*>(GlobalLock(g.segTableHandle));
   g.index = static_cast<SegIndexEntry*>(std::calloc(kSegTableMax, sizeof(SegIndexEntry)));
   g.aux = static_cast<SegAux**>(std::calloc(kSegTableMax, sizeof(SegAux*)));
-  g.hints = static_cast<ScanHint*>(std::calloc(size_t(kPoolTableMax) * kHintClasses, sizeof(ScanHint)));
-  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr || g.hints == nullptr) {
+  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr) {
     g.up = true;
     PoolsTeardown();
     return msg::kOutOfMemory;
@@ -666,7 +656,6 @@ void PoolsTeardown() {
   }
   std::free(g.index);
   std::free(g.aux);
-  std::free(g.hints);
   g = MemState{};
 }
 
@@ -695,7 +684,8 @@ uint16_t PoolCreate(uint16_t flags, uint16_t unit) {
   d.segListHandle = h;
   d.segList = list;
   d.unit = unit != 0 ? unit : kPoolDefaultUnit;
-  HintDrop(&d);
+  d.room = nullptr;   // made with the first segment
+  d.leaves = 0;
   return PoolIdOf(uint16_t(c));
 }
 
@@ -876,6 +866,17 @@ int PoolVerify(uint16_t id) {
     if (s.largest != (head != 0 ? Rd(b, head + 2) : 0)) return 14;
     for (int c = 0; c < kClasses; ++c)
       if (bool((a.present[c / 64] >> (c % 64)) & 1) != (a.first[c] != 0)) return 15;
+  }
+  // The room tree holds every segment's largest block in list order.
+  if (d->room != nullptr) {
+    const unsigned n = d->leaves;
+    if (n < d->segCount) return 16;
+    for (unsigned p = 0; p < n; ++p)
+      if (d->room[n + p] != (p < d->segCount ? g.segs[d->segList[p]].largest : 0)) return 16;
+    for (unsigned i = 1; i < n; ++i)
+      if (d->room[i] != std::max(d->room[2 * i], d->room[2 * i + 1])) return 16;
+  } else if (d->segCount != 0) {
+    return 16;
   }
   return 0;
 }
