@@ -31,6 +31,14 @@ void CellWritersInit();
 
 int CellPutLabel(CellAddr a, const char* text, char prefix);  // host service 868
 int CellPutStackNumber(CellAddr a);
+// The number branch of CellPutStackNumber for a value the caller holds
+// (the file reader's records): the same cell, bits and undo entries as
+// pushing it and storing from the stack, without the stack.
+int CellPutNumber(CellAddr a, long double v);
+// False only for a value no packed form holds (EncodePackedNumber would
+// answer 0), so that such a value skips the encoding; true for every value
+// a packed word decodes to.
+bool NumberMayPack(long double v);
 int CellPutNumberUnpacked(CellAddr a);
 // Compiles and stores a formula; the compiler's answer (-1 or a message)
 // when the text is no formula, with the error position in *errorPos.

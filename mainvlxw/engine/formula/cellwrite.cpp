@@ -1,6 +1,7 @@
 // Cell writers and readers with their undo entries.
 #include "cellwrite.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -308,6 +309,20 @@ int CellPutLabel(CellAddr a, const char* text, char prefix) {
   return r;
 }
 
+// Every packed value times 40,000 lies within 2^-30 of an integer: the
+// integers and the multiples of 500 exactly, and a quotient m / d (|m| up
+// to 8,192, d one of 16, 64, 80, 800, 8,000, 20,000, each dividing 40,000)
+// rounded to 64 bits is off by at most 2^-41 once multiplied, the double
+// products adding less than 2^-31. A value farther off takes no packed form.
+bool NumberMayPack(long double v) {
+  double x = double(v) * 40000.0;
+  return !(std::fabs(x - std::round(x)) > 0x1p-29);
+}
+
+namespace {
+int PutNumber(CellAddr a, long double v);
+}  // namespace
+
 int CellPutStackNumber(CellAddr a) {
   EvalResultCacheInvalidate(a);
   uint8_t t = VsTopType();
@@ -323,9 +338,27 @@ int CellPutStackNumber(CellAddr a) {
   }
   long double v = 0;
   VsPopFloat10(&v);
+  return PutNumber(a, v);
+}
+
+int CellPutNumber(CellAddr a, long double v) {
+  EvalResultCacheInvalidate(a);
+  // The value takes the arithmetic's own form, as it does on the stack;
+  // the coprocessor keeps the image as it is.
+  if (ArithModeCurrent() != kArithModeCoprocessor) {
+    ArithPushFloat10(&v);
+    ArithPopFloat10(&v);
+  }
+  return PutNumber(a, v);
+}
+
+namespace {
+
+int PutNumber(CellAddr a, long double v) {
+  unsigned sheet = CellAddrSheet(a);
   CellSlot old = CellFind(a);
   uint8_t oldType = CellSlotType(old);
-  if (!g_storeNumbersUnpacked) {
+  if (!g_storeNumbersUnpacked && NumberMayPack(v)) {
     uint16_t w = EncodePackedNumber(v);
     if (w != 0) {
       if (oldType == kCellPacked) {
@@ -354,6 +387,8 @@ int CellPutStackNumber(CellAddr a) {
   if (r != 0) CellBodyFree(body);
   return r;
 }
+
+}  // namespace
 
 int CellPutNumberUnpacked(CellAddr a) {
   uint8_t saved = g_storeNumbersUnpacked;

@@ -254,8 +254,7 @@ int onCell(const uint8_t* rec) {
     case 3: {
       long double v = real10(d + 4);
       ValueRoundIfSwitch(&v);
-      VsPushFloat10(&v);
-      r = storeStackValue(a);
+      r = CellPutNumber(a, v);
       break;
     }
     case 4: {
@@ -266,9 +265,7 @@ int onCell(const uint8_t* rec) {
         else if ((v & 0x3FF) == 13)
           v = v >= 0 ? int16_t(v >> 7) : int16_t(-((-(v >> 4)) >> 3));
       }
-      long double x = DecodePackedNumber(uint16_t(v));
-      VsPushFloat10(&x);
-      r = storeStackValue(a);
+      r = CellPutNumber(a, DecodePackedNumber(uint16_t(v)));
       break;
     }
     case 5: {

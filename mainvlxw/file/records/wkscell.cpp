@@ -1,8 +1,8 @@
 // Cell records 20 to 26.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "argref.h"
 #include "cellstore.h"
 #include "fcode.h"
 #include "filerec_neighbours.h"
@@ -35,8 +35,6 @@ int textRecord(uint16_t type, CellAddr a, const char* prefix, const char* text) 
   rec[n++] = 0;
   return put(type, uint16_t(n), rec);
 }
-
-int walkCell(CellAddr a, CellSlot s, void*) { return WksCellRecordWrite(s, a); }
 
 }  // namespace
 
@@ -109,4 +107,40 @@ int WksCellRecordWrite(CellSlot slot, CellAddr a) {
   }
 }
 
-int WksWriteCells(FileHandleRec*) { return RangeWalkStoredCells(g_wksSave.first, g_wksSave.last, 16, walkCell, nullptr); }
+// The cells of the saved range, sheet by sheet, column by column, rows
+// going down: the order of the range walk over stored cells, read straight
+// from the column's runs. A record write may run an event hook, so the run
+// is looked up again after each cell.
+int WksWriteCells(FileHandleRec*) {
+  constexpr unsigned kPrefetchRows = 16;
+  const CellAddr first = g_wksSave.first, last = g_wksSave.last;
+  const unsigned s1 = CellAddrSheet(last), r0 = CellAddrRow(first), r1 = CellAddrRow(last);
+  for (unsigned s = CellAddrSheet(first); s <= s1; ++s) {
+    s = CellNextSheetWithRecord(s);
+    if (s > s1 || s >= unsigned(kSheetCount)) break;
+    for (unsigned c = CellAddrColumn(first); c <= CellAddrColumn(last); ++c) {
+      for (unsigned blk = r0 >> 9; blk <= (r1 >> 9); ++blk) {
+        for (unsigned row = std::max(r0, blk << 9);;) {
+          ColumnDesc* d = CellColumnDesc(s, c);
+          if (!d || d->highestRow == kNoRow || blk > d->highestBlock) break;
+          const RowBlock* b = CellColumnBlock(d, blk);
+          const unsigned end = std::min(unsigned(b->first) + b->count, r1 + 1);
+          if (row < b->first) row = b->first;
+          CellSlot slot = 0;
+          while (row < end && (slot = CellSlotLoad(b->slots, row - b->first)) == 0) ++row;
+          if (row >= end) break;
+          // Bodies lie where the pool found room, far from each other: the
+          // ones a few rows down are fetched while this one is written.
+          if (row + kPrefetchRows < end) {
+            CellSlot ahead = CellSlotLoad(b->slots, row + kPrefetchRows - b->first);
+            if (ahead != 0 && !CellSlotIsPacked(ahead))
+              __builtin_prefetch(static_cast<const uint8_t*>(CellSlotBody(ahead)) - 2);
+          }
+          if (int e = WksCellRecordWrite(slot, MakeCellAddr(c, s, row))) return e;
+          ++row;
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,161 @@
+// The number writer for values the caller holds against the one that takes
+// them from the value stack: the same cell for every value, in both
+// arithmetic modes, and the packing test that lets most values skip the
+// encoding.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "formula_fixture.h"
+#include "undo.h"
+#include "valstack.h"
+
+namespace {
+
+long double FromBits(uint64_t mantissa, uint16_t signExponent) {
+  uint8_t b[16] = {};
+  std::memcpy(b, &mantissa, 8);
+  std::memcpy(b + 8, &signExponent, 2);
+  long double v;
+  std::memcpy(&v, b, sizeof v);
+  return v;
+}
+
+// Values from every corner the writers tell apart: the packed forms and
+// their edges, numbers with a body, the 19th significant digit, denormals,
+// infinities and NaNs.
+std::vector<long double> Table() {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  return {0.0L, -0.0L, 1, -1, 16383, -16384, 16384, -16385, 0.5L, 2.5L, 1.0L / 64, 63.984375L, 127.9375L,
+          0.05L, 0.00005L, 1.0L / 20000, 3.0L / 20000, 20000, 40000, 2047.0L * 5000, 2048.0L * 5000, 123.45L,
+          0.1L, 1.0L / 3, 1.0L / 7, 22.0L / 7, 1e-5L, std::ldexp(1.0L, -15), std::ldexp(1.0L, -16), std::ldexp(1.0L, 24),
+          1234567890123456789.0L, 1234567890123456789.0L + 1, 9999999999999999999.0L, 1e300L, -1e-300L,
+          LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN * 3, LDBL_MAX, -LDBL_MAX, inf, -inf,
+          std::numeric_limits<long double>::quiet_NaN(), FromBits(0xC000000000000001ull, 0x7FFF),
+          FromBits(0x4000000000000000ull, 0x3FFF),   // unnormal: integer bit clear
+          FromBits(0x8000000000000000ull, 0x0000)};  // pseudo-denormal
+}
+
+struct Stored {
+  uint8_t type;
+  uint16_t packed;
+  uint8_t body[kNumberBodySize];
+};
+
+Stored Read(CellAddr a) {
+  Stored s{};
+  CellSlot slot = CellFind(a);
+  s.type = CellSlotType(slot);
+  if (s.type == kCellPacked) s.packed = CellSlotPackedWord(slot);
+  if (s.type == kCellNumber) std::memcpy(s.body, CellSlotBody(slot), kNumberBodySize);
+  return s;
+}
+
+class NumberPut : public ::testing::TestWithParam<uint16_t> {
+ protected:
+  void SetUp() override {
+    FormulaTestStart(0);
+    CellWritersInit();
+    ASSERT_EQ(ArithModeSelect(GetParam()), 0);
+    ValueStackInit();
+  }
+  void TearDown() override {
+    ArithModeSelect(kArithModeCoprocessor);
+    UndoShutdown();
+  }
+};
+
+TEST_P(NumberPut, HeldValueStoresWhatTheStackStores) {
+  const std::vector<long double> values = Table();
+  for (size_t i = 0; i < values.size(); ++i) {
+    long double v = values[i];
+    CellAddr fromStack = MakeCellAddr(0, 0, uint16_t(i)), held = MakeCellAddr(1, 0, uint16_t(i));
+    VsPushFloat10(&v);
+    ASSERT_EQ(CellPutStackNumber(fromStack), 0) << i;
+    ASSERT_EQ(CellPutNumber(held, v), 0) << i;
+    Stored a = Read(fromStack), b = Read(held);
+    EXPECT_EQ(+a.type, +b.type) << i;
+    EXPECT_EQ(a.packed, b.packed) << i;
+    EXPECT_EQ(std::memcmp(a.body, b.body, kNumberBodySize), 0) << i;
+  }
+  EXPECT_EQ(VsDepth(), 0);
+  // Spot checks of what the table holds: packed, bodied, denormal kept.
+  EXPECT_EQ(+Read(MakeCellAddr(1, 0, 2)).type, +kCellPacked);     // 1
+  EXPECT_EQ(+Read(MakeCellAddr(1, 0, 24)).type, +kCellNumber);    // 1/7
+  EXPECT_EQ(+Read(MakeCellAddr(1, 0, 36)).type, +kCellNumber);    // the smallest denormal
+}
+
+// Over a cell that already holds a packed number or a body, and with undo
+// recording, the two writers leave the same cell and the same journal.
+TEST_P(NumberPut, OverwritesAndUndoMatch) {
+  ASSERT_EQ(UndoInit(), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoJournalHead();
+  ASSERT_TRUE(UndoRecording());
+  const long double firsts[] = {1, 1.0L / 7, 1, 1.0L / 7};
+  const long double seconds[] = {2, 2, 1.0L / 3, 1.0L / 3};
+  for (int k = 0; k < 4; ++k) {
+    CellAddr fromStack = MakeCellAddr(2, 0, uint16_t(k)), held = MakeCellAddr(3, 0, uint16_t(k));
+    for (CellAddr a : {fromStack, held}) {
+      long double v = firsts[k];
+      VsPushFloat10(&v);
+      ASSERT_EQ(CellPutStackNumber(a), 0);
+    }
+    int before = UndoEntryCount();
+    long double v = seconds[k];
+    VsPushFloat10(&v);
+    ASSERT_EQ(CellPutStackNumber(fromStack), 0);
+    int mid = UndoEntryCount();
+    ASSERT_EQ(CellPutNumber(held, seconds[k]), 0);
+    EXPECT_GT(mid, before) << k;
+    EXPECT_EQ(UndoEntryCount() - mid, mid - before) << k;
+    Stored a = Read(fromStack), b = Read(held);
+    EXPECT_EQ(+a.type, +b.type) << k;
+    EXPECT_EQ(a.packed, b.packed) << k;
+    EXPECT_EQ(std::memcmp(a.body, b.body, kNumberBodySize), 0) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NumberPut, ::testing::Values(uint16_t(kArithModeCoprocessor), uint16_t(kArithModeSoftware)));
+
+// Every value a packed word decodes to passes the test, so no packable
+// value is ever stored with a body; and the test turns most other values
+// away.
+TEST(NumberMayPack, EveryPackedValuePasses) {
+  ArithModeSelect(kArithModeCoprocessor);
+  ValueStackInit();
+  for (uint32_t w = 0; w < 0x10000; ++w) {
+    long double v = DecodePackedNumber(uint16_t(w));
+    ASSERT_TRUE(NumberMayPack(v)) << w;
+    ASSERT_TRUE(NumberMayPack(-v)) << w;
+  }
+  for (long double v : Table()) {
+    if (EncodePackedNumber(v) != 0) {
+      EXPECT_TRUE(NumberMayPack(v)) << double(v);
+    }
+  }
+  std::mt19937_64 rng(23);
+  int refused = 0, total = 0;
+  for (int i = 0; i < 20000; ++i) {
+    long double v = (long double)(rng() % 100000000) / (long double)(1 + rng() % 9999);
+    bool packs = EncodePackedNumber(v) != 0;
+    if (packs) {
+      EXPECT_TRUE(NumberMayPack(v)) << double(v);
+    } else {
+      ++total;
+      if (!NumberMayPack(v)) ++refused;
+    }
+  }
+  EXPECT_GT(refused, total * 9 / 10);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Number records read into the cell store without the value stack: each
+// cell holds what storing the same value from the stack gives, with and
+// without the header's rounding flag; damaged number records are refused.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "fileread_fixture.h"
+#include "valstack.h"
+
+using namespace readtest;
+
+namespace {
+
+Bytes cellData(CellAddr a) { Bytes b; b.d(a); return b; }
+
+long double FromBits(uint64_t mantissa, uint16_t signExponent) {
+  uint8_t b[16] = {};
+  std::memcpy(b, &mantissa, 8);
+  std::memcpy(b + 8, &signExponent, 2);
+  long double v;
+  std::memcpy(&v, b, sizeof v);
+  return v;
+}
+
+const std::vector<long double>& Values() {
+  static const std::vector<long double> v = {
+      0.0L, -0.0L, 1, -16384, 16384, 0.5L, 1.0L / 64, 0.05L, 1.0L / 20000, 2047.0L * 5000, 123.45L, 1.0L / 7,
+      1e-5L, 1234567890123456789.0L, 1234567890123456789.0L + 1, 0.33333333333333333L, 1e300L, LDBL_MIN,
+      LDBL_TRUE_MIN, -LDBL_TRUE_MIN * 5, LDBL_MAX, std::numeric_limits<long double>::infinity(),
+      -std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN(),
+      FromBits(0x4000000000000000ull, 0x3FFF), FromBits(0x8000000000000000ull, 0x0000)};
+  return v;
+}
+
+// The slot's kind and content as bytes: the packed word or the body.
+std::vector<uint8_t> Content(CellAddr a) {
+  CellSlot s = CellFind(a);
+  std::vector<uint8_t> out{CellSlotType(s)};
+  if (CellSlotIsPacked(s)) {
+    uint16_t w = CellSlotPackedWord(s);
+    out.push_back(uint8_t(w));
+    out.push_back(uint8_t(w >> 8));
+  } else if (s != 0) {
+    auto* b = static_cast<const uint8_t*>(CellSlotBody(s));
+    out.insert(out.end(), b, b + CellBodySize(b));
+  }
+  return out;
+}
+
+class ReadNumbers : public ReadTest {};
+
+TEST_F(ReadNumbers, CellsMatchTheStackWriter) {
+  for (uint8_t flags : {uint8_t(8), uint8_t(9)}) {
+    SCOPED_TRACE(testing::Message() << "flags " << int(flags));
+    ClearCells();
+    WksBuilder w;
+    w.header(4096, 0, flags);
+    const std::vector<long double>& values = Values();
+    for (size_t i = 0; i < values.size(); ++i) w.record(23, cellData(MakeCellAddr(0, 0, unsigned(i))).real(values[i]));
+    // Packed records, the two scaled integer forms among them.
+    const uint16_t words[] = {0, 2, 0xFFFE, 0x0C0F, 0x1C0D, 0x0013, 0x7FF1, 0x8005, 0x0009};
+    for (size_t i = 0; i < std::size(words); ++i) w.record(24, cellData(MakeCellAddr(1, 0, unsigned(i))).w(words[i]));
+    w.end();
+    ASSERT_EQ(readBytes(w.str(), 1), 0);
+    // The same values through the stack writer, rounded as the reader
+    // rounds them under the flag.
+    RoundTo14Switch = flags & 1;
+    for (size_t i = 0; i < values.size(); ++i) {
+      long double v = values[i];
+      ValueRoundIfSwitch(&v);
+      VsPushFloat10(&v);
+      ASSERT_EQ(CellPutStackNumber(MakeCellAddr(2, 0, unsigned(i))), 0);
+      EXPECT_EQ(Content(MakeCellAddr(0, 0, unsigned(i))), Content(MakeCellAddr(2, 0, unsigned(i)))) << i;
+    }
+    RoundTo14Switch = 0;
+    for (size_t i = 0; i < std::size(words); ++i) {
+      CellAddr a = MakeCellAddr(1, 0, unsigned(i)), b = MakeCellAddr(3, 0, unsigned(i));
+      int16_t v = int16_t(words[i]);
+      if ((v & 0x3FF) == 15)
+        v = v >= 0 ? int16_t(v >> 9) : int16_t(-((-(v >> 4)) >> 5));
+      else if ((v & 0x3FF) == 13)
+        v = v >= 0 ? int16_t(v >> 7) : int16_t(-((-(v >> 4)) >> 3));
+      long double x = DecodePackedNumber(uint16_t(v));
+      VsPushFloat10(&x);
+      ASSERT_EQ(CellPutStackNumber(b), 0);
+      EXPECT_EQ(Content(a), Content(b)) << i;
+    }
+    EXPECT_EQ(VsDepth(), 0);
+  }
+  // The table reaches both kinds of cell.
+  EXPECT_EQ(+CellSlotType(CellFind(MakeCellAddr(0, 0, 2))), +kCellPacked);
+  EXPECT_EQ(+CellSlotType(CellFind(MakeCellAddr(0, 0, 11))), +kCellNumber);
+}
+
+TEST_F(ReadNumbers, DamagedNumberRecordsAreRefused) {
+  struct Case { const char* what; uint16_t type; Bytes data; } cases[] = {
+      {"number without its last byte", 23, cellData(0).raw("\0\0\0\0\0\0\0\0\0", 9)},
+      {"number without a value", 23, cellData(0)},
+      {"number row past the sheet", 23, cellData(MakeCellAddr(3, 0, 8192)).real(1)},
+      {"packed without its word", 24, cellData(0).u8(1)},
+      {"packed row past the sheet", 24, cellData(MakeCellAddr(0, 0, 0xFFFF)).w(2)},
+  };
+  for (const Case& c : cases) {
+    ClearCells();
+    WksBuilder w;
+    w.header().record(23, cellData(MakeCellAddr(0, 0, 1)).real(2.5L)).record(c.type, c.data).end();
+    EXPECT_EQ(readBytes(w.str()), 9236) << c.what;
+  }
+}
+
+}  // namespace
