@@ -11,6 +11,7 @@
 #include "command.h"
 #include "hostmodule.h"
 #include "msgnum.h"
+#include "openfile.h"
 #include "settings.h"
 #include "viewkeys.h"
 #include "wksread.h"
@@ -22,8 +23,8 @@ static_assert(offsetof(AddinListNode, record) == offsetof(AddinAutoStartNode, re
 
 namespace {
 
-constexpr int kListGlobal = 1;
-constexpr int kGlobalMax = 15;
+constexpr int kListGlobal = 1, kListDocument = 2;
+constexpr int kListMax = 15;
 constexpr int kListDuplicate = 9729;
 constexpr int kListEmpty = 9732;
 constexpr int kListFull = 9733;
@@ -31,18 +32,30 @@ constexpr int kSlotEmpty = 9734;
 constexpr int kListNoNames = 9735;
 constexpr int kListNotThere = 9738;
 constexpr int kSettingsWriteFailed = 9242;
-constexpr uint16_t kRequestGlobalListOpen = 4;
+constexpr uint16_t kRequestGlobalListOpen = 4, kRequestDocListOpen = 5;
 constexpr int kKeySlotKeyword1 = 7;
-// Records of an add-in set file.
+// Records of an add-in set file, and the worksheet file's add-in record.
 constexpr uint16_t kSetHeader = 0, kSetEnd = 1, kSetDirectory = 2, kSetGlobalAddin = 3;
+constexpr uint16_t kWksDocAddin = 32;
 constexpr uint16_t kSetFileWord = 0x2000;
 constexpr uint32_t kRecordOpen = 0x8000;
 constexpr uint32_t kInvokeSlotShift = 3;
+constexpr uint32_t kDocListOne = 0x01000000;   // one document list more (bits 24-29)
+constexpr int kDocKindHostModules = 1, kDocKindOthers = 0;
 
 AddinListNode* g_hostModules = nullptr;
 AddinListNode* g_others = nullptr;
 int16_t g_globalCount = 0;
 AddinListNode* g_lastAdded = nullptr;
+// The document list's node added last, and the file whose list holds it.
+AddinListNode* g_docLastAdded = nullptr;
+int16_t g_docLastFile = -1;
+// The file whose document lists are read or written; -1: the current file.
+int16_t g_docFileOverride = -1;
+// The panels repaint only after their list changed (global, document).
+bool g_panelStale[2] = {true, true};
+
+int16_t docFile() { return g_docFileOverride >= 0 ? g_docFileOverride : CurrentFile(); }
 
 // The name part of a path (after its last '\' or ':').
 const char* namePart(const char* path) {
@@ -62,9 +75,40 @@ bool sameName(const char* a, const char* b) {
   return *a == *b;
 }
 
-AddinListNode*& headFor(const AddinRecord* record) {
-  return (record->flags & kAddinHostModule) != 0 ? g_hostModules : g_others;
+// The two heads and the count of one list (the global lists, or the
+// document lists of a file), read from their owner and stored back.
+struct Lists {
+  int list;
+  int16_t file;
+  AddinListNode* hostModules;
+  AddinListNode* others;
+  int16_t count;
+  AddinListNode*& headFor(const AddinRecord* record) {
+    return (record->flags & kAddinHostModule) != 0 ? hostModules : others;
+  }
+};
+
+Lists listsOf(int list) {
+  if (list != kListDocument) return Lists{kListGlobal, -1, g_hostModules, g_others, g_globalCount};
+  const int16_t file = docFile();
+  return Lists{kListDocument, file, static_cast<AddinListNode*>(DocAddinListGet(file, kDocKindHostModules)),
+               static_cast<AddinListNode*>(DocAddinListGet(file, kDocKindOthers)), DocAddinCountGet(file)};
 }
+
+void listsStore(const Lists& l) {
+  if (l.list == kListGlobal) {
+    g_hostModules = l.hostModules;
+    g_others = l.others;
+    g_globalCount = l.count;
+  } else {
+    DocAddinListSet(l.file, l.hostModules, kDocKindHostModules);
+    DocAddinListSet(l.file, l.others, kDocKindOthers);
+    DocAddinCountSet(l.file, l.count);
+  }
+  g_panelStale[l.list == kListGlobal ? 0 : 1] = true;
+}
+
+bool validList(int list) { return list == kListGlobal || list == kListDocument; }
 
 AddinListNode* nodeByName(AddinListNode* list, const char* name) {
   for (AddinListNode* n = list; n != nullptr; n = n->next)
@@ -78,43 +122,67 @@ void keySlotClear(AddinListNode* list, uint32_t slot) {
       n->record->flags &= ~kAddinKeySlotMask;
 }
 
+// The interface library may still walk a list it was given: a node that
+// goes is replaced there by the one after it.
+void loadedListsForget(AddinListNode* node) {
+  for (void*& l : AddinDriver()->loadedLists)
+    if (l == node) l = node->next;
+}
+
+// The record of the current level of the run stack (the one a load left).
+AddinRecord* currentRecord() {
+  AddinDriverRecord* d = AddinDriver();
+  const int l = d->level + 1;
+  return l >= 0 && l < kRunLevels ? d->runStack[l] : nullptr;
+}
+
 }  // namespace
 
 int AddinListAdd(AddinRecord* record, int list) {
-  // Only the global lists are kept: a document list needs the open file's
-  // add-in lists, which files do not carry yet.
-  if (record == nullptr || list != kListGlobal) return kAddinNotReady;
-  AddinListNode*& head = headFor(record);
+  if (record == nullptr || !validList(list)) return kAddinNotReady;
+  Lists l = listsOf(list);
+  if (list == kListDocument && l.file < 0) return kAddinNotReady;
+  AddinListNode*& head = l.headFor(record);
   if (nodeByName(head, record->fileName != nullptr ? record->fileName : "") != nullptr) return kListDuplicate;
-  if (g_globalCount >= kGlobalMax) return kListFull;
+  if (l.count >= kListMax) return kListFull;
   auto* node = new (std::nothrow) AddinListNode{nullptr, record, 0};
   if (node == nullptr) return msg::kOutOfMemory;
   // Kept in the order added: the list is written back in that order.
   AddinListNode** at = &head;
   while (*at != nullptr) at = &(*at)->next;
   *at = node;
-  record->flags |= kAddinGlobalList;
-  ++g_globalCount;
-  g_lastAdded = node;
+  ++l.count;
+  if (list == kListGlobal) {
+    record->flags |= kAddinGlobalList;
+    g_lastAdded = node;
+  } else {
+    if ((record->flags & kAddinDocListMask) != kAddinDocListMask) record->flags += kDocListOne;
+    g_docLastAdded = node;
+    g_docLastFile = l.file;
+  }
+  AddinListNode* chosen = head;
+  listsStore(l);
+  if (list == kListDocument) FileSetChanged(l.file, 1);
   if ((record->flags & kAddinHostModule) == 0) {
     AddinDriverRecord* d = AddinDriver();
-    const int l = d->level + 1;
-    if (l >= 0 && l < kRunLevels) d->loadedLists[l] = head;
+    const int lv = d->level + 1;
+    if (lv >= 0 && lv < kRunLevels) d->loadedLists[lv] = chosen;
   }
   return 0;
 }
 
-int AddinAttachFile(const char* path, int listOnly, AddinListNode** node) {
-  if (node != nullptr) *node = nullptr;
+int AddinAttachFile(const char* path, int list, int listOnly, int hidden) {
   if (path == nullptr || *path == '\0') return kAddinFileMissing;
+  if (!validList(list)) return kAddinNotReady;
+  // A full list takes nothing: refused before anything is loaded.
+  if (listsOf(list).count >= kListMax) return kListFull;
   AddinDriverRecord* d = AddinDriver();
   AddinRecord* record = AddinFindByName(path);
   bool loaded = false;
   if (record == nullptr || (record->flags & kAddinRegistered) == 0) {
     const int r = AddinLoad(path, listOnly ? 0 : 1);
     if (r == 0 || r == 2) {
-      const int l = d->level + 1;
-      record = l >= 0 && l < kRunLevels ? d->runStack[l] : nullptr;
+      record = currentRecord();
       loaded = record != nullptr;
       if (loaded && !listOnly && (record->flags & kAddinInterface) != 0) {
         if (const int e = AddinRunInit(); e != 0) return e;
@@ -130,42 +198,44 @@ int AddinAttachFile(const char* path, int listOnly, AddinListNode** node) {
     }
   }
   if (record == nullptr) return kAddinFileMissing;
-  if (const int e = AddinListAdd(record, kListGlobal); e != 0) {
+  if (const int e = AddinListAdd(record, list); e != 0) {
     if (loaded && (record->flags & kAddinHostModule) != 0) {
       if (!listOnly) HostModuleUnload(static_cast<uint16_t>(record->moduleId), 0);
       AddinRecordFree(record);
-    } else if ((record->flags & (kAddinRegistered | kAddinGlobalList | kAddinDocListMask)) == 0) {
+    } else if ((record->flags & (kAddinRegistered | kAddinReferences)) == 0) {
       AddinRecordFree(record);
     }
     return e;
   }
   if ((record->flags & kAddinHostModule) == 0 || (loaded && !listOnly)) record->flags |= kAddinInUse;
-  if (node != nullptr) *node = g_lastAdded;
-  return (record->flags & kAddinByName) != 0 ? 2 : 0;
-}
-
-void AddinNodeOpenSet(AddinListNode* node) {
-  if (node != nullptr) node->open = 1;
-}
-
-void AddinNodeKeySlotSet(AddinListNode* node, uint16_t slot) {
-  const uint32_t s = slot & kAddinKeySlotMask;
-  if (s != 0) {
-    keySlotClear(g_hostModules, s);
-    keySlotClear(g_others, s);
+  const int answer = (record->flags & kAddinByName) != 0 ? 2 : 0;
+  if (hidden) record->flags |= kAddinHidden;
+  if (listOnly) {
+    AddinStatusMessage(answer);
+    // Listed only: an interface add-in this call loaded leaves memory again.
+    if (loaded && (record->flags & kAddinInterface) != 0 && (AddinManagerFlags() & kMgrDriverOpen) != 0) {
+      if (auto remove = reinterpret_cast<RatdRecordFn>(AddinDriverTable()->entry[kRatdRemove - 1]))
+        remove(record, d);
+    }
   }
-  if (node != nullptr && node->record != nullptr)
-    node->record->flags = (node->record->flags & ~kAddinKeySlotMask) | s;
-}
-
-void AddinSlotAssign(AddinListNode* node, uint16_t slot) {
-  if (slot == 0 || slot > 3 || node == nullptr || node->record == nullptr) return;
-  AddinDriver()->keySlots[slot - 1] = node->record;
-  node->record->flags = (node->record->flags & ~kAddinInvokeSlotMask) | (uint32_t(slot) << kInvokeSlotShift);
+  return answer;
 }
 
 AddinListNode* AddinGlobalList(int hostModules) { return hostModules ? g_hostModules : g_others; }
 int AddinGlobalCount() { return g_globalCount; }
+AddinListNode* AddinDocList(int hostModules) {
+  const int16_t file = docFile();
+  return file >= 0 ? static_cast<AddinListNode*>(DocAddinListGet(file, hostModules ? kDocKindHostModules
+                                                                                    : kDocKindOthers))
+                   : nullptr;
+}
+int AddinDocCount() {
+  const int16_t file = docFile();
+  return file >= 0 ? DocAddinCountGet(file) : 0;
+}
+AddinListNode* AddinLastAdded(int list) { return list == kListDocument ? g_docLastAdded : g_lastAdded; }
+
+void AddinDocFileOverride(int16_t file) { g_docFileOverride = file; }
 
 void AddinListsRelease() {
   for (AddinListNode** head : {&g_hostModules, &g_others}) {
@@ -183,24 +253,51 @@ void AddinListsRelease() {
   for (void*& l : d->loadedLists) l = nullptr;
   g_globalCount = 0;
   g_lastAdded = nullptr;
+  g_panelStale[0] = true;
+}
+
+void DocAddinListsRelease(int16_t file) {
+  if (file < 0) return;
+  for (int kind : {kDocKindHostModules, kDocKindOthers}) {
+    auto* n = static_cast<AddinListNode*>(DocAddinListGet(file, kind));
+    while (n != nullptr) {
+      AddinListNode* next = n->next;
+      if (n == g_docLastAdded) g_docLastAdded = nullptr;
+      loadedListsForget(n);
+      if (AddinRecord* r = n->record) {
+        if ((r->flags & kAddinDocListMask) != 0) r->flags -= kDocListOne;
+        if ((r->flags & (kAddinRegistered | kAddinReferences)) == 0) AddinRecordFree(r);
+      }
+      delete n;
+      n = next;
+    }
+    DocAddinListSet(file, nullptr, kind);
+  }
+  DocAddinCountSet(file, 0);
+  g_panelStale[1] = true;
 }
 
 int AddinListRemove(int list, const char* name) {
-  if (list != kListGlobal) return kAddinNotReady;
+  if (!validList(list)) return kAddinNotReady;
   if (name == nullptr) return kListNotThere;
-  for (AddinListNode** head : {&g_hostModules, &g_others}) {
+  Lists l = listsOf(list);
+  for (AddinListNode** head : {&l.hostModules, &l.others}) {
     for (AddinListNode** at = head; *at != nullptr; at = &(*at)->next) {
       AddinListNode* n = *at;
       if (n->record == nullptr || n->record->fileName == nullptr || !sameName(n->record->fileName, name)) continue;
       AddinRecord* r = n->record;
-      r->flags &= ~(kAddinGlobalList | kAddinKeySlotMask);
+      if (list == kListGlobal) {
+        r->flags &= ~(kAddinGlobalList | kAddinKeySlotMask);
+        if (g_lastAdded == n) g_lastAdded = nullptr;
+      } else {
+        if ((r->flags & kAddinDocListMask) != 0) r->flags -= kDocListOne;
+        if (g_docLastAdded == n) g_docLastAdded = nullptr;
+      }
       *at = n->next;
-      if (g_lastAdded == n) g_lastAdded = nullptr;
-      // The interface library may still walk the list it was given.
-      for (void*& l : AddinDriver()->loadedLists)
-        if (l == n) l = n->next;
+      loadedListsForget(n);
       delete n;
-      --g_globalCount;
+      --l.count;
+      listsStore(l);
       // Neither registered nor held by a list: nothing knows the record now.
       if ((r->flags & (kAddinRegistered | kAddinReferences)) == 0) AddinRecordFree(r);
       return 0;
@@ -210,39 +307,71 @@ int AddinListRemove(int list, const char* name) {
 }
 
 void AddinListOpenSet(int list, int open) {
+  if (list == kListDocument) {
+    if (g_docLastAdded == nullptr || g_docLastFile != docFile()) return;
+    // At most one document add-in is opened with its file.
+    if (open) {
+      Lists l = listsOf(list);
+      for (AddinListNode* head : {l.hostModules, l.others})
+        for (AddinListNode* n = head; n != nullptr; n = n->next) n->open = 0;
+    }
+    g_docLastAdded->open = open ? 1 : 0;
+    g_panelStale[1] = true;
+    return;
+  }
   if (list != kListGlobal || g_lastAdded == nullptr) return;
   g_lastAdded->open = open ? 1 : 0;
+  g_panelStale[0] = true;
 }
 
 void AddinKeySlotSet(uint16_t slot) {
-  AddinNodeKeySlotSet(g_lastAdded, slot);
+  const uint32_t s = slot & kAddinKeySlotMask;
+  if (s == 0 || s > 3) return;
+  keySlotClear(g_hostModules, s);
+  keySlotClear(g_others, s);
+  if (g_lastAdded != nullptr && g_lastAdded->record != nullptr)
+    g_lastAdded->record->flags = (g_lastAdded->record->flags & ~kAddinKeySlotMask) | s;
+  g_panelStale[0] = true;
+}
+
+void AddinSlotAssign(uint16_t slot, AddinRecord* record) {
+  if (slot == 0 || slot > 3 || record == nullptr) return;
+  AddinDriver()->keySlots[slot - 1] = record;
+  record->flags = (record->flags & ~kAddinInvokeSlotMask) | (uint32_t(slot) << kInvokeSlotShift);
 }
 
 void AddinKeySlotClear(int list, uint16_t slot) {
   const uint32_t s = slot & kAddinKeySlotMask;
-  if (list != kListGlobal || s == 0) return;
-  keySlotClear(g_hostModules, s);
-  keySlotClear(g_others, s);
+  if (!validList(list) || s == 0) return;
+  Lists l = listsOf(list);
+  keySlotClear(l.hostModules, s);
+  keySlotClear(l.others, s);
+  g_panelStale[list == kListGlobal ? 0 : 1] = true;
 }
 
 int AddinListFullTest(int list) {
-  const int a = list == kListGlobal ? (g_globalCount >= kGlobalMax ? kListFull : 0) : kAddinNotReady;
+  const int a = !validList(list) ? kAddinNotReady : listsOf(list).count >= kListMax ? kListFull : 0;
   return AddinStatusMessage(a);
 }
 
 int AddinListEmptyTest(int list) {
-  const int a = list == kListGlobal ? (g_globalCount <= 0 ? kListEmpty : 0) : kAddinNotReady;
+  const int a = !validList(list) ? kAddinNotReady : listsOf(list).count <= 0 ? kListEmpty : 0;
   return AddinStatusMessage(a);
 }
 
 int AddinListNames(int list, void (*take)(const char* name, void* context), void* context) {
-  if (list != kListGlobal) return kAddinNotReady;
-  if (g_hostModules == nullptr && g_others == nullptr) return kListNoNames;
-  for (AddinListNode* head : {g_hostModules, g_others})
+  if (!validList(list)) return kAddinNotReady;
+  const Lists l = listsOf(list);
+  if (l.hostModules == nullptr && l.others == nullptr) return kListNoNames;
+  for (AddinListNode* head : {l.hostModules, l.others})
     for (AddinListNode* n = head; n != nullptr; n = n->next)
       if (n->record != nullptr && n->record->fileName != nullptr) take(namePart(n->record->fileName), context);
   return 0;
 }
+
+bool AddinPanelStale(int list) { return g_panelStale[list == kListDocument ? 1 : 0]; }
+void AddinPanelPainted(int list) { g_panelStale[list == kListDocument ? 1 : 0] = false; }
+void AddinPanelStaleSet(int list) { g_panelStale[list == kListDocument ? 1 : 0] = true; }
 
 // ---------------------------------------------------------------- key slots
 
@@ -284,20 +413,20 @@ int AddinRecordInitRun(AddinRecord* record) {
 }
 
 int AddinListsOpen(int document) {
-  // Document lists are not kept: their open marks are never set.
-  if (document) return 0;
+  const Lists l = listsOf(document ? kListDocument : kListGlobal);
+  if (document && l.file < 0) return 0;
   int id = -1;
-  for (AddinListNode* n = g_hostModules; n != nullptr; n = n->next) {
+  for (AddinListNode* n = l.hostModules; n != nullptr; n = n->next) {
     AddinRecord* r = n->record;
     if (r == nullptr || (r->flags & kAddinInUse) == 0) continue;
     if (AddinRecordInitRun(r) == 0 && n->open != 0) id = r->moduleId;
   }
-  if (g_others != nullptr) {
+  if (l.others != nullptr) {
     AddinDriverRecord* d = AddinDriver();
-    const int l = d->level + 1;
-    if (l >= 0 && l < kRunLevels) d->runStack[l] = g_others->record;
+    const int lv = d->level + 1;
+    if (lv >= 0 && lv < kRunLevels) d->runStack[lv] = l.others->record;
   }
-  if (id >= 0) HostModuleRequest(static_cast<uint16_t>(id), kRequestGlobalListOpen);
+  if (id >= 0) HostModuleRequest(static_cast<uint16_t>(id), document ? kRequestDocListOpen : kRequestGlobalListOpen);
   return 0;
 }
 
@@ -327,23 +456,20 @@ int AddinListsSave() {
 }
 
 int AddinListWalk(FileHandleRec* context, WksRecordWriter writer, int which) {
-  // The document's lists are not kept: a worksheet file carries none.
-  if (which == 2 || writer == nullptr || g_globalCount <= 0) return 0;
-  for (AddinListNode* head : {g_hostModules, g_others}) {
+  const Lists l = listsOf(which == kListDocument ? kListDocument : kListGlobal);
+  if (writer == nullptr || l.count <= 0) return 0;
+  const uint16_t type = which == kListDocument ? kWksDocAddin : kSetGlobalAddin;
+  for (AddinListNode* head : {l.hostModules, l.others}) {
     for (AddinListNode* n = head; n != nullptr; n = n->next) {
       if (n->record == nullptr || n->record->fileName == nullptr) continue;
       const char* path = n->record->fileName;
-      const size_t length = std::strlen(path);
-      if (length + 5 > 0xFFFF) continue;
-      uint8_t data[4 + kAddinPathSize + 1];
-      uint8_t* buffer = length + 5 <= sizeof data ? data : new (std::nothrow) uint8_t[length + 5];
-      if (buffer == nullptr) return msg::kOutOfMemory;
+      const size_t length = strnlen(path, kAddinPathSize - 1);
+      uint8_t data[4 + kAddinPathSize];
       const uint32_t flags = (n->open != 0 ? kRecordOpen : 0u) | (n->record->flags & kAddinKeySlotMask);
-      for (int i = 0; i < 4; ++i) buffer[i] = static_cast<uint8_t>(flags >> (8 * i));
-      std::memcpy(buffer + 4, path, length + 1);
-      const int a = writer(kSetGlobalAddin, context, static_cast<uint16_t>(length + 5), buffer, nullptr);
-      if (buffer != data) delete[] buffer;
-      if (a != 0) return a;
+      for (int i = 0; i < 4; ++i) data[i] = static_cast<uint8_t>(flags >> (8 * i));
+      std::memcpy(data + 4, path, length);
+      data[4 + length] = '\0';
+      if (const int a = writer(type, context, static_cast<uint16_t>(length + 5), data, nullptr); a != 0) return a;
     }
   }
   return 0;
@@ -364,7 +490,7 @@ int AddinSettingsWrite(FileHandleRec* handle, WksRecordWriter writer) {
   return writer(kSetEnd, handle, 0, nullptr, nullptr);
 }
 
-int AddinAttachFromRecord(const uint8_t* data, uint16_t length) {
+int AddinAttachFromRecord(const uint8_t* data, uint16_t length, int list) {
   if (data == nullptr || length < 5) return 0;
   // The path is the record's text up to its terminator or its end.
   char path[kAddinPathSize];
@@ -377,19 +503,29 @@ int AddinAttachFromRecord(const uint8_t* data, uint16_t length) {
   const int l = d->level + 1;
   uint16_t* runFlags = l >= 0 && l < kRunLevels ? &d->runFlags[l] : nullptr;
   if (runFlags != nullptr) *runFlags = kRunAutoStart;
-  AddinListNode* node = nullptr;
-  const int a = AddinAttachFile(path, 0, &node);
+  const int a = AddinAttachFile(path, list, 0, 0);
   if (runFlags != nullptr) *runFlags = 0;
-  if (a == 2 && node != nullptr) {
-    if ((flags & kRecordOpen) != 0) AddinNodeOpenSet(node);
+  AddinListNode* node = AddinLastAdded(list);
+  if (a == 2 && node != nullptr && node->record != nullptr) {
+    if ((flags & kRecordOpen) != 0) AddinListOpenSet(list, 1);
     const uint16_t slot = static_cast<uint16_t>(flags & kAddinKeySlotMask);
     if (slot >= 1 && slot <= 3) {
-      AddinNodeKeySlotSet(node, slot);
-      AddinSlotAssign(node, slot);
+      if (list == kListGlobal) AddinKeySlotSet(slot);
+      else node->record->flags = (node->record->flags & ~kAddinKeySlotMask) | slot;
+      AddinSlotAssign(slot, node->record);
     }
   }
   AddinAutoRun(1);
   return 0;
+}
+
+int AddinRecordsRead(const uint8_t* data, uint16_t length, int mode) {
+  // The file being read holds the lists meanwhile.
+  const int16_t before = g_docFileOverride;
+  g_docFileOverride = g_wksRead.targetFile;
+  const int a = AddinAttachFromRecord(data, length, mode == kListDocument ? kListDocument : kListGlobal);
+  g_docFileOverride = before;
+  return a;
 }
 
 int AddinSettingsRead(const uint8_t* record) {
@@ -412,7 +548,7 @@ int AddinSettingsRead(const uint8_t* record) {
       break;
     }
     case kSetGlobalAddin:
-      return AddinAttachFromRecord(data, length);
+      return AddinAttachFromRecord(data, length, kListGlobal);
     default:
       break;
   }

@@ -969,12 +969,11 @@ int AddinInstallListRead() {
     AutoloadEntry e;
     if (AutoloadParse(key, value, g_driver.extension, ProgramDirText, g_addinDir, &e)) {
       nextRunFlags() = kRunLoading;
-      AddinListNode* node = nullptr;
-      if (AddinAttachFile(e.path, 0, &node) == 2 && node != nullptr) {
-        if (e.open) AddinNodeOpenSet(node);
+      if (AddinAttachFile(e.path, 1, 0, 0) == 2 && AddinLastAdded(1) != nullptr) {
+        if (e.open) AddinListOpenSet(1, 1);
         if (e.keySlot != 0) {
-          AddinNodeKeySlotSet(node, e.keySlot);
-          AddinSlotAssign(node, e.keySlot);
+          AddinKeySlotSet(e.keySlot);
+          AddinSlotAssign(e.keySlot, AddinLastAdded(1)->record);
         }
       }
       nextRunFlags() = 0;

@@ -21,6 +21,8 @@
 #include "celladdr.h"
 #include "chain.h"
 #include "events.h"
+#include "chartaxis.h"
+#include "chartcurrent.h"
 #include "chartlists.h"
 #include "chartnamed.h"
 #include "entryparse.h"
@@ -264,6 +266,44 @@ bool attrKind(const Request& r, int* result) {
   return true;
 }
 
+// Kind 2: the current chart's sub-object at the designator's index (a
+// setting number of its record: a text, a real, a word or a flag byte).
+constexpr uint16_t kChartIndexMask = 0x7F;
+const ChartSettings* chartOf(const Request& r) {
+  return kindOf(r.designator) == kKindChart ? CurrentChartRecord : nullptr;
+}
+int chartIndex(const Request& r) { return r.designator & kChartIndexMask; }
+
+// Properties 129-138: the chart's text at the index, else the reference of
+// its graph range (index + 38); a leading '\' (a text that names a cell)
+// is not shown.
+void chartRangeText(const Request& r, char* buffer, size_t size) {
+  buffer[0] = '\0';
+  const ChartSettings* c = chartOf(r);
+  const int i = chartIndex(r);
+  if (c == nullptr || i >= kChartTextCount) return;
+  if (const char* t = ChartTextGet(c, i); t != nullptr && *t != '\0') {
+    putText(buffer, size, t);
+  } else if (NameItemData* item = ChartRangeLookup(kGraphSlotText + i)) {
+    if ((item->kind & kRefKindMask) == kRefInvalid || ChartSlotReferenceText(item, buffer, int(size)) != 0)
+      buffer[0] = '\0';
+  }
+  if (buffer[0] == '\\') std::memmove(buffer, buffer + 1, std::strlen(buffer));
+}
+
+// Properties 321-338: a scale value of the axis (index modulo 3): the
+// user's value when the axis flag of the property says the user gave it,
+// else what the scaling chose.
+uint8_t chartScaleFlag(uint16_t n) {
+  switch (n) {
+    case 321: case 323: case 325: return kAxisUserMin;
+    case 322: case 324: case 326: return kAxisUserMax;
+    case 327: case 329: case 337: return kAxisUserMinor;
+    case 328: case 336: case 338: return kAxisUserStep;
+    default: return 0;
+  }
+}
+
 const char* docText(int16_t file, int slot) {
   DocInfoBlock* b = DocInfoRecord(file);
   if (b == nullptr || slot < 0 || slot >= kDocInfoTexts) return nullptr;
@@ -364,6 +404,11 @@ int getText(const Request& r) {
   if (attrKind(r, &result)) return result;
   const uint16_t n = r.number();
   char buffer[kPropertyTextMax];
+  if (kindOf(r.designator) == kKindChart && n >= 129 && n <= 138) {
+    chartRangeText(r, buffer, sizeof buffer);
+    r.text(buffer);
+    return 0;
+  }
   if (const DocRow* d = docRow(n)) {
     const char* field = docText(CurrentFile(), d->slot);
     // The author's field, when it is not set, is the user's name.
@@ -572,6 +617,13 @@ int getReal(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   const uint16_t n = r.number();
+  if (const uint8_t flag = chartScaleFlag(n); flag != 0) {
+    const ChartSettings* c = chartOf(r);
+    const int i = chartIndex(r);
+    if (c == nullptr || i >= kChartAxisValueCount) return r.unserved();
+    const bool user = (ChartSettingByte(c, kChartSetAxisFlags + i % kAxisCount) & flag) != 0;
+    return numberOut(r, user ? ChartSettingReal(c, i) : c->computed[i]);
+  }
   const OpenFileRec* f = FileLookup(CurrentFile());
   switch (n) {
     case 257:
@@ -621,6 +673,20 @@ bool activeChildPlace(ChildPlace* out) {
 int getNumber(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
+  if (kindOf(r.designator) == kKindChart) {
+    // The chart's word at the index; 645-647 tell the decimal places of the
+    // format that word holds.
+    const ChartSettings* c = chartOf(r);
+    const int i = chartIndex(r);
+    if (c == nullptr || kChartSetWords + 2 * i + 1 >= kChartImageBytes) return r.unserved();
+    const uint16_t word = ChartSettingWord(c, i);
+    const uint16_t n = r.number();
+    if (n >= 645 && n <= 647) {
+      const int places = formatPlaces(word);
+      return numberOut(r, places < 0 ? 0 : places);
+    }
+    return numberOut(r, word);
+  }
   switch (r.number()) {
     case 619: {
       // The current window's zoom.
@@ -669,12 +735,40 @@ int getNumber(const Request& r) {
   }
 }
 
+// Family 6 of kind 2: the chart's flag byte at the index, its type and
+// axis flags, its graph ranges and its series flags.
+constexpr uint8_t kSeriesFlagBits[] = {2, 1, 4, 8, 0x10, 0x20};
+constexpr uint8_t kAxisMajorGrid = 0x40, kAxisMinorGrid = 0x80;
+int chartState(const Request& r) {
+  const ChartSettings* c = chartOf(r);
+  const int i = chartIndex(r);
+  const uint16_t n = r.number();
+  const bool served = (n >= 897 && n <= 921) || (n >= 1157 && n <= 1190);
+  if (c == nullptr || !served) return r.unserved();
+  const uint8_t byte = ChartSettingByte(c, i);
+  const uint8_t axisFlags = ChartSettingByte(c, kChartSetAxisFlags + i % kAxisCount);
+  int v = 0;
+  if (n >= 906 && n <= 911) v = byte > 2 && n <= 908 ? 2 : byte;
+  else if (n <= 905 || n == 912) v = byte != 0;
+  else if (n >= 913 && n <= 917) v = ChartSettingByte(c, kChartImageType) == i;
+  else if (n == 918) v = (axisFlags & kAxisMajorGrid) != 0 && (axisFlags & kAxisMinorGrid) == 0;
+  else if (n == 919) v = (axisFlags & kAxisMinorGrid) != 0 && (axisFlags & kAxisMajorGrid) == 0;
+  else if (n == 920) v = (axisFlags & (kAxisMajorGrid | kAxisMinorGrid)) == (kAxisMajorGrid | kAxisMinorGrid);
+  else if (n == 921) v = (axisFlags & (kAxisMajorGrid | kAxisMinorGrid)) == 0;
+  else if (n >= 1158 && n <= 1167) v = ChartRangeLookup(i) != nullptr;
+  else if (n >= 1168 && n <= 1185) v = (byte & kSeriesFlagBits[(n - 1168) % std::size(kSeriesFlagBits)]) != 0;
+  else v = byte != 0;
+  r.word(v);
+  return 0;
+}
+
 int getState(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   const int statusIn = r.status != nullptr ? *r.status : 0;
   const int command = CommandRunTarget();
   const uint16_t n = r.number();
+  if (kindOf(r.designator) == kKindChart) return chartState(r);
   switch (n) {
     case 771:
     case 823: {
@@ -1026,6 +1120,17 @@ int namesOf(NameDict* dict, ChainList* list) {
 }
 int buildRangeNames(ChainList* list) { return namesOf(g_rangeNameDict, list); }
 int buildChartNames(ChainList* list) { return namesOf(NamedChartDictionary(), list); }
+// The add-ins the program knows and does not hide, by their file's name.
+int buildAddins(ChainList* list) {
+  for (AddinRecord* a = AddinDriver()->head; a != nullptr; a = a->next) {
+    if ((a->flags & kAddinHidden) != 0 || a->fileName == nullptr) continue;
+    const char* name = a->fileName;
+    for (const char* p = a->fileName; *p != '\0'; ++p)
+      if (*p == '\\' || *p == ':') name = p + 1;
+    if (const int e = appendText(list, name); e != 0) return e;
+  }
+  return 0;
+}
 int buildFourTexts(ChainList* list) {
   for (uint16_t id : kFourTexts)
     if (const int e = appendText(list, textOf(id)); e != 0) return e;
@@ -1053,7 +1158,7 @@ int buildSelectionTexts(ChainList* list) {
 static_assert(sizeof(ChartColourHatchItem) == 504 && sizeof(ChartDataRangeItem) == 299 &&
               kChartListFixedBytes == 40);
 constexpr ListKind kListKinds[] = {
-    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, nullptr},  {513, nullptr},
+    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, buildAddins}, {513, nullptr},
     {24, nullptr},         {40, nullptr},    {41, nullptr},         {504, ChartColourHatchList}, {599, nullptr},
     {295, nullptr},        {299, ChartDataRangeList}, {40, ChartFixedTextListA}, {40, ChartFixedTextListB},
     {40, ChartFixedTextListC}, {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr},

@@ -40,3 +40,6 @@ int ShutdownInProgress();
 // The release steps of other subsystems for a file (charts, sort orders,
 // exchange, OLE server, cell attributes; standin_shell.cpp); 0 or a message.
 int FileReleaseNeighbours(OpenFileRec* rec, int shuttingDown);
+// DocAddinListsRelease: the add-in host gives up the document add-in lists
+// of a file that closes (the records only they held are freed).
+void DocAddinListsRelease(int16_t file);

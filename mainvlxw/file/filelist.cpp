@@ -509,6 +509,7 @@ int FileRecordRelease(OpenFileRec* r) {
     }
   }
   if (int e = FileReleaseNeighbours(r, shuttingDown)) return e;
+  DocAddinListsRelease(r->id);
   r->addinFlag = 0;
   r->addinBlock = nullptr;
   r->addinBlock2 = nullptr;

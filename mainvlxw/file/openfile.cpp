@@ -542,6 +542,14 @@ FILE_PUT(FileSetChartList, void*, namedCharts)
 FILE_PUT(FileSetAddinFlag, uint16_t, addinFlag)
 FILE_PUT(FileSetAddinBlock, void*, addinBlock)
 FILE_PUT(FileSetAddinBlock2, void*, addinBlock2)
+
+void* DocAddinListGet(int16_t id, int kind) { return kind == 1 ? FileGetAddinBlock(id) : FileGetAddinBlock2(id); }
+void DocAddinListSet(int16_t id, void* head, int kind) {
+  if (kind == 1) FileSetAddinBlock(id, head);
+  else FileSetAddinBlock2(id, head);
+}
+int16_t DocAddinCountGet(int16_t id) { return static_cast<int16_t>(FileGetAddinFlag(id)); }
+void DocAddinCountSet(int16_t id, int16_t n) { FileSetAddinFlag(id, static_cast<uint16_t>(n)); }
 FILE_PUT(FileSetChartState, void*, chartState)
 FILE_PUT(FileSetAddinRecords, void*, addinRecords)
 FILE_PUT(FileSetSaveCount, uint16_t, revisionCount)

@@ -168,38 +168,43 @@ struct AddinListNode {
   AddinRecord* record;
   uint16_t open;
 };
-// AddinListAdd: the record onto the global list (1) of its kind (host
-// modules, others), which becomes the current level's automatic-start
-// list; 0, 9729 for a file of that name already there, 9733 when the lists
-// are full, 9218; other lists are not kept (9737).
+// The lists: 1 the global lists, 2 the document lists of the current file
+// (of the file whose add-in records are read, meanwhile).
+// AddinListAdd: the record onto the list of its kind (host modules,
+// others), whose head becomes the current level's automatic-start list; a
+// document list counts in the record's bits 24-29 and marks its file
+// changed. 0, 9729 for a file of that name already there, 9733 when the
+// list is full, 9218, 9737 for no such list.
 int AddinListAdd(AddinRecord* record, int list);
-// AddinAttachFile: attaches an add-in file to the global list, loading and
-// starting it unless `listOnly`; a file that cannot be loaded stays listed.
-// Answers 2 when the add-in can be invoked by name, 0, or a message; *node
-// is its node.
-int AddinAttachFile(const char* path, int listOnly, AddinListNode** node);
-// AddinNodeOpenSet: the node's add-in is opened when the list is loaded.
-void AddinNodeOpenSet(AddinListNode* node);
-// AddinNodeKeySlotSet: the node's add-in takes list key slot 1-3, which every
-// other node of the global lists gives up.
-void AddinNodeKeySlotSet(AddinListNode* node, uint16_t slot);
+// AddinAttachFile: attaches an add-in file to a list, loading and starting
+// it unless `listOnly` (then the answer is shown and an interface add-in it
+// loaded leaves memory again); a file that cannot be loaded stays listed.
+// `hidden` hides the record. Answers 2 when the add-in can be invoked by
+// name, 0, or a message (9733 before anything is loaded when full).
+int AddinAttachFile(const char* path, int list, int listOnly, int hidden);
+// AddinLastAdded: the list's node added last (the document lists': of
+// whichever file it went to); null when it went.
+AddinListNode* AddinLastAdded(int list);
 // AddinSlotAssign: invocation slot 1-3 of the key-slot table becomes the
-// node's add-in (0: nothing).
-void AddinSlotAssign(AddinListNode* node, uint16_t slot);
+// record's (0: nothing).
+void AddinSlotAssign(uint16_t slot, AddinRecord* record);
 // AddinListsOpen: after a list was filled, the in-use host modules of the
-// global lists are initialised, the first other add-in becomes the current
-// level's run-stack entry, and the last open host module that started is
-// told (request 4). Document lists (flag set) are not kept: nothing.
+// global lists (of the document's with the flag set) are initialised, the
+// first other add-in becomes the current level's run-stack entry, and the
+// last open host module that started is told (request 4, 5 for the
+// document).
 int AddinListsOpen(int document);
 // AddinRecordInitRun: a host module's initialisation (0 or its answer;
 // one that fails is no longer in use).
 int AddinRecordInitRun(AddinRecord* record);
-// AddinListRemove: the add-in of that file name off the global list (1);
-// its key slot goes, and a record nothing else holds is freed. 0, 9738
-// when it is not listed, 9737 for other lists.
+// AddinListRemove: the add-in of that file name off a list (a global list
+// takes its key slot); a record nothing else holds is freed. 0, 9738 when
+// it is not listed, 9737 for no such list.
 int AddinListRemove(int list, const char* name);
 // The commands' forms that act on the node added last: the open mark set
-// or cleared, and the list key slot (1-3) given to it.
+// or cleared (setting a document add-in's clears every other of its
+// file), and the global list key slot (1-3) given to it, which every other
+// node of the global lists gives up.
 void AddinListOpenSet(int list, int open);
 void AddinKeySlotSet(uint16_t slot);
 // AddinKeySlotClear: no node of the list keeps that key slot.
@@ -221,10 +226,10 @@ int AddinKeySlotHeld(uint16_t n);
 // AddinListsSave: the add-in directory and the global lists written to
 // [DIRECTORIES] and [AUTOLOAD ADDINS]; 0 or 9242.
 int AddinListsSave();
-// AddinListWalk: one record a node through the writer (type 3 for the
-// global lists: a 32-bit flags word, 0x8000 open and the key slot, then the
-// path and its terminator); which 2 (the document's lists) writes nothing.
-// 0 or the first failing write.
+// AddinListWalk: one record a node through the writer, host modules
+// first (type 3 for the global lists, 32 for the document's with which 2: a
+// 32-bit flags word, 0x8000 open and the key slot, then the path and its
+// terminator). 0 or the first failing write.
 int AddinListWalk(FileHandleRec* context, WksRecordWriter writer, int which);
 int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mode);
 // The add-in set file: its records written in order (header word 0x2000,
@@ -233,11 +238,39 @@ int AddinRecordsWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t mo
 // to the global list with its open mark and key slot.
 int AddinSettingsWrite(FileHandleRec* handle, WksRecordWriter writer);
 int AddinSettingsRead(const uint8_t* record);
-int AddinAttachFromRecord(const uint8_t* data, uint16_t length);
+int AddinAttachFromRecord(const uint8_t* data, uint16_t length, int list);
+// AddinRecordsRead: a worksheet file's add-in record (mode 2): the add-in
+// onto the document list of the file being read.
+int AddinRecordsRead(const uint8_t* data, uint16_t length, int mode);
 int AddinKindDispatch(const uint8_t* record);
-// The global lists' heads (host modules, or the others) and their count.
+// The global lists' heads (host modules, or the others) and their count;
+// the current document's.
 AddinListNode* AddinGlobalList(int hostModules);
 int AddinGlobalCount();
+AddinListNode* AddinDocList(int hostModules);
+int AddinDocCount();
+// AddinDocFileOverride: the file whose document lists the manager works on
+// (-1: the current file).
+void AddinDocFileOverride(int16_t file);
+// DocAddinListsRelease: a closing file's document lists given up; records
+// only they held are freed.
+void DocAddinListsRelease(int16_t file);
+// The panels' repaint marks: set when their list (1, 2) changed.
+bool AddinPanelStale(int list);
+void AddinPanelStaleSet(int list);
+void AddinPanelPainted(int list);
+// The manager's panel of the global lists (AddinPanelShow) or of the
+// current document's (AddinDocPanelShow): the classic window at 24 lines
+// and the sheet's display hook painting the list; 0 or the hook's message.
+// AddinPanelClose puts the hook and the window back; AddinPanelShown is the
+// list shown (0 none). AddinPanelPaint paints a list that changed: headings
+// on line 4, a line for each add-in from line 5 (its name, whether it is
+// opened, for the global lists its key).
+int AddinPanelShow();
+int AddinDocPanelShow();
+void AddinPanelClose();
+int AddinPanelShown();
+void AddinPanelPaint(int list);
 // AddinListsRelease: the global lists emptied (the manager closes); records
 // that only a list held are freed.
 void AddinListsRelease();

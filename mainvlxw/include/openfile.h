@@ -191,6 +191,13 @@ void FileSetChartList(int16_t id, void* p);
 void FileSetAddinFlag(int16_t id, uint16_t v);
 void FileSetAddinBlock(int16_t id, void* p);
 void FileSetAddinBlock2(int16_t id, void* p);
+// The document add-in lists of an open file, kept in its add-in manager
+// blocks: the head of the host modules' list (kind 1) or of the others'
+// (kind 0), and one count for both.
+void* DocAddinListGet(int16_t id, int kind);
+void DocAddinListSet(int16_t id, void* head, int kind);
+int16_t DocAddinCountGet(int16_t id);
+void DocAddinCountSet(int16_t id, int16_t n);
 void FileSetChartState(int16_t id, void* p);
 void FileSetCalcSettings(int16_t id, const uint16_t v[3]);   // 511
 // FileNeedsRecalc: the file layer's own answer (through its dialog handler)

@@ -186,20 +186,17 @@ TEST_F(Manager, TheGlobalListRefusesASecondFileOfTheSameName) {
   Start("");
   AddinDirSet(TestDir().c_str());
   const std::string file = CopyTestAddin("TADDIN", "LISTED.ADN");
-  AddinListNode* node = nullptr;
-  EXPECT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2) << "loaded, with a main entry";
-  ASSERT_NE(node, nullptr);
-  AddinNodeOpenSet(node);
-  AddinNodeKeySlotSet(node, 1);
-  AddinSlotAssign(node, 1);
-  EXPECT_EQ(AddinAttachFile("C:\\ELSEWHERE\\LISTED.ADN", 0, &node), 9729);
-  EXPECT_EQ(node, nullptr);
+  EXPECT_EQ(AddinAttachFile(file.c_str(), 1, 0, 0), 2) << "loaded, with a main entry";
+  ASSERT_NE(AddinLastAdded(1), nullptr);
+  AddinListOpenSet(1, 1);
+  AddinKeySlotSet(1);
+  AddinSlotAssign(1, AddinLastAdded(1)->record);
+  EXPECT_EQ(AddinAttachFile("C:\\ELSEWHERE\\LISTED.ADN", 1, 0, 0), 9729);
   EXPECT_EQ(AddinGlobalCount(), 1);
   // A second add-in takes key slot 1 from the first.
   const std::string other = CopyTestAddin("TNOMAIN", "PLAIN.ADN");
-  AddinListNode* second = nullptr;
-  EXPECT_EQ(AddinAttachFile(other.c_str(), 0, &second), 0) << "no main entry: not invocable by name";
-  AddinNodeKeySlotSet(second, 1);
+  EXPECT_EQ(AddinAttachFile(other.c_str(), 1, 0, 0), 0) << "no main entry: not invocable by name";
+  AddinKeySlotSet(1);
   const std::vector<Listed> nodes = globalList();
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(nodes[0].keySlot, 0u);
@@ -218,9 +215,8 @@ TEST_F(Manager, AKeySlotInvokesItsAddin) {
   EXPECT_EQ(AddinKeySlotHeld(8), 0);
   EXPECT_EQ(KeyNameAvailable(8), 0);
   const std::string file = CopyTestAddin("TADDIN", "KEYED.ADN");
-  AddinListNode* node = nullptr;
-  ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
-  AddinSlotAssign(node, 2);
+  ASSERT_EQ(AddinAttachFile(file.c_str(), 1, 0, 0), 2);
+  AddinSlotAssign(2, AddinLastAdded(1)->record);
   EXPECT_EQ(AddinKeySlotHeld(8), 1) << "slot 2 holds it from now on";
   EXPECT_EQ(KeyNameAvailable(8), 1);
   EXPECT_EQ(AddinKeySlotHeld(7), 0);
@@ -229,10 +225,9 @@ TEST_F(Manager, AKeySlotInvokesItsAddin) {
   EXPECT_EQ(AddinKeyRoutine1(), 9734);
   // Slot 2 given to a second add-in is taken from the first.
   const std::string other = CopyTestAddin("TADDIN", "SECOND.ADN");
-  AddinListNode* second = nullptr;
-  ASSERT_EQ(AddinAttachFile(other.c_str(), 0, &second), 2);
-  AddinSlotAssign(second, 2);
-  EXPECT_EQ(AddinDriver()->keySlots[1], second->record);
+  ASSERT_EQ(AddinAttachFile(other.c_str(), 1, 0, 0), 2);
+  AddinSlotAssign(2, AddinLastAdded(1)->record);
+  EXPECT_EQ(AddinDriver()->keySlots[1], AddinFindByName("SECOND.ADN"));
 }
 
 // The commands on the global list: remove by name, the open mark of the
@@ -245,10 +240,10 @@ TEST_F(Manager, TheGlobalListsCommands) {
   std::vector<std::string> names;
   auto take = [](const char* name, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(name); };
   EXPECT_EQ(AddinListNames(1, take, &names), 9735) << "nothing to list";
-  EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "ONE.ADN").c_str(), 0, nullptr), 2);
+  EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "ONE.ADN").c_str(), 1, 0, 0), 2);
   AddinListOpenSet(1, 1);
   AddinKeySlotSet(2);
-  EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "TWO.ADN").c_str(), 0, nullptr), 2);
+  EXPECT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "TWO.ADN").c_str(), 1, 0, 0), 2);
   AddinListOpenSet(1, 1);
   std::vector<Listed> nodes = globalList();
   ASSERT_EQ(nodes.size(), 2u);
@@ -269,7 +264,7 @@ TEST_F(Manager, TheGlobalListsCommands) {
   EXPECT_EQ(AddinFindByName("ONE.ADN")->flags & kAddinGlobalList, 0u);
   // A listed file that was never loaded is known by its list alone: it goes
   // with its node.
-  EXPECT_EQ(AddinAttachFile("C:\\NOWHERE\\GONE.ADN", 0, nullptr), 0);
+  EXPECT_EQ(AddinAttachFile("C:\\NOWHERE\\GONE.ADN", 1, 0, 0), 0);
   EXPECT_EQ(AddinGlobalCount(), 2);
   EXPECT_EQ(AddinListRemove(1, "GONE.ADN"), 0);
   EXPECT_EQ(AddinGlobalCount(), 1);
@@ -280,12 +275,12 @@ TEST_F(Manager, ASixteenthGlobalAddinIsRefusedBeforeItIsLoaded) {
   Start("");
   for (int i = 0; i < 15; ++i) {
     const std::string path = "C:\\NOWHERE\\A" + std::to_string(i) + ".ADN";
-    ASSERT_EQ(AddinAttachFile(path.c_str(), 0, nullptr), 0) << i;
+    ASSERT_EQ(AddinAttachFile(path.c_str(), 1, 0, 0), 0) << i;
   }
   EXPECT_EQ(AddinListFullTest(1), 9733);
   AddinDirSet(TestDir().c_str());
   const std::string file = CopyTestAddin("TADDIN", "LATE.ADN");
-  EXPECT_EQ(AddinAttachFile(file.c_str(), 0, nullptr), 9733);
+  EXPECT_EQ(AddinAttachFile(file.c_str(), 1, 0, 0), 9733);
   EXPECT_EQ(AddinGlobalCount(), 15);
 }
 
@@ -294,10 +289,9 @@ TEST_F(Manager, TheGlobalListsAreSavedToTheSettingsFile) {
   Start("[AUTOLOAD ADDINS]\r\nSTALE.ADN=C:\\OLD\\,0,0\r\n");
   AddinDirSet(TestDir().c_str());
   const std::string file = CopyTestAddin("TADDIN", "SAVED.ADN");
-  AddinListNode* node = nullptr;
-  ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
-  AddinNodeOpenSet(node);
-  AddinNodeKeySlotSet(node, 2);
+  ASSERT_EQ(AddinAttachFile(file.c_str(), 1, 0, 0), 2);
+  AddinListOpenSet(1, 1);
+  AddinKeySlotSet(2);
   AddinListRemove(1, "STALE.ADN");
   EXPECT_EQ(AddinListsSave(), 0);
   char value[300] = {};
@@ -326,13 +320,12 @@ TEST_F(Manager, AnAddinSetFileCarriesTheGlobalLists) {
   Start("");
   AddinDirSet(TestDir().c_str());
   const std::string file = CopyTestAddin("TADDIN", "SETFILE.ADN");
-  AddinListNode* node = nullptr;
-  ASSERT_EQ(AddinAttachFile(file.c_str(), 0, &node), 2);
-  AddinNodeOpenSet(node);
-  AddinNodeKeySlotSet(node, 3);
+  ASSERT_EQ(AddinAttachFile(file.c_str(), 1, 0, 0), 2);
+  AddinListOpenSet(1, 1);
+  AddinKeySlotSet(3);
   g_written.clear();
   EXPECT_EQ(AddinRecordsWrite(nullptr, recordWriter, 2), 0);
-  EXPECT_TRUE(g_written.empty()) << "a worksheet file carries no document list";
+  EXPECT_TRUE(g_written.empty()) << "the current file's document list is empty";
   ASSERT_EQ(AddinSettingsWrite(nullptr, recordWriter), 0);
   ASSERT_EQ(g_written.size(), 4u);
   EXPECT_EQ(g_written[0].type, 0);
@@ -368,6 +361,121 @@ TEST_F(Manager, AnAddinSetFileCarriesTheGlobalLists) {
   const uint8_t damaged[] = {3, 0, 2, 0, 0, 0};
   EXPECT_EQ(AddinKindDispatch(damaged), 0);
   EXPECT_EQ(AddinGlobalCount(), 1);
+}
+
+// The current document's lists, host modules first.
+std::vector<Listed> documentList() {
+  std::vector<Listed> out;
+  for (int hosts : {1, 0})
+    for (AddinListNode* n = AddinDocList(hosts); n != nullptr; n = n->next)
+      out.push_back({n->record->fileName, n->open != 0, n->record->flags & kAddinKeySlotMask,
+                     (n->record->flags & kAddinInvokeSlotMask) >> 3});
+  return out;
+}
+
+// The document's add-in lists live in its open-file record: at most one of
+// them is marked open, they count in the records, go to the worksheet file
+// as type-32 records and come back from it.
+TEST_F(Manager, ADocumentsAddinsGoWithItsFile) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  const int16_t file = CurrentFile();
+  ASSERT_GE(file, 0);
+  FileSetChanged(file, 0);
+  EXPECT_EQ(AddinListEmptyTest(2), 9732);
+  const std::string one = CopyTestAddin("TADDIN", "DOCONE.ADN");
+  EXPECT_EQ(AddinAttachFile(one.c_str(), 2, 0, 0), 2);
+  EXPECT_NE(FileIsChanged(file), 0) << "the file's add-ins changed";
+  AddinListOpenSet(2, 1);
+  EXPECT_EQ(AddinAttachFile("C:\\NOWHERE\\DOCTWO.ADN", 2, 0, 0), 0);
+  EXPECT_EQ(AddinAttachFile("C:\\ELSE\\docone.adn", 2, 0, 0), 9729);
+  EXPECT_EQ(AddinGlobalCount(), 0) << "the global lists are not touched";
+  EXPECT_EQ(AddinDocCount(), 2);
+  EXPECT_EQ(DocAddinCountGet(file), 2);
+  EXPECT_EQ(documentList()[0].open, true);
+  AddinListOpenSet(2, 1);
+  std::vector<Listed> nodes = documentList();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_FALSE(nodes[0].open) << "a second document add-in marked open takes the mark from the first";
+  EXPECT_TRUE(nodes[1].open);
+  AddinRecord* first = AddinFindByName("DOCONE.ADN");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->flags & kAddinDocListMask, 0x01000000u) << "one document list holds it";
+  EXPECT_EQ(first->flags & kAddinGlobalList, 0u);
+  // Saved as type-32 records, each the flags word and the full path.
+  g_written.clear();
+  ASSERT_EQ(AddinRecordsWrite(nullptr, recordWriter, 2), 0);
+  ASSERT_EQ(g_written.size(), 2u);
+  EXPECT_EQ(g_written[0].type, 32);
+  EXPECT_EQ(g_written[0].data.size(), one.size() + 5);
+  EXPECT_EQ(g_written[0].data[0] | (g_written[0].data[1] << 8), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_written[0].data.data() + 4)), one);
+  EXPECT_EQ(g_written[1].data[0] | (g_written[1].data[1] << 8), 0x8000) << "open";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_written[1].data.data() + 4)), "C:\\NOWHERE\\DOCTWO.ADN");
+  const std::vector<Written> saved = g_written;
+  // Removing: the record that only the list knew goes with its node.
+  EXPECT_EQ(AddinListRemove(2, "doctwo.adn"), 0);
+  EXPECT_EQ(AddinFindByName("DOCTWO.ADN"), nullptr);
+  EXPECT_EQ(AddinListRemove(2, "DOCTWO.ADN"), 9738);
+  EXPECT_EQ(AddinListRemove(2, "DOCONE.ADN"), 0);
+  EXPECT_EQ(first->flags & kAddinDocListMask, 0u);
+  EXPECT_EQ(AddinDocCount(), 0);
+  // Read back from the records, as the file reader hands them over.
+  for (const Written& w : saved) EXPECT_EQ(AddinRecordsRead(w.data.data(), uint16_t(w.data.size()), 2), 0);
+  nodes = documentList();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0].path, one);
+  EXPECT_FALSE(nodes[0].open);
+  EXPECT_EQ(nodes[1].path, "C:\\NOWHERE\\DOCTWO.ADN");
+  EXPECT_FALSE(nodes[1].open) << "not loaded: no marks, as for the global lists";
+  EXPECT_EQ(AddinGlobalCount(), 0);
+  // A damaged record (no path) is passed over.
+  const uint8_t damaged[] = {0, 0, 0, 0};
+  EXPECT_EQ(AddinRecordsRead(damaged, sizeof damaged, 2), 0);
+  EXPECT_EQ(AddinDocCount(), 2);
+}
+
+// A record held by the document lists of two files, and registered by
+// nothing, lives until the second list gives it up; a closing file gives
+// its lists up.
+TEST_F(Manager, ARecordOfTwoDocumentListsGoesWithTheSecond) {
+  Start("");
+  const int16_t file1 = CurrentFile();
+  FileOpenDesc d;
+  std::memset(&d, 0, sizeof d);
+  ASSERT_EQ(PathFromText(&d.path, "C:\\DATA\\SECOND"), 0);
+  FileHandleSetClosed(&d.reserveHandle);
+  ASSERT_EQ(FileRecordCreate(&d, 1), 0);
+  int16_t file2 = -1;
+  for (int16_t id = FileBySheet(0); id >= 0; id = FileNextId(id))
+    if (id != file1) file2 = id;
+  ASSERT_GE(file2, 0);
+  AddinRecord* shared = AddinRecordNew("C:\\ADDINS\\SHARED.ADN");
+  ASSERT_NE(shared, nullptr);
+  AddinRecord* closing = AddinRecordNew("C:\\ADDINS\\CLOSING.ADN");
+  ASSERT_NE(closing, nullptr);
+  for (int16_t f : {file1, file2}) {
+    AddinDocFileOverride(f);
+    ASSERT_EQ(AddinListAdd(shared, 2), 0);
+  }
+  ASSERT_EQ(AddinListAdd(closing, 2), 0);
+  EXPECT_EQ(shared->flags & kAddinDocListMask, 0x02000000u);
+  EXPECT_EQ(DocAddinCountGet(file1), 1);
+  EXPECT_EQ(DocAddinCountGet(file2), 2);
+  AddinDocFileOverride(file1);
+  EXPECT_EQ(AddinListRemove(2, "SHARED.ADN"), 0);
+  EXPECT_EQ(DocAddinCountGet(file1), 0);
+  EXPECT_EQ(shared->flags & kAddinDocListMask, 0x01000000u) << "kept for the second list";
+  EXPECT_STREQ(shared->fileName, "C:\\ADDINS\\SHARED.ADN");
+  AddinDocFileOverride(file2);
+  ASSERT_NE(AddinDocList(0), nullptr);
+  EXPECT_EQ(AddinDocList(0)->record, shared);
+  // The second file's lists go when it closes, with the records only they
+  // held (the sanitizer build sees them freed).
+  DocAddinListsRelease(file2);
+  EXPECT_EQ(DocAddinCountGet(file2), 0);
+  EXPECT_EQ(DocAddinListGet(file2, 0), nullptr);
+  AddinDocFileOverride(-1);
 }
 
 TEST_F(Manager, TheAddinDirectoryIsCutToItsBuffer) {

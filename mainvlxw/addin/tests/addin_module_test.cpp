@@ -242,7 +242,7 @@ TEST_F(Modules, OpeningTheGlobalListsStartsTheirHostModules) {
       << "the module not in use is not started";
   EXPECT_EQ(g_log.requestCode, 4);
   EXPECT_EQ(HostModuleFind(b)->frame.reason, 0);
-  // A document's lists are not kept: nothing is started for them.
+  // The current document has no lists: nothing is started for them.
   g_log.calls.clear();
   EXPECT_EQ(AddinListsOpen(1), 0);
   EXPECT_TRUE(g_log.calls.empty());

@@ -5,3 +5,6 @@
 
 // Weak: the external-file table defines the real rebind.
 VLX_TEST_DOUBLE void ExtFileRebindAll() {}
+
+// Without the add-in host no file holds document add-in lists.
+VLX_TEST_DOUBLE void DocAddinListsRelease(int16_t) {}

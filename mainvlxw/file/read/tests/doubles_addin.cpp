@@ -22,3 +22,6 @@ VLX_TEST_DOUBLE int AddinKindDispatch(const uint8_t* record) {
   if (uint16_t(record[0] | (record[1] << 8)) == 1) WksReadStop();
   return 0;
 }
+
+// Without the add-in host a worksheet file's add-in records are passed over.
+VLX_TEST_DOUBLE int AddinRecordsRead(const uint8_t*, uint16_t, int) { return 0; }
