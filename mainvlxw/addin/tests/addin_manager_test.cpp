@@ -17,6 +17,7 @@
 #include "addinentry.h"
 #include "addinhost.h"
 #include "addinmgr.h"
+#include "classicpanel.h"
 #include "commands.h"
 #include "error.h"
 #include "hostgate.h"
@@ -33,6 +34,7 @@
 #include "filehandle.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "redisplay.h"
 #include "rangedesc.h"
 #include "z5wlci.h"
 #include "valstack.h"
@@ -476,6 +478,44 @@ TEST_F(Manager, ARecordOfTwoDocumentListsGoesWithTheSecond) {
   EXPECT_EQ(DocAddinCountGet(file2), 0);
   EXPECT_EQ(DocAddinListGet(file2, 0), nullptr);
   AddinDocFileOverride(-1);
+}
+
+// The manager's panel: the global lists on the classic window at 24 lines,
+// painted by the sheet's display hook, and everything put back at its close.
+TEST_F(Manager, ThePanelShowsTheGlobalLists) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  ASSERT_EQ(AddinAttachFile(CopyTestAddin("TADDIN", "PANELONE.ADN").c_str(), 1, 0, 0), 2);
+  AddinListOpenSet(1, 1);
+  AddinKeySlotSet(2);
+  ASSERT_EQ(AddinAttachFile("C:\\NOWHERE\\AVERYLONGADDINFILENAME.ADN", 1, 0, 0), 0);
+  const DisplayHook kept = DisplayHookGet(kHookSheet);
+  ASSERT_EQ(AddinPanelShow(), 0);
+  EXPECT_EQ(AddinPanelShown(), 1);
+  EXPECT_EQ(PanelLineCount(), 24);
+  auto at = [](int line, int column, size_t n) { return std::string(PanelLineText(line)).substr(size_t(column), n); };
+  EXPECT_EQ(at(4, 4, 6), "Add-in");
+  EXPECT_EQ(at(4, 30, 6), "Opened");
+  EXPECT_EQ(at(4, 54, 3), "Key");
+  EXPECT_EQ(at(5, 0, 4), "1   ");
+  EXPECT_EQ(at(19, 0, 4), "15  ");
+  EXPECT_EQ(at(5, 4, 26), "PANELONE" + std::string(18, ' ')) << "the name without its extension";
+  EXPECT_EQ(at(5, 30, 3), "Yes");
+  EXPECT_EQ(at(5, 54, 10), "Key 2     ");
+  EXPECT_EQ(at(6, 4, 26), "AVERYLONGADDINFILENA" + std::string(6, ' ')) << "cut to 20 characters";
+  EXPECT_EQ(at(6, 30, 3), "No ");
+  EXPECT_EQ(at(6, 54, 10), std::string(10, ' ')) << "no key";
+  EXPECT_EQ(at(7, 4, 70), std::string(70, ' '));
+  // A change is painted by the hook at the next redisplay, not before.
+  AddinListRemove(1, "PANELONE.ADN");
+  EXPECT_EQ(at(5, 30, 3), "Yes");
+  DisplayHookGet(kHookSheet)(0);
+  EXPECT_EQ(at(5, 4, 26), "AVERYLONGADDINFILENA" + std::string(6, ' '));
+  EXPECT_EQ(at(6, 4, 26), std::string(26, ' '));
+  AddinPanelClose();
+  EXPECT_EQ(AddinPanelShown(), 0);
+  EXPECT_EQ(PanelLineCount(), 3);
+  EXPECT_EQ(DisplayHookGet(kHookSheet), kept);
 }
 
 TEST_F(Manager, TheAddinDirectoryIsCutToItsBuffer) {

@@ -8,6 +8,7 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,9 @@
 #include "addinprop.h"
 #include "attrstore.h"
 #include "celladdr.h"
+#include "chartaxis.h"
+#include "chartset.h"
+#include "slots.h"
 #include "command.h"
 #include "hostgate.h"
 #include "intl.h"
@@ -891,4 +895,110 @@ TEST_F(Properties, TheUserNameComesFromTheUserNameService) {
   char small[4] = "xxx";
   ASSERT_EQ(UserNameGet(sizeof small, small), 0);
   EXPECT_EQ(std::strlen(small), 3u) << "cut to the buffer";
+}
+
+namespace {
+
+// A chart made current for the time of a test; its texts are the caller's
+// pool blocks, freed with it.
+class CurrentChart {
+ public:
+  CurrentChart() : kept_(CurrentChartRecord) {
+    std::memset(&chart, 0, sizeof chart);
+    CurrentChartRecord = &chart;
+  }
+  ~CurrentChart() {
+    for (int n = 0; n < kChartTextCount; ++n) {
+      if (char* t = ChartTextGet(&chart, n)) MemFree(t, uint16_t(std::strlen(t) + 1));
+      ChartTextStore(&chart, n, nullptr);
+    }
+    CurrentChartRecord = kept_;
+  }
+  void text(int n, const char* t) {
+    const size_t k = std::strlen(t) + 1;
+    auto* copy = static_cast<char*>(MemAlloc(uint16_t(k)));
+    std::memcpy(copy, t, k);
+    ChartTextStore(&chart, n, copy);
+  }
+  ChartSettings chart;
+
+ private:
+  ChartSettings* kept_;
+};
+
+}  // namespace
+
+// Kind 2 answers for the current chart's sub-object at the designator's
+// index: its texts, scale values, words and flag bytes.
+TEST_F(Properties, AChartsSubObjectsAnswerByTheirIndex) {
+  CurrentChart c;
+  c.text(3, "Sales 1995");
+  c.text(4, "\\B7");
+  EXPECT_EQ(get(129, 0x2400 | 3).out, "Sales 1995");
+  EXPECT_EQ(get(130, 0x2400 | 4).out, "B7") << "the cell a text names is shown without its mark";
+  EXPECT_EQ(get(131, 0x2400 | 5).out, "") << "no text and no graph range";
+  EXPECT_EQ(get(131, 0x2400 | 40).out, "") << "past the texts";
+  // Scale values: the user's where the axis flag says so, else the chosen.
+  ChartSettingRealStore(&c.chart, 4, 250);          // the maximum of axis 1
+  c.chart.computed[4] = 300;
+  c.chart.computed[1] = 10;                         // the minimum of axis 1
+  ChartSettingRealStore(&c.chart, 1, 5);
+  ChartSettingByteStore(&c.chart, kChartSetAxisFlags + 1, kAxisUserMax);
+  struct Scale {
+    uint16_t property;
+    uint16_t index;
+    const char* text;
+  } const scales[] = {{322, 4, "250"}, {321, 1, "10"}, {324, 4, "250"}, {327, 4, "300"}};
+  for (const Scale& k : scales) EXPECT_EQ(get(k.property, 0x4400 | k.index).out, k.text) << k.property;
+  EXPECT_EQ(get(322, 0x4400 | 12).status, kPropStatusUnserved) << "past the twelve values";
+  // A word at the index, and the places of the format a word holds.
+  ChartSettingWordStore(&c.chart, 2, 0x0013);
+  EXPECT_EQ(get(580, 0x5400 | 2).out, "19");
+  EXPECT_EQ(get(646, 0x5400 | 2).out, "3");
+  // Flag bytes at the index.
+  ChartSettingByteStore(&c.chart, 40, 5);
+  ChartSettingByteStore(&c.chart, kChartImageType, 2);
+  ChartSettingByteStore(&c.chart, kChartSetAxisFlags, 0x40);
+  struct State {
+    uint16_t property;
+    uint16_t index;
+    int16_t word;
+  } const states[] = {
+      {897, 40, 1}, {897, 41, 0}, {906, 40, 2}, {912, 40, 1}, {913, 2, 1},  {913, 3, 0},
+      {918, 0, 1},  {919, 0, 0},  {921, 1, 1},  {1168, 40, 0}, {1169, 40, 1}, {1170, 40, 1},
+  };
+  for (const State& k : states) {
+    int16_t word = -5;
+    uint16_t status = 0;
+    EXPECT_EQ(PropertyDispatch(k.property, 0x6400 | k.index, &word, &status, kPropContextNone, sizeof word), 0);
+    EXPECT_EQ(word, k.word) << k.property << " at " << k.index;
+  }
+  int16_t word = -5;
+  uint16_t status = 0;
+  EXPECT_EQ(PropertyDispatch(1040, 0x6400 | 1, &word, &status, kPropContextNone, sizeof word), 0);
+  EXPECT_EQ(status, kPropStatusUnserved) << "a chart has no protection state";
+}
+
+// List kind 3: the add-ins the program knows, but for those it hides.
+TEST_F(Properties, TheAddinListNamesTheAddinsShown) {
+  AddinRecord* shown = AddinRecordNewHostModule("C:\\ADDINS\\SHOWN.ADN", 77, 1);
+  AddinRecord* hidden = AddinRecordNewHostModule("C:\\ADDINS\\HIDDEN.ADN", 78, 1);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  hidden->flags |= kAddinHidden;
+  std::vector<std::string> names;
+  {
+    ListWalk w;
+    uint16_t status = 0;
+    ASSERT_EQ(w.step(1281, 0x8000 | 3, kPropListBuild, &status), 0);
+    for (uint16_t k = 0; k < w.rec.count; ++k) {
+      w.rec.index = k;
+      w.step(1281, 0x8000 | 3, 0, &status);
+      names.push_back(w.item);
+    }
+  }
+  AddinRecordFree(shown);
+  AddinRecordFree(hidden);
+  EXPECT_NE(std::find(names.begin(), names.end(), "SHOWN.ADN"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "HIDDEN.ADN"), names.end());
 }
