@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include <win/dos.h>
 #include <win/kernel.h>
@@ -182,6 +183,28 @@ TEST_F(Manager, AutoloadKeyWithoutADotLoadsFromTheProgramDirectory) {
   EXPECT_NE(third->flags & kAddinRegistered, 0u);
   EXPECT_EQ(AddinDriver()->keySlots[2], third);
   EXPECT_EQ(AddinDirGet(), mine);
+}
+
+// The same key with the add-in there: loaded from the program directory,
+// marked open and given key slot 2.
+TEST_F(Manager, AutoloadKeyWithoutADotLoadsAndMarksAnAddinOfTheProgramDirectory) {
+  const std::string key = "A" + std::to_string(::getpid() % 100000);
+  const std::string host = std::string(VLX_BIN_DIR) + "/" + key + ".ADN";
+  std::filesystem::copy_file(std::string(TEST_ADDIN_DIR) + "/TADDIN.DLL", host,
+                             std::filesystem::copy_options::overwrite_existing);
+  Start("[AUTOLOAD ADDINS]\r\n" + key + "=.\\,1,2\r\n");
+  const std::vector<Listed> nodes = globalList();
+  std::filesystem::remove(host);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].path, std::string(ProgramDirText) + key + ".ADN");
+  EXPECT_TRUE(nodes[0].open);
+  EXPECT_EQ(nodes[0].keySlot, 2u);
+  EXPECT_EQ(nodes[0].invokeSlot, 2u);
+  AddinRecord* loaded = AddinFindByName((key + ".ADN").c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded->flags & kAddinRegistered, 0u) << "loaded, not only listed";
+  EXPECT_EQ(AddinDriver()->keySlots[1], loaded);
+  EXPECT_EQ(AddinKeySlotHeld(8), 1);
 }
 
 TEST_F(Manager, TheGlobalListRefusesASecondFileOfTheSameName) {
