@@ -21,6 +21,7 @@
 #include "celladdr.h"
 #include "chain.h"
 #include "events.h"
+#include "exchange.h"
 #include "chartaxis.h"
 #include "chartcurrent.h"
 #include "chartlists.h"
@@ -1131,6 +1132,17 @@ int buildAddins(ChainList* list) {
   }
   return 0;
 }
+// The classes an embedded object can be made of, by their display names.
+constexpr uint16_t kClassNameBytes = 40;
+int buildObjectClasses(ChainList* list) {
+  uint32_t index = 0;
+  char name[kClassNameBytes + 1];
+  while (OleServerClassNext(name, kClassNameBytes, &index) != 0) {
+    name[kClassNameBytes] = '\0';
+    if (const int e = appendText(list, name); e != 0) return e;
+  }
+  return 0;
+}
 int buildFourTexts(ChainList* list) {
   for (uint16_t id : kFourTexts)
     if (const int e = appendText(list, textOf(id)); e != 0) return e;
@@ -1159,7 +1171,7 @@ static_assert(sizeof(ChartColourHatchItem) == 504 && sizeof(ChartDataRangeItem) 
               kChartListFixedBytes == 40);
 constexpr ListKind kListKinds[] = {
     {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, buildAddins}, {513, nullptr},
-    {24, nullptr},         {40, nullptr},    {41, nullptr},         {504, ChartColourHatchList}, {599, nullptr},
+    {24, nullptr},         {40, buildObjectClasses}, {41, nullptr},     {504, ChartColourHatchList}, {599, nullptr},
     {295, nullptr},        {299, ChartDataRangeList}, {40, ChartFixedTextListA}, {40, ChartFixedTextListB},
     {40, ChartFixedTextListC}, {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr},
     {40, buildSelectionTexts}, {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},

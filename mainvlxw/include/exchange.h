@@ -511,3 +511,7 @@ int OleServerReleaseFile(int file);
 // current one) in a format, "Native" among them, into a new global block
 // left in *out; 0 or a message number.
 uint16_t OLECORERENDEROBJ(uint16_t* out, const void* range, uint16_t format, int16_t fileId, void* object);
+// OleServerClassNext: from *index on, the next class of the registration
+// database that an embedded object can be made of: its display name (cut
+// to `size`) into `out` and *index past it; 0 when no class is left.
+int OleServerClassNext(char* out, uint16_t size, uint32_t* index);
