@@ -19,6 +19,7 @@
 #include "hostmodule.h"
 #include "intl.h"
 #include "msgnum.h"
+#include "openfile.h"
 #include "ritext.h"
 #include "settings.h"
 #include "neighbours.h"
@@ -1027,6 +1028,11 @@ void AddinDetachAll() {
 
 void AddinsClose() {
   AddinListsRelease();
+  // The open files' lists let their records go before the records do.
+  FileForEach([](int16_t id) {
+    DocAddinListsRelease(id);
+    return 1;
+  });
   if (g_flags & kMgrEnabled) AddinDetachChain(nullptr, 1);
   if (g_flags & kMgrDriverOpen) {
     driverEntry<RatdDriverFn>(kRatdCloseDriver)(&g_driver);
