@@ -460,6 +460,65 @@ TEST_F(Manager, ADocumentsAddinsGoWithItsFile) {
   EXPECT_EQ(AddinDocCount(), 2);
 }
 
+// A host module of the document's list: started when the document's lists
+// are opened, and told it is the one marked open (request 5).
+uint16_t g_docRequest = 0;
+HostModuleRec g_docModule;
+uint32_t docInitialise(const void*, uint16_t) { return 0; }
+uint32_t docRequest(const void* a, uint16_t) {
+  ModuleRequestArgs args;
+  std::memcpy(&args, a, sizeof args);
+  g_docRequest = args.code;
+  return 0;
+}
+uint32_t docTerminate(const void*, uint16_t) { return 0; }
+HostModuleRec* docCreateRecord(HostEnvRecord*) {
+  g_docModule = HostModuleRec{};
+  g_docModule.frame.callable = -1;
+  g_docModule.answer = 1;
+  std::strcpy(g_docModule.name, "DOCHOST");
+  return &g_docModule;
+}
+
+TEST_F(Manager, OpeningADocumentsListsStartsItsHostModules) {
+  Start("");
+  DllOps ops{};
+  ops.count = kModuleEntries;
+  ops.entry[0] = reinterpret_cast<FARPROC>(&docInitialise);
+  ops.entry[1] = reinterpret_cast<FARPROC>(&docRequest);
+  ops.entry[2] = reinterpret_cast<FARPROC>(&docTerminate);
+  ops.entry[3] = reinterpret_cast<FARPROC>(&docCreateRecord);
+  HostModuleRec* m = HostModuleAppend(&ops, nullptr);
+  ASSERT_NE(m, nullptr);
+  m->binding = ops;
+  const uint16_t id = m->id;
+  AddinRecord* r = AddinRecordNewHostModule("C:\\ADDINS\\DOCHOST.DLL", id, 1);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(AddinListAdd(r, 2), 0);
+  AddinListOpenSet(2, 1);
+  r->flags |= kAddinInUse;
+  AddinRecord* other = AddinRecordNew("C:\\ADDINS\\DOCOTHER.ADN");
+  ASSERT_EQ(AddinListAdd(other, 2), 0);
+  // Host modules go to the file first.
+  g_written.clear();
+  ASSERT_EQ(AddinRecordsWrite(nullptr, recordWriter, 2), 0);
+  ASSERT_EQ(g_written.size(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_written[0].data.data() + 4)), "C:\\ADDINS\\DOCHOST.DLL");
+  EXPECT_EQ(g_written[0].data[0] | (g_written[0].data[1] << 8), 0x8000);
+  g_docRequest = 0;
+  EXPECT_EQ(AddinListsOpen(1), 0);
+  EXPECT_EQ(g_docRequest, 5) << "the document's open module";
+  EXPECT_EQ(AddinDriver()->runStack[AddinDriver()->level + 1], other) << "the first other add-in is next to run";
+  g_docRequest = 0;
+  EXPECT_EQ(AddinListsOpen(0), 0);
+  EXPECT_EQ(g_docRequest, 0) << "the global lists hold none";
+  EXPECT_EQ(AddinListRemove(2, "DOCHOST.DLL"), 0);
+  EXPECT_EQ(AddinListRemove(2, "DOCOTHER.ADN"), 0);
+  AddinDriver()->runStack[AddinDriver()->level + 1] = nullptr;
+  HostModuleUnload(id, 0);
+  AddinRecordFree(r);
+}
+
 // A record held by the document lists of two files, and registered by
 // nothing, lives until the second list gives it up; a closing file gives
 // its lists up.
