@@ -1014,14 +1014,23 @@ int getRange(const Request& r) {
     r.text("");
     return 0;
   }
-  // The slot's text in normal form; without a reference there a chart's
-  // range and properties 469 and 388 stay empty, the others propose the
-  // cell pointer.
-  if (kind != kKindChart && normalRangeText(rangeSlot(r.designator).c_str(), buffer, sizeof buffer)) {
+  // A chart's sub-object: the graph range at the index, in normal form.
+  if (kind == kKindChart) {
+    char reference[kPropertyTextMax];
+    NameItemData* item = CurrentChartRecord != nullptr ? ChartRangeLookup(chartIndex(r)) : nullptr;
+    const bool written = item != nullptr && (item->kind & kRefKindMask) != kRefInvalid &&
+                         ChartSlotReferenceText(item, reference, int(sizeof reference)) == 0 &&
+                         normalRangeText(reference, buffer, sizeof buffer);
+    r.text(written ? buffer : "");
+    return 0;
+  }
+  // The slot's text in normal form; without a reference there properties
+  // 469 and 388 stay empty, the others propose the cell pointer.
+  if (normalRangeText(rangeSlot(r.designator).c_str(), buffer, sizeof buffer)) {
     r.text(buffer);
     return 0;
   }
-  if (kind == kKindChart || n == 469 || n == 388) {
+  if (n == 469 || n == 388) {
     r.text("");
     return 0;
   }

@@ -1002,3 +1002,29 @@ TEST_F(Properties, TheAddinListNamesTheAddinsShown) {
   EXPECT_NE(std::find(names.begin(), names.end(), "SHOWN.ADN"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "HIDDEN.ADN"), names.end());
 }
+
+// A chart's graph ranges: a range field of kind 2 shows the range at its
+// index, and a chart text without its own text shows its range.
+TEST_F(Properties, AChartsGraphRangesAnswerTheirRangeFields) {
+  ChartSettings* chart = CurrentChartRecord;
+  ASSERT_NE(chart, nullptr) << "the program starts with the file's default chart";
+  RangeDesc data;
+  MakeRangeDesc(&data, MakeCellAddr(1, CurrentSheet(), 0), MakeCellAddr(1, CurrentSheet(), 9));
+  ASSERT_NE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(kGraphSlotData, chart), CurrentFile(), &data),
+            nullptr);
+  RangeDesc title;
+  MakeRangeDesc(&title, MakeCellAddr(2, CurrentSheet(), 3), MakeCellAddr(2, CurrentSheet(), 3));
+  ASSERT_NE(NameItemCreateRange(kRefRangeName, GraphRangeNameMake(kGraphSlotText + 2, chart), CurrentFile(), &title),
+            nullptr);
+  auto textOf = [](const RangeDesc& d) {
+    char buffer[64];
+    char* cursor = buffer;
+    RangeDesc copy = d;
+    RangeDescToTextShort(&copy, &cursor, buffer + sizeof buffer - 1, kRefWriteSheet);
+    *cursor = '\0';
+    return std::string(buffer);
+  };
+  EXPECT_EQ(get(386, 0x3400 | kGraphSlotData).out, textOf(data));
+  EXPECT_EQ(get(386, 0x3400 | (kGraphSlotData + 1)).out, "") << "no range there: nothing is proposed";
+  EXPECT_EQ(get(131, 0x2400 | 2).out, "C4") << "a chart text taken from a cell shows the cell, as typed";
+}
