@@ -863,6 +863,7 @@ int getState(const Request& r) {
       return entry(n, r.out);
     }
     case 1025: r.word(CurrentFile() >= 0 ? FileGetGroupFlag(CurrentFile()) : 0); return 0;
+    case 782: r.word(CurrentFile() >= 0 && FileGetReserveFlag(CurrentFile()) != 0 ? 1 : 0); return 0;
     case 1026: r.word(CurrentFile() >= 0 && FileIsChanged(CurrentFile()) != 0 ? 1 : 0); return 0;
     case 780: {
       int kind = PaneLayoutKind();
@@ -1610,6 +1611,13 @@ int setState(uint16_t property, const void* value) {
     case 785: return CodeTableSet(v == 0 ? kCodeTableChosen : 0);
     case 786: return IntlSetCurrency(v, g_intl.currencyLength, g_intl.currency);
     case 1025: return CurrentFile() >= 0 ? FileSetGroupFlag(CurrentFile(), v != 0 ? 1 : 0) : 0;
+    case 782: {
+      // The current file reserved or let go; asking for the state it is in
+      // changes nothing.
+      const int16_t f = CurrentFile();
+      if (f < 0 || (v != 0) == (FileGetReserveFlag(f) != 0)) return 0;
+      return v != 0 ? FileReservationGet() : FileReservationRelease();
+    }
     case 1028: return v != 0 ? AutoexecFlagSet() : AutoexecFlagClear();
     case 817: {
       OpenFileRec* f = FileLookup(CurrentFile());

@@ -27,6 +27,7 @@
 #include "intl.h"
 #include "filedlg.h"
 #include "filehandle.h"
+#include "filesave.h"
 #include "ifstart.h"
 #include "addinmgr.h"
 #include "macro.h"
@@ -1027,4 +1028,16 @@ TEST_F(Properties, AChartsGraphRangesAnswerTheirRangeFields) {
   EXPECT_EQ(get(386, 0x3400 | kGraphSlotData).out, textOf(data));
   EXPECT_EQ(get(386, 0x3400 | (kGraphSlotData + 1)).out, "") << "no range there: nothing is proposed";
   EXPECT_EQ(get(131, 0x2400 | 2).out, "C4") << "a chart text taken from a cell shows the cell, as typed";
+}
+
+// Property 782: the current file's reservation, set as it is asked.
+TEST_F(Properties, TheReservationOfTheCurrentFile) {
+  int16_t word = -5;
+  uint16_t status = 0;
+  ASSERT_EQ(PropertyDispatch(782, 0x6000, &word, &status, kPropContextNone, sizeof word), 0);
+  EXPECT_EQ(word, 0) << "nothing is reserved at start";
+  const uint8_t off = 0, on = 1;
+  EXPECT_EQ(PropertySet(782, 0x6000, &off, nullptr, kPropContextNone), 0) << "already let go: nothing to do";
+  EXPECT_EQ(PropertySet(782, 0x6000, &on, nullptr, kPropContextNone), kMsgNoNameToReserve)
+      << "an untitled file cannot be reserved";
 }
