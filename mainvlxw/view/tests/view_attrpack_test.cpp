@@ -133,7 +133,7 @@ TEST_F(AttrPack, AChangeTurnsBackIntoTheWordItCameFrom) {
   ASSERT_EQ(CellStyleFromPacked(0x0Bu | (4u << 8), 0x7FFu, &data, &keep), 0);
   const StyleRecord blue = applied(StyleRecord{}, data, keep);
   ASSERT_GE(StyleFontId(blue), unsigned(kFontFirstFree));
-  EXPECT_EQ(FontRecordById(int(StyleFontId(blue)))->underlineStyle, 168);
+  EXPECT_EQ(+FontRecordById(int(StyleFontId(blue)))->underlineStyle, 168);
   EXPECT_EQ(CellAttrPack(blue) & 0x7FF, 0x08u | (4u << 8));
 }
 
@@ -173,7 +173,7 @@ TEST_F(AttrPack, AKeptConversionIsAnsweredUntilTheCacheIsDropped) {
   PackCacheReset();
   ASSERT_EQ(CellStyleFromPacked(red, 0x7FFu, &data, &keep), 0);
   EXPECT_NE(StyleFontId(data), first) << "made again: a font of the new colour";
-  EXPECT_EQ(FontRecordById(int(StyleFontId(data)))->underlineStyle, 174);
+  EXPECT_EQ(+FontRecordById(int(StyleFontId(data)))->underlineStyle, 174);
   UserColorsSet(saved);
 }
 
