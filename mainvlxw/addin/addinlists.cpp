@@ -91,6 +91,9 @@ struct Lists {
 Lists listsOf(int list) {
   if (list != kListDocument) return Lists{kListGlobal, -1, g_hostModules, g_others, g_globalCount};
   const int16_t file = docFile();
+  // Without a file there is no document list (an id of -1 would name the
+  // file layer's selected record).
+  if (file < 0) return Lists{kListDocument, file, nullptr, nullptr, 0};
   return Lists{kListDocument, file, static_cast<AddinListNode*>(DocAddinListGet(file, kDocKindHostModules)),
                static_cast<AddinListNode*>(DocAddinListGet(file, kDocKindOthers)), DocAddinCountGet(file)};
 }
@@ -100,7 +103,7 @@ void listsStore(const Lists& l) {
     g_hostModules = l.hostModules;
     g_others = l.others;
     g_globalCount = l.count;
-  } else {
+  } else if (l.file >= 0) {
     DocAddinListSet(l.file, l.hostModules, kDocKindHostModules);
     DocAddinListSet(l.file, l.others, kDocKindOthers);
     DocAddinCountSet(l.file, l.count);
