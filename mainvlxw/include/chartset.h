@@ -171,10 +171,6 @@ void ChartOutputRelease(void* handle);
 // least); ChartEngineLayout: its four layout values.
 uint16_t ChartEngineStateSize();
 void ChartEngineLayout(uint16_t out[4]);
-// DrawObjectsOfFile: the first drawn object of the file's object ring and
-// the next one (null when the ring closes).
-void* DrawObjectFirst(int16_t file);
-void* DrawObjectNext(void* object);
 // NamedChartsWalk: the routine on every named chart of the file (its
 // dictionary order) until it answers non-zero; answers that, 0 when none.
 int NamedChartsWalk(int16_t file, int (*fn)(const ChartSettings* c));

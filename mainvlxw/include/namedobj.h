@@ -77,6 +77,21 @@ struct NamedDisplayObject {
 };
 #pragma pack(pop)
 
+// NamedObjectsEach: the routine on every named display object of the
+// format set's ring, in ring order (the next one is taken first, so the
+// routine may unlink the one it is given); a damaged ring ends the walk.
+template <typename F>
+void NamedObjectsEach(FormatSet* set, F&& f) {
+  constexpr int kRingMax = 0x10000;
+  if (set == nullptr) return;
+  int guard = 0;
+  for (FmtRingNode* n = set->ring.next; n != nullptr && n != &set->ring && guard < kRingMax; ++guard) {
+    FmtRingNode* next = n->next;
+    f(reinterpret_cast<NamedDisplayObject*>(n));
+    n = next;
+  }
+}
+
 extern int16_t NamedObjectStatus;
 // g_namedObjectFileOverride: the file being read while a file is read, which
 // owns the objects made meanwhile; -1 otherwise (the working sheet's file).

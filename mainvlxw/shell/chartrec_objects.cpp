@@ -17,7 +17,7 @@
 int FileChartObjectsRefresh(int16_t file) {
   const int remembered = WorkSheetNumber();
   if (WorkSheetSelect(FileFirstSheet(file)) == 0 && SheetIsFirstOfFile())
-    for (void* o = DrawObjectFirst(file); o != nullptr; o = DrawObjectNext(o)) ChartObjectRefresh(static_cast<NamedDisplayObject*>(o), kRefreshRedraw | kRefreshElements);
+    NamedObjectsEach(CurrentFormatSet, [](NamedDisplayObject* o) { ChartObjectRefresh(o, kRefreshRedraw | kRefreshElements); });
   WorkSheetSelect(remembered);
   return 0;
 }

@@ -130,6 +130,7 @@ ChartDrawRequest* ChartViewRequest() { return &g_viewRequest; }
 ChartSettings* ChartEngineSettings() { return g_current != nullptr ? g_current->settings : nullptr; }
 ChartEngineWork* ChartEngineWorkRecord() { return &g_work; }
 uint16_t ChartEngineRunning() { return g_running; }
+int ChartEngineBusy() { return g_running != 0 ? 1 : 0; }
 
 // ------------------------------------------------------------ blocks
 

@@ -27,7 +27,7 @@ constexpr uint8_t kNamedChanged = 0x02;      // flag bit 1: elements to re-measu
 constexpr uint8_t kNamedStateMeasured = 0x38; // state bits 3-5
 constexpr uint8_t kSubKindMask = 0x7F;
 constexpr int kSheets = 256;
-constexpr int kRingMax = 0x10000;             // a damaged ring ends the walk
+constexpr int kRingMax = 0x10000;             // a damaged chain ends the walk
 constexpr uint16_t kTaskDisplay = 0;
 
 using drawobj::Load;
@@ -36,14 +36,7 @@ using drawobj::WorkSheetKept;
 // Every named display object of the working sheet's file, in ring order.
 template <typename F>
 void ForEachNamed(F&& f) {
-  FormatSet* set = CurrentFormatSet;
-  if (set == nullptr) return;
-  int guard = 0;
-  for (FmtRingNode* n = set->ring.next; n != nullptr && n != &set->ring && guard < kRingMax; ++guard) {
-    FmtRingNode* next = n->next;
-    f(reinterpret_cast<NamedDisplayObject*>(n));
-    n = next;
-  }
+  NamedObjectsEach(CurrentFormatSet, f);
 }
 
 void MarkChanged(NamedDisplayObject* r) {

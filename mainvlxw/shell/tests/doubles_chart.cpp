@@ -10,6 +10,7 @@
 VLX_TEST_DOUBLE int ChartJournalReplay(void*, uint16_t) { return 0; }
 VLX_TEST_DOUBLE ChartWindowRecord* ChartOpenWindow() { return nullptr; }
 VLX_TEST_DOUBLE void ChartWindowRedraw(int, int) {}
+VLX_TEST_DOUBLE int ChartEngineBusy() { return 0; }
 VLX_TEST_DOUBLE int ChartRangesNeedRedraw() { return 0; }
 VLX_TEST_DOUBLE void ChartOutputRelease(void*) {}
 // No named charts.

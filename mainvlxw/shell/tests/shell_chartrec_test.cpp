@@ -15,8 +15,11 @@
 #include "chartset.h"
 #include "chartsvc.h"
 #include "dispdefaults.h"
+#include "dispsvc.h"
 #include "fmtfont.h"
 #include "fmtstate.h"
+#include "namedobj.h"
+#include "objplace.h"
 #include "openfile.h"
 #include "pool.h"
 #include "printjob.h"
@@ -64,6 +67,10 @@ int DisplayDriverOperation(uint16_t op, void* data) {
   if (op == kDisplayOpPump && g_pumpsLeft > 0) return g_pumpsLeft--;
   return 0;
 }
+
+// The named display objects told to refresh, with their flags.
+std::vector<std::pair<NamedDisplayObject*, int>> g_refreshed;
+void ChartObjectRefresh(NamedDisplayObject* record, int flags) { g_refreshed.emplace_back(record, flags); }
 
 // The drawing layer and the print layer around a printed block's objects:
 // what they were asked, in order.
@@ -365,6 +372,24 @@ TEST_F(ChartRecords, ABlocksObjectsArePrintedBetweenThePrintLayersHooks) {
   g_visible = 1;
   SheetDisplayBlocksDropAll();
   hooks = kept;
+}
+
+TEST_F(ChartRecords, AFilesNamedObjectsAreRefreshedFromItsFirstSheet) {
+  // The file has no format set of its own here: the one in force stays.
+  FormatSet* const saved = CurrentFormatSet;
+  static FormatSet own{};
+  FormatSet* set = CurrentFormatSet = &own;
+  NamedDisplayObject a{}, b{};
+  set->ring.next = &a.link, a.link.next = &b.link, b.link.next = &set->ring;
+  set->ring.prev = &b.link, b.link.prev = &a.link, a.link.prev = &set->ring;
+  g_refreshed.clear();
+  const int working = WorkSheetNumber();
+  EXPECT_EQ(FileChartObjectsRefresh(0), 0);
+  const std::vector<std::pair<NamedDisplayObject*, int>> want = {{&a, kRefreshRedraw | kRefreshElements},
+                                                                 {&b, kRefreshRedraw | kRefreshElements}};
+  EXPECT_EQ(g_refreshed, want);
+  EXPECT_EQ(WorkSheetNumber(), working);   // put back
+  CurrentFormatSet = saved;
 }
 
 }  // namespace

@@ -209,6 +209,19 @@ TEST_F(ChartDriver, TypeNineEndsAtOnceWithAnEmptyPicture) {
   EXPECT_EQ(request_.engineType, 9);
 }
 
+TEST_F(ChartDriver, TheEngineIsBusyWhileItDraws) {
+  std::vector<int> busy;
+  g_actions["Title"] = [&] {
+    busy.push_back(ChartEngineBusy());
+    return 0;
+  };
+  EXPECT_EQ(ChartEngineBusy(), 0);
+  Draw();
+  ASSERT_FALSE(busy.empty());
+  EXPECT_EQ(busy.front(), 1);
+  EXPECT_EQ(ChartEngineBusy(), 0);
+}
+
 TEST_F(ChartDriver, TypeAboveElevenDrawsNothing) {
   ToneSwitchSet(1);
   for (uint8_t type : {12, 200}) {
