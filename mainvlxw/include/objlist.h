@@ -73,6 +73,9 @@ constexpr uint8_t kMarkerHandle = 21, kMarkerHandleLocked = 23;
 constexpr int16_t kMarkerDraw = 1;      // the marker entry's draw mode (0 sets the cursor)
 extern const HandleRule HandleTable[];
 void ObjectHandlesToggle(DrawObject* object, uint8_t flags);
+// HandlesDrawable: 1 unless the output is a printer, a picture or a
+// recorded stream, which never show handles.
+int HandlesDrawable();
 // ObjectHandlesDraw: one set of markers over the object: a line of one or
 // two points at its ends; a map object (not open for editing) at its three
 // resize handles, the handle offset beyond its box; a chart open for

@@ -31,8 +31,14 @@ bool OpenForEditing(const DrawObject* o) { return o == DrawLayerCurrentObject();
 
 }  // namespace
 
+// Handles belong on the screen: a printout, a picture or a recorded stream
+// being drawn never takes them.
+int HandlesDrawable() {
+  return !DeviceIsPrinter() && !DeviceIsMetafile() && Ops().marker != RecorderDevice.marker ? 1 : 0;
+}
+
 void ObjectHandlesToggle(DrawObject* o, uint8_t flags) {
-  if (o == nullptr) return;
+  if (o == nullptr || !HandlesDrawable()) return;
   MarkerDrawBegin();
   for (const HandleRule* r = HandleTable; r->mask != 0; ++r)
     if ((flags & r->mask) == r->value) ObjectHandlesDraw(o, r->marker);

@@ -64,7 +64,9 @@ int LayerLeave(int value, int save) {
 void DrawHandlesRefresh(int reevaluate) {
   if (reevaluate) DrawSelectionReevaluate();
   SheetDisplayRec* d = CurrentDisplayRecord();
-  if (d == nullptr) return;
+  // Nothing to draw them on: the drawn states stay as they are, for the
+  // next refresh on the screen.
+  if (d == nullptr || !HandlesDrawable()) return;
   MarkerDrawBegin();
   for (DrawObject* o = drawobj::Load(&d->objects); o != nullptr; o = drawobj::Load(&o->next)) {
     if (o->flags == o->drawnState || !DrawObjectVisible(o)) continue;

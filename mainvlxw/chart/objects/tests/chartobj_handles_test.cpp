@@ -146,4 +146,20 @@ TEST_F(ObjectHandles, ARefreshTakesTheOldMarkersAwayAndDrawsTheNewOnes) {
   EXPECT_TRUE(g_marks.empty());
 }
 
+TEST_F(ObjectHandles, ARecordedStreamTakesNoHandles) {
+  DrawObject* o = Make(kDrawRangeFrame);
+  BoxSet(o, 10, 20, 30, 60);
+  o->flags = kDrawSelected;
+  o->drawnState = 0;
+  Ops().marker = RecorderDevice.marker;   // a picture being recorded
+  g_marks.clear();
+  DrawHandlesRefresh(0);
+  ObjectHandlesToggle(o, kDrawSelected);
+  EXPECT_EQ(+o->drawnState, 0);   // left for the screen
+  Ops().marker = MarkerSeen;
+  DrawHandlesRefresh(0);
+  EXPECT_EQ(g_marks.size(), 8u);
+  EXPECT_EQ(+o->drawnState, +kDrawSelected);
+}
+
 }  // namespace
