@@ -166,11 +166,14 @@ bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, u
   if (bytes > kBlockSizeMax) return false;
   auto* fresh = static_cast<uint8_t*>(PoolAlloc(pool, uint16_t(bytes), tag));
   if (!fresh) return false;
-  std::memset(fresh, 0, bytes);
+  // The old rows are copied in and every other byte of the array cleared.
+  const size_t before = count ? (first - newFirst) * width : 0, kept = count * width;
+  std::memset(fresh, 0, before);
   if (count) {
-    std::memcpy(fresh + (first - newFirst) * width, data, count * width);
+    std::memcpy(fresh + before, data, kept);
     PoolFree(uint16_t(RunBytes(count, width)), data);
   }
+  std::memset(fresh + before + kept, 0, bytes - before - kept);
   data = fresh;
   first = uint16_t(newFirst);
   count = uint16_t(newCount);
@@ -431,7 +434,16 @@ int CellSlotInsert(CellAddr a, CellSlot s) {
   unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
   if (row >= unsigned(kRowCount)) return 1;
   ColumnDesc* d = nullptr;
-  RowBlock* b = SlotRoom(sheet, col, row, &d);
+  RowBlock* b = nullptr;
+  // Most cells land in a run that already holds their row.
+  if (SheetCellRecord* r = g_sheetCellTable[sheet].record; r && col <= r->highestColumn) {
+    d = CellRecordColumn(r, col);
+    if ((row >> 9) <= d->highestBlock) {
+      b = CellColumnBlock(d, row >> 9);
+      if (row - b->first >= b->count) b = nullptr;
+    }
+  }
+  if (!b) b = SlotRoom(sheet, col, row, &d);
   if (!b) return 1;
   CellSlotStore(b->slots, row - b->first, s);
   if (d->highestRow == kNoRow || row > d->highestRow) d->highestRow = uint16_t(row);

@@ -23,10 +23,10 @@ void CellMarkCacheClear() { s_lastMarked = kNoAddr; }
 
 void CellMarkSet(CellAddr a) {
   unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
-  ColumnDesc* d = CellColumnDesc(sheet, col);
-  if (!d) return;
-  d->flags |= kColHasMarks;
-  if (uint8_t* b = MarkByte(g_sheetCellTable[sheet].record, col, row)) *b |= uint8_t(1u << (col & 7));
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  if (!r || col > r->highestColumn) return;
+  CellRecordColumn(r, col)->flags |= kColHasMarks;
+  if (uint8_t* b = MarkByte(r, col, row)) *b |= uint8_t(1u << (col & 7));
   s_lastMarked = a;
 }
 
