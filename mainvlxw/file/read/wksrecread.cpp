@@ -18,6 +18,7 @@
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksread.h"
+#include "wksrecord.h"
 
 namespace {
 
@@ -220,6 +221,39 @@ int storeStackValue(CellAddr a) { return CellPutStackNumber(a); }
 // A paste that does not take cell contents skips the cell records.
 bool pasteSkipsCells() { return g_wksPasteFlags != 0 && !(g_wksPasteFlags & kWksPasteContents); }
 
+// A file opened from a plain record stream holds its numbers in long runs
+// of number records. While the records that follow the one just handled lie
+// whole in the input block, are number records of the usual length and need
+// no deciphering, they are taken from the block here, with the block's
+// place and the record position moved on as the record loop would move
+// them. Anything else is left to the loop. 0 or the first failure.
+bool numberRunsRead() {
+  return g_wksRead.mode == kReadOpen && g_wksPasteFlags == 0 && PasswordState == 0 && g_translatorModeWord != 1 &&
+         !g_wksFirstRecordFlag && !g_wksReadStopFlag && g_wksRead.readerState == kReaderCurrent &&
+         !g_wksRead.propertyFlag && g_wksCurrentInput != nullptr;
+}
+
+int numberRun() {
+  constexpr uint16_t kNumberRecord = 4 + 14;
+  WksInputBlock* b = g_wksCurrentInput;
+  for (;;) {
+    const uint32_t next = uint32_t(b->position) + b->size;
+    if (next + kNumberRecord > b->valid) return 0;
+    const uint8_t* rec = b->data + next;
+    if (word(rec) != 23 || len(rec) != 14) return 0;
+    const uint8_t* d = data(rec);
+    if (CellAddrRow(dword(d)) > 8191) return 0;
+    CellAddr a = WksReadAddrFilter(7, dword(d));
+    if (a == kSkip) return 0;
+    g_wksRead.recordPosition += b->size;
+    b->position = uint16_t(next);
+    b->size = kNumberRecord;
+    long double v = real10(d + 4);
+    ValueRoundIfSwitch(&v);
+    if (int r = CellPutNumber(a, v)) return r;
+  }
+}
+
 int onCell(const uint8_t* rec) {
   if (g_wksRead.mode == kReadFindName) {
     WksReadStop();
@@ -255,6 +289,7 @@ int onCell(const uint8_t* rec) {
       long double v = real10(d + 4);
       ValueRoundIfSwitch(&v);
       r = CellPutNumber(a, v);
+      if (r == 0 && numberRunsRead() && rec == g_wksCurrentInput->data + g_wksCurrentInput->position) r = numberRun();
       break;
     }
     case 4: {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "arith.h"
@@ -98,6 +100,52 @@ TEST_F(ReadNumbers, CellsMatchTheStackWriter) {
   // The table reaches both kinds of cell.
   EXPECT_EQ(+CellSlotType(CellFind(MakeCellAddr(0, 0, 2))), +kCellPacked);
   EXPECT_EQ(+CellSlotType(CellFind(MakeCellAddr(0, 0, 11))), +kCellNumber);
+}
+
+// Long runs of number records cross every refill of the input block; labels,
+// longer number records, cells of sheets the read leaves out and a damaged
+// record break the runs. Each cell holds what the stack writer gives, and a
+// damaged record in the middle of a run still fails the read.
+TEST_F(ReadNumbers, RunsAcrossBlocksAndBreaks) {
+  ClearCells();
+  WksBuilder w;
+  w.header(4096, 1);
+  std::vector<std::pair<CellAddr, long double>> numbers;
+  for (unsigned i = 0; i < 1500; ++i) {
+    CellAddr a = MakeCellAddr(i % 7, 0, i / 7);
+    long double v = i % 5 == 0 ? (long double)(i) : (long double)(i) / 7;
+    if (i % 37 == 5) {
+      w.record(22, cellData(a).text("'t" + std::to_string(i)));
+    } else if (i % 101 == 3) {
+      w.record(23, cellData(a).real(v).w(0));   // two bytes more than a number needs
+      numbers.push_back({a, v});
+    } else if (i % 211 == 7) {
+      w.record(23, cellData(MakeCellAddr(i % 7, 1, i / 7)).real(v));   // a sheet the read leaves out
+    } else {
+      w.record(23, cellData(a).real(v));
+      numbers.push_back({a, v});
+    }
+  }
+  w.end();
+  ASSERT_EQ(readBytes(w.str(), 1), 0);
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    long double v = numbers[k].second;
+    VsPushFloat10(&v);
+    CellAddr b = MakeCellAddr(10, 0, unsigned(k));
+    ASSERT_EQ(CellPutStackNumber(b), 0);
+    ASSERT_EQ(Content(numbers[k].first), Content(b)) << k;
+  }
+  EXPECT_STREQ(CellLabelBody(MakeCellAddr(5, 0, 0)), "'t5");
+  EXPECT_EQ(CellFind(MakeCellAddr(0, 1, 1)), 0u);
+
+  WksBuilder d;
+  d.header();
+  for (unsigned i = 0; i < 400; ++i) d.record(23, cellData(MakeCellAddr(0, 0, i)).real(i + 0.25L));
+  d.record(23, cellData(MakeCellAddr(0, 0, 8192)).real(1));
+  for (unsigned i = 400; i < 500; ++i) d.record(23, cellData(MakeCellAddr(0, 0, i)).real(i + 0.25L));
+  d.end();
+  ClearCells();
+  EXPECT_EQ(readBytes(d.str()), 9236);
 }
 
 TEST_F(ReadNumbers, DamagedNumberRecordsAreRefused) {
