@@ -493,6 +493,55 @@ TEST_F(Pool, RequestsTakeTheNewestSegmentWithRoom) {
   EXPECT_EQ(PoolSegmentCount(id), 3);
 }
 
+// Many segments, each left with a tail of a different size; a segment in
+// the middle released and others given room again: every request still goes
+// to the newest segment whose largest block holds it.
+TEST_F(Pool, NewestSegmentWithRoomAfterReleasesInTheMiddle) {
+  uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, kPoolSegmentMax);
+  struct Seg { uint8_t* big; uint8_t* small; uint16_t tail; };
+  std::vector<Seg> segs;
+  for (int k = 0; k < 40; ++k) {
+    uint16_t bigSize = uint16_t(kPoolSegmentMax - kPoolSegmentHeader - 2 - 12 - 2 - 40 * (k % 13 + 1));
+    auto* big = static_cast<uint8_t*>(PoolAlloc(id, bigSize, 1));
+    auto* small = static_cast<uint8_t*>(PoolAlloc(id, 10, 1));
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(PoolSegmentCount(id), k + 1);
+    segs.push_back({big, small, uint16_t(40 * (k % 13 + 1))});
+  }
+  auto segOf = [&](const void* p) {
+    for (size_t k = 0; k < segs.size(); ++k) {
+      auto d = static_cast<const uint8_t*>(p) - segs[k].big;
+      if (d >= 0 && d < kPoolSegmentMax) return int(k);
+    }
+    return -1;
+  };
+  // Releasing segment 17 moves the newer ones down in the list.
+  PoolFree(uint16_t(kPoolSegmentMax - kPoolSegmentHeader - 2 - 12 - 2 - segs[17].tail), segs[17].big);
+  PoolFree(10, segs[17].small);
+  ASSERT_EQ(PoolSegmentCount(id), 39);
+  segs[17] = {nullptr, nullptr, 0};
+  ASSERT_EQ(PoolVerify(id), 0);
+  // The newest segment with a tail of at least n bytes, by the model.
+  auto expected = [&](uint16_t n) {
+    for (int k = int(segs.size()) - 1; k >= 0; --k)
+      if (segs[size_t(k)].big != nullptr && segs[size_t(k)].tail >= n) return k;
+    return -1;
+  };
+  for (uint16_t n : {uint16_t(500), uint16_t(450), uint16_t(200), uint16_t(40), uint16_t(480), uint16_t(100)}) {
+    int want = expected(n);
+    void* p = PoolAlloc(id, uint16_t(n - 2), 2);
+    ASSERT_NE(p, nullptr);
+    if (want < 0) {
+      EXPECT_EQ(segOf(p), -1) << n;   // a new segment
+      continue;
+    }
+    EXPECT_EQ(segOf(p), want) << n;
+    segs[size_t(want)].tail = uint16_t(segs[size_t(want)].tail - n);
+    ASSERT_EQ(PoolVerify(id), 0);
+  }
+}
+
 using PoolDeath = Pool;
 
 TEST_F(PoolDeath, BadFreesAbortInsteadOfCorrupting) {
