@@ -4,6 +4,7 @@
 #include <vmcore/q7wobjs.h>
 #include <vmcore/q7wss.h>
 #include <win/dos.h>
+#include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/resource.h>
 #include <z5wlci.h>
@@ -391,6 +392,284 @@ DWORD ReadProperty(const char* file, const char* property, std::string* out) {
 DWORD WriteProperty(const char* file, const char* property, const void* bytes, DWORD size) {
   if (Bad(file) || Bad(property) || (!bytes && size)) return kObjsBadArgument;
   return H() && H()->writeProperty ? H()->writeProperty(file, property, bytes, size) : kSsNoSheet;
+}
+
+// ---------------------------------------------------------------------------
+// The version manager's interface: its windows, dialogs and lists
+// ---------------------------------------------------------------------------
+
+DWORD AnnounceWindow(HWND window, HINSTANCE instance) {
+  return H() && H()->announceWindow ? H()->announceWindow(window, instance) : 0;
+}
+
+DWORD CellType(ObjsSession*, const char* file, const ObjsAddress* cell, WORD* type) {
+  if (!type || Bad(file) || !cell) return kObjsBadArgument;
+  *type = 0;
+  return H() && H()->cellType ? H()->cellType(file, cell, type) : kSsNoSheet;
+}
+
+DWORD CellText(ObjsSession*, const char* file, const ObjsAddress* cell, char* out, WORD size) {
+  if (!out || !size || Bad(file) || !cell) return kObjsBadArgument;
+  out[0] = 0;
+  DWORD e = H() && H()->cellText ? H()->cellText(file, cell, out, size) : kSsNoSheet;
+  out[size - 1] = 0;
+  return e;
+}
+
+// The named range at the cell pointer; none without a sheet.
+DWORD RangeAtPointer(ObjsSession*, const char* file, char* name) {
+  constexpr WORD kNameBytes = 176;
+  if (!name || Bad(file)) return kObjsBadArgument;
+  name[0] = 0;
+  DWORD e = H() && H()->rangeAtPointer ? H()->rangeAtPointer(file, name, kNameBytes) : kObjsNoRange;
+  name[kNameBytes - 1] = 0;
+  if (e == 0 && !name[0]) e = kObjsNoRange;
+  return e;
+}
+
+DWORD SetCurrentRange(ObjsSession*, const char* file, const char* range) {
+  if (Bad(file) || Bad(range)) return kObjsBadArgument;
+  return H() && H()->setCurrentRange ? H()->setCurrentRange(file, range) : kSsNoSheet;
+}
+
+// Dates are the store's: seconds since 1970, local time. Without the
+// sheet's own forms they read MM/DD/YYYY and HH:MM:SS.
+DWORD DateTimeText(DWORD date, WORD time, char* out) {
+  if (!out) return kObjsBadArgument;
+  out[0] = 0;
+  if (H() && H()->dateText) {
+    DWORD e = H()->dateText(date, time, out, kSsDateTextBytes);
+    out[kSsDateTextBytes - 1] = 0;
+    return e;
+  }
+  // Days to a civil date (proleptic Gregorian), no time zones involved.
+  long days = static_cast<long>(date / 86400), secs = static_cast<long>(date % 86400);
+  auto two = [](char* p, long v) {
+    p[0] = static_cast<char>('0' + v / 10 % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+  };
+  if (time) {
+    std::memcpy(out, "00:00:00", 9);
+    two(out, secs / 3600);
+    two(out + 3, secs / 60 % 60);
+    two(out + 6, secs % 60);
+    return 0;
+  }
+  long z = days + 719468, era = z / 146097, doe = z - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+  long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9, y = yoe + era * 400 + (m <= 2);
+  std::memcpy(out, "00/00/0000", 11);
+  two(out, m);
+  two(out + 3, d);
+  two(out + 6, y / 100);
+  two(out + 8, y);
+  return 0;
+}
+DWORD DateText(DWORD date, char* out) { return DateTimeText(date, 0, out); }
+DWORD TimeText(DWORD date, char* out) { return DateTimeText(date, 1, out); }
+
+HBRUSH DialogBrush() {
+  if (H() && H()->dialogBrush) return H()->dialogBrush();
+  return static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+}
+
+// The mode byte is the sheet's; without one the last byte set is kept so
+// that a wait cursor's save and restore come out even.
+WORD g_modeByte = 0;
+WORD ModeByte() { return H() && H()->modeByte ? H()->modeByte() : g_modeByte; }
+void SetModeByte(WORD mode) {
+  if (H() && H()->setModeByte) H()->setModeByte(mode);
+  else g_modeByte = mode & 0xFF;
+}
+
+WORD NotifySound() { return H() && H()->notifySound ? H()->notifySound() : 0; }
+WORD BusyState() { return H() && H()->busyState ? H()->busyState() : 0; }
+WORD WindowState() { return H() && H()->windowState ? H()->windowState() : 0; }
+WORD ThreeD() { return H() && H()->threeD ? H()->threeD() : 0; }
+WORD CanCommand() { return H() && H()->canCommand ? H()->canCommand() : 0; }
+
+void StatusText(const char* text) {
+  if (H() && H()->statusText) H()->statusText(text ? text : "");
+}
+
+DWORD HitTest(HWND window, WORD message, WORD wParam, LPARAM lParam, DWORD answer) {
+  return H() && H()->hitTest ? H()->hitTest(window, message, wParam, lParam, answer) : answer;
+}
+
+// Without the sheet's filter every character goes through as typed.
+WORD InputFilter(WORD key, char* text) {
+  if (text) text[0] = 0;
+  if (!H() || !H()->inputFilter || !text) return 1;
+  WORD answer = H()->inputFilter(key, text, kSsFilterTextBytes);
+  text[kSsFilterTextBytes - 1] = 0;
+  return answer;
+}
+
+// The interface registers once; its word tells it so.
+DWORD RegisterUi(WORD, WORD* registration) {
+  if (!registration) return kObjsBadArgument;
+  *registration = 1;
+  return 0;
+}
+
+void DialogEnter() {}
+
+SHORT CompareText(const char* a, const char* b, WORD flag) {
+  if (!a) a = "";
+  if (!b) b = "";
+  int r = H() && H()->compareText ? H()->compareText(a, b, flag) : (flag & 1) ? lstrcmpi(a, b) : std::strcmp(a, b);
+  return static_cast<SHORT>(r < 0 ? -1 : r > 0 ? 1 : 0);
+}
+
+// Without the sheet's rules a text stays as it is.
+void Normalise(char* text, WORD mode) {
+  if (text && H() && H()->normalise) H()->normalise(text, mode);
+}
+
+DWORD HostValue(WORD ordinal, WORD which) {
+  return H() && H()->hostValue ? H()->hostValue(ordinal, which) : 0;
+}
+DWORD HostValue1(WORD which) { return HostValue(kSsOrdHostValue1, which); }
+DWORD HostValue2(WORD which) { return HostValue(kSsOrdHostValue2, which); }
+DWORD HostQuery1(WORD which) { return HostValue(kSsOrdHostQuery1, which); }
+DWORD HostQuery2(WORD which) { return HostValue(kSsOrdHostQuery2, which); }
+
+// Sheets and columns are lettered A-Z, AA-IV; rows count from 1.
+void Letters(unsigned n, std::string* out) {
+  if (n >= 26) out->push_back(static_cast<char>('A' + n / 26 - 1));
+  out->push_back(static_cast<char>('A' + n % 26));
+}
+std::string CellName(BYTE sheet, BYTE col, WORD row) {
+  std::string t;
+  Letters(sheet, &t);
+  t += ':';
+  Letters(col, &t);
+  t += std::to_string(row + 1u);
+  return t;
+}
+// The address as "A:A1..B:C5" (one cell alone: "A:A1"), within 24 characters.
+DWORD FormatAddress(const ObjsAddress& a, char* out) {
+  std::string t = CellName(a.firstSheet, a.firstCol, a.firstRow);
+  if (a.lastRow != a.firstRow || a.lastSheet != a.firstSheet || a.lastCol != a.firstCol)
+    t += ".." + CellName(a.lastSheet, a.lastCol, a.lastRow);
+  lstrcpyn(out, t.c_str(), kSsAddressTextBytes);
+  return 0;
+}
+
+DWORD AddressText(ObjsSession*, const char*, const ObjsAddress* where, WORD, char* out) {
+  if (!out) return kObjsBadArgument;
+  out[0] = 0;
+  if (!where) return kObjsBadArgument;
+  return FormatAddress(*where, out);
+}
+
+DWORD RangeText(ObjsSession* session, const char* file, const char* range, WORD, char* out) {
+  if (!out) return kObjsBadArgument;
+  out[0] = 0;
+  ObjsAddress where{};
+  if (DWORD e = RangeAddress(session, file, range, &where)) return e;
+  return FormatAddress(where, out);
+}
+
+DWORD Selection(ObjsSession*, const char* file, ObjsAddress* out) {
+  if (!out || Bad(file)) return kObjsBadArgument;
+  *out = ObjsAddress{};
+  return H() && H()->selection ? H()->selection(file, out) : kSsNoSheet;
+}
+
+DWORD SelectionText(ObjsSession* session, const char* file, char* out) {
+  if (!out) return kObjsBadArgument;
+  out[0] = 0;
+  ObjsAddress where{};
+  if (DWORD e = Selection(session, file, &where)) return e;
+  return FormatAddress(where, out);
+}
+
+DWORD ClearSelection(ObjsSession*, const char* file) {
+  if (Bad(file)) return kObjsBadArgument;
+  return H() && H()->clearSelection ? H()->clearSelection(file) : kSsNoSheet;
+}
+
+// The arithmetic stack on which dates are compared.
+std::vector<long double> g_stack;
+void PushDate(DWORD date) { g_stack.push_back(static_cast<long double>(date)); }
+SHORT CompareTop() {
+  if (g_stack.size() < 2) return 0;
+  long double first = g_stack[g_stack.size() - 2], last = g_stack.back();
+  return static_cast<SHORT>(first < last ? -1 : first > last ? 1 : 0);
+}
+void Drop(WORD count) { g_stack.resize(g_stack.size() > count ? g_stack.size() - count : 0); }
+
+// Hosted dialogs: each registration gets a handle of its own, under which
+// the sheet opens the dialog and calls back.
+std::vector<std::pair<DWORD, SsDialogCallbackFn>> g_dialogs;
+DWORD g_nextDialog = 1;
+
+SsDialogCallbackFn DialogCallback(DWORD host) {
+  for (auto& [h, fn] : g_dialogs)
+    if (h == host) return fn;
+  return nullptr;
+}
+
+DWORD DialogRegister(WORD, DWORD* host, SsDialogCallbackFn callback) {
+  if (!host || !callback) return kObjsBadArgument;
+  *host = g_nextDialog++;
+  g_dialogs.emplace_back(*host, callback);
+  return 0;
+}
+
+void DialogUnregister(DWORD host) {
+  std::erase_if(g_dialogs, [host](const auto& d) { return d.first == host; });
+}
+
+DWORD DialogOpen(DWORD host, WORD dialog, DWORD* instance) {
+  if (!instance) return kObjsBadArgument;
+  *instance = 0;
+  SsDialogCallbackFn callback = DialogCallback(host);
+  if (!callback) return kObjsBadArgument;
+  return H() && H()->dialogOpen ? H()->dialogOpen(host, dialog, instance, callback) : kSsNoSheet;
+}
+
+DWORD DialogDefault(DWORD host, WORD code, DWORD value1, DWORD value2) {
+  return H() && H()->dialogDefault ? H()->dialogDefault(host, code, value1, value2) : 0;
+}
+
+void Deactivated() {
+  if (H() && H()->deactivated) H()->deactivated();
+}
+
+// The open files other than the current one, in the sheet's order.
+DWORD OtherFiles(std::vector<std::string>* out) {
+  out->clear();
+  if (!H() || !H()->openFiles) return kSsNoSheet;
+  if (DWORD e = H()->openFiles(out)) return e;
+  char current[kSsFileNameBytes] = {};
+  if (H()->currentFile && H()->currentFile(current, sizeof current) == 0) {
+    current[sizeof current - 1] = 0;
+    std::erase_if(*out, [&](const std::string& f) { return lstrcmpi(f.c_str(), current) == 0; });
+  }
+  return 0;
+}
+
+DWORD OtherFileCount(WORD* count) {
+  if (!count) return kObjsBadArgument;
+  *count = 0;
+  std::vector<std::string> files;
+  if (DWORD e = OtherFiles(&files)) return e;
+  *count = static_cast<WORD>(std::min<size_t>(files.size(), 0xFFFF));
+  return 0;
+}
+
+DWORD OtherFile(WORD i, char* name) {
+  constexpr size_t kNameBytes = 157;
+  if (!name) return kObjsBadArgument;
+  name[0] = 0;
+  std::vector<std::string> files;
+  if (DWORD e = OtherFiles(&files)) return e;
+  if (i < 1 || i > files.size()) return kObjsNoFile;
+  lstrcpyn(name, files[i - 1].c_str(), kNameBytes);
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -847,6 +1126,47 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kSsOrdPostUndo, "SsPostUndo", PostUndo)
   WINLAYER_EXPORT_AS(kSsOrdReadProperty, "SsReadProperty", ReadProperty)
   WINLAYER_EXPORT_AS(kSsOrdWriteProperty, "SsWriteProperty", WriteProperty)
+  WINLAYER_EXPORT_AS(kSsOrdAnnounceWindow, "SsAnnounceWindow", AnnounceWindow)
+  WINLAYER_EXPORT_AS(kSsOrdCellType, "SsCellType", CellType)
+  WINLAYER_EXPORT_AS(kSsOrdCellText, "SsCellText", CellText)
+  WINLAYER_EXPORT_AS(kSsOrdRangeAtPointer, "SsRangeAtPointer", RangeAtPointer)
+  WINLAYER_EXPORT_AS(kSsOrdSetCurrentRange, "SsSetCurrentRange", SetCurrentRange)
+  WINLAYER_EXPORT_AS(kSsOrdDateText, "SsDateText", DateText)
+  WINLAYER_EXPORT_AS(kSsOrdTimeText, "SsTimeText", TimeText)
+  WINLAYER_EXPORT_AS(kSsOrdDialogBrush, "SsDialogBrush", DialogBrush)
+  WINLAYER_EXPORT_AS(kSsOrdModeByte, "SsModeByte", ModeByte)
+  WINLAYER_EXPORT_AS(kSsOrdNotifySound, "SsNotifySound", NotifySound)
+  WINLAYER_EXPORT_AS(kSsOrdBusyState, "SsBusyState", BusyState)
+  WINLAYER_EXPORT_AS(kSsOrdStatusText, "SsStatusText", StatusText)
+  WINLAYER_EXPORT_AS(kSsOrdHitTest, "SsHitTest", HitTest)
+  WINLAYER_EXPORT_AS(kSsOrdWindowState, "SsWindowState", WindowState)
+  WINLAYER_EXPORT_AS(kSsOrdThreeD, "SsThreeD", ThreeD)
+  WINLAYER_EXPORT_AS(kSsOrdInputFilter, "SsInputFilter", InputFilter)
+  WINLAYER_EXPORT_AS(kSsOrdRegisterUi, "SsRegisterUi", RegisterUi)
+  WINLAYER_EXPORT_AS(kSsOrdDialogEnter, "SsDialogEnter", DialogEnter)
+  WINLAYER_EXPORT_AS(kSsOrdCompareText, "SsCompareText", CompareText)
+  WINLAYER_EXPORT_AS(kSsOrdNormalise, "SsNormalise", Normalise)
+  WINLAYER_EXPORT_AS(kSsOrdHostValue1, "SsHostValue1", HostValue1)
+  WINLAYER_EXPORT_AS(kSsOrdHostValue2, "SsHostValue2", HostValue2)
+  WINLAYER_EXPORT_AS(kSsOrdAddressText, "SsAddressText", AddressText)
+  WINLAYER_EXPORT_AS(kSsOrdRangeText, "SsRangeText", RangeText)
+  WINLAYER_EXPORT_AS(kSsOrdSelection, "SsSelection", Selection)
+  WINLAYER_EXPORT_AS(kSsOrdCanCommand, "SsCanCommand", CanCommand)
+  WINLAYER_EXPORT_AS(kSsOrdClearSelection, "SsClearSelection", ClearSelection)
+  WINLAYER_EXPORT_AS(kSsOrdSetModeByte, "SsSetModeByte", SetModeByte)
+  WINLAYER_EXPORT_AS(kSsOrdCompareTop, "SsCompareTop", CompareTop)
+  WINLAYER_EXPORT_AS(kSsOrdDrop, "SsDrop", Drop)
+  WINLAYER_EXPORT_AS(kSsOrdPushDate, "SsPushDate", PushDate)
+  WINLAYER_EXPORT_AS(kSsOrdDialogRegister, "SsDialogRegister", DialogRegister)
+  WINLAYER_EXPORT_AS(kSsOrdDialogDefault, "SsDialogDefault", DialogDefault)
+  WINLAYER_EXPORT_AS(kSsOrdDialogUnregister, "SsDialogUnregister", DialogUnregister)
+  WINLAYER_EXPORT_AS(kSsOrdDialogOpen, "SsDialogOpen", DialogOpen)
+  WINLAYER_EXPORT_AS(kSsOrdDeactivated, "SsDeactivated", Deactivated)
+  WINLAYER_EXPORT_AS(kSsOrdHostQuery1, "SsHostQuery1", HostQuery1)
+  WINLAYER_EXPORT_AS(kSsOrdHostQuery2, "SsHostQuery2", HostQuery2)
+  WINLAYER_EXPORT_AS(kSsOrdSelectionText, "SsSelectionText", SelectionText)
+  WINLAYER_EXPORT_AS(kSsOrdOtherFileCount, "SsOtherFileCount", OtherFileCount)
+  WINLAYER_EXPORT_AS(kSsOrdOtherFile, "SsOtherFile", OtherFile)
   WINLAYER_EXPORT_AS(700, "ALLMACROSHANDLER", AllMacrosHandler)
   WINLAYER_EXPORT_AS(701, "AdnVersion", AdnVersion)
   WINLAYER_EXPORT_AS(702, "AdnPreinit", AdnPreinit)

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "addinhost.h"
 #include "addinprop.h"
 #include "error.h"
 #include "chain.h"
@@ -334,12 +335,14 @@ int FileNameCheckOnDisk(const char* name, int saveFlag) {
   if (!fits(name, kDlgNameBytes)) return kMsgNameTooLong;
   if (int e = FileOpenNameCheck(name, saveFlag, 1)) return e;
   // The block the version manager's add-in fills: a word, its six
-  // shared-store entries and its data directory.
+  // shared-store entries and its data directory. The add-in answers only
+  // once attached; without it the event goes unanswered.
   struct {
     uint16_t word;
     void* entries[6];
     char dataDirectory[128];
   } store{};
+  ToolAttachNamed(kVersionManagerTool);
   if (RaiseEvent(kEventVersionCheck, &store) != 0) return kMsgCheckRefused;
   if (std::strncmp(name, "~:\\", 3) == 0) {
     // The store's name test: 0 the database exists, 6 a new one may be made.

@@ -99,6 +99,56 @@ constexpr WORD kSsOrdUndoState = 577;
 constexpr WORD kSsOrdCreateCancelled = 579;
 constexpr WORD kSsOrdNameUpdates = 580;    // (0 holds the sheet's name notifications, 1 lets them go)
 constexpr WORD kSsOrdPostUndo = 585;
+// What the version manager's interface asks of the sheet, its windows and
+// its dialogs. Where the sheet has no answer of its own the least one is
+// given: texts pass unchanged, dates and addresses are formatted here.
+constexpr WORD kSsOrdAnnounceWindow = 15;    // (window, program instance)
+constexpr WORD kSsOrdCellType = 56;          // (session, file, cell address, out type; 2 a label)
+constexpr WORD kSsOrdCellText = 63;          // (session, file, cell address, out text, size)
+constexpr WORD kSsOrdRangeAtPointer = 176;   // (session, file, out name[176]) -> 0, kObjsNoRange none
+constexpr WORD kSsOrdSetCurrentRange = 177;  // (session, file, range)
+constexpr WORD kSsOrdDateText = 212;         // (date, out text[11])
+constexpr WORD kSsOrdTimeText = 216;         // (date, out text[11])
+constexpr WORD kSsOrdDialogBrush = 231;      // () -> the dialogs' background brush
+constexpr WORD kSsOrdModeByte = 235;         // () -> the sheet's mode byte
+constexpr WORD kSsOrdNotifySound = 238;      // () -> non-zero when new versions are to be heard
+constexpr WORD kSsOrdBusyState = 239;        // () -> non-zero while the sheet may not run a command
+constexpr WORD kSsOrdStatusText = 250;       // (text or null to clear)
+constexpr WORD kSsOrdHitTest = 251;          // (window, message, wParam, lParam, default answer) -> answer
+constexpr WORD kSsOrdWindowState = 256;      // () -> 0, or the states that keep the manager minimised
+constexpr WORD kSsOrdThreeD = 301;           // () -> 0 when dialogs are drawn plain
+constexpr WORD kSsOrdInputFilter = 310;      // (key, out text[16]) -> 0 drop, 1 pass, 2 the text replaces it
+constexpr WORD kSsOrdRegisterUi = 320;       // (core, out registration word)
+constexpr WORD kSsOrdDialogEnter = 321;      // ()
+constexpr WORD kSsOrdCompareText = 344;      // (a, b, flag: 1 without regard to case) -> <0, 0, >0
+constexpr WORD kSsOrdNormalise = 346;        // (text, mode 8 or 9)
+constexpr WORD kSsOrdHostValue1 = 390;       // (which) -> value
+constexpr WORD kSsOrdHostValue2 = 391;       // (which) -> value
+constexpr WORD kSsOrdAddressText = 405;      // (session, file, address, property, out text[25])
+constexpr WORD kSsOrdRangeText = 411;        // (session, file, range, property, out text[25])
+constexpr WORD kSsOrdSelection = 421;        // (session, file, out address)
+constexpr WORD kSsOrdCanCommand = 424;       // () -> 0 when the sheet can start a command
+constexpr WORD kSsOrdClearSelection = 425;   // (session, file)
+constexpr WORD kSsOrdSetModeByte = 460;      // (mode byte)
+constexpr WORD kSsOrdCompareTop = 471;       // () -> <0, 0, >0: the value pushed first against the last
+constexpr WORD kSsOrdDrop = 473;             // (count)
+constexpr WORD kSsOrdPushDate = 490;         // (date)
+constexpr WORD kSsOrdDialogRegister = 520;   // (core, out host handle, callback)
+constexpr WORD kSsOrdDialogDefault = 522;    // (host handle, code, value 1, value 2) -> answer
+constexpr WORD kSsOrdDialogUnregister = 524; // (host handle)
+constexpr WORD kSsOrdDialogOpen = 526;       // (host handle, dialog id, out host instance)
+constexpr WORD kSsOrdDeactivated = 540;      // ()
+constexpr WORD kSsOrdHostQuery1 = 550;       // (which) -> value
+constexpr WORD kSsOrdHostQuery2 = 551;       // (which) -> value
+constexpr WORD kSsOrdSelectionText = 571;    // (session, file, out text[176])
+constexpr WORD kSsOrdOtherFileCount = 573;   // (out count)
+constexpr WORD kSsOrdOtherFile = 574;        // (i from 1, out name[157])
+constexpr size_t kSsDateTextBytes = 11;
+constexpr size_t kSsAddressTextBytes = 25;
+constexpr size_t kSsFilterTextBytes = 16;
+// A hosted dialog's callback: (code, value 1, value 2) -> answer.
+using SsDialogCallbackFn = DWORD (*)(WORD code, DWORD value1, DWORD value2);
+
 // A worksheet file's property that holds its version data.
 constexpr const char* kSsVersionProperty = "CR3 Property";
 constexpr WORD kSsOrdReadProperty = 600;   // (file name, property, out bytes) -> 0, kSsNoSheet none
@@ -262,6 +312,33 @@ struct SsHost {
   DWORD (*dateValue)(const char* text, DWORD* out);
   DWORD (*putLabel)(const char* file, const ObjsAddress* cell, const char* text);
   DWORD (*clearRange)(const char* file, const ObjsAddress* where);
+  // The version manager's interface: its windows, dialogs and lists.
+  DWORD (*announceWindow)(HWND window, HINSTANCE instance);
+  DWORD (*cellType)(const char* file, const ObjsAddress* cell, WORD* type);
+  DWORD (*cellText)(const char* file, const ObjsAddress* cell, char* out, WORD size);
+  DWORD (*rangeAtPointer)(const char* file, char* out, WORD size);
+  DWORD (*setCurrentRange)(const char* file, const char* range);
+  DWORD (*dateText)(DWORD date, WORD time, char* out, WORD size);
+  HBRUSH (*dialogBrush)();
+  WORD (*modeByte)();
+  void (*setModeByte)(WORD mode);
+  WORD (*notifySound)();
+  WORD (*busyState)();
+  void (*statusText)(const char* text);
+  DWORD (*hitTest)(HWND window, WORD message, WORD wParam, LPARAM lParam, DWORD answer);
+  WORD (*windowState)();
+  WORD (*threeD)();
+  WORD (*inputFilter)(WORD key, char* text, WORD size);
+  int (*compareText)(const char* a, const char* b, WORD flag);
+  void (*normalise)(char* text, WORD mode);
+  DWORD (*hostValue)(WORD ordinal, WORD which);
+  DWORD (*selection)(const char* file, ObjsAddress* out);
+  WORD (*canCommand)();
+  DWORD (*clearSelection)(const char* file);
+  DWORD (*dialogOpen)(DWORD host, WORD dialog, DWORD* instance, SsDialogCallbackFn callback);
+  DWORD (*dialogDefault)(DWORD host, WORD code, DWORD value1, DWORD value2);
+  void (*deactivated)();
+  DWORD (*openFiles)(std::vector<std::string>* out);  // every open file
 };
 using SsBindHostFn = void (*)(const SsHost* host);
 
@@ -314,6 +391,38 @@ using SsNameUpdatesFn = void (*)(WORD on);
 using SsDateValueFn = DWORD (*)(const char* text, DWORD* out);
 using SsPutLabelFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* cell, const char* text);
 using SsClearRangeFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* where);
+using SsAnnounceWindowFn = DWORD (*)(HWND window, HINSTANCE instance);
+using SsCellTypeFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* cell, WORD* type);
+using SsCellTextFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* cell, char* out, WORD size);
+using SsRangeAtPointerFn = DWORD (*)(ObjsSession* session, const char* file, char* name176);
+using SsDateTextFn = DWORD (*)(DWORD date, char* text11);
+using SsDialogBrushFn = HBRUSH (*)();
+using SsWordFn = WORD (*)();
+using SsStatusTextFn = void (*)(const char* text);
+using SsHitTestFn = DWORD (*)(HWND window, WORD message, WORD wParam, LPARAM lParam, DWORD answer);
+using SsInputFilterFn = WORD (*)(WORD key, char* text16);
+using SsRegisterUiFn = DWORD (*)(WORD core, WORD* registration);
+using SsVoidFn = void (*)();
+using SsCompareTextFn = SHORT (*)(const char* a, const char* b, WORD flag);
+using SsNormaliseFn = void (*)(char* text, WORD mode);
+using SsHostValueFn = DWORD (*)(WORD which);
+using SsAddressTextFn = DWORD (*)(ObjsSession* session, const char* file, const ObjsAddress* where, WORD property,
+                                  char* text25);
+using SsRangeTextFn = DWORD (*)(ObjsSession* session, const char* file, const char* range, WORD property,
+                                char* text25);
+using SsSelectionFn = DWORD (*)(ObjsSession* session, const char* file, ObjsAddress* out);
+using SsFileActionFn = DWORD (*)(ObjsSession* session, const char* file);
+using SsSetModeByteFn = void (*)(WORD mode);
+using SsCompareTopFn = SHORT (*)();
+using SsDropFn = void (*)(WORD count);
+using SsPushDateFn = void (*)(DWORD date);
+using SsDialogRegisterFn = DWORD (*)(WORD core, DWORD* host, SsDialogCallbackFn callback);
+using SsDialogDefaultFn = DWORD (*)(DWORD host, WORD code, DWORD value1, DWORD value2);
+using SsDialogUnregisterFn = void (*)(DWORD host);
+using SsDialogOpenFn = DWORD (*)(DWORD host, WORD dialog, DWORD* instance);
+using SsSelectionTextFn = DWORD (*)(ObjsSession* session, const char* file, char* text176);
+using SsFileCountFn = DWORD (*)(WORD* count);
+using SsFileNameFn = DWORD (*)(WORD i, char* name157);
 constexpr size_t kSsFileNameBytes = 158;
 struct XciContext;
 // Run as a macro command routine of the add-in interface: the context, the

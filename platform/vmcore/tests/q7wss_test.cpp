@@ -10,6 +10,7 @@
 #include <win/dos.h>
 #include <win/kernel.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -386,3 +387,174 @@ TEST_F(Ss, AnAddInsVersionRunsThroughTheCommandProcessor) {
 }
 
 }  // namespace
+
+// What the version manager's interface asks of the sheet answers in its
+// least form without one: texts pass, dates and addresses are formatted
+// here, nothing is found.
+TEST_F(Ss, TheInterfacesOrdinalsGiveTheirLeastAnswersWithoutASheet) {
+  char date[kSsDateTextBytes] = "x", time[kSsDateTextBytes] = "x";
+  Bind<SsDateTextFn>(kSsOrdDateText)(1700000000u, date);  // 2023-11-14 22:13:20
+  Bind<SsDateTextFn>(kSsOrdTimeText)(1700000000u, time);
+  EXPECT_STREQ(date, "11/14/2023");
+  EXPECT_STREQ(time, "22:13:20");
+  Bind<SsDateTextFn>(kSsOrdDateText)(0, date);
+  EXPECT_STREQ(date, "01/01/1970");
+
+  struct Address {
+    ObjsAddress a;
+    const char* text;
+  } addresses[] = {
+      {{0, 0, 0, 4, 1, 2, 0}, "A:A1..B:C5"},
+      {{8191, 255, 255, 8191, 255, 255, 0}, "IV:IV8192"},
+      {{9, 26, 27, 9, 26, 27, 0}, "AA:AB10"},
+  };
+  for (const Address& c : addresses) {
+    char text[kSsAddressTextBytes] = "x";
+    EXPECT_EQ(Bind<SsAddressTextFn>(kSsOrdAddressText)(nullptr, "C:\\A.WK4", &c.a, 21, text), 0u);
+    EXPECT_STREQ(text, c.text);
+  }
+
+  char filtered[kSsFilterTextBytes] = "x";
+  EXPECT_EQ(Bind<SsInputFilterFn>(kSsOrdInputFilter)('a', filtered), 1) << "every character goes through";
+  EXPECT_STREQ(filtered, "");
+  EXPECT_EQ(Bind<SsCompareTextFn>(kSsOrdCompareText)("Sales", "SALES", 1), 0);
+  EXPECT_NE(Bind<SsCompareTextFn>(kSsOrdCompareText)("Sales", "SALES", 0), 0);
+  EXPECT_LT(Bind<SsCompareTextFn>(kSsOrdCompareText)("a", "b", 1), 0);
+  char name[] = "budget 1";
+  Bind<SsNormaliseFn>(kSsOrdNormalise)(name, 9);
+  EXPECT_STREQ(name, "budget 1") << "without the sheet's rules a text stays";
+  EXPECT_EQ(Bind<SsHitTestFn>(kSsOrdHitTest)(0, 0x84, 0, 0, 12), 12u) << "the default answer stands";
+
+  // The mode byte a wait cursor saves and sets comes back as it was.
+  auto mode = Bind<SsWordFn>(kSsOrdModeByte);
+  auto setMode = Bind<SsSetModeByteFn>(kSsOrdSetModeByte);
+  WORD saved = mode();
+  setMode(0);
+  EXPECT_EQ(mode(), 0);
+  setMode(7);
+  EXPECT_EQ(mode(), 7);
+  setMode(saved);
+
+  // Dates compared on the arithmetic stack: the one pushed first against
+  // the last.
+  auto push = Bind<SsPushDateFn>(kSsOrdPushDate);
+  auto compare = Bind<SsCompareTopFn>(kSsOrdCompareTop);
+  auto drop = Bind<SsDropFn>(kSsOrdDrop);
+  struct Pair {
+    DWORD first, last;
+    SHORT want;
+  } pairs[] = {{200, 100, 1}, {100, 200, -1}, {5, 5, 0}};
+  for (const Pair& p : pairs) {
+    push(p.first);
+    push(p.last);
+    EXPECT_EQ(compare(), p.want) << p.first << " " << p.last;
+    drop(2);
+  }
+  EXPECT_EQ(compare(), 0) << "nothing left to compare";
+
+  WORD registration = 0;
+  EXPECT_EQ(Bind<SsRegisterUiFn>(kSsOrdRegisterUi)(1, &registration), 0u);
+  EXPECT_NE(registration, 0);
+  EXPECT_NE(Bind<SsDialogBrushFn>(kSsOrdDialogBrush)(), HBRUSH(0));
+
+  char text[176] = "x";
+  ObjsAddress where{};
+  WORD count = 9;
+  struct Case {
+    const char* what;
+    DWORD got, want;
+  } cases[] = {
+      {"range at the pointer", Bind<SsRangeAtPointerFn>(kSsOrdRangeAtPointer)(nullptr, "C:\\A.WK4", text),
+       kObjsNoRange},
+      {"selection", Bind<SsSelectionFn>(kSsOrdSelection)(nullptr, "C:\\A.WK4", &where), kSsNoSheet},
+      {"selection text", Bind<SsSelectionTextFn>(kSsOrdSelectionText)(nullptr, "C:\\A.WK4", text), kSsNoSheet},
+      {"clear selection", Bind<SsFileActionFn>(kSsOrdClearSelection)(nullptr, "C:\\A.WK4"), kSsNoSheet},
+      {"current range", Bind<SsRangeActionFn>(kSsOrdSetCurrentRange)(nullptr, "C:\\A.WK4", "N"), kSsNoSheet},
+      {"other files", Bind<SsFileCountFn>(kSsOrdOtherFileCount)(&count), kSsNoSheet},
+      {"range text", Bind<SsRangeTextFn>(kSsOrdRangeText)(nullptr, "C:\\A.WK4", "N", 21, text), kSsNoSheet},
+      {"can start a command", Bind<SsWordFn>(kSsOrdCanCommand)(), 0},
+      {"busy", Bind<SsWordFn>(kSsOrdBusyState)(), 0},
+      {"window state", Bind<SsWordFn>(kSsOrdWindowState)(), 0},
+      {"sound", Bind<SsWordFn>(kSsOrdNotifySound)(), 0},
+      {"host value", Bind<SsHostValueFn>(kSsOrdHostValue1)(1), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(count, 0);
+}
+
+// The sheet's answers reach the interface through the host, cut to the
+// interface's buffers; hosted dialogs call back under their own handle.
+std::vector<std::string>* g_open = nullptr;
+DWORD HOpenFiles(std::vector<std::string>* out) {
+  *out = *g_open;
+  return 0;
+}
+DWORD HCurrentFile(char* out, WORD size) {
+  lstrcpyn(out, "C:\\BUDGET.WK4", size);
+  return 0;
+}
+DWORD HCellText(const char*, const ObjsAddress*, char* out, WORD size) {
+  std::memset(out, 'L', size);  // a long label: the library cuts it
+  return 0;
+}
+DWORD HHostValue(WORD ordinal, WORD which) { return ordinal * 10u + which; }
+void HStatus(const char* text) { Call(std::string("status ") + text); }
+DWORD HDialogOpen(DWORD h, WORD dialog, DWORD* instance, SsDialogCallbackFn callback) {
+  *instance = 40 + h;
+  Call("open " + std::to_string(dialog) + " answer " + std::to_string(callback(4, 1, 2)));
+  return 0;
+}
+DWORD DialogCallbackOfTest(WORD code, DWORD a, DWORD b) { return code * 100 + a + b; }
+
+TEST_F(Ss, TheInterfacesOrdinalsReachTheSheetThroughTheHost) {
+  std::vector<std::string> open{"C:\\NOTES.WK4", "c:\\budget.wk4", "C:\\PLAN.WK4"};
+  g_open = &open;
+  host.openFiles = HOpenFiles;
+  host.currentFile = HCurrentFile;
+  host.cellText = HCellText;
+  host.hostValue = HHostValue;
+  host.statusText = HStatus;
+  host.dialogOpen = HDialogOpen;
+  bind(&host);
+  rec.names["SALES"] = ObjsAddress{1, 0, 1, 3, 0, 2, 0};
+
+  WORD count = 0;
+  EXPECT_EQ(Bind<SsFileCountFn>(kSsOrdOtherFileCount)(&count), 0u);
+  EXPECT_EQ(count, 2) << "the current file is left out, whatever its case";
+  char file[157] = {};
+  auto other = Bind<SsFileNameFn>(kSsOrdOtherFile);
+  EXPECT_EQ(other(2, file), 0u);
+  EXPECT_STREQ(file, "C:\\PLAN.WK4");
+  EXPECT_EQ(other(3, file), kObjsNoFile);
+
+  char text[kSsAddressTextBytes] = {};
+  EXPECT_EQ(Bind<SsRangeTextFn>(kSsOrdRangeText)(nullptr, "C:\\BUDGET.WK4", "SALES", 21, text), 0u);
+  EXPECT_STREQ(text, "A:B2..A:C4");
+
+  char label[17];
+  label[16] = '#';
+  ObjsAddress cell{0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Bind<SsCellTextFn>(kSsOrdCellText)(nullptr, "C:\\BUDGET.WK4", &cell, label, 16), 0u);
+  EXPECT_EQ(std::strlen(label), 15u) << "the label is cut within the caller's 16 bytes";
+  EXPECT_EQ(label[16], '#');
+
+  struct Value {
+    WORD ordinal;
+    DWORD want;
+  } values[] = {{kSsOrdHostValue1, 3901}, {kSsOrdHostValue2, 3911}, {kSsOrdHostQuery1, 5501}, {kSsOrdHostQuery2, 5511}};
+  for (const Value& v : values) EXPECT_EQ(Bind<SsHostValueFn>(v.ordinal)(1), v.want) << v.ordinal;
+
+  Bind<SsStatusTextFn>(kSsOrdStatusText)("New versions: SALES");
+  Bind<SsStatusTextFn>(kSsOrdStatusText)(nullptr);
+
+  DWORD handle = 0, instance = 0;
+  EXPECT_EQ(Bind<SsDialogRegisterFn>(kSsOrdDialogRegister)(1, &handle, DialogCallbackOfTest), 0u);
+  EXPECT_EQ(Bind<SsDialogOpenFn>(kSsOrdDialogOpen)(handle, 2100, &instance), 0u);
+  EXPECT_EQ(instance, 40 + handle);
+  Bind<SsDialogUnregisterFn>(kSsOrdDialogUnregister)(handle);
+  EXPECT_EQ(Bind<SsDialogOpenFn>(kSsOrdDialogOpen)(handle, 2100, &instance), kObjsBadArgument)
+      << "a removed registration opens nothing";
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"status New versions: SALES", "status ", "open 2100 answer 403"}));
+  g_open = nullptr;
+}

@@ -1,5 +1,6 @@
 // The property service for the file layer's own tests, which link without
 // the add-in host: the save dialog starts from its request.
+#include "addinhost.h"
 #include "addinprop.h"
 #include "filesave.h"
 #include "read_neighbours.h"
@@ -25,3 +26,6 @@ VLX_TEST_DOUBLE int AddinKindDispatch(const uint8_t* record) {
 
 // Without the add-in host a worksheet file's add-in records are passed over.
 VLX_TEST_DOUBLE int AddinRecordsRead(const uint8_t*, uint16_t, int) { return 0; }
+
+// No tool of the tool table is there to attach.
+VLX_TEST_DOUBLE int ToolAttachNamed(const char*) { return 3; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "events.h"
+#include "addinhost.h"
 #include "filedlg.h"
 #include "fileread_fixture.h"
 #include "filesave.h"
@@ -128,6 +129,12 @@ struct StoreAnswer {
   std::vector<std::string> asked;
 };
 StoreAnswer g_store;
+// The tools attached and the events raised, in their order.
+std::vector<std::string> g_steps;
+int ToolAttachNamed(const char* tool) {
+  g_steps.push_back(std::string("attach ") + tool);
+  return 0;
+}
 uint32_t StoreNameTest(const char* name, uint32_t* error, uint16_t mode) {
   g_store.asked.push_back(std::string(name) + " " + std::to_string(mode));
   *error = 0;
@@ -135,6 +142,7 @@ uint32_t StoreNameTest(const char* name, uint32_t* error, uint16_t mode) {
 }
 int StoreDispatcher(EventRecord* record) {
   if (record->block->event != 728) return 0;
+  g_steps.push_back("event 728");
   struct Block {
     uint16_t word;
     void* entries[6];
@@ -164,6 +172,10 @@ TEST_F(FileDialogNames, StoreNamesAreAskedOfTheVersionManagersNameTest) {
     EXPECT_EQ(FileNameCheckOnDisk(name.c_str(), c.save), c.answer) << c.save << " " << c.test;
     EXPECT_EQ(g_store.asked, (std::vector<std::string>{name + " " + std::to_string(c.save)}));
   }
+  // The version manager's add-in is attached before it is asked.
+  g_steps.clear();
+  FileNameCheckOnDisk(name.c_str(), 0);
+  EXPECT_EQ(g_steps, (std::vector<std::string>{"attach Version Manager", "event 728"}));
   HookBitsClear(728, 2);
   HookDispatcherSet(before);
 }
