@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
-const char* const kDclEntryNames[16] = {
+const char* const kDclEntryNames[17] = {
     "DCLSTART",          "DCLFINISH",           "DCLQUERYNEW",        "DCLCONNECTTABLE",
     "DCLSETFIRSTSELECTEDINPUTTABLE", "DCLSETSELECTEDOUTPUTTABLE", "DCLGETFIELDHANDLE", "DCLINSERTPREVIEWFIELD",
     "DCLDELETEPREVIEWFIELD", "DCLSETFIELDSORTINFO", "DCLSETMAXOUTPUTROWS", "DCLSETCRITERIA",
     "DCLREFRESHPREVIEW", "DCLDOEXTRACT",        "DCLDOFIND",          "DCLGETLASTERROR",
+    "DCLREORDERTWOFIELDS",
 };
 
 namespace {
@@ -52,6 +53,11 @@ struct Query {
   uint32_t fieldNumbers = 0;
   std::vector<uint32_t> fieldTable;
   std::string name;
+  // What the query was before a change, kept to be put back.
+  bool kept = false;
+  uint32_t keptCriterion = 0;
+  uint16_t keptOptions = 0;
+  char keptLimit[kDqaLimitTextSize] = {};
 };
 
 Query g_query;
@@ -392,6 +398,46 @@ uint16_t DqaFieldRemove(uint32_t handle) {
   }
   f->shown = false;
   g_query.fieldsChanged = true;
+  return 0;
+}
+
+uint16_t DqaFieldsReorder(uint32_t upper, uint32_t lower) {
+  Field* a = fieldOf(upper);
+  Field* b = fieldOf(lower);
+  if (a == nullptr || b == nullptr) return kDqaNoSuchField;
+  if (a == b) return 0;
+  if (a->shown && b->shown) {
+    const uint16_t r = dcl(g_dcl.reorderTwoFields(g_session, a->dcl, b->dcl));
+    if (r != 0) return r;
+  }
+  std::swap(*a, *b);
+  g_query.fieldsChanged = true;
+  return 0;
+}
+
+uint16_t DqaQueryKeep(uint32_t criterion, uint16_t options, const char* limit) {
+  char text[kDqaLimitTextSize] = {};
+  if (limit != nullptr && !copyFitting(text, sizeof text, limit)) return kDqaBadArgument;
+  g_query.kept = true;
+  g_query.keptCriterion = criterion;
+  g_query.keptOptions = options;
+  std::memcpy(g_query.keptLimit, text, sizeof text);
+  return 0;
+}
+
+uint16_t DqaQueryKept(uint32_t* criterion, uint16_t* options, char* limit) {
+  if (criterion == nullptr || options == nullptr || limit == nullptr) return kDqaBadArgument;
+  if (g_query.kept) {
+    *criterion = g_query.keptCriterion;
+    *options = g_query.keptOptions;
+    std::memcpy(limit, g_query.keptLimit, kDqaLimitTextSize);
+    return 0;
+  }
+  *criterion = g_query.recordCriterion;
+  *options = g_query.options;
+  const std::string n = std::to_string(g_query.recordLimit);
+  limit[0] = '\0';
+  if (g_query.recordLimit != 0 && !copyFitting(limit, kDqaLimitTextSize, n.c_str())) return kDqaBadArgument;
   return 0;
 }
 

@@ -18,8 +18,8 @@ F entry(HINSTANCE m, int ordinal) {
 TEST(DqaModule, IsAHostModuleOfFourOrdinals) {
   HINSTANCE m = LoadLibrary("Z5WDQA");
   ASSERT_GE(m, 32);
-  for (int ordinal : {1, 2, 3, 4, 12, 13, 15, 16, 17, 18, 19, 21, 27, 35, 38, 44, 55, 56, 57, 59, 64, 65, 70, 72, 73, 79, 80, 81, 83,
-                      85, 87, 88, 89, 90, 92, 93, 94, 95, 104, 108})
+  for (int ordinal : {1, 2, 3, 4, 12, 13, 15, 16, 17, 18, 19, 21, 27, 35, 38, 44, 55, 56, 57, 59, 64, 65, 70, 72, 73, 79, 80, 81, 82, 83,
+                      85, 87, 88, 89, 90, 92, 93, 94, 95, 96, 97, 104, 108})
     EXPECT_NE(GetProcAddress(m, MAKEINTRESOURCE(ordinal)), nullptr) << ordinal;
   HostEnvRecord env{};
   auto create = entry<ModuleCreateRecordFn>(m, kDqaCreateRecord);

@@ -62,13 +62,16 @@ uint16_t DCLGETLASTERROR(DclSession*, const DclErrorRecord** e) {
   *e = &g_error;
   return 0;
 }
+uint16_t DCLREORDERTWOFIELDS(DclSession*, DclHandle a, DclHandle b) {
+  return answer("DCLREORDERTWOFIELDS " + text(a) + " " + text(b));
+}
 
 const DclEntries kDouble = {DCLSTART,          DCLFINISH,           DCLQUERYNEW,
                             DCLCONNECTTABLE,   DCLSETFIRSTSELECTEDINPUTTABLE, DCLSETSELECTEDOUTPUTTABLE,
                             DCLGETFIELDHANDLE, DCLINSERTPREVIEWFIELD, DCLDELETEPREVIEWFIELD,
                             DCLSETFIELDSORTINFO, DCLSETMAXOUTPUTROWS, DCLSETCRITERIA,
                             DCLREFRESHPREVIEW, DCLDOEXTRACT,        DCLDOFIND,
-                            DCLGETLASTERROR};
+                            DCLGETLASTERROR,   DCLREORDERTWOFIELDS};
 
 class Query : public ::testing::Test {
  protected:
@@ -391,6 +394,77 @@ TEST_F(Query, FieldsAreDroppedByTheirNumberInTheFieldTable) {
   EXPECT_EQ(count, 3);
   for (uint16_t bad : {0, 3}) EXPECT_EQ(DqaFieldDrop(0, 0, bad), kDqaNoSuchField) << bad;
   EXPECT_EQ(DqaFieldTable(nullptr, &count), kDqaBadArgument);
+}
+
+// Moving a field of the output list down or up swaps two fields; the
+// retriever swaps their output places only when both are shown.
+TEST_F(Query, TwoFieldsChangePlacesAndTheRetrieverFollowsTheShownOnes) {
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  for (const char* n : {"NAME", "CITY", "SALES"}) ASSERT_EQ(DqaFieldAdd(n), 0);
+  const uint32_t name = field("NAME"), city = field("CITY"), sales = field("SALES");
+  ASSERT_EQ(DqaFieldRemove(sales), 0);
+  EXPECT_EQ(DqaFieldsCheck(), kDqaRebuildFields);
+  auto handle = [](const char* n) { return text(reinterpret_cast<DclHandle>(g_handles[n])); };
+  struct Case {
+    uint32_t upper, lower;
+    uint16_t answer;
+    std::vector<std::string> calls;
+    std::vector<uint32_t> order;  // the field table after it
+  } cases[] = {
+      {name, city, 0, {"DCLREORDERTWOFIELDS " + handle("NAME") + " " + handle("CITY")}, {city, name, sales}},
+      {name, sales, 0, {}, {city, sales, name}},  // a hidden field: the retriever's output stays
+      {city, city, 0, {}, {city, sales, name}},
+      {city, 999, kDqaNoSuchField, {}, {city, sales, name}},
+  };
+  for (const Case& c : cases) {
+    g_calls.clear();
+    EXPECT_EQ(DqaFieldsReorder(c.upper, c.lower), c.answer) << c.upper << " " << c.lower;
+    EXPECT_EQ(g_calls, c.calls);
+    const uint32_t* table = nullptr;
+    uint16_t count = 0;
+    ASSERT_EQ(DqaFieldTable(&table, &count), 0);
+    EXPECT_EQ(std::vector<uint32_t>(table + 1, table + count), c.order);
+  }
+  EXPECT_EQ(DqaFieldsCheck(), kDqaRebuildFields) << "the program's field numbers changed";
+  // A refusal of the retriever leaves the query as it was.
+  g_answers["DCLREORDERTWOFIELDS"] = 11316;
+  EXPECT_EQ(DqaFieldsReorder(city, name), 11316);
+  const uint32_t* table = nullptr;
+  uint16_t count = 0;
+  ASSERT_EQ(DqaFieldTable(&table, &count), 0);
+  EXPECT_EQ(std::vector<uint32_t>(table + 1, table + count), (std::vector<uint32_t>{city, sales, name}));
+}
+
+// The query as it was before a change is kept and given back; without a
+// kept one the query's own comes back.
+TEST_F(Query, TheQueryBeforeAChangeIsKeptAndGivenBack) {
+  ASSERT_EQ(DqaOptionsSet(0x28, 0xFFFF), 0);
+  ASSERT_EQ(DqaItemSet(kDqaItemRecordLimit, "250", 5), 0);
+  uint32_t criterion = 7;
+  uint16_t options = 0;
+  char limit[kDqaLimitTextSize + 1];
+  limit[kDqaLimitTextSize] = '#';
+  EXPECT_EQ(DqaQueryKept(&criterion, &options, limit), 0);
+  EXPECT_EQ(criterion, 0u);
+  EXPECT_EQ(options, 0x28);
+  EXPECT_STREQ(limit, "250");
+
+  EXPECT_EQ(DqaQueryKeep(41, 0x10, "9999"), 0);
+  EXPECT_EQ(DqaOptionsSet(0, 0xFFFF), 0);
+  EXPECT_EQ(DqaQueryKept(&criterion, &options, limit), 0);
+  EXPECT_EQ(criterion, 41u);
+  EXPECT_EQ(options, 0x10);
+  EXPECT_STREQ(limit, "9999");
+  EXPECT_EQ(limit[kDqaLimitTextSize], '#') << "the limit text stays within its block";
+
+  EXPECT_EQ(DqaQueryKeep(42, 0, "12345"), kDqaBadArgument) << "a limit text longer than its block";
+  EXPECT_EQ(DqaQueryKept(&criterion, &options, limit), 0);
+  EXPECT_EQ(criterion, 41u) << "a refused keep changes nothing";
+  EXPECT_EQ(DqaQueryKept(nullptr, &options, limit), kDqaBadArgument);
+  DqaReset();
+  EXPECT_EQ(DqaQueryKept(&criterion, &options, limit), 0);
+  EXPECT_EQ(criterion, 0u) << "a new start keeps nothing";
+  EXPECT_STREQ(limit, "");
 }
 
 TEST_F(Query, QualifiedAndComputedNamesAreSplitAndFound) {

@@ -36,7 +36,7 @@ uint16_t Criteria(DclSession*, uint32_t) { return 0; }
 uint16_t Run(DclSession*, uint16_t) { return 0; }
 uint16_t Error(DclSession*, const DclErrorRecord**) { return 0; }
 const DclEntries kEntries = {Start, Finish, Session, Table, First, Output, Handle, Field2,
-                             Field1, Sort, Rows, Criteria, Session, Run, Run, Error};
+                             Field1, Sort, Rows, Criteria, Session, Run, Run, Error, Field2};
 
 class DqaWindow : public ::testing::Test {
  protected:

@@ -33,9 +33,10 @@ struct DclEntries {
   decltype(&DCLDOFIND) doFind;
   // The reason behind an answer 1: the session's last-error record.
   decltype(&DCLGETLASTERROR) getLastError;
+  decltype(&DCLREORDERTWOFIELDS) reorderTwoFields;
 };
 // Their export names, in the order of the fields above.
-extern const char* const kDclEntryNames[16];
+extern const char* const kDclEntryNames[17];
 static_assert(sizeof(DclEntries) == sizeof kDclEntryNames / sizeof kDclEntryNames[0] * sizeof(void*));
 
 // Binds the retriever library by name (a bare module name is looked for in
@@ -99,6 +100,15 @@ uint16_t DqaFieldToOutput(uint32_t field);                                // 72
 uint16_t DqaFieldAdd(const char* name);                                   // 73
 uint16_t DqaFieldListUse(char** list);                                    // 74
 uint16_t DqaFieldRemove(uint32_t field);                                  // 83
+// 82: two fields of the query change places (the upper handle, the lower);
+// the retriever's output follows when both are shown.
+uint16_t DqaFieldsReorder(uint32_t upper, uint32_t lower);
+// 96 keeps the query's criterion, options and record-limit text as they
+// were before a change; 97 gives them back (the query's own while nothing
+// is kept). The limit text fills a block of kDqaLimitTextSize bytes.
+constexpr size_t kDqaLimitTextSize = 5;
+uint16_t DqaQueryKeep(uint32_t criterion, uint16_t options, const char* limit);      // 96
+uint16_t DqaQueryKept(uint32_t* criterion, uint16_t* options, char* limit);          // 97
 uint16_t DqaExtract();                                                    // 85
 uint16_t DqaRecover();                                                    // 86
 uint16_t DqaFind();                                                       // 87
