@@ -296,6 +296,24 @@ TEST_F(Manager, TheGlobalListsCommands) {
   EXPECT_EQ(AddinFindByName("GONE.ADN"), nullptr);
 }
 
+// The manager's command form: listed only, hidden on request; a file that
+// cannot be loaded is not listed then.
+TEST_F(Manager, AttachingForTheListOnly) {
+  Start("");
+  AddinDirSet(TestDir().c_str());
+  EXPECT_EQ(AddinAttachFile("C:\\NOWHERE\\NOTLISTED.ADN", 1, 1, 0), 3) << "the load's failure is the answer";
+  EXPECT_EQ(AddinGlobalCount(), 0);
+  const std::string file = CopyTestAddin("TADDIN", "LISTONLY.ADN");
+  EXPECT_EQ(AddinAttachFile(file.c_str(), 1, 1, 1), 2) << "it has a main entry";
+  ASSERT_EQ(AddinGlobalCount(), 1);
+  const AddinListNode* node = AddinLastAdded(1);
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(node->record->flags & kAddinHidden, 0u) << "hidden as asked";
+  // Listed only: the interface library took it out of memory again.
+  EXPECT_EQ(node->record->flags & kAddinInUse, 0u);
+  EXPECT_EQ(AddinListRemove(1, "LISTONLY.ADN"), 0);
+}
+
 TEST_F(Manager, ASixteenthGlobalAddinIsRefusedBeforeItIsLoaded) {
   Start("");
   for (int i = 0; i < 15; ++i) {
