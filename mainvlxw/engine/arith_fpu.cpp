@@ -260,6 +260,12 @@ struct Fpu {
 
 void FillCoprocessorSet(ArithOp* table) { Kernels<Fpu>::Fill(table); }
 
+}  // namespace arith_detail
+
+long double ArithPackedValueCoprocessor(uint16_t w) { return arith_detail::Kernels<arith_detail::Fpu>::Decode(w); }
+
+namespace arith_detail {
+
 bool CoprocessorProbe() {
   uint16_t sw = 0xFFFF, cw = 0;
   asm volatile("fninit\n\tfnstsw %0\n\tfnstcw %1" : "=m"(sw), "=m"(cw) : : "memory");

@@ -192,3 +192,8 @@ inline void ArithRestoreState(const ArithSavedState* s) { ArithOpTable[kArithRes
 // operations 15 and 16, in the current mode).
 uint16_t EncodePackedNumber(long double v);
 long double DecodePackedNumber(uint16_t w);
+
+// For evaluators that keep their operands in long doubles of their own while
+// the coprocessor mode runs (ArithModeCurrent() == kArithModeCoprocessor):
+// the value operation 15 pushes for the packed word.
+long double ArithPackedValueCoprocessor(uint16_t w);

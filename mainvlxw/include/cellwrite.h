@@ -72,6 +72,8 @@ int FormulaResultKind(const FormulaCellHeader* body, const char** text);
 // Pops the value on top of the stack into the formula's cached result; 1
 // when it changed.
 int FormulaResultStore(FormulaCellHeader* h);
+// The same for a number the caller holds (FormulaEvalNumber's value).
+int FormulaResultStoreNumber(FormulaCellHeader* h, long double v);
 // Releases a formula body's operand references and string result and frees
 // it (the body must be out of the store and the chain).
 void FormulaBodyFree(FormulaCellHeader* h);

@@ -21,6 +21,13 @@ extern uint8_t g_formulaCompileFlags;
 // FormulaEval (host service 947): runs the code and leaves its value on the
 // value stack. The code must stay in place until the call returns.
 void FormulaEval(const uint8_t* code);
+// FormulaEvalNumber: the lean walk of the commonest code (cell operands,
+// numbers, unary minus and plus, parentheses, + - * /) for an evaluation
+// with empty stacks: true with the value FormulaEval would leave, bit for
+// bit, when every operand is a number or blank and no operation is ERR;
+// false, with nothing changed, for everything else, which FormulaEval then
+// runs (and which gives the ERR, NA or text).
+bool FormulaEvalNumber(const uint8_t* code, long double* value);
 // FormulaEvalInSheet: the same with the cell pointer's cell as the home
 // cell, after pending automatic recalculation.
 void FormulaEvalInSheet(const uint8_t* code);

@@ -95,8 +95,13 @@ void WidenChangeBox(CellAddr a) {
 void EvaluateOne(FormulaCellHeader* f, bool* changed) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
-  FormulaEval(FormulaCode(f));
   ++g_recalcEvaluations;
+  long double v;
+  if (FormulaEvalNumber(FormulaCode(f), &v)) {
+    *changed = FormulaResultStoreNumber(f, v) != 0;
+    return;
+  }
+  FormulaEval(FormulaCode(f));
   *changed = FormulaResultStore(f) != 0;
 }
 

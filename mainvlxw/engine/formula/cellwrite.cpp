@@ -565,6 +565,12 @@ int FormulaResultStore(FormulaCellHeader* h) {
   long double v = 0;
   VsPopFloat10(&v);
   if (t == kVsBlank) v = 0;
+  return FormulaResultStoreNumber(h, v);
+}
+
+int FormulaResultStoreNumber(FormulaCellHeader* h, long double v) {
+  FormulaCachedResult& r = h->result;
+  const uint8_t oldKind = FormulaResultIsSpecial(r) ? FormulaResultKind(r) : uint8_t(kVsClassNumber);
   if (oldKind == kResultKindString) FreeResultText(h);
   bool changed = oldKind != kVsClassNumber || std::memcmp(r.bytes, &v, 10) != 0;
   std::memcpy(r.bytes, &v, 10);

@@ -8,6 +8,7 @@
 #include "addinentry.h"
 #include "arena.h"
 #include "argref.h"
+#include "arith.h"
 #include "atfunc.h"
 #include "cellstore.h"
 #include "extfile.h"
@@ -594,6 +595,173 @@ void CellPushByAddress(CellAddr a) {
     CellPushValue(CellFind(a));
   }
   if (VsDepth() > 0) g_vsOrigins[g_vsTop] = a;
+}
+
+namespace {
+
+// A 10-byte real straight from memory into a register: a copy through a
+// local would stall on the partial stores before the load.
+inline long double LoadReal(const uint8_t* p) {
+  long double v;
+  asm("fldt %1" : "=t"(v) : "m"(*reinterpret_cast<const uint8_t(*)[10]>(p)));
+  return v;
+}
+
+// The value of a packed word as operation 15 pushes it; the integer form
+// inline (exact in either mode).
+inline long double LeanPacked(uint16_t w) {
+  if (!(w & 1)) return (long double)(int16_t(w) >> 1);
+  return ArithPackedValueCoprocessor(w);
+}
+
+// The value a cell operand gives as a plain number, as CellPushByAddress
+// would push it; false for every cell whose value is not a number or blank
+// (labels, ERR, NA, string results), which the general walk handles.
+inline bool LeanCellValue(CellAddr a, long double* v) {
+  if (g_cacheValid && g_cacheAddr == a) {
+    *v = g_cacheValue;
+    return true;
+  }
+  const CellSlot s = CellFind(a);
+  if (s == 0) {
+    *v = 0;
+    return true;
+  }
+  if (CellSlotIsPacked(s)) {
+    *v = LeanPacked(CellSlotPackedWord(s));
+    return true;
+  }
+  const uint8_t* body = static_cast<const uint8_t*>(CellSlotBody(s));
+  switch (body[-1]) {
+    case kCellLabel:
+    case kCellLabelAlt:
+    case kCellErrNa:
+      return false;
+    case kCellFormula: {
+      const auto* h = reinterpret_cast<const FormulaCellHeader*>(body);
+      if (FormulaResultIsSpecial(h->result)) return false;
+      *v = LoadReal(h->result.bytes);
+      return true;
+    }
+    default:
+      *v = LoadReal(body);
+      return true;
+  }
+}
+
+// One operand element at p: its value, p moved past it and past the
+// parentheses and unary pluses behind it (which do nothing). 0 when it is
+// an operand of the lean walk with a plain number value, 1 when p holds no
+// operand, -1 when the operand is one the general walk must see.
+inline int LeanOperand(const uint8_t*& p, long double* v) {
+  switch (*p) {
+    case kFcCell:
+      if (!LeanCellValue(CodeLong(p + 1) & ~kRefRelMask, v)) return -1;
+      p += 5;
+      break;
+    case kFcNumber:
+    case kFcBadNumber:
+      *v = LoadReal(p + 1);
+      p += 11;
+      break;
+    case kFcPacked:
+      *v = LeanPacked(CodeWord(p + 1));
+      p += 3;
+      break;
+    default:
+      return 1;
+  }
+  while (*p == kFcParen || *p == kFcPlus) ++p;
+  return 0;
+}
+
+// The operands the lean walk takes for + - * /: zero, or a magnitude from
+// 2^-8,000 to 2^8,000. Any two of them give a zero or a normal number with
+// no fault (no invalid operation, overflow, underflow or denormal), so the
+// general walk's result test would pass every operation. A NaN, an
+// infinity, a denormal or an encoding the coprocessor does not support
+// fails the comparisons and goes to the general walk.
+inline bool LeanSafe(long double v) {
+  const long double a = __builtin_fabsl(v);
+  return (a >= 0x1p-8000L && a <= 0x1p8000L) || v == 0;
+}
+
+// One operation; false when its operands are not both safe (a divisor must
+// not be zero either).
+inline bool LeanApply(uint8_t op, long double& y, long double x) {
+  if (!LeanSafe(y) || !LeanSafe(x)) return false;
+  switch (op) {
+    case kFcAdd: y = y + x; return true;
+    case kFcSub: y = y - x; return true;
+    case kFcMul: y = y * x; return true;
+    default:
+      if (x == 0) return false;
+      y = y / x;
+      return true;
+  }
+}
+inline bool IsLeanBinary(uint8_t c) { return c >= kFcAdd && c <= kFcDiv; }
+
+constexpr int kLeanDepth = 32;
+// At most this many operands and operators: their nodes then always fit
+// the node build's limits, so the general walk would not refuse the code.
+constexpr int kLeanNodes = kNodeBytes / kNumberNode;
+static_assert(kLeanNodes <= kMaxNodes, "lean code fits the node build");
+
+}  // namespace
+
+bool FormulaEvalNumber(const uint8_t* code, long double* value) {
+  // With both stacks empty the general walk leaves them as it found them;
+  // the lean walk touches neither. Nor does it read or clear the
+  // coprocessor's flags: its operations raise no fault, and the general
+  // walk clears what earlier arithmetic left before each result test.
+  if (!code || VsDepth() != 0 || g_vsEvalStorageUsed || ArithModeCurrent() != kArithModeCoprocessor ||
+      ArithDepth() != 0)
+    return false;
+  // The top value stays in a register; the ones below it in st.
+  long double top = 0, st[kLeanDepth];
+  int n = 0, nodes = 0;
+  const uint8_t* p = code;
+  while (*p == kFcParen || *p == kFcPlus) ++p;
+  for (;;) {
+    long double v;
+    const int r = LeanOperand(p, &v);
+    if (r < 0) return false;
+    if (r == 0) {
+      if (IsLeanBinary(*p) && n >= 1) {
+        // An operand and the operator right behind it: no trip through st.
+        if (!LeanApply(*p++, top, v)) return false;
+        nodes += 2;
+      } else {
+        if (n == kLeanDepth) return false;
+        if (n > 0) st[n - 1] = top;
+        top = v;
+        ++n;
+        ++nodes;
+      }
+    } else {
+      const uint8_t c = *p++;
+      if (c == kFcEnd) break;
+      if (IsLeanBinary(c)) {
+        if (n < 2) return false;
+        --n;
+        long double y = st[n - 1];
+        if (!LeanApply(c, y, top)) return false;
+        top = y;
+      } else if (c == kFcNegate) {
+        if (n < 1) return false;
+        top = -top;
+      } else {
+        return false;
+      }
+      ++nodes;
+    }
+    if (nodes > kLeanNodes) return false;
+    while (*p == kFcParen || *p == kFcPlus) ++p;
+  }
+  if (n != 1) return false;
+  *value = top;
+  return true;
 }
 
 void EvalResultCacheSet(CellAddr a, long double value) {

@@ -1,0 +1,311 @@
+// The lean walk of common code against the general evaluator: over a table
+// of formulas and cell contents, wherever the lean walk answers, its stored
+// result has the general one's bits; everywhere else it declines and the
+// general one gives its value, ERR or NA.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arith.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "fcode.h"
+#include "formula.h"
+#include "formula_fixture.h"
+#include "valstack.h"
+
+namespace {
+
+// What a cell of the table holds.
+enum class Put { kNone, kNumber, kPacked, kRaw, kLabel, kErr, kNa, kFormula };
+struct CellInit {
+  const char* name;
+  Put kind;
+  long double value;  // kNumber, kPacked
+  uint8_t raw[10];    // kRaw: the body's bytes as they stand
+  const char* text;   // kLabel, kFormula
+};
+
+// The expected outcome: the lean walk answers (kLean), or declines and the
+// general walk gives a number, ERR or NA.
+enum class Want { kLean, kNumber, kErr, kNa };
+
+struct Case {
+  std::string formula;  // compiled at Z1; empty: `code` holds the code
+  std::vector<uint8_t> code;
+  std::vector<CellInit> cells;
+  Want want;
+};
+
+// 10-byte images.
+std::vector<uint8_t> Image(uint64_t mantissa, uint16_t signExp) {
+  std::vector<uint8_t> b(10);
+  std::memcpy(b.data(), &mantissa, 8);
+  std::memcpy(b.data() + 8, &signExp, 2);
+  return b;
+}
+CellInit Raw(const char* name, uint64_t mantissa, uint16_t signExp) {
+  CellInit c{name, Put::kRaw, 0, {}, nullptr};
+  std::vector<uint8_t> b = Image(mantissa, signExp);
+  std::memcpy(c.raw, b.data(), 10);
+  return c;
+}
+CellInit Num(const char* name, long double v) { return {name, Put::kNumber, v, {}, nullptr}; }
+CellInit Packed(const char* name, long double v) { return {name, Put::kPacked, v, {}, nullptr}; }
+CellInit Of(const char* name, Put kind, const char* text = nullptr) { return {name, kind, 0, {}, text}; }
+
+// Code of one 10-byte constant, an operator and another constant.
+std::vector<uint8_t> ConstCode(const std::vector<uint8_t>& a, uint8_t op, const std::vector<uint8_t>& b) {
+  std::vector<uint8_t> c{kFcNumber};
+  c.insert(c.end(), a.begin(), a.end());
+  c.push_back(kFcNumber);
+  c.insert(c.end(), b.begin(), b.end());
+  c.push_back(op);
+  c.push_back(kFcEnd);
+  return c;
+}
+// A chain of n ones added (postfix 1 1 + 1 + ...), packed.
+std::vector<uint8_t> OnesAdded(int n) {
+  std::vector<uint8_t> c;
+  for (int i = 0; i < n; ++i) {
+    c.insert(c.end(), {kFcPacked, 2, 0});
+    if (i > 0) c.push_back(kFcAdd);
+  }
+  c.push_back(kFcEnd);
+  return c;
+}
+// n ones, then the n - 1 additions: every operand waits on the stack.
+std::vector<uint8_t> Stacked(int n) {
+  std::vector<uint8_t> c;
+  for (int i = 0; i < n; ++i) c.insert(c.end(), {kFcPacked, 2, 0});
+  for (int i = 1; i < n; ++i) c.push_back(kFcAdd);
+  c.push_back(kFcEnd);
+  return c;
+}
+
+const std::vector<uint8_t> kOne = Image(0x8000000000000000ull, 0x3FFF);
+const std::vector<uint8_t> kZero = Image(0, 0);
+const std::vector<uint8_t> kDenormal = Image(0x0000000000000400ull, 0);
+const std::vector<uint8_t> kSmallestNormal = Image(0x8000000000000000ull, 1);
+const std::vector<uint8_t> kLargest = Image(0xFFFFFFFFFFFFFFFFull, 0x7FFE);
+const std::vector<uint8_t> kInfinity = Image(0x8000000000000000ull, 0x7FFF);
+const std::vector<uint8_t> kTwoTo8000 = Image(0x8000000000000000ull, 0x3FFF + 8000);
+const std::vector<uint8_t> kTwoTo8001 = Image(0x8000000000000000ull, 0x3FFF + 8001);
+
+std::vector<Case> Cases() {
+  return {
+      // The common shapes over numbers, packed numbers and blanks.
+      {"+A1*2+1", {}, {Num("A1", 3.25L)}, Want::kLean},
+      {"+A1*2+1", {}, {Packed("A1", 5)}, Want::kLean},
+      {"+A1*2+1", {}, {Packed("A1", 0.5L)}, Want::kLean},
+      {"+A1*2+1", {}, {}, Want::kLean},
+      {"+C9", {}, {}, Want::kLean},
+      {"-C9", {}, {}, Want::kLean},
+      {"-A1", {}, {Num("A1", 7.125L)}, Want::kLean},
+      {"-(A1+B1)", {}, {Num("A1", 1.5L), Num("B1", -1.5L)}, Want::kLean},
+      {"(A1+B1)*(A1-B1)/(B1+3)", {}, {Num("A1", 10.1L), Num("B1", 2.7L)}, Want::kLean},
+      {"A1/3", {}, {Num("A1", 1)}, Want::kLean},
+      {"A1-B1-C1", {}, {Num("A1", 1e18L), Num("B1", 1), Num("C1", 0.3L)}, Want::kLean},
+      {"A1*B1", {}, {Num("A1", 1e2000L), Num("B1", 1e2400L)}, Want::kLean},
+      {"A1/B1", {}, {Num("A1", 1e-2400L), Num("B1", 1e2400L)}, Want::kLean},
+      {"0*A1", {}, {Num("A1", -2)}, Want::kLean},
+      // Constants with the 19th digit rounded by the literal reader.
+      {"1.2345678901234567891*3+0.1", {}, {}, Want::kLean},
+      {"0.1+0.2-0.3", {}, {}, Want::kLean},
+      {"12345678901234567890123/7", {}, {}, Want::kLean},
+      // A formula's numeric result as an operand.
+      {"+B1+1", {}, {Num("A1", 4), Of("B1", Put::kFormula, "+A1*A1")}, Want::kLean},
+      // Division by zero, 0/0, overflow and underflow: ERR.
+      {"A1/B1", {}, {Num("A1", 1)}, Want::kErr},
+      {"A1/0", {}, {Num("A1", 0)}, Want::kErr},
+      {"A1*B1", {}, {Num("A1", 1e4000L), Num("B1", 1e4000L)}, Want::kErr},
+      {"A1*B1", {}, {Num("A1", 1e-4000L), Num("B1", 1e-4000L)}, Want::kErr},
+      {"", ConstCode(kLargest, kFcAdd, kLargest), {}, Want::kErr},
+      {"", ConstCode(kSmallestNormal, kFcMul, kOne), {}, Want::kNumber},
+      // Denormals: an operation giving one is ERR; a denormal operand
+      // whose result is normal is not; a denormal alone stays as it is.
+      {"", ConstCode(kDenormal, kFcAdd, kZero), {}, Want::kErr},
+      {"", ConstCode(kDenormal, kFcMul, kTwoTo8000), {}, Want::kNumber},
+      {"+A1", {}, {Raw("A1", 0x400, 0)}, Want::kLean},
+      {"+A1*1", {}, {Raw("A1", 0x400, 0)}, Want::kErr},
+      {"+A1-A1", {}, {Raw("A1", 0x400, 0x8000)}, Want::kNumber},
+      // Infinities and NaNs in cells.
+      {"+A1+1", {}, {Raw("A1", 0x8000000000000000ull, 0x7FFF)}, Want::kNumber},
+      {"+A1-A1", {}, {Raw("A1", 0x8000000000000000ull, 0x7FFF)}, Want::kErr},
+      {"+A1+1", {}, {Raw("A1", 0xC000000000000000ull, 0x7FFF)}, Want::kErr},
+      {"+A1*0", {}, {Raw("A1", 0xC000000000000000ull, 0xFFFF)}, Want::kErr},
+      {"", ConstCode(kInfinity, kFcDiv, kInfinity), {}, Want::kErr},
+      // An encoding the coprocessor refuses (no integer bit): ERR.
+      {"+A1+1", {}, {Raw("A1", 0x4000000000000000ull, 0x3FFF)}, Want::kErr},
+      // The edges of the lean operands' range.
+      {"", ConstCode(kTwoTo8000, kFcMul, kTwoTo8000), {}, Want::kLean},
+      {"", ConstCode(kTwoTo8001, kFcMul, kTwoTo8000), {}, Want::kNumber},
+      {"", ConstCode(kTwoTo8001, kFcMul, kTwoTo8001), {}, Want::kNumber},
+      {"", ConstCode(kTwoTo8001, kFcMul, kLargest), {}, Want::kErr},
+      // ERR, NA, labels and string results go the general way.
+      {"+A1+1", {}, {Of("A1", Put::kErr)}, Want::kErr},
+      {"+A1+1", {}, {Of("A1", Put::kNa)}, Want::kNa},
+      {"+A1*B1", {}, {Of("A1", Put::kErr), Of("B1", Put::kNa)}, Want::kErr},
+      {"+A1*B1", {}, {Of("A1", Put::kNa), Of("B1", Put::kErr)}, Want::kErr},
+      {"+A1+1", {}, {Of("A1", Put::kLabel, "abc")}, Want::kNumber},
+      {"+B1+1", {}, {Of("B1", Put::kFormula, "+\"x\"")}, Want::kNumber},
+      // Code beyond the lean walk: other operators, @functions, ranges.
+      {"A1^2", {}, {Num("A1", 3)}, Want::kNumber},
+      {"A1>2", {}, {Num("A1", 3)}, Want::kNumber},
+      {"@ABS(A1)+1", {}, {Num("A1", -3)}, Want::kNumber},
+      {"@SUM(A1..B1)", {}, {Num("A1", 1), Num("B1", 2)}, Want::kNumber},
+      // Deeper than the lean stack; longer than the node build takes.
+      {"", Stacked(20), {}, Want::kLean},
+      {"", Stacked(40), {}, Want::kNumber},
+      {"", OnesAdded(100), {}, Want::kLean},
+      {"", OnesAdded(300), {}, Want::kErr},
+  };
+}
+
+class LeanEval : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FormulaTestTexts());
+    FormulaTestStart(0);
+    CellWritersInit();
+  }
+  void TearDown() override {
+    while (VsDepth() > 0) VsDropOne();
+  }
+  void Place(const CellInit& c) {
+    const CellAddr a = At(c.name);
+    switch (c.kind) {
+      case Put::kNone:
+        break;
+      case Put::kNumber: {
+        long double v = c.value;
+        VsPushFloat10(&v);
+        ASSERT_EQ(CellPutNumberUnpacked(a), 0);
+        break;
+      }
+      case Put::kPacked:
+        PutNumber(a, c.value);
+        ASSERT_TRUE(CellSlotIsPacked(CellFind(a))) << c.name;
+        break;
+      case Put::kRaw: {
+        void* body = CellBodyAlloc(CellAddrSheet(a), 10, kCellNumber);
+        ASSERT_NE(body, nullptr);
+        std::memcpy(body, c.raw, 10);
+        ASSERT_EQ(CellSlotInsert(a, CellSlotFromBody(body)), 0);
+        break;
+      }
+      case Put::kLabel:
+        ASSERT_EQ(CellPutLabel(a, c.text, '\''), 0);
+        break;
+      case Put::kErr:
+        VsPushErr();
+        ASSERT_EQ(CellPutStackValue(a), 0);
+        break;
+      case Put::kNa:
+        VsPushNa();
+        ASSERT_EQ(CellPutStackValue(a), 0);
+        break;
+      case Put::kFormula:
+        PutFormula(a, c.text);
+        break;
+    }
+  }
+};
+
+FormulaCellHeader EmptyResult() {
+  FormulaCellHeader h{};
+  FormulaResultSetSpecial(h.result, kResultKindNone);
+  return h;
+}
+
+void RunCase(const Case& c, const std::vector<uint8_t>& code, const std::string& label) {
+  FormulaCellHeader general = EmptyResult(), lean = EmptyResult();
+  g_evalHome = At("Z1");
+  FormulaEval(code.data());
+  ASSERT_EQ(VsDepth(), 1) << label;
+  const uint8_t type = VsTopType();
+  FormulaResultStore(&general);
+  ASSERT_EQ(VsDepth(), 0) << label;
+
+  long double v = -1;
+  const bool took = FormulaEvalNumber(code.data(), &v);
+  EXPECT_EQ(VsDepth(), 0) << label;
+  EXPECT_EQ(took, c.want == Want::kLean) << label;
+  if (took) {
+    FormulaResultStoreNumber(&lean, v);
+    EXPECT_EQ(std::memcmp(lean.result.bytes, general.result.bytes, 10), 0) << label;
+    EXPECT_TRUE(type == kVsNumber || type == kVsBlank) << label;
+    return;
+  }
+  switch (c.want) {
+    case Want::kErr:
+      EXPECT_EQ(type, kVsErr) << label;
+      break;
+    case Want::kNa:
+      EXPECT_EQ(type, kVsNa) << label;
+      break;
+    case Want::kNumber:
+      EXPECT_TRUE(type == kVsNumber || type == kVsBlank) << label << " type " << int(type);
+      break;
+    case Want::kLean:
+      break;
+  }
+}
+
+TEST_F(LeanEval, AnswersWithTheGeneralBitsOrDeclines) {
+  int index = 0;
+  for (const Case& c : Cases()) {
+    SetUp();
+    for (const CellInit& init : c.cells) Place(init);
+    std::vector<uint8_t> code = c.code;
+    std::string label = "case " + std::to_string(index++);
+    if (!c.formula.empty()) {
+      label += " " + c.formula;
+      code.assign(1100, 0);
+      uint16_t length = 0;
+      ASSERT_EQ(CompileText(c.formula, code.data(), &length, At("Z1")), 0) << label;
+      code.resize(length);
+    }
+    ASSERT_FALSE(code.empty()) << label;
+    RunCase(c, code, label);
+  }
+}
+
+// The same over every cell in the recalculation: the stored results of a
+// sheet recalculated through the lean walk are those the general walk
+// stores when each cell is evaluated through it alone.
+TEST_F(LeanEval, PlainNumbersAndBlanksAcrossManyValues) {
+  const long double values[] = {0.0L, -0.0L, 1.0L, -1.0L, 0.1L, 1e-300L, 1e300L, 3.0L / 7.0L, 123456789.123456789L,
+                                0x1p-8000L, 0x1p8000L, -0x1p8000L, 0x1p-7999L};
+  const char* formulas[] = {"+A1*2+1", "A1/B1", "A1-B1*A1", "-A1/(B1+1)", "(A1+B1)/(A1-B1)", "A1*B1*B1"};
+  int index = 0, taken = 0;
+  for (long double a : values)
+    for (long double b : values)
+      for (const char* f : formulas) {
+        SetUp();
+        for (const CellInit& init : {Num("A1", a), Num("B1", b)}) Place(init);
+        std::vector<uint8_t> code(1100);
+        uint16_t length = 0;
+        ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0);
+        code.resize(length);
+        FormulaCellHeader general = EmptyResult(), lean = EmptyResult();
+        FormulaEval(code.data());
+        const uint8_t type = VsTopType();
+        FormulaResultStore(&general);
+        long double v = 0;
+        const std::string label = std::string(f) + " value pair " + std::to_string(index++);
+        if (FormulaEvalNumber(code.data(), &v)) {
+          ++taken;
+          FormulaResultStoreNumber(&lean, v);
+          EXPECT_EQ(type, kVsNumber) << label;
+          EXPECT_EQ(std::memcmp(lean.result.bytes, general.result.bytes, 10), 0) << label;
+        }
+      }
+  // Most pairs are plain numbers the lean walk takes.
+  EXPECT_GT(taken, index / 2);
+}
+
+}  // namespace
