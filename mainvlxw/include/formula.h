@@ -28,6 +28,10 @@ void FormulaEval(const uint8_t* code);
 // false, with nothing changed, for everything else, which FormulaEval then
 // runs (and which gives the ERR, NA or text).
 bool FormulaEvalNumber(const uint8_t* code, long double* value);
+// FormulaEvalStore: the lean walk of a formula cell's code with its value
+// stored as FormulaResultStore stores it: 1 when the cached result changed,
+// 0 when not, -1 when the lean walk declines (nothing changed).
+int FormulaEvalStore(FormulaCellHeader* h);
 // FormulaEvalInSheet: the same with the cell pointer's cell as the home
 // cell, after pending automatic recalculation.
 void FormulaEvalInSheet(const uint8_t* code);

@@ -96,9 +96,9 @@ void EvaluateOne(FormulaCellHeader* f, bool* changed) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
   ++g_recalcEvaluations;
-  long double v;
-  if (FormulaEvalNumber(FormulaCode(f), &v)) {
-    *changed = FormulaResultStoreNumber(f, v) != 0;
+  const int lean = FormulaEvalStore(f);
+  if (lean >= 0) {
+    *changed = lean != 0;
     return;
   }
   FormulaEval(FormulaCode(f));

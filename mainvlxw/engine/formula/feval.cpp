@@ -11,6 +11,7 @@
 #include "arith.h"
 #include "atfunc.h"
 #include "cellstore.h"
+#include "cellwrite.h"
 #include "extfile.h"
 #include "fcode.h"
 #include "feval_neighbours.h"
@@ -601,7 +602,7 @@ namespace {
 
 // A 10-byte real straight from memory into a register: a copy through a
 // local would stall on the partial stores before the load.
-inline long double LoadReal(const uint8_t* p) {
+__attribute__((always_inline)) inline long double LoadReal(const uint8_t* p) {
   long double v;
   asm("fldt %1" : "=t"(v) : "m"(*reinterpret_cast<const uint8_t(*)[10]>(p)));
   return v;
@@ -609,7 +610,7 @@ inline long double LoadReal(const uint8_t* p) {
 
 // The value of a packed word as operation 15 pushes it; the integer form
 // inline (exact in either mode).
-inline long double LeanPacked(uint16_t w) {
+__attribute__((always_inline)) inline long double LeanPacked(uint16_t w) {
   if (!(w & 1)) return (long double)(int16_t(w) >> 1);
   return ArithPackedValueCoprocessor(w);
 }
@@ -617,7 +618,7 @@ inline long double LeanPacked(uint16_t w) {
 // The value a cell operand gives as a plain number, as CellPushByAddress
 // would push it; false for every cell whose value is not a number or blank
 // (labels, ERR, NA, string results), which the general walk handles.
-inline bool LeanCellValue(CellAddr a, long double* v) {
+__attribute__((always_inline)) inline bool LeanCellValue(CellAddr a, long double* v) {
   if (g_cacheValid && g_cacheAddr == a) {
     *v = g_cacheValue;
     return true;
@@ -649,11 +650,12 @@ inline bool LeanCellValue(CellAddr a, long double* v) {
   }
 }
 
-// One operand element at p: its value, p moved past it and past the
-// parentheses and unary pluses behind it (which do nothing). 0 when it is
-// an operand of the lean walk with a plain number value, 1 when p holds no
+// One operand element at p: its value, p moved past it. 0 when it is
+// an operand of the lean walk with a plain number value, 2 the same for a
+// packed constant (always a safe operand, below), 1 when p holds no
 // operand, -1 when the operand is one the general walk must see.
-inline int LeanOperand(const uint8_t*& p, long double* v) {
+__attribute__((always_inline)) inline int LeanOperand(const uint8_t*& p, long double* v) {
+  int r = 0;
   switch (*p) {
     case kFcCell:
       if (!LeanCellValue(CodeLong(p + 1) & ~kRefRelMask, v)) return -1;
@@ -667,12 +669,12 @@ inline int LeanOperand(const uint8_t*& p, long double* v) {
     case kFcPacked:
       *v = LeanPacked(CodeWord(p + 1));
       p += 3;
+      r = 2;
       break;
     default:
       return 1;
   }
-  while (*p == kFcParen || *p == kFcPlus) ++p;
-  return 0;
+  return r;
 }
 
 // The operands the lean walk takes for + - * /: zero, or a magnitude from
@@ -681,15 +683,16 @@ inline int LeanOperand(const uint8_t*& p, long double* v) {
 // general walk's result test would pass every operation. A NaN, an
 // infinity, a denormal or an encoding the coprocessor does not support
 // fails the comparisons and goes to the general walk.
-inline bool LeanSafe(long double v) {
+__attribute__((always_inline)) inline bool LeanSafe(long double v) {
   const long double a = __builtin_fabsl(v);
   return (a >= 0x1p-8000L && a <= 0x1p8000L) || v == 0;
 }
 
 // One operation; false when its operands are not both safe (a divisor must
-// not be zero either).
-inline bool LeanApply(uint8_t op, long double& y, long double x) {
-  if (!LeanSafe(y) || !LeanSafe(x)) return false;
+// not be zero either). xSafe: x is known to be (a packed number: zero or a
+// magnitude from 2^-15 to 2^24).
+__attribute__((always_inline)) inline bool LeanApply(uint8_t op, long double& y, long double x, bool xSafe) {
+  if (!LeanSafe(y) || (!xSafe && !LeanSafe(x))) return false;
   switch (op) {
     case kFcAdd: y = y + x; return true;
     case kFcSub: y = y - x; return true;
@@ -700,7 +703,7 @@ inline bool LeanApply(uint8_t op, long double& y, long double x) {
       return true;
   }
 }
-inline bool IsLeanBinary(uint8_t c) { return c >= kFcAdd && c <= kFcDiv; }
+__attribute__((always_inline)) inline bool IsLeanBinary(uint8_t c) { return c >= kFcAdd && c <= kFcDiv; }
 
 constexpr int kLeanDepth = 32;
 // At most this many operands and operators: their nodes then always fit
@@ -708,34 +711,40 @@ constexpr int kLeanDepth = 32;
 constexpr int kLeanNodes = kNodeBytes / kNumberNode;
 static_assert(kLeanNodes <= kMaxNodes, "lean code fits the node build");
 
-}  // namespace
-
-bool FormulaEvalNumber(const uint8_t* code, long double* value) {
+// The lean walk: -1 when it declines, else the value in *value and 1 when
+// that is the result of an operation (a normal number or zero, in the
+// coprocessor's own encoding), 0 when it is an operand's bytes as they
+// stand (perhaps negated).
+__attribute__((always_inline)) inline int LeanRun(const uint8_t* code, long double* value) {
   // With both stacks empty the general walk leaves them as it found them;
   // the lean walk touches neither. Nor does it read or clear the
   // coprocessor's flags: its operations raise no fault, and the general
   // walk clears what earlier arithmetic left before each result test.
   if (!code || VsDepth() != 0 || g_vsEvalStorageUsed || ArithModeCurrent() != kArithModeCoprocessor ||
       ArithDepth() != 0)
-    return false;
+    return -1;
   // The top value stays in a register; the ones below it in st.
   long double top = 0, st[kLeanDepth];
   int n = 0, nodes = 0;
+  bool computed = false;  // the top value came out of an operation
   const uint8_t* p = code;
-  while (*p == kFcParen || *p == kFcPlus) ++p;
   for (;;) {
+    // Parentheses and unary pluses do nothing.
+    while (*p == kFcParen || *p == kFcPlus) ++p;
     long double v;
     const int r = LeanOperand(p, &v);
-    if (r < 0) return false;
-    if (r == 0) {
+    if (r < 0) return -1;
+    if (r != 1) {
       if (IsLeanBinary(*p) && n >= 1) {
         // An operand and the operator right behind it: no trip through st.
-        if (!LeanApply(*p++, top, v)) return false;
+        if (!LeanApply(*p++, top, v, r == 2)) return -1;
+        computed = true;
         nodes += 2;
       } else {
-        if (n == kLeanDepth) return false;
+        if (n == kLeanDepth) return -1;
         if (n > 0) st[n - 1] = top;
         top = v;
+        computed = false;
         ++n;
         ++nodes;
       }
@@ -743,25 +752,56 @@ bool FormulaEvalNumber(const uint8_t* code, long double* value) {
       const uint8_t c = *p++;
       if (c == kFcEnd) break;
       if (IsLeanBinary(c)) {
-        if (n < 2) return false;
+        if (n < 2) return -1;
         --n;
         long double y = st[n - 1];
-        if (!LeanApply(c, y, top)) return false;
+        if (!LeanApply(c, y, top, false)) return -1;
         top = y;
+        computed = true;
       } else if (c == kFcNegate) {
-        if (n < 1) return false;
+        if (n < 1) return -1;
         top = -top;
       } else {
-        return false;
+        return -1;
       }
       ++nodes;
     }
-    if (nodes > kLeanNodes) return false;
-    while (*p == kFcParen || *p == kFcPlus) ++p;
+    if (nodes > kLeanNodes) return -1;
   }
-  if (n != 1) return false;
+  if (n != 1) return -1;
   *value = top;
+  return computed ? 1 : 0;
+}
+
+}  // namespace
+
+bool FormulaEvalNumber(const uint8_t* code, long double* value) {
+  long double v;
+  if (LeanRun(code, &v) < 0) return false;
+  *value = v;
   return true;
+}
+
+int FormulaEvalStore(FormulaCellHeader* h) {
+  long double v;
+  const int kind = LeanRun(FormulaCode(h), &v);
+  if (kind < 0) return -1;
+  FormulaCachedResult& r = h->result;
+  uint64_t mantissa;
+  std::memcpy(&mantissa, r.bytes, 8);
+  const unsigned exponent = CodeWord(r.bytes + 8) & 0x7FFFu;
+  // The cached result a normal number in the coprocessor's own encoding and
+  // the new value one that came out of an operation: equal values have
+  // equal bytes, so the comparison needs no bytes of the new value, and the
+  // value goes to the cell straight from the register (reading it back
+  // through memory would stall on the partial store).
+  if (kind == 1 && !FormulaResultIsSpecial(r) && exponent != 0 && exponent != 0x7FFFu && (mantissa >> 63)) {
+    if (LoadReal(r.bytes) == v) return 0;
+    asm("fstpt %0" : "=m"(*reinterpret_cast<uint8_t(*)[10]>(r.bytes)) : "t"(v) : "st");
+    r.text = nullptr;
+    return 1;
+  }
+  return FormulaResultStoreNumber(h, v);
 }
 
 void EvalResultCacheSet(CellAddr a, long double value) {
