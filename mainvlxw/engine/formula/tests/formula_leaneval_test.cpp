@@ -15,6 +15,7 @@
 #include "fcode.h"
 #include "formula.h"
 #include "formula_fixture.h"
+#include "slots.h"
 #include "valstack.h"
 
 namespace {
@@ -306,6 +307,96 @@ TEST_F(LeanEval, PlainNumbersAndBlanksAcrossManyValues) {
       }
   // Most pairs are plain numbers the lean walk takes.
   EXPECT_GT(taken, index / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A formula cell's header with its code behind it, as the store lays them.
+struct CellImage {
+  std::vector<uint8_t> bytes;
+  FormulaCellHeader* header() { return reinterpret_cast<FormulaCellHeader*>(bytes.data()); }
+};
+CellImage ImageOf(const std::vector<uint8_t>& code, const FormulaCachedResult& old) {
+  CellImage c;
+  c.bytes.assign(sizeof(FormulaCellHeader) + code.size(), 0);
+  std::memcpy(c.bytes.data() + sizeof(FormulaCellHeader), code.data(), code.size());
+  FormulaCellHeader h{};
+  h.result = old;
+  h.codeLengthState = uint16_t(code.size());
+  std::memcpy(c.bytes.data(), &h, sizeof h);
+  return c;
+}
+
+// The cached result before the store: special kinds, a string, numbers in
+// every encoding the comparison must tell apart.
+struct OldResult {
+  const char* what;
+  int special;  // -1 a number of `image`, else the special kind
+  std::vector<uint8_t> image;
+};
+
+FormulaCachedResult Make(const OldResult& o) {
+  FormulaCachedResult r{};
+  if (o.special >= 0) {
+    FormulaResultSetSpecial(r, uint8_t(o.special));
+    if (o.special == kResultKindString) {
+      char* text = static_cast<char*>(MemAlloc(4));
+      std::memcpy(text, "abc", 4);
+      CodePutWord(r.bytes + 4, 4);
+      r.text = text;
+    }
+    return r;
+  }
+  std::memcpy(r.bytes, o.image.data(), 10);
+  r.text = nullptr;
+  return r;
+}
+
+TEST_F(LeanEval, StoresAndReportsChangesAsTheGeneralStore) {
+  const long double one = 1, three = 3;
+  std::vector<uint8_t> oneImage(10), threeImage(10);
+  std::memcpy(oneImage.data(), &one, 10);
+  std::memcpy(threeImage.data(), &three, 10);
+  const std::vector<OldResult> olds = {
+      {"none", kResultKindNone, {}},
+      {"ERR", kResultKindErr, {}},
+      {"NA", kResultKindNa, {}},
+      {"string", kResultKindString, {}},
+      {"one", -1, oneImage},
+      {"three", -1, threeImage},
+      {"+0", -1, Image(0, 0)},
+      {"-0", -1, Image(0, 0x8000)},
+      {"denormal", -1, Image(0x400, 0)},
+      {"pseudo-denormal one", -1, Image(0x8000000000000000ull, 0)},
+      {"unnormal one", -1, Image(0x4000000000000000ull, 0x4000)},
+      {"NaN", -1, Image(0xC000000000000000ull, 0x7FFF)},
+      {"infinity", -1, Image(0x8000000000000000ull, 0x7FFF)},
+  };
+  // Computed and bare values: one, three, +0, -0, and A1's bytes.
+  const char* formulas[] = {"A1*1", "+A1", "A1*3", "A1-A1", "0*-1", "-A1", "+A1/A1"};
+  int taken = 0;
+  for (const char* f : formulas)
+    for (const OldResult& o : olds) {
+      SetUp();
+      Place(Num("A1", 1));
+      std::vector<uint8_t> code(1100);
+      uint16_t length = 0;
+      ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0) << f;
+      code.resize(length);
+      CellImage general = ImageOf(code, Make(o)), lean = ImageOf(code, Make(o));
+      FormulaEval(FormulaCode(general.header()));
+      const int changedGeneral = FormulaResultStore(general.header());
+      const int changedLean = FormulaEvalStore(lean.header());
+      const std::string label = std::string(f) + " over " + o.what;
+      ASSERT_GE(changedLean, 0) << label;
+      ++taken;
+      EXPECT_EQ(changedLean, changedGeneral) << label;
+      EXPECT_EQ(std::memcmp(lean.header()->result.bytes, general.header()->result.bytes, 10), 0) << label;
+      EXPECT_EQ(lean.header()->result.text, nullptr) << label;
+    }
+  EXPECT_EQ(taken, int(std::size(formulas) * olds.size()));
 }
 
 }  // namespace
