@@ -67,8 +67,21 @@ void CodePutReal(uint8_t* p, long double v) { std::memcpy(p, &v, 10); }
 
 void* CodeRecord(const uint8_t* element) { return PoolNear(CodeLong(element + 1)); }
 
+namespace {
+// Sizes of codes 0-30 but text (6, by its terminator), 0 for that one.
+constexpr uint8_t kFixedSize[31] = {11, 5, 5, 1, 1, 3, 0, 5, 5, 5, 5, 11, 5, 3, 1, 1,
+                                    1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1};
+// The element after p: the fixed sizes at once, the rest by CodeElementSize.
+inline const uint8_t* NextElement(const uint8_t* p) {
+  const uint8_t c = p[0];
+  if (c < 31 && kFixedSize[c]) return p + kFixedSize[c];
+  return p + CodeElementSize(p);
+}
+}  // namespace
+
 uint16_t CodeElementSize(const uint8_t* p) {
   uint8_t c = p[0];
+  if (c < 31 && kFixedSize[c]) return kFixedSize[c];
   switch (c) {
     case kFcNumber:
     case kFcBadNumber:
@@ -140,7 +153,7 @@ int CodeElementArgs(const uint8_t* p) {
 
 int FormulaRangeOperandsWalk(int stop, RangeOperandFn fn, const uint8_t* code, void* ctx) {
   int last = 0;
-  for (const uint8_t* p = code; *p != kFcEnd; p = CodeElementLength(p)) {
+  for (const uint8_t* p = code; *p != kFcEnd; p = NextElement(p)) {
     if (*p != kFcRange) continue;
     int r = fn(CodeRecord(p), ctx);
     if (r == 0) continue;
@@ -152,7 +165,7 @@ int FormulaRangeOperandsWalk(int stop, RangeOperandFn fn, const uint8_t* code, v
 
 uint16_t FormulaCodeCheck(const uint8_t* code, uint8_t* flags) {
   int depth = 0;
-  for (const uint8_t* p = code; *p != kFcEnd; p = CodeElementLength(p)) {
+  for (const uint8_t* p = code; *p != kFcEnd; p = NextElement(p)) {
     int args = CodeElementArgs(p);
     uint8_t c = *p;
     if (args < 0) {

@@ -242,7 +242,19 @@ void Compiler::ReadNumber() {
   // a decimal exponent it can hold, so no constant is infinite or denormal;
   // what it leaves (a third exponent digit) fails as syntax there.
   long double v = 0;
-  const int used = ParseNumberTextTo(int(std::strlen(pos_)), pos_, &v);
+  // A few digits before a character no number holds (the reader's stop)
+  // are the integer they spell: the reader answers exactly that.
+  int used = 0;
+  unsigned digits = 0;
+  while (used < 9 && pos_[used] >= '0' && pos_[used] <= '9') digits = digits * 10 + unsigned(pos_[used++] - '0');
+  const uint8_t after = uint8_t(pos_[used]);
+  const uint8_t point = IntlDecimalPoint();
+  if (used > 0 && used < 9 && point != 0 && after < 0x80 && !(after >= '0' && after <= '9') && after != 'E' &&
+      after != 'e' && after != '%' && after != point) {
+    v = static_cast<long double>(digits);
+  } else {
+    used = ParseNumberTextTo(int(std::strlen(pos_)), pos_, &v);
+  }
   if (used <= 0) FormulaFail(-1);
   pos_ += used;
   // A small whole constant, the common case, has the packed integer form,
