@@ -166,8 +166,16 @@ int FormulaRangeOperandsWalk(int stop, RangeOperandFn fn, const uint8_t* code, v
 uint16_t FormulaCodeCheck(const uint8_t* code, uint8_t* flags) {
   int depth = 0;
   for (const uint8_t* p = code; *p != kFcEnd; p = NextElement(p)) {
-    int args = CodeElementArgs(p);
     uint8_t c = *p;
+    // Operands and operators (codes 0-30) the common way, the rest by
+    // their table.
+    int args;
+    if (c <= 13)
+      args = c == kFcParen ? 1 : -1;
+    else if (c <= 30)
+      args = (c == kFcNegate || c == kFcNot || c == kFcPlus) ? 1 : 2;
+    else
+      args = CodeElementArgs(p);
     if (args < 0) {
       ++depth;
     } else {
