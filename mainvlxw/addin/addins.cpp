@@ -769,6 +769,22 @@ int AddinAttachByName(const char* name) {
 
 int ToolAttachNamed(const char* toolName) { return AddinAttachByName(toolName); }
 
+int ToolAttachInstalled(const char* toolName) {
+  ToolDescriptor* t = ToolByName(toolName);
+  if (t == nullptr || t->state == kToolFailed) return kAddinComposed;
+  if (t->state == kToolNeverTried) {
+    // Looked for without marking the tool failed: a library installed
+    // later is still found by the tool's own command.
+    char name[kToolLibrarySize + 4];
+    cutCopy(name, sizeof name, t->libraryName);
+    if (!hasExtension(name)) cutAppend(name, sizeof name, ".DLL");
+    char path[kAddinPathSize];
+    withDir(path, sizeof path, ProgramDirText, name);
+    if (!fileExists(path)) return kAddinComposed;
+  }
+  return AddinAttach(t, ProgramDirText);
+}
+
 const char* ToolTableStartup() {
   // Start-up shows the failing tool's library in a box of its own; the
   // manager's message line would report it a second time, after start-up.

@@ -67,6 +67,10 @@ int AddinCommandRepeat();
 // add-in, with the program directory; its answer (0-2 attached, larger a
 // message) is the add-in host's.
 int ToolAttachNamed(const char* toolName);
+// ToolAttachInstalled: the same for a tool that is installed: a tool whose
+// library is not in the program directory, or that failed before, is left
+// alone and nothing is said of it (3).
+int ToolAttachInstalled(const char* toolName);
 
 // Services of the add-in host that the sheet commands call (least forms in
 // commands/standin_addin.cpp until the host is built).

@@ -70,6 +70,13 @@ int FileReserveProbe(PathObj* path, int kind);
 // file has that path and holds it (or reservations are not in use), else 2
 // when such a file is on disk, 0 when not; a parse error as it is.
 int FileCheckNameForOpen(const char* name);
+// FileOpenDefault: the retrieve command's open step: the engine's pending
+// name, or the default file (text 3384) with the list extensions (9238
+// when none of them is there); a locked or protected file is the engine's
+// to refuse while it prompts; a named file that is missing ends the
+// command with 0. Else the answer of FileOpenByName, with the file's
+// character set selected.
+int FileOpenDefault();
 // FileOpenCurrentClose: closes CurrentFileHandle (while reopening the
 // reservation stays open); the message of the class (host service 163).
 int FileOpenCurrentClose();

@@ -3,6 +3,8 @@
 // one through a request record.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "celltypes.h"
@@ -97,6 +99,15 @@ uint16_t FilePromptKind();
 // raised with the name; the hooks' answer (0 or 1 go on), 0 when no file
 // prompt is current.
 int FileNamePromptHook(const char* name);
+// The retrieve command's side of the engine, for FileOpenDefault:
+// FilePromptPendingName: 1 and the name the engine holds for the command
+// (cut to the size), 0 when it holds none. FilePromptRefused: the engine is
+// told that the named file is locked or asks for a password; 1 when it was
+// prompting with a pending name, which it then dropped. FilePromptReset:
+// the command's prompt starts again (its file was not there).
+int FilePromptPendingName(char* out, size_t size);
+int FilePromptRefused();
+void FilePromptReset();
 // ListPromptOnNamedList (335): the current level is a list prompt on one
 // of the three named list nodes.
 bool ListPromptOnNamedList();

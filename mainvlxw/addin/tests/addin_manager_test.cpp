@@ -131,6 +131,42 @@ TEST_F(Manager, AttachOnAFailedToolAnswersThreeWithoutLookingForIt) {
   EXPECT_EQ(AddinAttach(t, TestDir().c_str()), 0) << "an attached tool";
 }
 
+// The file layer calls for a tool only when it is installed: a library that
+// is not there is no message, and the tool is still looked for by its own
+// command later.
+TEST_F(Manager, AnInstalledToolIsAttachedAndAMissingOneLeftQuiet) {
+  Start("");
+  ToolDescriptor* translator = ToolByName("Foreign Sheet Translator");
+  ASSERT_NE(translator, nullptr);
+  ASSERT_EQ(translator->state, kToolNeverTried);
+  AddinDriver()->messageNumber = 77;
+  ASSERT_NE(AddinDriver()->messageBlock, nullptr);
+  std::strcpy(AddinDriver()->messageBlock, "earlier");
+  struct Case {
+    const char* tool;
+    int16_t state;   // the tool's state before
+    int answer;
+  };
+  const Case cases[] = {
+      {"Foreign Sheet Translator", kToolNeverTried, 3},
+      {"VW3PlusTranslate", kToolFailed, 3},
+      {"No Such Tool", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    if (ToolDescriptor* t = ToolByName(c.tool)) t->state = c.state;
+    EXPECT_EQ(ToolAttachInstalled(c.tool), c.answer);
+    if (ToolDescriptor* t = ToolByName(c.tool)) {
+      EXPECT_EQ(t->state, c.state) << "left as it was";
+    }
+    EXPECT_EQ(AddinDriver()->messageNumber, 77) << "nothing composed";
+    EXPECT_EQ(composed(), "earlier");
+  }
+  // The start-up tool is in the program directory and attached.
+  EXPECT_EQ(ToolAttachInstalled("DQA"), 0);
+  EXPECT_GT(ToolByName("DQA")->state, 0);
+}
+
 TEST_F(Manager, PostInstallReenablesANamedTool) {
   Start("[POST INSTALL]\r\ninstalled=vw3plustranslate\r\n");
   EXPECT_EQ(ToolTableFirst()->state, kToolNeverTried);

@@ -27,6 +27,7 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
+#include "read_neighbours.h"
 #include "recalc.h"
 #include "ritext.h"
 #include "sheetedit.h"
@@ -35,6 +36,7 @@
 #include "view.h"
 #include "viewkeys.h"
 #include "wksread.h"
+#include "wksrecord.h"
 #include "wkssave.h"
 
 uint16_t g_fileOpenPendingFlag = 0;
@@ -522,6 +524,8 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = OsErrorToMessage(uint16_t(c));
   } else {
     r = FileOpenLoad(placement);
+    // A query that ran on the file replaced has nothing left to run on.
+    if (placement == kPlaceRetrieve) QueryClose();
     FileHandlesRelease();
   }
   if (const int shown = ViewEventListener(event, 1, r, &CurrentFilePath, kWksKindPlain); r == 0) {
@@ -537,6 +541,16 @@ int FileOpenDriver(int placement, uint16_t event) {
     r = told != 0 ? told : shown;
     if (r == 1) r = 0;
   }
+  // The translators' part in the read ends with the open.
+  if (g_translatorModeWord == 1) {
+    g_translatorModeWord = -1;
+    XlTranslatorExit();
+  }
+  if (g_wksRead.propertyFlag) {
+    PropLibTempDataToMemory();
+    PropLibExit();
+  }
+  g_wksRead.propertyFlag = 0;
   if (r == 0 && g_fileOpenLoadedFlag) {
     docInfoOnOpen(g_fileOpenNewId);
     // The sheets were marked changed as the reader filled them: a file
@@ -547,8 +561,6 @@ int FileOpenDriver(int placement, uint16_t event) {
     LinksAfterLoad(g_fileOpenNewId);
     LinksAfterFileOperation();
   }
-  // The property library's part in the read ends with the open.
-  g_wksRead.propertyFlag = 0;
   if (g_fileOpenLoadedFlag && FileLookup(g_fileOpenNewId) != nullptr) {
     // The status line tells whether this copy holds the file it shows.
     IndicatorFlagsChange(FileLookup(g_fileOpenNewId)->reserveHeld ? 1 : 0, kIndReservation);

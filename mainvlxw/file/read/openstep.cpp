@@ -3,9 +3,12 @@
 
 #include <cstring>
 
+#include "addinhost.h"
 #include "addinprop.h"
+#include "charset.h"
 #include "fileerr.h"
 #include "fileops.h"
+#include "filesave.h"
 #include "mbcs.h"
 #include "openfile.h"
 #include "prompt.h"
@@ -25,6 +28,10 @@ constexpr uint8_t kHeaderFlagBit2 = 4;
 // The save extension, and the extensions of the spreadsheet translator's
 // formats.
 constexpr uint16_t kTextExtSave = 3331, kTextExtForeignA = 3393, kTextExtForeignB = 3398;
+// The file the retrieve command opens when the engine names none.
+constexpr uint16_t kTextDefaultFile = 3384;
+// The tool that reads the files of other spreadsheet products.
+constexpr const char* kTranslatorTool = "Foreign Sheet Translator";
 
 // The state and the current file that a failed step puts back.
 struct Saved {
@@ -182,10 +189,16 @@ int FileOpenStep(int mode, const char* name) {
     return 0;
   }
 
-  if (!g_fileReopenFlag)
+  if (!g_fileReopenFlag) {
+    // A file the program cannot read may be another product's: the
+    // translator's tool is attached for it when it is installed. Without
+    // it the file's own message is the answer, with nothing said of a
+    // library that was never there.
+    ToolAttachInstalled(kTranslatorTool);
     closeAny();
-  else
+  } else {
     FileHandleClose(&CurrentFileHandle);
+  }
   g_fileReopenFlag = 0;
   restore(before);
   return header;
@@ -219,6 +232,27 @@ int FileCheckNameForOpen(const char* name) {
     return kMsgFileAlreadyOpen;
   FileStatRec st{};
   return PathStatInfo(&st, &p) == 0 ? kOpenStepHeld : 0;
+}
+
+int FileOpenDefault() {
+  char name[kPathTextMax + 1] = "";
+  const bool pending = FilePromptPendingName(name, sizeof name) != 0 && name[0] != 0;
+  if (!pending) MessageText(kTextDefaultFile, name, sizeof name);
+  // The engine's name is taken as it is given; the default name is tried
+  // with each of the list's extensions.
+  PathObj p{};
+  if (int e = pending ? PathSetParts(&p, name, WorkingDirText(), nullptr) : PathApplyExtension(name, &p, nullptr, 0))
+    return e;
+  if (PathExists(&p) == 0 && (FileKindOpenTest(&p, 0) != 0 || FilePasswordProbe(&p, 0) != 0)) {
+    if (FilePromptRefused() && pending) return 0;
+  }
+  const int r = FileOpenByName(p.text);
+  if (r == kMsgNoSuchFile) {
+    FilePromptReset();
+    return 0;
+  }
+  FileCharsetSelect();
+  return r;
 }
 
 int FileOpenCurrentClose() {

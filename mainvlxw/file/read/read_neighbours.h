@@ -88,5 +88,12 @@ void XlTranslatorExit();
 int XlTranslatorReadStep(const uint8_t* record);
 int PropLibProbe(FileHandleRec* handle);
 int PropLibReadStep(const uint8_t* record);
+// The property library's end of an open it took part in: its data taken
+// into memory, then its exit; 0, or 5 when the library is not there.
+int PropLibTempDataToMemory();
+int PropLibExit();
+// Data commands: the current query closed when a retrieve replaced the
+// file it ran on; 0 or an undo failure.
+int QueryClose();
 int OlderKindDispatch(const uint8_t* record);
 int AddinKindDispatch(const uint8_t* record);

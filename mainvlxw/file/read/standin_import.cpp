@@ -12,3 +12,7 @@ VLX_STANDIN(import) int XlTranslatorReadStep(const uint8_t*) { return 9236; }
 VLX_STANDIN(import) int PropLibProbe(FileHandleRec*) { return 9222; }
 
 VLX_STANDIN(import) int PropLibReadStep(const uint8_t*) { return 9236; }
+
+VLX_STANDIN(import) int PropLibTempDataToMemory() { return 5; }
+
+VLX_STANDIN(import) int PropLibExit() { return 5; }

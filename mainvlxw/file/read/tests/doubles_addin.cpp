@@ -29,3 +29,6 @@ VLX_TEST_DOUBLE int AddinRecordsRead(const uint8_t*, uint16_t, int) { return 0; 
 
 // No tool of the tool table is there to attach.
 VLX_TEST_DOUBLE int ToolAttachNamed(const char*) { return 3; }
+
+// No tool table: no tool is installed, and none is attached.
+VLX_TEST_DOUBLE int ToolAttachInstalled(const char*) { return 3; }

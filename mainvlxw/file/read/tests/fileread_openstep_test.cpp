@@ -3,6 +3,7 @@
 // place; the probes of the file dialogs; the check of a name for opening.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "fileopen.h"
 #include "fileread_fixture.h"
+#include "read_neighbours.h"
 #include "openfile.h"
 #include "cellwrite.h"
 #include "wksread.h"
@@ -17,6 +19,7 @@
 #include "filesave.h"
 #include "slots.h"
 #include "events.h"
+#include "addinhost.h"
 #include "exchange.h"
 #include "filehandle.h"
 #include "viewkeys.h"
@@ -283,6 +286,116 @@ TEST_F(OpenPlaced, DescribedOpenKeepsACopyOfTheDescription) {
   ASSERT_EQ(FileRecordRemove(id, 0), 0);
 }
 
+// A file whose header the program cannot read may be another product's
+// spreadsheet: the step calls for the translator's tool (when it is
+// installed) before it answers with the file's own message.
+std::vector<std::string> g_toolsAttached;
+
+}  // namespace
+
+int ToolAttachInstalled(const char* name) {
+  g_toolsAttached.emplace_back(name ? name : "");
+  return 3;
+}
+
+namespace {
+
+TEST_F(OpenStep, AFileThatIsNoWorksheetCallsForTheTranslator) {
+  writeFile("FOREIGN.XYZ", std::string(64, 'x'));
+  g_toolsAttached.clear();
+  const int files = FileCount();
+  const int r = FileOpenStep(0, dosName("FOREIGN.XYZ").c_str());
+  EXPECT_NE(r, 0);
+  EXPECT_NE(r, kOpenStepHeld);
+  EXPECT_EQ(g_toolsAttached, std::vector<std::string>{"Foreign Sheet Translator"});
+  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle)) << "nothing is left open";
+  EXPECT_EQ(FileCount(), files);
+  // A worksheet needs no translator, and neither does the current file
+  // read again in its place.
+  g_toolsAttached.clear();
+  put("PLAIN.WK3");
+  ASSERT_EQ(FileOpenStep(0, dosName("PLAIN.WK3").c_str()), 0);
+  FileOpenCurrentClose();
+  writeFile("SELF.XYZ", std::string(64, 'x'));
+  nameOpenFile(file_, "SELF.XYZ");
+  g_wksRead.targetFile = file_;
+  EXPECT_NE(FileOpenStep(1, dosName("SELF.XYZ").c_str()), 0);
+  EXPECT_TRUE(g_toolsAttached.empty());
+  EXPECT_EQ(g_fileReopenFlag, 0);
+}
+
+// The retrieve command's side of the engine, as each case sets it.
+std::string g_pendingName;
+int g_refusedAnswer = 0, g_refusedCalls = 0, g_promptResets = 0;
+
+}  // namespace
+
+int FilePromptPendingName(char* out, size_t size) {
+  std::snprintf(out, size, "%s", g_pendingName.c_str());
+  return g_pendingName.empty() ? 0 : 1;
+}
+int FilePromptRefused() {
+  ++g_refusedCalls;
+  return g_refusedAnswer;
+}
+void FilePromptReset() { ++g_promptResets; }
+
+namespace {
+
+// The retrieve command opens the name the engine holds, or the default
+// file with the list extensions (none of which is there: that is the
+// answer); a protected or locked file is the engine's to refuse while it
+// prompts with its name, and a named file that is not there ends the
+// command quietly.
+TEST_F(OpenStep, TheRetrieveCommandOpensThePendingNameOrTheDefaultFile) {
+  struct Case {
+    const char* what;
+    const char* pending;     // "" none
+    const char* file;        // written before (null: none)
+    bool password, otherCopyHolds;
+    int refusedAnswer;
+    int result, refused, resets;
+    const char* opened;      // the file left open (null: none)
+  };
+  const Case cases[] = {
+      {"default file", "", "AUTO.VW4", false, false, 0, 0, 0, 0, "AUTO.VW4"},
+      {"no default file", "", nullptr, false, false, 0, kMsgNoSuchFile, 0, 0, nullptr},
+      {"pending name", "BOOK.WK3", "BOOK.WK3", false, false, 0, 0, 0, 0, "BOOK.WK3"},
+      {"pending name not there", "GONE.WK3", nullptr, false, false, 0, 0, 0, 1, nullptr},
+      {"protected, the engine drops its name", "PW.WK3", "PW.WK3", true, false, 1, 0, 1, 0, nullptr},
+      {"locked, the engine drops its name", "HELD.WK3", "HELD.WK3", false, true, 1, 0, 1, 0, nullptr},
+      {"protected, the engine is not prompting", "PW2.WK3", "PW2.WK3", true, false, 0, kOpenStepHeld, 1, 0, nullptr},
+      {"protected default file", "", "AUTO.VW4", true, false, 1, kOpenStepHeld, 1, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file) put(c.file, 1, 8, c.password);
+    else std::remove(host("AUTO.VW4").c_str());
+    FileHandleRec other;
+    FileHandleSetClosed(&other);
+    if (c.otherCopyHolds) {
+      PathObj p = path(c.file);
+      ASSERT_EQ(FileOpenReserve(&p, &other, 0), 0);
+    }
+    g_pendingName = c.pending[0] ? dosName(c.pending) : "";
+    g_refusedAnswer = c.refusedAnswer;
+    g_refusedCalls = g_promptResets = 0;
+    EXPECT_EQ(FileOpenDefault(), c.result);
+    EXPECT_EQ(g_refusedCalls, c.refused);
+    EXPECT_EQ(g_promptResets, c.resets);
+    EXPECT_EQ(!FileHandleIsClosed(&CurrentFileHandle), c.opened != nullptr);
+    if (c.opened) {
+      const PathObj want = path(c.opened);
+      EXPECT_TRUE(PathEqual(&CurrentFilePath, &want)) << CurrentFilePath.text;
+    }
+    FileOpenCurrentClose();
+    FileHandleSetClosed(&CurrentFileHandle);
+    FileHandleCloseAny(&other);
+  }
+  g_pendingName.clear();
+  g_refusedAnswer = 0;
+}
+
 // A file that the property library helped to read came in under the save
 // extension: while the library takes part, the name opened again is sought
 // under that extension among the open files.
@@ -422,6 +535,44 @@ TEST_F(OpenPlaced, FileFromAnotherExtensionTakesTheSaveExtension) {
     if (c.savedOnDisk) {
       EXPECT_EQ(readFile(stem), "someone else's") << "the other file is left alone";
     }
+    ASSERT_EQ(FileRecordRemove(id, 0), 0);
+    readtest::ClearCells();
+  }
+}
+
+// A file of the older kind read without a translator: under the older
+// kind's own extension it keeps its name; under the save extension (or the
+// later kind's) it keeps its name too, and the open says that it will be
+// saved as a file of this program; under another of the program's
+// extensions it takes the save extension.
+TEST_F(OpenPlaced, AnOlderKindFileKeepsItsNameOrIsToldItWillBeSavedInTheProgramsKind) {
+  struct Case {
+    const char* name;
+    int result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"KIND2.VW2", 0, "KIND2.VW2"},
+      {"SAVEEXT.VW4", 9270, "SAVEEXT.VW4"},
+      {"KIND3.VW3", 9270, "KIND3.VW3"},
+      {"KIND1.VW1", 9270, "KIND1.VW4"},
+      {"OTHER.WK1", 0, "OTHER.WK1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WksBuilder b;
+    b.record(0, Bytes{}.w(1030));
+    b.end();
+    writeFile(c.name, b.str());
+    const std::string name = dosName(c.name);
+    ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    EXPECT_EQ(FileOpenAfter(name.c_str(), nullptr), c.result);
+    FileOpenCurrentClose();
+    EXPECT_EQ(g_wksRead.readerState, kReaderOlder);
+    PathObj p = path(c.after);
+    int16_t id = -1;
+    ASSERT_EQ(FileFindByPath(&p, &id), 1);
+    EXPECT_EQ(FileGetReserveFlag(id), 1);
     ASSERT_EQ(FileRecordRemove(id, 0), 0);
     readtest::ClearCells();
   }
@@ -629,6 +780,38 @@ TEST_F(OpenPlaced, TheWindowsRedrawTheirTabsAndTheirAnswerIsTheResult) {
     readtest::ClearCells();
   }
   g_tabAnswer = 0;
+}
+
+// A retrieve closes the query that ran on the file it replaces; an open
+// beside the current file leaves it.
+int g_queriesClosed = 0;
+
+}  // namespace
+
+int QueryClose() {
+  ++g_queriesClosed;
+  return 0;
+}
+
+namespace {
+
+TEST_F(OpenPlaced, ARetrieveClosesTheCurrentQuery) {
+  saved("QUERY.WK4");
+  const std::string name = dosName("QUERY.WK4");
+  g_queriesClosed = 0;
+  ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+  ASSERT_EQ(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_EQ(g_queriesClosed, 0);
+  PathObj p = path("QUERY.WK4");
+  int16_t id = -1;
+  ASSERT_EQ(FileFindByPath(&p, &id), 1);
+  ASSERT_EQ(FileRecordRemove(id, 0), 0);
+  readtest::ClearCells();
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  ASSERT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  EXPECT_EQ(g_queriesClosed, 1);
 }
 
 // An opened file becomes a document of the OLE server, unless it was read
