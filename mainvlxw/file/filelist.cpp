@@ -15,6 +15,7 @@
 #include "celltypes.h"
 #include "chartsvc.h"
 #include "extfile.h"
+#include "extobjects.h"
 #include "file_neighbours.h"
 #include "view.h"
 #include "fileerr.h"
@@ -60,6 +61,20 @@ struct URemoved { int16_t prevId; OpenFileRec* rec; };
 
 int16_t wrapId(int32_t v) { return int16_t(v < 0 || v > 32767 ? 0 : v); }
 
+}  // namespace
+
+void ExtendedObjectsListFree(ExtendedObjectNode* list) {
+  while (list != nullptr) {
+    ExtendedObjectNode* next = list->next;
+    if (list->propertyName) GlobalMemFree(list->propertyName);
+    if (list->data) GlobalMemFree(list->data);
+    GlobalMemFree(list);
+    list = next;
+  }
+}
+
+namespace {
+
 void freeRecord(OpenFileRec* r) {
   if (!r) return;
   for (int i = 0; i < kDocInfoTexts; ++i)
@@ -68,6 +83,8 @@ void freeRecord(OpenFileRec* r) {
       r->docInfo.texts[i] = nullptr;
     }
   if (r->path) MemFree(r->path, r->pathBlockSize);
+  ExtendedObjectsListFree(static_cast<ExtendedObjectNode*>(r->extendedObjects));
+  r->extendedObjects = nullptr;
   MemFree(r, sizeof(OpenFileRec));
 }
 

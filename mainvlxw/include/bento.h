@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "extobjects.h"
 #include "filehandle.h"
 
 constexpr const char* kBentoTypeName = "VW3";
@@ -135,23 +136,23 @@ int BentoNewObjectStore(void* description);
 uint16_t BentoNextFormatDescription(uint16_t* out);
 
 // The values of other programs' properties ("Tarso:ExtendedObject:..." of
-// type "Tarso:Type:ExtendedObject"), kept from the open to the save. Nodes,
-// name copies and data blocks are global memory of the list's own.
-struct ExtendedObjectNode {
-  char* propertyName;
-  uint32_t size;
-  void* data;
-  ExtendedObjectNode* next;
-};
+// type "Tarso:Type:ExtendedObject"), kept from the open to the save
+// (ExtendedObjectNode: extobjects.h). The list of the file being opened or
+// saved; the open-file record keeps each file's own.
 extern ExtendedObjectNode* ExtendedObjectList;
 // ExtendedObjectsRead: builds the list from CurrentContainer in the order
 // found (nothing without a container or when the list exists); a value that
 // cannot be read whole is skipped, memory running out ends the walk. 0.
 int ExtendedObjectsRead();
-// ExtendedObjectsWrite: every node as a new object and value of
-// CurrentContainer; 9237 when one could not be made (the others are still
-// written), also when there is no container; 0 for an empty list.
-int ExtendedObjectsWrite();
+// ExtendedObjectsTake: the list of CurrentContainer read for the open-file
+// record of the file opened, which owns it from then on (null: none); the
+// current list is left as it was.
+ExtendedObjectNode* ExtendedObjectsTake();
+// ExtendedObjectsWrite: every node of the list (the saved file's own) as a
+// new object and value of CurrentContainer; 9237 when one could not be made
+// (the others are still written), also when there is no container; 0 for an
+// empty list.
+int ExtendedObjectsWrite(const ExtendedObjectNode* list);
 void ExtendedObjectsFree();
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,9 @@ struct OpenFileRec {
   uint32_t openPathValue;
   DocInfoBlock docInfo;
   uint16_t fileCommandWord;
+  // Other programs' values read from the file's container (a list of
+  // ExtendedObjectNode, bento.h), written back by its saves; null none.
+  void* extendedObjects;
 };
 // What the open step hands to FileRecordCreate (the fields FileFill copies).
 struct FileOpenDesc {

@@ -22,12 +22,6 @@ bool prefixIs(const char* name, const char* prefix, size_t n) {
   return true;
 }
 
-void nodeFree(ExtendedObjectNode* n) {
-  if (n->propertyName) GlobalMemFree(n->propertyName);
-  if (n->data) GlobalMemFree(n->data);
-  GlobalMemFree(n);
-}
-
 // One value read whole into a new node; false when memory ran out (the
 // walk ends), true otherwise, also when the value was skipped.
 bool takeValue(CMValue v, const char* name, ExtendedObjectNode*** tail) {
@@ -152,11 +146,20 @@ int ExtendedObjectsRead() {
   return 0;
 }
 
-int ExtendedObjectsWrite() {
-  if (!ExtendedObjectList) return 0;
+ExtendedObjectNode* ExtendedObjectsTake() {
+  ExtendedObjectNode* const keep = ExtendedObjectList;
+  ExtendedObjectList = nullptr;
+  ExtendedObjectsRead();
+  ExtendedObjectNode* const taken = ExtendedObjectList;
+  ExtendedObjectList = keep;
+  return taken;
+}
+
+int ExtendedObjectsWrite(const ExtendedObjectNode* list) {
+  if (!list) return 0;
   if (!CurrentContainer) return kMsgBentoWrite;
   int result = 0;
-  for (ExtendedObjectNode* n = ExtendedObjectList; n; n = n->next) {
+  for (const ExtendedObjectNode* n = list; n; n = n->next) {
     CMProperty property = CMREGISTERPROPERTY(CurrentContainer, n->propertyName);
     CMType type = CMREGISTERTYPE(CurrentContainer, kExtendedObjectType);
     CMObject object = property && type ? CMNEWOBJECT(CurrentContainer) : nullptr;
@@ -176,9 +179,5 @@ int ExtendedObjectsWrite() {
 void ExtendedObjectsFree() {
   ExtendedObjectNode* n = ExtendedObjectList;
   ExtendedObjectList = nullptr;
-  while (n) {
-    ExtendedObjectNode* next = n->next;
-    nodeFree(n);
-    n = next;
-  }
+  ExtendedObjectsListFree(n);
 }

@@ -364,6 +364,15 @@ void docInfoOnOpen(int16_t id) {
   }
 }
 
+// Other programs' values in the container go with the file's record, so
+// that its saves write them back (and no other file's save does).
+void extendedObjectsOnOpen(int16_t id) {
+  OpenFileRec* rec = FileLookup(id);
+  if (rec == nullptr || g_wksRead.fileKind != kWksKindContainer || CurrentContainer == nullptr) return;
+  ExtendedObjectsListFree(static_cast<ExtendedObjectNode*>(rec->extendedObjects));
+  rec->extendedObjects = ExtendedObjectsTake();
+}
+
 }  // namespace
 
 int FileOpenLoad(int placement) {
@@ -553,6 +562,7 @@ int FileOpenDriver(int placement, uint16_t event) {
   g_wksRead.propertyFlag = 0;
   if (r == 0 && g_fileOpenLoadedFlag) {
     docInfoOnOpen(g_fileOpenNewId);
+    extendedObjectsOnOpen(g_fileOpenNewId);
     // The sheets were marked changed as the reader filled them: a file
     // just read is as it is on disk.
     FileResetChanged(g_fileOpenNewId);

@@ -157,7 +157,11 @@ int writeCurrentKind(FileSafeSave* safe, const PathObj* target, int16_t id, int 
     if (formats > 0) r = formats;
   }
   if (r == 0 && withDocInfo) r = DocInfoWrite();
-  if (r == 0 && CurrentContainer) r = ExtendedObjectsWrite();
+  if (r == 0 && CurrentContainer) {
+    // The values of other programs that the file came in with.
+    const OpenFileRec* rec = FileLookup(id);
+    r = ExtendedObjectsWrite(rec != nullptr ? static_cast<const ExtendedObjectNode*>(rec->extendedObjects) : nullptr);
+  }
   FileContainerClose(&safe->handle);
   if (r == 0 && BentoErrorClass != 0) r = OsErrorToMessage(BentoErrorClass);
   return r;

@@ -15,6 +15,7 @@
 #include "charset.h"
 #include "fileread_fixture.h"
 #include "fileread_password.h"
+#include "fileopen.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -286,9 +287,11 @@ TEST_F(Container, ExtendedObjectsSurviveReadThenSave) {
   EXPECT_STREQ(ExtendedObjectList->propertyName, "Tarso:ExtendedObject:xyz");
   EXPECT_EQ(ExtendedObjectList->next, nullptr);
   EXPECT_EQ(CellSnapshot(2), before);
+  // The file's record keeps them, as the open hands them over.
+  FileLookup(file_)->extendedObjects = ExtendedObjectList;
+  ExtendedObjectList = nullptr;
 
   ASSERT_EQ(save("EXT2.WK4"), 0);
-  ExtendedObjectsFree();
   clearSheet();
   ASSERT_EQ(readBack("EXT2.WK4", &h), 0);
   EXPECT_EQ(CellSnapshot(2), before);
@@ -300,6 +303,63 @@ TEST_F(Container, ExtendedObjectsSurviveReadThenSave) {
   EXPECT_EQ(BentoOpenValue("Tarso:Type:Else", "Tarso:ExtendedObject:abc", 1), 1);
   FileHandleCloseReserve(&h);
   FileHandleSetClosed(&CurrentFileHandle);
+}
+
+// Opened in the program, a file keeps the extended objects it came with in
+// its own record: its saves write them back, another file's save does not
+// take them.
+TEST_F(Container, AnOpenedFileKeepsItsExtendedObjectsForItsOwnSaves) {
+  build();
+  OpenCurrent(path("EXT.WK4"), true);
+  ASSERT_EQ(WksSaveStateForFile(file_, 4098), 0);
+  ASSERT_EQ(FileWriteBuffered(&CurrentFileHandle, WksSaveWalkEntry), 0);
+  ASSERT_NE(CurrentContainer, nullptr);
+  const std::string payload("other\0program", 13);
+  CMObject o = CMNEWOBJECT(CurrentContainer);
+  CMValue v = _CMNEWVALUE(o, CMREGISTERPROPERTY(CurrentContainer, "Tarso:ExtendedObject:xyz"),
+                          CMREGISTERTYPE(CurrentContainer, kExtendedObjectType), 1);
+  ASSERT_NE(v, nullptr);
+  CMWRITEVALUEDATA(v, payload.data(), 0, CMSize(payload.size()));
+  CloseCurrent();
+  clearSheet();
+
+  const std::string name = dos("EXT.WK4");
+  ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+  ASSERT_EQ(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  PathObj p = path("EXT.WK4");
+  int16_t id = -1;
+  ASSERT_EQ(FileFindByPath(&p, &id), 1);
+  const auto* list = static_cast<const ExtendedObjectNode*>(FileLookup(id)->extendedObjects);
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(list->propertyName, "Tarso:ExtendedObject:xyz");
+  EXPECT_EQ(list->next, nullptr);
+  EXPECT_EQ(ExtendedObjectList, nullptr) << "no list is left current for the next save";
+
+  PathObj out = path("OUT.WK4"), mine = path("MINE.WK4");
+  ASSERT_EQ(WksSaveToPath(id, &out, 4098), 0);
+  ASSERT_EQ(WksSaveToPath(file_, &mine, 4098), 0);
+  ASSERT_EQ(FileRecordRemove(id, 0), 0);
+  struct Case {
+    const char* file;
+    bool kept;
+  } cases[] = {{"OUT.WK4", true}, {"MINE.WK4", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    clearSheet();
+    FileHandleRec h;
+    ASSERT_EQ(readBack(c.file, &h), 0);
+    if (c.kept) {
+      ASSERT_EQ(BentoOpenValue(kExtendedObjectType, "Tarso:ExtendedObject:xyz", 1), 0);
+      std::string back(CMGETVALUESIZE(CurrentValue), '\0');
+      EXPECT_EQ(BentoReadValueData(back.data(), 0, CMSize(back.size())), back.size());
+      EXPECT_EQ(back, payload);
+    } else {
+      EXPECT_EQ(BentoOpenValue(kExtendedObjectType, "Tarso:ExtendedObject:xyz", 1), 1);
+    }
+    FileHandleCloseReserve(&h);
+    FileHandleSetClosed(&CurrentFileHandle);
+  }
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(Values, ExtendedObjectsSurviveReadThenWrite) {
 
   OpenCurrent(path("W.VW4"), true);
   ASSERT_EQ(BentoSaveContainerOpen(), 0);
-  ASSERT_EQ(ExtendedObjectsWrite(), 0);
+  ASSERT_EQ(ExtendedObjectsWrite(ExtendedObjectList), 0);
   CMValue last = CurrentValue;
   CloseCurrent();
   EXPECT_NE(last, nullptr);
@@ -193,7 +193,7 @@ TEST_F(Values, ExtendedObjectsSurviveReadThenWrite) {
 }
 
 TEST_F(Values, ExtendedObjectsWithoutAContainer) {
-  EXPECT_EQ(ExtendedObjectsWrite(), 0);   // nothing to write
+  EXPECT_EQ(ExtendedObjectsWrite(nullptr), 0);   // nothing to write
   auto* node = static_cast<ExtendedObjectNode*>(GlobalMemAlloc(sizeof(ExtendedObjectNode)));
   ASSERT_NE(node, nullptr);
   node->propertyName = static_cast<char*>(GlobalMemAlloc(32));
@@ -202,7 +202,7 @@ TEST_F(Values, ExtendedObjectsWithoutAContainer) {
   node->data = nullptr;
   node->next = nullptr;
   ExtendedObjectList = node;
-  EXPECT_EQ(ExtendedObjectsWrite(), 9237);
+  EXPECT_EQ(ExtendedObjectsWrite(ExtendedObjectList), 9237);
   ExtendedObjectsFree();
   EXPECT_EQ(ExtendedObjectList, nullptr);
 }

@@ -9,4 +9,4 @@ VLX_TEST_DOUBLE int BentoSaveContainerOpen() { return 0; }
 
 VLX_TEST_DOUBLE int DocInfoWrite() { return 0; }
 
-VLX_TEST_DOUBLE int ExtendedObjectsWrite() { return 0; }
+VLX_TEST_DOUBLE int ExtendedObjectsWrite(const ExtendedObjectNode*) { return 0; }
