@@ -72,7 +72,10 @@ void RangeNameTableStale(int16_t file);
 // RangeNameTablesStale: both tables are gathered again (name items were
 // freed).
 void RangeNameTablesStale();
-// RangeNameTablesFree: both tables' arrays are freed (the records go away).
+// RangeNameTableFree: the pointer array of the key's table (as for
+// RangeNameTableAdd) is freed (the worksheet is replaced); the table is
+// gathered again before its next search. RangeNameTablesFree: both tables'.
+void RangeNameTableFree(int16_t key);
 void RangeNameTablesFree();
 // RangeNameForRange: the defined name whose range is exactly start..end of
 // the file (file 0 or more: the file of the start sheet); the name that

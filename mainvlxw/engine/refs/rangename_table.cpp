@@ -188,8 +188,11 @@ void RangeNameTablesStale() {
   for (RangeNameTable& t : g_tables) t.purgeDue = 1;
 }
 
+void RangeNameTableFree(int16_t key) { Free(g_tables[TableOf(key)]); }
+
 void RangeNameTablesFree() {
-  for (RangeNameTable& t : g_tables) Free(t);
+  RangeNameTableFree(0);
+  RangeNameTableFree(-1);
 }
 
 NameItemData* RangeNameForRange(int16_t file, CellAddr start, CellAddr end) {

@@ -163,6 +163,10 @@ TEST_F(RangeNameTableTest, TheNameThatSortsFirstIsShown) {
   // Undefined, ALPHA no longer names the range.
   ASSERT_EQ(NameItemRekind(alpha, kRefUndefined, 0), 0);
   EXPECT_EQ(NameFor(a, b), "ZED");
+  // A freed table is gathered again from the names before it is searched.
+  RangeNameTableFree(0);
+  EXPECT_EQ(NameFor(a, b), "ZED");
+  EXPECT_EQ(NameFor(a, MakeCellAddr(3, 0, 5)), "MID");
 }
 
 TEST_F(RangeNameTableTest, CellsAndMixedReferences) {
