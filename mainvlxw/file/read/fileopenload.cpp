@@ -647,6 +647,14 @@ int openDescribed(int placement, uint16_t event, const char* description, const 
   // then cannot undo the open, so the commands are told of it afterwards.
   const int closed = FileOpenCurrentClose();
   if (r == 0 && closed != 0 && FileLookup(g_fileOpenNewId) != nullptr) g_wksRead.pendingFailure = kMsgCloseAfterRead;
+  // A file reached through a description is its caller's: this copy does
+  // not keep it reserved.
+  if (OpenFileRec* rec = FileLookup(g_fileOpenNewId); r == 0 && rec != nullptr && rec->reserveHeld) {
+    const bool current = !FileHandleIsClosed(&CurrentFileHandle) && rec->reserveHandle.handle == CurrentFileHandle.handle;
+    FileReservation(g_fileOpenNewId, 0, 0);
+    if (current) FileHandleSetClosed(&CurrentFileHandle);
+    IndicatorFlagsChange(0, kIndReservation);
+  }
   if (r != 0) RaiseEventAfter(kEventDescribedFailed, r, &failed);
   WorksheetWindowOpenFlagSet();
   return r;

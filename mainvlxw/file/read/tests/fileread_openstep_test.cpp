@@ -279,6 +279,14 @@ TEST_F(OpenPlaced, DescribedOpenKeepsACopyOfTheDescription) {
   EXPECT_STREQ(kept, name.c_str());
   EXPECT_EQ(g_currentOpenDescription, nullptr);
   EXPECT_EQ(FileFirstSheet(id), 1);
+  // The description's owner keeps the file: this copy holds no reservation
+  // of it, and another can take it.
+  EXPECT_EQ(FileGetReserveFlag(id), 0);
+  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle));
+  FileHandleRec other;
+  FileHandleSetClosed(&other);
+  EXPECT_EQ(FileOpenReserve(&p, &other, 0), 0);
+  FileHandleCloseAny(&other);
   // The same description again: the file is open.
   EXPECT_EQ(FileOpenDescribedBefore(name.c_str(), nullptr), kMsgFileAlreadyOpen);
   EXPECT_EQ(FileRetrieveDescribed(name.c_str(), nullptr), kMsgFileAlreadyOpen);
@@ -604,11 +612,12 @@ namespace {
 
 uint16_t g_hookEvent = 0;
 int g_hookBefore = 0, g_hookAfter = 0;
-int g_afterSeen = 0;
+int g_afterSeen = 0, g_afterValue = 0;
 int OpenHook(EventRecord* r) {
   if (r->block->event != g_hookEvent) return r->block->phase ? r->block->value : 0;
   if (r->block->phase == 0) return g_hookBefore;
   ++g_afterSeen;
+  g_afterValue = r->block->value;
   return g_hookAfter ? g_hookAfter : r->block->value;
 }
 
@@ -669,6 +678,39 @@ TEST_F(OpenPlaced, EventsAndLimitsOfThePlacements) {
     readtest::ClearCells();
   }
   g_windows = 0;
+}
+
+// A read that fails after the before-event is still told to the hooks of
+// the event after, with its failure, and the open answers that failure.
+TEST_F(OpenPlaced, AFailureAfterTheBeforeEventReachesTheAfterHooks) {
+  saved("BROKEN.WK4");
+  const std::string whole = readFile("BROKEN.WK4");
+  writeFile("BROKEN.WK4", whole.substr(0, whole.size() - 6));
+  struct Case {
+    int (*open)(const char*, const char*);
+    uint16_t event;
+  };
+  for (const Case& c : {Case{FileOpenAfter, 28}, Case{FileOpenBefore, 29}}) {
+    SCOPED_TRACE(c.event);
+    g_hookEvent = c.event;
+    g_hookBefore = 0;
+    g_hookAfter = 0;
+    g_afterSeen = 0;
+    g_afterValue = 0;
+    HookDispatcherSet(OpenHook);
+    HookBitsOr(c.event, 3);
+    const std::string name = dosName("BROKEN.WK4");
+    ASSERT_EQ(FileOpenStep(0, name.c_str()), 0);
+    const int r = c.open(name.c_str(), nullptr);
+    FileOpenCurrentClose();
+    HookDispatcherSet(nullptr);
+    EXPECT_NE(r, 0);
+    EXPECT_EQ(g_afterSeen, 1);
+    EXPECT_EQ(g_afterValue, r);
+    PathObj p = path("BROKEN.WK4");
+    int16_t id = -1;
+    EXPECT_EQ(FileFindByPath(&p, &id), 0) << "nothing is left open";
+  }
 }
 
 // What the hooks of the plain opens are told, and what a retrieve lets go
