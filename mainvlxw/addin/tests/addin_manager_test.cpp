@@ -32,7 +32,9 @@
 #include "slots.h"
 #include "argref.h"
 #include "nameitem.h"
+#include "filedlg.h"
 #include "filehandle.h"
+#include "filesave.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "redisplay.h"
@@ -1173,3 +1175,20 @@ TEST_F(Manager, AModuleSuspendedInTheYieldIsRefused) {
 }
 
 }  // namespace
+
+// The file dialogs attach the version manager's tool before they ask for
+// the shared store: its add-in hooks event 728 and its name test answers
+// for names below its data directory.
+TEST_F(Manager, TheFileDialogsAttachTheVersionManagerWhoseAddinAnswersForTheSharedStore) {
+  Start("");
+  ToolDescriptor* vm = ToolByName("Version Manager");
+  ASSERT_NE(vm, nullptr);
+  const std::string name = "~:\\W:\\MX4\\PLAN" + std::to_string(getpid()) + ".MX4";
+  // A new shared file may be made where it is asked; an open finds none.
+  EXPECT_EQ(FileNameCheckOnDisk(name.c_str(), 1), 0);
+  EXPECT_EQ(vm->state, kToolInterface);
+  EXPECT_NE(GetModuleHandle("Q7WSS"), 0);
+  EXPECT_EQ(FileNameCheckOnDisk(name.c_str(), 0), kMsgNoSuchFile);
+  EXPECT_EQ(FileNameCheckOnDisk("~:\\ELSEWHERE\\PLAN.MX4", 1), kMsgCheckRefused) << "no server but the local one";
+  EXPECT_TRUE(ShellBoxes().empty()) << ShellBoxes()[0].caption;
+}
