@@ -770,6 +770,18 @@ void* IterNext(ObjsIterator* it) {
   return it->items[it->next++];
 }
 
+WORD IterHas(const ObjsIterator* it, const void* object) {
+  if (!it || !object) return 0;
+  return std::find(it->items.begin(), it->items.end(), object) != it->items.end() ? 1 : 0;
+}
+
+DWORD ChangeDay(const ObjsObject* o) {
+  if (!o) return 0;
+  return (o->modified ? o->modified : o->created) / 86400u;
+}
+
+WORD FileWritable(const ObjsFile* f) { return f && f->mode != kObjsFileRead ? 1 : 0; }
+
 DWORD ListCreate(WORD, WORD, WORD, ObjsList** out) {
   if (!out) return kObjsBadArgument;
   *out = new (std::nothrow) ObjsList();
@@ -1109,6 +1121,9 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kObjsOrdGetPersistence, "ObjsGetPersistence", GetPersistence)
   WINLAYER_EXPORT_AS(kObjsOrdSetPersistence, "ObjsSetPersistence", SetPersistence)
   WINLAYER_EXPORT_AS(kObjsOrdReadSetting, "ObjsReadSetting", ReadSetting)
+  WINLAYER_EXPORT_AS(kObjsOrdChangeDay, "ObjsChangeDay", ChangeDay)
+  WINLAYER_EXPORT_AS(kObjsOrdIterHas, "ObjsIterHas", IterHas)
+  WINLAYER_EXPORT_AS(kObjsOrdFileWritable, "ObjsFileWritable", FileWritable)
   WINLAYER_EXPORT_AS(kObjsOrdReset, "ObjsReset", Reset)
   WINLAYER_EXPORT_AS(kObjsOrdWriteSetting, "ObjsWriteSetting", WriteSetting)
   WINLAYER_EXPORT_AS(kObjsOrdSetSharedName, "ObjsSetSharedName", SetSharedName)

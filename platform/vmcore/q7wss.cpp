@@ -486,6 +486,8 @@ void SetModeByte(WORD mode) {
 WORD NotifySound() { return H() && H()->notifySound ? H()->notifySound() : 0; }
 WORD BusyState() { return H() && H()->busyState ? H()->busyState() : 0; }
 WORD WindowState() { return H() && H()->windowState ? H()->windowState() : 0; }
+// Without the sheet's word the list is rebuilt: never out of date.
+WORD RangesChanged() { return H() && H()->rangesChanged ? H()->rangesChanged() : 1; }
 WORD ThreeD() { return H() && H()->threeD ? H()->threeD() : 0; }
 WORD CanCommand() { return H() && H()->canCommand ? H()->canCommand() : 0; }
 
@@ -1140,6 +1142,7 @@ WINLAYER_EXPORTS_BEGIN
   WINLAYER_EXPORT_AS(kSsOrdStatusText, "SsStatusText", StatusText)
   WINLAYER_EXPORT_AS(kSsOrdHitTest, "SsHitTest", HitTest)
   WINLAYER_EXPORT_AS(kSsOrdWindowState, "SsWindowState", WindowState)
+  WINLAYER_EXPORT_AS(kSsOrdRangesChanged, "SsRangesChanged", RangesChanged)
   WINLAYER_EXPORT_AS(kSsOrdThreeD, "SsThreeD", ThreeD)
   WINLAYER_EXPORT_AS(kSsOrdInputFilter, "SsInputFilter", InputFilter)
   WINLAYER_EXPORT_AS(kSsOrdRegisterUi, "SsRegisterUi", RegisterUi)

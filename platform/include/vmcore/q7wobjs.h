@@ -68,6 +68,13 @@ constexpr WORD kObjsOrdIterScenarioVersions = 253;
 constexpr WORD kObjsOrdIterScenarioRanges = 255;
 constexpr WORD kObjsOrdIterChildren = 256;
 constexpr WORD kObjsOrdIterAll = 257;
+// What the version manager's interface asks of objects and iterations: the
+// day of an object's last change (its creation when never changed; days
+// since 1970), whether an iteration gives an object, whether a file may be
+// written (not one opened for reading).
+constexpr WORD kObjsOrdChangeDay = 235;    // (object) -> day number
+constexpr WORD kObjsOrdIterHas = 251;      // (iterator, object) -> 1 when it gives the object
+constexpr WORD kObjsOrdFileWritable = 402; // (file) -> 0 when it may not be written
 constexpr WORD kObjsOrdIterNext = 248;
 constexpr WORD kObjsOrdSetComment = 261;
 constexpr WORD kObjsOrdMarkRead = 262;
@@ -408,6 +415,9 @@ using ObjsIterChildrenFn = DWORD (*)(ObjsObject* object, WORD kind, WORD filter,
 using ObjsIterOfFn = DWORD (*)(ObjsObject* object, WORD filter, ObjsIterator* it);
 using ObjsIterAllFn = DWORD (*)(WORD kind, ObjsIterator* it);
 using ObjsIterNextFn = void* (*)(ObjsIterator* it);
+using ObjsChangeDayFn = DWORD (*)(const ObjsObject* object);
+using ObjsIterHasFn = WORD (*)(const ObjsIterator* it, const void* object);
+using ObjsFileWritableFn = WORD (*)(const ObjsFile* file);
 using ObjsListCreateFn = DWORD (*)(WORD heap, WORD, WORD, ObjsList** out);
 using ObjsListAppendFn = DWORD (*)(ObjsList* list, void* item);
 using ObjsListAtFn = void* (*)(ObjsList* list, WORD i);

@@ -115,7 +115,8 @@ constexpr WORD kSsOrdNotifySound = 238;      // () -> non-zero when new versions
 constexpr WORD kSsOrdBusyState = 239;        // () -> non-zero while the sheet may not run a command
 constexpr WORD kSsOrdStatusText = 250;       // (text or null to clear)
 constexpr WORD kSsOrdHitTest = 251;          // (window, message, wParam, lParam, default answer) -> answer
-constexpr WORD kSsOrdWindowState = 256;      // () -> 0, or the states that keep the manager minimised
+constexpr WORD kSsOrdWindowState = 256;
+constexpr WORD kSsOrdRangesChanged = 271;    // () -> non-zero when a changed range must rebuild the scenario list      // () -> 0, or the states that keep the manager minimised
 constexpr WORD kSsOrdThreeD = 301;           // () -> 0 when dialogs are drawn plain
 constexpr WORD kSsOrdInputFilter = 310;      // (key, out text[16]) -> 0 drop, 1 pass, 2 the text replaces it
 constexpr WORD kSsOrdRegisterUi = 320;       // (core, out registration word)
@@ -327,6 +328,7 @@ struct SsHost {
   void (*statusText)(const char* text);
   DWORD (*hitTest)(HWND window, WORD message, WORD wParam, LPARAM lParam, DWORD answer);
   WORD (*windowState)();
+  WORD (*rangesChanged)();
   WORD (*threeD)();
   WORD (*inputFilter)(WORD key, char* text, WORD size);
   int (*compareText)(const char* a, const char* b, WORD flag);

@@ -462,6 +462,41 @@ TEST_F(Store, HeldRangeUpdatesShowVersionsSilently) {
 
 namespace {
 
+// The interface groups by the day of the last change, asks whether an
+// iteration gives an object, and leaves reports out of a file opened for
+// reading.
+TEST_F(Store, DaysOfChangeIterationMembersAndWritableFiles) {
+  ObjsFile* f = SalesFile();
+  ObjsVersion *a = nullptr, *b = nullptr;
+  ASSERT_EQ(createRangeVersion(f, "SALES", "A", 0, &a, nullptr), 0u);
+  ASSERT_EQ(createVersion(a->range, "B", kObjsHidden, &b, nullptr), 0u);
+  auto day = Bind<ObjsChangeDayFn>(kObjsOrdChangeDay);
+  struct Day {
+    DWORD created, modified, want;
+  } days[] = {{86400 * 3 + 5, 0, 3}, {86400 * 3 + 5, 86400 * 7 - 1, 6}, {0, 0, 0}};
+  for (const Day& d : days) {
+    a->created = d.created;
+    a->modified = d.modified;
+    EXPECT_EQ(day(a), d.want) << d.created << " " << d.modified;
+  }
+  EXPECT_EQ(day(nullptr), 0u);
+
+  auto iter = Bind<ObjsIterOfFn>(kObjsOrdIterVersions);
+  auto has = Bind<ObjsIterHasFn>(kObjsOrdIterHas);
+  ObjsIterator it;
+  ASSERT_EQ(iter(a->range, kObjsShowVisible, &it), 0u);
+  EXPECT_EQ(has(&it, a), 1);
+  EXPECT_EQ(has(&it, b), 0) << "a hidden version is filtered out";
+  EXPECT_EQ(has(nullptr, a), 0);
+
+  auto writable = Bind<ObjsFileWritableFn>(kObjsOrdFileWritable);
+  EXPECT_EQ(writable(f), 1);
+  ObjsFile* read = nullptr;
+  ASSERT_EQ(createFile("C:\\READ.WK4", &read, kObjsFileRead), 0u);
+  EXPECT_EQ(writable(read), 0);
+  EXPECT_EQ(writable(nullptr), 0);
+}
+
 TEST_F(Store, IterationsGiveWhatTheShownCodeLetsThrough) {
   ObjsFile* f = SalesFile();
   ObjsVersion *plain = nullptr, *hidden = nullptr, *locked = nullptr;

@@ -476,6 +476,7 @@ TEST_F(Ss, TheInterfacesOrdinalsGiveTheirLeastAnswersWithoutASheet) {
       {"busy", Bind<SsWordFn>(kSsOrdBusyState)(), 0},
       {"window state", Bind<SsWordFn>(kSsOrdWindowState)(), 0},
       {"sound", Bind<SsWordFn>(kSsOrdNotifySound)(), 0},
+      {"a changed range rebuilds", Bind<SsWordFn>(kSsOrdRangesChanged)(), 1},
       {"host value", Bind<SsHostValueFn>(kSsOrdHostValue1)(1), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
