@@ -354,6 +354,16 @@ int CellPutNumber(CellAddr a, long double v) {
 
 namespace {
 
+// StoreSlot for a cell known to be empty while no undo is recorded: there
+// is nothing to save or dispose of. The caller invalidated the result cache.
+int StoreIntoEmpty(CellAddr a, CellSlot slot) {
+  if (Recording()) return StoreSlot(a, slot);
+  if (CellSlotInsert(a, slot) != 0) return kMsgNoMemory;
+  CellNoteChanged(a);
+  LinkDestinationOverwritten(a);
+  return 0;
+}
+
 int PutNumber(CellAddr a, long double v) {
   unsigned sheet = CellAddrSheet(a);
   CellSlot old = CellFind(a);
@@ -372,7 +382,7 @@ int PutNumber(CellAddr a, long double v) {
         CellNoteChanged(a);
         return 0;
       }
-      return StoreSlot(a, CellSlotFromPacked(w));
+      return old == 0 ? StoreIntoEmpty(a, CellSlotFromPacked(w)) : StoreSlot(a, CellSlotFromPacked(w));
     }
   }
   if (oldType == kCellNumber && (g_rangeUndoOpen || !UndoRecording())) {
@@ -383,7 +393,7 @@ int PutNumber(CellAddr a, long double v) {
   void* body = CellBodyAlloc(sheet, kNumberBodySize, kCellNumber);
   if (!body) return kMsgNoMemory;
   std::memcpy(body, &v, kNumberBodySize);
-  int r = StoreSlot(a, CellSlotFromBody(body));
+  int r = old == 0 ? StoreIntoEmpty(a, CellSlotFromBody(body)) : StoreSlot(a, CellSlotFromBody(body));
   if (r != 0) CellBodyFree(body);
   return r;
 }
