@@ -129,6 +129,15 @@ constexpr uint16_t kFileSealWithPassword = 977;
 constexpr uint16_t kFileUnsealWithPassword = 978;
 constexpr uint16_t kFileSealSet = 979;
 
+// Combining a file or a range of it into the current file.
+constexpr uint16_t kCombineOpenSource = 981;
+constexpr uint16_t kCombineAddFile = 961;
+constexpr uint16_t kCombineAddRange = 962;
+constexpr uint16_t kCombineCopyFile = 963;
+constexpr uint16_t kCombineCopyRange = 964;
+constexpr uint16_t kCombineKind3File = 965;
+constexpr uint16_t kCombineKind3Range = 966;
+
 // Values of the open Bento container; the changed flag; path defaults.
 constexpr uint16_t kBentoReadValueData = 374;
 constexpr uint16_t kBentoWriteValueData = 375;

@@ -50,6 +50,8 @@ SheetViewPos** SheetPositionSlot(int second, int sheet);
 SheetViewPos* CurrentPositionRecord();   // handle slot 3
 SheetViewPos* DefaultPositionRecord();   // selected where a pane shows no sheet
 CellAddr CellPointerAddress();
+// ViewChangedMark: the current view's panes and tabs are laid out again.
+void ViewChangedMark();
 // The find display of find mode: entered and left with the find indicator;
 // FindDisplayShow highlights the record row from its first cell across
 // `columns` columns and moves the cell pointer into it.

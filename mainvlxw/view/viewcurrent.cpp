@@ -76,4 +76,4 @@ int PaneLayoutKind() {
   return v.panes[0].frameLeft == v.panes[1].frameLeft ? 1 : 2;
 }
 
-
+void ViewChangedMark() { g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed); }

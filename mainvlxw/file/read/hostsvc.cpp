@@ -4,6 +4,10 @@
 // reset, reservation, seal and erase.
 #include "hostgate.h"
 #include "hs_file.h"
+#include "hs_filerec.h"
+
+#include "combine.h"
+#include "wkscipher.h"
 
 #include "fileopen.h"
 #include "filesave.h"
@@ -56,6 +60,15 @@ void FileServicesRegister() {
       {hs::kFileSealWithPassword, HostService<&FileSealWithPassword>},
       {hs::kFileUnsealWithPassword, HostService<&FileUnsealWithPassword>},
       {hs::kFileSealSet, HostService<&FileSealSet>},
+      {hs::kCombineOpenSource, HostService<&CombineOpenSource>},
+      {hs::kCombineAddFile, HostService<&CombineAddFile>},
+      {hs::kCombineAddRange, HostService<&CombineAddRange>},
+      {hs::kCombineCopyFile, HostService<&CombineCopyFile>},
+      {hs::kCombineCopyRange, HostService<&CombineCopyRange>},
+      {hs::kCombineKind3File, HostService<&CombineKind3File>},
+      {hs::kCombineKind3Range, HostService<&CombineKind3Range>},
+      {hs::kFileCheckPassword, HostService<&FileCheckPassword>},
+      {hs::kCombineRetryReset, HostService<&CombineRetryReset>},
   };
   HostServicesRegister(services);
 }

@@ -216,7 +216,8 @@ int combineGuard(CellAddr mapped) {
 
 bool arithmeticCombine() { return g_wksRead.mode == kReadCombine && g_wksRead.combineKind >= 2; }
 
-int storeStackValue(CellAddr a) { return CellPutStackNumber(a); }
+// Numbers go in by the read's mode and, combining, its kind.
+int storeStackValue(CellAddr a) { return CombineNumberStore(a); }
 
 // A paste that does not take cell contents skips the cell records.
 bool pasteSkipsCells() { return g_wksPasteFlags != 0 && !(g_wksPasteFlags & kWksPasteContents); }
