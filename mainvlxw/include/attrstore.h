@@ -452,7 +452,6 @@ constexpr uint16_t kMsgFormatRecordBad = 9628;   // a record that does not fit
 constexpr uint16_t kSubDefaultLook = 2100;
 constexpr uint16_t kSubStylePage = 4070;
 constexpr uint16_t kSubFont = 4080;
-constexpr uint16_t kSubPrintLayoutLast = 10810;
 constexpr uint16_t kSubNamedStyle = 13031;
 // What a record is read into: the target file, its sheets and the header's
 // version byte (bit 7 and a value below 7: the older style-page layout).

@@ -10,7 +10,6 @@
 #include "attrs_internal.h"
 #include "chartnamed.h"
 #include "currency.h"
-#include "fmtsheet.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "settings.h"
@@ -233,7 +232,9 @@ int FormatRecordRead(uint16_t mode, const uint8_t* d, uint16_t n, const FormatRe
     default: break;
   }
   if (kind >= kSubChartMain && kind <= kSubChartPointFormats) return ChartSubRecordRead(d, n);
-  if (kind > kSubChartPointFormats && kind <= kSubPrintLayoutLast) return PrintLayoutRecordRead(d, n);
+  // The print layout's sub-kinds past the chart's have no reader of their
+  // own: like any record this layer does not know, they stay with the file
+  // and are written back as they came.
   return KeptRecordAdd(c.file, d, n);
 }
 

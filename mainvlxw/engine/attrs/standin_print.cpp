@@ -4,5 +4,3 @@
 #include "standin.h"
 
 VLX_STANDIN(print) void SheetMarkFormatChanged(int) {}
-// Nothing reads the print layout's records back yet: they are passed over.
-VLX_STANDIN(print) int PrintLayoutRecordRead(const uint8_t*, uint16_t) { return 0; }

@@ -257,11 +257,14 @@ TEST_F(FileRecords, NamedStylesReadAndWrittenWhole) {
 }
 
 TEST_F(FileRecords, UnknownSubKindsAreKeptAndWrittenBack) {
-  Bytes a, b;
+  Bytes a, b, layout;
   a.w(5000).text("kept as it was");
   b.w(7000).w(33).w(12).w(0).w(0).w(0).u8(1).text("Arial", 0);
+  // A print layout sub-kind past the chart's has no reader: it is kept too.
+  layout.w(10809).w(1).w(2).text("layout");
   ASSERT_EQ(sub(a), 0);
   ASSERT_EQ(sub(b), 0);
+  ASSERT_EQ(sub(layout), 0);
   // A font record is the file's font table's, never kept as it came.
   ASSERT_EQ(sub(Bytes{}.w(kSubFont).w(33).w(12).w(12).w(0).w(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(255)
                     .text("Arial")),
@@ -269,7 +272,7 @@ TEST_F(FileRecords, UnknownSubKindsAreKeptAndWrittenBack) {
   ASSERT_EQ(sub(Bytes{}.w(6000).w(1), 1), 0);   // a combine keeps nothing
   ASSERT_EQ(FormatKeptRecordsWrite(file0_, nullptr, capture), 0);
   std::string want;
-  for (const Bytes* x : {&a, &b}) {
+  for (const Bytes* x : {&a, &b, &layout}) {
     want += char(27);
     want += char(0);
     want += char(x->size() & 0xFF);
