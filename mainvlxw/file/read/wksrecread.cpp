@@ -8,6 +8,7 @@
 #include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "combine.h"
 #include "charset.h"
 #include "fcode.h"
 #include "mbcs.h"
@@ -218,6 +219,13 @@ bool arithmeticCombine() { return g_wksRead.mode == kReadCombine && g_wksRead.co
 
 // Numbers go in by the read's mode and, combining, its kind.
 int storeStackValue(CellAddr a) { return CombineNumberStore(a); }
+// A number record's value: straight into the cell, unless a combine adds it
+// to or subtracts it from what the cell holds.
+int storeNumber(CellAddr a, long double v) {
+  if (!arithmeticCombine()) return CellPutNumber(a, v);
+  VsPushFloat10(&v);
+  return storeStackValue(a);
+}
 
 // A paste that does not take cell contents skips the cell records.
 bool pasteSkipsCells() { return g_wksPasteFlags != 0 && !(g_wksPasteFlags & kWksPasteContents); }
@@ -289,7 +297,7 @@ int onCell(const uint8_t* rec) {
     case 3: {
       long double v = real10(d + 4);
       ValueRoundIfSwitch(&v);
-      r = CellPutNumber(a, v);
+      r = storeNumber(a, v);
       if (r == 0 && numberRunsRead() && rec == g_wksCurrentInput->data + g_wksCurrentInput->position) r = numberRun();
       break;
     }
@@ -301,7 +309,7 @@ int onCell(const uint8_t* rec) {
         else if ((v & 0x3FF) == 13)
           v = v >= 0 ? int16_t(v >> 7) : int16_t(-((-(v >> 4)) >> 3));
       }
-      r = CellPutNumber(a, DecodePackedNumber(uint16_t(v)));
+      r = storeNumber(a, DecodePackedNumber(uint16_t(v)));
       break;
     }
     case 5: {
