@@ -88,6 +88,11 @@ struct MemState {
   SegIndexEntry* index = nullptr;
   int indexCount = 0;
   SegAux** aux = nullptr;   // by segment number
+  // Each pool's room tree, by pool number, in ordinary memory. The pool
+  // table is a moveable global block, and a tree known only from there
+  // would look lost to a leak checker when a process ends without tearing
+  // its pools down.
+  uint16_t** rooms = nullptr;
   bool reserveReleased = false;
   bool reserveAllow = false;
   LowMemNode* lmHead = nullptr;
@@ -176,6 +181,7 @@ bool RoomReserve(PoolDesc* d, unsigned count) {
   if (t == nullptr) return false;
   std::free(d->room);
   d->room = t;
+  g.rooms[d - g.pools] = t;
   d->leaves = uint16_t(n);
   RoomRebuild(d);
   return true;
@@ -609,6 +615,7 @@ void DestroyDesc(PoolDesc* d) {
     GlobalFree(d->segListHandle);
   }
   std::free(d->room);
+  g.rooms[d - g.pools] = nullptr;
   *d = {};
 }
 
@@ -623,7 +630,8 @@ int MemoryInit() {
   if (g.segTableHandle != 0) g.segs = static_cast<SegDesc*>(GlobalLock(g.segTableHandle));
   g.index = static_cast<SegIndexEntry*>(std::calloc(kSegTableMax, sizeof(SegIndexEntry)));
   g.aux = static_cast<SegAux**>(std::calloc(kSegTableMax, sizeof(SegAux*)));
-  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr) {
+  g.rooms = static_cast<uint16_t**>(std::calloc(kPoolTableMax, sizeof(uint16_t*)));
+  if (g.pools == nullptr || g.segs == nullptr || g.index == nullptr || g.aux == nullptr || g.rooms == nullptr) {
     g.up = true;
     PoolsTeardown();
     return msg::kOutOfMemory;
@@ -656,6 +664,7 @@ void PoolsTeardown() {
   }
   std::free(g.index);
   std::free(g.aux);
+  std::free(g.rooms);
   g = MemState{};
 }
 
