@@ -6,6 +6,7 @@
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "fmtutil.h"
+#include "objects_internal.h"
 #include "objlist.h"
 #include "objplace.h"
 
@@ -71,14 +72,13 @@ int RangeFrameObjectRemove(const RangeFrameObjectRequest* request) {
     // Only the marked frames at the head go: an object further down that
     // carries the mark for another reason keeps it.
     DrawObject** link = &d->objects;
-    while (*link != nullptr && (*link)->kind == kDrawRangeFrame) {
-      if (!((*link)->flags & kDrawRemoveMark)) {
-        link = &(*link)->next;
+    for (DrawObject* o = drawobj::Load(link); o != nullptr && o->kind == kDrawRangeFrame; o = drawobj::Load(link)) {
+      if (!(o->flags & kDrawRemoveMark)) {
+        link = &o->next;
         continue;
       }
-      DrawObject* before = *link;
       DrawObjectUnlinkFree(link, d);
-      if (*link == before) link = &before->next;
+      if (drawobj::Load(link) == o) link = &o->next;
     }
   }
   return 0;
