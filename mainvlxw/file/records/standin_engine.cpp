@@ -44,9 +44,6 @@ VLX_STANDIN(engine) int AliasTextGet(const void* item, char* buffer, int size) {
   return int(cursor - buffer);
 }
 
-VLX_STANDIN(engine) uint16_t g_standInSheetNameNumbers[256] = {};
-VLX_STANDIN(engine) uint16_t SheetNameNumber(int sheet) { return sheet >= 0 && sheet < 256 ? g_standInSheetNameNumbers[sheet] : 0; }
-
 VLX_STANDIN(engine) int SortOrderListBytes(void* list, uint8_t* out, int max) {
   auto* chain = static_cast<ChainList*>(list);
   if (!chain) return 0;

@@ -8,7 +8,10 @@
 #include "filerec_neighbours.h"
 #include "namedict.h"
 #include "attrstore.h"
+#include "msgnum.h"
 #include "neighbours_format.h"
+#include "openfile.h"
+#include "sheetname.h"
 #include "wkssave.h"
 
 namespace {
@@ -283,13 +286,45 @@ int SheetNamesWrite(FileHandleRec* handle) {
       rec[4 + len] = 0;
       if (int e = FileWriteRecord(kRecSub, handle, uint16_t(5 + len), rec, nullptr)) return e;
     }
-    if (uint16_t number = SheetNameNumber(int(s))) {
+    int present = 0;
+    const uint16_t number = SheetDisplayWord(int(s), &present);
+    if (present && number) {
       uint8_t rec[8] = {};
       putWord(rec, kSubSheetNameNumber);
       putWord(rec + 2, uint16_t(s - s0));
       rec[4] = uint8_t(number - 1);
       if (int e = FileWriteRecord(kRecSub, handle, 8, rec, nullptr)) return e;
     }
+  }
+  return 0;
+}
+
+// The sheet records of the format data: a sheet's name (14000) and its
+// display word (14001), read back for the sheets of the file being opened.
+// The record's sheet is relative to the file's first sheet; one that lies
+// outside the file, or a record too short to hold its fields, is passed
+// over.
+int FormatDataSheetRecordRead(const uint8_t* data, uint16_t length, int firstSheet) {
+  if (data == nullptr || length < 4 || firstSheet < 0) return 0;
+  const uint16_t kind = uint16_t(data[0] | (data[1] << 8));
+  const int sheet = firstSheet + int(data[2] | (data[3] << 8));
+  const int16_t file = FileBySheet(firstSheet);
+  if (file < 0 || sheet > FileLastSheet(file)) return 0;
+  if (kind == kSubSheetName) {
+    // The name ends at its terminator or the record's end, whichever comes
+    // first, and is at most a sheet name long.
+    char name[kSheetNameMax + 1] = {};
+    const size_t room = length - 4;
+    const size_t n = strnlen(reinterpret_cast<const char*>(data + 4), room);
+    if (n == 0 || n > size_t(kSheetNameMax)) return 0;
+    std::memcpy(name, data + 4, n);
+    // A name the program would refuse is dropped; only memory stops the read.
+    const int r = SheetSetName(sheet, name);
+    return r == msg::kOutOfMemory ? r : 0;
+  }
+  if (kind == kSubSheetNameNumber && length >= 5) {
+    const int r = SheetDisplayWordSet(sheet, uint16_t(data[4] + 1));
+    return r == msg::kOutOfMemory ? r : 0;
   }
   return 0;
 }

@@ -13,7 +13,6 @@
 
 using namespace filerectest;
 
-extern uint16_t g_standInSheetNameNumbers[256];
 
 namespace {
 
@@ -148,7 +147,7 @@ TEST_F(Formats, SharedGroupsAreToldOnce) {
 
 TEST_F(Formats, SheetNamesAndNumbers) {
   ASSERT_EQ(SheetSetName(0, "Budget"), 0);
-  g_standInSheetNameNumbers[0] = 3;
+  ASSERT_EQ(SheetDisplayWordSet(0, 3), 0);
   WksSaveStateForFile(file_, kWksKindContainer);
   PathObj p = path("N.WK4");
   FileHandleRec h{};
@@ -157,11 +156,38 @@ TEST_F(Formats, SheetNamesAndNumbers) {
   ASSERT_EQ(FileWriteBuffered(&h, SheetNamesWrite), 0);
   FileHandleClose(&h);
   SheetNameRemove(0);
-  g_standInSheetNameNumbers[0] = 0;
   std::string bytes = readFile("N.WK4");
   ExpectGolden("sheet_names", bytes);
   auto rs = SplitRecords(bytes);
   ASSERT_EQ(rs.size(), 2u);
   EXPECT_EQ(rs[0].data, (std::vector<uint8_t>{0xB0, 0x36, 0, 0, 'B', 'u', 'd', 'g', 'e', 't', 0}));
   EXPECT_EQ(rs[1].data, (std::vector<uint8_t>{0xB1, 0x36, 0, 0, 2, 0, 0, 0}));
+  // Read back, the records give the sheet its name and word again.
+  ASSERT_EQ(SheetDisplayWordSet(0, 0), 0);
+  for (const auto& r : rs) ASSERT_EQ(FormatDataSheetRecordRead(r.data.data(), uint16_t(r.data.size()), 0), 0);
+  ASSERT_NE(SheetNameOf(0), nullptr);
+  EXPECT_STREQ(SheetNameOf(0), "Budget");
+  int present = 0;
+  EXPECT_EQ(SheetDisplayWord(0, &present), 3);
+  SheetNameRemove(0);
+}
+
+// Sheet records that do not fit are passed over: a name without its end
+// within a sheet name's length, a sheet outside the file, a record too
+// short for its fields.
+TEST_F(Formats, SheetRecordsThatDoNotFitArePassedOver) {
+  const std::vector<std::vector<uint8_t>> bad = {
+      {0xB0, 0x36, 0, 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'},
+      {0xB0, 0x36, 200, 0, 'F', 'a', 'r', 0},
+      {0xB0, 0x36, 0},
+      {0xB1, 0x36, 0, 0},
+  };
+  for (const auto& r : bad) EXPECT_EQ(FormatDataSheetRecordRead(r.data(), uint16_t(r.size()), 0), 0);
+  EXPECT_EQ(SheetNameOf(0), nullptr);
+  // A name cut by the record's end is still a name.
+  const std::vector<uint8_t> cut = {0xB0, 0x36, 0, 0, 'S', 'a', 'l', 'e', 's'};
+  ASSERT_EQ(FormatDataSheetRecordRead(cut.data(), uint16_t(cut.size()), 0), 0);
+  ASSERT_NE(SheetNameOf(0), nullptr);
+  EXPECT_STREQ(SheetNameOf(0), "Sales");
+  SheetNameRemove(0);
 }
