@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arith.h"
+#include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "combine.h"
@@ -116,6 +117,32 @@ TEST_F(Combine, ACopyLandsAtTheCellPointer) {
   EXPECT_EQ(numberAt(MakeCellAddr(2, 0, 4)), 5);
   EXPECT_EQ(CellContentClass(MakeCellAddr(3, 0, 4)), 1);
   EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 0)), 0);
+}
+
+// A copy brings the source's cell formats along; an addition does not.
+TEST_F(Combine, ACopyBringsTheFormatsOfItsCells) {
+  Bytes h;
+  h.w(4096).w(4).d(0).w(0).u8(0).u8(1).w(1).w(32).u8(1).u8(8);
+  for (int i = 0; i < 8; ++i) h.u8(0);
+  WksBuilder w;
+  w.record(0, h);
+  w.record(23, Bytes{}.d(MakeCellAddr(0, 0, 0)).real(5));
+  // Row 0 of sheet 0: A1 fixed with 2 places, the rest unformatted.
+  w.record(19, Bytes{}.u8(0).u8(0).w(0).d(0x02).d(0x800000FFu).u8(254));
+  w.end();
+  writeFile("SRC.WK4", w.str());
+  pointerAt(2, 4);
+  ASSERT_EQ(CombineCopyFile(source().c_str()), 0);
+  uint32_t word = 0;
+  CellAttrWordsRead(MakeCellAddr(2, 0, 4), 1, &word);
+  EXPECT_EQ(word & 0x7F, 0x02u);
+  CellAttrWordsRead(MakeCellAddr(2, 0, 5), 1, &word);
+  EXPECT_EQ(word & 0xFF, 0xFFu) << "the row below is not the source's";
+  pointerAt(4, 4);
+  ASSERT_EQ(CombineAddFile(source().c_str()), 0);
+  CellAttrWordsRead(MakeCellAddr(4, 0, 4), 1, &word);
+  EXPECT_EQ(word & 0xFF, 0xFFu);
+  EXPECT_EQ(numberAt(MakeCellAddr(4, 0, 4)), 5);
 }
 
 // A whole-file combine that would pass the last row gives 9478 and places
