@@ -106,7 +106,9 @@ void WorkDirStartup(const char* startupDir, const char* programDir, const char* 
   put(kDirWorking, startupDir);
   put(kDirWorkingCopy, startupDir);
   char dflt[kExtensionBytes];
-  MessageTextCopy(3338, dflt, sizeof dflt);
+  // Files are saved as worksheets unless the settings say otherwise: the
+  // default is the worksheet extension, never the text-file one.
+  MessageTextCopy(3331, dflt, sizeof dflt);
   IniGetString("config", "write_extension", dflt, g_saveExt, kExtensionBytes);
   MessageTextCopy(3331, dflt, sizeof dflt);
   IniGetString("config", "read_extension", dflt, g_listExt, kExtensionBytes);

@@ -201,11 +201,18 @@ void PanelCellLineWrite(uint16_t) {
     uint16_t width;
   } args{a, 80};
   if (RaiseEvent(kEventCellLine, &args) != 0) return;
-  // Written already for this cell: a move of the pointer writes it again.
+  // Written already for this cell: a move of the pointer writes it again,
+  // and so does a command that changed the cell under it (a paste, an
+  // undo), which leaves the pointer where it was.
   static CellAddr written = 0xFFFFFFFFu;
-  if ((g_currentView.flags[0] & kView1PanelCellLine) && written == a) return;
+  static char writtenContents[kCellContentsMax] = {};
+  char contents[kCellContentsMax] = {};
+  CellContentsTextMax(contents, a, static_cast<int>(sizeof contents));
+  if ((g_currentView.flags[0] & kView1PanelCellLine) && written == a && std::strcmp(contents, writtenContents) == 0)
+    return;
   g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PanelCellLine);
   written = a;
+  std::memcpy(writtenContents, contents, sizeof contents);
   if (style == 2) {
     ClassicCellLineWrite(a);
     return;
@@ -221,10 +228,6 @@ void PanelCellLineWrite(uint16_t) {
   *p = 0;
   PanelTextSet(text);
   // The docked panel's contents line shows what the cell holds.
-  if (ControlPanelIsShown()) {
-    char contents[kCellContentsMax] = {};
-    CellContentsTextMax(contents, a, static_cast<int>(sizeof contents));
-    PanelContentsSet(contents);
-  }
+  if (ControlPanelIsShown()) PanelContentsSet(contents);
   if (ModeIndicatorGet() != kModePoint) StatusBarUpdate(0);
 }

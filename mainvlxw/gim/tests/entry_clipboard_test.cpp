@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exchange.h"
+#include "panel.h"
 #include "program_keys.h"
 #include "view_fixture.h"
 
@@ -36,6 +37,13 @@ void Control(BYTE letter) {
   Settle();
   UserInjectKey(VK_CONTROL, FALSE);
   Settle();
+}
+
+// What the control panel's contents line shows.
+std::string ContentsLine() {
+  char shown[128] = {};
+  GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+  return shown;
 }
 
 TEST(EntryClipboard, CopiedCutAndPastedThroughTheEditMenu) {
@@ -77,6 +85,8 @@ TEST(EntryClipboard, CopiedCutAndPastedThroughTheEditMenu) {
     EXPECT_EQ(Contents(MakeCellAddr(2, 0, 2)), "21");
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
     EXPECT_EQ(CopyMarkRecord()->copyMode, 0);
+    // The pointer stayed on C3: the contents line shows what came into it.
+    EXPECT_EQ(ContentsLine(), "21");
   }
   {
     SCOPED_TRACE("Ctrl+V pastes a copy of C3 at C5; the copy stays marked");
@@ -95,6 +105,7 @@ TEST(EntryClipboard, CopiedCutAndPastedThroughTheEditMenu) {
     SCOPED_TRACE("Ctrl+X cuts C5 and Ctrl+V moves it one row down");
     Control('X');
     EXPECT_EQ(Contents(MakeCellAddr(2, 0, 4)), "");
+    EXPECT_EQ(ContentsLine(), "") << "the cut cell is empty on the contents line too";
     EXPECT_EQ(CopyMarkRecord()->copyMode, 2);
     Press(VK_DOWN);
     Settle();

@@ -12,6 +12,7 @@
 #include "hostgate.h"
 #include "hs_interface.h"
 #include "ifstart.h"
+#include "panel.h"
 #include "pointermove.h"
 #include "program_keys.h"
 #include "view.h"
@@ -49,6 +50,11 @@ TEST(EntryEditView, UndoAndTheZoomRunFromTheirMenusAndTheServicesAnswerByNumber)
     Menu('E', 'U');
     Settle();
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "");
+    // The pointer is still on A1: its contents line no longer shows the
+    // entry taken back.
+    char shown[64] = {};
+    GetWindowText(PanelContentsWindow(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "");
   }
   {
     SCOPED_TRACE("View > Zoom In makes the view larger, Zoom Out smaller again");

@@ -81,7 +81,7 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   ASSERT_NE(made, old);
   // The new file's own numbered name, made on disk in the default directory.
   const std::string name = NamePartOf(made);
-  EXPECT_EQ(name.rfind("FILE0001.", 0), 0u) << name;
+  EXPECT_EQ(name, "FILE0001.VW4") << "a worksheet's name, with the worksheet extension";
   EXPECT_EQ(TitleOf(second), name);
   EXPECT_EQ(TitleOf(first), firstTitle);
   // New puts the file before the current one: the first file's sheet moved
