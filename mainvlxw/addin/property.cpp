@@ -40,6 +40,7 @@
 #include "numfmt.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "pointermove.h"
 #include "rangedesc.h"
 #include "recalc.h"
 #include "ritext.h"
@@ -723,6 +724,9 @@ int getNumber(const Request& r) {
     }
     case 577:
       return numberOut(r, RecalcGetIterations());
+    case 578:
+      // The current sheet's default column width.
+      return numberOut(r, DefaultColWidthGet());
     case 591:
       return numberOut(r, g_numFormatEntry);
     case 589: {
@@ -827,6 +831,7 @@ int getState(const Request& r) {
     case 1049: r.word(command == 3988 || command == 3989 ? 1 : 0); return 0;
     case 1050: r.word(command == 3991); return 0;
     case 1054: r.word(AutoSaveEnabled()); return 0;
+    case 1051: r.word(StatusBarStateGet() != 0 ? 1 : 0); return 0;
     case 772: {
       const int file = CurrentFile();
       const uint8_t prefix = file >= 0 ? SheetLabelPrefixGet(FileFirstSheet(static_cast<int16_t>(file))) : '\'';
@@ -1173,6 +1178,82 @@ int buildSelectionTexts(ChainList* list) {
   return 0;
 }
 
+// Sort keys of the current file: key n's order is entry n - 1 of the file's
+// order list (0 ascending, 1 descending, 255 not set), its range the hidden
+// name of character 25, the key number as a byte, "XS". A file without the
+// list has no keys.
+constexpr uint8_t kSortAscending = 0;
+constexpr int kSortKeysMax = 255;
+constexpr uint16_t kTextAscendingLetter = 1603, kTextDescendingLetter = 1604, kTextExtraKeyMark = 3643;
+
+// The orders of the current file's keys into `out` (at most 255); their count.
+int sortKeyOrders(uint8_t* out) {
+  const int16_t file = CurrentFile();
+  auto* list = file >= 0 ? static_cast<ChainList*>(FileGetRec12List(file)) : nullptr;
+  if (list == nullptr) return 0;
+  // Its own slot: the list being built holds the first one.
+  ChainIter it;
+  ChainIterInit(kSlotScratch1, &it, list);
+  int n = 0;
+  while (n < kSortKeysMax) {
+    const auto* item = static_cast<const uint8_t*>(ChainNext(&it));
+    if (item == nullptr) break;
+    out[n++] = item[0];
+  }
+  return n;
+}
+
+// Key n's range as text; empty when the key has none.
+void sortKeyRangeText(int n, char* out, size_t size) {
+  out[0] = '\0';
+  const char name[] = {'\x19', static_cast<char>(n), 'X', 'S', '\0'};
+  const void* item = NameLookup(g_rangeNameDict, name, CurrentFile());
+  RangeDesc d{};
+  if (item == nullptr || ArgToRange(item, &d, 0) != 0) return;
+  char buffer[kPropertyTextMax];
+  char* cursor = buffer;
+  if (!rangeText(d, &cursor, buffer + sizeof buffer - 1)) return;
+  *cursor = '\0';
+  putText(out, size, buffer);
+}
+
+// The keys as the sort dialog's lists show them: one item per key with a
+// range, numbered as listed; `marked` ends an item in the key's order
+// letter instead of its order text, and numbers the extra keys from 1 with
+// the extra-key mark as separator.
+int sortKeyItems(ChainList* list, bool marked) {
+  const char* mark = textOf(kTextExtraKeyMark);
+  if (marked && *mark == '\0') return 0;
+  uint8_t orders[kSortKeysMax];
+  const int count = sortKeyOrders(orders);
+  int listed = 0;
+  for (int key = 1; key <= count; ++key) {
+    char range[kPropertyTextMax];
+    sortKeyRangeText(key, range, sizeof range);
+    if (range[0] == '\0') continue;
+    const bool ascending = orders[key - 1] == kSortAscending;
+    const int number = listed + 1;
+    std::string item;
+    if (!marked) {
+      item = std::to_string(number) + '\t' + range + '\t' +
+             textOf(ascending ? kTextSortOrder0 : kTextSortOrderOther);
+    } else {
+      // A key without its order is shown as the descending one, as the
+      // sort command loads it.
+      const char letter = textOf(ascending ? kTextAscendingLetter : kTextDescendingLetter)[0];
+      const bool extra = number > 2;
+      const char separator = extra ? mark[0] : '\t';
+      item = std::to_string(extra ? number - 2 : number) + separator + range + separator;
+      if (letter != '\0') item += letter;
+    }
+    if (const int e = appendText(list, item.c_str()); e != 0) return e;
+    ++listed;
+  }
+  return 0;
+}
+int buildSortKeys(ChainList* list) { return sortKeyItems(list, false); }
+int buildSortKeysMarked(ChainList* list) { return sortKeyItems(list, true); }
+
 // Item sizes and builders by list kind; kinds whose owners keep no list
 // here are built empty.
 // The chart layer's lists write items of their own size: each is taken
@@ -1180,12 +1261,12 @@ int buildSelectionTexts(ChainList* list) {
 static_assert(sizeof(ChartColourHatchItem) == 504 && sizeof(ChartDataRangeItem) == 299 &&
               kChartListFixedBytes == 40);
 constexpr ListKind kListKinds[] = {
-    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, buildAddins}, {513, nullptr},
+    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, buildAddins}, {513, buildSortKeys},
     {24, nullptr},         {40, buildObjectClasses}, {41, nullptr},     {504, ChartColourHatchList}, {599, nullptr},
     {295, nullptr},        {299, ChartDataRangeList}, {40, ChartFixedTextListA}, {40, ChartFixedTextListB},
     {40, ChartFixedTextListC}, {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr},
     {40, buildSelectionTexts}, {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},
-    {513, nullptr},        {40, ChartFixedTextListD}, {513, nullptr},
+    {513, buildSortKeysMarked}, {40, ChartFixedTextListD}, {513, nullptr},
 };
 static_assert(std::size(kListKinds) == 27, "list kinds 0 to 26");
 
@@ -1211,6 +1292,26 @@ int listBuild(const Request& r, PropListRecord* rec, uint16_t kind) {
   return 0;
 }
 
+// Property 1293: the sort key at the record's index: its number, range and
+// order; one past the last key proposes the cell pointer for a new one.
+constexpr uint16_t kPropSortKeyItem = 1293;
+int sortKeyStep(const Request& r, PropListRecord* rec) {
+  uint8_t orders[kSortKeysMax];
+  const int orderCount = sortKeyOrders(orders);
+  const int count = SortKeyCount();
+  const int key = rec->index + 1;
+  if (rec->item != nullptr) std::snprintf(rec->item, kPropertyTextMax, "%d", key);
+  char range[kPropertyTextMax];
+  range[0] = '\0';
+  if (key <= count) sortKeyRangeText(key, range, sizeof range);
+  else if (key == count + 1) cellPointerText(false, range, sizeof range);
+  if (rec->second != nullptr) putText(rec->second, kPropertyTextMax, range);
+  if (rec->flag != nullptr && key <= orderCount && orders[key - 1] != 255 && orders[key - 1] != 1)
+    *rec->flag = orders[key - 1];
+  setStatus(r.status, kPropStatusDone);
+  return 0;
+}
+
 int listStep(const Request& r) {
   auto* rec = static_cast<PropListRecord*>(r.out);
   const uint16_t n = r.number();
@@ -1229,6 +1330,7 @@ int listStep(const Request& r) {
     if (rec->flag != nullptr) *rec->flag = 0;
     return listBuild(r, rec, kind);
   }
+  if (n == kPropSortKeyItem) return sortKeyStep(r, rec);
   auto* list = static_cast<ChainList*>(rec->list);
   if (list != nullptr && !(in & kPropListNoCopy) && rec->item != nullptr && rec->index < rec->count) {
     ChainIter it;
@@ -1526,6 +1628,7 @@ int setNumber(uint16_t property, const void* value) {
   std::memcpy(&v, value, sizeof v);
   switch (numberOf(property)) {
     case 577: return RecalcSetIterations(v);
+    case 578: return SheetDefaultColWidthSet(CurrentSheet(), v);
     case 591:
       if (v >= NumFormatListCount()) return 0;
       g_numFormatEntry = v;
@@ -1654,6 +1757,17 @@ int setState(uint16_t property, const void* value) {
     case 1052:
       PropPanelShow(v);
       return 0;
+    case 1051:
+      StatusBarShow(v != 0 ? 1 : 0, 1);
+      return 0;
+    case 780:
+      // 1 one above the other, 2 side by side, 3 perspective; else one pane.
+      switch (v) {
+        case 1: return WindowSplitHorizontal();
+        case 2: return WindowSplitVertical();
+        case 3: return WindowPerspective();
+        default: return WindowSplitClear();
+      }
     case 1033:
       // The panes scroll together from the next move on.
       g_currentView.flags[0] =
@@ -1704,6 +1818,18 @@ int setRange(uint16_t designator, const void* value) {
 }
 
 }  // namespace
+
+int SortKeyCount() {
+  uint8_t orders[kSortKeysMax];
+  int count = sortKeyOrders(orders);
+  // A secondary key that names no range is not counted.
+  if (count == 2) {
+    char range[kPropertyTextMax];
+    sortKeyRangeText(2, range, sizeof range);
+    if (range[0] == '\0') count = 1;
+  }
+  return count;
+}
 
 int PropertyDispatch(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context,
                      size_t size) {

@@ -143,6 +143,9 @@ int AddinRunInit();                                // 1200
 // UserNameGet: the user name of the user name service, at most `maximum`
 // bytes into the buffer; 0 or 9222.
 int UserNameGet(uint16_t maximum, char* buffer);
+// SortKeyCount: the sort keys of the current file (0 without its order
+// list); of exactly two, a secondary key without a range is not counted.
+int SortKeyCount();
 // UnsProgramPathGet: the user name service's directory from the shared
 // settings file (upper case, kept after the first read) into out (129
 // bytes); 0, or 9222 when none is set.

@@ -18,3 +18,8 @@ void StatusBarCacheRenew();
 // StatusBarIntlReset: the status bar's international state cleared after a
 // change of WIN.INI's "intl" section.
 void StatusBarIntlReset();
+// StatusBarStateGet: 1 while the status bar is shown.
+int StatusBarStateGet();
+// StatusBarShow: the bar shown (non-zero) or hidden; with `remember` the
+// change can be undone and the state is kept in the settings.
+void StatusBarShow(int show, int remember);

@@ -175,6 +175,17 @@ uint32_t MdiActiveWindow();   // the active child, its maximized flag in the hig
 // The entry of UiService for codes 500-508.
 uintptr_t MdiWindowService(uint16_t code, uint16_t value, void* arg);
 
+// ------------------------------------------------------- window commands
+// The current window split at the cell pointer one above the other or side
+// by side, three sheets in perspective, back to one pane; 0 or a message.
+int WindowSplitHorizontal();   // host service 198
+int WindowSplitVertical();     // 199
+int WindowPerspective();       // 200
+int WindowSplitClear();        // 197
+// SheetDefaultColWidthSet: the default column width of the sheet, taken by
+// every column without its own width; 0 or a message (host service 117).
+int SheetDefaultColWidthSet(int sheet, int width);
+
 // ------------------------------------------------------------ pane layout
 extern PaneMetrics g_paneLayoutMetrics;
 PaneDrawRec* PaneDrawRecords();   // four records

@@ -19,6 +19,7 @@
 #include "addinprop.h"
 #include "attrstore.h"
 #include "celladdr.h"
+#include "chain.h"
 #include "chartaxis.h"
 #include "chartset.h"
 #include "slots.h"
@@ -38,6 +39,7 @@
 #include "nflist.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "pointermove.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "undo.h"
@@ -1040,4 +1042,139 @@ TEST_F(Properties, TheReservationOfTheCurrentFile) {
   EXPECT_EQ(PropertySet(782, 0x6000, &off, nullptr, kPropContextNone), 0) << "already let go: nothing to do";
   EXPECT_EQ(PropertySet(782, 0x6000, &on, nullptr, kPropContextNone), kMsgNoNameToReserve)
       << "an untitled file cannot be reserved";
+}
+
+// The current file's sort keys as the file keeps them: an order per key in
+// its order list, a range per key in a hidden name.
+class SortKeys {
+ public:
+  // Orders 0 ascending, 1 descending, 255 not set; a key without a column
+  // (-1) has no range.
+  SortKeys(std::initializer_list<std::pair<uint8_t, int>> keys) {
+    list_ = ChainCreate(2, 3, 16, kSlotScratch2);
+    ChainIter it;
+    ChainIterInit(kSlotScratch2, &it, list_);
+    int n = 0;
+    for (const auto& [order, column] : keys) {
+      ++n;
+      ChainToEnd(&it);
+      auto* item = static_cast<uint8_t*>(ChainAppend(&it));
+      item[0] = order;
+      item[1] = 0;
+      if (column < 0) continue;
+      RangeDesc d;
+      MakeRangeDesc(&d, MakeCellAddr(uint8_t(column), CurrentSheet(), 0),
+                    MakeCellAddr(uint8_t(column), CurrentSheet(), 9));
+      const char name[] = {'\x19', char(n), 'X', 'S', '\0'};
+      if (NameItemData* named = NameItemCreateRange(kRefRangeName, name, CurrentFile(), &d)) names_.push_back(named);
+      char buffer[64];
+      char* cursor = buffer;
+      RangeDescToTextShort(&d, &cursor, buffer + sizeof buffer - 1, kRefWriteSheet);
+      *cursor = '\0';
+      ranges_.push_back(buffer);
+    }
+    FileSetRec12List(CurrentFile(), list_);
+  }
+  ~SortKeys() {
+    FileSetRec12List(CurrentFile(), nullptr);
+    ChainDestroy(list_, kSlotScratch2);
+    for (NameItemData* n : names_) NameItemUndefine(n);
+  }
+  // The range texts of the keys that have one, in key order.
+  const std::vector<std::string>& ranges() const { return ranges_; }
+
+ private:
+  ChainList* list_ = nullptr;
+  std::vector<NameItemData*> names_;
+  std::vector<std::string> ranges_;
+};
+
+std::vector<std::string> listItems(uint16_t designator) {
+  std::vector<std::string> items;
+  ListWalk w;
+  uint16_t status = 0;
+  if (w.step(1281, designator, kPropListBuild, &status) != 0) return {"failed"};
+  for (uint16_t k = 0; k < w.rec.count; ++k) {
+    w.rec.index = k;
+    w.step(1281, designator, 0, &status);
+    items.push_back(w.item);
+  }
+  return items;
+}
+
+TEST_F(Properties, SortKeysAreCountedFromTheFilesOrderList) {
+  EXPECT_EQ(SortKeyCount(), 0) << "a file without its order list has no keys";
+  struct Case {
+    std::vector<int> columns;   // of keys 1, 2 ...; -1 no range
+    int count;
+  };
+  const Case cases[] = {
+      {{0, 1}, 2},
+      {{0, -1}, 1},        // a secondary key without a range is not counted
+      {{0, -1, 2}, 3},     // with an extra key it is
+      {{-1}, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.columns.size() == 1) {
+      SortKeys keys{{0, c.columns[0]}};
+      EXPECT_EQ(SortKeyCount(), c.count);
+    } else if (c.columns.size() == 2) {
+      SortKeys keys{{0, c.columns[0]}, {1, c.columns[1]}};
+      EXPECT_EQ(SortKeyCount(), c.count) << c.columns[1];
+    } else {
+      SortKeys keys{{0, c.columns[0]}, {1, c.columns[1]}, {0, c.columns[2]}};
+      EXPECT_EQ(SortKeyCount(), c.count);
+    }
+  }
+}
+
+// List kinds 4 and 24: one item per key with a range, numbered as listed.
+TEST_F(Properties, TheSortKeyListsNameEachKeyWithItsRangeAndOrder) {
+  SortKeys keys{{0, 0}, {1, -1}, {1, 2}, {255, 3}, {0, 4}};
+  const auto& r = keys.ranges();
+  ASSERT_EQ(r.size(), 4u);
+  const std::string up = text(7281), down = text(7280);
+  ASSERT_FALSE(up.empty());
+  EXPECT_EQ(listItems(0x8000 | 4), (std::vector<std::string>{"1\t" + r[0] + "\t" + up, "2\t" + r[1] + "\t" + down,
+                                                             "3\t" + r[2] + "\t" + down, "4\t" + r[3] + "\t" + up}))
+      << "the key without a range gives its number to the next";
+  const char a = text(1603)[0], d = text(1604)[0], mark = text(3643)[0];
+  ASSERT_NE(mark, '\0');
+  const std::string extra(1, mark);
+  EXPECT_EQ(listItems(0x8000 | 24),
+            (std::vector<std::string>{"1\t" + r[0] + "\t" + a, "2\t" + r[1] + "\t" + d, "1" + extra + r[2] + extra + d,
+                                      "2" + extra + r[3] + extra + a}))
+      << "extra keys count from 1 with the mark; an unset order shows as descending";
+}
+
+TEST_F(Properties, TheSortKeyItemAnswersItsKeyAndProposesANewOne) {
+  SortKeys keys{{1, 1}, {0, 3}};
+  ListWalk w;
+  uint16_t status = 0;
+  const uint16_t designator = 0x8000 | 4;
+  ASSERT_EQ(w.step(1293, designator, kPropListBuild, &status), 0);
+  struct Case {
+    uint16_t index;
+    std::string item, second;
+  };
+  // Only an ascending key writes its order into the flag byte.
+  const Case cases[] = {
+      {0, "1", keys.ranges()[0]},
+      {1, "2", keys.ranges()[1]},
+      {2, "3", cellPointer(false)},   // the next key proposes the cell pointer
+  };
+  for (const Case& c : cases) {
+    w.rec.index = c.index;
+    w.flag = 7;
+    ASSERT_EQ(w.step(1293, designator, 0, &status), 0);
+    EXPECT_EQ(status, kPropStatusDone);
+    EXPECT_EQ(std::string(w.item), c.item);
+    EXPECT_EQ(std::string(w.second), c.second);
+    EXPECT_EQ(+w.flag, c.index == 1 ? 0 : 7) << c.index;
+  }
+}
+
+// Property 578: the current sheet's default column width.
+TEST_F(Properties, TheDefaultColumnWidthIsTheSheets) {
+  EXPECT_EQ(get(578, 0x5000).out, std::to_string(DefaultColWidthGet()));
 }
