@@ -767,6 +767,17 @@ int chartState(const Request& r) {
   return 0;
 }
 
+int sortKeyOrders(uint8_t* out);
+// Properties 778 and 819: 1 when the key's order is ascending; 819 numbers
+// the key in the status word as property 475 does (1 to 255).
+int sortKeyAscending(const Request& r, int key) {
+  if (key < 1 || key > 255) return r.unserved();
+  uint8_t orders[255];
+  const int count = sortKeyOrders(orders);
+  r.word(key <= count && orders[key - 1] == 0 ? 1 : 0);
+  return 0;
+}
+
 int getState(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
@@ -831,6 +842,8 @@ int getState(const Request& r) {
     case 1049: r.word(command == 3988 || command == 3989 ? 1 : 0); return 0;
     case 1050: r.word(command == 3991); return 0;
     case 1054: r.word(AutoSaveEnabled()); return 0;
+    case 778: return sortKeyAscending(r, 1);
+    case 819: return sortKeyAscending(r, statusIn);
     case 1051: r.word(StatusBarStateGet() != 0 ? 1 : 0); return 0;
     case 772: {
       const int file = CurrentFile();

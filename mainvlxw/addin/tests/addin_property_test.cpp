@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "addin_fixture.h"
@@ -1177,4 +1178,26 @@ TEST_F(Properties, TheSortKeyItemAnswersItsKeyAndProposesANewOne) {
 // Property 578: the current sheet's default column width.
 TEST_F(Properties, TheDefaultColumnWidthIsTheSheets) {
   EXPECT_EQ(get(578, 0x5000).out, std::to_string(DefaultColWidthGet()));
+}
+
+// Properties 778 and 819: whether a key sorts ascending; 819 takes the key
+// number from the status word.
+TEST_F(Properties, ASortKeysOrderIsToldByItsNumber) {
+  SortKeys keys{{0, 0}, {1, 1}, {0, 2}};
+  auto state = [](uint16_t property, uint16_t key) {
+    int16_t word = -5;
+    uint16_t status = key;
+    const int result = PropertyDispatch(property, 0x6000, &word, &status, kPropContextNone, sizeof word);
+    return std::make_tuple(result, word, status);
+  };
+  EXPECT_EQ(std::get<1>(state(778, 0)), 1) << "the primary key is ascending";
+  struct Case {
+    uint16_t key;
+    int16_t word;
+  };
+  for (const Case& c : {Case{1, 1}, Case{2, 0}, Case{3, 1}, Case{4, 0}}) EXPECT_EQ(std::get<1>(state(819, c.key)), c.word) << c.key;
+  for (uint16_t key : {0, 256}) {
+    EXPECT_EQ(std::get<0>(state(819, key)), 0);
+    EXPECT_EQ(std::get<2>(state(819, key)), kPropStatusUnserved) << key;
+  }
 }
