@@ -727,6 +727,8 @@ int getNumber(const Request& r) {
     case 578:
       // The current sheet's default column width.
       return numberOut(r, DefaultColWidthGet());
+    case 588:
+      return numberOut(r, AutoSaveIntervalGet());
     case 591:
       return numberOut(r, g_numFormatEntry);
     case 589: {
@@ -1642,6 +1644,10 @@ int setNumber(uint16_t property, const void* value) {
   switch (numberOf(property)) {
     case 577: return RecalcSetIterations(v);
     case 578: return SheetDefaultColWidthSet(CurrentSheet(), v);
+    case 588:
+      // An interval out of range changes nothing.
+      AutoSaveIntervalSet(v, 1);
+      return 0;
     case 591:
       if (v >= NumFormatListCount()) return 0;
       g_numFormatEntry = v;

@@ -91,6 +91,11 @@ int FileSaveBackup();                                     // 168
 // (519 bytes at most) becomes the file's open description (553).
 int FileSaveDescribed(const char* description, const char* second);
 int FileAutoSaveRun();
+// The interval of automatic saving in minutes: AutoSaveIntervalSet answers
+// 1, or 0 for 0 and 100 minutes and above (nothing changes then); with the
+// write flag the interval is kept in the settings.
+int AutoSaveIntervalSet(uint16_t minutes, int write);
+uint16_t AutoSaveIntervalGet();
 int FileExtractFormulas(const RangeDesc* range);          // 970
 int FileExtractFormulasReplace(const RangeDesc* range);   // 972
 int FileExtractFormulasBackup(const RangeDesc* range);    // 971

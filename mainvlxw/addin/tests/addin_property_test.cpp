@@ -1176,8 +1176,17 @@ TEST_F(Properties, TheSortKeyItemAnswersItsKeyAndProposesANewOne) {
 }
 
 // Property 578: the current sheet's default column width.
-TEST_F(Properties, TheDefaultColumnWidthIsTheSheets) {
-  EXPECT_EQ(get(578, 0x5000).out, std::to_string(DefaultColWidthGet()));
+// Properties 578 and 588 read their owners: the current sheet's default
+// column width and the interval of automatic saving; a set of either is
+// answered by its owner, and 588 out of range changes nothing.
+TEST_F(Properties, TheDefaultColumnWidthAndTheAutoSaveIntervalAreTheirOwners) {
+  EXPECT_EQ(get(578, 0x5002).out, std::to_string(DefaultColWidthGet()));
+  EXPECT_EQ(get(588, 0x5011).out, std::to_string(AutoSaveIntervalGet()));
+  const uint16_t before = AutoSaveIntervalGet();
+  for (uint16_t minutes : {0, 100}) {
+    EXPECT_EQ(PropertySet(588, 0x5011, &minutes, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(AutoSaveIntervalGet(), before) << minutes;
+  }
 }
 
 // Properties 778 and 819: whether a key sorts ascending; 819 takes the key
