@@ -490,6 +490,14 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 void* ClassicScreenRecord() { return &g_classic; }
+void ClassicScreenBlank() {
+  if (!g_classic.window || !g_classic.dc) return;
+  RECT r{};
+  GetClientRect(g_classic.window, &r);
+  FillRect(g_classic.dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (g_classic.cells && g_classic.columns > 0 && g_classic.lines > 0)
+    std::memset(g_classic.cells, ' ', static_cast<size_t>(g_classic.columns) * static_cast<size_t>(g_classic.lines));
+}
 void ClassicCellSize(int* width, int* height) {
   *width = g_classic.cellWidth > 0 ? g_classic.cellWidth : 8;
   *height = g_classic.cellHeight > 0 ? g_classic.cellHeight : 16;

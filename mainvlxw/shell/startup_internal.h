@@ -48,6 +48,9 @@ int FrameMinimisedAtStart();
 void FrameMinimisedAtStartSet(int v);
 void* ClassicScreenRecord();
 void ClassicCellSize(int* width, int* height);
+// ClassicScreenBlank: the character window's client painted blank and its
+// character grid cleared (the window is shown afresh).
+void ClassicScreenBlank();
 
 // ClipboardSettingsInit: stage 110: callbacks, built-in formats, texts and the
 // priority orders; 0.

@@ -127,9 +127,13 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
       if (!g_frameHandles.classic) return 0;
       // Shown over the MDI client and the client window, its siblings,
       // without taking the activation.
-      if (value)
+      if (value) {
         SetWindowPos(g_frameHandles.classic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-      else
+        // The panel writes its lines straight into the window and leaves a
+        // blank line unwritten: the window starts blank, not with what lay
+        // under it.
+        ClassicScreenBlank();
+      } else
         ShowWindow(g_frameHandles.classic, SW_HIDE);
       if (!value && g_frameHandles.frame) {
         InvalidateRect(g_frameHandles.frame, nullptr, TRUE);
