@@ -151,6 +151,10 @@ uint16_t ArithModeSelect(uint16_t mode) {
 
 uint16_t ArithModeCurrent() { return arith_detail::s_mode; }
 
+bool ArithCoprocessorIdle() {
+  return arith_detail::s_mode == kArithModeCoprocessor && arith_detail::FpuDepth() == 0;
+}
+
 uint16_t ArithModeChoose(uint16_t winFlags, bool softwareSwitch) {
   constexpr uint16_t kCoprocessor = 0x400, k486 = 0x08, k386 = 0x04, k286 = 0x02;
   if ((winFlags & (kCoprocessor | k486)) && !softwareSwitch) {

@@ -197,3 +197,5 @@ long double DecodePackedNumber(uint16_t w);
 // the coprocessor mode runs (ArithModeCurrent() == kArithModeCoprocessor):
 // the value operation 15 pushes for the packed word.
 long double ArithPackedValueCoprocessor(uint16_t w);
+// The coprocessor mode runs and its stack is empty.
+bool ArithCoprocessorIdle();

@@ -78,7 +78,7 @@ bool OperandsMarked(FormulaCellHeader* f) {
   }
 }
 
-void WidenChangeBox(CellAddr a) {
+inline void WidenChangeBox(CellAddr a) {
   uint16_t* box = g_sheetCellTable[CellAddrSheet(a)].changeBox;
   const uint16_t row = uint16_t(CellAddrRow(a)), col = uint16_t(CellAddrColumn(a));
   if (box[0] == 0xFFFF) {

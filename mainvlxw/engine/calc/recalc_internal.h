@@ -8,7 +8,6 @@ void DeadlineSet();
 CellAddr CodeCellAddr(const uint8_t* element);
 bool RangeOfRecord(const void* record, uint8_t desc[10]);
 bool OperandsMarked(FormulaCellHeader* f);
-void WidenChangeBox(CellAddr a);
 void EvaluateOne(FormulaCellHeader* f, bool* changed);
 int EvaluationPass(bool sliced);
 int MarkPass(bool sliced);

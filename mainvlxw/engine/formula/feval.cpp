@@ -650,33 +650,6 @@ __attribute__((always_inline)) inline bool LeanCellValue(CellAddr a, long double
   }
 }
 
-// One operand element at p: its value, p moved past it. 0 when it is
-// an operand of the lean walk with a plain number value, 2 the same for a
-// packed constant (always a safe operand, below), 1 when p holds no
-// operand, -1 when the operand is one the general walk must see.
-__attribute__((always_inline)) inline int LeanOperand(const uint8_t*& p, long double* v) {
-  int r = 0;
-  switch (*p) {
-    case kFcCell:
-      if (!LeanCellValue(CodeLong(p + 1) & ~kRefRelMask, v)) return -1;
-      p += 5;
-      break;
-    case kFcNumber:
-    case kFcBadNumber:
-      *v = LoadReal(p + 1);
-      p += 11;
-      break;
-    case kFcPacked:
-      *v = LeanPacked(CodeWord(p + 1));
-      p += 3;
-      r = 2;
-      break;
-    default:
-      return 1;
-  }
-  return r;
-}
-
 // The operands the lean walk takes for + - * /: zero, or a magnitude from
 // 2^-8,000 to 2^8,000. Any two of them give a zero or a normal number with
 // no fault (no invalid operation, overflow, underflow or denormal), so the
@@ -689,8 +662,7 @@ __attribute__((always_inline)) inline bool LeanSafe(long double v) {
 }
 
 // One operation; false when its operands are not both safe (a divisor must
-// not be zero either). xSafe: x is known to be (a packed number: zero or a
-// magnitude from 2^-15 to 2^24).
+// not be zero either). xSafe: x is known to be.
 __attribute__((always_inline)) inline bool LeanApply(uint8_t op, long double& y, long double x, bool xSafe) {
   if (!LeanSafe(y) || (!xSafe && !LeanSafe(x))) return false;
   switch (op) {
@@ -711,6 +683,26 @@ constexpr int kLeanDepth = 32;
 constexpr int kLeanNodes = kNodeBytes / kNumberNode;
 static_assert(kLeanNodes <= kMaxNodes, "lean code fits the node build");
 
+// The nodes the node build would make of lean code (every element but
+// parentheses and unary pluses).
+int LeanNodeCount(const uint8_t* p) {
+  int nodes = 0;
+  for (; *p != kFcEnd; ++nodes) {
+    switch (*p) {
+      case kFcParen:
+      case kFcPlus:
+        --nodes;
+        ++p;
+        break;
+      case kFcCell: p += 5; break;
+      case kFcNumber: case kFcBadNumber: p += 11; break;
+      case kFcPacked: p += 3; break;
+      default: ++p; break;
+    }
+  }
+  return nodes;
+}
+
 // The lean walk: -1 when it declines, else the value in *value and 1 when
 // that is the result of an operation (a normal number or zero, in the
 // coprocessor's own encoding), 0 when it is an operand's bytes as they
@@ -720,55 +712,75 @@ __attribute__((always_inline)) inline int LeanRun(const uint8_t* code, long doub
   // the lean walk touches neither. Nor does it read or clear the
   // coprocessor's flags: its operations raise no fault, and the general
   // walk clears what earlier arithmetic left before each result test.
-  if (!code || VsDepth() != 0 || g_vsEvalStorageUsed || ArithModeCurrent() != kArithModeCoprocessor ||
-      ArithDepth() != 0)
-    return -1;
+  if (!code || VsDepth() != 0 || g_vsEvalStorageUsed || !ArithCoprocessorIdle()) return -1;
   // The top value stays in a register; the ones below it in st.
   long double top = 0, st[kLeanDepth];
-  int n = 0, nodes = 0;
+  int n = 0;
   bool computed = false;  // the top value came out of an operation
   const uint8_t* p = code;
   for (;;) {
-    // Parentheses and unary pluses do nothing.
-    while (*p == kFcParen || *p == kFcPlus) ++p;
+    const uint8_t c = *p;
     long double v;
-    const int r = LeanOperand(p, &v);
-    if (r < 0) return -1;
-    if (r != 1) {
-      if (IsLeanBinary(*p) && n >= 1) {
-        // An operand and the operator right behind it: no trip through st.
-        if (!LeanApply(*p++, top, v, r == 2)) return -1;
-        computed = true;
-        nodes += 2;
-      } else {
-        if (n == kLeanDepth) return -1;
-        if (n > 0) st[n - 1] = top;
-        top = v;
-        computed = false;
-        ++n;
-        ++nodes;
-      }
-    } else {
-      const uint8_t c = *p++;
-      if (c == kFcEnd) break;
-      if (IsLeanBinary(c)) {
+    bool vSafe = false;
+    switch (c) {
+      case kFcParen:
+      case kFcPlus:
+        // They do nothing.
+        ++p;
+        continue;
+      case kFcEnd:
+        goto done;
+      case kFcCell:
+        if (!LeanCellValue(CodeLong(p + 1) & ~kRefRelMask, &v)) return -1;
+        p += 5;
+        break;
+      case kFcNumber:
+      case kFcBadNumber:
+        v = LoadReal(p + 1);
+        p += 11;
+        break;
+      case kFcPacked:
+        v = LeanPacked(CodeWord(p + 1));
+        vSafe = true;  // zero or a magnitude from 2^-15 to 2^24
+        p += 3;
+        break;
+      case kFcNegate:
+        if (n < 1) return -1;
+        top = -top;
+        ++p;
+        continue;
+      case kFcAdd:
+      case kFcSub:
+      case kFcMul:
+      case kFcDiv: {
         if (n < 2) return -1;
         --n;
         long double y = st[n - 1];
         if (!LeanApply(c, y, top, false)) return -1;
         top = y;
         computed = true;
-      } else if (c == kFcNegate) {
-        if (n < 1) return -1;
-        top = -top;
-      } else {
-        return -1;
+        ++p;
+        continue;
       }
-      ++nodes;
+      default:
+        return -1;
     }
-    if (nodes > kLeanNodes) return -1;
+    // An operand and the operator right behind it: no trip through st.
+    if (IsLeanBinary(*p) && n >= 1) {
+      if (!LeanApply(*p++, top, v, vSafe)) return -1;
+      computed = true;
+    } else {
+      if (n == kLeanDepth) return -1;
+      if (n > 0) st[n - 1] = top;
+      top = v;
+      computed = false;
+      ++n;
+    }
   }
+done:
   if (n != 1) return -1;
+  // Code of fewer bytes than the node limit has fewer nodes.
+  if (p - code >= kLeanNodes && LeanNodeCount(code) > kLeanNodes) return -1;
   *value = top;
   return computed ? 1 : 0;
 }
