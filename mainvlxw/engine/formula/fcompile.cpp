@@ -249,8 +249,9 @@ void Compiler::ReadNumber() {
   while (used < 9 && pos_[used] >= '0' && pos_[used] <= '9') digits = digits * 10 + unsigned(pos_[used++] - '0');
   const uint8_t after = uint8_t(pos_[used]);
   const uint8_t point = IntlDecimalPoint();
-  if (used > 0 && used < 9 && point != 0 && after < 0x80 && !(after >= '0' && after <= '9') && after != 'E' &&
-      after != 'e' && after != '%' && after != point) {
+  const bool integer = used > 0 && used < 9 && point != 0 && after < 0x80 && !(after >= '0' && after <= '9') &&
+                       after != 'E' && after != 'e' && after != '%' && after != point;
+  if (integer) {
     v = static_cast<long double>(digits);
   } else {
     used = ParseNumberTextTo(int(std::strlen(pos_)), pos_, &v);
@@ -261,7 +262,10 @@ void Compiler::ReadNumber() {
   // which decodes to itself; the rest go through the general encoder.
   uint16_t w = 0;
   bool packed;
-  if (v >= 1 && v <= kPackedIntegerMax && v == static_cast<long double>(static_cast<int>(v))) {
+  if (integer && digits >= 1 && digits <= unsigned(kPackedIntegerMax)) {
+    w = uint16_t(digits << 1);
+    packed = true;
+  } else if (v >= 1 && v <= kPackedIntegerMax && v == static_cast<long double>(static_cast<int>(v))) {
     w = uint16_t(static_cast<unsigned>(v) << 1);
     packed = true;
   } else {
