@@ -92,7 +92,8 @@ inline void WidenChangeBox(CellAddr a) {
   if (col > box[3]) box[3] = col;
 }
 
-void EvaluateOne(FormulaCellHeader* f, bool* changed) {
+// The pass's own copy, inlined into its loop.
+__attribute__((always_inline)) inline void EvaluateInline(FormulaCellHeader* f, bool* changed) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
   ++g_recalcEvaluations;
@@ -104,6 +105,8 @@ void EvaluateOne(FormulaCellHeader* f, bool* changed) {
   FormulaEval(FormulaCode(f));
   *changed = FormulaResultStore(f) != 0;
 }
+
+void EvaluateOne(FormulaCellHeader* f, bool* changed) { EvaluateInline(f, changed); }
 
 // One evaluation pass: 0 finished, 1 unfinished (slice ran out or restarted).
 int EvaluationPass(bool sliced) {
@@ -128,7 +131,7 @@ int EvaluationPass(bool sliced) {
     if (!(f->flags & kFormulaVolatile)) f->flags = uint8_t(f->flags & ~kFormulaNeedsEval);
     FormulaCellHeader* next = f->next;
     bool changed;
-    EvaluateOne(f, &changed);
+    EvaluateInline(f, &changed);
     const bool passOn = changed || (f->flags & kFormulaPassOn);
     if (passOn) {
       if (sliced)
