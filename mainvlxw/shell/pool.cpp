@@ -31,6 +31,13 @@ struct PoolDesc {
   // rather than across the segments.
   uint16_t* room;
   uint16_t leaves;
+  // What the last walk down the tree proved: no segment listed after
+  // position hintPos has a block of hintMin bytes (hintMin 0: nothing
+  // known). A request of at least hintMin then needs only the hint's own
+  // segment checked before the walk; a fill that goes back into the holes
+  // of older segments asks for the same small size again and again.
+  uint16_t hintPos;
+  uint16_t hintMin;
 };
 
 struct SegDesc {
@@ -154,6 +161,7 @@ bool StartBetween(uint16_t seg, uint32_t a, uint32_t b) {
 void RoomSet(PoolDesc* d, unsigned pos, uint16_t largest) {
   uint16_t* t = d->room;
   unsigned i = d->leaves + pos;
+  if (pos > d->hintPos && largest >= d->hintMin) d->hintMin = 0;
   t[i] = largest;
   for (i >>= 1; i >= 1; i >>= 1) {
     uint16_t v = std::max(t[2 * i], t[2 * i + 1]);
@@ -165,6 +173,7 @@ void RoomSet(PoolDesc* d, unsigned pos, uint16_t largest) {
 // Fills the tree from the segment list (after the list moved or the tree
 // grew).
 void RoomRebuild(PoolDesc* d) {
+  d->hintMin = 0;
   uint16_t* t = d->room;
   const unsigned n = d->leaves;
   for (unsigned p = 0; p < n; ++p) t[n + p] = p < d->segCount ? g.segs[d->segList[p]].largest : 0;
@@ -189,14 +198,22 @@ bool RoomReserve(PoolDesc* d, unsigned count) {
 
 // The list position of the newest segment whose largest block holds g, or
 // -1.
-int RoomFind(const PoolDesc* d, uint32_t gsz) {
+int RoomFind(PoolDesc* d, uint32_t gsz) {
   const uint16_t* t = d->room;
   if (t == nullptr || t[1] < gsz) return -1;
   // Most requests of a growing pool fit its newest segment.
   if (d->segCount != 0 && t[d->leaves + d->segCount - 1u] >= gsz) return d->segCount - 1;
+  if (d->hintMin != 0 && gsz >= d->hintMin && t[d->leaves + d->hintPos] >= gsz) return d->hintPos;
   unsigned i = 1;
   while (i < d->leaves) i = t[2 * i + 1] >= gsz ? 2 * i + 1 : 2 * i;
-  return int(i - d->leaves);
+  const unsigned pos = i - d->leaves;
+  // The walk proved that nothing after pos holds gsz. A hint for a smaller
+  // size is kept: it serves more requests.
+  if (d->hintMin == 0 || gsz <= d->hintMin) {
+    d->hintPos = uint16_t(pos);
+    d->hintMin = uint16_t(gsz);
+  }
+  return int(pos);
 }
 
 PoolDesc* DescOf(uint16_t id) {
@@ -695,6 +712,8 @@ uint16_t PoolCreate(uint16_t flags, uint16_t unit) {
   d.unit = unit != 0 ? unit : kPoolDefaultUnit;
   d.room = nullptr;   // made with the first segment
   d.leaves = 0;
+  d.hintPos = 0;
+  d.hintMin = 0;
   return PoolIdOf(uint16_t(c));
 }
 
@@ -884,6 +903,9 @@ int PoolVerify(uint16_t id) {
       if (d->room[n + p] != (p < d->segCount ? g.segs[d->segList[p]].largest : 0)) return 16;
     for (unsigned i = 1; i < n; ++i)
       if (d->room[i] != std::max(d->room[2 * i], d->room[2 * i + 1])) return 16;
+    if (d->hintMin != 0)
+      for (unsigned p = d->hintPos + 1u; p < d->segCount; ++p)
+        if (d->room[n + p] >= d->hintMin) return 16;
   } else if (d->segCount != 0) {
     return 16;
   }

@@ -29,7 +29,13 @@ uint32_t g_recalcEvaluations = 0;
 namespace {
 CellAddr g_recent[kRecentChangesMax];
 int g_recentCount = 0;
+// One bit for each address in the list, by the low bits of its row and
+// column: a change whose bit is clear is not in the list, and the scan is
+// left out. Cleared with the list.
+uint64_t g_recentBits = 0;
 constexpr CellAddr kNoCell = 0xFFFFFFFFu;
+
+uint64_t RecentBit(CellAddr a) { return uint64_t{1} << ((a ^ (a >> 24)) & 63); }
 }  // namespace
 
 namespace calc {
@@ -231,6 +237,7 @@ void RecalcFlushRecent() {
   for (int i = 0; i < g_recentCount; ++i) CellMarkSet(g_recent[i]);
   g_recalc.walkFlags |= kWalkChain | kWalkMarksHoldBits | kWalkMarksUsed;
   g_recentCount = 0;
+  g_recentBits = 0;
 }
 
 int RecalcRecentCount() { return g_recentCount; }
@@ -242,18 +249,21 @@ void CellNoteChanged(CellAddr a) {
     if (EventPostHooked(kEventCellChanged)) RaiseEventAfter(kEventCellChanged, 0, &a);
     SheetMarkChanged(CellAddrSheet(a));
     CellMarkChanged(a);
+    const uint64_t bit = RecentBit(a);
     bool found = false;
-    for (int i = g_recentCount - 1; i >= 0; --i)
-      if (g_recent[i] == a) {
-        found = true;
-        break;
-      }
+    if (g_recentBits & bit)
+      for (int i = g_recentCount - 1; i >= 0; --i)
+        if (g_recent[i] == a) {
+          found = true;
+          break;
+        }
     if (!found) {
       if (g_recentCount == kRecentChangesMax) {
         RecalcFlushRecent();
         CellMarkSet(a);
       } else {
         g_recent[g_recentCount++] = a;
+        g_recentBits |= bit;
       }
     }
   }
@@ -364,6 +374,7 @@ int RecalcStateReset() {
   g_recalc = RecalcState{};
   g_recalc.circularCell = kNoCell;
   g_recentCount = 0;
+  g_recentBits = 0;
   RangeWatchesClear();
   RecalcCircularClear();
   if (int r = RecalcSettingsSave()) return r;

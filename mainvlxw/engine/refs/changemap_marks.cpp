@@ -106,7 +106,18 @@ void CellMarkChanged(CellAddr a) {
   if (uint8_t* m = ChangeMapSentinelMask(uint16_t(row), uint16_t(sheet), nullptr)) BitPut(m, int(col), true);
   g_mapChanged |= 1;
   g_changedForWindows = true;
-  RectWiden(sheet, col, row, col, row);
+  // RectWiden for one cell, kept here: every stored number passes.
+  RectsEnsure();
+  uint16_t* b = g_rects[sheet];
+  if (b[kRectFirstColumn] == kRectEmpty) {
+    b[kRectFirstColumn] = b[kRectLastColumn] = uint16_t(col);
+    b[kRectFirstRow] = b[kRectLastRow] = uint16_t(row);
+    return;
+  }
+  if (col < b[kRectFirstColumn]) b[kRectFirstColumn] = uint16_t(col);
+  if (col > b[kRectLastColumn]) b[kRectLastColumn] = uint16_t(col);
+  if (row < b[kRectFirstRow]) b[kRectFirstRow] = uint16_t(row);
+  if (row > b[kRectLastRow]) b[kRectLastRow] = uint16_t(row);
 }
 
 void CellBitmapSetRange(CellAddr start, CellAddr end) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "pool.h"
@@ -539,6 +540,87 @@ TEST_F(Pool, NewestSegmentWithRoomAfterReleasesInTheMiddle) {
     EXPECT_EQ(segOf(p), want) << n;
     segs[size_t(want)].tail = uint16_t(segs[size_t(want)].tail - n);
     ASSERT_EQ(PoolVerify(id), 0);
+  }
+}
+
+// Repeated requests of one size fill the holes of older segments while
+// frees give newer segments room again and a segment in the middle goes
+// away: each request still goes to the newest segment whose largest block
+// holds it, by a model of each segment's one free block.
+TEST_F(Pool, RepeatedRequestsFollowRoomGivenBackToNewerSegments) {
+  uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, kPoolSegmentMax);
+  struct Seg {
+    uint8_t* big = nullptr;
+    uint8_t* small = nullptr;
+    uint16_t bigSize = 0;
+    uint16_t room = 0;   // bytes of the segment's free block
+    struct Taken {
+      void* p;
+      uint16_t gross;   // bytes asked for, with the header
+      uint16_t took;    // bytes the block has
+    };
+    std::vector<Taken> taken;
+  };
+  std::vector<Seg> segs(30);
+  for (size_t k = 0; k < segs.size(); ++k) {
+    Seg& g = segs[k];
+    g.room = uint16_t(100 + 60 * ((k * 7) % 17));
+    g.bigSize = uint16_t(kPoolSegmentMax - kPoolSegmentHeader - 2 - 12 - g.room);
+    g.big = static_cast<uint8_t*>(PoolAlloc(id, g.bigSize, 1));
+    g.small = static_cast<uint8_t*>(PoolAlloc(id, 10, 1));
+    ASSERT_NE(g.big, nullptr);
+    ASSERT_NE(g.small, nullptr);
+    ASSERT_EQ(PoolSegmentCount(id), int(k + 1));
+  }
+  auto segOf = [&](const void* p) {
+    for (size_t k = 0; k < segs.size(); ++k) {
+      auto d = static_cast<const uint8_t*>(p) - segs[k].big;
+      if (segs[k].big != nullptr && d >= 0 && d < kPoolSegmentMax) return int(k);
+    }
+    return -1;
+  };
+  auto expected = [&](uint16_t gross) {
+    for (int k = int(segs.size()) - 1; k >= 0; --k)
+      if (segs[size_t(k)].big != nullptr && segs[size_t(k)].room >= gross) return k;
+    return -1;
+  };
+  const uint16_t kGross[] = {12, 12, 12, 12, 12, 14, 24, 40, 100, 302, 12, 12};
+  std::mt19937 rng(23);
+  for (int step = 0; step < 3000; ++step) {
+    const unsigned op = rng() % 10;
+    if (step == 1500) {
+      // Segment 12 released: the newer segments move down in the list.
+      Seg& g = segs[12];
+      while (!g.taken.empty()) {
+        PoolFree(uint16_t(g.taken.back().gross - 2), g.taken.back().p);
+        g.taken.pop_back();
+      }
+      PoolFree(10, g.small);
+      PoolFree(g.bigSize, g.big);
+      ASSERT_EQ(PoolSegmentCount(id), 29);
+      g = Seg{};
+    } else if (op < 7) {
+      const uint16_t gross = kGross[rng() % (sizeof kGross / sizeof kGross[0])];
+      const int want = expected(gross);
+      if (want < 0) continue;   // a new segment would leave the model
+      void* p = PoolAlloc(id, uint16_t(gross - 2), 2);
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(segOf(p), want) << "step " << step << ", " << gross << " bytes";
+      Seg& g = segs[size_t(want)];
+      // A rest too short for a block goes with the request.
+      const uint16_t took = g.room >= gross + kPoolMinBlock ? gross : g.room;
+      g.room = uint16_t(g.room - took);
+      g.taken.push_back({p, gross, took});
+    } else {
+      // The last block taken from a segment goes back and joins its free
+      // block, so each segment keeps one.
+      Seg& g = segs[rng() % segs.size()];
+      if (g.big == nullptr || g.taken.empty()) continue;
+      PoolFree(uint16_t(g.taken.back().gross - 2), g.taken.back().p);
+      g.room = uint16_t(g.room + g.taken.back().took);
+      g.taken.pop_back();
+    }
+    ASSERT_EQ(PoolVerify(id), 0) << "step " << step;
   }
 }
 

@@ -3,6 +3,7 @@
 // metamorphic comparison of changes made one at a time in interrupted slices
 // with one full recalculation.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <win/dos.h>
 #include <win/kernel.h>
@@ -165,6 +166,46 @@ TEST_F(Recalc, RecentChangesMoveToTheMarksOnTheSixteenth) {
   EXPECT_EQ(RecalcRecentCount(), 0);
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(CellMarkTest(MakeCellAddr(1, 0, unsigned(i)))) << i;
   EXPECT_TRUE(g_recalc.walkFlags & kWalkMarksHoldBits);
+}
+
+// Changes whose cells share the list's quick filter bit with cells in the
+// list (row and column alike in their low bits), repeats, and repeats after
+// the list moved to the marks: the list keeps the order and the flushes of
+// a plain scan over it.
+TEST_F(Recalc, RecentListMatchesAPlainScan) {
+  struct Step { unsigned col, row; };
+  const Step steps[] = {
+      {1, 0}, {0, 1}, {65, 0}, {1, 64}, {1, 0}, {0, 1}, {3, 3}, {2, 2}, {66, 2}, {2, 66}, {3, 3},
+      {4, 0}, {5, 1}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 6}, {65, 0}, {11, 7},   // the 16th new cell
+      {1, 0}, {0, 1}, {1, 0}, {129, 0}, {1, 128}, {12, 12}, {76, 12}, {12, 76}, {0, 1}, {129, 0}};
+  for (const Step& s : steps)
+    ASSERT_EQ(CellSlotInsert(MakeCellAddr(s.col, 0, s.row), CellSlotFromPacked(3)), 0);
+  std::vector<CellAddr> model;
+  std::vector<CellAddr> marked;
+  int n = 0;
+  for (const Step& s : steps) {
+    const CellAddr a = MakeCellAddr(s.col, 0, s.row);
+    CellNoteChanged(a);
+    if (std::find(model.begin(), model.end(), a) == model.end()) {
+      if (model.size() == size_t(kRecentChangesMax)) {
+        marked.insert(marked.end(), model.begin(), model.end());
+        marked.push_back(a);
+        model.clear();
+      } else {
+        model.push_back(a);
+      }
+    }
+    ++n;
+    ASSERT_EQ(RecalcRecentCount(), int(model.size())) << "step " << n;
+    for (size_t i = 0; i < model.size(); ++i) EXPECT_EQ(RecalcRecentAt(int(i)), model[i]) << "step " << n;
+    for (CellAddr m : marked) EXPECT_TRUE(CellMarkTest(m)) << "step " << n;
+  }
+  ASSERT_FALSE(marked.empty());
+  for (const CellAddr a : model) {
+    if (std::find(marked.begin(), marked.end(), a) == marked.end()) {
+      EXPECT_FALSE(CellMarkTest(a));
+    }
+  }
 }
 
 TEST_F(Recalc, ErasedFormulaLeavesNoDanglingDependent) {
