@@ -26,6 +26,7 @@
 #include "chartcurrent.h"
 #include "chartlists.h"
 #include "chartnamed.h"
+#include "currency.h"
 #include "entryparse.h"
 #include "filesave.h"
 #include "formula.h"
@@ -353,6 +354,56 @@ uint32_t sheetDefaultFormat() { return SheetDefaultAttrGet(CurrentSheet()) & kAt
 uint32_t selectionFormat() {
   const uint32_t code = CellAttrWordResolved(CellPointerAddress()) & kAttrFormatMask;
   return code == kAttrSheetDefaultCode ? sheetDefaultFormat() : code;
+}
+
+// The list positions of a format (properties 824-836): its currency
+// among the 44 currencies, its date form among the five date choices, its
+// time form among the four time choices, and the entry of the number-format
+// list that shows it; -1 where the format is not of that list.
+constexpr uint32_t kFormatKindMask = 0x70, kFormatKindCurrency = 0x20;
+constexpr unsigned kLookCurrency = 128;  // the default style's currency index
+constexpr uint8_t kDateCodes[] = {0x72, 0x73, 0x74, 0x79, 0x7A};
+constexpr uint8_t kTimeCodes[] = {0x77, 0x78, 0x7B, 0x7C};
+struct FormatOf {
+  uint32_t code;
+  uint8_t currency;  // 1-44 for a currency format, else 0
+};
+FormatOf selectionFormatOf() {
+  uint32_t word = 0;
+  uint8_t currency = 0;
+  CellNumFormatEffective(CellPointerAddress(), &word, &currency);
+  const uint32_t code = word & kAttrFormatMask;
+  return {code, (code & kFormatKindMask) == kFormatKindCurrency && code < kFormatSpecial ? currency : uint8_t(0)};
+}
+FormatOf sheetFormatOf() {
+  const uint32_t code = sheetDefaultFormat();
+  // The default keeps its currency apart from its kind (property 834 sets
+  // it alone), so it is read as it is kept.
+  return {code, SheetDefaultCurrencyGet(CurrentSheet())};
+}
+template <size_t N>
+int codePosition(const uint8_t (&codes)[N], uint32_t code) {
+  for (size_t i = 0; i < N; ++i)
+    if (codes[i] == code) return int(i);
+  return -1;
+}
+int currencyPosition(const FormatOf& f) { return f.currency >= 1 && f.currency <= kCurrencyRows ? f.currency - 1 : -1; }
+// A kind with places is shown by the entry of its kind whatever the places;
+// a currency by the entry of its currency; a special form by its code.
+int formatListPosition(const FormatOf& f) {
+  if (f.code < kFormatSpecial && (f.code & kFormatKindMask) == kFormatKindCurrency) {
+    const int at = f.currency != 0 ? NumFormatListLookup(0, f.currency) : -1;
+    return at >= 0 ? kNumFormatCurrencyFirst + at : -1;
+  }
+  const int count = NumFormatListCount();
+  for (int n = 0; n < count; ++n) {
+    if (n >= kNumFormatCurrencyFirst && n <= kNumFormatCurrencyLast) continue;
+    const uint32_t entry = NumFormatCodeOf(n);
+    const bool same = f.code < kFormatSpecial ? entry < kFormatSpecial && (entry & kFormatKindMask) == (f.code & kFormatKindMask)
+                                              : entry == f.code;
+    if (same) return n;
+  }
+  return -1;
 }
 
 // Properties 25 and 32-36: one part of attribute text 129 or 130, the
@@ -892,6 +943,14 @@ int getState(const Request& r) {
       return 0;
     }
     case 800: r.word(static_cast<int>((selectionFormat() >> 4) & 7)); return 0;
+    case 824: r.word(currencyPosition(selectionFormatOf())); return 0;
+    case 825: r.word(codePosition(kDateCodes, selectionFormatOf().code)); return 0;
+    case 832: r.word(codePosition(kTimeCodes, selectionFormatOf().code)); return 0;
+    case 833: r.word(formatListPosition(selectionFormatOf())); return 0;
+    case 834: r.word(currencyPosition(sheetFormatOf())); return 0;
+    case 835: r.word(codePosition(kDateCodes, sheetFormatOf().code)); return 0;
+    case 836: r.word(codePosition(kTimeCodes, sheetFormatOf().code)); return 0;
+    case 839: r.word(CurrencyDefaultIndex() - 1); return 0;
     case 1033: r.word((g_currentView.flags[0] & kView1PaneSync) != 0 ? 1 : 0); return 0;
     case 1027:
       r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);
@@ -1794,6 +1853,12 @@ int setState(uint16_t property, const void* value) {
       if (v != 0) PaneSyncApply();
       return 0;
     case 776: return defaultFormatChoose(v);
+    // A currency by its position among the 44: the current sheet's default
+    // (834) or the program's (839).
+    case 834: return v < kCurrencyRows ? SheetDefaultLookChange(CurrentSheet(), kLookCurrency, v + 1u) : 0;
+    case 839:
+      if (v < kCurrencyRows) CurrencyDefaultSet(v + 1);
+      return 0;
     case 1054:
       g_fileSaveState.autoSaveOn = v != 0 ? 1 : 0;
       return 0;

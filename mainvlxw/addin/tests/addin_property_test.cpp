@@ -23,6 +23,7 @@
 #include "chain.h"
 #include "chartaxis.h"
 #include "chartset.h"
+#include "currency.h"
 #include "slots.h"
 #include "command.h"
 #include "hostgate.h"
@@ -1209,4 +1210,61 @@ TEST_F(Properties, ASortKeysOrderIsToldByItsNumber) {
     EXPECT_EQ(std::get<0>(state(819, key)), 0);
     EXPECT_EQ(std::get<2>(state(819, key)), kPropStatusUnserved) << key;
   }
+}
+
+// The list positions of the selection's format (824, 825, 832, 833) and of
+// the sheet's default (834-836): -1 where the format is not of that list.
+TEST_F(Properties, TheFormatsListPositions) {
+  OpenFile();
+  const CellAddr a = CellPointerAddress();
+  const int sheet = CurrentSheet();
+  const uint32_t word = CellAttrWordResolved(a), sheetWord = SheetDefaultAttrGet(sheet);
+  struct Case {
+    uint32_t code;
+    int16_t date, time, entry;
+  };
+  for (const Case& c : {Case{0x72, 0, -1, 6}, Case{0x74, 2, -1, 8}, Case{0x79, 3, -1, 9}, Case{0x7A, 4, -1, 10},
+                        Case{0x77, -1, 0, 11}, Case{0x7C, -1, 3, 58}, Case{0x05, -1, -1, 1},
+                        Case{0x12, -1, -1, 2}, Case{0x71, -1, -1, 0}, Case{0x7E, -1, -1, 61}}) {
+    ASSERT_EQ(CellAttrSet(a, (word & ~kAttrFormatMask) | c.code), 0);
+    EXPECT_EQ(stateOf(825), c.date) << c.code;
+    EXPECT_EQ(stateOf(832), c.time) << c.code;
+    EXPECT_EQ(stateOf(833), c.entry) << c.code;
+    EXPECT_EQ(stateOf(824), -1) << c.code;
+    ASSERT_EQ(SheetDefaultAttrSet(sheet, (sheetWord & ~kAttrFormatMask) | c.code), 0);
+    EXPECT_EQ(stateOf(835), c.date) << c.code;
+    EXPECT_EQ(stateOf(836), c.time) << c.code;
+  }
+  // A currency format: its currency among the 44, and the list's entry of it.
+  ASSERT_EQ(FormatStepLoad(FormatStep::Currency, 5), 0);
+  const RangeDesc cell{kRangeDescType, 0x3F, a, a};
+  ASSERT_EQ(RangeApplyPendingAttrs(&cell), 0);
+  EXPECT_EQ(stateOf(824), 4);
+  EXPECT_EQ(stateOf(833), kNumFormatCurrencyFirst + NumFormatListLookup(0, 5));
+  EXPECT_EQ(stateOf(825), -1);
+  // The sheet's default currency, read and set by its position.
+  ASSERT_EQ(SheetDefaultAttrSet(sheet, (sheetWord & ~kAttrFormatMask) | 0x22), 0);
+  const uint8_t nine = 9;
+  ASSERT_EQ(PropertySet(834, 0x600A, &nine, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(+SheetDefaultCurrencyGet(sheet), 10);
+  EXPECT_EQ(stateOf(834), 9);
+  const uint8_t past = 44;
+  ASSERT_EQ(PropertySet(834, 0x600A, &past, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(stateOf(834), 9) << "no 45th currency";
+  CellAttrSet(a, word);
+  SheetDefaultAttrSet(sheet, sheetWord);
+}
+
+TEST_F(Properties, TheProgramsDefaultCurrencyByItsPosition) {
+  const int kept = CurrencyDefaultIndex();
+  EXPECT_EQ(stateOf(839), kept - 1);
+  for (uint8_t v : {uint8_t(0), uint8_t(43), uint8_t(13)}) {
+    ASSERT_EQ(PropertySet(839, 0x6000, &v, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(stateOf(839), v);
+    EXPECT_EQ(CurrencyDefaultIndex(), v + 1);
+  }
+  const uint8_t past = 44;
+  ASSERT_EQ(PropertySet(839, 0x6000, &past, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(CurrencyDefaultIndex(), 14) << "no 45th currency";
+  CurrencyDefaultSet(kept);
 }
