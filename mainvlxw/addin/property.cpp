@@ -1225,9 +1225,8 @@ int buildAddins(ChainList* list) {
 constexpr uint16_t kClassNameBytes = 40;
 int buildObjectClasses(ChainList* list) {
   uint32_t index = 0;
-  char name[kClassNameBytes + 1];
-  while (OleServerClassNext(name, kClassNameBytes, &index) != 0) {
-    name[kClassNameBytes] = '\0';
+  char name[kClassNameBytes];
+  while (OleServerClassNext(name, sizeof name, &index) != 0) {
     if (const int e = appendText(list, name); e != 0) return e;
   }
   return 0;

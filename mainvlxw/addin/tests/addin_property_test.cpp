@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <family/zkvunmg1.h>
 #include <win/dos.h>
+#include <win/shellapi.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -1267,4 +1268,24 @@ TEST_F(Properties, TheProgramsDefaultCurrencyByItsPosition) {
   ASSERT_EQ(PropertySet(839, 0x6000, &past, nullptr, kPropContextNone), 0);
   EXPECT_EQ(CurrencyDefaultIndex(), 14) << "no 45th currency";
   CurrencyDefaultSet(kept);
+}
+
+// List kind 6: the classes of the registration database an object can be
+// inserted as, by their display names.
+TEST_F(Properties, TheInsertableObjectClassesComeFromTheRegistrationDatabase) {
+  for (const char* key : {"Paintbrush", "Paintbrush\\protocol\\StdFileEditing\\server", "Package",
+                          "Package\\protocol\\StdFileEditing\\server"}) {
+    const char* value = std::strchr(key, '\\') != nullptr ? "SERVER.EXE" : key;
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, value, 0), ERROR_SUCCESS) << key;
+  }
+  ListWalk w;
+  uint16_t status = 0;
+  ASSERT_EQ(w.step(1281, 0x8000 | 6, kPropListBuild, &status), 0);
+  std::vector<std::string> names;
+  for (uint16_t k = 0; k < w.rec.count; ++k) {
+    w.rec.index = k;
+    w.step(1281, 0x8000 | 6, 0, &status);
+    names.push_back(w.item);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Paintbrush", "Package"}));
 }

@@ -1,15 +1,19 @@
 // The clipboard format lists, the data kinds, the exchange block and the
 // job queue in the started program.
 #include <win/kernel.h>
+#include <win/shellapi.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "command.h"
 #include "error.h"
 #include "redisplay.h"
 #include "exchange_fixture.h"
 #include "shell.h"
+#include "ritext.h"
 
 namespace {
 
@@ -304,6 +308,47 @@ TEST_F(Registry, AJobRunShowsItsIndicatorAndHandsAFailureToTheCommandEngine) {
     ClearError();
   }
   ExchangeJobRoutineSet(kTestKind, nullptr);
+}
+
+// The classes other programs registered that an embedded object can be made
+// of: extensions, classes without an editing server and the program's own
+// class are passed over; a name is cut to the caller's buffer.
+TEST_F(Registry, ObjectClassesOfferedFromTheRegistrationDatabase) {
+  char own[64];
+  MessageText(9999, own, sizeof own);
+  ASSERT_NE(own[0], '\0');
+  struct Key {
+    const char* name;
+    const char* value;
+    const char* server;  // null: no server key
+  };
+  const Key keys[] = {
+      {".bmp", "Paintbrush", "PBRUSH.EXE"},
+      {"Paintbrush", "Paintbrush Picture", "PBRUSH.EXE"},
+      {"txtfile", "Text File", nullptr},
+      {"VLXWorksheet", own, "VLXW.EXE"},
+      {"SoundRec", "Sound", ""},
+      {"Equation", "Equation Editor With A Long Display Name", "EQNEDIT.EXE"},
+  };
+  for (const Key& k : keys) {
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, k.name, REG_SZ, k.value, 0), ERROR_SUCCESS) << k.name;
+    if (k.server == nullptr) continue;
+    const std::string server = std::string(k.name) + "\\protocol\\StdFileEditing\\server";
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, server.c_str(), REG_SZ, k.server, 0), ERROR_SUCCESS) << k.name;
+  }
+  std::vector<std::string> names;
+  std::vector<uint32_t> indexes;
+  uint32_t index = 0;
+  char name[20];
+  while (OleServerClassNext(name, sizeof name, &index) != 0) {
+    names.push_back(name);
+    indexes.push_back(index);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Paintbrush Picture", "Equation Editor Wit"}));
+  EXPECT_EQ(indexes, (std::vector<uint32_t>{2, 6})) << "the index set past each class taken";
+  index = 6;
+  EXPECT_EQ(OleServerClassNext(name, sizeof name, &index), 0) << "no class left";
+  EXPECT_EQ(index, 6u);
 }
 
 }  // namespace
