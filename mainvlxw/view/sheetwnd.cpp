@@ -393,6 +393,19 @@ LRESULT SheetWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefMDIChildProc(h, m, w, l);
 }
 
+namespace {
+// The panes of every worksheet window share one class DC, which draws where
+// the window that last asked for it lies: a window asks for it again before
+// it draws, or it would draw into another window's place.
+void AreaDcPlace(WindowRec* r) {
+  if (!r || !r->children || !r->children->area) return;
+  HDC dc = GetDC(r->children->area);
+  if (!dc) return;
+  r->children->areaDc = dc;
+  ReleaseDC(r->children->area, dc);
+}
+}  // namespace
+
 LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_PAINT: {
@@ -404,6 +417,7 @@ LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
       }
       WindowRec* r = WindowRecOf(GetParent(h));
+      if (r && r->kind == kWindowWorksheet && r->children && r->children->area == h) AreaDcPlace(r);
       RECT u{};
       GetUpdateRect(h, &u, FALSE);
       HRGN all = CreateRectRgn(0, 0, 16000, 16000);
@@ -790,7 +804,7 @@ uint32_t WindowSplitOffset(WindowRec* r, int kind) {
 void CurrentWindowSet(WindowRec* r) {
   if (!r || r->kind != kWindowWorksheet) return;
   g_current = r;
-  if (r->children && r->children->area && !r->children->areaDc) r->children->areaDc = GetDC(r->children->area);
+  AreaDcPlace(r);
 }
 
 WindowRec* CurrentWorksheetWindow() { return g_current; }

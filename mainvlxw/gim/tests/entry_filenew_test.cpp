@@ -19,6 +19,8 @@
 #include "program_keys.h"
 #include "shell.h"
 #include "view_fixture.h"
+#include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -99,6 +101,30 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/entry_filenew.png";
   EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
+
+  // Window > Tile moves the new file's window off the first one, which is
+  // painted again where it lies: nothing of the new window's active caption
+  // stays in the first window's sheet area.
+  UserInjectKey(VK_MENU, TRUE);
+  Press('W');
+  UserInjectKey(VK_MENU, FALSE);
+  Press('T');
+  Settle();
+  UserFlushPaint();
+  const WindowRec* firstRec = WindowRecOf(first);
+  ASSERT_TRUE(firstRec != nullptr && firstRec->children != nullptr && firstRec->children->area != 0);
+  const HWND area = firstRec->children->area;
+  RECT r{};
+  GetClientRect(area, &r);
+  HDC dc = GetDC(area);
+  int caption = 0;
+  const COLORREF active = GetSysColor(COLOR_ACTIVECAPTION);
+  for (int y = 0; y < r.bottom; y += 2)
+    for (int x = 0; x < r.right; x += 2)
+      if (GetPixel(dc, x, y) == active) ++caption;
+  ReleaseDC(area, dc);
+  EXPECT_EQ(caption, 0) << "the first window kept the picture of the window that lay over it";
+  UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/entry_filenew_tiled.png").c_str());
   ViewProgramEnd();
 }
 
