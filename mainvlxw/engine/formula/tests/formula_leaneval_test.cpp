@@ -394,7 +394,7 @@ TEST_F(LeanEval, StoresAndReportsChangesAsTheGeneralStore) {
       ++taken;
       EXPECT_EQ(changedLean, changedGeneral) << label;
       EXPECT_EQ(std::memcmp(lean.header()->result.bytes, general.header()->result.bytes, 10), 0) << label;
-      EXPECT_EQ(lean.header()->result.text, nullptr) << label;
+      EXPECT_EQ(static_cast<char*>(lean.header()->result.text), nullptr) << label;
     }
   EXPECT_EQ(taken, int(std::size(formulas) * olds.size()));
 }
