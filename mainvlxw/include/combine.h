@@ -7,6 +7,10 @@
 
 #include "celltypes.h"
 
+struct FileHandleRec;
+struct NativePasteDesc;
+struct WksHeaderInfo;
+
 constexpr uint16_t kCombineCopy = 1, kCombineAdd = 2, kCombineSubtract = 3;
 
 // CombineSourceOpen: the name completed with the default extension, opened
@@ -27,6 +31,12 @@ int CombineRun(uint16_t kind, const char* rangeText, const char* name);
 // (a range on sheets the source lacks), 9538 (neither a range nor a range
 // name of the source), or the reader's message. The source is closed.
 int CombineCore(uint16_t kind, uint16_t event, const char* rangeText);
+// CombinePaste: the same steps for a paste of worksheet data from the
+// memory image, its header read into header, at desc's target; the range
+// it fills goes to desc's preparer and into desc->dest, and desc's paste
+// flags hold for the read. 0, 9478 (past the sheet's limits), the
+// preparer's answer or the reader's message.
+int CombinePaste(const NativePasteDesc* desc, FileHandleRec* handle, const WksHeaderInfo& header);
 // CombineNumberStore: the number on top of the value stack into a cell as
 // the read's mode and kind say: added to (kind 2) or subtracted from (kind
 // 3) an empty or number cell, dropped over any other; else stored.

@@ -82,9 +82,6 @@ int sourceRangeFromText(const char* text, CellAddr* first, CellAddr* last) {
   return 0;
 }
 
-// A combine that stops early closes its source too.
-int closed(int result) { return FileCloseAfterRead(result, &CurrentFileHandle); }
-
 }  // namespace
 
 int CombineNumberStore(CellAddr a) {
@@ -133,33 +130,44 @@ int CombineOpenSource(const char* name) {
   return kPasswordAnswer;
 }
 
-int CombineCore(uint16_t kind, uint16_t event, const char* rangeText) {
-  FileCharsetSelect();
-  const bool image = FileMemImage.mode != 0;
+namespace {
+
+// The combine steps: the source (its header read) placed at the cell
+// pointer, or at the reader's target while the memory image is on. A paste
+// of worksheet data brings its own steps: the range it fills is handed to
+// its preparer first, the cells' attributes come along as its flags say,
+// its flags hold for the read, any range of the image is placed whole from
+// its header, and a sheet past the file's last is past its limits too.
+int combineSteps(uint16_t kind, uint16_t event, const char* rangeText, FileHandleRec* handle,
+                 const WksHeaderInfo& header, const NativePasteDesc* paste) {
+  if (paste == nullptr) FileCharsetSelect();
+  const bool image = paste != nullptr || FileMemImage.mode != 0;
+  // A combine that stops early closes its source too.
+  const auto closed = [handle](int result) { return FileCloseAfterRead(result, handle); };
   const CellAddr cursor = image ? g_wksRead.target : CellPointerAddress();
   const unsigned cursorSheet = CellAddrSheet(cursor);
   const int16_t file = FileBySheet(int(cursorSheet));
   if (file < 0) return closed(kMsgPastLimits);
   const int lastSheet = FileLastSheet(file);
-  const WksHeaderInfo& header = g_wksHeaderLast;
-  const bool current = currentKind(header.kind);
+  const bool fixed = paste != nullptr || currentKind(header.kind);
   g_wksRead.targetFile = file;
   g_wksRead.firstSheet = uint16_t(cursorSheet);
   g_wksRead.sheetCount = uint16_t(lastSheet - int(cursorSheet) + 1);
   g_wksRead.target = cursor;
-  g_wksRead.sheetExtent = current ? uint16_t(CellAddrSheet(header.extent)) : 0;
-  g_wksRead.fixedOffsets = current ? 1 : 0;
+  g_wksRead.sheetExtent = fixed ? uint16_t(CellAddrSheet(header.extent)) : 0;
+  g_wksRead.fixedOffsets = fixed ? 1 : 0;
 
   CellAddr first = header.first, last = header.first;
   if (rangeText == nullptr || rangeText[0] == 0) {
-    if (current) {
+    if (fixed) {
       last = MakeCellAddr(CellAddrColumn(first) + CellAddrColumn(header.extent),
                           CellAddrSheet(first) + CellAddrSheet(header.extent),
                           CellAddrRow(first) + CellAddrRow(header.extent));
       if (CellAddrColumn(cursor) + CellAddrColumn(header.extent) > kLastColumn ||
           CellAddrRow(cursor) + CellAddrRow(header.extent) > kLastRow)
         return closed(kMsgPastLimits);
-      if (CellAddrSheet(header.extent) + 1 > unsigned(lastSheet - int(cursorSheet) + 1)) return closed(kMsgTooManySourceSheets);
+      if (CellAddrSheet(header.extent) + 1 > unsigned(lastSheet - int(cursorSheet) + 1))
+        return closed(paste ? kMsgPastLimits : kMsgTooManySourceSheets);
     } else {
       // An older source tells no extent: it is taken whole, as the one
       // sheet it is.
@@ -175,20 +183,27 @@ int CombineCore(uint16_t kind, uint16_t event, const char* rangeText) {
   g_wksRead.rowOffset = int16_t(int(CellAddrRow(cursor)) - int(CellAddrRow(first)));
   g_wksRead.sheetOffset = int16_t(int(cursorSheet) - int(CellAddrSheet(first)));
 
-  // The formats of a copied current source come along with its cells.
-  const bool formats = current && kind == kCombineCopy;
-  if (formats) {
-    if (int e = CombineBegin(file)) return closed(e);
-  }
   const auto clip = [](unsigned v, unsigned limit) { return std::min(v, limit); };
   RangeDesc target;
   MakeRangeDesc(&target, cursor,
                 MakeCellAddr(clip(CellAddrColumn(cursor) + CellAddrColumn(last) - CellAddrColumn(first), kLastColumn),
                              clip(cursorSheet + CellAddrSheet(last) - CellAddrSheet(first), kLastSheet),
                              clip(CellAddrRow(cursor) + CellAddrRow(last) - CellAddrRow(first), kLastRow)));
-  if (int e = RangeChangeBegin(&target, 0)) {
-    if (formats) CombineEnd();
-    return closed(e);
+  if (paste) {
+    if (paste->prepare) {
+      if (int e = paste->prepare(&target, paste->user)) return closed(e);
+    }
+    if (paste->dest) *paste->dest = target;
+  }
+  // The formats of a copied current source come along with its cells.
+  const bool formats =
+      paste ? (paste->pasteFlags & kWksPasteAttributes) != 0 : currentKind(header.kind) && kind == kCombineCopy;
+  if (int e = RangeChangeBegin(&target, 0)) return closed(e);
+  if (formats) {
+    if (int e = CombineBegin(file)) {
+      RangeChangeEnd();
+      return closed(e);
+    }
   }
   RangeDesc source;
   MakeRangeDesc(&source, first, last);
@@ -200,7 +215,12 @@ int CombineCore(uint16_t kind, uint16_t event, const char* rangeText) {
     if (before == 1) done = true;
     else r = before;
   }
-  if (r == 0 && !done) r = WksReadRecords(&CurrentFileHandle, kReadCombine, kind);
+  if (r == 0 && !done) {
+    const uint16_t kept = g_wksPasteFlags;
+    if (paste) g_wksPasteFlags = paste->pasteFlags;
+    r = WksReadRecords(handle, kReadCombine, kind);
+    g_wksPasteFlags = kept;
+  }
   if (formats) {
     if (r == 0 && !done) r = CombineRangeAttrs(cursor, first, last);
     CombineEnd();
@@ -208,8 +228,8 @@ int CombineCore(uint16_t kind, uint16_t event, const char* rangeText) {
   RangeChangeEnd();
   g_wksRead.fixedOffsets = 0;
   if (!image) r = RaiseEventAfter(event, r, &args);
-  r = FileCloseAfterRead(r, &CurrentFileHandle);
-  if (kind == kCombineCopy) {
+  r = closed(r);
+  if (kind == kCombineCopy && paste == nullptr) {
     // Links to other files that the copied formulas brought along read
     // their values now, without the image's mode or the transfer bit.
     const uint16_t mode = FileMemImage.mode, transfer = g_exchangeFlags;
@@ -220,6 +240,17 @@ int CombineCore(uint16_t kind, uint16_t event, const char* rangeText) {
     g_exchangeFlags = transfer;
   }
   return r;
+}
+
+}  // namespace
+
+int CombineCore(uint16_t kind, uint16_t event, const char* rangeText) {
+  return combineSteps(kind, event, rangeText, &CurrentFileHandle, g_wksHeaderLast, nullptr);
+}
+
+int CombinePaste(const NativePasteDesc* desc, FileHandleRec* handle, const WksHeaderInfo& header) {
+  g_wksRead.target = desc->target;
+  return combineSteps(kCombineCopy, 0, nullptr, handle, header, desc);
 }
 
 int CombineRun(uint16_t kind, const char* rangeText, const char* name) {
