@@ -68,7 +68,7 @@ void DrawHandlesRefresh(int reevaluate) {
   // next refresh on the screen.
   if (d == nullptr || !HandlesDrawable()) return;
   MarkerDrawBegin();
-  for (DrawObject* o = drawobj::Load(&d->objects); o != nullptr; o = drawobj::Load(&o->next)) {
+  for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next)) {
     if (o->flags == o->drawnState || !DrawObjectVisible(o)) continue;
     // Handles already drawn over an object that waits to be painted again
     // stay as they are until it is painted.

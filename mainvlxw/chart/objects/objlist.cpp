@@ -18,17 +18,16 @@ namespace {
 uint8_t g_layerFlags = 0;
 constexpr uint8_t kLayerObjectsChanged = 0x01;
 
-using drawobj::Load;
 using drawobj::WorkSheetKept;
 
 // The first object of the chain, or of a group's members at any depth,
 // that has the sub-kind and number.
 DrawObject* FindInChain(SheetDisplayRec* d, DrawObject* o, uint16_t number, uint8_t subKind, int depth) {
-  for (; o != nullptr; o = Load(&o->next)) {
+  for (; o != nullptr; o = LinkLoad(&o->next)) {
     if (o->subKind == subKind && o->number == number) return o;
     if (o->kind != kDrawGroup || depth >= kDrawGroupDepthMax) continue;
     DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
-    if (DrawObject* m = g ? FindInChain(d, Load(&g->members), number, subKind, depth + 1) : nullptr) return m;
+    if (DrawObject* m = g ? FindInChain(d, LinkLoad(&g->members), number, subKind, depth + 1) : nullptr) return m;
   }
   return nullptr;
 }
@@ -37,7 +36,7 @@ bool ContainsAt(SheetDisplayRec* d, DrawObject* candidate, DrawObject* object, i
   if (candidate == object) return true;
   if (candidate == nullptr || candidate->kind != kDrawGroup || depth >= kDrawGroupDepthMax) return false;
   DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(candidate)->groupId);
-  for (DrawObject* m = g ? Load(&g->members) : nullptr; m != nullptr; m = Load(&m->next))
+  for (DrawObject* m = g ? LinkLoad(&g->members) : nullptr; m != nullptr; m = LinkLoad(&m->next))
     if (ContainsAt(d, m, object, depth + 1)) return true;
   return false;
 }
@@ -47,7 +46,7 @@ int DepthAt(SheetDisplayRec* d, DrawObject* o, int depth) {
   if (depth >= kDrawGroupDepthMax) return 1;
   DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
   int deepest = 0;
-  for (DrawObject* m = g ? Load(&g->members) : nullptr; m != nullptr; m = Load(&m->next)) {
+  for (DrawObject* m = g ? LinkLoad(&g->members) : nullptr; m != nullptr; m = LinkLoad(&m->next)) {
     const int k = DepthAt(d, m, depth + 1);
     if (k > deepest) deepest = k;
   }
@@ -64,7 +63,7 @@ DrawObject* DrawObjectFindTop(DrawObject* object) {
   if (object == nullptr) return nullptr;
   SheetDisplayRec* d = SheetDisplayRecord(object->placement.sheet);
   if (d == nullptr) return nullptr;
-  for (DrawObject* o = Load(&d->objects); o != nullptr; o = Load(&o->next))
+  for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next))
     if (DrawObjectContains(d, o, object)) return o;
   return nullptr;
 }
@@ -79,7 +78,7 @@ int DrawObjectRemove(SheetDisplayRec* d, DrawObject* object) {
 int DrawObjectsRemoveFlagged(DrawObject** link, uint8_t bits, SheetDisplayRec* d) {
   int result = 0;
   while (link != nullptr) {
-    DrawObject* o = Load(link);
+    DrawObject* o = LinkLoad(link);
     if (o == nullptr) break;
     // Map objects belong to their add-in: only it removes them.
     if (o->kind == kDrawMap || (o->flags & bits) != bits) {
@@ -87,7 +86,7 @@ int DrawObjectsRemoveFlagged(DrawObject** link, uint8_t bits, SheetDisplayRec* d
       continue;
     }
     if (int r = DrawObjectUnlinkFree(link, d)) result = r;
-    if (Load(link) == o) {
+    if (LinkLoad(link) == o) {
       // Nothing could be removed: go on past it.
       link = &o->next;
       continue;
@@ -99,10 +98,10 @@ int DrawObjectsRemoveFlagged(DrawObject** link, uint8_t bits, SheetDisplayRec* d
 
 int DrawObjectsRemoveAll(SheetDisplayRec* d, DrawObject** link) {
   int result = 0;
-  while (link != nullptr && Load(link) != nullptr) {
-    DrawObject* before = Load(link);
+  while (link != nullptr && LinkLoad(link) != nullptr) {
+    DrawObject* before = LinkLoad(link);
     if (int r = DrawObjectUnlinkFree(link, d)) result = r;
-    if (Load(link) == before) break;
+    if (LinkLoad(link) == before) break;
   }
   return result;
 }
@@ -110,13 +109,13 @@ int DrawObjectsRemoveAll(SheetDisplayRec* d, DrawObject** link) {
 DrawObject* DrawObjectFindByNumber(uint16_t number, uint8_t subKind) {
   WorkSheetKept kept;
   if (SheetDisplayRec* d = SheetDisplayRecord(kept.sheet))
-    if (DrawObject* o = FindInChain(d, Load(&d->objects), number, subKind, 0)) return o;
+    if (DrawObject* o = FindInChain(d, LinkLoad(&d->objects), number, subKind, 0)) return o;
   for (int s = 0; s < kDisplaySheets; ++s) {
     if (s == kept.sheet) continue;
     SheetDisplayRec* d = SheetDisplayRecord(s);
     if (d == nullptr) continue;
     WorkSheetSelect(s);
-    if (DrawObject* o = FindInChain(d, Load(&d->objects), number, subKind, 0)) return o;
+    if (DrawObject* o = FindInChain(d, LinkLoad(&d->objects), number, subKind, 0)) return o;
   }
   return nullptr;
 }
@@ -124,7 +123,7 @@ DrawObject* DrawObjectFindByNumber(uint16_t number, uint8_t subKind) {
 int SelectedObjectCount(int sheet, int withLocked) {
   SheetDisplayRec* d = SheetDisplayRecord(sheet);
   int n = 0;
-  for (DrawObject* o = d ? Load(&d->objects) : nullptr; o != nullptr; o = Load(&o->next))
+  for (DrawObject* o = d ? LinkLoad(&d->objects) : nullptr; o != nullptr; o = LinkLoad(&o->next))
     if ((o->flags & kDrawSelected) && (withLocked || !(o->flags & kDrawLocked))) ++n;
   return n;
 }
@@ -133,7 +132,7 @@ const char* FirstSelectedObjectName() {
   const int sheet = CurrentSheet();
   WorkSheetSelect(sheet);
   SheetDisplayRec* d = SheetDisplayRecord(sheet);
-  for (DrawObject* o = d ? Load(&d->objects) : nullptr; o != nullptr; o = Load(&o->next))
+  for (DrawObject* o = d ? LinkLoad(&d->objects) : nullptr; o != nullptr; o = LinkLoad(&o->next))
     if (o->flags & kDrawSelected) return DrawObjectName(o);
   return nullptr;
 }
@@ -148,7 +147,7 @@ int SheetsHaveObjects(int16_t file, int firstSheet) {
   }
   for (int s = first; s <= last && s < kDisplaySheets; ++s) {
     SheetDisplayRec* d = SheetDisplayRecord(s);
-    if (d != nullptr && Load(&d->objects) != nullptr) {
+    if (d != nullptr && LinkLoad(&d->objects) != nullptr) {
       WorkSheetSelect(s);
       return 1;
     }

@@ -30,7 +30,6 @@ constexpr int kSheets = 256;
 constexpr int kRingMax = 0x10000;             // a damaged chain ends the walk
 constexpr uint16_t kTaskDisplay = 0;
 
-using drawobj::Load;
 using drawobj::WorkSheetKept;
 
 // Every named display object of the working sheet's file, in ring order.
@@ -63,7 +62,7 @@ void RelayoutAt(SheetDisplayRec* d, DrawObject* o, int flags, int depth) {
     case kDrawGroup: {
       if (depth >= kDrawGroupDepthMax) break;
       DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
-      if (g != nullptr) RelayoutChain(d, Load(&g->members), flags, depth + 1);
+      if (g != nullptr) RelayoutChain(d, LinkLoad(&g->members), flags, depth + 1);
       break;
     }
     default: break;
@@ -71,7 +70,7 @@ void RelayoutAt(SheetDisplayRec* d, DrawObject* o, int flags, int depth) {
 }
 
 void RelayoutChain(SheetDisplayRec* d, DrawObject* o, int flags, int depth) {
-  for (; o != nullptr; o = Load(&o->next)) RelayoutAt(d, o, flags, depth);
+  for (; o != nullptr; o = LinkLoad(&o->next)) RelayoutAt(d, o, flags, depth);
 }
 
 // The sub-kinds that lay out their own contents.
@@ -104,7 +103,7 @@ void DrawObjectsRelayout(int n) {
       });
     }
     SheetDisplayRec* d = SheetDisplayRecord(s);
-    for (DrawObject* o = d != nullptr ? Load(&d->objects) : nullptr; o != nullptr; o = Load(&o->next))
+    for (DrawObject* o = d != nullptr ? LinkLoad(&d->objects) : nullptr; o != nullptr; o = LinkLoad(&o->next))
       if (RelaidOut(o)) DrawObjectRelayoutOne(d, o, kRelayoutText | kRelayoutEmbedded);
   }
 }
@@ -146,7 +145,7 @@ void ChartObjectsRefreshBySource(uint16_t type, int16_t file, const char* text, 
 
 void ChartObjectRangeNotify(NamedDisplayObject* r) {
   if (r == nullptr) return;
-  DrawObject* shown = Load(&r->shownBy);
+  DrawObject* shown = LinkLoad(&r->shownBy);
   DrawObject* top = shown != nullptr ? DrawObjectFindTop(shown) : nullptr;
   if (top == nullptr) return;
   RangeBounds b;
@@ -161,12 +160,12 @@ void ChartObjectRangeNotify(NamedDisplayObject* r) {
 
 void LayerObjectsRedrawMark(NamedDisplayObject* r) {
   if (r == nullptr) return;
-  DrawObject* shown = Load(&r->shownBy);
+  DrawObject* shown = LinkLoad(&r->shownBy);
   if (shown == nullptr || shown->placement.sheet != CurrentSheet()) return;
   SheetDisplayRec* d = SheetDisplayRecord(shown->placement.sheet);
   if (d == nullptr || (d->flags & kSheetRedraw)) return;
   LayerChangedMark();
-  for (DrawObject* o = Load(&d->objects); o != nullptr; o = Load(&o->next)) {
+  for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next)) {
     if (o->kind == kDrawMap && (o->flags & kDrawSelected)) continue;
     if (!DrawObjectVisible(o)) continue;
     o->flags |= kDrawRedraw;
@@ -181,8 +180,8 @@ void LayerObjectsRedrawMark(NamedDisplayObject* r) {
 void ChartElementsRefresh(NamedDisplayObject* r) {
   if (r == nullptr) return;
   int guard = 0;
-  for (GraphElement* e = Load(&r->elements); e != nullptr && guard < kRingMax; e = Load(&e->next), ++guard) {
-    void* picture = Load(&e->picture);
+  for (GraphElement* e = LinkLoad(&r->elements); e != nullptr && guard < kRingMax; e = LinkLoad(&e->next), ++guard) {
+    void* picture = LinkLoad(&e->picture);
     if (picture != nullptr) ChartPictureFree(static_cast<uint8_t*>(picture));
     std::memset(&e->picture, 0, sizeof e->picture);
     e->pictureBuilt = 0;

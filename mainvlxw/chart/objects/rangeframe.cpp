@@ -72,13 +72,13 @@ int RangeFrameObjectRemove(const RangeFrameObjectRequest* request) {
     // Only the marked frames at the head go: an object further down that
     // carries the mark for another reason keeps it.
     DrawObject** link = &d->objects;
-    for (DrawObject* o = drawobj::Load(link); o != nullptr && o->kind == kDrawRangeFrame; o = drawobj::Load(link)) {
+    for (DrawObject* o = LinkLoad(link); o != nullptr && o->kind == kDrawRangeFrame; o = LinkLoad(link)) {
       if (!(o->flags & kDrawRemoveMark)) {
         link = &o->next;
         continue;
       }
       DrawObjectUnlinkFree(link, d);
-      if (drawobj::Load(link) == o) link = &o->next;
+      if (LinkLoad(link) == o) link = &o->next;
     }
   }
   return 0;

@@ -19,6 +19,7 @@
 #include "linksvc.h"
 #include "mbcs.h"
 #include "openfile.h"
+#include "packedlink.h"
 #include "pathobj.h"
 #include "prompt.h"
 #include "slots.h"
@@ -336,15 +337,6 @@ NamedDisplayObject* NamedObjectChoose(const char* prompt, uint16_t textNumber, u
 // ---------------------------------------------------------------------------
 // Drawn-object lists
 // ---------------------------------------------------------------------------
-
-// The records lie packed in pool blocks, so their link fields are read and
-// written bytewise.
-template <typename T>
-T* LinkLoad(T* const* link) {
-  T* v;
-  std::memcpy(&v, link, sizeof v);
-  return v;
-}
 
 DrawGroupRec* DrawObjectFindById(SheetDisplayRec* d, uint16_t id) {
   for (DrawGroupRec* g = d ? d->groups : nullptr; g; g = g->next)
