@@ -260,13 +260,7 @@ struct FileOutputKept::State {
   uint16_t allocMode;
   WksSaveState save;
   uint16_t containerFlag;
-  FileHandleRec handle;
-  PathObj path;
-  CMContainer container;
-  CMValue value;
-  uint32_t position;
-  CMType type;
-  CMObject object, description;
+  CurrentFileKept current;   // put back last, when the state goes
 };
 
 FileOutputKept::FileOutputKept() : state_(new State) {
@@ -275,14 +269,6 @@ FileOutputKept::FileOutputKept() : state_(new State) {
   k.allocMode = g_exchangeImageAllocMode;
   k.save = g_wksSave;
   k.containerFlag = g_wksContainerFlag;
-  k.handle = CurrentFileHandle;
-  PathCopy(&k.path, &CurrentFilePath);
-  k.container = CurrentContainer;
-  k.value = CurrentValue;
-  k.position = CurrentValuePosition;
-  k.type = CurrentValueType;
-  k.object = CurrentValueObject;
-  k.description = FormatDescriptionObject;
 }
 
 FileOutputKept::~FileOutputKept() {
@@ -291,14 +277,6 @@ FileOutputKept::~FileOutputKept() {
   g_exchangeImageAllocMode = k.allocMode;
   g_wksSave = k.save;
   g_wksContainerFlag = k.containerFlag;
-  CurrentFileHandle = k.handle;
-  PathCopy(&CurrentFilePath, &k.path);
-  CurrentContainer = k.container;
-  CurrentValue = k.value;
-  CurrentValuePosition = k.position;
-  CurrentValueType = k.type;
-  CurrentValueObject = k.object;
-  FormatDescriptionObject = k.description;
   delete state_;
 }
 

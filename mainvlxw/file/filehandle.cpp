@@ -26,6 +26,28 @@ CMObject CurrentValueObject = nullptr;
 CMObject FormatDescriptionObject = nullptr;
 MemImage FileMemImage = {};
 
+CurrentFileKept::CurrentFileKept()
+    : handle_(CurrentFileHandle),
+      container_(CurrentContainer),
+      value_(CurrentValue),
+      position_(CurrentValuePosition),
+      type_(CurrentValueType),
+      object_(CurrentValueObject),
+      description_(FormatDescriptionObject) {
+  PathCopy(&path_, &CurrentFilePath);
+}
+
+CurrentFileKept::~CurrentFileKept() {
+  CurrentFileHandle = handle_;
+  PathCopy(&CurrentFilePath, &path_);
+  CurrentContainer = container_;
+  CurrentValue = value_;
+  CurrentValuePosition = position_;
+  CurrentValueType = type_;
+  CurrentValueObject = object_;
+  FormatDescriptionObject = description_;
+}
+
 namespace {
 
 OsLockRegion g_lockRegion = {0, 0xFFFFFFFFu};

@@ -57,6 +57,25 @@ extern CMObject FormatDescriptionObject;
 // value code remembers of them, without calling the library (the caller
 // closes, drops or keeps the container itself).
 void CurrentContainerForget();
+// CurrentFileKept: the current worksheet file as it was when made (its
+// handle, path, container, value and what the value code remembers), put
+// back as it was when it ends; for a scope that makes another file current.
+class CurrentFileKept {
+ public:
+  CurrentFileKept();
+  ~CurrentFileKept();
+  CurrentFileKept(const CurrentFileKept&) = delete;
+  CurrentFileKept& operator=(const CurrentFileKept&) = delete;
+
+ private:
+  FileHandleRec handle_;
+  PathObj path_;
+  CMContainer container_;
+  CMValue value_;
+  uint32_t position_;
+  CMType type_;
+  CMObject object_, description_;
+};
 
 // The memory image (set up and torn down by the OLE server code).
 struct MemImage {

@@ -45,36 +45,12 @@ namespace {
 // written, with no container yet; whatever was current before (a file being
 // read, with its container) is put back afterwards as it was.
 struct CurrentFileSwap {
-  FileHandleRec handle;
-  PathObj path;
-  CMContainer container;
-  CMValue value;
-  uint32_t position;
-  CMType type;
-  CMObject object, description;
-  CurrentFileSwap(const FileHandleRec& h, const PathObj* p)
-      : handle(CurrentFileHandle),
-        container(CurrentContainer),
-        value(CurrentValue),
-        position(CurrentValuePosition),
-        type(CurrentValueType),
-        object(CurrentValueObject),
-        description(FormatDescriptionObject) {
-    PathCopy(&path, &CurrentFilePath);
+  CurrentFileKept kept;
+  CurrentFileSwap(const FileHandleRec& h, const PathObj* p) {
     CurrentFileHandle = h;
     PathCopy(&CurrentFilePath, p);
     CurrentContainerForget();
     CurrentValuePosition = 0;
-  }
-  ~CurrentFileSwap() {
-    CurrentFileHandle = handle;
-    PathCopy(&CurrentFilePath, &path);
-    CurrentContainer = container;
-    CurrentValue = value;
-    CurrentValuePosition = position;
-    CurrentValueType = type;
-    CurrentValueObject = object;
-    FormatDescriptionObject = description;
   }
 };
 
