@@ -11,6 +11,7 @@
 #include "drawobj.h"
 #include "drawxform.h"
 #include "golden.h"
+#include "layout_fixture.h"
 #include "objlist.h"
 #include "objpaint.h"
 #include "objplace.h"
@@ -36,15 +37,7 @@ Shape LineShape(std::vector<std::pair<int16_t, int16_t>> points, uint8_t ends, u
   AttrBlockInit(o->transform);
   const uint16_t size = uint16_t(s.bytes.size());
   std::memcpy(&o->recordSize, &size, sizeof size);
-  const int16_t n = int16_t(points.size()), details = int16_t(ends | (smoothing << 8));
-  std::memcpy(&o->objectBox[0], &n, 2);
-  std::memcpy(&o->objectBox[1], &details, 2);
-  uint8_t* at = reinterpret_cast<uint8_t*>(&o->objectBox[2]);
-  for (const auto& p : points) {
-    std::memcpy(at, &p.first, 2);
-    std::memcpy(at + 2, &p.second, 2);
-    at += 4;
-  }
+  laytest::LinePointsPut(o, points, ends, smoothing);
   DrawObjectBoundsUpdate(nullptr, o);
   return s;
 }

@@ -43,16 +43,7 @@ Obj MakeObject(uint8_t kind, uint8_t subKind, size_t tail = 64) {
 Obj LineShape(std::initializer_list<std::pair<int16_t, int16_t>> points, uint8_t ends, uint8_t smoothing) {
   Obj x = MakeObject(2, 1, 4 * points.size());
   DrawObject* o = x.o();
-  const int16_t count = int16_t(points.size());
-  std::memcpy(&o->objectBox[0], &count, 2);
-  const uint16_t details = uint16_t(ends | (smoothing << 8));
-  std::memcpy(&o->objectBox[1], &details, 2);
-  uint8_t* at = reinterpret_cast<uint8_t*>(&o->objectBox[2]);
-  for (const auto& p : points) {
-    std::memcpy(at, &p.first, 2);
-    std::memcpy(at + 2, &p.second, 2);
-    at += 4;
-  }
+  LinePointsPut(o, points, ends, smoothing);
   return x;
 }
 

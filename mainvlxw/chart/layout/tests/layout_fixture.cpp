@@ -201,4 +201,18 @@ std::string SlotsInUse() {
        " " + std::to_string(e.plotTop) + " bands " + std::to_string(e.bandHorizontal) + " " + std::to_string(e.bandVertical);
   return s;
 }
+
+void LinePointsPut(DrawObject* o, const std::vector<std::pair<int16_t, int16_t>>& points, uint8_t ends,
+                   uint8_t smoothing) {
+  const int16_t count = int16_t(points.size());
+  std::memcpy(&o->objectBox[0], &count, 2);
+  const uint16_t details = uint16_t(ends | (smoothing << 8));
+  std::memcpy(&o->objectBox[1], &details, 2);
+  uint8_t* at = reinterpret_cast<uint8_t*>(&o->objectBox[2]);
+  for (const auto& p : points) {
+    std::memcpy(at, &p.first, 2);
+    std::memcpy(at + 2, &p.second, 2);
+    at += 4;
+  }
+}
 }  // namespace laytest

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chartengine.h"
 #include "chartlayout.h"
 #include "chart_record_test.h"
 #include "chartrec.h"
+#include "drawobj.h"
 
 namespace laytest {
 
@@ -61,5 +63,10 @@ class ChartFixture : public ChartRecordTest {
 
   ChartOutputArea output_;
 };
+
+// A line shape's points into its object box, which the object has room
+// for: their count, the ends and smoothing word, then each point.
+void LinePointsPut(DrawObject* o, const std::vector<std::pair<int16_t, int16_t>>& points, uint8_t ends,
+                   uint8_t smoothing);
 
 }  // namespace laytest
