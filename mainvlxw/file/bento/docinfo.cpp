@@ -233,41 +233,27 @@ void DocInfoPeek(const PathObj* path, int fieldIndex, char* buffer, int bufferSi
     return;
   }
   // Whatever was current (a file being read or written) is put back.
-  const FileHandleRec keepHandle = CurrentFileHandle;
-  PathObj keepPath;
-  PathCopy(&keepPath, &CurrentFilePath);
-  const CMContainer keepContainer = CurrentContainer;
-  const CMValue keepValue = CurrentValue;
-  const uint32_t keepPosition = CurrentValuePosition;
-  const CMType keepType = CurrentValueType;
-  const CMObject keepObject = CurrentValueObject;
-  const CMObject keepDescription = FormatDescriptionObject;
-  CurrentFileHandle = h;
-  PathCopy(&CurrentFilePath, path);
-  CurrentContainerForget();
-  CMContainer c = BentoSessionHandle ? CMOPENCONTAINER(BentoSessionHandle, nullptr, kBentoTypeName, 0) : nullptr;
-  if (c) {
-    CurrentContainer = c;
-    if (BentoOpenValue(kDocInfoType, kPeekProperties[fieldIndex], 1) == 0) {
-      FieldHeader fh{};
-      if (BentoReadValueData(&fh, 0, sizeof fh) == sizeof fh) {
-        uint32_t n = fh.length;
-        if (n > uint32_t(bufferSize - 1)) n = uint32_t(bufferSize - 1);
-        const CMSize got = n ? BentoReadValueData(buffer, sizeof fh, n) : 0;
-        buffer[got <= n ? got : n] = 0;
-      }
-    }
-    CMCLOSECONTAINER(c);
+  {
+    const CurrentFileKept kept;
+    CurrentFileHandle = h;
+    PathCopy(&CurrentFilePath, path);
     CurrentContainerForget();
+    CMContainer c = BentoSessionHandle ? CMOPENCONTAINER(BentoSessionHandle, nullptr, kBentoTypeName, 0) : nullptr;
+    if (c) {
+      CurrentContainer = c;
+      if (BentoOpenValue(kDocInfoType, kPeekProperties[fieldIndex], 1) == 0) {
+        FieldHeader fh{};
+        if (BentoReadValueData(&fh, 0, sizeof fh) == sizeof fh) {
+          uint32_t n = fh.length;
+          if (n > uint32_t(bufferSize - 1)) n = uint32_t(bufferSize - 1);
+          const CMSize got = n ? BentoReadValueData(buffer, sizeof fh, n) : 0;
+          buffer[got <= n ? got : n] = 0;
+        }
+      }
+      CMCLOSECONTAINER(c);
+      CurrentContainerForget();
+    }
   }
-  CurrentFileHandle = keepHandle;
-  PathCopy(&CurrentFilePath, &keepPath);
-  CurrentContainer = keepContainer;
-  CurrentValue = keepValue;
-  CurrentValuePosition = keepPosition;
-  CurrentValueType = keepType;
-  CurrentValueObject = keepObject;
-  FormatDescriptionObject = keepDescription;
   FileHandleClose(&h);
   BentoErrorClass = 0;
 }
