@@ -48,7 +48,12 @@ class CellEntry : public ::testing::Test {
     ASSERT_EQ(SheetDefaultAttrSet(0, 0x71), 0);
     g_autoCode = 0;
   }
-  void TearDown() override { AttrStoreReset(); }
+  void TearDown() override {
+    AttrStoreReset();
+    // A test that turns undo on must not leave it on: the next one's
+    // attribute writes would journal into a journal that was never made.
+    UndoShutdown();
+  }
   // Every cell that the tests enter into gets the word.
   static void Format(uint32_t word) {
     for (const char* c : {"A1", "B1", "B2", "C3", "D4", "E5", "Z99"}) ASSERT_EQ(CellAttrSet(Cell(c), word), 0);

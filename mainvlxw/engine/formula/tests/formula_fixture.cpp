@@ -9,6 +9,7 @@
 #include "cellwrite.h"
 #include "formula.h"
 #include "fprint.h"
+#include "recalc.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "win/dos.h"
@@ -28,6 +29,11 @@ void FormulaTestStart(int mode) {
   ASSERT_EQ(ArithModeSelect(uint16_t(mode)), 0);
   ASSERT_EQ(ValueStackInit(), 0);
   CellStoreClearAll();
+  // The chain these tests link is a double the store's clear does not reach:
+  // its tail would still point into the pools just destroyed, and the next
+  // formula stored would be linked through it into the new pool.
+  g_formulaHead = g_formulaTail = nullptr;
+  g_formulaCount = 0;
   CellStoreInit();
   EvalResultCacheClear();
 }
