@@ -130,6 +130,9 @@ TEST_F(FileOps, KindsSearchAndSpace) {
 
   makeDir("BIN");
   writeFile("BIN\\TOOL.EXE", "x");
+  // The process's own search path comes back after: later tests run tools.
+  const char* was = std::getenv("PATH");
+  const std::string savedPath = was ? was : "";
   setenv("PATH", (std::string("/usr/bin:") + dos("BIN")).c_str(), 1);
   setenv("PATH", dos("BIN").c_str(), 1);
   PathObj tool;
@@ -138,6 +141,7 @@ TEST_F(FileOps, KindsSearchAndSpace) {
   EXPECT_EQ(std::string(tool.text), dos("BIN\\TOOL.EXE"));
   PathFromText(&tool, "NONE.EXE");
   EXPECT_EQ(FileSearchAlongPath(&tool), fc::kNotFound);
+  if (was) setenv("PATH", savedPath.c_str(), 1); else unsetenv("PATH");
   EXPECT_GT(FreeDiskSpace(), 0u);
   PathObj a = path("K.TXT"), b = path("L.TXT");
   EXPECT_EQ(FileRename(&a, &b), 0);

@@ -155,8 +155,12 @@ TEST_F(FsCall, SearchPathTakesTheFirstDirectory) {
   EXPECT_EQ(OsListElement(""), 0);
 }
 
+// The program's environment block is built once, at its first use: the
+// variable must be there before any test of this process reads the block.
+const bool kTestVariableSet = setenv("VLXFILETEST", "abc", 1) == 0;
+
 TEST_F(FsCall, Environment) {
-  setenv("VLXFILETEST", "abc", 1);
+  ASSERT_TRUE(kTestVariableSet);
   const char* v = nullptr;
   EXPECT_EQ(OsEnvScan("VLXFILETEST", &v), 0);
   ASSERT_NE(v, nullptr);
