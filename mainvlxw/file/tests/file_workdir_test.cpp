@@ -19,6 +19,9 @@ class WorkDirs : public FileTest {
   }
   void TearDown() override {
     UndoShutdown();
+    // No settings file, as the process began: the next test's start would
+    // otherwise read the extensions this one wrote.
+    SettingsFilePathSet("");
     FileTest::TearDown();
   }
   std::string cwd() {
