@@ -66,6 +66,12 @@ int FileSheetSpan(int16_t file, int* last);
 // RangeParse: parses at the cursor (advanced over what was read) with the
 // current sheet (-1: none) in the file (-1 or -2: none). Host service 809.
 int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file);
+// RangeParseGeneral: the same reader without the one-step path for plain
+// cell addresses; same answers, cursor and context.
+int RangeParseGeneral(const char** cursor, int currentSheet, RangeDesc* d, int16_t file);
+// RangeParseContext: the context the last parse left: the file's first and
+// last sheet and whether a sheet part lay beyond the file.
+void RangeParseContext(int* firstSheet, int* lastSheet, bool* outOfFile);
 // RangeTextIsRange: 1 when the text is exactly one cell or range.
 int RangeTextIsRange(const char** cursor, RangeDesc* d);
 // ColumnLettersParse: one or two letters; 1 when below 256.

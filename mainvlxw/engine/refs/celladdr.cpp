@@ -33,15 +33,17 @@ int CellAddrValid(unsigned column, unsigned row, unsigned sheet) {
 }
 
 int IsNameDelimiter(MbcsChar c) {
-  if (c == 0 || c == '(') return 1;
-  if (c == IntlArgSeparator()) return 1;
-  switch (c) {
-    case ';': case ')': case '+': case '-': case '*': case '/':
-    case '^': case '#': case '<': case '>': case '=': case '&':
-      return 1;
-    default:
-      return 0;
+  // Asked for nearly every character of every formula entered: the fixed
+  // delimiters below '@' are one bit test, the settings read only after.
+  constexpr uint64_t kFixed = (1ull << 0) | (1ull << '(') | (1ull << ';') | (1ull << ')') | (1ull << '+') |
+                              (1ull << '-') | (1ull << '*') | (1ull << '/') | (1ull << '#') | (1ull << '<') |
+                              (1ull << '>') | (1ull << '=') | (1ull << '&');
+  if (c < 64) {
+    if ((kFixed >> c) & 1) return 1;
+  } else if (c == '^') {
+    return 1;
   }
+  return c == IntlArgSeparator() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -157,8 +157,9 @@ int AddressPartParse(int currentSheet, int16_t file, CellAddr* out, uint8_t* fla
   return kParseCell;
 }
 
-int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file) {
-  const char* p = *cursor;
+namespace {
+// Sets the parse's context; answers the sheet a part without one names.
+int ParseContextSet(int currentSheet, int16_t file) {
   int s = currentSheet;
   if (s == -1 || file == -2 || (file < 0 && !ExtFileIdValid(file))) {
     g_firstSheet = 0;
@@ -169,11 +170,82 @@ int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file
     if (file < 0) s = g_firstSheet;
   }
   g_outOfFile = false;
-  bool bang = false;
-  if (*p == '!') {
-    bang = true;
+  return s;
+}
+
+// Column letters and a row, each with or without '$', before a plain
+// delimiter other than '.': what most formulas refer to. Read in one step
+// with the general reader's answer (sheet, flags, cursor); false for every
+// other text (a sheet part, a range, a row out of bounds, a wide character
+// after it), which the general reader then takes from the start. Such a
+// part leaves the context as the general reader does: untouched.
+inline bool PlainCellParse(const char* p, int sheet, CellAddr* out, uint8_t* flags, const char** cursor) {
+  const uint8_t f = (*p != '$') ? kRelSheet : 0;
+  if (*p == '$') ++p;
+  if (!IsLetter(p[0])) return false;
+  unsigned col = unsigned(LetterValue(p[0]));
+  ++p;
+  if (IsLetter(p[0])) {
+    col = col * 26 + unsigned(LetterValue(p[0])) + 26;
     ++p;
+    if (col >= 256) return false;
   }
+  uint8_t g = f;
+  if (*p == '$') ++p;
+  else g |= kRelRow;
+  if (*p < '0' || *p > '9') return false;
+  unsigned row = 0;
+  do {
+    row = row * 10 + unsigned(*p - '0');
+    if (row > 8192) return false;
+    ++p;
+  } while (*p >= '0' && *p <= '9');
+  if (row < 1) return false;
+  const uint8_t next = uint8_t(*p);
+  if (next != 0 && (next < 32 || next >= 128 || next == '.' || !IsNameDelimiter(next))) return false;
+  if (f & kRelSheet) g |= kRelColumn;
+  else if (g & kRelRow) g |= kRelSheet;
+  *flags = g;
+  *out = MakeCellAddr(col, unsigned(sheet), row - 1);
+  *cursor = p;
+  return true;
+}
+
+int ParseFrom(const char** cursor, const char* p, bool bang, int s, RangeDesc* d, int16_t file);
+}  // namespace
+
+int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file) {
+  const char* p = *cursor;
+  const int s = ParseContextSet(currentSheet, file);
+  const bool bang = *p == '!';
+  if (bang) ++p;
+  CellAddr a = 0;
+  uint8_t f = 0;
+  if (PlainCellParse(p, s, &a, &f, cursor)) {
+    d->type = kRangeDescType;
+    d->start = d->end = a;
+    d->flags = uint8_t((f & 7) | ((f & 7) << 3) | kRdOrdered | (bang ? kRdTwoCorners : 0));
+    return bang ? kParseRange : kParseCell;
+  }
+  return ParseFrom(cursor, p, bang, s, d, file);
+}
+
+int RangeParseGeneral(const char** cursor, int currentSheet, RangeDesc* d, int16_t file) {
+  const char* p = *cursor;
+  const int s = ParseContextSet(currentSheet, file);
+  const bool bang = *p == '!';
+  if (bang) ++p;
+  return ParseFrom(cursor, p, bang, s, d, file);
+}
+
+void RangeParseContext(int* firstSheet, int* lastSheet, bool* outOfFile) {
+  *firstSheet = g_firstSheet;
+  *lastSheet = g_lastSheet;
+  *outOfFile = g_outOfFile;
+}
+
+namespace {
+int ParseFrom(const char** cursor, const char* p, bool bang, int s, RangeDesc* d, int16_t file) {
   d->type = kRangeDescType;
   uint8_t f1 = 0;
   CellAddr start = 0;
@@ -220,6 +292,8 @@ int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file
   *cursor = p;
   return g_outOfFile ? kParseOutOfFile : kParseRange;
 }
+
+}  // namespace
 
 int RangeTextIsRange(const char** cursor, RangeDesc* d) {
   const char* p = *cursor;

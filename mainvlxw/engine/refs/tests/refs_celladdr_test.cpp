@@ -1,10 +1,12 @@
 // Packing, reference text writers, END key and the changed-cell map.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "celladdr.h"
 #include "sheetname.h"
 #include "cellstore.h"
+#include "intl.h"
 #include "nameitem.h"
 #include "rangedesc.h"
 #include "refs_fixture.h"
@@ -219,5 +221,23 @@ TEST_F(CellAddrTest, ChangedCellMap) {
   ChangeMapRowsTrack(0, 0, 200);
   EXPECT_EQ(ChangeMapCellTest(MakeCellAddr(0, 0, 159)), 0);
   EXPECT_EQ(ChangeMapCellTest(MakeCellAddr(0, 0, 160)), 1);
+}
+// The delimiters that end a name: the fixed set and the argument separator
+// of each punctuation, no other character, narrow or wide.
+TEST_F(CellAddrTest, NameDelimitersOfEveryPunctuation) {
+  const char fixed[] = "(;)+-*/^#<>=&";
+  for (uint16_t punctuation = 0; punctuation <= 7; ++punctuation) {
+    ASSERT_EQ(IntlSetPunctuation(punctuation), 0);
+    const MbcsChar separator = IntlArgSeparator();
+    std::vector<MbcsChar> codes;
+    for (MbcsChar c = 0; c < 0x200; ++c) codes.push_back(c);
+    for (MbcsChar c : {0x2C2Cu, 0x8140u, 0x823Bu, 0xFFFFu, 0x10000u, 0x10028u, 0x1002Cu}) codes.push_back(c);
+    for (MbcsChar c : codes) {
+      SCOPED_TRACE(::testing::Message() << "code " << c << " punctuation " << punctuation);
+      const bool expected = c == 0 || c == separator || (c < 128 && std::strchr(fixed, int(c)) != nullptr);
+      EXPECT_EQ(IsNameDelimiter(c), expected ? 1 : 0);
+    }
+  }
+  ASSERT_EQ(IntlSetPunctuation(0), 0);
 }
 }  // namespace

@@ -1,5 +1,7 @@
 // Address parsing: flags of each written form, ranges, refusals.
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "argref.h"
 #include "sheetname.h"
@@ -156,5 +158,70 @@ TEST_F(RangeParseTest, ReversedCornersNormaliseWithTheirFlags) {
   EXPECT_EQ(+d.start, MakeCellAddr(1, 0, 4));
   EXPECT_EQ(+d.end, MakeCellAddr(3, 0, 6));
   EXPECT_EQ(d.flags & 0x3F, 0x07 | 0x30);  // $D moved to the end corner
+}
+// The one-step reader of plain cell addresses must give what the general
+// reader gives: result, every byte of the descriptor, the cursor and the
+// context it leaves, for every text, sheet, file and punctuation.
+TEST_F(RangeParseTest, PlainCellsReadAsTheGeneralReaderReadsThem) {
+  const StandInFile files[] = {{0, 0, 2, "ONE.VW5", -1}, {1, 3, 9, "TWO.VW5", -1}, {-3, 0, 4, "EXT.VW5", -1}};
+  StandInFilesSet(files, 3);
+  ASSERT_EQ(SheetSetName(1, "Q1X"), 0);    // sheet names that begin like addresses
+  ASSERT_EQ(SheetSetName(2, "Sales"), 0);
+  ASSERT_EQ(SheetSetName(4, "AB12C"), 0);
+  const std::string longDigits = "A" + std::string(60, '1');
+  const std::string longZeros = "A" + std::string(60, '0') + "7";
+  const std::string longLetters = std::string(300, 'B') + "1";
+  const char* texts[] = {
+      "A1", "a1", "$A$1", "$a$1", "$A1", "A$1", "b5", "Ab12", "aA1", "AA1", "AZ1", "IV1", "iv8192", "IV8192",
+      "IV8193", "IW1", "IZ9", "ZZ1", "AAA1", "A0", "A00", "A01", "A0001", "A8192", "A8193", "A9999", "A32767",
+      "A32768", "A99999", "A-1", "A+1", "1A", "$", "", "$$A1", "A$$1", "$A$", "A", "A1+2", "A1-", "A1*2",
+      "A1/2", "A1^2", "A1)", "A1(", "A1,B1", "A1;B1", "A1#", "A1<", "A1>", "A1=", "A1&", "A1 ", "A1\t", "A1x",
+      "A1$", "A1_", "A1@", "A1.", "A1..", "A1..B2", "A1...B2", "A1.B2", "A1..X", "$A$1..$B$2+1", "B2..A1",
+      "A1:", "A1:B2", "A:B3", "a:b3", "C:A1", "D:A1", "Z:", "Z:A1", "A:B3..C:D4", "Q1:A1", "Q1X:A1", "q1x:B2", "Q1X",
+      "Sales:B2", "SALES:b2+1", "Sales", "AB12:C3", "AB12C:C3", "AB12C", "ab12c+1", "ABCDEFGHIJKLMNOP:A1", ":B2", "!A1",
+      "!$B$2+1", "!A1..B2", "!Q1X:A1", "!", "A1\x80", "A1\xE9", "\xE9" "1", "A\xE9", "TAX2026", "A1B1",
+      longDigits.c_str(), longZeros.c_str(), longLetters.c_str(),
+  };
+  const int sheets[] = {0, 2, 5, -1};
+  const int16_t fileIds[] = {0, 1, -1, -2, -3};
+  for (uint16_t punctuation = 0; punctuation <= 7; ++punctuation) {
+    ASSERT_EQ(IntlSetPunctuation(punctuation), 0);
+    for (const char* text : texts) {
+      for (int sheet : sheets) {
+        for (int16_t file : fileIds) {
+          SCOPED_TRACE(::testing::Message() << '"' << text << "\" sheet " << sheet << " file " << file
+                                            << " punctuation " << punctuation);
+          struct Outcome {
+            int result;
+            RangeDesc d;
+            std::ptrdiff_t used;
+            int first, last;
+            bool outOfFile;
+          } general{}, fast{};
+          const char* p = text;
+          std::memset(&general.d, 0xA5, sizeof general.d);
+          general.result = RangeParseGeneral(&p, sheet, &general.d, file);
+          general.used = p - text;
+          RangeParseContext(&general.first, &general.last, &general.outOfFile);
+          // Leave a different context behind first: the fast reader must set all of it.
+          const char* other = "D:A1";
+          RangeDesc scratch{};
+          EXPECT_EQ(RangeParseGeneral(&other, 0, &scratch, 0), kParseOutOfFile);
+          p = text;
+          std::memset(&fast.d, 0xA5, sizeof fast.d);
+          fast.result = RangeParse(&p, sheet, &fast.d, file);
+          fast.used = p - text;
+          RangeParseContext(&fast.first, &fast.last, &fast.outOfFile);
+          EXPECT_EQ(fast.result, general.result);
+          EXPECT_EQ(fast.used, general.used);
+          EXPECT_EQ(std::memcmp(&fast.d, &general.d, sizeof fast.d), 0);
+          EXPECT_EQ(fast.first, general.first);
+          EXPECT_EQ(fast.last, general.last);
+          EXPECT_EQ(fast.outOfFile, general.outOfFile);
+        }
+      }
+    }
+  }
+  ASSERT_EQ(IntlSetPunctuation(0), 0);
 }
 }  // namespace
