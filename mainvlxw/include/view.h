@@ -329,6 +329,14 @@ int DisplayFreezeWindows(int redisplayFirst);
 void WindowsPendingClear();
 void WindowsPendingSet();
 int WindowsShiftSheets(int firstSheet, int delta, int includeCurrent);
+// SheetsInsertedView: sheets inserted into a file (the command): the
+// position records and every other window's sheets move up with them.
+// FileSheetsAppendedView: a new or opened file's sheets came in at first;
+// every window's sheets from there on move up, the current one's too.
+// FileSheetsWithdrawnView takes that back when the file does not come in.
+int SheetsInsertedView(int position, int count, int after);
+int FileSheetsAppendedView(int first, int count);
+void FileSheetsWithdrawnView(int first, int count);
 // VisiblePanesWalk: the window count low, the routine's last answer high.
 struct RangeBounds;
 uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range));

@@ -24,6 +24,7 @@
 #include "redisplay.h"
 #include "ritext.h"
 #include "shell.h"
+#include "slots.h"
 #include "structedit.h"
 #include "undo.h"
 #include "view.h"
@@ -528,6 +529,89 @@ int WindowsShiftSheets(int firstSheet, int delta, int includeCurrent) {
     if (isCurrent || record == nullptr || FileFirstSheet(v->fileId) < firstSheet) return;
     SelectionSheetsShift(record->selection.multiRangeSel, firstSheet, delta);
   });
+}
+
+namespace {
+
+// Every sheet keeps its own position record (pointer, top left, column
+// widths): the later sheets' records move up with their sheets, the new
+// sheets get fresh ones in the main table and fall back on those in the
+// second.
+void PositionsInsert(SheetViewPos** table, int first, int count, bool create) {
+  if (table == nullptr || first < 0 || count <= 0) return;
+  for (int s = kSheetsMax - count; s < kSheetsMax; ++s)
+    if (s >= first && table[s] != nullptr) {
+      MemFreeSized(table[s], sizeof(SheetViewPos));
+      table[s] = nullptr;
+    }
+  for (int s = kSheetsMax - 1; s >= first + count; --s) table[s] = table[s - count];
+  for (int s = first; s < first + count && s < kSheetsMax; ++s) {
+    table[s] = nullptr;
+    if (create) SheetPositionCreate(&table[s]);
+  }
+}
+
+void PositionsRemove(SheetViewPos** table, int first, int count) {
+  if (table == nullptr || first < 0 || count <= 0) return;
+  for (int s = first; s < first + count && s < kSheetsMax; ++s)
+    if (table[s] != nullptr) {
+      MemFreeSized(table[s], sizeof(SheetViewPos));
+      table[s] = nullptr;
+    }
+  for (int s = first; s + count < kSheetsMax; ++s) table[s] = table[s + count];
+  for (int s = kSheetsMax - count; s < kSheetsMax; ++s)
+    if (s >= first) table[s] = nullptr;
+}
+
+void PositionTablesInsert(int first, int count) {
+  SheetViewPos* kept = CurrentPositionRecord();
+  PositionsInsert(g_positionTableMain, first, count, true);
+  PositionsInsert(g_positionTableSecond, first, count, false);
+  SlotSet3(kept);
+}
+
+void OtherWindowsInvalidate() {
+  WindowRec* current = CurrentWorksheetWindow();
+  ForEachWindow([&](int, WindowRec* r) {
+    if (r != current && r->window != 0) InvalidateRect(r->window, nullptr, FALSE);
+  });
+}
+
+}  // namespace
+
+int SheetsInsertedView(int position, int count, int after) {
+  if (count <= 0) return 0;
+  const int first = after ? position + 1 : position;
+  PositionTablesInsert(first, count);
+  WindowsShiftSheets(first, count, 0);
+  OtherWindowsInvalidate();
+  return 0;
+}
+
+int FileSheetsAppendedView(int first, int count) {
+  if (count <= 0) return 0;
+  PositionTablesInsert(first, count);
+  // The file's sheets come in before the window that is current is left
+  // for the file's own: that window shows another file's sheet, which
+  // moved up with the others.
+  const int sheet = CurrentSheet();
+  WindowsShiftSheets(first, count, 1);
+  if (CurrentSheet() != sheet) {
+    WorkSheetOfCurrentView();
+    ViewChangedMark();
+  }
+  OtherWindowsInvalidate();
+  return 0;
+}
+
+void FileSheetsWithdrawnView(int first, int count) {
+  if (count <= 0) return;
+  PositionsRemove(g_positionTableMain, first, count);
+  PositionsRemove(g_positionTableSecond, first, count);
+  WindowsShiftSheets(first + count, -count, 1);
+  CurrentPositionSelect();
+  WorkSheetOfCurrentView();
+  OtherWindowsInvalidate();
 }
 
 // ---------------------------------------------------------------- walks and geometry

@@ -21,23 +21,6 @@ struct SheetsInsertArgs {
   int16_t after;
 };
 
-// The worksheet windows keep a position record per sheet (pointer, top
-// left, column widths): the later sheets' records move up with their sheets
-// and the new sheets get fresh ones.
-void PositionsInsert(SheetViewPos** table, int first, int count, bool create) {
-  if (table == nullptr) return;
-  for (int s = kSheetsMax - count; s < kSheetsMax; ++s)
-    if (table[s] != nullptr) {
-      MemFreeSized(table[s], sizeof(SheetViewPos));
-      table[s] = nullptr;
-    }
-  for (int s = kSheetsMax - 1; s >= first + count; --s) table[s] = table[s - count];
-  for (int s = first; s < first + count && s < kSheetsMax; ++s) {
-    table[s] = nullptr;
-    if (create) SheetPositionCreate(&table[s]);
-  }
-}
-
 }  // namespace
 
 int SheetsInsert(int position, int count, int after) {
@@ -54,10 +37,7 @@ int SheetsInsert(int position, int count, int after) {
     if (r != 0) {
       SheetRunRemove(first, count);
     } else {
-      SheetViewPos* kept = CurrentPositionRecord();
-      PositionsInsert(g_positionTableMain, first, count, true);
-      PositionsInsert(g_positionTableSecond, first, count, false);
-      SlotSet3(kept);
+      SheetsInsertedView(position, count, after);
       // Formulas shown as text name sheets by their new numbers now.
       FormulaTextCellsMark();
     }

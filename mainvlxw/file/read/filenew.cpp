@@ -107,9 +107,12 @@ int FileNewCreate(int placement) {
     FileRecordRemove(id, 0);
     return giveUp(e);
   }
+  // The windows of the files after it show their own sheets still.
+  FileSheetsAppendedView(FileFirstSheet(id), 1);
   // The new file is shown in a window of its own, as an opened one is.
   g_fileOpenNewId = id;
   if (int e = FileOpenAddSheets(1, placement, view)) {
+    FileSheetsWithdrawnView(FileFirstSheet(id), 1);
     if (recording) {
       UndoRollbackTo(mark);
     } else {

@@ -270,7 +270,7 @@ int FileOpenAddSheets(int count, int placement, void* viewBlock) {
     SheetRunRemove(first + 1, count - 1);
     return e;
   }
-  return 0;
+  return FileSheetsAppendedView(first + 1, count - 1);
 }
 
 namespace {
@@ -430,6 +430,8 @@ int FileOpenLoad(int placement) {
       g_fileOpenNewId = -1;
       return e;
     }
+    // The windows of the files after it show their own sheets still.
+    FileSheetsAppendedView(FileFirstSheet(id), 1);
   }
   g_fileOpenLoadedFlag = 1;
   int r = FileOpenAddSheets(count, placement, view);
@@ -459,6 +461,7 @@ int FileOpenLoad(int placement) {
       if (undo.recording) UndoDiscardKeepState();
     } else {
       FileWindowsClose(id);
+      FileSheetsWithdrawnView(FileFirstSheet(id), FileSheetCount(id));
       if (undo.recording) {
         // The rollback closes the record; the handle it holds is the
         // open step's, closed by its caller.

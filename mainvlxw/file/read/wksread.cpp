@@ -14,6 +14,7 @@
 #include "read_neighbours.h"
 #include "slots.h"
 #include "valstack.h"
+#include "view.h"
 #include "wkscipher.h"
 #include "wksrecord.h"
 
@@ -308,6 +309,7 @@ int WksReadSheetsInserted(int position, int count) {
     SheetRunRemove(position, count);
     return r;
   }
+  FileSheetsAppendedView(position, count);
   g_wksRead.sheetCount = uint16_t(g_wksRead.sheetCount + count);
   return 0;
 }

@@ -1,7 +1,7 @@
 // File > New in the started program, driven by keys alone: the new file
 // comes in a window of its own, titled with the new file's name; what is
 // typed there goes into the new file's sheet, and the first file keeps its
-// own cells and its own window.
+// own cells, its own window and that window's own sheet.
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
@@ -90,6 +90,13 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   // up with its cell.
   EXPECT_EQ(FileFirstSheet(made), 0);
   EXPECT_EQ(FileFirstSheet(old), 1);
+  // The first window moved with its file's sheet: it shows its own sheet,
+  // not the new file's that came in before it.
+  {
+    WorksheetViewRecord* firstView = WindowSheetView(WindowRecOf(first));
+    ASSERT_NE(firstView, nullptr);
+    EXPECT_EQ(int{firstView->view.panes[0].sheet}, FileFirstSheet(old));
+  }
 
   SetFocus(second);
   Type("7");
@@ -125,6 +132,23 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   ReleaseDC(area, dc);
   EXPECT_EQ(caption, 0) << "the first window kept the picture of the window that lay over it";
   UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/entry_filenew_tiled.png").c_str());
+
+  // Back in the first window, the pointer is on the first file's sheet and
+  // what is typed goes into that file.
+  WindowActivateByFile(old);
+  Settle();
+  ASSERT_EQ(ActiveSheet(), first);
+  EXPECT_EQ(CurrentSheet(), FileFirstSheet(old));
+  SetFocus(first);
+  Press(VK_DOWN);
+  Type("9");
+  Press(VK_RETURN);
+  Settle();
+  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(old)), 1)), "9");
+  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(made)), 1)), "");
+  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(made)), 0)), "7");
+  UserFlushPaint();
+  UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/entry_filenew_back.png").c_str());
   ViewProgramEnd();
 }
 
