@@ -508,19 +508,19 @@ TEST_F(PrintLayout, PrinterSettingsReachThePageOnlyWhenTheDriverTakesThem) {
 // The printer's name, place and list, the quality and the page's size as
 // the print layer reports them; switches no layer keeps read as off.
 TEST_F(PrintLayout, ThePrinterAndThePageAreReadBackThroughThePrintLayer) {
-  char spec[kPrinterSpecSize] = "";
-  ASSERT_EQ(DisplayOptionGet(spec, 159u << 16 | 0x2800, 0), 0);
-  ASSERT_NE(spec[0], 0);
+  char printer[kPrinterSpecSize] = "";
+  ASSERT_EQ(DisplayOptionGet(printer, 159u << 16 | 0x2800, 0), 0);
+  ASSERT_NE(printer[0], 0);
   int16_t index = -5;
   ASSERT_EQ(DisplayOptionGet(&index, 902u << 16, 0), 0);
   EXPECT_GE(index, 1);
   std::vector<char> list(3072, 1);
   ASSERT_EQ(DisplayOptionGet(list.data(), 164u << 16, 0), 0);
-  // The list holds the current printer among its NUL-separated specs.
+  // The list holds the current printer among its NUL-separated entries.
   bool found = false;
   for (const char* p = list.data(); *p && p < list.data() + list.size(); p += std::strlen(p) + 1)
-    found = found || std::strcmp(p, spec) == 0;
-  EXPECT_TRUE(found) << spec;
+    found = found || std::strcmp(p, printer) == 0;
+  EXPECT_TRUE(found) << printer;
   int16_t quality = -99;
   ASSERT_EQ(DisplayOptionGet(&quality, 333u << 16, 0), 0);
   EXPECT_NE(quality, -99);
@@ -529,16 +529,16 @@ TEST_F(PrintLayout, ThePrinterAndThePageAreReadBackThroughThePrintLayer) {
   const uint16_t height = 14000;
   ASSERT_EQ(DisplayOptionSet(&height, 0, 334), 0);
   const int depth = VsDepth();
-  ASSERT_EQ(DisplayOptionGet(spec, 334u << 16, 0), 0);
+  ASSERT_EQ(DisplayOptionGet(printer, 334u << 16, 0), 0);
   ASSERT_EQ(VsDepth(), depth + 1);
   double inches = 0;
   VsPopFloat8(&inches);
   EXPECT_DOUBLE_EQ(inches, CurrentPageSettings()->height / 1000.0);
-  ASSERT_EQ(DisplayOptionGet(spec, 335u << 16, 0), 0);
+  ASSERT_EQ(DisplayOptionGet(printer, 335u << 16, 0), 0);
   VsPopFloat8(&inches);
   EXPECT_DOUBLE_EQ(inches, CurrentPageSettings()->width / 1000.0);
   // A margin is pushed the same way, and the query answers 0 for it too.
-  ASSERT_EQ(DisplayOptionGet(spec, 325u << 16, 0), 0);
+  ASSERT_EQ(DisplayOptionGet(printer, 325u << 16, 0), 0);
   VsPopFloat8(&inches);
   EXPECT_DOUBLE_EQ(inches, set.page.left / 1000.0);
 
