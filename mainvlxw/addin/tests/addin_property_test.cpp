@@ -777,6 +777,11 @@ TEST_F(Properties, MoreStatesSet) {
     EXPECT_EQ(stateOf(1033), v) << "pane sync";
   }
   EXPECT_EQ(stateOf(780), 0) << "one pane";
+  // Without the window commands a split is refused, never reported done.
+  for (uint8_t layout : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+    EXPECT_EQ(PropertySet(780, 0x6000, &layout, nullptr, kPropContextNone), 9222) << int(layout);
+    EXPECT_EQ(stateOf(780), 0) << int(layout);
+  }
   const uint16_t three = 3;
   const int recent = RecentFilesCountGet();
   ASSERT_EQ(PropertySet(587, 0x5000, &three, nullptr, kPropContextNone), 0);
