@@ -81,6 +81,8 @@ constexpr uint16_t kPropStatusLayoutCapped = 4096;
 // The sheet default attribute bits that properties 1031 and 1060 switch.
 constexpr uint32_t kDefaultBit1031 = 0x200, kDefaultBit1060 = 0x100;
 constexpr uint32_t kAttrBit799 = 0x200;
+// The file's intercept setting of the regression that property 770 reads.
+constexpr uint16_t kInterceptComputed = 0, kInterceptZero = 1;
 // The macro mode word's bits that properties 1035 and 1036 read.
 constexpr uint16_t kMacroModeBit1035 = 1, kMacroModeBit1036 = 4;
 
@@ -935,6 +937,8 @@ int getState(const Request& r) {
     }
     case 1025: r.word(CurrentFile() >= 0 ? FileGetGroupFlag(CurrentFile()) : 0); return 0;
     case 782: r.word(CurrentFile() >= 0 && FileGetReserveFlag(CurrentFile()) != 0 ? 1 : 0); return 0;
+    // The regression's intercept: 1 when it is forced to zero.
+    case 770: r.word(CurrentFile() >= 0 && FileGetRec11Value(CurrentFile()) != 0 ? 1 : 0); return 0;
     case 1026: r.word(CurrentFile() >= 0 && FileIsChanged(CurrentFile()) != 0 ? 1 : 0); return 0;
     case 780: {
       int kind = PaneLayoutKind();
@@ -975,6 +979,10 @@ int getState(const Request& r) {
 // ------------------------------------------------------------ range texts
 
 constexpr uint8_t kAllRelative = 0x3F;
+constexpr uint16_t kPropPrimaryKeyRange = 468, kPropSecondaryKeyRange = 469, kPropSortKeyRange = 475;
+constexpr int kSortKeysMax = 255;
+// Property 475 asked for a key number outside 1 to 255.
+constexpr int kResultNoSuchSortKey = 0xFFFF;
 
 // The range texts that the range fields of dialogs keep, one per slot of
 // the designator's index: a text as it was set (a range or a range name,
@@ -988,6 +996,7 @@ char argumentSeparator() { return static_cast<char>(g_intl.argSeparator != 0 ? g
 
 int rangeRead(const char* text, uint16_t property, PropRangeRecord* rec);
 bool rangeText(const RangeDesc& range, char** cursor, const char* limit);
+void sortKeyRangeText(int n, char* out, size_t size);
 
 // A text that reads as one range or range name, written back in normal
 // form (a name as its name); false when it is neither.
@@ -1086,6 +1095,17 @@ int getRange(const Request& r) {
     char* cursor = buffer;
     if (SelectionFirstRange(&d) != 0 && rangeText(d, &cursor, buffer + sizeof buffer - 1)) *cursor = '\0';
     else cellPointerText(false, buffer, sizeof buffer);
+    r.text(buffer);
+    return 0;
+  }
+  // The range of one of the current file's sort keys: 468 the primary, 469
+  // the secondary, 475 the key numbered in the status word (1 to 255). A
+  // key without a range proposes the cell pointer, but for 469.
+  if (n == kPropSortKeyRange || n == kPropPrimaryKeyRange || n == kPropSecondaryKeyRange) {
+    const int key = n == kPropPrimaryKeyRange ? 1 : n == kPropSecondaryKeyRange ? 2 : r.status != nullptr ? *r.status : 0;
+    if (key < 1 || key > kSortKeysMax) return kResultNoSuchSortKey;
+    sortKeyRangeText(key, buffer, sizeof buffer);
+    if (buffer[0] == '\0' && n != kPropSecondaryKeyRange) cellPointerText(false, buffer, sizeof buffer);
     r.text(buffer);
     return 0;
   }
@@ -1256,7 +1276,6 @@ int buildSelectionTexts(ChainList* list) {
 // name of character 25, the key number as a byte, "XS". A file without the
 // list has no keys.
 constexpr uint8_t kSortAscending = 0;
-constexpr int kSortKeysMax = 255;
 constexpr uint16_t kTextAscendingLetter = 1603, kTextDescendingLetter = 1604, kTextExtraKeyMark = 3643;
 
 // The orders of the current file's keys into `out` (at most 255); their count.
@@ -1799,6 +1818,10 @@ int setState(uint16_t property, const void* value) {
       return v != 0 ? FileReservationGet() : FileReservationRelease();
     }
     case 1028: return v != 0 ? AutoexecFlagSet() : AutoexecFlagClear();
+    // The regression's intercept forced to zero (non-zero) or computed; the
+    // old setting is kept for undo.
+    case 770:
+      return CurrentFile() >= 0 ? FileSetRec11Value(CurrentFile(), v != 0 ? kInterceptZero : kInterceptComputed) : 0;
     case 817: {
       OpenFileRec* f = FileLookup(CurrentFile());
       if (f == nullptr || v > 8) return 0;

@@ -1218,6 +1218,62 @@ TEST_F(Properties, ASortKeysOrderIsToldByItsNumber) {
   }
 }
 
+// Properties 468, 469 and 475: a sort key's range by the key's number (475
+// from the status word); a key without a range proposes the cell pointer,
+// but the secondary key (469) stays empty, and 475 refuses a number outside
+// 1 to 255. The range field's own slot does not stand in for the key.
+TEST_F(Properties, ASortKeysRangeIsReadByItsNumber) {
+  SortKeys keys{{0, 0}, {1, -1}, {0, 2}};
+  const auto& r = keys.ranges();
+  ASSERT_EQ(r.size(), 2u);
+  PropRangeRecord kept{};
+  ASSERT_EQ(PropertyTextValidate(uint32_t(475) << 16 | 0x301C, "A1..A3", &kept), 0);
+  ASSERT_EQ(PropertySet(475, 0x301C, &kept, nullptr, kPropContextNone), 0);
+  const std::string pointer = cellPointer(false);
+  struct Case {
+    uint16_t property, key;
+    int result;
+    std::string out;
+  };
+  const Case cases[] = {
+      {468, 0, 0, r[0]},     {469, 0, 0, ""},          {475, 1, 0, r[0]},     {475, 2, 0, pointer},
+      {475, 3, 0, r[1]},     {475, 4, 0, pointer},     {475, 255, 0, pointer}, {475, 0, 0xFFFF, ""},
+      {475, 256, 0xFFFF, ""},
+  };
+  for (const Case& c : cases) {
+    const Answer a = get(c.property, 0x301C, c.key);
+    EXPECT_EQ(a.result, c.result) << c.property << " key " << c.key;
+    EXPECT_EQ(a.out, c.out) << c.property << " key " << c.key;
+  }
+  SortKeys two{{0, 0}, {1, 5}};
+  EXPECT_EQ(get(469, 0x301C).out, two.ranges()[1]) << "a secondary key with a range";
+}
+
+// Property 770: the current file's regression intercept, 1 when forced to
+// zero; a set keeps the old setting for undo.
+TEST_F(Properties, TheRegressionsInterceptSetting) {
+  OpenFile();
+  auto word = [] {
+    int16_t w = -5;
+    uint16_t status = 0;
+    PropertyDispatch(770, 0x6002, &w, &status, kPropContextNone, sizeof w);
+    return w;
+  };
+  EXPECT_EQ(word(), 0) << "a new file computes the intercept";
+  for (uint8_t v : {uint8_t(1), uint8_t(0), uint8_t(7)}) {
+    ASSERT_EQ(PropertySet(770, 0x6002, &v, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(FileGetRec11Value(CurrentFile()), v != 0 ? 1 : 0) << +v;
+    EXPECT_EQ(word(), v != 0 ? 1 : 0) << +v;
+  }
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  const uint8_t computed = 0;
+  ASSERT_EQ(PropertySet(770, 0x6002, &computed, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(word(), 0);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(word(), 1) << "undo brings the forced intercept back";
+}
+
 // The list positions of the selection's format (824, 825, 832, 833) and of
 // the sheet's default (834-836): -1 where the format is not of that list.
 TEST_F(Properties, TheFormatsListPositions) {
