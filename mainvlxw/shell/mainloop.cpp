@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filesave.h"
 #include "neighbours.h"
 #include "settings.h"
 
@@ -115,7 +116,6 @@ struct ClockState {
   int32_t autoSaveCountdown = -1;
   int32_t autoSaveReload = -1;
   uint16_t autoSaveInterval = 10;
-  uint16_t autoSaveEnabled;
   uint16_t autoSaveRunning;
 } g_clock;
 }  // namespace
@@ -139,7 +139,7 @@ uint16_t ClockTask() {
     }
   }
   if (CommandRunFlag() == 0 && DisplayModalByte() == 0) {
-    if (g_clock.autoSaveEnabled && !g_clock.autoSaveRunning && g_clock.autoSaveCountdown > 0) {
+    if (g_fileSaveState.autoSaveOn && !g_clock.autoSaveRunning && g_clock.autoSaveCountdown > 0) {
       g_clock.autoSaveCountdown -= 18;
       if (g_clock.autoSaveCountdown <= 0) {
         g_clock.autoSaveCountdown = 0;
@@ -156,7 +156,8 @@ int AutoSaveConfigRead() {
   g_clock.autoSaveCountdown = -1;
   g_clock.autoSaveReload = -1;
   g_clock.autoSaveInterval = 10;
-  g_clock.autoSaveEnabled = 0;
+  // One switch for the clock, the save path and the property service.
+  g_fileSaveState.autoSaveOn = 0;
   char value[256];
   IniGetString("config", "auto_save", "", value, sizeof value);
   if (value[0] != 'Y' && value[0] != 'y') return 0;
@@ -168,7 +169,7 @@ int AutoSaveConfigRead() {
     minutes = std::strtol(interval, &end, 10);
     if (end == interval || minutes <= 0 || minutes > 1440) return 0;
   }
-  g_clock.autoSaveEnabled = 1;
+  g_fileSaveState.autoSaveOn = 1;
   g_clock.autoSaveInterval = static_cast<uint16_t>(minutes);
   // The countdown runs in eighteenths of a second, as the clock ticks.
   g_clock.autoSaveCountdown = static_cast<int32_t>(minutes) * 60 * 18;

@@ -4,6 +4,7 @@
 
 #include <win/dos.h>
 
+#include "filesave.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -51,6 +52,22 @@ TEST_F(Clock, AutoSaveRunsWhenTheCountdownEnds) {
   EXPECT_EQ(g_saves, 1);
   for (int i = 0; i < 100; ++i) ClockTask();
   EXPECT_EQ(g_saves, 1);   // the countdown is the automatic-save layer's to restart
+}
+
+// Automatic saving has one switch: the setting turns on the one that the
+// save path and the property service read, and while it is off the
+// countdown stands still.
+TEST_F(Clock, TheSettingTurnsOnTheSwitchTheSavePathReads) {
+  EXPECT_EQ(g_fileSaveState.autoSaveOn, 1);
+  At(21, 10, 0);
+  g_fileSaveState.autoSaveOn = 0;
+  for (int i = 0; i < 70; ++i) ClockTask();
+  EXPECT_EQ(g_saves, 0);
+  g_fileSaveState.autoSaveOn = 1;
+  for (int i = 0; i < 59; ++i) ClockTask();
+  EXPECT_EQ(g_saves, 0) << "the minute left when it was switched off";
+  ClockTask();
+  EXPECT_EQ(g_saves, 1);
 }
 
 TEST_F(Clock, WhileACommandRunsTheRedisplayIsRequestedInstead) {
