@@ -14,7 +14,9 @@
 #include <cstring>
 
 #include "filesave.h"
+#include "mbcs.h"
 #include "neighbours.h"
+#include "ritext.h"
 #include "settings.h"
 
 namespace {
@@ -151,6 +153,29 @@ uint16_t ClockTask() {
   }
   return 0;
 }
+
+namespace {
+constexpr uint16_t kAutoSaveMinutesMax = 99;
+constexpr int32_t kTicksPerMinute = 60 * 18;
+constexpr uint16_t kTextAutoSaveStatus = 10021;
+}  // namespace
+
+int AutoSaveIntervalSet(uint16_t minutes, int write) {
+  if (minutes == 0 || minutes > kAutoSaveMinutesMax) return 0;
+  g_clock.autoSaveInterval = minutes;
+  g_clock.autoSaveCountdown = static_cast<int32_t>(minutes) * kTicksPerMinute;
+  g_clock.autoSaveReload = g_clock.autoSaveCountdown;
+  // The text the caption shows while the save runs, in the Windows set.
+  char* status = g_fileSaveState.saveAllStatus;
+  const char* text = TextById(kTextAutoSaveStatus);
+  if (text == nullptr || !TextMbcsToAnsi(text, status, static_cast<uint16_t>(sizeof g_fileSaveState.saveAllStatus)))
+    status[0] = '\0';
+  status[sizeof g_fileSaveState.saveAllStatus - 1] = '\0';
+  if (write) IniPutInt("config", "auto_save_interval", minutes);
+  return 1;
+}
+
+uint16_t AutoSaveIntervalGet() { return g_clock.autoSaveInterval; }
 
 int AutoSaveConfigRead() {
   g_clock.autoSaveCountdown = -1;

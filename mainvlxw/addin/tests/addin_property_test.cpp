@@ -25,6 +25,7 @@
 #include "chartaxis.h"
 #include "chartset.h"
 #include "currency.h"
+#include "settings.h"
 #include "slots.h"
 #include "command.h"
 #include "hostgate.h"
@@ -1182,17 +1183,22 @@ TEST_F(Properties, TheSortKeyItemAnswersItsKeyAndProposesANewOne) {
   }
 }
 
-// Property 578: the current sheet's default column width.
-// Properties 578 and 588 read their owners: the current sheet's default
-// column width and the interval of automatic saving; a set of either is
-// answered by its owner, and 588 out of range changes nothing.
-TEST_F(Properties, TheDefaultColumnWidthAndTheAutoSaveIntervalAreTheirOwners) {
+// Property 578: the current sheet's default column width, whose setter is
+// not built. Property 588: the interval of automatic saving in minutes, 1
+// to 99, kept in the settings when set; other numbers change nothing.
+TEST_F(Properties, TheDefaultColumnWidthAndTheAutoSaveInterval) {
   EXPECT_EQ(get(578, 0x5002).out, std::to_string(DefaultColWidthGet()));
-  EXPECT_EQ(get(588, 0x5011).out, std::to_string(AutoSaveIntervalGet()));
-  const uint16_t before = AutoSaveIntervalGet();
-  for (uint16_t minutes : {0, 100}) {
-    EXPECT_EQ(PropertySet(588, 0x5011, &minutes, nullptr, kPropContextNone), 0);
-    EXPECT_EQ(AutoSaveIntervalGet(), before) << minutes;
+  EXPECT_EQ(get(588, 0x5011).out, "10") << "ten minutes when nothing else is set";
+  struct Case {
+    uint16_t minutes;
+    std::string after;
+  };
+  for (const Case& c : {Case{5, "5"}, Case{0, "5"}, Case{100, "5"}, Case{99, "99"}, Case{1, "1"}}) {
+    EXPECT_EQ(PropertySet(588, 0x5011, &c.minutes, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(get(588, 0x5011).out, c.after) << c.minutes;
+    char kept[16] = "";
+    IniGetString("config", "auto_save_interval", "", kept, sizeof kept);
+    EXPECT_EQ(std::string(kept), c.after) << c.minutes;
   }
 }
 

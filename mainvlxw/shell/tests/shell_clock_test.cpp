@@ -70,6 +70,20 @@ TEST_F(Clock, TheSettingTurnsOnTheSwitchTheSavePathReads) {
   EXPECT_EQ(g_saves, 1);
 }
 
+// A new interval starts the countdown again from its whole length.
+TEST_F(Clock, ANewIntervalStartsTheCountdownAgain) {
+  At(21, 10, 0);
+  for (int i = 0; i < 50; ++i) ClockTask();
+  ASSERT_EQ(AutoSaveIntervalSet(2, 0), 1);
+  EXPECT_EQ(AutoSaveIntervalGet(), 2);
+  for (int i = 0; i < 119; ++i) ClockTask();
+  EXPECT_EQ(g_saves, 0);
+  ClockTask();
+  EXPECT_EQ(g_saves, 1);
+  EXPECT_EQ(AutoSaveIntervalSet(100, 0), 0) << "a hundred minutes and more are refused";
+  EXPECT_EQ(AutoSaveIntervalGet(), 2);
+}
+
 TEST_F(Clock, WhileACommandRunsTheRedisplayIsRequestedInstead) {
   At(21, 10, 0);
   g_commandRunning = 1;
