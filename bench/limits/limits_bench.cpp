@@ -297,6 +297,11 @@ void BM_FormulaEntry(benchmark::State& state) {
   state.counters["ns_per_formula"] = 1e9 * entry / double(state.iterations()) / kFormulas;
   // The numbers of column A are a small share; counted in.
   state.counters["bytes_per_formula"] = double(used) / double(kFormulas + kFormulaRows);
+  // What a body holds: the header and the compiled code of +A1*2+1.
+  state.counters["header_bytes"] = double(sizeof(FormulaCellHeader));
+  const CellSlot first = CellFind(MakeCellAddr(1, 0, 0));
+  if (CellSlotType(first) == kCellFormula)
+    state.counters["code_bytes"] = double(FormulaCodeLength(static_cast<const FormulaCellHeader*>(CellSlotBody(first))));
   benchsheet::ClearSheet();
 }
 BENCHMARK(BM_FormulaEntry)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -8,6 +8,7 @@
 // column), while lookups never pay for it.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "vlxassert.h"
 #include "cellstore.h"
@@ -19,6 +20,8 @@
 namespace {
 SheetCellTableEntry s_table[kSheetCount];
 void* s_lastBody = nullptr;
+// Few formulas yield text; the rest pay nothing for a pointer they never use.
+std::unordered_map<const FormulaCellHeader*, char*> s_resultTexts;
 }  // namespace
 
 SheetCellTableEntry* g_sheetCellTable = s_table;
@@ -263,6 +266,7 @@ void CellStoreClearAll() {
   TidyStateReset();
   CellMarkCacheClear();
   FormulaChainForget();  // its links pointed into the pools just destroyed
+  s_resultTexts.clear();  // so did its keys
 }
 
 void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fileIndex) {
@@ -516,6 +520,26 @@ uint16_t CellBodySize(const void* body) {
 
 void CellBodyFree(void* body) {
   if (body) PoolFree(CellBodySize(body), body);
+}
+
+char* FormulaResultTextOf(const FormulaCellHeader* h) {
+  if (s_resultTexts.empty()) return nullptr;
+  auto it = s_resultTexts.find(h);
+  return it == s_resultTexts.end() ? nullptr : it->second;
+}
+
+void FormulaResultTextKeep(const FormulaCellHeader* h, char* text) {
+  if (text) s_resultTexts[h] = text;
+  else if (!s_resultTexts.empty()) s_resultTexts.erase(h);
+}
+
+char* FormulaResultTextTake(const FormulaCellHeader* h) {
+  if (s_resultTexts.empty()) return nullptr;
+  auto it = s_resultTexts.find(h);
+  if (it == s_resultTexts.end()) return nullptr;
+  char* text = it->second;
+  s_resultTexts.erase(it);
+  return text;
 }
 
 // --- queries --------------------------------------------------------------------

@@ -47,7 +47,7 @@ void CellPushValue(CellSlot slot) {
           if (vs_detail::PushEntry(kVsNa | kVsFromCell, nullptr)) ArithCall(kArithPushErrValue);
           return;
         case kResultKindString:
-          PushWithZero(kVsStringRef | kVsFromCell, h->result.text);
+          PushWithZero(kVsStringRef | kVsFromCell, FormulaResultTextOf(h));
           return;
         default:
           PushWithZero(kVsBlank | kVsFromCell, nullptr);

@@ -194,6 +194,15 @@ void* CellBodyAlloc(unsigned sheet, uint16_t size, uint8_t type);
 uint16_t CellBodySize(const void* body);
 void CellBodyFree(void* body);
 
+// The owned copy of a formula's string result, kept beside its body (see
+// FormulaCachedResult): the text the body owns, or null. Keep gives the body
+// `text` (null: none) in place of what it held, without freeing that; Take
+// answers the text and leaves the body owning none. Every body gone with
+// its pool is forgotten by CellStoreClearAll.
+char* FormulaResultTextOf(const FormulaCellHeader* h);
+void FormulaResultTextKeep(const FormulaCellHeader* h, char* text);
+char* FormulaResultTextTake(const FormulaCellHeader* h);
+
 // Queries.
 int16_t CellHighestSheetWithRecord();                // host service 359
 uint16_t CellNextSheetWithRecord(unsigned sheet);    // host service 40; 256 when none

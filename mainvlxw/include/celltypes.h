@@ -61,12 +61,12 @@ constexpr PackedNumber16 kPackedZero = 13;
 // The cached result of a formula cell. A number is the 10-byte real. A
 // special value has 0xFFFF in bytes 8-9 and its kind in byte 7 (0xC0 ERR,
 // 0xD0 NA, 0xE0 string, 0 not yet computed); a string result keeps its
-// size with the terminator in bytes 4-5 and the pointer to its owned copy in
-// `text` (the 32-bit form kept it in bytes 0-3, too narrow for a native
-// pointer).
+// size with the terminator in bytes 4-5. The pointer to a string result's
+// owned copy does not fit in bytes 0-3 as a native pointer, and a field for
+// it would cost every formula eight bytes for the few that yield text: the
+// cell store keeps it beside the body (FormulaResultTextOf in cellstore.h).
 struct FormulaCachedResult {
   uint8_t bytes[10];
-  char* text;
 };
 
 // Header of a formula body; the compiled code follows it directly.
@@ -83,6 +83,8 @@ struct FormulaCellHeader {
   uint8_t flags;
 };
 #pragma pack(pop)
+// Its fields and nothing else: every byte here is paid once per formula.
+static_assert(sizeof(FormulaCellHeader) == 3 * sizeof(void*) + 10 + 4 + 2 + 1, "formula cell header has padding");
 
 constexpr uint8_t kResultKindNone = 0;
 constexpr uint8_t kResultKindErr = 0xC0;
@@ -95,7 +97,6 @@ inline void FormulaResultSetSpecial(FormulaCachedResult& r, uint8_t kind) {
   std::memset(r.bytes, 0, sizeof r.bytes);
   r.bytes[7] = kind;
   r.bytes[8] = r.bytes[9] = 0xFF;
-  r.text = nullptr;
 }
 inline const uint8_t* FormulaCode(const FormulaCellHeader* h) { return reinterpret_cast<const uint8_t*>(h + 1); }
 inline unsigned FormulaCodeLength(const FormulaCellHeader* h) { return h->codeLengthState & 0x0FFF; }

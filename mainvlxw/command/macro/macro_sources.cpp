@@ -36,9 +36,12 @@ const char* MacroCellText(CellAddr cell, bool* formulaResult) {
   }
   if (type == kCellFormula) {
     const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(s));
-    if (FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString && h->result.text) {
+    const char* text = FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString
+                           ? FormulaResultTextOf(h)
+                           : nullptr;
+    if (text) {
       if (formulaResult) *formulaResult = true;
-      return h->result.text;
+      return text;
     }
   }
   return nullptr;

@@ -67,15 +67,17 @@ int FormulaSaveForUndo(CellAddr a, FormulaCellHeader* h) {
   uint16_t extSize = sizeof ext;
   if (FormulaCodeExport(h, ext, &extSize, a, kExportUndo) != 0) return kMsgCodeCopy;
   uint16_t textLength = 0;
-  if (FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString && h->result.text)
-    textLength = uint16_t(std::strlen(h->result.text) + 1);
+  const char* text = nullptr;
+  if (FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString)
+    text = FormulaResultTextOf(h);
+  if (text) textLength = uint16_t(std::strlen(text) + 1);
   void* data = nullptr;
   int r = UndoRecord(uint16_t(sizeof(OldFormula) + extSize + textLength), kUndoFormulaOld, &data);
   if (r != 0) return r;
   OldFormula f{a, h, *h, extSize, textLength};
   std::memcpy(data, &f, sizeof f);
   std::memcpy(static_cast<uint8_t*>(data) + sizeof f, ext, extSize);
-  if (textLength) std::memcpy(static_cast<uint8_t*>(data) + sizeof f + extSize, h->result.text, textLength);
+  if (textLength) std::memcpy(static_cast<uint8_t*>(data) + sizeof f + extSize, text, textLength);
   return 0;
 }
 
@@ -144,12 +146,13 @@ int StoreSlot(CellAddr a, CellSlot slot) {
   return 0;
 }
 
+// Frees the text the body owns, also when its result was overwritten since
+// (the text's size is then its length with the terminator).
 void FreeResultText(FormulaCellHeader* h) {
-  if (FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString && h->result.text) {
-    uint16_t size = CodeWord(h->result.bytes + 4);
-    MemFree(h->result.text, size);
-  }
-  h->result.text = nullptr;
+  char* text = FormulaResultTextTake(h);
+  if (!text) return;
+  const bool sized = FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString;
+  MemFree(text, sized ? CodeWord(h->result.bytes + 4) : uint16_t(std::strlen(text) + 1));
 }
 
 int CheckUndefinedName(void* record, void*) {
@@ -229,13 +232,14 @@ int ReplayOldFormula(void* data, uint16_t size) {
   *h = f.header;
   std::memcpy(reinterpret_cast<uint8_t*>(h + 1), code, length);
   h->codeLengthState = uint16_t((h->codeLengthState & 0xF000) | length);
-  h->result.text = nullptr;
+  // A body gone with its pool may have left its text's entry at this address.
+  FormulaResultTextKeep(h, nullptr);
   if (f.textLength) {
     char* t = static_cast<char*>(MemAlloc(f.textLength));
     if (t) {
       std::memcpy(t, ext + f.codeLength, f.textLength);
       t[f.textLength - 1] = 0;
-      h->result.text = t;
+      FormulaResultTextKeep(h, t);
     } else {
       FormulaResultSetSpecial(h->result, kResultKindErr);
     }
@@ -549,14 +553,15 @@ int FormulaResultStore(FormulaCellHeader* h) {
       return FormulaResultStore(h);
     }
     uint16_t size = uint16_t(std::strlen(s) + 1);
-    if (oldKind == kResultKindString && r.text && CodeWord(r.bytes + 4) == size && std::memcmp(r.text, s, size) == 0) {
+    const char* old = oldKind == kResultKindString ? FormulaResultTextOf(h) : nullptr;
+    if (old && CodeWord(r.bytes + 4) == size && std::memcmp(old, s, size) == 0) {
       MemFree(s, size);
       return 0;
     }
     FreeResultText(h);
     FormulaResultSetSpecial(r, kResultKindString);
     CodePutWord(r.bytes + 4, size);
-    r.text = s;
+    FormulaResultTextKeep(h, s);
     return 1;
   }
   if (t == kVsErr || t == kVsNa) {
@@ -584,14 +589,13 @@ int FormulaResultStoreNumber(FormulaCellHeader* h, long double v) {
   if (oldKind == kResultKindString) FreeResultText(h);
   bool changed = oldKind != kVsClassNumber || std::memcmp(r.bytes, &v, 10) != 0;
   std::memcpy(r.bytes, &v, 10);
-  r.text = nullptr;
   return changed ? 1 : 0;
 }
 
 int FormulaResultKind(const FormulaCellHeader* body, const char** text) {
   if (!FormulaResultIsSpecial(body->result)) return 1;
   uint8_t k = FormulaResultKind(body->result);
-  if (k == kResultKindString && text) *text = body->result.text;
+  if (k == kResultKindString && text) *text = FormulaResultTextOf(body);
   return k;
 }
 

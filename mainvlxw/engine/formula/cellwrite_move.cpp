@@ -56,7 +56,7 @@ const char* FormulaResultText(uint16_t slot) {
   void** slots = SlotTableAddress();
   if (slot >= kSlotCount || !slots[slot]) return nullptr;
   const auto* h = static_cast<const FormulaCellHeader*>(slots[slot]);
-  if (FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString) return h->result.text;
+  if (FormulaResultIsSpecial(h->result) && FormulaResultKind(h->result) == kResultKindString) return FormulaResultTextOf(h);
   return nullptr;
 }
 

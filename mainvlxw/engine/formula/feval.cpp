@@ -810,7 +810,6 @@ int FormulaEvalStore(FormulaCellHeader* h) {
   if (kind == 1 && !FormulaResultIsSpecial(r) && exponent != 0 && exponent != 0x7FFFu && (mantissa >> 63)) {
     if (LoadReal(r.bytes) == v) return 0;
     asm("fstpt %0" : "=m"(*reinterpret_cast<uint8_t(*)[10]>(r.bytes)) : "t"(v) : "st");
-    r.text = nullptr;
     return 1;
   }
   return FormulaResultStoreNumber(h, v);

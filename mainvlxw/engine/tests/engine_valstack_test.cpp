@@ -229,11 +229,12 @@ TEST_F(ValueStack, CellValuesByReference) {
   auto* f = static_cast<FormulaCellHeader*>(CellBodyAlloc(0, sizeof(FormulaCellHeader), kCellFormula));
   FormulaResultSetSpecial(f->result, kResultKindString);
   char cached[] = "cached";
-  f->result.text = cached;
+  FormulaResultTextKeep(f, cached);
   CellPushValueBody(f);
   EXPECT_EQ(g_vsTypes[g_vsTop], kVsStringRef | kVsFromCell);
   EXPECT_EQ(VsPeekSlot(0), cached);
   VsDropOne();
+  FormulaResultTextKeep(f, nullptr);
   FormulaResultSetSpecial(f->result, kResultKindNone);
   CellPushValueBody(f);
   EXPECT_EQ(VsTopType(), kVsBlank);

@@ -8,6 +8,7 @@
 #include "cellwrite.h"
 #include "formula.h"
 #include "formula_fixture.h"
+#include "pool.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -169,6 +170,64 @@ TEST_F(CellWriters, ResultStoreReportsChanges) {
   VsPushNa();
   EXPECT_EQ(FormulaResultStore(h), 1);
   EXPECT_EQ(VsDepth(), 0);
+}
+
+DWORD GeneralPoolUsed() {
+  DWORD total = 0, used = 0;
+  PoolStatsOf(kPoolGeneral, &total, &used);
+  return used;
+}
+
+const char* StringResult(CellAddr a) {
+  const char* text = nullptr;
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(CellFind(a)));
+  return FormulaResultKind(h, &text) == kResultKindString ? text : nullptr;
+}
+
+// A string result's text is owned by its formula alone: each new result
+// frees the old text, another formula's text is left alone, and erasing the
+// cell gives the memory back.
+TEST_F(CellWriters, StringResultTextsAreOwnedPerFormula) {
+  uint16_t pos = 0;
+  // What a first formula sets up for good is not counted.
+  ASSERT_EQ(CellPutFormulaText(kB2, "\"warm\"", &pos), 0);
+  ASSERT_EQ(CellErase(kB2), 0);
+  const DWORD before = GeneralPoolUsed();
+  ASSERT_EQ(CellPutFormulaText(kB2, "\"other\"", &pos), 0);
+  ASSERT_EQ(CellPutFormulaText(kA1, "\"ab\"", &pos), 0);
+  auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(CellFind(kA1)));
+  struct Step {
+    const char* text;  // a string result, or null for the kind below
+    int kind;          // 1 number, else an ERR or NA kind
+  };
+  const Step steps[] = {
+      {"ab", 0}, {"longer text", 0}, {nullptr, 1}, {"x", 0}, {nullptr, kResultKindErr},
+      {"", 0},   {nullptr, kResultKindNa}, {"again", 0},
+  };
+  for (const Step& s : steps) {
+    if (s.text) VsPushStringCopy(s.text);
+    else if (s.kind == 1) VsPushZero();
+    else if (s.kind == kResultKindErr) VsPushErr();
+    else VsPushNa();
+    FormulaResultStore(h);
+    const char* text = nullptr;
+    const int kind = FormulaResultKind(h, &text);
+    if (s.text) {
+      EXPECT_EQ(kind, kResultKindString) << s.text;
+      EXPECT_STREQ(text, s.text);
+    } else {
+      EXPECT_EQ(kind, s.kind);
+      EXPECT_EQ(FormulaResultTextOf(h), nullptr) << s.kind;
+    }
+    EXPECT_STREQ(StringResult(kB2), "other");
+  }
+  // Copying the formula onto itself evaluates it again without keeping the
+  // old text.
+  ASSERT_EQ(CellCopyTo(kA1, kA1, 0), 0);
+  EXPECT_STREQ(StringResult(kA1), "ab");
+  ASSERT_EQ(CellErase(kA1), 0);
+  ASSERT_EQ(CellErase(kB2), 0);
+  EXPECT_EQ(GeneralPoolUsed(), before);
 }
 
 TEST_F(CellWriters, LabelPrefixChangeIsUndone) {

@@ -341,17 +341,19 @@ FormulaCachedResult Make(const OldResult& o) {
   FormulaCachedResult r{};
   if (o.special >= 0) {
     FormulaResultSetSpecial(r, uint8_t(o.special));
-    if (o.special == kResultKindString) {
-      char* text = static_cast<char*>(MemAlloc(4));
-      std::memcpy(text, "abc", 4);
-      CodePutWord(r.bytes + 4, 4);
-      r.text = text;
-    }
+    if (o.special == kResultKindString) CodePutWord(r.bytes + 4, 4);
     return r;
   }
   std::memcpy(r.bytes, o.image.data(), 10);
-  r.text = nullptr;
   return r;
+}
+
+// The owned text of a string result made by Make, given to the image's body.
+void GiveText(CellImage& c, const OldResult& o) {
+  if (o.special != kResultKindString) return;
+  char* text = static_cast<char*>(MemAlloc(4));
+  std::memcpy(text, "abc", 4);
+  FormulaResultTextKeep(c.header(), text);
 }
 
 TEST_F(LeanEval, StoresAndReportsChangesAsTheGeneralStore) {
@@ -386,6 +388,8 @@ TEST_F(LeanEval, StoresAndReportsChangesAsTheGeneralStore) {
       ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0) << f;
       code.resize(length);
       CellImage general = ImageOf(code, Make(o)), lean = ImageOf(code, Make(o));
+      GiveText(general, o);
+      GiveText(lean, o);
       FormulaEval(FormulaCode(general.header()));
       const int changedGeneral = FormulaResultStore(general.header());
       const int changedLean = FormulaEvalStore(lean.header());
@@ -394,7 +398,7 @@ TEST_F(LeanEval, StoresAndReportsChangesAsTheGeneralStore) {
       ++taken;
       EXPECT_EQ(changedLean, changedGeneral) << label;
       EXPECT_EQ(std::memcmp(lean.header()->result.bytes, general.header()->result.bytes, 10), 0) << label;
-      EXPECT_EQ(static_cast<char*>(lean.header()->result.text), nullptr) << label;
+      EXPECT_EQ(FormulaResultTextOf(lean.header()), nullptr) << label;
     }
   EXPECT_EQ(taken, int(std::size(formulas) * olds.size()));
 }
