@@ -101,6 +101,10 @@ void MemoryPerNumber(benchmark::State& state, bool bodied, bool byRow) {
     PoolStatsOf(g_sheetCellTable[sheet].poolId, &total, &used);
     state.counters["bytes_per_number"] = double(used) / cells;
     state.counters["pool_bytes_per_number"] = double(total) / cells;
+    // The least the layouts allow: the slot (and a body of 10 bytes rounded
+    // to even with its 2-byte pool header), and the row's recalculation mark
+    // byte shared by eight columns.
+    state.counters["floor_bytes"] = double(sizeof(CellSlot)) + (bodied ? 12.0 : 0.0) + 1.0 / 8;
   }
   CellStoreClearAll();
 }

@@ -300,8 +300,15 @@ void BM_FormulaEntry(benchmark::State& state) {
   // What a body holds: the header and the compiled code of +A1*2+1.
   state.counters["header_bytes"] = double(sizeof(FormulaCellHeader));
   const CellSlot first = CellFind(MakeCellAddr(1, 0, 0));
-  if (CellSlotType(first) == kCellFormula)
-    state.counters["code_bytes"] = double(FormulaCodeLength(static_cast<const FormulaCellHeader*>(CellSlotBody(first))));
+  if (CellSlotType(first) == kCellFormula) {
+    const unsigned code = FormulaCodeLength(static_cast<const FormulaCellHeader*>(CellSlotBody(first)));
+    state.counters["code_bytes"] = double(code);
+    // The least the layouts allow: the body rounded to even with its 2-byte
+    // pool header, its slot, and its row's recalculation mark byte shared by
+    // eight columns.
+    const unsigned body = ((unsigned(sizeof(FormulaCellHeader)) + code + 1) & ~1u) + 2;
+    state.counters["floor_bytes"] = double(body < 10 ? 10 : body) + double(sizeof(CellSlot)) + 1.0 / 8;
+  }
   benchsheet::ClearSheet();
 }
 BENCHMARK(BM_FormulaEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
