@@ -1882,7 +1882,9 @@ int setState(uint16_t property, const void* value) {
       if (v < kCurrencyRows) CurrencyDefaultSet(v + 1);
       return 0;
     case 1054:
-      g_fileSaveState.autoSaveOn = v != 0 ? 1 : 0;
+      // Kept in the settings; a failed write leaves the switch as asked.
+      if (v != 0) AutoSaveFlagSet(1, 1);
+      else AutoSaveFlagClear(1);
       return 0;
     case 841: {
       // Without the map library or its entry nothing changes.

@@ -96,6 +96,13 @@ int FileAutoSaveRun();
 // write flag the interval is kept in the settings.
 int AutoSaveIntervalSet(uint16_t minutes, int write);
 uint16_t AutoSaveIntervalGet();
+// AutoSaveFlagSet / AutoSaveFlagClear: automatic saving switched on or off,
+// the countdown left as it is; with the write flag "auto_save" is kept in
+// the settings as "Y" or "N" and the answer is the settings write's (1
+// written), else the value given (AutoSaveFlagClear: 0). Long operations
+// switch it off and on again without writing.
+int AutoSaveFlagSet(int value, int write);
+int AutoSaveFlagClear(int write);
 int FileExtractFormulas(const RangeDesc* range);          // 970
 int FileExtractFormulasReplace(const RangeDesc* range);   // 972
 int FileExtractFormulasBackup(const RangeDesc* range);    // 971

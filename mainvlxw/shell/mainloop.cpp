@@ -177,6 +177,16 @@ int AutoSaveIntervalSet(uint16_t minutes, int write) {
 
 uint16_t AutoSaveIntervalGet() { return g_clock.autoSaveInterval; }
 
+int AutoSaveFlagSet(int value, int write) {
+  g_fileSaveState.autoSaveOn = 1;
+  return write ? IniPutString("config", "auto_save", "Y") : value;
+}
+
+int AutoSaveFlagClear(int write) {
+  g_fileSaveState.autoSaveOn = 0;
+  return write ? IniPutString("config", "auto_save", "N") : 0;
+}
+
 int AutoSaveConfigRead() {
   g_clock.autoSaveCountdown = -1;
   g_clock.autoSaveReload = -1;

@@ -1202,6 +1202,25 @@ TEST_F(Properties, TheDefaultColumnWidthAndTheAutoSaveInterval) {
   }
 }
 
+// Property 1054: automatic saving on or off, kept in the settings.
+TEST_F(Properties, AutomaticSavingIsSwitchedAndKept) {
+  auto word = [] {
+    int16_t w = -5;
+    uint16_t status = 0;
+    PropertyDispatch(1054, 0x6002, &w, &status, kPropContextNone, sizeof w);
+    return w;
+  };
+  EXPECT_EQ(word(), 0);
+  for (uint8_t v : {uint8_t(1), uint8_t(0), uint8_t(3)}) {
+    ASSERT_EQ(PropertySet(1054, 0x6002, &v, nullptr, kPropContextNone), 0);
+    EXPECT_EQ(word(), v != 0 ? 1 : 0) << +v;
+    EXPECT_EQ(AutoSaveEnabled(), v != 0 ? 1 : 0) << +v;
+    char kept[8] = "";
+    IniGetString("config", "auto_save", "", kept, sizeof kept);
+    EXPECT_EQ(std::string(kept), v != 0 ? "Y" : "N") << +v;
+  }
+}
+
 // Properties 778 and 819: whether a key sorts ascending; 819 takes the key
 // number from the status word.
 TEST_F(Properties, ASortKeysOrderIsToldByItsNumber) {
