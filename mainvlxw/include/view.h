@@ -333,10 +333,26 @@ int WindowsShiftSheets(int firstSheet, int delta, int includeCurrent);
 // position records and every other window's sheets move up with them.
 // FileSheetsAppendedView: a new or opened file's sheets came in at first;
 // every window's sheets from there on move up, the current one's too.
-// FileSheetsWithdrawnView takes that back when the file does not come in.
+// Both are recorded for undo, whose replay takes the sheets' records and
+// the windows' sheet numbers back (and closes the new file's window).
 int SheetsInsertedView(int position, int count, int after);
 int FileSheetsAppendedView(int first, int count);
-void FileSheetsWithdrawnView(int first, int count);
+// SheetRecordsDelete: the position records of a sheet run go (handed to
+// the undo journal) and the later sheets' records move down; the
+// workspace keeps sheet 0's slot. 0 or the journal's error.
+int SheetRecordsDelete(int first, int count, int keep);
+// SheetsDeletedView: sheets deleted from a file: the current window's
+// panes on them move to a neighbouring sheet of the file (direction 0:
+// the one before unless the run starts the file; 1: the one after unless
+// it ends it), the later sheets of every window move down. *step is the
+// current pane's sheet step (10000 none). SheetsDeletedPanes applies a
+// step to the current pane.
+int SheetsDeletedView(int first, int count, int direction, int noRelayout, int* step);
+void SheetsDeletedPanes(int step);
+// FileSheetsRemovedView: a file's sheets left with the file (closed, or
+// not come in after all), its window already gone: every other window's
+// sheets after the run move down, the current one's too.
+int FileSheetsRemovedView(int first, int count);
 // VisiblePanesWalk: the window count low, the routine's last answer high.
 struct RangeBounds;
 uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range));

@@ -551,18 +551,6 @@ void PositionsInsert(SheetViewPos** table, int first, int count, bool create) {
   }
 }
 
-void PositionsRemove(SheetViewPos** table, int first, int count) {
-  if (table == nullptr || first < 0 || count <= 0) return;
-  for (int s = first; s < first + count && s < kSheetsMax; ++s)
-    if (table[s] != nullptr) {
-      MemFreeSized(table[s], sizeof(SheetViewPos));
-      table[s] = nullptr;
-    }
-  for (int s = first; s + count < kSheetsMax; ++s) table[s] = table[s + count];
-  for (int s = kSheetsMax - count; s < kSheetsMax; ++s)
-    if (s >= first) table[s] = nullptr;
-}
-
 void PositionTablesInsert(int first, int count) {
   SheetViewPos* kept = CurrentPositionRecord();
   PositionsInsert(g_positionTableMain, first, count, true);
@@ -577,12 +565,163 @@ void OtherWindowsInvalidate() {
   });
 }
 
+void EveryWindowInvalidate() {
+  ForEachWindow([&](int, WindowRec* r) {
+    if (r->window != 0) InvalidateRect(r->window, nullptr, FALSE);
+    if (r->children != nullptr && r->children->area != 0) InvalidateRect(r->children->area, nullptr, FALSE);
+  });
+}
+
+// The view's undo entries of sheet runs (undo kind 4, told apart by their
+// first word).
+constexpr uint16_t kSubSheetsInserted = 5;
+constexpr uint16_t kSubFileSheetsAppended = 16;
+constexpr uint16_t kSubSheetsDeleted = 17;
+constexpr uint16_t kSubTablesShifted = 22;
+constexpr uint16_t kSubRecordDropped = 26;
+// A pane that keeps its sheet.
+constexpr int kNoSheetStep = 10000;
+
+#pragma pack(push, 1)
+struct SheetRunEntry {
+  uint16_t subKind;
+  int16_t first;
+  int16_t count;       // signed for the table shift
+  int16_t paneCount;   // the panes in force when the run came in
+};
+struct RecordDroppedEntry {
+  uint16_t subKind;
+  uint8_t table;       // 0 main, 1 second
+  uint8_t record[sizeof(SheetViewPos*)];
+  int16_t sheet;
+  uint8_t hidden;
+};
+#pragma pack(pop)
+static_assert(sizeof(SheetRunEntry) == 8);
+static_assert(sizeof(RecordDroppedEntry) == 6 + sizeof(SheetViewPos*));
+
+// Undo off or idle answers 9491, which is no failure.
+int Recorded(int e) { return e == msg::kUndoOff ? 0 : e; }
+
+int RecordRun(uint16_t subKind, int first, int count) {
+  const SheetRunEntry e{subKind, static_cast<int16_t>(first), static_cast<int16_t>(count), g_currentView.paneCount};
+  return Recorded(UndoSaveBlock(kUndoKindView, &e, sizeof e));
+}
+
+SheetViewPos** Table(int second) { return second ? g_positionTableSecond : g_positionTableMain; }
+
+// The slots from first on move by delta (down when negative); slots that
+// open up hold nothing, slots pushed past the last sheet must be empty.
+void TableShift(SheetViewPos** table, int first, int delta) {
+  if (table == nullptr || first < 0 || first >= kSheetsMax || delta == 0) return;
+  if (delta < 0) {
+    const int n = -delta;
+    for (int s = first; s < kSheetsMax; ++s) table[s] = s + n < kSheetsMax ? table[s + n] : nullptr;
+    return;
+  }
+  for (int s = kSheetsMax - 1; s >= first; --s) table[s] = s - delta >= first ? table[s - delta] : nullptr;
+}
+
+void HiddenSheetsShift(int first, int delta) {
+  if (first < 0 || first >= kSheetsMax || delta == 0) return;
+  ColumnSet shifted = g_hiddenSheets;
+  for (int s = first; s < kSheetsMax; ++s) {
+    const int from = s - delta;
+    ColumnSetPut(shifted, static_cast<unsigned>(s),
+                 from >= first && from < kSheetsMax && ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(from)));
+  }
+  g_hiddenSheets = shifted;
+}
+
+// Whether any sheet after the run still has a position record: a run that
+// leaves none covers every sheet.
+bool SheetsAfter(int end) {
+  for (int s = end; s < kSheetsMax; ++s)
+    if (g_positionTableMain != nullptr && g_positionTableMain[s] != nullptr) return true;
+  return false;
+}
+
+// The current view's sheet changed under it: its record, the working sheet
+// and the panes follow.
+void CurrentViewRenumbered() {
+  CurrentPositionSelect();
+  WorkSheetOfCurrentView();
+  ViewChangedMark();
+}
+
+void FileWindowDrop(int16_t file) {
+  if (SheetWindowByFile(file) == nullptr) return;
+  if (g_viewFixed.windowCount > 1) {
+    if (WindowCloseByFile(file) == 0) WorksheetWindowReactivate();
+  } else {
+    WindowsCloseAllButCurrent();
+  }
+}
+
+int ReplayViewEntry(void* data, uint16_t size) {
+  if (data == nullptr || size < sizeof(uint16_t)) return 0;
+  uint16_t subKind = 0;
+  std::memcpy(&subKind, data, sizeof subKind);
+  if (subKind == kSubRecordDropped) {
+    if (size < sizeof(RecordDroppedEntry)) return 0;
+    RecordDroppedEntry e;
+    std::memcpy(&e, data, sizeof e);
+    SheetViewPos* record = nullptr;
+    std::memcpy(&record, e.record, sizeof record);
+    SheetViewPos** table = Table(e.table);
+    if (table == nullptr || e.sheet < 0 || e.sheet >= kSheetsMax) return 0;
+    table[e.sheet] = record;
+    if (e.table == 0) ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(e.sheet), e.hidden != 0);
+    return 0;
+  }
+  if (size < sizeof(SheetRunEntry)) return 0;
+  SheetRunEntry e;
+  std::memcpy(&e, data, sizeof e);
+  switch (subKind) {
+    case kSubSheetsInserted: {
+      int step = kNoSheetStep;
+      const int r = SheetsDeletedView(e.first, e.count, 0, 0, &step);
+      EveryWindowInvalidate();
+      return r;
+    }
+    case kSubFileSheetsAppended: {
+      // The file's window goes with its sheets; the windows of the files
+      // after it go back to their sheets' former numbers.
+      const int16_t saved = g_currentView.paneCount;
+      g_currentView.paneCount = e.paneCount > 0 && e.paneCount <= kPaneCount ? e.paneCount : saved;
+      const int16_t file = FileBySheet(e.first);
+      const int r = SheetRecordsDelete(e.first, e.count, 0);
+      g_currentView.paneCount = saved;
+      FileWindowDrop(file);
+      WindowsShiftSheets(e.first + e.count, -e.count, 1);
+      CurrentViewRenumbered();
+      EveryWindowInvalidate();
+      return r;
+    }
+    case kSubSheetsDeleted:
+      ViewChangedMark();
+      return 0;
+    case kSubTablesShifted:
+      if (e.count == 0) return 0;
+      TableShift(g_positionTableMain, e.first, e.count);
+      TableShift(g_positionTableSecond, e.first, e.count);
+      HiddenSheetsShift(e.first, e.count);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+void ViewUndoReplayInstall() { UndoTypeHandlerSet(kUndoKindView, ReplayViewEntry); }
 
 int SheetsInsertedView(int position, int count, int after) {
   if (count <= 0) return 0;
   const int first = after ? position + 1 : position;
+  if (int e = RecordRun(kSubSheetsInserted, first, count)) return e;
   PositionTablesInsert(first, count);
+  HiddenSheetsShift(first, count);
   WindowsShiftSheets(first, count, 0);
   OtherWindowsInvalidate();
   return 0;
@@ -590,7 +729,9 @@ int SheetsInsertedView(int position, int count, int after) {
 
 int FileSheetsAppendedView(int first, int count) {
   if (count <= 0) return 0;
+  if (int e = RecordRun(kSubFileSheetsAppended, first, count)) return e;
   PositionTablesInsert(first, count);
+  HiddenSheetsShift(first, count);
   // The file's sheets come in before the window that is current is left
   // for the file's own: that window shows another file's sheet, which
   // moved up with the others.
@@ -604,14 +745,123 @@ int FileSheetsAppendedView(int first, int count) {
   return 0;
 }
 
-void FileSheetsWithdrawnView(int first, int count) {
-  if (count <= 0) return;
-  PositionsRemove(g_positionTableMain, first, count);
-  PositionsRemove(g_positionTableSecond, first, count);
+int SheetRecordsDelete(int first, int count, int keep) {
+  (void)keep;   // shared records exist only in group mode, which keeps none here
+  if (first < 0 || count <= 0 || first >= kSheetsMax) return 0;
+  if (first + count > kSheetsMax) count = kSheetsMax - first;
+  int start = first;
+  int n = count;
+  if (first == 0 && !SheetsAfter(count)) {
+    // The workspace never goes without a sheet: sheet 0 keeps its slot
+    // with a record as new.
+    if (SheetViewPos* zero = g_positionTableMain != nullptr ? g_positionTableMain[0] : nullptr) {
+      if (int e = Recorded(UndoSaveFar(zero, sizeof(SheetViewPos)))) return e;
+      SheetViewPos* kept = CurrentPositionRecord();
+      SlotSet3(zero);
+      PositionRecordReset();
+      SlotSet3(kept);
+    }
+    start = 1;
+    n = count - 1;
+  }
+  if (n <= 0) return 0;
+  for (int s = start; s < start + n; ++s) {
+    for (int second = 0; second < 2; ++second) {
+      SheetViewPos** table = Table(second);
+      if (table == nullptr || table[s] == nullptr) continue;
+      RecordDroppedEntry e{};
+      e.subKind = kSubRecordDropped;
+      e.table = static_cast<uint8_t>(second);
+      std::memcpy(e.record, &table[s], sizeof e.record);
+      e.sheet = static_cast<int16_t>(s);
+      e.hidden = ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(s)) ? 1 : 0;
+      if (int r = Recorded(UndoSaveBlock(kUndoKindView, &e, sizeof e))) return r;
+      // The journal frees the record when it is discarded (at once while
+      // undo is off); an undo puts it back into its slot instead.
+      SheetViewPos* record = table[s];
+      table[s] = nullptr;
+      if (record == CurrentPositionRecord()) SlotSet3(nullptr);
+      UndoDeferFree(record, sizeof(SheetViewPos));
+    }
+  }
+  if (int e = RecordRun(kSubTablesShifted, start, n)) return e;
+  TableShift(g_positionTableMain, start, -n);
+  TableShift(g_positionTableSecond, start, -n);
+  HiddenSheetsShift(start, -n);
+  return 0;
+}
+
+int SheetsDeletedView(int first, int count, int direction, int noRelayout, int* step) {
+  if (step != nullptr) *step = kNoSheetStep;
+  if (first < 0 || count <= 0) return 0;
+  const int end = first + count;
+  if (int e = RecordRun(kSubSheetsDeleted, first, count)) return e;
+  // Where each pane goes is worked out while the file layer still counts
+  // the run among the file's sheets.
+  const int16_t file = FileBySheet(first);
+  const int fileFirst = FileFirstSheet(file);
+  const int fileLast = FileLastSheet(file);
+  int newSheet[kPaneCount];
+  for (int i = 0; i < kPaneCount; ++i) {
+    PaneRec& p = g_currentView.panes[i];
+    newSheet[i] = p.sheet;
+    if (p.sheet < first) continue;
+    if (p.sheet >= end) {
+      newSheet[i] = p.sheet - count;
+      continue;
+    }
+    p.flags = static_cast<uint8_t>(p.flags & ~kPaneShowsSheet);
+    int target;
+    if (first <= fileFirst && end > fileLast) {
+      // The file loses every sheet: the pane goes to the file that follows,
+      // or to the one before when it was the last.
+      target = end <= LastSheetOfAll() ? end : (fileFirst > 0 ? fileFirst - 1 : 0);
+    } else if (!direction) {
+      target = first > fileFirst ? first - 1 : end;
+    } else {
+      target = end <= fileLast ? end : first - 1;
+    }
+    if (target >= end) target -= count;
+    newSheet[i] = target < 0 ? 0 : target;
+  }
+  if (int e = SheetRecordsDelete(first, count, 1)) return e;
+  WindowsShiftSheets(end, -count, 0);
+  const int current = CurrentPaneIndex();
+  const int moved = newSheet[current] - g_currentView.panes[current].sheet;
+  for (int i = 0; i < kPaneCount; ++i) {
+    if (i == current) continue;
+    PaneRec& p = g_currentView.panes[i];
+    p.sheet = static_cast<int16_t>(newSheet[i]);
+  }
+  if (step != nullptr && moved != 0) *step = moved;
+  SheetsDeletedPanes(moved != 0 ? moved : kNoSheetStep);
+  if (!noRelayout) ViewChangedMark();
+  return 0;
+}
+
+void SheetsDeletedPanes(int step) {
+  PaneRec& p = *ViewCurrentPane(&g_currentView);
+  const bool shown = (p.flags & kPaneShowsSheet) != 0;
+  if (step != kNoSheetStep) {
+    // The pane-sync mark stays as it was: the step is no move of the user's.
+    const uint8_t sync = static_cast<uint8_t>(g_currentView.flags[0] & kView1PaneSync);
+    const int sheet = p.sheet + step;
+    p.sheet = static_cast<int16_t>(sheet < 0 ? 0 : sheet);
+    g_currentView.flags[0] = static_cast<uint8_t>((g_currentView.flags[0] & ~kView1PaneSync) | sync);
+  }
+  if (!shown) p.flags = static_cast<uint8_t>(p.flags | kPaneShowsSheet);
+  CurrentViewRenumbered();
+}
+
+int FileSheetsRemovedView(int first, int count) {
+  if (first < 0 || count <= 0) return 0;
+  if (int e = SheetRecordsDelete(first, count, 0)) return e;
+  // The file's own window is gone: every window left shows a sheet of
+  // another file, which moves down with the sheets after the run.
   WindowsShiftSheets(first + count, -count, 1);
-  CurrentPositionSelect();
-  WorkSheetOfCurrentView();
-  OtherWindowsInvalidate();
+  CurrentViewRenumbered();
+  EveryWindowInvalidate();
+  return 0;
 }
 
 // ---------------------------------------------------------------- walks and geometry

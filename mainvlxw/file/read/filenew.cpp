@@ -112,7 +112,7 @@ int FileNewCreate(int placement) {
   // The new file is shown in a window of its own, as an opened one is.
   g_fileOpenNewId = id;
   if (int e = FileOpenAddSheets(1, placement, view)) {
-    FileSheetsWithdrawnView(FileFirstSheet(id), 1);
+    FileSheetsRemovedView(FileFirstSheet(id), 1);
     if (recording) {
       UndoRollbackTo(mark);
     } else {
@@ -277,6 +277,9 @@ int FileCloseRange(const RangeDesc* range) {
     // own state; its sheets leave the run.
     r = FileRecordClose(id);
   }
+  // The windows of the files after it keep showing their own sheets, under
+  // the numbers those sheets have now.
+  if (r == 0) r = FileSheetsRemovedView(first, count);
   if (r == 0) {
     // The cells of its sheets go, and the later files' sheets move down in
     // the engine as they just did in the file list; references into the

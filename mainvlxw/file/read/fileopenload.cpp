@@ -461,7 +461,7 @@ int FileOpenLoad(int placement) {
       if (undo.recording) UndoDiscardKeepState();
     } else {
       FileWindowsClose(id);
-      FileSheetsWithdrawnView(FileFirstSheet(id), FileSheetCount(id));
+      FileSheetsRemovedView(FileFirstSheet(id), FileSheetCount(id));
       if (undo.recording) {
         // The rollback closes the record; the handle it holds is the
         // open step's, closed by its caller.

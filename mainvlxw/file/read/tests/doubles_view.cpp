@@ -27,6 +27,6 @@ VLX_TEST_DOUBLE int WorksheetWindowLimit() { return kWindowLimit; }
 VLX_TEST_DOUBLE int WorksheetWindowForFile(int16_t) { return 0; }
 
 VLX_TEST_DOUBLE int FileSheetsAppendedView(int, int) { return 0; }
-VLX_TEST_DOUBLE void FileSheetsWithdrawnView(int, int) {}
+VLX_TEST_DOUBLE int FileSheetsRemovedView(int, int) { return 0; }
 
 VLX_TEST_DOUBLE const char* FileTitleText(int) { return ""; }
