@@ -1,0 +1,152 @@
+// Edit > Undo of File > New and of File > Open in the started program,
+// driven by keys alone: the file that came in goes again with its window,
+// and the first file's window shows the first file's sheet under its old
+// number again, so that what is typed there goes into that file.
+//
+// One test only: the test processes of one executable share a desktop, and
+// keys injected by a parallel process would reach this one's windows.
+#include <dirent.h>
+#include <unistd.h>
+#include <win/user.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "openfile.h"
+#include "program_keys.h"
+#include "shell.h"
+#include "view_fixture.h"
+#include "view.h"
+#include "viewrec.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+void RemoveNumberedFiles(const std::string& home) {
+  DIR* d = opendir(home.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
+  }
+  closedir(d);
+}
+
+void Menu(BYTE pull, BYTE item) {
+  UserInjectKey(VK_MENU, TRUE);
+  Press(pull);
+  UserInjectKey(VK_MENU, FALSE);
+  Press(item);
+}
+
+int ShownSheet(int16_t file) {
+  WindowRec* r = SheetWindowByFile(file);
+  if (r == nullptr) return -1;
+  if (r == CurrentWorksheetWindow()) return ViewCurrentPane(&g_currentView)->sheet;
+  WorksheetViewRecord* v = WindowSheetView(r);
+  return v != nullptr ? ViewCurrentPane(&v->view)->sheet : -1;
+}
+
+void TypeInto(int16_t file, int down, const char* text) {
+  WindowActivateByFile(file);
+  Settle();
+  SetFocus(SheetWindowByFile(file)->window);
+  Press(VK_HOME);
+  for (int i = 0; i < down; ++i) Press(VK_DOWN);
+  Type(text);
+  Press(VK_RETURN);
+  Settle();
+}
+
+std::string At(int16_t file, unsigned row) { return Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(file)), row)); }
+
+void Capture(const char* name) {
+  UserFlushPaint();
+  UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/" + name + ".png").c_str());
+}
+
+// After the undo only the first file is open, its window on sheet 0.
+void OnlyTheFirstFileLeft(int16_t a, int16_t gone) {
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_FALSE(FileIdExists(gone));
+  EXPECT_EQ(SheetWindowByFile(gone), nullptr) << "the window of the file taken back stays";
+  EXPECT_EQ(WorksheetWindowCount(), 1);
+  EXPECT_EQ(FileFirstSheet(a), 0);
+  EXPECT_EQ(ShownSheet(a), 0);
+  EXPECT_EQ(CurrentSheet(), 0);
+  EXPECT_EQ(At(a, 0), "1");
+}
+
+TEST(EntryFileUndo, UndoOfNewAndOpenPutsTheOtherWindowsBack) {
+  const char* home = std::getenv("WINLAYER_HOME");
+  ASSERT_NE(home, nullptr);
+  RemoveNumberedFiles(home);
+  const std::string saved = std::string(home) + "/UNDOOPEN.VW4";
+  std::remove(saved.c_str());
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  const int16_t a = CurrentFile();
+  Type("1");
+  Press(VK_RETURN);
+  Settle();
+
+  {
+    SCOPED_TRACE("Edit > Undo after File > New");
+    FileMenu('N');
+    Settle();
+    const int16_t b = CurrentFile();
+    ASSERT_NE(b, a);
+    ASSERT_EQ(FileFirstSheet(a), 1);
+    ASSERT_EQ(ShownSheet(a), 1);
+    Menu('E', 'U');
+    Settle();
+    OnlyTheFirstFileLeft(a, b);
+    Capture("entry_fileundo_new");
+    TypeInto(a, 1, "11");
+    EXPECT_EQ(At(a, 1), "11");
+    EXPECT_EQ(At(a, 0), "1");
+  }
+  {
+    SCOPED_TRACE("Edit > Undo after File > Open");
+    // A file to open: a new one, saved under a name and closed again.
+    FileMenu('N');
+    Settle();
+    const int16_t made = CurrentFile();
+    ASSERT_NE(made, a);
+    TypeInto(made, 0, "2");
+    FileMenu('A');
+    Type("C:\\UNDOOPEN.VW4");
+    Press(VK_RETURN);
+    Settle();
+    ASSERT_EQ(FileIsChanged(made), 0);
+    FileMenu('C');
+    Settle();
+    ASSERT_EQ(FileCount(), 1);
+    ASSERT_EQ(ShownSheet(a), 0);
+
+    TypeInto(a, 2, "111");
+    FileMenu('O');
+    Type("C:\\UNDOOPEN.VW4");
+    Press(VK_RETURN);
+    Settle();
+    ASSERT_EQ(FileCount(), 2);
+    const int16_t opened = CurrentFile();
+    ASSERT_NE(opened, a);
+    EXPECT_EQ(At(opened, 0), "2");
+    ASSERT_EQ(ShownSheet(a), FileFirstSheet(a));
+    Menu('E', 'U');
+    Settle();
+    OnlyTheFirstFileLeft(a, opened);
+    Capture("entry_fileundo_open");
+    TypeInto(a, 3, "1111");
+    EXPECT_EQ(At(a, 3), "1111");
+    EXPECT_EQ(At(a, 2), "111");
+  }
+  ViewProgramEnd();
+}
+
+}  // namespace
