@@ -722,7 +722,11 @@ int SheetsInsertedView(int position, int count, int after) {
   if (int e = RecordRun(kSubSheetsInserted, first, count)) return e;
   PositionTablesInsert(first, count);
   HiddenSheetsShift(first, count);
-  WindowsShiftSheets(first, count, 0);
+  // The current pane stays on its sheet, under the sheet's new number, as
+  // the other windows' panes do.
+  const int sheet = CurrentSheet();
+  WindowsShiftSheets(first, count, 1);
+  if (CurrentSheet() != sheet) CurrentViewRenumbered();
   OtherWindowsInvalidate();
   return 0;
 }
