@@ -981,6 +981,9 @@ int getState(const Request& r) {
 constexpr uint8_t kAllRelative = 0x3F;
 constexpr uint16_t kPropPrimaryKeyRange = 468, kPropSecondaryKeyRange = 469, kPropSortKeyRange = 475;
 constexpr int kSortKeysMax = 255;
+constexpr uint16_t kDesignatorSortKey = 0x301C;
+// A setting whose owner is not there to take it.
+constexpr int kMsgUnavailable = msg::kLibraryMissing;
 // Property 475 asked for a key number outside 1 to 255.
 constexpr int kResultNoSuchSortKey = 0xFFFF;
 
@@ -1886,6 +1889,8 @@ int setState(uint16_t property, const void* value) {
       if (v != 0) AutoSaveFlagSet(1, 1);
       else AutoSaveFlagClear(1);
       return 0;
+    // A sort key's order is the sort layer's to store.
+    case 819: return kMsgUnavailable;
     case 841: {
       // Without the map library or its entry nothing changes.
       using SetFn = int16_t (*)(uint8_t value);
@@ -1958,8 +1963,15 @@ int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t*
 int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t*, int16_t) {
   if (designator < 0x2000 || designator > 0x9FFF) return 0;
   switch (familyOf(designator)) {
-    case kFamilyRange:
-      return setRange(designator, value);
+    case kFamilyRange: {
+      const int e = setRange(designator, value);
+      // The range also belongs to the sort key the status word numbers,
+      // which only the sort layer can store: without it the key is not
+      // reported set.
+      if (e == 0 && numberOf(property) == kPropSortKeyRange && designator == kDesignatorSortKey)
+        return kMsgUnavailable;
+      return e;
+    }
     case kFamilyText:
       return setText(property, designator, value);
     case kFamilyState:

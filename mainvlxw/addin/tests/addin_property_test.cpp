@@ -38,6 +38,7 @@
 #include "macro.h"
 #include "macro_internal.h"
 #include "menus.h"
+#include "msgnum.h"
 #include "nameitem.h"
 #include "mbcs.h"
 #include "nflist.h"
@@ -1241,6 +1242,11 @@ TEST_F(Properties, ASortKeysOrderIsToldByItsNumber) {
     EXPECT_EQ(std::get<0>(state(819, key)), 0);
     EXPECT_EQ(std::get<2>(state(819, key)), kPropStatusUnserved) << key;
   }
+  const uint8_t descending = 1;
+  uint16_t key = 1;
+  EXPECT_EQ(PropertySet(819, 0x600B, &descending, &key, kPropContextNone), msg::kLibraryMissing)
+      << "only the sort layer stores a key's order";
+  EXPECT_EQ(std::get<1>(state(778, 0)), 1);
 }
 
 // Properties 468, 469 and 475: a sort key's range by the key's number (475
@@ -1253,7 +1259,8 @@ TEST_F(Properties, ASortKeysRangeIsReadByItsNumber) {
   ASSERT_EQ(r.size(), 2u);
   PropRangeRecord kept{};
   ASSERT_EQ(PropertyTextValidate(uint32_t(475) << 16 | 0x301C, "A1..A3", &kept), 0);
-  ASSERT_EQ(PropertySet(475, 0x301C, &kept, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(PropertySet(475, 0x301C, &kept, nullptr, kPropContextNone), msg::kLibraryMissing)
+      << "only the sort layer stores a key's range";
   const std::string pointer = cellPointer(false);
   struct Case {
     uint16_t property, key;
