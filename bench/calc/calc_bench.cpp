@@ -8,11 +8,13 @@
 
 #include <win/kernel.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "arith.h"
 #include "calc_fixture.h"
@@ -85,6 +87,30 @@ void Settle() {
   RecalcNow(1);
 }
 
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The fastest of a few runs of fn, in seconds: on a loaded machine the
+// fastest run is the one least disturbed.
+template <typename Fn>
+double BestSeconds(int runs, Fn fn) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    fn();
+    const double t = Seconds(t0);
+    if (t < best) best = t;
+  }
+  return best;
+}
+
+// The engine's best time against its plain-loop twin's, per item.
+void RatioCounters(benchmark::State& state, double engine, double loop, double items) {
+  state.counters["ns_per_item"] = engine * 1e9 / items;
+  state.counters["loop_ns_per_item"] = loop * 1e9 / items;
+  state.counters["ratio_to_loop"] = engine / loop;
+}
+
 // A chain: each formula adds one to the one before it.
 void BuildChain(int n) {
   Reset();
@@ -112,12 +138,25 @@ double ResultOf(CellAddr a) {
 void BM_DependencyChain100k(benchmark::State& state) {
   BuildChain(100000);
   long double v = 0;
+  double best = 1e30;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     Number(MakeCellAddr(0, 0, 0), v += 1);
     RecalcNow(1);
+    best = std::min(best, Seconds(t0));
   }
   // The last formula holds the first cell's value plus 100,000.
   state.counters["last_minus_first"] = ResultOf(MakeCellAddr(12, 0, 100000 % 8000)) - double(v);
+  // The plain-loop twin: the first value changes and each link adds one to
+  // the one before it.
+  std::vector<long double> links(100001);
+  long double first = v;
+  const double loop = BestSeconds(20, [&] {
+    links[0] = first += 1;
+    for (size_t i = 1; i < links.size(); ++i) links[i] = links[i - 1] + 1;
+    benchmark::ClobberMemory();
+  });
+  RatioCounters(state, best, loop, 100000);
   state.counters["formulas_per_s"] =
       benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
 }
@@ -164,16 +203,31 @@ void BM_FullSheetIndependent1M(benchmark::State& state) {
     state.SkipWithError("formula entry failed");
     return;
   }
+  double best = 1e30;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     RecalcMarkAll();
     RecalcNoteChange();
     RecalcNow(1);
+    best = std::min(best, Seconds(t0));
   }
+  // The plain-loop twin: a*2+1 over the same column of long doubles into a
+  // million results.
+  std::vector<long double> column(kFullRows), results(kFullFormulas);
+  for (unsigned r = 0; r < kFullRows; ++r) column[r] = r + 0.5L;
+  const double loop = BestSeconds(5, [&] {
+    for (unsigned i = 0; i < kFullFormulas; ++i) results[i] = column[i % kFullRows] * 2 + 1;
+    benchmark::ClobberMemory();
+  });
+  RatioCounters(state, best, loop, kFullFormulas);
+  const unsigned last = kFullFormulas - 1;
+  state.counters["last_minus_loop"] =
+      ResultOf(MakeCellAddr(1 + last / kFullRows, 0, last % kFullRows)) - double(results[last]);
   state.counters["formulas"] = double(g_formulaCount);
   state.counters["formulas_per_s"] =
       benchmark::Counter(double(state.iterations()) * double(g_formulaCount), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullSheetIndependent1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullSheetIndependent1M)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
 
 // The latency of one slice of task 9 with the whole sheet to evaluate.

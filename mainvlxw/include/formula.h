@@ -32,6 +32,13 @@ bool FormulaEvalNumber(const uint8_t* code, long double* value);
 // stored as FormulaResultStore stores it: 1 when the cached result changed,
 // 0 when not, -1 when the lean walk declines (nothing changed).
 int FormulaEvalStore(FormulaCellHeader* h);
+// FormulaLeanReady: the lean walk may run now (both stacks empty, the
+// coprocessor mode). FormulaEvalStoreReady: FormulaEvalStore for a caller
+// that saw FormulaLeanReady() answer true and has run nothing since that
+// could leave a value on either stack (a pass between its general
+// evaluations).
+bool FormulaLeanReady();
+int FormulaEvalStoreReady(FormulaCellHeader* h);
 // FormulaEvalInSheet: the same with the cell pointer's cell as the home
 // cell, after pending automatic recalculation.
 void FormulaEvalInSheet(const uint8_t* code);

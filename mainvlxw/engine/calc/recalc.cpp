@@ -2,6 +2,7 @@
 // evaluation and mark passes.
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <win/kernel.h>
 
@@ -36,7 +37,28 @@ uint64_t g_recentBits = 0;
 constexpr CellAddr kNoCell = 0xFFFFFFFFu;
 
 uint64_t RecentBit(CellAddr a) { return uint64_t{1} << ((a ^ (a >> 24)) & 63); }
+
+std::vector<FormulaCellHeader*> g_chainHint;
 }  // namespace
+
+namespace calc {
+
+void ChainHint::Start(const FormulaCellHeader* head) {
+  list = g_chainHint.data();
+  const size_t size = g_chainHint.size();
+  at = 0;
+  limit = head && size > kAhead && list[0] == head ? size - kAhead : 0;
+  for (size_t i = 1; limit && i < kAhead; ++i) __builtin_prefetch(list[i]);
+}
+
+void ChainHintReset() {
+  g_chainHint.clear();
+  g_chainHint.reserve(g_formulaCount);
+}
+
+void ChainHintAdd(FormulaCellHeader* f) { g_chainHint.push_back(f); }
+
+}  // namespace calc
 
 namespace calc {
 
@@ -98,35 +120,44 @@ inline void WidenChangeBox(CellAddr a) {
   if (col > box[3]) box[3] = col;
 }
 
-// The pass's own copy, inlined into its loop.
-__attribute__((always_inline)) inline void EvaluateInline(FormulaCellHeader* f, bool* changed) {
+// The pass's own copy, inlined into its loop. leanReady: FormulaLeanReady()
+// as it last answered; only the general walk can change it.
+__attribute__((always_inline)) inline void EvaluateInline(FormulaCellHeader* f, bool* changed, bool* leanReady) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
   ++g_recalcEvaluations;
-  const int lean = FormulaEvalStore(f);
+  const int lean = *leanReady ? FormulaEvalStoreReady(f) : -1;
   if (lean >= 0) {
     *changed = lean != 0;
     return;
   }
   FormulaEval(FormulaCode(f));
   *changed = FormulaResultStore(f) != 0;
+  *leanReady = FormulaLeanReady();
 }
 
-void EvaluateOne(FormulaCellHeader* f, bool* changed) { EvaluateInline(f, changed); }
+void EvaluateOne(FormulaCellHeader* f, bool* changed) {
+  bool leanReady = FormulaLeanReady();
+  EvaluateInline(f, changed, &leanReady);
+}
 
 // One evaluation pass: 0 finished, 1 unfinished (slice ran out or restarted).
 int EvaluationPass(bool sliced) {
   RecalcState& r = g_recalc;
   FormulaCellHeader* f;
+  ChainHint hint;
   if (r.markPassInterrupted || !r.passInProgress) {
     r.passInProgress = 1;
     r.markPassInterrupted = 0;
     f = (r.walkFlags & kWalkChain) ? g_formulaHead : r.secondHead;
+    hint.Start(f);
   } else {
     f = r.resume;
   }
   bool forced = false;
+  bool leanReady = FormulaLeanReady();
   while (f) {
+    hint.Step(f);
     if (!forced && !(f->flags & kFormulaNeedsEval)) {
       if (!(r.walkFlags & kWalkMarksHoldBits) || !OperandsMarked(f)) {
         f = f->next;
@@ -137,7 +168,7 @@ int EvaluationPass(bool sliced) {
     if (!(f->flags & kFormulaVolatile)) f->flags = uint8_t(f->flags & ~kFormulaNeedsEval);
     FormulaCellHeader* next = f->next;
     bool changed;
-    EvaluateInline(f, &changed);
+    EvaluateInline(f, &changed, &leanReady);
     const bool passOn = changed || (f->flags & kFormulaPassOn);
     if (passOn) {
       if (sliced)
@@ -175,7 +206,10 @@ int MarkPass(bool sliced) {
   RecalcState& r = g_recalc;
   FormulaCellHeader* f = r.markPassInterrupted && r.markResume ? r.markResume : g_formulaHead;
   int n = 0;
+  ChainHint hint;
+  if (f == g_formulaHead) hint.Start(f);
   for (; f; f = f->next) {
+    hint.Step(f);
     if (sliced && ++n % 50 == 0 && RecalcDeadlinePassed(GetTickCount())) {
       r.markResume = f;
       r.markPassInterrupted = 1;
@@ -198,6 +232,8 @@ using namespace calc;
 
 void FormulaChainAppend(FormulaCellHeader* h) {
   if (g_recalc.rebuildInProgress) RebuildAbandon();
+  if (g_chainHint.size() == g_formulaCount && (g_formulaCount ? g_chainHint.back() == g_formulaTail : !g_formulaTail))
+    g_chainHint.push_back(h);
   h->prev = g_formulaTail;
   h->next = nullptr;
   if (g_formulaTail)
@@ -346,7 +382,19 @@ void RefRecordChanged(void* record) {
 }
 
 void RecalcMarkAll() {
-  for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) f->flags |= kFormulaNeedsEval;
+  ChainHint hint;
+  hint.Start(g_formulaHead);
+  uint32_t count = 0;
+  for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) {
+    hint.Step(f);
+    f->flags |= kFormulaNeedsEval;
+    ++count;
+  }
+  // A hint found stale on the way is made again for the walks to come.
+  if (hint.at + ChainHint::kAhead != g_chainHint.size() || g_chainHint.size() != count) {
+    ChainHintReset();
+    for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) ChainHintAdd(f);
+  }
   g_recalc.walkFlags |= kWalkChain;
 }
 
@@ -375,6 +423,7 @@ int RecalcStateReset() {
   g_recalc.circularCell = kNoCell;
   g_recentCount = 0;
   g_recentBits = 0;
+  std::vector<FormulaCellHeader*>().swap(g_chainHint);
   RangeWatchesClear();
   RecalcCircularClear();
   if (int r = RecalcSettingsSave()) return r;

@@ -1,6 +1,8 @@
 // Shared pieces of the recalculation files.
 #pragma once
 
+#include <cstddef>
+
 #include "recalc.h"
 
 namespace calc {
@@ -26,4 +28,32 @@ void RecalcSettingsStateReset();
 // RecalcSettingsSave: the settings as they are now, as undo kind 46; 0 or
 // the journal's message (9218).
 int RecalcSettingsSave();
+// The chain's formulas in its order as last seen, from which the walks
+// prefetch the formulas ahead of them: a walk from link to link waits on
+// each formula's memory in turn. Only a hint: the walks follow the links, a
+// stale entry costs a wasted prefetch and turns the hint off for the walk.
+struct ChainHint {
+  static constexpr size_t kAhead = 16;  // far enough for the memory to arrive in time
+  static constexpr size_t kCheckEvery = 16;
+  FormulaCellHeader* const* list = nullptr;
+  size_t limit = 0;  // no prefetch from here on (0 when the hint is off)
+  size_t at = 0;
+  // At the head of the chain.
+  void Start(const FormulaCellHeader* head);
+  // Each formula of the walk in turn; every few steps the hint is checked
+  // against the chain.
+  void Step(const FormulaCellHeader* f) {
+    if (at >= limit) return;
+    if (at % kCheckEvery == 0 && list[at] != f) {
+      limit = 0;
+      return;
+    }
+    __builtin_prefetch(list[at + kAhead]);
+    ++at;
+  }
+};
+// The hint made again from the chain (a walk from the head calls Add for
+// each formula after Reset).
+void ChainHintReset();
+void ChainHintAdd(FormulaCellHeader* f);
 }  // namespace calc

@@ -244,7 +244,9 @@ void Reassemble(bool finished) {
   }
   FormulaCellHeader* prev = nullptr;
   uint32_t count = 0;
+  calc::ChainHintReset();
   for (FormulaCellHeader* f = head; f; f = f->next) {
+    calc::ChainHintAdd(f);
     f->prev = prev;
     f->codeLengthState = uint16_t(f->codeLengthState & ~kStateBits);
     prev = f;

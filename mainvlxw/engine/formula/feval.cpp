@@ -707,7 +707,7 @@ int LeanNodeCount(const uint8_t* p) {
 // that is the result of an operation (a normal number or zero, in the
 // coprocessor's own encoding), 0 when it is an operand's bytes as they
 // stand (perhaps negated).
-__attribute__((always_inline)) inline int LeanRun(const uint8_t* code, long double* value) {
+__attribute__((noinline)) int LeanRun(const uint8_t* code, long double* value) {
   // With both stacks empty the general walk leaves them as it found them;
   // the lean walk touches neither. Nor does it read or clear the
   // coprocessor's flags: its operations raise no fault, and the general
@@ -785,19 +785,175 @@ done:
   return computed ? 1 : 0;
 }
 
-}  // namespace
+// ---- the linear walk
+//
+// Most formulas are written left to right: an operand, then operators each
+// with its operand right before it (A1*2+1, A1+B1-C1/4), with parentheses
+// around a left part and unary minus and plus anywhere. Their value is one
+// register, and instead of a test of every operand the walk keeps a bound S
+// with every nonzero value between 2^-S and 2^S:
+// - a 10-byte operand of biased exponent e in 1 to 32,766 with its integer
+//   bit set (a normal number) lies in [2^(e-16383), 2^(e-16382)); a zero has
+//   S = 0, and nothing else is taken (denormals, infinities, NaNs and the
+//   encodings the coprocessor refuses);
+// - a packed word is zero or lies between 2^-15 and 2^24 (S = 25);
+// - a product or quotient is bounded by Sa + Sb; a sum or difference by
+//   max(Sa, Sb) + 64: it is at most twice the larger operand, and a nonzero
+//   one is a multiple of the smaller operand's last place, 2^-(S + 63).
+// While S stays at most 16,382 every result is zero or a normal number, so
+// no operation faults and the general walk's result test passes each one:
+// the value is the general walk's, bit for bit. Anything else goes to the
+// stack walk above, from the start (this walk has changed nothing).
+constexpr int kSpanMax = 16382;
+constexpr int kSpanPacked = 25;
+constexpr int kLinearNo = -2;
 
-bool FormulaEvalNumber(const uint8_t* code, long double* value) {
-  long double v;
-  if (LeanRun(code, &v) < 0) return false;
-  *value = v;
-  return true;
+__attribute__((always_inline)) inline int RealSpan(const uint8_t* p) {
+  uint64_t m;
+  std::memcpy(&m, p, 8);
+  const unsigned e = CodeWord(p + 8) & 0x7FFFu;
+  if (int64_t(m) < 0 && e - 1 < 0x7FFEu) {
+    const int d = int(e) - 16383;
+    return d < 0 ? -d : d + 1;
+  }
+  return m == 0 && e == 0 ? 0 : -1;
 }
 
-int FormulaEvalStore(FormulaCellHeader* h) {
-  long double v;
-  const int kind = LeanRun(FormulaCode(h), &v);
-  if (kind < 0) return -1;
+// A cell operand as LeanCellValue reads it, with its bound (-1: not taken).
+__attribute__((always_inline)) inline int LinearCell(CellAddr a, long double* v) {
+  const uint8_t* bytes;
+  if (g_cacheValid && g_cacheAddr == a) {
+    bytes = reinterpret_cast<const uint8_t*>(&g_cacheValue);
+  } else {
+    const CellSlot s = CellFind(a);
+    if (s == 0) {
+      *v = 0;
+      return 0;
+    }
+    if (CellSlotIsPacked(s)) {
+      *v = LeanPacked(CellSlotPackedWord(s));
+      return kSpanPacked;
+    }
+    const uint8_t* body = static_cast<const uint8_t*>(CellSlotBody(s));
+    const uint8_t type = body[-1];
+    if (type == kCellNumber) {
+      bytes = body;
+    } else if (type == kCellFormula) {
+      const auto* h = reinterpret_cast<const FormulaCellHeader*>(body);
+      if (FormulaResultIsSpecial(h->result)) return -1;
+      bytes = h->result.bytes;
+    } else if (type == kCellLabel || type == kCellLabelAlt || type == kCellErrNa) {
+      return -1;
+    } else {
+      bytes = body;
+    }
+  }
+  const int span = RealSpan(bytes);
+  if (span >= 0) *v = LoadReal(bytes);
+  return span;
+}
+
+// One operand at p, its value in *v and p moved past it: its bound, or -1
+// when the walk does not take it (or p holds no operand).
+__attribute__((always_inline)) inline int LinearOperand(const uint8_t*& p, long double* v) {
+  const uint8_t c = *p;
+  if (c == kFcCell) {
+    const int span = LinearCell(CodeLong(p + 1) & ~kRefRelMask, v);
+    p += 5;
+    return span;
+  }
+  if (c == kFcPacked) {
+    *v = LeanPacked(CodeWord(p + 1));
+    p += 3;
+    return kSpanPacked;
+  }
+  if (c == kFcNumber || c == kFcBadNumber) {
+    const int span = RealSpan(p + 1);
+    if (span >= 0) *v = LoadReal(p + 1);
+    p += 11;
+    return span;
+  }
+  return -1;
+}
+
+__attribute__((always_inline)) inline bool IsUnary(uint8_t c) { return c == kFcNegate || c == kFcPlus || c == kFcParen; }
+
+// Unary operators and parentheses behind an operand (rare): p moved to the
+// next other element, *negate flipped for each minus.
+__attribute__((noinline)) const uint8_t* LinearUnary(const uint8_t* p, bool* negate) {
+  for (; IsUnary(*p); ++p)
+    if (*p == kFcNegate) *negate = !*negate;
+  return p;
+}
+
+// The linear walk: kLinearNo when the code is not of its shape or an
+// operand or result leaves its bounds, else 1 with the value (which came
+// out of an operation).
+__attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long double* value) {
+  const uint8_t* p = code;
+  long double acc;
+  int span = LinearOperand(p, &acc);
+  if (span < 0) return kLinearNo;
+  if (IsUnary(*p)) {
+    bool negate = false;
+    p = LinearUnary(p, &negate);
+    if (negate) acc = -acc;
+  }
+  // Bare operands keep their bytes: the stack walk's case.
+  if (*p == kFcEnd) return kLinearNo;
+  do {
+    long double x;
+    const int xSpan = LinearOperand(p, &x);
+    if (xSpan < 0) return kLinearNo;
+    uint8_t c = *p;
+    if (unsigned(c - kFcAdd) > 3u) {
+      bool negate = false;
+      p = LinearUnary(p, &negate);
+      if (negate) x = -x;
+      c = *p;
+    }
+    if (c == kFcAdd || c == kFcSub) {
+      acc = c == kFcAdd ? acc + x : acc - x;
+      span = (span > xSpan ? span : xSpan) + 64;
+    } else if (c == kFcMul) {
+      acc = acc * x;
+      span += xSpan;
+    } else if (c == kFcDiv) {
+      if (x == 0) return kLinearNo;
+      acc = acc / x;
+      span += xSpan;
+    } else {
+      return kLinearNo;
+    }
+    if (span > kSpanMax) return kLinearNo;
+    ++p;
+    if (IsUnary(*p)) {
+      bool negate = false;
+      p = LinearUnary(p, &negate);
+      if (negate) acc = -acc;
+    }
+  } while (*p != kFcEnd);
+  // Code of fewer bytes than the node limit has fewer nodes.
+  if (p - code >= kLeanNodes && LeanNodeCount(code) > kLeanNodes) return kLinearNo;
+  *value = acc;
+  return 1;
+}
+
+bool LeanStacksIdle() { return VsDepth() == 0 && !g_vsEvalStorageUsed && ArithCoprocessorIdle(); }
+
+// Both walks: -1 declined, else LeanRun's answer.
+__attribute__((always_inline)) inline int LeanWalkIdle(const uint8_t* code, long double* value) {
+  if (!code) return -1;
+  const int kind = LinearRun(code, value);
+  if (kind != kLinearNo) return kind;
+  return LeanRun(code, value);
+}
+__attribute__((always_inline)) inline int LeanWalk(const uint8_t* code, long double* value) {
+  return LeanStacksIdle() ? LeanWalkIdle(code, value) : -1;
+}
+
+// The store of a lean walk's value (kind 1 or 0) as FormulaEvalStore makes it.
+__attribute__((always_inline)) inline int LeanStore(FormulaCellHeader* h, int kind, long double v) {
   FormulaCachedResult& r = h->result;
   uint64_t mantissa;
   std::memcpy(&mantissa, r.bytes, 8);
@@ -813,6 +969,31 @@ int FormulaEvalStore(FormulaCellHeader* h) {
     return 1;
   }
   return FormulaResultStoreNumber(h, v);
+}
+
+}  // namespace
+
+bool FormulaEvalNumber(const uint8_t* code, long double* value) {
+  long double v;
+  if (LeanWalk(code, &v) < 0) return false;
+  *value = v;
+  return true;
+}
+
+int FormulaEvalStore(FormulaCellHeader* h) {
+  long double v;
+  const int kind = LeanWalk(FormulaCode(h), &v);
+  if (kind < 0) return -1;
+  return LeanStore(h, kind, v);
+}
+
+bool FormulaLeanReady() { return LeanStacksIdle(); }
+
+int FormulaEvalStoreReady(FormulaCellHeader* h) {
+  long double v;
+  const int kind = LeanWalkIdle(FormulaCode(h), &v);
+  if (kind < 0) return -1;
+  return LeanStore(h, kind, v);
 }
 
 void EvalResultCacheSet(CellAddr a, long double value) {

@@ -141,11 +141,37 @@ std::vector<Case> Cases() {
       {"", ConstCode(kInfinity, kFcDiv, kInfinity), {}, Want::kErr},
       // An encoding the coprocessor refuses (no integer bit): ERR.
       {"+A1+1", {}, {Raw("A1", 0x4000000000000000ull, 0x3FFF)}, Want::kErr},
-      // The edges of the lean operands' range.
+      // The edges of the lean operands' range: the left-to-right walk
+      // bounds each result by its operands' exponents, so a product of two
+      // normal numbers is taken while it cannot leave the normal range.
       {"", ConstCode(kTwoTo8000, kFcMul, kTwoTo8000), {}, Want::kLean},
-      {"", ConstCode(kTwoTo8001, kFcMul, kTwoTo8000), {}, Want::kNumber},
-      {"", ConstCode(kTwoTo8001, kFcMul, kTwoTo8001), {}, Want::kNumber},
+      {"", ConstCode(kTwoTo8001, kFcMul, kTwoTo8000), {}, Want::kLean},
+      {"", ConstCode(kTwoTo8001, kFcMul, kTwoTo8001), {}, Want::kLean},
       {"", ConstCode(kTwoTo8001, kFcMul, kLargest), {}, Want::kErr},
+      // 2^-8191 squared is the smallest normal number; 2^-8192 by 2^-8191 a
+      // denormal; 2^8191 squared is normal but beyond the bound; 2^8192
+      // squared overflows.
+      {"", ConstCode(Image(0x8000000000000000ull, 0x3FFF - 8191), kFcMul, Image(0x8000000000000000ull, 0x3FFF - 8191)),
+       {}, Want::kLean},
+      {"", ConstCode(Image(0x8000000000000000ull, 0x3FFF - 8192), kFcMul, Image(0x8000000000000000ull, 0x3FFF - 8191)),
+       {}, Want::kErr},
+      {"", ConstCode(Image(0x8000000000000000ull, 0x3FFF + 8191), kFcMul, Image(0x8000000000000000ull, 0x3FFF + 8191)),
+       {}, Want::kNumber},
+      {"", ConstCode(Image(0x8000000000000000ull, 0x3FFF + 8192), kFcMul, Image(0x8000000000000000ull, 0x3FFF + 8192)),
+       {}, Want::kErr},
+      // A difference of neighbours is one unit in the last place, 2^-63 of
+      // their size: taken while that stays normal by the bound.
+      {"", ConstCode(Image(0x8000000000000001ull, 65), kFcSub, Image(0x8000000000000000ull, 65)), {}, Want::kLean},
+      {"", ConstCode(Image(0x8000000000000001ull, 64), kFcSub, Image(0x8000000000000000ull, 64)), {}, Want::kNumber},
+      {"", ConstCode(Image(0x8000000000000001ull, 63), kFcSub, Image(0x8000000000000000ull, 63)), {}, Want::kErr},
+      // Division by zero of every kind: a blank, -0, a packed zero.
+      {"A1/B1", {}, {Num("A1", 1), Num("B1", -0.0L)}, Want::kErr},
+      {"A1/B1", {}, {Num("A1", 1), Packed("B1", 0)}, Want::kErr},
+      {"A1/0", {}, {Num("A1", 2)}, Want::kErr},
+      // Minus signs and parentheses on either side of an operator.
+      {"-A1*-B1", {}, {Num("A1", 1.5L), Num("B1", 2)}, Want::kLean},
+      {"(A1)-(-B1)+(3)", {}, {Num("A1", 1.5L), Num("B1", 2)}, Want::kLean},
+      {"-(-(A1*2))/4", {}, {Num("A1", 1.5L)}, Want::kLean},
       // ERR, NA, labels and string results go the general way.
       {"+A1+1", {}, {Of("A1", Put::kErr)}, Want::kErr},
       {"+A1+1", {}, {Of("A1", Put::kNa)}, Want::kNa},
@@ -307,6 +333,49 @@ TEST_F(LeanEval, PlainNumbersAndBlanksAcrossManyValues) {
       }
   // Most pairs are plain numbers the lean walk takes.
   EXPECT_GT(taken, index / 2);
+}
+
+// Formulas written left to right over 10-byte cells of every encoding (and
+// packed ones): wherever the lean walk answers, the general walk gives a
+// number with the same bits; where the general walk gives ERR the lean walk
+// has declined.
+TEST_F(LeanEval, LeftToRightFormulasOverEveryEncoding) {
+  const std::vector<std::vector<uint8_t>> images = {
+      kZero, Image(0, 0x8000), kOne, Image(0xC000000000000000ull, 0xBFFF), kDenormal, Image(0x400, 0x8000),
+      kSmallestNormal, Image(0x8000000000000000ull, 0), kLargest, Image(0xFFFFFFFFFFFFFFFFull, 0xFFFE), kInfinity,
+      Image(0x8000000000000000ull, 0xFFFF), Image(0xC000000000000000ull, 0x7FFF), Image(0x4000000000000000ull, 0x3FFF),
+      kTwoTo8000, kTwoTo8001, Image(0x8000000000000000ull, 0x3FFF - 8191), Image(0x8000000000000000ull, 0x3FFF + 8191),
+      Image(0x8000000000000001ull, 0x3FFF - 16000), Image(0xAAAAAAAAAAAAAAABull, 0x3FFD)};
+  const char* formulas[] = {"+A1*2+1", "A1+B1", "A1-B1", "A1*B1", "A1/B1", "A1*B1*B1*B1", "A1/B1/B1-A1",
+                            "-A1*-B1+0.5", "(A1+1)*3/(7)", "A1*1E99*1E99*1E99*1E-99"};
+  int index = 0, taken = 0;
+  for (const auto& a : images)
+    for (const auto& b : images)
+      for (const char* f : formulas) {
+        SetUp();
+        CellInit ca = Raw("A1", 0, 0), cb = Raw("B1", 0, 0);
+        std::memcpy(ca.raw, a.data(), 10);
+        std::memcpy(cb.raw, b.data(), 10);
+        Place(ca);
+        Place(cb);
+        std::vector<uint8_t> code(1100);
+        uint16_t length = 0;
+        ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0) << f;
+        code.resize(length);
+        FormulaCellHeader general = EmptyResult(), lean = EmptyResult();
+        FormulaEval(code.data());
+        const uint8_t type = VsTopType();
+        FormulaResultStore(&general);
+        long double v = 0;
+        const std::string label = std::string(f) + " image pair " + std::to_string(index++);
+        if (FormulaEvalNumber(code.data(), &v)) {
+          ++taken;
+          FormulaResultStoreNumber(&lean, v);
+          EXPECT_EQ(type, kVsNumber) << label;
+          EXPECT_EQ(std::memcmp(lean.result.bytes, general.result.bytes, 10), 0) << label;
+        }
+      }
+  EXPECT_GT(taken, index / 4);
 }
 
 }  // namespace
