@@ -32,8 +32,10 @@ run: build
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b" || true; done
 
+# Clang warns where GCC, which keeps the warnings fatal, does not (unused
+# constants, character subscripts): the fuzz build reports them but goes on.
 fuzz: deps
-	@test -f build-fuzz/build.ninja || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVLX_FUZZ=ON
+	@test -f build-fuzz/build.ninja || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVLX_FUZZ=ON -DVLX_WERROR=OFF
 	@cmake --build build-fuzz -j $(JOBS)
 
 clean:
