@@ -242,7 +242,14 @@ WINLAYER_API HINSTANCE LoadLibrary(LPCSTR name) {
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrFileNotFound;
   }
 
-  void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzer holds the coverage counters of each module it has seen; an
+  // unmapped module would leave them dangling.
+  constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+  constexpr int kKeepMapped = 0;
+#endif
+  void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
   if (!dl) {
     // The object itself exists, so a missing file is a library it needs.
     const char* why = dlerror();
