@@ -134,6 +134,13 @@ int16_t DeviceToPoints(int16_t units, int resolution);
 // the context; the stock system font and *failed = -1 when it cannot be
 // made (else 0).
 HFONT FontCreateFromDesc(FontDescription* d, HDC dc, int* failed);
+// FontCreateZoomed: the same on the screen at a zoom (device units per 100
+// points): the font is as high as ZoomedTenths says, in whole device units.
+// While a font resolution is set (the preview) the zoom plays no part.
+HFONT FontCreateZoomed(FontDescription* d, HDC dc, int16_t zoom, int* failed);
+// ZoomedTenths: a size in points at a zoom, in tenths of device units, at
+// least 30.
+int ZoomedTenths(int16_t size, int16_t zoom);
 // FontResolutionSet: fonts are made for this many dots an inch down instead
 // of the context's (the preview draws a page smaller than its screen's
 // resolution); 0 goes back to the context's.

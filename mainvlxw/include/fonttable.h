@@ -33,6 +33,7 @@ constexpr uint8_t kClassSans = 0, kClassSerif = 1, kClassFixed = 2, kClassSymbol
 struct FontCacheEntry {
   HFONT font;
   int16_t number, size, escapement, orientation, variant;
+  int16_t zoom;  // the screen zoom it was made at (0: the device's resolution)
   char face[32];
   uint16_t faceSum;
 };

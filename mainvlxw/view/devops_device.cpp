@@ -10,6 +10,7 @@
 #include "devops_internal.h"
 #include "dispsvc.h"
 #include "drawxform.h"
+#include "fonttable.h"
 #include "preview.h"
 #include "printdev.h"
 
@@ -163,6 +164,8 @@ void DeviceTearDown() {
   SelectObject(d.dc, GetStockObject(BLACK_PEN));
   SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
   SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
+  // The next device starts with the system font: no cell font is in it.
+  FontSelectionDrop();
   HGDIOBJ pen = d.penOwned, brush = d.brush, bmp = d.patternBitmap;
   deleteIfOwned(pen);
   deleteIfOwned(brush);
@@ -179,8 +182,8 @@ void DeviceReset() {
   DeviceState& d = g_dev;
   if (!d.dc) return;
   SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
-  d.fontRecord = nullptr;
-  d.fontNumber = kFontNone;
+  // The cell font must be selected again, not taken as still in the device.
+  FontSelectionDrop();
   SelectClipRgn(d.dc, 0);
   for (int16_t& c : d.clipCache) c = -1;
   if (d.pen) SelectObject(d.dc, d.pen);

@@ -11,6 +11,7 @@
 #include "fmtutil.h"
 #include "fonttable.h"
 #include "dispsvc.h"
+#include "view.h"
 
 namespace {
 
@@ -42,13 +43,23 @@ int16_t transformEscapement() {
   return int16_t(AngleOfVector(x, y) % 3600);
 }
 
+// On the screen a cell's font is made at the zoom of the pane it is drawn
+// in, as its row heights are; a printer's and a metafile's at their own
+// resolution.
+int16_t deviceZoom() {
+  if (!DeviceIsScreen() || DeviceIsPrinter() || DeviceIsMetafile()) return 0;
+  return ZoomUnitsGet().rowUnit;
+}
+
 // Finds or makes the GDI font of (base number, variant, escapement).
 HFONT cachedFont(FormatSet* t, int base, const FontDescription* r, int variant, int16_t escapement) {
   uint16_t sum = faceSum(r->face);
+  const int16_t zoom = deviceZoom();
   for (int i = FontSetStateOf(t)->cacheCount - 1; i >= 0; --i) {
     FontCacheEntry e = FontSetStateOf(t)->cache[i];
     if (e.number != base || e.variant != variant || e.size != r->size || e.escapement != escapement ||
-        e.orientation != r->orientation || e.faceSum != sum || std::strncmp(e.face, r->face, 32) != 0)
+        e.orientation != r->orientation || e.zoom != zoom || e.faceSum != sum ||
+        std::strncmp(e.face, r->face, 32) != 0)
       continue;
     std::memmove(&FontSetStateOf(t)->cache[i], &FontSetStateOf(t)->cache[i + 1], sizeof(FontCacheEntry) * size_t(FontSetStateOf(t)->cacheCount - i - 1));
     FontSetStateOf(t)->cache[FontSetStateOf(t)->cacheCount - 1] = e;
@@ -59,7 +70,7 @@ HFONT cachedFont(FormatSet* t, int base, const FontDescription* r, int variant, 
   desc.escapement = int16_t(desc.escapement + escapement);
   desc.orientation = int16_t(desc.orientation + escapement);
   int failed = 0;
-  HFONT f = FontCreateFromDesc(&desc, Device().dc, &failed);
+  HFONT f = FontCreateZoomed(&desc, Device().dc, zoom, &failed);
   if (failed || !f) return 0;
   if (FontSetStateOf(t)->cacheCount == kFontCacheSize) {
     HFONT oldest = FontSetStateOf(t)->cache[0].font;
@@ -75,6 +86,7 @@ HFONT cachedFont(FormatSet* t, int base, const FontDescription* r, int variant, 
   e.escapement = escapement;
   e.orientation = r->orientation;
   e.variant = int16_t(variant);
+  e.zoom = zoom;
   std::memcpy(e.face, r->face, 32);
   e.faceSum = sum;
   return f;

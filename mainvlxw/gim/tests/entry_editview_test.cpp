@@ -9,6 +9,7 @@
 #include <win/user.h>
 
 #include "dispwork.h"
+#include "fonttable.h"
 #include "hostgate.h"
 #include "hs_interface.h"
 #include "ifstart.h"
@@ -19,6 +20,9 @@
 #include "viewrec.h"
 #include "wincontext.h"
 #include "view_fixture.h"
+
+// cellmetrics.h and pointermove.h both name the last column.
+int16_t WorkRowHeightUnits(int row);
 
 namespace {
 
@@ -39,6 +43,16 @@ uint16_t Zoom() {
   return v != nullptr ? v->options.zoom : 0;
 }
 
+// The default font's metrics as the sheet's painter selects it, at the zoom
+// of the sheet's last paint.
+CellFontMetrics SheetFontMetrics() {
+  UserFlushPaint();
+  ViewAreaSelect(CurrentWorksheetWindow());
+  CellFontMetrics m{};
+  CellFontSelect(0, &m, 0);
+  return m;
+}
+
 TEST(EntryEditView, UndoAndTheZoomRunFromTheirMenusAndTheServicesAnswerByNumber) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   {
@@ -57,16 +71,22 @@ TEST(EntryEditView, UndoAndTheZoomRunFromTheirMenusAndTheServicesAnswerByNumber)
     EXPECT_STREQ(shown, "");
   }
   {
-    SCOPED_TRACE("View > Zoom In makes the view larger, Zoom Out smaller again");
+    SCOPED_TRACE("View > Zoom In makes the view larger, Zoom Out smaller again; the cells' text follows the rows");
     const uint16_t before = Zoom();
     ASSERT_NE(before, 0);
+    const CellFontMetrics small = SheetFontMetrics();
+    EXPECT_LE(small.height, WorkRowHeightUnits(0)) << "the default font is taller than its row at zoom " << before;
     Menu('V', 'I');
     Settle();
     const uint16_t larger = Zoom();
     EXPECT_GT(larger, before);
+    const CellFontMetrics large = SheetFontMetrics();
+    EXPECT_GT(large.height, small.height) << "the text did not grow with the zoom";
+    EXPECT_LE(large.height, WorkRowHeightUnits(0)) << "the default font is taller than its row at zoom " << larger;
     Menu('V', 'O');
     Settle();
     EXPECT_EQ(Zoom(), before);
+    EXPECT_EQ(SheetFontMetrics().height, small.height);
   }
   {
     SCOPED_TRACE("the host services of the indicators, the tones, the working sheet and the interface");

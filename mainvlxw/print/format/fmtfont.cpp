@@ -3,6 +3,7 @@
 // file's eight fonts.
 #include "fmtfont.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <win/gdi.h>
@@ -262,16 +263,31 @@ namespace {
 int g_fontResolution = 0;
 }  // namespace
 
+int ZoomedTenths(int16_t size, int16_t zoom) {
+  return std::max<int>(kMinCellHeight, MulDivRound(size, zoom, 10));
+}
+
 void FontResolutionSet(int dotsPerInch) { g_fontResolution = dotsPerInch > 0 ? dotsPerInch : 0; }
 
-HFONT FontCreateFromDesc(FontDescription* d, HDC dc, int* failed) {
+namespace {
+HFONT CreateAtHeight(FontDescription* d, int16_t height, int* failed) {
   if (Same(d->face, "Wingdings") || Same(d->face, "ITC Zapf Dingbats")) d->charSet = 2;
-  int dpi = g_fontResolution ? g_fontResolution : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  int16_t height = int16_t(-MulDivRound(int16_t(d->size), int16_t(dpi), 72));
   HFONT f = CreateFont(height, 0, d->escapement, d->orientation, (d->style & kFontBold) ? 700 : 400,
                        (d->style & kFontItalic) ? 1 : 0, 0, 0, d->charSet, 2, 0, 2, d->pitchFamily, d->face);
   if (failed) *failed = f ? 0 : -1;
   return f ? f : HFONT(GetStockObject(SYSTEM_FONT));
+}
+}  // namespace
+
+HFONT FontCreateFromDesc(FontDescription* d, HDC dc, int* failed) {
+  int dpi = g_fontResolution ? g_fontResolution : dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  return CreateAtHeight(d, int16_t(-MulDivRound(int16_t(d->size), int16_t(dpi), 72)), failed);
+}
+
+HFONT FontCreateZoomed(FontDescription* d, HDC dc, int16_t zoom, int* failed) {
+  // The preview makes its fonts at the resolution it draws the page at.
+  if (g_fontResolution != 0 || zoom <= 0) return FontCreateFromDesc(d, dc, failed);
+  return CreateAtHeight(d, int16_t(-(ZoomedTenths(d->size, zoom) / 10)), failed);
 }
 
 namespace {
@@ -476,9 +492,8 @@ FontRecord* CellFontRealize(int n, int style, int extraEscapement, int extraOrie
     int res = g_setup.printerDC ? GetDeviceCaps(g_setup.printerDC, LOGPIXELSY) : screenRes;
     m = int(int64_t(d->size) * 10 * res / 72);
   } else {
-    m = MulDivRound(int16_t(d->size), int16_t(g_setup.zoom), 10);
+    m = ZoomedTenths(d->size, int16_t(g_setup.zoom));
   }
-  if (m < kMinCellHeight) m = kMinCellHeight;
   int esc = d->escapement + extraEscapement;
   int ori = d->orientation + extraOrientation;
   if (g_setup.printing) {

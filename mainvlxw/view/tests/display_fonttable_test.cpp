@@ -229,6 +229,31 @@ TEST_F(Fonts, UsedMarksAndDefault) {
   EXPECT_EQ(FontRecordById(24)->size, 17);
 }
 
+// Each paint selects its device again, which puts the system font back
+// into it: the cell font must then be selected again too, or the cells of
+// every paint after the first are drawn in the system font.
+TEST_F(Fonts, ACellFontIsSelectedAgainAfterTheDeviceIsResetOrChanged) {
+  MemoryTarget t(50, 50, 24);
+  MemoryTarget other(50, 50, 24);
+  SelectDrawing(t.dc, kModePane, 50, 50);
+  CellFontSelect(2, nullptr, 0);
+  const HGDIOBJ font = GetCurrentObject(t.dc, OBJ_FONT);
+  ASSERT_NE(font, GetStockObject(SYSTEM_FONT));
+  struct Case {
+    const char* what;
+    HDC dc;
+  } cases[] = {{"the same device selected again (a reset)", t.dc}, {"another device", other.dc}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SelectDrawing(c.dc, kModePane, 50, 50);
+    ASSERT_EQ(GetCurrentObject(c.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    CellFontSelect(2, nullptr, 0);
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_FONT), font);
+    EXPECT_EQ(Device().fontNumber, 2);
+  }
+  DeselectDevice();
+}
+
 TEST_F(Fonts, CellFontSelectionAndInfo) {
   MemoryTarget t(50, 50, 24);
   SelectDrawing(t.dc, kModePane, 50, 50);
