@@ -269,6 +269,22 @@ void CellStoreClearAll() {
   s_resultTexts.clear();  // so did its keys
 }
 
+void CellSheetsFileEntrySet(unsigned first, unsigned count, int16_t entry) {
+  if (entry < 0 || entry >= kSheetCount) return;
+  for (unsigned s = first; s < first + count && s < unsigned(kSheetCount); ++s) s_table[s].fileIndex = uint16_t(entry);
+}
+
+void CellFilePoolLetGo(int16_t entry) {
+  if (entry < 0 || entry >= kSheetCount) return;
+  uint16_t* pool = FileTableCellPoolId(uint16_t(entry));
+  if (pool == nullptr || *pool == 0) return;
+  for (unsigned s = 0; s < unsigned(kSheetCount); ++s)
+    if (s_table[s].poolId == *pool && s_table[s].record != nullptr) {
+      *pool = 0;
+      return;
+    }
+}
+
 void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fileIndex) {
   if (sheet >= kSheetCount) return;
   g_sheetCellTable[sheet].record = record;

@@ -158,6 +158,13 @@ void CellCacheReset();
 void CellStoreClearAll();
 // Installs a sheet's record and file index (undo replay, sheet insertion).
 void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fileIndex);
+// CellSheetsFileEntrySet: sheets coming into a file take its entry, whose
+// cell pool their cells are made in (entries past the table are ignored).
+void CellSheetsFileEntrySet(unsigned first, unsigned count, int16_t entry);
+// CellFilePoolLetGo: when a sheet still holds cells in the entry's pool
+// (a sheet handed on to another file), the entry lets go of the pool,
+// which stays with the sheet; a release of the entry then leaves it.
+void CellFilePoolLetGo(int16_t entry);
 // Gives back a sheet's record with its slot arrays and mark bytes at once
 // (nothing journalled); the cell bodies must be freed first. The entry keeps
 // its pool and file index.

@@ -254,11 +254,25 @@ int ReplaySheetsInserted(void* data, uint16_t size) {
   return SheetTableDelete(e.position, e.count, e.fileId);
 }
 
+// A file that closed gives up its entry: its range records and the pool
+// that held its cells (a sheet handed on to another file keeps the pool).
+// Entry -1: every file's.
+void ReleaseFileCells(void* data, uint16_t size) {
+  int16_t entry = 0;
+  if (data == nullptr || size < sizeof entry) return;
+  std::memcpy(&entry, data, sizeof entry);
+  for (int16_t e = entry < 0 ? 0 : entry; e < kSheetCount && (entry < 0 || e == entry); ++e) {
+    CellFilePoolLetGo(e);
+    FileCellDataRelease(e, nullptr, 0);
+  }
+}
+
 void RegisterInsertReplay() {
   static bool done = false;
   if (done) return;
   done = true;
   UndoTypeHandlerSet(kUndoSheetsInserted, ReplaySheetsInserted);
+  UndoCleanupSet(kCleanupFileCells, ReleaseFileCells);
 }
 
 }  // namespace
@@ -276,6 +290,7 @@ int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int dire
   if (u != 0 && u != kUndoNotRecorded) return u;
   RecalcFlushRecent();
   CellSheetTableInsert(position, count);
+  CellSheetsFileEntrySet(position, count, fileId);
   Removal in{position, count, 0};
   for (int s = 0; s <= CellHighestSheetWithRecord(); ++s)
     SheetCellWalk(unsigned(s), 0, kWalkFormulasOnly, InsertFormula, &in);
@@ -291,5 +306,10 @@ int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int dire
 int FileSheetsRemove(int16_t fileId, unsigned firstSheet, unsigned count, uint16_t flags) {
   if (count == 0 || firstSheet + count > unsigned(kSheetCount)) return kMsgBadRange;
   if (int e = SheetCellsRemove(firstSheet, firstSheet + count - 1, flags)) return e;
-  return SheetTableDelete(firstSheet, count, fileId);
+  if (int e = SheetTableDelete(firstSheet, count, fileId)) return e;
+  // The file's entry goes once the journal lets go of what it keeps of the
+  // file's cells (at once while undo is off).
+  RegisterInsertReplay();
+  UndoDeferCleanup(kCleanupFileCells, &fileId, sizeof fileId);
+  return 0;
 }
