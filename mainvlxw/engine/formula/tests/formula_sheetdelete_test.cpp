@@ -9,6 +9,7 @@
 #include "cellwrite.h"
 #include "fcode.h"
 #include "formula_fixture.h"
+#include "pool.h"
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetedit.h"
@@ -176,4 +177,34 @@ TEST_F(SheetDelete, InsertedSheetsPushTheLaterOnesUpWithTheirReferences) {
   EXPECT_EQ(SheetTableInsert(10, 2, 0, 1), 9499);
   EXPECT_EQ(CellContentClass(MakeCellAddr(0, 254, 0)), 1);
   EXPECT_EQ(SheetTableInsert(0, 0, 0, 1), 9313);
+}
+
+TEST_F(SheetDelete, AFilesSheetsGoWithTheirOwnPoolAndLeaveTheOthersCells) {
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "first file", '\''), 0);
+  const int pools = PoolCount();
+  // The sheet of file 5 comes in after sheet 0; its cells take a pool of
+  // the file's own.
+  ASSERT_EQ(SheetTableInsert(1, 1, 5, 1), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 0), "second file", '\''), 0);
+  ASSERT_EQ(PoolCount(), pools + 1);
+  ASSERT_EQ(FileSheetsRemove(5, 1, 1, 0), 0);
+  EXPECT_EQ(PoolCount(), pools);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 1, 0)), 0);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 0, 0)), 1);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 0), "after", '\''), 0);
+  EXPECT_EQ(PoolCount(), pools) << "the first file's cells stay in its pool";
+}
+
+TEST_F(SheetDelete, APoolThatASheetStillUsesOutlivesItsEntry) {
+  ASSERT_EQ(SheetTableInsert(1, 1, 7, 1), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 0), "kept", '\''), 0);
+  const int pools = PoolCount();
+  // The entry lets go of the pool its sheet still fills: releasing the
+  // entry then leaves the sheet's cells alone.
+  CellFilePoolLetGo(7);
+  FileCellDataRelease(7, nullptr, 0);
+  EXPECT_EQ(PoolCount(), pools);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 1, 0)), 1);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 1), "more", '\''), 0);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 1, 1)), 1);
 }
