@@ -187,16 +187,18 @@ int FieldPlaceInColumn(unsigned base, const char* line, const ImportFieldRec& fi
   return 0;
 }
 
-// The best pair's merge and the rescan. *merged tells whether two records
-// became one.
-int16_t BandMergeBest(uint16_t count, uint16_t* best, Block& b, bool* merged) {
+// The best pair's merge and the rescan: *score the best remaining score,
+// *merged whether two records became one; 0 or the merge's message. A score
+// may be below 0 (a pair that fits badly), so it never carries the message.
+int BandMergeBest(uint16_t count, uint16_t* best, Block& b, bool* merged, int16_t* score) {
   ImportLineRec* lines = b.lines;
   const uint16_t k = *best;
   *merged = false;
+  *score = 0;
   uint16_t scan = count;
   const uint16_t j = k < count ? NextActive(lines, count, k) : count;
   if (k < count && lines[k].score >= T(kTuneBandBreak) && j < count) {
-    if (int e = BandMergeFields(&lines[k], &lines[j], &b.table)) return int16_t(-e);
+    if (int e = BandMergeFields(&lines[k], &lines[j], &b.table)) return e;
     *merged = true;
     const uint16_t after = NextActive(lines, count, k);
     if (after < count) {
@@ -224,7 +226,8 @@ int16_t BandMergeBest(uint16_t count, uint16_t* best, Block& b, bool* merged) {
     if (bestScore >= enough) break;
   }
   *best = bestIndex;
-  return bestIndex < count ? bestScore : 0;
+  *score = bestIndex < count ? bestScore : 0;
+  return 0;
 }
 
 int BandInterleavePass(uint16_t count, Block& b) {
@@ -712,11 +715,8 @@ int TextImportColumns(FileHandleRec* file) {
       for (;;) {
         bool merged = false;
         const uint16_t before = best;
-        const int16_t score = BandMergeBest(t, &best, b, &merged);
-        if (score < 0) {
-          result = -score;
-          break;
-        }
+        int16_t score = 0;
+        if ((result = BandMergeBest(t, &best, b, &merged, &score)) != 0) break;
         if (score < T(kTuneBandBreak)) break;
         // A best pair that cannot merge and comes back unchanged ends the
         // merging.

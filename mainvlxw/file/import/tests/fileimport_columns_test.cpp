@@ -207,3 +207,13 @@ TEST(ColumnSettings, TheTuningKeysComeFromTheSettingsWithTheirDefaults) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(state.tuning[i], want[i]) << "key " << i;
   ImportProgramEnd();
 }
+
+TEST_F(Columns, APairThatFitsBadlyScoresBelowZeroAndTheImportGoesOn) {
+  // These two lines score -44 as a pair: the best remaining score, which
+  // ends the merging, not a failure of the merge to be reported as a
+  // message.
+  WriteTextFile("BAD.TXT", std::string("x\xe0\xe0\x1c\x03\x7f\rn  .", 11));
+  ASSERT_EQ(TextImportRun("BAD.TXT"), 0);
+  EXPECT_EQ(Contents(0, 0), "'x\xe0\xe0");
+  EXPECT_EQ(Contents(0, 1), "'n  .");
+}
