@@ -91,6 +91,52 @@ bool SameShapeRanges(int n, RangeDesc* descs, void** records, bool* na) {
   return true;
 }
 
+struct SumProductWalk {
+  int n;
+  const RangeDesc* descs;
+  void* const* records;
+  int range = 0;  // the range whose stored cells are walked
+  long double sum = 0;
+  bool sawErr = false, sawNa = false;
+};
+
+uint8_t SumProductValue(SumProductWalk& w, int j, long k, long double* x) {
+  PushRangeCell(w.records[j], w.descs[j], k);
+  uint8_t t = PopTyped(x);
+  if (t == kVsErr) w.sawErr = true;
+  if (t == kVsNa) w.sawNa = true;
+  return t;
+}
+
+// The product of the ranges' values at place k, added to the sum.
+void SumProductAt(SumProductWalk& w, long k) {
+  long double p = 1;
+  for (int j = 0; j < w.n; ++j) {
+    long double x = 0;
+    SumProductValue(w, j, k, &x);
+    p *= x;
+  }
+  w.sum += p;
+}
+
+// A stored cell of the walked range: its place's product when that is the
+// first range, else only its value's ERR or NA.
+int SumProductCell(CellAddr a, CellSlot, void* ctx) {
+  SumProductWalk& w = *static_cast<SumProductWalk*>(ctx);
+  const RangeDesc& d = w.descs[w.range];
+  const long rows = RangeRows(d), cols = RangeCols(d);
+  const long k = (long(CellAddrSheet(a)) - long(CellAddrSheet(d.start))) * rows * cols +
+                 (long(CellAddrColumn(a)) - long(CellAddrColumn(d.start))) * rows +
+                 (long(CellAddrRow(a)) - long(CellAddrRow(d.start)));
+  if (w.range == 0) {
+    SumProductAt(w, k);
+  } else {
+    long double x = 0;
+    SumProductValue(w, w.range, k, &x);
+  }
+  return 0;
+}
+
 // The sum of products of the ranges among the top n; false with the status
 // left in *errNa (0 ERR, 1 NA) when an argument is refused.
 bool SumProductOf(int n, long double* out, int* errNa) {
@@ -102,21 +148,16 @@ bool SumProductOf(int n, long double* out, int* errNa) {
     *errNa = na ? 1 : 0;
     return false;
   }
-  long cells = long(RangeRows(descs[0])) * RangeCols(descs[0]) * RangeSheets(descs[0]);
-  long double sum = 0;
-  bool sawErr = false, sawNa = false;
-  for (long k = 0; k < cells; ++k) {
-    long double p = 1;
-    for (int j = 0; j < n; ++j) {
-      PushRangeCell(records[j], descs[j], k);
-      long double x = 0;
-      uint8_t t = PopTyped(&x);
-      if (t == kVsErr) sawErr = true;
-      if (t == kVsNa) sawNa = true;
-      p *= x;
-    }
-    sum += p;
-  }
+  // Every value comes from the cell store at its range's place: a place
+  // empty in the first range adds nothing, and only a stored cell can be
+  // ERR or NA, so the stored cells of the ranges are all that is read, in
+  // the order of the places (a range over whole sheets would otherwise read
+  // millions of empty cells).
+  SumProductWalk w{n, descs, records};
+  for (w.range = 0; w.range < n; ++w.range)
+    RangeWalkStoredCells(descs[w.range].start, descs[w.range].end, 0, SumProductCell, &w);
+  const bool sawErr = w.sawErr, sawNa = w.sawNa;
+  const long double sum = w.sum;
   if (sawErr || sawNa) {
     *errNa = sawErr ? 0 : 1;
     return false;

@@ -114,6 +114,17 @@ TEST_F(StatTest, PairsOfRanges) {
   EXPECT_ERR(Call(AtFnSumProduct, {Range(0, 0, 0, 1), Range(3, 0, 4, 0)}));
   EXPECT_ERR(Call(AtFnSumProduct, {a, 3}));
   EXPECT_NA(Call(AtFnSumProduct, {a, Arg::Na()}));
+  // Two halves of the sheet, a million places each, nearly all empty: the
+  // places where both hold a value, and an ERR where the first is empty.
+  PutNumber(10, 7, 2);
+  PutNumber(138, 7, 3);
+  PutNumber(20, 100, 4);
+  PutNumber(200, 8000, 5);
+  PutNumber(127, 8191, 0.5);
+  PutNumber(255, 8191, 8);
+  EXPECT_NUM(Call(AtFnSumProduct, {Range(0, 0, 127, 8191), Range(128, 0, 255, 8191)}), 10);
+  PutErr(150, 50);
+  EXPECT_ERR(Call(AtFnSumProduct, {Range(0, 0, 127, 8191), Range(128, 0, 255, 8191)}));
   EXPECT_NUM(Call(AtFnWeightedAvg, {a, b}), 32.0L / 15);
   EXPECT_NUM(Call(AtFnWeightedAvg, {a, b, 1}), 32.0L / 3);
   EXPECT_ERR(Call(AtFnWeightedAvg, {a, b, 2}));
