@@ -39,6 +39,21 @@ constexpr CellAddr kNoCell = 0xFFFFFFFFu;
 uint64_t RecentBit(CellAddr a) { return uint64_t{1} << ((a ^ (a >> 24)) & 63); }
 
 std::vector<FormulaCellHeader*> g_chainHint;
+
+// RecalcMarkAll leaves the marks to the next pass from the chain's head,
+// which takes every formula up to this one as marked; null when no marking
+// waits. A walk that reads the marks before then sets them first. The
+// pointer is compared, never followed; a formula leaving the chain sets the
+// marks first.
+FormulaCellHeader* g_markAllUpTo = nullptr;
+
+// Marks from f to upTo (or to the end of the chain).
+void MarkFrom(FormulaCellHeader* f, const FormulaCellHeader* upTo) {
+  for (; f; f = f->next) {
+    f->flags |= kFormulaNeedsEval;
+    if (f == upTo) break;
+  }
+}
 }  // namespace
 
 namespace calc {
@@ -57,6 +72,13 @@ void ChainHintReset() {
 }
 
 void ChainHintAdd(FormulaCellHeader* f) { g_chainHint.push_back(f); }
+
+void MarksSettle() {
+  if (!g_markAllUpTo) return;
+  const FormulaCellHeader* upTo = g_markAllUpTo;
+  g_markAllUpTo = nullptr;
+  MarkFrom(g_formulaHead, upTo);
+}
 
 }  // namespace calc
 
@@ -154,18 +176,34 @@ int EvaluationPass(bool sliced) {
   } else {
     f = r.resume;
   }
+  // The marks RecalcMarkAll left: taken as they stand when the walk starts
+  // at the head, set first otherwise.
+  const FormulaCellHeader* markedUpTo = nullptr;
+  if (g_markAllUpTo && f == g_formulaHead) {
+    markedUpTo = g_markAllUpTo;
+    g_markAllUpTo = nullptr;
+  } else {
+    MarksSettle();
+  }
+  bool allMarked = markedUpTo != nullptr;
   bool forced = false;
   bool leanReady = FormulaLeanReady();
   while (f) {
     hint.Step(f);
-    if (!forced && !(f->flags & kFormulaNeedsEval)) {
+    const uint8_t flags = f->flags;
+    const bool marked = allMarked || (flags & kFormulaNeedsEval);
+    if (f == markedUpTo) allMarked = false;
+    if (!forced && !marked) {
       if (!(r.walkFlags & kWalkMarksHoldBits) || !OperandsMarked(f)) {
         f = f->next;
         continue;
       }
     }
     forced = false;
-    if (!(f->flags & kFormulaVolatile)) f->flags = uint8_t(f->flags & ~kFormulaNeedsEval);
+    // Written only when it changes: most passes leave most formulas' memory
+    // clean.
+    if ((flags & (kFormulaNeedsEval | kFormulaVolatile)) == kFormulaNeedsEval)
+      f->flags = uint8_t(flags & ~kFormulaNeedsEval);
     FormulaCellHeader* next = f->next;
     bool changed;
     EvaluateInline(f, &changed, &leanReady);
@@ -190,6 +228,7 @@ int EvaluationPass(bool sliced) {
     if (!f) break;
     if (!r.passInProgress || (sliced && RecalcDeadlinePassed(GetTickCount()))) {
       if (forced) f->flags |= kFormulaNeedsEval;
+      if (allMarked) MarkFrom(f, markedUpTo);
       r.resume = f;
       return 1;
     }
@@ -204,6 +243,7 @@ int EvaluationPass(bool sliced) {
 
 int MarkPass(bool sliced) {
   RecalcState& r = g_recalc;
+  MarksSettle();
   FormulaCellHeader* f = r.markPassInterrupted && r.markResume ? r.markResume : g_formulaHead;
   int n = 0;
   ChainHint hint;
@@ -248,6 +288,9 @@ void FormulaChainUnlink(FormulaCellHeader* h) {
   VLX_ASSERT(g_formulaCount > 0 && (h->prev != nullptr || g_formulaHead == h),
              "unlinking a formula that is not in the chain");
   if (g_recalc.rebuildInProgress) RebuildAbandon();
+  // The marks are set while the formula is still in the chain: it keeps
+  // its mark wherever it goes.
+  MarksSettle();
   if (g_recalc.resume == h) g_recalc.passInProgress = 0;
   if (g_recalc.markResume == h) g_recalc.markResume = nullptr, g_recalc.markPassInterrupted = 0;
   if (h->prev)
@@ -382,19 +425,8 @@ void RefRecordChanged(void* record) {
 }
 
 void RecalcMarkAll() {
-  ChainHint hint;
-  hint.Start(g_formulaHead);
-  uint32_t count = 0;
-  for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) {
-    hint.Step(f);
-    f->flags |= kFormulaNeedsEval;
-    ++count;
-  }
-  // A hint found stale on the way is made again for the walks to come.
-  if (hint.at + ChainHint::kAhead != g_chainHint.size() || g_chainHint.size() != count) {
-    ChainHintReset();
-    for (FormulaCellHeader* f = g_formulaHead; f; f = f->next) ChainHintAdd(f);
-  }
+  // The next pass from the head takes them all as marked.
+  if (g_formulaTail) g_markAllUpTo = g_formulaTail;
   g_recalc.walkFlags |= kWalkChain;
 }
 
@@ -424,6 +456,7 @@ int RecalcStateReset() {
   g_recentCount = 0;
   g_recentBits = 0;
   std::vector<FormulaCellHeader*>().swap(g_chainHint);
+  g_markAllUpTo = nullptr;
   RangeWatchesClear();
   RecalcCircularClear();
   if (int r = RecalcSettingsSave()) return r;

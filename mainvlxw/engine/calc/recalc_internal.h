@@ -56,4 +56,7 @@ struct ChainHint {
 // each formula after Reset).
 void ChainHintReset();
 void ChainHintAdd(FormulaCellHeader* f);
+// The marks RecalcMarkAll left to the next pass set on the formulas now
+// (before a walk that reads them, or one that reorders the chain).
+void MarksSettle();
 }  // namespace calc

@@ -279,6 +279,7 @@ void RebuildDrop() {
 
 void RebuildStart() {
   RecalcState& r = g_recalc;
+  MarksSettle();
   RebuildFree();
   g_old.reserve(g_formulaCount);
   for (FormulaCellHeader* f = g_formulaHead; f;) {

@@ -122,6 +122,7 @@ void RangeWatchesClear() {
 }
 
 void WatchListRefresh() {
+  MarksSettle();
   for (RangeCalcWatch* w = g_watches; w; w = w->next) {
     uint8_t desc[10];
     if (!RangeOfRecord(w->record, desc)) continue;

@@ -165,6 +165,7 @@ int WorksheetStateReplay(void* data, uint16_t size) {
   std::memcpy(&u, data, sizeof u);
   g_cellHighestSheetWithRecord = u.highestSheetWithRecord;
   CellCacheReset();
+  calc::MarksSettle();
   g_formulaHead = u.head;
   g_formulaTail = u.tail;
   g_recalc.secondHead = u.second;

@@ -156,6 +156,65 @@ TEST_F(Recalc, DependentOfTheChainAndNoMarkOfB1) {
   EXPECT_EQ(double(ValueOf(Cell("C1"))), 5.0);
 }
 
+// A recalculation of everything evaluates each formula once, whether the
+// pass runs through, runs in slices of one formula, or meets a formula that
+// left the chain and came back (at its end) before the pass; and the chain
+// list the walks prefetch from may be stale without changing a result.
+TEST_F(Recalc, MarkAllEvaluatesEveryFormulaOnce) {
+  struct Way {
+    const char* name;
+    bool sliced, detach, staleHint;
+  };
+  const Way ways[] = {{"through", false, false, false},
+                      {"in slices", true, false, false},
+                      {"with a formula taken out and back", false, true, false},
+                      {"in slices with a formula taken out and back", true, true, false},
+                      {"with a stale chain list", false, false, true}};
+  constexpr unsigned kRows = 40;
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    CalcTestReset();
+    for (unsigned r = 0; r < kRows; ++r) {
+      PutNumber(MakeCellAddr(0, 0, r), r);
+      const std::string row = std::to_string(r + 1);
+      PutFormula(MakeCellAddr(1, 0, r), "A" + row + "*2+1");
+    }
+    RecalcNow(1);
+    // Numbers changed behind the recalculation's back: only a full one sees them.
+    for (unsigned r = 0; r < kRows; ++r) {
+      long double v = 100 + r;
+      void* body = CellBodyAlloc(0, 10, kCellNumber);
+      std::memcpy(body, &v, 10);
+      ASSERT_EQ(CellSlotInsert(MakeCellAddr(0, 0, r), CellSlotFromBody(body)), 0);
+    }
+    if (w.staleHint) {
+      // The chain's order changes under the list: the walk follows the links.
+      FormulaCellHeader* second = g_formulaHead->next;
+      FormulaChainUnlink(second);
+      FormulaChainAppend(second);
+      RecalcOrderFinish();
+      FormulaChainUnlink(g_formulaHead);
+      FormulaChainAppend(Body(MakeCellAddr(1, 0, 0)));
+      g_recalc.dependentsStale = 0;
+    }
+    RecalcMarkAll();
+    if (w.detach) {
+      CellSlot slot = 0;
+      ASSERT_EQ(CellDetach(MakeCellAddr(1, 0, 5), &slot, 0), 0);
+      ASSERT_EQ(CellAttach(MakeCellAddr(1, 0, 5), slot), 0);
+    }
+    RecalcNoteChange();
+    g_recalcEvaluations = 0;
+    if (w.sliced)
+      SlicedToTheEnd();
+    else
+      RecalcNow(1);
+    EXPECT_EQ(g_recalcEvaluations, long(kRows));
+    for (unsigned r = 0; r < kRows; ++r)
+      EXPECT_EQ(double(ValueOf(MakeCellAddr(1, 0, r))), 2.0 * (100 + r) + 1) << "row " << r;
+  }
+}
+
 TEST_F(Recalc, RecentChangesMoveToTheMarksOnTheSixteenth) {
   for (unsigned i = 0; i < 16; ++i) ASSERT_EQ(CellSlotInsert(MakeCellAddr(1, 0, i), CellSlotFromPacked(3)), 0);
   for (int i = 0; i < 15; ++i) CellNoteChanged(MakeCellAddr(1, 0, unsigned(i)));
