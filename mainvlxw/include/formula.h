@@ -36,9 +36,11 @@ int FormulaEvalStore(FormulaCellHeader* h);
 // coprocessor mode). FormulaEvalStoreReady: FormulaEvalStore for a caller
 // that saw FormulaLeanReady() answer true and has run nothing since that
 // could leave a value on either stack (a pass between its general
-// evaluations).
+// evaluations). near: null, or a formula cell the caller knows to be its
+// cell's body (the formula a pass evaluated just before), whose result the
+// walk may take without looking the cell up.
 bool FormulaLeanReady();
-int FormulaEvalStoreReady(FormulaCellHeader* h);
+int FormulaEvalStoreReady(FormulaCellHeader* h, const FormulaCellHeader* near);
 // FormulaEvalInSheet: the same with the cell pointer's cell as the home
 // cell, after pending automatic recalculation.
 void FormulaEvalInSheet(const uint8_t* code);

@@ -99,8 +99,45 @@ bool RangeOfRecord(const void* record, uint8_t desc[10]) {
   return s != kNoCell;
 }
 
+namespace {
+// Most code is cells, constants and arithmetic, read here in one loop: 1
+// when a cell is marked, 0 when none is, -1 for code with anything else
+// (the element walk below answers; cell tests change nothing).
+int PlainOperandsMarked(const uint8_t* p) {
+  for (;;) {
+    switch (*p) {
+      case kFcEnd:
+        return 0;
+      case kFcCell:
+        if (CellMarkTest(CodeCellAddr(p))) return 1;
+        p += 5;
+        break;
+      case kFcPacked:
+        p += 3;
+        break;
+      case kFcNumber:
+      case kFcBadNumber:
+        p += 11;
+        break;
+      case kFcParen:
+      case kFcNegate:
+      case kFcAdd:
+      case kFcSub:
+      case kFcMul:
+      case kFcDiv:
+      case kFcPlus:
+        ++p;
+        break;
+      default:
+        return -1;
+    }
+  }
+}
+}  // namespace
+
 bool OperandsMarked(FormulaCellHeader* f) {
   const uint8_t* p = FormulaCode(f);
+  if (const int plain = PlainOperandsMarked(p); plain >= 0) return plain != 0;
   for (;;) {
     uint8_t code = 3;
     p = CodeOperandNext(p, &code);
@@ -142,25 +179,35 @@ inline void WidenChangeBox(CellAddr a) {
   if (col > box[3]) box[3] = col;
 }
 
-// The pass's own copy, inlined into its loop. leanReady: FormulaLeanReady()
-// as it last answered; only the general walk can change it.
-__attribute__((always_inline)) inline void EvaluateInline(FormulaCellHeader* f, bool* changed, bool* leanReady) {
+// What a pass knows between its evaluations: FormulaLeanReady() as it last
+// answered (only the general walk can change it), and the formula it
+// evaluated last through the lean walk (null after the general walk, which
+// may have changed any cell).
+struct PassState {
+  bool leanReady = FormulaLeanReady();
+  const FormulaCellHeader* last = nullptr;
+};
+
+// The pass's own copy, inlined into its loop.
+__attribute__((always_inline)) inline void EvaluateInline(FormulaCellHeader* f, bool* changed, PassState* ps) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
   ++g_recalcEvaluations;
-  const int lean = *leanReady ? FormulaEvalStoreReady(f) : -1;
+  const int lean = ps->leanReady ? FormulaEvalStoreReady(f, ps->last) : -1;
   if (lean >= 0) {
     *changed = lean != 0;
+    ps->last = f;
     return;
   }
   FormulaEval(FormulaCode(f));
   *changed = FormulaResultStore(f) != 0;
-  *leanReady = FormulaLeanReady();
+  ps->leanReady = FormulaLeanReady();
+  ps->last = nullptr;
 }
 
 void EvaluateOne(FormulaCellHeader* f, bool* changed) {
-  bool leanReady = FormulaLeanReady();
-  EvaluateInline(f, changed, &leanReady);
+  PassState ps;
+  EvaluateInline(f, changed, &ps);
 }
 
 // One evaluation pass: 0 finished, 1 unfinished (slice ran out or restarted).
@@ -187,7 +234,7 @@ int EvaluationPass(bool sliced) {
   }
   bool allMarked = markedUpTo != nullptr;
   bool forced = false;
-  bool leanReady = FormulaLeanReady();
+  PassState ps;
   while (f) {
     hint.Step(f);
     const uint8_t flags = f->flags;
@@ -206,7 +253,7 @@ int EvaluationPass(bool sliced) {
       f->flags = uint8_t(flags & ~kFormulaNeedsEval);
     FormulaCellHeader* next = f->next;
     bool changed;
-    EvaluateInline(f, &changed, &leanReady);
+    EvaluateInline(f, &changed, &ps);
     const bool passOn = changed || (f->flags & kFormulaPassOn);
     if (passOn) {
       if (sliced)

@@ -820,10 +820,15 @@ __attribute__((always_inline)) inline int RealSpan(const uint8_t* p) {
 }
 
 // A cell operand as LeanCellValue reads it, with its bound (-1: not taken).
-__attribute__((always_inline)) inline int LinearCell(CellAddr a, long double* v) {
+// near: null, or a formula cell known to be the body of its cell (the one a
+// pass evaluated last, which in natural order often feeds the next one).
+__attribute__((always_inline)) inline int LinearCell(CellAddr a, long double* v, const FormulaCellHeader* near) {
   const uint8_t* bytes;
   if (g_cacheValid && g_cacheAddr == a) {
     bytes = reinterpret_cast<const uint8_t*>(&g_cacheValue);
+  } else if (near && near->addr == a) {
+    if (FormulaResultIsSpecial(near->result)) return -1;
+    bytes = near->result.bytes;
   } else {
     const CellSlot s = CellFind(a);
     if (s == 0) {
@@ -855,10 +860,11 @@ __attribute__((always_inline)) inline int LinearCell(CellAddr a, long double* v)
 
 // One operand at p, its value in *v and p moved past it: its bound, or -1
 // when the walk does not take it (or p holds no operand).
-__attribute__((always_inline)) inline int LinearOperand(const uint8_t*& p, long double* v) {
+__attribute__((always_inline)) inline int LinearOperand(const uint8_t*& p, long double* v,
+                                                       const FormulaCellHeader* near) {
   const uint8_t c = *p;
   if (c == kFcCell) {
-    const int span = LinearCell(CodeLong(p + 1) & ~kRefRelMask, v);
+    const int span = LinearCell(CodeLong(p + 1) & ~kRefRelMask, v, near);
     p += 5;
     return span;
   }
@@ -889,10 +895,11 @@ __attribute__((noinline)) const uint8_t* LinearUnary(const uint8_t* p, bool* neg
 // The linear walk: kLinearNo when the code is not of its shape or an
 // operand or result leaves its bounds, else 1 with the value (which came
 // out of an operation).
-__attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long double* value) {
+__attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long double* value,
+                                                   const FormulaCellHeader* near = nullptr) {
   const uint8_t* p = code;
   long double acc;
-  int span = LinearOperand(p, &acc);
+  int span = LinearOperand(p, &acc, near);
   if (span < 0) return kLinearNo;
   if (IsUnary(*p)) {
     bool negate = false;
@@ -903,7 +910,7 @@ __attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long do
   if (*p == kFcEnd) return kLinearNo;
   do {
     long double x;
-    const int xSpan = LinearOperand(p, &x);
+    const int xSpan = LinearOperand(p, &x, near);
     if (xSpan < 0) return kLinearNo;
     uint8_t c = *p;
     if (unsigned(c - kFcAdd) > 3u) {
@@ -942,9 +949,10 @@ __attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long do
 bool LeanStacksIdle() { return VsDepth() == 0 && !g_vsEvalStorageUsed && ArithCoprocessorIdle(); }
 
 // Both walks: -1 declined, else LeanRun's answer.
-__attribute__((always_inline)) inline int LeanWalkIdle(const uint8_t* code, long double* value) {
+__attribute__((always_inline)) inline int LeanWalkIdle(const uint8_t* code, long double* value,
+                                                      const FormulaCellHeader* near = nullptr) {
   if (!code) return -1;
-  const int kind = LinearRun(code, value);
+  const int kind = LinearRun(code, value, near);
   if (kind != kLinearNo) return kind;
   return LeanRun(code, value);
 }
@@ -989,9 +997,9 @@ int FormulaEvalStore(FormulaCellHeader* h) {
 
 bool FormulaLeanReady() { return LeanStacksIdle(); }
 
-int FormulaEvalStoreReady(FormulaCellHeader* h) {
+int FormulaEvalStoreReady(FormulaCellHeader* h, const FormulaCellHeader* near) {
   long double v;
-  const int kind = LeanWalkIdle(FormulaCode(h), &v);
+  const int kind = LeanWalkIdle(FormulaCode(h), &v, g_cellStoreSwitched ? nullptr : near);
   if (kind < 0) return -1;
   return LeanStore(h, kind, v);
 }

@@ -425,6 +425,48 @@ void GiveText(CellImage& c, const OldResult& o) {
   FormulaResultTextKeep(c.header(), text);
 }
 
+// A pass hands the lean walk the formula it evaluated last: for an operand
+// at that formula's address its result is taken as it stands (no lookup);
+// with a special result, or for any other address, the cell is looked up.
+TEST_F(LeanEval, TheFormulaEvaluatedLastGivesItsResult) {
+  Place(Num("A1", 4));
+  Place(Of("B1", Put::kFormula, "+A1*A1"));
+  Place(Of("C1", Put::kFormula, "+A1"));
+  auto* b1 = static_cast<FormulaCellHeader*>(CellSlotBody(CellFind(At("B1"))));
+  auto* c1 = static_cast<FormulaCellHeader*>(CellSlotBody(CellFind(At("C1"))));
+  std::vector<uint8_t> code(1100);
+  uint16_t length = 0;
+  ASSERT_EQ(CompileText("+B1+1", code.data(), &length, At("Z1")), 0);
+  code.resize(length);
+  const FormulaCachedResult none = EmptyResult().result;
+  CellImage general = ImageOf(code, none);
+  FormulaEval(FormulaCode(general.header()));
+  FormulaResultStore(general.header());
+  ASSERT_TRUE(FormulaLeanReady());
+  for (const FormulaCellHeader* near : {static_cast<const FormulaCellHeader*>(nullptr),
+                                        static_cast<const FormulaCellHeader*>(b1),
+                                        static_cast<const FormulaCellHeader*>(c1)}) {
+    CellImage lean = ImageOf(code, none);
+    EXPECT_EQ(FormulaEvalStoreReady(lean.header(), near), 1);
+    EXPECT_EQ(std::memcmp(lean.header()->result.bytes, general.header()->result.bytes, 10), 0);
+  }
+  // A stand-in at B1's address with a result of its own: that result is used.
+  FormulaCellHeader other = *b1;
+  const long double ten = 10;
+  std::memcpy(other.result.bytes, &ten, 10);
+  CellImage lean = ImageOf(code, none);
+  ASSERT_EQ(FormulaEvalStoreReady(lean.header(), &other), 1);
+  long double v;
+  std::memcpy(&v, lean.header()->result.bytes, 10);
+  EXPECT_EQ(double(v), 11.0);
+  // One with a special result is left alone: the cell itself is read.
+  FormulaResultSetSpecial(other.result, kResultKindErr);
+  CellImage looked = ImageOf(code, none);
+  ASSERT_EQ(FormulaEvalStoreReady(looked.header(), &other), 1);
+  EXPECT_EQ(std::memcmp(looked.header()->result.bytes, general.header()->result.bytes, 10), 0);
+  EXPECT_EQ(VsDepth(), 0);
+}
+
 TEST_F(LeanEval, StoresAndReportsChangesAsTheGeneralStore) {
   const long double one = 1, three = 3;
   std::vector<uint8_t> oneImage(10), threeImage(10);
