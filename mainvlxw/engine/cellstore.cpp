@@ -518,6 +518,13 @@ void* CellBodyAlloc(unsigned sheet, uint16_t size, uint8_t type) {
   return PoolAlloc(pool, size, type);
 }
 
+unsigned CellBodyAllocRun(unsigned sheet, uint16_t size, uint8_t type, void** out, unsigned count) {
+  if (sheet >= kSheetCount) return 0;
+  uint16_t pool = SheetPool(sheet);
+  if (!pool) return 0;
+  return PoolAllocRun(pool, size, type, out, count);
+}
+
 uint16_t CellBodySize(const void* body) {
   const auto* b = static_cast<const uint8_t*>(body);
   switch (b[-1]) {

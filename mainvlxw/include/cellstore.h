@@ -196,6 +196,9 @@ CellSlot CellSlotRemove(CellAddr a, int tidy);
 // A body of `size` bytes tagged `type` in the sheet's cell pool; null when
 // memory is out. Freed with CellBodyFree.
 void* CellBodyAlloc(unsigned sheet, uint16_t size, uint8_t type);
+// Up to `count` such bodies cut from one free block of the pool (pointers
+// to out); how many were made, 0 when memory is out. Each is freed alone.
+unsigned CellBodyAllocRun(unsigned sheet, uint16_t size, uint8_t type, void** out, unsigned count);
 // The size freeing uses: label text with its NUL, formula header + code,
 // number 10, ERR/NA 2.
 uint16_t CellBodySize(const void* body);

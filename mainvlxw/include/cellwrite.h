@@ -35,6 +35,11 @@ int CellPutStackNumber(CellAddr a);
 // (the file reader's records): the same cell, bits and undo entries as
 // pushing it and storing from the stack, without the stack.
 int CellPutNumber(CellAddr a, long double v);
+// CellPutNumber for each of n cells in turn (a file's run of number
+// records): the same cells, bits, notes and undo entries, the bodies of
+// empty cells taken from the pool a run at a time. Stops at the first
+// failure and answers it; *stored tells how many cells were stored.
+int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned n, unsigned* stored);
 // False only for a value no packed form holds (EncodePackedNumber would
 // answer 0), so that such a value skips the encoding; true for every value
 // a packed word decodes to.

@@ -80,6 +80,13 @@ void PoolDestroy(uint16_t id);
 // is out (after the low-memory handlers ran and the reserve, when allowed,
 // was released) or the id is bad. The caller owns the block until PoolFree.
 void* PoolAlloc(uint16_t id, uint16_t size, uint8_t tag);
+// PoolAllocRun: up to `count` blocks as PoolAlloc(id, size, tag) gives
+// them, cut one after another from the free block an allocation of one
+// would take, so that a long run of equal requests updates the free list
+// once. Each is an ordinary PoolAlloc block, freed alone with PoolFree and
+// `size`. The data pointers go to out; the count made is returned (fewer
+// when the free block holds fewer, 0 when memory is out).
+unsigned PoolAllocRun(uint16_t id, uint16_t size, uint8_t tag, void** out, unsigned count);
 // PoolFree: frees a PoolAlloc block; `size` must be the size it was asked
 // with. A null pointer does nothing and returns 1; a freed block returns 0.
 int PoolFree(uint16_t size, void* p);

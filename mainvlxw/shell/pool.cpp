@@ -724,6 +724,59 @@ void PoolDestroy(uint16_t id) {
 
 void* PoolAlloc(uint16_t id, uint16_t size, uint8_t tag) { return AllocCore(id, size, 2, tag, true); }
 
+unsigned PoolAllocRun(uint16_t id, uint16_t size, uint8_t tag, void** out, unsigned count) {
+  if (count == 0) return 0;
+  PoolDesc* d = DescOf(id);
+  const uint32_t gsz = GrossSize(size, 2);
+  const int i = d != nullptr && count > 1 ? RoomFind(d, gsz) : -1;
+  if (i < 0) {
+    // One block the ordinary way (which also grows the pool).
+    void* p = AllocCore(id, size, 2, tag, true);
+    if (p == nullptr) return 0;
+    out[0] = p;
+    return 1;
+  }
+  const uint16_t seg = uint16_t(d->segList[i]);
+  SegDesc& s = g.segs[seg];
+  uint8_t* b = s.base;
+  const uint16_t o = Rd(b, 4);
+  const uint16_t total = Rd(b, o + 2);
+  unsigned k = total / gsz;
+  if (k > count) k = count;
+  if (k < 2) {
+    out[0] = Carve(d, seg, gsz, 2, tag);
+    return 1;
+  }
+  // The blocks lie where k allocations from this free block would put
+  // them; a rest too small to stand alone is the last block's slack.
+  uint32_t rest = total - k * gsz;
+  const uint32_t lastSlack = rest < kPoolMinBlock ? rest : 0;
+  if (lastSlack) rest = 0;
+  const uint8_t prevFree = b[o] & 0x80;
+  FreeUnlink(seg, o);
+  if (rest) {
+    const uint16_t r = uint16_t(o + k * gsz);
+    FreeWrite(b, r, uint16_t(rest));
+    FreeInsert(seg, r, uint16_t(rest));
+    StartSet(seg, r);
+  } else if (uint32_t(o) + total < s.size) {
+    b[o + total] &= 0x7F;
+  }
+  const bool zero = !(d->flags & kPoolNoZeroFill);
+  uint32_t at = o;
+  for (unsigned j = 0; j < k; ++j, at += gsz) {
+    const uint32_t slack = j + 1 == k ? lastSlack : 0;
+    b[at] = uint8_t((j == 0 ? prevFree : 0) | (slack << 1));
+    b[at + 1] = tag;
+    if (j) StartSet(seg, at);
+    if (zero) std::memset(b + at + 2, 0, gsz + slack - 2);
+    out[j] = b + at + 2;
+  }
+  s.used = uint16_t(s.used + total - rest);
+  UpdateLargest(d, seg);
+  return k;
+}
+
 int PoolFree(uint16_t size, void* p) {
   if (p == nullptr) return 1;
   uint16_t seg, o;

@@ -402,7 +402,86 @@ int PutNumber(CellAddr a, long double v) {
   return r;
 }
 
+// Cells of a run taken a batch at a time: as many bodies as the batch's
+// values need are cut from the pool at once.
+constexpr unsigned kRunBatch = 64;
+
+// The value CellPutNumber stores: the arithmetic's own form of it.
+long double StoredForm(long double v) {
+  if (ArithModeCurrent() != kArithModeCoprocessor) {
+    ArithPushFloat10(&v);
+    ArithPopFloat10(&v);
+  }
+  return v;
+}
+
 }  // namespace
+
+int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned n, unsigned* stored) {
+  unsigned i = 0;
+  int r = 0;
+  // With undo recording or numbers kept unpacked every cell takes the
+  // general path; so does a cell that is not empty.
+  const bool fresh = !Recording() && !g_storeNumbersUnpacked;
+  while (i < n && r == 0) {
+    if (!fresh) {
+      r = CellPutNumber(addrs[i], values[i]);
+      if (r == 0) ++i;
+      continue;
+    }
+    // A batch of cells of one sheet; the words of the values that pack
+    // (0 for a value that takes a body).
+    const unsigned sheet = CellAddrSheet(addrs[i]);
+    unsigned count = 0, bodiesWanted = 0;
+    long double v[kRunBatch];
+    uint16_t word[kRunBatch];
+    while (count < kRunBatch && i + count < n && CellAddrSheet(addrs[i + count]) == sheet) {
+      v[count] = StoredForm(values[i + count]);
+      word[count] = NumberMayPack(v[count]) ? EncodePackedNumber(v[count]) : 0;
+      if (word[count] == 0) ++bodiesWanted;
+      ++count;
+    }
+    void* bodies[kRunBatch];
+    unsigned have = 0, taken = 0;
+    while (have < bodiesWanted) {
+      unsigned got = CellBodyAllocRun(sheet, kNumberBodySize, kCellNumber, bodies + have, bodiesWanted - have);
+      if (got == 0) break;   // the cells left take the general path, which reports it
+      have += got;
+    }
+    unsigned k = 0;
+    for (; k < count && r == 0; ++k) {
+      const CellAddr a = addrs[i + k];
+      EvalResultCacheInvalidate(a);
+      // (A hook told of a change may have turned undo on.)
+      if (CellFind(a) != 0 || (word[k] == 0 && taken == have) || Recording() || g_storeNumbersUnpacked) {
+        r = PutNumber(a, v[k]);
+        if (r != 0) break;
+        continue;
+      }
+      void* body = nullptr;
+      CellSlot slot;
+      if (word[k] != 0) {
+        slot = CellSlotFromPacked(word[k]);
+      } else {
+        body = bodies[taken++];
+        std::memcpy(body, &v[k], kNumberBodySize);
+        slot = CellSlotFromBody(body);
+      }
+      if (CellSlotInsert(a, slot) != 0) {
+        if (body) CellBodyFree(body);
+        r = kMsgNoMemory;
+        break;
+      }
+      CellNoteChanged(a);
+      LinkDestinationOverwritten(a);
+    }
+    // Bodies the cells did not take (cells that were not empty) go back.
+    while (taken < have) CellBodyFree(bodies[taken++]);
+    i += k;
+  }
+  *stored = i;
+  return r;
+}
 
 int CellPutNumberUnpacked(CellAddr a) {
   uint8_t saved = g_storeNumbersUnpacked;

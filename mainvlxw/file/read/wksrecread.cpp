@@ -242,24 +242,47 @@ bool numberRunsRead() {
          !g_wksRead.propertyFlag && g_wksCurrentInput != nullptr;
 }
 
+// The records of a run are stored a batch at a time; on a failure the
+// block and the record position stand at the record that failed, as they
+// would had each record been stored as it was reached.
+constexpr unsigned kRunBatch = 256;
+
 int numberRun() {
   constexpr uint16_t kNumberRecord = 4 + 14;
   WksInputBlock* b = g_wksCurrentInput;
+  CellAddr cells[kRunBatch];
+  long double values[kRunBatch];
   for (;;) {
-    const uint32_t next = uint32_t(b->position) + b->size;
-    if (next + kNumberRecord > b->valid) return 0;
-    const uint8_t* rec = b->data + next;
-    if (word(rec) != 23 || len(rec) != 14) return 0;
-    const uint8_t* d = data(rec);
-    if (CellAddrRow(dword(d)) > 8191) return 0;
-    CellAddr a = WksReadAddrFilter(7, dword(d));
-    if (a == kSkip) return 0;
-    g_wksRead.recordPosition += b->size;
-    b->position = uint16_t(next);
+    // Where the block and the record position stand once record j of the
+    // batch is the one handled.
+    const uint16_t position0 = b->position, size0 = b->size;
+    const uint32_t record0 = g_wksRead.recordPosition;
+    unsigned n = 0;
+    uint32_t next = uint32_t(position0) + size0;
+    while (n < kRunBatch && next + kNumberRecord <= b->valid) {
+      const uint8_t* rec = b->data + next;
+      if (word(rec) != 23 || len(rec) != 14) break;
+      const uint8_t* d = data(rec);
+      if (CellAddrRow(dword(d)) > 8191) break;
+      CellAddr a = WksReadAddrFilter(7, dword(d));
+      if (a == kSkip) break;
+      long double v = real10(d + 4);
+      ValueRoundIfSwitch(&v);
+      cells[n] = a;
+      values[n] = v;
+      ++n;
+      next += kNumberRecord;
+    }
+    if (n == 0) return 0;
+    unsigned stored = 0;
+    int r = CellPutNumberRun(cells, values, n, &stored);
+    // Record j lies at position0 + size0 + 18 j.
+    const unsigned at = r ? stored : n - 1;
+    b->position = uint16_t(position0 + size0 + at * kNumberRecord);
     b->size = kNumberRecord;
-    long double v = real10(d + 4);
-    ValueRoundIfSwitch(&v);
-    if (int r = CellPutNumber(a, v)) return r;
+    g_wksRead.recordPosition = record0 + size0 + at * kNumberRecord;
+    if (r) return r;
+    if (n < kRunBatch) return 0;
   }
 }
 

@@ -338,6 +338,83 @@ TEST_F(Pool, GlobalMemoryHelpers) {
   EXPECT_GT(FreeSpace(), 0u);
 }
 
+// A run of blocks lies where as many single requests from one free block
+// would put them: each is an ordinary block that frees alone, in any order,
+// with its neighbours coalescing, the counts agreeing and a rest too small
+// to stand alone becoming the last block's slack.
+TEST_F(Pool, RunOfBlocksIsOrdinaryBlocksCutFromOneFreeBlock) {
+  struct Case { uint16_t size; unsigned count; uint16_t zeroFill; };
+  const Case cases[] = {{10, 40, 0}, {10, 5000, 0}, {1, 7, 0}, {33, 64, 1}, {10, 2, 1}, {200, 30, 0}};
+  for (const Case& c : cases) {
+    uint16_t id = PoolCreate(uint16_t(kPoolHasSmallHeader | (c.zeroFill ? 0 : kPoolNoZeroFill)), 1024);
+    ASSERT_NE(id, 0);
+    void* first = PoolAlloc(id, 20, 3);   // a segment with something in it
+    std::vector<void*> got;
+    while (got.size() < c.count) {
+      void* out[64];
+      unsigned want = unsigned(std::min<size_t>(64, c.count - got.size()));
+      DWORD before = Used(id);
+      unsigned n = PoolAllocRun(id, c.size, 9, out, want);
+      ASSERT_GE(n, 1u);
+      ASSERT_LE(n, want);
+      const DWORD gross = std::max<DWORD>(10, ((c.size + 1u) & ~1u) + 2);
+      EXPECT_GE(Used(id) - before, n * gross);
+      EXPECT_LT(Used(id) - before, n * gross + 10);
+      for (unsigned j = 0; j < n; ++j) {
+        EXPECT_EQ(BlockInfo(out[j]), 9);
+        auto* p = static_cast<uint8_t*>(out[j]);
+        if (c.zeroFill) {
+          for (uint16_t k = 0; k < c.size; ++k) ASSERT_EQ(p[k], 0);
+        }
+        std::memset(p, int(j + 1), c.size);
+        if (j) {
+          EXPECT_EQ(p, static_cast<uint8_t*>(out[j - 1]) + gross);
+        }
+        got.push_back(p);
+      }
+      ASSERT_EQ(PoolVerify(id), 0) << c.size;
+    }
+    // Every other block first, then the rest backwards.
+    std::vector<void*> order;
+    for (size_t i = 0; i < got.size(); i += 2) order.push_back(got[i]);
+    for (size_t i = got.size(); i-- > 0;)
+      if (i % 2) order.push_back(got[i]);
+    for (size_t i = 0; i < order.size(); ++i) {
+      PoolFree(c.size, order[i]);
+      if (i % 7 == 0) {
+        ASSERT_EQ(PoolVerify(id), 0) << c.size << " " << i;
+      }
+    }
+    PoolFree(20, first);
+    EXPECT_EQ(PoolSegmentCount(id), 0) << c.size;
+    PoolDestroy(id);
+  }
+}
+
+TEST_F(Pool, RunTakesTheBlockASingleRequestWouldAndCountsItsSlack) {
+  // A free block of 200 bytes between two held ones: 16 blocks of 12 bytes
+  // take 192, and the 8 left over are the last one's slack.
+  auto b = FillSegment(pool, {102, 200});
+  PoolFree(198, b[1]);
+  const DWORD used = Used(pool);
+  void* out[20];
+  ASSERT_EQ(PoolAllocRun(pool, 10, 4, out, 20), 16u);
+  EXPECT_EQ(out[0], b[1]);
+  EXPECT_EQ(Used(pool) - used, 200u);
+  ASSERT_EQ(PoolVerify(pool), 0);
+  for (int j = 15; j >= 0; --j) PoolFree(10, out[j]);
+  ASSERT_EQ(PoolVerify(pool), 0);
+  EXPECT_EQ(Used(pool), used);
+  // The whole block came back.
+  EXPECT_EQ(PoolAlloc(pool, 198, 5), b[1]);
+  // A pool without room grows for a run as for one block; a bad id gives 0.
+  uint16_t empty = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0);
+  ASSERT_EQ(PoolAllocRun(empty, 10, 4, out, 20), 1u);
+  EXPECT_EQ(PoolSegmentCount(empty), 1);
+  EXPECT_EQ(PoolAllocRun(0x0FFF, 10, 4, out, 20), 0u);
+  EXPECT_EQ(PoolAllocRun(empty, 10, 4, out, 0), 0u);
+}
+
 // A random mix of both block kinds checked against a model: contents
 // survive, the byte counts agree, and everything freed leaves no segment.
 TEST_F(Pool, RandomMixAgreesWithModel) {

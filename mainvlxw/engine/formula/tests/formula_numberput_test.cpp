@@ -4,6 +4,8 @@
 // encoding.
 #include <gtest/gtest.h>
 
+#include <win/kernel.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "formula_fixture.h"
+#include "pool.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -123,6 +126,103 @@ TEST_P(NumberPut, OverwritesAndUndoMatch) {
     EXPECT_EQ(a.packed, b.packed) << k;
     EXPECT_EQ(std::memcmp(a.body, b.body, kNumberBodySize), 0) << k;
   }
+}
+
+// A run of cells stores what storing them one by one stores: every value of
+// the table in every arithmetic mode, over empty cells, cells given twice,
+// cells that held a number, a packed number or a label, cells of two sheets,
+// and with undo recording the same journal.
+TEST_P(NumberPut, RunStoresWhatOneByOneStores) {
+  const std::vector<long double> table = Table();
+  std::vector<CellAddr> cells;
+  std::vector<long double> values;
+  for (unsigned i = 0; i < 700; ++i) {
+    CellAddr a = MakeCellAddr(4 + i % 5, i < 500 ? 0 : 1, i / 5);
+    if (i % 53 == 7) a = cells.back();
+    cells.push_back(a);
+    values.push_back(table[(i * 11) % table.size()]);
+  }
+  // Each side has its own columns: the run's cells and the one-by-one cells
+  // 10 columns to the right.
+  auto other = [](CellAddr a) { return MakeCellAddr(CellAddrColumn(a) + 10, CellAddrSheet(a), CellAddrRow(a)); };
+  for (bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undo" : "no undo");
+    CellStoreClearAll();
+    CellStoreInit();
+    for (unsigned r = 0; r < 40; r += 4)
+      for (CellAddr a : {MakeCellAddr(5, 0, r), other(MakeCellAddr(5, 0, r))}) {
+        long double v = r % 8 ? 1.0L / 3 : 2;
+        ASSERT_EQ(r % 12 ? CellPutNumber(a, v) : CellPutLabel(a, "held", '\''), 0);
+      }
+    if (undo) {
+      ASSERT_EQ(UndoInit(), 0);
+      ASSERT_EQ(UndoEnable(), 0);
+      UndoBeginCommand();
+      UndoJournalHead();
+      ASSERT_TRUE(UndoRecording());
+    }
+    int before = UndoEntryCount();
+    unsigned stored = 0;
+    ASSERT_EQ(CellPutNumberRun(cells.data(), values.data(), unsigned(cells.size()), &stored), 0);
+    EXPECT_EQ(stored, cells.size());
+    int mid = UndoEntryCount();
+    for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(CellPutNumber(other(cells[i]), values[i]), 0);
+    EXPECT_EQ(UndoEntryCount() - mid, mid - before);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      Stored a = Read(cells[i]), b = Read(other(cells[i]));
+      ASSERT_EQ(+a.type, +b.type) << i;
+      ASSERT_EQ(a.packed, b.packed) << i;
+      ASSERT_EQ(std::memcmp(a.body, b.body, kNumberBodySize), 0) << i;
+      ASSERT_EQ(CellMarkTest(cells[i]), CellMarkTest(other(cells[i]))) << i;
+    }
+    EXPECT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+    if (undo) UndoShutdown();
+  }
+}
+
+// Memory running out part-way through a run stops it at a cell with 9218:
+// the cells before it are stored, the rest left as they were, and the
+// pool stays whole.
+TEST_P(NumberPut, RunStopsWhereMemoryRunsOut) {
+  std::vector<CellAddr> cells;
+  std::vector<long double> values;
+  for (unsigned i = 0; i < 3000; ++i) {
+    cells.push_back(MakeCellAddr(i % 16, 0, i / 16));
+    values.push_back((long double)i / 7 + 1.0L / 3);   // none packs
+  }
+  unsigned partway = 0;
+  for (int n = 0; n < 80; n += 2) {
+    CellStoreClearAll();
+    CellStoreInit();
+    KernelTestFailAllocAfter(n);
+    unsigned stored = 0;
+    int r = CellPutNumberRun(cells.data(), values.data(), unsigned(cells.size()), &stored);
+    KernelTestFailAllocAfter(-1);
+    if (r == 0) {
+      EXPECT_EQ(stored, cells.size());
+      continue;
+    }
+    EXPECT_EQ(r, 9218);
+    ASSERT_LT(stored, cells.size());
+    if (stored > 100) ++partway;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      Stored s = Read(cells[i]);
+      long double v = 0;
+      std::memcpy(&v, s.body, kNumberBodySize);
+      if (i < stored) {
+        ASSERT_EQ(+s.type, +kCellNumber) << i;
+        ASSERT_EQ(v, values[i]) << i;
+      } else {
+        ASSERT_EQ(+s.type, 0) << i;
+      }
+    }
+    if (uint16_t pool = g_sheetCellTable[0].poolId) {
+      EXPECT_EQ(PoolVerify(pool), 0);
+    }
+  }
+  EXPECT_GT(partway, 3u);
+  CellStoreClearAll();
+  CellStoreInit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NumberPut, ::testing::Values(uint16_t(kArithModeCoprocessor), uint16_t(kArithModeSoftware)));

@@ -14,7 +14,10 @@
 #include "arith.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "changemap.h"
 #include "fileread_fixture.h"
+#include "pool.h"
+#include "recalc.h"
 #include "valstack.h"
 
 using namespace readtest;
@@ -146,6 +149,114 @@ TEST_F(ReadNumbers, RunsAcrossBlocksAndBreaks) {
   d.end();
   ClearCells();
   EXPECT_EQ(readBytes(d.str()), 9236);
+}
+
+// What a read left behind that later work sees: each cell's kind and bits
+// with its recalculation mark, the recent changes and the change rectangles.
+struct Trace {
+  std::vector<std::vector<uint8_t>> cells;
+  std::vector<int> marks;
+  std::vector<CellAddr> recent;
+  std::vector<uint16_t> rects;
+  bool operator==(const Trace&) const = default;
+};
+
+Trace TraceOf(const std::vector<CellAddr>& where) {
+  Trace t;
+  for (CellAddr a : where) {
+    t.cells.push_back(Content(a));
+    t.marks.push_back(CellMarkTest(a));
+  }
+  for (int i = 0; i < RecalcRecentCount(); ++i) t.recent.push_back(RecalcRecentAt(i));
+  for (unsigned s = 0; s < 3; ++s) {
+    uint16_t r[4] = {};
+    t.rects.push_back(uint16_t(ChangeRectGet(s, r)));
+    t.rects.insert(t.rects.end(), r, r + 4);
+  }
+  return t;
+}
+
+// A run of number records stores its cells a batch at a time; the same
+// records each followed by a record the reader passes over are stored one
+// by one. Both reads leave the same cells, bits, marks and notes, over a
+// table of values (denormals, infinities, NaNs, unnormals, 19-digit values,
+// the packed forms' edges), with and without the rounding flag, with cells
+// given twice, cells that held a label, two sheets and batches cut at every
+// place; later edits, erasures and frees of the read cells agree too.
+TEST_F(ReadNumbers, RunsStoreWhatRecordByRecordStoringStores) {
+  std::vector<long double> values = Values();
+  for (int i = 0; i < 40; ++i) {
+    values.push_back(1234567890123456789.0L + i);                  // the 19th digit
+    values.push_back(FromBits(0x8000000000000000ull | (uint64_t(i) * 0x9E3779B97F4A7C15ull >> 1), uint16_t(0x3FF0 + i)));
+    values.push_back(FromBits(uint64_t(i + 1), 0x0000));            // denormals
+    values.push_back((long double)(i - 20) / 64);
+  }
+  std::vector<CellAddr> where;
+  WksBuilder plainRun, spaced;
+  for (WksBuilder* w : {&plainRun, &spaced}) w->header(4096, 1, 8);
+  auto put = [&](uint16_t type, const Bytes& b) {
+    plainRun.record(type, b);
+    spaced.record(type, b);
+    if (type == 23) spaced.record(100, Bytes{});
+  };
+  // Labels first in some cells the numbers then overwrite.
+  for (unsigned r = 0; r < 30; r += 3) put(22, cellData(MakeCellAddr(2, 0, r)).text("'x"));
+  for (unsigned i = 0; i < 1400; ++i) {
+    const unsigned sheet = i >= 1000 ? 1 : 0;
+    CellAddr a = MakeCellAddr(i % 9, sheet, (i % 1000) / 9);
+    if (i % 97 == 13) a = where.back();   // the cell before, again
+    put(23, cellData(a).real(values[(i * 7) % values.size()]));
+    where.push_back(MakeCellAddr(CellAddrColumn(a), sheet, CellAddrRow(a)));
+  }
+  plainRun.end();
+  spaced.end();
+
+  for (uint8_t flags : {uint8_t(8), uint8_t(9)}) {
+    SCOPED_TRACE(testing::Message() << "flags " << int(flags));
+    Trace read[2], edited[2];
+    int k = 0;
+    for (WksBuilder* w : {&plainRun, &spaced}) {
+      ClearCells();
+      RecalcFlushRecent();
+      ChangeMapsReset();
+      std::string bytes = w->str();
+      bytes[4 + 17] = char(flags);
+      ASSERT_EQ(readBytes(bytes, 2), 0);
+      RoundTo14Switch = 0;
+      read[k] = TraceOf(where);
+      ASSERT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+      // Later edits: numbers over numbers, labels, erasures.
+      for (size_t j = 0; j < where.size(); j += 5) {
+        if (j % 3 == 0) {
+          ASSERT_EQ(CellPutNumber(where[j], (long double)j / 3), 0);
+        } else if (j % 3 == 1) {
+          ASSERT_EQ(CellPutLabel(where[j], "later", '\''), 0);
+        } else {
+          ASSERT_EQ(CellErase(where[j]), 0);
+        }
+      }
+      edited[k] = TraceOf(where);
+      ASSERT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+      for (CellAddr a : where) ASSERT_EQ(CellErase(a), 0);
+      ASSERT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+      ++k;
+    }
+    EXPECT_EQ(read[0].cells, read[1].cells);
+    EXPECT_EQ(read[0].marks, read[1].marks);
+    EXPECT_EQ(read[0].recent, read[1].recent);
+    EXPECT_EQ(read[0].rects, read[1].rects);
+    EXPECT_TRUE(edited[0] == edited[1]);
+    // The table reaches packed cells and bodies; a label was overwritten.
+    size_t packed = 0, bodies = 0;
+    for (const auto& c : read[0].cells) {
+      packed += c[0] == kCellPacked;
+      bodies += c[0] == kCellNumber;
+    }
+    EXPECT_GT(packed, 100u);
+    EXPECT_GT(bodies, 500u);
+    EXPECT_EQ(+read[0].cells[2][0], +kCellNumber);
+    EXPECT_EQ(CellAddrColumn(where[2]), 2u);
+  }
 }
 
 TEST_F(ReadNumbers, DamagedNumberRecordsAreRefused) {
