@@ -124,6 +124,15 @@ void WksReadStop();           // host service 558
 int WksReadFirstSheet();      // host service 560
 CellAddr WksReadAddrMap(uint16_t flags, CellAddr a);
 CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a);
+// WksReadAddrFilter for a row already checked while a file is opened or
+// read into new sheets: the file's sheet folded into the target's, or
+// 0xFFFFFFFF for a sheet beyond the ones the read may fill.
+inline CellAddr WksReadAddrOfSheets(CellAddr a) {
+  const unsigned span = unsigned(g_wksRead.sheetExtent) + 1;
+  const unsigned sheet = span == 1 ? 0 : CellAddrSheet(a) % span;
+  if (sheet >= g_wksRead.sheetCount) return 0xFFFFFFFFu;
+  return MakeCellAddr(CellAddrColumn(a), sheet + g_wksRead.firstSheet, CellAddrRow(a));
+}
 int WksCellInSource(CellAddr a);
 int WksReadSheetsInserted(int position, int count);   // host service 1116
 

@@ -762,16 +762,18 @@ unsigned PoolAllocRun(uint16_t id, uint16_t size, uint8_t tag, void** out, unsig
   } else if (uint32_t(o) + total < s.size) {
     b[o + total] &= 0x7F;
   }
-  const bool zero = !(d->flags & kPoolNoZeroFill);
+  uint64_t* starts = g.aux[seg]->starts;
   uint32_t at = o;
   for (unsigned j = 0; j < k; ++j, at += gsz) {
-    const uint32_t slack = j + 1 == k ? lastSlack : 0;
-    b[at] = uint8_t((j == 0 ? prevFree : 0) | (slack << 1));
+    b[at] = 0;
     b[at + 1] = tag;
-    if (j) StartSet(seg, at);
-    if (zero) std::memset(b + at + 2, 0, gsz + slack - 2);
+    starts[at / 128] |= uint64_t{1} << ((at / 2) % 64);
     out[j] = b + at + 2;
   }
+  b[o] = prevFree;
+  b[o + (k - 1) * gsz] |= uint8_t(lastSlack << 1);
+  if (!(d->flags & kPoolNoZeroFill))
+    for (unsigned j = 0; j < k; ++j) std::memset(out[j], 0, gsz - 2 + (j + 1 == k ? lastSlack : 0));
   s.used = uint16_t(s.used + total - rest);
   UpdateLargest(d, seg);
   return k;

@@ -319,8 +319,12 @@ int CellPutLabel(CellAddr a, const char* text, char prefix) {
 // rounded to 64 bits is off by at most 2^-41 once multiplied, the double
 // products adding less than 2^-31. A value farther off takes no packed form.
 bool NumberMayPack(long double v) {
-  double x = double(v) * 40000.0;
-  return !(std::fabs(x - std::round(x)) > 0x1p-29);
+  const double x = std::fabs(double(v) * 40000.0);
+  // From 2^51 on every double is an integer; infinities and NaNs go to the
+  // encoder too. Below it, adding and taking away 2^52 rounds to the
+  // nearest integer (a tie goes to the even one, just as far away).
+  if (!(x < 0x1p51)) return true;
+  return !(std::fabs(x - ((x + 0x1p52) - 0x1p52)) > 0x1p-29);
 }
 
 namespace {

@@ -295,11 +295,8 @@ CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a) {
     case kReadCombine:
       if (!WksCellInSource(a)) return kSkip;
       return WksReadAddrMap(flags, a);
-    default: {
-      unsigned sheet = CellAddrSheet(a) % (unsigned(g_wksRead.sheetExtent) + 1);
-      if (sheet >= g_wksRead.sheetCount) return kSkip;
-      return MakeCellAddr(CellAddrColumn(a), sheet + g_wksRead.firstSheet, CellAddrRow(a));
-    }
+    default:
+      return WksReadAddrOfSheets(a);
   }
 }
 

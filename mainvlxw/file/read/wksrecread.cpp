@@ -264,7 +264,8 @@ int numberRun() {
       if (word(rec) != 23 || len(rec) != 14) break;
       const uint8_t* d = data(rec);
       if (CellAddrRow(dword(d)) > 8191) break;
-      CellAddr a = WksReadAddrFilter(7, dword(d));
+      // An open read (numberRunsRead): the filter's mapping of sheets.
+      CellAddr a = WksReadAddrOfSheets(dword(d));
       if (a == kSkip) break;
       long double v = real10(d + 4);
       ValueRoundIfSwitch(&v);
