@@ -782,8 +782,10 @@ void LinksAfterLoad(int16_t file) {
   g_linkStateFlags = uint8_t((g_linkStateFlags & ~kLinksBulk) | saved);
 }
 
+bool LinkOverwritesWatched() { return !g_formulaGuard && (g_linkStateFlags & kLinksDeleteOverwritten) && g_convs; }
+
 void LinkDestinationOverwritten(CellAddr cell) {
-  if (g_formulaGuard || !(g_linkStateFlags & kLinksDeleteOverwritten) || !g_convs) return;
+  if (!LinkOverwritesWatched()) return;
   const int16_t file = FileBySheet(int(CellAddrSheet(cell)));
   LinkConv* conv = nullptr;
   LinkRec* link = nullptr;

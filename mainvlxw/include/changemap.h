@@ -41,6 +41,8 @@ uint16_t ChangeMapChangedWord();
 // CellMarkChanged: sets the cell's bit in the changed-cell map and widens
 // its sheet's rectangle (far form: host service 881).
 void CellMarkChanged(CellAddr a);
+// CellMarkChanged for each of n cells.
+void CellMarksChangedList(const CellAddr* cells, unsigned n);
 // CellBitmapSetRange (host service 883) is declared with the tracked rows in
 // celladdr.h. CellsMarkChanged: the same for a range descriptor's corners.
 void CellsMarkChanged(const RangeDesc* range);

@@ -28,6 +28,9 @@ void LinkedFileRefresh();
 // LinkDestinationOverwritten: the cell store's report of every cell written;
 // a write over a link destination's first cell deletes the link.
 void LinkDestinationOverwritten(CellAddr cell);
+// False while LinkDestinationOverwritten passes over every cell (no link
+// deletes itself when overwritten), so that writers of many cells may skip it.
+bool LinkOverwritesWatched();
 // LinkRemove: removes a link; 0 or a message.
 int LinkRemove(uint16_t link);
 // LinkReleaseByName: releases the link to a named chart of another file

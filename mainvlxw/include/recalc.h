@@ -194,6 +194,9 @@ void FormulaChainUnlink(FormulaCellHeader* h);
 
 // Change reporting.
 void CellNoteChanged(CellAddr a);   // host service 895 (words swapped)
+// CellNoteChanged for each of n cells in turn: the same event calls, maps,
+// marks, recent changes and recalculation state.
+void CellNotesChanged(const CellAddr* cells, unsigned n);
 void RecalcNoteChange();            // host service 129
 void RecalcFlushRecent();
 int RecalcRecentCount();

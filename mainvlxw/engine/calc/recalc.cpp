@@ -369,31 +369,56 @@ void RecalcFlushRecent() {
 int RecalcRecentCount() { return g_recentCount; }
 CellAddr RecalcRecentAt(int i) { return i >= 0 && i < g_recentCount ? g_recent[i] : kNoCell; }
 
+namespace {
+// A changed cell joins the recent changes unless it is there already; a
+// full list is flushed into the marks, and the cell marked with them.
+void NoteRecent(CellAddr a) {
+  const uint64_t bit = RecentBit(a);
+  if (g_recentBits & bit)
+    for (int i = g_recentCount - 1; i >= 0; --i)
+      if (g_recent[i] == a) return;
+  if (g_recentCount == kRecentChangesMax) {
+    RecalcFlushRecent();
+    CellMarkSet(a);
+  } else {
+    g_recent[g_recentCount++] = a;
+    g_recentBits |= bit;
+  }
+}
+}  // namespace
+
 void CellNoteChanged(CellAddr a) {
   if (g_cellStoreSwitched) return;
   if (!g_recalc.rangeChangeOpen) {
     if (EventPostHooked(kEventCellChanged)) RaiseEventAfter(kEventCellChanged, 0, &a);
     SheetMarkChanged(CellAddrSheet(a));
     CellMarkChanged(a);
-    const uint64_t bit = RecentBit(a);
-    bool found = false;
-    if (g_recentBits & bit)
-      for (int i = g_recentCount - 1; i >= 0; --i)
-        if (g_recent[i] == a) {
-          found = true;
-          break;
-        }
-    if (!found) {
-      if (g_recentCount == kRecentChangesMax) {
-        RecalcFlushRecent();
-        CellMarkSet(a);
-      } else {
-        g_recent[g_recentCount++] = a;
-        g_recentBits |= bit;
-      }
-    }
+    NoteRecent(a);
   }
   RecalcNoteChange();
+}
+
+void CellNotesChanged(const CellAddr* cells, unsigned n) {
+  if (g_cellStoreSwitched || n == 0) return;
+  // A watcher of the event hears of each change in turn.
+  if (g_recalc.rangeChangeOpen || EventPostHooked(kEventCellChanged)) {
+    for (unsigned i = 0; i < n; ++i) CellNoteChanged(cells[i]);
+    return;
+  }
+  // The sheet bits and the change maps are read by nothing the notes of
+  // the cells do in between: they take the whole list at once. The recent
+  // changes and the recalculation state follow each cell.
+  unsigned sheet = kSheetCount;
+  for (unsigned i = 0; i < n; ++i)
+    if (CellAddrSheet(cells[i]) != sheet) {
+      sheet = CellAddrSheet(cells[i]);
+      SheetMarkChanged(int(sheet));
+    }
+  CellMarksChangedList(cells, n);
+  for (unsigned i = 0; i < n; ++i) {
+    NoteRecent(cells[i]);
+    RecalcNoteChange();
+  }
 }
 
 void RecalcNoteChange() {

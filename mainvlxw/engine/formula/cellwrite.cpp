@@ -452,12 +452,20 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
       if (got == 0) break;   // the cells left take the general path, which reports it
       have += got;
     }
+    // The cells stored fresh are noted together, unless a link may go with
+    // each of them; the notes of the cells before a cell taking the general
+    // path come first.
+    const bool oneByOne = LinkOverwritesWatched();
+    CellAddr noted[kRunBatch];
+    unsigned pending = 0;
     unsigned k = 0;
     for (; k < count && r == 0; ++k) {
       const CellAddr a = addrs[i + k];
       EvalResultCacheInvalidate(a);
       // (A hook told of a change may have turned undo on.)
       if (CellFind(a) != 0 || (word[k] == 0 && taken == have) || Recording() || g_storeNumbersUnpacked) {
+        CellNotesChanged(noted, pending);
+        pending = 0;
         r = PutNumber(a, v[k]);
         if (r != 0) break;
         continue;
@@ -476,9 +484,14 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
         r = kMsgNoMemory;
         break;
       }
-      CellNoteChanged(a);
-      LinkDestinationOverwritten(a);
+      if (oneByOne) {
+        CellNoteChanged(a);
+        LinkDestinationOverwritten(a);
+      } else {
+        noted[pending++] = a;
+      }
     }
+    CellNotesChanged(noted, pending);
     // Bodies the cells did not take (cells that were not empty) go back.
     while (taken < have) CellBodyFree(bodies[taken++]);
     i += k;

@@ -120,6 +120,36 @@ void CellMarkChanged(CellAddr a) {
   if (row > b[kRectLastRow]) b[kRectLastRow] = uint16_t(row);
 }
 
+void CellMarksChangedList(const CellAddr* cells, unsigned n) {
+  if (n == 0) return;
+  g_mapChanged |= 1;
+  g_changedForWindows = true;
+  RectsEnsure();
+  // Cells of one row come together: its mask is looked up once.
+  uint8_t* m = nullptr;
+  uint32_t maskOf = 0xFFFFFFFFu;
+  for (unsigned i = 0; i < n; ++i) {
+    const CellAddr a = cells[i];
+    const unsigned col = CellAddrColumn(a), row = CellAddrRow(a), sheet = CellAddrSheet(a);
+    const uint32_t rowOfSheet = (uint32_t(sheet) << 16) | row;
+    if (rowOfSheet != maskOf) {
+      m = ChangeMapSentinelMask(uint16_t(row), uint16_t(sheet), nullptr);
+      maskOf = rowOfSheet;
+    }
+    if (m) BitPut(m, int(col), true);
+    uint16_t* b = g_rects[sheet];
+    if (b[kRectFirstColumn] == kRectEmpty) {
+      b[kRectFirstColumn] = b[kRectLastColumn] = uint16_t(col);
+      b[kRectFirstRow] = b[kRectLastRow] = uint16_t(row);
+      continue;
+    }
+    if (col < b[kRectFirstColumn]) b[kRectFirstColumn] = uint16_t(col);
+    if (col > b[kRectLastColumn]) b[kRectLastColumn] = uint16_t(col);
+    if (row < b[kRectFirstRow]) b[kRectFirstRow] = uint16_t(row);
+    if (row > b[kRectLastRow]) b[kRectLastRow] = uint16_t(row);
+  }
+}
+
 void CellBitmapSetRange(CellAddr start, CellAddr end) {
   unsigned c0 = CellAddrColumn(start), c1 = CellAddrColumn(end);
   unsigned r0 = CellAddrRow(start), r1 = CellAddrRow(end);

@@ -5,5 +5,6 @@
 
 // Without the link tables no cell is any link's destination.
 VLX_TEST_DOUBLE void LinkDestinationOverwritten(CellAddr) {}
+VLX_TEST_DOUBLE bool LinkOverwritesWatched() { return false; }
 // Without the link tables no link range follows an edit.
 VLX_TEST_DOUBLE void LinkRecordsAdjust() {}

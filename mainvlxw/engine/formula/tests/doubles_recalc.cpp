@@ -13,6 +13,9 @@ VLX_TEST_DOUBLE FormulaCellHeader* g_formulaTail = nullptr;
 VLX_TEST_DOUBLE uint32_t g_formulaCount = 0;
 
 VLX_TEST_DOUBLE void CellNoteChanged(CellAddr a) { (void)a; }
+VLX_TEST_DOUBLE void CellNotesChanged(const CellAddr* cells, unsigned n) {
+  for (unsigned i = 0; i < n; ++i) CellNoteChanged(cells[i]);
+}
 
 // Until recalculation runs, a stored formula is evaluated at once.
 VLX_TEST_DOUBLE void FormulaCellEval(CellAddr a, FormulaCellHeader* h) {
