@@ -450,7 +450,9 @@ int CellSlotReserve(CellAddr a) {
   return 0;
 }
 
-int CellSlotInsert(CellAddr a, CellSlot s) {
+namespace {
+template <bool kFresh>
+int InsertSlot(CellAddr a, CellSlot s) {
   unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
   if (row >= unsigned(kRowCount)) return 1;
   ColumnDesc* d = nullptr;
@@ -461,6 +463,8 @@ int CellSlotInsert(CellAddr a, CellSlot s) {
     if ((row >> 9) <= d->highestBlock) {
       b = CellColumnBlock(d, row >> 9);
       if (row - b->first >= b->count) b = nullptr;
+      // (A row outside every run holds nothing.)
+      else if (kFresh && CellSlotLoad(b->slots, row - b->first) != 0) return 2;
     }
   }
   if (!b) b = SlotRoom(sheet, col, row, &d);
@@ -471,6 +475,10 @@ int CellSlotInsert(CellAddr a, CellSlot s) {
   CellMarkCacheClear();
   return 0;
 }
+}  // namespace
+
+int CellSlotInsert(CellAddr a, CellSlot s) { return InsertSlot<false>(a, s); }
+int CellSlotInsertFresh(CellAddr a, CellSlot s) { return InsertSlot<true>(a, s); }
 
 namespace {
 // The highest non-empty row of a column below `row`, or 0xFFFF.

@@ -186,6 +186,9 @@ ColumnDesc* CellColumnDescCreate(unsigned sheet, unsigned col);
 // Stores a slot, growing the record, block array and run: 0, or 1 when
 // memory ran out (the cell is then not stored).
 int CellSlotInsert(CellAddr a, CellSlot s);
+// CellSlotInsert into an empty cell: 2, with nothing stored, when the cell
+// holds something.
+int CellSlotInsertFresh(CellAddr a, CellSlot s);
 // Makes room for a slot (column descriptor, block header, run) without
 // storing one, so that a later CellSlotInsert there cannot fail: 0, or 1
 // when memory ran out. The tidy task gives back room left unused.

@@ -398,6 +398,8 @@ void CellNoteChanged(CellAddr a) {
   RecalcNoteChange();
 }
 
+bool CellNotesWatched() { return EventPostHooked(kEventCellChanged); }
+
 void CellNotesChanged(const CellAddr* cells, unsigned n) {
   if (g_cellStoreSwitched || n == 0) return;
   // A watcher of the event hears of each change in turn.

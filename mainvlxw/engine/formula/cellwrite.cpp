@@ -424,11 +424,11 @@ long double StoredForm(long double v) {
 int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned n, unsigned* stored) {
   unsigned i = 0;
   int r = 0;
-  // With undo recording or numbers kept unpacked every cell takes the
-  // general path; so does a cell that is not empty.
-  const bool fresh = !Recording() && !g_storeNumbersUnpacked;
   while (i < n && r == 0) {
-    if (!fresh) {
+    // With undo recording or numbers kept unpacked every cell takes the
+    // general path. Only a watcher's code could turn either on during a
+    // batch, and with a watcher the batch looks again at each cell.
+    if (Recording() || g_storeNumbersUnpacked) {
       r = CellPutNumber(addrs[i], values[i]);
       if (r == 0) ++i;
       continue;
@@ -436,11 +436,12 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
     // A batch of cells of one sheet; the words of the values that pack
     // (0 for a value that takes a body).
     const unsigned sheet = CellAddrSheet(addrs[i]);
+    const bool arithForm = ArithModeCurrent() != kArithModeCoprocessor;
     unsigned count = 0, bodiesWanted = 0;
     long double v[kRunBatch];
     uint16_t word[kRunBatch];
     while (count < kRunBatch && i + count < n && CellAddrSheet(addrs[i + count]) == sheet) {
-      v[count] = StoredForm(values[i + count]);
+      v[count] = arithForm ? StoredForm(values[i + count]) : values[i + count];
       word[count] = NumberMayPack(v[count]) ? EncodePackedNumber(v[count]) : 0;
       if (word[count] == 0) ++bodiesWanted;
       ++count;
@@ -452,37 +453,42 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
       if (got == 0) break;   // the cells left take the general path, which reports it
       have += got;
     }
-    // The cells stored fresh are noted together, unless a link may go with
-    // each of them; the notes of the cells before a cell taking the general
-    // path come first.
-    const bool oneByOne = LinkOverwritesWatched();
+    // The cells stored fresh are noted together, unless a watcher hears of
+    // each change or a link may go with it; the notes of the cells before a
+    // cell that takes the general path come first.
+    const bool oneByOne = CellNotesWatched() || LinkOverwritesWatched();
     CellAddr noted[kRunBatch];
     unsigned pending = 0;
     unsigned k = 0;
     for (; k < count && r == 0; ++k) {
       const CellAddr a = addrs[i + k];
       EvalResultCacheInvalidate(a);
-      // (A hook told of a change may have turned undo on.)
-      if (CellFind(a) != 0 || (word[k] == 0 && taken == have) || Recording() || g_storeNumbersUnpacked) {
+      int put = 2;
+      void* body = nullptr;
+      // (A watcher told of a change may have turned undo on.)
+      const bool general = oneByOne && (Recording() || g_storeNumbersUnpacked);
+      if (general) {
+        // put stays 2
+      } else if (word[k] != 0) {
+        put = CellSlotInsertFresh(a, CellSlotFromPacked(word[k]));
+      } else if (taken < have) {
+        body = bodies[taken++];
+        std::memcpy(body, &v[k], kNumberBodySize);
+        put = CellSlotInsertFresh(a, CellSlotFromBody(body));
+        if (put == 2) --taken;   // the body goes to the next cell
+      }
+      if (put == 1) {
+        CellBodyFree(body);
+        r = kMsgNoMemory;
+        break;
+      }
+      if (put == 2) {
+        // A cell that holds something, or a body memory did not give.
         CellNotesChanged(noted, pending);
         pending = 0;
         r = PutNumber(a, v[k]);
         if (r != 0) break;
         continue;
-      }
-      void* body = nullptr;
-      CellSlot slot;
-      if (word[k] != 0) {
-        slot = CellSlotFromPacked(word[k]);
-      } else {
-        body = bodies[taken++];
-        std::memcpy(body, &v[k], kNumberBodySize);
-        slot = CellSlotFromBody(body);
-      }
-      if (CellSlotInsert(a, slot) != 0) {
-        if (body) CellBodyFree(body);
-        r = kMsgNoMemory;
-        break;
       }
       if (oneByOne) {
         CellNoteChanged(a);
@@ -492,7 +498,7 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
       }
     }
     CellNotesChanged(noted, pending);
-    // Bodies the cells did not take (cells that were not empty) go back.
+    // Bodies the cells did not take go back.
     while (taken < have) CellBodyFree(bodies[taken++]);
     i += k;
   }

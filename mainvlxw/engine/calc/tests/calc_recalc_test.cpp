@@ -19,6 +19,7 @@
 #include "argref.h"
 #include "calc_deps.h"
 #include "calc_fixture.h"
+#include "changemap.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "events.h"
@@ -316,6 +317,82 @@ TEST_F(Recalc, SliceTaskRunsInTheBackgroundAndResumes) {
   EXPECT_EQ(double(ValueOf(MakeCellAddr(0, 0, 49))), 50.0);
   EXPECT_EQ(RecalcSlice(), 0);
   EXPECT_EQ(*UndoBackgroundFlag(), 0);
+}
+
+// Notes of a list of cells leave what noting them one by one leaves: the
+// recent list and its flushes into the marks, the change rectangles and the
+// recalculation state, over repeats, cells sharing the list's filter bits
+// and two sheets; also with a range change open.
+TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
+  std::vector<CellAddr> cells;
+  const unsigned cols[] = {1, 0, 65, 1, 1, 0, 3, 2, 66, 2, 3, 4, 5, 6, 7, 8, 9, 10, 65, 11, 1, 0, 129, 12, 76};
+  for (unsigned i = 0; i < 120; ++i) cells.push_back(MakeCellAddr(cols[i % std::size(cols)], i % 40 < 30 ? 0 : 1, (i * 7) % 19));
+  for (int rangeOpen = 0; rangeOpen < 2; ++rangeOpen) {
+    struct Seen {
+      std::vector<CellAddr> recent;
+      std::vector<int> marks;
+      std::vector<uint16_t> rects;
+      uint16_t pending, firstChange;
+      bool operator==(const Seen&) const = default;
+    } seen[2];
+    for (int way = 0; way < 2; ++way) {
+      CalcTestReset();
+      for (CellAddr a : cells) ASSERT_EQ(CellSlotInsert(a, CellSlotFromPacked(3)), 0);
+      g_recalc.rangeChangeOpen = uint16_t(rangeOpen);
+      if (way == 0) {
+        for (CellAddr a : cells) CellNoteChanged(a);
+      } else {
+        CellNotesChanged(cells.data(), 50);
+        CellNotesChanged(cells.data() + 50, unsigned(cells.size() - 50));
+      }
+      g_recalc.rangeChangeOpen = 0;
+      Seen& t = seen[way];
+      for (int i = 0; i < RecalcRecentCount(); ++i) t.recent.push_back(RecalcRecentAt(i));
+      for (CellAddr a : cells) t.marks.push_back(CellMarkTest(a));
+      for (unsigned sheet = 0; sheet < 2; ++sheet) {
+        uint16_t r[4] = {};
+        t.rects.push_back(uint16_t(ChangeRectGet(sheet, r)));
+        t.rects.insert(t.rects.end(), r, r + 4);
+      }
+      t.pending = g_recalc.pending;
+      t.firstChange = g_recalc.firstChange;
+    }
+    EXPECT_TRUE(seen[0] == seen[1]) << rangeOpen;
+    if (!rangeOpen) {
+      EXPECT_NE(std::count(seen[0].marks.begin(), seen[0].marks.end(), 1), 0);
+    }
+  }
+}
+
+std::vector<CellAddr> g_runCells;
+std::vector<int> g_nextEmpty;
+int RunWatch(EventRecord* r) {
+  if (r->block->phase == 0) return 0;
+  CellAddr a;
+  std::memcpy(&a, r->args, sizeof a);
+  auto at = std::find(g_runCells.begin(), g_runCells.end(), a);
+  if (at != g_runCells.end() && at + 1 != g_runCells.end()) g_nextEmpty.push_back(CellFind(*(at + 1)) == 0);
+  return 0;
+}
+
+// A watcher of the change event hears of each cell of a run of numbers as it
+// is stored, before the next one is: it sees the next cell still empty.
+TEST_F(Recalc, AWatcherHearsOfEachNumberOfARunInTurn) {
+  g_runCells.clear();
+  g_nextEmpty.clear();
+  std::vector<long double> values;
+  for (unsigned i = 0; i < 40; ++i) {
+    g_runCells.push_back(MakeCellAddr(i % 4, 0, i / 4));
+    values.push_back((long double)i / 3);
+  }
+  ASSERT_EQ(HookDispatcherSet(RunWatch), nullptr);
+  ASSERT_EQ(HookBitsOr(kEventCellChanged, 1), 1);
+  unsigned stored = 0;
+  EXPECT_EQ(CellPutNumberRun(g_runCells.data(), values.data(), unsigned(values.size()), &stored), 0);
+  HookDispatcherSet(nullptr);
+  EXPECT_EQ(stored, values.size());
+  ASSERT_EQ(g_nextEmpty.size(), values.size() - 1);
+  for (size_t i = 0; i < g_nextEmpty.size(); ++i) EXPECT_EQ(g_nextEmpty[i], 1) << i;
 }
 
 int g_hookAnswer = 0;

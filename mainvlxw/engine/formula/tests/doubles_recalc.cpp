@@ -13,6 +13,7 @@ VLX_TEST_DOUBLE FormulaCellHeader* g_formulaTail = nullptr;
 VLX_TEST_DOUBLE uint32_t g_formulaCount = 0;
 
 VLX_TEST_DOUBLE void CellNoteChanged(CellAddr a) { (void)a; }
+VLX_TEST_DOUBLE bool CellNotesWatched() { return false; }
 VLX_TEST_DOUBLE void CellNotesChanged(const CellAddr* cells, unsigned n) {
   for (unsigned i = 0; i < n; ++i) CellNoteChanged(cells[i]);
 }
