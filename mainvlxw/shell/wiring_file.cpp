@@ -29,3 +29,21 @@ int WiringFileStartup(const char* startupDir, const char* programDir, const char
   return FileListReset(0);
 }
 #endif
+
+#if VLX_WIRED_VLX_FILE && VLX_WIRED_VLX_ATTRS
+#include "attrstore.h"
+#include "msgnum.h"
+
+// The file layer's release of a file's record asks the other layers to
+// give up what they keep of the file. The attribute store keeps the file's
+// style table; the release is recorded, so that an undo that brings the
+// file back brings its styles with it. The exchange and OLE state of a
+// closing file is given up by the close itself.
+int FileReleaseNeighbours(OpenFileRec* rec, int shuttingDown);
+int FileReleaseNeighbours(OpenFileRec* rec, int shuttingDown) {
+  (void)shuttingDown;
+  if (rec == nullptr) return 0;
+  const int e = StyleTableRelease(rec->id);
+  return e == msg::kUndoOff ? 0 : e;
+}
+#endif

@@ -1,6 +1,7 @@
 // The memory of a closed file in the started program: the cells of a file
 // live in a memory pool of the file's own, which goes when the file
-// closes; the other file's cells stay where they are.
+// closes, with the file's range records and style table; the other file's
+// cells stay where they are.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "cellstore.h"
+#include "attrstore.h"
 #include "cellwrite.h"
 #include "commands.h"
 #include "openfile.h"
@@ -66,10 +68,16 @@ TEST(EntryFileMemory, AClosedFilesCellsGiveTheirMemoryBack) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   const int16_t a = CurrentFile();
   FillLabels(a, "first");
+  const DWORD generalStart = GeneralUsed();
   FileMenu('N');
   Settle();
   const int16_t b = CurrentFile();
   ASSERT_NE(b, a);
+  // A file read from disk has a style table of its own, as a new one has
+  // once a style is set in it.
+  if (FileGetFormatTable(b) == nullptr) {
+    ASSERT_EQ(StyleTableAttach(b), 0);
+  }
   const int pools = PoolCount();
   const DWORD before = PoolBytes();
   FillLabels(b, "second");
@@ -96,6 +104,9 @@ TEST(EntryFileMemory, AClosedFilesCellsGiveTheirMemoryBack) {
   EXPECT_EQ(PoolCount(), pools) << "the closed file's pool stays";
   EXPECT_LT(PoolBytes(), before + kRows * 10) << "the closed file's cells keep their memory";
   EXPECT_LT(GeneralUsed(), generalBefore + kRows) << "the closed file's range records keep their memory";
+  // Its style table too: the general memory is back where it was before
+  // the file came.
+  EXPECT_LT(GeneralUsed(), generalStart + 1024) << "the closed file's style table keeps its memory";
   // The first file's cells are untouched, on their sheet's new number.
   ASSERT_EQ(FileFirstSheet(a), 0);
   EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "'first 0: a label long enough to take room of its own in the file's cells");
