@@ -24,14 +24,24 @@ bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newB
 // rather than every eight rows. The size follows from the count alone:
 // every allocation and free of a run, the tidy and the journalled old runs
 // go through this, so a run's header always tells its array's size.
-inline size_t RunBytes(unsigned count, size_t width) {
-  unsigned rows = (count + 7u) & ~7u;
-  if (rows > 32) {
-    unsigned c = 32;
-    while (c < rows) c = (c & (c - 1)) ? c / 3 * 4 : c / 2 * 3;
-    rows = c;
+inline constexpr unsigned RunClassRows(unsigned rows) {
+  if (rows <= 32) return rows;
+  unsigned c = 32;
+  while (c < rows) c = (c & (c - 1)) ? c / 3 * 4 : c / 2 * 3;
+  return c;
+}
+// The classes of every run a column holds (at most 8,192 rows), by eighths:
+// a run's size is asked for on every growth.
+struct RunClassTable {
+  uint16_t rows[kRowCount / 8 + 1] = {};
+  constexpr RunClassTable() {
+    for (unsigned k = 0; k <= unsigned(kRowCount) / 8; ++k) rows[k] = uint16_t(RunClassRows(8 * k));
   }
-  size_t bytes = rows * width;
+};
+inline constexpr RunClassTable kRunClasses{};
+inline size_t RunBytes(unsigned count, size_t width) {
+  const unsigned rows = (count + 7u) & ~7u;
+  size_t bytes = (rows <= unsigned(kRowCount) ? kRunClasses.rows[rows / 8] : RunClassRows(rows)) * width;
   return bytes > kBlockSizeMax ? count * width : bytes;
 }
 bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, unsigned row, size_t width, uint8_t tag);

@@ -319,7 +319,15 @@ int CellPutLabel(CellAddr a, const char* text, char prefix) {
 // rounded to 64 bits is off by at most 2^-41 once multiplied, the double
 // products adding less than 2^-31. A value farther off takes no packed form.
 bool NumberMayPack(long double v) {
-  const double x = std::fabs(double(v) * 40000.0);
+  // Above the integer form's reach only multiples of 500 pack (the x500 and
+  // x5,000 forms), up to 2,048 x 5,000.
+  const double m = std::fabs(double(v));
+  if (m > 16384) {
+    if (!(m <= 2048.0 * 5000)) return false;
+    const double q = m / 500;
+    return q == (q + 0x1p52) - 0x1p52;
+  }
+  const double x = m * 40000.0;
   // From 2^51 on every double is an integer; infinities and NaNs go to the
   // encoder too. Below it, adding and taking away 2^52 rounds to the
   // nearest integer (a tie goes to the even one, just as far away).

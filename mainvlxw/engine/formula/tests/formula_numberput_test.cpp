@@ -256,6 +256,24 @@ TEST(NumberMayPack, EveryPackedValuePasses) {
     }
   }
   EXPECT_GT(refused, total * 9 / 10);
+  // Above the integer form only the multiples of 500 pass, up to the x5,000
+  // form's end; below and at 16,384 the integers pass.
+  for (int k = -12000000; k <= 12000000; k += 250 + (k & 7)) {
+    const long double v = k;
+    const bool passes = NumberMayPack(v);
+    if (EncodePackedNumber(v) != 0) {
+      EXPECT_TRUE(passes) << k;
+    }
+    if (std::abs(k) > 16384) {
+      EXPECT_EQ(passes, k % 500 == 0 && std::abs(k) <= 10240000) << k;
+    } else {
+      EXPECT_TRUE(passes) << k;
+    }
+  }
+  for (int k = 16380; k <= 16390; ++k) EXPECT_EQ(NumberMayPack(k), k <= 16384) << k;
+  EXPECT_TRUE(NumberMayPack(-16384.0L));
+  EXPECT_FALSE(NumberMayPack(16500.5L));
+  EXPECT_FALSE(NumberMayPack(std::numeric_limits<long double>::infinity()));
 }
 
 }  // namespace
