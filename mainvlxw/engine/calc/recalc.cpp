@@ -417,10 +417,14 @@ void CellNotesChanged(const CellAddr* cells, unsigned n) {
       SheetMarkChanged(int(sheet));
     }
   CellMarksChangedList(cells, n);
+  // With automatic recalculation in the foreground a second note of a
+  // change finds it pending and does nothing more: one note tells it all.
+  const bool once = g_recalcSettings.automatic && !g_recalcBackground;
   for (unsigned i = 0; i < n; ++i) {
     NoteRecent(cells[i]);
-    RecalcNoteChange();
+    if (!once) RecalcNoteChange();
   }
+  if (once) RecalcNoteChange();
 }
 
 void RecalcNoteChange() {

@@ -327,16 +327,21 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
   std::vector<CellAddr> cells;
   const unsigned cols[] = {1, 0, 65, 1, 1, 0, 3, 2, 66, 2, 3, 4, 5, 6, 7, 8, 9, 10, 65, 11, 1, 0, 129, 12, 76};
   for (unsigned i = 0; i < 120; ++i) cells.push_back(MakeCellAddr(cols[i % std::size(cols)], i % 40 < 30 ? 0 : 1, (i * 7) % 19));
-  for (int rangeOpen = 0; rangeOpen < 2; ++rangeOpen) {
+  for (int setting = 0; setting < 8; ++setting) {
+    const int rangeOpen = setting & 1;
     struct Seen {
       std::vector<CellAddr> recent;
       std::vector<int> marks;
       std::vector<uint16_t> rects;
-      uint16_t pending, firstChange;
+      uint16_t pending, firstChange, suppressed, passInProgress;
       bool operator==(const Seen&) const = default;
     } seen[2];
     for (int way = 0; way < 2; ++way) {
       CalcTestReset();
+      // Automatic or manual, in the foreground or the background.
+      g_recalcSettings.automatic = uint16_t((setting >> 1) & 1);
+      g_recalcBackground = uint16_t((setting >> 2) & 1);
+      g_recalc.passInProgress = 1;
       for (CellAddr a : cells) ASSERT_EQ(CellSlotInsert(a, CellSlotFromPacked(3)), 0);
       g_recalc.rangeChangeOpen = uint16_t(rangeOpen);
       if (way == 0) {
@@ -356,8 +361,11 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
       }
       t.pending = g_recalc.pending;
       t.firstChange = g_recalc.firstChange;
+      t.suppressed = g_recalc.suppressedChange;
+      t.passInProgress = g_recalc.passInProgress;
+      g_recalcBackground = 0;
     }
-    EXPECT_TRUE(seen[0] == seen[1]) << rangeOpen;
+    EXPECT_TRUE(seen[0] == seen[1]) << setting;
     if (!rangeOpen) {
       EXPECT_NE(std::count(seen[0].marks.begin(), seen[0].marks.end(), 1), 0);
     }
