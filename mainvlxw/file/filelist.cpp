@@ -26,6 +26,7 @@
 #include "pathobj_internal.h"
 #include "printset.h"
 #include "slots.h"
+#include "sortorders.h"
 #include "undo.h"
 
 OpenFileRec* OpenFileList = nullptr;
@@ -243,6 +244,7 @@ void FileListUndoInit() {
   UndoTypeHandlerSet(kUndoRunMoved, rRunMoved);
   UndoTypeHandlerSet(kUndoReservation, rReservation);
   UndoTypeHandlerSet(kUndoRemoved, rRemoved);
+  SortOrderListUndoInit();
 }
 
 // --- finding ---------------------------------------------------------------

@@ -65,9 +65,6 @@ void FormatPostRead(int16_t file, int mode);
 // Add-in host, version tool and exchange links.
 int AddinRecordsRead(const uint8_t* data, uint16_t length, int mode);
 int VersionToolAttach(uint16_t kind, FileHandleRec* handle, uint16_t versionWord);
-// Sort list (range sort): entry i (from 1) gets the order code.
-int SortOrderSetByCode(int16_t file, int entry, uint8_t code);
-int SortOrderCodeGet(int16_t file, int entry);
 // Recalculation engine: RecalcLoadingSettings, RecalcNoteModeChange (recalc.h).
 // Engine: the post-read step, names.
 int ReadPostProcess(int16_t file, uint16_t mode, uint16_t readerState);

@@ -16,6 +16,7 @@
 #include "openfile.h"
 #include "read_neighbours.h"
 #include "recalc.h"
+#include "sortorders.h"
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksread.h"
@@ -164,7 +165,7 @@ int onSortList(const uint8_t* rec) {
   uint16_t n = len(rec);
   if (n % 2) return kMsgReadDamaged;
   for (int i = 0; i < n / 2; ++i)
-    if (int r = SortOrderSetByCode(file(), i + 1, data(rec)[2 * i])) return r;
+    if (int r = SortOrderSetByCode(i + 1, data(rec)[2 * i], file())) return r;
   return 0;
 }
 

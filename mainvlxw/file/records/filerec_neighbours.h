@@ -67,6 +67,4 @@ extern uint16_t g_commandPromptFlag;
 // Engine (standin_engine.cpp).
 int FormulaCellResult(CellSlot slot, const char** text);
 int AliasTextGet(const void* item, char* buffer, int size);
-// The sort-key list of a file as entry bytes: up to max first bytes.
-int SortOrderListBytes(void* list, uint8_t* out, int max);
 

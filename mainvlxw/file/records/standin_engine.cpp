@@ -43,18 +43,3 @@ VLX_STANDIN(engine) int AliasTextGet(const void* item, char* buffer, int size) {
   }
   return int(cursor - buffer);
 }
-
-VLX_STANDIN(engine) int SortOrderListBytes(void* list, uint8_t* out, int max) {
-  auto* chain = static_cast<ChainList*>(list);
-  if (!chain) return 0;
-  int n = 0;
-  ChainIter it;
-  ChainIterInit(0, &it, chain);
-  while (n < max) {
-    auto* item = static_cast<const uint8_t*>(ChainNext(&it));
-    if (!item) break;
-    out[n++] = item[0];
-  }
-  return n;
-}
-

@@ -10,6 +10,7 @@
 #include "mbcs.h"
 #include "openfile.h"
 #include "recalc.h"
+#include "sortorders.h"
 #include "wkscipher.h"
 #include "wksformat.h"
 #include "view.h"

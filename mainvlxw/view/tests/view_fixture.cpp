@@ -92,13 +92,6 @@ int AutoMacroSuppressTake() {
   return s;
 }
 
-// An insertion sort through the caller's steps.
-int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep swap) {
-  ViewLog().sortCalls.push_back(count);
-  for (int i = 1; i < count; ++i)
-    for (int j = i; j > 0 && compare(j - 1, j) > 0; --j) swap(j - 1, j);
-  return 0;
-}
 
 
 int LineTableEnsure(int) { return ViewLog().lineTableFails ? 9218 : 0; }

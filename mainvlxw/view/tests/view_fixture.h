@@ -16,7 +16,6 @@ struct ViewTestLog {
   std::vector<std::string> macros;   // RecordMacro texts: "{<3756> \"<4061>\"}"
   std::vector<uint16_t> cancels;              // CommandCancel codes
   int suppressNext = 0;                       // AutoMacroSuppressTake
-  std::vector<int> sortCalls;                 // IndexQuickSort counts
   int lineTableFails = 0;                     // LineTableEnsure answers 9218
 };
 ViewTestLog& ViewLog();

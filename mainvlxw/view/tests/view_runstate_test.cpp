@@ -176,8 +176,6 @@ TEST_F(RunState, MessageIdsSortOrdersTheOffsetsByTheirTexts) {
   EXPECT_EQ(MessageIdsSort(0, untouched, 4061), 1);
   EXPECT_EQ(untouched[0], 77);
   EXPECT_EQ(untouched[1], 78);
-  ASSERT_EQ(ViewLog().sortCalls.size(), 2u);
-  EXPECT_EQ(ViewLog().sortCalls[1], 0);
 }
 
 TEST_F(RunState, ChangeRecordsAreClearedWithFullMasks) {

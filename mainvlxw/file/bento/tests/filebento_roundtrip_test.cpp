@@ -6,7 +6,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "argref.h"
 #include "arith.h"
 #include "filebento_fixture.h"
 #include "filebento_read.h"
@@ -22,6 +24,7 @@
 #include "pool.h"
 #include "rangedesc.h"
 #include "recalc.h"
+#include "sortorders.h"
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksread.h"
@@ -129,6 +132,56 @@ TEST_F(Container, SavedFileIsRecordsThenContainerAndReadsBack) {
   EXPECT_EQ(RangeNameFind("SALES", file_, &found), 1);
   // Nothing of the read is left on the disk: the file is as it was saved.
   EXPECT_EQ(readFile("RT.WK4"), b);
+}
+
+// The range sort's settings go with the file: the data range and the keys
+// as hidden names, the keys' orders as the order list, for both kinds.
+TEST_F(Container, SortSettingsSurviveASaveAndARead) {
+  build();
+  struct Key {
+    const char* name;
+    CellAddr start, end;
+  } names[] = {
+      {"\x19" "DS0", MakeCellAddr(0, 0, 1), MakeCellAddr(3, 0, 6)},
+      {"\x19\x01XS", MakeCellAddr(2, 0, 1), MakeCellAddr(2, 0, 1)},
+      {"\x19\x02XS", MakeCellAddr(0, 0, 4), MakeCellAddr(0, 0, 4)},
+      {"\x19\x03XS", MakeCellAddr(3, 0, 1), MakeCellAddr(3, 0, 1)},
+  };
+  const std::vector<int> orders = {1, 0, 1};
+  for (uint16_t kind : {uint16_t(4096), uint16_t(4098)}) {
+    for (const Key& k : names) {
+      RangeDesc d;
+      MakeRangeDesc(&d, k.start, k.end);
+      ASSERT_NE(NameItemCreateRange(kRefRangeName, k.name, file_, &d), nullptr);
+    }
+    for (size_t i = 0; i < orders.size(); ++i)
+      ASSERT_EQ(SortOrderSetByCode(int(i) + 1, uint8_t(orders[i]), file_), 0);
+    const std::string name = kind == 4096 ? "SORT.WK3" : "SORT.WK4";
+    ASSERT_EQ(save(name, kind), 0) << kind;
+    clearSheet();
+    ASSERT_EQ(SortOrderListClear(file_), 0);
+    ASSERT_EQ(readBack(name), 0) << kind;
+    uint8_t got[kSortKeysMax];
+    const int n = SortOrderEntries(file_, got, kSortKeysMax);
+    EXPECT_EQ(std::vector<int>(got, got + n), orders) << kind;
+    for (const Key& k : names) {
+      NameItemData* found = nullptr;
+      ASSERT_EQ(RangeNameFind(k.name, file_, &found), 1) << kind << " " << int(k.name[1]);
+      RangeDesc d{};
+      ASSERT_EQ(ArgToRange(found, &d, 0), 0);
+      EXPECT_EQ(d.start, k.start) << kind << " " << int(k.name[1]);
+      EXPECT_EQ(d.end, k.end) << kind << " " << int(k.name[1]);
+    }
+    // Saved again as read, the same list goes out.
+    const std::string again = "AGAIN" + name.substr(4);
+    ASSERT_EQ(save(again, kind), 0);
+    clearSheet();
+    ASSERT_EQ(SortOrderListClear(file_), 0);
+    ASSERT_EQ(readBack(again), 0) << kind;
+    EXPECT_EQ(SortOrderEntries(file_, got, kSortKeysMax), int(orders.size())) << kind;
+    clearSheet();
+    ASSERT_EQ(SortOrderListClear(file_), 0);
+  }
 }
 
 TEST_F(Container, ProtectedFileReadsAfterThePasswordCheck) {

@@ -12,6 +12,7 @@
 #include "fileread_fixture.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "sortorders.h"
 #include "pathobj.h"
 #include "rangedesc.h"
 #include "read_neighbours.h"
@@ -216,8 +217,11 @@ TEST_F(Read, RoundTripOfSettingsAndCells) {
   EXPECT_EQ(calc[2], 5);
   EXPECT_EQ(SheetHiddenGet(1), 1);
   EXPECT_EQ(SheetHiddenGet(0), 0);
-  EXPECT_EQ(SortOrderCodeGet(file_, 1), 3);
-  EXPECT_EQ(SortOrderCodeGet(file_, 2), 1);
+  // The sort list's codes become the file's key orders: 3 is no order.
+  uint8_t orders[4] = {};
+  ASSERT_EQ(SortOrderEntries(file_, orders, 4), 2);
+  EXPECT_EQ(orders[0], kSortEntryUnset);
+  EXPECT_EQ(orders[1], kSortEntryDescending);
   long double s1 = 0, s2 = 0, s3 = 0;
   EXPECT_EQ(FileGetRealSettings(file_, &s1, &s2, &s3), 4);
   EXPECT_EQ(s1, 1.25L);
