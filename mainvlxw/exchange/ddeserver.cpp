@@ -1158,8 +1158,9 @@ void LinksUndoReplayed() {
 
 // ---------------------------------------------------------------- execute text
 
-int DdeExecuteParse(const char* text, uint32_t size, std::vector<std::string>* lines) {
-  lines->clear();
+namespace {
+
+int executeParse(const char* text, uint32_t size, std::vector<std::string>* lines) {
   if (!text) return 1;
   const char* end = static_cast<const char*>(std::memchr(text, 0, size));
   const std::string s(text, end ? size_t(end - text) : size_t(size));
@@ -1223,11 +1224,17 @@ int DdeExecuteParse(const char* text, uint32_t size, std::vector<std::string>* l
       known = true;
     }
   }
-  if (!known) {
-    lines->clear();
-    return 1;
-  }
-  return 0;
+  return known ? 0 : 1;
+}
+
+}  // namespace
+
+// A refused text gives no lines, not those of the commands before the fault.
+int DdeExecuteParse(const char* text, uint32_t size, std::vector<std::string>* lines) {
+  lines->clear();
+  const int refused = executeParse(text, size, lines);
+  if (refused) lines->clear();
+  return refused;
 }
 
 // ---------------------------------------------------------------- System topic

@@ -628,6 +628,9 @@ TEST(DdeExecuteText, CommandsBecomeMacroLines) {
       {"[run(\"x\"y)]", 1, {}},
       {"[elevenchars(1)]", 1, {}},
       {"[tencharsss(1)][run(1)]", 0, {"1"}},
+      // A fault after a good command refuses the whole text.
+      {"[run(1)][x", 1, {}},
+      {"[macro(\"say \"\"hi\"\"\",2)][r", 1, {}},
       {"", 1, {}},
   };
   for (const Case& c : cases) {
