@@ -858,8 +858,10 @@ __attribute__((always_inline)) inline int LinearCell(CellAddr a, long double* v,
   return span;
 }
 
-// One operand at p, its value in *v and p moved past it: its bound, or -1
-// when the walk does not take it (or p holds no operand).
+// One operand at p, its value in *v and p moved past it: its bound, -1
+// when the walk does not take it, kNotOperand (p unmoved) for an element
+// that is no operand.
+constexpr int kNotOperand = -2;
 __attribute__((always_inline)) inline int LinearOperand(const uint8_t*& p, long double* v,
                                                        const FormulaCellHeader* near) {
   const uint8_t c = *p;
@@ -879,7 +881,7 @@ __attribute__((always_inline)) inline int LinearOperand(const uint8_t*& p, long 
     p += 11;
     return span;
   }
-  return -1;
+  return kNotOperand;
 }
 
 __attribute__((always_inline)) inline bool IsUnary(uint8_t c) { return c == kFcNegate || c == kFcPlus || c == kFcParen; }
@@ -901,17 +903,20 @@ __attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long do
   long double acc;
   int span = LinearOperand(p, &acc, near);
   if (span < 0) return kLinearNo;
-  if (IsUnary(*p)) {
-    bool negate = false;
-    p = LinearUnary(p, &negate);
-    if (negate) acc = -acc;
-  }
-  // Bare operands keep their bytes: the stack walk's case.
-  if (*p == kFcEnd) return kLinearNo;
-  do {
+  bool computed = false;
+  for (;;) {
     long double x;
     const int xSpan = LinearOperand(p, &x, near);
-    if (xSpan < 0) return kLinearNo;
+    if (xSpan < 0) {
+      if (xSpan != kNotOperand) return kLinearNo;
+      // The end, or unary operators of the value so far (rare).
+      if (*p == kFcEnd) break;
+      if (!IsUnary(*p)) return kLinearNo;
+      bool negate = false;
+      p = LinearUnary(p, &negate);
+      if (negate) acc = -acc;
+      continue;
+    }
     uint8_t c = *p;
     if (unsigned(c - kFcAdd) > 3u) {
       bool negate = false;
@@ -933,13 +938,11 @@ __attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long do
       return kLinearNo;
     }
     if (span > kSpanMax) return kLinearNo;
+    computed = true;
     ++p;
-    if (IsUnary(*p)) {
-      bool negate = false;
-      p = LinearUnary(p, &negate);
-      if (negate) acc = -acc;
-    }
-  } while (*p != kFcEnd);
+  }
+  // Bare operands keep their bytes: the stack walk's case.
+  if (!computed) return kLinearNo;
   // Code of fewer bytes than the node limit has fewer nodes.
   if (p - code >= kLeanNodes && LeanNodeCount(code) > kLeanNodes) return kLinearNo;
   *value = acc;
