@@ -1505,9 +1505,15 @@ int CommandRunFromRequest(void* p) {
   c.savedExit = EngineExitWord();
   // The return point: a sequence without routine whose link, alternative
   // and failure nodes all name the level the request came from.
+  uint8_t* tree = CmdTreeBytes();
   uint16_t back = previous;
   const uint8_t prevKind = static_cast<uint8_t>(CmdTreeFlags(previous) & kCmdKindMask);
-  if (prevKind != kCmdSequence && prevKind != kCmdCommand) {
+  if (previous == kCmdReturnNode) {
+    // A request made before the engine left the return point of the one
+    // before (pointing again after the next operator) returns where that one
+    // did: a return point naming itself would never be left.
+    back = static_cast<uint16_t>(tree[kCmdReturnLink] | tree[kCmdReturnLink + 1] << 8);
+  } else if (prevKind != kCmdSequence && prevKind != kCmdCommand) {
     const CmdStackEntry* top = CmdStackTop();
     if (top) {
       back = top->node;
@@ -1519,7 +1525,6 @@ int CommandRunFromRequest(void* p) {
       }
     }
   }
-  uint8_t* tree = CmdTreeBytes();
   tree[kCmdReturnLink] = static_cast<uint8_t>(back);
   tree[kCmdReturnLink + 1] = static_cast<uint8_t>(back >> 8);
   tree[kCmdReturnLink + 2] = tree[kCmdReturnLink + 3] = 0;

@@ -421,6 +421,46 @@ TEST_F(PromptTest, AnsweredRequestsHandTheirTextAndRefuseUnknownKinds) {
   EXPECT_EQ(CommandRunFromRequest(nullptr), -1);
 }
 
+// Pointing again after the next operator asks for a range while the engine
+// still stands at the return point of the first request: the second one
+// returns where the first did.
+PromptRequest g_again{};
+uint16_t ReturnLink() {
+  const uint8_t* tree = CmdTreeBytes();
+  return static_cast<uint16_t>(tree[kCmdReturnLink] | tree[kCmdReturnLink + 1] << 8);
+}
+void CompletedAndAskAgain(const PromptResult& r) {
+  g_results.push_back(r);
+  if (g_results.size() == 1) {
+    EXPECT_EQ(EngineCurrentNode(), kCmdReturnNode);
+    EXPECT_EQ(CommandRunFromRequest(&g_again), 0);
+  }
+}
+
+TEST_F(PromptTest, ARequestMadeAtTheReturnPointReturnsWhereTheOneBeforeDid) {
+  PromptRequestOwner owner{CompletedAndAskAgain, nullptr};
+  PromptRequest req{};
+  req.flags = kCmdTextPrompt;
+  req.owner = &owner;
+  req.data.text.maxLength = 20;
+  req.data.text.editFlags = 5;
+  g_again = req;
+  EngineNodeSet(Node("keys"));
+  ASSERT_EQ(CommandRunFromRequest(&req), 0);
+  const uint16_t first = ReturnLink();
+  ASSERT_NE(first, kCmdReturnNode);
+  Loop();
+  Type("a");
+  Keys({key::kEnter});
+  ASSERT_EQ(g_results.size(), 1u);
+  ASSERT_EQ(ReturnLink(), first) << "the second request would return to its own return point";
+  Type("b");
+  Keys({key::kEnter});
+  ASSERT_EQ(g_results.size(), 2u);
+  Loop();
+  EXPECT_NE(EngineCurrentNode(), kCmdReturnNode);
+}
+
 TEST_F(PromptTest, MenusChooseByKeysAndComeBackWithTheirSelection) {
   RunFrom("menu");
   EXPECT_EQ(EngineCurrentNode(), Node("menu_keys"));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cellentry.h"
+#include "command.h"
 #include "program_keys.h"
 #include "view_fixture.h"
 
@@ -109,6 +110,17 @@ TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
     Chars("+");
     Keys({VK_UP, VK_RIGHT, VK_RETURN});
     EXPECT_EQ(Contents(MakeCellAddr(3, 0, 0)), "+E1");
+  }
+  {
+    SCOPED_TRACE("Pointing again after the next operator, then Enter, enters the formula with both cells");
+    Keys({VK_DOWN});
+    ASSERT_EQ(CellPointerAddress(), MakeCellAddr(3, 0, 1));
+    Chars("+");
+    Keys({VK_UP});
+    Chars("+");
+    Keys({VK_UP, VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 1)), "+D1+D1");
+    EXPECT_TRUE(ModeIsReady()) << "the engine is back at ready";
   }
   ViewProgramEnd();
 }
