@@ -50,6 +50,7 @@
 #include "statusbar.h"
 #include "shell.h"
 #include "slots.h"
+#include "sortorders.h"
 #include "undo.h"
 #include "valstack.h"
 #include "view.h"
@@ -898,6 +899,7 @@ int getState(const Request& r) {
     case 1050: r.word(command == 3991); return 0;
     case 1054: r.word(AutoSaveEnabled()); return 0;
     case 778: return sortKeyAscending(r, 1);
+    case 779: return sortKeyAscending(r, SortExtraKeyIndex() + 2);
     case 819: return sortKeyAscending(r, statusIn);
     case 1051: r.word(StatusBarStateGet() != 0 ? 1 : 0); return 0;
     case 772: {
@@ -979,13 +981,15 @@ int getState(const Request& r) {
 // ------------------------------------------------------------ range texts
 
 constexpr uint8_t kAllRelative = 0x3F;
-constexpr uint16_t kPropPrimaryKeyRange = 468, kPropSecondaryKeyRange = 469, kPropSortKeyRange = 475;
-constexpr int kSortKeysMax = 255;
+constexpr uint16_t kPropPrimaryKeyRange = 468, kPropSecondaryKeyRange = 469, kPropExtraKeyRange = 470,
+                   kPropSortKeyRange = 475;
 constexpr uint16_t kDesignatorSortKey = 0x301C;
-// A setting whose owner is not there to take it.
-constexpr int kMsgUnavailable = msg::kLibraryMissing;
 // Property 475 asked for a key number outside 1 to 255.
 constexpr int kResultNoSuchSortKey = 0xFFFF;
+constexpr uint16_t kPropSortKeyOrder = 819;
+// A key number past the next new key, or an order that is none.
+constexpr int kMsgSortKeyRefused = 9395;
+constexpr int kMsgNotPlainRange = 9541;
 
 // The range texts that the range fields of dialogs keep, one per slot of
 // the designator's index: a text as it was set (a range or a range name,
@@ -1102,10 +1106,15 @@ int getRange(const Request& r) {
     return 0;
   }
   // The range of one of the current file's sort keys: 468 the primary, 469
-  // the secondary, 475 the key numbered in the status word (1 to 255). A
-  // key without a range proposes the cell pointer, but for 469.
-  if (n == kPropSortKeyRange || n == kPropPrimaryKeyRange || n == kPropSecondaryKeyRange) {
-    const int key = n == kPropPrimaryKeyRange ? 1 : n == kPropSecondaryKeyRange ? 2 : r.status != nullptr ? *r.status : 0;
+  // the secondary, 470 the extra key chosen before, 475 the key numbered in
+  // the status word (1 to 255). A key without a range proposes the cell
+  // pointer, but for 469.
+  if (n == kPropSortKeyRange || n == kPropPrimaryKeyRange || n == kPropSecondaryKeyRange || n == kPropExtraKeyRange) {
+    const int key = n == kPropPrimaryKeyRange     ? 1
+                    : n == kPropSecondaryKeyRange ? 2
+                    : n == kPropExtraKeyRange     ? SortExtraKeyIndex() + 2
+                    : r.status != nullptr         ? *r.status
+                                                  : 0;
     if (key < 1 || key > kSortKeysMax) return kResultNoSuchSortKey;
     sortKeyRangeText(key, buffer, sizeof buffer);
     if (buffer[0] == '\0' && n != kPropSecondaryKeyRange) cellPointerText(false, buffer, sizeof buffer);
@@ -1889,8 +1898,6 @@ int setState(uint16_t property, const void* value) {
       if (v != 0) AutoSaveFlagSet(1, 1);
       else AutoSaveFlagClear(1);
       return 0;
-    // A sort key's order is the sort layer's to store.
-    case 819: return kMsgUnavailable;
     case 841: {
       // Without the map library or its entry nothing changes.
       using SetFn = int16_t (*)(uint8_t value);
@@ -1900,6 +1907,52 @@ int setState(uint16_t property, const void* value) {
     default:
       return 0;
   }
+}
+
+// The key the status word numbers, when it is a key there is or the next
+// new one; 0 when it is not.
+int sortKeyNumbered(const uint16_t* status) {
+  const int key = status != nullptr ? *status : 0;
+  if (key < 1 || key > kSortKeysMax || key > SortKeyCount() + 1) return 0;
+  return key;
+}
+
+// Property 819 set: the order byte (0 ascending, 1 descending) of the key
+// the status word numbers, the list as it was kept for undo.
+int sortKeyOrderSet(const uint16_t* status, const void* value) {
+  const int key = sortKeyNumbered(status);
+  const int16_t file = CurrentFile();
+  if (key == 0 || value == nullptr || file < 0) return kMsgSortKeyRefused;
+  const uint8_t order = *static_cast<const uint8_t*>(value);
+  if (order != kSortEntryAscending && order != kSortEntryDescending) return kMsgSortKeyRefused;
+  if (const int e = SortOrderListSaveUndo(file)) return e;
+  return SortOrderSetByCode(key, order, file);
+}
+
+// Property 475 set: the range becomes that of the key the status word
+// numbers, under the key's hidden name. A new key takes the order a key
+// without one is shown with (descending); a key there is keeps its order.
+int sortKeyRangeSet(const uint16_t* status, const void* value) {
+  const int key = sortKeyNumbered(status);
+  const int16_t file = CurrentFile();
+  if (key == 0 || value == nullptr || file < 0) return kMsgSortKeyRefused;
+  PropRangeRecord rec;
+  std::memcpy(&rec, value, sizeof rec);
+  RangeDesc d{};
+  if (rec.reference != nullptr) {
+    if (ArgIsNotPlainRange(rec.reference) != 0 || ArgToRange(rec.reference, &d, 0) != 0) return kMsgNotPlainRange;
+  } else {
+    std::memcpy(&d, rec.range, sizeof d);
+  }
+  const char name[] = {'\x19', char(key), 'X', 'S', '\0'};
+  NameItemData* item = nullptr;
+  // The dictionary keeps a hidden name's entry for its next definition.
+  if (RangeNameFind(name, file, &item)) NameItemDrop(item);
+  if (NameItemCreateRange(kRefRangeName, name, file, &d) == nullptr) return msg::kOutOfMemory;
+  uint8_t orders[kSortKeysMax];
+  if (key <= SortOrderEntries(file, orders, kSortKeysMax)) return 0;
+  if (const int e = SortOrderListSaveUndo(file)) return e;
+  return SortOrderSetByCode(key, kSortEntryDescending, file);
 }
 
 // Family 3: the reference record (as the check of typed text fills it)
@@ -1960,21 +2013,20 @@ int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t*
   return PropertyDispatch(property, designator, out, status, context, kPropertyTextMax);
 }
 
-int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t*, int16_t) {
+int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t* status, int16_t) {
   if (designator < 0x2000 || designator > 0x9FFF) return 0;
   switch (familyOf(designator)) {
     case kFamilyRange: {
       const int e = setRange(designator, value);
-      // The range also belongs to the sort key the status word numbers,
-      // which only the sort layer can store: without it the key is not
-      // reported set.
+      // The range also becomes that of the sort key the status word numbers.
       if (e == 0 && numberOf(property) == kPropSortKeyRange && designator == kDesignatorSortKey)
-        return kMsgUnavailable;
+        return sortKeyRangeSet(status, value);
       return e;
     }
     case kFamilyText:
       return setText(property, designator, value);
     case kFamilyState:
+      if (numberOf(property) == kPropSortKeyOrder) return sortKeyOrderSet(status, value);
       return setState(property, value);
     case kFamilyNumber:
       return setNumber(property, value);

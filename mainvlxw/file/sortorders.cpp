@@ -24,6 +24,7 @@ uint8_t g_ascending = 0;
 uint8_t g_descending = 0;
 bool g_lettersLoaded = false;
 uint32_t g_currentOrder = 0;
+int g_extraIndex = 1;
 
 void lettersReady() {
   if (!g_lettersLoaded) SortOrderLettersLoad();
@@ -219,6 +220,15 @@ int SortOrderListUndo(void* data, uint16_t size) {
   }
   FileSetRec12List(file, rebuilt);
   return 0;
+}
+
+int SortExtraKeyIndex() { return g_extraIndex; }
+
+void SortNextExtraKey() {
+  const int16_t file = CurrentFile();
+  const ChainList* list = file >= 0 ? listOf(file) : nullptr;
+  const int count = list != nullptr ? ChainCount(list, kListSlot) : 0;
+  g_extraIndex = count - 1 < 1 ? 1 : count - 1 > kSortExtraIndexMax ? kSortExtraIndexMax : count - 1;
 }
 
 void SortOrderListUndoInit() { UndoTypeHandlerSet(kUndoSortOrders, SortOrderListUndo); }

@@ -65,3 +65,11 @@ int SortOrderListClear(int16_t file);
 int SortOrderListUndo(void* data, uint16_t size);
 // SortOrderListUndoInit: registers the replay of kind 30.
 void SortOrderListUndoInit();
+
+// The extra key being edited is key (index + 2); the index runs from 1 to
+// 253 and starts at 1.
+constexpr int kSortExtraIndexMax = 253;
+int SortExtraKeyIndex();
+// SortNextExtraKey: the index becomes the current file's entry count minus
+// 1, at least 1 (also without a list) and at most 253.
+void SortNextExtraKey();

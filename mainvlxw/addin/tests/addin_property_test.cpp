@@ -27,6 +27,8 @@
 #include "currency.h"
 #include "settings.h"
 #include "slots.h"
+#include "sortorders.h"
+#include "argref.h"
 #include "command.h"
 #include "hostgate.h"
 #include "intl.h"
@@ -1242,11 +1244,29 @@ TEST_F(Properties, ASortKeysOrderIsToldByItsNumber) {
     EXPECT_EQ(std::get<0>(state(819, key)), 0);
     EXPECT_EQ(std::get<2>(state(819, key)), kPropStatusUnserved) << key;
   }
-  const uint8_t descending = 1;
-  uint16_t key = 1;
-  EXPECT_EQ(PropertySet(819, 0x600B, &descending, &key, kPropContextNone), msg::kLibraryMissing)
-      << "only the sort layer stores a key's order";
-  EXPECT_EQ(std::get<1>(state(778, 0)), 1);
+  EXPECT_EQ(std::get<1>(state(779, 0)), 1) << "the extra key chosen before is key 3";
+  // A set takes a key there is or the next new one, and an order of 0 or 1.
+  struct SetCase {
+    uint16_t key;
+    uint8_t order;
+    int result;
+    std::vector<int> entries;
+  };
+  const SetCase sets[] = {
+      {1, 1, 0, {1, 1, 0}},      {3, 1, 0, {1, 1, 1}},      {4, 0, 0, {1, 1, 1, 0}},
+      {6, 0, 9395, {1, 1, 1, 0}}, {0, 0, 9395, {1, 1, 1, 0}}, {2, 2, 9395, {1, 1, 1, 0}},
+      {2, 0, 0, {1, 0, 1, 0}},
+  };
+  for (const SetCase& c : sets) {
+    uint16_t key = c.key;
+    const uint8_t order = c.order;
+    EXPECT_EQ(PropertySet(819, 0x600B, &order, &key, kPropContextNone), c.result) << c.key << " " << int(c.order);
+    uint8_t got[255];
+    const int n = SortOrderEntries(CurrentFile(), got, 255);
+    EXPECT_EQ(std::vector<int>(got, got + n), c.entries) << c.key << " " << int(c.order);
+  }
+  EXPECT_EQ(std::get<1>(state(778, 0)), 0);
+  EXPECT_EQ(std::get<1>(state(819, 4)), 1);
 }
 
 // Properties 468, 469 and 475: a sort key's range by the key's number (475
@@ -1259,8 +1279,7 @@ TEST_F(Properties, ASortKeysRangeIsReadByItsNumber) {
   ASSERT_EQ(r.size(), 2u);
   PropRangeRecord kept{};
   ASSERT_EQ(PropertyTextValidate(uint32_t(475) << 16 | 0x301C, "A1..A3", &kept), 0);
-  EXPECT_EQ(PropertySet(475, 0x301C, &kept, nullptr, kPropContextNone), msg::kLibraryMissing)
-      << "only the sort layer stores a key's range";
+  EXPECT_EQ(PropertySet(475, 0x301C, &kept, nullptr, kPropContextNone), 9395) << "no key number";
   const std::string pointer = cellPointer(false);
   struct Case {
     uint16_t property, key;
@@ -1268,7 +1287,7 @@ TEST_F(Properties, ASortKeysRangeIsReadByItsNumber) {
     std::string out;
   };
   const Case cases[] = {
-      {468, 0, 0, r[0]},     {469, 0, 0, ""},          {475, 1, 0, r[0]},     {475, 2, 0, pointer},
+      {468, 0, 0, r[0]},     {469, 0, 0, ""},          {470, 0, 0, r[1]},     {475, 1, 0, r[0]},     {475, 2, 0, pointer},
       {475, 3, 0, r[1]},     {475, 4, 0, pointer},     {475, 255, 0, pointer}, {475, 0, 0xFFFF, ""},
       {475, 256, 0xFFFF, ""},
   };
@@ -1279,6 +1298,53 @@ TEST_F(Properties, ASortKeysRangeIsReadByItsNumber) {
   }
   SortKeys two{{0, 0}, {1, 5}};
   EXPECT_EQ(get(469, 0x301C).out, two.ranges()[1]) << "a secondary key with a range";
+}
+
+// Property 475 set: the range becomes the key's under its hidden name; a
+// new key is appended as descending, a key there is keeps its order, and a
+// number past the next new key (as add-ins count the keys) is refused.
+TEST_F(Properties, ASortKeysRangeIsSetByItsNumber) {
+  SortKeys keys{{0, -1}, {0, -1}};
+  struct Case {
+    uint16_t key;
+    const char* text;
+    int result;
+    std::vector<int> entries;
+    CellAddr start, end;
+  };
+  const int16_t sheet = CurrentSheet();
+  const Case cases[] = {
+      {1, "B2..B6", 0, {0, 0}, MakeCellAddr(1, sheet, 1), MakeCellAddr(1, sheet, 5)},
+      // A secondary key without a range is not counted: key 3 is not next.
+      {3, "C1", 9395, {0, 0}, 0, 0},
+      {2, "C1", 0, {0, 0}, MakeCellAddr(2, sheet, 0), MakeCellAddr(2, sheet, 0)},
+      {3, "D1", 0, {0, 0, 1}, MakeCellAddr(3, sheet, 0), MakeCellAddr(3, sheet, 0)},
+      {5, "D1", 9395, {0, 0, 1}, 0, 0},
+      {256, "D1", 9395, {0, 0, 1}, 0, 0},
+      {1, "E1..E2", 0, {0, 0, 1}, MakeCellAddr(4, sheet, 0), MakeCellAddr(4, sheet, 1)},
+  };
+  for (const Case& c : cases) {
+    PropRangeRecord rec{};
+    ASSERT_EQ(PropertyTextValidate(uint32_t(475) << 16 | 0x301C, c.text, &rec), 0) << c.text;
+    uint16_t key = c.key;
+    EXPECT_EQ(PropertySet(475, 0x301C, &rec, &key, kPropContextNone), c.result) << c.key;
+    uint8_t got[255];
+    const int n = SortOrderEntries(CurrentFile(), got, 255);
+    EXPECT_EQ(std::vector<int>(got, got + n), c.entries) << c.key;
+    if (c.result != 0) continue;
+    const char name[] = {'\x19', char(c.key), 'X', 'S', '\0'};
+    NameItemData* item = nullptr;
+    ASSERT_EQ(RangeNameFind(name, CurrentFile(), &item), 1) << c.key;
+    RangeDesc d{};
+    ASSERT_EQ(ArgToRange(item, &d, 0), 0);
+    EXPECT_EQ(d.start, c.start) << c.key;
+    EXPECT_EQ(d.end, c.end) << c.key;
+  }
+  for (int k : {1, 2, 3}) {
+    const char name[] = {'\x19', char(k), 'X', 'S', '\0'};
+    NameItemData* item = nullptr;
+    if (RangeNameFind(name, CurrentFile(), &item)) NameItemUndefine(item);
+  }
 }
 
 // Property 770: the current file's regression intercept, 1 when forced to

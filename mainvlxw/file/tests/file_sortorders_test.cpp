@@ -124,6 +124,19 @@ TEST_F(SortOrders, KeyCountOfValidAndInvalidLists) {
   }
 }
 
+TEST_F(SortOrders, NextExtraKeyFollowsTheEntryCount) {
+  ASSERT_EQ(CurrentFile(), kFile);
+  struct Case {
+    int entries;
+    int index;
+  } cases[] = {{0, 1}, {2, 1}, {3, 2}, {5, 4}, {254, 253}, {255, 253}};
+  for (const Case& c : cases) {
+    setList(std::vector<int>(size_t(c.entries), 0));
+    SortNextExtraKey();
+    EXPECT_EQ(SortExtraKeyIndex(), c.index) << c.entries;
+  }
+}
+
 TEST_F(SortOrders, ClearIsUndone) {
   ASSERT_EQ(SortOrderSet(1, 'D', kFile), 0);
   ASSERT_EQ(SortOrderSet(2, 'A', kFile), 0);
