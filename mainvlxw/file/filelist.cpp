@@ -306,6 +306,19 @@ int FileFirstSheet(int16_t id) {
   OpenFileRec* p = FilePredecessor(id);
   return p ? p->lastSheet + 1 : 0;
 }
+int FileSheetRun(int16_t id, int* last) {
+  // One walk: every address read asks for its file's run.
+  int first = 0;
+  for (OpenFileRec* r = OpenFileList; r; r = r->next) {
+    if (r->id == id) {
+      if (last) *last = r->lastSheet;
+      return first;
+    }
+    first = r->lastSheet + 1;
+  }
+  if (last) *last = 0;
+  return 0;
+}
 int FileFirstSheetOfSheet(int sheet) {
   OpenFileRec* r = FileRecordBySheet(sheet);
   return r ? FileFirstSheet(r->id) : 0;

@@ -56,6 +56,15 @@ int CellAddrValid(unsigned column, unsigned row, unsigned sheet);
 // separator, one of ; ) + - * / ^ # < > = & ( or the terminator. Host
 // service 154.
 int IsNameDelimiter(MbcsChar c);
+// NameDelimiterFixed: the delimiters other than the argument separator, one
+// bit test for readers that ask for every character: IsNameDelimiter(c) is
+// NameDelimiterFixed(c) || c == IntlArgSeparator().
+inline bool NameDelimiterFixed(MbcsChar c) {
+  constexpr uint64_t kFixed = (1ull << 0) | (1ull << '(') | (1ull << ';') | (1ull << ')') | (1ull << '+') |
+                              (1ull << '-') | (1ull << '*') | (1ull << '/') | (1ull << '#') | (1ull << '<') |
+                              (1ull << '>') | (1ull << '=') | (1ull << '&');
+  return c < 64 ? ((kFixed >> c) & 1) != 0 : c == '^';
+}
 
 // Number, letter and prefix writers (no terminator). Host services 152,
 // 151 and 153 for EmitUnsigned, EmitSigned and EmitSheetPrefix.

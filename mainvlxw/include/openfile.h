@@ -258,6 +258,9 @@ int16_t CurrentFile();                       // 503
 int FileFirstSheet(int16_t id);              // 499
 int FileFirstSheetOfSheet(int sheet);        // 1156
 int FileLastSheet(int16_t id);
+// FileSheetRun: FileFirstSheet and FileLastSheet of an open file (id >= 0)
+// in one walk; 0 and 0 when no open file has the id.
+int FileSheetRun(int16_t id, int* last);
 int FileSheetCount(int16_t id);              // 498
 int LastSheetOfAll();                        // 110
 int16_t FileNextId(int16_t id);              // 512

@@ -47,7 +47,10 @@ struct PendingAddin {
 
 class Compiler {
  public:
-  Compiler(const char* text, CellAddr home, uint8_t* out) : text_(text), pos_(text), home_(home), out_(out) {}
+  // The punctuation is read once: a compile asks for it at nearly every
+  // character and nothing changes it meanwhile.
+  Compiler(const char* text, CellAddr home, uint8_t* out)
+      : text_(text), pos_(text), home_(home), out_(out), separator_(IntlArgSeparator()), point_(IntlDecimalPoint()) {}
 
   int Run(uint16_t* bytesRead, uint16_t* codeLength, int rangeCheck);
 
@@ -94,6 +97,7 @@ class Compiler {
     unsigned c = FnCode(entry);
     return (c == kFcExtended && extCount_ > 0) ? ext_[extCount_ - 1] : c;
   }
+  bool Delimiter(uint8_t c) const { return NameDelimiterFixed(c) || c == separator_; }
   void FreeAddins() {
     for (int i = 0; i < addinCount_; ++i) MemFree(addins_[i].copy, addins_[i].length);
     addinCount_ = 0;
@@ -103,6 +107,8 @@ class Compiler {
   const char* pos_;
   CellAddr home_;
   uint8_t* out_;
+  const uint8_t separator_;
+  const uint8_t point_;
   int used_ = 0;
   // Read only below their counts, so left unset: a compile is short and
   // these would otherwise be cleared each time.
@@ -127,7 +133,7 @@ void Compiler::ReadOperands() {
       Push(kOperandValue);
       continue;
     }
-    if ((c >= '0' && c <= '9') || uint8_t(c) == IntlDecimalPoint()) {
+    if ((c >= '0' && c <= '9') || uint8_t(c) == point_) {
       if (!MayBeSheetName() || !TryReference()) ReadNumber();
       continue;
     }
@@ -216,7 +222,7 @@ bool Compiler::MayBeSheetName() const {
   for (const char* q = pos_;; ++q) {
     const uint8_t b = uint8_t(*q);
     if (b == ':' || b >= 0x80) return true;
-    if (IsNameDelimiter(b)) return false;
+    if (Delimiter(b)) return false;
   }
 }
 
@@ -225,7 +231,7 @@ bool Compiler::TryReference() {
   RangeDesc d{};
   int r = RangeParse(&p, int(CellAddrSheet(home_)), &d, 0);
   if (r == 4) FormulaFail(-1);
-  if ((r != 0 && r != 1) || !(IsNameDelimiter(uint8_t(*p)) || *p == ' ')) return false;
+  if ((r != 0 && r != 1) || !(Delimiter(uint8_t(*p)) || *p == ' ')) return false;
   pos_ = p;
   if (r == 1 && !InRangePosition()) {
     EmitCell(d.start, d.flags & 7);
@@ -248,7 +254,7 @@ void Compiler::ReadNumber() {
   unsigned digits = 0;
   while (used < 9 && pos_[used] >= '0' && pos_[used] <= '9') digits = digits * 10 + unsigned(pos_[used++] - '0');
   const uint8_t after = uint8_t(pos_[used]);
-  const uint8_t point = IntlDecimalPoint();
+  const uint8_t point = point_;
   const bool integer = used > 0 && used < 9 && point != 0 && after < 0x80 && !(after >= '0' && after <= '9') &&
                        after != 'E' && after != 'e' && after != '%' && after != point;
   if (integer) {
@@ -289,7 +295,7 @@ void Compiler::ReadFunction() {
   if (!(pos_[0] == '<' && pos_[1] == '<')) {
     const char* start = pos_;
     const char* p = pos_;
-    while (*p && *p != ' ' && !IsNameDelimiter(uint8_t(*p))) ++p;
+    while (*p && *p != ' ' && !Delimiter(uint8_t(*p))) ++p;
     int length = int(p - start);
     unsigned code = (length > 0 && length <= kNameMax) ? AtFunctionByName(start, length) : 0;
     if (code != 0) {
@@ -342,7 +348,7 @@ int Compiler::ReadOperator() {
     }
     return -1;
   }
-  uint8_t sep = IntlArgSeparator();
+  const uint8_t sep = separator_;
   if (c == ',' && sep != ',') return -1;
   int tok = -1;
   switch (c) {

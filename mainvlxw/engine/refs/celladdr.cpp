@@ -33,16 +33,9 @@ int CellAddrValid(unsigned column, unsigned row, unsigned sheet) {
 }
 
 int IsNameDelimiter(MbcsChar c) {
-  // Asked for nearly every character of every formula entered: the fixed
-  // delimiters below '@' are one bit test, the settings read only after.
-  constexpr uint64_t kFixed = (1ull << 0) | (1ull << '(') | (1ull << ';') | (1ull << ')') | (1ull << '+') |
-                              (1ull << '-') | (1ull << '*') | (1ull << '/') | (1ull << '#') | (1ull << '<') |
-                              (1ull << '>') | (1ull << '=') | (1ull << '&');
-  if (c < 64) {
-    if ((kFixed >> c) & 1) return 1;
-  } else if (c == '^') {
-    return 1;
-  }
+  // Asked for nearly every character of every formula entered: the settings
+  // are read only after the fixed delimiters.
+  if (NameDelimiterFixed(c)) return 1;
   return c == IntlArgSeparator() ? 1 : 0;
 }
 

@@ -38,10 +38,7 @@ int RangeToFileRelative(int16_t file, RangeDesc* d) {
 int FileSheetSpan(int16_t file, int* last) {
   int l = 0, first = 0;
   if (file >= 0) {
-    if (FileIdExists(file)) {
-      first = FileFirstSheet(file);
-      l = FileLastSheet(file);
-    }
+    first = FileSheetRun(file, &l);
   } else {
     first = ExtFileSheetSpan(file, &l);
     if (first < 0) first = l = 0;
@@ -202,7 +199,7 @@ inline bool PlainCellParse(const char* p, int sheet, CellAddr* out, uint8_t* fla
   } while (*p >= '0' && *p <= '9');
   if (row < 1) return false;
   const uint8_t next = uint8_t(*p);
-  if (next != 0 && (next < 32 || next >= 128 || next == '.' || !IsNameDelimiter(next))) return false;
+  if (next != 0 && (next < 32 || next >= 128 || next == '.' || !(NameDelimiterFixed(next) || next == IntlArgSeparator()))) return false;
   if (f & kRelSheet) g |= kRelColumn;
   else if (g & kRelRow) g |= kRelSheet;
   *flags = g;

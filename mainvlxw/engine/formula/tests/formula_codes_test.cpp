@@ -150,8 +150,8 @@ TEST(FormulaCodes, EveryTextCompilesToTheSameBytes) {
   ASSERT_TRUE(in.good());
   std::vector<std::string> want;
   std::string line;
-  while (std::getline(in, line))
-    if (!line.empty() && line[0] != '#') want.push_back(line);
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) want.push_back(line);
   ASSERT_EQ(want.size(), got.size());
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << "case " << i;
 }

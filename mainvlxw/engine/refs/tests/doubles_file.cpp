@@ -109,6 +109,12 @@ VLX_TEST_DOUBLE int FileFirstSheet(int16_t id) {
 
 VLX_TEST_DOUBLE int FileIdExists(int16_t id) { return id >= 0 && Find(id) != nullptr ? 1 : 0; }
 
+VLX_TEST_DOUBLE int FileSheetRun(int16_t id, int* last) {
+  const File* f = id >= 0 ? Find(id) : nullptr;
+  if (last) *last = f ? f->last : 0;
+  return f ? f->first : 0;
+}
+
 VLX_TEST_DOUBLE int FileLastSheet(int16_t id) {
   const File* f = Find(id);
   return f && id >= 0 ? f->last : 0;
