@@ -155,13 +155,6 @@ void FreeResultText(FormulaCellHeader* h) {
   MemFree(text, sized ? CodeWord(h->result.bytes + 4) : uint16_t(std::strlen(text) + 1));
 }
 
-int CheckUndefinedName(void* record, void*) {
-  const uint8_t* rec = static_cast<const uint8_t*>(record);
-  if (!rec) return 0;
-  uint8_t kind = rec[0] & kRefKindMask;
-  return kind == kRefUndefined || kind == kRefAnyFile ? 1 : 0;
-}
-
 // Links a new formula body in at the address.
 int FormulaBodyLink(CellAddr a, FormulaCellHeader* h) {
   h->addr = a;
@@ -537,7 +530,8 @@ int FormulaCellStore(unsigned sheet, CellAddr a, const uint8_t* code, uint16_t l
   h->codeLengthState = uint16_t(length & 0x0FFF);
   h->flags = flags;
   FormulaResultSetSpecial(h->result, kResultKindNone);
-  if (FormulaRangeOperandsWalk(0, CheckUndefinedName, FormulaCode(h)) >= 0) h->flags |= kFormulaFlagNeedsEval;
+  // Whatever names it refers to, the linking below marks the new formula
+  // due for evaluation; nothing reads the mark before.
   int r = FormulaBodyLink(a, h);
   g_evaluateOnStore = 0;
   return r;

@@ -55,6 +55,9 @@ class Compiler {
   int Run(uint16_t* bytesRead, uint16_t* codeLength, int rangeCheck);
 
  private:
+  bool Plain();
+
+ private:
   // Output.
   void Element(const uint8_t* bytes, int n) {
     if (used_ + n >= kFormulaCodeMax - kFormulaCodeReserve) FormulaFail(kMsgFormulaTooLong);
@@ -545,11 +548,96 @@ int Compiler::Reduce() {
   return 1;
 }
 
+// The formulas most often typed: cell addresses without a sheet part and
+// whole constants 1-16,383 joined by + - * / ^, nothing else, not even a
+// space. Written in one pass with the code, the flags and the depth the
+// general way gives them; false, with nothing kept, for any other text,
+// which the general way then reads from the start (and so fails with its
+// own message at its own character).
+bool Compiler::Plain() {
+  // Punctuation set to one of the characters read here (or no decimal
+  // point) changes their meaning: the general way alone knows it.
+  if (point_ == 0) return false;
+  for (uint8_t c : {separator_, point_})
+    if (c == '$' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || (c >= '0' && c <= '9') ||
+        (Upper(char(c)) >= 'A' && Upper(char(c)) <= 'Z'))
+      return false;
+  constexpr int kRoom = kFormulaCodeMax - kFormulaCodeReserve;
+  const int sheet = int(CellAddrSheet(home_));
+  const char* p = pos_;
+  int used = 0, depth = 0;
+  uint8_t pending[8];  // operator tokens; at most one per precedence level
+  int count = 0;
+  for (;;) {
+    // An operand.
+    const char c = *p;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$') {
+      const char* q = p;
+      RangeDesc d{};
+      if (RangeParse(&q, sheet, &d, 0) != kParseCell) return false;
+      p = q;
+      if (used + 5 >= kRoom) return false;
+      CellAddr withFlags = d.start & ~kRefRelMask;
+      if (d.flags & 1) withFlags |= kRefRelColumn;
+      if (d.flags & 2) withFlags |= kRefRelRow;
+      if (d.flags & 4) withFlags |= kRefRelSheet;
+      out_[used] = kFcCell;
+      CodePutLong(out_ + used + 1, withFlags);
+      used += 5;
+    } else if (c >= '0' && c <= '9') {
+      unsigned v = 0;
+      int n = 0;
+      while (n < 8 && p[n] >= '0' && p[n] <= '9') v = v * 10 + unsigned(p[n++] - '0');
+      if (v < 1 || v > unsigned(kPackedIntegerMax)) return false;
+      p += n;
+      if (used + 3 >= kRoom) return false;
+      out_[used] = kFcPacked;
+      CodePutWord(out_ + used + 1, uint16_t(v << 1));
+      used += 3;
+    } else {
+      return false;
+    }
+    if (++depth > kFormulaDepthMax) return false;
+    // An operator or the end; what ends the operand must be one of them.
+    int tok;
+    switch (*p) {
+      case 0: tok = -1; break;
+      case '+': tok = 0; break;
+      case '-': tok = 1; break;
+      case '*': tok = 2; break;
+      case '/': tok = 3; break;
+      case '^': tok = 4; break;
+      default: return false;
+    }
+    // Left to right at equal precedence, as the general way reduces.
+    const uint8_t prec = tok < 0 ? 0 : kOperatorForms[tok].binaryPrecedence;
+    while (count > 0 && kOperatorForms[pending[count - 1]].binaryPrecedence >= prec) {
+      if (used + 1 >= kRoom) return false;
+      out_[used++] = kOperatorForms[pending[--count]].binaryCode;
+      --depth;
+    }
+    if (tok < 0) break;
+    if (count == int(sizeof pending)) return false;
+    pending[count++] = uint8_t(tok);
+    ++p;
+  }
+  if (used + 1 >= kRoom) return false;
+  out_[used++] = kFcEnd;
+  used_ = used;
+  pos_ = p;
+  return true;
+}
+
 int Compiler::Run(uint16_t* bytesRead, uint16_t* codeLength, int rangeCheck) {
   bool signSkipped = false;
   if (*pos_ == '+') { ++pos_; signSkipped = true; }
   else if (*pos_ == '=') { ++pos_; signSkipped = true; }
   g_formulaCompileFlags = 0;
+  if (Plain()) {
+    if (codeLength) *codeLength = uint16_t(used_);
+    if (bytesRead) *bytesRead = uint16_t(pos_ - text_);
+    return 0;
+  }
   stack_[count_++] = kTokStart;
   try {
     for (;;) {

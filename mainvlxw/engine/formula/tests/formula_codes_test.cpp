@@ -21,6 +21,7 @@
 #include "formula.h"
 #include "formula_fixture.h"
 #include "formula_neighbours.h"
+#include "intl.h"
 #include "rangedesc.h"
 #include "valstack.h"
 
@@ -40,7 +41,18 @@ const char* const kEntryTexts[] = {
     "\"a\"\"b\"", "\"abc", "@PI", "@NOSUCH(1)", "@sum(a1..a2)", "+A1*2+1*3+4*5", "+A1-B1-C1-D1",
     "-A1", "--A1", "+A1*-2", "2^-A1", "+A1+1e", "+A1+1e+", "1..2", "+Z99*3.25", "+HZ7000/7", "",
     " ", "+", "=", "+ ", "()", "(1)", "(1,2)", "@SUM()", "@SUM(,)", "@SUM(A1,)", "+A1;", ";",
+    "+A1^2^3", "+A1-B1*C1/D1^2+E1", "+1+2*3^4-5", "+A1*16383", "+A1*16384", "+A1*0", "+A1*00000001",
+    "+A1*000000001", "+A1*12345678", "+A1*123456789", "+$IV$8192*2", "+iv8192/3", "+A1*2+1,", "+A1*2+1.",
+    "+A1*2+1.5", "+A1*2,5", "+A1*2;5", "+A1*2:", "+A1*2e", "+A1*2%", "+A1**2", "+A1*+2", "+A1*(2)",
+    "+A1*2+1 ", "+A1 *2", "+A1* 2", "+A1\x01", "+A1*2\x01", "+A1+B:B1", "+AB12*2", "+$A$1+$B$2-A$3*$A4",
 };
+
+// Punctuation of the entries' runs: the eight settings, then settings whose
+// argument separator or decimal point is a character of a formula.
+struct Punctuation {
+  uint8_t separator, point;
+};
+const Punctuation kOddPunctuation[] = {{'+', '.'}, {'*', ','}, {';', 'A'}, {',', '1'}, {'$', '.'}, {',', 0}};
 
 struct Case {
   int line;
@@ -50,7 +62,6 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   int n = 0;
-  for (const char* t : kEntryTexts) cases.push_back({++n, t});
   std::ifstream in(std::string(VLX_TEST_DATA) + "/tests/formula_table.tsv");
   std::string line;
   while (std::getline(in, line)) {
@@ -138,7 +149,20 @@ TEST(FormulaCodes, EveryTextCompilesToTheSameBytes) {
   ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 0)), 0);
   std::vector<std::string> got;
   for (const Case& c : Cases()) got.push_back(Compiled(c.formula));
-  ASSERT_GE(got.size(), 500u);
+  for (uint16_t type = 0; type < 8; ++type) {
+    IntlPunctuationApply(type);
+    for (const char* t : kEntryTexts) got.push_back(std::to_string(type) + '\t' + Compiled(t));
+  }
+  const IntlSettings saved = g_intl;
+  for (const Punctuation& odd : kOddPunctuation) {
+    g_intl.argSeparator = odd.separator;
+    g_intl.decimalPoint = odd.point;
+    for (const char* t : kEntryTexts)
+      got.push_back(std::string(1, char(odd.separator)) + std::to_string(int(odd.point)) + '\t' + Compiled(t));
+  }
+  g_intl = saved;
+  IntlPunctuationApply(0);
+  ASSERT_GE(got.size(), 2000u);
 
   if (const char* out = std::getenv("VLX_FORMULA_CODES_WRITE")) {
     std::ofstream w(out);
