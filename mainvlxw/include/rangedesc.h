@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "celladdr.h"
 #include "celltypes.h"
 
 #pragma pack(push, 1)
@@ -66,6 +67,48 @@ int FileSheetSpan(int16_t file, int* last);
 // RangeParse: parses at the cursor (advanced over what was read) with the
 // current sheet (-1: none) in the file (-1 or -2: none). Host service 809.
 int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file);
+// PlainCellRead: column letters and a row, each with or without '$', before
+// a plain delimiter other than '.' (the argument separator given): what
+// most formulas refer to, read in one step with the answer RangeParse gives
+// for it at the sheet (the cell, its relative flags, the cursor). False for
+// every other text (a sheet part, a range, a row out of bounds, a wide
+// character after it), which the general reader then takes from the start.
+// RangeParse reads such a part so; the compiler reads plain formulas so.
+inline bool PlainCellRead(const char* p, int sheet, uint8_t separator, CellAddr* out, uint8_t* flags,
+                          const char** cursor) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto value = [](char c) { return unsigned((c & ~0x20) - 'A'); };
+  const uint8_t f = (*p != '$') ? kRelSheet : 0;
+  if (*p == '$') ++p;
+  if (!letter(p[0])) return false;
+  unsigned col = value(p[0]);
+  ++p;
+  if (letter(p[0])) {
+    col = col * 26 + value(p[0]) + 26;
+    ++p;
+    if (col >= 256) return false;
+  }
+  uint8_t g = f;
+  if (*p == '$') ++p;
+  else g |= kRelRow;
+  if (*p < '0' || *p > '9') return false;
+  unsigned row = 0;
+  do {
+    row = row * 10 + unsigned(*p - '0');
+    if (row > 8192) return false;
+    ++p;
+  } while (*p >= '0' && *p <= '9');
+  if (row < 1) return false;
+  const uint8_t next = uint8_t(*p);
+  if (next != 0 && (next < 32 || next >= 128 || next == '.' || !(NameDelimiterFixed(next) || next == separator)))
+    return false;
+  if (f & kRelSheet) g |= kRelColumn;
+  else if (g & kRelRow) g |= kRelSheet;
+  *flags = g;
+  *out = MakeCellAddr(col, unsigned(sheet), row - 1);
+  *cursor = p;
+  return true;
+}
 // RangeParseGeneral: the same reader without the one-step path for plain
 // cell addresses; same answers, cursor and context.
 int RangeParseGeneral(const char** cursor, int currentSheet, RangeDesc* d, int16_t file);

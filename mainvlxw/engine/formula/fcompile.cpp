@@ -572,15 +572,16 @@ bool Compiler::Plain() {
     // An operand.
     const char c = *p;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$') {
-      const char* q = p;
-      RangeDesc d{};
-      if (RangeParse(&q, sheet, &d, 0) != kParseCell) return false;
-      p = q;
+      // What the address reader answers for it (leaving its context of
+      // sheet parts alone, which a plain address does not use).
+      CellAddr a = 0;
+      uint8_t f = 0;
+      if (!PlainCellRead(p, sheet, separator_, &a, &f, &p)) return false;
       if (used + 5 >= kRoom) return false;
-      CellAddr withFlags = d.start & ~kRefRelMask;
-      if (d.flags & 1) withFlags |= kRefRelColumn;
-      if (d.flags & 2) withFlags |= kRefRelRow;
-      if (d.flags & 4) withFlags |= kRefRelSheet;
+      CellAddr withFlags = a & ~kRefRelMask;
+      if (f & 1) withFlags |= kRefRelColumn;
+      if (f & 2) withFlags |= kRefRelRow;
+      if (f & 4) withFlags |= kRefRelSheet;
       out_[used] = kFcCell;
       CodePutLong(out_ + used + 1, withFlags);
       used += 5;

@@ -170,44 +170,6 @@ int ParseContextSet(int currentSheet, int16_t file) {
   return s;
 }
 
-// Column letters and a row, each with or without '$', before a plain
-// delimiter other than '.': what most formulas refer to. Read in one step
-// with the general reader's answer (sheet, flags, cursor); false for every
-// other text (a sheet part, a range, a row out of bounds, a wide character
-// after it), which the general reader then takes from the start. Such a
-// part leaves the context as the general reader does: untouched.
-inline bool PlainCellParse(const char* p, int sheet, CellAddr* out, uint8_t* flags, const char** cursor) {
-  const uint8_t f = (*p != '$') ? kRelSheet : 0;
-  if (*p == '$') ++p;
-  if (!IsLetter(p[0])) return false;
-  unsigned col = unsigned(LetterValue(p[0]));
-  ++p;
-  if (IsLetter(p[0])) {
-    col = col * 26 + unsigned(LetterValue(p[0])) + 26;
-    ++p;
-    if (col >= 256) return false;
-  }
-  uint8_t g = f;
-  if (*p == '$') ++p;
-  else g |= kRelRow;
-  if (*p < '0' || *p > '9') return false;
-  unsigned row = 0;
-  do {
-    row = row * 10 + unsigned(*p - '0');
-    if (row > 8192) return false;
-    ++p;
-  } while (*p >= '0' && *p <= '9');
-  if (row < 1) return false;
-  const uint8_t next = uint8_t(*p);
-  if (next != 0 && (next < 32 || next >= 128 || next == '.' || !(NameDelimiterFixed(next) || next == IntlArgSeparator()))) return false;
-  if (f & kRelSheet) g |= kRelColumn;
-  else if (g & kRelRow) g |= kRelSheet;
-  *flags = g;
-  *out = MakeCellAddr(col, unsigned(sheet), row - 1);
-  *cursor = p;
-  return true;
-}
-
 int ParseFrom(const char** cursor, const char* p, bool bang, int s, RangeDesc* d, int16_t file);
 }  // namespace
 
@@ -218,7 +180,7 @@ int RangeParse(const char** cursor, int currentSheet, RangeDesc* d, int16_t file
   if (bang) ++p;
   CellAddr a = 0;
   uint8_t f = 0;
-  if (PlainCellParse(p, s, &a, &f, cursor)) {
+  if (PlainCellRead(p, s, IntlArgSeparator(), &a, &f, cursor)) {
     d->type = kRangeDescType;
     d->start = d->end = a;
     d->flags = uint8_t((f & 7) | ((f & 7) << 3) | kRdOrdered | (bang ? kRdTwoCorners : 0));
