@@ -110,7 +110,10 @@ inline uint32_t CodeLong(const uint8_t* p) {
 }
 inline void CodePutWord(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 inline void CodePutLong(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
 }
 long double CodeReal(const uint8_t* p);   // the 10-byte real at p
 void CodePutReal(uint8_t* p, long double v);

@@ -554,14 +554,33 @@ int Compiler::Reduce() {
 // general way gives them; false, with nothing kept, for any other text,
 // which the general way then reads from the start (and so fails with its
 // own message at its own character).
+// What each character is to that reading: an address's first character, a
+// digit, an operator (its token), the end, or anything else.
+enum : uint8_t { kPlainOther, kPlainAddress, kPlainDigit, kPlainEnd, kPlainOperator };
+struct PlainClasses {
+  uint8_t kind[256];
+  uint8_t token[256];
+};
+constexpr PlainClasses kPlain = [] {
+  PlainClasses t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t.kind[c] = t.kind[c + 32] = kPlainAddress;
+  t.kind[uint8_t('$')] = kPlainAddress;
+  for (int c = '0'; c <= '9'; ++c) t.kind[c] = kPlainDigit;
+  t.kind[0] = kPlainEnd;
+  const char ops[] = "+-*/^";  // tokens 0-4
+  for (int i = 0; i < 5; ++i) {
+    t.kind[uint8_t(ops[i])] = kPlainOperator;
+    t.token[uint8_t(ops[i])] = uint8_t(i);
+  }
+  return t;
+}();
+
 bool Compiler::Plain() {
   // Punctuation set to one of the characters read here (or no decimal
   // point) changes their meaning: the general way alone knows it.
-  if (point_ == 0) return false;
-  for (uint8_t c : {separator_, point_})
-    if (c == '$' || c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || (c >= '0' && c <= '9') ||
-        (Upper(char(c)) >= 'A' && Upper(char(c)) <= 'Z'))
-      return false;
+  const uint8_t separatorKind = kPlain.kind[separator_];
+  if (point_ == 0 || kPlain.kind[point_] != kPlainOther || (separatorKind != kPlainOther && separatorKind != kPlainEnd))
+    return false;
   constexpr int kRoom = kFormulaCodeMax - kFormulaCodeReserve;
   const int sheet = int(CellAddrSheet(home_));
   const char* p = pos_;
@@ -570,8 +589,8 @@ bool Compiler::Plain() {
   int count = 0;
   for (;;) {
     // An operand.
-    const char c = *p;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$') {
+    const uint8_t kind = kPlain.kind[uint8_t(*p)];
+    if (kind == kPlainAddress) {
       // What the address reader answers for it (leaving its context of
       // sheet parts alone, which a plain address does not use).
       CellAddr a = 0;
@@ -585,7 +604,7 @@ bool Compiler::Plain() {
       out_[used] = kFcCell;
       CodePutLong(out_ + used + 1, withFlags);
       used += 5;
-    } else if (c >= '0' && c <= '9') {
+    } else if (kind == kPlainDigit) {
       unsigned v = 0;
       int n = 0;
       while (n < 8 && p[n] >= '0' && p[n] <= '9') v = v * 10 + unsigned(p[n++] - '0');
@@ -600,16 +619,9 @@ bool Compiler::Plain() {
     }
     if (++depth > kFormulaDepthMax) return false;
     // An operator or the end; what ends the operand must be one of them.
-    int tok;
-    switch (*p) {
-      case 0: tok = -1; break;
-      case '+': tok = 0; break;
-      case '-': tok = 1; break;
-      case '*': tok = 2; break;
-      case '/': tok = 3; break;
-      case '^': tok = 4; break;
-      default: return false;
-    }
+    const uint8_t next = kPlain.kind[uint8_t(*p)];
+    if (next < kPlainEnd) return false;
+    const int tok = next == kPlainEnd ? -1 : kPlain.token[uint8_t(*p)];
     // Left to right at equal precedence, as the general way reduces.
     const uint8_t prec = tok < 0 ? 0 : kOperatorForms[tok].binaryPrecedence;
     while (count > 0 && kOperatorForms[pending[count - 1]].binaryPrecedence >= prec) {
