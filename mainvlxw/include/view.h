@@ -353,6 +353,12 @@ void SheetsDeletedPanes(int step);
 // not come in after all), its window already gone: every other window's
 // sheets after the run move down, the current one's too.
 int FileSheetsRemovedView(int first, int count);
+// SheetViewPosReset: the sheets' position records as new (recorded for
+// undo). WorkspaceViewReset: the whole workspace starts again: one window
+// of one pane on sheet 0 (file 0), every sheet shown, the position records
+// of every sheet after 0 dropped and sheet 0's as new.
+int SheetViewPosReset(int first, int count);
+int WorkspaceViewReset();
 // VisiblePanesWalk: the window count low, the routine's last answer high.
 struct RangeBounds;
 uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range));

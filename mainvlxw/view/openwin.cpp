@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "chartsvc.h"
+#include "longprompt.h"
 #include "command.h"
 #include "dispwork.h"
 #include "mbcs.h"
@@ -867,6 +868,48 @@ int FileSheetsRemovedView(int first, int count) {
   EveryWindowInvalidate();
   return 0;
 }
+
+int SheetViewPosReset(int first, int count) {
+  if (first < 0 || count <= 0) return 0;
+  SheetViewPos* kept = CurrentPositionRecord();
+  for (int s = first; s < first + count && s < kSheetsMax; ++s) {
+    SheetViewPos* p = g_positionTableMain != nullptr ? g_positionTableMain[s] : nullptr;
+    if (p == nullptr) continue;
+    if (int e = Recorded(UndoSaveFar(p, sizeof(SheetViewPos)))) {
+      SlotSet3(kept);
+      return e;
+    }
+    SlotSet3(p);
+    PositionRecordReset();
+  }
+  SlotSet3(kept);
+  CurrentViewRenumbered();
+  return 0;
+}
+
+int WorkspaceViewReset() {
+  LongPromptClear();
+  if (g_currentView.paneCount > 1) PaneSplitClear();
+  // Every sheet is shown again, the first pane is current on sheet 0, and
+  // the current window is the one left, for file 0.
+  g_hiddenSheets = ColumnSet{};
+  ViewCurrentPaneSet(&g_currentView, 0);
+  g_currentView.panes[0].sheet = 0;
+  if (int e = WindowsCloseAllButCurrent()) return e;
+  int last = 0;
+  for (int s = kSheetsMax - 1; s > 0; --s)
+    if (g_positionTableMain != nullptr && g_positionTableMain[s] != nullptr) {
+      last = s;
+      break;
+    }
+  if (last > 0)
+    if (int e = SheetRecordsDelete(1, last, 0)) return e;
+  if (int e = SheetViewPosReset(0, 1)) return e;
+  EveryWindowInvalidate();
+  return 0;
+}
+
+int WorksheetWindowsCloseAll() { return WorkspaceViewReset(); }
 
 // ---------------------------------------------------------------- walks and geometry
 

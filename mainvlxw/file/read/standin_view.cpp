@@ -18,7 +18,6 @@ std::set<int>& hiddenSheets() {
 }
 }  // namespace
 
-VLX_STANDIN(view) int WorksheetWindowsCloseAll() { return 0; }
 VLX_STANDIN(view) int WorksheetWindowFirstCreate() { return 0; }
 VLX_STANDIN(view) int WorksheetWindowsNotify(uint16_t, int) { return 0; }
 VLX_STANDIN(view) int WindowLayerPrepare() { return 0; }

@@ -6,6 +6,7 @@
 
 #include "openfile.h"
 #include "pointermove.h"
+#include "filesave.h"
 #include "sheetedit.h"
 #include "undo.h"
 #include "view_fixture.h"
@@ -119,6 +120,32 @@ TEST_F(SheetRuns, SheetsInsertedBeforeThePointerMoveItAndUndoTakesThemBack) {
   EXPECT_EQ(UndoPerform(), 0);
   EXPECT_EQ(CurrentSheet(), 1) << "undo brings the pointer back to the sheet's old number";
   EXPECT_EQ(g_positionTableMain[1], onOne);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SheetRuns, TheWorkspaceResetLeavesOneWindowOnSheetZeroAsNew) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  ASSERT_NE(g_positionTableMain[2], nullptr);
+  SheetViewPos* zero = g_positionTableMain[0];
+  zero->pointerRow = 49;
+  zero->topRow = 30;
+  ColumnSetPut(g_hiddenSheets, 2, true);
+  PaneSheetSet(CurrentPaneIndex(), 1);
+  ASSERT_EQ(SessionReset(), 0);
+  EXPECT_EQ(FileCount(), 1);
+  EXPECT_EQ(g_positionTableMain[0], zero);
+  EXPECT_EQ(zero->pointerRow, 0);
+  EXPECT_EQ(zero->topRow, 0);
+  EXPECT_EQ(g_positionTableMain[1], nullptr) << "the closed file's sheets keep their positions";
+  EXPECT_EQ(g_positionTableMain[2], nullptr);
+  EXPECT_FALSE(ColumnSetTest(g_hiddenSheets, 2));
+  EXPECT_EQ(CurrentSheet(), 0);
+  EXPECT_EQ(g_currentView.paneCount, 1);
+  EXPECT_EQ(int{g_currentView.fileId}, int{CurrentFile()});
+  EXPECT_EQ(WorksheetWindowCount(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ VLX_TEST_DOUBLE int FileGoTo(int16_t) { return 0; }
 
 VLX_TEST_DOUBLE int FileWindowsClose(int16_t) { return 0; }
 
+VLX_TEST_DOUBLE int WorksheetWindowsCloseAll() { return 0; }
+
 VLX_TEST_DOUBLE uint16_t ModeIndicatorSet(uint16_t) { return 1; }
 
 VLX_TEST_DOUBLE uint16_t ModeIndicatorGet() { return 1; }
