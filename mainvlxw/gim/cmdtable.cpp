@@ -11,6 +11,7 @@
 #include "formatcopy.h"
 #include "gim_internal.h"
 #include "menus.h"
+#include "msgnum.h"
 #include "neighbours.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -101,7 +102,9 @@ int ContextCommandRun(ZCO_TOOLINST* instance, int16_t id, uint16_t code, HWND co
   if (DefinitionBlockGet(c->module, c->commandTableId, &table, nullptr) != 0) return Failed(instance);
   uint16_t word = 0;
   if (CommandTableLookup(table, id, &word) != 0) {
-    SetError(kDefNoMemory);
+    // The table is there but holds no definition for the id: the command is
+    // not available here, which is no shortage of memory.
+    SetError(static_cast<int16_t>(msg::kLibraryMissing));
     return Failed(instance);
   }
   const uint16_t blockId = DefWord(table, DefinitionBlockSize(table), kTableBlockId);

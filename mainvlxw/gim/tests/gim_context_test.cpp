@@ -249,7 +249,7 @@ TEST_F(Contexts, CommandsGoToTheProcedureThenTheTable) {
   const ErrorUi* before = ErrorUiSet(&ui);
   EXPECT_EQ(ContextCommandRun(i, 600, 0, 0), 0);
   ErrorUiSet(before);
-  EXPECT_EQ(shown, std::vector<uint16_t>{9218});
+  EXPECT_EQ(shown, std::vector<uint16_t>{9222}) << "a command that is not there is not a shortage of memory";
   EXPECT_EQ(g_commandInProgress, 0);
   // From a control only notification 1 counts; id 0 never runs.
   EXPECT_EQ(ContextCommandRun(i, 256, 0, static_cast<HWND>(5)), 0);
