@@ -244,6 +244,53 @@ double EnterFormulaSheet() {
   return Seconds(t0, Clock::now());
 }
 
+// The least formula entry needs: each text of EnterFormulaSheet read once
+// (a column letter and row, whole constants, + - * / by precedence) into
+// its postfix code, stored in a cell-sized record of one array. Answers the
+// seconds, or a negative number when a text is not of that form.
+double PlainEntry(std::vector<uint8_t>& cells) {
+  std::vector<std::string> texts(kFormulaRows);
+  for (unsigned r = 0; r < kFormulaRows; ++r) texts[r] = RowRef(r);
+  constexpr unsigned kRecord = 64;
+  cells.assign(size_t(kFormulas) * kRecord, 0);
+  auto prec = [](char c) { return c == '*' || c == '/' ? 2 : 1; };
+  auto code = [](char c) { return uint8_t(c == '+' ? 15 : c == '-' ? 16 : c == '*' ? 17 : 18); };
+  auto t0 = Clock::now();
+  for (unsigned i = 0; i < kFormulas; ++i) {
+    const char* p = texts[i % kFormulaRows].c_str();
+    uint8_t* out = cells.data() + size_t(i) * kRecord;
+    char pending[4];
+    int n = 0;
+    if (*p == '+') ++p;
+    for (;;) {
+      if (*p >= 'A' && *p <= 'Z') {
+        unsigned col = unsigned(*p++ - 'A'), row = 0;
+        while (*p >= '0' && *p <= '9') row = row * 10 + unsigned(*p++ - '0');
+        *out++ = 1;
+        const uint32_t a = (row - 1) | 0xE000u | (col << 24);
+        std::memcpy(out, &a, 4);
+        out += 4;
+      } else if (*p >= '0' && *p <= '9') {
+        unsigned v = 0;
+        while (*p >= '0' && *p <= '9') v = v * 10 + unsigned(*p++ - '0');
+        *out++ = 5;
+        *out++ = uint8_t(v << 1);
+        *out++ = uint8_t(v >> 7);
+      } else {
+        return -1;
+      }
+      const char op = *p;
+      while (n > 0 && (op == 0 || prec(pending[n - 1]) >= prec(op))) *out++ = code(pending[--n]);
+      if (op == 0) break;
+      if (n == 4) return -1;
+      pending[n++] = op;
+      ++p;
+    }
+    *out = 3;
+  }
+  return Seconds(t0, Clock::now());
+}
+
 void Settle() {
   RecalcOrderRebuildRequest(1);
   RecalcMarkAll();
@@ -284,7 +331,8 @@ BENCHMARK(BM_RecalcMillionFormulas)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_FormulaEntry(benchmark::State& state) {
   Start();
   RecalcTasksInstall();
-  double entry = 0;
+  double entry = 0, loop = 0;
+  std::vector<uint8_t> plain;
   for (auto _ : state) {
     double s = EnterFormulaSheet();
     if (s < 0) {
@@ -292,17 +340,32 @@ void BM_FormulaEntry(benchmark::State& state) {
       return;
     }
     entry += s;
+    state.PauseTiming();
+    const double l = PlainEntry(plain);
+    benchmark::DoNotOptimize(plain.data());
+    state.ResumeTiming();
+    if (l < 0) {
+      state.SkipWithError("plain entry failed");
+      return;
+    }
+    loop += l;
   }
   uint32_t used = PoolUsedOfSheet(0);
   state.counters["ns_per_formula"] = 1e9 * entry / double(state.iterations()) / kFormulas;
+  state.counters["x_plain"] = entry / loop;
+  state.counters["plain_ns"] = 1e9 * loop / double(state.iterations()) / kFormulas;
   // The numbers of column A are a small share; counted in.
   state.counters["bytes_per_formula"] = double(used) / double(kFormulas + kFormulaRows);
   // What a body holds: the header and the compiled code of +A1*2+1.
   state.counters["header_bytes"] = double(sizeof(FormulaCellHeader));
   const CellSlot first = CellFind(MakeCellAddr(1, 0, 0));
   if (CellSlotType(first) == kCellFormula) {
-    const unsigned code = FormulaCodeLength(static_cast<const FormulaCellHeader*>(CellSlotBody(first)));
+    const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(first));
+    const unsigned code = FormulaCodeLength(h);
     state.counters["code_bytes"] = double(code);
+    // The twin wrote the same code.
+    if (plain.size() < code || std::memcmp(plain.data(), FormulaCode(h), code) != 0)
+      state.SkipWithError("the plain loop wrote other code");
     // The least the layouts allow: the body rounded to even with its 2-byte
     // pool header, its slot, and its row's recalculation mark byte shared by
     // eight columns.
