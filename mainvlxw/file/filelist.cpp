@@ -532,7 +532,9 @@ int FileRecordRelease(OpenFileRec* r) {
     // The file's charts and print settings go with it.
     if (int e = FileChartsDiscard(r->id)) return e;
     if (int e = FilePrintDiscard(r->id)) return e;
-    r->sortOrderList = nullptr;
+    // So do its sort key orders, recorded so that an undo that brings the
+    // file back brings them with it.
+    if (int e = SortOrderListClear(r->id)) return e;
     for (int i = 0; i < kDocInfoTexts; ++i) {
       if (char* t = r->docInfo.texts[i]) {
         UndoDeferFree(t, uint16_t((std::strlen(t) + 1 + 63) / 64 * 64));

@@ -163,4 +163,18 @@ TEST_F(SortOrders, ClearWithUndoOffRecordsNothing) {
   EXPECT_EQ(UndoEntryCount(), 0);
 }
 
+// A released file record gives its list back: the list's memory is freed
+// at once, and with undo on the list is recorded for the file's return.
+TEST_F(SortOrders, AReleasedFileTakesItsListAlong) {
+  for (bool undo : {false, true}) {
+    if (undo) startUndo();
+    ASSERT_EQ(SortOrderSet(1, 'A', kFile), 0);
+    ASSERT_NE(FileGetRec12List(kFile), nullptr);
+    const int entriesBefore = UndoEntryCount();
+    ASSERT_EQ(FileRecordRelease(FileLookup(kFile)), 0) << undo;
+    EXPECT_EQ(FileGetRec12List(kFile), nullptr) << undo;
+    EXPECT_EQ(UndoEntryCount() > entriesBefore, undo) << undo;
+  }
+}
+
 }  // namespace
