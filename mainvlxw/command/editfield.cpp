@@ -458,6 +458,18 @@ void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored) {
   if (f == PanelEditField()) EditFieldShow();
 }
 
+int EditFieldPointTo(CellAddr anchor, CellAddr free, bool anchored) {
+  EditField* f = PanelEditField();
+  if (!(f->flags & kEfPointing)) return 0;
+  p.anchor = anchored ? anchor : free;
+  p.free = free;
+  if (anchored) f->flags |= kEfAnchored;
+  else f->flags &= static_cast<uint16_t>(~kEfAnchored);
+  WritePointed(f);
+  EditFieldShow();
+  return 1;
+}
+
 void EditFieldPasswordSet(bool password) {
   if (g_password && !password) RecorderSecretKeep(PanelEditField()->text);   // kept out of the Transcript
   g_password = password;

@@ -424,6 +424,81 @@ int32_t WindowFileViewService(uint16_t request, uint16_t value, void* arg);
 // window's client coordinates), its own cursor, the Shift and Ctrl state
 // of the cell area, the sheet mouse handler's shift state.
 void MouseDispatch(HWND window, UINT msg, WPARAM wp, int16_t x, int16_t y);
+// The pending mouse event of the sheet area: the point (client pixels of
+// the cell area, kept inside it while the mouse is captured), the movement
+// since the last event, the Windows key-state word of the event (MK_*),
+// the pointing options (0x04 extend, 0x08 add), the message, the pending
+// marker (kMouseNoEvent when none waits) and the button byte (0x01 left
+// down, 0x02 right down, 0x04 double click, 0x08 right double click).
+constexpr uint16_t kMouseNoEvent = 0x4000;
+struct MouseEventRecord {
+  int16_t x, y;
+  int16_t moveX, moveY;
+  uint16_t keys;
+  uint8_t options;
+  uint16_t message;
+  uint16_t pending;
+  uint8_t buttons;
+};
+MouseEventRecord* MouseEventPending();
+// MouseEventPost: an event ((message << 16) | key state) stored, the idle
+// step asked for. MouseEventTake: the event's key word (marked taken), or
+// kMouseNoEvent when none waits (always: taken regardless).
+void MouseEventPost(uint32_t messageAndKeys, int16_t x, int16_t y);
+uint16_t MouseEventTake(int always);
+// MouseEventPoll: from the idle step: the waiting event to the layer's
+// sheet mouse handler (not from the add-ins' timer step).
+void MouseEventPoll();
+// The drag state: a selection drag, a range pointed, pointing stretched,
+// a drag that must not end, a key read in progress, rows and columns kept;
+// whole columns or rows dragged from the frame; a press waiting for the
+// edit line to start pointing.
+constexpr uint16_t kDragSelect = 0x0001, kDragPoint = 0x0004, kDragExtend = 0x0008, kDragKeep = 0x0040,
+                   kDragKeyRead = 0x0080, kDragRowsFixed = 0x0100, kDragColumnsFixed = 0x0200,
+                   kDragFrame = 0x0800, kDragAwaitPoint = 0x1000;
+uint16_t DragStateGet();
+// MouseCaptureTick: the capture timer's tick (timer kMouseCaptureTimer of
+// the captured sheet area): a move at the cursor's place when 55 ms have
+// passed on the tick count since the last one.
+constexpr uint16_t kMouseCaptureTimer = 85;
+void MouseCaptureTick();
+// DragCancel: the drag ends and the capture with its timer.
+void DragCancel();
+int MouseCapturing();
+// ColumnAtX / RowAtY: the column (0-255, 256 past the last) and row (0-8191,
+// 8192 past the last) of the laid-out pane under a point; a point before
+// the cells answers the column (row) before the pane's first one. The
+// distances from the point to the found column's (row's) edges are kept.
+struct MouseHit {
+  int16_t column, row;
+  int16_t toLeft, toRight, toTop, toBottom;
+};
+int ColumnAtX(int x);
+int RowAtY(int y);
+// MousePaneLayout: the current pane laid out on its sheet's widths, as the
+// mouse measures it.
+void MousePaneLayout();
+const MouseHit& MouseHitLast();
+// PaneAtPoint: a point outside the current pane's cells makes the pane
+// that holds it current: 255 for two panes, 1 for three, 0 unchanged. The
+// selection is cleared unless it is kept.
+int PaneAtPoint(int16_t x, int16_t y, int keepSelection);
+// CellPointerMoveByMouse: the pointer by (columns, rows) from where it is
+// (-1 for the pane switch: the other pane first); flag 2 keeps the view.
+// Answers the new column.
+int CellPointerMoveByMouse(int columns, int rows, int paneSwitch, int flags);
+// SheetButtonDown: a press (or a move with the button held) of the sheet
+// area in ready mode; flags bit 0 a double click. 1 when taken.
+int SheetButtonDown(int16_t x, int16_t y, int flags);
+// The selection's list: cleared, a range added (made active), the active
+// range replaced; whether a cell lies in a selected range; a window's
+// list forgotten when it closes.
+struct RangeDesc;
+int SelectionRangeAdd(const RangeDesc* range);
+void SelectionActiveReplace(const RangeDesc* range);
+int SelectionCount();
+int SelectionContains(CellAddr cell);
+void SelectionWindowForget(const WindowRec* window);
 int MouseCursorHeld();
 void MouseKeyState(HWND area, uint16_t key, int down);
 void SheetMouseShiftEnd();

@@ -22,6 +22,8 @@ bool PostsMessage(uint16_t n) {
 }
 
 uint16_t AddinIdleTask() {
+  // The display layer's idle hook takes the sheet's pending mouse event.
+  MouseEventPoll();
   // The add-ins' idle event is event 0.
   return static_cast<uint16_t>(RaiseEvent(0, nullptr));
 }

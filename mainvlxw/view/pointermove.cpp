@@ -437,6 +437,59 @@ int CellPointerGoTo(CellAddr a) {
   return GoToCell(static_cast<uint16_t>(CellAddrRow(a)),
                   static_cast<uint16_t>(CellAddrColumn(a) * 256 + CellAddrSheet(a)), kGoToCell);
 }
+namespace {
+constexpr uint16_t kEventMouseMoveForced = 465, kEventMouseMove = 467;
+CellAddr g_lastMouseCell = 0;
+}  // namespace
+
+int CellPointerMoveByMouse(int dc, int dr, int paneSwitch, int flags) {
+  if (paneSwitch == -1) PaneNext();
+  SheetViewPos* p = Pos();
+  const CellAddr old = CellPointerAddress();
+  const int column = std::clamp(static_cast<int>(p->pointerColumn) + dc, 0, kLastColumn);
+  const int row = std::clamp(static_cast<int>(p->pointerRow) + dr, 0, kLastRow);
+  const int sheet = CurrentSheet();
+#pragma pack(push, 1)
+  struct {
+    uint16_t row;
+    uint16_t columnSheet;
+    CellAddr old;
+  } args{static_cast<uint16_t>(row), static_cast<uint16_t>(column * 256 + sheet), old};
+#pragma pack(pop)
+  if (RaiseEvent((flags & 1) ? kEventMouseMoveForced : kEventMouseMove, &args) == 1) return column;
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+  if (flags & 2) p->posFlags = static_cast<uint8_t>(p->posFlags | kPosNoScroll | kPosKeepView);
+  Deselect();
+  CellPointerGoTo(MakeCellAddr(static_cast<unsigned>(column), static_cast<unsigned>(sheet), static_cast<unsigned>(row)));
+  p = Pos();
+  p->posFlags = static_cast<uint8_t>(p->posFlags & ~kPosKeepView);
+  ViewRedisplayHooks();
+  g_lastMouseCell = CellPointerAddress();
+  return column;
+}
+
+int PaneAtPoint(int16_t x, int16_t y, int keepSelection) {
+  const int panes = g_currentView.paneCount;
+  const int current = CurrentPaneIndex();
+  PaneLayoutCompute(current + 1);
+  const PaneMetrics& m = g_paneLayoutMetrics;
+  int answer = 0;
+  if (panes > 1 && !(x >= m.xc && x < m.x1 && y >= m.yc && y < m.y1)) {
+    for (int step = 1; step < panes; ++step) {
+      const int k = (current + step) % panes;
+      PaneLayoutCompute(k + 1);
+      if (x >= m.x0 && x < m.x1 && y >= m.y0 && y < m.y1) {
+        PaneSetCurrent(k);
+        answer = panes == 2 ? 255 : 1;
+        break;
+      }
+    }
+    PaneLayoutCompute(CurrentPaneIndex() + 1);
+  }
+  if (!keepSelection) SelectionListClear();
+  return answer;
+}
+
 int CellPointerSetAt(uint32_t rc) {
   return GoToCell(static_cast<uint16_t>(rc & 0xFFFF), static_cast<uint16_t>(rc >> 16), kGoToTopLeftIfHidden);
 }

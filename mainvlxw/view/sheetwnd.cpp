@@ -451,6 +451,12 @@ LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case kMsgMayScroll:
       return MayScroll();
+    case WM_TIMER:
+      if (w == kMouseCaptureTimer) {
+        MouseCaptureTick();
+        return 0;
+      }
+      break;
     default:
       if (IsMouseMessage(m)) return ChildMouseForward(h, m, w, l, true);
       break;
@@ -608,6 +614,7 @@ void SheetWindowChildrenFree(WindowRec* r) {
     ReleaseDC(c->area, c->areaDc);
   }
   if (WorksheetViewRecord* v = WindowSheetView(r)) ViewOptionsFree(v);
+  SelectionWindowForget(r);
   MemFreeSized(c, sizeof(SheetWindowChildren));
   r->children = nullptr;
   if (g_current == r) g_current = nullptr;

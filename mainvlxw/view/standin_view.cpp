@@ -18,7 +18,6 @@ VLX_STANDIN(view) void TitleColumnsLayout(int) {}
 VLX_STANDIN(view) void TitleRowsLayout(int) {}
 VLX_STANDIN(view) void MapViewSymbolsLoad() {}
 VLX_STANDIN(view) int32_t WindowFileViewService(uint16_t, uint16_t, void*) { return 0; }
-VLX_STANDIN(view) void MouseDispatch(HWND, UINT, WPARAM, int16_t, int16_t) {}
 VLX_STANDIN(view) int MouseCursorHeld() { return 0; }
 VLX_STANDIN(view) void MouseKeyState(HWND, uint16_t, int) {}
 VLX_STANDIN(view) void SheetMouseShiftEnd() {}
@@ -39,17 +38,13 @@ VLX_STANDIN(view) void PaneRepaintNow() {}
 
 // Without the multi-range selection no range is held: only the pointer shows.
 #include "cellpaint.h"
-VLX_STANDIN(view) int SelectionActiveRange(RangeBounds*) { return 0; }
 // Without the multi-range selection there are no marks to clear.
 VLX_STANDIN(view) void SelectionMarksClear() {}
 // Without pointing from dialogs no key is a pointing key.
 #include "displayer.h"
 VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
-// The sheet's mouse events are not handled yet: an event changes nothing.
-VLX_STANDIN(view) void SheetMouseEvent(uint16_t, uint16_t, int, int16_t, int16_t) {}
 // Not built yet: no tab-strip blocks, no
 // multi-range selection, no pending painter, no redisplay.
 VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
 VLX_STANDIN(view) void SelectionSheetsShift(uint8_t*, int, int) {}
-VLX_STANDIN(view) void MultiRangeSelectionClear() {}
 VLX_STANDIN(view) void DisplayPendingPaint() {}

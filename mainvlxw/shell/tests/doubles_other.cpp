@@ -8,6 +8,7 @@
 #include "undo.h"
 #include "settings.h"
 #include "standin.h"
+#include "view.h"
 
 VLX_TEST_DOUBLE void BentoSessionEnd() {}
 
@@ -29,3 +30,6 @@ VLX_TEST_DOUBLE void ExchangeReleaseFile(int) {}
 VLX_TEST_DOUBLE int FileNameModeSet(uint16_t) { return 0; }
 
 VLX_TEST_DOUBLE void NumberFormatListFree() {}
+
+// Without the worksheet windows no mouse event waits.
+VLX_TEST_DOUBLE void MouseEventPoll() {}

@@ -20,3 +20,8 @@ VLX_TEST_DOUBLE int RecordMacroCount(uint16_t, int, uint16_t) { return 0; }
 VLX_TEST_DOUBLE HWND TranscriptEditWindow() { return 0; }
 
 VLX_TEST_DOUBLE void TranscriptFocusSet(int) {}
+
+// Without the engine nothing points.
+#include "editfield.h"
+VLX_TEST_DOUBLE int EditFieldPointTo(CellAddr, CellAddr, bool) { return 0; }
+VLX_TEST_DOUBLE CellAddr PointAnchor() { return 0; }
