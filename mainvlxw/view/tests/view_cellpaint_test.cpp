@@ -51,7 +51,6 @@ struct Call {
 };
 std::vector<Call> g_log;
 // The selection's active range as the picture wants it.
-bool g_haveActive = false;
 // The lines drawn, as "x0,y0-x1,y1".
 std::vector<std::string> g_lines;
 int16_t g_moveX = 0, g_moveY = 0;
@@ -65,7 +64,12 @@ int LogLine(int16_t x, int16_t y) {
                     std::to_string(y));
   return GdiDevice.lineTo(x, y);
 }
-RangeBounds g_active{};
+void SelectRange(CellAddr a, CellAddr b) {
+  RangeDesc d{};
+  MakeRangeDesc(&d, a, b);
+  SelectionListClear();
+  SelectionRangeAdd(&d);
+}
 int16_t g_fill = 0, g_bg = 0, g_pattern = 0;
 
 int LogBackground(int16_t c) {
@@ -1096,14 +1100,13 @@ TEST_F(Painter, APaintedPaneLooksAsItShould) {
   red.b[6] = 0x02;
   Style(3, 6, 3, 6, red);
   Number(3, 6, -7);
-  g_active = RangeBounds{1, 0, 8, 2, 0, 10};
-  g_haveActive = true;
+  SelectRange(MakeCellAddr(1, 0, 8), MakeCellAddr(2, 0, 10));
   Position()->pointerColumn = 2;
   Position()->pointerRow = 9;
   InvalidateRect(w->children->area, nullptr, TRUE);
   UserFlushPaint();
   const auto same = WindowMatchesGolden(w->window, "view_painted_pane");
-  g_haveActive = false;
+  SelectionListClear();
   EXPECT_TRUE(same);
 }
 
@@ -1182,11 +1185,6 @@ TEST_F(Painter, ATurnedLabelStandsAlongItsAngle) {
 
 }  // namespace
 
-int SelectionActiveRange(RangeBounds* out) {
-  if (!g_haveActive || !out) return 0;
-  *out = g_active;
-  return 1;
-}
 
 namespace {
 

@@ -48,8 +48,12 @@
 
 namespace {
 
-bool g_haveActive = false;
-RangeBounds g_active{};
+void SelectRange(CellAddr a, CellAddr b) {
+  RangeDesc d{};
+  MakeRangeDesc(&d, a, b);
+  SelectionListClear();
+  SelectionRangeAdd(&d);
+}
 
 CellAddr At(int column, int row) { return MakeCellAddr(static_cast<unsigned>(column), 0, static_cast<unsigned>(row)); }
 void Label(int column, int row, const char* text, char prefix = '\'') {
@@ -106,7 +110,7 @@ class Services : public ViewProgram {
   void TearDown() override {
     PanelOutputOpsSet(nullptr);
     PanelCaptureSet(nullptr, 0);
-    g_haveActive = false;
+    SelectionListClear();
     ViewProgram::TearDown();
   }
   SheetViewPos* Position() { return SheetPositionSelect(0, 0); }
@@ -469,8 +473,7 @@ TEST_F(Services, TheWindowsMetricsGiveTheDeviceItsCellSize) {
 
 TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
   for (int r = 0; r < 80; ++r) Number(0, r, r);
-  g_active = RangeBounds{1, 0, 3, 2, 0, 5};  // B4..C6
-  g_haveActive = true;
+  SelectRange(MakeCellAddr(1, 0, 3), MakeCellAddr(2, 0, 5));  // B4..C6
   Paint(true);
   HRGN h = HighlightRegion(0);
   ASSERT_NE(h, 0);
@@ -488,7 +491,7 @@ TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
   EXPECT_EQ(after.top, before.top - rowH);
   EXPECT_EQ(after.left, before.left);
   // The range leaves the picture: nothing stays highlighted.
-  g_haveActive = false;
+  SelectionListClear();
   Paint(true);
   EXPECT_EQ(GetRgnBox(h, &after), NULLREGION);
   DeviceOpsInstall(false, false);
@@ -727,11 +730,10 @@ TEST_F(Services, TheSelectionIsACommandsArgument) {
   RangeDesc r{};
   uint16_t key = 0;
   while (KeyPendingTake(&key, 0)) {}
-  g_haveActive = false;
+  SelectionListClear();
   EXPECT_EQ(SelectionAsArgument(&r, 0, 1), 0);
   EXPECT_EQ(KeyPendingTake(&key, 0), 0) << "no range, no key";
-  g_haveActive = true;
-  g_active = RangeBounds{1, 0, 2, 3, 0, 9};
+  SelectRange(MakeCellAddr(1, 0, 2), MakeCellAddr(3, 0, 9));
   ASSERT_EQ(SelectionAsArgument(&r, 1, 1), 1);
   EXPECT_EQ(+r.start, MakeCellAddr(1, 0, 2));
   EXPECT_EQ(+r.end, MakeCellAddr(3, 0, 9));
@@ -742,7 +744,7 @@ TEST_F(Services, TheSelectionIsACommandsArgument) {
   ASSERT_EQ(KeyPendingTake(&key, 0), 1);
   EXPECT_EQ(key, 6162) << "the internal Enter key, translated";
   EXPECT_EQ(SelectionAsArgument(nullptr, 0, 1), 0);
-  g_haveActive = false;
+  SelectionListClear();
 }
 
 // ------------------------------------------------------------ drawn objects over the cells
@@ -846,11 +848,6 @@ TEST(PainterPass, TheCurrentPaneFirstThenTheOthersFromTheLastEachOnce) {
 
 }  // namespace
 
-int SelectionActiveRange(RangeBounds* out) {
-  if (!g_haveActive || !out) return 0;
-  *out = g_active;
-  return 1;
-}
 
 // ------------------------------------------------------------ host services
 
