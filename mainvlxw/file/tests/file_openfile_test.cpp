@@ -88,6 +88,21 @@ TEST_F(OpenFiles, NewFileAfterSheetThreeGetsSheetFour) {
   EXPECT_EQ(runs(), "0:3 2:4 1:8 ");
   EXPECT_EQ(FileFirstSheet(2), 4);
   EXPECT_EQ(FileFirstSheet(1), 5);
+  // The run in one walk is the first and last sheet asked one by one; an id
+  // no open file has gives 0 and 0.
+  for (int16_t id : {0, 1, 2, 3, -1}) {
+    int last = -7;
+    const int first = FileSheetRun(id, &last);
+    const bool open = id >= 0 && FileIdExists(id);
+    EXPECT_EQ(first, open ? FileFirstSheet(id) : 0) << "file " << id;
+    EXPECT_EQ(last, open ? FileLastSheet(id) : 0) << "file " << id;
+  }
+  int last = -7;
+  EXPECT_EQ(FileSheetRun(2, &last), 4);
+  EXPECT_EQ(last, 4);
+  EXPECT_EQ(FileSheetRun(1, &last), 5);
+  EXPECT_EQ(last, 8);
+  EXPECT_EQ(FileSheetRun(0, nullptr), 0);
   EXPECT_EQ(FileBySheet(4), 2);
   EXPECT_EQ(FileBySheet(8), 1);
   EXPECT_EQ(FileBySheet(9), -1);
