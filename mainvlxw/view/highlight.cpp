@@ -86,26 +86,34 @@ void HighlightUpdate(int pane) {
   HRGN kept = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(kept, cells, fresh, RGN_DIFF);
   SelectClipRgn(d.dc, fresh);
-  RangeBounds range{};
-  if (SelectionActiveRange(&range) && range.startSheet == r.sheet) {
-    const int c0 = std::min<int>(range.startColumn, range.endColumn), c1 = std::max<int>(range.startColumn, range.endColumn);
-    const int r0 = std::min<int>(range.startRow, range.endRow), r1 = std::max<int>(range.startRow, range.endRow);
-    const Box b = CellsBox(c0, r0, c1, r1);
-    if (b.x1 > b.x0 && b.y1 > b.y0) PatBlt(d.dc, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, DSTINVERT);
-    // The pane's highlight region is what shows inverted now: the part of
-    // the range painted afresh and what a scroll kept of the old one.
-    if (HRGN h = HighlightRegion(pane)) {
-      HRGN inv = CreateRectRgn(b.x0, b.y0, std::max(b.x0, b.x1), std::max(b.y0, b.y1));
-      HRGN now = CreateRectRgn(0, 0, 0, 0);
-      CombineRgn(now, inv, fresh, RGN_AND);
-      CombineRgn(h, h, kept, RGN_AND);
-      CombineRgn(h, h, now, RGN_OR);
-      DeleteObject(inv);
-      DeleteObject(now);
-    }
-  } else if (HRGN h = HighlightRegion(pane)) {
-    CombineRgn(h, h, kept, RGN_AND);
+  // Every selected range on the pane's sheet, as one region: ranges that
+  // overlap show inverted once.
+  HRGN selected = CreateRectRgn(0, 0, 0, 0);
+  bool any = false;
+  RangeDesc range{};
+  uint16_t cursor = 0;
+  for (int start = 1; SelectionRangeNext(start, &cursor, &range); start = 0) {
+    const int s0 = int(CellAddrSheet(range.start)), s1 = int(CellAddrSheet(range.end));
+    if (r.sheet < s0 || r.sheet > s1) continue;
+    const Box b = CellsBox(int(CellAddrColumn(range.start)), int(CellAddrRow(range.start)), int(CellAddrColumn(range.end)),
+                           int(CellAddrRow(range.end)));
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+    HRGN box = CreateRectRgn(b.x0, b.y0, b.x1, b.y1);
+    CombineRgn(selected, selected, box, RGN_OR);
+    DeleteObject(box);
+    any = true;
   }
+  if (any) InvertRgn(d.dc, selected);
+  if (HRGN h = HighlightRegion(pane)) {
+    // The pane's highlight region is what shows inverted now: the part of
+    // the ranges painted afresh and what a scroll kept of the old one.
+    HRGN now = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(now, selected, fresh, RGN_AND);
+    CombineRgn(h, h, kept, RGN_AND);
+    CombineRgn(h, h, now, RGN_OR);
+    DeleteObject(now);
+  }
+  DeleteObject(selected);
   // Find mode shows its record as one inverted row across its table.
   const FindDisplayState& find = FindDisplayCurrent();
   if (find.active && find.columns && int(CellAddrSheet(find.start)) == r.sheet) {

@@ -219,6 +219,9 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     EXPECT_EQ(SelectionCount(), 2);
     EXPECT_TRUE(Selected(A(5, 6), A(6, 7))) << "the added range is the active one";
     EXPECT_EQ(CellPointerAddress(), A(5, 6));
+    UserFlushPaint();
+    const std::string out = std::string(VLX_TEST_TMP) + "/mouse_ctrl_" + std::to_string(getpid()) + ".png";
+    EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
     uint16_t cursor = 0;
     RangeDesc first{};
     ASSERT_TRUE(SelectionRangeNext(1, &cursor, &first));
