@@ -19,6 +19,7 @@
 #include "filesave.h"
 #include "mbcs.h"
 #include "openfile.h"
+#include "sortorders.h"
 #include "recalc.h"
 #include "sheetedit.h"
 #include "ritext.h"
@@ -180,7 +181,7 @@ int FileWhatIfDefaults(int16_t id) {
 
 int DataStateReset() {
   const int16_t id = CurrentFile();
-  FileSetRec12List(id, nullptr);
+  if (int e = SortOrderListClear(id)) return e;
   int e = FileSetRec33Value(id, 0);
   if (e == kUndoNotRecorded) e = 0;
   if (e == 0) MessageSlotClear(3);

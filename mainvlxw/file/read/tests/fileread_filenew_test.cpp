@@ -23,6 +23,7 @@
 #include "openfile.h"
 #include "recalc.h"
 #include "refrecord.h"
+#include "sortorders.h"
 #include "undo.h"
 #include "view.h"
 #include "viewrec.h"
@@ -529,3 +530,23 @@ TEST_F(FileServices, AClosedFileTakesItsRangeNamesWithIt) {
   EXPECT_EQ(RangeNameFind("KEPT", first, &item), 1);
 }
 
+// The data state's reset frees the current file's sort key orders, and
+// Undo brings them back.
+TEST_F(FileServices, DataStateResetClearsTheSortKeyOrdersForUndo) {
+  const int16_t id = CurrentFile();
+  ASSERT_EQ(SortOrderSetByCode(1, 1, id), 0);
+  ASSERT_EQ(SortOrderSetByCode(2, 0, id), 0);
+  ASSERT_EQ(UndoInit(), 0);
+  FileUndoInit();
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  EXPECT_EQ(DataStateReset(), 0);
+  EXPECT_EQ(FileGetRec12List(id), nullptr);
+  EXPECT_EQ(UndoPerform(), 0);
+  uint8_t orders[4] = {};
+  ASSERT_EQ(SortOrderEntries(id, orders, 4), 2);
+  EXPECT_EQ(orders[0], kSortEntryDescending);
+  EXPECT_EQ(orders[1], kSortEntryAscending);
+  ASSERT_EQ(SortOrderListClear(id), 0);
+  UndoShutdown();
+}
