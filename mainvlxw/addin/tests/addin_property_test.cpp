@@ -1337,8 +1337,9 @@ TEST_F(Properties, ASortKeysRangeIsSetByItsNumber) {
     ASSERT_EQ(RangeNameFind(name, CurrentFile(), &item), 1) << c.key;
     RangeDesc d{};
     ASSERT_EQ(ArgToRange(item, &d, 0), 0);
-    EXPECT_EQ(d.start, c.start) << c.key;
-    EXPECT_EQ(d.end, c.end) << c.key;
+    const CellAddr start = d.start, end = d.end;  // packed fields, copied out
+    EXPECT_EQ(start, c.start) << c.key;
+    EXPECT_EQ(end, c.end) << c.key;
   }
   for (int k : {1, 2, 3}) {
     const char name[] = {'\x19', char(k), 'X', 'S', '\0'};

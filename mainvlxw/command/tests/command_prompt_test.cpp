@@ -431,6 +431,8 @@ uint16_t ReturnLink() {
 }
 void CompletedAndAskAgain(const PromptResult& r) {
   g_results.push_back(r);
+  delete[] r.text;  // the text passed to the requester
+  g_results.back().text = nullptr;
   if (g_results.size() == 1) {
     EXPECT_EQ(EngineCurrentNode(), kCmdReturnNode);
     EXPECT_EQ(CommandRunFromRequest(&g_again), 0);

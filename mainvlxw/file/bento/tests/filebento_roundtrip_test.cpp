@@ -169,8 +169,9 @@ TEST_F(Container, SortSettingsSurviveASaveAndARead) {
       ASSERT_EQ(RangeNameFind(k.name, file_, &found), 1) << kind << " " << int(k.name[1]);
       RangeDesc d{};
       ASSERT_EQ(ArgToRange(found, &d, 0), 0);
-      EXPECT_EQ(d.start, k.start) << kind << " " << int(k.name[1]);
-      EXPECT_EQ(d.end, k.end) << kind << " " << int(k.name[1]);
+      const CellAddr start = d.start, end = d.end;  // packed fields, copied out
+      EXPECT_EQ(start, k.start) << kind << " " << int(k.name[1]);
+      EXPECT_EQ(end, k.end) << kind << " " << int(k.name[1]);
     }
     // Saved again as read, the same list goes out.
     const std::string again = "AGAIN" + name.substr(4);
