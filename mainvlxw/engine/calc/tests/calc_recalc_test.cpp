@@ -4,6 +4,7 @@
 // with one full recalculation.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 
 #include <win/dos.h>
 #include <win/kernel.h>
@@ -155,6 +156,60 @@ TEST_F(Recalc, DependentOfTheChainAndNoMarkOfB1) {
   EXPECT_EQ(g_recalcEvaluations, 2);
   EXPECT_FALSE(CellMarkTest(Cell("B1")));
   EXPECT_EQ(double(ValueOf(Cell("C1"))), 5.0);
+}
+
+// A chain whose every link's dependent is the next formula passes the mark
+// from link to link; the same chain with its dependents set aside (changes
+// travel through the marks alone) is the reference. Run through, in
+// one-formula slices and with a formula marked always in the middle, both
+// leave the same results, evaluation counts and flags on every formula.
+TEST_F(Recalc, LinkedChainMatchesTheMarks) {
+  constexpr unsigned kRows = 24, kAlways = 9;
+  struct Outcome {
+    long evaluations;
+    std::vector<uint8_t> flags;
+    std::vector<std::array<uint8_t, 10>> results;
+  };
+  auto run = [&](bool sliced, bool always, bool byMarks) {
+    CalcTestReset();
+    PutNumber(MakeCellAddr(0, 0, 0), 1);
+    PutFormula(MakeCellAddr(1, 0, 0), "A1+1");
+    for (unsigned r = 1; r < kRows; ++r) PutFormula(MakeCellAddr(1, 0, r), "B" + std::to_string(r) + "+1");
+    RecalcNow(1);
+    RecalcOrderFinish();
+    FormulaCellHeader* const headDependent = g_formulaHead->dependent;  // packed field: copied out
+    EXPECT_EQ(headDependent, g_formulaHead->next);
+    if (always) FormulaMarkAlways(MakeCellAddr(1, 0, kAlways));
+    if (byMarks) g_recalc.dependentsStale = 1;
+    PutNumber(MakeCellAddr(0, 0, 0), 10);
+    g_recalcEvaluations = 0;
+    if (sliced)
+      SlicedToTheEnd();
+    else
+      RecalcNow(1);
+    Outcome o{long(g_recalcEvaluations), {}, {}};
+    for (unsigned r = 0; r < kRows; ++r) {
+      const FormulaCellHeader* h = Body(MakeCellAddr(1, 0, r));
+      o.flags.push_back(uint8_t(h->flags));
+      std::array<uint8_t, 10> bytes;
+      std::memcpy(bytes.data(), h->result.bytes, 10);
+      o.results.push_back(bytes);
+      EXPECT_EQ(double(ValueOf(MakeCellAddr(1, 0, r))), 11.0 + r) << "row " << r;
+    }
+    return o;
+  };
+  for (const bool sliced : {false, true})
+    for (const bool always : {false, true}) {
+      SCOPED_TRACE(std::string(sliced ? "in slices" : "through") + (always ? ", one formula marked always" : ""));
+      const Outcome linked = run(sliced, always, false);
+      const Outcome marks = run(sliced, always, true);
+      EXPECT_EQ(linked.evaluations, long(kRows));
+      EXPECT_EQ(linked.evaluations, marks.evaluations);
+      EXPECT_EQ(linked.flags, marks.flags);
+      EXPECT_EQ(linked.results, marks.results);
+      for (unsigned r = 0; r < kRows; ++r)
+        EXPECT_EQ(linked.flags[r] & kFormulaNeedsEval, always && r == kAlways ? kFormulaNeedsEval : 0) << "row " << r;
+    }
 }
 
 // A recalculation of everything evaluates each formula once, whether the
