@@ -30,6 +30,33 @@ void CellMarkSet(CellAddr a) {
   s_lastMarked = a;
 }
 
+void CellMarkSetList(const CellAddr* cells, unsigned n) {
+  // Cells of one mark group come together (a row's eight columns share
+  // it): its record and marks are looked up once.
+  constexpr uint32_t kGroupOfAddr = 0xF8FF0000u;
+  uint32_t groupOf = 0xFFFFFFFFu;
+  SheetCellRecord* r = nullptr;
+  RecalcMarks* m = nullptr;
+  unsigned last = n;
+  for (unsigned i = 0; i < n; ++i) {
+    const CellAddr a = cells[i];
+    if ((a & kGroupOfAddr) != groupOf) {
+      groupOf = a & kGroupOfAddr;
+      r = g_sheetCellTable[CellAddrSheet(a)].record;
+      const unsigned group = CellAddrColumn(a) >> 3;
+      if (r && group * 8 > r->highestColumn) r = nullptr;
+      m = r ? CellRecordMarks(r, group) : nullptr;
+    }
+    const unsigned col = CellAddrColumn(a);
+    if (!r || col > r->highestColumn) continue;
+    CellRecordColumn(r, col)->flags |= kColHasMarks;
+    const unsigned idx = CellAddrRow(a) - m->first;
+    if (idx < m->count) m->bytes[idx] |= uint8_t(1u << (col & 7));
+    last = i;
+  }
+  if (last < n) s_lastMarked = cells[last];
+}
+
 int CellMarkTest(CellAddr a) {
   if (a == s_lastMarked) return 1;
   unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);

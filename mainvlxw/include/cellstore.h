@@ -275,6 +275,8 @@ struct CellRunUndo {
 
 // Recalculation marks.
 void CellMarkSet(CellAddr a);
+// CellMarkSet of each cell in turn.
+void CellMarkSetList(const CellAddr* cells, unsigned n);
 int CellMarkTest(CellAddr a);
 int CellMarkTestBox(const void* rangeDesc);
 void CellMarksClearAll();

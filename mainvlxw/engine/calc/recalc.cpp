@@ -385,6 +385,25 @@ void NoteRecent(CellAddr a) {
     g_recentBits |= bit;
   }
 }
+
+// NoteRecent with the cells it would mark added to `out` in its order of
+// marking instead.
+void NoteRecentDeferred(CellAddr a, CellAddr* out, unsigned& k) {
+  const uint64_t bit = RecentBit(a);
+  if (g_recentBits & bit)
+    for (int i = g_recentCount - 1; i >= 0; --i)
+      if (g_recent[i] == a) return;
+  if (g_recentCount == kRecentChangesMax) {
+    for (int i = 0; i < g_recentCount; ++i) out[k++] = g_recent[i];
+    out[k++] = a;
+    g_recalc.walkFlags |= kWalkChain | kWalkMarksHoldBits | kWalkMarksUsed;
+    g_recentCount = 0;
+    g_recentBits = 0;
+  } else {
+    g_recent[g_recentCount++] = a;
+    g_recentBits |= bit;
+  }
+}
 }  // namespace
 
 void CellNoteChanged(CellAddr a) {
@@ -419,10 +438,19 @@ void CellNotesChanged(const CellAddr* cells, unsigned n) {
   CellMarksChangedList(cells, n);
   // With automatic recalculation in the foreground a second note of a
   // change finds it pending and does nothing more: one note tells it all.
+  // The recent list keeps its order cell by cell; what leaves it for the
+  // marks is set once a chunk is through, since nothing here reads them.
   const bool once = g_recalcSettings.automatic && !g_recalcBackground;
-  for (unsigned i = 0; i < n; ++i) {
-    NoteRecent(cells[i]);
-    if (!once) RecalcNoteChange();
+  constexpr unsigned kChunk = 64;
+  CellAddr toMark[kChunk + kRecentChangesMax];
+  for (unsigned at = 0; at < n; at += kChunk) {
+    const unsigned end = n - at < kChunk ? n : at + kChunk;
+    unsigned marked = 0;
+    for (unsigned i = at; i < end; ++i) {
+      NoteRecentDeferred(cells[i], toMark, marked);
+      if (!once) RecalcNoteChange();
+    }
+    CellMarkSetList(toMark, marked);
   }
   if (once) RecalcNoteChange();
 }

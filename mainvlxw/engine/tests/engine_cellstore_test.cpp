@@ -303,6 +303,45 @@ TEST_F(CellStore, MarkBits) {
   EXPECT_EQ(CellMarkTestBox(box), 0);
 }
 
+// Marking a list of cells leaves what marking them one by one leaves: the
+// bits, the columns' mark flags and the last mark remembered, over repeats,
+// columns taking turns, a row outside its mark group's rows, a column past
+// the record's last one and a sheet without a record.
+TEST_F(CellStore, MarksOfAListMatchMarksOneByOne) {
+  const CellAddr list[] = {MakeCellAddr(9, 0, 3),   MakeCellAddr(9, 0, 4),  MakeCellAddr(12, 0, 4),
+                           MakeCellAddr(9, 0, 3),   MakeCellAddr(9, 0, 60000), MakeCellAddr(1, 1, 0),
+                           MakeCellAddr(200, 0, 2), MakeCellAddr(0, 7, 1),  MakeCellAddr(12, 0, 20),
+                           MakeCellAddr(13, 0, 4),  MakeCellAddr(9, 0, 60000)};
+  std::vector<int> seen[2];
+  for (int way = 0; way < 2; ++way) {
+    CellStoreClearAll();
+    CellStoreInit();
+    Put(9, 0, 3);
+    Put(9, 0, 4);
+    Put(12, 0, 4);
+    Put(12, 0, 20);
+    Put(13, 0, 1);
+    Put(1, 1, 0);
+    if (way == 0)
+      for (CellAddr a : list) CellMarkSet(a);
+    else
+      CellMarkSetList(list, unsigned(std::size(list)));
+    std::vector<int>& t = seen[way];
+    // The last mark remembered answers before the bits.
+    t.push_back(CellMarkTest(MakeCellAddr(9, 0, 60000)));
+    CellMarkCacheClear();
+    for (unsigned sheet : {0u, 1u, 7u})
+      for (unsigned col = 0; col < 16; ++col) {
+        ColumnDesc* d = CellColumnDesc(sheet, col);
+        t.push_back(d ? d->flags & kColHasMarks : -1);
+        for (unsigned row = 0; row < 24; ++row) t.push_back(CellMarkTest(MakeCellAddr(col, sheet, row)));
+      }
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[1][0], 1);
+  CellMarkSetList(list, 0);
+}
+
 TEST_F(CellStore, Queries) {
   Put(3, 5, 10);
   Put(7, 5, 2);

@@ -388,7 +388,7 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
       std::vector<CellAddr> recent;
       std::vector<int> marks;
       std::vector<uint16_t> rects;
-      uint16_t pending, firstChange, suppressed, passInProgress;
+      uint16_t pending, firstChange, suppressed, passInProgress, walkFlags;
       bool operator==(const Seen&) const = default;
     } seen[2];
     for (int way = 0; way < 2; ++way) {
@@ -418,6 +418,7 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
       t.firstChange = g_recalc.firstChange;
       t.suppressed = g_recalc.suppressedChange;
       t.passInProgress = g_recalc.passInProgress;
+      t.walkFlags = g_recalc.walkFlags;
       g_recalcBackground = 0;
     }
     EXPECT_TRUE(seen[0] == seen[1]) << setting;
