@@ -6,47 +6,12 @@
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
-#include <dirent.h>
-#include <unistd.h>
-#include <win/user.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "openfile.h"
-#include "program_keys.h"
-#include "shell.h"
-#include "view_fixture.h"
-#include "view.h"
-#include "viewrec.h"
+#include "file_windows.h"
 
 namespace {
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
-
-void RemoveNumberedFiles(const std::string& home) {
-  DIR* d = opendir(home.c_str());
-  if (d == nullptr) return;
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
-  }
-  closedir(d);
-}
-
-// The sheet the file's window shows in its current pane: the current view
-// for the active window, the window's own record for the others.
-int ShownSheet(int16_t file) {
-  WindowRec* r = SheetWindowByFile(file);
-  if (r == nullptr) return -1;
-  if (r == CurrentWorksheetWindow()) return ViewCurrentPane(&g_currentView)->sheet;
-  WorksheetViewRecord* v = WindowSheetView(r);
-  return v != nullptr ? ViewCurrentPane(&v->view)->sheet : -1;
-}
 
 // Every open file's window shows one of the file's own sheets.
 ::testing::AssertionResult EveryWindowOnItsOwnSheets() {
@@ -58,26 +23,6 @@ int ShownSheet(int16_t file) {
                                            << FileFirstSheet(id) << "-" << FileLastSheet(id);
   }
   return ::testing::AssertionSuccess();
-}
-
-// Activates the file's window, moves down `down` rows from A1 and types
-// the text there.
-void TypeInto(int16_t file, int down, const char* text) {
-  WindowActivateByFile(file);
-  Settle();
-  SetFocus(SheetWindowByFile(file)->window);
-  Press(VK_HOME);
-  for (int i = 0; i < down; ++i) Press(VK_DOWN);
-  Type(text);
-  Press(VK_RETURN);
-  Settle();
-}
-
-std::string At(int16_t file, unsigned row) { return Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(file)), row)); }
-
-void Capture(const char* name) {
-  UserFlushPaint();
-  UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/" + name + ".png").c_str());
 }
 
 TEST(EntryFileClose, TheOtherWindowsKeepTheirOwnSheetsWhenAFileBeforeThemCloses) {

@@ -4,38 +4,19 @@
 // cells stay where they are.
 //
 // One test only: the test processes of one executable share a desktop.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include "cellstore.h"
 #include "attrstore.h"
+#include "cellstore.h"
 #include "cellwrite.h"
 #include "commands.h"
+#include "file_windows.h"
 #include "openfile.h"
 #include "pool.h"
-#include "program_keys.h"
 #include "undo.h"
 
 namespace {
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
-
-void RemoveNumberedFiles(const std::string& home) {
-  DIR* d = opendir(home.c_str());
-  if (d == nullptr) return;
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
-  }
-  closedir(d);
-}
 
 DWORD PoolBytes() {
   DWORD total = 0, used = 0;

@@ -5,40 +5,13 @@
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
-#include <dirent.h>
-#include <unistd.h>
-#include <win/user.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "openfile.h"
+#include "file_windows.h"
 #include "pathobj.h"
-#include "program_keys.h"
-#include "shell.h"
-#include "view_fixture.h"
-#include "view.h"
-#include "viewrec.h"
 
 namespace {
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
-
-// The numbered names an earlier run made in this test's home folder: the
-// new file takes the first free one.
-void RemoveNumberedFiles(const std::string& home) {
-  DIR* d = opendir(home.c_str());
-  if (d == nullptr) return;
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
-  }
-  closedir(d);
-}
 
 std::string TitleOf(HWND w) {
   char text[128] = {};
@@ -71,7 +44,7 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   Press(VK_RETURN);
   Settle();
   const int16_t old = CurrentFile();
-  ASSERT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(old)), 0)), "5");
+  ASSERT_EQ(At(old, 0), "5");
 
   FileMenu('N');
   Settle();
@@ -102,8 +75,8 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   Type("7");
   Press(VK_RETURN);
   Settle();
-  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(made)), 0)), "7");
-  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(old)), 0)), "5");
+  EXPECT_EQ(At(made, 0), "7");
+  EXPECT_EQ(At(old, 0), "5");
 
   UserFlushPaint();
   const std::string out = std::string(VLX_TEST_TMP) + "/entry_filenew.png";
@@ -112,10 +85,7 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   // Window > Tile moves the new file's window off the first one, which is
   // painted again where it lies: nothing of the new window's active caption
   // stays in the first window's sheet area.
-  UserInjectKey(VK_MENU, TRUE);
-  Press('W');
-  UserInjectKey(VK_MENU, FALSE);
-  Press('T');
+  Menu('W', 'T');
   Settle();
   UserFlushPaint();
   const WindowRec* firstRec = WindowRecOf(first);
@@ -144,9 +114,9 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
   Type("9");
   Press(VK_RETURN);
   Settle();
-  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(old)), 1)), "9");
-  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(made)), 1)), "");
-  EXPECT_EQ(Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(made)), 0)), "7");
+  EXPECT_EQ(At(old, 1), "9");
+  EXPECT_EQ(At(made, 1), "");
+  EXPECT_EQ(At(made, 0), "7");
   UserFlushPaint();
   UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/entry_filenew_back.png").c_str());
   ViewProgramEnd();

@@ -5,70 +5,13 @@
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
-#include <dirent.h>
-#include <unistd.h>
-#include <win/user.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "openfile.h"
-#include "program_keys.h"
-#include "shell.h"
-#include "view_fixture.h"
-#include "view.h"
-#include "viewrec.h"
+#include "file_windows.h"
 
 namespace {
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
-
-void RemoveNumberedFiles(const std::string& home) {
-  DIR* d = opendir(home.c_str());
-  if (d == nullptr) return;
-  while (dirent* e = readdir(d)) {
-    if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
-  }
-  closedir(d);
-}
-
-void Menu(BYTE pull, BYTE item) {
-  UserInjectKey(VK_MENU, TRUE);
-  Press(pull);
-  UserInjectKey(VK_MENU, FALSE);
-  Press(item);
-}
-
-int ShownSheet(int16_t file) {
-  WindowRec* r = SheetWindowByFile(file);
-  if (r == nullptr) return -1;
-  if (r == CurrentWorksheetWindow()) return ViewCurrentPane(&g_currentView)->sheet;
-  WorksheetViewRecord* v = WindowSheetView(r);
-  return v != nullptr ? ViewCurrentPane(&v->view)->sheet : -1;
-}
-
-void TypeInto(int16_t file, int down, const char* text) {
-  WindowActivateByFile(file);
-  Settle();
-  SetFocus(SheetWindowByFile(file)->window);
-  Press(VK_HOME);
-  for (int i = 0; i < down; ++i) Press(VK_DOWN);
-  Type(text);
-  Press(VK_RETURN);
-  Settle();
-}
-
-std::string At(int16_t file, unsigned row) { return Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(file)), row)); }
-
-void Capture(const char* name) {
-  UserFlushPaint();
-  UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/" + name + ".png").c_str());
-}
 
 // After the undo only the first file is open, its window on sheet 0.
 void OnlyTheFirstFileLeft(int16_t a, int16_t gone) {

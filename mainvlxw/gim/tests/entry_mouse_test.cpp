@@ -33,18 +33,6 @@ HWND Area() {
 
 void Layout() { MousePaneLayout(); }
 
-void Keys(std::initializer_list<BYTE> keys) {
-  for (BYTE k : keys) {
-    Press(k);
-    Settle();
-  }
-}
-
-void Chars(const char* text) {
-  Type(text);
-  Settle();
-}
-
 POINT AreaPoint(int x, int y) {
   POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
   ClientToScreen(Area(), &p);

@@ -21,18 +21,6 @@ struct Guard {
   Guard() { alarm(120); }
 } g_guard;
 
-void Keys(std::initializer_list<BYTE> keys) {
-  for (BYTE k : keys) {
-    Press(k);
-    Settle();
-  }
-}
-
-void Chars(const char* text) {
-  Type(text);
-  Settle();
-}
-
 TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   {

@@ -9,6 +9,7 @@
 #include <win/user.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "cellentry.h"
@@ -37,6 +38,20 @@ inline void Press(BYTE vk) {
 
 inline void Type(const char* text) {
   for (const char* p = text; *p; ++p) UserInjectChar(static_cast<BYTE>(*p));
+}
+
+// Each key pressed and the program let run before the next.
+inline void Keys(std::initializer_list<BYTE> keys) {
+  for (BYTE k : keys) {
+    Press(k);
+    Settle();
+  }
+}
+
+// The characters typed and the program let run.
+inline void Chars(const char* text) {
+  Type(text);
+  Settle();
 }
 
 // An item of the File menu by its mnemonic: Alt and F open the pop-up, the

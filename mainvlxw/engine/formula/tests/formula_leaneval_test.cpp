@@ -282,6 +282,27 @@ void RunCase(const Case& c, const std::vector<uint8_t>& code, const std::string&
   }
 }
 
+// Compiles the formula at Z1 and evaluates it through the general walk and
+// the lean one; where the lean walk answers (counted in `taken`) it answers
+// a number with the general walk's bits.
+void CompareWalks(const char* f, const std::string& label, int* taken) {
+  std::vector<uint8_t> code(1100);
+  uint16_t length = 0;
+  ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0) << f;
+  code.resize(length);
+  FormulaCellHeader general = EmptyResult(), lean = EmptyResult();
+  FormulaEval(code.data());
+  const uint8_t type = VsTopType();
+  FormulaResultStore(&general);
+  long double v = 0;
+  if (FormulaEvalNumber(code.data(), &v)) {
+    ++*taken;
+    FormulaResultStoreNumber(&lean, v);
+    EXPECT_EQ(type, kVsNumber) << label;
+    EXPECT_EQ(std::memcmp(lean.result.bytes, general.result.bytes, 10), 0) << label;
+  }
+}
+
 TEST_F(LeanEval, AnswersWithTheGeneralBitsOrDeclines) {
   int index = 0;
   for (const Case& c : Cases()) {
@@ -314,22 +335,8 @@ TEST_F(LeanEval, PlainNumbersAndBlanksAcrossManyValues) {
       for (const char* f : formulas) {
         SetUp();
         for (const CellInit& init : {Num("A1", a), Num("B1", b)}) Place(init);
-        std::vector<uint8_t> code(1100);
-        uint16_t length = 0;
-        ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0);
-        code.resize(length);
-        FormulaCellHeader general = EmptyResult(), lean = EmptyResult();
-        FormulaEval(code.data());
-        const uint8_t type = VsTopType();
-        FormulaResultStore(&general);
-        long double v = 0;
         const std::string label = std::string(f) + " value pair " + std::to_string(index++);
-        if (FormulaEvalNumber(code.data(), &v)) {
-          ++taken;
-          FormulaResultStoreNumber(&lean, v);
-          EXPECT_EQ(type, kVsNumber) << label;
-          EXPECT_EQ(std::memcmp(lean.result.bytes, general.result.bytes, 10), 0) << label;
-        }
+        ASSERT_NO_FATAL_FAILURE(CompareWalks(f, label, &taken));
       }
   // Most pairs are plain numbers the lean walk takes.
   EXPECT_GT(taken, index / 2);
@@ -358,22 +365,8 @@ TEST_F(LeanEval, LeftToRightFormulasOverEveryEncoding) {
         std::memcpy(cb.raw, b.data(), 10);
         Place(ca);
         Place(cb);
-        std::vector<uint8_t> code(1100);
-        uint16_t length = 0;
-        ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0) << f;
-        code.resize(length);
-        FormulaCellHeader general = EmptyResult(), lean = EmptyResult();
-        FormulaEval(code.data());
-        const uint8_t type = VsTopType();
-        FormulaResultStore(&general);
-        long double v = 0;
         const std::string label = std::string(f) + " image pair " + std::to_string(index++);
-        if (FormulaEvalNumber(code.data(), &v)) {
-          ++taken;
-          FormulaResultStoreNumber(&lean, v);
-          EXPECT_EQ(type, kVsNumber) << label;
-          EXPECT_EQ(std::memcmp(lean.result.bytes, general.result.bytes, 10), 0) << label;
-        }
+        ASSERT_NO_FATAL_FAILURE(CompareWalks(f, label, &taken));
       }
   EXPECT_GT(taken, index / 4);
 }
