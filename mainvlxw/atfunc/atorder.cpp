@@ -169,15 +169,17 @@ Pairs PairSums(int n, int j1, int j2) {
     p.fail = kVsErr;
     return p;
   }
-  long cells = long(RangeRows(d[0])) * RangeCols(d[0]) * RangeSheets(d[0]);
-  if (cells != long(RangeRows(d[1])) * RangeCols(d[1]) * RangeSheets(d[1])) {
+  if (RangePlaceCount(d[0]) != RangePlaceCount(d[1])) {
     p.fail = kVsErr;
     return p;
   }
+  // A place empty in both ranges is a pair skipped, so only the places of
+  // their stored cells are read.
+  const std::vector<long> places = RangePlaces(2, d);
   bool na = false;
   long double s1 = 0, s2 = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    for (long k = 0; k < cells; ++k) {
+    for (long k : places) {
       long double v[2];
       uint8_t t[2];
       for (int i = 0; i < 2; ++i) {
@@ -402,10 +404,22 @@ void AtFnChiTest(int n) {
   if (!rec[0] || !rec[1] || !RangeOf(rec[0], &d[0]) || !RangeOf(rec[1], &d[1])) return Fail();
   if (RangeRows(d[0]) != RangeRows(d[1]) || RangeCols(d[0]) != RangeCols(d[1]) || RangeSheets(d[0]) != RangeSheets(d[1]))
     return FinishErr(n);
-  long cells = long(RangeRows(d[0])) * RangeCols(d[0]) * RangeSheets(d[0]);
+  // Only the places of the ranges' stored cells are read. A place empty in
+  // both gives 0/0, which leaves the statistic not a number whatever
+  // follows, so one such term stands for them all.
+  const long cells = RangePlaceCount(d[0]);
+  const std::vector<long> places = RangePlaces(2, d);
   long double stat = 0;
   bool na = false;
-  for (long k = 0; k < cells; ++k) {
+  long next = 0;
+  auto addGap = [&](long gap) {
+    if (gap == 0) return;
+    const long double zero = 0;
+    stat += (zero - zero) * (zero - zero) / zero;
+  };
+  for (long k : places) {
+    addGap(k - next);
+    next = k + 1;
     long double v[2];
     uint8_t t[2];
     for (int i = 0; i < 2; ++i) {
@@ -416,6 +430,7 @@ void AtFnChiTest(int n) {
     if (t[0] == kVsNa || t[1] == kVsNa) na = true;
     stat += (v[0] - v[1]) * (v[0] - v[1]) / v[1];
   }
+  addGap(cells - next);
   if (na) return FinishKind(n, kVsNa);
   long double rows = RangeRows(d[0]), cols = RangeCols(d[0]);
   long double df = kind == 2 ? rows * cols - 1 : (rows - 1) * (cols - 1);

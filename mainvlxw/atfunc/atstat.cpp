@@ -91,52 +91,6 @@ bool SameShapeRanges(int n, RangeDesc* descs, void** records, bool* na) {
   return true;
 }
 
-struct SumProductWalk {
-  int n;
-  const RangeDesc* descs;
-  void* const* records;
-  int range = 0;  // the range whose stored cells are walked
-  long double sum = 0;
-  bool sawErr = false, sawNa = false;
-};
-
-uint8_t SumProductValue(SumProductWalk& w, int j, long k, long double* x) {
-  PushRangeCell(w.records[j], w.descs[j], k);
-  uint8_t t = PopTyped(x);
-  if (t == kVsErr) w.sawErr = true;
-  if (t == kVsNa) w.sawNa = true;
-  return t;
-}
-
-// The product of the ranges' values at place k, added to the sum.
-void SumProductAt(SumProductWalk& w, long k) {
-  long double p = 1;
-  for (int j = 0; j < w.n; ++j) {
-    long double x = 0;
-    SumProductValue(w, j, k, &x);
-    p *= x;
-  }
-  w.sum += p;
-}
-
-// A stored cell of the walked range: its place's product when that is the
-// first range, else only its value's ERR or NA.
-int SumProductCell(CellAddr a, CellSlot, void* ctx) {
-  SumProductWalk& w = *static_cast<SumProductWalk*>(ctx);
-  const RangeDesc& d = w.descs[w.range];
-  const long rows = RangeRows(d), cols = RangeCols(d);
-  const long k = (long(CellAddrSheet(a)) - long(CellAddrSheet(d.start))) * rows * cols +
-                 (long(CellAddrColumn(a)) - long(CellAddrColumn(d.start))) * rows +
-                 (long(CellAddrRow(a)) - long(CellAddrRow(d.start)));
-  if (w.range == 0) {
-    SumProductAt(w, k);
-  } else {
-    long double x = 0;
-    SumProductValue(w, w.range, k, &x);
-  }
-  return 0;
-}
-
 // The sum of products of the ranges among the top n; false with the status
 // left in *errNa (0 ERR, 1 NA) when an argument is refused.
 bool SumProductOf(int n, long double* out, int* errNa) {
@@ -148,16 +102,22 @@ bool SumProductOf(int n, long double* out, int* errNa) {
     *errNa = na ? 1 : 0;
     return false;
   }
-  // Every value comes from the cell store at its range's place: a place
-  // empty in the first range adds nothing, and only a stored cell can be
-  // ERR or NA, so the stored cells of the ranges are all that is read, in
-  // the order of the places (a range over whole sheets would otherwise read
-  // millions of empty cells).
-  SumProductWalk w{n, descs, records};
-  for (w.range = 0; w.range < n; ++w.range)
-    RangeWalkStoredCells(descs[w.range].start, descs[w.range].end, 0, SumProductCell, &w);
-  const bool sawErr = w.sawErr, sawNa = w.sawNa;
-  const long double sum = w.sum;
+  // A place empty in every range adds a product of zeros, which leaves the
+  // sum as it is.
+  long double sum = 0;
+  bool sawErr = false, sawNa = false;
+  for (long k : RangePlaces(n, descs)) {
+    long double p = 1;
+    for (int j = 0; j < n; ++j) {
+      PushRangeCell(records[j], descs[j], k);
+      long double x = 0;
+      uint8_t t = PopTyped(&x);
+      if (t == kVsErr) sawErr = true;
+      if (t == kVsNa) sawNa = true;
+      p *= x;
+    }
+    sum += p;
+  }
   if (sawErr || sawNa) {
     *errNa = sawErr ? 0 : 1;
     return false;
@@ -361,12 +321,31 @@ void AtFnSumSqDiff(int n) {
   if (rec[0] == nullptr && rec[1] == nullptr) return Finish(2, (num[1] - num[0]) * (num[1] - num[0]));
   long cells[2] = {0, 0};
   for (int j = 0; j < 2; ++j)
-    if (rec[j]) cells[j] = long(RangeRows(d[j])) * RangeCols(d[j]) * RangeSheets(d[j]);
+    if (rec[j]) cells[j] = RangePlaceCount(d[j]);
   if (rec[0] && rec[1] && cells[0] != cells[1]) return FinishErr(2);
-  long count = rec[0] ? cells[0] : cells[1];
+  const long count = rec[0] ? cells[0] : cells[1];
+  // Only the ranges' stored cells are read; a place empty in every range
+  // adds the square of the number given (0 between two ranges), once per
+  // place as the walk over every place did.
+  RangeDesc used[2];
+  int ranges = 0;
+  for (int j = 0; j < 2; ++j)
+    if (rec[j]) used[ranges++] = d[j];
+  const long double gap = (num[1] - num[0]) * (num[1] - num[0]);
   long double s = 0;
   bool err = false, na = false;
-  for (long k = 0; k < count; ++k) {
+  long next = 0;
+  auto addGap = [&](long places) {
+    if (gap == 0) return;
+    for (long i = 0; i < places; ++i) {
+      const long double t = s + gap;
+      if (t == s) break;  // every further place would leave it so too
+      s = t;
+    }
+  };
+  for (long k : RangePlaces(ranges, used)) {
+    addGap(k - next);
+    next = k + 1;
     long double v[2];
     for (int j = 0; j < 2; ++j) {
       if (!rec[j]) {
@@ -380,6 +359,7 @@ void AtFnSumSqDiff(int n) {
     }
     s += (v[1] - v[0]) * (v[1] - v[0]);
   }
+  addGap(count - next);
   if (err || na) {
     VsDropMany(2);
     if (err) VsPushErr(); else VsPushNa();

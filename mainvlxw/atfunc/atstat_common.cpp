@@ -3,6 +3,8 @@
 // without using value-stack entries for accumulators.
 #include "atstat_common.h"
 
+#include <algorithm>
+
 namespace atlib1 {
 
 namespace {
@@ -93,6 +95,34 @@ void PushRangeCell(void* record, const RangeDesc& d, long k) {
   int col = int((k / rows) % cols);
   int sheet = int(k / (rows * cols));
   if (ArgRangeIndexPush(record, col, row, sheet) != 0) VsPushErr();
+}
+
+namespace {
+struct PlacesCtx {
+  const RangeDesc* d;
+  long rows, cols;
+  std::vector<long>* out;
+};
+
+int AddPlace(CellAddr a, CellSlot, void* p) {
+  const PlacesCtx& c = *static_cast<PlacesCtx*>(p);
+  c.out->push_back((long(CellAddrSheet(a)) - long(CellAddrSheet(c.d->start))) * c.rows * c.cols +
+                   (long(CellAddrColumn(a)) - long(CellAddrColumn(c.d->start))) * c.rows +
+                   (long(CellAddrRow(a)) - long(CellAddrRow(c.d->start))));
+  return 0;
+}
+}  // namespace
+
+std::vector<long> RangePlaces(int n, const RangeDesc* descs) {
+  std::vector<long> places;
+  for (int j = 0; j < n; ++j) {
+    PlacesCtx c{&descs[j], RangeRows(descs[j]), RangeCols(descs[j]), &places};
+    RangeWalkStoredCells(descs[j].start, descs[j].end, 0, AddPlace, &c);
+  }
+  // Each range's walk comes in order already; the ranges' lists interleave.
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
 }
 
 namespace {

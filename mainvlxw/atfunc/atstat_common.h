@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "argref.h"
 #include "mbcs.h"
@@ -87,6 +88,16 @@ void PushRangeCell(void* record, const RangeDesc& d, long k);
 
 // Pops the top value as (type, number).
 uint8_t PopTyped(long double* x);
+
+// RangePlaces: the places (positions as PushRangeCell counts them) at which
+// any of the n ranges holds a stored cell, ascending and each once. Every
+// other place reads blank in all of them, so a walk over these places and
+// the gaps between them gives what a walk over every place would, without
+// reading the millions of empty cells of a range over whole sheets.
+std::vector<long> RangePlaces(int n, const RangeDesc* descs);
+
+// The number of places of a range.
+inline long RangePlaceCount(const RangeDesc& d) { return long(RangeRows(d)) * RangeCols(d) * RangeSheets(d); }
 
 // The population (flag 0) or sample (flag 1) variance statistics of a list.
 struct ListMoments {
