@@ -16,8 +16,6 @@
 VLX_STANDIN(view) int DisplayDriverLoaded() { return 0; }
 VLX_STANDIN(view) int DisplayDriverOperation(uint16_t, void*) { return 0; }
 
-VLX_STANDIN(view) LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
-
 VLX_STANDIN(view) int DisplayModalByte() { return 0; }
 
 VLX_STANDIN(view) void PaletteSettingsSave() {}

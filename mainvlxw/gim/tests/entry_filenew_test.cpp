@@ -5,10 +5,12 @@
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "file_windows.h"
+#include "odpbutton.h"
 #include "pathobj.h"
 
 namespace {
@@ -26,6 +28,33 @@ std::string NamePartOf(int16_t file) {
   const std::string whole = path.text;
   const size_t slash = whole.find_last_of('\\');
   return slash == std::string::npos ? whole : whole.substr(slash + 1);
+}
+
+// The pixels of a window's tab-scroll button that differ from its face at
+// rest: what the button shows when it has drawn itself.
+int PixelsOffTheButtonFace(HWND sheet) {
+  const WorksheetViewRecord* v = WindowSheetView(WindowRecOf(sheet));
+  if (v == nullptr || v->tabs[0].button == 0) return -1;
+  const HWND button = v->tabs[0].button;
+  const ODPButtonRecord* r = ODPButtonRecordOf(button);
+  if (r == nullptr) return -1;
+  const HBITMAP face = r->faces[1] != 0 ? r->faces[1] : r->faces[0];
+  BITMAP info{};
+  if (face == 0 || !GetObject(face, sizeof info, &info)) return -1;
+  RECT c{};
+  GetClientRect(button, &c);
+  const int ox = std::max(0, (c.right - info.bmWidth) / 2), oy = std::max(0, (c.bottom - info.bmHeight) / 2);
+  HDC dc = GetDC(button);
+  HDC mem = CreateCompatibleDC(dc);
+  const HGDIOBJ old = SelectObject(mem, face);
+  int off = 0;
+  for (int y = 0; y < info.bmHeight && oy + y < c.bottom; ++y)
+    for (int x = 0; x < info.bmWidth && ox + x < c.right; ++x)
+      if (GetPixel(dc, ox + x, oy + y) != GetPixel(mem, x, y)) ++off;
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(button, dc);
+  return off;
 }
 
 TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
@@ -101,6 +130,10 @@ TEST(EntryFileNew, TheNewFileComesInAWindowOfItsOwn) {
       if (GetPixel(dc, x, y) == active) ++caption;
   ReleaseDC(area, dc);
   EXPECT_EQ(caption, 0) << "the first window kept the picture of the window that lay over it";
+  // Each window's tab-scroll button is drawn where the window now lies, not
+  // left with what the screen showed there before.
+  EXPECT_EQ(PixelsOffTheButtonFace(first), 0);
+  EXPECT_EQ(PixelsOffTheButtonFace(second), 0);
   UserCaptureWindowPng(g_frameHandles.frame, (std::string(VLX_TEST_TMP) + "/entry_filenew_tiled.png").c_str());
 
   // Back in the first window, the pointer is on the first file's sheet and
