@@ -213,8 +213,8 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     uint16_t cursor = 0;
     RangeDesc first{};
     ASSERT_TRUE(SelectionRangeNext(1, &cursor, &first));
-    EXPECT_EQ(first.start, A(1, 1));
-    EXPECT_EQ(first.end, A(3, 4));
+    EXPECT_EQ(CellAddr(first.start), A(1, 1));
+    EXPECT_EQ(CellAddr(first.end), A(3, 4));
     // Ctrl with nothing selected keeps the pointer's cell as a range.
     Click(CellPoint(0, 0));
     Hold(VK_CONTROL, true);
@@ -222,8 +222,8 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     Hold(VK_CONTROL, false);
     EXPECT_EQ(SelectionCount(), 2);
     ASSERT_TRUE(SelectionRangeNext(1, &cursor, &first));
-    EXPECT_EQ(first.start, A(0, 0));
-    EXPECT_EQ(first.end, A(0, 0));
+    EXPECT_EQ(CellAddr(first.start), A(0, 0));
+    EXPECT_EQ(CellAddr(first.end), A(0, 0));
     Click(CellPoint(0, 0));
   }
   {
