@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <win/dos.h>
 #include <win/gdi.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "pagesettings.h"
 #include "panelmenu.h"
 #include "printer.h"
+#include "ritext.h"
 #include "sheetdisp.h"
 #include "view.h"
 #include "printjob_internal.h"
@@ -682,6 +684,26 @@ TEST(PrintHooks, ABlocksObjectsAreClippedToTheBlockAndTheStateKept) {
   Ops() = kept;
   const std::vector<std::string> want = {"save", "clip 0 0 128 36 0", "clip restore", "restore"};
   EXPECT_EQ(g_hookCalls, want);
+}
+
+}  // namespace
+
+namespace {
+
+// Every message a job shows has its text in the program's text file: a box
+// with no words tells the user nothing (a preview with no print range
+// showed one).
+TEST(PrintJobTexts, EveryMessageTheJobShowsHasItsText) {
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos), 0);
+  TextFileProgramDirSet(dos);
+  ASSERT_EQ(LoadMainTextFile("Z5WTXT1.RI"), kRiLoaded);
+  for (const uint16_t n : {4356, 4358, 4361, 4405, 4424, 9615, 9620, 9622}) {
+    char text[256] = {};
+    MessageText(n, text, sizeof text);
+    EXPECT_GT(std::strlen(text), 0u) << "message " << n;
+  }
+  TextFileFreeCurrent();
 }
 
 }  // namespace
