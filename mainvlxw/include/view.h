@@ -382,7 +382,8 @@ void ViewActivate(WindowRec* record, int sheet, WorksheetViewRecord* view);
 // The tab strips' chained blocks of one strip, freed.
 void TabStripBlocksFree(TabStripRec* strip);
 // The multi-range selection: its sheets renumbered, and cleared.
-void SelectionSheetsShift(uint8_t* selection, int firstSheet, int delta);
+struct MultiRangeSel;
+void SelectionSheetsShift(MultiRangeSel* selection, int firstSheet, int delta);
 void MultiRangeSelectionClear();
 // The display layer's pending painter.
 void DisplayPendingPaint();
@@ -619,7 +620,7 @@ int SelectionFirstRange(RangeDesc* out);   // 1, or 0 without a multi-range sele
 // the multi-range selection; 1 and the next range in `out`, 0 at the end.
 // The cursor is the caller's.
 int SelectionRangeNext(int start, uint16_t* cursor, RangeDesc* out);
-void SelectionListClear();
+int SelectionListClear();   // 0 when the list was empty
 int PointingFlagToggle(int flag);
 int MacroContextActive();
 uint16_t FrameModeWord();              // 4 while the frame runs in its embedded mode

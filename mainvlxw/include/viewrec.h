@@ -167,11 +167,35 @@ struct ViewPosSaved {
 static_assert(sizeof(ViewPosSaved) == 26);
 
 // ---------------------------------------------------- WorksheetViewRecord
-struct SelectionHead {   // 88 bytes
-  uint8_t multiRangeSel[82];
+// The multi-range selection of a window. Its head has the layout of an
+// overflow block (next, previous, eight entries) followed by the last-used
+// and active entry pointers and the state word; the links are native
+// pointers, so the head is 16 bytes over its 82 and its record is not
+// copied whole (the entry pointers point into it).
+struct SelEntry {
+  CellAddr start, end;   // corners in any order; start kSelEntryFree: free
+};
+constexpr CellAddr kSelEntryFree = 0xFFFFFFFFu;
+constexpr int kSelBlockEntries = 8;
+struct SelBlock {
+  SelBlock* next;
+  SelBlock* previous;
+  SelEntry entries[kSelBlockEntries];
+};
+static_assert(sizeof(SelBlock) == 72 + 2 * (sizeof(void*) - 4));
+struct MultiRangeSel {
+  SelBlock head;
+  SelEntry* lastUsed;   // null: empty
+  SelEntry* active;     // null or a free entry: none
+  uint16_t state;       // kSel* (selection.h)
+};
+static_assert(sizeof(MultiRangeSel) == 82 + 4 * (sizeof(void*) - 4));
+
+struct SelectionHead {
+  MultiRangeSel multiRangeSel;
   HRGN highlight[kPaneCount];
 };
-static_assert(sizeof(SelectionHead) == 88);
+static_assert(sizeof(SelectionHead) == 88 + 4 * (sizeof(void*) - 4));
 
 struct WindowDisplayOptions {   // 22 bytes
   HRGN scratch[3];
@@ -209,7 +233,7 @@ struct WorksheetViewRecord {
   WindowDisplayOptions options;
   TabStripRec tabs[2];
 };
-static_assert(sizeof(WorksheetViewRecord) == 579);
+static_assert(sizeof(WorksheetViewRecord) == 579 + 4 * (sizeof(void*) - 4));
 
 #pragma pack(pop)
 

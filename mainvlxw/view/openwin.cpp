@@ -528,7 +528,7 @@ int WindowsShiftSheets(int firstSheet, int delta, int includeCurrent) {
       if (p.sheet >= firstSheet) p.sheet = static_cast<int16_t>(p.sheet + delta);
     WorksheetViewRecord* record = WindowSheetView(r);
     if (isCurrent || record == nullptr || FileFirstSheet(v->fileId) < firstSheet) return;
-    SelectionSheetsShift(record->selection.multiRangeSel, firstSheet, delta);
+    SelectionSheetsShift(&record->selection.multiRangeSel, firstSheet, delta);
   });
 }
 

@@ -46,5 +46,5 @@ VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
 // Not built yet: no tab-strip blocks, no
 // multi-range selection, no pending painter, no redisplay.
 VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
-VLX_STANDIN(view) void SelectionSheetsShift(uint8_t*, int, int) {}
+VLX_STANDIN(view) void SelectionSheetsShift(MultiRangeSel*, int, int) {}
 VLX_STANDIN(view) void DisplayPendingPaint() {}

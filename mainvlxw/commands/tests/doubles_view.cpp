@@ -5,4 +5,4 @@
 
 // Without the worksheet windows nothing is selected.
 VLX_TEST_DOUBLE int SelectionFirstRange(RangeDesc*) { return 0; }
-VLX_TEST_DOUBLE void SelectionListClear() {}
+VLX_TEST_DOUBLE int SelectionListClear() { return 0; }

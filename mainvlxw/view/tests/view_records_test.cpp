@@ -17,8 +17,13 @@ TEST(ViewRecords, FieldOffsetsKeepTheRecordOrder) {
   EXPECT_EQ(offsetof(SheetViewPos, savedWidths), 304u);
   EXPECT_EQ(offsetof(SheetViewPos, lastPaintLeft), 562u);
   EXPECT_EQ(offsetof(WorksheetViewRecord, selection), 217u);
-  EXPECT_EQ(offsetof(WorksheetViewRecord, options), 305u);
-  EXPECT_EQ(offsetof(WorksheetViewRecord, tabs), 327u);
+  // The selection head's four links are native pointers.
+  constexpr size_t kLinksWider = 4 * (sizeof(void*) - 4);
+  EXPECT_EQ(offsetof(WorksheetViewRecord, options), 305u + kLinksWider);
+  EXPECT_EQ(offsetof(WorksheetViewRecord, tabs), 327u + kLinksWider);
+  EXPECT_EQ(offsetof(MultiRangeSel, lastUsed), 72u + 2 * (sizeof(void*) - 4));
+  EXPECT_EQ(offsetof(MultiRangeSel, state), 80u + kLinksWider);
+  EXPECT_EQ(offsetof(SelectionHead, highlight), 82u + kLinksWider);
 }
 
 TEST(ViewRecords, ColumnSetBitsRunFromTheHighBitOfEachWord) {

@@ -72,7 +72,7 @@ TEST_F(Windows, TheFirstWindowIsTheCurrentOneWithItsOwnCopyOfTheView) {
   WindowRec* r = CurrentWorksheetWindow();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->kind, kWindowWorksheet);
-  EXPECT_EQ(r->viewSize, 579);
+  EXPECT_EQ(r->viewSize, 579 + 4 * (sizeof(void*) - 4));   // the selection's links are native pointers
   EXPECT_EQ(WindowServiceActive(), r);
   EXPECT_EQ(static_cast<WindowRec*>(reinterpret_cast<void*>(MdiWindowService(503, 0, nullptr))), r);
   EXPECT_EQ(g_currentView.paneCount, 1);

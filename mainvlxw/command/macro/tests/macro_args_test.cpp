@@ -11,19 +11,19 @@
 #include "macro_fixture.h"
 #include "macrokw.h"
 #include "nameitem.h"
+#include "rangedesc.h"
 #include "ritext.h"
+#include "view.h"
 #include "valstack.h"
 
 namespace {
-
-uint32_t g_selection = 0;
 
 class ArgsTest : public MacroTest {
  protected:
   void SetUp() override {
     MacroTest::SetUp();
     saved_ = g_intl.argSeparator;
-    g_selection = 0;
+    SelectionListClear();
     EngineNodeSet(0);
   }
   void TearDown() override {
@@ -44,8 +44,6 @@ class ArgsTest : public MacroTest {
 };
 
 }  // namespace
-
-uint32_t SelectionStateGet() { return g_selection; }
 
 namespace {
 
@@ -200,9 +198,12 @@ TEST_F(ArgsTest, EveryErrorOfTheTableHasItsText) {
   };
   for (const Case& c : cases) EXPECT_EQ(RunLine(c.text), c.error) << c.text;
   // A keyword that needs a selection where there is none.
-  g_selection = 0x80;
+  RangeDesc a{}, b{};
+  ASSERT_TRUE(SelectionRangeAdd(MakeRangeDesc(&a, MakeCellAddr(1, 0, 1), MakeCellAddr(3, 0, 3))));
+  ASSERT_TRUE(SelectionRangeAdd(MakeRangeDesc(&b, MakeCellAddr(5, 0, 5), MakeCellAddr(5, 0, 8))));
+  ASSERT_TRUE(SelectionStateGet() & 0x80);
   EXPECT_EQ(RunLine(std::string("{") + MacroKeywordText(3974 - kKeywordTextBase) + "}"), 9452);
-  g_selection = 0;
+  SelectionListClear();
   // A key that needs the ready mode.
   EngineNodeSet(2);
   EXPECT_EQ(RunLine("{SELECT-LEFT}"), 9605);
