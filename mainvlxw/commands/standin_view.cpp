@@ -11,7 +11,6 @@ VLX_STANDIN(view) int MacroContextActive() { return 0; }
 VLX_STANDIN(view) uint16_t FrameModeWord() { return 0; }
 VLX_STANDIN(view) void SheetRedrawRequest() {}
 VLX_STANDIN(view) int32_t DefaultContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
-VLX_STANDIN(view) void RangeListFree() {}
 VLX_STANDIN(view) void WaitIndicatorShow(int) {}
 VLX_STANDIN(view) int MacroTextFormat(char* out, int size, const char*, ...) {
   if (size > 0) out[0] = 0;
@@ -21,3 +20,6 @@ VLX_STANDIN(view) int UsedAreaText(int, char* out, int size) {
   if (size > 0) out[0] = 0;
   return 0;
 }
+// No dialog keeps a selection of its own.
+#include "selection.h"
+VLX_STANDIN(view) RangeListCopy* DialogKeptSelection() { return nullptr; }

@@ -68,7 +68,9 @@ struct RangeListCopy {
 };
 int SelectionCopy(RangeListCopy* out);
 void SelectionRestore(RangeListCopy* copy);   // the copy is used up
-void RangeListFree(RangeListCopy* copy);
+void RangeListFree(RangeListCopy* copy);   // null: nothing
+// The selection a dialog keeps while it is open (null: none).
+RangeListCopy* DialogKeptSelection();
 
 // SelectionMoveInside: Enter, Shift+Enter, Tab and Shift+Tab inside the
 // selection; 0 when it did not apply (the caller moves as Enter would).

@@ -629,7 +629,6 @@ struct ZCO_TOOLINST;
 // DefaultContextHandler: the default handling of a window context's
 // messages; message 8 with a help topic in p1 shows help.
 int32_t DefaultContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint32_t p1, LPARAM p2);
-void RangeListFree();
 void WaitIndicatorShow(int on);
 // MacroTextFormat: macro text from a format (%m keyword name, %i text, %s
 // text, %r range, %d integer) into the buffer; its length, or -1 when it

@@ -7,6 +7,7 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include "selection.h"
 #include "addinhost.h"
 #include "addinprop.h"
 #include "cellentry.h"
@@ -344,7 +345,7 @@ int32_t WindowStateSave(DlgCommandArgs* args) {
     const bool maximised = f != nullptr && f->frame != 0 && IsZoomed(f->frame);
     IniPutString("START UP", "Maximized", maximised ? "1" : "0");
   }
-  RangeListFree();
+  RangeListFree(DialogKeptSelection());
   return 0;
 }
 
@@ -475,7 +476,7 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1803: *result = DialogWindowShow(args, true); return true;
     case 1805: *result = WindowStateSave(args); return true;
     case 1806: KeptContainerToFront(); return true;
-    case 1807: RangeListFree(); return true;
+    case 1807: RangeListFree(DialogKeptSelection()); return true;
     case 1808: g_deferredMap = true; return true;
     case 1809: *result = FormatChoiceMacroRun(2, args); return true;
     case 1810: *result = FormatChoiceMacroRun(1, args); return true;

@@ -10,6 +10,7 @@
 
 #include <win/user.h>
 
+#include "selection.h"
 #include "addinhost.h"
 #include "docinfo.h"
 #include "dlgmgr.h"
@@ -493,7 +494,7 @@ int FileClose(int16_t file, const char* name) {
 }
 
 int FileSaveForClose(const char* name, int16_t file, DlgCommandArgs* args, int closeFlag) {
-  if (args != nullptr) RangeListFree();
+  if (args != nullptr) RangeListFree(DialogKeptSelection());
   char target[kFileNameBytes] = "";
   if (name != nullptr) {
     if (!FileNameCopy(target, name)) return 0;
@@ -543,7 +544,7 @@ int FileSaveForClose(const char* name, int16_t file, DlgCommandArgs* args, int c
 
 int FilesCloseUnchanged(DlgCommandArgs* args) {
   (void)args;
-  RangeListFree();
+  RangeListFree(DialogKeptSelection());
   std::vector<int16_t> unchanged;
   FileForEachWithArg(
       [](int16_t id, void* list) {
@@ -558,7 +559,7 @@ int FilesCloseUnchanged(DlgCommandArgs* args) {
 int FileCloseNamed(DlgCommandArgs* args) {
   char name[kFileNameBytes];
   if (DlgArgText(args, 0, name, sizeof name) < 0) return 0;
-  RangeListFree();
+  RangeListFree(DialogKeptSelection());
   const int r = FileClose(-1, name);
   if (r == 0) return 0;
   SetErrorMessage(static_cast<uint16_t>(r), nullptr);

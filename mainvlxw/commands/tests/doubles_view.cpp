@@ -6,3 +6,6 @@
 // Without the worksheet windows nothing is selected.
 VLX_TEST_DOUBLE int SelectionFirstRange(RangeDesc*) { return 0; }
 VLX_TEST_DOUBLE int SelectionListClear() { return 0; }
+// Nothing was kept, so nothing is freed.
+#include "selection.h"
+VLX_TEST_DOUBLE void RangeListFree(RangeListCopy*) {}
