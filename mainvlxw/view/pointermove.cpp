@@ -11,6 +11,7 @@
 #include "events.h"
 #include "openfile.h"
 #include "panellines.h"
+#include "selection.h"
 #include "shell.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -834,6 +835,8 @@ int KeyMove(uint16_t key, int n) {
     case 6274:
     case 6295:
     case 6296: {
+      // Inside a selection the pointer walks its cells and ranges.
+      if (SelectionMoveInside(key)) return 0;
       static constexpr int kStep[5][2] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
       const int* s = kStep[g_move.enterDirection];
       return s[0] || s[1] ? CellPointerMoveBy(s[0], s[1]) : 0;

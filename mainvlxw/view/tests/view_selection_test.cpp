@@ -12,6 +12,7 @@
 #include "selection.h"
 #include "view.h"
 #include "view_fixture.h"
+#include "viewkeys.h"
 #include "viewrec.h"
 
 namespace {
@@ -187,6 +188,16 @@ TEST_F(Walk, EnterGoesDownTheColumnsThenToTheNextRangeAndRoundAgain) {
             (std::vector<CellAddr>{At(1, 2), At(2, 1), At(2, 2), At(4, 4), At(4, 5), At(1, 1)}));
   EXPECT_EQ(Keys(kKeySelShiftEnter, 6),
             (std::vector<CellAddr>{At(4, 5), At(4, 4), At(2, 2), At(2, 1), At(1, 2), At(1, 1)}));
+}
+
+TEST_F(Walk, ThePointerKeysWalkTheSelectionBeforeTheEnterDirection) {
+  EXPECT_EQ(PointerKeyMove(kKeySelEnter, 1), 0);
+  EXPECT_EQ(CellPointerAddress(), At(1, 2));
+  EXPECT_EQ(PointerKeyMove(kKeySelTab, 1), 0);
+  EXPECT_EQ(CellPointerAddress(), At(4, 4));
+  SelectionListClear();
+  EXPECT_EQ(PointerKeyMove(kKeySelEnter, 1), 0);
+  EXPECT_EQ(CellPointerAddress(), At(4, 5)) << "no selection: one down, the Enter direction";
 }
 
 TEST_F(Walk, TabGoesToTheStartOfTheNextRange) {
