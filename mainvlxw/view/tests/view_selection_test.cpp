@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "attrstore.h"
 #include "chartui.h"
 #include "pointermove.h"
 #include "rangedesc.h"
@@ -88,6 +89,17 @@ TEST_F(Selection, TheStateWordSumsUpTheSelectedRanges) {
   }
   SelectionListClear();
   EXPECT_EQ(StoredState(), 0);
+}
+
+TEST_F(Selection, AProtectedCellAddsItsBitToTheAnsweredStateOnly) {
+  const uint32_t saved = SheetDefaultAttrGet(0);
+  ASSERT_EQ(SheetDefaultAttrSet(0, saved | kAttrProtected), 0);
+  EXPECT_EQ(SelectionStateGet(), kSelProtected) << "no range: the pointer's cell";
+  ASSERT_EQ(Add(At(1, 1), At(2, 2)), 1);
+  EXPECT_EQ(SelectionStateGet(), kSelProtected | kSelManyRows | kSelManyColumns | kSelRowsAndColumns);
+  EXPECT_EQ(StoredState() & kSelProtected, 0);
+  ASSERT_EQ(SheetDefaultAttrSet(0, saved), 0);
+  EXPECT_EQ(SelectionStateGet() & kSelProtected, 0u);
 }
 
 TEST_F(Selection, RangesPastEightGoToChainedBlocksThatClearingFrees) {
