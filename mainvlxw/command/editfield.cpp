@@ -378,6 +378,12 @@ uint32_t EditKey(EditField* f, uint32_t k) {
       }
       return 0;
     case key::kF4:
+      if (pointing && (f->flags & kEfPointForLine)) {
+        // The edit line steps the pointed reference through its absolute
+        // forms, as it does a typed one: the pointing ends with the range.
+        PointEnd(f);
+        return k;
+      }
       if (pointing) {
         PointKey(f, k);
         return 0;

@@ -18,6 +18,7 @@
 // Dialog manager and interface chrome.
 int StatusBarCreate(HWND frame);       // the status bar window; 0 or a message
 HWND StatusBarWindow();
+int StatusBarText(char* text, int size);  // what the bar shows; its length
 void StatusBarEnd();
 void StatusBarWelcome();
 int EngineTakesKey(uint16_t key);      // 1 when the command engine takes it as a key

@@ -1,6 +1,8 @@
 // The display layer's parts the shell calls, without the display: no chart
 // output to take or pump, no tabs, palettes or clock; the status bar is a
-// strip at the bottom of the frame with the ready text.
+// strip at the bottom of the frame with the ready text, or the mode's own
+// text while the program is in another mode (typing a label or a value,
+// editing, pointing, a menu).
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/user.h>
@@ -11,6 +13,7 @@
 #include "shell.h"
 #include "standin.h"
 #include "startup_internal.h"
+#include "statusbar.h"
 #include "view.h"
 
 VLX_STANDIN(view) int DisplayDriverLoaded() { return 0; }
@@ -31,6 +34,22 @@ VLX_STANDIN(view) void StatusBarWelcome() {}
 namespace {
 HWND g_status = 0;
 constexpr int kStatusHeight = 22;
+// Mode values and their texts: value n has message n + 1; 0 is no mode and
+// ready keeps the strip's ready text.
+constexpr uint16_t kModeNoneValue = 0, kModeReadyValue = 1, kModeValueLimit = 14;
+
+}  // namespace
+
+VLX_STANDIN(view) int StatusBarText(char* text, int size) {
+  const uint16_t mode = ModeIndicatorGet();
+  if (mode != kModeNoneValue && mode != kModeReadyValue && mode < kModeValueLimit) {
+    const int n = MessageText(static_cast<uint16_t>(mode + 1), text, size);
+    if (n > 0) return n;
+  }
+  return MessageText(kStatusReadyText, text, size);
+}
+
+namespace {
 
 LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_PAINT) {
@@ -46,7 +65,7 @@ LRESULT StatusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     SelectObject(dc, old);
     DeleteObject(shadow);
     char text[64];
-    if (MessageText(kStatusReadyText, text, sizeof text) > 0) {
+    if (StatusBarText(text, sizeof text) > 0) {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       RECT t{6, 2, static_cast<int16_t>(r.right - 6), r.bottom};
@@ -69,6 +88,11 @@ VLX_STANDIN(view) int StatusBarCreate(HWND frame) {
   g_status = CreateWindow("VLXWStatusLine", nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 100, kStatusHeight, frame,
                           0, KernelProgramInstance(), nullptr);
   return g_status ? 0 : 9343;
+}
+
+// The mode changed: the strip is painted again with its text.
+VLX_STANDIN(gim) void StatusModeItemShow(int flag) {
+  if (flag != 0 && g_status && IsWindow(g_status)) InvalidateRect(g_status, nullptr, TRUE);
 }
 
 VLX_STANDIN(view) HWND StatusBarWindow() { return g_status && IsWindow(g_status) ? g_status : 0; }

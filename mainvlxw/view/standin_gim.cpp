@@ -3,9 +3,9 @@
 #include "standin.h"
 #include "wincontext.h"
 
-// The status bar and the icon palettes are not built: nothing is told.
+// The status bar's items and the icon palettes are not built: nothing is
+// told (the shell's status strip shows the mode itself).
 #include "statusbar.h"
 VLX_STANDIN(gim) void StatusIndicatorChange(uint16_t, int, int, uint16_t) {}
-VLX_STANDIN(gim) void StatusModeItemShow(int) {}
 VLX_STANDIN(gim) void StatusBarUpdate(int) {}
 VLX_STANDIN(gim) void IconPaletteBusy(int) {}
