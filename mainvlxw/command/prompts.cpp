@@ -47,7 +47,7 @@ namespace {
 
 constexpr uint16_t kMsgNotNumber = 9231, kMsgBelowMinimum = 9250,
                    kMsgAboveMaximum = 9251;
-constexpr uint16_t kModeEdit = 6, kModeMacroStart = 0x81;
+constexpr uint16_t kModeMenu = 3, kModeEdit = 6, kModeMacroStart = 0x81;
 constexpr uint16_t kMsgNotPlainRange = 9323;
 constexpr uint16_t kShiftHome = 6249, kShiftEnd = 6250, kShiftPgUp = 6251, kShiftPgDn = 6252, kShiftLeft = 6255,
                    kShiftRight = 6256, kShiftUp = 6257, kShiftDown = 6258;
@@ -1405,6 +1405,10 @@ int MenuShow(const CmdNode* n) {
   }
   const uint16_t count = request ? c.request->data.menu.count : n->itemCount;
   MenuShow(n->promptText, nullptr, count, e->value.menu.item);
+  // The menu waits for its keys: the indicator says so, as it does for the
+  // panel's own menus.
+  ModeIndicatorSet(kModeMenu);
+  ModeIndicatorShow();
   if (EventPreHooked(kEventMenu)) {
     uint16_t id = n->promptText;
     RaiseEvent(kEventMenu, &id);

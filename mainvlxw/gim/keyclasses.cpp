@@ -51,6 +51,8 @@ struct TypeAhead {
 } g_typed;
 DlgReplayRecord g_replay;
 
+constexpr uint32_t kKeySlashMenu = '/', kKeySlashMenuAlt = '<';
+
 bool Special(uint32_t key) { return (key >> 8) == kSpecialHigh; }
 
 bool Append(uint32_t key, uint16_t ch) {
@@ -207,6 +209,14 @@ int32_t KeyDispatchStep(DlgControl* control) {
       return 0;
     }
     if (FormatCopyModeWord() != 0) return SelectModeEnter();
+  }
+  // The keys that open the classic menus at ready are the engine's: its
+  // ready key map shows the slash menu for them; typed ahead they would
+  // only begin a label.
+  if ((key == kKeySlashMenu || key == kKeySlashMenuAlt) && ModeIsReady() && (MacroModeGet() & 3) != 1) {
+    KeyPushBack(key);
+    KeyHandedOnNote(key);
+    return kRunLeave;
   }
   // No control of the context takes the key: a character starts typing
   // ahead, anything else opens the edit line with the key handed back.

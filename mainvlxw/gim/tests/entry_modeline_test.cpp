@@ -86,6 +86,22 @@ TEST(EntryModeLine, TheStatusBarNamesTheModeOfTheEntry) {
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "+A$2");
     EXPECT_TRUE(ModeIsReady());
   }
+  {
+    SCOPED_TRACE("'/' at ready opens the slash menu, not a label; Esc gives ready back");
+    Keys({VK_DOWN});
+    ASSERT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 1));
+    Chars("/");
+    EXPECT_EQ(Shown(), "MENU");
+    EXPECT_FALSE(ModeIsReady());
+    Keys({VK_ESCAPE});
+    EXPECT_TRUE(ModeIsReady());
+    EXPECT_EQ(Shown(), "Ready");
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 1)), "");
+    // Typed after a first character, '/' is the entry's own.
+    Chars("a/b");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 1)), "'a/b");
+  }
   ViewProgramEnd();
 }
 
