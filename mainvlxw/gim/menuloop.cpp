@@ -40,6 +40,10 @@ constexpr int kCaptionBytes = 80;
 
 QuickMenuState g_quick{0xFFFF, nullptr, {}, 0, 0, 0, 0};
 MenuLoopState g_loop{0, 0, 0, 0xFFFF, 0xFFFF};
+// The mode indicator in force when the menu loop began: it comes back when
+// the loop ends, unless what the menu chose set a mode of its own.
+uint16_t g_modeBeforeLoop = 0;
+bool g_modeSetByLoop = false;
 uint8_t* g_baseOverride = nullptr;
 char* g_templates[5] = {};
 
@@ -266,7 +270,9 @@ LRESULT FrameMenuMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       g_loop.inLoop = 1;
       LayerPendingOpFlush();
       if ((g_quick.flags & kQuickTracked) == 0) {
-        ModeIndicatorSet(kModeMenu);
+        const uint16_t before = ModeIndicatorSet(kModeMenu) & 0x0F;
+        if (!g_modeSetByLoop) g_modeBeforeLoop = before;
+        g_modeSetByLoop = true;
         ModeIndicatorShow();
       }
       MaximisedChildMenuNote();
@@ -308,6 +314,13 @@ LRESULT FrameMenuMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_EXITMENULOOP: {
       g_loop.inLoop = 0;
+      if (g_modeSetByLoop) {
+        g_modeSetByLoop = false;
+        if ((ModeIndicatorGet() & 0x0F) == kModeMenu) {
+          ModeIndicatorSet(g_modeBeforeLoop);
+          ModeIndicatorShow();
+        }
+      }
       WindowContext* c = InEffect();
       if (MenuRec* edit = c != nullptr ? MenuRecFind(c, kPopupEdit) : nullptr) EditMenuRestore(MenuRecHandle(edit));
       CaptionTextPaint(nullptr);
