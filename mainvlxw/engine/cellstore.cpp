@@ -450,6 +450,20 @@ int CellSlotReserve(CellAddr a) {
   return 0;
 }
 
+int CellStoreRowsReady(CellAddr columnAndSheet, unsigned firstRow, unsigned lastRow) {
+  constexpr int kNoMemory = 9218;
+  if (lastRow >= unsigned(kRowCount)) lastRow = kRowCount - 1;
+  const CellAddr column = columnAndSheet & ~CellAddr(0xFFFF);
+  // A run is one stretch of rows within its block: room for the first and
+  // the last row a block is asked for is room for every row between.
+  for (unsigned row = firstRow; row <= lastRow;) {
+    const unsigned blockLast = (row | (kRowBlockRows - 1)) < lastRow ? (row | (kRowBlockRows - 1)) : lastRow;
+    if (CellSlotReserve(column | row) != 0 || CellSlotReserve(column | blockLast) != 0) return kNoMemory;
+    row = blockLast + 1;
+  }
+  return 0;
+}
+
 namespace {
 template <bool kFresh>
 int InsertSlot(CellAddr a, CellSlot s) {

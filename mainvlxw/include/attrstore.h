@@ -387,6 +387,16 @@ int AttrRowSegmentCopy(CellAddr targetRow, unsigned sourceRow, unsigned count, u
 // AttrRowsEqual: 1 when some row from first's row to lastRow differs from
 // its neighbour in the columns; buffers (2 x columns words) may be null.
 int AttrRowsEqual(CellAddr first, unsigned columns, unsigned lastRow, uint32_t* buffers);
+// The two as the sort names them: RowAttrsCopy gives the destination row's
+// columns the source row's words (0 or 9218); RowAttrsDiffer is true when
+// the columns' words are not the same in every row down to endRow (two
+// buffers of 256 words, or null).
+inline int RowAttrsCopy(unsigned sheet, unsigned destRow, unsigned sourceRow, unsigned firstColumn, unsigned columns) {
+  return AttrRowSegmentCopy(MakeCellAddr(firstColumn, sheet, destRow), sourceRow, columns, firstColumn);
+}
+inline bool RowAttrsDiffer(CellAddr start, unsigned columns, unsigned endRow, uint32_t* buffers) {
+  return AttrRowsEqual(start, columns, endRow, buffers) != 0;
+}
 // RowHeightSet: the row's header from a word laid out as RowHeightGet
 // answers it.
 int RowHeightSet(CellAddr a, uint16_t heightWord);

@@ -193,6 +193,10 @@ int CellSlotInsertFresh(CellAddr a, CellSlot s);
 // storing one, so that a later CellSlotInsert there cannot fail: 0, or 1
 // when memory ran out. The tidy task gives back room left unused.
 int CellSlotReserve(CellAddr a);
+// CellStoreRowsReady: makes room in the column (of the address's column and
+// sheet) for every row from first to last, so that bodies moved among them
+// cannot run out of memory half-way: 0, or 9218 with nothing lost.
+int CellStoreRowsReady(CellAddr columnAndSheet, unsigned firstRow, unsigned lastRow);
 // Takes the slot out (null left) and returns it; with the tidy flag a
 // column left empty gives its slot arrays back at once.
 CellSlot CellSlotRemove(CellAddr a, int tidy);

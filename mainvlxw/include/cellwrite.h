@@ -26,7 +26,7 @@ constexpr int16_t kUndoCellOld = 18;
 constexpr int16_t kUndoFormulaOld = 20;
 constexpr int16_t kUndoLabelPrefix = 21;
 
-// Registers the replays of kinds 17, 18, 20 and 21 with the undo journal.
+// Registers the replays of kinds 17, 18, 20, 21 and 22 with the undo journal.
 void CellWritersInit();
 
 int CellPutLabel(CellAddr a, const char* text, char prefix);  // host service 868
@@ -103,6 +103,39 @@ int CellAttach(CellAddr a, CellSlot slot);
 int CellMovePlain(CellAddr from, CellAddr to);
 int CellMove(CellAddr from, CellAddr to);
 int CellPlace(CellAddr a, CellSlot slot, int rowDistance);
+// The same three as the sort and the other row movers call them: a body
+// taken out without undo (0 when empty), a move within the column that
+// shifts a formula's relative rows by the distance, and a taken body put at
+// an address shifted by the rows given (0 does nothing).
+inline CellSlot CellTakeBody(CellAddr a) {
+  CellSlot s = 0;
+  CellDetach(a, &s, 0);
+  return s;
+}
+inline int CellMoveBody(CellAddr from, CellAddr to) { return CellMove(from, to); }
+inline int CellPlaceBody(CellAddr a, CellSlot slot, int rowDistance) {
+  return slot == 0 ? 0 : CellPlace(a, slot, rowDistance);
+}
+
+// The undo of one row cycle of a sort (kind 22, 34 bytes): the sheet's part
+// of the sorted range, how many rows are listed, then the row the cycle
+// started at and the rows whose contents moved, in the order they moved:
+// the contents of the row listed after another went to it, and the first
+// row's contents to the last row listed.
+constexpr int16_t kUndoSortCycle = 22;
+constexpr int kSortCycleRowsMax = 11;
+#pragma pack(push, 1)
+struct SortCycleEntry {
+  uint8_t range[10];
+  uint16_t count;
+  uint16_t rows[kSortCycleRowsMax];
+};
+#pragma pack(pop)
+static_assert(sizeof(SortCycleEntry) == 34, "sort cycle entry");
+// SortCycleUndo: the replay of kind 22: moves the listed rows back, the
+// last listed first, inside a range change of the entry's range.
+int SortCycleUndo(void* data, uint16_t size);
+
 // CellCopyTo: copies one cell; with valuesOnly a formula gives its result.
 int CellCopyTo(CellAddr from, CellAddr to, int valuesOnly);
 // CellPutBody: stores a body built elsewhere (type 8: an inline number).

@@ -276,6 +276,7 @@ void CellWritersInit() {
   UndoTypeHandlerSet(kUndoCellOld, ReplayOldCell);
   UndoTypeHandlerSet(kUndoFormulaOld, ReplayOldFormula);
   UndoTypeHandlerSet(kUndoLabelPrefix, ReplayPrefix);
+  UndoTypeHandlerSet(kUndoSortCycle, SortCycleUndo);
 }
 
 void FormulaBodyFree(FormulaCellHeader* h) {

@@ -194,3 +194,43 @@ int CellCopyTo(CellAddr from, CellAddr to, int valuesOnly) {
   if (r != 0) CellBodyFree(dup);
   return r;
 }
+
+int SortCycleUndo(void* data, uint16_t size) {
+  SortCycleEntry e;
+  if (size < sizeof e) return 0;
+  std::memcpy(&e, data, sizeof e);
+  const unsigned count = e.count;
+  if (count < 2 || count > unsigned(kSortCycleRowsMax)) return 0;
+  CellAddr start, end;
+  std::memcpy(&start, e.range + 2, sizeof start);
+  std::memcpy(&end, e.range + 6, sizeof end);
+  const unsigned sheet = CellAddrSheet(start);
+  const unsigned c0 = CellAddrColumn(start), c1 = CellAddrColumn(end);
+  unsigned lowRow = e.rows[0], highRow = e.rows[0];
+  for (unsigned k = 1; k < count; ++k) {
+    if (e.rows[k] < lowRow) lowRow = e.rows[k];
+    if (e.rows[k] > highRow) highRow = e.rows[k];
+  }
+  // Room first, so that no column is left half turned back.
+  for (unsigned col = c0; col <= c1; ++col) {
+    col = CellFirstUsedColumn(sheet, col, c1);
+    if (col > c1) break;
+    if (CellStoreRowsReady(MakeCellAddr(col, sheet, 0), lowRow, highRow) != 0) return kMsgNoMemory;
+  }
+  if (const int r = RangeChangeBegin(e.range, 0)) return r;
+  int result = 0;
+  const unsigned last = count - 1;
+  for (unsigned col = c0; col <= c1 && result == 0; ++col) {
+    col = CellFirstUsedColumn(sheet, col, c1);
+    if (col > c1) break;
+    // The last row listed holds what the first row had; every other row
+    // gives its contents back to the row listed after it.
+    const CellSlot first = CellTakeBody(MakeCellAddr(col, sheet, e.rows[last]));
+    for (unsigned k = last; k-- > 0 && result == 0;)
+      result = CellMoveBody(MakeCellAddr(col, sheet, e.rows[k]), MakeCellAddr(col, sheet, e.rows[k + 1]));
+    const int placed = CellPlaceBody(MakeCellAddr(col, sheet, e.rows[0]), first, int(e.rows[0]) - int(e.rows[last]));
+    if (result == 0) result = placed;
+  }
+  RangeChangeEnd();
+  return result;
+}
