@@ -2,7 +2,7 @@
 // label, NA, number, ERR); the first key's value of the row being compared
 // against stays pushed between comparisons, since the partition compares
 // every row against one pivot. Rows move in cycles: each row's contents
-// move once, and with undo each cycle is journalled in pieces of at most
+// move once, and with undo each cycle is journalled in entries of at most
 // ten moved rows.
 #include "rangesort.h"
 
@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kColumns = 256;
 constexpr uint16_t kSortRowsKind = 0;
-constexpr unsigned kPieceRows = kSortCycleRowsMax - 1;
+constexpr unsigned kEntryRows = kSortCycleRowsMax - 1;
 constexpr int kHookDidIt = 1;
 
 struct SortKey {
@@ -213,7 +213,7 @@ int SortRowsApply() {
   uint16_t former = 0;
   if (forced) former = UndoStateExchange(kUndoRecording);
   const bool recording = UndoState() > kUndoIdle;
-  const unsigned limit = recording ? kPieceRows : n;
+  const unsigned limit = recording ? kEntryRows : n;
 
   // Only the used columns hold bodies to move; none becomes used meanwhile.
   uint8_t used[kColumns];
@@ -280,7 +280,7 @@ int SortRowsApply() {
     if (index[j] == i) {
       index[j] = uint16_t(j);
     } else {
-      // Cut at the piece limit: the position that wants row i's contents
+      // Cut at the entry limit: the position that wants row i's contents
       // finds them in row j, and the rest of the cycle waits its turn.
       unsigned m = j;
       while (index[m] != i) m = index[m];

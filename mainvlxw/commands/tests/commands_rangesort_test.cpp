@@ -316,7 +316,7 @@ TEST_F(RangeSort, OneRowMovesNothing) {
   EXPECT_EQ(Get(At(1, 0)), "t0");
 }
 
-TEST_F(RangeSort, ALongCycleIsJournalledInPiecesAndUndoneRowForRow) {
+TEST_F(RangeSort, ALongCycleIsJournalledInThreeEntriesAndUndoneRowForRow) {
   // Row p holds p + 1 (the last 0): sorting it is one cycle of 25 rows.
   std::vector<std::string> keys;
   for (int p = 0; p < 25; ++p) keys.push_back(std::to_string((p + 1) % 25));
