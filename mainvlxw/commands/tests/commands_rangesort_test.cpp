@@ -309,6 +309,21 @@ TEST_F(RangeSort, AProtectedRangeIsRefusedAndLeftAlone) {
   EXPECT_EQ(SortRun(), 0);
 }
 
+TEST_F(RangeSort, EachSheetOfAThreeSheetRangeIsSortedOnItsOwnByTheSameColumns) {
+  ASSERT_EQ(SheetRunInsert(1, 2), 0);
+  const char* keys[3][3] = {{"3", "1", "2"}, {"b", "c", "a"}, {"2", "", "1"}};
+  for (unsigned sheet = 0; sheet < 3; ++sheet)
+    for (unsigned r = 0; r < 3; ++r) {
+      Put(At(0, r, sheet), keys[sheet][r]);
+      Put(At(1, r, sheet), "s" + std::to_string(sheet) + "r" + std::to_string(r));
+    }
+  Settings(At(0, 0, 0), At(1, 2, 2), {0}, {0, 255});
+  ASSERT_EQ(SortRun(), 0);
+  EXPECT_EQ(Column(1, 0, 2, 0), (std::vector<std::string>{"s0r1", "s0r2", "s0r0"}));
+  EXPECT_EQ(Column(1, 0, 2, 1), (std::vector<std::string>{"s1r2", "s1r0", "s1r1"}));
+  EXPECT_EQ(Column(1, 0, 2, 2), (std::vector<std::string>{"s2r1", "s2r2", "s2r0"})) << "the blank first";
+}
+
 TEST_F(RangeSort, OneRowMovesNothing) {
   PutRows({"b"});
   Settings(At(0, 0), At(1, 0), {0}, {0, 255});
