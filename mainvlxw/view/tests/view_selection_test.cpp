@@ -39,7 +39,7 @@ std::vector<CellAddr> Starts() {
   std::vector<CellAddr> out;
   uint16_t cursor = 0;
   RangeDesc d{};
-  for (int first = 1; SelectionRangeNext(first, &cursor, &d); first = 0) out.push_back(d.start);
+  for (int first = 1; SelectionRangeNext(first, &cursor, &d); first = 0) out.push_back(CellAddr(d.start));
   return out;
 }
 
@@ -128,7 +128,7 @@ TEST_F(Selection, RangesPastEightGoToChainedBlocksThatClearingFrees) {
   EXPECT_EQ(SelectionCount(), 17);
   EXPECT_EQ(Starts(), want);
   ASSERT_EQ(SelectionFirstRange(&d), 1);
-  EXPECT_EQ(d.start, At(16, 17)) << "the active range is the one added last";
+  EXPECT_EQ(CellAddr(d.start), At(16, 17)) << "the active range is the one added last";
   EXPECT_EQ(ColumnWhollySelected(3), 0);
   EXPECT_EQ(SelectionListClear(), 1);
   EXPECT_EQ(Ptr(s->head.next), nullptr);
@@ -244,8 +244,8 @@ TEST_F(Walk, DeletingARangeSendsThePointerToThePreviousOne) {
   MakeRangeDesc(&gone, kSelEntryFree, kSelEntryFree);
   ASSERT_EQ(SelectionRangeReplace(&old, &gone, 1), 1);
   EXPECT_EQ(CellPointerAddress(), At(1, 1));
-  EXPECT_EQ(old.start, At(1, 1)) << "the previous range is answered";
-  EXPECT_EQ(old.end, At(2, 2));
+  EXPECT_EQ(CellAddr(old.start), At(1, 1)) << "the previous range is answered";
+  EXPECT_EQ(CellAddr(old.end), At(2, 2));
   EXPECT_EQ(SelectionCount(), 1);
   EXPECT_EQ(StoredState(), kSelManyRows | kSelManyColumns | kSelRowsAndColumns) << "one range again";
 
