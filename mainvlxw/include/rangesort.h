@@ -45,3 +45,13 @@ int SortRowsPrepare(int count);
 int SortRowsCompare(int x, int y);
 void SortRowsSwap(int x, int y);
 int SortRowsApply();
+
+// The settings through host services. SortDataRangeSet (761): a value that
+// is present becomes the data range (0, 9541 when it is not a plain range,
+// 9313 when it is no range, 9218); then, with run, the run's result.
+// SortDataRangeGet (787): the data range's value, null when unset.
+int SortDataRangeArgStore(const void* value);
+int SortDataRangeSet(const void* value, bool run);
+int SortDataRangeGet(const void** out);
+// SortServicesRegister: puts the services above into the host's table.
+void SortServicesRegister();

@@ -56,6 +56,9 @@
 #include "macro.h"
 #include "recorder.h"
 #endif
+#if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
+#include "rangesort.h"
+#endif
 #if VLX_WIRED_VLX_CHARTNAMED
 #include "chartnamed.h"
 #include "printnamed.h"
@@ -183,6 +186,9 @@ int WiredTasks() {
   CommandServicesRegister();   // the keyboard layer, message slots, prompts and requests
   MacroServicesRegister();     // 695-697, 701, 702, 1207, 1208
   RecorderServicesRegister();  // 679, 686, 1196, 1197
+#endif
+#if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
+  SortServicesRegister();   // 761, 787
 #endif
   return 0;
 }

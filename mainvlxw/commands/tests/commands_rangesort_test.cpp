@@ -14,6 +14,8 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "filehandle.h"
+#include "hostgate.h"
+#include "hs_commands.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "rangedesc.h"
@@ -413,3 +415,83 @@ TEST_F(RangeSort, AttributesMoveWithTheirRowsAndUndoBringsThemBack) {
 }
 
 }  // namespace
+
+// The data range through host services 761 and 787, as an add-in calls them.
+int DataRangeSet(const void* value, uint16_t run) {
+  return static_cast<int>(HostCall(&HostServiceDirect, hs::kSortDataRangeSet, value, run));
+}
+const void* DataRangeGet() {
+  const void* out = reinterpret_cast<const void*>(1);
+  EXPECT_EQ(static_cast<int>(HostCall(&HostServiceDirect, hs::kSortDataRangeGet, &out)), 0);
+  return out;
+}
+void ExpectDataRange(CellAddr start, CellAddr end) {
+  const void* got = DataRangeGet();
+  ASSERT_NE(got, nullptr);
+  RangeDesc d{};
+  ASSERT_EQ(ArgToRange(got, &d, 0), 0);
+  const CellAddr s = d.start, e = d.end;
+  EXPECT_EQ(s, start);
+  EXPECT_EQ(e, end);
+}
+
+TEST_F(RangeSort, AnAddinSetsTheDataRangeAndRunsTheSort) {
+  EXPECT_EQ(DataRangeGet(), nullptr) << "no data range yet";
+  EXPECT_EQ(DataRangeSet(nullptr, 1), -1) << "a run without a data range";
+  PutRows({"3", "1", "2"});
+  Settings(At(5, 5), At(5, 5), {0}, {0, 255});   // key 1 in column A, ascending
+  RangeDesc range;
+  MakeRangeDesc(&range, At(0, 0), At(1, 2));
+
+  struct Case {
+    const char* what;
+    bool give;
+    uint16_t run;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"stored, not run", true, 0, {"3", "1", "2"}},
+      {"stored and run", true, 1, {"1", "2", "3"}},
+      {"run on the stored range", false, 1, {"1", "2", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (unsigned r = 0; r < 3; ++r) CellErase(At(0, r)), CellErase(At(1, r));
+    PutRows({"3", "1", "2"});
+    ASSERT_EQ(DataRangeSet(c.give ? &range : nullptr, c.run), 0);
+    ExpectDataRange(At(0, 0), At(1, 2));
+    EXPECT_EQ(Column(0, 0, 2), c.keys);
+    if (c.run) {
+      EXPECT_EQ(Column(1, 0, 2), (std::vector<std::string>{"t1", "t2", "t0"})) << "whole rows moved";
+    }
+  }
+}
+
+TEST_F(RangeSort, AnAddinsBadDataRangeIsRefusedAndTheStoredOneKept) {
+  PutRows({"2", "1"});
+  Settings(At(0, 0), At(1, 1), {0}, {0, 255});
+  NameItemData* number = NameValueItemCreate("nonrange", 7, kFile);
+  ASSERT_NE(number, nullptr);
+  RangeDesc key;
+  MakeRangeDesc(&key, At(3, 0), At(3, 0));
+  struct Case {
+    const char* what;
+    const void* value;
+    uint16_t run;
+    int result;
+  };
+  const Case cases[] = {
+      {"a name of a number", number, 0, kMsgSortRangeNotPlain},
+      {"a name of a number, with the run", number, 1, kMsgSortRangeNotPlain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DataRangeSet(c.value, c.run), c.result);
+    ExpectDataRange(At(0, 0), At(1, 1));
+    EXPECT_EQ(Column(0, 0, 1), (std::vector<std::string>{"2", "1"})) << "nothing sorted";
+  }
+  // A range the keys lie outside of is stored, and the run says so.
+  MakeRangeDesc(&key, At(2, 0), At(3, 1));
+  EXPECT_EQ(DataRangeSet(&key, 1), kMsgSortKeyOutside);
+  ExpectDataRange(At(2, 0), At(3, 1));
+}

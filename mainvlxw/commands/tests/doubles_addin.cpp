@@ -3,6 +3,7 @@
 // no add-in gives a help topic and no tool can be found or started.
 #include "addinhost.h"
 #include "addinprop.h"
+#include "hostgate.h"
 #include "standin.h"
 
 VLX_TEST_DOUBLE uint16_t AddinHelpTopic(uint16_t) { return 0; }
@@ -19,3 +20,6 @@ VLX_TEST_DOUBLE int PropertyTextValidate(uint32_t, const char*, void*) { return 
 
 // Nor its range texts: no text converts.
 VLX_TEST_DOUBLE int AddinTextToValue(const char*, int, RangeDesc*) { return 9305; }
+
+// Nor its service table: no number takes a routine.
+VLX_TEST_DOUBLE int HostServiceRegister(uint16_t, HostServiceRoutine) { return 1; }
