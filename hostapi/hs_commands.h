@@ -15,7 +15,7 @@ constexpr uint16_t kSortKeyGet = 760;
 constexpr uint16_t kSortDataRangeSet = 761;
 constexpr uint16_t kSortKeySet = 786;
 constexpr uint16_t kSortDataRangeGet = 787;
-constexpr uint16_t kSortRunCommand = 844;
-constexpr uint16_t kSortKeyLimitGet = 845;
+constexpr uint16_t kSortResetCommand = 844;
+constexpr uint16_t kSortNextExtraKeyGet = 845;
 
 }  // namespace hs

@@ -20,13 +20,18 @@ inline void SortKeyName(int n, char out[5]) {
   out[4] = '\0';
 }
 
-// The event raised around a sort run.
+// The hidden name of the key being edited (the key nodes' argument).
+inline constexpr char kSortEditKeyName[] = "\x19" "DSK";
+
+// The events raised around a sort run and around a reset.
 constexpr uint16_t kEventSortRun = 221;
+constexpr uint16_t kEventSortReset = 222;
 
 // Messages of the run.
 constexpr int kMsgSortKeysInvalid = 9434;  // no primary key, or the order list is not valid
 constexpr int kMsgSortKeyOutside = 9435;   // a key's column or sheet lies outside the data range
 constexpr int kMsgSortRangeNotPlain = 9541;
+constexpr int kMsgSortKeyRefused = 9395;   // key number outside 1-255, or no order
 
 // SortRun: the sort command proper. 0, -1 when the current file has no data
 // range or no order list, or a message number. Sheets sorted before a
@@ -53,5 +58,26 @@ int SortRowsApply();
 int SortDataRangeArgStore(const void* value);
 int SortDataRangeSet(const void* value, bool run);
 int SortDataRangeGet(const void** out);
-// SortServicesRegister: puts the services above into the host's table.
+// SortKeyStore: the edited key's range becomes key n's (9541 when it is not
+// a plain range, 9313 when there is none), and key n's order the current
+// order. 0 or a message.
+int SortKeyStore(int n);
+// SortKeySet (786): 9395 for a key number outside 1-255 or an order that is
+// not accepted; the order becomes current, the range the edited key (1 when
+// that cannot be stored, 9541 when it is not a plain range), then
+// SortKeyStore.
+int SortKeySet(const void* range, uint32_t order, int n);
+// SortKeyLoad: the current order becomes key n's (the descending letter
+// when it has none) and the edited key key n's range, or none.
+int SortKeyLoad(int n);
+// SortKeyGet (760): 9395 outside 1-255; else SortKeyLoad, and key n's
+// order and range (null when it has none).
+int SortKeyGet(int n, uint32_t* order, const void** range);
+// SortReset: the data range, the edited key and every stored key removed,
+// and the file's order list cleared (recorded for undo). SortResetCommand
+// (844) runs it between the hooks of event 222.
+int SortReset();
+int SortResetCommand();
+// SortServicesRegister: puts the services above (and 845, the next extra
+// key's index) into the host's table.
 void SortServicesRegister();

@@ -188,7 +188,7 @@ int WiredTasks() {
   RecorderServicesRegister();  // 679, 686, 1196, 1197
 #endif
 #if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
-  SortServicesRegister();   // 761, 787
+  SortServicesRegister();   // 760, 761, 786, 787, 844, 845
 #endif
   return 0;
 }

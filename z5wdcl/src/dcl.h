@@ -347,7 +347,7 @@ HostGateEntry DclHostEntry();
   X(hs::kSelectionRangeAdd, 2) X(hs::kCellPointerAddress, 0) X(hs::kCellPointerGoTo, 2)               \
   /* sheet and data commands */                                                                       \
   X(hs::kSortKeyGet, 5) X(hs::kSortDataRangeSet, 3) X(hs::kSortKeySet, 5) X(hs::kSortDataRangeGet, 2) \
-  X(hs::kSortRunCommand, 0) X(hs::kSortKeyLimitGet, 0)                                                \
+  X(hs::kSortResetCommand, 0) X(hs::kSortNextExtraKeyGet, 0)                                                \
   /* worksheet files */                                                                               \
   X(hs::kFileCount, 0) X(hs::kWorkingDirText, 0) X(hs::kBentoReadValueData, 6)                        \
   X(hs::kBentoWriteValueData, 6) X(hs::kBentoOpenValue, 5) X(hs::kFileIoPendingMessageSet, 0)         \

@@ -495,3 +495,107 @@ TEST_F(RangeSort, AnAddinsBadDataRangeIsRefusedAndTheStoredOneKept) {
   EXPECT_EQ(DataRangeSet(&key, 1), kMsgSortKeyOutside);
   ExpectDataRange(At(2, 0), At(3, 1));
 }
+
+// Keys, the reset and the next extra key through services 786, 760, 844
+// and 845.
+int KeySet(const void* range, uint32_t order, uint16_t n) {
+  return static_cast<int>(HostCall(&HostServiceDirect, hs::kSortKeySet, range, order, n));
+}
+int KeyGet(uint16_t n, uint32_t* order, const void** range) {
+  return static_cast<int>(HostCall(&HostServiceDirect, hs::kSortKeyGet, n, order, range));
+}
+CellAddr RangeStart(const void* value) {
+  RangeDesc d{};
+  EXPECT_EQ(ArgToRange(value, &d, 0), 0);
+  return d.start;
+}
+
+TEST_F(RangeSort, AnAddinSetsAndReadsKeys) {
+  ASSERT_EQ(SortOrderListClear(kFile), 0);
+  const uint32_t up = SortAscendingLetter(), down = SortDescendingLetter();
+  ASSERT_NE(up, 0u);
+  NameItemData* number = NameValueItemCreate("nonrange", 7, kFile);
+  ASSERT_NE(number, nullptr);
+  RangeDesc colC;
+  MakeRangeDesc(&colC, At(2, 0), At(2, 4));
+  struct Case {
+    const char* what;
+    const void* range;
+    uint32_t order;
+    uint16_t n;
+    int result;
+    uint32_t stored;   // the order read back; 0 when nothing is stored
+  };
+  const Case cases[] = {
+      {"key 0", &colC, up, 0, kMsgSortKeyRefused, 0},
+      {"key 256", &colC, up, 256, kMsgSortKeyRefused, 0},
+      {"no order", &colC, 'x', 1, kMsgSortKeyRefused, 0},
+      {"an order with a high word", &colC, 0x10000u | up, 1, kMsgSortKeyRefused, 0},
+      {"not a plain range", number, up, 1, kMsgSortRangeNotPlain, 0},
+      {"lower-case ascending letter", &colC, up | 0x20u, 1, 0, up},
+      {"the second choice", &colC, 6914, 2, 0, down},
+      {"the first choice", &colC, 6913, 3, 0, up},
+      {"key 255 appends", &colC, down, 255, 0, down},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(KeySet(c.range, c.order, c.n), c.result);
+    if (c.stored == 0) continue;
+    uint32_t order = 0;
+    const void* range = nullptr;
+    ASSERT_EQ(KeyGet(c.n, &order, &range), 0);
+    EXPECT_EQ(order, c.stored);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(RangeStart(range), At(2, 0));
+  }
+  uint8_t orders[kSortKeysMax];
+  EXPECT_EQ(SortOrderEntries(kFile, orders, kSortKeysMax), 4) << "keys 1-3 and key 255 appended as the fourth";
+  EXPECT_EQ(orders[0], 0);
+  EXPECT_EQ(orders[1], 1);
+  EXPECT_EQ(orders[2], 0);
+
+  uint32_t order = 1;
+  const void* range = &colC;
+  EXPECT_EQ(KeyGet(0, &order, &range), kMsgSortKeyRefused);
+  EXPECT_EQ(KeyGet(256, &order, &range), kMsgSortKeyRefused);
+  ASSERT_EQ(KeyGet(9, &order, &range), 0) << "a key never set";
+  EXPECT_EQ(order, down) << "a key without an order reads as descending";
+  EXPECT_EQ(range, nullptr);
+}
+
+TEST_F(RangeSort, AnAddinSortsByItsKeysAndResetsTheSettings) {
+  PutRows({"1", "3", "2", "3"});
+  Put(At(2, 0), "9"), Put(At(2, 1), "5"), Put(At(2, 2), "0"), Put(At(2, 3), "7");
+  ASSERT_EQ(SortOrderListClear(kFile), 0);
+  RangeDesc data, keyA, keyC;
+  MakeRangeDesc(&data, At(0, 0), At(2, 3));
+  MakeRangeDesc(&keyA, At(0, 0), At(0, 0));
+  MakeRangeDesc(&keyC, At(2, 2), At(2, 2));
+  ASSERT_EQ(KeySet(&keyA, SortDescendingLetter(), 1), 0);
+  ASSERT_EQ(KeySet(&keyC, SortAscendingLetter(), 2), 0);
+  ASSERT_EQ(DataRangeSet(&data, 1), 0);
+  EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"3", "3", "2", "1"}));
+  EXPECT_EQ(Column(2, 0, 3), (std::vector<std::string>{"5", "7", "0", "9"})) << "ties broken by key 2";
+
+  EXPECT_EQ(static_cast<int>(HostCall(&HostServiceDirect, hs::kSortNextExtraKeyGet)), 1) << "two entries";
+  ASSERT_EQ(KeySet(&keyC, SortAscendingLetter(), 3), 0);
+  ASSERT_EQ(KeySet(&keyC, SortAscendingLetter(), 4), 0);
+  EXPECT_EQ(static_cast<int>(HostCall(&HostServiceDirect, hs::kSortNextExtraKeyGet)), 3) << "four entries";
+
+  EXPECT_EQ(static_cast<int>(HostCall(&HostServiceDirect, hs::kSortResetCommand)), 0);
+  EXPECT_EQ(DataRangeGet(), nullptr);
+  EXPECT_EQ(FileGetRec12List(kFile), nullptr);
+  for (uint16_t n = 1; n <= 4; ++n) {
+    char name[5];
+    SortKeyName(n, name);
+    NameItemData* item = nullptr;
+    EXPECT_FALSE(RangeNameFind(name, kFile, &item)) << n;
+  }
+  uint32_t order = 0;
+  const void* range = &keyA;
+  ASSERT_EQ(KeyGet(1, &order, &range), 0);
+  EXPECT_EQ(range, nullptr);
+  EXPECT_EQ(DataRangeSet(nullptr, 1), -1) << "nothing left to sort by";
+  EXPECT_EQ(static_cast<int>(HostCall(&HostServiceDirect, hs::kSortNextExtraKeyGet)), 1) << "no list";
+  EXPECT_EQ(static_cast<int>(HostCall(&HostServiceDirect, hs::kSortResetCommand)), 0) << "a second reset";
+}
