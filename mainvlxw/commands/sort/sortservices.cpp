@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint8_t kOrderUnset = 255;
 constexpr int kStoreFailed = 1;
+constexpr int kHookDidIt = 1;
 
 NameItemData* hiddenName(const char* name, int16_t file) {
   NameItemData* item = nullptr;
@@ -142,7 +143,7 @@ int SortReset() {
 int SortResetCommand() {
   if (EventPreHooked(kEventSortReset)) {
     const int answer = RaiseEvent(kEventSortReset);
-    if (answer == 1) return 0;
+    if (answer == kHookDidIt) return 0;
     if (answer != 0) return answer;
   }
   int result = SortReset();
