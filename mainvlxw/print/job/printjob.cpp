@@ -32,7 +32,10 @@ constexpr uint16_t kMsgNoMemory = 4356, kMsgNoPreviewWindow = 4358, kMsgNothingT
                    kMsgFileCannotOpen = 4405, kMsgNoPrinter = 9615, kMsgMargins = 9620,
                    kMsgStartRefused = 9622;
 constexpr uint16_t kHelpPrintJob = 7962;
-constexpr uint16_t kPromptFileName = 3601, kTextCancel = 3404, kTextReplace = 3406;
+// The print-to-file prompt and the replace item have texts of their own: the
+// numbers they would otherwise share hold a macro key name ("PGDN") and a
+// file extension ("CSV"), which would show as the prompt and the item.
+constexpr uint16_t kPromptFileName = 4402, kTextCancel = 3404, kTextReplace = 4401;
 constexpr int kResultPrinted = 3, kResultToFile = 2, kResultNoOutput = -2, kResultFailed = -3;
 constexpr int16_t kPictureExtent = 32766;
 
@@ -234,8 +237,8 @@ bool fileNameAsk(Job& job) {
                                          {nullptr, nullptr, nullptr, 0}};
     PanelMenuItem items[3];
     std::memcpy(items, menu, sizeof items);
-    items[0].name = TextById(kTextCancel) ? TextById(kTextCancel) : "Cancel";
-    items[1].name = TextById(kTextReplace) ? TextById(kTextReplace) : "Replace";
+    items[0].name = TextById(kTextCancel) ? TextById(kTextCancel) : "";
+    items[1].name = TextById(kTextReplace) ? TextById(kTextReplace) : "";
     const int choice = g_seams->menu(items);
     if (choice == kMenuEscape) continue;
     if (choice != 2) return false;

@@ -703,6 +703,16 @@ TEST(PrintJobTexts, EveryMessageTheJobShowsHasItsText) {
     MessageText(n, text, sizeof text);
     EXPECT_GT(std::strlen(text), 0u) << "message " << n;
   }
+  // The print-to-file prompt and the items of its replace menu.
+  const struct {
+    uint16_t number;
+    const char* text;
+  } own[] = {{4402, "Print to file:"}, {3404, "Cancel"}, {4401, "Replace"}};
+  for (const auto& o : own) {
+    char text[256] = {};
+    MessageText(o.number, text, sizeof text);
+    EXPECT_STREQ(text, o.text) << "message " << o.number;
+  }
   TextFileFreeCurrent();
 }
 
