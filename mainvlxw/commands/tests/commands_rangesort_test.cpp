@@ -18,6 +18,7 @@
 #include "hs_commands.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "program_start.h"
 #include "rangedesc.h"
 #include "rangesort.h"
 #include "recalc.h"
@@ -28,7 +29,6 @@
 #include "undo.h"
 #include "valstack.h"
 
-void WiringInstall();
 
 namespace {
 
@@ -118,16 +118,7 @@ void Settings(CellAddr start, CellAddr end, const std::vector<unsigned>& columns
 class RangeSort : public ::testing::Test {
  protected:
   void SetUp() override {
-    WiringInstall();
-    ShellTestPrepare("[config]\r\nUNDO=1\r\n");
-    ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
-    ASSERT_EQ(StartupStage, kStageComplete);
-    if (!FileIdExists(0)) {
-      FileOpenDesc d;
-      std::memset(&d, 0, sizeof d);
-      FileHandleSetClosed(&d.reserveHandle);
-      ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
     ASSERT_EQ(CurrentFile(), kFile);
     depth = VsDepth();
   }

@@ -8,24 +8,14 @@
 #include "cellwrite.h"
 #include "filehandle.h"
 #include "openfile.h"
+#include "program_start.h"
 #include "recalc.h"
 #include "shell.h"
 #include "shell_fixture.h"
 
-void WiringInstall();
 
 void ExchangeProgramStart(const std::string& ini) {
-  WiringInstall();
-  ShellTestPrepare(ini);
-  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
-  ASSERT_EQ(StartupStage, kStageComplete);
-  if (!FileIdExists(0)) {
-    FileOpenDesc d;
-    std::memset(&d, 0, sizeof d);
-    FileHandleSetClosed(&d.reserveHandle);
-    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-  }
-  ASSERT_TRUE(FileIdExists(0));
+  ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile(ini));
 }
 
 void ExchangeProgramEnd() {

@@ -12,24 +12,14 @@
 #include "fcode.h"
 #include "filehandle.h"
 #include "openfile.h"
+#include "program_start.h"
 #include "shell.h"
 #include "shell_fixture.h"
 #include "valstack.h"
 
-void WiringInstall();
 
 void QueryProgramStart() {
-  WiringInstall();
-  ShellTestPrepare("[config]\r\nUNDO=1\r\n");
-  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
-  ASSERT_EQ(StartupStage, kStageComplete);
-  if (!FileIdExists(0)) {
-    FileOpenDesc d;
-    std::memset(&d, 0, sizeof d);
-    FileHandleSetClosed(&d.reserveHandle);
-    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-  }
-  ASSERT_TRUE(FileIdExists(0));
+  ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
   QueryRangesClear();
 }
 

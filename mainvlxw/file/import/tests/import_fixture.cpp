@@ -9,26 +9,16 @@
 #include "filehandle.h"
 #include "fileopen.h"
 #include "openfile.h"
+#include "program_start.h"
 #include "pointermove.h"
 #include "shell.h"
 #include "shell_fixture.h"
 #include "textimport.h"
 #include "view.h"
 
-void WiringInstall();
 
 void ImportProgramStart(const std::string& ini) {
-  WiringInstall();
-  ShellTestPrepare(ini);
-  ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
-  ASSERT_EQ(StartupStage, kStageComplete);
-  if (!FileIdExists(0)) {
-    FileOpenDesc d;
-    std::memset(&d, 0, sizeof d);
-    FileHandleSetClosed(&d.reserveHandle);
-    ASSERT_EQ(FileRecordCreate(&d, 1), 0);
-  }
-  ASSERT_TRUE(FileIdExists(0));
+  ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile(ini));
   if (FileGetFormatTable(0) == nullptr) {
     ASSERT_EQ(StyleTableAttach(0), 0);
   }
