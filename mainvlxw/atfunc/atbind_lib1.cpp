@@ -1,5 +1,6 @@
-// Binds the bodies of the list statistics, order statistics, financial,
-// annuity, date and text families into the @function table.
+// Binds the bodies of the list statistics, order statistics, special
+// function, financial, annuity, date and text families into the @function
+// table.
 #include "atfunc_lib1.h"
 
 namespace {
@@ -21,6 +22,12 @@ const Binding kLibrary1[] = {
     {143, AtFnRank}, {190, AtFnAveDev}, {202, AtFnDevSq}, {219, AtFnSkew}, {212, AtFnKurtosis},
     {200, AtFnCovariance}, {199, AtFnCorrelation}, {208, AtFnFTest}, {198, AtFnChiTest}, {222, AtFnTTest},
     {223, AtFnZTest}, {245, AtFnGrandTotal},
+    // Special functions and probability distributions.
+    {167, AtFnFactorial}, {178, AtFnFactLn}, {175, AtFnGammaLn}, {176, AtFnGamma}, {177, AtFnCombin},
+    {216, AtFnPermut}, {179, AtFnBeta}, {195, AtFnBetaInc}, {209, AtFnGammaInc}, {203, AtFnErf},
+    {204, AtFnErfc}, {196, AtFnBinomial}, {201, AtFnCritBinomial}, {230, AtFnPoisson}, {213, AtFnNormal},
+    {197, AtFnChiSqDist}, {207, AtFnFDist}, {221, AtFnTDist}, {191, AtFnBesselI}, {192, AtFnBesselJ},
+    {193, AtFnBesselK}, {194, AtFnBesselY},
     // Financial functions.
     {56, PMT}, {57, PV}, {58, FV}, {116, RATE}, {117, TERM}, {118, CTERM}, {119, SLN}, {120, SYD}, {121, DDB},
     {132, VDB}, {86, NPV}, {89, IRR}, {290, AtFnNpvTimed}, {161, AtFnPmtDue}, {162, AtFnPvDue},

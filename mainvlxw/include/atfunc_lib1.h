@@ -1,5 +1,6 @@
 // @function bodies of the list statistics, order statistics and tests,
-// financial, extended annuity, date and time, and text families.
+// special functions and distributions, financial, extended annuity, date
+// and time, and text families.
 //
 // Every body follows the @function calling convention (atfunc.h): it takes
 // its argument count, finds the arguments on the value stack with the last
@@ -67,6 +68,30 @@ void AtFnChiTest(int n);
 void AtFnTTest(int n);
 void AtFnZTest(int n);
 void AtFnGrandTotal(int n);
+
+// Special functions and probability distributions.
+void AtFnFactorial(int n);
+void AtFnFactLn(int n);
+void AtFnGammaLn(int n);
+void AtFnGamma(int n);
+void AtFnCombin(int n);
+void AtFnPermut(int n);
+void AtFnBeta(int n);
+void AtFnBetaInc(int n);
+void AtFnGammaInc(int n);
+void AtFnErf(int n);
+void AtFnErfc(int n);
+void AtFnBinomial(int n);
+void AtFnCritBinomial(int n);
+void AtFnPoisson(int n);
+void AtFnNormal(int n);
+void AtFnChiSqDist(int n);
+void AtFnFDist(int n);
+void AtFnTDist(int n);
+void AtFnBesselI(int n);
+void AtFnBesselJ(int n);
+void AtFnBesselK(int n);
+void AtFnBesselY(int n);
 
 // Sorts elements 1..n of a buffer of n + 1 reals ascending (element 0 is
 // not used); false when the partition stack of 50 entries would overflow.

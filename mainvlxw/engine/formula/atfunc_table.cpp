@@ -45,7 +45,8 @@ void AtFnPushConst(const long double* c) { VsPushFloat10(c); }
 void AtFnFail() {
   int k = VsDepth() - int(AtFnArgBase);
   if (k < 0) k = 0;
-  if (k <= 1 && VsDepth() > 0) {
+  // With no argument left the top entry, ERR or not, belongs to the caller.
+  if (k == 1) {
     uint8_t t = VsTopType();
     if (t == kVsErr || t == kVsNa) return;
   }
