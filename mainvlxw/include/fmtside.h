@@ -18,10 +18,6 @@ void FormatSetsEndAll();
 int FormatSideFileRead(int first, int count);
 // FormatNamedRead: the named format data into the load range; 0 or a message.
 int FormatNamedRead(int first, int count);
-// FormatSheetsDrop: the display data of the sheets is dropped.
-int FormatSheetsDrop(int first, int count);
-// FormatStateReset: the whole format state as at start.
-void FormatStateReset();
 // FormatSheetsInserted: a new run of sheets; FormatSheetsCopy: the
 // drawing-layer data of sheet `from` copied to the run.
 void FormatSheetsInserted(int first, int count);

@@ -58,9 +58,10 @@ int SheetDisplayBlocksCreateFor(int first, int count, FormatSet* set, bool start
 void SheetDisplayBlocksDrop(int first, int count);
 void SheetDisplayBlocksDropAll();
 // SheetDisplayRunInsert / SheetDisplayRunRemove: the table follows sheets
-// inserted into or removed from the sheet order (the sheets after the run
-// move, records and objects taking their new numbers; a removed run's
-// records are freed; the inserted places have none).
+// inserted into or removed from the sheet order (the records after the run
+// move to their new places; a removed run's records are freed; the inserted
+// places have none). The sheet numbers the records and their objects carry
+// are the format layer's to bring up to date (fmtedit.h).
 void SheetDisplayRunInsert(int first, int count);
 void SheetDisplayRunRemove(int first, int count);
 // DisplayRecordInvalidate: marks the record changed; flag 1 also marks the

@@ -169,17 +169,6 @@ void SheetDisplayBlocksDrop(int first, int count) {
 
 void SheetDisplayBlocksDropAll() { SheetDisplayBlocksDrop(0, kDisplaySheets); }
 
-namespace {
-// A record that moved to another sheet carries its new number, and so do
-// its objects.
-void renumber(int s) {
-  SheetDisplayRec* r = g_blocks[s] ? g_blocks[s]->record : nullptr;
-  if (!r) return;
-  r->sheet = uint8_t(s);
-  for (DrawObject* o = r->objects; o; o = o->next) o->placement.sheet = uint8_t(s);
-}
-}  // namespace
-
 void SheetDisplayRunInsert(int first, int count) {
   if (first < 0 || first >= kDisplaySheets || count <= 0) return;
   count = std::min(count, kDisplaySheets - first);
@@ -187,7 +176,6 @@ void SheetDisplayRunInsert(int first, int count) {
   SheetDisplayBlocksDrop(kDisplaySheets - count, count);
   std::memmove(&g_blocks[first + count], &g_blocks[first], sizeof(g_blocks[0]) * size_t(kDisplaySheets - first - count));
   for (int s = first; s < first + count; ++s) g_blocks[s] = nullptr;
-  for (int s = first + count; s < kDisplaySheets; ++s) renumber(s);
 }
 
 void SheetDisplayRunRemove(int first, int count) {
@@ -196,7 +184,6 @@ void SheetDisplayRunRemove(int first, int count) {
   SheetDisplayBlocksDrop(first, count);
   std::memmove(&g_blocks[first], &g_blocks[first + count], sizeof(g_blocks[0]) * size_t(kDisplaySheets - first - count));
   for (int s = kDisplaySheets - count; s < kDisplaySheets; ++s) g_blocks[s] = nullptr;
-  for (int s = first; s < kDisplaySheets - count; ++s) renumber(s);
 }
 
 void DisplayRecordInvalidate(SheetDisplayRec* record, int flags) {

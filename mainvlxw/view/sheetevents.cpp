@@ -16,6 +16,7 @@
 #include "displayer.h"
 #include "dispsvc.h"
 #include "dispprint.h"
+#include "fmtedit.h"
 #include "fmtside.h"
 #include "fonttable.h"
 #include "fmtstate.h"
@@ -180,6 +181,19 @@ int fileOf(const char* path) {
   return CurrentFile();
 }
 
+// A run of sheets came into the sheet order: the display table makes room
+// and the format data of every later sheet follows.
+void sheetsCameIn(int first, int count) {
+  SheetDisplayRunInsert(first, count);
+  RangeDesc run{};
+  run.type = kRangeDescType;
+  run.start = MakeCellAddr(0, unsigned(first), 0);
+  run.end = MakeCellAddr(0, unsigned(std::min(first + count, kDisplaySheets) - 1), 0);
+  FmtEditRangeKeep(&run);
+  FmtStructuralEdit(kFmtEditSheets, 0);
+  FmtEditRangeKeep(nullptr);
+}
+
 // Events 25-29: a file's sheets get their records.
 int fileSheetsEvent(uint16_t event, const char* path, uint32_t kind) {
   bool fresh = event == kViewEventNewAfter || event == kViewEventNewBefore;
@@ -192,10 +206,12 @@ int fileSheetsEvent(uint16_t event, const char* path, uint32_t kind) {
   // A file opened or created is a new record: a set left under its id by
   // an earlier file does not carry over.
   if (event != kViewEventReadInPlace) formatSetClose(int16_t(id));
-  formatSetFor(int16_t(id));
-  // The file's run came into the sheet order: the sheets after it moved.
-  if (event != kViewEventReadInPlace) SheetDisplayRunInsert(first, count);
+  // The file's run came into the sheet order: the sheets after it moved,
+  // and the other files' formats and objects with them (before the new
+  // file's set is in force, which has nothing to follow yet).
+  if (event != kViewEventReadInPlace) sheetsCameIn(first, count);
   else SheetDisplayBlocksDrop(first, count);
+  formatSetFor(int16_t(id));
   uint8_t saved = g_state;
   g_state |= kStateLoading | kStateNoPaint;
   int r;
@@ -239,7 +255,7 @@ Run runOf(uint32_t word) { return Run{int(word & 0xFF), int((word >> 8) & 0x1FF)
 
 int sheetsInserted(Run a) {
   if (a.count <= 0) return 0;
-  SheetDisplayRunInsert(a.first, a.count);
+  sheetsCameIn(a.first, a.count);
   int working = WorkSheetNumber();
   int at = a.after ? a.first - 1 : a.first + a.count;
   WorkSheetSelect(std::max(at, 0));
@@ -255,7 +271,7 @@ int sheetsInserted(Run a) {
 }
 
 void resetAll() {
-  FormatStateReset();
+  FmtStateReset();
   SheetDisplayBlocksDropAll();
 }
 
@@ -273,8 +289,7 @@ int fileClosed(int16_t id) {
     formatSetClose(id);
     return 0;
   }
-  FormatSheetsDrop(first, count);
-  SheetDisplayRunRemove(first, count);
+  FmtSheetsDelete(first, count, 0);
   formatSetClose(id);
   return 0;
 }
@@ -292,8 +307,7 @@ int eventHandling(uint16_t event, const PathObj* path, uint32_t argument) {
       return fileSheetsEvent(event, text, argument);
     case kViewEventSheetsDeleted: {
       Run a = runOf(argument);
-      FormatSheetsDrop(a.first, a.count);
-      SheetDisplayRunRemove(a.first, a.count);
+      FmtSheetsDelete(a.first, a.count, 0);
       return 0;
     }
     case kViewEventClose:

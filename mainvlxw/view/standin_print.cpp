@@ -9,13 +9,11 @@
 
 VLX_STANDIN(print) const PALETTEENTRY* FormatSetPaletteCurrent() { return nullptr; }
 
-// The format side files: nothing is read, written or dropped, and no erase
-// is refused.
+// The format side files: nothing is read or written, and no erase is
+// refused.
 #include "fmtside.h"
 VLX_STANDIN(print) int FormatSideFileRead(int, int) { return 0; }
 VLX_STANDIN(print) int FormatNamedRead(int, int) { return 0; }
-VLX_STANDIN(print) int FormatSheetsDrop(int, int) { return 0; }
-VLX_STANDIN(print) void FormatStateReset() {}
 VLX_STANDIN(print) void FormatSheetsInserted(int, int) {}
 VLX_STANDIN(print) void FormatSheetsCopy(int, int, int) {}
 VLX_STANDIN(print) int FormatEraseCheck(const char*) { return 0; }

@@ -6,6 +6,7 @@
 #include "events.h"
 #include "fileopen.h"
 #include "openfile.h"
+#include "sheetdisp.h"
 #include "sheetedit.h"
 #include "slots.h"
 #include "view.h"
@@ -38,6 +39,9 @@ int SheetsInsert(int position, int count, int after) {
       SheetRunRemove(first, count);
     } else {
       SheetsInsertedView(position, count, after);
+      // The display records, the drawn objects and the format ranges of
+      // the later sheets follow them.
+      ViewEventListener(kViewEventSheetsInserted, 1, 0, nullptr, ViewSheetRunWord(first, count, after != 0));
       // Formulas shown as text name sheets by their new numbers now.
       FormulaTextCellsMark();
     }
