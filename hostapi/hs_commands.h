@@ -9,6 +9,7 @@ namespace hs {
 constexpr uint16_t kFileOpenCommand = 681;      // FileOpenCommand
 constexpr uint16_t kFileSaveAsCommand = 682;    // FileSaveAsCommand
 constexpr uint16_t kFileExtractCommand = 693;   // FileExtractCommand
+constexpr uint16_t kPasteLinkService = 703;     // PasteLinkService
 
 // The sort command's keys and data range.
 constexpr uint16_t kSortKeyGet = 760;

@@ -597,6 +597,7 @@ void XchgStartupInstall() {
   ExchangeJobRoutineSet(kJobCopy, CopyJobRun);
   ExchangeJobRoutineSet(kJobClear, ClearJobRun);
   ExchangeJobRoutineSet(kJobPaste, PasteJobRun);
+  ClipErrorJobInstall();
   CopyMarkUndoInstall();
   LinksUndoInstall();
   DdeServerInstall();

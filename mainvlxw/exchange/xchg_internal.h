@@ -36,6 +36,8 @@ void CopyMarkUndoInstall();
 void XchgStartupFailure(int message);
 // The task, the undo replay and the frame's request installed at start-up.
 void XchgStartupInstall();
+// ClipErrorJobInstall: the routine of the deferred error jobs.
+void ClipErrorJobInstall();
 
 // The clipboard, always opened with the frame window as its owner.
 bool XchgClipOpen();

@@ -440,6 +440,32 @@ int PasteFormatsList(std::vector<std::string>* out, uint16_t selectionKind);
 int PasteFormatDescribe(char* out, int size, uint16_t selectionKind);
 int PasteListHasObject();
 int ClipObjectClassName(char* out, int size);
+// ClipErrorQueue: an error the clipboard task reports when it runs; 0 or
+// 9218.
+int ClipErrorQueue(uint16_t message);
+// ClipPasteSpecial: link formulas onto the program's own copied range at
+// the target (null: the cell pointer); mode 0 writes the source's file only
+// for a target in another file, any other mode always. 0 or a message.
+int ClipPasteSpecial(const RangeDesc* target, uint16_t mode);
+// ClipFormatsForKind: the records of the list whose formats the clipboard
+// offers now, in list order; only picture formats for drawn selections.
+std::vector<const ClipFormatReg*> ClipFormatsForKind(uint16_t selectionKind, int list);
+// ClipLinkDataRead: the application, topic and item another program left
+// on the clipboard in the format, as owned copies (TextTripleFree frees
+// them). 9555 when the program owns the clipboard, the format is not there
+// or the data names this program in a link format (2 in another format,
+// with the texts); 9218 without memory.
+int ClipLinkDataRead(uint16_t format, char** application, char** topic, char** item);
+void TextTripleFree(char** application, char** topic, char** item);
+// LinkFormulaEnter: the link formula into the target's first cell: the
+// saved text when given, else the link @function over the quoted
+// application, topic and item (the format and the target's size added as
+// needed), kept within 510 bytes. 0 or the cell store's message.
+int LinkFormulaEnter(const char* application, const char* topic, const char* item, const char* format,
+                     const char* savedText, const RangeDesc* target, int flag);
+// PictureLinkCreate: a picture link over the target; 0 or a message.
+int PictureLinkCreate(const char* application, const char* topic, const char* item, const char* format,
+                      const RangeDesc* target, int manyCells, int selectionKind);
 // CopyMarkPasteCheck: the copy mode an own copy is pasted with (1 copy, 2
 // move), 0 when the paste does not go through the copy mark.
 int CopyMarkPasteCheck(uint16_t selectionKind, CellAddr targetStart);

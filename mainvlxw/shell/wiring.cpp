@@ -57,6 +57,7 @@
 #include "recorder.h"
 #endif
 #if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
+#include "editcmds.h"
 #include "rangesort.h"
 #endif
 #if VLX_WIRED_VLX_CHARTNAMED
@@ -189,6 +190,7 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
   SortServicesRegister();   // 760, 761, 786, 787, 844, 845
+  EditServicesRegister();   // 703
 #endif
   return 0;
 }

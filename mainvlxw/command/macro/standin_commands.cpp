@@ -57,5 +57,5 @@ VLX_STANDIN(commands) int TextGroupFind(const char* text, uint16_t group) {
 // keeps what it was given and does nothing.
 #define MACRO_HANDLER_STANDIN(index, name) \
   VLX_STANDIN(commands) int name() { return MacroKeywordCallRecord(index); }
-MACRO_COMMAND_HANDLERS(MACRO_HANDLER_STANDIN)
+MACRO_STANDIN_HANDLERS(MACRO_HANDLER_STANDIN)
 #undef MACRO_HANDLER_STANDIN

@@ -18,6 +18,7 @@
 #include "command.h"
 #include "commands.h"
 #include "dlgmgr.h"
+#include "editcmds.h"
 #include "editline.h"
 #include "error.h"
 #include "exchange.h"
@@ -182,37 +183,31 @@ int32_t ExitCommand() {
 // File > Print and Print Preview: the print settings sheet with its menu,
 // and the preview, until the print dialogs take their place.
 constexpr uint16_t kCmdFilePrint = 1821, kCmdFilePreview = 1822;
-// The Edit menu's Cut and Copy: the selection (or the cell pointer) goes to
-// the clipboard through a queued copy job; a cut clears contents and
-// formats once the copy is made.
+// The Edit menu's Cut and Copy: the selection (or the cell pointer, or
+// the drawn objects selected) goes to the clipboard through a queued copy
+// job, as the copy command with its mode argument does it; a cut clears
+// what it took once the copy is made.
 constexpr uint16_t kCmdEditCut = 1815, kCmdEditCopy = 1816, kCmdEditPaste = 1817;
+constexpr int32_t kCopyCodeCopy = 0, kCopyCodeCut = 1;
 // Edit > Paste takes contents, formats and styles (a cut's source is
 // cleared of them); a sealed file takes contents alone.
 constexpr uint16_t kPasteLowAll = 31, kPasteHighAll = 7, kPasteLowSealed = 9, kPasteHighSealed = 1;
 
-int32_t ClipboardCommand(uint16_t clearFlags) {
+int32_t ClipboardCommand(int32_t code) {
   UndoSettle();
-  ClipRequest request{};
-  request.clearFlags = clearFlags;
-  if (!SelectionFirstRange(&request.range)) {
-    const CellAddr p = CellPointerAddress();
-    MakeRangeDesc(&request.range, p, p);
-  }
-  return SetAsError(ClipRequestQueue(&request));
+  EditCommandArgs args;
+  args.numberGiven = true;
+  args.number = code;
+  return SetAsError(CopyCutCommand(kKwCopyMode, &args));
 }
 
-int32_t PasteCommand() {
+int32_t MenuPasteCommand() {
   UndoSettle();
-  ClipRequest request{};
-  request.mode = 1;
-  if (!SelectionFirstRange(&request.range)) {
-    const CellAddr p = CellPointerAddress();
-    MakeRangeDesc(&request.range, p, p);
-  }
-  const bool sealed = FileGetSealFlag(FileBySheet(int(CellAddrSheet(request.range.start)))) != 0;
-  request.options = sealed ? kPasteLowSealed : kPasteLowAll;
-  request.clearFlags = sealed ? kPasteHighSealed : kPasteHighAll;
-  return SetAsError(ClipRequestQueue(&request));
+  RangeDesc target;
+  const int fellBack = PasteTargetFromSelection(kPasteModeSpecial, &target);
+  const bool sealed = FileGetSealFlag(FileBySheet(int(CellAddrSheet(target.start)))) != 0;
+  return SetAsError(PasteOperation(&target, kPasteModeSpecial, sealed ? kPasteHighSealed : kPasteHighAll,
+                                   sealed ? kPasteLowSealed : kPasteLowAll, fellBack ? 0 : 1, nullptr, nullptr, 0));
 }
 // Edit > Go To and F5: the engine's go-to prompt in the control panel. The
 // characters typed ahead of it (F5 and a few characters before the
@@ -308,9 +303,9 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     // The print menu and the job answer how they ended (printed, to a file,
     // nothing to show) and show their own messages: no error is left.
     case kCmdFilePrint: PrintSheetRequest(1, 0); *result = 0; return true;
-    case kCmdEditCut: *result = ClipboardCommand(kClearContents | kClearFormats); return true;
-    case kCmdEditCopy: *result = ClipboardCommand(0); return true;
-    case kCmdEditPaste: *result = PasteCommand(); return true;
+    case kCmdEditCut: *result = ClipboardCommand(kCopyCodeCut); return true;
+    case kCmdEditCopy: *result = ClipboardCommand(kCopyCodeCopy); return true;
+    case kCmdEditPaste: *result = MenuPasteCommand(); return true;
     case kCmdFilePreview: PrintCommandGo(kJobPreview); *result = 0; return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;

@@ -13,3 +13,9 @@
 
 // Without the message layer no error branch is set.
 VLX_TEST_DOUBLE MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+// The keyword handlers the sheet and data commands build: each keeps what
+// it was given and does nothing, like the commands not built yet.
+#define MACRO_HANDLER_DOUBLE(index, name) \
+  VLX_TEST_DOUBLE int name() { return MacroKeywordCallRecord(index); }
+MACRO_BUILT_HANDLERS(MACRO_HANDLER_DOUBLE)
+#undef MACRO_HANDLER_DOUBLE
