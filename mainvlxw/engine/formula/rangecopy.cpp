@@ -4,8 +4,10 @@
 // structural edit.
 #include "rangecopy.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "argref.h"
 #include "attrstore.h"
@@ -125,26 +127,43 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   int r = 0;
   const int size[3] = {se.v[0] - ss.v[0] + 1, se.v[1] - ss.v[1] + 1, se.v[2] - ss.v[2] + 1};
   const bool values = flags & kCopyValuesOnly;
-  // The source repeats along every dimension of the destination.
-  for (int ts = ds.v[kDimSheet]; ts <= de.v[kDimSheet] && r == 0; ts += size[kDimSheet])
-    for (int tc = ds.v[kDimColumn]; tc <= de.v[kDimColumn] && r == 0; tc += size[kDimColumn])
-      for (int tr = ds.v[kDimRow]; tr <= de.v[kDimRow] && r == 0; tr += size[kDimRow]) {
-        const Triple tile{{tc, tr, ts}};
-        // The attributes of a file that is not open are not read.
-        if (!linked && !(flags & (kCopyKeepAttributes | kCopyKeepAttributes2)))
-          r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(tile), 1);
-        if (flags & kCopyAttributesOnly) continue;
-        for (int s = 0; s < size[kDimSheet] && r == 0; ++s)
-          for (int c = 0; c < size[kDimColumn] && r == 0; ++c)
-            for (int w = 0; w < size[kDimRow] && r == 0; ++w) {
-              const Triple to{{tc + c, tr + w, ts + s}};
-              if (to.v[0] > de.v[0] || to.v[1] > de.v[1] || to.v[2] > de.v[2]) continue;
-              const Triple from{{ss.v[0] + c, ss.v[1] + w, ss.v[2] + s}};
-              r = linked ? LinkedCellCopy(linked, AddrOf(from), AddrOf(to))
-                         : CellCopyTo(AddrOf(from), AddrOf(to), values ? 1 : 0);
-              if (r == msg::kUndoOff) r = 0;
-            }
-      }
+  // The source repeats along every dimension of the destination. A
+  // destination in the source's own file may overlap the source: the tile
+  // that does is copied last, so that every other tile reads the source as
+  // it was, and within it each dimension runs away from the source's side,
+  // so that no cell is read after it was written.
+  std::vector<Triple> tiles;
+  for (int ts = ds.v[kDimSheet]; ts <= de.v[kDimSheet]; ts += size[kDimSheet])
+    for (int tc = ds.v[kDimColumn]; tc <= de.v[kDimColumn]; tc += size[kDimColumn])
+      for (int tr = ds.v[kDimRow]; tr <= de.v[kDimRow]; tr += size[kDimRow]) tiles.push_back(Triple{{tc, tr, ts}});
+  auto overlaps = [&](const Triple& t) {
+    if (linked) return false;
+    for (int d = 0; d < 3; ++d)
+      if (t.v[d] > se.v[d] || t.v[d] + size[d] - 1 < ss.v[d]) return false;
+    return true;
+  };
+  std::stable_partition(tiles.begin(), tiles.end(), [&](const Triple& t) { return !overlaps(t); });
+  for (const Triple& tile : tiles) {
+    if (r != 0) break;
+    // The attributes of a file that is not open are not read.
+    if (!linked && !(flags & (kCopyKeepAttributes | kCopyKeepAttributes2)))
+      r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(tile), 1);
+    if (flags & kCopyAttributesOnly) continue;
+    const bool back[3] = {tile.v[0] > ss.v[0], tile.v[1] > ss.v[1], tile.v[2] > ss.v[2]};
+    for (int si = 0; si < size[kDimSheet] && r == 0; ++si)
+      for (int ci = 0; ci < size[kDimColumn] && r == 0; ++ci)
+        for (int wi = 0; wi < size[kDimRow] && r == 0; ++wi) {
+          const int c = back[kDimColumn] ? size[kDimColumn] - 1 - ci : ci;
+          const int w = back[kDimRow] ? size[kDimRow] - 1 - wi : wi;
+          const int sh = back[kDimSheet] ? size[kDimSheet] - 1 - si : si;
+          const Triple to{{tile.v[0] + c, tile.v[1] + w, tile.v[2] + sh}};
+          if (to.v[0] > de.v[0] || to.v[1] > de.v[1] || to.v[2] > de.v[2]) continue;
+          const Triple from{{ss.v[0] + c, ss.v[1] + w, ss.v[2] + sh}};
+          r = linked ? LinkedCellCopy(linked, AddrOf(from), AddrOf(to))
+                     : CellCopyTo(AddrOf(from), AddrOf(to), values ? 1 : 0);
+          if (r == msg::kUndoOff) r = 0;
+        }
+  }
   CellStoreTidyRequest();
   RangeChangeEnd();
   CopyFileBaseEnd();
