@@ -3,6 +3,7 @@
 // requests they queue, what the clipboard task then makes of them, their
 // refusals and their undo.
 #include <gtest/gtest.h>
+#include <win/dialogs.h>
 
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "macro.h"
 #include "openfile.h"
 #include "pointermove.h"
+#include "shell.h"
 #include "sheetedit.h"
 #include "undo.h"
 #include "valstack.h"
@@ -72,6 +74,12 @@ class EditCommands : public ExchangeProgram {
   void SetUp() override {
     ExchangeProgram::SetUp();
     SelectionListClear();
+    // The clipboard store outlives the programs of a desktop: what an
+    // earlier run of the same desktop name left there is not this test's.
+    ASSERT_TRUE(OpenClipboard(g_frameHandles.frame));
+    EmptyClipboard();
+    CloseClipboard();
+    CopyMarkReset();
   }
   void TearDown() override {
     SelectionListClear();
