@@ -28,6 +28,8 @@ const Binding kLibrary1[] = {
     {204, AtFnErfc}, {196, AtFnBinomial}, {201, AtFnCritBinomial}, {230, AtFnPoisson}, {213, AtFnNormal},
     {197, AtFnChiSqDist}, {207, AtFnFDist}, {221, AtFnTDist}, {191, AtFnBesselI}, {192, AtFnBesselJ},
     {193, AtFnBesselK}, {194, AtFnBesselY},
+    // Regression statistics.
+    {218, AtFnRegression},
     // Financial functions.
     {56, PMT}, {57, PV}, {58, FV}, {116, RATE}, {117, TERM}, {118, CTERM}, {119, SLN}, {120, SYD}, {121, DDB},
     {132, VDB}, {86, NPV}, {89, IRR}, {290, AtFnNpvTimed}, {161, AtFnPmtDue}, {162, AtFnPvDue},

@@ -1,6 +1,6 @@
 // @function bodies of the list statistics, order statistics and tests,
-// special functions and distributions, financial, extended annuity, date
-// and time, and text families.
+// special functions and distributions, regression statistics, financial,
+// extended annuity, date and time, and text families.
 //
 // Every body follows the @function calling convention (atfunc.h): it takes
 // its argument count, finds the arguments on the value stack with the last
@@ -92,6 +92,9 @@ void AtFnBesselI(int n);
 void AtFnBesselJ(int n);
 void AtFnBesselK(int n);
 void AtFnBesselY(int n);
+
+// Regression statistics.
+void AtFnRegression(int n);
 
 // Sorts elements 1..n of a buffer of n + 1 reals ascending (element 0 is
 // not used); false when the partition stack of 50 entries would overflow.

@@ -423,4 +423,14 @@ TEST_F(SpecialFormulaTest, TheNamesReachTheBodiesThroughTheExtendedCodes) {
   EXPECT_ERR(Eval("@ERR+@GAMMA(0)"));
 }
 
+TEST_F(SpecialFormulaTest, TheRegressionStatisticIsBound) {
+  for (unsigned r = 0; r < 3; ++r) {
+    PutNumber(0, r, r + 1);
+    PutNumber(1, r, 2 * (r + 1) + 1);
+  }
+  EXPECT_NUM(Eval("@REGRESSION(A1..A3,B1..B3,4)"), 3);
+  EXPECT_NUM(Eval("@REGRESSION(A1..A3,B1..B3,101)"), 2);
+  EXPECT_ERR(Eval("@REGRESSION(A1..A3,B1..B3,6)"));
+}
+
 }  // namespace
