@@ -76,6 +76,12 @@ unsigned ColumnCount(const SheetCellRecord* r) { return r ? unsigned(r->highestC
 // record's descriptors, headers and mark groups are carried over; new ones
 // start empty. False when memory is out (the old record then stays).
 bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newBlocks) {
+  return RelayoutBlocks(sheet, newColumns, growColumn, newBlocks, nullptr);
+}
+
+// Relayout where each column c may also ask for highest[c] + 1 block
+// headers (highest null: none asks).
+bool RelayoutBlocks(unsigned sheet, unsigned newColumns, int growColumn, unsigned newBlocks, const uint8_t* highest) {
   SheetCellTableEntry& e = g_sheetCellTable[sheet];
   SheetCellRecord* old = e.record;
   unsigned oldColumns = ColumnCount(old);
@@ -91,6 +97,7 @@ bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newB
   for (unsigned c = 0; c < newColumns; ++c) {
     blocks[c] = c < oldColumns ? unsigned(CellRecordColumn(old, c)->highestBlock) + 1 : 1;
     if (int(c) == growColumn && newBlocks > blocks[c]) blocks[c] = newBlocks;
+    if (highest && unsigned(highest[c]) + 1 > blocks[c]) blocks[c] = unsigned(highest[c]) + 1;
     VLX_ASSERT(blocks[c] >= 1 && blocks[c] <= 256, "cell record column with too many blocks");
     totalBlocks += blocks[c];
   }
@@ -400,6 +407,13 @@ ColumnDesc* CellColumnDescCreate(unsigned sheet, unsigned col) {
 }
 
 namespace {
+// The block headers a column of highestBlock + 1 of them takes to reach
+// block blk: the array at least doubles, so that a column filled downwards
+// rebuilds the record four times rather than once per block.
+unsigned BlocksWanted(unsigned highestBlock, unsigned blk) {
+  return std::max(blk + 1, std::min(2u * (highestBlock + 1), unsigned(kRowBlocksPerColumn)));
+}
+
 // The run that holds the row, made (with its column descriptor, block
 // header and mark bytes) when missing; null when memory is out.
 RowBlock* SlotRoom(unsigned sheet, unsigned col, unsigned row, ColumnDesc** column) {
@@ -407,9 +421,7 @@ RowBlock* SlotRoom(unsigned sheet, unsigned col, unsigned row, ColumnDesc** colu
   if (!d) return nullptr;
   unsigned blk = row >> 9;
   if (blk > d->highestBlock) {
-    // The block array at least doubles: a column filled downwards rebuilds
-    // the record four times rather than once per block.
-    unsigned want = std::max(blk + 1, std::min(2u * (unsigned(d->highestBlock) + 1), unsigned(kRowBlocksPerColumn)));
+    unsigned want = BlocksWanted(d->highestBlock, blk);
     if (!Relayout(sheet, ColumnCount(g_sheetCellTable[sheet].record), int(col), want)) return nullptr;
     d = CellColumnDesc(sheet, col);
   }
@@ -493,6 +505,114 @@ int InsertSlot(CellAddr a, CellSlot s) {
 
 int CellSlotInsert(CellAddr a, CellSlot s) { return InsertSlot<false>(a, s); }
 int CellSlotInsertFresh(CellAddr a, CellSlot s) { return InsertSlot<true>(a, s); }
+
+namespace {
+// The growth GrowRun gives a run whose next eight rows start at `row` while
+// the longer run stays in its array's size class: the array is kept and the
+// rows it gains are cleared. False, with nothing changed, in every other
+// case (GrowRun then does the work).
+bool GrowAtEnd(uint16_t first, uint16_t& count, uint8_t* data, unsigned row, size_t width) {
+  const unsigned end = unsigned(first) + count;
+  if (count == 0 || end % kRunStep != 0 || (row & ~unsigned(kRunStep - 1)) != end) return false;
+  if (RunBytes(count + kRunStep, width) != RunBytes(count, width)) return false;
+  std::memset(data + size_t(count) * width, 0, kRunStep * width);
+  count = uint16_t(count + kRunStep);
+  return true;
+}
+
+// The record the cells of the list in the sheet will have asked for once
+// stored one by one (each column's blocks grown as SlotRoom grows them),
+// made in one rebuild; up to the first row out of range. Growth that fails
+// is left to SlotRoom, cell by cell.
+void RecordReadyFor(unsigned sheet, const CellAddr* cells, unsigned n) {
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  const unsigned oldColumns = ColumnCount(r);
+  unsigned columns = oldColumns;
+  uint8_t highest[kColumnCount];
+  for (unsigned c = 0; c < oldColumns; ++c) highest[c] = CellRecordColumn(r, c)->highestBlock;
+  bool grows = false;
+  for (unsigned i = 0; i < n; ++i) {
+    const CellAddr a = cells[i];
+    const unsigned row = CellAddrRow(a), col = CellAddrColumn(a);
+    if (row >= unsigned(kRowCount)) break;
+    if (CellAddrSheet(a) != sheet) continue;
+    if (col >= columns) {
+      const unsigned more = (col | 7) + 1;
+      for (unsigned c = columns; c < more; ++c) highest[c] = 0;
+      columns = more;
+      grows = true;
+    }
+    const unsigned blk = row >> 9;
+    if (blk > highest[col]) {
+      highest[col] = uint8_t(BlocksWanted(highest[col], blk) - 1);
+      grows = true;
+    }
+  }
+  if (grows) RelayoutBlocks(sheet, columns, -1, 0, highest);
+}
+}  // namespace
+
+unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsigned n, int* outcome) {
+  int result = 0;
+  unsigned i = 0;
+  unsigned readySheet = kSheetCount;  // whose record was made ready for the rest of the list
+  for (; i < n; ++i) {
+    const CellAddr a = cells[i];
+    const unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+    if (row >= unsigned(kRowCount)) {
+      result = 1;
+      break;
+    }
+    ColumnDesc* d = nullptr;
+    RowBlock* b = nullptr;
+    bool recordGrows = true;
+    if (SheetCellRecord* r = g_sheetCellTable[sheet].record; r && col <= r->highestColumn) {
+      d = CellRecordColumn(r, col);
+      if ((row >> 9) <= d->highestBlock) {
+        recordGrows = false;
+        b = CellColumnBlock(d, row >> 9);
+        if (row - b->first < b->count) {
+          if (CellSlotLoad(b->slots, row - b->first) != 0) {
+            result = 2;
+            break;
+          }
+        } else {
+          // A column growing at its end: the run and, when needed, the mark
+          // run of its group gain eight rows in the arrays they have.
+          RecalcMarks* m = CellRecordMarks(r, col >> 3);
+          uint16_t count = b->count, marks = m->count;
+          const bool marked = marks && row - m->first < marks;
+          if ((marked || GrowAtEnd(m->first, marks, m->bytes, row, 1)) && GrowAtEnd(b->first, count, b->slots, row, sizeof(CellSlot))) {
+            m->count = marks;
+            b->count = count;
+            d->flags |= kColHasSlots;
+          } else {
+            b = nullptr;
+          }
+        }
+      }
+    }
+    if (!b) {
+      if (recordGrows && sheet != readySheet) {
+        RecordReadyFor(sheet, cells + i, n - i);
+        readySheet = sheet;
+      }
+      b = SlotRoom(sheet, col, row, &d);
+      if (!b) {
+        result = 1;
+        break;
+      }
+    }
+    CellSlotStore(b->slots, row - b->first, slots[i]);
+    if (d->highestRow == kNoRow || row > d->highestRow) d->highestRow = uint16_t(row);
+  }
+  if (i) {
+    TidyRequests(i);
+    CellMarkCacheClear();
+  }
+  *outcome = result;
+  return i;
+}
 
 namespace {
 // The highest non-empty row of a column below `row`, or 0xFFFF.

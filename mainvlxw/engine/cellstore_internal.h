@@ -17,6 +17,7 @@ uint16_t SheetPool(unsigned sheet);
 // Refreshes the cache when it holds this sheet.
 void CacheUpdate(unsigned sheet);
 bool Relayout(unsigned sheet, unsigned newColumns, int growColumn, unsigned newBlocks);
+bool RelayoutBlocks(unsigned sheet, unsigned newColumns, int growColumn, unsigned newBlocks, const uint8_t* highest);
 // The bytes allocated for a run of `count` rows of `width` bytes. A run
 // grows by eight rows, but its array is allocated in classes (8, 16, 24,
 // 32, then alternately half and a third again: 48, 64, 96, 128, ...), so
@@ -55,5 +56,7 @@ bool RangeCorners(const void* desc, unsigned& s0, unsigned& s1, unsigned& c0, un
 // the flag); false when none.
 bool NextPresent(ColumnDesc* d, unsigned row, bool formulasOnly, unsigned& found, CellSlot& slot);
 void TidyStateReset();
+// CellStoreTidyRequest made n times.
+void TidyRequests(unsigned n);
 
 }  // namespace cs_detail

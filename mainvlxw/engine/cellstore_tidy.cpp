@@ -108,6 +108,20 @@ void TidyStateReset() {
   g_cellTidyRequests = 0;
   g_cellTidyErasures = 0;
 }
+
+void TidyRequests(unsigned n) {
+  if (n == 0) return;
+  if (g_recalcBackground) {
+    g_cellTidyRequests = uint16_t(g_cellTidyRequests + n);
+    RequestTask(kTaskTidyNow);
+    return;
+  }
+  // One of the n requests finds the count at 0 when it starts there or
+  // wraps through it on the way.
+  const unsigned before = g_cellTidyRequests;
+  g_cellTidyRequests = uint16_t(before + n);
+  if (before == 0 || before + n > 0x10000u) RequestTask(kTaskTidySliced);
+}
 }  // namespace cs_detail
 
 void CellStoreTidyRequest() {

@@ -189,6 +189,10 @@ int CellSlotInsert(CellAddr a, CellSlot s);
 // CellSlotInsert into an empty cell: 2, with nothing stored, when the cell
 // holds something.
 int CellSlotInsertFresh(CellAddr a, CellSlot s);
+// CellSlotInsertFresh of each cell in turn, up to the first that does not
+// give 0: answers how many were stored, with that cell's answer (2 or 1)
+// in *outcome, or 0 when all were stored.
+unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsigned n, int* outcome);
 // Makes room for a slot (column descriptor, block header, run) without
 // storing one, so that a later CellSlotInsert there cannot fail: 0, or 1
 // when memory ran out. The tidy task gives back room left unused.

@@ -455,21 +455,51 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
       if (got == 0) break;   // the cells left take the general path, which reports it
       have += got;
     }
-    // The cells stored fresh are noted together, unless a watcher hears of
-    // each change or a link may go with it; the notes of the cells before a
-    // cell that takes the general path come first.
     const bool oneByOne = CellNotesWatched() || LinkOverwritesWatched();
-    CellAddr noted[kRunBatch];
-    unsigned pending = 0;
     unsigned k = 0;
+    if (!oneByOne) {
+      // The cells stored fresh go into the store and are noted a stretch
+      // at a time; a stretch ends at a cell that holds something or that
+      // finds no body left, which takes the general path once the notes of
+      // the cells before it are made.
+      CellSlot slot[kRunBatch];
+      while (k < count && r == 0) {
+        unsigned end = k, t = taken;
+        for (; end < count; ++end) {
+          EvalResultCacheInvalidate(addrs[i + end]);
+          if (word[end] != 0) {
+            slot[end] = CellSlotFromPacked(word[end]);
+          } else if (t < have) {
+            std::memcpy(bodies[t], &v[end], kNumberBodySize);
+            slot[end] = CellSlotFromBody(bodies[t++]);
+          } else {
+            break;
+          }
+        }
+        int outcome = 0;
+        const unsigned done = CellSlotsInsertFresh(addrs + i + k, slot + k, end - k, &outcome);
+        for (unsigned j = k; j < k + done; ++j)
+          if (word[j] == 0) ++taken;
+        CellNotesChanged(addrs + i + k, done);
+        k += done;
+        if (outcome == 1) {
+          r = kMsgNoMemory;   // the cell's body goes back with those not taken
+          break;
+        }
+        if (k < count) {
+          r = PutNumber(addrs[i + k], v[k]);
+          if (r == 0) ++k;
+        }
+      }
+    }
+    // A watcher hears of each change as it is made; a link may go with it.
     for (; k < count && r == 0; ++k) {
       const CellAddr a = addrs[i + k];
       EvalResultCacheInvalidate(a);
       int put = 2;
       void* body = nullptr;
       // (A watcher told of a change may have turned undo on.)
-      const bool general = oneByOne && (Recording() || g_storeNumbersUnpacked);
-      if (general) {
+      if (Recording() || g_storeNumbersUnpacked) {
         // put stays 2
       } else if (word[k] != 0) {
         put = CellSlotInsertFresh(a, CellSlotFromPacked(word[k]));
@@ -486,20 +516,13 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
       }
       if (put == 2) {
         // A cell that holds something, or a body memory did not give.
-        CellNotesChanged(noted, pending);
-        pending = 0;
         r = PutNumber(a, v[k]);
         if (r != 0) break;
         continue;
       }
-      if (oneByOne) {
-        CellNoteChanged(a);
-        LinkDestinationOverwritten(a);
-      } else {
-        noted[pending++] = a;
-      }
+      CellNoteChanged(a);
+      LinkDestinationOverwritten(a);
     }
-    CellNotesChanged(noted, pending);
     // Bodies the cells did not take go back.
     while (taken < have) CellBodyFree(bodies[taken++]);
     i += k;
