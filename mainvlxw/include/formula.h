@@ -64,6 +64,8 @@ void CellPushByAddress(CellAddr a);
 // cell they change, erase or move.
 void EvalResultCacheSet(CellAddr a, long double value);
 void EvalResultCacheInvalidate(CellAddr a);
+// EvalResultCacheInvalidate of each cell.
+void EvalResultCacheInvalidateList(const CellAddr* cells, unsigned n);
 void EvalResultCacheClear();
 bool EvalResultCacheGet(CellAddr a, long double* value);
 

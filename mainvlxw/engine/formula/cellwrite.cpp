@@ -312,7 +312,8 @@ int CellPutLabel(CellAddr a, const char* text, char prefix) {
 // to 8,192, d one of 16, 64, 80, 800, 8,000, 20,000, each dividing 40,000)
 // rounded to 64 bits is off by at most 2^-41 once multiplied, the double
 // products adding less than 2^-31. A value farther off takes no packed form.
-bool NumberMayPack(long double v) {
+namespace {
+inline bool MayPack(long double v) {
   // Above the integer form's reach only multiples of 500 pack (the x500 and
   // x5,000 forms), up to 2,048 x 5,000.
   const double m = std::fabs(double(v));
@@ -328,6 +329,9 @@ bool NumberMayPack(long double v) {
   if (!(x < 0x1p51)) return true;
   return !(std::fabs(x - ((x + 0x1p52) - 0x1p52)) > 0x1p-29);
 }
+}  // namespace
+
+bool NumberMayPack(long double v) { return MayPack(v); }
 
 namespace {
 int PutNumber(CellAddr a, long double v);
@@ -438,15 +442,22 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
     // A batch of cells of one sheet; the words of the values that pack
     // (0 for a value that takes a body).
     const unsigned sheet = CellAddrSheet(addrs[i]);
-    const bool arithForm = ArithModeCurrent() != kArithModeCoprocessor;
-    unsigned count = 0, bodiesWanted = 0;
-    long double v[kRunBatch];
+    const unsigned limit = n - i < kRunBatch ? n - i : kRunBatch;
+    unsigned count = 1;
+    while (count < limit && CellAddrSheet(addrs[i + count]) == sheet) ++count;
+    // The values as stored: the arithmetic's own form of them, unless the
+    // coprocessor keeps the images as they are.
+    long double converted[kRunBatch];
+    const long double* v = values + i;
+    if (ArithModeCurrent() != kArithModeCoprocessor) {
+      for (unsigned k = 0; k < count; ++k) converted[k] = StoredForm(v[k]);
+      v = converted;
+    }
+    unsigned bodiesWanted = 0;
     uint16_t word[kRunBatch];
-    while (count < kRunBatch && i + count < n && CellAddrSheet(addrs[i + count]) == sheet) {
-      v[count] = arithForm ? StoredForm(values[i + count]) : values[i + count];
-      word[count] = NumberMayPack(v[count]) ? EncodePackedNumber(v[count]) : 0;
-      if (word[count] == 0) ++bodiesWanted;
-      ++count;
+    for (unsigned k = 0; k < count; ++k) {
+      word[k] = MayPack(v[k]) ? EncodePackedNumber(v[k]) : 0;
+      bodiesWanted += word[k] == 0;
     }
     void* bodies[kRunBatch];
     unsigned have = 0, taken = 0;
@@ -466,7 +477,6 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
       while (k < count && r == 0) {
         unsigned end = k, t = taken;
         for (; end < count; ++end) {
-          EvalResultCacheInvalidate(addrs[i + end]);
           if (word[end] != 0) {
             slot[end] = CellSlotFromPacked(word[end]);
           } else if (t < have) {
@@ -476,10 +486,15 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
             break;
           }
         }
+        // (The cell that ends the stretch takes the general path next.)
+        EvalResultCacheInvalidateList(addrs + i + k, end < count ? end + 1 - k : end - k);
         int outcome = 0;
         const unsigned done = CellSlotsInsertFresh(addrs + i + k, slot + k, end - k, &outcome);
-        for (unsigned j = k; j < k + done; ++j)
-          if (word[j] == 0) ++taken;
+        if (done == end - k) {
+          taken = t;
+        } else {
+          for (unsigned j = k; j < k + done; ++j) taken += word[j] == 0;
+        }
         CellNotesChanged(addrs + i + k, done);
         k += done;
         if (outcome == 1) {

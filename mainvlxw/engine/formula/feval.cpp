@@ -1017,6 +1017,11 @@ void EvalResultCacheInvalidate(CellAddr a) {
   if (g_cacheValid && g_cacheAddr == a) g_cacheValid = false;
 }
 
+void EvalResultCacheInvalidateList(const CellAddr* cells, unsigned n) {
+  for (unsigned i = 0; i < n && g_cacheValid; ++i)
+    if (g_cacheAddr == cells[i]) g_cacheValid = false;
+}
+
 void EvalResultCacheClear() { g_cacheValid = false; }
 
 bool EvalResultCacheGet(CellAddr a, long double* value) {
