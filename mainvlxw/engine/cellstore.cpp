@@ -556,23 +556,34 @@ unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsi
   int result = 0;
   unsigned i = 0;
   unsigned readySheet = kSheetCount;  // whose record was made ready for the rest of the list
+  // The record of the sheet in hand and its column count, kept while no
+  // growth rebuilds it.
+  unsigned sheet = kSheetCount, columns = 0;
+  SheetCellRecord* r = nullptr;
   for (; i < n; ++i) {
     const CellAddr a = cells[i];
-    const unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);
+    const unsigned col = CellAddrColumn(a), row = CellAddrRow(a);
     if (row >= unsigned(kRowCount)) {
       result = 1;
       break;
     }
+    if (CellAddrSheet(a) != sheet) {
+      sheet = CellAddrSheet(a);
+      r = g_sheetCellTable[sheet].record;
+      columns = ColumnCount(r);
+    }
     ColumnDesc* d = nullptr;
     RowBlock* b = nullptr;
     bool recordGrows = true;
-    if (SheetCellRecord* r = g_sheetCellTable[sheet].record; r && col <= r->highestColumn) {
+    if (col < columns) {
       d = CellRecordColumn(r, col);
       if ((row >> 9) <= d->highestBlock) {
         recordGrows = false;
         b = CellColumnBlock(d, row >> 9);
-        if (row - b->first < b->count) {
-          if (CellSlotLoad(b->slots, row - b->first) != 0) {
+        const uint16_t first = b->first, count = b->count;
+        uint8_t* const data = b->slots;
+        if (row - first < count) {
+          if (CellSlotLoad(data, row - first) != 0) {
             result = 2;
             break;
           }
@@ -580,11 +591,11 @@ unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsi
           // A column growing at its end: the run and, when needed, the mark
           // run of its group gain eight rows in the arrays they have.
           RecalcMarks* m = CellRecordMarks(r, col >> 3);
-          uint16_t count = b->count, marks = m->count;
+          uint16_t grown = count, marks = m->count;
           const bool marked = marks && row - m->first < marks;
-          if ((marked || GrowAtEnd(m->first, marks, m->bytes, row, 1)) && GrowAtEnd(b->first, count, b->slots, row, sizeof(CellSlot))) {
+          if ((marked || GrowAtEnd(m->first, marks, m->bytes, row, 1)) && GrowAtEnd(first, grown, data, row, sizeof(CellSlot))) {
             m->count = marks;
-            b->count = count;
+            b->count = grown;
             d->flags |= kColHasSlots;
           } else {
             b = nullptr;
@@ -598,13 +609,16 @@ unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsi
         readySheet = sheet;
       }
       b = SlotRoom(sheet, col, row, &d);
+      r = g_sheetCellTable[sheet].record;
+      columns = ColumnCount(r);
       if (!b) {
         result = 1;
         break;
       }
     }
     CellSlotStore(b->slots, row - b->first, slots[i]);
-    if (d->highestRow == kNoRow || row > d->highestRow) d->highestRow = uint16_t(row);
+    const uint16_t highest = d->highestRow;
+    if (highest == kNoRow || row > highest) d->highestRow = uint16_t(row);
   }
   if (i) {
     TidyRequests(i);

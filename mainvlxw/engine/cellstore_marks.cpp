@@ -32,26 +32,32 @@ void CellMarkSet(CellAddr a) {
 
 void CellMarkSetList(const CellAddr* cells, unsigned n) {
   // Cells of one mark group come together (a row's eight columns share
-  // it): its record and marks are looked up once.
+  // it): its record and marks are looked up once and kept in hand, since
+  // setting bits moves nothing.
   constexpr uint32_t kGroupOfAddr = 0xF8FF0000u;
   uint32_t groupOf = 0xFFFFFFFFu;
   SheetCellRecord* r = nullptr;
-  RecalcMarks* m = nullptr;
+  unsigned columns = 0, first = 0, count = 0;
+  uint8_t* bytes = nullptr;
   unsigned last = n;
   for (unsigned i = 0; i < n; ++i) {
     const CellAddr a = cells[i];
     if ((a & kGroupOfAddr) != groupOf) {
       groupOf = a & kGroupOfAddr;
       r = g_sheetCellTable[CellAddrSheet(a)].record;
-      const unsigned group = CellAddrColumn(a) >> 3;
-      if (r && group * 8 > r->highestColumn) r = nullptr;
-      m = r ? CellRecordMarks(r, group) : nullptr;
+      columns = r ? unsigned(r->highestColumn) + 1 : 0;
+      if (CellAddrColumn(a) < columns) {
+        const RecalcMarks* m = CellRecordMarks(r, CellAddrColumn(a) >> 3);
+        first = m->first;
+        count = m->count;
+        bytes = m->bytes;
+      }
     }
     const unsigned col = CellAddrColumn(a);
-    if (!r || col > r->highestColumn) continue;
+    if (col >= columns) continue;
     CellRecordColumn(r, col)->flags |= kColHasMarks;
-    const unsigned idx = CellAddrRow(a) - m->first;
-    if (idx < m->count) m->bytes[idx] |= uint8_t(1u << (col & 7));
+    const unsigned idx = CellAddrRow(a) - first;
+    if (idx < count) bytes[idx] |= uint8_t(1u << (col & 7));
     last = i;
   }
   if (last < n) s_lastMarked = cells[last];

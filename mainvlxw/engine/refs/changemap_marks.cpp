@@ -125,28 +125,38 @@ void CellMarksChangedList(const CellAddr* cells, unsigned n) {
   g_mapChanged |= 1;
   g_changedForWindows = true;
   RectsEnsure();
-  // Cells of one row come together: its mask is looked up once.
+  // Cells of one row come together: its mask is looked up once. Cells of
+  // one sheet widen its rectangle in hand, written back once.
   uint8_t* m = nullptr;
   uint32_t maskOf = 0xFFFFFFFFu;
-  for (unsigned i = 0; i < n; ++i) {
-    const CellAddr a = cells[i];
-    const unsigned col = CellAddrColumn(a), row = CellAddrRow(a), sheet = CellAddrSheet(a);
-    const uint32_t rowOfSheet = (uint32_t(sheet) << 16) | row;
-    if (rowOfSheet != maskOf) {
-      m = ChangeMapSentinelMask(uint16_t(row), uint16_t(sheet), nullptr);
-      maskOf = rowOfSheet;
-    }
-    if (m) BitPut(m, int(col), true);
+  for (unsigned i = 0; i < n;) {
+    const unsigned sheet = CellAddrSheet(cells[i]);
     uint16_t* b = g_rects[sheet];
+    unsigned c0, r0, c1, r1;
     if (b[kRectFirstColumn] == kRectEmpty) {
-      b[kRectFirstColumn] = b[kRectLastColumn] = uint16_t(col);
-      b[kRectFirstRow] = b[kRectLastRow] = uint16_t(row);
-      continue;
+      c0 = c1 = CellAddrColumn(cells[i]);
+      r0 = r1 = CellAddrRow(cells[i]);
+    } else {
+      c0 = b[kRectFirstColumn], r0 = b[kRectFirstRow], c1 = b[kRectLastColumn], r1 = b[kRectLastRow];
     }
-    if (col < b[kRectFirstColumn]) b[kRectFirstColumn] = uint16_t(col);
-    if (col > b[kRectLastColumn]) b[kRectLastColumn] = uint16_t(col);
-    if (row < b[kRectFirstRow]) b[kRectFirstRow] = uint16_t(row);
-    if (row > b[kRectLastRow]) b[kRectLastRow] = uint16_t(row);
+    for (; i < n && CellAddrSheet(cells[i]) == sheet; ++i) {
+      const CellAddr a = cells[i];
+      const unsigned col = CellAddrColumn(a), row = CellAddrRow(a);
+      const uint32_t rowOfSheet = (uint32_t(sheet) << 16) | row;
+      if (rowOfSheet != maskOf) {
+        m = ChangeMapSentinelMask(uint16_t(row), uint16_t(sheet), nullptr);
+        maskOf = rowOfSheet;
+      }
+      if (m) m[col >> 3] = uint8_t(m[col >> 3] | (1u << (col & 7)));
+      c0 = col < c0 ? col : c0;
+      c1 = col > c1 ? col : c1;
+      r0 = row < r0 ? row : r0;
+      r1 = row > r1 ? row : r1;
+    }
+    b[kRectFirstColumn] = uint16_t(c0);
+    b[kRectFirstRow] = uint16_t(r0);
+    b[kRectLastColumn] = uint16_t(c1);
+    b[kRectLastRow] = uint16_t(r1);
   }
 }
 

@@ -260,22 +260,25 @@ int numberRun() {
     const uint32_t record0 = g_wksRead.recordPosition;
     unsigned n = 0;
     uint32_t next = uint32_t(position0) + size0;
-    while (n < kRunBatch && next + kNumberRecord <= b->valid) {
-      const uint8_t* rec = b->data + next;
-      if (word(rec) != 23 || len(rec) != 14) break;
+    const uint8_t* const base = b->data;
+    const uint32_t valid = b->valid;
+    constexpr uint32_t kNumberHead = 23u | (14u << 16);   // type and length
+    while (n < kRunBatch && next + kNumberRecord <= valid) {
+      const uint8_t* rec = base + next;
+      if (dword(rec) != kNumberHead) break;
       const uint8_t* d = data(rec);
-      if (CellAddrRow(dword(d)) > 8191) break;
+      const CellAddr at = dword(d);
+      if (CellAddrRow(at) > 8191) break;
       // An open read (numberRunsRead): the filter's mapping of sheets.
-      CellAddr a = WksReadAddrOfSheets(dword(d));
+      CellAddr a = WksReadAddrOfSheets(at);
       if (a == kSkip) break;
-      long double v = real10(d + 4);
-      ValueRoundIfSwitch(&v);
       cells[n] = a;
-      values[n] = v;
+      values[n] = real10(d + 4);
       ++n;
       next += kNumberRecord;
     }
     if (n == 0) return 0;
+    for (unsigned k = 0; k < n && RoundTo14Switch == 1; ++k) ValueRoundIfSwitch(&values[k]);
     unsigned stored = 0;
     int r = CellPutNumberRun(cells, values, n, &stored);
     // Record j lies at position0 + size0 + 18 j.
