@@ -414,7 +414,7 @@ int PutNumber(CellAddr a, long double v) {
 
 // Cells of a run taken a batch at a time: as many bodies as the batch's
 // values need are cut from the pool at once.
-constexpr unsigned kRunBatch = 64;
+constexpr unsigned kRunBatch = 128;
 
 // The value CellPutNumber stores: the arithmetic's own form of it.
 long double StoredForm(long double v) {

@@ -248,18 +248,21 @@ bool numberRunsRead() {
 // would had each record been stored as it was reached.
 constexpr unsigned kRunBatch = 256;
 
-int numberRun() {
+// With `fromCurrent` the run starts with the record in hand, else with the
+// one after it.
+int numberRun(bool fromCurrent) {
   constexpr uint16_t kNumberRecord = 4 + 14;
   WksInputBlock* b = g_wksCurrentInput;
   CellAddr cells[kRunBatch];
   long double values[kRunBatch];
-  for (;;) {
+  for (;; fromCurrent = false) {
     // Where the block and the record position stand once record j of the
-    // batch is the one handled.
+    // batch is the one handled: record j lies at start + 18 j.
     const uint16_t position0 = b->position, size0 = b->size;
     const uint32_t record0 = g_wksRead.recordPosition;
+    const uint32_t start = uint32_t(position0) + (fromCurrent ? 0u : size0);
     unsigned n = 0;
-    uint32_t next = uint32_t(position0) + size0;
+    uint32_t next = start;
     const uint8_t* const base = b->data;
     const uint32_t valid = b->valid;
     constexpr uint32_t kNumberHead = 23u | (14u << 16);   // type and length
@@ -281,11 +284,10 @@ int numberRun() {
     for (unsigned k = 0; k < n && RoundTo14Switch == 1; ++k) ValueRoundIfSwitch(&values[k]);
     unsigned stored = 0;
     int r = CellPutNumberRun(cells, values, n, &stored);
-    // Record j lies at position0 + size0 + 18 j.
     const unsigned at = r ? stored : n - 1;
-    b->position = uint16_t(position0 + size0 + at * kNumberRecord);
+    b->position = uint16_t(start + at * kNumberRecord);
     b->size = kNumberRecord;
-    g_wksRead.recordPosition = record0 + size0 + at * kNumberRecord;
+    g_wksRead.recordPosition = record0 + (start - position0) + at * kNumberRecord;
     if (r) return r;
     if (n < kRunBatch) return 0;
   }
@@ -323,10 +325,16 @@ int onCell(const uint8_t* rec) {
       break;
     }
     case 3: {
+      const bool inRun = numberRunsRead() && rec == g_wksCurrentInput->data + g_wksCurrentInput->position;
+      // A record of the usual length starts the run itself.
+      if (inRun && n == 14) {
+        r = numberRun(true);
+        break;
+      }
       long double v = real10(d + 4);
       ValueRoundIfSwitch(&v);
       r = storeNumber(a, v);
-      if (r == 0 && numberRunsRead() && rec == g_wksCurrentInput->data + g_wksCurrentInput->position) r = numberRun();
+      if (r == 0 && inRun) r = numberRun(false);
       break;
     }
     case 4: {
