@@ -127,12 +127,18 @@ CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a);
 // WksReadAddrFilter for a row already checked while a file is opened or
 // read into new sheets: the file's sheet folded into the target's, or
 // 0xFFFFFFFF for a sheet beyond the ones the read may fill.
-inline CellAddr WksReadAddrOfSheets(CellAddr a) {
-  const unsigned span = unsigned(g_wksRead.sheetExtent) + 1;
-  const unsigned sheet = span == 1 ? 0 : CellAddrSheet(a) % span;
-  if (sheet >= g_wksRead.sheetCount) return 0xFFFFFFFFu;
-  return MakeCellAddr(CellAddrColumn(a), sheet + g_wksRead.firstSheet, CellAddrRow(a));
-}
+// The mapping taken once, for a run of cells read while nothing changes it.
+struct WksSheetFold {
+  unsigned span = unsigned(g_wksRead.sheetExtent) + 1;
+  unsigned count = g_wksRead.sheetCount;
+  unsigned first = g_wksRead.firstSheet;
+  CellAddr operator()(CellAddr a) const {
+    const unsigned sheet = span == 1 ? 0 : CellAddrSheet(a) % span;
+    if (sheet >= count) return 0xFFFFFFFFu;
+    return MakeCellAddr(CellAddrColumn(a), sheet + first, CellAddrRow(a));
+  }
+};
+inline CellAddr WksReadAddrOfSheets(CellAddr a) { return WksSheetFold{}(a); }
 int WksCellInSource(CellAddr a);
 int WksReadSheetsInserted(int position, int count);   // host service 1116
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <win/kernel.h>
@@ -340,6 +341,198 @@ TEST_F(CellStore, MarksOfAListMatchMarksOneByOne) {
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(seen[1][0], 1);
   CellMarkSetList(list, 0);
+}
+
+// The whole of a sheet's store as numbers: the record's size and columns,
+// each column's descriptor, each block's run with every slot it holds and
+// the class of its array, and each mark group's run.
+std::vector<long long> StoreShape(unsigned sheet) {
+  std::vector<long long> t;
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  if (!r) return t;
+  t.push_back(r->totalSize);
+  t.push_back(r->highestColumn);
+  for (unsigned c = 0; c <= r->highestColumn; ++c) {
+    ColumnDesc* d = CellRecordColumn(r, c);
+    t.insert(t.end(), {-1, c, d->highestRow, d->highestBlock, d->flags});
+    for (unsigned k = 0; k <= d->highestBlock; ++k) {
+      RowBlock* b = CellColumnBlock(d, k);
+      const uint16_t first = b->first, count = b->count;
+      t.insert(t.end(), {-2, k, first, count, (long long)cs_detail::RunBytes(count, sizeof(CellSlot))});
+      for (unsigned i = 0; i < count; ++i) t.push_back((long long)CellSlotLoad(b->slots, i));
+    }
+  }
+  for (unsigned g = 0; g <= r->highestColumn / 8u; ++g) {
+    RecalcMarks* m = CellRecordMarks(r, g);
+    t.insert(t.end(), {-3, g, m->first, m->count});
+  }
+  return t;
+}
+
+// Storing a list of cells leaves the store storing them one by one leaves:
+// the same runs, arrays, blocks, record and mark runs, the same answers and
+// the same tidy requests, for rows filled row by row across a block's end
+// and past the record's columns, columns filled downward and upward, cells
+// of two sheets taking turns, cells given twice, cells already held, a row
+// out of range, and lists cut anywhere.
+TEST_F(CellStore, ListOfFreshCellsMatchesOneByOne) {
+  struct Case {
+    const char* name;
+    std::vector<CellAddr> cells;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"row by row across a block's end", {}};
+    for (unsigned row = 490; row < 540; ++row)
+      for (unsigned col = 0; col < 256; ++col) c.cells.push_back(MakeCellAddr(col, 0, row));
+    cases.push_back(c);
+  }
+  {
+    Case c{"columns downward, then upward", {}};
+    for (unsigned row = 0; row < 1100; ++row)
+      for (unsigned col = 3; col < 5; ++col) c.cells.push_back(MakeCellAddr(col, 0, row));
+    for (int row = 3000; row >= 1500; --row) c.cells.push_back(MakeCellAddr(40, 0, unsigned(row)));
+    cases.push_back(c);
+  }
+  {
+    Case c{"two sheets taking turns, repeats and held cells", {}};
+    std::mt19937 g(11);
+    for (int i = 0; i < 4000; ++i) {
+      CellAddr a = MakeCellAddr(g() % 40, (i / 3) % 2 ? 2 : 0, g() % 1500);
+      if (i % 97 == 5) a = c.cells.back();
+      c.cells.push_back(a);
+    }
+    cases.push_back(c);
+  }
+  {
+    Case c{"a row out of range", {}};
+    for (unsigned row = 0; row < 30; ++row) c.cells.push_back(MakeCellAddr(row % 9, 0, row));
+    c.cells.push_back(MakeCellAddr(1, 0, 9000));
+    for (unsigned row = 30; row < 60; ++row) c.cells.push_back(MakeCellAddr(row % 9, 0, row));
+    cases.push_back(c);
+  }
+  const unsigned cuts[] = {1, 7, 64, 128, 100000};
+  for (const Case& c : cases) {
+    for (unsigned cut : cuts) {
+      SCOPED_TRACE(std::string(c.name) + ", lists of " + std::to_string(cut));
+      std::vector<long long> seen[2];
+      for (int way = 0; way < 2; ++way) {
+        CellStoreClearAll();
+        CellStoreInit();
+        // Held cells, and a run the tidy trimmed.
+        for (unsigned row = 0; row < 200; row += 3) Put(3, 0, row, row);
+        for (unsigned row = 0; row < 64; ++row) CellSlotRemove(MakeCellAddr(3, 0, row), 0);
+        ASSERT_EQ(CellStoreTidyNow(), 0);
+        Put(41, 0, 2000);
+        g_cellTidyRequests = 65500;   // the count wraps on the way
+        std::vector<long long>& t = seen[way];
+        std::vector<CellSlot> slots;
+        for (size_t i = 0; i < c.cells.size(); ++i) slots.push_back(Num(double(i % 16000)));
+        if (way == 0) {
+          for (size_t i = 0; i < c.cells.size(); ++i) t.push_back(CellSlotInsertFresh(c.cells[i], slots[i]));
+        } else {
+          for (size_t at = 0; at < c.cells.size();) {
+            const unsigned n = unsigned(std::min<size_t>(cut, c.cells.size() - at));
+            int outcome = -1;
+            const unsigned done = CellSlotsInsertFresh(&c.cells[at], &slots[at], n, &outcome);
+            ASSERT_LE(done, n);
+            for (unsigned k = 0; k < done; ++k) t.push_back(0);
+            at += done;
+            if (done < n) {
+              ASSERT_NE(outcome, 0);
+              t.push_back(outcome);
+              ++at;
+            } else {
+              ASSERT_EQ(outcome, 0);
+            }
+          }
+        }
+        t.push_back(-9);
+        t.push_back(g_cellTidyRequests);
+        for (unsigned sheet : {0u, 2u}) {
+          std::vector<long long> shape = StoreShape(sheet);
+          t.insert(t.end(), shape.begin(), shape.end());
+        }
+        EXPECT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+      }
+      ASSERT_EQ(seen[0], seen[1]);
+    }
+  }
+  int outcome = -1;
+  EXPECT_EQ(CellSlotsInsertFresh(nullptr, nullptr, 0, &outcome), 0u);
+  EXPECT_EQ(outcome, 0);
+}
+
+// Memory running out part-way through a list stops it at a cell with 1:
+// the cells before it are stored and the rest are not; the pool stays
+// whole, and the list taken up again after it ends as one by one ends.
+TEST_F(CellStore, ListOfFreshCellsWhereMemoryRunsOut) {
+  std::vector<CellAddr> cells;
+  std::vector<CellSlot> slots;
+  for (unsigned row = 500; row < 540; ++row)
+    for (unsigned col = 0; col < 64; ++col) {
+      cells.push_back(MakeCellAddr(col, 0, row));
+      slots.push_back(Num(row % 100 + col));
+    }
+  CellStoreClearAll();
+  CellStoreInit();
+  for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(CellSlotInsertFresh(cells[i], slots[i]), 0);
+  const std::vector<long long> oneByOne = StoreShape(0);
+  unsigned partway = 0;
+  for (int n = 0; n < 60; n += 3) {
+    CellStoreClearAll();
+    CellStoreInit();
+    KernelTestFailAllocAfter(n);
+    int outcome = -1;
+    const unsigned done = CellSlotsInsertFresh(cells.data(), slots.data(), unsigned(cells.size()), &outcome);
+    KernelTestFailAllocAfter(-1);
+    if (done == cells.size()) {
+      EXPECT_EQ(outcome, 0);
+    } else {
+      EXPECT_EQ(outcome, 1);
+      if (done > 0) ++partway;
+      for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(CellFind(cells[i]), i < done ? slots[i] : 0) << i;
+      if (uint16_t pool = g_sheetCellTable[0].poolId) {
+        EXPECT_EQ(PoolVerify(pool), 0);
+      }
+      const unsigned rest = CellSlotsInsertFresh(&cells[done], &slots[done], unsigned(cells.size() - done), &outcome);
+      EXPECT_EQ(rest, cells.size() - done);
+    }
+    EXPECT_EQ(StoreShape(0), oneByOne) << "failing after " << n;
+  }
+  EXPECT_GT(partway, 2u);
+}
+
+// n tidy requests at once count and ask for the tidy as n requests one by
+// one do, the count wrapping or not, in the foreground and the background.
+TEST_F(CellStore, TidyRequestsAtOnceMatchOneByOne) {
+  const uint16_t starts[] = {0, 1, 100, 65535, 65500, 65472, 65473};
+  const unsigned counts[] = {1, 2, 63, 64, 128};
+  const uint16_t savedBackground = g_recalcBackground;
+  for (uint16_t background : {uint16_t(0), uint16_t(1)})
+    for (uint16_t start : starts)
+      for (unsigned n : counts) {
+        uint16_t asked[2][2], count[2];
+        for (int way = 0; way < 2; ++way) {
+          g_recalcBackground = background;
+          uint16_t* sliced = RequestTask(kTaskTidySliced);
+          uint16_t* now = RequestTask(kTaskTidyNow);
+          *sliced = *now = 0;
+          g_cellTidyRequests = start;
+          if (way == 0)
+            for (unsigned k = 0; k < n; ++k) CellStoreTidyRequest();
+          else
+            cs_detail::TidyRequests(n);
+          asked[way][0] = *sliced;
+          asked[way][1] = *now;
+          count[way] = g_cellTidyRequests;
+        }
+        EXPECT_EQ(count[0], count[1]) << start << " + " << n;
+        EXPECT_EQ(asked[0][0], asked[1][0]) << start << " + " << n;
+        EXPECT_EQ(asked[0][1], asked[1][1]) << start << " + " << n;
+      }
+  g_recalcBackground = savedBackground;
+  g_cellTidyRequests = 0;
 }
 
 TEST_F(CellStore, Queries) {

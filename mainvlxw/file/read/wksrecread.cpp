@@ -266,17 +266,18 @@ int numberRun(bool fromCurrent) {
     const uint8_t* const base = b->data;
     const uint32_t valid = b->valid;
     constexpr uint32_t kNumberHead = 23u | (14u << 16);   // type and length
+    // An open read (numberRunsRead): the filter's mapping of sheets.
+    const WksSheetFold fold;
     while (n < kRunBatch && next + kNumberRecord <= valid) {
       const uint8_t* rec = base + next;
       if (dword(rec) != kNumberHead) break;
       const uint8_t* d = data(rec);
       const CellAddr at = dword(d);
       if (CellAddrRow(at) > 8191) break;
-      // An open read (numberRunsRead): the filter's mapping of sheets.
-      CellAddr a = WksReadAddrOfSheets(at);
+      CellAddr a = fold(at);
       if (a == kSkip) break;
       cells[n] = a;
-      values[n] = real10(d + 4);
+      std::memcpy(&values[n], d + 4, 10);   // the image as real10 takes it
       ++n;
       next += kNumberRecord;
     }

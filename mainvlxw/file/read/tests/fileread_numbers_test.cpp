@@ -177,8 +177,8 @@ Trace TraceOf(const std::vector<CellAddr>& where) {
 }
 
 // A run of number records stores its cells a batch at a time; the same
-// records each followed by a record the reader passes over are stored one
-// by one. Both reads leave the same cells, bits, marks and notes, over a
+// numbers in longer records, each followed by a record the reader passes
+// over, are stored one by one. Both reads leave the same cells, bits, marks and notes, over a
 // table of values (denormals, infinities, NaNs, unnormals, 19-digit values,
 // the packed forms' edges), with and without the rounding flag, with cells
 // given twice, cells that held a label, two sheets and batches cut at every
@@ -194,10 +194,18 @@ TEST_F(ReadNumbers, RunsStoreWhatRecordByRecordStoringStores) {
   std::vector<CellAddr> where;
   WksBuilder plainRun, spaced;
   for (WksBuilder* w : {&plainRun, &spaced}) w->header(4096, 1, 8);
+  // The spaced file's number records are two bytes longer than a number
+  // needs, which no run takes: each goes through the general writer.
   auto put = [&](uint16_t type, const Bytes& b) {
     plainRun.record(type, b);
-    spaced.record(type, b);
-    if (type == 23) spaced.record(100, Bytes{});
+    if (type == 23) {
+      Bytes longer = b;
+      longer.w(0);
+      spaced.record(type, longer);
+      spaced.record(100, Bytes{});
+    } else {
+      spaced.record(type, b);
+    }
   };
   // Labels first in some cells the numbers then overwrite.
   for (unsigned r = 0; r < 30; r += 3) put(22, cellData(MakeCellAddr(2, 0, r)).text("'x"));
