@@ -83,8 +83,8 @@ int FmtStructuralEdit(uint16_t kind, int before);
 // FmtSheetsDelete: the sheets [first, first + count) go: their drawn
 // objects and column breaks are released and their records leave the
 // display table, the last flag also empties the format range list of the
-// run's file, then every sheet follows the deletion and the drawn-object
-// selection is re-evaluated.
+// file that holds the first sheet, then every sheet follows the deletion
+// and the drawn-object selection is re-evaluated.
 void FmtSheetsDelete(int first, int count, int last);
 // FmtSheetsRemoved: the sheets [first, first + count) already left the
 // display table: the first sheet's column breaks are released and every

@@ -20,7 +20,6 @@
 #include "fmtside.h"
 #include "fonttable.h"
 #include "fmtstate.h"
-#include "namedobj.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "sheetdisp.h"
@@ -32,8 +31,10 @@ char g_formatFile[kFileNameBytes + 1] = "";
 // Display-layer state bits set while a file's sheets get their records.
 constexpr uint8_t kStateLoading = 0x01, kStateReading = 0x02, kStateNoPaint = 0x08;
 uint8_t g_state = 0;
-// The current file when the file layer began to read one.
+// The current file when the file layer began to read one, and the run of
+// sheets a file read in its place replaces.
 int16_t g_readFile = -1;
+int g_replacedFirst = -1, g_replacedCount = -1;
 bool g_reformatOnPaint = false;
 // The erase the format layer agreed to in the before phase.
 char g_erasing[kFileNameBytes + 1] = "";
@@ -209,8 +210,18 @@ int fileSheetsEvent(uint16_t event, const char* path, uint32_t kind) {
   // The file's run came into the sheet order: the sheets after it moved,
   // and the other files' formats and objects with them (before the new
   // file's set is in force, which has nothing to follow yet).
-  if (event != kViewEventReadInPlace) sheetsCameIn(first, count);
-  else SheetDisplayBlocksDrop(first, count);
+  if (event != kViewEventReadInPlace) {
+    sheetsCameIn(first, count);
+  } else if (g_replacedFirst == first && g_replacedCount > 0) {
+    // The file read in place of the current one: the replaced run goes
+    // with its objects and format ranges, and the new run comes in, so that
+    // the later files' sheets and objects follow when the counts differ.
+    FmtSheetsDelete(first, g_replacedCount, 1);
+    sheetsCameIn(first, count);
+  } else {
+    SheetDisplayBlocksDrop(first, count);
+  }
+  g_replacedFirst = g_replacedCount = -1;
   formatSetFor(int16_t(id));
   uint8_t saved = g_state;
   g_state |= kStateLoading | kStateNoPaint;
@@ -410,19 +421,6 @@ bool readEvent(uint16_t event) {
   return event == kViewEventReadInPlace || event == kViewEventOpenAfter || event == kViewEventOpenBefore;
 }
 
-// A file read in place of the current one takes its named display objects
-// with it: those of the current set go before the read.
-void namedObjectsDropAll() {
-  if (CurrentFormatSet == nullptr) return;
-  FmtRingNode* head = &CurrentFormatSet->ring;
-  while (head->next != nullptr && head->next != head) {
-    FmtRingNode* first = head->next;
-    NamedObjectDelete(reinterpret_cast<NamedDisplayObject*>(first), kNamedObjectRing);
-    // A ring the delete could not unlink would never empty.
-    if (head->next == first) break;
-  }
-}
-
 // Reading a worksheet file (events 25, 28, 29): the layer is busy while the
 // file layer reads, and the file's sheets get their records afterwards.
 // A read that failed gets them too when a file came in all the same (the
@@ -432,7 +430,14 @@ int readListener(uint16_t event, uint16_t phase, int status, const PathObj* path
     if (status != 0) return 0;
     g_readFile = static_cast<int16_t>(CurrentFile());
     g_state |= kStateReading;
-    if (event == kViewEventReadInPlace) namedObjectsDropAll();
+    g_replacedFirst = g_replacedCount = -1;
+    if (event == kViewEventReadInPlace) {
+      // A file read in place of the current one takes its named display
+      // objects with it: those of the current set go before the read.
+      FmtNamedObjectsClear();
+      g_replacedFirst = FileFirstSheet(g_readFile);
+      g_replacedCount = FileSheetCount(g_readFile);
+    }
     return 0;
   }
   const int16_t before = g_readFile;

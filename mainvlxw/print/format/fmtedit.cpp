@@ -346,8 +346,10 @@ void FmtSheetsDelete(int first, int count, int last) {
   if (first < 0 || first >= kFmtSheetSpanEnd || count <= 0) return;
   count = std::min(count, kFmtSheetSpanEnd - first);
   const int working = WorkSheetNumber();
-  if (last && WorkSheetSelect(first + count - 1) == 0 && CurrentFormatSet &&
-      CurrentFormatSet == FileFormatSet(FileBySheet(first + count - 1)) && CurrentFormatSet->printRanges)
+  // The run's file (that of its first sheet: a file read in place of the
+  // run may hold fewer sheets) gives up its format ranges.
+  if (last && WorkSheetSelect(first) == 0 && CurrentFormatSet &&
+      CurrentFormatSet == FileFormatSet(FileBySheet(first)) && CurrentFormatSet->printRanges)
     FmtSlotsRelease(CurrentFormatSet->printRanges);
   WorkSheetSelect(working);
   // The records go with their objects and breaks, unjournaled: nothing may

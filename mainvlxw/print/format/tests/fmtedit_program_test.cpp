@@ -2,12 +2,22 @@
 // deleted rows, columns and sheets, in the started program: file 0 with
 // three sheets, its format set, and the display records of its sheets.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <win/dos.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dispsvc.h"
+#include "fileopen.h"
+#include "filesave.h"
+#include "pathobj.h"
+#include "pointermove.h"
+#include "wkssave.h"
 #include "drawobj.h"
 #include "fmtedit.h"
 #include "fmtside.h"
@@ -355,4 +365,49 @@ TEST_F(FmtEditProgram, TheResetForgetsTheEditAndTheImportSpan) {
   EXPECT_EQ(first, -1);
   EXPECT_EQ(last, -1);
   EXPECT_EQ(FmtStructuralEdit(kFmtEditRowsInsert, 0), 1);
+}
+
+// A file read in place of one with more sheets: the later file's sheet, its
+// record and its objects come down with it, and the replaced run's format
+// ranges go.
+TEST_F(FmtEditProgram, ARetrieveMovesTheLaterFilesObjectsByTheDifference) {
+  char host[512];
+  std::snprintf(host, sizeof host, "%s/FME%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
+  ASSERT_TRUE(mkdir(host, 0755) == 0 || errno == EEXIST);
+  std::snprintf(host + std::strlen(host), 64, "/ONE.VW4");
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(host, dos, sizeof dos), 0);
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, dos), 0);
+  // A file of one sheet after file 0, saved as the file to read.
+  ASSERT_EQ(FileNewAfter("LATER"), 0);
+  const int16_t later = FileBySheet(3);
+  ASSERT_GT(later, 0);
+  ASSERT_EQ(FileSheetCount(later), 1);
+  ASSERT_EQ(WksSaveToPath(later, &path, 4096), 0);
+  ASSERT_NE(SheetDisplayRecord(3), nullptr);
+  DrawObject* theirs = AddObject(3, kDrawLine, B(1, 3, 1, 2, 3, 2));
+  AddFormatRange(Desc(0, 0, 0, 3, 2, 9));
+  // File 0 is replaced.
+  SheetGoTo(0);
+  ASSERT_EQ(CurrentFile(), 0);
+  ASSERT_EQ(FileOpenByName(dos), 0);
+  ASSERT_EQ(FileRetrieve(dos, nullptr), 0);
+  FileOpenCurrentClose();
+  const int16_t replaced = FileBySheet(0);
+  ASSERT_EQ(FileSheetCount(replaced), 1);
+  ASSERT_EQ(FileFirstSheet(later), 1) << "one sheet in place of three";
+  EXPECT_TRUE(Listed(1, theirs));
+  EXPECT_EQ(Cells(theirs), "1,1,1..2,1,2");
+  ASSERT_NE(SheetDisplayRecord(1), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(1)->sheet, 1);
+  EXPECT_EQ(SheetDisplayRecord(2), nullptr);
+  EXPECT_EQ(SheetDisplayRecord(3), nullptr);
+  ASSERT_NE(SheetDisplayRecord(0), nullptr);
+  if (FormatSet* set = FileFormatSet(replaced); set && set->printRanges) {
+    EXPECT_EQ(PrintRangeSlot(set->printRanges, 0), nullptr) << "the replaced file's ranges went";
+  }
+  unlink(host);
+  *std::strrchr(host, '/') = 0;
+  rmdir(host);
 }
