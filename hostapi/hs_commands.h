@@ -19,4 +19,24 @@ constexpr uint16_t kSortDataRangeGet = 787;
 constexpr uint16_t kSortResetCommand = 844;
 constexpr uint16_t kSortNextExtraKeyGet = 845;
 
+// The what-if tables' settings, reset and repeat.
+constexpr uint16_t kWhatIfTable1Set = 754;
+constexpr uint16_t kWhatIfTable2Set = 755;
+constexpr uint16_t kWhatIfTable3Set = 756;
+constexpr uint16_t kWhatIfTable1Get = 757;
+constexpr uint16_t kWhatIfTable2Get = 758;
+constexpr uint16_t kWhatIfTable3Get = 759;
+constexpr uint16_t kWhatIfReset = 576;
+constexpr uint16_t kWhatIfRun = 1006;
+
+// The range fill's settings and range.
+constexpr uint16_t kFillSettingsSet = 749;
+constexpr uint16_t kFillRangeGet = 783;
+constexpr uint16_t kFillRangeClear = 1068;
+
+// The frequency distribution's ranges.
+constexpr uint16_t kDistributionSet = 748;
+constexpr uint16_t kDistributionGet = 762;
+constexpr uint16_t kDistributionReset = 1007;
+
 }  // namespace hs

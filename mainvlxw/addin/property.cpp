@@ -1661,55 +1661,18 @@ int sheetDefaultBit(uint32_t bit, bool on) {
   return SheetDefaultAttrSet(sheet, on ? word | bit : word & ~bit);
 }
 
-// Family 4: the file's three reals; the old ones kept for undo as one
-// 34-byte block (file, the three 10-byte reals, the step's unit).
-constexpr int16_t kUndoKindRealSettings = 52;
+// Family 4: the file's three reals, the old ones kept for undo (kind 52,
+// openfile.h).
 constexpr size_t kReal10 = 10;
-#pragma pack(push, 1)
-struct RealSettingsUndo {
-  int16_t file;
-  uint8_t start[kReal10], step[kReal10], stop[kReal10];
-  uint16_t unit;
-};
-#pragma pack(pop)
-static_assert(sizeof(RealSettingsUndo) == 34, "file, three 10-byte reals, unit");
 static_assert(sizeof(long double) >= kReal10, "the 10-byte real is the first part of a long double");
 
-void real10Put(uint8_t* out, long double v) { std::memcpy(out, &v, kReal10); }
 long double real10Get(const uint8_t* in) {
   long double v = 0;
   std::memcpy(&v, in, kReal10);
   return v;
 }
 
-int realSettingsReplay(void* data, uint16_t size) {
-  if (data == nullptr || size < sizeof(RealSettingsUndo)) return 0;
-  RealSettingsUndo u;
-  std::memcpy(&u, data, sizeof u);
-  if (OpenFileRec* f = FileLookup(u.file)) {
-    f->fillStart = real10Get(u.start);
-    f->fillStep = real10Get(u.step);
-    f->fillStop = real10Get(u.stop);
-    f->fillStepUnit = u.unit;
-  }
-  return 0;
-}
-
-// Keeps the current file's reals and their kind for undo; 0 or the
-// journal's message.
-int realSettingsSave(OpenFileRec* f) {
-  // Registered with every entry: the journal's table may have been made
-  // again since the last one.
-  UndoTypeHandlerSet(kUndoKindRealSettings, &realSettingsReplay);
-  RealSettingsUndo u{};
-  u.file = CurrentFile();
-  real10Put(u.start, f->fillStart);
-  real10Put(u.step, f->fillStep);
-  real10Put(u.stop, f->fillStop);
-  u.unit = f->fillStepUnit;
-  const int e = UndoSaveBlock(kUndoKindRealSettings, &u, sizeof u);
-  return e == msg::kUndoOff ? 0 : e;
-}
+int realSettingsSave(OpenFileRec*) { return FillSettingsSaveUndo(CurrentFile()); }
 
 int setReal(uint16_t property, const void* value) {
   const uint16_t n = numberOf(property);

@@ -5,7 +5,6 @@
 
 // Without the key names a named key gives no text.
 VLX_STANDIN(commands) int KeyNameText(int, char*, uint32_t) { return 0; }
-VLX_STANDIN(commands) int WhatIfRun(uint16_t) { return -1; }
 VLX_STANDIN(commands) int MessageBoxMacroMode() { return 0; }
 // Without the sheet commands' macro-command routines every letter is
 // refused with the tone.

@@ -211,7 +211,46 @@ int rRenamed(void* d, uint16_t n) {
 
 }  // namespace
 
+void FillSettingsUndoGet(int16_t id, FillSettingsUndoEntry* out) {
+  *out = FillSettingsUndoEntry{};
+  out->file = id;
+  const OpenFileRec* r = FileLookup(id);
+  if (r == nullptr) return;
+  std::memcpy(out->start, &r->fillStart, sizeof out->start);
+  std::memcpy(out->step, &r->fillStep, sizeof out->step);
+  std::memcpy(out->stop, &r->fillStop, sizeof out->stop);
+  out->unit = r->fillStepUnit;
+}
+
+int FillSettingsUndo(void* data, uint16_t size) {
+  if (data == nullptr || size < sizeof(FillSettingsUndoEntry)) return 0;
+  FillSettingsUndoEntry u;
+  std::memcpy(&u, data, sizeof u);
+  if (OpenFileRec* r = FileLookup(u.file)) {
+    long double v[3] = {};
+    std::memcpy(&v[0], u.start, sizeof u.start);
+    std::memcpy(&v[1], u.step, sizeof u.step);
+    std::memcpy(&v[2], u.stop, sizeof u.stop);
+    r->fillStart = v[0];
+    r->fillStep = v[1];
+    r->fillStop = v[2];
+    r->fillStepUnit = u.unit;
+  }
+  return 0;
+}
+
+int FillSettingsSaveUndo(int16_t id) {
+  if (FileLookup(id) == nullptr) return 0;
+  // Registered again with every entry: a journal made afresh since
+  // start-up (a test's, an add-in host's) knows the kind too.
+  UndoTypeHandlerSet(kUndoFillSettings, FillSettingsUndo);
+  FillSettingsUndoEntry u;
+  FillSettingsUndoGet(id, &u);
+  return undoResult(UndoSaveBlock(kUndoFillSettings, &u, sizeof u));
+}
+
 void OpenFileUndoInit() {
+  UndoTypeHandlerSet(kUndoFillSettings, FillSettingsUndo);
   UndoTypeHandlerSet(kUndoFileRenamed, rRenamed);
   UndoTypeHandlerSet(kUndoSeal, rSeal);
   UndoTypeHandlerSet(kUndoChanged, rChanged);

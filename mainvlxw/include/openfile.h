@@ -329,6 +329,25 @@ struct FileRenameUndo {
 #pragma pack(pop)
 constexpr int16_t kUndoFileRenamed = 80;
 
+// Undo kind 52: a file's fill settings as they were (34 bytes: the file,
+// start, step and stop as 10-byte reals, the step's unit).
+constexpr int16_t kUndoFillSettings = 52;
+#pragma pack(push, 1)
+struct FillSettingsUndoEntry {
+  int16_t file;
+  uint8_t start[10], step[10], stop[10];
+  uint16_t unit;
+};
+#pragma pack(pop)
+static_assert(sizeof(FillSettingsUndoEntry) == 34, "file, three 10-byte reals, unit");
+// FillSettingsUndoGet: the entry for the file's present settings.
+void FillSettingsUndoGet(int16_t id, FillSettingsUndoEntry* out);
+// FillSettingsSaveUndo: records the file's present settings as kind 52;
+// 0 (also when undo is off) or the journal's message.
+int FillSettingsSaveUndo(int16_t id);
+// FillSettingsUndo: the replay of kind 52, which stores them back.
+int FillSettingsUndo(void* data, uint16_t size);
+
 // Registered by FileUndoInit (workdir.h).
 void OpenFileUndoInit();
 void FileListUndoInit();

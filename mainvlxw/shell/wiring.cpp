@@ -59,6 +59,9 @@
 #if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
 #include "editcmds.h"
 #include "rangesort.h"
+#include "whatif.h"
+#include "rangefill.h"
+#include "distribution.h"
 #endif
 #if VLX_WIRED_VLX_CHARTNAMED
 #include "chartnamed.h"
@@ -191,6 +194,9 @@ int WiredTasks() {
 #if VLX_WIRED_VLX_COMMANDS && VLX_WIRED_VLX_ADDIN
   SortServicesRegister();   // 760, 761, 786, 787, 844, 845
   EditServicesRegister();   // 703
+  WhatIfServicesRegister();  // 576, 754-759, 1006
+  FillServicesRegister();    // 749, 783, 1068
+  DistributionServicesRegister();  // 748, 762, 1007
 #endif
   return 0;
 }

@@ -8,3 +8,6 @@
 VLX_TEST_DOUBLE uint16_t HelpTopicOfMessage(uint16_t) { return 0; }
 
 VLX_TEST_DOUBLE int MacroErrorRoute(uint16_t, const char*) { return 0; }
+
+// Without the sheet commands there is no table to repeat.
+VLX_TEST_DOUBLE int WhatIfRun(uint16_t) { return -1; }

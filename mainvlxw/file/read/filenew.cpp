@@ -172,8 +172,8 @@ int FileNewAfter(const char* name) { return fileNew(name, kPlaceAfter); }
 
 int FileWhatIfDefaults(int16_t id) {
   const char* marker = TextById(10869);
-  if (int e = FileSetRec28Word(id, int16_t(marker && marker[0] ? uint8_t(marker[0]) : 0))) return e;
-  if (int e = FileSetRec28Dword(id, 0)) return e;
+  if (int e = FileSetRec28Dword(id, marker && marker[0] ? uint8_t(marker[0]) : 0)) return e;
+  if (int e = FileSetRec28Word(id, 0)) return e;
   for (int i = 0; i < 3; ++i)
     if (int e = FileSetWhatIfWord(id, i, 0)) return e;
   return 0;
