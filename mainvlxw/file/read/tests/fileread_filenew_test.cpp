@@ -23,6 +23,7 @@
 #include "openfile.h"
 #include "recalc.h"
 #include "refrecord.h"
+#include "ritext.h"
 #include "sortorders.h"
 #include "undo.h"
 #include "view.h"
@@ -549,4 +550,19 @@ TEST_F(FileServices, DataStateResetClearsTheSortKeyOrdersForUndo) {
   EXPECT_EQ(orders[1], kSortEntryAscending);
   ASSERT_EQ(SortOrderListClear(id), 0);
   UndoShutdown();
+}
+
+// The defaults give the table kind 0 and the label fill character the
+// first character of text 10869, each through its own undo kind.
+TEST_F(FileServices, WhatIfDefaultsResetTheKindAndTheFillCharacterEachInItsOwnField) {
+  const int16_t id = CurrentFile();
+  ASSERT_EQ(FileSetRec28Word(id, 3), 0);
+  ASSERT_EQ(FileSetRec28Dword(id, '#'), 0);
+  ASSERT_EQ(FileSetWhatIfWord(id, 1, 5), 0);
+  EXPECT_EQ(FileWhatIfDefaults(id), 0);
+  EXPECT_EQ(FileGetRec28Word(id), 0) << "no table run";
+  const char* marker = TextById(10869);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(FileGetRec28Value(id), uint32_t(uint8_t(marker[0])));
+  EXPECT_EQ(FileGetRec29Word(id, 1), 0);
 }
