@@ -70,5 +70,16 @@ int FillStepParse(const char* text);
 // the step carries one; the length.
 int FillStepText(char* out);
 
+// FillValueText: a start (property 257) or stop (259) shown in the form of
+// the step's unit, for the fill dialog: dates for the calendar and day
+// units, times of day for the clock units. When the unit's class differs
+// from the previous unit's the value becomes today (the stop today plus
+// 8,191 days) or midnight (the stop 23:59:59); otherwise a text in the
+// buffer must read wholly as a date or time, or the value is taken. 1 when
+// the buffer was written, else 0 (plain units, or a text that does not read).
+constexpr uint16_t kFillPropertyStart = 257;
+constexpr uint16_t kFillPropertyStop = 259;
+int FillValueText(uint16_t property, char* buffer, const void* value, uint16_t unit, uint16_t previousUnit);
+
 // The services above into the host's table.
 void FillServicesRegister();

@@ -16,6 +16,8 @@
 #include "events.h"
 #include "hostgate.h"
 #include "hs_commands.h"
+#include "datestamp.h"
+#include "intl.h"
 #include "mbcs.h"
 #include "msgnum.h"
 #include "nodeargs.h"
@@ -98,6 +100,34 @@ struct Calendar {
     year += years;
   }
 };
+
+// The unit classes of the fill dialog's values.
+enum UnitClass { kClassPlain, kClassDate, kClassTime };
+UnitClass classOf(uint16_t unit) {
+  if (unit >= kFillUnitYears && unit <= kFillUnitDays) return kClassDate;
+  if (unit >= kFillUnitHours && unit <= kFillUnitSeconds) return kClassTime;
+  return kClassPlain;
+}
+
+constexpr uint16_t kDateMonthYear = 0x12;     // years, quarters, months
+constexpr uint16_t kDateDayMonthYear = 0x16;  // weeks, days
+constexpr uint16_t kTimeSeconds = 3;
+constexpr uint16_t kTimeMinutes = 2;
+constexpr int kDateTextMax = 45;
+constexpr long double kStopDays = 8191;
+constexpr long double kLastSecond = 86399.0L / 86400;
+
+// A text that reads wholly as a date (or time) leaves its value pushed.
+bool readsWholly(const char* text, bool date) {
+  uint16_t code = 0;
+  const int used = date ? DateEntryParse(text, &code) : TimeEntryParse(text, &code);
+  if (used <= 0) return false;
+  const char* rest = text + used;
+  while (*rest == ' ') ++rest;
+  if (*rest == '\0') return true;
+  VsDropOne();
+  return false;
+}
 
 int fillSet(const void* range, const void* start, const void* step, uint16_t unit, const void* stop, uint16_t run) {
   return FillSettingsSet(range, start, step, unit, stop, run != 0);
@@ -286,6 +316,48 @@ int FillStepText(char* out) {
     }
   }
   return length;
+}
+
+int FillValueText(uint16_t property, char* buffer, const void* value, uint16_t unit, uint16_t previousUnit) {
+  const UnitClass cls = classOf(unit);
+  if (cls == kClassPlain || buffer == nullptr) return 0;
+  const bool stop = property == kFillPropertyStop;
+  const bool changed = cls != classOf(previousUnit);
+  long double v = value != nullptr ? real10(value) : 0;
+  if (changed) {
+    if (cls == kClassDate) v = DateSerialToday() + (stop ? kStopDays : 0);
+    else v = stop ? kLastSecond : 0;
+    VsPushFloat10(&v);
+  } else if (buffer[0] != '\0') {
+    if (!readsWholly(buffer, cls == kClassDate)) return 0;
+  } else {
+    VsPushFloat10(&v);
+  }
+  if (cls == kClassDate) {
+    DateRecord d{};
+    VsDup();
+    long double serial = 0;
+    VsPopFloat10(&serial);
+    if (DateSerialSplitValue(serial, &d) != 0) {
+      // No date: today instead.
+      VsDropOne();
+      long double today = DateSerialToday();
+      VsPushFloat10(&today);
+    }
+    char text[kFormatBufferMax];
+    const uint16_t flags = unit <= kFillUnitMonths ? kDateMonthYear : kDateDayMonthYear;
+    const int n = DateValueText(flags, '-', text);
+    const int length = n < 0 ? 0 : n > kDateTextMax ? kDateTextMax : n;
+    std::memcpy(buffer, text, size_t(length));
+    buffer[length] = '\0';
+    return 1;
+  }
+  char text[kFormatBufferMax];
+  const int n = TimeValueText(unit == kFillUnitSeconds ? kTimeSeconds : kTimeMinutes, g_intl.timeText, text);
+  const int length = n < 0 ? 0 : n;
+  std::memcpy(buffer, text, size_t(length));
+  buffer[length] = '\0';
+  return 1;
 }
 
 void FillServicesRegister() {

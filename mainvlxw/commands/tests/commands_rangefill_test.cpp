@@ -8,6 +8,9 @@
 
 #include "attrstore.h"
 #include "dateserial.h"
+#include "datestamp.h"
+#include "intl.h"
+#include "numfmt.h"
 #include "datacmd_fixture.h"
 #include "hostgate.h"
 #include "hs_commands.h"
@@ -257,6 +260,58 @@ TEST_F(RangeFill, UndoGivesTheFileItsFormerSettings) {
   EXPECT_EQ(s, 3);
   EXPECT_EQ(p, 4);
   EXPECT_EQ(e, 50);
+}
+
+// The texts the formatter gives a value: a date by its flags, a time of day.
+std::string DateShown(long double v, uint16_t flags) {
+  VsPushFloat10(&v);
+  char text[kFormatBufferMax];
+  const int n = DateValueText(flags, '-', text);
+  return std::string(text, size_t(n < 0 ? 0 : n));
+}
+std::string TimeShown(long double v, uint16_t flags) {
+  VsPushFloat10(&v);
+  char text[kFormatBufferMax];
+  const int n = TimeValueText(flags, g_intl.timeText, text);
+  return std::string(text, size_t(n < 0 ? 0 : n));
+}
+
+TEST_F(RangeFill, TheDialogsValuesAreShownInTheFormOfTheStepsUnit) {
+  char buffer[kFormatBufferMax] = "";
+  const Real10 start = R(Serial(2024, 3, 5)), stop = R(Serial(2024, 9, 5));
+  // Into the date class from plain numbers: today, and today plus 8,191 days.
+  const long double today = DateSerialToday();
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &start, kFillUnitDays, kFillUnitNone), 1);
+  EXPECT_EQ(buffer, DateShown(today, 0x16));
+  EXPECT_EQ(FillValueText(kFillPropertyStop, buffer, &stop, kFillUnitMonths, kFillUnitNone), 1);
+  EXPECT_EQ(buffer, DateShown(today + 8191, 0x12));
+  // Within the class: the value (an empty field) or the field's own date.
+  buffer[0] = '\0';
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &start, kFillUnitWeeks, kFillUnitMonths), 1);
+  EXPECT_EQ(buffer, DateShown(Serial(2024, 3, 5), 0x16));
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &start, kFillUnitYears, kFillUnitDays), 1);
+  EXPECT_EQ(buffer, DateShown(Serial(2024, 3, 5), 0x12)) << "the field's date in the months' form";
+  std::strcpy(buffer, "no date");
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &start, kFillUnitDays, kFillUnitDays), 0);
+  EXPECT_STREQ(buffer, "no date");
+  // A value that is no date serial shows today.
+  buffer[0] = '\0';
+  const Real10 zero = R(0);
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &zero, kFillUnitDays, kFillUnitDays), 1);
+  EXPECT_EQ(buffer, DateShown(today, 0x16));
+  // Times: midnight and the day's last second when the class changes.
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &start, kFillUnitSeconds, kFillUnitDays), 1);
+  EXPECT_EQ(buffer, TimeShown(0, 3));
+  EXPECT_EQ(FillValueText(kFillPropertyStop, buffer, &stop, kFillUnitHours, kFillUnitNone), 1);
+  EXPECT_EQ(buffer, TimeShown(86399.0L / 86400, 2));
+  buffer[0] = '\0';
+  const Real10 noon = R(0.5L);
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &noon, kFillUnitMinutes, kFillUnitHours), 1);
+  EXPECT_EQ(buffer, TimeShown(0.5L, 2));
+  // Plain numbers are left to the dialog.
+  std::strcpy(buffer, "12");
+  EXPECT_EQ(FillValueText(kFillPropertyStart, buffer, &start, kFillUnitNone, kFillUnitDays), 0);
+  EXPECT_STREQ(buffer, "12");
 }
 
 }  // namespace
