@@ -1,6 +1,6 @@
 // Binds the bodies of the list statistics, order statistics, special
-// function, financial, annuity, date and text families into the @function
-// table.
+// function, regression, financial, bond, annuity, date and text families
+// into the @function table.
 #include "atfunc_lib1.h"
 
 namespace {
@@ -30,6 +30,9 @@ const Binding kLibrary1[] = {
     {193, AtFnBesselK}, {194, AtFnBesselY},
     // Regression statistics.
     {218, AtFnRegression},
+    // Bond and coupon functions.
+    {231, AtFnBondPrice}, {232, AtFnBondYield}, {189, AtFnAccruedInterest}, {280, AtFnDuration},
+    {283, AtFnModDuration}, {276, AtFnAccrued365}, {277, AtFnSimplePrice}, {278, AtFnSimpleYield},
     // Financial functions.
     {56, PMT}, {57, PV}, {58, FV}, {116, RATE}, {117, TERM}, {118, CTERM}, {119, SLN}, {120, SYD}, {121, DDB},
     {132, VDB}, {86, NPV}, {89, IRR}, {290, AtFnNpvTimed}, {161, AtFnPmtDue}, {162, AtFnPvDue},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "atdate_internal.h"
 #include "atfunc_lib1.h"
 #include "dateserial.h"
 #include "atstat_common.h"
@@ -291,9 +292,7 @@ void AtFnDateInfo(int n) {
   }
 }
 
-namespace {
-// The day count by basis shared with the bond functions, for two dates of
-// the calendar (signed: negative when start is after end).
+namespace atlib1 {
 long DayCountBasis(int32_t s, int32_t e, int basis) {
   if (s == e) return 0;
   if (basis == 1) return e - s;
@@ -306,7 +305,7 @@ long DayCountBasis(int32_t s, int32_t e, int basis) {
   if (!SignedDiff(s, e, 2, &years) || !SignedDiff(s, e, 5, &days)) return -1;
   return years * (basis == 2 ? 360 : 365) + days;
 }
-}  // namespace
+}  // namespace atlib1
 
 void AtFnDayCount(int n) {
   long double v[3] = {0, 0, 0};

@@ -14,11 +14,15 @@
 
 #include "atfunc_lib1.h"
 #include "atmath_internal.h"
+#include "atnumargs.h"
 #include "atspecial_kernels.h"
 
 using namespace atspecial;
 using atmath::Pop;
 using atmath::Push;
+using atnum::Refuse;
+using atnum::Short16;
+using atnum::Take;
 
 namespace {
 
@@ -31,26 +35,8 @@ constexpr long double kInvD[3] = {1.432788L, 0.189269L, 0.001308L};
 // The bracket of the normal inverse's bisection.
 constexpr long double kNormalSearchHigh = 10;
 
-// Takes lo..hi numeric arguments into v (v[0] the first); false after
-// AtFnFail when the count is wrong or an argument fails the numeric test.
-bool Take(int n, int lo, int hi, long double* v) {
-  if (n < lo || n > hi || n > kMaxArgs || !ArgTestNumeric(n)) {
-    AtFnFail();
-    return false;
-  }
-  for (int j = n - 1; j >= 0; --j) v[j] = Pop();
-  return true;
-}
 
-// An argument truncated toward zero to a 16-bit integer; a value outside
-// the 16-bit range gives -32768, as the unit's integer store does.
-int Short16(long double x) {
-  if (!(x > -32769.0L && x < 32768.0L)) return -32768;
-  return int(std::trunc(x));
-}
 
-// A failure after the arguments are consumed.
-void Refuse() { VsPushErr(); }
 
 long double CombinValue(int n, int k) {
   return std::trunc(Exp(LnFactorial(n) - LnFactorial(k) - LnFactorial(n - k)) + 0.5L);

@@ -1,6 +1,6 @@
 // @function bodies of the list statistics, order statistics and tests,
 // special functions and distributions, regression statistics, financial,
-// extended annuity, date and time, and text families.
+// bond, extended annuity, date and time, and text families.
 //
 // Every body follows the @function calling convention (atfunc.h): it takes
 // its argument count, finds the arguments on the value stack with the last
@@ -92,6 +92,16 @@ void AtFnBesselI(int n);
 void AtFnBesselJ(int n);
 void AtFnBesselK(int n);
 void AtFnBesselY(int n);
+
+// Bond and coupon functions.
+void AtFnBondPrice(int n);
+void AtFnBondYield(int n);
+void AtFnAccruedInterest(int n);
+void AtFnDuration(int n);
+void AtFnModDuration(int n);
+void AtFnAccrued365(int n);
+void AtFnSimplePrice(int n);
+void AtFnSimpleYield(int n);
 
 // Regression statistics.
 void AtFnRegression(int n);
