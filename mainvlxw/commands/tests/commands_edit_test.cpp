@@ -4,6 +4,7 @@
 // refusals and their undo.
 #include <gtest/gtest.h>
 #include <win/dialogs.h>
+#include <win/kernel.h>
 
 #include <cstring>
 #include <string>
@@ -459,6 +460,62 @@ TEST_F(EditCommands, PasteLinkOntoTheOwnCopyWritesLinkFormulas) {
   ASSERT_EQ(RunMacro("{EDIT-PASTE-LINK C1}"), 0);
   EXPECT_EQ(Contents(Cell(2, 0)), "+$A$1");
   EXPECT_EQ(Contents(Cell(2, 1)), "+$A$2");
+}
+
+// Another program's copy: its link texts and its data in a format.
+void OtherProgramCopies(uint16_t linkFormat, const std::string& texts, uint16_t dataFormat, const char* data) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  auto put = [](uint16_t format, const void* bytes, size_t n) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(h), bytes, n);
+    GlobalUnlock(h);
+    return SetClipboardData(format, h) != 0;
+  };
+  ASSERT_TRUE(put(linkFormat, texts.data(), texts.size()));
+  ASSERT_TRUE(put(dataFormat, data, std::strlen(data) + 1));
+  CloseClipboard();
+  ASSERT_FALSE(ClipIsOwner());
+}
+
+TEST_F(EditCommands, PasteLinkFromAnotherProgramEntersALinkFormula) {
+  const std::string texts("OTHERAPP\0Sheet1\0R1C1:R2C1\0\0", 31);
+  ASSERT_NO_FATAL_FAILURE(OtherProgramCopies(g_exchangeFormats.link, texts, kCfText, "1\r\n2\r\n"));
+  EXPECT_TRUE(EditCommandsAvailable() & kEditPasteLinkOther);
+  SetError(0);
+  ASSERT_EQ(RunMacro("{EDIT-PASTE-LINK B2..B3}"), 0);
+  EXPECT_EQ(Contents(Cell(1, 1)), "@DDELINK(\"OTHERAPP\",\"Sheet1\",\"R1C1:R2C1\",\"Text\",2,1,1)");
+  {
+    SCOPED_TRACE("a format the clipboard does not offer");
+    EditCommandArgs a;
+    a.rangeGiven = true;
+    a.range = R("D2");
+    a.text1 = "Picture";
+    EXPECT_EQ(PasteLinkCommand(&a), 9548);
+    a.text1 = "NoSuchFormat";
+    EXPECT_EQ(PasteLinkCommand(&a), 9548);
+    EXPECT_EQ(Contents(Cell(3, 1)), "");
+  }
+  {
+    SCOPED_TRACE("link texts that name this program are no outside link");
+    const std::string own("VLXWorksheet\0Untitled\0A1\0\0", 29);
+    ASSERT_NO_FATAL_FAILURE(OtherProgramCopies(g_exchangeFormats.link, own, kCfText, "1"));
+    EditCommandArgs a;
+    a.rangeGiven = true;
+    a.range = R("E2");
+    EXPECT_EQ(PasteLinkCommand(&a), 9555);
+    EXPECT_EQ(Contents(Cell(4, 1)), "");
+  }
+  {
+    SCOPED_TRACE("link texts cut short are refused");
+    const std::string cut("OTHERAPP\0Shee", 14);
+    ASSERT_NO_FATAL_FAILURE(OtherProgramCopies(g_exchangeFormats.link, cut, kCfText, "1"));
+    EditCommandArgs a;
+    a.rangeGiven = true;
+    a.range = R("F2");
+    EXPECT_EQ(PasteLinkCommand(&a), 9555);
+    EXPECT_EQ(Contents(Cell(5, 1)), "");
+  }
 }
 
 TEST_F(EditCommands, PasteLinkWithNothingToLinkReportsThroughTheClipboardTask) {
