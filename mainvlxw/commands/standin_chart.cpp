@@ -1,5 +1,6 @@
 // Least forms of the drawing layer: no tools, no layer, nothing selected.
 #include "chartui.h"
+#include "formatcmds.h"
 #include "standin.h"
 
 VLX_STANDIN(chart) void DrawToolCommand(uint16_t) {}
@@ -8,3 +9,5 @@ VLX_STANDIN(chart) void DrawLayerOption(uint16_t) {}
 VLX_STANDIN(chart) int DrawSelectionAttrApply(uint16_t, uint16_t) { return 0; }
 VLX_STANDIN(chart) uint16_t DrawSelectionStateGet(int, int) { return 0; }
 VLX_STANDIN(chart) int DrawPictureImport(const char*, const void*, uint16_t, uint16_t) { return 9236; }
+// Without chart axes no axis takes a format.
+VLX_STANDIN(chart) int ChartAxisFormatApply(int, uint8_t) { return 0; }

@@ -209,7 +209,7 @@
   X(292, MacroKwDataQueryTable) \
   X(293, MacroKwDataParseFormat) \
   X(294, MacroKwDataSortReset) \
-  X(295, MacroKwDataConnect) \
+  X(295, MacroKwStyleNamedApply) \
   X(296, MacroKwMenuInsert) \
   X(297, MacroKwMenuDisable) \
   X(298, MacroKwMenuEnable) \
@@ -250,17 +250,17 @@
   X(333, MacroKwDatabaseCriteria) \
   X(334, MacroKwStyleNumberFormat) \
   X(335, MacroKwStyleFont) \
-  X(336, MacroKwStyleLines) \
-  X(337, MacroKwStyleColor) \
-  X(338, MacroKwFormat) \
-  X(339, MacroKwFormatReset) \
-  X(340, MacroKwStyleAlignHorizontal) \
-  X(341, MacroKwStyleAlignVertical) \
-  X(342, MacroKwStyleAlignWrap) \
-  X(343, MacroKwStyleAlignOrientation) \
-  X(344, MacroKwStyleFontBold) \
-  X(345, MacroKwStyleFontItalic) \
-  X(346, MacroKwStyleFontUnderline) \
+  X(336, MacroKwRangeFormat) \
+  X(337, MacroKwRangeFormatReset) \
+  X(338, MacroKwRangeNumberFormat) \
+  X(339, MacroKwRangeNumberFormatReset) \
+  X(340, MacroKwRangeColumnWidth) \
+  X(341, MacroKwRangeColumnWidthReset) \
+  X(342, MacroKwRangeColumnFit) \
+  X(343, MacroKwRangeProtect) \
+  X(344, MacroKwRangeUnprotect) \
+  X(345, MacroKwCellProtect) \
+  X(346, MacroKwCellUnprotect) \
   X(347, MacroKwStyleProtection) \
   X(348, MacroKwStyleNamedStyle) \
   X(349, MacroKwStyleGallery) \
@@ -371,7 +371,19 @@
   X(142, MacroKwEditCut) \
   X(144, MacroKwEditMove) \
   X(145, MacroKwEditQuickCopy) \
-  X(146, MacroKwEditQuickMove)
+  X(146, MacroKwEditQuickMove) \
+  X(295, MacroKwStyleNamedApply) \
+  X(336, MacroKwRangeFormat) \
+  X(337, MacroKwRangeFormatReset) \
+  X(338, MacroKwRangeNumberFormat) \
+  X(339, MacroKwRangeNumberFormatReset) \
+  X(340, MacroKwRangeColumnWidth) \
+  X(341, MacroKwRangeColumnWidthReset) \
+  X(342, MacroKwRangeColumnFit) \
+  X(343, MacroKwRangeProtect) \
+  X(344, MacroKwRangeUnprotect) \
+  X(345, MacroKwCellProtect) \
+  X(346, MacroKwCellUnprotect)
 
 #define MACRO_STANDIN_HANDLERS(X) \
   X(83, MacroKwGetLabel) \
@@ -551,7 +563,6 @@
   X(292, MacroKwDataQueryTable) \
   X(293, MacroKwDataParseFormat) \
   X(294, MacroKwDataSortReset) \
-  X(295, MacroKwDataConnect) \
   X(296, MacroKwMenuInsert) \
   X(297, MacroKwMenuDisable) \
   X(298, MacroKwMenuEnable) \
@@ -592,17 +603,6 @@
   X(333, MacroKwDatabaseCriteria) \
   X(334, MacroKwStyleNumberFormat) \
   X(335, MacroKwStyleFont) \
-  X(336, MacroKwStyleLines) \
-  X(337, MacroKwStyleColor) \
-  X(338, MacroKwFormat) \
-  X(339, MacroKwFormatReset) \
-  X(340, MacroKwStyleAlignHorizontal) \
-  X(341, MacroKwStyleAlignVertical) \
-  X(342, MacroKwStyleAlignWrap) \
-  X(343, MacroKwStyleAlignOrientation) \
-  X(344, MacroKwStyleFontBold) \
-  X(345, MacroKwStyleFontItalic) \
-  X(346, MacroKwStyleFontUnderline) \
   X(347, MacroKwStyleProtection) \
   X(348, MacroKwStyleNamedStyle) \
   X(349, MacroKwStyleGallery) \

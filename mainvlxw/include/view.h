@@ -564,6 +564,13 @@ void WindowsDisplayThaw();
 // range's columns on its sheets. 0, a message, or -1 for a width above 240.
 struct RangeDesc;
 int RangeColWidthSet(const RangeDesc* range, uint16_t width);
+// RangeColWidthReset: the range's columns back to their sheet's default
+// width; RangeColumnsHide: the columns hidden (their widths kept aside);
+// RangeColWidthFit: each column as wide as its widest entry needs. 0 or a
+// message number.
+int RangeColWidthReset(const RangeDesc* range);
+int RangeColumnsHide(const RangeDesc* range);
+int RangeColWidthFit(const RangeDesc* range);
 // WorksheetWindowCount: the open worksheet windows.
 int WorksheetWindowCount();
 // WorksheetWindowLimit: how many worksheet windows may be open: 16 below

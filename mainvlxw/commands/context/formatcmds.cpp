@@ -1,0 +1,383 @@
+// The number-format, named-style, column-width and protection commands of
+// the format dialogs and macros. Cell attributes change through the
+// engine's pending attribute change: a step loads it, the apply step puts
+// it on each target range.
+#include "formatcmds.h"
+
+#include <cstring>
+
+#include "attrstore.h"
+#include "chartui.h"
+#include "currency.h"
+#include "macro.h"
+#include "macrokw.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "sheetdisp.h"
+#include "view.h"
+
+namespace {
+
+constexpr uint16_t kMsgPlacesAbove = 9250, kMsgPlacesBelow = 9251, kMsgNotPlainRange = 9313, kMsgBadValue = 9324,
+                   kMsgSealed = 9361, kMsgNoTarget = 9558;
+constexpr uint8_t kNoSelector = 255;
+constexpr int kFlagUnchanged = 2;
+constexpr int kNamedStyleCount = 16;
+constexpr unsigned kStyleNamesAt = 917, kStyleNameSize = 38;
+constexpr int kWidthMost = 240;
+// The drawing layer's selection state: an axis of the chart is selected,
+// and which.
+constexpr uint16_t kStateAxis = 0x20;
+constexpr int kStateRequest = 2;
+
+// The target ranges of a command: the range argument, else the ranges of
+// the multi-range selection, else the cell pointer's cell.
+struct Targets {
+  int count = 0;
+  int current = 0;
+  uint16_t cursor = 0;
+  bool explicitRange = false;
+  bool fromSelection = false;
+};
+Targets g_targets;
+RangeDesc g_targetRange{};
+
+bool fileRefuses(const RangeDesc& r) {
+  const int16_t file = FileBySheet(int(CellAddrSheet(r.start)));
+  if (file < 0 || !FileGetSealFlag(file)) return false;
+  const char* param = FileGetOpenParam(file);
+  return param == nullptr || param[0] == 0;
+}
+
+RangeDesc pointerCell() {
+  RangeDesc r;
+  const CellAddr p = CellPointerAddress();
+  MakeRangeDesc(&r, p, p);
+  return r;
+}
+
+bool drawnKind(int kind) { return kind == 1 || kind == 2; }
+
+// The code of a number-format selector; false for the two selectors that
+// name none.
+bool selectorCode(uint8_t selector, uint8_t* code) {
+  static constexpr int16_t kCodes[22] = {0x7E, 0x20, -1,   -1,   0x00, 0x10, 0x40, 0x71, 0x70, 0x30, 0x75,
+                                         0x76, 0x7D, 0x72, 0x73, 0x74, 0x79, 0x7A, 0x77, 0x78, 0x7B, 0x7C};
+  if (selector >= 22) {
+    *code = selector;
+    return true;
+  }
+  if (kCodes[selector] < 0) return false;
+  *code = uint8_t(kCodes[selector]);
+  return true;
+}
+
+// The engine's step for a special format code.
+bool specialStep(uint8_t code, FormatStep* step) {
+  switch (code) {
+    case 0x70: *step = FormatStep::PlusMinus; return true;
+    case 0x71: *step = FormatStep::General; return true;
+    case 0x72: *step = FormatStep::Date1; return true;
+    case 0x73: *step = FormatStep::Date2; return true;
+    case 0x74: *step = FormatStep::Date3; return true;
+    case 0x75: *step = FormatStep::Code75; return true;
+    case 0x76: *step = FormatStep::Hidden; return true;
+    case 0x77: *step = FormatStep::Time1; return true;
+    case 0x78: *step = FormatStep::Time2; return true;
+    case 0x79: *step = FormatStep::IntlDate1; return true;
+    case 0x7A: *step = FormatStep::IntlDate2; return true;
+    case 0x7B: *step = FormatStep::IntlTime1; return true;
+    case 0x7C: *step = FormatStep::IntlTime2; return true;
+    case 0x7D: *step = FormatStep::Code7D; return true;
+    case 0x7E: *step = FormatStep::Automatic; return true;
+    default: return false;
+  }
+}
+
+// A chart takes the format on its selected axis, when the drawing layer
+// reports one (bits 13-14 name it).
+int chartAxisFormat(uint8_t code) {
+  const uint16_t state = DrawSelectionStateGet(CurrentSheet(), kStateRequest);
+  if (!(state & kStateAxis)) return 0;
+  const int axis = int((state >> 13) & 3) - 1;
+  if (axis < 0) return 0;
+  return ChartAxisFormatApply(axis, code);
+}
+
+int applyStep(FormatStep step, const RangeDesc* range) {
+  if (int e = FormatStepLoad(step)) return e;
+  return RangeApplyPendingAttrs(range);
+}
+
+// One target of the number format: the format itself (unless none was
+// given), then the two attribute flags.
+int numberFormatOn(const RangeDesc* cells, const NumberFormatRequest& q) {
+  if (q.selector != kNoSelector) {
+    uint8_t code = 0;
+    if (selectorCode(q.selector, &code)) {
+      const uint8_t kind = uint8_t(code & 0x70);
+      FormatStep step{};
+      bool load = true;
+      if (code < 0x70 && (kind == 0x00 || kind == 0x10 || kind == 0x20 || kind == 0x30 || kind == 0x40)) {
+        if (q.places < 0) return kMsgPlacesBelow;
+        if (q.places > 15) return kMsgPlacesAbove;
+        const uint8_t answer = uint8_t(q.places);
+        if (kind == 0x20) {
+          if (int e = FormatStepLoad(FormatStep::Currency, uint8_t(q.currency + 1))) return e;
+        } else {
+          step = kind == 0x00 ? FormatStep::Fixed
+                 : kind == 0x10 ? FormatStep::Scientific
+                 : kind == 0x30 ? FormatStep::Percent
+                                : FormatStep::Comma;
+          if (int e = FormatStepLoad(step)) return e;
+        }
+        AttrChangePrepare(&answer);
+        load = false;
+      } else if (!specialStep(code, &step)) {
+        code = 0xFF;
+      }
+      if (code != 0xFF) {
+        if (cells == nullptr) return chartAxisFormat(code);
+        if (load) {
+          if (int e = FormatStepLoad(step)) return e;
+        }
+        if (int e = RangeApplyPendingAttrs(cells)) return e;
+      }
+    }
+  } else if (q.flag8 == kFlagUnchanged && q.flag9 == kFlagUnchanged) {
+    return 0;
+  }
+  if (cells == nullptr) return 0;
+  if (q.flag8 != kFlagUnchanged)
+    if (int e = applyStep(q.flag8 ? FormatStep::Modifier8On : FormatStep::Modifier8Off, cells)) return e;
+  if (q.flag9 != kFlagUnchanged)
+    if (int e = applyStep(q.flag9 ? FormatStep::Modifier9On : FormatStep::Modifier9Off, cells)) return e;
+  return 0;
+}
+
+// The walk of keywords with one range argument: that range, else the
+// selection's ranges, else the cell pointer's cell; the first error ends it.
+template <typename Routine>
+int walk(const RangeDesc* given, Routine routine) {
+  if (given != nullptr) return routine(given);
+  uint16_t cursor = 0;
+  RangeDesc r;
+  bool any = false;
+  for (int start = 1; SelectionRangeNext(start, &cursor, &r); start = 0) {
+    any = true;
+    if (int e = routine(&r)) return e;
+  }
+  if (any) return 0;
+  r = pointerCell();
+  return routine(&r);
+}
+
+bool argRange(int n, RangeDesc* out) { return MacroArgRange(n, out); }
+
+int argInt(int n, int absent) { return MacroArgPresent(n) ? int(MacroArgInteger(n)) : absent; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- target ranges
+
+int TargetRangesPrepare(const RangeDesc* range) {
+  g_targets = Targets{};
+  g_targets.count = 1;
+  g_targetRange = RangeDesc{};
+  if (range != nullptr) {
+    if (fileRefuses(*range)) return kMsgSealed;
+    g_targets.explicitRange = true;
+    g_targetRange = *range;
+    return 0;
+  }
+  RangeDesc r;
+  uint16_t cursor = 0;
+  int n = 0;
+  for (int start = 1; SelectionRangeNext(start, &cursor, &r); start = 0) {
+    if (fileRefuses(r)) return kMsgSealed;
+    ++n;
+  }
+  if (n == 0) {
+    r = pointerCell();
+    if (fileRefuses(r)) return kMsgSealed;
+    g_targetRange = r;
+    return 0;
+  }
+  g_targets.count = n;
+  g_targets.fromSelection = true;
+  g_targets.cursor = 0;
+  SelectionRangeNext(1, &g_targets.cursor, &g_targetRange);
+  return 0;
+}
+
+int TargetRangeSelect(int i) {
+  if (i == g_targets.current) return 0;
+  if (i < 0 || i >= g_targets.count) return kMsgNoTarget;
+  if (!g_targets.fromSelection) return kMsgNoTarget;
+  int at = g_targets.current;
+  if (i < at) {
+    g_targets.cursor = 0;
+    if (!SelectionRangeNext(1, &g_targets.cursor, &g_targetRange)) {
+      g_targets.current = 0;
+      return kMsgNoTarget;
+    }
+    at = 0;
+  }
+  for (; at < i; ++at)
+    if (!SelectionRangeNext(0, &g_targets.cursor, &g_targetRange)) {
+      g_targets.current = 0;
+      return kMsgNoTarget;
+    }
+  g_targets.current = i;
+  return 0;
+}
+
+int TargetRangeCount() { return g_targets.count; }
+const RangeDesc* TargetRangeCurrent() { return &g_targetRange; }
+
+// ---------------------------------------------------------------- named styles
+
+int NamedStyleFind(int16_t file, const char* name) {
+  const uint8_t* block = FileGetStyleBlock(file);
+  if (block == nullptr || name == nullptr) return 0;
+  for (int n = 1; n <= kNamedStyleCount; ++n) {
+    char entry[kStyleNameSize + 1];
+    std::memcpy(entry, block + kStyleNamesAt + kStyleNameSize * unsigned(n - 1), kStyleNameSize);
+    entry[kStyleNameSize] = 0;
+    if (entry[0] != 0 && StrCompare(entry, name) == 0) return n;
+  }
+  return 0;
+}
+
+int NamedStyleApply(int kind, const RangeDesc* range, int n) {
+  if (range == nullptr && drawnKind(kind)) return 0;
+  if (int e = TargetRangesPrepare(range)) return e;
+  uint8_t prefix = 0;
+  if (const StyleRecord* s = StyleRecordById(SheetFormatTable(CurrentSheet()), unsigned(n))) {
+    const unsigned align = (unsigned(s->b[8] | (s->b[9] << 8)) >> 10) & 7;
+    prefix = align <= 1 ? '\'' : align == 2 ? '"' : align == 3 ? '^' : 0;
+  }
+  for (int i = 0; i < TargetRangeCount(); ++i) {
+    if (int e = TargetRangeSelect(i)) return e;
+    RangeDesc r = *TargetRangeCurrent();
+    if (int e = RangeChangeAttrs(&r, 0xFFFFFFFFu, (uint32_t(n) << kAttrStyleShift) | 0x400000FFu)) return e;
+    if (prefix != 0) {
+      LabelPrefixStep(prefix);
+      if (int e = RangeSetLabelAlignment(&r)) return e;
+    }
+    CellStyleRedraw(&r);
+  }
+  return 0;
+}
+
+int NamedStyleCommand() {
+  const char* name = MacroArgString(0);
+  const int n = NamedStyleFind(FileBySheet(CurrentSheet()), name);
+  if (n == 0) return kMsgBadValue;
+  RangeDesc r;
+  const bool given = argRange(1, &r);
+  return NamedStyleApply(DrawSelectionKind(CurrentSheet()), given ? &r : nullptr, n);
+}
+
+// ---------------------------------------------------------------- number formats
+
+int NumberFormatTargets(const NumberFormatRequest& q, const RangeDesc* range, int kind) {
+  if (range != nullptr) return numberFormatOn(range, q);
+  if (kind == 1) return numberFormatOn(nullptr, q);
+  if (kind == 2) return 0;
+  return walk(nullptr, [&](const RangeDesc* r) { return numberFormatOn(r, q); });
+}
+
+int NumberFormatCommand(uint16_t id) {
+  const bool full = id == kKwNumberFormat;
+  const int rangeAt = full ? 6 : 3, currencyAt = full ? 7 : 4;
+  RangeDesc r;
+  const bool given = argRange(rangeAt, &r);
+  const int kind = DrawSelectionKind(CurrentSheet());
+  if (full && drawnKind(kind) && !given) return 0;
+  NumberFormatRequest q;
+  q.selector = MacroArgPresent(0) ? uint8_t(MacroArgInteger(0)) : kNoSelector;
+  q.currency = MacroArgPresent(currencyAt) ? int(MacroArgInteger(currencyAt)) : CurrencyDefaultIndex() - 1;
+  uint8_t code = 0;
+  if (MacroArgPresent(1)) q.places = int(MacroArgInteger(1));
+  else if (q.selector != kNoSelector && selectorCode(q.selector, &code) && code == 0x20) q.places = CurrencyPlaces(q.currency + 1);
+  else q.places = 2;
+  q.flag8 = full ? argInt(2, kFlagUnchanged) : kFlagUnchanged;
+  q.flag9 = argInt(full ? 3 : 2, kFlagUnchanged);
+  return NumberFormatTargets(q, given ? &r : nullptr, kind);
+}
+
+int FormatResetTargets(const RangeDesc* range, int kind) {
+  if (range == nullptr && drawnKind(kind))
+    return chartAxisFormat(0x71);
+  return walk(range, [](const RangeDesc* r) { return applyStep(FormatStep::Reset, r); });
+}
+
+int FormatResetCommand() {
+  RangeDesc r;
+  const bool given = argRange(0, &r);
+  return FormatResetTargets(given ? &r : nullptr, DrawSelectionKind(CurrentSheet()));
+}
+
+// ---------------------------------------------------------------- column widths
+
+int ColWidthTargets(int width, const RangeDesc* range) {
+  if (CurrentFileSealTest()) return kMsgSealed;
+  return walk(range, [width](const RangeDesc* r) -> int {
+    if (r->type != kRangeDescType) return kMsgNotPlainRange;
+    if (width <= 0) return RangeColumnsHide(r);
+    if (width > kWidthMost) return kMsgPlacesAbove;
+    const int e = RangeColWidthSet(r, uint16_t(width));
+    return e < 0 ? kMsgPlacesAbove : e;
+  });
+}
+
+int ColWidthCommand() {
+  RangeDesc r;
+  const bool given = argRange(1, &r);
+  return ColWidthTargets(argInt(0, 0), given ? &r : nullptr);
+}
+
+int ColWidthResetCommand() {
+  RangeDesc r;
+  const bool given = argRange(0, &r);
+  return walk(given ? &r : nullptr, [](const RangeDesc* t) -> int {
+    if (t->type != kRangeDescType) return kMsgNotPlainRange;
+    return RangeColWidthReset(t);
+  });
+}
+
+int ColWidthFitTargets(const RangeDesc* range) {
+  if (CurrentFileSealTest()) return kMsgSealed;
+  return walk(range, [](const RangeDesc* t) { return RangeColWidthFit(t); });
+}
+
+int ColWidthFitCommand() {
+  RangeDesc r;
+  const bool given = argRange(0, &r);
+  return ColWidthFitTargets(given ? &r : nullptr);
+}
+
+// ---------------------------------------------------------------- protection
+
+int ProtectCommand(bool on) {
+  RangeDesc r;
+  const bool given = argRange(0, &r);
+  return walk(given ? &r : nullptr,
+              [on](const RangeDesc* t) { return applyStep(on ? FormatStep::Protect : FormatStep::Unprotect, t); });
+}
+
+// ---------------------------------------------------------------- macro keywords
+
+int MacroKwStyleNamedApply() { return NamedStyleCommand(); }
+int MacroKwRangeFormat() { return NumberFormatCommand(kKwNumberFormat); }
+int MacroKwRangeNumberFormat() { return NumberFormatCommand(kKwNumberFormatShort); }
+int MacroKwRangeFormatReset() { return FormatResetCommand(); }
+int MacroKwRangeNumberFormatReset() { return FormatResetCommand(); }
+int MacroKwRangeColumnWidth() { return ColWidthCommand(); }
+int MacroKwRangeColumnWidthReset() { return ColWidthResetCommand(); }
+int MacroKwRangeColumnFit() { return ColWidthFitCommand(); }
+int MacroKwRangeProtect() { return ProtectCommand(true); }
+int MacroKwCellProtect() { return ProtectCommand(true); }
+int MacroKwRangeUnprotect() { return ProtectCommand(false); }
+int MacroKwCellUnprotect() { return ProtectCommand(false); }
