@@ -55,7 +55,9 @@ int FillRangeClear();
 // FillCommand: RangeFillRun between the before and after hooks of event
 // 232, with the working unit. The values are 10-byte reals.
 int FillCommand(const void* range, const void* start, const void* step, const void* stop);
-// RangeFillRun: the fill itself, with the step's unit; 0 or a message
+// RangeFillRun: the fill itself, with the step's unit (a cell of automatic
+// format takes a date format from a calendar or day series, a time format
+// from a clock series); 0 or a message
 // (9284 for a protected cell before anything changes, the date splitter's
 // 9404 for a calendar unit over a start that is no date serial). Cells
 // written before a failure stay, inside one range change.

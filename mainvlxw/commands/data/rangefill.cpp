@@ -129,6 +129,23 @@ bool readsWholly(const char* text, bool date) {
   return false;
 }
 
+// The format a cell of automatic format takes from the fill: a date for the
+// calendar and day units, a time of day for the clock units; plain numbers
+// leave the cell's format as it is.
+uint16_t seriesFormat(uint16_t unit) {
+  switch (unit) {
+    case kFillUnitYears:
+    case kFillUnitQuarters:
+    case kFillUnitMonths:
+    case kFillUnitWeeks:
+    case kFillUnitDays: return kNumFmtDateDMY;
+    case kFillUnitHours:
+    case kFillUnitMinutes: return kNumFmtTimeHM;
+    case kFillUnitSeconds: return kNumFmtTimeHMS;
+    default: return kNumFmtSheetDefault;
+  }
+}
+
 int fillSet(const void* range, const void* start, const void* step, uint16_t unit, const void* stop, uint16_t run) {
   return FillSettingsSet(range, start, step, unit, stop, run != 0);
 }
@@ -240,6 +257,7 @@ int RangeFillRun(const void* range, long double start, long double step, long do
   const unsigned c0 = CellAddrColumn(d.start), c1 = CellAddrColumn(d.end);
   const unsigned r0 = CellAddrRow(d.start), r1 = CellAddrRow(d.end);
   const unsigned s0 = CellAddrSheet(d.start), s1 = CellAddrSheet(d.end);
+  const uint16_t format = seriesFormat(unit);
   long double n = 0;
   bool done = result != 0;
   for (unsigned s = s0; s <= s1 && !done; ++s)
@@ -268,7 +286,8 @@ int RangeFillRun(const void* range, long double start, long double step, long do
           }
         }
         VsPushFloat10(&v);
-        if ((result = CellPutStackNumber(MakeCellAddr(c, s, r))) != 0) {
+        const CellAddr cell = MakeCellAddr(c, s, r);
+        if ((result = CellPutStackNumber(cell)) != 0 || (result = AutoFormatOnEntry(cell, format, 0)) != 0) {
           done = true;
           break;
         }

@@ -135,6 +135,27 @@ TEST_F(RangeFill, ClockUnitsStepByTheirPartOfADay) {
   EXPECT_NEAR(double(Value(At(2, 2))), 180.0 / 86400, 1e-12);
 }
 
+uint32_t Format(CellAddr a) {
+  uint32_t w = 0;
+  CellAttrWordsRead(a, 1, &w);
+  return w & kAttrFormatMask;
+}
+
+TEST_F(RangeFill, CellsOfAutomaticFormatTakeTheFormOfTheSeries) {
+  RangeDesc r{};
+  MakeRangeDesc(&r, At(0, 0), At(2, 1));
+  ASSERT_EQ(RangeChangeAttrs(&r, kAttrFormatMask, kAttrDefaultAuto), 0);
+  MakeRangeDesc(&r, At(0, 1), At(0, 1));
+  ASSERT_EQ(RangeChangeAttrs(&r, kAttrFormatMask, 0x02), 0);  // fixed, two places
+  ASSERT_EQ(Fill(At(0, 0), At(0, 1), Serial(2024, 1, 1), 1, 1e6, kFillUnitDays), 0);
+  EXPECT_EQ(Format(At(0, 0)), kNumFmtDateDMY);
+  EXPECT_EQ(Format(At(0, 1)), 0x02u) << "a format of its own stays";
+  ASSERT_EQ(Fill(At(1, 0), At(1, 1), 0, 1, 1, kFillUnitMinutes), 0);
+  EXPECT_EQ(Format(At(1, 0)), kNumFmtTimeHM);
+  ASSERT_EQ(Fill(At(2, 0), At(2, 1), 1, 1, 10), 0);
+  EXPECT_EQ(Format(At(2, 0)), kAttrDefaultAuto) << "plain numbers leave it";
+}
+
 TEST_F(RangeFill, RefusalsChangeNothing) {
   Put(At(0, 0), "x");
   EXPECT_EQ(RangeFillRun(nullptr, 1, 1, 5, kFillUnitNone), kMsgRangeExpected);
