@@ -7,6 +7,7 @@
 #include "attrstore.h"
 #include "datacmd_fixture.h"
 #include "distribution.h"
+#include "events.h"
 #include "hostgate.h"
 #include "hs_commands.h"
 
@@ -106,6 +107,28 @@ TEST_F(Distribution, AnAddinSetsReadsRunsAndResetsTheRanges) {
   EXPECT_EQ(v, nullptr);
   EXPECT_EQ(b, nullptr);
   EXPECT_EQ(DistributionSet(nullptr, nullptr, true), -1) << "nothing to run on";
+}
+
+int g_answer = 0;
+int Dispatch(EventRecord* record) { return record->block->phase == 0 ? g_answer : int(record->block->value); }
+
+TEST_F(Distribution, ABeforeHookMayDoTheCountOrRefuseIt) {
+  PutColumn(2, 0, {"10"});
+  PutColumn(0, 0, {"5"});
+  const HookDispatcher previous = HookDispatcherSet(&Dispatch);
+  ASSERT_EQ(HookBitsOr(kEventDistribution, 3), 1);
+  const void* values = Hidden("\x19" "V", At(0, 0));
+  const void* bins = Hidden("\x19" "B", At(2, 0));
+  g_answer = 1;
+  EXPECT_EQ(DistributionCommand(values, bins), 0);
+  EXPECT_EQ(Get(At(3, 0)), "") << "the hook did it";
+  g_answer = 9342;
+  EXPECT_EQ(DistributionCommand(values, bins), 9342);
+  g_answer = 0;
+  EXPECT_EQ(DistributionCommand(values, bins), 0);
+  EXPECT_EQ(Get(At(3, 0)), "1");
+  HookBitsClear(kEventDistribution, 3);
+  HookDispatcherSet(previous);
 }
 
 }  // namespace

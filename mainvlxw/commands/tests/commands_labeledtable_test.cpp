@@ -59,6 +59,27 @@ TEST_F(LabeledTable, EachColumnShowsTheFormulaItsLabelChoosesForEachRowsValue) {
   EXPECT_EQ(Column(1, 1, 3), (std::vector<std::string>{"16", "25", "36"}));
 }
 
+TEST_F(LabeledTable, SheetLabelsGiveEachSheetItsOwnValueAndDownValuesAreReadOnEachSheet) {
+  ASSERT_EQ(SheetRunInsert(1, 1), 0);
+  Put(At(10, 0), "tot");
+  Put(At(10, 1), "+X1+Z1");
+  Arg(kLabeledFormulas, At(10, 0), At(10, 1));
+  Put(At(1, 0), "tot");
+  Arg(kLabeledFormulaLabels, At(1, 0), At(1, 0));
+  PutColumn(0, 1, {"1", "2"}, 0);
+  PutColumn(0, 1, {"3", "4"}, 1);
+  Arg(kLabeledDown, At(0, 1, 0), At(0, 2, 0));
+  Put(At(3, 0, 0), "100");
+  Put(At(3, 0, 1), "200");
+  Arg(kLabeledSheet, At(3, 0, 0), At(3, 0, 1));
+  Input(kDirDown, 0, At(23, 0));
+  Input(kDirSheet, 0, At(25, 0));
+  EXPECT_EQ(CheckAndRun(), 0);
+  EXPECT_EQ(Column(1, 1, 2, 0), (std::vector<std::string>{"101", "102"}));
+  EXPECT_EQ(Column(1, 1, 2, 1), (std::vector<std::string>{"203", "204"}));
+  EXPECT_EQ(Get(At(25, 0)), "");
+}
+
 TEST_F(LabeledTable, GroupedDownLabelsRepeatTheirValueOverTheGroup) {
   Put(At(10, 0), "sum");
   Put(At(10, 1), "+X1+Y1");

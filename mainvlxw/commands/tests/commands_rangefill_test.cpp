@@ -8,6 +8,7 @@
 
 #include "attrstore.h"
 #include "dateserial.h"
+#include "events.h"
 #include "datestamp.h"
 #include "intl.h"
 #include "numfmt.h"
@@ -281,6 +282,28 @@ TEST_F(RangeFill, UndoGivesTheFileItsFormerSettings) {
   EXPECT_EQ(s, 3);
   EXPECT_EQ(p, 4);
   EXPECT_EQ(e, 50);
+}
+
+int g_answer = 0;
+int Dispatch(EventRecord* record) { return record->block->phase == 0 ? g_answer : int(record->block->value); }
+
+TEST_F(RangeFill, TheFillCommandRunsBetweenItsEventsHooks) {
+  const HookDispatcher previous = HookDispatcherSet(&Dispatch);
+  ASSERT_EQ(HookBitsOr(kEventFill, 3), 1);
+  FillWorkingCopies()->flag = 0;
+  const void* range = Hidden(kFillRangeName, At(0, 0), At(0, 1));
+  const Real10 one = R(1), stop = R(9);
+  g_answer = 1;
+  EXPECT_EQ(FillCommand(range, &one, &one, &stop), 0);
+  EXPECT_EQ(Get(At(0, 0)), "") << "the hook did it";
+  g_answer = 9284;
+  EXPECT_EQ(FillCommand(range, &one, &one, &stop), 9284);
+  g_answer = 0;
+  EXPECT_EQ(FillCommand(range, &one, &one, &stop), 0);
+  EXPECT_EQ(Column(0, 0, 1), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(FillCommand(nullptr, &one, &one, &stop), -1) << "no range";
+  HookBitsClear(kEventFill, 3);
+  HookDispatcherSet(previous);
 }
 
 // The texts the formatter gives a value: a date by its flags, a time of day.
