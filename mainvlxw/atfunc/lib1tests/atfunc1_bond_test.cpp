@@ -48,7 +48,7 @@ TEST_F(BondTest, PublishedFigures) {
 
 namespace {
 
-constexpr long double k1Mar2020 = 43891, k1Jul2020 = 44013;
+constexpr long double k1Mar2020 = 43891, k1Jul2020 = 44013, k30Nov2008 = 39782, k1Jan2010 = 40179;
 
 TEST_F(BondTest, FiguresWorkedFromTheSchedule) {
   const Case cases[] = {
@@ -66,6 +66,13 @@ TEST_F(BondTest, FiguresWorkedFromTheSchedule) {
        315.0L / 180 * 0.05L * 1000, 1e-12L},
       {"accrued on a later coupon date", AtFnAccruedInterest, {k28Feb2009, k1Mar2008, k31Aug2008, 0.1, 1000, 2, 0}, 0, 0},
       {"accrued at issue", AtFnAccruedInterest, {k1Mar2008, k1Mar2008, k31Aug2008, 0.1}, 0, 0},
+      // After the first coupon: 31 August 2008 to 30 November is 90 days of
+      // 180, the next coupon on 28 February 2009 (a month end).
+      {"accrued after the first coupon", AtFnAccruedInterest, {k30Nov2008, k1Mar2008, k31Aug2008, 0.1, 1000, 2, 0},
+       25, 1e-12L},
+      // On a coupon date the Macaulay duration of the four remaining flows.
+      {"duration on a coupon date", AtFnDuration, {k1Jan2008, k1Jan2010, 0.08, 0.09, 2, 0}, 1.8863907208850833677L,
+       1e-15L},
       // 365-day accrued interest: 200 days of a first period capped at 182.5,
       // half a year's coupon of units on top.
       {"365 capped", AtFnAccrued365, {k18Jan2021, k1Jan2025, 0.06, 1000, 2, k1Jan2020}, 60, 0},

@@ -6,6 +6,7 @@
 
 #include "atfunc_lib1.h"
 #include "lib1_fixture.h"
+#include "rangedesc.h"
 
 namespace {
 
@@ -145,6 +146,15 @@ TEST_F(RegressTest, CellsThatAreNoNumbers) {
   EXPECT_ERR(Reg(Range(0, 0, 0, 5), Range(1, 0, 1, 5), 4));
   // Without the constant, selector 1 answers 0 before the cells are read.
   EXPECT_NUM(Reg(Range(0, 0, 0, 5), Range(1, 0, 1, 5), 1, 0), 0);
+}
+
+TEST_F(RegressTest, RangesOverTwoSheets) {
+  OneVariable();
+  RangeDesc x, y;
+  MakeRangeDesc(&x, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 1, 4));
+  MakeRangeDesc(&y, MakeCellAddr(1, 0, 0), MakeCellAddr(1, 0, 4));
+  EXPECT_ERR(Reg(&x, &y, 101));
+  EXPECT_ERR(Reg(&y, &x, 101));
 }
 
 TEST_F(RegressTest, ArgumentRefusals) {
