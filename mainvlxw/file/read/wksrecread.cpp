@@ -248,10 +248,19 @@ bool numberRunsRead() {
 // would had each record been stored as it was reached.
 constexpr unsigned kRunBatch = 256;
 
+constexpr uint16_t kNumberRecord = 4 + 14;
+constexpr uint32_t kNumberHead = 23u | (14u << 16);   // type and length
+
+// A number record of the usual length lies whole in the block after the
+// record in hand.
+bool numberFollows(const WksInputBlock* b) {
+  const uint32_t next = uint32_t(b->position) + b->size;
+  return next + kNumberRecord <= b->valid && dword(b->data + next) == kNumberHead;
+}
+
 // With `fromCurrent` the run starts with the record in hand, else with the
 // one after it.
 int numberRun(bool fromCurrent) {
-  constexpr uint16_t kNumberRecord = 4 + 14;
   WksInputBlock* b = g_wksCurrentInput;
   CellAddr cells[kRunBatch];
   long double values[kRunBatch];
@@ -265,7 +274,6 @@ int numberRun(bool fromCurrent) {
     uint32_t next = start;
     const uint8_t* const base = b->data;
     const uint32_t valid = b->valid;
-    constexpr uint32_t kNumberHead = 23u | (14u << 16);   // type and length
     // An open read (numberRunsRead): the filter's mapping of sheets.
     const WksSheetFold fold;
     while (n < kRunBatch && next + kNumberRecord <= valid) {
@@ -327,8 +335,9 @@ int onCell(const uint8_t* rec) {
     }
     case 3: {
       const bool inRun = numberRunsRead() && rec == g_wksCurrentInput->data + g_wksCurrentInput->position;
-      // A record of the usual length starts the run itself.
-      if (inRun && n == 14) {
+      // A record of the usual length that another follows starts the run
+      // itself; a lone one is stored the ordinary way.
+      if (inRun && n == 14 && numberFollows(g_wksCurrentInput)) {
         r = numberRun(true);
         break;
       }
