@@ -2,6 +2,8 @@
 // function, regression, financial, bond, annuity, date and text families
 // into the @function table.
 #include "atfunc_lib1.h"
+// The lookup and position families bind through their own table.
+#include "atfunc_lookup.h"
 
 namespace {
 struct Binding {
@@ -59,4 +61,5 @@ void AtFnBindLibrary1(AtFnBody* table) {
   for (const Binding& b : kLibrary1) table[AtFunctionEntry(b.code)] = b.body;
   // 214 is reachable as a byte code too; both entries run the same body.
   table[214 + 95] = DAYS360;
+  AtFnBindLookup(table);
 }

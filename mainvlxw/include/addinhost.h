@@ -101,6 +101,9 @@ int AddinTextToValue(const char* text, int sheet, RangeDesc* out);
 // ToolInvoke: starts a tool: 0-3 success, larger values are messages.
 int ToolInvoke(ToolDescriptor* descriptor);
 
+// AddinCallForward: the body of extended code 279, handed to the add-in host
+// with its argument count; it consumes the arguments and leaves one result.
+void AddinCallForward(int n);
 // AddinsEnabled: the add-in host's word; non-zero while add-ins may answer.
 extern uint16_t AddinsEnabled;
 

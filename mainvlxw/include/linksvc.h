@@ -31,6 +31,15 @@ void LinkDestinationOverwritten(CellAddr cell);
 // False while LinkDestinationOverwritten passes over every cell (no link
 // deletes itself when overwritten), so that writers of many cells may skip it.
 bool LinkOverwritesWatched();
+// LinkRequestValue: asks the link layer for the value of an item of an
+// application's topic, in a format when one is named, at an optional
+// position (sheet, column and row, 1-based; null or 0 for none). 0 or -1
+// when the value is there: *link is the link record, whose value text holds
+// the item's text; any other answer is a failed request, with *link the
+// record made for the value to come, or null when none was made.
+struct LinkRec;
+int LinkRequestValue(const char* application, const char* topic, const char* item, const char* format,
+                     const uint16_t* position, LinkRec** link);
 // LinkRemove: removes a link; 0 or a message.
 int LinkRemove(uint16_t link);
 // LinkReleaseByName: releases the link to a named chart of another file

@@ -821,10 +821,6 @@ int CriteriaLeafCount(const CriteriaNode* n) {
 // --- compilation entries ---------------------------------------------------------------
 
 CriteriaNode* CriteriaRangeCompile(const void* range, QueryTable* tables, uint16_t arena) {
-  // Value cells compare through the match operator; a database @function
-  // may be the first to use one, before any query command has run, and an
-  // unbound operator answers NA, which every record would pass.
-  QueryMatchBind();
   TablesScope scope(tables, arena);
   RangeDesc r{};
   ArgRangeDesc(&r, range);

@@ -107,9 +107,14 @@ CriteriaNode* CriteriaNormalize(CriteriaNode* tree, uint16_t arena) {
 
 namespace {
 
+constexpr AtFunctionCode kCodeMatch = 130;
+
 // Code 130 of criteria: two texts match by the wildcard comparison (the
-// top one the pattern); other values are equal when they compare equal,
-// blank, ERR and NA only to their own kind.
+// top one, the criterion's literal, the pattern); other values are equal
+// when they compare equal, blank, ERR and NA only to their own kind. The
+// @function of the same code compares by the general comparison, under
+// which a text or a blank equals 0, so the criteria test runs with this
+// body in the table's entry.
 void CriteriaMatch(int n) {
   if (n != 2 || VsDepth() < 2) {
     AtFnUnusedErr(n < 0 ? 0 : (n > VsDepth() ? VsDepth() : n));
@@ -135,7 +140,8 @@ void CriteriaMatch(int n) {
 
 }  // namespace
 
-void QueryMatchBind() {
-  AtFnBody& entry = AtFunctionTable[AtFunctionEntry(130)];
-  if (entry == AtFnUnusedNa) entry = CriteriaMatch;
+QueryMatchScope::QueryMatchScope() : saved_(AtFunctionTable[AtFunctionEntry(kCodeMatch)]) {
+  AtFunctionTable[AtFunctionEntry(kCodeMatch)] = CriteriaMatch;
 }
+
+QueryMatchScope::~QueryMatchScope() { AtFunctionTable[AtFunctionEntry(kCodeMatch)] = saved_; }

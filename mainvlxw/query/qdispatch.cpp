@@ -177,7 +177,6 @@ int QueryDispatch(uint32_t request, QueryState* state) {
 }
 
 int QueryExecute(uint16_t kind, uint16_t code, QueryState* state) {
-  QueryMatchBind();
   if (kind == kQueryModifyExtract || kind == kQueryModifyExtractRecord || kind == kQueryModifyReplace ||
       kind == kQueryModifyReplaceRecord || kind == kQueryModifyInsert)
     return QueryModifyExecute(kind, code, state);

@@ -348,6 +348,7 @@ int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tr
 
 int QueryCriteriaTest(QueryCursor* c) {
   if (!c->conditions || c->conditionBytes == 0) return 1;
+  QueryMatchScope match;
   unsigned count = c->conditionBytes / kConditionEntryBytes;
   unsigned i = 0;
   int answer = 0;

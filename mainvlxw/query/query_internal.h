@@ -115,8 +115,19 @@ uint32_t QueryFieldIdNext();
 // Whether the current file's last query is a modify extract (5 or 7).
 bool QueryModifyExtractIsLast();
 
-// The match operator of criteria (code 130) bound into the @function table.
-void QueryMatchBind();
+// The match element of criteria (code 130) in the @function table's entry
+// while the object lives: the criteria test evaluates its conditions under
+// one; the entry is given back when it goes.
+class QueryMatchScope {
+ public:
+  QueryMatchScope();
+  ~QueryMatchScope();
+  QueryMatchScope(const QueryMatchScope&) = delete;
+  QueryMatchScope& operator=(const QueryMatchScope&) = delete;
+
+ private:
+  void (*saved_)(int);
+};
 
 // Later parts of the engine, reached through these names (their least
 // forms refuse what they would do: standin_query.cpp).

@@ -104,7 +104,6 @@ struct Binding {
 // Bodies of this library's families. Codes not listed answer NA until their
 // family's bodies are bound here.
 const Binding kBindings[] = {
-    {31, AtFnUnusedNa}, {32, AtFnUnusedErr},
     {33, ABS},   {34, INT},    {35, SQRT},  {36, LOG},   {37, LN},    {38, AtFnPi}, {39, SIN},   {40, COS},
     {41, TAN},   {42, ATAN2},  {43, ATAN},  {44, ASIN},  {45, ACOS},  {46, EXP},    {47, MOD},   {53, RAND},
     {59, AtFnIfEntry},          {63, ROUND}, {114, AtFnUnusedErr},     {122, AtFnUnusedErr},

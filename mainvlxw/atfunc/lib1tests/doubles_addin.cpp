@@ -1,0 +1,29 @@
+// Test doubles of the add-in host for the @function library's own tests,
+// which link without the host: what the tests set in Doubles().
+#include <cstring>
+
+#include "addinentry.h"
+#include "addinhost.h"
+#include "addinmgr.h"
+#include "lookup_doubles.h"
+#include "mbcs.h"
+#include "standin.h"
+
+LookupDoubles& Doubles() {
+  static LookupDoubles d;
+  return d;
+}
+
+VLX_TEST_DOUBLE uint16_t AddinsEnabled = 0;
+
+VLX_TEST_DOUBLE AddinRecord* AddinFindByName(const char* file) {
+  if (file == nullptr || Doubles().addin == nullptr) return nullptr;
+  return StrCompareNoCase(file, Doubles().addinFile.c_str()) == 0 ? Doubles().addin : nullptr;
+}
+
+VLX_TEST_DOUBLE AddinEntryHead* AddinCommandFind(const char* name) {
+  static AddinEntryHead entry{};
+  for (const std::string& c : Doubles().commands)
+    if (name != nullptr && StrCompareNoCase(name, c.c_str()) == 0) return &entry;
+  return nullptr;
+}

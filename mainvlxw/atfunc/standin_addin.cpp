@@ -1,0 +1,9 @@
+// Least forms of services of the add-in host that it does not give yet:
+// each answers as its absence would.
+#include "addinhost.h"
+#include "standin.h"
+#include "valstack.h"
+
+// Without the host nothing answers the call: its arguments go and ERR
+// stays.
+VLX_STANDIN(addin) void AddinCallForward(int n) { VsDropManyPushErr(n); }

@@ -1,0 +1,54 @@
+// @function bodies of the lookup, reference and type family and of the
+// position, header lookup, file and link family.
+//
+// Every body follows the @function calling convention (atfunc.h): it takes
+// its argument count, finds the arguments on the value stack with the last
+// on top and leaves exactly one result in their place.
+#pragma once
+
+#include <cstdint>
+
+#include "atfunc.h"
+
+// Stores each body of these families at its code's entry of the table.
+void AtFnBindLookup(AtFnBody* table);
+
+// Constants and type tests.
+void AtFnNa(int n);
+void AtFnErr(int n);
+void AtFnFalse(int n);
+void AtFnTrue(int n);
+void AtFnBlank(int n);
+void AtFnIsNa(int n);
+void AtFnIsErr(int n);
+void AtFnIsNumber(int n);
+void AtFnIsString(int n);
+void AtFnIsBlank(int n);
+
+// Selection, lookups and range measures.
+void AtFnChoose(int n);
+void AtFnIndex(int n);
+void VLOOKUP(int n);
+void HLOOKUP(int n);
+void AtFnCols(int n);
+void AtFnRows(int n);
+void AtFnSheets(int n);
+void AtFnIsRange(int n);
+void AtFnIndirect(int n);
+void AtFnAddressText(int n);
+void AtFnMatches(int n);
+void AtFnTextOf(int n);
+void AtFnNumberOf(int n);
+void AtFnIsAddinLoaded(int n);
+void AtFnIsAddinFunction(int n);
+
+// Positions, header lookup, column letters, files and links.
+void AtFnMatchPos(int n);
+void AtFnMaxPos(int n);
+void AtFnMinPos(int n);
+void AtFnHeaderLookup(int n);
+void AtFnColumnLetters(int n);
+void AtFnFileExists(int n);
+void AtFnIsAddinCommand(int n);
+void AtFnAddinCall279(int n);
+void AtFnLinkValue(int n);
