@@ -154,6 +154,8 @@ void ClockDisplayKindSet(int16_t kind) {
   g_s.clockChanged = true;
 }
 
+void ClockAreaChangedMark() { g_s.clockChanged = true; }
+
 int16_t ClockTick() {
   const int16_t k = g_s.clockKind;
   int16_t answer = 0;

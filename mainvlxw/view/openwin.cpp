@@ -30,6 +30,7 @@
 #include "undo.h"
 #include "view.h"
 #include "viewstate.h"
+#include "winrecords.h"
 
 namespace {
 
@@ -675,6 +676,11 @@ int ReplayViewEntry(void* data, uint16_t size) {
     if (e.table == 0) ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(e.sheet), e.hidden != 0);
     return 0;
   }
+  if (subKind == kViewUndoWindowBlock) {
+    const int r = WindowBlockRestore(data, size);
+    CurrentWindowRelayout(1);
+    return r;
+  }
   if (size < sizeof(SheetRunEntry)) return 0;
   SheetRunEntry e;
   std::memcpy(&e, data, sizeof e);
@@ -888,6 +894,20 @@ int SheetViewPosReset(int first, int count) {
 }
 
 int WorkspaceViewReset() {
+  // Every window's layout is kept for an undo of the reset, the current
+  // window's last.
+  if (UndoIsEnabled()) {
+    WindowRec* current = CurrentWorksheetWindow();
+    int failed = 0;
+    ForEachWindow([&](int, WindowRec* r) {
+      WindowViewRec saved;
+      if (failed != 0 || r == current || !ViewWindowSwapIn(r, &saved)) return;
+      failed = WindowBlockSave(g_currentView.fileId);
+      ViewWindowSwapOut(r, &saved);
+    });
+    if (failed == 0) failed = WindowBlockSave(g_currentView.fileId);
+    if (failed != 0) return failed;
+  }
   LongPromptClear();
   if (g_currentView.paneCount > 1) PaneSplitClear();
   // Every sheet is shown again, the first pane is current on sheet 0, and

@@ -211,7 +211,8 @@ int PaneLayoutRestore(const uint8_t* block, int firstSheet, int clearFirst) {
   if (!block) return 0;
   WindowViewRec& v = V();
   int count = std::clamp<int>(block[0], 1, 3);
-  const int sync = block[1], current = block[2] < 3 ? block[2] : 0, zoom = block[3];
+  // The block names the current pane from 1; 0 counts as the first.
+  const int sync = block[1], current = block[2] >= 1 && block[2] <= 3 ? block[2] - 1 : 0, zoom = block[3];
   const int lastInUse = LastSheetOfAll();
   const int last = FileLastSheet(v.fileId);
   if (clearFirst) PaneSplitClear();

@@ -18,6 +18,7 @@
 #include "bento.h"
 #include "nameitem.h"
 #include "refrecord.h"
+#include "winrecords.h"
 
 // Formula engine: references to external files.
 // (ExtRefsMarkChanged, ExtRefsRebind: nameitem.h.)
@@ -39,11 +40,7 @@ extern uint8_t g_exchangeImagePassThrough;
 // 0 when the room is too small.
 int TextToFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
 int TextFromFileCharset(const char* source, char* dest, int room, uint8_t code, const uint8_t* descriptor);
-// Window layer.
-int WindowBlockRead(const uint8_t* data, uint16_t length, int firstSheet);
-int WindowRecordRead(uint16_t type, const uint8_t* data, uint16_t length);
-int WindowFlagRead(uint16_t word);
-int HiddenSheetsRead(const uint8_t* data, uint16_t length, int firstSheet, int sheetCount);
+// Window layer (its records: winrecords.h).
 void WindowReadCleanup();
 // The window layer's pane record being read: what the older kinds' window
 // and hidden-column records give it.
@@ -56,9 +53,7 @@ struct PaneReadRecord {
   uint8_t hidden[256];
 };
 PaneReadRecord* PaneRecordBeingRead();
-void WindowEndOfRead();
 void SelectionRefresh();
-int SheetHiddenGet(int sheet);
 // Chart layer: ChartRecordRead (chartnamed.h).
 // Format layer.
 void FormatPostRead(int16_t file, int mode);

@@ -90,7 +90,7 @@ int onWindowBlock(const uint8_t* rec) {
 
 int onWindow(const uint8_t* rec) {
   if (openOnly()) return 0;
-  return WindowRecordRead(word(rec), data(rec), len(rec));
+  return WindowRecordRead(word(rec), data(rec), len(rec), g_wksRead.firstSheet);
 }
 
 int onName(const uint8_t* rec) {

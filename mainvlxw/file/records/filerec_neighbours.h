@@ -18,6 +18,7 @@
 #include "filehandle.h"
 #include "wksrecord.h"
 #include "bento.h"   // BentoSaveContainerOpen
+#include "winrecords.h"
 
 struct NameDict;
 
@@ -43,11 +44,7 @@ extern uint16_t g_exchangeFlags;                // transfer flags (1, 4 ...)
 // ran; non-zero when it could not be made.
 int XlTranslatorMayClaim(uint16_t type, uint16_t* claim);
 
-// Windows and display (standin_view.cpp).
-void WindowBlockRefresh(int16_t id);
-void WindowFlagGet(uint8_t* out);
-int WindowRecordsWrite(uint16_t type, FileHandleRec* handle, WksRecordWriter writer, uint16_t limit,
-                       CellAddr first, uint16_t sheetCount);
+// Windows and display (standin_view.cpp; the window records, winrecords.h).
 uint32_t AttrForSideFile(uint32_t word);
 int FontTableBuild();
 

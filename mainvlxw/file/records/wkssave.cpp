@@ -180,11 +180,7 @@ int WksWriteWindowD(FileHandleRec* handle) { return windowRecords(kRecWindowD, h
 
 int WksWriteHiddenSheets(FileHandleRec* handle) {
   if (g_wksSave.extract) return 0;
-  uint8_t rec[256];
-  uint16_t n = 0;
-  for (unsigned s = g_wksSave.firstSheet; s <= g_wksSave.lastSheet && n < 256; ++s)
-    if (SheetHiddenTest(int(s))) rec[n++] = uint8_t(s - g_wksSave.firstSheet);
-  return n ? put(kRecHiddenSheets, handle, n, rec) : 0;
+  return HiddenSheetsRecordWrite(handle, FileWriteRecord, kWksRecordDataMax, g_wksSave.firstSheet, g_wksSave.sheetCount);
 }
 
 int WksWriteQuery(FileHandleRec* handle) {

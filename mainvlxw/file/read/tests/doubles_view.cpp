@@ -4,6 +4,7 @@
 #include "standin.h"
 #include "view.h"
 #include "viewkeys.h"
+#include "winrecords.h"
 
 VLX_TEST_DOUBLE int FileGoTo(int16_t) { return 0; }
 
@@ -32,3 +33,9 @@ VLX_TEST_DOUBLE int FileSheetsAppendedView(int, int) { return 0; }
 VLX_TEST_DOUBLE int FileSheetsRemovedView(int, int) { return 0; }
 
 VLX_TEST_DOUBLE const char* FileTitleText(int) { return ""; }
+
+// The window layer's records: nothing of them reaches a window.
+VLX_TEST_DOUBLE int WindowBlockRead(const uint8_t*, uint16_t, int) { return 0; }
+VLX_TEST_DOUBLE int WindowRecordRead(uint16_t, const uint8_t*, uint16_t, int) { return 0; }
+VLX_TEST_DOUBLE int WindowFlagRead(uint16_t) { return 0; }
+VLX_TEST_DOUBLE void WindowEndOfRead() {}

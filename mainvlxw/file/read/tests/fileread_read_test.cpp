@@ -20,6 +20,7 @@
 #include "ritext.h"
 #include "undo.h"
 #include "valstack.h"
+#include "view.h"
 #include "wksread.h"
 
 using namespace readtest;
@@ -215,8 +216,8 @@ TEST_F(Read, RoundTripOfSettingsAndCells) {
   EXPECT_EQ(calc[0], 1);
   EXPECT_EQ(calc[1], 1);
   EXPECT_EQ(calc[2], 5);
-  EXPECT_EQ(SheetHiddenGet(1), 1);
-  EXPECT_EQ(SheetHiddenGet(0), 0);
+  EXPECT_EQ(SheetHiddenTest(1), 1);
+  EXPECT_EQ(SheetHiddenTest(0), 0);
   // The sort list's codes become the file's key orders: 3 is no order.
   uint8_t orders[4] = {};
   ASSERT_EQ(SortOrderEntries(file_, orders, 4), 2);
