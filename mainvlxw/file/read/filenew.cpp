@@ -26,6 +26,7 @@
 #include "undo.h"
 #include "view.h"
 #include "wksread.h"
+#include "winrecords.h"
 #include "wkssave.h"
 #include "workdir.h"
 
@@ -132,6 +133,8 @@ int FileNewCreate(int placement) {
   }
   int first = FileFirstSheet(id);
   SheetBitsClear(first, 1);
+  // The file's window block says how its window looks from the start.
+  WindowBlockApplyCurrent(first);
   return WorksheetWindowsNotify(kNotifyNewSheet, first);
 }
 

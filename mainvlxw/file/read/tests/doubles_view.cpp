@@ -39,3 +39,4 @@ VLX_TEST_DOUBLE int WindowBlockRead(const uint8_t*, uint16_t, int) { return 0; }
 VLX_TEST_DOUBLE int WindowRecordRead(uint16_t, const uint8_t*, uint16_t, int) { return 0; }
 VLX_TEST_DOUBLE int WindowFlagRead(uint16_t) { return 0; }
 VLX_TEST_DOUBLE void WindowEndOfRead() {}
+VLX_TEST_DOUBLE void WindowBlockApplyCurrent(int) {}
