@@ -1,6 +1,8 @@
 // Least forms of the drawing layer: no tools, no layer, nothing selected.
 #include "chartui.h"
 #include "formatcmds.h"
+#include "rangeframe.h"
+#include "stylecmds.h"
 #include "standin.h"
 
 VLX_STANDIN(chart) void DrawToolCommand(uint16_t) {}
@@ -11,3 +13,11 @@ VLX_STANDIN(chart) uint16_t DrawSelectionStateGet(int, int) { return 0; }
 VLX_STANDIN(chart) int DrawPictureImport(const char*, const void*, uint16_t, uint16_t) { return 9236; }
 // Without chart axes no axis takes a format.
 VLX_STANDIN(chart) int ChartAxisFormatApply(int, uint8_t) { return 0; }
+// Without the drawing layer's attribute change its selection keeps its
+// attributes, and no range frame is found or made.
+VLX_STANDIN(chart) int DrawSelectionPairApply(uint16_t, const uint8_t*, const uint8_t*, unsigned) { return 0; }
+VLX_STANDIN(chart) int RangeFrameObjectGet(RangeFrameObjectRequest* request, int) {
+  request->count = 0;
+  return 0;
+}
+VLX_STANDIN(chart) int RangeFrameObjectSet(const RangeFrameObjectRequest*) { return 0; }

@@ -107,26 +107,26 @@
   X(174, MacroKwWindowMove) \
   X(175, MacroKwWindowTile) \
   X(176, MacroKwWindowCascade) \
-  X(177, MacroKwWindowSplit) \
-  X(178, MacroKwWindowNew) \
-  X(179, MacroKwFrameOnOff) \
-  X(180, MacroKwZoomIn) \
-  X(181, MacroKwZoomOut) \
-  X(182, MacroKwZoomCustom) \
-  X(183, MacroKwSheetNext) \
-  X(184, MacroKwSheetPrev) \
-  X(185, MacroKwSheetFirst) \
-  X(186, MacroKwSheetLast) \
-  X(187, MacroKwSheetGroup) \
-  X(188, MacroKwSheetUngroup) \
-  X(189, MacroKwSheetName) \
-  X(190, MacroKwDisplayOptions) \
-  X(191, MacroKwDisplay) \
-  X(192, MacroKwDisplayHeadings) \
+  X(177, MacroKwStyleFontAll) \
+  X(178, MacroKwStyleFontAttribute) \
+  X(179, MacroKwStyleReset) \
+  X(180, MacroKwStyleOrientation) \
+  X(181, MacroKwStyleFontSize) \
+  X(182, MacroKwStyleFontFace) \
+  X(183, MacroKwStyleTextColor) \
+  X(184, MacroKwStyleBackgroundColor) \
+  X(185, MacroKwStylePatternColor) \
+  X(186, MacroKwStylePattern) \
+  X(187, MacroKwStyleAlignHorizontal) \
+  X(188, MacroKwStyleAlignHorizontalAlt) \
+  X(189, MacroKwStyleAlignVertical) \
+  X(190, MacroKwStyleLines) \
+  X(191, MacroKwStyleFontAttributeAlt) \
+  X(192, MacroKwStyleFrame) \
   X(193, MacroKwDisplayZeros) \
-  X(194, MacroKwSelectAllObjects) \
-  X(195, MacroKwSelectObjectNext) \
-  X(196, MacroKwSelectCell) \
+  X(194, MacroKwStyleObjectLines) \
+  X(195, MacroKwStyleObjectLinesShort) \
+  X(196, MacroKwStyleColors) \
   X(197, MacroKwRangeDialog) \
   X(198, MacroKwSelectRange) \
   X(199, MacroKwListDialog) \
@@ -372,6 +372,25 @@
   X(144, MacroKwEditMove) \
   X(145, MacroKwEditQuickCopy) \
   X(146, MacroKwEditQuickMove) \
+  X(177, MacroKwStyleFontAll) \
+  X(178, MacroKwStyleFontAttribute) \
+  X(179, MacroKwStyleReset) \
+  X(180, MacroKwStyleOrientation) \
+  X(181, MacroKwStyleFontSize) \
+  X(182, MacroKwStyleFontFace) \
+  X(183, MacroKwStyleTextColor) \
+  X(184, MacroKwStyleBackgroundColor) \
+  X(185, MacroKwStylePatternColor) \
+  X(186, MacroKwStylePattern) \
+  X(187, MacroKwStyleAlignHorizontal) \
+  X(188, MacroKwStyleAlignHorizontalAlt) \
+  X(189, MacroKwStyleAlignVertical) \
+  X(190, MacroKwStyleLines) \
+  X(191, MacroKwStyleFontAttributeAlt) \
+  X(192, MacroKwStyleFrame) \
+  X(194, MacroKwStyleObjectLines) \
+  X(195, MacroKwStyleObjectLinesShort) \
+  X(196, MacroKwStyleColors) \
   X(295, MacroKwStyleNamedApply) \
   X(336, MacroKwRangeFormat) \
   X(337, MacroKwRangeFormatReset) \
@@ -461,26 +480,7 @@
   X(174, MacroKwWindowMove) \
   X(175, MacroKwWindowTile) \
   X(176, MacroKwWindowCascade) \
-  X(177, MacroKwWindowSplit) \
-  X(178, MacroKwWindowNew) \
-  X(179, MacroKwFrameOnOff) \
-  X(180, MacroKwZoomIn) \
-  X(181, MacroKwZoomOut) \
-  X(182, MacroKwZoomCustom) \
-  X(183, MacroKwSheetNext) \
-  X(184, MacroKwSheetPrev) \
-  X(185, MacroKwSheetFirst) \
-  X(186, MacroKwSheetLast) \
-  X(187, MacroKwSheetGroup) \
-  X(188, MacroKwSheetUngroup) \
-  X(189, MacroKwSheetName) \
-  X(190, MacroKwDisplayOptions) \
-  X(191, MacroKwDisplay) \
-  X(192, MacroKwDisplayHeadings) \
   X(193, MacroKwDisplayZeros) \
-  X(194, MacroKwSelectAllObjects) \
-  X(195, MacroKwSelectObjectNext) \
-  X(196, MacroKwSelectCell) \
   X(197, MacroKwRangeDialog) \
   X(198, MacroKwSelectRange) \
   X(199, MacroKwListDialog) \

@@ -254,7 +254,8 @@ int NamedStyleApply(int kind, const RangeDesc* range, int n) {
   if (int e = TargetRangesPrepare(range)) return e;
   uint8_t prefix = 0;
   if (const StyleRecord* s = StyleRecordById(SheetFormatTable(CurrentSheet()), unsigned(n))) {
-    const unsigned align = (unsigned(s->b[8] | (s->b[9] << 8)) >> 10) & 7;
+    // Word 4 of the record, bits 10-12.
+    const unsigned align = (unsigned(s->b[4] | (s->b[5] << 8)) >> 10) & 7;
     prefix = align <= 1 ? '\'' : align == 2 ? '"' : align == 3 ? '^' : 0;
   }
   for (int i = 0; i < TargetRangeCount(); ++i) {
