@@ -45,7 +45,7 @@ int ObjectAttrByteSet(int at, int argIndex);
 // The apply steps over the target ranges (range null), or the drawn
 // selection for kinds 1 and 2 without a range.
 int FontChangeApply(int kind, const RangeDesc* range);
-int StyleChangeApply(int kind, const RangeDesc* range, bool objectPair);
+int StyleAttrChangeApply(int kind, const RangeDesc* range, bool objectPair);
 int PendingAttrApplyTargets(int kind, const RangeDesc* range);
 int EdgeOutlineApply(int kind, const RangeDesc* range, int on, int style, int colour, int width);
 

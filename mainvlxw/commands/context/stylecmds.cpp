@@ -336,7 +336,7 @@ int frameChange(const RangeDesc* r) {
 }
 }  // namespace
 
-int StyleChangeApply(int kind, const RangeDesc* range, bool objectPair) {
+int StyleAttrChangeApply(int kind, const RangeDesc* range, bool objectPair) {
   if (range == nullptr && drawn(kind))
     return DrawSelectionPairApply(kDrawStyleMessage, g_run.object.value, g_run.object.keep, sizeof g_run.object.value);
   return eachTarget(range, [&](const RangeDesc* r) -> int {
@@ -590,10 +590,10 @@ int StyleAttrCommand(uint16_t id) {
   if (g_run.font.changed())
     if (int e = FontChangeApply(kind, range)) return e;
   const bool frames = id == kKwFrame;
-  if (frames) return StyleChangeApply(kind, range, true);
+  if (frames) return StyleAttrChangeApply(kind, range, true);
   if (g_run.style.changed() && ((!drawn(kind) || explicitRange)))
-    return StyleChangeApply(kind, range, false);
-  if (g_run.object.changed() && drawn(kind) && !explicitRange) return StyleChangeApply(kind, nullptr, true);
+    return StyleAttrChangeApply(kind, range, false);
+  if (g_run.object.changed() && drawn(kind) && !explicitRange) return StyleAttrChangeApply(kind, nullptr, true);
   return 0;
 }
 
