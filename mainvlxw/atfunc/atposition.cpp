@@ -19,6 +19,7 @@
 #include "cellstore.h"
 #include "entryparse.h"
 #include "formula.h"
+#include "linkedfile.h"
 #include "links.h"
 #include "linksvc.h"
 #include "mbcs.h"
@@ -98,10 +99,42 @@ bool KeyMatchesTop(int keyPos) {
   return PopNumber() == k;
 }
 
+// The cells of a range of a file that is not open are its linked-file
+// record's; they are read with that store switched in. Sheets past its last
+// one hold no cells.
+class RangeStore {
+ public:
+  explicit RangeStore(const void* record) {
+    if (!RefIsExternal(record)) return;
+    void* linked = ArgLinkedFile(record);
+    if (linked == nullptr || linked == kLinkedFileUnreadable) {
+      readable_ = false;
+      return;
+    }
+    auto* lf = static_cast<LinkedFileRecord*>(linked);
+    highest_ = lf->sheets != nullptr ? lf->highestSheet : -1;
+    if (highest_ < 0) return;
+    saved_ = CellStoreSwitch(lf->sheets);
+    switched_ = true;
+  }
+  ~RangeStore() {
+    if (switched_) CellStoreSwitchBack(saved_);
+  }
+  RangeStore(const RangeStore&) = delete;
+  RangeStore& operator=(const RangeStore&) = delete;
+  bool readable() const { return readable_; }
+  bool holds(unsigned sheet) const { return int(sheet) <= highest_; }
+
+ private:
+  SheetCellTableEntry* saved_ = nullptr;
+  bool switched_ = false, readable_ = true;
+  int highest_ = 255;
+};
+
 // Whether the cell at a holds a value that matches the key at keyPos;
 // empty cells never match.
-bool CellMatches(CellAddr a, int keyPos) {
-  if (CellFind(a) == 0) return false;
+bool CellMatches(const RangeStore& store, CellAddr a, int keyPos) {
+  if (!store.holds(CellAddrSheet(a)) || CellFind(a) == 0) return false;
   CellPushValueAt(a);
   const bool m = KeyMatchesTop(keyPos + 1);
   VsDropOne();
@@ -119,6 +152,7 @@ void BestPosition(int n, bool larger) {
   long double best = 0;
   CellAddr bestAt = 0;
   int bestRange = -1;
+  int16_t bestFile = 0;
   // The last argument is walked first.
   for (int pos = 0; pos < n; ++pos) {
     RangeCursor c;
@@ -143,6 +177,10 @@ void BestPosition(int n, bool larger) {
         best = v;
         bestAt = c.current;
         bestRange = pos;
+        // A range of a file that is not open counts its sheets from that
+        // file's first one.
+        const void* record = VsPeekSlot(pos);
+        bestFile = RefIsExternal(record) ? RefFileId(record) : FileBySheet(int(CellAddrSheet(bestAt)));
       }
       seen = true;
     }
@@ -155,7 +193,7 @@ void BestPosition(int n, bool larger) {
   char text[kPathTextMax + 64];
   char* cursor = text;
   const char* limit = text + sizeof text - 1;
-  const int16_t file = FileBySheet(int(CellAddrSheet(bestAt)));
+  const int16_t file = bestFile;
   if (file != FileBySheet(int(CellAddrSheet(EvalCellAddress())))) {
     char open[16], close[16], name[kPathTextMax + 1];
     MessageText(kTextFileOpen, open, sizeof open);
@@ -245,19 +283,35 @@ void AtFnHeaderLookup(int n) {
   const unsigned c0 = CellAddrColumn(d.start), c1 = CellAddrColumn(d.end);
   const unsigned r0 = CellAddrRow(d.start), r1 = CellAddrRow(d.end);
   const unsigned s0 = CellAddrSheet(d.start), s1 = CellAddrSheet(d.end);
-  for (unsigned s = s0; s <= s1; ++s) {
-    if (sheetKey >= 0 && !CellMatches(MakeCellAddr(c0, s, r0), sheetKey)) continue;
-    for (unsigned c = c0 + 1; c <= c1; ++c) {
-      if (!CellMatches(MakeCellAddr(c, s, r0), columnKey)) continue;
-      for (unsigned r = r0 + 1; r <= r1; ++r) {
-        if (!CellMatches(MakeCellAddr(c0, s, r), rowKey)) continue;
-        VsDropMany(n);
-        CellPushValueAt(MakeCellAddr(c, s, r));
-        return;
+  CellAddr found = 0;
+  bool hit = false;
+  {
+    RangeStore store(VsPeekSlot(rangePos));
+    if (!store.readable()) {
+      AtFnFail();
+      return;
+    }
+    for (unsigned s = s0; s <= s1 && !hit; ++s) {
+      if (sheetKey >= 0 && !CellMatches(store, MakeCellAddr(c0, s, r0), sheetKey)) continue;
+      for (unsigned c = c0 + 1; c <= c1 && !hit; ++c) {
+        if (!CellMatches(store, MakeCellAddr(c, s, r0), columnKey)) continue;
+        for (unsigned r = r0 + 1; r <= r1 && !hit; ++r) {
+          if (!CellMatches(store, MakeCellAddr(c0, s, r), rowKey)) continue;
+          found = MakeCellAddr(c, s, r);
+          hit = true;
+        }
       }
     }
+    if (hit) {
+      // The value is pushed while the store is in, above the arguments.
+      CellPushValueAt(found);
+    }
   }
-  VsDropManyPushErr(n);
+  if (!hit) {
+    VsDropManyPushErr(n);
+    return;
+  }
+  VsDropBelowTop(n);
 }
 
 void AtFnColumnLetters(int n) {

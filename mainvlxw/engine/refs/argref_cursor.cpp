@@ -14,6 +14,51 @@
 uint16_t g_rangeCursorError = 0;
 
 namespace {
+// The cell store of a file that is not open, switched in while it lives:
+// its private sheet table when the linked-file record has one; nothing for
+// the current file. `readable` is false for a file that cannot be read.
+class LinkedStore {
+ public:
+  explicit LinkedStore(void* linked) {
+    if (linked == nullptr) return;
+    if (linked == kLinkedFileUnreadable) {
+      readable_ = false;
+      return;
+    }
+    auto* lf = static_cast<LinkedFileRecord*>(linked);
+    if (lf->sheets == nullptr || lf->highestSheet < 0) {
+      empty_ = true;
+      highest_ = -1;
+      return;
+    }
+    highest_ = lf->highestSheet;
+    saved_ = CellStoreSwitch(lf->sheets);
+    switched_ = true;
+  }
+  ~LinkedStore() {
+    if (switched_) CellStoreSwitchBack(saved_);
+  }
+  LinkedStore(const LinkedStore&) = delete;
+  LinkedStore& operator=(const LinkedStore&) = delete;
+  bool readable() const { return readable_; }
+  // The linked file has no cell on that sheet (beyond its last sheet).
+  bool beyond(unsigned sheet) const { return (empty_ || switched_) && int(sheet) > highest_; }
+
+ private:
+  SheetCellTableEntry* saved_ = nullptr;
+  bool switched_ = false, readable_ = true, empty_ = false;
+  int highest_ = 255;
+};
+
+// The value of a cell, from the linked file's cells when one is given.
+bool PushCellValue(void* linked, CellAddr a) {
+  LinkedStore store(linked);
+  if (!store.readable()) return false;
+  if (store.beyond(CellAddrSheet(a))) CellPushValue(0);
+  else CellPushValueAt(a);
+  return true;
+}
+
 void Advance(RangeCursor* c) {
   unsigned col = CellAddrColumn(c->current), row = CellAddrRow(c->current), sheet = CellAddrSheet(c->current);
   if (row < CellAddrRow(c->end)) {
@@ -39,6 +84,10 @@ void Advance(RangeCursor* c) {
 int RangeCursorOpen(const void* record, int skip, int push, RangeCursor* c) {
   RangeDesc d;
   c->linkedFile = RefIsExternal(record) ? ArgLinkedFile(record) : nullptr;
+  if (c->linkedFile == kLinkedFileUnreadable) {
+    g_rangeCursorError = kMsgLinkedFileUnreadable;
+    return 0;
+  }
   int r = ArgRangeDescFlags(record, &d, c->linkedFile != nullptr ? 0 : kArgNoOtherFiles);
   if (r != 0) {
     g_rangeCursorError = uint16_t(r);
@@ -89,16 +138,20 @@ int ColumnCursorOpenName(const void* record, int columnOffset, RangeCursor* c) {
 }
 
 int RangeCursorNext(RangeCursor* c) {
+  // A range of a file that is not open is read from its own cells.
+  LinkedStore store(c->linkedFile);
   while (!c->done) {
     c->current = c->next;
     CellSlot slot = 0;
     bool found = true;
     if (c->skipEmpty || c->push) {
-      slot = CellFind(c->current);
+      // Sheets past a linked file's last one hold no cells.
+      const bool outside = store.beyond(CellAddrSheet(c->current));
+      slot = outside ? 0 : CellFind(c->current);
       if (c->skipEmpty && slot == 0) {
         uint16_t row = uint16_t(CellAddrRow(c->current));
         unsigned sheet = CellAddrSheet(c->current), col = CellAddrColumn(c->current);
-        if (CellNextInColumn(sheet, col, &row, 0) && row <= CellAddrRow(c->end)) {
+        if (!outside && CellNextInColumn(sheet, col, &row, 0) && row <= CellAddrRow(c->end)) {
           c->current = MakeCellAddr(col, sheet, row);
           slot = CellFind(c->current);
         } else {
@@ -218,18 +271,17 @@ int RangeFirstCellPush(const void* record, int single) {
   RangeDesc d;
   if (ArgToRange(record, &d, kArgLoadNames) != 0) return -1;
   if (single && d.start != d.end) return -1;
-  CellPushValueAt(d.start);
-  return 0;
+  return PushCellValue(RefIsExternal(record) ? ArgLinkedFile(record) : nullptr, d.start) ? 0 : -1;
 }
 
-int RangeIndexPush(const void*, const RangeDesc* d, int column, int row, int sheet, int) {
+int RangeIndexPush(const void* record, const RangeDesc* d, int column, int row, int sheet, int external) {
   int w = int(CellAddrColumn(d->end)) - int(CellAddrColumn(d->start)) + 1;
   int h = int(CellAddrRow(d->end)) - int(CellAddrRow(d->start)) + 1;
   int n = int(CellAddrSheet(d->end)) - int(CellAddrSheet(d->start)) + 1;
   if (column < 0 || row < 0 || sheet < 0 || column >= w || row >= h || sheet >= n) return -1;
-  CellPushValueAt(MakeCellAddr(CellAddrColumn(d->start) + unsigned(column), CellAddrSheet(d->start) + unsigned(sheet),
-                               CellAddrRow(d->start) + unsigned(row)));
-  return 0;
+  const CellAddr a = MakeCellAddr(CellAddrColumn(d->start) + unsigned(column), CellAddrSheet(d->start) + unsigned(sheet),
+                                  CellAddrRow(d->start) + unsigned(row));
+  return PushCellValue(external && record != nullptr ? ArgLinkedFile(record) : nullptr, a) ? 0 : -1;
 }
 
 int ArgRangeIndexPush(const void* record, int column, int row, int sheet) {
