@@ -180,6 +180,75 @@ TEST_P(NumberPut, RunStoresWhatOneByOneStores) {
   }
 }
 
+// The store's own layout as numbers: the record's size and columns, each
+// column's descriptor, each block's run and each mark group's run.
+std::vector<long long> LayoutOf(unsigned sheet) {
+  std::vector<long long> t;
+  SheetCellRecord* r = g_sheetCellTable[sheet].record;
+  if (!r) return t;
+  t.insert(t.end(), {r->totalSize, r->highestColumn});
+  for (unsigned c = 0; c <= r->highestColumn; ++c) {
+    ColumnDesc* d = CellRecordColumn(r, c);
+    t.insert(t.end(), {-1, c, d->highestRow, d->highestBlock, d->flags});
+    for (unsigned k = 0; k <= d->highestBlock; ++k) {
+      RowBlock* b = CellColumnBlock(d, k);
+      t.insert(t.end(), {-2, k, b->first, b->count});
+    }
+  }
+  for (unsigned g = 0; g <= r->highestColumn / 8u; ++g) {
+    RecalcMarks* m = CellRecordMarks(r, g);
+    t.insert(t.end(), {-3, g, m->first, m->count});
+  }
+  return t;
+}
+
+// A run leaves the store as storing its cells one by one leaves it: the
+// same runs, blocks, record and mark runs and the same cells, for rows
+// filled across a block's end and past the record's columns, over cells
+// that held numbers or labels and cells given twice.
+TEST_P(NumberPut, RunLeavesTheLayoutOneByOneLeaves) {
+  const std::vector<long double> table = Table();
+  std::vector<CellAddr> cells;
+  std::vector<long double> values;
+  for (unsigned row = 500; row < 530; ++row)
+    for (unsigned col = 0; col < 150; ++col) {
+      CellAddr a = MakeCellAddr(col, 0, row);
+      if ((row * 150 + col) % 61 == 9) a = cells.back();
+      cells.push_back(a);
+      values.push_back(col % 3 ? (long double)(row * 150 + col) / 7 : table[(row + col) % table.size()]);
+    }
+  std::vector<long long> layout[2];
+  std::vector<Stored> stored[2];
+  for (int way = 0; way < 2; ++way) {
+    CellStoreClearAll();
+    CellStoreInit();
+    for (unsigned row = 504; row < 520; row += 5) {
+      ASSERT_EQ(CellPutNumber(MakeCellAddr(7, 0, row), 2), 0);
+      ASSERT_EQ(CellPutNumber(MakeCellAddr(8, 0, row), 1.0L / 3), 0);
+      ASSERT_EQ(CellPutLabel(MakeCellAddr(9, 0, row), "held", '\''), 0);
+    }
+    if (way == 0) {
+      for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(CellPutNumber(cells[i], values[i]), 0) << i;
+    } else {
+      unsigned done = 0;
+      ASSERT_EQ(CellPutNumberRun(cells.data(), values.data(), unsigned(cells.size()), &done), 0);
+      EXPECT_EQ(done, cells.size());
+    }
+    layout[way] = LayoutOf(0);
+    for (CellAddr a : cells) stored[way].push_back(Read(a));
+    EXPECT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+  }
+  EXPECT_EQ(layout[0], layout[1]);
+  ASSERT_EQ(stored[0].size(), stored[1].size());
+  for (size_t i = 0; i < stored[0].size(); ++i) {
+    ASSERT_EQ(+stored[0][i].type, +stored[1][i].type) << i;
+    ASSERT_EQ(stored[0][i].packed, stored[1][i].packed) << i;
+    ASSERT_EQ(std::memcmp(stored[0][i].body, stored[1][i].body, kNumberBodySize), 0) << i;
+  }
+  CellStoreClearAll();
+  CellStoreInit();
+}
+
 // Memory running out part-way through a run stops it at a cell with 9218:
 // the cells before it are stored, the rest left as they were, and the
 // pool stays whole.
