@@ -1,7 +1,6 @@
 // Least forms of the menus and chrome that the sheet commands call: no
 // menu to prepare, no recent files, no palette.
 #include "standin.h"
-#include "stylecmds.h"
 #include "wincontext.h"
 
 VLX_STANDIN(gim) void ContextErrorText(void*, int16_t, char* buffer) { buffer[0] = 0; }
@@ -19,5 +18,3 @@ VLX_STANDIN(gim) void EngineKeyPost(uint16_t) {}
 VLX_STANDIN(gim) void SelectionStepKey(uint16_t) {}
 VLX_STANDIN(gim) DlgControl* DialogInvokingElement(DlgHeader*) { return nullptr; }
 VLX_STANDIN(gim) void EditLineInsertSet(int) {}
-// Without the font list no face is known.
-VLX_STANDIN(gim) int FontFaceLookup(const char*, uint8_t*, uint8_t*) { return 0; }

@@ -360,3 +360,7 @@ int DialogClassesRegister(HINSTANCE instance);
 DlgHeader* DialogHeaderOfWindow(HWND window);
 // The dialog-up word: 1 while the edit line or a dialog holds the input.
 extern uint16_t g_dialogUpWord;
+
+// FontFaceLookup: 1 when the face is among the installed fonts (any letter
+// case), with its character set and its pitch and family; 0 otherwise.
+int FontFaceLookup(const char* face, uint8_t* charSet, uint8_t* pitchFamily);

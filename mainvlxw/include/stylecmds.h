@@ -51,11 +51,9 @@ int EdgeOutlineApply(int kind, const RangeDesc* range, int on, int style, int co
 
 // What the style commands ask of other layers: the drawing layer takes a
 // change pair for its selection (message 400 a font pair, 401 an object
-// pair); the font list tells a face's pitch and family and character set
-// (1 when it knows the face); the range frames over a range are read (the
-// count found in the request) and set.
+// pair); the range frames over a range are read (the count found in the
+// request) and set.
 int DrawSelectionPairApply(uint16_t message, const uint8_t* value, const uint8_t* keep, unsigned size);
-int FontFaceLookup(const char* face, uint8_t* pitchFamily, uint8_t* charSet);
 struct RangeFrameObjectRequest;
 int RangeFrameObjectGet(RangeFrameObjectRequest* request, int attribute);
 int RangeFrameObjectSet(const RangeFrameObjectRequest* request);

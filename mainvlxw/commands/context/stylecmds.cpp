@@ -9,6 +9,7 @@
 
 #include "attrstore.h"
 #include "chartui.h"
+#include "dlgmgr.h"
 #include "fmtfont.h"
 #include "formatcmds.h"
 #include "macro.h"
@@ -426,7 +427,7 @@ void faceDefaults(int faceArg) {
   char buffer[kFontFaceBytes] = {};
   std::strncpy(buffer, face, sizeof buffer - 1);
   uint8_t family = 0, charSet = 1;
-  if (FontFaceLookup(buffer, &family, &charSet)) {
+  if (FontFaceLookup(buffer, &charSet, &family)) {
     g_run.defaultFamily = uint8_t(family & 0xF0);
     g_run.defaultCharSet = charSet;
   }

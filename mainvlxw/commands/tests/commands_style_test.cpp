@@ -2,12 +2,15 @@
 // leaves in the cells' style records and fonts, over the target ranges,
 // and what an argument out of range leaves (nothing).
 #include <gtest/gtest.h>
+#include <win/gdi.h>
+#include <win/user.h>
 
 #include <cstring>
 #include <string>
 
 #include "attrstore.h"
 #include "command.h"
+#include "dlgmgr.h"
 #include "error.h"
 #include "exchange_fixture.h"
 #include "fmtfont.h"
@@ -143,6 +146,30 @@ TEST_F(StyleCommands, FacesAndTheirDefaults) {
   EXPECT_EQ(FontOf(Cell(4, 4)).charSet, 0u);
   RunMacro("{STYLE-FONT-FACE \"\";E5}");
   EXPECT_STREQ(FontOf(Cell(4, 4)).face, "Roman Face") << "an empty face changes nothing";
+  EXPECT_EQ(FontFaceLookup("Nowhere Sans", nullptr, nullptr), 0);
+  // An installed face brings its own character set and family.
+  struct First {
+    LOGFONT lf;
+    bool got;
+  } first{};
+  HDC dc = GetDC(0);
+  ASSERT_NE(dc, HDC(0));
+  EnumFonts(dc, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM data) {
+    auto* f = reinterpret_cast<First*>(data);
+    f->lf = *lf;
+    f->got = true;
+    return 0;
+  }, LPARAM(&first));
+  ReleaseDC(0, dc);
+  if (!first.got) GTEST_SKIP() << "no installed font";
+  uint8_t charSet = 0, family = 0;
+  ASSERT_EQ(FontFaceLookup(first.lf.lfFaceName, &charSet, &family), 1);
+  EXPECT_EQ(charSet, first.lf.lfCharSet);
+  const std::string macro = std::string("{STYLE-FONT-ALL \"") + first.lf.lfFaceName + "\";;;;;E6}";
+  RunMacro(macro.c_str());
+  const FontDescription g = FontOf(Cell(4, 5));
+  EXPECT_EQ(g.charSet, first.lf.lfCharSet);
+  EXPECT_EQ(g.pitchFamily, uint8_t(first.lf.lfPitchAndFamily & 0xF0));
 }
 
 TEST_F(StyleCommands, EveryRangeOfTheSelectionInTurn) {
