@@ -41,6 +41,8 @@ constexpr uint16_t kModeIndicatorSetEntry = 447;  // ModeIndicatorSetEntry
 // The control panel's long prompt.
 constexpr uint16_t kLongPromptAreaOpen = 81;      // LongPromptAreaOpen
 constexpr uint16_t kPanelClearEntry = 84;         // PanelClearEntry
+// Sheet rows as text.
+constexpr uint16_t kLabelPrefixAppend = 405;      // LabelPrefixAppend
 constexpr uint16_t kLongPromptClear = 349;        // LongPromptClear
 constexpr uint16_t kLongPromptSet = 1002;         // LongPromptSet
 

@@ -14,6 +14,7 @@
 #include "longprompt.h"
 #include "pointermove.h"
 #include "redisplay.h"
+#include "rowtext.h"
 #include "view.h"
 
 void DisplayServicesRegister() {
@@ -51,6 +52,8 @@ void DisplayServicesRegister() {
       {hs::kPanelClearEntry, HostService<&PanelClearEntry>},
       {hs::kLongPromptClear, HostService<&LongPromptClear>},
       {hs::kLongPromptSet, HostService<&LongPromptSet>},
+      // Sheet rows as text.
+      {hs::kLabelPrefixAppend, HostService<&LabelPrefixAppend>},
       // The key-mode words.
       {hs::kLockKeyStateGet, HostService<&LockKeyStateGet>},
       {hs::kEndModeGet, HostService<&EndModeGet>},
