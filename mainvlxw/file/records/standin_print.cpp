@@ -1,13 +1,9 @@
-// The formatting layer's part of a save. Until that layer writes format
-// data, a saved worksheet carries none of it, and the save goes on.
-#include "fmtside.h"
+// The formatting layer's save steps that are not in yet.
 #include "standin.h"
 #include "neighbours_format.h"
 #include "filerec_neighbours.h"
 #include "openfile.h"
 #include "wksformat.h"
-
-VLX_STANDIN(print) int FormatSideFileSave(const char*) { return 0; }
 
 // The format layer's save steps.
 VLX_STANDIN(print) void FormatWorkSheetSelect(int) {}

@@ -1,0 +1,377 @@
+// The format side files: their names, the format table of the FMT kind,
+// and the writer of the record stream.
+#include "sidefile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "bento.h"
+#include "dispsvc.h"
+#include "error.h"
+#include "filehandle.h"
+#include "fmtfont.h"
+#include "fmtside.h"
+#include "fmtstate.h"
+#include "fmtstream.h"
+#include "openfile.h"
+#include "pagesettings.h"
+#include "ritext.h"
+#include "wkssave.h"
+
+namespace {
+
+constexpr int kHashFirst = 16;
+constexpr int kHashSpan = 239;
+constexpr int kNamedStyleSlots = 8;
+constexpr int kStyleNameBytes = 6;
+constexpr int kStyleDescriptionMax = 37;
+constexpr uint16_t kTextStyleUnnamed = 3380, kTextStyleNoDescription = 3379;
+constexpr uint16_t kFmtHeaderFormat = 0x0310;
+constexpr int kFm3HeaderBytes = 26;
+constexpr int kBackupPiece = 1024;
+const char* const kFm3Type = "FM3";
+const char* const kFm3Property = "FM3 Property";
+
+// What the writer works on.
+struct WriteState {
+  int kind;
+  bool bento;
+  int16_t file;
+  int sheets;
+};
+WriteState g_write = {kSideFileFm3, false, 0, 1};
+
+size_t extensionAt(const char* name) {
+  size_t n = std::strlen(name), start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') start = i + 1;
+  for (size_t i = n; i > start; --i)
+    if (name[i - 1] == '.') return i - 1;
+  return n;
+}
+
+bool extensionIs(const char* name, const char* ext) {
+  const char* e = name + extensionAt(name);
+  if (std::strlen(e) != std::strlen(ext)) return false;
+  for (; *e; ++e, ++ext)
+    if (std::toupper(uint8_t(*e)) != std::toupper(uint8_t(*ext))) return false;
+  return true;
+}
+
+// The name with its extension replaced; false when it does not fit.
+bool withExtension(const char* name, const char* ext, char* out, int size) {
+  const size_t base = extensionAt(name);
+  if (base + std::strlen(ext) + 1 > size_t(size)) return false;
+  std::memmove(out, name, base);
+  std::strcpy(out + base, ext);
+  return true;
+}
+
+const char* textOr(uint16_t n) {
+  const char* t = TextById(n);
+  return t ? t : "";
+}
+
+const FontDescription* fontOf(const FormatSet* set, int i) {
+  if (!set || !set->fontTable || i >= set->fontCount) return nullptr;
+  FontDescription* d;
+  std::memcpy(&d, &set->fontTable[i].desc, sizeof d);
+  return d;
+}
+
+int writeFonts(uint16_t type) {
+  const FormatSet* set = CurrentFormatSet;
+  if (type == 174) {
+    for (int i = 0; i < kFileFontCount; ++i) {
+      const FontDescription* d = fontOf(set, i);
+      if (!d) continue;
+      char face[kFontFaceSize + 1] = {};
+      std::memcpy(face, d->face, kFontFaceSize);
+      const int n = int(std::strlen(face));
+      uint8_t data[kFontFaceSize + 2] = {uint8_t(i)};
+      std::memcpy(data + 1, face, size_t(n) + 1);
+      if (FmtRecordWrite(type, uint16_t(n + 2), data)) return 1;
+    }
+    return 0;
+  }
+  uint8_t words[2 * kFileFontCount] = {};
+  for (int i = 0; i < kFileFontCount; ++i) {
+    const FontDescription* d = fontOf(set, i);
+    if (!d) continue;
+    const uint16_t v = type == 175 ? d->secondSize : type == 176 ? d->faceClass : d->size;
+    words[2 * i] = uint8_t(v);
+    words[2 * i + 1] = uint8_t(v >> 8);
+  }
+  return FmtRecordWrite(type, sizeof words, words);
+}
+
+bool styleIsDefault(const FormatSet* set, int k) {
+  char name[kNamedStyleNameBytes + 16];
+  std::snprintf(name, sizeof name, "%c:%s", char('1' + k), textOr(kTextStyleUnnamed));
+  name[kNamedStyleNameBytes - 1] = 0;
+  return std::strncmp(set->styleNames[k], name, kNamedStyleNameBytes) == 0 &&
+         std::strncmp(set->styleDescriptions[k], textOr(kTextStyleNoDescription), kNamedStyleDescriptionBytes) == 0 &&
+         set->styleBytes[k] == kNamedStyleNone;
+}
+
+int writeStyles(uint16_t type) {
+  const FormatSet* set = CurrentFormatSet;
+  if (!set) return 0;
+  for (int k = 0; k < kNamedStyleSlots; ++k) {
+    if (styleIsDefault(set, k)) continue;
+    uint8_t data[2 + kStyleNameBytes + kStyleDescriptionMax + 1] = {uint8_t(k), 0};
+    std::strncpy(reinterpret_cast<char*>(data + 2), set->styleNames[k], kStyleNameBytes);
+    char description[kStyleDescriptionMax + 1] = {};
+    std::strncpy(description, set->styleDescriptions[k], kStyleDescriptionMax);
+    const size_t n = std::strlen(description);
+    std::memcpy(data + 2 + kStyleNameBytes, description, n + 1);
+    if (FmtRecordWrite(type, uint16_t(n + 9), data)) return 1;
+  }
+  return 0;
+}
+
+// A range as the side file keeps it: its sheets from the file's first.
+RangeBounds relative(const RangeBounds& b) {
+  RangeBounds r = b;
+  RangeRecFromFile(&r);
+  return r;
+}
+
+int writePage(uint16_t type) {
+  const FormatSet* set = CurrentFormatSet;
+  if (!set) return 0;
+  PageSettings page;
+  std::memcpy(&page, &set->page, sizeof page);
+  page.printRange = relative(page.printRange);
+  page.titleRows = relative(page.titleRows);
+  page.titleColumns = relative(page.titleColumns);
+  if (FmtRecordWrite(type, sizeof page, &page)) return 1;
+  if (g_write.kind != kSideFileFm3 || !set->printRanges) return 0;
+  for (int i = 0; i < kSidePrintRangesMax; ++i) {
+    const void* slot = PrintRangeSlot(set->printRanges, i);
+    if (!slot) break;
+    RangeDesc d;
+    std::memcpy(&d, slot, sizeof d);
+    if (d.start == 0xFFFFFFFFu) continue;
+    RangeBounds b{uint8_t(CellAddrColumn(d.start)), uint8_t(CellAddrSheet(d.start)), uint16_t(CellAddrRow(d.start)),
+                  uint8_t(CellAddrColumn(d.end)),   uint8_t(CellAddrSheet(d.end)),   uint16_t(CellAddrRow(d.end))};
+    b = relative(b);
+    if (FmtRecordWrite(198, sizeof b, &b)) return 1;
+  }
+  return 0;
+}
+
+int writeText(uint16_t type) {
+  const FormatSet* set = CurrentFormatSet;
+  if (!set) return 0;
+  char text[kSideHeaderTextMax] = {};
+  const char* source = type == 186 ? set->header : set->footer;
+  std::memcpy(text, source, std::min(std::strlen(source), sizeof text - 1));
+  return FmtRecordWrite(type, uint16_t(std::strlen(text) + 1), text);
+}
+
+using RecordWriter = int (*)(uint16_t type);
+struct SideRecord {
+  uint16_t type;
+  int16_t group;
+  RecordWriter write;
+};
+// The types written, in ascending order.
+const SideRecord kSideRecords[] = {
+    {174, kSideGroupFonts, writeFonts},   {175, kSideGroupFonts, writeFonts},
+    {176, kSideGroupFonts, writeFonts},   {177, kSideGroupFonts, writeFonts},
+    {182, kSideGroupStyles, writeStyles}, {185, kSideGroupPage, writePage},
+    {186, kSideGroupPage, writeText},     {187, kSideGroupPage, writeText},
+};
+
+int writeHeader(uint16_t version) {
+  if (version == kSideVersionFmt) {
+    const uint8_t v[2] = {uint8_t(version), uint8_t(version >> 8)};
+    if (FmtRecordWrite(0, 2, v)) return 1;
+    const uint8_t format[2] = {uint8_t(kFmtHeaderFormat), uint8_t(kFmtHeaderFormat >> 8)};
+    if (FmtRecordWrite(2, 2, format)) return 1;
+    const uint8_t zero[2] = {0, 0};
+    for (uint16_t t = 131; t <= 134; ++t)
+      if (FmtRecordWrite(t, 1, zero)) return 1;
+    if (FmtRecordWrite(135, 2, zero) || FmtRecordWrite(136, 2, zero) || FmtRecordWrite(137, 1, zero)) return 1;
+    return 0;
+  }
+  uint8_t h[kFm3HeaderBytes] = {};
+  h[0] = uint8_t(version);
+  h[1] = uint8_t(version >> 8);
+  h[2] = g_write.bento ? 4 : 1;
+  h[8] = 255;
+  h[9] = uint8_t(std::max(g_write.sheets, 1) - 1);
+  h[10] = uint8_t(8191 & 0xFF);
+  h[11] = uint8_t(8191 >> 8);
+  h[16] = 1;
+  return FmtRecordWrite(0, sizeof h, h);
+}
+
+}  // namespace
+
+int SideFileName(const char* worksheet, const char* given, char* out, int size) {
+  if (!out || size <= 0) return 1;
+  if (given) {
+    if (std::strlen(given) + 1 > size_t(size)) return 1;
+    std::strcpy(out, given);
+    return 0;
+  }
+  if (!worksheet) return 1;
+  const char* ext = ".FM3";
+  if (extensionIs(worksheet, ".VW1")) ext = ".FMT";
+  else if (extensionIs(worksheet, ".BAK")) ext = ".FMB";
+  else if (extensionIs(worksheet, ".VR1")) ext = ".FMS";
+  return withExtension(worksheet, ext, out, size) ? 0 : 1;
+}
+
+int SideFileKind(const char* sideName) {
+  if (!sideName) return kSideFileFm3;
+  if (extensionIs(sideName, ".FMT")) return kSideFileFmt;
+  if (extensionIs(sideName, ".ALL")) return kSideFileAll;
+  return kSideFileFm3;
+}
+
+void FormatTableClear(FormatTable* t) { std::memset(t, 0, sizeof *t); }
+
+int FormatTablePreferred(uint32_t set) {
+  return kHashFirst + int(((set & 0xFFFFu) + (set >> 16)) % uint32_t(kHashSpan));
+}
+
+int FormatTableFind(const FormatTable* t, uint32_t set) {
+  if (int32_t(set) >= -8 && int32_t(set) <= -1) return int(set % 8u) + 1;
+  for (int slot = 0; slot < kFormatTableSlots; ++slot)
+    if (t->used[slot] && t->sets[slot] == set) return slot;
+  return kFormatTableNone;
+}
+
+int FormatTableAdd(FormatTable* t, uint32_t set) {
+  const int found = FormatTableFind(t, set);
+  if (found != kFormatTableNone) return found;
+  const int preferred = FormatTablePreferred(set);
+  for (int i = 0; i < kHashSpan; ++i) {
+    const int slot = kHashFirst + (preferred - kHashFirst + i) % kHashSpan;
+    if (t->used[slot]) continue;
+    t->used[slot] = 1;
+    t->sets[slot] = set;
+    return slot;
+  }
+  t->full = 1;
+  if (CurrentFormatSet) CurrentFormatSet->flags |= 1;
+  return kFormatTableNone;
+}
+
+int FormatTableCheck(const FormatTable* t) {
+  int worst = 0;
+  for (int slot = kHashFirst; slot < kFormatTableSlots; ++slot) {
+    if (!t->used[slot]) continue;
+    const int distance = (slot - FormatTablePreferred(t->sets[slot]) + kHashSpan) % kHashSpan;
+    worst = std::max(worst, distance);
+  }
+  return worst;
+}
+
+int SideFileWrite(const char* name, uint16_t version, int first, int end) {
+  g_write.kind = version == kSideVersionFmt ? kSideFileFmt : kSideFileFm3;
+  g_write.bento = FmtStreamBento() != 0;
+  g_write.sheets = std::max(FileSheetCount(g_write.file), 1);
+  if (FormatFileOpen(name, kFmtOpenCreate)) return 1;
+  int r = writeHeader(version);
+  for (const SideRecord& rec : kSideRecords) {
+    if (r) break;
+    if (rec.type < first || rec.type >= end) continue;
+    r = rec.write(rec.type);
+  }
+  if (!r) r = FmtRecordWrite(kSideRecordEnd, 0, nullptr);
+  const int shortWrite = FormatFileClose(0);
+  if (r || shortWrite) {
+    if (!FmtStreamBento() && name) FmtFileDelete(name);
+    return 1;
+  }
+  return 0;
+}
+
+int SideFileBackup(const char* name) {
+  if (!name) return 0;
+  const int in = DosFileOpen(name, kFmtOpenRead);
+  if (in < 0) return 0;
+  char backup[kSideFileNameMax];
+  if (!withExtension(name, ".FMB", backup, int(sizeof backup))) {
+    DosFileClose(in);
+    return 1;
+  }
+  const int out = DosFileCreate(backup, 0);
+  if (out < 0) {
+    DosFileClose(in);
+    return 1;
+  }
+  uint8_t piece[kBackupPiece];
+  int r = 0;
+  for (;;) {
+    const int n = DosFileRead(in, piece, kBackupPiece);
+    if (n <= 0) break;
+    if (DosFileWrite(out, piece, n) != n) {
+      r = 1;
+      break;
+    }
+  }
+  DosFileClose(in);
+  DosFileClose(out);
+  if (r) FmtFileDelete(backup);
+  return r;
+}
+
+void SideFilesDelete(const char* worksheet) {
+  if (!worksheet) return;
+  char side[kSideFileNameMax];
+  if (extensionIs(worksheet, ".VW3")) {
+    if (withExtension(worksheet, ".FM3", side, int(sizeof side))) FmtFileDelete(side);
+  } else if (extensionIs(worksheet, ".VW1") || extensionIs(worksheet, ".VWS")) {
+    if (withExtension(worksheet, ".FMT", side, int(sizeof side))) FmtFileDelete(side);
+    if (withExtension(worksheet, ".ALL", side, int(sizeof side))) FmtFileDelete(side);
+  }
+}
+
+int Fm3PropertyOpen(int mode) {
+  const bool reading = mode == kFm3Read;
+  const int r = BentoOpenValue(kFm3Type, kFm3Property, reading ? 1 : 0);
+  if (r == 0) {
+    CurrentValuePosition = 0;
+    return 0;
+  }
+  return reading && r == 1 ? 2 : 1;
+}
+
+int FormatSideFileSave(const char* name) {
+  const int16_t file = FileLookup(g_wksSave.fileId) ? g_wksSave.fileId : CurrentFile();
+  char side[kSideFileNameMax];
+  if (SideFileName(CurrentFilePath.text, name, side, int(sizeof side))) return kMsgSideFileWrite;
+  const int first = FileFirstSheet(file);
+  if (first < 0 || WorkSheetSelect(first) != 0) return kMsgSideFileWrite;
+  const int kind = SideFileKind(side);
+  const bool bento = g_wksContainerFlag != 0 && CurrentContainer != nullptr && !name;
+  if (kind != kSideFileFm3 && FileSheetCount(file) > 1) {
+    // The older kinds describe one sheet.
+    SetError(int16_t(kMsgSideFileOneSheet));
+    ReportError();
+    return -1;
+  }
+  // The older page-layout format is written by the layout library.
+  if (kind == kSideFileAll) return kMsgSideFileWrite;
+  const uint16_t version = kind == kSideFileFmt ? kSideVersionFmt : kSideVersionFm3;
+  if (bento && Fm3PropertyOpen(kFm3Write) != 0) return kMsgSideFileWrite;
+  FmtStreamBentoSet(bento ? 1 : 0);
+  FmtRangeFileSet(file);
+  FmtRangeFmtKindSet(kind == kSideFileFmt ? 1 : 0);
+  const int16_t kept = g_write.file;
+  g_write.file = file;
+  const int r = SideFileWrite(side, version, kSideFirstType, kSideEndType);
+  g_write.file = kept;
+  FmtRangeFmtKindSet(0);
+  FmtRangeFileSet(-1);
+  FmtStreamBentoSet(0);
+  return r ? kMsgSideFileWrite : 0;
+}
