@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "attrstore.h"
+#include "drawobj.h"
+#include "objplace.h"
+#include "sheetdisp.h"
 #include "cellentry.h"
 #include "cellstore.h"
 #include "cellwrite.h"
@@ -28,7 +31,14 @@
 #include "valstack.h"
 #include "view.h"
 
+// The drawing layer's edit state, as a test sets it (0: as without the
+// layer).
+uint32_t g_layerState = 0;
+uint32_t DrawLayerEditState(int) { return g_layerState; }
+
 namespace {
+
+constexpr uint32_t kLayerCut = 1024, kLayerCopy = 2048;
 
 std::string Contents(CellAddr a) {
   char buffer[600] = {};
@@ -68,6 +78,39 @@ RangeDesc R(const char* from, const char* to = nullptr) {
     return Cell(column, row);
   };
   return Range(parse(from), parse(to ? to : from));
+}
+
+// A drawn object over A1..B2 of sheet 0, selected.
+DrawObject* SelectedObject() {
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  if (d == nullptr) d = SheetDisplayRecordNew(0);
+  if (d == nullptr) return nullptr;
+  CurrentDisplayRecordSet(d);
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
+  o->kind = 2;
+  o->subKind = 1;
+  o->placement.sheet = 0;
+  DrawObjectLink(o, 0, 0);
+  const RangeBounds b{0, 0, 0, 1, 0, 1};
+  DrawObjectPlaceOnRange(&b, o, 0);
+  o->flags = uint8_t(o->flags | kDrawSelected);
+  return o;
+}
+
+// Another program's copy: its link texts and its data in a format.
+void OtherProgramCopies(uint16_t linkFormat, const std::string& texts, uint16_t dataFormat, const char* data) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  auto put = [](uint16_t format, const void* bytes, size_t n) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(h), bytes, n);
+    GlobalUnlock(h);
+    return SetClipboardData(format, h) != 0;
+  };
+  ASSERT_TRUE(put(linkFormat, texts.data(), texts.size()));
+  ASSERT_TRUE(put(dataFormat, data, std::strlen(data) + 1));
+  CloseClipboard();
+  ASSERT_FALSE(ClipIsOwner());
 }
 
 class EditCommands : public ExchangeProgram {
@@ -451,6 +494,41 @@ TEST_F(EditCommands, CopyAndCutRequests) {
   }
 }
 
+TEST_F(EditCommands, ADrawnSelectionIsCopiedOnlyByTheCommandWithTheModeArgument) {
+  Put(Cell(0, 0), "1");
+  ASSERT_NE(SelectedObject(), nullptr);
+  ASSERT_EQ(DrawSelectionKind(0), 2);
+  EXPECT_EQ(CopyCut(kKwCopyMode, nullptr, 0), 9466) << "a layer that cannot copy its objects";
+  g_layerState = kLayerCut | kLayerCopy;
+  EXPECT_EQ(CopyCut(kKwCopy, nullptr), 9466);
+  EXPECT_EQ(CopyCut(kKwCut, nullptr), 9466);
+  EXPECT_TRUE(ExchangeJobsEmpty());
+  ASSERT_EQ(CopyCut(kKwCopyMode, nullptr, 0), 0);
+  auto jobs = Queued();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].selectionKind, kSelObjects) << "the objects are copied";
+  ExchangeJobsClear();
+  {
+    SCOPED_TRACE("with a range argument the cells are copied, not the objects");
+    RangeDesc a1 = R("A1");
+    ASSERT_EQ(CopyCut(kKwCopy, &a1), 0);
+    jobs = Queued();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].selectionKind, kSelRange);
+    ExchangeJobsClear();
+  }
+  {
+    SCOPED_TRACE("the first picture format offered for drawn objects");
+    ASSERT_NO_FATAL_FAILURE(OtherProgramCopies(g_exchangeFormats.link, std::string("A\0B\0C\0\0", 8), kCfDib, "x"));
+    const auto offered = ClipFormatsForKind(kSelObjects, kPasteList);
+    ASSERT_FALSE(offered.empty());
+    for (const ClipFormatReg* r : offered) EXPECT_TRUE(r->flags & kClipPicture);
+    EXPECT_EQ(offered[0]->format, kCfDib);
+  }
+  g_layerState = 0;
+  CurrentDisplayRecordSet(nullptr);
+}
+
 TEST_F(EditCommands, PasteLinkOntoTheOwnCopyWritesLinkFormulas) {
   Put(Cell(0, 0), "4");
   Put(Cell(0, 1), "6");
@@ -460,22 +538,6 @@ TEST_F(EditCommands, PasteLinkOntoTheOwnCopyWritesLinkFormulas) {
   ASSERT_EQ(RunMacro("{EDIT-PASTE-LINK C1}"), 0);
   EXPECT_EQ(Contents(Cell(2, 0)), "+$A$1");
   EXPECT_EQ(Contents(Cell(2, 1)), "+$A$2");
-}
-
-// Another program's copy: its link texts and its data in a format.
-void OtherProgramCopies(uint16_t linkFormat, const std::string& texts, uint16_t dataFormat, const char* data) {
-  ASSERT_TRUE(OpenClipboard(0));
-  EmptyClipboard();
-  auto put = [](uint16_t format, const void* bytes, size_t n) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
-    std::memcpy(GlobalLock(h), bytes, n);
-    GlobalUnlock(h);
-    return SetClipboardData(format, h) != 0;
-  };
-  ASSERT_TRUE(put(linkFormat, texts.data(), texts.size()));
-  ASSERT_TRUE(put(dataFormat, data, std::strlen(data) + 1));
-  CloseClipboard();
-  ASSERT_FALSE(ClipIsOwner());
 }
 
 TEST_F(EditCommands, PasteLinkFromAnotherProgramEntersALinkFormula) {

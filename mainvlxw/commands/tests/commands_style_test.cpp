@@ -9,12 +9,16 @@
 #include <string>
 
 #include "attrstore.h"
+#include "drawobj.h"
+#include "objplace.h"
+#include "sheetdisp.h"
 #include "command.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "exchange_fixture.h"
 #include "fmtfont.h"
 #include "macro.h"
+#include "pointermove.h"
 #include "stylecmds.h"
 #include "view.h"
 
@@ -49,6 +53,23 @@ FontDescription FontOf(CellAddr a) {
 }
 
 unsigned Word(const StyleRecord& s, int at) { return unsigned(s.b[at] | (s.b[at + 1] << 8)); }
+
+// A drawn object over A1..B2 of sheet 0, selected.
+DrawObject* SelectedObject() {
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  if (d == nullptr) d = SheetDisplayRecordNew(0);
+  if (d == nullptr) return nullptr;
+  CurrentDisplayRecordSet(d);
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
+  o->kind = 2;
+  o->subKind = 1;
+  o->placement.sheet = 0;
+  DrawObjectLink(o, 0, 0);
+  const RangeBounds b{0, 0, 0, 1, 0, 1};
+  DrawObjectPlaceOnRange(&b, o, 0);
+  o->flags = uint8_t(o->flags | kDrawSelected);
+  return o;
+}
 
 using StyleCommands = ExchangeProgram;
 
@@ -170,6 +191,17 @@ TEST_F(StyleCommands, FacesAndTheirDefaults) {
   const FontDescription g = FontOf(Cell(4, 5));
   EXPECT_EQ(g.charSet, first.lf.lfCharSet);
   EXPECT_EQ(g.pitchFamily, uint8_t(first.lf.lfPitchAndFamily & 0xF0));
+}
+
+TEST_F(StyleCommands, ADrawnSelectionTakesTheChangeUnlessARangeIsNamed) {
+  ASSERT_NE(SelectedObject(), nullptr);
+  ASSERT_EQ(DrawSelectionKind(0), 2);
+  ASSERT_EQ(CellPointerGoTo(Cell(0, 0)), 0);
+  RunMacro("{STYLE-BACKGROUND-COLOR 12}");
+  EXPECT_NE(StyleOf(Cell(0, 0)).b[2], 12u) << "the objects take it, not the cells";
+  RunMacro("{STYLE-BACKGROUND-COLOR 12;A1}");
+  EXPECT_EQ(StyleOf(Cell(0, 0)).b[2], 12u) << "a named range is formatted";
+  CurrentDisplayRecordSet(nullptr);
 }
 
 TEST_F(StyleCommands, EveryRangeOfTheSelectionInTurn) {
