@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "attrstore.h"
 #include "bento.h"
 #include "dispsvc.h"
+#include "dispwork.h"
 #include "error.h"
 #include "filehandle.h"
 #include "fmtfont.h"
@@ -18,6 +21,7 @@
 #include "fmtstream.h"
 #include "openfile.h"
 #include "pagesettings.h"
+#include "sheetdisp.h"
 #include "ritext.h"
 #include "wkssave.h"
 
@@ -173,6 +177,101 @@ int writeText(uint16_t type) {
   return FmtRecordWrite(type, uint16_t(std::strlen(text) + 1), text);
 }
 
+// The packed attribute set of a cell's raw attribute word: named styles 1-8
+// as -8..-1, another style as its packed set, none as 0.
+constexpr unsigned kNamedStylesInFiles = 8, kNamedStylesAll = 16;
+int32_t packedOf(const StyleTable* table, uint32_t word) {
+  if (word == kAttrUnformatted || !(word & kAttrStyleSet)) return 0;
+  const unsigned id = (word & kAttrStyleField) >> kAttrStyleShift;
+  if (id == 0) return 0;
+  if (id <= kNamedStylesInFiles) return int32_t(id) - 9;
+  if (id <= kNamedStylesAll) return 0;
+  const StyleRecord* style = table ? StyleRecordById(table, id) : nullptr;
+  return style ? int32_t(CellAttrPack(*style)) : 0;
+}
+
+constexpr int kRunBytes = 5;
+constexpr int kRowBlockRows = 16;
+constexpr int kRowRecordMax = 4 + kRunBytes * kAttrColumns;
+
+// One row's record 197: the row, its height word and the runs of equal
+// packed sets over columns 0-255.
+int rowRecordBuild(int sheet, unsigned row, uint8_t* out, int* runs) {
+  uint32_t words[kAttrColumns];
+  AttrStripRead(MakeCellAddr(0, unsigned(sheet), row), kAttrColumns, words, kAttrStripRow);
+  const StyleTable* table = SheetFormatTable(sheet);
+  const uint16_t height = RowHeightGet(sheet, int(row));
+  int n = 0;
+  out[n++] = uint8_t(row);
+  out[n++] = uint8_t(row >> 8);
+  out[n++] = uint8_t(height);
+  out[n++] = uint8_t(height >> 8);
+  *runs = 0;
+  for (int c = 0; c < kAttrColumns;) {
+    const int32_t packed = packedOf(table, words[c]);
+    int more = 0;
+    while (c + more + 1 < kAttrColumns && packedOf(table, words[c + more + 1]) == packed) ++more;
+    const uint32_t v = uint32_t(packed);
+    out[n++] = uint8_t(v);
+    out[n++] = uint8_t(v >> 8);
+    out[n++] = uint8_t(v >> 16);
+    out[n++] = uint8_t(v >> 24);
+    out[n++] = uint8_t(more);
+    ++*runs;
+    c += more + 1;
+  }
+  return n;
+}
+
+int rowsCollect(int, void* arg, uint16_t firstRow, uint16_t lastRow) {
+  auto* rows = static_cast<std::vector<uint16_t>*>(arg);
+  for (unsigned r = firstRow; r <= lastRow; ++r) rows->push_back(uint16_t(r));
+  return 0;
+}
+
+// The size estimate of a block of rows in the marker record.
+uint16_t rowBlockEstimate(int runs) { return uint16_t(runs < 21 ? 92 : (runs - 21) / 8 * 16 + 108); }
+
+// Records 195 to 197 of every sheet of the file: the sheet and its column
+// breaks, then (FM3) the rows that have formats, a marker before each block
+// of 16 rows.
+int writeCells(uint16_t type) {
+  const int first = FileFirstSheet(g_write.file), last = FileLastSheet(g_write.file);
+  for (int s = first; s >= 0 && s <= last; ++s) {
+    uint8_t head[2 + kDisplayFormatBytes] = {uint8_t(s - first), uint8_t((s - first) >> 8)};
+    uint16_t n = 2;
+    if (SheetDisplayBlock* b = SheetDisplayBlockOf(s); b && b->record) {
+      std::memcpy(head + 2, b->format, kDisplayFormatBytes);
+      n = sizeof head;
+    }
+    if (FmtRecordWrite(type, n, head)) return 1;
+    if (g_write.kind != kSideFileFm3) continue;
+    std::vector<uint16_t> rows;
+    SheetRowRunsEnum(s, rowsCollect, &rows);
+    std::vector<uint8_t> record(kRowRecordMax);
+    for (size_t i = 0; i < rows.size();) {
+      const unsigned block = rows[i] / kRowBlockRows;
+      size_t end = i;
+      int runs = 0;
+      while (end < rows.size() && rows[end] / kRowBlockRows == block) {
+        int r = 0;
+        rowRecordBuild(s, rows[end], record.data(), &r);
+        runs += r;
+        ++end;
+      }
+      const uint16_t estimate = rowBlockEstimate(runs);
+      const uint8_t marker[4] = {uint8_t(block), uint8_t(block >> 8), uint8_t(estimate), uint8_t(estimate >> 8)};
+      if (FmtRecordWrite(196, sizeof marker, marker)) return 1;
+      for (; i < end; ++i) {
+        int r = 0;
+        const int len = rowRecordBuild(s, rows[i], record.data(), &r);
+        if (FmtRecordWrite(197, uint16_t(len), record.data())) return 1;
+      }
+    }
+  }
+  return 0;
+}
+
 using RecordWriter = int (*)(uint16_t type);
 struct SideRecord {
   uint16_t type;
@@ -185,6 +284,7 @@ const SideRecord kSideRecords[] = {
     {176, kSideGroupFonts, writeFonts},   {177, kSideGroupFonts, writeFonts},
     {182, kSideGroupStyles, writeStyles}, {185, kSideGroupPage, writePage},
     {186, kSideGroupPage, writeText},     {187, kSideGroupPage, writeText},
+    {195, kSideGroupCells, writeCells},
 };
 
 int writeHeader(uint16_t version) {

@@ -18,6 +18,7 @@
 #include "error.h"
 #include "filehandle.h"
 #include "filesave.h"
+#include "attrstore.h"
 #include "fmtfont.h"
 #include "fmtside.h"
 #include "fmtstate.h"
@@ -294,4 +295,51 @@ TEST_F(SideFiles, ASavedContainerCarriesTheFormatValue) {
   const std::string head("\x00\x00\x1A\x00\x07\x80\x04\x00", 8);
   EXPECT_NE(b.find(head), std::string::npos) << "the FM3 header, written into a container value";
   EXPECT_NE(b.find(std::string("In the container", 17)), std::string::npos);
+}
+
+TEST_F(SideFiles, CellFormatsGoAsRowRunsPerSheet) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  // Named style 3 on C21:E21 and C22:E22 of sheet 1; nothing else formatted.
+  const uint32_t named = kAttrStyleSet | (3u << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t words[3] = {named, named, named};
+  for (unsigned row : {20u, 21u}) ASSERT_EQ(AttrStripWrite(MakeCellAddr(2, 1, row), 3, words, kAttrStripRow), 0);
+  const std::string side = dos("CELLS.FM3");
+  FmtRangeFileSet(0);
+  ASSERT_EQ(SideFileWrite(side.c_str(), kSideVersionFm3, kSideFirstType, kSideEndType), 0);
+  FmtRangeFileSet(-1);
+  std::vector<Record> cells;
+  for (const Record& r : records(read("CELLS.FM3")))
+    if (r.type >= 195 && r.type <= 197) cells.push_back(r);
+  std::vector<uint16_t> types;
+  for (const Record& r : cells) types.push_back(r.type);
+  EXPECT_EQ(types, (std::vector<uint16_t>{195, 195, 196, 197, 197, 195})) << "a marker before the block's rows";
+  ASSERT_EQ(types.size(), 6u);
+  EXPECT_EQ(word(cells[0].data, 0), 0);
+  EXPECT_EQ(cells[0].data.size(), 34u) << "the sheet's column breaks";
+  EXPECT_EQ(word(cells[1].data, 0), 1);
+  EXPECT_EQ(word(cells[5].data, 0), 2);
+  EXPECT_EQ(word(cells[2].data, 0), 1) << "rows 20-21 are in block 1";
+  EXPECT_EQ(word(cells[2].data, 2), 92);
+  const std::string& row = cells[3].data;
+  EXPECT_EQ(word(row, 0), 20);
+  ASSERT_EQ(row.size(), 4u + 3 * 5) << "three runs: before, the style, after";
+  auto runAt = [&](int k, int32_t* packed, int* more) {
+    const size_t at = 4 + size_t(k) * 5;
+    *packed = int32_t(uint32_t(uint8_t(row[at])) | uint32_t(uint8_t(row[at + 1])) << 8 |
+                      uint32_t(uint8_t(row[at + 2])) << 16 | uint32_t(uint8_t(row[at + 3])) << 24);
+    *more = uint8_t(row[at + 4]);
+  };
+  int32_t packed = 0;
+  int more = 0;
+  runAt(0, &packed, &more);
+  EXPECT_EQ(packed, 0);
+  EXPECT_EQ(more, 1);
+  runAt(1, &packed, &more);
+  EXPECT_EQ(packed, -6) << "named style 3";
+  EXPECT_EQ(more, 2);
+  runAt(2, &packed, &more);
+  EXPECT_EQ(packed, 0);
+  EXPECT_EQ(more, 255 - 5);
+  EXPECT_EQ(word(cells[4].data, 0), 21);
 }
