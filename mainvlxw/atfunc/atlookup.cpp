@@ -473,6 +473,8 @@ void AtFnBindLookup(AtFnBody* table) {
       {246, AtFnMatchPos}, {282, AtFnMaxPos}, {284, AtFnMinPos}, {255, AtFnHeaderLookup},
       {261, AtFnColumnLetters}, {244, AtFnFileExists}, {266, AtFnIsAddinCommand}, {279, AtFnAddinCall279},
       {267, AtFnLinkValue},
+      // Cell and system information.
+      {124, INFO}, {108, AtFnCellAttr}, {79, AtFnCellPointerAttr},
   };
   for (const Binding& b : kLookup) table[AtFunctionEntry(b.code)] = b.body;
 }

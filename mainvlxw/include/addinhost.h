@@ -101,6 +101,11 @@ int AddinTextToValue(const char* text, int sheet, RangeDesc* out);
 // ToolInvoke: starts a tool: 0-3 success, larger values are messages.
 int ToolInvoke(ToolDescriptor* descriptor);
 
+// AppPropertyByKeyword: the keyword text on top of the value stack; when it
+// names an application property of the property service, the text is
+// replaced by the property's value and the answer is non-zero; else the
+// text stays and the answer is 0.
+int AppPropertyByKeyword();
 // AddinCallForward: the body of extended code 279, handed to the add-in host
 // with its argument count; it consumes the arguments and leaves one result.
 void AddinCallForward(int n);

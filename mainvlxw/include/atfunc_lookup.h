@@ -52,3 +52,12 @@ void AtFnFileExists(int n);
 void AtFnIsAddinCommand(int n);
 void AtFnAddinCall279(int n);
 void AtFnLinkValue(int n);
+
+// Cell and system information.
+void INFO(int n);
+void AtFnCellAttr(int n);
+void AtFnCellPointerAttr(int n);
+// The index of the keyword text on top among `count` texts from `first`
+// (whole text, no regard to case; the text is dropped), or `count` with
+// the text left in place.
+int AtFnKeywordIndex(int first, int count);

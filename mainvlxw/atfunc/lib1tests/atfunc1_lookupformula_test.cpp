@@ -76,6 +76,10 @@ TEST_F(LookupFormulaTest, LookupsThroughTheCompiler) {
   EXPECT_TEXT(Eval("@COLUMNLETTERS(28)"), "AB");
   EXPECT_NUM(Eval("@COLUMNLETTERS(\"iv\")"), 256);
   EXPECT_ERR(Eval("@COLUMNLETTERS(257)"));
+  EXPECT_NUM(Eval("@CELL(\"row\",B2..C3)"), 2);
+  EXPECT_TEXT(Eval("@CELL(\"address\",B2)"), "$B$2");
+  EXPECT_NUM(Eval("@CELLPOINTER(\"sheet\")"), 1);
+  EXPECT_TEXT(Eval("@INFO(\"origin\")"), "$A:$A$1");
   // The dispatcher's rule: an NA argument is the result of an extended code.
   EXPECT_NA(Eval("@MATCH(@NA,A1..A3,0)"));
   EXPECT_ERR(Eval("@MATCH(@NA,A1..A3,@ERR)"));
