@@ -19,6 +19,7 @@ struct PanelOutputOps {
   void (*end)();                                    // show what was written
   void (*moveTo)(int column, int line);
   void (*clearLines)(int firstLine, int count);     // from column 0, background colour
+  void (*invert)(int column, int line, int width);  // the cells' colours turned over
 };
 // The routines in use: the classic window's unless another table was set
 // (null puts the classic window's back).

@@ -78,3 +78,28 @@ int ColumnLettersText(int column, char* out);
 void ColumnLettersLine(int sheet, int first, int count, int width, char* out);
 // TextFitCount: how many bytes of the text fit width text columns.
 int TextFitCount(const char* text, int width);
+
+// ------------------------------------------------ the classic screen's boxes
+// Positions on the classic character window's grid: a line (panel lines 0
+// to 3, sheet lines from 4) and a text column.
+// GridFill: width characters from the cell filled in the colour and fill
+// mode of the attribute (colour in bits 0-2, fill mode in bits 3-4).
+void GridFill(int column, int line, int width, uint8_t attribute);
+// GridSpanInvert: the columns from (fromColumn) up to before (toColumn) of
+// every line from fromLine to toLine turned over. A position packs its line
+// in the high byte and its column in the low one.
+void GridSpanInvert(uint16_t from, uint16_t to);
+inline uint16_t GridPosition(int line, int column) {
+  return static_cast<uint16_t>(((line & 0xFF) << 8) | (column & 0xFF));
+}
+// CaretPlace: the classic window's caret at the text column of the line.
+void CaretPlace(int line, int position);
+// PointerBoxDraw: the classic window's box of the cell pointer in the
+// current pane (the pointer's row number and column letter turned over with
+// it, the caret at the pointer); a box already drawn moves, turning over
+// only the cells that differ. Nothing while the classic window is hidden.
+void PointerBoxDraw();
+// PointerBoxErase: the pane's box (and, for the current pane, the row
+// number and column letter) turned back; PointerBoxEraseAll: every pane's.
+void PointerBoxErase(int pane);
+void PointerBoxEraseAll();

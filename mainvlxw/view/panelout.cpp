@@ -90,10 +90,19 @@ void screenClear(int firstLine, int count) {
       std::memset(s->cells + l * s->columns, ' ', static_cast<size_t>(s->columns));
 }
 
+void screenInvert(int column, int line, int width) {
+  ClassicScreenRec* s = screen();
+  if (!s || width <= 0) return;
+  const int h = cellHeight(s);
+  RECT r{static_cast<int16_t>(column), static_cast<int16_t>(line * h), static_cast<int16_t>(column + width),
+         static_cast<int16_t>((line + 1) * h)};
+  InvertRect(s->dc, &r);
+}
+
 // The window's own device context draws at once: nothing to begin, show or
 // move to.
 const PanelOutputOps kClassicOps{screenColour, screenFill, screenText, screenMeasure, nullptr, nullptr, nullptr,
-                                 screenClear};
+                                 screenClear,  screenInvert};
 
 const PanelOutputOps& ops() { return g_ops ? *g_ops : kClassicOps; }
 

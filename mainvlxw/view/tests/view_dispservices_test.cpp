@@ -90,7 +90,7 @@ void LogText(int column, int line, const char* text, int n) {
 int LogMeasure(const char*, int n) { return 8 * n; }
 void LogEnd() { g_panel.push_back({"end", 0, 0, 0, ""}); }
 void LogClear(int first, int count) { g_panel.push_back({"clear", 0, first, count, ""}); }
-const PanelOutputOps kLogged{LogColour, LogFill, LogText, LogMeasure, nullptr, LogEnd, nullptr, LogClear};
+const PanelOutputOps kLogged{LogColour, LogFill, LogText, LogMeasure, nullptr, LogEnd, nullptr, LogClear, nullptr};
 
 class Services : public ViewProgram {
  protected:

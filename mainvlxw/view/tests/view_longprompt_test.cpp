@@ -54,7 +54,7 @@ void LogText(int, int line, const char*, int n) { g_panel.push_back({"text", lin
 int LogMeasure(const char*, int n) { return 8 * n; }
 void LogEnd() {}
 void LogClear(int first, int count) { g_panel.push_back({"clear", first, count}); }
-const PanelOutputOps kLogged{LogColour, LogFill, LogText, LogMeasure, nullptr, LogEnd, nullptr, LogClear};
+const PanelOutputOps kLogged{LogColour, LogFill, LogText, LogMeasure, nullptr, LogEnd, nullptr, LogClear, nullptr};
 
 class Services : public ViewProgram {
  protected:
