@@ -51,6 +51,12 @@ int ColWidthResetCommand();
 int ColWidthFitCommand();
 int ProtectCommand(bool on);
 
+// DisplayHookPause: the display hook (2 the sheet's, 7 all three) off for
+// a walk over ranges; 1 when it was on and is now off. DisplayHookResume
+// puts it back and asks for the redisplay task.
+int DisplayHookPause(uint16_t hook);
+void DisplayHookResume(uint16_t hook);
+
 // ChartAxisFormatApply: the selected chart axis (0-2) takes the format
 // code; 0 or a message number.
 int ChartAxisFormatApply(int axis, uint8_t code);

@@ -29,6 +29,7 @@ constexpr int kWidthMost = 240;
 // and which.
 constexpr uint16_t kStateAxis = 0x20;
 constexpr int kStateRequest = 2;
+constexpr uint16_t kHookSheetOnly = 2, kHookAllThree = 7;
 
 // The target ranges of a command: the range argument, else the ranges of
 // the multi-range selection, else the cell pointer's cell.
@@ -158,7 +159,7 @@ int numberFormatOn(const RangeDesc* cells, const NumberFormatRequest& q) {
 // The walk of keywords with one range argument: that range, else the
 // selection's ranges, else the cell pointer's cell; the first error ends it.
 template <typename Routine>
-int walk(const RangeDesc* given, Routine routine) {
+int walkRanges(const RangeDesc* given, Routine routine) {
   if (given != nullptr) return routine(given);
   uint16_t cursor = 0;
   RangeDesc r;
@@ -170,6 +171,17 @@ int walk(const RangeDesc* given, Routine routine) {
   if (any) return 0;
   r = pointerCell();
   return routine(&r);
+}
+
+// The walk with the sheet's display hook (all three for the column widths)
+// off, so that the ranges are not drawn one by one; the redisplay task
+// draws them once the hook is back.
+template <typename Routine>
+int walk(const RangeDesc* given, Routine routine, uint16_t hook = kHookSheetOnly) {
+  const bool off = DisplayHookPause(hook) != 0;
+  const int e = walkRanges(given, routine);
+  if (off) DisplayHookResume(hook);
+  return e;
 }
 
 bool argRange(int n, RangeDesc* out) { return MacroArgRange(n, out); }
@@ -330,7 +342,7 @@ int ColWidthTargets(int width, const RangeDesc* range) {
     if (width > kWidthMost) return kMsgPlacesAbove;
     const int e = RangeColWidthSet(r, uint16_t(width));
     return e < 0 ? kMsgPlacesAbove : e;
-  });
+  }, kHookAllThree);
 }
 
 int ColWidthCommand() {

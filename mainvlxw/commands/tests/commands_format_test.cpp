@@ -10,6 +10,7 @@
 #include "cellwrite.h"
 #include "command.h"
 #include "currency.h"
+#include "displayer.h"
 #include "error.h"
 #include "exchange_fixture.h"
 #include "formatcmds.h"
@@ -152,6 +153,17 @@ TEST_F(FormatCommands, NamedStylesByTheirExactName) {
   EXPECT_TRUE(Word(Cell(0, 0)) & kAttrStyleSet);
   RunMacro("{STYLE-NAMED-APPLY \"heading\";D4}");
   EXPECT_FALSE(Word(Cell(3, 3)) & kAttrStyleSet) << "no style of that name: nothing applied";
+}
+
+TEST_F(FormatCommands, TheSheetsDisplayHookIsBackAfterTheWalk) {
+  const int sheetEmpty = HookEmptyTest(2), panelEmpty = HookEmptyTest(1);
+  EXPECT_EQ(sheetEmpty, 0) << "the started program draws its sheet through the hook";
+  ASSERT_EQ(RunMacro("{RANGE-PROTECT A1..B2}"), 0);
+  EXPECT_EQ(HookEmptyTest(2), sheetEmpty);
+  const RangeDesc r = Range(Cell(0, 0), Cell(1, 0));
+  EXPECT_EQ(ColWidthTargets(241, &r), 9250);
+  EXPECT_EQ(HookEmptyTest(2), sheetEmpty) << "also after a refusal";
+  EXPECT_EQ(HookEmptyTest(1), panelEmpty);
 }
 
 TEST_F(FormatCommands, SealedFilesAndColumnWidths) {
