@@ -307,7 +307,7 @@ int run() {
       NameItemData* item = nullptr;
       RangeDesc cell{};
       const bool found = RangeNameFind(name, file, &item) && ArgToRange(item, &cell, 0) == 0;
-      g_lt.inputs.push_back(found ? cell.start : kNoCell);
+      g_lt.inputs.push_back(found ? CellAddr(cell.start) : kNoCell);
       g_lt.inputDirection.push_back(d);
     }
   }

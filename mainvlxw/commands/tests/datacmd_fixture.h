@@ -111,7 +111,7 @@ inline NameItemData* Found(const char* name) {
 inline std::pair<CellAddr, CellAddr> Corners(const void* value) {
   RangeDesc d{};
   EXPECT_EQ(ArgToRange(value, &d, 0), 0);
-  return {d.start, d.end};
+  return {CellAddr(d.start), CellAddr(d.end)};
 }
 
 class DataCommandTest : public ::testing::Test {
