@@ -11,6 +11,7 @@
 #include "cellstore.h"
 #include "events.h"
 #include "formula.h"
+#include "formula_linear.h"
 #include "recalc.h"
 #include "recalc_internal.h"
 #include "refrecord.h"
@@ -181,33 +182,134 @@ inline void WidenChangeBox(CellAddr a) {
 
 // What a pass knows between its evaluations: FormulaLeanReady() as it last
 // answered (only the general walk can change it), and the formula it
-// evaluated last through the lean walk (null after the general walk, which
-// may have changed any cell).
+// evaluated last through the linear walk with its value (none after any
+// other walk: the general one may have changed any cell).
 struct PassState {
   bool leanReady = FormulaLeanReady();
-  const FormulaCellHeader* last = nullptr;
+  lean::Held last;
 };
 
-// The pass's own copy, inlined into its loop.
+// The pass's own copy, inlined into its loop with the linear walk, so that
+// the value of one formula reaches the next in a register.
 __attribute__((always_inline)) inline void EvaluateInline(FormulaCellHeader* f, bool* changed, PassState* ps) {
   g_recalc.underEvaluation = f->addr;
   g_evalHome = f->addr;
   ++g_recalcEvaluations;
-  const int lean = ps->leanReady ? FormulaEvalStoreReady(f, ps->last) : -1;
-  if (lean >= 0) {
-    *changed = lean != 0;
-    ps->last = f;
-    return;
+  if (ps->leanReady) {
+    long double v;
+    ps->last.cacheCell = lean::CacheCellNow();
+    // The cell store switched, cells are not where their bodies are.
+    if (g_cellStoreSwitched) ps->last.cell = nullptr;
+    if (lean::LinearRun(FormulaCode(f), &v, ps->last) == 1) {
+      *changed = lean::LeanStore(f, true, v) != 0;
+      if (!g_cellStoreSwitched) {
+        ps->last.cell = f;
+        ps->last.value = v;
+        ps->last.held = true;
+        ps->last.span = -1;
+      }
+      return;
+    }
+    ps->last.cell = nullptr;
+    const int lean = FormulaEvalStoreStack(f);
+    if (lean >= 0) {
+      *changed = lean != 0;
+      return;
+    }
   }
   FormulaEval(FormulaCode(f));
   *changed = FormulaResultStore(f) != 0;
   ps->leanReady = FormulaLeanReady();
-  ps->last = nullptr;
+  ps->last.cell = nullptr;
 }
 
 void EvaluateOne(FormulaCellHeader* f, bool* changed) {
   PassState ps;
   EvaluateInline(f, changed, &ps);
+}
+
+// Where a pass stands between two formulas: the marks RecalcMarkAll left
+// (every formula up to markedUpTo is marked while allMarked holds), and
+// whether the formula before forces the next one.
+struct PassWalk {
+  const FormulaCellHeader* markedUpTo;
+  bool allMarked;
+  bool forced;
+};
+
+// The pass over formulas that need no call out between them: each marked
+// or forced (or skipped where the marks hold no cell bits), with no mark of
+// its own cell to set, its code taken by the linear walk without calls and
+// a normal number as its cached result; the pass unsliced and the
+// dependents up to date. Nothing else then runs from one evaluation to the
+// next, so the value of each formula stays in a register for the next one,
+// which in a chain reads it. Stops at the end of the chain (null) or before
+// the first formula it does not take (the walk changes nothing when it
+// declines), which the pass's general step then takes; *evaluated tells
+// whether it evaluated any. The bookkeeping is the general step's, but for
+// a formula that forces its own dependent, which is the next one: the
+// forcing stands for the dependent's mark (a pass stopping before the next
+// formula sets it).
+__attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, PassWalk* w, ChainHint* hint,
+                                                         PassState* ps, bool* evaluated) {
+  RecalcState& r = g_recalc;
+  ChainHint h = *hint;
+  lean::Held near = ps->last;
+  const FormulaCellHeader* const markedUpTo = w->markedUpTo;
+  bool allMarked = w->allMarked, forced = w->forced;
+  uint32_t evaluations = 0;
+  for (;;) {
+    const uint8_t flags = f->flags;
+    if (!forced && !allMarked && !(flags & kFormulaNeedsEval)) {
+      // Its operands are looked at: the general step.
+      if (r.walkFlags & kWalkMarksHoldBits) break;
+      h.Step(f);
+      f = f->next;
+      if (!f) break;
+      continue;
+    }
+    const bool normal = lean::ResultIsNormal(f->result);
+    if ((flags & kFormulaMarksOwnCell) || (!normal && FormulaResultIsSpecial(f->result))) break;
+    long double v;
+    int bound;
+    if (lean::LinearRun<false>(FormulaCode(f), &v, near, &bound) != 1) break;
+    h.Step(f);
+    if (f == markedUpTo) allMarked = false;
+    forced = false;
+    if ((flags & (kFormulaNeedsEval | kFormulaVolatile)) == kFormulaNeedsEval)
+      f->flags = uint8_t(flags & ~kFormulaNeedsEval);
+    FormulaCellHeader* next = f->next;
+    ++evaluations;
+    const bool changed = (normal ? lean::NormalStore(f->result, v) : lean::PlainStore(f->result, v)) != 0;
+    near.cell = f;
+    near.value = v;
+    near.held = true;
+    near.span = lean::HeldSpan(v, bound);
+    const bool passOn = changed || (flags & kFormulaPassOn);
+    if (passOn) WidenChangeBox(f->addr);
+    if (passOn || r.evaluatedOutside) {
+      FormulaCellHeader* d = f->dependent;
+      if (flags & kFormulaForcesNext) {
+        forced = true;
+        if (d == next) d = nullptr;
+      }
+      if (d) d->flags |= kFormulaNeedsEval;
+    }
+    f = next;
+    if (!f) break;
+  }
+  // Read by nothing the stretch runs: set once.
+  if (evaluations) {
+    r.underEvaluation = near.cell->addr;
+    g_evalHome = near.cell->addr;
+    g_recalcEvaluations += evaluations;
+    *evaluated = true;
+  }
+  *hint = h;
+  ps->last = near;
+  w->allMarked = allMarked;
+  w->forced = forced;
+  return f;
 }
 
 // One evaluation pass: 0 finished, 1 unfinished (slice ran out or restarted).
@@ -225,28 +327,44 @@ int EvaluationPass(bool sliced) {
   }
   // The marks RecalcMarkAll left: taken as they stand when the walk starts
   // at the head, set first otherwise.
-  const FormulaCellHeader* markedUpTo = nullptr;
+  PassWalk w{nullptr, false, false};
   if (g_markAllUpTo && f == g_formulaHead) {
-    markedUpTo = g_markAllUpTo;
+    w.markedUpTo = g_markAllUpTo;
     g_markAllUpTo = nullptr;
   } else {
     MarksSettle();
   }
-  bool allMarked = markedUpTo != nullptr;
-  bool forced = false;
+  w.allMarked = w.markedUpTo != nullptr;
   PassState ps;
+  // Stopped before f, which is not the end: the marks it is owed are set.
+  auto stop = [&] {
+    if (w.forced) f->flags |= kFormulaNeedsEval;
+    if (w.allMarked) MarkFrom(f, w.markedUpTo);
+    r.resume = f;
+    return 1;
+  };
+  // At the start and after each evaluation of the general step: formulas
+  // skipped there (their operands looked at) stay there.
+  bool tryStretch = true;
   while (f) {
+    if (tryStretch && !sliced && ps.leanReady && !r.dependentsStale && !g_cellStoreSwitched && !g_evalResultCache.valid) {
+      bool evaluated = false;
+      f = PassStretch(f, &w, &hint, &ps, &evaluated);
+      if (!f) break;
+      if (evaluated && !r.passInProgress) return stop();
+    }
+    tryStretch = false;
     hint.Step(f);
     const uint8_t flags = f->flags;
-    const bool marked = allMarked || (flags & kFormulaNeedsEval);
-    if (f == markedUpTo) allMarked = false;
-    if (!forced && !marked) {
+    const bool marked = w.allMarked || (flags & kFormulaNeedsEval);
+    if (f == w.markedUpTo) w.allMarked = false;
+    if (!w.forced && !marked) {
       if (!(r.walkFlags & kWalkMarksHoldBits) || !OperandsMarked(f)) {
         f = f->next;
         continue;
       }
     }
-    forced = false;
+    w.forced = false;
     // Written only when it changes: most passes leave most formulas' memory
     // clean.
     if ((flags & (kFormulaNeedsEval | kFormulaVolatile)) == kFormulaNeedsEval)
@@ -254,6 +372,7 @@ int EvaluationPass(bool sliced) {
     FormulaCellHeader* next = f->next;
     bool changed;
     EvaluateInline(f, &changed, &ps);
+    tryStretch = true;
     const bool passOn = changed || (f->flags & kFormulaPassOn);
     if (passOn) {
       if (sliced)
@@ -268,17 +387,12 @@ int EvaluationPass(bool sliced) {
       }
       if (!r.dependentsStale) {
         if (f->dependent) f->dependent->flags |= kFormulaNeedsEval;
-        if (f->flags & kFormulaForcesNext) forced = true;
+        if (f->flags & kFormulaForcesNext) w.forced = true;
       }
     }
     f = next;
     if (!f) break;
-    if (!r.passInProgress || (sliced && RecalcDeadlinePassed(GetTickCount()))) {
-      if (forced) f->flags |= kFormulaNeedsEval;
-      if (allMarked) MarkFrom(f, markedUpTo);
-      r.resume = f;
-      return 1;
-    }
+    if (!r.passInProgress || (sliced && RecalcDeadlinePassed(GetTickCount()))) return stop();
   }
   const bool restarted = !r.passInProgress;
   r.walkFlags = uint16_t(r.walkFlags & ~(kWalkChain | kWalkMarksHoldBits));

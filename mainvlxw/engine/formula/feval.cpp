@@ -17,12 +17,15 @@
 #include "feval_neighbours.h"
 #include "formula.h"
 #include "formula_internal.h"
+#include "formula_linear.h"
 #include "formula_neighbours.h"
 #include "operators.h"
 #include "pool.h"
 #include "slots.h"
 #include "recalc.h"
 #include "valstack.h"
+
+using namespace lean;
 
 CellAddr g_evalHome = 0;
 // The database engine's nesting count of evaluations (value stack layer).
@@ -47,10 +50,6 @@ constexpr uint16_t kBranchJoin = 29;  // the second half of a branch node: does 
 // The fixed invalid-reference record: kind 14.
 uint8_t g_invalidRefRecord[1] = {kRefInvalid};
 
-// The one-entry cache of the last stored numeric formula result.
-bool g_cacheValid = false;
-CellAddr g_cacheAddr = 0;
-long double g_cacheValue = 0;
 
 struct Node {
   uint16_t code;   // element code
@@ -589,8 +588,8 @@ void FormulaEvalInSheet(const uint8_t* code) {
 CellAddr EvalCellAddress() { return g_evalHome; }
 
 void CellPushByAddress(CellAddr a) {
-  if (g_cacheValid && g_cacheAddr == a) {
-    VsPushFloat10(&g_cacheValue);
+  if (g_evalResultCache.valid && g_evalResultCache.addr == a) {
+    VsPushFloat10(&g_evalResultCache.value);
     if (VsDepth() > 0) g_vsTypes[g_vsTop] = uint8_t(kVsNumber | kVsFromCell);
   } else {
     CellPushValue(CellFind(a));
@@ -600,27 +599,12 @@ void CellPushByAddress(CellAddr a) {
 
 namespace {
 
-// A 10-byte real straight from memory into a register: a copy through a
-// local would stall on the partial stores before the load.
-__attribute__((always_inline)) inline long double LoadReal(const uint8_t* p) {
-  long double v;
-  asm("fldt %1" : "=t"(v) : "m"(*reinterpret_cast<const uint8_t(*)[10]>(p)));
-  return v;
-}
-
-// The value of a packed word as operation 15 pushes it; the integer form
-// inline (exact in either mode).
-__attribute__((always_inline)) inline long double LeanPacked(uint16_t w) {
-  if (!(w & 1)) return (long double)(int16_t(w) >> 1);
-  return ArithPackedValueCoprocessor(w);
-}
-
 // The value a cell operand gives as a plain number, as CellPushByAddress
 // would push it; false for every cell whose value is not a number or blank
 // (labels, ERR, NA, string results), which the general walk handles.
 __attribute__((always_inline)) inline bool LeanCellValue(CellAddr a, long double* v) {
-  if (g_cacheValid && g_cacheAddr == a) {
-    *v = g_cacheValue;
+  if (g_evalResultCache.valid && g_evalResultCache.addr == a) {
+    *v = g_evalResultCache.value;
     return true;
   }
   const CellSlot s = CellFind(a);
@@ -678,14 +662,11 @@ __attribute__((always_inline)) inline bool LeanApply(uint8_t op, long double& y,
 __attribute__((always_inline)) inline bool IsLeanBinary(uint8_t c) { return c >= kFcAdd && c <= kFcDiv; }
 
 constexpr int kLeanDepth = 32;
-// At most this many operands and operators: their nodes then always fit
-// the node build's limits, so the general walk would not refuse the code.
-constexpr int kLeanNodes = kNodeBytes / kNumberNode;
-static_assert(kLeanNodes <= kMaxNodes, "lean code fits the node build");
+static_assert(kLeanNodes == kNodeBytes / kNumberNode && kLeanNodes <= kMaxNodes, "lean code fits the node build");
 
-// The nodes the node build would make of lean code (every element but
-// parentheses and unary pluses).
-int LeanNodeCount(const uint8_t* p) {
+}  // namespace
+
+int lean::LeanNodeCount(const uint8_t* p) {
   int nodes = 0;
   for (; *p != kFcEnd; ++nodes) {
     switch (*p) {
@@ -702,6 +683,14 @@ int LeanNodeCount(const uint8_t* p) {
   }
   return nodes;
 }
+
+const uint8_t* lean::LinearUnary(const uint8_t* p, bool* negate) {
+  for (; IsUnary(*p); ++p)
+    if (*p == kFcNegate) *negate = !*negate;
+  return p;
+}
+
+namespace {
 
 // The lean walk: -1 when it declines, else the value in *value and 1 when
 // that is the result of an operation (a normal number or zero, in the
@@ -785,201 +774,20 @@ done:
   return computed ? 1 : 0;
 }
 
-// ---- the linear walk
-//
-// Most formulas are written left to right: an operand, then operators each
-// with its operand right before it (A1*2+1, A1+B1-C1/4), with parentheses
-// around a left part and unary minus and plus anywhere. Their value is one
-// register, and instead of a test of every operand the walk keeps a bound S
-// with every nonzero value between 2^-S and 2^S:
-// - a 10-byte operand of biased exponent e in 1 to 32,766 with its integer
-//   bit set (a normal number) lies in [2^(e-16383), 2^(e-16382)); a zero has
-//   S = 0, and nothing else is taken (denormals, infinities, NaNs and the
-//   encodings the coprocessor refuses);
-// - a packed word is zero or lies between 2^-15 and 2^24 (S = 25);
-// - a product or quotient is bounded by Sa + Sb; a sum or difference by
-//   max(Sa, Sb) + 64: it is at most twice the larger operand, and a nonzero
-//   one is a multiple of the smaller operand's last place, 2^-(S + 63).
-// While S stays at most 16,382 every result is zero or a normal number, so
-// no operation faults and the general walk's result test passes each one:
-// the value is the general walk's, bit for bit. Anything else goes to the
-// stack walk above, from the start (this walk has changed nothing).
-constexpr int kSpanMax = 16382;
-constexpr int kSpanPacked = 25;
-constexpr int kLinearNo = -2;
-
-__attribute__((always_inline)) inline int RealSpan(const uint8_t* p) {
-  uint64_t m;
-  std::memcpy(&m, p, 8);
-  const unsigned e = CodeWord(p + 8) & 0x7FFFu;
-  if (int64_t(m) < 0 && e - 1 < 0x7FFEu) {
-    const int d = int(e) - 16383;
-    return d < 0 ? -d : d + 1;
-  }
-  return m == 0 && e == 0 ? 0 : -1;
-}
-
-// A cell operand as LeanCellValue reads it, with its bound (-1: not taken).
-// near: null, or a formula cell known to be the body of its cell (the one a
-// pass evaluated last, which in natural order often feeds the next one).
-__attribute__((always_inline)) inline int LinearCell(CellAddr a, long double* v, const FormulaCellHeader* near) {
-  const uint8_t* bytes;
-  if (g_cacheValid && g_cacheAddr == a) {
-    bytes = reinterpret_cast<const uint8_t*>(&g_cacheValue);
-  } else if (near && near->addr == a) {
-    if (FormulaResultIsSpecial(near->result)) return -1;
-    bytes = near->result.bytes;
-  } else {
-    const CellSlot s = CellFind(a);
-    if (s == 0) {
-      *v = 0;
-      return 0;
-    }
-    if (CellSlotIsPacked(s)) {
-      *v = LeanPacked(CellSlotPackedWord(s));
-      return kSpanPacked;
-    }
-    const uint8_t* body = static_cast<const uint8_t*>(CellSlotBody(s));
-    const uint8_t type = body[-1];
-    if (type == kCellNumber) {
-      bytes = body;
-    } else if (type == kCellFormula) {
-      const auto* h = reinterpret_cast<const FormulaCellHeader*>(body);
-      if (FormulaResultIsSpecial(h->result)) return -1;
-      bytes = h->result.bytes;
-    } else if (type == kCellLabel || type == kCellLabelAlt || type == kCellErrNa) {
-      return -1;
-    } else {
-      bytes = body;
-    }
-  }
-  const int span = RealSpan(bytes);
-  if (span >= 0) *v = LoadReal(bytes);
-  return span;
-}
-
-// One operand at p, its value in *v and p moved past it: its bound, -1
-// when the walk does not take it, kNotOperand (p unmoved) for an element
-// that is no operand.
-constexpr int kNotOperand = -2;
-__attribute__((always_inline)) inline int LinearOperand(const uint8_t*& p, long double* v,
-                                                       const FormulaCellHeader* near) {
-  const uint8_t c = *p;
-  if (c == kFcCell) {
-    const int span = LinearCell(CodeLong(p + 1) & ~kRefRelMask, v, near);
-    p += 5;
-    return span;
-  }
-  if (c == kFcPacked) {
-    *v = LeanPacked(CodeWord(p + 1));
-    p += 3;
-    return kSpanPacked;
-  }
-  if (c == kFcNumber || c == kFcBadNumber) {
-    const int span = RealSpan(p + 1);
-    if (span >= 0) *v = LoadReal(p + 1);
-    p += 11;
-    return span;
-  }
-  return kNotOperand;
-}
-
-__attribute__((always_inline)) inline bool IsUnary(uint8_t c) { return c == kFcNegate || c == kFcPlus || c == kFcParen; }
-
-// Unary operators and parentheses behind an operand (rare): p moved to the
-// next other element, *negate flipped for each minus.
-__attribute__((noinline)) const uint8_t* LinearUnary(const uint8_t* p, bool* negate) {
-  for (; IsUnary(*p); ++p)
-    if (*p == kFcNegate) *negate = !*negate;
-  return p;
-}
-
-// The linear walk: kLinearNo when the code is not of its shape or an
-// operand or result leaves its bounds, else 1 with the value (which came
-// out of an operation).
-__attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long double* value,
-                                                   const FormulaCellHeader* near = nullptr) {
-  const uint8_t* p = code;
-  long double acc;
-  int span = LinearOperand(p, &acc, near);
-  if (span < 0) return kLinearNo;
-  bool computed = false;
-  for (;;) {
-    long double x;
-    const int xSpan = LinearOperand(p, &x, near);
-    if (xSpan < 0) {
-      if (xSpan != kNotOperand) return kLinearNo;
-      // The end, or unary operators of the value so far (rare).
-      if (*p == kFcEnd) break;
-      if (!IsUnary(*p)) return kLinearNo;
-      bool negate = false;
-      p = LinearUnary(p, &negate);
-      if (negate) acc = -acc;
-      continue;
-    }
-    uint8_t c = *p;
-    if (unsigned(c - kFcAdd) > 3u) {
-      bool negate = false;
-      p = LinearUnary(p, &negate);
-      if (negate) x = -x;
-      c = *p;
-    }
-    if (c == kFcAdd || c == kFcSub) {
-      acc = c == kFcAdd ? acc + x : acc - x;
-      span = (span > xSpan ? span : xSpan) + 64;
-    } else if (c == kFcMul) {
-      acc = acc * x;
-      span += xSpan;
-    } else if (c == kFcDiv) {
-      if (x == 0) return kLinearNo;
-      acc = acc / x;
-      span += xSpan;
-    } else {
-      return kLinearNo;
-    }
-    if (span > kSpanMax) return kLinearNo;
-    computed = true;
-    ++p;
-  }
-  // Bare operands keep their bytes: the stack walk's case.
-  if (!computed) return kLinearNo;
-  // Code of fewer bytes than the node limit has fewer nodes.
-  if (p - code >= kLeanNodes && LeanNodeCount(code) > kLeanNodes) return kLinearNo;
-  *value = acc;
-  return 1;
-}
-
 bool LeanStacksIdle() { return VsDepth() == 0 && !g_vsEvalStorageUsed && ArithCoprocessorIdle(); }
 
 // Both walks: -1 declined, else LeanRun's answer.
 __attribute__((always_inline)) inline int LeanWalkIdle(const uint8_t* code, long double* value,
-                                                      const FormulaCellHeader* near = nullptr) {
+                                                      const Held& near = Held{}) {
   if (!code) return -1;
-  const int kind = LinearRun(code, value, near);
+  Held h = near;
+  h.cacheCell = CacheCellNow();
+  const int kind = LinearRun(code, value, h);
   if (kind != kLinearNo) return kind;
   return LeanRun(code, value);
 }
 __attribute__((always_inline)) inline int LeanWalk(const uint8_t* code, long double* value) {
   return LeanStacksIdle() ? LeanWalkIdle(code, value) : -1;
-}
-
-// The store of a lean walk's value (kind 1 or 0) as FormulaEvalStore makes it.
-__attribute__((always_inline)) inline int LeanStore(FormulaCellHeader* h, int kind, long double v) {
-  FormulaCachedResult& r = h->result;
-  uint64_t mantissa;
-  std::memcpy(&mantissa, r.bytes, 8);
-  const unsigned exponent = CodeWord(r.bytes + 8) & 0x7FFFu;
-  // The cached result a normal number in the coprocessor's own encoding and
-  // the new value one that came out of an operation: equal values have
-  // equal bytes, so the comparison needs no bytes of the new value, and the
-  // value goes to the cell straight from the register (reading it back
-  // through memory would stall on the partial store).
-  if (kind == 1 && !FormulaResultIsSpecial(r) && exponent != 0 && exponent != 0x7FFFu && (mantissa >> 63)) {
-    if (LoadReal(r.bytes) == v) return 0;
-    asm("fstpt %0" : "=m"(*reinterpret_cast<uint8_t(*)[10]>(r.bytes)) : "t"(v) : "st");
-    return 1;
-  }
-  return FormulaResultStoreNumber(h, v);
 }
 
 }  // namespace
@@ -995,38 +803,49 @@ int FormulaEvalStore(FormulaCellHeader* h) {
   long double v;
   const int kind = LeanWalk(FormulaCode(h), &v);
   if (kind < 0) return -1;
-  return LeanStore(h, kind, v);
+  return LeanStore(h, kind != 0, v);
 }
 
 bool FormulaLeanReady() { return LeanStacksIdle(); }
 
 int FormulaEvalStoreReady(FormulaCellHeader* h, const FormulaCellHeader* near) {
   long double v;
-  const int kind = LeanWalkIdle(FormulaCode(h), &v, g_cellStoreSwitched ? nullptr : near);
+  Held n;
+  if (!g_cellStoreSwitched) n.cell = near;
+  const int kind = LeanWalkIdle(FormulaCode(h), &v, n);
   if (kind < 0) return -1;
-  return LeanStore(h, kind, v);
+  return LeanStore(h, kind != 0, v);
 }
 
+int FormulaEvalStoreStack(FormulaCellHeader* h) {
+  long double v;
+  const int kind = LeanRun(FormulaCode(h), &v);
+  if (kind < 0) return -1;
+  return LeanStore(h, kind != 0, v);
+}
+
+EvalResultCache g_evalResultCache = {false, 0, 0};
+
 void EvalResultCacheSet(CellAddr a, long double value) {
-  g_cacheValid = true;
-  g_cacheAddr = a;
-  g_cacheValue = value;
+  g_evalResultCache.valid = true;
+  g_evalResultCache.addr = a;
+  g_evalResultCache.value = value;
 }
 
 void EvalResultCacheInvalidate(CellAddr a) {
-  if (g_cacheValid && g_cacheAddr == a) g_cacheValid = false;
+  if (g_evalResultCache.valid && g_evalResultCache.addr == a) g_evalResultCache.valid = false;
 }
 
 void EvalResultCacheInvalidateList(const CellAddr* cells, unsigned n) {
-  for (unsigned i = 0; i < n && g_cacheValid; ++i)
-    if (g_cacheAddr == cells[i]) g_cacheValid = false;
+  for (unsigned i = 0; i < n && g_evalResultCache.valid; ++i)
+    if (g_evalResultCache.addr == cells[i]) g_evalResultCache.valid = false;
 }
 
-void EvalResultCacheClear() { g_cacheValid = false; }
+void EvalResultCacheClear() { g_evalResultCache.valid = false; }
 
 bool EvalResultCacheGet(CellAddr a, long double* value) {
-  if (!g_cacheValid || g_cacheAddr != a) return false;
-  if (value) *value = g_cacheValue;
+  if (!g_evalResultCache.valid || g_evalResultCache.addr != a) return false;
+  if (value) *value = g_evalResultCache.value;
   return true;
 }
 

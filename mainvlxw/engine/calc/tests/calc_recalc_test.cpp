@@ -615,6 +615,120 @@ TEST_F(Recalc, SlicesSetTheUndoBackgroundFlagAndTasksRegister) {
   EXPECT_EQ(double(ValueOf(Cell("B1"))), 2.0);
 }
 
+// A cell of any kind as raw body bytes, reported like a typed entry.
+void PutBody(CellAddr a, uint8_t type, const void* bytes, uint16_t size) {
+  void* body = CellBodyAlloc(CellAddrSheet(a), size, type);
+  ASSERT_NE(body, nullptr);
+  std::memcpy(body, bytes, size);
+  const CellSlot old = CellSlotRemove(a, 0);
+  if (old && !CellSlotIsPacked(old)) CellBodyFree(CellSlotBody(old));
+  ASSERT_EQ(CellSlotInsert(a, CellSlotFromBody(body)), 0);
+  CellNoteChanged(a);
+}
+
+// A 10-byte real from its mantissa and sign-and-exponent word.
+std::array<uint8_t, 10> Real(uint64_t mantissa, uint16_t exponent) {
+  std::array<uint8_t, 10> b;
+  std::memcpy(b.data(), &mantissa, 8);
+  std::memcpy(b.data() + 8, &exponent, 2);
+  return b;
+}
+std::array<uint8_t, 10> Real(long double v) {
+  std::array<uint8_t, 10> b;
+  std::memcpy(b.data(), &v, 10);
+  return b;
+}
+
+// A chain whose every link reads the one before it evaluates, straight
+// through with its dependents known (formula after formula in one run of
+// the pass, each value handed to the next in a register), to the same
+// bytes as through the marks alone, in one-formula slices, and in slices
+// that stop in the middle of the chain with the rest run through: over
+// feeding values of every kind (denormals, infinities and overflow turning
+// to ERR, ERR and NA and labels, values rounded in their last digit) and
+// links of every operator, each changed from and back to a plain number.
+TEST_F(Recalc, ChainRunMatchesTheGeneralWalk) {
+  struct Feed {
+    const char* name;
+    uint8_t type;
+    std::vector<uint8_t> bytes;
+  };
+  auto number = [](const std::array<uint8_t, 10>& b) { return std::vector<uint8_t>(b.begin(), b.end()); };
+  const uint16_t err = kCellCodeErr, na = kCellCodeNa;
+  const Feed feeds[] = {
+      {"one", kCellNumber, number(Real(1.0L))},
+      {"a tenth", kCellNumber, number(Real(0.1L))},
+      {"a third", kCellNumber, number(Real(1.0L / 3))},
+      {"minus zero", kCellNumber, number(Real(-0.0L))},
+      {"2^16000", kCellNumber, number(Real(0x8000000000000000u, 16383 + 16000))},
+      {"2^-16000", kCellNumber, number(Real(0x8000000000000000u, 16383 - 16000))},
+      {"2^8100", kCellNumber, number(Real(0x8000000000000000u, 16383 + 8100))},
+      {"a denormal", kCellNumber, number(Real(1, 0))},
+      {"a pseudo-denormal", kCellNumber, number(Real(0x8000000000000001u, 0))},
+      {"an unnormal", kCellNumber, number(Real(0x4000000000000000u, 16383))},
+      {"infinity", kCellNumber, number(Real(0x8000000000000000u, 0x7FFF))},
+      {"a NaN", kCellNumber, number(Real(0xC000000000000000u, 0x7FFF))},
+      {"ERR", kCellErrNa, {uint8_t(err), uint8_t(err >> 8)}},
+      {"NA", kCellErrNa, {uint8_t(na), uint8_t(na >> 8)}},
+      {"a label", kCellLabel, {'\'', 'x', 0}},
+  };
+  // X stands for the cell before.
+  const char* const links[] = {"X+1", "X-0.1", "X*3", "X/7", "X*X", "X/X", "X*2+1", "(X+1)*X-X/3",
+                               "X*1E2000", "X/1E2000", "X-X", "X+X/1E19"};
+  constexpr unsigned kLinks = 30;
+  enum Way { kMarks, kThrough, kSlices, kHalfInSlices };
+  auto run = [&](const Feed& feed, const char* link, Way way) {
+    CalcTestReset();
+    PutNumber(MakeCellAddr(0, 0, 0), 2);
+    std::string prev = "A1";
+    for (unsigned r = 0; r < kLinks; ++r) {
+      std::string expr = link;
+      for (size_t at; (at = expr.find('X')) != std::string::npos;) expr.replace(at, 1, prev);
+      PutFormula(MakeCellAddr(1, 0, r), expr);
+      prev = "B" + std::to_string(r + 1);
+    }
+    RecalcNow(1);
+    RecalcOrderFinish();
+    std::vector<std::vector<uint8_t>> out;
+    // The feed, a plain number, the feed again.
+    for (int round = 0; round < 3; ++round) {
+      if (round == 1)
+        PutNumber(MakeCellAddr(0, 0, 0), 1.5L);
+      else
+        PutBody(MakeCellAddr(0, 0, 0), feed.type, feed.bytes.data(), uint16_t(feed.bytes.size()));
+      if (way == kMarks) g_recalc.dependentsStale = 1;
+      g_recalcEvaluations = 0;
+      if (way == kSlices) {
+        SlicedToTheEnd();
+      } else if (way == kHalfInSlices) {
+        for (unsigned k = 0; k < kLinks / 2; ++k) {
+          g_recalcDeadline = GetTickCount() - 1000;
+          RecalcRun(2);
+        }
+        RecalcNow(1);
+      } else {
+        RecalcNow(1);
+      }
+      std::vector<uint8_t> row{uint8_t(g_recalcEvaluations)};
+      for (unsigned r = 0; r < kLinks; ++r) {
+        const FormulaCellHeader* h = Body(MakeCellAddr(1, 0, r));
+        row.push_back(uint8_t(h->flags));
+        row.insert(row.end(), h->result.bytes, h->result.bytes + 10);
+      }
+      out.push_back(row);
+    }
+    return out;
+  };
+  for (const Feed& feed : feeds)
+    for (const char* link : links) {
+      SCOPED_TRACE(std::string(feed.name) + ", links " + link);
+      const auto marks = run(feed, link, kMarks);
+      EXPECT_EQ(run(feed, link, kThrough), marks);
+      EXPECT_EQ(run(feed, link, kSlices), marks);
+      EXPECT_EQ(run(feed, link, kHalfInSlices), marks);
+    }
+}
+
 // Changes made one at a time, each recalculated in interrupted slices, leave
 // the values one full recalculation gives.
 TEST_F(Recalc, OneAtATimeInSlicesEqualsOneFullRecalculation) {
