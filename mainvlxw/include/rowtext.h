@@ -103,3 +103,8 @@ void PointerBoxDraw();
 // number and column letter) turned back; PointerBoxEraseAll: every pane's.
 void PointerBoxErase(int pane);
 void PointerBoxEraseAll();
+// PointedRangeBoxDraw: the box of the range pointed from the anchor to the
+// free corner, in the current pane, or in perspective in every pane whose
+// sheet lies between the two corners' sheets (the other panes' boxes go);
+// a box already drawn moves.
+void PointedRangeBoxDraw(CellAddr anchor, CellAddr free);

@@ -67,6 +67,41 @@ void MarksInvert(const PaneRec& p, uint8_t which) {
   if (which & kView1ColumnHighlight) Invert(p.cellTop - 1, p.boxColumn, p.boxWidth);
 }
 
+// The pane's box becomes `box`: drawn at once, or moved from the one drawn.
+void BoxMoveTo(PaneRec& pane, const Box& box) {
+  InvertDifference((pane.flags & kPaneBoxDrawn) ? BoxOf(pane) : Box{0, 0, 0, 0}, box);
+  pane.boxLine = static_cast<int16_t>(box.line);
+  pane.boxColumn = static_cast<int16_t>(box.column);
+  pane.boxHeight = static_cast<int16_t>(box.height);
+  pane.boxWidth = static_cast<int16_t>(box.width);
+  pane.flags = static_cast<uint8_t>(pane.flags | kPaneBoxDrawn);
+}
+
+int ColumnCells(const SheetViewPos* p, int column) {
+  return (g_currentView.flags[1] & kView2MapView) ? 2 : p->widths[column];
+}
+
+// The cells of the pane that show rows r0-r1 and columns c0-c1 of its
+// sheet; an empty box when none of them is in view.
+Box RangeBoxIn(int index, int r0, int r1, int c0, int c1) {
+  const PaneRec& pane = g_currentView.panes[index];
+  SheetViewPos* kept = CurrentPositionRecord();
+  const SheetViewPos* p = PanePositionSelect(index);
+  SlotSet3(kept);
+  const int top = p->topRow, bottom = top + pane.rowsShown - 1;
+  const int firstRow = std::max(r0, top), lastRow = std::min(r1, bottom);
+  const int firstColumn = std::max<int>(c0, p->leftColumn);
+  if (firstRow > lastRow || firstColumn > c1) return {0, 0, 0, 0};
+  int column = pane.cellLeft;
+  for (int c = p->leftColumn; c < firstColumn; ++c) column += ColumnCells(p, c);
+  const int end = pane.cellLeft + pane.cellWidth;
+  int width = 0;
+  for (int c = firstColumn; c <= c1 && column + width < end; ++c) width += ColumnCells(p, c);
+  width = std::min(width, end - column);
+  if (width <= 0) return {0, 0, 0, 0};
+  return {pane.cellTop + firstRow - top, column, lastRow - firstRow + 1, width};
+}
+
 }  // namespace
 
 void GridFill(int column, int line, int width, uint8_t attribute) {
@@ -113,17 +148,8 @@ void PointerBoxDraw() {
     if (width > 0) box = {pane.cellTop + rowOffset, column, 1, width};
   }
   const uint8_t marks = static_cast<uint8_t>(v.flags[0] & (kView1RowHighlight | kView1ColumnHighlight));
-  if (pane.flags & kPaneBoxDrawn) {
-    MarksInvert(pane, marks);
-    InvertDifference(BoxOf(pane), box);
-  } else {
-    InvertDifference(Box{0, 0, 0, 0}, box);
-  }
-  pane.boxLine = static_cast<int16_t>(box.line);
-  pane.boxColumn = static_cast<int16_t>(box.column);
-  pane.boxHeight = static_cast<int16_t>(box.height);
-  pane.boxWidth = static_cast<int16_t>(box.width);
-  pane.flags = static_cast<uint8_t>(pane.flags | kPaneBoxDrawn);
+  if (pane.flags & kPaneBoxDrawn) MarksInvert(pane, marks);
+  BoxMoveTo(pane, box);
   v.flags[1] = static_cast<uint8_t>(v.flags[1] | kView2PointerBox);
   if (box.width > 0) {
     MarksInvert(pane, kView1RowHighlight | kView1ColumnHighlight);
@@ -150,4 +176,33 @@ void PointerBoxErase(int pane) {
 
 void PointerBoxEraseAll() {
   for (int i = 0; i < kPaneCount; ++i) PointerBoxErase(i);
+}
+
+void PointedRangeBoxDraw(CellAddr anchor, CellAddr free) {
+  if (!ClassicWindowShown()) return;
+  WindowViewRec& v = g_currentView;
+  const int r0 = static_cast<int>(std::min(CellAddrRow(anchor), CellAddrRow(free)));
+  const int r1 = static_cast<int>(std::max(CellAddrRow(anchor), CellAddrRow(free)));
+  const int c0 = static_cast<int>(std::min(CellAddrColumn(anchor), CellAddrColumn(free)));
+  const int c1 = static_cast<int>(std::max(CellAddrColumn(anchor), CellAddrColumn(free)));
+  const int s0 = static_cast<int>(std::min(CellAddrSheet(anchor), CellAddrSheet(free)));
+  const int s1 = static_cast<int>(std::max(CellAddrSheet(anchor), CellAddrSheet(free)));
+  const int current = CurrentPaneIndex();
+  // The marks of the pointer's own box go while a range is pointed.
+  PaneRec& own = v.panes[current];
+  if (own.flags & kPaneBoxDrawn)
+    MarksInvert(own, static_cast<uint8_t>(v.flags[0] & (kView1RowHighlight | kView1ColumnHighlight)));
+  v.flags[0] = static_cast<uint8_t>(v.flags[0] & ~(kView1RowHighlight | kView1ColumnHighlight));
+  for (int i = 0; i < v.paneCount && i < kPaneCount; ++i) {
+    PaneRec& pane = v.panes[i];
+    // In perspective every pane on a sheet of the run shows its part of
+    // the range; otherwise the current pane does.
+    const bool boxed = (pane.flags & kPaneShowsSheet) &&
+                       (v.paneCount == 3 ? pane.sheet >= s0 && pane.sheet <= s1 : i == current);
+    if (boxed)
+      BoxMoveTo(pane, RangeBoxIn(i, r0, r1, c0, c1));
+    else
+      PointerBoxErase(i);
+  }
+  v.flags[1] = static_cast<uint8_t>(v.flags[1] | kView2PointerBox);
 }

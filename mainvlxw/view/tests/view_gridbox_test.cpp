@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "celladdr.h"
 #include "panelout.h"
 #include "rowtext.h"
 #include "shell.h"
@@ -128,6 +129,27 @@ TEST_F(GridBox, NothingIsDrawnWhileTheClassicWindowIsHidden) {
   PointerBoxDraw();
   EXPECT_TRUE(g_inverted.empty());
   EXPECT_EQ(g_currentView.panes[CurrentPaneIndex()].boxWidth, 0);
+}
+
+TEST_F(GridBox, APointedRangeHasItsBoxAndShrinksByItsDifference) {
+  const PaneRec& pane = g_currentView.panes[CurrentPaneIndex()];
+  const unsigned sheet = static_cast<unsigned>(CurrentSheet());
+  PointerBoxDraw();
+  PointedRangeBoxDraw(MakeCellAddr(1, sheet, 1), MakeCellAddr(3, sheet, 2));
+  const int l1 = pane.cellTop + 1, l2 = pane.cellTop + 2, left = pane.cellLeft;
+  EXPECT_EQ(g_inverted, united({cells(l1, left + 9, 27), cells(l2, left + 9, 27)}))
+      << "the pointer's box, row number and column letter give way to the range's";
+  EXPECT_EQ(pane.boxHeight, 2);
+  EXPECT_EQ(pane.boxWidth, 27);
+  g_calls.clear();
+  PointedRangeBoxDraw(MakeCellAddr(1, sheet, 1), MakeCellAddr(2, sheet, 2));
+  EXPECT_EQ(g_calls, (std::vector<std::tuple<int, int, int>>{{l1, left + 27, 9}, {l2, left + 27, 9}}));
+  EXPECT_EQ(g_inverted, united({cells(l1, left + 9, 18), cells(l2, left + 9, 18)}));
+  // A range out of the pane's view has no box.
+  PointedRangeBoxDraw(MakeCellAddr(1, sheet, 500), MakeCellAddr(2, sheet, 600));
+  EXPECT_TRUE(g_inverted.empty());
+  PointerBoxEraseAll();
+  EXPECT_TRUE(g_inverted.empty());
 }
 
 TEST_F(GridBox, TheGridIsFilledAndItsSpansTurnedOverInTextCells) {
