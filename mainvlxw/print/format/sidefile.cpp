@@ -272,6 +272,87 @@ int writeCells(uint16_t type) {
   return 0;
 }
 
+// The FMT kind's format table, built from the sheet's cells before the
+// records are written.
+FormatTable g_table;
+
+int slotOf(int32_t packed) {
+  if (packed == 0) return 0;
+  const int slot = FormatTableFind(&g_table, uint32_t(packed));
+  return slot == kFormatTableNone ? 0 : slot;
+}
+
+void formatTableBuild(int sheet) {
+  FormatTableClear(&g_table);
+  g_table.used[0] = 1;
+  for (int k = 1; k <= int(kNamedStylesInFiles); ++k) {
+    g_table.used[k] = 1;
+    g_table.sets[k] = uint32_t(k - 9);
+  }
+  std::vector<uint16_t> rows;
+  SheetRowRunsEnum(sheet, rowsCollect, &rows);
+  const StyleTable* table = SheetFormatTable(sheet);
+  uint32_t words[kAttrColumns];
+  for (uint16_t row : rows) {
+    AttrStripRead(MakeCellAddr(0, unsigned(sheet), row), kAttrColumns, words, kAttrStripRow);
+    for (uint32_t w : words) {
+      const int32_t packed = packedOf(table, w);
+      if (packed != 0 && !(packed >= -8 && packed <= -1)) FormatTableAdd(&g_table, uint32_t(packed));
+    }
+  }
+}
+
+int writeFormatTable(uint16_t type) {
+  if (g_write.kind != kSideFileFmt) return 0;
+  int n = 0;
+  for (int slot = 0; slot < kFormatTableSlots; ++slot)
+    if (g_table.used[slot]) n = slot + 1;
+  std::vector<uint8_t> data;
+  for (int slot = 0; slot < n; ++slot) {
+    const uint32_t v = g_table.used[slot] ? g_table.sets[slot] : 0;
+    for (int b = 0; b < 4; ++b) data.push_back(uint8_t(v >> (8 * b)));
+  }
+  return FmtRecordWrite(type, uint16_t(data.size()), data.data());
+}
+
+// Record 181 of the FMT kind: each block of 16 rows with formats, as row
+// heights and (repeat - 1, slot) pairs over the 256 columns.
+int writeFmtCells(uint16_t type) {
+  if (g_write.kind != kSideFileFmt) return 0;
+  const int sheet = FileFirstSheet(g_write.file);
+  std::vector<uint16_t> rows;
+  SheetRowRunsEnum(sheet, rowsCollect, &rows);
+  const StyleTable* table = SheetFormatTable(sheet);
+  uint32_t words[kAttrColumns];
+  for (size_t i = 0; i < rows.size();) {
+    const unsigned block = rows[i] / kRowBlockRows;
+    while (i < rows.size() && rows[i] / kRowBlockRows == block) ++i;
+    std::vector<uint8_t> data = {uint8_t(block), uint8_t(block >> 8), 0, 0};
+    std::vector<uint8_t> counts, pairs;
+    for (unsigned r = block * kRowBlockRows; r < (block + 1) * kRowBlockRows; ++r) {
+      const uint16_t height = RowHeightGet(sheet, int(r));
+      data.push_back(uint8_t(height));
+      data.push_back(uint8_t(height >> 8));
+      AttrStripRead(MakeCellAddr(0, unsigned(sheet), r), kAttrColumns, words, kAttrStripRow);
+      int n = 0;
+      for (int c = 0; c < kAttrColumns;) {
+        const int slot = slotOf(packedOf(table, words[c]));
+        int repeat = 1;
+        while (c + repeat < kAttrColumns && slotOf(packedOf(table, words[c + repeat])) == slot) ++repeat;
+        pairs.push_back(uint8_t(repeat - 1));
+        pairs.push_back(uint8_t(slot));
+        ++n;
+        c += repeat;
+      }
+      counts.push_back(uint8_t(n));
+    }
+    data.insert(data.end(), counts.begin(), counts.end());
+    data.insert(data.end(), pairs.begin(), pairs.end());
+    if (FmtRecordWrite(type, uint16_t(data.size()), data.data())) return 1;
+  }
+  return 0;
+}
+
 using RecordWriter = int (*)(uint16_t type);
 struct SideRecord {
   uint16_t type;
@@ -282,6 +363,7 @@ struct SideRecord {
 const SideRecord kSideRecords[] = {
     {174, kSideGroupFonts, writeFonts},   {175, kSideGroupFonts, writeFonts},
     {176, kSideGroupFonts, writeFonts},   {177, kSideGroupFonts, writeFonts},
+    {178, kSideGroupFormatTable, writeFormatTable}, {181, kSideGroupCells, writeFmtCells},
     {182, kSideGroupStyles, writeStyles}, {185, kSideGroupPage, writePage},
     {186, kSideGroupPage, writeText},     {187, kSideGroupPage, writeText},
     {195, kSideGroupCells, writeCells},
@@ -378,6 +460,7 @@ int SideFileWrite(const char* name, uint16_t version, int first, int end) {
   g_write.kind = version == kSideVersionFmt ? kSideFileFmt : kSideFileFm3;
   g_write.bento = FmtStreamBento() != 0;
   g_write.sheets = std::max(FileSheetCount(g_write.file), 1);
+  if (g_write.kind == kSideFileFmt) formatTableBuild(FileFirstSheet(g_write.file));
   if (FormatFileOpen(name, kFmtOpenCreate)) return 1;
   int r = writeHeader(version);
   for (const SideRecord& rec : kSideRecords) {

@@ -343,3 +343,64 @@ TEST_F(SideFiles, CellFormatsGoAsRowRunsPerSheet) {
   EXPECT_EQ(more, 255 - 5);
   EXPECT_EQ(word(cells[4].data, 0), 21);
 }
+
+TEST_F(SideFiles, AnFmtFileKeepsItsFormatTableAndRowBlocks) {
+  ASSERT_EQ(FileNewAfter("SINGLE"), 0);
+  const int16_t single = FileBySheet(1);
+  ASSERT_GT(single, 0);
+  const int sheet = FileFirstSheet(single);
+  if (!SheetFormatTable(sheet)) {
+    ASSERT_EQ(StyleTableAttach(single), 0);
+  }
+  StyleTable* table = SheetFormatTable(sheet);
+  ASSERT_NE(table, nullptr);
+  StyleRecord bold{};
+  bold.b[0] = 2;   // font 2
+  uint16_t id = 0;
+  ASSERT_EQ(StyleFindOrAdd(table, bold, &id), 0);
+  ASSERT_GT(id, 16u);
+  // Row 5: A-B named style 2, D-E the style of font 2.
+  const uint32_t named = kAttrStyleSet | (2u << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t styled = kAttrStyleSet | (uint32_t(id) << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t a[2] = {named, named}, d[2] = {styled, styled};
+  ASSERT_EQ(AttrStripWrite(MakeCellAddr(0, unsigned(sheet), 5), 2, a, kAttrStripRow), 0);
+  ASSERT_EQ(AttrStripWrite(MakeCellAddr(3, unsigned(sheet), 5), 2, d, kAttrStripRow), 0);
+  g_wksSave.fileId = single;
+  ASSERT_EQ(FormatSideFileSave(dos("ONE.FMT").c_str()), 0);
+  g_wksSave.fileId = -1;
+  const Record* formats = nullptr;
+  const Record* block = nullptr;
+  const auto rs = records(read("ONE.FMT"));
+  for (const Record& r : rs) {
+    if (r.type == 178) formats = &r;
+    if (r.type == 181) {
+      EXPECT_EQ(block, nullptr) << "one block of rows has formats";
+      block = &r;
+    }
+  }
+  ASSERT_NE(formats, nullptr);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(formats->data.size() % 4, 0u);
+  const int slots = int(formats->data.size() / 4);
+  ASSERT_GT(slots, 16);
+  const int styleSlot = slots - 1;
+  auto slotValue = [&](int k) {
+    return uint32_t(uint8_t(formats->data[4 * k])) | uint32_t(uint8_t(formats->data[4 * k + 1])) << 8 |
+           uint32_t(uint8_t(formats->data[4 * k + 2])) << 16 | uint32_t(uint8_t(formats->data[4 * k + 3])) << 24;
+  };
+  EXPECT_EQ(slotValue(2), uint32_t(-7)) << "slots 1-8 are the named styles";
+  EXPECT_NE(slotValue(styleSlot), 0u);
+  EXPECT_EQ(FormatTablePreferred(slotValue(styleSlot)), styleSlot);
+  const std::string& b = block->data;
+  EXPECT_EQ(word(b, 0), 0);
+  EXPECT_EQ(word(b, 2), 0);
+  const size_t counts = 4 + 32, pairs = counts + 16;
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(uint8_t(b[counts + size_t(r)]), r == 5 ? 4 : 1) << r;
+  ASSERT_EQ(b.size(), pairs + 2 * (15 + 4));
+  // Rows 0-4 are one pair each; then row 5's four.
+  EXPECT_EQ(uint8_t(b[pairs]), 255);
+  EXPECT_EQ(uint8_t(b[pairs + 1]), 0);
+  const size_t r5 = pairs + 2 * 5;
+  const std::vector<int> want = {1, 2, 0, 0, 1, styleSlot, 250, 0};
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(uint8_t(b[r5 + k]), want[k]) << k;
+}
