@@ -31,6 +31,7 @@ namespace {
 
 // The keyword tables: first text and count.
 constexpr int kCellKeywordsFirst = 2816, kCellKeywords = 23;
+constexpr int kStyleKeywordsFirst = 2839, kStyleKeywords = 27;
 constexpr int kInfoKeywordsFirst = 6913, kInfoKeywords = 21;
 
 // The events that let add-ins answer keywords nobody else knows.
@@ -198,15 +199,23 @@ void CellAttribute(int index, CellAddr a) {
 // CELL and CELLPOINTER: the keyword on top, then the cell.
 void CellKeyword(CellAddr a) {
   const int index = AtFnKeywordIndex(kCellKeywordsFirst, kCellKeywords);
-  if (index == kCellKeywords) {
-    VsDropOne();
-    AskAddins(kEventCellKeyword);
+  if (index < kCellKeywords) {
+    CellAttribute(index, a);
     return;
   }
-  CellAttribute(index, a);
+  // Then the style keywords, answered from the cell's style record.
+  const int style = AtFnKeywordIndex(kStyleKeywordsFirst, kStyleKeywords);
+  if (style < kStyleKeywords && g_atFnStyleAttribute != nullptr) {
+    g_atFnStyleAttribute(style, a);
+    return;
+  }
+  if (style == kStyleKeywords) VsDropOne();
+  AskAddins(kEventCellKeyword);
 }
 
 }  // namespace
+
+AtFnStyleAttributeFn g_atFnStyleAttribute = nullptr;
 
 int AtFnKeywordIndex(int first, int count) {
   const char* text = static_cast<const char*>(VsPeekSlot(0));

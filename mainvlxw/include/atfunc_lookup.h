@@ -54,6 +54,13 @@ void AtFnAddinCall279(int n);
 void AtFnLinkValue(int n);
 
 // Cell and system information.
+// The style keywords of CELL and CELLPOINTER read the cell's style record
+// and font; the program registers their reader at start-up (it needs the
+// attribute store and the format set's font table), and without it they
+// go to the add-ins like unknown keywords.
+using AtFnStyleAttributeFn = void (*)(int index, uint32_t cell);
+extern AtFnStyleAttributeFn g_atFnStyleAttribute;
+void AtFnStyleKeywordsRegister();
 void INFO(int n);
 void AtFnCellAttr(int n);
 void AtFnCellPointerAttr(int n);

@@ -25,6 +25,9 @@
 #if VLX_WIRED_VLX_ATTRS
 #include "attrstore.h"
 #endif
+#if VLX_WIRED_VLX_ATFUNC
+#include "atfunc_lookup.h"
+#endif
 #if VLX_WIRED_VLX_CALC
 #include "nflist.h"
 #include "recalc.h"
@@ -182,6 +185,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_ADDIN
   AttrServicesRegister();   // 409, 425-429, 440, 875
+#endif
+#if VLX_WIRED_VLX_ATFUNC && VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_VIEW
+  AtFnStyleKeywordsRegister();   // the style keywords of CELL and CELLPOINTER
 #endif
 #if VLX_WIRED_VLX_GIM
   InterfaceServicesRegister();  // 624, 678, 687, 689

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "atfunc_lookup.h"
+#include "atlookup_internal.h"
+#include "attrstore.h"
+#include "fmtfont.h"
 #include "cellwrite.h"
 #include "lib1_fixture.h"
 #include "recalc.h"
@@ -19,8 +22,10 @@ class InfoTest : public Lib1TextsTest {
   void SetUp() override {
     Lib1TextsTest::SetUp();
     saved_ = g_recalcSettings;
+    AtFnStyleKeywordsRegister();
   }
   void TearDown() override {
+    g_atFnStyleAttribute = nullptr;
     g_recalcSettings = saved_;
     StandInFilesSet(nullptr, 0);
     Lib1TextsTest::TearDown();
@@ -100,6 +105,63 @@ TEST_F(InfoTest, CellAttributesOfTheFirstCell) {
   EXPECT_ERR(Call(AtFnCellAttr, {5, b2}));
   EXPECT_ERR(Call(AtFnCellAttr, {"row", 5}));
   EXPECT_NA(Call(AtFnCellAttr, {Arg::Na(), b2}));
+}
+
+TEST_F(InfoTest, StyleAttributesOfACellWithoutStyle) {
+  PutNumber(0, 0, 1);
+  RangeDesc* a1 = Range(0, 0, 0, 0);
+  struct Case {
+    const char* keyword;
+    double want;
+  } cases[] = {
+      {"bold", 0},         {"italic", 0},    {"underline", 0}, {"foreground", 0}, {"pattern", 0},
+      {"background", 255}, {"rightline", 0}, {"topline", 0},   {"bottomcolor", 0}, {"alignment", 0},
+      {"valign", 0},       {"wrap", 0},      {"outline", 0},   {"rotation", 0},    {"FONTSIZE", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    EXPECT_NUM(Call(AtFnCellAttr, {c.keyword, a1}), c.want);
+  }
+  EXPECT_TEXT(Call(AtFnCellAttr, {"fontface", a1}), "");
+  EXPECT_ERR(Call(AtFnCellAttr, {"boldly", a1}));
+  // Without the reader the style keywords are the add-ins' to answer.
+  g_atFnStyleAttribute = nullptr;
+  EXPECT_ERR(Call(AtFnCellAttr, {"bold", a1}));
+}
+
+TEST(StyleKeywordValue, FieldsOfTheStyleRecord) {
+  StyleRecord r{};
+  const uint8_t bytes[14] = {0x08, 0x40, 0x2A, 0x07, 0x57, 0x09, 0x29, 0x16, 0x23, 0x11, 0x26, 0x07, 0, 0};
+  for (int i = 0; i < 14; ++i) r.b[i] = bytes[i];
+  struct Case {
+    int index;
+    int32_t want;
+  } cases[] = {
+      {1, 0},  {2, 1},  {3, 0},  {4, 2},  {6, 7},  {7, 21}, {8, 42}, {9, 7},  {10, 2}, {11, 6},
+      {12, 4}, {13, 9}, {14, 3}, {15, 5}, {16, 17}, {17, 3}, {18, 1}, {19, 1}, {20, 1}, {21, 1},
+      {22, 21}, {23, 0}, {26, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(atlookup::StyleKeywordValue(c.index, r, nullptr), c.want) << c.index;
+  // Unset colours: B gives 0, A gives 255; alignments trade 4 and 5.
+  r.b[4] = 0;
+  r.b[5] = 4 << 2;
+  EXPECT_EQ(atlookup::StyleKeywordValue(6, r, nullptr), 0);
+  EXPECT_EQ(atlookup::StyleKeywordValue(8, r, nullptr), 255);
+  EXPECT_EQ(atlookup::StyleKeywordValue(17, r, nullptr), 5);
+  // A font table entry carries the face attributes and the sizes.
+  StyleRecord t{};
+  t.b[0] = 40;
+  FontDescription f{};
+  f.size = 10;
+  f.secondSize = 12;
+  f.style = kFontBold | kFontItalic;
+  f.pitchFamily = 0x22;
+  EXPECT_EQ(atlookup::StyleKeywordValue(1, t, &f), 12);
+  EXPECT_EQ(atlookup::StyleKeywordValue(2, t, &f), 1);
+  EXPECT_EQ(atlookup::StyleKeywordValue(3, t, &f), 1);
+  EXPECT_EQ(atlookup::StyleKeywordValue(5, t, &f), 0x22);
+  f.style = 0;
+  EXPECT_EQ(atlookup::StyleKeywordValue(2, t, &f), 0);
 }
 
 TEST_F(InfoTest, CellAttributesOfAnotherFileAreRefused) {
