@@ -104,6 +104,8 @@ void FindConfineSet(CellAddr address, int count);
 void FindConfineBegin();
 void FindConfineEnd();
 int FindConfined();
+// FindConfineBand: the band's first column and column count.
+void FindConfineBand(int* first, int* count);
 
 // (PointerKeyMove, the ready state's movement keys, is in viewkeys.h.)
 // The Enter-direction setting: 0 stay, 1 down, 2 right, 3 up, 4 left.

@@ -108,3 +108,6 @@ void PointerBoxEraseAll();
 // sheet lies between the two corners' sheets (the other panes' boxes go);
 // a box already drawn moves.
 void PointedRangeBoxDraw(CellAddr anchor, CellAddr free);
+// BandBoxDraw: under the find's confinement, the box of the band's columns
+// on the pointer's row (PointerBoxDraw draws it while the band is on).
+void BandBoxDraw();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "panelout.h"
+#include "pointermove.h"
 #include "rowtext.h"
 #include "shell.h"
 #include "slots.h"
@@ -128,6 +129,11 @@ void CaretPlace(int line, int position) {
 
 void PointerBoxDraw() {
   if (!ClassicWindowShown()) return;
+  // Under confinement the band stands for the pointer.
+  if (FindConfined()) {
+    BandBoxDraw();
+    return;
+  }
   WindowViewRec& v = g_currentView;
   const int index = CurrentPaneIndex();
   PaneRec& pane = v.panes[index];
@@ -204,5 +210,23 @@ void PointedRangeBoxDraw(CellAddr anchor, CellAddr free) {
     else
       PointerBoxErase(i);
   }
+  v.flags[1] = static_cast<uint8_t>(v.flags[1] | kView2PointerBox);
+}
+
+void BandBoxDraw() {
+  if (!ClassicWindowShown()) return;
+  WindowViewRec& v = g_currentView;
+  const int index = CurrentPaneIndex();
+  PaneRec& pane = v.panes[index];
+  if (!(pane.flags & kPaneShowsSheet)) return;
+  int first = 0, count = 0;
+  FindConfineBand(&first, &count);
+  if (pane.flags & kPaneBoxDrawn)
+    MarksInvert(pane, static_cast<uint8_t>(v.flags[0] & (kView1RowHighlight | kView1ColumnHighlight)));
+  v.flags[0] = static_cast<uint8_t>(v.flags[0] & ~(kView1RowHighlight | kView1ColumnHighlight));
+  SheetViewPos* kept = CurrentPositionRecord();
+  const int row = PanePositionSelect(index)->pointerRow;
+  SlotSet3(kept);
+  BoxMoveTo(pane, count > 0 ? RangeBoxIn(index, row, row, first, first + count - 1) : Box{0, 0, 0, 0});
   v.flags[1] = static_cast<uint8_t>(v.flags[1] | kView2PointerBox);
 }

@@ -809,6 +809,10 @@ void FindConfineSet(CellAddr a, int count) {
 void FindConfineBegin() { g_move.confined = true; }
 void FindConfineEnd() { g_move.confined = false; }
 int FindConfined() { return g_move.confined ? 1 : 0; }
+void FindConfineBand(int* first, int* count) {
+  if (first != nullptr) *first = g_move.confineFirst;
+  if (count != nullptr) *count = g_move.confineCount;
+}
 
 // ------------------------------------------------------------ the keys
 

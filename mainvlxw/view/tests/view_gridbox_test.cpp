@@ -11,6 +11,7 @@
 
 #include "celladdr.h"
 #include "panelout.h"
+#include "pointermove.h"
 #include "rowtext.h"
 #include "shell.h"
 #include "view_fixture.h"
@@ -148,6 +149,24 @@ TEST_F(GridBox, APointedRangeHasItsBoxAndShrinksByItsDifference) {
   // A range out of the pane's view has no box.
   PointedRangeBoxDraw(MakeCellAddr(1, sheet, 500), MakeCellAddr(2, sheet, 600));
   EXPECT_TRUE(g_inverted.empty());
+  PointerBoxEraseAll();
+  EXPECT_TRUE(g_inverted.empty());
+}
+
+TEST_F(GridBox, UnderConfinementTheBandIsTheBox) {
+  const PaneRec& pane = g_currentView.panes[CurrentPaneIndex()];
+  const unsigned sheet = static_cast<unsigned>(CurrentSheet());
+  FindConfineSet(MakeCellAddr(1, sheet, 3), 3);
+  ASSERT_EQ(FindConfined(), 1);
+  const SheetViewPos* p = CurrentPositionSelect();
+  const int line = pane.cellTop + static_cast<int>(p->pointerRow) - static_cast<int>(p->topRow);
+  int column = pane.cellLeft;
+  for (int c = p->leftColumn; c < 1; ++c) column += p->widths[c];
+  PointerBoxDraw();
+  EXPECT_EQ(g_inverted, cells(line, column, 27)) << "columns B to D of the pointer's row";
+  FindConfineEnd();
+  PointerBoxDraw();
+  EXPECT_EQ(g_inverted.count({line, column}), 1u) << "the pointer's own box again, in column B";
   PointerBoxEraseAll();
   EXPECT_TRUE(g_inverted.empty());
 }
