@@ -25,7 +25,6 @@ VLX_STANDIN(commands) int ColumnWidthDialogApply(DlgCommandArgs*, uint16_t) { re
 VLX_STANDIN(commands) int InsertDeleteApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int UnitPrefixSplit(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int UnitPrefixJoin(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int FillUnitChange(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ZoomValueApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PageHeaderFooterApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PrefixCharInsert(DlgCommandArgs*) { return 0; }
@@ -41,7 +40,6 @@ VLX_STANDIN(commands) int LinkDialogCheck(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PageMarginApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PrintChecksApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int SheetNameApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int SortDialogApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int TemplateUse(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int TemplateDescribe(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int TemplatePick(DlgCommandArgs*) { return 0; }

@@ -224,6 +224,10 @@ int SortOrderListUndo(void* data, uint16_t size) {
 
 int SortExtraKeyIndex() { return g_extraIndex; }
 
+void SortExtraKeyIndexSet(int index) {
+  g_extraIndex = index < 1 ? 1 : index > kSortExtraIndexMax ? kSortExtraIndexMax : index;
+}
+
 void SortNextExtraKey() {
   const int16_t file = CurrentFile();
   const ChainList* list = file >= 0 ? listOf(file) : nullptr;

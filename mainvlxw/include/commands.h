@@ -218,6 +218,10 @@ struct DlgCommandArgs {
 DlgControl* DlgArgControl(const DlgCommandArgs* args, int n);
 // DlgArgText: control n's text (2041) into the buffer; -1 past the count.
 int DlgArgText(const DlgCommandArgs* args, int n, char* buffer, int size);
+// DlgArgLiteral: entry n of a command entry that lists a number in place of
+// a control: the number its pointer carries (as a far pointer of segment 0
+// carries its offset); -1 past the count.
+int DlgArgLiteral(const DlgCommandArgs* args, int n);
 
 // ---------------------------------------------------------------- dialog apply routines
 // Routines of the other dialog, template, pointing and fill commands that

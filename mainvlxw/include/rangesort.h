@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "celltypes.h"
+#include "rangedesc.h"
 
 // The hidden names the settings live under: the data range, and key n as
 // character 25, n as a byte, "XS".
@@ -78,6 +79,15 @@ int SortKeyGet(int n, uint32_t* order, const void** range);
 // (844) runs it between the hooks of event 222.
 int SortReset();
 int SortResetCommand();
+// SortRangeArgStore: the range becomes the argument of the node whose
+// hidden name is given (the data range's or the edited key's), covering the
+// range's first to last cell. 0, or 9218 when the name cannot be made.
+int SortRangeArgStore(int16_t file, const RangeDesc* range, const char* nodeName);
+// SortPrimaryKeyStore, SortSecondaryKeyStore, SortExtraKeyStore: the edited
+// key stored as key 1, key 2, or key (extra index + 2) (SortKeyStore).
+int SortPrimaryKeyStore();
+int SortSecondaryKeyStore();
+int SortExtraKeyStore();
 // SortServicesRegister: puts the services above (and 845, the next extra
 // key's index) into the host's table.
 void SortServicesRegister();

@@ -70,6 +70,8 @@ void SortOrderListUndoInit();
 // 253 and starts at 1.
 constexpr int kSortExtraIndexMax = 253;
 int SortExtraKeyIndex();
+// SortExtraKeyIndexSet: the index, kept within 1 to 253.
+void SortExtraKeyIndexSet(int index);
 // SortNextExtraKey: the index becomes the current file's entry count minus
 // 1, at least 1 (also without a list) and at most 253.
 void SortNextExtraKey();

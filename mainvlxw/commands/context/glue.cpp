@@ -5,6 +5,7 @@
 // the edit line's text into the pointer cell and the small routines of the
 // key loop.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -624,6 +625,11 @@ int MacroQuoteText(const char* text, char* out, int size) {
 DlgControl* DlgArgControl(const DlgCommandArgs* args, int n) {
   if (args == nullptr || args->controls == nullptr || n < 0 || n >= args->count) return nullptr;
   return args->controls[n];
+}
+
+int DlgArgLiteral(const DlgCommandArgs* args, int n) {
+  if (args == nullptr || args->controls == nullptr || n < 0 || n >= args->count) return -1;
+  return static_cast<int>(reinterpret_cast<uintptr_t>(args->controls[n]) & 0xFFFF);
 }
 
 int DlgArgText(const DlgCommandArgs* args, int n, char* buffer, int size) {

@@ -88,6 +88,17 @@ int SortKeyStore(int n) {
   return SortOrderSet(n, SortCurrentOrder(), file);
 }
 
+int SortRangeArgStore(int16_t file, const RangeDesc* range, const char* nodeName) {
+  if (file < 0 || range == nullptr) return kMsgRangeExpected;
+  RangeDesc d{};
+  MakeRangeDesc(&d, range->start, range->end);
+  return hiddenDefine(nodeName, file, d);
+}
+
+int SortPrimaryKeyStore() { return SortKeyStore(1); }
+int SortSecondaryKeyStore() { return SortKeyStore(2); }
+int SortExtraKeyStore() { return SortKeyStore(SortExtraKeyIndex() + 2); }
+
 int SortKeySet(const void* range, uint32_t order, int n) {
   if (!keyNumberValid(n) || SortOrderAccept(order) != 0) return kMsgSortKeyRefused;
   const int16_t file = CurrentFile();

@@ -1,0 +1,278 @@
+// The fill and sort dialogs' commands in the started program, over dialog
+// controls that keep what the commands send them: the fill dialog's start
+// and stop following the step's unit, and the sort dialog's OK storing its
+// data range and keys and sorting, its reset, its refusals shown.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "datacmd_fixture.h"
+#include "defblock.h"
+#include "dlgmgr.h"
+#include "error.h"
+#include "rangefill.h"
+#include "rangesort.h"
+#include "sortdialog.h"
+#include "sortorders.h"
+
+using namespace datacmd;
+
+namespace {
+
+// A control of the test class: its value (2081 answers it, 2080 and 12
+// replace it and are logged), and for the key list its rows' records.
+struct FakeControl {
+  std::string value;
+  std::vector<std::string> values;  // 2080
+  std::vector<std::string> texts;   // 12
+  std::vector<SortKeyRowRecord> rows;
+};
+FakeControl g_fake[3];
+constexpr int kFakeClass = 77;
+
+int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
+  if (control == nullptr || control->id > 2) return 0;
+  FakeControl& f = g_fake[control->id];
+  auto* block = reinterpret_cast<DlgValueBlock*>(lParam);
+  switch (message) {
+    case 2081: std::snprintf(block->buffer, block->length, "%s", f.value.c_str()); return 0;
+    case 2080: f.value = block->buffer, f.values.push_back(block->buffer); return 0;
+    case 12: f.value = reinterpret_cast<const char*>(lParam), f.texts.push_back(f.value); return 0;
+    // The list's count holds the further row for a new key.
+    case kListCount: return static_cast<int32_t>(f.rows.size() + 1);
+    case kListItemRecord: return wParam < f.rows.size() ? static_cast<int32_t>(FarRefOf(&f.rows[wParam])) : 0;
+  }
+  return 0;
+}
+
+std::vector<uint16_t> g_shown;
+int RecordShown(const ErrorShowRequest* request) {
+  g_shown.push_back(request->message);
+  return 0;
+}
+const ErrorUi g_recordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
+
+class DataDialogs : public DataCommandTest {
+ protected:
+  void SetUp() override {
+    DataCommandTest::SetUp();
+    previous_ = DlgClassProcSet(kFakeClass, FakeClassProc);
+    savedUi_ = ErrorUiSet(&g_recordingUi);
+    g_shown.clear();
+    for (int i = 0; i < 3; ++i) {
+      g_fake[i] = FakeControl{};
+      std::memset(&controls_[i], 0, sizeof controls_[i]);
+      controls_[i].classNumber = kFakeClass;
+      controls_[i].id = static_cast<uint16_t>(i);
+    }
+  }
+  void TearDown() override {
+    for (FakeControl& f : g_fake)
+      for (SortKeyRowRecord& r : f.rows) FarRefForget(&r);
+    ErrorUiSet(savedUi_);
+    DlgClassProcSet(kFakeClass, previous_);
+    DataCommandTest::TearDown();
+  }
+  // Two controls and a literal, as the dialogs' command entries list them.
+  DlgCommandArgs Args(int literal) {
+    entries_[0] = &controls_[0];
+    entries_[1] = &controls_[1];
+    entries_[2] = reinterpret_cast<DlgControl*>(static_cast<uintptr_t>(literal));
+    return DlgCommandArgs{nullptr, 3, entries_};
+  }
+  int FillChoice(int choice) {
+    DlgCommandArgs a = Args(choice);
+    return FillUnitChange(&a);
+  }
+  int SortOk(int literal) {
+    DlgCommandArgs a = Args(literal);
+    return SortDialogApply(&a);
+  }
+  static SortKeyRowRecord Row(uint16_t state, uint16_t order, CellAddr start, CellAddr end) {
+    SortKeyRowRecord r{};
+    r.state = state;
+    r.order = order;
+    MakeRangeDesc(&r.range, start, end);
+    return r;
+  }
+  DlgClassProc previous_ = nullptr;
+  const ErrorUi* savedUi_ = nullptr;
+  DlgControl controls_[3];
+  DlgControl* entries_[3];
+};
+
+// A literal rides in its entry's pointer.
+TEST_F(DataDialogs, ALiteralIsReadFromItsEntry) {
+  DlgCommandArgs a = Args(8);
+  EXPECT_EQ(DlgArgLiteral(&a, 2), 8);
+  EXPECT_EQ(DlgArgLiteral(&a, 3), -1) << "past the count";
+  EXPECT_EQ(DlgArgLiteral(nullptr, 0), -1);
+}
+
+TEST_F(DataDialogs, FillStartAndStopFollowTheStepsUnit) {
+  ASSERT_EQ(FillChoice(0), 0);  // the plain unit, whatever an earlier dialog left
+  g_fake[0] = g_fake[1] = FakeControl{};
+  {
+    SCOPED_TRACE("plain again leaves the fields alone");
+    g_fake[0].value = "12";
+    EXPECT_EQ(FillChoice(0), 0);
+    EXPECT_TRUE(g_fake[0].texts.empty());
+    EXPECT_TRUE(g_fake[1].texts.empty());
+    EXPECT_EQ(g_fake[0].value, "12");
+  }
+  {
+    SCOPED_TRACE("days: start and stop become dates");
+    EXPECT_EQ(FillChoice(5), 0);
+    ASSERT_EQ(g_fake[0].values.size(), 1u);
+    ASSERT_EQ(g_fake[1].values.size(), 1u);
+    EXPECT_NE(g_fake[0].value.find('-'), std::string::npos) << g_fake[0].value;
+    EXPECT_NE(g_fake[1].value.find('-'), std::string::npos) << g_fake[1].value;
+    EXPECT_NE(g_fake[0].value, g_fake[1].value) << "the stop lies 8,191 days on";
+  }
+  {
+    SCOPED_TRACE("hours: the dates become times of day");
+    g_fake[0].values.clear(), g_fake[1].values.clear();
+    EXPECT_EQ(FillChoice(6), 0);
+    ASSERT_EQ(g_fake[0].values.size(), 1u);
+    EXPECT_EQ(g_fake[0].value.find('-'), std::string::npos) << g_fake[0].value;
+    EXPECT_EQ(g_fake[1].values.size(), 1u);
+  }
+  {
+    SCOPED_TRACE("a text that is no time is left, and so is the stop");
+    g_fake[0].values.clear(), g_fake[1].values.clear();
+    g_fake[0].value = "soon";
+    EXPECT_EQ(FillChoice(7), 0);
+    EXPECT_TRUE(g_fake[0].values.empty());
+    EXPECT_TRUE(g_fake[1].values.empty());
+  }
+  {
+    SCOPED_TRACE("back to plain numbers: 0 and 8191");
+    EXPECT_EQ(FillChoice(0), 0);
+    EXPECT_EQ(g_fake[0].texts, std::vector<std::string>{"0"});
+    EXPECT_EQ(g_fake[1].texts, std::vector<std::string>{"8191"});
+    EXPECT_EQ(FillChoice(0), 0);
+    EXPECT_EQ(g_fake[0].texts.size(), 1u) << "from plain to plain nothing is written";
+  }
+  {
+    SCOPED_TRACE("a choice past the units changes nothing");
+    EXPECT_EQ(FillChoice(9), 0);
+    EXPECT_TRUE(g_fake[0].values.empty());
+    EXPECT_EQ(FillChoice(0), 0);
+    EXPECT_EQ(g_fake[0].texts.size(), 1u) << "the unit stayed plain";
+  }
+  EXPECT_TRUE(g_shown.empty());
+}
+
+class SortDialog : public DataDialogs {
+ protected:
+  void SetUp() override {
+    DataDialogs::SetUp();
+    ASSERT_EQ(SortOrderListClear(kFile), 0);
+    PutColumn(0, 0, {"3", "1", "2", "1"});
+    PutColumn(1, 0, {"c", "a", "b", "d"});
+    g_fake[1].value = "A1..B4";
+  }
+  uint8_t Order(int n) {
+    uint8_t orders[kSortKeysMax];
+    return SortOrderEntries(kFile, orders, kSortKeysMax) >= n ? orders[n - 1] : 0xEE;
+  }
+};
+
+TEST_F(SortDialog, OkStoresTheKeysAndSorts) {
+  g_fake[0].rows = {Row(kSortRowEdited, 1, At(0, 0), At(0, 0)), Row(kSortRowEdited, 0, At(1, 0), At(1, 0))};
+  EXPECT_EQ(SortOk(0), 0);
+  EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"1", "1", "2", "3"}));
+  EXPECT_EQ(Column(1, 0, 3), (std::vector<std::string>{"d", "a", "b", "c"})) << "ties by the second key, descending";
+  EXPECT_EQ(Order(1), 0);
+  EXPECT_EQ(Order(2), 1);
+  const void* data = nullptr;
+  ASSERT_EQ(SortDataRangeGet(&data), 0);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(Corners(data), std::make_pair(At(0, 0), At(1, 3)));
+  EXPECT_TRUE(g_shown.empty());
+}
+
+// A key as the settings gave it keeps its order as the order text shown:
+// the descending text sorts descending.
+TEST_F(SortDialog, AKeyFromTheSettingsKeepsItsOrder) {
+  g_fake[0].rows = {Row(kSortRowFromSettings, kSortOrderTextDescending, At(0, 0), At(0, 0)),
+                    Row(kSortRowFromSettings, kSortOrderTextAscending, At(1, 0), At(1, 0))};
+  EXPECT_EQ(SortOk(0), 0);
+  EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"3", "2", "1", "1"}));
+  EXPECT_EQ(Column(1, 0, 3), (std::vector<std::string>{"c", "b", "a", "d"}));
+  EXPECT_EQ(Order(1), 1);
+  EXPECT_EQ(Order(2), 0);
+}
+
+// The keys after the second are stored under the numbers of their rows,
+// and a row without a range leaves its key as it was.
+TEST_F(SortDialog, LaterKeysAreNumberedByTheirRows) {
+  g_fake[0].rows = {Row(kSortRowEdited, 1, At(0, 0), At(0, 0)), Row(kSortRowEdited, 1, At(1, 0), At(1, 0)),
+                    Row(kSortRowEdited, 0, At(0, 0), At(0, 0)), Row(kSortRowEdited, 1, At(1, 0), At(1, 0))};
+  ASSERT_EQ(SortOk(0), 0);
+  SortKeyRowRecord none{};
+  g_fake[0].rows = {Row(kSortRowEdited, 1, At(0, 0), At(0, 0)), Row(kSortRowEdited, 1, At(1, 0), At(1, 0)),
+                    Row(kSortRowEdited, 0, At(0, 0), At(0, 0)), none, Row(kSortRowEdited, 0, At(1, 0), At(1, 0))};
+  EXPECT_EQ(SortOk(0), 0);
+  EXPECT_EQ(Order(3), 1);
+  EXPECT_EQ(Order(4), 0) << "key 4 kept its order";
+  EXPECT_EQ(Order(5), 1) << "the fifth row is key 5";
+  for (int n : {3, 4, 5}) {
+    char name[5];
+    SortKeyName(n, name);
+    ASSERT_NE(Found(name), nullptr) << n;
+    EXPECT_EQ(Corners(Found(name)).first, n == 3 ? At(0, 0) : At(1, 0)) << n;
+  }
+  EXPECT_TRUE(g_shown.empty());
+}
+
+TEST_F(SortDialog, ResetDropsTheOldKeysFirst) {
+  g_fake[0].rows = {Row(kSortRowEdited, 1, At(0, 0), At(0, 0)), Row(kSortRowEdited, 1, At(1, 0), At(1, 0)),
+                    Row(kSortRowEdited, 1, At(1, 0), At(1, 0))};
+  ASSERT_EQ(SortOk(0), 0);
+  g_fake[0].rows = {Row(kSortRowEdited, 0, At(1, 0), At(1, 0))};
+  EXPECT_EQ(SortOk(1), 0);
+  EXPECT_EQ(Column(1, 0, 3), (std::vector<std::string>{"d", "c", "b", "a"}));
+  uint8_t orders[kSortKeysMax];
+  EXPECT_EQ(SortOrderEntries(kFile, orders, kSortKeysMax), 2) << "one key and the unset second";
+  char name[5];
+  SortKeyName(3, name);
+  EXPECT_EQ(Found(name), nullptr);
+}
+
+TEST_F(SortDialog, RefusalsAreShownAndLeaveTheCells) {
+  struct Case {
+    const char* what;
+    const char* data;
+    std::vector<SortKeyRowRecord> rows;
+    uint16_t shown;
+  };
+  const Case cases[] = {
+      {"a data range that does not read", "%%", {Row(kSortRowEdited, 1, At(0, 0), At(0, 0))}, kMsgNotRangeOrName},
+      {"a key outside the data range", "A1..B4", {Row(kSortRowEdited, 1, At(5, 0), At(5, 0))}, kMsgSortKeyOutside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_shown.clear();
+    g_fake[1].value = c.data;
+    g_fake[0].rows = c.rows;
+    EXPECT_EQ(SortOk(1), 1);
+    EXPECT_EQ(g_shown, std::vector<uint16_t>{c.shown});
+    EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"3", "1", "2", "1"}));
+  }
+}
+
+// With no key the data range is stored and nothing is sorted.
+TEST_F(SortDialog, NoKeysStoresTheRangeOnly) {
+  EXPECT_EQ(SortOk(0), 0);
+  EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"3", "1", "2", "1"}));
+  const void* data = nullptr;
+  ASSERT_EQ(SortDataRangeGet(&data), 0);
+  EXPECT_NE(data, nullptr);
+  EXPECT_TRUE(g_shown.empty());
+}
+
+}  // namespace
