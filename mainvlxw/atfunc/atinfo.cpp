@@ -177,7 +177,14 @@ void CellAttribute(int index, CellAddr a) {
     }
     case 12: VsPushLong((word & kAttrModifier2) ? 1 : 0); return;
     case 13: VsPushLong((word & kAttrModifier1) ? 1 : 0); return;
-    case 14: PushText(SheetNameOf(int(sheet))); return;
+    case 14: {
+      // Sheet names are kept in the Windows character set.
+      const char* name = SheetNameOf(int(sheet));
+      char text[2 * kSheetNameMax + 8] = {0};
+      if (name != nullptr) TextAnsiToMbcs(name, text, sizeof text);
+      PushText(text);
+      return;
+    }
     case 17: VsPushLong(int32_t((word >> kAttrStyleShift) & kAttrStyleMask)); return;
     case 18: {
       const long double serial = FileDateSerial(file);

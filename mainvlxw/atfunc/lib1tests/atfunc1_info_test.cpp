@@ -12,6 +12,7 @@
 #include "refrecord.h"
 #include "refs_standin.h"
 #include "ritext.h"
+#include "sheetname.h"
 #include "valstack.h"
 #include "view.h"
 
@@ -99,6 +100,10 @@ TEST_F(InfoTest, CellAttributesOfTheFirstCell) {
   EXPECT_NUM(Call(AtFnCellAttr, {"protect", b2}), 1);
   EXPECT_TEXT(Call(AtFnCellAttr, {"filename", b2}), "FILE0001.VW5");
   EXPECT_NUM(Call(AtFnCellAttr, {"filedate", b2}), 0);
+  EXPECT_TEXT(Call(AtFnCellAttr, {"sheetname", b2}), "");
+  ASSERT_EQ(SheetSetName(0, "Costs"), 0);
+  EXPECT_TEXT(Call(AtFnCellAttr, {"sheetname", b2}), "Costs");
+  SheetNameRemove(0);
   Result format = Call(AtFnCellAttr, {"format", b2});
   EXPECT_TRUE(format.type & kVsMaskText);
   EXPECT_ERR(Call(AtFnCellAttr, {"nonsense", b2}));
