@@ -300,8 +300,10 @@ int fileClosed(int16_t id) {
     formatSetClose(id);
     return 0;
   }
-  FmtSheetsDelete(first, count, 0);
+  // The file's set goes first: nothing of it is adjusted, and so nothing
+  // is journaled into a set that no longer exists.
   formatSetClose(id);
+  FmtSheetsDelete(first, count, 0);
   return 0;
 }
 

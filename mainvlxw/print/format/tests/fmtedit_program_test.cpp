@@ -411,3 +411,27 @@ TEST_F(FmtEditProgram, ARetrieveMovesTheLaterFilesObjectsByTheDifference) {
   *std::strrchr(host, '/') = 0;
   rmdir(host);
 }
+
+// A file that closes takes its sheets out of the order: the later file's
+// records, objects and format ranges come down, and the closed file's own
+// set is gone before anything is adjusted.
+TEST_F(FmtEditProgram, AClosingFileMovesTheLaterFilesDown) {
+  ASSERT_EQ(FileNewAfter("LATER"), 0);
+  const int16_t later = FileBySheet(3);
+  ASSERT_GT(later, 0);
+  DrawObject* theirs = AddObject(3, kDrawLine, B(1, 3, 1, 2, 3, 2));
+  ASSERT_EQ(WorkSheetSelect(3), 0);
+  set_ = CurrentFormatSet;
+  ASSERT_EQ(set_, FileFormatSet(later));
+  AddFormatRange(Desc(0, 3, 0, 3, 3, 9));
+  set_->page.printRange = B(0, 3, 0, 5, 3, 9);
+  // The file layer tells the display layer before file 0 goes.
+  EXPECT_EQ(ViewEventListener(kViewEventClose, 0, 0, nullptr, 0), 0);
+  EXPECT_EQ(FileFormatSet(0), nullptr);
+  EXPECT_TRUE(Listed(0, theirs));
+  EXPECT_EQ(SheetDisplayRecord(0)->sheet, 0);
+  EXPECT_EQ(Cells(theirs), "1,0,1..2,0,2");
+  EXPECT_EQ(SheetDisplayRecord(1), nullptr);
+  EXPECT_EQ(FormatRanges(), (std::vector<std::string>{"0,0,0..3,0,9"}));
+  EXPECT_EQ(Text(set_->page.printRange), "0,0,0..5,0,9");
+}
