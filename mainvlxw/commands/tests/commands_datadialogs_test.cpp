@@ -15,6 +15,7 @@
 #include "error.h"
 #include "rangefill.h"
 #include "rangesort.h"
+#include "recorder.h"
 #include "sortdialog.h"
 #include "sortorders.h"
 
@@ -193,6 +194,17 @@ TEST_F(SortDialog, OkStoresTheKeysAndSorts) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(Corners(data), std::make_pair(At(0, 0), At(1, 3)));
   EXPECT_TRUE(g_shown.empty());
+  // Each key is recorded with its number, its range and its order, then
+  // the sort with the data range.
+  const std::string transcript = TranscriptText();
+  const size_t first = transcript.find(" 0;A1;\"Ascending\"}");
+  const size_t second = transcript.find(" 1;B1;\"Descending\"}");
+  const size_t sort = transcript.find(" A1..B4}");
+  EXPECT_NE(first, std::string::npos) << transcript;
+  EXPECT_NE(second, std::string::npos) << transcript;
+  ASSERT_NE(sort, std::string::npos) << transcript;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, sort);
 }
 
 // A key as the settings gave it keeps its order as the order text shown:
