@@ -288,3 +288,28 @@ TEST_F(SortDialog, NoKeysStoresTheRangeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worksheet context takes both commands as its dialog commands 1741
+// and 1774.
+TEST_F(SortDialog, TheWorksheetContextRunsBothCommands) {
+  constexpr uint16_t kRunDialogCommand = 3;
+  g_fake[0].rows = {Row(kSortRowEdited, 0, At(0, 0), At(0, 0))};
+  DlgCommandArgs sort = Args(0);
+  EXPECT_EQ(SheetContextHandler(nullptr, kRunDialogCommand, 1774, reinterpret_cast<LPARAM>(&sort)), 0);
+  EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"3", "2", "1", "1"}));
+  g_fake[1].value = "A1..";
+  g_fake[0].value = "";
+  DlgCommandArgs fill = Args(0);
+  EXPECT_EQ(SheetContextHandler(nullptr, kRunDialogCommand, 1741, reinterpret_cast<LPARAM>(&fill)), 0);
+  DlgCommandArgs days = Args(5);
+  EXPECT_EQ(SheetContextHandler(nullptr, kRunDialogCommand, 1741, reinterpret_cast<LPARAM>(&days)), 0);
+  EXPECT_NE(g_fake[0].value.find('-'), std::string::npos) << "the start became a date";
+  DlgCommandArgs plain = Args(0);
+  EXPECT_EQ(SheetContextHandler(nullptr, kRunDialogCommand, 1741, reinterpret_cast<LPARAM>(&plain)), 0);
+  EXPECT_EQ(g_fake[0].value, "0");
+  EXPECT_TRUE(g_shown.empty());
+}
+
+}  // namespace
