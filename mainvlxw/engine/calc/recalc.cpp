@@ -240,7 +240,7 @@ struct PassWalk {
 // The pass over formulas that need no call out between them: each marked
 // or forced (or skipped where the marks hold no cell bits), with no mark of
 // its own cell to set, its code taken by the linear walk without calls and
-// a normal number as its cached result; the pass unsliced and the
+// a cached result that is not special; the pass unsliced and the
 // dependents up to date. Nothing else then runs from one evaluation to the
 // next, so the value of each formula stays in a register for the next one,
 // which in a chain reads it. Stops at the end of the chain (null) or before
@@ -268,8 +268,7 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
       if (!f) break;
       continue;
     }
-    const bool normal = lean::ResultIsNormal(f->result);
-    if ((flags & kFormulaMarksOwnCell) || (!normal && FormulaResultIsSpecial(f->result))) break;
+    if ((flags & kFormulaMarksOwnCell) || FormulaResultIsSpecial(f->result)) break;
     long double v;
     int bound;
     if (lean::LinearRun<false>(FormulaCode(f), &v, near, &bound) != 1) break;
@@ -280,7 +279,7 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
       f->flags = uint8_t(flags & ~kFormulaNeedsEval);
     FormulaCellHeader* next = f->next;
     ++evaluations;
-    const bool changed = (normal ? lean::NormalStore(f->result, v) : lean::PlainStore(f->result, v)) != 0;
+    const bool changed = lean::PlainStore(f->result, v) != 0;
     near.cell = f;
     near.value = v;
     near.held = true;
