@@ -10,6 +10,7 @@ namespace hs {
 constexpr uint16_t kCurrentPaneIndex = 85;        // CurrentPaneIndex
 constexpr uint16_t kCurrentSheet = 102;           // CurrentSheet
 constexpr uint16_t kSheetHiddenTest = 118;        // SheetHiddenTest
+constexpr uint16_t kViewFlag20Get = 119;          // ViewFlag20Get
 constexpr uint16_t kPaneLayoutKind = 201;         // PaneLayoutKind
 constexpr uint16_t kSheetPositionSelect = 233;    // SheetPositionSelect
 constexpr uint16_t kInteractiveReadyTest = 271;   // InteractiveReadyTest

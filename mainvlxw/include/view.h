@@ -78,9 +78,9 @@ struct RangeDesc;
 using WindowRangeFn = int (*)(const RangeDesc* range, void* data);
 int WindowRangesEnum(WindowRangeFn fn, void* data);
 int SheetHiddenTest(int sheet);
-// ViewFlag20Get: bit 0x20 of the view-state flags: hidden sheets are not
-// skipped, and every column counts as width 2 in text layout.
-constexpr uint16_t kViewFlagHiddenShown = 0x20;
+// ViewFlag20Get: 1 while the map view is on (bit 0x20 of the view's second
+// flag byte): hidden sheets are not skipped, and every column counts as
+// width 2 in text layout.
 int ViewFlag20Get();
 void ViewPositionSave(ViewPosSaved* out);
 // Working on another window's view: ViewWindowSwapIn keeps the current view

@@ -52,8 +52,9 @@ void DisplayServicesRegister() {
       {hs::kPanelClearEntry, HostService<&PanelClearEntry>},
       {hs::kLongPromptClear, HostService<&LongPromptClear>},
       {hs::kLongPromptSet, HostService<&LongPromptSet>},
-      // Sheet rows as text.
+      // Sheet rows as text and the map view.
       {hs::kLabelPrefixAppend, HostService<&LabelPrefixAppend>},
+      {hs::kViewFlag20Get, HostService<&ViewFlag20Get>},
       // The key-mode words.
       {hs::kLockKeyStateGet, HostService<&LockKeyStateGet>},
       {hs::kEndModeGet, HostService<&EndModeGet>},

@@ -25,7 +25,7 @@ constexpr int kMapMarkedColumns = 27;
 constexpr int kTextRoom = 514;
 constexpr uint16_t kMsgMapFormula = 4871, kMsgMapNumber = 4872, kMsgMapLabel = 4873;
 
-bool MapView() { return (g_currentView.flags[1] & kView2MapView) != 0; }
+bool MapView() { return MapViewActive() != 0; }
 
 // The position record whose widths lay out the sheet: the second pane's of
 // a two-pane split when it is current. The current record stays.

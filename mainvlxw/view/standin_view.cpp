@@ -25,7 +25,6 @@ VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
 VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
-VLX_STANDIN(view) int MapViewActive() { return 0; }
 
 // The panel's choice list is not built: there is nothing to draw.
 VLX_STANDIN(view) void ChoiceListPageDraw() {}

@@ -76,7 +76,9 @@ TEST_F(RowText, TheMapViewLaysColumnsOutTwoWideWithTheirSymbols) {
   ASSERT_EQ(CellPutNumber(at(2), 12345), 0);
   uint16_t error = 0;
   ASSERT_EQ(CellPutFormulaText(at(3), "+C1*2", &error), 0);
+  EXPECT_EQ(ViewFlag20Get(), 0);
   g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | kView2MapView);
+  EXPECT_EQ(ViewFlag20Get(), 1) << "host service 119 tells the map view";
   EXPECT_EQ(row(0, 5), "'   # +   ");
   char text[8] = "x";
   EXPECT_STREQ(LabelPrefixAppend(text, at(2)), "x#");

@@ -309,16 +309,16 @@ TEST_F(PrintJob, HiddenSheetsPrintOnlyWhileTheViewShowsThem) {
   sheet.label(0, 0, 0, '\'', "shown");
   sheet.label(1, 0, 0, '\'', "hidden");
   sheet.hidden = {1};
-  const uint16_t flags = g_viewFlags;
+  const uint8_t flags = g_currentView.flags[1];
   for (const bool showHidden : {false, true}) {
-    g_viewFlags = uint16_t(showHidden ? flags | kViewFlagHiddenShown : flags & ~kViewFlagHiddenShown);
+    g_currentView.flags[1] = uint8_t(showHidden ? flags | kView2MapView : flags & ~kView2MapView);
     device.calls.clear();
     EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), 3);
     const std::string text = device.joined("text");
     EXPECT_NE(text.find("'shown'"), std::string::npos);
     EXPECT_EQ(text.find("'hidden'") != std::string::npos, showHidden) << text;
   }
-  g_viewFlags = flags;
+  g_currentView.flags[1] = flags;
 }
 
 TEST_F(PrintJob, APictureIsRecordedAtTheScreensScale) {
