@@ -373,6 +373,49 @@ TEST_F(WinRecords, DamagedOrShortRecordsEndTheReadOrArePassedOver) {
   EXPECT_NE(p.posFlags & kPosChanged, 0);
 }
 
+// Records of any bytes and lengths leave every record whole: no crash, the
+// hidden-column count matches the columns of width 0, every width within
+// 240, and the window's panes within their count.
+TEST_F(WinRecords, RecordsOfAnyBytesLeaveTheRecordsWhole) {
+  const int sheet = CurrentSheet();
+  ASSERT_EQ(SheetsInsert(sheet, 1, 1), 0);
+  using Reader = int (*)(const uint8_t*, uint16_t, int);
+  const Reader readers[] = {ViewPositionRecordRead, DefaultWidthRecordRead, ColumnWidthRecordRead,
+                            HiddenColumnRecordRead, WindowBlockRead};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> data(next() % 48);
+    for (uint8_t& b : data) b = next();
+    // Mostly sheets and tables that exist, so that the data is applied.
+    if (data.size() > 1 && (round & 1)) {
+      data[0] = static_cast<uint8_t>(data[0] % 3);
+      data[1] = static_cast<uint8_t>(data[1] % 2);
+    }
+    const Reader reader = readers[round % 5];
+    const int answer = reader(data.data(), static_cast<uint16_t>(data.size()), sheet);
+    EXPECT_TRUE(answer == 0 || answer == kMsgReadDamaged) << answer;
+  }
+  for (int s = sheet; s <= sheet + 1; ++s) {
+    const SheetViewPos& p = record(s);
+    int hidden = 0;
+    for (int c = 0; c < kColumns; ++c) {
+      if (p.widths[c] == 0) ++hidden;
+      EXPECT_LE(p.widths[c], kColumnWidthMax);
+      EXPECT_LE(p.savedWidths[c], kColumnWidthMax);
+    }
+    EXPECT_EQ(hidden, p.hiddenCount) << "sheet " << s;
+    EXPECT_LT(static_cast<int>(p.pointerRow), kRows);
+    EXPECT_LE(static_cast<int>(p.firstTitleColumn) + p.titleColumnCount, kColumns);
+  }
+  EXPECT_GE(g_currentView.paneCount, 1);
+  EXPECT_LE(g_currentView.paneCount, 3);
+  EXPECT_LT(CurrentPaneIndex(), g_currentView.paneCount);
+}
+
 // A file whose position record lost a byte is refused with 9236 and leaves
 // no file behind; the program goes on. (A ".VW3" file holds its records as
 // they are; the container kind keeps them in a value of its own.)
