@@ -24,7 +24,13 @@ void TestOne(int pos, uint8_t mask, bool convertRanges) {
       if (pos != 0) vs_detail::RawSwap(pos);
       void* record = g_vsSlots[g_vsTop];
       VsDropOne();
-      if (RangeFirstCellPush(record, 1) != 0) VsPushErr();
+      if (RangeFirstCellPush(record, 1) != 0) {
+        // A range of more than one cell fails, even where ERR would pass.
+        VsPushErr();
+        if (pos != 0) vs_detail::RawSwap(pos);
+        g_vsArgStatus = 2;
+        return;
+      }
       if (pos != 0) vs_detail::RawSwap(pos);
       continue;
     }

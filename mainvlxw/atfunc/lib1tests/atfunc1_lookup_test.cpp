@@ -262,6 +262,9 @@ TEST_F(LookupTest, MatchesComparesTextsByPatternAndOthersByValue) {
   PutNumber(0, 0, 2);
   PutNumber(0, 1, 3);
   EXPECT_NUM(Call(AtFnMatches, {Range(0, 0, 0, 0), 2}), 1);
+  // A range of two cells is no value, though the test takes ERR values.
+  EXPECT_ERR(Call(AtFnMatches, {Range(0, 0, 0, 1), 2}));
+  EXPECT_ERR(Call(AtFnMatches, {2, Range(0, 0, 0, 1)}));
 }
 
 TEST_F(LookupTest, TextOfAndNumberOfReadTheFirstCell) {

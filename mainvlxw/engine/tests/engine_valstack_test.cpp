@@ -288,6 +288,13 @@ TEST_F(ValueStack, ArgumentTests) {
   EXPECT_EQ(ArgTestAll(1, kVsMaskValue), 0);
   EXPECT_EQ(VsTopType(), kVsErr);
   VsDropOne();
+  // A range of two cells fails also where an ERR value would pass.
+  VsPushRange(two);
+  Push(1);
+  EXPECT_EQ(ArgTestPair(), 0);
+  EXPECT_EQ(VsDepth(), 1);
+  EXPECT_EQ(VsTopType(), kVsErr);
+  VsDropOne();
 
   CellPushValueAt(MakeCellAddr(5, 0, 5));  // an empty cell
   EXPECT_EQ(ArgTestText1(), 0);
