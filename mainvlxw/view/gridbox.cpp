@@ -13,6 +13,7 @@
 #include "shell.h"
 #include "slots.h"
 #include "view.h"
+#include "viewkeys.h"
 #include "viewstate.h"
 
 namespace {
@@ -129,7 +130,13 @@ void CaretPlace(int line, int position) {
 
 void PointerBoxDraw() {
   if (!ClassicWindowShown()) return;
-  // Under confinement the band stands for the pointer.
+  // A range pointed is boxed from its anchor to the pointer; under
+  // confinement the band stands for the pointer.
+  CellAddr anchor = 0;
+  if (AnchorGet(&anchor)) {
+    PointedRangeBoxDraw(anchor, CellPointerAddress());
+    return;
+  }
   if (FindConfined()) {
     BandBoxDraw();
     return;

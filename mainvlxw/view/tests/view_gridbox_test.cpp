@@ -14,6 +14,7 @@
 #include "pointermove.h"
 #include "rowtext.h"
 #include "shell.h"
+#include "viewkeys.h"
 #include "view_fixture.h"
 
 namespace {
@@ -146,6 +147,15 @@ TEST_F(GridBox, APointedRangeHasItsBoxAndShrinksByItsDifference) {
   PointedRangeBoxDraw(MakeCellAddr(1, sheet, 1), MakeCellAddr(2, sheet, 2));
   EXPECT_EQ(g_calls, (std::vector<std::tuple<int, int, int>>{{l1, left + 27, 9}, {l2, left + 27, 9}}));
   EXPECT_EQ(g_inverted, united({cells(l1, left + 9, 18), cells(l2, left + 9, 18)}));
+  // In POINT mode with an anchor the pointer's box is the range's.
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] | kView2Point);
+  ASSERT_EQ(CellPointerGoTo(MakeCellAddr(1, sheet, 1)), 0);
+  ASSERT_EQ(PointedRangeAnchor(), 0);
+  ASSERT_EQ(CellPointerGoTo(MakeCellAddr(3, sheet, 2)), 0);
+  PointerBoxDraw();
+  EXPECT_EQ(g_inverted, united({cells(l1, left + 9, 27), cells(l2, left + 9, 27)}));
+  ASSERT_EQ(PointedRangeCollapse(), 0);
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2Point);
   // A range out of the pane's view has no box.
   PointedRangeBoxDraw(MakeCellAddr(1, sheet, 500), MakeCellAddr(2, sheet, 600));
   EXPECT_TRUE(g_inverted.empty());
