@@ -4,6 +4,11 @@
 // data range and keys and sorting, its reset, its refusals shown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "defblock.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "ritext.h"
 #include "rangefill.h"
 #include "rangesort.h"
 #include "recorder.h"
@@ -310,6 +316,70 @@ TEST_F(SortDialog, TheWorksheetContextRunsBothCommands) {
   EXPECT_EQ(SheetContextHandler(nullptr, kRunDialogCommand, 1741, reinterpret_cast<LPARAM>(&plain)), 0);
   EXPECT_EQ(g_fake[0].value, "0");
   EXPECT_TRUE(g_shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The three dialogs' windows open from the program's resources with every
+// control inside the client area and none overlapping another (a group box
+// holds its buttons); a picture of each is kept for a look.
+TEST_F(DataDialogs, TheDialogWindowsHoldTheirControls) {
+  struct Case {
+    int id;
+    const char* caption;
+    std::vector<int> controls;
+    int groupBox;  // 0: none
+  };
+  const Case cases[] = {
+      {790, "Range Fill", {101, 102, 103, 104, 111, 112, 113, 114, 115, 116, 117, 118, 119, IDOK, IDCANCEL}, 110},
+      {791, "Range Sort", {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, IDOK, IDCANCEL}, 0},
+      {792, "What-if Table", {302, 303, 304, 305, 306, 307, 308, 309, IDOK, IDCANCEL}, 301},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    HWND dlg = CreateDialogParam(static_cast<HINSTANCE>(ResourceModuleHandle()), MAKEINTRESOURCE(c.id),
+                                 g_frameHandles.frame, [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; }, 0);
+    ASSERT_NE(dlg, static_cast<HWND>(0));
+    char caption[64] = "";
+    GetWindowText(dlg, caption, sizeof caption);
+    EXPECT_STREQ(caption, c.caption);
+    RECT client{};
+    GetClientRect(dlg, &client);
+    std::vector<RECT> placed;
+    for (int id : c.controls) {
+      HWND control = GetDlgItem(dlg, id);
+      ASSERT_NE(control, static_cast<HWND>(0)) << id;
+      RECT r{};
+      GetWindowRect(control, &r);
+      POINT a{r.left, r.top}, b{r.right, r.bottom};
+      ScreenToClient(dlg, &a);
+      ScreenToClient(dlg, &b);
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && b.x <= client.right && b.y <= client.bottom) << id;
+      const RECT here{a.x, a.y, b.x, b.y};
+      for (const RECT& o : placed)
+        EXPECT_FALSE(here.left < o.right && o.left < here.right && here.top < o.bottom && o.top < here.bottom) << id;
+      placed.push_back(here);
+    }
+    if (c.groupBox != 0) {
+      RECT box{};
+      GetWindowRect(GetDlgItem(dlg, c.groupBox), &box);
+      RECT first{};
+      GetWindowRect(GetDlgItem(dlg, c.controls[c.id == 790 ? 4 : 0]), &first);
+      EXPECT_TRUE(first.left > box.left && first.top > box.top && first.right < box.right) << "inside its group";
+    }
+    ShowWindow(dlg, SW_SHOW);
+    UpdateWindow(dlg);
+    for (MSG m; PeekMessage(&m, 0, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+    const std::string picture =
+        std::string(VLX_TEST_TMP) + "/dialog" + std::to_string(c.id) + "_" + std::to_string(getpid()) + ".png";
+    EXPECT_TRUE(UserCaptureWindowPng(dlg, picture.c_str())) << picture;
+    EXPECT_EQ(access(picture.c_str(), R_OK), 0) << picture;
+    // DIALOG_CAPTURE_KEEP=1 keeps the pictures for a look.
+    if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+    DestroyWindow(dlg);
+  }
 }
 
 }  // namespace
