@@ -81,3 +81,12 @@ void SideFilesDelete(const char* worksheet);
 constexpr int kFm3Write = 8, kFm3Read = 7;
 int Fm3PropertyOpen(int mode);
 // FormatSideFileSave (fmtside.h) writes the saved file's format data.
+
+// Reading routines of the record loop, each with the record's data length
+// and type, the header read: RowFormatsRecords (197) gives the working
+// sheet's row the formats of its runs and its height word (0, 1 for a bad
+// record, 9218 when the row cannot be stored); RowBlockMarkerRead (196)
+// and RecordSkip pass over the data.
+int RowFormatsRecords(uint16_t length, uint16_t type);
+int RowBlockMarkerRead(uint16_t length, uint16_t type);
+void RecordSkip(uint16_t length);

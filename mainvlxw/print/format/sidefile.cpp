@@ -193,6 +193,7 @@ int32_t packedOf(const StyleTable* table, uint32_t word) {
 constexpr int kRunBytes = 5;
 constexpr int kRowBlockRows = 16;
 constexpr int kRowRecordMax = 4 + kRunBytes * kAttrColumns;
+constexpr int kFmtLastRowOfFile = 8191;
 
 // One row's record 197: the row, its height word and the runs of equal
 // packed sets over columns 0-255.
@@ -558,3 +559,65 @@ int FormatSideFileSave(const char* name) {
   FmtStreamBentoSet(0);
   return r ? kMsgSideFileWrite : 0;
 }
+
+namespace {
+
+constexpr int kRowRecordMin = 4;
+constexpr uint16_t kMsgNoMemory = 9218;
+
+// The style id of a packed set read: named styles 1-8 for -8..-1, none for
+// 0, else the style table's record of the set (0 when it cannot be made).
+unsigned styleIdOfPacked(StyleTable* table, int32_t packed) {
+  if (packed >= -8 && packed <= -1) return unsigned(packed + 9);
+  if (packed == 0 || !table) return 0;
+  StyleRecord data{}, keep{};
+  if (CellStyleFromPacked(uint32_t(packed), 0xFFFFFFFFu, &data, &keep) != 0) return 0;
+  uint16_t id = 0;
+  return StyleFindOrAdd(table, data, &id) == 0 ? id : 0;
+}
+
+}  // namespace
+
+int RowFormatsRecords(uint16_t length, uint16_t) {
+  if (length < kRowRecordMin || length > kRowRecordMax) {
+    RecordSkip(length);
+    return 1;
+  }
+  const int row = FmtFileReadWord();
+  const int height = FmtFileReadWord();
+  std::vector<uint8_t> runs(size_t(length - kRowRecordMin));
+  if (row < 0 || height < 0 || (!runs.empty() && FmtFileReadBytes(runs.data(), int(runs.size())) != int(runs.size())))
+    return 1;
+  const int sheet = WorkSheetNumber();
+  if (row > kFmtLastRowOfFile || sheet < 0) return 1;
+  StyleTable* table = SheetFormatTable(sheet);
+  uint32_t words[kAttrColumns];
+  const CellAddr at = MakeCellAddr(0, unsigned(sheet), unsigned(row));
+  AttrStripRead(at, kAttrColumns, words, kAttrStripRow);
+  int column = 0;
+  for (size_t k = 0; k + kRunBytes <= runs.size() && column < kAttrColumns; k += kRunBytes) {
+    const int32_t packed = int32_t(uint32_t(runs[k]) | uint32_t(runs[k + 1]) << 8 | uint32_t(runs[k + 2]) << 16 |
+                                   uint32_t(runs[k + 3]) << 24);
+    const unsigned id = styleIdOfPacked(table, packed);
+    for (int n = 0; n <= runs[k + 4] && column < kAttrColumns; ++n, ++column) {
+      uint32_t w = words[column];
+      if (w == kAttrUnformatted) {
+        if (id == 0) continue;
+        w = kAttrSheetDefaultCode;
+      }
+      w &= ~(kAttrStyleField | kAttrStyleSet);
+      if (id) w |= (uint32_t(id) << kAttrStyleShift) | kAttrStyleSet;
+      words[column] = w;
+    }
+  }
+  if (AttrStripWrite(at, kAttrColumns, words, kAttrStripRow) != 0) return kMsgNoMemory;
+  if (uint16_t(height) != RowHeightGet(sheet, row) && RowHeightSet(at, uint16_t(height)) != 0) return kMsgNoMemory;
+  return 0;
+}
+
+int RowBlockMarkerRead(uint16_t length, uint16_t) {
+  RecordSkip(length);
+  return 0;
+}
+
+void RecordSkip(uint16_t length) { FmtFileSkip(length); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dispsvc.h"
+#include "dispwork.h"
 #include "error.h"
 #include "filehandle.h"
 #include "filesave.h"
@@ -403,4 +404,74 @@ TEST_F(SideFiles, AnFmtFileKeepsItsFormatTableAndRowBlocks) {
   const size_t r5 = pairs + 2 * 5;
   const std::vector<int> want = {1, 2, 0, 0, 1, styleSlot, 250, 0};
   for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(uint8_t(b[r5 + k]), want[k]) << k;
+}
+
+// What an FM3 file says of the cells comes back through the row reader onto
+// a sheet whose formats were cleared; bad records end the reading.
+TEST_F(SideFiles, RowRunsReadBackOntoTheSheet) {
+  ASSERT_EQ(SheetsInsert(0, 1, 1), 0);
+  if (!SheetFormatTable(1)) {
+    ASSERT_EQ(StyleTableAttach(0), 0);
+  }
+  StyleTable* table = SheetFormatTable(1);
+  ASSERT_NE(table, nullptr);
+  StyleRecord styled{};
+  styled.b[0] = 3;
+  uint16_t id = 0;
+  ASSERT_EQ(StyleFindOrAdd(table, styled, &id), 0);
+  const uint32_t named = kAttrStyleSet | (5u << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t own = kAttrStyleSet | (uint32_t(id) << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t row[4] = {named, named, own, own};
+  ASSERT_EQ(AttrStripWrite(MakeCellAddr(10, 1, 40), 4, row, kAttrStripRow), 0);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  uint32_t before[kAttrColumns];
+  ASSERT_EQ(AttrStripRead(MakeCellAddr(0, 1, 40), kAttrColumns, before, kAttrStripRow), 0);
+  const std::string side = dos("BACK.FM3");
+  FmtRangeFileSet(0);
+  ASSERT_EQ(SideFileWrite(side.c_str(), kSideVersionFm3, kSideFirstType, kSideEndType), 0);
+  FmtRangeFileSet(-1);
+  // The formats go, then come back from the file.
+  uint32_t none[kAttrColumns];
+  for (uint32_t& w : none) w = kAttrUnformatted;
+  ASSERT_EQ(AttrStripWrite(MakeCellAddr(0, 1, 40), kAttrColumns, none, kAttrStripRow), 0);
+  ASSERT_EQ(FormatFileOpen(side.c_str(), kFmtOpenRead), 0);
+  int rows = 0;
+  for (;;) {
+    const int type = FmtFileReadWord();
+    const int length = FmtFileReadWord();
+    if (type < 0 || length < 0 || type == kSideRecordEnd) break;
+    if (type == 195) {
+      const int relative = FmtFileReadWord();
+      RecordSkip(uint16_t(length - 2));
+      ASSERT_EQ(WorkSheetSelect(relative), 0);
+    } else if (type == 196) {
+      EXPECT_EQ(RowBlockMarkerRead(uint16_t(length), uint16_t(type)), 0);
+    } else if (type == 197) {
+      EXPECT_EQ(RowFormatsRecords(uint16_t(length), uint16_t(type)), 0);
+      ++rows;
+    } else {
+      RecordSkip(uint16_t(length));
+    }
+  }
+  FormatFileClose(0);
+  EXPECT_EQ(rows, 1);
+  uint32_t after[kAttrColumns];
+  ASSERT_EQ(AttrStripRead(MakeCellAddr(0, 1, 40), kAttrColumns, after, kAttrStripRow), 0);
+  EXPECT_EQ(after[10], named) << "named style 5";
+  EXPECT_EQ(after[11], named);
+  EXPECT_EQ(after[12] & kAttrStyleSet, kAttrStyleSet);
+  const StyleRecord* back = StyleRecordById(table, (after[12] & kAttrStyleField) >> kAttrStyleShift);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(CellAttrPack(*back), CellAttrPack(styled)) << "the same packed set";
+  EXPECT_EQ(after[13], after[12]);
+  EXPECT_EQ(after[9], kAttrUnformatted);
+  EXPECT_EQ(after[14], kAttrUnformatted);
+  // A record too short or too long is passed over and ends the read.
+  write("BAD.FM3", std::string("\x02\x00\x00\x00\x01\x00", 6));
+  ASSERT_EQ(FormatFileOpen(dos("BAD.FM3").c_str(), kFmtOpenRead), 0);
+  EXPECT_EQ(RowFormatsRecords(2, 197), 1);
+  EXPECT_EQ(FmtFileReadWord(), 0) << "the record's two bytes were skipped";
+  EXPECT_EQ(FmtFileReadWord(), 1);
+  FormatFileClose(0);
+  EXPECT_EQ(RowFormatsRecords(1285, 197), 1);
 }
