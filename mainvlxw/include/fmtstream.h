@@ -87,3 +87,10 @@ void FmtRangeFileSet(int16_t file);
 int RangeRecToFile(RangeBounds* range);
 int RangeRecFromFile(RangeBounds* range);
 void RangeRecUnit(RangeBounds* range);
+
+// Texts written into side files of the older kinds leave the program's
+// character set for the older one (selector 102): FmtTextToNative into the
+// target of `size` bytes (1 when all of it fitted), FmtTextForOldKind into
+// the module's scratch buffer, cut to `size` bytes.
+int FmtTextToNative(char* target, const char* text, int size);
+const char* FmtTextForOldKind(const char* text, int size);

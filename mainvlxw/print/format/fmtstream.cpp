@@ -11,6 +11,7 @@
 #include "bento.h"
 #include "drawstream.h"
 #include "filehandle.h"
+#include "mbcs.h"
 #include "openfile.h"
 #include "pathobj.h"
 
@@ -329,4 +330,17 @@ int RangeRecFromFile(RangeBounds* r) {
 
 void RangeRecUnit(RangeBounds* r) {
   if (r) *r = RangeBounds{0, 0, 0, 0, 0, 0};
+}
+
+int FmtTextToNative(char* target, const char* text, int size) {
+  if (!target || size <= 0) return 0;
+  target[0] = 0;
+  if (!text) return 1;
+  return MbcsToCharset(kCharsetF, nullptr, text, target, uint16_t(size));
+}
+
+const char* FmtTextForOldKind(const char* text, int size) {
+  static char scratch[kFmtStreamBuffer];
+  FmtTextToNative(scratch, text, std::clamp(size, 1, int(sizeof scratch)));
+  return scratch;
 }

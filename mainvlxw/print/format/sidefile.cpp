@@ -127,9 +127,15 @@ int writeStyles(uint16_t type) {
   for (int k = 0; k < kNamedStyleSlots; ++k) {
     if (styleIsDefault(set, k)) continue;
     uint8_t data[2 + kStyleNameBytes + kStyleDescriptionMax + 1] = {uint8_t(k), 0};
-    std::strncpy(reinterpret_cast<char*>(data + 2), set->styleNames[k], kStyleNameBytes);
+    const bool older = g_write.kind == kSideFileFmt;
+    char name[kNamedStyleNameBytes + 1] = {};
+    std::strncpy(name, older ? FmtTextForOldKind(set->styleNames[k], int(sizeof name)) : set->styleNames[k],
+                 kNamedStyleNameBytes);
+    std::memcpy(data + 2, name, kStyleNameBytes);
     char description[kStyleDescriptionMax + 1] = {};
-    std::strncpy(description, set->styleDescriptions[k], kStyleDescriptionMax);
+    const char* text = older ? FmtTextForOldKind(set->styleDescriptions[k], int(sizeof description))
+                             : set->styleDescriptions[k];
+    std::strncpy(description, text, kStyleDescriptionMax);
     const size_t n = std::strlen(description);
     std::memcpy(data + 2 + kStyleNameBytes, description, n + 1);
     if (FmtRecordWrite(type, uint16_t(n + 9), data)) return 1;
@@ -173,6 +179,8 @@ int writeText(uint16_t type) {
   if (!set) return 0;
   char text[kSideHeaderTextMax] = {};
   const char* source = type == 186 ? set->header : set->footer;
+  // The older kind's texts are in its own character set.
+  if (g_write.kind == kSideFileFmt) source = FmtTextForOldKind(source, kSideHeaderTextMax);
   std::memcpy(text, source, std::min(std::strlen(source), sizeof text - 1));
   return FmtRecordWrite(type, uint16_t(std::strlen(text) + 1), text);
 }

@@ -260,10 +260,27 @@ TEST_F(SideFiles, TheOlderKindsRefuseSeveralSheetsAndWriteTheirHeader) {
   ASSERT_EQ(FileNewAfter("SINGLE"), 0);
   const int16_t single = FileBySheet(2);
   ASSERT_GT(single, 0);
+  ASSERT_EQ(WorkSheetSelect(2), 0);
+  FormatSet* set = CurrentFormatSet;
+  ASSERT_NE(set, nullptr);
+  std::strcpy(set->footer, "Total");
+  std::strcpy(set->styleNames[0], "1:Sales");
+  std::strcpy(set->styleDescriptions[0], "Monthly");
   g_wksSave.fileId = single;
   EXPECT_EQ(FormatSideFileSave(one.c_str()), 0);
   g_wksSave.fileId = -1;
   const auto rs = records(read("ONE.FMT"));
+  int styles = 0;
+  for (const Record& r : rs) {
+    if (r.type == 187) {
+      EXPECT_EQ(r.data, std::string("Total", 6));
+    }
+    if (r.type != 182) continue;
+    ++styles;
+    EXPECT_EQ(word(r.data, 0), 0);
+    EXPECT_EQ(r.data, std::string("\x00\x00" "1:Sale" "Monthly\0", 16)) << "number, six name bytes, description";
+  }
+  EXPECT_EQ(styles, 1) << "only the style that differs from the default";
   ASSERT_GE(rs.size(), 9u);
   EXPECT_EQ(rs[0].type, 0);
   EXPECT_EQ(word(rs[0].data, 0), 0x8006);
