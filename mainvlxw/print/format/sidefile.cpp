@@ -86,6 +86,23 @@ const FontDescription* fontOf(const FormatSet* set, int i) {
   return d;
 }
 
+// The older kinds name the sans-serif, serif and symbol fallback faces of
+// the current name mode by their short names.
+const char* olderFaceName(const char* face) {
+  const FontSetup* setup = FontSetupGet();
+  if (!setup) return face;
+  const int trueType = setup->nameMode == kNameModePsToTt ? 1 : 0;
+  static const struct {
+    uint8_t faceClass;
+    const char* name;
+  } kShort[] = {{kFaceSans, "HLV"}, {kFaceSerif, "TMS"}, {kFaceSymbol, "SYMB"}};
+  for (const auto& k : kShort) {
+    const char* fallback = setup->fallbackFaces[2 * k.faceClass + trueType];
+    if (fallback[0] && std::strncmp(face, fallback, kFontFaceSize) == 0) return k.name;
+  }
+  return face;
+}
+
 int writeFonts(uint16_t type) {
   const FormatSet* set = CurrentFormatSet;
   if (type == 174) {
@@ -94,6 +111,10 @@ int writeFonts(uint16_t type) {
       if (!d) continue;
       char face[kFontFaceSize + 1] = {};
       std::memcpy(face, d->face, kFontFaceSize);
+      if (g_write.kind == kSideFileFmt) {
+        const char* shortName = olderFaceName(face);
+        if (shortName != face) std::strcpy(face, shortName);
+      }
       const int n = int(std::strlen(face));
       uint8_t data[kFontFaceSize + 2] = {uint8_t(i)};
       std::memcpy(data + 1, face, size_t(n) + 1);

@@ -264,6 +264,16 @@ TEST_F(SideFiles, TheOlderKindsRefuseSeveralSheetsAndWriteTheirHeader) {
   FormatSet* set = CurrentFormatSet;
   ASSERT_NE(set, nullptr);
   std::strcpy(set->footer, "Total");
+  // A face equal to the serif fallback face goes as "TMS".
+  FontSetup* setup = FontSetupGet();
+  ASSERT_NE(setup, nullptr);
+  const FontSetup keptSetup = *setup;
+  setup->nameMode = kNameModeTtToPs;
+  std::strcpy(setup->fallbackFaces[2 * kFaceSerif], "Serif Face");
+  FontDescription* font0 = nullptr;
+  if (set->fontTable && set->fontCount > 0) std::memcpy(&font0, &set->fontTable[0].desc, sizeof font0);
+  ASSERT_NE(font0, nullptr) << "the new file has its eight fonts";
+  std::strcpy(font0->face, "Serif Face");
   std::strcpy(set->styleNames[0], "1:Sales");
   std::strcpy(set->styleDescriptions[0], "Monthly");
   g_wksSave.fileId = single;
@@ -281,6 +291,16 @@ TEST_F(SideFiles, TheOlderKindsRefuseSeveralSheetsAndWriteTheirHeader) {
     EXPECT_EQ(r.data, std::string("\x00\x00" "1:Sale" "Monthly\0", 16)) << "number, six name bytes, description";
   }
   EXPECT_EQ(styles, 1) << "only the style that differs from the default";
+  *setup = keptSetup;
+  if (font0) {
+    bool found = false;
+    for (const Record& r : rs)
+      if (r.type == 174 && r.data[0] == 0) {
+        found = true;
+        EXPECT_EQ(r.data, std::string("\x00TMS", 5));
+      }
+    EXPECT_TRUE(found);
+  }
   ASSERT_GE(rs.size(), 9u);
   EXPECT_EQ(rs[0].type, 0);
   EXPECT_EQ(word(rs[0].data, 0), 0x8006);
