@@ -62,6 +62,24 @@ constexpr uint16_t kTopLeftCellAddress = 864;     // TopLeftCellAddress
 constexpr uint16_t kCellPointerGoTo = 865;        // CellPointerGoTo
 constexpr uint16_t kCellPointerPlace = 906;       // CellPointerPlace
 
+// The sheet view commands.
+constexpr uint16_t kSheetDefaultColWidthSet = 117;   // SheetDefaultColWidthSet
+constexpr uint16_t kClockDisplayMode0 = 130;      // ClockDisplayMode0
+constexpr uint16_t kClockDisplayMode1 = 131;      // ClockDisplayMode1
+constexpr uint16_t kClockDisplaySet = 132;        // ClockDisplaySet
+constexpr uint16_t kClockTypeSet1 = 133;          // ClockTypeSet1
+constexpr uint16_t kClockTypeSet0 = 134;          // ClockTypeSet0
+constexpr uint16_t kTitlesBothSet = 189;          // TitlesBothSet
+constexpr uint16_t kTitlesHorizontalSet = 190;    // TitlesHorizontalSet
+constexpr uint16_t kTitlesVerticalSet = 191;      // TitlesVerticalSet
+constexpr uint16_t kTitlesClear = 192;            // TitlesClear
+constexpr uint16_t kTitleCountsGet = 203;         // TitleCountsGet
+constexpr uint16_t kClockDisplayGet = 418;        // ClockDisplayGet
+constexpr uint16_t kRangeColWidthReset = 709;     // RangeColWidthReset
+constexpr uint16_t kRangeColWidthSet = 710;       // RangeColWidthSet
+constexpr uint16_t kRangeColumnsHide = 939;       // RangeColumnsHide
+constexpr uint16_t kRangeColumnsShow = 940;       // RangeColumnsShow
+
 // The selection.
 constexpr uint16_t kSelectionClearEntry = 381;
 constexpr uint16_t kSelectionRangeAdd = 803;

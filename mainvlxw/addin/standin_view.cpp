@@ -1,7 +1,6 @@
-// The window commands and the column-width commands of the sheet windows;
-// without them a property that asks for a split or a default width is
-// refused as unavailable rather than reported done. Asking for one pane
-// is what a window without splits already shows.
+// The window commands of the sheet windows; without them a property that
+// asks for a split is refused as unavailable rather than reported done.
+// Asking for one pane is what a window without splits already shows.
 #include "standin.h"
 #include "view.h"
 
@@ -13,4 +12,3 @@ VLX_STANDIN(view) int WindowSplitHorizontal() { return kMsgUnavailable; }
 VLX_STANDIN(view) int WindowSplitVertical() { return kMsgUnavailable; }
 VLX_STANDIN(view) int WindowPerspective() { return kMsgUnavailable; }
 VLX_STANDIN(view) int WindowSplitClear() { return 0; }
-VLX_STANDIN(view) int SheetDefaultColWidthSet(int, int) { return kMsgUnavailable; }

@@ -23,8 +23,4 @@ VLX_STANDIN(view) int UsedAreaText(int, char* out, int size) {
 // No dialog keeps a selection of its own.
 #include "selection.h"
 VLX_STANDIN(view) RangeListCopy* DialogKeptSelection() { return nullptr; }
-// Without column settings of the windows no width changes.
-VLX_STANDIN(view) int RangeColWidthSet(const RangeDesc*, uint16_t width) { return width > 240 ? -1 : 0; }
-VLX_STANDIN(view) int RangeColWidthReset(const RangeDesc*) { return 0; }
-VLX_STANDIN(view) int RangeColumnsHide(const RangeDesc*) { return 0; }
 VLX_STANDIN(view) int RangeColWidthFit(const RangeDesc*) { return 0; }

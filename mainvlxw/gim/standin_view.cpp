@@ -8,6 +8,5 @@ VLX_STANDIN(view) void PointingDialogsPrepare() {}
 VLX_STANDIN(view) void PointingDialogsRestore() {}
 VLX_STANDIN(view) void PointingFromDialogEnd() {}
 VLX_STANDIN(view) int PickListClose() { return 0; }
-// No titles and the pointing option off until their owners exist.
-VLX_STANDIN(view) uint32_t TitleCountsGet() { return 0; }
+// The pointing option off until its owner exists.
 VLX_STANDIN(view) int PointOptionGet() { return 0; }

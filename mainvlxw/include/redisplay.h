@@ -89,6 +89,7 @@ void IndicatorsTell(uint16_t now, uint16_t old, uint16_t forced, int group, int 
 uint32_t IndicatorRefreshAll();   // host service 330
 void PanelIndicatorsSet(uint8_t bits, uint8_t forced);
 void ClockDisplayKindSet(int16_t kind);
+int16_t ClockDisplayKindGet();
 // ClockAreaChangedMark: the clock area (the current file's name in kind 2)
 // is told again at the next tick.
 void ClockAreaChangedMark();

@@ -16,6 +16,34 @@
 #include "redisplay.h"
 #include "rowtext.h"
 #include "view.h"
+#include "viewcmds.h"
+
+namespace {
+
+// The sheet view commands.
+void ViewCommandServicesRegister() {
+  static const HostServiceRow services[] = {
+      {hs::kSheetDefaultColWidthSet, HostService<&SheetDefaultColWidthSet>},
+      {hs::kClockDisplayMode0, HostService<&ClockDisplayMode0>},
+      {hs::kClockDisplayMode1, HostService<&ClockDisplayMode1>},
+      {hs::kClockDisplaySet, HostService<&ClockDisplaySet>},
+      {hs::kClockTypeSet1, HostService<&ClockTypeSet1>},
+      {hs::kClockTypeSet0, HostService<&ClockTypeSet0>},
+      {hs::kTitlesBothSet, HostService<&TitlesBothSet>},
+      {hs::kTitlesHorizontalSet, HostService<&TitlesHorizontalSet>},
+      {hs::kTitlesVerticalSet, HostService<&TitlesVerticalSet>},
+      {hs::kTitlesClear, HostService<static_cast<int (*)()>(&TitlesClear)>},
+      {hs::kTitleCountsGet, HostService<static_cast<int (*)(uint16_t*, uint16_t*)>(&TitleCountsGet)>},
+      {hs::kClockDisplayGet, HostService<&ClockDisplayGet>},
+      {hs::kRangeColWidthReset, HostService<&RangeColWidthReset>},
+      {hs::kRangeColWidthSet, HostService<&RangeColWidthSet>},
+      {hs::kRangeColumnsHide, HostService<&RangeColumnsHide>},
+      {hs::kRangeColumnsShow, HostService<&RangeColumnsShow>},
+  };
+  HostServicesRegister(services);
+}
+
+}  // namespace
 
 void DisplayServicesRegister() {
   static const HostServiceRow services[] = {
@@ -62,4 +90,5 @@ void DisplayServicesRegister() {
   };
   HostServicesRegister(services);
   WorkServicesRegister();
+  ViewCommandServicesRegister();
 }

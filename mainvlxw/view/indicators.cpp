@@ -154,6 +154,8 @@ void ClockDisplayKindSet(int16_t kind) {
   g_s.clockChanged = true;
 }
 
+int16_t ClockDisplayKindGet() { return g_s.clockKind; }
+
 void ClockAreaChangedMark() { g_s.clockChanged = true; }
 
 int16_t ClockTick() {

@@ -29,6 +29,7 @@
 #include "structedit.h"
 #include "undo.h"
 #include "view.h"
+#include "viewcmds.h"
 #include "viewstate.h"
 #include "winrecords.h"
 
@@ -660,7 +661,9 @@ void FileWindowDrop(int16_t file) {
   }
 }
 
-int ReplayViewEntry(void* data, uint16_t size) {
+}  // namespace
+
+int ReplaySheetRunEntry(void* data, uint16_t size) {
   if (data == nullptr || size < sizeof(uint16_t)) return 0;
   uint16_t subKind = 0;
   std::memcpy(&subKind, data, sizeof subKind);
@@ -719,9 +722,7 @@ int ReplayViewEntry(void* data, uint16_t size) {
   }
 }
 
-}  // namespace
-
-void ViewUndoReplayInstall() { UndoTypeHandlerSet(kUndoKindView, ReplayViewEntry); }
+void ViewUndoReplayInstall() { UndoTypeHandlerSet(kUndoKindView, ReplayChangeRecords); }
 
 int SheetsInsertedView(int position, int count, int after) {
   if (count <= 0) return 0;

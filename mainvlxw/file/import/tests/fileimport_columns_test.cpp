@@ -16,21 +16,21 @@
 #include "textimport.h"
 #include "view.h"
 
-// The widths the import sets, column by column (the worksheet windows'
-// setter is not in this program yet).
-std::vector<std::pair<unsigned, unsigned>> g_widthsSet;
-int RangeColWidthSet(const RangeDesc* range, uint16_t width) {
-  g_widthsSet.emplace_back(CellAddrColumn(range->start), width);
-  return 0;
-}
-
 namespace {
+
+// The width of a column of sheet 0 as the import left it, and whether the
+// import gave it one of its own.
+const SheetViewPos* Sheet0() {
+  SheetViewPos** slot = SheetPositionSlot(0, 0);
+  return slot != nullptr ? *slot : nullptr;
+}
+unsigned WidthOf(unsigned c) { return Sheet0() != nullptr ? Sheet0()->widths[c] : 0; }
+bool WidthSet(unsigned c) { return Sheet0() != nullptr && ColumnSetTest(Sheet0()->explicitWidths, c); }
 
 class Columns : public ImportProgram {
  protected:
   void SetUp() override {
     ImportProgram::SetUp();
-    g_widthsSet.clear();
     TextImportTypeSet(nullptr, kTextImportColumns, 1);
   }
 };
@@ -121,7 +121,7 @@ TEST_F(Columns, AnEmptyFileImportsNothingAndSucceeds) {
   WriteTextFile("EMPTY.TXT", "");
   EXPECT_EQ(TextImportRun("EMPTY.TXT"), 0);
   EXPECT_EQ(Contents(0, 0), "");
-  EXPECT_TRUE(g_widthsSet.empty());
+  EXPECT_FALSE(WidthSet(0));
 }
 
 TEST_F(Columns, OneLineUsesTheDefaultGrid) {
@@ -133,8 +133,9 @@ TEST_F(Columns, OneLineUsesTheDefaultGrid) {
   EXPECT_EQ(Contents(2, 0), "'beta gamma");
   EXPECT_EQ(Contents(3, 0), "");
   // The sheet's own widths are given back to it.
-  ASSERT_FALSE(g_widthsSet.empty());
-  EXPECT_EQ(g_widthsSet[0], std::make_pair(0u, unsigned(SheetColumnWidthSum(0, 0, 1))));
+  EXPECT_TRUE(WidthSet(0));
+  EXPECT_EQ(WidthOf(0), unsigned(SheetColumnWidthSum(0, 0, 1)));
+  EXPECT_EQ(WidthOf(0), unsigned(Sheet0()->defaultWidth));
 }
 
 TEST_F(Columns, AWideLabelColumnLosesAFifthOfItsWidth) {
@@ -144,9 +145,8 @@ TEST_F(Columns, AWideLabelColumnLosesAFifthOfItsWidth) {
   EXPECT_EQ(Contents(0, 0), "'" + std::string(31, 'A'));
   EXPECT_EQ(Contents(1, 0), "1");
   EXPECT_EQ(Contents(1, 2), "333");
-  ASSERT_GE(g_widthsSet.size(), 2u);
-  EXPECT_EQ(g_widthsSet[0], std::make_pair(0u, 26u));
-  EXPECT_EQ(g_widthsSet[1], std::make_pair(1u, 4u));
+  EXPECT_EQ(WidthOf(0), 26u);
+  EXPECT_EQ(WidthOf(1), 4u);
 }
 
 TEST_F(Columns, TwoLinesThatMergeIntoTheLastBandFinish) {
@@ -158,9 +158,8 @@ TEST_F(Columns, TwoLinesThatMergeIntoTheLastBandFinish) {
   EXPECT_EQ(Contents(1, 0), "12");
   EXPECT_EQ(Contents(0, 1), "'abc");
   EXPECT_EQ(Contents(1, 1), "'ab");
-  ASSERT_GE(g_widthsSet.size(), 2u);
-  EXPECT_EQ(g_widthsSet[0], std::make_pair(0u, 4u));
-  EXPECT_EQ(g_widthsSet[1], std::make_pair(1u, 3u));
+  EXPECT_EQ(WidthOf(0), 4u);
+  EXPECT_EQ(WidthOf(1), 3u);
 }
 
 TEST_F(Columns, TwoFormFeedsLeaveNoEmptySheet) {

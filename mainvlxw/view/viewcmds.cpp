@@ -1,0 +1,843 @@
+// The sheet view commands: column widths, hidden columns, frozen titles and
+// the clock display, each recorded for undo before it changes anything, and
+// the replay of every view undo entry (undo kind 4).
+#include "viewcmds.h"
+
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "changemap.h"
+#include "dispsvc.h"
+#include "intl.h"
+#include "linksvc.h"
+#include "longprompt.h"
+#include "msgnum.h"
+#include "openfile.h"
+#include "pointermove.h"
+#include "rangedesc.h"
+#include "redisplay.h"
+#include "slots.h"
+#include "undo.h"
+#include "view.h"
+
+namespace {
+
+// While the map view is on, a hidden column shows with this saved width.
+constexpr uint8_t kSavedShownForNow = 255;
+constexpr uint16_t kSubPaneSyncOff = 20, kSubPaneSyncOn = 21, kSubPaneZoom = 25, kSubScrollBars = 29;
+constexpr unsigned kLastRow = kRows - 1;
+
+#pragma pack(push, 1)
+struct ColumnEntry {   // sub-kinds 0 and 1
+  uint16_t subKind;
+  CellAddr first, again;
+  uint16_t pane;
+};
+struct DefaultWidthEntry {   // sub-kind 2
+  uint16_t subKind;
+  uint8_t sheet, oldWidth;
+  uint16_t pane;
+};
+struct ColumnWidthEntry {   // sub-kind 3
+  uint16_t subKind;
+  CellAddr cell;
+  uint8_t width, explicitWidth;
+};
+struct TitlesEntry {   // sub-kind 4
+  uint16_t subKind;
+  uint16_t pane;
+  uint8_t firstTitleColumn, titleColumnCount;
+  uint16_t firstTitleRow, titleRowCount;
+  CellAddr pointer;
+};
+struct ClockEntry {   // sub-kind 24
+  uint16_t subKind;
+  uint16_t display, type;
+};
+struct ViewPosEntry {   // sub-kinds 20 and 21
+  uint16_t subKind;
+  ViewPosSaved saved;
+};
+#pragma pack(pop)
+static_assert(sizeof(ColumnEntry) == 12 && sizeof(DefaultWidthEntry) == 6 && sizeof(ColumnWidthEntry) == 8);
+static_assert(sizeof(TitlesEntry) == 14 && sizeof(ClockEntry) == 6 && sizeof(ViewPosEntry) == 28);
+
+// Undo off or idle records nothing, which is no failure.
+int Recorded(int e) { return e == msg::kUndoOff ? 0 : e; }
+
+template <typename Entry>
+int Record(const Entry& e) {
+  return Recorded(UndoSaveBlock(kUndoKindView, &e, sizeof e));
+}
+
+bool MapView() { return (g_currentView.flags[1] & kView2MapView) != 0; }
+
+// The sheets and columns a command works on.
+struct Run {
+  int firstSheet, lastSheet, firstColumn, lastColumn;
+};
+
+int SecondTable() { return CurrentPaneWord(); }
+
+// The record a command changes for a sheet: the current pane's table, the
+// main one when the second has none of its own.
+SheetViewPos* RecordOf(int sheet) {
+  SheetViewPos** slot = SheetPositionSlot(SecondTable(), sheet);
+  if ((slot == nullptr || *slot == nullptr) && SecondTable()) slot = SheetPositionSlot(0, sheet);
+  return slot != nullptr ? *slot : nullptr;
+}
+
+bool Sealed(int sheet) { return FileSealTest(FileBySheet(sheet)) != 0; }
+
+int Resolve(const RangeDesc* range, Run* run) {
+  if (range == nullptr) {
+    const int sheet = CurrentSheet();
+    const SheetViewPos* p = CurrentPositionSelect();
+    *run = Run{sheet, sheet, p->pointerColumn, p->pointerColumn};
+  } else {
+    if (range->type != kRangeDescType) return kMsgViewNotRange;
+    const CellAddr s = range->start, e = range->end;
+    const int s0 = static_cast<int>(CellAddrSheet(s)), s1 = static_cast<int>(CellAddrSheet(e));
+    const int c0 = static_cast<int>(CellAddrColumn(s)), c1 = static_cast<int>(CellAddrColumn(e));
+    *run = Run{std::min(s0, s1), std::max(s0, s1), std::min(c0, c1), std::max(c0, c1)};
+  }
+  // The sheets of a file in group mode share one record: the first is the
+  // whole run.
+  if (SheetFileGroupFlag(run->firstSheet)) run->lastSheet = run->firstSheet;
+  return 0;
+}
+
+int EffectiveWidth(const SheetViewPos* p, int c) { return p->widths[c] ? p->widths[c] : p->savedWidths[c]; }
+
+// A width for a column: a hidden column keeps it aside.
+void WidthPut(SheetViewPos* p, int c, uint8_t width) {
+  if (p->widths[c] == 0)
+    p->savedWidths[c] = width;
+  else
+    p->widths[c] = width;
+}
+
+bool PaneOnRun(int pane, const Run& run) {
+  const PaneRec& r = g_currentView.panes[pane];
+  return pane < g_currentView.paneCount && (r.flags & kPaneShowsSheet) && r.sheet >= run.firstSheet &&
+         r.sheet <= run.lastSheet;
+}
+
+void PaneRelay(int pane) {
+  PaneRec& r = g_currentView.panes[pane];
+  PaneColumnsSet(pane, r.frameLeft, r.frameWidth);
+  PaneRowsSet(pane, r.frameTop, r.frameHeight);
+}
+
+// Every pane on a sheet of the run laid out again; the view then redrawn.
+bool PanesRelay(const Run& run) {
+  bool any = false;
+  for (int i = 0; i < kPaneCount; ++i) {
+    if (!PaneOnRun(i, run)) continue;
+    PaneRelay(i);
+    any = true;
+  }
+  CurrentPositionSelect();
+  if (any) {
+    ViewChangedMark();
+    if (WindowRec* w = CurrentWorksheetWindow(); w != nullptr && w->window != 0) InvalidateRect(w->window, nullptr, FALSE);
+    DisplayRefreshRequest();
+  }
+  return any;
+}
+
+void LinksTell(const Run& run) {
+  RangeBounds b{static_cast<uint8_t>(run.firstColumn), static_cast<uint8_t>(run.firstSheet), 0,
+                static_cast<uint8_t>(run.lastColumn), static_cast<uint8_t>(run.lastSheet),
+                static_cast<uint16_t>(kLastRow)};
+  LinksRangeChanged(kLinkChangeCells, reinterpret_cast<intptr_t>(&b));
+}
+
+// ------------------------------------------------------ the saved widths
+
+uint16_t BytesPerSheet(const Run& run) { return static_cast<uint16_t>(run.lastColumn - run.firstColumn + 35); }
+
+void BlocksFree(ColumnWidthBlock* b) {
+  while (b != nullptr) {
+    ColumnWidthBlock* next = b->next;
+    MemFree(b, b->size);
+    b = next;
+  }
+}
+
+uint8_t* BlockData(ColumnWidthBlock* b) { return reinterpret_cast<uint8_t*>(b) + sizeof(ColumnWidthBlock); }
+
+// The explicit-width sets and effective widths of the run, block by block;
+// 9218 (nothing kept) when a block cannot be had.
+int WidthsSave(const Run& run, ColumnWidthUndo* u) {
+  std::memset(u, 0, sizeof *u);
+  u->subKind = kViewSubWidths;
+  u->firstSheet = static_cast<uint16_t>(run.firstSheet);
+  u->lastSheet = static_cast<uint16_t>(run.lastSheet);
+  u->firstColumn = static_cast<uint16_t>(run.firstColumn);
+  u->lastColumn = static_cast<uint16_t>(run.lastColumn);
+  u->bytesPerSheet = BytesPerSheet(run);
+  u->sheetsPerBlock = static_cast<uint16_t>(kWidthBlockData / u->bytesPerSheet);
+  u->paneFlag = CurrentPaneWord();
+  int sheets = run.lastSheet - run.firstSheet + 1;
+  u->blockSize = static_cast<uint16_t>(sizeof(ColumnWidthBlock) + std::min<int>(sheets, u->sheetsPerBlock) * u->bytesPerSheet);
+  ColumnWidthBlock** tail = &u->blocks;
+  int sheet = run.firstSheet;
+  while (sheets > 0) {
+    const int here = std::min<int>(sheets, u->sheetsPerBlock);
+    const uint16_t size = static_cast<uint16_t>(sizeof(ColumnWidthBlock) + here * u->bytesPerSheet);
+    auto* b = static_cast<ColumnWidthBlock*>(MemAlloc(size));
+    if (b == nullptr) {
+      BlocksFree(u->blocks);
+      u->blocks = nullptr;
+      u->blockCount = 0;
+      return kMsgWidthsNoMemory;
+    }
+    b->next = nullptr;
+    b->size = size;
+    uint8_t* at = BlockData(b);
+    for (int k = 0; k < here; ++k, ++sheet, at += u->bytesPerSheet) {
+      const SheetViewPos* p = RecordOf(sheet);
+      if (p == nullptr) p = DefaultPositionRecord();
+      std::memcpy(at, &p->explicitWidths, sizeof(ColumnSet));
+      for (int c = run.firstColumn; c <= run.lastColumn; ++c)
+        at[sizeof(ColumnSet) + c - run.firstColumn] = static_cast<uint8_t>(EffectiveWidth(p, c));
+    }
+    *tail = b;
+    tail = &b->next;
+    ++u->blockCount;
+    sheets -= here;
+  }
+  return 0;
+}
+
+// The kept widths back into the sheets; the blocks stay.
+void WidthsRestore(const ColumnWidthUndo& u) {
+  const Run run{u.firstSheet, u.lastSheet, u.firstColumn, u.lastColumn};
+  int sheet = run.firstSheet;
+  for (ColumnWidthBlock* b = u.blocks; b != nullptr && sheet <= run.lastSheet; b = b->next) {
+    const uint8_t* at = BlockData(b);
+    const int here = (b->size - static_cast<int>(sizeof(ColumnWidthBlock))) / u.bytesPerSheet;
+    for (int k = 0; k < here && sheet <= run.lastSheet; ++k, ++sheet, at += u.bytesPerSheet) {
+      SheetViewPos* p = RecordOf(sheet);
+      if (p == nullptr) continue;
+      std::memcpy(&p->explicitWidths, at, sizeof(ColumnSet));
+      for (int c = run.firstColumn; c <= run.lastColumn; ++c) WidthPut(p, c, at[sizeof(ColumnSet) + c - run.firstColumn]);
+      p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+      SheetMarkChanged(sheet);
+    }
+  }
+}
+
+// The width (or each sheet's default with `reset`) into every column of
+// the run.
+void WidthsApply(const Run& run, int width, bool reset) {
+  for (int s = run.firstSheet; s <= run.lastSheet; ++s) {
+    SheetViewPos* p = RecordOf(s);
+    if (p == nullptr) continue;
+    const uint8_t w = static_cast<uint8_t>(reset ? p->defaultWidth : width);
+    for (int c = run.firstColumn; c <= run.lastColumn; ++c) {
+      WidthPut(p, c, w);
+      ColumnSetPut(p->explicitWidths, static_cast<unsigned>(c), !reset);
+    }
+    p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+    SheetMarkChanged(s);
+  }
+  if (PanesRelay(run)) LinksTell(run);
+}
+
+// The sub-kind 27 entry, its blocks then handed to the journal, which frees
+// them when it is discarded. A recording that fails keeps the widths as
+// applied, without an undo entry.
+int WidthsRecord(ColumnWidthUndo& u) {
+  void* at = nullptr;
+  const int e = UndoRecord(sizeof u, kUndoKindView, &at);
+  if (e != 0 || at == nullptr) {
+    BlocksFree(u.blocks);
+    u.blocks = nullptr;
+    return Recorded(e);
+  }
+  std::memcpy(at, &u, sizeof u);
+  for (ColumnWidthBlock* b = u.blocks; b != nullptr;) {
+    ColumnWidthBlock* next = b->next;
+    if (UndoDeferFree(b, b->size) != 0) {
+      // The entry cannot own what the journal does not free: it is emptied
+      // (its replay then changes nothing) and the rest is freed here.
+      ColumnWidthUndo none = u;
+      none.blocks = nullptr;
+      none.blockCount = 0;
+      std::memcpy(at, &none, sizeof none);
+      BlocksFree(b);
+      break;
+    }
+    b = next;
+  }
+  u.blocks = nullptr;
+  return 0;
+}
+
+int WidthCommand(const RangeDesc* range, int width, bool reset) {
+  Run run{};
+  if (int e = Resolve(range, &run)) return e;
+  if (Sealed(run.firstSheet)) return kMsgViewFileSealed;
+  ColumnWidthUndo u{};
+  if (int e = WidthsSave(run, &u)) return e;
+  WidthsApply(run, width, reset);
+  return WidthsRecord(u);
+}
+
+// ------------------------------------------------------ the interactive width
+
+struct Interactive {
+  bool active = false;
+  Run run{};
+  ViewPosSaved view{};
+  ColumnWidthUndo saved{};
+} g_interactive;
+
+void ViewPositionPut(const ViewPosSaved& kept) {
+  int slot = 0;
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& pane = g_currentView.panes[i];
+    if (!(pane.flags & kPaneShowsSheet)) continue;
+    SheetViewPos* p = PanePositionSelect(i);
+    if (CellAddrSheet(kept.topLeft[slot]) == static_cast<unsigned>(pane.sheet)) {
+      p->leftColumn = static_cast<uint8_t>(CellAddrColumn(kept.topLeft[slot]));
+      p->topRow = static_cast<uint16_t>(CellAddrRow(kept.topLeft[slot]));
+      p->pointerColumn = static_cast<uint8_t>(CellAddrColumn(kept.pointer[slot]));
+      p->pointerRow = static_cast<uint16_t>(CellAddrRow(kept.pointer[slot]));
+    }
+    ++slot;
+  }
+  if (kept.currentPane < kPaneCount && static_cast<int>(kept.currentPane) < g_currentView.paneCount)
+    ViewCurrentPaneSet(&g_currentView, kept.currentPane);
+  CurrentPositionSelect();
+  ViewChangedMark();
+}
+
+// ------------------------------------------------------ hidden columns
+
+int ColumnRecord(uint16_t subKind, int sheet, int column) {
+  const CellAddr a = MakeCellAddr(static_cast<unsigned>(column), static_cast<unsigned>(sheet), 0);
+  return Record(ColumnEntry{subKind, a, a, CurrentPaneWord()});
+}
+
+// The nearest column outside the run that shows, after it first.
+int NearestVisible(const SheetViewPos* p, const Run& run) {
+  for (int c = run.lastColumn + 1; c < kColumns; ++c)
+    if (p->widths[c]) return c;
+  for (int c = run.firstColumn - 1; c >= 0; --c)
+    if (p->widths[c]) return c;
+  return -1;
+}
+
+bool HidesNow(const SheetViewPos* p, int c) {
+  return p->widths[c] != 0 && (!MapView() || p->savedWidths[c] == 0);
+}
+
+// The pointer and the left column of the current pane's record step off
+// hidden columns (right, else left).
+void OffHiddenColumns() {
+  SheetViewPos* p = CurrentPositionSelect();
+  auto visible = [p](int c) {
+    for (int k = c; k < kColumns; ++k)
+      if (p->widths[k]) return k;
+    for (int k = c; k >= 0; --k)
+      if (p->widths[k]) return k;
+    return c;
+  };
+  p->pointerColumn = static_cast<uint8_t>(visible(p->pointerColumn));
+  p->leftColumn = static_cast<uint8_t>(visible(p->leftColumn));
+  if (p->leftColumn > p->pointerColumn) p->leftColumn = p->pointerColumn;
+}
+
+// ------------------------------------------------------ titles
+
+void TitlesRemove(SheetViewPos* p) {
+  if (p->titleColumnCount) {
+    p->leftColumn = p->firstTitleColumn;
+    p->titleColumnCount = 0;
+  }
+  if (p->titleRowCount) {
+    p->topRow = p->firstTitleRow;
+    p->titleRowCount = 0;
+  }
+}
+
+void PaneTitlesReset(int pane) {
+  PaneRec& r = g_currentView.panes[pane];
+  r.titleColsWidth = r.titleColsHeight = r.titleRowsWidth = r.titleRowsHeight = 0;
+  r.cornerWidth = r.cornerHeight = 0;
+}
+
+int TitleRows(SheetViewPos* p) {
+  const int rows = p->pointerRow - p->topRow;
+  if (rows <= 0) return -1;
+  p->firstTitleRow = p->topRow;
+  p->titleRowCount = static_cast<uint16_t>(rows);
+  p->topRow = static_cast<uint16_t>(p->topRow + rows);
+  return 0;
+}
+
+int TitleColumns(SheetViewPos* p) {
+  const int columns = p->pointerColumn - p->leftColumn;
+  if (columns <= 0) return -1;
+  for (int c = p->leftColumn; c < p->pointerColumn; ++c)
+    if (p->widths[c] == 0) return kMsgTitleColumnHidden;
+  p->firstTitleColumn = p->leftColumn;
+  p->titleColumnCount = static_cast<uint8_t>(columns);
+  p->leftColumn = static_cast<uint8_t>(p->leftColumn + columns);
+  return 0;
+}
+
+enum class TitleKind { Clear, Horizontal, Vertical, Both };
+
+int TitlesCommand(TitleKind kind) {
+  const int sheet = CurrentSheet();
+  if (Sealed(sheet)) return kMsgViewFileSealed;
+  SheetViewPos* p = CurrentPositionSelect();
+  const TitlesEntry e{kViewSubTitles, CurrentPaneWord(), p->firstTitleColumn, p->titleColumnCount, p->firstTitleRow,
+                      p->titleRowCount, CellPointerAddress()};
+  // Nothing to do: both kinds are frozen already and none lies before the
+  // pointer.
+  if (kind == TitleKind::Both && p->titleColumnCount && p->titleRowCount && p->pointerRow == p->topRow &&
+      p->pointerColumn == p->leftColumn)
+    return 0;
+  if (int r = Record(e)) return r;
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+  const int pane = CurrentPaneIndex();
+  if (kind != TitleKind::Clear) {
+    // A row or column frozen now may have been a title: the pointer keeps
+    // its place, the titles start again from the top left of the view.
+    TitlesRemove(p);
+    PaneTitlesReset(pane);
+  }
+  int r = 0;
+  switch (kind) {
+    case TitleKind::Clear:
+      TitlesRemove(p);
+      PaneTitlesReset(pane);
+      break;
+    case TitleKind::Horizontal:
+      r = TitleRows(p);
+      break;
+    case TitleKind::Vertical:
+      r = TitleColumns(p);
+      break;
+    case TitleKind::Both:
+      TitleRows(p);
+      TitleColumns(p);
+      break;
+  }
+  // The layout follows even when the command's own step refused: its
+  // titles were removed.
+  PaneRelay(pane);
+  // A three-sheet perspective of a file in group mode shows one record in
+  // every pane on the file.
+  if (g_currentView.paneCount == 3 && SheetFileGroupFlag(sheet)) {
+    const int16_t file = FileBySheet(sheet);
+    for (int i = 0; i < kPaneCount; ++i)
+      if (i != pane && (g_currentView.panes[i].flags & kPaneShowsSheet) && FileBySheet(g_currentView.panes[i].sheet) == file)
+        PaneRelay(i);
+  }
+  CurrentPositionSelect();
+  TitleBoundsRecompute();
+  ViewChangedMark();
+  DisplayRefreshRequest();
+  return r;
+}
+
+// ------------------------------------------------------ clock
+
+int ClockRecord() {
+  return Record(ClockEntry{kViewSubClock, static_cast<uint16_t>(ClockDisplayGet()), ClockTypeGet()});
+}
+
+int ClockMode(int16_t mode) {
+  if (int e = ClockRecord()) return e;
+  ClockDisplayKindSet(mode);
+  return 0;
+}
+
+// ------------------------------------------------------ replay
+
+template <typename Entry>
+bool Read(const void* data, uint16_t size, Entry* out) {
+  if (size < sizeof(Entry)) return false;
+  std::memcpy(out, data, sizeof(Entry));
+  return true;
+}
+
+RangeDesc ColumnRange(CellAddr a) {
+  RangeDesc d;
+  const CellAddr end = MakeCellAddr(CellAddrColumn(a), CellAddrSheet(a), kLastRow);
+  MakeRangeDesc(&d, MakeCellAddr(CellAddrColumn(a), CellAddrSheet(a), 0), end);
+  return d;
+}
+
+}  // namespace
+
+uint16_t CurrentPaneWord() { return g_currentView.paneCount == 2 && CurrentPaneIndex() == 1 ? 1 : 0; }
+
+void PaneSelectByWord(uint16_t word) {
+  if (g_currentView.paneCount != 2) return;
+  const int want = word == 1 ? 1 : 0;
+  if (CurrentPaneIndex() != want) PaneSetCurrent(want);
+  CurrentPositionSelect();
+}
+
+// ------------------------------------------------------------ widths
+
+int RangeColWidthSet(const RangeDesc* range, uint16_t width) {
+  if (width > kColumnWidthMost) return -1;
+  return WidthCommand(range, width, false);
+}
+
+int RangeColWidthReset(const RangeDesc* range) {
+  Run run{};
+  if (int e = Resolve(range, &run)) return e;
+  // The reset works from a sheet of the range's own file.
+  const int16_t file = FileBySheet(run.firstSheet);
+  const bool away = file != FileBySheet(CurrentSheet());
+  const CellAddr back = CellPointerAddress();
+  if (away) {
+    int first = FileFirstSheet(file);
+    const int last = FileLastSheet(file);
+    while (first < last && SheetHiddenTest(first)) ++first;
+    CellPointerGoTo(MakeCellAddr(0, static_cast<unsigned>(first), 0));
+  }
+  const int e = WidthCommand(range, 0, true);
+  if (away) CellPointerGoTo(back);
+  return e;
+}
+
+int SheetDefaultColWidthSet(int sheet, int width) {
+  if (sheet < 0 || sheet >= kSheetsMax) return 0;
+  if (Sealed(sheet)) return kMsgViewFileSealed;
+  if (width < 1 || width > kColumnWidthMost) return -1;
+  SheetViewPos* p = RecordOf(sheet);
+  if (p == nullptr) return 0;
+  const DefaultWidthEntry e{kViewSubDefaultWidth, static_cast<uint8_t>(sheet), p->defaultWidth, CurrentPaneWord()};
+  const uint8_t w = static_cast<uint8_t>(width);
+  p->defaultWidth = w;
+  for (int c = 0; c < kColumns; ++c)
+    if (!ColumnSetTest(p->explicitWidths, static_cast<unsigned>(c))) WidthPut(p, c, w);
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+  SheetMarkChanged(sheet);
+  const Run run{sheet, sheet, 0, kColumns - 1};
+  PanesRelay(run);
+  LinksTell(run);
+  return Record(e);
+}
+
+int ColWidthInteractiveBegin(const RangeDesc* range) {
+  ColWidthInteractiveCancel();
+  Run run{};
+  if (int e = Resolve(range, &run)) return e;
+  if (Sealed(run.firstSheet)) return kMsgViewFileSealed;
+  ColumnWidthUndo u{};
+  if (int e = WidthsSave(run, &u)) return e;
+  g_interactive.active = true;
+  g_interactive.run = run;
+  g_interactive.saved = u;
+  ViewPositionSave(&g_interactive.view);
+  const SheetViewPos* p = CurrentPositionSelect();
+  CellPointerGoTo(MakeCellAddr(static_cast<unsigned>(run.firstColumn), static_cast<unsigned>(run.firstSheet), p->pointerRow));
+  return 0;
+}
+
+int ColWidthInteractiveSet(uint16_t width) {
+  if (!g_interactive.active) return 0;
+  if (width > kColumnWidthMost) return -1;
+  WidthsApply(g_interactive.run, width, false);
+  return 0;
+}
+
+int ColWidthInteractiveCommit() {
+  if (!g_interactive.active) return 0;
+  g_interactive.active = false;
+  const int e = WidthsRecord(g_interactive.saved);
+  ViewPositionPut(g_interactive.view);
+  PanesRelay(g_interactive.run);
+  return e;
+}
+
+void ColWidthInteractiveCancel() {
+  if (!g_interactive.active) return;
+  g_interactive.active = false;
+  WidthsRestore(g_interactive.saved);
+  BlocksFree(g_interactive.saved.blocks);
+  g_interactive.saved.blocks = nullptr;
+  ViewPositionPut(g_interactive.view);
+  PanesRelay(g_interactive.run);
+}
+
+// ------------------------------------------------------------ hidden columns
+
+int RangeColumnsHide(const RangeDesc* range) {
+  Run run{};
+  if (int e = Resolve(range, &run)) return e;
+  if (Sealed(run.firstSheet)) return kMsgViewFileSealed;
+  for (int s = run.firstSheet; s <= run.lastSheet; ++s) {
+    const SheetViewPos* p = RecordOf(s);
+    if (p == nullptr) continue;
+    int more = 0;
+    for (int c = run.firstColumn; c <= run.lastColumn; ++c)
+      if (p->widths[c] && !p->savedWidths[c]) ++more;
+    if (p->hiddenCount + more >= kColumns) return kMsgHiddenColumnsLimit;
+    if (p->titleColumnCount) {
+      const int near = NearestVisible(p, run);
+      if (near >= p->firstTitleColumn && near < p->firstTitleColumn + p->titleColumnCount) return kMsgHiddenColumnsLimit;
+    }
+  }
+  void* mark = UndoJournalHead();
+  for (int s = run.firstSheet; s <= run.lastSheet; ++s) {
+    SheetViewPos* p = RecordOf(s);
+    if (p == nullptr) continue;
+    for (int c = run.firstColumn; c <= run.lastColumn; ++c) {
+      if (!HidesNow(p, c)) continue;
+      if (int e = ColumnRecord(kViewSubColumnHidden, s, c)) {
+        UndoRollbackTo(mark);
+        PanesRelay(run);
+        return e;
+      }
+      p->savedWidths[c] = p->widths[c];
+      p->widths[c] = 0;
+      if (p->hiddenCount < kColumns - 1) ++p->hiddenCount;
+    }
+    p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+    SheetMarkChanged(s);
+  }
+  OffHiddenColumns();
+  PanesRelay(run);
+  LinksTell(run);
+  return 0;
+}
+
+int RangeColumnsShow(const RangeDesc* range) {
+  Run run{};
+  if (int e = Resolve(range, &run)) return e;
+  if (Sealed(run.firstSheet)) return kMsgViewFileSealed;
+  void* mark = UndoJournalHead();
+  for (int s = run.firstSheet; s <= run.lastSheet; ++s) {
+    SheetViewPos* p = RecordOf(s);
+    if (p == nullptr) continue;
+    for (int c = run.firstColumn; c <= run.lastColumn; ++c) {
+      const bool hidden = p->widths[c] == 0 || (MapView() && p->savedWidths[c] == kSavedShownForNow);
+      if (!hidden) continue;
+      if (int e = ColumnRecord(kViewSubColumnShown, s, c)) {
+        UndoRollbackTo(mark);
+        PanesRelay(run);
+        return e;
+      }
+      if (p->widths[c] == 0) p->widths[c] = p->savedWidths[c] && p->savedWidths[c] != kSavedShownForNow ? p->savedWidths[c] : p->defaultWidth;
+      p->savedWidths[c] = 0;
+      if (p->hiddenCount > 0) --p->hiddenCount;
+    }
+    p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+    SheetMarkChanged(s);
+  }
+  PanesRelay(run);
+  LinksTell(run);
+  return 0;
+}
+
+// ------------------------------------------------------------ titles
+
+int TitlesBothSet() { return TitlesCommand(TitleKind::Both); }
+int TitlesHorizontalSet() { return TitlesCommand(TitleKind::Horizontal); }
+int TitlesVerticalSet() { return TitlesCommand(TitleKind::Vertical); }
+int TitlesClear() { return TitlesCommand(TitleKind::Clear); }
+
+int TitleCountsGet(uint16_t* columns, uint16_t* rows) {
+  const SheetViewPos* p = CurrentPositionSelect();
+  if (columns != nullptr) *columns = p->titleColumnCount;
+  if (rows != nullptr) *rows = p->titleRowCount;
+  return p->titleRowCount;
+}
+
+uint32_t TitleCountsGet() {
+  uint16_t columns = 0, rows = 0;
+  TitleCountsGet(&columns, &rows);
+  return static_cast<uint32_t>(rows) | (static_cast<uint32_t>(columns) << 16);
+}
+
+// The title columns take the frame's left, as wide as they are (no more
+// than the frame); the cells follow them. The corner is where they meet
+// the title rows.
+void TitleColumnsLayout(int pane) {
+  if (pane < 0 || pane >= kPaneCount) return;
+  PaneRec& r = g_currentView.panes[pane];
+  const SheetViewPos* p = PanePositionSelect(pane);
+  int width = 0;
+  for (int c = p->firstTitleColumn; c < p->firstTitleColumn + p->titleColumnCount && c < kColumns; ++c)
+    width += MapView() ? 2 : p->widths[c];
+  width = std::min<int>(width, std::max<int>(r.frameWidth - 1, 0));
+  r.titleColsLeft = r.frameLeft;
+  r.titleColsWidth = static_cast<int16_t>(width);
+  r.titleColsTop = r.cellTop;
+  r.titleColsHeight = r.rowsShown;
+  r.cellLeft = static_cast<int16_t>(r.frameLeft + width);
+  r.cellWidth = static_cast<int16_t>(r.frameWidth - width);
+  r.cornerLeft = r.titleColsLeft;
+  r.cornerWidth = r.titleColsWidth;
+  r.cornerTop = r.titleRowsTop;
+  r.cornerHeight = r.titleRowsHeight;
+}
+
+void TitleRowsLayout(int pane) {
+  if (pane < 0 || pane >= kPaneCount) return;
+  PaneRec& r = g_currentView.panes[pane];
+  const SheetViewPos* p = PanePositionSelect(pane);
+  const int height = std::min<int>(p->titleRowCount, std::max<int>(r.frameHeight - 1, 0));
+  r.titleRowsTop = r.frameTop;
+  r.titleRowsHeight = static_cast<int16_t>(height);
+  r.titleRowsLeft = r.cellLeft;
+  r.titleRowsWidth = r.cellWidth;
+  r.cellTop = static_cast<int16_t>(r.frameTop + height);
+  r.rowsShown = static_cast<int16_t>(r.frameHeight - height);
+  r.cornerTop = r.titleRowsTop;
+  r.cornerHeight = r.titleRowsHeight;
+  r.cornerLeft = r.titleColsLeft;
+  r.cornerWidth = r.titleColsWidth;
+}
+
+// ------------------------------------------------------------ clock
+
+int ClockDisplayMode0() { return ClockMode(0); }
+int ClockDisplayMode1() { return ClockMode(1); }
+int ClockDisplaySet() { return ClockMode(2); }
+int ClockDisplayGet() { return ClockDisplayKindGet(); }
+
+int ClockTypeSet1() {
+  ClockTypeSet(1);
+  ClockDisplayKindSet(0);
+  ClockAreaChangedMark();
+  return 0;
+}
+
+int ClockTypeSet0() {
+  ClockTypeSet(0);
+  ClockDisplayKindSet(0);
+  ClockAreaChangedMark();
+  return 0;
+}
+
+// ------------------------------------------------------------ replay
+
+int ReplayChangeRecords(void* data, uint16_t size) {
+  if (data == nullptr || size < sizeof(uint16_t)) return 0;
+  uint16_t subKind = 0;
+  std::memcpy(&subKind, data, sizeof subKind);
+  switch (subKind) {
+    case kViewSubColumnShown:
+    case kViewSubColumnHidden: {
+      ColumnEntry e;
+      if (!Read(data, size, &e)) return 0;
+      PaneSelectByWord(e.pane);
+      const RangeDesc r = ColumnRange(e.first);
+      return subKind == kViewSubColumnShown ? RangeColumnsHide(&r) : RangeColumnsShow(&r);
+    }
+    case kViewSubDefaultWidth: {
+      DefaultWidthEntry e;
+      if (!Read(data, size, &e)) return 0;
+      PaneSelectByWord(e.pane);
+      return SheetDefaultColWidthSet(e.sheet, e.oldWidth);
+    }
+    case kViewSubColumnWidth: {
+      ColumnWidthEntry e;
+      if (!Read(data, size, &e)) return 0;
+      const int sheet = static_cast<int>(CellAddrSheet(e.cell)), c = static_cast<int>(CellAddrColumn(e.cell));
+      SheetViewPos* p = RecordOf(sheet);
+      if (p == nullptr) return 0;
+      WidthPut(p, c, e.width);
+      ColumnSetPut(p->explicitWidths, static_cast<unsigned>(c), e.explicitWidth != 0);
+      PanesRelay(Run{sheet, sheet, c, c});
+      return 0;
+    }
+    case kViewSubTitles: {
+      TitlesEntry e;
+      if (!Read(data, size, &e)) return 0;
+      PaneSelectByWord(e.pane);
+      CellPointerGoTo(e.pointer);
+      SheetViewPos* p = CurrentPositionSelect();
+      TitlesRemove(p);
+      if (e.titleColumnCount) {
+        p->leftColumn = e.firstTitleColumn;
+        p->pointerColumn = static_cast<uint8_t>(e.firstTitleColumn + e.titleColumnCount);
+      }
+      if (e.titleRowCount) {
+        p->topRow = e.firstTitleRow;
+        p->pointerRow = static_cast<uint16_t>(e.firstTitleRow + e.titleRowCount);
+      }
+      int r = 0;
+      if (e.titleRowCount && e.titleColumnCount)
+        r = TitlesBothSet();
+      else if (e.titleRowCount)
+        r = TitlesHorizontalSet();
+      else if (e.titleColumnCount)
+        r = TitlesVerticalSet();
+      else
+        r = TitlesClear();
+      // The pointer goes back where it was when the titles were set.
+      CellPointerGoTo(e.pointer);
+      return r > 0 ? r : 0;
+    }
+    case kViewSubClock: {
+      ClockEntry e;
+      if (!Read(data, size, &e)) return 0;
+      ClockTypeSet(e.type);
+      ClockDisplayKindSet(static_cast<int16_t>(e.display));
+      return 0;
+    }
+    case kViewSubWidths: {
+      ColumnWidthUndo u;
+      if (!Read(data, size, &u)) return 0;
+      PaneSelectByWord(u.paneFlag);
+      WidthsRestore(u);
+      BlocksFree(u.blocks);
+      const Run run{u.firstSheet, u.lastSheet, u.firstColumn, u.lastColumn};
+      if (PanesRelay(run)) LinksTell(run);
+      return 0;
+    }
+    case kViewUndoLongPrompt: {
+      LongPromptUndoRec e;
+      if (!Read(data, size, &e)) return 0;
+      if (e.kind != kLongPromptText && e.kind != kLongPromptText + 1) return LongPromptClear();
+      char text[kLongPromptTextMax + 1];
+      const uint16_t n = std::min<uint16_t>(e.length, kLongPromptTextMax);
+      std::memcpy(text, e.text, n);
+      text[n] = 0;
+      return n == 0 ? LongPromptClear() : LongPromptSet(text);
+    }
+    case kSubPaneSyncOff:
+    case kSubPaneSyncOn: {
+      ViewPosEntry e;
+      if (!Read(data, size, &e)) return 0;
+      if (subKind == kSubPaneSyncOn)
+        g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PaneSync);
+      else
+        g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1PaneSync);
+      ViewPositionPut(e.saved);
+      return 0;
+    }
+    case kSubPaneZoom: {
+      uint8_t e[4];
+      if (size < sizeof e) return 0;
+      std::memcpy(e, data, sizeof e);
+      PaneZoomSet((e[2] | (e[3] << 8)) != 0);
+      return 0;
+    }
+    case kSubScrollBars: {
+      uint8_t e[3];
+      if (size < sizeof e) return 0;
+      std::memcpy(e, data, sizeof e);
+      ScrollBarsShowSet(e[2]);
+      return 0;
+    }
+    default:
+      return ReplaySheetRunEntry(data, size);
+  }
+}
