@@ -79,6 +79,8 @@ constexpr uint16_t kRangeColWidthReset = 709;     // RangeColWidthReset
 constexpr uint16_t kRangeColWidthSet = 710;       // RangeColWidthSet
 constexpr uint16_t kRangeColumnsHide = 939;       // RangeColumnsHide
 constexpr uint16_t kRangeColumnsShow = 940;       // RangeColumnsShow
+constexpr uint16_t kSheetsUnhide = 743;           // SheetsUnhide
+constexpr uint16_t kSheetsHide = 744;             // SheetsHide
 
 // The selection.
 constexpr uint16_t kSelectionClearEntry = 381;

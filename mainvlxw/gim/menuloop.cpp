@@ -207,7 +207,9 @@ uint16_t MenuStateGeneralCompute(const uint8_t* baseTable, uint16_t baseGroup, c
   collect(baseTable, baseGroup);
   collect(table, group);
   uint16_t g = 0;
-  if ((wanted & 0x0002) && TitleCountsGet() != 0) g |= 0x0002;
+  uint16_t titleColumns = 0, titleRows = 0;
+  TitleCountsGet(&titleColumns, &titleRows);
+  if ((wanted & 0x0002) && (titleColumns != 0 || titleRows != 0)) g |= 0x0002;
   if ((wanted & 0x0004) && PaneLayoutKind() != 0) g |= 0x0004;
   const uint16_t mode = MacroModeGet();
   if ((wanted & 0x0008) && (mode & 3) == 1) g |= 0x0008;

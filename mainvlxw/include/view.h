@@ -597,8 +597,9 @@ void WindowLayerSettle();
 void WorksheetWindowOpenFlagSet();
 // FileGoTo: makes an open file current at its remembered sheet.
 int FileGoTo(int16_t file);
-// The current sheet's title rows (low word) and title columns (high word).
-uint32_t TitleCountsGet();
+// TitleCountsGet (host service 203): the current sheet's title column and
+// row counts; the rows answered.
+int TitleCountsGet(uint16_t* columns, uint16_t* rows);
 // The pointing option word.
 int PointOptionGet();
 

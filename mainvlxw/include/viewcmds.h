@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "view.h"
 #include "viewrec.h"
 
 struct RangeDesc;
@@ -47,9 +48,8 @@ static_assert(sizeof(ColumnWidthUndo) == 20 + sizeof(void*));
 // pointer's column. 0 or a message (9313 not a range, 9361 a sealed file,
 // 9218 no memory for the saved widths); RangeColWidthSet answers -1 for a
 // width above 240 and changes nothing.
-int RangeColWidthSet(const RangeDesc* range, uint16_t width);   // host service 710
-int RangeColWidthReset(const RangeDesc* range);                 // 709
-// SheetDefaultColWidthSet is declared in view.h (117).
+// RangeColWidthSet (host service 710), RangeColWidthReset (709) and
+// SheetDefaultColWidthSet (117) are declared in view.h.
 // Interactive width: Begin keeps the range, the view position and the old
 // widths and moves the pointer to the range's first cell; Set applies a
 // width unrecorded; Commit records the change and puts the view back;
@@ -59,9 +59,14 @@ int ColWidthInteractiveSet(uint16_t width);
 int ColWidthInteractiveCommit();
 void ColWidthInteractiveCancel();
 
-// Hidden columns (939, 940).
-int RangeColumnsHide(const RangeDesc* range);
+// Hidden columns (939, 940; RangeColumnsHide in view.h).
 int RangeColumnsShow(const RangeDesc* range);
+
+// Hidden sheets (744, 743): 0 or a message (9361, 9524 when no sheet of
+// the file would stay visible); events 154 and 153 around them.
+constexpr uint16_t kMsgNoVisibleSheet = 9524;
+int SheetsHide(const RangeDesc* range);
+int SheetsUnhide(const RangeDesc* range);
 
 // Frozen titles of the current sheet (189-192); 0 or a message, -1 when
 // no row (column) lies before the cell pointer.
@@ -69,8 +74,7 @@ int TitlesBothSet();
 int TitlesHorizontalSet();
 int TitlesVerticalSet();
 int TitlesClear();
-// TitleCountsGet (203): the title column and row counts; the rows answered.
-int TitleCountsGet(uint16_t* columns, uint16_t* rows);
+// TitleCountsGet (203) is declared in view.h.
 
 // The clock area of the status bar: mode 0 or 1 the clock, 2 the current
 // file's name (130-132, recorded for undo); the setting (418); the clock

@@ -33,12 +33,14 @@ void ViewCommandServicesRegister() {
       {hs::kTitlesHorizontalSet, HostService<&TitlesHorizontalSet>},
       {hs::kTitlesVerticalSet, HostService<&TitlesVerticalSet>},
       {hs::kTitlesClear, HostService<static_cast<int (*)()>(&TitlesClear)>},
-      {hs::kTitleCountsGet, HostService<static_cast<int (*)(uint16_t*, uint16_t*)>(&TitleCountsGet)>},
+      {hs::kTitleCountsGet, HostService<&TitleCountsGet>},
       {hs::kClockDisplayGet, HostService<&ClockDisplayGet>},
       {hs::kRangeColWidthReset, HostService<&RangeColWidthReset>},
       {hs::kRangeColWidthSet, HostService<&RangeColWidthSet>},
       {hs::kRangeColumnsHide, HostService<&RangeColumnsHide>},
       {hs::kRangeColumnsShow, HostService<&RangeColumnsShow>},
+      {hs::kSheetsUnhide, HostService<&SheetsUnhide>},
+      {hs::kSheetsHide, HostService<&SheetsHide>},
   };
   HostServicesRegister(services);
 }

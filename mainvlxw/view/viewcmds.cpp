@@ -10,6 +10,7 @@
 
 #include "changemap.h"
 #include "dispsvc.h"
+#include "events.h"
 #include "intl.h"
 #include "linksvc.h"
 #include "longprompt.h"
@@ -17,6 +18,7 @@
 #include "openfile.h"
 #include "pointermove.h"
 #include "rangedesc.h"
+#include "selection.h"
 #include "redisplay.h"
 #include "slots.h"
 #include "undo.h"
@@ -28,6 +30,11 @@ namespace {
 constexpr uint8_t kSavedShownForNow = 255;
 constexpr uint16_t kSubPaneSyncOff = 20, kSubPaneSyncOn = 21, kSubPaneZoom = 25, kSubScrollBars = 29;
 constexpr unsigned kLastRow = kRows - 1;
+constexpr uint16_t kSubSheetShown = 13, kSubSheetHidden = 14;
+constexpr uint16_t kEventSheetsUnhide = 153, kEventSheetsHide = 154;
+// The tab strips' notification that the hidden sheets changed.
+constexpr uint16_t kTabsHiddenChanged = 17;
+constexpr uint16_t kPaneNone = 0xFFFF;
 
 #pragma pack(push, 1)
 struct ColumnEntry {   // sub-kinds 0 and 1
@@ -461,6 +468,76 @@ int ClockMode(int16_t mode) {
   return 0;
 }
 
+// ------------------------------------------------------ sheets
+
+int SheetRecord(uint16_t subKind, int sheet, uint16_t pane) {
+  const CellAddr a = MakeCellAddr(0, static_cast<unsigned>(sheet), 0);
+  return Record(ColumnEntry{subKind, a, a, pane});
+}
+
+bool HiddenSheet(int sheet) { return ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(sheet)); }
+
+// The run's file made current for the command (its first visible sheet)
+// when the view shows another; put back afterwards.
+struct FileVisit {
+  bool away = false;
+  CellAddr back = 0;
+  explicit FileVisit(int sheet) {
+    const int16_t file = FileBySheet(sheet);
+    if (file == FileBySheet(CurrentSheet())) return;
+    away = true;
+    back = CellPointerAddress();
+    int first = FileFirstSheet(file);
+    const int last = FileLastSheet(file);
+    while (first < last && HiddenSheet(first)) ++first;
+    CellPointerGoTo(MakeCellAddr(0, static_cast<unsigned>(first), 0));
+  }
+  ~FileVisit() {
+    if (away) CellPointerGoTo(back);
+  }
+};
+
+// Panes on hidden sheets move on to the next visible sheet; the panes are
+// laid out again.
+void PanesOffHiddenSheets() {
+  if (g_currentView.paneCount == 3) {
+    PerspectiveLayout();
+  } else {
+    for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+      PaneRec& r = g_currentView.panes[i];
+      if (!(r.flags & kPaneShowsSheet) || !HiddenSheet(r.sheet) || (r.flags & kPaneHiddenShown)) continue;
+      const int sheet = r.sheet;
+      r.flags = static_cast<uint8_t>(r.flags & ~kPaneShowsSheet);
+      PaneSheetSet(i, sheet);
+    }
+  }
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) PaneRelay(i);
+  CurrentPositionSelect();
+  ViewChangedMark();
+  DisplayRefreshRequest();
+}
+
+int SheetsTabsTold(int result) {
+  if (!UndoReplaying()) {
+    const int told = static_cast<int>(WorksheetTabsNotify(kTabsHiddenChanged, 0, 0));
+    if (result == 0) result = told;
+  }
+  IndicatorRefreshAll();
+  return result;
+}
+
+int SheetsRun(const RangeDesc* range, int* first, int* last) {
+  if (range == nullptr) {
+    *first = *last = CurrentSheet();
+    return 0;
+  }
+  if (range->type != kRangeDescType) return kMsgViewNotRange;
+  const int s0 = static_cast<int>(CellAddrSheet(range->start)), s1 = static_cast<int>(CellAddrSheet(range->end));
+  *first = std::min(s0, s1);
+  *last = std::max(s0, s1);
+  return 0;
+}
+
 // ------------------------------------------------------ replay
 
 template <typename Entry>
@@ -644,6 +721,76 @@ int RangeColumnsShow(const RangeDesc* range) {
   return 0;
 }
 
+// ------------------------------------------------------------ sheets
+
+int SheetsHide(const RangeDesc* range) {
+  if (int a = RaiseEvent(kEventSheetsHide, range)) return a == 1 ? 0 : a;
+  void* mark = UndoJournalHead();
+  int first = 0, last = 0;
+  int r = SheetsRun(range, &first, &last);
+  if (r == 0 && Sealed(first)) r = kMsgViewFileSealed;
+  if (r == 0) {
+    const int16_t file = FileBySheet(first);
+    int visible = 0;
+    for (int s = FileFirstSheet(file); s <= FileLastSheet(file); ++s)
+      if ((s < first || s > last) && !HiddenSheet(s)) ++visible;
+    if (visible == 0) r = kMsgNoVisibleSheet;
+  }
+  if (r != 0) return RaiseEventAfter(kEventSheetsHide, r, range);
+  g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1PaneSync);
+  {
+    FileVisit visit(first);
+    for (int s = first; s <= last && r == 0; ++s) {
+      if (HiddenSheet(s)) continue;
+      // One entry per pane that shows the sheet, the current pane's first;
+      // none shows it: one entry without a pane.
+      const int current = CurrentPaneIndex();
+      int panes[kPaneCount];
+      int n = 0;
+      const PaneRec& c = g_currentView.panes[current];
+      if ((c.flags & kPaneShowsSheet) && c.sheet == s) panes[n++] = current;
+      for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+        const PaneRec& p = g_currentView.panes[i];
+        if (i != current && (p.flags & kPaneShowsSheet) && p.sheet == s) panes[n++] = i;
+      }
+      if (n == 0) r = SheetRecord(kSubSheetHidden, s, kPaneNone);
+      for (int k = 0; k < n && r == 0; ++k) r = SheetRecord(kSubSheetHidden, s, static_cast<uint16_t>(panes[k]));
+      if (r != 0) break;
+      ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(s), true);
+      if (range != nullptr) {
+        RangeDesc old = *range;
+        RangeDesc none{};
+        none.start = none.end = kSelEntryFree;
+        SelectionRangeReplace(&old, &none, 1);
+      }
+    }
+    if (r != 0) UndoRollbackTo(mark);
+    PanesOffHiddenSheets();
+  }
+  return RaiseEventAfter(kEventSheetsHide, SheetsTabsTold(r), range);
+}
+
+int SheetsUnhide(const RangeDesc* range) {
+  if (int a = RaiseEvent(kEventSheetsUnhide, range)) return a == 1 ? 0 : a;
+  void* mark = UndoJournalHead();
+  int first = 0, last = 0;
+  int r = SheetsRun(range, &first, &last);
+  if (r == 0 && Sealed(first)) r = kMsgViewFileSealed;
+  if (r != 0) return RaiseEventAfter(kEventSheetsUnhide, r, range);
+  {
+    FileVisit visit(first);
+    for (int s = first; s <= last; ++s) {
+      if (!HiddenSheet(s)) continue;
+      if (SheetViewPos* p = RecordOf(s)) p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+      if ((r = SheetRecord(kSubSheetShown, s, kPaneNone)) != 0) break;
+      ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(s), false);
+    }
+    if (r != 0) UndoRollbackTo(mark);
+    PanesOffHiddenSheets();
+  }
+  return RaiseEventAfter(kEventSheetsUnhide, SheetsTabsTold(r), range);
+}
+
 // ------------------------------------------------------------ titles
 
 int TitlesBothSet() { return TitlesCommand(TitleKind::Both); }
@@ -656,12 +803,6 @@ int TitleCountsGet(uint16_t* columns, uint16_t* rows) {
   if (columns != nullptr) *columns = p->titleColumnCount;
   if (rows != nullptr) *rows = p->titleRowCount;
   return p->titleRowCount;
-}
-
-uint32_t TitleCountsGet() {
-  uint16_t columns = 0, rows = 0;
-  TitleCountsGet(&columns, &rows);
-  return static_cast<uint32_t>(rows) | (static_cast<uint32_t>(columns) << 16);
 }
 
 // The title columns take the frame's left, as wide as they are (no more
@@ -784,6 +925,25 @@ int ReplayChangeRecords(void* data, uint16_t size) {
       // The pointer goes back where it was when the titles were set.
       CellPointerGoTo(e.pointer);
       return r > 0 ? r : 0;
+    }
+    case kSubSheetShown:
+    case kSubSheetHidden: {
+      ColumnEntry e;
+      if (!Read(data, size, &e)) return 0;
+      const int sheet = static_cast<int>(CellAddrSheet(e.first));
+      RangeDesc one;
+      MakeRangeDesc(&one, e.first, e.again);
+      if (subKind == kSubSheetShown) return SheetsHide(&one);
+      // Both panes of a window may have shown it: the later entry finds it
+      // shown already and only puts its pane back on it.
+      const int r = HiddenSheet(sheet) ? SheetsUnhide(&one) : 0;
+      if (e.pane == kPaneNone || e.pane >= kPaneCount) return r;
+      if (FileBySheet(sheet) != FileBySheet(CurrentSheet())) CellPointerGoTo(e.first);
+      PaneSheetSet(e.pane, sheet);
+      if (static_cast<int>(e.pane) < g_currentView.paneCount) ViewCurrentPaneSet(&g_currentView, e.pane);
+      for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) PaneRelay(i);
+      CurrentPositionSelect();
+      return r;
     }
     case kViewSubClock: {
       ClockEntry e;

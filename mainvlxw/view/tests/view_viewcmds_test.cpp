@@ -41,6 +41,8 @@ class ViewCommands : public ViewProgram {
         ASSERT_EQ(SheetPositionCreate(slot), 0);
       }
     }
+    // The sheets are no part of the commands undone.
+    UndoBeginCommand();
   }
   static SheetViewPos& Pos(int sheet) { return **SheetPositionSlot(0, sheet); }
   static RangeDesc Range(int c0, int s0, int c1, int s1) {
@@ -218,13 +220,13 @@ TEST_F(ViewCommands, TitlesAreFrozenClearedAndUndone) {
   uint16_t columns = 9, rows = 9;
   EXPECT_EQ(TitleCountsGet(&columns, &rows), 3);
   EXPECT_EQ(columns, 0);
-  EXPECT_EQ(TitleCountsGet(), 3u);
   UndoBeginCommand();
   ASSERT_EQ(TitlesBothSet(), 0);
   EXPECT_EQ(p.titleRowCount, 3);
   EXPECT_EQ(p.titleColumnCount, 2);
   EXPECT_EQ(p.leftColumn, 2);
-  EXPECT_EQ(TitleCountsGet(), 3u | (2u << 16));
+  EXPECT_EQ(TitleCountsGet(&columns, &rows), 3);
+  EXPECT_EQ(columns, 2);
   Undo();
   EXPECT_EQ(p.titleRowCount, 3) << "the horizontal titles come back";
   EXPECT_EQ(p.titleColumnCount, 0);
@@ -241,6 +243,35 @@ TEST_F(ViewCommands, TitlesAreFrozenClearedAndUndone) {
   p.widths[1] = 0;
   EXPECT_EQ(TitlesVerticalSet(), kMsgTitleColumnHidden);
   EXPECT_EQ(p.titleColumnCount, 0);
+}
+
+TEST_F(ViewCommands, HiddenSheetsAreSkippedAndUndoShowsThem) {
+  Sheets(3);
+  ASSERT_EQ(SheetGoTo(1), 0);
+  const RangeDesc one = Range(0, 1, 0, 2);
+  ASSERT_EQ(SheetsHide(&one), 0);
+  EXPECT_EQ(SheetHiddenTest(1), 1);
+  EXPECT_EQ(SheetHiddenTest(2), 1);
+  EXPECT_EQ(CurrentSheet(), 3) << "the pane moves to the next visible sheet";
+  // The pointer's sheet steps pass over them.
+  ASSERT_EQ(SheetStepBy(-1), 0);
+  EXPECT_EQ(CurrentSheet(), 0);
+  // The last visible sheet of the file stays.
+  const RangeDesc rest = Range(0, 0, 0, 3);
+  EXPECT_EQ(SheetsHide(&rest), kMsgNoVisibleSheet);
+  EXPECT_EQ(SheetHiddenTest(0), 0);
+  Undo();
+  EXPECT_EQ(SheetHiddenTest(1), 0);
+  EXPECT_EQ(SheetHiddenTest(2), 0);
+  EXPECT_EQ(CurrentSheet(), 1) << "undo puts the pane back on its sheet";
+  UndoBeginCommand();
+  ASSERT_EQ(SheetsHide(&one), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(SheetsUnhide(&one), 0);
+  EXPECT_EQ(SheetHiddenTest(2), 0);
+  Undo();
+  EXPECT_EQ(SheetHiddenTest(1), 1) << "undo of showing hides again";
+  EXPECT_EQ(SheetHiddenTest(2), 1);
 }
 
 TEST_F(ViewCommands, TheClockDisplayIsSetAndUndone) {
