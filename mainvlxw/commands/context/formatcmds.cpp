@@ -4,10 +4,12 @@
 // it on each target range.
 #include "formatcmds.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "attrstore.h"
 #include "chartui.h"
+#include "commands.h"
 #include "currency.h"
 #include "macro.h"
 #include "macrokw.h"
@@ -358,6 +360,21 @@ int ColWidthResetCommand() {
     if (t->type != kRangeDescType) return kMsgNotPlainRange;
     return RangeColWidthReset(t);
   });
+}
+
+// The column-width dialog: 1735 sets the width typed into its first
+// control, 1736 resets the widths, both over the command's targets.
+int ColumnWidthDialogApply(DlgCommandArgs* args, uint16_t id) {
+  constexpr uint16_t kDialogReset = 1736;
+  constexpr int kTextBytes = 512;
+  if (id == kDialogReset)
+    return walk(nullptr, [](const RangeDesc* t) -> int {
+      if (t->type != kRangeDescType) return kMsgNotPlainRange;
+      return RangeColWidthReset(t);
+    });
+  char text[kTextBytes] = "";
+  if (DlgArgText(args, 0, text, sizeof text) < 0) text[0] = 0;
+  return ColWidthTargets(int(std::strtol(text, nullptr, 10)), nullptr);
 }
 
 int ColWidthFitTargets(const RangeDesc* range) {

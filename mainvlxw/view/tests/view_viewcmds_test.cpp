@@ -4,9 +4,13 @@
 // painted sheet after a width change.
 #include <win/user.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "commands.h"
+#include "dlgmgr.h"
 #include "formatcmds.h"
 #include "intl.h"
 #include "openfile.h"
@@ -300,6 +304,33 @@ TEST_F(ViewCommands, TheColumnWidthKeywordsChangeTheWidths) {
   EXPECT_EQ(Pos(0).widths[4], 0);
   EXPECT_EQ(Pos(0).savedWidths[4], 15);
   EXPECT_NE(ColWidthTargets(241, &r), 0);
+}
+
+// The width box of the column-width dialog, as its control class answers.
+const char* g_widthText = "";
+constexpr int kWidthBoxClass = 77;
+int32_t WidthBoxProc(DlgControl*, HWND, uint16_t message, uint16_t, uint16_t size, LPARAM buffer) {
+  if (message == kDlgGetText) std::snprintf(reinterpret_cast<char*>(buffer), size, "%s", g_widthText);
+  return 0;
+}
+
+TEST_F(ViewCommands, TheColumnWidthDialogSetsAndResetsThePointersColumn) {
+  Sheets(0);
+  ASSERT_EQ(CellPointerGoTo(MakeCellAddr(2, 0, 0)), 0);
+  const DlgClassProc previous = DlgClassProcSet(kWidthBoxClass, WidthBoxProc);
+  DlgControl box;
+  std::memset(&box, 0, sizeof box);
+  box.classNumber = kWidthBoxClass;
+  DlgControl* list[1] = {&box};
+  DlgCommandArgs args{nullptr, 1, list};
+  g_widthText = "31";
+  EXPECT_EQ(ColumnWidthDialogApply(&args, 1735), 0);
+  EXPECT_EQ(Pos(0).widths[2], 31);
+  EXPECT_TRUE(ColumnSetTest(Pos(0).explicitWidths, 2));
+  EXPECT_EQ(ColumnWidthDialogApply(&args, 1736), 0);
+  EXPECT_EQ(Pos(0).widths[2], Pos(0).defaultWidth);
+  EXPECT_FALSE(ColumnSetTest(Pos(0).explicitWidths, 2));
+  DlgClassProcSet(kWidthBoxClass, previous);
 }
 
 TEST_F(ViewCommands, TheSheetIsPaintedWithTheNewWidths) {
