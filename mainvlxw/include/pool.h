@@ -131,6 +131,10 @@ int PoolTableCapacity();
 // tags, the size order of the free lists and the byte counts; 0 when all
 // hold, else a nonzero code of the first fault. For tests and debugging.
 int PoolVerify(uint16_t id);
+// PoolTestGeneralPaths: for tests, nonzero has every search of the pools
+// take its plain form (segments scanned newest first, bitmaps word by word
+// or bit by bit, run blocks marked one by one); placement must not change.
+void PoolTestGeneralPaths(int on);
 
 // FarPtr translation: PoolFarOf of a pointer into a segment (null gives 0;
 // a pointer outside every segment aborts); PoolNear of a FarPtr (0 gives

@@ -28,9 +28,12 @@ struct PoolDesc {
   // The largest free block of each listed segment in a max-tree over list
   // positions (leaf of position p at leaves + p, 0 beyond segCount): the
   // newest segment with room for a request is found in a walk down the tree
-  // rather than across the segments.
+  // rather than across the segments. The newest segment, which is checked
+  // before the walk and takes most carves, stands apart in newestRoom with
+  // its leaf held at 0, so a carve from it never climbs the tree.
   uint16_t* room;
   uint16_t leaves;
+  uint16_t newestRoom;
   // What the last walk down the tree proved: no segment listed after
   // position hintPos has a block of hintMin bytes (hintMin 0: nothing
   // known). A request of at least hintMin then needs only the hint's own
@@ -64,8 +67,10 @@ struct SegAux {
   uint64_t starts[kStartWords];
   uint16_t first[kClasses];
   uint64_t present[kClassWords];
+  uint32_t presentWords;   // bit w: present[w] is not 0
   uint16_t listPos;   // place in its pool's segment list
 };
+static_assert(kClassWords <= 32, "one bit a word of the size bitmap");
 
 struct SegIndexEntry {
   uintptr_t base;
@@ -110,6 +115,10 @@ struct MemState {
 
 MemState g;
 
+// Tests set this to have every search take its plain form (the segments
+// scanned newest first, the bitmaps bit by bit), to compare the two.
+bool g_generalPaths = false;
+
 [[noreturn]] void Corrupt(const char* what, const void* p) {
   std::fprintf(stderr, "pool: %s (pointer %p)\n", what, p);
   std::fflush(stderr);
@@ -141,27 +150,28 @@ inline bool StartIs(uint16_t seg, uint32_t off) {
 bool StartBetween(uint16_t seg, uint32_t a, uint32_t b) {
   uint32_t lo = a / 2 + 1, hi = b / 2;   // bit indices [lo, hi)
   if (lo >= hi) return false;
-  const uint64_t* w = g.aux[seg]->starts;
-  uint32_t wl = lo / 64, wh = (hi - 1) / 64;
-  for (uint32_t i = wl; i <= wh; ++i) {
-    uint64_t m = w[i];
-    if (i == wl) m &= ~uint64_t{0} << (lo % 64);
-    if (i == wh) {
-      uint32_t top = (hi - 1) % 64;
-      m &= top == 63 ? ~uint64_t{0} : ((uint64_t{1} << (top + 1)) - 1);
-    }
-    if (m != 0) return true;
+  if (g_generalPaths) {
+    for (uint32_t k = lo; k < hi; ++k)
+      if (StartIs(seg, 2 * k)) return true;
+    return false;
   }
-  return false;
+  const uint64_t* w = g.aux[seg]->starts;
+  const uint32_t wl = lo / 64, wh = (hi - 1) / 64;
+  const uint64_t firstMask = ~uint64_t{0} << (lo % 64);
+  const uint64_t lastMask = ~uint64_t{0} >> (63 - (hi - 1) % 64);
+  if (wl == wh) return (w[wl] & firstMask & lastMask) != 0;
+  uint64_t m = (w[wl] & firstMask) | (w[wh] & lastMask);
+  for (uint32_t i = wl + 1; i < wh; ++i) m |= w[i];
+  return m != 0;
 }
 
 // The room tree. A node holds the larger of its children, so the root is
-// the pool's largest free block and the newest segment with room for g is
-// found by going right wherever the right child has room.
-void RoomSet(PoolDesc* d, unsigned pos, uint16_t largest) {
+// the largest free block of every segment but the newest, and the newest
+// segment with room for g is found by going right wherever the right child
+// has room.
+void TreeSet(PoolDesc* d, unsigned pos, uint16_t largest) {
   uint16_t* t = d->room;
   unsigned i = d->leaves + pos;
-  if (pos > d->hintPos && largest >= d->hintMin) d->hintMin = 0;
   t[i] = largest;
   for (i >>= 1; i >= 1; i >>= 1) {
     uint16_t v = std::max(t[2 * i], t[2 * i + 1]);
@@ -170,14 +180,41 @@ void RoomSet(PoolDesc* d, unsigned pos, uint16_t largest) {
   }
 }
 
+void RoomSet(PoolDesc* d, unsigned pos, uint16_t largest) {
+  if (pos > d->hintPos && largest >= d->hintMin) d->hintMin = 0;
+  if (pos + 1u == d->segCount) {
+    d->newestRoom = largest;
+    return;
+  }
+  TreeSet(d, pos, largest);
+}
+
+// A segment was appended: the one that was newest takes its leaf.
+void RoomAppended(PoolDesc* d) {
+  if (d->segCount > 1) TreeSet(d, d->segCount - 2u, d->newestRoom);
+  d->newestRoom = 0;
+}
+
+// The newest segment left the list: the one before it stands apart now.
+void RoomNewestDropped(PoolDesc* d) {
+  if (d->segCount == 0) {
+    d->newestRoom = 0;
+    return;
+  }
+  const unsigned pos = d->segCount - 1u;
+  d->newestRoom = d->room[d->leaves + pos];
+  TreeSet(d, pos, 0);
+}
+
 // Fills the tree from the segment list (after the list moved or the tree
 // grew).
 void RoomRebuild(PoolDesc* d) {
   d->hintMin = 0;
   uint16_t* t = d->room;
   const unsigned n = d->leaves;
-  for (unsigned p = 0; p < n; ++p) t[n + p] = p < d->segCount ? g.segs[d->segList[p]].largest : 0;
+  for (unsigned p = 0; p < n; ++p) t[n + p] = p + 1u < d->segCount ? g.segs[d->segList[p]].largest : 0;
   for (unsigned i = n - 1; i >= 1; --i) t[i] = std::max(t[2 * i], t[2 * i + 1]);
+  d->newestRoom = d->segCount != 0 ? g.segs[d->segList[d->segCount - 1]].largest : 0;
 }
 
 // Makes the tree hold `count` positions; false when memory is out (the
@@ -200,9 +237,15 @@ bool RoomReserve(PoolDesc* d, unsigned count) {
 // -1.
 int RoomFind(PoolDesc* d, uint32_t gsz) {
   const uint16_t* t = d->room;
-  if (t == nullptr || t[1] < gsz) return -1;
+  if (t == nullptr) return -1;
+  if (g_generalPaths) {
+    for (int p = d->segCount - 1; p >= 0; --p)
+      if (g.segs[d->segList[p]].largest >= gsz) return p;
+    return -1;
+  }
   // Most requests of a growing pool fit its newest segment.
-  if (d->segCount != 0 && t[d->leaves + d->segCount - 1u] >= gsz) return d->segCount - 1;
+  if (d->segCount != 0 && d->newestRoom >= gsz) return d->segCount - 1;
+  if (t[1] < gsz) return -1;
   if (d->hintMin != 0 && gsz >= d->hintMin && t[d->leaves + d->hintPos] >= gsz) return d->hintPos;
   unsigned i = 1;
   while (i < d->leaves) i = t[2 * i + 1] >= gsz ? 2 * i + 1 : 2 * i;
@@ -261,18 +304,34 @@ void IndexRemove(uint16_t seg) {
   }
 }
 
-// Highest set bit below index c, or -1.
-int HighestBelow(const uint64_t* bits, int c) {
+// The size classes present in a segment's free list.
+inline void ClassSet(SegAux& a, int c) {
+  a.present[c / 64] |= uint64_t{1} << (c % 64);
+  a.presentWords |= uint32_t{1} << (c / 64);
+}
+inline void ClassClear(SegAux& a, int c) {
+  a.present[c / 64] &= ~(uint64_t{1} << (c % 64));
+  if (a.present[c / 64] == 0) a.presentWords &= ~(uint32_t{1} << (c / 64));
+}
+
+// Highest class present below class c, or -1.
+int HighestBelow(const SegAux& a, int c) {
+  const uint64_t* bits = a.present;
   int i = c - 1;
   if (i < 0) return -1;
   int w = i / 64;
   int bit = i % 64;
-  uint64_t m = bits[w] & (bit == 63 ? ~uint64_t{0} : ((uint64_t{1} << (bit + 1)) - 1));
-  for (;;) {
-    if (m != 0) return w * 64 + 63 - __builtin_clzll(m);
-    if (--w < 0) return -1;
-    m = bits[w];
+  uint64_t m = bits[w] & (~uint64_t{0} >> (63 - bit));
+  if (m != 0) return w * 64 + 63 - __builtin_clzll(m);
+  if (g_generalPaths) {
+    while (--w >= 0)
+      if (bits[w] != 0) return w * 64 + 63 - __builtin_clzll(bits[w]);
+    return -1;
   }
+  const uint32_t below = a.presentWords & ((uint32_t{1} << w) - 1);
+  if (below == 0) return -1;
+  w = 31 - __builtin_clz(below);
+  return w * 64 + 63 - __builtin_clzll(bits[w]);
 }
 
 // Free list of a segment, kept in descending order of size, a new block
@@ -288,7 +347,7 @@ void FreeUnlink(uint16_t seg, uint16_t o) {
     int c = size / 2;
     if (a.first[c] == o) {
       a.first[c] = (next != 0 && Rd(b, next + 2) == size) ? next : 0;
-      if (a.first[c] == 0) a.present[c / 64] &= ~(uint64_t{1} << (c % 64));
+      if (a.first[c] == 0) ClassClear(a, c);
     }
   }
   if (prev != 0) Wr(b, prev + 4, next); else Wr(b, 4, next);
@@ -305,11 +364,11 @@ void FreeInsert(uint16_t seg, uint16_t o, uint16_t size) {
     if (a.first[c] != 0) {
       next = a.first[c];
     } else {
-      int lower = HighestBelow(a.present, c);
+      int lower = HighestBelow(a, c);
       next = lower >= 0 ? a.first[lower] : 0;
     }
     a.first[c] = o;
-    a.present[c / 64] |= uint64_t{1} << (c % 64);
+    ClassSet(a, c);
   } else {
     next = Rd(b, 4);
     while (next != 0 && Rd(b, next + 2) > size) next = Rd(b, next + 4);
@@ -400,6 +459,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
     GlobalFree(h);
     return false;
   }
+  RoomAppended(d);
   SegDesc& s = g.segs[seg];
   s = {h, base, id, 0, uint16_t(bytes), 0, 0};
   g.aux[seg] = map;
@@ -454,7 +514,7 @@ void ReleaseSegment(PoolDesc* d, uint16_t seg) {
       d->segList[--d->segCount] = -1;
       for (int k = i; k < d->segCount; ++k) g.aux[d->segList[k]]->listPos = uint16_t(k);
       // The newer segments moved down one place.
-      if (i == d->segCount) RoomSet(d, unsigned(i), 0); else RoomRebuild(d);
+      if (i == d->segCount) RoomNewestDropped(d); else RoomRebuild(d);
       break;
     }
   }
@@ -495,14 +555,14 @@ void* Carve(PoolDesc* d, uint16_t seg, uint32_t gsz, uint32_t header, uint8_t ta
       int c = size / 2;
       if (a.first[c] == o) {
         a.first[c] = (next != 0 && Rd(b, next + 2) == size) ? next : 0;
-        if (a.first[c] == 0) a.present[c / 64] &= ~(uint64_t{1} << (c % 64));
+        if (a.first[c] == 0) ClassClear(a, c);
       }
     }
     if (restSize <= kIndexedMax) {
       SegAux& a = *g.aux[seg];
       int c = restSize / 2;
       a.first[c] = rest;
-      a.present[c / 64] |= uint64_t{1} << (c % 64);
+      ClassSet(a, c);
     }
     FreeWrite(b, rest, restSize);
     Wr(b, rest + 4, next);
@@ -712,6 +772,7 @@ uint16_t PoolCreate(uint16_t flags, uint16_t unit) {
   d.unit = unit != 0 ? unit : kPoolDefaultUnit;
   d.room = nullptr;   // made with the first segment
   d.leaves = 0;
+  d.newestRoom = 0;
   d.hintPos = 0;
   d.hintMin = 0;
   return PoolIdOf(uint16_t(c));
@@ -763,12 +824,26 @@ unsigned PoolAllocRun(uint16_t id, uint16_t size, uint8_t tag, void** out, unsig
     b[o + total] &= 0x7F;
   }
   uint64_t* starts = g.aux[seg]->starts;
-  uint32_t at = o;
-  for (unsigned j = 0; j < k; ++j, at += gsz) {
-    b[at] = 0;
-    b[at + 1] = tag;
-    starts[at / 128] |= uint64_t{1} << ((at / 2) % 64);
-    out[j] = b + at + 2;
+  if (g_generalPaths) {
+    uint32_t at = o;
+    for (unsigned j = 0; j < k; ++j, at += gsz) {
+      b[at] = 0;
+      b[at + 1] = tag;
+      starts[at / 128] |= uint64_t{1} << ((at / 2) % 64);
+      out[j] = b + at + 2;
+    }
+  } else {
+    // Header byte 0 (no slack, the block before in use) and the tag in one
+    // store; the start bits by bit index.
+    const uint16_t head = uint16_t(uint16_t(tag) << 8);
+    uint8_t* at = b + o;
+    for (unsigned j = 0; j < k; ++j, at += gsz) {
+      std::memcpy(at, &head, 2);
+      out[j] = at + 2;
+    }
+    const uint32_t step = gsz / 2;
+    uint32_t bit = o / 2u;
+    for (unsigned j = 0; j < k; ++j, bit += step) starts[bit / 64] |= uint64_t{1} << (bit % 64);
   }
   b[o] = prevFree;
   b[o + (k - 1) * gsz] |= uint8_t(lastSlack << 1);
@@ -949,23 +1024,29 @@ int PoolVerify(uint16_t id) {
     if (s.largest != (head != 0 ? Rd(b, head + 2) : 0)) return 14;
     for (int c = 0; c < kClasses; ++c)
       if (bool((a.present[c / 64] >> (c % 64)) & 1) != (a.first[c] != 0)) return 15;
+    for (int w = 0; w < kClassWords; ++w)
+      if (bool((a.presentWords >> w) & 1) != (a.present[w] != 0)) return 15;
   }
   // The room tree holds every segment's largest block in list order.
   if (d->room != nullptr) {
     const unsigned n = d->leaves;
     if (n < d->segCount) return 16;
+    // The newest segment's leaf is held at 0, its block in newestRoom.
     for (unsigned p = 0; p < n; ++p)
-      if (d->room[n + p] != (p < d->segCount ? g.segs[d->segList[p]].largest : 0)) return 16;
+      if (d->room[n + p] != (p + 1u < d->segCount ? g.segs[d->segList[p]].largest : 0)) return 16;
+    if (d->newestRoom != (d->segCount != 0 ? g.segs[d->segList[d->segCount - 1]].largest : 0)) return 16;
     for (unsigned i = 1; i < n; ++i)
       if (d->room[i] != std::max(d->room[2 * i], d->room[2 * i + 1])) return 16;
     if (d->hintMin != 0)
       for (unsigned p = d->hintPos + 1u; p < d->segCount; ++p)
-        if (d->room[n + p] >= d->hintMin) return 16;
+        if (g.segs[d->segList[p]].largest >= d->hintMin) return 16;
   } else if (d->segCount != 0) {
     return 16;
   }
   return 0;
 }
+
+void PoolTestGeneralPaths(int on) { g_generalPaths = on != 0; }
 
 FarPtr PoolFarOf(const void* p) {
   if (p == nullptr) return 0;

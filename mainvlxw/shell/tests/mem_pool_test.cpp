@@ -701,6 +701,134 @@ TEST_F(Pool, RepeatedRequestsFollowRoomGivenBackToNewerSegments) {
   }
 }
 
+// The searches' quick forms (the newest segment apart from the room tree,
+// the summary of the size bitmap, the start bits taken a word at a time, run
+// blocks marked in one pass) against their plain forms over the same
+// sequences: every block lands at the same place, runs are as long, and the
+// segments, their bytes and bytes in use agree after every step.
+struct PathCase {
+  const char* name;
+  uint16_t flags;
+  uint16_t unit;
+  unsigned seed;
+  int steps;
+  int runPct;      // runs of equal small bodies
+  int arrayPct;    // an array grown by doubling, the old one freed behind it
+  int freePct;     // a live block freed
+  int dropPct;     // every block of one segment freed, so it goes away
+  int bigPct;      // share of single requests of up to 6,000 bytes
+};
+
+std::vector<uint64_t> PathTrace(const PathCase& c) {
+  std::vector<uint64_t> trace;
+  EXPECT_EQ(MemoryInit(), 0);
+  const uint16_t id = PoolCreate(c.flags, c.unit);
+  EXPECT_NE(id, 0);
+  const bool small = (c.flags & kPoolHasSmallHeader) != 0;
+  struct Live { void* p; uint16_t size; };
+  std::vector<Live> live;
+  std::mt19937 rng(c.seed);
+  void* array = nullptr;
+  uint16_t arraySize = 0;
+  auto alloc = [&](uint16_t size) {
+    void* p = small ? PoolAlloc(id, size, 3) : BlockAlloc(id, size, 3);
+    trace.push_back(p != nullptr ? PoolFarOf(p) : 0);
+    return p;
+  };
+  auto release = [&](const Live& l) {
+    if (small) PoolFree(l.size, l.p); else BlockFree(l.p);
+  };
+  for (int step = 0; step < c.steps; ++step) {
+    const int r = int(rng() % 100);
+    if (r < c.runPct && small) {
+      void* out[128];
+      const uint16_t size = uint16_t(rng() % 4 == 0 ? rng() % 40 : 10);
+      const unsigned n = PoolAllocRun(id, size, 4, out, 1 + rng() % 128);
+      trace.push_back(n);
+      for (unsigned k = 0; k < n; ++k) {
+        trace.push_back(PoolFarOf(out[k]));
+        live.push_back({out[k], size});
+      }
+    } else if (r < c.runPct + c.arrayPct) {
+      const uint16_t next = uint16_t(arraySize == 0 ? 64 : std::min(arraySize * 2, 16384));
+      void* q = alloc(next);
+      if (q == nullptr) break;
+      if (array != nullptr) release({array, arraySize});
+      array = q;
+      arraySize = next;
+      if (next == 16384) {
+        release({array, arraySize});
+        array = nullptr;
+        arraySize = 0;
+      }
+    } else if (r < c.runPct + c.arrayPct + c.freePct && !live.empty()) {
+      const size_t i = rng() % live.size();
+      release(live[i]);
+      live[i] = live.back();
+      live.pop_back();
+    } else if (r < c.runPct + c.arrayPct + c.freePct + c.dropPct && !live.empty()) {
+      const FarPtr seg = PoolFarOf(live[rng() % live.size()].p) >> 16;
+      for (size_t i = 0; i < live.size();) {
+        if (PoolFarOf(live[i].p) >> 16 == seg) {
+          release(live[i]);
+          live[i] = live.back();
+          live.pop_back();
+        } else {
+          ++i;
+        }
+      }
+    } else {
+      const uint16_t size = uint16_t(int(rng() % 100) < c.bigPct ? rng() % 6000 : rng() % 120);
+      void* p = alloc(size);
+      if (p == nullptr) break;
+      live.push_back({p, size});
+    }
+    DWORD total = 0, used = 0;
+    PoolStatsOf(id, &total, &used);
+    trace.push_back((uint64_t(PoolSegmentCount(id)) << 32) | total);
+    trace.push_back(used);
+    if (step % 401 == 0) {
+      EXPECT_EQ(PoolVerify(id), 0) << c.name << " step " << step;
+    }
+  }
+  EXPECT_EQ(PoolVerify(id), 0) << c.name;
+  for (const Live& l : live) release(l);
+  if (array != nullptr) release({array, arraySize});
+  EXPECT_EQ(PoolSegmentCount(id), 0) << c.name;
+  PoolsTeardown();
+  return trace;
+}
+
+TEST_F(Pool, QuickSearchesPlaceAsThePlainOnes) {
+  const PathCase kCases[] = {
+      // The reader's fill: long runs of number bodies, slot arrays outgrowing
+      // their class, 1,024-byte growth.
+      {"reader fill", kPoolHasSmallHeader | kPoolNoZeroFill, 1024, 1, 6000, 55, 15, 10, 0, 0},
+      // Formula entry: single bodies and arrays, few frees.
+      {"formula entry", kPoolHasSmallHeader | kPoolNoZeroFill, 1024, 2, 8000, 0, 10, 5, 0, 0},
+      // Scattered frees of all sizes, blocks over 2,048 bytes among them.
+      {"scattered", kPoolHasSmallHeader | kPoolNoZeroFill, 1024, 3, 8000, 10, 5, 40, 0, 20},
+      // Whole segments given back, the newest and older ones.
+      {"segments released", kPoolHasSmallHeader | kPoolNoZeroFill, 4080, 4, 6000, 20, 5, 20, 3, 10},
+      // Full-size segments and 4-byte headers.
+      {"sized blocks", 0, kPoolSegmentMax, 5, 6000, 0, 10, 35, 2, 30},
+      {"sized blocks, small unit", 0, 1000, 6, 6000, 0, 5, 45, 1, 15},
+  };
+  PoolsTeardown();
+  for (const PathCase& c : kCases) {
+    PoolTestGeneralPaths(1);
+    const std::vector<uint64_t> plain = PathTrace(c);
+    PoolTestGeneralPaths(0);
+    const std::vector<uint64_t> quick = PathTrace(c);
+    EXPECT_GT(plain.size(), size_t(c.steps)) << c.name;
+    ASSERT_EQ(quick.size(), plain.size()) << c.name;
+    size_t diff = 0;
+    while (diff < quick.size() && quick[diff] == plain[diff]) ++diff;
+    EXPECT_EQ(diff, quick.size()) << c.name << ": first difference at entry " << diff;
+  }
+  ASSERT_EQ(MemoryInit(), 0);
+}
+
 using PoolDeath = Pool;
 
 TEST_F(PoolDeath, BadFreesAbortInsteadOfCorrupting) {
@@ -726,6 +854,36 @@ TEST_F(PoolDeath, BadFreesAbortInsteadOfCorrupting) {
   PoolFree(40, r);
   t[-4] = 0x7E;
   EXPECT_DEATH(PoolFree(40, t), "boundary tag");
+}
+
+// A free whose size reaches over the blocks after it aborts wherever the
+// starts it passes lie among the words of the start bitmap (128 bytes a
+// word): the first, a middle, the last or the only word of the span.
+TEST_F(PoolDeath, FreesReachingOverBlocksAbortWhereverTheStartsLie) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Layout {
+    const char* name;
+    uint16_t gross[3];   // blocks after the segment header; the claim ends after the third
+  };
+  const Layout kLayouts[] = {
+      {"one word", {20, 20, 40}},
+      {"first word", {40, 20, 600}},
+      {"middle word", {150, 20, 500}},
+      {"last word", {600, 20, 20}},
+      {"two words", {100, 60, 30}},
+  };
+  for (const Layout& l : kLayouts) {
+    uint16_t id = PoolCreate(kPoolHasSmallHeader | kPoolNoZeroFill, 0);
+    void* blocks[3];
+    for (int k = 0; k < 3; ++k) blocks[k] = PoolAlloc(id, uint16_t(l.gross[k] - 2), 1);
+    ASSERT_NE(PoolAlloc(id, 10, 1), nullptr);
+    const uint16_t all = uint16_t(l.gross[0] + l.gross[1] + l.gross[2]);
+    EXPECT_DEATH(PoolFree(uint16_t(all - 2), blocks[0]), "wrong size") << l.name;
+    EXPECT_DEATH(PoolFree(uint16_t(l.gross[0] + l.gross[1] - 2), blocks[0]), "wrong size") << l.name;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(PoolFree(uint16_t(l.gross[k] - 2), blocks[k]), 0) << l.name;
+    EXPECT_EQ(PoolVerify(id), 0) << l.name;
+    PoolDestroy(id);
+  }
 }
 
 }  // namespace
