@@ -314,6 +314,33 @@ inline void ClassClear(SegAux& a, int c) {
   if (a.present[c / 64] == 0) a.presentWords &= ~(uint32_t{1} << (c / 64));
 }
 
+// Sets the start bits of k blocks of 2 * step bytes from bit `bit` on. Below
+// 64 the bits of one bitmap word are a fixed pattern shifted to the word's
+// first block, so a word takes one store whatever its number of blocks.
+void MarkStarts(uint64_t* starts, uint32_t bit, uint32_t step, unsigned k) {
+  const uint32_t last = bit + (k - 1) * step;
+  if (step >= 64) {
+    for (; bit <= last; bit += step) starts[bit / 64] |= uint64_t{1} << (bit % 64);
+    return;
+  }
+  static uint32_t patternStep = 0;
+  static uint64_t pattern = 0;
+  if (step != patternStep) {
+    pattern = 0;
+    for (uint32_t j = 0; j < 64; j += step) pattern |= uint64_t{1} << j;
+    patternStep = step;
+  }
+  uint32_t w = bit / 64, r = bit % 64;
+  const uint32_t wl = last / 64;
+  for (; w < wl; ++w) {
+    const uint64_t m = pattern << r;
+    starts[w] |= m;
+    // The next word's first block follows this word's last.
+    r = uint32_t(63 - __builtin_clzll(m)) + step - 64;
+  }
+  starts[wl] |= (pattern << r) & (~uint64_t{0} >> (63 - last % 64));
+}
+
 // Highest class present below class c, or -1.
 int HighestBelow(const SegAux& a, int c) {
   const uint64_t* bits = a.present;
@@ -841,9 +868,7 @@ unsigned PoolAllocRun(uint16_t id, uint16_t size, uint8_t tag, void** out, unsig
       std::memcpy(at, &head, 2);
       out[j] = at + 2;
     }
-    const uint32_t step = gsz / 2;
-    uint32_t bit = o / 2u;
-    for (unsigned j = 0; j < k; ++j, bit += step) starts[bit / 64] |= uint64_t{1} << (bit % 64);
+    MarkStarts(starts, o / 2u, gsz / 2, k);
   }
   b[o] = prevFree;
   b[o + (k - 1) * gsz] |= uint8_t(lastSlack << 1);
