@@ -85,7 +85,7 @@ DlgClassProc BuiltIn(int n) {
     case kDlgClassPanelEdit:
       return EditLineClassProc;
     default:
-      return nullptr;
+      return DialogClassProcOf(n);
   }
 }
 

@@ -8,8 +8,6 @@ namespace {
 uint16_t g_dialogOpen = 0;
 }
 
-VLX_STANDIN(commands) void DlgTriggerFire(DlgControl*, uint16_t) {}
-VLX_STANDIN(commands) void TriggerQueueRun() {}
 VLX_STANDIN(commands) void DialogNestedDefinitionsDrop() {}
 VLX_STANDIN(commands) void DialogOpenFlagSet(uint16_t value) { g_dialogOpen = value; }
 VLX_STANDIN(commands) uint16_t DialogOpenFlag() { return g_dialogOpen; }

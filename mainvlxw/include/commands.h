@@ -36,6 +36,10 @@ struct DlgControl;
 void DlgTriggerFire(DlgControl* control, uint16_t event);
 // TriggerQueueRun: runs the queued trigger actions of the current dialog.
 void TriggerQueueRun();
+// DialogClassProcOf: the procedure of a dialog-manager class the sheet
+// commands supply (the action elements), null for the others.
+using DlgClassProcOfCommands = int32_t (*)(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM);
+DlgClassProcOfCommands DialogClassProcOf(int classNumber);
 // DialogCommandPathRun: makes the command definition at `offset` of block
 // `blockId` current and runs it; 0 when it runs, a positive value when
 // nothing was run, a negative error code.

@@ -39,9 +39,12 @@ struct DlgHeader {
   uint16_t tabGroups;         // 30: 16-bit element offsets by tab-group number
   uint16_t mnemonicKeys;      // 32: key codes ending with 0
   uint16_t mnemonicControls;  // 34: parallel element offsets
-  uint8_t reserved36[6];
+  uint8_t reserved36[2];
+  uint16_t result;            // 38: result word of the dialog's scripts
+  uint16_t flagWord;          // 40: flag word of the dialog's scripts
   uint16_t focused;           // 42
-  uint8_t reserved44[6];
+  FarRef invoker;             // 44: the command action that ran the dialog, 0 when none
+  uint16_t variantTable;      // 48
   uint16_t extraRecord;       // 50
 };
 

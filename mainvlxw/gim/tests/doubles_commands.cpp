@@ -10,3 +10,8 @@ VLX_TEST_DOUBLE int16_t DialogCommandPathRun(uint16_t, uint16_t, HINSTANCE) { re
 VLX_TEST_DOUBLE int SelectModeEnter() { return 0; }
 
 VLX_TEST_DOUBLE int32_t SheetContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
+
+// No triggers and no action classes without the sheet commands.
+VLX_TEST_DOUBLE void DlgTriggerFire(DlgControl*, uint16_t) {}
+VLX_TEST_DOUBLE void TriggerQueueRun() {}
+VLX_TEST_DOUBLE DlgClassProcOfCommands DialogClassProcOf(int) { return nullptr; }

@@ -1,0 +1,282 @@
+// The action elements of command scripts over small scripts of the test's
+// own resources: a command action waiting for the script it started and
+// going on by its result, the return stack, the trigger queue and the
+// elements that set state and branch.
+#include <gtest/gtest.h>
+
+#include <win/kernel.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "defblock.h"
+#include "dlgactions.h"
+#include "dlgmgr.h"
+#include "error.h"
+#include "wincontext.h"
+
+void DefinitionCacheReset();
+
+namespace {
+
+constexpr int kFakeClass = 77;
+constexpr uint16_t kScripts = 3100, kOtherBlock = 3103, kContextDef = 3110;
+// Offsets of the elements of block 3100 (see the resource script).
+constexpr uint16_t kHdr = 24, kCmd = 76, kCmd2 = kCmd + 56, kOkNext = kCmd2 + 56, kPlainNext = kOkNext + 56,
+                   kNoNext = kPlainNext + 56, kTarget = kNoNext + 56, kSetState = kTarget + 56,
+                   kBranch = kSetState + 56, kInert = kBranch + 56;
+
+std::vector<std::string> g_seen;
+int32_t FakeProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM) {
+  if (control != nullptr && message != kDlgBecameCurrent && message != kDlgClassInit)
+    g_seen.push_back(std::to_string(control->id) + ":" + std::to_string(message) + ":" + std::to_string(wParam));
+  return 0;
+}
+
+std::vector<uint32_t> g_told;   // code << 16 | first word
+int32_t ContextRecorder(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM) {
+  g_told.push_back(static_cast<uint32_t>(message) << 16 | (wParam & 0xFFFF));
+  return 0;
+}
+
+HINSTANCE Module() { return KernelProgramInstance(); }
+
+class Actions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefinitionCacheReset();
+    FrameRecordEnd();
+    ClearError();
+    ResourceModuleSet(Module());
+    previous_ = DlgClassProcSet(kFakeClass, FakeProc);
+    ActionStackFree();
+    TriggerQueueFree();
+    g_seen.clear();
+    g_told.clear();
+    ASSERT_EQ(FrameRecordInit(0, 0), 0);
+    context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextDef,
+                            ContextRecorder);
+    ASSERT_NE(context, nullptr);
+    instance = ContextInstanceCreate(context);
+    ContextInstanceActivateNow(instance);
+    ASSERT_EQ(ContextCurrentInEffect(), context);
+    ASSERT_EQ(DefinitionBlockGet(Module(), kScripts, &block, nullptr), 0);
+    header = reinterpret_cast<DlgHeader*>(block + kHdr);
+    header->context = FarRefOf(context);
+    g_told.clear();
+  }
+  void TearDown() override {
+    ActionStackFree();
+    TriggerQueueFree();
+    ContextDestroy(context);
+    FrameRecordEnd();
+    DlgClassProcSet(kFakeClass, previous_);
+    DefinitionCacheReset();
+    ClearError();
+  }
+  DlgControl* At(uint16_t offset) { return reinterpret_cast<DlgControl*>(block + offset); }
+  // Runs the context's current element as the run loop does.
+  int32_t Step() {
+    return DlgSend(context->currentElement, 0, kDlgRunStep, 0, 0, 0);
+  }
+
+  WindowContext* context = nullptr;
+  ZCO_TOOLINST* instance = nullptr;
+  uint8_t* block = nullptr;
+  DlgHeader* header = nullptr;
+  DlgClassProc previous_ = nullptr;
+};
+
+TEST_F(Actions, ACommandActionGoesOnByTheResultOfItsScript) {
+  struct Case {
+    uint16_t command;
+    uint16_t next;
+    uint32_t outcome;
+  };
+  const Case cases[] = {{kCmd, kNoNext, 3}, {kCmd2, kOkNext, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    g_told.clear();
+    context->currentElement = At(c.command);
+    ASSERT_EQ(Step(), 0);
+    // The called script's return is current; the command waits on the stack.
+    ASSERT_NE(context->currentElement, nullptr);
+    EXPECT_NE(DefinitionBlockOf(context->currentElement, nullptr), block);
+    EXPECT_EQ(ActionStackCount(), 1);
+    EXPECT_EQ(ActionStackPeek(1), At(c.command));
+    ASSERT_EQ(Step(), 0);
+    EXPECT_EQ(context->currentElement, At(c.next));
+    EXPECT_EQ(ActionStackCount(), 0);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0], (uint32_t{kCtxScriptOutcome} << 16) | c.outcome);
+  }
+}
+
+TEST_F(Actions, AReturnWithNothingOnTheStackFails) {
+  uint8_t* cancelled = nullptr;
+  ASSERT_EQ(DefinitionBlockGet(Module(), 3101, &cancelled, nullptr), 0);
+  context->currentElement = reinterpret_cast<DlgControl*>(DefinitionRoot(cancelled));
+  EXPECT_EQ(Step(), kActionStackEmpty);
+  EXPECT_TRUE(g_told.empty());
+}
+
+TEST_F(Actions, TheReturnStackGrowsAndPops) {
+  for (int i = 0; i < 250; ++i) ASSERT_EQ(ActionStackPush(At(kCmd), static_cast<HINSTANCE>(i)), 0);
+  ASSERT_EQ(ActionStackPush(At(kOkNext), static_cast<HINSTANCE>(7)), 0);
+  EXPECT_EQ(ActionStackCount(), 251);
+  EXPECT_EQ(ActionStackPeek(1), At(kOkNext));
+  EXPECT_EQ(ActionStackPeek(2), At(kCmd));
+  EXPECT_EQ(ActionStackPeek(252), nullptr);
+  DlgControl* e = nullptr;
+  HINSTANCE m = 0;
+  ASSERT_EQ(ActionStackPop(&e, &m), 0);
+  EXPECT_EQ(e, At(kOkNext));
+  EXPECT_EQ(m, static_cast<HINSTANCE>(7));
+  ASSERT_EQ(ActionStackPop(&e, &m), 0);
+  EXPECT_EQ(m, static_cast<HINSTANCE>(249));
+  EXPECT_EQ(ActionStackPopPairs(5), 0);
+  EXPECT_EQ(ActionStackCount(), 239);
+  ActionStackClear();
+  EXPECT_EQ(ActionStackCount(), 0);
+  EXPECT_EQ(ActionStackPop(&e, &m), kActionStackEmpty);
+  EXPECT_EQ(ActionStackPopPairs(1), kActionStackEmpty);
+}
+
+TEST_F(Actions, TriggersQueueTheirActionsUnlessTheDialogIsStarting) {
+  struct Case {
+    int starting;
+    uint16_t event;
+    int queued;
+  };
+  const Case cases[] = {{0, 6, 2}, {1, 6, 0}, {1, kTriggerEarly, 1}, {0, kTriggerEarly, 1}, {0, 9, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event + 100000 * c.starting);
+    TriggerQueueFree();
+    header->queuedTriggers = 0;
+    DialogStartingSet(header, c.starting);
+    DlgTriggerFire(At(kTarget), c.event);
+    EXPECT_EQ(TriggerQueueCount(), c.queued);
+    EXPECT_EQ(header->queuedTriggers, c.queued);
+  }
+  DialogStartingSet(header, 0);
+}
+
+TEST_F(Actions, QueuedActionsOfAnotherBlockWaitInTheirOrder) {
+  uint8_t* other = nullptr;
+  ASSERT_EQ(DefinitionBlockGet(Module(), kOtherBlock, &other, nullptr), 0);
+  auto* otherControl = reinterpret_cast<DlgControl*>(DefinitionRoot(other));
+  reinterpret_cast<DlgHeader*>(other + kHdr)->context = FarRefOf(context);
+  DlgTriggerFire(otherControl, 6);   // waits for block 3103
+  DlgTriggerFire(At(kTarget), 6);    // two of this block's
+  ASSERT_EQ(TriggerQueueCount(), 3);
+  context->currentElement = At(kInert);
+  TriggerQueueRun();
+  // The last of this block's actions ran last: it is current, with two
+  // pushed pairs per run.
+  EXPECT_EQ(context->currentElement, At(kNoNext));
+  EXPECT_EQ(ActionStackCount(), 4);
+  EXPECT_EQ(ActionStackPeek(1), ActionStackMarker());
+  EXPECT_EQ(TriggerQueueCount(), 1);
+  // The waiting one runs once its block is current.
+  context->currentElement = otherControl;
+  TriggerQueueRun();
+  EXPECT_EQ(TriggerQueueCount(), 0);
+  EXPECT_EQ(context->currentElement, otherControl);
+  EXPECT_EQ(ActionStackCount(), 6);
+}
+
+TEST_F(Actions, SetStateOperations) {
+  struct Case {
+    uint16_t op;
+    uint16_t maskOrTarget;
+    uint32_t value;
+    uint16_t flagsBefore;
+    uint16_t flagsAfter;
+    uint16_t resultAfter;
+    const char* sent;   // what the target saw, "" for nothing
+  };
+  const Case cases[] = {
+      {1, kTarget, 0, 0, 0, 0, "4:2071:1"},       {1, kTarget, 5, 0, 0, 0, "4:2071:0"},
+      {2, kTarget, 0, 0, 0, 0, "4:2070:1"},       {3, kTarget, 1, 0, 0, 0, "4:1025:1"},
+      {4, 0x0012, 0, 0x0100, 0x0112, 0, ""},      {5, 0x0012, 0, 0x0113, 0x0101, 0, ""},
+      {6, 0x0012, 0, 0x0013, 0x0013, 1, ""},      {6, 0x0012, 0, 0x0002, 0x0002, 0, ""},
+      {7, 0x0012, 0, 0x0002, 0x0002, 0, ""},
+  };
+  DlgControl* s = At(kSetState);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op * 1000 + c.value);
+    g_seen.clear();
+    std::memcpy(reinterpret_cast<uint8_t*>(s) + 6, &c.op, 2);
+    std::memcpy(reinterpret_cast<uint8_t*>(s) + 8, &c.maskOrTarget, 2);
+    std::memcpy(reinterpret_cast<uint8_t*>(s) + 10, &c.value, 4);
+    header->flagWord = c.flagsBefore;
+    header->result = 0;
+    context->currentElement = s;
+    ASSERT_EQ(Step(), 0);
+    EXPECT_EQ(context->currentElement, At(kOkNext));
+    EXPECT_EQ(static_cast<uint16_t>(header->flagWord), c.flagsAfter);
+    EXPECT_EQ(static_cast<uint16_t>(header->result), c.resultAfter);
+    std::string sent;
+    for (const std::string& line : g_seen)
+      if (line.rfind("4:", 0) == 0) sent = line;
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
+TEST_F(Actions, ABranchFollowsTheResultWord) {
+  struct Case {
+    uint16_t result;
+    uint16_t next;
+  };
+  const Case cases[] = {{5, kOkNext}, {9, kPlainNext}, {0, kTarget}, {3, kNoNext}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    header->result = c.result;
+    context->currentElement = At(kBranch);
+    ASSERT_EQ(Step(), 0);
+    EXPECT_EQ(context->currentElement, At(c.next));
+  }
+}
+
+TEST_F(Actions, TheInertActionAnswersNothing) {
+  EXPECT_EQ(DlgSend(At(kInert), 0, kDlgRunStep, 0, 0, 0), 0);
+  EXPECT_EQ(DlgSend(At(kInert), 0, kDlgFocusIn, 0, 0, 0), 0);
+}
+
+TEST_F(Actions, TheRangeStashKeepsOneRange) {
+  uint8_t first[10], second[10], out[10];
+  for (int i = 0; i < 10; ++i) first[i] = static_cast<uint8_t>(i), second[i] = static_cast<uint8_t>(50 + i);
+  RangeStashSaveRestore(first, 1);
+  RangeStashSaveRestore(second, 1);
+  std::memset(out, 0, sizeof out);
+  RangeStashSaveRestore(out, 0);
+  EXPECT_EQ(std::memcmp(out, second, 10), 0);
+  std::memset(out, 0, sizeof out);
+  RangeStashSaveRestore(out, 0);
+  EXPECT_EQ(std::memcmp(out, second, 10), 0);
+  // Nothing saved any more: the designator names no range.
+  std::memset(out, 0, sizeof out);
+  RangeStashSaveRestore(out, 0);
+  uint32_t none = 0;
+  std::memcpy(&none, out + 2, 4);
+  EXPECT_EQ(none, 0xFFFFFFFFu);
+  EXPECT_EQ(out[0], 0);
+}
+
+TEST_F(Actions, ACommandRunPushesItsCallerAndTheMarker) {
+  context->currentElement = At(kInert);
+  ASSERT_EQ(DlgCommandRun(context, 3102, Module()), 0);
+  EXPECT_EQ(ActionStackCount(), 2);
+  EXPECT_EQ(ActionStackPeek(1), ActionStackMarker());
+  EXPECT_EQ(ActionStackPeek(2), At(kInert));
+  // The script's return pops the marker and tells the context it ended.
+  ASSERT_EQ(Step(), 0);
+  EXPECT_EQ(ActionStackCount(), 1);
+  ASSERT_FALSE(g_told.empty());
+  EXPECT_EQ(g_told.back(), (uint32_t{kCtxScriptOutcome} << 16) | 2);
+  EXPECT_EQ(DlgCommandRun(context, 3199, Module()), kDefNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The action scripts of command dialogs and context commands: the action
+// elements (command, return, set state, send, branch, ...), the return
+// stack that lets a command action wait for the script it started, and the
+// queue of trigger actions fired by controls.
+#pragma once
+
+#include <win/wintypes.h>
+
+#include <cstdint>
+
+#include "dlgmgr.h"
+
+struct WindowContext;
+
+// Action classes.
+constexpr uint8_t kActionCommand = 37;
+constexpr uint8_t kActionReturnOk = 38;
+constexpr uint8_t kActionReturnPlain = 39;
+constexpr uint8_t kActionReturnCancel = 40;
+constexpr uint8_t kActionContinue = 43;
+constexpr uint8_t kActionSetState = 55;
+constexpr uint8_t kActionSend = 57;
+constexpr uint8_t kActionAskContext = 61;
+constexpr uint8_t kActionBranch = 62;
+constexpr uint8_t kActionReturnValue = 63;
+constexpr uint8_t kActionBackToDialog = 66;
+constexpr uint8_t kActionInert = 72;
+
+// Messages of the scripts.
+constexpr uint16_t kDlgScriptEnded = 2057;   // wParam: the script's result (38, 39, 40)
+constexpr uint16_t kDlgResume = 2090;
+constexpr uint16_t kDlgSetCheck = 1025;
+constexpr uint16_t kDlgGetCheck = 1024;
+constexpr uint16_t kDlgSelectionAnswer = 65516;   // the answer of 2076 that names a control
+
+// Context handler codes the scripts send.
+constexpr uint16_t kCtxAskAction = 5;
+constexpr uint16_t kCtxDialogShown = 12;
+constexpr uint16_t kCtxDialogClosing = 13;
+constexpr uint16_t kCtxScriptOutcome = 14;
+
+// Failures.
+constexpr int16_t kActionNoMemory = -1;
+constexpr int16_t kActionStackEmpty = -14;
+
+// Trigger events.
+constexpr uint16_t kTriggerEarly = 0x8009;   // fires while the dialog is starting
+
+// The starting bit (byte 15 bit 0): triggers are ignored while it is set.
+int DialogStarting(const DlgHeader* dialog);
+void DialogStartingSet(DlgHeader* dialog, int on);
+
+// The return stack.
+int16_t ActionStackPush(DlgControl* element, HINSTANCE module);
+int16_t ActionStackPop(DlgControl** element, HINSTANCE* module);
+DlgControl* ActionStackPeek(int n);
+int16_t ActionStackPopPairs(int n);
+void ActionStackClear();
+void ActionStackFree();
+int ActionStackCount();
+// The element pushed to mark the bottom of a command run.
+DlgControl* ActionStackMarker();
+
+// The trigger queue. An action is an element of a loaded definition block.
+int16_t TriggerQueuePut(WindowContext* context, uint16_t word, DlgControl* action, int request);
+void TriggerQueueFree();
+int TriggerQueueCount();
+int16_t ActionCommandRun(WindowContext* context, DlgControl* action);
+
+// DlgCommandRun: runs resource `id` of `module` as a command script in the
+// context (host service 612); DlgCommandRunResult also gives the element
+// made current (host service 622).
+int16_t DlgCommandRun(WindowContext* context, uint16_t id, HINSTANCE module);
+int16_t DlgCommandRunResult(WindowContext* context, uint16_t id, HINSTANCE module, DlgControl** current);
+
+// RangeStashSaveRestore: flag 1 saves a 10-byte range designator into the
+// one-slot stash, flag 0 gives it back (host service 1204).
+void RangeStashSaveRestore(uint8_t* designator, int flag);
+
+// The class procedures of the action elements.
+int32_t ActionClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                        LPARAM lParam);
