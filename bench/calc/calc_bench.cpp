@@ -124,6 +124,24 @@ void BuildChain(int n) {
   Settle();
 }
 
+// Where the chain's formulas lie against 64-byte cache lines: how many
+// cached results straddle two lines, and how many bodies (header and code)
+// do. A 10-byte result across two lines costs its loads and stores twice.
+struct ChainLayout {
+  double resultSplits = 0, bodySplits = 0;
+};
+ChainLayout LayoutOfChain() {
+  ChainLayout l;
+  for (const FormulaCellHeader* f = g_formulaHead; f; f = f->next) {
+    const auto at = reinterpret_cast<uintptr_t>(f->result.bytes);
+    if ((at & 63) > 64 - sizeof f->result.bytes) ++l.resultSplits;
+    const auto start = reinterpret_cast<uintptr_t>(f);
+    const uintptr_t end = start + sizeof *f + FormulaCodeLength(f) - 1;
+    if ((start >> 6) != (end >> 6)) ++l.bodySplits;
+  }
+  return l;
+}
+
 // The cached result of a formula cell (NaN when it has none).
 double ResultOf(CellAddr a) {
   const CellSlot s = CellFind(a);
@@ -157,6 +175,9 @@ void BM_DependencyChain100k(benchmark::State& state) {
     benchmark::ClobberMemory();
   });
   RatioCounters(state, best, loop, 100000);
+  const ChainLayout layout = LayoutOfChain();
+  state.counters["result_line_splits"] = layout.resultSplits;
+  state.counters["body_line_splits"] = layout.bodySplits;
   state.counters["formulas_per_s"] =
       benchmark::Counter(double(state.iterations()) * 100000, benchmark::Counter::kIsRate);
 }
