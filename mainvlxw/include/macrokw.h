@@ -23,46 +23,46 @@
   X(84, MacroKwGetNumber) \
   X(85, MacroKwMenuBranch) \
   X(86, MacroKwPause) \
-  X(88, MacroKwBeep) \
-  X(89, MacroKwBlank) \
-  X(90, MacroKwContents) \
-  X(91, MacroKwDefine) \
-  X(92, MacroKwOptionsEnd) \
-  X(93, MacroKwOptionsBegin) \
-  X(94, MacroKwFilesize) \
-  X(95, MacroKwAlert) \
-  X(98, MacroKwGet) \
-  X(99, MacroKwGetPos) \
-  X(100, MacroKwLet) \
+  X(88, MacroKwBreakon) \
+  X(89, MacroKwBreakoff) \
+  X(90, MacroKwDisplayOn) \
+  X(91, MacroKwDisplayOff) \
+  X(92, MacroKwWindowson) \
+  X(93, MacroKwWindowsoff) \
+  X(94, MacroKwPanelon) \
+  X(95, MacroKwPaneloff) \
+  X(98, MacroKwBlank) \
+  X(99, MacroKwGet) \
+  X(100, MacroKwLook) \
   X(101, MacroKwMenuCall) \
   X(102, MacroKwWait) \
-  X(104, MacroKwOpen) \
-  X(105, MacroKwClose) \
-  X(106, MacroKwRead) \
+  X(104, MacroKwFilesize) \
+  X(105, MacroKwGetpos) \
+  X(106, MacroKwSetpos) \
   X(107, MacroKwReadln) \
-  X(108, MacroKwSetpos) \
-  X(109, MacroKwWrite) \
-  X(110, MacroKwWriteln) \
-  X(111, MacroKwPaneloff) \
-  X(112, MacroKwPanelon) \
-  X(114, MacroKwIndicate) \
-  X(115, MacroKwRecalc) \
-  X(116, MacroKwRecalccol) \
-  X(117, MacroKwAppendbelow) \
-  X(119, MacroKwSystem) \
-  X(120, MacroKwBreakoff) \
-  X(121, MacroKwBreakon) \
-  X(122, MacroKwCalcRanges) \
-  X(123, MacroKwFrameoff) \
-  X(124, MacroKwFrameon) \
-  X(125, MacroKwGraphoff) \
-  X(126, MacroKwGraphon) \
-  X(127, MacroKwLaunch) \
-  X(128, MacroKwWindowsoff) \
-  X(129, MacroKwWindowson) \
-  X(130, MacroKwAppendright) \
-  X(131, MacroKwLook) \
-  X(132, MacroKwPut) \
+  X(108, MacroKwWrite) \
+  X(109, MacroKwWriteln) \
+  X(110, MacroKwClose) \
+  X(111, MacroKwOpen) \
+  X(112, MacroKwRead) \
+  X(114, MacroKwLet) \
+  X(115, MacroKwPut) \
+  X(116, MacroKwBeep) \
+  X(117, MacroKwPrompt) \
+  X(119, MacroKwContents) \
+  X(120, MacroKwRecalc) \
+  X(121, MacroKwRecalccol) \
+  X(122, MacroKwDefine) \
+  X(123, MacroKwAppendbelow) \
+  X(124, MacroKwAppendright) \
+  X(125, MacroKwGraphon) \
+  X(126, MacroKwGraphoff) \
+  X(127, MacroKwFormEnd) \
+  X(128, MacroKwForm) \
+  X(129, MacroKwSystem) \
+  X(130, MacroKwPanelonAlt) \
+  X(131, MacroKwPaneloffAlt) \
+  X(132, MacroKwFormbreak) \
   X(133, MacroKwEditPaste) \
   X(134, MacroKwEditPasteAny) \
   X(135, MacroKwEditCopyMode) \
@@ -73,39 +73,39 @@
   X(140, MacroKwEditCopyFill) \
   X(141, MacroKwEditCopy) \
   X(142, MacroKwEditCut) \
-  X(143, MacroKwEditReplaceAll) \
+  X(143, MacroKwObjectVerb) \
   X(144, MacroKwEditMove) \
   X(145, MacroKwEditQuickCopy) \
   X(146, MacroKwEditQuickMove) \
-  X(147, MacroKwEditInsert) \
-  X(148, MacroKwEditDelete) \
-  X(149, MacroKwEditInsertRows) \
-  X(150, MacroKwEditInsertColumns) \
-  X(151, MacroKwEditInsertSheet) \
-  X(152, MacroKwDeleteRows) \
-  X(153, MacroKwDeleteColumns) \
-  X(154, MacroKwDeleteSheet) \
-  X(155, MacroKwEditUndo) \
-  X(156, MacroKwEditClearSpecial) \
-  X(157, MacroKwEditPasteSpecial) \
-  X(158, MacroKwEditMoveCells) \
-  X(159, MacroKwEditCopyCells) \
-  X(160, MacroKwEditLinkUpdate) \
-  X(161, MacroKwEditLinkCreate) \
-  X(162, MacroKwEditLinkDelete) \
-  X(163, MacroKwEditLinkEdit) \
-  X(164, MacroKwEditObject) \
-  X(165, MacroKwEditInsertObject) \
-  X(166, MacroKwEditSelectAll) \
-  X(167, MacroKwEditArrange) \
-  X(168, MacroKwEditGoBack) \
+  X(147, MacroKwFileRefreshExternal) \
+  X(148, MacroKwLinkCreate) \
+  X(149, MacroKwLinkDelete) \
+  X(150, MacroKwLinkAssign) \
+  X(151, MacroKwLinkRemove) \
+  X(152, MacroKwLinkUpdate) \
+  X(153, MacroKwLinkDeactivate) \
+  X(154, MacroKwLinkTable) \
+  X(155, MacroKwDdeOpen) \
+  X(156, MacroKwDdeUse) \
+  X(157, MacroKwDdeAdvise) \
+  X(158, MacroKwDdeUnadvise) \
+  X(159, MacroKwDdeRequest) \
+  X(160, MacroKwDdeExecute) \
+  X(161, MacroKwDdePoke) \
+  X(162, MacroKwDdeClose) \
+  X(163, MacroKwDdeTable) \
+  X(164, MacroKwObjectCreate) \
+  X(165, MacroKwObjectUpdate) \
+  X(166, MacroKwLaunch) \
+  X(167, MacroKwAppMoveSize) \
+  X(168, MacroKwAppState) \
   X(169, MacroKwWindowActivate) \
-  X(170, MacroKwWindowSelect) \
+  X(170, MacroKwWindowMoveSize) \
   X(171, MacroKwWindowState) \
-  X(172, MacroKwTranscript) \
-  X(173, MacroKwWindowSize) \
-  X(174, MacroKwWindowMove) \
-  X(175, MacroKwWindowTile) \
+  X(172, MacroKwWindowSelect) \
+  X(173, MacroKwExternalRefresh) \
+  X(174, MacroKwExternalApply) \
+  X(175, MacroKwKeyMnemonic) \
   X(176, MacroKwWindowCascade) \
   X(177, MacroKwStyleFontAll) \
   X(178, MacroKwStyleFontAttribute) \
@@ -123,12 +123,12 @@
   X(190, MacroKwStyleLines) \
   X(191, MacroKwStyleFontAttributeAlt) \
   X(192, MacroKwStyleFrame) \
-  X(193, MacroKwDisplayZeros) \
+  X(193, MacroKwRangeTemplate) \
   X(194, MacroKwStyleObjectLines) \
   X(195, MacroKwStyleObjectLinesShort) \
   X(196, MacroKwStyleColors) \
   X(197, MacroKwRangeDialog) \
-  X(198, MacroKwSelectRange) \
+  X(198, MacroKwMenuCommand) \
   X(199, MacroKwListDialog) \
   X(200, MacroKwCheckDialog) \
   X(201, MacroKwRadioDialog) \
@@ -139,76 +139,76 @@
   X(206, MacroKwFileChoose) \
   X(207, MacroKwMessageBox) \
   X(208, MacroKwEntry) \
-  X(209, MacroKwColumnWidth) \
-  X(210, MacroKwColumnWidthReset) \
-  X(211, MacroKwColumnHide) \
-  X(212, MacroKwColumnDisplay) \
-  X(213, MacroKwRowHeight) \
-  X(214, MacroKwRowHeightReset) \
-  X(215, MacroKwRowHide) \
-  X(216, MacroKwRowDisplay) \
-  X(217, MacroKwColumnFit) \
-  X(218, MacroKwPageBreakRow) \
-  X(219, MacroKwPageBreakColumn) \
-  X(220, MacroKwPageColumns) \
-  X(221, MacroKwPageRows) \
-  X(222, MacroKwPrintName) \
-  X(223, MacroKwPrintRange) \
-  X(224, MacroKwPrintPreview) \
-  X(225, MacroKwPrintSetup) \
-  X(226, MacroKwGetText) \
-  X(227, MacroKwGetName) \
-  X(228, MacroKwGetDate) \
+  X(209, MacroKwSelectArea) \
+  X(210, MacroKwSelectRange) \
+  X(211, MacroKwSelectRangeAdd) \
+  X(212, MacroKwSelect) \
+  X(213, MacroKwSelectAdd) \
+  X(214, MacroKwSelectRotate) \
+  X(215, MacroKwSelectReplace) \
+  X(216, MacroKwSelectAll) \
+  X(217, MacroKwSelectGoto) \
+  X(218, MacroKwSelectRangeGoto) \
+  X(219, MacroKwSelectRelative) \
+  X(220, MacroKwScrollColumns) \
+  X(221, MacroKwScrollRows) \
+  X(222, MacroKwScrollToCell) \
+  X(223, MacroKwScrollToColumn) \
+  X(224, MacroKwScrollToRow) \
+  X(225, MacroKwScrollTo) \
+  X(226, MacroKwInputFormula) \
+  X(227, MacroKwInputLabel) \
+  X(228, MacroKwInputNumber) \
   X(229, MacroKwGetFormula) \
-  X(230, MacroKwGetValue) \
-  X(231, MacroKwGetRange) \
+  X(230, MacroKwGetText) \
+  X(231, MacroKwGetValue) \
   X(232, MacroKwAddinLoad) \
-  X(233, MacroKwAddinUnload) \
+  X(233, MacroKwAddinAttach) \
   X(234, MacroKwAddinRepeat) \
   X(235, MacroKwAddinRun) \
-  X(236, MacroKwChartNew) \
+  X(236, MacroKwAddinInvoke) \
   X(237, MacroKwChartType) \
   X(238, MacroKwChartRange) \
-  X(239, MacroKwChartTitle) \
-  X(240, MacroKwChartLegend) \
-  X(241, MacroKwChartAxisX) \
-  X(242, MacroKwChartAxisY) \
-  X(243, MacroKwChartAxisY2) \
-  X(244, MacroKwChartGrid) \
-  X(245, MacroKwChartDataLabels) \
-  X(246, MacroKwChartSeries) \
-  X(247, MacroKwChartColor) \
+  X(239, MacroKwChartRangeClear) \
+  X(240, MacroKwChartRename) \
+  X(241, MacroKwChartTitle) \
+  X(242, MacroKwChartNote) \
+  X(243, MacroKwChartRangeGroup) \
+  X(244, MacroKwChartAxisScale) \
+  X(245, MacroKwChartAxisOptions) \
+  X(246, MacroKwChartAxisCount) \
+  X(247, MacroKwChartGrid) \
   X(248, MacroKwChartPattern) \
   X(249, MacroKwChart3d) \
-  X(250, MacroKwChartPieExplode) \
-  X(251, MacroKwChartRotate) \
+  X(250, MacroKwChartAxisTitle) \
+  X(251, MacroKwChartDisplayOption) \
   X(252, MacroKwChartStyle) \
-  X(253, MacroKwChartAssign) \
-  X(254, MacroKwChartRename) \
-  X(255, MacroKwChartDelete) \
-  X(256, MacroKwChartNote) \
-  X(257, MacroKwChartScale) \
-  X(258, MacroKwChartTicks) \
-  X(259, MacroKwDrawLine) \
-  X(260, MacroKwDrawArrow) \
-  X(261, MacroKwDrawRectangle) \
-  X(262, MacroKwDrawEllipse) \
-  X(279, MacroKwDataFill) \
-  X(280, MacroKwDataSort) \
-  X(281, MacroKwDataParse) \
-  X(282, MacroKwDataWhatif1) \
-  X(283, MacroKwDataWhatif2) \
-  X(284, MacroKwDataWhatif3) \
-  X(285, MacroKwDataRegression) \
-  X(286, MacroKwDataMatrixInvert) \
-  X(287, MacroKwDataMatrixMultiply) \
-  X(288, MacroKwDataDistribution) \
-  X(289, MacroKwDataFillByExample) \
-  X(290, MacroKwDataExternal) \
-  X(291, MacroKwDataCrosstab) \
-  X(292, MacroKwDataQueryTable) \
-  X(293, MacroKwDataParseFormat) \
-  X(294, MacroKwDataSortReset) \
+  X(253, MacroKwChartDataLabels) \
+  X(254, MacroKwChartDefaultsSave) \
+  X(255, MacroKwChartDefaultsApply) \
+  X(256, MacroKwChartLegend) \
+  X(257, MacroKwChartSeriesRange1) \
+  X(258, MacroKwChartSeriesRange2) \
+  X(259, MacroKwChartNew) \
+  X(260, MacroKwChartNewEmpty) \
+  X(261, MacroKwChartSelect) \
+  X(262, MacroKwPlay) \
+  X(279, MacroKwDataCrosstab) \
+  X(280, MacroKwDatabaseUseAlt) \
+  X(281, MacroKwDatabaseUse) \
+  X(282, MacroKwDatabaseCreateTableAlt) \
+  X(283, MacroKwDatabaseCreateTable) \
+  X(284, MacroKwDatabaseRelease) \
+  X(285, MacroKwDatabaseReleaseAlt) \
+  X(286, MacroKwDatabaseSendCommand) \
+  X(287, MacroKwDatabaseSendCommandAlt) \
+  X(288, MacroKwDataFillByExample) \
+  X(289, MacroKwRangeNameTable) \
+  X(290, MacroKwRangeTranspose) \
+  X(291, MacroKwRangeCopyValues) \
+  X(292, MacroKwInsertColumns) \
+  X(293, MacroKwInsertRows) \
+  X(294, MacroKwNoop) \
   X(295, MacroKwStyleNamedApply) \
   X(296, MacroKwMenuInsert) \
   X(297, MacroKwMenuDisable) \
@@ -221,35 +221,35 @@
   X(304, MacroKwMenuPopupAddAlt) \
   X(305, MacroKwMenuResetAlt) \
   X(306, MacroKwFileOpen) \
-  X(307, MacroKwFileSave) \
-  X(308, MacroKwFileImport) \
+  X(307, MacroKwFileSaveAs) \
+  X(308, MacroKwFileCombine) \
   X(309, MacroKwFileExtract) \
-  X(310, MacroKwFileImportInto) \
+  X(310, MacroKwFileImport) \
   X(311, MacroKwFileNew) \
-  X(312, MacroKwFileSaveAs) \
-  X(313, MacroKwFileCombine) \
-  X(314, MacroKwFileRetrieve) \
+  X(312, MacroKwFileRetrieve) \
+  X(313, MacroKwFileSeal) \
+  X(314, MacroKwFileSave) \
   X(315, MacroKwSet) \
-  X(316, MacroKwFilePrint) \
-  X(317, MacroKwFileSendMail) \
-  X(318, MacroKwFileRoute) \
-  X(319, MacroKwFileProtect) \
-  X(320, MacroKwDatabaseAppend) \
-  X(321, MacroKwDatabaseDelete) \
-  X(322, MacroKwDatabaseFind) \
-  X(323, MacroKwDatabaseExtract) \
-  X(324, MacroKwDatabaseModify) \
-  X(325, MacroKwDatabaseConnect) \
-  X(326, MacroKwDatabaseDisconnect) \
-  X(327, MacroKwDatabaseSendCommand) \
-  X(328, MacroKwDatabaseCreateTable) \
-  X(329, MacroKwDatabaseRefresh) \
-  X(330, MacroKwDatabaseRecordNext) \
-  X(331, MacroKwDatabaseRecordPrev) \
-  X(332, MacroKwDatabaseField) \
-  X(333, MacroKwDatabaseCriteria) \
-  X(334, MacroKwStyleNumberFormat) \
-  X(335, MacroKwStyleFont) \
+  X(316, MacroKwSheetRename) \
+  X(317, MacroKwSheetNameRemove) \
+  X(318, MacroKwDataSort) \
+  X(319, MacroKwVersionTool1) \
+  X(320, MacroKwVersionTool2) \
+  X(321, MacroKwVersionTool3) \
+  X(322, MacroKwVersionTool4) \
+  X(323, MacroKwVersionTool5) \
+  X(324, MacroKwVersionTool6) \
+  X(325, MacroKwVersionTool7) \
+  X(326, MacroKwVersionTool8) \
+  X(327, MacroKwVersionTool9) \
+  X(328, MacroKwVersionTool10) \
+  X(329, MacroKwVersionTool11) \
+  X(330, MacroKwVersionTool12) \
+  X(331, MacroKwVersionTool13) \
+  X(332, MacroKwVersionTool14) \
+  X(333, MacroKwVersionTool15) \
+  X(334, MacroKwIconSet) \
+  X(335, MacroKwNoopAlt) \
   X(336, MacroKwRangeFormat) \
   X(337, MacroKwRangeFormatReset) \
   X(338, MacroKwRangeNumberFormat) \
@@ -261,26 +261,26 @@
   X(344, MacroKwRangeUnprotect) \
   X(345, MacroKwCellProtect) \
   X(346, MacroKwCellUnprotect) \
-  X(347, MacroKwStyleProtection) \
-  X(348, MacroKwStyleNamedStyle) \
-  X(349, MacroKwStyleGallery) \
-  X(350, MacroKwStyleDefault) \
-  X(351, MacroKwStyleColumnWidth) \
+  X(347, MacroKwGlintsum) \
+  X(348, MacroKwToggleOutline) \
+  X(349, MacroKwToggleShadow) \
+  X(350, MacroKwSortAscending) \
+  X(351, MacroKwSortDescending) \
   X(352, MacroKwRunMacroFile) \
   X(353, MacroKwRunMacroText) \
   X(354, MacroKwRunScript) \
   X(355, MacroKwRunTool) \
   X(356, MacroKwRunStop) \
   X(357, MacroKwRunResume) \
-  X(358, MacroKwTranscriptRun) \
-  X(359, MacroKwRangeNameCreate) \
-  X(360, MacroKwRangeNameDelete) \
-  X(361, MacroKwRangeNameTable) \
-  X(362, MacroKwRangeTranspose) \
-  X(363, MacroKwRangeFill) \
-  X(364, MacroKwRangeErase) \
-  X(365, MacroKwHelpIndex) \
-  X(366, MacroKwHelpContents) \
+  X(358, MacroKwAppLaunch) \
+  X(359, MacroKwMessageShow) \
+  X(360, MacroKwMessageHide) \
+  X(361, MacroKwFunctionRegister) \
+  X(362, MacroKwFunctionUnregister) \
+  X(363, MacroKwRoutingTool1) \
+  X(364, MacroKwRoutingTool2) \
+  X(365, MacroKwMapsTool1) \
+  X(366, MacroKwMapsTool2) \
   X(367, MacroKwPropRangeName) \
   X(368, MacroKwPropRangeComment) \
   X(369, MacroKwPropNumberFormat) \
@@ -302,26 +302,26 @@
   X(385, MacroKwPropPattern) \
   X(386, MacroKwPropPatternColor) \
   X(387, MacroKwPropProtection) \
-  X(388, MacroKwPropHidden) \
-  X(389, MacroKwPropSheetName) \
+  X(388, MacroKwRowHeight) \
+  X(389, MacroKwColumnHide) \
   X(390, MacroKwPropSheetTabColor) \
   X(391, MacroKwPropSheetGrid) \
   X(392, MacroKwPropSheetZeros) \
   X(393, MacroKwPropSheetDefaults) \
   X(394, MacroKwPropSheetWidth) \
   X(395, MacroKwPropSheetHeight) \
-  X(396, MacroKwPropSheetProtect) \
-  X(397, MacroKwPropSheetOutline) \
-  X(398, MacroKwPropColumnWidth) \
+  X(396, MacroKwInsertSheet) \
+  X(397, MacroKwDeleteColumns) \
+  X(398, MacroKwDeleteRows) \
   X(399, MacroKwPropColumnHide) \
   X(400, MacroKwPropRowHeight) \
   X(401, MacroKwPropRowHide) \
   X(402, MacroKwPropDrawLine) \
   X(403, MacroKwPropDrawFill) \
   X(404, MacroKwPropDrawLock) \
-  X(405, MacroKwPropDrawName) \
+  X(405, MacroKwRowHeightFit) \
   X(406, MacroKwPropChartType) \
-  X(407, MacroKwPropChartSize) \
+  X(407, MacroKwDataSortKey) \
   X(408, MacroKwPropChartColor) \
   X(409, MacroKwPropChartLabels) \
   X(410, MacroKwPropWindowZoom) \
@@ -339,7 +339,7 @@
   X(422, MacroKwPropWorkbookSize) \
   X(423, MacroKwPropWorkbookRecalc) \
   X(424, MacroKwPropWorkbookTitle) \
-  X(425, MacroKwPropWorkbookSubject) \
+  X(425, MacroKwQueryPair) \
   X(426, MacroKwPropWorkbookAuthor) \
   X(427, MacroKwFileClose) \
   X(428, MacroKwPropTranscript) \
@@ -409,80 +409,80 @@
   X(84, MacroKwGetNumber) \
   X(85, MacroKwMenuBranch) \
   X(86, MacroKwPause) \
-  X(88, MacroKwBeep) \
-  X(89, MacroKwBlank) \
-  X(90, MacroKwContents) \
-  X(91, MacroKwDefine) \
-  X(92, MacroKwOptionsEnd) \
-  X(93, MacroKwOptionsBegin) \
-  X(94, MacroKwFilesize) \
-  X(95, MacroKwAlert) \
-  X(98, MacroKwGet) \
-  X(99, MacroKwGetPos) \
-  X(100, MacroKwLet) \
+  X(88, MacroKwBreakon) \
+  X(89, MacroKwBreakoff) \
+  X(90, MacroKwDisplayOn) \
+  X(91, MacroKwDisplayOff) \
+  X(92, MacroKwWindowson) \
+  X(93, MacroKwWindowsoff) \
+  X(94, MacroKwPanelon) \
+  X(95, MacroKwPaneloff) \
+  X(98, MacroKwBlank) \
+  X(99, MacroKwGet) \
+  X(100, MacroKwLook) \
   X(101, MacroKwMenuCall) \
   X(102, MacroKwWait) \
-  X(104, MacroKwOpen) \
-  X(105, MacroKwClose) \
-  X(106, MacroKwRead) \
+  X(104, MacroKwFilesize) \
+  X(105, MacroKwGetpos) \
+  X(106, MacroKwSetpos) \
   X(107, MacroKwReadln) \
-  X(108, MacroKwSetpos) \
-  X(109, MacroKwWrite) \
-  X(110, MacroKwWriteln) \
-  X(111, MacroKwPaneloff) \
-  X(112, MacroKwPanelon) \
-  X(114, MacroKwIndicate) \
-  X(115, MacroKwRecalc) \
-  X(116, MacroKwRecalccol) \
-  X(117, MacroKwAppendbelow) \
-  X(119, MacroKwSystem) \
-  X(120, MacroKwBreakoff) \
-  X(121, MacroKwBreakon) \
-  X(122, MacroKwCalcRanges) \
-  X(123, MacroKwFrameoff) \
-  X(124, MacroKwFrameon) \
-  X(125, MacroKwGraphoff) \
-  X(126, MacroKwGraphon) \
-  X(127, MacroKwLaunch) \
-  X(128, MacroKwWindowsoff) \
-  X(129, MacroKwWindowson) \
-  X(130, MacroKwAppendright) \
-  X(131, MacroKwLook) \
-  X(132, MacroKwPut) \
-  X(143, MacroKwEditReplaceAll) \
-  X(147, MacroKwEditInsert) \
-  X(148, MacroKwEditDelete) \
-  X(149, MacroKwEditInsertRows) \
-  X(150, MacroKwEditInsertColumns) \
-  X(151, MacroKwEditInsertSheet) \
-  X(152, MacroKwDeleteRows) \
-  X(153, MacroKwDeleteColumns) \
-  X(154, MacroKwDeleteSheet) \
-  X(155, MacroKwEditUndo) \
-  X(156, MacroKwEditClearSpecial) \
-  X(157, MacroKwEditPasteSpecial) \
-  X(158, MacroKwEditMoveCells) \
-  X(159, MacroKwEditCopyCells) \
-  X(160, MacroKwEditLinkUpdate) \
-  X(161, MacroKwEditLinkCreate) \
-  X(162, MacroKwEditLinkDelete) \
-  X(163, MacroKwEditLinkEdit) \
-  X(164, MacroKwEditObject) \
-  X(165, MacroKwEditInsertObject) \
-  X(166, MacroKwEditSelectAll) \
-  X(167, MacroKwEditArrange) \
-  X(168, MacroKwEditGoBack) \
+  X(108, MacroKwWrite) \
+  X(109, MacroKwWriteln) \
+  X(110, MacroKwClose) \
+  X(111, MacroKwOpen) \
+  X(112, MacroKwRead) \
+  X(114, MacroKwLet) \
+  X(115, MacroKwPut) \
+  X(116, MacroKwBeep) \
+  X(117, MacroKwPrompt) \
+  X(119, MacroKwContents) \
+  X(120, MacroKwRecalc) \
+  X(121, MacroKwRecalccol) \
+  X(122, MacroKwDefine) \
+  X(123, MacroKwAppendbelow) \
+  X(124, MacroKwAppendright) \
+  X(125, MacroKwGraphon) \
+  X(126, MacroKwGraphoff) \
+  X(127, MacroKwFormEnd) \
+  X(128, MacroKwForm) \
+  X(129, MacroKwSystem) \
+  X(130, MacroKwPanelonAlt) \
+  X(131, MacroKwPaneloffAlt) \
+  X(132, MacroKwFormbreak) \
+  X(143, MacroKwObjectVerb) \
+  X(147, MacroKwFileRefreshExternal) \
+  X(148, MacroKwLinkCreate) \
+  X(149, MacroKwLinkDelete) \
+  X(150, MacroKwLinkAssign) \
+  X(151, MacroKwLinkRemove) \
+  X(152, MacroKwLinkUpdate) \
+  X(153, MacroKwLinkDeactivate) \
+  X(154, MacroKwLinkTable) \
+  X(155, MacroKwDdeOpen) \
+  X(156, MacroKwDdeUse) \
+  X(157, MacroKwDdeAdvise) \
+  X(158, MacroKwDdeUnadvise) \
+  X(159, MacroKwDdeRequest) \
+  X(160, MacroKwDdeExecute) \
+  X(161, MacroKwDdePoke) \
+  X(162, MacroKwDdeClose) \
+  X(163, MacroKwDdeTable) \
+  X(164, MacroKwObjectCreate) \
+  X(165, MacroKwObjectUpdate) \
+  X(166, MacroKwLaunch) \
+  X(167, MacroKwAppMoveSize) \
+  X(168, MacroKwAppState) \
   X(169, MacroKwWindowActivate) \
-  X(170, MacroKwWindowSelect) \
+  X(170, MacroKwWindowMoveSize) \
   X(171, MacroKwWindowState) \
-  X(172, MacroKwTranscript) \
-  X(173, MacroKwWindowSize) \
-  X(174, MacroKwWindowMove) \
-  X(175, MacroKwWindowTile) \
+  X(172, MacroKwWindowSelect) \
+  X(173, MacroKwExternalRefresh) \
+  X(174, MacroKwExternalApply) \
+  X(175, MacroKwKeyMnemonic) \
   X(176, MacroKwWindowCascade) \
-  X(193, MacroKwDisplayZeros) \
+  X(193, MacroKwRangeTemplate) \
   X(197, MacroKwRangeDialog) \
-  X(198, MacroKwSelectRange) \
+  X(198, MacroKwMenuCommand) \
   X(199, MacroKwListDialog) \
   X(200, MacroKwCheckDialog) \
   X(201, MacroKwRadioDialog) \
@@ -493,76 +493,76 @@
   X(206, MacroKwFileChoose) \
   X(207, MacroKwMessageBox) \
   X(208, MacroKwEntry) \
-  X(209, MacroKwColumnWidth) \
-  X(210, MacroKwColumnWidthReset) \
-  X(211, MacroKwColumnHide) \
-  X(212, MacroKwColumnDisplay) \
-  X(213, MacroKwRowHeight) \
-  X(214, MacroKwRowHeightReset) \
-  X(215, MacroKwRowHide) \
-  X(216, MacroKwRowDisplay) \
-  X(217, MacroKwColumnFit) \
-  X(218, MacroKwPageBreakRow) \
-  X(219, MacroKwPageBreakColumn) \
-  X(220, MacroKwPageColumns) \
-  X(221, MacroKwPageRows) \
-  X(222, MacroKwPrintName) \
-  X(223, MacroKwPrintRange) \
-  X(224, MacroKwPrintPreview) \
-  X(225, MacroKwPrintSetup) \
-  X(226, MacroKwGetText) \
-  X(227, MacroKwGetName) \
-  X(228, MacroKwGetDate) \
+  X(209, MacroKwSelectArea) \
+  X(210, MacroKwSelectRange) \
+  X(211, MacroKwSelectRangeAdd) \
+  X(212, MacroKwSelect) \
+  X(213, MacroKwSelectAdd) \
+  X(214, MacroKwSelectRotate) \
+  X(215, MacroKwSelectReplace) \
+  X(216, MacroKwSelectAll) \
+  X(217, MacroKwSelectGoto) \
+  X(218, MacroKwSelectRangeGoto) \
+  X(219, MacroKwSelectRelative) \
+  X(220, MacroKwScrollColumns) \
+  X(221, MacroKwScrollRows) \
+  X(222, MacroKwScrollToCell) \
+  X(223, MacroKwScrollToColumn) \
+  X(224, MacroKwScrollToRow) \
+  X(225, MacroKwScrollTo) \
+  X(226, MacroKwInputFormula) \
+  X(227, MacroKwInputLabel) \
+  X(228, MacroKwInputNumber) \
   X(229, MacroKwGetFormula) \
-  X(230, MacroKwGetValue) \
-  X(231, MacroKwGetRange) \
+  X(230, MacroKwGetText) \
+  X(231, MacroKwGetValue) \
   X(232, MacroKwAddinLoad) \
-  X(233, MacroKwAddinUnload) \
+  X(233, MacroKwAddinAttach) \
   X(234, MacroKwAddinRepeat) \
   X(235, MacroKwAddinRun) \
-  X(236, MacroKwChartNew) \
+  X(236, MacroKwAddinInvoke) \
   X(237, MacroKwChartType) \
   X(238, MacroKwChartRange) \
-  X(239, MacroKwChartTitle) \
-  X(240, MacroKwChartLegend) \
-  X(241, MacroKwChartAxisX) \
-  X(242, MacroKwChartAxisY) \
-  X(243, MacroKwChartAxisY2) \
-  X(244, MacroKwChartGrid) \
-  X(245, MacroKwChartDataLabels) \
-  X(246, MacroKwChartSeries) \
-  X(247, MacroKwChartColor) \
+  X(239, MacroKwChartRangeClear) \
+  X(240, MacroKwChartRename) \
+  X(241, MacroKwChartTitle) \
+  X(242, MacroKwChartNote) \
+  X(243, MacroKwChartRangeGroup) \
+  X(244, MacroKwChartAxisScale) \
+  X(245, MacroKwChartAxisOptions) \
+  X(246, MacroKwChartAxisCount) \
+  X(247, MacroKwChartGrid) \
   X(248, MacroKwChartPattern) \
   X(249, MacroKwChart3d) \
-  X(250, MacroKwChartPieExplode) \
-  X(251, MacroKwChartRotate) \
+  X(250, MacroKwChartAxisTitle) \
+  X(251, MacroKwChartDisplayOption) \
   X(252, MacroKwChartStyle) \
-  X(253, MacroKwChartAssign) \
-  X(254, MacroKwChartRename) \
-  X(255, MacroKwChartDelete) \
-  X(256, MacroKwChartNote) \
-  X(257, MacroKwChartScale) \
-  X(258, MacroKwChartTicks) \
-  X(259, MacroKwDrawLine) \
-  X(260, MacroKwDrawArrow) \
-  X(261, MacroKwDrawRectangle) \
-  X(262, MacroKwDrawEllipse) \
-  X(279, MacroKwDataFill) \
-  X(280, MacroKwDataSort) \
-  X(281, MacroKwDataParse) \
-  X(282, MacroKwDataWhatif1) \
-  X(283, MacroKwDataWhatif2) \
-  X(284, MacroKwDataWhatif3) \
-  X(285, MacroKwDataRegression) \
-  X(286, MacroKwDataMatrixInvert) \
-  X(287, MacroKwDataMatrixMultiply) \
-  X(288, MacroKwDataDistribution) \
-  X(289, MacroKwDataFillByExample) \
-  X(290, MacroKwDataExternal) \
-  X(291, MacroKwDataCrosstab) \
-  X(292, MacroKwDataQueryTable) \
-  X(293, MacroKwDataParseFormat) \
-  X(294, MacroKwDataSortReset) \
+  X(253, MacroKwChartDataLabels) \
+  X(254, MacroKwChartDefaultsSave) \
+  X(255, MacroKwChartDefaultsApply) \
+  X(256, MacroKwChartLegend) \
+  X(257, MacroKwChartSeriesRange1) \
+  X(258, MacroKwChartSeriesRange2) \
+  X(259, MacroKwChartNew) \
+  X(260, MacroKwChartNewEmpty) \
+  X(261, MacroKwChartSelect) \
+  X(262, MacroKwPlay) \
+  X(279, MacroKwDataCrosstab) \
+  X(280, MacroKwDatabaseUseAlt) \
+  X(281, MacroKwDatabaseUse) \
+  X(282, MacroKwDatabaseCreateTableAlt) \
+  X(283, MacroKwDatabaseCreateTable) \
+  X(284, MacroKwDatabaseRelease) \
+  X(285, MacroKwDatabaseReleaseAlt) \
+  X(286, MacroKwDatabaseSendCommand) \
+  X(287, MacroKwDatabaseSendCommandAlt) \
+  X(288, MacroKwDataFillByExample) \
+  X(289, MacroKwRangeNameTable) \
+  X(290, MacroKwRangeTranspose) \
+  X(291, MacroKwRangeCopyValues) \
+  X(292, MacroKwInsertColumns) \
+  X(293, MacroKwInsertRows) \
+  X(294, MacroKwNoop) \
   X(296, MacroKwMenuInsert) \
   X(297, MacroKwMenuDisable) \
   X(298, MacroKwMenuEnable) \
@@ -574,55 +574,55 @@
   X(304, MacroKwMenuPopupAddAlt) \
   X(305, MacroKwMenuResetAlt) \
   X(306, MacroKwFileOpen) \
-  X(307, MacroKwFileSave) \
-  X(308, MacroKwFileImport) \
+  X(307, MacroKwFileSaveAs) \
+  X(308, MacroKwFileCombine) \
   X(309, MacroKwFileExtract) \
-  X(310, MacroKwFileImportInto) \
+  X(310, MacroKwFileImport) \
   X(311, MacroKwFileNew) \
-  X(312, MacroKwFileSaveAs) \
-  X(313, MacroKwFileCombine) \
-  X(314, MacroKwFileRetrieve) \
+  X(312, MacroKwFileRetrieve) \
+  X(313, MacroKwFileSeal) \
+  X(314, MacroKwFileSave) \
   X(315, MacroKwSet) \
-  X(316, MacroKwFilePrint) \
-  X(317, MacroKwFileSendMail) \
-  X(318, MacroKwFileRoute) \
-  X(319, MacroKwFileProtect) \
-  X(320, MacroKwDatabaseAppend) \
-  X(321, MacroKwDatabaseDelete) \
-  X(322, MacroKwDatabaseFind) \
-  X(323, MacroKwDatabaseExtract) \
-  X(324, MacroKwDatabaseModify) \
-  X(325, MacroKwDatabaseConnect) \
-  X(326, MacroKwDatabaseDisconnect) \
-  X(327, MacroKwDatabaseSendCommand) \
-  X(328, MacroKwDatabaseCreateTable) \
-  X(329, MacroKwDatabaseRefresh) \
-  X(330, MacroKwDatabaseRecordNext) \
-  X(331, MacroKwDatabaseRecordPrev) \
-  X(332, MacroKwDatabaseField) \
-  X(333, MacroKwDatabaseCriteria) \
-  X(334, MacroKwStyleNumberFormat) \
-  X(335, MacroKwStyleFont) \
-  X(347, MacroKwStyleProtection) \
-  X(348, MacroKwStyleNamedStyle) \
-  X(349, MacroKwStyleGallery) \
-  X(350, MacroKwStyleDefault) \
-  X(351, MacroKwStyleColumnWidth) \
+  X(316, MacroKwSheetRename) \
+  X(317, MacroKwSheetNameRemove) \
+  X(318, MacroKwDataSort) \
+  X(319, MacroKwVersionTool1) \
+  X(320, MacroKwVersionTool2) \
+  X(321, MacroKwVersionTool3) \
+  X(322, MacroKwVersionTool4) \
+  X(323, MacroKwVersionTool5) \
+  X(324, MacroKwVersionTool6) \
+  X(325, MacroKwVersionTool7) \
+  X(326, MacroKwVersionTool8) \
+  X(327, MacroKwVersionTool9) \
+  X(328, MacroKwVersionTool10) \
+  X(329, MacroKwVersionTool11) \
+  X(330, MacroKwVersionTool12) \
+  X(331, MacroKwVersionTool13) \
+  X(332, MacroKwVersionTool14) \
+  X(333, MacroKwVersionTool15) \
+  X(334, MacroKwIconSet) \
+  X(335, MacroKwNoopAlt) \
+  X(347, MacroKwGlintsum) \
+  X(348, MacroKwToggleOutline) \
+  X(349, MacroKwToggleShadow) \
+  X(350, MacroKwSortAscending) \
+  X(351, MacroKwSortDescending) \
   X(352, MacroKwRunMacroFile) \
   X(353, MacroKwRunMacroText) \
   X(354, MacroKwRunScript) \
   X(355, MacroKwRunTool) \
   X(356, MacroKwRunStop) \
   X(357, MacroKwRunResume) \
-  X(358, MacroKwTranscriptRun) \
-  X(359, MacroKwRangeNameCreate) \
-  X(360, MacroKwRangeNameDelete) \
-  X(361, MacroKwRangeNameTable) \
-  X(362, MacroKwRangeTranspose) \
-  X(363, MacroKwRangeFill) \
-  X(364, MacroKwRangeErase) \
-  X(365, MacroKwHelpIndex) \
-  X(366, MacroKwHelpContents) \
+  X(358, MacroKwAppLaunch) \
+  X(359, MacroKwMessageShow) \
+  X(360, MacroKwMessageHide) \
+  X(361, MacroKwFunctionRegister) \
+  X(362, MacroKwFunctionUnregister) \
+  X(363, MacroKwRoutingTool1) \
+  X(364, MacroKwRoutingTool2) \
+  X(365, MacroKwMapsTool1) \
+  X(366, MacroKwMapsTool2) \
   X(367, MacroKwPropRangeName) \
   X(368, MacroKwPropRangeComment) \
   X(369, MacroKwPropNumberFormat) \
@@ -644,26 +644,26 @@
   X(385, MacroKwPropPattern) \
   X(386, MacroKwPropPatternColor) \
   X(387, MacroKwPropProtection) \
-  X(388, MacroKwPropHidden) \
-  X(389, MacroKwPropSheetName) \
+  X(388, MacroKwRowHeight) \
+  X(389, MacroKwColumnHide) \
   X(390, MacroKwPropSheetTabColor) \
   X(391, MacroKwPropSheetGrid) \
   X(392, MacroKwPropSheetZeros) \
   X(393, MacroKwPropSheetDefaults) \
   X(394, MacroKwPropSheetWidth) \
   X(395, MacroKwPropSheetHeight) \
-  X(396, MacroKwPropSheetProtect) \
-  X(397, MacroKwPropSheetOutline) \
-  X(398, MacroKwPropColumnWidth) \
+  X(396, MacroKwInsertSheet) \
+  X(397, MacroKwDeleteColumns) \
+  X(398, MacroKwDeleteRows) \
   X(399, MacroKwPropColumnHide) \
   X(400, MacroKwPropRowHeight) \
   X(401, MacroKwPropRowHide) \
   X(402, MacroKwPropDrawLine) \
   X(403, MacroKwPropDrawFill) \
   X(404, MacroKwPropDrawLock) \
-  X(405, MacroKwPropDrawName) \
+  X(405, MacroKwRowHeightFit) \
   X(406, MacroKwPropChartType) \
-  X(407, MacroKwPropChartSize) \
+  X(407, MacroKwDataSortKey) \
   X(408, MacroKwPropChartColor) \
   X(409, MacroKwPropChartLabels) \
   X(410, MacroKwPropWindowZoom) \
@@ -681,7 +681,7 @@
   X(422, MacroKwPropWorkbookSize) \
   X(423, MacroKwPropWorkbookRecalc) \
   X(424, MacroKwPropWorkbookTitle) \
-  X(425, MacroKwPropWorkbookSubject) \
+  X(425, MacroKwQueryPair) \
   X(426, MacroKwPropWorkbookAuthor) \
   X(427, MacroKwFileClose) \
   X(428, MacroKwPropTranscript) \
