@@ -80,3 +80,11 @@ void RangeStashSaveRestore(uint8_t* designator, int flag);
 // The class procedures of the action elements.
 int32_t ActionClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                         LPARAM lParam);
+
+// The dialog manager's push-button (13) and radio-button (14) classes.
+constexpr uint8_t kClassPushButton = 13;
+constexpr uint8_t kClassRadioButton = 14;
+int32_t PushButtonClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                            LPARAM lParam);
+int32_t RadioButtonClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                             LPARAM lParam);

@@ -572,6 +572,10 @@ DlgClassProcOfCommands DialogClassProcOf(int classNumber) {
     case kActionContinue: case kActionSetState: case kActionSend: case kActionAskContext: case kActionBranch:
     case kActionReturnValue: case kActionBackToDialog: case kActionInert:
       return ActionClassProc;
+    case kClassPushButton:
+      return PushButtonClassProc;
+    case kClassRadioButton:
+      return RadioButtonClassProc;
     default:
       return nullptr;
   }

@@ -280,3 +280,93 @@ TEST_F(Actions, ACommandRunPushesItsCallerAndTheMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint16_t kButtons = 3120, kR1 = 76, kR2 = kR1 + 56, kR3 = kR2 + 56, kOk = kR3 + 56, kThere = kOk + 56;
+
+class Buttons : public Actions {
+ protected:
+  void SetUp() override {
+    Actions::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DefinitionBlockGet(Module(), kButtons, &dialog, nullptr), 0);
+    dh = reinterpret_cast<DlgHeader*>(dialog + kHdr);
+    dh->context = FarRefOf(context);
+  }
+  DlgControl* B(uint16_t offset) { return reinterpret_cast<DlgControl*>(dialog + offset); }
+  int32_t Send(uint16_t offset, uint16_t message, uint16_t wParam, LPARAM lParam = 0) {
+    return DlgSend(B(offset), 0, message, 0, wParam, lParam);
+  }
+  uint8_t* dialog = nullptr;
+  DlgHeader* dh = nullptr;
+};
+
+TEST_F(Buttons, CheckingARadioButtonUnchecksTheRestOfItsGroup) {
+  const uint16_t radios[] = {kR1, kR2, kR3};
+  struct Case {
+    uint16_t message, wParam;   // how the button is checked
+    uint16_t button;
+  };
+  const Case cases[] = {{kDlgSetCheck, 1, kR2}, {kDlgNotify, 4, kR3}, {kDlgKey, 0x20, kR1}, {kDlgActivate, 0, kR2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message * 100 + c.button);
+    ASSERT_EQ(Send(c.button, c.message, c.wParam), 0);
+    for (uint16_t r : radios) EXPECT_EQ(Send(r, kDlgGetCheck, 0), r == c.button ? 1 : 0);
+    DlgControl* named = nullptr;
+    EXPECT_EQ(DlgArraySend(B(kR1), 3, 0, kDlgWhichMember, 0, 0, reinterpret_cast<LPARAM>(&named)), kDlgHandled);
+    EXPECT_EQ(named, B(c.button));
+    EXPECT_NE(B(c.button)->flags & kDlgFlagFreeData, 0);
+  }
+  // Clearing the data leaves the button unchecked and nothing names the group.
+  ASSERT_EQ(Send(kR2, kDlgFreeData, 0), 0);
+  DlgControl* named = nullptr;
+  EXPECT_EQ(DlgArraySend(B(kR1), 3, 0, kDlgWhichMember, 0, 0, reinterpret_cast<LPARAM>(&named)), 0);
+}
+
+TEST_F(Buttons, ARadioButtonFiresItsCheckAndUncheckEvents) {
+  ASSERT_EQ(Send(kR1, kDlgSetCheck, 1), 0);
+  EXPECT_EQ(TriggerQueueCount(), 1);   // event 4
+  ASSERT_EQ(Send(kR2, kDlgSetCheck, 1), 0);
+  EXPECT_EQ(TriggerQueueCount(), 2);   // r1's event 5
+  EXPECT_EQ(dh->queuedTriggers, 2);
+}
+
+TEST_F(Buttons, AStartingDialogMarksNoButtonAsChosenByTheUser) {
+  DialogStartingSet(dh, 1);
+  ASSERT_EQ(Send(kR3, kDlgSetCheck, 1), 0);
+  EXPECT_EQ(Send(kR3, kDlgGetCheck, 0), 1);
+  EXPECT_EQ(B(kR3)->flags & kDlgFlagFreeData, 0);
+  EXPECT_EQ(TriggerQueueCount(), 0);
+  DialogStartingSet(dh, 0);
+}
+
+TEST_F(Buttons, TwoClicksOnTheDefaultButtonRunItsEnterActionOnce) {
+  context->currentElement = B(kOk);
+  ASSERT_EQ(Send(kOk, kDlgNotify, 4), 0);
+  EXPECT_EQ(context->currentElement, B(kThere));
+  context->currentElement = B(kOk);
+  ASSERT_EQ(Send(kOk, kDlgNotify, 4), 0);
+  EXPECT_EQ(context->currentElement, B(kOk));
+}
+
+TEST_F(Buttons, SpaceOnAPushButtonRunsItsEnterAction) {
+  context->currentElement = B(kOk);
+  EXPECT_EQ(Send(kOk, kDlgNotify, 10, 'x'), 0);
+  EXPECT_EQ(context->currentElement, B(kOk));
+  EXPECT_EQ(Send(kOk, kDlgNotify, 10, 0x20), 1);
+  EXPECT_EQ(context->currentElement, B(kThere));
+}
+
+TEST_F(Buttons, AButtonBecomesTheDialogsDefault) {
+  ASSERT_EQ(Send(kOk, 1028, 1), 0);
+  EXPECT_EQ(static_cast<uint16_t>(dh->currentPage), kOk);
+  uint16_t style = 0;
+  std::memcpy(&style, dialog + kOk + 38, 2);
+  EXPECT_EQ(style, 1);
+  // Without a dialog window there is nothing to attach.
+  EXPECT_EQ(Send(kOk, kDlgApply, 0), -10);
+  EXPECT_EQ(Send(kR1, kDlgApply, 0), -10);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The push buttons and radio buttons of command dialogs: a radio button
+// keeps its check state in the element and unchecks the rest of its group
+// when it is checked; a push button makes itself the dialog's default and
+// runs the dialog's Enter action once when it is clicked.
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <cstring>
+
+#include "commands.h"
+#include "defblock.h"
+#include "dlgactions.h"
+#include "dlgmgr.h"
+#include "error.h"
+#include "wincontext.h"
+
+namespace {
+
+constexpr uint16_t kNoteClicked = 4, kNoteUncheck = 5, kNoteKey = 10;
+constexpr uint16_t kMsgStyle = 1028, kMsgActivated2 = 2108, kMsgReadBack = 2032, kMsgGroupNote = 2073,
+                   kMsgDefaultLook = 2122;
+constexpr uint16_t kEventChecked = 4, kEventClicked = 13, kEventPressed = 6;
+constexpr uint16_t kButtonTouched = 0x0001;   // the state flags' bit 0
+constexpr uint8_t kDefaultPressed = 0x08;     // dialog record byte 15
+constexpr uint8_t kGroupBroadcast = 0x01;     // element byte 43
+constexpr uint8_t kLookBits = 0x06;           // element byte 46
+constexpr int32_t kNoButtonWindow = -10;
+
+uint32_t CheckState(const DlgControl* c) {
+  uint32_t v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(c) + 26, 4);
+  return v;
+}
+void CheckStateSet(DlgControl* c, uint32_t v) { std::memcpy(reinterpret_cast<uint8_t*>(c) + 26, &v, 4); }
+uint8_t& Byte(DlgControl* c, int offset) { return reinterpret_cast<uint8_t*>(c)[offset]; }
+
+int32_t Attach(DlgControl* c) {
+  DlgHeader* h = DlgHeaderOf(c);
+  const HWND w = h != nullptr && h->window != 0 ? GetDlgItem(h->window, c->id) : 0;
+  if (w == 0) return kNoButtonWindow;
+  c->window = w;
+  return 0;
+}
+
+void WindowCheck(DlgControl* c) {
+  if (c->window != 0) SendMessage(c->window, BM_SETCHECK, CheckState(c) != 0 ? 1 : 0, 0);
+}
+
+int32_t RadioSet(DlgControl* c, HWND owner, uint32_t state) {
+  if (c->triggerCount != 0) DlgTriggerFire(c, static_cast<uint16_t>(kEventChecked + (state == 0 ? 1 : 0)));
+  CheckStateSet(c, state);
+  if (state != 0) {
+    DlgHeader* h = DlgHeaderOf(c);
+    if (DialogStarting(h) == 0) c->flags |= kButtonTouched;
+    DlgControl* members = c->members != 0 ? DlgElementAt(c, c->members) : nullptr;
+    if (members != nullptr && c->count != 0) {
+      const LPARAM self = reinterpret_cast<LPARAM>(c);
+      const int32_t r = (Byte(c, 43) & kGroupBroadcast) != 0
+                            ? DlgBroadcast(members, c->count, owner, kDlgNotify, 0, kNoteUncheck, self)
+                            : DlgArraySend(members, c->count, owner, kDlgNotify, 0, kNoteUncheck, self);
+      if (r < 0 && r != kDlgHandled) return r;
+    }
+  }
+  WindowCheck(c);
+  return 0;
+}
+
+// The dialog's Enter action: the control the Enter key leads to.
+int32_t EnterAction(DlgControl* c) { return DlgFocusByKey(c, 0, kKeyEnter); }
+
+}  // namespace
+
+int32_t RadioButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                             LPARAM lParam) {
+  if (c == nullptr || message == kDlgClassInit || message == kDlgClassExit)
+    return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+  switch (message) {
+    case kDlgGetCheck:
+      return static_cast<int32_t>(CheckState(c));
+    case kDlgSetCheck:
+      return RadioSet(c, owner, wParam);
+    case kDlgUpdate:
+      WindowCheck(c);
+      return 0;
+    case kMsgReadBack:
+      if (c->window != 0) CheckStateSet(c, SendMessage(c->window, BM_GETCHECK, 0, 0) != 0 ? 1 : 0);
+      return 0;
+    case kDlgApply: {
+      const int32_t r = Attach(c);
+      if (r != 0) return r;
+      WindowCheck(c);
+      return 0;
+    }
+    case kDlgFreeData:
+      CheckStateSet(c, 0);
+      break;
+    case kDlgNotify:
+      if (wParam == kNoteClicked) {
+        const int32_t r = RadioSet(c, owner, 1);
+        DlgTriggerFire(c, kEventClicked);
+        return r;
+      }
+      if (wParam == kNoteUncheck) {
+        if (reinterpret_cast<DlgControl*>(lParam) == c || CheckState(c) == 0) return 0;
+        const int32_t r = RadioSet(c, owner, 0);
+        if (r < 0) SetError(static_cast<int16_t>(r));
+        return r;
+      }
+      break;
+    case kDlgKey:
+      if (wParam == VK_SPACE) return RadioSet(c, owner, 1);
+      break;
+    case kDlgActivate:
+      DlgTriggerFire(c, kEventClicked);
+      return RadioSet(c, owner, 1);
+    case kDlgWhichMember:
+      if (CheckState(c) == 0) return 0;
+      if (lParam != 0) *reinterpret_cast<DlgControl**>(lParam) = c;
+      return kDlgHandled;
+    default:
+      break;
+  }
+  return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+}
+
+int32_t PushButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                            LPARAM lParam) {
+  if (c == nullptr || message == kDlgClassInit || message == kDlgClassExit)
+    return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+  DlgHeader* h = DlgHeaderOf(c);
+  switch (message) {
+    case kDlgApply:
+      return Attach(c);
+    case kMsgStyle: {
+      if ((wParam & 1) != 0 && h != nullptr && h->currentPage != DlgOffsetOf(c)) {
+        int n = 0;
+        if (DlgControl* top = DlgTopElements(h, &n))
+          DlgBroadcast(top, n, owner, kDlgSetPage, 0, DlgOffsetOf(c), reinterpret_cast<LPARAM>(c));
+        h->currentPage = DlgOffsetOf(c);
+      }
+      std::memcpy(reinterpret_cast<uint8_t*>(c) + 38, &wParam, 2);
+      if (c->window != 0) SendMessage(c->window, BM_SETSTYLE, wParam, 0);
+      return 0;
+    }
+    case kDlgNotify:
+      if (wParam == kNoteClicked) {
+        if (h != nullptr && (Byte(reinterpret_cast<DlgControl*>(h), 15) & kDefaultPressed) != 0) return 0;
+        if (h != nullptr) Byte(reinterpret_cast<DlgControl*>(h), 15) |= kDefaultPressed;
+        return EnterAction(c);
+      }
+      if (wParam == kNoteKey) {
+        if (static_cast<uint16_t>(lParam) != VK_SPACE) return 0;
+        const int32_t r = EnterAction(c);
+        return r < 0 ? r : 1;
+      }
+      break;
+    case kDlgActivate:
+    case kMsgActivated2: {
+      c->flags |= kButtonTouched;
+      if ((Byte(c, 43) & kGroupBroadcast) != 0 && c->members != 0) {
+        if (DlgControl* group = DlgElementAt(c, c->members)) DlgSend(group, owner, kMsgGroupNote, 0, 4, 0);
+      }
+      DlgSend(c, owner, kMsgDefaultLook, 0, static_cast<uint16_t>(Byte(c, 46) & kLookBits), 0);
+      DlgTriggerFire(c, kEventPressed);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+}
