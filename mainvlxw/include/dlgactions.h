@@ -88,3 +88,12 @@ int32_t PushButtonClassProc(DlgControl* control, HWND owner, uint16_t message, u
                             LPARAM lParam);
 int32_t RadioButtonClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                              LPARAM lParam);
+
+// The window class of the dialogs' buttons, made from the system's button
+// class with room for the element; registered once.
+constexpr const char* kGimbuttonClass = "Gimbutton";
+int GimbuttonRegister(HINSTANCE instance);   // 0, or -500 with message 9469 set
+void GimbuttonUnregister(HINSTANCE instance);
+// DialogFontCreate: the dialogs' bold font, 8 points at the device's
+// vertical resolution.
+HFONT DialogFontCreate(HDC dc);

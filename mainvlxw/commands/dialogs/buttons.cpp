@@ -3,8 +3,11 @@
 // when it is checked; a push button makes itself the dialog's default and
 // runs the dialog's Enter action once when it is clicked.
 #include <win/dialogs.h>
+#include <win/gdi.h>
+#include <win/kernel.h>
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "commands.h"
@@ -25,6 +28,25 @@ constexpr uint8_t kDefaultPressed = 0x08;     // dialog record byte 15
 constexpr uint8_t kGroupBroadcast = 0x01;     // element byte 43
 constexpr uint8_t kLookBits = 0x06;           // element byte 46
 constexpr int32_t kNoButtonWindow = -10;
+constexpr int32_t kRegisterFailed = -500;
+constexpr uint16_t kMsgRegisterFailed = 9469;
+constexpr uint16_t kMsgElementOf = 2045;
+constexpr uint16_t kNoteFocus = 3, kNoteDoubleClick = 2;
+constexpr int kDialogFontPoints = 8, kDialogFontWeight = 700;
+constexpr const char* kDialogFontFace = "HELV";
+
+// The button class this one is made from, and where its element is kept.
+struct ButtonClass {
+  bool registered = false;
+  WNDPROC systemProc = nullptr;
+  int elementIndex = 0;
+  HWND pressed = 0;
+};
+ButtonClass g_class;
+
+DlgControl* ElementOfWindow(HWND window) {
+  return static_cast<DlgControl*>(FarRefNear(static_cast<FarRef>(GetWindowLong(window, g_class.elementIndex))));
+}
 
 uint32_t CheckState(const DlgControl* c) {
   uint32_t v;
@@ -39,6 +61,7 @@ int32_t Attach(DlgControl* c) {
   const HWND w = h != nullptr && h->window != 0 ? GetDlgItem(h->window, c->id) : 0;
   if (w == 0) return kNoButtonWindow;
   c->window = w;
+  if (g_class.registered) SetWindowLong(w, g_class.elementIndex, static_cast<LONG>(FarRefOf(c)));
   return 0;
 }
 
@@ -68,12 +91,86 @@ int32_t RadioSet(DlgControl* c, HWND owner, uint32_t state) {
 // The dialog's Enter action: the control the Enter key leads to.
 int32_t EnterAction(DlgControl* c) { return DlgFocusByKey(c, 0, kKeyEnter); }
 
+LRESULT CALLBACK GimbuttonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DlgControl* c = ElementOfWindow(window);
+  const HWND owner = c != nullptr ? DlgOwnerWindow(c) : 0;
+  switch (message) {
+    case WM_SETFOCUS:
+      if (c != nullptr) DlgSend(c, owner, kDlgNotify, 0, kNoteFocus, 0);
+      break;
+    case WM_LBUTTONDOWN:
+      if (DlgMouseLatch(static_cast<uint16_t>(message)) != 0) g_class.pressed = window;
+      break;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = g_class.pressed == window;
+      g_class.pressed = 0;
+      RECT r{};
+      GetClientRect(window, &r);
+      const int x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
+      if (wasPressed && c != nullptr && x >= 0 && y >= 0 && x <= r.right && y <= r.bottom)
+        DlgSend(c, owner, kDlgNotify, 0, kNoteClicked, 0);
+      break;
+    }
+    case WM_LBUTTONDBLCLK:
+      g_class.pressed = window;
+      if (c != nullptr) DlgSend(c, owner, kDlgNotify, 0, kNoteDoubleClick, 0);
+      break;
+    case kMsgElementOf:
+      return static_cast<LRESULT>(FarRefOf(c));
+    default:
+      break;
+  }
+  return DlgControlWindowProc(c, g_class.systemProc, window, message, wParam, lParam, 0);
+}
+
+int32_t ClassMessage(uint16_t message, uint16_t wParam) {
+  if (message == kDlgClassInit) return GimbuttonRegister(static_cast<HINSTANCE>(wParam));
+  GimbuttonUnregister(KernelProgramInstance());
+  return 0;
+}
+
 }  // namespace
+
+int GimbuttonRegister(HINSTANCE instance) {
+  if (g_class.registered) return 0;
+  WNDCLASS wc{};
+  if (!GetClassInfo(0, "button", &wc)) {
+    SetError(static_cast<int16_t>(kMsgRegisterFailed));
+    return kRegisterFailed;
+  }
+  g_class.systemProc = wc.lpfnWndProc;
+  g_class.elementIndex = wc.cbWndExtra;
+  wc.cbWndExtra += 4;
+  wc.lpfnWndProc = GimbuttonWindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kGimbuttonClass;
+  if (!RegisterClass(&wc)) {
+    SetError(static_cast<int16_t>(kMsgRegisterFailed));
+    return kRegisterFailed;
+  }
+  g_class.registered = true;
+  return 0;
+}
+
+void GimbuttonUnregister(HINSTANCE instance) {
+  if (!g_class.registered) return;
+  UnregisterClass(kGimbuttonClass, instance);
+  g_class.registered = false;
+}
+
+HFONT DialogFontCreate(HDC dc) {
+  LOGFONT lf{};
+  GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", kDialogFontFace);
+  lf.lfHeight = static_cast<decltype(lf.lfHeight)>(-MulDiv(kDialogFontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72));
+  lf.lfWeight = kDialogFontWeight;
+  return CreateFontIndirect(&lf);
+}
 
 int32_t RadioButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                              LPARAM lParam) {
-  if (c == nullptr || message == kDlgClassInit || message == kDlgClassExit)
-    return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+  if (message == kDlgClassInit || message == kDlgClassExit) return ClassMessage(message, wParam);
+  if (c == nullptr) return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
   switch (message) {
     case kDlgGetCheck:
       return static_cast<int32_t>(CheckState(c));
@@ -125,8 +222,8 @@ int32_t RadioButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16
 
 int32_t PushButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                             LPARAM lParam) {
-  if (c == nullptr || message == kDlgClassInit || message == kDlgClassExit)
-    return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+  if (message == kDlgClassInit || message == kDlgClassExit) return ClassMessage(message, wParam);
+  if (c == nullptr) return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
   DlgHeader* h = DlgHeaderOf(c);
   switch (message) {
     case kDlgApply:

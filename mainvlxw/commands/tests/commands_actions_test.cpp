@@ -4,7 +4,9 @@
 // elements that set state and branch.
 #include <gtest/gtest.h>
 
+#include <win/gdi.h>
 #include <win/kernel.h>
+#include <win/user.h>
 
 #include <cstring>
 #include <string>
@@ -367,6 +369,50 @@ TEST_F(Buttons, AButtonBecomesTheDialogsDefault) {
   // Without a dialog window there is nothing to attach.
   EXPECT_EQ(Send(kOk, kDlgApply, 0), -10);
   EXPECT_EQ(Send(kR1, kDlgApply, 0), -10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Buttons, AGimbuttonClickedInsideRunsTheEnterAction) {
+  ASSERT_EQ(GimbuttonRegister(Module()), 0);
+  EXPECT_EQ(GimbuttonRegister(Module()), 0);   // once
+  const HWND parent = CreateWindow("button", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0, Module(), nullptr);
+  ASSERT_NE(parent, 0);
+  const HWND button = CreateWindow(kGimbuttonClass, "OK", WS_CHILD | WS_VISIBLE, 10, 10, 60, 20, parent,
+                                   static_cast<HMENU>(1), Module(), nullptr);
+  ASSERT_NE(button, 0);
+  dh->window = parent;
+  ASSERT_EQ(Send(kOk, kDlgApply, 0), 0);
+  EXPECT_EQ(B(kOk)->window, button);
+  EXPECT_EQ(FarRefNear(static_cast<FarRef>(SendMessage(button, 2045, 0, 0))), B(kOk));
+  context->currentElement = B(kOk);
+  // A release outside the button does nothing; inside it clicks.
+  DlgMouseLatch(1);
+  SendMessage(button, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 200));
+  EXPECT_EQ(context->currentElement, B(kOk));
+  DlgMouseLatch(1);
+  SendMessage(button, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(context->currentElement, B(kThere));
+  dh->window = 0;
+  DestroyWindow(parent);
+  GimbuttonUnregister(Module());
+}
+
+TEST_F(Buttons, TheDialogFontIsBoldHelvAtEightPoints) {
+  const HDC dc = GetDC(0);
+  const HFONT font = DialogFontCreate(dc);
+  ASSERT_NE(font, 0);
+  LOGFONT lf{};
+  ASSERT_NE(GetObject(font, sizeof lf, &lf), 0);
+  EXPECT_STREQ(lf.lfFaceName, "HELV");
+  EXPECT_EQ(lf.lfWeight, 700);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72));
+  DeleteObject(font);
+  ReleaseDC(0, dc);
 }
 
 }  // namespace
