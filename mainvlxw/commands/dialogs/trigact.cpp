@@ -540,7 +540,14 @@ void RangeStashSaveRestore(uint8_t* designator, int flag) {
 
 int32_t ActionClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                         LPARAM lParam) {
-  if (message == kDlgClassInit || message == kDlgClassExit || control == nullptr) return 0;
+  // The return stack and the queue live until the classes end with the
+  // program.
+  if (message == kDlgClassExit) {
+    ActionStackFree();
+    TriggerQueueFree();
+    return 0;
+  }
+  if (message == kDlgClassInit || control == nullptr) return 0;
   const uint8_t cls = control->classNumber;
   if (cls == kActionInert) return 0;
   if (message == kDlgRunStep) {

@@ -242,6 +242,16 @@ TEST_F(Actions, ABranchFollowsTheResultWord) {
   }
 }
 
+TEST_F(Actions, TheStackAndTheQueueEndWithTheClasses) {
+  ASSERT_EQ(ActionStackPush(At(kCmd), Module()), 0);
+  DlgTriggerFire(At(kTarget), 6);
+  ASSERT_EQ(TriggerQueueCount(), 2);
+  EXPECT_EQ(DlgSend(At(kInert), 0, kDlgRunStep, 0, 0, 0), 0);   // starts the class
+  DlgClassBroadcast(0, kDlgClassExit, 0, 0, 0);
+  EXPECT_EQ(ActionStackCount(), 0);
+  EXPECT_EQ(TriggerQueueCount(), 0);
+}
+
 TEST_F(Actions, TheInertActionAnswersNothing) {
   EXPECT_EQ(DlgSend(At(kInert), 0, kDlgRunStep, 0, 0, 0), 0);
   EXPECT_EQ(DlgSend(At(kInert), 0, kDlgFocusIn, 0, 0, 0), 0);
