@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "commands.h"
+#include "dlgitems.h"
 #include "dlgmgr.h"
 #include "editline.h"
 #include "runloop.h"
@@ -80,6 +81,8 @@ DlgClassProc BuiltIn(int n) {
       return RecordStepClassProc;
     case kClassElementJump:
       return ElementJumpClassProc;
+    case kClassDialogCommand:
+      return DlgCommandStepClassProc;
     case kClassEdit:
       return EditClassProc;
     case kDlgClassPanelEdit:

@@ -554,7 +554,8 @@ bool IsKeyCommand(uint16_t id) { return (id >= 1515 && id <= 1521) || (id >= 152
 
 int32_t ItemSkip(ZCO_TOOLINST* instance, uint32_t p1, LPARAM p2) {
   DlgHeader* dialog = reinterpret_cast<DlgHeader*>(p2);
-  void* item = reinterpret_cast<void*>(static_cast<uintptr_t>(p1));
+  // The item comes as its reference: p1 is 32 bits wide.
+  void* item = FarRefNear(p1);
   const uint16_t number = dialog != nullptr ? dialog->dialogNumber : 0;
   switch (number) {
     case 721: case 722: MailDialogItemFill(item, dialog); return 1;
