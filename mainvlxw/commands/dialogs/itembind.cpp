@@ -13,6 +13,7 @@
 #include "ifstart.h"
 #include "openfile.h"
 #include "settings.h"
+#include "statusbar.h"
 #include "view.h"
 #include "wincontext.h"
 
@@ -263,12 +264,13 @@ int ReadConstantText(DlgHeader* dialog, const DlgItemRecord* item, uint8_t* buff
   return 0;
 }
 
-constexpr uint16_t kConstDisplayBit = 20, kConstStatusBar = 37, kConstPanelShown = 38;
+constexpr uint16_t kConstStatusBar = 37, kConstPanelShown = 38;
 
 int ReadConstantNumber(const DlgItemRecord* item, uint8_t* buffer) {
   const uint16_t code = CodeOf(item->source);
   uint16_t v = code;
   switch (code) {
+    case kConstStatusBar: v = static_cast<uint16_t>(StatusBarStateGet()); break;
     case kConstPanelShown: v = ControlPanelIsShown() != 0 ? 1 : 0; break;
     case 50: case 52: case 53: case 54: case 55: case 56:
       // The current object's position in the partner list: no list keeps

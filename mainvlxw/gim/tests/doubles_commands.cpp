@@ -2,6 +2,8 @@
 // tests link without them. The program links the owners.
 #include "commands.h"
 #include "standin.h"
+#include "dlgitems.h"
+#include "dlgmgr.h"
 
 // The gim library's own tests link without the sheet commands; the program
 // links the real command path.
@@ -15,3 +17,9 @@ VLX_TEST_DOUBLE int32_t SheetContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, L
 VLX_TEST_DOUBLE void DlgTriggerFire(DlgControl*, uint16_t) {}
 VLX_TEST_DOUBLE void TriggerQueueRun() {}
 VLX_TEST_DOUBLE DlgClassProcOfCommands DialogClassProcOf(int) { return nullptr; }
+
+// Without the dialog commands the step is a class without a procedure.
+VLX_TEST_DOUBLE int32_t DlgCommandStepClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra,
+                                                uint16_t wParam, LPARAM lParam) {
+  return DlgDefaultFinal(control, owner, message, extra, wParam, lParam);
+}
