@@ -28,7 +28,8 @@ constexpr uint16_t kScripts = 3100, kOtherBlock = 3103, kContextDef = 3110;
 // Offsets of the elements of block 3100 (see the resource script).
 constexpr uint16_t kHdr = 24, kCmd = 76, kCmd2 = kCmd + 56, kOkNext = kCmd2 + 56, kPlainNext = kOkNext + 56,
                    kNoNext = kPlainNext + 56, kTarget = kNoNext + 56, kSetState = kTarget + 56,
-                   kBranch = kSetState + 56, kInert = kBranch + 56;
+                   kBranch = kSetState + 56, kInert = kBranch + 56, kSend = kInert + 56,
+                   kReturnValue = kSend + 56, kBack = kReturnValue + 56;
 
 std::vector<std::string> g_seen;
 int32_t FakeProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM) {
@@ -250,6 +251,49 @@ TEST_F(Actions, TheStackAndTheQueueEndWithTheClasses) {
   DlgClassBroadcast(0, kDlgClassExit, 0, 0, 0);
   EXPECT_EQ(ActionStackCount(), 0);
   EXPECT_EQ(TriggerQueueCount(), 0);
+}
+
+TEST_F(Actions, ASendActionGoesOnAndKeepsTheAnswer) {
+  header->result = 9;
+  context->currentElement = At(kSend);
+  ASSERT_EQ(Step(), 0);
+  EXPECT_EQ(context->currentElement, At(kOkNext));
+  ASSERT_FALSE(g_seen.empty());
+  EXPECT_EQ(g_seen.back(), "4:2093:5");
+  EXPECT_EQ(static_cast<uint16_t>(header->result), 0);
+}
+
+TEST_F(Actions, AReturnWithAValueGivesItToTheInvoker) {
+  // A script that ended cancelled is the last return.
+  context->currentElement = At(kCmd);
+  ASSERT_EQ(Step(), 0);
+  ASSERT_EQ(Step(), 0);
+  header->invoker = FarRefOf(At(kCmd));
+  header->queuedTriggers = 1;
+  // The caller hears the last return's result, then the plain one.
+  for (uint16_t next : {kNoNext, kPlainNext}) {
+    SCOPED_TRACE(next);
+    header->result = 0;
+    ASSERT_EQ(ActionStackPush(At(kCmd), Module()), 0);
+    context->currentElement = At(kReturnValue);
+    ASSERT_EQ(Step(), 0);
+    EXPECT_EQ(static_cast<uint16_t>(header->result), 42);
+    EXPECT_EQ(header->queuedTriggers, 0);
+    EXPECT_EQ(context->currentElement, At(next));
+    ASSERT_FALSE(g_told.empty());
+    EXPECT_EQ(g_told.back(), (uint32_t{kCtxScriptOutcome} << 16) | 1);
+  }
+  header->invoker = 0;
+}
+
+TEST_F(Actions, BackToTheDialogDropsThePairsItsActionsPushed) {
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(ActionStackPush(At(kCmd), Module()), 0);
+  header->queuedTriggers = 2;
+  context->currentElement = At(kBack);
+  ASSERT_EQ(Step(), 0);
+  EXPECT_EQ(ActionStackCount(), 1);
+  EXPECT_EQ(header->queuedTriggers, 0);
+  EXPECT_EQ(context->currentElement, At(kOkNext));
 }
 
 TEST_F(Actions, TheInertActionAnswersNothing) {
