@@ -799,7 +799,7 @@ int32_t DlgCommandStepClassProc(DlgControl* control, HWND, uint16_t message, uin
   const uint16_t success = Word(raw + 4), failure = Word(raw + 6);
   const int32_t r = DlgCommandEntryRun(dialog, raw);
   WindowContext* context = static_cast<WindowContext*>(FarRefNear(dialog->context));
-  PutWord(reinterpret_cast<uint8_t*>(dialog) + kDlgRecResult, static_cast<uint16_t>(r));
+  dialog->result = static_cast<uint16_t>(r);
   // 0 is done, 1 and 2 the yes-no answers; anything else is shown and the
   // dialog stays.
   const bool done = r == 0 || r == 1 || r == 2;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addinprop.h"
+#include "command.h"
 #include "commands.h"
 #include "defblock.h"
 #include "dlgitems.h"
@@ -201,6 +202,22 @@ TEST_F(ItemBinding, ARadioGroupChecksTheOneButtonOfTheValueAndAnotherClassLoadsA
   EXPECT_EQ(To(2), (std::vector<std::string>{"1025:0:0"}));
   EXPECT_EQ(To(3), (std::vector<std::string>{"1025:1:0"}));
   EXPECT_EQ(To(4), (std::vector<std::string>{"1025:0:0"}));
+}
+
+TEST_F(ItemBinding, ADialogRunFromAMacroIsConfirmedUnlessItStaysOpen) {
+  CommandStateWords& state = *CommandEngineState();
+  const uint16_t saved = state.runFlags;
+  state.runFlags = static_cast<uint16_t>((saved | kRunRunning) & ~kRunSuspended);
+  for (const uint16_t flags : {uint16_t{0}, kDlgRecFlagStayOpen}) {
+    Put16(kHeaderAt + 14, flags);
+    DefinitionCacheReset();
+    DlgHeader* d = Build({{0, 0, Kind(kItemIndex, kSourceConstant), 4}});
+    ASSERT_NE(d, nullptr);
+    uint16_t key = 0;
+    EXPECT_EQ(DlgItemsLoad(d, &key), 0);
+    EXPECT_EQ(key, flags == 0 ? kInitialKeyEnter : 0) << flags;
+  }
+  state.runFlags = saved;
 }
 
 TEST_F(ItemBinding, ButtonModesGiveTheirCheckStates) {
