@@ -499,7 +499,9 @@ int AddinRoutingCommand(uint16_t keyword, int count) {
   return commandThunk(keyword, count);
 }
 
-void AddinNaFunction(int count) {
+// Extended code 279 is the evaluator's one slot that no tool fills: it
+// answers NA, whatever it is given.
+void AddinCallForward(int count) {
   VsDropMany(count);
   VsPushNa();
 }

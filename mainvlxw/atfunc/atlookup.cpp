@@ -29,10 +29,6 @@ constexpr uint8_t kIsNumberMask = 0xE1;   // number, blank, ERR, NA
 constexpr uint8_t kIsStringMask = 0x06;   // label or text
 constexpr uint8_t kIsBlankMask = 0x20;
 
-// The flag byte of an add-in record holds this bit while the add-in is
-// active.
-constexpr uint32_t kAddinRecordActive = 0x00000040;
-
 // ArgRangeDescFlags: another file's names may be read to resolve a name.
 constexpr uint16_t kConvertLoadNames = 1;
 
@@ -435,7 +431,9 @@ void AtFnIsAddinLoaded(int n) {
   }
   if (!ArgTestText1()) return;
   const AddinRecord* r = AddinFindByName(TextAt(0));
-  DropPush(1, r != nullptr && (r->flags & kAddinRecordActive) != 0);
+  // The record's 0x40 is its hidden bit, not a sign of life: an add-in is
+  // active while the host holds it in use.
+  DropPush(1, r != nullptr && (r->flags & kAddinInUse) != 0);
 }
 
 void AtFnIsAddinFunction(int n) {

@@ -2,11 +2,6 @@
 // each answers as its absence would.
 #include "addinhost.h"
 #include "standin.h"
-#include "valstack.h"
-
-// Without the host nothing answers the call: its arguments go and ERR
-// stays.
-VLX_STANDIN(addin) void AddinCallForward(int n) { VsDropManyPushErr(n); }
 
 // Without the property service no keyword names an application property.
 VLX_STANDIN(addin) int AppPropertyByKeyword() { return 0; }

@@ -42,12 +42,10 @@ constexpr int kClassTextMax = 80;
 constexpr unsigned kLastRow = 8191, kLastColumn = 255;
 constexpr uint16_t kJobDdePasteA = 7, kJobDdePasteB = 8;
 // The engine's copy and move flags the paste asks for by what it takes.
-// The copy engine's flags for an own copy's parts: the engine takes the
-// attributes unless told to leave them alone, and the cells unless told to
-// take the attributes only.
-constexpr uint16_t kCopyFormatsFlags = 0x02, kCopyContentsFlags = 0x42;
-constexpr uint16_t kCopyWithoutFormats = kCopyKeepAttributes | kCopyKeepAttributes2;
-constexpr uint16_t kMoveFormatsFlags = 0x24, kMoveContentsFlags = 0x64;
+// The copy engine's flags for an own copy's parts, added together: the
+// formats, the contents.
+constexpr uint16_t kCopyFormatsFlags = 0x1082, kCopyContentsFlags = 0x42;
+constexpr uint16_t kMoveFormatsFlags = 0x10A4, kMoveContentsFlags = 0x64;
 constexpr uint16_t kHighKeptForPictures = 8;
 constexpr int kNameTextMax = 157;
 
@@ -470,8 +468,7 @@ int ClipboardPaste(const RangeDesc* target, uint16_t format, uint16_t extra, uin
           result = RangeCopyValues(&source, target);
         else
           result = RangeCopyEx(&source, target,
-                               uint16_t((formats ? kCopyFormatsFlags : kCopyWithoutFormats) |
-                                        (contents ? kCopyContentsFlags : kCopyAttributesOnly)));
+                               uint16_t((formats ? kCopyFormatsFlags : 0) | (contents ? kCopyContentsFlags : 0)));
         if (intact & kMarkCut) {
           // A cut pasted into another file: copied, and its source cleared.
           if (result == 0 && high) {
@@ -490,8 +487,7 @@ int ClipboardPaste(const RangeDesc* target, uint16_t format, uint16_t extra, uin
         }
         g_exchangeFlags = uint16_t(g_exchangeFlags | kXsProduction);
         result = RangeMoveEx(&source, target,
-                             uint16_t((formats ? kMoveFormatsFlags : kCopyMoveNoAttributes) |
-                                      (contents ? kMoveContentsFlags : 0)));
+                             uint16_t((formats ? kMoveFormatsFlags : 0) | (contents ? kMoveContentsFlags : 0)));
         g_exchangeFlags = uint16_t((g_exchangeFlags & ~kXsProduction) | (savedFlags & kXsProduction));
       }
     }

@@ -107,9 +107,8 @@ int AddinTypedCall(AddinEntryHead* entry, int count);
 
 // The built-in tools' thunks: the Solver @function, the six @functions and
 // fifteen commands of the Version Manager, the two commands of range
-// routing, and the NA thunk.
+// routing (the NA thunk is AddinCallForward, addinhost.h).
 void AddinSolverFunction(int count);
 void AddinVersionFunction(int index, int count);   // 0 to 5
 int AddinVersionCommand(uint16_t keyword, int count);   // 3904 to 3918
 int AddinRoutingCommand(uint16_t keyword, int count);   // 3948, 3949
-void AddinNaFunction(int count);

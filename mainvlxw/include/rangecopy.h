@@ -6,13 +6,17 @@
 
 struct RangeDesc;
 
-// Flags of RangeCopyMove.
+// Flags of RangeCopyMove. A copy takes the cells' contents only with
+// kCopyContents and their attributes only with either attribute bit (every
+// caller passes both); a move always moves the cells and takes their
+// attributes with them when asked, unless kCopyMoveNoAttributes is set too.
 constexpr uint16_t kCopyAttributesOnly = 0x01;
 constexpr uint16_t kCopyMove = 0x04;
 constexpr uint16_t kCopyValuesOnly = 0x10;
 constexpr uint16_t kCopyContents = 0x40;
-constexpr uint16_t kCopyKeepAttributes = 0x80;
-constexpr uint16_t kCopyKeepAttributes2 = 0x1000;
+constexpr uint16_t kCopyAttributes = 0x80;
+constexpr uint16_t kCopyAttributes2 = 0x1000;
+constexpr uint16_t kCopyWithAttributes = kCopyAttributes | kCopyAttributes2;
 constexpr uint16_t kCopyMoveNoAttributes = 0x100;
 // The commands' flag sets.
 constexpr uint16_t kFlagsCopyCells = 4290;
@@ -47,7 +51,7 @@ int RangeMoveEx(const void* source, const void* dest, uint16_t flags);
 int RangeCopyCells(const void* source, const void* dest);
 int RangeCopyValues(const void* source, const void* dest);
 int RangeMove(const void* source, const void* dest);
-// RangeCopyAndClearStyle: the source copied onto the target (flags 0x1002)
-// and, when that went through and clear is set, the source's styles
-// cleared. 0 or a message number.
+// RangeCopyAndClearStyle: the source's attributes copied onto the target
+// (flags 0x1002, no contents) and, when that went through and clear is set,
+// the source's styles cleared. 0 or a message number.
 int RangeCopyAndClearStyle(const RangeDesc* source, const RangeDesc* target, int clear);

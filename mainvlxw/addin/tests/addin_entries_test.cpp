@@ -8,6 +8,7 @@
 
 #include "addin_fixture.h"
 #include "addinentry.h"
+#include "addinhost.h"
 #include "addinmgr.h"
 #include "cellentry.h"
 #include "celladdr.h"
@@ -201,6 +202,17 @@ TEST_F(Entries, TooFewArgumentsRefuseAndAnUnknownNameGivesErr) {
   AddinFunctionEvalByName("NOSUCH(", 1);
   ASSERT_EQ(VsDepth(), 1);
   EXPECT_EQ(VsTopType(), kVsErr);
+}
+
+TEST_F(Entries, TheSlotOfCode279AnswersNaForAnyArguments) {
+  for (int count : {0, 1, 3}) {
+    VsPushOne();  // below the arguments: must survive
+    for (int i = 0; i < count; ++i) VsPushOne();
+    AddinCallForward(count);
+    ASSERT_EQ(VsDepth(), 2) << count;
+    EXPECT_EQ(VsTopType(), kVsNa) << count;
+    VsDropMany(2);
+  }
 }
 
 TEST_F(Entries, AToolEntryIsRegisteredBeforeItsLibraryAndCompletedByItsOwner) {

@@ -289,13 +289,19 @@ TEST_F(LookupTest, TextOfAndNumberOfReadTheFirstCell) {
 
 TEST_F(LookupTest, AddinTests) {
   AddinRecord active{};
-  active.flags = 0x40;
+  active.flags = kAddinInUse;
   Doubles().addinFile = "SOLVER.DLL";
   Doubles().addin = &active;
   EXPECT_NUM(Call(AtFnIsAddinLoaded, {"solver.dll"}), 1);
   EXPECT_NUM(Call(AtFnIsAddinLoaded, {"other.dll"}), 0);
   active.flags = 0;
   EXPECT_NUM(Call(AtFnIsAddinLoaded, {"SOLVER.DLL"}), 0);
+  // Hidden is not active: a loaded, in-use add-in answers 1 whether hidden
+  // or not, and a hidden one that is not in use answers 0.
+  active.flags = kAddinHidden;
+  EXPECT_NUM(Call(AtFnIsAddinLoaded, {"SOLVER.DLL"}), 0);
+  active.flags = kAddinHidden | kAddinInUse | kAddinRegistered;
+  EXPECT_NUM(Call(AtFnIsAddinLoaded, {"SOLVER.DLL"}), 1);
   EXPECT_ERR(Call(AtFnIsAddinLoaded, {1}));
   // Registered @functions are looked up only while add-ins are enabled.
   EXPECT_NUM(Call(AtFnIsAddinFunction, {"MYFN"}), 0);

@@ -218,8 +218,8 @@ TEST_F(PositionTest, AddinCommandsAndCalls) {
   EXPECT_NUM(Call(AtFnIsAddinCommand, {"mycmd"}), 1);
   EXPECT_NUM(Call(AtFnIsAddinCommand, {"other"}), 0);
   EXPECT_ERR(Call(AtFnIsAddinCommand, {3}));
-  // Without the host's forwarding the call gives ERR.
-  EXPECT_ERR(Call(AtFnAddinCall279, {1, 2}));
+  // The call is the host's: its answer (NA) is the result, the arguments gone.
+  EXPECT_NA(Call(AtFnAddinCall279, {1, 2}));
 }
 
 TEST_F(PositionTest, LinkValueOutcomes) {

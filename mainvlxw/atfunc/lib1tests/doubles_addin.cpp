@@ -8,6 +8,7 @@
 #include "lookup_doubles.h"
 #include "mbcs.h"
 #include "standin.h"
+#include "valstack.h"
 
 LookupDoubles& Doubles() {
   static LookupDoubles d;
@@ -26,4 +27,10 @@ VLX_TEST_DOUBLE AddinEntryHead* AddinCommandFind(const char* name) {
   for (const std::string& c : Doubles().commands)
     if (name != nullptr && StrCompareNoCase(name, c.c_str()) == 0) return &entry;
   return nullptr;
+}
+
+// The host's slot of extended code 279, as the host answers it.
+VLX_TEST_DOUBLE void AddinCallForward(int n) {
+  VsDropMany(n);
+  VsPushNa();
 }

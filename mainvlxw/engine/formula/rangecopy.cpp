@@ -98,7 +98,7 @@ int Destination(const Triple& ss, const Triple& se, Triple& ds, Triple& de, bool
 int Move(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de, uint16_t flags) {
   if (AddrOf(ss) == AddrOf(ds)) return 0;
   void* mark = UndoJournalHead();
-  if (!(flags & (kCopyKeepAttributes | kCopyMoveNoAttributes | kCopyKeepAttributes2))) {
+  if ((flags & kCopyWithAttributes) && !(flags & kCopyMoveNoAttributes)) {
     if (int r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(ds), 1)) return r;
   }
   const RangeDesc src = DescOf(ss, se), dst = DescOf(ds, de);
@@ -146,9 +146,9 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   for (const Triple& tile : tiles) {
     if (r != 0) break;
     // The attributes of a file that is not open are not read.
-    if (!linked && !(flags & (kCopyKeepAttributes | kCopyKeepAttributes2)))
+    if (!linked && (flags & kCopyWithAttributes))
       r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(tile), 1);
-    if (flags & kCopyAttributesOnly) continue;
+    if ((flags & kCopyAttributesOnly) || !(flags & kCopyContents)) continue;
     const bool back[3] = {tile.v[0] > ss.v[0], tile.v[1] > ss.v[1], tile.v[2] > ss.v[2]};
     for (int si = 0; si < size[kDimSheet] && r == 0; ++si)
       for (int ci = 0; ci < size[kDimColumn] && r == 0; ++ci)

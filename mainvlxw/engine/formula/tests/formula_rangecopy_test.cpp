@@ -271,9 +271,41 @@ uint32_t WordAt(const char* name) {
 }
 }  // namespace
 
-// The copy that leaves the source without its style: the target gets the
-// contents and keeps its own attributes, the source keeps its format but
-// loses the style; without clear the source keeps both.
+// The commands' flag sets: the attribute bits ask for the formats and 0x40
+// for the contents (the plain copy and the fill's copy take both, a sealed
+// file's fill the contents alone, the fill after a series the formats
+// alone), and the plain move takes the formats along.
+TEST_F(RangeCopy, TheAttributeBitsCopyTheFormats) {
+  struct Case {
+    const char* to;
+    uint16_t flags;
+    bool contents, formats;
+  } cases[] = {
+      {"B1", kFlagsCopyCells, true, true},
+      {"C1", 66, true, false},
+      {"D1", 4226, false, true},
+      {"E1", kFlagsCopyValues, true, true},
+  };
+  ASSERT_EQ(CellAttrSet(At("A1"), 0x25u), 0);
+  PutNumber(At("A1"), 7);
+  const RangeDesc a1 = Box("A1");
+  for (const Case& c : cases) {
+    const RangeDesc to = Box(c.to);
+    ASSERT_EQ(RangeCopyEx(&a1, &to, c.flags), 0) << c.to;
+    EXPECT_EQ(CellContentClass(At(c.to)), c.contents ? 2 : 0) << c.to;
+    EXPECT_EQ(WordAt(c.to), c.formats ? 0x25u : kAttrUnformatted) << c.to;
+  }
+  const RangeDesc b1 = Box("B1"), f5 = Box("F5"), g1 = Box("G1");
+  ASSERT_EQ(RangeCopyCells(&a1, &f5), 0);
+  EXPECT_EQ(WordAt("F5"), 0x25u) << "the quick copy's form";
+  ASSERT_EQ(RangeMove(&b1, &g1), 0);
+  EXPECT_EQ(CellContentClass(At("G1")), 2);
+  EXPECT_EQ(WordAt("G1"), 0x25u);
+}
+
+// The copy that leaves the source without its style (flags 0x1002, no
+// contents): the target takes the source's attributes and keeps its own
+// contents; with clear the source then loses its style and keeps its format.
 TEST_F(RangeCopy, ACopyThatClearsTheSourcesStyle) {
   StyleRecord bold{};
   bold.b[4] = 1;
@@ -286,13 +318,14 @@ TEST_F(RangeCopy, ACopyThatClearsTheSourcesStyle) {
   ASSERT_NE(CellFind(At("A1")), 0u);
   const RangeDesc a1 = Box("A1"), b1 = Box("B1"), c1 = Box("C1");
   ASSERT_EQ(CellAttrSet(At("C1"), 0x25u), 0);
+  PutNumber(At("C1"), 3);
   ASSERT_EQ(RangeCopyAndClearStyle(&a1, &b1, 0), 0);
-  EXPECT_EQ(WordAt("B1"), kAttrUnformatted);
+  EXPECT_EQ(WordAt("B1"), word);
+  EXPECT_EQ(CellContentClass(At("B1")), 0) << "no contents are copied";
   EXPECT_EQ(WordAt("A1"), word);
-  EXPECT_EQ(CellSlotType(CellFind(At("B1"))), CellSlotType(CellFind(At("A1"))));
   ASSERT_EQ(RangeCopyAndClearStyle(&a1, &c1, 1), 0);
-  EXPECT_EQ(WordAt("C1"), 0x25u);
-  EXPECT_EQ(CellSlotType(CellFind(At("C1"))), CellSlotType(CellFind(At("A1"))));
+  EXPECT_EQ(WordAt("C1"), word);
+  EXPECT_EQ(CellContentClass(At("C1")), 2) << "the target keeps its contents";
   EXPECT_EQ(WordAt("A1") & 0xFFu, 0x22u);
   EXPECT_EQ((WordAt("A1") >> kAttrStyleShift) & 0xFFFFu, 0u);
   // A copy that is refused clears nothing.
