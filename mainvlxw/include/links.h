@@ -153,6 +153,19 @@ int LinkCreateAt(const char* name, const char* application, const char* topic, c
                  const RangeDesc* destination, LinkRec** link, LinkConv** conv, int objectFlag, int byFormula,
                  uint16_t pasteMode);
 int LinkRestore(const uint8_t* texts, uint16_t size, int16_t file);
+// CellIsLinkFormula: 1 when the cell's formula holds the link @function's
+// opening text once (a second one from 20 characters after the first on
+// makes it no link formula).
+int CellIsLinkFormula(CellAddr cell);
+// LinkFormulaEval: the link @function's service for the formula being
+// evaluated: -1 with the link when its link exists with the same settings
+// (started again unless it is connected, manual or advised and has a
+// value), 0 with the link when one was made (an old link of other settings
+// at the cell is replaced, keeping its name), else a message number and no
+// link. size: rows, columns and sheets of the destination, or null for the
+// formula's cell alone.
+int LinkFormulaEval(const char* application, const char* topic, const char* item, const char* format,
+                    const uint16_t* size, LinkRec** link, int objectFlag);
 int LinkDestinationSet(const char* name, const RangeDesc* range, uint16_t pasteOptions, int writeFormula,
                        int update);
 int LinkDestinationAttach(LinkConv* conv, LinkRec* link, uint16_t pasteOptions, int16_t file, int writeFormula,

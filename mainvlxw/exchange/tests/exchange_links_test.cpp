@@ -24,6 +24,9 @@
 #include "links.h"
 #include "nameitem.h"
 #include "wksread.h"
+#include "formula.h"
+#include "recalc.h"
+#include "valstack.h"
 
 namespace {
 
@@ -401,6 +404,63 @@ TEST_F(Links, HugeMovesAndTheStateBitOfService1201) {
   EXPECT_EQ(LinkStateBit32Set(1), 0);
   EXPECT_EQ(LinkStateBit32Set(0), 1);
   EXPECT_EQ(g_linkStateFlags & kLinksBit32, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The type of the value a cell shows, through the value stack.
+uint8_t ShownType(CellAddr a) {
+  CellPushByAddress(a);
+  const uint8_t t = uint8_t(VsTopType() & ~kVsFromCell);
+  VsDropOne();
+  return t;
+}
+
+void PutFormulaText(CellAddr a, const char* text) {
+  uint16_t at = 0;
+  ASSERT_EQ(CellPutFormulaText(a, text, &at), 0) << text;
+  Recalc();
+}
+
+// The link formula makes the link whose destination starts at its cell
+// (no value yet: NA), keeps it while its settings stay, replaces it under
+// the same name when they change, and a formula with the link @function
+// twice makes none (ERR).
+TEST_F(Links, ALinkFormulaOwnsTheLinkAtItsCell) {
+  const CellAddr b2 = Cell(1, 1);
+  PutFormulaText(b2, "@DDELINK(\"Other\";\"Book\";\"R1C1\")");
+  EXPECT_EQ(ShownType(b2), kVsNa);
+  LinkConv* conv = nullptr;
+  LinkRec* link = nullptr;
+  ASSERT_EQ(LinkFindAtCell(b2, 0, &conv, &link), 1);
+  const std::string name = link->name;
+  EXPECT_FALSE(name.empty());
+  EXPECT_STREQ(link->item, "R1C1");
+  EXPECT_STREQ(conv->application, "Other");
+  const uint16_t id = link->id;
+  // Evaluated again unchanged: the same link.
+  ASSERT_EQ(RecalcNow(1), 0);
+  LinkRec* again = nullptr;
+  ASSERT_EQ(LinkFindAtCell(b2, 0, nullptr, &again), 1);
+  EXPECT_EQ(again->id, id);
+  EXPECT_EQ(again, link);
+  // Another item: a new link under the old name.
+  PutFormulaText(b2, "@DDELINK(\"Other\";\"Book\";\"R2C2\")");
+  LinkRec* replaced = nullptr;
+  ASSERT_EQ(LinkFindAtCell(b2, 0, nullptr, &replaced), 1);
+  EXPECT_STREQ(replaced->item, "R2C2");
+  EXPECT_EQ(std::string(replaced->name), name);
+  int count = 0;
+  for (LinkConv* c = LinkConvHead(); c; c = c->next)
+    for (LinkRec* l = c->firstLink; l; l = l->next) count += l->file == 0;
+  EXPECT_EQ(count, 1);
+  // Two uses in one formula: no link formula.
+  const CellAddr d4 = Cell(3, 3);
+  PutFormulaText(d4, "@DDELINK(\"Other\";\"Book\";\"R3C3\")+@DDELINK(\"Other\";\"Book\";\"R4C4\")");
+  EXPECT_EQ(ShownType(d4), kVsErr);
+  EXPECT_EQ(LinkFindAtCell(d4, 0, nullptr, nullptr), 0);
 }
 
 }  // namespace
