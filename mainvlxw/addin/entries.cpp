@@ -499,6 +499,17 @@ int AddinRoutingCommand(uint16_t keyword, int count) {
   return commandThunk(keyword, count);
 }
 
+// The fixed slots follow the names of their codes (texts 5614 to 5620):
+// the Version Manager registers every one of them but the second, which is
+// the Solver's.
+void AddinSlotFunction1(int n) { AddinVersionFunction(0, n); }
+void AddinSlotFunction2(int n) { AddinSolverFunction(n); }
+void AddinSlotFunction3(int n) { AddinVersionFunction(1, n); }
+void AddinSlotFunction4(int n) { AddinVersionFunction(2, n); }
+void AddinSlotFunction5(int n) { AddinVersionFunction(3, n); }
+void AddinSlotFunction6(int n) { AddinVersionFunction(4, n); }
+void AddinSlotFunction7(int n) { AddinVersionFunction(5, n); }
+
 // Extended code 279 is the evaluator's one slot that no tool fills: it
 // answers NA, whatever it is given.
 void AddinCallForward(int count) {

@@ -471,6 +471,9 @@ void AtFnBindLookup(AtFnBody* table) {
       {246, AtFnMatchPos}, {282, AtFnMaxPos}, {284, AtFnMinPos}, {255, AtFnHeaderLookup},
       {261, AtFnColumnLetters}, {244, AtFnFileExists}, {266, AtFnIsAddinCommand}, {279, AtFnAddinCall279},
       {267, AtFnLinkValue},
+      // The add-in host's fixed slots.
+      {269, AddinSlotFunction1}, {270, AddinSlotFunction2}, {271, AddinSlotFunction3}, {272, AddinSlotFunction4},
+      {273, AddinSlotFunction5}, {274, AddinSlotFunction6}, {275, AddinSlotFunction7},
       // Cell and system information.
       {124, INFO}, {108, AtFnCellAttr}, {79, AtFnCellPointerAttr},
   };

@@ -109,6 +109,16 @@ int AppPropertyByKeyword();
 // AddinCallForward: the body of extended code 279, handed to the add-in host
 // with its argument count; it consumes the arguments and leaves one result.
 void AddinCallForward(int n);
+// AddinSlotFunction1 to 7: the bodies of extended codes 269 to 275, the
+// @functions of the built-in tools' fixed slots (slot 2 the Solver's, the
+// others the Version Manager's); ERR while the slot's tool has no entry.
+void AddinSlotFunction1(int n);
+void AddinSlotFunction2(int n);
+void AddinSlotFunction3(int n);
+void AddinSlotFunction4(int n);
+void AddinSlotFunction5(int n);
+void AddinSlotFunction6(int n);
+void AddinSlotFunction7(int n);
 // AddinsEnabled: the add-in host's word; non-zero while add-ins may answer.
 extern uint16_t AddinsEnabled;
 

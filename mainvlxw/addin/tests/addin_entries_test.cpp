@@ -215,6 +215,45 @@ TEST_F(Entries, TheSlotOfCode279AnswersNaForAnyArguments) {
   }
 }
 
+// Each fixed slot calls the @function registered under its tool's name:
+// slot 2 the Solver's (text 12288), the others the names of their codes.
+TEST_F(Entries, TheFixedSlotsCallTheirToolsFunctions) {
+  using Slot = void (*)(int);
+  const struct {
+    Slot body;
+    uint16_t name;
+  } slots[] = {{AddinSlotFunction1, 5614}, {AddinSlotFunction2, 12288}, {AddinSlotFunction3, 5616},
+               {AddinSlotFunction4, 5617}, {AddinSlotFunction5, 5618}, {AddinSlotFunction6, 5619},
+               {AddinSlotFunction7, 5620}};
+  const Owner a = Make("C:\\ADDINS\\SLOTS.DLL", 911);
+  for (const auto& slot : slots) {
+    // Without a routine for its entry the slot gives ERR and takes its
+    // arguments.
+    VsPushOne();
+    VsPushOne();
+    slot.body(1);
+    ASSERT_EQ(VsDepth(), 2) << slot.name;
+    EXPECT_EQ(VsTopType(), kVsErr) << slot.name;
+    VsDropMany(2);
+    const char* name = TextById(slot.name);
+    if (name == nullptr) continue;   // the Solver's name is in its own texts
+    // The tools register their slots' names at start-up: the test's module
+    // completes such an entry, or registers the name when none is there.
+    AddinEntryHead* e = nullptr;
+    if (AddinEntryComplete(name, reinterpret_cast<const void*>(&sumRoutine), a.id, nullptr, kEntryModuleFunction,
+                           &e) == 0)
+      e = Register(name, a.id);
+    ASSERT_NE(e, nullptr) << name;
+    long double two = 2;
+    VsPushFloat10(&two);
+    slot.body(1);
+    long double v = 0;
+    ASSERT_EQ(VsDepth(), 1) << name;
+    EXPECT_EQ(VsPopFloat10(&v), 1) << name;
+    EXPECT_EQ(v, 2.0L) << name;
+  }
+}
+
 TEST_F(Entries, AToolEntryIsRegisteredBeforeItsLibraryAndCompletedByItsOwner) {
   const Owner tool = Make("C:\\ADDINS\\TOOL.DLL", 909);
   const Owner loaded = Make("C:\\ADDINS\\LOADED.DLL", 910, true);

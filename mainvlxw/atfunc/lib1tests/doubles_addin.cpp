@@ -34,3 +34,15 @@ VLX_TEST_DOUBLE void AddinCallForward(int n) {
   VsDropMany(n);
   VsPushNa();
 }
+
+// The fixed slots without their tools' entries.
+#define SLOT_DOUBLE(k) \
+  VLX_TEST_DOUBLE void AddinSlotFunction##k(int n) { VsDropManyPushErr(n); }
+SLOT_DOUBLE(1)
+SLOT_DOUBLE(2)
+SLOT_DOUBLE(3)
+SLOT_DOUBLE(4)
+SLOT_DOUBLE(5)
+SLOT_DOUBLE(6)
+SLOT_DOUBLE(7)
+#undef SLOT_DOUBLE
