@@ -541,7 +541,8 @@ TEST_F(EditCommands, PasteLinkOntoTheOwnCopyWritesLinkFormulas) {
 }
 
 TEST_F(EditCommands, PasteLinkFromAnotherProgramEntersALinkFormula) {
-  const std::string texts("OTHERAPP\0Sheet1\0R1C1:R2C1\0\0", 31);
+  static const char kTexts[] = "OTHERAPP\0Sheet1\0R1C1:R2C1\0";
+  const std::string texts(kTexts, sizeof kTexts);
   ASSERT_NO_FATAL_FAILURE(OtherProgramCopies(g_exchangeFormats.link, texts, kCfText, "1\r\n2\r\n"));
   EXPECT_TRUE(EditCommandsAvailable() & kEditPasteLinkOther);
   SetError(0);
@@ -560,7 +561,8 @@ TEST_F(EditCommands, PasteLinkFromAnotherProgramEntersALinkFormula) {
   }
   {
     SCOPED_TRACE("link texts that name this program are no outside link");
-    const std::string own("VLXWorksheet\0Untitled\0A1\0\0", 29);
+    static const char kOwn[] = "VLXWorksheet\0Untitled\0A1\0";
+    const std::string own(kOwn, sizeof kOwn);
     ASSERT_NO_FATAL_FAILURE(OtherProgramCopies(g_exchangeFormats.link, own, kCfText, "1"));
     EditCommandArgs a;
     a.rangeGiven = true;

@@ -36,9 +36,9 @@ StyleRecord StyleOf(CellAddr a) {
   uint32_t word = 0;
   const StyleRecord* style = nullptr;
   const FontDescription* font = nullptr;
-  uint16_t sizes = 0;
+  uint16_t sizes[2] = {};
   StyleRecord out{};
-  if (CellStyleAndFont(a, 1, &word, &style, &font, &sizes) == 0 && style != nullptr) out = *style;
+  if (CellStyleAndFont(a, 1, &word, &style, &font, sizes) == 0 && style != nullptr) out = *style;
   return out;
 }
 
@@ -46,9 +46,9 @@ FontDescription FontOf(CellAddr a) {
   uint32_t word = 0;
   const StyleRecord* style = nullptr;
   const FontDescription* font = nullptr;
-  uint16_t sizes = 0;
+  uint16_t sizes[2] = {};
   FontDescription out{};
-  if (CellStyleAndFont(a, 1, &word, &style, &font, &sizes) == 0 && font != nullptr) out = *font;
+  if (CellStyleAndFont(a, 1, &word, &style, &font, sizes) == 0 && font != nullptr) out = *font;
   return out;
 }
 

@@ -201,7 +201,7 @@ TEST_F(WinRecords, ASavedFileComesBackWithItsWidthsHiddenColumnsAndSheetsPositio
     EXPECT_EQ(SheetHiddenTest(first + 1), 1);
     EXPECT_EQ(SheetHiddenTest(first), 0);
     EXPECT_EQ(KeyModeWord() & 1u, 1u) << "record 30 brings the window option back";
-    EXPECT_EQ(g_currentView.fileId, id);
+    EXPECT_EQ(int(g_currentView.fileId), int(id));
     EXPECT_EQ(CurrentSheet(), first);
   }
   closeFile(id);
