@@ -392,6 +392,7 @@
   X(195, MacroKwStyleObjectLinesShort) \
   X(196, MacroKwStyleColors) \
   X(295, MacroKwStyleNamedApply) \
+  X(318, MacroKwDataSort) \
   X(336, MacroKwRangeFormat) \
   X(337, MacroKwRangeFormatReset) \
   X(338, MacroKwRangeNumberFormat) \
@@ -585,7 +586,6 @@
   X(315, MacroKwSet) \
   X(316, MacroKwSheetRename) \
   X(317, MacroKwSheetNameRemove) \
-  X(318, MacroKwDataSort) \
   X(319, MacroKwVersionTool1) \
   X(320, MacroKwVersionTool2) \
   X(321, MacroKwVersionTool3) \

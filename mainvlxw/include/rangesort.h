@@ -88,6 +88,12 @@ int SortRangeArgStore(int16_t file, const RangeDesc* range, const char* nodeName
 int SortPrimaryKeyStore();
 int SortSecondaryKeyStore();
 int SortExtraKeyStore();
+// SortCommand: the sort macro command. Its optional arguments are the data
+// range, then a range and an order (0 descending, 1 ascending) for each of
+// the primary, the secondary and the first extra key; each given one is
+// stored, then the sort runs. 0 (also when there is no data range to sort),
+// or the first message of a step, the steps before it staying stored.
+int SortCommand();
 // SortServicesRegister: puts the services above (and 845, the next extra
 // key's index) into the host's table.
 void SortServicesRegister();

@@ -143,8 +143,10 @@ args("3777", lim(0, 4), 0x100 | lst([0x84, 0x84, 0x84, 0x10]))
 args("3779", lim(0, 5), 0x100 | lst([0x84, 0x84, 0x84, 0x84, 0x84]))
 args("3780", lim(0, 3), 0x100 | lst([0x84, 0x84, 0x84]))
 args("3781", lim(0, 6), 0x100 | lst([0x84, 0x84, 0x84, 0x84, 0x84, 0x10]))
+# The sort: the data range, then a range and an order for each of three keys.
+args("3903", lim(0, 7), 0x100 | lst([0x10, 0x10, 0x84, 0x10, 0x84, 0x10, 0x84]))
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3880} | set(range(3921, 3932))
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3880, 3903} | set(range(3921, 3932))
 
 rows = []
 for i in range(441):
