@@ -7,6 +7,7 @@
 
 #include "argref.h"
 #include "attrstore.h"
+#include "cellwrite.h"
 #include "command.h"
 #include "error.h"
 #include "exchange_fixture.h"
@@ -30,7 +31,8 @@ int RunMacro(const std::string& text) {
   if (int e = MacroStartAt(at)) return e;
   for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
   EXPECT_FALSE(MacroRunning());
-  return ErrorNewest();
+  // A command's message ends the macro; the run state keeps it.
+  return ErrorNewest() != 0 ? ErrorNewest() : MacroRunState().commandError;
 }
 
 // The command's text with the keyword's name as the resources give it.
