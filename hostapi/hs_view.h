@@ -63,6 +63,8 @@ constexpr uint16_t kCellPointerGoTo = 865;        // CellPointerGoTo
 constexpr uint16_t kCellPointerPlace = 906;       // CellPointerPlace
 
 // The sheet view commands.
+constexpr uint16_t kFileGroupModeEnable = 115;    // FileGroupModeEnable
+constexpr uint16_t kFileGroupModeDisable = 116;   // FileGroupModeDisable
 constexpr uint16_t kSheetDefaultColWidthSet = 117;   // SheetDefaultColWidthSet
 constexpr uint16_t kClockDisplayMode0 = 130;      // ClockDisplayMode0
 constexpr uint16_t kClockDisplayMode1 = 131;      // ClockDisplayMode1

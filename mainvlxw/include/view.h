@@ -47,6 +47,9 @@ SheetViewPos* PanePositionSelect(int pane);
 SheetViewPos* SheetPositionSelect(int sheet, int second);
 SheetViewPos* SheetViewSelect(int sheet);
 SheetViewPos** SheetPositionSlot(int second, int sheet);
+// PositionRecordShared: 1 when a slot of either table other than the one
+// named holds the record (the sheets of a file in group mode share one).
+int PositionRecordShared(const SheetViewPos* record, int second, int sheet);
 SheetViewPos* CurrentPositionRecord();   // handle slot 3
 SheetViewPos* DefaultPositionRecord();   // selected where a pane shows no sheet
 CellAddr CellPointerAddress();

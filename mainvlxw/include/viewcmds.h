@@ -76,6 +76,17 @@ int TitlesVerticalSet();
 int TitlesClear();
 // TitleCountsGet (203) is declared in view.h.
 
+// Group mode: every sheet of the current sheet's file shares that sheet's
+// view settings (115) and has its own again (116); 0 or a message (9361);
+// events 162 and 161 around them. FilesGroupModeOff: every open file leaves
+// group mode (the workspace reset).
+int FileGroupModeEnable();
+int FileGroupModeDisable();
+int FilesGroupModeOff();
+// The records given up by sheets that came to share one, kept for the
+// sheets that get their own again; freed at the end.
+void PositionFreeListEnd();
+
 // The clock area of the status bar: mode 0 or 1 the clock, 2 the current
 // file's name (130-132, recorded for undo); the setting (418); the clock
 // type (133, 134).

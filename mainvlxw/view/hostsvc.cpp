@@ -23,6 +23,8 @@ namespace {
 // The sheet view commands.
 void ViewCommandServicesRegister() {
   static const HostServiceRow services[] = {
+      {hs::kFileGroupModeEnable, HostService<&FileGroupModeEnable>},
+      {hs::kFileGroupModeDisable, HostService<&FileGroupModeDisable>},
       {hs::kSheetDefaultColWidthSet, HostService<&SheetDefaultColWidthSet>},
       {hs::kClockDisplayMode0, HostService<&ClockDisplayMode0>},
       {hs::kClockDisplayMode1, HostService<&ClockDisplayMode1>},

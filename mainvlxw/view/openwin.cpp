@@ -544,8 +544,9 @@ void PositionsInsert(SheetViewPos** table, int first, int count, bool create) {
   if (table == nullptr || first < 0 || count <= 0) return;
   for (int s = kSheetsMax - count; s < kSheetsMax; ++s)
     if (s >= first && table[s] != nullptr) {
-      MemFreeSized(table[s], sizeof(SheetViewPos));
+      SheetViewPos* gone = table[s];
       table[s] = nullptr;
+      if (!PositionRecordShared(gone, table == g_positionTableSecond, s)) MemFreeSized(gone, sizeof(SheetViewPos));
     }
   for (int s = kSheetsMax - 1; s >= first + count; --s) table[s] = table[s - count];
   for (int s = first; s < first + count && s < kSheetsMax; ++s) {
@@ -793,7 +794,8 @@ int SheetRecordsDelete(int first, int count, int keep) {
       SheetViewPos* record = table[s];
       table[s] = nullptr;
       if (record == CurrentPositionRecord()) SlotSet3(nullptr);
-      UndoDeferFree(record, sizeof(SheetViewPos));
+      // A record the sheets of a group share goes with the last of them.
+      if (!PositionRecordShared(record, second, s)) UndoDeferFree(record, sizeof(SheetViewPos));
     }
   }
   if (int e = RecordRun(kSubTablesShifted, start, n)) return e;

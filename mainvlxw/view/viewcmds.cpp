@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "attrstore.h"
 #include "changemap.h"
 #include "dispsvc.h"
 #include "events.h"
@@ -538,6 +540,106 @@ int SheetsRun(const RangeDesc* range, int* first, int* last) {
   return 0;
 }
 
+// ------------------------------------------------------ group mode
+
+constexpr uint16_t kSubRecordGivenUp = 8, kSubGroupOff = 15, kSubGroupOn = 23;
+constexpr uint16_t kEventGroupOff = 161, kEventGroupOn = 162;
+
+#pragma pack(push, 1)
+struct RecordEntry {   // sub-kinds 7 to 11
+  uint16_t subKind;
+  int16_t sheet, table;
+  SheetViewPos pos;
+};
+struct FileEntry {   // sub-kinds 15 and 23
+  uint16_t subKind;
+  int16_t file;
+};
+#pragma pack(pop)
+static_assert(sizeof(RecordEntry) == 573 && sizeof(FileEntry) == 4);
+
+std::vector<SheetViewPos*> g_freeRecords;
+
+SheetViewPos* RecordTake() {
+  if (g_freeRecords.empty()) return static_cast<SheetViewPos*>(MemAlloc(sizeof(SheetViewPos)));
+  SheetViewPos* p = g_freeRecords.back();
+  g_freeRecords.pop_back();
+  return p;
+}
+
+void RecordGiveUp(SheetViewPos* p, int table, int sheet) {
+  if (p != nullptr && !PositionRecordShared(p, table, sheet)) g_freeRecords.push_back(p);
+}
+
+int Tables() { return g_currentView.paneCount == 2 && g_positionTableSecond != nullptr ? 2 : 1; }
+
+void FileSheets(int16_t file, int* first, int* last) {
+  *first = FileFirstSheet(file);
+  *last = FileLastSheet(file);
+}
+
+void GroupRelay() {
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) PaneRelay(i);
+  CurrentPositionSelect();
+  ViewChangedMark();
+  DisplayRefreshRequest();
+  IndicatorRefreshAll();
+}
+
+// Every sheet of the file but `keep` gives its record up for keep's (each
+// recorded first); 0 or the journal's error.
+int GroupShare(int16_t file, int keep) {
+  int first = 0, last = 0;
+  FileSheets(file, &first, &last);
+  for (int table = 0; table < Tables(); ++table) {
+    SheetViewPos** keptSlot = SheetPositionSlot(table, keep);
+    if (keptSlot == nullptr || *keptSlot == nullptr) continue;
+    SheetViewPos* kept = *keptSlot;
+    for (int s = first; s <= last; ++s) {
+      SheetViewPos** slot = SheetPositionSlot(table, s);
+      if (s == keep || slot == nullptr || *slot == nullptr || *slot == kept) continue;
+      RecordEntry e{kSubRecordGivenUp, static_cast<int16_t>(s), static_cast<int16_t>(table), **slot};
+      if (int r = Record(e)) return r;
+      SheetViewPos* own = *slot;
+      *slot = kept;
+      RecordGiveUp(own, table, s);
+    }
+  }
+  FileSetGroupFlag(file, 1);
+  return 0;
+}
+
+// Every sheet of the file after its first gets a record of its own again,
+// a copy of the shared one.
+int GroupUnshare(int16_t file) {
+  int first = 0, last = 0;
+  FileSheets(file, &first, &last);
+  for (int table = 0; table < Tables(); ++table) {
+    for (int s = first; s <= last; ++s) {
+      SheetViewPos** slot = SheetPositionSlot(table, s);
+      if (slot == nullptr || *slot == nullptr || !PositionRecordShared(*slot, table, s)) continue;
+      // The first slot that holds it keeps it.
+      bool earlier = false;
+      for (int k = first; k < s && !earlier; ++k) earlier = *SheetPositionSlot(table, k) == *slot;
+      if (!earlier) continue;
+      SheetViewPos* own = RecordTake();
+      if (own == nullptr) return kMsgWidthsNoMemory;
+      std::memcpy(own, *slot, sizeof *own);
+      *slot = own;
+    }
+  }
+  FileSetGroupFlag(file, 0);
+  return 0;
+}
+
+int GroupOff(int16_t file) {
+  int first = 0, last = 0;
+  FileSheets(file, &first, &last);
+  if (int e = SheetsUnshareAttrs(first, last)) return e;
+  if (int e = Record(FileEntry{kSubGroupOff, file})) return e;
+  return GroupUnshare(file);
+}
+
 // ------------------------------------------------------ replay
 
 template <typename Entry>
@@ -791,6 +893,67 @@ int SheetsUnhide(const RangeDesc* range) {
   return RaiseEventAfter(kEventSheetsUnhide, SheetsTabsTold(r), range);
 }
 
+// ------------------------------------------------------------ group mode
+
+int FileGroupModeEnable() {
+  if (int a = RaiseEvent(kEventGroupOn)) return a == 1 ? 0 : a;
+  void* mark = UndoJournalHead();
+  const int sheet = CurrentSheet();
+  const int16_t file = FileBySheet(sheet);
+  int r = 0;
+  if (FileGetGroupFlag(file) == 0) {
+    int first = 0, last = 0;
+    FileSheets(file, &first, &last);
+    if (Sealed(sheet))
+      r = kMsgViewFileSealed;
+    else if ((r = SheetsShareAttrs(first, sheet, last)) == 0 && (r = Record(FileEntry{kSubGroupOn, file})) == 0)
+      r = GroupShare(file, sheet);
+    if (r != 0) UndoRollbackTo(mark);
+    GroupRelay();
+  }
+  return RaiseEventAfter(kEventGroupOn, r);
+}
+
+int FileGroupModeDisable() {
+  if (int a = RaiseEvent(kEventGroupOff)) return a == 1 ? 0 : a;
+  void* mark = UndoJournalHead();
+  const int sheet = CurrentSheet();
+  const int16_t file = FileBySheet(sheet);
+  int r = 0;
+  if (Sealed(sheet)) {
+    r = kMsgViewFileSealed;
+  } else if (FileGetGroupFlag(file) != 0) {
+    if ((r = GroupOff(file)) != 0) UndoRollbackTo(mark);
+    GroupRelay();
+  }
+  return RaiseEventAfter(kEventGroupOff, r);
+}
+
+int FilesGroupModeOff() {
+  void* mark = UndoJournalHead();
+  bool any = false;
+  for (int s = 0; s <= LastSheetOfAll() && s < kSheetsMax;) {
+    const int16_t file = FileBySheet(s);
+    const int last = FileLastSheet(file);
+    if (FileGetGroupFlag(file) != 0) {
+      any = true;
+      if (int e = GroupOff(file)) {
+        UndoRollbackTo(mark);
+        GroupRelay();
+        return e;
+      }
+    }
+    s = std::max(last, s) + 1;
+  }
+  if (any) GroupRelay();
+  return 0;
+}
+
+void PositionFreeListEnd() {
+  for (SheetViewPos* p : g_freeRecords) MemFreeSized(p, sizeof(SheetViewPos));
+  g_freeRecords.clear();
+}
+
 // ------------------------------------------------------------ titles
 
 int TitlesBothSet() { return TitlesCommand(TitleKind::Both); }
@@ -944,6 +1107,33 @@ int ReplayChangeRecords(void* data, uint16_t size) {
       for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) PaneRelay(i);
       CurrentPositionSelect();
       return r;
+    }
+    case kSubRecordGivenUp: {
+      RecordEntry e;
+      if (!Read(data, size, &e)) return 0;
+      SheetViewPos** slot = SheetPositionSlot(e.table, e.sheet);
+      if (slot == nullptr) return 0;
+      SheetViewPos* own = RecordTake();
+      if (own == nullptr) return kMsgWidthsNoMemory;
+      std::memcpy(own, &e.pos, sizeof *own);
+      *slot = own;
+      if (own != nullptr && e.sheet == CurrentSheet()) CurrentPositionSelect();
+      return 0;
+    }
+    case kSubGroupOff: {
+      FileEntry e;
+      if (!Read(data, size, &e)) return 0;
+      const int first = FileFirstSheet(e.file);
+      const int r = GroupShare(e.file, first);
+      GroupRelay();
+      return r;
+    }
+    case kSubGroupOn: {
+      FileEntry e;
+      if (!Read(data, size, &e)) return 0;
+      FileSetGroupFlag(e.file, 0);
+      GroupRelay();
+      return 0;
     }
     case kViewSubClock: {
       ClockEntry e;

@@ -39,6 +39,17 @@ SheetViewPos** SheetPositionSlot(int second, int sheet) {
   return &table[sheet];
 }
 
+int PositionRecordShared(const SheetViewPos* record, int second, int sheet) {
+  if (record == nullptr) return 0;
+  for (int t = 0; t < 2; ++t) {
+    SheetViewPos** table = t ? g_positionTableSecond : g_positionTableMain;
+    if (table == nullptr) continue;
+    for (int s = 0; s < kColumns; ++s)
+      if (table[s] == record && !(t == (second ? 1 : 0) && s == sheet)) return 1;
+  }
+  return 0;
+}
+
 SheetViewPos* SheetPositionSelect(int sheet, int second) {
   SheetViewPos** slot = SheetPositionSlot(second, sheet);
   SheetViewPos* p = slot && *slot ? *slot : nullptr;

@@ -12,6 +12,7 @@
 #include "fmtside.h"
 #include "celladdr.h"
 #include "rangedesc.h"
+#include "viewcmds.h"
 #include "cellentry.h"
 #include "chain.h"
 #include "command.h"
@@ -442,16 +443,19 @@ void ViewTablesEnd() {
   // The files still open at the end keep their format sets (and the fonts
   // they made) until here.
   FormatSetsEndAll();
-  if (g_positionTableMain) {
-    for (int i = 0; i < 256; ++i)
-      if (g_positionTableMain[i]) MemFreeSized(g_positionTableMain[i], sizeof(SheetViewPos));
-    delete[] g_positionTableMain;
+  // A record shared by the sheets of a group is freed once, with its last
+  // slot.
+  for (SheetViewPos** table : {g_positionTableMain, g_positionTableSecond}) {
+    if (table == nullptr) continue;
+    for (int i = 0; i < 256; ++i) {
+      SheetViewPos* p = table[i];
+      table[i] = nullptr;
+      if (p != nullptr && !PositionRecordShared(p, table == g_positionTableSecond, i)) MemFreeSized(p, sizeof(SheetViewPos));
+    }
   }
-  if (g_positionTableSecond) {
-    for (int i = 0; i < 256; ++i)
-      if (g_positionTableSecond[i]) MemFreeSized(g_positionTableSecond[i], sizeof(SheetViewPos));
-    delete[] g_positionTableSecond;
-  }
+  PositionFreeListEnd();
+  delete[] g_positionTableMain;
+  delete[] g_positionTableSecond;
   g_positionTableMain = g_positionTableSecond = nullptr;
   SlotSet3(nullptr);
 }

@@ -278,6 +278,59 @@ TEST_F(ViewCommands, HiddenSheetsAreSkippedAndUndoShowsThem) {
   EXPECT_EQ(SheetHiddenTest(2), 1);
 }
 
+TEST_F(ViewCommands, GroupModeSharesTheWidthsOfEverySheetUntilUndone) {
+  Sheets(2);
+  Pos(2).widths[0] = 4;
+  ASSERT_EQ(SheetGoTo(1), 0);
+  ASSERT_EQ(FileGroupModeEnable(), 0);
+  EXPECT_NE(FileGetGroupFlag(0), 0);
+  EXPECT_EQ(SheetPositionSlot(0, 0)[0], SheetPositionSlot(0, 1)[0]);
+  EXPECT_EQ(SheetPositionSlot(0, 2)[0], SheetPositionSlot(0, 1)[0]);
+  // One sheet's width is every sheet's.
+  UndoBeginCommand();
+  const RangeDesc r = Range(3, 1, 3, 1);
+  ASSERT_EQ(RangeColWidthSet(&r, 22), 0);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(Pos(s).widths[3], 22) << s;
+  Undo();
+  EXPECT_EQ(Pos(0).widths[3], Pos(0).defaultWidth);
+  ASSERT_EQ(RangeColWidthSet(&r, 22), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(FileGroupModeDisable(), 0);
+  EXPECT_EQ(FileGetGroupFlag(0), 0);
+  EXPECT_NE(SheetPositionSlot(0, 0)[0], SheetPositionSlot(0, 1)[0]);
+  EXPECT_EQ(Pos(2).widths[3], 22) << "each sheet keeps the shared settings";
+  Pos(2).widths[3] = 7;
+  EXPECT_EQ(Pos(0).widths[3], 22);
+  // Undo of the group gives every sheet its own record back, as it was.
+  UndoBeginCommand();
+  ASSERT_EQ(FileGroupModeEnable(), 0);
+  Undo();
+  EXPECT_EQ(FileGetGroupFlag(0), 0);
+  EXPECT_NE(SheetPositionSlot(0, 0)[0], SheetPositionSlot(0, 1)[0]);
+  EXPECT_EQ(Pos(2).widths[3], 7);
+  EXPECT_EQ(Pos(0).widths[3], 22);
+  UndoBeginCommand();
+  ASSERT_EQ(FileGroupModeEnable(), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(FileGroupModeDisable(), 0);
+  Undo();
+  EXPECT_NE(FileGetGroupFlag(0), 0) << "undo of leaving group mode shares again";
+  EXPECT_EQ(SheetPositionSlot(0, 0)[0], SheetPositionSlot(0, 2)[0]);
+  UndoBeginCommand();
+  ASSERT_EQ(FilesGroupModeOff(), 0);
+  EXPECT_EQ(FileGetGroupFlag(0), 0);
+  EXPECT_NE(SheetPositionSlot(0, 0)[0], SheetPositionSlot(0, 2)[0]);
+  // A sheet of a group leaves without taking the shared record from the
+  // others; the last of them frees it at the end.
+  UndoBeginCommand();
+  ASSERT_EQ(FileGroupModeEnable(), 0);
+  SheetViewPos* shared = SheetPositionSlot(0, 0)[0];
+  ASSERT_EQ(SheetRecordsDelete(1, 1, 1), 0);
+  EXPECT_EQ(SheetPositionSlot(0, 0)[0], shared);
+  EXPECT_EQ(SheetPositionSlot(0, 1)[0], shared);
+  EXPECT_EQ(shared->widths[3], 22);
+}
+
 TEST_F(ViewCommands, TheClockDisplayIsSetAndUndone) {
   ASSERT_EQ(ClockDisplayMode0(), 0);
   UndoBeginCommand();
