@@ -543,6 +543,12 @@ int SheetsRun(const RangeDesc* range, int* first, int* last) {
 // ------------------------------------------------------ group mode
 
 constexpr uint16_t kSubRecordGivenUp = 8, kSubGroupOff = 15, kSubGroupOn = 23;
+// The whole record as it was, written by the sheet commands: 7 before a
+// rebuild or deleting the first sheets, 9 and 10 around columns inserted
+// and deleted; 11 the same form. 6: a record pointer put back into its
+// slot (no command writes it; the replay takes it).
+constexpr uint16_t kSubRecordPut = 6, kSubRecordRestored = 7, kSubRecordBeforeInsert = 9,
+                   kSubRecordBeforeDelete = 10, kSubRecordKept = 11;
 constexpr uint16_t kEventGroupOff = 161, kEventGroupOn = 162;
 
 #pragma pack(push, 1)
@@ -550,6 +556,12 @@ struct RecordEntry {   // sub-kinds 7 to 11
   uint16_t subKind;
   int16_t sheet, table;
   SheetViewPos pos;
+};
+struct RecordPutEntry {   // sub-kind 6
+  uint16_t subKind;
+  int16_t table;
+  uint8_t record[sizeof(SheetViewPos*)];
+  int16_t sheet, hidden;
 };
 struct FileEntry {   // sub-kinds 15 and 23
   uint16_t subKind;
@@ -1118,6 +1130,39 @@ int ReplayChangeRecords(void* data, uint16_t size) {
       std::memcpy(own, &e.pos, sizeof *own);
       *slot = own;
       if (own != nullptr && e.sheet == CurrentSheet()) CurrentPositionSelect();
+      return 0;
+    }
+    case kSubRecordRestored:
+    case kSubRecordBeforeInsert:
+    case kSubRecordBeforeDelete:
+    case kSubRecordKept: {
+      RecordEntry e;
+      if (!Read(data, size, &e)) return 0;
+      SheetViewPos** slot = SheetPositionSlot(e.table, e.sheet);
+      if (slot == nullptr || *slot == nullptr) return 0;
+      std::memcpy(*slot, &e.pos, sizeof **slot);
+      for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+        const PaneRec& p = g_currentView.panes[i];
+        const int table = g_currentView.paneCount == 2 && i == 1 ? 1 : 0;
+        if ((p.flags & kPaneShowsSheet) && p.sheet == e.sheet && table == e.table) PaneRelay(i);
+      }
+      CurrentPositionSelect();
+      return 0;
+    }
+    case kSubRecordPut: {
+      RecordPutEntry e;
+      if (!Read(data, size, &e)) return 0;
+      SheetViewPos** slot = SheetPositionSlot(e.table, e.sheet);
+      if (slot == nullptr) return 0;
+      SheetViewPos* record = nullptr;
+      std::memcpy(&record, e.record, sizeof record);
+      // In group mode a sheet other than the current one shares the
+      // current sheet's record.
+      if (SheetFileGroupFlag(CurrentSheet()) && e.sheet != CurrentSheet() &&
+          FileBySheet(e.sheet) == FileBySheet(CurrentSheet()))
+        record = CurrentPositionSelect();
+      *slot = record;
+      ColumnSetPut(g_hiddenSheets, static_cast<unsigned>(e.sheet), e.hidden != 0);
       return 0;
     }
     case kSubGroupOff: {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "dlgmgr.h"
@@ -329,6 +330,31 @@ TEST_F(ViewCommands, GroupModeSharesTheWidthsOfEverySheetUntilUndone) {
   EXPECT_EQ(SheetPositionSlot(0, 0)[0], shared);
   EXPECT_EQ(SheetPositionSlot(0, 1)[0], shared);
   EXPECT_EQ(shared->widths[3], 22);
+}
+
+TEST_F(ViewCommands, AWholeRecordEntryPutsTheSheetsRecordBack) {
+  Sheets(1);
+  SheetViewPos before = Pos(1);
+  before.widths[5] = 33;
+  before.pointerColumn = 5;
+  std::vector<uint8_t> entry(2 + 2 + 2 + sizeof(SheetViewPos));
+  for (uint16_t kind : {7, 9, 10, 11}) {
+    entry[0] = uint8_t(kind);
+    entry[1] = 0;
+    entry[2] = 1;   // sheet 1
+    entry[3] = 0;
+    entry[4] = 0;   // main table
+    entry[5] = 0;
+    std::memcpy(entry.data() + 6, &before, sizeof before);
+    Pos(1).widths[5] = 2;
+    ASSERT_EQ(ReplayChangeRecords(entry.data(), uint16_t(entry.size())), 0);
+    EXPECT_EQ(Pos(1).widths[5], 33) << kind;
+    EXPECT_EQ(Pos(1).pointerColumn, 5) << kind;
+  }
+  // Too short an entry changes nothing.
+  Pos(1).widths[5] = 2;
+  ASSERT_EQ(ReplayChangeRecords(entry.data(), 100), 0);
+  EXPECT_EQ(Pos(1).widths[5], 2);
 }
 
 TEST_F(ViewCommands, TheClockDisplayIsSetAndUndone) {
