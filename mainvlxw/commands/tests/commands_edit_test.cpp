@@ -22,6 +22,7 @@
 #include "error.h"
 #include "exchange.h"
 #include "exchange_fixture.h"
+#include "macro_cells.h"
 #include "macro.h"
 #include "openfile.h"
 #include "pointermove.h"
@@ -59,18 +60,6 @@ void Put(CellAddr a, const char* text) {
   }
 }
 
-// Runs macro text from a cell far from the cells the tests use; the error
-// the run ended with (0 none).
-int RunMacro(const char* text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
-  EXPECT_FALSE(MacroRunning());
-  return ErrorNewest();
-}
-
 RangeDesc R(const char* from, const char* to = nullptr) {
   auto parse = [](const char* t) {
     const unsigned column = unsigned(t[0] - 'A');
@@ -78,23 +67,6 @@ RangeDesc R(const char* from, const char* to = nullptr) {
     return Cell(column, row);
   };
   return Range(parse(from), parse(to ? to : from));
-}
-
-// A drawn object over A1..B2 of sheet 0, selected.
-DrawObject* SelectedObject() {
-  SheetDisplayRec* d = SheetDisplayRecord(0);
-  if (d == nullptr) d = SheetDisplayRecordNew(0);
-  if (d == nullptr) return nullptr;
-  CurrentDisplayRecordSet(d);
-  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
-  o->kind = 2;
-  o->subKind = 1;
-  o->placement.sheet = 0;
-  DrawObjectLink(o, 0, 0);
-  const RangeBounds b{0, 0, 0, 1, 0, 1};
-  DrawObjectPlaceOnRange(&b, o, 0);
-  o->flags = uint8_t(o->flags | kDrawSelected);
-  return o;
 }
 
 // Another program's copy: its link texts and its data in a format.

@@ -13,6 +13,7 @@
 #include "displayer.h"
 #include "error.h"
 #include "exchange_fixture.h"
+#include "macro_cells.h"
 #include "formatcmds.h"
 #include "macro.h"
 #include "openfile.h"
@@ -20,16 +21,6 @@
 #include "view.h"
 
 namespace {
-
-int RunMacro(const char* text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
-  EXPECT_FALSE(MacroRunning());
-  return ErrorNewest();
-}
 
 uint32_t Word(CellAddr a) { return CellAttrWordResolved(a); }
 uint32_t Format(CellAddr a) { return Word(a) & kAttrFormatMask; }

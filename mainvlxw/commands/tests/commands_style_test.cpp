@@ -16,6 +16,7 @@
 #include "dlgmgr.h"
 #include "error.h"
 #include "exchange_fixture.h"
+#include "macro_cells.h"
 #include "fmtfont.h"
 #include "macro.h"
 #include "pointermove.h"
@@ -23,14 +24,6 @@
 #include "view.h"
 
 namespace {
-
-void RunMacro(const char* text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
-  ASSERT_EQ(MacroStartAt(at), 0);
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
-  EXPECT_FALSE(MacroRunning());
-}
 
 StyleRecord StyleOf(CellAddr a) {
   uint32_t word = 0;
@@ -53,23 +46,6 @@ FontDescription FontOf(CellAddr a) {
 }
 
 unsigned Word(const StyleRecord& s, int at) { return unsigned(s.b[at] | (s.b[at + 1] << 8)); }
-
-// A drawn object over A1..B2 of sheet 0, selected.
-DrawObject* SelectedObject() {
-  SheetDisplayRec* d = SheetDisplayRecord(0);
-  if (d == nullptr) d = SheetDisplayRecordNew(0);
-  if (d == nullptr) return nullptr;
-  CurrentDisplayRecordSet(d);
-  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
-  o->kind = 2;
-  o->subKind = 1;
-  o->placement.sheet = 0;
-  DrawObjectLink(o, 0, 0);
-  const RangeBounds b{0, 0, 0, 1, 0, 1};
-  DrawObjectPlaceOnRange(&b, o, 0);
-  o->flags = uint8_t(o->flags | kDrawSelected);
-  return o;
-}
 
 using StyleCommands = ExchangeProgram;
 

@@ -1,0 +1,41 @@
+// What the command tests that run in the started program share: running a
+// line of macro text, and a drawn object to stand for the drawn selection.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "drawobj.h"
+#include "error.h"
+#include "exchange_fixture.h"
+#include "macro.h"
+#include "objplace.h"
+#include "sheetdisp.h"
+
+// Runs macro text from a cell far from the cells the tests use; the error
+// the run ended with (0 none).
+inline int RunMacro(const char* text) {
+  const CellAddr at = Cell(20, 100);
+  PutLabel(at, text);
+  SetError(0);
+  if (int e = MacroStartAt(at)) return e;
+  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_FALSE(MacroRunning());
+  return ErrorNewest();
+}
+
+// A drawn object over A1..B2 of sheet 0, selected.
+inline DrawObject* SelectedObject() {
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  if (d == nullptr) d = SheetDisplayRecordNew(0);
+  if (d == nullptr) return nullptr;
+  CurrentDisplayRecordSet(d);
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 8));
+  o->kind = 2;
+  o->subKind = 1;
+  o->placement.sheet = 0;
+  DrawObjectLink(o, 0, 0);
+  const RangeBounds b{0, 0, 0, 1, 0, 1};
+  DrawObjectPlaceOnRange(&b, o, 0);
+  o->flags = uint8_t(o->flags | kDrawSelected);
+  return o;
+}
