@@ -18,6 +18,15 @@ done
 WINLAYER_HOME="$base/$name"
 mkdir -p "$WINLAYER_HOME"
 export WINLAYER_HOME
-: "${WINLAYER_DESKTOP:=t$$}"
+# Process numbers come round again within one run of the suite, and the
+# clipboard store of a desktop (a folder named after it, beside its socket)
+# outlives the programs that used it: a desktop made here starts with an
+# empty clipboard, not with what an earlier test of the same number left.
+if [ -z "$WINLAYER_DESKTOP" ]; then
+  WINLAYER_DESKTOP=t$$
+  for dir in "${XDG_RUNTIME_DIR:-/nonexistent}" "/tmp/vlxw-$(id -u)"; do
+    [ -d "$dir/vlxw-clipboard-$WINLAYER_DESKTOP" ] && rm -rf -- "$dir/vlxw-clipboard-$WINLAYER_DESKTOP"
+  done
+fi
 export WINLAYER_DESKTOP
 exec /usr/bin/env "$@"

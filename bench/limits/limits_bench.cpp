@@ -5,8 +5,12 @@
 // holds on any machine where the absolute times do not.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,28 +156,42 @@ void BM_ReadMillionNumbers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMillionNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The plain save: the same records built from the numbers and written out.
+// The plain save: the same records built from the numbers and written as
+// the program writes them: packed into one block of the program's output
+// size, each full block handed to the system as it fills, the file made
+// anew and closed without a flush of its own.
 double PlainSave(const std::vector<long double>& cells, const char* path) {
   auto t0 = Clock::now();
-  std::vector<uint8_t> out;
-  out.reserve(size_t(kColumns) * kNumberRows * 18 + 64);
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  uint8_t block[kWksBlockData];
+  size_t fill = 0;
+  bool ok = true;
+  auto put = [&](uint16_t type, const void* data, uint16_t length) {
+    if (kWksBlockData - fill < size_t(length) + 4) {
+      ok = ok && write(fd, block, fill) == ssize_t(fill);
+      fill = 0;
+    }
+    uint8_t* at = block + fill;
+    at[0] = uint8_t(type), at[1] = uint8_t(type >> 8), at[2] = uint8_t(length), at[3] = uint8_t(length >> 8);
+    if (length) std::memcpy(at + 4, data, length);
+    fill += 4 + size_t(length);
+  };
   uint8_t header[26] = {};
-  Record(out, 0, header, 26);
+  put(0, header, 26);
   for (unsigned c = 0; c < kColumns; ++c)
     for (unsigned r = 0; r < kNumberRows; ++r) {
       uint8_t d[14];
       CellAddr a = MakeCellAddr(c, 0, r);
       std::memcpy(d, &a, 4);
       std::memcpy(d + 4, &cells[size_t(c) * kNumberRows + r], 10);
-      Record(out, kRecNumber, d, 14);
+      put(kRecNumber, d, 14);
     }
-  Record(out, kRecEnd, nullptr, 0);
-  FILE* f = std::fopen(path, "wb");
-  if (f) {
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
-  }
-  return Seconds(t0, Clock::now());
+  put(kRecEnd, nullptr, 0);
+  if (fill) ok = ok && write(fd, block, fill) == ssize_t(fill);
+  ok = close(fd) == 0 && ok;
+  auto t1 = Clock::now();
+  return ok ? Seconds(t0, t1) : -1;
 }
 
 PathObj g_path;
@@ -198,9 +216,16 @@ void BM_SaveMillionNumbers(benchmark::State& state) {
   std::vector<long double> plain(size_t(kColumns) * kNumberRows);
   for (unsigned c = 0; c < kColumns; ++c)
     for (unsigned r = 0; r < kNumberRows; ++r) plain[size_t(c) * kNumberRows + r] = NumberAt(c, r);
-  const std::string plainPath = std::string(VLX_BIN_DIR "/../benchtmp/limits_plain.bin");
+  // Both files in the folder of drive C:, each removed before it is
+  // written, so that neither write pays for truncating the last one.
+  const char* home = getenv("WINLAYER_HOME");
+  const std::string folder = home && *home ? home : VLX_BIN_DIR "/../benchtmp";
+  const std::string programPath = folder + "/LIMITS.WK4", plainPath = folder + "/limits_plain.bin";
   double program = 0, loop = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(programPath.c_str());
+    state.ResumeTiming();
     auto t0 = Clock::now();
     int r = SaveSheet();
     program += Seconds(t0, Clock::now());
@@ -209,10 +234,17 @@ void BM_SaveMillionNumbers(benchmark::State& state) {
       return;
     }
     state.PauseTiming();
-    loop += PlainSave(plain, plainPath.c_str());
+    std::remove(plainPath.c_str());
+    const double plainSeconds = PlainSave(plain, plainPath.c_str());
+    if (plainSeconds < 0) {
+      state.SkipWithError("plain save failed");
+      return;
+    }
+    loop += plainSeconds;
     state.ResumeTiming();
   }
   std::remove(plainPath.c_str());
+  std::remove(programPath.c_str());
   state.counters["x_plain"] = program / loop;
   state.counters["plain_ms"] = 1000 * loop / double(state.iterations());
 }
