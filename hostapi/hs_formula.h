@@ -53,4 +53,21 @@ constexpr uint16_t kAddrAdjustStructEdit = 890;
 constexpr uint16_t kFormulaCodeExportService = 1087;
 constexpr uint16_t kFormulaCodeImportService = 1088;
 
+// Rows, columns and sheets inserted and deleted; ranges copied and moved.
+constexpr uint16_t kColumnsInsertFlag = 818;
+constexpr uint16_t kColumnsInsertWhole = 735;
+constexpr uint16_t kRowsInsertFlag = 817;
+constexpr uint16_t kRowsInsertWhole = 736;
+constexpr uint16_t kColumnsDeleteFlag = 820;
+constexpr uint16_t kColumnsDeleteWhole = 732;
+constexpr uint16_t kRowsDeleteFlag = 819;
+constexpr uint16_t kRowsDeleteWhole = 733;
+constexpr uint16_t kSheetsInsert = 219;
+constexpr uint16_t kSheetsDelete = 220;
+constexpr uint16_t kSheetsDeleteArg = 734;
+constexpr uint16_t kRangeCopyEx = 815;
+constexpr uint16_t kRangeMoveEx = 816;
+constexpr uint16_t kRangeCopyCells = 730;
+constexpr uint16_t kRangeCopyValues = 745;
+
 }  // namespace hs

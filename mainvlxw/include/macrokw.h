@@ -391,6 +391,8 @@
   X(194, MacroKwStyleObjectLines) \
   X(195, MacroKwStyleObjectLinesShort) \
   X(196, MacroKwStyleColors) \
+  X(292, MacroKwInsertColumns) \
+  X(293, MacroKwInsertRows) \
   X(295, MacroKwStyleNamedApply) \
   X(318, MacroKwDataSort) \
   X(336, MacroKwRangeFormat) \
@@ -561,8 +563,6 @@
   X(289, MacroKwRangeNameTable) \
   X(290, MacroKwRangeTranspose) \
   X(291, MacroKwRangeCopyValues) \
-  X(292, MacroKwInsertColumns) \
-  X(293, MacroKwInsertRows) \
   X(294, MacroKwNoop) \
   X(296, MacroKwMenuInsert) \
   X(297, MacroKwMenuDisable) \

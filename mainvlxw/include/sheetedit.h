@@ -35,8 +35,8 @@ int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int dire
 
 // SheetsInsert: count empty sheets come into the file that holds sheet
 // `position`, after it (after 1) or before it, with event 496 before and
-// after. 0, 9499 when the session would hold more than 256 sheets, or a
-// message.
+// after; a failure takes every step back. 0, 9499 when the session would
+// hold more than 256 sheets, or a message. Host service 219.
 int SheetsInsert(int position, int count, int after);
 
 // FileSheetsRemove: a whole file's run of sheets goes (the file is being

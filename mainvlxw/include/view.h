@@ -559,6 +559,10 @@ struct PathObj;
 // message number. A non-zero result does nothing. (The events and the
 // meaning of `argument` are listed in sheetdisp.h.)
 int ViewEventListener(uint16_t event, uint16_t phase, int result, const PathObj* path, uint32_t argument);
+// StructCmdViewNotify: the windows' part of a row or column command (events
+// 144-147): phase 0 before the edit, phase 1 after it with its result; the
+// range is the command's. A non-zero result does nothing. 0 or a message.
+int StructCmdViewNotify(uint16_t event, uint16_t phase, int result, const RangeDesc* range, int within);
 // WindowsDisplayFreeze / Thaw: the display-frozen bits of every open
 // worksheet window.
 void WindowsDisplayFreeze();

@@ -20,6 +20,7 @@
 #endif
 #if VLX_WIRED_VLX_FORMULA
 #include "cellwrite.h"
+#include "structcmds.h"
 #include "structedit.h"
 #endif
 #if VLX_WIRED_VLX_ATTRS
@@ -188,6 +189,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_ATFUNC && VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_VIEW
   AtFnStyleKeywordsRegister();   // the style keywords of CELL and CELLPOINTER
+#endif
+#if VLX_WIRED_VLX_FORMULA && VLX_WIRED_VLX_ADDIN
+  StructCmdServicesRegister();   // 219, 220, 730-736, 745, 815-820
 #endif
 #if VLX_WIRED_VLX_GIM
   InterfaceServicesRegister();  // 624, 678, 687, 689

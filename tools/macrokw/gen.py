@@ -122,6 +122,8 @@ args("3723", lim(0, 3), 0x100 | lst([0x10, 8, 0x84]))
 args("3725", lim(1, 2), 0x100 | lst([0x84, 0x10]))
 args("3726, 3727", lim(0, 1), 7)
 args("3729 to 3731", lim(1, 2), 0x100 | lst([0x10, 0x10]))
+# Columns and rows inserted: a range, a count and the within flag.
+args("3877, 3878", lim(0, 3), 0x100 | lst([0x10, 0x84, 0x84]))
 
 # The commands whose handlers the sheet and data commands build; every other
 # command keeps a stand-in that only records its call.
@@ -146,7 +148,7 @@ args("3781", lim(0, 6), 0x100 | lst([0x84, 0x84, 0x84, 0x84, 0x84, 0x10]))
 # The sort: the data range, then a range and an order for each of three keys.
 args("3903", lim(0, 7), 0x100 | lst([0x10, 0x10, 0x84, 0x10, 0x84, 0x10, 0x84]))
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3880, 3903} | set(range(3921, 3932))
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932))
 
 rows = []
 for i in range(441):
