@@ -1,0 +1,448 @@
+// The row, column and sheet commands in the started program: cells and
+// formulas moved, names and formats following, the limits and refusals,
+// add-ins refusing or taking over, undo putting everything back, several
+// sheets, the dialog's command and the macro keywords, and a file saved and
+// read back after an edit.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <win/dos.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "argref.h"
+#include "command.h"
+#include "attrstore.h"
+#include "cellstore.h"
+#include "cellwrite.h"
+#include "events.h"
+#include "fileopen.h"
+#include "hostgate.h"
+#include "hs_formula.h"
+#include "macro.h"
+#include "macrokw.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "pathobj.h"
+#include "pointermove.h"
+#include "program_start.h"
+#include "rangedesc.h"
+#include "recalc.h"
+#include "refrecord.h"
+#include "sheetedit.h"
+#include "structcmds.h"
+#include "undo.h"
+#include "valstack.h"
+#include "view.h"
+#include "wkssave.h"
+
+namespace {
+
+CellAddr At(unsigned col, unsigned row, unsigned sheet = 0) { return MakeCellAddr(col, sheet, row); }
+
+RangeDesc Range(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned s0 = 0, unsigned s1 = 0) {
+  RangeDesc d;
+  MakeRangeDesc(&d, At(c0, r0, s0), At(c1, r1, s1));
+  return d;
+}
+
+void Put(CellAddr a, const std::string& v) {
+  if (v[0] == '+' || v[0] == '@') {
+    uint16_t pos = 0;
+    ASSERT_EQ(CellPutFormulaText(a, v.c_str(), &pos), 0) << v;
+  } else if ((v[0] >= '0' && v[0] <= '9') || v[0] == '-') {
+    long double n = std::stold(v);
+    VsPushFloat10(&n);
+    ASSERT_EQ(CellPutStackNumber(a), 0);
+  } else {
+    ASSERT_EQ(CellPutLabel(a, v.c_str(), '\''), 0);
+  }
+}
+
+// A cell as text: a label's text, a number, a formula's text, or "".
+std::string Get(CellAddr a) {
+  switch (CellContentClass(a)) {
+    case 0: return "";
+    case 1: return CellLabelBody(a) + 1;
+    case 3: {
+      char text[600];
+      return CellFormulaText(a, text, sizeof text) ? text : "?";
+    }
+    case 4: return "ERR";
+    case 5: return "NA";
+    default: {
+      CellPushValueAt(a);
+      long double v = 0;
+      VsPopFloat10(&v);
+      char text[40];
+      std::snprintf(text, sizeof text, "%Lg", v);
+      return text;
+    }
+  }
+}
+
+long double Value(CellAddr a) {
+  RecalcRun(0);
+  CellPushValueAt(a);
+  long double v = NAN;
+  VsPopFloat10(&v);
+  return v;
+}
+
+// An add-in's hook: the answer given before the event, and the phases seen.
+int g_hookAnswer = 0;
+uint16_t g_hookEvent = 0;
+std::vector<int> g_hookPhases;
+int Hook(EventRecord* record) {
+  if (record->block->event != g_hookEvent) return 0;
+  g_hookPhases.push_back(record->block->phase);
+  return record->block->phase == 0 ? g_hookAnswer : 0;
+}
+
+class StructCmds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
+    ASSERT_EQ(SheetGoTo(0), 0);
+    previous_ = HookDispatcherSet(Hook);
+    g_hookAnswer = 0;
+    g_hookEvent = 0;
+    g_hookPhases.clear();
+  }
+  void TearDown() override {
+    HookDispatcherSet(previous_);
+    ShutdownByStage();
+  }
+  static void BeginCommand() {
+    ASSERT_EQ(UndoEnable(), 0);
+    UndoBeginCommand();
+    UndoMarkCommandStart();
+  }
+  static void Refuse(uint16_t event, int answer) {
+    g_hookEvent = event;
+    g_hookAnswer = answer;
+    HookBitsOr(event, 3);
+  }
+  HookDispatcher previous_ = nullptr;
+};
+
+// The whole-row and whole-column commands over a small table: cells and the
+// formula references to them follow, a deleted cell's reference goes.
+TEST_F(StructCmds, RowsAndColumnsInsertedAndDeletedMoveCellsAndReferences) {
+  struct Case {
+    const char* what;
+    int (*command)(const void*, int);
+    RangeDesc range;
+    CellAddr watched;    // where the number 7 lands
+    const char* formula; // the text of the formula in A1 afterwards
+  } cases[] = {
+      {"rows before the cell", RowsInsert, Range(0, 4, 0, 5), At(1, 12), "+B13"},
+      {"rows after the cell", RowsInsert, Range(0, 20, 0, 20), At(1, 10), "+B11"},
+      {"columns before the cell", ColumnsInsert, Range(0, 0, 0, 0), At(2, 10), "+C11"},
+      {"rows deleted before the cell", RowsDelete, Range(3, 2, 3, 4), At(1, 7), "+B8"},
+      {"columns deleted after the cell", ColumnsDelete, Range(2, 0, 5, 0), At(1, 10), "+B11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CellStoreClearAll();
+    Put(At(1, 10), "7");
+    Put(At(0, 0), "+B11");
+    ASSERT_EQ(c.command(&c.range, 0), 0);
+    EXPECT_EQ(Get(c.watched), "7");
+    // A1 itself stays where it is in every case but a column insertion at
+    // column A, which moves it to B1.
+    const CellAddr home = c.command == ColumnsInsert ? At(1, 0) : At(0, 0);
+    EXPECT_EQ(Get(home), c.formula);
+    EXPECT_EQ(Value(home), 7);
+  }
+}
+
+TEST_F(StructCmds, DeletedRowsMakeTheirReferencesErrorsAndMoveTheOnesBelow) {
+  Put(At(1, 10), "1");
+  Put(At(1, 19), "2");
+  Put(At(0, 0), "+B11");
+  Put(At(0, 1), "+B20");
+  // Rows 10-12 (B11 among them) go.
+  const RangeDesc rows = Range(0, 9, 0, 11);
+  ASSERT_EQ(RowsDelete(&rows, 0), 0);
+  EXPECT_EQ(Get(At(1, 16)), "2");
+  EXPECT_EQ(Get(At(0, 1)), "+B17");
+  EXPECT_EQ(Value(At(0, 1)), 2);
+  EXPECT_EQ(CellContentClass(At(1, 10)), 0);
+  EXPECT_NE(Get(At(0, 0)), "+B11") << "the reference to a deleted cell does not stay";
+}
+
+TEST_F(StructCmds, RowsInsertedWithinTheRangeMoveOnlyItsColumns) {
+  for (unsigned c = 0; c < 4; ++c) Put(At(c, 5), std::to_string(c + 1));
+  // Three rows within A5:C7.
+  const RangeDesc range = Range(0, 4, 2, 6);
+  ASSERT_EQ(RowsInsert(&range, 1), 0);
+  for (unsigned c = 0; c < 3; ++c) {
+    EXPECT_EQ(Get(At(c, 8)), std::to_string(c + 1)) << c;
+    EXPECT_EQ(Get(At(c, 5)), "") << c;
+  }
+  EXPECT_EQ(Get(At(3, 5)), "4") << "column D is not in the range";
+  EXPECT_EQ(Get(At(3, 8)), "");
+  // Deleted within the range again: they come back up.
+  ASSERT_EQ(RowsDelete(&range, 1), 0);
+  for (unsigned c = 0; c < 4; ++c) EXPECT_EQ(Get(At(c, 5)), std::to_string(c + 1)) << c;
+}
+
+TEST_F(StructCmds, TheSheetEdgesRefuseWhatWouldBePushedOff) {
+  struct Case {
+    const char* what;
+    CellAddr used;
+    int (*command)(const void*, int);
+    RangeDesc range;
+    int within;
+    int result;
+  } cases[] = {
+      {"5 columns with cells up to column 250", At(250, 0), ColumnsInsert, Range(10, 0, 14, 0), 0, 0},
+      {"6 columns with cells up to column 250", At(250, 0), ColumnsInsert, Range(10, 0, 15, 0), 0, 9478},
+      {"rows with a cell in the last row", At(0, 8191), RowsInsert, Range(0, 3, 0, 3), 0, 9249},
+      {"rows within: the last row's cell is outside", At(5, 8191), RowsInsert, Range(0, 3, 2, 3), 1, 0},
+      {"rows within: the last row's cell is inside", At(1, 8191), RowsInsert, Range(0, 3, 2, 3), 1, 9249},
+      {"a column insertion with an empty sheet", At(0, 0), ColumnsInsert, Range(0, 0, 255, 0), 0, 0},
+      {"deleting the last column", At(255, 3), ColumnsDelete, Range(255, 0, 255, 0), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CellStoreClearAll();
+    if (c.used != At(0, 0)) Put(c.used, "1");
+    EXPECT_EQ(c.command(&c.range, c.within), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(Get(c.used), "1") << "nothing moved";
+    }
+  }
+}
+
+TEST_F(StructCmds, ProtectedSheetsAndBadArgumentsAreRefused) {
+  Put(At(0, 3), "5");
+  ASSERT_EQ(SheetDefaultAttrChange(0, kAttrProtected, kAttrProtected), 0);
+  const RangeDesc rows = Range(0, 0, 0, 0);
+  EXPECT_EQ(RowsInsert(&rows, 0), 9284);
+  EXPECT_EQ(ColumnsDelete(&rows, 0), 9284);
+  EXPECT_EQ(Get(At(0, 3)), "5");
+  ASSERT_EQ(SheetDefaultAttrChange(0, kAttrProtected, 0), 0);
+  EXPECT_EQ(RowsInsert(nullptr, 0), 9313);
+  EXPECT_EQ(RowsInsert(&rows, 0), 0);
+  EXPECT_EQ(Get(At(0, 4)), "5");
+}
+
+TEST_F(StructCmds, AnAddinMayTakeOverOrRefuseTheCommand) {
+  Put(At(0, 3), "5");
+  const RangeDesc rows = Range(0, 0, 0, 0);
+  Refuse(kEventRowsInsert, 1);
+  EXPECT_EQ(RowsInsert(&rows, 0), 0);
+  EXPECT_EQ(Get(At(0, 3)), "5") << "taken over: nothing inserted";
+  Refuse(kEventRowsInsert, 9291);
+  EXPECT_EQ(RowsInsert(&rows, 0), 9291);
+  EXPECT_EQ(Get(At(0, 3)), "5");
+  g_hookPhases.clear();
+  Refuse(kEventRowsInsert, 0);
+  EXPECT_EQ(RowsInsert(&rows, 0), 0);
+  EXPECT_EQ(Get(At(0, 4)), "5");
+  EXPECT_EQ(g_hookPhases, (std::vector<int>{0, 1}));
+}
+
+TEST_F(StructCmds, UndoPutsCellsFormulasNamesAndFormatsBack) {
+  Put(At(1, 10), "7");
+  Put(At(1, 20), "9");
+  Put(At(0, 0), "+B11+B21");
+  RangeDesc named = Range(1, 10, 1, 20);
+  ASSERT_NE(NameItemCreateRange(kRefRangeName, "TOTAL", 0, &named), nullptr);
+  NameItemData* made = nullptr;
+  ASSERT_TRUE(RangeNameFind("TOTAL", 0, &made));
+  Put(At(0, 1), "@SUM(B11..B21)");
+  const RangeDesc bold = Range(1, 10, 1, 10);
+  ASSERT_EQ(RangeChangeAttrs(&bold, 0x7FF, 0x12), 0);
+  const uint32_t word = CellAttrWordResolved(At(1, 10));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "rows" : "columns");
+    BeginCommand();
+    const RangeDesc range = pass == 0 ? Range(0, 5, 0, 6) : Range(0, 0, 0, 0);
+    ASSERT_EQ(pass == 0 ? RowsInsert(&range, 0) : ColumnsInsert(&range, 0), 0);
+    const CellAddr moved = pass == 0 ? At(1, 12) : At(2, 10);
+    const CellAddr formula = pass == 0 ? At(0, 0) : At(1, 0);
+    EXPECT_EQ(Get(moved), "7");
+    EXPECT_EQ(CellAttrWordResolved(moved), word) << "the format moved with the cell";
+    EXPECT_EQ(Value(formula), 16);
+    NameItemData* item = made;
+    RangeDesc now{};
+    RangeRecordCopy(&now, item->record);
+    EXPECT_EQ(now.start, pass == 0 ? At(1, 12) : At(2, 10));
+    ASSERT_EQ(UndoPerform(), 0);
+    EXPECT_EQ(Get(At(1, 10)), "7");
+    EXPECT_EQ(Get(At(1, 20)), "9");
+    EXPECT_EQ(Get(At(0, 0)), "+B11+B21");
+    EXPECT_EQ(Value(At(0, 0)), 16);
+    EXPECT_EQ(Value(At(0, 1)), 16);
+    EXPECT_EQ(CellAttrWordResolved(At(1, 10)), word);
+    RangeRecordCopy(&now, item->record);
+    EXPECT_EQ(now.start, At(1, 10));
+    EXPECT_EQ(now.end, At(1, 20));
+    UndoClear(1);
+  }
+}
+
+TEST_F(StructCmds, SeveralSheetsMoveTogetherAndTheOthersStay) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  ASSERT_EQ(FileLastSheet(0), 2);
+  for (unsigned s = 0; s < 3; ++s) Put(At(0, 3, s), std::to_string(s + 1));
+  Put(At(1, 0, 2), "+A:A4+B:A4");
+  // Rows inserted over sheets A and B only.
+  const RangeDesc rows = Range(0, 0, 0, 1, 0, 1);
+  ASSERT_EQ(RowsInsert(&rows, 0), 0);
+  EXPECT_EQ(Get(At(0, 5, 0)), "1");
+  EXPECT_EQ(Get(At(0, 5, 1)), "2");
+  EXPECT_EQ(Get(At(0, 3, 2)), "3");
+  EXPECT_EQ(Value(At(1, 0, 2)), 3);
+  EXPECT_EQ(Get(At(1, 0, 2)), "+A:A6+B:A6");
+}
+
+TEST_F(StructCmds, SheetsInsertedAndDeletedRenumberReferences) {
+  ASSERT_EQ(SheetsInsert(0, 7, 1), 0);
+  ASSERT_EQ(FileLastSheet(0), 7);
+  Put(At(0, 0, 7), "4");
+  Put(At(0, 0, 5), "+H:A1");
+  // Two sheets at sheet 6: sheet 7 becomes 9.
+  ASSERT_EQ(SheetsInsert(5, 2, 1), 0);
+  EXPECT_EQ(Get(At(0, 0, 9)), "4");
+  EXPECT_EQ(Get(At(0, 0, 5)), "+J:A1");
+  EXPECT_EQ(Value(At(0, 0, 5)), 4);
+  // And deleted again.
+  ASSERT_EQ(SheetsDelete(6, 2, 0), 0);
+  EXPECT_EQ(FileLastSheet(0), 7);
+  EXPECT_EQ(Get(At(0, 0, 7)), "4");
+  EXPECT_EQ(Get(At(0, 0, 5)), "+H:A1");
+  EXPECT_EQ(Value(At(0, 0, 5)), 4);
+}
+
+TEST_F(StructCmds, SheetDeletionRefusals) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  Put(At(0, 0, 1), "1");
+  EXPECT_EQ(SheetsDelete(0, 3, 0), 9302) << "a file keeps a sheet";
+  EXPECT_EQ(SheetsDelete(2, 2, 0), 9323) << "past the file's sheets";
+  ASSERT_EQ(SheetDefaultAttrChange(1, kAttrProtected, kAttrProtected), 0);
+  EXPECT_EQ(SheetsDelete(1, 1, 0), 9284);
+  ASSERT_EQ(SheetDefaultAttrChange(1, kAttrProtected, 0), 0);
+  Refuse(kEventSheetsDelete, 1);
+  EXPECT_EQ(SheetsDelete(1, 1, 0), 0);
+  EXPECT_EQ(FileLastSheet(0), 2) << "taken over";
+  Refuse(kEventSheetsDelete, 0);
+  const RangeDesc notPlain{};
+  EXPECT_EQ(SheetsDeleteArg(&notPlain), 9313);
+  const RangeDesc sheetB = Range(0, 0, 0, 0, 1, 1);
+  EXPECT_EQ(SheetsDeleteArg(&sheetB), 0);
+  EXPECT_EQ(FileLastSheet(0), 1);
+  EXPECT_EQ(Get(At(0, 0, 1)), "");
+}
+
+TEST_F(StructCmds, SheetInsertionLimitAndHook) {
+  // Sheets 0-250 in use: 5 more fit, 6 do not.
+  ASSERT_EQ(SheetsInsert(0, 250, 1), 0);
+  ASSERT_EQ(LastSheetOfAll(), 250);
+  EXPECT_EQ(SheetsInsert(0, 6, 1), 9499);
+  EXPECT_EQ(LastSheetOfAll(), 250);
+  Refuse(kEventSheetsInsert, 1);
+  EXPECT_EQ(SheetsInsert(0, 1, 1), 0);
+  EXPECT_EQ(LastSheetOfAll(), 250) << "taken over: nothing inserted";
+  Refuse(kEventSheetsInsert, 0);
+  EXPECT_EQ(SheetsInsert(0, 5, 1), 0);
+  EXPECT_EQ(LastSheetOfAll(), 255);
+}
+
+TEST_F(StructCmds, TheHostServicesReachTheCommands) {
+  Put(At(0, 3), "5");
+  const RangeDesc rows = Range(0, 0, 0, 1);
+  const RangeDesc* p = &rows;
+  hostcall::Pack<const void*> pack(p);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kRowsInsertWhole), pack.count, pack.words), 0u);
+  EXPECT_EQ(Get(At(0, 5)), "5");
+  hostcall::Pack<const void*, int16_t> flagged(p, int16_t(0));
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kRowsDeleteFlag), flagged.count, flagged.words), 0u);
+  EXPECT_EQ(Get(At(0, 3)), "5");
+  hostcall::Pack<int16_t, int16_t, int16_t> sheets(0, 1, 1);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kSheetsInsert), sheets.count, sheets.words), 0u);
+  EXPECT_EQ(FileLastSheet(0), 1);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kSheetsDelete), sheets.count, sheets.words), 0u);
+  EXPECT_EQ(FileLastSheet(0), 0);
+}
+
+TEST_F(StructCmds, TheInsertKeywordsTakeACount) {
+  Put(At(3, 0), "5");
+  Put(At(1, 9), "6");
+  auto run = [](CellAddr at, const char* text) {
+    ASSERT_EQ(CellPutLabel(at, text, '\''), 0);
+    ASSERT_EQ(MacroStartAt(at), 0);
+    for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+    EXPECT_FALSE(MacroRunning());
+  };
+  // Two columns at column C (keyword 3877): D1 goes to F1.
+  run(At(0, 0), "{DATA-QUERY-TABLE C1,2}");
+  EXPECT_EQ(Get(At(5, 0)), "5");
+  EXPECT_EQ(Get(At(3, 0)), "");
+  // One row at row 5 without a count (keyword 3878): B10 goes to B11.
+  run(At(0, 1), "{DATA-PARSE-FORMAT B5}");
+  EXPECT_EQ(Get(At(1, 10)), "6");
+  // Three columns from column IT pass the last column: nothing moves.
+  run(At(0, 2), "{DATA-QUERY-TABLE IT1,3}");
+  EXPECT_EQ(Get(At(5, 0)), "5");
+}
+
+TEST_F(StructCmds, AnEditedFileIsSavedAndReadBack) {
+  char host[512];
+  std::snprintf(host, sizeof host, "%s/SCM%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
+  ASSERT_TRUE(mkdir(host, 0755) == 0 || errno == EEXIST);
+  std::snprintf(host + std::strlen(host), 64, "/EDIT.VW4");
+  char dos[260];
+  ASSERT_EQ(DosPathFromHost(host, dos, sizeof dos), 0);
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, dos), 0);
+  Put(At(1, 10), "7");
+  Put(At(2, 0), "+B11*2");
+  const RangeDesc rows = Range(0, 2, 0, 4);
+  ASSERT_EQ(RowsInsert(&rows, 0), 0);
+  const RangeDesc cols = Range(0, 0, 0, 0);
+  ASSERT_EQ(ColumnsDelete(&cols, 0), 0);
+  ASSERT_EQ(Get(At(0, 13)), "7");
+  ASSERT_EQ(WksSaveToPath(0, &path, 4096), 0);
+  CellStoreClearAll();
+  ASSERT_EQ(FileOpenByName(dos), 0);
+  ASSERT_EQ(FileRetrieve(dos, nullptr), 0);
+  FileOpenCurrentClose();
+  const int16_t file = FileBySheet(0);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(Get(At(0, 13)), "7");
+  EXPECT_EQ(Get(At(1, 0)), "+A14*2");
+  EXPECT_EQ(Value(At(1, 0)), 14);
+  unlink(host);
+  *std::strrchr(host, '/') = 0;
+  rmdir(host);
+}
+
+TEST_F(StructCmds, CellsInsideRangeAndLabelsWrittenOnlyWhenChanged) {
+  Put(At(2, 2), "1");
+  Put(At(3, 3), "2");
+  const RangeDesc box = Range(0, 0, 3, 3), small = Range(0, 0, 2, 2), wide = Range(0, 0, 9, 9);
+  EXPECT_EQ(CellsInsideRange(&box, &wide), 1);
+  EXPECT_EQ(CellsInsideRange(&small, &wide), 0);
+  ASSERT_EQ(CellPutLabel(At(5, 5), "same", '\''), 0);
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  UndoMarkCommandStart();
+  const int before = UndoEntryCount();
+  EXPECT_EQ(CellPutLabelIfChanged(At(5, 5), "same", '\''), 0);
+  EXPECT_EQ(UndoEntryCount(), before) << "nothing written";
+  EXPECT_EQ(CellPutLabelIfChanged(At(5, 5), "same", 0), 0) << "no prefix asked: the text decides";
+  EXPECT_EQ(UndoEntryCount(), before);
+  EXPECT_EQ(CellPutLabelIfChanged(At(5, 5), "other", '\''), 0);
+  EXPECT_EQ(Get(At(5, 5)), "other");
+}
+
+}  // namespace
