@@ -4,4 +4,3 @@
 #include "view.h"
 
 VLX_STANDIN(view) void SelectionUpdatePending() {}
-VLX_STANDIN(view) int StructCmdViewNotify(uint16_t, uint16_t, int, const RangeDesc*, int) { return 0; }

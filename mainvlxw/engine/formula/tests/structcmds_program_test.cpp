@@ -17,6 +17,9 @@
 
 #include "argref.h"
 #include "command.h"
+#include "commands.h"
+#include "dlgmgr.h"
+#include "error.h"
 #include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
@@ -443,6 +446,98 @@ TEST_F(StructCmds, CellsInsideRangeAndLabelsWrittenOnlyWhenChanged) {
   EXPECT_EQ(UndoEntryCount(), before);
   EXPECT_EQ(CellPutLabelIfChanged(At(5, 5), "other", '\''), 0);
   EXPECT_EQ(Get(At(5, 5)), "other");
+}
+
+// The Insert and Delete dialog's six controls: the columns, rows and partial
+// check boxes, the range and the sheet count texts, and the after box.
+struct DialogState {
+  int checks[6];
+  std::string texts[6];
+};
+DialogState g_dialog;
+constexpr int kTestClass = 77;
+int32_t DialogClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
+  if (control == nullptr || control->id > 5) return 0;
+  if (message == 1024) return g_dialog.checks[control->id];
+  if (message == kDlgGetText) std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%s", g_dialog.texts[control->id].c_str());
+  return 0;
+}
+
+std::vector<uint16_t> g_shown;
+int RecordShown(const ErrorShowRequest* r) {
+  g_shown.push_back(r->message);
+  return 1;
+}
+const ErrorUi kShownRecorder = {RecordShown, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(StructCmds, TheDialogInsertsAndDeletesWhatItsBoxesSay) {
+  const DlgClassProc previous = DlgClassProcSet(kTestClass, DialogClassProc);
+  const ErrorUi* ui = ErrorUiSet(&kShownRecorder);
+  g_shown.clear();
+  DlgControl controls[6];
+  DlgControl* list[6];
+  for (int i = 0; i < 6; ++i) {
+    std::memset(&controls[i], 0, sizeof controls[i]);
+    controls[i].classNumber = kTestClass;
+    controls[i].id = uint16_t(i);
+    list[i] = &controls[i];
+  }
+  DlgCommandArgs args{nullptr, 6, list};
+  Put(At(0, 4), "5");
+  Put(At(3, 0), "6");
+  struct Case {
+    const char* what;
+    uint16_t id;
+    int columns, rows, partial, after;
+    const char* range;
+    const char* count;
+  } cases[] = {
+      {"two rows at row 5", 1737, 0, 1, 0, 0, "A5..A6", ""},
+      {"a column at column B", 1737, 1, 0, 0, 0, "B1", ""},
+      {"two sheets after the range's sheet", 1737, 0, 0, 0, 1, "A1", "2"},
+      {"the rows deleted again", 1738, 0, 1, 0, 0, "A:A5..A:A6", ""},
+      {"the second sheet deleted", 1738, 0, 0, 0, 0, "B:A1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_dialog = DialogState{{c.columns, c.rows, c.partial, 0, 0, c.after}, {"", "", "", c.range, c.count, ""}};
+    g_shown.clear();
+    EXPECT_EQ(InsertDeleteApply(&args, c.id), 0);
+    EXPECT_EQ(g_shown, std::vector<uint16_t>{}) << "no failure shown";
+  }
+  EXPECT_EQ(Get(At(0, 4)), "5");
+  EXPECT_EQ(Get(At(4, 0)), "6");
+  EXPECT_EQ(FileLastSheet(0), 1);
+  // A sealed file refuses with 9284, shown; nothing moves.
+  ASSERT_EQ(SheetGoTo(0), 0);
+  ASSERT_EQ(FileSetSealed(0, 1, "pw", 0), 0);
+  g_dialog = DialogState{{0, 1, 0, 0, 0, 0}, {"", "", "", "A1", "", ""}};
+  g_shown.clear();
+  EXPECT_EQ(InsertDeleteApply(&args, 1737), 0);
+  EXPECT_EQ(g_shown, std::vector<uint16_t>{9284});
+  EXPECT_EQ(Get(At(0, 4)), "5");
+  ASSERT_EQ(FileSetSealed(0, 0, "pw", 0), 0);
+  ErrorUiSet(ui);
+  DlgClassProcSet(kTestClass, previous);
+}
+
+TEST_F(StructCmds, ReferencesInsideARangeGrowWithIt) {
+  RangeDesc d = Range(1, 1, 1, 4);
+  void* inside = RangeRecordGet(&d, 0, 0, 1);
+  ASSERT_NE(inside, nullptr);
+  RangeDesc o = Range(5, 1, 5, 4);
+  void* outside = RangeRecordGet(&o, 0, 0, 1);
+  ASSERT_NE(outside, nullptr);
+  // The references ending inside B2..B10 move their end two rows on.
+  const RangeDesc range = Range(1, 1, 1, 9);
+  ASSERT_EQ(RangeRefsShift(&range, 2, 1), 0);
+  RangeDesc now{};
+  RangeRecordCopy(&now, inside);
+  EXPECT_EQ(now.start, At(1, 1));
+  EXPECT_EQ(now.end, At(1, 6));
+  RangeRecordCopy(&now, outside);
+  EXPECT_EQ(now.start, At(5, 1));
+  EXPECT_EQ(now.end, At(5, 4));
 }
 
 }  // namespace
