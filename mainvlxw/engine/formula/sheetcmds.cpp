@@ -87,6 +87,7 @@ int SheetsInsert(int position, int count, int after) {
     void* mark = UndoJournalHead();
     const bool recording = UndoRecording() != 0;
     r = SheetRunInsert(first, count);
+    const bool runGrown = r == 0;
     if (r == 0) {
       r = FileSheetsInsertStores(first, count, file, after ? 1 : -1);
       if (r == 0) r = SheetsInsertedView(position, count, after);
@@ -95,7 +96,7 @@ int SheetsInsert(int position, int count, int after) {
       // Nothing of a failed insertion stays: the journal takes it back, or
       // without it the file layer's run shrinks again.
       if (recording) UndoRollbackTo(mark);
-      else if (FileSheetCount(file) > 0 && FileLastSheet(file) >= first + count - 1) SheetRunRemove(first, count);
+      else if (runGrown) SheetRunRemove(first, count);
     } else {
       // The display records, the drawn objects and the format ranges of
       // the later sheets follow them.

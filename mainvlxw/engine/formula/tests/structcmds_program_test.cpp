@@ -540,4 +540,29 @@ TEST_F(StructCmds, ReferencesInsideARangeGrowWithIt) {
   EXPECT_EQ(now.end, At(5, 4));
 }
 
+TEST_F(StructCmds, SheetInsertionIsUndoneAndDeletionLetsTheJournalGo) {
+  ASSERT_EQ(SheetsInsert(0, 1, 1), 0);
+  Put(At(0, 0, 1), "3");
+  Put(At(1, 0, 0), "+B:A1");
+  BeginCommand();
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  EXPECT_EQ(FileLastSheet(0), 3);
+  EXPECT_EQ(Get(At(0, 0, 3)), "3");
+  EXPECT_EQ(Get(At(1, 0, 0)), "+D:A1");
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(FileLastSheet(0), 1);
+  EXPECT_EQ(Get(At(0, 0, 1)), "3");
+  EXPECT_EQ(Get(At(1, 0, 0)), "+B:A1");
+  EXPECT_EQ(Value(At(1, 0, 0)), 3);
+  // A deletion cannot be taken back: nothing is left to undo rather than
+  // half of it.
+  BeginCommand();
+  Put(At(2, 0, 0), "1");
+  ASSERT_EQ(SheetsDelete(1, 1, 0), 0);
+  EXPECT_EQ(FileLastSheet(0), 0);
+  EXPECT_EQ(UndoPerform(), 9491);
+  EXPECT_EQ(FileLastSheet(0), 0);
+  EXPECT_EQ(Get(At(2, 0, 0)), "1");
+}
+
 }  // namespace
