@@ -387,14 +387,14 @@ TEST_F(StructCmds, TheInsertKeywordsTakeACount) {
     EXPECT_FALSE(MacroRunning());
   };
   // Two columns at column C (keyword 3877): D1 goes to F1.
-  run(At(0, 0), "{DATA-QUERY-TABLE C1,2}");
+  run(At(0, 0), "{INSERT-COLUMNS C1,2}");
   EXPECT_EQ(Get(At(5, 0)), "5");
   EXPECT_EQ(Get(At(3, 0)), "");
   // One row at row 5 without a count (keyword 3878): B10 goes to B11.
-  run(At(0, 1), "{DATA-PARSE-FORMAT B5}");
+  run(At(0, 1), "{INSERT-ROWS B5}");
   EXPECT_EQ(Get(At(1, 10)), "6");
   // Three columns from column IT pass the last column: nothing moves.
-  run(At(0, 2), "{DATA-QUERY-TABLE IT1,3}");
+  run(At(0, 2), "{INSERT-COLUMNS IT1,3}");
   EXPECT_EQ(Get(At(5, 0)), "5");
 }
 
