@@ -26,10 +26,13 @@ constexpr int kColumnWidthMost = 240;
 // The saved widths of a width change: blocks of at most 1018 data bytes
 // after their head, one run of bytes per sheet of the range (the sheet's
 // explicit-width set, then the effective width of each column).
+// The blocks come from the pool, which aligns them to two bytes only.
+#pragma pack(push, 1)
 struct ColumnWidthBlock {
   ColumnWidthBlock* next;
   uint16_t size;   // the whole block, head included
 };
+#pragma pack(pop)
 constexpr uint16_t kWidthBlockData = 1018;
 
 // The sub-kind 27 entry, filled in place and recorded whole.

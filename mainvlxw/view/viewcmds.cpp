@@ -192,7 +192,7 @@ int WidthsSave(const Run& run, ColumnWidthUndo* u) {
   u->paneFlag = CurrentPaneWord();
   int sheets = run.lastSheet - run.firstSheet + 1;
   u->blockSize = static_cast<uint16_t>(sizeof(ColumnWidthBlock) + std::min<int>(sheets, u->sheetsPerBlock) * u->bytesPerSheet);
-  ColumnWidthBlock** tail = &u->blocks;
+  ColumnWidthBlock* last = nullptr;
   int sheet = run.firstSheet;
   while (sheets > 0) {
     const int here = std::min<int>(sheets, u->sheetsPerBlock);
@@ -214,8 +214,9 @@ int WidthsSave(const Run& run, ColumnWidthUndo* u) {
       for (int c = run.firstColumn; c <= run.lastColumn; ++c)
         at[sizeof(ColumnSet) + c - run.firstColumn] = static_cast<uint8_t>(EffectiveWidth(p, c));
     }
-    *tail = b;
-    tail = &b->next;
+    if (last == nullptr) u->blocks = b;
+    else last->next = b;
+    last = b;
     ++u->blockCount;
     sheets -= here;
   }

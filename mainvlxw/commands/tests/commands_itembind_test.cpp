@@ -330,7 +330,7 @@ TEST_F(ItemBinding, PropertyListsAreKeptUntilReleased) {
   EXPECT_EQ(sent[1], "2152:0:0");
   // Reloading releases the old list first.
   EXPECT_EQ(DlgItemLoad(d, 0), 0);
-  EXPECT_NE(DlgItemAt(d, 0)->kept, 0u);
+  EXPECT_NE(FarRef(DlgItemAt(d, 0)->kept), 0u);
   EXPECT_EQ(DlgBlockLive(), before + 4);
   EXPECT_EQ(DlgItemsRelease(d), 0);
   const FarRef after = DlgItemAt(d, 0)->kept;

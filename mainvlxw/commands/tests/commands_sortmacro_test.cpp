@@ -67,7 +67,7 @@ std::pair<CellAddr, CellAddr> Covered(const char* name) {
   if (!RangeNameFind(name, CurrentFile(), &item)) return {kNoAddress, kNoAddress};
   RangeDesc d{};
   if (ArgToRange(item, &d, 0) != 0) return {kNoAddress, kNoAddress};
-  return {d.start, d.end};
+  return {CellAddr(d.start), CellAddr(d.end)};
 }
 
 class SortMacro : public ExchangeProgram {

@@ -278,7 +278,7 @@ TEST_F(StructCmds, UndoPutsCellsFormulasNamesAndFormatsBack) {
     NameItemData* item = made;
     RangeDesc now{};
     RangeRecordCopy(&now, item->record);
-    EXPECT_EQ(now.start, pass == 0 ? At(1, 12) : At(2, 10));
+    EXPECT_EQ(CellAddr(now.start), pass == 0 ? At(1, 12) : At(2, 10));
     ASSERT_EQ(UndoPerform(), 0);
     EXPECT_EQ(Get(At(1, 10)), "7");
     EXPECT_EQ(Get(At(1, 20)), "9");
@@ -287,8 +287,8 @@ TEST_F(StructCmds, UndoPutsCellsFormulasNamesAndFormatsBack) {
     EXPECT_EQ(Value(At(0, 1)), 16);
     EXPECT_EQ(CellAttrWordResolved(At(1, 10)), word);
     RangeRecordCopy(&now, item->record);
-    EXPECT_EQ(now.start, At(1, 10));
-    EXPECT_EQ(now.end, At(1, 20));
+    EXPECT_EQ(CellAddr(now.start), At(1, 10));
+    EXPECT_EQ(CellAddr(now.end), At(1, 20));
     UndoClear(1);
   }
 }
@@ -533,11 +533,11 @@ TEST_F(StructCmds, ReferencesInsideARangeGrowWithIt) {
   ASSERT_EQ(RangeRefsShift(&range, 2, 1), 0);
   RangeDesc now{};
   RangeRecordCopy(&now, inside);
-  EXPECT_EQ(now.start, At(1, 1));
-  EXPECT_EQ(now.end, At(1, 6));
+  EXPECT_EQ(CellAddr(now.start), At(1, 1));
+  EXPECT_EQ(CellAddr(now.end), At(1, 6));
   RangeRecordCopy(&now, outside);
-  EXPECT_EQ(now.start, At(5, 1));
-  EXPECT_EQ(now.end, At(5, 4));
+  EXPECT_EQ(CellAddr(now.start), At(5, 1));
+  EXPECT_EQ(CellAddr(now.end), At(5, 4));
 }
 
 TEST_F(StructCmds, SheetInsertionIsUndoneAndDeletionLetsTheJournalGo) {
