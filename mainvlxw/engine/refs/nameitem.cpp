@@ -9,6 +9,8 @@
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "recalc.h"
+#include "refrecord.h"
 #include "sheetname.h"
 #include "refs_neighbours.h"
 #include "slots.h"
@@ -27,6 +29,12 @@ void RemoveQuietly(NameItemData* item) {
 }
 
 bool Failed(int r) { return r != 0 && r != msg::kUndoOff; }
+
+int ReportIndirectOf(void* record, void* item) {
+  auto* r = static_cast<IndirectRecord*>(record);
+  if ((r->kind & kRefKindMask) == kRefIndirect && r->item == item) RefRecordChanged(record);
+  return 0;
+}
 }  // namespace
 
 NameItemData* NameItemCreate(uint8_t kind, int16_t key, const char* name) {
@@ -452,12 +460,19 @@ int ReplaySave(void* data, uint16_t size) {
     rec->item = item;
   }
   NameRecord* rec = item->record;
+  const uint8_t was = rec->kind & kRefKindMask;
   rec->kind = uint8_t((rec->kind & 0xF0) | (s.kind & kRefKindMask));
   rec->flags = s.flags;
   rec->start = s.start;
   rec->end = s.end;
   if (item->kind != kRefAnyFile) item->kind = s.kind & kRefKindMask;
   RangeNameTableStale(s.key);
+  // The formulas naming the item through an indirect record compute with
+  // what it names again.
+  if (was != (s.kind & kRefKindMask)) {
+    RefRecordChanged(rec);
+    RefRecordsWalkShared(ReportIndirectOf, 1, item);
+  }
   return 0;
 }
 

@@ -5,11 +5,20 @@
 #include "refrecord.h"
 #include "msgnum.h"
 #include "rangename_internal.h"
+#include "recalc.h"
 #include "sheetname.h"
 #include "undo.h"
 
 namespace {
 NameFormulasBindFn g_formulasBind = nullptr;
+
+// Formulas that name the name through an indirect record compute with
+// what it names now: nothing.
+int ReportIndirect(void* record, void* item) {
+  auto* r = static_cast<IndirectRecord*>(record);
+  if ((r->kind & kRefKindMask) == kRefIndirect && r->item == item) RefRecordChanged(record);
+  return 0;
+}
 }  // namespace
 
 void NameFormulasBindRegister(NameFormulasBindFn fn) { g_formulasBind = fn; }
@@ -30,7 +39,11 @@ int NameUndefine(NameItemData* item, int bind) {
   const bool unused = item->record != nullptr && item->record->uses == 0 && item->text == nullptr;
   const int r = NameItemRekind(item, kRefUndefined,
                               uint16_t(kRekindMarkFile | (unused ? kRekindFree | kRekindUndoRemove : 0)));
-  if (r != 0 && r != msg::kUndoOff) UndoRollbackTo(mark);
+  if (r != 0 && r != msg::kUndoOff) {
+    UndoRollbackTo(mark);
+    return r;
+  }
+  if (!unused) RefRecordsWalkShared(ReportIndirect, 1, item);
   return r;
 }
 

@@ -577,3 +577,92 @@ TEST_F(RangeNames, AFileWithoutAnExternalNameStillGivesUpItsNames) {
   NameItemData* found = nullptr;
   EXPECT_EQ(RangeNameFind("TOTAL", 1, &found), 0);
 }
+
+// A name defined as the name commands define it, before or after the
+// formula that names it, alone or as an argument, on its own sheet or
+// another: the formula computes with the name's range and keeps printing
+// the name; removing the name and undoing it gives both back.
+TEST_F(RangeNames, AFormulaNamingANameComputesWithItsRange) {
+  struct Case {
+    const char* formula;
+    bool definedFirst;
+    unsigned sheet;   // of the name's range
+    unsigned rows;    // the range: column A, rows 1 to this
+    long double value;
+  };
+  const Case cases[] = {
+      {"+TOTAL*2", true, 0, 1, 4},         {"+TOTAL*2", false, 0, 1, 4},
+      {"@SUM(TOTAL)", true, 0, 3, 12},     {"@SUM(TOTAL)", false, 0, 3, 12},
+      {"@AVG(TOTAL)", true, 0, 3, 4},      {"@AVG(TOTAL)", false, 0, 3, 4},
+      {"@SUM(TOTAL)", true, 1, 3, 60},     {"@SUM(TOTAL)", false, 1, 3, 60},
+      {"@AVG(TOTAL)+1", true, 1, 2, 16},   {"@SUM(TOTAL,TOTAL)", true, 0, 2, 12},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.formula) + (c.definedFirst ? " defined first" : " defined later") +
+                             " sheet " + std::to_string(c.sheet);
+    for (unsigned r = 0; r < 3; ++r) {
+      PutNumber(MakeCellAddr(0, 0, r), 2 * (r + 1));
+      PutNumber(MakeCellAddr(0, 1, r), 10 * (r + 1));
+    }
+    const CellAddr from = MakeCellAddr(0, c.sheet, 0), to = MakeCellAddr(0, c.sheet, c.rows - 1);
+    if (c.definedFirst) {
+      ASSERT_EQ(RangeNameDefine(0, "TOTAL", from, to, 0, nullptr), 0) << what;
+    }
+    PutFormula(At("D1"), c.formula);
+    if (!c.definedFirst) {
+      ASSERT_EQ(RangeNameDefine(0, "TOTAL", from, to, 0, nullptr), 0) << what;
+    }
+    NameItemData* item = nullptr;
+    ASSERT_EQ(RangeNameFind("TOTAL", 0, &item), 1) << what;
+    EXPECT_EQ(item->kind, kRefRangeName) << what;
+    ASSERT_EQ(RecalcNow(1), 0);
+    EXPECT_EQ(Value(At("D1")), c.value) << what;
+    EXPECT_EQ(Text(At("D1")), c.formula) << what;
+
+    ASSERT_EQ(UndoEnable(), 0);
+    UndoBeginCommand();
+    UndoMarkCommandStart();
+    ASSERT_EQ(NameRemoveWithFormulas(item, "TOTAL"), 0) << what;
+    NameItemData* found = nullptr;
+    EXPECT_EQ(RangeNameFind("TOTAL", 0, &found), 0) << what;
+    ASSERT_EQ(RecalcNow(1), 0);
+    if (c.definedFirst) {
+      // Its operand is the range itself: it goes on with the cells.
+      EXPECT_EQ(Text(At("D1")).find("TOTAL"), std::string::npos) << what << ": " << Text(At("D1"));
+      EXPECT_EQ(Value(At("D1")), c.value) << what;
+    } else {
+      // Entered while the name was undefined, it names the name: undefined again.
+      EXPECT_EQ(Text(At("D1")), c.formula) << what;
+      EXPECT_TRUE(std::isnan(Value(At("D1")))) << what;
+    }
+    ASSERT_EQ(UndoPerform(), 0) << what;
+    ASSERT_EQ(RangeNameFind("TOTAL", 0, &found), 1) << what;
+    EXPECT_EQ(found->kind, kRefRangeName) << what;
+    ASSERT_EQ(RecalcNow(1), 0);
+    EXPECT_EQ(Value(At("D1")), c.value) << what;
+    EXPECT_EQ(Text(At("D1")), c.formula) << what;
+    TearDown();
+    SetUp();
+  }
+}
+
+// What the name commands add to a bare item: the definition's own use. An
+// item made without it is a name nothing holds, and the first formula to
+// read it and let it go frees it; one made by the commands stays defined.
+TEST_F(RangeNames, OnlyADefinitionHoldsItsName) {
+  RangeDesc r;
+  MakeRangeDesc(&r, At("A1"), At("A3"));
+  NameItemData* bare = NameItemCreateRange(kRefRangeName, "BARE", 0, &r);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(int(bare->record->uses), 0);
+  ASSERT_EQ(RangeNameDefine(0, "TOTAL", At("A1"), At("A3"), 0, nullptr), 0);
+  NameItemData* total = nullptr;
+  ASSERT_EQ(RangeNameFind("TOTAL", 0, &total), 1);
+  EXPECT_EQ(int(total->record->uses), 1);
+  PutFormula(At("D1"), "@SUM(TOTAL)");
+  PutFormula(At("D2"), "@SUM(BARE)");
+  EXPECT_EQ(NameLookup(g_rangeNameDict, "BARE", 0), nullptr);
+  ASSERT_EQ(RangeNameFind("TOTAL", 0, &total), 1);
+  EXPECT_EQ(total->kind, kRefRangeName);
+  EXPECT_EQ(int(total->record->uses), 1);
+}
