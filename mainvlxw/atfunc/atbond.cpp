@@ -21,7 +21,7 @@
 #include "atfunc_lib1.h"
 #include "atmath_internal.h"
 #include "atnumargs.h"
-#include "atspecial_kernels.h"
+#include "atdistrib_kernels.h"
 #include "dateserial.h"
 
 using atmath::Pop;
@@ -29,8 +29,8 @@ using atmath::Push;
 using atnum::Refuse;
 using atnum::Short16;
 using atnum::Take;
-using atspecial::Div;
-using atspecial::Power;
+using atdistrib::Div;
+using atdistrib::Power;
 
 namespace {
 

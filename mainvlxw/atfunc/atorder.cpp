@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "atfunc_lib1.h"
-#include "atspecial_kernels.h"
+#include "atdistrib_kernels.h"
 #include "atstat_common.h"
 #include "cellstore.h"
 #include "fcode.h"
@@ -220,7 +220,7 @@ Pairs PairSums(int n, int j1, int j2) {
 
 // Upper tail of the F distribution: I_{d2/(d2 + d1 F)}(d2/2, d1/2).
 long double FUpperTail(long double f, long double d1, long double d2) {
-  return atspecial::BetaIncKernel(d2 / 2, d1 / 2, d2 / (d2 + d1 * f));
+  return atdistrib::BetaIncKernel(d2 / 2, d1 / 2, d2 / (d2 + d1 * f));
 }
 
 }  // namespace
@@ -435,7 +435,7 @@ void AtFnChiTest(int n) {
   long double rows = RangeRows(d[0]), cols = RangeCols(d[0]);
   long double df = kind == 2 ? rows * cols - 1 : (rows - 1) * (cols - 1);
   if (df <= 0 || !std::isfinite(stat)) return FinishErr(n);
-  Finish(n, atspecial::GammaQ(df / 2, stat / 2));
+  Finish(n, atdistrib::GammaQ(df / 2, stat / 2));
 }
 
 void AtFnTTest(int n) {
@@ -466,7 +466,7 @@ void AtFnTTest(int n) {
       df = (q1 + q2) * (q1 + q2) / (q1 * q1 / (n1 - 1) + q2 * q2 / (n2 - 1));
     }
   }
-  long double r = atspecial::BetaIncKernel(df / 2, 0.5L, df / (df + t * t));
+  long double r = atdistrib::BetaIncKernel(df / 2, 0.5L, df / (df + t * t));
   Finish(n, tails == 1 ? r / 2 : r);
 }
 
@@ -489,7 +489,7 @@ void AtFnZTest(int n) {
   } else {
     z = (a.mean - mu) / (sigma / std::sqrt(static_cast<long double>(a.n)));
   }
-  long double r = 1 - atspecial::NormalCdfKernel(std::fabs(z));
+  long double r = 1 - atdistrib::NormalCdfKernel(std::fabs(z));
   Finish(n, tails == 2 ? 2 * r : r);
 }
 

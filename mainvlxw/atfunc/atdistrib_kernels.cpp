@@ -14,14 +14,14 @@
 //   erfc(x): 1 - P(x², 1/2) below x² = 1.5, Q(x², 1/2) above; 3e-7.
 //   Φ(z): Abramowitz and Stegun 26.2.17, |error| < 7.5e-8; Φ(0) is
 //            0.5000000005, not 0.5.
-#include "atspecial_kernels.h"
+#include "atdistrib_kernels.h"
 
 #include <cmath>
 #include <limits>
 
 #include "atmath_internal.h"
 
-namespace atspecial {
+namespace atdistrib {
 
 namespace {
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
@@ -219,4 +219,4 @@ long double NormalCdfKernel(long double z) {
   return 1 - Exp(-z * z / 2) / kSqrtTwoPi * poly;
 }
 
-}  // namespace atspecial
+}  // namespace atdistrib

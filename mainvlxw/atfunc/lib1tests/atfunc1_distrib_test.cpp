@@ -11,7 +11,7 @@
 
 #include "arith.h"
 #include "atfunc_lib1.h"
-#include "atspecial_kernels.h"
+#include "atdistrib_kernels.h"
 #include "formula.h"
 #include "lib1_fixture.h"
 #include "pool.h"
@@ -364,7 +364,7 @@ TEST_F(SpecialTest, InversesAnswerTheirOwnUpperTails) {
 }
 
 TEST_F(SpecialTest, KernelsAnswerNaNWhereTheUnitWouldGiveErr) {
-  using namespace atspecial;
+  using namespace atdistrib;
   EXPECT_TRUE(std::isnan(LnGamma(0)));
   EXPECT_TRUE(std::isnan(LnGamma(-0.5L)));
   EXPECT_TRUE(std::isnan(Ln(0)));

@@ -3,7 +3,7 @@
 // binomial, Poisson, normal, chi-square, F and t distributions with their
 // inverses, and the Bessel functions of integer order.
 //
-// Accuracy follows the kernels (atspecial_kernels.h): the incomplete gamma
+// Accuracy follows the kernels (atdistrib_kernels.h): the incomplete gamma
 // and beta functions to about 3e-7 relative, the normal distribution to
 // 7.5e-8, log-gamma to about 2e-10. The inverse distributions bracket by
 // doubling from 1 and bisect until the probability is within 1e-10; a
@@ -15,9 +15,9 @@
 #include "atfunc_lib1.h"
 #include "atmath_internal.h"
 #include "atnumargs.h"
-#include "atspecial_kernels.h"
+#include "atdistrib_kernels.h"
 
-using namespace atspecial;
+using namespace atdistrib;
 using atmath::Pop;
 using atmath::Push;
 using atnum::Refuse;

@@ -16,9 +16,9 @@
 #include <cmath>
 #include <limits>
 
-#include "atspecial_kernels.h"
+#include "atdistrib_kernels.h"
 
-namespace atspecial {
+namespace atdistrib {
 
 namespace {
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
@@ -253,4 +253,4 @@ long double BesselYn(long double x, int n) {
   return by;
 }
 
-}  // namespace atspecial
+}  // namespace atdistrib

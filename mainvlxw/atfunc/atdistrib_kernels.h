@@ -10,7 +10,7 @@
 // Exponentials that underflow give 0.
 #pragma once
 
-namespace atspecial {
+namespace atdistrib {
 
 // Iteration limits of the series, continued fractions and searches.
 constexpr int kMaxTerms = 100;
@@ -76,4 +76,4 @@ long double BesselY0(long double x);
 long double BesselY1(long double x);
 long double BesselYn(long double x, int n);
 
-}  // namespace atspecial
+}  // namespace atdistrib
