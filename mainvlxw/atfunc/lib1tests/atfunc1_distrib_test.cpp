@@ -382,27 +382,7 @@ TEST_F(SpecialTest, KernelsAnswerNaNWhereTheUnitWouldGiveErr) {
   EXPECT_EQ(VsDepth(), 0);
 }
 
-class SpecialFormulaTest : public Lib1TextsTest {
- protected:
-  void SetUp() override {
-    Lib1TextsTest::SetUp();
-    AtFnBindLibrary1(AtFunctionTable);
-  }
-  Result Eval(const char* text) {
-    uint8_t code[1200];
-    uint16_t read = 0, length = 0;
-    Result r;
-    int e = FormulaCompile(text, 0, code, &read, &length, 0);
-    EXPECT_EQ(e, 0) << text;
-    if (e != 0) return r;
-    int before = VsDepth();
-    FormulaEval(code);
-    EXPECT_EQ(VsDepth(), before + 1) << text;
-    r.type = VsTopType();
-    if (r.type == kVsNumber) VsPopFloat10(&r.number); else VsDropOne();
-    return r;
-  }
-};
+class SpecialFormulaTest : public Lib1FormulaTest {};
 
 TEST_F(SpecialFormulaTest, TheNamesReachTheBodiesThroughTheExtendedCodes) {
   EXPECT_NUM(Eval("@FACT(5)"), 120);

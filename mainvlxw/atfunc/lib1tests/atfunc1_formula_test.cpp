@@ -15,38 +15,7 @@
 #include "win/dos.h"
 
 namespace {
-class FormulaLib1Test : public Lib1TextsTest {
- protected:
-  void SetUp() override {
-    Lib1TextsTest::SetUp();
-    AtFnBindLibrary1(AtFunctionTable);
-  }
-  // Compiles and evaluates; the result as the fixture reads it.
-  Result Eval(const std::string& text) {
-    uint8_t code[1200];
-    uint16_t read = 0, length = 0;
-    Result r;
-    int e = FormulaCompile(text.c_str(), 0, code, &read, &length, 0);
-    EXPECT_EQ(e, 0) << text;
-    if (e != 0) return r;
-    int before = VsDepth();
-    FormulaEval(code);
-    EXPECT_EQ(VsDepth(), before + 1) << text;
-    r.type = VsTopType();
-    if (r.type == kVsNumber) {
-      VsPopFloat10(&r.number);
-    } else if (r.type & kVsMaskText) {
-      char* s = VsPopString();
-      if (s != nullptr) {
-        r.text = s;
-        MemFree(s, uint16_t(r.text.size() + 1));
-      }
-    } else {
-      VsDropOne();
-    }
-    return r;
-  }
-};
+class FormulaLib1Test : public Lib1FormulaTest {};
 
 TEST_F(FormulaLib1Test, ExamplesThroughTheCompiler) {
   PutNumber(0, 0, 1);

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "arith.h"
+#include "atfunc_lib1.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "formula.h"
 #include "pool.h"
 #include "ritext.h"
 #include "slots.h"
@@ -97,5 +99,35 @@ Result Lib1Test::Call(AtFnBody body, const std::vector<Arg>& args) {
     VsDropOne();
   }
   while (VsDepth() > before) VsDropOne();
+  return r;
+}
+
+void Lib1FormulaTest::SetUp() {
+  Lib1TextsTest::SetUp();
+  AtFnBindLibrary1(AtFunctionTable);
+}
+
+Result Lib1FormulaTest::Eval(const std::string& text) {
+  uint8_t code[1200];
+  uint16_t read = 0, length = 0;
+  Result r;
+  int e = FormulaCompile(text.c_str(), 0, code, &read, &length, 0);
+  EXPECT_EQ(e, 0) << text;
+  if (e != 0) return r;
+  int before = VsDepth();
+  FormulaEval(code);
+  EXPECT_EQ(VsDepth(), before + 1) << text;
+  r.type = VsTopType();
+  if (r.type == kVsNumber) {
+    VsPopFloat10(&r.number);
+  } else if (r.type & kVsMaskText) {
+    char* s = VsPopString();
+    if (s != nullptr) {
+      r.text = s;
+      MemFree(s, uint16_t(r.text.size() + 1));
+    }
+  } else {
+    VsDropOne();
+  }
   return r;
 }

@@ -69,6 +69,14 @@ class Lib1TextsTest : public Lib1Test {
   void SetUp() override;
 };
 
+// The first library bound into the function table: formulas are compiled
+// and evaluated, and their result read as the fixture reads it.
+class Lib1FormulaTest : public Lib1TextsTest {
+ protected:
+  void SetUp() override;
+  Result Eval(const std::string& text);
+};
+
 #define EXPECT_NUM(r, v) \
   do { Result r_ = (r); ASSERT_EQ(r_.type, 1) << "not a number"; EXPECT_NEAR(double(r_.number), double(v), 1e-9); } while (0)
 #define EXPECT_ERR(r) EXPECT_EQ((r).type, 0x40)

@@ -23,6 +23,7 @@
 #include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "cell_typed.h"
 #include "events.h"
 #include "fileopen.h"
 #include "hostgate.h"
@@ -54,40 +55,9 @@ RangeDesc Range(unsigned c0, unsigned r0, unsigned c1, unsigned r1, unsigned s0 
   return d;
 }
 
-void Put(CellAddr a, const std::string& v) {
-  if (v[0] == '+' || v[0] == '@') {
-    uint16_t pos = 0;
-    ASSERT_EQ(CellPutFormulaText(a, v.c_str(), &pos), 0) << v;
-  } else if ((v[0] >= '0' && v[0] <= '9') || v[0] == '-') {
-    long double n = std::stold(v);
-    VsPushFloat10(&n);
-    ASSERT_EQ(CellPutStackNumber(a), 0);
-  } else {
-    ASSERT_EQ(CellPutLabel(a, v.c_str(), '\''), 0);
-  }
-}
+void Put(CellAddr a, const std::string& v) { CellPutTyped(a, v); }
 
-// A cell as text: a label's text, a number, a formula's text, or "".
-std::string Get(CellAddr a) {
-  switch (CellContentClass(a)) {
-    case 0: return "";
-    case 1: return CellLabelBody(a) + 1;
-    case 3: {
-      char text[600];
-      return CellFormulaText(a, text, sizeof text) ? text : "?";
-    }
-    case 4: return "ERR";
-    case 5: return "NA";
-    default: {
-      CellPushValueAt(a);
-      long double v = 0;
-      VsPopFloat10(&v);
-      char text[40];
-      std::snprintf(text, sizeof text, "%Lg", v);
-      return text;
-    }
-  }
-}
+std::string Get(CellAddr a) { return CellTyped(a); }
 
 long double Value(CellAddr a) {
   RecalcRun(0);
