@@ -39,4 +39,23 @@ constexpr uint16_t kDistributionSet = 748;
 constexpr uint16_t kDistributionGet = 762;
 constexpr uint16_t kDistributionReset = 1007;
 
+// The matrix commands' settings and resets.
+constexpr uint16_t kMatrixInvertSet = 750;
+constexpr uint16_t kMatrixMultiplySet = 751;
+constexpr uint16_t kMatrixInvertGet = 763;
+constexpr uint16_t kMatrixMultiplyGet = 764;
+constexpr uint16_t kMatrixInvertReset = 248;
+constexpr uint16_t kMatrixMultiplyReset = 249;
+
+// The regression's settings and reset.
+constexpr uint16_t kRegressionSet = 753;
+constexpr uint16_t kRegressionGet = 785;
+constexpr uint16_t kRegressionReset = 247;
+
+// The data parse's settings, format line and reset.
+constexpr uint16_t kDataParseSet = 752;
+constexpr uint16_t kDataParseGet = 784;
+constexpr uint16_t kFormatLineCreateAt = 888;
+constexpr uint16_t kDataParseReset = 1005;
+
 }  // namespace hs

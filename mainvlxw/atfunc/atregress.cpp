@@ -2,13 +2,12 @@
 // column of values on up to 75 columns of independent values, with or
 // without a constant term.
 //
-// With X̃ the independent values (led by a column of ones for the constant)
-// and y the dependent ones: b = (X̃ᵀX̃)⁻¹ X̃ᵀy by the matrix commands'
-// inverse and product; SSE = Σ(y - X̃b)², SST = Σ(y - ȳ)²,
+// The fit is the matrix core's least squares, the one the regression
+// command writes out: b = (X̃ᵀX̃)⁻¹ X̃ᵀy, SSE = Σ(y - X̃b)², SST = Σ(y - ȳ)²,
 // s = sqrt(SSE / df), df = m - k - intercept; the standard error of b_j is
-// s sqrt(c_jj), c the inverse. Weak regions: the normal equations square
-// the condition of X, so nearly collinear columns lose digits or give ERR
-// (a singular X̃ᵀX̃); R² divides by SST, ERR when every y is equal.
+// s sqrt(c_jj), c the inverse. Weak regions: nearly collinear columns lose
+// digits or give ERR (a singular X̃ᵀX̃); R² divides by SST, ERR when every
+// y is equal.
 #include <cmath>
 
 #include "atfunc_lib1.h"
@@ -43,57 +42,25 @@ bool ReadNumbers(void* record, const RangeDesc& d, long double* out) {
 // The statistic, or NaN for ERR. x: the m x k values; y: the m values.
 long double Statistic(int selector, int intercept, int m, int k, const long double* x, const long double* y) {
   const int p = k + intercept;
-  const long double df = m - k - intercept;
-  size_t mp = size_t(m) * p, pp = size_t(p) * p;
-  size_t count = mp + pp + pp + p + p + m;
-  auto* block = static_cast<long double*>(GlobalMemAlloc(DWORD(count * sizeof(long double))));
+  auto* block = static_cast<long double*>(GlobalMemAlloc(DWORD(2 * size_t(p) * sizeof(long double))));
   if (block == nullptr) return NAN;
-  long double* xt = block;       // X̃, m x p
-  long double* xtx = xt + mp;    // X̃ᵀX̃, then its inverse in place of c
-  long double* c = xtx + pp;
-  long double* xty = c + pp;
-  long double* b = xty + p;
-  long double* fit = b + p;
-  for (int r = 0; r < m; ++r) {
-    if (intercept) xt[r] = 1;
-    for (int j = 0; j < k; ++j) xt[size_t(j + intercept) * m + r] = x[size_t(j) * m + r];
-  }
-  // Products of columns, each summed over the observations in order.
-  for (int i = 0; i < p; ++i) {
-    for (int j = 0; j < p; ++j) {
-      long double sum = 0;
-      for (int r = 0; r < m; ++r) sum += xt[size_t(i) * m + r] * xt[size_t(j) * m + r];
-      xtx[size_t(j) * p + i] = sum;
-    }
-    long double sum = 0;
-    for (int r = 0; r < m; ++r) sum += xt[size_t(i) * m + r] * y[r];
-    xty[i] = sum;
-  }
+  long double* b = block;
+  long double* stdErr = block + p;
+  matrix::LeastSquaresFit fit{};
   long double result = NAN;
-  if (matrix::InvertValues(xtx, p, c) == 0) {
-    matrix::MultiplyValues(c, xty, p, p, 1, b);
-    matrix::MultiplyValues(xt, b, m, p, 1, fit);
-    long double sse = 0, sum = 0, sst = 0;
-    for (int r = 0; r < m; ++r) {
-      long double e = y[r] - fit[r];
-      sse += e * e;
-      sum += y[r];
-    }
-    long double mean = sum / m;
-    for (int r = 0; r < m; ++r) sst += (y[r] - mean) * (y[r] - mean);
-    long double s = std::sqrt(sse / df);
+  if (matrix::LeastSquares(x, y, m, k, intercept, b, stdErr, &fit) == 0) {
     if (selector == kSelStdErrY) {
-      result = s;
+      result = fit.s;
     } else if (selector == kSelRSquared) {
-      if (sst != 0) result = 1 - sse / sst;
+      if (fit.sst != 0) result = 1 - fit.sse / fit.sst;
     } else if (selector == kSelConstant) {
       result = b[0];
     } else {
-      bool stdErr = selector > kSelCoefficientStdErr;
-      int i = selector - (stdErr ? kSelCoefficientStdErr : kSelCoefficient);
+      bool isStdErr = selector > kSelCoefficientStdErr;
+      int i = selector - (isStdErr ? kSelCoefficientStdErr : kSelCoefficient);
       if (i <= k) {
         int j = i - 1 + intercept;
-        result = stdErr ? std::sqrt(c[size_t(j) * p + j]) * s : b[j];
+        result = isStdErr ? stdErr[j] : b[j];
       }
     }
   }

@@ -133,4 +133,55 @@ uint16_t InvertValues(const long double* a, int n, long double* out) {
   return e;
 }
 
+uint16_t LeastSquares(const long double* x, const long double* y, int m, int k, int intercept, long double* b,
+                      long double* stdErr, LeastSquaresFit* fit) {
+  const int p = k + intercept;
+  if (p <= 0 || m <= 0) return kMsgSingular;
+  const size_t mp = size_t(m) * p, pp = size_t(p) * p;
+  const size_t count = mp + pp + pp + p + p + m;
+  auto* block = static_cast<long double*>(GlobalMemAlloc(DWORD(count * sizeof(long double))));
+  if (block == nullptr) return kMsgNoMemory;
+  long double* xt = block;      // X~, m x p
+  long double* xtx = xt + mp;   // X~'X~
+  long double* c = xtx + pp;    // its inverse
+  long double* xty = c + pp;
+  long double* coef = xty + p;
+  long double* fitted = coef + p;
+  for (int r = 0; r < m; ++r) {
+    if (intercept) xt[r] = 1;
+    for (int j = 0; j < k; ++j) xt[size_t(j + intercept) * m + r] = x[size_t(j) * m + r];
+  }
+  for (int i = 0; i < p; ++i) {
+    for (int j = 0; j < p; ++j) {
+      long double sum = 0;
+      for (int r = 0; r < m; ++r) sum += xt[size_t(i) * m + r] * xt[size_t(j) * m + r];
+      xtx[size_t(j) * p + i] = sum;
+    }
+    long double sum = 0;
+    for (int r = 0; r < m; ++r) sum += xt[size_t(i) * m + r] * y[r];
+    xty[i] = sum;
+  }
+  const uint16_t e = InvertValues(xtx, p, c);
+  if (e == 0) {
+    MultiplyValues(c, xty, p, p, 1, coef);
+    MultiplyValues(xt, coef, m, p, 1, fitted);
+    long double sse = 0, sum = 0, sst = 0;
+    for (int r = 0; r < m; ++r) {
+      const long double d = y[r] - fitted[r];
+      sse += d * d;
+      sum += y[r];
+    }
+    const long double mean = sum / m;
+    for (int r = 0; r < m; ++r) sst += (y[r] - mean) * (y[r] - mean);
+    const long double s = std::sqrt(sse / (m - p));
+    for (int j = 0; j < p; ++j) {
+      b[j] = coef[j];
+      stdErr[j] = s * std::sqrt(c[size_t(j) * p + j]);
+    }
+    *fit = LeastSquaresFit{sse, sst, s};
+  }
+  GlobalMemFree(block);
+  return e;
+}
+
 }  // namespace matrix

@@ -32,4 +32,22 @@ void MultiplyValues(const long double* a, const long double* b, int rows, int in
 // out may be a.
 uint16_t InvertValues(const long double* a, int n, long double* out);
 
+// An ordinary least-squares fit of y on the columns of x by the normal
+// equations: with X~ the m x k values x (down each column) led by a column
+// of ones when intercept is 1, and p = k + intercept, b = (X~'X~)^-1 X~'y.
+// Every sum runs from 0 over the observations in order. b gets the p
+// coefficients (the constant first), stdErr their standard errors
+// s sqrt(c_jj) with c the inverse; sse is the residual sum of squares, sst
+// the sum of squares about the mean of y, s = sqrt(sse / (m - p)). Answers
+// 0, kMsgSingular for a singular X~'X~ (nothing written), kMsgNoMemory.
+// Weak region: the normal equations square the condition of X, so nearly
+// collinear columns lose digits or come out singular.
+struct LeastSquaresFit {
+  long double sse;
+  long double sst;
+  long double s;
+};
+uint16_t LeastSquares(const long double* x, const long double* y, int m, int k, int intercept, long double* b,
+                      long double* stdErr, LeastSquaresFit* fit);
+
 }  // namespace matrix

@@ -66,6 +66,8 @@
 #include "whatif.h"
 #include "rangefill.h"
 #include "distribution.h"
+#include "matrixcmd.h"
+#include "regression.h"
 #endif
 #if VLX_WIRED_VLX_CHARTNAMED
 #include "chartnamed.h"
@@ -207,6 +209,8 @@ int WiredTasks() {
   WhatIfServicesRegister();  // 576, 754-759, 1006
   FillServicesRegister();    // 749, 783, 1068
   DistributionServicesRegister();  // 748, 762, 1007
+  MatrixServicesRegister();        // 248, 249, 750, 751, 763, 764
+  RegressionServicesRegister();    // 247, 753, 785
 #endif
   return 0;
 }
