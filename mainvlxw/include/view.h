@@ -81,6 +81,19 @@ struct RangeDesc;
 using WindowRangeFn = int (*)(const RangeDesc* range, void* data);
 int WindowRangesEnum(WindowRangeFn fn, void* data);
 int SheetHiddenTest(int sheet);
+// CellCheckVisible: 0 when the cell pointer may rest on the cell; 9490 on a
+// hidden sheet other than the current one, 9233 in a hidden column, unless
+// the view allows hidden parts for the time being.
+constexpr uint16_t kMsgColumnHidden = 9233, kMsgSheetHidden = 9490;
+int CellCheckVisible(CellAddr a);
+// FindHighlightSet: marks `length` bytes of the cell pointer's cell text
+// from `offset` as the found text; (0, 0) removes the mark.
+struct FindMark {
+  uint16_t offset;
+  uint16_t length;
+};
+void FindHighlightSet(uint16_t offset, uint16_t length);
+FindMark FindHighlightGet();
 // ViewFlag20Get: 1 while the map view is on (bit 0x20 of the view's second
 // flag byte): hidden sheets are not skipped, and every column counts as
 // width 2 in text layout.

@@ -3,7 +3,9 @@
 // in the hidden-sheets set (host service 118). The worksheet file keeps the
 // set as record 34: one byte per hidden sheet, its offset from the file's
 // first sheet.
+#include "intl.h"
 #include "openfile.h"
+#include "pointermove.h"
 #include "view.h"
 #include "winrecords.h"
 
@@ -15,6 +17,22 @@ int SheetHiddenTest(int sheet) {
   }
   return ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(sheet)) ? 1 : 0;
 }
+
+int CellCheckVisible(CellAddr a) {
+  // The view allows hidden parts while bit 10 of its flags is set.
+  if (g_viewFlags & 0x400) return 0;
+  const int sheet = static_cast<int>(CellAddrSheet(a));
+  if (sheet != CurrentSheet() && SheetHiddenTest(sheet)) return kMsgSheetHidden;
+  if (SheetColumnWidthSum(sheet, static_cast<int>(CellAddrColumn(a)), 1) == 0) return kMsgColumnHidden;
+  return 0;
+}
+
+namespace {
+FindMark g_findMark{0, 0};
+}  // namespace
+
+void FindHighlightSet(uint16_t offset, uint16_t length) { g_findMark = FindMark{offset, length}; }
+FindMark FindHighlightGet() { return g_findMark; }
 
 int HiddenSheetsRecordWrite(FileHandleRec* handle, WksRecordWriter writer, uint16_t limit, int firstSheet,
                             int sheetCount) {
