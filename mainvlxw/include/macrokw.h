@@ -405,7 +405,10 @@
   X(343, MacroKwRangeProtect) \
   X(344, MacroKwRangeUnprotect) \
   X(345, MacroKwCellProtect) \
-  X(346, MacroKwCellUnprotect)
+  X(346, MacroKwCellUnprotect) \
+  X(347, MacroKwGlintsum) \
+  X(350, MacroKwSortAscending) \
+  X(351, MacroKwSortDescending)
 
 #define MACRO_STANDIN_HANDLERS(X) \
   X(83, MacroKwGetLabel) \
@@ -603,11 +606,8 @@
   X(333, MacroKwVersionTool15) \
   X(334, MacroKwIconSet) \
   X(335, MacroKwNoopAlt) \
-  X(347, MacroKwGlintsum) \
   X(348, MacroKwToggleOutline) \
   X(349, MacroKwToggleShadow) \
-  X(350, MacroKwSortAscending) \
-  X(351, MacroKwSortDescending) \
   X(352, MacroKwRunMacroFile) \
   X(353, MacroKwRunMacroText) \
   X(354, MacroKwRunScript) \

@@ -148,7 +148,11 @@ args("3781", lim(0, 6), 0x100 | lst([0x84, 0x84, 0x84, 0x84, 0x84, 0x10]))
 # The sort: the data range, then a range and an order for each of three keys.
 args("3903", lim(0, 7), 0x100 | lst([0x10, 0x10, 0x84, 0x10, 0x84, 0x10, 0x84]))
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932))
+# The range totals (an optional range) and the quick sorts (no arguments).
+args("3932", lim(0, 1), 7)
+args("3935, 3936", lim(0, 0), 0)
+
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936}
 
 rows = []
 for i in range(441):
