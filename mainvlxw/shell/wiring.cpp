@@ -68,6 +68,7 @@
 #include "distribution.h"
 #include "matrixcmd.h"
 #include "regression.h"
+#include "dataparse.h"
 #endif
 #if VLX_WIRED_VLX_CHARTNAMED
 #include "chartnamed.h"
@@ -211,6 +212,7 @@ int WiredTasks() {
   DistributionServicesRegister();  // 748, 762, 1007
   MatrixServicesRegister();        // 248, 249, 750, 751, 763, 764
   RegressionServicesRegister();    // 247, 753, 785
+  DataParseServicesRegister();     // 752, 784, 888, 1005
 #endif
   return 0;
 }
