@@ -13,6 +13,8 @@
 #include "editline.h"
 #include "runloop.h"
 #include "error.h"
+#include "gimlist.h"
+#include "sortkeylist.h"
 #include "gim_internal.h"
 #include "mbcs.h"
 #include "wincontext.h"
@@ -87,6 +89,10 @@ DlgClassProc BuiltIn(int n) {
       return EditClassProc;
     case kDlgClassPanelEdit:
       return EditLineClassProc;
+    case kClassList:
+      return ListBoxClassProc;
+    case kClassSortKeyList:
+      return SortKeyListClassProc;
     default:
       return DialogClassProcOf(n);
   }

@@ -147,6 +147,9 @@ void PaperNameCurrent(char* out);  // 128 bytes
 void BinNameCurrent(char* out);    // 48 bytes
 void PageFromDevMode(PageSettings* page);
 int PrinterSetupDialog(const char* printerText);
+// FontSizeList: the point sizes offered for a face on the current output
+// device, at most max; the number of sizes.
+int FontSizeList(const char* face, int16_t* out, int max);
 // Drivers without a device-mode block: orientation and copies through
 // their escapes (dc 0: the information context), and the page read back.
 void OldDriverPageApply(HDC dc, PageSettings* page);

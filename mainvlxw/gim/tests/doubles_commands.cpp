@@ -23,3 +23,6 @@ VLX_TEST_DOUBLE int32_t DlgCommandStepClassProc(DlgControl* control, HWND owner,
                                                 uint16_t wParam, LPARAM lParam) {
   return DlgDefaultFinal(control, owner, message, extra, wParam, lParam);
 }
+
+// Without the dialog binding no item routine brings a list up to date.
+VLX_TEST_DOUBLE int DlgControlIndexCall(DlgControl*) { return 0; }
