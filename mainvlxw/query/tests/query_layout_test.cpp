@@ -301,3 +301,43 @@ TEST_F(QuickSorts, RefusalsAndAnEmptySheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bold text headings: rows of bold text in one colour count together.
+TEST_F(QuickSorts, BoldTextRowsAlikeAreHeadingsTogether) {
+  struct Case {
+    const char* name;
+    std::vector<Strings> grid;
+    const char* bold;     // the range made bold
+    CellAddr first;       // the region's first cell
+  } cases[] = {
+      // (Erasing keeps the cells' styles: each case makes more cells bold.)
+      {"a plain second row is data", {{"'a", "'b"}, {"'c", "'d"}, {"3", "1"}}, "A1..B1", Cell(0, 1)},
+      {"two bold heading rows stay out", {{"'a", "'b"}, {"'c", "'d"}, {"3", "1"}, {"1", "2"}}, "A1..B2",
+       Cell(0, 2)},
+      {"three bold rows are data", {{"'a", "'b"}, {"'c", "'d"}, {"'e", "'f"}, {"'g", "'h"}}, "A1..B4",
+       Cell(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    Grid(c.grid);
+    ASSERT_EQ(RunMacro(("{STYLE-FONT-ATTRIBUTE 0;1;" + std::string(c.bold) + "}").c_str()), 0);
+    int bold = 0, colour = 0;
+    CellBoldAndColour(Cell(0, 0), &bold, &colour);
+    ASSERT_TRUE(bold);
+    CellAddr start = Cell(0, 2), end = start;
+    SortRegionFind(&start, &end);
+    EXPECT_EQ(start, c.first);
+  }
+}
+
+TEST_F(QuickSorts, TwoBoldRowsAloneLeaveNoRowsToSort) {
+  Grid({{"'a", "'b"}, {"'c", "'d"}});
+  ASSERT_EQ(RunMacro("{STYLE-FONT-ATTRIBUTE 0;1;A1..B2}"), 0);
+  ASSERT_EQ(CellPointerGoTo(Cell(0, 0)), 0);
+  EXPECT_EQ(QuickSort(kQuickSortAscending), kMsgRegionUnusable);
+}
+
+}  // namespace
