@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "attrstore.h"
+#include "commands.h"
 #include "datacmd_fixture.h"
+#include "refutils.h"
 #include "search.h"
 #include "undo.h"
 #include "view.h"
@@ -250,6 +252,61 @@ TEST_F(Search, TheDialogRunAnswersTheEndOfTheMatchesApart) {
   EXPECT_STREQ(kept, "zz");
   SearchReplaceTextGet(kept);
   EXPECT_STREQ(kept, "0");
+}
+
+// The reference utilities beside the search.
+using RefUtils = DataCommandTest;
+
+TEST_F(RefUtils, RangesOverlapInColumnsRowsAndSheets) {
+  struct Case {
+    CellAddr a0, a1, b0, b1;
+    int overlap;
+  } cases[] = {
+      {At(0, 0), At(1, 1), At(1, 1), At(2, 2), 1},          // A1..B2, B2..C3
+      {At(0, 0), At(0, 1), At(1, 0), At(1, 1), 0},          // A1..A2, B1..B2
+      {At(0, 0), At(3, 3), At(1, 1), At(1, 1), 1},          // one inside the other
+      {At(0, 0, 0), At(1, 1, 0), At(0, 0, 1), At(1, 1, 1), 0},   // other sheets
+      {At(1, 1), At(0, 0), At(1, 1), At(2, 2), 1},          // corners in any order
+  };
+  for (const Case& c : cases) {
+    const RangeDesc a = Range(c.a0, c.a1), b = Range(c.b0, c.b1);
+    EXPECT_EQ(RangesOverlap(&a, &b), c.overlap);
+    EXPECT_EQ(RangesOverlap(&b, &a), c.overlap);
+  }
+}
+
+TEST_F(RefUtils, ARangeGrowsWithinTheSheetOnly) {
+  struct Case {
+    CellAddr start, end;
+    int rows, columns;
+    int result;
+    CellAddr after;
+  } cases[] = {
+      {At(0, 0), At(1, 8190), 1, 0, 0, At(1, 8191)},
+      {At(0, 0), At(1, 8190), 2, 0, kMsgRangeOpen, At(1, 8190)},   // past the last row
+      {At(0, 0), At(254, 3), 0, 2, kMsgRangeOpen, At(254, 3)},     // past the last column
+      {At(0, 5), At(1, 6), -3, 0, kMsgRangeOpen, At(1, 6)},        // inside out
+      {At(0, 5), At(1, 9), -4, 1, 0, At(2, 5)},
+  };
+  for (const Case& c : cases) {
+    RangeDesc d = Range(c.start, c.end);
+    EXPECT_EQ(RangeRefResize(&d, c.rows, c.columns), c.result);
+    EXPECT_EQ(CellAddr(d.end), c.after);
+  }
+}
+
+TEST_F(RefUtils, ANameHoldsAValue) {
+  NameItemData* item = nullptr;
+  ASSERT_EQ(NameValueDefine("RATE", 42, &item), 0);
+  ASSERT_NE(item, nullptr);
+  NameItemData* found = nullptr;
+  ASSERT_TRUE(RangeNameFind("RATE", kFile, &found));
+  EXPECT_EQ(found, item);
+  EXPECT_EQ(int(item->kind), int(kRefValueName));
+  const uint32_t value = item->record->start;
+  EXPECT_EQ(value, 42u);
+  ASSERT_EQ(NameValueDefine("RATE", 7, &item), 0);
+  EXPECT_EQ(uint32_t(item->record->start), 7u) << "a new value replaces the old one";
 }
 
 }  // namespace
