@@ -4,7 +4,6 @@
 #include "commands.h"
 #include "standin.h"
 
-VLX_STANDIN(commands) int SearchDialogApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int LinkTextBuild(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int RangeEntryCheck(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int FunctionListEdit(DlgCommandArgs*) { return 0; }

@@ -2,10 +2,13 @@
 // labels and formulas, what each mode searches, what replacing stores
 // (labels with their prefix, formulas through the compiler), the length
 // limit, cells the pointer may not rest on, and undo.
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "attrstore.h"
+#include "dlgmgr.h"
 #include "commands.h"
 #include "datacmd_fixture.h"
 #include "refutils.h"
@@ -307,6 +310,88 @@ TEST_F(RefUtils, ANameHoldsAValue) {
   EXPECT_EQ(value, 42u);
   ASSERT_EQ(NameValueDefine("RATE", 7, &item), 0);
   EXPECT_EQ(uint32_t(item->record->start), 7u) << "a new value replaces the old one";
+}
+
+// The Find and Replace dialogs' command over controls of a test class:
+// each answers its text and its check state.
+struct FakeControl {
+  std::string text;
+  bool checked = false;
+};
+FakeControl g_fake[7];
+constexpr int kFakeClass = 77;
+
+int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
+  if (control == nullptr || control->id > 6) return 0;
+  const FakeControl& f = g_fake[control->id];
+  if (message == 2041) {
+    std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%s", f.text.c_str());
+    return 0;
+  }
+  if (message == 1024) return f.checked ? 1 : 0;
+  return 0;
+}
+
+class SearchDialog : public DataCommandTest {
+ protected:
+  void SetUp() override {
+    DataCommandTest::SetUp();
+    previous_ = DlgClassProcSet(kFakeClass, FakeClassProc);
+    std::memset(&header_, 0, sizeof header_);
+    for (int i = 0; i < 7; ++i) {
+      g_fake[i] = FakeControl{};
+      std::memset(&controls_[i], 0, sizeof controls_[i]);
+      controls_[i].classNumber = kFakeClass;
+      controls_[i].id = uint16_t(i);
+      entries_[i] = &controls_[i];
+    }
+  }
+  void TearDown() override {
+    DlgClassProcSet(kFakeClass, previous_);
+    DataCommandTest::TearDown();
+  }
+  int Run(uint16_t id) {
+    DlgCommandArgs a{&header_, 7, entries_};
+    return SearchDialogApply(&a, id);
+  }
+  DlgClassProc previous_ = nullptr;
+  DlgHeader header_;
+  DlgControl controls_[7];
+  DlgControl* entries_[7];
+};
+
+TEST_F(SearchDialog, FindAndReplaceReadTheirFields) {
+  Put(At(0, 0), "red");
+  Put(At(0, 1), "+A1");
+  Put(At(2, 0), "red");
+  g_fake[1].text = "A1..A2";
+  g_fake[2].text = "RED";
+  EXPECT_EQ(Run(1618), 0);
+  EXPECT_EQ(CellPointerAddress(), At(0, 0));
+  EXPECT_TRUE(header_.flagWord & 0x10) << "a range was given";
+  // Finding again without the range goes on from the match.
+  header_.flagWord = 0x11;
+  EXPECT_EQ(Run(1618), -500) << "the end of the matches";
+  EXPECT_TRUE(header_.flagWord & 0x10) << "the end keeps finding again";
+  // The whole file, labels only (control 4): C1 is found, the formula not.
+  header_.flagWord = 0;
+  g_fake[0].checked = true;
+  g_fake[4].checked = true;
+  g_fake[2].text = "a1";
+  EXPECT_EQ(Run(1618), -500) << "a1 is only in the formula";
+  EXPECT_FALSE(header_.flagWord & 0x10) << "another failure starts over";
+  header_.flagWord = 0;
+  g_fake[2].text = "red";
+  EXPECT_EQ(Run(1618), 0);
+  EXPECT_EQ(CellPointerAddress(), At(0, 0));
+  // Replace all over the whole file.
+  header_.flagWord = 0;
+  g_fake[4].checked = false;
+  g_fake[5].text = "blue";
+  g_fake[6].checked = true;
+  EXPECT_EQ(Run(1619), 0);
+  EXPECT_EQ(Stored(At(0, 0)), "'blue");
+  EXPECT_EQ(Stored(At(2, 0)), "'blue");
 }
 
 }  // namespace
