@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <win/dialogs.h>
+#include <win/kernel.h>
+#include <win/user.h>
+
 #include "editline.h"
+#include "error.h"
 #include "mbcs.h"
 
 namespace {
@@ -70,6 +75,132 @@ uint16_t WordRight(const EditData* d, uint16_t at) {
 }
 
 EditData* DataOf(DlgControl* control) { return control != nullptr ? static_cast<EditData*>(FarRefNear(control->privateData)) : nullptr; }
+
+// ---------------------------------------------------------------- the window of a dialog's edit
+
+// Only a dialog's own edit control (class 12) has a window and data of its
+// own; the edit line hands its messages through this class with data of
+// its own kind.
+bool OwnEdit(const DlgControl* control) { return control != nullptr && control->classNumber == kClassEdit; }
+
+constexpr uint16_t kFlagChanged = 0x0001, kFlagRewrite = 0x0002;
+constexpr uint16_t kHdrAutoFill = 0x0100;
+constexpr int32_t kNoEditWindow = -10;
+constexpr uint16_t kMsgRegisterFailed = 9469;
+constexpr uint16_t kMsgGetValue = 2081, kMsgElementOf = 2045;
+
+struct EditClass {
+  bool registered = false;
+  WNDPROC systemProc = nullptr;
+  int elementIndex = 0;
+};
+EditClass g_editClass;
+
+DlgControl* ElementOfWindow(HWND window) {
+  return static_cast<DlgControl*>(FarRefNear(static_cast<FarRef>(GetWindowLong(window, g_editClass.elementIndex))));
+}
+
+// The window shows what the program keeps: the text and its selection.
+void WindowRewrite(DlgControl* control, EditData* d) {
+  control->flags = static_cast<uint16_t>(control->flags & ~kFlagRewrite);
+  if (control->window == 0 || d->shown == nullptr) return;
+  SetWindowText(control->window, d->shown);
+  SendMessage(control->window, EM_SETSEL, 0, MAKELPARAM(d->anchor, d->caret));
+}
+
+// A change of the text: the window is to be rewritten, and the control
+// holds data of the user's unless the dialog is being filled.
+void Changed(DlgControl* control, EditData* d) {
+  if (!OwnEdit(control)) return;
+  control->flags |= kFlagRewrite;
+  DlgHeader* h = DlgHeaderOf(control);
+  if (h == nullptr || (h->flags & kHdrAutoFill) == 0) control->flags |= kFlagChanged;
+  WindowRewrite(control, d);
+}
+
+LRESULT CALLBACK GimeditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DlgControl* c = ElementOfWindow(window);
+  switch (message) {
+    case WM_SETFOCUS:
+      if (c != nullptr) DlgSend(c, DlgOwnerWindow(c), kDlgNotify, 0, kDlgNotePage, 0);
+      break;
+    case kMsgElementOf:
+      return static_cast<LRESULT>(FarRefOf(c));
+    default:
+      break;
+  }
+  return DlgControlWindowProc(c, g_editClass.systemProc, window, message, wParam, lParam, 0);
+}
+
+}  // namespace
+
+int32_t GimeditRegister(HINSTANCE instance) {
+  if (g_editClass.registered) return 0;
+  WNDCLASS wc{};
+  if (!GetClassInfo(0, "edit", &wc)) {
+    SetError(static_cast<int16_t>(kMsgRegisterFailed));
+    return -500;
+  }
+  g_editClass.systemProc = wc.lpfnWndProc;
+  g_editClass.elementIndex = wc.cbWndExtra;
+  wc.cbWndExtra += 4;
+  wc.lpfnWndProc = GimeditWindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kGimeditClass;
+  if (!RegisterClass(&wc)) {
+    SetError(static_cast<int16_t>(kMsgRegisterFailed));
+    return -500;
+  }
+  g_editClass.registered = true;
+  return 0;
+}
+
+void GimeditUnregister(HINSTANCE instance) {
+  if (!g_editClass.registered) return;
+  UnregisterClass(kGimeditClass, instance);
+  g_editClass.registered = false;
+}
+
+namespace {
+
+int32_t Bind(DlgControl* control, EditData* d) {
+  DlgHeader* h = DlgHeaderOf(control);
+  const HWND w = h != nullptr && h->window != 0 ? GetDlgItem(h->window, control->id) : 0;
+  if (w == 0) return kNoEditWindow;
+  control->window = w;
+  if (g_editClass.registered) {
+    char cls[32] = "";
+    GetClassName(w, cls, sizeof cls);
+    if (lstrcmpi(cls, kGimeditClass) == 0) SetWindowLong(w, g_editClass.elementIndex, static_cast<LONG>(FarRefOf(control)));
+  }
+  SendMessage(w, EM_LIMITTEXT, d->maxChars, 0);
+  WindowRewrite(control, d);
+  return 0;
+}
+
+// The text into the caller's record: the shown text and the stored text,
+// each as far as its buffer holds.
+struct EditTextOut {
+  char* shown;
+  uint16_t shownSize;
+  char* stored;
+  uint16_t storedSize;
+};
+
+int32_t ValueGet(const EditData* d, EditTextOut* out) {
+  if (out == nullptr) return 0;
+  if (out->shown != nullptr && out->shownSize > 0) {
+    const uint16_t n = std::min<uint16_t>(d->shownLength, static_cast<uint16_t>(out->shownSize - 1));
+    std::memcpy(out->shown, d->shown, n);
+    out->shown[n] = 0;
+  }
+  if (out->stored != nullptr && out->storedSize > 0) {
+    const uint16_t n = std::min<uint16_t>(d->storedLength, static_cast<uint16_t>(out->storedSize - 1));
+    std::memcpy(out->stored, d->stored, n);
+    out->stored[n] = 0;
+  }
+  return d->storedLength;
+}
 
 }  // namespace
 
@@ -180,13 +311,34 @@ uint16_t EditShownPosition(const EditData* d, uint16_t offset) {
   return std::min(static_cast<uint16_t>(std::strlen(shown)), d->shownLength);
 }
 
+namespace {
+int32_t EditDataMessage(DlgControl* control, EditData* d, HWND owner, uint16_t message, uint16_t extra,
+                        uint16_t wParam, LPARAM lParam);
+}  // namespace
+
 int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                       LPARAM lParam) {
   EditData* d = message == 2066 || message == 2067 ? reinterpret_cast<EditData*>(lParam) : DataOf(control);
   switch (message) {
     case kDlgClassInit:
+      return GimeditRegister(static_cast<HINSTANCE>(wParam));
     case kDlgClassExit:
+      GimeditUnregister(static_cast<HINSTANCE>(wParam));
       return 0;
+    case kDlgPrepare:
+      if (OwnEdit(control) && d == nullptr) {
+        auto* block = static_cast<EditData*>(DlgBlockAlloc(sizeof(EditData)));
+        if (block == nullptr) return kEditNoMemory;
+        if (EditDataCreate(block, 0, 0) != 0) {
+          DlgBlockFree(block);
+          return kEditNoMemory;
+        }
+        control->privateData = FarRefOf(block);
+      }
+      return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+    case kDlgFreeData:
+      if (OwnEdit(control) && d != nullptr) EditDataDestroy(d);
+      return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
     case 2066:
       return d != nullptr ? EditDataCreate(d, wParam, extra) : kEditNoMemory;
     case 2067:
@@ -196,6 +348,49 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
       break;
   }
   if (d == nullptr) return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+  if (OwnEdit(control)) {
+    switch (message) {
+      case kDlgApply: {
+        const int32_t r = Bind(control, d);
+        if (r != 0) return r;
+        return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+      }
+      case kDlgUpdate:
+        if ((control->flags & kFlagRewrite) != 0) WindowRewrite(control, d);
+        return 0;
+      case kDlgFocusIn: {
+        // Coming to the field selects its whole text, so that typing
+        // replaces it.
+        const bool had = (control->flags & kDlgFlagFocus) != 0;
+        const int32_t r = DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+        if (!had) {
+          d->anchor = 0;
+          d->caret = d->shownLength;
+          WindowRewrite(control, d);
+        }
+        return r;
+      }
+      case kMsgGetValue:
+        return ValueGet(d, reinterpret_cast<EditTextOut*>(lParam));
+      case kDlgForgetWindow:
+        if (control->window != 0 && g_editClass.registered) SetWindowLong(control->window, g_editClass.elementIndex, 0);
+        return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+      case kDlgKey: case kEditSetText: case kEditClear: case kEditReplaceSel: case kEditDeleteToEnd:
+      case kEditSetRecord: case kEditSelectAllReplace: case kEditReplaceRecord: {
+        const int32_t r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
+        Changed(control, d);
+        return r;
+      }
+      default:
+        break;
+    }
+  }
+  return EditDataMessage(control, d, owner, message, extra, wParam, lParam);
+}
+
+namespace {
+int32_t EditDataMessage(DlgControl* control, EditData* d, HWND owner, uint16_t message, uint16_t extra,
+                        uint16_t wParam, LPARAM lParam) {
   switch (message) {
     case kDlgKey:
       return EditDataKey(d, wParam, static_cast<uint32_t>(lParam));
@@ -262,3 +457,4 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
       return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
   }
 }
+}  // namespace

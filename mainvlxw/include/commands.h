@@ -269,6 +269,10 @@ int PageMarginApply(DlgCommandArgs* args);   // page margin from a text
 int PrintChecksApply(DlgCommandArgs* args);   // three print check boxes
 int SheetNameApply(DlgCommandArgs* args);   // sheet name block value from a list
 int SortDialogApply(DlgCommandArgs* args);   // sort dialog
+// The fill and what-if dialogs' OK: the settings from the controls, then
+// the command; a failure is shown and answers 1, so that the dialog stays.
+int FillDialogApply(DlgCommandArgs* args);     // 1824
+int WhatIfDialogApply(DlgCommandArgs* args);   // 1825
 int TemplateUse(DlgCommandArgs* args);   // use a template directory
 int TemplateDescribe(DlgCommandArgs* args);   // template description fields
 int TemplatePick(DlgCommandArgs* args);   // template list selection to path
@@ -351,8 +355,11 @@ struct FileOpenPair {
 };
 extern FileOpenPair g_fileOpenPairs[3];
 // The value block of control messages 2080 and 2081.
+// It is the edit control's text record with only the stored text given:
+// no shown text, then the stored text and its size.
 struct DlgValueBlock {
-  uint16_t zero1, zero2;
+  char* shown;
+  uint16_t shownLength;
   char* buffer;
   uint16_t length;
 };

@@ -58,8 +58,16 @@ enum : uint16_t {
   kEditReplaceRecord = 2082, kEditSelectAllReplace = 2083, kEditStoredLength = 2170,
 };
 
-// The class procedure of the edit control's data ("Gimedit" windows are
-// not made: the data is edited key by key from run steps).
+// The class procedure of the edit control. The program keeps the text and
+// edits it key by key from run steps; a dialog's edit control (class 12
+// itself) shows it in its "Gimedit" window, whose keys come back to the
+// program as key codes. The edit line hands its messages through the class
+// with data of its own and no window.
+constexpr const char* kGimeditClass = "Gimedit";
+// GimeditRegister: the window class, once (0, or -500 with message 9469
+// set); GimeditUnregister undoes it.
+int32_t GimeditRegister(HINSTANCE instance);
+void GimeditUnregister(HINSTANCE instance);
 int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                       LPARAM lParam);
 // EditDataCreate / EditDataDestroy: the buffers of `data` (limit in

@@ -7,14 +7,19 @@
 #include "attrstore.h"
 #include "command.h"
 #include "commands.h"
+#include "dlgactions.h"
 #include "dlgmgr.h"
+#include "entryparse.h"
 #include "error.h"
+#include "nodeargs.h"
 #include "openfile.h"
 #include "rangefill.h"
 #include "rangesort.h"
 #include "sortdialog.h"
 #include "sortorders.h"
+#include "valstack.h"
 #include "view.h"
+#include "whatif.h"
 
 namespace {
 
@@ -158,4 +163,74 @@ int SortDialogApply(DlgCommandArgs* args) {
     if (r > 0) return Shown(r);
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- fill and what-if OK
+
+namespace {
+
+constexpr int kMsgNumberNeeded = 9324;
+
+// A text that reads wholly as a number, date or time: its value.
+int NumberOf(const char* text, long double* out) {
+  const int length = static_cast<int>(std::strlen(text));
+  const int used = length > 0 ? TextToNumberFmt(text, length, nullptr) : 0;
+  if (used <= 0) return kMsgNumberNeeded;
+  long double v = 0;
+  VsPopFloat10(&v);
+  for (const char* rest = text + used; *rest != '\0'; ++rest)
+    if (*rest != ' ') return kMsgNumberNeeded;
+  *out = v;
+  return 0;
+}
+
+int RangeOf(const DlgCommandArgs* args, int n, RangeDesc* out) {
+  char text[kValueBytes + 1];
+  ValueGet(args, n, text);
+  if (text[0] == '\0') return kMsgRangeExpected;
+  return AddinTextToValue(text, CurrentSheet(), out);
+}
+
+int FillApply(DlgCommandArgs* args) {
+  RangeDesc range{};
+  if (const int e = RangeOf(args, 0, &range)) return e;
+  long double values[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    char text[kValueBytes + 1];
+    ValueGet(args, i + 1, text);
+    if (const int e = NumberOf(text, &values[i])) return e;
+  }
+  if (const int e = NodeArgStoreRange(kFillRangeName, range)) return e;
+  return FillSettingsSet(nullptr, &values[0], &values[1], g_fillDialogUnit, &values[2], true);
+}
+
+// The what-if dialog's controls: the four kinds' buttons, the table range
+// and the three input cells.
+constexpr int kWhatIfKinds = 4, kWhatIfTable = 4, kWhatIfInputs = 5;
+
+int WhatIfApply(DlgCommandArgs* args) {
+  int kind = 0;
+  for (int i = 0; i < kWhatIfKinds && kind == 0; ++i)
+    if (DlgSend(DlgArgControl(args, i), Owner(args), kDlgGetCheck, 0, 0, 0) != 0) kind = i + 1;
+  // A table through sheets and a labeled table take their formulas from
+  // settings this dialog does not show.
+  if (kind != kWhatIfKindOne && kind != kWhatIfKindTwo) return kMsgRangeExpected;
+  RangeDesc table{}, inputs[2]{};
+  if (const int e = RangeOf(args, kWhatIfTable, &table)) return e;
+  for (int i = 0; i < kind; ++i)
+    if (const int e = RangeOf(args, kWhatIfInputs + i, &inputs[i])) return e;
+  if (kind == kWhatIfKindOne) return WhatIfTable1Set(&table, &inputs[0], true);
+  return WhatIfTable2Set(&table, &inputs[0], &inputs[1], true);
+}
+
+}  // namespace
+
+int FillDialogApply(DlgCommandArgs* args) {
+  const int e = FillApply(args);
+  return e > 0 ? Shown(e) : e < 0 ? Shown(kMsgRangeExpected) : 0;
+}
+
+int WhatIfDialogApply(DlgCommandArgs* args) {
+  const int e = WhatIfApply(args);
+  return e > 0 ? Shown(e) : e < 0 ? Shown(kMsgRangeExpected) : 0;
 }

@@ -446,6 +446,8 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1771: UndoSettle(); return true;
     case 1773: *result = SheetNameApply(args); return true;
     case 1774: *result = SortDialogApply(args); return true;
+    case 1824: *result = FillDialogApply(args); return true;
+    case 1825: *result = WhatIfDialogApply(args); return true;
     case 1777: *result = TemplateUse(args); return true;
     case 1778: *result = TemplateDescribe(args); return true;
     case 1779: *result = TemplatePick(args); return true;

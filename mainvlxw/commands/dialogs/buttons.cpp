@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "defblock.h"
 #include "dlgactions.h"
+#include "dlgbox.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "wincontext.h"
@@ -261,6 +262,114 @@ int32_t PushButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_
       DlgTriggerFire(c, kEventPressed);
       return 0;
     }
+    default:
+      break;
+  }
+  return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- check box
+
+namespace {
+
+constexpr uint16_t kMsgOneShotArm = 2171, kMsgWordSet = 2148, kMsgWordGet = 2149;
+constexpr uint16_t kEventChanged = 1, kEventOn = 4, kEventOff = 5, kEventIndeterminate = 7;
+constexpr uint16_t kHdrAutoFill = 0x0100;   // the dialog is being filled automatically
+constexpr uint16_t kCheckKeyDelete = 6164;
+constexpr int32_t kCheckNoMemory = -1;
+
+CheckBoxData* CheckData(DlgControl* c) { return static_cast<CheckBoxData*>(FarRefNear(c->privateData)); }
+
+bool ThreeStates(const DlgControl* c) {
+  const uint8_t style = c->classBytes38[0] & 0x0F;
+  return style == BS_3STATE || style == BS_AUTO3STATE;
+}
+
+uint8_t NextState(const DlgControl* c, const CheckBoxData* d) {
+  if (!ThreeStates(c)) return d->state == 0 ? 1 : 0;
+  if (d->state == 0) return d->indeterminateSeen != 0 ? 2 : 1;
+  return d->state == 1 ? 0 : 1;
+}
+
+int32_t CheckSet(DlgControl* c, HWND owner, uint8_t state) {
+  CheckBoxData* d = CheckData(c);
+  if (d == nullptr) return 0;
+  DlgHeader* h = DlgHeaderOf(c);
+  const bool filling = h != nullptr && (h->flags & kHdrAutoFill) != 0;
+  if (state != d->state) {
+    DlgTriggerFire(c, kEventChanged);
+    if (state == 1) DlgTriggerFire(c, kEventOn);
+    else if (state == 2) DlgTriggerFire(c, kEventIndeterminate);
+    else if (d->oneShot != 0) d->oneShot = 0;
+    else DlgTriggerFire(c, kEventOff);
+  }
+  d->state = state;
+  if (!filling) c->flags |= kDlgFlagFreeData;
+  else if (state == 2) d->indeterminateSeen = 1;
+  if ((Byte(c, 43) & kGroupBroadcast) != 0 && c->members != 0 && c->count != 0) {
+    if (DlgControl* members = DlgElementAt(c, c->members))
+      DlgArraySend(members, c->count, owner, kMsgGroupNote, 4, state, reinterpret_cast<LPARAM>(c));
+  }
+  if (c->window != 0) SendMessage(c->window, BM_SETCHECK, state, 0);
+  return 0;
+}
+
+}  // namespace
+
+int32_t CheckBoxClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                          LPARAM lParam) {
+  if (message == kDlgClassInit || message == kDlgClassExit) return ClassMessage(message, wParam);
+  if (c == nullptr) return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+  switch (message) {
+    case kDlgPrepare:
+      if (c->privateData == 0) {
+        void* block = DlgBlockAlloc(sizeof(CheckBoxData));
+        if (block == nullptr) return kCheckNoMemory;
+        c->privateData = FarRefOf(block);
+      }
+      break;
+    case kDlgFreeData:
+      break;   // the default frees the data
+    case kDlgKey: {
+      CheckBoxData* d = CheckData(c);
+      if (d == nullptr) return 0;
+      if (wParam == ' ' || static_cast<uint32_t>(lParam) == ' ') return CheckSet(c, owner, NextState(c, d));
+      if (static_cast<uint32_t>(lParam) == kCheckKeyDelete) return CheckSet(c, owner, 0);
+      return 0;
+    }
+    case kDlgGetCheck: {
+      const CheckBoxData* d = CheckData(c);
+      return d != nullptr ? d->state : 0;
+    }
+    case kDlgSetCheck:
+      return CheckSet(c, owner, static_cast<uint8_t>(wParam));
+    case kDlgUpdate:
+      if (c->window != 0 && CheckData(c) != nullptr) SendMessage(c->window, BM_SETCHECK, CheckData(c)->state, 0);
+      return 0;
+    case kMsgReadBack:
+      if (c->window != 0 && CheckData(c) != nullptr)
+        CheckData(c)->state = static_cast<uint8_t>(SendMessage(c->window, BM_GETCHECK, 0, 0));
+      return 0;
+    case kDlgApply: {
+      const int32_t r = Attach(c);
+      if (r != 0) return r;
+      if (CheckData(c) != nullptr) SendMessage(c->window, BM_SETCHECK, CheckData(c)->state, 0);
+      break;
+    }
+    case kDlgNotify:
+      if (wParam == kNoteClicked && CheckData(c) != nullptr) return CheckSet(c, owner, NextState(c, CheckData(c)));
+      break;
+    case kDlgActivate:
+      if (CheckData(c) != nullptr) return CheckSet(c, owner, NextState(c, CheckData(c)));
+      return 0;
+    case kMsgWordSet:
+      if (CheckData(c) != nullptr && wParam < 3) CheckData(c)->words[wParam] = static_cast<uint16_t>(lParam);
+      return 0;
+    case kMsgWordGet:
+      return CheckData(c) != nullptr && wParam < 3 ? CheckData(c)->words[wParam] : 0;
+    case kMsgOneShotArm:
+      if (CheckData(c) != nullptr && CheckData(c)->state != 0) CheckData(c)->oneShot = 1;
+      return 0;
     default:
       break;
   }

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "defblock.h"
 #include "dlgactions.h"
+#include "dlgbox.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "viewstate.h"
@@ -570,6 +571,10 @@ int32_t ActionClassProc(DlgControl* control, HWND owner, uint16_t message, uint1
     return GoTo(control, Word(control, 4));
   }
   if (cls == kActionContinue) return 0;
+  // An action keeps its own fields where a control keeps its flags (the
+  // operation of a set-state element, the way of a send, the entry count
+  // of a branch): becoming current must not mark them.
+  if (message == kDlgBecameCurrent) return 0;
   return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
 }
 
@@ -583,6 +588,12 @@ DlgClassProcOfCommands DialogClassProcOf(int classNumber) {
       return PushButtonClassProc;
     case kClassRadioButton:
       return RadioButtonClassProc;
+    case kClassDialogBox:
+      return DialogBoxClassProc;
+    case kClassDialogEnd:
+      return DialogEndClassProc;
+    case kClassCheckBox:
+      return CheckBoxClassProc;
     default:
       return nullptr;
   }

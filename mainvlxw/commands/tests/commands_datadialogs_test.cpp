@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <win/dialogs.h>
+#include <win/kernel.h>
 #include <win/user.h>
 
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "commands.h"
 #include "datacmd_fixture.h"
 #include "defblock.h"
+#include "dlgactions.h"
+#include "editline.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "ritext.h"
@@ -337,6 +340,9 @@ TEST_F(DataDialogs, TheDialogWindowsHoldTheirControls) {
       {791, "Range Sort", {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, IDOK, IDCANCEL}, 0},
       {792, "What-if Table", {302, 303, 304, 305, 306, 307, 308, 309, IDOK, IDCANCEL}, 301},
   };
+  // The fields and buttons are the dialog manager's window classes.
+  ASSERT_EQ(GimbuttonRegister(KernelProgramInstance()), 0);
+  ASSERT_EQ(GimeditRegister(KernelProgramInstance()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     HWND dlg = CreateDialogParam(static_cast<HINSTANCE>(ResourceModuleHandle()), MAKEINTRESOURCE(c.id),

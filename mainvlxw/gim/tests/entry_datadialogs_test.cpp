@@ -1,0 +1,162 @@
+// The range and data dialogs in the started program, opened from the menu
+// as the frame hears it: Range > Fill and Data > What-if Table show their
+// windows with the controls filled from the settings; typing into a field
+// and Enter runs the dialog's command and closes it; Escape closes it and
+// changes nothing; a refused command is shown and the dialog stays open.
+// A picture of each dialog is kept for a look (DIALOG_CAPTURE_KEEP=1).
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cell_typed.h"
+#include "dlgmgr.h"
+#include "program_keys.h"
+#include "view.h"
+#include "wincontext.h"
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+constexpr WPARAM kRangeFill = 1090, kDataWhatIf = 1112;
+
+CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
+
+void Menu(WPARAM id) {
+  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
+  Settle();
+}
+
+DlgHeader* OpenDialog() { return ModelessCount() == 1 ? ModelessNth(1) : nullptr; }
+
+std::string FieldText(DlgHeader* h, int id) {
+  char text[256] = "";
+  GetWindowText(GetDlgItem(h->window, id), text, sizeof text);
+  return text;
+}
+
+// The user clicks into a field and types: the typed text replaces the
+// field's whole text.
+void TypeInto(DlgHeader* h, int id, const char* text) {
+  SetFocus(GetDlgItem(h->window, id));
+  Settle();
+  Chars(text);
+}
+
+void Click(DlgHeader* h, int id) {
+  const HWND button = GetDlgItem(h->window, id);
+  SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  Settle();
+}
+
+bool Checked(DlgHeader* h, int id) { return SendMessage(GetDlgItem(h->window, id), BM_GETCHECK, 0, 0) != 0; }
+
+void Capture(DlgHeader* h, const char* name) {
+  const std::string picture = std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(h->window, picture.c_str())) << picture;
+  EXPECT_EQ(access(picture.c_str(), R_OK), 0) << picture;
+  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+}
+
+std::string Cell(unsigned column, unsigned row) { return CellTyped(At(column, row)); }
+
+std::vector<std::string> Column0() {
+  std::vector<std::string> out;
+  for (unsigned r = 0; r < 6; ++r) out.push_back(Cell(0, r));
+  return out;
+}
+
+TEST(EntryDataDialogs, TheMenuOpensTheDialogsAndTheirOkDoesTheWork) {
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  {
+    SCOPED_TRACE("Range > Fill opens its dialog, filled from the settings");
+    Menu(kRangeFill);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->window, 0);
+    EXPECT_TRUE(IsWindowVisible(h->window));
+    EXPECT_FALSE(ContextDialogActive()) << "the dialog holds the context";
+    EXPECT_EQ(FieldText(h, 101), "A:A1") << "the range proposed is the cell pointer's";
+    EXPECT_EQ(FieldText(h, 102), "0");
+    EXPECT_EQ(FieldText(h, 103), "1");
+    EXPECT_TRUE(Checked(h, 111)) << "plain numbers";
+    EXPECT_FALSE(Checked(h, 116));
+    Capture(h, "fill_dialog");
+    SCOPED_TRACE("Escape leaves the dialog and fills nothing");
+    TypeInto(h, 101, "A1..A3");
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(0, 0), "");
+    EXPECT_TRUE(ContextDialogActive());
+  }
+  {
+    SCOPED_TRACE("typed settings and Enter fill the range");
+    Menu(kRangeFill);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, 101, "A1..A5");
+    EXPECT_EQ(FieldText(h, 101), "A1..A5") << "the field shows what the program keeps";
+    TypeInto(h, 102, "10");
+    TypeInto(h, 103, "5");
+    TypeInto(h, 104, "100");
+    Press(VK_RETURN);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Column0(), (std::vector<std::string>{"10", "15", "20", "25", "30", ""}));
+    EXPECT_TRUE(ContextDialogActive());
+  }
+  {
+    SCOPED_TRACE("a unit chosen shows the start as a date; a start that is no number stays in the dialog");
+    Menu(kRangeFill);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(FieldText(h, 102), "10") << "the last fill's start";
+    Click(h, 116);
+    EXPECT_TRUE(Checked(h, 116));
+    EXPECT_FALSE(Checked(h, 111));
+    EXPECT_NE(FieldText(h, 102).find('-'), std::string::npos) << FieldText(h, 102);
+    TypeInto(h, 102, "soon");
+    // The refusal's message waits for a key; the key is typed ahead.
+    Press(VK_RETURN);
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 1) << "the refusal keeps the dialog open";
+    Click(h, IDCANCEL);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(0, 0), "10") << "nothing was filled";
+  }
+  {
+    SCOPED_TRACE("Data > What-if Table: a one-way table");
+    CellPutTyped(At(3, 0), "0");        // D1 the input cell
+    CellPutTyped(At(4, 2), "+D1*2");    // E3 the formula
+    CellPutTyped(At(3, 3), "1");
+    CellPutTyped(At(3, 4), "2");
+    CellPutTyped(At(3, 5), "3");
+    Menu(kDataWhatIf);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, 302)) << "a one-way table to start with";
+    TypeInto(h, 306, "D3..E6");
+    TypeInto(h, 307, "D1");
+    Capture(h, "whatif_dialog");
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(4, 3), "2");
+    EXPECT_EQ(Cell(4, 4), "4");
+    EXPECT_EQ(Cell(4, 5), "6");
+    EXPECT_EQ(Cell(3, 0), "0") << "the input cell keeps its contents";
+  }
+  ViewProgramEnd();
+}
+
+}  // namespace
