@@ -99,6 +99,15 @@ TEST_F(DataParse, EachFormatLineGovernsTheLinesBelowIt) {
   EXPECT_EQ(Get(At(5, 4)), "");
 }
 
+TEST_F(DataParse, UnderAnEmptyFormatLineEachLineIsOneLabelInARowOfItsOwn) {
+  PutLines({"|", "a b", "12", "c"});
+  ASSERT_EQ(Parse(4), 0);
+  EXPECT_EQ(Row(0, 5, 2), (std::vector<std::string>{"a b", ""}));
+  EXPECT_EQ(Row(1, 5, 2), (std::vector<std::string>{"12", ""}));
+  EXPECT_EQ(CellContentClass(At(5, 1)), 1) << "the rest of a line is a label";
+  EXPECT_EQ(Row(2, 5, 2), (std::vector<std::string>{"c", ""}));
+}
+
 TEST_F(DataParse, AnEmptyLineLeavesAnEmptyRowUnlessTheLineBeginsWithASkip) {
   PutLines({"|V>*V>", "1 2", "", "3 4"});
   ASSERT_EQ(Parse(4), 0);

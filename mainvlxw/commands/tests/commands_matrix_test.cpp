@@ -190,6 +190,18 @@ TEST_F(Matrix, ResultsKeepTheirFullPrecision) {
   EXPECT_EQ(Value(At(2, 0)), 1.0L / 3) << "the 10-byte real, not a packed or rounded form";
 }
 
+TEST_F(Matrix, AnElementThatOverflowsIsWrittenAsErr) {
+  // [1e3000] times [1e3000 2]: 1e6000 is past the largest 10-byte real.
+  Put(At(0, 0), "1e3000");
+  Put(At(1, 0), "2");
+  ASSERT_EQ(Value(At(0, 0)), 1e3000L) << "a 10-byte real holds the input";
+  ASSERT_EQ(MatrixMultiplyCommand(Range("\x19" "A", At(0, 0)), Range("\x19" "B", At(0, 0), At(1, 0)),
+                                  Range("\x19" "O", At(4, 0))),
+            0);
+  EXPECT_EQ(CellContentClass(At(4, 0)), 4);
+  EXPECT_EQ(Value(At(5, 0)), 2e3000L);
+}
+
 TEST_F(Matrix, AProtectedBlockIsRefusedBeforeAnythingIsWritten) {
   PutMatrix(0, 0, {{4, 7}, {2, 6}});
   ASSERT_EQ(SheetSetProtection(0, 1), 0);
