@@ -84,6 +84,10 @@ constexpr uint16_t kRangeColumnsShow = 940;       // RangeColumnsShow
 constexpr uint16_t kSheetsUnhide = 743;           // SheetsUnhide
 constexpr uint16_t kSheetsHide = 744;             // SheetsHide
 
+// The sheet's mouse.
+constexpr uint16_t kMouseCursorOverride = 367;    // MouseCursorOverride
+constexpr uint16_t kMouseStateFlags = 1122;       // MouseStateFlags
+
 // The selection.
 constexpr uint16_t kSelectionClearEntry = 381;
 constexpr uint16_t kSelectionRangeAdd = 803;

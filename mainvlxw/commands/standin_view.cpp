@@ -23,4 +23,3 @@ VLX_STANDIN(view) int UsedAreaText(int, char* out, int size) {
 // No dialog keeps a selection of its own.
 #include "selection.h"
 VLX_STANDIN(view) RangeListCopy* DialogKeptSelection() { return nullptr; }
-VLX_STANDIN(view) int RangeColWidthFit(const RangeDesc*) { return 0; }

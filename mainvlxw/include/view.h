@@ -479,6 +479,19 @@ uint16_t DragStateGet();
 // passed on the tick count since the last one.
 constexpr uint16_t kMouseCaptureTimer = 85;
 void MouseCaptureTick();
+// The capture services (UiService codes): 400 the capture of the current
+// window's sheet area begins (value kCaptureAutoScroll: with the auto-scroll
+// timer), 401 it ends, 402 the auto-scroll timer alone stops; 11 answers the
+// one-shot flag and sets it to the value.
+constexpr uint16_t kUiOneShot = 11, kUiCaptureBegin = 400, kUiCaptureEnd = 401, kUiAutoScrollStop = 402;
+constexpr uint16_t kCaptureAutoScroll = 2;
+uintptr_t MouseCaptureService(uint16_t code, uint16_t value, void* arg);
+// MouseCaptureStart: one capture at a time (0 when one runs already);
+// MouseCaptureStop ends it; MouseCaptureEnd stops the auto-scroll timer of a
+// running capture.
+int MouseCaptureStart(int flags, int timer);
+void MouseCaptureStop(int timer);
+void MouseCaptureEnd();
 // DragCancel: the drag ends and the capture with its timer.
 void DragCancel();
 int MouseCapturing();
@@ -516,8 +529,37 @@ void SelectionActiveReplace(const RangeDesc* range);
 int SelectionCount();
 int SelectionContains(CellAddr cell);
 void SelectionWindowForget(const WindowRec* window);
+// MouseCursorHeld: 1 when an add-in's cursor override holds the pointer
+// (it is set again); MouseKeyState: Shift or Ctrl changed over the sheet
+// area, whose pointer shape is chosen again.
 int MouseCursorHeld();
 void MouseKeyState(HWND area, uint16_t key, int down);
+// SheetCursorSet: the pointer's shape for a point of the sheet area (the
+// key state of the event given): over the selection's border, a split box,
+// a column or row border; 0 when none of them lies there (the window's own
+// shape stays).
+int SheetCursorSet(int16_t x, int16_t y, uint16_t keys);
+// MouseCursorOverride (host service 367): type 0 clears, 1 keeps a module's
+// cursor by id, 2 loads and sets the kept one. MouseCursorHandleOverride:
+// 0 clears, 1 keeps a handle and sets it, 2 sets it again.
+int MouseCursorOverride(uint16_t type, HINSTANCE module, uint16_t cursor);
+int MouseCursorHandleOverride(uint16_t type, HCURSOR handle);
+// MouseStateFlags (host service 1122): the drag state word of the sheet.
+uint16_t MouseStateFlags();
+// SelectionBorderHit: in ready mode with drag and drop on, whether the point
+// lies within 3 pixels inside the border of the one selected range (the
+// pointer's cell when none is selected): 0 no, 1 the border, 2 its
+// lower-right part; the range in *out.
+int SelectionBorderHit(int16_t x, int16_t y, RangeDesc* out, int* kind);
+// DoubleClickWait: what a press on a border turns out to be, from the
+// event that follows it: 1 a double click, 2 a click (released within the
+// double-click time), 3 a drag (moved more than 3 pixels across columns
+// (kind 1) or 2 across rows (kind 2), or held past the time); 0 not yet.
+int DoubleClickWait(int kind, int16_t x, int16_t y, uint16_t message, bool pressed);
+// TrackLineDraw: the inverted tracking line at x (axis 1, columns) or y
+// (axis 2) over the pane's frame or the whole area; flags 4 one line
+// instead of three, 8 no pointer shape.
+void TrackLineDraw(int axis, int at, int flags, bool wholeArea);
 void SheetMouseShiftEnd();
 int OleDragOverTabs();
 // The working sheet of the display layer and the sheet's zero-display text.

@@ -199,14 +199,15 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
     case 302:
       PanelContentsSet(static_cast<const char*>(arg));
       return 0;
+    case kUiOneShot:
+    case kUiCaptureBegin:
+    case kUiCaptureEnd:
+    case kUiAutoScrollStop:
+      return MouseCaptureService(code, value, arg);
     case 4:
-    case 11:
     case 100:
     case 101:
     case 102:
-    case 400:
-    case 401:
-    case 402:
       return UiServiceNeighbour(code, value, arg);
     default:
       if (code >= 500 && code <= 508) return MdiWindowService(code, value, arg);

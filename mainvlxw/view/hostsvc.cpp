@@ -43,6 +43,8 @@ void ViewCommandServicesRegister() {
       {hs::kRangeColumnsShow, HostService<&RangeColumnsShow>},
       {hs::kSheetsUnhide, HostService<&SheetsUnhide>},
       {hs::kSheetsHide, HostService<&SheetsHide>},
+      {hs::kMouseCursorOverride, HostService<&MouseCursorOverride>},
+      {hs::kMouseStateFlags, HostService<&MouseStateFlags>},
   };
   HostServicesRegister(services);
 }

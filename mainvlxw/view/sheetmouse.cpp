@@ -18,6 +18,7 @@
 #include "editfield.h"
 #include "events.h"
 #include "rangedesc.h"
+#include "sheetmouse_internal.h"
 #include "shell.h"
 #include "tasks.h"
 #include "view.h"
@@ -95,6 +96,8 @@ HWND AreaWindow() {
   WindowRec* w = CurrentWorksheetWindow();
   return w && w->children ? w->children->area : 0;
 }
+
+bool g_oneShot = false;
 
 void CaptureBegin(bool autoScroll) {
   if (g_capturing) return;
@@ -220,6 +223,10 @@ void FrameSelect(int kind, int column, int row, uint16_t keys) {
 
 // Ready mode: a press, a move with the button held, or a release.
 void ReadyEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
+  if (MouseTrackActive()) {
+    MouseTrackEvent(x, y, pressed, g_event.message, g_event.keys);
+    return;
+  }
   if (!pressed) {
     if (g_drag & (kDragSelect | kDragFrame)) {
       g_drag = static_cast<uint16_t>(g_drag & ~(kDragSelect | kDragFrame));
@@ -292,6 +299,47 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
 }
 
 }  // namespace
+
+// The capture services of the window layer: 400 begins the capture of the
+// current window's sheet area (value 2 also runs the auto-scroll timer),
+// 401 ends it, 402 stops the auto-scroll timer alone; 11 answers the
+// one-shot flag and sets it to the value.
+uintptr_t MouseCaptureService(uint16_t code, uint16_t value, void*) {
+  switch (code) {
+    case kUiCaptureBegin:
+      CaptureBegin(value == kCaptureAutoScroll);
+      return g_capturing ? 1 : 0;
+    case kUiCaptureEnd:
+      CaptureEnd();
+      return 0;
+    case kUiAutoScrollStop:
+      if (g_timer && g_capture) KillTimer(g_capture, kTimerAutoScroll);
+      g_timer = false;
+      return 0;
+    case kUiOneShot: {
+      const bool was = g_oneShot;
+      g_oneShot = value != 0;
+      return was ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+int MouseCaptureStart(int, int timer) {
+  if (g_capturing) return 0;
+  return static_cast<int>(UiService(kUiCaptureBegin, timer ? kCaptureAutoScroll : 0, nullptr));
+}
+void MouseCaptureStop(int) { UiService(kUiCaptureEnd, 0, nullptr); }
+void MouseCaptureEnd() {
+  if (g_capturing) UiService(kUiAutoScrollStop, 0, nullptr);
+}
+
+void MouseAreaCaptureBegin(bool autoScroll) { MouseCaptureStart(0, autoScroll ? 1 : 0); }
+void MouseAreaCaptureEnd() { MouseCaptureStop(0); }
+void MouseEdgeScroll(int x, int y, int* column, int* row) { EdgeScroll(x, y, column, row); }
+CellAddr MouseCellAt(int x, int y) { return CellAt(x, y); }
+void MouseRepaint() { Repaint(); }
 
 // ------------------------------------------------------------ the record
 
@@ -435,6 +483,7 @@ int RowAtY(int y) {
 // ------------------------------------------------------------ the handler
 
 void DragCancel() {
+  MouseTrackCancel();
   g_drag = static_cast<uint16_t>(g_drag & ~(kDragSelect | kDragFrame | kDragPoint | kDragExtend | kDragKeep |
                                             kDragRowsFixed | kDragColumnsFixed));
   CaptureEnd();
@@ -486,7 +535,9 @@ int SheetButtonDown(int16_t x, int16_t y, int flags) {
     }
     return 1;
   }
-  // A new press. What it selects decides what stays selected.
+  // A new press: a border, a split box or the selection's border is
+  // tracked on its own; anything else selects.
+  if (MouseTrackPress(x, y, flags, keys)) return 1;
   PaneAtPoint(x, y, 1);
   PaneReady();
   if (!InCells(x, y)) {

@@ -190,6 +190,20 @@ LRESULT ChildMouseForward(HWND h, UINT m, WPARAM w, LPARAM l, bool area) {
   return 1;
 }
 
+// The pointer's shape over the sheet area or a split box of the active
+// window: the point in the area's coordinates, the keys as they are held.
+bool AreaCursorSet(HWND h) {
+  WindowRec* r = WindowRecOf(GetParent(h));
+  if (!r || !r->active || !r->children || !r->children->area) return false;
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(r->children->area, &p);
+  uint16_t keys = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) keys |= MK_CONTROL;
+  return SheetCursorSet(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), keys) != 0;
+}
+
 LRESULT HitTest(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT hit) {
   const int checked = MessageFilterCheck(static_cast<int>(hit), h, w, l);
   (void)m;
@@ -451,6 +465,9 @@ LRESULT SheetAreaWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case kMsgMayScroll:
       return MayScroll();
+    case WM_SETCURSOR:
+      if (LOWORD(LPARAM32(l)) == HTCLIENT && AreaCursorSet(h)) return 1;
+      break;
     case WM_TIMER:
       if (w == kMouseCaptureTimer) {
         MouseCaptureTick();
@@ -502,14 +519,18 @@ LRESULT SplitWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
       }
       if (kind == kBoxCorner) return 0;
-      return ChildMouseForward(h, m, w, l, false);
+      return ChildMouseForward(h, m, w, l, true);
     case WM_RBUTTONDOWN:
       if (kind == kBoxTabToggle || kind == kBoxCorner) return 0;
-      return ChildMouseForward(h, m, w, l, false);
+      return ChildMouseForward(h, m, w, l, true);
     case kMsgMayScroll:
       return MayScroll();
+    case WM_SETCURSOR:
+      if ((kind == kBoxHSplit || kind == kBoxVSplit) && LOWORD(LPARAM32(l)) == HTCLIENT && AreaCursorSet(h)) return 1;
+      break;
     default:
-      if (IsMouseMessage(m)) return ChildMouseForward(h, m, w, l, false);
+      // The split boxes' points are the sheet area's, as the area's own are.
+      if (IsMouseMessage(m)) return ChildMouseForward(h, m, w, l, true);
       break;
   }
   return DefWindowProc(h, m, w, l);

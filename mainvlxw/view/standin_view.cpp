@@ -15,8 +15,6 @@ VLX_STANDIN(view) int PaletteCustomTest() { return 0; }
 VLX_STANDIN(view) void ViewScrollSettle() {}
 VLX_STANDIN(view) void PainterDefaultsInstall() {}
 VLX_STANDIN(view) int32_t WindowFileViewService(uint16_t, uint16_t, void*) { return 0; }
-VLX_STANDIN(view) int MouseCursorHeld() { return 0; }
-VLX_STANDIN(view) void MouseKeyState(HWND, uint16_t, int) {}
 VLX_STANDIN(view) void SheetMouseShiftEnd() {}
 VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
 VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}

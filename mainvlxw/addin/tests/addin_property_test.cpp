@@ -781,10 +781,16 @@ TEST_F(Properties, MoreStatesSet) {
     EXPECT_EQ(stateOf(1033), v) << "pane sync";
   }
   EXPECT_EQ(stateOf(780), 0) << "one pane";
-  // Without the window commands a split is refused, never reported done.
-  for (uint8_t layout : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
-    EXPECT_EQ(PropertySet(780, 0x6000, &layout, nullptr, kPropContextNone), 9222) << int(layout);
-    EXPECT_EQ(stateOf(780), 0) << int(layout);
+  // With the pointer in the pane's first row and column a split is not
+  // possible now; without the perspective command it is refused as
+  // unavailable. Neither is reported done.
+  struct Refusal {
+    uint8_t layout;
+    int answer;
+  } refusals[] = {{1, -1}, {2, -1}, {3, 9222}};
+  for (Refusal r : refusals) {
+    EXPECT_EQ(PropertySet(780, 0x6000, &r.layout, nullptr, kPropContextNone), r.answer) << int(r.layout);
+    EXPECT_EQ(stateOf(780), 0) << int(r.layout);
   }
   const uint16_t three = 3;
   const int recent = RecentFilesCountGet();

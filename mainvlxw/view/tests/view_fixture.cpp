@@ -16,6 +16,7 @@
 #include "exchange.h"
 #include "filehandle.h"
 #include "openfile.h"
+#include "rangedesc.h"
 #include "shell.h"
 #include "shell_fixture.h"
 #include "structedit.h"
@@ -69,8 +70,24 @@ void RecordMacro(const char* format, int merge, ...) {
       std::snprintf(buf, sizeof buf, "<%d>", va_arg(ap, int));
     else if (code == 'd')
       std::snprintf(buf, sizeof buf, "%d", va_arg(ap, int));
-    else if (code == 'r')
-      std::snprintf(buf, sizeof buf, "[%08x]", va_arg(ap, unsigned));
+    else if (code == 'r') {
+      // A range as column and row of each corner (sheet first when not 0).
+      const RangeDesc* r = va_arg(ap, const RangeDesc*);
+      if (r == nullptr) {
+        out += "[]";
+        continue;
+      }
+      auto corner = [](CellAddr a) {
+        char c[24];
+        if (CellAddrSheet(a))
+          std::snprintf(c, sizeof c, "%u:%u,%u", CellAddrSheet(a), CellAddrColumn(a), CellAddrRow(a));
+        else
+          std::snprintf(c, sizeof c, "%u,%u", CellAddrColumn(a), CellAddrRow(a));
+        return std::string(c);
+      };
+      out += "[" + corner(r->start) + ".." + corner(r->end) + "]";
+      continue;
+    }
     else if (code == 's') {
       const char* text = va_arg(ap, const char*);
       out += text != nullptr ? text : "";
