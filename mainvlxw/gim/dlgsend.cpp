@@ -14,6 +14,7 @@
 #include "runloop.h"
 #include "error.h"
 #include "gimlist.h"
+#include "listclasses.h"
 #include "sortkeylist.h"
 #include "gim_internal.h"
 #include "mbcs.h"
@@ -93,6 +94,12 @@ DlgClassProc BuiltIn(int n) {
       return ListBoxClassProc;
     case kClassSortKeyList:
       return SortKeyListClassProc;
+    case kClassItemList:
+      return ItemListClassProc;
+    case kClassScrollBar:
+      return ScrollBarClassProc;
+    case kClassPrinterList:
+      return PrinterListClassProc;
     default:
       return DialogClassProcOf(n);
   }

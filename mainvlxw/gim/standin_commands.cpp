@@ -13,3 +13,11 @@ VLX_STANDIN(commands) void DialogOpenFlagSet(uint16_t value) { g_dialogOpen = va
 VLX_STANDIN(commands) uint16_t DialogOpenFlag() { return g_dialogOpen; }
 VLX_STANDIN(commands) uint16_t MacroDrivenDialogWord() { return 0; }
 VLX_STANDIN(commands) void CommandCachedBlocksRelease() {}
+// Without the dialog-item lists no list has an entry.
+#include "dlgitemlist.h"
+constexpr int kNoDialogItems = 9222;
+VLX_STANDIN(commands) int DialogItemGet(uint32_t, int, DialogItemRec*, uint16_t* kind) {
+  if (kind != nullptr) *kind = 0;
+  return kNoDialogItems;
+}
+VLX_STANDIN(commands) int DialogItemOpen(uint32_t, int) { return kNoDialogItems; }
