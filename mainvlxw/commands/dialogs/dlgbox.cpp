@@ -42,7 +42,7 @@ constexpr uint16_t kModeDialog = 3;
 constexpr int32_t kNoWindowDestroyed = -11;
 
 // A state list group's kinds.
-constexpr uint8_t kStateEnable = 1, kStateDisable = 2, kStateShow = 3, kStateHide = 4;
+constexpr uint8_t kStateDisable = 1, kStateEnable = 2, kStateHide = 3, kStateShow = 4;
 constexpr uint16_t kVariantBytes = 8;
 constexpr int kVariantsMax = 64;
 constexpr int kListMax = 256;
@@ -140,12 +140,12 @@ void StateListApply(DlgHeader* h, uint16_t at) {
     for (int i = 0; i < n; ++i) {
       DlgControl* c = DlgElementAt(h, Word(base, size, at + 2u + 2u * i));
       if (c == nullptr) continue;
-      if (kind == kStateEnable || kind == kStateDisable) {
+      if (kind == kStateDisable || kind == kStateEnable) {
         c->flags |= kDlgFlagEnableChanged;
-        DlgSend(c, owner, kDlgEnable, 0, kind == kStateEnable ? 0 : 1, 0);
-      } else if (kind == kStateShow || kind == kStateHide) {
+        DlgSend(c, owner, kDlgEnable, 0, kind == kStateEnable ? 1 : 0, 0);
+      } else if (kind == kStateHide || kind == kStateShow) {
         c->flags |= kDlgFlagShowChanged;
-        DlgSend(c, owner, kDlgShow, 0, kind == kStateShow ? 0 : 1, 0);
+        DlgSend(c, owner, kDlgShow, 0, kind == kStateShow ? 1 : 0, 0);
       }
     }
     at = static_cast<uint16_t>(at + 2u + 2u * n);

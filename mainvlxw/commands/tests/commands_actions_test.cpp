@@ -243,6 +243,20 @@ TEST_F(Actions, ABranchFollowsTheResultWord) {
   }
 }
 
+// An action made current as the run loop makes an element current keeps
+// what it holds where a control keeps its flags (a set-state element's
+// operation 0 would become 2, "show").
+TEST_F(Actions, BecomingCurrentLeavesAnActionsFieldsAlone) {
+  for (uint16_t offset : {kSetState, kBranch, kSend}) {
+    SCOPED_TRACE(offset);
+    uint16_t before, after;
+    std::memcpy(&before, block + offset + 6, 2);
+    DlgSetCurrent(context, At(offset));
+    std::memcpy(&after, block + offset + 6, 2);
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(Actions, TheStackAndTheQueueEndWithTheClasses) {
   ASSERT_EQ(ActionStackPush(At(kCmd), Module()), 0);
   DlgTriggerFire(At(kTarget), 6);
