@@ -19,6 +19,7 @@
 #include "defblock.h"
 #include "dlgactions.h"
 #include "editline.h"
+#include "gimlist.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "ritext.h"
@@ -343,6 +344,7 @@ TEST_F(DataDialogs, TheDialogWindowsHoldTheirControls) {
   // The fields and buttons are the dialog manager's window classes.
   ASSERT_EQ(GimbuttonRegister(KernelProgramInstance()), 0);
   ASSERT_EQ(GimeditRegister(KernelProgramInstance()), 0);
+  DlgClassCall(kClassList, nullptr, 0, kDlgAsk3, 0, 0, 0);   // the list class starts and registers its window class
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     HWND dlg = CreateDialogParam(static_cast<HINSTANCE>(ResourceModuleHandle()), MAKEINTRESOURCE(c.id),

@@ -27,7 +27,7 @@ struct Guard {
   Guard() { alarm(120); }
 } g_guard;
 
-constexpr WPARAM kRangeFill = 1090, kDataWhatIf = 1112;
+constexpr WPARAM kRangeFill = 1090, kRangeSort = 1091, kDataWhatIf = 1112;
 
 CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
 
@@ -155,6 +155,43 @@ TEST(EntryDataDialogs, TheMenuOpensTheDialogsAndTheirOkDoesTheWork) {
     EXPECT_EQ(Cell(4, 4), "4");
     EXPECT_EQ(Cell(4, 5), "6");
     EXPECT_EQ(Cell(3, 0), "0") << "the input cell keeps its contents";
+  }
+  {
+    SCOPED_TRACE("Range > Sort: a key added to the list, OK sorts by it");
+    const char* numbers[] = {"3", "1", "2", "1"};
+    const char* letters[] = {"c", "a", "b", "d"};
+    for (unsigned r = 0; r < 4; ++r) {
+      CellPutTyped(At(6, r), numbers[r]);
+      CellPutTyped(At(7, r), letters[r]);
+    }
+    Menu(kRangeSort);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    const HWND list = GetDlgItem(h->window, 202);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 1) << "the row for a further key";
+    TypeInto(h, 201, "G1..H4");
+    TypeInto(h, 204, "G1");
+    Click(h, 206);
+    EXPECT_TRUE(Checked(h, 206));
+    Click(h, 207);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2) << "the key and the further row";
+    Capture(h, "sort_dialog");
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    std::vector<std::string> sorted;
+    for (unsigned r = 0; r < 4; ++r) sorted.push_back(Cell(6, r) + Cell(7, r));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"3c", "2b", "1a", "1d"}));
+  }
+  {
+    SCOPED_TRACE("Escape in the sort dialog sorts nothing");
+    CellPutTyped(At(6, 0), "0");
+    Menu(kRangeSort);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(6, 0), "0");
   }
   ViewProgramEnd();
 }
