@@ -14,6 +14,7 @@
 #include "runloop.h"
 #include "error.h"
 #include "gimlist.h"
+#include "linkclasses.h"
 #include "listclasses.h"
 #include "sortkeylist.h"
 #include "gim_internal.h"
@@ -100,6 +101,10 @@ DlgClassProc BuiltIn(int n) {
       return ScrollBarClassProc;
     case kClassPrinterList:
       return PrinterListClassProc;
+    case kClassLinkList:
+      return LinkListClassProc;
+    case kClassLinkField:
+      return LinkFieldClassProc;
     default:
       return DialogClassProcOf(n);
   }

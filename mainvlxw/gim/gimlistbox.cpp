@@ -938,7 +938,9 @@ int32_t ListBoxClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
     case kListAdopt: {
       if (d == nullptr) return -1;
       auto* block = reinterpret_cast<ItemBlock*>(lParam);
-      if (AutoFilling(c) && (d->state & kListStateForeign) == 0) ItemBlockReset(&d->items, false);
+      // The list's own block goes whenever another is adopted, not only
+      // while the dialog is filled automatically: kept, it would be lost.
+      if ((d->state & kListStateForeign) == 0 && d->items != block) ItemBlockReset(&d->items, false);
       d->items = block;
       d->count = ItemBlockCount(block);
       ItemBlockRebase(block);

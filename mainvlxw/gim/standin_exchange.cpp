@@ -11,3 +11,6 @@ VLX_STANDIN(exchange) int OleEmbeddedName(int, int, char* out, int size) {
   if (out != nullptr && size > 0) out[0] = 0;
   return 0;
 }
+// Without the link layer's target test every target may be updated.
+#include "links.h"
+VLX_STANDIN(exchange) int LinkTargetCheck(const LinkRec*) { return 0; }

@@ -126,6 +126,9 @@ void LinkDestSetInline(LinkRec* link, const RangeDesc* range);
 
 // Lookups (command conversations are skipped unless said).
 uint16_t LinkFindByName(const char* name, int16_t file, LinkConv** conv, LinkRec** link);
+// LinkTargetCheck: non-zero when the link's target may not be updated
+// (9361 for sealed or protected targets of graph links).
+int LinkTargetCheck(const LinkRec* link);
 uint16_t LinkFindById(uint16_t id, int16_t file, LinkConv** conv, LinkRec** link);
 LinkRec* LinkFindByItem(LinkConv* conv, const char* item, const char* formatName);
 LinkRec* LinkFindByItemAtom(LinkConv* conv, const char* item, uint16_t format);

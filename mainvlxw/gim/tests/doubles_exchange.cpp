@@ -10,3 +10,12 @@ VLX_TEST_DOUBLE void ClipMarkSet(int) {}
 VLX_TEST_DOUBLE int ClipboardHoldsText() { return 0; }
 
 VLX_TEST_DOUBLE uint16_t EditCommandsAvailable(const RangeDesc*) { return 0; }
+
+// Without the link layer no link is found and no format is a picture.
+#include "links.h"
+VLX_TEST_DOUBLE uint16_t LinkFindByName(const char*, int16_t, LinkConv** conv, LinkRec** link) {
+  if (conv != nullptr) *conv = nullptr;
+  if (link != nullptr) *link = nullptr;
+  return 0;
+}
+VLX_TEST_DOUBLE int ClipFormatIsPicture(const char*, uint16_t) { return 0; }

@@ -330,7 +330,9 @@ TEST_F(Lists, ABlockOfAnotherOwnerSurvivesTheList) {
   uint16_t n = 0;
   ASSERT_EQ(ItemBlockCreate(&own, 0, true), 0);
   ItemBlockAppend(&own, "kept", &n, false);
+  const int live = DlgBlockLive();
   ASSERT_EQ(Send(single, kListAdopt, 0, reinterpret_cast<LPARAM>(own)), 0);
+  EXPECT_EQ(DlgBlockLive(), live - 1) << "the list's own empty block is freed";
   EXPECT_EQ(Send(single, LB_GETCOUNT), 1);
   EXPECT_EQ(Send(single, LB_RESETCONTENT), 0);
   EXPECT_EQ(ListDataOf(single)->count, 0);

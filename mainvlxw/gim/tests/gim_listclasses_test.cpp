@@ -1,18 +1,23 @@
 // The printer list (class 67), the item list (class 24) and the scroll bar
 // (class 60) in dialog 2520.
 #include <win/dialogs.h>
+#include <win/dos.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "dlgitemlist.h"
 #include "error.h"
 #include "gim_fixture.h"
+#include "linkclasses.h"
+#include "links.h"
 #include "gimlist.h"
 #include "listclasses.h"
 #include "printer.h"
+#include "ritext.h"
 
 namespace {
 
@@ -24,18 +29,31 @@ struct Entry {
 };
 std::vector<Entry> g_entries;
 std::vector<std::string> g_opened;
+uint16_t g_asked = 0;
 
 }  // namespace
 
 // The dialog-item lists as these tests see them.
 int DialogItemGet(uint32_t source, int index, DialogItemRec* record, uint16_t* kind) {
-  if (index < 0 || index >= static_cast<int>(g_entries.size())) return 9222;
-  const Entry& e = g_entries[static_cast<size_t>(index)];
+  g_asked = *kind;
+  // Without a selection the entry is the one being edited: the first.
+  const int at = index < 0 ? 0 : index;
+  if (at >= static_cast<int>(g_entries.size())) return 9222;
+  const Entry& e = g_entries[static_cast<size_t>(at)];
   *record = DialogItemRec{e.name, e.prefix, e.address};
   *kind = e.kind;
   g_opened.push_back("get " + std::to_string(index) + " " + std::to_string(source));
   return 0;
 }
+LinkRec g_link{};
+bool g_linkKnown = true, g_linkFixed = false;
+uint16_t LinkFindByName(const char*, int16_t, LinkConv** conv, LinkRec** link) {
+  *conv = nullptr;
+  *link = g_linkKnown ? &g_link : nullptr;
+  return g_linkKnown ? 1 : 0;
+}
+int LinkTargetCheck(const LinkRec*) { return g_linkFixed ? 9361 : 0; }
+int ClipFormatIsPicture(const char* name, uint16_t) { return name != nullptr && std::strcmp(name, "Picture") == 0; }
 int DialogItemOpen(uint32_t, int index) {
   g_opened.push_back("open " + std::to_string(index));
   return 0;
@@ -199,6 +217,106 @@ TEST_F(ListClasses, TheDialogWithItsLists) {
   DlgSend(printers, 0, LB_SETCURSEL, 0, 0, 0);
   ASSERT_NE(Open(), 0);
   EXPECT_TRUE(MatchesGolden(window, "listclasses_dialog"));
+}
+
+// ------------------------------------------------------------ link details
+
+class LinkDetails : public GimTest {
+ protected:
+  void SetUp() override {
+    GimTest::SetUp();
+    static const bool texts = [] {
+      char dos[260];
+      if (DosPathFromHost(VLX_BIN_DIR, dos, sizeof dos) == 0) TextFileProgramDirSet(dos);
+      return LoadMainTextFile("Z5WTXT1.RI") == kRiLoaded;
+    }();
+    ASSERT_TRUE(texts);
+    g_entries.clear();
+    g_opened.clear();
+    g_linkKnown = true;
+    g_linkFixed = false;
+    dialog = Block(2530);
+    ASSERT_NE(dialog, nullptr);
+    links = Control(dialog, 41);
+    field = Control(dialog, 42);
+    mainList = Control(dialog, 43);
+    ASSERT_TRUE(links && field && mainList);
+    for (int i = 0; i < 17; ++i) {
+      linked[i] = Control(dialog, static_cast<uint16_t>(100 + i));
+      ASSERT_NE(linked[i], nullptr) << i;
+    }
+    for (DlgControl* c : {links, mainList}) ASSERT_EQ(DlgSend(c, 0, kDlgPrepare, 0, 0, 0), 0);
+  }
+  void TearDown() override {
+    for (DlgControl* c : {links, mainList}) DlgSend(c, 0, kDlgFreeData, 0, 0, 0);
+    GimTest::TearDown();
+  }
+  int32_t Changed(DlgControl* c) { return DlgSend(c, 0, kDlgNotify, 0, kListNoteChanged, 0); }
+  bool Seen(const std::string& line) { return std::find(g_seen.begin(), g_seen.end(), line) != g_seen.end(); }
+  bool Disabled(int i) { return (linked[i]->flags & kDlgFlagDisabled) != 0; }
+  bool Hidden(int i) { return (linked[i]->flags & kDlgFlagHidden) != 0; }
+  uint8_t* dialog = nullptr;
+  DlgControl *links = nullptr, *field = nullptr, *mainList = nullptr;
+  DlgControl* linked[17] = {};
+};
+
+// The description texts of a link: 0 the name, 2 the application, 3 the
+// topic, 4 the format, 6 the item, 7 the update mode.
+const char* const kHotLink[] = {"SALES", "-", "Writer", "Report.doc", "Text", "-", "Table1", "Automatic"};
+const char* const kPictureLink[] = {"LOGO", "-", "Paint", "Logo.bmp", "Picture", "-", "All", "Inactive"};
+
+TEST_F(LinkDetails, TheSelectedLinkIsShownAndWhatMayBeDoneEnabled) {
+  g_entries = {{"SALES", reinterpret_cast<const char*>(kHotLink), "A1..C9", 0},
+               {"LOGO", reinterpret_cast<const char*>(kPictureLink), "B2", 0}};
+  DlgSend(links, 0, LB_ADDSTRING, 0, 0, reinterpret_cast<LPARAM>("SALES"));
+  DlgSend(links, 0, LB_ADDSTRING, 0, 0, reinterpret_cast<LPARAM>("LOGO"));
+  DlgSend(links, 0, kDlgStart, 0, 0, 0);
+  DlgSend(links, 0, LB_SETCURSEL, 0, 0, 0);
+  g_seen.clear();
+  EXPECT_EQ(Changed(links), 0);
+  for (const char* line : {"100:12", "101:12", "102:12", "103:12", "104:12", "105:12", "106:12"})
+    EXPECT_TRUE(Seen(line)) << line;
+  EXPECT_FALSE(Hidden(8));
+  EXPECT_FALSE(Disabled(7));
+  for (int i : {11, 13, 15}) EXPECT_FALSE(Disabled(i)) << i;
+  // A picture link that is inactive, whose target may not be updated.
+  g_linkFixed = true;
+  DlgSend(links, 0, LB_SETCURSEL, 0, 1, 0);
+  EXPECT_EQ(Changed(links), 0);
+  EXPECT_TRUE(Hidden(8));
+  EXPECT_TRUE(Disabled(7));
+  EXPECT_TRUE(Disabled(11));
+  EXPECT_TRUE(Disabled(13));
+  EXPECT_FALSE(Disabled(15)) << "a picture link may still be changed";
+  // A link that no longer exists.
+  g_linkKnown = false;
+  ClearError();
+  EXPECT_EQ(Changed(links), 9561);
+  EXPECT_EQ(ErrorNewest(), 9561);
+}
+
+const char kTopics[] = "Report.doc\0Letter.doc\0";
+const char kItems0[] = "Table1\0Table2\0";
+const char kItems1[] = "Heading\0";
+const char kFormats[] = "Text\0Rich Text\0";
+const char* const kItemLists[] = {kItems0, kItems1};
+
+TEST_F(LinkDetails, TheDefinitionFillsTheFieldsAndFollowsTheTopic) {
+  const LinkDefinitionRec definition{kTopics, "Writer", kFormats, 1, kItemLists, 2};
+  g_entries = {{"SALES", reinterpret_cast<const char*>(&definition), "A1..C9", 0}};
+  g_seen.clear();
+  DlgSend(field, 0, kDlgStart, 0, 0, 0);
+  EXPECT_EQ(g_asked, 16) << "without a selection in the main list";
+  EXPECT_EQ(DlgSend(mainList, 0, LB_GETCOUNT, 0, 0, 0), 2);
+  EXPECT_EQ(DlgSend(mainList, 0, LB_GETCURSEL, 0, 0, 0), 0);
+  EXPECT_TRUE(Seen("101:12"));   // the application
+  EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), "102:1025"), 2) << "the formats";
+  EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), "104:1025"), 2) << "the first topic's items";
+  // Another topic: its items replace the first one's.
+  DlgSend(mainList, 0, LB_SETCURSEL, 0, 1, 0);
+  g_seen.clear();
+  EXPECT_EQ(Changed(field), 0);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"104:1029", "104:1025", "104:1031"}));
 }
 
 }  // namespace

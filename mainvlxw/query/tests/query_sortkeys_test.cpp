@@ -178,9 +178,10 @@ TEST_F(SortKeys, StartingFillsTheRecordsFromTheSortSettings) {
   EXPECT_EQ(int(first.state), kSortRowFromSettings);
   EXPECT_EQ(int(first.order), kSortOrderTextDescending);
   EXPECT_EQ(int(second.order), kSortOrderTextAscending);
-  EXPECT_EQ(first.range.start, Cell(0, 0));
-  EXPECT_EQ(first.range.end, Cell(0, 3));
-  EXPECT_EQ(second.range.start, Cell(1, 0));
+  const CellAddr firstStart = first.range.start, firstEnd = first.range.end, secondStart = second.range.start;
+  EXPECT_EQ(firstStart, Cell(0, 0));
+  EXPECT_EQ(firstEnd, Cell(0, 3));
+  EXPECT_EQ(secondStart, Cell(1, 0));
   EXPECT_EQ(Rows().back(), "3\t(new key)");
 }
 
@@ -226,8 +227,9 @@ TEST_F(SortKeys, InsertingAndDeletingRenumberTheRowsAfter) {
   const SortKeyRowRecord edited = Record(1);
   EXPECT_EQ(int(edited.state), kSortRowEdited);
   EXPECT_EQ(int(edited.order), 1);
-  EXPECT_EQ(edited.range.start, Cell(4, 0));
-  EXPECT_EQ(edited.range.end, Cell(4, 4));
+  const CellAddr editedStart = edited.range.start, editedEnd = edited.range.end;
+  EXPECT_EQ(editedStart, Cell(4, 0));
+  EXPECT_EQ(editedEnd, Cell(4, 4));
   EXPECT_EQ(int(Record(2).order), kSortOrderTextDescending);
 }
 
