@@ -16,6 +16,7 @@
 #include "dlgmgr.h"
 #include "error.h"
 #include "gim_internal.h"
+#include "statusbar.h"
 #include "wincontext.h"
 
 namespace {
@@ -288,7 +289,7 @@ WindowContext* ContextCreate(uint32_t definition, ContextProc procedure) {
   const uint16_t statusId = DefField(def, 32);
   if (statusId != 0) {
     if (statusId == SubId(kAppSubStatus)) c->statusItems = DefinitionAppSub(kAppSubStatus);
-    const int16_t r = StatusBarItemsLoad(statusId, &c->statusItems, c);
+    const int16_t r = StatusBarDefinitionSelect(statusId, &c->statusItems, c);
     if (r != 0) return fail(r, 0);
   }
   c->procedure = procedure;

@@ -18,6 +18,7 @@
 #include "shell.h"
 #include "view.h"
 #include "wincontext.h"
+#include "statusbar.h"
 
 namespace {
 

@@ -1,20 +1,15 @@
 // Least forms of the parts of the interface chrome that are not built yet:
-// the status bar, the icon
-// bars, shared-library loading, help and the edit line. Each answers as its
+// the icon bars, shared-library loading, help and the edit line. Each answers as its
 // absence would.
 #include "editline.h"
 #include "runloop.h"
 #include "standin.h"
 #include "wincontext.h"
 
-VLX_STANDIN(gim) int16_t StatusBarItemsLoad(uint16_t, uint8_t**, WindowContext*) { return 0; }
-VLX_STANDIN(gim) void StatusBarContextUpdate(int, int) {}
 VLX_STANDIN(gim) void IconBarsShow(uint16_t, ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) void IconBarsHide(ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) HWND IconBarManagerWindow() { return 0; }
 VLX_STANDIN(gim) void AtFunctionSelectorClose() {}
-VLX_STANDIN(gim) void StatusBarSettingsRead() {}
-VLX_STANDIN(gim) void StatusBarLibraryLoadIfShown() {}
 VLX_STANDIN(gim) int IconBarsInit() { return 0; }
 VLX_STANDIN(gim) int IconBarManagerEnabled() { return 0; }
 VLX_STANDIN(gim) HWND IconPaletteWindow() { return 0; }

@@ -253,8 +253,6 @@ int ContextDialogActive();
 // ContextKeysAllowed: non-zero when the current context lets a Ctrl+letter
 // key run a macro.
 int ContextKeysAllowed();
-int16_t StatusBarItemsLoad(uint16_t id, uint8_t** field, WindowContext* context);
-void StatusBarContextUpdate(int mainIndex, int rebuild);
 void IconBarsShow(uint16_t iconSet, ZCO_TOOLINST* instance);
 void IconBarsHide(ZCO_TOOLINST* instance);
 HWND IconBarManagerWindow();
@@ -262,11 +260,6 @@ HWND IconBarManagerWindow();
 // below (0 or 8: out of memory) when it cannot be loaded.
 HINSTANCE SharedLibraryLoad(const char* name, const char* section, const char* key);
 void ContextHelp(uint16_t topic);
-// StatusBarSettingsRead: the status bar's settings, read once at start-up.
-void StatusBarSettingsRead();
-// StatusBarLibraryLoadIfShown: loads the status-bar library when there is
-// no bar yet and the saved state says shown.
-void StatusBarLibraryLoadIfShown();
 // IconBarsInit: the icon-bar manager; non-zero when the manager exists.
 int IconBarsInit();
 // The manager's enabled state, its icon palette's window (0: none yet) and

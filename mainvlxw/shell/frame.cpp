@@ -28,6 +28,7 @@
 #include "keyboard.h"
 #include "mbcs.h"
 #include "neighbours.h"
+#include "statusbar.h"
 #include "panel.h"
 #include "printer.h"
 #include "ritext.h"
@@ -109,13 +110,9 @@ void FrameLayout() {
   RECT rc;
   GetClientRect(g_frameHandles.frame, &rc);
   int bottom = rc.bottom;
-  HWND status = StatusBarWindow();
-  if (status && IsWindowVisible(status)) {
-    RECT sr;
-    GetWindowRect(status, &sr);
-    const int h = sr.bottom - sr.top;
-    MoveWindow(status, 0, rc.bottom - h, rc.right, h, TRUE);
-    bottom -= h;
+  if (StatusBarStateGet()) {
+    StatusBarPlace();
+    bottom -= StatusBarHeight();
   }
   // The docked control panel takes the top of the client area.
   PanelSize();
@@ -558,8 +555,6 @@ int CreateMainWindows() {
                               ProgramInstance(), nullptr);
   g_frameHandles.classic = CreateWindow("VLXWDCP", nullptr, WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                                g_frameHandles.frame, 0, ProgramInstance(), nullptr);
-  if (StatusBarCreate(g_frameHandles.frame) != 0) return 0;
-  g_frameHandles.status = StatusBarWindow();
   CLIENTCREATESTRUCT ccs{windowMenu, kFirstMdiChild};
   // The classic window is shown over the MDI client: what the worksheet
   // windows draw stays out of it.

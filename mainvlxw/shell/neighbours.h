@@ -16,10 +16,8 @@
 #include "redisplay.h"
 
 // Dialog manager and interface chrome.
-int StatusBarCreate(HWND frame);       // the status bar window; 0 or a message
-HWND StatusBarWindow();
-int StatusBarText(char* text, int size);  // what the bar shows; its length
-void StatusBarEnd();
+HWND StatusBarWindow();                   // the status bar's window, 0 while there is none
+int StatusBarText(char* text, int size);  // the bar's mode item's text; its length
 void StatusBarWelcome();
 int EngineTakesKey(uint16_t key);      // 1 when the command engine takes it as a key
 void EngineKeyPut(uint16_t key);

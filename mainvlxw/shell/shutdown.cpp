@@ -19,6 +19,7 @@
 #include "events.h"
 #include "ifstart.h"
 #include "neighbours.h"
+#include "statusbar.h"
 #include "fileshutdown.h"
 #include "exchange.h"
 #include "pool.h"
@@ -94,7 +95,7 @@ void UiTeardown() {
   // The contexts go while the frame and its menu still exist.
   InterfaceShutdown();
   PaletteClose();
-  StatusBarEnd();
+  StatusBarClose(1);
   NumberFormatListFree();
   FrameWindowsEnd();
   // Windows destroyed after their contexts leave only requests that nobody

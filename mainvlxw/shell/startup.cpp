@@ -32,6 +32,7 @@
 #include "addinhost.h"
 #include "addinmgr.h"
 #include "neighbours.h"
+#include "statusbar.h"
 #include "pool.h"
 #include "ritext.h"
 #include "runloop.h"
@@ -447,6 +448,7 @@ void StartupBody(const char* environment, int argc, char** argv, int nCmdShow) {
   // Start-up has ended: from now on the cell line goes to the control panel
   // (unless the classic panel already took it).
   if (SheetViewRequest(kViewPanelStyleGet, 0, nullptr) == 0) SheetViewRequest(kViewPanelStyleSet, 1, nullptr);
+  StatusBarRedraw();
 }
 
 // ---------------------------------------------------------------- entry

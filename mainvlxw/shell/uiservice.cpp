@@ -16,6 +16,7 @@
 
 #include "launch.h"
 #include "neighbours.h"
+#include "statusbar.h"
 #include "settings.h"
 #include "startup_internal.h"
 #include "view.h"
@@ -65,9 +66,8 @@ void FullScreenEnter(const FullScreenRequest* rq) {
   g_full.panelHidden = g_full.statusHidden = 0;
   if (rq && rq->flags[kFullScreenHidePanels]) {
     g_full.panelHidden = 1;
-    HWND status = StatusBarWindow();
-    if (status && IsWindowVisible(status)) {
-      ShowWindow(status, SW_HIDE);
+    if (StatusBarStateGet()) {
+      StatusBarShow(0, 0);
       g_full.statusHidden = 1;
     }
   }
@@ -82,7 +82,7 @@ void FullScreenLeave() {
   if (g_full.maximised && IsWindow(g_full.maximised))
     SendMessage(g_frameHandles.mdiClient, WM_MDIMAXIMIZE, g_full.maximised, 0);
   if (g_full.panelHidden) ControlPanelShow(1);
-  if (g_full.statusHidden && StatusBarWindow()) ShowWindow(StatusBarWindow(), SW_SHOWNA);
+  if (g_full.statusHidden) StatusBarShow(1, 0);
   if (g_frameHandles.client) ShowWindow(g_frameHandles.client, SW_HIDE);
   if (g_frameHandles.mdiClient) ShowWindow(g_frameHandles.mdiClient, SW_SHOWNA);
   FrameRelayout();
@@ -100,7 +100,7 @@ void ShowAtStart(int nCmdShow, const uint16_t* embedding) {
   if (ControlPanelWanted()) ControlPanelShow(1);
   ShowWindow(g_frameHandles.frame, nCmdShow);
   if (g_frameHandles.mdiClient) ShowWindow(g_frameHandles.mdiClient, SW_SHOWNA);
-  if (StatusBarWindow()) ShowWindow(StatusBarWindow(), SW_SHOWNA);
+  StatusBarWindowShow();
   FrameRelayout();
   UpdateWindow(g_frameHandles.frame);
   if (nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINNOACTIVE)

@@ -3,9 +3,6 @@
 #include "standin.h"
 #include "wincontext.h"
 
-// The status bar's items and the icon palettes are not built: nothing is
-// told (the shell's status strip shows the mode itself).
+// The icon palettes are not built: the busy state is told to nobody.
 #include "statusbar.h"
-VLX_STANDIN(gim) void StatusIndicatorChange(uint16_t, int, int, uint16_t) {}
-VLX_STANDIN(gim) void StatusBarUpdate(int) {}
 VLX_STANDIN(gim) void IconPaletteBusy(int) {}

@@ -9,3 +9,11 @@ VLX_TEST_DOUBLE int PropertyDispatch(uint16_t, uint16_t, void* out, uint16_t* st
   if (status != nullptr) *status = kPropStatusUnserved;
   return 0;
 }
+
+// Without the property service every cell counts as locked on an
+// unprotected sheet.
+#include "addinprop.h"
+VLX_TEST_DOUBLE uint32_t CellProtectionState(uint32_t, uint16_t* out) {
+  if (out != nullptr) *out = 0;
+  return 0;
+}

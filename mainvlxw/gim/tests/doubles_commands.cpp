@@ -26,3 +26,15 @@ VLX_TEST_DOUBLE int32_t DlgCommandStepClassProc(DlgControl* control, HWND owner,
 
 // Without the dialog binding no item routine brings a list up to date.
 VLX_TEST_DOUBLE int DlgControlIndexCall(DlgControl*) { return 0; }
+
+// Without the sheet commands the status bar's selectors have no lists.
+#include "statusbar.h"
+VLX_TEST_DOUBLE int StatusListFill(uint16_t, StatusListData**, char**, int16_t* count, int16_t*, int) {
+  if (count != nullptr) *count = 0;
+  return -1;
+}
+VLX_TEST_DOUBLE void StatusListFree(StatusListData* list) { delete list; }
+#include "commands.h"
+// No input mode is ever open, and a text given to one is dropped.
+VLX_TEST_DOUBLE int GlueUserLevel() { return -1; }
+VLX_TEST_DOUBLE void InputModePush(char* text, int, GlueNameCallback, GlueEndCallback) { DlgBlockFree(text); }

@@ -42,7 +42,7 @@ std::string Shown() {
 TEST(EntryModeLine, TheStatusBarNamesTheModeOfTheEntry) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   ASSERT_NE(StatusBarWindow(), static_cast<HWND>(0));
-  EXPECT_EQ(Shown(), "Ready");
+  EXPECT_EQ(Shown(), "READY");
   struct Case {
     const char* typed;
     std::initializer_list<BYTE> keys;
@@ -65,13 +65,13 @@ TEST(EntryModeLine, TheStatusBarNamesTheModeOfTheEntry) {
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(StatusBarWindow(), &update, FALSE));
     Keys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
-    EXPECT_EQ(Shown(), "Ready");
+    EXPECT_EQ(Shown(), "READY");
   }
   {
     SCOPED_TRACE("an entry made gives ready back");
     Chars("5");
     Keys({VK_RETURN});
-    EXPECT_EQ(Shown(), "Ready");
+    EXPECT_EQ(Shown(), "READY");
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "5");
   }
   {
@@ -95,7 +95,7 @@ TEST(EntryModeLine, TheStatusBarNamesTheModeOfTheEntry) {
     EXPECT_FALSE(ModeIsReady());
     Keys({VK_ESCAPE});
     EXPECT_TRUE(ModeIsReady());
-    EXPECT_EQ(Shown(), "Ready");
+    EXPECT_EQ(Shown(), "READY");
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 1)), "");
     // Typed after a first character, '/' is the entry's own.
     Chars("a/b");

@@ -33,3 +33,14 @@ VLX_TEST_DOUBLE void NumberFormatListFree() {}
 
 // Without the worksheet windows no mouse event waits.
 VLX_TEST_DOUBLE void MouseEventPoll() {}
+
+// The status bar: none is shown, so it takes no room of the frame.
+#include "statusbar.h"
+VLX_TEST_DOUBLE int StatusBarStateGet() { return 0; }
+VLX_TEST_DOUBLE void StatusBarPlace() {}
+VLX_TEST_DOUBLE int StatusBarHeight() { return 0; }
+VLX_TEST_DOUBLE void StatusBarShow(int, int) {}
+VLX_TEST_DOUBLE void StatusBarWindowShow() {}
+VLX_TEST_DOUBLE void StatusBarClose(int) {}
+VLX_TEST_DOUBLE void StatusBarRedraw() {}
+VLX_TEST_DOUBLE void StatusModeItemShow(int) {}

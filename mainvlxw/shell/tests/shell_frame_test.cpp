@@ -180,7 +180,6 @@ TEST_F(FrameTest, FullScreenTwiceChangesNothingMore) {
   EXPECT_STREQ(title, "Tarso Velox Release 5");
   EXPECT_TRUE(IsWindowVisible(g_frameHandles.mdiClient));
   EXPECT_FALSE(IsWindowVisible(g_frameHandles.client));
-  EXPECT_TRUE(IsWindowVisible(StatusBarWindow()));
 }
 
 TEST_F(FrameTest, TheFullScreenClientsBarsClicksAndCursorGoToTheStatesHandlerUntilItEnds) {

@@ -42,7 +42,7 @@ uint32_t StatusA(uint32_t) {
 
 // The icon palettes and the status bar as the test sees them.
 void IconPaletteBusy(int state) { g_busy.push_back(state); }
-void StatusIndicatorChange(uint16_t code, int on, int force, uint16_t bits) { g_told.push_back({code, on, force, bits}); }
+void Told_(uint16_t code, int on, int force, uint16_t bits) { g_told.push_back({code, on, force, bits}); }
 
 class Redisplay : public ViewProgram {
  protected:
@@ -54,8 +54,10 @@ class Redisplay : public ViewProgram {
     g_ran.clear();
     g_busy.clear();
     g_told.clear();
+    StatusIndicatorWatchSet(&Told_);
   }
   void TearDown() override {
+    StatusIndicatorWatchSet(nullptr);
     DisplayHooksInstallDefault();
     std::memset(DisplayStateBytes(), 0, 4);
     while (ModeBusyCount() != 0) ModeIndicatorSet(kModeLeaveBusy);

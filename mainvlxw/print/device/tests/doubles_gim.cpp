@@ -14,3 +14,8 @@ VLX_TEST_DOUBLE HFONT FontCreate(int height, int width, int escapement, int orie
                     outPrecision, clipPrecision, quality, pitchAndFamily, face);
 }
 VLX_TEST_DOUBLE HBRUSH DialogBackBrush() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
+
+// The status bar keeps nothing for these tests to renew or clear.
+#include "statusbar.h"
+VLX_TEST_DOUBLE void StatusBarCacheRenew() {}
+VLX_TEST_DOUBLE void StatusBarIntlReset() {}
