@@ -465,6 +465,10 @@ void StatusBarRedraw() {
   if (g_bar.shown == 0 || g_bar.bar == 0) return;
   if (!IsBuilt()) Build();
   if (g_lib.layout != nullptr) g_lib.layout(g_bar.bar);
+  // What the items show, fetched once now: until the selection or the mode
+  // next changes nothing else would.
+  StatusBarUpdate(1);
+  StatusModeItemShow(1);
 }
 
 void StatusBarDeferRefresh() { g_bar.defer = 1; }
@@ -694,6 +698,11 @@ int StatusItemFind(uint16_t typeOrKind, bool list) {
 uint32_t StatusItemHandle(int index) {
   if (g_bar.current == nullptr || index < 0 || index >= ItemCount(g_bar.current)) return 0;
   return Get32(ItemAt(g_bar.current, index), kSbItemHandle);
+}
+
+int StatusItemWidth(int index) {
+  if (g_bar.current == nullptr || index < 0 || index >= ItemCount(g_bar.current)) return 0;
+  return Get16(ItemAt(g_bar.current, index), kSbItemWidth);
 }
 
 uint32_t StatusIndicatorBits() { return g_bar.indicators; }

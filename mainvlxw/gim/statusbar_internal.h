@@ -104,8 +104,8 @@ LRESULT MessageFilterCallback(int16_t code, HWND window, WPARAM wParam, LPARAM l
 bool ModeText(char* out, int size);
 void CachesEmpty();
 void CachesFree();
-// RowHeightOf: the working sheet's row height in points (negative: none).
-int16_t RowHeightOf(int row);
+// RowHeightOf: a row's height in points (negative: none).
+int16_t RowHeightOf(int sheet, int row);
 // CommandTextRun: a command text expanded, recorded and run as input.
 void CommandTextRun(const char* text);
 

@@ -150,7 +150,7 @@ std::string CellSizeText() {
   }
   const int row = CellAddrRow(range.start) < CellAddrRow(range.end) ? int(CellAddrRow(range.start))
                                                                      : int(CellAddrRow(range.end));
-  const int16_t height = RowHeightOf(row);
+  const int16_t height = RowHeightOf(int(CellAddrSheet(range.start)), row);
   const int width = ColumnWidthCommon(range.start, range.end);
   if (height < 0 || width < 0) return std::string();
   if (!g_c.cellSizeRead) {

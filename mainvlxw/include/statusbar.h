@@ -134,4 +134,5 @@ void StatusFontCommandText(char* out, int size, const char* format, const char* 
 std::string StatusItemShownText(int index);
 int StatusItemFind(uint16_t typeOrKind, bool list);
 uint32_t StatusItemHandle(int index);
+int StatusItemWidth(int index);
 uint32_t StatusIndicatorBits();
