@@ -107,9 +107,12 @@ TEST(EntryDataDialogs, TheMenuOpensTheDialogsAndTheirOkDoesTheWork) {
     ASSERT_NE(h, nullptr);
     TypeInto(h, 101, "A1..A5");
     EXPECT_EQ(FieldText(h, 101), "A1..A5") << "the field shows what the program keeps";
-    TypeInto(h, 102, "10");
+    // Tab goes on to the next field and selects its text.
+    Keys({VK_TAB});
+    Chars("10");
     TypeInto(h, 103, "5");
     TypeInto(h, 104, "100");
+    EXPECT_EQ(FieldText(h, 102), "10");
     Press(VK_RETURN);
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
