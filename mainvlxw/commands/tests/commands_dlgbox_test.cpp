@@ -95,10 +95,10 @@ TEST_F(DialogBox, RunningShowsTheDialogAndEndingTakesItDown) {
   context->currentElement = At(kDialog);
   ASSERT_EQ(Step(), 0);
   EXPECT_EQ(ModelessCount(), 1) << "one modal level";
-  ASSERT_NE(header->window, 0);
+  ASSERT_NE(int(header->window), 0);
   const HWND window = header->window;
   EXPECT_TRUE(IsWindowVisible(window));
-  EXPECT_EQ(header->context, FarRefOf(context));
+  EXPECT_EQ(uint32_t(header->context), FarRefOf(context));
   EXPECT_EQ(DialogStarting(header), 0) << "no longer starting";
   EXPECT_NE(header->flags & 0x0010, 0) << "running";
   // The controls prepared, loaded, told it is done, then shown.
@@ -111,7 +111,7 @@ TEST_F(DialogBox, RunningShowsTheDialogAndEndingTakesItDown) {
   }
   EXPECT_LT(Seen("1:2033:0"), g_seen.size()) << "the first control gets the focus";
   EXPECT_EQ(context->currentElement, At(kF1));
-  EXPECT_EQ(header->focused, kF1);
+  EXPECT_EQ(int(header->focused), kF1);
   EXPECT_TRUE(Told(kCtxDialogShown));
 
   g_seen.clear();
@@ -119,7 +119,7 @@ TEST_F(DialogBox, RunningShowsTheDialogAndEndingTakesItDown) {
   context->currentElement = At(kEnd);
   ASSERT_EQ(Step(), 0);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(header->window, 0);
+  EXPECT_EQ(int(header->window), 0);
   EXPECT_EQ(ModelessCount(), 0);
   EXPECT_LT(Seen("1:2034:0"), g_seen.size()) << "the focus control loses the focus";
   EXPECT_LT(Seen("2:2037:0"), Seen("2:2029:0")) << "windows forgotten, then data freed";
@@ -131,7 +131,7 @@ TEST_F(DialogBox, RunningShowsTheDialogAndEndingTakesItDown) {
 TEST_F(DialogBox, TheVariantForTheFramesModeIsApplied) {
   header->variantTable = kVariants;
   ASSERT_EQ(DialogVariantApply(header), 1);
-  EXPECT_EQ(header->extraRecord, kVariants + 16) << "not another mode's, nor a mask no display has";
+  EXPECT_EQ(int(header->extraRecord), kVariants + 16) << "not another mode's, nor a mask no display has";
   EXPECT_LT(Seen("1:2071:0"), g_seen.size()) << "kind 1 disables";
   EXPECT_LT(Seen("2:2070:0"), g_seen.size()) << "kind 3 hides";
   EXPECT_NE(At(kF1)->flags & kDlgFlagEnableChanged, 0);

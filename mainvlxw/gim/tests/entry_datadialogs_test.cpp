@@ -83,7 +83,7 @@ TEST(EntryDataDialogs, TheMenuOpensTheDialogsAndTheirOkDoesTheWork) {
     Menu(kRangeFill);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
-    ASSERT_NE(h->window, 0);
+    ASSERT_NE(int(h->window), 0);
     EXPECT_TRUE(IsWindowVisible(h->window));
     EXPECT_FALSE(ContextDialogActive()) << "the dialog holds the context";
     EXPECT_EQ(FieldText(h, 101), "A:A1") << "the range proposed is the cell pointer's";
