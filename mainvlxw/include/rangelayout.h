@@ -61,6 +61,9 @@ int QuickSortMacroBuild(CellAddr start, CellAddr end, unsigned keyColumn, int or
 int QuickSortMacroText(CellAddr start, CellAddr end, unsigned keyColumn, int order, char* out, int room);
 // MacroTextPlay: plays a text once as macro input; 0 or 9218.
 int MacroTextPlay(const char* text);
+// MacroTextPlayStartup: nothing to play, as the program starts (a text an
+// earlier run left died with its pool).
+void MacroTextPlayStartup();
 // ColumnLetters: "A" to "IV" into a 4-byte buffer; the first letter.
 char* ColumnLetters(unsigned column, char* buffer);
 int SortAscendingCommand();

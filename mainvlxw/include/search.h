@@ -40,6 +40,9 @@ struct SearchState {
 };
 #pragma pack(pop)
 
+// SearchStartup: no search and no kept texts, as the program starts (the
+// texts of an earlier run died with its pool).
+void SearchStartup();
 const SearchState& SearchStateGet();
 // 9357 while a search has found nothing since it started, 9528 once it has.
 uint16_t SearchResultState();

@@ -14,7 +14,6 @@
 #include "attrstore.h"
 #include "celladdr.h"
 #include "fmtfont.h"
-#include "fmtstate.h"
 #include "macro.h"
 #include "msgnum.h"
 #include "ritext.h"
@@ -135,14 +134,11 @@ char* ColumnLetters(unsigned column, char* buffer) {
 }
 
 void CellBoldAndColour(CellAddr a, int* bold, int* colour) {
-  const uint32_t word = CellAttrWordResolved(a);
-  const StyleTable* table = SheetFormatTable(int(CellAddrSheet(a)));
-  const StyleRecord* style = table != nullptr ? StyleRecordById(table, (word >> 14) & 0xFFF) : nullptr;
-  const unsigned font = style != nullptr ? StyleFontId(*style) : 0;
+  uint32_t word = 0;
+  const StyleRecord* style = nullptr;
   const FontDescription* desc = nullptr;
-  if (font >= kBuiltInFonts && CurrentFormatSet != nullptr && CurrentFormatSet->fontTable != nullptr &&
-      font < CurrentFormatSet->fontCount)
-    desc = CurrentFormatSet->fontTable[font].desc;
+  CellStyleAndFont(a, 1, &word, &style, &desc, nullptr);
+  const unsigned font = style != nullptr ? StyleFontId(*style) : 0;
   *bold = font < kBuiltInFonts ? (font & kBuiltInBold) != 0 : desc != nullptr && (desc->style & kFontBold) != 0;
   if (font != 0 && desc != nullptr && (desc->underline & 1))
     *colour = desc->underlineStyle;
@@ -207,6 +203,8 @@ int QuickSortMacroText(CellAddr start, CellAddr end, unsigned keyColumn, int ord
   *cursor = 0;
   return int(cursor - out);
 }
+
+void MacroTextPlayStartup() { g_play = Play{}; }
 
 int MacroTextPlay(const char* text) {
   char* copy = SlotDupBlock(text, kSlotScratch2);

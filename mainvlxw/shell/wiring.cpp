@@ -54,6 +54,7 @@
 #endif
 #if VLX_WIRED_VLX_QUERY
 #include "query.h"
+#include "rangelayout.h"
 #endif
 #if VLX_WIRED_VLX_COMMAND && VLX_WIRED_VLX_MACRO && VLX_WIRED_VLX_ADDIN
 #include "command.h"
@@ -69,6 +70,7 @@
 #include "matrixcmd.h"
 #include "regression.h"
 #include "dataparse.h"
+#include "search.h"
 #endif
 #if VLX_WIRED_VLX_CHARTNAMED
 #include "chartnamed.h"
@@ -183,6 +185,7 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_QUERY
   QueryServicesRegister();   // 333, 577, 589, 765, 795, 1008-1011, 1081
+  MacroTextPlayStartup();
 #endif
 #if VLX_WIRED_VLX_VIEW
   DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt
@@ -213,6 +216,7 @@ int WiredTasks() {
   MatrixServicesRegister();        // 248, 249, 750, 751, 763, 764
   RegressionServicesRegister();    // 247, 753, 785
   DataParseServicesRegister();     // 752, 784, 888, 1005
+  SearchStartup();
 #endif
   return 0;
 }

@@ -132,6 +132,8 @@ uint16_t ContinuationOffset(const char* edited, const char* printed) {
 
 }  // namespace
 
+void SearchStartup() { g_search = Search{}; }
+
 const SearchState& SearchStateGet() { return g_search.state; }
 uint16_t SearchResultState() { return g_search.result; }
 uint16_t SearchModeGet() { return g_search.mode; }
