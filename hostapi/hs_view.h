@@ -84,6 +84,12 @@ constexpr uint16_t kRangeColumnsShow = 940;       // RangeColumnsShow
 constexpr uint16_t kSheetsUnhide = 743;           // SheetsUnhide
 constexpr uint16_t kSheetsHide = 744;             // SheetsHide
 
+// POINT mode on the sheet.
+constexpr uint16_t kPointModeBegin = 356;         // PointModeBegin
+constexpr uint16_t kViewPositionSnapshot = 357;   // ViewPositionSnapshot
+constexpr uint16_t kViewChangeFinish = 358;       // ViewChangeFinish
+constexpr uint16_t kAnchorAddressGet = 884;       // AnchorAddressGet
+
 // The sheet's mouse.
 constexpr uint16_t kMouseCursorOverride = 367;    // MouseCursorOverride
 constexpr uint16_t kMouseStateFlags = 1122;       // MouseStateFlags

@@ -3,5 +3,4 @@
 #include "cellentry_deps.h"
 #include "standin.h"
 
-VLX_STANDIN(view) void ViewChangeFinish() {}
 VLX_STANDIN(view) void CellPointerMovePending() {}

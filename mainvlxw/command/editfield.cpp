@@ -118,6 +118,10 @@ void WritePointed(EditField* f) {
 }
 
 void PointStart(EditField* f) {
+  // The view is kept so that the end of pointing puts it back, and shows
+  // what pointing may reach.
+  ViewPositionSnapshot();
+  PointModeBegin();
   p.free = CellPointerAddress();
   p.home = p.free;
   p.moved = false;
@@ -135,6 +139,7 @@ void EditFieldPointEnd(EditField* f) {
   // The cell pointer goes back to where pointing started.
   if (p.moved) CellPointerGoTo(p.home);
   p.moved = false;
+  ViewChangeFinish();
   ModeIndicatorSet(p.savedMode);
   f->flags &= static_cast<uint16_t>(~(kEfPointing | kEfAnchored));
   f->pointLength = 0;

@@ -83,6 +83,71 @@ int PointerExtend();
 // range is pointed, else 0.
 int CornerCycle();
 int AnchorGet(CellAddr* out);
+
+// POINT mode on the sheet.
+// ViewPositionSnapshot (host service 357): the view and the cell pointer
+// kept before a command points (the pending positions forgotten);
+// SnapshotRestore puts them back.
+void ViewPositionSnapshot();
+void SnapshotRestore();
+// PointModeBegin (host service 356): POINT mode on; hidden columns (or, in
+// map view in perspective, hidden sheets) shown unless the view says not;
+// the pointer may enter frozen titles.
+void PointModeBegin();
+// PointModeBeginAt: POINT mode from a record: the corner byte taken, the
+// anchor at the start; a range of more than one cell (or corner counters
+// that differ) is pointed free with the pointer at its end (1), else the
+// pointer goes to the start and nothing is pointed (0); -1 when the pointer
+// cannot go there (POINT mode is off again).
+#pragma pack(push, 1)
+struct PointModeRecord {
+  uint8_t flags;
+  uint8_t corner;
+  CellAddr start;
+  CellAddr end;
+};
+#pragma pack(pop)
+int PointModeBeginAt(const PointModeRecord* record);
+// ViewChangeFinish (host service 358): POINT mode ends: the columns and
+// sheets shown for it are hidden again, the range bits cleared, the
+// snapshot put back and the title bounds recomputed. Nothing outside POINT
+// mode without a snapshot. ViewChangeFinishAll also goes back to the file
+// the command started in.
+void ViewChangeFinish();
+void ViewChangeFinishAll();
+// The anchor: at the pointer (AnchorHereKeep keeps the view first and makes
+// the corner key flip columns next); Esc while anchored (AnchorCancel: back
+// to the snapshot); back to the anchor (AnchorRelease).
+void AnchorHere();
+void AnchorHereKeep();
+void AnchorCancel();
+void AnchorRelease();
+// CornerKey: the anchor to the pointed rectangle's other side (columns,
+// then rows, in turn) and the pointer to the corner opposite it; -1 when no
+// range is pointed or the pointer is on the anchor. AnchorSheetSwap: the
+// anchor takes the current sheet and the view goes to its former one.
+int CornerKey();
+int AnchorSheetSwap();
+// PointedRangeText: the pointed range (anchor, or the pointer alone, to the
+// pointer) as text relative to the snapshot's cell; its length.
+// PointedRangeBounds: its normalised corners; 1 when a range is pointed.
+// AnchorAddressGet (host service 884): the anchor, the pointer when none.
+struct RangeBounds;
+int PointedRangeText(char* buffer, int size);
+int PointedRangeBounds(RangeBounds* out);
+CellAddr AnchorAddressGet();
+// Hidden items while pointing: whether they are shown; hidden columns of a
+// pane shown for now (their saved width 255) and hidden again; hidden sheets
+// shown in the panes of perspective and hidden again; whether the file of a
+// sheet (-1 the current one) has hidden sheets; whether showing or hiding
+// changed columns since POINT mode began.
+int HiddenShownWhilePointing();
+void HiddenColumnsShow(int pane);
+void HiddenColumnsHide(int pane);
+void HiddenSheetsShow(int count);
+void HiddenSheetsHide();
+int FileHasHiddenSheet(int sheet);
+int HiddenColumnsChanged();
 // The list display of list prompts: shows the list with its state bits
 // (0-1: the short or the full list) and the highlighted item; ListKeyMove
 // moves in it by a key of its rows and pages: the new item, -1 none.

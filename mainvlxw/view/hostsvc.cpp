@@ -17,6 +17,7 @@
 #include "rowtext.h"
 #include "view.h"
 #include "viewcmds.h"
+#include "viewkeys.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ void ViewCommandServicesRegister() {
       {hs::kSheetsHide, HostService<&SheetsHide>},
       {hs::kMouseCursorOverride, HostService<&MouseCursorOverride>},
       {hs::kMouseStateFlags, HostService<&MouseStateFlags>},
+      {hs::kPointModeBegin, HostService<&PointModeBegin>},
+      {hs::kViewPositionSnapshot, HostService<&ViewPositionSnapshot>},
+      {hs::kViewChangeFinish, HostService<static_cast<void (*)()>(&ViewChangeFinish)>},
+      {hs::kAnchorAddressGet, HostService<&AnchorAddressGet>},
   };
   HostServicesRegister(services);
 }

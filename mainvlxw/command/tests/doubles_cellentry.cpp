@@ -8,3 +8,5 @@
 VLX_TEST_DOUBLE uint16_t ModeIndicatorSet(uint16_t) { return 1; }
 
 VLX_TEST_DOUBLE void RecordMacroKey(uint16_t) {}
+// Without the display layer no POINT mode is left to end.
+VLX_TEST_DOUBLE void ViewChangeFinish() {}

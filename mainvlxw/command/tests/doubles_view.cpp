@@ -25,3 +25,7 @@ VLX_TEST_DOUBLE void PanelLinePush(uint8_t, uint16_t, const char*, uint16_t, uin
 VLX_TEST_DOUBLE void PanelLinePop() {}
 VLX_TEST_DOUBLE void PanelLineRecordSet(const char*, uint16_t, int16_t) {}
 VLX_TEST_DOUBLE int EditLineMove(int) { return -1; }
+
+// Without the view no snapshot is kept and no POINT mode shows on a sheet.
+VLX_TEST_DOUBLE void ViewPositionSnapshot() {}
+VLX_TEST_DOUBLE void PointModeBegin() {}
