@@ -712,6 +712,30 @@ void MousePress(DlgControl* c, HWND owner, ListData* d, UINT message, LPARAM poi
   Fire(c);
 }
 
+// An owner-drawn row shows its item's text from the item block; value
+// items without texts show nothing of their own here.
+void DrawItem(const ListData* d, const DRAWITEMSTRUCT& di) {
+  if (di.hDC == 0) return;
+  const bool selected = (di.itemState & ODS_SELECTED) != 0;
+  FillRect(di.hDC, &di.rcItem, UserSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const char* text = d != nullptr ? ItemBlockTextOf(d->items, static_cast<int16_t>(di.itemID)) : nullptr;
+  if (text != nullptr) {
+    char shown[kListTextBuffer];
+    if ((d->options & kListOptionAnsi) == 0) {
+      TextMbcsToAnsi(text, shown, sizeof shown);
+      text = shown;
+    }
+    const int mode = SetBkMode(di.hDC, TRANSPARENT);
+    const COLORREF colour = SetTextColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT r = di.rcItem;
+    r.left = static_cast<int16_t>(r.left + 2);
+    DrawText(di.hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(di.hDC, colour);
+    SetBkMode(di.hDC, mode);
+  }
+  if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
+}
+
 }  // namespace
 
 LRESULT CALLBACK GimlistboxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -750,6 +774,15 @@ LRESULT CALLBACK GimlistboxWindowProc(HWND window, UINT message, WPARAM wParam, 
       if (d != nullptr && ValuesOnly(d) == false && ItemBlockTextOf(d->items, static_cast<int16_t>(wParam)) != nullptr)
         return ItemBlockText(d->items, static_cast<int16_t>(wParam), reinterpret_cast<void*>(lParam));
       break;
+    case WM_MEASUREITEM:
+      if (lParam != 0) {
+        const uint16_t height = d != nullptr && d->rowHeight != 0 ? d->rowHeight : g_class.rowHeight;
+        if (height != 0) reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = height;
+      }
+      return TRUE;
+    case WM_DRAWITEM:
+      if (lParam != 0) DrawItem(d, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case kMsgElementOf:
       return static_cast<LRESULT>(FarRefOf(c));
     default:

@@ -11,6 +11,25 @@
 #include "gim_fixture.h"
 #include "gimlist.h"
 #include "itemblock.h"
+#include "printer.h"
+#include "command.h"
+
+namespace {
+std::string g_helpAsked;
+}  // namespace
+
+// The faces as these tests see them: the first offers four sizes, others
+// none.
+int FontSizeList(const char* face, int16_t* out, int max) {
+  if (std::strcmp(face, "Tms Rmn") != 0 || max < 4) return 0;
+  const int16_t sizes[] = {8, 10, 12, 14};
+  std::memcpy(out, sizes, sizeof sizes);
+  return 4;
+}
+uint16_t KeywordHelpTopic(const char* text, int count, int) {
+  g_helpAsked.assign(text, static_cast<size_t>(count));
+  return 0;
+}
 
 namespace {
 
@@ -150,11 +169,14 @@ class Lists : public GimTest {
     sorted = Control(dialog, 23);
     multiple = Control(dialog, 24);
     values = Control(dialog, 25);
-    ASSERT_TRUE(single && partner && sorted && multiple && values);
-    for (DlgControl* c : {single, sorted, multiple, values}) ASSERT_EQ(Send(c, kDlgPrepare), 0);
+    drawn = Control(dialog, 26);
+    sizes = Control(dialog, 27);
+    sizer = Control(dialog, 28);
+    ASSERT_TRUE(single && partner && sorted && multiple && values && drawn && sizes && sizer);
+    for (DlgControl* c : All()) ASSERT_EQ(Send(c, kDlgPrepare), 0);
   }
   void TearDown() override {
-    for (DlgControl* c : {single, sorted, multiple, values}) Send(c, kDlgFreeData);
+    for (DlgControl* c : All()) Send(c, kDlgFreeData);
     if (window != 0 && IsWindow(window)) DestroyWindow(window);
     GimTest::TearDown();
   }
@@ -190,7 +212,9 @@ class Lists : public GimTest {
   }
   uint8_t* dialog = nullptr;
   DlgHeader* header = nullptr;
-  DlgControl *single = nullptr, *partner = nullptr, *sorted = nullptr, *multiple = nullptr, *values = nullptr;
+  std::vector<DlgControl*> All() const { return {single, sorted, multiple, values, drawn, sizes, sizer}; }
+  DlgControl *single = nullptr, *partner = nullptr, *sorted = nullptr, *multiple = nullptr, *values = nullptr,
+             *drawn = nullptr, *sizes = nullptr, *sizer = nullptr;
   HWND window = 0;
 };
 
@@ -377,6 +401,10 @@ TEST_F(Lists, TheWindowMirrorsTheItems) {
   EXPECT_EQ(SendMessage(single->window, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 5);
   EXPECT_STREQ(text, "South");
   EXPECT_EQ(FarRefNear(static_cast<FarRef>(SendMessage(single->window, 2045, 0, 0))), single);
+  Fill(drawn, {"8", "10", "12"});
+  Send(drawn, LB_SETCURSEL, 1);
+  Send(drawn, kDlgUpdate);
+  EXPECT_EQ(WindowTexts(drawn), (std::vector<std::string>{" ", " ", " "})) << "drawn from the item block";
   Send(single, LB_SETCURSEL, 1);
   Send(multiple, LB_SETSEL, 1, 0);
   Send(single, kDlgUpdate);
@@ -404,6 +432,36 @@ TEST_F(Lists, AClickMakesTheItemCurrent) {
   DlgMouseLatch(1);
   SendMessage(single->window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
   EXPECT_NE(header->flags & 0x1000, 0);
+}
+
+TEST_F(Lists, AFaceOffersItsPointSizes) {
+  Fill(single, {"Tms Rmn", "Courier"});
+  Fill(drawn, {"8", "12"});
+  Send(drawn, LB_SETCURSEL, 1);
+  Send(single, LB_SETCURSEL, 0);
+  ASSERT_EQ(Send(sizer, kListPointSizes), 0);
+  EXPECT_EQ(Send(sizes, LB_GETCOUNT), 4);
+  EXPECT_EQ(Text(sizes, 3), "14");
+  EXPECT_EQ(Send(sizes, LB_GETCURSEL), 2) << "the size chosen in the partner";
+  // The same sizes again change nothing.
+  Send(sizes, LB_SETCURSEL, 0);
+  ASSERT_EQ(Send(sizer, kListPointSizes), 0);
+  EXPECT_EQ(Send(sizes, LB_GETCURSEL), 0);
+  // A face without sizes leaves the list empty.
+  Send(single, LB_SETCURSEL, 1);
+  ASSERT_EQ(Send(sizer, kListPointSizes), 0);
+  EXPECT_EQ(Send(sizes, LB_GETCOUNT), 0);
+}
+
+TEST_F(Lists, TheHelpTopicComesFromTheCurrentItem) {
+  Fill(single, {"SUM", "AVG"});
+  Send(single, LB_SETCURSEL, 1);
+  single->styleA |= 0x00010000;
+  EXPECT_EQ(Send(single, kDlgHelp), 0) << "no keyword topics without the command engine";
+  EXPECT_EQ(g_helpAsked, "@AVG");
+  single->styleA = (single->styleA & ~0x00010000u) | 0x00020000u;
+  Send(single, kDlgHelp);
+  EXPECT_EQ(g_helpAsked, "{AVG");
 }
 
 }  // namespace
