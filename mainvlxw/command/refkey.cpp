@@ -20,8 +20,17 @@ int ReferenceKeyFind(uint16_t keyCode, const char* text, uint16_t at, ReferenceK
       if (n <= 0) replacement[0] = 0;
     }
   }
-  // F3 would open the edit line's pick lists of @functions, range names and
-  // macro keywords, which are not there yet: it finds nothing to open.
+  // F3 names the list the edit line offers for the item: the @functions for
+  // an @function's name, the range names for a reference or a name (or for
+  // a place in a value entry where one may begin), the macro keywords for a
+  // keyword in braces.
+  if (keyCode == key::kF3) {
+    const auto s = static_cast<uint16_t>(start), n = static_cast<uint16_t>(length);
+    if (kind == kItemFunction) found = ReferenceKeyAnswer{1, s, n};
+    else if (kind == kItemReference) found = ReferenceKeyAnswer{2, s, n};
+    else if (kind == kItemKeyword) found = ReferenceKeyAnswer{3, s, n};
+    else if (EntryTextIsValue(text)) found = ReferenceKeyAnswer{2, at, 0};
+  }
   if (answer != nullptr) *answer = found;
   return found.kind;
 }

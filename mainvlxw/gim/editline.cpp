@@ -4,8 +4,10 @@
 // takes the keys of a run step and hands the finished text to the current
 // context (message 7), which enters it into the cell under the pointer.
 //
-// The entry runs in the contents line (view 0); the in-cell window answers
-// "not there" for now. Pointing from the edit line is in editline_point.cpp.
+// The entry runs in the in-cell window over the cell (view 1, incell.cpp),
+// or in the contents line (view 0) when that was clicked or no in-cell
+// window could be made; both show the text. Pointing from the edit line is
+// in editline_point.cpp.
 #include "editline.h"
 
 #include <win/dialogs.h>
@@ -25,6 +27,7 @@
 #include "mbcs.h"
 #include "menus.h"
 #include "panel.h"
+#include "picklist.h"
 #include "pointermove.h"
 #include "ritext.h"
 #include "runloop.h"
@@ -111,11 +114,19 @@ void ViewWrite(EditLineState* s, EditLineView* v) {
   if ((s->state & kLineOpen) && !(s->state & kLineInput)) TakeInput(s);
   if (v == s->currentView && (s->state & kLineOpen)) GiveFocus(s);
   if (v->window != 0 && IsWindow(v->window)) {
+    // The in-cell window widens to the text before it wraps it.
+    if (v->index == 1 && (s->state & kLineOpen)) InCellEditPlace(g.control, s, v, 0);
     SendMessage(v->window, WM_SETREDRAW, 0, 0);
     SetWindowText(v->window, s->data.shown != nullptr ? s->data.shown : "");
     if (!(s->state & kLineOpen)) s->data.anchor = s->data.caret = 0;
     const uint16_t lo = std::min(s->data.anchor, s->data.caret), hi = std::max(s->data.anchor, s->data.caret);
     SendMessage(v->window, EM_SETSEL, 0, MAKELPARAM(lo, hi));
+    if (v->index == 1 && (s->state & kLineOpen) && (v == s->currentView || (v->flags & kViewGrown)) &&
+        InCellEditGrow(g.control, s, v, 0)) {
+      // Grown, the window shows every line again from the first.
+      SetWindowText(v->window, s->data.shown != nullptr ? s->data.shown : "");
+      SendMessage(v->window, EM_SETSEL, 0, MAKELPARAM(lo, hi));
+    }
     SendMessage(v->window, WM_SETREDRAW, 1, 0);
     InvalidateRect(v->window, nullptr, TRUE);
   }
@@ -136,7 +147,9 @@ void Refresh(EditLineState* s) {
   if ((s->state & kLineOpen) && EngineOwnsDisplay()) return;
   for (EditLineView& v : s->views) {
     if (v.index == 0 && (s->state & kLineNoContents) && (s->state & kLineOpen)) continue;
-    if (&v != s->currentView && !(v.flags & kViewUsable)) continue;
+    // The contents line always shows the text; the in-cell window while it
+    // is usable.
+    if (&v != s->currentView && v.index != 0 && !(v.flags & kViewUsable)) continue;
     v.flags = static_cast<uint8_t>(v.flags | kViewWrite);
     ViewWrite(s, &v);
   }
@@ -216,7 +229,8 @@ void EndState(DlgControl* c, EditLineState* s) {
   if ((s->state & kLinePanelEnabled) && s->views[0].window != 0 && IsWindow(s->views[0].window))
     EnableWindow(s->views[0].window, FALSE);
   if (!(s->state & kLineDialogPoint)) {
-    InCellEditClose(c);
+    // The in-cell window goes with its range frame; the cell shows again.
+    if (s->views[1].frame != 0) InCellEditPlace(c, s, &s->views[1], 1);
     s->currentView = &s->views[0];
     MessageFilterModeSet(kFilterOff, 0);
     MenuBarEnableNested(0, 0);
@@ -262,7 +276,8 @@ int32_t HandBack(uint32_t key, uint16_t how) {
 int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARAM lParam) {
   uint32_t key = static_cast<uint32_t>(lParam) & 0xFFFF;
   uint16_t ch = static_cast<uint16_t>(key);
-  const char* text = (flags & kFlagTyped) ? reinterpret_cast<const char*>(lParam) : nullptr;
+  const char* text = (flags & (kFlagTyped | kEditBeginText)) ? reinterpret_cast<const char*>(lParam) : nullptr;
+  if (flags & kEditBeginText) key = ch = 0;
   bool point = false, edit = false;
   if (flags & kFlagReadKey) {
     const int16_t rc = DlgNextEvent(&key, &ch);
@@ -278,7 +293,7 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     ReportError();
     return EditLineEnd(kEndEntry);
   }
-  if (flags != kFlagExactlyTyped && !edit && !point && !KeyStartsEntry(key)) {
+  if (flags != kFlagExactlyTyped && !edit && !point && !KeyStartsEntry(key) && !(flags & kEditBeginText)) {
     // Not a key that starts an entry: it goes back to the engine, whose
     // ready keys move the pointer or run what the key asks.
     return HandBack(key, kEndEntry);
@@ -299,15 +314,23 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
   }
   s->state |= kLineTyped;
   BeginState(s);
-  InCellEditOpen(c);
-  s->currentView = &s->views[0];
+  // An entry that goes on in the contents line (it was clicked) has no
+  // in-cell window.
+  const int32_t opened = (s->state & kLineClicked) ? 0 : InCellEditOpen(c, s);
+  if (opened != 0) {
+    InCellEditClose(c, s);
+    Report(opened);
+  }
+  // The entry goes on in the contents line when that was clicked.
+  const bool inCell = s->views[1].window != 0 && !(s->state & kLineClicked);
+  s->currentView = inCell ? &s->views[1] : &s->views[0];
   int32_t rc = 0;
   if (text != nullptr) {
     s->data.anchor = 0;
     s->data.caret = s->data.shownLength;
     rc = EditDataReplace(&s->data, text, static_cast<uint16_t>(::strnlen(text, kEditLineLimit)));
   } else {
-    rc = TextLoad(c, s, edit);
+    rc = TextLoad(c, s, edit && !(flags & kEditBeginText));
   }
   if (edit) {
     if (!(s->state & kLineClicked)) s->data.anchor = s->data.caret = s->data.shownLength;
@@ -514,6 +537,13 @@ int32_t RefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool q
       d.anchor = from;
       d.caret = to;
       Refresh(s);
+      // The @function and range-name lists open over the edit line; what
+      // is chosen replaces the found part.
+      if (found.kind == 1 || found.kind == 2) {
+        const int32_t rc = found.kind == 1 ? AtFunctionListOpenBare(g_frameHandles.frame)
+                                           : RangeNameListOpen(g_frameHandles.frame);
+        return rc < 0 ? rc : found.kind;
+      }
       const int16_t rc = CurrentContextCommand(static_cast<int16_t>(s->topic));
       return rc < 0 ? rc : found.kind;
     }
@@ -570,12 +600,48 @@ int32_t Calculate(DlgControl* c, EditLineState* s) {
   return 0;
 }
 
+// Ctrl+Home, Up, Down and Ctrl+End in a wrapped in-cell window: the caret
+// goes to the text's start, a line up or down at the same column, or the
+// end. False when the current view shows a single line.
+bool LinesMove(EditLineState* s, uint32_t key) {
+  EditLineView* v = s->currentView;
+  if (v == nullptr || v->index != 1 || v->lineCount <= 1 || v->window == 0 || !IsWindow(v->window)) return false;
+  EditData& d = s->data;
+  uint16_t at = d.caret;
+  if (key == 6146) {
+    at = 0;
+  } else if (key == 6178) {
+    at = d.shownLength;
+  } else {
+    const int line = static_cast<int>(SendMessage(v->window, EM_LINEFROMCHAR, d.caret, 0));
+    const int column = d.caret - static_cast<int>(SendMessage(v->window, EM_LINEINDEX, line, 0));
+    const int lines = static_cast<int>(SendMessage(v->window, EM_GETLINECOUNT, 0, 0));
+    const int target = key == 6148 ? line - 1 : line + 1;
+    if (target < 0 || target >= lines) return true;
+    const int start = static_cast<int>(SendMessage(v->window, EM_LINEINDEX, target, 0));
+    int length = static_cast<int>(SendMessage(v->window, EM_LINELENGTH, start, 0));
+    // The end of a wrapped line is the start of the next: the caret stays
+    // before the line's last character unless the line is the last one.
+    if (target < lines - 1 && length > 0) --length;
+    at = static_cast<uint16_t>(std::clamp(start + std::min(column, length), 0, static_cast<int>(d.shownLength)));
+  }
+  d.anchor = d.caret = at;
+  return true;
+}
+
 int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch) {
   const uint8_t mode = Mode(s);
   EditData& d = s->data;
   if (mode == kEntryValue && PointTriggerKey(static_cast<uint16_t>(key)) && d.caret > 0 && d.shownLength > 0 &&
       EntryStartsValue(static_cast<uint8_t>(d.shown[0])) && RefMayBegin(s))
     d.mode = static_cast<uint8_t>(d.mode | kEntryRefMayStart);
+  // In a wrapped in-cell window the line keys move between the lines in
+  // every mode.
+  if ((key == 6146 || key == 6148 || key == 6149 || key == 6178) && LinesMove(s, key)) {
+    d.mode = static_cast<uint8_t>(d.mode & ~kEntryRefMayStart);
+    Refresh(s);
+    return 0;
+  }
   if (mode == kEntryLabel && LabelLeavingKey(key)) return Leave(c, owner, s, key);
   bool toEdit = false, refresh = true;
   switch (key) {
@@ -643,8 +709,8 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
       d.mode = static_cast<uint8_t>(d.mode & ~kEntryRefMayStart);
       break;
     case 6146: case 6148: case 6149: case 6178:
-      // Line movement only in a multi-line in-cell window, which the
-      // contents line is not.
+      // Line movement (above) only in an in-cell window of more than one
+      // line: here they enter the text.
       return Leave(c, owner, s, key);
     case 6288: case 6289: case 6290: case 6291:
       if (mode != kEntryEdit) return Leave(c, owner, s, key);
@@ -816,6 +882,12 @@ LRESULT CtlColor(EditLineState* s, HWND window, HDC dc) {
     SetBkColor(dc, RGB(255, 255, 255));
     return static_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
   }
+  // The in-cell window shows the cell's own colours.
+  if (s != nullptr && (s->state & kLineOpen) && window != 0 && s->views[1].window == window) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, s->views[1].textColour);
+    return static_cast<LRESULT>(s->views[1].brush != 0 ? s->views[1].brush : GetStockObject(WHITE_BRUSH));
+  }
   SetBkColor(dc, kPanelColour);
   return static_cast<LRESULT>(PanelBrush());
 }
@@ -874,11 +946,16 @@ LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       SendMessage(window, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
       return 0;
     case WM_SETFOCUS:
-      // The focus belongs to the control's current window.
-      if (window != g.capture && c != nullptr && c->window != 0 && static_cast<HWND>(c->window) != window &&
-          IsWindow(static_cast<HWND>(c->window))) {
-        SetFocus(static_cast<HWND>(c->window));
-        return 0;
+      // The focus belongs to the control's current window: the current
+      // view's while an entry is open, else the contents line.
+      if (window != g.capture && c != nullptr) {
+        HWND owns = static_cast<HWND>(c->window);
+        if (s != nullptr && (s->state & kLineOpen) && s->currentView != nullptr && s->currentView->window != 0)
+          owns = s->currentView->window;
+        if (owns != 0 && owns != window && IsWindow(owns)) {
+          SetFocus(owns);
+          return 0;
+        }
       }
       break;
     case WM_KILLFOCUS:
@@ -899,11 +976,9 @@ LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPAR
                                : DefWindowProc(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK InCellFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(window, message, wParam, lParam);
-}
-
 }  // namespace
+
+LRESULT EditLineCtlColor(EditLineState* s, HWND window, HDC dc) { return CtlColor(s, window, dc); }
 
 // ---------------------------------------------------------------- public
 
@@ -1092,6 +1167,18 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
       s->redisplay = 1;
       Refresh(s);
       return 0;
+    case kEditLineSelectBack: {
+      // The selection starts wParam characters back from the caret (the end
+      // of what was just inserted) and covers lParam characters.
+      EditData& d = s->data;
+      const uint16_t back = std::min<uint16_t>(wParam, d.caret);
+      d.anchor = static_cast<uint16_t>(d.caret - back);
+      d.caret = static_cast<uint16_t>(std::min<uint32_t>(d.anchor + static_cast<uint32_t>(lParam), d.shownLength));
+      if (!(s->state & kLineOpen)) return 0;
+      s->redisplay = 1;
+      Refresh(s);
+      return 0;
+    }
     case kEditLineAsk2094:
       if (s->data.mode & kEntryPointing) return 1;
       if (Mode(s) != kEntryValue || !RefMayBegin(s)) return 0;
@@ -1099,8 +1186,17 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
       return PointTriggerKey(static_cast<uint16_t>(lParam)) != 0 ? 1 : 0;
     case kEditLineButton:
       if (extra != 0) return 0;
-      if ((wParam == 806 || wParam == 807) && c->window != 0 && IsWindow(static_cast<HWND>(c->window)))
-        SetFocus(static_cast<HWND>(c->window));
+      if (wParam == kPanelButtonNames || wParam == kPanelButtonFunctions) {
+        const int32_t rc = wParam == kPanelButtonNames ? RangeNameListOpen(g_frameHandles.frame)
+                                                       : AtFunctionListOpen(g_frameHandles.frame, 1);
+        return rc != 0 ? rc : 0;
+      }
+      if (wParam == 806 || wParam == 807) {
+        HWND focus = static_cast<HWND>(c->window);
+        if ((s->state & kLineOpen) && s->currentView != nullptr && s->currentView->window != 0)
+          focus = s->currentView->window;
+        if (focus != 0 && IsWindow(focus)) SetFocus(focus);
+      }
       if (wParam == 806) {
         KeyPushBack(k::kEnter);
         EngineExitSet(1);
@@ -1121,10 +1217,11 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
                      s->currentView->window == static_cast<HWND>(lParam)
                  ? 1
                  : 0;
-    case kDlgDefAdmits:
-      return s->views[0].window == static_cast<HWND>(lParam) || s->views[1].window == static_cast<HWND>(lParam)
-                 ? 1
-                 : 0;
+    case kDlgDefAdmits: {
+      // The message filter names the window in wParam.
+      const HWND w = static_cast<HWND>(wParam);
+      return w != 0 && (s->views[0].window == w || s->views[1].window == w || s->views[1].frame == w) ? 1 : 0;
+    }
     case kEditLineRefuseClick:
       return (s->state & kLineOpen) && (s->state & (kLinePointBegun | kLinePointF4)) ? 1 : 0;
     case kEditLineFinish: {

@@ -45,3 +45,8 @@ bool PointModeRunning(const EditLineState* state);
 bool PointModeDone(const EditLineState* state);
 void PointModeLeave(DlgControl* control, EditLineState* state);
 void EditLineViewsRefresh(EditLineState* state);
+
+// The in-cell frame's window procedure (incell.cpp) and the colours both
+// views' windows ask their parents for (editline.cpp).
+LRESULT CALLBACK InCellFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditLineCtlColor(EditLineState* state, HWND window, HDC dc);

@@ -4,6 +4,7 @@
 // texts the rest of the program sets, docking with its undo entry, and the
 // "cpstate" setting that keeps the choice.
 #include "panel.h"
+#include "picklist.h"
 
 #include <win/dialogs.h>
 #include <win/gdi.h>
@@ -243,6 +244,7 @@ int StripCreate(HWND w) {
     if (g.popup == 0) g.popup = PanelPopupCreate(g.frame);
     if (g.popup != 0) SetParent(w, g.popup);
   }
+  PickListInit();
   for (int i : kCreateOrder) {
     g.buttons[i] = ButtonCreate(i);
     if (g.buttons[i] == 0) {
@@ -429,6 +431,7 @@ HWND PanelStripCreate(HWND parent) {
 }
 
 void PanelStripDestroy() {
+  PickListEnd();
   if (g.strip != 0) DestroyWindow(g.strip);
   if (g.popup != 0) DestroyWindow(g.popup);
   g.popup = 0;

@@ -9,12 +9,8 @@
 VLX_STANDIN(gim) void IconBarsShow(uint16_t, ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) void IconBarsHide(ZCO_TOOLINST*) {}
 VLX_STANDIN(gim) HWND IconBarManagerWindow() { return 0; }
-VLX_STANDIN(gim) void AtFunctionSelectorClose() {}
 VLX_STANDIN(gim) int IconBarsInit() { return 0; }
 VLX_STANDIN(gim) int IconBarManagerEnabled() { return 0; }
 VLX_STANDIN(gim) HWND IconPaletteWindow() { return 0; }
 VLX_STANDIN(gim) void IconBarManagerFlagSet(uint16_t, int) {}
 VLX_STANDIN(gim) int32_t StaticClassProc(DlgControl*, HWND, uint16_t, uint16_t, uint16_t, LPARAM) { return 0; }
-// The in-cell window is not built: an entry runs in the contents line.
-VLX_STANDIN(gim) HWND InCellEditOpen(DlgControl*) { return 0; }
-VLX_STANDIN(gim) void InCellEditClose(DlgControl*) {}

@@ -7,6 +7,5 @@ VLX_STANDIN(view) int LayerPendingOpFlush() { return 0; }
 VLX_STANDIN(view) void PointingDialogsPrepare() {}
 VLX_STANDIN(view) void PointingDialogsRestore() {}
 VLX_STANDIN(view) void PointingFromDialogEnd() {}
-VLX_STANDIN(view) int PickListClose() { return 0; }
 // The pointing option off until its owner exists.
 VLX_STANDIN(view) int PointOptionGet() { return 0; }

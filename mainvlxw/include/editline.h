@@ -94,8 +94,11 @@ constexpr uint16_t kIndicatorLabel = 2, kIndicatorValue = 4, kIndicatorPoint = 5
 enum : uint16_t {
   kEditLineCreate = 2058, kEditLineAsk2094 = 2094, kEditLineText = 2088, kEditLineRefresh = 2093,
   kEditLineButton = 2108, kEditLineOwnsWindow = 2109, kEditLineRefuseClick = 2129, kEditLineFinish = 2138,
-  kEditLineRefQuery = 2167,
+  kEditLineRefQuery = 2167, kEditLineSelectBack = 2163,
 };
+// A flag of 2059: the entry begins in edit mode with the text in lParam in
+// place of the cell's contents (an @function chosen at ready).
+constexpr uint16_t kEditBeginText = 0x0800;
 
 constexpr uint16_t kEditLineLimit = 512;
 constexpr uint16_t kEditLineSaveBytes = 513;
@@ -134,7 +137,7 @@ struct EditLineView {
   uint16_t rangeFrame;
   void* rangeBounds;
 };
-constexpr uint8_t kViewUsable = 0x02, kViewGrown = 0x04, kViewRightEdge = 0x10, kViewWrite = 0x20;
+constexpr uint8_t kViewPlaced = 0x01, kViewUsable = 0x02, kViewGrown = 0x04, kViewRightEdge = 0x10, kViewWrite = 0x20;
 
 // The control's private data.
 struct EditLineState {
@@ -206,6 +209,19 @@ constexpr uint16_t kContextMsgEntry = 7;
 void EntryMacroText(const char* text, char* out, int size);
 // PointModeEnter: pointing from the edit line (1 started, 0 not started).
 int PointModeEnter(DlgControl* control, uint16_t request, const char* selected);
-// The in-cell window: opened over the cell being edited (0 none).
-HWND InCellEditOpen(DlgControl* control);
-void InCellEditClose(DlgControl* control);
+// The in-cell window (view 1) over the cell being edited.
+// InCellEditOpen: its frame and edit windows, made with the cell's font,
+// colours and alignment; 0, 9469 (a window could not be made), -4 (no text
+// metrics) or 65515 (the cell's text not convertible). Without a worksheet
+// window nothing is made and 0 answered.
+int32_t InCellEditOpen(DlgControl* control, EditLineState* state);
+// InCellEditPlace: places the window over the sheet at its first call and
+// widens it (and its range frame) when the text has grown; with closing
+// the range frame goes and the window is closed. 1 when something changed.
+int InCellEditPlace(DlgControl* control, EditLineState* state, EditLineView* view, int closing);
+// InCellEditGrow: the view's height by its number of text lines (reset:
+// one line); a window of more lines gets a border. 1 when the size changed.
+int InCellEditGrow(DlgControl* control, EditLineState* state, EditLineView* view, int reset);
+// InCellEditClose: the windows destroyed, the cell's font and brush given
+// up, the covered cells painted again.
+void InCellEditClose(DlgControl* control, EditLineState* state);

@@ -30,6 +30,7 @@
 #include "neighbours.h"
 #include "statusbar.h"
 #include "panel.h"
+#include "picklist.h"
 #include "printer.h"
 #include "ritext.h"
 #include "settings.h"
@@ -357,6 +358,19 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND:
       FrameCommand(h, w, l);
       return 0;
+    case WM_MEASUREITEM: {
+      // The pick lists of the panel are the frame's children.
+      auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+      if (mi != nullptr && (mi->CtlID == kPickListNamesId || mi->CtlID == kPickListFunctionsId))
+        return PickListMeasureItem(mi);
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+      if (di != nullptr && (di->CtlID == kPickListNamesId || di->CtlID == kPickListFunctionsId) && di->hwndItem != 0)
+        return SendMessage(di->hwndItem, WM_DRAWITEM, w, l);
+      break;
+    }
     case WM_RENDERFORMAT:
       ClipRenderFormat(static_cast<uint16_t>(w));
       return 0;

@@ -226,11 +226,15 @@ HFONT CellEditFont(int16_t number, int* stock) {
   const FontDescription* r = FontRecordIn(t, number);
   if (stock) *stock = 0;
   if (r) {
-    int variant = variantOf(number, r, 0);
-    int16_t dpi = Device().dpiY ? Device().dpiY : 96;
-    HFONT f = CreateFont(-MulDivRound(r->size, dpi, 72), 0, 0, 0, (variant & kFontBold) ? FW_BOLD : FW_NORMAL,
-                         BYTE((variant & kFontItalic) != 0), 0, 0, r->charSet, 0, 0, 0, r->pitchFamily, r->face);
-    if (f) return f;
+    // Made as the painter makes the cell's font on the screen (at the
+    // window's zoom), so that the text does not change size when the entry
+    // opens; unrotated, and the caller's to delete.
+    FontDescription desc = *r;
+    desc.style = uint8_t((desc.style & ~(kFontBold | kFontItalic)) | variantOf(number, r, 0));
+    desc.escapement = desc.orientation = 0;
+    int failed = 0;
+    HFONT f = FontCreateZoomed(&desc, Device().dc, ZoomUnitsGet().rowUnit, &failed);
+    if (f && !failed) return f;
   }
   if (stock) *stock = 1;
   return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));

@@ -568,8 +568,10 @@ TEST(RefText, TheEditLinesReferenceKeys) {
       {key::kF4, "+SALES", 6, {5, 1, 5}, ""},     // a name: nothing to put in its place
       {key::kF4, "+2", 2, {5, 1, 1}, ""},
       {key::kF4, "+", 1, {0, 0, 0}, ""},
-      {key::kF3, "+@SUM(", 4, {0, 0, 0}, ""},     // F3's pick lists are not there
-      {key::kF3, "+SALES", 3, {0, 0, 0}, ""},
+      {key::kF3, "+@SUM(", 4, {1, 2, 3}, ""},     // the @function list, over the name
+      {key::kF3, "+SALES", 3, {2, 1, 5}, ""},     // the range names, over the name
+      {key::kF3, "+", 1, {2, 1, 0}, ""},          // a place where a name may go
+      {key::kF3, "abc", 1, {0, 0, 0}, ""},        // a label has no list
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + (c.key == key::kF4 ? " F4" : " F3"));

@@ -364,19 +364,31 @@ TEST_F(Entry, F3AndF4ActOnWhatTheEngineFinds) {
     Type({key::kBreak});
     Steps();
   }
-  // The query form (2167) only answers the kind: without the pick lists
-  // nothing is found, and the text and selection stay as they were.
+  // The query form (2167) only acts on a macro keyword: it is selected and
+  // becomes the topic; the text stays as it was.
   KeyboardTestReset();
   Text("{DOWN}");
   ASSERT_GE(Begin(), 0);
   Steps();
   ASSERT_TRUE(Open());
   S()->data.anchor = S()->data.caret = 2;
-  EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 0);
+  EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 3);
   EXPECT_EQ(Shown(), "{DOWN}");
+  EXPECT_EQ(S()->data.anchor, 1);
+  EXPECT_EQ(S()->data.caret, 5);
+  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 814) << "the keyword list's command";
+  // A label without a keyword: nothing is found, nothing moves.
+  Type({key::kBreak});
+  Steps();
+  KeyboardTestReset();
+  Text("down");
+  ASSERT_GE(Begin(), 0);
+  Steps();
+  S()->data.anchor = S()->data.caret = 2;
+  EXPECT_EQ(DlgSend(line, 0, kEditLineRefQuery, 0, 0, 0), 0);
   EXPECT_EQ(S()->data.anchor, 2);
   EXPECT_EQ(S()->data.caret, 2);
-  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0) << "no list to open";
+  EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0);
 }
 
 TEST_F(Entry, F1AsksTheTopicOfTheKeywordAtTheSelection) {
@@ -422,20 +434,28 @@ TEST_F(Entry, AClickInTheContentsLineEditsTheCellWhereItWasClicked) {
   EXPECT_FALSE(Open());
 }
 
-TEST_F(Entry, TheContentsLineHoldsTheFocusWhileTheEntryIsOpen) {
+TEST_F(Entry, TheInCellWindowHoldsTheFocusWhileTheEntryIsOpen) {
   const HWND sheet = static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0));
   instance->window = sheet;
   SetFocus(sheet);
   Type({'a'});
   ASSERT_GE(Begin(), 0);
   ASSERT_TRUE(Open());
-  EXPECT_EQ(GetFocus(), PanelContentsWindow());
-  // The contents line is white while it takes the entry.
+  const HWND inCell = S()->views[1].window;
+  ASSERT_NE(inCell, 0) << "the entry has its window over the cell";
+  EXPECT_EQ(S()->currentView, &S()->views[1]);
+  EXPECT_EQ(GetFocus(), inCell);
+  // The contents line, not current, keeps the panel's grey; the in-cell
+  // window has the cell's own background.
   HDC dc = GetDC(PanelContentsWindow());
   EXPECT_EQ(SendMessage(PanelContentsWindow(), WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc),
                         MAKELPARAM(PanelContentsWindow(), CTLCOLOR_EDIT)),
-            static_cast<LRESULT>(GetStockObject(WHITE_BRUSH)));
+            static_cast<LRESULT>(PanelBrush()));
   ReleaseDC(PanelContentsWindow(), dc);
+  dc = GetDC(inCell);
+  EXPECT_EQ(SendMessage(GetParent(inCell), WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc), MAKELPARAM(inCell, CTLCOLOR_EDIT)),
+            static_cast<LRESULT>(S()->views[1].brush));
+  ReleaseDC(inCell, dc);
   Type({key::kEsc});
   Steps();
   EXPECT_FALSE(Open());
