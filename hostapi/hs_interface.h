@@ -22,6 +22,9 @@ constexpr uint16_t kDisplayOptionSet = 627;
 constexpr uint16_t kDialogBackgroundBrushGet = 678;
 constexpr uint16_t kDialogLookApply = 687;
 constexpr uint16_t kDialogLookGet = 689;
+// The status bar.
+constexpr uint16_t kStatusFontFaceBytes = 685;
+constexpr uint16_t kStatusBarShow = 1123;
 // The caption prompts and the menu services.
 constexpr uint16_t kCaptionTextPaint = 382;
 constexpr uint16_t kMenuItemCount = 637;

@@ -456,6 +456,12 @@ void StatusBarClose(int save) {
     IniPutInt(sb::kSectionName, "state", g_bar.shown);
     StatusFontListFree();
     FreeLibraryKept();
+    // The lists of the definitions not shown at the end go with them.
+    for (auto& [def, rt] : g_runtime) {
+      for (StatusListData*& l : rt.list) StatusListFree(l), l = nullptr;
+      for (char*& b : rt.block)
+        if (b != nullptr) DlgBlockFree(b), b = nullptr;
+    }
     g_runtime.clear();
     g_bar.current = nullptr;
   }

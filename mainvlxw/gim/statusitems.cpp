@@ -548,6 +548,12 @@ DWORD ListChoiceCallback(DWORD handle, int16_t index, const char* chosen, DWORD)
       const int formatIndex = list->extra[size_t(index)];
       char places[kPropertyTextMax] = "";
       PropertyGet(kPropDecimals, kDesignatorSelection, places, sizeof places, 0, g_bar.contextKind);
+      if (places[0] == 0) {
+        // The format's own places: those of a format that has any (bits
+        // 4-6 below 7), in its low four bits.
+        const uint16_t code = NumFormatCodeOf(formatIndex);
+        if (((code >> 4) & 7) < 7) std::snprintf(places, sizeof places, "%d", code & 0x0F);
+      }
       command = FormatCommand(format, formatIndex, places);
       break;
     }

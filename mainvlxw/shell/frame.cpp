@@ -337,6 +337,10 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       // layer looks again at its next operation.
       PrinterIniChanged(reinterpret_cast<const char*>(l));
       return 0;
+    case WM_FONTCHANGE:
+      // The faces the status bar offers are those of the fonts there are now.
+      StatusFontListRebuild();
+      return 0;
     case WM_ACTIVATEAPP:
       g_frame.active = w != 0;
       if (!w) SetCursor(g_frame.arrow);

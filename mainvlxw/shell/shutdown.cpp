@@ -92,10 +92,11 @@ void UiTeardown() {
 #endif
   PaletteSettingsSave();
   ContextMenusFree(1);
-  // The contexts go while the frame and its menu still exist.
+  // The status bar goes before the contexts whose definitions it shows; the
+  // contexts go while the frame and its menu still exist.
+  StatusBarClose(1);
   InterfaceShutdown();
   PaletteClose();
-  StatusBarClose(1);
   NumberFormatListFree();
   FrameWindowsEnd();
   // Windows destroyed after their contexts leave only requests that nobody

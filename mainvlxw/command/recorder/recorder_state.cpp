@@ -8,6 +8,7 @@
 #include "recorder.h"
 #include "recorder_internal.h"
 #include "redisplay.h"
+#include "statusbar.h"
 #include "view.h"
 
 namespace {
@@ -171,8 +172,16 @@ void TranscriptLineEndMark() { TranscriptGroupDiscard(); }
 
 void RecordingHold() { Flags() |= kRecHeld; }
 void RecordingRelease() { Flags() &= static_cast<uint16_t>(~kRecHeld); }
-void RecordingPlaybackHold() { Flags() |= kRecPlaybackHeld; }
-void RecordingPlaybackRelease() { Flags() &= static_cast<uint16_t>(~kRecPlaybackHeld); }
+// The status bar's recording indicator goes off while the Transcript's own
+// text plays back.
+void RecordingPlaybackHold() {
+  Flags() |= kRecPlaybackHeld;
+  StatusRecorderIndicatorSet(0);
+}
+void RecordingPlaybackRelease() {
+  Flags() &= static_cast<uint16_t>(~kRecPlaybackHeld);
+  StatusRecorderIndicatorSet(1);
+}
 void RecorderPause() { RecordingPlaybackHold(); }
 void RecorderResume() { RecordingPlaybackRelease(); }
 

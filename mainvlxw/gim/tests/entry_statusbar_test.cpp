@@ -229,12 +229,11 @@ TEST(EntryStatusBar, TheItemsShowTheCellPointersCellAndFollowTheCommands) {
     POINT corner{0, client.bottom};
     ClientToScreen(g_frameHandles.frame, &corner);
     EXPECT_EQ(m.bottom, corner.y);
-    if (UndoPerform() == 0) {
-      EXPECT_EQ(StatusBarStateGet(), 1);
-      EXPECT_NE(StatusBarWindow(), static_cast<HWND>(0));
-    } else {
-      StatusBarShow(1, 1);
-    }
+    EXPECT_EQ(UndoPerform(), 0);
+    EXPECT_EQ(StatusBarStateGet(), 1);
+    EXPECT_NE(StatusBarWindow(), static_cast<HWND>(0));
+    // The undo shows the bar without writing the setting; the exit does.
+    EXPECT_EQ(IniGetInt("STATUS BAR", "state", 1), 0);
     Refresh();
     EXPECT_EQ(Shown(Format()), "Fixed");
   }

@@ -185,7 +185,9 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     SCOPED_TRACE("picks from the bar's lists");
     char name[256] = "", description[256] = "";
     NumFormatNames(name, description, 1);
-    const std::string fixed = std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";;\"" + description + "\"}";
+    // The general format has no places of its own: the pick takes those of
+    // the format chosen.
+    const std::string fixed = std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";2;\"" + description + "\"}";
     EXPECT_EQ(Picked(Item(kSbListFormat), {VK_DOWN, VK_RETURN}), fixed);
     EXPECT_EQ(Picked(Item(kSbListFormat), {VK_DOWN, VK_ESCAPE}), "(none)") << "Escape picks nothing";
     // The extra entry resets the format; with no range selected the command

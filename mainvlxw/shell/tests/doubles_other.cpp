@@ -44,3 +44,4 @@ VLX_TEST_DOUBLE void StatusBarWindowShow() {}
 VLX_TEST_DOUBLE void StatusBarClose(int) {}
 VLX_TEST_DOUBLE void StatusBarRedraw() {}
 VLX_TEST_DOUBLE void StatusModeItemShow(int) {}
+VLX_TEST_DOUBLE void StatusFontListRebuild() {}
