@@ -195,6 +195,8 @@ void PartnerFill(DlgControl* c, HWND owner, ListData* d) {
 }
 
 void PartnerListClose(DlgControl* c, HWND owner, bool focusBack) {
+  // A list already closed is not closed again when the focus then leaves it.
+  if (c->flags & kDlgFlagHidden) return;
   DlgSend(c, owner, kDlgShow, 0, 0, 0);
   DlgControl* partner = Linked(c, kLinkPartner);
   if (partner == nullptr) return;

@@ -4,6 +4,3 @@
 #include "standin.h"
 
 VLX_STANDIN(print) uint16_t PrintPassWordGet() { return 0; }
-// Without the printing layer's device no face offers a size.
-#include "printer.h"
-VLX_STANDIN(print) int FontSizeList(const char*, int16_t*, int) { return 0; }

@@ -464,4 +464,18 @@ TEST_F(Lists, TheHelpTopicComesFromTheCurrentItem) {
   EXPECT_EQ(g_helpAsked, "{AVG");
 }
 
+TEST_F(Lists, ADropDownListClosesBackToItsPartner) {
+  Fill(single, {"one", "two"});
+  single->styleB = 0x08;   // the partner's drop-down list
+  g_seen.clear();
+  EXPECT_EQ(Send(single, kDlgNotify, kListNoteMoved), 0);
+  EXPECT_NE(single->flags & kDlgFlagHidden, 0);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"22:2141"});
+  Send(single, kDlgShow, 1);
+  g_seen.clear();
+  Send(single, kDlgKey, 0, 7208);   // Alt+Down
+  EXPECT_NE(single->flags & kDlgFlagHidden, 0);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"22:2141", "22:2040", "22:2033"})) << "the focus goes back";
+}
+
 }  // namespace
