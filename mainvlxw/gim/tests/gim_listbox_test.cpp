@@ -478,4 +478,21 @@ TEST_F(Lists, ADropDownListClosesBackToItsPartner) {
   EXPECT_EQ(g_seen, (std::vector<std::string>{"22:2141", "22:2040", "22:2033"})) << "the focus goes back";
 }
 
+TEST_F(Lists, AClickInAMultipleSelectionListTogglesItsItem) {
+  Fill(multiple, {"red", "green", "blue"});
+  ASSERT_NE(Open(), 0);
+  RECT r{};
+  ASSERT_NE(SendMessage(multiple->window, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)), -1);
+  const LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+  for (int expected : {1, 0}) {
+    DlgMouseLatch(1);
+    SendMessage(multiple->window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    DlgMouseLatch(1);
+    SendMessage(multiple->window, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(Send(multiple, LB_GETSEL, 1), expected);
+    EXPECT_EQ(Send(multiple, LB_GETSELCOUNT), expected);
+    EXPECT_EQ(Send(multiple, LB_GETCURSEL), 1);
+  }
+}
+
 }  // namespace
