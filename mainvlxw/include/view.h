@@ -618,6 +618,17 @@ int ViewEventListener(uint16_t event, uint16_t phase, int result, const PathObj*
 // 144-147): phase 0 before the edit, phase 1 after it with its result; the
 // range is the command's. A non-zero result does nothing. 0 or a message.
 int StructCmdViewNotify(uint16_t event, uint16_t phase, int result, const RangeDesc* range, int within);
+// ColumnsInsertedView / ColumnsDeletedView: whole columns first..last of
+// the sheets inserted or deleted: each sheet's column widths, hidden and
+// explicit widths move with their columns (recorded for undo first), the
+// new or freed columns get the sheet's default width, and the panes on the
+// sheets are laid out again. 0 or the journal's error.
+int ColumnsInsertedView(int firstSheet, int lastSheet, int firstColumn, int lastColumn);
+int ColumnsDeletedView(int firstSheet, int lastSheet, int firstColumn, int lastColumn);
+// RowsChangedView: count rows (negative: deleted) at the row of the sheets:
+// the panes that show rows from there on are painted again (laid out again
+// when the row lies in their title rows).
+void RowsChangedView(int firstSheet, int lastSheet, int row, int count);
 // WindowsDisplayFreeze / Thaw: the display-frozen bits of every open
 // worksheet window.
 void WindowsDisplayFreeze();

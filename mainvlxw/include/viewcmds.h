@@ -107,6 +107,12 @@ void PaneSelectByWord(uint16_t word);
 // second of a two-pane window.
 uint16_t CurrentPaneWord();
 
+// SheetRecordSave: the whole position record of a sheet in a table (0 main,
+// 1 second) recorded for undo as the sub-kind (9 before columns are
+// inserted, 10 before they are deleted); 0 or the journal's error, 0 also
+// when the slot holds no record.
+int SheetRecordSave(uint16_t subKind, int sheet, int table);
+
 // ReplayChangeRecords: the replay routine of undo kind 4.
 int ReplayChangeRecords(void* data, uint16_t size);
 // The view entries of sheet runs and window blocks (openwin.cpp), handed on

@@ -671,6 +671,12 @@ RangeDesc ColumnRange(CellAddr a) {
 
 }  // namespace
 
+int SheetRecordSave(uint16_t subKind, int sheet, int table) {
+  SheetViewPos** slot = SheetPositionSlot(table, sheet);
+  if (slot == nullptr || *slot == nullptr) return 0;
+  return Record(RecordEntry{subKind, static_cast<int16_t>(sheet), static_cast<int16_t>(table), **slot});
+}
+
 uint16_t CurrentPaneWord() { return g_currentView.paneCount == 2 && CurrentPaneIndex() == 1 ? 1 : 0; }
 
 void PaneSelectByWord(uint16_t word) {

@@ -145,6 +145,18 @@ int CellEdit(const Kind& k, int count, bool within) {
   return StructEditRun(srcFirst <= limit ? &src : nullptr, dstFirst <= limit ? &dst : nullptr, op);
 }
 
+// Whole rows and columns: the windows' column widths and settings move with
+// the columns, and the panes that show moved rows are painted again.
+int ViewFollows(const Kind& k, int count) {
+  const StructCmdState& c = g_structCmd;
+  if (k.rows) {
+    RowsChangedView(c.firstSheet, c.lastSheet, c.firstRow, k.insert ? count : -count);
+    return 0;
+  }
+  return k.insert ? ColumnsInsertedView(c.firstSheet, c.lastSheet, c.firstColumn, c.lastColumn)
+                  : ColumnsDeletedView(c.firstSheet, c.lastSheet, c.firstColumn, c.lastColumn);
+}
+
 int Run(const Kind& k, bool within) {
   const int count = Last(k) - First(k) + 1;
   if (int e = LimitCheck(k, count, within)) return e;
@@ -158,6 +170,7 @@ int Run(const Kind& k, bool within) {
     r = ForSheetsAttr(k, count);
   }
   if (r == 0) r = CellEdit(k, count, within);
+  if (r == 0 && !within) r = ViewFollows(k, count);
   if (r == 0 && within) {
     if (block.any) r = AttrRangeCopy(block.from.start, block.from.end, block.to, 1);
     if (r == 0) r = RangeFormatsReset(&block.vacated);
