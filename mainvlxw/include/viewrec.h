@@ -220,10 +220,10 @@ struct TabStripRec {   // 126 bytes
   uint16_t buttonDisabled;
   int16_t buttonX, buttonY, buttonW, buttonH;
   int16_t left, top, right, bottom;
-  // The first block of the tab list: a far pointer of the record, kept
-  // here as a 32-bit slot that the tab strips interpret.
-  uint32_t firstBlock;
-  uint8_t rest[126 - 30];
+  // The first block of the tab list (the tab strips' own chain); the rest
+  // of the record has no fixed use, so the native pointer fits in it.
+  void* firstBlock;
+  uint8_t rest[126 - 26 - sizeof(void*)];
 };
 static_assert(sizeof(TabStripRec) == 126);
 

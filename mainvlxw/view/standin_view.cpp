@@ -8,7 +8,6 @@
 #include "panellines.h"
 #include "pointermove.h"
 
-VLX_STANDIN(view) uint32_t WorksheetTabsNotify(uint16_t, int, int) { return 0; }
 VLX_STANDIN(view) void ModeCursorShow() {}
 VLX_STANDIN(view) HCURSOR* ModeCursorTable() { return nullptr; }
 VLX_STANDIN(view) int PaletteCustomTest() { return 0; }
@@ -19,7 +18,6 @@ VLX_STANDIN(view) void SheetMouseShiftEnd() {}
 VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
 VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
-VLX_STANDIN(view) HFONT TabFontGet() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
 
 // The panel's choice list is not built: there is nothing to draw.
@@ -37,8 +35,7 @@ VLX_STANDIN(view) void SelectionMarksClear() {}
 // Without pointing from dialogs no key is a pointing key.
 #include "displayer.h"
 VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
-// Not built yet: no tab-strip blocks, no
-// multi-range selection, no pending painter, no redisplay.
-VLX_STANDIN(view) void TabStripBlocksFree(TabStripRec*) {}
+// Not built yet: no multi-range selection, no pending painter, no
+// redisplay.
 VLX_STANDIN(view) void SelectionSheetsShift(MultiRangeSel*, int, int) {}
 VLX_STANDIN(view) void DisplayPendingPaint() {}

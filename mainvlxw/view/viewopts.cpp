@@ -3,43 +3,8 @@
 #include <win/gdi.h>
 #include <win/user.h>
 
+#include "tabstrip.h"
 #include "view.h"
-
-namespace {
-
-struct TabMetrics {
-  int computed;
-  int stripHeight;
-  int buttonSide;
-} g_tab;
-
-void TabMetricsCompute() {
-  if (g_tab.computed) return;
-  HDC dc = GetDC(0);
-  HFONT font = TabFontGet();
-  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(0, dc);
-  const int H = tm.tmHeight > 0 ? tm.tmHeight : 16;
-  const int slope = H / 2 - 1;
-  g_tab.stripHeight = 2 * H - 2;
-  g_tab.buttonSide = g_tab.stripHeight - slope - 2;
-  g_tab.computed = 1;
-}
-
-}  // namespace
-
-int TabStripHeight() {
-  TabMetricsCompute();
-  return g_tab.stripHeight;
-}
-
-int TabButtonSide() {
-  TabMetricsCompute();
-  return g_tab.buttonSide;
-}
 
 // The built-in defaults (scroll bars, tabs and grid lines shown, 100 %),
 // over which the view-default settings apply.

@@ -28,6 +28,7 @@
 #include "pathobj.h"
 #include "settings.h"
 #include "slots.h"
+#include "tabstrip.h"
 #include "view.h"
 #include "redisplay.h"
 
@@ -443,6 +444,7 @@ void ViewTablesEnd() {
   // The files still open at the end keep their format sets (and the fonts
   // they made) until here.
   FormatSetsEndAll();
+  TabMetricsEnd();
   // A record shared by the sheets of a group is freed once, with its last
   // slot.
   for (SheetViewPos** table : {g_positionTableMain, g_positionTableSecond}) {

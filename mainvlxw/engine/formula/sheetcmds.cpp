@@ -4,11 +4,13 @@
 // store, the windows and the tab strips all follow, with add-in events
 // before and after.
 #include <cstring>
+#include <string>
 
 #include "argref.h"
 #include "attrstore.h"
 #include "events.h"
 #include "fileopen.h"
+#include "fillnames.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "pointermove.h"
@@ -101,6 +103,14 @@ int SheetsInsert(int position, int count, int after) {
       // The display records, the drawn objects and the format ranges of
       // the later sheets follow them.
       ViewEventListener(kViewEventSheetsInserted, 1, 0, nullptr, ViewSheetRunWord(first, count, after != 0));
+      // Next to a named sheet the new ones continue its name as a series.
+      const int neighbour = after ? position : first + count;
+      if (const char* name = SheetNameOf(neighbour); name != nullptr && *name) {
+        const std::string kept = name;
+        // The sheets are in: names they could not be given leave them
+        // unnamed, no failure of the insertion.
+        SheetNamesByExample(kept.c_str(), neighbour, after ? 1 : -1, count);
+      }
       // Formulas shown as text name sheets by their new numbers now.
       FormulaTextCellsMark();
       WorksheetTabsNotify(kTabsRedraw, first, first + count - 1);

@@ -39,6 +39,7 @@
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetedit.h"
+#include "sheetname.h"
 #include "structcmds.h"
 #include "undo.h"
 #include "valstack.h"
@@ -328,6 +329,47 @@ TEST_F(StructCmds, SheetInsertionLimitAndHook) {
   Refuse(kEventSheetsInsert, 0);
   EXPECT_EQ(SheetsInsert(0, 5, 1), 0);
   EXPECT_EQ(LastSheetOfAll(), 255);
+}
+
+// New sheets next to a named sheet continue its name as a series, after it
+// or before it; next to an unnamed sheet, or a name that takes no series,
+// they stay unnamed.
+TEST_F(StructCmds, NewSheetsContinueTheirNeighboursName) {
+  struct Case {
+    const char* name;
+    int after;
+    int count;
+    std::vector<std::string> want;   // the new sheets' names, first to last
+  } cases[] = {
+      {"Jan", 1, 3, {"Feb", "Mar", "Apr"}},
+      {"NOV", 1, 3, {"DEC", "JAN", "FEB"}},      // wraps, in the name's case
+      {"friday", 1, 2, {"saturday", "sunday"}},
+      {"Qtr 3", 1, 3, {"Qtr 4", "Qtr 1", "Qtr 2"}},
+      // Before it: backwards and never below 0; the name the file has
+      // already is left out.
+      {"Year 1", 0, 3, {"Year 2", "", "Year 0"}},
+      {"Region 65534", 1, 2, {"Region 65535", "Region 65536"}},
+      {"Region 99999", 1, 1, {""}},               // not below 65,536: plain text
+      {"b", 1, 2, {"c", "d"}},
+      {"Mar", 0, 2, {"Jan", "Feb"}},
+      {"2024 plan", 1, 1, {"2025 plan"}},
+      {"Sales", 1, 2, {"", ""}},                  // no series
+      {"Figures 123456", 1, 1, {""}},             // six digits: plain text
+      {"", 1, 1, {""}},                           // an unnamed neighbour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SheetsInsert(0, 0 + 1, 1), 0);   // a sheet to name, B
+    ASSERT_EQ(SheetSetName(1, c.name), 0);
+    const int position = 1;
+    ASSERT_EQ(SheetsInsert(position, c.count, c.after), 0);
+    const int first = c.after ? position + 1 : position;
+    for (int k = 0; k < c.count; ++k) {
+      const char* got = SheetNameOf(first + k);
+      EXPECT_EQ(got != nullptr ? std::string(got) : std::string(), c.want[size_t(k)]) << "new sheet " << k;
+    }
+    EXPECT_EQ(SheetsDelete(1, FileLastSheet(0), 0), 0);
+  }
 }
 
 TEST_F(StructCmds, TheHostServicesReachTheCommands) {
