@@ -15,7 +15,6 @@ VLX_STANDIN(view) void ViewScrollSettle() {}
 VLX_STANDIN(view) void PainterDefaultsInstall() {}
 VLX_STANDIN(view) int32_t WindowFileViewService(uint16_t, uint16_t, void*) { return 0; }
 VLX_STANDIN(view) void SheetMouseShiftEnd() {}
-VLX_STANDIN(view) int OleDragOverTabs() { return 0; }
 VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }

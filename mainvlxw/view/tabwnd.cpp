@@ -65,6 +65,15 @@ struct Pressed {
   bool on;
 } g_pressed;
 
+// An OLE drag over the tabs: the flag, the steps counted, the tab that
+// took the drag last.
+struct OleTabs {
+  int over;
+  int steps;
+  HWND strip;
+  int sheet;
+} g_ole{0, 0, 0, -1};
+
 // Where the strip lies: its window record and index.
 struct Strip {
   WindowRec* r;
@@ -409,7 +418,10 @@ HFONT TabFontGet() {
   return g_tabFont;
 }
 
+int OleDragOverTabs() { return g_ole.over; }
+
 void TabMetricsEnd() {
+  g_ole = OleTabs{0, 0, 0, -1};
   if (g_tabFont != 0) DeleteObject(g_tabFont);
   g_tabFont = 0;
   g_tabFontTried = false;
@@ -837,4 +849,68 @@ LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       break;
   }
   return DefWindowProc(h, m, w, l);
+}
+
+// ------------------------------------------------------------ OLE drag over the tabs
+
+// The drag layer calls these by name while a drag is over a strip (or its
+// tab-scroll button). A tab under the point is clicked for the user, so
+// that the drop lands on its sheet.
+extern "C" __attribute__((visibility("default"))) void OLETABFORWARD(HWND strip, int16_t x, int16_t y, void* out) {
+  Strip s{};
+  if (!g_ole.over || !StripOf(strip, &s)) return;
+  const TabEntry* e = TabAt(s.rec, x, y);
+  if (e == nullptr || e->kind != kTabSheet) {
+    if (out != nullptr) std::memset(out, 0, sizeof(uint32_t));
+    g_ole.strip = 0;
+    g_ole.sheet = -1;
+    return;
+  }
+  if (g_ole.strip == strip && g_ole.sheet == e->sheet) return;
+  g_ole.strip = strip;
+  g_ole.sheet = e->sheet;
+  const int before = CurrentSheet();
+  SendMessage(strip, WM_LBUTTONDOWN, 0, MAKELPARAM(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
+  if (CurrentSheet() != before && s.r->children != nullptr && s.r->children->area != 0) {
+    InvalidateRect(s.r->children->area, nullptr, FALSE);
+    UpdateWindow(s.r->children->area);
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) void OLE2INITIALIZETABSCROLL(HWND strip, int on, void* document) {
+  (void)document;
+  g_ole.over = on ? 1 : 0;
+  if (!on) {
+    g_ole.strip = 0;
+    g_ole.sheet = -1;
+    return;
+  }
+  ++g_ole.steps;
+  HWND tabs = strip;
+  Strip s{};
+  if (!StripOf(tabs, &s)) {
+    tabs = GetParent(strip);
+    if (!StripOf(tabs, &s)) return;
+  }
+  // The window under the pointer becomes the active one.
+  if (s.r != CurrentWorksheetWindow() && s.r->window != 0)
+    SendMessage(GetParent(s.r->window), WM_MDIACTIVATE, static_cast<WPARAM>(s.r->window), 0);
+}
+
+extern "C" __attribute__((visibility("default"))) void OLE2TABSCROLL(HWND window, int16_t x, int16_t y) {
+  (void)y;
+  // The tab-scroll button's halves: the left one towards the first tabs.
+  Strip s{};
+  HWND strip = window;
+  if (!StripOf(strip, &s)) {
+    strip = GetParent(window);
+    if (!StripOf(strip, &s)) return;
+  }
+  RECT c{};
+  GetClientRect(window, &c);
+  const WPARAM direction = x < (c.right - c.left) / 2 ? kTabsBack : kTabsForward;
+  const int was = g_ole.over;
+  g_ole.over = 1;
+  SendMessage(strip, kTabScrollMessage, direction, 0);
+  g_ole.over = was;
 }

@@ -238,3 +238,37 @@ TEST_F(Tabs, ADoubleClickOnTheInsertTabAddsASheetAfterTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+extern "C" void OLETABFORWARD(HWND strip, int16_t x, int16_t y, void* out);
+extern "C" void OLE2INITIALIZETABSCROLL(HWND strip, int on, void* document);
+extern "C" void OLE2TABSCROLL(HWND window, int16_t x, int16_t y);
+
+// A drag held over a tab goes to its sheet; over the button's right half
+// the tabs scroll towards the last ones.
+TEST_F(Tabs, AnOleDragOverTheTabsGoesToTheSheetAndScrolls) {
+  SheetsAdd(29);
+  OLE2INITIALIZETABSCROLL(strip_, 1, nullptr);
+  EXPECT_EQ(OleDragOverTabs(), 1);
+  const TabEntry* t = Tab(2);
+  ASSERT_NE(t, nullptr);
+  uint32_t out = 7;
+  OLETABFORWARD(strip_, int16_t((t->left + t->right) / 2), int16_t((t->top + t->bottom) / 2), &out);
+  EXPECT_EQ(CurrentSheet(), 2);
+  OLETABFORWARD(strip_, 1, 1, &out);
+  EXPECT_EQ(out, 0u) << "no tab under the point";
+  const HWND button = Rec()->button;
+  if (button != 0) {
+    RECT c{};
+    GetClientRect(button, &c);
+    OLE2TABSCROLL(button, int16_t(c.right - 1), 1);
+    EXPECT_GT(int(Rec()->scrollOffset), 0);
+    OLE2TABSCROLL(button, 0, 1);
+    EXPECT_EQ(int(Rec()->scrollOffset), 0);
+  }
+  OLE2INITIALIZETABSCROLL(strip_, 0, nullptr);
+  EXPECT_EQ(OleDragOverTabs(), 0);
+}
+
+}  // namespace
