@@ -133,8 +133,7 @@ Runtime& RuntimeOf(const uint8_t* def) {
 
 void ListDataRelease(uint8_t* def, int i) {
   Runtime& rt = RuntimeOf(def);
-  StatusListFree(rt.list[static_cast<size_t>(i)]);
-  rt.list[static_cast<size_t>(i)] = nullptr;
+  ItemBlockReset(&rt.list[static_cast<size_t>(i)], false);
   if (rt.block[static_cast<size_t>(i)] != nullptr) DlgBlockFree(rt.block[static_cast<size_t>(i)]);
   rt.block[static_cast<size_t>(i)] = nullptr;
   rt.sizes[static_cast<size_t>(i)].clear();
@@ -458,7 +457,7 @@ void StatusBarClose(int save) {
     FreeLibraryKept();
     // The lists of the definitions not shown at the end go with them.
     for (auto& [def, rt] : g_runtime) {
-      for (StatusListData*& l : rt.list) StatusListFree(l), l = nullptr;
+      for (ItemBlock*& l : rt.list) ItemBlockReset(&l, false);
       for (char*& b : rt.block)
         if (b != nullptr) DlgBlockFree(b), b = nullptr;
     }

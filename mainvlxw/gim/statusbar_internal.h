@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "itemblock.h"
 #include "statusbar.h"
 
 namespace sb {
@@ -53,7 +54,7 @@ struct Entries {
 // decimal places' block, the point sizes) and what each item shows now.
 struct Runtime {
   std::vector<std::string> text;
-  std::vector<StatusListData*> list;
+  std::vector<ItemBlock*> list;
   std::vector<char*> block;
   std::vector<std::vector<uint16_t>> sizes;
   std::vector<std::string> shown;

@@ -65,7 +65,7 @@ struct Caches {
   bool intlRead = false;
   char sDate[5] = "/", sTime[5] = ":", s1159[5] = "AM", s2359[5] = "PM";
   int iDate = 0, iTime = 0;
-  StatusListData* faces = nullptr;
+  ItemBlock* faces = nullptr;
   bool facesBuilding = false;
   bool keywordRead[10] = {};
   std::string keyword[10];
@@ -426,8 +426,8 @@ DWORD ListQueryCallback(DWORD handle, int16_t* current, DWORD) {
         uint16_t word = 0xFFFF;
         PropertyGet(kPropFormatIndex, kDesignatorFormat, &word, sizeof word, 0, g_bar.contextKind);
         int16_t pos = kNoValue;
-        for (int k = 0; k < rt.list[at]->Count(); ++k)
-          if (rt.list[at]->extra[size_t(k)] == word) pos = int16_t(k);
+        for (int k = 0; k < ItemBlockCount(rt.list[at]); ++k)
+          if (ItemBlockData(rt.list[at], k) == word) pos = int16_t(k);
         *current = pos;
       }
       if (kind == kSbListDecimals) {
@@ -439,14 +439,14 @@ DWORD ListQueryCallback(DWORD handle, int16_t* current, DWORD) {
       return Get16(item, kSbItemCount);
     }
     case kSbListFace: {
-      StatusListData* faces = StatusFontListGet();
+      ItemBlock* faces = StatusFontListGet();
       if (faces == nullptr) return 0;
       char face[kFaceBytes + 2] = "";
       AttrQueryById(kAttrFace, reinterpret_cast<int16_t*>(face), static_cast<uint16_t>(g_bar.contextKind));
       *current = kNoValue;
-      for (int k = 0; k < faces->Count(); ++k)
-        if (faces->texts[size_t(k)] == face) *current = int16_t(k);
-      return static_cast<DWORD>(faces->Count());
+      for (int k = 0; k < ItemBlockCount(faces); ++k)
+        if (std::strcmp(ItemBlockTextOf(faces, k), face) == 0) *current = int16_t(k);
+      return ItemBlockCount(faces);
     }
     case kSbListSize: {
       char face[kFaceBytes + 2] = "";
@@ -480,21 +480,21 @@ DWORD ListTextCallback(DWORD handle, WORD index, char* buffer, DWORD) {
     case kSbListFormat:
     case kSbListIconSet:
     case kSbListStyle:
-      if (rt.list[at] != nullptr && index < rt.list[at]->Count()) {
-        const std::string& t = rt.list[at]->texts[index];
+      if (rt.list[at] != nullptr && index < ItemBlockCount(rt.list[at])) {
+        const char* t = ItemBlockTextOf(rt.list[at], index);
         if (Get16(item, kSbItemKind) == kSbListStyle) {
           char ansi[128] = "";
-          if (TextMbcsToAnsi(t.c_str(), ansi, sizeof ansi) >= 0) Copy(buffer, ansi);
+          if (TextMbcsToAnsi(t, ansi, sizeof ansi) >= 0) Copy(buffer, ansi);
         } else {
           Copy(buffer, t);
         }
       }
       return 1;
     case kSbListFace: {
-      StatusListData* faces = g_c.faces;
-      if (faces != nullptr && index < faces->Count()) {
+      ItemBlock* faces = g_c.faces;
+      if (faces != nullptr && index < ItemBlockCount(faces)) {
         char ansi[128] = "";
-        if (TextMbcsToAnsi(faces->texts[index].c_str(), ansi, sizeof ansi) >= 0) Copy(buffer, ansi);
+        if (TextMbcsToAnsi(ItemBlockTextOf(faces, index), ansi, sizeof ansi) >= 0) Copy(buffer, ansi);
       }
       return 1;
     }
@@ -543,9 +543,9 @@ DWORD ListChoiceCallback(DWORD handle, int16_t index, const char* chosen, DWORD)
         }
         break;
       }
-      StatusListData* list = rt.list[at];
-      if (list == nullptr || index >= list->Count() || format == nullptr) break;
-      const int formatIndex = list->extra[size_t(index)];
+      ItemBlock* list = rt.list[at];
+      if (list == nullptr || index >= ItemBlockCount(list) || format == nullptr) break;
+      const int formatIndex = static_cast<int>(ItemBlockData(list, index));
       char places[kPropertyTextMax] = "";
       PropertyGet(kPropDecimals, kDesignatorSelection, places, sizeof places, 0, g_bar.contextKind);
       if (places[0] == 0) {
@@ -602,20 +602,18 @@ using namespace sb;
 
 void StatusIntlReset() { g_c.intlRead = false; }
 
-StatusListData* StatusFontListGet() {
+ItemBlock* StatusFontListGet() {
   if (g_c.faces != nullptr || g_c.facesBuilding) return g_c.faces;
   g_c.facesBuilding = true;
   int16_t count = 0, current = -1;
-  StatusListData* list = nullptr;
+  ItemBlock* list = nullptr;
   if (StatusListFill(kSbListFace, &list, nullptr, &count, &current, 0) == 0) g_c.faces = list;
+  else ItemBlockReset(&list, false);
   g_c.facesBuilding = false;
   return g_c.faces;
 }
 
-void StatusFontListFree() {
-  StatusListFree(g_c.faces);
-  g_c.faces = nullptr;
-}
+void StatusFontListFree() { ItemBlockReset(&g_c.faces, false); }
 
 void StatusFontListRebuild() {
   if (g_c.facesBuilding || g_c.faces == nullptr) return;
@@ -624,20 +622,21 @@ void StatusFontListRebuild() {
 }
 
 int StatusFontFaceBytes(int index, const char* face, uint8_t* family, uint8_t* charSet) {
-  StatusListData* faces = g_c.faces;
+  ItemBlock* faces = g_c.faces;
   if (faces == nullptr) return 0;
   int at = index;
   if (at < 0) {
     at = -1;
-    for (int k = 0; k < faces->Count() && face != nullptr; ++k)
-      if (faces->texts[size_t(k)] == face) {
+    for (int k = 0; k < ItemBlockCount(faces) && face != nullptr; ++k)
+      if (std::strcmp(ItemBlockTextOf(faces, k), face) == 0) {
         at = k;
         break;
       }
   }
-  if (at < 0 || at >= faces->Count()) return 0;
-  if (family != nullptr) *family = static_cast<uint8_t>(faces->extra[size_t(at)]);
-  if (charSet != nullptr) *charSet = static_cast<uint8_t>(faces->extra[size_t(at)] >> 8);
+  if (at < 0 || at >= ItemBlockCount(faces)) return 0;
+  const uint8_t* bytes = static_cast<const uint8_t*>(ItemBlockPayload(faces, at));
+  if (family != nullptr) *family = bytes[0];
+  if (charSet != nullptr) *charSet = bytes[1];
   return 1;
 }
 

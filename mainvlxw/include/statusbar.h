@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct ItemBlock;
 struct WindowContext;
 
 // ---------------------------------------------------------------- definitions
@@ -35,13 +36,10 @@ constexpr uint32_t kSbIndUnlocked = 0x01, kSbIndProtected = 0x02, kSbIndCalcPend
                    kSbIndRecording = 0x100;
 
 // ---------------------------------------------------------------- lists
-// The entries of a selector's pop-up list: texts with two bytes of their
-// own each (the font faces keep pitch-and-family and character set there).
-struct StatusListData {
-  std::vector<std::string> texts;
-  std::vector<uint16_t> extra;
-  int Count() const { return static_cast<int>(texts.size()); }
-};
+// A selector's pop-up list is an item block of texts: the number formats'
+// items carry the format's index as their data, the named styles' the
+// style's number, the font faces' two bytes of payload pitch-and-family and
+// character set.
 // The decimal-place list: 16 texts of 256 bytes in one block.
 constexpr int kSbDecimalsCount = 16, kSbDecimalsText = 256;
 
@@ -50,11 +48,10 @@ constexpr int kSbDecimalsCount = 16, kSbDecimalsText = 256;
 // current entry; with `flag` types 0 and 10 add their extra last entry.
 // Type 1 leaves a 4,096-byte block of texts in *block instead. 0 or an error
 // (set and reported).
-int StatusListFill(uint16_t type, StatusListData** list, char** block, int16_t* count, int16_t* current, int flag);
-int StatusFormatListFill(StatusListData** list, int16_t* current, int flag);
-int StatusStyleListFill(StatusListData** list);
-int StatusIconSetListFill(StatusListData** list, int16_t* current, int flag);
-void StatusListFree(StatusListData* list);
+int StatusListFill(uint16_t type, ItemBlock** list, char** block, int16_t* count, int16_t* current, int flag);
+int StatusFormatListFill(ItemBlock** list, int16_t* current, int flag);
+int StatusStyleListFill(ItemBlock** list);
+int StatusIconSetListFill(ItemBlock** list, int16_t* current, int flag);
 
 // ---------------------------------------------------------------- operations
 // StatusIndicatorChange: an indicator item goes on or off (codes 604-618).
@@ -116,7 +113,7 @@ void StatusRecorderIndicatorSet(int on);
 void StatusNumberFormatListRebuild();
 void StatusCellSizeItemRefresh();
 // The font-face list: built once, kept until the system's fonts change.
-StatusListData* StatusFontListGet();
+ItemBlock* StatusFontListGet();
 void StatusFontListFree();
 void StatusFontListRebuild();
 // StatusFontFaceBytes (host service 685): the two bytes of a face, by index

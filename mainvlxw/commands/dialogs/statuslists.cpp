@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
+#include <string>
+#include <vector>
 
 #include "addinprop.h"
 #include "attrstore.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "fmtfont.h"
+#include "itemblock.h"
 #include "nflist.h"
 #include "openfile.h"
 #include "statusbar.h"
@@ -71,18 +73,14 @@ bool Shown(int n) {
   return t.empty() || (t[0] != '#' && t[0] != '/');
 }
 
-void Add(StatusListData* list, const std::string& text, uint16_t extra) {
-  list->texts.push_back(text);
-  list->extra.push_back(extra);
-}
+// Appends a text; its index, or -1 when memory ran out (the list is gone
+// then and the error reported).
+int Add(ItemBlock** list, const std::string& text) { return ItemBlockAppend(list, text.c_str(), nullptr, true); }
 
 }  // namespace
 
-void StatusListFree(StatusListData* list) { delete list; }
-
-int StatusFormatListFill(StatusListData** list, int16_t* current, int flag) {
-  StatusListFree(*list);
-  *list = new StatusListData;
+int StatusFormatListFill(ItemBlock** list, int16_t* current, int flag) {
+  if (ItemBlockCreate(list, 0, true) != 0) return -1;
   uint16_t word = 0xFFFF;
   PropertyGet(kPropFormatIndex, kDesignatorFormat, &word, sizeof word);
   const int index = static_cast<int16_t>(word);
@@ -95,17 +93,22 @@ int StatusFormatListFill(StatusListData** list, int16_t* current, int flag) {
     if (id == 0) continue;
     const std::string text = ResourceString(id);
     if (text.empty()) continue;
-    if (n == index) *current = static_cast<int16_t>((*list)->Count());
+    if (n == index) *current = static_cast<int16_t>(ItemBlockCount(*list));
+    const int at = Add(list, text);
+    if (at < 0) return -1;
     // Each entry carries the format's index in the whole list.
-    Add(*list, text, static_cast<uint16_t>(n));
+    ItemBlockSetData(*list, at, static_cast<uint32_t>(n));
   }
-  if (flag != 0) Add(*list, ResourceString(kFormatExtraEntry), 0xFFFF);
-  return (*list)->Count();
+  if (flag != 0) {
+    const int at = Add(list, ResourceString(kFormatExtraEntry));
+    if (at < 0) return -1;
+    ItemBlockSetData(*list, at, 0xFFFF);
+  }
+  return ItemBlockCount(*list);
 }
 
-int StatusStyleListFill(StatusListData** list) {
-  StatusListFree(*list);
-  *list = nullptr;
+int StatusStyleListFill(ItemBlock** list) {
+  ItemBlockReset(list, false);
   for (int i = 0; i < kNamedStyles; ++i) {
     char text[kPropertyTextMax] = "";
     const uint16_t property = static_cast<uint16_t>(i < 8 ? kPropStyleFirst + i : kPropStyleNinth + (i - 8));
@@ -117,19 +120,20 @@ int StatusStyleListFill(StatusListData** list) {
       NamedStyleGet(CurrentFile(), static_cast<unsigned>(i + 1), nullptr, text, nullptr);
     }
     if (text[0] == 0) continue;
-    if (*list == nullptr) *list = new StatusListData;
-    Add(*list, text, static_cast<uint16_t>(i + 1));
+    if (*list == nullptr && ItemBlockCreate(list, 0, true) != 0) return 0;
+    const int at = Add(list, text);
+    if (at < 0) return 0;
+    ItemBlockSetData(*list, at, static_cast<uint32_t>(i + 1));
   }
-  return *list != nullptr ? (*list)->Count() : 0;
+  return ItemBlockCount(*list);
 }
 
-int StatusIconSetListFill(StatusListData** list, int16_t* current, int flag) {
-  StatusListFree(*list);
-  *list = nullptr;
+int StatusIconSetListFill(ItemBlock** list, int16_t* current, int flag) {
+  ItemBlockReset(list, false);
   *current = 0;
   const HWND manager = IconBarManagerWindow();
   if (manager == 0) return 0;
-  *list = new StatusListData;
+  if (ItemBlockCreate(list, 0, true) != 0) return 0;
   SendMessage(manager, kIconSetsBegin, 0, 0);
   while (SendMessage(manager, kIconSetsMore, 0, 0) != 0) {
     const char* name = reinterpret_cast<const char*>(SendMessage(manager, kIconSetsNext, 0, 0));
@@ -137,19 +141,20 @@ int StatusIconSetListFill(StatusListData** list, int16_t* current, int flag) {
     char shown[kIconSetNameBytes] = "";
     if (SendMessage(manager, kIconSetName, sizeof shown, reinterpret_cast<LPARAM>(shown)) != 0 &&
         std::strcmp(shown, name) == 0)
-      *current = static_cast<int16_t>((*list)->Count());
-    Add(*list, name, 0);
+      *current = static_cast<int16_t>(ItemBlockCount(*list));
+    if (Add(list, name) < 0) return 0;
   }
   if (flag != 0) {
     const HWND palette = IconPaletteWindow();
-    Add(*list, ResourceString(palette != 0 && IsWindowVisible(palette) ? kPaletteHide : kPaletteShow), 0);
+    if (Add(list, ResourceString(palette != 0 && IsWindowVisible(palette) ? kPaletteHide : kPaletteShow)) < 0)
+      return 0;
   }
-  return (*list)->Count();
+  return ItemBlockCount(*list);
 }
 
 namespace {
 
-int FaceListFill(StatusListData** list) {
+int FaceListFill(ItemBlock** list) {
   uint8_t* block = nullptr;
   int size = 0;
   for (uint16_t s : kFaceBlockSizes) {
@@ -165,30 +170,34 @@ int FaceListFill(StatusListData** list) {
     DlgBlockFree(block);
     return -1;
   }
-  StatusListFree(*list);
-  *list = new StatusListData;
+  struct Face {
+    std::string name;
+    uint8_t bytes[2];
+  };
+  std::vector<Face> faces;
   for (int at = 0; at + 2 < used;) {
     const char* name = reinterpret_cast<const char*>(block + at + 2);
     const size_t n = strnlen(name, static_cast<size_t>(used - at - 2));
     if (n == 0) break;
-    Add(*list, std::string(name, n), static_cast<uint16_t>(block[at] | (block[at + 1] << 8)));
+    faces.push_back({std::string(name, n), {block[at], block[at + 1]}});
     at += 2 + static_cast<int>(n) + 1;
   }
   DlgBlockFree(block);
   // By name, case counting, as the list shows them.
-  std::vector<size_t> order((*list)->texts.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return std::strcmp((*list)->texts[a].c_str(), (*list)->texts[b].c_str()) < 0; });
-  StatusListData sorted;
-  for (size_t k : order) Add(&sorted, (*list)->texts[k], (*list)->extra[k]);
-  **list = sorted;
-  return (*list)->Count();
+  std::stable_sort(faces.begin(), faces.end(),
+                   [](const Face& a, const Face& b) { return std::strcmp(a.name.c_str(), b.name.c_str()) < 0; });
+  if (ItemBlockCreate(list, 2, true) != 0) return -1;
+  for (const Face& f : faces) {
+    const int at = Add(list, f.name);
+    if (at < 0) return -1;
+    ItemBlockPayloadSet(*list, 2, at, f.bytes);
+  }
+  return ItemBlockCount(*list);
 }
 
 }  // namespace
 
-int StatusListFill(uint16_t type, StatusListData** list, char** block, int16_t* count, int16_t* current, int flag) {
+int StatusListFill(uint16_t type, ItemBlock** list, char** block, int16_t* count, int16_t* current, int flag) {
   int16_t ignored = 0;
   if (current == nullptr) current = &ignored;
   if (list == nullptr || count == nullptr) return 0;

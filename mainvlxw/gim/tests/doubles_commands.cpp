@@ -29,11 +29,10 @@ VLX_TEST_DOUBLE int DlgControlIndexCall(DlgControl*) { return 0; }
 
 // Without the sheet commands the status bar's selectors have no lists.
 #include "statusbar.h"
-VLX_TEST_DOUBLE int StatusListFill(uint16_t, StatusListData**, char**, int16_t* count, int16_t*, int) {
+VLX_TEST_DOUBLE int StatusListFill(uint16_t, ItemBlock**, char**, int16_t* count, int16_t*, int) {
   if (count != nullptr) *count = 0;
   return -1;
 }
-VLX_TEST_DOUBLE void StatusListFree(StatusListData* list) { delete list; }
 #include "commands.h"
 // No input mode is ever open, and a text given to one is dropped.
 VLX_TEST_DOUBLE int GlueUserLevel() { return -1; }

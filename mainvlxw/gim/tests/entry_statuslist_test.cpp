@@ -14,12 +14,24 @@
 #include "attrstore.h"
 #include "command.h"
 #include "dlgmgr.h"
+#include "itemblock.h"
 #include "neighbours.h"
 #include "nflist.h"
 #include "program_keys.h"
 #include "statusbar.h"
 
 namespace {
+
+std::string Text(const ItemBlock* list, int i) {
+  const char* t = ItemBlockTextOf(list, i);
+  return t != nullptr ? t : "";
+}
+
+std::vector<std::string> Texts(const ItemBlock* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < ItemBlockCount(list); ++i) out.push_back(Text(list, i));
+  return out;
+}
 
 struct Guard {
   Guard() { alarm(120); }
@@ -82,19 +94,20 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     SCOPED_TRACE("number formats: the listed ones, the current one, the extra entry");
     // The user's short list: the first thirteen formats.
     for (int n = 0; n < 13; ++n) NumFormatSetListed(n, 1);
-    StatusListData* list = nullptr;
+    ItemBlock* list = nullptr;
     int16_t count = 0, current = -1;
     ASSERT_EQ(StatusListFill(0, &list, nullptr, &count, &current, 1), 0);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(count, list->Count());
-    EXPECT_EQ(list->texts.front(), "1234.5");
-    EXPECT_EQ(list->texts.back(), "Reset");
+    EXPECT_EQ(count, ItemBlockCount(list));
+    EXPECT_EQ(Text(list, 0), "1234.5");
+    EXPECT_EQ(Text(list, count - 1), "Reset");
     EXPECT_EQ(current, 0);
+    EXPECT_EQ(ItemBlockData(list, 2), 2u) << "each entry knows its format";
     RangeDesc a1 = A1();
     ASSERT_EQ(RangeChangeAttrs(&a1, kAttrFormatMask, 0x02), 0);
     ASSERT_EQ(StatusListFill(0, &list, nullptr, &count, &current, 0), 0);
-    EXPECT_EQ(list->texts[size_t(current)], "1234.50");
-    EXPECT_EQ(list->texts.back(), list->texts[size_t(count - 1)]);
+    EXPECT_EQ(Text(list, current), "1234.50");
+    EXPECT_NE(Text(list, count - 1), "Reset") << "no extra entry without the flag";
     // A hidden current format is no entry of the list.
     NumFormatSetListed(1, 0);
     EXPECT_EQ(StatusFormatListFill(&list, &current, 0), count - 1);
@@ -103,11 +116,11 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     EXPECT_EQ(current, 0);
     NumFormatSetListed(1, 1);
     ASSERT_EQ(RangeChangeAttrs(&a1, kAttrFormatMask, 0x7F), 0);
-    StatusListFree(list);
+    ItemBlockReset(&list, false);
   }
   {
     SCOPED_TRACE("decimal places: sixteen texts of 256 bytes");
-    StatusListData* list = nullptr;
+    ItemBlock* list = nullptr;
     char* block = nullptr;
     int16_t count = 0;
     ASSERT_EQ(StatusListFill(1, &list, &block, &count, nullptr, 0), 0);
@@ -120,7 +133,7 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
   }
   {
     SCOPED_TRACE("named styles: none gives no list, then the named ones in order");
-    StatusListData* list = nullptr;
+    ItemBlock* list = nullptr;
     int16_t count = 5;
     ASSERT_EQ(StatusListFill(2, &list, nullptr, &count, nullptr, 0), 0);
     EXPECT_EQ(count, 0);
@@ -129,31 +142,32 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     ASSERT_EQ(NamedStyleSet(CurrentFile(), 3, 0, "Heading", ""), 1);
     ASSERT_EQ(StatusListFill(2, &list, nullptr, &count, nullptr, 0), 0);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->texts, (std::vector<std::string>{"Heading", "Total"}));
-    StatusListFree(list);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Heading", "Total"}));
+    EXPECT_EQ(ItemBlockData(list, 1), 12u);
+    ItemBlockReset(&list, false);
   }
   {
     SCOPED_TRACE("font faces: sorted by name, each with its two bytes");
-    StatusListData* list = nullptr;
+    ItemBlock* list = nullptr;
     int16_t count = 0;
     ASSERT_EQ(StatusListFill(4, &list, nullptr, &count, nullptr, 0), 0);
     ASSERT_NE(list, nullptr);
     ASSERT_GT(count, 0);
-    for (int i = 1; i < count; ++i) EXPECT_LT(std::strcmp(list->texts[i - 1].c_str(), list->texts[i].c_str()), 0);
-    StatusListFree(list);
-    StatusListData* faces = StatusFontListGet();
+    for (int i = 1; i < count; ++i) EXPECT_LT(std::strcmp(Text(list, i - 1).c_str(), Text(list, i).c_str()), 0);
+    ItemBlockReset(&list, false);
+    ItemBlock* faces = StatusFontListGet();
     ASSERT_NE(faces, nullptr);
     EXPECT_EQ(StatusFontListGet(), faces) << "built once and kept";
     uint8_t family = 0xEE, charSet = 0xEE;
-    EXPECT_EQ(StatusFontFaceBytes(-1, faces->texts[0].c_str(), &family, &charSet), 1);
-    EXPECT_EQ(family, uint8_t(faces->extra[0]));
+    EXPECT_EQ(StatusFontFaceBytes(-1, Text(faces, 0).c_str(), &family, &charSet), 1);
+    EXPECT_EQ(family, static_cast<const uint8_t*>(ItemBlockPayload(faces, 0))[0]);
     EXPECT_EQ(StatusFontFaceBytes(-1, "No Such Face", &family, &charSet), 0);
   }
   {
     SCOPED_TRACE("icon sets without the icon-bar manager, and the types that build nothing");
     for (uint16_t type : {10, 3, 5, 9, 11}) {
       SCOPED_TRACE(type);
-      StatusListData* list = nullptr;
+      ItemBlock* list = nullptr;
       int16_t count = 0;
       EXPECT_EQ(StatusListFill(type, &list, nullptr, &count, nullptr, 1), 0);
       EXPECT_EQ(list, nullptr);
@@ -205,9 +219,9 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     const std::string size = Picked(Item(kSbListSize), {VK_HOME, VK_RETURN});
     EXPECT_EQ(size.rfind("{STYLE-FONT-SIZE ", 0), 0u) << size;
     const std::string face = Picked(Item(kSbListFace), {VK_HOME, VK_RETURN});
-    StatusListData* faces = StatusFontListGet();
+    ItemBlock* faces = StatusFontListGet();
     ASSERT_NE(faces, nullptr);
-    EXPECT_EQ(face.rfind("{STYLE-FONT-FACE \"" + faces->texts[0] + "\";", 0), 0u) << face;
+    EXPECT_EQ(face.rfind("{STYLE-FONT-FACE \"" + Text(faces, 0) + "\";", 0), 0u) << face;
   }
   {
     SCOPED_TRACE("the number-format list open over the bar");
