@@ -4,7 +4,9 @@
 
 #include "argref.h"
 #include "commands.h"
+#include "nameitem.h"
 #include "query.h"
+#include "recalc.h"
 #include "refrecord.h"
 
 namespace {
@@ -46,8 +48,16 @@ int RangeRefResize(void* reference, int rows, int columns) {
     case kRefRangeName: {
       NameRecord r;
       std::memcpy(&r, rec, sizeof r);
+      RangeDesc old;
+      MakeRangeDesc(&old, r.start, r.end);
       if (int e = Resize(r.start, &r.end, rows, columns)) return e;
       std::memcpy(rec, &r, sizeof r);
+      // The formulas that name it hold ranges of their own: those on the
+      // old range follow the name, as they do when it is redefined.
+      if (r.item != nullptr) {
+        if (int e = NameRangeRebind(static_cast<NameItemData*>(r.item), &old)) return e;
+        RefRecordChanged(rec);
+      }
       return 0;
     }
     default:

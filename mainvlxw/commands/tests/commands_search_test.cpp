@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "datacmd_fixture.h"
 #include "refutils.h"
+#include "recalc.h"
 #include "search.h"
 #include "undo.h"
 #include "view.h"
@@ -296,6 +297,26 @@ TEST_F(RefUtils, ARangeGrowsWithinTheSheetOnly) {
     EXPECT_EQ(RangeRefResize(&d, c.rows, c.columns), c.result);
     EXPECT_EQ(CellAddr(d.end), c.after);
   }
+}
+
+TEST_F(RefUtils, AGrownRangeNameTakesItsFormulasAlong) {
+  Put(At(0, 0), "1");
+  Put(At(0, 1), "2");
+  Put(At(0, 2), "4");
+  ASSERT_EQ(RangeNameDefine(kFile, "OUT", At(0, 0), At(0, 1), 0, nullptr), 0);
+  Put(At(2, 0), "@SUM(OUT)");
+  Put(At(2, 1), "@SUM(A1..A2)");
+  Put(At(2, 2), "@SUM(A1..A1)");
+  RecalcNow(1);
+  ASSERT_EQ(Value(At(2, 0)), 3);
+  NameItemData* item = Found("OUT");
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(RangeRefResize(item->record, 1, 0), 0);
+  RecalcNow(1);
+  EXPECT_EQ(Value(At(2, 0)), 7);
+  EXPECT_EQ(Value(At(2, 1)), 7) << "the name's old range exactly follows it";
+  EXPECT_EQ(Value(At(2, 2)), 1);
+  EXPECT_EQ(Get(At(2, 0)), "@SUM(OUT)");
 }
 
 TEST_F(RefUtils, ANameHoldsAValue) {
