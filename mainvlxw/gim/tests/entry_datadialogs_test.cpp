@@ -160,6 +160,29 @@ TEST(EntryDataDialogs, TheMenuOpensTheDialogsAndTheirOkDoesTheWork) {
     EXPECT_EQ(Cell(3, 0), "0") << "the input cell keeps its contents";
   }
   {
+    SCOPED_TRACE("a two-way table: the formula in its corner, the inputs down and across");
+    CellPutTyped(At(9, 0), "0");            // J1, K1 the input cells
+    CellPutTyped(At(10, 0), "0");
+    CellPutTyped(At(9, 2), "+J1*10+K1");    // J3 the formula
+    CellPutTyped(At(10, 2), "1");
+    CellPutTyped(At(11, 2), "2");
+    CellPutTyped(At(9, 3), "1");
+    CellPutTyped(At(9, 4), "2");
+    Menu(kDataWhatIf);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, 303);
+    EXPECT_TRUE(Checked(h, 303));
+    EXPECT_FALSE(Checked(h, 302));
+    TypeInto(h, 306, "J3..L5");
+    TypeInto(h, 307, "J1");
+    TypeInto(h, 308, "K1");
+    Press(VK_RETURN);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(10, 3) + " " + Cell(11, 3) + " " + Cell(10, 4) + " " + Cell(11, 4), "11 12 21 22");
+  }
+  {
     SCOPED_TRACE("Range > Sort: a key added to the list, OK sorts by it");
     const char* numbers[] = {"3", "1", "2", "1"};
     const char* letters[] = {"c", "a", "b", "d"};
