@@ -20,6 +20,7 @@
 #include "dispwork.h"
 #include "error.h"
 #include "fmtutil.h"
+#include "menus.h"
 #include "openfile.h"
 #include "panel.h"
 #include "rangecopy.h"
@@ -624,6 +625,12 @@ void MouseKeyState(HWND area, uint16_t, int) {
   if (GetKeyState(VK_SHIFT) & 0x8000) keys |= kKeyShift;
   if (GetKeyState(VK_CONTROL) & 0x8000) keys |= kKeyCtrl;
   if (!SheetCursorSet(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), keys)) SetCursor(LoadCursor(0, IDC_ARROW));
+}
+
+void MouseQuickMenu(int16_t x, int16_t y) {
+  POINT p{x, y};
+  ClientToScreen(Area(), &p);
+  QuickMenuShow(static_cast<uint32_t>(MAKELONG(p.y, p.x)));
 }
 
 // ------------------------------------------------------------ the wait

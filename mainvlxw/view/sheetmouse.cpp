@@ -58,6 +58,9 @@ CellAddr g_last = 0;          // the cell the tracked range reached
 bool g_added = false;         // the tracked range is one added with Ctrl
 MouseHit g_hit{};
 int g_awaitTries = 0;
+// A right-button press the handler has not seen yet (its release may have
+// come since).
+bool g_rightClick = false;
 constexpr int kAwaitTriesMost = 8;
 
 bool InCells(int x, int y) { return PointInCells(x, y); }
@@ -254,21 +257,26 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
     PaneAtPoint(x, y, 1);
     PaneReady();
     if (!InCells(x, y)) {
-      // Whole columns or rows from the frame.
+      // The whole sheet from the corner, whole columns or rows from the
+      // frame; refused while the field does not point yet (the press is
+      // tried again once it does).
       const int c = ColumnAtX(x), r = RowAtY(y);
+      const MouseHit h = g_hit;
       const unsigned sheet = static_cast<unsigned>(Sheet());
-      if (x >= m.xc && y >= m.y0 && y < m.yc && c <= kLastColumn && g_hit.toLeft > kColumnBorderNear &&
-          g_hit.toRight > kColumnBorderNear) {
-        EditFieldPointTo(MakeCellAddr(static_cast<unsigned>(c), sheet, 0),
-                         MakeCellAddr(static_cast<unsigned>(c), sheet, kRowsWithHeights - 1), true);
+      int taken = 1;
+      if (x >= m.x0 && x < m.xc && y >= m.y0 && y < m.yc) {
+        taken = EditFieldPointTo(MakeCellAddr(0, sheet, 0), MakeCellAddr(kLastColumn, sheet, kRowsWithHeights - 1), true);
+      } else if (x >= m.xc && y >= m.y0 && y < m.yc && c <= kLastColumn && h.toLeft > kColumnBorderNear &&
+                 h.toRight > kColumnBorderNear) {
+        taken = EditFieldPointTo(MakeCellAddr(static_cast<unsigned>(c), sheet, 0),
+                                 MakeCellAddr(static_cast<unsigned>(c), sheet, kRowsWithHeights - 1), true);
       } else if (y >= m.yc && x >= m.x0 && x < m.xc && r < kRowsWithHeights) {
-        const int rr = RowAtY(y);
-        if (g_hit.toTop > kRowBorderNear && g_hit.toBottom > kRowBorderNear)
-          EditFieldPointTo(MakeCellAddr(0, sheet, static_cast<unsigned>(rr)),
-                           MakeCellAddr(kLastColumn, sheet, static_cast<unsigned>(rr)), true);
+        if (h.toTop > kRowBorderNear && h.toBottom > kRowBorderNear)
+          taken = EditFieldPointTo(MakeCellAddr(0, sheet, static_cast<unsigned>(r)),
+                                   MakeCellAddr(kLastColumn, sheet, static_cast<unsigned>(r)), true);
       }
       ScheduleTask(kTaskRedisplay);
-      return true;
+      return taken != 0;
     }
     const CellAddr cell = CellAt(x, y);
     const bool extend = (keys & kKeyShift) != 0;
@@ -356,7 +364,10 @@ void MouseEventPost(uint32_t messageAndKeys, int16_t x, int16_t y) {
     case kMsgLeftUp: g_event.buttons &= static_cast<uint8_t>(~(kButtonLeft | kButtonDouble)); break;
     case kMsgLeftDouble: g_event.buttons |= kButtonLeft | kButtonDouble; break;
     case kMsgRightDown:
-      if (!(g_event.buttons & kButtonLeft)) g_event.buttons |= kButtonRight;
+      if (!(g_event.buttons & kButtonLeft)) {
+        g_event.buttons |= kButtonRight;
+        g_rightClick = true;
+      }
       break;
     case kMsgRightUp: g_event.buttons &= static_cast<uint8_t>(~(kButtonRight | kButtonRightDouble)); break;
     case kMsgRightDouble: g_event.buttons |= kButtonRightDouble; break;
@@ -652,6 +663,16 @@ void SheetMouseEvent(uint16_t event, uint16_t, int mode, int16_t x, int16_t y) {
       break;
     default:
       break;
+  }
+  // A right-button click opens the quick menu where it was made, in ready
+  // mode only; in any other mode it sounds the tone.
+  if (g_rightClick) {
+    g_rightClick = false;
+    if (mode == kModeReady && ModeCodeGet() == kModeReady) {
+      MouseQuickMenu(x, y);
+    } else {
+      MessageBeep(0);
+    }
   }
   g_event.options = static_cast<uint8_t>(g_event.options & ~kOptionExtend);
 }

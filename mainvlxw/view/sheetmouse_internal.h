@@ -28,3 +28,6 @@ int MouseTrackPress(int16_t x, int16_t y, int flags, uint16_t keys);
 int MouseTrackEvent(int16_t x, int16_t y, bool pressed, uint16_t message, uint16_t keys);
 int MouseTrackActive();
 void MouseTrackCancel();
+
+// MouseQuickMenu: the quick menu at a point of the area.
+void MouseQuickMenu(int16_t x, int16_t y);

@@ -18,6 +18,7 @@
 #include "attrstore.h"
 #include "cellmetrics.h"
 #include "fmtutil.h"
+#include "menus.h"
 #include "panel.h"
 #include "program_keys.h"
 #include "rangedesc.h"
@@ -391,6 +392,29 @@ TEST(EntryMouseDrag, BordersSplitBoxesAndTheSelectionsBorder) {
     EXPECT_EQ(g_currentView.paneCount, 1);
     ASSERT_EQ(Macros().size(), 1u);
     EXPECT_EQ(Macros()[0], "{<3900> \"<7041>\";\"<7315>\"}");
+  }
+  {
+    SCOPED_TRACE("a right click leaves the pointer, and opens no menu while a formula is typed");
+    Apart();
+    const POINT at = CellPoint(2, 3);
+    UserInjectMouse(at.x, at.y, WM_RBUTTONDOWN);
+    UserInjectMouse(at.x, at.y, WM_RBUTTONUP);
+    Settle();
+    EXPECT_EQ(CellPointerAddress(), A(0, 0));
+    QuickMenu().x = QuickMenu().y = 0;
+    Keys({VK_RIGHT});
+    Chars("@SUM(");
+    UserInjectMouse(at.x, at.y, WM_RBUTTONDOWN);
+    UserInjectMouse(at.x, at.y, WM_RBUTTONUP);
+    Settle();
+    EXPECT_EQ(QuickMenu().x, 0) << "no menu while a formula is typed";
+    SCOPED_TRACE("while pointing, the frame's corner points at the whole sheet");
+    Layout();
+    Click(AreaPoint((g_paneLayoutMetrics.x0 + g_paneLayoutMetrics.xc) / 2,
+                    (g_paneLayoutMetrics.y0 + g_paneLayoutMetrics.yc) / 2));
+    Chars(")");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(A(1, 0)), "@SUM(A1..IV8192)");
   }
   ViewProgramEnd();
   SetDoubleClickTime(doubleClick);
