@@ -437,6 +437,9 @@ bool PassedToWindow(uint16_t m) {
 }
 
 int32_t Add(DlgControl* c, ListData* d, int index, LPARAM lParam) {
+  // Another owner's block is not grown here: moving it would leave its
+  // owner holding freed memory.
+  if (d->state & kListStateForeign) return kErr;
   const bool sort = (d->options & kListOptionSorted) != 0;
   const void* item = reinterpret_cast<const void*>(lParam);
   uint32_t value = static_cast<uint32_t>(lParam);
@@ -477,6 +480,15 @@ int32_t ListMessageRun(DlgControl* c, HWND owner, ListData* d, uint16_t m, uint1
       if (d->count == 0 && ItemBlockCount(d->items) == 0) return 0;
       if ((d->state & kListStateForeign) == 0) {
         if (ItemBlockReset(&d->items, true) != 0) return Lost(c, d);
+      } else {
+        // Another owner's block is left as it is; the list goes on with an
+        // empty block of its own, so that what it adds later is its own.
+        ItemBlock* foreign = d->items;
+        d->items = nullptr;
+        d->state &= static_cast<uint16_t>(~kListStateForeign);
+        if (ItemBlockCreate(&d->items, static_cast<uint16_t>(foreign->itemSize - kItemOverhead),
+                            (foreign->flags & kItemBlockTexts) != 0) != 0)
+          return Lost(c, d);
       }
       d->top = 0;
       d->count = 0;
@@ -950,7 +962,7 @@ int32_t ListBoxClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
     case kListReplace: {
       if (d == nullptr) return -1;
       const int16_t i = static_cast<int16_t>(wParam);
-      if (i < 0 || i >= d->count) return kErr;
+      if (i < 0 || i >= d->count || (d->state & kListStateForeign)) return kErr;
       const int16_t keep = d->current;
       ItemBlockDelete(d->items, i);
       d->count = ItemBlockCount(d->items);

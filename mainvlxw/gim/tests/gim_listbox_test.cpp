@@ -358,9 +358,14 @@ TEST_F(Lists, ABlockOfAnotherOwnerSurvivesTheList) {
   ASSERT_EQ(Send(single, kListAdopt, 0, reinterpret_cast<LPARAM>(own)), 0);
   EXPECT_EQ(DlgBlockLive(), live - 1) << "the list's own empty block is freed";
   EXPECT_EQ(Send(single, LB_GETCOUNT), 1);
+  EXPECT_EQ(AddText(single, "more"), -1) << "another owner's block does not grow";
+  EXPECT_EQ(ItemBlockCount(own), 1);
   EXPECT_EQ(Send(single, LB_RESETCONTENT), 0);
   EXPECT_EQ(ListDataOf(single)->count, 0);
+  EXPECT_EQ(Send(single, LB_GETCOUNT), 0);
+  EXPECT_EQ(AddText(single, "new"), 0) << "the list's own item";
   Send(single, kDlgFreeData);
+  EXPECT_EQ(ItemBlockCount(own), 1);
   EXPECT_STREQ(ItemBlockTextOf(own, 0), "kept");
   ItemBlockReset(&own, false);
 }
