@@ -63,6 +63,11 @@ TabMetricsView TabMetricsRead();
 // strip made (the program's end).
 void TabMetricsEnd();
 
+// SheetTabColour: the palette index of the sheet's tab colour (kept as its
+// display word, the index + 1), -1 when it has none. SheetTabColourSet:
+// gives it one, with undo, and the tabs show it; 0 or 9218.
+int SheetTabColour(int sheet);
+int SheetTabColourSet(int sheet, int colour);
 // SheetNameGet: the sheet's name as its tab shows it: 1 with its own name,
 // 0 with the letters of its place in its file (A, B, ...). The buffer holds
 // 16 bytes at least. Host service 683.

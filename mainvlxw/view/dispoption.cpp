@@ -21,6 +21,7 @@
 #include "fonttable.h"
 #include "shell.h"
 #include "undo.h"
+#include "tabstrip.h"
 #include "view.h"
 #include "viewrec.h"
 #include "msgnum.h"
@@ -580,6 +581,7 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
       return old < 0 || old > 1 ? old : 0;
     }
     case 1160: SheetTabStateSet(Byte(value)); return 0;
+    case 634: return SheetTabColourSet(CurrentSheet(), Byte(value));
     case 1161: return GridBitSet(kGridLines, Byte(value) != 0);
     case 1162: return GridBitSet(kGridPageBreaks, Byte(value) != 0);
     case 1163: {

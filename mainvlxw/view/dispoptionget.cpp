@@ -21,6 +21,7 @@
 #include "ritext.h"
 #include "attrstore.h"
 #include "valstack.h"
+#include "tabstrip.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -319,8 +320,11 @@ int DisplayOptionGet(void* out, uint32_t selector, uint16_t context) {
       if (c != nullptr) putWord(out, c->lineHeight);
       return 0;
     }
-    // No sheet carries a tab colour of its own yet.
-    case 634: putWord(out, kNoTabColour); return 0;
+    case 634: {
+      const int colour = SheetTabColour(CurrentSheet());
+      putWord(out, colour >= 0 ? int16_t(colour) : kNoTabColour);
+      return 0;
+    }
     case 821:
       putWord(out, context >= 1 && context <= 3 ? int16_t(kProtectionMixed + context) : selectionProtection());
       return 0;

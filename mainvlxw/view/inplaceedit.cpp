@@ -12,6 +12,7 @@
 
 #include "changemap.h"
 #include "command.h"
+#include "devops.h"
 #include "dispwork.h"
 #include "dlgmgr.h"
 #include "error.h"
@@ -222,8 +223,9 @@ int TabRenameStart(HWND strip, int sheet) {
   q.top = static_cast<int16_t>(rec->bottom - m.gap - m.H);
   q.bottom = static_cast<int16_t>(rec->bottom - m.gap);
   q.end = SheetNameSet;
-  q.textColour = RGB(0, 0, 0);
-  q.background = RGB(192, 192, 192);
+  const int colour = SheetTabColour(sheet);
+  q.textColour = colour > 96 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+  q.background = colour >= 0 ? PaletteColorGet(colour) : RGB(192, 192, 192);
   q.font = TabFontGet();
   q.alignment = 4;
   q.limit = kSheetNameMax;

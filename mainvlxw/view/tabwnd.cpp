@@ -13,6 +13,7 @@
 #include "command.h"
 #include "menus.h"
 #include "wincontext.h"
+#include "devops.h"
 #include "dispwork.h"
 #include "tasks.h"
 #include "msgnum.h"
@@ -40,6 +41,8 @@ struct TabBlock {
 
 constexpr uint16_t kTextInsertTab = 50;
 constexpr uint16_t kMsgSealed = 9361;
+// Tab colours past this number are dark: their names are written in white.
+constexpr int kDarkTabColours = 96;
 constexpr uint16_t kKeywordSelect = 3797, kKeywordSelectReplace = 3800, kKeywordSelectGoto = 3802;
 constexpr uint16_t kKeywordInsertSheet = 3981, kTextAfter = 7175;
 constexpr int kLastColumn = 255, kLastRow = 8191;
@@ -222,16 +225,18 @@ void CentredText(HDC dc, const char* text, int centre, int top, COLORREF colour)
 }
 
 // A sheet tab: a six-point outline over the base line, filled with the
-// sheet's tab colour (light grey: no sheet has a colour of its own yet),
-// black on the left and top and grey on the right; the current tab stands
-// raised, joined to the sheet below it.
+// sheet's tab colour (light grey without one), black on the left and top
+// and grey on the right; the current tab stands raised, joined to the sheet
+// below it.
 void SheetTabDraw(HDC dc, const TabStripRec* strip, const TabEntry& e, int x, bool current) {
   const int s = g_m.slope, w = e.width;
   const int y0 = strip->bottom - s + 1;
   const int yt = y0 - g_m.gap - g_m.H;
   const POINT p[6] = {Pt(x, y0),         Pt(x + s - 3, yt + 1), Pt(x + s, yt),
                       Pt(x + w - s, yt), Pt(x + w - s + 3, yt + 1), Pt(x + w, y0)};
-  HBRUSH fill = CreateSolidBrush(kLightGrey);
+  const int colour = SheetTabColour(e.sheet);
+  const COLORREF face = colour >= 0 ? PaletteColorGet(colour) : kLightGrey;
+  HBRUSH fill = CreateSolidBrush(face);
   HGDIOBJ oldBrush = SelectObject(dc, fill);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
   Polygon(dc, p, 6);
@@ -241,15 +246,15 @@ void SheetTabDraw(HDC dc, const TabStripRec* strip, const TabEntry& e, int x, bo
   Outline(dc, p, 4, kBlack);
   Outline(dc, p + 3, 3, kGrey);
   if (current) {
-    // The base line under it gives way, and its inner band is filled.
+    // The base line under it gives way, and its inner band takes its colour.
     const int base = strip->bottom - s;
     Line(dc, x + 1, base, x + w, base, kLightGrey);
-    Line(dc, x + 1, base - 1, x + w - 1, base - 1, kLightGrey);
+    Line(dc, x + 1, base - 1, x + w - 1, base - 1, face);
     Line(dc, x + s, yt + 1, x + w - s, yt + 1, kWhite);
   }
   char name[kSheetNameMax + 4];
   SheetNameGet(e.sheet, name);
-  CentredText(dc, name, x + w / 2, strip->bottom - s - g_m.H - 1, kBlack);
+  CentredText(dc, name, x + w / 2, strip->bottom - s - g_m.H - 1, colour > kDarkTabColours ? kWhite : kBlack);
 }
 
 void InsertTabDraw(HDC dc, const TabStripRec* strip, const TabEntry& e) {
@@ -419,6 +424,18 @@ HFONT TabFontGet() {
 }
 
 int OleDragOverTabs() { return g_ole.over; }
+
+int SheetTabColour(int sheet) {
+  int present = 0;
+  const uint16_t word = SheetDisplayWord(sheet, &present);
+  return present && word != 0 ? (word - 1) & 0xFF : -1;
+}
+
+int SheetTabColourSet(int sheet, int colour) {
+  if (int e = SheetDisplayWordSet(sheet, static_cast<uint16_t>((colour & 0xFF) + 1))) return e;
+  WorksheetTabsNotify(kTabsHidden, sheet, sheet);
+  return 0;
+}
 
 void TabMetricsEnd() {
   g_ole = OleTabs{0, 0, 0, -1};

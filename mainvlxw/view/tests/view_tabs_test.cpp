@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command.h"
+#include "devops.h"
 #include "openfile.h"
 #include "pointermove.h"
 #include "sheetedit.h"
@@ -269,6 +270,30 @@ TEST_F(Tabs, AnOleDragOverTheTabsGoesToTheSheetAndScrolls) {
   }
   OLE2INITIALIZETABSCROLL(strip_, 0, nullptr);
   EXPECT_EQ(OleDragOverTabs(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet's tab colour fills its tab and is kept, with undo, as the sheet's
+// display word.
+TEST_F(Tabs, ATabColourFillsTheTab) {
+  SheetsAdd(2);
+  EXPECT_EQ(SheetTabColour(1), -1);
+  ASSERT_EQ(SheetTabColourSet(1, 100), 0);
+  EXPECT_EQ(SheetTabColour(1), 100);
+  UserFlushPaint();
+  const TabEntry* t = Tab(1);
+  ASSERT_NE(t, nullptr);
+  HDC dc = GetDC(strip_);
+  int filled = 0;
+  for (int x = t->left + 4; x < t->right - 4; ++x)
+    for (int y = t->top + 2; y < t->bottom - 2; ++y) filled += GetPixel(dc, x, y) == PaletteColorGet(100);
+  ReleaseDC(strip_, dc);
+  EXPECT_GT(filled, 10);
+  const std::string out = std::string(VLX_TEST_TMP) + "/view_tabs_colour.png";
+  ASSERT_TRUE(UserCaptureWindowPng(window_->window, out.c_str()));
 }
 
 }  // namespace
