@@ -17,6 +17,10 @@ constexpr uint16_t kInteractiveReadyTest = 271;   // InteractiveReadyTest
 constexpr uint16_t kSheetViewRequest = 338;       // SheetViewRequest
 constexpr uint16_t kSheetWndProc = 675;           // SheetWndProc (add-ins' own MDI children)
 constexpr uint16_t kSheetTabStateSet = 688;       // SheetTabStateSet
+// The sheet tabs.
+constexpr uint16_t kSheetNameGet = 683;           // SheetNameGet
+constexpr uint16_t kSheetNameSetEntry = 684;      // SheetNameSetEntry
+constexpr uint16_t kWorksheetTabsNotify = 1117;   // WorksheetTabsNotify
 constexpr uint16_t kRecorderFlagsGet = 690;       // RecorderFlagsGet
 constexpr uint16_t kCellPointerAddress = 862;     // CellPointerAddress
 // The open worksheet windows.

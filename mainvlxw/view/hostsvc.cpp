@@ -15,6 +15,7 @@
 #include "pointermove.h"
 #include "redisplay.h"
 #include "rowtext.h"
+#include "tabstrip.h"
 #include "view.h"
 #include "viewcmds.h"
 #include "viewkeys.h"
@@ -50,6 +51,9 @@ void ViewCommandServicesRegister() {
       {hs::kViewPositionSnapshot, HostService<&ViewPositionSnapshot>},
       {hs::kViewChangeFinish, HostService<static_cast<void (*)()>(&ViewChangeFinish)>},
       {hs::kAnchorAddressGet, HostService<&AnchorAddressGet>},
+      {hs::kSheetNameGet, HostService<&SheetNameGet>},
+      {hs::kSheetNameSetEntry, HostService<&SheetNameSetEntry>},
+      {hs::kWorksheetTabsNotify, HostService<&WorksheetTabsNotify>},
   };
   HostServicesRegister(services);
 }

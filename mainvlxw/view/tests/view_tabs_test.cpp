@@ -11,6 +11,8 @@
 
 #include "command.h"
 #include "devops.h"
+#include "hostgate.h"
+#include "hs_view.h"
 #include "openfile.h"
 #include "pointermove.h"
 #include "sheetedit.h"
@@ -294,6 +296,30 @@ TEST_F(Tabs, ATabColourFillsTheTab) {
   EXPECT_GT(filled, 10);
   const std::string out = std::string(VLX_TEST_TMP) + "/view_tabs_colour.png";
   ASSERT_TRUE(UserCaptureWindowPng(window_->window, out.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// Add-ins name sheets and read their names by number, and tell the tabs.
+TEST_F(Tabs, TheHostServicesNameSheetsAndTellTheTabs) {
+  SheetsAdd(1);
+  const char* plan = "Plan";
+  hostcall::Pack<int, const char*, int, int> set(1, plan, 1, 1);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kSheetNameSetEntry), set.count, set.words), 1u);
+  char name[32] = {};
+  char* out = name;
+  hostcall::Pack<int, char*> get(1, out);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kSheetNameGet), get.count, get.words), 1u);
+  EXPECT_STREQ(name, "Plan");
+  hostcall::Pack<int, char*> unnamed(0, out);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kSheetNameGet), unnamed.count, unnamed.words), 0u);
+  EXPECT_STREQ(name, "A");
+  hostcall::Pack<uint16_t, int, int> tell(kTabsRedraw, 0, 0);
+  EXPECT_EQ(HostServiceDirect(int16_t(hs::kWorksheetTabsNotify), tell.count, tell.words), 0u);
+  UserFlushPaint();
+  EXPECT_GT(Tab(1)->width, Tab(0)->width);
 }
 
 }  // namespace
