@@ -305,9 +305,10 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     ModeSet(s, kEntryEdit);
     s->data.anchor = s->data.caret = 0;
     s->state |= key == k::kF4 ? kLinePointF4 : kLinePointBegun;
+    BeginState(s);
     if (!PointModeEnter(c, 0, nullptr)) {
       // Without pointing the key is the engine's again.
-      s->state = 0;
+      EndState(c, s);
       return HandBack(key, kEndNotStarted);
     }
     return kRunLeave;
@@ -740,7 +741,12 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
 int32_t KeyStep(DlgControl* c, HWND owner, EditLineState* s) {
   // While the engine points for the entry the keys are its own.
   if (PointModeRunning(s)) return kRunLeave;
-  if (PointModeDone(s)) PointModeLeave(c, s);
+  if (PointModeDone(s)) {
+    PointModeLeave(c, s);
+    // An entry begun in point mode is over with its pointing: the range
+    // became the selection, or Esc gave it up.
+    if ((s->state & kLineOpen) && (s->state & (kLinePointBegun | kLinePointF4))) return EntryEnded(c, s);
+  }
   uint32_t key = 0;
   uint16_t ch = 0;
   const int16_t rc = DlgNextEvent(&key, &ch);

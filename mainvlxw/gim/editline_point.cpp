@@ -3,7 +3,8 @@
 // prompt request); while the pointer moves the pointed range's text stands
 // in the edit line at the caret, and when pointing ends the text stays (a
 // range) or the entry comes back as it was (Esc), and the key that ended
-// pointing goes on to the edit line.
+// pointing goes on to the edit line. An entry begun in point mode (F4 at
+// ready) points a range that Enter makes the selection.
 #include <win/user.h>
 
 #include <algorithm>
@@ -14,7 +15,12 @@
 #include "editline.h"
 #include "gim_internal.h"
 #include "keyboard.h"
+#include "error.h"
 #include "mbcs.h"
+#include "msgnum.h"
+#include "openfile.h"
+#include "pointermove.h"
+#include "rangedesc.h"
 #include "prompt.h"
 #include "tasks.h"
 #include "view.h"
@@ -31,7 +37,9 @@ constexpr char kPointPrompt[] = "(Paneleb): In point mode; should never see this
 constexpr uint16_t kPointPromptWidth = 80;
 // Pointing kinds: a single cell to start from (typed entries), or the
 // range stretched to the cell pointer (point-mode entries).
-constexpr uint8_t kPointSingleCell = 4;
+constexpr uint8_t kPointSingleCell = 4, kPointStretch = 8;
+constexpr uint16_t kMsgOtherFile = 9323;
+constexpr uint16_t kKeywordSelectAdd = 3798;
 constexpr uint16_t kKeyPointReset = 6213;
 constexpr uint8_t kPointingRuns = 0x03, kPointingDone = 0x0C, kPointingDoneHere = 0x04,
                   kPointingDoneButton = 0x08;
@@ -47,6 +55,7 @@ struct PointState {
   char text[kPointingTextBytes] = {};   // the pointed range's text as shown
   uint16_t spanStart = 0;        // where it stands in the shown text
   uint16_t spanLength = 0;
+  bool fromActive = false;       // a point-mode entry began from the selected range
 } g;
 
 // The shown text of the edit line with [start, start + length) replaced.
@@ -119,15 +128,45 @@ uint16_t RangeText(const EditLineState* s, char* out, int size) {
   return static_cast<uint16_t>(cur - out);
 }
 
+// PointSelectionFinish: the range pointed by an entry begun in point mode
+// becomes the selection: it replaces the selected range it began from, or
+// joins the selection; the pointer goes to its start. A range of another
+// file is refused (9323).
+void SelectionFinish(EditLineState* s) {
+  CellAddr start = 0, end = 0;
+  std::memcpy(&start, s->pointResult.range, 4);
+  std::memcpy(&end, s->pointResult.range + 4, 4);
+  const int16_t file = CurrentFile();
+  if (file >= 0 && (FileBySheet(static_cast<int>(CellAddrSheet(start))) != file ||
+                    FileBySheet(static_cast<int>(CellAddrSheet(end))) != file)) {
+    SetError(static_cast<int16_t>(kMsgOtherFile));
+    ReportError();
+    return;
+  }
+  RangeDesc range{kRangeDescType, 0, start, end};
+  if (g.fromActive) {
+    SelectionActiveReplace(&range);
+  } else if (SelectionRangeAdd(&range) == 0) {
+    SetError(static_cast<int16_t>(msg::kOutOfMemory));
+    ReportError();
+    return;
+  }
+  CellPointerGoTo(start);
+  // A range added to the selection is recorded with the pointer's cell; one
+  // that replaced the selected range it began from is not.
+  const RangeDesc cell{kRangeDescType, 0, start, start};
+  if (!g.fromActive) RecordMacro("{%m %r;%r}", 0, static_cast<int>(kKeywordSelectAdd), &cell, &range);
+}
+
 }  // namespace
 
 int PointModeEnter(DlgControl* control, uint16_t flags, const char* initial) {
   EditLineState* s = EditLineStateOf(control);
   if (s == nullptr || g.owner != nullptr || !(s->state & kLineOpen)) return 0;
-  // Pointing for a dialog's range field and entries begun in point mode
-  // (which end in a selection) are not taken here: the key stays the
-  // engine's.
-  if ((s->state & (kLineDialogPoint | kLinePointBegun | kLinePointF4)) || initial != nullptr) return 0;
+  // Pointing for a dialog's range field is not taken here (no dialog field
+  // points through the edit line): the key stays the engine's.
+  if ((s->state & kLineDialogPoint) || initial != nullptr) return 0;
+  const bool pointEntry = (s->state & (kLinePointBegun | kLinePointF4)) != 0;
   EditData& d = s->data;
   // The entry as it stands, for an ending without a range.
   if (s->savedShown != nullptr) {
@@ -151,6 +190,18 @@ int PointModeEnter(DlgControl* control, uint16_t flags, const char* initial) {
   r.data.range.start = at;
   r.data.range.end = at;
   r.data.range.rangeFlags = kPointSingleCell;
+  g.fromActive = false;
+  if (pointEntry) {
+    // An entry begun in point mode stretches a range from the pointer's
+    // cell; with F4 it starts from the selected range, which it replaces.
+    r.data.range.rangeFlags = kPointStretch;
+    RangeDesc active{};
+    if ((s->state & kLinePointF4) && SelectionFirstRange(&active)) {
+      r.data.range.start = active.start;
+      r.data.range.end = active.end;
+      g.fromActive = true;
+    }
+  }
   g.state = s;
   s->pointing = static_cast<uint8_t>((flags & 0x10) ? 2 : 1);
   g.previous = PanelLineOverrideSet(PointMoveCallback);
@@ -184,6 +235,23 @@ void PointModeLeave(DlgControl* control, EditLineState* s) {
   uint32_t key = s->pointResult.key;
   const bool ranged = result == 0 && key != kKeyPointReset;
   uint32_t handBack = 0;
+  if (s->state & (kLinePointBegun | kLinePointF4)) {
+    // An entry begun in point mode: Enter makes the range the selection;
+    // Esc and Ctrl+Break give it up, and any other ending key goes on to
+    // the engine at ready.
+    if (ranged && (key == k::kEnter || key == 0)) SelectionFinish(s);
+    else if (result == kRequestBreak) handBack = k::kBreak;
+    else if (ranged && key != 0) handBack = key;
+    s->state |= kLineKeyHandedBack;
+    s->pointing = 0;
+    s->saveHeld = 0;
+    g.state = nullptr;
+    g.spanStart = g.spanLength = 0;
+    g.text[0] = 0;
+    g.fromActive = false;
+    if (handBack != 0) KeyPushBack(handBack);
+    return;
+  }
   if (!ranged) {
     // Ctrl+Break ends the entry too; Esc only gives up the pointing.
     if (result == kRequestBreak) {

@@ -462,12 +462,17 @@ TEST_F(Entry, TheInCellWindowHoldsTheFocusWhileTheEntryIsOpen) {
   EXPECT_EQ(GetFocus(), sheet) << "the keys go back to the context's window";
 }
 
-TEST_F(Entry, APointingBeginDoesNotOpenWithoutPointing) {
-  // 2078 asks for a point-mode entry; pointing from the edit line does not
-  // start, so no entry opens.
+TEST_F(Entry, APointingBeginOpensAnEntryThatPoints) {
+  // 2078 asks for a point-mode entry: it opens, and the engine points for
+  // it (the keys are the engine's while it does).
   DlgSend(line, 0, kDlgEditBegin8, 0, 0x0004, 0);
+  ASSERT_TRUE(Open());
+  EXPECT_NE(S()->state & kLinePointBegun, 0);
+  EXPECT_NE(S()->data.mode & kEntryPointing, 0);
+  EXPECT_EQ(EditLineIndicator(S()), kIndicatorPoint);
+  EXPECT_EQ(DlgSend(line, 0, kDlgRunStep, 0, 0, 0), kRunLeave);
+  DlgSend(line, 0, kDlgEditEnd, 0, 0, 0);
   EXPECT_FALSE(Open());
-  EXPECT_EQ(S()->state, 0);
 }
 
 TEST_F(Entry, TheEditWindowsAreNotWrittenWhileTheEngineReadsTheKeyboard) {

@@ -1,7 +1,8 @@
 // Pointing while typing a formula, in the started program and by keys
 // alone: after an operator the arrow keys point at cells, the pointed
 // address is written into the entry at the caret and replaced as the
-// pointer moves on, and the next typed character keeps it.
+// pointer moves on, and the next typed character keeps it. F4 at ready
+// begins an entry in point mode whose pointed range becomes the selection.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
@@ -11,7 +12,10 @@
 
 #include "cellentry.h"
 #include "command.h"
+#include "editline.h"
 #include "program_keys.h"
+#include "rangedesc.h"
+#include "view.h"
 #include "view_fixture.h"
 
 namespace {
@@ -109,6 +113,32 @@ TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
     Keys({VK_UP, VK_RETURN});
     EXPECT_EQ(Contents(MakeCellAddr(3, 0, 1)), "+D1+D1");
     EXPECT_TRUE(ModeIsReady()) << "the engine is back at ready";
+  }
+  {
+    SCOPED_TRACE("F4 at ready points a range from the pointer's cell; Enter makes it the selection");
+    ASSERT_EQ(CellPointerAddress(), MakeCellAddr(3, 0, 1));
+    Keys({VK_F4});
+    EXPECT_NE(EditLineWord(), 0) << "an entry in point mode";
+    Keys({VK_RIGHT, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(EditLineWord(), 0);
+    EXPECT_TRUE(ModeIsReady());
+    RangeDesc selected{};
+    ASSERT_TRUE(SelectionFirstRange(&selected));
+    EXPECT_EQ(selected.start, MakeCellAddr(3, 0, 1));
+    EXPECT_EQ(selected.end, MakeCellAddr(4, 0, 2));
+    EXPECT_EQ(CellPointerAddress(), MakeCellAddr(3, 0, 1)) << "the pointer at the range's start";
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 1)), "+D1+D1") << "no cell is entered";
+  }
+  {
+    SCOPED_TRACE("Esc gives the pointing up and changes no selection");
+    const int before = SelectionCount();
+    // The first Esc lets go of the anchor, the second ends the pointing.
+    Keys({VK_F4, VK_DOWN, VK_ESCAPE});
+    EXPECT_NE(EditLineWord(), 0);
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(EditLineWord(), 0);
+    EXPECT_TRUE(ModeIsReady());
+    EXPECT_EQ(SelectionCount(), before);
   }
   ViewProgramEnd();
 }

@@ -28,7 +28,9 @@ void WiringInstall();
 namespace {
 
 constexpr uint16_t kEventReadyKey = 345;
-constexpr uint32_t kKeyF4 = 6167;
+// Shift+Home has no taker at ready but the engine's ready-key node (F4
+// begins a point-mode entry in the edit line).
+constexpr uint32_t kKeyShiftHome = 6249;
 
 // The keys that reached the engine's ready-key routine (event 345, which a
 // hook may take: this one takes every key it is shown).
@@ -51,6 +53,14 @@ void Settle() {
 void Tap(BYTE vk) {
   UserInjectKey(vk, TRUE);
   UserInjectKey(vk, FALSE);
+  Settle();
+}
+
+void TapShifted(BYTE vk) {
+  UserInjectKey(VK_SHIFT, TRUE);
+  UserInjectKey(vk, TRUE);
+  UserInjectKey(vk, FALSE);
+  UserInjectKey(VK_SHIFT, FALSE);
   Settle();
 }
 
@@ -108,15 +118,15 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     g_readyKeys.clear();
     SetActiveWindow(g_frameHandles.frame);
     SetFocus(sheet);
-    Tap(VK_F4);
-    EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyF4}));
+    TapShifted(VK_HOME);
+    EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyShiftHome}));
     // The engine is back at ready and has given the keys to the interface.
     EXPECT_EQ(EngineExitWord(), 1);
     EXPECT_EQ(PendingKey(), 0u);
     EXPECT_EQ(ContextCurrent()->inEffect->currentElement->classNumber, kClassKeys);
     // Once more: the same key is taken again, not kept back as one already seen.
-    Tap(VK_F4);
-    EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyF4, kKeyF4}));
+    TapShifted(VK_HOME);
+    EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyShiftHome, kKeyShiftHome}));
     // F2 opens the edit line on the (empty) cell; Esc on its empty text
     // abandons the entry and the keys are the dispatcher's again.
     Tap(VK_F2);
@@ -125,8 +135,8 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     EXPECT_EQ(EditLineWord(), 0);
     EXPECT_EQ(PendingKey(), 0u);
     EXPECT_EQ(EngineExitWord(), 1);
-    Tap(VK_F4);
-    EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyF4, kKeyF4, kKeyF4}));
+    TapShifted(VK_HOME);
+    EXPECT_EQ(g_readyKeys, (std::vector<uint32_t>{kKeyShiftHome, kKeyShiftHome, kKeyShiftHome}));
     HookBitsClear(kEventReadyKey, 2);
     HookDispatcherSet(previous);
   }
