@@ -392,7 +392,7 @@ ChartItem ChartElementItem(int n) {
 }
 
 namespace {
-constexpr uint32_t kPointBytes = 42, kPointBytes3D = kBoxGroupBytes,
+constexpr uint32_t kPointBytes = 42, kPointBytes3D = kBoxGroupBytes, kPieSliceBytes3D = 294,
                    kTableCellBytes = kBoxGroupTableBytes - kBoxGroupBytes;
 }  // namespace
 
@@ -410,6 +410,8 @@ uint32_t ChartElementBudget(int slot, int kind) {
       // group), else a line or box with the style that per-point colours
       // write again; with the data table its cell's text too.
       uint32_t each = g_engine.effect3d ? kPointBytes3D : kPointBytes;
+      // A 3-D pie slice keeps its side band, edges, walls and top together.
+      if (g_engine.engineType == 4 && g_engine.effect3d) each = kPieSliceBytes3D;
       if (g_engine.dataTable) each += kTableCellBytes;
       uint32_t items = points + 1;
       // 3-D stacks are written into one block per value axis.
@@ -420,7 +422,8 @@ uint32_t ChartElementBudget(int slot, int kind) {
       }
       return style + each * items + 64;
     }
-    case 1: return style + 22 * uint32_t(s >= 0 && s < kChartSeriesCount ? g_work.dataLabels[s] : 0) + 16;
+    // A pie's labels carry up to three parts each.
+    case 1: return style + (g_engine.engineType == 4 ? 64 : 22) * uint32_t(s >= 0 && s < kChartSeriesCount ? g_work.dataLabels[s] : 0) + 16;
     case 2: return style + 16 * (points + 1);
     case 3: return style + 22 * labels;
     case 4: case 36: case 41: case 42: return style + 10 * (labels + g_work.largestPointCount + 2);
@@ -431,7 +434,10 @@ uint32_t ChartElementBudget(int slot, int kind) {
     // back box and six edges, each edge with its part code and line style.
     case 10: return 3 * style + 96 + 6 * 24;
     case 13: case 14: case 15: return style + 32;
-    case kChartKindRadarSeries: case 20: case 21: case 38: case 39: return style + 20 * (points + 2);
+    // A radar segment carries its part code and style; an area segment its
+    // polygon and two edges too.
+    case kChartKindRadarSeries: return style + 80 * (points + 2);
+    case 20: case 21: case 38: case 39: return style + 20 * (points + 2);
     case kChartKindPlaceholder: return 22;
     case 19: return style + 10 * (g_work.largestPointCount + kChartSeriesCount + 4u);
     case kChartKindBox: return style + 32;

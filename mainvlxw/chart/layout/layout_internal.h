@@ -81,6 +81,8 @@ int CategoryLabelsRun();
 int PlotAreaRun();
 int CategoryPlotRun();
 int MixedPlotRun();
+int PieChartRun();
+int RadarChartRun();
 int PlotEdgesKeepRun();
 int LegendSecondPassRun();
 

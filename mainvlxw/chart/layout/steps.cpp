@@ -17,5 +17,7 @@ int CategoryLabelsStep() { return chartlayout::CategoryLabelsRun(); }
 int PlotAreaStep() { return chartlayout::PlotAreaRun(); }
 int CategoryPlotStep() { return chartlayout::CategoryPlotRun(); }
 int MixedPlotStep() { return chartlayout::MixedPlotRun(); }
+int PieChartStep() { return chartlayout::PieChartRun(); }
+int RadarChartStep() { return chartlayout::RadarChartRun(); }
 int PlotEdgesKeepStep() { return chartlayout::PlotEdgesKeepRun(); }
 int LegendSecondPassStep() { return chartlayout::LegendSecondPassRun(); }

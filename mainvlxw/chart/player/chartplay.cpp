@@ -413,8 +413,12 @@ bool ElementAct(Player& p, int op, uint8_t param, const uint8_t* d, uint32_t len
   }
   if (op >= kPicArcFirst && op <= kPicArcLast) {
     static constexpr int16_t kArcFlags[4] = {0x46, 0, 0x44, 6};
-    const int16_t rx = X(d, 0);
-    const int16_t ry = ScaleRound(rx, int16_t(p.graph->aspectNum), int16_t(p.graph->aspectDen));
+    // The picture space is stretched onto the frame: the radius is measured
+    // upwards, and the horizontal radius of the same circle is the frame's
+    // height over its width (the aspect numerator) of it.
+    const GraphElement* g = p.graph;
+    const int16_t ry = X(d, 0);
+    const int16_t rx = g->aspectDen == 0 ? ry : ScaleRound(ry, int16_t(g->aspectNum), int16_t(g->aspectDen));
     PictureArcDraw(p, rx, ry, X(d, 1), Y(d, 2), Turned(d, 4), Turned(d, 3), kArcFlags[op - kPicArcFirst]);
   } else if (op >= kPicEllipseFirst && op <= kPicEllipseLast) {
     static constexpr int16_t kEllipseFlags[3] = {0x46, 0, 0x44};

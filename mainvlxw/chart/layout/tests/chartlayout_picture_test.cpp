@@ -1,5 +1,5 @@
 // Charts built from cells through the whole engine run and played on a
-// headless screen: a line chart and a bar chart against their golden
+// headless screen: line, bar, pie and radar charts against their golden
 // pictures.
 #include <cmath>
 
@@ -98,6 +98,24 @@ TEST_F(PlayedChart, AHorizontalBarChart) {
   TestSurface t(kWidth, kHeight);
   EXPECT_GT(Play(&t), kWidth * 20) << "the bars are filled";
   EXPECT_TRUE(MatchesGolden(t, "chart_hbar_played", 60));
+}
+
+TEST_F(PlayedChart, APieChart) {
+  Quarters();
+  rec_.image[kChartImageType] = 4;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  TestSurface t(kWidth, kHeight);
+  EXPECT_GT(Play(&t), kWidth * 40) << "the slices are filled";
+  EXPECT_TRUE(MatchesGolden(t, "chart_pie_played", 60));
+}
+
+TEST_F(PlayedChart, ARadarChart) {
+  Quarters();
+  rec_.image[kChartImageType] = 8;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  TestSurface t(kWidth, kHeight);
+  EXPECT_GT(Play(&t), kWidth * 4) << "the spokes, rings and figures are drawn";
+  EXPECT_TRUE(MatchesGolden(t, "chart_radar_played", 60));
 }
 
 }  // namespace

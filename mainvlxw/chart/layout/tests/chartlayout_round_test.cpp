@@ -1,0 +1,143 @@
+// The pie and radar steps: slice angles, skipped cells, explosion, hidden
+// slices, sums of zero, the spokes of a radar, its absent points and its
+// refusal of fewer than three categories.
+#include <cmath>
+
+#include "chartaxis.h"
+#include "chartset.h"
+#include "layout_fixture.h"
+#include "layout_internal.h"
+
+using namespace laytest;
+
+namespace {
+
+constexpr uint8_t kPieSector = 150, kLine = 144, kMarker = 156, kPolygon = 153;
+constexpr int kBodyA = 93, kRadarA = 92, kRadarB = 94, kMarkersA = 138, kSpokes = 187;
+constexpr uint8_t kTypePie = 4, kTypeRadar = 8;
+const double kBlank = std::nan("");
+
+bool Shown(const Rec& r) { return (r.param & 0x20) != 0; }
+
+class Round : public ChartFixture {};
+
+struct SliceCase {
+  const char* name;
+  std::vector<double> values;
+  std::vector<std::pair<uint16_t, uint16_t>> angles;
+};
+
+TEST_F(Round, PieSliceAngles) {
+  const SliceCase cases[] = {
+      {"one, one, two", {1, 1, 2}, {{0, 900}, {900, 1800}, {1800, 3600}}},
+      {"a negative value takes no slice", {1, -5, 1, 2}, {{0, 900}, {900, 1800}, {1800, 3600}}},
+      {"a blank takes no slice", {2, kBlank, 2}, {{0, 1800}, {1800, 3600}}},
+      {"one value is the whole pie", {7}, {{0, 3600}}},
+      {"thirds close on the first slice", {1, 1, 1}, {{0, 1200}, {1200, 2400}, {2400, 3600}}},
+  };
+  for (const SliceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartFixture::Series(0, c.values);
+    rec_.image[kChartImageType] = kTypePie;
+    ASSERT_TRUE(Draw()) << SlotsInUse();
+    const std::vector<Rec> slices = Only(ElementRecords(kBodyA), kPieSector);
+    ASSERT_EQ(slices.size(), c.angles.size());
+    for (size_t i = 0; i < slices.size(); ++i) {
+      ASSERT_EQ(slices[i].words.size(), 5u);
+      EXPECT_EQ(slices[i].words[3], c.angles[i].first) << "slice " << i;
+      EXPECT_EQ(slices[i].words[4], c.angles[i].second) << "slice " << i;
+      EXPECT_TRUE(Shown(slices[i]));
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Round, PieLabelsFollowTheSlices) {
+  XRange({"North", "South", "East"});
+  ChartFixture::Series(0, {1, 1, 2});
+  rec_.image[kChartImageType] = kTypePie;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  std::vector<std::string> texts;
+  for (const Rec& r : Only(ElementRecords(161), kPicOpText)) texts.push_back(r.text);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "(25.0%) North");
+  EXPECT_EQ(texts[2], "(50.0%) East");
+}
+
+TEST_F(Round, AnExplodedSliceMovesOutFromTheCentre) {
+  ChartFixture::Series(0, {1, 1, 2});
+  ChartFixture::Series(1, {0, 100, 0});
+  rec_.image[kChartImageType] = kTypePie;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  const std::vector<Rec> slices = Only(ElementRecords(kBodyA), kPieSector);
+  ASSERT_EQ(slices.size(), 3u);
+  // Slices 0 and 2 stay on the centre; slice 1 (mid 1350) moves up and left.
+  EXPECT_EQ(slices[0].words[1], slices[2].words[1]);
+  EXPECT_EQ(slices[0].words[2], slices[2].words[2]);
+  EXPECT_LT(slices[1].words[1], slices[0].words[1]);
+  EXPECT_GT(slices[1].words[2], slices[0].words[2]);
+  const int ry = slices[0].words[0];
+  EXPECT_NEAR(slices[1].words[2] - slices[0].words[2], ry * 8 / 7 / 8 * std::sin(M_PI * 135 / 180), ry / 50 + 2)
+      << "the explosion is an eighth of the radius before it was taken off";
+}
+
+TEST_F(Round, APieOfZeroesIsNotDrawn) {
+  ChartFixture::Series(0, {0, 0, -3});
+  rec_.image[kChartImageType] = kTypePie;
+  Draw();
+  EXPECT_TRUE(ElementRecords(kBodyA).empty()) << "the run stops without slices";
+}
+
+TEST_F(Round, AThreeDPieWritesTopFacesAndSideBands) {
+  ChartFixture::Series(0, {1, 3});
+  rec_.image[kChartImageType] = kTypePie;
+  rec_.image[kChartSetChartFlags] = 1;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  const std::vector<Rec> all = ElementRecords(kBodyA);
+  ASSERT_FALSE(all.empty()) << SlotsInUse();
+  EXPECT_EQ(Only(all, 163).size(), 2u) << "a top face each";
+  EXPECT_EQ(Only(all, 166).size(), 2u) << "a side band each";
+  EXPECT_EQ(Only(all, kPolygon).size(), 4u) << "two walls each";
+}
+
+TEST_F(Round, RadarSpokesStartUpAndTurnClockwise) {
+  ChartFixture::Series(0, {4, 4, 4, 4});
+  rec_.image[kChartImageType] = kTypeRadar;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  const std::vector<Rec> spokes = Only(ElementRecords(kSpokes), kLine);
+  ASSERT_EQ(spokes.size(), 4u);
+  const int cx = spokes[0].words[0], cy = spokes[0].words[1];
+  EXPECT_EQ(spokes[0].words[2], cx);
+  EXPECT_GT(spokes[0].words[3], cy) << "up";
+  EXPECT_GT(spokes[1].words[2], cx) << "right";
+  EXPECT_NEAR(spokes[1].words[3], cy, 1);
+  EXPECT_LT(spokes[2].words[3], cy) << "down";
+  EXPECT_LT(spokes[3].words[2], cx) << "left";
+}
+
+TEST_F(Round, RadarPointsOutsideTheScaleAreAbsent) {
+  ChartFixture::Series(0, {2, 4, 6, 8, 10});
+  ChartFixture::Series(1, {5, 5, 5, 5, 5});
+  rec_.image[kChartImageType] = kTypeRadar;
+  UserLimits(1, 2, 8);
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  const std::vector<Rec> lines = Only(ElementRecords(kRadarA), kLine);
+  // Of the five segments (the last closing on the first spoke) only the two
+  // between 4, 6 and 8 join present points: 2 is the centre, 10 above the
+  // maximum.
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<Rec> markers = Only(ElementRecords(kMarkersA), kMarker);
+  EXPECT_EQ(markers.size(), 3u);
+  EXPECT_EQ(Only(ElementRecords(kRadarB), kLine).size(), 5u) << "series B closes its figure";
+}
+
+TEST_F(Round, ARadarNeedsThreeCategories) {
+  ChartFixture::Series(0, {3, 5});
+  rec_.image[kChartImageType] = kTypeRadar;
+  Draw();
+  EXPECT_TRUE(ElementRecords(kSpokes).empty()) << "the run stops without spokes";
+  EXPECT_TRUE(ElementRecords(kRadarA).empty());
+}
+
+}  // namespace
