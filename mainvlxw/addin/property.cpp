@@ -958,6 +958,11 @@ int getState(const Request& r) {
     case 836: r.word(codePosition(kTimeCodes, sheetFormatOf().code)); return 0;
     case 839: r.word(CurrencyDefaultIndex() - 1); return 0;
     case 1033: r.word((g_currentView.flags[0] & kView1PaneSync) != 0 ? 1 : 0); return 0;
+    // The window's switches (scroll bars, tabs, grid lines, page breaks,
+    // drawn objects shown, frame) are the display options' own.
+    case 1159: case 1160: case 1161: case 1162: case 1163: case 1164:
+      if (r.out == nullptr || r.size < sizeof(int16_t)) return r.unserved();
+      return DisplayOptionGet(r.out, uint32_t(r.property) << 16 | r.designator, uint16_t(r.context));
     case 1027:
       r.word(CurrentFile() >= 0 && (SheetDefaultAttrGet(FileFirstSheet(CurrentFile())) & kAttrProtected) ? 1 : 0);
       return 0;

@@ -5,7 +5,6 @@
 #include "stylecmds.h"
 #include "standin.h"
 
-VLX_STANDIN(chart) void DrawToolCommand(uint16_t) {}
 VLX_STANDIN(chart) void DrawLayerCommand(uint16_t, uint16_t) {}
 VLX_STANDIN(chart) void DrawLayerOption(uint16_t) {}
 VLX_STANDIN(chart) int DrawSelectionAttrApply(uint16_t, uint16_t) { return 0; }

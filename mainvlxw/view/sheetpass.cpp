@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "devops.h"
+#include "dispsvc.h"
 #include "drawxform.h"
+#include "objplace.h"
 #include "panepaint.h"
 #include "redisplay.h"
 #include "sheetdisp.h"
@@ -61,7 +63,18 @@ uint32_t SheetPainterPass(uint32_t) {
     if (p.flags & kPaneShowsSheet) {
       PaneObjectsRowRange(pane, 0, kRows - 1, 1);
       const RECT band = ObjectBandGet(pane);
-      if (band.left >= 0) ObjectsRedrawPass(SheetDisplayRecord(p.sheet), &band, kRedrawVisible | kRedrawDraw);
+      if (band.left >= 0) {
+        // Objects are placed from the pane's first cell shown.
+        const int working = WorkSheetNumber();
+        if (const SheetViewPos* pos = PanePositionSelect(pane)) AnchorOriginSet(pos->topRow, pos->leftColumn, p.sheet);
+        // They may cover any of the pane's cells, whatever the cells' paint
+        // left clipped.
+        const PaneMetrics& m = g_paneLayoutMetrics;
+        Ops().clipSet(m.xc, m.yc, m.x1, m.y1);
+        ObjectsRedrawPass(SheetDisplayRecord(p.sheet), &band, kRedrawVisible | kRedrawDraw);
+        Ops().clipRestore();
+        WorkSheetSelect(working);
+      }
       ObjectBandReset(pane);
     }
   }

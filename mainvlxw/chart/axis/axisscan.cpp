@@ -39,7 +39,7 @@ bool SeriesPoints(int item, std::vector<Point>* out) {
   const NameItemData* name = GraphNameLookup(ChartItemSlot(item, kGraphSubData), c->ownerFile, c);
   if (name == nullptr || name->record == nullptr) return false;
   const uint8_t kind = name->record->kind & kRefKindMask;
-  if (kind != kRefRange && kind != kRefRangeName) return false;
+  if (kind != kRefRange && kind != kRefRangeName && kind != kRefCallerRange) return false;
   // Down each column, column by column, sheet by sheet.
   const CellAddr a = name->record->start, b = name->record->end;
   for (unsigned sheet = CellAddrSheet(a); sheet <= CellAddrSheet(b); ++sheet) {
@@ -47,7 +47,7 @@ bool SeriesPoints(int item, std::vector<Point>* out) {
       for (unsigned row = CellAddrRow(a); row <= CellAddrRow(b); ++row) {
         if (out->size() >= kSeriesPointsMax) return true;
         CellPushValueAt(MakeCellAddr(col, sheet, row));
-        const uint8_t type = VsTopType();
+        const uint8_t type = uint8_t(VsTopType() & ~kVsFromCell);
         Point p{false, 0};
         if (type == kVsNumber) {
           p.value = true;

@@ -33,7 +33,8 @@ bool NameCorners(int s, int role, CellAddr* start, CellAddr* end) {
   const NameItemData* name = GraphNameLookup(ChartItemSlot(s, role), c->ownerFile, c);
   if (name == nullptr || name->record == nullptr) return false;
   const uint8_t kind = name->record->kind & kRefKindMask;
-  if (kind != kRefRange && kind != kRefRangeName) return false;
+  // A range the range assignment made for the chart is a caller's range.
+  if (kind != kRefRange && kind != kRefRangeName && kind != kRefCallerRange) return false;
   *start = name->record->start;
   *end = name->record->end;
   return true;
@@ -98,7 +99,8 @@ int SeriesCursorNext(int s) {
       ++k.sheet;
     }
   }
-  uint8_t type = VsTopType();
+  // A value read from a cell carries its origin flag: its type is the rest.
+  uint8_t type = uint8_t(VsTopType() & ~kVsFromCell);
   if (type & kVsMaskErrNa) {
     VsDropOne();
     VsPushBlank();

@@ -196,7 +196,7 @@ long double AxisLabelValue(int axis, int i, int n) {
 
 int chartlayout::CellLabelTextBody(CellAddr cell) {
   CellPushValueAt(cell);
-  const uint8_t type = VsTopType();
+  const uint8_t type = uint8_t(VsTopType() & ~kVsFromCell);
   uint32_t word = kChartFormatGeneral;
   uint8_t currency = 0;
   CellNumFormatEffective(cell, &word, &currency);
@@ -236,7 +236,7 @@ int chartlayout::CellLabelTextBody(CellAddr cell) {
 }
 
 int chartlayout::CellLabelTextPlainBody() {
-  const uint8_t type = VsTopType();
+  const uint8_t type = uint8_t(VsTopType() & ~kVsFromCell);
   if (type & kVsMaskSpecial) {
     VsDropOne();
     LabelSet(nullptr, 0);

@@ -98,3 +98,7 @@ int CellLabelTextPlainBody();
 int TextSourceBody(int notFirst, int index, int angle, int textClass);
 
 }  // namespace chartlayout
+
+// PieRectSquare: the rectangle (left, bottom, right, top) made square on
+// the device, its longer side cut by half the excess at each end.
+void PieRectSquare(uint16_t r[4]);

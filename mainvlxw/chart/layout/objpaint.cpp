@@ -191,7 +191,9 @@ void Paint(int flags, DrawObject* o, std::set<const DrawObject*>* seen, int dept
   if (o == nullptr || !seen->insert(o).second) return;
   DeviceOps& d = Ops();
   d.graphicsSave();
-  ObjectTransformSetup(0, o);
+  // The object is drawn in its own units: its anchors' mapping and its
+  // transform are loaded into the device.
+  ObjectTransformSetup(1, o);
   AttributesSet(o);
   bool skipped = false;
   switch (o->kind) {

@@ -359,8 +359,6 @@ int RadarPlot() {
 
 }  // namespace
 
-void PieRectSquare(uint16_t r[4]);
-
 int chartlayout::RadarChartRun() {
   ChartEngineState& e = E();
   ChartEngineWork& w = W();

@@ -9,9 +9,8 @@
 // Until embedded objects are built they have no name of their own.
 VLX_STANDIN(chart) const char* EmbeddedObjectOwnName(const DrawObject*) { return nullptr; }
 
-// Until the chart frames on the sheet, the control objects and the embedded
+// Until the control objects and the embedded
 // objects are built, those painters draw nothing.
-VLX_STANDIN(chart) void ChartFramePaint(DrawObject*, int) {}
 VLX_STANDIN(chart) void ButtonObjectPaint(DrawObject*) {}
 VLX_STANDIN(chart) void TextBlockPaint(DrawObject*, int) {}
 VLX_STANDIN(chart) void WindowObjectPosition(DrawObject*) {}

@@ -266,7 +266,7 @@ int ChartTextPresent(int textClass, int index, const char** text) {
     const NameItemData* name = GraphNameLookup(kGraphSlotText + n, c->ownerFile, c);
     if (name != nullptr && name->record != nullptr) {
       const uint8_t kind = name->record->kind & kRefKindMask;
-      if (kind == kRefRange || kind == kRefRangeName) {
+      if (kind == kRefRange || kind == kRefRangeName || kind == kRefCallerRange) {
         a = name->record->start;
         cell = true;
       }

@@ -264,7 +264,7 @@ void PointToCellAnchor(int x, int y, CellAnchor* out) {
     *out = {uint16_t(r), uint8_t(c), Saturate(dx * 10000 / hundredChars), Saturate(dy)};
     return;
   }
-  long dx = x - g_paneLayoutMetrics.x0, dy = y - g_paneLayoutMetrics.y0;
+  long dx = x - g_paneLayoutMetrics.xc, dy = y - g_paneLayoutMetrics.yc;
   int c = g_originColumn, r = g_originRow;
   if (dx < 0) {
     while (dx < 0 && c > 0) dx += ColumnPixels(--c);
@@ -379,8 +379,10 @@ void ObjectTransformSetup(int mode, DrawObject* o) {
       m.yDen = p.height != 0 ? p.height : 1;
     }
     if (!printer) {
-      m.originX += g_paneLayoutMetrics.x0;
-      m.originY += g_paneLayoutMetrics.y0;
+      // Anchors are measured in the pane's cells, after its row and column
+      // letters.
+      m.originX += g_paneLayoutMetrics.xc;
+      m.originY += g_paneLayoutMetrics.yc;
     }
     m.transform = reinterpret_cast<const DrawObjectTransform*>(o->transform);
   }
@@ -569,7 +571,7 @@ void DrawObjectAnchorNudge(DrawObject* o, int both) {
     int x, y;
     CellAnchorToPoint(a, &x, &y);
     CellAnchor out;
-    const int left = AnchorPrinterForm() ? 0 : g_paneLayoutMetrics.x0, top = AnchorPrinterForm() ? 0 : g_paneLayoutMetrics.y0;
+    const int left = AnchorPrinterForm() ? 0 : g_paneLayoutMetrics.xc, top = AnchorPrinterForm() ? 0 : g_paneLayoutMetrics.yc;
     PointToCellAnchor(left + x + kAnchorNudgePixels, top + y + kAnchorNudgePixels, &out);
     g_originRow = row;
     g_originColumn = column;

@@ -125,9 +125,9 @@ bool SelectionOneCell(bool* empty) {
 int32_t ChartFromSelection() {
   if (FrameOption(kPropertyChartable, kDesignatorSelection) == 0) return 0;
   CommandEngineState()->recorderFlags |= 2;
-  bool empty = false;
-  if (!SelectionOneCell(&empty)) DrawToolCommand(111);
-  else CurrentContextCommand(601);
+  // The worksheet context has no command 601 of its own: with one cell the
+  // chart tool takes the data around the cell pointer.
+  DrawToolCommand(111);
   return 0;
 }
 

@@ -14,3 +14,5 @@ VLX_TEST_DOUBLE void DrawObjectsRelayout(int) {}
 VLX_TEST_DOUBLE int DrawObjectOutline(const DrawObject*, POINT*, int) { return 0; }
 VLX_TEST_DOUBLE int DrawObjectBoundsUpdate(SheetDisplayRec*, DrawObject*) { return 0; }
 VLX_TEST_DOUBLE void DrawObjectAnchorsFromBox(DrawObject*) {}
+// Without the chart layer objects are measured from no cell of their own.
+VLX_TEST_DOUBLE void AnchorOriginSet(int, int, int) {}

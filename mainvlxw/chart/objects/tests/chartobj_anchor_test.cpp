@@ -28,8 +28,11 @@ class ObjectAnchors : public ::testing::Test {
     WorkWidthsLoad(widths_);
     saved_ = g_paneLayoutMetrics;
     g_paneLayoutMetrics.columnUnit = 8;   // 72-pixel columns
-    g_paneLayoutMetrics.x0 = kPaneLeft;
-    g_paneLayoutMetrics.y0 = kPaneTop;
+    // The pane's cells start after its row numbers and column letters.
+    g_paneLayoutMetrics.x0 = 0;
+    g_paneLayoutMetrics.y0 = 0;
+    g_paneLayoutMetrics.xc = kPaneLeft;
+    g_paneLayoutMetrics.yc = kPaneTop;
     WorkRowMetricsSet({0, 12, false, 100});   // 12-pixel rows
     DrawVisibleAreaSet(0, 40, 0, 20);
     AnchorOriginSet(0, 0, 0);

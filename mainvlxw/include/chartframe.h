@@ -1,0 +1,37 @@
+// Charts on the sheet: chart objects (kind 5) that show a named display
+// object, their creation by name or on a range, and the painting of the
+// chart picture into the object's box.
+#pragma once
+
+#include <cstdint>
+
+#include "drawobj.h"
+#include "namedobj.h"
+#include "rangedesc.h"
+
+// ChartObjectCreateNamed's request: the packed range (empty: none), the
+// kind (1 a named chart), whether the object is selected, its source text
+// (a chart name) and the object made.
+struct ChartObjectRequest {
+  RangeDesc range;
+  bool hasRange;
+  uint16_t kind;
+  bool selected;
+  const char* source;
+  DrawObject* result;
+};
+// ChartObjectCreateNamed: a named display object of the source's name (or
+// the name with ".1" ... ".1023" when that is taken by a placed one), shown
+// by a new chart object on the range's sheet (the current sheet without a
+// range); 0, or -1 when nothing could be made.
+int ChartObjectCreateNamed(ChartObjectRequest* request);
+
+// The painter's steps: the device mapped onto the box as 4095 by 4095
+// picture units, and back.
+void ChartFrameDrawBegin(const int16_t box[4]);
+void ChartFrameDrawEnd(int flags);
+// NamedChartPaint: one element of a chart record (graph types 0 and 1)
+// played into the frame, its picture built first when it has none or was
+// built for another frame size.
+void NamedChartPaint(NamedDisplayObject* record, GraphElement* element, int flags, int deviceWidth,
+                     int deviceHeight);
