@@ -11,6 +11,7 @@
 #include "dlgmgr.h"
 #include "entryparse.h"
 #include "error.h"
+#include "labeledtable.h"
 #include "nodeargs.h"
 #include "openfile.h"
 #include "rangefill.h"
@@ -184,10 +185,14 @@ int NumberOf(const char* text, long double* out) {
   return 0;
 }
 
+// "Not a range or a known range name": an empty field, or a table's range
+// the settings lack.
+constexpr int kMsgNotRange = 9305;
+
 int RangeOf(const DlgCommandArgs* args, int n, RangeDesc* out) {
   char text[kValueBytes + 1];
   ValueGet(args, n, text);
-  if (text[0] == '\0') return kMsgRangeExpected;
+  if (text[0] == '\0') return kMsgNotRange;
   return AddinTextToValue(text, CurrentSheet(), out);
 }
 
@@ -212,25 +217,32 @@ int WhatIfApply(DlgCommandArgs* args) {
   int kind = 0;
   for (int i = 0; i < kWhatIfKinds && kind == 0; ++i)
     if (DlgSend(DlgArgControl(args, i), Owner(args), kDlgGetCheck, 0, 0, 0) != 0) kind = i + 1;
-  // A table through sheets and a labeled table take their formulas from
-  // settings this dialog does not show.
-  if (kind != kWhatIfKindOne && kind != kWhatIfKindTwo) return kMsgRangeExpected;
-  RangeDesc table{}, inputs[2]{};
+  // A labeled table runs as its settings stand (its inputs are named
+  // ranges of the sheet, not cells of this dialog).
+  if (kind == kWhatIfKindLabeled) {
+    if (const int e = LabeledTableCheck()) return e;
+    return LabeledTableCommand();
+  }
+  if (kind < kWhatIfKindOne || kind > kWhatIfKindThree) return kMsgNotRange;
+  RangeDesc table{}, inputs[3]{};
   if (const int e = RangeOf(args, kWhatIfTable, &table)) return e;
   for (int i = 0; i < kind; ++i)
     if (const int e = RangeOf(args, kWhatIfInputs + i, &inputs[i])) return e;
   if (kind == kWhatIfKindOne) return WhatIfTable1Set(&table, &inputs[0], true);
-  return WhatIfTable2Set(&table, &inputs[0], &inputs[1], true);
+  if (kind == kWhatIfKindTwo) return WhatIfTable2Set(&table, &inputs[0], &inputs[1], true);
+  // A table through sheets keeps the formula cell of its settings, which
+  // this dialog does not show.
+  return WhatIfTable3Set(&table, nullptr, &inputs[0], &inputs[1], &inputs[2], true);
 }
 
 }  // namespace
 
 int FillDialogApply(DlgCommandArgs* args) {
   const int e = FillApply(args);
-  return e > 0 ? Shown(e) : e < 0 ? Shown(kMsgRangeExpected) : 0;
+  return e > 0 ? Shown(e) : e < 0 ? Shown(kMsgNotRange) : 0;
 }
 
 int WhatIfDialogApply(DlgCommandArgs* args) {
   const int e = WhatIfApply(args);
-  return e > 0 ? Shown(e) : e < 0 ? Shown(kMsgRangeExpected) : 0;
+  return e > 0 ? Shown(e) : e < 0 ? Shown(kMsgNotRange) : 0;
 }

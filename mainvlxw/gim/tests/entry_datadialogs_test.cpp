@@ -183,6 +183,24 @@ TEST(EntryDataDialogs, TheMenuOpensTheDialogsAndTheirOkDoesTheWork) {
     EXPECT_EQ(Cell(10, 3) + " " + Cell(11, 3) + " " + Cell(10, 4) + " " + Cell(11, 4), "11 12 21 22");
   }
   {
+    SCOPED_TRACE("a table through sheets without a formula cell in the settings is refused and the dialog stays");
+    Menu(kDataWhatIf);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, 302)) << "a one-way table to start with, each time";
+    Click(h, 304);
+    TypeInto(h, 306, "J3..L5");
+    TypeInto(h, 307, "J1");
+    TypeInto(h, 308, "K1");
+    TypeInto(h, 309, "M1");
+    Press(VK_RETURN);   // read by the refusal's message
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 1);
+    Click(h, IDCANCEL);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(10, 3), "11") << "the two-way table is as it was";
+  }
+  {
     SCOPED_TRACE("Range > Sort: a key added to the list, OK sorts by it");
     const char* numbers[] = {"3", "1", "2", "1"};
     const char* letters[] = {"c", "a", "b", "d"};
