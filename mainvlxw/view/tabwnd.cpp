@@ -8,6 +8,7 @@
 #include <win/user.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "command.h"
@@ -34,10 +35,29 @@
 namespace {
 
 constexpr int kTabsPerBlock = 8;
+// The pool hands blocks out on two-byte boundaries and the strip record is
+// packed: the links are read and written bytewise.
+#pragma pack(push, 1)
 struct TabBlock {
-  TabBlock* next;
+  uint8_t next[sizeof(void*)];
   TabEntry entries[kTabsPerBlock];
 };
+#pragma pack(pop)
+
+TabBlock* Next(const TabBlock* b) {
+  TabBlock* n = nullptr;
+  std::memcpy(&n, b->next, sizeof n);
+  return n;
+}
+void NextSet(TabBlock* b, TabBlock* n) { std::memcpy(b->next, &n, sizeof n); }
+TabBlock* FirstBlock(const TabStripRec* strip) {
+  TabBlock* b = nullptr;
+  std::memcpy(&b, reinterpret_cast<const uint8_t*>(strip) + offsetof(TabStripRec, firstBlock), sizeof b);
+  return b;
+}
+void FirstBlockSet(TabStripRec* strip, TabBlock* b) {
+  std::memcpy(reinterpret_cast<uint8_t*>(strip) + offsetof(TabStripRec, firstBlock), &b, sizeof b);
+}
 
 constexpr uint16_t kTextInsertTab = 50;
 constexpr uint16_t kMsgSealed = 9361;
@@ -166,7 +186,7 @@ void MetricsCompute() {
 
 template <typename F>
 TabEntry* ForEachTab(TabStripRec* strip, F f) {
-  for (auto* b = static_cast<TabBlock*>(strip->firstBlock); b != nullptr; b = b->next)
+  for (TabBlock* b = FirstBlock(strip); b != nullptr; b = Next(b))
     for (TabEntry& e : b->entries) {
       if (e.kind == kTabNone) return nullptr;
       if (f(e)) return &e;
@@ -474,13 +494,13 @@ int SheetNameGet(int sheet, char* buffer) {
 
 void TabStripBlocksFree(TabStripRec* strip) {
   if (strip == nullptr) return;
-  auto* b = static_cast<TabBlock*>(strip->firstBlock);
+  TabBlock* b = FirstBlock(strip);
   while (b != nullptr) {
-    TabBlock* next = b->next;
+    TabBlock* next = Next(b);
     MemFreeSized(b, sizeof(TabBlock));
     b = next;
   }
-  strip->firstBlock = nullptr;
+  FirstBlockSet(strip, nullptr);
 }
 
 int TabListBuild(WindowRec* r, int index, HDC dc) {
@@ -488,21 +508,21 @@ int TabListBuild(WindowRec* r, int index, HDC dc) {
   if (!StripOfWindow(r, index, &s)) return 0;
   MetricsCompute();
   TabStripRec* strip = s.rec;
-  for (auto* b = static_cast<TabBlock*>(strip->firstBlock); b != nullptr; b = b->next)
-    std::memset(b->entries, 0, sizeof b->entries);
+  for (TabBlock* b = FirstBlock(strip); b != nullptr; b = Next(b)) std::memset(b->entries, 0, sizeof b->entries);
   int first = 0, last = -1;
   FileOfStrip(s, &first, &last);
   const int count = 2 + (last >= first ? last - first + 1 : 0);
-  TabBlock** link = reinterpret_cast<TabBlock**>(&strip->firstBlock);
   TabBlock* block = nullptr;
   for (int i = 0; i < count; ++i) {
     if (i % kTabsPerBlock == 0) {
-      if (*link == nullptr) {
-        *link = static_cast<TabBlock*>(MemAllocZero(sizeof(TabBlock)));
-        if (*link == nullptr) return kMsgOutOfMemory;
+      TabBlock* next = block != nullptr ? Next(block) : FirstBlock(strip);
+      if (next == nullptr) {
+        next = static_cast<TabBlock*>(MemAllocZero(sizeof(TabBlock)));
+        if (next == nullptr) return kMsgOutOfMemory;
+        if (block != nullptr) NextSet(block, next);
+        else FirstBlockSet(strip, next);
       }
-      block = *link;
-      link = &block->next;
+      block = next;
     }
     TabEntry& e = block->entries[i % kTabsPerBlock];
     if (i == 0) {
@@ -824,7 +844,7 @@ LRESULT TabWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         SelectObject(dc, TabFontGet() ? static_cast<HGDIOBJ>(TabFontGet()) : GetStockObject(SYSTEM_FONT));
         if (TabListBuild(s.r, s.index, dc) == 0) s.rec->flags = static_cast<uint16_t>(s.rec->flags & ~kTabRebuild);
       }
-      if (known && s.v->options.tabsShown && s.rec->firstBlock != nullptr) {
+      if (known && s.v->options.tabsShown && FirstBlock(s.rec) != nullptr) {
         SelectObject(dc, TabFontGet() ? static_cast<HGDIOBJ>(TabFontGet()) : GetStockObject(SYSTEM_FONT));
         TabStripDraw(s, dc);
         s.rec->flags = 0;

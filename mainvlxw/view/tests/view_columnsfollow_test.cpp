@@ -70,12 +70,12 @@ TEST_F(ColumnsFollow, InsertedColumnsPushWidthsRightAndTakeTheDefault) {
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(w.column);
-    EXPECT_EQ(p.widths[w.column], w.width);
-    EXPECT_EQ(p.savedWidths[w.column], w.saved);
+    EXPECT_EQ(int(p.widths[w.column]), int(w.width));
+    EXPECT_EQ(int(p.savedWidths[w.column]), w.saved);
     EXPECT_EQ(ColumnSetTest(p.explicitWidths, unsigned(w.column)), w.explicitWidth);
   }
   EXPECT_EQ(int(p.hiddenCount), 1) << "the hidden column pushed off the sheet no longer counts";
-  EXPECT_EQ(Pos(1).widths[2], Width(2)) << "another sheet keeps its widths";
+  EXPECT_EQ(int(Pos(1).widths[2]), Width(2)) << "another sheet keeps its widths";
 }
 
 TEST_F(ColumnsFollow, DeletedColumnsPullWidthsLeftAndFreeTheLastOnes) {
@@ -85,12 +85,12 @@ TEST_F(ColumnsFollow, DeletedColumnsPullWidthsLeftAndFreeTheLastOnes) {
   const RangeDesc r = Columns(1, 2);
   ASSERT_EQ(ColumnsDelete(&r, 0), 0);
   EXPECT_EQ(int(p.hiddenCount), 1);
-  EXPECT_EQ(p.widths[1], 0) << "the former D, hidden, is now B";
-  EXPECT_EQ(p.savedWidths[1], Width(3));
-  EXPECT_EQ(p.widths[2], Width(4));
-  EXPECT_EQ(p.widths[kLast - 2], Width(kLast));
-  EXPECT_EQ(p.widths[kLast - 1], 7);
-  EXPECT_EQ(p.widths[kLast], 7);
+  EXPECT_EQ(int(p.widths[1]), 0) << "the former D, hidden, is now B";
+  EXPECT_EQ(int(p.savedWidths[1]), Width(3));
+  EXPECT_EQ(int(p.widths[2]), Width(4));
+  EXPECT_EQ(int(p.widths[kLast - 2]), Width(kLast));
+  EXPECT_EQ(int(p.widths[kLast - 1]), 7);
+  EXPECT_EQ(int(p.widths[kLast]), 7);
 }
 
 TEST_F(ColumnsFollow, ThePointerFollowsItsColumn) {
@@ -123,10 +123,10 @@ TEST_F(ColumnsFollow, EverySheetOfTheCommandAndUndoPutsTheWidthsBack) {
   UndoMarkCommandStart();
   const RangeDesc r = Columns(3, 4, 0, 1);
   ASSERT_EQ(ColumnsInsert(&r, 0), 0);
-  EXPECT_EQ(Pos(0).widths[5], Width(3));
-  EXPECT_EQ(Pos(1).widths[5], Width(3));
-  EXPECT_EQ(Pos(1).widths[8], 0) << "the hidden column moved with its cells";
-  EXPECT_EQ(Pos(2).widths[5], Width(5)) << "a sheet outside the range keeps its widths";
+  EXPECT_EQ(int(Pos(0).widths[5]), Width(3));
+  EXPECT_EQ(int(Pos(1).widths[5]), Width(3));
+  EXPECT_EQ(int(Pos(1).widths[8]), 0) << "the hidden column moved with its cells";
+  EXPECT_EQ(int(Pos(2).widths[5]), Width(5)) << "a sheet outside the range keeps its widths";
   ASSERT_EQ(UndoPerform(), 0);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(std::memcmp(before[s], Pos(s).widths, kColumns), 0) << s;
   EXPECT_EQ(int(Pos(1).hiddenCount), 1);
@@ -135,9 +135,9 @@ TEST_F(ColumnsFollow, EverySheetOfTheCommandAndUndoPutsTheWidthsBack) {
 TEST_F(ColumnsFollow, ColumnsWithinARangeLeaveTheWidths) {
   const RangeDesc r = Columns(2, 4);
   ASSERT_EQ(ColumnsInsert(&r, 1), 0);
-  EXPECT_EQ(Pos(0).widths[2], Width(2));
+  EXPECT_EQ(int(Pos(0).widths[2]), Width(2));
   ASSERT_EQ(ColumnsDelete(&r, 1), 0);
-  EXPECT_EQ(Pos(0).widths[2], Width(2));
+  EXPECT_EQ(int(Pos(0).widths[2]), Width(2));
 }
 
 }  // namespace

@@ -76,19 +76,19 @@ TEST_F(Tabs, EverySheetOfTheFileHasATabInOrderAndThePictureShowsThem) {
   for (int s = 0; s <= 3; ++s) {
     const TabEntry* t = Tab(s);
     ASSERT_NE(t, nullptr) << s;
-    EXPECT_EQ(t->kind, kTabSheet);
-    EXPECT_GT(t->left, left) << "the tabs stand in sheet order";
-    EXPECT_GT(t->right, t->left) << s;
+    EXPECT_EQ(int(t->kind), kTabSheet);
+    EXPECT_GT(int(t->left), left) << "the tabs stand in sheet order";
+    EXPECT_GT(int(t->right), int(t->left)) << s;
     left = t->left;
   }
   EXPECT_EQ(Tab(4), nullptr) << "no tab past the file's last sheet";
-  EXPECT_GT(Tab(1)->width, Tab(0)->width) << "a named tab is as wide as its name";
+  EXPECT_GT(int(Tab(1)->width), int(Tab(0)->width)) << "a named tab is as wide as its name";
   EXPECT_EQ(Name(0), "A");
   EXPECT_EQ(Name(1), "Sales");
   EXPECT_EQ(Name(3), "D");
   // All fit: the tab-scroll button is off.
   EXPECT_EQ(int(Rec()->overflow), 0);
-  EXPECT_NE(Rec()->buttonDisabled, 0);
+  EXPECT_NE(int(Rec()->buttonDisabled), 0);
   if (Rec()->button != 0) {
     EXPECT_FALSE(IsWindowEnabled(Rec()->button));
   }
@@ -112,7 +112,7 @@ TEST_F(Tabs, AClickGoesToTheSheetAndAHiddenSheetsTabIsSkipped) {
   UserFlushPaint();
   ASSERT_NE(Tab(1), nullptr);
   EXPECT_EQ(int(Tab(1)->width), 0);
-  EXPECT_EQ(Tab(1)->left, Tab(1)->right) << "a hidden sheet's tab is out of sight";
+  EXPECT_EQ(int(Tab(1)->left), int(Tab(1)->right)) << "a hidden sheet's tab is out of sight";
   Click(1);
   EXPECT_EQ(CurrentSheet(), 0);
   EXPECT_EQ(Click(3), 1);
@@ -123,7 +123,7 @@ TEST_F(Tabs, ManySheetsScrollByTheButtonAndNotPastEitherEnd) {
   SheetsAdd(29);
   TabStripRec* r = Rec();
   EXPECT_GT(int(r->overflow), 0);
-  EXPECT_EQ(r->buttonDisabled, 0);
+  EXPECT_EQ(int(r->buttonDisabled), 0);
   EXPECT_EQ(int(r->scrollOffset), 0);
   // Back at the start does nothing.
   EXPECT_EQ(SendMessage(strip_, kTabScrollMessage, kTabsBack, 0), 1);
@@ -141,8 +141,8 @@ TEST_F(Tabs, ManySheetsScrollByTheButtonAndNotPastEitherEnd) {
   EXPECT_EQ(int(r->overflow), 0);
   EXPECT_EQ(SendMessage(strip_, kTabScrollMessage, kTabsForward, 0), 1);
   EXPECT_EQ(int(r->scrollOffset), overflow);
-  EXPECT_EQ(Tab(0)->right, 0) << "the first tab is out of sight";
-  EXPECT_GT(Tab(29)->right, Tab(29)->left) << "the last one shows";
+  EXPECT_EQ(int(Tab(0)->right), 0) << "the first tab is out of sight";
+  EXPECT_GT(int(Tab(29)->right), int(Tab(29)->left)) << "the last one shows";
   const std::string out = std::string(VLX_TEST_TMP) + "/view_tabs_scrolled.png";
   ASSERT_TRUE(UserCaptureWindowPng(window_->window, out.c_str()));
   EXPECT_EQ(SendMessage(strip_, kTabScrollMessage, kTabsBack, 0x04), 1);
@@ -152,7 +152,7 @@ TEST_F(Tabs, ManySheetsScrollByTheButtonAndNotPastEitherEnd) {
   WorksheetTabsNotify(kTabsCurrent, 25, 0);
   UserFlushPaint();
   EXPECT_GT(int(r->scrollOffset), 0);
-  EXPECT_GT(Tab(25)->right, Tab(25)->left);
+  EXPECT_GT(int(Tab(25)->right), int(Tab(25)->left));
 }
 
 TEST_F(Tabs, SheetNamesAreRefusedWhenTakenOrReadAsAddresses) {
@@ -319,7 +319,7 @@ TEST_F(Tabs, TheHostServicesNameSheetsAndTellTheTabs) {
   hostcall::Pack<uint16_t, int, int> tell(kTabsRedraw, 0, 0);
   EXPECT_EQ(HostServiceDirect(int16_t(hs::kWorksheetTabsNotify), tell.count, tell.words), 0u);
   UserFlushPaint();
-  EXPECT_GT(Tab(1)->width, Tab(0)->width);
+  EXPECT_GT(int(Tab(1)->width), int(Tab(0)->width));
 }
 
 }  // namespace
