@@ -23,6 +23,16 @@ constexpr uint16_t kSheetNameSetEntry = 684;      // SheetNameSetEntry
 constexpr uint16_t kWorksheetTabsNotify = 1117;   // WorksheetTabsNotify
 constexpr uint16_t kRecorderFlagsGet = 690;       // RecorderFlagsGet
 constexpr uint16_t kCellPointerAddress = 862;     // CellPointerAddress
+// The window commands.
+constexpr uint16_t kPaneSyncSet = 87;             // PaneSyncSet
+constexpr uint16_t kPaneSyncClear = 88;           // PaneSyncClear
+constexpr uint16_t kWindowSplitClear = 197;       // WindowSplitClear
+constexpr uint16_t kWindowSplitHorizontal = 198;  // WindowSplitHorizontal
+constexpr uint16_t kWindowSplitVertical = 199;    // WindowSplitVertical
+constexpr uint16_t kWindowPerspective = 200;      // WindowPerspective
+constexpr uint16_t kPaneSyncFlagGet = 202;        // PaneSyncFlagGet
+constexpr uint16_t kPaneExtentGet = 204;          // PaneExtentGet
+constexpr uint16_t kWindowServiceNothing = 224;   // does nothing, answers 0
 // The open worksheet windows.
 constexpr uint16_t kViewFullRefresh = 83;         // ViewFullRefresh
 constexpr uint16_t kWindowsDisplayThaw = 94;      // WindowsDisplayThaw

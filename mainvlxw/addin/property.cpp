@@ -54,6 +54,7 @@
 #include "undo.h"
 #include "valstack.h"
 #include "view.h"
+#include "windowcmds.h"
 #include "viewrec.h"
 #include "propside.h"
 #include "wincontext.h"
@@ -1850,10 +1851,7 @@ int setState(uint16_t property, const void* value) {
       }
     case 1033:
       // The panes scroll together from the next move on.
-      g_currentView.flags[0] =
-          static_cast<uint8_t>(v != 0 ? g_currentView.flags[0] | kView1PaneSync : g_currentView.flags[0] & ~kView1PaneSync);
-      if (v != 0) PaneSyncApply();
-      return 0;
+      return v != 0 ? PaneSyncSet() : PaneSyncClear();
     case 776: return defaultFormatChoose(v);
     // A currency by its position among the 44: the current sheet's default
     // (834) or the program's (839).

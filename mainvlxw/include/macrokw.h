@@ -372,6 +372,13 @@
   X(144, MacroKwEditMove) \
   X(145, MacroKwEditQuickCopy) \
   X(146, MacroKwEditQuickMove) \
+  X(166, MacroKwLaunch) \
+  X(167, MacroKwAppMoveSize) \
+  X(168, MacroKwAppState) \
+  X(169, MacroKwWindowActivate) \
+  X(170, MacroKwWindowMoveSize) \
+  X(171, MacroKwWindowState) \
+  X(172, MacroKwWindowSelect) \
   X(177, MacroKwStyleFontAll) \
   X(178, MacroKwStyleFontAttribute) \
   X(179, MacroKwStyleReset) \
@@ -395,6 +402,7 @@
   X(293, MacroKwInsertRows) \
   X(295, MacroKwStyleNamedApply) \
   X(318, MacroKwDataSort) \
+  X(334, MacroKwIconSet) \
   X(336, MacroKwRangeFormat) \
   X(337, MacroKwRangeFormatReset) \
   X(338, MacroKwRangeNumberFormat) \
@@ -408,7 +416,8 @@
   X(346, MacroKwCellUnprotect) \
   X(347, MacroKwGlintsum) \
   X(350, MacroKwSortAscending) \
-  X(351, MacroKwSortDescending)
+  X(351, MacroKwSortDescending) \
+  X(358, MacroKwAppLaunch)
 
 #define MACRO_STANDIN_HANDLERS(X) \
   X(83, MacroKwGetLabel) \
@@ -475,13 +484,6 @@
   X(163, MacroKwDdeTable) \
   X(164, MacroKwObjectCreate) \
   X(165, MacroKwObjectUpdate) \
-  X(166, MacroKwLaunch) \
-  X(167, MacroKwAppMoveSize) \
-  X(168, MacroKwAppState) \
-  X(169, MacroKwWindowActivate) \
-  X(170, MacroKwWindowMoveSize) \
-  X(171, MacroKwWindowState) \
-  X(172, MacroKwWindowSelect) \
   X(173, MacroKwExternalRefresh) \
   X(174, MacroKwExternalApply) \
   X(175, MacroKwKeyMnemonic) \
@@ -604,7 +606,6 @@
   X(331, MacroKwVersionTool13) \
   X(332, MacroKwVersionTool14) \
   X(333, MacroKwVersionTool15) \
-  X(334, MacroKwIconSet) \
   X(335, MacroKwNoopAlt) \
   X(348, MacroKwToggleOutline) \
   X(349, MacroKwToggleShadow) \
@@ -614,7 +615,6 @@
   X(355, MacroKwRunTool) \
   X(356, MacroKwRunStop) \
   X(357, MacroKwRunResume) \
-  X(358, MacroKwAppLaunch) \
   X(359, MacroKwMessageShow) \
   X(360, MacroKwMessageHide) \
   X(361, MacroKwFunctionRegister) \

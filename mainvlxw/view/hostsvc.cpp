@@ -19,6 +19,7 @@
 #include "view.h"
 #include "viewcmds.h"
 #include "viewkeys.h"
+#include "windowcmds.h"
 
 namespace {
 
@@ -54,6 +55,24 @@ void ViewCommandServicesRegister() {
       {hs::kSheetNameGet, HostService<&SheetNameGet>},
       {hs::kSheetNameSetEntry, HostService<&SheetNameSetEntry>},
       {hs::kWorksheetTabsNotify, HostService<&WorksheetTabsNotify>},
+  };
+  HostServicesRegister(services);
+}
+
+// The window commands; 224 does nothing.
+void WindowCommandServicesRegister() {
+  static const HostServiceRow services[] = {
+      {hs::kCurrentPaneIndex, HostService<&CurrentPaneIndex>},
+      {hs::kPaneSyncSet, HostService<&PaneSyncSet>},
+      {hs::kPaneSyncClear, HostService<&PaneSyncClear>},
+      {hs::kWindowSplitClear, HostService<&WindowSplitClear>},
+      {hs::kWindowSplitHorizontal, HostService<&WindowSplitHorizontal>},
+      {hs::kWindowSplitVertical, HostService<&WindowSplitVertical>},
+      {hs::kWindowPerspective, HostService<&WindowPerspective>},
+      {hs::kPaneLayoutKind, HostService<&PaneLayoutKind>},
+      {hs::kPaneSyncFlagGet, HostService<&PaneSyncFlagGet>},
+      {hs::kPaneExtentGet, HostService<&PaneExtentGet>},
+      {hs::kWindowServiceNothing, HostService<&WindowServiceNothing>},
   };
   HostServicesRegister(services);
 }
@@ -106,4 +125,5 @@ void DisplayServicesRegister() {
   HostServicesRegister(services);
   WorkServicesRegister();
   ViewCommandServicesRegister();
+  WindowCommandServicesRegister();
 }

@@ -1,6 +1,8 @@
 // The window commands that divide the current worksheet window: two panes one
-// above the other or side by side at the cell pointer, and back to one pane;
-// and the splits that the split boxes make where they are dropped. Every
+// above the other or side by side at the cell pointer, three sheets in
+// perspective, back to one pane, the current pane enlarged to the whole
+// window, the panes scrolled together; and the splits that the split boxes
+// make where they are dropped. Every
 // command keeps the window's layout for undo before it changes anything and
 // raises its event, which an add-in may watch or veto.
 #include <algorithm>
@@ -9,10 +11,14 @@
 #include <win/user.h>
 
 #include "events.h"
+#include "msgnum.h"
 #include "pointermove.h"
+#include "redisplay.h"
 #include "slots.h"
 #include "openfile.h"
 #include "rangedesc.h"
+#include "tabstrip.h"
+#include "undo.h"
 #include "view.h"
 #include "viewrec.h"
 #include "windowcmds.h"
@@ -20,13 +26,48 @@
 
 namespace {
 
-constexpr uint16_t kEventSplitStacked = 149, kEventSplitSide = 150, kEventOnePane = 169;
+constexpr uint16_t kEventSplitStacked = 149, kEventSplitSide = 150, kEventPerspective = 168, kEventOnePane = 169;
+// The view undo entries of pane sync (its tag carries the old sync bit) and
+// of pane zoom.
+constexpr uint16_t kUndoPaneSync = 0x14, kUndoPaneZoom = 25;
 constexpr uint16_t kEventSplitHeight = 624, kEventSplitWidth = 625;
 constexpr int kNotNow = -1;
 constexpr int kLayoutStacked = 1, kLayoutSide = 2, kLayoutPerspective = 3;
 constexpr uint16_t kWindowOptionBit = 0x0001;
 
 WindowViewRec& V() { return g_currentView; }
+
+bool MapView() { return (V().flags[1] & kView2MapView) != 0; }
+bool Hidden(int sheet) { return ColumnSetTest(g_hiddenSheets, static_cast<unsigned>(sheet)); }
+
+// Undo off records nothing, which is no failure.
+int Recorded(int e) { return e == msg::kUndoOff ? 0 : e; }
+
+#pragma pack(push, 1)
+struct PaneSyncUndo {
+  uint16_t tag;
+  ViewPosSaved saved;
+};
+struct PaneZoomUndo {
+  uint16_t tag;
+  uint16_t wasOn;
+};
+#pragma pack(pop)
+static_assert(sizeof(PaneSyncUndo) == 28 && sizeof(PaneZoomUndo) == 4);
+
+// The sync bit as it is now goes into the tag, the positions with it.
+int PaneSyncRecord() {
+  PaneSyncUndo u{};
+  u.tag = static_cast<uint16_t>(kUndoPaneSync | ((V().flags[0] & kView1PaneSync) ? 1 : 0));
+  ViewPositionSave(&u.saved);
+  return Recorded(UndoSaveBlock(kUndoKindView, &u, sizeof u));
+}
+
+// The status bar's zoom indicator follows the display state's bit.
+void ZoomIndicatorSet(bool on) {
+  uint8_t* state = DisplayStateBytes();
+  state[0] = static_cast<uint8_t>(on ? state[0] | kState0PaneZoom : state[0] & ~kState0PaneZoom);
+}
 
 bool TabsShown() {
   WindowRec* w = CurrentWorksheetWindow();
@@ -142,9 +183,34 @@ int OnePane() {
   if (v.paneCount == 1 && !(KeyModeWord() & kWindowOptionBit)) return kNotNow;
   if (v.paneCount == 2) SecondRecordsFree();
   if (v.flags[0] & kView1PaneZoom) PaneZoomSet(0);
+  ZoomIndicatorSet(false);
   PaneSplitClear();
+  // In the map view a hidden sheet stays in sight only while it is current.
+  PaneRec& only = v.panes[0];
+  only.flags = static_cast<uint8_t>(only.flags & ~kPaneHiddenShown);
+  if (MapView() && Hidden(only.sheet)) only.flags = static_cast<uint8_t>(only.flags | kPaneHiddenShown);
   v.flags[0] = static_cast<uint8_t>(v.flags[0] | kView1Redraw);
   TitleBoundsRecompute();
+  return 0;
+}
+
+int Perspective() {
+  if (int e = Preface()) return e;
+  WindowViewRec& v = V();
+  if (v.paneCount != 1) return kNotNow;
+  // The positions as they were, for undo, before the layout moves the
+  // other panes into step.
+  if (v.flags[0] & kView1PaneSync) {
+    if (int e = PaneSyncRecord()) return e;
+  }
+  PerspectiveLayout();
+  if (MapView()) {
+    for (int i = 0; i < v.paneCount && i < kPaneCount; ++i) {
+      PaneRec& r = v.panes[i];
+      if ((r.flags & kPaneShowsSheet) && Hidden(r.sheet)) r.flags = static_cast<uint8_t>(r.flags | kPaneHiddenShown);
+    }
+  }
+  v.flags[0] = static_cast<uint8_t>(v.flags[0] | kView1Redraw);
   return 0;
 }
 
@@ -172,11 +238,57 @@ int WindowCommandRun(uint16_t event, int (*worker)()) {
 int WindowSplitHorizontal() { return WindowCommandRun(kEventSplitStacked, SplitStacked); }
 int WindowSplitVertical() { return WindowCommandRun(kEventSplitSide, SplitSide); }
 int WindowSplitClear() { return WindowCommandRun(kEventOnePane, OnePane); }
+int WindowPerspective() { return WindowCommandRun(kEventPerspective, Perspective); }
+
+int PaneSyncSet() {
+  if (int e = PaneSyncRecord()) return e;
+  V().flags[0] = static_cast<uint8_t>(V().flags[0] | kView1PaneSync);
+  PaneSyncApply();
+  ViewChangedMark();
+  return 0;
+}
+
+int PaneSyncClear() {
+  if (int e = PaneSyncRecord()) return e;
+  V().flags[0] = static_cast<uint8_t>(V().flags[0] & ~kView1PaneSync);
+  return 0;
+}
+
+int PaneSyncFlagGet() { return (V().flags[0] & kView1PaneSync) ? 1 : 0; }
+
+int PaneZoomToggle() {
+  WindowViewRec& v = V();
+  if (v.paneCount < 2) return 0;
+  const bool was = (v.flags[0] & kView1PaneZoom) != 0;
+  PaneZoomUndo u{kUndoPaneZoom, static_cast<uint16_t>(was ? 1 : 0)};
+  if (int e = Recorded(UndoSaveBlock(kUndoKindView, &u, sizeof u))) return e;
+  PaneZoomSet(was ? 0 : 1);
+  ZoomIndicatorSet(!was);
+  v.flags[0] = static_cast<uint8_t>(v.flags[0] | kView1Redraw);
+  ViewChangedMark();
+  CurrentWindowRelayout(1);
+  // The second pane's own tab strip comes into sight or goes.
+  if (v.paneCount == 2 && CurrentPaneIndex() == 1)
+    return static_cast<int>(WorksheetTabsNotify(was ? kTabsRedrawAll : kTabsCurrent, 0, 0));
+  return 0;
+}
+
+int PaneExtentGet(uint16_t pane, uint16_t* rows, uint16_t* columns) {
+  const WindowViewRec& v = V();
+  if (pane >= kPaneCount) return 0;
+  if (rows) *rows = static_cast<uint16_t>(v.panes[pane].rowsShown);
+  if (columns) *columns = static_cast<uint16_t>(v.panes[pane].wholeColumns);
+  return 0;
+}
+
+int WindowServiceNothing() { return 0; }
+
 
 void SplitClearAndRefresh() {
   WindowViewRec& v = V();
   if (v.paneCount == 2) SecondRecordsFree();
   if (v.flags[0] & kView1PaneZoom) PaneZoomSet(0);
+  ZoomIndicatorSet(false);
   PaneSplitClear();
   v.flags[0] = static_cast<uint8_t>(v.flags[0] | kView1Redraw);
   TitleBoundsRecompute();

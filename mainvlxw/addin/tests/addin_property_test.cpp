@@ -782,16 +782,17 @@ TEST_F(Properties, MoreStatesSet) {
   }
   EXPECT_EQ(stateOf(780), 0) << "one pane";
   // With the pointer in the pane's first row and column a split is not
-  // possible now; without the perspective command it is refused as
-  // unavailable. Neither is reported done.
-  struct Refusal {
-    uint8_t layout;
-    int answer;
-  } refusals[] = {{1, -1}, {2, -1}, {3, 9222}};
-  for (Refusal r : refusals) {
-    EXPECT_EQ(PropertySet(780, 0x6000, &r.layout, nullptr, kPropContextNone), r.answer) << int(r.layout);
-    EXPECT_EQ(stateOf(780), 0) << int(r.layout);
+  // possible now; neither is reported done.
+  for (uint8_t layout : {uint8_t{1}, uint8_t{2}}) {
+    EXPECT_EQ(PropertySet(780, 0x6000, &layout, nullptr, kPropContextNone), -1) << int(layout);
+    EXPECT_EQ(stateOf(780), 0) << int(layout);
   }
+  // Perspective is made from one pane, and one pane again from there.
+  uint8_t perspective = 3, one = 0;
+  EXPECT_EQ(PropertySet(780, 0x6000, &perspective, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(stateOf(780), 3);
+  EXPECT_EQ(PropertySet(780, 0x6000, &one, nullptr, kPropContextNone), 0);
+  EXPECT_EQ(stateOf(780), 0);
   const uint16_t three = 3;
   const int recent = RecentFilesCountGet();
   ASSERT_EQ(PropertySet(587, 0x5000, &three, nullptr, kPropContextNone), 0);

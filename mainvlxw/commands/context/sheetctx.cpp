@@ -41,6 +41,7 @@
 #include "viewstate.h"
 #include "menus.h"
 #include "wincontext.h"
+#include "windowcmds.h"
 #include "wksread.h"
 
 namespace {
@@ -236,6 +237,30 @@ int32_t GoToCommand() {
   return 0;
 }
 
+// The Window menu's pane commands on the current worksheet window. One
+// that is not possible now (a split of a split window, the pointer on the
+// top row) sounds the error tone and changes nothing.
+constexpr uint16_t kCmdSplitTop = 1840, kCmdSplitSide = 1841, kCmdPerspective = 1842, kCmdOnePane = 1843,
+                   kCmdPaneZoom = 1844, kCmdPaneSync = 1845;
+
+int32_t WindowMenuCommand(uint16_t id) {
+  UndoBeginCommand();
+  int r = 0;
+  switch (id) {
+    case kCmdSplitTop: r = WindowSplitHorizontal(); break;
+    case kCmdSplitSide: r = WindowSplitVertical(); break;
+    case kCmdPerspective: r = WindowPerspective(); break;
+    case kCmdOnePane: r = WindowSplitClear(); break;
+    case kCmdPaneZoom: r = PaneZoomToggle(); break;
+    default: r = PaneSyncFlagGet() ? PaneSyncClear() : PaneSyncSet(); break;
+  }
+  if (r < 0) {
+    ErrorBeep();
+    return 0;
+  }
+  return SetAsError(r);
+}
+
 constexpr LayerCommand kLayerCommands[] = {{1672, 300, 1}, {1673, 300, 0}, {1674, 301, 1}, {1675, 301, 0},
                                            {1676, 302, 0}, {1677, 304, 1}, {1678, 305, 1}, {1682, 304, 0},
                                            {1683, 305, 0}};
@@ -315,6 +340,8 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case kCmdFileSave: *result = SaveFileCommand(); return true;
     case kCmdExit: *result = ExitCommand(); return true;
     case kCmdGoTo: *result = GoToCommand(); return true;
+    case kCmdSplitTop: case kCmdSplitSide: case kCmdPerspective: case kCmdOnePane: case kCmdPaneZoom:
+    case kCmdPaneSync: *result = WindowMenuCommand(id); return true;
     default: return false;
   }
 }

@@ -156,7 +156,8 @@ TEST(shell_wiring, MenuItemsNameTheCommandsTheyRun) {
   };
   const Item items[] = {{1024, 1811}, {1025, 1693}, {1026, 1812}, {1027, 1813},
                         {1028, 1694}, {1029, 1821}, {1030, 1822}, {1031, 1814},
-                        {1130, 1503}, {1131, 1504}};
+                        {1130, 1503}, {1131, 1504}, {1132, 1840}, {1133, 1841},
+                        {1134, 1842}, {1135, 1843}, {1136, 1844}, {1137, 1845}};
   for (const Item& item : items) {
     SCOPED_TRACE(item.menuId);
     const size_t page = 28 + 4 * (item.menuId / 256);
