@@ -347,8 +347,8 @@ TEST(EntryMouseDrag, BordersSplitBoxesAndTheSelectionsBorder) {
     EXPECT_EQ(Macros()[0], "{<3730> [4,6..5,7];[0,1..1,2]}");
     EXPECT_EQ(Contents(A(4, 6)), Contents(A(0, 1)));
     ASSERT_TRUE(SelectionFirstRange(&d));
-    EXPECT_EQ(d.start, A(4, 6)) << "the copy is selected";
-    EXPECT_EQ(d.end, A(5, 7));
+    EXPECT_EQ(CellAddr(d.start), A(4, 6)) << "the copy is selected";
+    EXPECT_EQ(CellAddr(d.end), A(5, 7));
     EXPECT_EQ(UndoPerform(), 0);
     EXPECT_EQ(Contents(A(4, 6)), "");
     Click(CellPoint(0, 0));
