@@ -127,7 +127,7 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
     Mouse(CellPoint(2, 5), WM_LBUTTONUP);
     RangeDesc selected{};
     ASSERT_TRUE(SelectionFirstRange(&selected));
-    ASSERT_EQ(selected.end, At(2, 5));
+    ASSERT_EQ(CellAddr(selected.end), At(2, 5));
     Menu(kGraphNew);
     const std::vector<DrawObject*> charts = Charts();
     ASSERT_EQ(charts.size(), 1u);

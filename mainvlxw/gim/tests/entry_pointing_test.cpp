@@ -124,8 +124,8 @@ TEST(EntryPointing, ArrowKeysAfterAnOperatorPointAtCells) {
     EXPECT_TRUE(ModeIsReady());
     RangeDesc selected{};
     ASSERT_TRUE(SelectionFirstRange(&selected));
-    EXPECT_EQ(selected.start, MakeCellAddr(3, 0, 1));
-    EXPECT_EQ(selected.end, MakeCellAddr(4, 0, 2));
+    EXPECT_EQ(CellAddr(selected.start), MakeCellAddr(3, 0, 1));
+    EXPECT_EQ(CellAddr(selected.end), MakeCellAddr(4, 0, 2));
     EXPECT_EQ(CellPointerAddress(), MakeCellAddr(3, 0, 1)) << "the pointer at the range's start";
     EXPECT_EQ(Contents(MakeCellAddr(3, 0, 1)), "+D1+D1") << "no cell is entered";
   }
