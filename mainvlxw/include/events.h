@@ -79,6 +79,21 @@ int EventDispatch(uint16_t n, uint16_t phase, int prior, const void* args);
 bool EventPreHooked(uint16_t n);
 bool EventPostHooked(uint16_t n);
 
+// EventHooked: a command's body between the before and after hooks of its
+// event; when a before hook did the work itself the command succeeds.
+constexpr int kEventHookDidIt = 1;
+template <typename Body>
+int EventHooked(uint16_t event, const void* args, Body body) {
+  if (EventPreHooked(event)) {
+    const int answer = RaiseEvent(event, args);
+    if (answer == kEventHookDidIt) return 0;
+    if (answer != 0) return answer;
+  }
+  int result = body();
+  if (EventPostHooked(event)) result = RaiseEventAfter(event, result, args);
+  return result;
+}
+
 // HookDispatcherSet: installs a dispatcher and answers the previous one; null
 // removes it and clears every bit. Host service 458.
 HookDispatcher HookDispatcherSet(HookDispatcher dispatcher);

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kHookDidIt = 1;
 constexpr unsigned kLastColumn = 255, kLastRow = 8191;
 constexpr char kFormatPrefix = '|';
 constexpr char kLabelPrefix = '\'';
@@ -42,18 +41,6 @@ constexpr uint8_t kWideFirst = 0x10, kWideLast = 0x17;
 constexpr uint16_t kFormatCodeMask = 0x7F;
 
 CellAddr g_formatLineCell = kNoFormatLineCell;
-
-template <typename Body>
-int hooked(uint16_t event, Body body) {
-  if (EventPreHooked(event)) {
-    const int answer = RaiseEvent(event, nullptr);
-    if (answer == kHookDidIt) return 0;
-    if (answer != 0) return answer;
-  }
-  int result = body();
-  if (EventPostHooked(event)) result = RaiseEventAfter(event, result, nullptr);
-  return result;
-}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -370,7 +357,7 @@ int DataParseRun() {
   return 0;
 }
 
-int DataParseCommand() { return hooked(kEventDataParse, [] { return DataParseRun(); }); }
+int DataParseCommand() { return EventHooked(kEventDataParse, nullptr, [] { return DataParseRun(); }); }
 
 int DataParseSet(const void* input, const void* output, CellAddr formatLineCell, bool run) {
   if (input != nullptr)
@@ -401,7 +388,7 @@ int DataParseGet(const void** input, const void** output) {
 }
 
 int DataParseReset() {
-  return hooked(kEventDataParseReset, [] {
+  return EventHooked(kEventDataParseReset, nullptr, [] {
     if (const int e = NodeArgClear(kDataParseInputName)) return e;
     return NodeArgClear(kDataParseOutputName);
   });

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kHookDidIt = 1;
 constexpr uint16_t kPerCellUndo = 1;
 constexpr unsigned kLastColumn = 255, kLastRow = 8191;
 
@@ -111,18 +110,6 @@ int commandPrologue(const void* output, unsigned rows, unsigned cols, unsigned s
   if (const int e = RangeChangeBegin(block, kPerCellUndo)) return e;
   *opened = true;
   return 0;
-}
-
-template <typename Body>
-int hooked(uint16_t event, const void* args, Body body) {
-  if (EventPreHooked(event)) {
-    const int answer = RaiseEvent(event, args);
-    if (answer == kHookDidIt) return 0;
-    if (answer != 0) return answer;
-  }
-  int result = body();
-  if (EventPostHooked(event)) result = RaiseEventAfter(event, result, args);
-  return result;
 }
 
 const void* node(int i) { return NodeArgGet(kMatrixArgNames[i]); }
@@ -253,7 +240,7 @@ int MatrixMultiplyCommand(const void* a, const void* b, const void* output) {
     const void* b;
     const void* output;
   } args{a, b, output};
-  return hooked(kEventMatrixMultiply, &args, [&] { return MatrixMultiply(a, b, output, kMatrixModeCommand); });
+  return EventHooked(kEventMatrixMultiply, &args, [&] { return MatrixMultiply(a, b, output, kMatrixModeCommand); });
 }
 
 int MatrixInvertCommand(const void* a, const void* output) {
@@ -262,7 +249,7 @@ int MatrixInvertCommand(const void* a, const void* output) {
     const void* a;
     const void* output;
   } args{a, output};
-  return hooked(kEventMatrixInvert, &args, [&] { return MatrixInvert(a, output, kMatrixModeCommand); });
+  return EventHooked(kEventMatrixInvert, &args, [&] { return MatrixInvert(a, output, kMatrixModeCommand); });
 }
 
 int MatrixMultiplySet(const void* a, const void* b, const void* output, bool run) {

@@ -25,25 +25,12 @@
 
 namespace {
 
-constexpr int kHookDidIt = 1;
 constexpr unsigned kLastColumn = 255, kLastRow = 8191;
 // The output range: one cell, or at least this wide and high.
 constexpr unsigned kOutMinColumns = 4, kOutMinRows = 9;
 // Rows and columns of the block relative to its start cell.
 constexpr unsigned kStatsColumn = 3, kFirstCoefficientColumn = 2;
 constexpr unsigned kCoefficientRow = 7, kStdErrRow = 8, kStatsRows = 5;
-
-template <typename Body>
-int hooked(uint16_t event, Body body) {
-  if (EventPreHooked(event)) {
-    const int answer = RaiseEvent(event, nullptr);
-    if (answer == kHookDidIt) return 0;
-    if (answer != 0) return answer;
-  }
-  int result = body();
-  if (EventPostHooked(event)) result = RaiseEventAfter(event, result, nullptr);
-  return result;
-}
 
 const void* node(int i) { return NodeArgGet(kRegressionArgNames[i]); }
 
@@ -157,9 +144,9 @@ int RegressionClear() {
   return RegressionInterceptCompute();
 }
 
-int RegressionResetCommand() { return hooked(kEventRegressionReset, [] { return RegressionClear(); }); }
+int RegressionResetCommand() { return EventHooked(kEventRegressionReset, nullptr, [] { return RegressionClear(); }); }
 
-int RegressionCommand() { return hooked(kEventRegression, [] { return RegressionStart(); }); }
+int RegressionCommand() { return EventHooked(kEventRegression, nullptr, [] { return RegressionStart(); }); }
 
 int RegressionStart() {
   RecalcNow(0);

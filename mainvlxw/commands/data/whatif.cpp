@@ -20,23 +20,9 @@
 
 namespace {
 
-constexpr int kHookDidIt = 1;
 constexpr int kMissing = -1;
 constexpr int kTooSmall = -1;
 constexpr int kInputsMax = 3;
-
-// A command between the before and after hooks of its event.
-template <typename Body>
-int hooked(uint16_t event, const void* args, Body body) {
-  if (EventPreHooked(event)) {
-    const int answer = RaiseEvent(event, args);
-    if (answer == kHookDidIt) return 0;
-    if (answer != 0) return answer;
-  }
-  int result = body();
-  if (EventPostHooked(event)) result = RaiseEventAfter(event, result, args);
-  return result;
-}
 
 bool plain(const void* arg) { return ArgIsNotPlainRange(arg) == 0; }
 
@@ -181,7 +167,7 @@ int WhatIfTableN(const void* table, const void* input1, const void* input2, cons
 
 int WhatIfTable1Command(const void* table, const void* input) {
   const TwoArgs args{table, input};
-  return hooked(kEventWhatIfTable1, &args, [&] {
+  return EventHooked(kEventWhatIfTable1, &args, [&] {
     if (table == nullptr || input == nullptr) return kMissing;
     return WhatIfTable1(table, input);
   });
@@ -189,7 +175,7 @@ int WhatIfTable1Command(const void* table, const void* input) {
 
 int WhatIfTable2Command(const void* table, const void* input1, const void* input2) {
   const ThreeArgs args{table, input1, input2};
-  return hooked(kEventWhatIfTable2, &args, [&] {
+  return EventHooked(kEventWhatIfTable2, &args, [&] {
     if (table == nullptr || input1 == nullptr || input2 == nullptr) return kMissing;
     return WhatIfTableN(table, input1, input2, nullptr, table);
   });
@@ -198,7 +184,7 @@ int WhatIfTable2Command(const void* table, const void* input1, const void* input
 int WhatIfTable3Command(const void* table, const void* formula, const void* input1, const void* input2,
                         const void* input3) {
   const FiveArgs args{table, formula, input1, input2, input3};
-  return hooked(kEventWhatIfTable3, &args, [&] {
+  return EventHooked(kEventWhatIfTable3, &args, [&] {
     if (table == nullptr || formula == nullptr || input1 == nullptr || input2 == nullptr || input3 == nullptr)
       return kMissing;
     return WhatIfTableN(table, input1, input2, input3, formula);
@@ -244,7 +230,7 @@ int WhatIfTable3Get(const void** table, const void** formula, const void** input
 }
 
 int WhatIfReset() {
-  return hooked(kEventWhatIfReset, nullptr, [] {
+  return EventHooked(kEventWhatIfReset, nullptr, [] {
     const int16_t file = CurrentFile();
     const char* fill = TextById(kTextLabelFillDefault);
     if (const int e = FileSetRec28Dword(file, fill != nullptr ? uint8_t(fill[0]) : 0)) return e;
