@@ -1,16 +1,10 @@
 // Least forms of the command engine's services that the dialog manager
-// asks: no dialog input field, no cancel, dialogs in sight, nothing recorded,
-// no template expanded.
+// asks: no dialog input field, no cancel, dialogs in sight.
 #include "command.h"
 #include "standin.h"
 
 VLX_STANDIN(command) void* DialogInputField() { return nullptr; }
 VLX_STANDIN(command) int EngineCancelRequested() { return 0; }
 VLX_STANDIN(command) int EngineDialogsOutOfSight() { return 0; }
-VLX_STANDIN(command) int16_t CommandTemplateExpand(const char*, int16_t, const void*, char** text, uint16_t*,
-                                                   uint16_t*) {
-  *text = nullptr;
-  return 0;
-}
 // The formula language's keyword topics are not there: no topic.
 VLX_STANDIN(command) uint16_t KeywordHelpTopic(const char*, int, int) { return 0; }

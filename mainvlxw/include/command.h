@@ -219,9 +219,10 @@ int EngineCancelRequested();                       // the engine asks for a canc
 int EngineDialogsOutOfSight();                     // the engine keeps dialogs out of sight
 void RecordMacro(const char* format, int merge, ...);  // macro text in the Transcript
 // CommandTemplateExpand: a command template into a new dialog-heap text
-// (*text, its length and capacity); mode -3/-4 read escapes as one- or
-// two-byte text ids, -5 is a command step's. 1 a text was made, 0 none, or
-// a negative error.
+// (*text, its length and capacity; null when none was made); `argument` is
+// a null-ended array of the DlgControl* the codes read, or null. Mode -3/-4
+// write encoded keywords as their texts, -5 is a command step's. 1 a text
+// was made, 0 none, or a negative error (MacroTemplateExpand, recorder.h).
 int16_t CommandTemplateExpand(const char* macroTemplate, int16_t mode, const void* argument, char** text,
                               uint16_t* length, uint16_t* capacity);
 // TranscriptRecordText: records a ready macro text when recording is on

@@ -100,6 +100,18 @@ void RecordingPlaybackRelease();
 // three times the input's length and a terminator. Answers the length.
 int MacroTextEscape(const char* text, char* out);
 
+// MacroTemplateExpand: one macro-text template of a dialog action,
+// reading the `count` controls in turn, appended to the growable dialog-heap
+// buffer (*output, *length, *capacity; NUL-separated lines, two NULs after
+// the text). Mode -1 always, -2 only when a control taking part is marked
+// changed; -3 and -4 the same with encoded keywords written as their texts.
+// 1 text was made, 0 none (the buffer is cut back), -1 out of memory (set).
+struct DlgControl;
+int16_t MacroTemplateExpand(const char* macroTemplate, int16_t mode, DlgControl* const* controls, int count,
+                            char** output, uint16_t* length, uint16_t* capacity);
+// ControlChangedClear: clears the control's changed mark (bit 0 of its flags).
+void ControlChangedClear(DlgControl* control);
+
 // RecorderSecretKeep: the answer of a password prompt, kept out of the
 // Transcript (a %s of the same text is left out) until the user goes on.
 void RecorderSecretKeep(const char* answer);

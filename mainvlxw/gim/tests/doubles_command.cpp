@@ -20,3 +20,10 @@ VLX_TEST_DOUBLE void TranscriptEnd() {}
 VLX_TEST_DOUBLE HWND RecorderFirstWindow() { return 0; }
 
 VLX_TEST_DOUBLE int32_t TranscriptPositionGet(int32_t value) { return value; }
+
+// The expander lives with the recorder: here a template makes no text.
+VLX_TEST_DOUBLE int16_t CommandTemplateExpand(const char*, int16_t, const void*, char** text, uint16_t*,
+                                              uint16_t*) {
+  *text = nullptr;
+  return 0;
+}
