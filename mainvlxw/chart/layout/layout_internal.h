@@ -82,6 +82,9 @@ int PlotAreaRun();
 int CategoryPlotRun();
 int MixedPlotRun();
 int PieChartRun();
+// PieSliceReorder: the fixed-size slice blocks of a 3-D pie put into the
+// order they must be painted in, far slices first.
+void PieSliceReorder(uint8_t* blocks, int count, bool clockwise);
 int RadarChartRun();
 int PlotEdgesKeepRun();
 int LegendSecondPassRun();

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint8_t kOpDimming = 8, kOpBoxOutline = 146, kOpLine = 144, kOpPolygon = 153, kOpPieSector = 150,
                   kOpEllipseSector = 163, kOpSideBand = 166, kOpHiddenPoint = 168;
-constexpr uint8_t kShown = 0xA0, kHidden = 0x80;
+constexpr uint8_t kShown = 0xA0, kHidden = 0x80, kDrawable = 0x20;
 constexpr uint16_t kSliceDrawable = 0x8000;
 constexpr int kSliceColourSeries = 1, kSliceSwitchSeries = 2;
 constexpr long double kExplodedMark = 100;
@@ -28,6 +28,16 @@ constexpr uint16_t kFormatPercent1 = 49, kFormatPercent0 = 48;
 constexpr int kValueWidth = 14;
 constexpr int kPicRight = 65534;
 constexpr int kPlacePlot = 3;
+
+// A 3-D slice fills a block of fixed size, so that the reordering can
+// trade whole slices, or their walls and top faces, in place.
+constexpr size_t kSliceBlockBytes = 294;
+constexpr int kSliceFirstWallAt = 66, kSliceFirstEdgeAt = 122, kSliceCentreYAt = 120;
+constexpr int kSliceSecondWallAt = 136, kSliceSecondEdgeAt = 192;
+constexpr int kSliceTopFaceAt = 216, kSliceStartAt = 244, kSliceEndAt = 246;
+constexpr int kSliceTailAt = 248, kSliceTailFaceAt = 262, kSliceWallOrderAt = 292;
+constexpr size_t kSliceWallBodyBytes = 56, kSliceWallEdgeBytes = 14, kSliceTopFaceBytes = 32;
+constexpr size_t kSliceTailGap = 22, kSliceFillerBytes = 10;
 
 // The pie options the step reads: which label parts are shown, whether the
 // percentage of each slice is switched by series C, the turn and the
@@ -226,6 +236,7 @@ void Slice3D(int slice, const uint8_t style[6], uint8_t flags, int32_t x0, int32
   const int32_t rx = g_pie.rx, ry = g_pie.ry, d = g_pie.depth;
   const uint8_t hiddenOr = flags == kShown ? kShown : kHidden;
   auto vis = [&](bool shown) { return shown ? hiddenOr : kHidden; };
+  Need(kSliceBlockBytes);
   PartCode(uint16_t(slice | kSliceDrawable), kPicPartCodeFlags);
   Style(style, kShown);
   // The side band below the top face.
@@ -285,8 +296,94 @@ void Slice3D(int slice, const uint8_t style[6], uint8_t flags, int32_t x0, int32
     Words(kOpBoxOutline, {x0 + rx, y0, x0 + rx - 256, y0 + d}, vis(rightEdge));
     Dimming(false);
     Words(kOpLine, {x0 + rx, y0, x0 + rx, y0 + d}, vis(rightEdge));
+    // The rest of the block stays zero, which the player steps over.
+    Need(kSliceTailGap);
+    std::memset(E().write, 0, kSliceTailGap);
+    E().write += kSliceTailGap;
+  } else {
+    // A tail the player steps over: the reordering trades a wall and the
+    // top face into it when a slice must be painted in two parts.
+    PartCode(uint16_t(slice | kSliceDrawable), uint8_t(kPicPartCodeFlags & ~kDrawable));
+    Need(kSliceFillerBytes);
+    std::memset(E().write, 0, kSliceFillerBytes);
+    E().write[1] = kOpDimming;
+    E().write += kSliceFillerBytes;
+    Style(style, kHidden);
+    Words(kOpEllipseSector, {0, 0, 0, 0, 0, endFirst ? 1 : 0}, 0);
   }
 }
+
+// Reading and trading the slice blocks in place.
+int32_t BlockWord(const uint8_t* block, int at) { return int32_t(block[at] | (block[at + 1] << 8)); }
+void BytesSwap(uint8_t* a, uint8_t* b, size_t n) { std::swap_ranges(a, a + n, b); }
+
+// Clockwise, the slices after the first one that starts on the left half
+// (counted from a slice that has width) are painted from the last back,
+// so that the slices of the near side come last.
+void ReorderClockwise(uint8_t* blocks, int count) {
+  bool widthSeen = false;
+  for (int k = 0; k < count; ++k) {
+    const uint8_t* b = blocks + size_t(k) * kSliceBlockBytes;
+    int32_t start = BlockWord(b, kSliceStartAt);
+    const int32_t end = BlockWord(b, kSliceEndAt);
+    if (end != start) widthSeen = true;
+    if (start > 3600) start -= 3600;
+    if (!widthSeen || start < 900 || start > 2699) continue;
+    for (int lo = k, hi = count - 1; lo < hi; ++lo, --hi)
+      BytesSwap(blocks + size_t(lo) * kSliceBlockBytes, blocks + size_t(hi) * kSliceBlockBytes, kSliceBlockBytes);
+    return;
+  }
+}
+
+// Counter-clockwise, pairs of slices are traded until the far ones come
+// first; a slice that reaches across the far side from the near right is
+// split: its far wall and top face move into the later slice's tail.
+void ReorderCounterClockwise(uint8_t* blocks, int count) {
+  bool secondPass = false;
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (pass == 2 && !secondPass) break;
+    for (int i = 0; i + 1 < count; ++i) {
+      uint8_t* bi = blocks + size_t(i) * kSliceBlockBytes;
+      int32_t si = 0, ei = 0, yi = 0, fi = 0;
+      auto readI = [&] {
+        si = BlockWord(bi, kSliceStartAt);
+        ei = BlockWord(bi, kSliceEndAt);
+        yi = int16_t(BlockWord(bi, kSliceCentreYAt));
+        fi = BlockWord(bi, kSliceWallOrderAt);
+      };
+      readI();
+      for (int j = i + 1; j < count; ++j) {
+        uint8_t* bj = blocks + size_t(j) * kSliceBlockBytes;
+        const int32_t sj = BlockWord(bj, kSliceStartAt), ej = BlockWord(bj, kSliceEndAt);
+        const int32_t yj = int16_t(BlockWord(bj, kSliceCentreYAt));
+        if (pass == 1 && ej == 3600 && sj < 900) secondPass = true;
+        const bool wrap = pass == 2 && ei == 3600 && sj == 0;
+        const bool trade = (ei > 2700 && sj > 2700) || (yi < yj && ei > sj && sj < 1800 && ej <= 2700) ||
+                           (si < sj && sj < 900) || wrap;
+        if (!trade) continue;
+        if (wrap || (si < 900 && ei > 2700 && sj > 2700)) {
+          BytesSwap(bi + (fi != 0 && !wrap ? kSliceFirstWallAt : kSliceSecondWallAt), bj + kSliceSecondWallAt,
+                    kSliceWallBodyBytes);
+          BytesSwap(bi + kSliceTopFaceAt, bj + kSliceTailFaceAt, kSliceTopFaceBytes);
+          BytesSwap(bi + (fi != 0 ? kSliceFirstEdgeAt : kSliceSecondEdgeAt), bj + kSliceTailAt, kSliceWallEdgeBytes);
+        } else {
+          BytesSwap(bi, bj, kSliceBlockBytes);
+        }
+        readI();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void chartlayout::PieSliceReorder(uint8_t* blocks, int count, bool clockwise) {
+  if (blocks == nullptr || count < 2) return;
+  if (clockwise) ReorderClockwise(blocks, count);
+  else ReorderCounterClockwise(blocks, count);
+}
+
+namespace {
 
 // PieSlicesDraw: every slice of series A in order; 1 when the values sum
 // to 0.
@@ -303,6 +400,7 @@ int PieSlicesDraw() {
   const bool coloured = w.pointCount[kSliceColourSeries] != 0;
   long double running = 0;
   int slice = 0;
+  uint8_t* const firstBlock = g_pie.body;
   for (int c = 0; c < cells; ++c) {
     e.category = uint16_t(c);
     const Value v = Read(0, c);
@@ -410,6 +508,7 @@ int PieSlicesDraw() {
     g_pie.body = e.write;
     ++slice;
   }
+  if (g_pie.depth != 0) PieSliceReorder(firstBlock, slice, g_pie.opt.clockwise);
   return 0;
 }
 

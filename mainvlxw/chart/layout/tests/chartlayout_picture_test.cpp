@@ -109,6 +109,16 @@ TEST_F(PlayedChart, APieChart) {
   EXPECT_TRUE(MatchesGolden(t, "chart_pie_played", 60));
 }
 
+TEST_F(PlayedChart, AThreeDPieChart) {
+  Quarters();
+  rec_.image[kChartImageType] = 4;
+  rec_.image[kChartSetChartFlags] = 1;
+  ASSERT_TRUE(Draw()) << SlotsInUse();
+  TestSurface t(kWidth, kHeight);
+  EXPECT_GT(Play(&t), kWidth * 40) << "the slices are filled";
+  EXPECT_TRUE(MatchesGolden(t, "chart_pie3d_played", 60));
+}
+
 TEST_F(PlayedChart, ARadarChart) {
   Quarters();
   rec_.image[kChartImageType] = 8;

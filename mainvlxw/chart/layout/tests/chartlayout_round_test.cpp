@@ -96,9 +96,104 @@ TEST_F(Round, AThreeDPieWritesTopFacesAndSideBands) {
   ASSERT_TRUE(Draw()) << SlotsInUse();
   const std::vector<Rec> all = ElementRecords(kBodyA);
   ASSERT_FALSE(all.empty()) << SlotsInUse();
-  EXPECT_EQ(Only(all, 163).size(), 2u) << "a top face each";
+  size_t faces = 0;
+  for (const Rec& r : Only(all, 163)) faces += Shown(r);
+  EXPECT_EQ(faces, 2u) << "a top face each";
+  EXPECT_EQ(Only(all, 163).size(), 4u) << "and a hidden one in each slice's tail";
   EXPECT_EQ(Only(all, 166).size(), 2u) << "a side band each";
   EXPECT_EQ(Only(all, kPolygon).size(), 4u) << "two walls each";
+}
+
+// The slice numbers of a 3-D pie's blocks in the order they are painted,
+// and the top faces (start, end) as they come in the stream.
+constexpr size_t kSliceBlock = 294;
+constexpr uint8_t kEllipseSector = 163;
+
+std::vector<int> BlockOrder(int blocks) {
+  std::vector<int> order;
+  const uint8_t* d = ChartElementData(kBodyA);
+  if (d == nullptr) return order;
+  for (int k = 0; k < blocks; ++k) {
+    const uint8_t* b = d + size_t(k) * kSliceBlock;
+    order.push_back((b[2] | (b[3] << 8)) & 0x7FFF);
+  }
+  return order;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> FacesPainted() {
+  std::vector<std::pair<uint16_t, uint16_t>> faces;
+  for (const Rec& r : Only(ElementRecords(kBodyA), kEllipseSector))
+    if (Shown(r) && r.words.size() == 6) faces.emplace_back(r.words[4], r.words[5]);
+  return faces;
+}
+
+struct PaintCase {
+  const char* name;
+  std::vector<double> values;
+  std::vector<double> exploded;  // series B, 100 explodes the slice
+  std::vector<int> blocks;
+  std::vector<std::pair<uint16_t, uint16_t>> faces;
+};
+
+TEST_F(Round, AThreeDPiePaintsItsFarSlicesFirst) {
+  const PaintCase cases[] = {
+      {"quarters stay in order", {1, 1, 1, 1}, {}, {0, 1, 2, 3}, {{0, 900}, {900, 1800}, {1800, 2700}, {2700, 3600}}},
+      {"quarters, one exploded", {1, 1, 1, 1}, {0, 100, 0, 0}, {0, 1, 2, 3},
+       {{0, 900}, {900, 1800}, {1800, 2700}, {2700, 3600}}},
+      {"the front right: the slice nearer the right edge first", {5, 1, 1, 1}, {}, {0, 1, 3, 2},
+       {{0, 2250}, {2250, 2700}, {3150, 3600}, {2700, 3150}}},
+      {"two small slices on the right: the upper first", {1, 1, 6}, {}, {1, 0, 2},
+       {{450, 900}, {0, 450}, {900, 3600}}},
+      {"a slice round the far side is split: its top face comes after the front one", {7, 1}, {}, {0, 1},
+       {{3150, 3600}, {0, 3150}}},
+      {"the wrap: a second pass", {1, 1, 14}, {}, {2, 1, 0}, {{225, 450}, {0, 225}, {450, 3600}}},
+      {"the wrap with the large slice exploded forward", {1, 1, 14}, {0, 0, 100}, {1, 2, 0},
+       {{225, 450}, {0, 225}, {450, 3600}}},
+  };
+  for (const PaintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartFixture::Series(0, c.values);
+    if (!c.exploded.empty()) ChartFixture::Series(1, c.exploded);
+    rec_.image[kChartImageType] = kTypePie;
+    rec_.image[kChartSetChartFlags] = 1;
+    ASSERT_TRUE(Draw()) << SlotsInUse();
+    EXPECT_EQ(BlockOrder(int(c.blocks.size())), c.blocks);
+    EXPECT_EQ(FacesPainted(), c.faces);
+    TearDown();
+    SetUp();
+  }
+}
+
+// Clockwise, the blocks from the first that starts on the left half are
+// painted from the last back.
+TEST(PieReorder, ClockwiseReversesTheLeftHalf) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint16_t, uint16_t>> slices;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {"one, one, two", {{3600, 4500}, {2700, 3600}, {900, 2700}}, {0, 1, 2}},
+      {"the first slice reaches the left", {{1800, 4500}, {900, 1800}}, {1, 0}},
+      {"an empty first slice does not count", {{4500, 4500}, {1800, 4500}, {900, 1800}}, {0, 2, 1}},
+      {"four small slices on the left", {{2700, 4500}, {2250, 2700}, {1800, 2250}, {1350, 1800}, {900, 1350}},
+       {0, 4, 3, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> blocks(c.slices.size() * kSliceBlock, 0);
+    for (size_t k = 0; k < c.slices.size(); ++k) {
+      uint8_t* b = blocks.data() + k * kSliceBlock;
+      b[2] = uint8_t(k);
+      b[3] = 0x80;
+      b[244] = uint8_t(c.slices[k].first), b[245] = uint8_t(c.slices[k].first >> 8);
+      b[246] = uint8_t(c.slices[k].second), b[247] = uint8_t(c.slices[k].second >> 8);
+    }
+    chartlayout::PieSliceReorder(blocks.data(), int(c.slices.size()), true);
+    std::vector<int> order;
+    for (size_t k = 0; k < c.slices.size(); ++k) order.push_back(blocks[k * kSliceBlock + 2]);
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 TEST_F(Round, RadarSpokesStartUpAndTurnClockwise) {
