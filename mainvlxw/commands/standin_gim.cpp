@@ -11,7 +11,6 @@ VLX_STANDIN(gim) int ContextMenuCommand(uint16_t, uint16_t) { return -1; }
 VLX_STANDIN(gim) void MenuItemPropertyText(HMENU) {}
 VLX_STANDIN(gim) void GraphMenuPrepare(HMENU) {}
 VLX_STANDIN(gim) void EmbeddedUpdateItemText(HMENU) {}
-VLX_STANDIN(gim) int DialogTextsApply(const char*, const char*, const char*) { return 0; }
 VLX_STANDIN(gim) int SelectorDialogCommand(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(gim) void EngineKeyPost(uint16_t) {}
 VLX_STANDIN(gim) void SelectionStepKey(uint16_t) {}

@@ -232,6 +232,16 @@ int DlgArgLiteral(const DlgCommandArgs* args, int n);
 // the worksheet context's handler runs: 0 or a message number (least forms
 // in commands/standin_commands.cpp until they are built).
 int SearchDialogApply(DlgCommandArgs* args, uint16_t id);   // Find (1618) and Replace (1619)
+// The regression and matrix dialogs' OK and Reset: a failure is shown and
+// answers 1, so that the dialog stays.
+int RegressionDialogApply(DlgCommandArgs* args);   // 1826
+int RegressionDialogReset(DlgCommandArgs* args);   // 1827
+int MatrixDialogApply(DlgCommandArgs* args);       // 1828
+int MatrixDialogReset(DlgCommandArgs* args);       // 1829
+// The parse dialog's Create (a format line guessed at the cell pointer,
+// shown in the dialog) and Reset.
+int ParseDialogCreate(DlgCommandArgs* args);       // 1830
+int ParseDialogReset(DlgCommandArgs* args);        // 1831
 int LinkTextBuild(DlgCommandArgs* args);   // file-qualified reference for a pointing dialog
 int RangeEntryCheck(DlgCommandArgs* args);   // checks a typed reference and shows the verdict
 int FunctionListEdit(DlgCommandArgs* args);   // the @function and macro-keyword list editor

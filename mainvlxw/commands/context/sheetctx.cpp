@@ -412,6 +412,12 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1611: RecentFilesRefresh(1); return true;
     case 1612: *result = YesNo(ToolInvoke(ToolTableRecord(kToolTutorial)) <= 3); return true;
     case 1618: case 1619: *result = SearchDialogApply(args, id); return true;
+    case 1826: *result = RegressionDialogApply(args); return true;
+    case 1827: *result = RegressionDialogReset(args); return true;
+    case 1828: *result = MatrixDialogApply(args); return true;
+    case 1829: *result = MatrixDialogReset(args); return true;
+    case 1830: *result = ParseDialogCreate(args); return true;
+    case 1831: *result = ParseDialogReset(args); return true;
     case 1620: *result = Control0TextsApply(args); return true;
     case 1621: *result = FunctionListEdit(args); return true;
     case 1624: *result = DisplaySettingsApply(args); return true;
