@@ -30,6 +30,7 @@
 #include "selection.h"
 #include "settings.h"
 #include "sheetmouse_internal.h"
+#include "structcmds.h"
 #include "shell.h"
 #include "tasks.h"
 #include "undo.h"
@@ -45,7 +46,10 @@ constexpr uint16_t kCursorSelBorder = 28, kCursorSelBorderCtrl = 51, kCursorSelB
                    kCursorRowBorder = 31;
 // Keywords and texts of the recorded macro text.
 constexpr uint16_t kKwColumnWidth = 3925, kKwColumnFit = 3927, kKwColumnHide = 3974, kKwRowHeight = 3973,
-                   kKwRowFit = 3990, kKwCopy = 3730, kKwMove = 3731, kKwSet = 3900;
+                   kKwRowFit = 3990, kKwCopy = 3730, kKwMove = 3731, kKwSet = 3900,
+                   kKwColumnsInsert = 3877, kKwRowsInsert = 3878, kKwColumnsDelete = 3982, kKwRowsDelete = 3983;
+// Whole columns or rows dropped onto themselves.
+constexpr uint16_t kMsgLinesOverlap = 9450;
 constexpr uint16_t kTextWindow = 7041, kTextWindowColumn = 7044, kTextWindowLine = 7042, kTextSplitSide = 7313,
                    kTextSplitStacked = 7312, kTextSplitClear = 7315;
 constexpr uint16_t kTextWidthLabel = 10772, kTextHeightLabel = 10773;
@@ -451,19 +455,86 @@ RangeDesc DropRange(int x, int y) {
   return d;
 }
 
+// Whole columns or rows moved: the target's lines are inserted first, the
+// cells moved into them, and the source's lines deleted, so the lines
+// between close up around the moved ones. Lines dropped onto themselves are
+// refused. A step that fails takes back the steps before it, so a refused
+// move changes nothing.
+int LinesMove(int axis, RangeDesc* target, const RangeDesc& sourceAsDragged) {
+  const bool columns = axis == kAxisColumns;
+  const auto first = [columns](const RangeDesc& d) {
+    return static_cast<int>(columns ? CellAddrColumn(d.start) : CellAddrRow(d.start));
+  };
+  const auto last = [columns](const RangeDesc& d) {
+    return static_cast<int>(columns ? CellAddrColumn(d.end) : CellAddrRow(d.end));
+  };
+  const auto shifted = [columns](const RangeDesc& d, int by) {
+    RangeDesc r{};
+    const auto at = [columns, by](CellAddr a) {
+      return columns ? MakeCellAddr(static_cast<unsigned>(static_cast<int>(CellAddrColumn(a)) + by), CellAddrSheet(a),
+                                    CellAddrRow(a))
+                     : MakeCellAddr(CellAddrColumn(a), CellAddrSheet(a),
+                                    static_cast<unsigned>(static_cast<int>(CellAddrRow(a)) + by));
+    };
+    MakeRangeDesc(&r, at(d.start), at(d.end));
+    return r;
+  };
+  const RangeDesc dropped = *target;
+  if (first(dropped) <= last(sourceAsDragged) && first(sourceAsDragged) <= last(dropped)) return kMsgLinesOverlap;
+  const int count = last(dropped) - first(dropped) + 1;
+  const bool recording = UndoRecording() != 0;
+  void* mark = recording ? UndoJournalHead() : nullptr;
+  if (int e = columns ? ColumnsInsert(&dropped, 0) : RowsInsert(&dropped, 0)) return e;
+  // Lines inserted before the source push it on.
+  const bool before = first(dropped) < first(sourceAsDragged);
+  const RangeDesc source = before ? shifted(sourceAsDragged, count) : sourceAsDragged;
+  const auto takeBack = [&](int e) {
+    if (recording) {
+      UndoRollbackTo(mark);
+    } else if (columns) {
+      ColumnsDelete(&dropped, 0);
+    } else {
+      RowsDelete(&dropped, 0);
+    }
+    return e;
+  };
+  if (int e = RangeMove(&source, &dropped)) return takeBack(e);
+  if (int e = columns ? ColumnsDelete(&source, 0) : RowsDelete(&source, 0)) {
+    if (recording) UndoRollbackTo(mark);
+    return e;
+  }
+  RecordMacro("{%m %r}", 0, columns ? kKwColumnsInsert : kKwRowsInsert, &dropped);
+  RecordMacro("{%m %r;%r}", 1, kKwMove, &dropped, &source);
+  RecordMacro("{%m %r}", 0, columns ? kKwColumnsDelete : kKwRowsDelete, &source);
+  // The source's lines closed up before a target that lay after them.
+  *target = before ? dropped : shifted(dropped, -count);
+  return 0;
+}
+
 void MoveFinish(int x, int y, uint16_t keys) {
-  const RangeDesc target = DropRange(x, y);
+  RangeDesc target = DropRange(x, y);
   const RangeDesc source = g_t.source;
   if (target.start == source.start && target.end == source.end) return;
   const bool copy = (keys & kKeyCtrl) != 0;
+  const int lines = WholeColumns(source) && !WholeRows(source)   ? kAxisColumns
+                    : WholeRows(source) && !WholeColumns(source) ? kAxisRows
+                                                                 : 0;
   UndoBeginCommand();
-  const int e = copy ? RangeCopyCells(&source, &target) : RangeMove(&source, &target);
+  int e = 0;
+  if (copy) {
+    e = RangeCopyCells(&source, &target);
+    if (e == 0) RecordMacro("{%m %r;%r}", 1, kKwCopy, &target, &source);
+  } else if (lines) {
+    e = LinesMove(lines, &target, source);
+  } else {
+    e = RangeMove(&source, &target);
+    if (e == 0) RecordMacro("{%m %r;%r}", 1, kKwMove, &target, &source);
+  }
   if (e != 0) {
     SetErrorMessage(static_cast<uint16_t>(e), nullptr);
     MouseRepaint();
     return;
   }
-  RecordMacro("{%m %r;%r}", 1, copy ? kKwCopy : kKwMove, &target, &source);
   SetCursor(LoadCursor(0, IDC_ARROW));
   if (!g_t.fromPointer) {
     SelectionListClear();

@@ -2,7 +2,8 @@
 // border in the started program, as a user drags them: a column border
 // dragged sets the width (undone by Undo), dragged far to the left hides the
 // column, double-clicked fits it; a row border likewise; the selection's
-// border dragged moves the cells (with Ctrl copies them); a split box
+// border dragged moves the cells (with Ctrl copies them), whole columns or
+// rows with their lines, refused onto themselves; a split box
 // dragged splits the window, dropped near the edge clears the split; and the
 // pointer's shape over each of them. The double-click time runs on the test
 // clock.
@@ -17,6 +18,7 @@
 
 #include "attrstore.h"
 #include "cellmetrics.h"
+#include "error.h"
 #include "fmtutil.h"
 #include "menus.h"
 #include "panel.h"
@@ -351,6 +353,106 @@ TEST(EntryMouseDrag, BordersSplitBoxesAndTheSelectionsBorder) {
     EXPECT_EQ(CellAddr(d.end), A(5, 7));
     EXPECT_EQ(UndoPerform(), 0);
     EXPECT_EQ(Contents(A(4, 6)), "");
+    Click(CellPoint(0, 0));
+  }
+  {
+    SCOPED_TRACE("whole columns or rows dragged by the selection's border move with their lines; Undo puts them back");
+    // Markers: b..g in row 10 of columns B..G, r2..r8 in column H of rows 2..8.
+    const int markerRow = 9, markerColumn = 7;
+    for (int c = 1; c <= 6; ++c) {
+      Apart();
+      Click(CellPoint(c, markerRow));
+      Chars(std::string(1, static_cast<char>('a' + c)).c_str());
+      Keys({VK_RETURN});
+    }
+    for (int r = 1; r <= 7; ++r) {
+      Apart();
+      Click(CellPoint(markerColumn, r));
+      Chars(("r" + std::to_string(r + 1)).c_str());
+      Keys({VK_RETURN});
+    }
+    const std::string columnsBefore = "bcdefg", rowsBefore = "2345678";
+    const auto columnsNow = [&] {
+      std::string t;
+      for (int c = 1; c <= 6; ++c) {
+        const std::string m = Contents(A(c, markerRow));   // with its label prefix
+        t += m.empty() ? "?" : m.substr(m.size() - 1);
+      }
+      return t;
+    };
+    const auto rowsNow = [&] {
+      std::string t;
+      for (int r = 1; r <= 7; ++r) {
+        const std::string m = Contents(A(markerColumn, r));
+        t += m.empty() ? "?" : m.substr(m.size() - 1);
+      }
+      return t;
+    };
+    const int rowMiddle = 4;   // the row of presses on columns
+    const int columnMiddle = 3;
+    struct Case {
+      const char* what;
+      bool columns;
+      int first, last;   // the lines selected
+      int drop;          // the line the first of them is dropped on
+      const char* after;
+      std::vector<std::string> macros;
+      int selectedFirst;   // the lines selected afterwards
+    } cases[] = {
+        {"columns C..D dropped on F go after E", true, 2, 3, 5, "becdfg",
+         {"{<3877> [5,0..6,8191]}", "{<3731> [5,0..6,8191];[2,0..3,8191]}", "{<3982> [2,0..3,8191]}"}, 3},
+        {"columns E..F dropped on B go before B", true, 4, 5, 1, "efbcdg",
+         {"{<3877> [1,0..2,8191]}", "{<3731> [1,0..2,8191];[6,0..7,8191]}", "{<3982> [6,0..7,8191]}"}, 1},
+        {"rows 3..4 dropped on row 6 go after row 5", false, 2, 3, 5, "2534678",
+         {"{<3878> [0,5..255,6]}", "{<3731> [0,5..255,6];[0,2..255,3]}", "{<3983> [0,2..255,3]}"}, 3},
+        {"rows 6..7 dropped on row 2 go before row 2", false, 5, 6, 1, "6723458",
+         {"{<3878> [0,1..255,2]}", "{<3731> [0,1..255,2];[0,7..255,8]}", "{<3983> [0,7..255,8]}"}, 1},
+        {"columns C..D dropped on D are refused", true, 2, 3, 3, "bcdefg", {}, -1},
+        {"rows 3..4 dropped on row 4 are refused", false, 2, 3, 3, "2345678", {}, -1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Apart();
+      Layout();
+      // The lines selected by their letters or numbers, the last with Shift.
+      const auto frame = [&](int line) {
+        return c.columns ? AreaPoint(ColumnLeftX(line) + ColumnWidthUnits(line) / 2, letters)
+                         : AreaPoint(numbers, RowTopY(line) + WorkRowHeightUnits(line) / 2);
+      };
+      Click(frame(c.first));
+      Hold(VK_SHIFT, true);
+      Click(frame(c.last));
+      Hold(VK_SHIFT, false);
+      RangeDesc d{};
+      ASSERT_TRUE(SelectionFirstRange(&d));
+      ASSERT_EQ(d.start, c.columns ? A(c.first, 0) : A(0, c.first));
+      ASSERT_EQ(d.end, c.columns ? A(c.last, kRowsWithHeights - 1) : A(255, c.last));
+      Layout();
+      Macros().clear();
+      ClearError();
+      // Pressed on the first line's leading edge inside the cells, dropped on the line asked for.
+      const POINT edge = c.columns ? AreaPoint(ColumnLeftX(c.first) + 1, RowTopY(rowMiddle) + 3)
+                                   : AreaPoint(ColumnLeftX(columnMiddle) + 3, RowTopY(c.first) + 1);
+      const POINT drop = c.columns ? CellPoint(c.drop, rowMiddle) : CellPoint(columnMiddle, c.drop);
+      Mouse(edge, WM_LBUTTONDOWN);
+      EXPECT_EQ(GetCursor(), Shape(36)) << "the moving shape";
+      Mouse(drop, WM_MOUSEMOVE);
+      Mouse(drop, WM_LBUTTONUP);
+      EXPECT_EQ(c.columns ? columnsNow() : rowsNow(), c.after);
+      EXPECT_EQ(Macros(), c.macros);
+      if (c.selectedFirst < 0) {
+        EXPECT_EQ(int(ErrorRecord()->message), 9450);
+        ClearError();
+        continue;
+      }
+      ASSERT_TRUE(SelectionFirstRange(&d));
+      const int n = c.last - c.first;
+      EXPECT_EQ(d.start, c.columns ? A(c.selectedFirst, 0) : A(0, c.selectedFirst)) << "the moved lines are selected";
+      EXPECT_EQ(d.end, c.columns ? A(c.selectedFirst + n, kRowsWithHeights - 1) : A(255, c.selectedFirst + n));
+      EXPECT_EQ(UndoPerform(), 0);
+      EXPECT_EQ(c.columns ? columnsNow() : rowsNow(), c.columns ? columnsBefore : rowsBefore) << "after Undo";
+    }
+    Apart();
     Click(CellPoint(0, 0));
   }
   {

@@ -5,6 +5,7 @@
 #include "neighbours.h"
 #include "shell.h"
 #include "startup_internal.h"
+#include "structcmds.h"
 #include "undo.h"
 #include "settings.h"
 #include "standin.h"
@@ -45,3 +46,10 @@ VLX_TEST_DOUBLE void StatusBarClose(int) {}
 VLX_TEST_DOUBLE void StatusBarRedraw() {}
 VLX_TEST_DOUBLE void StatusModeItemShow(int) {}
 VLX_TEST_DOUBLE void StatusFontListRebuild() {}
+
+// The row and column commands: the windows' mouse code calls them, and their
+// own code calls back into the windows, which these tests link only in part.
+VLX_TEST_DOUBLE int ColumnsInsert(const void*, int) { return 9284; }
+VLX_TEST_DOUBLE int RowsInsert(const void*, int) { return 9284; }
+VLX_TEST_DOUBLE int ColumnsDelete(const void*, int) { return 9284; }
+VLX_TEST_DOUBLE int RowsDelete(const void*, int) { return 9284; }
