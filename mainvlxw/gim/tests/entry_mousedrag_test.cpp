@@ -425,8 +425,8 @@ TEST(EntryMouseDrag, BordersSplitBoxesAndTheSelectionsBorder) {
       Hold(VK_SHIFT, false);
       RangeDesc d{};
       ASSERT_TRUE(SelectionFirstRange(&d));
-      ASSERT_EQ(d.start, c.columns ? A(c.first, 0) : A(0, c.first));
-      ASSERT_EQ(d.end, c.columns ? A(c.last, kRowsWithHeights - 1) : A(255, c.last));
+      ASSERT_EQ(CellAddr(d.start), c.columns ? A(c.first, 0) : A(0, c.first));
+      ASSERT_EQ(CellAddr(d.end), c.columns ? A(c.last, kRowsWithHeights - 1) : A(255, c.last));
       Layout();
       Macros().clear();
       ClearError();
@@ -447,8 +447,10 @@ TEST(EntryMouseDrag, BordersSplitBoxesAndTheSelectionsBorder) {
       }
       ASSERT_TRUE(SelectionFirstRange(&d));
       const int n = c.last - c.first;
-      EXPECT_EQ(d.start, c.columns ? A(c.selectedFirst, 0) : A(0, c.selectedFirst)) << "the moved lines are selected";
-      EXPECT_EQ(d.end, c.columns ? A(c.selectedFirst + n, kRowsWithHeights - 1) : A(255, c.selectedFirst + n));
+      EXPECT_EQ(CellAddr(d.start), c.columns ? A(c.selectedFirst, 0) : A(0, c.selectedFirst))
+          << "the moved lines are selected";
+      EXPECT_EQ(CellAddr(d.end),
+                c.columns ? A(c.selectedFirst + n, kRowsWithHeights - 1) : A(255, c.selectedFirst + n));
       EXPECT_EQ(UndoPerform(), 0);
       EXPECT_EQ(c.columns ? columnsNow() : rowsNow(), c.columns ? columnsBefore : rowsBefore) << "after Undo";
     }
