@@ -3,6 +3,7 @@
 // context message with a command id. What it does not handle goes to the
 // default context handler unchanged.
 #include <cstring>
+#include <vector>
 
 #include <win/kernel.h>
 #include <win/user.h>
@@ -210,6 +211,28 @@ int32_t MenuPasteCommand() {
   return SetAsError(PasteOperation(&target, kPasteModeSpecial, sealed ? kPasteHighSealed : kPasteHighAll,
                                    sealed ? kPasteLowSealed : kPasteLowAll, fellBack ? 0 : 1, nullptr, nullptr, 0));
 }
+
+// Edit > Clear: the contents of every range of the selection (or of the
+// cell pointer's cell) go through queued clear jobs, as a cut's clearing
+// does; formats and styles stay. A protected or sealed range refuses the
+// whole command before anything is cleared.
+constexpr uint16_t kCmdEditClear = 1850;
+int32_t ClearCommand() {
+  UndoSettle();
+  std::vector<RangeDesc> ranges(1);
+  if (PasteTargetFromSelection(kPasteModePlain, &ranges[0]) == 0) {
+    ranges.clear();
+    uint16_t cursor = 0;
+    RangeDesc r;
+    for (int start = 1; SelectionRangeNext(start, &cursor, &r); start = 0) ranges.push_back(r);
+  }
+  for (const RangeDesc& r : ranges)
+    if (int e = ClearFlagsCheck(kClearContents, &r)) return SetAsError(e);
+  for (const RangeDesc& r : ranges)
+    if (int e = ClearJobQueue(&r, kClearContents, 0)) return SetAsError(e);
+  return 0;
+}
+
 // Edit > Go To and F5: the engine's go-to prompt in the control panel. The
 // characters typed ahead of it (F5 and a few characters before the
 // command's turn) were kept for the command: the prompt takes them first,
@@ -331,6 +354,7 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case kCmdEditCut: *result = ClipboardCommand(kCopyCodeCut); return true;
     case kCmdEditCopy: *result = ClipboardCommand(kCopyCodeCopy); return true;
     case kCmdEditPaste: *result = MenuPasteCommand(); return true;
+    case kCmdEditClear: *result = ClearCommand(); return true;
     case kCmdFilePreview: PrintCommandGo(kJobPreview); *result = 0; return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;

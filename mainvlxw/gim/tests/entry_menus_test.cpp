@@ -1,0 +1,248 @@
+// Menu items of the frame in the started program, as the frame hears them:
+// Tools > Chart charts the selection as Graph > New does; Edit > Clear
+// takes the contents of the selection and leaves the cells around it;
+// Sheet > Insert and Sheet > Delete open their dialogs, whose OK inserts or
+// deletes columns, rows or sheets and whose Escape changes nothing. A
+// picture of each dialog is kept for a look (DIALOG_CAPTURE_KEEP=1).
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "attrstore.h"
+#include "cell_typed.h"
+#include "cellmetrics.h"
+#include "dlgmgr.h"
+#include "drawobj.h"
+#include "openfile.h"
+#include "program_keys.h"
+#include "rangedesc.h"
+#include "sheetdisp.h"
+#include "view.h"
+#include "wincontext.h"
+
+// From pointermove.h, whose limits clash with the cell metrics' own.
+int SheetGoTo(int sheet);
+
+namespace {
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+constexpr WPARAM kEditClear = 1044, kToolsChart = 1081, kSheetInsert = 1100, kSheetDelete = 1101;
+// The dialogs' controls: the kinds, the range, partial, count and after.
+constexpr int kInsColumns = 401, kInsRows = 402, kInsSheets = 403, kInsRange = 404, kInsPartial = 405,
+              kInsCount = 406, kInsAfter = 407;
+constexpr int kDelColumns = 411, kDelRows = 412, kDelRange = 414;
+
+CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
+
+void Menu(WPARAM id) {
+  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
+  Settle();
+}
+
+HWND Area() {
+  WindowRec* w = CurrentWorksheetWindow();
+  return w && w->children ? w->children->area : HWND(0);
+}
+
+POINT CellPoint(int column, int row) {
+  MousePaneLayout();
+  POINT p{static_cast<int16_t>(ColumnLeftX(column) + ColumnWidthUnits(column) / 2),
+          static_cast<int16_t>(RowTopY(row) + WorkRowHeightUnits(row) / 2)};
+  ClientToScreen(Area(), &p);
+  return p;
+}
+
+void Mouse(POINT p, UINT message) {
+  UserInjectMouse(p.x, p.y, message);
+  Settle();
+}
+
+void Select(int c0, int r0, int c1, int r1) {
+  Mouse(CellPoint(c0, r0), WM_LBUTTONDOWN);
+  Mouse(CellPoint(c1, r1), WM_MOUSEMOVE);
+  Mouse(CellPoint(c1, r1), WM_LBUTTONUP);
+}
+
+int ChartCount() {
+  int n = 0;
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) n += o->kind == kDrawChart;
+  return n;
+}
+
+DlgHeader* OpenDialog() { return ModelessCount() == 1 ? ModelessNth(1) : nullptr; }
+
+std::string FieldText(DlgHeader* h, int id) {
+  char text[256] = "";
+  GetWindowText(GetDlgItem(h->window, id), text, sizeof text);
+  return text;
+}
+
+void TypeInto(DlgHeader* h, int id, const char* text) {
+  SetFocus(GetDlgItem(h->window, id));
+  Settle();
+  Chars(text);
+}
+
+void Click(DlgHeader* h, int id) {
+  const HWND button = GetDlgItem(h->window, id);
+  SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  Settle();
+}
+
+bool Checked(DlgHeader* h, int id) { return SendMessage(GetDlgItem(h->window, id), BM_GETCHECK, 0, 0) != 0; }
+
+void Capture(DlgHeader* h, const char* name) {
+  const std::string picture = std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(h->window, picture.c_str())) << picture;
+  EXPECT_EQ(access(picture.c_str(), R_OK), 0) << picture;
+  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+}
+
+std::string Cell(unsigned column, unsigned row) { return CellTyped(At(column, row)); }
+
+TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  {
+    SCOPED_TRACE("Tools > Chart charts the selected table");
+    const char* labels[] = {"Q1", "Q2", "Q3"};
+    const char* values[] = {"4", "7", "5"};
+    CellPutTyped(At(1, 0), "North");
+    for (unsigned r = 0; r < 3; ++r) {
+      CellPutTyped(At(0, r + 1), labels[r]);
+      CellPutTyped(At(1, r + 1), values[r]);
+    }
+    Select(0, 0, 1, 3);
+    Menu(kToolsChart);
+    EXPECT_EQ(ChartCount(), 1);
+  }
+  {
+    SCOPED_TRACE("Edit > Clear empties the selected cells and nothing else");
+    Select(1, 1, 1, 2);
+    Menu(kEditClear);
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(Cell(1, 2), "");
+    EXPECT_EQ(Cell(1, 3), "5");
+    EXPECT_EQ(Cell(0, 1), "Q1");
+    EXPECT_EQ(Cell(1, 0), "North");
+    EXPECT_EQ(ChartCount(), 1) << "the chart beside the data stays";
+    SCOPED_TRACE("with one cell selected, that cell");
+    Select(0, 3, 0, 3);
+    Menu(kEditClear);
+    EXPECT_EQ(Cell(0, 3), "");
+    EXPECT_EQ(Cell(0, 2), "Q2");
+    SCOPED_TRACE("a protected sheet refuses, and every range keeps its cells");
+    ASSERT_EQ(SheetSetProtection(0, 1), 0);
+    Select(0, 1, 0, 2);
+    // The refusal's message waits for a key; the key is typed ahead.
+    Press(VK_RETURN);
+    Menu(kEditClear);
+    Settle();
+    EXPECT_EQ(Cell(0, 1), "Q1");
+    EXPECT_EQ(Cell(0, 2), "Q2");
+    ASSERT_EQ(SheetSetProtection(0, 0), 0);
+  }
+  {
+    SCOPED_TRACE("Sheet > Insert opens its dialog; Escape inserts nothing");
+    Select(1, 0, 1, 0);
+    Menu(kSheetInsert);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(IsWindowVisible(h->window));
+    EXPECT_TRUE(Checked(h, kInsColumns)) << "columns to start with";
+    EXPECT_FALSE(Checked(h, kInsRows));
+    EXPECT_FALSE(Checked(h, kInsPartial));
+    EXPECT_FALSE(Checked(h, kInsAfter));
+    EXPECT_EQ(FieldText(h, kInsRange), "A:B1") << "the range proposed is the cell pointer's";
+    EXPECT_EQ(FieldText(h, kInsCount), "1");
+    Capture(h, "insert_dialog");
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(1, 0), "North");
+  }
+  {
+    SCOPED_TRACE("OK with columns: a column goes in before B");
+    Menu(kSheetInsert);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Press(VK_RETURN);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(1, 0), "");
+    EXPECT_EQ(Cell(2, 0), "North");
+    EXPECT_EQ(Cell(0, 1), "Q1") << "column A stays";
+  }
+  {
+    SCOPED_TRACE("rows: two rows go in at row 2");
+    Menu(kSheetInsert);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kInsRows);
+    EXPECT_TRUE(Checked(h, kInsRows));
+    EXPECT_FALSE(Checked(h, kInsColumns));
+    TypeInto(h, kInsRange, "A2..A3");
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(0, 1), "");
+    EXPECT_EQ(Cell(0, 3), "Q1");
+    EXPECT_EQ(Cell(2, 0), "North") << "the row above stays";
+  }
+  {
+    SCOPED_TRACE("sheets: two sheets after the current one, which the view moves to");
+    const int sheetsBefore = LastSheetOfAll();
+    Menu(kSheetInsert);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kInsSheets);
+    TypeInto(h, kInsCount, "2");
+    Click(h, kInsAfter);
+    EXPECT_TRUE(Checked(h, kInsAfter));
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(LastSheetOfAll(), sheetsBefore + 2);
+    EXPECT_EQ(CurrentSheet(), 1);
+    EXPECT_EQ(Cell(2, 0), "North") << "sheet A keeps its cells";
+  }
+  {
+    SCOPED_TRACE("Sheet > Delete opens its dialog and deletes the column of the range");
+    SheetGoTo(0);
+    Settle();
+    Menu(kSheetDelete);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, kDelColumns));
+    Capture(h, "delete_dialog");
+    TypeInto(h, kDelRange, "A:B1");
+    Press(VK_RETURN);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(1, 0), "North") << "column C moved left";
+    EXPECT_EQ(Cell(0, 3), "Q1");
+  }
+  {
+    SCOPED_TRACE("rows deleted: the two empty rows go again");
+    Menu(kSheetDelete);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kDelRows);
+    TypeInto(h, kDelRange, "A:A2..A:A3");
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(0, 1), "Q1");
+    EXPECT_EQ(Cell(1, 0), "North");
+  }
+  ViewProgramEnd();
+}
+
+}  // namespace
