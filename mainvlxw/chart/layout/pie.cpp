@@ -28,6 +28,9 @@ constexpr uint16_t kFormatPercent1 = 49, kFormatPercent0 = 48;
 constexpr int kValueWidth = 14;
 constexpr int kPicRight = 65534;
 constexpr int kPlacePlot = 3;
+constexpr uint8_t kExplosionModeBits = 0x03, kExplosionModeFlip = 2;
+constexpr int kExplodeBySeriesB = 2;
+constexpr int kWordExplosionPercent = 293;
 
 // A 3-D slice fills a block of fixed size, so that the reordering can
 // trade whole slices, or their walls and top faces, in place.
@@ -57,8 +60,12 @@ PieOptions Options() {
   o.xLabels = true;
   o.perSliceSwitch = w.pointCount[kSliceSwitchSeries] != 0;
   o.clockwise = false;
-  o.explodeMode2 = w.pointCount[kSliceColourSeries] != 0;
-  o.explosionPercent = 0;
+  // The explosion: bits 0-1 of the options byte hold the mode, stored
+  // flipped so that a cleared record explodes by series B; the percentage
+  // is the chart word the mode's command sets.
+  const int mode = (Setting(kChartSetOptions) & kExplosionModeBits) ^ kExplosionModeFlip;
+  o.explodeMode2 = mode == kExplodeBySeriesB && w.pointCount[kSliceColourSeries] != 0;
+  o.explosionPercent = SettingWord(kWordExplosionPercent);
   return o;
 }
 

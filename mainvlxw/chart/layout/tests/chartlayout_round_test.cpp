@@ -82,6 +82,47 @@ TEST_F(Round, AnExplodedSliceMovesOutFromTheCentre) {
       << "the explosion is an eighth of the radius before it was taken off";
 }
 
+// The explosion mode sits in bits 0-1 of the options byte, stored flipped
+// (2 there means mode 0); the percentage in word 293.
+TEST_F(Round, TheExplosionFollowsTheChartsModeAndPercentage) {
+  struct Case {
+    const char* name;
+    uint8_t modeBits;
+    uint16_t percent;
+    bool slice0Moves, slice1Moves;
+  };
+  const Case cases[] = {
+      {"mode 2: series B's 100 explodes its slice", 0, 0, false, true},
+      {"mode 0: nothing explodes", 2, 0, false, false},
+      {"mode 1 with 20 percent: every slice", 3, 20, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartFixture::Series(0, {1, 1, 2});
+    ChartFixture::Series(1, {0, 100, 0});
+    rec_.image[kChartImageType] = kTypePie;
+    rec_.image[kChartSetOptions] = c.modeBits;
+    rec_.image[293] = uint8_t(c.percent);
+    rec_.image[294] = uint8_t(c.percent >> 8);
+    ASSERT_TRUE(Draw()) << SlotsInUse();
+    const std::vector<Rec> slices = Only(ElementRecords(kBodyA), kPieSector);
+    ASSERT_EQ(slices.size(), 3u);
+    const Rec* one = &slices[1];
+    const std::vector<Rec> centre = Only(ElementRecords(4), 168);
+    ASSERT_EQ(centre.size(), 1u);
+    const int cx = centre[0].words[0], cy = centre[0].words[1];
+    EXPECT_EQ(slices[0].words[1] != cx || slices[0].words[2] != cy, c.slice0Moves);
+    EXPECT_EQ(one->words[1] != cx || one->words[2] != cy, c.slice1Moves);
+    if (c.percent != 0) {
+      // (Ry/100)·10 up and left along the middle of slice 1 (135 degrees).
+      const int ry = slices[0].words[0];
+      EXPECT_NEAR(one->words[2] - cy, ry * 0.1 / 0.9 * std::sin(M_PI * 135 / 180), ry / 50 + 2);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Round, APieOfZeroesIsNotDrawn) {
   ChartFixture::Series(0, {0, 0, -3});
   rec_.image[kChartImageType] = kTypePie;
