@@ -136,11 +136,11 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
     EXPECT_EQ(int(chart->placement.startRow), 0);
     NamedDisplayObject* shown = Shows(chart);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->graphType, kGraphNamedChart);
+    EXPECT_EQ(int(shown->graphType), kGraphNamedChart);
     ChartSettings* settings = nullptr;
     ASSERT_EQ(NamedChartFind(shown->source, &settings), 0) << shown->source;
     Repaint(sheet);
-    ASSERT_NE(shown->elements, nullptr);
+    ASSERT_TRUE(shown->elements != nullptr);
     EXPECT_NE(shown->elements->pictureBuilt, 0) << "painting built the picture";
     EXPECT_GT(Inked(sheet, 200), before + 500) << "the chart is painted in the window";
     Capture(sheet, "graphnew_line");
