@@ -120,6 +120,9 @@ constexpr int kPartTextCorners = 8;
 int ChartPicturePlay(GraphElement* graph, uint16_t flags);
 // ChartPartsFree: gives back the element's recorded parts.
 void ChartPartsFree(GraphElement* graph);
+// ChartElementCacheFree: gives back the element's laid-out picture and its
+// recorded parts; the next paint lays the picture out again.
+void ChartElementCacheFree(GraphElement* graph);
 // ChartPartDraw: draws one recorded element again; mode 1 first resets the
 // painter's transform to the identity.
 void ChartPartDraw(const ChartPartRecord* part, int mode);

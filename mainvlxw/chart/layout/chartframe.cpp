@@ -94,10 +94,7 @@ void NamedChartPaint(NamedDisplayObject* record, GraphElement* element, int flag
   // A picture laid out for another frame size is laid out again, so that
   // its texts keep their size on the device.
   if (element->pictureBuilt != 0 && (element->deviceWidth != deviceWidth || element->deviceHeight != deviceHeight)) {
-    if (element->picture != nullptr) ChartPictureFree(static_cast<uint8_t*>(element->picture));
-    element->picture = nullptr;
-    element->pictureBuilt = 0;
-    ChartPartsFree(element);
+    ChartElementCacheFree(element);
   }
   element->deviceWidth = int16_t(deviceWidth);
   element->deviceHeight = int16_t(deviceHeight);

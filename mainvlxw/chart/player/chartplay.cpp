@@ -539,6 +539,14 @@ void ChartPartsFree(GraphElement* graph) {
   graph->partsRecorded = 0;
 }
 
+void ChartElementCacheFree(GraphElement* graph) {
+  if (graph == nullptr) return;
+  if (graph->picture != nullptr) ChartPictureFree(static_cast<uint8_t*>(graph->picture));
+  graph->picture = nullptr;
+  graph->pictureBuilt = 0;
+  ChartPartsFree(graph);
+}
+
 void ChartPartDraw(const ChartPartRecord* r, int mode) {
   if (r == nullptr) return;
   if (mode == 1) TransformReset();

@@ -212,9 +212,9 @@ int NamedObjectDelete(NamedDisplayObject* object, uint16_t flags) {
   }
   for (GraphElement* e = object->elements; e;) {
     GraphElement* next = e->next;
-    // The parts recorded for chart editing are a cache of the picture, not
-    // kept for undo.
-    ChartPartsFree(e);
+    // The picture and the parts recorded for chart editing are a cache,
+    // laid out again when the element is next painted, not kept for undo.
+    ChartElementCacheFree(e);
     FmtBlockRelease(e);
     e = next;
   }

@@ -5,5 +5,6 @@
 #include "standin.h"
 
 VLX_TEST_DOUBLE void ChartPartsFree(GraphElement*) {}
+VLX_TEST_DOUBLE void ChartElementCacheFree(GraphElement*) {}
 // No chart pictures are cached without the drawing layer.
 VLX_TEST_DOUBLE void ChartElementsRefresh(NamedDisplayObject*) {}
