@@ -25,7 +25,18 @@ uint16_t g_running = 0;
 
 // The blocks of the pictures, by number (number = index + 1), and the bytes
 // each has beyond its size (a slot table's closing record).
-std::vector<uint8_t*> g_blocks;
+// The engine owns them: the pictures of charts still shown when the program
+// ends (their elements go with the format pools, not one by one) are given
+// back with the table.
+struct BlockTable : std::vector<uint8_t*> {
+  BlockTable() = default;
+  BlockTable(const BlockTable&) = delete;
+  BlockTable& operator=(const BlockTable&) = delete;
+  ~BlockTable() {
+    for (uint8_t* b : *this) delete[] b;
+  }
+};
+BlockTable g_blocks;
 std::vector<uint8_t> g_blockTails;
 
 constexpr uint32_t kSizeBytes = 4;
