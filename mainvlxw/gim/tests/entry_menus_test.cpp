@@ -15,6 +15,7 @@
 
 #include "attrstore.h"
 #include "cell_typed.h"
+#include "dialog_driving.h"
 #include "cellmetrics.h"
 #include "dlgmgr.h"
 #include "drawobj.h"
@@ -30,6 +31,8 @@ int SheetGoTo(int sheet);
 
 namespace {
 
+using namespace dialog_driving;
+
 struct Guard {
   // A modal loop that nothing answers must fail the test, not hang it.
   Guard() { alarm(120); }
@@ -40,13 +43,6 @@ constexpr WPARAM kEditClear = 1044, kToolsChart = 1081, kSheetInsert = 1100, kSh
 constexpr int kInsColumns = 401, kInsRows = 402, kInsSheets = 403, kInsRange = 404, kInsPartial = 405,
               kInsCount = 406, kInsAfter = 407;
 constexpr int kDelColumns = 411, kDelRows = 412, kDelRange = 414;
-
-CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
-
-void Menu(WPARAM id) {
-  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
-  Settle();
-}
 
 HWND Area() {
   WindowRec* w = CurrentWorksheetWindow();
@@ -78,38 +74,6 @@ int ChartCount() {
   for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) n += o->kind == kDrawChart;
   return n;
 }
-
-DlgHeader* OpenDialog() { return ModelessCount() == 1 ? ModelessNth(1) : nullptr; }
-
-std::string FieldText(DlgHeader* h, int id) {
-  char text[256] = "";
-  GetWindowText(GetDlgItem(h->window, id), text, sizeof text);
-  return text;
-}
-
-void TypeInto(DlgHeader* h, int id, const char* text) {
-  SetFocus(GetDlgItem(h->window, id));
-  Settle();
-  Chars(text);
-}
-
-void Click(DlgHeader* h, int id) {
-  const HWND button = GetDlgItem(h->window, id);
-  SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  Settle();
-}
-
-bool Checked(DlgHeader* h, int id) { return SendMessage(GetDlgItem(h->window, id), BM_GETCHECK, 0, 0) != 0; }
-
-void Capture(DlgHeader* h, const char* name) {
-  const std::string picture = std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".png";
-  EXPECT_TRUE(UserCaptureWindowPng(h->window, picture.c_str())) << picture;
-  EXPECT_EQ(access(picture.c_str(), R_OK), 0) << picture;
-  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
-}
-
-std::string Cell(unsigned column, unsigned row) { return CellTyped(At(column, row)); }
 
 TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   ASSERT_TRUE(StartWithTheSheetFocused());
