@@ -15,6 +15,7 @@
 
 #include "cellmetrics.h"
 #include "panel.h"
+#include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
 #include "view.h"
@@ -22,28 +23,11 @@
 
 namespace {
 
+using namespace mouse_points;
+
 struct Guard {
   Guard() { alarm(120); }
 } g_guard;
-
-HWND Area() {
-  WindowRec* w = CurrentWorksheetWindow();
-  return w && w->children ? w->children->area : HWND(0);
-}
-
-void Layout() { MousePaneLayout(); }
-
-POINT AreaPoint(int x, int y) {
-  POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  ClientToScreen(Area(), &p);
-  return p;
-}
-
-// The screen point in the middle of a cell of the current pane.
-POINT CellPoint(int column, int row) {
-  Layout();
-  return AreaPoint(ColumnLeftX(column) + ColumnWidthUnits(column) / 2, RowTopY(row) + WorkRowHeightUnits(row) / 2);
-}
 
 
 void Mouse(POINT p, UINT message) {

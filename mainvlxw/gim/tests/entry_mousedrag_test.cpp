@@ -22,6 +22,7 @@
 #include "fmtutil.h"
 #include "menus.h"
 #include "panel.h"
+#include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
 #include "undo.h"
@@ -30,27 +31,11 @@
 
 namespace {
 
+using namespace mouse_points;
+
 struct Guard {
   Guard() { alarm(120); }
 } g_guard;
-
-HWND Area() {
-  WindowRec* w = CurrentWorksheetWindow();
-  return w && w->children ? w->children->area : HWND(0);
-}
-
-void Layout() { MousePaneLayout(); }
-
-POINT AreaPoint(int x, int y) {
-  POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  ClientToScreen(Area(), &p);
-  return p;
-}
-
-POINT CellPoint(int column, int row) {
-  Layout();
-  return AreaPoint(ColumnLeftX(column) + ColumnWidthUnits(column) / 2, RowTopY(row) + WorkRowHeightUnits(row) / 2);
-}
 
 // The middle of a child box of the window (a split box), on the screen.
 POINT BoxPoint(int box) {
