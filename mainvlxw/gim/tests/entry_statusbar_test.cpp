@@ -206,10 +206,10 @@ TEST(EntryStatusBar, TheItemsShowTheCellPointersCellAndFollowTheCommands) {
     EXPECT_EQ(Shown(Format()), "General") << "drawn within the hold";
     WinLayerTestRealClock();
     // The bar's timer runs on the window system's clock: its tick is the
-    // message that draws what waited.
+    // message that draws what waited, so the test waits for messages.
     while (Shown(Format()) != "Fixed") {
       Settle();
-      usleep(10000);
+      WaitMessage();
     }
     EXPECT_EQ(Shown(Format()), "Fixed");
   }
