@@ -105,6 +105,12 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
     Menu(kEditClear);
     EXPECT_EQ(Cell(0, 3), "");
     EXPECT_EQ(Cell(0, 2), "Q2");
+    SCOPED_TRACE("Del at ready clears as Edit > Clear does");
+    Select(1, 3, 1, 3);
+    Press(VK_DELETE);
+    Settle();
+    EXPECT_EQ(Cell(1, 3), "");
+    EXPECT_EQ(Cell(1, 0), "North");
     SCOPED_TRACE("a protected sheet refuses, and every range keeps its cells");
     ASSERT_EQ(SheetSetProtection(0, 1), 0);
     Select(0, 1, 0, 2);
