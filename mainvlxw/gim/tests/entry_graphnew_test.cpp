@@ -21,12 +21,15 @@
 #include "drawobj.h"
 #include "namedobj.h"
 #include "objplace.h"
+#include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
 #include "sheetdisp.h"
 #include "view.h"
 
 namespace {
+
+using namespace mouse_points;
 
 struct Guard {
   // A modal loop that nothing answers must fail the test, not hang it.
@@ -36,19 +39,6 @@ struct Guard {
 constexpr WPARAM kGraphNew = 1120;
 
 CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
-
-HWND Area() {
-  WindowRec* w = CurrentWorksheetWindow();
-  return w && w->children ? w->children->area : HWND(0);
-}
-
-POINT CellPoint(int column, int row) {
-  MousePaneLayout();
-  POINT p{static_cast<int16_t>(ColumnLeftX(column) + ColumnWidthUnits(column) / 2),
-          static_cast<int16_t>(RowTopY(row) + WorkRowHeightUnits(row) / 2)};
-  ClientToScreen(Area(), &p);
-  return p;
-}
 
 void Mouse(POINT p, UINT message) {
   UserInjectMouse(p.x, p.y, message);

@@ -20,6 +20,7 @@
 #include "dlgmgr.h"
 #include "drawobj.h"
 #include "openfile.h"
+#include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
 #include "sheetdisp.h"
@@ -30,6 +31,8 @@
 int SheetGoTo(int sheet);
 
 namespace {
+
+using namespace mouse_points;
 
 using namespace dialog_driving;
 
@@ -43,19 +46,6 @@ constexpr WPARAM kEditClear = 1044, kToolsChart = 1081, kSheetInsert = 1100, kSh
 constexpr int kInsColumns = 401, kInsRows = 402, kInsSheets = 403, kInsRange = 404, kInsPartial = 405,
               kInsCount = 406, kInsAfter = 407;
 constexpr int kDelColumns = 411, kDelRows = 412, kDelRange = 414;
-
-HWND Area() {
-  WindowRec* w = CurrentWorksheetWindow();
-  return w && w->children ? w->children->area : HWND(0);
-}
-
-POINT CellPoint(int column, int row) {
-  MousePaneLayout();
-  POINT p{static_cast<int16_t>(ColumnLeftX(column) + ColumnWidthUnits(column) / 2),
-          static_cast<int16_t>(RowTopY(row) + WorkRowHeightUnits(row) / 2)};
-  ClientToScreen(Area(), &p);
-  return p;
-}
 
 void Mouse(POINT p, UINT message) {
   UserInjectMouse(p.x, p.y, message);

@@ -18,9 +18,12 @@
 #include "neighbours.h"
 #include "nflist.h"
 #include "program_keys.h"
+#include "status_clicks.h"
 #include "statusbar.h"
 
 namespace {
+
+using namespace status_clicks;
 
 std::string Text(const ItemBlock* list, int i) {
   const char* t = ItemBlockTextOf(list, i);
@@ -38,21 +41,6 @@ struct Guard {
 } g_guard;
 
 std::vector<std::string> g_commands;
-
-int Item(uint16_t kind) { return StatusItemFind(kind, true); }
-
-// A click in the middle of an item's cell; the keys given first wait in the
-// queue for the list the click opens.
-void ClickWithKeys(int item, std::initializer_list<BYTE> keys) {
-  for (BYTE k : keys) Press(k);
-  int x = kSbCellFirst;
-  for (int i = 0; i < item; ++i) x += StatusItemWidth(i) + 2 * kSbCellPad + kSbCellGap;
-  x += (StatusItemWidth(item) + 2 * kSbCellPad) / 2;
-  RECT r{};
-  GetClientRect(StatusBarWindow(), &r);
-  SendMessage(StatusBarWindow(), WM_LBUTTONDOWN, 0, MAKELPARAM(x, r.bottom / 2));
-  Settle();
-}
 
 std::string Picked(int item, std::initializer_list<BYTE> keys) {
   g_commands.clear();
