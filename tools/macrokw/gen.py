@@ -79,6 +79,8 @@ where(0xA9, "3903, 3952, 3953", 1); where(0xA9, "3729 to 3731, 3876, 3966, 3968,
 where(0xA9, "3986", 3); where(0xA9, "3988, 3989", 4)
 
 LISTS = []
+def kw(group):
+    return 0x108 | (group << 9)
 def lst(types):
     if types in LISTS:
         return LISTS.index(types)
@@ -129,16 +131,22 @@ args("3877, 3878", lim(0, 3), 0x100 | lst([0x10, 0x84, 0x84]))
 # command keeps a stand-in that only records its call.
 args("3880", lim(1, 2), 0x100 | lst([8, 0x10]))
 args("3921", lim(0, 8), 0x100 | lst([0x84, 0x84, 0x84, 0x84, 0x84, 0x84, 0x10, 0x84]))
-args("3923", lim(0, 5), 0x100 | lst([0x84, 0x84, 0x84, 0x10, 0x84]))
+# RANGE-NUMBER-FORMAT names its format and its parentheses flag by words,
+# as the status bar's picks and the recorded dialog commands write them: the
+# format by its name in selector order (group 20), the flag by a word of
+# group 0.
+args("3923", lim(0, 5), 0x100 | lst([kw(20), 0x84, kw(0), 0x10, 0x84]))
 args("3922, 3924, 3926 to 3931", lim(0, 1), 7)
 args("3925", lim(1, 2), 0x100 | lst([0x84, 0x10]))
 # The style attribute commands.
-args("3762", lim(0, 9), 0x100 | lst([8, 0x84, 0x84, 0x84, 0x84, 0x10, 0x84, 0x84, 0x84]))
+# The font's family and character set are words (groups 22 and 23, in the
+# order of their codes), as the status bar's face pick writes them.
+args("3762", lim(0, 9), 0x100 | lst([8, 0x84, 0x84, 0x84, 0x84, 0x10, 0x84, kw(22), kw(23)]))
 args("3763, 3776", lim(0, 4), 0x100 | lst([0x84, 0x84, 0x10, 0x84]))
 args("3764", lim(0, 1), 7)
 args("3765", lim(0, 3), 0x100 | lst([0x84, 0x84, 0x10]))
 args("3766, 3768 to 3771, 3774", lim(0, 2), 0x100 | lst([0x84, 0x10]))
-args("3767", lim(0, 4), 0x100 | lst([8, 0x10, 0x84, 0x84]))
+args("3767", lim(0, 4), 0x100 | lst([8, 0x10, kw(22), kw(23)]))
 args("3772, 3773", lim(0, 4), 0x100 | lst([0x84, 0x10, 0x84, 0x84]))
 args("3775", lim(0, 5), 0x100 | lst([0x84, 0x84, 0x10, 0x84, 0x84]))
 args("3777", lim(0, 4), 0x100 | lst([0x84, 0x84, 0x84, 0x10]))
@@ -172,6 +180,11 @@ GROUPS = {
     0: "NO|YES|OFF|ON|FALSE|TRUE",
     14: "ROWS|COLUMNS|SHEETS",
     18: "NONE|INFORMATION|WARNING|STOP|QUESTION",
+    20: ("Automatic|Currency|||Fixed|Scientific|Comma|General|+/-|Percent|Text|Hidden|Label|"
+         "Date (DD-MMM-YY)|Date (DD-MMM)|Date (MMM-YY)|Date (international)|Date (international, short)|"
+         "Time (HH:MM:SS AM/PM)|Time (HH:MM AM/PM)|Time (international)|Time (international, short)"),
+    22: "DECORATIVE|DONTCARE|MODERN|ROMAN|SCRIPT|SWISS",
+    23: "ANSI|OEM|SYMBOL|SHIFTJIS|CHINESEBIG5|HANGEUL",
     51: "NORMAL|BOLD|ITALIC|UNDERLINE|STRIKEOUT",
     82: ("MACRO-STEP|MACRO-TRACE|WINDOW-SPLIT|WINDOW-TITLES|WINDOW-GRID|WINDOW-ZOOM|DISPLAY-ZEROS|"
          "DISPLAY-FRAME|DISPLAY-SHEET-TABS|DISPLAY-SCROLL-BARS|DISPLAY-EDIT-LINE|DISPLAY-STATUS-BAR|"

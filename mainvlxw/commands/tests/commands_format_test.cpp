@@ -82,11 +82,35 @@ TEST_F(FormatCommands, TheMacroKeywordsTakeTheirArgumentsByPlace) {
   {
     SCOPED_TRACE("keyword 3923 with only its flag 9 leaves the format alone");
     const uint32_t format = Format(Cell(2, 2));
-    ASSERT_EQ(RunMacro("{RANGE-NUMBER-FORMAT ;;1;C3}"), 0);
+    ASSERT_EQ(RunMacro("{RANGE-NUMBER-FORMAT ;;\"Yes\";C3}"), 0);
     EXPECT_TRUE(Word(Cell(2, 2)) & 0x200u);
     EXPECT_EQ(Format(Cell(2, 2)), format);
-    ASSERT_EQ(RunMacro("{RANGE-NUMBER-FORMAT ;;0;C3}"), 0);
+    ASSERT_EQ(RunMacro("{RANGE-NUMBER-FORMAT ;;\"No\";C3}"), 0);
     EXPECT_FALSE(Word(Cell(2, 2)) & 0x200u);
+  }
+  {
+    SCOPED_TRACE("keyword 3923 names its format as the format list does");
+    struct Case {
+      const char* text;
+      int result;
+      uint32_t format;
+    };
+    const Case cases[] = {
+        {"{RANGE-NUMBER-FORMAT \"Fixed\";3;;C3}", 0, 0x03},
+        {"{RANGE-NUMBER-FORMAT \"percent\";1;;C3}", 0, 0x31},
+        {"{RANGE-NUMBER-FORMAT \"Date (DD-MMM)\";;;C3}", 0, 0x73},
+        {"{RANGE-NUMBER-FORMAT \"General\";;;C3}", 0, 0x71},
+        {"{RANGE-NUMBER-FORMAT \"Currency\";;;C3}", 0, uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()))},
+        {"{RANGE-NUMBER-FORMAT \"No Such Format\";2;;C3}", 9324, uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()))},
+        {"{RANGE-NUMBER-FORMAT 4;2;;C3}", 9324, uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()))},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      // A refused argument ends the command with its error.
+      const int shown = RunMacro(c.text);
+      EXPECT_EQ(shown != 0 ? shown : int(MacroRunState().commandError), c.result);
+      EXPECT_EQ(Format(Cell(2, 2)), c.format);
+    }
   }
   {
     SCOPED_TRACE("keyword 3921's flag 8 and a fixed format together");

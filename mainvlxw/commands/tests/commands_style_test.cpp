@@ -137,7 +137,7 @@ TEST_F(StyleCommands, FacesAndTheirDefaults) {
   EXPECT_EQ(f.charSet, 1u) << "a face the list lacks";
   EXPECT_EQ(f.pitchFamily, 0u);
   EXPECT_EQ(f.faceClass, 255u);
-  RunMacro("{STYLE-FONT-FACE \"Roman Face\";E5;3;0}");
+  RunMacro("{STYLE-FONT-FACE \"Roman Face\";E5;\"ROMAN\";\"ANSI\"}");
   EXPECT_EQ(FontOf(Cell(4, 4)).pitchFamily, 0x10u);
   EXPECT_EQ(FontOf(Cell(4, 4)).faceClass, 1u);
   EXPECT_EQ(FontOf(Cell(4, 4)).charSet, 0u);

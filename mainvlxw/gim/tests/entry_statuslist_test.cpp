@@ -189,7 +189,7 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     NumFormatNames(name, description, 1);
     // The general format has no places of its own: the pick takes those of
     // the format chosen.
-    const std::string fixed = std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";2;\"" + description + "\"}";
+    const std::string fixed = std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";2}";
     EXPECT_EQ(Picked(Item(kSbListFormat), {VK_DOWN, VK_RETURN}), fixed);
     EXPECT_EQ(Picked(Item(kSbListFormat), {VK_DOWN, VK_ESCAPE}), "(none)") << "Escape picks nothing";
     // The extra entry resets the format; with no range selected the command
@@ -202,14 +202,14 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     StatusBarUpdate(1);
     NumFormatNames(name, description, 1);
     EXPECT_EQ(Picked(Item(kSbListDecimals), {VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}),
-              std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";3;\"" + description + "\"}");
+              std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";3}");
     EXPECT_EQ(Picked(Item(kSbListStyle), {VK_HOME, VK_RETURN}), "{STYLE-NAMED-APPLY \"Heading\"}");
     const std::string size = Picked(Item(kSbListSize), {VK_HOME, VK_RETURN});
     EXPECT_EQ(size.rfind("{STYLE-FONT-SIZE ", 0), 0u) << size;
     const std::string face = Picked(Item(kSbListFace), {VK_HOME, VK_RETURN});
     ItemBlock* faces = StatusFontListGet();
     ASSERT_NE(faces, nullptr);
-    EXPECT_EQ(face.rfind("{STYLE-FONT-FACE \"" + Text(faces, 0) + "\";", 0), 0u) << face;
+    EXPECT_EQ(face.rfind("{STYLE-FONT-FACE \"" + Text(faces, 0) + "\";;\"", 0), 0u) << face << ": no range";
   }
   {
     SCOPED_TRACE("the number-format list open over the bar");

@@ -6,10 +6,16 @@
 #include <unistd.h>
 #include <win/user.h>
 
+#include <cstring>
+#include <string>
+
 #include "attrstore.h"
 #include "command.h"
+#include "fmtfont.h"
+#include "itemblock.h"
 #include "macro.h"
 #include "neighbours.h"
+#include "nflist.h"
 #include "program_keys.h"
 #include "status_clicks.h"
 #include "statusbar.h"
@@ -23,6 +29,17 @@ struct Guard {
 } g_guard;
 
 uint32_t A1Style() { return (CellAttrWordResolved(MakeCellAddr(0, 0, 0)) >> 14) & 0xFFF; }
+uint32_t A1Format() { return CellAttrWordResolved(MakeCellAddr(0, 0, 0)) & kAttrFormatMask; }
+
+FontDescription A1Font() {
+  uint32_t word = 0;
+  const StyleRecord* style = nullptr;
+  const FontDescription* font = nullptr;
+  uint16_t sizes[2] = {};
+  FontDescription out{};
+  if (CellStyleAndFont(MakeCellAddr(0, 0, 0), 1, &word, &style, &font, sizes) == 0 && font != nullptr) out = *font;
+  return out;
+}
 
 }  // namespace
 
@@ -37,6 +54,42 @@ TEST(EntryStatusPick, APickOnTheBarChangesTheCell) {
     ClickWithKeys(Item(kSbListSize), {VK_END, VK_RETURN});
     EXPECT_FALSE(MacroRunning()) << "the command ran to its end";
     EXPECT_NE(A1Style(), 0u) << "the cell has a style of its own";
+  }
+  {
+    SCOPED_TRACE("a number format, then its decimal places");
+    // The user's short list: the first thirteen formats; the second is the
+    // fixed format with two places.
+    for (int n = 0; n < 13; ++n) NumFormatSetListed(n, 1);
+    StatusBarUpdate(1);
+    Settle();
+    ClickWithKeys(Item(kSbListFormat), {VK_HOME, VK_DOWN, VK_RETURN});
+    EXPECT_FALSE(MacroRunning());
+    EXPECT_EQ(A1Format(), 0x02u) << "fixed, two places";
+    StatusBarUpdate(1);
+    Settle();
+    ClickWithKeys(Item(kSbListDecimals), {VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(A1Format(), 0x04u) << "fixed, four places";
+  }
+  {
+    SCOPED_TRACE("a font face, with its family and character set");
+    ItemBlock* faces = StatusFontListGet();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_GT(ItemBlockCount(faces), 0);
+    const int last = ItemBlockCount(faces) - 1;
+    const std::string face = ItemBlockTextOf(faces, last);
+    uint8_t family = 0, charSet = 0;
+    ASSERT_EQ(StatusFontFaceBytes(last, nullptr, &family, &charSet), 1);
+    ASSERT_NE(std::string(A1Font().face), face);
+    ClickWithKeys(Item(kSbListFace), {VK_END, VK_RETURN});
+    EXPECT_FALSE(MacroRunning());
+    const FontDescription f = A1Font();
+    EXPECT_EQ(std::string(f.face), face);
+    // The installed face's family and character set, as far as the
+    // command's words name them (others go as "don't care" and ANSI).
+    const int wantFamily = (family >> 4) < 6 ? family & 0xF0 : 0;
+    const int wantSet = charSet == 2 || charSet == 128 || charSet == 255 ? charSet : 0;
+    EXPECT_EQ(f.pitchFamily & 0xF0, wantFamily) << int(family);
+    EXPECT_EQ(int(f.charSet), wantSet);
   }
   ViewProgramEnd();
 }
