@@ -75,8 +75,8 @@ int CommandInputModeActive();
 constexpr int kHelpTopicEntries = 533;
 extern const std::array<uint16_t, kHelpTopicEntries> HelpTopicTable;
 
-// The error state that the message routines share with the macro commands.
-using MacroKeyHandler = uint32_t (*)(uint32_t key);
+// The error state that the message routines share with the macro commands
+// (MacroKeyHandler: macro.h).
 struct MacroErrorState {
   uint16_t stateWord;       // low byte: state bits; high byte: display flags
   uint16_t errorFlags;

@@ -119,6 +119,13 @@ uint32_t MacroReaderKeyTake(int flag);
 // key is the intake's.
 bool MacroPushBack(uint32_t key);
 int MacroBreakCheck();
+// The key-handler slot: a command that waits for the user (a key, Enter, a
+// menu choice) installs its handler, which gets every key fetch (it takes
+// the key itself; the argument is 0) until it puts the reader's own back
+// (null). It answers the key the engine gets, 0 for none.
+using MacroKeyHandler = uint32_t (*)(uint32_t key);
+void MacroKeyHandlerSet(MacroKeyHandler handler);
+MacroKeyHandler MacroKeyHandlerGet();
 void MacroCommandFinished();
 void MacroLocationText(char* buffer, int size);
 void MacroFreezeSet(uint16_t bit);

@@ -359,6 +359,13 @@
 // Of those, the handlers the sheet and data commands build, and the ones
 // not built yet, which keep their stand-ins.
 #define MACRO_BUILT_HANDLERS(X) \
+  X(83, MacroKwGetLabel) \
+  X(84, MacroKwGetNumber) \
+  X(85, MacroKwMenuBranch) \
+  X(86, MacroKwPause) \
+  X(99, MacroKwGet) \
+  X(100, MacroKwLook) \
+  X(101, MacroKwMenuCall) \
   X(133, MacroKwEditPaste) \
   X(134, MacroKwEditPasteAny) \
   X(135, MacroKwEditCopyMode) \
@@ -398,9 +405,35 @@
   X(194, MacroKwStyleObjectLines) \
   X(195, MacroKwStyleObjectLinesShort) \
   X(196, MacroKwStyleColors) \
+  X(197, MacroKwRangeDialog) \
+  X(199, MacroKwListDialog) \
+  X(200, MacroKwCheckDialog) \
+  X(201, MacroKwRadioDialog) \
+  X(202, MacroKwFileDialog) \
+  X(203, MacroKwListBox) \
+  X(204, MacroKwCheckBox) \
+  X(205, MacroKwRadioBox) \
+  X(206, MacroKwFileChoose) \
+  X(207, MacroKwMessageBox) \
+  X(226, MacroKwInputFormula) \
+  X(227, MacroKwInputLabel) \
+  X(228, MacroKwInputNumber) \
+  X(229, MacroKwGetFormula) \
+  X(230, MacroKwGetText) \
+  X(231, MacroKwGetValue) \
   X(292, MacroKwInsertColumns) \
   X(293, MacroKwInsertRows) \
   X(295, MacroKwStyleNamedApply) \
+  X(296, MacroKwMenuInsert) \
+  X(297, MacroKwMenuDisable) \
+  X(298, MacroKwMenuEnable) \
+  X(299, MacroKwMenuDelete) \
+  X(300, MacroKwMenubarSet) \
+  X(301, MacroKwMenuPopupAdd) \
+  X(302, MacroKwMenuReset) \
+  X(303, MacroKwMenubarSetAlt) \
+  X(304, MacroKwMenuPopupAddAlt) \
+  X(305, MacroKwMenuResetAlt) \
   X(318, MacroKwDataSort) \
   X(334, MacroKwIconSet) \
   X(336, MacroKwRangeFormat) \
@@ -417,13 +450,11 @@
   X(347, MacroKwGlintsum) \
   X(350, MacroKwSortAscending) \
   X(351, MacroKwSortDescending) \
-  X(358, MacroKwAppLaunch)
+  X(358, MacroKwAppLaunch) \
+  X(359, MacroKwMessageShow) \
+  X(360, MacroKwMessageHide)
 
 #define MACRO_STANDIN_HANDLERS(X) \
-  X(83, MacroKwGetLabel) \
-  X(84, MacroKwGetNumber) \
-  X(85, MacroKwMenuBranch) \
-  X(86, MacroKwPause) \
   X(88, MacroKwBreakon) \
   X(89, MacroKwBreakoff) \
   X(90, MacroKwDisplayOn) \
@@ -433,9 +464,6 @@
   X(94, MacroKwPanelon) \
   X(95, MacroKwPaneloff) \
   X(98, MacroKwBlank) \
-  X(99, MacroKwGet) \
-  X(100, MacroKwLook) \
-  X(101, MacroKwMenuCall) \
   X(102, MacroKwWait) \
   X(104, MacroKwFilesize) \
   X(105, MacroKwGetpos) \
@@ -489,17 +517,7 @@
   X(175, MacroKwKeyMnemonic) \
   X(176, MacroKwWindowCascade) \
   X(193, MacroKwRangeTemplate) \
-  X(197, MacroKwRangeDialog) \
   X(198, MacroKwMenuCommand) \
-  X(199, MacroKwListDialog) \
-  X(200, MacroKwCheckDialog) \
-  X(201, MacroKwRadioDialog) \
-  X(202, MacroKwFileDialog) \
-  X(203, MacroKwListBox) \
-  X(204, MacroKwCheckBox) \
-  X(205, MacroKwRadioBox) \
-  X(206, MacroKwFileChoose) \
-  X(207, MacroKwMessageBox) \
   X(208, MacroKwEntry) \
   X(209, MacroKwSelectArea) \
   X(210, MacroKwSelectRange) \
@@ -518,12 +536,6 @@
   X(223, MacroKwScrollToColumn) \
   X(224, MacroKwScrollToRow) \
   X(225, MacroKwScrollTo) \
-  X(226, MacroKwInputFormula) \
-  X(227, MacroKwInputLabel) \
-  X(228, MacroKwInputNumber) \
-  X(229, MacroKwGetFormula) \
-  X(230, MacroKwGetText) \
-  X(231, MacroKwGetValue) \
   X(232, MacroKwAddinLoad) \
   X(233, MacroKwAddinAttach) \
   X(234, MacroKwAddinRepeat) \
@@ -569,16 +581,6 @@
   X(290, MacroKwRangeTranspose) \
   X(291, MacroKwRangeCopyValues) \
   X(294, MacroKwNoop) \
-  X(296, MacroKwMenuInsert) \
-  X(297, MacroKwMenuDisable) \
-  X(298, MacroKwMenuEnable) \
-  X(299, MacroKwMenuDelete) \
-  X(300, MacroKwMenubarSet) \
-  X(301, MacroKwMenuPopupAdd) \
-  X(302, MacroKwMenuReset) \
-  X(303, MacroKwMenubarSetAlt) \
-  X(304, MacroKwMenuPopupAddAlt) \
-  X(305, MacroKwMenuResetAlt) \
   X(306, MacroKwFileOpen) \
   X(307, MacroKwFileSaveAs) \
   X(308, MacroKwFileCombine) \
@@ -615,8 +617,6 @@
   X(355, MacroKwRunTool) \
   X(356, MacroKwRunStop) \
   X(357, MacroKwRunResume) \
-  X(359, MacroKwMessageShow) \
-  X(360, MacroKwMessageHide) \
   X(361, MacroKwFunctionRegister) \
   X(362, MacroKwFunctionUnregister) \
   X(363, MacroKwRoutingTool1) \

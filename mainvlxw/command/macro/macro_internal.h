@@ -18,6 +18,8 @@ struct MacroRunRecord16 {
   uint16_t position;
   char* formulaCopy;       // a formula's string result used as text (513 bytes)
   MacroKeySource keySource;
+  // A command waiting for the user takes the keys here until it is done.
+  MacroKeyHandler keyHandler;
   uint32_t pendingKey;
   uint16_t repeat;
   uint16_t commandError;

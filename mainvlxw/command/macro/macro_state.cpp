@@ -451,6 +451,7 @@ void MacroHalt(uint16_t flags, int keepWindow) {
   if (g_macro.flagsA & 0xB0) WindowsDisplayThaw();
   if (g_macro.flagsA & kFlagsADisplayHooks) RedisplayHookRestore(3);
   g_macro.running = 0;
+  g_macro.keyHandler = nullptr;
   g_macro.flagsA = static_cast<uint8_t>((g_macro.flagsA & 0x06) | kFlagsABreakTest);
   g_macro.flagsB = 0;
   g_macro.trapFlags &= kTrapKeep;
@@ -628,11 +629,16 @@ int MacroBreakCheck() {
   return 1;
 }
 
+void MacroKeyHandlerSet(MacroKeyHandler handler) { g_macro.keyHandler = handler; }
+MacroKeyHandler MacroKeyHandlerGet() { return g_macro.keyHandler; }
+
 uint32_t MacroKeyFetch(uint32_t) {
   if (MacroBreakCheck()) {
     MacroErrorRaiseRoute(9317);
     return 0;
   }
+  // A waiting command reads the keys itself.
+  if (g_macro.keyHandler) return g_macro.keyHandler(0);
   switch (g_macro.keySource) {
     case MacroKeySource::kContinue: return MacroContinue();
     case MacroKeySource::kPrefix: return MacroKeyPrefixNext();
@@ -643,8 +649,9 @@ uint32_t MacroKeyFetch(uint32_t) {
 uint32_t MacroReaderKeyTake(int flag) {
   if (!g_macro.running || KeyReadMode() != kKeyReadNormal || flag != 0) return NextKeyTake();
   const uint32_t k = MacroKeyFetch(0);
-  // The engine keeps stepping while the reader owns the key stream.
-  EngineRunningSet(k != 0 || g_macro.running);
+  // The engine keeps stepping while the reader owns the key stream; a
+  // command that waits for the user lets it rest until a key comes.
+  EngineRunningSet(k != 0 || (g_macro.running && g_macro.keyHandler == nullptr));
   return k;
 }
 

@@ -1,0 +1,65 @@
+// The macro commands that talk to the user: waiting for Enter or a key,
+// asking for a value, choosing from cells, changing the menu bar; the key
+// handlers they install in the macro reader's key-handler slot, and the
+// cell-access routines the run-time dialogs bind their controls with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "celltypes.h"
+
+// ---- Cell access for the run-time dialogs.
+
+int MacroCellSetLong(CellAddr cell, int32_t value);
+// MacroCellGetLong: 1 and the number as a 32-bit integer, 0 for others.
+int MacroCellGetLong(CellAddr cell, int32_t* out);
+int MacroCellIsNa(CellAddr cell);
+int MacroCellIsBlankish(CellAddr cell);   // NA, ERR or blank
+int MacroCellSetBlank(CellAddr cell);
+// MacroCellGetText: the cell's text in the Windows set, at most size - 1
+// bytes: a text without one pair of enclosing double quotes, a number in
+// general format; 0 for other values (else 1).
+int MacroCellGetText(CellAddr cell, int size, char* buffer);
+// MacroCellTextSize: 1 and the buffer size MacroCellGetText needs; 0 (and
+// *out 0) for other values.
+int MacroCellTextSize(CellAddr cell, int* out);
+// MacroCellSetText: a Windows text (at most 512 bytes) stored as a label.
+int MacroCellSetText(CellAddr cell, const char* text);
+// MacroCellGetRef: 1 and the first cell of the range the cell holds or
+// names; 0 when it holds neither.
+int MacroCellGetRef(CellAddr cell, CellAddr* out);
+// MacroGotoCell: shows the pending message; 0 when that was handled, else
+// the macro goes on at the cell and 1.
+int MacroGotoCell(CellAddr cell);
+int MacroGotoCellPlain(CellAddr cell);
+// MacroCellStoreLabel: the text as a label with the prefix "'".
+int MacroCellStoreLabel(CellAddr cell, const char* text);
+
+// ---- Text slots: a copy behind its 16-bit block size; null when memory is
+// short. New converts to the Windows set, Copy keeps the text as it is.
+char* MacroTextSlotNew(const char* text);
+char* MacroTextSlotCopy(const char* text);
+void MacroTextSlotFree(char* slot);
+
+// ---- Key handlers and the break key.
+
+uint32_t KeyWaitEnterHandler(uint32_t);
+uint32_t KeyGetHandler(uint32_t);
+// MacroBreakKey: Ctrl+Break while a command waits: 1 go on (no macro, or
+// breaks off), 0 after message 9317 stopped the macro.
+int MacroBreakKey();
+
+// ---- The run-time dialogs and macro menus of the command engine that the
+// commands hand their work to (0 or a message number).
+int RuntimeInputDialog(const char* prompt, CellAddr target, const char* defaultText, const char* title);
+int RuntimeCellDialog(CellAddr range, uint16_t keyword, CellAddr result, const char* caption, const char* prompt);
+int RuntimeRangeDialog(CellAddr first, CellAddr last);
+int RuntimeListDialog(const char* title, CellAddr range, const char* text);
+int RuntimeNumberDialog(const char* text, uint16_t mode, uint16_t number, int32_t* value);
+int MacroMenuBarSet(CellAddr range);
+int MacroMenuPopupAdd(CellAddr range, int position);
+int MacroMenuItemAdd(CellAddr range, int menuPosition, int itemPosition);
+int MacroMenuItemDelete(int menuPosition, int itemPosition);
+int MacroMenuItemState(int menuPosition, int itemPosition, int enable);
+int MacroMenuRestore();
