@@ -18,6 +18,13 @@ constexpr uint16_t kSideEndType = 210;
 constexpr uint16_t kSideRecordEnd = 1;
 constexpr uint16_t kMsgSideFileWrite = 9610;
 constexpr uint16_t kMsgSideFileOneSheet = 4410;
+// Reading: the side file describes more sheets than it is read into (4404,
+// shown as 9625 after an open); it is damaged or not a side file (9618);
+// memory ran out while it was applied.
+constexpr uint16_t kMsgSideTooManySheets = 4404;
+constexpr uint16_t kMsgSideMoreSheets = 9625;
+constexpr uint16_t kMsgSideDamaged = 9618;
+constexpr uint16_t kMsgSideNoMemory = 9218;
 constexpr int kSideFileNameMax = 157;
 constexpr int kSideHeaderTextMax = 100;
 constexpr int kSidePrintRangesMax = 254;
@@ -88,5 +95,39 @@ int Fm3PropertyOpen(int mode);
 // record, 9218 when the row cannot be stored); RowBlockMarkerRead (196)
 // and RecordSkip pass over the data.
 int RowFormatsRecords(uint16_t length, uint16_t type);
+
 int RowBlockMarkerRead(uint16_t length, uint16_t type);
 void RecordSkip(uint16_t length);
+
+// ---------------------------------------------------------------- reading
+// Import modes: the worksheet's own format data, an older side file, a
+// ".ALL" file.
+constexpr int kImportOwn = 0, kImportOlder = 1, kImportAll = 2;
+// The header of a stream of version 0x8005, which holds nothing else.
+constexpr int kSideNothingToRead = -5;
+// FmtSideFileName: the given name, or the side file of the worksheet being
+// read (the display layer's format file name, else the current file's
+// path) with its extension replaced as SideFileName does. 1, or 0 when
+// there is none or it does not fit `size`.
+int FmtSideFileName(char* out, const char* name, int size);
+// The records go to the sheets FmtImportSpanSet (fmtedit.h) gave.
+// FmtFileImport: the side file (`name`, or the worksheet's own: its
+// container's "FM3" value when it keeps its formats there, else the file
+// beside it; an older worksheet without one falls back to its ".ALL"
+// file) into the target sheets, taking the record groups of `flags` (-1
+// all). 0; 1 when there was nothing to read or it failed; without a name
+// a failure of the records is 9625 (more sheets than the target) or 9618.
+int FmtFileImport(const char* name, int flags);
+// FmtFileRead: the record loop over the open stream: the header, then each
+// record (FmtRecordReadOne) to the end record. 0, 1 (not a side file, a
+// version not read, a damaged or cut-off record), 4404, 9218 or
+// kSideNothingToRead.
+int FmtFileRead(int flags);
+// FmtRecordReadOne: one record read and, when its group is among the flags,
+// taken; 1 at the end of the records (with *result the loop's answer).
+int FmtRecordReadOne(int flags, int* result);
+// FormatAllFileRead: the records of a ".ALL" or layout library file from
+// the open stream, by groups (2 fonts, 4 named objects, 0x10 page layout
+// and print settings, 0x40 row formats and column widths; -1 all, as read
+// for another file kind). 0, or 1 when refused or broken.
+int FormatAllFileRead(int groups);

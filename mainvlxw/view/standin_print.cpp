@@ -12,7 +12,6 @@ VLX_STANDIN(print) const PALETTEENTRY* FormatSetPaletteCurrent() { return nullpt
 // The format side files: nothing is read or written, and no erase is
 // refused.
 #include "fmtside.h"
-VLX_STANDIN(print) int FormatSideFileRead(int, int) { return 0; }
 VLX_STANDIN(print) int FormatNamedRead(int, int) { return 0; }
 VLX_STANDIN(print) void FormatSheetsInserted(int, int) {}
 VLX_STANDIN(print) void FormatSheetsCopy(int, int, int) {}

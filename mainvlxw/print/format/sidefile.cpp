@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "allfile.h"
 #include "attrstore.h"
 #include "bento.h"
 #include "dispsvc.h"
@@ -572,8 +573,7 @@ int FormatSideFileSave(const char* name) {
     ReportError();
     return -1;
   }
-  // The older page-layout format is written by the layout library.
-  if (kind == kSideFileAll) return kMsgSideFileWrite;
+  if (kind == kSideFileAll) return AllFileWrite(side) ? kMsgSideFileWrite : 0;
   const uint16_t version = kind == kSideFileFmt ? kSideVersionFmt : kSideVersionFm3;
   if (bento && Fm3PropertyOpen(kFm3Write) != 0) return kMsgSideFileWrite;
   FmtStreamBentoSet(bento ? 1 : 0);
@@ -620,6 +620,8 @@ int RowFormatsRecords(uint16_t length, uint16_t) {
   const int sheet = WorkSheetNumber();
   if (row > kFmtLastRowOfFile || sheet < 0) return 1;
   StyleTable* table = SheetFormatTable(sheet);
+  // A file that had no styles of its own gets its table now.
+  if (!table && StyleTableAttach(FileBySheet(sheet)) == 0) table = SheetFormatTable(sheet);
   uint32_t words[kAttrColumns];
   const CellAddr at = MakeCellAddr(0, unsigned(sheet), unsigned(row));
   AttrStripRead(at, kAttrColumns, words, kAttrStripRow);

@@ -12,7 +12,6 @@
 VLX_STANDIN(view) int DisplayJournalReplay(uint8_t, const uint8_t*, uint16_t) { return 0; }
 VLX_STANDIN(view) void DisplayDefaultsGet(uint8_t out[32]) { std::memset(out, 0, 32); }
 VLX_STANDIN(view) void PageSettingsReset(int) {}
-VLX_STANDIN(view) int FontFileTransfer(const char*, int) { return -1; }
 VLX_STANDIN(view) void PaneMessageShow(uint16_t) {}
 VLX_STANDIN(view) int DrawObjectInView(const DrawObject*) { return 0; }
 VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }

@@ -1,0 +1,559 @@
+// Reading the format side files back: the record loop over a side file or
+// the "FM3" value of a worksheet container, and the records that give the
+// format set its fonts, named styles, page settings, texts and print
+// ranges, and the sheets their column breaks, row heights and cell formats.
+//
+// Every record is read whole before anything of it is applied, and every
+// length and number in it is checked, so a damaged or cut-off side file
+// ends the read with an error instead of reaching past what it holds.
+#include "sidefile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "attrstore.h"
+#include "bento.h"
+#include "dispprint.h"
+#include "dispsvc.h"
+#include "dispwork.h"
+#include "filehandle.h"
+#include "fmtedit.h"
+#include "fmtfont.h"
+#include "fmtside.h"
+#include "fmtstate.h"
+#include "fmtstream.h"
+#include "mbcs.h"
+#include "openfile.h"
+#include "pagesettings.h"
+#include "sheetdisp.h"
+#include "view.h"
+#include "wksread.h"
+#include "wkssave.h"
+
+namespace {
+
+constexpr uint16_t kSideVersionOld = 0x8004;
+constexpr uint16_t kSideVersionHeaderOnly = 0x8005;
+constexpr int kHeaderShort = 2, kHeaderLong = 26;
+constexpr int kHeaderSheetsAt = 9;
+constexpr int kFontRecordMax = 1 + kFontFaceSize;
+constexpr int kFontWordsBytes = 2 * kFileFontCount;
+constexpr int kFormatTableMax = 4 * kFormatTableSlots;
+constexpr int kStyleRecordMin = 9, kStyleRecordMax = 2 + 6 + 37 + 1;
+constexpr int kStyleNameInFile = 6;
+constexpr int kPageTextsMax = 241;
+constexpr int kPrintRangesMax = 255;
+constexpr int kBlockRows = 16;
+constexpr unsigned kRowLast = 8191;
+constexpr int kFmtBlockHead = 4 + 2 * kBlockRows + kBlockRows;
+constexpr uint16_t kTypeEndAlso = 0xFFFF;
+constexpr uint16_t kNoRow = 0xFFFF;
+constexpr int kNamedStylesInFiles = 8;
+
+// Who may take each record type, and the routine that takes it.
+constexpr int kMaskFonts = 2, kMaskStyles = 1, kMaskPage = 0x10, kMaskCells = 0x40, kMaskFormatTable = 0x41;
+
+struct Import {
+  int flags = -1;
+  int mode = kImportOwn;
+  int first = 0, last = 0;
+  uint16_t version = kSideVersionFm3;
+  int abort = 0;
+  bool rangesEmptied = false;
+  bool fontsChanged = false;
+  FormatTable table{};
+};
+Import g_in;
+
+size_t extensionAt(const char* name) {
+  size_t n = std::strlen(name), start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') start = i + 1;
+  for (size_t i = n; i > start; --i)
+    if (name[i - 1] == '.') return i - 1;
+  return n;
+}
+
+// Extensions are compared as stored: the names come from the file layer,
+// which keeps them as the user and the disk gave them.
+bool extensionIs(const char* name, const char* ext) { return std::strcmp(name + extensionAt(name), ext) == 0; }
+
+bool extensionIsNoCase(const char* name, const char* ext) {
+  const char* e = name + extensionAt(name);
+  if (std::strlen(e) != std::strlen(ext)) return false;
+  for (; *e; ++e, ++ext)
+    if (std::toupper(uint8_t(*e)) != std::toupper(uint8_t(*ext))) return false;
+  return true;
+}
+
+bool withExtension(char* name, int size, const char* ext) {
+  const size_t base = extensionAt(name);
+  if (base + std::strlen(ext) + 1 > size_t(size)) return false;
+  std::strcpy(name + base, ext);
+  return true;
+}
+
+// A text into a field of `size` bytes, cut to fit, always ended.
+void copyText(char* target, size_t size, const char* source) {
+  const size_t n = strnlen(source, size - 1);
+  std::memcpy(target, source, n);
+  target[n] = 0;
+}
+
+uint16_t wordAt(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t dwordAt(const uint8_t* p) { return uint32_t(wordAt(p)) | (uint32_t(wordAt(p + 2)) << 16); }
+
+// Texts of the older kinds come in the older character set.
+void textFromFile(char* target, int size, const char* source) {
+  if (g_in.version == kSideVersionFm3) {
+    copyText(target, size_t(size), source);
+    target[size - 1] = 0;
+    return;
+  }
+  CharsetToMbcs(kCharsetF, nullptr, source, target, uint16_t(size));
+  target[size - 1] = 0;
+}
+
+FontDescription* fontOf(int i) {
+  const FormatSet* set = CurrentFormatSet;
+  if (!set || !set->fontTable || i < 0 || i >= set->fontCount || i >= kFileFontCount) return nullptr;
+  FontDescription* d;
+  std::memcpy(&d, &set->fontTable[i].desc, sizeof d);
+  return d;
+}
+
+// The older kinds' short names of the sans-serif, serif and symbol faces
+// become the fallback faces of the current name mode.
+const char* faceFromShortName(const char* face) {
+  static const struct {
+    uint8_t faceClass;
+    const char* name;
+  } kShort[] = {{kFaceSans, "HLV"}, {kFaceSerif, "TMS"}, {kFaceSymbol, "SYMB"}};
+  const FontSetup* setup = FontSetupGet();
+  if (!setup) return face;
+  const int trueType = setup->nameMode == kNameModePsToTt ? 1 : 0;
+  for (const auto& k : kShort) {
+    if (std::strcmp(face, k.name) != 0) continue;
+    const char* fallback = setup->fallbackFaces[2 * k.faceClass + trueType];
+    return fallback[0] ? fallback : face;
+  }
+  return face;
+}
+
+int readFontFace(const uint8_t* data, uint16_t length) {
+  if (length < 2 || length > kFontRecordMax) return 0;   // passed over
+  FontDescription* d = fontOf(data[0]);
+  if (!d) return 0;
+  char face[kFontFaceSize] = {};
+  const size_t n = strnlen(reinterpret_cast<const char*>(data + 1), size_t(length - 1));
+  std::memcpy(face, data + 1, std::min(n, sizeof face - 1));
+  const char* given = faceFromShortName(face);
+  FontEntryJournal(data[0]);
+  std::memset(d->face, 0, sizeof d->face);
+  copyText(d->face, sizeof d->face, given);
+  g_in.fontsChanged = true;
+  return 0;
+}
+
+int readFontWords(const uint8_t* data, uint16_t length, uint16_t type) {
+  if (length != kFontWordsBytes) return 0;
+  for (int i = 0; i < kFileFontCount; ++i) {
+    FontDescription* d = fontOf(i);
+    if (!d) continue;
+    const uint16_t v = wordAt(data + 2 * i);
+    FontEntryJournal(i);
+    if (type == 175) d->secondSize = v;
+    else if (type == 176) d->faceClass = uint8_t(v);
+    else d->size = v;
+  }
+  g_in.fontsChanged = true;
+  return 0;
+}
+
+int readFormatTable(const uint8_t* data, uint16_t length) {
+  if (length % 4 != 0 || length > kFormatTableMax) return 1;
+  FormatTableClear(&g_in.table);
+  for (int slot = 0; slot < length / 4; ++slot) {
+    g_in.table.sets[slot] = dwordAt(data + 4 * slot);
+    g_in.table.used[slot] = slot > 0 && g_in.table.sets[slot] != 0 ? 1 : 0;
+  }
+  return 0;
+}
+
+int readStyle(const uint8_t* data, uint16_t length) {
+  if (length < kStyleRecordMin || length > kStyleRecordMax) return 0;   // passed over
+  FormatSet* set = CurrentFormatSet;
+  const unsigned k = wordAt(data);
+  if (!set || k >= unsigned(kNamedStylesInFiles)) return 0;
+  char raw[kNamedStyleDescriptionBytes] = {};
+  std::memcpy(raw, data + 2, kStyleNameInFile);
+  char text[kNamedStyleDescriptionBytes] = {};
+  textFromFile(text, kNamedStyleNameBytes, raw);
+  FmtSetTextJournaled(set->styleNames[k], kNamedStyleNameBytes, text);
+  std::memset(raw, 0, sizeof raw);
+  std::memcpy(raw, data + 2 + kStyleNameInFile, std::min<size_t>(length - 2 - kStyleNameInFile, sizeof raw - 1));
+  textFromFile(text, kNamedStyleDescriptionBytes, raw);
+  FmtSetTextJournaled(set->styleDescriptions[k], kNamedStyleDescriptionBytes, text);
+  return 0;
+}
+
+bool rangeEmpty(const RangeBounds& r) { return r.startRow == kNoRow || r.endRow == kNoRow; }
+
+// A range of the file onto the target sheets: an empty range, or one that
+// starts past the target span, is empty; its end is kept within the span.
+RangeBounds rangeToTarget(RangeBounds r) {
+  if (rangeEmpty(r)) return RangeBounds{255, 255, kNoRow, 255, 255, kNoRow};
+  const int start = g_in.first + r.startSheet, end = g_in.first + r.endSheet;
+  if (start > g_in.last) return RangeBounds{255, 255, kNoRow, 255, 255, kNoRow};
+  r.startSheet = uint8_t(start);
+  r.endSheet = uint8_t(std::clamp(end, start, g_in.last));
+  if (r.endColumn < r.startColumn) std::swap(r.endColumn, r.startColumn);
+  if (r.endRow < r.startRow) std::swap(r.endRow, r.startRow);
+  if (r.endRow > kRowLast) r.endRow = kRowLast;
+  if (r.startRow > kRowLast) return RangeBounds{255, 255, kNoRow, 255, 255, kNoRow};
+  return r;
+}
+
+void printRangesEmpty() {
+  FormatSet* set = CurrentFormatSet;
+  if (set && set->printRanges) FmtSlotsRelease(set->printRanges);
+  g_in.rangesEmptied = true;
+}
+
+int readPage(const uint8_t* data, uint16_t length) {
+  FormatSet* set = CurrentFormatSet;
+  if (length != sizeof(PageSettings) || !set) return 0;   // passed over
+  PageSettings page;
+  std::memcpy(&page, data, sizeof page);
+  page.printRange = rangeToTarget(page.printRange);
+  page.titleRows = rangeToTarget(page.titleRows);
+  page.titleColumns = rangeToTarget(page.titleColumns);
+  FmtSetBytesJournaled(&set->page, &page, sizeof page);
+  printRangesEmpty();
+  return 0;
+}
+
+int readText(const uint8_t* data, uint16_t length, uint16_t type) {
+  FormatSet* set = CurrentFormatSet;
+  if (!set) return 0;
+  char raw[kPageTextsMax + 1] = {};
+  std::memcpy(raw, data, std::min<size_t>(length, kPageTextsMax));
+  char text[kPageTextSize] = {};
+  textFromFile(text, kPageTextsMax, raw);
+  char* target = type == 186 ? set->header : set->footer;
+  FmtSetTextJournaled(target, kPageTextSize, text);
+  return 0;
+}
+
+int readPrintRange(const uint8_t* data, uint16_t length) {
+  FormatSet* set = CurrentFormatSet;
+  if (length != sizeof(RangeBounds) || !set) return 0;
+  RangeBounds b;
+  std::memcpy(&b, data, sizeof b);
+  b = rangeToTarget(b);
+  if (rangeEmpty(b)) return 0;
+  if (!g_in.rangesEmptied) printRangesEmpty();
+  if (!set->printRanges) {
+    void* table = FmtAllocJournaled(uint16_t(sizeof(void*) * kFmtSlotTable));
+    if (!table) return kMsgSideNoMemory;
+    FmtSetPtrJournaled(reinterpret_cast<void**>(&set->printRanges), table);
+  }
+  int free = -1;
+  for (int i = 0; i < kPrintRangesMax; ++i)
+    if (!PrintRangeSlot(set->printRanges, i)) {
+      free = i;
+      break;
+    }
+  if (free < 0) return 0;   // the list keeps its first 255 ranges
+  auto* d = static_cast<RangeDesc*>(FmtAllocJournaled(uint16_t(sizeof(RangeDesc))));
+  if (!d) return kMsgSideNoMemory;
+  d->type = kRangeDescType;
+  d->flags = 0;
+  d->start = MakeCellAddr(b.startColumn, b.startSheet, b.startRow);
+  d->end = MakeCellAddr(b.endColumn, b.endSheet, b.endRow);
+  void* slot = d;
+  FmtSetBytesJournaled(&set->printRanges[free], &slot, sizeof slot);
+  return 0;
+}
+
+// Record 195: the sheet the cell records that follow are for, and its
+// column breaks.
+int readSheet(const uint8_t* data, uint16_t length) {
+  if (length != 2 && length != 2 + kDisplayFormatBytes) return 0;
+  const int sheet = g_in.first + wordAt(data);
+  if (sheet > g_in.last) return 1;
+  if (WorkSheetSelect(sheet) != 0) {
+    g_in.abort = -1;
+    return 1;
+  }
+  if (length == 2 + kDisplayFormatBytes)
+    if (SheetDisplayBlock* b = SheetDisplayBlockOf(sheet)) FmtSetBytesJournaled(b->format, data + 2, kDisplayFormatBytes);
+  return 0;
+}
+
+// The style id of a packed set: named styles 1-8 for -8..-1, none for 0,
+// else the file's style record of the set (none when it cannot be made).
+unsigned styleOfPacked(StyleTable* table, int32_t packed) {
+  if (packed >= -8 && packed <= -1) return unsigned(packed + 9);
+  if (packed == 0 || !table) return 0;
+  StyleRecord data{}, keep{};
+  if (CellStyleFromPacked(uint32_t(packed), 0xFFFFFFFFu, &data, &keep) != 0) return 0;
+  uint16_t id = 0;
+  return StyleFindOrAdd(table, data, &id) == 0 ? id : 0;
+}
+
+// Record 181 of the FMT kind: the row heights of a block of 16 rows and,
+// per row, pairs of (cells - 1, format table slot) over the 256 columns.
+int readFmtBlock(const uint8_t* data, uint16_t length) {
+  if (length < kFmtBlockHead) return 1;
+  const unsigned block = wordAt(data);
+  if (block * kBlockRows > kRowLast) return 1;
+  const uint8_t* counts = data + 4 + 2 * kBlockRows;
+  size_t pairs = 0;
+  for (int r = 0; r < kBlockRows; ++r) pairs += counts[r];
+  if (size_t(kFmtBlockHead) + 2 * pairs != length) return 1;
+  const int sheet = WorkSheetNumber();
+  if (sheet < 0) return 1;
+  StyleTable* table = SheetFormatTable(sheet);
+  // A file that had no styles of its own gets its table now.
+  if (!table && StyleTableAttach(FileBySheet(sheet)) == 0) table = SheetFormatTable(sheet);
+  const uint8_t* pair = counts + kBlockRows;
+  for (int r = 0; r < kBlockRows; ++r) {
+    const unsigned row = block * kBlockRows + unsigned(r);
+    const CellAddr at = MakeCellAddr(0, unsigned(sheet), row);
+    uint32_t words[kAttrColumns];
+    AttrStripRead(at, kAttrColumns, words, kAttrStripRow);
+    bool changed = false;
+    int column = 0;
+    for (int k = 0; k < counts[r]; ++k, pair += 2) {
+      const int slot = pair[1];
+      const bool set = slot < kFormatTableSlots && g_in.table.used[slot];
+      const unsigned id = set ? styleOfPacked(table, int32_t(g_in.table.sets[slot])) : 0;
+      for (int n = 0; n <= pair[0] && column < kAttrColumns; ++n, ++column) {
+        if (!id) continue;
+        uint32_t w = words[column] == kAttrUnformatted ? kAttrSheetDefaultCode : words[column];
+        words[column] = (w & ~(kAttrStyleField | kAttrStyleSet)) | (uint32_t(id) << kAttrStyleShift) | kAttrStyleSet;
+        changed = true;
+      }
+    }
+    if (changed && AttrStripWrite(at, kAttrColumns, words, kAttrStripRow) != 0) return kMsgSideNoMemory;
+    const uint16_t height = wordAt(data + 4 + 2 * r);
+    if (height != RowHeightGet(sheet, int(row)) && RowHeightSet(at, height) != 0) return kMsgSideNoMemory;
+  }
+  return 0;
+}
+
+// Records of types 128-209 the reader takes.
+struct Entry {
+  uint16_t type;
+  int mask;
+};
+const Entry kEntries[] = {
+    {174, kMaskFonts}, {175, kMaskFonts}, {176, kMaskFonts}, {177, kMaskFonts},
+    {178, kMaskFormatTable}, {181, kMaskCells}, {182, kMaskStyles},
+    {185, kMaskPage}, {186, kMaskPage}, {187, kMaskPage},
+    {195, kMaskCells}, {196, kMaskCells}, {197, kMaskCells}, {198, kMaskPage},
+};
+
+const Entry* entryOf(uint16_t type) {
+  for (const Entry& e : kEntries)
+    if (e.type == type) return &e;
+  return nullptr;
+}
+
+int dispatch(uint16_t type, const uint8_t* data, uint16_t length) {
+  switch (type) {
+    case 174: return readFontFace(data, length);
+    case 175: case 176: case 177: return readFontWords(data, length, type);
+    case 178: return readFormatTable(data, length);
+    case 181: return readFmtBlock(data, length);
+    case 182: return readStyle(data, length);
+    case 185: return readPage(data, length);
+    case 186: case 187: return readText(data, length, type);
+    case 195: return readSheet(data, length);
+    case 198: return readPrintRange(data, length);
+    default: return 0;
+  }
+}
+
+// The first record: the version, and for the FM3 kind the number of sheets
+// the file describes. 0, 1 (not a side file, a version not read, nothing to
+// take) or 4404.
+int readHeader() {
+  const int type = FmtFileReadWord();
+  const int length = FmtFileReadWord();
+  if (type != 0 || (length != kHeaderShort && length != kHeaderLong)) return 1;
+  uint8_t h[kHeaderLong] = {};
+  if (FmtFileReadBytes(h, length) != length) return 1;
+  const uint16_t version = wordAt(h);
+  if (version == kSideVersionHeaderOnly) return kSideNothingToRead;
+  if (version != kSideVersionOld && version != kSideVersionFmt && version != kSideVersionFm3) return 1;
+  g_in.version = version;
+  if (length == kHeaderLong && ((g_in.last - g_in.first) & 0xFF) < h[kHeaderSheetsAt]) return kMsgSideTooManySheets;
+  return 0;
+}
+
+// The target sheets, as the caller set them (FmtImportSpanSet).
+void spanTake() {
+  int first = 0, last = 0;
+  FmtImportSpanGet(&first, &last);
+  g_in.first = first;
+  g_in.last = std::max(first, last);
+}
+
+void importDone() {
+  if (g_in.fontsChanged) {
+    for (int n = 0; n < kFileFontCount; ++n) FontEntryRebuild(n);
+    FontCacheReset();
+  }
+  DisplayChangedMark();
+  DisplayRefreshRequest();
+}
+
+}  // namespace
+
+int FmtSideFileName(char* out, const char* name, int size) {
+  if (!out || size <= 0) return 0;
+  out[0] = 0;
+  if (name) {
+    if (std::strlen(name) + 1 > size_t(size)) return 0;
+    std::strcpy(out, name);
+    return 1;
+  }
+  const char* worksheet = DisplayFormatFileName();
+  if (!worksheet || !worksheet[0]) worksheet = CurrentFilePath.text;
+  if (!worksheet[0] || std::strlen(worksheet) + 1 > size_t(size)) return 0;
+  std::strcpy(out, worksheet);
+  const char* ext = ".FM3";
+  if (extensionIsNoCase(out, ".VW1")) ext = ".FMT";
+  else if (extensionIsNoCase(out, ".BAK")) ext = ".FMB";
+  else if (extensionIsNoCase(out, ".VR1")) ext = ".FMS";
+  return withExtension(out, size, ext) ? 1 : 0;
+}
+
+int FmtRecordReadOne(int flags, int* result) {
+  *result = 0;
+  if (g_in.abort == -1) {
+    *result = 1;
+    return 1;
+  }
+  const int type = FmtFileReadWord();
+  if (type < 0) {
+    // The input ended without the end record: the file was cut short.
+    *result = 1;
+    return 1;
+  }
+  if (type == kSideRecordEnd || type == kTypeEndAlso) return 1;
+  const int length = FmtFileReadWord();
+  if (length < 0 || length == 0xFFFF) {
+    *result = 1;
+    return 1;
+  }
+  std::vector<uint8_t> data(size_t(length) + 1, 0);
+  const Entry* e = type >= kSideFirstType && type < kSideEndType ? entryOf(uint16_t(type)) : nullptr;
+  if (!e || !(e->mask & flags)) {
+    if (length && FmtFileReadBytes(data.data(), length) != length) *result = 1;
+    return *result ? 1 : 0;
+  }
+  if (type == 197) {
+    // The row reader takes its record from the stream itself.
+    *result = RowFormatsRecords(uint16_t(length), uint16_t(type));
+    return *result ? 1 : 0;
+  }
+  if (length && FmtFileReadBytes(data.data(), length) != length) {
+    *result = 1;
+    return 1;
+  }
+  *result = dispatch(uint16_t(type), data.data(), uint16_t(length));
+  return *result ? 1 : 0;
+}
+
+int FmtFileRead(int flags) {
+  spanTake();
+  g_in.flags = flags;
+  g_in.abort = 0;
+  g_in.rangesEmptied = false;
+  FormatTableClear(&g_in.table);
+  int r = readHeader();
+  if (r) return r;
+  if (WorkSheetSelect(g_in.first) != 0) return 1;
+  int result = 0;
+  while (!FmtRecordReadOne(flags, &result)) {
+  }
+  WorkSheetSelect(g_in.first);
+  return result;
+}
+
+int FmtFileImport(const char* name, int flags) {
+  spanTake();
+  g_in.abort = 0;
+  g_in.fontsChanged = false;
+  if (g_in.first < 0 || WorkSheetSelect(g_in.first) != 0 || !CurrentFormatSet) {
+    g_in.abort = -1;
+    return 1;
+  }
+  char path[kSideFileNameMax];
+  if (!FmtSideFileName(path, name, int(sizeof path))) return 1;
+  int mode = kImportOwn;
+  if (name) {
+    mode = extensionIs(path, ".FMT") ? kImportOlder : kImportOwn;
+  } else {
+    switch (g_wksRead.fileKind) {
+      case 0:
+        mode = extensionIs(path, ".FMT") ? kImportOlder : kImportOwn;
+        break;
+      case kWksKindOlder:
+        if (!extensionIs(path, ".FMS") && !withExtension(path, int(sizeof path), ".FMT")) return 1;
+        mode = kImportOlder;
+        break;
+      case kWksKindPlain:
+      case kWksKindContainer:
+        mode = kImportOwn;
+        break;
+      default:
+        return 0;
+    }
+  }
+  if (extensionIsNoCase(path, ".ALL")) mode = kImportAll;
+  // A container that keeps its formats gives them from its "FM3" value.
+  const bool container = !name && g_wksRead.containerFlag && CurrentContainer != nullptr;
+  const CurrentFileKept kept;
+  if (container) {
+    const int open = Fm3PropertyOpen(kFm3Read);
+    if (open == 1) return 1;
+    if (open == 2) return 0;
+    FmtStreamBentoSet(1);
+  }
+  if (FormatFileOpen(path, kFmtOpenRead) != 0) {
+    FmtStreamBentoSet(0);
+    if (name || mode != kImportOlder) return 1;
+    if (!withExtension(path, int(sizeof path), ".ALL") || FormatFileOpen(path, kFmtOpenRead) != 0) return 1;
+    mode = kImportAll;
+  }
+  g_in.mode = mode;
+  if (flags & kMaskFonts) FontCacheReset();
+  WorkSheetSelect(g_in.first);
+  int r;
+  if (mode == kImportAll) {
+    r = FormatAllFileRead(flags);
+  } else {
+    r = FmtFileRead(flags);
+    if (r == kSideNothingToRead) r = 0;
+    if (r && !name) r = r == kMsgSideTooManySheets ? kMsgSideMoreSheets : kMsgSideDamaged;
+  }
+  FormatFileClose(0);
+  FmtStreamBentoSet(0);
+  importDone();
+  return r;
+}
+
+int FormatSideFileRead(int first, int count) {
+  if (count <= 0 || !CurrentFormatSet) return 0;
+  FmtImportSpanSet(first, first + count - 1);
+  const int r = FmtFileImport(nullptr, -1);
+  FmtImportSpanSet(-1, -1);
+  // No side file beside the worksheet is no failure: it has no formats.
+  return r == 1 ? 0 : r;
+}

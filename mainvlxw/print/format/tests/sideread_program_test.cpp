@@ -1,0 +1,475 @@
+// Reading the format side files back, in the started program: what a side
+// file holds comes back into another file's format set and sheets (and is
+// written again byte for byte), a saved worksheet shows its formats again
+// when it is opened, and damaged side files end with an error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <win/dos.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "allfile.h"
+#include "attrstore.h"
+#include "dispsvc.h"
+#include "dispwork.h"
+#include "fileopen.h"
+#include "fmtedit.h"
+#include "filesave.h"
+#include "fmtfont.h"
+#include "fmtside.h"
+#include "fmtstate.h"
+#include "fmtstream.h"
+#include "openfile.h"
+#include "pagesettings.h"
+#include "pathobj.h"
+#include "pointermove.h"
+#include "program_start.h"
+#include "sheetdisp.h"
+#include "sheetedit.h"
+#include "sidefile.h"
+#include "view.h"
+#include "wkssave.h"
+
+namespace {
+
+const RangeBounds kNone{255, 255, 0xFFFF, 255, 255, 0xFFFF};
+
+class SideRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
+    std::snprintf(host_, sizeof host_, "%s/FMR%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
+    ASSERT_TRUE(mkdir(host_, 0755) == 0 || errno == EEXIST);
+    char dos[260];
+    ASSERT_EQ(DosPathFromHost(host_, dos, sizeof dos), 0);
+    dir_ = std::string(dos) + "\\";
+    ASSERT_EQ(WorkSheetSelect(0), 0);
+    ASSERT_NE(CurrentFormatSet, nullptr);
+  }
+  void TearDown() override {
+    for (const std::string& n : made_) unlink((std::string(host_) + "/" + n).c_str());
+    rmdir(host_);
+    ShutdownByStage();
+  }
+  std::string dos(const std::string& name) {
+    made_.push_back(name);
+    return dir_ + name;
+  }
+  std::string hostOf(const std::string& name) {
+    made_.push_back(name);
+    return std::string(host_) + "/" + name;
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(hostOf(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(hostOf(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static FontDescription* font(FormatSet* set, int i) {
+    FontDescription* d = nullptr;
+    if (set && set->fontTable && i < set->fontCount) std::memcpy(&d, &set->fontTable[i].desc, sizeof d);
+    return d;
+  }
+  // The side file of the file's sheets written under the name.
+  int writeSide(int16_t file, const std::string& name) {
+    if (WorkSheetSelect(FileFirstSheet(file)) != 0) return -1;
+    FmtRangeFileSet(file);
+    const int r = SideFileWrite(dos(name).c_str(), kSideVersionFm3, kSideFirstType, kSideEndType);
+    FmtRangeFileSet(-1);
+    return r;
+  }
+  int importInto(int16_t file, const std::string& name, int flags = -1) {
+    FmtImportSpanSet(FileFirstSheet(file), FileLastSheet(file));
+    return FmtFileImport(dos(name).c_str(), flags);
+  }
+  // A second file of `sheets` sheets after the first; its id.
+  int16_t secondFile(int sheets) {
+    EXPECT_EQ(FileNewAfter("OTHER"), 0);
+    const int16_t id = FileBySheet(FileLastSheet(FileBySheet(0)) + 1);
+    if (sheets > 1) {
+      EXPECT_EQ(WorkSheetSelect(FileFirstSheet(id)), 0);
+      EXPECT_EQ(SheetsInsert(FileFirstSheet(id), sheets - 1, 1), 0);
+    }
+    return id;
+  }
+
+  char host_[512] = {};
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+// A file's formats in every record kind the writer makes.
+void giveFormats(int16_t file) {
+  const int first = FileFirstSheet(file);
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  FormatSet* set = CurrentFormatSet;
+  ASSERT_NE(set, nullptr);
+  for (int i = 0; i < kFileFontCount; ++i) {
+    FontDescription* d = nullptr;
+    if (set->fontTable && i < set->fontCount) std::memcpy(&d, &set->fontTable[i].desc, sizeof d);
+    ASSERT_NE(d, nullptr) << i;
+    std::snprintf(d->face, sizeof d->face, "Face %d", i);
+    d->size = uint16_t(8 + i);
+    d->secondSize = uint16_t(i & 1 ? 20 + i : 0);
+    d->faceClass = uint8_t(i % 3);
+  }
+  std::strcpy(set->header, "Sales |@| page #");
+  std::strcpy(set->footer, "Confidential");
+  std::strcpy(set->styleNames[2], "3:Totl");
+  std::strcpy(set->styleDescriptions[2], "Totals in bold");
+  set->page.printRange = RangeBounds{1, uint8_t(first + 1), 2, 4, uint8_t(first + 1), 30};
+  set->page.titleRows = RangeBounds{0, uint8_t(first), 0, 255, uint8_t(first), 1};
+  set->page.titleColumns = kNone;
+  set->page.left = 500;
+  set->page.top = 750;
+  set->page.options = kPageGrid | kPageLandscape;
+  set->page.compression = 80;
+  if (SheetDisplayBlock* b = SheetDisplayBlockOf(first + 1)) {
+    std::memset(b->format, 0, sizeof b->format);
+    b->format[0] = 0x21;
+    b->format[31] = 0x80;
+  }
+  // Named style 4 on B3:C3 of the second sheet, and its row 40 points high.
+  const uint32_t named = kAttrStyleSet | (4u << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t words[2] = {named, named};
+  ASSERT_EQ(AttrStripWrite(MakeCellAddr(1, unsigned(first + 1), 2), 2, words, kAttrStripRow), 0);
+  ASSERT_EQ(RowHeightSet(MakeCellAddr(0, unsigned(first + 1), 2), uint16_t(0x8000 | 40)), 0);
+}
+
+}  // namespace
+
+// What one file's side file holds comes back into another file of as many
+// sheets, and written from there it is the same file byte for byte.
+TEST_F(SideRead, ASideFileReadBackIsWrittenAgainTheSame) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_EQ(writeSide(0, "A.FM3"), 0);
+  const int16_t other = secondFile(3);
+  ASSERT_GT(other, 0);
+  ASSERT_EQ(importInto(other, "A.FM3"), 0);
+  ASSERT_EQ(writeSide(other, "B.FM3"), 0);
+  const std::string a = read("A.FM3"), b = read("B.FM3");
+  ASSERT_GT(a.size(), 100u);
+  EXPECT_EQ(a, b);
+
+  const int first = FileFirstSheet(other);
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  FormatSet* set = CurrentFormatSet;
+  ASSERT_NE(set, nullptr);
+  EXPECT_STREQ(set->header, "Sales |@| page #");
+  EXPECT_STREQ(set->footer, "Confidential");
+  EXPECT_STREQ(set->styleNames[2], "3:Totl");
+  EXPECT_STREQ(set->styleDescriptions[2], "Totals in bold");
+  FontDescription* f5 = font(set, 5);
+  ASSERT_NE(f5, nullptr);
+  EXPECT_STREQ(f5->face, "Face 5");
+  EXPECT_EQ(int(f5->size), 13);
+  EXPECT_EQ(int(f5->secondSize), 25);
+  EXPECT_EQ(int(f5->faceClass), 2);
+  const RangeBounds pr = set->page.printRange;
+  EXPECT_EQ(int(pr.startSheet), first + 1) << "the print range on the target's own second sheet";
+  EXPECT_EQ(int(pr.endRow), 30);
+  EXPECT_EQ(int(set->page.left), 500);
+  EXPECT_EQ(int(set->page.compression), 80);
+  EXPECT_EQ(set->page.options, kPageGrid | kPageLandscape);
+  SheetDisplayBlock* block = SheetDisplayBlockOf(first + 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->format[0], 0x21) << "the column breaks";
+  EXPECT_EQ(block->format[31], 0x80);
+  uint32_t w[4];
+  ASSERT_EQ(AttrStripRead(MakeCellAddr(0, unsigned(first + 1), 2), 4, w, kAttrStripRow), 0);
+  EXPECT_EQ(w[1], kAttrStyleSet | (4u << kAttrStyleShift) | kAttrSheetDefaultCode);
+  EXPECT_EQ(w[2], w[1]);
+  EXPECT_EQ(w[3], kAttrUnformatted);
+  EXPECT_EQ(RowHeightGet(first + 1, 2), uint16_t(0x8000 | 40));
+}
+
+// A group mask takes only its records: fonts alone leave the page alone.
+TEST_F(SideRead, AGroupMaskTakesOnlyItsRecords) {
+  ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_EQ(writeSide(0, "M.FM3"), 0);
+  const int16_t other = secondFile(1);
+  ASSERT_EQ(WorkSheetSelect(FileFirstSheet(other)), 0);
+  FormatSet* set = CurrentFormatSet;
+  const std::string header = set->header;
+  const int16_t left = set->page.left;
+  ASSERT_EQ(importInto(other, "M.FM3", kSideGroupFonts), 0);
+  ASSERT_EQ(WorkSheetSelect(FileFirstSheet(other)), 0);
+  EXPECT_EQ(std::string(CurrentFormatSet->header), header);
+  EXPECT_EQ(CurrentFormatSet->page.left, left);
+  FontDescription* f2 = font(CurrentFormatSet, 2);
+  ASSERT_NE(f2, nullptr);
+  EXPECT_STREQ(f2->face, "Face 2");
+}
+
+// A saved worksheet file shows its formats again when it is opened: the
+// container's FM3 value is read into the file's format set.
+TEST_F(SideRead, ASavedFileOpensWithItsFormats) {
+  ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  const std::string name = dos("BOOK.VW4");
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, name.c_str()), 0);
+  ASSERT_EQ(WksSaveToPath(0, &path, kWksKindContainer), 0);
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  ASSERT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  FormatSet* set = CurrentFormatSet;
+  ASSERT_NE(set, nullptr);
+  EXPECT_STREQ(set->header, "Sales |@| page #");
+  EXPECT_STREQ(set->footer, "Confidential");
+  EXPECT_EQ(int(set->page.top), 750);
+  FontDescription* f3 = font(set, 3);
+  ASSERT_NE(f3, nullptr);
+  EXPECT_STREQ(f3->face, "Face 3");
+  EXPECT_EQ(int(f3->size), 11);
+}
+
+// Damaged, cut-off or foreign side files end the read with an error and
+// leave the program whole; what came before the damage stays read.
+TEST_F(SideRead, DamagedSideFilesEndWithAnError) {
+  auto w16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  auto rec = [&](uint16_t type, const std::string& data) { return w16(type) + w16(uint16_t(data.size())) + data; };
+  const std::string head = rec(0, w16(0x8007) + std::string(24, '\0'));
+  const std::string end = rec(1, "");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+  };
+  std::string manySheets = w16(0x8007) + std::string(24, '\0');
+  manySheets[9] = 5;
+  std::string badBlock = w16(0) + w16(0) + std::string(32, '\0') + std::string(16, '\1');   // 16 pairs promised, none
+  const Case cases[] = {
+      {"an empty file", "", 1},
+      {"a first record of another type", rec(4, "xx") + end, 1},
+      {"a header of a length not known", rec(0, std::string(5, '\0')) + end, 1},
+      {"a version not read", rec(0, w16(0x9001)) + end, 1},
+      {"the header of version 0x8005 alone", rec(0, w16(0x8005)), 0},
+      {"more sheets than the target", rec(0, manySheets) + end, kMsgSideTooManySheets},
+      {"a record cut short", head + w16(186) + w16(40) + "only ten b", 1},
+      {"no end record", head + rec(186, std::string("Head", 5)), 1},
+      {"a length of 0xFFFF", head + w16(186) + w16(0xFFFF), 1},
+      {"a row record too short", head + rec(197, "ab") + end, 1},
+      {"a row past the last", head + rec(197, w16(9000) + w16(0) + std::string(5, '\0')) + end, 1},
+      {"a sheet past the target", head + rec(195, w16(7)) + end, 1},
+      {"a format table of a broken length", head + rec(178, "abc") + end, 1},
+      {"a row block whose pairs are missing", head + rec(181, badBlock) + end, 1},
+      {"records of no kind read are passed over", head + rec(150, "x") + rec(210, "yy") + rec(3, "") + end, 0},
+      {"a face record too long is passed over", head + rec(174, std::string(40, 'F')) + end, 0},
+      {"a font slot past the eighth is passed over", head + rec(174, std::string("\x09" "Face", 6)) + end, 0},
+  };
+  for (const Case& c : cases) {
+    write("BAD.FM3", c.bytes);
+    EXPECT_EQ(importInto(0, "BAD.FM3"), c.result) << c.what;
+  }
+  // What came before the damage stays read.
+  write("CUT.FM3", head + rec(186, std::string("Kept", 5)) + w16(187) + w16(30) + "short");
+  EXPECT_EQ(importInto(0, "CUT.FM3"), 1);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  EXPECT_STREQ(CurrentFormatSet->header, "Kept");
+}
+
+// Opening a worksheet whose side file is damaged tells the user so; the
+// worksheet itself is open.
+TEST_F(SideRead, OpeningBesideADamagedSideFileReportsIt) {
+  const std::string name = dos("PLAIN.VW3");
+  PathObj path;
+  ASSERT_EQ(PathFromText(&path, name.c_str()), 0);
+  ASSERT_EQ(WksSaveToPath(0, &path, kWksKindPlain), 0);
+  // The side file the save wrote beside it is replaced by a broken one.
+  write("PLAIN.FM3", std::string("\x00\x00\x1A\x00\x07\x80", 6));
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  EXPECT_EQ(FileRetrieve(name.c_str(), nullptr), kMsgSideDamaged);
+  FileOpenCurrentClose();
+  EXPECT_GE(FileBySheet(0), 0) << "the worksheet is open";
+  // Without a side file there is nothing to report.
+  unlink(hostOf("PLAIN.FM3").c_str());
+  ASSERT_EQ(FileOpenByName(name.c_str()), 0);
+  EXPECT_EQ(FileRetrieve(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+}
+
+// ---------------------------------------------------------------- ".ALL"
+
+TEST_F(SideRead, TheLayoutFormatsCodesAndWords) {
+  EXPECT_EQ(PaperSizeCode(8500, 11000), 0) << "a letter page";
+  EXPECT_EQ(PaperSizeCode(8268, 11693), 3);
+  EXPECT_EQ(PaperSizeCode(8500, 14000), 1);
+  EXPECT_EQ(PaperSizeCode(8000, 11000), kPaperCodeOther);
+  struct Case {
+    uint32_t packed;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {1u << 15, 7u << 5},              // bit 15: bits 5-7 all set
+      {0x5u | (1u << 5), 0x5 | 0x10},    // font 5, underlined
+      {4u << 8, 1u << 5},               // colour 4 is the word's 1
+      {1u << 24, 1u << 8},
+      {3u << 30, (1u << 11) | (1u << 12)},
+      {1u << 30, 1u << 11},
+      {2u << 19, 2u << 14},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackedToAllAttr(c.packed), c.word) << std::hex << c.packed;
+  EXPECT_EQ(AllWidthChars(0x8000 + 950), 10);
+  EXPECT_EQ(AllWidthChars(0x8000 + 940), 9);
+  EXPECT_EQ(AllWidthChars(0x8000 + 40), 0) << "the reader makes it 1";
+}
+
+// An ".ALL" file of a one-sheet worksheet read into another file and written
+// from there is the same file byte for byte.
+TEST_F(SideRead, AnAllFileReadBackIsWrittenAgainTheSame) {
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  FormatSet* set = CurrentFormatSet;
+  for (int i = 0; i < kFileFontCount; ++i) {
+    FontDescription* d = font(set, i);
+    ASSERT_NE(d, nullptr);
+    d->size = uint16_t(i == 7 ? 72 : 10 + i);
+    d->secondSize = 0;
+    d->style = uint8_t(i & 3);
+  }
+  set->page.width = 8500;
+  set->page.height = 14000;
+  set->page.left = 500;
+  set->page.right = 400;
+  set->page.top = 300;
+  set->page.bottom = 200;
+  set->page.options = 0;
+  set->page.titleRows = RangeBounds{0, 0, 0, 255, 0, 1};
+  set->page.titleColumns = kNone;
+  std::strcpy(set->header, "Quarter |report");
+  std::strcpy(set->footer, "Page #");
+  SheetDisplayBlock* block = SheetDisplayBlockOf(0);
+  ASSERT_NE(block, nullptr);
+  std::memset(block->format, 0, sizeof block->format);
+  block->format[1] = 0x04;   // a break at a column of the second byte
+  RangeDesc c{};
+  MakeRangeDesc(&c, MakeCellAddr(3, 0, 0), MakeCellAddr(4, 0, 0));
+  ASSERT_EQ(RangeColWidthSet(&c, 15), 0);
+  if (!SheetFormatTable(0)) {
+    ASSERT_EQ(StyleTableAttach(FileBySheet(0)), 0);
+  }
+  StyleTable* table = SheetFormatTable(0);
+  ASSERT_NE(table, nullptr);
+  // Underlined, in colour 2 (which both directions of the format keep).
+  StyleRecord styled{}, keep{};
+  ASSERT_EQ(CellStyleFromPacked((1u << 5) | (2u << 8), 0xFFFFFFFFu, &styled, &keep), 0);
+  ASSERT_EQ(CellAttrPack(styled) & 0x760u, (1u << 5) | (2u << 8));
+  uint16_t id = 0;
+  ASSERT_EQ(StyleFindOrAdd(table, styled, &id), 0);
+  const uint32_t own = kAttrStyleSet | (uint32_t(id) << kAttrStyleShift) | kAttrSheetDefaultCode;
+  const uint32_t words[2] = {own, own};
+  ASSERT_EQ(AttrStripWrite(MakeCellAddr(2, 0, 6), 2, words, kAttrStripRow), 0);
+  ASSERT_EQ(RowHeightSet(MakeCellAddr(0, 0, 6), uint16_t(0x8000 | 30)), 0);
+  ASSERT_EQ(AllFileWrite(dos("A.ALL").c_str()), 0);
+
+  const int16_t other = secondFile(1);
+  const int first = FileFirstSheet(other);
+  FmtImportSpanSet(first, first);
+  ASSERT_EQ(FmtFileImport(dos("A.ALL").c_str(), -1), 0);
+  FmtImportSpanSet(-1, -1);
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  ASSERT_EQ(AllFileWrite(dos("B.ALL").c_str()), 0);
+  const std::string a = read("A.ALL"), b = read("B.ALL");
+  ASSERT_GT(a.size(), 600u);
+  EXPECT_EQ(a, b);
+
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  FormatSet* back = CurrentFormatSet;
+  EXPECT_EQ(int(back->page.left), 500);
+  EXPECT_EQ(int(back->page.bottom), 200);
+  EXPECT_EQ(int(back->page.height), 14000) << "paper code 1";
+  EXPECT_STREQ(back->header, "Quarter |report");
+  EXPECT_STREQ(back->footer, "Page #");
+  EXPECT_EQ(int(back->page.titleRows.startSheet), first);
+  EXPECT_EQ(int(back->page.titleRows.endRow), 1);
+  FontDescription* f7 = font(back, 7);
+  ASSERT_NE(f7, nullptr);
+  EXPECT_EQ(int(f7->size), 63) << "a font of 72 points is written as 63";
+  FontDescription* f3 = font(back, 3);
+  ASSERT_NE(f3, nullptr);
+  EXPECT_EQ(int(f3->style), int(kFontBold | kFontItalic));
+  SheetDisplayBlock* breaks = SheetDisplayBlockOf(first);
+  ASSERT_NE(breaks, nullptr);
+  EXPECT_EQ(breaks->format[1], 0x04);
+  EXPECT_EQ(SheetColumnWidthSum(first, 3, 1), 15);
+  EXPECT_EQ(SheetColumnWidthSum(first, 4, 1), 15);
+  EXPECT_EQ(RowHeightGet(first, 6), uint16_t(0x8000 | 30));
+  uint32_t w[4];
+  ASSERT_EQ(AttrStripRead(MakeCellAddr(1, unsigned(first), 6), 4, w, kAttrStripRow), 0);
+  ASSERT_EQ(w[1] & kAttrStyleSet, kAttrStyleSet);
+  const StyleRecord* got = StyleRecordById(SheetFormatTable(first), (w[1] & kAttrStyleField) >> kAttrStyleShift);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(CellAttrPack(*got), CellAttrPack(styled));
+  EXPECT_EQ(w[2], w[1]);
+}
+
+// A worksheet saved with an ".ALL" name writes that format, and the font
+// set file keeps and gives back the eight fonts.
+TEST_F(SideRead, TheSaveAndTheFontSetFileWriteTheLayoutFormat) {
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  ASSERT_EQ(FormatSideFileSave(dos("S.ALL").c_str()), 0);
+  const std::string s = read("S.ALL");
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_EQ(std::string(s, 0, 4), std::string("\x01\x01\x00\x01", 4)) << "the version record first";
+  EXPECT_EQ(uint8_t(s.back()), 0) << "the end record: code 0, length 0";
+  FontDescription* f1 = font(CurrentFormatSet, 1);
+  ASSERT_NE(f1, nullptr);
+  f1->size = 18;
+  ASSERT_EQ(FontFileTransfer(dos("F.AFS").c_str(), kFontFileWrite), 0);
+  f1->size = 9;
+  ASSERT_EQ(FontFileTransfer(dos("F.AFS").c_str(), kFontFileRead), 0);
+  EXPECT_EQ(int(f1->size), 18);
+  EXPECT_EQ(FontFileTransfer(dos("NONE\\F.AFS").c_str(), kFontFileRead), kFontFileCannotOpen);
+}
+
+// Damaged layout files are refused whole; none is read past its end.
+TEST_F(SideRead, DamagedLayoutFilesAreRefused) {
+  auto w16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  auto rec = [&](uint8_t code, const std::string& data) {
+    return std::string(1, char(code)) + w16(uint16_t(data.size())) + data;
+  };
+  const std::string version = rec(1, std::string(1, '\1'));
+  const std::string end = rec(0, "");
+  std::string layout = std::string(39, '\0') + std::string("H\0F\0", 4);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+  };
+  const Case cases[] = {
+      {"an empty file", "", 1},
+      {"a first record of row formats", rec(4, w16(0x8001) + "\x0a\x00") + end, 1},
+      {"column widths of 510 bytes", version + rec(5, std::string(510, '\0')) + end, 1},
+      {"a font record of 7 bytes", version + rec(2, std::string(7, '\0')) + end, 1},
+      {"font sizes of 5 bytes", version + rec(28, std::string(5, '\0')) + end, 1},
+      {"a page layout too short", version + rec(10, std::string(20, '\0')) + end, 1},
+      {"a page layout whose footer has no end", version + rec(10, std::string(39, '\0') + "H" + std::string(1, '\0') + "FF") + end, 1},
+      {"a row format before any row", version + rec(4, w16(3) + w16(0)) + end, 1},
+      {"a row past the last", version + rec(4, w16(0x8000 | 8500) + "\x0a\x00") + end, 1},
+      {"a run column past the last", version + rec(4, w16(0x8001) + "\x0a\x00" + w16(300) + w16(0)) + end, 1},
+      {"a print range of 7 bytes", version + rec(6, std::string(7, '\0')) + end, 1},
+      {"no end record", version + rec(10, layout), 1},
+      {"a record cut short", version + std::string("\x0a\x40\x00", 3) + "short", 1},
+      {"the file's end code", version + rec(10, layout) + std::string(1, '\xff'), 0},
+      {"a whole file", version + rec(10, layout) + rec(7, "x") + rec(3, "") + end, 0},
+  };
+  for (const Case& c : cases) {
+    write("BAD.ALL", c.bytes);
+    FmtImportSpanSet(0, 0);
+    EXPECT_EQ(FmtFileImport(dos("BAD.ALL").c_str(), -1), c.result) << c.what;
+    FmtImportSpanSet(-1, -1);
+  }
+}
