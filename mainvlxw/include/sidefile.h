@@ -112,9 +112,9 @@ constexpr int kSideNothingToRead = -5;
 int FmtSideFileName(char* out, const char* name, int size);
 // The records go to the sheets FmtImportSpanSet (fmtedit.h) gave.
 // FmtFileImport: the side file (`name`, or the worksheet's own: its
-// container's "FM3" value when it keeps its formats there, else the file
-// beside it; an older worksheet without one falls back to its ".ALL"
-// file) into the target sheets, taking the record groups of `flags` (-1
+// container's "FM3" value when it is read from a container, else the file
+// beside it; an older worksheet without a ".FMT" file falls back to its
+// ".ALL" file) into the target sheets, taking the record groups of `flags` (-1
 // all). 0; 1 when there was nothing to read or it failed; without a name
 // a failure of the records is 9625 (more sheets than the target) or 9618.
 int FmtFileImport(const char* name, int flags);

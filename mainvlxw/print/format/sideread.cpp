@@ -29,8 +29,6 @@
 #include "pagesettings.h"
 #include "sheetdisp.h"
 #include "view.h"
-#include "wksread.h"
-#include "wkssave.h"
 
 namespace {
 
@@ -63,6 +61,11 @@ struct Import {
   int abort = 0;
   bool rangesEmptied = false;
   bool fontsChanged = false;
+  // The worksheet's own records gave its cells their formats and rows
+  // their heights already, each style whole: the side file's packed sets
+  // of them, which keep less (a font number above 15 among it), are not
+  // laid over them.
+  bool rowsFromWorksheet = false;
   FormatTable table{};
 };
 Import g_in;
@@ -75,10 +78,6 @@ size_t extensionAt(const char* name) {
     if (name[i - 1] == '.') return i - 1;
   return n;
 }
-
-// Extensions are compared as stored: the names come from the file layer,
-// which keeps them as the user and the disk gave them.
-bool extensionIs(const char* name, const char* ext) { return std::strcmp(name + extensionAt(name), ext) == 0; }
 
 bool extensionIsNoCase(const char* name, const char* ext) {
   const char* e = name + extensionAt(name);
@@ -453,7 +452,8 @@ int FmtRecordReadOne(int flags, int* result) {
   }
   std::vector<uint8_t> data(size_t(length) + 1, 0);
   const Entry* e = type >= kSideFirstType && type < kSideEndType ? entryOf(uint16_t(type)) : nullptr;
-  if (!e || !(e->mask & flags)) {
+  const bool rowsKept = g_in.rowsFromWorksheet && (type == 196 || type == 197);
+  if (!e || !(e->mask & flags) || rowsKept) {
     if (length && FmtFileReadBytes(data.data(), length) != length) *result = 1;
     return *result ? 1 : 0;
   }
@@ -496,29 +496,13 @@ int FmtFileImport(const char* name, int flags) {
   }
   char path[kSideFileNameMax];
   if (!FmtSideFileName(path, name, int(sizeof path))) return 1;
-  int mode = kImportOwn;
-  if (name) {
-    mode = extensionIs(path, ".FMT") ? kImportOlder : kImportOwn;
-  } else {
-    switch (g_wksRead.fileKind) {
-      case 0:
-        mode = extensionIs(path, ".FMT") ? kImportOlder : kImportOwn;
-        break;
-      case kWksKindOlder:
-        if (!extensionIs(path, ".FMS") && !withExtension(path, int(sizeof path), ".FMT")) return 1;
-        mode = kImportOlder;
-        break;
-      case kWksKindPlain:
-      case kWksKindContainer:
-        mode = kImportOwn;
-        break;
-      default:
-        return 0;
-    }
-  }
+  // The older kind's side file is the ".FMT" one (its name gives it);
+  // the others hold the current kind's records.
+  int mode = extensionIsNoCase(path, ".FMT") ? kImportOlder : kImportOwn;
   if (extensionIsNoCase(path, ".ALL")) mode = kImportAll;
-  // A container that keeps its formats gives them from its "FM3" value.
-  const bool container = !name && g_wksRead.containerFlag && CurrentContainer != nullptr;
+  // A worksheet read from a container keeps its formats in the
+  // container's "FM3" value (the container is open while it is read).
+  const bool container = !name && CurrentContainer != nullptr;
   const CurrentFileKept kept;
   if (container) {
     const int open = Fm3PropertyOpen(kFm3Read);
@@ -533,6 +517,7 @@ int FmtFileImport(const char* name, int flags) {
     mode = kImportAll;
   }
   g_in.mode = mode;
+  g_in.rowsFromWorksheet = !name && mode == kImportOwn;
   if (flags & kMaskFonts) FontCacheReset();
   WorkSheetSelect(g_in.first);
   int r;

@@ -10,3 +10,5 @@
 VLX_TEST_DOUBLE void PageBreakLinesDraw(int, int) {}
 // No print preview owns the screen.
 VLX_TEST_DOUBLE PreviewRecord* PreviewRecordGet() { return nullptr; }
+// No side file is read: the files the tests open have no formats beside them.
+VLX_TEST_DOUBLE int FormatSideFileRead(int, int) { return 0; }
