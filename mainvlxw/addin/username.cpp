@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kLibraryMissing = 9222;
 constexpr uint16_t kEventUserNameGet = 720;
+constexpr uint16_t kEventUserAliasSet = 721;
 constexpr char kSharedSettings[] = "TARSO.INI";
 constexpr char kSection[] = "User Name Service";
 constexpr char kPathKey[] = "Program Path";
@@ -151,4 +152,19 @@ int UserNameGet(uint16_t maximum, char* buffer) {
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';
   return 0;
+}
+
+void UserAliasNameSet(const char* alias) {
+  if (alias == nullptr) return;
+  if (versionManagerLoaded()) {
+    struct {
+      const char* text;
+      uint16_t length;
+    } request{alias, static_cast<uint16_t>(std::strlen(alias))};
+    RaiseEventAfter(kEventUserAliasSet, 0, &request);
+    return;
+  }
+  if (UnsLibraryLoad() != 0) return;
+  auto set = reinterpret_cast<UnsSetAliasNameFn>(GetProcAddress(*UserNameServiceSlot(), UNS_ENTRY_SET_ALIAS_NAME));
+  if (set != nullptr) set(alias);
 }

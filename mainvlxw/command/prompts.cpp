@@ -48,6 +48,8 @@ namespace {
 constexpr uint16_t kMsgNotNumber = 9231, kMsgBelowMinimum = 9250,
                    kMsgAboveMaximum = 9251;
 constexpr uint16_t kModeMenu = 3, kModeEdit = 6, kModeMacroStart = 0x81;
+// MacroLineRun's refusal of a reference that is no plain cell range.
+constexpr int kMsgNotPlainRangeLine = 9323;
 constexpr uint16_t kMsgNotPlainRange = 9323;
 constexpr uint16_t kShiftHome = 6249, kShiftEnd = 6250, kShiftPgUp = 6251, kShiftPgDn = 6252, kShiftLeft = 6255,
                    kShiftRight = 6256, kShiftUp = 6257, kShiftDown = 6258;
@@ -1670,4 +1672,11 @@ int MacroRunFromRange(const RangeDesc* range) {
   if (!range || range->type != kRangeDescType || range->start == 0xFFFFFFFFu) return kMsgNotPlainRange;
   ModeIndicatorSet(kModeMacroStart);
   return MacroStartAt(range->start);
+}
+
+// A macro run from a dialog: the start of the range its text named.
+int MacroLineRun(uint32_t reference) {
+  if (reference == 0xFFFFFFFFu) return kMsgNotPlainRangeLine;
+  ModeIndicatorSet(kModeMacroStart);
+  return MacroStartAt(reference);
 }

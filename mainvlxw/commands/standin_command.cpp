@@ -5,7 +5,6 @@
 #include "msgnum.h"
 
 VLX_STANDIN(command) int MacroCommandStartWith(const MacroRunRecord*) { return msg::kOutOfMemory; }
-VLX_STANDIN(command) int MacroLineRun(uint32_t) { return 9323; }
 VLX_STANDIN(command) void MacroModeWindowOpen() {}
 VLX_STANDIN(command) void MacroModeWindowClose() {}
 VLX_STANDIN(command) uint16_t SavedContextKeyword() { return 0; }

@@ -9,10 +9,8 @@ VLX_STANDIN(commands) int RangeEntryCheck(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int FunctionListEdit(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DisplaySettingsApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DialogObjectTest(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int AddinAttachCommand(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ContextTextCommand(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ListItemFind(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int RecentFilesCountSet(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int GoToTextCommand(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int RangeDialogApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int DrawItemListApply(DlgCommandArgs*) { return 0; }
@@ -31,7 +29,6 @@ VLX_STANDIN(commands) int DialogPlace(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int NamedStyleDialogApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int FileSealApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int PendingCommandFinish(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int UserAliasSet(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int FileGoToRange(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int LinkDialogCheck(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PageMarginApply(DlgCommandArgs*) { return 0; }

@@ -143,6 +143,10 @@ int AddinRunInit();                                // 1200
 // UserNameGet: the user name of the user name service, at most `maximum`
 // bytes into the buffer; 0 or 9222.
 int UserNameGet(uint16_t maximum, char* buffer);
+// UserAliasNameSet: the user's alias: told to the version manager while it
+// is loaded (after-event 721), else kept by the user name service library's
+// "UNSSetAliasName" when the library and the entry are there; else nothing.
+void UserAliasNameSet(const char* alias);
 // SortKeyCount: the sort keys of the current file (0 without its order
 // list); of exactly two, a secondary key without a range is not counted.
 int SortKeyCount();

@@ -36,8 +36,10 @@
 namespace {
 
 // The reference a typed macro line is read for, and the answer when it is not
-// a plain cell range.
-constexpr uint32_t kMacroLineReference = 0x21810000u;
+// a plain cell range. The property service reads a text as a range only for
+// a designator of the range family (its low word), so the line's property
+// word keeps its number with a range designator beside it.
+constexpr uint32_t kMacroLineReference = 0x21813000u;
 constexpr int kMsgNotPlainRange = 9323;
 
 uint16_t g_modalState = 0;
