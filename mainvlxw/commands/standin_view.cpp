@@ -5,7 +5,6 @@
 
 VLX_STANDIN(view) int DisplayHoldSet(int) { return 0; }
 VLX_STANDIN(view) void CellStyleRedraw(const RangeDesc*) {}
-VLX_STANDIN(view) void RangeTextBaseSet() {}
 VLX_STANDIN(view) int PointingFlagToggle(int) { return 0; }
 VLX_STANDIN(view) int MacroContextActive() { return 0; }
 VLX_STANDIN(view) uint16_t FrameModeWord() { return 0; }

@@ -10,6 +10,7 @@
 
 #include "cell_typed.h"
 #include "dialog_driving.h"
+#include "dialogpoint.h"
 #include "dlgmgr.h"
 #include "pointermove.h"
 #include "program_keys.h"
@@ -48,6 +49,8 @@ TEST(EntryFindDialog, TheMenuOpensTheDialogAndItsButtonsFindAndReplace) {
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(IsWindowVisible(h->window));
     EXPECT_FALSE(ContextDialogActive()) << "the dialog holds the context";
+    EXPECT_EQ(PointingNesting(), 1) << "the open dialog holds the pointing state";
+    EXPECT_EQ(RangeTextBaseGet(), At(0, 0)) << "range texts are written from the cell pointer";
     EXPECT_EQ(FieldText(h, kFindRange), "A:A1") << "the range proposed is the cell pointer's";
     EXPECT_FALSE(Checked(h, kFindAll));
     EXPECT_EQ(FieldText(h, kFindSearch), "");
@@ -57,6 +60,8 @@ TEST(EntryFindDialog, TheMenuOpensTheDialogAndItsButtonsFindAndReplace) {
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_TRUE(ContextDialogActive());
+    EXPECT_EQ(PointingNesting(), 0);
+    EXPECT_EQ(RangeTextBaseGet(), 0xFFFFFFFFu) << "the last dialog closed clears the base";
     Pointer(0, 0);
   }
   {

@@ -1,0 +1,237 @@
+// The sheet's side of pointing ranges from dialogs: the base cell that
+// range texts are written relative to, the pointing state a dialog opens
+// and closes (and the pane and pointer it puts back after a cancel), the
+// first press of a pointing gesture, and the hidden names that carry a
+// dialog's collection of pointed ranges until its command runs.
+#include <cstring>
+
+#include "celladdr.h"
+#include "command.h"
+#include "dialogpoint.h"
+#include "msgnum.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "pointermove.h"
+#include "rangedesc.h"
+#include "refrecord.h"
+#include "selection.h"
+#include "view.h"
+#include "viewstate.h"
+
+namespace {
+
+constexpr CellAddr kNoCell = 0xFFFFFFFFu;
+constexpr uint16_t kKeywordSelect = 3797, kKeywordSelectAdd = 3798;
+constexpr char kHiddenNameMarker = 25;
+constexpr char kCollectionStem[] = "GuiPrimRng";
+constexpr int kCollectionNameBytes = 14;
+// A collection holds at most as many ranges as its one-byte counter counts.
+constexpr int kCollectionMost = 255;
+
+struct PointingState {
+  int nesting = 0;
+  CellAddr base = kNoCell;
+  int savedPane = 0;
+  bool broadcasting = false;
+  CellAddr pressOrigin = kNoCell;
+} g;
+
+struct Collection {
+  bool prepared = false;
+  bool exist = false;
+  uint8_t counter = 0;
+  char name[kCollectionNameBytes] = {};
+} g_collection;
+
+uint16_t g_pointOption = 0;
+
+// Name n of the collection in the fixed 14-byte field.
+void CollectionName(int n, char* out) {
+  std::memset(out, 0, kCollectionNameBytes);
+  out[0] = kHiddenNameMarker;
+  out[1] = static_cast<char>(n);
+  std::memcpy(out + 2, kCollectionStem, sizeof kCollectionStem - 1);
+}
+
+// The item of collection name n in the current file, or null.
+NameItemData* CollectionItem(int n) {
+  char name[kCollectionNameBytes + 1] = {};
+  CollectionName(n, name);
+  NameItemData* item = nullptr;
+  if (RangeNameFind(name, CurrentFile(), &item) != 1 || item == nullptr || item->record == nullptr) return nullptr;
+  return item;
+}
+
+// The range of collection name n, or false when there is no such name.
+bool CollectionRange(int n, RangeDesc* out) {
+  const NameItemData* item = CollectionItem(n);
+  if (item == nullptr) return false;
+  MakeRangeDesc(out, item->record->start, item->record->end);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the base
+
+void RangeTextBaseSet() { g.base = CellPointerAddress(); }
+
+CellAddr RangeTextBaseGet() { return g.base; }
+
+void RangeTextBaseClear() { g.base = kNoCell; }
+
+int RangeTextFormat(char* buffer, int size, const RangeDesc* range, int relativeFlag) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = 0;
+  if (range == nullptr) return 0;
+  const CellAddr reference = g.base != kNoCell ? g.base : CellPointerAddress();
+  uint16_t flags = 0;
+  // Sheet letters as soon as the file set holds a second sheet.
+  if (LastSheetOfAll() > 0) flags |= kRefWriteSheet | kRefWriteSheetNames;
+  if (relativeFlag) flags |= kRefWriteBothCorners;
+  if (g.broadcasting) flags |= kRefWriteFile;
+  RangeDesc copy = *range;
+  char* cursor = buffer;
+  RangeDescToText(&copy, static_cast<uint16_t>(CellAddrSheet(reference)), &cursor, buffer + size - 1, flags);
+  *cursor = 0;
+  return static_cast<int>(cursor - buffer);
+}
+
+// ---------------------------------------------------------------- pointing state
+
+void PointingBegin() {
+  if (g.nesting++ > 0) return;
+  RangeTextBaseSet();
+  g.pressOrigin = g.base;
+  g.savedPane = CurrentPaneIndex();
+  g.broadcasting = false;
+}
+
+void PointingEnd() {
+  if (g.nesting == 0) return;
+  if (--g.nesting > 0) return;
+  RangeTextBaseClear();
+  g.broadcasting = false;
+}
+
+int PointingNesting() { return g.nesting; }
+
+// The dialog stack opens the pointing state with its first dialog and
+// closes it with its last.
+void PointingDialogsPrepare() { PointingBegin(); }
+
+void PointingDialogsRestore() { PointingEnd(); }
+
+void PointingRestore() {
+  if (CurrentPaneIndex() != g.savedPane) PaneNext();
+  if (g.base != kNoCell && CellPointerAddress() != g.base) CellPointerGoTo(g.base);
+}
+
+bool PointingBroadcastRuns() { return g.broadcasting; }
+
+void PointingBroadcastMark(bool on) { g.broadcasting = on; }
+
+void PressOriginKeep(CellAddr address) { g.pressOrigin = address; }
+
+CellAddr PressOriginTake() {
+  const CellAddr a = g.pressOrigin;
+  g.pressOrigin = kNoCell;
+  return a;
+}
+
+int PointOptionSet(int value) {
+  if (value == 2) g_pointOption = static_cast<uint16_t>(g_pointOption ^ 1);
+  else if (value == 0 || value == 1) g_pointOption = static_cast<uint16_t>(value);
+  return g_pointOption;
+}
+
+int PointOptionGet() { return g_pointOption; }
+
+// ---------------------------------------------------------------- range texts
+
+int RangeTextIsPlainRange(const char* text) {
+  if (text == nullptr || text[0] == 0) return 1;
+  RangeDesc range{};
+  const char* cursor = text;
+  void* result = nullptr;
+  if (TextToValue(&range, &cursor, static_cast<int>(CellAddrSheet(CellPointerAddress())), &result, 0) != 0)
+    return 0;
+  while (*cursor == ' ') ++cursor;
+  return *cursor == 0 && range.type == kRangeDescType ? 1 : 0;
+}
+
+uint16_t WholeLinesMark(RangeDesc* range, int apply) {
+  if (range == nullptr) return 0;
+  CellAddr start = range->start, end = range->end;
+  if (CellAddrColumn(start) > CellAddrColumn(end)) {
+    const unsigned c = CellAddrColumn(start);
+    start = MakeCellAddr(CellAddrColumn(end), CellAddrSheet(start), CellAddrRow(start));
+    end = MakeCellAddr(c, CellAddrSheet(end), CellAddrRow(end));
+  }
+  if (CellAddrRow(start) > CellAddrRow(end)) {
+    const unsigned r = CellAddrRow(start);
+    start = MakeCellAddr(CellAddrColumn(start), CellAddrSheet(start), CellAddrRow(end));
+    end = MakeCellAddr(CellAddrColumn(end), CellAddrSheet(end), r);
+  }
+  uint16_t answer = 0;
+  if (CellAddrRow(start) == 0 && CellAddrRow(end) == kRowCount - 1) answer |= 0x00FF;
+  if (CellAddrColumn(start) == 0 && CellAddrColumn(end) == kColumnCount - 1) answer |= 0xFF00;
+  if (apply) {
+    range->start = start;
+    range->end = end;
+  }
+  return answer;
+}
+
+// ---------------------------------------------------------------- the collection
+
+int CollectionNamesClear() {
+  for (int n = 1; n <= kCollectionMost; ++n) {
+    NameItemData* item = CollectionItem(n);
+    if (item == nullptr) break;
+    if (NameItemUndefine(item) != 0) return msg::kOutOfMemory;
+  }
+  g_collection.exist = false;
+  g_collection.counter = 0;
+  return 0;
+}
+
+int CollectionNamesPrepare(int keep) {
+  if (g_collection.exist && !keep) {
+    if (const int r = CollectionNamesClear()) return r;
+  }
+  g_collection.counter = 0;
+  CollectionName(0, g_collection.name);
+  g_collection.prepared = true;
+  return 0;
+}
+
+int CollectionNameAdd(const RangeDesc* range) {
+  if (!g_collection.prepared) return -1;
+  if (range == nullptr || g_collection.counter >= kCollectionMost) return msg::kOutOfMemory;
+  const int n = g_collection.counter + 1;
+  char name[kCollectionNameBytes + 1] = {};
+  CollectionName(n, name);
+  if (RangeNameDefine(FileBySheet(static_cast<int>(CellAddrSheet(range->start))), name, range->start, range->end,
+                      kNameDefineRedefine, nullptr) != 0)
+    return msg::kOutOfMemory;
+  g_collection.counter = static_cast<uint8_t>(n);
+  g_collection.exist = true;
+  return 0;
+}
+
+int CollectionRecord() {
+  if (!g_collection.prepared) return -1;
+  SelectionListClear();
+  RangeDesc range{};
+  for (int n = 1; n <= kCollectionMost && CollectionRange(n, &range); ++n) {
+    if (n == 1) {
+      RecordMacro("{%m %r}", 0, static_cast<int>(kKeywordSelect), &range);
+    } else {
+      RangeDesc first{};
+      MakeRangeDesc(&first, range.start, range.start);
+      RecordMacro("{%m %r;%r}", 1, static_cast<int>(kKeywordSelectAdd), &range, &first);
+    }
+  }
+  return 0;
+}
