@@ -406,6 +406,7 @@
   X(195, MacroKwStyleObjectLinesShort) \
   X(196, MacroKwStyleColors) \
   X(197, MacroKwRangeDialog) \
+  X(198, MacroKwMenuCommand) \
   X(199, MacroKwListDialog) \
   X(200, MacroKwCheckDialog) \
   X(201, MacroKwRadioDialog) \
@@ -452,7 +453,8 @@
   X(351, MacroKwSortDescending) \
   X(358, MacroKwAppLaunch) \
   X(359, MacroKwMessageShow) \
-  X(360, MacroKwMessageHide)
+  X(360, MacroKwMessageHide) \
+  X(440, MacroKwPropChartTitle)
 
 #define MACRO_STANDIN_HANDLERS(X) \
   X(88, MacroKwBreakon) \
@@ -517,7 +519,6 @@
   X(175, MacroKwKeyMnemonic) \
   X(176, MacroKwWindowCascade) \
   X(193, MacroKwRangeTemplate) \
-  X(198, MacroKwMenuCommand) \
   X(208, MacroKwEntry) \
   X(209, MacroKwSelectArea) \
   X(210, MacroKwSelectRange) \
@@ -695,8 +696,7 @@
   X(436, MacroKwPropObjectName) \
   X(437, MacroKwPropObjectLink) \
   X(438, MacroKwPropObjectShow) \
-  X(439, MacroKwPropChartOrientation) \
-  X(440, MacroKwPropChartTitle)
+  X(439, MacroKwPropChartOrientation)
 
 // The query assistant's commands: their handlers belong to the query library.
 #define MACRO_QUERY_HANDLERS(X) \

@@ -164,8 +164,10 @@ args("3944", lim(1, 5), 0x100 | lst([8, 8, 0x84, 0x84, 0x84]))
 args("3945", lim(0, 0), 0)
 # Waiting for a key and looking at the key that waits: the target cell.
 args("3684, 3685", lim(1, 1), 7)
+# A menu command by its row number.
+args("3783, 4025", lim(1, 1), 2)
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891))
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3783, 4025}
 
 rows = []
 for i in range(441):
