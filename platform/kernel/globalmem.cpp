@@ -2,10 +2,11 @@
 //
 // Every block owns a private reservation of address space as large as the
 // largest block, mapped without access; only the pages the block's size
-// covers are made accessible. A block therefore never moves: growing it opens
+// covers are made accessible (and, for a block that has grown, some pages
+// ahead of it: see commit). A block therefore never moves: growing it opens
 // more pages of its own reservation, which is what callers that keep far
 // pointers into a locked segment across GlobalReAlloc rely on. Touching
-// memory past a block's last page faults, much as a segment limit did.
+// memory past a block's pages faults, much as a segment limit did.
 #include <win/kernel.h>
 
 #include <sys/mman.h>
@@ -17,6 +18,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Reservation per block: the largest block rounded up to 16 MB.
@@ -25,6 +30,9 @@ static_assert(kReserve >= GLOBAL_MAX_BLOCK);
 // Freed reservations kept for reuse: mapping and unmapping address space is
 // the dear part of a block's life.
 constexpr size_t kSpareReservations = 64;
+// One segment's size: pages opened ahead of a block of this size or less
+// stop here (see commit).
+constexpr size_t kSegment = 0x10000;
 
 struct Block {
   char* base = nullptr;   // start of the reservation; the block's address
@@ -79,17 +87,60 @@ Block* find(Heap& h, HGLOBAL mem) {
   return b.inUse ? &b : nullptr;
 }
 
-// Makes exactly the pages that `bytes` covers accessible; pages given back
-// are released so that they read as zero when they are opened again.
-bool commit(Block& b, DWORD bytes) {
+// Keeps the pages past a block's last page closed to the sanitizer as they
+// are to the processor when none are open ahead (see commit).
+#if defined(__SANITIZE_ADDRESS__)
+void guardAhead(Block& b, size_t from, size_t to) {
+  if (to > from) ASAN_POISON_MEMORY_REGION(b.base + from, to - from);
+}
+void unguard(Block& b, size_t from, size_t to) {
+  if (to > from) ASAN_UNPOISON_MEMORY_REGION(b.base + from, to - from);
+}
+#else
+void guardAhead(Block&, size_t, size_t) {}
+void unguard(Block&, size_t, size_t) {}
+#endif
+
+// Makes the pages that `bytes` covers accessible; pages given back are
+// released so that they read as zero when they are opened again.
+//
+// A block that grows (a pool segment grows a kilobyte at a time) has pages
+// opened ahead of it, up to twice what it covers, and for a block of one
+// segment's size or less no further than that size: one system call then
+// serves many growths instead of one a page. The first of those pages are
+// filled in at once rather than a fault at a time; pages beyond them are
+// never touched and take no memory. They are the one place past a block's
+// last page that does not fault; the sanitized build still reports a touch
+// there.
+bool commit(Block& b, DWORD bytes, bool growing = false) {
   const size_t want = roundPages(bytes);
-  if (want > b.committed) {
-    if (mprotect(b.base + b.committed, want - b.committed, PROT_READ | PROT_WRITE) != 0) return false;
-  } else if (want < b.committed) {
-    madvise(b.base + want, b.committed - want, MADV_DONTNEED);
-    mprotect(b.base + want, b.committed - want, PROT_NONE);
+  const size_t open = b.committed;
+  if (want > open) {
+    size_t ahead = want;
+    if (growing) {
+      ahead = want * 2 < kReserve ? want * 2 : kReserve;
+      if (want <= kSegment && ahead > kSegment) ahead = kSegment;
+      if (ahead < want) ahead = want;
+    }
+    if (mprotect(b.base + open, ahead - open, PROT_READ | PROT_WRITE) != 0) return false;
+    if (growing) {
+      // A kernel without the call leaves the pages to fault in one by one.
+      const size_t fill = ahead - open < kSegment ? ahead - open : kSegment;
+      madvise(b.base + open, fill, MADV_POPULATE_WRITE);
+    }
+    b.committed = ahead;
+  } else if (want < open && !growing) {
+    unguard(b, want, open);
+    madvise(b.base + want, open - want, MADV_DONTNEED);
+    mprotect(b.base + want, open - want, PROT_NONE);
+    b.committed = want;
   }
-  b.committed = want;
+  if (b.committed > want) {
+    unguard(b, 0, want);
+    guardAhead(b, want, b.committed);
+  } else {
+    unguard(b, 0, b.committed);
+  }
   return true;
 }
 
@@ -193,7 +244,7 @@ WINLAYER_API HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
   const DWORD old = b->size;
   if (bytes > old && !admit(h, bytes - old)) return 0;
   const size_t oldCommitted = b->committed;
-  if (!commit(*b, bytes)) return 0;
+  if (!commit(*b, bytes, bytes > old)) return 0;
   if (bytes > old && (flags & GMEM_ZEROINIT)) {
     // Pages opened just now are zero already; only the old last page and
     // any tail left behind by an earlier shrink need clearing.

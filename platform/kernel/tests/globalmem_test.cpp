@@ -42,6 +42,49 @@ TEST(GlobalMem, BadRequestsFail) {
   EXPECT_EQ(GlobalHandle(&local), 0);
 }
 
+// A block grown a kilobyte at a time, as a pool grows its segment, then cut
+// back and grown again: it never moves, what it held stays, and every byte
+// it gains reads zero, zero-fill asked for or not.
+TEST(GlobalMem, SmallGrowthStepsKeepBytesAndReadZero) {
+  struct Case {
+    UINT flags;
+    DWORD start, step, top, cut;
+  };
+  const Case cases[] = {
+      {GMEM_MOVEABLE, 1024, 1024, 0xFC00, 3000},
+      {GMEM_MOVEABLE | GMEM_ZEROINIT, 1024, 1024, 0xFC00, 3000},
+      {GMEM_MOVEABLE, 100, 700, 200000, 70000},   // past one segment's size
+      {GMEM_MOVEABLE, 4096, 4096, 0x10000, 4096},  // page by page to a segment
+  };
+  for (const Case& c : cases) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, c.start);
+    ASSERT_NE(h, 0);
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    std::memset(p, 0x11, c.start);
+    DWORD size = c.start;
+    for (DWORD next = c.start + c.step; next <= c.top; next += c.step) {
+      ASSERT_EQ(GlobalReAlloc(h, next, c.flags), h) << next;
+      ASSERT_EQ(GlobalLock(h), p);
+      GlobalUnlock(h);
+      for (DWORD i = size; i < next; ++i) ASSERT_EQ(p[i], 0) << next << " at " << i;
+      std::memset(p + size, 0x22, next - size);
+      size = next;
+    }
+    EXPECT_EQ(GlobalSize(h), size);
+    EXPECT_EQ(p[0], 0x11);
+    EXPECT_EQ(p[size - 1], 0x22);
+    // Cut back inside the pages opened so far, then grown past them again.
+    ASSERT_EQ(GlobalReAlloc(h, c.cut, GMEM_MOVEABLE), h);
+    const DWORD cutPages = (c.cut + 4095) / 4096 * 4096;
+    std::memset(p + c.cut, 0x33, cutPages - c.cut);  // the tail of the last page
+    ASSERT_EQ(GlobalReAlloc(h, size, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    for (DWORD i = c.cut; i < size; ++i) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(p[c.cut - 1], c.cut <= c.start ? 0x11 : 0x22);
+    GlobalUnlock(h);
+    GlobalFree(h);
+  }
+}
+
 TEST(GlobalMem, ReAllocKeepsAddressAndZeroFillsGrowth) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1000);
   ASSERT_NE(h, 0);
