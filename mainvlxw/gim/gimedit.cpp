@@ -4,6 +4,7 @@
 // This is the least form the edit line needs: insertion, Delete and
 // Backspace, caret and selection moves, overtype and the limit.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,9 +12,12 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include "commands.h"
+#include "defblock.h"
 #include "editline.h"
 #include "error.h"
 #include "mbcs.h"
+#include "viewstate.h"
 
 namespace {
 
@@ -311,9 +315,135 @@ uint16_t EditShownPosition(const EditData* d, uint16_t offset) {
   return std::min(static_cast<uint16_t>(std::strlen(shown)), d->shownLength);
 }
 
+int32_t EditDataSpin(EditData* d, int up) {
+  if (d->shown == nullptr) return kEditNoMemory;
+  const long old = std::strtol(d->shown, nullptr, 10);
+  const long next = up ? old + d->step : old - d->step;
+  long value = next;
+  if (next < d->minimum || next > d->maximum) {
+    const bool wasOutside = old < d->minimum || old > d->maximum;
+    if (!wasOutside) {
+      ErrorBeep();
+      return 1;
+    }
+    value = std::clamp<long>(next, d->minimum, d->maximum);
+  }
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%ld", value);
+  d->anchor = 0;
+  d->caret = d->shownLength;
+  if (const int32_t r = EditDataReplace(d, text, static_cast<uint16_t>(n))) return r;
+  d->anchor = 0;
+  d->caret = d->shownLength;
+  return 0;
+}
+
+int32_t EditDataCopy(const EditData* d, HWND owner) {
+  if (d->shown == nullptr) return kEditNoMemory;
+  uint16_t from = Low(d), to = High(d);
+  if (from == to) to = std::min<uint16_t>(static_cast<uint16_t>(from + 1), d->shownLength);
+  if (from >= to) return 0;
+  const uint16_t n = static_cast<uint16_t>(to - from);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(n) + 1);
+  if (mem == 0) return kEditClipboardFailed;
+  char* p = static_cast<char*>(GlobalLock(mem));
+  if (p == nullptr) {
+    GlobalFree(mem);
+    return kEditClipboardFailed;
+  }
+  std::memcpy(p, d->shown + from, n);
+  p[n] = 0;
+  GlobalUnlock(mem);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(mem);
+    return kEditClipboardFailed;
+  }
+  EmptyClipboard();
+  const bool put = SetClipboardData(CF_TEXT, mem) != 0;
+  CloseClipboard();
+  if (!put) {
+    GlobalFree(mem);
+    return kEditClipboardFailed;
+  }
+  return 0;
+}
+
+int32_t EditDataCut(EditData* d, HWND owner) {
+  if (const int32_t r = EditDataCopy(d, owner)) return r;
+  return EditDataKey(d, 0, kDelete);
+}
+
+int32_t EditDataPaste(EditData* d, HWND owner, bool singleLine) {
+  if (!OpenClipboard(owner)) return kEditClipboardFailed;
+  char text[kEditPasteMost + 1] = {};
+  HGLOBAL mem = GetClipboardData(CF_TEXT);
+  const char* p = mem != 0 ? static_cast<const char*>(GlobalLock(mem)) : nullptr;
+  if (p != nullptr) {
+    std::strncpy(text, p, kEditPasteMost);
+    GlobalUnlock(mem);
+  }
+  CloseClipboard();
+  if (p == nullptr) return kEditClipboardFailed;
+  uint16_t n = 0;
+  while (n < kEditPasteMost && text[n] != 0 && !(singleLine && static_cast<unsigned char>(text[n]) < 32)) ++n;
+  text[n] = 0;
+  // The text must come through the program's character set whole.
+  char stored[kEditPasteMost * 3 + 1];
+  if (n > 0 && !TextAnsiToMbcs(text, stored, sizeof stored)) return kEditConvertFailed;
+  return EditDataReplace(d, text, n);
+}
+
 namespace {
 int32_t EditDataMessage(DlgControl* control, EditData* d, HWND owner, uint16_t message, uint16_t extra,
                         uint16_t wParam, LPARAM lParam);
+
+constexpr uint16_t kKeyUp = 6148, kKeyDown = 6149, kCopyA = 6259, kCopyB = 6297, kCutA = 6254, kCutB = 6299,
+                   kPasteA = 6253, kPasteB = 6298;
+// Style bits of the element (bytes 38 on).
+constexpr uint8_t kStyle38MultiLine = 0x04;
+constexpr uint8_t kStyle47Spin = 0x0E, kStyle47SpinLimits = 0x0C;
+constexpr uint8_t kStyle42Partner = 0x02;
+constexpr uint16_t kEventChanged = 1;
+
+uint8_t StyleByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
+
+// A number field's step and limits from the element's style table (after
+// the partner's id when there is one).
+void SpinLimitsLoad(DlgControl* c, EditData* d) {
+  if ((StyleByte(c, 47) & kStyle47SpinLimits) == 0) return;
+  uint16_t table = 0;
+  std::memcpy(&table, reinterpret_cast<const uint8_t*>(c) + 54, 2);
+  uint16_t size = 0;
+  const uint8_t* base = DefinitionBlockOf(c, &size);
+  if (base == nullptr || table == 0) return;
+  const uint32_t at = table + ((StyleByte(c, 42) & kStyle42Partner) ? 2u : 0u);
+  if (at + 6 > size) return;
+  d->step = DefWord(base, size, at);
+  d->minimum = DefWord(base, size, at + 2);
+  d->maximum = DefWord(base, size, at + 4);
+}
+
+// The keys a dialog's own edit control takes beyond the shared editing:
+// Up and Down on a number field, and the clipboard. -1 when the key is
+// not one of them.
+int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
+  switch (key) {
+    case kKeyUp: case kKeyDown: {
+      if ((StyleByte(c, 47) & kStyle47Spin) == 0 || (StyleByte(c, 38) & kStyle38MultiLine) != 0) return -1;
+      const int32_t r = EditDataSpin(d, key == kKeyUp);
+      if (r == 0 && c->triggerCount != 0) DlgTriggerFire(c, kEventChanged);
+      return r < 0 ? r : 0;
+    }
+    case kCopyA: case kCopyB:
+      return EditDataCopy(d, owner);
+    case kCutA: case kCutB:
+      return EditDataCut(d, owner);
+    case kPasteA: case kPasteB:
+      return EditDataPaste(d, owner, (StyleByte(c, 38) & kStyle38MultiLine) == 0);
+    default:
+      return -1;
+  }
+}
 }  // namespace
 
 int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
@@ -334,6 +464,7 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
           return kEditNoMemory;
         }
         control->privateData = FarRefOf(block);
+        SpinLimitsLoad(control, block);
       }
       return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
     case kDlgFreeData:
@@ -375,7 +506,14 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
       case kDlgForgetWindow:
         if (control->window != 0 && g_editClass.registered) SetWindowLong(control->window, g_editClass.elementIndex, 0);
         return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
-      case kDlgKey: case kEditSetText: case kEditClear: case kEditReplaceSel: case kEditDeleteToEnd:
+      case kDlgKey: {
+        const HWND clip = control->window != 0 ? control->window : owner;
+        int32_t r = ControlKey(control, d, clip, static_cast<uint32_t>(lParam));
+        if (r == -1) r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
+        Changed(control, d);
+        return r;
+      }
+      case kEditSetText: case kEditClear: case kEditReplaceSel: case kEditDeleteToEnd:
       case kEditSetRecord: case kEditSelectAllReplace: case kEditReplaceRecord: {
         const int32_t r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
         Changed(control, d);

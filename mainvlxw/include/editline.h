@@ -81,6 +81,22 @@ int32_t EditDataReplace(EditData* data, const char* text, uint16_t length);
 int32_t EditDataKey(EditData* data, uint16_t character, uint32_t key);
 // The stored byte offset of a shown position and back.
 uint16_t EditStoredOffset(const EditData* data, uint16_t shownPosition);
+// EditDataSpin: Up (up non-zero) or Down on a number field: the text read
+// as an integer changes by the step; a result outside the minimum and
+// maximum is refused (1, nothing changed) unless the old value was
+// already outside, when it is clamped. The number is set as the text and
+// selected whole; 0, or an edit failure.
+int32_t EditDataSpin(EditData* data, int up);
+// The clipboard keys of a dialog's edit control: the selection (or the
+// character at the caret) copied as text (-18 when the clipboard fails),
+// copied and deleted, or the clipboard's text (at most 1,024 bytes, cut
+// at its first control character in a single-line field) in place of the
+// selection (-21 when its conversion fails).
+constexpr int32_t kEditClipboardFailed = -18, kEditConvertFailed = -21;
+constexpr uint16_t kEditPasteMost = 1024;
+int32_t EditDataCopy(const EditData* data, HWND owner);
+int32_t EditDataCut(EditData* data, HWND owner);
+int32_t EditDataPaste(EditData* data, HWND owner, bool singleLine);
 uint16_t EditShownPosition(const EditData* data, uint16_t storedOffset);
 
 // ---------------------------------------------------------------- class 46
