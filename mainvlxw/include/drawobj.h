@@ -149,6 +149,14 @@ int DrawChartTest(const DrawObject* chart);
 int DrawChartKindOf(const DrawObject* chart);
 // DrawObjectUndoNote: the object noted for the drawing layer's undo.
 void DrawObjectUndoNote(DrawObject* object);
+// DrawLayerMouse: a mouse event of the sheet in ready mode offered to the
+// drawing layer (a press on an object selects it, a drag moves or sizes the
+// selection); 1 when the layer took it and the cells are not to see it.
+int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
+// Around the drawn objects' pass of a pane's paint: their boxes measured on
+// the pane first, and the handles of the selected ones drawn after.
+void DrawLayerBoxesRefresh(SheetDisplayRec* record);
+void DrawLayerHandlesShow(SheetDisplayRec* record);
 // DrawObjectPaint: one object painted on the current output device; the
 // flags are the display mode (80 printing, 1104 printing one page).
 void DrawObjectPaint(int flags, DrawObject* object);

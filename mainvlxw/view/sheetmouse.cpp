@@ -15,6 +15,7 @@
 #include "cellpaint.h"
 #include "displayer.h"
 #include "dispwork.h"
+#include "drawobj.h"
 #include "editfield.h"
 #include "events.h"
 #include "rangedesc.h"
@@ -228,6 +229,12 @@ void FrameSelect(int kind, int column, int row, uint16_t keys) {
 void ReadyEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
   if (MouseTrackActive()) {
     MouseTrackEvent(x, y, pressed, g_event.message, g_event.keys);
+    return;
+  }
+  // Drawn objects lie over the cells: a press on one is the drawing
+  // layer's, and so is every event of the drag it starts.
+  if (!(g_drag & (kDragSelect | kDragFrame)) && DrawLayerMouse(g_event.message, g_event.keys, x, y)) {
+    if (g_event.message == kMsgRightDown) g_rightClick = false;
     return;
   }
   if (!pressed) {

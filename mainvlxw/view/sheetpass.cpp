@@ -8,6 +8,7 @@
 
 #include "devops.h"
 #include "dispsvc.h"
+#include "drawobj.h"
 #include "drawxform.h"
 #include "objplace.h"
 #include "panepaint.h"
@@ -71,7 +72,12 @@ uint32_t SheetPainterPass(uint32_t) {
         // left clipped.
         const PaneMetrics& m = g_paneLayoutMetrics;
         Ops().clipSet(m.xc, m.yc, m.x1, m.y1);
-        ObjectsRedrawPass(SheetDisplayRecord(p.sheet), &band, kRedrawVisible | kRedrawDraw);
+        SheetDisplayRec* record = SheetDisplayRecord(p.sheet);
+        DrawLayerBoxesRefresh(record);
+        ObjectsRedrawPass(record, &band, kRedrawVisible | kRedrawDraw);
+        // The selection's handles over the objects just painted (the
+        // current pane's alone: the others show no selection).
+        if (pane == current) DrawLayerHandlesShow(record);
         Ops().clipRestore();
         WorkSheetSelect(working);
       }

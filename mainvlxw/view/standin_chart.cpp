@@ -13,8 +13,6 @@ VLX_STANDIN(chart) int DrawChartTest(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) int DrawChartKindOf(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) void DrawObjectUndoNote(DrawObject*) {}
 VLX_STANDIN(chart) void RangeFramePlace(DrawObject*, const RangeBounds*) {}
-// Without drawn objects the pointer's moves deselect nothing.
-VLX_STANDIN(chart) void DrawSelectionClear() {}
 // Without the drawing layer no line object has points, and none is being
 // edited.
 VLX_STANDIN(chart) int DrawObjectPointCount(const DrawObject*) { return 0; }

@@ -262,7 +262,11 @@ void ArcPath(const DrawObject* o, OutlinePath* out) {
   if (o->attrs[kAttrPattern] != 0) {
     out->segments.push_back({false, 0, 0, 0, 0, centre.x, centre.y});
     out->closed = true;
+    return;
   }
+  // Without one the pen ends at C: walked back so that the device's closing
+  // of the figure draws no chord.
+  out->walkBack = true;
 }
 
 // Emits the path on the device; an open outline is walked back to its

@@ -170,9 +170,10 @@ TEST_F(StyleCommands, FacesAndTheirDefaults) {
 }
 
 TEST_F(StyleCommands, ADrawnSelectionTakesTheChangeUnlessARangeIsNamed) {
+  // The pointer's move leaves the objects: it goes first.
+  ASSERT_EQ(CellPointerGoTo(Cell(0, 0)), 0);
   ASSERT_NE(SelectedObject(), nullptr);
   ASSERT_EQ(DrawSelectionKind(0), 2);
-  ASSERT_EQ(CellPointerGoTo(Cell(0, 0)), 0);
   RunMacro("{STYLE-BACKGROUND-COLOR 12}");
   EXPECT_NE(StyleOf(Cell(0, 0)).b[2], 12u) << "the objects take it, not the cells";
   RunMacro("{STYLE-BACKGROUND-COLOR 12;A1}");
