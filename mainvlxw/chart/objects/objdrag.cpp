@@ -90,9 +90,22 @@ class ScreenDraw {
   int sheet_ = WorkSheetNumber();
 };
 
+// The boxes of a chain of objects measured on the pane, a group's members
+// first (picking and the handles go by the members' boxes too).
+void ChainBoxes(SheetDisplayRec* d, DrawObject* o, int depth) {
+  for (int guard = 0; o != nullptr && guard < 0x10000; o = LinkLoad(&o->next), ++guard) {
+    if (!DrawObjectVisible(o)) continue;
+    if (o->kind == kDrawGroup && depth < kDrawGroupDepthMax) {
+      uint16_t id;
+      std::memcpy(&id, &DrawGroupTailOf(o)->groupId, sizeof id);
+      if (DrawGroupRec* g = DrawObjectFindById(d, id)) ChainBoxes(d, LinkLoad(&g->members), depth + 1);
+    }
+    DrawObjectBoundsUpdate(d, o);
+  }
+}
+
 void BoxesRefresh(SheetDisplayRec* d) {
-  for (DrawObject* o = d != nullptr ? LinkLoad(&d->objects) : nullptr; o != nullptr; o = LinkLoad(&o->next))
-    if (DrawObjectVisible(o)) DrawObjectBoundsUpdate(d, o);
+  if (d != nullptr) ChainBoxes(d, LinkLoad(&d->objects), 0);
 }
 
 void BandFeedback(DragPoint at) { FeedbackRectDraw(g_start, at); }

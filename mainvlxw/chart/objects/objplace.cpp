@@ -480,7 +480,9 @@ bool BoundsOf(SheetDisplayRec* d, DrawObject* o, int32_t out[4], int depth) {
     out[0] = std::min(out[0], l), out[1] = std::min(out[1], t);
     out[2] = std::max(out[2], r), out[3] = std::max(out[3], b);
   };
-  if (o->kind == kDrawGroup && o->flags == 0 && d != nullptr) {
+  // A group's box is its members' (unless the flag of its tail is set):
+  // selected or not, as its handles and picking go by it.
+  if (o->kind == kDrawGroup && DrawGroupTailOf(o)->keepNumbers == 0 && d != nullptr) {
     if (depth >= kDrawGroupDepthMax) return false;
     DrawGroupRec* g = DrawObjectFindById(d, DrawGroupTailOf(o)->groupId);
     DrawObject* m = nullptr;

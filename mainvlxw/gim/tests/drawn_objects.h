@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drawobj.h"
+#include "fmtstate.h"
 #include "objlist.h"
 #include "objpaint.h"
 #include "objplace.h"
@@ -41,7 +42,7 @@ inline RangeBounds Block(int firstColumn, int firstRow, int lastColumn, int last
 // width and height, the end flags and smoothing, and its fill pattern
 // (0 none) and colours.
 inline DrawObject* LineShapeOn(const RangeBounds& block, const Points& hundredths, uint8_t ends, uint8_t smoothing,
-                               uint8_t pattern, uint8_t fill = 15, uint8_t line = 255) {
+                               uint8_t pattern, uint8_t fill = 15, uint8_t line = 255, bool linked = true) {
   SheetDisplayRec* d = SheetDisplayRecord(block.startSheet);
   if (d == nullptr) return nullptr;
   const size_t size = offsetof(DrawObject, objectBox) + 4 + 4 * hundredths.size();
@@ -64,6 +65,35 @@ inline DrawObject* LineShapeOn(const RangeBounds& block, const Points& hundredth
   o->attrs[2] = 1;
   o->attrs[4] = fill;
   o->attrs[5] = pattern;
+  o->placement.sheet = block.startSheet;
+  if (!linked) return o;
+  LayerEnter(d, 0, 0);
+  DrawObjectLink(o, 0, 0);
+  DrawObjectAdd(o, 1, 0);
+  LayerLeave(0, 0);
+  return o;
+}
+
+// A group of the members (made unlinked) on their sheet, its record in the
+// sheet's group list.
+inline DrawObject* GroupOf(const std::vector<DrawObject*>& members, uint16_t id) {
+  if (members.empty()) return nullptr;
+  SheetDisplayRec* d = SheetDisplayRecord(members[0]->placement.sheet);
+  auto* g = static_cast<DrawGroupRec*>(DispBlockAlloc(sizeof(DrawGroupRec)));
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + sizeof(DrawGroupTail) + 8));
+  if (d == nullptr || g == nullptr || o == nullptr) return nullptr;
+  for (size_t i = 0; i + 1 < members.size(); ++i) std::memcpy(&members[i]->next, &members[i + 1], sizeof(void*));
+  const uint16_t useCount = 1;
+  DrawGroupRec* head = d->groups;
+  std::memcpy(&g->next, &head, sizeof head);
+  std::memcpy(&g->id, &id, sizeof id);
+  std::memcpy(&g->useCount, &useCount, sizeof useCount);
+  DrawObject* first = members[0];
+  std::memcpy(&g->members, &first, sizeof first);
+  d->groups = g;
+  o->kind = kDrawGroup;
+  o->placement.sheet = members[0]->placement.sheet;
+  std::memcpy(&DrawGroupTailOf(o)->groupId, &id, sizeof id);
   LayerEnter(d, 0, 0);
   DrawObjectLink(o, 0, 0);
   DrawObjectAdd(o, 1, 0);

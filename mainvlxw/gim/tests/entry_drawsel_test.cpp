@@ -273,6 +273,27 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     EXPECT_EQ(SelectedObjectCount(0, 1), 1);
     DrawModeEnd(1);
   }
+  {
+    SCOPED_TRACE("a group paints its members and moves with them");
+    DrawObject* a = LineShapeOn(Block(4, 5, 4, 7), {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, kLineClosed, 2, 0, 15,
+                                255, false);
+    DrawObject* b = LineShapeOn(Block(5, 5, 5, 7), {{0, 100}, {50, 0}, {100, 100}}, kLineClosed, 0, 60, 43, 255, false);
+    DrawObject* group = GroupOf({a, b}, 7);
+    ASSERT_NE(group, nullptr);
+    Repaint(sheet);
+    EXPECT_GT(Black(area, BoxOf(a)), 10) << "its first member";
+    EXPECT_GT(Black(area, BoxOf(b)), 10) << "its second member";
+    const RECT was = BoxOf(a);
+    click(centre(b));
+    EXPECT_TRUE(selected(group)) << "a click on a member selects the group";
+    const POINT p = centre(b);
+    Mouse(p, WM_LBUTTONDOWN);
+    Mouse(POINT{int16_t(p.x), int16_t(p.y + 60)}, WM_MOUSEMOVE);
+    Mouse(POINT{int16_t(p.x), int16_t(p.y + 60)}, WM_LBUTTONUP);
+    Repaint(sheet);
+    EXPECT_NEAR(BoxOf(a).top, was.top + 60, 2) << "its members moved with it";
+    EXPECT_GT(Black(area, BoxOf(a)), 10);
+  }
   click(centre(box));
   Repaint(sheet);
   Capture(area, "drawsel_selected");
