@@ -20,7 +20,6 @@
 namespace {
 
 uint8_t g_walk = 0;
-int g_tool = 0;
 int g_prompt = 0;
 
 constexpr int kAttrLineWidth = 2, kAttrFrameStyle = 7;
@@ -82,9 +81,6 @@ void DrawSelectionClear() {
   LayerSelectAllSet(0);
   DisplayRecordInvalidate(d, 1);
 }
-
-int LayerToolCurrent() { return g_tool; }
-void LayerToolSet(int tool) { g_tool = tool; }
 
 int LayerSelectCommand(int code, int argument) {
   (void)argument;
@@ -197,7 +193,7 @@ int DrawPromptShown() { return g_prompt; }
 void DrawModeEnd(int reevaluate) {
   LayerDragCancel();
   if (g_prompt != 0) DrawPromptClear();
-  g_tool = 0;
+  LayerToolSet(0);
   g_walk = uint8_t(g_walk | kWalkModeEnded);
   if (reevaluate) DrawSelectionReevaluate();
   PickStateReset();

@@ -31,3 +31,10 @@ VLX_STANDIN(chart) int LayerWorkEnd(int value, int) {
   if (d != nullptr) DisplayRecordInvalidate(d, 0);
   return value;
 }
+// Until the drawing tools are built the layer keeps only the selection
+// tool its selection command makes current.
+namespace {
+int g_tool = 0;
+}
+VLX_STANDIN(chart) int LayerToolCurrent() { return g_tool; }
+VLX_STANDIN(chart) void LayerToolSet(int tool) { g_tool = tool; }
