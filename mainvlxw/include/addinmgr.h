@@ -281,3 +281,32 @@ void AddinPanelPaint(int list);
 // AddinListsRelease: the global lists emptied (the manager closes); records
 // that only a list held are freed.
 void AddinListsRelease();
+
+// ---------------------------------------------------------------- function libraries
+// DLLs whose procedures a macro made @functions of (keyword 3946). Each is an
+// add-in of the driver's list, found by its id, whose entries are library
+// routines (type 4) called through their type strings; the record keeps the
+// DLL loaded and counts the registrations beyond the first.
+struct FunctionLibraryRec {
+  FunctionLibraryRec* next;
+  HINSTANCE module;
+  uint32_t useCount;
+  uint16_t id;               // the add-in's (AddinFindById)
+  struct OwnedText* texts;   // the entries' type strings
+};
+// FunctionLibraryFirst: the first record of the function-library list.
+FunctionLibraryRec* FunctionLibraryFirst();
+FunctionLibraryRec* FunctionLibraryById(uint16_t id);
+// AddinRecordCreate: a new add-in record of the driver's list for the DLL
+// path, searchable for its @functions; 0 and its id, or 9218.
+int AddinRecordCreate(const char* path, uint16_t* id, int flag);
+// FunctionLibraryAdd: the library's record for the add-in; null when memory
+// runs out.
+FunctionLibraryRec* FunctionLibraryAdd(const char* path, uint16_t id, int flag);
+// FunctionLibraryTextKeep: a copy of the text that lives as long as the
+// library (an entry's type string); null when memory runs out.
+const char* FunctionLibraryTextKeep(FunctionLibraryRec* library, const char* text);
+void FunctionLibraryTextDrop(FunctionLibraryRec* library, const void* text);
+// AddinUnload: the add-in of that id leaves: its entries dropped, its
+// record freed, its DLL released.
+void AddinUnload(uint16_t id, int flag);

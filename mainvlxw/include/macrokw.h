@@ -454,6 +454,8 @@
   X(358, MacroKwAppLaunch) \
   X(359, MacroKwMessageShow) \
   X(360, MacroKwMessageHide) \
+  X(361, MacroKwFunctionRegister) \
+  X(362, MacroKwFunctionUnregister) \
   X(440, MacroKwPropChartTitle)
 
 #define MACRO_STANDIN_HANDLERS(X) \
@@ -618,8 +620,6 @@
   X(355, MacroKwRunTool) \
   X(356, MacroKwRunStop) \
   X(357, MacroKwRunResume) \
-  X(361, MacroKwFunctionRegister) \
-  X(362, MacroKwFunctionUnregister) \
   X(363, MacroKwRoutingTool1) \
   X(364, MacroKwRoutingTool2) \
   X(365, MacroKwMapsTool1) \
