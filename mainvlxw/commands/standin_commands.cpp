@@ -16,7 +16,6 @@ VLX_STANDIN(commands) int RangeDialogApply(DlgCommandArgs*, uint16_t) { return 0
 VLX_STANDIN(commands) int DrawItemListApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int RangeSelectionTest(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int QueryRangeDialogApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int NumberFormatDialogApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int ProtectRangeApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int UnitPrefixSplit(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int UnitPrefixJoin(DlgCommandArgs*) { return 0; }

@@ -11,9 +11,11 @@
 #include "chartui.h"
 #include "commands.h"
 #include "currency.h"
+#include "error.h"
 #include "macro.h"
 #include "macrokw.h"
 #include "mbcs.h"
+#include "nflist.h"
 #include "openfile.h"
 #include "sheetdisp.h"
 #include "view.h"
@@ -362,19 +364,93 @@ int ColWidthResetCommand() {
   });
 }
 
+namespace {
+
+constexpr int kDialogTextBytes = 512;
+// A refusal of a dialog's OK is shown and keeps the dialog open (its
+// branch goes back to the dialog on answer 1).
+constexpr int kAnswerShown = 1;
+
+int shownRefusal(int message) {
+  if (message == 0) return 0;
+  ShowErrorWithText(uint16_t(message), nullptr, 0);
+  return kAnswerShown;
+}
+
+// A whole number typed into a dialog field (blanks around it allowed);
+// false for an empty field, and for text that is no number.
+bool dialogNumber(const char* text, long* out, bool* empty) {
+  while (*text == ' ') ++text;
+  *empty = *text == 0;
+  if (*empty) return false;
+  char* end = nullptr;
+  *out = std::strtol(text, &end, 10);
+  while (end != nullptr && *end == ' ') ++end;
+  return end != nullptr && end != text && *end == 0;
+}
+
+}  // namespace
+
 // The column-width dialog: 1735 sets the width typed into its first
-// control, 1736 resets the widths, both over the command's targets.
+// control, 1736 resets the widths, both over the command's targets. A
+// width that is refused (or is no number) is shown and the dialog stays.
 int ColumnWidthDialogApply(DlgCommandArgs* args, uint16_t id) {
   constexpr uint16_t kDialogReset = 1736;
-  constexpr int kTextBytes = 512;
   if (id == kDialogReset)
-    return walk(nullptr, [](const RangeDesc* t) -> int {
+    return shownRefusal(walk(nullptr, [](const RangeDesc* t) -> int {
       if (t->type != kRangeDescType) return kMsgNotPlainRange;
       return RangeColWidthReset(t);
-    });
-  char text[kTextBytes] = "";
+    }));
+  char text[kDialogTextBytes] = "";
   if (DlgArgText(args, 0, text, sizeof text) < 0) text[0] = 0;
-  return ColWidthTargets(int(std::strtol(text, nullptr, 10)), nullptr);
+  long width = 0;
+  bool empty = false;
+  if (!dialogNumber(text, &width, &empty)) return shownRefusal(kMsgBadValue);
+  if (width > kWidthMost) return shownRefusal(kMsgPlacesAbove);
+  return shownRefusal(ColWidthTargets(int(width), nullptr));
+}
+
+// The number-format dialog: 1731 applies the format chosen in its list
+// (control 0) with the decimal places of control 2 and the parentheses
+// flag of the check box after the literal, 1732 resets the format; both
+// over the command's targets, as the number-format keywords do.
+int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id) {
+  constexpr uint16_t kDialogReset = 1732;
+  constexpr uint16_t kGetSelection = 1033, kGetCheck = 1024;
+  constexpr int kListPlain = 0, kListCurrencies = 1, kListDates = 2, kListTimes = 3;
+  constexpr int kFirstDate = 13, kFirstTime = 18, kCheckAfterLiteral = 4;
+  constexpr uint8_t kSelectorCurrency = 1;
+  const int kind = DrawSelectionKind(CurrentSheet());
+  if (id == kDialogReset) return shownRefusal(FormatResetTargets(nullptr, kind));
+  DlgControl* list = DlgArgControl(args, 0);
+  if (list == nullptr) return 0;
+  const HWND owner = args->dialog != nullptr ? args->dialog->window : 0;
+  const int index = int16_t(DlgSend(list, owner, kGetSelection, 0, 0, 0));
+  if (index < 0) return 0;
+  NumberFormatRequest q;
+  q.currency = CurrencyDefaultIndex() - 1;
+  switch (DlgArgLiteral(args, 3)) {
+    case kListPlain: q.selector = uint8_t(index + (kind == 1 ? 1 : 0)); break;
+    case kListCurrencies:
+      q.selector = kSelectorCurrency;
+      q.currency = NumFormatListLookup(1, index) - 1;
+      break;
+    case kListDates: q.selector = uint8_t(kFirstDate + index); break;
+    case kListTimes: q.selector = uint8_t(kFirstTime + index); break;
+    default: return 0;
+  }
+  char text[kDialogTextBytes] = "";
+  if (DlgArgText(args, 2, text, sizeof text) < 0) text[0] = 0;
+  long places = 0;
+  bool empty = false;
+  uint8_t code = 0;
+  if (dialogNumber(text, &places, &empty)) q.places = int(places);
+  else if (!empty) return shownRefusal(kMsgBadValue);
+  else if (selectorCode(q.selector, &code) && code == 0x20) q.places = CurrencyPlaces(q.currency + 1);
+  DlgControl* check = DlgArgControl(args, kCheckAfterLiteral);
+  const bool parentheses = check != nullptr && (DlgSend(check, owner, kGetCheck, 0, 0, 0) & 1) != 0;
+  q.flag9 = parentheses ? 1 : 0;
+  return shownRefusal(NumberFormatTargets(q, nullptr, kind));
 }
 
 int ColWidthFitTargets(const RangeDesc* range) {

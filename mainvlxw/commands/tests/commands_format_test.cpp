@@ -95,14 +95,15 @@ TEST_F(FormatCommands, TheMacroKeywordsTakeTheirArgumentsByPlace) {
       int result;
       uint32_t format;
     };
+    const uint32_t currency = uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()));
     const Case cases[] = {
         {"{RANGE-NUMBER-FORMAT \"Fixed\";3;;C3}", 0, 0x03},
         {"{RANGE-NUMBER-FORMAT \"percent\";1;;C3}", 0, 0x31},
         {"{RANGE-NUMBER-FORMAT \"Date (DD-MMM)\";;;C3}", 0, 0x73},
         {"{RANGE-NUMBER-FORMAT \"General\";;;C3}", 0, 0x71},
-        {"{RANGE-NUMBER-FORMAT \"Currency\";;;C3}", 0, uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()))},
-        {"{RANGE-NUMBER-FORMAT \"No Such Format\";2;;C3}", 9324, uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()))},
-        {"{RANGE-NUMBER-FORMAT 4;2;;C3}", 9324, uint32_t(0x20 | CurrencyPlaces(CurrencyDefaultIndex()))},
+        {"{RANGE-NUMBER-FORMAT \"Currency\";;;C3}", 0, currency},
+        {"{RANGE-NUMBER-FORMAT \"No Such Format\";2;;C3}", 9324, currency},
+        {"{RANGE-NUMBER-FORMAT 4;2;;C3}", 9324, currency},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.text);
