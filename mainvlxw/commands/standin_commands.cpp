@@ -25,7 +25,6 @@ VLX_STANDIN(commands) int PrefixCharInsert(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ControlsEnable(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int EditLimitsSet(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DialogPlace(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int NamedStyleDialogApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int FileSealApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int PendingCommandFinish(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int FileGoToRange(DlgCommandArgs*) { return 0; }

@@ -4,9 +4,11 @@
 // it on each target range.
 #include "formatcmds.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "addinhost.h"
 #include "attrstore.h"
 #include "chartui.h"
 #include "commands.h"
@@ -17,17 +19,17 @@
 #include "mbcs.h"
 #include "nflist.h"
 #include "openfile.h"
+#include "ritext.h"
 #include "sheetdisp.h"
+#include "styledefine.h"
 #include "view.h"
 
 namespace {
 
-constexpr uint16_t kMsgPlacesAbove = 9250, kMsgPlacesBelow = 9251, kMsgNotPlainRange = 9313, kMsgBadValue = 9324,
-                   kMsgSealed = 9361, kMsgNoTarget = 9558;
+constexpr uint16_t kMsgPlacesAbove = 9250, kMsgPlacesBelow = 9251, kMsgNotRange = 9305, kMsgNotPlainRange = 9313,
+                   kMsgBadValue = 9324, kMsgSealed = 9361, kMsgNoTarget = 9558;
 constexpr uint8_t kNoSelector = 255;
 constexpr int kFlagUnchanged = 2;
-constexpr int kNamedStyleCount = 16;
-constexpr unsigned kStyleNamesAt = 917, kStyleNameSize = 38;
 constexpr int kWidthMost = 240;
 // The drawing layer's selection state: an axis of the chart is selected,
 // and which.
@@ -253,13 +255,13 @@ const RangeDesc* TargetRangeCurrent() { return &g_targetRange; }
 
 // ---------------------------------------------------------------- named styles
 
+// The names come from the file's named-style store, where reading a file
+// and defining a style put them.
 int NamedStyleFind(int16_t file, const char* name) {
-  const uint8_t* block = FileGetStyleBlock(file);
-  if (block == nullptr || name == nullptr) return 0;
-  for (int n = 1; n <= kNamedStyleCount; ++n) {
-    char entry[kStyleNameSize + 1];
-    std::memcpy(entry, block + kStyleNamesAt + kStyleNameSize * unsigned(n - 1), kStyleNameSize);
-    entry[kStyleNameSize] = 0;
+  if (name == nullptr) return 0;
+  for (int n = 1; n <= kNamedStyles; ++n) {
+    char entry[kNamedStyleName] = "";
+    if (NamedStyleGet(file, unsigned(n), nullptr, entry, nullptr) == 0) return 0;
     if (entry[0] != 0 && StrCompare(entry, name) == 0) return n;
   }
   return 0;
@@ -294,6 +296,74 @@ int NamedStyleCommand() {
   RangeDesc r;
   const bool given = argRange(1, &r);
   return NamedStyleApply(DrawSelectionKind(CurrentSheet()), given ? &r : nullptr, n);
+}
+
+namespace {
+
+constexpr int kDialogTextBytes = 512;
+// A refusal of a dialog's OK is shown and keeps the dialog open (its
+// branch goes back to the dialog on answer 1).
+constexpr int kAnswerShown = 1;
+
+int shownRefusal(int message) {
+  if (message == 0) return 0;
+  ShowErrorWithText(uint16_t(message), nullptr, 0);
+  return kAnswerShown;
+}
+
+// A whole number typed into a dialog field (blanks around it allowed);
+// false for an empty field, and for text that is no number.
+bool dialogNumber(const char* text, long* out, bool* empty) {
+  while (*text == ' ') ++text;
+  *empty = *text == 0;
+  if (*empty) return false;
+  char* end = nullptr;
+  *out = std::strtol(text, &end, 10);
+  while (end != nullptr && *end == ' ') ++end;
+  return end != nullptr && end != text && *end == 0;
+}
+
+}  // namespace
+
+// The named-style dialog: 1749 defines the style in the slot chosen in
+// control 1's list from the range of control 2, with control 0's text as
+// its description; 1750 clears the slot. Its name is the slot's number
+// after the style-name text. Failures are shown and answer 0.
+int NamedStyleDialogApply(DlgCommandArgs* args, uint16_t id) {
+  constexpr uint16_t kDialogClear = 1750;
+  constexpr uint16_t kGetListPosition = 1031, kGetValue = 2081;
+  constexpr uint16_t kTextClearedName = 7513, kTextClearedDescription = 7514, kTextNamePrefix = 7515;
+  constexpr int kNameBytes = 64;
+  DlgControl* list = DlgArgControl(args, 1);
+  if (list == nullptr) return 0;
+  const HWND owner = args->dialog != nullptr ? args->dialog->window : 0;
+  const int position = int16_t(DlgSend(list, owner, kGetListPosition, 0, 0, 0));
+  if (position < 0) return 0;
+  const unsigned slot = unsigned(position + 1);
+  if (id == kDialogClear) {
+    const CellAddr first = MakeCellAddr(0, unsigned(CurrentSheet()), 0);
+    NamedStyleDefine(TextById(kTextClearedName), TextById(kTextClearedDescription), slot, first, 1);
+    return 0;
+  }
+  char prefix[kNameBytes] = "";
+  const char* text = TextById(kTextNamePrefix);
+  TextMbcsToAnsi(text != nullptr ? text : "", prefix, sizeof prefix);
+  char name[kNameBytes];
+  std::snprintf(name, sizeof name, "%s%u", prefix, slot);
+  char description[kDialogTextBytes] = "";
+  if (DlgArgText(args, 0, description, sizeof description) < 0) description[0] = 0;
+  char rangeText[kDialogTextBytes] = "";
+  DlgValueBlock block{nullptr, 0, rangeText, uint16_t(kDialogTextBytes - 1)};
+  if (DlgControl* field = DlgArgControl(args, 2))
+    DlgSend(field, owner, kGetValue, 0, 0, reinterpret_cast<LPARAM>(&block));
+  rangeText[kDialogTextBytes - 1] = 0;
+  RangeDesc range{};
+  if (const int e = AddinTextToValue(rangeText, CurrentSheet(), &range)) {
+    ShowErrorWithText(uint16_t(e > 0 ? e : kMsgNotRange), nullptr, 0);
+    return 0;
+  }
+  NamedStyleDefine(name, description, slot, range.start, 0);
+  return 0;
 }
 
 // ---------------------------------------------------------------- number formats
@@ -364,32 +434,6 @@ int ColWidthResetCommand() {
   });
 }
 
-namespace {
-
-constexpr int kDialogTextBytes = 512;
-// A refusal of a dialog's OK is shown and keeps the dialog open (its
-// branch goes back to the dialog on answer 1).
-constexpr int kAnswerShown = 1;
-
-int shownRefusal(int message) {
-  if (message == 0) return 0;
-  ShowErrorWithText(uint16_t(message), nullptr, 0);
-  return kAnswerShown;
-}
-
-// A whole number typed into a dialog field (blanks around it allowed);
-// false for an empty field, and for text that is no number.
-bool dialogNumber(const char* text, long* out, bool* empty) {
-  while (*text == ' ') ++text;
-  *empty = *text == 0;
-  if (*empty) return false;
-  char* end = nullptr;
-  *out = std::strtol(text, &end, 10);
-  while (end != nullptr && *end == ' ') ++end;
-  return end != nullptr && end != text && *end == 0;
-}
-
-}  // namespace
 
 // The column-width dialog: 1735 sets the width typed into its first
 // control, 1736 resets the widths, both over the command's targets. A

@@ -158,10 +158,10 @@ TEST_F(FormatCommands, EveryRangeOfTheSelectionOrElseThePointersCell) {
 }
 
 TEST_F(FormatCommands, NamedStylesByTheirExactName) {
-  uint8_t* block = FileGetStyleBlock(0);
-  ASSERT_NE(block, nullptr);
-  std::strcpy(reinterpret_cast<char*>(block + 917 + 38 * 2), "Heading");
+  ASSERT_EQ(NamedStyleSet(0, 3, 0, "Heading", "Big and bold"), 1);
+  ASSERT_EQ(NamedStyleSet(0, 9, 0, "Total", ""), 1);
   EXPECT_EQ(NamedStyleFind(0, "Heading"), 3);
+  EXPECT_EQ(NamedStyleFind(0, "Total"), 9);
   EXPECT_EQ(NamedStyleFind(0, "HEADING"), 0) << "letter case counts";
   PutLabel(Cell(1, 1), "title");
   ASSERT_EQ(RunMacro("{STYLE-NAMED-APPLY \"Heading\";A1..B2}"), 0);

@@ -1,7 +1,9 @@
-// The number-format dialog's command in the started program, over dialog
-// controls that answer as the dialog's list, places field and check box
-// do: the literal chooses what the list's entries mean, empty places take
-// the format's own, a refusal is shown and keeps the dialog.
+// The number-format and named-style dialogs' commands in the started
+// program, over dialog controls that answer as the dialogs' lists, fields
+// and check box do: the literal chooses what the number-format list's
+// entries mean, empty places take the format's own, a refusal is shown and
+// keeps the dialog; a named style is defined from a range's first cell and
+// cleared.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,8 +18,11 @@
 #include "dlgmgr.h"
 #include "error.h"
 #include "exchange_fixture.h"
+#include "formatcmds.h"
 #include "nflist.h"
+#include "openfile.h"
 #include "pointermove.h"
+#include "rangedesc.h"
 #include "view.h"
 
 namespace {
@@ -106,5 +111,83 @@ TEST_F(FormatDialog, TheLiteralChoosesWhatTheListsEntriesMean) {
   DlgCommandArgs args{nullptr, 5, entries};
   EXPECT_EQ(NumberFormatDialogApply(&args, 1732), 0);
   EXPECT_EQ(Format(Cell(3, 3)), 0x7Fu) << "the reset";
+  DlgClassProcSet(kDialogFieldClass, previous);
+}
+
+namespace {
+
+// The named-style dialog's controls: the description (0), the slot list
+// (1) and the defining range (2).
+struct StyleFields {
+  std::string description;
+  int slot = 0;
+  std::string range;
+} g_style;
+int32_t StyleFieldProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t size, LPARAM lParam) {
+  if (control->id == 1 && message == 1031) return g_style.slot;
+  if (control->id == 0 && message == kDlgGetText)
+    std::snprintf(reinterpret_cast<char*>(lParam), size, "%s", g_style.description.c_str());
+  if (control->id == 2 && message == 2081) {
+    auto* block = reinterpret_cast<DlgValueBlock*>(lParam);
+    std::snprintf(block->buffer, block->length, "%s", g_style.range.c_str());
+  }
+  return 0;
+}
+
+unsigned StyleOf(CellAddr a) {
+  uint32_t w = 0;
+  CellAttrWordsRead(a, 1, &w);
+  return (w & kAttrStyleField) >> kAttrStyleShift;
+}
+
+}  // namespace
+
+TEST_F(FormatDialog, ANamedStyleIsDefinedFromARangesFirstCellAndCleared) {
+  const DlgClassProc previous = DlgClassProcSet(kDialogFieldClass, StyleFieldProc);
+  DlgControl fields[3];
+  DlgControl* entries[3];
+  for (int i = 0; i < 3; ++i) {
+    std::memset(&fields[i], 0, sizeof fields[i]);
+    fields[i].classNumber = kDialogFieldClass;
+    fields[i].id = uint16_t(i);
+    entries[i] = &fields[i];
+  }
+  DlgCommandArgs args{nullptr, 3, entries};
+  // B2 is fixed with three places; C3 is general.
+  RangeDesc b2{};
+  MakeRangeDesc(&b2, Cell(1, 1), Cell(1, 1));
+  ASSERT_EQ(RangeChangeAttrs(&b2, kAttrFormatMask, 0x03), 0);
+  g_style = {"Three places", 2, "B2..B4"};
+  EXPECT_EQ(NamedStyleDialogApply(&args, 1749), 0);
+  EXPECT_TRUE(g_shown.empty()) << (g_shown.empty() ? 0 : g_shown[0]);
+  uint32_t word = 0;
+  char name[kNamedStyleName] = "", description[kNamedStyleDescription] = "";
+  ASSERT_EQ(NamedStyleGet(CurrentFile(), 3, &word, name, description), 1);
+  EXPECT_STREQ(name, "Style3") << "the slot's number after the style-name text";
+  EXPECT_STREQ(description, "Three places");
+  EXPECT_EQ(word & kAttrFormatMask, 0x03u);
+  EXPECT_EQ(StyleOf(Cell(1, 1)), 3u) << "the defining cell takes the style";
+  EXPECT_EQ(StyleOf(Cell(1, 2)), 0u) << "only the range's first cell";
+  EXPECT_EQ(NamedStyleFind(CurrentFile(), "Style3"), 3);
+  SCOPED_TRACE("the style applied by its name formats as the defining cell");
+  RangeDesc c3{};
+  MakeRangeDesc(&c3, Cell(2, 2), Cell(2, 2));
+  ASSERT_EQ(NamedStyleApply(0, &c3, 3), 0);
+  EXPECT_EQ(Format(Cell(2, 2)), 0x03u);
+  SCOPED_TRACE("a range that does not parse is shown and defines nothing");
+  g_style = {"Other", 5, "no such range"};
+  EXPECT_EQ(NamedStyleDialogApply(&args, 1749), 0);
+  EXPECT_EQ(g_shown.size(), 1u);
+  ASSERT_EQ(NamedStyleGet(CurrentFile(), 6, &word, name, nullptr), 1);
+  EXPECT_STREQ(name, "");
+  SCOPED_TRACE("clearing the slot empties its name and leaves the sheet's first cell alone");
+  g_style = {"", 2, ""};
+  const unsigned a1 = StyleOf(Cell(0, 0));
+  EXPECT_EQ(NamedStyleDialogApply(&args, 1750), 0);
+  ASSERT_EQ(NamedStyleGet(CurrentFile(), 3, &word, name, description), 1);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(word & 0xFFu, 0xFFu) << "the format field all ones";
+  EXPECT_EQ(StyleOf(Cell(0, 0)), a1);
+  EXPECT_EQ(NamedStyleFind(CurrentFile(), "Style3"), 0);
   DlgClassProcSet(kDialogFieldClass, previous);
 }
