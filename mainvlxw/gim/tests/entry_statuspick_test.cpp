@@ -71,6 +71,16 @@ TEST(EntryStatusPick, APickOnTheBarChangesTheCell) {
     EXPECT_EQ(A1Format(), 0x04u) << "fixed, four places";
   }
   {
+    SCOPED_TRACE("a named style by its name");
+    ASSERT_EQ(NamedStyleSet(CurrentFile(), 12, 0x02, "Total", ""), 1);
+    ASSERT_EQ(NamedStyleSet(CurrentFile(), 3, 0x05, "Heading", ""), 1);
+    StatusBarUpdate(1);
+    Settle();
+    ClickWithKeys(Item(kSbListStyle), {VK_HOME, VK_DOWN, VK_RETURN});
+    EXPECT_FALSE(MacroRunning());
+    EXPECT_EQ(A1Style(), 12u) << "the second name of the sorted list";
+  }
+  {
     SCOPED_TRACE("a font face, with its family and character set");
     ItemBlock* faces = StatusFontListGet();
     ASSERT_NE(faces, nullptr);
