@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <win/dialogs.h>
 #include <win/kernel.h>
@@ -18,6 +19,7 @@
 #include "error.h"
 #include "mbcs.h"
 #include "viewstate.h"
+#include "wincontext.h"
 
 namespace {
 
@@ -112,14 +114,51 @@ void WindowRewrite(DlgControl* control, EditData* d) {
   SendMessage(control->window, EM_SETSEL, 0, MAKELPARAM(d->anchor, d->caret));
 }
 
-// A change of the text: the window is to be rewritten, and the control
-// holds data of the user's unless the dialog is being filled.
-void Changed(DlgControl* control, EditData* d) {
+// Flags of the element: the text changed since the control took the
+// focus, and its event 1 is due at the next run step.
+constexpr uint16_t kFlagSinceFocus = 0x0400, kFlagEventLater = 0x0200;
+constexpr uint8_t kStyle43EveryChange = 0x40, kStyle47EveryChange = 0x01, kStyle46EventLater = 0x40;
+constexpr uint8_t kClassEditLine = 46;
+
+uint8_t ElementByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
+
+void Fire(DlgControl* control, uint16_t event) {
+  if (control->triggerCount != 0) DlgTriggerFire(control, event);
+}
+
+// The window is to be rewritten, and the control holds data of the
+// user's unless the dialog is being filled. A change of the text tells the
+// dialog once after the control took the focus (every time when the style
+// says every change counts): event 1 at once, or at the next run step, or
+// not while the edit line runs.
+void Changed(DlgControl* control, EditData* d, bool textChanged) {
   if (!OwnEdit(control)) return;
   control->flags |= kFlagRewrite;
   DlgHeader* h = DlgHeaderOf(control);
-  if (h == nullptr || (h->flags & kHdrAutoFill) == 0) control->flags |= kFlagChanged;
+  const bool filling = h != nullptr && (h->flags & kHdrAutoFill) != 0;
+  if (!filling) control->flags |= kFlagChanged;
+  if (textChanged && !filling) {
+    const bool every = (ElementByte(control, 43) & kStyle43EveryChange) != 0 ||
+                       (ElementByte(control, 47) & kStyle47EveryChange) != 0;
+    if ((control->flags & kFlagSinceFocus) == 0 || every) {
+      control->flags |= kFlagSinceFocus;
+      if ((ElementByte(control, 46) & kStyle46EventLater) != 0) {
+        control->flags |= kFlagEventLater;
+      } else {
+        const WindowContext* context = DlgContextOf(control);
+        const DlgControl* current = context != nullptr ? context->currentElement : nullptr;
+        if (current == nullptr || current->classNumber != kClassEditLine) Fire(control, kDlgEventRun);
+      }
+    }
+  }
   WindowRewrite(control, d);
+}
+
+// Leaving the control after a change finishes the edit: event 0x8008, once.
+void EditFinished(DlgControl* control) {
+  if ((control->flags & kFlagSinceFocus) == 0) return;
+  control->flags = static_cast<uint16_t>(control->flags & ~kFlagSinceFocus);
+  Fire(control, kDlgEventEditDone);
 }
 
 LRESULT CALLBACK GimeditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -405,18 +444,17 @@ constexpr uint8_t kStyle47Spin = 0x0E, kStyle47SpinLimits = 0x0C;
 constexpr uint8_t kStyle42Partner = 0x02;
 constexpr uint16_t kEventChanged = 1;
 
-uint8_t StyleByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
 
 // A number field's step and limits from the element's style table (after
 // the partner's id when there is one).
 void SpinLimitsLoad(DlgControl* c, EditData* d) {
-  if ((StyleByte(c, 47) & kStyle47SpinLimits) == 0) return;
+  if ((ElementByte(c, 47) & kStyle47SpinLimits) == 0) return;
   uint16_t table = 0;
   std::memcpy(&table, reinterpret_cast<const uint8_t*>(c) + 54, 2);
   uint16_t size = 0;
   const uint8_t* base = DefinitionBlockOf(c, &size);
   if (base == nullptr || table == 0) return;
-  const uint32_t at = table + ((StyleByte(c, 42) & kStyle42Partner) ? 2u : 0u);
+  const uint32_t at = table + ((ElementByte(c, 42) & kStyle42Partner) ? 2u : 0u);
   if (at + 6 > size) return;
   d->step = DefWord(base, size, at);
   d->minimum = DefWord(base, size, at + 2);
@@ -429,7 +467,7 @@ void SpinLimitsLoad(DlgControl* c, EditData* d) {
 int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
   switch (key) {
     case kKeyUp: case kKeyDown: {
-      if ((StyleByte(c, 47) & kStyle47Spin) == 0 || (StyleByte(c, 38) & kStyle38MultiLine) != 0) return -1;
+      if ((ElementByte(c, 47) & kStyle47Spin) == 0 || (ElementByte(c, 38) & kStyle38MultiLine) != 0) return -1;
       const int32_t r = EditDataSpin(d, key == kKeyUp);
       if (r == 0 && c->triggerCount != 0) DlgTriggerFire(c, kEventChanged);
       return r < 0 ? r : 0;
@@ -439,7 +477,7 @@ int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
     case kCutA: case kCutB:
       return EditDataCut(d, owner);
     case kPasteA: case kPasteB:
-      return EditDataPaste(d, owner, (StyleByte(c, 38) & kStyle38MultiLine) == 0);
+      return EditDataPaste(d, owner, (ElementByte(c, 38) & kStyle38MultiLine) == 0);
     default:
       return -1;
   }
@@ -494,6 +532,8 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
         // replaces it.
         const bool had = (control->flags & kDlgFlagFocus) != 0;
         const int32_t r = DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+        if ((control->flags & kDlgFlagDisabled) == 0)
+          control->flags = static_cast<uint16_t>(control->flags & ~kFlagSinceFocus);
         if (!had) {
           d->anchor = 0;
           d->caret = d->shownLength;
@@ -506,17 +546,22 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
       case kDlgForgetWindow:
         if (control->window != 0 && g_editClass.registered) SetWindowLong(control->window, g_editClass.elementIndex, 0);
         return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+      case kDlgNotify:
+        if (wParam == kDlgNoteMoved) EditFinished(control);
+        return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
       case kDlgKey: {
+        const std::string before(d->shown != nullptr ? d->shown : "", d->shown != nullptr ? d->shownLength : 0);
         const HWND clip = control->window != 0 ? control->window : owner;
         int32_t r = ControlKey(control, d, clip, static_cast<uint32_t>(lParam));
         if (r == -1) r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
-        Changed(control, d);
+        const bool changed = d->shown != nullptr && before != std::string(d->shown, d->shownLength);
+        Changed(control, d, changed);
         return r;
       }
       case kEditSetText: case kEditClear: case kEditReplaceSel: case kEditDeleteToEnd:
       case kEditSetRecord: case kEditSelectAllReplace: case kEditReplaceRecord: {
         const int32_t r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
-        Changed(control, d);
+        Changed(control, d, true);
         return r;
       }
       default:

@@ -1,6 +1,7 @@
 // A dialog's edit field beyond typing, in the started program: Up and Down
-// on a number field keep within its limits, and the clipboard keys copy,
-// cut and paste the field's text through the system clipboard.
+// on a number field keep within its limits, the clipboard keys copy, cut
+// and paste the field's text through the system clipboard, and a field
+// changed since it took the focus finishes its edit when it loses it.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <win/kernel.h>
@@ -25,7 +26,7 @@ struct Guard {
 } g_guard;
 
 constexpr WPARAM kEditFind = 1045;
-constexpr int kFindSearch = 403;
+constexpr int kFindSearch = 403, kFindWith = 406;
 constexpr uint16_t kCopy = 6259, kCut = 6254, kPaste = 6253;
 constexpr uint16_t kMsgElementOf = 2045;
 
@@ -61,7 +62,7 @@ std::string ClipboardText(HWND owner) {
   return out;
 }
 
-TEST(EntryGimedit, NumberFieldsSpinWithinTheirLimitsAndTheClipboardKeysCopyCutAndPaste) {
+TEST(EntryGimedit, NumberFieldsSpinTheClipboardKeysWorkAndLeavingAChangedFieldFinishesIt) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   {
     SCOPED_TRACE("Up and Down change the number by the step within the limits");
@@ -135,6 +136,22 @@ TEST(EntryGimedit, NumberFieldsSpinWithinTheirLimitsAndTheClipboardKeysCopyCutAn
     EXPECT_EQ(key(kDown), 0) << "refused with the tone";
     EXPECT_EQ(FieldText(h, kFindSearch), "1");
     *style47 = kept;
+    // The field was changed since it took the focus; the next field
+    // taking it finishes that edit, and typing there starts its own.
+    constexpr uint16_t kSinceFocus = 0x0400;
+    EXPECT_NE(control->flags & kSinceFocus, 0);
+    const HWND withField = GetDlgItem(h->window, kFindWith);
+    auto* with = static_cast<DlgControl*>(FarRefNear(static_cast<FarRef>(SendMessage(withField, kMsgElementOf, 0, 0))));
+    ASSERT_NE(with, nullptr);
+    SetFocus(withField);
+    Settle();
+    EXPECT_EQ(control->flags & kSinceFocus, 0) << "leaving the changed field finished its edit";
+    EXPECT_EQ(with->flags & kSinceFocus, 0) << "coming to a field changes nothing";
+    Press(VK_END);
+    Settle();
+    EXPECT_EQ(with->flags & kSinceFocus, 0) << "a caret move is no change";
+    Chars("z");
+    EXPECT_NE(with->flags & kSinceFocus, 0);
     Press(VK_ESCAPE);
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
