@@ -169,7 +169,7 @@ void DragBegin(DragPoint at) {
   } else {
     TransformModeSet(kTransformMove);
     SelectionReferenceSet(g_start.x, g_start.y);
-    g_flags = kDragInPane;
+    g_flags = 0;
   }
   g_last = at;
   Feedback();

@@ -386,6 +386,23 @@ void TransformMirror(DrawObject* o, bool xAxis) {
 
 bool Flippable(const DrawObject* o) { return o->kind == kDrawLineShape; }
 
+// Objects that lay out their contents in their own box (charts, map,
+// control objects and range frames) take the new size as that box, so
+// that a sized chart is drawn again for its size rather than stretched.
+void ReboxAfterSizing(DrawObject* o, long width, long height) {
+  if (o->kind != kDrawChart && o->kind != kDrawMap && o->kind != kDrawControl && o->kind != kDrawRangeFrame) return;
+  DrawObjectPlacement& p = o->placement;
+  p.width = Sat(std::max<long>(1, width));
+  p.height = Sat(std::max<long>(1, height));
+  const int16_t box[4] = {0, 0, p.width, p.height};
+  std::memcpy(o->objectBox, box, sizeof box);
+  if (o->kind == kDrawChart) {
+    NamedDisplayObject* shows;
+    std::memcpy(&shows, &DrawChartTailOf(o)->shows, sizeof shows);
+    ChartObjectRefresh(shows, kRefreshElements);
+  }
+}
+
 // The anchors carried through the map p -> ref + (p - ref) * s + d.
 void PlacementMap(DrawObject* o, long refX, long refY, int32_t sx, int32_t sy, long dx, long dy) {
   DrawObjectPlacement& p = o->placement;
@@ -420,15 +437,17 @@ void PlacementMap(DrawObject* o, long refX, long refY, int32_t sx, int32_t sy, l
   if (ny1 == ny0 && sy != kOne) ++ny1;
   StartSet(p, nx0, ny0);
   EndSet(p, nx1, ny1);
+  if (sx != kOne || sy != kOne) ReboxAfterSizing(o, nx1 - nx0, ny1 - ny0);
 }
 
 void Journal(DrawObject* o) {
   // The common fields up to and including the transform go back together,
-  // into the format journal whether or not the display layer has switched
-  // it on for its own records.
+  // with the object box a sized chart or control object takes, into the
+  // format journal whether or not the display layer has switched it on for
+  // its own records.
   const int kept = FormatJournalActive();
   FormatJournalSwitch(1);
-  FmtJournalSaveBytes(o, offsetof(DrawObject, objectBox));
+  FmtJournalSaveBytes(o, sizeof(DrawObject));
   FormatJournalSwitch(kept);
   DrawObjectUndoNote(o);
 }

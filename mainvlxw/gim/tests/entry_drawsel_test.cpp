@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cell_typed.h"
 #include "cellmetrics.h"
 #include "drawn_objects.h"
 #include "mouse_points.h"
@@ -29,7 +30,7 @@ struct Guard {
   Guard() { alarm(120); }
 } g_guard;
 
-constexpr WPARAM kEditUndo = 1040;
+constexpr WPARAM kEditUndo = 1040, kGraphNew = 1120;
 
 void Mouse(POINT p, UINT message) {
   UserInjectMouse(p.x, p.y, message);
@@ -294,12 +295,50 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     EXPECT_NEAR(BoxOf(a).top, was.top + 60, 2) << "its members moved with it";
     EXPECT_GT(Black(area, BoxOf(a)), 10);
   }
+  {
+    SCOPED_TRACE("a chart made by Graph > New is selected, moved and sized with the mouse");
+    const char* values[] = {"5", "9", "7", "12"};
+    for (unsigned r = 0; r < 4; ++r) CellPutTyped(MakeCellAddr(0, 0, 14 + r), values[r]);
+    Mouse(CellPoint(0, 14), WM_LBUTTONDOWN);
+    Mouse(CellPoint(0, 17), WM_MOUSEMOVE);
+    Mouse(CellPoint(0, 17), WM_LBUTTONUP);
+    SendMessage(g_frameHandles.frame, WM_COMMAND, kGraphNew, 0);
+    Settle();
+    Repaint(sheet);
+    DrawObject* chart = nullptr;
+    for (DrawObject* o = SheetDisplayRecord(0)->objects; o != nullptr; o = o->next)
+      if (o->kind == kDrawChart) chart = o;
+    ASSERT_NE(chart, nullptr);
+    const RECT was = BoxOf(chart);
+    click(centre(chart));
+    EXPECT_TRUE(selected(chart));
+    const POINT p = centre(chart);
+    Mouse(p, WM_LBUTTONDOWN);
+    Mouse(POINT{int16_t(p.x + 100), int16_t(p.y - 20)}, WM_MOUSEMOVE);
+    Mouse(POINT{int16_t(p.x + 100), int16_t(p.y - 20)}, WM_LBUTTONUP);
+    Repaint(sheet);
+    const RECT moved = BoxOf(chart);
+    EXPECT_NEAR(moved.left, was.left + 100, 2);
+    EXPECT_NEAR(moved.top, was.top - 20, 2);
+    // Its top-left handle: its bottom-right corner lies past the window.
+    const POINT h = AreaPoint(moved.left, moved.top);
+    Mouse(h, WM_LBUTTONDOWN);
+    Mouse(POINT{int16_t(h.x + 40), int16_t(h.y + 30)}, WM_MOUSEMOVE);
+    Mouse(POINT{int16_t(h.x + 40), int16_t(h.y + 30)}, WM_LBUTTONUP);
+    Repaint(sheet);
+    const RECT sized = BoxOf(chart);
+    EXPECT_NEAR(sized.left, moved.left + 40, 2);
+    EXPECT_NEAR(sized.top, moved.top + 30, 2);
+    EXPECT_NEAR(sized.right, moved.right, 2) << "the far corner stays";
+    EXPECT_NEAR(sized.bottom, moved.bottom, 2);
+    Capture(area, "drawsel_chart");
+  }
   click(centre(box));
   Repaint(sheet);
   Capture(area, "drawsel_selected");
   {
     SCOPED_TRACE("a click on the cells leaves the objects");
-    click(CellPoint(7, 12));
+    click(CellPoint(1, 21));
     EXPECT_EQ(SelectedObjectCount(0, 1), 0);
   }
   ViewProgramEnd();
