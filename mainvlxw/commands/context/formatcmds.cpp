@@ -348,7 +348,7 @@ int NamedStyleDialogApply(DlgCommandArgs* args, uint16_t id) {
   char prefix[kNameBytes] = "";
   const char* text = TextById(kTextNamePrefix);
   TextMbcsToAnsi(text != nullptr ? text : "", prefix, sizeof prefix);
-  char name[kNameBytes];
+  char name[kNameBytes + 12];   // the prefix and the slot number
   std::snprintf(name, sizeof name, "%s%u", prefix, slot);
   char description[kDialogTextBytes] = "";
   if (DlgArgText(args, 0, description, sizeof description) < 0) description[0] = 0;
