@@ -15,6 +15,7 @@
 
 #include "addinprop.h"
 #include "chartui.h"
+#include "drawtool.h"
 #include "command.h"
 #include "error.h"
 #include "exchange.h"
@@ -160,7 +161,7 @@ uint16_t MenuStateContextCompute() {
       break;
     case kMainChart:
     case kMainDrawing: {
-      const uint32_t s = LayerMenuStateGet(CurrentSheet(), 3);
+      const uint32_t s = SelectionCommandState(CurrentSheet(), 3);
       ctx = LOWORD(s);
       w.extra = HIWORD(s);
       const int kind = LayerToolKind();

@@ -7,7 +7,6 @@
 VLX_STANDIN(chart) int32_t ChartDrawContextProc(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
 VLX_STANDIN(chart) uint8_t CurrentDocumentKind() { return 0; }
 // No drawing layer: no menu state, no tool.
-VLX_STANDIN(chart) uint32_t LayerMenuStateGet(int, uint16_t) { return 0; }
 VLX_STANDIN(chart) int LayerToolKind() { return 0; }
 VLX_STANDIN(chart) uint16_t LayerToolWord340() { return 0; }
 // No drawing layer: a text block names no font and a group is not walked.

@@ -11,18 +11,22 @@ int32_t ChartDrawContextProc(ZCO_TOOLINST* instance, uint16_t message, uint32_t 
 uint32_t SelectionStateGet();
 uint8_t CurrentDocumentKind();
 
-// What the menus read of the drawing layer: the menu state of a sheet's
-// layer (flags 3; the context word low, the extra word high), and the
-// current tool record's kind and word 340.
-uint32_t LayerMenuStateGet(int sheet, uint16_t flags);
+// What the menus read of the drawing layer (besides the state of a sheet's
+// selection, SelectionCommandState in drawtool.h): the current tool
+// record's kind and word 340.
 int LayerToolKind();
 uint16_t LayerToolWord340();
-// Services of the drawing layer that the worksheet context's commands call.
-void DrawToolCommand(uint16_t tool);
-void DrawLayerCommand(uint16_t command, uint16_t value);
+// Services of the drawing layer that the worksheet context's commands call
+// (the selection's state and properties are in drawtool.h): the tool
+// command (codes 100-120) and the layer command (300-307), 0 or 1 when the
+// layer refused; the selection command (200-202).
+int DrawToolCommand(uint16_t code, uint32_t argument = 0);
+int DrawLayerCommand(uint16_t code, uint16_t argument);
 void DrawLayerOption(uint16_t option);
-int DrawSelectionAttrApply(uint16_t attribute, uint16_t value);
-uint16_t DrawSelectionStateGet(int sheet, int which);
+// ChartToolPlace: the chart tool's new named chart of the selection (or of
+// the data around the cell pointer), shown by a chart object beside it; 0,
+// or the message of why none was made.
+int ChartToolPlace();
 // DrawPictureImport: a file imported as a picture into a range (null: none)
 // as object kind 2 or 4; 0 when it was imported.
 int DrawPictureImport(const char* name, const void* range, uint16_t kind, uint16_t flag);

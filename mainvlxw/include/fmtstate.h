@@ -155,6 +155,7 @@ void FormatJournalRegister();
 // The module's journal switch (the display layer turns it on when it is set
 // up); the journal records only while it is on and undo is on.
 void FormatJournalSwitch(int on);
+int FormatJournalSwitchGet();
 int FormatJournalActive();
 int FormatJournalRollingBack();
 // FormatJournalRecord: stores the sub-kind in byte 0 and records the buffer.

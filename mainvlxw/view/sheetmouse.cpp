@@ -14,6 +14,7 @@
 #include "cellmetrics.h"
 #include "cellpaint.h"
 #include "displayer.h"
+#include "drawtool.h"
 #include "dispwork.h"
 #include "drawobj.h"
 #include "editfield.h"
@@ -227,6 +228,13 @@ void FrameSelect(int kind, int column, int row, uint16_t keys) {
 
 // Ready mode: a press, a move with the button held, or a release.
 void ReadyEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
+  // A drawing tool, or a drawn object under the mouse, takes the event
+  // before the cells do.
+  if (!MouseTrackActive() && !(g_drag & (kDragSelect | kDragFrame)) &&
+      DrawLayerMouse(g_event.message, g_event.keys, x, y)) {
+    g_rightClick = false;
+    return;
+  }
   if (MouseTrackActive()) {
     MouseTrackEvent(x, y, pressed, g_event.message, g_event.keys);
     return;

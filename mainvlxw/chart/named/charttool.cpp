@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kToolChart = 111;
 constexpr uint16_t kMsgNoMemory = 9218;
 // Where the tool puts a new chart while charts are not yet drawn with the
 // mouse: beside the data, a column apart, this many columns wide and rows
@@ -76,10 +75,4 @@ int ChartNewFromSelection() {
 
 }  // namespace
 
-void DrawToolCommand(uint16_t tool) {
-  if (tool != kToolChart) return;
-  if (int r = ChartNewFromSelection()) {
-    SetErrorMessage(uint16_t(r), nullptr);
-    ReportError();
-  }
-}
+int ChartToolPlace() { return ChartNewFromSelection(); }

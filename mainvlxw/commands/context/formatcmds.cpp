@@ -11,6 +11,7 @@
 #include "addinhost.h"
 #include "attrstore.h"
 #include "chartui.h"
+#include "drawtool.h"
 #include "commands.h"
 #include "currency.h"
 #include "error.h"
@@ -104,7 +105,7 @@ bool specialStep(uint8_t code, FormatStep* step) {
 // A chart takes the format on its selected axis, when the drawing layer
 // reports one (bits 13-14 name it).
 int chartAxisFormat(uint8_t code) {
-  const uint16_t state = DrawSelectionStateGet(CurrentSheet(), kStateRequest);
+  const uint16_t state = uint16_t(SelectionCommandState(CurrentSheet(), kStateRequest));
   if (!(state & kStateAxis)) return 0;
   const int axis = int((state >> 13) & 3) - 1;
   if (axis < 0) return 0;

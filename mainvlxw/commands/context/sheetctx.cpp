@@ -16,6 +16,7 @@
 #include "defblock.h"
 #include "editfield.h"
 #include "chartui.h"
+#include "drawtool.h"
 #include "command.h"
 #include "commands.h"
 #include "dlgmgr.h"
@@ -455,8 +456,8 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1646: *result = MailAvailable(args); return true;
     case 1647: UndoSettle(); *result = SetAsError(MailSendFile()); return true;
     case 1648: *result = YesNo(DrawSelectionSimple()); return true;
-    case 1679: *result = DrawSelectionAttrApply(402, 0); return true;
-    case 1680: *result = DrawSelectionAttrApply(402, 1); return true;
+    case 1679: *result = SelectionPropertySet(kPropPlacement, 0, 0); return true;
+    case 1680: *result = SelectionPropertySet(kPropPlacement, 1, 0); return true;
     case 1684: *result = RecentFilesCountSet(args); return true;
     case 1685: *result = GoToTextCommand(args); return true;
     case 1693: *result = YesNo(FileOpenDialogCommand(args, 2) == 0); return true;
@@ -544,7 +545,7 @@ void IconKeyCommand(uint16_t id) {
     case 1502: DrawToolCommand(106); break;
     case 1503: OptionSetMacroRun(); break;
     case 1504: {
-      const uint16_t state = DrawSelectionStateGet(CurrentSheet(), 1);
+      const uint16_t state = uint16_t(SelectionCommandState(CurrentSheet(), 1));
       if (state & 4) {
         DrawLayerCommand(304, (state & 0x8000) ? 0 : 1);
         UndoBeginCommand();
@@ -566,11 +567,11 @@ void IconKeyCommand(uint16_t id) {
       break;
     }
     case 1507: DrawLayerOption(202); break;
-    case 1508: DrawSelectionAttrApply(402, 0); break;
-    case 1509: DrawSelectionAttrApply(402, 1); break;
+    case 1508: SelectionPropertySet(kPropPlacement, 0, 0); break;
+    case 1509: SelectionPropertySet(kPropPlacement, 1, 0); break;
     case 1510: SelectModeEnter(); break;
     case 1511: {
-      const uint16_t state = DrawSelectionStateGet(CurrentSheet(), 1);
+      const uint16_t state = uint16_t(SelectionCommandState(CurrentSheet(), 1));
       DrawLayerCommand(305, (state & 0x4000) ? 0 : 1);
       UndoBeginCommand();
       break;

@@ -12,6 +12,10 @@
 #include "cellwrite.h"
 #include "chartpaste.h"
 #include "chartui.h"
+#include "drawobj.h"
+#include "objlist.h"
+#include "sheetdisp.h"
+#include "view.h"
 #include "exchange_fixture.h"
 #include "shell.h"
 #include "undo.h"
@@ -26,7 +30,6 @@ struct ToolsCopy {
   uint16_t undoState;
 };
 static std::vector<ToolsCopy> g_toolsCopies;
-static std::vector<uint16_t> g_drawCommands;
 
 uint32_t SelectedEmbedObjectFind(int, uint16_t kindMask, int* exact) {
   if (exact) *exact = g_selected ? 1 : 0;
@@ -47,9 +50,29 @@ int ToolsObjectCopy(uint32_t object) {
   }
   return 1;
 }
-void DrawLayerCommand(uint16_t command, uint16_t) { g_drawCommands.push_back(command); }
 
 namespace {
+
+// The drawing layer's delete (layer command 307) is seen by a selected line
+// on the current sheet: it is there until the selection is deleted.
+void LinePlace() {
+  SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
+  ASSERT_NE(d, nullptr);
+  CurrentDisplayRecordSet(d);
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 16));
+  ASSERT_NE(o, nullptr);
+  o->kind = kDrawLine;
+  DrawObjectLink(o, kDrawSelected, 0);
+}
+int SheetObjects() {
+  int n = 0;
+  SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
+  for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) ++n;
+  return n;
+}
+void LinesClear() {
+  while (SheetObjects() > 0) DrawObjectRemove(SheetDisplayRecord(CurrentSheet()), SheetDisplayRecord(CurrentSheet())->objects);
+}
 
 class ObjectCopy : public ExchangeProgram {
  protected:
@@ -59,9 +82,10 @@ class ObjectCopy : public ExchangeProgram {
     g_addinObject = 0;
     g_copies = 1;
     g_toolsCopies.clear();
-    g_drawCommands.clear();
+    LinePlace();
   }
   void TearDown() override {
+    LinesClear();
     g_selected = 0;
     ExchangeProgram::TearDown();
   }
@@ -83,7 +107,7 @@ TEST_F(ObjectCopy, TheToolsManagerCopiesTheObjectWithUndoOffAndTheMarkKeepsIt) {
   EXPECT_NE(UndoState(), kUndoOff);
   EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
   EXPECT_TRUE(ClipMarkActive());
-  EXPECT_TRUE(g_drawCommands.empty());  // a copy deletes nothing
+  EXPECT_EQ(SheetObjects(), 1);  // a copy deletes nothing
 
   // The paste that follows asks for the embedded object, as the program's
   // own add-in object.
@@ -104,14 +128,14 @@ TEST_F(ObjectCopy, ACutDeletesTheSelectionAndAFailedCopyGives9546) {
   ASSERT_FALSE(ExchangeJobsEmpty());
   EXPECT_EQ(ExchangeJobHead()->options & kOptObjectAction, 0);  // not an add-in's object
   EXPECT_EQ(CopyJobRun(ExchangeJobHead()), 0);
-  EXPECT_EQ(g_drawCommands, std::vector<uint16_t>{307});
+  EXPECT_EQ(SheetObjects(), 0);
   ExchangeJobsClear();
 
   g_copies = 0;
-  g_drawCommands.clear();
+  LinePlace();
   ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, kClearSelectedObjects, 0, 0), 0);
   EXPECT_EQ(CopyJobRun(ExchangeJobHead()), 9546);
-  EXPECT_TRUE(g_drawCommands.empty());  // nothing copied, nothing deleted
+  EXPECT_EQ(SheetObjects(), 1);  // nothing copied, nothing deleted
   ExchangeJobsClear();
 
   // Without an embedded object the copy takes the drawing's data kinds.
@@ -128,11 +152,11 @@ TEST_F(ObjectCopy, ClearingTheSelectedObjectsIsTheDrawingLayersDelete) {
   PutLabel(Cell(0, 0), "kept");
   const RangeDesc r = Range(Cell(0, 0), Cell(0, 0));
   ASSERT_EQ(RangeClearByFlags(&r, kClearSelectedObjects), 0);
-  EXPECT_EQ(g_drawCommands, std::vector<uint16_t>{307});
+  EXPECT_EQ(SheetObjects(), 0);
   EXPECT_NE(CellContentClass(Cell(0, 0)), 0);  // the cells stay
-  g_drawCommands.clear();
+  LinePlace();
   ASSERT_EQ(RangeClearByFlags(&r, kClearContents), 0);
-  EXPECT_TRUE(g_drawCommands.empty());
+  EXPECT_EQ(SheetObjects(), 1);
 }
 
 }  // namespace

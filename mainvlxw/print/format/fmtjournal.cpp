@@ -49,6 +49,7 @@ int UndoDeferFormatRelease(uint32_t handle, uint16_t type) {
 }
 
 void FormatJournalSwitch(int on) { g_journalSwitch = on != 0; }
+int FormatJournalSwitchGet() { return g_journalSwitch ? 1 : 0; }
 int FormatJournalActive() { return g_journalSwitch && UndoIsEnabled(); }
 int FormatJournalRollingBack() { return g_rollingBack; }
 

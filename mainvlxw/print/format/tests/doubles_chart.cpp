@@ -8,3 +8,5 @@ VLX_TEST_DOUBLE void ChartPartsFree(GraphElement*) {}
 VLX_TEST_DOUBLE void ChartElementCacheFree(GraphElement*) {}
 // No chart pictures are cached without the drawing layer.
 VLX_TEST_DOUBLE void ChartElementsRefresh(NamedDisplayObject*) {}
+// Without the drawing layer a control object's tail holds no blocks.
+VLX_TEST_DOUBLE void ControlObjectBlocksFree(DrawObject*) {}

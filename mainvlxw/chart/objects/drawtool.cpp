@@ -1,0 +1,313 @@
+// The drawing layer's command entries. Every entry claims the current
+// sheet's layer first (LayerWorkBegin), runs its step, has the selection
+// evaluated again and leaves the layer (LayerWorkEnd); a sheet whose file is
+// locked, which has no drawing layer or which hides its drawings refuses.
+#include "drawtool.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "chartui.h"
+#include "dispsvc.h"
+#include "drawxform.h"
+#include "fmtstate.h"
+#include "objlist.h"
+#include "objplace.h"
+#include "openfile.h"
+#include "sheetdisp.h"
+#include "view.h"
+#include "viewrec.h"
+
+// The caption's texts belong to the frame's menus (menus.h).
+void CaptionTextSet(uint16_t flags, const char* text, int keep);
+uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
+// The display layer's services (displayer.h, whose key names clash with the
+// view's): a message shown at once, and the file of a sheet.
+void ErrorTextShow(uint16_t message, const char* text);
+int SheetFileId(int sheet);
+// The transformations of the selection by the pick logic.
+int TransformModeCommand(int mode);
+
+namespace {
+
+constexpr uint16_t kCaptionSet = 3, kCaptionClear = 2;
+constexpr uint16_t kUiPanelContents = 302;
+constexpr int kTransformRotate = 4, kTransformQuarter = 5, kTransformFlipX = 6, kTransformFlipY = 7;
+
+struct ToolState {
+  uint8_t tool = kToolNone;
+  uint8_t pendingPick = 0;
+  int16_t file = -1;
+  uint32_t argument = 0;
+  uint16_t prompt = 0;
+  uint16_t changed = 0;
+} g_tool;
+
+// What each open bracket saved, so that its end puts back only that.
+constexpr int kBracketsMax = 16;
+struct Bracket {
+  bool saved;
+  SheetDisplayRec* record;
+  int journal;
+};
+Bracket g_brackets[kBracketsMax];
+int g_bracketDepth = 0;
+
+struct ToolPrompt {
+  uint8_t first, last;
+  uint16_t text;
+};
+constexpr ToolPrompt kToolPrompts[] = {
+    {kToolLine, kToolLine, 3899},           {kToolPolyline, kToolPolyline, 3903},
+    {kToolPolygon, kToolPolygon, 3905},     {kToolFreehand, kToolFreehand, 3902},
+    {kToolArrowFirst, kToolArrowBoth, 3900}, {kToolRectangle, kToolRectangle, 3907},
+    {kToolRoundRect, kToolRoundRect, 3908}, {kToolEllipse, kToolEllipse, 3909},
+    {kToolArc, kToolArc, 3901},             {kToolChart, kToolChart, 3912},
+    {kToolButton, kToolButton, 3910},       {kToolTextBlock, kToolTextBlock, 3911},
+    {kToolAttach, kToolAttach, 3914},
+};
+
+bool Locked(const DrawObject* o) { return (o->flags & kDrawLocked) != 0; }
+
+}  // namespace
+
+// Points of the layer are measured from the current pane's first cell
+// shown, as the objects are painted.
+void LayerAnchorOriginSet() {
+  const int sheet = CurrentSheet();
+  if (CurrentWorksheetWindow() == nullptr) return;
+  if (const SheetViewPos* pos = PanePositionSelect(CurrentPaneIndex())) AnchorOriginSet(pos->topRow, pos->leftColumn, sheet);
+}
+
+namespace {
+
+// The selected objects of the record's list, locked ones too with the
+// flag.
+template <typename F>
+void EachSelected(SheetDisplayRec* d, bool withLocked, F&& f) {
+  if (d == nullptr) return;
+  for (DrawObject* o = d->objects; o != nullptr;) {
+    DrawObject* next = o->next;
+    if ((o->flags & kDrawSelected) && (withLocked || !Locked(o))) f(o);
+    o = next;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- bracket
+
+int LayerWorkBegin(int flags) {
+  const int sheet = CurrentSheet();
+  if (!AnchorPrinterForm()) WorkSheetSelect(sheet);
+  SheetDisplayRec* d = SheetDisplayRecord(sheet);
+  uint16_t refusal = 0;
+  if ((flags & kWorkUnlocked) && CurrentSheetFileSealed()) refusal = kMsgLayerFileLocked;
+  else if ((flags & kWorkRecord) && d == nullptr) refusal = kMsgLayerNoMemory;
+  else if ((flags & kWorkShown) && d != nullptr && (d->flags & kDisplayObjectsHidden)) refusal = kMsgLayerHidden;
+  if (refusal != 0) {
+    if (flags & kWorkShow) ErrorTextShow(refusal, nullptr);
+    return 1;
+  }
+  const bool save = !(flags & kWorkFresh);
+  if (save) GraphicsSave();
+  if (g_bracketDepth < kBracketsMax) g_brackets[g_bracketDepth] = {save, d, FormatJournalSwitchGet()};
+  ++g_bracketDepth;
+  // What the layer changes is journaled, so that the command's undo puts
+  // it back.
+  FormatJournalSwitch(1);
+  // Without a worksheet window there is no pane to lay out.
+  LayerEnter(d, CurrentWorksheetWindow() != nullptr ? kLayerWithPane : kLayerTake, kLayerKeepState);
+  LayerAnchorOriginSet();
+  if (flags & kWorkFresh) {
+    PickStateReset();
+    g_tool.changed = 0;
+  }
+  return 0;
+}
+
+int LayerWorkEnd(int value, int flags) {
+  (void)flags;
+  if (g_bracketDepth == 0) return value;
+  --g_bracketDepth;
+  const Bracket b = g_bracketDepth < kBracketsMax ? g_brackets[g_bracketDepth] : Bracket{false, nullptr, 0};
+  FormatJournalSwitch(b.journal);
+  LayerLeave(0, kLayerKeepState);
+  if (b.saved) GraphicsRestore();
+  if (g_tool.changed != 0 && b.record != nullptr) DisplayRecordInvalidate(b.record, 0);
+  return value;
+}
+
+void LayerChangedNote() { ++g_tool.changed; }
+uint16_t LayerChangedWord() { return g_tool.changed; }
+
+// ---------------------------------------------------------------- tools
+
+uint8_t DrawToolCurrent() { return g_tool.tool; }
+void DrawToolSet(uint8_t code) { g_tool.tool = code; }
+int16_t DrawToolFile() { return g_tool.file; }
+uint32_t DrawToolArgument() { return g_tool.argument; }
+int DrawPendingPick() { return g_tool.pendingPick; }
+void DrawPendingPickSet(int on) { g_tool.pendingPick = on ? 1 : 0; }
+
+void ToolCancel() {
+  DrawCreateCancel();
+  g_tool.tool = kToolNone;
+  g_tool.pendingPick = 0;
+  DrawPromptClear();
+}
+
+uint16_t DrawToolPrompt(int code) {
+  for (const ToolPrompt& p : kToolPrompts)
+    if (code >= p.first && code <= p.last) return p.text;
+  return 0;
+}
+
+void DrawPromptShow(uint16_t text) {
+  g_tool.prompt = text;
+  const char* shown = FormatTextById(text);
+  CaptionTextSet(kCaptionSet, shown != nullptr ? shown : "", 1);
+}
+
+void DrawPromptClear() {
+  g_tool.prompt = 0;
+  CaptionTextSet(kCaptionClear, nullptr, 1);
+  UiService(kUiPanelContents, 0, const_cast<char*>(""));
+}
+
+uint16_t DrawPromptShown() { return g_tool.prompt; }
+
+int DrawToolCommand(uint16_t code, uint32_t argument) {
+  if (LayerWorkBegin(kWorkCommand)) return 1;
+  bool told = false;
+  switch (code) {
+    case kToolChart:
+      // The chart tool's chart goes beside the selection's data at once; a
+      // chart that could not be made leaves the tool that was current.
+      if (int r = ChartToolPlace()) ErrorTextShow(uint16_t(r), nullptr);
+      break;
+    case kToolKeep1:
+    case kToolKeep2:
+      break;
+    case kToolEmbed:
+    case kToolPicture5:
+    case kToolPicture6:
+    case kToolPicture7:
+      // Inserted at once, without a tool; the tools manager and the
+      // clipboard's pictures have nothing to insert yet.
+      told = true;
+      break;
+    case kToolAttach:
+      g_tool.file = int16_t(SheetFileId(CurrentSheet()));
+      g_tool.argument = argument;
+      g_tool.pendingPick = 1;
+      g_tool.tool = uint8_t(code);
+      break;
+    default:
+      if (code >= kToolLine && code <= kToolAttach) {
+        DrawCreateCancel();
+        g_tool.tool = uint8_t(code);
+      }
+      break;
+  }
+  if (uint16_t prompt = DrawToolPrompt(g_tool.tool)) DrawPromptShow(prompt);
+  if (told) SelectionRangeNotify(0, nullptr, nullptr);
+  return LayerWorkEnd(0, kWorkCommand);
+}
+
+// ---------------------------------------------------------------- layer commands
+
+int DrawLayerCommand(uint16_t code, uint16_t argument) {
+  if (LayerWorkBegin(kWorkCommand)) return 1;
+  bool tell = true;
+  switch (code) {
+    case kLayerFrontBack: SelectionToFrontBack(argument != 0); break;
+    case kLayerFlip: TransformModeCommand(argument != 0 ? kTransformFlipX : kTransformFlipY); break;
+    case kLayerRotate: TransformModeCommand(kTransformRotate); break;
+    case kLayerQuarterTurn: TransformModeCommand(kTransformQuarter); break;
+    case kLayerGroup:
+      tell = false;
+      if (argument != 0) SelectionGroup();
+      else SelectionUngroup();
+      break;
+    case kLayerLock:
+      tell = false;
+      SelectionLock(argument != 0);
+      break;
+    case kLayerDuplicate: SelectionDuplicate(); break;
+    case kLayerRemove: SelectionRemove(); break;
+    default: tell = false; break;
+  }
+  DrawSelectionReevaluate();
+  if (tell) SelectionRangeNotify(0, nullptr, nullptr);
+  return LayerWorkEnd(0, kWorkCommand);
+}
+
+// ---------------------------------------------------------------- state and properties
+
+uint32_t SelectionCommandState(int sheet, int flags) {
+  (void)flags;
+  if (SheetDisplayRecord(sheet) == nullptr) return 0;
+  const int kept = WorkSheetNumber();
+  WorkSheetSelect(sheet);
+  const bool sealed = CurrentSheetFileSealed() != 0;
+  WorkSheetSelect(kept);
+  if (sealed || SheetHiddenTest(sheet)) return 0;
+  SheetDisplayRec* d = SheetDisplayRecord(sheet);
+  LayerEnter(d, 0, 0);
+  int selected = 0, unlocked = 0, groups = 0, locked = 0;
+  EachSelected(d, true, [&](DrawObject* o) {
+    ++selected;
+    if (Locked(o)) {
+      ++locked;
+      return;
+    }
+    ++unlocked;
+    if (o->kind == kDrawGroup) ++groups;
+  });
+  LayerLeave(0, 0);
+  uint16_t low = 0, high = 1;
+  if (selected > 0) low |= 0x0001;
+  if (unlocked >= 2 || (unlocked == 1 && groups == 1)) low |= kStateCanGroup;
+  if (unlocked == 1 && groups == 1) low |= kStateOneGroup;
+  if (selected > 0 && locked == selected) low |= kStateLocked;
+  if (d->flags & kDisplayObjectsHidden) high &= uint16_t(~1u);
+  return uint32_t(low) | (uint32_t(high) << 16);
+}
+
+int SelectionPropertyGet(uint32_t designator, void* out) {
+  if (LayerWorkBegin(kWorkRead)) return -1;
+  int r = -1;
+  const uint16_t group = uint16_t(designator >> 16);
+  if (group == kPropPlacement && out != nullptr) {
+    // The placement of the first selected object: 0 it moves and sizes with
+    // its cells, 1 it hangs from its start cell.
+    EachSelected(CurrentDisplayRecord(), false, [&](DrawObject* o) {
+      if (r == 0) return;
+      const uint8_t v = (o->placement.mode & kPlaceModeMask) == kPlaceHang ? 1 : 0;
+      std::memcpy(out, &v, 1);
+      r = 0;
+    });
+  }
+  return LayerWorkEnd(r, kWorkRead);
+}
+
+int SelectionPropertySet(uint16_t group, uintptr_t first, uintptr_t second) {
+  (void)second;
+  if (LayerWorkBegin(kWorkCommand)) return 1;
+  SheetDisplayRec* d = CurrentDisplayRecord();
+  if (group == kPropPlacement) {
+    const int value = int(first & 0xFF) != 0 ? 1 : 0;
+    EachSelected(d, false, [&](DrawObject* o) {
+      FmtJournalSaveBytes(&o->placement, sizeof o->placement);
+      if (DrawObjectPlacementModeSet(o, value)) {
+        DrawObjectAnchorsFromBox(o);
+        LayerChangedNote();
+      }
+    });
+  }
+  DisplayRecordInvalidate(d, 1);
+  DrawSelectionReevaluate();
+  SelectionRangeNotify(0, nullptr, nullptr);
+  return LayerWorkEnd(0, kWorkCommand);
+}

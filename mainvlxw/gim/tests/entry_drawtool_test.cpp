@@ -1,0 +1,217 @@
+// Drawing on the sheet in the started program: Tools > Draw starts the
+// rectangle tool, whose prompt shows in the caption; dragging on the cells
+// draws the rectangle, selected and anchored to its cells, and Edit > Undo
+// takes it away again. Ellipses, arrows, polylines, buttons and text blocks
+// are drawn with their tools; two objects are grouped, brought to the front
+// and sent back. The sheet is captured for a look (DRAW_CAPTURE_KEEP=1
+// keeps the picture).
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cellmetrics.h"
+#include "chartui.h"
+#include "ctlobject.h"
+#include "drawobj.h"
+#include "drawtool.h"
+#include "menus.h"
+#include "mouse_points.h"
+#include "objlist.h"
+#include "objpaint.h"
+#include "objplace.h"
+#include "program_keys.h"
+#include "sheetdisp.h"
+#include "view.h"
+
+namespace {
+
+using namespace mouse_points;
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+constexpr WPARAM kToolsDraw = 1080, kEditUndo = 1040;
+
+void Mouse(POINT p, UINT message) {
+  UserInjectMouse(p.x, p.y, message);
+  Settle();
+}
+
+void Drag(POINT from, POINT to) {
+  Mouse(from, WM_LBUTTONDOWN);
+  Mouse(POINT{int16_t((from.x + to.x) / 2), int16_t((from.y + to.y) / 2)}, WM_MOUSEMOVE);
+  Mouse(to, WM_MOUSEMOVE);
+  Mouse(to, WM_LBUTTONUP);
+}
+
+void Menu(WPARAM id) {
+  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
+  Settle();
+}
+
+std::vector<DrawObject*> Objects() {
+  std::vector<DrawObject*> out;
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) out.push_back(o);
+  return out;
+}
+
+// A screen point of the area at a pixel offset from a cell's middle.
+POINT Near(int column, int row, int dx, int dy) {
+  POINT p = CellPoint(column, row);
+  p.x = int16_t(p.x + dx);
+  p.y = int16_t(p.y + dy);
+  return p;
+}
+
+POINT AreaOf(POINT screen) {
+  ScreenToClient(Area(), &screen);
+  return screen;
+}
+
+void Repaint(HWND w) {
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  Settle();
+}
+
+TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  const HWND sheet = ActiveSheet();
+  ASSERT_TRUE(Objects().empty());
+  {
+    SCOPED_TRACE("Tools > Draw: the rectangle tool and its prompt");
+    Menu(kToolsDraw);
+    EXPECT_EQ(int(DrawToolCurrent()), int(kToolRectangle));
+    EXPECT_EQ(DrawPromptShown(), 3907);
+    ASSERT_NE(CaptionTextDrawn(), nullptr);
+    EXPECT_STREQ(CaptionTextDrawn(), "Drag to draw a rectangle");
+  }
+  const RangeDesc before = [] {
+    RangeDesc r{};
+    r.start = r.end = CellPointerAddress();
+    return r;
+  }();
+  const POINT from = Near(1, 2, -10, -3), to = Near(3, 6, 5, 2);
+  {
+    SCOPED_TRACE("a drag on the cells draws the rectangle");
+    Drag(from, to);
+    const std::vector<DrawObject*> list = Objects();
+    ASSERT_EQ(list.size(), 1u);
+    DrawObject* r = list[0];
+    EXPECT_EQ(int(r->kind), int(kDrawLineShape));
+    EXPECT_EQ(int(r->subKind), 6);
+    EXPECT_EQ(r->flags & kDrawSelected, kDrawSelected);
+    EXPECT_EQ(int(r->placement.startColumn), 1);
+    EXPECT_EQ(int(r->placement.startRow), 2);
+    EXPECT_EQ(int(r->placement.endColumn), 3);
+    EXPECT_EQ(int(r->placement.endRow), 6);
+    EXPECT_EQ(CellPointerAddress(), before.start) << "the cells' selection is left alone";
+    EXPECT_EQ(int(DrawToolCurrent()), 0) << "the tool has done its work";
+    EXPECT_EQ(CaptionTextDrawn(), nullptr);
+    const POINT a = AreaOf(from), b = AreaOf(to);
+    DrawObjectBoundsUpdate(SheetDisplayRecord(0), r);
+    EXPECT_NEAR(r->box[0], a.x, 1);
+    EXPECT_NEAR(r->box[1], a.y, 1);
+    EXPECT_NEAR(r->box[2], b.x, 1);
+    EXPECT_NEAR(r->box[3], b.y, 1);
+  }
+  {
+    SCOPED_TRACE("Edit > Undo takes the rectangle away");
+    Menu(kEditUndo);
+    EXPECT_TRUE(Objects().empty());
+  }
+  {
+    SCOPED_TRACE("a drag of a few pixels makes nothing");
+    Menu(kToolsDraw);
+    Drag(Near(2, 2, 0, 0), Near(2, 2, 4, 3));
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(int(DrawToolCurrent()), 0);
+  }
+  Menu(kToolsDraw);
+  Drag(from, to);
+  {
+    SCOPED_TRACE("an ellipse, an arrow and a polyline");
+    ASSERT_EQ(DrawToolCommand(kToolEllipse, 0), 0);
+    Drag(Near(4, 1, 0, 0), Near(6, 5, 0, 0));
+    ASSERT_EQ(DrawToolCommand(kToolArrowBoth, 0), 0);
+    Drag(Near(1, 9, 0, 0), Near(4, 12, 0, 0));
+    ASSERT_EQ(DrawToolCommand(kToolPolyline, 0), 0);
+    EXPECT_EQ(DrawPromptShown(), 3903);
+    Mouse(Near(6, 8, 0, 0), WM_LBUTTONDOWN);
+    EXPECT_EQ(DrawPromptShown(), 3904);
+    Mouse(Near(6, 8, 0, 0), WM_LBUTTONUP);
+    Mouse(Near(7, 11, 0, 0), WM_MOUSEMOVE);
+    Mouse(Near(7, 11, 0, 0), WM_LBUTTONDOWN);
+    Mouse(Near(7, 11, 0, 0), WM_LBUTTONUP);
+    Mouse(Near(5, 12, 0, 0), WM_LBUTTONDOWN);
+    Mouse(Near(5, 12, 0, 0), WM_LBUTTONUP);
+    Mouse(Near(5, 12, 0, 0), WM_LBUTTONDBLCLK);
+    Mouse(Near(5, 12, 0, 0), WM_LBUTTONUP);
+    const std::vector<DrawObject*> list = Objects();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(int(list[1]->subKind), 8);
+    int16_t details;
+    std::memcpy(&details, &list[1]->objectBox[1], sizeof details);
+    EXPECT_EQ(details & 0xFF, kLineClosed);
+    EXPECT_EQ(details >> 8, 2) << "an ellipse is smoothed";
+    std::memcpy(&details, &list[2]->objectBox[1], sizeof details);
+    EXPECT_EQ(details & 0xFF, kLineArrowFirst | kLineArrowLast);
+    EXPECT_EQ(int(list[3]->subKind), 2);
+    EXPECT_EQ(LineShapePointCount(list[3]), 3);
+    EXPECT_EQ(list[3]->flags & kDrawSelected, kDrawSelected);
+    EXPECT_EQ(list[0]->flags & kDrawSelected, 0);
+  }
+  {
+    SCOPED_TRACE("a click with the text block tool: 150 x 150 from the point");
+    ASSERT_EQ(DrawToolCommand(kToolTextBlock, 0), 0);
+    Mouse(Near(8, 2, 0, 0), WM_LBUTTONDOWN);
+    Mouse(Near(8, 2, 0, 0), WM_LBUTTONUP);
+    ASSERT_EQ(DrawToolCommand(kToolButton, 0), 0);
+    Drag(Near(8, 14, 0, 0), Near(9, 17, 0, 0));
+    const std::vector<DrawObject*> list = Objects();
+    ASSERT_EQ(list.size(), 6u);
+    DrawObject* text = list[4];
+    EXPECT_EQ(int(text->kind), int(kDrawControl));
+    EXPECT_EQ(int(text->subKind), int(kSubTextBlock));
+    int16_t box[4];
+    std::memcpy(box, text->objectBox, sizeof box);
+    EXPECT_EQ(box[2], 150);
+    EXPECT_EQ(box[3], 150);
+    EXPECT_EQ(int(list[5]->subKind), int(kSubButton));
+  }
+  {
+    SCOPED_TRACE("the rectangle and the ellipse grouped, sent back and ungrouped");
+    std::vector<DrawObject*> list = Objects();
+    for (DrawObject* o : list) o->flags = uint8_t(o->flags & ~kDrawSelected);
+    list[0]->flags |= kDrawSelected;
+    list[1]->flags |= kDrawSelected;
+    EXPECT_EQ(SelectionCommandState(0, 1) & kStateCanGroup, kStateCanGroup);
+    ASSERT_EQ(DrawLayerCommand(kLayerGroup, 1), 0);
+    list = Objects();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(int(list[0]->kind), int(kDrawGroup));
+    EXPECT_EQ(SelectionCommandState(0, 1) & kStateOneGroup, kStateOneGroup);
+    ASSERT_EQ(DrawLayerCommand(kLayerFrontBack, 1), 0);
+    EXPECT_EQ(int(Objects().back()->kind), int(kDrawGroup));
+    ASSERT_EQ(DrawLayerCommand(kLayerFrontBack, 0), 0);
+    EXPECT_EQ(int(Objects().front()->kind), int(kDrawGroup));
+    ASSERT_EQ(DrawLayerCommand(kLayerGroup, 0), 0);
+    EXPECT_EQ(Objects().size(), 6u);
+  }
+  Repaint(sheet);
+  const std::string picture = std::string(VLX_TEST_TMP) + "/drawtool_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(sheet, picture.c_str())) << picture;
+  if (std::getenv("DRAW_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+}
+
+}  // namespace
