@@ -39,11 +39,11 @@ void LayerChangedNote();
 uint16_t LayerChangedWord();
 
 // DrawToolCommand (in chartui.h): the tool command, codes 100-120.
-// DrawToolCurrent: the current tool code (0 none, 202 the selection tool);
-// DrawToolSet makes one current without the command's bracket (the
+// LayerToolCurrent: the current tool code (0 none, 202 the selection tool);
+// LayerToolSet makes one current without the command's bracket (the
 // selection command's tool); ToolCancel: no tool, no prompt.
-uint8_t DrawToolCurrent();
-void DrawToolSet(uint8_t code);
+int LayerToolCurrent();
+void LayerToolSet(int tool);
 void ToolCancel();
 // The file and argument tool 120 remembers, and the pending-pick switch:
 // the next click on the sheet starts tools 111 and 120.
@@ -55,9 +55,9 @@ void DrawPendingPickSet(int on);
 uint16_t DrawToolPrompt(int code);
 // DrawPromptShow: the frame caption's second text becomes the formatting
 // text; DrawPromptClear takes the prompt away.
-void DrawPromptShow(uint16_t text);
+void DrawPromptShow(int text);
 void DrawPromptClear();
-uint16_t DrawPromptShown();
+int DrawPromptShown();
 
 // The layer commands, their codes.
 constexpr uint16_t kLayerFrontBack = 300, kLayerFlip = 301, kLayerRotate = 302, kLayerQuarterTurn = 303,
@@ -96,10 +96,9 @@ DrawGroupRec* GroupRecordTake(SheetDisplayRec* record);
 
 // The mouse of a drawing tool: every mouse event on the sheet area at ready
 // mode is offered here first (message WM_*, keys MK_*, area-window pixels);
-// 1 when the layer took it. Without a tool current the layer's pick (the
-// selection's clicks) is asked: LayerPickMouse.
-int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
-int LayerPickMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
+// 1 when a drawing tool took it. Without such a tool current it is 0, and
+// the event is the layer's pick's or the cells'.
+int DrawToolMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
 // DrawCreateActive: a tool's drag or its clicked points are in progress.
 int DrawCreateActive();
 void DrawCreateCancel();

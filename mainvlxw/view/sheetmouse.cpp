@@ -228,10 +228,9 @@ void FrameSelect(int kind, int column, int row, uint16_t keys) {
 
 // Ready mode: a press, a move with the button held, or a release.
 void ReadyEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
-  // A drawing tool, or a drawn object under the mouse, takes the event
-  // before the cells do.
+  // A drawing tool takes the event before the cells do.
   if (!MouseTrackActive() && !(g_drag & (kDragSelect | kDragFrame)) &&
-      DrawLayerMouse(g_event.message, g_event.keys, x, y)) {
+      DrawToolMouse(g_event.message, g_event.keys, x, y)) {
     g_rightClick = false;
     return;
   }

@@ -386,13 +386,13 @@ DrawObject* ControlObjectMake(uint8_t subKind, int left, int top, int right, int
   return o;
 }
 
-int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
+int DrawToolMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
   const POINT p{x, y};
   const bool shift = (keys & MK_SHIFT) != 0;
   if (g_make.kind == Kind::None) {
-    const uint8_t tool = DrawToolCurrent();
+    const uint8_t tool = LayerToolCurrent();
     const Kind kind = KindOf(tool);
-    if (kind == Kind::None) return LayerPickMouse(message, keys, x, y);
+    if (kind == Kind::None) return 0;
     if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK) return message == WM_MOUSEMOVE ? 1 : 0;
     const RECT cells = CellArea();
     if (x < cells.left || y < cells.top || x >= cells.right || y >= cells.bottom) {

@@ -143,8 +143,8 @@ uint16_t LayerChangedWord() { return g_tool.changed; }
 
 // ---------------------------------------------------------------- tools
 
-uint8_t DrawToolCurrent() { return g_tool.tool; }
-void DrawToolSet(uint8_t code) { g_tool.tool = code; }
+int LayerToolCurrent() { return g_tool.tool; }
+void LayerToolSet(int tool) { g_tool.tool = uint8_t(tool); }
 int16_t DrawToolFile() { return g_tool.file; }
 uint32_t DrawToolArgument() { return g_tool.argument; }
 int DrawPendingPick() { return g_tool.pendingPick; }
@@ -163,9 +163,9 @@ uint16_t DrawToolPrompt(int code) {
   return 0;
 }
 
-void DrawPromptShow(uint16_t text) {
-  g_tool.prompt = text;
-  const char* shown = FormatTextById(text);
+void DrawPromptShow(int text) {
+  g_tool.prompt = uint16_t(text);
+  const char* shown = FormatTextById(uint16_t(text));
   CaptionTextSet(kCaptionSet, shown != nullptr ? shown : "", 1);
 }
 
@@ -175,7 +175,7 @@ void DrawPromptClear() {
   UiService(kUiPanelContents, 0, const_cast<char*>(""));
 }
 
-uint16_t DrawPromptShown() { return g_tool.prompt; }
+int DrawPromptShown() { return g_tool.prompt; }
 
 int DrawToolCommand(uint16_t code, uint32_t argument) {
   if (LayerWorkBegin(kWorkCommand)) return 1;

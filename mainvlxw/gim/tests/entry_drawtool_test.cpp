@@ -91,7 +91,7 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
   {
     SCOPED_TRACE("Tools > Draw: the rectangle tool and its prompt");
     Menu(kToolsDraw);
-    EXPECT_EQ(int(DrawToolCurrent()), int(kToolRectangle));
+    EXPECT_EQ(int(LayerToolCurrent()), int(kToolRectangle));
     EXPECT_EQ(DrawPromptShown(), 3907);
     ASSERT_NE(CaptionTextDrawn(), nullptr);
     EXPECT_STREQ(CaptionTextDrawn(), "Drag to draw a rectangle");
@@ -116,7 +116,7 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     EXPECT_EQ(int(r->placement.endColumn), 3);
     EXPECT_EQ(int(r->placement.endRow), 6);
     EXPECT_EQ(CellPointerAddress(), before.start) << "the cells' selection is left alone";
-    EXPECT_EQ(int(DrawToolCurrent()), 0) << "the tool has done its work";
+    EXPECT_EQ(int(LayerToolCurrent()), 0) << "the tool has done its work";
     EXPECT_EQ(CaptionTextDrawn(), nullptr);
     const POINT a = AreaOf(from), b = AreaOf(to);
     DrawObjectBoundsUpdate(SheetDisplayRecord(0), r);
@@ -135,7 +135,7 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     Menu(kToolsDraw);
     Drag(Near(2, 2, 0, 0), Near(2, 2, 4, 3));
     EXPECT_TRUE(Objects().empty());
-    EXPECT_EQ(int(DrawToolCurrent()), 0);
+    EXPECT_EQ(int(LayerToolCurrent()), 0);
   }
   Menu(kToolsDraw);
   Drag(from, to);

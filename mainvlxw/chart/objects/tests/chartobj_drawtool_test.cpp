@@ -97,21 +97,21 @@ TEST_F(DrawTool, ToolsBecomeCurrentWithTheirPromptsAnd112KeepsTheToolBefore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.tool));
     ASSERT_EQ(DrawToolCommand(c.tool, 0), 0);
-    EXPECT_EQ(int(DrawToolCurrent()), int(c.tool));
+    EXPECT_EQ(int(LayerToolCurrent()), int(c.tool));
     EXPECT_EQ(DrawPromptShown(), c.prompt);
   }
   EXPECT_EQ(DrawToolLetter(kToolRectangle), 'k');
   EXPECT_EQ(DrawToolLetter(kToolTextBlock), 't');
   ASSERT_EQ(DrawToolCommand(kToolEllipse, 0), 0);
   ASSERT_EQ(DrawToolCommand(kToolKeep1, 0), 0);
-  EXPECT_EQ(int(DrawToolCurrent()), int(kToolEllipse));
+  EXPECT_EQ(int(LayerToolCurrent()), int(kToolEllipse));
   EXPECT_EQ(DrawPromptShown(), 3909);
   ASSERT_EQ(DrawToolCommand(kToolAttach, 44), 0);
-  EXPECT_EQ(int(DrawToolCurrent()), int(kToolAttach));
+  EXPECT_EQ(int(LayerToolCurrent()), int(kToolAttach));
   EXPECT_EQ(DrawToolArgument(), 44u);
   EXPECT_EQ(DrawPendingPick(), 1);
   ToolCancel();
-  EXPECT_EQ(int(DrawToolCurrent()), 0);
+  EXPECT_EQ(int(LayerToolCurrent()), 0);
   EXPECT_EQ(DrawPromptShown(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(DrawTool, ASheetWithoutItsDrawingLayerOrHidingItRefuses) {
   Sheet()->flags |= kDisplayObjectsHidden;
   EXPECT_EQ(DrawLayerCommand(kLayerRemove, 0), 1);
   EXPECT_EQ(DrawToolCommand(kToolLine, 0), 1);
-  EXPECT_EQ(int(DrawToolCurrent()), 0);
+  EXPECT_EQ(int(LayerToolCurrent()), 0);
   uint8_t out = 9;
   // The property read is refused without a message.
   EXPECT_EQ(SelectionPropertyGet(uint32_t(kPropPlacement) << 16, &out), -1);
