@@ -57,8 +57,12 @@ void ObjectScreenRect(DrawObject* object, int* left, int* top, int* right, int* 
 struct RangeBounds;
 int WindowObjectMove(uint16_t serial, const RangeBounds* range);
 // ServiceUnitsToLayer: a service coordinate in layer units (value x zoom
-// percentage / 87).
+// percentage / 87); ZoomPercent: the current window's zoom.
 int ServiceUnitsToLayer(int value);
+int ZoomPercent();
+// TextBlockEditingSet: a text block is typed into (no other is laid out
+// meanwhile).
+void TextBlockEditingSet(int on);
 
 // The host services of text blocks and buttons.
 #pragma pack(push, 1)

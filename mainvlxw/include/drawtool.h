@@ -33,6 +33,10 @@ int LayerWorkEnd(int value, int flags);
 // LayerAnchorOriginSet: the layer's points measured from the current
 // pane's first cell shown (as the pane paints its objects).
 void LayerAnchorOriginSet();
+// LayerMessageShow: a refusal or failure shown at once; LayerSheetFile: the
+// file a sheet belongs to.
+void LayerMessageShow(uint16_t message);
+int LayerSheetFile(int sheet);
 // LayerChangedNote: the layer's changed word, which makes LayerWorkEnd
 // invalidate the sheet's display record.
 void LayerChangedNote();

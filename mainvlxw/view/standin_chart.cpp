@@ -19,6 +19,3 @@ VLX_STANDIN(chart) int DrawObjectPointCount(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) void DrawObjectHandlesDraw(DrawObject*) {}
 VLX_STANDIN(chart) int DrawEditedPoint() { return -1; }
 VLX_STANDIN(chart) void DrawEditedPointSet(int) {}
-// Without the drawing tools the sheet's mouse events are the cells'.
-#include "drawtool.h"
-VLX_STANDIN(chart) int DrawToolMouse(uint16_t, uint16_t, int16_t, int16_t) { return 0; }

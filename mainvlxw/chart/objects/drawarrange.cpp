@@ -145,6 +145,9 @@ DrawGroupRec* GroupRecordTake(SheetDisplayRec* d) {
   return g;
 }
 
+void LayerMessageShow(uint16_t message) { ErrorTextShow(message, nullptr); }
+int LayerSheetFile(int sheet) { return SheetFileId(sheet); }
+
 void SelectionRangeNotify(int argument, DrawObject* object, const RangeBounds* range) {
   (void)argument;
   (void)object;

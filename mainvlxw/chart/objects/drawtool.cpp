@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "chartui.h"
+#include "menus.h"
+#include "shell.h"
 #include "dispsvc.h"
 #include "drawxform.h"
 #include "fmtstate.h"
@@ -18,13 +20,6 @@
 #include "view.h"
 #include "viewrec.h"
 
-// The caption's texts belong to the frame's menus (menus.h).
-void CaptionTextSet(uint16_t flags, const char* text, int keep);
-uintptr_t UiService(uint16_t code, uint16_t value, void* arg);
-// The display layer's services (displayer.h, whose key names clash with the
-// view's): a message shown at once, and the file of a sheet.
-void ErrorTextShow(uint16_t message, const char* text);
-int SheetFileId(int sheet);
 // The transformations of the selection by the pick logic.
 int TransformModeCommand(int mode);
 
@@ -106,7 +101,7 @@ int LayerWorkBegin(int flags) {
   else if ((flags & kWorkRecord) && d == nullptr) refusal = kMsgLayerNoMemory;
   else if ((flags & kWorkShown) && d != nullptr && (d->flags & kDisplayObjectsHidden)) refusal = kMsgLayerHidden;
   if (refusal != 0) {
-    if (flags & kWorkShow) ErrorTextShow(refusal, nullptr);
+    if (flags & kWorkShow) LayerMessageShow(refusal);
     return 1;
   }
   const bool save = !(flags & kWorkFresh);
@@ -184,7 +179,7 @@ int DrawToolCommand(uint16_t code, uint32_t argument) {
     case kToolChart:
       // The chart tool's chart goes beside the selection's data at once; a
       // chart that could not be made leaves the tool that was current.
-      if (int r = ChartToolPlace()) ErrorTextShow(uint16_t(r), nullptr);
+      if (int r = ChartToolPlace()) LayerMessageShow(uint16_t(r));
       break;
     case kToolKeep1:
     case kToolKeep2:
@@ -198,7 +193,7 @@ int DrawToolCommand(uint16_t code, uint32_t argument) {
       told = true;
       break;
     case kToolAttach:
-      g_tool.file = int16_t(SheetFileId(CurrentSheet()));
+      g_tool.file = int16_t(LayerSheetFile(CurrentSheet()));
       g_tool.argument = argument;
       g_tool.pendingPick = 1;
       g_tool.tool = uint8_t(code);

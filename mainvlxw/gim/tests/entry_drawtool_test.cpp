@@ -208,6 +208,34 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     ASSERT_EQ(DrawLayerCommand(kLayerGroup, 0), 0);
     EXPECT_EQ(Objects().size(), 6u);
   }
+  {
+    SCOPED_TRACE("the text block's lines break where the edit control breaks them; the button is painted");
+    std::vector<DrawObject*> list = Objects();
+    DrawObject* text = nullptr;
+    DrawObject* button = nullptr;
+    for (DrawObject* o : list) {
+      if (o->kind == kDrawControl && o->subKind == kSubTextBlock) text = o;
+      if (o->kind == kDrawControl && o->subKind == kSubButton) button = o;
+    }
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(ControlObjectTextSet(text, "The quarterly figures are in, and the north is well ahead of the south."), 0);
+    Repaint(sheet);
+    const std::string laid = ControlTailOf(text)->text;
+    const std::string soft = std::string("\x01\x0d\x01\x0d\x01\x0a");
+    EXPECT_NE(laid.find(soft), std::string::npos) << "soft breaks where the lines wrap";
+    EXPECT_EQ(int(ControlTailOf(text)->reformat), 0);
+    char read[256];
+    ASSERT_EQ(ControlObjectTextGet(text->number, 116, read, sizeof read), 0);
+    EXPECT_EQ(std::string(read).find(soft), std::string::npos) << "read back with hard breaks";
+    EXPECT_NE(std::string(read).find("\x01\x0d\x01\x0a"), std::string::npos);
+    // The button's face inside its box.
+    DrawObjectBoundsUpdate(SheetDisplayRecord(0), button);
+    HDC dc = GetDC(Area());
+    const COLORREF face = GetPixel(dc, (button->box[0] + button->box[2]) / 2, button->box[1] + 4) & 0xFFFFFF;
+    ReleaseDC(Area(), dc);
+    EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+  }
   Repaint(sheet);
   const std::string picture = std::string(VLX_TEST_TMP) + "/drawtool_" + std::to_string(getpid()) + ".png";
   EXPECT_TRUE(UserCaptureWindowPng(sheet, picture.c_str())) << picture;

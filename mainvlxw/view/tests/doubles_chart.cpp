@@ -22,3 +22,6 @@ VLX_TEST_DOUBLE int DrawLayerMouse(uint16_t, uint16_t, int16_t, int16_t) { retur
 VLX_TEST_DOUBLE void DrawLayerBoxesRefresh(SheetDisplayRec*) {}
 VLX_TEST_DOUBLE void DrawLayerHandlesShow(SheetDisplayRec*) {}
 VLX_TEST_DOUBLE void DrawSelectionClear() {}
+// Without the drawing tools the sheet's mouse events are the cells'.
+#include "drawtool.h"
+VLX_TEST_DOUBLE int DrawToolMouse(uint16_t, uint16_t, int16_t, int16_t) { return 0; }

@@ -1,0 +1,14 @@
+// Test doubles of the services above the drawing layer that its own tests
+// link without: the macro recorder records nothing, the frame's caption
+// shows no prompt, and the named charts make no chart for the chart tool.
+// The program links the owners.
+#include <cstdint>
+
+#include "chartui.h"
+#include "command.h"
+#include "menus.h"
+#include "standin.h"
+
+VLX_TEST_DOUBLE void RecordMacro(const char*, int, ...) {}
+VLX_TEST_DOUBLE void CaptionTextSet(uint16_t, const char*, int) {}
+VLX_TEST_DOUBLE int ChartToolPlace() { return 9218; }
