@@ -55,13 +55,9 @@ int16_t DrawToolFile();
 uint32_t DrawToolArgument();
 int DrawPendingPick();
 void DrawPendingPickSet(int on);
-// DrawToolPrompt: the prompt text number of a tool (0 none).
+// DrawToolPrompt: the prompt text number of a tool (0 none); the prompt is
+// shown by DrawPromptShow (objselect.h).
 uint16_t DrawToolPrompt(int code);
-// DrawPromptShow: the frame caption's second text becomes the formatting
-// text; DrawPromptClear takes the prompt away.
-void DrawPromptShow(int text);
-void DrawPromptClear();
-int DrawPromptShown();
 
 // The layer commands, their codes.
 constexpr uint16_t kLayerFrontBack = 300, kLayerFlip = 301, kLayerRotate = 302, kLayerQuarterTurn = 303,

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "drawobj.h"
+#include "drawtool.h"
 
 // ------------------------------------------------------------ selection
 
@@ -31,14 +32,9 @@ void LayerSelectAllSet(int flags);
 constexpr int kLayerSelectAll = 200, kLayerSelectNone = 201, kLayerSelectTool = 202;
 constexpr int kPromptSelectTool = 3913;
 int LayerSelectCommand(int code, int argument);
-// The tool the drawing layer runs (0 none; the selection tool is 202).
-int LayerToolCurrent();
-void LayerToolSet(int tool);
-
-// LayerWorkBegin / LayerWorkEnd: the bracket of the layer's commands (31)
-// and property reads (7); 1 when refused.
-int LayerWorkBegin(int flags);
-int LayerWorkEnd(int value, int flags);
+// The tool the drawing layer runs (LayerToolCurrent, LayerToolSet) and the
+// bracket of the layer's commands (LayerWorkBegin, LayerWorkEnd) are the
+// drawing tools' (drawtool.h).
 
 // ObjectOutlineMargin: the pixels by which an object's drawing passes its
 // bounding box (its line, arrowheads and frame), at least the margin given.

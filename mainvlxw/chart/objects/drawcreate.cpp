@@ -23,6 +23,7 @@
 #include "objname.h"
 #include "objpaint.h"
 #include "objplace.h"
+#include "objselect.h"
 #include "sheetdisp.h"
 #include "undo.h"
 #include "view.h"

@@ -8,33 +8,26 @@
 #include <cstring>
 
 #include "chartui.h"
-#include "menus.h"
-#include "shell.h"
 #include "dispsvc.h"
 #include "drawxform.h"
 #include "fmtstate.h"
 #include "objlist.h"
 #include "objplace.h"
+#include "objselect.h"
 #include "openfile.h"
 #include "sheetdisp.h"
 #include "view.h"
 #include "viewrec.h"
 
-// The transformations of the selection by the pick logic.
-int TransformModeCommand(int mode);
 
 namespace {
 
-constexpr uint16_t kCaptionSet = 3, kCaptionClear = 2;
-constexpr uint16_t kUiPanelContents = 302;
-constexpr int kTransformRotate = 4, kTransformQuarter = 5, kTransformFlipX = 6, kTransformFlipY = 7;
 
 struct ToolState {
   uint8_t tool = kToolNone;
   uint8_t pendingPick = 0;
   int16_t file = -1;
   uint32_t argument = 0;
-  uint16_t prompt = 0;
   uint16_t changed = 0;
 } g_tool;
 
@@ -158,19 +151,6 @@ uint16_t DrawToolPrompt(int code) {
   return 0;
 }
 
-void DrawPromptShow(int text) {
-  g_tool.prompt = uint16_t(text);
-  const char* shown = FormatTextById(uint16_t(text));
-  CaptionTextSet(kCaptionSet, shown != nullptr ? shown : "", 1);
-}
-
-void DrawPromptClear() {
-  g_tool.prompt = 0;
-  CaptionTextSet(kCaptionClear, nullptr, 1);
-  UiService(kUiPanelContents, 0, const_cast<char*>(""));
-}
-
-int DrawPromptShown() { return g_tool.prompt; }
 
 int DrawToolCommand(uint16_t code, uint32_t argument) {
   if (LayerWorkBegin(kWorkCommand)) return 1;

@@ -20,7 +20,6 @@ constexpr int16_t kPenInvert = int16_t(kColorInvert | 0x0F);   // 32783
 constexpr int16_t kPenDotted = 7;
 constexpr int16_t kNoBrush = 255;
 constexpr int kMarkerChartTool = 33, kMarkerPoint = 26, kMarkerLineEnd = 27, kMarkerMove = 32, kMarkerResize = 36;
-constexpr int kToolChart = 111;
 constexpr int kTemplatePoints = 4;
 constexpr int kLongLine = 50;
 

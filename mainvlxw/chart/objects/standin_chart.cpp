@@ -12,28 +12,3 @@
 VLX_STANDIN(chart) void MapObjectRefresh(DrawObject*) {}
 // Each object counts as one that cannot say.
 VLX_STANDIN(chart) int DrawPropertyGet(uint32_t, void*) { return 1; }
-
-// Until the layer commands are built their bracket refuses only a sheet
-// without a drawing layer, or one that hides its drawings, and enters the
-// layer of the current sheet.
-VLX_STANDIN(chart) int LayerWorkBegin(int flags) {
-  constexpr int kNeedsRecord = 2, kShown = 4;
-  SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
-  if ((flags & kNeedsRecord) && d == nullptr) return 1;
-  if ((flags & kShown) && d != nullptr && (d->flags & kDisplayObjectsHidden)) return 1;
-  LayerEnter(d, kLayerWithPane, kLayerKeepState);
-  return 0;
-}
-VLX_STANDIN(chart) int LayerWorkEnd(int value, int) {
-  SheetDisplayRec* d = CurrentDisplayRecord();
-  LayerLeave(0, kLayerKeepState);
-  if (d != nullptr) DisplayRecordInvalidate(d, 0);
-  return value;
-}
-// Until the drawing tools are built the layer keeps only the selection
-// tool its selection command makes current.
-namespace {
-int g_tool = 0;
-}
-VLX_STANDIN(chart) int LayerToolCurrent() { return g_tool; }
-VLX_STANDIN(chart) void LayerToolSet(int tool) { g_tool = tool; }

@@ -21,6 +21,7 @@
 #include "ctlobject.h"
 #include "drawobj.h"
 #include "drawtool.h"
+#include "objselect.h"
 #include "menus.h"
 #include "mouse_points.h"
 #include "objlist.h"

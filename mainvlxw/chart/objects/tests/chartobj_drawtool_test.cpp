@@ -13,6 +13,7 @@
 #include "chartui.h"
 #include "ctlobject.h"
 #include "drawtool.h"
+#include "objselect.h"
 #include "cellmetrics.h"
 #include "fmtstate.h"
 #include "objpaint.h"
