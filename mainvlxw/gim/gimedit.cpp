@@ -154,6 +154,27 @@ void Changed(DlgControl* control, EditData* d, bool textChanged) {
   WindowRewrite(control, d);
 }
 
+// While the dialog is filled automatically, a text longer than the field
+// takes makes its limits grow to fit; typed text stays within them.
+void LimitsGrowForFill(DlgControl* control, EditData* d, uint16_t message, LPARAM lParam) {
+  const DlgHeader* h = DlgHeaderOf(control);
+  if (h == nullptr || (h->flags & kHdrAutoFill) == 0 || d->shown == nullptr) return;
+  const bool whole = message == kEditSetText || message == kEditSetRecord || message == kEditSelectAllReplace;
+  uint32_t length = 0;
+  if (message == kEditSetText || message == kEditReplaceSel) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    length = text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0;
+  } else if (const auto* r = reinterpret_cast<const EditTextRecord*>(lParam)) {
+    length = r->shown != nullptr ? r->shownLength : r->stored != nullptr ? static_cast<uint32_t>(std::strlen(r->stored)) : 0;
+  }
+  const uint32_t kept = whole ? 0u : static_cast<uint32_t>(d->shownLength - (High(d) - Low(d)));
+  const uint32_t needed = std::min<uint32_t>(kept + length, kEditLongChars);
+  if (needed <= d->maxChars) return;
+  d->maxChars = static_cast<uint16_t>(needed);
+  d->maxBytes = static_cast<uint16_t>(std::min<uint32_t>(3u * needed + 1u, 32767u));
+  if (control->window != 0) SendMessage(control->window, EM_LIMITTEXT, d->maxChars, 0);
+}
+
 // Leaving the control after a change finishes the edit: event 0x8008, once.
 void EditFinished(DlgControl* control) {
   if ((control->flags & kFlagSinceFocus) == 0) return;
@@ -560,6 +581,7 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
       }
       case kEditSetText: case kEditClear: case kEditReplaceSel: case kEditDeleteToEnd:
       case kEditSetRecord: case kEditSelectAllReplace: case kEditReplaceRecord: {
+        LimitsGrowForFill(control, d, message, lParam);
         const int32_t r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
         Changed(control, d, true);
         return r;

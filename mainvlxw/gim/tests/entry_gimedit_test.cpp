@@ -1,7 +1,8 @@
 // A dialog's edit field beyond typing, in the started program: Up and Down
 // on a number field keep within its limits, the clipboard keys copy, cut
-// and paste the field's text through the system clipboard, and a field
-// changed since it took the focus finishes its edit when it loses it.
+// and paste the field's text through the system clipboard, a field
+// changed since it took the focus finishes its edit when it loses it, and
+// a text past a field's limit is refused unless the dialog is being filled.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <win/kernel.h>
@@ -152,6 +153,19 @@ TEST(EntryGimedit, NumberFieldsSpinTheClipboardKeysWorkAndLeavingAChangedFieldFi
     EXPECT_EQ(with->flags & kSinceFocus, 0) << "a caret move is no change";
     Chars("z");
     EXPECT_NE(with->flags & kSinceFocus, 0);
+    // A text past the field's limit is refused and changes nothing; while
+    // the dialog is filled automatically the limit grows to fit it, and
+    // typing then still stops at the limit.
+    const std::string tooLong(kEditDefaultChars + 88, 'x');
+    const LPARAM text = reinterpret_cast<LPARAM>(tooLong.c_str());
+    EXPECT_EQ(DlgSend(with, h->window, kEditSetText, 0, 0, text), kEditTooLong);
+    EXPECT_EQ(FieldText(h, kFindWith), "z");
+    h->flags = static_cast<uint16_t>(h->flags | kDlgHdrAutoFill);
+    EXPECT_EQ(DlgSend(with, h->window, kEditSetText, 0, 0, text), 0);
+    h->flags = static_cast<uint16_t>(h->flags & ~kDlgHdrAutoFill);
+    EXPECT_EQ(GetWindowTextLength(withField), static_cast<int>(tooLong.size()));
+    EXPECT_EQ(DlgSend(with, h->window, kDlgKey, 0, 'y', 'y'), kEditTooLong);
+    EXPECT_EQ(GetWindowTextLength(withField), static_cast<int>(tooLong.size()));
     Press(VK_ESCAPE);
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
