@@ -379,6 +379,12 @@
   X(144, MacroKwEditMove) \
   X(145, MacroKwEditQuickCopy) \
   X(146, MacroKwEditQuickMove) \
+  X(148, MacroKwLinkCreate) \
+  X(149, MacroKwLinkDelete) \
+  X(151, MacroKwLinkRemove) \
+  X(152, MacroKwLinkUpdate) \
+  X(153, MacroKwLinkDeactivate) \
+  X(154, MacroKwLinkTable) \
   X(166, MacroKwLaunch) \
   X(167, MacroKwAppMoveSize) \
   X(168, MacroKwAppState) \
@@ -498,13 +504,7 @@
   X(132, MacroKwFormbreak) \
   X(143, MacroKwObjectVerb) \
   X(147, MacroKwFileRefreshExternal) \
-  X(148, MacroKwLinkCreate) \
-  X(149, MacroKwLinkDelete) \
   X(150, MacroKwLinkAssign) \
-  X(151, MacroKwLinkRemove) \
-  X(152, MacroKwLinkUpdate) \
-  X(153, MacroKwLinkDeactivate) \
-  X(154, MacroKwLinkTable) \
   X(155, MacroKwDdeOpen) \
   X(156, MacroKwDdeUse) \
   X(157, MacroKwDdeAdvise) \

@@ -170,8 +170,13 @@ args("3783, 4025", lim(1, 1), 2)
 # argument count, argument types; and the name to take away.
 args("3946", lim(0, 6), 0x100 | lst([8, 8, 8, 8, 0x84, 8]))
 args("3947", lim(0, 1), 4)
+# The named links: create (name, application, topic, item, format, update
+# mode, target), the commands on one link by name, and the link table.
+args("3733", lim(0, 7), 0x100 | lst([8, 8, 8, 8, 8, 8, 0x10]))
+args("3734, 3736 to 3738", lim(0, 1), 4)
+args("3739", lim(1, 1), 7)
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3783, 4025, 3946, 3947}
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740))
 
 rows = []
 for i in range(441):
