@@ -444,12 +444,13 @@ int FmtRecordReadOne(int flags, int* result) {
     *result = 1;
     return 1;
   }
-  if (type == kSideRecordEnd || type == kTypeEndAlso) return 1;
   const int length = FmtFileReadWord();
-  if (length < 0 || length == 0xFFFF) {
+  // An end record cut before its length is a file cut short too.
+  if (length < 0 || (length == 0xFFFF && type != kTypeEndAlso)) {
     *result = 1;
     return 1;
   }
+  if (type == kSideRecordEnd || type == kTypeEndAlso) return 1;
   std::vector<uint8_t> data(size_t(length) + 1, 0);
   const Entry* e = type >= kSideFirstType && type < kSideEndType ? entryOf(uint16_t(type)) : nullptr;
   const bool rowsKept = g_in.rowsFromWorksheet && (type == 196 || type == 197);

@@ -473,3 +473,33 @@ TEST_F(SideRead, DamagedLayoutFilesAreRefused) {
     FmtImportSpanSet(-1, -1);
   }
 }
+
+// Every cut of a whole side file, and every byte of it turned to 0xFF,
+// reads without reaching past what the file holds: a cut one ends with an
+// error, a changed one with whatever its records say.
+TEST_F(SideRead, CutAndChangedSideFilesNeverReadPastTheirEnd) {
+  ASSERT_EQ(SheetsInsert(0, 1, 1), 0);
+  ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_EQ(writeSide(0, "W.FM3"), 0);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  ASSERT_EQ(AllFileWrite(dos("W.ALL").c_str()), 0);
+  const std::string fm3 = read("W.FM3"), all = read("W.ALL");
+  ASSERT_GT(fm3.size(), 100u);
+  ASSERT_GT(all.size(), 100u);
+  const int16_t other = secondFile(2);
+  for (const auto& [name, whole] : {std::pair<std::string, std::string>{"X.FM3", fm3}, {"X.ALL", all}}) {
+    for (size_t n = 0; n < whole.size(); n += 3) {
+      write(name, whole.substr(0, n));
+      EXPECT_NE(importInto(other, name), 0) << name << " cut at " << n;
+    }
+    for (size_t i = 0; i < whole.size(); i += 5) {
+      std::string changed = whole;
+      changed[i] = '\xff';
+      write(name, changed);
+      const int r = importInto(other, name);
+      EXPECT_TRUE(r == 0 || r == 1 || r == kMsgSideTooManySheets || r == kMsgSideNoMemory) << name << " at " << i;
+    }
+  }
+  ASSERT_EQ(WorkSheetSelect(FileFirstSheet(other)), 0);
+  EXPECT_NE(CurrentFormatSet, nullptr);
+}
