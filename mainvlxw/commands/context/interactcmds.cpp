@@ -109,6 +109,8 @@ int StoreAsFormula(CellAddr cell, const char* text) {
   return MacroCellStoreTop(cell);
 }
 
+bool CellTextOf(CellAddr cell, char* text, size_t size);
+
 // After the input dialog confirmed: the text the user left in the target
 // becomes the keyword's kind of value.
 int InputAnswerStore(uint16_t keyword, CellAddr target) {
@@ -120,14 +122,8 @@ int InputAnswerStore(uint16_t keyword, CellAddr target) {
     }
     return 0;
   }
-  int size = 0;
-  if (!MacroCellTextSize(target, &size) || size <= 0) return kMsgNoMemory;
-  char* text = new (std::nothrow) char[static_cast<size_t>(size)];
-  if (text == nullptr) return kMsgNoMemory;
-  char windows[kTextMost + 1] = "";
-  MacroCellGetText(target, sizeof windows, windows);
-  // The dialog's text is in the Windows set; the cells keep the program's.
-  TextAnsiToMbcs(windows, text, static_cast<uint16_t>(size));
+  char text[kTextMost + 1] = "";
+  if (!CellTextOf(target, text, sizeof text)) return kMsgNoMemory;
   int r = 0;
   switch (keyword) {
     case kKwInputNumber:
@@ -139,7 +135,6 @@ int InputAnswerStore(uint16_t keyword, CellAddr target) {
     case kKwGetLabel: r = MacroCellStoreLabel(target, text); break;
     default: break;
   }
-  delete[] text;
   return r;
 }
 
