@@ -131,11 +131,12 @@ args("3877, 3878", lim(0, 3), 0x100 | lst([0x10, 0x84, 0x84]))
 # command keeps a stand-in that only records its call.
 args("3880", lim(1, 2), 0x100 | lst([8, 0x10]))
 args("3921", lim(0, 8), 0x100 | lst([0x84, 0x84, 0x84, 0x84, 0x84, 0x84, 0x10, 0x84]))
-# RANGE-NUMBER-FORMAT names its format and its parentheses flag by words,
-# as the status bar's picks and the recorded dialog commands write them: the
-# format by its name in selector order (group 20), the flag by a word of
-# group 0.
-args("3923", lim(0, 5), 0x100 | lst([kw(20), 0x84, kw(0), 0x10, 0x84]))
+# RANGE-NUMBER-FORMAT names its format, its parentheses flag and its
+# currency by words, as the status bar's picks and the recorded dialog
+# commands write them: the format by its name in selector order (group 20),
+# the flag by a word of group 0, the currency by its code in the order of
+# the currency table (group 21).
+args("3923", lim(0, 5), 0x100 | lst([kw(20), 0x84, kw(0), 0x10, kw(21)]))
 args("3922, 3924, 3926 to 3931", lim(0, 1), 7)
 args("3925", lim(1, 2), 0x100 | lst([0x84, 0x10]))
 # The style attribute commands.
@@ -199,6 +200,8 @@ GROUPS = {
     20: ("Automatic|Currency|||Fixed|Scientific|Comma|General|+/-|Percent|Text|Hidden|Label|"
          "Date (DD-MMM-YY)|Date (DD-MMM)|Date (MMM-YY)|Date (international)|Date (international, short)|"
          "Time (HH:MM:SS AM/PM)|Time (HH:MM AM/PM)|Time (international)|Time (international, short)"),
+    21: ("ARS|AUD|ATS|BEF|BRR|GBP|CAD|CNY|CSK|DKK|XEU|FIM|FRF|DEM|GRD|HKD|HUF|INR|IDR|IEP|ITL|JPY|LUF|MYR|"
+         "MXN|NLG|NZD|NOK|PLZ|PTE|ROL|RUR|SGD|SKK|SIT|ZAR|KRW|ESP|SEK|CHF|TWD|THB|USD|XXX"),
     22: "DECORATIVE|DONTCARE|MODERN|ROMAN|SCRIPT|SWISS",
     23: "ANSI|OEM|SYMBOL|SHIFTJIS|CHINESEBIG5|HANGEUL",
     51: "NORMAL|BOLD|ITALIC|UNDERLINE|STRIKEOUT",

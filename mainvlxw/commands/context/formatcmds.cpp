@@ -11,9 +11,10 @@
 #include "addinhost.h"
 #include "attrstore.h"
 #include "chartui.h"
-#include "drawtool.h"
+#include "command.h"
 #include "commands.h"
 #include "currency.h"
+#include "drawtool.h"
 #include "error.h"
 #include "macro.h"
 #include "macrokw.h"
@@ -465,6 +466,7 @@ int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id) {
   constexpr int kListPlain = 0, kListCurrencies = 1, kListDates = 2, kListTimes = 3;
   constexpr int kFirstDate = 13, kFirstTime = 18, kCheckAfterLiteral = 4;
   constexpr uint8_t kSelectorCurrency = 1;
+  constexpr uint16_t kTextCurrencyName = 7239, kTextYes = 7173, kTextNo = 7172, kTextCurrencyBase = 14179;
   const int kind = DrawSelectionKind(CurrentSheet());
   if (id == kDialogReset) return shownRefusal(FormatResetTargets(nullptr, kind));
   DlgControl* list = DlgArgControl(args, 0);
@@ -474,11 +476,13 @@ int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id) {
   if (index < 0) return 0;
   NumberFormatRequest q;
   q.currency = CurrencyDefaultIndex() - 1;
+  int currency = 0;
   switch (DlgArgLiteral(args, 3)) {
     case kListPlain: q.selector = uint8_t(index + (kind == 1 ? 1 : 0)); break;
     case kListCurrencies:
+      currency = NumFormatListLookup(1, index);
       q.selector = kSelectorCurrency;
-      q.currency = NumFormatListLookup(1, index) - 1;
+      q.currency = currency - 1;
       break;
     case kListDates: q.selector = uint8_t(kFirstDate + index); break;
     case kListTimes: q.selector = uint8_t(kFirstTime + index); break;
@@ -495,7 +499,14 @@ int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id) {
   DlgControl* check = DlgArgControl(args, kCheckAfterLiteral);
   const bool parentheses = check != nullptr && (DlgSend(check, owner, kGetCheck, 0, 0, 0) & 1) != 0;
   q.flag9 = parentheses ? 1 : 0;
-  return shownRefusal(NumberFormatTargets(q, nullptr, kind));
+  if (const int e = NumberFormatTargets(q, nullptr, kind)) return shownRefusal(e);
+  // A currency chosen is recorded with its name.
+  if (currency > 0) {
+    const char* name = TextById(uint16_t(kTextCurrencyBase + currency));
+    RecordMacro("{%m \"%i\";%d;\"%i\";;\"%s\"}", 0, kKwNumberFormatShort, kTextCurrencyName, q.places,
+                parentheses ? kTextYes : kTextNo, name != nullptr ? name : "");
+  }
+  return 0;
 }
 
 int ColWidthFitTargets(const RangeDesc* range) {

@@ -105,6 +105,17 @@ TEST_F(FormatCommands, TheMacroKeywordsTakeTheirArgumentsByPlace) {
         {"{RANGE-NUMBER-FORMAT \"No Such Format\";2;;C3}", 9324, currency},
         {"{RANGE-NUMBER-FORMAT 4;2;;C3}", 9324, currency},
     };
+    {
+      SCOPED_TRACE("a currency by its code");
+      ASSERT_EQ(RunMacro("{RANGE-NUMBER-FORMAT \"Currency\";1;;C3;\"GBP\"}"), 0);
+      uint32_t word = 0;
+      uint8_t index = 0;
+      CellNumFormatEffective(Cell(2, 2), &word, &index);
+      EXPECT_EQ(Format(Cell(2, 2)), 0x21u);
+      EXPECT_EQ(int(index), 6) << "the pound's row";
+      const int shown = RunMacro("{RANGE-NUMBER-FORMAT \"Currency\";1;;C3;\"Crowns\"}");
+      EXPECT_EQ(shown != 0 ? shown : int(MacroRunState().commandError), 9324) << "no currency of that code";
+    }
     for (const Case& c : cases) {
       SCOPED_TRACE(c.text);
       // A refused argument ends the command with its error.
