@@ -153,6 +153,10 @@ void DrawObjectUndoNote(DrawObject* object);
 // drawing layer (a press on an object selects it, a drag moves or sizes the
 // selection); 1 when the layer took it and the cells are not to see it.
 int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
+// DrawLayerDragKey: a key pressed while the drawing layer drags: Esc gives
+// the drag up, an arrow moves its point a pixel, another key sounds the
+// tone; 1 when the layer took the key (0 when no drag runs).
+int DrawLayerDragKey(uint16_t virtualKey);
 // Around the drawn objects' pass of a pane's paint: their boxes measured on
 // the pane first, and the handles of the selected ones drawn after.
 void DrawLayerBoxesRefresh(SheetDisplayRec* record);

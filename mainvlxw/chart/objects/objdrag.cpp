@@ -305,7 +305,10 @@ int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
     }
     // A handle drags at the first move; an object once the mouse has gone
     // further than a shaking hand.
-    if (moved == 0 || (g_state == Drag::Pending && moved <= kMoveThreshold)) return 1;
+    if (moved == 0 || (g_state == Drag::Pending && moved <= kMoveThreshold)) {
+      g_last = at;
+      return 1;
+    }
     if (g_state == Drag::Pending) g_state = Drag::Moving;
     ScreenDraw screen;
     DragBegin(Constrained(x, y, keys));
@@ -328,6 +331,42 @@ int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
   g_last = next;
   if (screen.drawing()) Feedback();
   g_shown = true;
+  return 1;
+}
+
+int DrawLayerDragKey(uint16_t vk) {
+  if (g_state == Drag::None) return 0;
+  if (vk == VK_ESCAPE) {
+    const bool turning = g_state == Drag::Turning;
+    LayerDragCancel();
+    if (turning) {
+      DrawPromptClear();
+      TransformModeSet(kTransformMove);
+    }
+    Repaint();
+    return 1;
+  }
+  // An arrow moves the point a pixel, as the mouse would.
+  int dx = 0, dy = 0;
+  switch (vk) {
+    case VK_UP: dy = -1; break;
+    case VK_DOWN: dy = 1; break;
+    case VK_LEFT: dx = -1; break;
+    case VK_RIGHT: dx = 1; break;
+    case VK_SHIFT:
+    case VK_CONTROL: return 0;
+    default: MessageBeep(0); return 1;
+  }
+  uint16_t keys = MK_LBUTTON;
+  if (GetKeyState(VK_SHIFT) & 0x8000) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) keys |= MK_CONTROL;
+  const DragPoint at{int16_t(g_last.x + dx), int16_t(g_last.y + dy)};
+  POINT p{at.x, at.y};
+  if (HWND area = AreaOf()) {
+    ClientToScreen(area, &p);
+    SetCursorPos(p.x, p.y);
+  }
+  DrawLayerMouse(WM_MOUSEMOVE, keys, at.x, at.y);
   return 1;
 }
 

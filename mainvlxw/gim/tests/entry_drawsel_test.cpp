@@ -334,6 +334,25 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     Capture(area, "drawsel_chart");
   }
   click(centre(box));
+  {
+    SCOPED_TRACE("Esc gives a drag up; an arrow moves it a pixel");
+    click(centre(box));
+    Repaint(sheet);
+    const RECT was = BoxOf(box);
+    const POINT p = centre(box);
+    Mouse(p, WM_LBUTTONDOWN);
+    Mouse(POINT{int16_t(p.x + 30), int16_t(p.y + 30)}, WM_MOUSEMOVE);
+    Keys({VK_ESCAPE});
+    Mouse(POINT{int16_t(p.x + 30), int16_t(p.y + 30)}, WM_LBUTTONUP);
+    Repaint(sheet);
+    EXPECT_EQ(BoxOf(box).left, was.left) << "Esc left it where it was";
+    Mouse(p, WM_LBUTTONDOWN);
+    Mouse(POINT{int16_t(p.x + 30), int16_t(p.y)}, WM_MOUSEMOVE);
+    Keys({VK_RIGHT});
+    Mouse(POINT{int16_t(p.x + 31), int16_t(p.y)}, WM_LBUTTONUP);
+    Repaint(sheet);
+    EXPECT_NEAR(BoxOf(box).left, was.left + 31, 1);
+  }
   Repaint(sheet);
   Capture(area, "drawsel_selected");
   {
