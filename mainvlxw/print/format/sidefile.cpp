@@ -165,6 +165,20 @@ int writeStyles(uint16_t type) {
   return 0;
 }
 
+// Record 188 of the FM3 kind: the packed sets of named styles 1-8, 0 for
+// a style not defined.
+int writeStyleSets(uint16_t type) {
+  if (g_write.kind != kSideFileFm3) return 0;
+  const StyleTable* table = SheetFormatTable(FileFirstSheet(g_write.file));
+  uint8_t data[4 * kNamedStyleSlots] = {};
+  for (int k = 0; k < kNamedStyleSlots; ++k) {
+    const StyleRecord* style = table ? StyleRecordById(table, unsigned(k + 1)) : nullptr;
+    const uint32_t v = style ? CellAttrPack(*style) : 0;
+    for (int b = 0; b < 4; ++b) data[4 * k + b] = uint8_t(v >> (8 * b));
+  }
+  return FmtRecordWrite(type, sizeof data, data);
+}
+
 // A range as the side file keeps it: its sheets from the file's first.
 RangeBounds relative(const RangeBounds& b) {
   RangeBounds r = b;
@@ -397,6 +411,7 @@ const SideRecord kSideRecords[] = {
     {178, kSideGroupFormatTable, writeFormatTable}, {181, kSideGroupCells, writeFmtCells},
     {182, kSideGroupStyles, writeStyles}, {185, kSideGroupPage, writePage},
     {186, kSideGroupPage, writeText},     {187, kSideGroupPage, writeText},
+    {188, kSideGroupStyles, writeStyleSets},
     {195, kSideGroupCells, writeCells},
 };
 

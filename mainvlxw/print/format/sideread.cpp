@@ -61,10 +61,10 @@ struct Import {
   int abort = 0;
   bool rangesEmptied = false;
   bool fontsChanged = false;
-  // The worksheet's own records gave its cells their formats and rows
-  // their heights already, each style whole: the side file's packed sets
-  // of them, which keep less (a font number above 15 among it), are not
-  // laid over them.
+  // The worksheet's own records gave its cells their formats, its rows
+  // their heights and its named styles their definitions already, each
+  // style whole: the side file's packed sets of them, which keep less (a
+  // font number above 15 among it), are not laid over them.
   bool rowsFromWorksheet = false;
   FormatTable table{};
 };
@@ -195,6 +195,24 @@ int readStyle(const uint8_t* data, uint16_t length) {
   std::memcpy(raw, data + 2 + kStyleNameInFile, std::min<size_t>(length - 2 - kStyleNameInFile, sizeof raw - 1));
   textFromFile(text, kNamedStyleDescriptionBytes, raw);
   FmtSetTextJournaled(set->styleDescriptions[k], kNamedStyleDescriptionBytes, text);
+  return 0;
+}
+
+// Record 188: each set not 0 becomes the definition of named style k + 1
+// of the working sheet's file.
+int readStyleSets(const uint8_t* data, uint16_t length) {
+  if (length != 4 * kNamedStylesInFiles) return 0;   // passed over
+  const int sheet = WorkSheetNumber();
+  StyleTable* table = SheetFormatTable(sheet);
+  if (!table && StyleTableAttach(FileBySheet(sheet)) == 0) table = SheetFormatTable(sheet);
+  if (!table) return 0;
+  for (int k = 0; k < kNamedStylesInFiles; ++k) {
+    const uint32_t packed = dwordAt(data + 4 * k);
+    if (packed == 0) continue;
+    StyleRecord style{}, keep{};
+    if (CellStyleFromPacked(packed, 0xFFFFFFFFu, &style, &keep) != 0) continue;
+    if (StyleWrite(table, unsigned(k + 1), style) != 0) return kMsgSideNoMemory;
+  }
   return 0;
 }
 
@@ -352,7 +370,7 @@ struct Entry {
 const Entry kEntries[] = {
     {174, kMaskFonts}, {175, kMaskFonts}, {176, kMaskFonts}, {177, kMaskFonts},
     {178, kMaskFormatTable}, {181, kMaskCells}, {182, kMaskStyles},
-    {185, kMaskPage}, {186, kMaskPage}, {187, kMaskPage},
+    {185, kMaskPage}, {186, kMaskPage}, {187, kMaskPage}, {188, kMaskStyles},
     {195, kMaskCells}, {196, kMaskCells}, {197, kMaskCells}, {198, kMaskPage},
 };
 
@@ -371,6 +389,7 @@ int dispatch(uint16_t type, const uint8_t* data, uint16_t length) {
     case 182: return readStyle(data, length);
     case 185: return readPage(data, length);
     case 186: case 187: return readText(data, length, type);
+    case 188: return readStyleSets(data, length);
     case 195: return readSheet(data, length);
     case 198: return readPrintRange(data, length);
     default: return 0;
@@ -453,7 +472,7 @@ int FmtRecordReadOne(int flags, int* result) {
   if (type == kSideRecordEnd || type == kTypeEndAlso) return 1;
   std::vector<uint8_t> data(size_t(length) + 1, 0);
   const Entry* e = type >= kSideFirstType && type < kSideEndType ? entryOf(uint16_t(type)) : nullptr;
-  const bool rowsKept = g_in.rowsFromWorksheet && (type == 196 || type == 197);
+  const bool rowsKept = g_in.rowsFromWorksheet && (type == 188 || type == 196 || type == 197);
   if (!e || !(e->mask & flags) || rowsKept) {
     if (length && FmtFileReadBytes(data.data(), length) != length) *result = 1;
     return *result ? 1 : 0;

@@ -139,7 +139,14 @@ void giveFormats(int16_t file) {
     b->format[0] = 0x21;
     b->format[31] = 0x80;
   }
-  // Named style 4 on B3:C3 of the second sheet, and its row 40 points high.
+  // Named style 4 underlined in colour 2, on B3:C3 of the second sheet, and
+  // that row 40 points high.
+  if (!SheetFormatTable(first)) {
+    ASSERT_EQ(StyleTableAttach(file), 0);
+  }
+  StyleRecord style{}, keep{};
+  ASSERT_EQ(CellStyleFromPacked((1u << 5) | (2u << 8), 0xFFFFFFFFu, &style, &keep), 0);
+  ASSERT_EQ(StyleWrite(SheetFormatTable(first), 4, style), 0);
   const uint32_t named = kAttrStyleSet | (4u << kAttrStyleShift) | kAttrSheetDefaultCode;
   const uint32_t words[2] = {named, named};
   ASSERT_EQ(AttrStripWrite(MakeCellAddr(1, unsigned(first + 1), 2), 2, words, kAttrStripRow), 0);
@@ -192,6 +199,9 @@ TEST_F(SideRead, ASideFileReadBackIsWrittenAgainTheSame) {
   EXPECT_EQ(w[2], w[1]);
   EXPECT_EQ(w[3], kAttrUnformatted);
   EXPECT_EQ(RowHeightGet(first + 1, 2), uint16_t(0x8000 | 40));
+  const StyleRecord* named = StyleRecordById(SheetFormatTable(first), 4);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(CellAttrPack(*named) & 0x760u, (1u << 5) | (2u << 8)) << "named style 4's definition";
 }
 
 // A group mask takes only its records: fonts alone leave the page alone.
