@@ -14,7 +14,9 @@
 
 #include "cell_typed.h"
 #include "cellmetrics.h"
+#include "ctlobject.h"
 #include "drawn_objects.h"
+#include "drawtool.h"
 #include "mouse_points.h"
 #include "objselect.h"
 #include "program_keys.h"
@@ -69,7 +71,20 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   };
   std::vector<DrawObject*> objects;
   for (const Kind& k : kinds) objects.push_back(LineShapeOn(k.block, k.points, k.ends, k.smoothing, k.pattern, 43));
+  // A button and a text block as the drawing tools make them.
+  Layout();
+  ASSERT_EQ(LayerWorkBegin(31), 0);
+  DrawObject* button = ControlObjectMake(kSubButton, ColumnLeftX(6) + 4, RowTopY(1) + 4, ColumnLeftX(7) + 60, RowTopY(3));
+  DrawObject* text = ControlObjectMake(kSubTextBlock, ColumnLeftX(6) + 4, RowTopY(4) + 4, ColumnLeftX(8) + 20, RowTopY(7));
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(text, nullptr);
+  ControlObjectTextSet(text, "Drawn objects over the cells");
+  text->flags = uint8_t(text->flags & ~kDrawSelected);
+  button->flags = uint8_t(button->flags & ~kDrawSelected);
+  LayerWorkEnd(0, 31);
   Repaint(sheet);
+  EXPECT_GT(Black(area, BoxOf(button)), 10) << "the button is painted";
+  EXPECT_GT(Black(area, BoxOf(text)), 10) << "the text block is painted";
   for (size_t i = 0; i < objects.size(); ++i) {
     SCOPED_TRACE(kinds[i].name);
     ASSERT_NE(objects[i], nullptr);
