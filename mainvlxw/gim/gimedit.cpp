@@ -13,6 +13,7 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include "command.h"
 #include "commands.h"
 #include "defblock.h"
 #include "editline.h"
@@ -457,7 +458,7 @@ namespace {
 int32_t EditDataMessage(DlgControl* control, EditData* d, HWND owner, uint16_t message, uint16_t extra,
                         uint16_t wParam, LPARAM lParam);
 
-constexpr uint16_t kKeyUp = 6148, kKeyDown = 6149, kCopyA = 6259, kCopyB = 6297, kCutA = 6254, kCutB = 6299,
+constexpr uint16_t kKeyUp = 6148, kKeyDown = 6149, kKeyF9 = 6169, kCopyA = 6259, kCopyB = 6297, kCutA = 6254, kCutB = 6299,
                    kPasteA = 6253, kPasteB = 6298;
 // Style bits of the element (bytes 38 on).
 constexpr uint8_t kStyle38MultiLine = 0x04;
@@ -482,11 +483,40 @@ void SpinLimitsLoad(DlgControl* c, EditData* d) {
   d->maximum = DefWord(base, size, at + 4);
 }
 
+// F9: the text is evaluated as a formula and its value replaces it; a
+// text that is no value sounds the tone. Overtype ends either way.
+int32_t Evaluate(EditData* d) {
+  d->mode = static_cast<uint8_t>(d->mode & ~kEditOvertype);
+  if (d->stored == nullptr) return kEditNoMemory;
+  char text[kEditDefaultChars * 3 + 1] = {};
+  std::memcpy(text, d->stored, std::min<size_t>(d->storedLength, sizeof text - 1));
+  int length = static_cast<int>(std::strlen(text));
+  const int rc = FormulaTextEvalToText(text, static_cast<int>(sizeof text), &length);
+  if (rc < 0) {
+    ErrorBeep();
+    return 0;
+  }
+  if (rc == 0) return 0;
+  text[std::clamp(length, 0, static_cast<int>(sizeof text) - 1)] = 0;
+  char shown[kEditDefaultChars + 1] = {};
+  if (!TextMbcsToAnsi(text, shown, sizeof shown)) return kEditConvertFailed;
+  d->anchor = 0;
+  d->caret = d->shownLength;
+  const int32_t r = EditDataReplace(d, shown, static_cast<uint16_t>(std::strlen(shown)));
+  if (r == kEditTooLong) {
+    ErrorBeep();
+    return 0;
+  }
+  return r;
+}
+
 // The keys a dialog's own edit control takes beyond the shared editing:
-// Up and Down on a number field, and the clipboard. -1 when the key is
+// Up and Down on a number field, F9, and the clipboard. -1 when the key is
 // not one of them.
 int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
   switch (key) {
+    case kKeyF9:
+      return Evaluate(d);
     case kKeyUp: case kKeyDown: {
       if ((ElementByte(c, 47) & kStyle47Spin) == 0 || (ElementByte(c, 38) & kStyle38MultiLine) != 0) return -1;
       const int32_t r = EditDataSpin(d, key == kKeyUp);

@@ -1,5 +1,6 @@
 // A dialog's edit field beyond typing, in the started program: Up and Down
-// on a number field keep within its limits, the clipboard keys copy, cut
+// on a number field keep within its limits, F9 puts a formula's value in
+// its place, the clipboard keys copy, cut
 // and paste the field's text through the system clipboard, a field
 // changed since it took the focus finishes its edit when it loses it, and
 // a text past a field's limit is refused unless the dialog is being filled.
@@ -137,6 +138,17 @@ TEST(EntryGimedit, NumberFieldsSpinTheClipboardKeysWorkAndLeavingAChangedFieldFi
     EXPECT_EQ(key(kDown), 0) << "refused with the tone";
     EXPECT_EQ(FieldText(h, kFindSearch), "1");
     *style47 = kept;
+    // F9 puts the value of the field's formula in its place; a text that
+    // is no value stays as it was.
+    constexpr uint16_t kF9 = 6169;
+    TypeInto(h, kFindSearch, "2+3*4");
+    EXPECT_EQ(key(kF9), 0);
+    EXPECT_EQ(FieldText(h, kFindSearch), "14");
+    DlgSend(control, h->window, 1025, 0, 0, MAKELPARAM(0, 2));   // the field's text selected
+    Chars("2+");
+    ASSERT_EQ(FieldText(h, kFindSearch), "2+");
+    EXPECT_EQ(key(kF9), 0);
+    EXPECT_EQ(FieldText(h, kFindSearch), "2+") << "refused with the tone";
     // The field was changed since it took the focus; the next field
     // taking it finishes that edit, and typing there starts its own.
     constexpr uint16_t kSinceFocus = 0x0400;
