@@ -91,6 +91,12 @@ struct ButtonRequest {
   uint16_t dataLength;
 };
 #pragma pack(pop)
+// ButtonRecordApply: the button record (property 403) given to a button:
+// its style (unless -1), label and a copy of its data block; journaled. 0,
+// or 9218 without memory. ButtonRecordRead: the button's record (the label
+// and data are the button's own); -1 for any other object.
+int ButtonRecordApply(DrawObject* button, const ButtonRequest* record);
+int ButtonRecordRead(const DrawObject* button, ButtonRequest* out);
 int TextObjectsEnum(TextObjectCursor* cursor);
 int TextObjectBufferFree(TextObjectCursor* cursor);
 int TextObjectTextSet(TextObjectCursor* cursor);

@@ -99,6 +99,9 @@ DrawGroupRec* GroupRecordTake(SheetDisplayRec* record);
 // 1 when a drawing tool took it. Without such a tool current it is 0, and
 // the event is the layer's pick's or the cells'.
 int DrawToolMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
+// DrawCursorNext: the cursor of the next step of a wait, 56-61 in turn,
+// each for four calls.
+int DrawCursorNext();
 // DrawCreateActive: a tool's drag or its clicked points are in progress.
 int DrawCreateActive();
 void DrawCreateCancel();

@@ -262,24 +262,50 @@ int ButtonObjectCreate(const ButtonRequest* q, int x, int top, int bottom) {
       width = std::max(kButtonLeast, kButtonPadding + int(size.cx));
     }
     BoxFromService(o, x, top, width, bottom - top);
-    ControlTail* t = ControlTailOf(o);
-    if (q->style != -1) t->buttonStyle = uint8_t(q->style);
-    ControlObjectTextSet(o, q->label != nullptr ? q->label : "");
-    const uint16_t length = q->data != nullptr ? q->dataLength : 0;
-    t->data = static_cast<uint8_t*>(FmtAllocJournaled(uint16_t(std::max<int>(2, length))));
-    if (t->data != nullptr) {
-      std::memset(t->data, 0, std::max<int>(2, length));
-      if (length != 0) std::memcpy(t->data, q->data, length);
-    }
     int16_t box[4];
     std::memcpy(box, o->box, sizeof box);
     DrawObjectLink(o, 0, 0);
     std::memcpy(o->box, box, sizeof box);
     DrawObjectAdd(o, kSubButton, 1);
+    // The record is the button's property 403: style, label and data.
+    ButtonRecordApply(o, q);
     number = o->number;
   }
   LayerLeave(0, 0);
   return number;
+}
+
+int ButtonRecordApply(DrawObject* o, const ButtonRequest* q) {
+  if (o == nullptr || q == nullptr || o->kind != kDrawControl || o->subKind != kSubButton) return 0;
+  ControlTail* t = ControlTailOf(o);
+  if (q->style != -1) {
+    const uint8_t style = uint8_t(q->style);
+    FmtSetBytesJournaled(&t->buttonStyle, &style, 1);
+  }
+  if (q->label != nullptr)
+    if (int r = ControlObjectTextSet(o, q->label)) return r;
+  if (q->data != nullptr) {
+    // The attached data block is the button's copy of the caller's.
+    const uint16_t length = q->dataLength;
+    auto* data = static_cast<uint8_t*>(FmtAllocJournaled(uint16_t(std::max<int>(2, length))));
+    if (data == nullptr) return kMsgNoMemoryText;
+    std::memset(data, 0, std::max<int>(2, length));
+    if (length != 0) std::memcpy(data, q->data, length);
+    uint8_t* old = t->data;
+    FmtSetPtrJournaled(reinterpret_cast<void**>(&t->data), data);
+    if (old != nullptr) FmtBlockRelease(old);
+  }
+  return 0;
+}
+
+int ButtonRecordRead(const DrawObject* o, ButtonRequest* out) {
+  if (o == nullptr || out == nullptr || o->kind != kDrawControl || o->subKind != kSubButton) return -1;
+  const ControlTail* t = ControlTailOf(o);
+  out->style = t->buttonStyle;
+  out->label = t->text;
+  out->data = t->data;
+  out->dataLength = t->data != nullptr ? DispBlockSize(t->data) : 0;
+  return 0;
 }
 
 int ControlObjectTextGet(uint16_t number, uint16_t tool, char* buffer, int length) {

@@ -148,6 +148,8 @@ DrawGroupRec* GroupRecordTake(SheetDisplayRec* d) {
 void LayerMessageShow(uint16_t message) { ErrorTextShow(message, nullptr); }
 int LayerSheetFile(int sheet) { return SheetFileId(sheet); }
 
+// The data-exchange layer takes no range notices of drawn objects yet:
+// nothing serves them to other programs, so there is no one to tell.
 void SelectionRangeNotify(int argument, DrawObject* object, const RangeBounds* range) {
   (void)argument;
   (void)object;

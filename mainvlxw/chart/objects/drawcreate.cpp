@@ -39,6 +39,7 @@ constexpr int kPointApart = 5;           // a new point lies further than this f
 constexpr int kBoxLeast = 6;             // a box dragged this far or less makes nothing
 constexpr int kControlLeast = 40;        // a button or text block this small takes its default size
 constexpr int kNameBytes = 40;
+constexpr int kCursorFirst = 56, kCursorCount = 6, kCursorCalls = 4;
 constexpr uint8_t kSubLine = 1, kSubPolyline = 2, kSubPolygon = 3, kSubArc = 4, kSubFreehand = 5,
                   kSubRectangle = 6, kSubRoundRect = 7, kSubEllipse = 8;
 
@@ -281,6 +282,14 @@ void MoveTo(POINT p, bool shift) {
 }
 
 }  // namespace
+
+int DrawCursorNext() {
+  // Each of the six cursors for four calls in turn.
+  static int counter = 0;
+  const int cursor = kCursorFirst + counter / kCursorCalls;
+  counter = (counter + 1) % (kCursorCount * kCursorCalls);
+  return cursor;
+}
 
 int DrawCreateActive() { return g_make.kind != Kind::None ? 1 : 0; }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "chartui.h"
+#include "ctlobject.h"
 #include "dispsvc.h"
 #include "drawxform.h"
 #include "fmtstate.h"
@@ -254,6 +255,12 @@ int SelectionPropertyGet(uint32_t designator, void* out) {
   if (LayerWorkBegin(kWorkRead)) return -1;
   int r = -1;
   const uint16_t group = uint16_t(designator >> 16);
+  if (group == kPropButton && out != nullptr) {
+    // The first selected button's record.
+    EachSelected(CurrentDisplayRecord(), false, [&](DrawObject* o) {
+      if (r != 0) r = ButtonRecordRead(o, static_cast<ButtonRequest*>(out));
+    });
+  }
   if (group == kPropPlacement && out != nullptr) {
     // The placement of the first selected object: 0 it moves and sizes with
     // its cells, 1 it hangs from its start cell.
@@ -271,6 +278,12 @@ int SelectionPropertySet(uint16_t group, uintptr_t first, uintptr_t second) {
   (void)second;
   if (LayerWorkBegin(kWorkCommand)) return 1;
   SheetDisplayRec* d = CurrentDisplayRecord();
+  if (group == kPropButton && first != 0) {
+    const auto* record = reinterpret_cast<const ButtonRequest*>(first);
+    EachSelected(d, false, [&](DrawObject* o) {
+      if (ButtonRecordApply(o, record) == 0) LayerChangedNote();
+    });
+  }
   if (group == kPropPlacement) {
     const int value = int(first & 0xFF) != 0 ? 1 : 0;
     EachSelected(d, false, [&](DrawObject* o) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cellmetrics.h"
 #include "ctlobject.h"
@@ -108,6 +109,46 @@ TEST_F(ControlObjects, TextBlocksAndButtonsMadeByTheServices) {
   EXPECT_EQ(ControlObjectDelete(uint16_t(button), 115), 0);
   EXPECT_EQ(DrawObjectFindByNumber(uint16_t(button), kSubButton), nullptr);
   EXPECT_EQ(ControlObjectDelete(uint16_t(button), 115), -1);
+}
+
+TEST_F(ControlObjects, TheButtonRecordIsThePropertyOfTheSelectedButton) {
+  const uint8_t data[3] = {7, 8, 9};
+  const ButtonRequest b{2, "Run", data, 3};
+  const int number = ButtonObjectCreate(&b, 0, 0, 40);
+  ASSERT_GT(number, 0);
+  DrawObject* o = DrawObjectFindByNumber(uint16_t(number), kSubButton);
+  ASSERT_NE(o, nullptr);
+  ASSERT_NE(ControlTailOf(o)->data, nullptr);
+  EXPECT_NE(ControlTailOf(o)->data, data) << "the button keeps a copy";
+  EXPECT_EQ(ControlTailOf(o)->data[2], 9);
+  o->flags |= kDrawSelected;
+  ButtonRequest read{};
+  ASSERT_EQ(SelectionPropertyGet(uint32_t(kPropButton) << 16, &read), 0);
+  EXPECT_EQ(read.style, 2);
+  EXPECT_STREQ(read.label, "Run");
+  // A new label; -1 keeps the style.
+  const ButtonRequest change{-1, "Stop", nullptr, 0};
+  ASSERT_EQ(SelectionPropertySet(kPropButton, reinterpret_cast<uintptr_t>(&change), 0), 0);
+  EXPECT_STREQ(ControlTailOf(o)->text, "Stop");
+  EXPECT_EQ(int(ControlTailOf(o)->buttonStyle), 2);
+  EXPECT_EQ(ControlTailOf(o)->data[0], 7) << "no data given: the block stays";
+}
+
+TEST_F(ControlObjects, TheWaitCursorsTurnEveryFourCalls) {
+  std::vector<int> seen;
+  for (int i = 0; i < 24; ++i) seen.push_back(DrawCursorNext());
+  const int start = seen[0];
+  // Wherever the turn stands, each cursor shows for four calls, 56 after 61.
+  int changes = 0;
+  for (int i = 1; i < 24; ++i)
+    if (seen[i] != seen[i - 1]) {
+      ++changes;
+      EXPECT_EQ(seen[i], seen[i - 1] == 61 ? 56 : seen[i - 1] + 1);
+    }
+  EXPECT_GE(changes, 5);
+  EXPECT_GE(start, 56);
+  EXPECT_LE(start, 61);
+  EXPECT_EQ(DrawCursorNext(), start) << "24 calls make the whole turn";
 }
 
 TEST_F(ControlObjects, TheEnumerationHandsOutEachTextAndTakesItsChange) {
