@@ -11,6 +11,7 @@
 #include "drawtool.h"
 #include "fmtstate.h"
 #include "objlist.h"
+#include "packedlink.h"
 #include "objplace.h"
 #include "sheetdisp.h"
 #include "view.h"
@@ -20,6 +21,11 @@ namespace {
 constexpr size_t kCommonBytes = offsetof(DrawObject, objectBox);
 constexpr uint8_t kDrawMarked = 0x04;
 constexpr uint8_t kSubGroup = 10;
+
+// Links lie unaligned in the packed records: they are read and written
+// bytewise.
+DrawObject* Load(DrawObject** link) { return LinkLoad(link); }
+void Store(DrawObject** link, DrawObject* value) { std::memcpy(link, &value, sizeof value); }
 
 bool Locked(const DrawObject* o) { return (o->flags & kDrawLocked) != 0; }
 bool Selected(const DrawObject* o) { return (o->flags & kDrawSelected) != 0; }
@@ -42,8 +48,8 @@ std::vector<DrawObject*> SelectedObjects(SheetDisplayRec* d, bool withLocked) {
 }
 
 DrawObject** LinkOf(SheetDisplayRec* d, DrawObject* o) {
-  for (DrawObject** link = &d->objects; *link != nullptr; link = &(*link)->next)
-    if (*link == o) return link;
+  for (DrawObject** link = &d->objects; Load(link) != nullptr; link = &Load(link)->next)
+    if (Load(link) == o) return link;
   return nullptr;
 }
 
@@ -73,7 +79,7 @@ bool CopyMembers(SheetDisplayRec* d, DrawObject* group, int depth) {
   for (DrawObject* m = from != nullptr ? from->members : nullptr; m != nullptr; m = m->next) {
     DrawObject* c = CopyDeep(d, m, depth + 1);
     if (c == nullptr) return false;
-    *end = c;
+    Store(end, c);
     end = &c->next;
   }
   return true;
@@ -244,16 +250,16 @@ int SelectionGroup() {
   for (DrawObject* o : members) {
     DrawObject** link = LinkOf(d, o);
     if (link == nullptr) continue;
-    *link = o->next;
+    Store(link, o->next);
     o->next = nullptr;
     o->flags = uint8_t(o->flags & ~kDrawSelected);
-    *end = o;
+    Store(end, o);
     end = &o->next;
     place = link;
   }
   if (place == nullptr) place = DrawObjectInsertPoint(d, group);
-  group->next = *place;
-  *place = group;
+  group->next = Load(place);
+  Store(place, group);
   group->flags = kDrawSelected;
   const int16_t b[4] = {int16_t(box[0]), int16_t(box[1]), int16_t(box[2]), int16_t(box[3])};
   std::memcpy(group->box, b, sizeof b);
@@ -281,8 +287,8 @@ int SelectionUngroup() {
       // back into the list where the group was, keeping their numbers.
       for (DrawObject* m = rec->members; m != nullptr;) {
         DrawObject* next = m->next;
-        m->next = *at;
-        *at = m;
+        m->next = Load(at);
+        Store(at, m);
         m->flags = uint8_t(m->flags | kDrawSelected);
         at = &m->next;
         m = next;
@@ -293,8 +299,8 @@ int SelectionUngroup() {
       for (DrawObject* m = rec->members; m != nullptr; m = m->next) {
         DrawObject* c = CopyDeep(d, m, 1);
         if (c == nullptr) continue;
-        c->next = *at;
-        *at = c;
+        c->next = Load(at);
+        Store(at, c);
         c->flags = uint8_t(c->flags | kDrawSelected);
         Renumber(d, c, 0);
         at = &c->next;
@@ -332,21 +338,21 @@ int SelectionToFrontBack(int front) {
   LayerJournalAll(d);
   for (DrawObject* o : moved) {
     DrawObject** link = LinkOf(d, o);
-    if (link != nullptr) *link = o->next;
+    if (link != nullptr) Store(link, o->next);
     o->next = nullptr;
   }
   DrawObject** at = &d->objects;
   if (front) {
-    while (*at != nullptr) at = &(*at)->next;
+    while (Load(at) != nullptr) at = &Load(at)->next;
   } else {
-    while (*at != nullptr && Leading(*at)) at = &(*at)->next;
+    while (Load(at) != nullptr && Leading(Load(at))) at = &Load(at)->next;
   }
-  DrawObject* rest = *at;
+  DrawObject* rest = Load(at);
   for (DrawObject* o : moved) {
-    *at = o;
+    Store(at, o);
     at = &o->next;
   }
-  *at = rest;
+  Store(at, rest);
   Repaint(d);
   return 0;
 }

@@ -116,7 +116,8 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     EXPECT_EQ(int(r->placement.startRow), 2);
     EXPECT_EQ(int(r->placement.endColumn), 3);
     EXPECT_EQ(int(r->placement.endRow), 6);
-    EXPECT_EQ(CellPointerAddress(), before.start) << "the cells' selection is left alone";
+    const CellAddr pointer = before.start;
+    EXPECT_EQ(CellPointerAddress(), pointer) << "the cells' selection is left alone";
     EXPECT_EQ(int(LayerToolCurrent()), 0) << "the tool has done its work";
     EXPECT_EQ(CaptionTextDrawn(), nullptr);
     const POINT a = AreaOf(from), b = AreaOf(to);

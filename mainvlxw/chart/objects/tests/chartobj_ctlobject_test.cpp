@@ -101,7 +101,7 @@ TEST_F(ControlObjects, TextBlocksAndButtonsMadeByTheServices) {
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(int(o->attrs[0]), 159);
   EXPECT_EQ(int(ControlTailOf(o)->buttonStyle), 3);
-  EXPECT_NE(ControlTailOf(o)->serial, ControlTailOf(t)->serial);
+  EXPECT_NE(int(ControlTailOf(o)->serial), int(ControlTailOf(t)->serial));
   int16_t box[4];
   std::memcpy(box, o->objectBox, sizeof box);
   EXPECT_EQ(box[2], ServiceUnitsToLayer(100)) << "a short label takes the least width";
@@ -118,8 +118,9 @@ TEST_F(ControlObjects, TheButtonRecordIsThePropertyOfTheSelectedButton) {
   ASSERT_GT(number, 0);
   DrawObject* o = DrawObjectFindByNumber(uint16_t(number), kSubButton);
   ASSERT_NE(o, nullptr);
-  ASSERT_NE(ControlTailOf(o)->data, nullptr);
-  EXPECT_NE(ControlTailOf(o)->data, data) << "the button keeps a copy";
+  const uint8_t* kept = ControlTailOf(o)->data;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, data) << "the button keeps a copy";
   EXPECT_EQ(ControlTailOf(o)->data[2], 9);
   o->flags |= kDrawSelected;
   ButtonRequest read{};
@@ -152,7 +153,8 @@ TEST_F(ControlObjects, TheWaitCursorsTurnEveryFourCalls) {
 }
 
 TEST_F(ControlObjects, TheEnumerationHandsOutEachTextAndTakesItsChange) {
-  const TextBlockRequest a{0, 0, 50, 50, nullptr, ("first" + kSoft + "line").c_str(), 15, 2, 255, 0, 255};
+  const std::string first = "first" + kSoft + "line";
+  const TextBlockRequest a{0, 0, 50, 50, nullptr, first.c_str(), 15, 2, 255, 0, 255};
   const TextBlockRequest b{60, 0, 110, 50, nullptr, "second", 15, 2, 255, 0, 255};
   const int na = TextBlockCreate(&a), nb = TextBlockCreate(&b);
   ASSERT_GT(na, 0);

@@ -17,6 +17,7 @@
 #include "cellmetrics.h"
 #include "fmtstate.h"
 #include "objpaint.h"
+#include "packedlink.h"
 #include "undo.h"
 #include "viewrec.h"
 
@@ -221,9 +222,9 @@ TEST_F(DrawTool, GroupingTakesTheMembersAndUngroupingGivesThemBack) {
   DrawGroupRec* rec = DrawObjectFindById(Sheet(), DrawGroupTailOf(g)->groupId);
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(int(rec->useCount), 1);
-  EXPECT_EQ(rec->members, a);
-  EXPECT_EQ(a->next, b);
-  EXPECT_EQ(b->next, nullptr);
+  EXPECT_EQ(LinkLoad(&rec->members), a);
+  EXPECT_EQ(LinkLoad(&a->next), b);
+  EXPECT_EQ(LinkLoad(&b->next), nullptr);
   EXPECT_EQ(a->flags & kDrawSelected, 0);
   EXPECT_EQ(DrawObjectFindTop(b), g);
   // The group's box is the members' box.
@@ -270,9 +271,9 @@ TEST_F(DrawTool, UngroupingASharedGroupKeepsTheMembersForTheOther) {
   EXPECT_NE(list[0], a) << "copies, the members stay in the record";
   EXPECT_EQ(list[2], h);
   EXPECT_EQ(int(rec->useCount), 1);
-  EXPECT_EQ(rec->members, a);
-  EXPECT_EQ(a->next, b);
-  EXPECT_NE(list[0]->number, a->number) << "the copies are numbered anew";
+  EXPECT_EQ(LinkLoad(&rec->members), a);
+  EXPECT_EQ(LinkLoad(&a->next), b);
+  EXPECT_NE(int(list[0]->number), int(a->number)) << "the copies are numbered anew";
 }
 
 TEST_F(DrawTool, DuplicatingSkipsChartsAndPutsTheCopiesOnTopTwelveDownAndRight) {
@@ -292,7 +293,7 @@ TEST_F(DrawTool, DuplicatingSkipsChartsAndPutsTheCopiesOnTopTwelveDownAndRight) 
   EXPECT_EQ(copy->flags & kDrawSelected, kDrawSelected);
   EXPECT_EQ(line->flags & kDrawSelected, 0);
   EXPECT_EQ(chart->flags & kDrawSelected, 0);
-  EXPECT_NE(copy->number, line->number);
+  EXPECT_NE(int(copy->number), int(line->number));
   DrawObjectBoundsUpdate(Sheet(), line);
   DrawObjectBoundsUpdate(Sheet(), copy);
   EXPECT_NEAR(copy->box[0], line->box[0] + 12, 1);
@@ -334,9 +335,11 @@ TEST_F(DrawTool, ButtonsAndTextBlocksAreControlObjectsOverTheirBox) {
   EXPECT_EQ(int(button->subKind), int(kSubButton));
   EXPECT_EQ(int(button->attrs[0]), 159);
   const ControlTail* t = ControlTailOf(button);
-  ASSERT_NE(t->data, nullptr);
-  ASSERT_NE(t->text, nullptr);
-  EXPECT_EQ(std::strncmp(t->text, "Button", 6), 0) << t->text;
+  const uint8_t* data = t->data;
+  const char* label = t->text;
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(std::strncmp(label, "Button", 6), 0) << label;
   int16_t box[4];
   std::memcpy(box, button->objectBox, sizeof box);
   EXPECT_EQ(box[2], 100);
@@ -344,7 +347,7 @@ TEST_F(DrawTool, ButtonsAndTextBlocksAreControlObjectsOverTheirBox) {
   DrawObject* text = ControlObjectMake(kSubTextBlock, 10, 10, 160, 160);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(int(ControlTailOf(text)->reformat), 1);
-  EXPECT_NE(ControlTailOf(text)->serial, ControlTailOf(button)->serial);
+  EXPECT_NE(int(ControlTailOf(text)->serial), int(ControlTailOf(button)->serial));
   // Removing them frees their blocks.
   Select({button, text});
   ASSERT_EQ(DrawLayerCommand(kLayerRemove, 0), 0);
