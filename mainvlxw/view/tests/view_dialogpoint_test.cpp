@@ -92,8 +92,8 @@ TEST_F(DialogPoint, PlainRangeTextsAndWholeLines) {
   EXPECT_EQ(WholeLinesMark(&r, 0), 0x00FF) << "every row of columns B and C";
   EXPECT_EQ(CellAddrColumn(r.start), 2u) << "not stored back without apply";
   EXPECT_EQ(WholeLinesMark(&r, 1), 0x00FF);
-  EXPECT_EQ(r.start, MakeCellAddr(1, 0, 0));
-  EXPECT_EQ(r.end, MakeCellAddr(2, 0, kRowCount - 1));
+  EXPECT_EQ(CellAddr(r.start), MakeCellAddr(1, 0, 0));
+  EXPECT_EQ(CellAddr(r.end), MakeCellAddr(2, 0, kRowCount - 1));
   MakeRangeDesc(&r, MakeCellAddr(0, 0, 4), MakeCellAddr(kColumnCount - 1, 0, 6));
   EXPECT_EQ(WholeLinesMark(&r, 0), 0xFF00) << "every column of rows 5 to 7";
   MakeRangeDesc(&r, MakeCellAddr(0, 0, 0), MakeCellAddr(kColumnCount - 1, 0, kRowCount - 1));
