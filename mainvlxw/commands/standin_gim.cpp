@@ -1,12 +1,10 @@
 // Least forms of the menus and chrome that the sheet commands call: no
-// menu to prepare, no recent files, no palette.
+// menu to prepare, no recent files.
 #include "standin.h"
 #include "wincontext.h"
 
 VLX_STANDIN(gim) void ContextErrorText(void*, int16_t, char* buffer) { buffer[0] = 0; }
 VLX_STANDIN(gim) void RecentFilesRefresh(int) {}
-VLX_STANDIN(gim) void IconPaletteCommand() {}
-VLX_STANDIN(gim) void IconPaletteSwitch() {}
 VLX_STANDIN(gim) int ContextMenuCommand(uint16_t, uint16_t) { return -1; }
 VLX_STANDIN(gim) void MenuItemPropertyText(HMENU) {}
 VLX_STANDIN(gim) void GraphMenuPrepare(HMENU) {}

@@ -462,6 +462,10 @@ void ContextInstanceActivateNow(ZCO_TOOLINST* i) {
   const bool worksheetNow = i->own != nullptr && i->own->contextId == kContextWorksheet;
   if ((previous != nullptr && !worksheetBefore) || !worksheetNow)
     ContextSwitchNow(previous != nullptr ? previous->inEffect : nullptr, c);
+  else if (previous == nullptr)
+    // A first worksheet window has no switch to bring its icons: the icon
+    // set comes now, as a switch would bring it.
+    IconBarsShow(c->iconSet, i);
 }
 
 void ContextSwitch(int from, int to) {

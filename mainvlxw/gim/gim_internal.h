@@ -50,3 +50,8 @@ void EditLineViewsRefresh(EditLineState* state);
 // views' windows ask their parents for (editline.cpp).
 LRESULT CALLBACK InCellFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditLineCtlColor(EditLineState* state, HWND window, HDC dc);
+
+// IconPaletteSend: a message to the icon palette window with its palette
+// id; 0 while there is no palette.
+#include <win/wintypes.h>
+LRESULT IconPaletteSend(UINT message, LPARAM lParam);

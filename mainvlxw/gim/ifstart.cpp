@@ -30,7 +30,6 @@ constexpr uint16_t kClassesStart = 2061, kClassesStop = 2062;
 constexpr uint16_t kPanelInit = 2058, kPanelFree = 2029;
 constexpr uint8_t kEntryOwnsText = 0x20;
 constexpr int16_t kNoClassParts = -4, kNoRegistration = -1, kNoContext = -17;
-constexpr UINT kPaletteCreate = 1054;             // the frame makes the icon palette
 constexpr uint16_t kManagerMakingPalette = 0x08;  // the manager's flag while it does
 
 struct StartState {
@@ -81,7 +80,7 @@ int16_t FrameMenuSetup(HMENU menu, HACCEL accelerators) {
   StatusBarLibraryLoadIfShown();
   if (IconBarManagerWindow() == 0 && IconBarsInit() != 0 && IconBarManagerEnabled() && IconPaletteWindow() == 0) {
     IconBarManagerFlagSet(kManagerMakingPalette, 1);
-    if (f->frame != 0) SendMessage(f->frame, kPaletteCreate, 0, 0);
+    if (f->frame != 0) IconPaletteCreate(f->frame);
     if (IconPaletteWindow() != 0) IconBarManagerFlagSet(kManagerMakingPalette, 0);
   }
   if (f->frame != 0) SetMenu(f->frame, menu);

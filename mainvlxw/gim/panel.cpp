@@ -502,14 +502,8 @@ int PanelDockedHeight() {
 void FrameClientFit(int flag) {
   if (g_frameHandles.frame == 0) return;
   if (flag) {
-    const HWND bars = IconBarManagerWindow();
-    RECT free{};
-    GetClientRect(g_frameHandles.frame, &free);
-    free.top = static_cast<int16_t>(free.top + PanelDockedHeight());
-    if (bars != 0) SendMessage(bars, 1066, 0, reinterpret_cast<LPARAM>(&free));
-    if (g_frameHandles.mdiClient != 0)
-      SetWindowPos(g_frameHandles.mdiClient, 0, free.left, free.top, free.right - free.left, free.bottom - free.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    // The MDI client goes below the panel, and beside a docked palette.
+    IconBarsPlace();
     return;
   }
   RECT all{};

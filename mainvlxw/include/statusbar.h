@@ -67,6 +67,9 @@ void StatusModeItemShow(int flag);
 int StatusBarUpdate(int force);
 // IconPaletteBusy: the program's busy state told to the icon palettes.
 void IconPaletteBusy(int state);
+// IconPaletteBusyWatchSet: a routine told every busy state as well (null:
+// none).
+void IconPaletteBusyWatchSet(void (*watch)(int state));
 // StatusBarCacheRenew: the font-face list built again (the fonts of the
 // output device changed).
 void StatusBarCacheRenew();

@@ -267,6 +267,19 @@ int IconBarsInit();
 int IconBarManagerEnabled();
 HWND IconPaletteWindow();
 void IconBarManagerFlagSet(uint16_t bits, int on);
+// IconPaletteCreate: the manager's palette in the parent window; non-zero
+// when it was made.
+int IconPaletteCreate(HWND parent);
+// IconBarsPlace: a docked palette laid out again and the MDI client placed
+// beside it (after the frame, the control panel or the status bar changed).
+void IconBarsPlace();
+// IconBarLayout: the MDI client (which 1) or the frame's client window
+// (which 0) placed beside the palette's rectangle at the position (1-4
+// docked, 5 floating, 6 none).
+void IconBarLayout(const RECT* palette, uint16_t position, int which);
+// IconPaletteToggle: the View command: the palette hidden, or shown (with
+// thenShow) and made when it never was; recorded as macro text.
+void IconPaletteToggle(int thenShow);
 // SchedulerStateSave: remembers the dialog layer's scheduler state.
 void SchedulerStateSave();
 // StaticClassProc: the static text control class procedure.

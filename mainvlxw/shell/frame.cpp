@@ -120,6 +120,8 @@ void FrameLayout() {
   const int top = PanelDockedHeight();
   if (g_frameHandles.mdiClient) MoveWindow(g_frameHandles.mdiClient, 0, top, rc.right, bottom - top > 0 ? bottom - top : 0, TRUE);
   if (g_frameHandles.client) MoveWindow(g_frameHandles.client, 0, 0, rc.right, rc.bottom, TRUE);
+  // A docked icon palette takes its side of what is left.
+  IconBarsPlace();
 }
 
 int FrameCreate(HWND h) {

@@ -18,11 +18,7 @@ VLX_STANDIN(view) int DisplayDriverOperation(uint16_t, void*) { return 0; }
 
 VLX_STANDIN(view) int DisplayModalByte() { return 0; }
 
-VLX_STANDIN(view) void PaletteSettingsSave() {}
-
 VLX_STANDIN(view) void ContextMenusFree(int) {}
-
-VLX_STANDIN(view) void PaletteClose() {}
 
 VLX_STANDIN(view) void ClockIndicatorUpdate() {}
 

@@ -3,6 +3,3 @@
 #include "standin.h"
 #include "wincontext.h"
 
-// The icon palettes are not built: the busy state is told to nobody.
-#include "statusbar.h"
-VLX_STANDIN(gim) void IconPaletteBusy(int) {}

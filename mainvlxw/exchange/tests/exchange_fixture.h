@@ -10,10 +10,11 @@
 
 #include "celltypes.h"
 #include "exchange.h"
+#include "shell_fixture.h"
 
 // Starts the wired program with the settings text, with an untitled file
 // 0 on sheet 0.
-void ExchangeProgramStart(const std::string& ini = "[config]\r\nUNDO=1\r\n");
+void ExchangeProgramStart(const std::string& ini = kTestIni);
 void ExchangeProgramEnd();
 
 // The names of a list's records, anchor first (its name as "native").

@@ -1,55 +1,127 @@
-// The icon palette made with the frame's menus: when the icon-bar manager
-// comes up enabled and has no palette, the frame is asked to make one with
-// the manager's flag set around it; the flag goes once the palette exists.
-#include <string>
-#include <utility>
-#include <vector>
+// The icon palette of the started program: docked along the top of the
+// frame with the worksheet's icons, the worksheet windows below it; an
+// icon's description shows in the frame's caption while the mouse rests on
+// it; a click runs the icon's menu command or its macro; the palette
+// command hides the palette (the windows take its room) and shows it again.
+// A picture of the frame is kept for a look (DIALOG_CAPTURE_KEEP=1).
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <family/rodove05.h>
+#include <win/user.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "cell_typed.h"
+#include "command.h"
+#include "dialog_driving.h"
+#include "menus.h"
+#include "program_keys.h"
+#include "shell_fixture.h"
+#include "view.h"
 #include "view_fixture.h"
 #include "wincontext.h"
 
-// The icon-bar manager as the test wants it.
-namespace {
-int g_managerUp = 0, g_enabled = 0, g_paletteMade = 0;
-HWND g_palette = 0;
-std::vector<std::pair<uint16_t, int>> g_flags;
-}  // namespace
-HWND IconBarManagerWindow() { return 0; }
-int IconBarsInit() { return g_managerUp; }
-int IconBarManagerEnabled() { return g_enabled; }
-HWND IconPaletteWindow() { return g_palette; }
-void IconBarManagerFlagSet(uint16_t bits, int on) {
-  g_flags.emplace_back(bits, on);
-  // The frame's message makes the palette while the flag is set.
-  if (on && g_paletteMade) g_palette = HWND(0x77);
-}
-
 namespace {
 
-struct Case {
-  const char* name;
-  int managerUp, enabled, paletteMade;
-  std::vector<std::pair<uint16_t, int>> flags;
-};
+using namespace dialog_driving;
 
-class IconPalette : public ::testing::TestWithParam<Case> {};
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
 
-TEST_P(IconPalette, TheFrameIsAskedForAPaletteOnlyWhenTheManagerHasNone) {
-  const Case& c = GetParam();
-  g_managerUp = c.managerUp;
-  g_enabled = c.enabled;
-  g_paletteMade = c.paletteMade;
-  g_palette = 0;
-  g_flags.clear();
-  ViewProgramStart();
-  EXPECT_EQ(g_flags, c.flags);
-  ViewProgramEnd();
+// The worksheet's icons in their order on the palette (SHEET.GLX).
+constexpr int kIconSave = 2, kIconHome = 8, kIconSort = 9;
+constexpr uint16_t kCommandPalette = 1637;
+constexpr int kCell = 24, kSpacing = 2, kBorder = 4;
+
+POINT IconPoint(int place) {
+  POINT p{static_cast<int16_t>(kBorder + place * (kCell + kSpacing) + kCell / 2),
+          static_cast<int16_t>(kBorder + kCell / 2)};
+  ClientToScreen(IconPaletteWindow(), &p);
+  return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Manager, IconPalette,
-    ::testing::Values(Case{"NoManager", 0, 1, 1, {}}, Case{"ManagerOff", 1, 0, 1, {}},
-                      Case{"PaletteNotMade", 1, 1, 0, {{8, 1}}}, Case{"PaletteMade", 1, 1, 1, {{8, 1}, {8, 0}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+void Mouse(POINT p, UINT message) {
+  UserInjectMouse(p.x, p.y, message);
+  Settle();
+}
+
+RECT WindowRectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+::testing::AssertionResult PointerAt(unsigned column, unsigned row) {
+  const CellAddr p = CellPointerAddress();
+  if (CellAddrColumn(p) == column && CellAddrRow(p) == row) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the pointer is at column " << CellAddrColumn(p) << " row " << CellAddrRow(p);
+}
+
+void CaptureFrame(const char* name) {
+  const std::string picture = std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, picture.c_str())) << picture;
+  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+}
+
+void PaletteCommand() {
+  InstanceProcCall(FrameRec()->active, 1, kCommandPalette, 0);
+  Settle();
+}
+
+TEST(EntryIconPalette, TheWorksheetIconsAreShownAndRunTheirCommands) {
+  ASSERT_TRUE(StartWithTheSheetFocused(kTestIniWithPalette));
+  const HWND palette = IconPaletteWindow();
+  ASSERT_NE(palette, 0) << "the palette is made with the frame";
+  ASSERT_TRUE(IsWindowVisible(palette)) << "and shown once the worksheet's set is loaded";
+  {
+    SCOPED_TRACE("docked along the top, the worksheet windows below it");
+    const RECT bar = WindowRectOf(palette), client = WindowRectOf(g_frameHandles.mdiClient);
+    EXPECT_EQ(SendMessage(palette, kPalPosition, 0, 0) & 0xFF, kPosTop);
+    EXPECT_GT(bar.right - bar.left, 11 * (kCell + kSpacing)) << "eleven icons in a row";
+    EXPECT_EQ(client.top, bar.bottom - 2) << "the windows overlap the palette by two pixels";
+    CaptureFrame("iconpalette");
+  }
+  {
+    SCOPED_TRACE("the description of the icon under the mouse is in the caption");
+    Mouse(IconPoint(kIconSort), WM_MOUSEMOVE);
+    ASSERT_NE(CaptionTextDrawn(), nullptr);
+    EXPECT_STREQ(CaptionTextDrawn(), "Sort a range");
+    Mouse(IconPoint(kIconSave), WM_MOUSEMOVE);
+    EXPECT_STREQ(CaptionTextDrawn(), "Save the current file");
+  }
+  {
+    SCOPED_TRACE("a menu command's icon runs the command");
+    Mouse(IconPoint(kIconSort), WM_LBUTTONDOWN);
+    Mouse(IconPoint(kIconSort), WM_LBUTTONUP);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr) << "Range > Sort opens its dialog";
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+  }
+  {
+    SCOPED_TRACE("a built-in icon runs its macro");
+    Keys({VK_DOWN, VK_DOWN, VK_RIGHT});
+    ASSERT_TRUE(PointerAt(1, 2));
+    Mouse(IconPoint(kIconHome), WM_LBUTTONDOWN);
+    Mouse(IconPoint(kIconHome), WM_LBUTTONUP);
+    EXPECT_TRUE(PointerAt(0, 0));
+    EXPECT_TRUE(ModeIsReady());
+  }
+  {
+    SCOPED_TRACE("the palette command hides the palette and shows it again");
+    const RECT before = WindowRectOf(g_frameHandles.mdiClient);
+    PaletteCommand();
+    EXPECT_FALSE(IsWindowVisible(palette));
+    EXPECT_LT(WindowRectOf(g_frameHandles.mdiClient).top, before.top) << "the windows take the palette's room";
+    PaletteCommand();
+    EXPECT_TRUE(IsWindowVisible(palette));
+    EXPECT_EQ(WindowRectOf(g_frameHandles.mdiClient).top, before.top);
+  }
+}
 
 }  // namespace

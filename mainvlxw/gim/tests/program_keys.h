@@ -86,8 +86,8 @@ inline HWND ActiveSheet() { return static_cast<HWND>(SendMessage(g_frameHandles.
 
 // The program started with the test file, let run, and the keyboard given
 // to its worksheet window, as a user's first click would.
-inline ::testing::AssertionResult StartWithTheSheetFocused() {
-  ViewProgramStart();
+inline ::testing::AssertionResult StartWithTheSheetFocused(const char* ini = nullptr) {
+  ViewProgramStart(0, 0, ini);
   ViewTestFile();
   Settle();
   if (ActiveSheet() == HWND(0)) return ::testing::AssertionFailure() << "no worksheet window";

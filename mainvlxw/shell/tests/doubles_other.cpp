@@ -39,6 +39,10 @@ VLX_TEST_DOUBLE void MouseEventPoll() {}
 #include "statusbar.h"
 VLX_TEST_DOUBLE int StatusBarStateGet() { return 0; }
 VLX_TEST_DOUBLE void StatusBarPlace() {}
+#include "wincontext.h"
+VLX_TEST_DOUBLE void IconBarsPlace() {}
+VLX_TEST_DOUBLE void PaletteSettingsSave() {}
+VLX_TEST_DOUBLE void PaletteClose() {}
 VLX_TEST_DOUBLE int StatusBarHeight() { return 0; }
 VLX_TEST_DOUBLE void StatusBarShow(int, int) {}
 VLX_TEST_DOUBLE void StatusBarWindowShow() {}

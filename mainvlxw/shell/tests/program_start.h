@@ -15,7 +15,7 @@
 
 void WiringInstall();
 
-inline void ProgramStartWithFile(const std::string& ini = "[config]\r\nUNDO=1\r\n") {
+inline void ProgramStartWithFile(const std::string& ini = kTestIni) {
   WiringInstall();
   ShellTestPrepare(ini);
   ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);

@@ -24,9 +24,15 @@ std::vector<ShellBox>& ShellBoxes();
 // that attaches at start-up: a program directory without its library
 // (Z5WDQA.DLL) shows that notice at every start.
 std::vector<ShellBox> ShellBoxesBeyondStartupTools();
+// The settings of a started program's tests: undo on, and the icon palette
+// off, so that the frame's pictures and layouts of the tests that are not
+// about the palette keep the room it would take. The palette's own tests
+// start with kTestIniWithPalette.
+inline constexpr char kTestIni[] = "[config]\r\nUNDO=1\r\n[Icon Palette]\r\nvisible=0\r\n";
+inline constexpr char kTestIniWithPalette[] = "[config]\r\nUNDO=1\r\n";
 // Writes VEVO5.INI (the given text) into the Windows directory and installs
 // the box recorder and the throwing exit routine.
-void ShellTestPrepare(const std::string& ini = "[config]\r\nUNDO=1\r\n");
+void ShellTestPrepare(const std::string& ini = kTestIni);
 // Runs the start-up with the given command line; answers -1 when it
 // completed, else the exit code it ended with.
 int ShellTestStart(const char* cmdLine, int nCmdShow = 1);

@@ -28,11 +28,12 @@ ViewTestLog& ViewLog() {
   return log;
 }
 
-void ViewProgramStart(int major, int minor) {
+void ViewProgramStart(int major, int minor, const char* ini) {
   ViewLog() = ViewTestLog{};
   KernelTestSetWindowsVersion(static_cast<BYTE>(major), static_cast<BYTE>(minor));
   WiringInstall();
-  ShellTestPrepare();
+  if (ini != nullptr) ShellTestPrepare(ini);
+  else ShellTestPrepare();
   ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
   ASSERT_EQ(StartupStage, kStageComplete);
   ASSERT_NE(CurrentWorksheetWindow(), nullptr);

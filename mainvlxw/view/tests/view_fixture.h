@@ -21,7 +21,7 @@ struct ViewTestLog {
 ViewTestLog& ViewLog();
 
 // Starts the wired program with the Windows version (0: the layer's own).
-void ViewProgramStart(int major = 0, int minor = 0);
+void ViewProgramStart(int major = 0, int minor = 0, const char* ini = nullptr);
 void ViewProgramEnd();
 // An untitled file 0 (sheet 0) when the start made none.
 void ViewTestFile();

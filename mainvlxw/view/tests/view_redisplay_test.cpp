@@ -41,7 +41,7 @@ uint32_t StatusA(uint32_t) {
 }  // namespace
 
 // The icon palettes and the status bar as the test sees them.
-void IconPaletteBusy(int state) { g_busy.push_back(state); }
+void Busy_(int state) { g_busy.push_back(state); }
 void Told_(uint16_t code, int on, int force, uint16_t bits) { g_told.push_back({code, on, force, bits}); }
 
 class Redisplay : public ViewProgram {
@@ -55,9 +55,11 @@ class Redisplay : public ViewProgram {
     g_busy.clear();
     g_told.clear();
     StatusIndicatorWatchSet(&Told_);
+    IconPaletteBusyWatchSet(&Busy_);
   }
   void TearDown() override {
     StatusIndicatorWatchSet(nullptr);
+    IconPaletteBusyWatchSet(nullptr);
     DisplayHooksInstallDefault();
     std::memset(DisplayStateBytes(), 0, 4);
     while (ModeBusyCount() != 0) ModeIndicatorSet(kModeLeaveBusy);
