@@ -102,6 +102,11 @@ int DrawToolMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
 // DrawCursorNext: the cursor of the next step of a wait, 56-61 in turn,
 // each for four calls.
 int DrawCursorNext();
+// DrawToolDragKey: a key pressed while a drawing tool draws: Esc takes the
+// last clicked point back or gives the drawing up, an arrow moves the point
+// a pixel, another key sounds the tone; 1 when the tool took the key (0
+// when nothing is being drawn).
+int DrawToolDragKey(uint16_t virtualKey);
 // DrawCreateActive: a tool's drag or its clicked points are in progress.
 int DrawCreateActive();
 void DrawCreateCancel();

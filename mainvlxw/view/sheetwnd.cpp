@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "drawobj.h"
+#include "drawtool.h"
 #include "exchange.h"
 #include "fmtstate.h"
 #include "keyboard.h"
@@ -158,6 +159,8 @@ void SheetWindowActivated(HWND h, WindowRec* r, WPARAM flag) {
 int SheetKeyMessage(UINT m, WPARAM w) {
   // While a drawn object is dragged, Esc and the arrows are the drag's.
   if (m == WM_KEYDOWN && DrawLayerDragKey(static_cast<uint16_t>(w))) return 1;
+  // So are they while a drawing tool draws.
+  if (m == WM_KEYDOWN && DrawToolDragKey(static_cast<uint16_t>(w))) return 1;
   if ((w == VK_SHIFT || w == VK_CONTROL) && (m == WM_KEYDOWN || m == WM_KEYUP)) {
     if (g_current && g_current->children) MouseKeyState(g_current->children->area, w, m == WM_KEYDOWN);
     if (w == VK_SHIFT && m == WM_KEYUP) SheetMouseShiftEnd();

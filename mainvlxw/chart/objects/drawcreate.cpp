@@ -291,6 +291,40 @@ int DrawCursorNext() {
   return cursor;
 }
 
+int DrawToolDragKey(uint16_t vk) {
+  if (g_make.kind == Kind::None) return 0;
+  int dx = 0, dy = 0;
+  switch (vk) {
+    case VK_ESCAPE:
+      // Esc takes the last clicked point back, or gives the drawing up.
+      if (g_make.kind == Kind::Clicks && g_make.points.size() > 1) {
+        BandHide();
+        g_make.points.pop_back();
+        BandShow();
+        return 1;
+      }
+      Reset();
+      ToolCancel();
+      return 1;
+    case VK_UP: dy = -1; break;
+    case VK_DOWN: dy = 1; break;
+    case VK_LEFT: dx = -1; break;
+    case VK_RIGHT: dx = 1; break;
+    case VK_SHIFT:
+    case VK_CONTROL: return 0;
+    default: MessageBeep(0); return 1;
+  }
+  // An arrow moves the point a pixel, as the mouse would.
+  const POINT p{int16_t(g_make.current.x + dx), int16_t(g_make.current.y + dy)};
+  if (HWND area = Area()) {
+    POINT screen = p;
+    ClientToScreen(area, &screen);
+    SetCursorPos(screen.x, screen.y);
+  }
+  MoveTo(p, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+  return 1;
+}
+
 int DrawCreateActive() { return g_make.kind != Kind::None ? 1 : 0; }
 
 void DrawCreateCancel() {

@@ -139,8 +139,23 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(int(LayerToolCurrent()), 0);
   }
+  {
+    SCOPED_TRACE("Esc gives a drawing up; the arrows move its point");
+    Menu(kToolsDraw);
+    Mouse(Near(2, 2, 0, 0), WM_LBUTTONDOWN);
+    Mouse(Near(4, 5, 0, 0), WM_MOUSEMOVE);
+    Press(VK_ESCAPE);
+    Settle();
+    Mouse(Near(4, 5, 0, 0), WM_LBUTTONUP);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(int(LayerToolCurrent()), 0);
+  }
   Menu(kToolsDraw);
-  Drag(from, to);
+  Mouse(from, WM_LBUTTONDOWN);
+  Mouse(to, WM_MOUSEMOVE);
+  Press(VK_RIGHT);
+  Settle();
+  Mouse(to, WM_LBUTTONUP);
   {
     SCOPED_TRACE("an ellipse, an arrow and a polyline");
     ASSERT_EQ(DrawToolCommand(kToolEllipse, 0), 0);

@@ -26,3 +26,4 @@ VLX_TEST_DOUBLE void DrawSelectionClear() {}
 // Without the drawing tools the sheet's mouse events are the cells'.
 #include "drawtool.h"
 VLX_TEST_DOUBLE int DrawToolMouse(uint16_t, uint16_t, int16_t, int16_t) { return 0; }
+VLX_TEST_DOUBLE int DrawToolDragKey(uint16_t) { return 0; }
