@@ -97,3 +97,43 @@ void GimbuttonUnregister(HINSTANCE instance);
 // DialogFontCreate: the dialogs' bold font, 8 points at the device's
 // vertical resolution.
 HFONT DialogFontCreate(HDC dc);
+
+// ---- Action triggers: the step of a command dialog that turns its
+// controls into the command it stands for.
+//
+// Element fields (after the state, the class and the dialog record): 4 the
+// next element when the actions succeed, 6 the next element when one fails
+// (0: the dialog's focus control takes the input again), 8 the number of
+// action records, 10 the offset of the first of them.
+constexpr uint8_t kClassActionTrigger = 6;
+constexpr uint8_t kClassRecordTrigger = 7;
+constexpr uint16_t kTriggerFire = 2025;
+constexpr uint16_t kTriggerRefresh = 2042;
+constexpr uint16_t kTriggerRecordQuery = 2093;
+
+// One action of a trigger: a command (its id) or a template (0xFFFF
+// always, 0xFFFE only when a control taking part was changed). The offsets
+// are near offsets in the trigger's block; the refresh list is a count word
+// followed by that many control ids.
+#pragma pack(push, 1)
+struct DialogActionRecord {
+  uint16_t id;
+  uint8_t flags;          // kActionDone, kActionRecorded
+  uint8_t count;          // controls
+  uint16_t macroTemplate;
+  uint16_t controls;      // 16-bit control offsets
+  uint16_t resultFlags;
+  uint16_t refresh;
+};
+#pragma pack(pop)
+static_assert(sizeof(DialogActionRecord) == 12, "action record layout");
+constexpr uint8_t kActionDone = 0x01, kActionRecorded = 0x02;
+constexpr uint16_t kActionTemplateAlways = 0xFFFF, kActionTemplateChanged = 0xFFFE;
+// The context requests of a trigger.
+constexpr uint16_t kCtxDialogCommand = 3, kCtxRunMacroText = 17;
+
+int32_t DialogActionTrigger(DlgControl* trigger, DlgHeader* dialog, uint16_t message);
+int32_t DialogRecordTrigger(DlgControl* trigger, DlgHeader* dialog, uint16_t message);
+void DialogActionRefresh(DlgHeader* dialog, DlgControl* trigger);
+int32_t ActionTriggerClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                               LPARAM lParam);

@@ -8,6 +8,7 @@
 #include <win/kernel.h>
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,8 +40,21 @@ int32_t FakeProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t
 }
 
 std::vector<uint32_t> g_told;   // code << 16 | first word
-int32_t ContextRecorder(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM) {
+std::vector<std::string> g_played;   // the lines of the macro texts handed over (request 17)
+int32_t g_commandAnswer = 0;          // the answer to a dialog command (request 3)
+int g_commandControls = -1;
+int32_t ContextRecorder(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARAM lParam) {
   g_told.push_back(static_cast<uint32_t>(message) << 16 | (wParam & 0xFFFF));
+  if (message == kCtxRunMacroText && lParam != 0) {
+    // The context owns the text it is handed.
+    char* text = reinterpret_cast<char*>(lParam);
+    for (const char* p = text; *p != 0; p += std::strlen(p) + 1) g_played.push_back(p);
+    DlgBlockFree(text);
+  }
+  if (message == kCtxDialogCommand) {
+    g_commandControls = reinterpret_cast<DlgCommandArgs*>(lParam)->count;
+    return g_commandAnswer;
+  }
   return 0;
 }
 
@@ -58,6 +72,9 @@ class Actions : public ::testing::Test {
     TriggerQueueFree();
     g_seen.clear();
     g_told.clear();
+    g_played.clear();
+    g_commandAnswer = 0;
+    g_commandControls = -1;
     ASSERT_EQ(FrameRecordInit(0, 0), 0);
     context = ContextCreate((static_cast<uint32_t>(static_cast<uint16_t>(Module())) << 16) | kContextDef,
                             ContextRecorder);
@@ -481,6 +498,132 @@ TEST_F(Buttons, TheDialogFontIsBoldHelvAtEightPoints) {
   EXPECT_EQ(lf.lfHeight, -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72));
   DeleteObject(font);
   ReleaseDC(0, dc);
+}
+
+}  // namespace
+
+// ---- Action triggers.
+
+namespace {
+
+constexpr int kFakeControlClass = 76;
+constexpr uint16_t kTriggers = 3130;
+constexpr uint16_t kTrig = 76, kQuiet = kTrig + 56, kRecord = kQuiet + 56, kBroken = kRecord + 56,
+                   kDone = kBroken + 56, kRefused = kDone + 56, kBox = kRefused + 56, kField = kBox + 56,
+                   kRecords = kField + 56;
+
+int32_t g_boxState = 0;
+std::string g_fieldText;
+int32_t FakeControlProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
+  if (control == nullptr) return 0;
+  switch (message) {
+    case kDlgGetCheck: return control->id == 11 ? g_boxState : 0;
+    case 2170: return int32_t(g_fieldText.size());
+    case kDlgGetText:
+      if (control->id == 12 && wParam > 0) std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%s", g_fieldText.c_str());
+      return 0;
+    default: return 0;
+  }
+}
+
+class Triggers : public Actions {
+ protected:
+  void SetUp() override {
+    Actions::SetUp();
+    previousFake_ = DlgClassProcSet(kFakeControlClass, FakeControlProc);
+    ASSERT_EQ(DefinitionBlockGet(Module(), kTriggers, &triggers, nullptr), 0);
+    dialog = reinterpret_cast<DlgHeader*>(triggers + kHdr);
+    dialog->context = FarRefOf(context);
+    g_boxState = 0;
+    g_fieldText.clear();
+  }
+  void TearDown() override {
+    DlgClassProcSet(kFakeControlClass, previousFake_);
+    Actions::TearDown();
+  }
+  DlgControl* T(uint16_t offset) { return reinterpret_cast<DlgControl*>(triggers + offset); }
+  DialogActionRecord Record(int n) {
+    DialogActionRecord r;
+    std::memcpy(&r, triggers + kRecords + 12 * n, sizeof r);
+    return r;
+  }
+  int32_t Fire(uint16_t offset) {
+    context->currentElement = T(offset);
+    return Step();
+  }
+
+  uint8_t* triggers = nullptr;
+  DlgHeader* dialog = nullptr;
+  DlgClassProc previousFake_ = nullptr;
+};
+
+TEST_F(Triggers, OkRunsTheCommandAndPlaysTheTemplatesText) {
+  g_boxState = 1;
+  g_fieldText = "a\"b";
+  T(kBox)->flags |= kDlgFlagFreeData;   // the user changed the box
+  ASSERT_EQ(Fire(kTrig), 0);
+  EXPECT_EQ(g_commandControls, 2) << "the command gets both controls";
+  EXPECT_EQ(g_played, (std::vector<std::string>{"{A 1;\"a\"\"b\"}{B 1}"})) << "one text, one line";
+  EXPECT_EQ(context->currentElement, T(kDone));
+  EXPECT_EQ(T(kBox)->flags & kDlgFlagFreeData, 0) << "the changed marks are cleared";
+  EXPECT_EQ(Record(0).flags & kActionDone, 0) << "the command's result flags refreshed the done actions";
+  EXPECT_EQ(Record(1).flags & kActionDone, 0);
+}
+
+TEST_F(Triggers, TemplatesThatGiveNothingPlayNothing) {
+  struct Case {
+    const char* name;
+    uint16_t trigger;
+    int32_t box;
+    bool changed;
+    const char* field;
+    std::vector<std::string> played;
+  } cases[] = {
+      {"an empty field withdraws its template", kTrig, 0, true, "", {"{B 0}"}},
+      {"a box left alone gives no change-only text", kTrig, 1, false, "x", {"{A 1;\"x\"}"}},
+      {"only a change-only template and nothing changed", kQuiet, 1, false, "x", {}},
+      {"the change-only template alone", kQuiet, 0, true, "", {"{B 0}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_played.clear();
+    g_boxState = c.box;
+    g_fieldText = c.field;
+    if (c.changed) T(kBox)->flags |= kDlgFlagFreeData;
+    ASSERT_EQ(Fire(c.trigger), 0);
+    EXPECT_EQ(g_played, c.played);
+    EXPECT_EQ(context->currentElement, T(kDone));
+  }
+}
+
+TEST_F(Triggers, ARefusedCommandStopsTheActionsAndGoesBackToTheDialog) {
+  g_commandAnswer = 9324;
+  g_boxState = 1;
+  g_fieldText = "x";
+  // The refusal is shown; a key is typed ahead for its message.
+  ASSERT_EQ(Fire(kTrig), 0);
+  EXPECT_TRUE(g_played.empty()) << "nothing is played after a refusal";
+  EXPECT_EQ(context->currentElement, T(kRefused));
+  EXPECT_EQ(dialog->result, 9324);
+  ClearError();
+}
+
+TEST_F(Triggers, ADamagedTriggerFailsWithoutReadingPastItsBlock) {
+  EXPECT_EQ(Fire(kBroken), -1);
+  EXPECT_TRUE(g_played.empty());
+  EXPECT_EQ(g_commandControls, -1);
+  EXPECT_EQ(context->currentElement, T(kRefused));
+  ClearError();
+}
+
+TEST_F(Triggers, TheRecordTriggerRunsNothingAndGoesOn) {
+  g_boxState = 1;
+  g_fieldText = "x";
+  ASSERT_EQ(Fire(kRecord), 0);
+  EXPECT_EQ(g_commandControls, -1) << "no command runs";
+  EXPECT_TRUE(g_played.empty()) << "nothing is played";
+  EXPECT_EQ(context->currentElement, T(kDone));
+  EXPECT_EQ(DlgSend(T(kRecord), 0, kTriggerRecordQuery, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+// The Style menu's dialogs whose OK builds style commands from their
+// controls, in the started program, opened from the menu as the frame hears
+// it: Font & Attributes, Lines & Color and Alignment. OK gives the cell
+// pointer's cell what the user changed or typed, and nothing else; Escape
+// and Cancel change nothing. A picture of each dialog is kept for a look
+// (DIALOG_CAPTURE_KEEP=1).
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/dialogs.h>
+#include <win/user.h>
+
+#include <array>
+#include <cstring>
+
+#include "attrstore.h"
+#include "dialog_driving.h"
+#include "dlgmgr.h"
+#include "fmtfont.h"
+#include "program_keys.h"
+#include "rangelayout.h"
+#include "wincontext.h"
+
+namespace {
+
+using namespace dialog_driving;
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+constexpr WPARAM kStyleFont = 1071, kStyleLines = 1072, kStyleAlign = 1073;
+constexpr int kSize = 521, kBold = 522, kItalic = 523, kUnderline = 524;
+constexpr int kOutline = 541, kLeft = 542, kTextColour = 546;
+constexpr int kGeneral = 531, kRight = 533, kCenter = 534, kTop = 536, kBottom = 538;
+
+struct Look {
+  std::array<uint8_t, 14> style{};
+  bool bold = false, italic = false;
+  unsigned size = 0, colour = 0;
+  bool operator==(const Look&) const = default;
+};
+
+Look A1() {
+  Look l;
+  uint32_t word = 0;
+  const StyleRecord* style = nullptr;
+  const FontDescription* font = nullptr;
+  CellStyleAndFont(At(0, 0), 1, &word, &style, &font, nullptr);
+  if (style != nullptr) std::memcpy(l.style.data(), style->b, l.style.size());
+  int bold = 0, colour = 0;
+  CellBoldAndColour(At(0, 0), &bold, &colour);
+  l.bold = bold != 0;
+  if (font != nullptr && style != nullptr && StyleFontId(*style) != 0) {
+    l.italic = (font->style & kFontItalic) != 0;
+    l.size = font->size;
+    l.colour = font->underlineStyle;
+  }
+  return l;
+}
+
+// The alignment fields of the cell's style: across (byte 5 bits 2-4) and
+// up and down (byte 5 bits 0-1).
+unsigned Across(const Look& l) { return (l.style[5] >> 2) & 7; }
+unsigned UpDown(const Look& l) { return l.style[5] & 3; }
+
+}  // namespace
+
+TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  const Look start = A1();
+  {
+    SCOPED_TRACE("Style > Alignment: General and Bottom proposed; Escape and Cancel change nothing");
+    Menu(kStyleAlign);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, kGeneral));
+    EXPECT_TRUE(Checked(h, kBottom));
+    Capture(h, "alignment_dialog");
+    Click(h, kCenter);
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(A1(), start);
+    Menu(kStyleAlign);
+    h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kRight);
+    Click(h, IDCANCEL);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(A1(), start);
+  }
+  {
+    SCOPED_TRACE("Center across and top up and down");
+    Menu(kStyleAlign);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kCenter);
+    Click(h, kTop);
+    EXPECT_TRUE(Checked(h, kCenter));
+    EXPECT_FALSE(Checked(h, kGeneral));
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Across(A1()), 3u) << "centred";
+    EXPECT_EQ(UpDown(A1()), 2u) << "at the top";
+    EXPECT_TRUE(ContextDialogActive());
+  }
+  {
+    SCOPED_TRACE("Right across, bottom again");
+    Menu(kStyleAlign);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kRight);
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(Across(A1()), 2u) << "right";
+    EXPECT_EQ(UpDown(A1()), 0u) << "at the bottom";
+  }
+  {
+    SCOPED_TRACE("Style > Font & Attributes: Escape and Cancel change nothing");
+    const Look before = A1();
+    Menu(kStyleFont);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(FieldText(h, kSize), "");
+    EXPECT_FALSE(Checked(h, kBold));
+    Capture(h, "fontattributes_dialog");
+    Click(h, kBold);
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(A1(), before);
+    Menu(kStyleFont);
+    h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kItalic);
+    TypeInto(h, kSize, "18");
+    Click(h, IDCANCEL);
+    EXPECT_EQ(A1(), before);
+  }
+  {
+    SCOPED_TRACE("Bold and italic; the size left empty and underline untouched change nothing else");
+    const Look before = A1();
+    Menu(kStyleFont);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kBold);
+    Click(h, kItalic);
+    EXPECT_TRUE(Checked(h, kBold));
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    const Look after = A1();
+    EXPECT_TRUE(after.bold);
+    EXPECT_TRUE(after.italic);
+    EXPECT_EQ(Across(after), Across(before)) << "the alignment stays";
+  }
+  {
+    SCOPED_TRACE("a typed size; the attributes left alone stay as they are");
+    Menu(kStyleFont);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, kSize, "18");
+    Click(h, IDOK);
+    Settle();
+    const Look after = A1();
+    EXPECT_EQ(after.size, 18u);
+    EXPECT_TRUE(after.bold) << "bold was not touched";
+    SCOPED_TRACE("bold switched off again");
+    Menu(kStyleFont);
+    h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kBold);
+    Click(h, kBold);
+    Click(h, kBold);
+    EXPECT_TRUE(Checked(h, kBold));
+    Click(h, kBold);
+    EXPECT_FALSE(Checked(h, kBold));
+    Click(h, IDOK);
+    Settle();
+    EXPECT_FALSE(A1().bold);
+    EXPECT_TRUE(A1().italic);
+  }
+  {
+    SCOPED_TRACE("Style > Lines & Color: Escape and Cancel change nothing");
+    const Look before = A1();
+    Menu(kStyleLines);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(Checked(h, kOutline));
+    Capture(h, "linescolor_dialog");
+    Click(h, kOutline);
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(A1(), before);
+    Menu(kStyleLines);
+    h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kLeft);
+    Click(h, IDCANCEL);
+    EXPECT_EQ(A1(), before);
+  }
+  {
+    SCOPED_TRACE("the outline draws lines; a typed text colour colours the text");
+    const Look before = A1();
+    Menu(kStyleLines);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Click(h, kOutline);
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    const Look lined = A1();
+    EXPECT_NE(lined.style, before.style) << "the edges have lines";
+    EXPECT_EQ(lined.bold, before.bold);
+    EXPECT_EQ(lined.size, before.size);
+    Menu(kStyleLines);
+    h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, kTextColour, "4");
+    Click(h, IDOK);
+    Settle();
+    const Look coloured = A1();
+    EXPECT_NE(coloured, lined) << "the text colour";
+    EXPECT_EQ(coloured.style[6], lined.style[6]);
+  }
+  ViewProgramEnd();
+}
