@@ -297,13 +297,30 @@ void CellSheetRecordInstall(unsigned sheet, SheetCellRecord* record, uint16_t fi
   g_sheetCellTable[sheet].record = record;
   g_sheetCellTable[sheet].fileIndex = fileIndex;
   if (record && int(sheet) > g_cellHighestSheetWithRecord) g_cellHighestSheetWithRecord = int16_t(sheet);
+  if (g_cellCache.sheet == sheet) g_currentColumn = nullptr;
   CellCacheReset();
+  CellMarkCacheClear();
 }
 
-void CellSheetRecordFree(unsigned sheet) {
-  if (sheet >= kSheetCount) return;
+void CellSheetRecordFree(unsigned sheet) { CellSheetRecordRelease(CellSheetRecordDetach(sheet)); }
+
+SheetCellRecord* CellSheetRecordDetach(unsigned sheet) {
+  if (sheet >= kSheetCount) return nullptr;
   SheetCellTableEntry& e = g_sheetCellTable[sheet];
   SheetCellRecord* r = e.record;
+  if (!r) return nullptr;
+  e.record = nullptr;
+  while (g_cellHighestSheetWithRecord >= 0 && g_sheetCellTable[g_cellHighestSheetWithRecord].record == nullptr)
+    --g_cellHighestSheetWithRecord;
+  if (g_currentColumn && g_cellCache.sheet == sheet) g_currentColumn = nullptr;
+  // A tidy or walk under way may hold a column of the record.
+  TidyStateReset();
+  CellCacheReset();
+  CellMarkCacheClear();
+  return r;
+}
+
+void CellSheetRecordRelease(SheetCellRecord* r) {
   if (!r) return;
   // Straight to the pool: a journalled run would be put back into a sheet
   // number that another sheet holds once the table has moved.
@@ -329,12 +346,6 @@ void CellSheetRecordFree(unsigned sheet) {
     m->bytes = nullptr;
   }
   PoolFree(r->totalSize, r);
-  e.record = nullptr;
-  while (g_cellHighestSheetWithRecord >= 0 && g_sheetCellTable[g_cellHighestSheetWithRecord].record == nullptr)
-    --g_cellHighestSheetWithRecord;
-  if (g_currentColumn && g_cellCache.sheet == sheet) g_currentColumn = nullptr;
-  CellCacheReset();
-  CellMarkCacheClear();
 }
 
 void CellSheetTableRemove(unsigned position, unsigned count) {

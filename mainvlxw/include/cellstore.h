@@ -169,6 +169,12 @@ void CellFilePoolLetGo(int16_t entry);
 // (nothing journalled); the cell bodies must be freed first. The entry keeps
 // its pool and file index.
 void CellSheetRecordFree(unsigned sheet);
+// CellSheetRecordDetach: takes the sheet's record out of its entry whole
+// (slots, bodies and marks kept) for the journal to keep; null when the
+// sheet has none. CellSheetRecordRelease: gives back a detached record's
+// slot arrays, mark bytes and the record; its bodies must be freed first.
+SheetCellRecord* CellSheetRecordDetach(unsigned sheet);
+void CellSheetRecordRelease(SheetCellRecord* r);
 // The entries after position + count - 1 move down by count (their records,
 // pools, blocks and change boxes with them); the last count entries are
 // left empty. The highest sheets and the cache follow.

@@ -7,10 +7,19 @@
 
 #include <cstdint>
 
-// SheetCellsRemove: frees every cell of the sheets first to last (formulas
-// leave the recalculation chain and give their range operands back) with
-// the sheets' records, at once: nothing is journalled. 0, or 9313 when the
-// sheets are not a run of the worksheet.
+// SheetCellsRemove flags: the sheets' names and display words go too.
+constexpr uint16_t kSheetCellsWithNames = 1;
+
+// SheetEditUndoInit: registers the replays of the sheet table's undo kinds
+// (51, 62) and the clean-up that frees a deleted sheet.
+void SheetEditUndoInit();
+
+// SheetCellsRemove: the cells of the sheets first to last leave with the
+// sheets' records. While the journal records, each sheet's entry goes to
+// it whole (undo kind 62; its formulas leave the recalculation chain) and
+// is freed when the journal is discarded; else every cell is freed at once
+// (formulas give their range operands back). 0, 9313 when the sheets are
+// not a run of the worksheet, or the journal's 9218.
 int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags);
 
 // SheetTableDelete: the per-sheet entries after the count sheets from
@@ -20,7 +29,10 @@ int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags);
 // records wholly inside them error references (a range name undefined), a
 // range with one end inside them shrinks to the sheets left, and
 // everything beyond moves down by count. The sheets' cells must be gone.
-// 0, or 9313 for a bad run. `fileId` names the file the sheets belonged to.
+// Journalled (undo kind 51, after what the references lose): the undo
+// moves the sheets back in and every reference with them. 0, 9313 for a
+// bad run, or the journal's 9218. `fileId` names the file the sheets
+// belonged to.
 int SheetTableDelete(unsigned position, unsigned count, int16_t fileId);
 
 // SheetTableInsert: count empty sheets come in at position: the per-sheet

@@ -53,6 +53,13 @@ int SheetDisplayWordSet(int sheet, uint16_t word);
 uint16_t SheetDisplayWord(int sheet, int* present);
 // SheetBlocksRelease: drops the name and display word of a deleted sheet.
 void SheetBlocksRelease(int sheet);
+// SheetBlocksDetach: the name and display word leave the sheet's entry
+// whole, for the journal to keep (*name, *word; null when none).
+// SheetBlocksInstall: they come back into the entry (the undo of a
+// deletion). SheetBlocksFree: detached blocks are given back.
+void SheetBlocksDetach(int sheet, void** name, void** word);
+void SheetBlocksInstall(int sheet, void* name, void* word);
+void SheetBlocksFree(void* name, void* word);
 // SheetBlocksHighest: the highest sheet with a name or a display word; -1
 // when none.
 int SheetBlocksHighest();

@@ -59,10 +59,9 @@ int SheetsRemove(int first, int count, int16_t file) {
   // The windows work out where their panes go while the file layer still
   // counts the sheets among the file's.
   if (int e = SheetsDeletedView(first, count, 0, 0, &step)) return e;
-  if (int e = SheetCellsRemove(unsigned(first), unsigned(first + count - 1), 0)) return e;
   // The sheets' names go with them; the later sheets' move down with the
   // table.
-  for (int s = first; s < first + count; ++s) SheetBlocksRelease(s);
+  if (int e = SheetCellsRemove(unsigned(first), unsigned(first + count - 1), kSheetCellsWithNames)) return e;
   if (int e = SheetTableDelete(unsigned(first), unsigned(count), file)) return e;
   if (int e = SheetsAttrDelete(unsigned(first), unsigned(count))) return e;
   if (int e = SheetRunRemove(first, count)) return e;
@@ -133,15 +132,12 @@ int SheetsDelete(int first, int count, int flag) {
   const int16_t file = FileBySheet(first);
   int r = file < 0 ? int(kMsgRangeNotPlain) : SheetsDeleteChecks(first, count, file);
   if (r == 0) {
-    // The cells of deleted sheets and the formula references into them
-    // cannot be put back by the journal: rather than undo the rest and
-    // leave the worksheet half restored, the journal is let go and the
-    // deletion is done unrecorded.
+    // A deletion that fails part-way leaves nothing behind: the journal
+    // takes back every step done.
+    void* mark = UndoJournalHead();
     const bool recording = UndoRecording() != 0;
-    if (recording) UndoDiscardKeepState();
-    const uint16_t state = recording ? UndoStateExchange(1) : 0;
     r = SheetsRemove(first, count, file);
-    if (recording) UndoStateExchange(state);
+    if (r != 0 && recording) UndoRollbackTo(mark);
   }
   const int answer = RaiseEventAfter(kEventSheetsDelete, r, &args);
   return answer == 1 ? 0 : answer;

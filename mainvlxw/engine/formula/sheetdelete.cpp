@@ -12,6 +12,8 @@
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetedit.h"
+#include "sheetname.h"
+#include "structedit.h"
 #include "undo.h"
 
 namespace {
@@ -48,13 +50,35 @@ struct Removal {
   unsigned position;
   unsigned count;
   int changed;
+  // Set for the pass before the change that journals what the change will
+  // do and changes nothing; the journal's answer when it fails.
+  bool journal = false;
+  int failed = 0;
 };
+
+bool Recorded(int r) { return r == 0 || r == kUndoNotRecorded; }
 
 // The cell references of one formula; the formula's own cell has already
 // moved with the table.
 int AdjustFormula(CellAddr a, CellSlot s, void* ctx) {
   auto* rm = static_cast<Removal*>(ctx);
   FormulaCellHeader* h = FormulaOf(s);
+  if (rm->journal) {
+    // A reference into the sheets that go keeps its four bytes: the undo
+    // only makes it a cell reference again, once the sheets are back and
+    // the formula is at this address once more.
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(h + 1);
+    for (const uint8_t* p = code; *p != kFcEnd; p += CodeElementSize(p)) {
+      if (*p != kFcCell || SheetAfter(CellAddrSheet(CodeLong(p + 1)), rm->position, rm->count) >= 0) continue;
+      uint8_t entry[6];
+      const uint16_t offset = uint16_t(p - code);
+      std::memcpy(entry, &h->addr, 4);
+      std::memcpy(entry + 4, &offset, 2);
+      const int r = UndoSaveBlock(kUndoKindRefDeleted, entry, sizeof entry);
+      if (!Recorded(r)) return rm->failed = r;
+    }
+    return 0;
+  }
   CellAddr home = h->addr;
   int homeSheet = SheetAfter(CellAddrSheet(home), rm->position, rm->count);
   h->addr = homeSheet >= 0 ? WithSheet(home, unsigned(homeSheet)) : a;
@@ -100,6 +124,13 @@ int AdjustRecord(void* record, void* ctx) {
   if (swapped) std::swap(s0, s1);
   int n0 = SheetAfter(s0, rm->position, rm->count);
   int n1 = SheetAfter(s1, rm->position, rm->count);
+  if (rm->journal) {
+    // A record that loses a sheet is kept whole (kind, flags and range):
+    // moving the sheets back in cannot tell what it named.
+    if (n0 >= 0 && n1 >= 0) return 0;
+    const int r = UndoSaveFar(record, uint16_t(offsetof(RangeRecord, end) + sizeof end));
+    return Recorded(r) ? 0 : (rm->failed = r);
+  }
   if (n0 < 0 && n1 < 0) {
     // Nothing it named is left.
     if (kind == kRefRangeName) {
@@ -179,42 +210,199 @@ int InsertRecord(void* record, void* ctx) {
 
 }  // namespace
 
+namespace {
+
+constexpr int16_t kUndoSheetCellsRemoved = 62;
+constexpr int16_t kUndoSheetsDeleted = 51;
+
+#pragma pack(push, 1)
+// A sheet's entry of the cell table, taken out whole while the journal can
+// still bring the sheet back.
+struct SheetCellsRemovedEntry {
+  SheetCellRecord* record;
+  void* nameBlock;
+  void* sheetBlock;
+  uint16_t changeBox[4];
+  uint16_t fileIndex;
+  uint16_t poolId;
+  uint16_t sheet;
+  uint16_t flags;
+};
+// What is freed when the journal lets the sheet go.
+struct SheetTableKept {
+  SheetCellRecord* record;
+  void* nameBlock;
+  void* sheetBlock;
+};
+struct SheetsDeletedEntry {
+  uint16_t position;
+  uint16_t count;
+  int16_t fileId;
+};
+#pragma pack(pop)
+
+// Every slot of a record, the record being out of the table or in it.
+template <typename Fn>
+void ForEachSlot(SheetCellRecord* r, Fn fn) {
+  if (!r) return;
+  const unsigned columns = unsigned(r->highestColumn) + 1;
+  for (unsigned c = 0; c < columns; ++c) {
+    ColumnDesc* d = CellRecordColumn(r, c);
+    const unsigned blocks = unsigned(d->highestBlock) + 1;
+    for (unsigned k = 0; k < blocks; ++k) {
+      RowBlock* b = CellColumnBlock(d, k);
+      for (unsigned i = 0; i < b->count; ++i) {
+        CellSlot s = CellSlotLoad(b->slots, i);
+        if (s != 0) fn(b->slots, i, s);
+      }
+    }
+  }
+}
+
+// The journal lets a deleted sheet go: its cells, its record and its
+// blocks. Its formulas left the recalculation chain when it was deleted.
+void ReleaseSheetTable(void* data, uint16_t size) {
+  SheetTableKept k{};
+  if (data == nullptr || size < sizeof k) return;
+  std::memcpy(&k, data, sizeof k);
+  ForEachSlot(k.record, [](uint8_t* slots, unsigned i, CellSlot s) {
+    CellSlotStore(slots, i, 0);
+    if (CellSlotIsPacked(s)) return;
+    if (CellSlotType(s) == kCellFormula) FormulaBodyFree(FormulaOf(s));
+    else CellBodyFree(CellSlotBody(s));
+  });
+  CellSheetRecordRelease(k.record);
+  SheetBlocksFree(k.nameBlock, k.sheetBlock);
+}
+
+// Undo: the sheet's entry is back in its place (the table has made room
+// for it), and its formulas join the chain again.
+int ReplaySheetCellsRemoved(void* data, uint16_t size) {
+  SheetCellsRemovedEntry e;
+  if (data == nullptr || size < sizeof e) return 0;
+  std::memcpy(&e, data, sizeof e);
+  if (e.sheet >= unsigned(kSheetCount) || g_sheetCellTable[e.sheet].record != nullptr) {
+    // No place for it: let it go rather than lose it.
+    SheetTableKept k{e.record, e.nameBlock, e.sheetBlock};
+    ReleaseSheetTable(&k, sizeof k);
+    return 0;
+  }
+  SheetCellTableEntry& t = g_sheetCellTable[e.sheet];
+  t.poolId = e.poolId;
+  std::memcpy(t.changeBox, e.changeBox, sizeof t.changeBox);
+  if (e.flags & kSheetCellsWithNames) SheetBlocksInstall(e.sheet, e.nameBlock, e.sheetBlock);
+  CellSheetRecordInstall(e.sheet, e.record, e.fileIndex);
+  ForEachSlot(e.record, [](uint8_t*, unsigned, CellSlot s) {
+    if (CellSlotIsPacked(s) || CellSlotType(s) != kCellFormula) return;
+    FormulaCellHeader* h = FormulaOf(s);
+    FormulaChainAppend(h);
+    h->flags |= kFormulaFlagNeedsEval;
+  });
+  EvalResultCacheClear();
+  RecalcMarkAll();
+  RecalcOrderRebuildRequest(1);
+  RecalcNoteChange();
+  return 0;
+}
+
+// Undo: the deleted sheets' places come back empty, every later sheet and
+// every reference moves up again; the newer entries of the deletion then
+// put back the sheets themselves and what lost its sheet.
+int ReplaySheetsDeleted(void* data, uint16_t size) {
+  SheetsDeletedEntry e;
+  if (data == nullptr || size < sizeof e) return 0;
+  std::memcpy(&e, data, sizeof e);
+  if (e.count == 0 || unsigned(e.position) + e.count > unsigned(kSheetCount)) return 0;
+  const int r = SheetTableInsert(e.position, e.count, e.fileId, 0);
+  RecalcMarkAll();
+  RecalcNoteChange();
+  return r;
+}
+
+// One sheet's entry handed to the journal: the entry that puts it back,
+// then the clean-up that frees it when the journal goes. 9491 when the
+// journal takes nothing (the caller frees the sheet at once).
+int KeepSheetForUndo(unsigned sheet, uint16_t flags) {
+  SheetCellTableEntry& t = g_sheetCellTable[sheet];
+  const bool names = (flags & kSheetCellsWithNames) != 0;
+  if (!t.record && !(names && (t.nameBlock || t.sheetBlock))) return 0;
+  SheetTableKept k{t.record, names ? t.nameBlock : nullptr, names ? t.sheetBlock : nullptr};
+  SheetCellsRemovedEntry e{t.record, k.nameBlock, k.sheetBlock, {}, t.fileIndex, t.poolId, uint16_t(sheet), flags};
+  std::memcpy(e.changeBox, t.changeBox, sizeof e.changeBox);
+  if (int r = UndoSaveBlock(kUndoSheetCellsRemoved, &e, sizeof e)) return r;
+  // Recorded just after an entry went in, the clean-up cannot be run at
+  // once: it is journalled or it fails.
+  if (int r = UndoDeferCleanup(kCleanupSheetTable, &k, sizeof k)) {
+    UndoRevertLast();
+    return r;
+  }
+  // The formulas stay whole but leave the chain: nothing recalculates them
+  // on a sheet that is not there.
+  ForEachSlot(t.record, [](uint8_t*, unsigned, CellSlot s) {
+    if (!CellSlotIsPacked(s) && CellSlotType(s) == kCellFormula) FormulaChainUnlink(FormulaOf(s));
+  });
+  CellSheetRecordDetach(sheet);
+  if (names) {
+    void *name = nullptr, *word = nullptr;
+    SheetBlocksDetach(int(sheet), &name, &word);
+  }
+  return 0;
+}
+
+void RegisterDeleteReplay() {
+  UndoTypeHandlerSet(kUndoSheetCellsRemoved, ReplaySheetCellsRemoved);
+  UndoTypeHandlerSet(kUndoSheetsDeleted, ReplaySheetsDeleted);
+  UndoCleanupSet(kCleanupSheetTable, ReleaseSheetTable);
+}
+
+}  // namespace
+
+void SheetEditUndoInit() { RegisterDeleteReplay(); }
+
 int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags) {
-  (void)flags;
+  RegisterDeleteReplay();
   if (first > last || last >= unsigned(kSheetCount)) return kMsgBadRange;
   // Addresses of the recent changes must not outlive their cells.
   RecalcFlushRecent();
   for (unsigned sheet = first; sheet <= last; ++sheet) {
-    SheetCellRecord* r = g_sheetCellTable[sheet].record;
-    if (!r) continue;
-    const unsigned columns = unsigned(r->highestColumn) + 1;
-    for (unsigned c = 0; c < columns; ++c) {
-      ColumnDesc* d = CellRecordColumn(r, c);
-      const unsigned blocks = unsigned(d->highestBlock) + 1;
-      for (unsigned k = 0; k < blocks; ++k) {
-        RowBlock* b = CellColumnBlock(d, k);
-        const uint16_t count = b->count;
-        uint8_t* slots = b->slots;
-        for (unsigned i = 0; i < count; ++i) {
-          CellSlot s = CellSlotLoad(slots, i);
-          if (s == 0) continue;
-          CellSlotStore(slots, i, 0);
-          FreeBody(s);
-        }
-      }
-      d->highestRow = kNoRow;
+    if (UndoRecording() && !g_cellStoreSwitched) {
+      const int kept = KeepSheetForUndo(sheet, flags);
+      if (kept == 0) continue;
+      if (kept != kUndoNotRecorded) return kept;
     }
-    CellSheetRecordFree(sheet);
+    SheetCellRecord* r = g_sheetCellTable[sheet].record;
+    if (r) {
+      ForEachSlot(r, [](uint8_t* slots, unsigned i, CellSlot s) {
+        CellSlotStore(slots, i, 0);
+        FreeBody(s);
+      });
+      const unsigned columns = unsigned(r->highestColumn) + 1;
+      for (unsigned c = 0; c < columns; ++c) CellRecordColumn(r, c)->highestRow = kNoRow;
+      CellSheetRecordFree(sheet);
+    }
+    if (flags & kSheetCellsWithNames) SheetBlocksRelease(int(sheet));
   }
   EvalResultCacheClear();
   return 0;
 }
 
 int SheetTableDelete(unsigned position, unsigned count, int16_t fileId) {
-  (void)fileId;
+  RegisterDeleteReplay();
   if (count == 0 || position >= unsigned(kSheetCount) || position + count > unsigned(kSheetCount))
     return kMsgBadRange;
   RecalcFlushRecent();
+  if (UndoRecording() && !g_cellStoreSwitched) {
+    // Replayed newest first: the sheets come back (kind 51), then what
+    // lost its sheet is put back as it was.
+    Removal dry{position, count, 0, true, 0};
+    if (int r = UndoSaveFar(&g_recalc.circularCell, sizeof g_recalc.circularCell); !Recorded(r)) return r;
+    for (int s = 0; s <= CellHighestSheetWithRecord() && dry.failed == 0; ++s)
+      SheetCellWalk(unsigned(s), 0, kWalkFormulasOnly, AdjustFormula, &dry);
+    if (dry.failed == 0) RefRecordsWalk(AdjustRecord, 2, &dry);
+    if (dry.failed) return dry.failed;
+    const SheetsDeletedEntry entry{uint16_t(position), uint16_t(count), fileId};
+    if (int r = UndoSaveBlock(kUndoSheetsDeleted, &entry, sizeof entry); !Recorded(r)) return r;
+  }
   CellSheetTableRemove(position, count);
   Removal rm{position, count, 0};
   for (int s = 0; s <= CellHighestSheetWithRecord(); ++s)

@@ -368,7 +368,8 @@ int ReplayRefDeleted(void* data, uint16_t size) {
   auto* h = static_cast<FormulaCellHeader*>(CellSlotBody(s));
   if (u.offset >= FormulaCodeLength(h)) return 0;
   auto* code = reinterpret_cast<uint8_t*>(h + 1);
-  if (code[u.offset] == kFcBadRange || code[u.offset] == kFcTentativeCell) code[u.offset] = kFcCell;
+  if (code[u.offset] == kFcBadRange || code[u.offset] == kFcBadCell || code[u.offset] == kFcTentativeCell)
+    code[u.offset] = kFcCell;
   h->flags |= kFormulaNeedsEval;
   CellNoteChanged(u.formula);
   RecalcOrderRebuildRequest(1);

@@ -238,13 +238,38 @@ uint16_t SheetDisplayWord(int sheet, int* present) {
 }
 
 void SheetBlocksRelease(int sheet) {
+  void *name = nullptr, *word = nullptr;
+  SheetBlocksDetach(sheet, &name, &word);
+  SheetBlocksFree(name, word);
+}
+
+void SheetBlocksDetach(int sheet, void** name, void** word) {
+  *name = *word = nullptr;
   SheetCellTableEntry* e = Entry(sheet);
   if (e == nullptr) return;
-  if (e->sheetBlock) PoolFree(kDisplayWordBytes, e->sheetBlock);
-  FreeName(static_cast<char*>(e->nameBlock));
+  *name = e->nameBlock;
+  *word = e->sheetBlock;
   e->sheetBlock = nullptr;
   e->nameBlock = nullptr;
   HighestUpdate(sheet);
+}
+
+void SheetBlocksInstall(int sheet, void* name, void* word) {
+  SheetCellTableEntry* e = Entry(sheet);
+  if (e == nullptr) {
+    SheetBlocksFree(name, word);
+    return;
+  }
+  // Blocks the entry has meanwhile are newer than the ones coming back.
+  SheetBlocksFree(e->nameBlock, e->sheetBlock);
+  e->nameBlock = name;
+  e->sheetBlock = word;
+  HighestUpdate(sheet);
+}
+
+void SheetBlocksFree(void* name, void* word) {
+  if (word) PoolFree(kDisplayWordBytes, word);
+  FreeName(static_cast<char*>(name));
 }
 
 int SheetBlocksHighest() { return g_blocksHighest; }

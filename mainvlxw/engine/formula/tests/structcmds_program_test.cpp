@@ -552,7 +552,7 @@ TEST_F(StructCmds, ReferencesInsideARangeGrowWithIt) {
   EXPECT_EQ(CellAddr(now.end), At(5, 4));
 }
 
-TEST_F(StructCmds, SheetInsertionIsUndoneAndDeletionLetsTheJournalGo) {
+TEST_F(StructCmds, SheetInsertionIsUndone) {
   ASSERT_EQ(SheetsInsert(0, 1, 1), 0);
   Put(At(0, 0, 1), "3");
   Put(At(1, 0, 0), "+B:A1");
@@ -566,15 +566,98 @@ TEST_F(StructCmds, SheetInsertionIsUndoneAndDeletionLetsTheJournalGo) {
   EXPECT_EQ(Get(At(0, 0, 1)), "3");
   EXPECT_EQ(Get(At(1, 0, 0)), "+B:A1");
   EXPECT_EQ(Value(At(1, 0, 0)), 3);
-  // A deletion cannot be taken back: nothing is left to undo rather than
-  // half of it.
-  BeginCommand();
-  Put(At(2, 0, 0), "1");
-  ASSERT_EQ(SheetsDelete(1, 1, 0), 0);
-  EXPECT_EQ(FileLastSheet(0), 0);
-  EXPECT_EQ(UndoPerform(), 9491);
-  EXPECT_EQ(FileLastSheet(0), 0);
-  EXPECT_EQ(Get(At(2, 0, 0)), "1");
 }
+
+// Sheets deleted and brought back by Undo: their cells and formulas, the
+// formulas on other sheets that referred to them, range names into them,
+// their formats, names and the view; the later sheets move back. A second
+// deletion dropped with the journal frees what the journal kept.
+struct SheetRun {
+  int first, count;
+};
+class SheetDeletionUndo : public StructCmds, public ::testing::WithParamInterface<SheetRun> {};
+
+TEST_P(SheetDeletionUndo, EverythingComesBack) {
+  const SheetRun c = GetParam();
+  {
+    // Five sheets A-E, each with its number in A1 and a name; C's cell is
+    // bold, C holds a formula into E and a range name covers C..D.
+    ASSERT_EQ(SheetsInsert(0, 4, 1), 0);
+    ASSERT_EQ(FileLastSheet(0), 4);
+    const char* names[] = {"north", "south", "east", "west", "centre"};
+    for (unsigned s = 0; s < 5; ++s) {
+      Put(At(0, 0, s), std::to_string(s + 1));
+      ASSERT_EQ(SheetSetName(int(s), names[s]), 0);
+    }
+    Put(At(1, 0, 0), "+C:A1*10+E:A1");
+    Put(At(1, 0, 2), "+E:A1+A1");
+    Put(At(2, 0, 4), "@SUM(C:A1..D:A1)");
+    ASSERT_EQ(RangeNameDefine(0, "SPAN", At(0, 0, 2), At(0, 0, 3), 0, nullptr), 0);
+    NameItemData* spanItem = nullptr;
+    ASSERT_TRUE(RangeNameFind("SPAN", 0, &spanItem));
+    Put(At(3, 0, 0), "@SUM(SPAN)");
+    const RangeDesc bold = Range(0, 0, 0, 0, 2, 2);
+    ASSERT_EQ(RangeChangeAttrs(&bold, 0x7FF, 0x12), 0);
+    const uint32_t word = CellAttrWordResolved(At(0, 0, 2));
+    ASSERT_NE(word, CellAttrWordResolved(At(0, 0, 1)));
+    ASSERT_EQ(Value(At(1, 0, 0)), 35);
+    const int formulas = int(g_formulaCount);
+    ASSERT_EQ(SheetGoTo(c.first), 0);
+
+    BeginCommand();
+    ASSERT_EQ(SheetsDelete(c.first, c.count, 0), 0);
+    EXPECT_EQ(FileLastSheet(0), 4 - c.count);
+    const int after = c.first + c.count;
+    if (after <= 4) {
+      EXPECT_EQ(Get(At(0, 0, unsigned(c.first))), std::to_string(after + 1)) << "later sheets move down";
+    }
+
+    ASSERT_EQ(UndoPerform(), 0);
+    EXPECT_EQ(FileLastSheet(0), 4);
+    for (unsigned s = 0; s < 5; ++s) {
+      SCOPED_TRACE(s);
+      EXPECT_EQ(Get(At(0, 0, s)), std::to_string(s + 1));
+      const char* n = SheetNameOf(int(s));
+      EXPECT_EQ(n != nullptr ? std::string(n) : std::string(), names[s]);
+    }
+    EXPECT_EQ(Get(At(1, 0, 0)), "+C:A1*10+E:A1");
+    EXPECT_EQ(Get(At(1, 0, 2)), "+E:A1+A1");
+    // A range that is exactly a name's shows as the name.
+    EXPECT_EQ(Get(At(2, 0, 4)), "@SUM(SPAN)");
+    EXPECT_EQ(Get(At(3, 0, 0)), "@SUM(SPAN)");
+    RangeDesc named{};
+    ASSERT_TRUE(RangeNameFind("SPAN", 0, &spanItem));
+    RangeRecordCopy(&named, spanItem->record);
+    EXPECT_EQ(CellAddr(named.start), At(0, 0, 2));
+    EXPECT_EQ(CellAddr(named.end), At(0, 0, 3));
+    EXPECT_EQ(int(g_formulaCount), formulas) << "every formula back in the chain";
+    EXPECT_EQ(Value(At(1, 0, 0)), 35);
+    EXPECT_EQ(Value(At(1, 0, 2)), 8);
+    EXPECT_EQ(Value(At(2, 0, 4)), 7);
+    EXPECT_EQ(Value(At(3, 0, 0)), 7);
+    EXPECT_EQ(CellAttrWordResolved(At(0, 0, 2)), word) << "the format came back";
+    // Once the recalculation sees the restored cells, a change on a
+    // restored sheet reaches the formulas that depend on it.
+    Put(At(0, 0, 4), "50");
+    EXPECT_EQ(Value(At(1, 0, 0)), 80);
+    EXPECT_EQ(Value(At(1, 0, 2)), 53);
+
+    // Deleted again and the journal dropped: the sheets are gone for good
+    // and what the journal kept of them is freed.
+    BeginCommand();
+    ASSERT_EQ(SheetsDelete(c.first, c.count, 0), 0);
+    UndoClear(1);
+    EXPECT_EQ(FileLastSheet(0), 4 - c.count);
+    EXPECT_EQ(UndoPerform(), 9491);
+  }
+}
+// One sheet inside, several, the last, and all but the last; the file's
+// first sheet with the others.
+INSTANTIATE_TEST_SUITE_P(Runs, SheetDeletionUndo,
+                         ::testing::Values(SheetRun{2, 1}, SheetRun{1, 3}, SheetRun{4, 1}, SheetRun{2, 2},
+                                           SheetRun{0, 4}),
+                         [](const ::testing::TestParamInfo<SheetRun>& info) {
+                           return "From" + std::to_string(info.param.first) + "Count" + std::to_string(info.param.count);
+                         });
 
 }  // namespace
