@@ -46,10 +46,11 @@ int createMessage(int c) {
   return (m == kMsgNoSuchFile || m == 9252 || m == 9438) ? kMsgBadHandle : m;
 }
 
-// The sheets' cells leave the store without a journal entry: an undo could
-// only bring their files back empty under their names, and a save would
-// then write the empty sheets over the files on disk. What came before
-// cannot be undone any more.
+// A closed file cannot come back whole (its window and the files' reset
+// are not journalled): an undo could bring it back without its window, or
+// empty under its name for a save to write over the file on disk. The
+// journal lets go of it, and with it of the cells it kept; what came
+// before cannot be undone any more.
 void forgetUndoOfRemovedCells() {
   if (UndoRecording()) UndoDiscardKeepState();
 }

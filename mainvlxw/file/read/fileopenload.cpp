@@ -391,8 +391,9 @@ int FileOpenLoad(int placement) {
       FileSheetViewFree(view);
       return e;
     }
-    // The cells went without a journal entry: an undo could only bring the
-    // file back empty under its name.
+    // The file in place cannot come back whole (the record read in over it
+    // is not journalled): rather than bring back half of it, the journal
+    // lets go of it now, and with it of the cells it kept.
     if (UndoRecording()) UndoDiscardKeepState();
   }
   const int count = g_fileOpen.sheetCount > 0 ? g_fileOpen.sheetCount : 1;

@@ -34,6 +34,7 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "pointermove.h"
+#include "pool.h"
 #include "program_start.h"
 #include "rangedesc.h"
 #include "recalc.h"
@@ -644,9 +645,16 @@ TEST_P(SheetDeletionUndo, EverythingComesBack) {
 
     // Deleted again and the journal dropped: the sheets are gone for good
     // and what the journal kept of them is freed.
+    // The file's cell pool holds the cells and the sheets' records.
+    const uint16_t cellPool = g_sheetCellTable[c.first].poolId;
+    ASSERT_NE(cellPool, 0);
+    DWORD total = 0, usedBefore = 0, usedAfter = 0;
+    PoolStatsOf(cellPool, &total, &usedBefore);
     BeginCommand();
     ASSERT_EQ(SheetsDelete(c.first, c.count, 0), 0);
     UndoClear(1);
+    PoolStatsOf(cellPool, &total, &usedAfter);
+    EXPECT_LT(usedAfter, usedBefore) << "the deleted sheets' cells were freed";
     EXPECT_EQ(FileLastSheet(0), 4 - c.count);
     EXPECT_EQ(UndoPerform(), 9491);
   }
