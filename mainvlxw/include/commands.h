@@ -283,6 +283,11 @@ int SortDialogApply(DlgCommandArgs* args);   // sort dialog
 // the command; a failure is shown and answers 1, so that the dialog stays.
 int FillDialogApply(DlgCommandArgs* args);     // 1824
 int WhatIfDialogApply(DlgCommandArgs* args);   // 1825
+// The Range > Transpose and Range > Name dialogs' OK (and Delete): the
+// fields' ranges and name, then the command; answers as the fill dialog.
+int TransposeDialogApply(DlgCommandArgs* args);    // 1832
+int RangeNameDialogCreate(DlgCommandArgs* args);   // 1833
+int RangeNameDialogDelete(DlgCommandArgs* args);   // 1834
 int TemplateUse(DlgCommandArgs* args);   // use a template directory
 int TemplateDescribe(DlgCommandArgs* args);   // template description fields
 int TemplatePick(DlgCommandArgs* args);   // template list selection to path

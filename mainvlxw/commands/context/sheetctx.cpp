@@ -443,6 +443,9 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1829: *result = MatrixDialogReset(args); return true;
     case 1830: *result = ParseDialogCreate(args); return true;
     case 1831: *result = ParseDialogReset(args); return true;
+    case 1832: *result = TransposeDialogApply(args); return true;
+    case 1833: *result = RangeNameDialogCreate(args); return true;
+    case 1834: *result = RangeNameDialogDelete(args); return true;
     case 1620: *result = Control0TextsApply(args); return true;
     case 1621: *result = FunctionListEdit(args); return true;
     case 1624: *result = DisplaySettingsApply(args); return true;
