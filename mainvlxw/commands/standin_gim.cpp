@@ -5,7 +5,6 @@
 
 VLX_STANDIN(gim) void ContextErrorText(void*, int16_t, char* buffer) { buffer[0] = 0; }
 VLX_STANDIN(gim) void RecentFilesRefresh(int) {}
-VLX_STANDIN(gim) int ContextMenuCommand(uint16_t, uint16_t) { return -1; }
 VLX_STANDIN(gim) void MenuItemPropertyText(HMENU) {}
 VLX_STANDIN(gim) void GraphMenuPrepare(HMENU) {}
 VLX_STANDIN(gim) void EmbeddedUpdateItemText(HMENU) {}

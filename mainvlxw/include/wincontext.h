@@ -302,7 +302,6 @@ void ContextErrorText(void* context, int16_t id, char* buffer);
 void RecentFilesRefresh(int how);
 void IconPaletteCommand();
 void IconPaletteSwitch();
-int ContextMenuCommand(uint16_t popup, uint16_t item);   // the item's command id, -1 when greyed or absent
 void UpdateTaskRequestIfIdle();
 void MenuItemPropertyText(HMENU menu);
 void GraphMenuPrepare(HMENU menu);

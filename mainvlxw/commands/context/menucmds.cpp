@@ -7,6 +7,7 @@
 #include "macro.h"
 #include "macrokw.h"
 #include "menucmds.h"
+#include "menus.h"
 #include "runloop.h"
 #include "settings.h"
 #include "view.h"
@@ -67,7 +68,7 @@ int MenuCommandResolve(int row) {
   const int low = word & kItemMask;
   if (n == 0) return low;
   const int menu = n + ((word & kHighMenus) ? kMenuBaseHigh : kMenuBaseLow);
-  return ContextMenuCommand(static_cast<uint16_t>(menu), static_cast<uint16_t>(low));
+  return MenuCommandAvailable(static_cast<uint16_t>(menu), static_cast<uint16_t>(low));
 }
 
 int MenuCommandByNumber() {

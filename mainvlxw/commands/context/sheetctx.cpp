@@ -559,7 +559,7 @@ void IconKeyCommand(uint16_t id) {
     }
     case 1505: DrawLayerOption(200); break;
     case 1506: {
-      const int command = ContextMenuCommand(503, 587);
+      const int command = MenuCommandAvailable(kPopupDrawing, 587);
       if (command != -1) {
         CurrentContextCommand(static_cast<int16_t>(command));
         break;
