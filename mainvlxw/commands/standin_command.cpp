@@ -10,14 +10,10 @@ VLX_STANDIN(command) void MacroModeWindowClose() {}
 VLX_STANDIN(command) uint16_t SavedContextKeyword() { return 0; }
 VLX_STANDIN(command) void EngineModalSet(uint16_t) {}
 
-// Until the command engine builds its run-time dialogs and macro menus, no
-// dialog can be built and no menu changed.
+// Until the command engine builds its range dialogs and macro menus, no
+// such dialog can be built and no menu changed.
 #include "interactcmds.h"
-VLX_STANDIN(command) int RuntimeInputDialog(const char*, CellAddr, const char*, const char*) { return msg::kOutOfMemory; }
-VLX_STANDIN(command) int RuntimeCellDialog(CellAddr, uint16_t, CellAddr, const char*, const char*) { return msg::kOutOfMemory; }
 VLX_STANDIN(command) int RuntimeRangeDialog(CellAddr, CellAddr) { return msg::kOutOfMemory; }
-VLX_STANDIN(command) int RuntimeListDialog(const char*, CellAddr, const char*) { return msg::kOutOfMemory; }
-VLX_STANDIN(command) int RuntimeNumberDialog(const char*, uint16_t, uint16_t, int32_t*) { return msg::kOutOfMemory; }
 VLX_STANDIN(command) int MacroMenuBarSet(CellAddr) { return msg::kOutOfMemory; }
 VLX_STANDIN(command) int MacroMenuPopupAdd(CellAddr, int) { return msg::kOutOfMemory; }
 VLX_STANDIN(command) int MacroMenuItemAdd(CellAddr, int, int) { return msg::kOutOfMemory; }

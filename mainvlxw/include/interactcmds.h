@@ -50,13 +50,9 @@ uint32_t KeyGetHandler(uint32_t);
 // breaks off), 0 after message 9317 stopped the macro.
 int MacroBreakKey();
 
-// ---- The run-time dialogs and macro menus of the command engine that the
+// ---- The range dialog and macro menus of the command engine that the
 // commands hand their work to (0 or a message number).
-int RuntimeInputDialog(const char* prompt, CellAddr target, const char* defaultText, const char* title);
-int RuntimeCellDialog(CellAddr range, uint16_t keyword, CellAddr result, const char* caption, const char* prompt);
 int RuntimeRangeDialog(CellAddr first, CellAddr last);
-int RuntimeListDialog(const char* title, CellAddr range, const char* text);
-int RuntimeNumberDialog(const char* text, uint16_t mode, uint16_t number, int32_t* value);
 int MacroMenuBarSet(CellAddr range);
 int MacroMenuPopupAdd(CellAddr range, int position);
 int MacroMenuItemAdd(CellAddr range, int menuPosition, int itemPosition);

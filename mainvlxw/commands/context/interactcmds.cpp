@@ -24,6 +24,7 @@
 #include "nameitem.h"
 #include "numfmt.h"
 #include "rangedesc.h"
+#include "rtdialog.h"
 #include "recorder.h"
 #include "redisplay.h"
 #include "slots.h"
@@ -163,7 +164,7 @@ int InputCommand(uint16_t keyword) {
   } else {
     MacroSuspend();
     ViewRedisplayNow();
-    r = RuntimeInputDialog(prompt, target, given, title);
+    r = RunTimeInputBox(target, title, prompt, given);
     MacroResume();
     if (r == 0) r = InputAnswerStore(keyword, target);
   }
@@ -178,7 +179,7 @@ int CellDialogCommand(uint16_t keyword) {
   if (!ArgFirstCell(0, &first)) return kMsgMissingArgument;
   if (MacroCellIsBlankish(first)) return kMsgNotBlankType;
   MacroSuspend();
-  const int r = RuntimeCellDialog(first, keyword, kNoAddress, nullptr, nullptr);
+  const int r = RunTimeChoiceDialog(keyword, nullptr, nullptr, first, kNoAddress);
   MacroResume();
   return r;
 }
@@ -193,7 +194,7 @@ int ChoiceDialogCommand(uint16_t keyword) {
   int r = kMsgNoMemory;
   if ((caption != nullptr || !MacroArgPresent(2)) && (prompt != nullptr || !MacroArgPresent(3))) {
     MacroSuspend();
-    r = RuntimeCellDialog(first, keyword, resultFirst, caption, prompt);
+    r = RunTimeChoiceDialog(keyword, caption, prompt, first, resultFirst);
     MacroResume();
   }
   MacroTextSlotFree(caption);
@@ -211,7 +212,7 @@ int ListDialogCommand() {
   int r = kMsgNoMemory;
   if ((title != nullptr || t == nullptr || *t == 0) && (text != nullptr || !MacroArgPresent(2))) {
     MacroSuspend();
-    r = RuntimeListDialog(title, first, text);
+    r = RunTimeFileChooser(first, title, text);
     MacroResume();
   }
   MacroTextSlotFree(title);
@@ -229,7 +230,9 @@ int NumberDialogCommand() {
   char* text = MacroArgPresent(0) ? MacroTextSlotNew(ArgText(0)) : nullptr;
   if (MacroArgPresent(0) && text == nullptr) return kMsgNoMemory;
   MacroSuspend();
-  int r = RuntimeNumberDialog(text, mode, number, &value);
+  int16_t answer = static_cast<int16_t>(value);
+  int r = RunTimeMessageBox(text, (static_cast<uint32_t>(mode) << 16) | number, &answer);
+  value = answer;
   MacroResume();
   MacroTextSlotFree(text);
   if (r == 0 && target) r = MacroCellSetLong(cell, value);

@@ -1,11 +1,20 @@
 // The macro commands that talk to the user, in the started program: the
-// run-time dialogs are the command engine's, so the tests stand in for the
-// user there (the answer typed into the target cell, or the button), and
-// check what the commands make of it; waiting for keys runs on keys queued
-// as the keyboard queues them.
+// run-time dialogs run in their own message loop, where the tests act as
+// the user (typing, choosing, clicking) and check what the commands make of
+// the answer; waiting for keys runs on keys queued as the keyboard queues
+// them. The range dialog and the macro menus are still the engine's to
+// build: the tests stand in for them.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <win/dialogs.h>
+#include <win/user.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cell_typed.h"
@@ -13,82 +22,89 @@
 #include "interactcmds.h"
 #include "keyboard.h"
 #include "macro_cells.h"
+#include "rtdialog.h"
+#include "shell.h"
 
 namespace {
 
-// What the user does in the next dialog: the text typed into the target
-// (null: nothing typed), the number chosen, and how the dialog ends.
-struct DialogUser {
-  const char* typed = nullptr;
-  int32_t chosen = 0;
-  int answer = 0;
-};
-DialogUser g_user;
+// The user at the next run-time dialog: what they do once it is up. A
+// dialog nobody answers is cancelled, so that no test hangs.
+std::function<void(HWND)> g_user;
+int g_dialogs = 0;
+HHOOK g_hook = 0;
+HWND g_answered = 0;
 
+LRESULT CALLBACK UserAtTheDialog(int code, WPARAM wParam, LPARAM lParam) {
+  const HWND dialog = RunTimeDialogWindow();
+  if (dialog != 0 && dialog != g_answered) {
+    g_answered = dialog;
+    ++g_dialogs;
+    std::function<void(HWND)> act = std::move(g_user);
+    g_user = nullptr;
+    if (act) act(dialog);
+    else PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+  return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+void Type(HWND dialog, const char* text) { SetDlgItemText(dialog, 4, text); }
+void Press(HWND dialog, int id) { PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+std::string ItemText(HWND dialog, int id) {
+  char text[600] = "";
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+std::string Caption(HWND dialog) {
+  char text[100] = "";
+  GetWindowText(dialog, text, sizeof text);
+  return text;
+}
+
+// The range dialog and the macro menus, as the engine would be asked.
 struct DialogCall {
-  std::string kind, prompt, given, title;
-  uint16_t keyword = 0;
-  CellAddr cell = 0, result = 0;
+  std::string kind;
+  CellAddr cell = 0;
   int a = 0, b = 0;
   int32_t value = 0;
 };
 std::vector<DialogCall> g_calls;
 
-std::string Text(const char* t) { return t ? t : "(none)"; }
-
 }  // namespace
 
-// The engine's dialogs and macro menus, as the user answers them.
-int RuntimeInputDialog(const char* prompt, CellAddr target, const char* given, const char* title) {
-  g_calls.push_back({"input", Text(prompt), Text(given), Text(title), 0, target, 0, 0, 0, 0});
-  if (g_user.answer == 0 && g_user.typed) MacroCellSetText(target, g_user.typed);
-  return g_user.answer;
-}
-int RuntimeCellDialog(CellAddr range, uint16_t keyword, CellAddr result, const char* caption, const char* prompt) {
-  g_calls.push_back({"cells", Text(prompt), "", Text(caption), keyword, range, result, 0, 0, 0});
-  return g_user.answer;
-}
 int RuntimeRangeDialog(CellAddr first, CellAddr last) {
-  g_calls.push_back({"range", "", "", "", 0, first, last, 0, 0, 0});
-  return g_user.answer;
-}
-int RuntimeListDialog(const char* title, CellAddr range, const char* text) {
-  g_calls.push_back({"list", Text(text), "", Text(title), 0, range, 0, 0, 0, 0});
-  return g_user.answer;
-}
-int RuntimeNumberDialog(const char* text, uint16_t mode, uint16_t number, int32_t* value) {
-  g_calls.push_back({"number", Text(text), "", "", 0, 0, 0, mode, number, *value});
-  if (g_user.answer == 0) *value = g_user.chosen;
-  return g_user.answer;
+  g_calls.push_back({"range", first, static_cast<int>(last), 0, 0});
+  return 0;
 }
 int MacroMenuBarSet(CellAddr range) {
-  g_calls.push_back({"bar", "", "", "", 0, range, 0, 0, 0, 0});
+  g_calls.push_back({"bar", range, 0, 0, 0});
   return 0;
 }
 int MacroMenuPopupAdd(CellAddr range, int position) {
-  g_calls.push_back({"popup", "", "", "", 0, range, 0, position, 0, 0});
+  g_calls.push_back({"popup", range, position, 0, 0});
   return 0;
 }
 int MacroMenuItemAdd(CellAddr range, int menu, int item) {
-  g_calls.push_back({"item", "", "", "", 0, range, 0, menu, item, 0});
+  g_calls.push_back({"item", range, menu, item, 0});
   return 0;
 }
 int MacroMenuItemDelete(int menu, int item) {
-  g_calls.push_back({"delete", "", "", "", 0, 0, 0, menu, item, 0});
+  g_calls.push_back({"delete", 0, menu, item, 0});
   return 0;
 }
 int MacroMenuItemState(int menu, int item, int enable) {
-  g_calls.push_back({"state", "", "", "", 0, 0, 0, menu, item, enable});
+  g_calls.push_back({"state", 0, menu, item, enable});
   return 0;
 }
 int MacroMenuRestore() {
-  g_calls.push_back({"restore", "", "", "", 0, 0, 0, 0, 0, 0});
+  g_calls.push_back({"restore", 0, 0, 0, 0});
   return 0;
 }
 
 namespace {
 
 int RunText(const std::string& text) {
+  // The dialog's loop finds a message waiting when it starts.
+  PostMessage(g_frameHandles.frame, WM_NULL, 0, 0);
   const int e = RunMacro(text.c_str());
   return e != 0 ? e : MacroRunState().commandError;
 }
@@ -97,8 +113,15 @@ class InteractionCommands : public ExchangeProgram {
  protected:
   void SetUp() override {
     ExchangeProgram::SetUp();
-    g_user = DialogUser{};
+    g_user = nullptr;
+    g_dialogs = 0;
+    g_answered = 0;
     g_calls.clear();
+    g_hook = SetWindowsHookEx(WH_GETMESSAGE, UserAtTheDialog, 0, UserCurrentTask());
+  }
+  void TearDown() override {
+    UnhookWindowsHookEx(g_hook);
+    ExchangeProgram::TearDown();
   }
 };
 
@@ -107,14 +130,14 @@ class InteractionCommands : public ExchangeProgram {
 struct InputCase {
   const char* macro;
   const char* before;   // the target's content before the dialog
-  const char* typed;    // null: nothing typed
+  const char* typed;    // null: the user cancels
   const char* want;
 };
 
 TEST_F(InteractionCommands, TheTypedAnswerBecomesTheKeywordsKindOfValue) {
   const InputCase cases[] = {
       {"{GET-LABEL \"Name?\";A1}", "", "hello", "hello"},
-      {"{GET-LABEL \"Name?\";A1}", "", nullptr, ""},
+      {"{GET-LABEL \"Name?\";A1}", "old", nullptr, ""},
       {"{GET-TEXT \"Name?\";A1}", "", "12", "12"},
       {"{GET-NUMBER \"How many?\";A1}", "", "12", "12"},
       {"{GET-NUMBER \"How many?\";A1}", "", "2+3", "5"},
@@ -124,99 +147,290 @@ TEST_F(InteractionCommands, TheTypedAnswerBecomesTheKeywordsKindOfValue) {
       {"{INPUT-NUMBER \"How many?\";A1}", "", "7", "7"},
       {"{GET-FORMULA \"Formula?\";A1}", "", "+1+2", "1+2"},
       {"{INPUT-FORMULA \"Formula?\";A1}", "", "+(", "ERR"},
-      // The other keywords leave a blank answer as it is.
-      {"{GET-VALUE \"When?\";A1}", "NA", nullptr, "NA"},
+      // The target is cleared first: the other keywords leave a cancelled
+      // answer empty.
+      {"{GET-VALUE \"When?\";A1}", "NA", nullptr, ""},
+      {"{INPUT-LABEL \"Name?\";A1}", "kept", nullptr, ""},
       {"{INPUT-LABEL \"Name?\";A1}", "", "plain", "plain"},
   };
   for (const InputCase& c : cases) {
     CellErase(Cell(0, 0));
     CellPutTyped(Cell(0, 0), c.before);
-    g_user = DialogUser{c.typed, 0, 0};
+    const char* typed = c.typed;
+    g_user = [typed](HWND d) {
+      if (typed == nullptr) return Press(d, IDCANCEL);
+      Type(d, typed);
+      Press(d, IDOK);
+    };
     EXPECT_EQ(RunText(c.macro), 0) << c.macro;
-    EXPECT_EQ(CellTyped(Cell(0, 0)), c.want) << c.macro << " typed " << Text(c.typed);
+    EXPECT_EQ(g_dialogs, 1) << c.macro;
+    g_dialogs = 0;
+    EXPECT_EQ(CellTyped(Cell(0, 0)), c.want) << c.macro << " typed " << (typed ? typed : "(cancelled)");
   }
 }
 
-TEST_F(InteractionCommands, TheInputDialogGetsItsTextsAndATarget) {
+TEST_F(InteractionCommands, TheInputDialogShowsItsTextsAndTheDefaultSelected) {
+  std::string caption, prompt, given;
+  uint32_t selection = 0;
+  g_user = [&](HWND d) {
+    caption = Caption(d);
+    prompt = ItemText(d, 3);
+    given = ItemText(d, 4);
+    selection = static_cast<uint32_t>(SendDlgItemMessage(d, 4, EM_GETSEL, 0, 0));
+    const std::string picture = std::string(VLX_TEST_TMP) + "/input_" + std::to_string(getpid()) + ".png";
+    EXPECT_TRUE(UserCaptureWindowPng(d, picture.c_str()));
+    if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+    Press(d, IDOK);
+  };
   EXPECT_EQ(RunText("{GET-NUMBER \"How many?\";B2;12.5;\"Count\"}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].prompt, "How many?");
-  EXPECT_EQ(g_calls[0].given, "12.5");
-  EXPECT_EQ(g_calls[0].title, "Count");
-  EXPECT_EQ(g_calls[0].cell, Cell(1, 1));
+  EXPECT_EQ(caption, "Count");
+  EXPECT_EQ(prompt, "How many?");
+  EXPECT_EQ(given, "12.5");
+  EXPECT_EQ(LOWORD(selection), 0);
+  EXPECT_EQ(HIWORD(selection), 4);
+  EXPECT_EQ(CellTyped(Cell(1, 1)), "12.5");
   // Without a target nothing is asked.
-  g_calls.clear();
+  g_dialogs = 0;
   EXPECT_EQ(RunText("{INPUT-NUMBER \"How many?\"}"), 9297);
-  EXPECT_TRUE(g_calls.empty());
-  // A cancelled dialog leaves the cell and its answer ends the command.
+  EXPECT_EQ(g_dialogs, 0);
+  // Closed with the system menu, the target stays empty.
   PutLabel(Cell(0, 0), "kept");
-  g_user = DialogUser{"new", 0, 9218};
-  EXPECT_EQ(RunText("{GET-LABEL \"Name?\";A1}"), 9218);
-  EXPECT_EQ(CellTyped(Cell(0, 0)), "kept");
+  g_user = [](HWND d) {
+    Type(d, "typed");
+    PostMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(RunText("{INPUT-LABEL \"Name?\";A1}"), 0);
+  EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);
 }
 
-// ---- Dialogs from cells, ranges, lists and the number dialog.
+// ---- Dialogs from cells.
 
-TEST_F(InteractionCommands, ACellDialogNeedsAFirstCellThatHoldsSomething) {
+// A cell a macro has looked into holds a label; one it has not, nothing.
+bool Reached(unsigned column, unsigned row) { return CellContentClass(Cell(column, row)) != 0; }
+
+void Forget(std::initializer_list<std::pair<unsigned, unsigned>> cells) {
+  for (auto [c, r] : cells) CellErase(Cell(c, r));
+}
+
+void MenuRow() {
+  PutLabel(Cell(2, 0), "First");
+  PutLabel(Cell(3, 0), "Second");
+  PutLabel(Cell(2, 1), "The first item");
+  PutLabel(Cell(3, 1), "The second item");
+  PutLabel(Cell(2, 2), "{LOOK A9}");
+  PutLabel(Cell(3, 2), "{LOOK A10}");
+}
+
+void Choose(HWND d, int n) {
+  SendDlgItemMessage(d, 1000, LB_SETCURSEL, static_cast<WPARAM>(n), 0);
+  Press(d, IDOK);
+}
+
+TEST_F(InteractionCommands, AMenuDialogRunsTheChosenItemsMacro) {
   EXPECT_EQ(RunText("{MENU-BRANCH C1}"), 9354);
   CellPutTyped(Cell(2, 0), "NA");
   EXPECT_EQ(RunText("{MENU-CALL C1}"), 9354);
-  EXPECT_TRUE(g_calls.empty());
-  PutLabel(Cell(2, 0), "First");
-  EXPECT_EQ(RunText("{MENU-CALL C1}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].keyword, 3686);
-  EXPECT_EQ(g_calls[0].cell, Cell(2, 0));
+  EXPECT_EQ(g_dialogs, 0);
+  MenuRow();
+  // Called, the item's macro returns to the menu's caller; the description
+  // follows the selection.
+  std::vector<std::string> shown;
+  int items = 0;
+  g_user = [&](HWND d) {
+    items = static_cast<int>(SendDlgItemMessage(d, 1000, LB_GETCOUNT, 0, 0));
+    shown.push_back(ItemText(d, 3));
+    SendDlgItemMessage(d, 1000, LB_SETCURSEL, 1, 0);
+    SendMessage(d, WM_COMMAND, 1000, MAKELPARAM(GetDlgItem(d, 1000), LBN_SELCHANGE));
+    shown.push_back(ItemText(d, 3));
+    Press(d, IDOK);
+  };
+  EXPECT_EQ(RunText("{MENU-CALL C1}{LOOK B9}"), 0);
+  EXPECT_EQ(items, 2);
+  EXPECT_EQ(shown, (std::vector<std::string>{"The first item", "The second item"}));
+  EXPECT_FALSE(Reached(0, 8));
+  EXPECT_TRUE(Reached(0, 9));
+  EXPECT_TRUE(Reached(1, 8));
+  // Branched to, the macro goes on at the item's macro alone.
+  Forget({{0, 9}, {1, 8}});
+  g_user = [](HWND d) { Choose(d, 0); };
+  EXPECT_EQ(RunText("{MENU-BRANCH C1}{LOOK B9}"), 0);
+  EXPECT_TRUE(Reached(0, 8));
+  EXPECT_FALSE(Reached(1, 8));
+  // Cancelled, the macro goes on after the menu.
+  Forget({{0, 8}});
+  g_user = [](HWND d) { Press(d, IDCANCEL); };
+  EXPECT_EQ(RunText("{MENU-CALL C1}{LOOK B9}"), 0);
+  EXPECT_FALSE(Reached(0, 8));
+  EXPECT_TRUE(Reached(1, 8));
+}
 
-  g_calls.clear();
+TEST_F(InteractionCommands, AMenuShowsAtMostEightItemsAndNoneBeyondTheLastColumn) {
+  for (unsigned c = 0; c < 10; ++c) PutLabel(Cell(c, 0), ("Item" + std::to_string(c)).c_str());
+  PutLabel(Cell(255, 0), "Last");
+  for (const auto& [macro, want] : {std::pair<const char*, int>{"{MENU-CALL A1}", 8}, {"{MENU-CALL IV1}", 1}}) {
+    int items = 0;
+    g_user = [&items](HWND d) {
+      items = static_cast<int>(SendDlgItemMessage(d, 1000, LB_GETCOUNT, 0, 0));
+      Press(d, IDCANCEL);
+    };
+    EXPECT_EQ(RunText(macro), 0) << macro;
+    EXPECT_EQ(items, want) << macro;
+  }
+}
+
+TEST_F(InteractionCommands, CheckBoxesStartFromTheRowBelowAndAnswerTwoRowsBelow) {
+  PutLabel(Cell(2, 0), "a");
+  PutLabel(Cell(3, 0), "b");
+  PutLabel(Cell(4, 0), "c");
+  CellPutTyped(Cell(2, 1), "1");
+  CellPutTyped(Cell(3, 1), "0");
+  CellPutTyped(Cell(4, 1), "NA");
+  std::string caption, prompt;
+  bool first = false, second = true, thirdEnabled = true;
+  g_user = [&](HWND d) {
+    caption = Caption(d);
+    prompt = ItemText(d, 3);
+    first = IsDlgButtonChecked(d, 1000) != 0;
+    second = IsDlgButtonChecked(d, 1001) != 0;
+    thirdEnabled = IsWindowEnabled(GetDlgItem(d, 1002)) != 0;
+    CheckDlgButton(d, 1001, 1);
+    Press(d, IDOK);
+  };
   EXPECT_EQ(RunText("{CHECK-DIALOG C1..E1;C5;\"Pick\";\"Which ones?\"}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].keyword, 3785);
-  EXPECT_EQ(g_calls[0].result, Cell(2, 4));
-  EXPECT_EQ(g_calls[0].title, "Pick");
-  EXPECT_EQ(g_calls[0].prompt, "Which ones?");
+  EXPECT_EQ(caption, "Pick");
+  EXPECT_EQ(prompt, "Which ones?");
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(thirdEnabled);
+  EXPECT_EQ(CellTyped(Cell(2, 4)), "1");
+  EXPECT_EQ(CellTyped(Cell(2, 2)), "1");
+  EXPECT_EQ(CellTyped(Cell(3, 2)), "1");
+  EXPECT_EQ(CellTyped(Cell(4, 2)), "0");
+  // Cancelled: the answer is 0 and the boxes' cells stay.
+  g_user = [](HWND d) {
+    CheckDlgButton(d, 1000, 0);
+    Press(d, IDCANCEL);
+  };
+  EXPECT_EQ(RunText("{CHECK-BOX C1..E1;C5}"), 0);
+  EXPECT_EQ(CellTyped(Cell(2, 4)), "0");
+  EXPECT_EQ(CellTyped(Cell(2, 2)), "1");
+}
 
-  g_calls.clear();
+TEST_F(InteractionCommands, ARowOfTwentyShowsSixteenBoxes) {
+  for (unsigned c = 0; c < 20; ++c) PutLabel(Cell(c, 10), ("Box" + std::to_string(c)).c_str());
+  bool sixteenth = false, seventeenth = true;
+  g_user = [&](HWND d) {
+    sixteenth = GetDlgItem(d, 1015) != 0;
+    seventeenth = GetDlgItem(d, 1016) != 0;
+    Press(d, IDOK);
+  };
+  EXPECT_EQ(RunText("{CHECK-DIALOG A11..T11;A20}"), 0);
+  EXPECT_TRUE(sixteenth);
+  EXPECT_FALSE(seventeenth);
+  EXPECT_EQ(CellTyped(Cell(15, 12)), "0");
+  EXPECT_EQ(CellContentClass(Cell(16, 12)), 0);
+}
+
+TEST_F(InteractionCommands, RadioButtonsCallTheChosenItemsMacro) {
+  PutLabel(Cell(2, 0), "x");
+  PutLabel(Cell(3, 0), "y");
+  CellPutTyped(Cell(2, 1), "0");
+  CellPutTyped(Cell(3, 1), "1");
+  PutLabel(Cell(2, 2), "{LOOK A9}");
+  PutLabel(Cell(3, 2), "{LOOK A10}");
+  bool secondOn = false;
+  g_user = [&](HWND d) {
+    secondOn = IsDlgButtonChecked(d, 1001) != 0;
+    Press(d, IDOK);
+  };
+  EXPECT_EQ(RunText("{RADIO-DIALOG C1..D1;C5}{LOOK B9}"), 0);
+  EXPECT_TRUE(secondOn);
+  EXPECT_EQ(CellTyped(Cell(2, 4)), "1");
+  EXPECT_FALSE(Reached(0, 8));
+  EXPECT_TRUE(Reached(0, 9));
+  EXPECT_TRUE(Reached(1, 8));
+  // A first cell that holds nothing shows no dialog.
+  g_dialogs = 0;
+  EXPECT_EQ(RunText("{RADIO-BOX K1..L1;C5}"), 0);
+  EXPECT_EQ(g_dialogs, 0);
+}
+
+TEST_F(InteractionCommands, AListDialogAnswersTheChosenIndex) {
+  PutLabel(Cell(0, 0), "one");
+  PutLabel(Cell(0, 1), "two");
+  PutLabel(Cell(0, 2), "three");
+  int items = 0;
+  g_user = [&items](HWND d) {
+    items = static_cast<int>(SendDlgItemMessage(d, 1000, LB_GETCOUNT, 0, 0));
+    Choose(d, 2);
+  };
+  EXPECT_EQ(RunText("{LIST-DIALOG A1..A3;C5;\"List\";\"Which?\"}"), 0);
+  EXPECT_EQ(items, 3);
+  EXPECT_EQ(CellTyped(Cell(2, 4)), "2");
+  g_user = [](HWND d) { Press(d, IDCANCEL); };
+  EXPECT_EQ(RunText("{LIST-BOX A1..A3;C5}"), 0);
+  EXPECT_EQ(CellContentClass(Cell(2, 4)), 0);
+}
+
+TEST_F(InteractionCommands, RangeDialogsGetTheirCorners) {
   EXPECT_EQ(RunText("{RANGE-DIALOG B2..D9}"), 0);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].cell, Cell(1, 1));
-  EXPECT_EQ(g_calls[0].result, Cell(3, 8));
+  EXPECT_EQ(g_calls[0].a, int(Cell(3, 8)));
 }
 
-TEST_F(InteractionCommands, TheListDialogNeedsItsRangeAndDropsAnEmptyTitle) {
-  EXPECT_EQ(RunText("{FILE-DIALOG \"Files\"}"), 9297);
-  EXPECT_EQ(RunText("{FILE-CHOOSE \"\";A1..A4;\"*.WK4\"}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].title, "(none)");
-  EXPECT_EQ(g_calls[0].prompt, "*.WK4");
-  EXPECT_EQ(g_calls[0].cell, Cell(0, 0));
-}
+// ---- The message box and the file chooser.
 
-TEST_F(InteractionCommands, TheNumberDialogStartsFromTheTargetsNumber) {
+TEST_F(InteractionCommands, TheMessageBoxDefaultsFromTheTargetAndStoresTheAnswer) {
   struct Case {
     const char* before;
-    int32_t start;
+    int defaultId;
+    int press;
+    const char* want;
   };
-  const Case cases[] = {{"2", 2}, {"label", 1}, {"", 1}, {"7.9", 7}};
+  const Case cases[] = {{"2", IDOK, IDCANCEL, "0"}, {"0", IDCANCEL, IDOK, "1"}, {"label", IDOK, IDOK, "1"},
+                        {"", IDOK, IDCANCEL, "0"}};
   for (const Case& c : cases) {
     CellErase(Cell(0, 0));
     CellPutTyped(Cell(0, 0), c.before);
-    g_calls.clear();
-    g_user = DialogUser{nullptr, 5, 0};
+    int defaultId = 0;
+    std::string text;
+    const int press = c.press;
+    g_user = [&defaultId, &text, press](HWND d) {
+      text = ItemText(d, 3);
+      defaultId = LOWORD(SendMessage(d, DM_GETDEFID, 0, 0));
+      Press(d, press);
+    };
     EXPECT_EQ(RunText("{MESSAGE-BOX \"Go on?\";2;\"STOP\";A1}"), 0) << c.before;
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].value, c.start) << c.before;
-    EXPECT_EQ(g_calls[0].a, 2);
-    // The icon word's position, counted from 1.
-    EXPECT_EQ(g_calls[0].b, 4);
-    EXPECT_EQ(CellTyped(Cell(0, 0)), "5");
+    EXPECT_EQ(text, "Go on?");
+    EXPECT_EQ(defaultId, c.defaultId) << c.before;
+    EXPECT_EQ(CellTyped(Cell(0, 0)), c.want) << c.before;
   }
-  // Any mode but 2 is 1.
-  g_calls.clear();
+  // Any mode but 2 shows OK alone.
+  bool cancel = true;
+  g_user = [&cancel](HWND d) {
+    cancel = GetDlgItem(d, IDCANCEL) != 0;
+    Press(d, IDOK);
+  };
   EXPECT_EQ(RunText("{MESSAGE-BOX \"Go on?\";7}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].a, 1);
-  EXPECT_EQ(g_calls[0].b, 1);
+  EXPECT_FALSE(cancel);
+}
+
+std::vector<std::string> FilterTexts(const char* extension) {
+  char buffer[512];
+  const int n = RunTimeFileFilter(extension, buffer, sizeof buffer);
+  std::vector<std::string> texts;
+  for (int at = 0; at < n - 1; at += static_cast<int>(texts.back().size()) + 1) texts.emplace_back(buffer + at);
+  return texts;
+}
+
+TEST_F(InteractionCommands, TheFileChoosersFilterPutsTheExtensionsKindFirst) {
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(FilterTexts("txt"), (Texts{"Text (*.TXT)", "*.TXT", "Worksheets (*.WK4)", "*.WK4", "Files (", "*.*"}));
+  EXPECT_EQ(FilterTexts("WK4"), (Texts{"Worksheets (*.WK4)", "*.WK4", "Text (*.TXT)", "*.TXT", "Files (", "*.*"}));
+  EXPECT_EQ(FilterTexts("*.PRN"), (Texts{"Files (*.PRN)", "*.PRN", "Worksheets (*.WK4)", "*.WK4", "Text (*.TXT)",
+                                         "*.TXT", "Files (", "*.*"}));
+  EXPECT_EQ(RunText("{FILE-DIALOG \"Files\"}"), 9297);
 }
 
 // ---- The menu bar.
