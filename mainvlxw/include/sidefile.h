@@ -45,6 +45,9 @@ constexpr int16_t kSideGroupConverted = -2;
 // ".FMB", ".VR1" ".FMS", any other extension ".FM3"; a name given is used
 // unchanged. 0, or 1 when the result would not fit `size`.
 int SideFileName(const char* worksheet, const char* given, char* out, int size);
+// FileNameWithExtension: `name` with its extension replaced by `ext` into
+// `out` (which may be `name` itself); false when it does not fit `size`.
+bool FileNameWithExtension(const char* name, const char* ext, char* out, int size);
 // SideFileKind: the kind of records a side-file name takes.
 int SideFileKind(const char* sideName);
 

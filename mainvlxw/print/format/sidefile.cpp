@@ -66,14 +66,6 @@ bool extensionIs(const char* name, const char* ext) {
   return true;
 }
 
-// The name with its extension replaced; false when it does not fit.
-bool withExtension(const char* name, const char* ext, char* out, int size) {
-  const size_t base = extensionAt(name);
-  if (base + std::strlen(ext) + 1 > size_t(size)) return false;
-  std::memmove(out, name, base);
-  std::strcpy(out + base, ext);
-  return true;
-}
 
 const char* textOr(uint16_t n) {
   const char* t = TextById(n);
@@ -441,6 +433,14 @@ int writeHeader(uint16_t version) {
 
 }  // namespace
 
+bool FileNameWithExtension(const char* name, const char* ext, char* out, int size) {
+  const size_t base = extensionAt(name);
+  if (base + std::strlen(ext) + 1 > size_t(size)) return false;
+  std::memmove(out, name, base);
+  std::strcpy(out + base, ext);
+  return true;
+}
+
 int SideFileName(const char* worksheet, const char* given, char* out, int size) {
   if (!out || size <= 0) return 1;
   if (given) {
@@ -453,7 +453,7 @@ int SideFileName(const char* worksheet, const char* given, char* out, int size) 
   if (extensionIs(worksheet, ".VW1")) ext = ".FMT";
   else if (extensionIs(worksheet, ".BAK")) ext = ".FMB";
   else if (extensionIs(worksheet, ".VR1")) ext = ".FMS";
-  return withExtension(worksheet, ext, out, size) ? 0 : 1;
+  return FileNameWithExtension(worksheet, ext, out, size) ? 0 : 1;
 }
 
 int SideFileKind(const char* sideName) {
@@ -528,7 +528,7 @@ int SideFileBackup(const char* name) {
   const int in = DosFileOpen(name, kFmtOpenRead);
   if (in < 0) return 0;
   char backup[kSideFileNameMax];
-  if (!withExtension(name, ".FMB", backup, int(sizeof backup))) {
+  if (!FileNameWithExtension(name, ".FMB", backup, int(sizeof backup))) {
     DosFileClose(in);
     return 1;
   }
@@ -557,10 +557,10 @@ void SideFilesDelete(const char* worksheet) {
   if (!worksheet) return;
   char side[kSideFileNameMax];
   if (extensionIs(worksheet, ".VW3")) {
-    if (withExtension(worksheet, ".FM3", side, int(sizeof side))) FmtFileDelete(side);
+    if (FileNameWithExtension(worksheet, ".FM3", side, int(sizeof side))) FmtFileDelete(side);
   } else if (extensionIs(worksheet, ".VW1") || extensionIs(worksheet, ".VWS")) {
-    if (withExtension(worksheet, ".FMT", side, int(sizeof side))) FmtFileDelete(side);
-    if (withExtension(worksheet, ".ALL", side, int(sizeof side))) FmtFileDelete(side);
+    if (FileNameWithExtension(worksheet, ".FMT", side, int(sizeof side))) FmtFileDelete(side);
+    if (FileNameWithExtension(worksheet, ".ALL", side, int(sizeof side))) FmtFileDelete(side);
   }
 }
 

@@ -70,30 +70,6 @@ struct Import {
 };
 Import g_in;
 
-size_t extensionAt(const char* name) {
-  size_t n = std::strlen(name), start = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') start = i + 1;
-  for (size_t i = n; i > start; --i)
-    if (name[i - 1] == '.') return i - 1;
-  return n;
-}
-
-bool extensionIsNoCase(const char* name, const char* ext) {
-  const char* e = name + extensionAt(name);
-  if (std::strlen(e) != std::strlen(ext)) return false;
-  for (; *e; ++e, ++ext)
-    if (std::toupper(uint8_t(*e)) != std::toupper(uint8_t(*ext))) return false;
-  return true;
-}
-
-bool withExtension(char* name, int size, const char* ext) {
-  const size_t base = extensionAt(name);
-  if (base + std::strlen(ext) + 1 > size_t(size)) return false;
-  std::strcpy(name + base, ext);
-  return true;
-}
-
 // A text into a field of `size` bytes, cut to fit, always ended.
 void copyText(char* target, size_t size, const char* source) {
   const size_t n = strnlen(source, size - 1);
@@ -442,13 +418,8 @@ int FmtSideFileName(char* out, const char* name, int size) {
   }
   const char* worksheet = DisplayFormatFileName();
   if (!worksheet || !worksheet[0]) worksheet = CurrentFilePath.text;
-  if (!worksheet[0] || std::strlen(worksheet) + 1 > size_t(size)) return 0;
-  std::strcpy(out, worksheet);
-  const char* ext = ".FM3";
-  if (extensionIsNoCase(out, ".VW1")) ext = ".FMT";
-  else if (extensionIsNoCase(out, ".BAK")) ext = ".FMB";
-  else if (extensionIsNoCase(out, ".VR1")) ext = ".FMS";
-  return withExtension(out, size, ext) ? 1 : 0;
+  if (!worksheet[0]) return 0;
+  return SideFileName(worksheet, nullptr, out, size) == 0 ? 1 : 0;
 }
 
 int FmtRecordReadOne(int flags, int* result) {
@@ -518,8 +489,8 @@ int FmtFileImport(const char* name, int flags) {
   if (!FmtSideFileName(path, name, int(sizeof path))) return 1;
   // The older kind's side file is the ".FMT" one (its name gives it);
   // the others hold the current kind's records.
-  int mode = extensionIsNoCase(path, ".FMT") ? kImportOlder : kImportOwn;
-  if (extensionIsNoCase(path, ".ALL")) mode = kImportAll;
+  const int kind = SideFileKind(path);
+  int mode = kind == kSideFileFmt ? kImportOlder : kind == kSideFileAll ? kImportAll : kImportOwn;
   // A worksheet read from a container keeps its formats in the
   // container's "FM3" value (the container is open while it is read).
   const bool container = !name && CurrentContainer != nullptr;
@@ -533,7 +504,7 @@ int FmtFileImport(const char* name, int flags) {
   if (FormatFileOpen(path, kFmtOpenRead) != 0) {
     FmtStreamBentoSet(0);
     if (name || mode != kImportOlder) return 1;
-    if (!withExtension(path, int(sizeof path), ".ALL") || FormatFileOpen(path, kFmtOpenRead) != 0) return 1;
+    if (!FileNameWithExtension(path, ".ALL", path, int(sizeof path)) || FormatFileOpen(path, kFmtOpenRead) != 0) return 1;
     mode = kImportAll;
   }
   g_in.mode = mode;
