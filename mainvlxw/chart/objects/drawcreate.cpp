@@ -291,21 +291,30 @@ int DrawCursorNext() {
   return cursor;
 }
 
+namespace {
+
+// The last clicked point taken back, or with none the drawing given up.
+int TakeBackOrGiveUp() {
+  if (g_make.kind == Kind::Clicks && g_make.points.size() > 1) {
+    BandHide();
+    g_make.points.pop_back();
+    BandShow();
+    return 1;
+  }
+  Reset();
+  ToolCancel();
+  return 1;
+}
+
+}  // namespace
+
 int DrawToolDragKey(uint16_t vk) {
   if (g_make.kind == Kind::None) return 0;
   int dx = 0, dy = 0;
   switch (vk) {
     case VK_ESCAPE:
       // Esc takes the last clicked point back, or gives the drawing up.
-      if (g_make.kind == Kind::Clicks && g_make.points.size() > 1) {
-        BandHide();
-        g_make.points.pop_back();
-        BandShow();
-        return 1;
-      }
-      Reset();
-      ToolCancel();
-      return 1;
+      return TakeBackOrGiveUp();
     case VK_UP: dy = -1; break;
     case VK_DOWN: dy = 1; break;
     case VK_LEFT: dx = -1; break;
@@ -449,17 +458,7 @@ int DrawToolMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
   }
   switch (message) {
     case WM_MOUSEMOVE: MoveTo(p, shift); return 1;
-    case WM_RBUTTONDOWN:
-      if (g_make.kind == Kind::Clicks && g_make.points.size() > 1) {
-        // The last point taken back.
-        BandHide();
-        g_make.points.pop_back();
-        BandShow();
-        return 1;
-      }
-      Reset();
-      ToolCancel();
-      return 1;
+    case WM_RBUTTONDOWN: return TakeBackOrGiveUp();
     case WM_LBUTTONDOWN:
       if (g_make.kind == Kind::Clicks) {
         MoveTo(p, shift);
