@@ -23,6 +23,7 @@
 #include "fmtstream.h"
 #include "openfile.h"
 #include "pointermove.h"
+#include "printfmt_fixture.h"
 #include "program_start.h"
 #include "sheetdisp.h"
 #include "sheetedit.h"
@@ -43,11 +44,8 @@ class FmtMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
-    std::snprintf(host_, sizeof host_, "%s/FMM%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
-    ASSERT_TRUE(mkdir(host_, 0755) == 0 || errno == EEXIST);
-    char dos[260];
-    ASSERT_EQ(DosPathFromHost(host_, dos, sizeof dos), 0);
-    dir_ = std::string(dos) + "\\";
+    dir_ = fmttest::ScratchFolder("FMM", host_, sizeof host_);
+    ASSERT_FALSE(dir_.empty());
     kept_ = ErrorUiSet(&kRecordingUi);
     g_shown.clear();
   }

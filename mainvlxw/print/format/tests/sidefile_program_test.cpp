@@ -27,6 +27,7 @@
 #include "openfile.h"
 #include "pagesettings.h"
 #include "pathobj.h"
+#include "printfmt_fixture.h"
 #include "program_start.h"
 #include "sheetedit.h"
 #include "sidefile.h"
@@ -51,11 +52,8 @@ class SideFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
-    std::snprintf(host_, sizeof host_, "%s/FMS%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
-    ASSERT_TRUE(mkdir(host_, 0755) == 0 || errno == EEXIST);
-    char dos[260];
-    ASSERT_EQ(DosPathFromHost(host_, dos, sizeof dos), 0);
-    dir_ = std::string(dos) + "\\";
+    dir_ = fmttest::ScratchFolder("FMS", host_, sizeof host_);
+    ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(WorkSheetSelect(0), 0);
     set_ = CurrentFormatSet;
     ASSERT_NE(set_, nullptr);

@@ -30,6 +30,7 @@
 #include "pagesettings.h"
 #include "pathobj.h"
 #include "pointermove.h"
+#include "printfmt_fixture.h"
 #include "program_start.h"
 #include "sheetdisp.h"
 #include "sheetedit.h"
@@ -45,11 +46,8 @@ class SideRead : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ProgramStartWithFile());
-    std::snprintf(host_, sizeof host_, "%s/FMR%05d", DosPathToHostString("C:\\").c_str(), int(getpid() % 100000));
-    ASSERT_TRUE(mkdir(host_, 0755) == 0 || errno == EEXIST);
-    char dos[260];
-    ASSERT_EQ(DosPathFromHost(host_, dos, sizeof dos), 0);
-    dir_ = std::string(dos) + "\\";
+    dir_ = fmttest::ScratchFolder("FMR", host_, sizeof host_);
+    ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(WorkSheetSelect(0), 0);
     ASSERT_NE(CurrentFormatSet, nullptr);
   }
