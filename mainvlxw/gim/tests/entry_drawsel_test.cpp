@@ -34,11 +34,6 @@ struct Guard {
 
 constexpr WPARAM kEditUndo = 1040, kGraphNew = 1120;
 
-void Mouse(POINT p, UINT message) {
-  UserInjectMouse(p.x, p.y, message);
-  Settle();
-}
-
 void Repaint(HWND w) {
   InvalidateRect(w, nullptr, TRUE);
   UpdateWindow(w);
@@ -103,8 +98,8 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   };
   auto selected = [](DrawObject* o) { return (o->flags & kDrawSelected) != 0; };
   auto click = [&](POINT p) {
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(p, WM_LBUTTONUP);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(p, WM_LBUTTONUP);
   };
   {
     SCOPED_TRACE("a click selects the object under it and shows its handles");
@@ -144,9 +139,9 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     SCOPED_TRACE("a press that shakes by a few pixels selects without moving");
     const DrawObjectPlacement was = box->placement;
     const POINT p = centre(box);
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 2), int16_t(p.y + 1)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(p.x + 2), int16_t(p.y + 1)}, WM_LBUTTONUP);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 2), int16_t(p.y + 1)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(p.x + 2), int16_t(p.y + 1)}, WM_LBUTTONUP);
     EXPECT_TRUE(selected(box));
     EXPECT_EQ(std::memcmp(&was, &box->placement, sizeof was), 0);
   }
@@ -155,10 +150,10 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   {
     SCOPED_TRACE("dragging moves the object; Edit > Undo puts it back");
     const POINT p = centre(box);
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 40), int16_t(p.y + 20)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(p.x + 160), int16_t(p.y + 60)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(p.x + 160), int16_t(p.y + 60)}, WM_LBUTTONUP);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 40), int16_t(p.y + 20)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(p.x + 160), int16_t(p.y + 60)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(p.x + 160), int16_t(p.y + 60)}, WM_LBUTTONUP);
     Repaint(sheet);
     const RECT moved = BoxOf(box);
     EXPECT_NEAR(moved.left, home.left + 160, 2);
@@ -181,9 +176,9 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     ASSERT_TRUE(selected(box));
     const RECT b = BoxOf(box);
     const POINT h = AreaPoint(b.right - 1, b.bottom - 1);
-    Mouse(h, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(h.x + 30), int16_t(h.y + 24)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(h.x + 30), int16_t(h.y + 24)}, WM_LBUTTONUP);
+    MouseAt(h, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(h.x + 30), int16_t(h.y + 24)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(h.x + 30), int16_t(h.y + 24)}, WM_LBUTTONUP);
     Repaint(sheet);
     const RECT sized = BoxOf(box);
     EXPECT_NEAR(sized.left, b.left, 1);
@@ -197,9 +192,9 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     const int w = b.right - b.left, hgt = b.bottom - b.top;
     const POINT h = AreaPoint(b.right - 1, b.bottom - 1);
     UserInjectKey(VK_SHIFT, TRUE);
-    Mouse(h, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(h.x + w / 2), int16_t(h.y + 4)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(h.x + w / 2), int16_t(h.y + 4)}, WM_LBUTTONUP);
+    MouseAt(h, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(h.x + w / 2), int16_t(h.y + 4)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(h.x + w / 2), int16_t(h.y + 4)}, WM_LBUTTONUP);
     UserInjectKey(VK_SHIFT, FALSE);
     Repaint(sheet);
     const RECT sized = BoxOf(box);
@@ -211,11 +206,11 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     SCOPED_TRACE("the right button gives a drag up");
     const DrawObjectPlacement was = box->placement;
     const POINT p = centre(box);
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_RBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_RBUTTONUP);
-    Mouse(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_LBUTTONUP);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_RBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_RBUTTONUP);
+    MouseAt(POINT{int16_t(p.x + 50), int16_t(p.y + 50)}, WM_LBUTTONUP);
     EXPECT_EQ(std::memcmp(&was, &box->placement, sizeof was), 0);
   }
   {
@@ -267,10 +262,10 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     const DrawObjectPlacement placed = box->placement;
     ASSERT_EQ(TransformModeCommand(kTransformRotate), 0);
     const POINT c = centre(box);
-    Mouse(POINT{int16_t(c.x + 30), int16_t(c.y + 30)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(c.x + 30), int16_t(c.y + 30)}, WM_MOUSEMOVE);
     EXPECT_EQ(std::memcmp(&placed, &box->placement, sizeof placed), 0) << "nothing turns before the press";
-    Mouse(POINT{int16_t(c.x), int16_t(c.y + 40)}, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(c.x), int16_t(c.y + 40)}, WM_LBUTTONUP);
+    MouseAt(POINT{int16_t(c.x), int16_t(c.y + 40)}, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(c.x), int16_t(c.y + 40)}, WM_LBUTTONUP);
     Repaint(sheet);
     const RECT turned = BoxOf(box);
     EXPECT_NEAR(turned.right - turned.left, was.bottom - was.top, 3) << "a point straight below turns it a quarter";
@@ -282,9 +277,9 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     SCOPED_TRACE("the selection tool's rubber band selects what lies inside it");
     ASSERT_EQ(LayerSelectCommand(kLayerSelectTool, 0), 0);
     const RECT e = BoxOf(ellipse);
-    Mouse(AreaPoint(e.left - 6, e.top - 6), WM_LBUTTONDOWN);
-    Mouse(AreaPoint(e.right + 6, e.bottom + 6), WM_MOUSEMOVE);
-    Mouse(AreaPoint(e.right + 6, e.bottom + 6), WM_LBUTTONUP);
+    MouseAt(AreaPoint(e.left - 6, e.top - 6), WM_LBUTTONDOWN);
+    MouseAt(AreaPoint(e.right + 6, e.bottom + 6), WM_MOUSEMOVE);
+    MouseAt(AreaPoint(e.right + 6, e.bottom + 6), WM_LBUTTONUP);
     EXPECT_TRUE(selected(ellipse));
     EXPECT_EQ(SelectedObjectCount(0, 1), 1);
     DrawModeEnd(1);
@@ -303,9 +298,9 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     click(centre(b));
     EXPECT_TRUE(selected(group)) << "a click on a member selects the group";
     const POINT p = centre(b);
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x), int16_t(p.y + 60)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(p.x), int16_t(p.y + 60)}, WM_LBUTTONUP);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x), int16_t(p.y + 60)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(p.x), int16_t(p.y + 60)}, WM_LBUTTONUP);
     Repaint(sheet);
     EXPECT_NEAR(BoxOf(a).top, was.top + 60, 2) << "its members moved with it";
     EXPECT_GT(Black(area, BoxOf(a)), 10);
@@ -314,9 +309,9 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     SCOPED_TRACE("a chart made by Graph > New is selected, moved and sized with the mouse");
     const char* values[] = {"5", "9", "7", "12"};
     for (unsigned r = 0; r < 4; ++r) CellPutTyped(MakeCellAddr(0, 0, 14 + r), values[r]);
-    Mouse(CellPoint(0, 14), WM_LBUTTONDOWN);
-    Mouse(CellPoint(0, 17), WM_MOUSEMOVE);
-    Mouse(CellPoint(0, 17), WM_LBUTTONUP);
+    MouseAt(CellPoint(0, 14), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(0, 17), WM_MOUSEMOVE);
+    MouseAt(CellPoint(0, 17), WM_LBUTTONUP);
     SendMessage(g_frameHandles.frame, WM_COMMAND, kGraphNew, 0);
     Settle();
     Repaint(sheet);
@@ -328,18 +323,18 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     click(centre(chart));
     EXPECT_TRUE(selected(chart));
     const POINT p = centre(chart);
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 100), int16_t(p.y - 20)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(p.x + 100), int16_t(p.y - 20)}, WM_LBUTTONUP);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 100), int16_t(p.y - 20)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(p.x + 100), int16_t(p.y - 20)}, WM_LBUTTONUP);
     Repaint(sheet);
     const RECT moved = BoxOf(chart);
     EXPECT_NEAR(moved.left, was.left + 100, 2);
     EXPECT_NEAR(moved.top, was.top - 20, 2);
     // Its top-left handle: its bottom-right corner lies past the window.
     const POINT h = AreaPoint(moved.left, moved.top);
-    Mouse(h, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(h.x + 40), int16_t(h.y + 30)}, WM_MOUSEMOVE);
-    Mouse(POINT{int16_t(h.x + 40), int16_t(h.y + 30)}, WM_LBUTTONUP);
+    MouseAt(h, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(h.x + 40), int16_t(h.y + 30)}, WM_MOUSEMOVE);
+    MouseAt(POINT{int16_t(h.x + 40), int16_t(h.y + 30)}, WM_LBUTTONUP);
     Repaint(sheet);
     const RECT sized = BoxOf(chart);
     EXPECT_NEAR(sized.left, moved.left + 40, 2);
@@ -355,16 +350,16 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     Repaint(sheet);
     const RECT was = BoxOf(box);
     const POINT p = centre(box);
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 30), int16_t(p.y + 30)}, WM_MOUSEMOVE);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 30), int16_t(p.y + 30)}, WM_MOUSEMOVE);
     Keys({VK_ESCAPE});
-    Mouse(POINT{int16_t(p.x + 30), int16_t(p.y + 30)}, WM_LBUTTONUP);
+    MouseAt(POINT{int16_t(p.x + 30), int16_t(p.y + 30)}, WM_LBUTTONUP);
     Repaint(sheet);
     EXPECT_EQ(BoxOf(box).left, was.left) << "Esc left it where it was";
-    Mouse(p, WM_LBUTTONDOWN);
-    Mouse(POINT{int16_t(p.x + 30), int16_t(p.y)}, WM_MOUSEMOVE);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(POINT{int16_t(p.x + 30), int16_t(p.y)}, WM_MOUSEMOVE);
     Keys({VK_RIGHT});
-    Mouse(POINT{int16_t(p.x + 31), int16_t(p.y)}, WM_LBUTTONUP);
+    MouseAt(POINT{int16_t(p.x + 31), int16_t(p.y)}, WM_LBUTTONUP);
     Repaint(sheet);
     EXPECT_NEAR(BoxOf(box).left, was.left + 31, 1);
   }

@@ -42,16 +42,11 @@ struct Guard {
 
 constexpr WPARAM kToolsDraw = 1080, kEditUndo = 1040;
 
-void Mouse(POINT p, UINT message) {
-  UserInjectMouse(p.x, p.y, message);
-  Settle();
-}
-
 void Drag(POINT from, POINT to) {
-  Mouse(from, WM_LBUTTONDOWN);
-  Mouse(POINT{int16_t((from.x + to.x) / 2), int16_t((from.y + to.y) / 2)}, WM_MOUSEMOVE);
-  Mouse(to, WM_MOUSEMOVE);
-  Mouse(to, WM_LBUTTONUP);
+  MouseAt(from, WM_LBUTTONDOWN);
+  MouseAt(POINT{int16_t((from.x + to.x) / 2), int16_t((from.y + to.y) / 2)}, WM_MOUSEMOVE);
+  MouseAt(to, WM_MOUSEMOVE);
+  MouseAt(to, WM_LBUTTONUP);
 }
 
 void Menu(WPARAM id) {
@@ -142,20 +137,20 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
   {
     SCOPED_TRACE("Esc gives a drawing up; the arrows move its point");
     Menu(kToolsDraw);
-    Mouse(Near(2, 2, 0, 0), WM_LBUTTONDOWN);
-    Mouse(Near(4, 5, 0, 0), WM_MOUSEMOVE);
+    MouseAt(Near(2, 2, 0, 0), WM_LBUTTONDOWN);
+    MouseAt(Near(4, 5, 0, 0), WM_MOUSEMOVE);
     Press(VK_ESCAPE);
     Settle();
-    Mouse(Near(4, 5, 0, 0), WM_LBUTTONUP);
+    MouseAt(Near(4, 5, 0, 0), WM_LBUTTONUP);
     EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(int(LayerToolCurrent()), 0);
   }
   Menu(kToolsDraw);
-  Mouse(from, WM_LBUTTONDOWN);
-  Mouse(to, WM_MOUSEMOVE);
+  MouseAt(from, WM_LBUTTONDOWN);
+  MouseAt(to, WM_MOUSEMOVE);
   Press(VK_RIGHT);
   Settle();
-  Mouse(to, WM_LBUTTONUP);
+  MouseAt(to, WM_LBUTTONUP);
   {
     SCOPED_TRACE("an ellipse, an arrow and a polyline");
     ASSERT_EQ(DrawToolCommand(kToolEllipse, 0), 0);
@@ -164,16 +159,16 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     Drag(Near(1, 9, 0, 0), Near(4, 12, 0, 0));
     ASSERT_EQ(DrawToolCommand(kToolPolyline, 0), 0);
     EXPECT_EQ(DrawPromptShown(), 3903);
-    Mouse(Near(6, 8, 0, 0), WM_LBUTTONDOWN);
+    MouseAt(Near(6, 8, 0, 0), WM_LBUTTONDOWN);
     EXPECT_EQ(DrawPromptShown(), 3904);
-    Mouse(Near(6, 8, 0, 0), WM_LBUTTONUP);
-    Mouse(Near(7, 11, 0, 0), WM_MOUSEMOVE);
-    Mouse(Near(7, 11, 0, 0), WM_LBUTTONDOWN);
-    Mouse(Near(7, 11, 0, 0), WM_LBUTTONUP);
-    Mouse(Near(5, 12, 0, 0), WM_LBUTTONDOWN);
-    Mouse(Near(5, 12, 0, 0), WM_LBUTTONUP);
-    Mouse(Near(5, 12, 0, 0), WM_LBUTTONDBLCLK);
-    Mouse(Near(5, 12, 0, 0), WM_LBUTTONUP);
+    MouseAt(Near(6, 8, 0, 0), WM_LBUTTONUP);
+    MouseAt(Near(7, 11, 0, 0), WM_MOUSEMOVE);
+    MouseAt(Near(7, 11, 0, 0), WM_LBUTTONDOWN);
+    MouseAt(Near(7, 11, 0, 0), WM_LBUTTONUP);
+    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONDOWN);
+    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONUP);
+    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONDBLCLK);
+    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONUP);
     const std::vector<DrawObject*> list = Objects();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(int(list[1]->subKind), 8);
@@ -191,8 +186,8 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
   {
     SCOPED_TRACE("a click with the text block tool: 150 x 150 from the point");
     ASSERT_EQ(DrawToolCommand(kToolTextBlock, 0), 0);
-    Mouse(Near(8, 2, 0, 0), WM_LBUTTONDOWN);
-    Mouse(Near(8, 2, 0, 0), WM_LBUTTONUP);
+    MouseAt(Near(8, 2, 0, 0), WM_LBUTTONDOWN);
+    MouseAt(Near(8, 2, 0, 0), WM_LBUTTONUP);
     ASSERT_EQ(DrawToolCommand(kToolButton, 0), 0);
     Drag(Near(8, 14, 0, 0), Near(9, 17, 0, 0));
     const std::vector<DrawObject*> list = Objects();

@@ -40,11 +40,6 @@ constexpr WPARAM kGraphNew = 1120;
 
 CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
 
-void Mouse(POINT p, UINT message) {
-  UserInjectMouse(p.x, p.y, message);
-  Settle();
-}
-
 void Menu(WPARAM id) {
   SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
   Settle();
@@ -112,9 +107,9 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
   const int before = Inked(sheet, 200);
   {
     SCOPED_TRACE("A1..C6 selected: the chart stands a column right of the table");
-    Mouse(CellPoint(0, 0), WM_LBUTTONDOWN);
-    Mouse(CellPoint(2, 5), WM_MOUSEMOVE);
-    Mouse(CellPoint(2, 5), WM_LBUTTONUP);
+    MouseAt(CellPoint(0, 0), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(2, 5), WM_MOUSEMOVE);
+    MouseAt(CellPoint(2, 5), WM_LBUTTONUP);
     RangeDesc selected{};
     ASSERT_TRUE(SelectionFirstRange(&selected));
     ASSERT_EQ(CellAddr(selected.end), At(2, 5));
@@ -150,8 +145,8 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
   }
   {
     SCOPED_TRACE("one cell: the data around the cell pointer is charted");
-    Mouse(CellPoint(1, 2), WM_LBUTTONDOWN);
-    Mouse(CellPoint(1, 2), WM_LBUTTONUP);
+    MouseAt(CellPoint(1, 2), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(1, 2), WM_LBUTTONUP);
     Menu(kGraphNew);
     const std::vector<DrawObject*> charts = Charts();
     ASSERT_EQ(charts.size(), 2u);
@@ -165,8 +160,8 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
   }
   {
     SCOPED_TRACE("nothing around the pointer: no chart");
-    Mouse(CellPoint(1, 12), WM_LBUTTONDOWN);
-    Mouse(CellPoint(1, 12), WM_LBUTTONUP);
+    MouseAt(CellPoint(1, 12), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(1, 12), WM_LBUTTONUP);
     Menu(kGraphNew);
     EXPECT_EQ(Charts().size(), 2u);
   }

@@ -44,11 +44,6 @@ POINT IconPoint(int place) {
   return p;
 }
 
-void Mouse(POINT p, UINT message) {
-  UserInjectMouse(p.x, p.y, message);
-  Settle();
-}
-
 RECT WindowRectOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
@@ -87,16 +82,16 @@ TEST(EntryIconPalette, TheWorksheetIconsAreShownAndRunTheirCommands) {
   }
   {
     SCOPED_TRACE("the description of the icon under the mouse is in the caption");
-    Mouse(IconPoint(kIconSort), WM_MOUSEMOVE);
+    MouseAt(IconPoint(kIconSort), WM_MOUSEMOVE);
     ASSERT_NE(CaptionTextDrawn(), nullptr);
     EXPECT_STREQ(CaptionTextDrawn(), "Sort a range");
-    Mouse(IconPoint(kIconSave), WM_MOUSEMOVE);
+    MouseAt(IconPoint(kIconSave), WM_MOUSEMOVE);
     EXPECT_STREQ(CaptionTextDrawn(), "Save the current file");
   }
   {
     SCOPED_TRACE("a menu command's icon runs the command");
-    Mouse(IconPoint(kIconSort), WM_LBUTTONDOWN);
-    Mouse(IconPoint(kIconSort), WM_LBUTTONUP);
+    MouseAt(IconPoint(kIconSort), WM_LBUTTONDOWN);
+    MouseAt(IconPoint(kIconSort), WM_LBUTTONUP);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr) << "Range > Sort opens its dialog";
     Press(VK_ESCAPE);
@@ -107,8 +102,8 @@ TEST(EntryIconPalette, TheWorksheetIconsAreShownAndRunTheirCommands) {
     SCOPED_TRACE("a built-in icon runs its macro");
     Keys({VK_DOWN, VK_DOWN, VK_RIGHT});
     ASSERT_TRUE(PointerAt(1, 2));
-    Mouse(IconPoint(kIconHome), WM_LBUTTONDOWN);
-    Mouse(IconPoint(kIconHome), WM_LBUTTONUP);
+    MouseAt(IconPoint(kIconHome), WM_LBUTTONDOWN);
+    MouseAt(IconPoint(kIconHome), WM_LBUTTONUP);
     EXPECT_TRUE(PointerAt(0, 0));
     EXPECT_TRUE(ModeIsReady());
   }

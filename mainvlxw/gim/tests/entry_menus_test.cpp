@@ -47,15 +47,10 @@ constexpr int kInsColumns = 401, kInsRows = 402, kInsSheets = 403, kInsRange = 4
               kInsCount = 406, kInsAfter = 407;
 constexpr int kDelColumns = 411, kDelRows = 412, kDelRange = 414;
 
-void Mouse(POINT p, UINT message) {
-  UserInjectMouse(p.x, p.y, message);
-  Settle();
-}
-
 void Select(int c0, int r0, int c1, int r1) {
-  Mouse(CellPoint(c0, r0), WM_LBUTTONDOWN);
-  Mouse(CellPoint(c1, r1), WM_MOUSEMOVE);
-  Mouse(CellPoint(c1, r1), WM_LBUTTONUP);
+  MouseAt(CellPoint(c0, r0), WM_LBUTTONDOWN);
+  MouseAt(CellPoint(c1, r1), WM_MOUSEMOVE);
+  MouseAt(CellPoint(c1, r1), WM_LBUTTONUP);
 }
 
 int ChartCount() {

@@ -30,13 +30,9 @@ struct Guard {
 } g_guard;
 
 
-void Mouse(POINT p, UINT message) {
-  UserInjectMouse(p.x, p.y, message);
-  Settle();
-}
 void Click(POINT p) {
-  Mouse(p, WM_LBUTTONDOWN);
-  Mouse(p, WM_LBUTTONUP);
+  MouseAt(p, WM_LBUTTONDOWN);
+  MouseAt(p, WM_LBUTTONUP);
 }
 void Hold(BYTE vk, bool down) {
   UserInjectKey(vk, down ? TRUE : FALSE);
@@ -85,10 +81,10 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     SCOPED_TRACE("a drag while pointing points at the range");
     Keys({VK_RIGHT});
     Chars("@SUM(");
-    Mouse(CellPoint(0, 5), WM_LBUTTONDOWN);
-    Mouse(CellPoint(1, 6), WM_MOUSEMOVE);
-    Mouse(CellPoint(1, 7), WM_MOUSEMOVE);
-    Mouse(CellPoint(1, 7), WM_LBUTTONUP);
+    MouseAt(CellPoint(0, 5), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(1, 6), WM_MOUSEMOVE);
+    MouseAt(CellPoint(1, 7), WM_MOUSEMOVE);
+    MouseAt(CellPoint(1, 7), WM_LBUTTONUP);
     Chars(")");
     Keys({VK_RETURN});
     EXPECT_EQ(Contents(A(2, 2)), "@SUM(A6..B8)");
@@ -96,12 +92,12 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
   }
   {
     SCOPED_TRACE("a drag selects the range from the pressed cell; the pointer stays there");
-    Mouse(CellPoint(1, 1), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(1, 1), WM_LBUTTONDOWN);
     EXPECT_EQ(CellPointerAddress(), A(1, 1));
-    Mouse(CellPoint(2, 2), WM_MOUSEMOVE);
+    MouseAt(CellPoint(2, 2), WM_MOUSEMOVE);
     EXPECT_TRUE(Selected(A(1, 1), A(2, 2)));
-    Mouse(CellPoint(3, 3), WM_MOUSEMOVE);
-    Mouse(CellPoint(3, 3), WM_LBUTTONUP);
+    MouseAt(CellPoint(3, 3), WM_MOUSEMOVE);
+    MouseAt(CellPoint(3, 3), WM_LBUTTONUP);
     EXPECT_TRUE(Selected(A(1, 1), A(3, 3)));
     EXPECT_EQ(CellPointerAddress(), A(1, 1));
     EXPECT_EQ(MouseCapturing(), 0) << "the release ends the capture";
@@ -116,11 +112,11 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
   {
     SCOPED_TRACE("a press held past the right edge scrolls one column per tick of the capture timer");
     ASSERT_EQ(LeftColumn(), 0);
-    Mouse(CellPoint(0, 1), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(0, 1), WM_LBUTTONDOWN);
     Layout();
     const int right = g_paneLayoutMetrics.x1;
     const int y = RowTopY(1) + 2;
-    Mouse(AreaPoint(right + 20, y), WM_MOUSEMOVE);
+    MouseAt(AreaPoint(right + 20, y), WM_MOUSEMOVE);
     EXPECT_EQ(LeftColumn(), 1) << "the move past the edge scrolls once";
     for (int t = 1; t <= 3; ++t) {
       WinLayerTestSetTicks(100000 + 60 * t, 0);
@@ -137,7 +133,7 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     EXPECT_EQ(CellAddrColumn(d.end), static_cast<unsigned>(ColumnAtX(g_paneLayoutMetrics.x1 - 1)))
         << "the selection reaches the column shown at the edge";
     EXPECT_EQ(CellAddrRow(d.end), 1u);
-    Mouse(AreaPoint(right + 20, y), WM_LBUTTONUP);
+    MouseAt(AreaPoint(right + 20, y), WM_LBUTTONUP);
     WinLayerTestSetTicks(100000 + 60 * 5, 0);
     PostMessage(Area(), WM_TIMER, kMouseCaptureTimer, 0);
     Settle();
@@ -159,9 +155,9 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     EXPECT_TRUE(Selected(A(0, 3), A(255, 3)));
     EXPECT_EQ(CellPointerAddress(), A(0, 3));
     // Dragging along the letters stretches the columns.
-    Mouse(AreaPoint(ColumnLeftX(1) + ColumnWidthUnits(1) / 2, letters), WM_LBUTTONDOWN);
-    Mouse(AreaPoint(ColumnLeftX(3) + ColumnWidthUnits(3) / 2, letters), WM_MOUSEMOVE);
-    Mouse(AreaPoint(ColumnLeftX(3) + ColumnWidthUnits(3) / 2, letters), WM_LBUTTONUP);
+    MouseAt(AreaPoint(ColumnLeftX(1) + ColumnWidthUnits(1) / 2, letters), WM_LBUTTONDOWN);
+    MouseAt(AreaPoint(ColumnLeftX(3) + ColumnWidthUnits(3) / 2, letters), WM_MOUSEMOVE);
+    MouseAt(AreaPoint(ColumnLeftX(3) + ColumnWidthUnits(3) / 2, letters), WM_LBUTTONUP);
     EXPECT_TRUE(Selected(A(1, 0), A(3, 8191)));
     // Two pixels from the border between C and D is the border, which sizes
     // columns elsewhere: nothing is selected anew; three pixels selects D.
@@ -184,9 +180,9 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     EXPECT_TRUE(Selected(A(1, 1), A(3, 4)));
     EXPECT_EQ(CellPointerAddress(), A(1, 1)) << "Shift keeps the pointer";
     Hold(VK_CONTROL, true);
-    Mouse(CellPoint(5, 6), WM_LBUTTONDOWN);
-    Mouse(CellPoint(6, 7), WM_MOUSEMOVE);
-    Mouse(CellPoint(6, 7), WM_LBUTTONUP);
+    MouseAt(CellPoint(5, 6), WM_LBUTTONDOWN);
+    MouseAt(CellPoint(6, 7), WM_MOUSEMOVE);
+    MouseAt(CellPoint(6, 7), WM_LBUTTONUP);
     Hold(VK_CONTROL, false);
     EXPECT_EQ(SelectionCount(), 2);
     EXPECT_TRUE(Selected(A(5, 6), A(6, 7))) << "the added range is the active one";

@@ -31,6 +31,12 @@ inline void Settle() {
   YieldLoop(0, 1);
 }
 
+// A mouse message at a screen point, the program let run after it.
+inline void MouseAt(POINT p, UINT message) {
+  UserInjectMouse(p.x, p.y, message);
+  Settle();
+}
+
 inline void Press(BYTE vk) {
   UserInjectKey(vk, TRUE);
   UserInjectKey(vk, FALSE);
