@@ -21,6 +21,7 @@ constexpr uint16_t kMsgTransposeSheets = 9285;
 constexpr uint16_t kMsgNameFilePart = 9322;
 constexpr uint16_t kMsgNameFileSealed = 9361;
 constexpr uint16_t kMsgTransposeEdge = 9478;
+constexpr uint16_t kMsgTransposeOverlap = 9636;
 
 // Transpose modes: what trades places with what.
 constexpr uint16_t kTransposeRowsColumns = 0;

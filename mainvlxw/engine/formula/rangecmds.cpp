@@ -200,6 +200,12 @@ Triple Transposed(const Triple& o, uint16_t mode) {
   }
 }
 
+bool Overlaps(const Triple& s1, const Triple& e1, const Triple& s2, const Triple& e2) {
+  for (int d = 0; d < 3; ++d)
+    if (e1.v[d] < s2.v[d] || e2.v[d] < s1.v[d]) return false;
+  return true;
+}
+
 // A cell of a file that is not open: its value from the linked file's own
 // cells, or an empty cell.
 int LinkedCellCopy(LinkedFileRecord* linked, CellAddr from, CellAddr to) {
@@ -262,6 +268,9 @@ int Transpose(const void* source, const void* target) {
     if (far.v[kAxisColumn] > kColumnCount - 1 || far.v[kAxisRow] > kRowCount - 1) return kMsgTransposeEdge;
     if (far.v[kAxisSheet] > lastSheet) return kMsgTransposeSheets;
     if (const int e = AttrBlockCheckProtected(AddrOf(at), AddrOf(far))) return e;
+    // Cells are copied one by one, so a block laid over its own source
+    // would read cells it has already overwritten.
+    if (linked == nullptr && Overlaps(at, far, ss, se)) return kMsgTransposeOverlap;
   }
 
   RecalcNow(0);

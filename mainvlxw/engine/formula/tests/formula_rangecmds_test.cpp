@@ -168,6 +168,35 @@ TEST_F(RangeCmds, AFailedCheckLeavesTheTargetAsItWas) {
   }
 }
 
+TEST_F(RangeCmds, ABlockLaidOverItsOwnSourceIsRefusedAndNothingChanges) {
+  struct Case {
+    const char* what;
+    CellAddr target;
+    int result;
+  } cases[] = {
+      {"onto its own corner", Cell(0, 0), 9636},
+      {"one column across", Cell(1, 0), 9636},
+      {"touching its far corner", Cell(1, 2), 9636},
+      {"just beside it", Cell(2, 0), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CellStoreClearAll();
+    Fill(Cell(0, 0), Cell(1, 2));  // A1..B3: 1 2 / 3 4 / 5 6
+    const RangeDesc src = Box(Cell(0, 0), Cell(1, 2)), dst = Box(c.target, c.target);
+    EXPECT_EQ(RangeTransposeCmd(&src, &dst), c.result);
+    if (c.result != 0) {
+      for (unsigned r = 0; r < 3; ++r)
+        for (unsigned col = 0; col < 2; ++col) EXPECT_EQ(NumberAt(Cell(col, r)), 1 + r * 2 + col);
+      EXPECT_EQ(NumberAt(Cell(2, 0)), -1);
+    } else {
+      EXPECT_EQ(NumberAt(Cell(2, 0)), 1);
+      EXPECT_EQ(NumberAt(Cell(4, 0)), 5);
+      EXPECT_EQ(NumberAt(Cell(3, 1)), 4);
+    }
+  }
+}
+
 TEST_F(RangeCmds, ArgumentsThatAreNoRanges) {
   PutNumber(At("A1"), 1);
   NameItemData* rate = NameValueItemCreate("RATE", 5, 0);
