@@ -4,7 +4,35 @@
 
 #include <cstdint>
 
+#include "celladdr.h"
+
+struct LinkedFileRecord;
 struct RangeDesc;
+
+// A cell address as column, row and sheet, for the walks over blocks of
+// cells that the copy and the transpose make.
+struct CellTriple {
+  int v[3];
+};
+inline CellTriple CellTripleOf(CellAddr a) {
+  return {{int(CellAddrColumn(a)), int(CellAddrRow(a)), int(CellAddrSheet(a))}};
+}
+inline CellAddr CellTripleAddr(const CellTriple& t) {
+  return MakeCellAddr(unsigned(t.v[0]), unsigned(t.v[2]), unsigned(t.v[1]));
+}
+// The corners put in order along each axis.
+inline void CellTripleOrder(CellTriple& s, CellTriple& e) {
+  for (int d = 0; d < 3; ++d)
+    if (s.v[d] > e.v[d]) {
+      const int t = s.v[d];
+      s.v[d] = e.v[d];
+      e.v[d] = t;
+    }
+}
+
+// LinkedCellCopy: one cell of a file that is not open, its value read from
+// the linked file's private cells, stored at `to` (an empty cell erases it).
+int LinkedCellCopy(LinkedFileRecord* linked, CellAddr from, CellAddr to);
 
 // Flags of RangeCopyMove. A copy takes the cells' contents only with
 // kCopyContents and their attributes only with either attribute bit (every

@@ -19,6 +19,7 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "pathobj.h"
+#include "rangecopy.h"
 #include "rangedesc.h"
 #include "recalc.h"
 #include "undo.h"
@@ -180,19 +181,8 @@ namespace {
 
 constexpr int kAxisColumn = 0, kAxisRow = 1, kAxisSheet = 2;
 
-struct Triple {
-  int v[3];
-};
-Triple TripleOf(CellAddr a) { return {{int(CellAddrColumn(a)), int(CellAddrRow(a)), int(CellAddrSheet(a))}}; }
-CellAddr AddrOf(const Triple& t) { return MakeCellAddr(unsigned(t.v[0]), unsigned(t.v[2]), unsigned(t.v[1])); }
-
-void Order(Triple& s, Triple& e) {
-  for (int d = 0; d < 3; ++d)
-    if (s.v[d] > e.v[d]) std::swap(s.v[d], e.v[d]);
-}
-
 // Where a source offset (column, row, sheet) lands, as a target offset.
-Triple Transposed(const Triple& o, uint16_t mode) {
+CellTriple Transposed(const CellTriple& o, uint16_t mode) {
   switch (mode) {
     case kTransposeColumnsSheets: return {{o.v[kAxisSheet], o.v[kAxisRow], o.v[kAxisColumn]}};
     case kTransposeRowsSheets: return {{o.v[kAxisColumn], o.v[kAxisSheet], o.v[kAxisRow]}};
@@ -200,23 +190,10 @@ Triple Transposed(const Triple& o, uint16_t mode) {
   }
 }
 
-bool Overlaps(const Triple& s1, const Triple& e1, const Triple& s2, const Triple& e2) {
+bool Overlaps(const CellTriple& s1, const CellTriple& e1, const CellTriple& s2, const CellTriple& e2) {
   for (int d = 0; d < 3; ++d)
     if (e1.v[d] < s2.v[d] || e2.v[d] < s1.v[d]) return false;
   return true;
-}
-
-// A cell of a file that is not open: its value from the linked file's own
-// cells, or an empty cell.
-int LinkedCellCopy(LinkedFileRecord* linked, CellAddr from, CellAddr to) {
-  CellSlot slot = 0;
-  if (linked->sheets != nullptr && int(CellAddrSheet(from)) <= linked->highestSheet) {
-    SheetCellTableEntry* saved = CellStoreSwitch(linked->sheets);
-    slot = CellFind(from);
-    if (slot != 0) CellPushValue(slot);
-    CellStoreSwitchBack(saved);
-  }
-  return slot == 0 ? CellErase(to) : CellPutStackValue(to);
 }
 
 // The source as a range: a plain range is copied with its attributes; a
@@ -246,15 +223,15 @@ int Transpose(const void* source, const void* target) {
   bool attributes = false;
   LinkedFileRecord* linked = nullptr;
   if (const int e = TransposeSource(source, &src, &attributes, &linked)) return e;
-  Triple ss = TripleOf(src.start), se = TripleOf(src.end), ts = TripleOf(dst.start), te = TripleOf(dst.end);
-  Order(ss, se);
-  Order(ts, te);
+  CellTriple ss = CellTripleOf(src.start), se = CellTripleOf(src.end), ts = CellTripleOf(dst.start), te = CellTripleOf(dst.end);
+  CellTripleOrder(ss, se);
+  CellTripleOrder(ts, te);
   const uint16_t mode = g_transposeMode;
-  const Triple extent = Transposed({{se.v[0] - ss.v[0], se.v[1] - ss.v[1], se.v[2] - ss.v[2]}}, mode);
+  const CellTriple extent = Transposed({{se.v[0] - ss.v[0], se.v[1] - ss.v[1], se.v[2] - ss.v[2]}}, mode);
 
   // The block's starts: along an axis where it is one cell deep, every
   // position of the target; elsewhere the target's start alone.
-  std::vector<Triple> starts;
+  std::vector<CellTriple> starts;
   auto last = [&](int axis) { return extent.v[axis] == 0 ? te.v[axis] : ts.v[axis]; };
   for (int s = ts.v[kAxisSheet]; s <= last(kAxisSheet); ++s)
     for (int c = ts.v[kAxisColumn]; c <= last(kAxisColumn); ++c)
@@ -263,30 +240,30 @@ int Transpose(const void* source, const void* target) {
   // Every repetition is checked before any cell changes.
   const int16_t targetFile = FileBySheet(ts.v[kAxisSheet]);
   const int lastSheet = targetFile >= 0 ? FileLastSheet(targetFile) : kSheetCount - 1;
-  for (const Triple& at : starts) {
-    const Triple far{{at.v[0] + extent.v[0], at.v[1] + extent.v[1], at.v[2] + extent.v[2]}};
+  for (const CellTriple& at : starts) {
+    const CellTriple far{{at.v[0] + extent.v[0], at.v[1] + extent.v[1], at.v[2] + extent.v[2]}};
     if (far.v[kAxisColumn] > kColumnCount - 1 || far.v[kAxisRow] > kRowCount - 1) return kMsgTransposeEdge;
     if (far.v[kAxisSheet] > lastSheet) return kMsgTransposeSheets;
-    if (const int e = AttrBlockCheckProtected(AddrOf(at), AddrOf(far))) return e;
+    if (const int e = AttrBlockCheckProtected(CellTripleAddr(at), CellTripleAddr(far))) return e;
     // Cells are copied one by one, so a block laid over its own source
     // would read cells it has already overwritten.
     if (linked == nullptr && Overlaps(at, far, ss, se)) return kMsgTransposeOverlap;
   }
 
   RecalcNow(0);
-  const Triple whole{{std::max(te.v[0], ts.v[0] + extent.v[0]), std::max(te.v[1], ts.v[1] + extent.v[1]),
+  const CellTriple whole{{std::max(te.v[0], ts.v[0] + extent.v[0]), std::max(te.v[1], ts.v[1] + extent.v[1]),
                       std::max(te.v[2], ts.v[2] + extent.v[2])}};
   RangeDesc changed{};
-  MakeRangeDesc(&changed, AddrOf(ts), AddrOf(whole));
+  MakeRangeDesc(&changed, CellTripleAddr(ts), CellTripleAddr(whole));
   if (const int e = RangeChangeBegin(&changed, 1)) return e;
   int result = 0;
-  for (const Triple& at : starts) {
+  for (const CellTriple& at : starts) {
     for (int s = ss.v[kAxisSheet]; s <= se.v[kAxisSheet] && result == 0; ++s)
       for (int c = ss.v[kAxisColumn]; c <= se.v[kAxisColumn] && result == 0; ++c)
         for (int r = ss.v[kAxisRow]; r <= se.v[kAxisRow] && result == 0; ++r) {
-          const Triple o = Transposed({{c - ss.v[0], r - ss.v[1], s - ss.v[2]}}, mode);
-          const CellAddr from = AddrOf({{c, r, s}});
-          const CellAddr to = AddrOf({{at.v[0] + o.v[0], at.v[1] + o.v[1], at.v[2] + o.v[2]}});
+          const CellTriple o = Transposed({{c - ss.v[0], r - ss.v[1], s - ss.v[2]}}, mode);
+          const CellAddr from = CellTripleAddr({{c, r, s}});
+          const CellAddr to = CellTripleAddr({{at.v[0] + o.v[0], at.v[1] + o.v[1], at.v[2] + o.v[2]}});
           if (linked != nullptr) {
             result = LinkedCellCopy(linked, from, to);
             continue;

@@ -23,23 +23,23 @@
 #include "undo.h"
 #include "valstack.h"
 
+int LinkedCellCopy(LinkedFileRecord* linked, CellAddr from, CellAddr to) {
+  CellSlot slot = 0;
+  if (linked->sheets != nullptr && int(CellAddrSheet(from)) <= linked->highestSheet) {
+    SheetCellTableEntry* saved = CellStoreSwitch(linked->sheets);
+    slot = CellFind(from);
+    if (slot != 0) CellPushValue(slot);
+    CellStoreSwitchBack(saved);
+  }
+  return slot == 0 ? CellErase(to) : CellPutStackValue(to);
+}
+
 namespace {
 constexpr int kDimColumn = 0, kDimRow = 1, kDimSheet = 2;
 constexpr int kLimit[3] = {kColumnCount - 1, kRowCount - 1, kSheetCount - 1};
 constexpr uint16_t kEventCopy = 136;
 constexpr uint16_t kEventMove = 137;
 constexpr uint16_t kEventCopyValues = 138;
-
-struct Triple {
-  int v[3];
-};
-Triple TripleOf(CellAddr a) { return {{int(CellAddrColumn(a)), int(CellAddrRow(a)), int(CellAddrSheet(a))}}; }
-CellAddr AddrOf(const Triple& t) { return MakeCellAddr(unsigned(t.v[0]), unsigned(t.v[2]), unsigned(t.v[1])); }
-
-void Normalise(Triple& s, Triple& e) {
-  for (int d = 0; d < 3; ++d)
-    if (s.v[d] > e.v[d]) std::swap(s.v[d], e.v[d]);
-}
 
 // An argument of the copy as a plain range: a name, an indirect record or a
 // range record becomes the range it stands for. A source in a file that is
@@ -57,30 +57,17 @@ int ArgBox(const void* arg, bool source, bool move, RangeDesc* out, LinkedFileRe
   return ArgToRange(arg, out, kArgLoadNames);
 }
 
-// One cell of a file that is not open: its value, read from the linked
-// file's private cells, stored in the destination.
-int LinkedCellCopy(LinkedFileRecord* linked, CellAddr from, CellAddr to) {
-  CellSlot slot = 0;
-  if (linked->sheets != nullptr && int(CellAddrSheet(from)) <= linked->highestSheet) {
-    SheetCellTableEntry* saved = CellStoreSwitch(linked->sheets);
-    slot = CellFind(from);
-    if (slot != 0) CellPushValue(slot);
-    CellStoreSwitchBack(saved);
-  }
-  return slot == 0 ? CellErase(to) : CellPutStackValue(to);
-}
-
-RangeDesc DescOf(const Triple& s, const Triple& e) {
+RangeDesc DescOf(const CellTriple& s, const CellTriple& e) {
   RangeDesc d{};
   d.type = kRangeDescType;
-  d.start = AddrOf(s);
-  d.end = AddrOf(e);
+  d.start = CellTripleAddr(s);
+  d.end = CellTripleAddr(e);
   return d;
 }
 
 // The copy's destination: the source's size along every dimension in which
 // it spans (or for a move), the destination's own extent elsewhere.
-int Destination(const Triple& ss, const Triple& se, Triple& ds, Triple& de, bool move) {
+int Destination(const CellTriple& ss, const CellTriple& se, CellTriple& ds, CellTriple& de, bool move) {
   for (int d = 0; d < 3; ++d) {
     const int size = se.v[d] - ss.v[d];
     if (size > 0 || move) de.v[d] = ds.v[d] + size;
@@ -95,11 +82,11 @@ int Destination(const Triple& ss, const Triple& se, Triple& ds, Triple& de, bool
   return 0;
 }
 
-int Move(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de, uint16_t flags) {
-  if (AddrOf(ss) == AddrOf(ds)) return 0;
+int Move(const CellTriple& ss, const CellTriple& se, const CellTriple& ds, const CellTriple& de, uint16_t flags) {
+  if (CellTripleAddr(ss) == CellTripleAddr(ds)) return 0;
   void* mark = UndoJournalHead();
   if ((flags & kCopyWithAttributes) && !(flags & kCopyMoveNoAttributes)) {
-    if (int r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(ds), 1)) return r;
+    if (int r = AttrRangeCopy(CellTripleAddr(ss), CellTripleAddr(se), CellTripleAddr(ds), 1)) return r;
   }
   const RangeDesc src = DescOf(ss, se), dst = DescOf(ds, de);
   StructEditSetBoth(&src, &dst);
@@ -118,7 +105,7 @@ int Move(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   return r;
 }
 
-int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de, uint16_t flags,
+int Copy(const CellTriple& ss, const CellTriple& se, const CellTriple& ds, const CellTriple& de, uint16_t flags,
          LinkedFileRecord* linked, int16_t linkedFile) {
   const RangeDesc dst = DescOf(ds, de);
   if (int r = RangeChangeBegin(&dst, 1)) return r;
@@ -132,22 +119,22 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
   // that does is copied last, so that every other tile reads the source as
   // it was, and within it each dimension runs away from the source's side,
   // so that no cell is read after it was written.
-  std::vector<Triple> tiles;
+  std::vector<CellTriple> tiles;
   for (int ts = ds.v[kDimSheet]; ts <= de.v[kDimSheet]; ts += size[kDimSheet])
     for (int tc = ds.v[kDimColumn]; tc <= de.v[kDimColumn]; tc += size[kDimColumn])
-      for (int tr = ds.v[kDimRow]; tr <= de.v[kDimRow]; tr += size[kDimRow]) tiles.push_back(Triple{{tc, tr, ts}});
-  auto overlaps = [&](const Triple& t) {
+      for (int tr = ds.v[kDimRow]; tr <= de.v[kDimRow]; tr += size[kDimRow]) tiles.push_back(CellTriple{{tc, tr, ts}});
+  auto overlaps = [&](const CellTriple& t) {
     if (linked) return false;
     for (int d = 0; d < 3; ++d)
       if (t.v[d] > se.v[d] || t.v[d] + size[d] - 1 < ss.v[d]) return false;
     return true;
   };
-  std::stable_partition(tiles.begin(), tiles.end(), [&](const Triple& t) { return !overlaps(t); });
-  for (const Triple& tile : tiles) {
+  std::stable_partition(tiles.begin(), tiles.end(), [&](const CellTriple& t) { return !overlaps(t); });
+  for (const CellTriple& tile : tiles) {
     if (r != 0) break;
     // The attributes of a file that is not open are not read.
     if (!linked && (flags & kCopyWithAttributes))
-      r = AttrRangeCopy(AddrOf(ss), AddrOf(se), AddrOf(tile), 1);
+      r = AttrRangeCopy(CellTripleAddr(ss), CellTripleAddr(se), CellTripleAddr(tile), 1);
     if ((flags & kCopyAttributesOnly) || !(flags & kCopyContents)) continue;
     const bool back[3] = {tile.v[0] > ss.v[0], tile.v[1] > ss.v[1], tile.v[2] > ss.v[2]};
     for (int si = 0; si < size[kDimSheet] && r == 0; ++si)
@@ -156,11 +143,11 @@ int Copy(const Triple& ss, const Triple& se, const Triple& ds, const Triple& de,
           const int c = back[kDimColumn] ? size[kDimColumn] - 1 - ci : ci;
           const int w = back[kDimRow] ? size[kDimRow] - 1 - wi : wi;
           const int sh = back[kDimSheet] ? size[kDimSheet] - 1 - si : si;
-          const Triple to{{tile.v[0] + c, tile.v[1] + w, tile.v[2] + sh}};
+          const CellTriple to{{tile.v[0] + c, tile.v[1] + w, tile.v[2] + sh}};
           if (to.v[0] > de.v[0] || to.v[1] > de.v[1] || to.v[2] > de.v[2]) continue;
-          const Triple from{{ss.v[0] + c, ss.v[1] + w, ss.v[2] + sh}};
-          r = linked ? LinkedCellCopy(linked, AddrOf(from), AddrOf(to))
-                     : CellCopyTo(AddrOf(from), AddrOf(to), values ? 1 : 0);
+          const CellTriple from{{ss.v[0] + c, ss.v[1] + w, ss.v[2] + sh}};
+          r = linked ? LinkedCellCopy(linked, CellTripleAddr(from), CellTripleAddr(to))
+                     : CellCopyTo(CellTripleAddr(from), CellTripleAddr(to), values ? 1 : 0);
           if (r == msg::kUndoOff) r = 0;
         }
   }
@@ -177,16 +164,16 @@ int RangeCopyMove(const void* source, const void* dest, uint16_t flags) {
   LinkedFileRecord* linked = nullptr;
   if (int r = ArgBox(source, true, move, &from, &linked)) return r;
   if (int r = ArgBox(dest, false, move, &to, nullptr)) return r;
-  Triple ss = TripleOf(from.start), se = TripleOf(from.end);
-  Triple ds = TripleOf(to.start), de = TripleOf(to.end);
-  Normalise(ss, se);
-  Normalise(ds, de);
+  CellTriple ss = CellTripleOf(from.start), se = CellTripleOf(from.end);
+  CellTriple ds = CellTripleOf(to.start), de = CellTripleOf(to.end);
+  CellTripleOrder(ss, se);
+  CellTripleOrder(ds, de);
   // A linked source's sheets count from its own file's first sheet.
   const int16_t srcFile = linked ? RefFileId(source) : FileBySheet(ss.v[kDimSheet]);
   const int16_t dstFile = FileBySheet(ds.v[kDimSheet]);
   if (move && srcFile != dstFile) return kMsgMoveIntoOtherFile;
   if (int r = Destination(ss, se, ds, de, move)) return r;
-  if (uint16_t p = AttrBlockCheckProtected(AddrOf(ds), AddrOf(de))) return p;
+  if (uint16_t p = AttrBlockCheckProtected(CellTripleAddr(ds), CellTripleAddr(de))) return p;
   return move ? Move(ss, se, ds, de, flags) : Copy(ss, se, ds, de, flags, linked, srcFile);
 }
 
