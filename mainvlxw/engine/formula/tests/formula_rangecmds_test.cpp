@@ -249,10 +249,10 @@ RangeDesc NamedRange(const char* name) {
 TEST_F(RangeCmds, CreatingANameAgainRedefinesIt) {
   const RangeDesc b = Box("B2", "B5"), c = Box("C2", "C5");
   ASSERT_EQ(RangeNameCreateCmd("SALES", &b), 0);
-  EXPECT_EQ(NamedRange("SALES").start, At("B2"));
+  EXPECT_EQ(CellAddr(NamedRange("SALES").start), At("B2"));
   ASSERT_EQ(RangeNameCreateCmd("sales", &c), 0);
-  EXPECT_EQ(NamedRange("SALES").start, At("C2"));
-  EXPECT_EQ(NamedRange("SALES").end, At("C5"));
+  EXPECT_EQ(CellAddr(NamedRange("SALES").start), At("C2"));
+  EXPECT_EQ(CellAddr(NamedRange("SALES").end), At("C5"));
 }
 
 TEST_F(RangeCmds, NamesThatCannotBeCreated) {
@@ -289,7 +289,7 @@ TEST_F(RangeCmds, DeletingAndUndefiningOneName) {
   EXPECT_EQ(Text(At("A1")), "@SUM(SALES)") << "the formula keeps the undefined name";
   // Defined again, the formula's name has its range back.
   ASSERT_EQ(RangeNameCreateCmd("SALES", &b), 0);
-  EXPECT_EQ(NamedRange("SALES").start, At("B2"));
+  EXPECT_EQ(CellAddr(NamedRange("SALES").start), At("B2"));
   ASSERT_EQ(RangeNameUnlinkCmd("COSTS"), 0);
   EXPECT_EQ(NamedRange("COSTS").type, 0);
   EXPECT_NE(RangeNameUnlinkCmd("NOSUCH"), 0);
