@@ -157,6 +157,10 @@ int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
 // the drag up, an arrow moves its point a pixel, another key sounds the
 // tone; 1 when the layer took the key (0 when no drag runs).
 int DrawLayerDragKey(uint16_t virtualKey);
+// DragArrowKey: a key of a drag with the mouse's button held: -1 for an
+// arrow, its pixel step in dx and dy; 0 for Shift and Ctrl, which the drag
+// does not take; 1 for any other key, after sounding the tone.
+int DragArrowKey(uint16_t virtualKey, int* dx, int* dy);
 // Around the drawn objects' pass of a pane's paint: their boxes measured on
 // the pane first, and the handles of the selected ones drawn after.
 void DrawLayerBoxesRefresh(SheetDisplayRec* record);

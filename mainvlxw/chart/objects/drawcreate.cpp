@@ -310,19 +310,10 @@ int TakeBackOrGiveUp() {
 
 int DrawToolDragKey(uint16_t vk) {
   if (g_make.kind == Kind::None) return 0;
+  // Esc takes the last clicked point back, or gives the drawing up.
+  if (vk == VK_ESCAPE) return TakeBackOrGiveUp();
   int dx = 0, dy = 0;
-  switch (vk) {
-    case VK_ESCAPE:
-      // Esc takes the last clicked point back, or gives the drawing up.
-      return TakeBackOrGiveUp();
-    case VK_UP: dy = -1; break;
-    case VK_DOWN: dy = 1; break;
-    case VK_LEFT: dx = -1; break;
-    case VK_RIGHT: dx = 1; break;
-    case VK_SHIFT:
-    case VK_CONTROL: return 0;
-    default: MessageBeep(0); return 1;
-  }
+  if (const int taken = DragArrowKey(vk, &dx, &dy); taken >= 0) return taken;
   // An arrow moves the point a pixel, as the mouse would.
   const POINT p{int16_t(g_make.current.x + dx), int16_t(g_make.current.y + dy)};
   if (HWND area = Area()) {

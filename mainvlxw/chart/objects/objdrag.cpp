@@ -334,6 +334,18 @@ int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
   return 1;
 }
 
+int DragArrowKey(uint16_t vk, int* dx, int* dy) {
+  switch (vk) {
+    case VK_UP: *dy = -1; return -1;
+    case VK_DOWN: *dy = 1; return -1;
+    case VK_LEFT: *dx = -1; return -1;
+    case VK_RIGHT: *dx = 1; return -1;
+    case VK_SHIFT:
+    case VK_CONTROL: return 0;
+    default: MessageBeep(0); return 1;
+  }
+}
+
 int DrawLayerDragKey(uint16_t vk) {
   if (g_state == Drag::None) return 0;
   if (vk == VK_ESCAPE) {
@@ -348,15 +360,7 @@ int DrawLayerDragKey(uint16_t vk) {
   }
   // An arrow moves the point a pixel, as the mouse would.
   int dx = 0, dy = 0;
-  switch (vk) {
-    case VK_UP: dy = -1; break;
-    case VK_DOWN: dy = 1; break;
-    case VK_LEFT: dx = -1; break;
-    case VK_RIGHT: dx = 1; break;
-    case VK_SHIFT:
-    case VK_CONTROL: return 0;
-    default: MessageBeep(0); return 1;
-  }
+  if (const int taken = DragArrowKey(vk, &dx, &dy); taken >= 0) return taken;
   uint16_t keys = MK_LBUTTON;
   if (GetKeyState(VK_SHIFT) & 0x8000) keys |= MK_SHIFT;
   if (GetKeyState(VK_CONTROL) & 0x8000) keys |= MK_CONTROL;
