@@ -226,12 +226,51 @@ __attribute__((always_inline)) inline bool IsUnary(uint8_t c) { return c == kFcN
 // next other element, *negate flipped for each minus.
 const uint8_t* LinearUnary(const uint8_t* p, bool* negate);
 
+// The commonest code of all, a cell and an even packed word with one of
+// the four operators between them (A1+1, B7*2), read as one piece: the
+// loop below would take its three elements one at a time, and in a chain
+// of such formulas that reading is most of each link's work. The same
+// operands, operation, bounds and refusals as the loop: kLinearNo or 1 as
+// it would answer, kNotShort for other code (the loop then reads it).
+constexpr int kNotShort = -3;
+template <bool kCalls>
+__attribute__((always_inline)) inline int LinearShort(const uint8_t* code, long double* value, Held& near,
+                                                     int* bound) {
+  // Each byte read is one the code has: the element after an operand, and
+  // the end after an operator.
+  if (code[0] != kFcCell || code[5] != kFcPacked) return kNotShort;
+  const uint8_t c = code[8];
+  const unsigned word = CodeWord(code + 6);
+  if (unsigned(c - kFcAdd) > 3u || code[9] != kFcEnd || (word & 1)) return kNotShort;
+  long double acc;
+  int span = LinearCell<kCalls>(CodeLong(code + 1) & ~kRefRelMask, &acc, near);
+  if (span < 0) return kLinearNo;
+  const long double x = (long double)(int16_t(word) >> 1);
+  if (c == kFcAdd || c == kFcSub) {
+    acc = c == kFcAdd ? acc + x : acc - x;
+    span = (span > kSpanPacked ? span : kSpanPacked) + 64;
+  } else {
+    if (c == kFcDiv) {
+      if (word == 0) return kLinearNo;
+      acc = acc / x;
+    } else {
+      acc = acc * x;
+    }
+    span += kSpanPacked;
+  }
+  if (span > kSpanMax) return kLinearNo;
+  *value = acc;
+  if (bound) *bound = span;
+  return 1;
+}
+
 // The linear walk: kLinearNo when the code is not of its shape or an
 // operand or result leaves its bounds, else 1 with the value (which came
 // out of an operation) and, in *bound, its bound.
 template <bool kCalls = true>
 __attribute__((always_inline)) inline int LinearRun(const uint8_t* code, long double* value, Held& near,
                                                    int* bound = nullptr) {
+  if (const int s = LinearShort<kCalls>(code, value, near, bound); s != kNotShort) return s;
   const uint8_t* p = code;
   long double acc;
   int span = LinearOperand<kCalls>(p, &acc, near);

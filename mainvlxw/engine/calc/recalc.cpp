@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include <win/kernel.h>
 
 #include "vlxassert.h"
@@ -166,19 +168,62 @@ bool OperandsMarked(FormulaCellHeader* f) {
   }
 }
 
-inline void WidenChangeBox(CellAddr a) {
-  uint16_t* box = g_sheetCellTable[CellAddrSheet(a)].changeBox;
-  const uint16_t row = uint16_t(CellAddrRow(a)), col = uint16_t(CellAddrColumn(a));
+namespace {
+// The box of rows first, last and columns first, last taken in by a
+// sheet's change box.
+inline void WidenChangeBoxBy(unsigned sheet, uint16_t top, uint16_t left, uint16_t bottom, uint16_t right) {
+  uint16_t* box = g_sheetCellTable[sheet].changeBox;
   if (box[0] == 0xFFFF) {
-    box[0] = box[2] = row;
-    box[1] = box[3] = col;
+    box[0] = top, box[1] = left, box[2] = bottom, box[3] = right;
     return;
   }
-  if (row < box[0]) box[0] = row;
-  if (row > box[2]) box[2] = row;
-  if (col < box[1]) box[1] = col;
-  if (col > box[3]) box[3] = col;
+  if (top < box[0]) box[0] = top;
+  if (bottom > box[2]) box[2] = bottom;
+  if (left < box[1]) box[1] = left;
+  if (right > box[3]) box[3] = right;
 }
+
+inline void WidenChangeBox(CellAddr a) {
+  const uint16_t row = uint16_t(CellAddrRow(a)), col = uint16_t(CellAddrColumn(a));
+  WidenChangeBoxBy(CellAddrSheet(a), row, col, row, col);
+}
+
+// The change box of one sheet widened in hand and taken into the sheet's
+// own at the end (or when a cell of another sheet comes): for a walk that
+// reads no change box meanwhile. The edges are one vector of the address's
+// two halves, the row and the column with the sheet below it (one sheet:
+// they order as the column does), twice: once as they are for the first
+// row and column, once inverted for the last ones, so that one minimum
+// widens all four. The lanes' minimum is signed: the top bit is flipped.
+struct ChangeBoxInHand {
+  static constexpr unsigned kNone = ~0u;
+  unsigned sheet = kNone;
+  __m128i edges = _mm_setzero_si128();
+  static __m128i Lanes(CellAddr a) {
+    const __m128i v = _mm_cvtsi32_si128(int(a));
+    const __m128i flip = _mm_set_epi32(0, 0, 0x7FFF7FFF, int(0x80008000u));
+    return _mm_xor_si128(_mm_unpacklo_epi32(v, v), flip);
+  }
+  __attribute__((always_inline)) void Widen(CellAddr a) {
+    const __m128i v = Lanes(a);
+    if (CellAddrSheet(a) != sheet) {
+      Flush();
+      sheet = CellAddrSheet(a);
+      edges = v;
+      return;
+    }
+    edges = _mm_min_epi16(edges, v);
+  }
+  void Flush() {
+    if (sheet == kNone) return;
+    alignas(16) uint16_t e[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(e), edges);
+    WidenChangeBoxBy(sheet, uint16_t(e[0] ^ 0x8000), uint16_t((e[1] ^ 0x8000) >> 8), uint16_t(e[2] ^ 0x7FFF),
+                     uint16_t((e[3] ^ 0x7FFF) >> 8));
+    sheet = kNone;
+  }
+};
+}  // namespace
 
 // What a pass knows between its evaluations: FormulaLeanReady() as it last
 // answered (only the general walk can change it), and the formula it
@@ -258,6 +303,7 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
   const FormulaCellHeader* const markedUpTo = w->markedUpTo;
   bool allMarked = w->allMarked, forced = w->forced;
   uint32_t evaluations = 0;
+  ChangeBoxInHand box;
   for (;;) {
     const uint8_t flags = f->flags;
     if (!forced && !allMarked && !(flags & kFormulaNeedsEval)) {
@@ -285,7 +331,7 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
     near.held = true;
     near.span = lean::HeldSpan(v, bound);
     const bool passOn = changed || (flags & kFormulaPassOn);
-    if (passOn) WidenChangeBox(f->addr);
+    if (passOn) box.Widen(f->addr);
     if (passOn || r.evaluatedOutside) {
       FormulaCellHeader* d = f->dependent;
       if (flags & kFormulaForcesNext) {
@@ -298,6 +344,7 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
     if (!f) break;
   }
   // Read by nothing the stretch runs: set once.
+  box.Flush();
   if (evaluations) {
     r.underEvaluation = near.cell->addr;
     g_evalHome = near.cell->addr;

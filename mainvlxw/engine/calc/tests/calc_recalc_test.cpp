@@ -24,6 +24,7 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "events.h"
+#include "fcode.h"
 #include "recalc.h"
 #include "undo.h"
 #include "valstack.h"
@@ -726,6 +727,58 @@ TEST_F(Recalc, ChainRunMatchesTheGeneralWalk) {
       EXPECT_EQ(run(feed, link, kThrough), marks);
       EXPECT_EQ(run(feed, link, kSlices), marks);
       EXPECT_EQ(run(feed, link, kHalfInSlices), marks);
+    }
+}
+
+// A chain that wanders over three sheets, up and down their rows and
+// across their columns, run straight through (the change boxes widened in
+// hand, a sheet at a time) leaves each sheet the same changed rectangle and
+// the same results as the same chain changed through the marks alone (each
+// cell widening its sheet's box in turn); so does a change that leaves part
+// of the chain as it was.
+TEST_F(Recalc, ChainThroughSheetsLeavesTheChangedRectanglesOfTheMarks) {
+  constexpr unsigned kLinks = 60;
+  auto at = [](unsigned i) {
+    return MakeCellAddr((i * 37 + 3) % 256, (i / 4) % 3, (i * 1031 + 17) % 8192);
+  };
+  auto run = [&](bool marks, long double feed, bool capped) {
+    CalcTestReset();
+    PutNumber(MakeCellAddr(0, 0, 0), 2);
+    CellAddr prev = MakeCellAddr(0, 0, 0);
+    for (unsigned i = 0; i < kLinks; ++i) {
+      // +prev+1, or +prev*0 from the middle on: the rest of the chain then
+      // stays as it was.
+      uint8_t code[10] = {kFcCell, 0, 0, 0, 0, kFcPacked, 2, 0, kFcAdd, kFcEnd};
+      std::memcpy(code + 1, &prev, 4);
+      if (capped && i == kLinks / 2) code[6] = 0, code[8] = kFcMul;
+      PutFormulaCode(at(i), code, sizeof code, kFormulaNeedsEval);
+      prev = at(i);
+    }
+    RecalcNow(1);
+    RecalcOrderFinish();
+    ChangeMapsReset();
+    PutNumber(MakeCellAddr(0, 0, 0), feed);
+    if (marks) g_recalc.dependentsStale = 1;
+    RecalcNow(1);
+    std::vector<uint16_t> out;
+    for (unsigned sheet = 0; sheet < 3; ++sheet) {
+      uint16_t rect[4];
+      out.push_back(uint16_t(ChangeRectGet(sheet, rect)));
+      out.insert(out.end(), rect, rect + 4);
+    }
+    for (unsigned i = 0; i < kLinks; ++i) {
+      const FormulaCellHeader* h = Body(at(i));
+      for (unsigned k = 0; k < 10; k += 2) out.push_back(uint16_t(h->result.bytes[k] | h->result.bytes[k + 1] << 8));
+    }
+    return out;
+  };
+  for (const bool capped : {false, true})
+    for (const long double feed : {5.0L, 0.25L, -3.0L}) {
+      SCOPED_TRACE(std::to_string(double(feed)) + (capped ? ", capped" : ""));
+      const auto marks = run(true, feed, capped);
+      EXPECT_EQ(run(false, feed, capped), marks);
+      // Every sheet had changes.
+      EXPECT_EQ(marks[0] & marks[5] & marks[10], 1);
     }
 }
 

@@ -371,6 +371,43 @@ TEST_F(LeanEval, LeftToRightFormulasOverEveryEncoding) {
   EXPECT_GT(taken, index / 4);
 }
 
+// The shortest common code, a cell, a packed word and an operator, is read
+// in one piece: over cells of every encoding and constants of each kind
+// (zero, whole numbers to the packed word's ends, an odd word and a number
+// too large for a word, which the element loop reads), with each operator,
+// wherever the lean walk answers the general walk gives a number of the
+// same bits, and where the general walk gives ERR it has declined.
+TEST_F(LeanEval, ACellAndAConstantOverEveryEncoding) {
+  const std::vector<std::vector<uint8_t>> images = {
+      kZero, Image(0, 0x8000), kOne, Image(0xC000000000000000ull, 0xBFFF), kDenormal, kSmallestNormal,
+      Image(0x8000000000000000ull, 0), kLargest, Image(0xFFFFFFFFFFFFFFFFull, 0xFFFE), kInfinity,
+      Image(0xC000000000000000ull, 0x7FFF), Image(0x4000000000000000ull, 0x3FFF),
+      Image(0x8000000000000000ull, 0x3FFF + 16382), Image(0x8000000000000000ull, 0x3FFF - 16300),
+      Image(0xAAAAAAAAAAAAAAABull, 0x3FFD), Image(0x8000000000000001ull, 0x3FFF + 62)};
+  const char* constants[] = {"0", "1", "2", "7", "16383", "16384", "0.5", "100000"};
+  const char* ops[] = {"+", "-", "*", "/"};
+  int index = 0, taken = 0, short_ = 0;
+  for (const auto& a : images)
+    for (const char* k : constants)
+      for (const char* op : ops) {
+        SetUp();
+        CellInit ca = Raw("A1", 0, 0);
+        std::memcpy(ca.raw, a.data(), 10);
+        Place(ca);
+        const std::string f = std::string("+A1") + op + k;
+        std::vector<uint8_t> code(1100);
+        uint16_t length = 0;
+        ASSERT_EQ(CompileText(f, code.data(), &length, At("Z1")), 0) << f;
+        if (length == 10 && code[5] == kFcPacked && !(code[6] & 1)) ++short_;
+        const std::string label = f + " image " + std::to_string(index++);
+        ASSERT_NO_FATAL_FAILURE(CompareWalks(f.c_str(), label, &taken));
+      }
+  // Half the constants are small whole numbers the compiler packs, and most
+  // values are taken.
+  EXPECT_GE(short_, index / 2);
+  EXPECT_GT(taken, index / 3);
+}
+
 }  // namespace
 
 namespace {
