@@ -44,10 +44,11 @@ int FormatSideFileSave(const char* name);
 int FormatDisplayDataWrite(int first, int count);
 // FormatSetRangesClear: the format set's two range fields become -1.
 void FormatSetRangesClear();
-// RangeFormatApply: the current formatting operation applied to the range
-// (links told that it changed); 0 or an error.
+// RangeFormatApply: an attribute command (code in bits 24-31, value in
+// bits 16-23; 0xFFFFFFFF none) applied to the range, the links told that it
+// changed; 0 or an error.
 struct RangeDesc;
-int RangeFormatApply(const RangeDesc* range);
+int RangeFormatApply(uint32_t command, const RangeDesc* range);
 
 // PrintScaleShifts: the print layer's two scale shifts (device units of the
 // page to the drawing's), each 0 when it does not scale.

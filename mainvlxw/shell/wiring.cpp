@@ -42,6 +42,7 @@
 #endif
 #if VLX_WIRED_VLX_PRINTFMT
 #include "fmtfont.h"
+#include "fmtrange.h"
 #include "fmtstate.h"
 #endif
 #include "chartsvc.h"
@@ -192,6 +193,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_ADDIN
   AttrServicesRegister();   // 409, 425-429, 440, 875
+#endif
+#if VLX_WIRED_VLX_PRINTFMT && VLX_WIRED_VLX_ADDIN
+  FormatRangeServicesRegister();   // 363, 368, 369, 421, 430, 431, 801
 #endif
 #if VLX_WIRED_VLX_ATFUNC && VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_VIEW
   AtFnStyleKeywordsRegister();   // the style keywords of CELL and CELLPOINTER

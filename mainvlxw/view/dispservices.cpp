@@ -14,6 +14,7 @@
 #include "displayer.h"
 #include "msgnum.h"
 #include "fmtutil.h"
+#include "fmtrange.h"
 #include "fmtside.h"
 #include "dispsvc.h"
 #include "dispwork.h"
@@ -304,7 +305,7 @@ int RangeArgFormatApply(const void* range) {
   if (RangeBoundsIsEmpty(&b)) return kMsgRangeExpected;
   RangeDesc r{};
   RangeRecFromDesc(&r, &b);
-  return RangeFormatApply(&r) != 0 ? msg::kOutOfMemory : 0;
+  return RangeFormatApply(FmtAttrCommandInProgress(), &r) != 0 ? msg::kOutOfMemory : 0;
 }
 
 int SelectionAsArgument(RangeDesc* out, int peek, int expect) {

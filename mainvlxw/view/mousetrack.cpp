@@ -19,6 +19,7 @@
 #include "command.h"
 #include "dispwork.h"
 #include "error.h"
+#include "fmtrange.h"
 #include "fmtutil.h"
 #include "menus.h"
 #include "openfile.h"
@@ -390,10 +391,7 @@ void BorderFit(int axis, int index) {
     if (axis == kAxisColumns) {
       if (RangeColWidthFit(&targets[i]) != 0) return;
     } else {
-      RangeDesc& d = targets[i];
-      for (unsigned r = CellAddrRow(d.start); r <= CellAddrRow(d.end); ++r)
-        for (unsigned s = CellAddrSheet(d.start); s <= CellAddrSheet(d.end); ++s)
-          if (RowHeightSet(MakeCellAddr(0, s, r), 0) != 0) return;
+      if (RangeFitRowHeights(&targets[i]) != 0) return;
     }
   }
   RecordMacro("{%m}", 0, axis == kAxisColumns ? kKwColumnFit : kKwRowFit);

@@ -21,8 +21,6 @@ VLX_STANDIN(print) int FormatRequestRecord(const void*) { return 0; }
 VLX_STANDIN(print) int FormatRequestOther(const void*) { return 0; }
 VLX_STANDIN(print) int FormatDisplayDataWrite(int, int) { return 0; }
 VLX_STANDIN(print) void FormatSetRangesClear() {}
-// Without the format layer no formatting operation is applied.
-VLX_STANDIN(print) int RangeFormatApply(const RangeDesc*) { return 1; }
 
 // Without the print layer no page break is known, so none is drawn.
 #include "printjob.h"

@@ -18,6 +18,7 @@
 #include "error.h"
 #include "fmtedit.h"
 #include "fmtfont.h"
+#include "fmtrange.h"
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
@@ -41,7 +42,6 @@ constexpr uint16_t kRowBreak = 0x4000;
 constexpr int kHeightLeast = 1, kHeightMost = 255;
 constexpr int kZoomLeast = 25, kZoomMost = 400;
 constexpr uint16_t kZoomProperty = 620, kGridProperty = 1161, kBreaksProperty = 1162;
-constexpr uint8_t kDefaultProtected = 0x80;
 constexpr int kNameMax = kSideFileNameMax;
 const char* const kSidePattern = "FM?";
 
@@ -112,10 +112,15 @@ bool breaksAllowed() {
   return true;
 }
 
+// The break bit of the row's height word on one sheet; taking a break away
+// fits the row again where it follows its texts.
 int rowBreakSet(int sheet, unsigned row, bool on) {
-  const uint16_t h = RowHeightGet(sheet, int(row));
-  const uint16_t want = on ? uint16_t(h | kRowBreak) : uint16_t(h & ~kRowBreak);
-  return want == h ? 0 : RowHeightSet(MakeCellAddr(0, unsigned(sheet), row), want);
+  if (WorkSheetSelect(sheet) != 0) return 0;
+  if (RowSetAttrBits(uint16_t(row), on ? kRowBreak : 0, on ? 0 : kRowBreak) != 0) return -1;
+  if (on) return 0;
+  RangeDesc d{};
+  MakeRangeDesc(&d, MakeCellAddr(0, unsigned(sheet), row), MakeCellAddr(kFmtColumnLast, unsigned(sheet), row));
+  return RangeFitRowHeightsEx(&d, 0, 1);
 }
 
 void columnBreakSet(int sheet, unsigned column, bool on) {
@@ -135,6 +140,7 @@ int breaksCommand(Breaks what) {
   int first = 0, last = 0;
   commandSheets(&first, &last);
   int e = 0;
+  const int working = WorkSheetNumber();
   for (int s = first; s <= last && e == 0; ++s) {
     switch (what) {
       case Breaks::kRow: e = rowBreakSet(s, row, true); break;
@@ -145,7 +151,9 @@ int breaksCommand(Breaks what) {
         break;
     }
   }
-  if (e) showMessage(uint16_t(e));
+  WorkSheetSelect(working);
+  // RowSetAttrBits showed its own failure.
+  if (e > 0) showMessage(uint16_t(e));
   DisplayRefreshRequest();
   PaginateAll();
   return 0;
@@ -289,7 +297,7 @@ int FormatImportCommand(uint32_t mask) {
     showMessage(kMsgFormatFileLocked);
     return kFmtMenuLeave;
   }
-  if (SheetDefaultAttrGet(WorkSheetNumber()) & kDefaultProtected) {
+  if (SheetDefaultProtection(WorkSheetNumber())) {
     showMessage(kMsgFormatSheetProtected);
     return kFmtMenuLeave;
   }

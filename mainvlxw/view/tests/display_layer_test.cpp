@@ -537,7 +537,7 @@ const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord* request) {
   return g_answers ? &g_answer : nullptr;
 }
 
-int RangeFormatApply(const RangeDesc* range) {
+int RangeFormatApply(uint32_t, const RangeDesc* range) {
   ++g_formatCalls;
   g_formatted = *range;
   return g_formatAnswer;

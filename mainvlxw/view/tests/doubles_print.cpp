@@ -12,3 +12,11 @@ VLX_TEST_DOUBLE void PageBreakLinesDraw(int, int) {}
 VLX_TEST_DOUBLE PreviewRecord* PreviewRecordGet() { return nullptr; }
 // No side file is read: the files the tests open have no formats beside them.
 VLX_TEST_DOUBLE int FormatSideFileRead(int, int) { return 0; }
+// Without the formatting module no attribute is laid on a range, and no
+// column is fitted.
+VLX_TEST_DOUBLE int RangeFormatApply(uint32_t, const RangeDesc*) { return 1; }
+#include "view.h"
+VLX_TEST_DOUBLE int RangeColWidthFit(const RangeDesc*) { return 0; }
+#include "fmtrange.h"
+VLX_TEST_DOUBLE int RangeFitRowHeights(const RangeDesc*) { return 0; }
+VLX_TEST_DOUBLE uint32_t FmtAttrCommandInProgress() { return kFmtAttrNone; }

@@ -1,0 +1,60 @@
+// The sheets' changed marks of the formatting module and the other-pane
+// counter. Kept apart from the range services: the engine marks sheets
+// whose row heights changed and needs nothing else of the module.
+#include "dispsvc.h"
+#include "drawobj.h"
+#include "fmtrange.h"
+#include "fmtsheet.h"
+#include "sheetdisp.h"
+
+namespace {
+
+constexpr int kSheets = 256;
+
+uint16_t g_formatBits[kSheets / 16];
+uint16_t g_layoutBits[kSheets / 16];
+int g_otherPanes = 0;
+
+bool validSheet(int sheet) { return sheet >= 0 && sheet < kSheets; }
+void bitSet(uint16_t* bits, int sheet, bool on) {
+  if (!validSheet(sheet)) return;
+  const uint16_t b = uint16_t(1u << (sheet % 16));
+  bits[sheet / 16] = on ? uint16_t(bits[sheet / 16] | b) : uint16_t(bits[sheet / 16] & ~b);
+}
+int bitGet(const uint16_t* bits, int sheet) { return validSheet(sheet) && (bits[sheet / 16] >> (sheet % 16) & 1) ? 1 : 0; }
+
+// The drawn objects over a sheet follow its cells; a sheet that holds some
+// is painted again.
+void objectsRelayout(int sheet) {
+  DrawObjectsRelayout(~sheet);
+  const SheetDisplayRec* d = SheetDisplayRecord(sheet);
+  if (d != nullptr && d->objects != nullptr) DisplayRefreshRequest();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- changed marks
+
+void SheetMarkFormatChanged(int sheet) {
+  if (!validSheet(sheet)) return;
+  bitSet(g_formatBits, sheet, true);
+  objectsRelayout(sheet);
+}
+void SheetMarkLayoutChanged(int sheet) {
+  if (!validSheet(sheet)) return;
+  bitSet(g_layoutBits, sheet, true);
+  objectsRelayout(sheet);
+}
+void SheetClearFormatChanged(int sheet) { bitSet(g_formatBits, sheet, false); }
+void SheetClearLayoutChanged(int sheet) { bitSet(g_layoutBits, sheet, false); }
+int SheetFormatChanged(int sheet) { return bitGet(g_formatBits, sheet); }
+int SheetLayoutChanged(int sheet) { return bitGet(g_layoutBits, sheet); }
+
+int OtherPaneCountGet() { return g_otherPanes; }
+
+int OtherPaneCount(int raise) {
+  if (raise) ++g_otherPanes;
+  else if (g_otherPanes > 0) --g_otherPanes;
+  return g_otherPanes;
+}
+
