@@ -49,13 +49,3 @@ uint32_t KeyGetHandler(uint32_t);
 // MacroBreakKey: Ctrl+Break while a command waits: 1 go on (no macro, or
 // breaks off), 0 after message 9317 stopped the macro.
 int MacroBreakKey();
-
-// ---- The range dialog and macro menus of the command engine that the
-// commands hand their work to (0 or a message number).
-int RuntimeRangeDialog(CellAddr first, CellAddr last);
-int MacroMenuBarSet(CellAddr range);
-int MacroMenuPopupAdd(CellAddr range, int position);
-int MacroMenuItemAdd(CellAddr range, int menuPosition, int itemPosition);
-int MacroMenuItemDelete(int menuPosition, int itemPosition);
-int MacroMenuItemState(int menuPosition, int itemPosition, int enable);
-int MacroMenuRestore();

@@ -54,13 +54,17 @@ struct MacroEventArgs {
   uint32_t zero;
 };
 
+// While a macro runs the menu bar takes no picks; it is given back when
+// the run ends.
+constexpr int kMenuBarDisabled = 2, kMenuBarEnabled = 0;
+
 bool FreshStart() {
   return g_macro.top == nullptr && g_macro.keySource != MacroKeySource::kContinue && !g_macro.running &&
          (g_macro.trapFlags & kTrapStates) == 0;
 }
 
 void RunEndAnnounce() {
-  MenuBarEnableNested(1, 1);
+  MenuBarEnableNested(kMenuBarEnabled, 1);
   ModalSectionEnd();
   if (TraceMode()) UiService(kUiTraceEnd, g_macro.commandError, nullptr);
   const MacroEventArgs args{g_macro.cell, g_macro.position, 0};
@@ -80,7 +84,7 @@ void MacroRunBegin(CellAddr cell, uint16_t position) {
     const MacroEventArgs args{cell, position, 0};
     RaiseEvent(kEventMacroStart, &args);
     MacroLayerFlagSet(1);
-    MenuBarEnableNested(0, 1);
+    MenuBarEnableNested(kMenuBarDisabled, 1);
     ModalSectionBegin();
     if (TraceMode()) UiService(kUiTraceOpen, 0, nullptr);
   }
@@ -524,7 +528,7 @@ uint32_t MacroContinue() {
   g_macro.running = 0;
   if (MacroSourceDone(kSourceFinished) == kCompletionTakenOver) {
     g_macro.keySource = MacroKeySource::kReader;
-    MenuBarEnableNested(1, 1);
+    MenuBarEnableNested(kMenuBarEnabled, 1);
     ModalSectionEnd();
     return 0;
   }

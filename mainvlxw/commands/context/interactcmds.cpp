@@ -20,9 +20,11 @@
 #include "keyboard.h"
 #include "macro.h"
 #include "macrokw.h"
+#include "macromenu.h"
 #include "mbcs.h"
 #include "nameitem.h"
 #include "numfmt.h"
+#include "rangedlg.h"
 #include "rangedesc.h"
 #include "rtdialog.h"
 #include "recorder.h"
@@ -494,10 +496,10 @@ int MacroKwGetValue() { return InputCommand(kKwGetValue); }
 int MacroKwMenuBranch() { return CellDialogCommand(kKwMenuBranch); }
 int MacroKwMenuCall() { return CellDialogCommand(kKwMenuCall); }
 int MacroKwRangeDialog() {
-  CellAddr first = kNoAddress, last = kNoAddress;
-  if (!ArgCorners(0, &first, &last)) return kMsgMissingArgument;
+  CellAddr first = kNoAddress;
+  if (!ArgFirstCell(0, &first)) return kMsgMissingArgument;
   MacroSuspend();
-  const int r = RuntimeRangeDialog(first, last);
+  const int r = RangeDialogRun(first);
   MacroResume();
   return r;
 }

@@ -55,6 +55,7 @@ enum : uint16_t {
   kMsgUserInput19 = 19, kMsgUserInput20 = 20, kMsgQuery = 27, kMsgUserInputSet = 28, kMsgTemplateText = 32,
   kMsgIconKey = 33, kMsgRunAt = 34,
 };
+static_assert(kCtxCommand == 11, "a command id the menus deliver");
 constexpr uint16_t kYes = 1, kNo = 2;
 constexpr uint16_t kZoomOption = 619, kZoomDefault = 620, kDesignatorZoom = 0x5800;
 constexpr uint16_t kDesignatorSelection = 0x6800, kPropertyChartable = 1163;
@@ -633,6 +634,26 @@ int32_t ItemSkip(ZCO_TOOLINST* instance, uint32_t p1, LPARAM p2) {
   return DefaultContextHandler(instance, kMsgItemSkip, p1, p2);
 }
 
+// A picked menu item whose command entry holds the cell of a macro (action
+// kind bit 15, the macro menus' items): the macro starts there.
+bool MenuItemMacroRun(ZCO_TOOLINST* instance, uint16_t id) {
+  WindowContext* c = instance != nullptr ? instance->inEffect : nullptr;
+  DlgList* entries = c != nullptr ? MenuDefinitionEntries(c->menuDefinition) : nullptr;
+  if (entries == nullptr) return false;
+  for (DlgListNode* n = entries->first; n != nullptr; n = n->next) {
+    const MenuItemDesc& d = reinterpret_cast<const MenuCommandEntry*>(n)->desc;
+    if (d.id != id || (d.flags & kDescPopup) || !(d.flags & kDescOwnAction)) continue;
+    const auto* block = static_cast<const MenuActionBlock*>(FarRefNear(d.data));
+    if (block == nullptr || !(block->flags & kDescActionAddress)) return false;
+    if (const int r = MacroStartAt(block->data)) {
+      SetErrorMessage(static_cast<uint16_t>(r), nullptr);
+      ReportError();
+    }
+    return true;
+  }
+  return false;
+}
+
 void MenuPopupPrepare(uint32_t popup, LPARAM p2) {
   const uint16_t* record = reinterpret_cast<const uint16_t*>(p2);
   const HMENU menu = record != nullptr ? static_cast<HMENU>(record[1]) : 0;
@@ -708,6 +729,9 @@ int32_t SheetContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint32_t p
     case kMsgRunAt:
       SheetCommandStart(static_cast<int16_t>(p1));
       return 0;
+    case kCtxCommand:
+      if (MenuItemMacroRun(instance, static_cast<uint16_t>(p1))) return 1;
+      break;
     default:
       break;
   }

@@ -2,8 +2,7 @@
 // run-time dialogs run in their own message loop, where the tests act as
 // the user (typing, choosing, clicking) and check what the commands make of
 // the answer; waiting for keys runs on keys queued as the keyboard queues
-// them. The range dialog and the macro menus are still the engine's to
-// build: the tests stand in for them.
+// them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <win/dialogs.h>
@@ -60,48 +59,6 @@ std::string Caption(HWND dialog) {
   return text;
 }
 
-// The range dialog and the macro menus, as the engine would be asked.
-struct DialogCall {
-  std::string kind;
-  CellAddr cell = 0;
-  int a = 0, b = 0;
-  int32_t value = 0;
-};
-std::vector<DialogCall> g_calls;
-
-}  // namespace
-
-int RuntimeRangeDialog(CellAddr first, CellAddr last) {
-  g_calls.push_back({"range", first, static_cast<int>(last), 0, 0});
-  return 0;
-}
-int MacroMenuBarSet(CellAddr range) {
-  g_calls.push_back({"bar", range, 0, 0, 0});
-  return 0;
-}
-int MacroMenuPopupAdd(CellAddr range, int position) {
-  g_calls.push_back({"popup", range, position, 0, 0});
-  return 0;
-}
-int MacroMenuItemAdd(CellAddr range, int menu, int item) {
-  g_calls.push_back({"item", range, menu, item, 0});
-  return 0;
-}
-int MacroMenuItemDelete(int menu, int item) {
-  g_calls.push_back({"delete", 0, menu, item, 0});
-  return 0;
-}
-int MacroMenuItemState(int menu, int item, int enable) {
-  g_calls.push_back({"state", 0, menu, item, enable});
-  return 0;
-}
-int MacroMenuRestore() {
-  g_calls.push_back({"restore", 0, 0, 0, 0});
-  return 0;
-}
-
-namespace {
-
 int RunText(const std::string& text) {
   // The dialog's loop finds a message waiting when it starts.
   PostMessage(g_frameHandles.frame, WM_NULL, 0, 0);
@@ -116,7 +73,6 @@ class InteractionCommands : public ExchangeProgram {
     g_user = nullptr;
     g_dialogs = 0;
     g_answered = 0;
-    g_calls.clear();
     g_hook = SetWindowsHookEx(WH_GETMESSAGE, UserAtTheDialog, 0, UserCurrentTask());
   }
   void TearDown() override {
@@ -372,13 +328,6 @@ TEST_F(InteractionCommands, AListDialogAnswersTheChosenIndex) {
   EXPECT_EQ(CellContentClass(Cell(2, 4)), 0);
 }
 
-TEST_F(InteractionCommands, RangeDialogsGetTheirCorners) {
-  EXPECT_EQ(RunText("{RANGE-DIALOG B2..D9}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].cell, Cell(1, 1));
-  EXPECT_EQ(g_calls[0].a, int(Cell(3, 8)));
-}
-
 // ---- The message box and the file chooser.
 
 TEST_F(InteractionCommands, TheMessageBoxDefaultsFromTheTargetAndStoresTheAnswer) {
@@ -436,41 +385,11 @@ TEST_F(InteractionCommands, TheFileChoosersFilterPutsTheExtensionsKindFirst) {
 // ---- The menu bar.
 
 TEST_F(InteractionCommands, MenuPositionsMustBePositive) {
-  struct Case {
-    const char* macro;
-    int result;
-    const char* kind;
-    int a, b;
-  };
-  const Case cases[] = {
-      {"{MENU-DISABLE 0;1}", 9324, "", 0, 0},
-      {"{MENU-ENABLE 1;-2}", 9324, "", 0, 0},
-      {"{MENU-DELETE 2;3}", 0, "delete", 2, 3},
-      {"{MENU-DISABLE 2;3}", 0, "state", 2, 3},
-      {"{MENU-INSERT A1;1;0}", 9324, "", 0, 0},
-      {"{MENU-INSERT A1;1;4}", 0, "item", 1, 4},
-      {"{MENU-POPUP-ADD A1;0}", 9324, "", 0, 0},
-      {"{MENU-POPUP-ADD A1}", 0, "popup", -1, 0},
-      {"{MENU-POPUP-ADD-ALT A1;3}", 0, "popup", 3, 0},
-      {"{MENUBAR-SET A1}", 0, "bar", 0, 0},
-      {"{MENU-RESET}", 0, "restore", 0, 0},
-  };
-  for (const Case& c : cases) {
-    g_calls.clear();
-    EXPECT_EQ(RunText(c.macro), c.result) << c.macro;
-    if (*c.kind == 0) {
-      EXPECT_TRUE(g_calls.empty()) << c.macro;
-      continue;
-    }
-    ASSERT_EQ(g_calls.size(), 1u) << c.macro;
-    EXPECT_EQ(g_calls[0].kind, c.kind) << c.macro;
-    EXPECT_EQ(g_calls[0].a, c.a) << c.macro;
-    EXPECT_EQ(g_calls[0].b, c.b) << c.macro;
-  }
-  g_calls.clear();
-  EXPECT_EQ(RunText("{MENU-ENABLE 2;3}"), 0);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0].value, 1);
+  // Refused before any menu is looked at; a position that names nothing
+  // is refused by the menus themselves.
+  for (const char* macro : {"{MENU-DISABLE 0;1}", "{MENU-ENABLE 1;-2}", "{MENU-INSERT A1;1;0}", "{MENU-POPUP-ADD A1;0}",
+                            "{MENU-DELETE 0;3}", "{MENU-DELETE 40;1}", "{MENU-DISABLE 40;1}"})
+    EXPECT_EQ(RunText(macro), 9324) << macro;
 }
 
 // ---- Keys.
