@@ -14,6 +14,7 @@
 #include "runloop.h"
 #include "error.h"
 #include "gimlist.h"
+#include "gimstatic.h"
 #include "linkclasses.h"
 #include "listclasses.h"
 #include "sortkeylist.h"
@@ -105,6 +106,8 @@ DlgClassProc BuiltIn(int n) {
       return LinkListClassProc;
     case kClassLinkField:
       return LinkFieldClassProc;
+    case kClassStatic: case kClassStaticWide:
+      return DlgStaticClassProc;
     default:
       return DialogClassProcOf(n);
   }

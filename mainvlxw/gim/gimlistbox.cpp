@@ -18,6 +18,7 @@
 #include "editline.h"
 #include "error.h"
 #include "gimlist.h"
+#include "gimstatic.h"
 #include "ifstart.h"
 #include "mbcs.h"
 #include "printer.h"
@@ -795,6 +796,9 @@ LRESULT CALLBACK GimlistboxWindowProc(HWND window, UINT message, WPARAM wParam, 
       }
       return TRUE;
     case WM_DRAWITEM:
+      // Lists of samples draw them; a plain list its texts.
+      if (lParam != 0 && c != nullptr && SampleItemKind(c) != 0)
+        return SampleItemMessage(c, WM_DRAWITEM, reinterpret_cast<void*>(lParam));
       if (lParam != 0) DrawItem(d, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case kMsgElementOf:

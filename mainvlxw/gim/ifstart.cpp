@@ -13,6 +13,7 @@
 #include "editline.h"
 #include "error.h"
 #include "ifstart.h"
+#include "gimstatic.h"
 #include "recorder.h"
 #include "settings.h"
 #include "shell.h"
@@ -207,10 +208,10 @@ int CursorSlotDestroy() {
 }
 
 void StaticClassesStart(HINSTANCE instance) {
-  StaticClassProc(nullptr, 0, kClassesStart, 0, static_cast<uint16_t>(instance), 0);
+  DlgStaticClassProc(nullptr, 0, kClassesStart, 0, static_cast<uint16_t>(instance), 0);
 }
 void StaticClassesStop(HINSTANCE instance) {
-  StaticClassProc(nullptr, 0, kClassesStop, 0, static_cast<uint16_t>(instance), 0);
+  DlgStaticClassProc(nullptr, 0, kClassesStop, 0, static_cast<uint16_t>(instance), 0);
 }
 
 WNDPROC WindowClassDerive(const char* name, const char* base, HINSTANCE instance, int extraBytes,

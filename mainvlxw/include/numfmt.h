@@ -101,6 +101,10 @@ void FormatValueShared(FormatSharedArgs* a);
 // The number on top of the stack as text by the format word (popped);
 // answers the length; *outOffset gets the free space in front.
 int NumberFormatText(int16_t* outOffset, int width, char* buffer, int trim, int currency, uint16_t format);
+// IntFormatText: a 16-bit integer in a format word (currency 1-44, else the
+// default currency) into buffer (kFormatBufferMax bytes), without the
+// blanks of a cell; answers the length.
+int IntFormatText(char* buffer, int16_t value, uint16_t format, int currency);
 // Pops the value and writes it in general notation without width limit
 // (host service 139); answers the length.
 int VsFormatGeneral(char* buffer);

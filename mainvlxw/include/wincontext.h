@@ -282,9 +282,6 @@ void IconBarLayout(const RECT* palette, uint16_t position, int which);
 void IconPaletteToggle(int thenShow);
 // SchedulerStateSave: remembers the dialog layer's scheduler state.
 void SchedulerStateSave();
-// StaticClassProc: the static text control class procedure.
-int32_t StaticClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
-                        LPARAM lParam);
 uint16_t EditLineWord();       // set while the edit line holds an entry
 // MenuLoopMessage: the menu state service for a window's menu messages.
 void MenuLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -423,3 +423,25 @@ int NumberFormatText(int16_t* outOffset, int width, char* buffer, int trim, int 
   if (outOffset) *outOffset = off;
   return n;
 }
+
+int IntFormatText(char* buffer, int16_t value, uint16_t format, int currency) {
+  if (buffer == nullptr) return 0;
+  buffer[0] = 0;
+  // A field wide enough for any integer in any format, so that no sample
+  // turns into overflow marks.
+  constexpr int16_t kWidth = 40;
+  char text[kFormatBufferMax + 2] = "";
+  int16_t length = 0, offset = 0;
+  VsPushShort(value);
+  FormatValueArgs args{&length, &offset, CharScreenMeasure(), text, kWidth, kWidth, 0, nullptr, 0,
+                       static_cast<int16_t>(currency), format, 0, 0};
+  FormatValueText(&args);
+  int n = length < 0 ? 0 : length > kFormatBufferMax - 1 ? kFormatBufferMax - 1 : length;
+  text[n] = 0;
+  int lead = 0;
+  while (lead < n && text[lead] == ' ') ++lead;
+  while (n > lead && text[n - 1] == ' ') --n;
+  std::memcpy(buffer, text + lead, static_cast<size_t>(n - lead));
+  buffer[n - lead] = 0;
+  return n - lead;
+}
