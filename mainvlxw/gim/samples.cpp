@@ -291,14 +291,18 @@ uint8_t FlagOf(int item) {
 
 int Priority(const uint8_t* table, int size, int v) { return v >= 0 && v < size ? table[v] : 0; }
 
-// The heavier of two lines: the higher style priority, then the higher
-// colour priority, else the first.
-SidePair Heavier(SidePair a, SidePair b) {
+SidePair Heavier(SidePair a, SidePair b) { return SidePairHeavier(a, b); }
+
+}  // namespace
+
+SidePair SidePairHeavier(SidePair a, SidePair b) {
   const int sa = Priority(kStylePriority, 9, a.style), sb = Priority(kStylePriority, 9, b.style);
   if (sa != sb) return sa > sb ? a : b;
   const int ca = Priority(kColourPriority, 16, a.colour), cb = Priority(kColourPriority, 16, b.colour);
   return cb > ca ? b : a;
 }
+
+namespace {
 
 int Thickness(const SidePair& p) { return p.style == 2 ? 3 : p.style == 3 ? 2 : 1; }
 

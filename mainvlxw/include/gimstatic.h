@@ -188,6 +188,9 @@ DlgControl* SampleLinked(const DlgControl* control, int n);
 int32_t LinkedColorGet(const DlgControl* control, int n);
 // SidePairGet: the line style and colour index a side check box holds.
 SidePair SidePairGet(const DlgControl* control, int n);
+// SidePairHeavier: of two lines the one with the heavier style, on equal
+// styles the one in the stronger colour, else the first.
+SidePair SidePairHeavier(SidePair a, SidePair b);
 
 // ---------------------------------------------------------------- sample items
 

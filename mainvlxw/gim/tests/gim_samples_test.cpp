@@ -1,0 +1,135 @@
+// The static class on its own: both window classes registered once, the
+// text kept in the dialog heap and answered by 13 and 14, the mnemonic
+// markers taken out of greyed texts, the heavier of two border lines, and
+// border styles the line painter does not know.
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <cstring>
+
+#include "commands.h"
+#include "error.h"
+#include "gim_fixture.h"
+#include "gimstatic.h"
+#include "mbcs.h"
+
+namespace {
+
+class Samples : public GimTest {};
+
+int32_t Send(DlgControl* c, uint16_t message, LPARAM lParam = 0) {
+  return DlgStaticClassProc(c, 0, message, 0, 0, lParam);
+}
+
+}  // namespace
+
+TEST_F(Samples, MnemonicMarkersAreTakenOutOfTheText) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"&Format:", "Format:"}, {"Save && Quit", "Save & Quit"}, {"A&&&B", "A&B"},
+      {"ends &", "ends "},     {"", ""},                        {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    char out[32] = "";
+    const int n = MnemonicStrip(c.text, out, sizeof out);
+    EXPECT_STREQ(out, c.shown) << c.text;
+    EXPECT_EQ(n, int(std::strlen(c.shown))) << c.text;
+  }
+  char small[4] = "";
+  EXPECT_EQ(MnemonicStrip("&Options", small, sizeof small), 3);
+  EXPECT_STREQ(small, "Opt") << "cut to the buffer";
+}
+
+TEST_F(Samples, BothWindowClassesAreRegisteredOnceAndGoneAfterTheClassExit) {
+  ASSERT_EQ(DlgStaticClassProc(nullptr, 0, kDlgClassInit, 0, static_cast<uint16_t>(Module()), 0), 0);
+  EXPECT_EQ(StaticClassRegistered(), 1);
+  WNDCLASS wc{};
+  EXPECT_TRUE(GetClassInfo(Module(), kGimstaticClass, &wc));
+  EXPECT_TRUE(GetClassInfo(Module(), kGimWysbygiClass, &wc));
+  EXPECT_EQ(StaticClassRegister(Module()), 0) << "a second start changes nothing";
+  const HWND w = CreateWindow(kGimstaticClass, "Text", WS_CHILD, 0, 0, 40, 10, TestOwner(), 0, Module(), nullptr);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(StaticElementOf(w), nullptr) << "no control attached yet";
+  EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, 0), HTCLIENT) << "the window takes the mouse";
+  DestroyWindow(w);
+  DlgStaticClassProc(nullptr, 0, kDlgClassExit, 0, static_cast<uint16_t>(Module()), 0);
+  EXPECT_EQ(StaticClassRegistered(), 0);
+  EXPECT_FALSE(GetClassInfo(Module(), kGimstaticClass, &wc));
+}
+
+TEST_F(Samples, TheTextIsKeptInTheDialogHeapAndAnsweredByLengthAndCopy) {
+  DlgControl c{};
+  c.classNumber = kClassStatic;
+  const int live = DlgBlockLive();
+  EXPECT_EQ(Send(&c, kStaticTextLength), 0) << "no text yet";
+  char out[64] = "x";
+  EXPECT_EQ(Send(&c, kStaticGetText, reinterpret_cast<LPARAM>(out)), 0);
+  EXPECT_STREQ(out, "");
+  ASSERT_EQ(Send(&c, kStaticSetText, reinterpret_cast<LPARAM>("&Decimal places:")), 0);
+  EXPECT_EQ(Send(&c, kStaticTextLength), 16);
+  EXPECT_EQ(Send(&c, kDlgGetText, reinterpret_cast<LPARAM>(out)), 16);
+  EXPECT_STREQ(out, "&Decimal places:");
+  ASSERT_EQ(Send(&c, kStaticSetText, reinterpret_cast<LPARAM>("Sample")), 0);
+  EXPECT_EQ(DlgBlockLive(), live + 1) << "the old copy was freed";
+  SCOPED_TRACE("a value record's text is taken and its length given back");
+  char program[16] = "";
+  TextAnsiToMbcs("Caf\xE9", program, sizeof program);
+  DlgValueBlock record{nullptr, 0, program, 0};
+  ASSERT_EQ(Send(&c, kStaticSetFromRecord, reinterpret_cast<LPARAM>(&record)), 0);
+  EXPECT_EQ(int(record.length), int(std::strlen(program)) + 1);
+  EXPECT_EQ(Send(&c, kStaticCopyText, reinterpret_cast<LPARAM>(out)), 4);
+  EXPECT_STREQ(out, "Caf\xE9") << "in the Windows character set";
+  SCOPED_TRACE("another control's text is copied");
+  DlgControl other{};
+  other.classNumber = kClassStatic;
+  ASSERT_EQ(Send(&other, kStaticSetText, reinterpret_cast<LPARAM>("Other")), 0);
+  ASSERT_EQ(Send(&c, kStaticCopyFrom, reinterpret_cast<LPARAM>(&other)), 0);
+  EXPECT_EQ(Send(&c, kStaticGetText, reinterpret_cast<LPARAM>(out)), 5);
+  EXPECT_STREQ(out, "Other");
+  SCOPED_TRACE("freeing the control's data frees its text");
+  Send(&c, kDlgFreeData);
+  Send(&other, kDlgFreeData);
+  EXPECT_EQ(DlgBlockLive(), live);
+  EXPECT_EQ(Send(&c, kStaticTextLength), 0);
+}
+
+TEST_F(Samples, TheHeavierLineWinsByStyleThenByColour) {
+  struct Case {
+    SidePair a, b, heavier;
+  };
+  const Case cases[] = {
+      {{1, 0}, {2, 0}, {2, 0}},   // double over single
+      {{3, 0}, {2, 0}, {2, 0}},   // double over thick
+      {{4, 0}, {1, 0}, {1, 0}},   // a single line over a dotted brush
+      {{1, 4}, {1, 0}, {1, 0}},   // equal styles: colour 0 (priority 32) wins
+      {{1, 0}, {1, 4}, {1, 0}},
+      {{1, 1}, {1, 1}, {1, 1}},   // equal: the first
+      {{0, 0}, {5, 3}, {5, 3}},   // no line loses to any
+  };
+  for (const Case& c : cases) {
+    const SidePair h = SidePairHeavier(c.a, c.b);
+    EXPECT_EQ(int(h.style), int(c.heavier.style)) << int(c.a.style) << "/" << int(c.b.style);
+    EXPECT_EQ(int(h.colour), int(c.heavier.colour)) << int(c.a.colour) << "/" << int(c.b.colour);
+  }
+}
+
+TEST_F(Samples, AnUnknownBorderStyleDrawsNothingAndSetsMessage9469) {
+  const HDC dc = GetDC(TestOwner());
+  ASSERT_NE(dc, 0);
+  const RECT r{0, 0, 40, 10};
+  for (int style = 1; style <= 8; ++style) {
+    ClearError();
+    EXPECT_EQ(LineStyleDraw(dc, &r, style, RGB(0, 0, 0), RGB(255, 255, 255), style & 1, 1), 0) << style;
+    EXPECT_EQ(int(ErrorRecord()->message), 0) << style;
+  }
+  for (int style : {0, 9, 200}) {
+    ClearError();
+    EXPECT_EQ(LineStyleDraw(dc, &r, style, RGB(0, 0, 0), RGB(255, 255, 255), 0, 1), -500) << style;
+    EXPECT_EQ(int(ErrorRecord()->message), 9469) << style;
+  }
+  ClearError();
+  ReleaseDC(TestOwner(), dc);
+}
