@@ -246,7 +246,8 @@ int MacroMenuBarSet(CellAddr range) {
   // The bar's pop-ups find their owner through it.
   bar->owner = FarRefOf(context);
   for (int i = 0; i < count; ++i) {
-    const int r = MacroMenuPopup(Offset(range, i, 0), MacroMenuIdTake(), i, bar);
+    const uint16_t id = MacroMenuIdTake();
+    const int r = id != 0 ? MacroMenuPopup(Offset(range, i, 0), id, i, bar) : kMsgNoMemory;
     if (r != 0) {
       BarEntriesRemove(bar, false);
       MenuDestroy(bar);

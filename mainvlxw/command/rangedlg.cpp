@@ -463,9 +463,8 @@ int RangeDialogRun(CellAddr range) {
   while (rows < most && !MacroCellIsBlankish(Offset(range, 0, rows))) ++rows;
   int first = 0;
   while (first < rows && !IsHeader(Offset(range, 0, first))) ++first;
-  int count = rows - first;
-  if (count > kRowsMost) count = kRowsMost;
-  if (count <= 1) return 0;
+  const int count = rows - first;
+  if (count <= 1 || count > kRowsMost) return 0;
 
   Run run;
   run.header = Offset(range, 0, first);

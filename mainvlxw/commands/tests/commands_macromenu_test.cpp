@@ -16,6 +16,7 @@
 #include "macromenu.h"
 #include "menus.h"
 #include "shell.h"
+#include "tasks.h"
 #include "wincontext.h"
 
 namespace {
@@ -117,7 +118,8 @@ TEST_F(MacroMenus, APickedItemRunsItsMacro) {
   const UINT id = GetMenuItemID(GetSubMenu(Bar(), 0), 0);
   SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
   ASSERT_TRUE(MacroRunning());
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  // The engine's task, as the main loop runs it, reads the macro.
+  for (int n = 0; n < 400 && MacroRunning(); ++n) RunTask(kTaskEngine);
   EXPECT_FALSE(MacroRunning());
   // Its macro looked at the waiting key: A50 holds a label now.
   EXPECT_EQ(CellContentClass(Cell(0, 49)), 1);

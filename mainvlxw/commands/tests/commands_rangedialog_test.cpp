@@ -417,10 +417,16 @@ TEST_F(RangeDialogs, RangesThatShowNoDialog) {
       {"no header", [] { Row(0, {"Title"}); Row(1, {"10", "x", "80", "12", "1", "1342242817", "button", "OK"}); },
        "{RANGE-DIALOG A1}", 0},
       {"header alone", [] { Row(0, {"0", "0", "10", "10", "100", "60"}); }, "{RANGE-DIALOG A1}", 0},
+      {"more than 255 rows",
+       [] {
+         Row(0, {"0", "0", "10", "10", "100", "60"});
+         for (unsigned r = 1; r <= 255; ++r) Row(r, {"10", "10", "40", "14", "1", "1342242817", "button", "OK"});
+       },
+       "{RANGE-DIALOG A1}", 0},
       {"beyond the last column", [] { CellPutTyped(Cell(250, 0), "1"); }, "{RANGE-DIALOG IQ1}", 9461},
   };
   for (const Case& c : cases) {
-    RangeEraseBox(Cell(0, 0), Cell(12, 5));
+    RangeEraseBox(Cell(0, 0), Cell(12, 300));
     c.fill();
     g_dialogs = 0;
     EXPECT_EQ(RunText(c.macro), c.result) << c.name;
