@@ -61,7 +61,7 @@ std::string DosName(const std::string& host) {
 void Write(const std::string& host, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(host.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 
