@@ -387,8 +387,8 @@ TEST_F(FmtRange, ARangeTextJoinsTheSelection) {
   EXPECT_GT(RangeSelectText("B2..C4"), 0);
   RangeDesc d{};
   ASSERT_EQ(SelectionFirstRange(&d), 1);
-  EXPECT_EQ(d.start, MakeCellAddr(1, 0, 1));
-  EXPECT_EQ(d.end, MakeCellAddr(2, 0, 3));
+  EXPECT_EQ(CellAddr(d.start), MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(CellAddr(d.end), MakeCellAddr(2, 0, 3));
   const int count = SelectionCount();
   EXPECT_EQ(RangeSelectText("not a range at all"), 0);
   EXPECT_EQ(SelectionCount(), count) << "a text that is no range changes nothing";
