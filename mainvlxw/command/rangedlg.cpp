@@ -84,6 +84,13 @@ int16_t Int16(CellAddr cell) {
   return static_cast<int16_t>(v);
 }
 
+// A control id: the 16 bits of its number.
+uint16_t Id(CellAddr cell) {
+  long double v = 0;
+  if (!Number(cell, &v)) return 0;
+  return static_cast<uint16_t>(Word32(v));
+}
+
 bool IsHeader(CellAddr row) {
   for (int c = 0; c <= kRdStyle; ++c) {
     long double v;
@@ -521,7 +528,7 @@ int RangeDialogRun(CellAddr range) {
     uint32_t style = StyleAdjusted(code, Word32(styleValue));
     if (MacroCellIsNa(RowCell(i, kRdValue))) style |= WS_DISABLED;
     c.classCode = code;
-    c.id = static_cast<uint16_t>(Int16(RowCell(i, kRdId)));
+    c.id = Id(RowCell(i, kRdId));
     run.styles[static_cast<size_t>(i)] = style;
     std::vector<char> text(1, 0);
     if (code == kRdList || code == kRdCombo) {

@@ -400,6 +400,20 @@ TEST_F(RangeDialogs, ABitmapButtonEndsTheDialogWithItsId) {
   EXPECT_EQ(CellTyped(Cell(10, 5)), "Brown");
 }
 
+TEST_F(RangeDialogs, APushButtonEndsTheDialogWithItsWholeSixteenBitId) {
+  Row(0, {"0", "0", "10", "10", "100", "60"});
+  Row(1, {"10", "10", "40", "14", "40000", "1342242816", "button", "Go"});
+  Row(2, {"10", "30", "40", "14", "301", "1342242819", "button", "Keep", "", "", "x"});
+  g_user = [](HWND d) {
+    PostMessage(d, WM_COMMAND, 301, 0);   // a check box ends nothing
+    PostMessage(d, WM_COMMAND, 40000, 0);
+  };
+  EXPECT_EQ(RunText("{RANGE-DIALOG A1}"), 0);
+  ASSERT_EQ(g_dialogs, 1);
+  EXPECT_EQ(CellTyped(Cell(10, 0)), "40000");
+  EXPECT_EQ(CellTyped(Cell(10, 2)), "0");
+}
+
 TEST_F(RangeDialogs, RangesThatShowNoDialog) {
   struct Case {
     const char* name;
