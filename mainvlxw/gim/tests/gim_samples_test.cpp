@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "devops.h"
 #include "error.h"
 #include "gim_fixture.h"
 #include "gimstatic.h"
@@ -132,4 +133,82 @@ TEST_F(Samples, AnUnknownBorderStyleDrawsNothingAndSetsMessage9469) {
   }
   ClearError();
   ReleaseDC(TestOwner(), dc);
+}
+
+namespace {
+
+// An owner-drawn list shown on the desktop and an item of it to draw.
+struct ItemTarget {
+  HWND list = 0;
+  HDC dc = 0;
+  DRAWITEMSTRUCT item{};
+  DlgControl control{};
+  ItemTarget(uint8_t kind, DWORD value) {
+    list = CreateWindow("listbox", "", WS_POPUP | WS_VISIBLE | LBS_OWNERDRAWFIXED, 10, 10, 80, 60, TestOwner(), 0,
+                        KernelProgramInstance(), nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, static_cast<LPARAM>(value));
+    dc = GetDC(list);
+    control.styleA = static_cast<uint32_t>(kind) << 24;
+    item.CtlType = ODT_LISTBOX;
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = list;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 40, 16};
+    item.itemData = value;
+  }
+  ~ItemTarget() {
+    ReleaseDC(list, dc);
+    DestroyWindow(list);
+  }
+  void Draw() { SampleItemMessage(&control, WM_DRAWITEM, &item); }
+  COLORREF Middle() const { return GetPixel(dc, 20, 8); }
+};
+
+}  // namespace
+
+TEST_F(Samples, ColourItemsShowTheirPaletteColourFramedBlack) {
+  ItemTarget t(0x05, 4);
+  t.Draw();
+  EXPECT_EQ(t.Middle(), PaletteColorGet(4));
+  EXPECT_EQ(GetPixel(t.dc, 1, 8), RGB(0, 0, 0)) << "the frame, one border inside the item";
+  ItemTarget line(0x20, 2);
+  line.Draw();
+  EXPECT_EQ(line.Middle(), LineColorRgb(2)) << "line colours are the basic colours";
+}
+
+TEST_F(Samples, PatternZeroIsThePlainBackgroundInTheWorksheetAndNoneElsewhere) {
+  const int saved = FrameRec()->mainIndex;
+  {
+    FrameRec()->mainIndex = kMainWorksheet;
+    ItemTarget t(0x10, 0);
+    t.Draw();
+    EXPECT_EQ(SendMessage(t.list, LB_GETITEMDATA, 0, 0), 2) << "the item's data becomes 2";
+    EXPECT_EQ(t.Middle(), PaletteColorGet(0)) << "pattern 2: the background colour";
+  }
+  {
+    FrameRec()->mainIndex = kMainChart;
+    ItemTarget t(0x10, 0);
+    t.Draw();
+    EXPECT_EQ(SendMessage(t.list, LB_GETITEMDATA, 0, 0), 0) << "the item keeps its value";
+    EXPECT_EQ(GetPixel(t.dc, 3, 3), RGB(255, 255, 255)) << "the none text on white";
+  }
+  FrameRec()->mainIndex = saved;
+}
+
+TEST_F(Samples, AComboFaceWithItemsAndNoSelectionStaysEmpty) {
+  ItemTarget t(0x05, 4);
+  const HWND combo = CreateWindow("combobox", "", WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10,
+                                  80, 80, 60, TestOwner(), 0, Module(), nullptr);
+  SendMessage(combo, CB_ADDSTRING, 0, 4);
+  t.item.CtlType = ODT_COMBOBOX;
+  t.item.hwndItem = combo;
+  t.item.itemID = static_cast<UINT>(-1);
+  const COLORREF before = t.Middle();
+  SampleItemDraw(&t.control, &t.item, &t.item.rcItem);
+  EXPECT_EQ(t.Middle(), before) << "nothing drawn";
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  SampleItemDraw(&t.control, &t.item, &t.item.rcItem);
+  EXPECT_EQ(t.Middle(), PaletteColorGet(4)) << "without items the sample of item -1 shows";
+  DestroyWindow(combo);
 }
