@@ -48,7 +48,7 @@ constexpr uint16_t kMsgListSelection = 1033;  // LB_GETCURSEL, straight to the l
 constexpr uint16_t kMsgListText = 1034;       // LB_GETTEXT, straight to the list class
 constexpr uint16_t kMsgWordSet = 2148, kMsgWordGet = 2149, kMsgPartner = 2150;
 constexpr uint16_t kTextFixedSample = 343, kTextSample1 = 324, kTextSample2 = 325;
-constexpr uint16_t kTextLandscape = 330, kTextPortrait = 331;
+constexpr uint16_t kTextPortrait = 330, kTextLandscape = 331;
 constexpr uint16_t kBitmapPages = 842;
 constexpr uint16_t kPropGrid = 1161, kDesigGrid = 0x6800, kPropGridColour = 617, kDesigGridColour = 0x5800;
 constexpr uint16_t kPropFontPattern = 864, kPropFontColourA = 862, kPropFontColourB = 863, kDesigFont = 0x6C01;
@@ -899,7 +899,7 @@ int SwatchValuesLoad(DlgControl* c, SwatchRecord* r, int mask, int selecting) {
     Ask(holder, kDlgFocusIn, 0, reinterpret_cast<LPARAM>(holder));
     Ask(SampleLinked(c, 2), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
     Ask(SampleLinked(c, 1), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
-  } else if (!(r->fromHolder && (mask & 3))) {
+  } else {
     r->fromHolder = 0;
   }
   r->loaded = 1;
@@ -960,6 +960,7 @@ void SwatchMouse(DlgControl* c, HWND w, UINT message, LPARAM point) {
       if (Inside(r, point) && !r->selected) {
         r->selected = 1;
         SwatchValuesLoad(c, r, 7, 1);
+        r->fromHolder = 0;
         InvalidateRect(w, nullptr, FALSE);
       } else {
         DrawNow(w, [&](HDC dc) { SwatchHighlight(r, dc, r->selected ? 1 : 0); });
@@ -1038,7 +1039,7 @@ void OrientSampleDraw(DlgControl* c, OrientSampleRecord* r, HDC dc) {
     ReportNoObject();
     return;
   }
-  const uint16_t ids[2] = {kTextLandscape, kTextPortrait};
+  const uint16_t ids[2] = {kTextPortrait, kTextLandscape};
   for (int i = 0; i < 2; ++i) {
     if (r->labels[i] != nullptr) continue;
     char text[64] = "";

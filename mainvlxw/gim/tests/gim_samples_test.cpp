@@ -5,7 +5,11 @@
 #include <win/gdi.h>
 #include <win/user.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "commands.h"
 #include "devops.h"
@@ -211,4 +215,123 @@ TEST_F(Samples, AComboFaceWithItemsAndNoSelectionStaysEmpty) {
   SampleItemDraw(&t.control, &t.item, &t.item.rcItem);
   EXPECT_EQ(t.Middle(), PaletteColorGet(4)) << "without items the sample of item -1 shows";
   DestroyWindow(combo);
+}
+
+namespace {
+
+// Dialog 2540: a disabled plain text, an orientation preview and a swatch.
+class Statics : public GimTest {
+ protected:
+  void SetUp() override {
+    GimTest::SetUp();
+    dialog = Block(2540);
+    ASSERT_NE(dialog, nullptr);
+    header = DlgHeaderOf(reinterpret_cast<DlgControl*>(DefinitionRoot(dialog)));
+    ASSERT_NE(header, nullptr);
+    header->instance = static_cast<uint16_t>(Module());
+    for (uint16_t id : {51, 52, 53, 54, 55, 56, 57}) {
+      DlgControl* c = Control(dialog, id);
+      ASSERT_NE(c, nullptr) << id;
+      all.push_back(c);
+      ASSERT_EQ(DlgSend(c, 0, kDlgPrepare, 0, 0, 0), 0) << id;
+    }
+  }
+  void TearDown() override {
+    if (window != 0 && IsWindow(window)) DestroyWindow(window);
+    for (DlgControl* c : all) DlgSend(c, 0, kDlgFreeData, 0, 0, 0);
+    GimTest::TearDown();
+  }
+  DlgControl* C(uint16_t id) { return Control(dialog, id); }
+  static int32_t Send(DlgControl* c, uint16_t m, uint16_t w = 0, LPARAM l = 0) { return DlgSend(c, 0, m, 0, w, l); }
+  void Add(DlgControl* list, std::initializer_list<const char*> texts) {
+    for (const char* t : texts) ASSERT_GE(Send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t)), 0);
+  }
+  HWND Open() {
+    window = CreateDialogParam(Module(), MAKEINTRESOURCE(2540), TestOwner(), DlgDialogProc,
+                               reinterpret_cast<LPARAM>(header));
+    Pump();
+    return window;
+  }
+  void Mouse(HWND w, UINT message, int x, int y) { SendMessage(w, message, 0, MAKELPARAM(x, y)); }
+  uint8_t* dialog = nullptr;
+  DlgHeader* header = nullptr;
+  std::vector<DlgControl*> all;
+  HWND window = 0;
+};
+
+}  // namespace
+
+TEST_F(Statics, ADisabledPlainTextIsPaintedGreyedAndItsPaintEnds) {
+  ASSERT_NE(Open(), 0);
+  DlgControl* text = C(51);
+  ASSERT_NE(text->window, 0);
+  EXPECT_EQ(StaticElementOf(text->window), text);
+  EXPECT_EQ(SampleKindOf(text), 0) << "a plain static";
+  InvalidateRect(text->window, nullptr, TRUE);
+  UpdateWindow(text->window);
+  RECT pending{};
+  EXPECT_FALSE(GetUpdateRect(text->window, &pending, FALSE)) << "the paint cycle ended";
+  EXPECT_EQ(FarRefNear(static_cast<FarRef>(SendMessage(text->window, kStaticElementOf, 0, 0))), text);
+}
+
+TEST_F(Statics, TheOrientationPreviewFollowsItsListAndShowsOnlyTheBackgroundOtherwise) {
+  DlgControl* list = C(53);
+  Add(list, {"Portrait", "Landscape"});
+  Send(list, LB_SETCURSEL, 0);
+  ASSERT_NE(Open(), 0);
+  DlgControl* preview = C(52);
+  EXPECT_EQ(SampleKindOf(preview), kSampleOrientation);
+  auto* r = static_cast<OrientSampleRecord*>(StaticRecordOf(preview->window));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(int(r->initialised), 1);
+  EXPECT_EQ(int(r->selection), 0);
+  Send(list, LB_SETCURSEL, 1);
+  EXPECT_EQ(Send(preview, kStaticLinkedChanged, 0), 0);
+  EXPECT_EQ(int(r->selection), 1);
+  const std::string picture = std::string(VLX_TEST_TMP) + "/statics_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(window, picture.c_str()));
+  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+  Send(list, LB_SETCURSEL, static_cast<uint16_t>(-1));
+  Send(preview, kStaticLinkedChanged, 0);
+  EXPECT_EQ(int(r->selection), -1) << "no page shown";
+}
+
+TEST_F(Statics, ASwatchIsSelectedByAClickInsideAndTakesTheListsValues) {
+  Add(C(56), {"\x02" "double", "\x03" "thick"});
+  Send(C(56), LB_SETCURSEL, 0);
+  Add(C(57), {"black", "white", "red"});
+  Send(C(57), LB_SETCURSEL, 2);
+  ASSERT_NE(Open(), 0);
+  DlgControl* swatch = C(54);
+  const HWND w = swatch->window;
+  auto* r = static_cast<SwatchRecord*>(StaticRecordOf(w));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(int(r->rectKnown), 1) << "the first paint keeps the rectangle";
+  EXPECT_EQ(int(r->loaded), 1);
+  EXPECT_EQ(int(r->selected), 0);
+  SCOPED_TRACE("pressed and released outside: not selected, no highlight");
+  Mouse(w, WM_LBUTTONDOWN, 4, 4);
+  EXPECT_EQ(int(r->pressed), 1);
+  EXPECT_EQ(int(r->highlighted), 1);
+  Mouse(w, WM_MOUSEMOVE, 500, 4);
+  EXPECT_EQ(int(r->highlighted), 0);
+  Mouse(w, WM_LBUTTONUP, 500, 4);
+  EXPECT_EQ(int(r->selected), 0);
+  EXPECT_EQ(int(r->highlighted), 0);
+  SCOPED_TRACE("a click inside selects it with the lists' style and colour");
+  Mouse(w, WM_LBUTTONDOWN, 4, 4);
+  Mouse(w, WM_LBUTTONUP, 4, 4);
+  EXPECT_EQ(int(r->selected), 1);
+  EXPECT_EQ(int(r->style), 2) << "the first byte of the style list's entry";
+  EXPECT_EQ(r->colour, int32_t(LineColorRgb(2)));
+  EXPECT_EQ(int(r->fromHolder), 0);
+  SCOPED_TRACE("clicking the selected swatch does nothing");
+  Mouse(w, WM_LBUTTONDOWN, 4, 4);
+  EXPECT_EQ(int(r->pressed), 0);
+  Mouse(w, WM_LBUTTONUP, 4, 4);
+  EXPECT_EQ(int(r->selected), 1);
+  SCOPED_TRACE("item 0 deselects it");
+  Send(swatch, kStaticLinkedChanged, 0);
+  EXPECT_EQ(int(r->selected), 0);
+  EXPECT_EQ(int(r->highlighted), 0);
 }
