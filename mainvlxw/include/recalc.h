@@ -197,6 +197,9 @@ void CellNoteChanged(CellAddr a);   // host service 895 (words swapped)
 // CellNoteChanged for each of n cells in turn: the same event calls, maps,
 // marks, recent changes and recalculation state.
 void CellNotesChanged(const CellAddr* cells, unsigned n);
+// CellNotesChanged for cells each given once, as a run stored into empty
+// cells gives them.
+void CellNotesChangedFresh(const CellAddr* cells, unsigned n);
 // True while a note runs a watcher's code (the change event is hooked):
 // a writer of many cells then notes each as it stores it.
 bool CellNotesWatched();

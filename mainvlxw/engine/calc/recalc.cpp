@@ -579,7 +579,29 @@ void CellNoteChanged(CellAddr a) {
 
 bool CellNotesWatched() { return EventPostHooked(kEventCellChanged); }
 
-void CellNotesChanged(const CellAddr* cells, unsigned n) {
+namespace {
+// NoteRecentDeferred of each cell in turn for cells each given once, their
+// marks set. Until the list is first emptied it may hold any of them, and
+// they are taken one by one; from then on it holds only cells of the list,
+// each new to it, so that every kRecentChangesMax + 1 cells fill it and
+// empty it into the marks, and the cells after the last such stretch stay.
+void NoteRecentDistinct(const CellAddr* cells, unsigned n) {
+  CellAddr toMark[kRecentChangesMax + 1];
+  unsigned marked = 0, i = 0;
+  while (i < n) {
+    NoteRecentDeferred(cells[i++], toMark, marked);
+    if (g_recentCount == 0) break;
+  }
+  CellMarkSetList(toMark, marked);
+  const unsigned rest = (n - i) % (kRecentChangesMax + 1);
+  CellMarkSetList(cells + i, n - i - rest);
+  for (unsigned k = n - rest; k < n; ++k) {
+    g_recent[g_recentCount++] = cells[k];
+    g_recentBits |= RecentBit(cells[k]);
+  }
+}
+
+void NotesOfList(const CellAddr* cells, unsigned n, bool distinct) {
   if (g_cellStoreSwitched || n == 0) return;
   // A watcher of the event hears of each change in turn.
   if (g_recalc.rangeChangeOpen || EventPostHooked(kEventCellChanged)) {
@@ -601,6 +623,11 @@ void CellNotesChanged(const CellAddr* cells, unsigned n) {
   // The recent list keeps its order cell by cell; what leaves it for the
   // marks is set once a chunk is through, since nothing here reads them.
   const bool once = g_recalcSettings.automatic && !g_recalcBackground;
+  if (once && distinct) {
+    NoteRecentDistinct(cells, n);
+    RecalcNoteChange();
+    return;
+  }
   constexpr unsigned kChunk = 64;
   CellAddr toMark[kChunk + kRecentChangesMax];
   for (unsigned at = 0; at < n; at += kChunk) {
@@ -614,6 +641,10 @@ void CellNotesChanged(const CellAddr* cells, unsigned n) {
   }
   if (once) RecalcNoteChange();
 }
+}  // namespace
+
+void CellNotesChanged(const CellAddr* cells, unsigned n) { NotesOfList(cells, n, false); }
+void CellNotesChangedFresh(const CellAddr* cells, unsigned n) { NotesOfList(cells, n, true); }
 
 void RecalcNoteChange() {
   RecalcState& r = g_recalc;

@@ -495,7 +495,8 @@ int CellPutNumberRun(const CellAddr* addrs, const long double* values, unsigned 
         } else {
           for (unsigned j = k; j < k + done; ++j) taken += word[j] == 0;
         }
-        CellNotesChanged(addrs + i + k, done);
+        // Each cell stored fresh is a different one.
+        CellNotesChangedFresh(addrs + i + k, done);
         k += done;
         if (outcome == 1) {
           r = kMsgNoMemory;   // the cell's body goes back with those not taken

@@ -429,6 +429,62 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
   }
 }
 
+// Notes of cells each given once, as a run stored into empty cells gives
+// them, after notes that left some of them (or others) in the recent list:
+// the same recent list, marks, rectangles and state as notes one by one, for
+// lists shorter and longer than the recent list, at and around the lengths
+// that fill and empty it.
+TEST_F(Recalc, NotesOfFreshCellsMatchNotesOneByOne) {
+  std::vector<CellAddr> cells;
+  for (unsigned i = 0; i < 140; ++i) cells.push_back(MakeCellAddr((i * 11) % 70, i < 100 ? 0 : 2, i / 3));
+  const std::vector<CellAddr> others = {MakeCellAddr(200, 0, 7), MakeCellAddr(201, 1, 9), MakeCellAddr(5, 0, 300)};
+  // Noted first: nothing; some of the list's cells; other cells; both.
+  const std::vector<std::vector<CellAddr>> before = {
+      {}, {cells[3], cells[0], cells[20]}, others, {others[0], cells[16], others[1], cells[1], cells[2]}};
+  for (const unsigned n : {1u, 5u, 14u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 48u, 100u, 140u})
+    for (size_t b = 0; b < before.size(); ++b)
+      for (int setting = 0; setting < 4; ++setting) {
+        struct Seen {
+          std::vector<CellAddr> recent;
+          std::vector<int> marks;
+          std::vector<uint16_t> rects;
+          uint16_t pending, firstChange, passInProgress, walkFlags;
+          bool operator==(const Seen&) const = default;
+        } seen[2];
+        for (int way = 0; way < 2; ++way) {
+          CalcTestReset();
+          g_recalcSettings.automatic = uint16_t(setting & 1);
+          g_recalcBackground = uint16_t((setting >> 1) & 1);
+          for (CellAddr a : before[b]) {
+            ASSERT_EQ(CellSlotInsert(a, CellSlotFromPacked(3)), 0);
+            CellNoteChanged(a);
+          }
+          g_recalc.passInProgress = 1;
+          for (unsigned i = 0; i < n; ++i) CellSlotInsert(cells[i], CellSlotFromPacked(5));
+          if (way == 0) {
+            for (unsigned i = 0; i < n; ++i) CellNoteChanged(cells[i]);
+          } else {
+            CellNotesChangedFresh(cells.data(), n);
+          }
+          Seen& t = seen[way];
+          for (int i = 0; i < RecalcRecentCount(); ++i) t.recent.push_back(RecalcRecentAt(i));
+          for (CellAddr a : cells) t.marks.push_back(CellMarkTest(a));
+          for (CellAddr a : others) t.marks.push_back(CellMarkTest(a));
+          for (unsigned sheet = 0; sheet < 3; ++sheet) {
+            uint16_t r[4] = {};
+            t.rects.push_back(uint16_t(ChangeRectGet(sheet, r)));
+            t.rects.insert(t.rects.end(), r, r + 4);
+          }
+          t.pending = g_recalc.pending;
+          t.firstChange = g_recalc.firstChange;
+          t.passInProgress = g_recalc.passInProgress;
+          t.walkFlags = g_recalc.walkFlags;
+          g_recalcBackground = 0;
+        }
+        EXPECT_TRUE(seen[0] == seen[1]) << n << " cells after list " << b << ", setting " << setting;
+      }
+}
+
 std::vector<CellAddr> g_runCells;
 std::vector<int> g_nextEmpty;
 int RunWatch(EventRecord* r) {

@@ -17,6 +17,7 @@ VLX_TEST_DOUBLE bool CellNotesWatched() { return false; }
 VLX_TEST_DOUBLE void CellNotesChanged(const CellAddr* cells, unsigned n) {
   for (unsigned i = 0; i < n; ++i) CellNoteChanged(cells[i]);
 }
+VLX_TEST_DOUBLE void CellNotesChangedFresh(const CellAddr* cells, unsigned n) { CellNotesChanged(cells, n); }
 
 // Until recalculation runs, a stored formula is evaluated at once.
 VLX_TEST_DOUBLE void FormulaCellEval(CellAddr a, FormulaCellHeader* h) {
