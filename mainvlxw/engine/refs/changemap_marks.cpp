@@ -139,7 +139,7 @@ void CellMarksChangedList(const CellAddr* cells, unsigned n) {
     } else {
       c0 = b[kRectFirstColumn], r0 = b[kRectFirstRow], c1 = b[kRectLastColumn], r1 = b[kRectLastRow];
     }
-    for (; i < n && CellAddrSheet(cells[i]) == sheet; ++i) {
+    while (i < n && CellAddrSheet(cells[i]) == sheet) {
       const CellAddr a = cells[i];
       const unsigned col = CellAddrColumn(a), row = CellAddrRow(a);
       const uint32_t rowOfSheet = (uint32_t(sheet) << 16) | row;
@@ -147,11 +147,17 @@ void CellMarksChangedList(const CellAddr* cells, unsigned n) {
         m = ChangeMapSentinelMask(uint16_t(row), uint16_t(sheet), nullptr);
         maskOf = rowOfSheet;
       }
-      if (m) m[col >> 3] = uint8_t(m[col >> 3] | (1u << (col & 7)));
+      // The cells after it in the next columns of its row and mask byte (a
+      // row read left to right) set their bits at once.
+      unsigned k = i + 1;
+      while (k < n && CellAddrColumn(cells[k - 1]) < (col | 7) && cells[k] == cells[k - 1] + (1u << 24)) ++k;
+      const unsigned last = col + (k - i) - 1;
+      if (m) m[col >> 3] = uint8_t(m[col >> 3] | ((2u << (last & 7)) - (1u << (col & 7))));
       c0 = col < c0 ? col : c0;
-      c1 = col > c1 ? col : c1;
+      c1 = last > c1 ? last : c1;
       r0 = row < r0 ? row : r0;
       r1 = row > r1 ? row : r1;
+      i = k;
     }
     b[kRectFirstColumn] = uint16_t(c0);
     b[kRectFirstRow] = uint16_t(r0);

@@ -435,13 +435,20 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
 // lists shorter and longer than the recent list, at and around the lengths
 // that fill and empty it.
 TEST_F(Recalc, NotesOfFreshCellsMatchNotesOneByOne) {
-  std::vector<CellAddr> cells;
-  for (unsigned i = 0; i < 140; ++i) cells.push_back(MakeCellAddr((i * 11) % 70, i < 100 ? 0 : 2, i / 3));
+  // Cells scattered over rows and columns; and rows read left to right in
+  // stretches that start and end inside and at the edges of groups of eight
+  // columns, reach the last column and go on at the next row's first.
+  std::vector<CellAddr> scattered, rows;
+  for (unsigned i = 0; i < 140; ++i) scattered.push_back(MakeCellAddr((i * 11) % 70, i < 100 ? 0 : 2, i / 3));
+  for (unsigned r = 0; r < 4; ++r)
+    for (const auto& [c0, c1] : {std::pair{3u, 21u}, {32u, 39u}, {61u, 70u}, {250u, 255u}})
+      for (unsigned c = c0; c <= c1; ++c) rows.push_back(MakeCellAddr(c, r == 3 ? 1 : 0, r));
   const std::vector<CellAddr> others = {MakeCellAddr(200, 0, 7), MakeCellAddr(201, 1, 9), MakeCellAddr(5, 0, 300)};
-  // Noted first: nothing; some of the list's cells; other cells; both.
-  const std::vector<std::vector<CellAddr>> before = {
-      {}, {cells[3], cells[0], cells[20]}, others, {others[0], cells[16], others[1], cells[1], cells[2]}};
-  for (const unsigned n : {1u, 5u, 14u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 48u, 100u, 140u})
+  for (const std::vector<CellAddr>& cells : {scattered, rows})
+  for (const unsigned n : {1u, 5u, 14u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 48u, 100u, 140u}) {
+    // Noted first: nothing; some of the list's cells; other cells; both.
+    const std::vector<std::vector<CellAddr>> before = {
+        {}, {cells[3], cells[0], cells[20]}, others, {others[0], cells[16], others[1], cells[1], cells[2]}};
     for (size_t b = 0; b < before.size(); ++b)
       for (int setting = 0; setting < 4; ++setting) {
         struct Seen {
@@ -483,6 +490,7 @@ TEST_F(Recalc, NotesOfFreshCellsMatchNotesOneByOne) {
         }
         EXPECT_TRUE(seen[0] == seen[1]) << n << " cells after list " << b << ", setting " << setting;
       }
+  }
 }
 
 std::vector<CellAddr> g_runCells;

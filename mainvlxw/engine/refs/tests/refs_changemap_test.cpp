@@ -116,6 +116,48 @@ TEST_F(ChangeMapTest, RangesSetTheirColumnsBitByBit) {
   EXPECT_EQ(ChangeRectGet(7, rect), 0);
 }
 
+// A list of changes sets the bits and widens the rectangles as the cells
+// one by one do: rows read left to right in stretches that start and end
+// inside and at the edges of a mask byte and reach the last column, rows
+// not tracked, a second sheet, and cells in no order.
+TEST_F(ChangeMapTest, AListOfChangesMarksAsTheCellsOneByOne) {
+  std::vector<CellAddr> rows, scattered;
+  for (unsigned r = 0; r < 6; ++r)
+    for (const auto& [c0, c1] : {std::pair{3u, 21u}, {32u, 39u}, {40u, 40u}, {61u, 70u}, {250u, 255u}})
+      for (unsigned c = c0; c <= c1; ++c) rows.push_back(MakeCellAddr(c, r == 4 ? 1 : 0, r));
+  for (unsigned i = 0; i < 60; ++i) scattered.push_back(MakeCellAddr((i * 37) % 256, i % 2, (i * 5) % 7));
+  for (int list = 0; list < 2; ++list) {
+    const std::vector<CellAddr>& cells = list == 0 ? rows : scattered;
+    std::vector<std::vector<uint8_t>> masks[2];
+    std::vector<uint16_t> rects[2];
+    for (int way = 0; way < 2; ++way) {
+      ChangeMapRowsClear();
+      ChangeMapsReset();
+      ChangeMapRowsTrack(0, 0, 4);   // rows 0-3 of sheet 0; row 5 is not tracked
+      ChangeMapRowsTrack(1, 4, 1);
+      if (way == 0)
+        for (CellAddr a : cells) CellMarkChanged(a);
+      else
+        CellMarksChangedList(cells.data(), unsigned(cells.size()));
+      for (uint16_t row = 0; row < 4; ++row) masks[way].push_back(Mask(row, 0));
+      masks[way].push_back(Mask(4, 1));
+      for (unsigned sheet = 0; sheet < 2; ++sheet) {
+        uint16_t rect[4] = {};
+        rects[way].push_back(uint16_t(ChangeRectGet(sheet, rect)));
+        rects[way].insert(rects[way].end(), rect, rect + 4);
+      }
+      EXPECT_EQ(ChangeMapChangedWord() & 1, 1);
+    }
+    EXPECT_EQ(masks[1], masks[0]);
+    EXPECT_EQ(rects[1], rects[0]);
+    // The stretches set what they cover, and only that.
+    if (list == 0) {
+      EXPECT_EQ(masks[1][0], (std::vector<uint8_t>{0xF8, 0xFF, 0x3F, 0, 0xFF, 0x01, 0, 0xE0, 0x7F, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFC}));
+    }
+  }
+}
+
 TEST_F(ChangeMapTest, RowShiftsMoveKeysAndFreeThoseThatWouldLeaveTheEdit) {
   struct Case {
     int editRow, count;
