@@ -601,4 +601,5 @@ void XchgStartupInstall() {
   CopyMarkUndoInstall();
   LinksUndoInstall();
   DdeServerInstall();
+  DdeClientInstall();
 }

@@ -846,6 +846,10 @@ const DdeSettings& DdeSettingsGet() {
 
 void DdeSettingsForget() { g_settingsRead = false; }
 
+HGLOBAL ServerItemData(const RangeDesc* range, uint16_t format, uint16_t flagWord, bool graph) {
+  return itemData(range, format, flagWord, graph);
+}
+
 DdeServerConv* DdeServerConvHead() { return g_conversations; }
 
 // ---------------------------------------------------------------- initiate

@@ -886,7 +886,8 @@ int LinkConvClose(LinkConv* conv) {
     conv->state = kConvTerminating;
     PostMessage(server, WM_DDE_TERMINATE, client, 0);
     // Only the server's own terminate ends the wait; the clock is the
-    // layer's (the tests drive it).
+    // layer's (the tests drive it). Other windows' messages go on being
+    // handled, so that a server window of this program can answer.
     const DWORD start = GetTickCount();
     const DWORD timeout = DdeSettingsGet().termTimeout;
     bool answered = false;
@@ -894,6 +895,11 @@ int LinkConvClose(LinkConv* conv) {
       MSG m;
       if (PeekMessage(&m, client, WM_DDE_TERMINATE, WM_DDE_TERMINATE, PM_REMOVE)) {
         answered = static_cast<HWND>(m.wParam) == server;
+        continue;
+      }
+      if (PeekMessage(&m, 0, 0, 0, PM_NOREMOVE) && m.hwnd != client && m.message != WM_QUIT &&
+          PeekMessage(&m, m.hwnd, m.message, m.message, PM_REMOVE)) {
+        DispatchMessage(&m);
         continue;
       }
       if (GetTickCount() - start >= timeout) break;

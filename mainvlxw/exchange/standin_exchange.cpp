@@ -23,13 +23,8 @@ VLX_STANDIN(exchange) int RegClassDescription(const char*, char* out, int size) 
   return 0;
 }
 
-// The client side of DDE and the link formula are not built: a link is kept
-// but never connected, no advise is ended, no formula is written (so none is
-// found in a destination), and no OLE server object is touched.
-VLX_STANDIN(exchange) int LinkActivate(LinkConv*, LinkRec*, uint16_t) { return 0; }
-VLX_STANDIN(exchange) int LinkDeactivate(LinkConv*, LinkRec*) { return 0; }
-// No client transaction is ever pending.
-VLX_STANDIN(exchange) void LinkConvWaitIdle() {}
+// The link formula is not built: no formula is written (so none is found in
+// a destination), and no OLE server object is touched.
 VLX_STANDIN(exchange) int LinkFormulaWrite(LinkRec*, const RangeDesc*) { return 0; }
 VLX_STANDIN(exchange) int LinkFormulaHolds(const LinkRec*, CellAddr) { return 0; }
 VLX_STANDIN(exchange) int OleServerObjectsTouch(uint16_t, intptr_t) { return 0; }

@@ -77,6 +77,10 @@ void ServerItemChanged(uint16_t id);
 // goes instead.
 int ServerItemUpdate(uint16_t id, const void* range, uint16_t remove, uint16_t ole);
 int ServerItemRefresh(DdeAdviseItem* item, int16_t file, uint16_t format, int ole);
+// ServerItemData: the range in the format as a DDE data block (flag word,
+// format, data) in DDE-shared memory, as requests and hot links are
+// served; 0 when nothing could be made.
+HGLOBAL ServerItemData(const RangeDesc* range, uint16_t format, uint16_t flagWord, bool graph);
 // The pending execute (server window 0: none).
 struct DdePendingExecute {
   uint16_t command;

@@ -3,6 +3,8 @@
 // records, and the change broadcast that reaches what the program serves.
 #pragma once
 
+#include <win/user.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -236,8 +238,45 @@ void LinkTablesReset();
 // answer in time. The record itself stays for the caller to free.
 constexpr uint16_t kXmsgTerminateTimeout = 9579;
 int LinkConvClose(LinkConv* conv);
-// LinkConvWaitIdle: waits while a DDE client transaction is pending.
+// LinkConvWaitIdle: waits while a DDE client transaction is pending (in the
+// nested message pump, so that windows, timers and tasks keep running).
 void LinkConvWaitIdle();
+
+// The client side of DDE.
+// The conversation the DDE macro commands work on (null when none); cleared
+// when its server ends it.
+extern LinkConv* g_ddeMacroConv;
+// LinkActivate's flags.
+constexpr uint16_t kLinkActivateFirst = 1, kLinkActivateUpdateOnly = 2;
+// LinkConvOpen: the conversation's window made and the initiate broadcast;
+// 0, 9218 (no window) or 9554 (no server answered).
+int LinkConvOpen(LinkConv* conv);
+// LinkAdviseFind: the advise record of the link's item and format, or null.
+LinkAdviseRec* LinkAdviseFind(LinkConv* conv, LinkRec* link);
+// The transactions: each waits for idle, posts with its state's time-out
+// and waits for the answer. 0, the state's message when it failed, 9579
+// when the message could not be posted, 9554 when not connected.
+int DdeClientRequest(LinkConv* conv, LinkRec* link);                 // 9572 on error
+int DdeClientAdvise(LinkConv* conv, LinkRec* link, int deferred, int ackRequested);  // 9563
+int DdeClientUnadvise(LinkConv* conv, LinkRec* link);               // 9575
+int DdeClientExecute(LinkConv* conv, const char* text);             // 9566
+// DdeClientPoke: the DDE data block is the conversation's (freed when it
+// cannot go); always 0 once posted.
+int DdeClientPoke(LinkConv* conv, const char* item, uint16_t data);
+// LinkPokeQueue: the range poked to the conversation's server when the
+// clipboard task runs; 0 or 9218.
+int LinkPokeQueue(LinkConv* conv, const char* item, const RangeDesc* range, uint16_t format);
+// LinkDataStore: data that arrived for the link pasted into its
+// destination, its macro run, the data freed (freeData), an acknowledgement
+// posted (ackFlag) and a one-shot link of a link conversation deleted. The
+// paste's error, also reported unless noReport.
+int LinkDataStore(uint16_t data, uint32_t size, LinkConv* conv, LinkRec* link, int freeData, int ackFlag,
+                  int noReport, bool* ackSent);
+// DdeClientWndProc: the procedure of the conversations' windows (class
+// "VLXWDDEClient"), made with the conversation as creation parameter.
+LRESULT DdeClientWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// The client's exchange jobs (the range poke and the deferred paste).
+void DdeClientInstall();
 // LinkConvsReleaseFile: the command conversations' side of a file's close
 // (mode 2, the file) or of deleted sheets (mode 1, the sheet span): their
 // links' macro and destination ranges on it stop being valid. While the

@@ -385,6 +385,15 @@
   X(152, MacroKwLinkUpdate) \
   X(153, MacroKwLinkDeactivate) \
   X(154, MacroKwLinkTable) \
+  X(155, MacroKwDdeOpen) \
+  X(156, MacroKwDdeUse) \
+  X(157, MacroKwDdeAdvise) \
+  X(158, MacroKwDdeUnadvise) \
+  X(159, MacroKwDdeRequest) \
+  X(160, MacroKwDdeExecute) \
+  X(161, MacroKwDdePoke) \
+  X(162, MacroKwDdeClose) \
+  X(163, MacroKwDdeTable) \
   X(166, MacroKwLaunch) \
   X(167, MacroKwAppMoveSize) \
   X(168, MacroKwAppState) \
@@ -505,15 +514,6 @@
   X(143, MacroKwObjectVerb) \
   X(147, MacroKwFileRefreshExternal) \
   X(150, MacroKwLinkAssign) \
-  X(155, MacroKwDdeOpen) \
-  X(156, MacroKwDdeUse) \
-  X(157, MacroKwDdeAdvise) \
-  X(158, MacroKwDdeUnadvise) \
-  X(159, MacroKwDdeRequest) \
-  X(160, MacroKwDdeExecute) \
-  X(161, MacroKwDdePoke) \
-  X(162, MacroKwDdeClose) \
-  X(163, MacroKwDdeTable) \
   X(164, MacroKwObjectCreate) \
   X(165, MacroKwObjectUpdate) \
   X(173, MacroKwExternalRefresh) \

@@ -1,6 +1,5 @@
 // Data exchange's parts the shell calls at start and end: without them no
-// server is registered, no object is in use and the DDE client windows
-// answer as plain windows.
+// server is registered and no object is in use.
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -27,5 +26,4 @@ VLX_STANDIN(exchange) uint8_t& ExchangeStateByte() {
   return state;
 }
 
-VLX_STANDIN(exchange) LRESULT DdeClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 

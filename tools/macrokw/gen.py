@@ -176,8 +176,19 @@ args("3947", lim(0, 1), 4)
 args("3733", lim(0, 7), 0x100 | lst([8, 8, 8, 8, 8, 8, 0x10]))
 args("3734, 3736 to 3738", lim(0, 1), 4)
 args("3739", lim(1, 1), 7)
+# The DDE conversations of macros: open (application, topic, the cell for
+# its number), use, advise (notify range, item, format, target range,
+# acknowledge flag), unadvise, request, execute, poke, close and the table.
+args("3740", lim(2, 3), 0x100 | lst([8, 8, 0x10]))
+args("3741", lim(1, 1), 0x100 | lst([0x84]))
+args("3742", lim(0, 5), 0x100 | lst([0x10, 8, 8, 0x10, 0x84]))
+args("3743", lim(0, 2), 0x100 | lst([8, 8]))
+args("3744, 3746", lim(0, 3), 0x100 | lst([0x10, 8, 8]))
+args("3745", lim(1, 1), 0x100 | lst([8]))
+args("3747", lim(0, 1), 0x100 | lst([0x84]))
+args("3748", lim(1, 2), 0x100 | lst([0x10, 8]))
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740))
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740)) | set(range(3740, 3749))
 
 rows = []
 for i in range(441):

@@ -7,6 +7,8 @@
 
 VLX_TEST_DOUBLE void ClipRenderFormat(uint16_t) {}
 VLX_TEST_DOUBLE LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+// Without the client side the conversations' windows answer as plain ones.
+VLX_TEST_DOUBLE LRESULT DdeClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 // Without the server no initiate is answered.
 VLX_TEST_DOUBLE void DdeServerInitiate(uint16_t, uint16_t, uint16_t) {}
 // Without the exchange layer no help is shown.
