@@ -327,7 +327,7 @@ bool storeOrQueue(LinkConv* conv, LinkRec* link, HGLOBAL data, uint32_t size, bo
     bool sent = false;
     // A handle's object goes with the server's block, not on its own.
     const int e = LinkDataStore(data, size, conv, link, last && !handleFormat(format) ? 1 : 0, 0, 0, &sent);
-    if (e != 0 && ackRequested && !*ackSent) {
+    if (e != 0 && ackRequested && !*ackSent && convExists(conv)) {
       DdeClientAckPost(conv, 0, item);
       *ackSent = true;
       return false;
@@ -399,9 +399,11 @@ void DdeClientData(LinkConv* conv, HWND client, uint16_t block, ATOM item) {
   const DWORD blockSize = GlobalSize(block);
   const auto* p = static_cast<const uint8_t*>(GlobalLock(block));
   uint16_t flags = 0, format = 0;
+  // A block too short for its head is refused, as its flags ask when they
+  // can be read.
+  if (p && blockSize >= 2) std::memcpy(&flags, p, 2);
   bool damaged = p == nullptr || blockSize < kDataHead;
   if (!damaged) {
-    std::memcpy(&flags, p, 2);
     std::memcpy(&format, p + 2, 2);
     if (handleFormat(format)) damaged = blockSize < kDataHead + 2;
   }
@@ -439,12 +441,12 @@ void DdeClientData(LinkConv* conv, HWND client, uint16_t block, ATOM item) {
   GlobalUnlock(block);
   bool ackSent = false;
   if (response) {
+    // The request is answered before the data is stored: storing may end a
+    // one-shot link and its conversation, which waits for idle.
     LinkRec* l = g_pending.link;
+    conv->state = kConvReady;
+    pendingClear();
     if (data) storeOrQueue(conv, l, data, size, true, ackRequested, format, &ackSent, item);
-    if (g_pending.conv == conv) {
-      conv->state = kConvReady;
-      pendingClear();
-    }
   } else {
     // Every automatic link of the item and format gets the data; only the
     // last frees it.
@@ -458,6 +460,12 @@ void DdeClientData(LinkConv* conv, HWND client, uint16_t block, ATOM item) {
       if (l == lastLink) break;
       l = next;
     }
+  }
+  if (!convExists(conv)) {
+    // The conversation ended with its last link: nothing is answered.
+    if (release) GlobalFree(block);
+    if (item) GlobalDeleteAtom(item);
+    return;
   }
   if (!data && ackRequested && !ackSent) {
     DdeClientAckPost(conv, 0, item);
@@ -777,10 +785,13 @@ int LinkDataStore(uint16_t data, uint32_t size, LinkConv* conv, LinkRec* link, i
         const bool single = dest.start == dest.end;
         const int fixed = !(single && !(link->flags & kLinkKeepSize));
         RangeDesc target = dest;
+        // The link's own data does not count as overwriting its destination.
+        LinkOverwriteGuard(1);
         error = PasteFromData(&target, format, data, size, link->pasteOptions,
                               format == kCfText ? kPasteFlagsText : kPasteFlagsOther,
                               handleFormat(format) ? kPasteModeHandle : kPasteModeMemory, fixed,
                               conv->command ? nullptr : link, kSelRange);
+        LinkOverwriteGuard(-1);
         if (error == 0) {
           pasted = true;
           if (!fixed && link->destination) LinkDestNameDefine(0, &target, link);

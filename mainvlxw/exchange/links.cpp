@@ -782,6 +782,8 @@ void LinksAfterLoad(int16_t file) {
   g_linkStateFlags = uint8_t((g_linkStateFlags & ~kLinksBulk) | saved);
 }
 
+void LinkOverwriteGuard(int delta) { g_formulaGuard += delta; }
+
 bool LinkOverwritesWatched() { return !g_formulaGuard && (g_linkStateFlags & kLinksDeleteOverwritten) && g_convs; }
 
 void LinkDestinationOverwritten(CellAddr cell) {

@@ -275,6 +275,9 @@ int LinkDataStore(uint16_t data, uint32_t size, LinkConv* conv, LinkRec* link, i
 // DdeClientWndProc: the procedure of the conversations' windows (class
 // "VLXWDDEClient"), made with the conversation as creation parameter.
 LRESULT DdeClientWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// LinkOverwriteGuard: while held (+1, given back with -1), a link's own
+// writes into its destination do not count as overwriting it.
+void LinkOverwriteGuard(int delta);
 // The client's exchange jobs (the range poke and the deferred paste).
 void DdeClientInstall();
 // LinkConvsReleaseFile: the command conversations' side of a file's close

@@ -272,3 +272,63 @@ TEST_F(DdeCommands, TheTableListsConversationsAndTheirItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// The named links of a worksheet to the test's server.
+class LinkCommandsWithServer : public ExchangeProgram {
+ protected:
+  void SetUp() override {
+    ExchangeProgram::SetUp();
+    LinkTablesReset();
+    ddetest::ServerStart(&server_, "TestApp", "Sheet");
+    server_.items["Price"] = "10";
+  }
+  void TearDown() override {
+    WinLayerTestSetTicks(1000, 2000);
+    LinkTablesReset();
+    WinLayerTestRealClock();
+    ddetest::ServerStop(&server_);
+    ExchangeProgram::TearDown();
+  }
+  Server server_;
+};
+
+TEST_F(LinkCommandsWithServer, ALinkFillsItsTargetAndFollowsTheServerUntilDeactivated) {
+  // Connected: the rest of the cell is skipped.
+  EXPECT_EQ(RunText("{LINK-CREATE \"price\";\"TestApp\";\"Sheet\";\"Price\";;;C1}{LOOK D1}"), 0);
+  EXPECT_EQ(CellContentClass(Cell(3, 0)), 0);
+  RunJobs();
+  EXPECT_EQ(CellTyped(Cell(2, 0)), "10");
+  ASSERT_EQ(server_.advises.size(), 1u);
+
+  ddetest::ServerUpdate(&server_, "Price", "12");
+  ddetest::Pump();
+  EXPECT_EQ(CellTyped(Cell(2, 0)), "12");
+
+  EXPECT_EQ(RunText("{LINK-DEACTIVATE \"price\"}"), 0);
+  EXPECT_TRUE(server_.advises.empty());
+  ddetest::ServerUpdate(&server_, "Price", "13");
+  ddetest::Pump();
+  EXPECT_EQ(CellTyped(Cell(2, 0)), "12");
+  // Updated on request: connected again and the current data fetched.
+  EXPECT_EQ(RunText("{LINK-UPDATE \"price\"}"), 0);
+  RunJobs();
+  EXPECT_EQ(CellTyped(Cell(2, 0)), "13");
+
+  // A manual link takes the data once and sets up no advise.
+  server_.advises.clear();
+  EXPECT_EQ(RunText("{LINK-CREATE \"once\";\"TestApp\";\"Sheet\";\"Price\";;\"Manual\";E1}"), 0);
+  RunJobs();
+  EXPECT_EQ(CellTyped(Cell(4, 0)), "13");
+  EXPECT_TRUE(server_.advises.empty());
+
+  EXPECT_EQ(RunText("{LINK-DELETE \"price\"}"), 0);
+  EXPECT_EQ(RunText("{LINK-DELETE \"once\"}"), 0);
+  EXPECT_EQ(CellTyped(Cell(2, 0)), "13");  // the target keeps its values
+  ddetest::Pump();
+  EXPECT_GE(server_.terminates, 1);  // the conversation went with its last link
+  EXPECT_EQ(LinkConvHead(), nullptr);
+}
+
+}  // namespace

@@ -37,7 +37,11 @@ struct Server {
   std::vector<Advise> advises;
   std::vector<std::string> executes;
   std::vector<std::pair<std::string, std::string>> pokes;
-  int terminates = 0, requests = 0, acksTaken = 0, negativeAcks = 0;
+  // Data posted with an acknowledgement asked for: a negative one gives
+  // the block back. Blocks of messages never answered are freed when the
+  // conversation ends, as the receiver of such a block does.
+  std::vector<HGLOBAL> awaitingAck, held;
+  int initiates = 0, terminates = 0, requests = 0, acksTaken = 0, negativeAcks = 0;
 };
 
 inline std::map<HWND, Server*>& Servers() {
@@ -80,6 +84,7 @@ inline void PostItem(Server* s, const std::string& item, uint16_t flags, uint16_
     const uint16_t f = s->dataKind == DataKind::kWrongFormat ? uint16_t(format + 100) : format;
     data = DataBlock(flags, f, s->items[item]);
   }
+  if (flags & DDE_FACKREQ) s->awaitingAck.push_back(data);
   PostMessage(s->client, WM_DDE_DATA, s->window, MAKELONG(data, GlobalAddAtom(item.c_str())));
 }
 
@@ -90,6 +95,7 @@ inline LRESULT CALLBACK ServerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (!s) return DefWindowProc(w, m, wp, lp);
   switch (m) {
     case WM_DDE_INITIATE: {
+      ++s->initiates;
       const std::string app = AtomText(lo), topic = AtomText(hi);
       auto same = [](const std::string& a, const std::string& b) {
         if (a.size() != b.size()) return false;
@@ -128,6 +134,7 @@ inline LRESULT CALLBACK ServerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         GlobalUnlock(lo);
       }
       if (s->adviseAnswer == Answer::kSilent) {
+        s->held.push_back(lo);
         GlobalDeleteAtom(hi);
         return 0;
       }
@@ -164,7 +171,10 @@ inline LRESULT CALLBACK ServerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_DDE_EXECUTE: {
-      if (s->answer == Answer::kSilent) return 0;
+      if (s->answer == Answer::kSilent) {
+        s->held.push_back(hi);
+        return 0;
+      }
       if (const char* t = static_cast<const char*>(GlobalLock(hi))) {
         s->executes.push_back(t);
         GlobalUnlock(hi);
@@ -175,10 +185,16 @@ inline LRESULT CALLBACK ServerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_DDE_ACK:
       ++s->acksTaken;
       if (!(lo & DDE_FACK)) ++s->negativeAcks;
+      if (!s->awaitingAck.empty()) {
+        if (!(lo & DDE_FACK)) GlobalFree(s->awaitingAck.front());
+        s->awaitingAck.erase(s->awaitingAck.begin());
+      }
       if (hi) GlobalDeleteAtom(hi);
       return 0;
     case WM_DDE_TERMINATE:
       ++s->terminates;
+      for (HGLOBAL h : s->held) GlobalFree(h);
+      s->held.clear();
       if (s->answer != Answer::kSilent) PostMessage(static_cast<HWND>(wp), WM_DDE_TERMINATE, w, 0);
       s->advises.clear();
       return 0;
