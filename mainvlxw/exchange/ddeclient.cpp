@@ -587,6 +587,18 @@ LRESULT DdeClientWndProc(HWND w, UINT msg, WPARAM wp, LPARAM l) {
 
 void LinkConvWaitIdle() { waitWhilePending(); }
 
+void DdeClientForget(LinkConv* conv) {
+  if (g_pending.conv == conv) pendingClear();
+  if (g_ddeMacroConv == conv) g_ddeMacroConv = nullptr;
+  const HWND w = conv->clientWindow;
+  conv->clientWindow = 0;
+  conv->serverWindow = 0;
+  if (w && IsWindow(w) && GetWindowLong(w, 0)) {
+    SetWindowLong(w, 0, 0);
+    DestroyWindow(w);
+  }
+}
+
 int LinkConvOpen(LinkConv* conv) {
   if (!conv) return kXmsgNoServer;
   for (LinkRec* l = conv->firstLink; l; l = l->next) l->flags = uint8_t(l->flags & ~kLinkRequestFailed);

@@ -252,6 +252,7 @@ LinkConv* LinkConvCreate(const char* application, const char* topic, uint16_t co
 
 void LinkConvFree(LinkConv* conv) {
   if (!conv) return;
+  DdeClientForget(conv);
   for (LinkConv** p = &g_convs; *p; p = &(*p)->next)
     if (*p == conv) {
       *p = conv->next;

@@ -275,6 +275,10 @@ int LinkDataStore(uint16_t data, uint32_t size, LinkConv* conv, LinkRec* link, i
 // DdeClientWndProc: the procedure of the conversations' windows (class
 // "VLXWDDEClient"), made with the conversation as creation parameter.
 LRESULT DdeClientWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// DdeClientForget: nothing of the client side refers to the conversation
+// any more (it is about to be freed): no transaction of it stays pending,
+// the DDE macro commands drop it and its window goes without a word.
+void DdeClientForget(LinkConv* conv);
 // LinkOverwriteGuard: while held (+1, given back with -1), a link's own
 // writes into its destination do not count as overwriting it.
 void LinkOverwriteGuard(int delta);

@@ -99,6 +99,9 @@ int Update() {
   if (!IsPicture(link))
     if (const int e = LinkTargetCheck(link)) return e;
   Busy busy;
+  // Asked for by name, the server is looked for again even when an earlier
+  // start found none.
+  conv->startFailed = 0;
   return LinkStart(0, 1, link, conv);
 }
 
