@@ -6,6 +6,7 @@
 //
 // The command text of an execute and the data of a poke come from the
 // user's macro and go only to the current conversation's server.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "celladdr.h"
 #include "commands.h"
 #include "exchange.h"
+#include "fmtside.h"
 #include "links.h"
 #include "macro.h"
 #include "macrokw.h"
@@ -34,8 +36,12 @@ constexpr uint16_t kTextTitles[8] = {10004, 10005, 10006, 10007, 10008, 10009, 1
 constexpr uint16_t kModeBusy = 0x80, kModeBusyLeave = 0x40;
 constexpr int kApplicationBytes = 50, kTopicBytes = 256, kItemBytes = 513;
 constexpr size_t kItemMax = 255;
+constexpr unsigned kLastColumnIndex = 255;
 constexpr int kRefTextBytes = 160;
 constexpr char kAdviseLinkName[] = "SPECIAL";
+// The attribute commands laid on the table's header row (code and value
+// in the high word): interior pattern 0, bold on, underline style 1.
+constexpr uint32_t kHeaderFormats[] = {0x9A00u << 16, 0x1901u << 16, 0x2A01u << 16};
 
 // The keywords of the commands (their order in the keyword table).
 enum Keyword : uint16_t {
@@ -340,6 +346,13 @@ int DdeTableWrite(const void* output, int full) {
   const int columns = full ? 8 : 3;
   RangeCursor cursor{};
   if (output == nullptr || !ColumnCursorOpen(output, columns, &cursor)) return kMsgTableRange;
+  // The header row: no pattern, bold, underlined.
+  const CellAddr first = ArgRangeStart(output);
+  const unsigned lastColumn = std::min<unsigned>(CellAddrColumn(first) + unsigned(columns) - 1, kLastColumnIndex);
+  RangeDesc header{};
+  MakeRangeDesc(&header, first, MakeCellAddr(lastColumn, CellAddrSheet(first), CellAddrRow(first)));
+  for (const uint32_t command : kHeaderFormats)
+    if (const int e = RangeFormatApply(command, &header)) return e;
   for (int i = 0; i < columns; ++i) VsPushStringCopy(TextOf(kTextTitles[i]).c_str());
   if (const int e = RangeCursorStoreRow(&cursor)) return e;
   Busy busy;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "attrstore.h"
 #include "cell_typed.h"
 #include "command.h"
 #include "dde_test_server.h"
@@ -252,6 +253,9 @@ TEST_F(DdeCommands, TheTableListsConversationsAndTheirItems) {
   EXPECT_EQ(RunText("{DDE-TABLE E1;\"Unknown\"}"), 9315);
   EXPECT_EQ(RunText("{DDE-TABLE E1}"), 0);
   EXPECT_EQ(CellTyped(Cell(4, 0)), "Conversation");
+  // The header row is formatted, the rows below it are not.
+  EXPECT_NE(CellAttrWordResolved(Cell(4, 0)), CellAttrWordResolved(Cell(4, 1)));
+  EXPECT_EQ(CellAttrWordResolved(Cell(11, 0)), CellAttrWordResolved(Cell(4, 0)));
   EXPECT_EQ(CellTyped(Cell(11, 0)), "Notify range");
   EXPECT_EQ(Num(Cell(4, 1)), double(number));
   EXPECT_EQ(CellTyped(Cell(5, 1)), "TestApp");
