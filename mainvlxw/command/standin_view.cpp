@@ -13,8 +13,6 @@ VLX_STANDIN(view) void ViewUpdateReset() {}
 VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
-// Without the view no dialog points at cells, and no mode is shown.
-VLX_STANDIN(view) DlgHeader* PointingDialogGet() { return nullptr; }
 // Without the list display nothing is shown and it has no rows to move by.
 VLX_STANDIN(view) void ListShow(uint16_t, const ChainList*, uint16_t) {}
 VLX_STANDIN(view) int ListKeyMove(uint16_t) { return -1; }

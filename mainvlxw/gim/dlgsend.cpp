@@ -90,6 +90,8 @@ DlgClassProc BuiltIn(int n) {
       return DlgCommandStepClassProc;
     case kClassEdit:
       return EditClassProc;
+    case kClassRangeEdit: case kClassRangeEditList:
+      return RangeEditClassProc;
     case kDlgClassPanelEdit:
       return EditLineClassProc;
     case kClassList:

@@ -263,6 +263,32 @@ int32_t EntryEnded(DlgControl* c, EditLineState* s) {
 
 int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch);
 
+// Pointing for a dialog's range field: the edit line holds no text of its
+// own, and the pointed range goes to the field. When pointing cannot
+// start the field is current again at once.
+int32_t FieldPointBegin(DlgControl* c, EditLineState* s, DlgControl* field) {
+  s->state = kLineDialogPoint;
+  s->dialogControl = field;
+  s->currentView = &s->views[0];
+  s->data.anchor = 0;
+  s->data.caret = s->data.shownLength;
+  EditDataReplace(&s->data, "", 0);
+  ModeSet(s, kEntryEdit);
+  BeginState(s);
+  if (PointModeEnter(c, 0, nullptr)) return kRunLeave;
+  EndState(c, s);
+  EditLineEndSecond();
+  return 0;
+}
+
+// Pointing for the field is over: the field is current again and takes
+// the keys.
+int32_t FieldPointEnded(DlgControl* c, EditLineState* s) {
+  EndState(c, s);
+  const int32_t r = EditLineEndSecond();
+  return r < 0 ? r : 0;
+}
+
 // A key the edit line does not take goes to the engine as it is: the run
 // step leaves so that the engine reads it (and it does not come round to
 // the key dispatcher again).
@@ -741,6 +767,10 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
 int32_t KeyStep(DlgControl* c, HWND owner, EditLineState* s) {
   // While the engine points for the entry the keys are its own.
   if (PointModeRunning(s)) return kRunLeave;
+  if (PointModeDone(s) && (s->state & kLineDialogPoint)) {
+    PointModeLeave(c, s);
+    return FieldPointEnded(c, s);
+  }
   if (PointModeDone(s)) {
     PointModeLeave(c, s);
     // An entry begun in point mode is over with its pointing: the range
@@ -1134,11 +1164,15 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
       if ((s->state & kLineInput) && (s->state & kLineOpen)) TakeInput(s);
       Refresh(s);
       return 0;
-    case kDlgEditBegin8:
+    case kDlgEditBegin8: {
+      // A dialog's range field asked for pointing on its behalf.
+      if (DlgControl* field = PointFieldTake(); field != nullptr && !(s->state & kLineOpen))
+        return FieldPointBegin(c, s, field);
       // Typed into an open entry while a reference may be pointed: pointing
       // would take it, and it does not run here.
       if (s->state & kLineOpen) return 0;
       return Begin(c, owner, s, wParam, lParam);
+    }
     case kDlgFocusIn:
       GiveFocus(s);
       s->redisplay = 1;

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "celladdr.h"
 #include "command.h"
+#include "dialogpoint.h"
 #include "editline.h"
 #include "gim_internal.h"
 #include "keyboard.h"
@@ -22,10 +24,13 @@
 #include "pointermove.h"
 #include "rangedesc.h"
 #include "prompt.h"
+#include "selection.h"
+#include "shell.h"
 #include "tasks.h"
 #include "view.h"
 #include "viewkeys.h"
 #include "viewstate.h"
+#include "wincontext.h"
 
 namespace {
 
@@ -56,7 +61,39 @@ struct PointState {
   uint16_t spanStart = 0;        // where it stands in the shown text
   uint16_t spanLength = 0;
   bool fromActive = false;       // a point-mode entry began from the selected range
+  DlgControl* fieldRequested = nullptr;   // the range field the next 2078 points for
+  std::string fieldSaved;        // the field's text before pointing, for Esc
 } g;
+
+constexpr uint16_t kMsgNotRange = 9313;
+constexpr int32_t kNoDialogField = -4;
+constexpr uint16_t kMsgSelectedCopy = 2115, kMsgSelectedReplace = 2116, kMsgPointOnOff = 2146;
+
+DlgControl* Field(const EditLineState* s) { return s != nullptr ? s->dialogControl : nullptr; }
+
+HWND FieldOwner(const DlgControl* field) {
+  WindowContext* context = DlgContextOf(field);
+  return context != nullptr ? ContextWindow(context) : HWND(0);
+}
+
+// PointTextToControl: the text replaces the selected part of the dialog's
+// range field (which keeps it selected for the next move). -4 without one.
+int32_t PointTextToControl(EditLineState* s, const char* shown) {
+  DlgControl* field = Field(s);
+  if (field == nullptr) return kNoDialogField;
+  const EditTextRecord record{shown, static_cast<uint16_t>(std::strlen(shown)), nullptr, 0};
+  return DlgSend(field, FieldOwner(field), kMsgSelectedReplace, 0, 0, reinterpret_cast<LPARAM>(&record));
+}
+
+// The field's whole text back as it was before pointing (Esc).
+void FieldTextRestore(EditLineState* s) {
+  DlgControl* field = Field(s);
+  if (field == nullptr) return;
+  const HWND owner = FieldOwner(field);
+  DlgSend(field, owner, kEditSetSel, 0, 0, MAKELPARAM(0, 0xFFFF));
+  PointTextToControl(s, g.fieldSaved.c_str());
+  DlgSend(field, owner, kEditSetSel, 0, 0, MAKELPARAM(0, 0xFFFF));
+}
 
 // The shown text of the edit line with [start, start + length) replaced.
 int32_t SpanReplace(EditLineState* s, uint16_t start, uint16_t length, const char* text, uint16_t textLength) {
@@ -68,7 +105,16 @@ int32_t SpanReplace(EditLineState* s, uint16_t start, uint16_t length, const cha
 
 void PointMoveCallback(const char* text, uint16_t offset, int16_t cursor) {
   EditLineState* s = g.state;
-  if (s != nullptr && (s->pointing & kPointingRuns) && text != nullptr) {
+  if (s != nullptr && (s->pointing & kPointingRuns) && text != nullptr && (s->state & kLineDialogPoint)) {
+    // Pointing for a dialog's range field writes into the field. The
+    // dialog counts as pointing once the engine points (a range prompt
+    // that starts while a dialog points has its range typed).
+    if (PointingDialogGet() == nullptr) PointingDialogSet(DlgHeaderOf(Field(s)), Field(s));
+    char shown[kPointingTextBytes] = {};
+    if (!TextMbcsToAnsi(text, shown, sizeof shown)) shown[0] = 0;
+    if (PointTextToControl(s, shown) != 0) ErrorBeep();
+    std::memcpy(g.text, shown, sizeof g.text);
+  } else if (s != nullptr && (s->pointing & kPointingRuns) && text != nullptr) {
     char shown[kPointingTextBytes] = {};
     if (!TextMbcsToAnsi(text, shown, sizeof shown)) shown[0] = 0;
     const uint16_t n = static_cast<uint16_t>(::strnlen(shown, sizeof shown - 1));
@@ -158,14 +204,125 @@ void SelectionFinish(EditLineState* s) {
   if (!g.fromActive) RecordMacro("{%m %r;%r}", 0, static_cast<int>(kKeywordSelectAdd), &cell, &range);
 }
 
+// Pointing for a dialog's range field: the field's selected text (all of
+// it, as the field selects it) is the range pointing starts from, the
+// pointer's cell when it is empty; a text that is no range is refused with
+// 9313 and the field keeps it. The dialogs step aside while the sheet is
+// pointed at.
+int FieldPointEnter(DlgControl* control, EditLineState* s, uint16_t flags) {
+  DlgControl* field = Field(s);
+  if (field == nullptr) {
+    SetError(static_cast<int16_t>(kNoDialogField));
+    ReportError();
+    return 0;
+  }
+  const HWND owner = FieldOwner(field);
+  {
+    char whole[kEditDefaultChars + 1] = {};
+    DlgSend(field, owner, kEditGetText, 0, sizeof whole, reinterpret_cast<LPARAM>(whole));
+    g.fieldSaved = whole;
+  }
+  char initial[kPointingTextBytes] = {};
+  DlgSend(field, owner, kMsgSelectedCopy, 0, sizeof initial, reinterpret_cast<LPARAM>(initial));
+  const CellAddr at = CellPointerAddress();
+  RangeDesc range{kRangeDescType, 0, at, at};
+  if (initial[0] != 0) {
+    char stored[kPointingTextBytes * 3] = {};
+    if (!TextAnsiToMbcs(initial, stored, sizeof stored)) stored[0] = 0;
+    RangeDesc parsed{};
+    if (RangeTextRead(stored, static_cast<int>(CellAddrSheet(at)), &parsed) != 0) {
+      SetError(static_cast<int16_t>(kMsgNotRange));
+      ReportError();
+      return 0;
+    }
+    range = parsed;
+  }
+  SelectionListClear();
+  PromptRequest& r = g.request;
+  r = PromptRequest{};
+  r.flags = kCmdRangeFlaggedRequest;
+  r.owner = &g.requester;
+  r.promptWidth = kPointPromptWidth;
+  r.data.range.start = range.start;
+  r.data.range.end = range.end;
+  // One cell starts unanchored; a range stays pointed, so that Enter keeps
+  // it as it was.
+  r.data.range.rangeFlags = range.start == range.end ? kPointSingleCell : 0;
+  g.fromActive = false;
+  g.state = s;
+  g.text[0] = 0;
+  s->pointing = static_cast<uint8_t>((flags & 0x10) ? 2 : 1);
+  g.previous = PanelLineOverrideSet(PointMoveCallback);
+  if (CommandRunFromRequest(&r) != 0) {
+    PanelLineOverrideSet(g.previous);
+    g.previous = nullptr;
+    s->pointing = 0;
+    g.state = nullptr;
+    return 0;
+  }
+  g.owner = control;
+  DlgSend(field, owner, kMsgPointOnOff, 0, 1, 0);
+  s->data.mode = static_cast<uint8_t>(s->data.mode | kEntryPointing);
+  ModeIndicatorSet(kIndicatorPoint);
+  // The dialogs step aside; the keys go to the sheet for the engine.
+  ModelessHideAll();
+  if (const HWND sheet = static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)); sheet != 0)
+    SetFocus(sheet);
+  RequestTask4();
+  return 1;
+}
+
+// The end of pointing for a dialog's range field: the pointed range's text
+// in the field (Enter), or the field's text as it was (Esc); the dialogs
+// come back. Ctrl+Break goes on to the dialog, which it cancels.
+void FieldPointLeave(EditLineState* s) {
+  PanelLineOverrideSet(g.previous);
+  g.previous = nullptr;
+  s->data.mode = static_cast<uint8_t>(s->data.mode & ~(kEntryRefMayStart | kEntryPointing));
+  const int16_t result = s->pointResult.result;
+  const uint32_t key = s->pointResult.key;
+  DlgControl* field = Field(s);
+  if (result == 0 && key != kKeyPointReset) {
+    // The text the field showed last, else the range's own.
+    char shown[kPointingTextBytes] = {};
+    if (g.text[0] != 0) {
+      std::memcpy(shown, g.text, sizeof shown);
+    } else {
+      char stored[kPointingTextBytes] = {};
+      RangeText(s, stored, sizeof stored);
+      if (!TextMbcsToAnsi(stored, shown, sizeof shown)) shown[0] = 0;
+    }
+    if (PointTextToControl(s, shown) != 0) ErrorBeep();
+  } else {
+    FieldTextRestore(s);
+    if (result == kRequestBreak) KeyPushBack(k::kBreak);
+  }
+  if (field != nullptr) DlgSend(field, FieldOwner(field), kMsgPointOnOff, 0, 0, 0);
+  PointingDialogSet(nullptr, nullptr);
+  s->pointing = 0;
+  s->saveHeld = 0;
+  g.state = nullptr;
+  g.spanStart = g.spanLength = 0;
+  g.text[0] = 0;
+  g.fieldSaved.clear();
+  ModelessShowAll();
+}
+
 }  // namespace
+
+void PointFieldRequest(DlgControl* field) { g.fieldRequested = field; }
+
+DlgControl* PointFieldTake() {
+  DlgControl* field = g.fieldRequested;
+  g.fieldRequested = nullptr;
+  return field;
+}
 
 int PointModeEnter(DlgControl* control, uint16_t flags, const char* initial) {
   EditLineState* s = EditLineStateOf(control);
   if (s == nullptr || g.owner != nullptr || !(s->state & kLineOpen)) return 0;
-  // Pointing for a dialog's range field is not taken here (no dialog field
-  // points through the edit line): the key stays the engine's.
-  if ((s->state & kLineDialogPoint) || initial != nullptr) return 0;
+  if (s->state & kLineDialogPoint) return FieldPointEnter(control, s, flags);
+  if (initial != nullptr) return 0;
   const bool pointEntry = (s->state & (kLinePointBegun | kLinePointF4)) != 0;
   EditData& d = s->data;
   // The entry as it stands, for an ending without a range.
@@ -226,6 +383,10 @@ bool PointModeDone(const EditLineState* s) { return s != nullptr && (s->pointing
 
 void PointModeLeave(DlgControl* control, EditLineState* s) {
   (void)control;
+  if (s->state & kLineDialogPoint) {
+    FieldPointLeave(s);
+    return;
+  }
   EditData& d = s->data;
   d.mode = static_cast<uint8_t>(d.mode & ~(kEntryRefMayStart | kEntryPointing));
   s->redisplay = 1;

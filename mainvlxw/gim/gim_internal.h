@@ -44,6 +44,9 @@ struct EditLineState;
 bool PointModeRunning(const EditLineState* state);
 bool PointModeDone(const EditLineState* state);
 void PointModeLeave(DlgControl* control, EditLineState* state);
+// PointFieldTake: the range field whose run step asked the edit line to
+// point for it (PointFieldRequest), taken once; null when none asked.
+DlgControl* PointFieldTake();
 void EditLineViewsRefresh(EditLineState* state);
 
 // The in-cell frame's window procedure (incell.cpp) and the colours both

@@ -85,10 +85,13 @@ EditData* DataOf(DlgControl* control) { return control != nullptr ? static_cast<
 
 // ---------------------------------------------------------------- the window of a dialog's edit
 
-// Only a dialog's own edit control (class 12) has a window and data of its
-// own; the edit line hands its messages through this class with data of
-// its own kind.
-bool OwnEdit(const DlgControl* control) { return control != nullptr && control->classNumber == kClassEdit; }
+// Only a dialog's own edit control (class 12, and the range fields built on
+// it) has a window and data of its own; the edit line hands its messages
+// through this class with data of its own kind.
+bool OwnEdit(const DlgControl* control) {
+  return control != nullptr && (control->classNumber == kClassEdit || control->classNumber == kClassRangeEdit ||
+                                control->classNumber == kClassRangeEditList);
+}
 
 constexpr uint16_t kFlagChanged = 0x0001, kFlagRewrite = 0x0002;
 constexpr uint16_t kHdrAutoFill = 0x0100;

@@ -155,6 +155,15 @@ int32_t EditLineEnd(uint16_t flags) {
   return answer;
 }
 
+int32_t EditLineEndSecond() {
+  WindowContext* c = Current();
+  if (g_run.editLine != nullptr && c != nullptr && c->nested.elementSize == sizeof(DlgControl*) && c->nested.count >= 2) {
+    DlgControl* extra = nullptr;
+    RecordStackPop(&c->nested, &extra);
+  }
+  return EditLineEnd(kEditFlagSecond);
+}
+
 int32_t EditLineBeginText(uint16_t flagWord, const char* text) {
   DlgControl* line = g_run.editLine;
   WindowContext* c = Current();

@@ -14,6 +14,7 @@ struct RangeDesc;
 
 // The base: the cell pointer when set (host service 657), 0xFFFFFFFF when
 // none is held.
+extern CellAddr RangeTextBase;
 CellAddr RangeTextBaseGet();
 void RangeTextBaseClear();
 // RangeTextFormat: the text of a range relative to the base (the cell
@@ -29,6 +30,41 @@ void PointingBegin();
 void PointingEnd();
 int PointingNesting();
 void PointingRestore();
+// The dialog whose range field is being pointed at, and that field, while
+// the edit line points for it (PointingDialogGet, in viewstate.h, answers
+// the dialog).
+struct DlgHeader;
+struct DlgControl;
+void PointingDialogSet(DlgHeader* dialog, DlgControl* field);
+DlgControl* PointingControlGet();
+// PointingActive: 1 while a dialog's range field is pointed at.
+// PointingFocusTo (host service 623): the dialog's focus to the field
+// pointed for. PointingAccepts: the answer of 2094 (with the key) of the
+// field pointed for, else of the focused control of the dialog on top.
+// PointingCancelSend: 2138 to the frame's edit line.
+int PointingActive();
+int PointingFocusTo(DlgHeader* dialog);
+int PointingAccepts(uint16_t key);
+int PointingCancelSend();
+// PointingBaseBroadcast: 2165 to every control of the dialog with the
+// broadcast flag set (range texts are then written with their file);
+// nothing while one runs.
+int PointingBaseBroadcast(DlgHeader* dialog);
+// DialogRangeAsk: 2077 to the dialog's controls with a reply record; the
+// reply when a control handled it, else 0.
+struct DialogRangeReply {
+  uint16_t value;
+  uint32_t reply;
+};
+int DialogRangeAsk(DlgHeader* dialog, uint16_t value);
+// FileSealOfSheet: the seal word of the sheet's file.
+uint16_t FileSealOfSheet(int sheet);
+// PointedRangeFromText: a range text (read on the pointer's sheet) made the
+// pointed range; 0, or 9313 when it is no range or nothing points.
+int PointedRangeFromText(const char* text);
+// PointedRangeShow: the view scrolled by the address's distance from the
+// first cell outside the titles (mode 0) or the cell pointer (1).
+void PointedRangeShow(CellAddr address, int mode);
 // The broadcast of a base change to a dialog's controls runs.
 bool PointingBroadcastRuns();
 void PointingBroadcastMark(bool on);
@@ -41,6 +77,9 @@ CellAddr PressOriginTake();
 // PointOptionSet: 0 or 1 sets the option word, 2 toggles it; its value.
 int PointOptionSet(int value);
 
+// RangeTextRead: a text (in the program's character set) read on `sheet`
+// as a plain range; 0, or 9313 when it is none.
+int RangeTextRead(const char* text, int sheet, RangeDesc* out);
 // RangeTextIsPlainRange: 1 for an empty text or one that reads (on the
 // pointer's sheet) as a plain range, else 0.
 int RangeTextIsPlainRange(const char* text);
@@ -58,3 +97,7 @@ int CollectionNamesPrepare(int keep);
 int CollectionNameAdd(const RangeDesc* range);
 int CollectionNamesClear();
 int CollectionRecord();
+// CollectionReselect: the collection's ranges selected again, the pointer
+// at the last one's end corner; -1 when not prepared, -500 when a range
+// cannot be reached (its message set), 9218 when one cannot be added.
+int CollectionReselect();

@@ -45,6 +45,9 @@ struct EditTextRecord {
 };
 
 constexpr uint8_t kClassEdit = 12;
+// The range fields: an edit control whose text is a range (50), or a list
+// of ranges (56), that may be pointed at in the worksheet.
+constexpr uint8_t kClassRangeEdit = 50, kClassRangeEditList = 56;
 constexpr uint8_t kEditOvertype = 0x80;
 constexpr uint16_t kEditDefaultChars = 512;
 constexpr uint16_t kEditInitialShown = 128;
@@ -70,6 +73,13 @@ int32_t GimeditRegister(HINSTANCE instance);
 void GimeditUnregister(HINSTANCE instance);
 int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                       LPARAM lParam);
+int32_t RangeEditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                           LPARAM lParam);
+// RangeFieldFocused: 1 while a dialog's range field has the focus.
+int RangeFieldFocused();
+// PointFieldRequest: the range field that the edit line's next 2078 points
+// for (its run step answers 9 to begin it).
+void PointFieldRequest(DlgControl* field);
 // EditDataCreate / EditDataDestroy: the buffers of `data` (limit in
 // characters, initial size of the shown buffer). 0 or -1.
 int32_t EditDataCreate(EditData* data, uint16_t limit, uint16_t initial);

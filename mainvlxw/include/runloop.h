@@ -33,6 +33,10 @@ void EditLineControlSet(DlgControl* control);
 DlgControl* EditLineControl();
 int32_t EditLineBegin(uint32_t flags, uint16_t data);
 int32_t EditLineEnd(uint16_t flags);
+// EditLineEndSecond: the end of editing begun with flag word 8 (which kept
+// the current control twice): both copies come off and the control gets
+// 2079.
+int32_t EditLineEndSecond();
 // CurrentContextCommand: opens command `id`'s definition for the current
 // context; 0 or an error.
 int16_t CurrentContextCommand(int16_t id);

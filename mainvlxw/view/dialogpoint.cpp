@@ -8,6 +8,10 @@
 #include "celladdr.h"
 #include "command.h"
 #include "dialogpoint.h"
+#include "dlgmgr.h"
+#include "editfield.h"
+#include "error.h"
+#include "runloop.h"
 #include "msgnum.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -17,6 +21,9 @@
 #include "selection.h"
 #include "view.h"
 #include "viewstate.h"
+#include "wincontext.h"
+
+CellAddr RangeTextBase = 0xFFFFFFFFu;
 
 namespace {
 
@@ -28,12 +35,17 @@ constexpr int kCollectionNameBytes = 14;
 // A collection holds at most as many ranges as its one-byte counter counts.
 constexpr int kCollectionMost = 255;
 
+constexpr uint16_t kMsgAsk2094 = 2094, kMsgCancelPointing = 2138;
+constexpr int32_t kAnswerNotHandled = 65516;
+constexpr uint16_t kMsgNotRange = 9313;
+
 struct PointingState {
   int nesting = 0;
-  CellAddr base = kNoCell;
   int savedPane = 0;
   bool broadcasting = false;
   CellAddr pressOrigin = kNoCell;
+  DlgHeader* dialog = nullptr;     // the dialog whose range field is pointed at
+  DlgControl* control = nullptr;   // that field
 } g;
 
 struct Collection {
@@ -74,17 +86,21 @@ bool CollectionRange(int n, RangeDesc* out) {
 
 // ---------------------------------------------------------------- the base
 
-void RangeTextBaseSet() { g.base = CellPointerAddress(); }
+void RangeTextBaseSet() {
+  RangeTextBase = CellPointerAddress();
+  // The open dialog writes its range texts from the new base.
+  if (ModelessCount() > 0) PointingBaseBroadcast(ModelessNth(1));
+}
 
-CellAddr RangeTextBaseGet() { return g.base; }
+CellAddr RangeTextBaseGet() { return RangeTextBase; }
 
-void RangeTextBaseClear() { g.base = kNoCell; }
+void RangeTextBaseClear() { RangeTextBase = kNoCell; }
 
 int RangeTextFormat(char* buffer, int size, const RangeDesc* range, int relativeFlag) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = 0;
   if (range == nullptr) return 0;
-  const CellAddr reference = g.base != kNoCell ? g.base : CellPointerAddress();
+  const CellAddr reference = RangeTextBase != kNoCell ? RangeTextBase : CellPointerAddress();
   uint16_t flags = 0;
   // Sheet letters as soon as the file set holds a second sheet.
   if (LastSheetOfAll() > 0) flags |= kRefWriteSheet | kRefWriteSheetNames;
@@ -102,7 +118,7 @@ int RangeTextFormat(char* buffer, int size, const RangeDesc* range, int relative
 void PointingBegin() {
   if (g.nesting++ > 0) return;
   RangeTextBaseSet();
-  g.pressOrigin = g.base;
+  g.pressOrigin = RangeTextBase;
   g.savedPane = CurrentPaneIndex();
   g.broadcasting = false;
 }
@@ -124,7 +140,7 @@ void PointingDialogsRestore() { PointingEnd(); }
 
 void PointingRestore() {
   if (CurrentPaneIndex() != g.savedPane) PaneNext();
-  if (g.base != kNoCell && CellPointerAddress() != g.base) CellPointerGoTo(g.base);
+  if (RangeTextBase != kNoCell && CellPointerAddress() != RangeTextBase) CellPointerGoTo(RangeTextBase);
 }
 
 bool PointingBroadcastRuns() { return g.broadcasting; }
@@ -149,15 +165,22 @@ int PointOptionGet() { return g_pointOption; }
 
 // ---------------------------------------------------------------- range texts
 
-int RangeTextIsPlainRange(const char* text) {
-  if (text == nullptr || text[0] == 0) return 1;
+int RangeTextRead(const char* text, int sheet, RangeDesc* out) {
+  if (text == nullptr || out == nullptr) return kMsgNotRange;
   RangeDesc range{};
   const char* cursor = text;
   void* result = nullptr;
-  if (TextToValue(&range, &cursor, static_cast<int>(CellAddrSheet(CellPointerAddress())), &result, 0) != 0)
-    return 0;
+  if (TextToValue(&range, &cursor, sheet, &result, 0) != 0) return kMsgNotRange;
   while (*cursor == ' ') ++cursor;
-  return *cursor == 0 && range.type == kRangeDescType ? 1 : 0;
+  if (*cursor != 0 || range.type != kRangeDescType) return kMsgNotRange;
+  *out = range;
+  return 0;
+}
+
+int RangeTextIsPlainRange(const char* text) {
+  if (text == nullptr || text[0] == 0) return 1;
+  RangeDesc range{};
+  return RangeTextRead(text, static_cast<int>(CellAddrSheet(CellPointerAddress())), &range) == 0 ? 1 : 0;
 }
 
 uint16_t WholeLinesMark(RangeDesc* range, int apply) {
@@ -197,7 +220,10 @@ int CollectionNamesClear() {
 }
 
 int CollectionNamesPrepare(int keep) {
-  if (g_collection.exist && !keep) {
+  // Names left over are dropped even when the flag says none exist: a
+  // collection selected again keeps its names but not the flag, and its
+  // ranges must not join the next collection.
+  if (!keep) {
     if (const int r = CollectionNamesClear()) return r;
   }
   g_collection.counter = 0;
@@ -234,4 +260,126 @@ int CollectionRecord() {
     }
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- the pointing dialog
+
+void PointingDialogSet(DlgHeader* dialog, DlgControl* field) {
+  g.dialog = dialog;
+  g.control = field;
+}
+
+DlgHeader* PointingDialogGet() { return g.dialog; }
+
+DlgControl* PointingControlGet() { return g.control; }
+
+int PointingActive() { return g.dialog != nullptr || g.control != nullptr ? 1 : 0; }
+
+namespace {
+HWND OwnerOf(const DlgControl* c) {
+  WindowContext* context = DlgContextOf(c);
+  return context != nullptr ? ContextWindow(context) : HWND(0);
+}
+
+// The control that is asked about pointing: the one pointed for, else the
+// focused control of the dialog on top.
+DlgControl* AskedControl() {
+  if (g.control != nullptr) return g.control;
+  DlgHeader* top = ModelessNth(1);
+  return top != nullptr ? DlgElementAt(top, top->focused) : nullptr;
+}
+}  // namespace
+
+int PointingFocusTo(DlgHeader* dialog) {
+  if (dialog == nullptr || g.control == nullptr || DlgHeaderOf(g.control) != dialog) return 0;
+  WindowContext* context = DlgContextOf(g.control);
+  if (context == nullptr) return 0;
+  return DlgFocusMove(context, context->currentElement, g.control);
+}
+
+int PointingAccepts(uint16_t key) {
+  DlgControl* c = AskedControl();
+  if (c == nullptr) return 0;
+  return DlgSend(c, OwnerOf(c), kMsgAsk2094, 0, 0, static_cast<LPARAM>(key)) > 0 ? 1 : 0;
+}
+
+int PointingCancelSend() {
+  DlgControl* line = EditLineControl();
+  if (line == nullptr) return 0;
+  return DlgSend(line, OwnerOf(line), kMsgCancelPointing, 0, 0, 0);
+}
+
+int PointingBaseBroadcast(DlgHeader* dialog) {
+  if (dialog == nullptr || g.broadcasting) return 0;
+  int count = 0;
+  DlgControl* top = DlgTopElements(dialog, &count);
+  if (top == nullptr || count == 0) return 0;
+  g.broadcasting = true;
+  const int r = DlgBroadcast(top, count, OwnerOf(top), kDlgPointBase, 0, 0, 0);
+  g.broadcasting = false;
+  return r;
+}
+
+int DialogRangeAsk(DlgHeader* dialog, uint16_t value) {
+  if (dialog == nullptr) return 0;
+  int count = 0;
+  DlgControl* top = DlgTopElements(dialog, &count);
+  if (top == nullptr || count == 0) return 0;
+  DialogRangeReply reply{value, 0};
+  const int32_t r = DlgBroadcast(top, count, OwnerOf(top), kDlgFindById, 0, value, reinterpret_cast<LPARAM>(&reply));
+  return static_cast<uint16_t>(r) == kAnswerNotHandled ? static_cast<int>(reply.reply) : 0;
+}
+
+uint16_t FileSealOfSheet(int sheet) { return FileGetSealFlag(FileBySheet(sheet)); }
+
+// ---------------------------------------------------------------- the pointed range
+
+int PointedRangeFromText(const char* text) {
+  if (text == nullptr) return kMsgNotRange;
+  RangeDesc range{};
+  if (RangeTextRead(text, static_cast<int>(CellAddrSheet(CellPointerAddress())), &range) != 0) return kMsgNotRange;
+  return EditFieldPointTo(range.start, range.end, range.start != range.end) ? 0 : kMsgNotRange;
+}
+
+void PointedRangeShow(CellAddr address, int mode) {
+  // The view scrolls by the distance of the address from the sheet's first
+  // cell outside the titles, or (mode 1) from the cell pointer.
+  const CellAddr from = mode ? CellPointerAddress() : TopLeftCellAddress();
+  if (CellAddrSheet(from) != CellAddrSheet(address)) return;
+  const int columns = static_cast<int>(CellAddrColumn(address)) - static_cast<int>(CellAddrColumn(from));
+  const int rows = static_cast<int>(CellAddrRow(address)) - static_cast<int>(CellAddrRow(from));
+  if (columns != 0 || rows != 0) ViewScrollBy(columns, rows);
+  PointerPlaceEnd(1);
+}
+
+int CollectionReselect() {
+  if (!g_collection.prepared) return -1;
+  int names = 0;
+  while (names < kCollectionMost && CollectionItem(names + 1) != nullptr) ++names;
+  int result = 0;
+  RangeDesc range{};
+  for (int n = 1; n <= names && CollectionRange(n, &range); ++n) {
+    WholeLinesMark(&range, 1);
+    if (CellPointerGoTo(range.end) != 0 && CellPointerGoTo(range.start) != 0) {
+      SetErrorMessage(kMsgSheetPastLast, nullptr);
+      result = -500;
+      break;
+    }
+    if (n == 1) SelectionListClear();
+    // A single first cell where the pointer stands is the pointer itself.
+    const bool pointerItself = n == 1 && names <= 2 && range.start == range.end && range.start == CellPointerAddress();
+    if (!pointerItself && SelectionRangeAdd(&range) == 0) {
+      result = msg::kOutOfMemory;
+      break;
+    }
+  }
+  if (result == 0) {
+    g_collection.exist = false;
+    g_collection.counter = 0;
+    PointedRangeShow(CellPointerAddress(), 1);
+  } else {
+    SelectionListClear();
+    PointingRestore();
+  }
+  return result;
 }

@@ -13,6 +13,7 @@
 
 #include "cellmetrics.h"
 #include "cellpaint.h"
+#include "dialogpoint.h"
 #include "displayer.h"
 #include "drawtool.h"
 #include "dispwork.h"
@@ -60,6 +61,7 @@ CellAddr g_last = 0;          // the cell the tracked range reached
 bool g_added = false;         // the tracked range is one added with Ctrl
 MouseHit g_hit{};
 int g_awaitTries = 0;
+bool g_fieldAwait = false;    // the awaited press points for a dialog's range field
 // A right-button press the handler has not seen yet (its release may have
 // come since).
 bool g_rightClick = false;
@@ -634,17 +636,32 @@ void SheetMouseEvent(uint16_t event, uint16_t, int mode, int16_t x, int16_t y) {
   const bool left = (event & kKeyLeft) != 0;
   const bool press = g_event.message == kMsgLeftDown || g_event.message == kMsgLeftDouble;
   if (g_drag & kDragAwaitPoint) {
-    // A press that began pointing from the edit line comes back once the
-    // edit line has taken its key: pointing runs now, or the entry was
-    // entered and the press is spent.
+    // A press that began pointing from the edit line (or a dialog's range
+    // field) comes back once the key has been taken: pointing runs now,
+    // or the entry was entered and the press is spent.
     const bool pointed = mode == kModePointCode && PointEvent(g_event.keys, true, x, y);
-    if (!pointed && (mode == kModePointCode || mode == kModeCodeEntry) && g_awaitTries++ < kAwaitTriesMost) {
+    const bool waits = mode == kModePointCode || mode == kModeCodeEntry || (g_fieldAwait && !PointingActive());
+    if (!pointed && waits && g_awaitTries++ < kAwaitTriesMost) {
       g_event.pending = 0;
       ScheduleTask(kTaskAddinIdle);
       return;
     }
     g_drag = static_cast<uint16_t>(g_drag & ~kDragAwaitPoint);
     g_awaitTries = 0;
+    g_fieldAwait = false;
+    return;
+  }
+  if (left && press && mode != kModePointCode && !PointingActive() && PointingAccepts(kKeyMousePoint)) {
+    // A press on the sheet while a dialog's range field has the focus
+    // points for the field: the field takes the key, and the press then
+    // points at its cell.
+    KeyQueuePushFront(kKeyMousePoint);
+    g_event.pending = 0;
+    g_event.message = kMsgLeftDown;
+    ScheduleTask(kTaskAddinIdle);
+    RequestTask4();
+    g_drag = static_cast<uint16_t>(g_drag | kDragAwaitPoint);
+    g_fieldAwait = true;
     return;
   }
   switch (mode) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogpoint.h"
 #include "cmdstack.h"
 #include "cmdtree.h"
 #include "chartcurrent.h"
@@ -38,7 +39,6 @@ int g_chartAnswer = 0;
 int g_chartEnded = 0;
 int g_macroWord = 0;
 uint16_t g_mode = 0;
-DlgHeader* g_pointing = nullptr;
 int ChartKey() { return g_chartAnswer; }
 int ChartViewEnd() {
   ++g_chartEnded;
@@ -52,7 +52,6 @@ uint16_t ModeIndicatorSet(uint16_t mode) {
   g_mode = mode;
   return previous;
 }
-DlgHeader* PointingDialogGet() { return g_pointing; }
 
 bool g_password = false;
 std::vector<uint16_t> g_recorded;
@@ -121,7 +120,7 @@ class EngineTest : public ::testing::Test {
     g_errors.clear();
     g_chartAnswer = g_chartEnded = g_macroWord = 0;
     g_mode = 0;
-    g_pointing = nullptr;
+    PointingDialogSet(nullptr, nullptr);
   }
   void Load(const std::string& source) {
     tree_ = vlxrc::CompileCmdTree(std::string(kReady) + source, "test.tree");
@@ -656,7 +655,7 @@ TEST_F(EngineTest, DiscardingWorkAsksWhileAFileHoldsUnsavedChanges) {
     }
     OpenFileList = files.empty() ? nullptr : &files[0];
     alignas(8) unsigned char dialog[8] = {};
-    g_pointing = c.pointing ? reinterpret_cast<DlgHeader*>(dialog) : nullptr;
+    PointingDialogSet(c.pointing ? reinterpret_cast<DlgHeader*>(dialog) : nullptr, nullptr);
     EXPECT_EQ(DiscardWorkConfirm(CmdCall{0, 0, {}}), c.answer) << c.name;
     OpenFileList = nullptr;
     SelectedFileRec = nullptr;

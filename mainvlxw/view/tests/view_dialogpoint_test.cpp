@@ -1,12 +1,16 @@
 // The sheet's side of pointing from dialogs, in the started program: the
 // base that range texts are written relative to and its nesting, the pane
 // and pointer put back after a cancel, the press origin, the option word,
-// plain-range texts and whole lines, and the hidden names of a pointed
-// collection recorded as one selection and its additions.
+// plain-range texts and whole lines, the hidden names of a pointed
+// collection recorded as one selection and its additions and selected
+// again, the pointing dialog's queries, and the view shown at a range.
 #include <cstring>
 #include <string>
 
 #include "dialogpoint.h"
+#include "dlgmgr.h"
+#include "view.h"
+#include "viewstate.h"
 #include "openfile.h"
 #include "pointermove.h"
 #include "rangedesc.h"
@@ -121,6 +125,58 @@ TEST_F(DialogPoint, ACollectionOfThreeRangesIsRecordedAsOneSelectionAndTwoAdditi
   ViewLog().macros.clear();
   EXPECT_EQ(CollectionRecord(), 0);
   EXPECT_TRUE(ViewLog().macros.empty());
+}
+
+TEST_F(DialogPoint, ACollectionIsSelectedAgainWithThePointerAtItsLastRange) {
+  EXPECT_EQ(CollectionReselect(), -1) << "not prepared";
+  ASSERT_EQ(CollectionNamesPrepare(0), 0);
+  RangeDesc a{}, b{};
+  MakeRangeDesc(&a, MakeCellAddr(0, 0, 0), MakeCellAddr(1, 0, 2));
+  MakeRangeDesc(&b, MakeCellAddr(4, 0, 5), MakeCellAddr(6, 0, 9));
+  ASSERT_EQ(CollectionNameAdd(&a), 0);
+  ASSERT_EQ(CollectionNameAdd(&b), 0);
+  SelectionListClear();
+  EXPECT_EQ(CollectionReselect(), 0);
+  EXPECT_EQ(SelectionCount(), 2);
+  RangeDesc active{};
+  ASSERT_TRUE(SelectionFirstRange(&active));
+  EXPECT_EQ(CellAddr(active.start), MakeCellAddr(4, 0, 5)) << "the last range added is the active one";
+  EXPECT_EQ(CellAddr(active.end), MakeCellAddr(6, 0, 9));
+  EXPECT_EQ(CellPointerAddress(), MakeCellAddr(6, 0, 9)) << "the pointer at the last range's end corner";
+
+  // One cell where the pointer stands is the pointer itself, not a range;
+  // the names of the collection before are gone with the new one.
+  ASSERT_EQ(CollectionNamesPrepare(0), 0);
+  RangeDesc cell{};
+  MakeRangeDesc(&cell, MakeCellAddr(6, 0, 9), MakeCellAddr(6, 0, 9));
+  ASSERT_EQ(CollectionNameAdd(&cell), 0);
+  SelectionListClear();
+  EXPECT_EQ(CollectionReselect(), 0);
+  EXPECT_EQ(SelectionCount(), 0);
+}
+
+TEST_F(DialogPoint, NoDialogPointsUntilOneIsSetAndItsFieldIsAsked) {
+  EXPECT_EQ(PointingDialogGet(), nullptr);
+  EXPECT_EQ(PointingActive(), 0);
+  EXPECT_EQ(PointingAccepts(6294), 0) << "no dialog, no field to ask";
+  EXPECT_EQ(PointingFocusTo(nullptr), 0);
+  EXPECT_EQ(DialogRangeAsk(nullptr, 1), 0);
+  DlgHeader header{};
+  PointingDialogSet(&header, nullptr);
+  EXPECT_EQ(PointingDialogGet(), &header);
+  EXPECT_EQ(PointingActive(), 1);
+  EXPECT_EQ(PointingFocusTo(&header), 0) << "no field to move the focus to";
+  PointingDialogSet(nullptr, nullptr);
+  EXPECT_EQ(PointingActive(), 0);
+  EXPECT_EQ(FileSealOfSheet(0), FileGetSealFlag(CurrentFile()));
+}
+
+TEST_F(DialogPoint, TheViewIsScrolledByARangesDistanceFromThePointer) {
+  const CellAddr before = TopLeftCellAddress();
+  PointedRangeShow(CellPointerAddress(), 1);
+  EXPECT_EQ(TopLeftCellAddress(), before) << "no distance, no scroll";
+  PointedRangeShow(MakeCellAddr(1, 0, 41), 1);
+  EXPECT_EQ(CellAddrRow(TopLeftCellAddress()), CellAddrRow(before) + 40) << "forty rows on";
 }
 
 }  // namespace

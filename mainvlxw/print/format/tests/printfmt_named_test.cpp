@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogpoint.h"
 #include "drawobj.h"
 #include "fmtstate.h"
 #include "namedobj.h"
@@ -26,7 +27,6 @@ const char* const* g_answers = nullptr;
 int g_asked = 0;
 int g_discards = 0;
 int g_discardsBefore[8];
-DlgHeader* g_pointing = nullptr;
 
 CmdStackEntry* RequestLevel() {
   if (CmdStackEntry* e = CmdStackFind(kCmdRequestNode)) return e;
@@ -57,7 +57,6 @@ int AddinHostRequest(HostEnvRecord*, void* request, AddinModuleDesc*) {
   std::snprintf(p->answer, sizeof p->answer, "%s", g_answers[g_asked++]);
   return 0;
 }
-DlgHeader* PointingDialogGet() { return g_pointing; }
 
 namespace {
 
@@ -319,7 +318,7 @@ TEST_F(NamedObjects, LaterPromptsOfACommandReleaseThePreviousArgument) {
     FormatModuleEvent(0);   // a new command
     g_answers = c.answers;
     ResetCounts();
-    g_pointing = c.pointing ? reinterpret_cast<DlgHeader*>(&set) : nullptr;
+    PointingDialogSet(c.pointing ? reinterpret_cast<DlgHeader*>(&set) : nullptr, nullptr);
     for (int i = 0; i < c.chooses; ++i) EXPECT_EQ(NamedObjectChoose("Name:", 0, 0), sales) << c.answers[0];
     for (int k = 0; k < g_asked; ++k) EXPECT_EQ(g_discardsBefore[k], c.discards[k]) << c.answers[0] << " prompt " << k;
   }
@@ -328,7 +327,7 @@ TEST_F(NamedObjects, LaterPromptsOfACommandReleaseThePreviousArgument) {
   const char* none[] = {nullptr};
   g_answers = none;
   ResetCounts();
-  g_pointing = nullptr;
+  PointingDialogSet(nullptr, nullptr);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(NamedObjectChoose("Name:", 0, 0)), uintptr_t(kNamedChooseCancelled));
   EXPECT_EQ(g_discards, 0);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(NamedObjectChoose("Name:", 0, 0)), uintptr_t(kNamedChooseCancelled));

@@ -1,0 +1,170 @@
+// Pointing a dialog's range field at the worksheet in the started program,
+// as the user does: in Range > Transpose the point key (F4) or an arrow key
+// in a range field puts the dialog aside and points on the sheet with the
+// arrow keys ('.' anchors), the field shows the pointed range as it grows,
+// Enter brings the dialog back with the range in the field, and OK runs the
+// command with it; Escape while pointing gives the field its old text
+// back. In Range > Name a click into the sheet points too, and a drag
+// stretches the range. Pictures of the sheet while pointing and of the
+// dialog after it are kept for a look (DIALOG_CAPTURE_KEEP=1).
+//
+// One test only: the test processes of one executable share a desktop.
+#include <unistd.h>
+#include <win/dos.h>
+#include <win/user.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "argref.h"
+#include "cell_typed.h"
+#include "dialog_driving.h"
+#include "dialogpoint.h"
+#include "dlgmgr.h"
+#include "mouse_points.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "program_keys.h"
+#include "rangedesc.h"
+#include "view.h"
+#include "view_fixture.h"
+#include "viewstate.h"
+#include "wincontext.h"
+
+namespace {
+
+using namespace dialog_driving;
+
+struct Guard {
+  // A modal loop that nothing answers must fail the test, not hang it.
+  Guard() { alarm(120); }
+} g_guard;
+
+constexpr WPARAM kRangeName = 1092, kRangeTranspose = 1093;
+constexpr int kNameField = 631, kNameRange = 632, kTransposeFrom = 641, kTransposeTo = 642;
+
+bool Pointing() { return PointingDialogGet() != nullptr; }
+bool DialogShown(DlgHeader* h) { return h != nullptr && IsWindowVisible(h->window); }
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+void FocusField(DlgHeader* h, int id) {
+  SetFocus(GetDlgItem(h->window, id));
+  Settle();
+}
+
+std::string NamedRange(const char* name) {
+  NameItemData* item = nullptr;
+  if (RangeNameFind(name, CurrentFile(), &item) != 1 || item == nullptr || item->kind != kRefRangeName) return "";
+  RangeDesc d{};
+  if (ArgToRange(item, &d, 0) != 0) return "";
+  return std::to_string(CellAddrColumn(d.start)) + "," + std::to_string(CellAddrRow(d.start)) + ".." +
+         std::to_string(CellAddrColumn(d.end)) + "," + std::to_string(CellAddrRow(d.end));
+}
+
+void CaptureFrame(const char* name) {
+  const std::string picture = std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, picture.c_str())) << picture;
+  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+}
+
+TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
+  WinLayerTestSetTicks(100000, 0);
+  ASSERT_TRUE(StartWithTheSheetFocused());
+  CellPutTyped(At(0, 0), "1");
+  CellPutTyped(At(0, 1), "2");
+  CellPutTyped(At(0, 2), "3");
+  {
+    SCOPED_TRACE("F4 points, '.' anchors, the arrows stretch, Enter writes the range into the field");
+    Menu(kRangeTranspose);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    FocusField(h, kTransposeFrom);
+    Keys({VK_F4});
+    EXPECT_TRUE(Pointing());
+    EXPECT_FALSE(DialogShown(h)) << "the dialog steps aside while the sheet is pointed at";
+    Chars(".");
+    Keys({VK_DOWN, VK_DOWN});
+    EXPECT_EQ(CellPointerAddress(), At(0, 2));
+    EXPECT_EQ(FieldText(h, kTransposeFrom), "A1..A3") << "the field follows the pointer";
+    CaptureFrame("rangepoint_pointing");
+    Keys({VK_RETURN});
+    EXPECT_FALSE(Pointing());
+    ASSERT_EQ(ModelessCount(), 1) << "Enter ends the pointing, not the dialog";
+    EXPECT_TRUE(DialogShown(h));
+    EXPECT_EQ(FieldText(h, kTransposeFrom), "A1..A3");
+    Capture(h, "rangepoint_pointed");
+    TypeInto(h, kTransposeTo, "C1");
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(2, 0), "1");
+    EXPECT_EQ(Cell(3, 0), "2");
+    EXPECT_EQ(Cell(4, 0), "3");
+  }
+  {
+    SCOPED_TRACE("Escape while pointing gives the field its old text back");
+    Menu(kRangeTranspose);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, kTransposeTo, "B5");
+    FocusField(h, kTransposeTo);
+    Keys({VK_DOWN});
+    EXPECT_TRUE(Pointing()) << "an arrow key in a range field points";
+    EXPECT_EQ(FieldText(h, kTransposeTo), "B6") << "the arrow key is pointing's first move";
+    Keys({VK_ESCAPE});
+    EXPECT_FALSE(Pointing());
+    ASSERT_EQ(ModelessCount(), 1);
+    EXPECT_TRUE(DialogShown(h));
+    EXPECT_EQ(FieldText(h, kTransposeTo), "B5");
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(1, 4), "") << "Escape copies nothing";
+  }
+  {
+    SCOPED_TRACE("a text that is no range is refused and stays");
+    Menu(kRangeTranspose);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, kTransposeTo, "2+2");
+    FocusField(h, kTransposeTo);
+    // The refusal's message waits for a key: the key goes with F4.
+    Press(VK_F4);
+    Press(VK_RETURN);
+    Settle();
+    EXPECT_FALSE(Pointing());
+    ASSERT_EQ(ModelessCount(), 1);
+    EXPECT_EQ(FieldText(h, kTransposeTo), "2+2");
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(ModelessCount(), 0);
+  }
+  {
+    SCOPED_TRACE("in Range > Name a click into the sheet points, a drag stretches the range");
+    Menu(kRangeName);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, kNameField, "SALES");
+    FocusField(h, kNameRange);
+    // Cells that the dialog does not cover.
+    RECT covered{};
+    GetWindowRect(h->window, &covered);
+    int row = 1;
+    while (row < 40 && (Inside(covered, mouse_points::CellPoint(1, row)) ||
+                        Inside(covered, mouse_points::CellPoint(1, row + 2))))
+      ++row;
+    const POINT from = mouse_points::CellPoint(1, row), to = mouse_points::CellPoint(1, row + 2);
+    const std::string pointed = "B" + std::to_string(row + 1) + "..B" + std::to_string(row + 3);
+    MouseAt(from, WM_LBUTTONDOWN);
+    EXPECT_TRUE(Pointing());
+    MouseAt(to, WM_MOUSEMOVE);
+    MouseAt(to, WM_LBUTTONUP);
+    EXPECT_EQ(FieldText(h, kNameRange), pointed);
+    Keys({VK_RETURN});
+    ASSERT_EQ(ModelessCount(), 1);
+    EXPECT_EQ(FieldText(h, kNameRange), pointed);
+    Click(h, IDOK);
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(NamedRange("SALES"), "1," + std::to_string(row) + "..1," + std::to_string(row + 2));
+  }
+}
+
+}  // namespace
