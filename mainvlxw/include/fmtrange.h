@@ -150,5 +150,13 @@ int SheetDefaultProtection(int sheet);
 // multi-range selection; a text that is no range leaves the selection.
 int RangeSelectText(const char* text);
 
+// DefaultFontByClass / DefaultFontSize: font entry 0 of the current format
+// set with a new face (class codes 16 serif, 32 sans, 48 fixed, 64 and
+// above none, 80 with the family bits 0x50; variant 2 the symbol class) or
+// a new size, found or added in the font table, becomes the default font.
+// 0, 9587 without a format set, 9586 when the table is full.
+int DefaultFontByClass(const char* name, int classCode, int variant);
+int DefaultFontSize(int size);
+
 // FormatRangeServicesRegister: services 363, 368, 369, 421, 430, 431, 801.
 void FormatRangeServicesRegister();

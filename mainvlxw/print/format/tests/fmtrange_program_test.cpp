@@ -3,6 +3,8 @@
 // row attribute bits, one attribute laid on ranges, the changed marks, and
 // the module's small host routines.
 #include <gtest/gtest.h>
+#include <win/gdi.h>
+#include <win/user.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "cellwrite.h"
 #include "dispsvc.h"
 #include "error.h"
+#include "devops.h"
 #include "fmtrange.h"
+#include "fmtsample.h"
 #include "fmtsheet.h"
 #include "fmtside.h"
 #include "fmtstate.h"
@@ -401,6 +405,83 @@ TEST_F(FmtRange, TheFitServicesThroughTheGate) {
   hostcall::Pack<const RangeDesc*> args(&d);
   EXPECT_EQ(HostServiceDirect(int16_t(hs::kRangeFitColumnWidths), args.count, args.words), 0u);
   EXPECT_EQ(width(6), want);
+}
+
+}  // namespace
+
+namespace {
+
+// The samples are drawn by the drawing layer's painters into a control's
+// rectangle, and the device in use before comes back after.
+TEST_F(FmtRange, SamplesDrawALineWithArrowheadsAndAMarker) {
+  EXPECT_EQ(SampleLineDraw(kSampleArrowBoth, 0, 1, 2, 0), 1) << "nothing outside a sample drawing";
+  HWND control = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 160, 90, 0, 0, 0, nullptr);
+  ASSERT_NE(control, HWND(0));
+  HDC dc = GetDC(control);
+  const RECT line{0, 0, 160, 40}, marker{0, 50, 160, 90};
+  const RECT all{0, 0, 160, 90};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const HDC before = Device().dc;
+  ASSERT_EQ(SampleDrawBegin(dc, &line), 0);
+  EXPECT_EQ(Device().dc, dc);
+  EXPECT_EQ(SampleLineDraw(kSampleArrowBoth, 255, 1, 2, 255), 0);
+  SampleDrawEnd();
+  ASSERT_EQ(SampleDrawBegin(dc, &marker), 0);
+  EXPECT_EQ(SampleMarkerDraw(3, 255, 1), 0);
+  SampleDrawEnd();
+  EXPECT_EQ(Device().dc, before) << "the device in use before is back";
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_NE(GetPixel(dc, 80, 20), white) << "the line crosses the middle";
+  EXPECT_EQ(GetPixel(dc, 5, 20), white) << "an arrowed line keeps 15 pixels clear";
+  int arrowInk = 0;
+  for (int y = 12; y <= 28; ++y)
+    if (y != 20 && GetPixel(dc, 18, y) != white) ++arrowInk;
+  EXPECT_GT(arrowInk, 0) << "the arrowhead widens the start of the line";
+  int markerInk = 0;
+  for (int y = 60; y <= 80; ++y)
+    for (int x = 70; x <= 90; ++x)
+      if (y != 70 && GetPixel(dc, x, y) != white) ++markerInk;
+  EXPECT_GT(markerInk, 0) << "the marker sits at the centre";
+  UserCaptureWindowPng(control, (std::string(VLX_TEST_TMP) + "/samples.png").c_str());
+  ReleaseDC(control, dc);
+  DestroyWindow(control);
+}
+
+}  // namespace
+
+namespace {
+
+const FontDescription* defaultFont() { return FontRecordIn(CurrentFormatSet, 0); }
+
+TEST_F(FmtRange, TheDefaultFontByClassAndBySize) {
+  ASSERT_NE(defaultFont(), nullptr);
+  const uint16_t size = defaultFont()->size;
+  const std::string face = defaultFont()->face;
+  // The display layer's set-up turns the format journal on.
+  FormatJournalSwitch(1);
+  UndoBeginCommand();
+  EXPECT_EQ(DefaultFontSize(18), 0);
+  EXPECT_EQ(int(defaultFont()->size), 18);
+  EXPECT_EQ(std::string(defaultFont()->face), face);
+  EXPECT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(defaultFont()->size, size) << "undo puts the old default back";
+
+  struct Case {
+    int code, variant;
+    uint8_t faceClass;
+  };
+  const Case cases[] = {{16, 0, kFaceSerif}, {32, 0, kFaceSans}, {48, 0, kFaceCourier}, {64, 0, kFaceOther},
+                        {80, 0, kFaceOther}, {96, 0, kFaceOther}, {32, 2, kFaceSymbol}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(DefaultFontByClass("Sample Face", c.code, c.variant), 0);
+    EXPECT_STREQ(defaultFont()->face, "Sample Face");
+    EXPECT_EQ(int(defaultFont()->faceClass), int(c.faceClass));
+    if (c.code == 80) {
+      EXPECT_EQ(defaultFont()->pitchFamily & 0xF0, 0x50);
+    }
+  }
+  EXPECT_EQ(DefaultFontSize(0), kErrNoFormatSet) << "a size of 0 is refused";
 }
 
 }  // namespace
