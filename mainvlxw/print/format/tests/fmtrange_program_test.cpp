@@ -464,7 +464,7 @@ TEST_F(FmtRange, TheDefaultFontByClassAndBySize) {
   EXPECT_EQ(int(defaultFont()->size), 18);
   EXPECT_EQ(std::string(defaultFont()->face), face);
   EXPECT_EQ(UndoPerform(), 0);
-  EXPECT_EQ(defaultFont()->size, size) << "undo puts the old default back";
+  EXPECT_EQ(int(defaultFont()->size), int(size)) << "undo puts the old default back";
 
   struct Case {
     int code, variant;
