@@ -27,7 +27,7 @@ int DrawObjectFontsMark(int first, int last) {
         marked = 1;
       } else if (o->kind == kDrawGroup && DrawGroupStateGet(o) == 0) {
         if (DrawGroupRec* group = DrawObjectFindById(record, DrawGroupTailOf(o)->groupId); group != nullptr)
-          marked |= DrawGroupFontsMark(record, group);
+          marked |= GroupFontsMarkUsed(record, group);
       }
     }
   }

@@ -9,8 +9,3 @@ VLX_STANDIN(chart) uint8_t CurrentDocumentKind() { return 0; }
 // No drawing layer: no menu state, no tool.
 VLX_STANDIN(chart) int LayerToolKind() { return 0; }
 VLX_STANDIN(chart) uint16_t LayerToolWord340() { return 0; }
-// No drawing layer: a text block names no font and a group is not walked.
-#include "drawobj.h"
-VLX_STANDIN(chart) int DrawTextBlockFont(const DrawObject*) { return -1; }
-VLX_STANDIN(chart) uint8_t DrawGroupStateGet(const DrawObject*) { return 1; }
-VLX_STANDIN(chart) int DrawGroupFontsMark(SheetDisplayRec*, DrawGroupRec*) { return 0; }

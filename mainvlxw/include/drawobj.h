@@ -7,6 +7,7 @@
 #include <cstring>
 
 struct NamedDisplayObject;
+struct DrawingStateBlock;
 
 // DrawSelectionClear: the drawn objects of the current sheet are deselected
 // (a cell-pointer move leaves the object selection).
@@ -82,6 +83,7 @@ struct DrawGroupTail {
 };
 struct DrawChartTail {
   NamedDisplayObject* shows;
+  DrawingStateBlock* editState;   // its drawing state while edited in place
 };
 
 struct DrawGroupRec {
@@ -192,14 +194,14 @@ constexpr int kDrawAttrFill = 4;
 struct RangeBounds;
 void RangeFramePlace(DrawObject* frame, const RangeBounds* range);
 
-// What the chart and drawing layer tells of its objects' fonts: a text
-// block's font number (-1 when it has none), a group's state byte (0: its
-// members are walked), and the walk that marks the fonts of a group's text
-// blocks, nested groups followed (1 when any was marked).
+// What the chart and drawing layer tells of its objects' fonts: a control
+// object's font number (-1 for other kinds), a group's state byte (0: its
+// members are walked), and the walk that marks the fonts of a group's
+// buttons and text blocks, nested groups followed (1 when any was marked).
 constexpr uint8_t kDrawTextBlock = 10;
 int DrawTextBlockFont(const DrawObject* textBlock);
 uint8_t DrawGroupStateGet(const DrawObject* group);
-int DrawGroupFontsMark(SheetDisplayRec* record, DrawGroupRec* group);
+int GroupFontsMarkUsed(SheetDisplayRec* record, DrawGroupRec* group);
 // FileObjectAttrSet: gives the file's drawn object of that name an
 // attribute code and value (the link and server codes of data exchange);
 // 0, or 1 when the file has no such object.

@@ -14,6 +14,7 @@
 #include "fmtstate.h"
 #include "objlist.h"
 #include "objplace.h"
+#include "objprops.h"
 #include "objselect.h"
 #include "openfile.h"
 #include "sheetdisp.h"
@@ -231,69 +232,93 @@ uint32_t SelectionCommandState(int sheet, int flags) {
   if (sealed || SheetHiddenTest(sheet)) return 0;
   SheetDisplayRec* d = SheetDisplayRecord(sheet);
   LayerEnter(d, 0, 0);
-  int selected = 0, unlocked = 0, groups = 0, locked = 0;
-  EachSelected(d, true, [&](DrawObject* o) {
-    ++selected;
-    if (Locked(o)) {
-      ++locked;
-      return;
-    }
-    ++unlocked;
-    if (o->kind == kDrawGroup) ++groups;
-  });
+  int selected = 0;
+  EachSelected(d, true, [&](DrawObject*) { ++selected; });
+  const uint32_t caps = SelectionCapabilities(kCapsBoth);
   LayerLeave(0, 0);
-  uint16_t low = 0, high = 1;
+  uint16_t low = uint16_t(caps >> 16), high = 1;
   if (selected > 0) low |= 0x0001;
-  if (unlocked >= 2 || (unlocked == 1 && groups == 1)) low |= kStateCanGroup;
-  if (unlocked == 1 && groups == 1) low |= kStateOneGroup;
-  if (selected > 0 && locked == selected) low |= kStateLocked;
   if (d->flags & kDisplayObjectsHidden) high &= uint16_t(~1u);
   return uint32_t(low) | (uint32_t(high) << 16);
 }
 
 int SelectionPropertyGet(uint32_t designator, void* out) {
   if (LayerWorkBegin(kWorkRead)) return -1;
+  const uint16_t group = uint16_t(designator >> 16), type = uint16_t(designator & 0xFFFF);
+  PropertyEditState& e = PropertyEdit();
   int r = -1;
-  const uint16_t group = uint16_t(designator >> 16);
-  if (group == kPropButton && out != nullptr) {
-    // The first selected button's record.
-    EachSelected(CurrentDisplayRecord(), false, [&](DrawObject* o) {
-      if (r != 0) r = ButtonRecordRead(o, static_cast<ButtonRequest*>(out));
-    });
-  }
-  if (group == kPropPlacement && out != nullptr) {
-    // The placement of the first selected object: 0 it moves and sizes with
-    // its cells, 1 it hangs from its start cell.
-    EachSelected(CurrentDisplayRecord(), false, [&](DrawObject* o) {
-      if (r == 0) return;
-      const uint8_t v = (o->placement.mode & kPlaceModeMask) == kPlaceHang ? 1 : 0;
-      std::memcpy(out, &v, 1);
-      r = 0;
-    });
+  switch (group) {
+    case kPropFont:
+    case kPropPlacement:
+      r = PropertyUniform(group, type);
+      if (e.firstValue == -1 && e.firstText == nullptr) r = -1;
+      if (r == 0 && out != nullptr) {
+        if (group == kPropFont && type == kFontTypeFace) {
+          std::memset(out, 0, kFontFaceSize);
+          if (e.firstText != nullptr) std::memcpy(out, e.firstText, kFontFaceSize - 1);
+        } else if (group == kPropFont) {
+          std::memcpy(out, &e.firstValue, sizeof e.firstValue);
+        } else {
+          // 0 it moves and sizes with its cells, 1 it hangs from its start
+          // cell.
+          const uint8_t v = uint8_t(e.firstValue);
+          std::memcpy(out, &v, 1);
+        }
+      }
+      break;
+    case kPropLines:
+      std::memset(&e.attrSet, 0, sizeof e.attrSet);
+      r = PropertyUniform(group, type);
+      if (e.firstValue == -1) r = -1;
+      if (out != nullptr) std::memcpy(out, &e.attrSet, sizeof e.attrSet);
+      break;
+    case kPropButton: {
+      // The first selected button's record, with what the buttons do not
+      // share emptied.
+      EachSelected(CurrentDisplayRecord(), false, [&](DrawObject* o) {
+        if (r != 0) r = ButtonRecordRead(o, &e.button);
+      });
+      if (r == 0) {
+        PropertyUniform(group, kButtonTypeStyle);
+        PropertyUniform(group, kButtonTypeData);
+        PropertyUniform(group, kButtonTypeText);
+        if (out != nullptr) std::memcpy(out, &e.button, sizeof e.button);
+      }
+      break;
+    }
+    default: break;
   }
   return LayerWorkEnd(r, kWorkRead);
 }
 
 int SelectionPropertySet(uint16_t group, uintptr_t first, uintptr_t second) {
-  (void)second;
   if (LayerWorkBegin(kWorkCommand)) return 1;
   SheetDisplayRec* d = CurrentDisplayRecord();
-  if (group == kPropButton && first != 0) {
-    const auto* record = reinterpret_cast<const ButtonRequest*>(first);
-    EachSelected(d, false, [&](DrawObject* o) {
-      if (ButtonRecordApply(o, record) == 0) LayerChangedNote();
-    });
-  }
-  if (group == kPropPlacement) {
-    const int value = int(first & 0xFF) != 0 ? 1 : 0;
-    EachSelected(d, false, [&](DrawObject* o) {
-      FmtJournalSaveBytes(&o->placement, sizeof o->placement);
-      if (DrawObjectPlacementModeSet(o, value)) {
-        DrawObjectAnchorsFromBox(o);
-        LayerChangedNote();
+  PropertyEditState& e = PropertyEdit();
+  bool apply = true;
+  switch (group) {
+    case kPropFont:
+      if (first == 0 || second == 0) apply = false;
+      else {
+        std::memcpy(e.fontSet, reinterpret_cast<const void*>(first), sizeof e.fontSet);
+        std::memcpy(e.fontKeep, reinterpret_cast<const void*>(second), sizeof e.fontKeep);
       }
-    });
+      break;
+    case kPropLines:
+      if (first == 0 || second == 0) apply = false;
+      else {
+        std::memcpy(&e.attrSet, reinterpret_cast<const void*>(first), sizeof e.attrSet);
+        std::memcpy(&e.attrKeep, reinterpret_cast<const void*>(second), sizeof e.attrKeep);
+      }
+      break;
+    case kPropPlacement: e.placement = int(first & 0xFF) != 0 ? 1 : 0; break;
+    case kPropButton:
+      if (first == 0) apply = false;
+      else std::memcpy(&e.button, reinterpret_cast<const void*>(first), sizeof e.button);
+      break;
+    default: apply = false; break;
   }
+  if (apply && PropertyApplySelection(group, kApplyHandles | kApplyRedraw) != 0) LayerChangedNote();
   DisplayRecordInvalidate(d, 1);
   DrawSelectionReevaluate();
   SelectionRangeNotify(0, nullptr, nullptr);

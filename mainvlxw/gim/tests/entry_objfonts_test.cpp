@@ -4,27 +4,21 @@
 #include <cstring>
 #include <vector>
 
+#include "ctlobject.h"
 #include "drawobj.h"
 #include "fmtstate.h"
 #include "fonttable.h"
 #include "objfonts.h"
+#include "objplace.h"
 #include "printjob.h"
 #include "sheetdisp.h"
 #include "view_fixture.h"
 
-// The drawing layer and the print engine as the tests want them: a text
-// block's font is its number field, a group's state its first attribute.
+// The print engine as the tests want it; the drawing layer's own walks
+// read the objects' tails.
 namespace {
 uint16_t g_pass = 0;
-std::vector<uint16_t> g_groupsWalked;
-int g_groupAnswer = 1;
 }  // namespace
-int DrawTextBlockFont(const DrawObject* o) { return o->number == 0xFFFF ? -1 : o->number; }
-uint8_t DrawGroupStateGet(const DrawObject* o) { return o->attrs[0]; }
-int DrawGroupFontsMark(SheetDisplayRec*, DrawGroupRec* group) {
-  g_groupsWalked.push_back(group->id);
-  return g_groupAnswer;
-}
 uint16_t PrintPassWordGet() { return g_pass; }
 
 namespace {
@@ -33,6 +27,10 @@ namespace {
 struct GroupObject {
   DrawObject object;
   DrawGroupTail tail;
+};
+struct ControlObject {
+  DrawObject object;
+  ControlTail tail;
 };
 #pragma pack(pop)
 
@@ -60,8 +58,6 @@ class ObjectFonts : public ViewProgram {
     keptSet = CurrentFormatSet;
     CurrentFormatSet = &set;
     g_pass = 0;
-    g_groupsWalked.clear();
-    g_groupAnswer = 1;
   }
   void TearDown() override {
     for (int s = 0; s < 1; ++s) {
@@ -73,13 +69,16 @@ class ObjectFonts : public ViewProgram {
     g_pass = 0;
     ViewProgram::TearDown();
   }
-  DrawObject* Object(uint8_t kind, uint16_t number, uint8_t flags = 0) {
-    DrawObject& o = pool[used++];
-    std::memset(&o, 0, sizeof o);
-    o.kind = kind;
-    o.number = number;
-    o.flags = flags;
-    return &o;
+  // A control object (kind 10) with its font, or an object of another
+  // kind.
+  DrawObject* Object(uint8_t kind, uint16_t font, uint8_t flags = 0) {
+    ControlObject& c = pool[used++];
+    std::memset(&c, 0, sizeof c);
+    c.object.kind = kind;
+    c.object.subKind = kSubTextBlock;
+    c.object.flags = flags;
+    c.tail.font = font;
+    return &c.object;
   }
   // The records are packed: their links are set as fields, never through
   // a pointer to them.
@@ -105,7 +104,7 @@ class ObjectFonts : public ViewProgram {
   FormatSet* keptSet = nullptr;
   FontDescription desc{};
   FontTableEntry fonts[4] = {};
-  DrawObject pool[8] = {};
+  ControlObject pool[8] = {};
   int used = 0;
 };
 
@@ -119,9 +118,9 @@ TEST_F(ObjectFonts, TextBlocksOfTheSheetsAskedMarkTheirFonts) {
 }
 
 TEST_F(ObjectFonts, NoSheetsOrNoFontsMarkNothing) {
-  Link(records[0], {Object(kDrawTextBlock, 2), Object(kDrawTextBlock, 0xFFFF)});
+  Link(records[0], {Object(kDrawTextBlock, 2), Object(kDrawChart, 3)});
   EXPECT_EQ(DrawObjectFontsMark(1, 0), 0);
-  Link(records[0], {Object(kDrawTextBlock, 0xFFFF), Object(kDrawChart, 1)});
+  Link(records[0], {Object(kDrawChart, 1), Object(kDrawGroup, 0)});
   EXPECT_EQ(DrawObjectFontsMark(0, 1), 0);
   EXPECT_TRUE(Marked().empty());
 }
@@ -134,23 +133,37 @@ TEST_F(ObjectFonts, WhileOnlySelectedObjectsPrintOnlyTheyCount) {
 }
 
 TEST_F(ObjectFonts, AGroupIsWalkedByItsIdUnlessItsStateSaysNot) {
-  GroupObject open{}, closed{}, lost{};
-  open.object.kind = closed.object.kind = lost.object.kind = kDrawGroup;
+  GroupObject open{}, closed{}, lost{}, inner{};
+  open.object.kind = closed.object.kind = lost.object.kind = inner.object.kind = kDrawGroup;
   open.tail.groupId = 7;
-  closed.tail.groupId = 7;
-  closed.object.attrs[0] = 1;
+  closed.tail.groupId = 8;
+  closed.tail.keepNumbers = 1;
   lost.tail.groupId = 9;   // no such group
-  DrawGroupRec group{};
-  group.id = 7;
-  records[0]->groups = &group;
+  inner.tail.groupId = 10;
+  // Group 7 holds a chart and group 10, which holds the text block of
+  // font 3; group 8 is not walked.
+  DrawObject* chart = Object(kDrawChart, 0);
+  DrawObject* text = Object(kDrawTextBlock, 3);
+  DrawObject* skipped = Object(kDrawTextBlock, 2);
+  chart->next = &inner.object;
+  DrawGroupRec seven{}, eight{}, ten{};
+  seven.id = 7;
+  seven.members = chart;
+  eight.id = 8;
+  eight.members = skipped;
+  ten.id = 10;
+  ten.members = text;
+  seven.next = &eight;
+  eight.next = &ten;
+  records[0]->groups = &seven;
   Link(records[0], {&closed.object, &lost.object, &open.object});
   EXPECT_EQ(DrawObjectFontsMark(0, 0), 1);
-  EXPECT_EQ(g_groupsWalked, (std::vector<uint16_t>{7}));
-  // The walk's answer is the group's part of the result.
-  g_groupAnswer = 0;
-  g_groupsWalked.clear();
+  EXPECT_EQ(Marked(), (std::vector<int>{3}));
+  // A group with no control objects marks nothing.
+  ten.members = nullptr;
+  fonts[3].flags = 0;
   EXPECT_EQ(DrawObjectFontsMark(0, 0), 0);
-  EXPECT_EQ(g_groupsWalked.size(), 1u);
+  EXPECT_TRUE(Marked().empty());
   records[0]->groups = nullptr;
 }
 
