@@ -3,7 +3,11 @@
 // objects (15) that carry a live child window over a sheet range.
 #pragma once
 
+#include <win/gdi.h>
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "drawobj.h"
 
@@ -60,6 +64,13 @@ int WindowObjectMove(uint16_t serial, const RangeBounds* range);
 // percentage / 87); ZoomPercent: the current window's zoom.
 int ServiceUnitsToLayer(int value);
 int ZoomPercent();
+// ControlTextToAnsi / ControlTextFromAnsi: a control object's text in the
+// Windows character set with plain CR and LF, and back.
+std::vector<char> ControlTextToAnsi(const char* text);
+std::string ControlTextFromAnsi(const char* text);
+// ControlObjectFont: the font a control object's text is laid out,
+// painted and edited in.
+HFONT ControlObjectFont(const DrawObject* object);
 // TextBlockEditingSet: a text block is typed into (no other is laid out
 // meanwhile).
 void TextBlockEditingSet(int on);

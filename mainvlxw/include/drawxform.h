@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "devops.h"
+
 using Fixed = int32_t;  // 16.16
 constexpr Fixed kFixedOne = 0x10000;
 
@@ -49,6 +51,19 @@ void GraphicsReset(bool keepDepth);
 void GraphicsSave();
 void GraphicsRestore();
 int GraphicsDepth();
+// The drawing state as callers keep it aside: DrawingStatePush and
+// DrawingStatePop (which passes its value through) are the save stack;
+// DrawingStateSave copies the current state into a block and
+// DrawingStateLoad makes a block's state current (a chart being edited in
+// place keeps its own this way).
+struct DrawingStateBlock {
+  GraphicsState state;
+  DrawAttrs attrs;
+};
+void DrawingStatePush();
+int DrawingStatePop(int value);
+void DrawingStateSave(DrawingStateBlock* block);
+void DrawingStateLoad(const DrawingStateBlock* block);
 
 // Matrix operations; each classifies the matrix again.
 void MatrixConcat(const Fixed m[6]);

@@ -164,6 +164,26 @@ void GraphicsRestore() {
 
 int GraphicsDepth() { return g_depth; }
 
+void DrawingStatePush() { GraphicsSave(); }
+
+int DrawingStatePop(int value) {
+  GraphicsRestore();
+  return value;
+}
+
+void DrawingStateSave(DrawingStateBlock* block) {
+  if (block == nullptr) return;
+  block->state = g_gs;
+  block->attrs = DeviceAttrs();
+}
+
+void DrawingStateLoad(const DrawingStateBlock* block) {
+  if (block == nullptr) return;
+  g_gs = block->state;
+  DeviceAttrs() = block->attrs;
+  Device().brushValid = false;
+}
+
 void MatrixConcat(const Fixed m[6]) {
   GraphicsState& s = g_gs;
   const Fixed ma = m[0], mb = m[1], mc = m[2], md = m[3], mtx = m[4], mty = m[5];

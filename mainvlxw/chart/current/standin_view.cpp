@@ -1,10 +1,9 @@
-// Stand-ins for the window layer's full-screen chart view, in-place chart
-// editing and the point colour cycle until they are built: no view window
-// shows, no chart object is being edited, and points take colour 0.
+// Stand-ins for the window layer's full-screen chart view and the point
+// colour cycle until they are built: no view window shows, and points take
+// colour 0.
 #include "chartcurrent.h"
 #include "chartpart.h"
 #include "standin.h"
 
 VLX_STANDIN(view) int ChartViewWindowCall(int, int) { return 0; }
-VLX_STANDIN(view) int ActiveChartObjectTest() { return 0; }
 VLX_STANDIN(view) uint8_t DisplayPointColour(int) { return 0; }

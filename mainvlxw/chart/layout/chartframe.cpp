@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chartframe.h"
+#include "inplace.h"
 #include "chartplay.h"
 #include "chartset.h"
 #include "devops.h"
@@ -147,6 +148,12 @@ int ChartObjectCreateNamed(ChartObjectRequest* request) {
     return -1;
   }
   object->kind = kDrawChart;
+  // Without room for its edit state the chart object is not made.
+  if (ChartEditStateAlloc(object) != 0) {
+    FmtBlockRelease(object);
+    CurrentDisplayRecordSet(kept);
+    return -1;
+  }
   std::memcpy(&DrawChartTailOf(object)->shows, &record, sizeof record);
   record->shownBy = object;
   if (request->hasRange) {

@@ -52,9 +52,11 @@ RECT PaneCells() {
   return RECT{m.xc, m.yc, m.x1, m.y1};
 }
 
+}  // namespace
+
 // The program's text in the Windows set: its line breaks (group byte 1
 // before CR or LF) become plain CR and LF.
-std::vector<char> Ansi(const char* text) {
+std::vector<char> ControlTextToAnsi(const char* text) {
   std::string plain;
   for (const char* p = text; p != nullptr && *p != 0; ++p) {
     if (p[0] == kMbcsGroup && (p[1] == kMbcsCr || p[1] == kMbcsLf)) continue;
@@ -66,7 +68,7 @@ std::vector<char> Ansi(const char* text) {
 }
 
 // Windows text in the program's set, its CR and LF in the program's form.
-std::string FromAnsi(const char* text) {
+std::string ControlTextFromAnsi(const char* text) {
   const size_t n = std::strlen(text);
   std::vector<char> converted(n * 3 + 1, 0);
   TextAnsiToMbcs(text, converted.data(), uint16_t(std::min<size_t>(converted.size(), 0xFFF0)));
@@ -78,7 +80,15 @@ std::string FromAnsi(const char* text) {
   return out;
 }
 
-HFONT ObjectFont() { return static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)); }
+// One font lays a control object's text out, paints it and edits it in
+// place, so that its lines break alike everywhere.
+HFONT ControlObjectFont(const DrawObject*) { return static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)); }
+
+namespace {
+
+std::vector<char> Ansi(const char* text) { return ControlTextToAnsi(text); }
+std::string FromAnsi(const char* text) { return ControlTextFromAnsi(text); }
+HFONT ObjectFont() { return ControlObjectFont(nullptr); }
 
 // The layer's edit window: a hidden multi-line edit control, made once.
 HWND EditWindow() {
@@ -118,13 +128,13 @@ std::vector<Line> Lines(const char* text) {
 
 }  // namespace
 
-// The current window's zoom in percent, from its units (zoom x dpi / 1000).
+// The current window's zoom in percent, as its view keeps it (its units,
+// zoom x dpi / 1000 in 16 bits, are too coarse to give it back).
 int ZoomPercent() {
-  HDC screen = GetDC(0);
-  const int dpi = std::max(1, GetDeviceCaps(screen, LOGPIXELSX));
-  ReleaseDC(0, screen);
-  const int unit = ZoomUnitsGet().horizontalUnit;
-  return unit > 0 ? (unit * 1000 + dpi / 2) / dpi : 100;
+  constexpr int kZoomDefault = 100;
+  if (WindowRec* w = CurrentWorksheetWindow())
+    if (const WorksheetViewRecord* v = WindowSheetView(w); v != nullptr && v->options.zoom != 0) return v->options.zoom;
+  return kZoomDefault;
 }
 
 int ServiceUnitsToLayer(int value) { return value * ZoomPercent() / 87; }

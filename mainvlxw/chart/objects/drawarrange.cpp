@@ -9,6 +9,7 @@
 
 #include "displayer.h"
 #include "drawtool.h"
+#include "inplace.h"
 #include "fmtstate.h"
 #include "objlist.h"
 #include "packedlink.h"
@@ -64,6 +65,13 @@ void CopyInto(DrawObject* copy, const DrawObject* o) {
   copy->recordSize = size;
   copy->next = nullptr;
   copy->drawnState = 0;
+  // A chart's edit state is its own: the copy gets a block of its own
+  // rather than the one the original frees.
+  if (copy->kind == kDrawChart && copy->recordSize >= sizeof(DrawObject) + sizeof(DrawChartTail)) {
+    DrawingStateBlock* none = nullptr;
+    std::memcpy(&DrawChartTailOf(copy)->editState, &none, sizeof none);
+    ChartEditStateAlloc(copy);
+  }
 }
 
 DrawObject* CopyDeep(SheetDisplayRec* d, const DrawObject* o, int depth);

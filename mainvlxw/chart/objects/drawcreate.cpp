@@ -18,6 +18,7 @@
 #include "ctlobject.h"
 #include "displayer.h"
 #include "drawtool.h"
+#include "inplace.h"
 #include "fmtstate.h"
 #include "objlist.h"
 #include "objname.h"
@@ -252,6 +253,11 @@ int Finish() {
   ToolCancel();
   DrawSelectionReevaluate();
   LayerWorkEnd(0, kWorkCommand);
+  // A new text block opens for typing.
+  if (made != nullptr && made->kind == kDrawControl && made->subKind == kSubTextBlock) {
+    InPlaceCaretAtEndSet();
+    DrawObjectActivate(made, kActivateOpen);
+  }
   return made != nullptr ? 1 : 0;
 }
 

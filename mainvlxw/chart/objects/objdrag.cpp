@@ -14,6 +14,7 @@
 #include "cellmetrics.h"
 #include "devops.h"
 #include "drawobj.h"
+#include "inplace.h"
 #include "objlist.h"
 #include "objects_internal.h"
 #include "objplace.h"
@@ -37,58 +38,9 @@ uint16_t g_flags = 0;
 bool g_shown = false;
 HWND g_captured = 0;
 
-HWND AreaOf() {
-  WindowRec* w = CurrentWorksheetWindow();
-  return w && w->children ? w->children->area : HWND(0);
-}
-
-SheetDisplayRec* SheetRecord() { return SheetDisplayRecord(CurrentSheet()); }
-
-// Drawing on the sheet's area outside its paint: the device on the area's
-// context, the objects measured from the pane's first cell shown, and the
-// drawing clipped to the pane's cells.
-class ScreenDraw {
- public:
-  ScreenDraw() {
-    area_ = AreaOf();
-    MousePaneLayout();
-    const int pane = CurrentPaneIndex();
-    const PaneRec& p = g_currentView.panes[std::clamp(pane, 0, kPaneCount - 1)];
-    if (const SheetViewPos* pos = PanePositionSelect(pane)) AnchorOriginSet(pos->topRow, pos->leftColumn, p.sheet);
-    LayerEnter(SheetRecord(), 0, 0);
-    if (area_ == 0) return;
-    WindowRec* w = CurrentWorksheetWindow();
-    own_ = !w->children->areaDc;
-    dc_ = own_ ? GetDC(area_) : w->children->areaDc;
-    RECT rc;
-    GetClientRect(area_, &rc);
-    DeviceSelect(dc_, kModePane);
-    WindowSizeSet(int16_t(rc.right), int16_t(rc.bottom));
-    DeviceOpsInstall(false, false);
-    Ops().graphicsInit(int16_t(rc.right), int16_t(rc.bottom), 0);
-    const PaneMetrics& m = g_paneLayoutMetrics;
-    Ops().clipSet(m.xc, m.yc, m.x1, m.y1);
-  }
-  ~ScreenDraw() {
-    if (dc_ != 0) {
-      Ops().clipRestore();
-      SelectClipRgn(dc_, 0);
-      Device().clipCache[0] = -1;
-      if (own_) ReleaseDC(area_, dc_);
-    }
-    LayerLeave(0, 0);
-    WorkSheetSelect(sheet_);
-  }
-  ScreenDraw(const ScreenDraw&) = delete;
-  ScreenDraw& operator=(const ScreenDraw&) = delete;
-  bool drawing() const { return dc_ != 0; }
-
- private:
-  HWND area_ = 0;
-  HDC dc_ = 0;
-  bool own_ = false;
-  int sheet_ = WorkSheetNumber();
-};
+using drawobj::AreaOf;
+using drawobj::ScreenDraw;
+using drawobj::SheetRecord;
 
 // The boxes of a chain of objects measured on the pane, a group's members
 // first (picking and the handles go by the members' boxes too).
@@ -196,9 +148,20 @@ void Repaint() {
 
 bool Press(uint16_t message) { return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK; }
 
+// A double click opens the object under it in place (a text block for
+// typing, a button's label, a chart into its editing state, a map object's
+// cell for its owner).
+int OpenAt(DrawObject* hit, DragPoint at, uint16_t keys) {
+  uint8_t pick = 0;
+  if (keys & MK_RBUTTON) pick |= kMouseRight;
+  if (keys & MK_SHIFT) pick |= kMouseShift;
+  InPlacePickSet(at.x, at.y, pick);
+  return DrawObjectActivate(hit, kActivateOpen);
+}
+
 // A press: a handle of a selected object sizes, an object selects; a press
 // on no object leaves the objects' selection and the cells take it.
-int PressAt(DragPoint at, uint16_t keys) {
+int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
   SheetDisplayRec* d = SheetRecord();
   if (d == nullptr || LinkLoad(&d->objects) == nullptr || (d->flags & kDisplayObjectsHidden)) return 0;
   if (!PointInCells(at.x, at.y)) return 0;
@@ -218,6 +181,11 @@ int PressAt(DragPoint at, uint16_t keys) {
     return 1;
   }
   DrawObject* hit = ObjectAtPoint(at);
+  // A press away from the chart or map object being edited ends its
+  // editing.
+  if (OpenChartObject() != nullptr && OpenChartObject() != hit) OpenChartCloseOther(hit);
+  if (OpenMapObject() != nullptr && OpenMapObject() != hit) OpenMapCloseOther(hit);
+  if (OpenControlObject() != nullptr && OpenControlObject() != hit) OpenControlCloseOther(hit);
   if (hit == nullptr && LayerToolCurrent() == kLayerSelectTool) {
     g_state = Drag::Band;
     g_start = g_last = at;
@@ -242,6 +210,12 @@ int PressAt(DragPoint at, uint16_t keys) {
   }
   if (screen.drawing()) DrawHandlesRefresh(0);
   DrawSelectionReevaluate();
+  // A text block or button opened takes the keys, not a drag; a chart or
+  // map object opened may still be dragged.
+  if (message == WM_LBUTTONDBLCLK && !shift && OpenAt(hit, at, keys) && hit->kind == kDrawControl) {
+    g_state = Drag::None;
+    return 1;
+  }
   g_state = (hit->flags & kDrawSelected) ? Drag::Pending : Drag::None;
   g_start = g_last = at;
   if (g_state == Drag::Pending) CaptureBegin();
@@ -265,7 +239,7 @@ void LayerDragCancel() {
 
 int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
   const DragPoint at{x, y};
-  if (g_state == Drag::None) return Press(message) ? PressAt(at, keys) : 0;
+  if (g_state == Drag::None) return Press(message) ? PressAt(at, keys, message) : 0;
   if (g_state == Drag::Turning) {
     ScreenDraw screen;
     if (message == WM_RBUTTONDOWN || Press(message)) {

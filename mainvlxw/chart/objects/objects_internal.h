@@ -1,9 +1,20 @@
 // What the drawn-object services share inside this library.
 #pragma once
 
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <algorithm>
+
+#include "cellmetrics.h"
+#include "devops.h"
 #include "dispsvc.h"
+#include "objlist.h"
+#include "objplace.h"
 #include "packedlink.h"
+#include "sheetdisp.h"
 #include "view.h"
+#include "viewrec.h"
 
 namespace drawobj {
 
@@ -11,6 +22,59 @@ namespace drawobj {
 struct WorkSheetKept {
   int sheet = WorkSheetNumber();
   ~WorkSheetKept() { WorkSheetSelect(sheet); }
+};
+
+inline HWND AreaOf() {
+  WindowRec* w = CurrentWorksheetWindow();
+  return w && w->children ? w->children->area : HWND(0);
+}
+
+inline SheetDisplayRec* SheetRecord() { return SheetDisplayRecord(CurrentSheet()); }
+
+// Drawing on the sheet's area outside its paint: the device on the area's
+// context, the objects measured from the pane's first cell shown, and the
+// drawing clipped to the pane's cells.
+class ScreenDraw {
+ public:
+  ScreenDraw() {
+    area_ = AreaOf();
+    MousePaneLayout();
+    const int pane = CurrentPaneIndex();
+    const PaneRec& p = g_currentView.panes[std::clamp(pane, 0, kPaneCount - 1)];
+    if (const SheetViewPos* pos = PanePositionSelect(pane)) AnchorOriginSet(pos->topRow, pos->leftColumn, p.sheet);
+    LayerEnter(SheetRecord(), 0, 0);
+    if (area_ == 0) return;
+    WindowRec* w = CurrentWorksheetWindow();
+    own_ = !w->children->areaDc;
+    dc_ = own_ ? GetDC(area_) : w->children->areaDc;
+    RECT rc;
+    GetClientRect(area_, &rc);
+    DeviceSelect(dc_, kModePane);
+    WindowSizeSet(int16_t(rc.right), int16_t(rc.bottom));
+    DeviceOpsInstall(false, false);
+    Ops().graphicsInit(int16_t(rc.right), int16_t(rc.bottom), 0);
+    const PaneMetrics& m = g_paneLayoutMetrics;
+    Ops().clipSet(m.xc, m.yc, m.x1, m.y1);
+  }
+  ~ScreenDraw() {
+    if (dc_ != 0) {
+      Ops().clipRestore();
+      SelectClipRgn(dc_, 0);
+      Device().clipCache[0] = -1;
+      if (own_) ReleaseDC(area_, dc_);
+    }
+    LayerLeave(0, 0);
+    WorkSheetSelect(sheet_);
+  }
+  ScreenDraw(const ScreenDraw&) = delete;
+  ScreenDraw& operator=(const ScreenDraw&) = delete;
+  bool drawing() const { return dc_ != 0; }
+
+ private:
+  HWND area_ = 0;
+  HDC dc_ = 0;
+  bool own_ = false;
+  int sheet_ = WorkSheetNumber();
 };
 
 }  // namespace drawobj

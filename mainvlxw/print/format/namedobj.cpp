@@ -396,6 +396,8 @@ int DrawObjectUnlinkFree(DrawObject** link, SheetDisplayRec* d) {
       break;
     }
     case kDrawChart: {
+      // Its editing in place ends and its edit state goes with it.
+      InPlaceEditEnd(o);
       if (o->linkNumber && o->linkType == 2) LinkRemove(o->linkNumber);
       NamedDisplayObject* shows = DrawChartTailOf(o)->shows;
       if (!shows) break;

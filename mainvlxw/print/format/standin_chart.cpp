@@ -1,12 +1,10 @@
 // Stand-ins for the drawing layer's services until it is built: there are
-// no cached chart pictures, no in-place editing, and no map or embedded
-// objects whose tails hold anything.
+// no cached chart pictures and no embedded objects whose tails hold
+// anything.
 #include "drawobj.h"
 #include "namedobj.h"
 #include "standin.h"
 
-VLX_STANDIN(chart) void InPlaceEditEnd(DrawObject*) {}
-VLX_STANDIN(chart) void MapObjectClear(DrawObject*) {}
 VLX_STANDIN(chart) void EmbeddedObjectRelease(DrawObject*) {}
 VLX_STANDIN(chart) NamedDisplayObject* NamedObjectAtRange(const RangeDesc*) { return nullptr; }
 VLX_STANDIN(chart) void EmbeddedPictureRelease(uint32_t) {}

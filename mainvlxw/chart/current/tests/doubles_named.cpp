@@ -18,3 +18,5 @@ VLX_TEST_DOUBLE int NamedChartFindIn(int16_t, const char*, ChartSettings** out) 
   *out = nullptr;
   return kMsgNoSuchChart;
 }
+// No chart object is being edited in place without the drawing layer.
+VLX_TEST_DOUBLE int ActiveChartObjectTest() { return 0; }

@@ -12,3 +12,7 @@
 VLX_TEST_DOUBLE void RecordMacro(const char*, int, ...) {}
 VLX_TEST_DOUBLE void CaptionTextSet(uint16_t, const char*, int) {}
 VLX_TEST_DOUBLE int ChartToolPlace() { return 9218; }
+// No modal section is kept without the dialog manager.
+#include "dlgmgr.h"
+VLX_TEST_DOUBLE void ModalSectionBegin() {}
+VLX_TEST_DOUBLE void ModalSectionEnd() {}

@@ -10,3 +10,7 @@ VLX_TEST_DOUBLE void ChartElementCacheFree(GraphElement*) {}
 VLX_TEST_DOUBLE void ChartElementsRefresh(NamedDisplayObject*) {}
 // Without the drawing layer a control object's tail holds no blocks.
 VLX_TEST_DOUBLE void ControlObjectBlocksFree(DrawObject*) {}
+// Nothing is edited in place, and no map object is open, without the
+// drawing layer.
+VLX_TEST_DOUBLE void InPlaceEditEnd(DrawObject*) {}
+VLX_TEST_DOUBLE void MapObjectClear(DrawObject*) {}
