@@ -96,3 +96,6 @@ HWND InPlaceFrameWindow();
 int LayerModeGet();
 // InPlaceCloseAll: every open object closed (the layer going away).
 void InPlaceCloseAll();
+// InPlaceForget: the open button or text block is going away: its editing
+// ends without storing anything in it.
+void InPlaceForget(DrawObject* object);

@@ -11,6 +11,7 @@
 #include "inplace.h"
 #include "namedobj.h"
 #include "objname.h"
+#include "objects_internal.h"
 #include "objplace.h"
 #include "openfile.h"
 
@@ -59,9 +60,18 @@ bool FrameEditable(DrawObject* chart) {
 
 }  // namespace
 
-DrawObject* OpenChartObject() { return g_openChart; }
+DrawObject* OpenChartObject() {
+  // A chart that went with its sheet is no longer open.
+  if (g_openChart != nullptr && !drawobj::ObjectStillListed(g_openChart)) {
+    g_openChart = nullptr;
+    g_frameOpen = false;
+    EditedChartRestore();
+    EditedChartForget();
+  }
+  return g_openChart;
+}
 int ChartFrameOpened() { return g_openChart != nullptr && g_frameOpen ? 1 : 0; }
-int ActiveChartObjectTest() { return g_openChart != nullptr ? 1 : 0; }
+int ActiveChartObjectTest() { return OpenChartObject() != nullptr ? 1 : 0; }
 
 void EditedChartRemember(ChartSettings* chart) {
   g_editedChart = chart;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fmtstate.h"
+#include "inplace.h"
 #include "objects_internal.h"
 #include "objlist.h"
 #include "objname.h"
@@ -74,6 +75,7 @@ int ControlObjectTextSet(DrawObject* o, const char* text) {
 
 void ControlObjectBlocksFree(DrawObject* o) {
   if (o == nullptr || o->kind != kDrawControl) return;
+  InPlaceForget(o);
   ControlTail* t = ControlTailOf(o);
   if (char* text = t->text) {
     FmtSetPtrJournaled(reinterpret_cast<void**>(&t->text), nullptr);

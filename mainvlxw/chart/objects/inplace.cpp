@@ -382,8 +382,35 @@ void ControlClose(DrawObject* o) {
 
 }  // namespace
 
-DrawObject* OpenMapObject() { return g_openMap; }
-DrawObject* OpenControlObject() { return g_openControl; }
+DrawObject* OpenMapObject() {
+  if (g_openMap != nullptr && !drawobj::ObjectStillListed(g_openMap)) g_openMap = nullptr;
+  return g_openMap;
+}
+
+DrawObject* OpenControlObject() {
+  if (g_openControl != nullptr && !drawobj::ObjectStillListed(g_openControl)) InPlaceForget(g_openControl);
+  return g_openControl;
+}
+
+void InPlaceForget(DrawObject* object) {
+  if (object == nullptr || object != g_openControl || g_closing) return;
+  // The object goes: its editing ends without storing anything in it.
+  g_closing = true;
+  g_openControl = nullptr;
+  InPlacePair* pair = g_inPlace == g_text.edit ? &g_text : &g_button;
+  if (GetFocus() == pair->edit && g_previousFocus != 0 && IsWindow(g_previousFocus)) SetFocus(g_previousFocus);
+  if (pair->frame != 0 && IsWindow(pair->frame)) ShowWindow(pair->frame, SW_HIDE);
+  if (g_hook != 0) {
+    UnhookWindowsHookEx(g_hook);
+    g_hook = 0;
+    TextBlockEditingSet(0);
+    ModalSectionEnd();
+  }
+  g_inPlace = 0;
+  g_layerMode = 0;
+  g_previousFocus = 0;
+  g_closing = false;
+}
 
 // ----------------------------------------------------------------- maps
 
@@ -489,11 +516,12 @@ void OpenChartCloseOther(DrawObject* object) {
 
 void OpenMapCloseOther(DrawObject* object) {
   if (object != nullptr && object->kind == kDrawControl && object->subKind == kSubButton) return;
-  if (g_openMap != nullptr && g_openMap != object) MapObjectActivate(g_openMap, kActivateClose);
+  if (DrawObject* open = OpenMapObject(); open != nullptr && open != object) MapObjectActivate(open, kActivateClose);
 }
 
 void OpenControlCloseOther(DrawObject* object) {
-  if (g_openControl != nullptr && g_openControl != object) ControlObjectActivate(g_openControl, kActivateClose);
+  if (DrawObject* open = OpenControlObject(); open != nullptr && open != object)
+    ControlObjectActivate(open, kActivateClose);
 }
 
 int DrawObjectActivate(DrawObject* object, int type) {
@@ -534,9 +562,9 @@ HWND InPlaceFrameWindow() {
 int LayerModeGet() { return g_layerMode; }
 
 void InPlaceCloseAll() {
-  if (g_openControl != nullptr) ControlObjectActivate(g_openControl, kActivateClose);
-  if (g_openMap != nullptr) MapObjectActivate(g_openMap, kActivateClose);
-  if (OpenChartObject() != nullptr) ChartObjectActivate(OpenChartObject(), kActivateClose);
+  if (DrawObject* o = OpenControlObject()) ControlObjectActivate(o, kActivateClose);
+  if (DrawObject* o = OpenMapObject()) MapObjectActivate(o, kActivateClose);
+  if (DrawObject* o = OpenChartObject()) ChartObjectActivate(o, kActivateClose);
 }
 
 // Whatever ends a drawn object (its named display object deleted, the

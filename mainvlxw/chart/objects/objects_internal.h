@@ -24,6 +24,18 @@ struct WorkSheetKept {
   ~WorkSheetKept() { WorkSheetSelect(sheet); }
 };
 
+// Whether an object is still in a sheet's list (at top level or in a
+// group): what the layer keeps open may have gone with its sheet.
+inline bool ObjectStillListed(DrawObject* o) {
+  if (o == nullptr) return false;
+  for (int s = 0; s < 256; ++s) {
+    SheetDisplayRec* d = SheetDisplayRecord(s);
+    if (d != nullptr && (DrawObjectLinkFind(d, o) != nullptr || DrawObjectLinkFindInGroups(d, o) != nullptr))
+      return true;
+  }
+  return false;
+}
+
 inline HWND AreaOf() {
   WindowRec* w = CurrentWorksheetWindow();
   return w && w->children ? w->children->area : HWND(0);
