@@ -33,6 +33,7 @@
 #include "program_keys.h"
 #include "sheetdisp.h"
 #include "view.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -211,6 +212,28 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
     EXPECT_EQ(OpenChartObject(), nullptr);
     EXPECT_EQ(ActiveChartObjectTest(), 0);
     EXPECT_EQ(CurrentChartRecord, before);
+  }
+  {
+    SCOPED_TRACE("a block partly scrolled out of the pane shows its visible part at its whole width");
+    // The cell pointer taken past the right edge scrolls the pane until
+    // the block's left part is out of sight.
+    Click(Near(1, 20, 0, 0));
+    for (int i = 0; i < 14 && ColumnLeftX(2) >= g_paneLayoutMetrics.xc - 10; ++i) Keys({VK_RIGHT});
+    Layout();
+    ASSERT_LT(ColumnLeftX(2), g_paneLayoutMetrics.xc - 10) << "the pane scrolled";
+    DoubleClick(Middle(text));
+    ASSERT_EQ(OpenControlObject(), text);
+    RECT frame, edit;
+    GetWindowRect(InPlaceFrameWindow(), &frame);
+    GetWindowRect(InPlaceWindow(), &edit);
+    POINT cells{g_paneLayoutMetrics.xc, 0};
+    ClientToScreen(Area(), &cells);
+    EXPECT_EQ(frame.left, cells.x) << "the frame starts where the cells do";
+    EXPECT_LT(edit.left, frame.left) << "the edit window reaches left of it";
+    EXPECT_EQ(edit.right - edit.left, (frame.right - frame.left) + (frame.left - edit.left) + 1)
+        << "and keeps the block's whole width";
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(Stored(text), "Old|North") << "nothing typed, nothing changed";
   }
   ViewProgramEnd();
 }
