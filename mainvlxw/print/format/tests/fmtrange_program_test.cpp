@@ -30,6 +30,7 @@
 #include "hs_format.h"
 #include "numfmt.h"
 #include "program_start.h"
+#include "sheetedit.h"
 #include "undo.h"
 #include "view.h"
 #include "viewcmds.h"
@@ -482,6 +483,34 @@ TEST_F(FmtRange, TheDefaultFontByClassAndBySize) {
     }
   }
   EXPECT_EQ(DefaultFontSize(0), kErrNoFormatSet) << "a size of 0 is refused";
+}
+
+}  // namespace
+
+namespace {
+
+// While the other-pane counter is up, a fitted width is made on the sheet
+// the other pane shows as well; down again, only on the range's sheet.
+TEST_F(FmtRange, TheOtherPaneTakesTheFittedWidthWhileCounted) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  ASSERT_EQ(WindowPerspective(), 0);
+  ASSERT_GE(PaneCountGet(), 2);
+  const int other = WindowPaneSheet(CurrentWorksheetWindow(), CurrentPaneIndex() == 0 ? 1 : 0);
+  ASSERT_GT(other, 0);
+  label(0, 0, "A label a good deal wider than the column");
+  const int want = labelChars(0, 0);
+  const int standard = width(0, other);
+  RangeDesc a = column(0);
+  EXPECT_EQ(RangeFitColumnWidths(&a), 0);
+  EXPECT_EQ(width(0), want);
+  EXPECT_EQ(width(0, other), standard) << "the counter is down";
+  ASSERT_EQ(ColumnWidthSetChars(0, 0), 0);
+  EXPECT_EQ(OtherPaneCount(1), 1);
+  EXPECT_EQ(RangeFitColumnWidths(&a), 0);
+  EXPECT_EQ(OtherPaneCount(0), 0);
+  EXPECT_EQ(width(0), want);
+  EXPECT_EQ(width(0, other), want);
 }
 
 }  // namespace
