@@ -19,6 +19,7 @@
 #include "editline.h"
 #include "error.h"
 #include "mbcs.h"
+#include "odpbutton.h"
 #include "viewstate.h"
 #include "wincontext.h"
 
@@ -204,6 +205,11 @@ LRESULT CALLBACK GimeditWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 int32_t GimeditRegister(HINSTANCE instance) {
   if (g_editClass.registered) return 0;
+  // The buttons attached to edit controls are "GimODPButton" windows.
+  if (const int32_t r = ODPButtonRegister(instance); r != 0) {
+    SetError(static_cast<int16_t>(r));
+    return -500;
+  }
   WNDCLASS wc{};
   if (!GetClassInfo(0, "edit", &wc)) {
     SetError(static_cast<int16_t>(kMsgRegisterFailed));
@@ -226,10 +232,45 @@ int32_t GimeditRegister(HINSTANCE instance) {
 void GimeditUnregister(HINSTANCE instance) {
   if (!g_editClass.registered) return;
   UnregisterClass(kGimeditClass, instance);
+  ODPButtonUnregister(instance);
   g_editClass.registered = false;
 }
 
 namespace {
+
+// The range button (style byte 42 bit 4): a square "GimODPButton" at the
+// field's right edge, its id the field's + 50, whose press comes to the
+// field as 2108 with 283; the field is narrowed to make room.
+constexpr uint8_t kStyle42RangeButton = 0x10;
+constexpr uint16_t kRangeButtonFaces[2] = {283, 284};
+constexpr uint16_t kAttachedIdOffset = 50;
+constexpr int kAttachedGap = 2;
+
+void RangeButtonAttach(DlgControl* control, EditData* d, HWND dialog) {
+  if ((ElementByte(control, 42) & kStyle42RangeButton) == 0 || d->attachedCount != 0) return;
+  const HWND edit = static_cast<HWND>(control->window);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  POINT corner{r.left, r.top};
+  ScreenToClient(dialog, &corner);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const DlgHeader* h = DlgHeaderOf(control);
+  const bool threeD = h != nullptr && (h->flags & kDlgHdrNo3D) == 0;
+  const int side = height + (threeD ? 2 : 0);
+  if (width <= side + kAttachedGap) return;
+  const HWND button = CreateWindow(kODPButtonClass, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                                   corner.x + width - side, corner.y - (side - height) / 2, side, side, dialog,
+                                   static_cast<HMENU>(control->id + kAttachedIdOffset),
+                                   static_cast<HINSTANCE>(GetWindowWord(dialog, GWW_HINSTANCE)), nullptr);
+  if (button == 0) return;
+  if (ODPButtonSetup(button, kRangeButtonFaces, control, 2, kODPReports | kODPReportAs283, 0, 0) != 0) {
+    DestroyWindow(button);
+    return;
+  }
+  MoveWindow(edit, corner.x, corner.y, width - side - kAttachedGap, height, TRUE);
+  d->attached[d->attachedCount++] = button;
+  d->attachedShown = 1;
+}
 
 int32_t Bind(DlgControl* control, EditData* d) {
   DlgHeader* h = DlgHeaderOf(control);
@@ -243,6 +284,7 @@ int32_t Bind(DlgControl* control, EditData* d) {
   }
   SendMessage(w, EM_LIMITTEXT, d->maxChars, 0);
   WindowRewrite(control, d);
+  RangeButtonAttach(control, d, static_cast<HWND>(h->window));
   return 0;
 }
 
@@ -599,6 +641,8 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
         return ValueGet(d, reinterpret_cast<EditTextOut*>(lParam));
       case kDlgForgetWindow:
         if (control->window != 0 && g_editClass.registered) SetWindowLong(control->window, g_editClass.elementIndex, 0);
+        // The attached buttons go with the dialog's window.
+        d->attachedCount = d->attachedShown = 0;
         return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
       case kDlgNotify:
         if (wParam == kDlgNoteMoved) EditFinished(control);

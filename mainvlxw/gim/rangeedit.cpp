@@ -208,9 +208,15 @@ int32_t RangeEditClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t
     case kMsgAsk2094:
       return lParam != 0 && (d->pointFlags & kPointActive) ? 0 : 1;
     case kMsgButton:
-      if (lParam == kRangeButton) {
+      if (lParam == kRangeButton || wParam == kRangeButton) {
+        // The range button: the field takes the focus with its whole text
+        // selected, and its next run step points.
+        if (WindowContext* context = DlgContextOf(c); context != nullptr && context->currentElement != c)
+          DlgFocusMove(context, context->currentElement, c);
         Edit(c, owner, kEditSetSel, 0, 0, MAKELPARAM(0, d->edit.shownLength));
-        return PointStart(c, owner, d, kKeyMousePoint);
+        KeyPushBack(kKeyMousePoint);
+        UpdateTaskRequest();
+        return kDlgHandled;
       }
       return Edit(c, owner, message, extra, wParam, lParam);
     case kMsgSelectedCopy:

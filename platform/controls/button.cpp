@@ -233,7 +233,11 @@ bool IsPushButton(HWND h) {
 
 void ButtonClick(HWND h) {
   DWORD k = Kind(h);
-  if (GetClassProc(h) == ButtonProc || GetWindowProc(h) == ButtonProc) {
+  // A superclass that hands the keys of its click on to this procedure
+  // comes back here from their WM_KEYUP: the click is done as the plain
+  // button's then, or the keys would click it again for ever.
+  static HWND s_clickingByKeys = 0;
+  if (GetClassProc(h) == ButtonProc || GetWindowProc(h) == ButtonProc || s_clickingByKeys == h) {
     Button* b = B(h);
     switch (k) {
       case BS_AUTOCHECKBOX: SendMessage(h, BM_SETCHECK, b->check ? 0 : 1, 0); break;
@@ -247,8 +251,11 @@ void ButtonClick(HWND h) {
     Notify(h, BN_CLICKED);
   } else {
     // A subclassed or superclassed button: click it through its own keys.
+    const HWND outer = s_clickingByKeys;
+    s_clickingByKeys = h;
     SendMessage(h, WM_KEYDOWN, VK_SPACE, 0);
     SendMessage(h, WM_KEYUP, VK_SPACE, 0);
+    s_clickingByKeys = outer;
   }
 }
 

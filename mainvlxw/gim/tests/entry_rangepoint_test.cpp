@@ -4,7 +4,8 @@
 // arrow keys ('.' anchors), the field shows the pointed range as it grows,
 // Enter brings the dialog back with the range in the field, and OK runs the
 // command with it; Escape while pointing gives the field its old text
-// back. In Range > Name a click into the sheet points too, and a drag
+// back; the range button at a field's right points for it too. In
+// Range > Name a click into the sheet points too, and a drag
 // stretches the range. Pictures of the sheet while pointing and of the
 // dialog after it are kept for a look (DIALOG_CAPTURE_KEEP=1).
 //
@@ -42,6 +43,8 @@ struct Guard {
 
 constexpr WPARAM kRangeName = 1092, kRangeTranspose = 1093;
 constexpr int kNameField = 631, kNameRange = 632, kTransposeFrom = 641, kTransposeTo = 642;
+// A range field's range button has the field's id + 50.
+constexpr int kButtonIdOffset = 50;
 
 bool Pointing() { return PointingDialogGet() != nullptr; }
 bool DialogShown(DlgHeader* h) { return h != nullptr && IsWindowVisible(h->window); }
@@ -119,6 +122,25 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
     Keys({VK_ESCAPE});
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(Cell(1, 4), "") << "Escape copies nothing";
+  }
+  {
+    SCOPED_TRACE("the range button at the field's right points for the field");
+    Menu(kRangeTranspose);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    Capture(h, "rangepoint_buttons");
+    TypeInto(h, kTransposeTo, "D4");
+    FocusField(h, kTransposeFrom);
+    Click(h, kTransposeTo + kButtonIdOffset);
+    ASSERT_TRUE(Pointing());
+    EXPECT_EQ(CellPointerAddress(), At(3, 3)) << "pointing starts at the field's range";
+    Keys({VK_RIGHT, VK_RETURN});
+    EXPECT_FALSE(Pointing());
+    ASSERT_EQ(ModelessCount(), 1);
+    EXPECT_EQ(FieldText(h, kTransposeTo), "E4");
+    EXPECT_EQ(FieldText(h, kTransposeFrom), "A:A1") << "the other field is left alone";
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(ModelessCount(), 0);
   }
   {
     SCOPED_TRACE("a text that is no range is refused and stays");

@@ -475,4 +475,29 @@ TEST(Button, ClicksChecksAndStates) {
   DestroyWindow(p);
 }
 
+// A superclass of "button" that hands every message on to the system
+// button, as the program's owner-drawn buttons do: a click of the mouse
+// notifies once, and does not click it again through its keys.
+WNDPROC g_systemButton = nullptr;
+LRESULT ForwardingButtonProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return CallWindowProc(g_systemButton, h, m, wp, lp); }
+
+TEST(Button, ASuperclassThatForwardsItsKeysIsClickedOnce) {
+  WNDCLASS wc{};
+  ASSERT_TRUE(GetClassInfo(0, "button", &wc));
+  g_systemButton = wc.lpfnWndProc;
+  wc.lpfnWndProc = ForwardingButtonProc;
+  wc.lpszClassName = "ForwardingButton";
+  ASSERT_TRUE(RegisterClass(&wc));
+  Notes notes;
+  HWND b = Child("ForwardingButton", BS_PUSHBUTTON, 80, 24, "Push");
+  SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  Pump();
+  int clicks = 0;
+  for (WORD c : g_notes) clicks += c == BN_CLICKED ? 1 : 0;
+  EXPECT_EQ(clicks, 1);
+  DestroyWindow(b);
+  UnregisterClass("ForwardingButton", 0);
+}
+
 }  // namespace
