@@ -15,8 +15,11 @@
 #include <new>
 #include <string>
 
+#include "addinhost.h"
+#include "chartpaste.h"
 #include "command.h"
 #include "ddeserver.h"
+#include "drawobj.h"
 #include "exchange.h"
 #include "fileopen.h"
 #include "links.h"
@@ -839,9 +842,55 @@ int LinkDataStore(uint16_t data, uint32_t size, LinkConv* conv, LinkRec* link, i
 
 // ---------------------------------------------------------------- activation
 
+namespace {
+
+// The drawing layer's codes for a link's object (kind 4): updated on
+// request, updated automatically, run, and whether it runs.
+constexpr uint16_t kObjectManual = 2, kObjectAutomatic = 3, kObjectRun = 4, kObjectRunning = 5;
+constexpr uint8_t kOleExists = 1, kOleRunning = 2, kOleFromClipboard = 4;
+
+// An object link is a linked object of the tools manager drawn over its
+// destination.
+int oleLinkActivate(LinkConv* conv, LinkRec* link) {
+  RangeDesc dest{};
+  if (!(link->flags & kLinkDestSet) || LinkDestinationRange(link, &dest) != 0) return 0;
+  const uint16_t updates = link->updateMode == kLinkManual ? kObjectManual : kObjectAutomatic;
+  // FileObjectAttrSet answers 1 when the file has no object of the name.
+  const bool found = FileObjectAttrSet(link->file, link->name, kObjectRunning, 0) == 0;
+  link->oleState = uint8_t(found ? (link->oleState | kOleExists) : (link->oleState & ~kOleExists));
+  if (!found) {
+    uint32_t object;
+    if (link->oleState & kOleFromClipboard) {
+      object = ToolsLinkFromClipboard(link->format);
+      link->oleState = uint8_t(link->oleState & ~kOleFromClipboard);
+    } else {
+      object = ToolsNewLink(conv->application, conv->topic, link->item, link->format);
+    }
+    const int replace = (g_linkStateFlags & kLinksReplacePicture) != 0;
+    if (!object || !EmbedObjectPlace(object, &dest, 1, link->name, link->id, replace)) {
+      link->oleState = uint8_t(link->oleState & ~kOleRunning);
+      return kXmsgPictureRefused;
+    }
+    link->oleState = uint8_t(link->oleState | kOleExists);
+    if (FileObjectAttrSet(link->file, link->name, updates, 1) == 0)
+      link->oleState = uint8_t(link->oleState | kOleRunning);
+    return 0;
+  }
+  if (g_linkStateFlags & kLinksBulk) return 0;
+  if (FileObjectAttrSet(link->file, link->name, kObjectRun, 1) != 0) {
+    link->oleState = uint8_t(link->oleState & ~kOleRunning);
+    return 0;
+  }
+  if (link->updateMode == kLinkAutomatic && FileObjectAttrSet(link->file, link->name, kObjectAutomatic, 1) == 0)
+    link->oleState = uint8_t(link->oleState | kOleRunning);
+  return 0;
+}
+
+}  // namespace
+
 int LinkActivate(LinkConv* conv, LinkRec* link, uint16_t flags) {
   if (!conv || !link) return 0;
-  if (link->flags & kLinkOle) return kXmsgPictureRefused;  // no tools manager binds objects here
+  if (link->flags & kLinkOle) return oleLinkActivate(conv, link);
   uint16_t format = 0;
   const char* formatName = link->formatName ? link->formatName : nullptr;
   if (const int e = ClipFormatByName(formatName, &format, kPasteList)) return e;
@@ -870,7 +919,8 @@ int LinkActivate(LinkConv* conv, LinkRec* link, uint16_t flags) {
 int LinkDeactivate(LinkConv* conv, LinkRec* link) {
   if (!conv || !link) return 0;
   if (link->flags & kLinkOle) {
-    link->oleState = uint8_t(link->oleState & ~2);
+    if (link->updateMode == kLinkAutomatic) FileObjectAttrSet(link->file, link->name, kObjectManual, 1);
+    link->oleState = uint8_t(link->oleState & ~kOleRunning);
     return 0;
   }
   if (!LinkConvConnected(conv)) return 0;

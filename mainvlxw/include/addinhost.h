@@ -54,6 +54,12 @@ void ToolsObjectRelease(uint32_t handle);
 // ToolsObjectFromClipboard: an object instance made from the object on the
 // clipboard; 0 when none could be made.
 uint32_t ToolsObjectFromClipboard();
+// ToolsLinkFromClipboard: a linked object made from the clipboard's object
+// link in the format (2 bitmap, 3 metafile picture, 8 DIB, else none);
+// ToolsNewLink: one made from the application, topic and item. The object
+// instance, or 0 when none could be made.
+uint32_t ToolsLinkFromClipboard(uint16_t format);
+uint32_t ToolsNewLink(const char* application, const char* topic, const char* item, uint16_t format);
 // ToolsObjectCopy: the selected embedded object put on the clipboard
 // through the tools manager; non-zero on success.
 int ToolsObjectCopy(uint32_t object);

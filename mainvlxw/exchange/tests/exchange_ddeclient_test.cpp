@@ -191,7 +191,10 @@ TEST_F(DdeClient, AOneShotLinkIsGoneAfterItsData) {
   ASSERT_EQ(LinkConvOpen(conv), 0);
   EXPECT_EQ(DdeClientRequest(conv, link), 0);
   EXPECT_EQ(LabelAt(Cell(4, 0)), "Widget");
-  EXPECT_EQ(conv->firstLink, nullptr);
+  // The link went, and its conversation with it.
+  EXPECT_EQ(LinkConvHead(), nullptr);
+  ddetest::Pump();
+  EXPECT_EQ(server_.terminates, 1);
 }
 
 TEST_F(DdeClient, DamagedOrUnaskedDataIsNeverPasted) {
@@ -254,6 +257,28 @@ TEST_F(DdeClient, APokeSendsTheRangeAsTheServerWouldServeIt) {
   ASSERT_EQ(LinkPokeQueue(conv, "R1C1", &source, 1), 0);
   RunJobs();
   server_.answer = Answer::kServe;
+}
+
+}  // namespace
+
+namespace {
+
+// Without the tools manager no linked object can be made: an object link
+// with a destination answers 9547 and is not running; it opens no
+// conversation of its own.
+TEST_F(DdeClient, AnObjectLinkThatGetsNoObjectAnswers9547) {
+  LinkConv* conv = nullptr;
+  LinkRec* link = Link("Name", &conv);
+  ASSERT_NE(link, nullptr);
+  link->flags = uint8_t(link->flags | kLinkOle);
+  link->oleState = 2 | 4;
+  EXPECT_EQ(LinkActivate(conv, link, kLinkActivateFirst), 9547);
+  EXPECT_EQ(link->oleState & 2, 0);
+  EXPECT_EQ(link->oleState & 4, 0);  // the clipboard's object was asked for once
+  EXPECT_FALSE(LinkConvConnected(conv));
+  EXPECT_EQ(server_.initiates, 0);
+  link->flags = uint8_t(link->flags & ~kLinkDestSet);
+  EXPECT_EQ(LinkActivate(conv, link, kLinkActivateFirst), 0);
 }
 
 }  // namespace
