@@ -14,6 +14,7 @@
 #include "celladdr.h"
 #include "command.h"
 #include "dialogpoint.h"
+#include "dispwork.h"
 #include "editline.h"
 #include "gim_internal.h"
 #include "keyboard.h"
@@ -85,6 +86,19 @@ int32_t PointTextToControl(EditLineState* s, const char* shown) {
   return DlgSend(field, FieldOwner(field), kMsgSelectedReplace, 0, 0, reinterpret_cast<LPARAM>(&record));
 }
 
+// While a field is pointed for, the pointed range shows on the sheet as
+// the selection (which pointing for a field began by clearing); it goes
+// again when pointing ends.
+void PointedRangeMark(const char* text) {
+  SelectionListClear();
+  RangeDesc range{};
+  if (text != nullptr && RangeTextRead(text, static_cast<int>(CellAddrSheet(CellPointerAddress())), &range) == 0 &&
+      range.start != range.end)
+    SelectionRangeAdd(&range);
+  PanesInvalidate(0xFFFF, nullptr);
+  ScheduleTask(kTaskRedisplay);
+}
+
 // The field's whole text back as it was before pointing (Esc).
 void FieldTextRestore(EditLineState* s) {
   DlgControl* field = Field(s);
@@ -114,6 +128,7 @@ void PointMoveCallback(const char* text, uint16_t offset, int16_t cursor) {
     if (!TextMbcsToAnsi(text, shown, sizeof shown)) shown[0] = 0;
     if (PointTextToControl(s, shown) != 0) ErrorBeep();
     std::memcpy(g.text, shown, sizeof g.text);
+    PointedRangeMark(text);
   } else if (s != nullptr && (s->pointing & kPointingRuns) && text != nullptr) {
     char shown[kPointingTextBytes] = {};
     if (!TextMbcsToAnsi(text, shown, sizeof shown)) shown[0] = 0;
@@ -298,6 +313,7 @@ void FieldPointLeave(EditLineState* s) {
     if (result == kRequestBreak) KeyPushBack(k::kBreak);
   }
   if (field != nullptr) DlgSend(field, FieldOwner(field), kMsgPointOnOff, 0, 0, 0);
+  PointedRangeMark(nullptr);
   PointingDialogSet(nullptr, nullptr);
   s->pointing = 0;
   s->saveHeld = 0;

@@ -90,9 +90,11 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
     Keys({VK_DOWN, VK_DOWN});
     EXPECT_EQ(CellPointerAddress(), At(0, 2));
     EXPECT_EQ(FieldText(h, kTransposeFrom), "A1..A3") << "the field follows the pointer";
+    EXPECT_EQ(SelectionCount(), 1) << "the pointed range shows as the selection meanwhile";
     CaptureFrame("rangepoint_pointing");
     Keys({VK_RETURN});
     EXPECT_FALSE(Pointing());
+    EXPECT_EQ(SelectionCount(), 0) << "and goes with the pointing";
     ASSERT_EQ(ModelessCount(), 1) << "Enter ends the pointing, not the dialog";
     EXPECT_TRUE(DialogShown(h));
     EXPECT_EQ(FieldText(h, kTransposeFrom), "A1..A3");
