@@ -12,6 +12,7 @@
 #include "cellwrite.h"
 #include "dde_test_server.h"
 #include "exchange_fixture.h"
+#include "ddeserver.h"
 #include "links.h"
 
 namespace {
@@ -279,6 +280,43 @@ TEST_F(DdeClient, AnObjectLinkThatGetsNoObjectAnswers9547) {
   EXPECT_EQ(server_.initiates, 0);
   link->flags = uint8_t(link->flags & ~kLinkDestSet);
   EXPECT_EQ(LinkActivate(conv, link, kLinkActivateFirst), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With "ReportDDEProtocolErrors" set, a refused transaction's message is
+// queued for the clipboard task to show, besides being answered.
+class DdeClientReporting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DdeSettingsForget();
+    ExchangeProgramStart(std::string(kTestIni) + "[DDE]\r\nReportDDEProtocolErrors=1\r\n");
+    LinkTablesReset();
+    ddetest::ServerStart(&server_, "TestApp", "Sheet");
+  }
+  void TearDown() override {
+    WinLayerTestSetTicks(1000, 2000);
+    LinkTablesReset();
+    WinLayerTestRealClock();
+    ExchangeJobsClear();
+    ddetest::ServerStop(&server_);
+    ExchangeProgramEnd();
+    DdeSettingsForget();
+  }
+  Server server_;
+};
+
+TEST_F(DdeClientReporting, ARefusedExecuteIsAnsweredAndReported) {
+  LinkConv* conv = LinkConvCreate("TestApp", "Sheet", 1);
+  ASSERT_EQ(LinkConvOpen(conv), 0);
+  server_.answer = Answer::kBusy;
+  EXPECT_EQ(DdeClientExecute(conv, "[Run()]"), 9566);
+  ASSERT_FALSE(ExchangeJobsEmpty());
+  EXPECT_EQ(ExchangeJobHead()->kind, 1);
+  EXPECT_EQ(ExchangeJobHead()->requestResult, 9565);  // the busy answer's own message
+  server_.answer = Answer::kServe;
 }
 
 }  // namespace
