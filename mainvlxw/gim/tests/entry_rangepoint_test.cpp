@@ -4,10 +4,11 @@
 // arrow keys ('.' anchors), the field shows the pointed range as it grows,
 // Enter brings the dialog back with the range in the field, and OK runs the
 // command with it; Escape while pointing gives the field its old text
-// back; the range button at a field's right points for it too. In
-// Range > Name a click into the sheet points too, and a drag
-// stretches the range. Pictures of the sheet while pointing and of the
-// dialog after it are kept for a look (DIALOG_CAPTURE_KEEP=1).
+// back, and Ctrl+Break cancels the dialog too; the range button at a
+// field's right points for it. In Range > Name a click into the sheet
+// points too, and a drag stretches the range. Pictures of the sheet while
+// pointing and of the dialog after it are kept for a look
+// (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
@@ -124,6 +125,20 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
     Keys({VK_ESCAPE});
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(Cell(1, 4), "") << "Escape copies nothing";
+  }
+  {
+    SCOPED_TRACE("Ctrl+Break while pointing gives the field its text back and cancels the dialog");
+    Menu(kRangeTranspose);
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    TypeInto(h, kTransposeTo, "B5");
+    FocusField(h, kTransposeTo);
+    Keys({VK_DOWN});
+    ASSERT_TRUE(Pointing());
+    Keys({VK_CANCEL});
+    EXPECT_FALSE(Pointing());
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(1, 4), "");
   }
   {
     SCOPED_TRACE("the range button at the field's right points for the field");
