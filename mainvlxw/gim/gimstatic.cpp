@@ -283,6 +283,11 @@ void StaticGreyTextPaint(HWND window, HDC dc) {
   const HFONT font = FontCreate(-8 * GetDeviceCaps(dc, LOGPIXELSY) / 72, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET,
                                 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "HELV");
   const HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+  // The static has no background of its own: the dialog's is put back
+  // under the greyed text.
+  RECT client{};
+  GetClientRect(window, &client);
+  if (const HBRUSH back = DialogBackBrush()) FillRect(dc, &client, back);
   if (n > 0) {
     SIZE extent{};
     GetTextExtentPoint(dc, shown, n, &extent);

@@ -261,16 +261,22 @@ class Statics : public GimTest {
 
 }  // namespace
 
-TEST_F(Statics, ADisabledPlainTextIsPaintedGreyedAndItsPaintEnds) {
+TEST_F(Statics, APlainTextDisabledIsPaintedGreyedAndItsPaintEnds) {
   ASSERT_NE(Open(), 0);
   DlgControl* text = C(51);
   ASSERT_NE(text->window, 0);
   EXPECT_EQ(StaticElementOf(text->window), text);
   EXPECT_EQ(SampleKindOf(text), 0) << "a plain static";
+  Send(text, kDlgEnable, 0);
+  EXPECT_NE(text->flags & kDlgFlagDisabled, 0);
+  EXPECT_FALSE(IsWindowEnabled(text->window));
   InvalidateRect(text->window, nullptr, TRUE);
   UpdateWindow(text->window);
   RECT pending{};
   EXPECT_FALSE(GetUpdateRect(text->window, &pending, FALSE)) << "the paint cycle ended";
+  const std::string picture = std::string(VLX_TEST_TMP) + "/grey_" + std::to_string(getpid()) + ".png";
+  EXPECT_TRUE(UserCaptureWindowPng(window, picture.c_str()));
+  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
   EXPECT_EQ(FarRefNear(static_cast<FarRef>(SendMessage(text->window, kStaticElementOf, 0, 0))), text);
 }
 
