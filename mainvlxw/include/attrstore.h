@@ -13,6 +13,11 @@
 
 #include "celltypes.h"
 
+// A cell's 32-bit attribute word: number format (bits 0-6), protection (7),
+// format modifiers (8-10), the style id or named style 1-16 (14-29) and
+// bit 30 with a non-zero style field.
+using CellAttrWord = uint32_t;
+
 constexpr uint32_t kAttrUnformatted = 0xFF;        // a column that no run covers
 constexpr uint32_t kAttrFormatMask = 0x7F;
 constexpr uint32_t kAttrSheetDefaultCode = 0x7F;   // the sheet default's format applies
@@ -152,6 +157,10 @@ int AttrLastColumn(int firstSheet, int lastSheet);
 // for sheets of no open file, a table of the store's own (NamedStyleWordSet).
 uint32_t NamedStyleWordGet(int sheet, unsigned n);
 void NamedStyleWordSet(unsigned n, uint32_t word);
+// NamedStyleResolve: a word whose style field names style 1-16 is replaced
+// by that style's stored word (of the sheet's file); any other is returned
+// as it is.
+CellAttrWord NamedStyleResolve(CellAttrWord word, int sheet);
 // The label prefix of a cell's word: its style's alignment, else the
 // sheet's default prefix.
 uint8_t StyleLabelPrefix(unsigned sheet, uint32_t word);

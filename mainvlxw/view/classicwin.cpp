@@ -16,6 +16,7 @@
 #include "classicpanel.h"
 #include "dispdefaults.h"
 #include "events.h"
+#include "fmtdesc.h"
 #include "longprompt.h"
 #include "numfmt.h"
 #include "panelout.h"
@@ -95,7 +96,10 @@ int PanelCellText(CellAddr cell, char* buffer, int size) {
   RaiseEvent(kEventCellText, &args);
   buffer[size - 1] = 0;
   n = static_cast<int>(std::strlen(buffer));
-  // The engine's description of the cell: its own format and protection.
+  // The display layer's description of the cell's look, then the engine's
+  // of its own format and protection.
+  char look[kFormatDescriptionMax + 1];
+  if (FormatDescriptionText(cell, look, sizeof look) > 0) appendText(buffer, size, &n, look);
   char status[kFormatIndicatorMax];
   if (CellStatusText(cell, status) > 0) {
     appendText(buffer, size, &n, status);

@@ -5,6 +5,8 @@
 
 #include "attrstore.h"
 #include "error.h"
+#include "fmtside.h"
+#include "fmtstate.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "redisplay.h"
@@ -26,10 +28,9 @@ int NamedStyleDefine(const char* name, const char* description, unsigned n, Cell
   if (n < 1 || n > unsigned(kNamedStyles)) return reported(kMsgBadValue);
   const int sheet = int(CellAddrSheet(cell));
   const int16_t file = FileBySheet(sheet);
-  uint32_t word = 0;
+  CellAttrWord word = 0;
   CellAttrWordsRead(cell, 1, &word);
-  const unsigned style = (word & kAttrStyleField) >> kAttrStyleShift;
-  if (style >= 1 && style <= unsigned(kNamedStyles)) word = NamedStyleWordGet(sheet, style);
+  word = NamedStyleResolve(word, sheet);
   if (keepCell) word |= kFormatFieldAllOnes;
   // The style's record (its font, lines and colours) is the cell's.
   StyleRecord record{};
@@ -38,6 +39,14 @@ int NamedStyleDefine(const char* name, const char* description, unsigned n, Cell
   StyleTable* table = SheetFormatTable(sheet);
   if (table == nullptr && file >= 0 && StyleTableAttach(file) == 0) table = SheetFormatTable(sheet);
   if (table == nullptr || NamedStyleSet(file, n, word, name, description) == 0) return reported(kMsgNoFormatSet);
+  // The display's format set shows the same name and description (its
+  // style lists and side files read them there), changed through the
+  // format journal so that undo puts the old ones back.
+  if (FormatSet* set = FileFormatSet(file)) {
+    FmtSetTextJournaled(set->styleNames[n - 1], sizeof set->styleNames[n - 1], name != nullptr ? name : "");
+    FmtSetTextJournaled(set->styleDescriptions[n - 1], sizeof set->styleDescriptions[n - 1],
+                        description != nullptr ? description : "");
+  }
   if (const int e = StyleWrite(table, n, record)) return reported(e);
   if (!keepCell) {
     RangeDesc r{};

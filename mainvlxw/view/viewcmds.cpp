@@ -13,6 +13,7 @@
 #include "changemap.h"
 #include "dispsvc.h"
 #include "events.h"
+#include "fmtdesc.h"
 #include "intl.h"
 #include "linksvc.h"
 #include "longprompt.h"
@@ -927,6 +928,9 @@ int FileGroupModeEnable() {
       r = kMsgViewFileSealed;
     else if ((r = SheetsShareAttrs(first, sheet, last)) == 0 && (r = Record(FileEntry{kSubGroupOn, file})) == 0)
       r = GroupShare(file, sheet);
+    // The sheets of the group take the current sheet's page-layout data
+    // too; a sheet the display keeps no block for has none to take.
+    if (r == 0) SheetFormatDataCopy(first, last - first + 1, sheet);
     if (r != 0) UndoRollbackTo(mark);
     GroupRelay();
   }

@@ -208,6 +208,10 @@ uint32_t NamedStyleWordGet(int sheet, unsigned n) {
   if (g_namedWordHook && g_namedWordHook(sheet, n, &w)) return w;
   return g_attrs.namedStyles[n - 1];
 }
+CellAttrWord NamedStyleResolve(CellAttrWord word, int sheet) {
+  const unsigned style = (word & kAttrStyleField) >> kAttrStyleShift;
+  return style >= 1 && style <= 16 ? NamedStyleWordGet(sheet, style) : word;
+}
 void NamedStyleWordSet(unsigned n, uint32_t word) {
   if (n >= 1 && n <= 16) g_attrs.namedStyles[n - 1] = word;
 }
@@ -216,8 +220,7 @@ namespace {
 unsigned styleFieldOf(uint32_t w) { return (w & kAttrStyleField) >> kAttrStyleShift; }
 
 uint32_t effectiveWord(int sheet, uint32_t w) {
-  unsigned style = styleFieldOf(w);
-  if (style >= 1 && style <= 16) w = NamedStyleWordGet(sheet, style);
+  w = NamedStyleResolve(w, sheet);
   if ((w & kAttrFormatMask) == kAttrSheetDefaultCode) {
     uint32_t d = SheetAttrRecordGet(sheet)->defaultWord;
     w = (w & ~kAttrFormatMask) | (d & kAttrFormatMask) | (d & kAttrModifiers);

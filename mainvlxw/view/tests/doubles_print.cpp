@@ -8,6 +8,9 @@
 #include "printjob.h"
 
 VLX_TEST_DOUBLE void PageBreakLinesDraw(int, int) {}
+// No page is laid out: no break is known.
+VLX_TEST_DOUBLE PageBreak* RowBreakList() { return nullptr; }
+VLX_TEST_DOUBLE PageBreak* ColumnBreakList() { return nullptr; }
 // No print preview owns the screen.
 VLX_TEST_DOUBLE PreviewRecord* PreviewRecordGet() { return nullptr; }
 // No side file is read: the files the tests open have no formats beside them.
