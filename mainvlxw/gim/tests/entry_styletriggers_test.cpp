@@ -108,14 +108,27 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     EXPECT_TRUE(ContextDialogActive());
   }
   {
-    SCOPED_TRACE("Right across, bottom again");
+    SCOPED_TRACE("the cell's alignment proposed; right across, up and down kept");
     Menu(kStyleAlign);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, kCenter));
+    EXPECT_TRUE(Checked(h, kTop));
+    EXPECT_FALSE(Checked(h, kGeneral));
+    EXPECT_FALSE(Checked(h, kBottom));
     Click(h, kRight);
     Click(h, IDOK);
     Settle();
     EXPECT_EQ(Across(A1()), 2u) << "right";
+    EXPECT_EQ(UpDown(A1()), 2u) << "still at the top";
+    Menu(kStyleAlign);
+    h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, kRight));
+    Click(h, kBottom);
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(Across(A1()), 2u) << "right kept";
     EXPECT_EQ(UpDown(A1()), 0u) << "at the bottom";
   }
   {
@@ -168,11 +181,13 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     const Look after = A1();
     EXPECT_EQ(after.size, 18u);
     EXPECT_TRUE(after.bold) << "bold was not touched";
-    SCOPED_TRACE("bold switched off again");
+    SCOPED_TRACE("the cell's bold and italics shown; bold switched off again");
     Menu(kStyleFont);
     h = OpenDialog();
     ASSERT_NE(h, nullptr);
-    Click(h, kBold);
+    EXPECT_TRUE(Checked(h, kBold));
+    EXPECT_TRUE(Checked(h, kItalic));
+    EXPECT_FALSE(Checked(h, kUnderline));
     Click(h, kBold);
     Click(h, kBold);
     EXPECT_TRUE(Checked(h, kBold));
@@ -220,6 +235,8 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     Menu(kStyleLines);
     h = OpenDialog();
     ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Checked(h, kLeft)) << "the cell's edges are shown";
+    EXPECT_FALSE(Checked(h, kOutline));
     TypeInto(h, kTextColour, "4");
     Click(h, IDOK);
     Settle();
