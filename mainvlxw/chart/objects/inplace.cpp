@@ -312,7 +312,9 @@ int ControlOpen(DrawObject* o) {
     }
     TextBlockEditingSet(1);
     g_hook = SetWindowsHookEx(WH_GETMESSAGE, InPlaceMouseHook, 0, 0);
-    g_previousFocus = GetFocus();
+    // Without a focus before, the sheet's window takes it back after.
+    const HWND focus = GetFocus();
+    g_previousFocus = focus != 0 ? focus : GetParent(area);
     g_inPlace = pair->edit;
     SetFocus(pair->edit);
     ModalSectionBegin();

@@ -200,14 +200,14 @@ TEST_F(Properties, UniformityOverAMixedSelection) {
     button->attrs[0] = c.buttonColour;
     PropertyEditReset();
     EXPECT_EQ(PropertyUniform(kPropertyAttrs, c.type), c.want) << c.what;
-    EXPECT_EQ(PropertyEdit().firstValue, c.first) << c.what;
+    EXPECT_EQ(int(PropertyEdit().firstValue), int(c.first)) << c.what;
     EXPECT_EQ(int(PropertyEdit().attrSet.bytes[0]), int(c.first)) << c.what << ": the dialog opens with it";
   }
   // Fill is asked of the box only; the two lines have none.
   box->attrs[4] = 6;
   Select({box});
   EXPECT_EQ(PropertyUniform(kPropertyAttrs, 4), 0);
-  EXPECT_EQ(PropertyEdit().firstValue, 6);
+  EXPECT_EQ(int(PropertyEdit().firstValue), 6);
   // Placement is every object's.
   l1->placement.mode = kPlaceHang;
   EXPECT_EQ(PropertyUniform(kPropertyPlacement, 0), -1);
@@ -223,12 +223,12 @@ TEST_F(Properties, ButtonTextsThatDifferEmptyTheRecord) {
   r.label = "kept";
   r.style = 2;
   EXPECT_EQ(PropertyUniform(kPropertyButton, kButtonTypeText), -1);
-  EXPECT_EQ(r.label, nullptr);
+  EXPECT_TRUE(r.label == nullptr);
   EXPECT_EQ(PropertyUniform(kPropertyButton, kButtonTypeStyle), 0) << "both styles are 0";
-  EXPECT_EQ(r.style, 2);
+  EXPECT_EQ(int(r.style), 2);
   ControlTailOf(b2)->buttonStyle = 1;
   EXPECT_EQ(PropertyUniform(kPropertyButton, kButtonTypeStyle), -1);
-  EXPECT_EQ(r.style, -1);
+  EXPECT_EQ(int(r.style), -1);
 }
 
 TEST_F(Properties, FillAppliesOnlyWhereThereIsFill) {
@@ -319,7 +319,7 @@ TEST_F(Properties, AFontChangeFindsOrAddsTheDescription) {
   ASSERT_NE(FontRecordById(n), nullptr);
   EXPECT_EQ(int(FontRecordById(n)->size), 20);
   EXPECT_EQ(PropertyUniform(kPropertyFont, kFontTypeSize), 0);
-  EXPECT_EQ(PropertyEdit().firstValue, 20);
+  EXPECT_EQ(int(PropertyEdit().firstValue), 20);
   EXPECT_EQ(PropertyApplySelection(kPropertyFont, 0), 0) << "the same description: the same font";
   CurrentFormatSet = kept;
   FontTableFree(&formats);
