@@ -136,11 +136,19 @@ int32_t SelectedReplace(DlgControl* c, HWND owner, RangeEditData* d, const EditT
   return 0;
 }
 
+// Only a filter this field set is given back to its dialog: a dialog that
+// is closing has set its own by then.
 void FocusFilter(DlgControl* c, bool on) {
   const HWND dialog = DialogWindowOf(c);
   g_rangeFocus = on;
   if (dialog == 0 || !IsWindow(dialog)) return;
-  MessageFilterModeSet(on ? kFilterPointing : kFilterDialog, dialog);
+  if (on) {
+    MessageFilterModeSet(kFilterPointing, dialog);
+    return;
+  }
+  HWND admitted = 0;
+  if (MessageFilterModeGet(&admitted) == kFilterPointing && admitted == dialog)
+    MessageFilterModeSet(kFilterDialog, dialog);
 }
 
 }  // namespace
