@@ -12,6 +12,7 @@
 #include "dispsvc.h"
 #include "dispwork.h"
 #include "fmtdesc.h"
+#include "fmtrange.h"
 #include "fmtstate.h"
 #include "fonttable.h"
 #include "longprompt.h"
@@ -39,11 +40,8 @@ constexpr int kLastColumn = 255, kLastRow = 8191;
 // byte, value in the low byte).
 constexpr uint16_t kOpShadowOff = 0xA900, kOpShadowOn = 0xA901, kOpLeftEdge = 0xC200, kOpRightEdge = 0xD200,
                    kOpTopEdge = 0xE200, kOpBottomEdge = 0xF200;
-constexpr uint8_t kCodeFont = 3, kCodeShadow = 0xA9, kCodeLeft = 0xC2, kCodeRight = 0xD2, kCodeTop = 0xE2,
-                  kCodeBottom = 0xF2;
+constexpr uint8_t kCodeFont = 3;
 constexpr unsigned kLineKindShadow = 4;
-// The line style of a value 0-3: none, thin, thick, double.
-constexpr uint8_t kLineStyleOf[4] = {0, 1, 3, 2};
 constexpr uint16_t kRequestMenuCommand = 1, kRequestRefresh = 2, kRequestFontMenu = 3, kRequestStyleMenu = 4,
                    kRequestLinesMenu = 5, kRequestCopy = 6, kRequestMove = 7, kRequestStateRefresh = 9,
                    kRequestJournal = 13, kRequestSheetData = 16;
@@ -107,48 +105,14 @@ void redisplayGrown(const RangeBounds& b) {
   ViewRedrawMark();
 }
 
-void setField(StyleRecord* keep, StyleRecord* set, int wordIndex, unsigned mask, unsigned value) {
-  const unsigned k = unsigned(keep->b[2 * wordIndex] | (keep->b[2 * wordIndex + 1] << 8)) & ~mask;
-  const unsigned v = (unsigned(set->b[2 * wordIndex] | (set->b[2 * wordIndex + 1] << 8)) & ~mask) | (value & mask);
-  keep->b[2 * wordIndex] = uint8_t(k);
-  keep->b[2 * wordIndex + 1] = uint8_t(k >> 8);
-  set->b[2 * wordIndex] = uint8_t(v);
-  set->b[2 * wordIndex + 1] = uint8_t(v >> 8);
-}
 
-// One format attribute operation on a range: the shadow (code 0xA9), a
-// line of an edge (0xC2 left, 0xD2 right, 0xE2 top, 0xF2 bottom) or a font
-// of the eight (3). 0 or the attribute store's message.
+// One format attribute operation on a range (the attribute code in the
+// high byte, the value in the low byte): the shadow (0xA9), a line of an
+// edge (0xC2 left, 0xD2 right, 0xE2 top, 0xF2 bottom) or a font of the
+// eight (3), through the formatting service. 0 or its message.
 int attributeApply(uint16_t op, const RangeBounds& b) {
-  const uint8_t code = uint8_t(op >> 8), value = uint8_t(op);
   RangeDesc r = descOf(b);
-  if (code == kCodeFont) {
-    const FontDescription* f = FontRecordById(value & 7);
-    if (f == nullptr) return kMsgFormatNoSheet;
-    FontDescription keep{}, set{};
-    std::memset(&keep, 0xFF, sizeof keep);
-    keep.size = keep.secondSize = 0;
-    keep.charSet = keep.pitchFamily = keep.faceClass = 0;
-    std::memset(keep.face, 0, sizeof keep.face);
-    set.size = set.secondSize = f->size;
-    set.charSet = f->charSet;
-    set.pitchFamily = f->pitchFamily;
-    set.faceClass = f->faceClass;
-    std::memcpy(set.face, f->face, sizeof set.face);
-    return RangeApplyFontChange(&r, &keep, &set);
-  }
-  StyleRecord keep{}, set{};
-  std::memset(keep.b, 0xFF, sizeof keep.b);
-  const unsigned line = kLineStyleOf[value & 3];
-  switch (code) {
-    case kCodeShadow: setField(&keep, &set, 3, 0x0010, value != 0 ? 0x0010 : 0); break;
-    case kCodeLeft: setField(&keep, &set, 5, 0x0F00, line << 8); break;
-    case kCodeRight: setField(&keep, &set, 5, 0x00F0, line << 4); break;
-    case kCodeTop: setField(&keep, &set, 5, 0x000F, line); break;
-    case kCodeBottom: setField(&keep, &set, 4, 0x3C00, line << 10); break;
-    default: return 0;
-  }
-  return RangeApplyStyle(&r, keep, set);
+  return FmtAttrApply(op >> 8, op & 0xFF, &r);
 }
 
 // The display hook while the format menus are up: the panel's own, then
