@@ -2,6 +2,7 @@
 // act as the user once the dialog is up and check what the controls showed
 // and what went back into the range. The bitmap files are written here.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <win/dialogs.h>
 #include <win/dos.h>
@@ -50,8 +51,17 @@ int RunText(const std::string& text) {
   return e != 0 ? e : MacroRunState().commandError;
 }
 
+// Each test process keeps its files in a folder of its own: the files' DOS names are short
+// aliases, and beside another process's files of the same stem an alias can name theirs.
+struct OwnFolder {
+  std::string path = std::string(VLX_TEST_TMP) + "/rd" + std::to_string(getpid());
+  OwnFolder() { mkdir(path.c_str(), 0700); }
+  ~OwnFolder() { rmdir(path.c_str()); }
+};
+
 std::string HostFile(const std::string& name) {
-  return std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".bmp";
+  static const OwnFolder folder;
+  return folder.path + "/" + name + ".bmp";
 }
 std::string DosName(const std::string& host) {
   char dos[260] = "";
