@@ -1017,13 +1017,12 @@ void GalleryPreviewPaint(DlgControl* c, HDC dc) {
 }
 
 void OrientSampleRelease(OrientSampleRecord* r) {
-  for (HBITMAP& b : r->pages) {
-    if (b != 0) DeleteObject(b);
-    b = 0;
-  }
-  for (char*& t : r->labels) {
-    DlgBlockFree(t);
-    t = nullptr;
+  // The record is packed: its fields are reached by index, never bound by reference.
+  for (size_t i = 0; i < 2; ++i) {
+    if (r->pages[i] != 0) DeleteObject(r->pages[i]);
+    r->pages[i] = 0;
+    DlgBlockFree(r->labels[i]);
+    r->labels[i] = nullptr;
   }
   if (r->labelFont != 0) DeleteObject(r->labelFont);
   r->labelFont = 0;

@@ -251,7 +251,7 @@ int FontListLines(char out[8][kFontListLineBytes]) {
   for (int slot = 0; slot < kFontSlots; ++slot) {
     char line[39];
     FontListLine(set, slot, line);
-    std::snprintf(out[slot], kFontListLineBytes, "%d:  %s", slot + 1, line);
+    std::snprintf(out[slot], kFontListLineBytes, "%c:  %s", char('1' + slot), line);
   }
   return kFontSlots;
 }

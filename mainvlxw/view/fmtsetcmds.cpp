@@ -187,7 +187,7 @@ int styleMenuRun() {
   for (int n = 1; n <= kNamedStyles; ++n) {
     char name[kNamedStyleName] = "";
     NamedStyleGet(file, unsigned(n), nullptr, name, nullptr);
-    if (name[0] == 0) std::snprintf(name, sizeof name, "%d", n);
+    if (name[0] == 0) std::snprintf(name, sizeof name, "%u", unsigned(n) & 0xFFu);
     std::snprintf(m.names[n - 1], sizeof m.names[n - 1], "%s", name);
     m.items[n - 1] = PanelMenuItem{m.names[n - 1], nullptr, NamedStyleApplyCommand, uint32_t(n)};
   }

@@ -126,7 +126,7 @@ TEST(EntrySamples, TheStyleDialogsSamplesFollowWhatTheUserPicks) {
     const int cellSize = r->size;
     EXPECT_GT(cellSize, 0);
     EXPECT_EQ(int(r->attributes), 0);
-    EXPECT_EQ(r->text, int32_t(PaletteColorGet(SheetTextColor())));
+    EXPECT_EQ(int32_t(r->text), int32_t(PaletteColorGet(SheetTextColor())));
     TypeInto(h, kSize, "18");
     EXPECT_EQ(int(r->size), 18);
     struct Case {
