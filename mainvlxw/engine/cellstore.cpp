@@ -171,9 +171,25 @@ bool GrowRun(unsigned sheet, uint16_t& first, uint16_t& count, uint8_t*& data, u
     count = uint16_t(newCount);
     return true;
   }
+  if (bytes > kBlockSizeMax) return false;
+  // An array with free room beside it grows there (the old array's place
+  // and the free block before it make room for the next array of a column
+  // filled after it).
+  auto* grown = count ? static_cast<uint8_t*>(PoolGrowIntoNeighbours(uint16_t(RunBytes(count, width)), uint16_t(bytes), data)) : nullptr;
+  if (grown) {
+    data = grown;
+    const size_t shift = (first - newFirst) * width, kept = count * width;
+    if (shift) {
+      std::memmove(data + shift, data, kept);
+      std::memset(data, 0, shift);
+    }
+    std::memset(data + shift + kept, 0, bytes - shift - kept);
+    first = uint16_t(newFirst);
+    count = uint16_t(newCount);
+    return true;
+  }
   uint16_t pool = SheetPool(sheet);
   if (!pool) return false;
-  if (bytes > kBlockSizeMax) return false;
   auto* fresh = static_cast<uint8_t*>(PoolAlloc(pool, uint16_t(bytes), tag));
   if (!fresh) return false;
   // The old rows are copied in and every other byte of the array cleared.

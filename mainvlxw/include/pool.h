@@ -94,6 +94,16 @@ int PoolFree(uint16_t size, void* p);
 // not larger; else a new block of the same pool and tag holding the old
 // bytes, the old block freed. Null when that fails (the old block stays).
 void* PoolRealloc(uint16_t oldSize, uint16_t newSize, void* p);
+// PoolGrowIntoNeighbours: grows a 2-byte-header block of oldSize bytes to
+// newSize inside the free blocks beside it, so that a growing array skips
+// the search for a new block and the free of the old one. It keeps its place
+// when the free block after it is enough; else it takes the free block
+// before it and its bytes move down there. On success the block's data
+// pointer, the bytes beyond oldSize zero-filled unless the pool has
+// kPoolNoZeroFill; it is freed with newSize from then on. Null, with nothing
+// changed, when its free neighbours are too small; p when newSize is not
+// larger.
+void* PoolGrowIntoNeighbours(uint16_t oldSize, uint16_t newSize, void* p);
 
 // BlockAlloc: a block with a 4-byte header (tag and size); null when memory
 // is out, the id is bad or size > 65,270. Host service 664.

@@ -271,6 +271,14 @@ PoolDesc* DescOf(uint16_t id) {
 int SegOf(const void* p) {
   if (!g.up || p == nullptr) return -1;
   uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  // Frees and growths come in runs within one segment: the index entry that
+  // answered last is tried first. It is checked against the entry now at
+  // that place, so a change to the index since never misleads it.
+  static int last = 0;
+  if (!g_generalPaths && last < g.indexCount) {
+    const SegIndexEntry& e = g.index[last];
+    if (a >= e.base && a < e.base + g.segs[e.seg].size) return e.seg;
+  }
   int lo = 0, hi = g.indexCount;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
@@ -280,6 +288,7 @@ int SegOf(const void* p) {
   const SegIndexEntry& e = g.index[lo - 1];
   const SegDesc& s = g.segs[e.seg];
   if (a >= e.base + s.size) return -1;
+  last = lo - 1;
   return e.seg;
 }
 
@@ -902,6 +911,74 @@ void* PoolRealloc(uint16_t oldSize, uint16_t newSize, void* p) {
   std::memcpy(q, p, oldSize);
   PoolFree(oldSize, p);
   return q;
+}
+
+void* PoolGrowIntoNeighbours(uint16_t oldSize, uint16_t newSize, void* p) {
+  if (p == nullptr) return nullptr;
+  if (newSize <= oldSize) return p;
+  uint16_t seg, o;
+  Locate(p, 2, &seg, &o);
+  SegDesc& s = g.segs[seg];
+  uint8_t* b = s.base;
+  const uint32_t slack = (b[o] >> 1) & 0x3F;
+  POOL_CHECK(slack < kPoolMinBlock, "grow with a wrong size", p);
+  const uint32_t bsize = GrossSize(oldSize, 2) + slack;
+  CheckExtent(seg, o, bsize, p);
+  const uint32_t gsz = GrossSize(newSize, 2);
+  const uint32_t end = uint32_t(o) + bsize;
+  const uint32_t nsz = end < s.size && (b[end] & 1) ? Rd(b, end + 2) : 0;
+  uint32_t psz = 0;
+  if (b[o] & 0x80) {
+    psz = Rd(b, o - 2);
+    const uint32_t q = o - psz;
+    POOL_CHECK(psz >= kPoolMinBlock && q >= kPoolSegmentHeader && b[q] == 1 && b[q + 1] == kFreeBlockMark &&
+                   Rd(b, q + 2) == psz,
+               "boundary tag of the free block before a grown block is damaged", p);
+  }
+  // The block stays where it is when the free block after it is enough;
+  // else it takes the free block before it and its bytes move down to the
+  // start of that one. A free block after it then joins the region too, so
+  // that what is left stays one free block.
+  const bool takePrev = bsize + nsz < gsz;
+  if (takePrev && psz + bsize + nsz < gsz) return nullptr;
+  const bool takeNext = nsz != 0;
+  if (takeNext) {
+    FreeUnlink(seg, uint16_t(end));
+    StartClear(seg, end);
+  }
+  uint32_t start = o;
+  if (takePrev) {
+    start = o - psz;
+    FreeUnlink(seg, uint16_t(start));
+    StartClear(seg, o);
+    const uint8_t tag = b[o + 1];
+    std::memmove(b + start + 2, b + o + 2, oldSize);
+    b[start] = 0;   // a free block never follows another free block
+    b[start + 1] = tag;
+  }
+  const uint32_t stop = end + (takeNext ? nsz : 0);
+  // What is left of the region beyond the grown block stands alone as a
+  // free block when it can, else it is slack, as an allocation from a free
+  // block of the region's size would have left it.
+  const uint32_t rest = stop - start - gsz;
+  uint32_t newSlack = 0;
+  if (rest >= kPoolMinBlock) {
+    const uint16_t r = uint16_t(start + gsz);
+    FreeWrite(b, r, uint16_t(rest));
+    FreeInsert(seg, r, uint16_t(rest));
+    StartSet(seg, r);
+    if (stop < s.size) b[stop] |= 0x80;
+  } else {
+    newSlack = rest;
+    if (stop < s.size) b[stop] &= 0x7F;
+  }
+  s.used = uint16_t(s.used + gsz + newSlack - bsize);
+  b[start] = uint8_t((b[start] & 0x80) | (newSlack << 1));
+  PoolDesc* d = DescOf(s.poolId);
+  POOL_CHECK(d != nullptr, "segment of no pool", p);
+  if (!(d->flags & kPoolNoZeroFill)) std::memset(b + start + 2 + oldSize, 0, gsz + newSlack - 2 - oldSize);
+  UpdateLargest(d, seg);
+  return b + start + 2;
 }
 
 void* BlockAlloc(uint16_t id, uint16_t size, uint8_t tag) {

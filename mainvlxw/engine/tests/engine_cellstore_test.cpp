@@ -748,6 +748,53 @@ TEST_F(CellRunFill, LayoutAndCellsWhateverTheOrder) {
   }
 }
 
+// Columns filled side by side, row by row as the reader fills them: an
+// array outgrowing its class finds the freed array of the column before it
+// just below and grows into it, and the rows and cells come out as for a
+// column filled alone.
+TEST_F(CellRunFill, ColumnsFilledSideBySide) {
+  constexpr unsigned kFirst = 20, kCols = 5;
+  for (const Fill& f : Fills()) {
+    SCOPED_TRACE(f.name);
+    CellStoreInit();
+    std::map<unsigned, unsigned> lo, hi;
+    std::map<std::pair<unsigned, unsigned>, unsigned> value;
+    std::vector<void*> bodies;
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const unsigned row = f.rows[i], blk = row >> 9, base = row & ~7u;
+      for (unsigned c = 0; c < kCols; ++c) {
+        Put(kFirst + c, 0, row, static_cast<long double>(i % 16000));
+        value[{kFirst + c, row}] = unsigned(i % 16000);
+        // Blocks the size of number bodies between the arrays, as the
+        // reader's bodies lie.
+        if (c % 2) bodies.push_back(PoolAlloc(Pool(), 10, kCellNumber));
+      }
+      if (!lo.count(blk) || base < lo[blk]) lo[blk] = base;
+      if (!hi.count(blk) || base + 8 > hi[blk]) hi[blk] = base + 8;
+    }
+    for (unsigned c = 0; c < kCols; ++c) ExpectRule(kFirst + c, lo, hi);
+    for (auto& [at, v] : value)
+      ASSERT_EQ(CellFind(MakeCellAddr(at.first, 0, at.second)), Num(v)) << "column " << at.first << " row " << at.second;
+    for (unsigned c = 0; c < kCols; ++c) {
+      for (auto& [blk, first] : lo) {
+        for (unsigned r = first; r < hi[blk]; ++r) {
+          if (value.count({kFirst + c, r})) continue;
+          ASSERT_EQ(CellFind(MakeCellAddr(kFirst + c, 0, r)), 0u) << r;
+        }
+      }
+    }
+    EXPECT_EQ(PoolVerify(Pool()), 0);
+    for (void* b : bodies) {
+      ASSERT_NE(b, nullptr);
+      PoolFree(10, b);
+    }
+    CellSheetRecordFree(0);
+    EXPECT_EQ(Used(), 0u);
+    EXPECT_EQ(PoolVerify(Pool()), 0);
+    CellStoreClearAll();
+  }
+}
+
 // Removal, the tidy and a refill after it: the tidy's arrays are of the
 // trimmed count's class, the rows the run gains afterwards start empty, and
 // nothing is lost or freed twice.

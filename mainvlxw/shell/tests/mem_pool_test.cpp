@@ -887,3 +887,136 @@ TEST_F(PoolDeath, FreesReachingOverBlocksAbortWhereverTheStartsLie) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block grown into its free neighbours ends as a block of the new size
+// there would: the old bytes kept, the rest zero in a zero-filling pool, the
+// tag kept, the counts right, and it frees with its new size.
+TEST_F(Pool, GrowIntoNeighboursTakesTheFreeBlocksBesideIt) {
+  enum Where { kNull, kSame, kPrev };
+  struct Case {
+    const char* name;
+    uint16_t prev, grown, next;   // request sizes of the blocks in a row
+    bool freePrev, freeNext;
+    uint16_t newSize;
+    Where where;
+    DWORD usedGrows;   // what the segment's bytes in use grow by
+  };
+  // Blocks: prev 40 -> 42 gross, grown 20 -> 22, next 100 -> 102; a used
+  // block follows them. 60 bytes take 62.
+  const Case cases[] = {
+      {"next free and enough, the rest stays free", 40, 20, 100, false, true, 60, kSame, 40},
+      {"next free, a rest under ten is slack", 40, 20, 100, false, true, 116, kSame, 102},
+      {"next free and just enough", 40, 20, 100, false, true, 122, kSame, 102},
+      {"next free but too small, prev in use", 40, 20, 100, false, true, 200, kNull, 0},
+      {"prev free and enough, bytes move down", 40, 20, 100, true, false, 40, kPrev, 20},
+      {"prev free, a rest under ten is slack", 40, 20, 100, true, false, 56, kPrev, 42},
+      {"next preferred over prev", 40, 20, 100, true, true, 60, kSame, 40},
+      {"both needed", 40, 20, 100, true, true, 150, kPrev, 130},
+      {"both free, exactly all three", 40, 20, 100, true, true, 164, kPrev, 144},
+      {"both free but too small", 40, 20, 100, true, true, 170, kNull, 0},
+      {"prev taken, the free next joins the rest", 200, 20, 20, true, true, 60, kPrev, 40},
+      {"prev taken, the free next joins the slack", 30, 20, 20, true, true, 66, kPrev, 54},
+      {"neither free", 40, 20, 100, false, false, 30, kNull, 0},
+      {"not larger: the same pointer", 40, 20, 100, false, false, 20, kSame, 0},
+  };
+  for (int zero = 0; zero < 2; ++zero) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (zero ? " (zero-filled)" : ""));
+      const uint16_t id = PoolCreate(zero ? kPoolHasSmallHeader : kPoolHasSmallHeader | kPoolNoZeroFill, 0);
+      ASSERT_NE(id, 0);
+      auto* prev = static_cast<uint8_t*>(PoolAlloc(id, c.prev, 71));
+      auto* grown = static_cast<uint8_t*>(PoolAlloc(id, c.grown, 72));
+      auto* next = static_cast<uint8_t*>(PoolAlloc(id, c.next, 73));
+      auto* guard = static_cast<uint8_t*>(PoolAlloc(id, 30, 74));
+      ASSERT_TRUE(prev && grown && next && guard);
+      ASSERT_EQ(grown, prev + c.prev + 2);
+      ASSERT_EQ(next, grown + c.grown + 2);
+      for (unsigned k = 0; k < c.grown; ++k) grown[k] = uint8_t(k + 1);
+      std::memset(guard, 0xA5, 30);
+      std::memset(next, 0xEE, c.next);
+      if (c.freePrev) PoolFree(c.prev, prev);
+      if (c.freeNext) PoolFree(c.next, next);
+      // Bytes a growth could leave behind in the free space show in a pool
+      // that does not zero-fill.
+      const DWORD used = Used(id);
+      auto* got = static_cast<uint8_t*>(PoolGrowIntoNeighbours(c.grown, c.newSize, grown));
+      const uint16_t size = c.where == kNull ? c.grown : c.newSize;
+      switch (c.where) {
+        case kNull: EXPECT_EQ(got, nullptr); break;
+        case kSame: EXPECT_EQ(got, grown); break;
+        case kPrev: EXPECT_EQ(got, prev); break;
+      }
+      uint8_t* at = got ? got : grown;
+      EXPECT_EQ(Used(id), used + c.usedGrows);
+      EXPECT_EQ(PoolVerify(id), 0);
+      EXPECT_EQ(BlockInfo(at), 72);
+      for (unsigned k = 0; k < c.grown; ++k) ASSERT_EQ(at[k], uint8_t(k + 1)) << k;
+      if (zero) {
+        for (unsigned k = c.grown; k < size; ++k) ASSERT_EQ(at[k], 0) << k;
+      }
+      for (unsigned k = 0; k < 30; ++k) ASSERT_EQ(guard[k], 0xA5) << k;
+      if (!c.freeNext) {
+        for (unsigned k = 0; k < c.next; ++k) ASSERT_EQ(next[k], 0xEE) << k;
+      }
+      // Freed with the size it has now, everything goes back; an equal
+      // request is then served again.
+      PoolFree(size, at);
+      if (!c.freePrev && at != prev) PoolFree(c.prev, prev);
+      if (!c.freeNext) PoolFree(c.next, next);
+      EXPECT_EQ(PoolVerify(id), 0);
+      EXPECT_EQ(Used(id), DWORD(32));
+      void* again = PoolAlloc(id, size, 75);
+      ASSERT_NE(again, nullptr);
+      EXPECT_EQ(PoolVerify(id), 0);
+      PoolFree(size, again);
+      PoolFree(30, guard);
+      EXPECT_EQ(PoolSegmentCount(id), 0) << "the emptied segment is released";
+      PoolDestroy(id);
+    }
+  }
+}
+
+// At the pool's edges: a block that starts the segment has nothing before
+// it, a block that ends it nothing after it; a null pointer is no block.
+TEST_F(Pool, GrowIntoNeighboursAtTheSegmentEdges) {
+  EXPECT_EQ(PoolGrowIntoNeighbours(10, 20, nullptr), nullptr);
+  // First block of the segment, the free rest of the segment after it.
+  auto* first = static_cast<uint8_t*>(PoolAlloc(pool, 20, 5));
+  ASSERT_NE(first, nullptr);
+  const DWORD total = Total(pool);
+  EXPECT_EQ(PoolGrowIntoNeighbours(20, 400, first), first);
+  EXPECT_EQ(Total(pool), total) << "no growth of the segment";
+  EXPECT_EQ(Used(pool), DWORD(402));
+  EXPECT_EQ(PoolVerify(pool), 0);
+  // A request past the segment's end fails and changes nothing.
+  const uint16_t all = uint16_t(total - kPoolSegmentHeader - 2);
+  EXPECT_EQ(PoolGrowIntoNeighbours(400, uint16_t(all + 2), first), nullptr);
+  EXPECT_EQ(Used(pool), DWORD(402));
+  // Grown to the whole segment: no free block is left.
+  EXPECT_EQ(PoolGrowIntoNeighbours(400, all, first), first);
+  EXPECT_EQ(Used(pool), total - kPoolSegmentHeader);
+  EXPECT_EQ(PoolVerify(pool), 0);
+  PoolFree(all, first);
+  EXPECT_EQ(PoolSegmentCount(pool), 0);
+
+  // Last block of the segment, a free block before it.
+  auto* a = static_cast<uint8_t*>(PoolAlloc(pool, 100, 6));
+  const uint16_t restSize = uint16_t(Total(pool) - kPoolSegmentHeader - 102 - 2);
+  auto* last = static_cast<uint8_t*>(PoolAlloc(pool, restSize, 7));
+  ASSERT_TRUE(a && last);
+  EXPECT_EQ(Used(pool), Total(pool) - kPoolSegmentHeader);
+  std::memset(last, 0x3C, restSize);
+  PoolFree(100, a);
+  EXPECT_EQ(PoolGrowIntoNeighbours(restSize, uint16_t(restSize + 104), last), nullptr);
+  auto* moved = static_cast<uint8_t*>(PoolGrowIntoNeighbours(restSize, uint16_t(restSize + 50), last));
+  ASSERT_EQ(moved, a);
+  for (unsigned k = 0; k < restSize; ++k) ASSERT_EQ(moved[k], 0x3C) << k;
+  EXPECT_EQ(BlockInfo(moved), 7);
+  EXPECT_EQ(PoolVerify(pool), 0);
+  PoolFree(uint16_t(restSize + 50), moved);
+  EXPECT_EQ(PoolSegmentCount(pool), 0);
+}
+
+}  // namespace
