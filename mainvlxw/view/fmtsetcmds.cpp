@@ -128,51 +128,35 @@ uint32_t fontListHook(uint32_t value) {
 
 bool fontListHookInstalled() { return g_menuOn && DisplayHookGet(kHookPanel) == fontListHook; }
 
+// One axis of the cut below: the part of `s` before the target's span and the
+// part after it go to `each`, and `s` keeps what lies within. True when
+// nothing of `s` is left.
+template <typename T, typename F>
+bool cutAxis(RangeBounds& s, const RangeBounds& t, T RangeBounds::*lo, T RangeBounds::*hi, F& each) {
+  if (s.*lo < t.*lo) {
+    RangeBounds p = s;
+    p.*hi = T(std::min<int>(s.*hi, t.*lo - 1));
+    each(p);
+    if (s.*hi < t.*lo) return true;
+    s.*lo = t.*lo;
+  }
+  if (s.*hi > t.*hi) {
+    RangeBounds p = s;
+    p.*lo = T(std::max<int>(s.*lo, t.*hi + 1));
+    each(p);
+    if (s.*lo > t.*hi) return true;
+    s.*hi = t.*hi;
+  }
+  return false;
+}
+
 // The source block less the target block, as up to six boxes (sheets, rows
 // and columns outside the target in turn).
 template <typename F>
 void outside(RangeBounds s, const RangeBounds& t, F each) {
-  // Sheets before and after the target's.
-  if (s.startSheet < t.startSheet) {
-    RangeBounds p = s;
-    p.endSheet = uint8_t(std::min<int>(s.endSheet, t.startSheet - 1));
-    each(p);
-    if (s.endSheet < t.startSheet) return;
-    s.startSheet = t.startSheet;
-  }
-  if (s.endSheet > t.endSheet) {
-    RangeBounds p = s;
-    p.startSheet = uint8_t(std::max<int>(s.startSheet, t.endSheet + 1));
-    each(p);
-    if (s.startSheet > t.endSheet) return;
-    s.endSheet = t.endSheet;
-  }
-  if (s.startRow < t.startRow) {
-    RangeBounds p = s;
-    p.endRow = uint16_t(std::min<int>(s.endRow, t.startRow - 1));
-    each(p);
-    if (s.endRow < t.startRow) return;
-    s.startRow = t.startRow;
-  }
-  if (s.endRow > t.endRow) {
-    RangeBounds p = s;
-    p.startRow = uint16_t(std::max<int>(s.startRow, t.endRow + 1));
-    each(p);
-    if (s.startRow > t.endRow) return;
-    s.endRow = t.endRow;
-  }
-  if (s.startColumn < t.startColumn) {
-    RangeBounds p = s;
-    p.endColumn = uint8_t(std::min<int>(s.endColumn, t.startColumn - 1));
-    each(p);
-    if (s.endColumn < t.startColumn) return;
-    s.startColumn = t.startColumn;
-  }
-  if (s.endColumn > t.endColumn) {
-    RangeBounds p = s;
-    p.startColumn = uint8_t(std::max<int>(s.startColumn, t.endColumn + 1));
-    each(p);
-  }
+  if (cutAxis(s, t, &RangeBounds::startSheet, &RangeBounds::endSheet, each)) return;
+  if (cutAxis(s, t, &RangeBounds::startRow, &RangeBounds::endRow, each)) return;
+  cutAxis(s, t, &RangeBounds::startColumn, &RangeBounds::endColumn, each);
 }
 
 // The named-style menu: the sixteen styles by name.
