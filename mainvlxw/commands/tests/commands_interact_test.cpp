@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cell_typed.h"
+#include "dialog_user.h"
 #include "command.h"
 #include "interactcmds.h"
 #include "keyboard.h"
@@ -26,25 +27,8 @@
 
 namespace {
 
-// The user at the next run-time dialog: what they do once it is up. A
-// dialog nobody answers is cancelled, so that no test hangs.
-std::function<void(HWND)> g_user;
-int g_dialogs = 0;
-HHOOK g_hook = 0;
-HWND g_answered = 0;
-
-LRESULT CALLBACK UserAtTheDialog(int code, WPARAM wParam, LPARAM lParam) {
-  const HWND dialog = RunTimeDialogWindow();
-  if (dialog != 0 && dialog != g_answered) {
-    g_answered = dialog;
-    ++g_dialogs;
-    std::function<void(HWND)> act = std::move(g_user);
-    g_user = nullptr;
-    if (act) act(dialog);
-    else PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-  }
-  return CallNextHookEx(g_hook, code, wParam, lParam);
-}
+auto& g_user = dialogtest::user;
+int& g_dialogs = dialogtest::dialogs;
 
 void Type(HWND dialog, const char* text) { SetDlgItemText(dialog, 4, text); }
 void Press(HWND dialog, int id) { PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
@@ -70,13 +54,10 @@ class InteractionCommands : public ExchangeProgram {
  protected:
   void SetUp() override {
     ExchangeProgram::SetUp();
-    g_user = nullptr;
-    g_dialogs = 0;
-    g_answered = 0;
-    g_hook = SetWindowsHookEx(WH_GETMESSAGE, UserAtTheDialog, 0, UserCurrentTask());
+    dialogtest::Watch(RunTimeDialogWindow);
   }
   void TearDown() override {
-    UnhookWindowsHookEx(g_hook);
+    dialogtest::Unwatch();
     ExchangeProgram::TearDown();
   }
 };

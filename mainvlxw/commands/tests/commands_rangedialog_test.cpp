@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cell_typed.h"
+#include "dialog_user.h"
 #include "command.h"
 #include "macro_cells.h"
 #include "argref.h"
@@ -26,23 +27,8 @@
 
 namespace {
 
-std::function<void(HWND)> g_user;
-int g_dialogs = 0;
-HHOOK g_hook = 0;
-HWND g_answered = 0;
-
-LRESULT CALLBACK UserAtTheDialog(int code, WPARAM wParam, LPARAM lParam) {
-  const HWND dialog = RangeDialogWindow();
-  if (dialog != 0 && dialog != g_answered) {
-    g_answered = dialog;
-    ++g_dialogs;
-    std::function<void(HWND)> act = std::move(g_user);
-    g_user = nullptr;
-    if (act) act(dialog);
-    else PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-  }
-  return CallNextHookEx(g_hook, code, wParam, lParam);
-}
+auto& g_user = dialogtest::user;
+int& g_dialogs = dialogtest::dialogs;
 
 int RunText(const std::string& text) {
   // The dialog's loop finds a message waiting when it starts.
@@ -243,17 +229,14 @@ class RangeDialogs : public ExchangeProgram {
  protected:
   void SetUp() override {
     ExchangeProgram::SetUp();
-    g_user = nullptr;
-    g_dialogs = 0;
-    g_answered = 0;
-    g_hook = SetWindowsHookEx(WH_GETMESSAGE, UserAtTheDialog, 0, UserCurrentTask());
+    dialogtest::Watch(RangeDialogWindow);
     picture_ = HostFile("picture");
     damaged_ = HostFile("damaged");
     Write(picture_, Bmp(16, 12, false));
     Write(damaged_, Bmp(16, 12, false, false, 40));
   }
   void TearDown() override {
-    UnhookWindowsHookEx(g_hook);
+    dialogtest::Unwatch();
     unlink(picture_.c_str());
     unlink(damaged_.c_str());
     ExchangeProgram::TearDown();
