@@ -22,11 +22,6 @@ namespace dialog_driving {
 
 inline CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
 
-inline void Menu(WPARAM id) {
-  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
-  Settle();
-}
-
 inline DlgHeader* OpenDialog() { return ModelessCount() == 1 ? ModelessNth(1) : nullptr; }
 
 inline std::string FieldText(DlgHeader* h, int id) {

@@ -49,26 +49,6 @@ void Drag(POINT from, POINT to) {
   MouseAt(to, WM_LBUTTONUP);
 }
 
-void Menu(WPARAM id) {
-  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
-  Settle();
-}
-
-std::vector<DrawObject*> Objects() {
-  std::vector<DrawObject*> out;
-  SheetDisplayRec* d = SheetDisplayRecord(0);
-  for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) out.push_back(o);
-  return out;
-}
-
-// A screen point of the area at a pixel offset from a cell's middle.
-POINT Near(int column, int row, int dx, int dy) {
-  POINT p = CellPoint(column, row);
-  p.x = int16_t(p.x + dx);
-  p.y = int16_t(p.y + dy);
-  return p;
-}
-
 POINT AreaOf(POINT screen) {
   ScreenToClient(Area(), &screen);
   return screen;

@@ -40,11 +40,6 @@ constexpr WPARAM kGraphNew = 1120;
 
 CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
 
-void Menu(WPARAM id) {
-  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
-  Settle();
-}
-
 // The chart objects of sheet 0, in list order.
 std::vector<DrawObject*> Charts() {
   std::vector<DrawObject*> out;

@@ -46,25 +46,6 @@ struct Guard {
 
 constexpr WPARAM kEditUndo = 1040, kGraphNew = 1120;
 
-void Menu(WPARAM id) {
-  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
-  Settle();
-}
-
-std::vector<DrawObject*> Objects() {
-  std::vector<DrawObject*> out;
-  SheetDisplayRec* d = SheetDisplayRecord(0);
-  for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) out.push_back(o);
-  return out;
-}
-
-POINT Near(int column, int row, int dx, int dy) {
-  POINT p = CellPoint(column, row);
-  p.x = int16_t(p.x + dx);
-  p.y = int16_t(p.y + dy);
-  return p;
-}
-
 // The screen point in the middle of an object's box.
 POINT Middle(DrawObject* o) {
   DrawObjectBoundsUpdate(SheetDisplayRecord(0), o);

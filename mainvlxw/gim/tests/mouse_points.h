@@ -4,7 +4,10 @@
 
 #include <win/user.h>
 
+#include <vector>
+
 #include "cellmetrics.h"
+#include "drawobj.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -27,6 +30,22 @@ inline POINT AreaPoint(int x, int y) {
 inline POINT CellPoint(int column, int row) {
   Layout();
   return AreaPoint(ColumnLeftX(column) + ColumnWidthUnits(column) / 2, RowTopY(row) + WorkRowHeightUnits(row) / 2);
+}
+
+// A screen point at a pixel offset from a cell's middle.
+inline POINT Near(int column, int row, int dx, int dy) {
+  POINT p = CellPoint(column, row);
+  p.x = int16_t(p.x + dx);
+  p.y = int16_t(p.y + dy);
+  return p;
+}
+
+// The drawn objects of the first sheet, in the layer's order.
+inline std::vector<DrawObject*> Objects() {
+  std::vector<DrawObject*> out;
+  SheetDisplayRec* d = SheetDisplayRecord(0);
+  for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) out.push_back(o);
+  return out;
 }
 
 }  // namespace mouse_points

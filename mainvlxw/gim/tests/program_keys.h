@@ -31,6 +31,12 @@ inline void Settle() {
   YieldLoop(0, 1);
 }
 
+// A command of the frame's menu by its id, the program let run after it.
+inline void Menu(WPARAM id) {
+  SendMessage(g_frameHandles.frame, WM_COMMAND, id, 0);
+  Settle();
+}
+
 // A mouse message at a screen point, the program let run after it.
 inline void MouseAt(POINT p, UINT message) {
   UserInjectMouse(p.x, p.y, message);
