@@ -23,29 +23,8 @@ namespace {
 const std::string kCr = "\x01\x0d", kLf = "\x01\x0a";
 const std::string kHard = kCr + kLf, kSoft = kCr + kCr + kLf;
 
-class ControlObjects : public ObjectSheets {
+class ControlObjects : public ObjectPane {
  protected:
-  void SetUp() override {
-    ObjectSheets::SetUp();
-    std::memset(widths_, 9, sizeof widths_);
-    WorkWidthsLoad(widths_);
-    saved_ = g_paneLayoutMetrics;
-    g_paneLayoutMetrics.columnUnit = 8;
-    g_paneLayoutMetrics.xc = 30;
-    g_paneLayoutMetrics.yc = 20;
-    WorkRowMetricsSet({0, 12, false, 100});
-    AnchorOriginSet(0, 0, 0);
-    DrawShowAllSet(1);
-  }
-  void TearDown() override {
-    g_paneLayoutMetrics = saved_;
-    WorkWidthsLoad(nullptr);
-    AnchorOriginSet(0, 0, 0);
-    DrawShowAllSet(0);
-    ObjectSheets::TearDown();
-  }
-  uint8_t widths_[256];
-  PaneMetrics saved_;
 };
 
 TEST_F(ControlObjects, SoftBreaksAreStrippedAndHardBreaksStay) {

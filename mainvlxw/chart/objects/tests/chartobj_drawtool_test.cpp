@@ -23,23 +23,11 @@
 
 namespace {
 
-class DrawTool : public ObjectSheets {
+class DrawTool : public ObjectPane {
  protected:
   void SetUp() override {
-    ObjectSheets::SetUp();
-    // Columns of 72 pixels and rows of 12 after the pane's frame.
-    std::memset(widths_, 9, sizeof widths_);
-    WorkWidthsLoad(widths_);
-    saved_ = g_paneLayoutMetrics;
-    g_paneLayoutMetrics.columnUnit = 8;
-    g_paneLayoutMetrics.xc = 30;
-    g_paneLayoutMetrics.yc = 20;
-    WorkRowMetricsSet({0, 12, false, 100});
+    ObjectPane::SetUp();
     DrawVisibleAreaSet(0, 40, 0, 20);
-    AnchorOriginSet(0, 0, 0);
-    // Without a window the layer's pane shows no cells: every object counts
-    // as shown.
-    DrawShowAllSet(1);
     ASSERT_EQ(UndoInit(), 0);
     FormatJournalRegister();
     FormatJournalSwitch(1);
@@ -50,15 +38,9 @@ class DrawTool : public ObjectSheets {
     UndoClear(kUndoOff);
     FormatJournalSwitch(0);
     UndoShutdown();
-    g_paneLayoutMetrics = saved_;
-    WorkWidthsLoad(nullptr);
     DrawVisibleAreaSet(0, kAnchorLastRow, 0, kAnchorLastColumn);
-    AnchorOriginSet(0, 0, 0);
-    DrawShowAllSet(0);
-    ObjectSheets::TearDown();
+    ObjectPane::TearDown();
   }
-  uint8_t widths_[256];
-  PaneMetrics saved_;
   SheetDisplayRec* Sheet() { return SheetDisplayRecord(0); }
   // A line shape drawn between two points (pixels from 40, 40 in the
   // pane's cells), selected.

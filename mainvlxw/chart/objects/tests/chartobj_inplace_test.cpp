@@ -63,30 +63,16 @@ void RecordMacro(const char* format, int merge, ...) {
 
 namespace {
 
-class InPlace : public ObjectSheets {
+class InPlace : public ObjectPane {
  protected:
   void SetUp() override {
-    ObjectSheets::SetUp();
-    // Columns of 72 pixels after the pane's frame at 30, 20.
-    std::memset(widths_, 9, sizeof widths_);
-    WorkWidthsLoad(widths_);
-    saved_ = g_paneLayoutMetrics;
-    g_paneLayoutMetrics.columnUnit = 8;
-    g_paneLayoutMetrics.xc = 30;
-    g_paneLayoutMetrics.yc = 20;
-    WorkRowMetricsSet({0, 12, false, 100});
-    AnchorOriginSet(0, 0, 0);
-    DrawShowAllSet(1);
+    ObjectPane::SetUp();
     g_recorded.clear();
     g_owner.clear();
   }
   void TearDown() override {
     InPlaceCloseAll();
-    g_paneLayoutMetrics = saved_;
-    WorkWidthsLoad(nullptr);
-    AnchorOriginSet(0, 0, 0);
-    DrawShowAllSet(0);
-    ObjectSheets::TearDown();
+    ObjectPane::TearDown();
   }
   // A map object over columns 1-3 and rows 2-6, listed by name, with the
   // test's owner.
@@ -110,8 +96,6 @@ class InPlace : public ObjectSheets {
     const int height = WorkRowHeightUnits(0);
     InPlacePickSet(int16_t(30 + 72 * column + 36), int16_t(20 + height * row + height / 2), flags);
   }
-  uint8_t widths_[256];
-  PaneMetrics saved_;
 };
 
 TEST_F(InPlace, AChartKeepsItsOwnDrawingStateBetweenCalls) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cellmetrics.h"
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "filehandle.h"
@@ -16,6 +17,7 @@
 #include "openfile.h"
 #include "sheetdisp.h"
 #include "view.h"
+#include "viewrec.h"
 
 class ObjectSheets : public ::testing::Test {
  protected:
@@ -52,4 +54,32 @@ class ObjectSheets : public ::testing::Test {
   }
   // Records whose group lists a test filled in, emptied again at the end.
   std::vector<SheetDisplayRec*> groupsMade_;
+};
+
+// The sheets in a pane laid out without a window: columns of 72 pixels and
+// rows of 12 after the pane's frame at 30, 20. The pane shows no cells of
+// its own, so every object counts as shown.
+class ObjectPane : public ObjectSheets {
+ protected:
+  void SetUp() override {
+    ObjectSheets::SetUp();
+    std::memset(widths_, 9, sizeof widths_);
+    WorkWidthsLoad(widths_);
+    saved_ = g_paneLayoutMetrics;
+    g_paneLayoutMetrics.columnUnit = 8;
+    g_paneLayoutMetrics.xc = 30;
+    g_paneLayoutMetrics.yc = 20;
+    WorkRowMetricsSet({0, 12, false, 100});
+    AnchorOriginSet(0, 0, 0);
+    DrawShowAllSet(1);
+  }
+  void TearDown() override {
+    g_paneLayoutMetrics = saved_;
+    WorkWidthsLoad(nullptr);
+    AnchorOriginSet(0, 0, 0);
+    DrawShowAllSet(0);
+    ObjectSheets::TearDown();
+  }
+  uint8_t widths_[256];
+  PaneMetrics saved_;
 };
