@@ -4,6 +4,7 @@
 // address into one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "celladdr.h"
@@ -28,6 +29,18 @@ struct RangeBounds {
 };
 #pragma pack(pop)
 static_assert(sizeof(RangeDesc) == 10 && sizeof(RangeBounds) == 8);
+
+// RangeBoundsOrdered: a descriptor's block as the window layer's record,
+// its corners put in order whichever way the descriptor names them.
+inline RangeBounds RangeBoundsOrdered(const RangeDesc& d) {
+  const CellAddr s = d.start, e = d.end;
+  return RangeBounds{uint8_t(std::min(CellAddrColumn(s), CellAddrColumn(e))),
+                     uint8_t(std::min(CellAddrSheet(s), CellAddrSheet(e))),
+                     uint16_t(std::min(CellAddrRow(s), CellAddrRow(e))),
+                     uint8_t(std::max(CellAddrColumn(s), CellAddrColumn(e))),
+                     uint8_t(std::max(CellAddrSheet(s), CellAddrSheet(e))),
+                     uint16_t(std::max(CellAddrRow(s), CellAddrRow(e)))};
+}
 
 constexpr uint8_t kRangeDescType = 15;
 // Flags: bits 0-2 start column, row, sheet relative; bits 3-5 the end's.

@@ -51,16 +51,6 @@ unsigned lineStyle(int value) { return value >= 0 && value < 4 ? kLineStyleMap[v
 
 bool boundsEmpty(const RangeBounds& b) { return b.startRow == 0xFFFF || b.endRow == 0xFFFF; }
 
-RangeBounds boundsOf(const RangeDesc& d) {
-  const CellAddr s = d.start, e = d.end;
-  return RangeBounds{uint8_t(std::min(CellAddrColumn(s), CellAddrColumn(e))),
-                     uint8_t(std::min(CellAddrSheet(s), CellAddrSheet(e))),
-                     uint16_t(std::min(CellAddrRow(s), CellAddrRow(e))),
-                     uint8_t(std::max(CellAddrColumn(s), CellAddrColumn(e))),
-                     uint8_t(std::max(CellAddrSheet(s), CellAddrSheet(e))),
-                     uint16_t(std::max(CellAddrRow(s), CellAddrRow(e)))};
-}
-
 void showMessage(uint16_t message) { ShowErrorWithText(message, nullptr, 0); }
 
 // The cells around a changed range are drawn again too: lines and frames
@@ -160,7 +150,7 @@ int FmtAttrApply(int code, int value, const RangeDesc* range) {
   FontDescription fontData, fontMask;
   bool markCells = false;
   const bool font = FmtAttrStyleChange(code, value, &data, &mask, &fontData, &fontMask, &markCells);
-  const RangeBounds b = boundsOf(*range);
+  const RangeBounds b = RangeBoundsOrdered(*range);
   if (markCells) markAround(b);
   if (font || code == -1)
     for (int s = b.startSheet; s <= b.endSheet; ++s) SheetMarkFormatChanged(s);
@@ -186,7 +176,7 @@ int FmtAttrRangeNext(RangeBounds* out) {
   } else {
     RangeDesc d{};
     if (SelectionFirstRange(&d)) {
-      b = boundsOf(d);
+      b = RangeBoundsOrdered(d);
     } else {
       RangeBoundsClear(&b);
       if (PromptRange(0, 0, "", &b) != 0) return -2;
@@ -211,7 +201,7 @@ int FmtAttrCommandRun(uint32_t command, FmtAttrRoutine callback) {
     uint16_t cursor = 0;
     RangeDesc d{};
     for (int start = 1; n < kFmtAttrPendingMost && SelectionRangeNext(start, &cursor, &d); start = 0)
-      list[n++] = boundsOf(d);
+      list[n++] = RangeBoundsOrdered(d);
     FmtAttrRangesPend(list, n);
   }
   const uint32_t kept = g_current;

@@ -1,30 +1,15 @@
 // RangeFormatApply: an attribute command laid on one explicit range, the
 // display marked and the range's links told. Kept apart so that a test
 // that supplies its own needs nothing else of the module.
-#include <algorithm>
 
 #include "dispsvc.h"
 #include "fmtrange.h"
 #include "fmtside.h"
 #include "linksvc.h"
 
-namespace {
-
-RangeBounds boundsOf(const RangeDesc& d) {
-  const CellAddr s = d.start, e = d.end;
-  return RangeBounds{uint8_t(std::min(CellAddrColumn(s), CellAddrColumn(e))),
-                     uint8_t(std::min(CellAddrSheet(s), CellAddrSheet(e))),
-                     uint16_t(std::min(CellAddrRow(s), CellAddrRow(e))),
-                     uint8_t(std::max(CellAddrColumn(s), CellAddrColumn(e))),
-                     uint8_t(std::max(CellAddrSheet(s), CellAddrSheet(e))),
-                     uint16_t(std::max(CellAddrRow(s), CellAddrRow(e)))};
-}
-
-}  // namespace
-
 int RangeFormatApply(uint32_t command, const RangeDesc* range) {
   if (range == nullptr || range->type != kRangeDescType) return 0;
-  const RangeBounds b = boundsOf(*range);
+  const RangeBounds b = RangeBoundsOrdered(*range);
   if (range->start == 0xFFFFFFFFu || range->end == 0xFFFFFFFFu) return 0;
   const int code = command == kFmtAttrNone ? -1 : int(command >> 24);
   const int e = FmtAttrApply(code, int((command >> 16) & 0xFF), range);
