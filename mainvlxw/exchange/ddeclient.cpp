@@ -154,16 +154,6 @@ void waitWhilePending() {
   }
 }
 
-void advisesFree(LinkConv* conv) {
-  for (LinkAdviseRec* a = conv->advises; a;) {
-    LinkAdviseRec* next = a->next;
-    if (a->itemAtom) GlobalDeleteAtom(a->itemAtom);
-    delete a;
-    a = next;
-  }
-  conv->advises = nullptr;
-}
-
 LinkAdviseRec* adviseFor(LinkConv* conv, ATOM item, uint16_t format, bool anyFormat) {
   for (LinkAdviseRec* a = conv->advises; a; a = a->next)
     if (a->itemAtom == item && (anyFormat || a->format == format)) return a;
@@ -293,9 +283,7 @@ void DdeClientAckPost(LinkConv* conv, uint16_t status, ATOM item) {
 // The conversation ended by its server.
 void closedByServer(LinkConv* conv, HWND client) {
   if (g_pending.conv == conv) pendingClear();
-  advisesFree(conv);
-  if (conv->command)
-    while (conv->firstLink) LinkRecFree(conv, conv->firstLink);
+  LinkConvDrop(conv);
   PostMessage(conv->serverWindow, WM_DDE_TERMINATE, client, 0);
   conv->serverWindow = 0;
   conv->state = kConvNone;

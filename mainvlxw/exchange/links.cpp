@@ -871,9 +871,7 @@ int ExchangeLinksWalk(int file, void* user, ExchangeLinkVisit routine) {
   });
 }
 
-int LinkConvClose(LinkConv* conv) {
-  if (!conv) return 0;
-  LinkConvWaitIdle();
+void LinkConvDrop(LinkConv* conv) {
   for (LinkAdviseRec* a = conv->advises; a;) {
     LinkAdviseRec* next = a->next;
     if (a->itemAtom) GlobalDeleteAtom(a->itemAtom);
@@ -883,6 +881,12 @@ int LinkConvClose(LinkConv* conv) {
   conv->advises = nullptr;
   if (conv->command)
     while (conv->firstLink) LinkRecFree(conv, conv->firstLink);
+}
+
+int LinkConvClose(LinkConv* conv) {
+  if (!conv) return 0;
+  LinkConvWaitIdle();
+  LinkConvDrop(conv);
   int result = 0;
   const HWND client = conv->clientWindow, server = conv->serverWindow;
   if (client && server) {

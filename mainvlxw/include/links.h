@@ -238,6 +238,9 @@ void LinkTablesReset();
 // answer in time. The record itself stays for the caller to free.
 constexpr uint16_t kXmsgTerminateTimeout = 9579;
 int LinkConvClose(LinkConv* conv);
+// LinkConvDrop: what an ended conversation holds goes: its advise records
+// (their atoms given back) and, for a macro's own conversation, its links.
+void LinkConvDrop(LinkConv* conv);
 // LinkConvWaitIdle: waits while a DDE client transaction is pending (in the
 // nested message pump, so that windows, timers and tasks keep running).
 void LinkConvWaitIdle();
