@@ -647,6 +647,19 @@ int FileRecordRemove(int16_t id, int withUndo) {
   OpenFileRec* r = FileLookup(id);
   if (!r) return 0;
   FileIsChanged(id);
+  if (withUndo) {
+    // The release gives the reservation up and the document texts to the
+    // journal; an undo takes the reservation again once the record is back
+    // and puts the texts back into it (the journal keeps the record).
+    if (r->reserveHeld && !g_fileReopenFlag) {
+      const UReserve u{id, 1};
+      if (int e = UndoSaveBlock(kUndoReservation, &u, sizeof u); !recorded(e)) return e;
+    }
+    if (!ShutdownInProgress())
+      for (int i = 0; i < kDocInfoTexts; ++i)
+        if (r->docInfo.texts[i] != nullptr)
+          if (int e = UndoSaveFar(&r->docInfo.texts[i], sizeof r->docInfo.texts[i]); !recorded(e)) return e;
+  }
   if (int e = FileRecordRelease(r)) {
     UndoRestoreView();
     return e;

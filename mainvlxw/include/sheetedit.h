@@ -55,3 +55,10 @@ int SheetsInsert(int position, int count, int after);
 // closed): its cells, then the table and the references. The run's length
 // is the file layer's, which keeps the per-file table.
 int FileSheetsRemove(int16_t fileId, unsigned firstSheet, unsigned count, uint16_t flags);
+
+// RefListsSaveAndClear: the shared range records and the name records are
+// emptied before the whole worksheet is replaced. While the journal
+// records, both lists go to it whole (undo kind 74: an undo puts them
+// back) and are freed when it is discarded; else they are freed at once.
+// The range-name tables are gathered again. 0, or the journal's 9218.
+int RefListsSaveAndClear();

@@ -21,6 +21,7 @@ constexpr uint16_t kUndoKindAddin = 84;
 constexpr int16_t kCleanupBlockRelease = -2;
 constexpr int16_t kCleanupPoolFree = -16;
 constexpr int16_t kCleanupFileCells = -15;
+constexpr int16_t kCleanupRefLists = -11;
 constexpr int16_t kCleanupSheetTable = -10;
 
 enum UndoStateValue : uint16_t { kUndoOff = 0, kUndoIdle = 1, kUndoRecording = 2, kUndoHeld = 3 };

@@ -99,6 +99,10 @@ FindMark FindHighlightGet();
 // width 2 in text layout.
 int ViewFlag20Get();
 void ViewPositionSave(ViewPosSaved* out);
+// ViewPositionRestore: the top-left and pointer cells of a saved position
+// back into every pane that still shows the sheet it was saved on, and the
+// current pane; the view is laid out again.
+void ViewPositionRestore(const ViewPosSaved* kept);
 // Working on another window's view: ViewWindowSwapIn keeps the current view
 // in `saved` and copies the window's own record in; ViewWindowSwapOut writes
 // the (changed) view back into the window's record and puts `saved` back.
@@ -655,6 +659,10 @@ int WorksheetWindowsCloseAll();
 int WorksheetWindowFirstCreate();
 // FileWindowsClose: the windows of the file's sheets; 0 or a message.
 int FileWindowsClose(int16_t file);
+// FileWindowReturnRecord: journals, before anything of a closing file goes,
+// that an undo of the close is to show the file in a window of its own
+// again (and, when it has no changes now, with none then).
+int FileWindowReturnRecord(int16_t file);
 // WorksheetWindowForFile: a window of its own for a file just opened, made
 // the active one and showing the file's first sheet; 0 or a message (9498
 // at the window limit).

@@ -36,6 +36,10 @@
 #if VLX_WIRED_VLX_VIEW
 #include "displayer.h"
 #include "sheetdisp.h"
+#include "view.h"
+#endif
+#if VLX_WIRED_VLX_EXCHANGE
+#include "linksvc.h"
 #endif
 #if VLX_WIRED_VLX_GIM
 #include "ifstart.h"
@@ -94,10 +98,17 @@ int RunShell(StartupStepFn fn) { return fn ? fn() : 0; }
 #if VLX_WIRED_VLX_CALC
 void RecalcBeforeUndo() { RecalcNow(0); }
 #endif
+#if VLX_WIRED_VLX_EXCHANGE
+void LinksAfterUndo() { LinksRangeChanged(kLinkChangeAll, 0); }
+#endif
 
 // The journal's neighbours that exist; the others stay null and are skipped.
 const UndoNeighbours g_undoNeighbours = {
     ChartContextSave,  // chartNameKeep
+    // Not yet: the view layer's mode indicator keeps a nesting of busy
+    // sections that clearing and setting it back around a discard upsets,
+    // and the view kept with a command that takes no mark of its own
+    // (typing, the mouse) is an earlier command's.
     nullptr,  // modeIndicatorSet
     nullptr,  // modeIndicatorShow
     nullptr,  // viewSave
@@ -107,7 +118,11 @@ const UndoNeighbours g_undoNeighbours = {
 #else
     nullptr,
 #endif
+#if VLX_WIRED_VLX_VIEW
+    ViewFullRefresh,  // refreshViews
+#else
     nullptr,  // refreshViews
+#endif
 #if VLX_WIRED_VLX_CALC
     RecalcBeforeUndo,
 #else
@@ -118,8 +133,14 @@ const UndoNeighbours g_undoNeighbours = {
 #else
     nullptr,  // refreshChartAndDisplay
 #endif
+    // The links keep no flag of sources changed during a replay, and the
+    // file layer keeps no word saying a container operation is open.
     nullptr,  // linksChanged
+#if VLX_WIRED_VLX_EXCHANGE
+    LinksAfterUndo,
+#else
     nullptr,  // linksRangeChanged
+#endif
     nullptr,  // containerOpen
 #if VLX_WIRED_VLX_CHARTCURRENT
     ChartUndoPrepare,

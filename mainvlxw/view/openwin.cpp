@@ -583,6 +583,10 @@ constexpr uint16_t kSubFileSheetsAppended = 16;
 constexpr uint16_t kSubSheetsDeleted = 17;
 constexpr uint16_t kSubTablesShifted = 22;
 constexpr uint16_t kSubRecordDropped = 26;
+// A closed file's sheets left the windows (the windows after it moved
+// down), and the file's own window closed.
+constexpr uint16_t kSubFileSheetsRemoved = 30;
+constexpr uint16_t kSubFileWindowClosed = 31;
 // A pane that keeps its sheet.
 constexpr int kNoSheetStep = 10000;
 
@@ -707,6 +711,28 @@ int ReplaySheetRunEntry(void* data, uint16_t size) {
       WindowsShiftSheets(e.first + e.count, -e.count, 1);
       CurrentViewRenumbered();
       EveryWindowInvalidate();
+      return r;
+    }
+    case kSubFileSheetsRemoved:
+      // The file's sheets are back before the others: the windows of the
+      // files after it go back to their sheets' former numbers.
+      WindowsShiftSheets(e.first, e.count, 1);
+      CurrentViewRenumbered();
+      EveryWindowInvalidate();
+      return 0;
+    case kSubFileWindowClosed: {
+      // Replayed last, once the file's record, sheets and names are back:
+      // the file is shown in a window of its own again, and a file closed
+      // without changes has none again (bringing its cells back marked
+      // its sheets).
+      const int16_t file = e.first;
+      if (!FileIdExists(file)) return 0;
+      int r = 0;
+      if (SheetWindowByFile(file) == nullptr) {
+        r = WorksheetWindowForFile(file);
+        EveryWindowInvalidate();
+      }
+      if (e.count == 1) FileResetChanged(file);
       return r;
     }
     case kSubSheetsDeleted:
@@ -867,9 +893,15 @@ void SheetsDeletedPanes(int step) {
   CurrentViewRenumbered();
 }
 
+int FileWindowReturnRecord(int16_t file) {
+  if (SheetWindowByFile(file) == nullptr) return 0;
+  return RecordRun(kSubFileWindowClosed, file, FileIsChanged(file) == 0 ? 1 : 0);
+}
+
 int FileSheetsRemovedView(int first, int count) {
   if (first < 0 || count <= 0) return 0;
   if (int e = SheetRecordsDelete(first, count, 0)) return e;
+  if (int e = RecordRun(kSubFileSheetsRemoved, first, count)) return e;
   // The file's own window is gone: every window left shows a sheet of
   // another file, which moves down with the sheets after the run.
   WindowsShiftSheets(first + count, -count, 1);

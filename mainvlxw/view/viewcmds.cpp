@@ -308,26 +308,6 @@ struct Interactive {
   ColumnWidthUndo saved{};
 } g_interactive;
 
-void ViewPositionPut(const ViewPosSaved& kept) {
-  int slot = 0;
-  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
-    const PaneRec& pane = g_currentView.panes[i];
-    if (!(pane.flags & kPaneShowsSheet)) continue;
-    SheetViewPos* p = PanePositionSelect(i);
-    if (CellAddrSheet(kept.topLeft[slot]) == static_cast<unsigned>(pane.sheet)) {
-      p->leftColumn = static_cast<uint8_t>(CellAddrColumn(kept.topLeft[slot]));
-      p->topRow = static_cast<uint16_t>(CellAddrRow(kept.topLeft[slot]));
-      p->pointerColumn = static_cast<uint8_t>(CellAddrColumn(kept.pointer[slot]));
-      p->pointerRow = static_cast<uint16_t>(CellAddrRow(kept.pointer[slot]));
-    }
-    ++slot;
-  }
-  if (kept.currentPane < kPaneCount && static_cast<int>(kept.currentPane) < g_currentView.paneCount)
-    ViewCurrentPaneSet(&g_currentView, kept.currentPane);
-  CurrentPositionSelect();
-  ViewChangedMark();
-}
-
 // ------------------------------------------------------ hidden columns
 
 int ColumnRecord(uint16_t subKind, int sheet, int column) {
@@ -758,7 +738,7 @@ int ColWidthInteractiveCommit() {
   if (!g_interactive.active) return 0;
   g_interactive.active = false;
   const int e = WidthsRecord(g_interactive.saved);
-  ViewPositionPut(g_interactive.view);
+  ViewPositionRestore(&g_interactive.view);
   PanesRelay(g_interactive.run);
   return e;
 }
@@ -769,7 +749,7 @@ void ColWidthInteractiveCancel() {
   WidthsRestore(g_interactive.saved);
   BlocksFree(g_interactive.saved.blocks);
   g_interactive.saved.blocks = nullptr;
-  ViewPositionPut(g_interactive.view);
+  ViewPositionRestore(&g_interactive.view);
   PanesRelay(g_interactive.run);
 }
 
@@ -1226,7 +1206,7 @@ int ReplayChangeRecords(void* data, uint16_t size) {
         g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PaneSync);
       else
         g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~kView1PaneSync);
-      ViewPositionPut(e.saved);
+      ViewPositionRestore(&e.saved);
       return 0;
     }
     case kSubPaneZoom: {

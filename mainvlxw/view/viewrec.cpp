@@ -103,6 +103,28 @@ void ViewPositionSave(ViewPosSaved* out) {
   }
 }
 
+void ViewPositionRestore(const ViewPosSaved* kept) {
+  if (kept == nullptr) return;
+  // A pane that shows another sheet by now keeps its own position.
+  int slot = 0;
+  for (int i = 0; i < g_currentView.paneCount && i < kPaneCount; ++i) {
+    const PaneRec& pane = g_currentView.panes[i];
+    if (!(pane.flags & kPaneShowsSheet)) continue;
+    SheetViewPos* p = PanePositionSelect(i);
+    if (p != nullptr && CellAddrSheet(kept->topLeft[slot]) == static_cast<unsigned>(pane.sheet)) {
+      p->leftColumn = static_cast<uint8_t>(CellAddrColumn(kept->topLeft[slot]));
+      p->topRow = static_cast<uint16_t>(CellAddrRow(kept->topLeft[slot]));
+      p->pointerColumn = static_cast<uint8_t>(CellAddrColumn(kept->pointer[slot]));
+      p->pointerRow = static_cast<uint16_t>(CellAddrRow(kept->pointer[slot]));
+    }
+    ++slot;
+  }
+  if (kept->currentPane < kPaneCount && static_cast<int>(kept->currentPane) < g_currentView.paneCount)
+    ViewCurrentPaneSet(&g_currentView, kept->currentPane);
+  CurrentPositionSelect();
+  ViewChangedMark();
+}
+
 int ViewWindowSwapIn(WindowRec* window, WindowViewRec* saved) {
   WorksheetViewRecord* r = WindowSheetView(window);
   if (!r || window == CurrentWorksheetWindow()) return 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cellstore.h"
+#include "../engine_deps.h"
 #include "cellwrite.h"
 #include "fcode.h"
 #include "formula.h"
@@ -445,14 +446,118 @@ int ReplaySheetsInserted(void* data, uint16_t size) {
 // A file that closed gives up its entry: its range records and the pool
 // that held its cells (a sheet handed on to another file keeps the pool).
 // Entry -1: every file's.
+void ReleaseEntryInPlace(int16_t entry) {
+  CellFilePoolLetGo(entry);
+  FileCellDataRelease(entry, nullptr, 0);
+}
+
+constexpr int16_t kUndoFileEntryRemoved = 103;
+
+#pragma pack(push, 1)
+// What a file's entry holds of the engine: the pool of its cells and the
+// list of its range records. Taken out of the entry whole when the file
+// closes while the journal records, so that nothing can reach it but the
+// journal.
+struct FileEntryKept {
+  int16_t entry;
+  uint16_t poolId;
+  RefRecordList records;
+};
+struct FileEntryRemovedUndo {
+  FileEntryKept kept;
+  uint16_t firstSheet;
+  uint16_t count;
+  uint16_t flags;
+};
+#pragma pack(pop)
+
+FileEntryKept EntryDetach(int16_t entry) {
+  FileEntryKept k{entry, 0, {}};
+  if (uint16_t* pool = FileTableCellPoolId(uint16_t(entry))) std::swap(k.poolId, *pool);
+  if (RefRecordList* l = RefRecordFileList(entry)) std::swap(k.records, *l);
+  return k;
+}
+
+bool EntryEmpty(int16_t entry) {
+  const uint16_t* pool = FileTableCellPoolId(uint16_t(entry));
+  const RefRecordList* l = RefRecordFileList(entry);
+  return (pool == nullptr || *pool == 0) && (l == nullptr || (l->blocks == nullptr && l->freeHead == nullptr));
+}
+
+// A detached entry is released through its slot: what holds the slot now
+// steps aside meanwhile.
+void ReleaseDetached(const FileEntryKept& k) {
+  FileEntryKept now = EntryDetach(k.entry);
+  FileEntryKept back = k;
+  if (uint16_t* pool = FileTableCellPoolId(uint16_t(k.entry))) *pool = back.poolId;
+  if (RefRecordList* l = RefRecordFileList(k.entry)) *l = back.records;
+  ReleaseEntryInPlace(k.entry);
+  if (uint16_t* pool = FileTableCellPoolId(uint16_t(k.entry))) *pool = now.poolId;
+  if (RefRecordList* l = RefRecordFileList(k.entry)) *l = now.records;
+}
+
+// The journal lets go of a closed file: a detached entry, or (the whole
+// worksheet going at once, which nothing brings back) entries in place.
 void ReleaseFileCells(void* data, uint16_t size) {
-  int16_t entry = 0;
-  if (data == nullptr || size < sizeof entry) return;
-  std::memcpy(&entry, data, sizeof entry);
-  for (int16_t e = entry < 0 ? 0 : entry; e < kSheetCount && (entry < 0 || e == entry); ++e) {
-    CellFilePoolLetGo(e);
-    FileCellDataRelease(e, nullptr, 0);
+  if (data == nullptr) return;
+  if (size >= sizeof(FileEntryKept)) {
+    FileEntryKept k;
+    std::memcpy(&k, data, sizeof k);
+    if (k.entry >= 0 && k.entry < kSheetCount) ReleaseDetached(k);
+    return;
   }
+  int16_t entry = 0;
+  if (size < sizeof entry) return;
+  std::memcpy(&entry, data, sizeof entry);
+  for (int16_t e = entry < 0 ? 0 : entry; e < kSheetCount && (entry < 0 || e == entry); ++e) ReleaseEntryInPlace(e);
+}
+
+// Undo of a close: the file's entry gets its pool and range records back
+// before its sheets come back into their places (older entries).
+int ReplayFileEntryRemoved(void* data, uint16_t size) {
+  FileEntryRemovedUndo u;
+  if (data == nullptr || size < sizeof u) return 0;
+  std::memcpy(&u, data, sizeof u);
+  if (u.kept.entry < 0 || u.kept.entry >= kSheetCount) return 0;
+  // Ids are not handed out again while the journal holds a closed file;
+  // should the entry be taken all the same, its owner keeps it and the
+  // closed file's sheets come back empty rather than over another's pool.
+  if (!EntryEmpty(u.kept.entry)) return 0;
+  if (uint16_t* pool = FileTableCellPoolId(uint16_t(u.kept.entry))) *pool = u.kept.poolId;
+  if (RefRecordList* l = RefRecordFileList(u.kept.entry)) *l = u.kept.records;
+  return 0;
+}
+
+constexpr int16_t kUndoRefListsCleared = 74;
+
+// The two reference record lists of the whole worksheet (the shared range
+// records and the name records), taken out whole.
+struct RefListsKept {
+  RefRecordList shared;
+  RefRecordList names;
+};
+
+void ReleaseRefLists(void* data, uint16_t size) {
+  RefListsKept k;
+  if (data == nullptr || size < sizeof k) return;
+  std::memcpy(&k, data, sizeof k);
+  RefRecordListFree(&k.shared);
+  RefRecordListFree(&k.names);
+}
+
+// Undo: what the lists gathered since they were cleared goes (the newer
+// entries have taken back whoever held it), and the kept lists are back.
+int ReplayRefListsCleared(void* data, uint16_t size) {
+  RefListsKept k;
+  if (data == nullptr || size < sizeof k) return 0;
+  std::memcpy(&k, data, sizeof k);
+  RangeNameTablesFree();
+  RefRecordListFree(&g_sharedRefList);
+  RefRecordListFree(&g_nameRefList);
+  g_sharedRefList = k.shared;
+  g_nameRefList = k.names;
+  RangeNameTablesStale();
+  return 0;
 }
 
 void RegisterInsertReplay() {
@@ -460,7 +565,10 @@ void RegisterInsertReplay() {
   if (done) return;
   done = true;
   UndoTypeHandlerSet(kUndoSheetsInserted, ReplaySheetsInserted);
+  UndoTypeHandlerSet(kUndoFileEntryRemoved, ReplayFileEntryRemoved);
+  UndoTypeHandlerSet(kUndoRefListsCleared, ReplayRefListsCleared);
   UndoCleanupSet(kCleanupFileCells, ReleaseFileCells);
+  UndoCleanupSet(kCleanupRefLists, ReleaseRefLists);
 }
 
 }  // namespace
@@ -493,11 +601,50 @@ int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int dire
 
 int FileSheetsRemove(int16_t fileId, unsigned firstSheet, unsigned count, uint16_t flags) {
   if (count == 0 || firstSheet + count > unsigned(kSheetCount)) return kMsgBadRange;
+  RegisterInsertReplay();
   if (int e = SheetCellsRemove(firstSheet, firstSheet + count - 1, flags)) return e;
   if (int e = SheetTableDelete(firstSheet, count, fileId)) return e;
-  // The file's entry goes once the journal lets go of what it keeps of the
-  // file's cells (at once while undo is off).
-  RegisterInsertReplay();
+  if (fileId >= 0 && fileId < kSheetCount && UndoRecording() && !g_cellStoreSwitched) {
+    // The entry leaves the table for the journal: an undo puts it back
+    // (kind 103), a discard releases it.
+    const FileEntryRemovedUndo u{EntryDetach(fileId), uint16_t(firstSheet), uint16_t(count), flags};
+    int r = UndoSaveBlock(kUndoFileEntryRemoved, &u, sizeof u);
+    if (r == 0) {
+      r = UndoDeferCleanup(kCleanupFileCells, &u.kept, sizeof u.kept);
+      if (r != 0) UndoRevertLast();
+    }
+    if (r == 0) return 0;
+    // Back into its slot: the caller rolls the removal back.
+    if (uint16_t* pool = FileTableCellPoolId(uint16_t(fileId))) *pool = u.kept.poolId;
+    if (RefRecordList* l = RefRecordFileList(fileId)) *l = u.kept.records;
+    if (r != kUndoNotRecorded) return r;
+  }
+  // Nothing journalled: the file's entry goes at once (or, for all files
+  // at once, when the journal is discarded).
   UndoDeferCleanup(kCleanupFileCells, &fileId, sizeof fileId);
+  return 0;
+}
+
+int RefListsSaveAndClear() {
+  RegisterInsertReplay();
+  // The range-name tables point into the name records: they go first and
+  // are gathered again from whatever lists are in place.
+  RangeNameTablesFree();
+  if (UndoRecording() && !g_cellStoreSwitched) {
+    const RefListsKept k{g_sharedRefList, g_nameRefList};
+    int r = UndoSaveBlock(kUndoRefListsCleared, &k, sizeof k);
+    if (r == 0) {
+      r = UndoDeferCleanup(kCleanupRefLists, &k, sizeof k);
+      if (r != 0) UndoRevertLast();
+    }
+    if (r == 0) {
+      g_sharedRefList = RefRecordList{};
+      g_nameRefList = RefRecordList{};
+      return 0;
+    }
+    if (r != kUndoNotRecorded) return r;
+  }
+  RefRecordListFree(&g_sharedRefList);
+  RefRecordListFree(&g_nameRefList);
   return 0;
 }

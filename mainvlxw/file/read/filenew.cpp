@@ -46,10 +46,9 @@ int createMessage(int c) {
   return (m == kMsgNoSuchFile || m == 9252 || m == 9438) ? kMsgBadHandle : m;
 }
 
-// A closed file cannot come back whole (its window and the files' reset
-// are not journalled): an undo could bring it back without its window, or
-// empty under its name for a save to write over the file on disk. The
-// journal lets go of it, and with it of the cells it kept; what came
+// The files' reset is not journalled: an undo could bring the files back
+// empty under their names for a save to write over them on disk. The
+// journal lets go of them, and with them of the cells it kept; what came
 // before cannot be undone any more.
 void forgetUndoOfRemovedCells() {
   if (UndoRecording()) UndoDiscardKeepState();
@@ -275,7 +274,9 @@ int FileCloseRange(const RangeDesc* range) {
   // close leaves the file open with everything in it. Other files'
   // formulas that name the file's ranges or names go on naming them
   // through what those files keep of it; its own names go with it.
-  int r = FileNamesRemoveAll(id);
+  // Journalled first, so that an undo ends by giving the file its window.
+  int r = FileWindowReturnRecord(id);
+  if (r == 0) r = FileNamesRemoveAll(id);
   if (r == 0) r = FileWindowsClose(id);
   if (r == 0) {
     // The record's release gives the reservation back and frees the file's
@@ -289,8 +290,9 @@ int FileCloseRange(const RangeDesc* range) {
     // The cells of its sheets go, and the later files' sheets move down in
     // the engine as they just did in the file list; references into the
     // closed sheets become deleted references.
+    // The journal keeps them, with the file's record, names and window,
+    // for an undo to bring the whole file back.
     r = FileSheetsRemove(id, unsigned(first), unsigned(count), 0);
-    if (r == 0) forgetUndoOfRemovedCells();
   }
   if (r == 0) r = SheetsAttrDelete(unsigned(first), unsigned(count));
   if (r != 0) UndoRestoreView();

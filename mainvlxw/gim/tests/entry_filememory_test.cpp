@@ -82,6 +82,8 @@ TEST(EntryFileMemory, AClosedFilesCellsGiveTheirMemoryBack) {
   ASSERT_EQ(FileClose(b, nullptr), 0);
   Settle();
   ASSERT_EQ(FileCount(), 1);
+  // The journal keeps the closed file for an undo until it is dropped.
+  UndoDiscardKeepState();
   EXPECT_EQ(PoolCount(), pools) << "the closed file's pool stays";
   EXPECT_LT(PoolBytes(), before + kRows * 10) << "the closed file's cells keep their memory";
   EXPECT_LT(GeneralUsed(), generalBefore + kRows) << "the closed file's range records keep their memory";

@@ -13,6 +13,7 @@
 #include "recalc.h"
 #include "refrecord.h"
 #include "sheetedit.h"
+#include "undo.h"
 
 namespace {
 
@@ -207,4 +208,53 @@ TEST_F(SheetDelete, APoolThatASheetStillUsesOutlivesItsEntry) {
   EXPECT_EQ(CellContentClass(MakeCellAddr(0, 1, 0)), 1);
   ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 1), "more", '\''), 0);
   EXPECT_EQ(CellContentClass(MakeCellAddr(0, 1, 1)), 1);
+}
+
+// Before the whole worksheet is replaced the shared range records and the
+// name records go: to the journal while it records (an undo puts both
+// lists back, and what was made since goes; a discard frees them), at once
+// while undo is off.
+TEST_F(SheetDelete, TheReferenceListsGoToTheJournalOrAtOnce) {
+  ASSERT_EQ(UndoInit(), 0);
+  DWORD total = 0, base = 0, now = 0;
+  const auto fill = [] {
+    ASSERT_NE(RefRecordAlloc(kSharedRecordSize, &g_sharedRefList), nullptr);
+    ASSERT_NE(RefRecordAlloc(kNameRecordSize, &g_nameRefList), nullptr);
+  };
+  RefRecordListFree(&g_sharedRefList);
+  RefRecordListFree(&g_nameRefList);
+  PoolStats(&total, &base);
+
+  // Recorded and undone: the very lists are back.
+  ASSERT_EQ(UndoEnable(), 0);
+  UndoBeginCommand();
+  fill();
+  const RefRecordList shared = g_sharedRefList, names = g_nameRefList;
+  ASSERT_EQ(RefListsSaveAndClear(), 0);
+  EXPECT_EQ(g_sharedRefList.blocks, nullptr);
+  EXPECT_EQ(g_nameRefList.blocks, nullptr);
+  ASSERT_NE(RefRecordAlloc(kSharedRecordSize, &g_sharedRefList), nullptr);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(g_sharedRefList.blocks, shared.blocks);
+  EXPECT_EQ(g_sharedRefList.freeHead, shared.freeHead);
+  EXPECT_EQ(g_nameRefList.blocks, names.blocks);
+  EXPECT_EQ(g_nameRefList.freeHead, names.freeHead);
+
+  // Recorded and dropped: the journal frees them.
+  UndoBeginCommand();
+  ASSERT_EQ(RefListsSaveAndClear(), 0);
+  UndoClear(1);
+  EXPECT_EQ(g_sharedRefList.blocks, nullptr);
+  PoolStats(&total, &now);
+  EXPECT_EQ(now, base) << "the journal kept the lists' blocks";
+
+  // Undo off: freed at once.
+  UndoClear(0);
+  fill();
+  ASSERT_EQ(RefListsSaveAndClear(), 0);
+  EXPECT_EQ(g_sharedRefList.blocks, nullptr);
+  EXPECT_EQ(g_nameRefList.blocks, nullptr);
+  PoolStats(&total, &now);
+  EXPECT_EQ(now, base);
+  UndoShutdown();
 }

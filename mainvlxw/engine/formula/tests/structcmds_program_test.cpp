@@ -26,6 +26,7 @@
 #include "cell_typed.h"
 #include "events.h"
 #include "fileopen.h"
+#include "filesave.h"
 #include "hostgate.h"
 #include "hs_formula.h"
 #include "macro.h"
@@ -667,5 +668,90 @@ INSTANTIATE_TEST_SUITE_P(Runs, SheetDeletionUndo,
                          [](const ::testing::TestParamInfo<SheetRun>& info) {
                            return "From" + std::to_string(info.param.first) + "Count" + std::to_string(info.param.count);
                          });
+
+// A file closed and brought back by Undo: the first, the middle or the last
+// of three. Its cells, formulas, range name and format come back with its
+// record, its window and its place in the sheet order; the files after it
+// move back up. Closed again and the journal dropped, its pool goes.
+class FileCloseUndo : public StructCmds, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FileCloseUndo, TheClosedFileComesBackWhole) {
+  const int closed = GetParam();
+  // Three files, one sheet each: the first file and two made after it.
+  int16_t ids[3] = {CurrentFile(), -1, -1};
+  const char* names[] = {nullptr, "UNDOCLB", "UNDOCLC"};
+  for (int i = 1; i < 3; ++i) {
+    ASSERT_EQ(FileNewAfter(names[i]), 0);
+    ids[i] = CurrentFile();
+    ASSERT_NE(ids[i], ids[i - 1]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(FileFirstSheet(ids[i]), i);
+    Put(At(0, 0, unsigned(i)), std::to_string(i + 1));
+    Put(At(0, 1, unsigned(i)), "+A1*10");
+  }
+  const int16_t id = ids[closed];
+  const unsigned sheet = unsigned(closed);
+  ASSERT_EQ(RangeNameDefine(id, "KEPT", At(0, 0, sheet), At(0, 1, sheet), 0, nullptr), 0);
+  const RangeDesc bold = Range(0, 0, 0, 0, sheet, sheet);
+  ASSERT_EQ(RangeChangeAttrs(&bold, 0x7FF, 0x12), 0);
+  const uint32_t word = CellAttrWordResolved(At(0, 0, sheet));
+  ASSERT_EQ(DocInfoStoreText(id, 0, "Budget"), 0);
+  const int pools = PoolCount();
+  const int windows = WorksheetWindowCount();
+
+  BeginCommand();
+  const RangeDesc file = Range(0, 0, 0, 0, sheet, sheet);
+  ASSERT_EQ(FileCloseRange(&file), 0);
+  ASSERT_EQ(FileCount(), 2);
+  ASSERT_FALSE(FileIdExists(id));
+  EXPECT_EQ(WorksheetWindowCount(), windows - 1);
+  for (int i = closed + 1; i < 3; ++i) EXPECT_EQ(FileFirstSheet(ids[i]), i - 1) << "later files move down";
+
+  ASSERT_EQ(UndoPerform(), 0);
+  ASSERT_TRUE(FileIdExists(id));
+  EXPECT_EQ(FileCount(), 3);
+  EXPECT_EQ(WorksheetWindowCount(), windows) << "the file comes back in a window of its own";
+  EXPECT_EQ(PoolCount(), pools);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(FileFirstSheet(ids[i]), i);
+    EXPECT_EQ(Get(At(0, 0, unsigned(i))), std::to_string(i + 1));
+    EXPECT_EQ(Get(At(0, 1, unsigned(i))), "+A1*10");
+    EXPECT_EQ(Value(At(0, 1, unsigned(i))), (i + 1) * 10);
+  }
+  NameItemData* kept = nullptr;
+  ASSERT_TRUE(RangeNameFind("KEPT", id, &kept));
+  RangeDesc named{};
+  RangeRecordCopy(&named, kept->record);
+  EXPECT_EQ(CellAddr(named.start), At(0, 0, sheet));
+  EXPECT_EQ(CellAddr(named.end), At(0, 1, sheet));
+  EXPECT_EQ(CellAttrWordResolved(At(0, 0, sheet)), word) << "the format came back";
+  bool text = false;
+  for (const char* t : FileLookup(id)->docInfo.texts) text = text || (t != nullptr && std::string(t) == "Budget");
+  EXPECT_TRUE(text) << "the document text came back with the record";
+  // Its cells take changes as before, in its own pool.
+  Put(At(0, 0, sheet), "50");
+  EXPECT_EQ(Value(At(0, 1, sheet)), 500);
+  EXPECT_EQ(PoolCount(), pools);
+
+  BeginCommand();
+  ASSERT_EQ(FileCloseRange(&file), 0);
+  EXPECT_EQ(PoolCount(), pools) << "the journal keeps the closed file's cells";
+  UndoClear(1);
+  EXPECT_EQ(PoolCount(), pools - 1) << "the closed file's pool outlived the journal";
+  EXPECT_EQ(UndoPerform(), 9491);
+  for (int i = 0, at = 0; i < 3; ++i) {
+    if (i == closed) continue;
+    EXPECT_EQ(Get(At(0, 0, unsigned(at))), std::to_string(i + 1));
+    EXPECT_EQ(Value(At(0, 1, unsigned(at))), (i + 1) * 10);
+    ++at;
+  }
+}
+std::string WhichFile(const ::testing::TestParamInfo<int>& info) {
+  static const char* const which[] = {"First", "Middle", "Last"};
+  return which[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Files, FileCloseUndo, ::testing::Values(0, 1, 2), WhichFile);
 
 }  // namespace

@@ -9,6 +9,7 @@
 VLX_TEST_DOUBLE int FileGoTo(int16_t) { return 0; }
 
 VLX_TEST_DOUBLE int FileWindowsClose(int16_t) { return 0; }
+VLX_TEST_DOUBLE int FileWindowReturnRecord(int16_t) { return 0; }
 
 VLX_TEST_DOUBLE int WorksheetWindowsCloseAll() { return 0; }
 

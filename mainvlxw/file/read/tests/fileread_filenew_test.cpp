@@ -441,13 +441,12 @@ TEST_F(FileServices, EraseOfOpenFiles) {
   EXPECT_TRUE(fileExists("KEPT.VW4"));
 }
 
-TEST_F(FileServices, AClosedFileIsNotUndoneIntoAnEmptyOne) {
-  // A close takes the cells out without a journal entry: an undo could only
-  // bring the file back empty under its name, and a save would write the
-  // empty sheet over it. The close cannot be undone.
+TEST_F(FileServices, AClosedFileIsUndoneWithItsCells) {
+  // The journal keeps the closed file's cells with its record: an undo
+  // brings the file back with them, never empty under its name.
   ASSERT_EQ(FileNewAfter("OTHER"), 0);
   const int16_t other = FileBySheet(1);
-  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 0), "gone", '\''), 0);
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 1, 0), "kept", '\''), 0);
   const uint16_t state = UndoState();
   ASSERT_EQ(UndoEnable(), 0);
   UndoBeginCommand();
@@ -456,10 +455,11 @@ TEST_F(FileServices, AClosedFileIsNotUndoneIntoAnEmptyOne) {
   r.start = r.end = MakeCellAddr(0, 1, 0);
   ASSERT_EQ(FileCloseRange(&r), 0);
   ASSERT_EQ(FileCount(), 1);
-  UndoPerform();
-  EXPECT_EQ(FileCount(), 1);
-  EXPECT_EQ(FileLookup(other), nullptr);
-  EXPECT_EQ(LastSheetOfAll(), 0);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(FileCount(), 2);
+  EXPECT_NE(FileLookup(other), nullptr);
+  EXPECT_EQ(FileFirstSheet(other), 1);
+  EXPECT_EQ(CellContentClass(MakeCellAddr(0, 1, 0)), 1) << "the file came back without its cell";
   UndoClear(state);
 }
 
