@@ -1228,15 +1228,16 @@ int PrintJournalReplay(void* data, uint16_t size) {
         break;
       }
       std::memcpy(&e, data, sizeof e);
-      auto it = g_detached.find(e.record);
+      PrintSettings* const record = e.record;   // the entry is packed: its pointer is read out whole
+      auto it = g_detached.find(record);
       if (it == g_detached.end() || FileLookup(e.file) == nullptr) {
         r = 1;
         break;
       }
       g_detached.erase(it);
-      FileSetChartState(e.file, e.record);
+      FileSetChartState(e.file, record);
       if (e.file == CurrentFile()) {
-        CurrentPrintSettingsSet(e.record);
+        CurrentPrintSettingsSet(record);
         *CurrentSettingsFileAddress() = e.file;
       }
       break;

@@ -728,7 +728,11 @@ TEST_P(FileCloseUndo, TheClosedFileComesBackWhole) {
   EXPECT_EQ(CellAddr(named.end), At(0, 1, sheet));
   EXPECT_EQ(CellAttrWordResolved(At(0, 0, sheet)), word) << "the format came back";
   bool text = false;
-  for (const char* t : FileLookup(id)->docInfo.texts) text = text || (t != nullptr && std::string(t) == "Budget");
+  const auto& info = FileLookup(id)->docInfo;   // packed: its texts are read by index
+  for (size_t i = 0; i < sizeof info.texts / sizeof info.texts[0]; ++i) {
+    const char* t = info.texts[i];
+    text = text || (t != nullptr && std::string(t) == "Budget");
+  }
   EXPECT_TRUE(text) << "the document text came back with the record";
   // Its cells take changes as before, in its own pool.
   Put(At(0, 0, sheet), "50");
