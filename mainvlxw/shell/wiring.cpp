@@ -38,9 +38,6 @@
 #include "sheetdisp.h"
 #include "view.h"
 #endif
-#if VLX_WIRED_VLX_EXCHANGE
-#include "linksvc.h"
-#endif
 #if VLX_WIRED_VLX_GIM
 #include "ifstart.h"
 #endif
@@ -98,9 +95,6 @@ int RunShell(StartupStepFn fn) { return fn ? fn() : 0; }
 #if VLX_WIRED_VLX_CALC
 void RecalcBeforeUndo() { RecalcNow(0); }
 #endif
-#if VLX_WIRED_VLX_EXCHANGE
-void LinksAfterUndo() { LinksRangeChanged(kLinkChangeAll, 0); }
-#endif
 
 // The journal's neighbours that exist; the others stay null and are skipped.
 const UndoNeighbours g_undoNeighbours = {
@@ -133,14 +127,11 @@ const UndoNeighbours g_undoNeighbours = {
 #else
     nullptr,  // refreshChartAndDisplay
 #endif
-    // The links keep no flag of sources changed during a replay, and the
-    // file layer keeps no word saying a container operation is open.
+    // The links keep no flag of sources changed during a replay (and the
+    // links are told only when that flag says so), and the file layer keeps
+    // no word saying a container operation is open.
     nullptr,  // linksChanged
-#if VLX_WIRED_VLX_EXCHANGE
-    LinksAfterUndo,
-#else
     nullptr,  // linksRangeChanged
-#endif
     nullptr,  // containerOpen
 #if VLX_WIRED_VLX_CHARTCURRENT
     ChartUndoPrepare,
