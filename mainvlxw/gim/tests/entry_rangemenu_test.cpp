@@ -11,15 +11,12 @@
 
 #include <string>
 
-#include "argref.h"
 #include "cell_typed.h"
 #include "dialog_driving.h"
 #include "dlgmgr.h"
 #include "menus.h"
-#include "nameitem.h"
 #include "openfile.h"
 #include "program_keys.h"
-#include "rangedesc.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "wincontext.h"
@@ -39,22 +36,9 @@ constexpr int kNameField = 631, kNameRange = 632, kNameDelete = 3, kTransposeFro
 // The refusal's message is shown once the sheet is redrawn, and waits for
 // a key: the key goes after the click.
 void ClickThenKey(DlgHeader* h, int id, BYTE key) {
-  const HWND button = GetDlgItem(h->window, id);
-  SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  PressButton(h, id);
   Press(key);
   Settle();
-}
-
-// The name's range as "start..end" cells, or "" when the file has no such
-// defined name.
-std::string NamedRange(const char* name) {
-  NameItemData* item = nullptr;
-  if (RangeNameFind(name, CurrentFile(), &item) != 1 || item == nullptr || item->kind != kRefRangeName) return "";
-  RangeDesc d{};
-  if (ArgToRange(item, &d, 0) != 0) return "";
-  return std::to_string(CellAddrColumn(d.start)) + "," + std::to_string(CellAddrRow(d.start)) + ".." +
-         std::to_string(CellAddrColumn(d.end)) + "," + std::to_string(CellAddrRow(d.end));
 }
 
 TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {

@@ -15,19 +15,15 @@
 #include <win/dos.h>
 #include <win/user.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "argref.h"
 #include "cell_typed.h"
 #include "dialog_driving.h"
 #include "dialogpoint.h"
 #include "dlgmgr.h"
 #include "mouse_points.h"
-#include "nameitem.h"
 #include "openfile.h"
 #include "program_keys.h"
-#include "rangedesc.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "viewstate.h"
@@ -52,26 +48,6 @@ bool DialogShown(DlgHeader* h) { return h != nullptr && IsWindowVisible(h->windo
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-void FocusField(DlgHeader* h, int id) {
-  SetFocus(GetDlgItem(h->window, id));
-  Settle();
-}
-
-std::string NamedRange(const char* name) {
-  NameItemData* item = nullptr;
-  if (RangeNameFind(name, CurrentFile(), &item) != 1 || item == nullptr || item->kind != kRefRangeName) return "";
-  RangeDesc d{};
-  if (ArgToRange(item, &d, 0) != 0) return "";
-  return std::to_string(CellAddrColumn(d.start)) + "," + std::to_string(CellAddrRow(d.start)) + ".." +
-         std::to_string(CellAddrColumn(d.end)) + "," + std::to_string(CellAddrRow(d.end));
-}
-
-void CaptureFrame(const char* name) {
-  const std::string picture = std::string(VLX_TEST_TMP) + "/" + name + "_" + std::to_string(getpid()) + ".png";
-  EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, picture.c_str())) << picture;
-  if (std::getenv("DIALOG_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
-}
-
 TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   WinLayerTestSetTicks(100000, 0);
   ASSERT_TRUE(StartWithTheSheetFocused());
@@ -92,7 +68,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
     EXPECT_EQ(CellPointerAddress(), At(0, 2));
     EXPECT_EQ(FieldText(h, kTransposeFrom), "A1..A3") << "the field follows the pointer";
     EXPECT_EQ(SelectionCount(), 1) << "the pointed range shows as the selection meanwhile";
-    CaptureFrame("rangepoint_pointing");
+    CaptureWindow(g_frameHandles.frame, "rangepoint_pointing");
     Keys({VK_RETURN});
     EXPECT_FALSE(Pointing());
     EXPECT_EQ(SelectionCount(), 0) << "and goes with the pointing";

@@ -39,8 +39,7 @@ Record* SampleOf(DlgHeader* h, int id) {
 }
 
 void ChooseFormat(DlgHeader* h, int entry) {
-  SetFocus(GetDlgItem(h->window, kList));
-  Settle();
+  FocusField(h, kList);
   Keys({VK_HOME});
   for (int i = 0; i < entry; ++i) Keys({VK_DOWN});
 }
