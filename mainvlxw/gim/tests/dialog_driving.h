@@ -28,6 +28,12 @@ inline CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 
 
 inline DlgHeader* OpenDialog() { return ModelessCount() == 1 ? ModelessNth(1) : nullptr; }
 
+// The menu command run and the dialog it opened, or nullptr.
+inline DlgHeader* MenuDialog(WPARAM id) {
+  Menu(id);
+  return OpenDialog();
+}
+
 inline std::string FieldText(DlgHeader* h, int id) {
   char text[256] = "";
   GetWindowText(GetDlgItem(h->window, id), text, sizeof text);

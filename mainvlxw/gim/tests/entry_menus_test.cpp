@@ -110,8 +110,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   {
     SCOPED_TRACE("Sheet > Insert opens its dialog; Escape inserts nothing");
     Select(1, 0, 1, 0);
-    Menu(kSheetInsert);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kSheetInsert);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(IsWindowVisible(h->window));
     EXPECT_TRUE(Checked(h, kInsColumns)) << "columns to start with";
@@ -128,8 +127,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   }
   {
     SCOPED_TRACE("OK with columns: a column goes in before B");
-    Menu(kSheetInsert);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kSheetInsert);
     ASSERT_NE(h, nullptr);
     Press(VK_RETURN);
     Settle();
@@ -140,8 +138,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   }
   {
     SCOPED_TRACE("rows: two rows go in at row 2");
-    Menu(kSheetInsert);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kSheetInsert);
     ASSERT_NE(h, nullptr);
     Click(h, kInsRows);
     EXPECT_TRUE(Checked(h, kInsRows));
@@ -156,8 +153,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   {
     SCOPED_TRACE("sheets: two sheets after the current one, which the view moves to");
     const int sheetsBefore = LastSheetOfAll();
-    Menu(kSheetInsert);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kSheetInsert);
     ASSERT_NE(h, nullptr);
     Click(h, kInsSheets);
     TypeInto(h, kInsCount, "2");
@@ -173,8 +169,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
     SCOPED_TRACE("Sheet > Delete opens its dialog and deletes the column of the range");
     SheetGoTo(0);
     Settle();
-    Menu(kSheetDelete);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kSheetDelete);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(Checked(h, kDelColumns));
     Capture(h, "delete_dialog");
@@ -187,8 +182,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   }
   {
     SCOPED_TRACE("rows deleted: the two empty rows go again");
-    Menu(kSheetDelete);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kSheetDelete);
     ASSERT_NE(h, nullptr);
     Click(h, kDelRows);
     TypeInto(h, kDelRange, "A:A2..A:A3");

@@ -48,8 +48,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
     CellPutTyped(At(0, 0), "1");
     CellPutTyped(At(1, 0), "2");
     CellPutTyped(At(2, 0), "3");
-    Menu(kRangeTranspose);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     Capture(h, "rangetranspose");
     TypeInto(h, kTransposeFrom, "A1..C1");
@@ -58,8 +57,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(Cell(4, 0), "") << "Escape copies nothing";
-    Menu(kRangeTranspose);
-    h = OpenDialog();
+    h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kTransposeFrom, "A1..C1");
     TypeInto(h, kTransposeTo, "E1");
@@ -70,8 +68,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
     EXPECT_EQ(Cell(4, 2), "3");
     EXPECT_EQ(Cell(5, 0), "");
     // A target past the last column is refused and the dialog stays.
-    Menu(kRangeTranspose);
-    h = OpenDialog();
+    h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kTransposeFrom, "A1..A3");
     TypeInto(h, kTransposeTo, "IV1");
@@ -84,8 +81,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
   }
   {
     SCOPED_TRACE("Range > Name creates and deletes a name");
-    Menu(kRangeName);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeName);
     ASSERT_NE(h, nullptr);
     Capture(h, "rangename");
     TypeInto(h, kNameField, "SALES");
@@ -94,8 +90,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(NamedRange("SALES"), "") << "Escape names nothing";
-    Menu(kRangeName);
-    h = OpenDialog();
+    h = MenuDialog(kRangeName);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kNameField, "SALES");
     TypeInto(h, kNameRange, "B2..B5");
@@ -103,8 +98,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(NamedRange("SALES"), "1,1..1,4");
     // A name too long for a command is refused.
-    Menu(kRangeName);
-    h = OpenDialog();
+    h = MenuDialog(kRangeName);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kNameField, "SIXTEENCHARSLONG");
     TypeInto(h, kNameRange, "C1");
@@ -113,8 +107,7 @@ TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
     Press(VK_ESCAPE);
     Settle();
     EXPECT_EQ(NamedRange("SIXTEENCHARSLONG"), "");
-    Menu(kRangeName);
-    h = OpenDialog();
+    h = MenuDialog(kRangeName);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kNameField, "SALES");
     Click(h, kNameDelete);

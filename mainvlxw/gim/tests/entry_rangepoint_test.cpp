@@ -56,8 +56,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   CellPutTyped(At(0, 2), "3");
   {
     SCOPED_TRACE("F4 points, '.' anchors, the arrows stretch, Enter writes the range into the field");
-    Menu(kRangeTranspose);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     FocusField(h, kTransposeFrom);
     Keys({VK_F4});
@@ -85,8 +84,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   }
   {
     SCOPED_TRACE("Escape while pointing gives the field its old text back");
-    Menu(kRangeTranspose);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kTransposeTo, "B5");
     FocusField(h, kTransposeTo);
@@ -104,8 +102,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   }
   {
     SCOPED_TRACE("Ctrl+Break while pointing gives the field its text back and cancels the dialog");
-    Menu(kRangeTranspose);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kTransposeTo, "B5");
     FocusField(h, kTransposeTo);
@@ -118,8 +115,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   }
   {
     SCOPED_TRACE("the range button at the field's right points for the field");
-    Menu(kRangeTranspose);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     Capture(h, "rangepoint_buttons");
     TypeInto(h, kTransposeTo, "D4");
@@ -137,8 +133,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   }
   {
     SCOPED_TRACE("a text that is no range is refused and stays");
-    Menu(kRangeTranspose);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeTranspose);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kTransposeTo, "2+2");
     FocusField(h, kTransposeTo);
@@ -154,8 +149,7 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
   }
   {
     SCOPED_TRACE("in Range > Name a click into the sheet points, a drag stretches the range");
-    Menu(kRangeName);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kRangeName);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kNameField, "SALES");
     FocusField(h, kNameRange);

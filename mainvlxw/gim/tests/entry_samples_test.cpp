@@ -52,8 +52,7 @@ TEST(EntrySamples, TheStyleDialogsSamplesFollowWhatTheUserPicks) {
   Keys({VK_RETURN});
   {
     SCOPED_TRACE("the number-format sample starts with the cell's value as fixed, two places");
-    Menu(kStyleNumber);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleNumber);
     ASSERT_NE(h, nullptr);
     const HWND window = GetDlgItem(h->window, kNumberSample);
     ASSERT_NE(window, 0);
@@ -115,8 +114,7 @@ TEST(EntrySamples, TheStyleDialogsSamplesFollowWhatTheUserPicks) {
   }
   {
     SCOPED_TRACE("the font sample shows the cell's face and size, then the size and attributes picked");
-    Menu(kStyleFont);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
     auto* r = SampleOf<FontSampleRecord>(h, kFontSample);
     ASSERT_NE(r, nullptr);
@@ -153,8 +151,7 @@ TEST(EntrySamples, TheStyleDialogsSamplesFollowWhatTheUserPicks) {
   }
   {
     SCOPED_TRACE("the lines sample follows the boxes and the colours");
-    Menu(kStyleLines);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleLines);
     ASSERT_NE(h, nullptr);
     auto* r = SampleOf<CellSampleRecord>(h, kCellSample);
     ASSERT_NE(r, nullptr);

@@ -72,8 +72,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   const Look start = A1();
   {
     SCOPED_TRACE("Style > Alignment: General and Bottom proposed; Escape and Cancel change nothing");
-    Menu(kStyleAlign);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleAlign);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(Checked(h, kGeneral));
     EXPECT_TRUE(Checked(h, kBottom));
@@ -83,8 +82,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(A1(), start);
-    Menu(kStyleAlign);
-    h = OpenDialog();
+    h = MenuDialog(kStyleAlign);
     ASSERT_NE(h, nullptr);
     Click(h, kRight);
     Click(h, IDCANCEL);
@@ -93,8 +91,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   }
   {
     SCOPED_TRACE("Center across and top up and down");
-    Menu(kStyleAlign);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleAlign);
     ASSERT_NE(h, nullptr);
     Click(h, kCenter);
     Click(h, kTop);
@@ -109,8 +106,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   }
   {
     SCOPED_TRACE("the cell's alignment proposed; right across, up and down kept");
-    Menu(kStyleAlign);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleAlign);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(Checked(h, kCenter));
     EXPECT_TRUE(Checked(h, kTop));
@@ -121,8 +117,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     Settle();
     EXPECT_EQ(Across(A1()), 2u) << "right";
     EXPECT_EQ(UpDown(A1()), 2u) << "still at the top";
-    Menu(kStyleAlign);
-    h = OpenDialog();
+    h = MenuDialog(kStyleAlign);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(Checked(h, kRight));
     Click(h, kBottom);
@@ -134,8 +129,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   {
     SCOPED_TRACE("Style > Font & Attributes: Escape and Cancel change nothing");
     const Look before = A1();
-    Menu(kStyleFont);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(FieldText(h, kSize), "");
     EXPECT_FALSE(Checked(h, kBold));
@@ -145,8 +139,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(A1(), before);
-    Menu(kStyleFont);
-    h = OpenDialog();
+    h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
     Click(h, kItalic);
     TypeInto(h, kSize, "18");
@@ -156,8 +149,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   {
     SCOPED_TRACE("Bold and italic; the size left empty and underline untouched change nothing else");
     const Look before = A1();
-    Menu(kStyleFont);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
     Click(h, kBold);
     Click(h, kItalic);
@@ -172,8 +164,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   }
   {
     SCOPED_TRACE("a typed size; the attributes left alone stay as they are");
-    Menu(kStyleFont);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
     TypeInto(h, kSize, "18");
     Click(h, IDOK);
@@ -182,8 +173,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     EXPECT_EQ(after.size, 18u);
     EXPECT_TRUE(after.bold) << "bold was not touched";
     SCOPED_TRACE("the cell's bold and italics shown; bold switched off again");
-    Menu(kStyleFont);
-    h = OpenDialog();
+    h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(Checked(h, kBold));
     EXPECT_TRUE(Checked(h, kItalic));
@@ -201,8 +191,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   {
     SCOPED_TRACE("Style > Lines & Color: Escape and Cancel change nothing");
     const Look before = A1();
-    Menu(kStyleLines);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleLines);
     ASSERT_NE(h, nullptr);
     EXPECT_FALSE(Checked(h, kOutline));
     Capture(h, "linescolor_dialog");
@@ -211,8 +200,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(A1(), before);
-    Menu(kStyleLines);
-    h = OpenDialog();
+    h = MenuDialog(kStyleLines);
     ASSERT_NE(h, nullptr);
     Click(h, kLeft);
     Click(h, IDCANCEL);
@@ -221,8 +209,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
   {
     SCOPED_TRACE("the outline draws lines; a typed text colour colours the text");
     const Look before = A1();
-    Menu(kStyleLines);
-    DlgHeader* h = OpenDialog();
+    DlgHeader* h = MenuDialog(kStyleLines);
     ASSERT_NE(h, nullptr);
     Click(h, kOutline);
     Click(h, IDOK);
@@ -232,8 +219,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     EXPECT_NE(lined.style, before.style) << "the edges have lines";
     EXPECT_EQ(lined.bold, before.bold);
     EXPECT_EQ(lined.size, before.size);
-    Menu(kStyleLines);
-    h = OpenDialog();
+    h = MenuDialog(kStyleLines);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(Checked(h, kLeft)) << "the cell's edges are shown";
     EXPECT_FALSE(Checked(h, kOutline));
