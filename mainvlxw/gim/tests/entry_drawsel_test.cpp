@@ -97,17 +97,13 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     return AreaPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
   };
   auto selected = [](DrawObject* o) { return (o->flags & kDrawSelected) != 0; };
-  auto click = [&](POINT p) {
-    MouseAt(p, WM_LBUTTONDOWN);
-    MouseAt(p, WM_LBUTTONUP);
-  };
   {
     SCOPED_TRACE("a click selects the object under it and shows its handles");
     const RECT b = BoxOf(box);
     const RECT corner{int16_t(b.right - 4), int16_t(b.bottom - 4), int16_t(b.right + 5), int16_t(b.bottom + 5)};
     Repaint(sheet);
     const int before = Black(area, corner);
-    click(centre(box));
+    ClickAt(centre(box));
     EXPECT_TRUE(selected(box));
     EXPECT_FALSE(selected(ellipse));
     EXPECT_NE(Black(area, corner), before) << "a handle at its corner";
@@ -117,13 +113,13 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   {
     SCOPED_TRACE("Shift adds; a click on another object selects it alone");
     UserInjectKey(VK_SHIFT, TRUE);
-    click(centre(ellipse));
+    ClickAt(centre(ellipse));
     UserInjectKey(VK_SHIFT, FALSE);
     Settle();
     EXPECT_TRUE(selected(box));
     EXPECT_TRUE(selected(ellipse));
     EXPECT_EQ(SelectedObjectCount(0, 1), 2);
-    click(centre(line));
+    ClickAt(centre(line));
     EXPECT_TRUE(selected(line));
     EXPECT_FALSE(selected(box));
     EXPECT_FALSE(selected(ellipse));
@@ -131,7 +127,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   {
     SCOPED_TRACE("an unfilled line is hit near its segment only");
     const RECT b = BoxOf(line);
-    click(AreaPoint(b.right - 6, b.top + 6));
+    ClickAt(AreaPoint(b.right - 6, b.top + 6));
     EXPECT_FALSE(selected(line)) << "the empty corner of its box";
     EXPECT_EQ(SelectedObjectCount(0, 1), 0);
   }
@@ -172,7 +168,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   }
   {
     SCOPED_TRACE("dragging the bottom-right handle sizes the object from its top-left corner");
-    click(centre(box));
+    ClickAt(centre(box));
     ASSERT_TRUE(selected(box));
     const RECT b = BoxOf(box);
     const POINT h = AreaPoint(b.right - 1, b.bottom - 1);
@@ -215,7 +211,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   }
   {
     SCOPED_TRACE("a quarter turn stands the box on its side about its centre; undo lays it down");
-    click(centre(box));
+    ClickAt(centre(box));
     ASSERT_TRUE(selected(box));
     Repaint(sheet);
     const RECT was = BoxOf(box);
@@ -238,7 +234,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   {
     SCOPED_TRACE("a flip turns the arrow over within its box");
     DrawObject* arrow = objects[1];
-    click(centre(arrow));
+    ClickAt(centre(arrow));
     ASSERT_TRUE(selected(arrow));
     Repaint(sheet);
     const RECT was = BoxOf(arrow);
@@ -255,7 +251,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   }
   {
     SCOPED_TRACE("a free turn follows the mouse until a press gives the point");
-    click(centre(box));
+    ClickAt(centre(box));
     ASSERT_TRUE(selected(box));
     Repaint(sheet);
     const RECT was = BoxOf(box);
@@ -264,8 +260,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     const POINT c = centre(box);
     MouseAt(POINT{int16_t(c.x + 30), int16_t(c.y + 30)}, WM_MOUSEMOVE);
     EXPECT_EQ(std::memcmp(&placed, &box->placement, sizeof placed), 0) << "nothing turns before the press";
-    MouseAt(POINT{int16_t(c.x), int16_t(c.y + 40)}, WM_LBUTTONDOWN);
-    MouseAt(POINT{int16_t(c.x), int16_t(c.y + 40)}, WM_LBUTTONUP);
+    ClickAt(POINT{int16_t(c.x), int16_t(c.y + 40)});
     Repaint(sheet);
     const RECT turned = BoxOf(box);
     EXPECT_NEAR(turned.right - turned.left, was.bottom - was.top, 3) << "a point straight below turns it a quarter";
@@ -295,7 +290,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     EXPECT_GT(Black(area, BoxOf(a)), 10) << "its first member";
     EXPECT_GT(Black(area, BoxOf(b)), 10) << "its second member";
     const RECT was = BoxOf(a);
-    click(centre(b));
+    ClickAt(centre(b));
     EXPECT_TRUE(selected(group)) << "a click on a member selects the group";
     const POINT p = centre(b);
     MouseAt(p, WM_LBUTTONDOWN);
@@ -309,9 +304,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     SCOPED_TRACE("a chart made by Graph > New is selected, moved and sized with the mouse");
     const char* values[] = {"5", "9", "7", "12"};
     for (unsigned r = 0; r < 4; ++r) CellPutTyped(MakeCellAddr(0, 0, 14 + r), values[r]);
-    MouseAt(CellPoint(0, 14), WM_LBUTTONDOWN);
-    MouseAt(CellPoint(0, 17), WM_MOUSEMOVE);
-    MouseAt(CellPoint(0, 17), WM_LBUTTONUP);
+    SelectCells(0, 14, 0, 17);
     SendMessage(g_frameHandles.frame, WM_COMMAND, kGraphNew, 0);
     Settle();
     Repaint(sheet);
@@ -320,7 +313,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
       if (o->kind == kDrawChart) chart = o;
     ASSERT_NE(chart, nullptr);
     const RECT was = BoxOf(chart);
-    click(centre(chart));
+    ClickAt(centre(chart));
     EXPECT_TRUE(selected(chart));
     const POINT p = centre(chart);
     MouseAt(p, WM_LBUTTONDOWN);
@@ -343,10 +336,10 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     EXPECT_NEAR(sized.bottom, moved.bottom, 2);
     Capture(area, "drawsel_chart");
   }
-  click(centre(box));
+  ClickAt(centre(box));
   {
     SCOPED_TRACE("Esc gives a drag up; an arrow moves it a pixel");
-    click(centre(box));
+    ClickAt(centre(box));
     Repaint(sheet);
     const RECT was = BoxOf(box);
     const POINT p = centre(box);
@@ -367,7 +360,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
   Capture(area, "drawsel_selected");
   {
     SCOPED_TRACE("a click on the cells leaves the objects");
-    click(CellPoint(1, 21));
+    ClickAt(CellPoint(1, 21));
     EXPECT_EQ(SelectedObjectCount(0, 1), 0);
   }
   ViewProgramEnd();

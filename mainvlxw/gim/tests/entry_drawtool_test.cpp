@@ -143,12 +143,8 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
     EXPECT_EQ(DrawPromptShown(), 3904);
     MouseAt(Near(6, 8, 0, 0), WM_LBUTTONUP);
     MouseAt(Near(7, 11, 0, 0), WM_MOUSEMOVE);
-    MouseAt(Near(7, 11, 0, 0), WM_LBUTTONDOWN);
-    MouseAt(Near(7, 11, 0, 0), WM_LBUTTONUP);
-    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONDOWN);
-    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONUP);
-    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONDBLCLK);
-    MouseAt(Near(5, 12, 0, 0), WM_LBUTTONUP);
+    ClickAt(Near(7, 11, 0, 0));
+    DoubleClickAt(Near(5, 12, 0, 0));
     const std::vector<DrawObject*> list = Objects();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(int(list[1]->subKind), 8);
@@ -166,8 +162,7 @@ TEST(EntryDrawTool, ShapesAreDrawnWithTheMouseGroupedAndArranged) {
   {
     SCOPED_TRACE("a click with the text block tool: 150 x 150 from the point");
     ASSERT_EQ(DrawToolCommand(kToolTextBlock, 0), 0);
-    MouseAt(Near(8, 2, 0, 0), WM_LBUTTONDOWN);
-    MouseAt(Near(8, 2, 0, 0), WM_LBUTTONUP);
+    ClickAt(Near(8, 2, 0, 0));
     ASSERT_EQ(DrawToolCommand(kToolButton, 0), 0);
     Drag(Near(8, 14, 0, 0), Near(9, 17, 0, 0));
     const std::vector<DrawObject*> list = Objects();

@@ -102,9 +102,7 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
   const int before = Inked(sheet, 200);
   {
     SCOPED_TRACE("A1..C6 selected: the chart stands a column right of the table");
-    MouseAt(CellPoint(0, 0), WM_LBUTTONDOWN);
-    MouseAt(CellPoint(2, 5), WM_MOUSEMOVE);
-    MouseAt(CellPoint(2, 5), WM_LBUTTONUP);
+    SelectCells(0, 0, 2, 5);
     RangeDesc selected{};
     ASSERT_TRUE(SelectionFirstRange(&selected));
     ASSERT_EQ(CellAddr(selected.end), At(2, 5));
@@ -140,8 +138,7 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
   }
   {
     SCOPED_TRACE("one cell: the data around the cell pointer is charted");
-    MouseAt(CellPoint(1, 2), WM_LBUTTONDOWN);
-    MouseAt(CellPoint(1, 2), WM_LBUTTONUP);
+    ClickAt(CellPoint(1, 2));
     Menu(kGraphNew);
     const std::vector<DrawObject*> charts = Charts();
     ASSERT_EQ(charts.size(), 2u);
@@ -155,8 +152,7 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
   }
   {
     SCOPED_TRACE("nothing around the pointer: no chart");
-    MouseAt(CellPoint(1, 12), WM_LBUTTONDOWN);
-    MouseAt(CellPoint(1, 12), WM_LBUTTONUP);
+    ClickAt(CellPoint(1, 12));
     Menu(kGraphNew);
     EXPECT_EQ(Charts().size(), 2u);
   }

@@ -52,18 +52,6 @@ POINT Middle(DrawObject* o) {
   return AreaPoint((o->box[0] + o->box[2]) / 2, (o->box[1] + o->box[3]) / 2);
 }
 
-void DoubleClick(POINT p) {
-  MouseAt(p, WM_LBUTTONDOWN);
-  MouseAt(p, WM_LBUTTONUP);
-  MouseAt(p, WM_LBUTTONDBLCLK);
-  MouseAt(p, WM_LBUTTONUP);
-}
-
-void Click(POINT p) {
-  MouseAt(p, WM_LBUTTONDOWN);
-  MouseAt(p, WM_LBUTTONUP);
-}
-
 std::string Stored(DrawObject* o) {
   char text[512] = {};
   ControlTextHard(ControlTailOf(o)->text, text, sizeof text);
@@ -84,7 +72,7 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   const HWND sheet = ActiveSheet();
   ASSERT_EQ(DrawToolCommand(kToolTextBlock, 0), 0);
-  Click(Near(2, 2, 0, 0));
+  ClickAt(Near(2, 2, 0, 0));
   std::vector<DrawObject*> list = Objects();
   ASSERT_EQ(list.size(), 1u);
   DrawObject* text = list[0];
@@ -100,7 +88,7 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
   }
   {
     SCOPED_TRACE("a double click opens the block with the focus in its edit window");
-    DoubleClick(Middle(text));
+    DoubleClickAt(Middle(text));
     ASSERT_EQ(OpenControlObject(), text);
     const HWND edit = InPlaceWindow();
     ASSERT_NE(edit, HWND(0));
@@ -138,13 +126,13 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
   }
   {
     SCOPED_TRACE("a click inside the edit window goes on; a click on the cells ends the editing");
-    DoubleClick(Middle(text));
+    DoubleClickAt(Middle(text));
     ASSERT_EQ(OpenControlObject(), text);
     Keys({VK_END, VK_RETURN});
     Chars("North");
-    Click(Middle(text));
+    ClickAt(Middle(text));
     EXPECT_EQ(OpenControlObject(), text);
-    Click(Near(9, 12, 0, 0));
+    ClickAt(Near(9, 12, 0, 0));
     EXPECT_EQ(OpenControlObject(), nullptr);
     EXPECT_EQ(Stored(text), "Old|North");
     EXPECT_EQ(text->flags & kDrawSelected, 0);
@@ -160,12 +148,12 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
     DrawObject* button = list[1];
     ASSERT_EQ(int(button->subKind), int(kSubButton));
     const std::string label = Stored(button);
-    DoubleClick(Middle(button));
+    DoubleClickAt(Middle(button));
     ASSERT_EQ(OpenControlObject(), button);
     char shown[64] = {};
     GetWindowText(InPlaceWindow(), shown, sizeof shown);
     EXPECT_EQ(std::string(shown), label);
-    Click(Near(1, 20, 0, 0));
+    ClickAt(Near(1, 20, 0, 0));
     EXPECT_EQ(OpenControlObject(), nullptr);
     EXPECT_EQ(Stored(button), label);
   }
@@ -173,9 +161,7 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
     SCOPED_TRACE("a chart opens into its editing state with its chart current, and back");
     const char* values[] = {"5", "9", "7", "12"};
     for (unsigned r = 0; r < 4; ++r) CellPutTyped(MakeCellAddr(0, 0, 14 + r), values[r]);
-    MouseAt(CellPoint(0, 14), WM_LBUTTONDOWN);
-    MouseAt(CellPoint(0, 17), WM_MOUSEMOVE);
-    MouseAt(CellPoint(0, 17), WM_LBUTTONUP);
+    SelectCells(0, 14, 0, 17);
     SendMessage(g_frameHandles.frame, WM_COMMAND, kGraphNew, 0);
     Settle();
     DrawObject* chart = nullptr;
@@ -183,13 +169,13 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
       if (o->kind == kDrawChart) chart = o;
     ASSERT_NE(chart, nullptr);
     ChartSettings* const before = CurrentChartRecord;
-    DoubleClick(Middle(chart));
+    DoubleClickAt(Middle(chart));
     EXPECT_EQ(OpenChartObject(), chart);
     EXPECT_EQ(ActiveChartObjectTest(), 1);
     ChartSettings* const shown = ObjectLinkTarget(DrawChartTailOf(chart)->shows);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(CurrentChartRecord, shown) << "the chart it shows is current while it is edited";
-    Click(Near(1, 2, 0, 0));
+    ClickAt(Near(1, 2, 0, 0));
     EXPECT_EQ(OpenChartObject(), nullptr);
     EXPECT_EQ(ActiveChartObjectTest(), 0);
     EXPECT_EQ(CurrentChartRecord, before);
@@ -198,11 +184,11 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
     SCOPED_TRACE("a block partly scrolled out of the pane shows its visible part at its whole width");
     // The cell pointer taken past the right edge scrolls the pane until
     // the block's left part is out of sight.
-    Click(Near(1, 20, 0, 0));
+    ClickAt(Near(1, 20, 0, 0));
     for (int i = 0; i < 14 && ColumnLeftX(2) >= g_paneLayoutMetrics.xc - 10; ++i) Keys({VK_RIGHT});
     Layout();
     ASSERT_LT(ColumnLeftX(2), g_paneLayoutMetrics.xc - 10) << "the pane scrolled";
-    DoubleClick(Middle(text));
+    DoubleClickAt(Middle(text));
     ASSERT_EQ(OpenControlObject(), text);
     RECT frame, edit;
     GetWindowRect(InPlaceFrameWindow(), &frame);

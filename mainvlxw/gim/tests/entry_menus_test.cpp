@@ -47,12 +47,6 @@ constexpr int kInsColumns = 401, kInsRows = 402, kInsSheets = 403, kInsRange = 4
               kInsCount = 406, kInsAfter = 407;
 constexpr int kDelColumns = 411, kDelRows = 412, kDelRange = 414;
 
-void Select(int c0, int r0, int c1, int r1) {
-  MouseAt(CellPoint(c0, r0), WM_LBUTTONDOWN);
-  MouseAt(CellPoint(c1, r1), WM_MOUSEMOVE);
-  MouseAt(CellPoint(c1, r1), WM_LBUTTONUP);
-}
-
 int ChartCount() {
   int n = 0;
   SheetDisplayRec* d = SheetDisplayRecord(0);
@@ -71,13 +65,13 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
       CellPutTyped(At(0, r + 1), labels[r]);
       CellPutTyped(At(1, r + 1), values[r]);
     }
-    Select(0, 0, 1, 3);
+    SelectCells(0, 0, 1, 3);
     Menu(kToolsChart);
     EXPECT_EQ(ChartCount(), 1);
   }
   {
     SCOPED_TRACE("Edit > Clear empties the selected cells and nothing else");
-    Select(1, 1, 1, 2);
+    SelectCells(1, 1, 1, 2);
     Menu(kEditClear);
     EXPECT_EQ(Cell(1, 1), "");
     EXPECT_EQ(Cell(1, 2), "");
@@ -86,19 +80,19 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
     EXPECT_EQ(Cell(1, 0), "North");
     EXPECT_EQ(ChartCount(), 1) << "the chart beside the data stays";
     SCOPED_TRACE("with one cell selected, that cell");
-    Select(0, 3, 0, 3);
+    SelectCells(0, 3, 0, 3);
     Menu(kEditClear);
     EXPECT_EQ(Cell(0, 3), "");
     EXPECT_EQ(Cell(0, 2), "Q2");
     SCOPED_TRACE("Del at ready clears as Edit > Clear does");
-    Select(1, 3, 1, 3);
+    SelectCells(1, 3, 1, 3);
     Press(VK_DELETE);
     Settle();
     EXPECT_EQ(Cell(1, 3), "");
     EXPECT_EQ(Cell(1, 0), "North");
     SCOPED_TRACE("a protected sheet refuses, and every range keeps its cells");
     ASSERT_EQ(SheetSetProtection(0, 1), 0);
-    Select(0, 1, 0, 2);
+    SelectCells(0, 1, 0, 2);
     // The refusal's message waits for a key; the key is typed ahead.
     Press(VK_RETURN);
     Menu(kEditClear);
@@ -109,7 +103,7 @@ TEST(EntryMenus, ChartClearInsertAndDeleteRunFromTheFrameMenu) {
   }
   {
     SCOPED_TRACE("Sheet > Insert opens its dialog; Escape inserts nothing");
-    Select(1, 0, 1, 0);
+    SelectCells(1, 0, 1, 0);
     DlgHeader* h = MenuDialog(kSheetInsert);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(IsWindowVisible(h->window));

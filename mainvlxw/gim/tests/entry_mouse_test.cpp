@@ -30,10 +30,6 @@ struct Guard {
 } g_guard;
 
 
-void Click(POINT p) {
-  MouseAt(p, WM_LBUTTONDOWN);
-  MouseAt(p, WM_LBUTTONUP);
-}
 void Hold(BYTE vk, bool down) {
   UserInjectKey(vk, down ? TRUE : FALSE);
   Settle();
@@ -58,19 +54,19 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
   ASSERT_NE(Area(), HWND(0));
   {
     SCOPED_TRACE("a click moves the cell pointer to the cell");
-    Click(CellPoint(1, 2));
+    ClickAt(CellPoint(1, 2));
     EXPECT_EQ(CellPointerAddress(), A(1, 2));
     Settle();
     EXPECT_STREQ(PanelAddressText(), "A:B3");
     EXPECT_EQ(SelectionFirstRange(nullptr), 0) << "a click selects no range";
-    Click(CellPoint(4, 0));
+    ClickAt(CellPoint(4, 0));
     EXPECT_EQ(CellPointerAddress(), A(4, 0));
-    Click(CellPoint(1, 2));
+    ClickAt(CellPoint(1, 2));
   }
   {
     SCOPED_TRACE("while a formula is typed a click points at the cell");
     Chars("+");
-    Click(CellPoint(3, 4));
+    ClickAt(CellPoint(3, 4));
     EXPECT_EQ(CellPointerAddress(), A(3, 4)) << "the pointer shows the pointed cell";
     Chars("*2");
     Keys({VK_RETURN});
@@ -105,7 +101,7 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     const std::string out = std::string(VLX_TEST_TMP) + "/mouse_drag_" + std::to_string(getpid()) + ".png";
     EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, out.c_str()));
     // A click elsewhere takes the selection away.
-    Click(CellPoint(0, 0));
+    ClickAt(CellPoint(0, 0));
     EXPECT_EQ(SelectionFirstRange(nullptr), 0);
     EXPECT_EQ(CellPointerAddress(), A(0, 0));
   }
@@ -147,11 +143,11 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     Layout();
     const PaneMetrics m = g_paneLayoutMetrics;
     const int letters = (m.y0 + m.yc) / 2;
-    Click(AreaPoint(ColumnLeftX(2) + ColumnWidthUnits(2) / 2, letters));
+    ClickAt(AreaPoint(ColumnLeftX(2) + ColumnWidthUnits(2) / 2, letters));
     EXPECT_TRUE(Selected(A(2, 0), A(2, 8191)));
     EXPECT_EQ(CellPointerAddress(), A(2, 0));
     const int numbers = (m.x0 + m.xc) / 2;
-    Click(AreaPoint(numbers, RowTopY(3) + WorkRowHeightUnits(3) / 2));
+    ClickAt(AreaPoint(numbers, RowTopY(3) + WorkRowHeightUnits(3) / 2));
     EXPECT_TRUE(Selected(A(0, 3), A(255, 3)));
     EXPECT_EQ(CellPointerAddress(), A(0, 3));
     // Dragging along the letters stretches the columns.
@@ -162,27 +158,25 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     // Two pixels from the border between C and D is the border, which sizes
     // columns elsewhere: nothing is selected anew; three pixels selects D.
     const int border = ColumnLeftX(3);
-    Click(AreaPoint(border + 2, letters));
+    ClickAt(AreaPoint(border + 2, letters));
     EXPECT_TRUE(Selected(A(1, 0), A(3, 8191)));
-    Click(AreaPoint(border + 3, letters));
+    ClickAt(AreaPoint(border + 3, letters));
     EXPECT_TRUE(Selected(A(3, 0), A(3, 8191)));
-    Click(AreaPoint(numbers, letters));
+    ClickAt(AreaPoint(numbers, letters));
     EXPECT_TRUE(Selected(A(0, 0), A(255, 8191)));
-    Click(CellPoint(0, 0));
+    ClickAt(CellPoint(0, 0));
     EXPECT_EQ(SelectionFirstRange(nullptr), 0);
   }
   {
     SCOPED_TRACE("Ctrl adds a range, Shift stretches one from the pointer");
-    Click(CellPoint(1, 1));
+    ClickAt(CellPoint(1, 1));
     Hold(VK_SHIFT, true);
-    Click(CellPoint(3, 4));
+    ClickAt(CellPoint(3, 4));
     Hold(VK_SHIFT, false);
     EXPECT_TRUE(Selected(A(1, 1), A(3, 4)));
     EXPECT_EQ(CellPointerAddress(), A(1, 1)) << "Shift keeps the pointer";
     Hold(VK_CONTROL, true);
-    MouseAt(CellPoint(5, 6), WM_LBUTTONDOWN);
-    MouseAt(CellPoint(6, 7), WM_MOUSEMOVE);
-    MouseAt(CellPoint(6, 7), WM_LBUTTONUP);
+    SelectCells(5, 6, 6, 7);
     Hold(VK_CONTROL, false);
     EXPECT_EQ(SelectionCount(), 2);
     EXPECT_TRUE(Selected(A(5, 6), A(6, 7))) << "the added range is the active one";
@@ -196,15 +190,15 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     EXPECT_EQ(CellAddr(first.start), A(1, 1));
     EXPECT_EQ(CellAddr(first.end), A(3, 4));
     // Ctrl with nothing selected keeps the pointer's cell as a range.
-    Click(CellPoint(0, 0));
+    ClickAt(CellPoint(0, 0));
     Hold(VK_CONTROL, true);
-    Click(CellPoint(2, 2));
+    ClickAt(CellPoint(2, 2));
     Hold(VK_CONTROL, false);
     EXPECT_EQ(SelectionCount(), 2);
     ASSERT_TRUE(SelectionRangeNext(1, &cursor, &first));
     EXPECT_EQ(CellAddr(first.start), A(0, 0));
     EXPECT_EQ(CellAddr(first.end), A(0, 0));
-    Click(CellPoint(0, 0));
+    ClickAt(CellPoint(0, 0));
   }
   {
     SCOPED_TRACE("pixel to column and row: hidden and wide columns, the frame, past the last");

@@ -8,6 +8,7 @@
 
 #include "cellmetrics.h"
 #include "drawobj.h"
+#include "program_keys.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -38,6 +39,26 @@ inline POINT Near(int column, int row, int dx, int dy) {
   p.x = int16_t(p.x + dx);
   p.y = int16_t(p.y + dy);
   return p;
+}
+
+inline void ClickAt(POINT p) {
+  MouseAt(p, WM_LBUTTONDOWN);
+  MouseAt(p, WM_LBUTTONUP);
+}
+
+// A double click as the window system reports one: a click, then the second
+// press as the double click, and its release.
+inline void DoubleClickAt(POINT p) {
+  ClickAt(p);
+  MouseAt(p, WM_LBUTTONDBLCLK);
+  MouseAt(p, WM_LBUTTONUP);
+}
+
+// The cells from the first to the last selected by a drag across them.
+inline void SelectCells(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  MouseAt(CellPoint(firstColumn, firstRow), WM_LBUTTONDOWN);
+  MouseAt(CellPoint(lastColumn, lastRow), WM_MOUSEMOVE);
+  MouseAt(CellPoint(lastColumn, lastRow), WM_LBUTTONUP);
 }
 
 // The drawn objects of the first sheet, in the layer's order.
