@@ -158,8 +158,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     EXPECT_GT(int(box->placement.startColumn), int(homePlace.startColumn)) << "anchored to the cells it lies on";
     EXPECT_GT(Black(area, moved), 10) << "painted at its new place";
     EXPECT_TRUE(selected(box));
-    SendMessage(g_frameHandles.frame, WM_COMMAND, kEditUndo, 0);
-    Settle();
+    Menu(kEditUndo);
     Repaint(sheet);
     const RECT back = BoxOf(box);
     EXPECT_EQ(back.left, home.left);
@@ -224,8 +223,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     EXPECT_NEAR((turned.top + turned.bottom) / 2, (was.top + was.bottom) / 2, 2);
     EXPECT_GT(Black(area, turned), 10);
     Capture(area, "drawsel_turned");
-    SendMessage(g_frameHandles.frame, WM_COMMAND, kEditUndo, 0);
-    Settle();
+    Menu(kEditUndo);
     Repaint(sheet);
     const RECT back = BoxOf(box);
     EXPECT_EQ(back.left, was.left);
@@ -264,8 +262,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     Repaint(sheet);
     const RECT turned = BoxOf(box);
     EXPECT_NEAR(turned.right - turned.left, was.bottom - was.top, 3) << "a point straight below turns it a quarter";
-    SendMessage(g_frameHandles.frame, WM_COMMAND, kEditUndo, 0);
-    Settle();
+    Menu(kEditUndo);
     Repaint(sheet);
   }
   {
@@ -305,8 +302,7 @@ TEST(EntryDrawSel, ObjectsArePaintedPickedAndDragged) {
     const char* values[] = {"5", "9", "7", "12"};
     for (unsigned r = 0; r < 4; ++r) CellPutTyped(MakeCellAddr(0, 0, 14 + r), values[r]);
     SelectCells(0, 14, 0, 17);
-    SendMessage(g_frameHandles.frame, WM_COMMAND, kGraphNew, 0);
-    Settle();
+    Menu(kGraphNew);
     Repaint(sheet);
     DrawObject* chart = nullptr;
     for (DrawObject* o = SheetDisplayRecord(0)->objects; o != nullptr; o = o->next)

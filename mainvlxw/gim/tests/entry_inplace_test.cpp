@@ -162,8 +162,7 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
     const char* values[] = {"5", "9", "7", "12"};
     for (unsigned r = 0; r < 4; ++r) CellPutTyped(MakeCellAddr(0, 0, 14 + r), values[r]);
     SelectCells(0, 14, 0, 17);
-    SendMessage(g_frameHandles.frame, WM_COMMAND, kGraphNew, 0);
-    Settle();
+    Menu(kGraphNew);
     DrawObject* chart = nullptr;
     for (DrawObject* o : Objects())
       if (o->kind == kDrawChart) chart = o;
