@@ -23,6 +23,7 @@
 #include "chartcurrent.h"
 #include "chartui.h"
 #include "ctlobject.h"
+#include "drawn_objects.h"
 #include "drawobj.h"
 #include "drawtool.h"
 #include "inplace.h"
@@ -103,9 +104,7 @@ TEST(EntryInPlace, ATextBlockIsTypedIntoAndKeepsItsText) {
     SCOPED_TRACE("typed keys go into it; Escape ends it and the block keeps the text");
     Keys({VK_END});
     Chars(" sales\tup");
-    const std::string picture = std::string(VLX_TEST_TMP) + "/inplace_" + std::to_string(getpid()) + ".png";
-    EXPECT_TRUE(UserCaptureWindowPng(sheet, picture.c_str())) << picture;
-    if (std::getenv("DRAW_CAPTURE_KEEP") == nullptr) unlink(picture.c_str());
+    drawn_objects::Capture(sheet, "inplace");
     Keys({VK_ESCAPE});
     EXPECT_EQ(OpenControlObject(), nullptr);
     EXPECT_FALSE(IsWindowVisible(InPlaceFrameWindow() != 0 ? InPlaceFrameWindow() : GetParent(InPlaceWindow())));
