@@ -8,7 +8,6 @@
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "attrstore.h"
@@ -30,16 +29,9 @@ std::string TitleOf(HWND w) {
 }
 
 TEST(EntryCloseUndo, UndoOfCloseBringsTheFileBackWhole) {
-  const char* home = std::getenv("WINLAYER_HOME");
-  ASSERT_NE(home, nullptr);
-  RemoveNumberedFiles(home);
-  const std::string saved = std::string(home) + "/UNDOCLOS.VW4";
-  std::remove(saved.c_str());
-  ASSERT_TRUE(StartWithTheSheetFocused());
-  const int16_t a = CurrentFile();
-  Type("1");
-  Press(VK_RETURN);
-  Settle();
+  std::string saved;
+  int16_t a = -1;
+  ASSERT_TRUE(StartWithOneInA1(&a, "UNDOCLOS.VW4", &saved));
 
   // B comes before A: B on sheet 0, A on sheet 1. B holds a number, a
   // formula on it, a range name over both and a bold cell, and is saved.

@@ -6,7 +6,6 @@
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
-#include <cstdlib>
 #include <string>
 
 #include "file_windows.h"
@@ -26,14 +25,8 @@ namespace {
 }
 
 TEST(EntryFileClose, TheOtherWindowsKeepTheirOwnSheetsWhenAFileBeforeThemCloses) {
-  const char* home = std::getenv("WINLAYER_HOME");
-  ASSERT_NE(home, nullptr);
-  RemoveNumberedFiles(home);
-  ASSERT_TRUE(StartWithTheSheetFocused());
-  const int16_t a = CurrentFile();
-  Type("1");
-  Press(VK_RETURN);
-  Settle();
+  int16_t a = -1;
+  ASSERT_TRUE(StartWithOneInA1(&a));
 
   // File > New puts the new file before the current one: B on sheet 0, then
   // C before it; the first file ends on sheet 2.

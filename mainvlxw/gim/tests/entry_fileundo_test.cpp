@@ -6,7 +6,6 @@
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "file_windows.h"
@@ -26,16 +25,9 @@ void OnlyTheFirstFileLeft(int16_t a, int16_t gone) {
 }
 
 TEST(EntryFileUndo, UndoOfNewAndOpenPutsTheOtherWindowsBack) {
-  const char* home = std::getenv("WINLAYER_HOME");
-  ASSERT_NE(home, nullptr);
-  RemoveNumberedFiles(home);
-  const std::string saved = std::string(home) + "/UNDOOPEN.VW4";
-  std::remove(saved.c_str());
-  ASSERT_TRUE(StartWithTheSheetFocused());
-  const int16_t a = CurrentFile();
-  Type("1");
-  Press(VK_RETURN);
-  Settle();
+  std::string saved;
+  int16_t a = -1;
+  ASSERT_TRUE(StartWithOneInA1(&a, "UNDOOPEN.VW4", &saved));
 
   {
     SCOPED_TRACE("Edit > Undo after File > New");

@@ -8,6 +8,7 @@
 #include <win/user.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,27 @@ inline void RemoveNumberedFiles(const std::string& home) {
     if (std::strncmp(e->d_name, "FILE", 4) == 0) std::remove((home + "/" + e->d_name).c_str());
   }
   closedir(d);
+}
+
+// The program started on a home folder cleared of an earlier run's numbered
+// files (and of the file named, *path its place there), its worksheet
+// focused and 1 typed into A1 of its file, *first.
+inline ::testing::AssertionResult StartWithOneInA1(int16_t* first, const char* name = nullptr,
+                                                   std::string* path = nullptr) {
+  const char* home = std::getenv("WINLAYER_HOME");
+  if (home == nullptr) return ::testing::AssertionFailure() << "no WINLAYER_HOME";
+  RemoveNumberedFiles(home);
+  if (name != nullptr) {
+    *path = std::string(home) + "/" + name;
+    std::remove(path->c_str());
+  }
+  const ::testing::AssertionResult started = StartWithTheSheetFocused();
+  if (!started) return started;
+  *first = CurrentFile();
+  Type("1");
+  Press(VK_RETURN);
+  Settle();
+  return ::testing::AssertionSuccess();
 }
 
 // An item of a menu by the pop-up's and the item's mnemonics.
