@@ -22,12 +22,6 @@ namespace {
 
 constexpr uint32_t kBoldMask = 0x7FF, kBold = 0x12;
 
-std::string TitleOf(HWND w) {
-  char text[128] = {};
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
 TEST(EntryCloseUndo, UndoOfCloseBringsTheFileBackWhole) {
   std::string saved;
   int16_t a = -1;

@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string TitleOf(HWND w) {
-  char text[128] = {};
-  GetWindowText(w, text, sizeof text);
-  return text;
-}
-
 // The name and extension of a file's path, as its window shows it.
 std::string NamePartOf(int16_t file) {
   PathObj path;

@@ -88,6 +88,13 @@ inline void TypeInto(int16_t file, int down, const char* text) {
   Settle();
 }
 
+// A window's title.
+inline std::string TitleOf(HWND w) {
+  char text[128] = {};
+  GetWindowText(w, text, sizeof text);
+  return text;
+}
+
 // What column A of the file's first sheet holds in the row.
 inline std::string At(int16_t file, unsigned row) {
   return Contents(MakeCellAddr(0, static_cast<unsigned>(FileFirstSheet(file)), row));
