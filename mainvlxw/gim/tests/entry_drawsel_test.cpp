@@ -5,7 +5,6 @@
 // with one object selected (DRAW_CAPTURE_KEEP=1 keeps the picture).
 //
 // One test only: the test processes of one executable share a desktop.
-#include <unistd.h>
 #include <win/gdi.h>
 #include <win/user.h>
 
@@ -20,6 +19,7 @@
 #include "mouse_points.h"
 #include "objselect.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "undo.h"
 #include "view.h"
 
@@ -27,10 +27,6 @@ namespace {
 
 using namespace drawn_objects;
 using namespace mouse_points;
-
-struct Guard {
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kEditUndo = 1040, kGraphNew = 1120;
 

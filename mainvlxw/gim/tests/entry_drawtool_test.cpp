@@ -28,17 +28,13 @@
 #include "objpaint.h"
 #include "objplace.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "sheetdisp.h"
 #include "view.h"
 
 namespace {
 
 using namespace mouse_points;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kToolsDraw = 1080, kEditUndo = 1040;
 

@@ -24,17 +24,13 @@
 #include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
+#include "run_bound.h"
 #include "sheetdisp.h"
 #include "view.h"
 
 namespace {
 
 using namespace mouse_points;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kGraphNew = 1120;
 

@@ -18,6 +18,7 @@
 #include "dialog_driving.h"
 #include "menus.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "shell_fixture.h"
 #include "view.h"
 #include "view_fixture.h"
@@ -26,11 +27,6 @@
 namespace {
 
 using namespace dialog_driving;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 // The worksheet's icons in their order on the palette (SHEET.GLX).
 constexpr int kIconSave = 2, kIconHome = 8, kIconSort = 9;

@@ -8,7 +8,6 @@
 // keeps the picture).
 //
 // One test only: the test processes of one executable share a desktop.
-#include <unistd.h>
 #include <win/gdi.h>
 #include <win/user.h>
 
@@ -32,6 +31,7 @@
 #include "objname.h"
 #include "objplace.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "sheetdisp.h"
 #include "view.h"
 #include "viewrec.h"
@@ -39,11 +39,6 @@
 namespace {
 
 using namespace mouse_points;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kEditUndo = 1040, kGraphNew = 1120;
 

@@ -6,7 +6,6 @@
 // picture of each dialog is kept for a look (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
-#include <unistd.h>
 #include <win/dialogs.h>
 #include <win/user.h>
 
@@ -23,6 +22,7 @@
 #include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
+#include "run_bound.h"
 #include "sheetdisp.h"
 #include "view.h"
 #include "wincontext.h"
@@ -35,11 +35,6 @@ namespace {
 using namespace mouse_points;
 
 using namespace dialog_driving;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kEditClear = 1044, kToolsChart = 1081, kSheetInsert = 1100, kSheetDelete = 1101;
 // The dialogs' controls: the kinds, the range, partial, count and after.

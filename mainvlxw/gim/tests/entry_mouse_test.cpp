@@ -18,16 +18,13 @@
 #include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
+#include "run_bound.h"
 #include "view.h"
 #include "view_fixture.h"
 
 namespace {
 
 using namespace mouse_points;
-
-struct Guard {
-  Guard() { alarm(120); }
-} g_guard;
 
 
 void Hold(BYTE vk, bool down) {

@@ -11,7 +11,6 @@
 // (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
-#include <unistd.h>
 #include <win/dos.h>
 #include <win/user.h>
 
@@ -24,6 +23,7 @@
 #include "mouse_points.h"
 #include "openfile.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "viewstate.h"
@@ -32,11 +32,6 @@
 namespace {
 
 using namespace dialog_driving;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kRangeName = 1092, kRangeTranspose = 1093;
 constexpr int kNameField = 631, kNameRange = 632, kTransposeFrom = 641, kTransposeTo = 642;

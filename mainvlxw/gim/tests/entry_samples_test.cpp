@@ -5,7 +5,6 @@
 // A picture of each dialog is kept for a look (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
-#include <unistd.h>
 #include <win/dialogs.h>
 #include <win/user.h>
 
@@ -17,16 +16,12 @@
 #include "dlgmgr.h"
 #include "gimstatic.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "wincontext.h"
 
 namespace {
 
 using namespace dialog_driving;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kStyleNumber = 1070, kStyleFont = 1071, kStyleLines = 1072;
 constexpr int kList = 501, kPlaces = 502, kParentheses = 503, kNumberSample = 505;

@@ -6,7 +6,6 @@
 // (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
-#include <unistd.h>
 #include <win/dialogs.h>
 #include <win/user.h>
 
@@ -19,16 +18,12 @@
 #include "fmtfont.h"
 #include "program_keys.h"
 #include "rangelayout.h"
+#include "run_bound.h"
 #include "wincontext.h"
 
 namespace {
 
 using namespace dialog_driving;
-
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
 
 constexpr WPARAM kStyleFont = 1071, kStyleLines = 1072, kStyleAlign = 1073;
 constexpr int kSize = 521, kBold = 522, kItalic = 523, kUnderline = 524;

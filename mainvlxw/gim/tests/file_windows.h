@@ -14,16 +14,11 @@
 
 #include "openfile.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "shell.h"
 #include "view.h"
 #include "view_fixture.h"
 #include "viewrec.h"
-
-// A modal loop that nothing answers must fail the test, not hang it.
-struct FileWindowsGuard {
-  FileWindowsGuard() { alarm(120); }
-};
-inline FileWindowsGuard g_fileWindowsGuard;
 
 // The numbered names an earlier run made in this test's home folder: a new
 // file takes the first free one.
