@@ -65,6 +65,13 @@ inline void Click(DlgHeader* h, int id) {
   Settle();
 }
 
+// A message the click shows waits for a key: the key goes after the click.
+inline void ClickThenKey(DlgHeader* h, int id, BYTE key) {
+  PressButton(h, id);
+  Press(key);
+  Settle();
+}
+
 inline bool Checked(DlgHeader* h, int id) { return SendMessage(GetDlgItem(h->window, id), BM_GETCHECK, 0, 0) != 0; }
 
 inline void CaptureWindow(HWND w, const char* name) {

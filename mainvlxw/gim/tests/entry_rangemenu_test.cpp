@@ -28,14 +28,6 @@ using namespace dialog_driving;
 constexpr WPARAM kRangeName = 1092, kRangeTranspose = 1093;
 constexpr int kNameField = 631, kNameRange = 632, kNameDelete = 3, kTransposeFrom = 641, kTransposeTo = 642;
 
-// The refusal's message is shown once the sheet is redrawn, and waits for
-// a key: the key goes after the click.
-void ClickThenKey(DlgHeader* h, int id, BYTE key) {
-  PressButton(h, id);
-  Press(key);
-  Settle();
-}
-
 TEST(EntryRangeMenu, TransposeAndNameRunFromTheFrameMenu) {
   ASSERT_TRUE(StartWithTheSheetFocused());
   {

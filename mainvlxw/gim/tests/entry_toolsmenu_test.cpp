@@ -44,16 +44,6 @@ constexpr int kMacroField = 601, kAddinField = 611, kSetupName = 621, kSetupCoun
   return ::testing::AssertionFailure() << "the pointer is at column " << CellAddrColumn(p) << " row " << CellAddrRow(p);
 }
 
-// The refusal's message is shown once the sheet is redrawn, and waits for
-// a key: the key goes after the click.
-void ClickThenKey(DlgHeader* h, int id, BYTE key) {
-  const HWND button = GetDlgItem(h->window, id);
-  SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-  SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  Press(key);
-  Settle();
-}
-
 // An add-in directory holding one add-in file that has nothing to start.
 std::string AddinFolder() {
   const std::string host = std::string(VLX_TEST_TMP) + "/addins_" + std::to_string(getpid());
