@@ -72,18 +72,13 @@ constexpr uint16_t kMsgSelectedCopy = 2115, kMsgSelectedReplace = 2116, kMsgPoin
 
 DlgControl* Field(const EditLineState* s) { return s != nullptr ? s->dialogControl : nullptr; }
 
-HWND FieldOwner(const DlgControl* field) {
-  WindowContext* context = DlgContextOf(field);
-  return context != nullptr ? ContextWindow(context) : HWND(0);
-}
-
 // PointTextToControl: the text replaces the selected part of the dialog's
 // range field (which keeps it selected for the next move). -4 without one.
 int32_t PointTextToControl(EditLineState* s, const char* shown) {
   DlgControl* field = Field(s);
   if (field == nullptr) return kNoDialogField;
   const EditTextRecord record{shown, static_cast<uint16_t>(std::strlen(shown)), nullptr, 0};
-  return DlgSend(field, FieldOwner(field), kMsgSelectedReplace, 0, 0, reinterpret_cast<LPARAM>(&record));
+  return DlgSend(field, DlgOwnerWindow(field), kMsgSelectedReplace, 0, 0, reinterpret_cast<LPARAM>(&record));
 }
 
 // While a field is pointed for, the pointed range shows on the sheet as
@@ -103,7 +98,7 @@ void PointedRangeMark(const char* text) {
 void FieldTextRestore(EditLineState* s) {
   DlgControl* field = Field(s);
   if (field == nullptr) return;
-  const HWND owner = FieldOwner(field);
+  const HWND owner = DlgOwnerWindow(field);
   DlgSend(field, owner, kEditSetSel, 0, 0, MAKELPARAM(0, 0xFFFF));
   PointTextToControl(s, g.fieldSaved.c_str());
   DlgSend(field, owner, kEditSetSel, 0, 0, MAKELPARAM(0, 0xFFFF));
@@ -231,7 +226,7 @@ int FieldPointEnter(DlgControl* control, EditLineState* s, uint16_t flags) {
     ReportError();
     return 0;
   }
-  const HWND owner = FieldOwner(field);
+  const HWND owner = DlgOwnerWindow(field);
   {
     char whole[kEditDefaultChars + 1] = {};
     DlgSend(field, owner, kEditGetText, 0, sizeof whole, reinterpret_cast<LPARAM>(whole));
@@ -312,7 +307,7 @@ void FieldPointLeave(EditLineState* s) {
     FieldTextRestore(s);
     if (result == kRequestBreak) KeyPushBack(k::kBreak);
   }
-  if (field != nullptr) DlgSend(field, FieldOwner(field), kMsgPointOnOff, 0, 0, 0);
+  if (field != nullptr) DlgSend(field, DlgOwnerWindow(field), kMsgPointOnOff, 0, 0, 0);
   PointedRangeMark(nullptr);
   PointingDialogSet(nullptr, nullptr);
   s->pointing = 0;

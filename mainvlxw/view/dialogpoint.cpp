@@ -276,11 +276,6 @@ DlgControl* PointingControlGet() { return g.control; }
 int PointingActive() { return g.dialog != nullptr || g.control != nullptr ? 1 : 0; }
 
 namespace {
-HWND OwnerOf(const DlgControl* c) {
-  WindowContext* context = DlgContextOf(c);
-  return context != nullptr ? ContextWindow(context) : HWND(0);
-}
-
 // The control that is asked about pointing: the one pointed for, else the
 // focused control of the dialog on top.
 DlgControl* AskedControl() {
@@ -300,13 +295,13 @@ int PointingFocusTo(DlgHeader* dialog) {
 int PointingAccepts(uint16_t key) {
   DlgControl* c = AskedControl();
   if (c == nullptr) return 0;
-  return DlgSend(c, OwnerOf(c), kMsgAsk2094, 0, 0, static_cast<LPARAM>(key)) > 0 ? 1 : 0;
+  return DlgSend(c, DlgOwnerWindow(c), kMsgAsk2094, 0, 0, static_cast<LPARAM>(key)) > 0 ? 1 : 0;
 }
 
 int PointingCancelSend() {
   DlgControl* line = EditLineControl();
   if (line == nullptr) return 0;
-  return DlgSend(line, OwnerOf(line), kMsgCancelPointing, 0, 0, 0);
+  return DlgSend(line, DlgOwnerWindow(line), kMsgCancelPointing, 0, 0, 0);
 }
 
 int PointingBaseBroadcast(DlgHeader* dialog) {
@@ -315,7 +310,7 @@ int PointingBaseBroadcast(DlgHeader* dialog) {
   DlgControl* top = DlgTopElements(dialog, &count);
   if (top == nullptr || count == 0) return 0;
   g.broadcasting = true;
-  const int r = DlgBroadcast(top, count, OwnerOf(top), kDlgPointBase, 0, 0, 0);
+  const int r = DlgBroadcast(top, count, DlgOwnerWindow(top), kDlgPointBase, 0, 0, 0);
   g.broadcasting = false;
   return r;
 }
@@ -326,7 +321,7 @@ int DialogRangeAsk(DlgHeader* dialog, uint16_t value) {
   DlgControl* top = DlgTopElements(dialog, &count);
   if (top == nullptr || count == 0) return 0;
   DialogRangeReply reply{value, 0};
-  const int32_t r = DlgBroadcast(top, count, OwnerOf(top), kDlgFindById, 0, value, reinterpret_cast<LPARAM>(&reply));
+  const int32_t r = DlgBroadcast(top, count, DlgOwnerWindow(top), kDlgFindById, 0, value, reinterpret_cast<LPARAM>(&reply));
   return static_cast<uint16_t>(r) == kAnswerNotHandled ? static_cast<int>(reply.reply) : 0;
 }
 
