@@ -6,6 +6,14 @@
 
 #include "dlgmgr.h"
 
+// A byte, or a little-endian word, of a control's element at its offset
+// in the definition (the style bytes from 38 on, the class's table words).
+inline uint8_t DlgElementByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
+inline uint16_t DlgElementWord(const DlgControl* c, int offset) {
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(c) + offset;
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
 // The next n allocations of the dialog heap succeed, the one after fails
 // (and every later one until reset with -1).
 void DlgHeapFailAfter(int n);

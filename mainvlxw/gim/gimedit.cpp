@@ -18,6 +18,7 @@
 #include "defblock.h"
 #include "editline.h"
 #include "error.h"
+#include "gim_internal.h"
 #include "mbcs.h"
 #include "odpbutton.h"
 #include "viewstate.h"
@@ -125,7 +126,6 @@ constexpr uint16_t kFlagSinceFocus = 0x0400, kFlagEventLater = 0x0200;
 constexpr uint8_t kStyle43EveryChange = 0x40, kStyle47EveryChange = 0x01, kStyle46EventLater = 0x40;
 constexpr uint8_t kClassEditLine = 46;
 
-uint8_t ElementByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
 
 void Fire(DlgControl* control, uint16_t event) {
   if (control->triggerCount != 0) DlgTriggerFire(control, event);
@@ -143,11 +143,11 @@ void Changed(DlgControl* control, EditData* d, bool textChanged) {
   const bool filling = h != nullptr && (h->flags & kHdrAutoFill) != 0;
   if (!filling) control->flags |= kFlagChanged;
   if (textChanged && !filling) {
-    const bool every = (ElementByte(control, 43) & kStyle43EveryChange) != 0 ||
-                       (ElementByte(control, 47) & kStyle47EveryChange) != 0;
+    const bool every = (DlgElementByte(control, 43) & kStyle43EveryChange) != 0 ||
+                       (DlgElementByte(control, 47) & kStyle47EveryChange) != 0;
     if ((control->flags & kFlagSinceFocus) == 0 || every) {
       control->flags |= kFlagSinceFocus;
-      if ((ElementByte(control, 46) & kStyle46EventLater) != 0) {
+      if ((DlgElementByte(control, 46) & kStyle46EventLater) != 0) {
         control->flags |= kFlagEventLater;
       } else {
         const WindowContext* context = DlgContextOf(control);
@@ -247,7 +247,7 @@ constexpr uint16_t kAttachedIdOffset = 50;
 constexpr int kAttachedGap = 2;
 
 void RangeButtonAttach(DlgControl* control, EditData* d, HWND dialog) {
-  if ((ElementByte(control, 42) & kStyle42RangeButton) == 0 || d->attachedCount != 0) return;
+  if ((DlgElementByte(control, 42) & kStyle42RangeButton) == 0 || d->attachedCount != 0) return;
   const HWND edit = static_cast<HWND>(control->window);
   RECT r{};
   GetWindowRect(edit, &r);
@@ -515,13 +515,12 @@ constexpr uint16_t kEventChanged = 1;
 // A number field's step and limits from the element's style table (after
 // the partner's id when there is one).
 void SpinLimitsLoad(DlgControl* c, EditData* d) {
-  if ((ElementByte(c, 47) & kStyle47SpinLimits) == 0) return;
-  uint16_t table = 0;
-  std::memcpy(&table, reinterpret_cast<const uint8_t*>(c) + 54, 2);
+  if ((DlgElementByte(c, 47) & kStyle47SpinLimits) == 0) return;
+  const uint16_t table = DlgElementWord(c, 54);
   uint16_t size = 0;
   const uint8_t* base = DefinitionBlockOf(c, &size);
   if (base == nullptr || table == 0) return;
-  const uint32_t at = table + ((ElementByte(c, 42) & kStyle42Partner) ? 2u : 0u);
+  const uint32_t at = table + ((DlgElementByte(c, 42) & kStyle42Partner) ? 2u : 0u);
   if (at + 6 > size) return;
   d->step = DefWord(base, size, at);
   d->minimum = DefWord(base, size, at + 2);
@@ -563,7 +562,7 @@ int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
     case kKeyF9:
       return Evaluate(d);
     case kKeyUp: case kKeyDown: {
-      if ((ElementByte(c, 47) & kStyle47Spin) == 0 || (ElementByte(c, 38) & kStyle38MultiLine) != 0) return -1;
+      if ((DlgElementByte(c, 47) & kStyle47Spin) == 0 || (DlgElementByte(c, 38) & kStyle38MultiLine) != 0) return -1;
       const int32_t r = EditDataSpin(d, key == kKeyUp);
       if (r == 0 && c->triggerCount != 0) DlgTriggerFire(c, kEventChanged);
       return r < 0 ? r : 0;
@@ -573,7 +572,7 @@ int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
     case kCutA: case kCutB:
       return EditDataCut(d, owner);
     case kPasteA: case kPasteB:
-      return EditDataPaste(d, owner, (ElementByte(c, 38) & kStyle38MultiLine) == 0);
+      return EditDataPaste(d, owner, (DlgElementByte(c, 38) & kStyle38MultiLine) == 0);
     default:
       return -1;
   }

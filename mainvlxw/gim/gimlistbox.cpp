@@ -17,6 +17,7 @@
 #include "dlgmgr.h"
 #include "editline.h"
 #include "error.h"
+#include "gim_internal.h"
 #include "gimlist.h"
 #include "gimstatic.h"
 #include "ifstart.h"
@@ -63,10 +64,6 @@ struct ListClass {
 };
 ListClass g_class;
 
-uint8_t ClassByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
-uint16_t ClassWord(const DlgControl* c, int offset) {
-  return static_cast<uint16_t>(ClassByte(c, offset) | (ClassByte(c, offset + 1) << 8));
-}
 uint8_t DrawKind(const DlgControl* c) { return static_cast<uint8_t>(c->styleA >> 24); }
 bool AutoFilling(const DlgControl* c) {
   const DlgHeader* h = DlgHeaderOf(c);
@@ -81,7 +78,7 @@ void Fire(DlgControl* c) {
 
 // The link table: class bytes 54-55 name a table of element offsets.
 DlgControl* Linked(const DlgControl* c, int entry) {
-  const uint16_t table = ClassWord(c, 54);
+  const uint16_t table = DlgElementWord(c, 54);
   if (table == 0) return nullptr;
   uint16_t size = 0;
   const uint8_t* base = DefinitionBlockOf(c, &size);
@@ -129,7 +126,7 @@ int32_t Lost(DlgControl* c, ListData* d) {
 
 int32_t Setup(DlgControl* c, ListData* d) {
   std::memset(d, 0, sizeof *d);
-  const uint8_t b38 = ClassByte(c, 38), b39 = ClassByte(c, 39);
+  const uint8_t b38 = DlgElementByte(c, 38), b39 = DlgElementByte(c, 39);
   const bool list = ListIsListGroup(c->classNumber), combo = ListIsComboGroup(c->classNumber);
   if ((list && (b38 & 0x02)) || (combo && (b39 & 0x01))) d->options |= kListOptionSorted;
   const bool values = (b38 & 0x10) != 0;
@@ -306,7 +303,7 @@ int32_t Key(DlgControl* c, HWND owner, ListData* d, uint16_t character, uint16_t
     if (key == k) return 0;
   const int cur = d->current;
   int next = cur;
-  const bool pageKeysOff = ListIsListGroup(c->classNumber) && (ClassByte(c, 39) & 0x02);
+  const bool pageKeysOff = ListIsListGroup(c->classNumber) && (DlgElementByte(c, 39) & 0x02);
   switch (key) {
     case kKeySpace:
       if (SelKind(d) == kListSelMultiple) {

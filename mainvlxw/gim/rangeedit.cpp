@@ -58,9 +58,7 @@ RangeEditData* DataOf(DlgControl* c) {
   return c != nullptr ? static_cast<RangeEditData*>(FarRefNear(c->privateData)) : nullptr;
 }
 
-uint8_t ElementByte(const DlgControl* c, int offset) { return reinterpret_cast<const uint8_t*>(c)[offset]; }
-
-bool ListStyle(const DlgControl* c) { return (ElementByte(c, 46) & kStyle46List) != 0; }
+bool ListStyle(const DlgControl* c) { return (DlgElementByte(c, 46) & kStyle46List) != 0; }
 
 int32_t Edit(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam, LPARAM lParam) {
   return DlgClassCall(kClassEdit, c, owner, message, extra, wParam, lParam);
@@ -207,8 +205,7 @@ int32_t RangeEditClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t
       d->pointFlags = static_cast<uint16_t>(d->pointFlags & ~kPointActive);
       return Edit(c, owner, message, extra, wParam, lParam);
     case kDlgCommandId: {
-      uint16_t word = 0;
-      std::memcpy(&word, reinterpret_cast<const uint8_t*>(c) + 48, 2);
+      const uint16_t word = DlgElementWord(c, 48);
       return (word & 0x0002) ? kNamesCommandFiles : (word & 0x0004) ? kNamesCommandAll : kNamesCommand;
     }
     case kDlgAsk3:

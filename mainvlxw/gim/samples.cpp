@@ -24,6 +24,7 @@
 #include "error.h"
 #include "fmtfont.h"
 #include "fonttable.h"
+#include "gim_internal.h"
 #include "gimlist.h"
 #include "gimstatic.h"
 #include "ifstart.h"
@@ -414,8 +415,7 @@ void BitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int w, int h) {
 
 DlgControl* SampleLinked(const DlgControl* control, int n) {
   if (control == nullptr || n < 0) return nullptr;
-  uint16_t table = 0;
-  std::memcpy(&table, reinterpret_cast<const uint8_t*>(control) + 54, 2);
+  const uint16_t table = DlgElementWord(control, 54);
   if (table == 0) return nullptr;
   uint16_t size = 0;
   const uint8_t* base = DefinitionBlockOf(control, &size);
