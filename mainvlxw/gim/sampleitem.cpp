@@ -99,28 +99,6 @@ void NoLineText(HDC dc, const RECT* r, COLORREF colour) {
   CentredText(dc, &area, g_texts.noLine, colour);
 }
 
-// A brush of border pattern n (LinePatternBits): its 1 bits in `colour`
-// over `background`.
-HBRUSH BorderBrush(int n, COLORREF colour, COLORREF background) {
-  uint8_t m[sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD) + 32] = {};
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = 8;
-  h.biHeight = 8;
-  h.biPlanes = 1;
-  h.biBitCount = 1;
-  h.biCompression = BI_RGB;
-  h.biClrUsed = 2;
-  std::memcpy(m, &h, sizeof h);
-  auto* c = reinterpret_cast<RGBQUAD*>(m + sizeof h);
-  c[0] = RGBQUAD{GetBValue(background), GetGValue(background), GetRValue(background), 0};
-  c[1] = RGBQUAD{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
-  const uint8_t* rows = LinePatternBits(n);
-  uint8_t* bits = m + sizeof h + 2 * sizeof(RGBQUAD);
-  for (int i = 0; i < 8; ++i) bits[4 * (7 - i)] = rows[i];
-  return GdiCreateDIBPatternBrushPt(m, DIB_RGB_COLORS);
-}
-
 void ListTextDraw(DlgControl* c, const DRAWITEMSTRUCT* di, RECT r, COLORREF colour, uint8_t kind) {
   if (static_cast<int16_t>(di->itemID) < 0) return;
   ListData* d = ListDataOf(c);
@@ -293,7 +271,7 @@ int LineStyleDraw(HDC dc, const RECT* rect, int style, COLORREF colour, COLORREF
     return 0;
   }
   if (style >= 4 && style <= 8) {
-    const HBRUSH brush = BorderBrush(vertical ? style + 3 : style - 4, colour, background);
+    const HBRUSH brush = LinePatternBrush(vertical ? style + 3 : style - 4, colour, background, false);
     if (brush == 0) {
       SetErrorMessage(kMsgNoObject, nullptr);
       return kMessageSet;

@@ -72,6 +72,10 @@ const uint8_t* FillPatternBits(int pattern, bool printer);
 uint16_t LineStyleMask(int style);
 // LinePatternBits: the 8 rows of line pattern 0-13 (screen form).
 const uint8_t* LinePatternBits(int n);
+// LinePatternBrush: an 8 x 8 brush of line pattern n, its 1 bits in
+// `colour` over `background`; with `complement` the rows inverted (the
+// printer form).
+HBRUSH LinePatternBrush(int n, COLORREF colour, COLORREF background, bool complement);
 
 // ---------------------------------------------------------------- device
 // The mode word of the current device.

@@ -38,24 +38,9 @@ void stampPoint(int x, int y, LPARAM data) {
 }
 
 // A brush of a line pattern: its 1 bits in the line colour over the
-// background colour.
+// background colour (the printer forms are the complements).
 HBRUSH linePatternBrush(int n) {
-  const DeviceState& d = Device();
-  const uint8_t* rows = LinePatternBits(n);
-  uint8_t m[kPatternMemorySize];
-  PatternMemoryTemplate(m);
-  COLORREF a = ColorIndexRgb(ColorIndex(DeviceAttrs().background)), b = DeviceLineRgb();
-  RGBQUAD* c = reinterpret_cast<RGBQUAD*>(m + sizeof(BITMAPINFOHEADER));
-  c[0] = RGBQUAD{GetBValue(a), GetGValue(a), GetRValue(a), 0};
-  c[1] = RGBQUAD{GetBValue(b), GetGValue(b), GetRValue(b), 0};
-  uint8_t* bits = m + sizeof(BITMAPINFOHEADER) + 8;
-  for (int i = 0; i < 8; ++i) {
-    uint8_t v = rows[i];
-    if (DeviceIsPrinter()) v = uint8_t(~v);  // the printer forms are the complements
-    bits[4 * (7 - i)] = v;
-  }
-  (void)d;
-  return GdiCreateDIBPatternBrushPt(m, DIB_RGB_COLORS);
+  return LinePatternBrush(n, DeviceLineRgb(), ColorIndexRgb(ColorIndex(DeviceAttrs().background)), DeviceIsPrinter());
 }
 
 void patternRect(int n, int x0, int y0, int x1, int y1, bool invert) {
@@ -75,6 +60,18 @@ int dotSize() {
 }
 
 }  // namespace
+
+HBRUSH LinePatternBrush(int n, COLORREF colour, COLORREF background, bool complement) {
+  const uint8_t* rows = LinePatternBits(n);
+  uint8_t m[kPatternMemorySize];
+  PatternMemoryTemplate(m);
+  RGBQUAD* c = reinterpret_cast<RGBQUAD*>(m + sizeof(BITMAPINFOHEADER));
+  c[0] = RGBQUAD{GetBValue(background), GetGValue(background), GetRValue(background), 0};
+  c[1] = RGBQUAD{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
+  uint8_t* bits = m + sizeof(BITMAPINFOHEADER) + 8;
+  for (int i = 0; i < 8; ++i) bits[4 * (7 - i)] = complement ? uint8_t(~rows[i]) : rows[i];
+  return GdiCreateDIBPatternBrushPt(m, DIB_RGB_COLORS);
+}
 
 void LineDraw(int x0, int y0, int x1, int y1) {
   const DeviceState& d = Device();
