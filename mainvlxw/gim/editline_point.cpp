@@ -214,6 +214,32 @@ void SelectionFinish(EditLineState* s) {
   if (!g.fromActive) RecordMacro("{%m %r;%r}", 0, static_cast<int>(kKeywordSelectAdd), &cell, &range);
 }
 
+// The engine's range request that pointing runs by, from start to end.
+PromptRequest& RangeRequestPrepare(CellAddr start, CellAddr end, uint8_t rangeFlags) {
+  PromptRequest& r = g.request;
+  r = PromptRequest{};
+  r.flags = kCmdRangeFlaggedRequest;
+  r.owner = &g.requester;
+  r.promptWidth = kPointPromptWidth;
+  r.data.range.start = start;
+  r.data.range.end = end;
+  r.data.range.rangeFlags = rangeFlags;
+  return r;
+}
+
+// The request runs with the panel line's moves coming to pointing; false,
+// with pointing undone, when it does not start.
+bool RangeRequestRun(EditLineState* s, uint16_t flags) {
+  s->pointing = static_cast<uint8_t>((flags & 0x10) ? 2 : 1);
+  g.previous = PanelLineOverrideSet(PointMoveCallback);
+  if (CommandRunFromRequest(&g.request) == 0) return true;
+  PanelLineOverrideSet(g.previous);
+  g.previous = nullptr;
+  s->pointing = 0;
+  g.state = nullptr;
+  return false;
+}
+
 // Pointing for a dialog's range field: the field's selected text (all of
 // it, as the field selects it) is the range pointing starts from, the
 // pointer's cell when it is empty; a text that is no range is refused with
@@ -248,28 +274,13 @@ int FieldPointEnter(DlgControl* control, EditLineState* s, uint16_t flags) {
     range = parsed;
   }
   SelectionListClear();
-  PromptRequest& r = g.request;
-  r = PromptRequest{};
-  r.flags = kCmdRangeFlaggedRequest;
-  r.owner = &g.requester;
-  r.promptWidth = kPointPromptWidth;
-  r.data.range.start = range.start;
-  r.data.range.end = range.end;
   // One cell starts unanchored; a range stays pointed, so that Enter keeps
   // it as it was.
-  r.data.range.rangeFlags = range.start == range.end ? kPointSingleCell : 0;
+  RangeRequestPrepare(range.start, range.end, range.start == range.end ? kPointSingleCell : 0);
   g.fromActive = false;
   g.state = s;
   g.text[0] = 0;
-  s->pointing = static_cast<uint8_t>((flags & 0x10) ? 2 : 1);
-  g.previous = PanelLineOverrideSet(PointMoveCallback);
-  if (CommandRunFromRequest(&r) != 0) {
-    PanelLineOverrideSet(g.previous);
-    g.previous = nullptr;
-    s->pointing = 0;
-    g.state = nullptr;
-    return 0;
-  }
+  if (!RangeRequestRun(s, flags)) return 0;
   g.owner = control;
   DlgSend(field, owner, kMsgPointOnOff, 0, 1, 0);
   s->data.mode = static_cast<uint8_t>(s->data.mode | kEntryPointing);
@@ -350,14 +361,7 @@ int PointModeEnter(DlgControl* control, uint16_t flags, const char* initial) {
   g.spanLength = static_cast<uint16_t>(std::max(d.anchor, d.caret) - g.spanStart);
   g.text[0] = 0;
   const CellAddr at = CellPointerAddress();
-  PromptRequest& r = g.request;
-  r = PromptRequest{};
-  r.flags = kCmdRangeFlaggedRequest;
-  r.owner = &g.requester;
-  r.promptWidth = kPointPromptWidth;
-  r.data.range.start = at;
-  r.data.range.end = at;
-  r.data.range.rangeFlags = kPointSingleCell;
+  PromptRequest& r = RangeRequestPrepare(at, at, kPointSingleCell);
   g.fromActive = false;
   if (pointEntry) {
     // An entry begun in point mode stretches a range from the pointer's
@@ -371,14 +375,8 @@ int PointModeEnter(DlgControl* control, uint16_t flags, const char* initial) {
     }
   }
   g.state = s;
-  s->pointing = static_cast<uint8_t>((flags & 0x10) ? 2 : 1);
-  g.previous = PanelLineOverrideSet(PointMoveCallback);
-  if (CommandRunFromRequest(&r) != 0) {
-    PanelLineOverrideSet(g.previous);
-    g.previous = nullptr;
-    s->pointing = 0;
+  if (!RangeRequestRun(s, flags)) {
     s->saveHeld = 0;
-    g.state = nullptr;
     return 0;
   }
   g.owner = control;
