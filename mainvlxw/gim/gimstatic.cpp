@@ -230,11 +230,6 @@ void* StaticRecordOf(HWND window) {
   return FarRefNear(static_cast<FarRef>(GetWindowLong(window, g_class.baseExtra + 4)));
 }
 
-HFONT StaticNormalFont(int* uses) {
-  if (uses != nullptr) *uses = g_class.normalUses;
-  return g_class.normalFont;
-}
-
 int StaticClassRegistered() { return g_class.registered ? 1 : 0; }
 
 int32_t StaticClassRegister(HINSTANCE instance) {

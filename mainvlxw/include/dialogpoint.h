@@ -36,7 +36,6 @@ void PointingRestore();
 struct DlgHeader;
 struct DlgControl;
 void PointingDialogSet(DlgHeader* dialog, DlgControl* field);
-DlgControl* PointingControlGet();
 // PointingActive: 1 while a dialog's range field is pointed at.
 // PointingFocusTo (host service 623): the dialog's focus to the field
 // pointed for. PointingAccepts: the answer of 2094 (with the key) of the

@@ -61,8 +61,6 @@ int MnemonicStrip(const char* text, char* out, int size);
 // The window's control element and private record (null when none).
 DlgControl* StaticElementOf(HWND window);
 void* StaticRecordOf(HWND window);
-// The shared normal-weight font and its use count (0 when none).
-HFONT StaticNormalFont(int* uses);
 
 // ---------------------------------------------------------------- records
 // Colour fields are RGB values; -1 means no value and suppresses the
@@ -199,7 +197,7 @@ SidePair SidePairHeavier(SidePair a, SidePair b);
 int32_t SampleItemMessage(DlgControl* control, uint16_t message, void* structure);
 void SampleItemDraw(DlgControl* control, const DRAWITEMSTRUCT* item, const RECT* rect);
 void SampleItemBackground(DlgControl* control, const DRAWITEMSTRUCT* item, const RECT* rect, int withSample);
-// SampleKindOfItem: the sample kind of a list or combo control (the high
+// SampleItemKind: the sample kind of a list or combo control (the high
 // byte of its style word).
 uint8_t SampleItemKind(const DlgControl* control);
 // LineStyleDraw: a border line of style 1-8; 0, or -500 after message 9469

@@ -271,8 +271,6 @@ void PointingDialogSet(DlgHeader* dialog, DlgControl* field) {
 
 DlgHeader* PointingDialogGet() { return g.dialog; }
 
-DlgControl* PointingControlGet() { return g.control; }
-
 int PointingActive() { return g.dialog != nullptr || g.control != nullptr ? 1 : 0; }
 
 namespace {
