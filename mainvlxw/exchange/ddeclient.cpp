@@ -38,7 +38,6 @@ constexpr uint16_t kXmsgTermExtraTimeout = 9577, kXmsgTermTimeout = 9578;
 constexpr uint16_t kJobPokeRange = 4, kJobDataStore = 9;
 constexpr uint16_t kDataHead = 4;
 constexpr UINT kShareFlags = GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT;
-constexpr uint16_t kActivateFirst = 1, kActivateUpdateOnly = 2;
 constexpr uint16_t kPasteModeMemory = 1, kPasteModeHandle = 8;
 constexpr uint16_t kPasteFlagsText = 1, kPasteFlagsOther = 31;
 constexpr int kItemTextMax = 256;
@@ -90,6 +89,11 @@ DWORD timeoutOf(uint16_t state) {
 }
 
 bool sameNoCase(const char* a, const char* b) { return StrCompareNoCase(a ? a : "", b ? b : "") == 0; }
+
+// Whether the link takes the server's updates of the item in the format.
+bool automaticFor(const LinkRec* l, uint16_t format, const char* item) {
+  return l->updateMode == kLinkAutomatic && l->format == format && sameNoCase(l->item, item);
+}
 
 std::string atomName(ATOM atom) {
   char text[kItemTextMax] = "";
@@ -380,8 +384,7 @@ void runMacros(LinkConv* conv, ATOM item) {
   }
 }
 
-void DdeClientData(LinkConv* conv, HWND client, uint16_t block, ATOM item) {
-  (void)client;
+void DdeClientData(LinkConv* conv, uint16_t block, ATOM item) {
   if (!block) {
     if (conv->command && adviseFor(conv, item, 0, true)) runMacros(conv, item);
     if (item) GlobalDeleteAtom(item);
@@ -404,8 +407,7 @@ void DdeClientData(LinkConv* conv, HWND client, uint16_t block, ATOM item) {
   bool wanted = false;
   if (!damaged && !response) {
     if (adviseFor(conv, item, format, false))
-      for (LinkRec* l = conv->firstLink; l && !wanted; l = l->next)
-        wanted = l->updateMode == kLinkAutomatic && l->format == format && sameNoCase(l->item, name.c_str());
+      for (LinkRec* l = conv->firstLink; l && !wanted; l = l->next) wanted = automaticFor(l, format, name.c_str());
   } else if (!damaged) {
     LinkRec* l = g_pending.conv == conv ? g_pending.link : nullptr;
     // A response in another format than the one asked for is not taken.
@@ -443,10 +445,10 @@ void DdeClientData(LinkConv* conv, HWND client, uint16_t block, ATOM item) {
     // last frees it.
     LinkRec* lastLink = nullptr;
     for (LinkRec* l = conv->firstLink; l; l = l->next)
-      if (l->updateMode == kLinkAutomatic && l->format == format && sameNoCase(l->item, name.c_str())) lastLink = l;
+      if (automaticFor(l, format, name.c_str())) lastLink = l;
     for (LinkRec* l = conv->firstLink; l && data;) {
       LinkRec* next = l->next;  // a one-shot link may go with its data
-      if (l->updateMode == kLinkAutomatic && l->format == format && sameNoCase(l->item, name.c_str()))
+      if (automaticFor(l, format, name.c_str()))
         storeOrQueue(conv, l, data, size, l == lastLink, ackRequested, format, &ackSent, item);
       if (l == lastLink) break;
       l = next;
@@ -548,7 +550,7 @@ LRESULT DdeClientWndProc(HWND w, UINT msg, WPARAM wp, LPARAM l) {
         if (hi) GlobalDeleteAtom(hi);
         return 0;
       }
-      DdeClientData(conv, w, lo, hi);
+      DdeClientData(conv, lo, hi);
       return 0;
     case WM_DESTROY:
       if (conv) {
@@ -624,6 +626,12 @@ LinkAdviseRec* LinkAdviseFind(LinkConv* conv, LinkRec* link) {
   if (!conv || !link) return nullptr;
   const ATOM item = GlobalFindAtom(link->item);
   return item ? adviseFor(conv, item, link->format, false) : nullptr;
+}
+
+bool LinkAdviseShared(const LinkConv* conv, const LinkRec* link) {
+  for (const LinkRec* l = conv->firstLink; l; l = l->next)
+    if (l != link && automaticFor(l, link->format, link->item)) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------- transactions
@@ -884,7 +892,7 @@ int LinkActivate(LinkConv* conv, LinkRec* link, uint16_t flags) {
   if (const int e = ClipFormatByName(formatName, &format, kPasteList)) return e;
   link->format = format;
   if (!LinkConvConnected(conv)) {
-    if ((flags & kActivateUpdateOnly) || (!(flags & kActivateFirst) && conv->startFailed)) return 0;
+    if ((flags & kLinkActivateUpdateOnly) || (!(flags & kLinkActivateFirst) && conv->startFailed)) return 0;
     LinkConvOpen(conv);
     if (!LinkConvConnected(conv)) return 0;
   }
@@ -915,9 +923,7 @@ int LinkDeactivate(LinkConv* conv, LinkRec* link) {
   LinkConvWaitIdle();
   int result = 0;
   if (LinkAdviseFind(conv, link)) {
-    for (LinkRec* l = conv->firstLink; l; l = l->next)
-      if (l != link && l->updateMode == kLinkAutomatic && l->format == link->format && sameNoCase(l->item, link->item))
-        result = 9530;
+    if (LinkAdviseShared(conv, link)) result = 9530;
     DdeClientUnadvise(conv, link);
   }
   if (convExists(conv) && !conv->advises && LinkConvConnected(conv)) LinkConvClose(conv);

@@ -41,7 +41,6 @@ constexpr int kApplicationBuffer = 50, kTopicBuffer = 256, kItemBuffer = 256;
 constexpr uint16_t kFileKindCurrent = 4096;
 constexpr uint16_t kPasteOptionPicture = 8;
 constexpr uint16_t kPasteOptionsClearedOnLoad = 1 | 8;
-constexpr uint16_t kActivateFirst = 1;
 
 LinkConv* g_convs = nullptr;
 // While a link's own formula is written into its destination, the write
@@ -546,7 +545,7 @@ int LinkCreate(LinkConv** convOut, LinkRec** linkOut, const RangeDesc* macro, in
   }
   if (convOut) *convOut = conv;
   if (linkOut) *linkOut = link;
-  LinkActivate(conv, link, kActivateFirst);
+  LinkActivate(conv, link, kLinkActivateFirst);
   return 0;
 }
 

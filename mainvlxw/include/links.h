@@ -256,6 +256,10 @@ constexpr uint16_t kLinkActivateFirst = 1, kLinkActivateUpdateOnly = 2;
 int LinkConvOpen(LinkConv* conv);
 // LinkAdviseFind: the advise record of the link's item and format, or null.
 LinkAdviseRec* LinkAdviseFind(LinkConv* conv, LinkRec* link);
+// LinkAdviseShared: whether another automatic link of the conversation
+// takes the link's item in its format (its advise loop is not the link's
+// alone).
+bool LinkAdviseShared(const LinkConv* conv, const LinkRec* link);
 // The transactions: each waits for idle, posts with its state's time-out
 // and waits for the answer. 0, the state's message when it failed, 9579
 // when the message could not be posted, 9554 when not connected.

@@ -134,13 +134,9 @@ void DdeItemTargetRangeSet(LinkRec* item, const RangeDesc* range) { LinkDestSetI
 // conversation uses it; the item goes. The unadvise's answer.
 int DdeItemRemove(LinkConv* conv, LinkRec* item) {
   int e = 0;
-  if (item->updateMode == kLinkAutomatic && LinkConvConnected(conv) && LinkAdviseFind(conv, item) != nullptr) {
-    bool shared = false;
-    for (LinkRec* l = conv->firstLink; l != nullptr; l = l->next)
-      if (l != item && l->updateMode == kLinkAutomatic && l->format == item->format && SameNoCase(l->item, item->item))
-        shared = true;
-    if (!shared) e = DdeClientUnadvise(conv, item);
-  }
+  if (item->updateMode == kLinkAutomatic && LinkConvConnected(conv) && LinkAdviseFind(conv, item) != nullptr &&
+      !LinkAdviseShared(conv, item))
+    e = DdeClientUnadvise(conv, item);
   // The server may have ended the conversation meanwhile, and its items
   // with it.
   for (LinkConv* c = LinkConvHead(); c != nullptr; c = c->next)
