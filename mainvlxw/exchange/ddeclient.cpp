@@ -596,14 +596,7 @@ int LinkConvOpen(LinkConv* conv) {
   if (!conv) return kXmsgNoServer;
   for (LinkRec* l = conv->firstLink; l; l = l->next) l->flags = uint8_t(l->flags & ~kLinkRequestFailed);
   LinkConvWaitIdle();
-  for (LinkAckRec* a = conv->extraReplies; a;) {
-    LinkAckRec* next = a->next;
-    delete[] a->application;
-    delete[] a->topic;
-    delete a;
-    a = next;
-  }
-  conv->extraReplies = nullptr;
+  LinkConvRepliesFree(conv);
   conv->startFailed = 0;
   conv->state = kConvNone;
   const HWND w = CreateWindow("VLXWDDEClient", "", WS_CHILD, 0, 0, 0, 0, g_frameHandles.frame, 0,

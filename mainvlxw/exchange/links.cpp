@@ -249,6 +249,17 @@ LinkConv* LinkConvCreate(const char* application, const char* topic, uint16_t co
   return c;
 }
 
+void LinkConvRepliesFree(LinkConv* conv) {
+  for (LinkAckRec* a = conv->extraReplies; a;) {
+    LinkAckRec* next = a->next;
+    delete[] a->application;
+    delete[] a->topic;
+    delete a;
+    a = next;
+  }
+  conv->extraReplies = nullptr;
+}
+
 void LinkConvFree(LinkConv* conv) {
   if (!conv) return;
   DdeClientForget(conv);
@@ -257,13 +268,7 @@ void LinkConvFree(LinkConv* conv) {
       *p = conv->next;
       break;
     }
-  for (LinkAckRec* a = conv->extraReplies; a;) {
-    LinkAckRec* next = a->next;
-    delete[] a->application;
-    delete[] a->topic;
-    delete a;
-    a = next;
-  }
+  LinkConvRepliesFree(conv);
   delete[] conv->application;
   delete[] conv->topic;
   delete conv;

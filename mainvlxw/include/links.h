@@ -116,6 +116,9 @@ void LinkHiddenName(char out[10], char letter, uint16_t id);
 
 LinkConv* LinkConvCreate(const char* application, const char* topic, uint16_t command);
 void LinkConvFree(LinkConv* conv);
+// LinkConvRepliesFree: the further servers' replies to the conversation's
+// initiate go (each was sent its terminate).
+void LinkConvRepliesFree(LinkConv* conv);
 LinkRec* LinkRecCreate(LinkConv* conv, uint16_t id, const char* name, const char* item, const char* formatName,
                        int16_t file, uint16_t updateMode);
 void LinkRecFree(LinkConv* conv, LinkRec* link);
