@@ -10,10 +10,6 @@
 // SheetCellsRemove flags: the sheets' names and display words go too.
 constexpr uint16_t kSheetCellsWithNames = 1;
 
-// SheetEditUndoInit: registers the replays of the sheet table's undo kinds
-// (51, 62) and the clean-up that frees a deleted sheet.
-void SheetEditUndoInit();
-
 // SheetCellsRemove: the cells of the sheets first to last leave with the
 // sheets' records. While the journal records, each sheet's entry goes to
 // it whole (undo kind 62; its formulas leave the recalculation chain) and

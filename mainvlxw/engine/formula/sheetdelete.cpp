@@ -358,8 +358,6 @@ void RegisterDeleteReplay() {
 
 }  // namespace
 
-void SheetEditUndoInit() { RegisterDeleteReplay(); }
-
 int SheetCellsRemove(unsigned first, unsigned last, uint16_t flags) {
   RegisterDeleteReplay();
   if (first > last || last >= unsigned(kSheetCount)) return kMsgBadRange;
