@@ -26,15 +26,16 @@ constexpr CellAddr kNoAddr = 0xFFFFFFFFu;
 
 FormulaCellHeader* FormulaOf(CellSlot s) { return static_cast<FormulaCellHeader*>(CellSlotBody(s)); }
 
-void FreeBody(CellSlot s) {
+// The body of a cell whose formula (if it is one) is out of the chain.
+void FreeUnlinkedBody(CellSlot s) {
   if (s == 0 || CellSlotIsPacked(s)) return;
-  if (CellSlotType(s) == kCellFormula) {
-    FormulaCellHeader* h = FormulaOf(s);
-    FormulaChainUnlink(h);
-    FormulaBodyFree(h);
-    return;
-  }
-  CellBodyFree(CellSlotBody(s));
+  if (CellSlotType(s) == kCellFormula) FormulaBodyFree(FormulaOf(s));
+  else CellBodyFree(CellSlotBody(s));
+}
+
+void FreeBody(CellSlot s) {
+  if (s != 0 && !CellSlotIsPacked(s) && CellSlotType(s) == kCellFormula) FormulaChainUnlink(FormulaOf(s));
+  FreeUnlinkedBody(s);
 }
 
 // Where a sheet number goes when count sheets from position are removed:
@@ -268,9 +269,7 @@ void ReleaseSheetTable(void* data, uint16_t size) {
   std::memcpy(&k, data, sizeof k);
   ForEachSlot(k.record, [](uint8_t* slots, unsigned i, CellSlot s) {
     CellSlotStore(slots, i, 0);
-    if (CellSlotIsPacked(s)) return;
-    if (CellSlotType(s) == kCellFormula) FormulaBodyFree(FormulaOf(s));
-    else CellBodyFree(CellSlotBody(s));
+    FreeUnlinkedBody(s);
   });
   CellSheetRecordRelease(k.record);
   SheetBlocksFree(k.nameBlock, k.sheetBlock);
