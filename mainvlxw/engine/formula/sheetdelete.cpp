@@ -475,6 +475,12 @@ FileEntryKept EntryDetach(int16_t entry) {
   return k;
 }
 
+// What EntryDetach took goes back into the entry's slot.
+void EntryAttach(const FileEntryKept& k) {
+  if (uint16_t* pool = FileTableCellPoolId(uint16_t(k.entry))) *pool = k.poolId;
+  if (RefRecordList* l = RefRecordFileList(k.entry)) *l = k.records;
+}
+
 bool EntryEmpty(int16_t entry) {
   const uint16_t* pool = FileTableCellPoolId(uint16_t(entry));
   const RefRecordList* l = RefRecordFileList(entry);
@@ -484,13 +490,10 @@ bool EntryEmpty(int16_t entry) {
 // A detached entry is released through its slot: what holds the slot now
 // steps aside meanwhile.
 void ReleaseDetached(const FileEntryKept& k) {
-  FileEntryKept now = EntryDetach(k.entry);
-  FileEntryKept back = k;
-  if (uint16_t* pool = FileTableCellPoolId(uint16_t(k.entry))) *pool = back.poolId;
-  if (RefRecordList* l = RefRecordFileList(k.entry)) *l = back.records;
+  const FileEntryKept now = EntryDetach(k.entry);
+  EntryAttach(k);
   ReleaseEntryInPlace(k.entry);
-  if (uint16_t* pool = FileTableCellPoolId(uint16_t(k.entry))) *pool = now.poolId;
-  if (RefRecordList* l = RefRecordFileList(k.entry)) *l = now.records;
+  EntryAttach(now);
 }
 
 // The journal lets go of a closed file: a detached entry, or (the whole
@@ -520,8 +523,7 @@ int ReplayFileEntryRemoved(void* data, uint16_t size) {
   // should the entry be taken all the same, its owner keeps it and the
   // closed file's sheets come back empty rather than over another's pool.
   if (!EntryEmpty(u.kept.entry)) return 0;
-  if (uint16_t* pool = FileTableCellPoolId(uint16_t(u.kept.entry))) *pool = u.kept.poolId;
-  if (RefRecordList* l = RefRecordFileList(u.kept.entry)) *l = u.kept.records;
+  EntryAttach(u.kept);
   return 0;
 }
 
@@ -612,8 +614,7 @@ int FileSheetsRemove(int16_t fileId, unsigned firstSheet, unsigned count, uint16
     }
     if (r == 0) return 0;
     // Back into its slot: the caller rolls the removal back.
-    if (uint16_t* pool = FileTableCellPoolId(uint16_t(fileId))) *pool = u.kept.poolId;
-    if (RefRecordList* l = RefRecordFileList(fileId)) *l = u.kept.records;
+    EntryAttach(u.kept);
     if (r != kUndoNotRecorded) return r;
   }
   // Nothing journalled: the file's entry goes at once (or, for all files
