@@ -109,24 +109,30 @@ int RangeNameCreateCmd(const char* name, const void* range) {
   });
 }
 
-int RangeNameUnlinkCmd(const char* name) {
-  return EventHooked(kEventRangeNameUnlink, &name, [&] {
+namespace {
+
+// A command on one named range of the current file (refused while the file
+// is sealed): the event's hook first, then fn on the name found.
+template <typename Fn>
+int NamedItemCmd(uint16_t event, const char* name, Fn fn) {
+  return EventHooked(event, &name, [&] {
     NameCmdCacheCurrent();
     if (FileSealed(g_nameCmd.file)) return int(kMsgNameFileSealed);
     NameItemData* item = nullptr;
     if (const int e = RangeNameArgFind(&item, name)) return e;
-    return NameRemoveWithFormulas(item, NameItemText(item));
+    return fn(item);
   });
 }
 
+}  // namespace
+
+int RangeNameUnlinkCmd(const char* name) {
+  return NamedItemCmd(kEventRangeNameUnlink, name,
+                      [](NameItemData* item) { return NameRemoveWithFormulas(item, NameItemText(item)); });
+}
+
 int RangeNameDropCmd(const char* name) {
-  return EventHooked(kEventRangeNameDrop, &name, [&] {
-    NameCmdCacheCurrent();
-    if (FileSealed(g_nameCmd.file)) return int(kMsgNameFileSealed);
-    NameItemData* item = nullptr;
-    if (const int e = RangeNameArgFind(&item, name)) return e;
-    return NameItemUndefine(item);
-  });
+  return NamedItemCmd(kEventRangeNameDrop, name, [](NameItemData* item) { return NameItemUndefine(item); });
 }
 
 namespace {
