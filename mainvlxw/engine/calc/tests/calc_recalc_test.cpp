@@ -55,6 +55,34 @@ FormulaCellHeader* Body(CellAddr a) {
   return CellSlotType(s) == kCellFormula ? static_cast<FormulaCellHeader*>(CellSlotBody(s)) : nullptr;
 }
 
+// What notes of changed cells leave behind: the recent list, the marks of
+// the watched cells, the change rectangles of the first sheets and the
+// recalculation state.
+struct NotesLeft {
+  std::vector<CellAddr> recent;
+  std::vector<int> marks;
+  std::vector<uint16_t> rects;
+  uint16_t pending, firstChange, suppressed, passInProgress, walkFlags;
+  bool operator==(const NotesLeft&) const = default;
+};
+
+NotesLeft NotesLeftNow(const std::vector<CellAddr>& watched, unsigned sheets) {
+  NotesLeft t;
+  for (int i = 0; i < RecalcRecentCount(); ++i) t.recent.push_back(RecalcRecentAt(i));
+  for (CellAddr a : watched) t.marks.push_back(CellMarkTest(a));
+  for (unsigned sheet = 0; sheet < sheets; ++sheet) {
+    uint16_t r[4] = {};
+    t.rects.push_back(uint16_t(ChangeRectGet(sheet, r)));
+    t.rects.insert(t.rects.end(), r, r + 4);
+  }
+  t.pending = g_recalc.pending;
+  t.firstChange = g_recalc.firstChange;
+  t.suppressed = g_recalc.suppressedChange;
+  t.passInProgress = g_recalc.passInProgress;
+  t.walkFlags = g_recalc.walkFlags;
+  return t;
+}
+
 class Recalc : public ::testing::Test {
  protected:
   void SetUp() override { CalcTestReset(); }
@@ -385,13 +413,7 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
   for (unsigned i = 0; i < 120; ++i) cells.push_back(MakeCellAddr(cols[i % std::size(cols)], i % 40 < 30 ? 0 : 1, (i * 7) % 19));
   for (int setting = 0; setting < 8; ++setting) {
     const int rangeOpen = setting & 1;
-    struct Seen {
-      std::vector<CellAddr> recent;
-      std::vector<int> marks;
-      std::vector<uint16_t> rects;
-      uint16_t pending, firstChange, suppressed, passInProgress, walkFlags;
-      bool operator==(const Seen&) const = default;
-    } seen[2];
+    NotesLeft seen[2];
     for (int way = 0; way < 2; ++way) {
       CalcTestReset();
       // Automatic or manual, in the foreground or the background.
@@ -407,19 +429,7 @@ TEST_F(Recalc, NotesOfAListMatchNotesOneByOne) {
         CellNotesChanged(cells.data() + 50, unsigned(cells.size() - 50));
       }
       g_recalc.rangeChangeOpen = 0;
-      Seen& t = seen[way];
-      for (int i = 0; i < RecalcRecentCount(); ++i) t.recent.push_back(RecalcRecentAt(i));
-      for (CellAddr a : cells) t.marks.push_back(CellMarkTest(a));
-      for (unsigned sheet = 0; sheet < 2; ++sheet) {
-        uint16_t r[4] = {};
-        t.rects.push_back(uint16_t(ChangeRectGet(sheet, r)));
-        t.rects.insert(t.rects.end(), r, r + 4);
-      }
-      t.pending = g_recalc.pending;
-      t.firstChange = g_recalc.firstChange;
-      t.suppressed = g_recalc.suppressedChange;
-      t.passInProgress = g_recalc.passInProgress;
-      t.walkFlags = g_recalc.walkFlags;
+      seen[way] = NotesLeftNow(cells, 2);
       g_recalcBackground = 0;
     }
     EXPECT_TRUE(seen[0] == seen[1]) << setting;
@@ -446,18 +456,14 @@ TEST_F(Recalc, NotesOfFreshCellsMatchNotesOneByOne) {
   const std::vector<CellAddr> others = {MakeCellAddr(200, 0, 7), MakeCellAddr(201, 1, 9), MakeCellAddr(5, 0, 300)};
   for (const std::vector<CellAddr>& cells : {scattered, rows})
   for (const unsigned n : {1u, 5u, 14u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 48u, 100u, 140u}) {
+    std::vector<CellAddr> watched = cells;
+    watched.insert(watched.end(), others.begin(), others.end());
     // Noted first: nothing; some of the list's cells; other cells; both.
     const std::vector<std::vector<CellAddr>> before = {
         {}, {cells[3], cells[0], cells[20]}, others, {others[0], cells[16], others[1], cells[1], cells[2]}};
     for (size_t b = 0; b < before.size(); ++b)
       for (int setting = 0; setting < 4; ++setting) {
-        struct Seen {
-          std::vector<CellAddr> recent;
-          std::vector<int> marks;
-          std::vector<uint16_t> rects;
-          uint16_t pending, firstChange, passInProgress, walkFlags;
-          bool operator==(const Seen&) const = default;
-        } seen[2];
+        NotesLeft seen[2];
         for (int way = 0; way < 2; ++way) {
           CalcTestReset();
           g_recalcSettings.automatic = uint16_t(setting & 1);
@@ -473,19 +479,7 @@ TEST_F(Recalc, NotesOfFreshCellsMatchNotesOneByOne) {
           } else {
             CellNotesChangedFresh(cells.data(), n);
           }
-          Seen& t = seen[way];
-          for (int i = 0; i < RecalcRecentCount(); ++i) t.recent.push_back(RecalcRecentAt(i));
-          for (CellAddr a : cells) t.marks.push_back(CellMarkTest(a));
-          for (CellAddr a : others) t.marks.push_back(CellMarkTest(a));
-          for (unsigned sheet = 0; sheet < 3; ++sheet) {
-            uint16_t r[4] = {};
-            t.rects.push_back(uint16_t(ChangeRectGet(sheet, r)));
-            t.rects.insert(t.rects.end(), r, r + 4);
-          }
-          t.pending = g_recalc.pending;
-          t.firstChange = g_recalc.firstChange;
-          t.passInProgress = g_recalc.passInProgress;
-          t.walkFlags = g_recalc.walkFlags;
+          seen[way] = NotesLeftNow(watched, 3);
           g_recalcBackground = 0;
         }
         EXPECT_TRUE(seen[0] == seen[1]) << n << " cells after list " << b << ", setting " << setting;
