@@ -9,7 +9,9 @@
 #include "cellwrite.h"
 #include "formula.h"
 #include "fprint.h"
+#include "namedict.h"
 #include "recalc.h"
+#include "refrecord.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "win/dos.h"
@@ -72,3 +74,22 @@ void PutFormula(CellAddr a, const char* text) {
   uint16_t pos = 0;
   ASSERT_EQ(CellPutFormulaText(a, text, &pos), 0) << text;
 }
+
+void FormulaTestStoreClear() {
+  CellStoreClearAll();
+  g_formulaHead = g_formulaTail = nullptr;
+  g_formulaCount = 0;
+  while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
+  g_rangeNameDict = nullptr;
+  RefRecordsFreeAll();
+}
+
+RangeDesc Box(CellAddr s, CellAddr e) {
+  RangeDesc d{};
+  d.type = kRangeDescType;
+  d.start = s;
+  d.end = e;
+  return d;
+}
+
+RangeDesc Box(const char* s, const char* e) { return Box(At(s), At(e ? e : s)); }

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "celltypes.h"
+#include "rangedesc.h"
 
 // Loads Z5WTXT1.RI once (from the program directory); false when missing.
 bool FormulaTestTexts();
 // Texts, value stack (mode 0 or 2) and an empty cell store.
 void FormulaTestStart(int mode = 0);
+// A test's leavings cleared: the cell store, the formula chain, the name
+// dictionaries and the reference records.
+void FormulaTestStoreClear();
 // Compiles text at home; the message number (0 ok) and the code length.
 int CompileText(const std::string& text, uint8_t* code, uint16_t* length, CellAddr home = 0);
 // Prints code back (home cell given).
@@ -22,3 +26,6 @@ CellAddr At(const char* name);
 std::string Text(CellAddr a);
 void PutNumber(CellAddr a, long double v);
 void PutFormula(CellAddr a, const char* text);
+// A plain range of the corners given; by names, e defaults to s.
+RangeDesc Box(CellAddr s, CellAddr e);
+RangeDesc Box(const char* s, const char* e = nullptr);

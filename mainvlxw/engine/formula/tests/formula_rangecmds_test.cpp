@@ -26,15 +26,6 @@ namespace {
 
 CellAddr Cell(unsigned column, unsigned row, unsigned sheet = 0) { return MakeCellAddr(column, sheet, row); }
 
-RangeDesc Box(CellAddr s, CellAddr e) {
-  RangeDesc d{};
-  d.type = kRangeDescType;
-  d.start = s;
-  d.end = e;
-  return d;
-}
-RangeDesc Box(const char* s, const char* e = nullptr) { return Box(At(s), At(e ? e : s)); }
-
 // The cell's number, or -1 for an empty cell.
 long double NumberAt(CellAddr a) {
   if (CellContentClass(a) == 0) return -1;
@@ -64,12 +55,7 @@ class RangeCmds : public ::testing::Test {
     SheetAttrRecordGet(0)->defaultWord &= ~kAttrProtected;
     FileCloseAll(0);
     UndoShutdown();
-    CellStoreClearAll();
-    g_formulaHead = g_formulaTail = nullptr;
-    g_formulaCount = 0;
-    while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
-    g_rangeNameDict = nullptr;
-    RefRecordsFreeAll();
+    FormulaTestStoreClear();
   }
   // Numbers 1, 2, ... into the box, sheet by sheet, row by row.
   static void Fill(CellAddr s, CellAddr e) {

@@ -31,13 +31,6 @@ void* ArgLinkedFile(const void* record) { return RefIsExternal(record) ? g_testL
 
 namespace {
 
-RangeDesc Box(const char* s, const char* e = nullptr) {
-  RangeDesc d{};
-  d.type = kRangeDescType;
-  d.start = At(s);
-  d.end = At(e ? e : s);
-  return d;
-}
 
 // The record of the first range operand of a formula.
 const void* FirstRecord(CellAddr a) {
@@ -65,12 +58,7 @@ class RangeCopy : public ::testing::Test {
     StandInReset();
     FileCloseAll(0);
     UndoShutdown();
-    CellStoreClearAll();
-    g_formulaHead = g_formulaTail = nullptr;
-    g_formulaCount = 0;
-    while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
-    g_rangeNameDict = nullptr;
-    RefRecordsFreeAll();
+    FormulaTestStoreClear();
   }
 };
 

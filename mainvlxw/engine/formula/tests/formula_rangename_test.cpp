@@ -48,12 +48,7 @@ class RangeNames : public ::testing::Test {
   }
   void TearDown() override {
     UndoShutdown();
-    CellStoreClearAll();
-    g_formulaHead = g_formulaTail = nullptr;
-    g_formulaCount = 0;
-    while (g_nameDictHead != nullptr) NameDictRelease(g_nameDictHead);
-    g_rangeNameDict = nullptr;
-    RefRecordsFreeAll();
+    FormulaTestStoreClear();
   }
 };
 

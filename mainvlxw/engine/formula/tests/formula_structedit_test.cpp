@@ -24,14 +24,6 @@
 
 namespace {
 
-RangeDesc Box(CellAddr s, CellAddr e) {
-  RangeDesc d{};
-  d.type = kRangeDescType;
-  d.start = s;
-  d.end = e;
-  return d;
-}
-
 // The commands' calls: the cells from `first` on move by `count` columns
 // or rows (negative: the ones before them are deleted).
 int EditColumns(unsigned first, int count) {
