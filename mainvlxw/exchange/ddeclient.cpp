@@ -32,7 +32,6 @@ LinkConv* g_ddeMacroConv = nullptr;
 
 namespace {
 
-constexpr uint16_t kXmsgNoServer = 9554;
 constexpr uint16_t kXmsgNoMacroRange = 9323;
 constexpr uint16_t kXmsgTermExtraTimeout = 9577, kXmsgTermTimeout = 9578;
 constexpr uint16_t kJobPokeRange = 4, kJobDataStore = 9;
@@ -642,7 +641,7 @@ int DdeClientRequest(LinkConv* conv, LinkRec* link) {
   const bool failed = g_failed[kConvRequest];
   if (convExists(conv) && LinkExists(conv, link))
     link->flags = uint8_t(failed ? (link->flags | kLinkRequestFailed) : (link->flags & ~kLinkRequestFailed));
-  return failed ? 9572 : 0;
+  return failed ? kXmsgRequestRefused : 0;
 }
 
 int DdeClientAdvise(LinkConv* conv, LinkRec* link, int deferred, int ackRequested) {
@@ -674,7 +673,7 @@ int DdeClientAdvise(LinkConv* conv, LinkRec* link, int deferred, int ackRequeste
   LinkConvWaitIdle();
   if (g_failed[kConvAdvise]) {
     if (convExists(conv)) adviseRemove(conv, rec);
-    return g_timedOut[kConvAdvise] ? kXmsgTerminateTimeout : 9563;
+    return g_timedOut[kConvAdvise] ? kXmsgTerminateTimeout : kXmsgAdviseRefused;
   }
   return 0;
 }
@@ -694,7 +693,7 @@ int DdeClientUnadvise(LinkConv* conv, LinkRec* link) {
     const ATOM found = GlobalFindAtom(link->item);
     if (LinkAdviseRec* a = found ? adviseFor(conv, found, format, false) : nullptr) adviseRemove(conv, a);
   }
-  return g_failed[kConvUnadvise] ? 9575 : 0;
+  return g_failed[kConvUnadvise] ? kXmsgUnadviseRefused : 0;
 }
 
 int DdeClientExecute(LinkConv* conv, const char* text) {
@@ -715,7 +714,7 @@ int DdeClientExecute(LinkConv* conv, const char* text) {
   }
   LinkConvWaitIdle();
   if (!g_failed[kConvExecute]) return 0;
-  return g_timedOut[kConvExecute] ? kXmsgTerminateTimeout : 9566;
+  return g_timedOut[kConvExecute] ? kXmsgTerminateTimeout : kXmsgExecuteRefused;
 }
 
 int DdeClientPoke(LinkConv* conv, const char* itemName, HGLOBAL data) {
@@ -892,13 +891,13 @@ int LinkActivate(LinkConv* conv, LinkRec* link, uint16_t flags) {
   bool refused = false;
   if (link->updateMode == kLinkAutomatic && !LinkAdviseFind(conv, link)) {
     const int e = DdeClientAdvise(conv, link, 0, 1);
-    if (e == 9563 || e == kXmsgTerminateTimeout) refused = true;
+    if (e == kXmsgAdviseRefused || e == kXmsgTerminateTimeout) refused = true;
     else if (e) return e;
   }
   if (!convExists(conv) || !LinkExists(conv, link)) return 0;
   if (link->flags & kLinkDestSet) {
     const int e = DdeClientRequest(conv, link);
-    if (e == 9572 || e == kXmsgTerminateTimeout) return 0;
+    if (e == kXmsgRequestRefused || e == kXmsgTerminateTimeout) return 0;
     if (e) return e;
     if (refused && LinkExists(conv, link)) link->updateMode = kLinkManual;
   }

@@ -266,10 +266,12 @@ bool LinkAdviseShared(const LinkConv* conv, const LinkRec* link);
 // The transactions: each waits for idle, posts with its state's time-out
 // and waits for the answer. 0, the state's message when it failed, 9579
 // when the message could not be posted, 9554 when not connected.
-int DdeClientRequest(LinkConv* conv, LinkRec* link);                 // 9572 on error
-int DdeClientAdvise(LinkConv* conv, LinkRec* link, int deferred, int ackRequested);  // 9563
-int DdeClientUnadvise(LinkConv* conv, LinkRec* link);               // 9575
-int DdeClientExecute(LinkConv* conv, const char* text);             // 9566
+constexpr uint16_t kXmsgNoServer = 9554, kXmsgAdviseRefused = 9563, kXmsgExecuteRefused = 9566,
+                   kXmsgRequestRefused = 9572, kXmsgUnadviseRefused = 9575;
+int DdeClientRequest(LinkConv* conv, LinkRec* link);                                 // kXmsgRequestRefused
+int DdeClientAdvise(LinkConv* conv, LinkRec* link, int deferred, int ackRequested);  // kXmsgAdviseRefused
+int DdeClientUnadvise(LinkConv* conv, LinkRec* link);                               // kXmsgUnadviseRefused
+int DdeClientExecute(LinkConv* conv, const char* text);                             // kXmsgExecuteRefused
 // DdeClientPoke: the DDE data block is the conversation's (freed when it
 // cannot go); always 0 once posted.
 int DdeClientPoke(LinkConv* conv, const char* item, uint16_t data);

@@ -29,7 +29,6 @@ namespace {
 constexpr uint16_t kMsgBadPeer = 9557, kMsgBadItem = 9558, kMsgNoConversation = 9560, kMsgNoRange = 9297,
                    kMsgBadFormat = 9548, kMsgAdvised = 9584, kMsgNoItem = 9585, kMsgBadKind = 9315,
                    kMsgTableRange = 9330, kMsgNoMemory = 9218;
-constexpr uint16_t kMsgNoServer = 9554, kMsgRefused = 9563, kMsgExecRefused = 9566, kMsgNoData = 9572;
 constexpr uint16_t kTextServiceName = 4064, kTextDefaultFormat = 9984;
 constexpr uint16_t kTextShortTable = 10002, kTextFullTable = 10003;
 constexpr uint16_t kTextTitles[8] = {10004, 10005, 10006, 10007, 10008, 10009, 10012, 10010};
@@ -180,7 +179,7 @@ int DdeOpen() {
   }
   if (started != 0) {
     DdeConversationFree(conv);
-    return started == kMsgNoServer ? 0 : started;
+    return started == kXmsgNoServer ? 0 : started;
   }
   g_ddeMacroConv = conv;
   MacroLineNext();
@@ -222,7 +221,7 @@ int DdeAdvise() {
   if (withTarget) DdeItemTargetRangeSet(l, &target);
   Busy busy;
   int e = DdeClientAdvise(conv, l, withTarget ? 0 : 1, ack);
-  if (e == kMsgRefused) {
+  if (e == kXmsgAdviseRefused) {
     if (g_ddeMacroConv == conv && LinkExists(conv, l)) DdeItemRemove(conv, l);
     return 0;
   }
@@ -266,7 +265,7 @@ int DdeRequest() {
   DdeItemTargetRangeSet(l, &target);
   Busy busy;
   int e = DdeClientRequest(conv, l);
-  if (e == kMsgNoData) {
+  if (e == kXmsgRequestRefused) {
     e = 0;
   } else {
     MacroLineNext();
@@ -278,7 +277,7 @@ int DdeRequest() {
 int DdeExecute() {
   Busy busy;
   const int e = DdeClientExecute(g_ddeMacroConv, ArgText(0));
-  if (e == kMsgExecRefused) return 0;
+  if (e == kXmsgExecuteRefused) return 0;
   MacroLineNext();
   return e;
 }
