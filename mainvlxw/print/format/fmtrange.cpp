@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kSheets = 256;
 constexpr uint8_t kFormatGeneral = 0x71, kFormatAuto = 0x7E, kFormatHidden = 0x76;
 constexpr uint8_t kStyleWrapBit = 0x01;        // byte 6 bit 0: the text wraps
 constexpr uint8_t kStyleTextRangeBit = 0x08;   // byte 6 bit 3: a text range, measured by its own layer
@@ -45,7 +44,7 @@ constexpr int kRowPointsMost = 256;
 constexpr uint16_t kKindMask = 0x07;
 constexpr uint16_t kKindNumber = 2, kKindValue = 3;
 
-bool validSheet(int sheet) { return sheet >= 0 && sheet < kSheets; }
+bool validSheet(int sheet) { return sheet >= 0 && sheet < kSheetCount; }
 RangeDesc columnOf(int sheet, int column) {
   RangeDesc d{};
   MakeRangeDesc(&d, MakeCellAddr(unsigned(column), unsigned(sheet), 0),
@@ -53,23 +52,16 @@ RangeDesc columnOf(int sheet, int column) {
   return d;
 }
 
-struct Box {
-  int c0, c1, s0, s1, r0, r1;
-};
-bool boxOf(const RangeDesc* range, Box* b) {
+// The range's block with its corners in order; false for no range or one
+// past the last row.
+bool boundsOf(const RangeDesc* range, RangeBounds* b) {
   if (range == nullptr || range->type != kRangeDescType) return false;
-  const CellAddr s = range->start, e = range->end;
-  if (s == 0xFFFFFFFFu || e == 0xFFFFFFFFu) return false;
-  b->c0 = int(std::min(CellAddrColumn(s), CellAddrColumn(e)));
-  b->c1 = int(std::max(CellAddrColumn(s), CellAddrColumn(e)));
-  b->s0 = int(std::min(CellAddrSheet(s), CellAddrSheet(e)));
-  b->s1 = int(std::max(CellAddrSheet(s), CellAddrSheet(e)));
-  b->r0 = int(std::min(CellAddrRow(s), CellAddrRow(e)));
-  b->r1 = int(std::max(CellAddrRow(s), CellAddrRow(e)));
-  return b->r1 <= kFmtRowLast && b->c1 <= kFmtColumnLast && b->s1 < kSheets;
+  if (range->start == 0xFFFFFFFFu || range->end == 0xFFFFFFFFu) return false;
+  *b = RangeBoundsOrdered(*range);
+  return b->endRow <= kFmtRowLast;
 }
-bool wholeColumns(const Box& b) { return b.r0 == 0 && b.r1 > kFmtRowLast - 1; }
-bool wholeRows(const Box& b) { return b.c0 == 0 && b.c1 == kFmtColumnLast; }
+bool wholeColumns(const RangeBounds& b) { return b.startRow == 0 && b.endRow > kFmtRowLast - 1; }
+bool wholeRows(const RangeBounds& b) { return b.startColumn == 0 && b.endColumn == kFmtColumnLast; }
 
 // The display is frozen for a walk unless it already was; the walk that
 // froze it thaws it and asks for the repaint.
@@ -158,9 +150,9 @@ int forEachSelected(Fn fn) {
   return last;
 }
 
-int widthOnSheets(const Box& b, int chars) {
-  for (int s = b.s0; s <= b.s1; ++s)
-    for (int c = b.c0; c <= b.c1; ++c) {
+int widthOnSheets(const RangeBounds& b, int chars) {
+  for (int s = b.startSheet; s <= b.endSheet; ++s)
+    for (int c = b.startColumn; c <= b.endColumn; ++c) {
       RangeDesc d = columnOf(s, c);
       const int e = RangeColWidthSet(&d, uint16_t(chars));
       if (e != 0) return e < 0 ? kMsgRangeExpected : e;
@@ -200,8 +192,8 @@ int ColumnWidthSetChars(int column, int width) {
 }
 
 int RangeColumnWidthSet(const RangeDesc* range, int width) {
-  Box b{};
-  if (!boxOf(range, &b) || !wholeColumns(b)) return 0;
+  RangeBounds b{};
+  if (!boundsOf(range, &b) || !wholeColumns(b)) return 0;
   FreezeForWalk freeze;
   return widthOnSheets(b, std::clamp(width + 1, 1, kFitColumnsMost));
 }
@@ -212,12 +204,13 @@ int SelectionColumnWidthSet(int width) {
 }
 
 int RangeColumnsHideWhole(const RangeDesc* range) {
-  Box b{};
-  if (!boxOf(range, &b) || !wholeColumns(b)) return 0;
+  RangeBounds b{};
+  if (!boundsOf(range, &b) || !wholeColumns(b)) return 0;
   FreezeForWalk freeze;
-  for (int s = b.s0; s <= b.s1; ++s) {
+  for (int s = b.startSheet; s <= b.endSheet; ++s) {
     RangeDesc d{};
-    MakeRangeDesc(&d, MakeCellAddr(unsigned(b.c0), unsigned(s), 0), MakeCellAddr(unsigned(b.c1), unsigned(s), kFmtRowLast));
+    MakeRangeDesc(&d, MakeCellAddr(unsigned(b.startColumn), unsigned(s), 0),
+                  MakeCellAddr(unsigned(b.endColumn), unsigned(s), kFmtRowLast));
     if (int e = RangeColumnsHide(&d)) return e;
     SheetMarkLayoutChanged(s);
   }
@@ -281,17 +274,17 @@ int ColumnWidthNeeded(int column, int firstRow, int lastRow, int* charWidth) {
 }
 
 int RangeFitColumnWidthsEx(const RangeDesc* range, int selection) {
-  Box b{};
-  if (!boxOf(range, &b)) return kMsgRangeExpected;
+  RangeBounds b{};
+  if (!boundsOf(range, &b)) return kMsgRangeExpected;
   if (selection && !wholeColumns(b)) return 0;
   FreezeForWalk freeze;
   KeepWorkSheet keep;
   const int unit = std::max<int>(1, ZoomUnitsGet().columnUnit);
-  for (int s = b.s0; s <= b.s1; ++s) {
+  for (int s = b.startSheet; s <= b.endSheet; ++s) {
     if (WorkSheetSelect(s) != 0) continue;
-    for (int c = b.c0; c <= b.c1; ++c) {
+    for (int c = b.startColumn; c <= b.endColumn; ++c) {
       int charWidth = 0;
-      const int widest = ColumnWidthNeeded(c, b.r0, b.r1, &charWidth);
+      const int widest = ColumnWidthNeeded(c, b.startRow, b.endRow, &charWidth);
       const int chars = std::min((widest + charWidth - 1) / unit, kFitColumnsMost);
       if (chars <= 0) continue;
       RangeDesc d = columnOf(s, c);
@@ -396,14 +389,14 @@ int RowHeightMarkAuto(int row) {
 }
 
 int RangeFitRowHeightsEx(const RangeDesc* range, int selection, int keep) {
-  Box b{};
-  if (!boxOf(range, &b)) return kMsgRangeExpected;
+  RangeBounds b{};
+  if (!boundsOf(range, &b)) return kMsgRangeExpected;
   if (selection && !wholeRows(b)) return 0;
   FreezeForWalk freeze;
   KeepWorkSheet kept;
-  for (int s = b.s0; s <= b.s1; ++s) {
+  for (int s = b.startSheet; s <= b.endSheet; ++s) {
     if (WorkSheetSelect(s) != 0) continue;
-    for (int r = b.r0; r <= b.r1; ++r) {
+    for (int r = b.startRow; r <= b.endRow; ++r) {
       if (!keep) {
         if (int e = RowHeightMarkAuto(r)) return e;
       } else {
@@ -413,7 +406,7 @@ int RangeFitRowHeightsEx(const RangeDesc* range, int selection, int keep) {
       }
       int base = 0, spacing = 0;
       rowHeights(s, r, &base, &spacing);
-      const int needed = RowHeightNeeded(r, b.c0, b.c1, spacing);
+      const int needed = RowHeightNeeded(r, b.startColumn, b.endColumn, spacing);
       const int height = std::min(std::max(base, needed), kFitRowMost);
       if (height <= 0 || height == base) continue;
       RowHeightSetOne(s, unsigned(r), uint16_t(height), uint16_t(spacing));
@@ -458,13 +451,13 @@ int RowSetAttrBits(uint16_t row, uint16_t set, uint16_t clear) {
 }
 
 int RangeRowAttrSet(const RangeDesc* range, uint16_t set, uint16_t clear) {
-  Box b{};
-  if (!boxOf(range, &b) || !wholeRows(b)) return 0;
+  RangeBounds b{};
+  if (!boundsOf(range, &b) || !wholeRows(b)) return 0;
   FreezeForWalk freeze;
   KeepWorkSheet kept;
-  for (int s = b.s0; s <= b.s1; ++s) {
+  for (int s = b.startSheet; s <= b.endSheet; ++s) {
     if (WorkSheetSelect(s) != 0) continue;
-    for (int r = b.r0; r <= b.r1; ++r)
+    for (int r = b.startRow; r <= b.endRow; ++r)
       if (int e = RowSetAttrBits(uint16_t(r), set, clear)) return e;
   }
   return 0;
