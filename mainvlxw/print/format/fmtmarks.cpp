@@ -1,6 +1,8 @@
 // The sheets' changed marks of the formatting module and the other-pane
 // counter. Kept apart from the range services: the engine marks sheets
 // whose row heights changed and needs nothing else of the module.
+#include <bitset>
+
 #include "dispsvc.h"
 #include "drawobj.h"
 #include "fmtrange.h"
@@ -9,19 +11,15 @@
 
 namespace {
 
-constexpr int kSheets = 256;
-
-uint16_t g_formatBits[kSheets / 16];
-uint16_t g_layoutBits[kSheets / 16];
+std::bitset<kSheetCount> g_formatBits;
+std::bitset<kSheetCount> g_layoutBits;
 int g_otherPanes = 0;
 
-bool validSheet(int sheet) { return sheet >= 0 && sheet < kSheets; }
-void bitSet(uint16_t* bits, int sheet, bool on) {
-  if (!validSheet(sheet)) return;
-  const uint16_t b = uint16_t(1u << (sheet % 16));
-  bits[sheet / 16] = on ? uint16_t(bits[sheet / 16] | b) : uint16_t(bits[sheet / 16] & ~b);
+bool validSheet(int sheet) { return sheet >= 0 && sheet < kSheetCount; }
+void bitSet(std::bitset<kSheetCount>& bits, int sheet, bool on) {
+  if (validSheet(sheet)) bits.set(size_t(sheet), on);
 }
-int bitGet(const uint16_t* bits, int sheet) { return validSheet(sheet) && (bits[sheet / 16] >> (sheet % 16) & 1) ? 1 : 0; }
+int bitGet(const std::bitset<kSheetCount>& bits, int sheet) { return validSheet(sheet) && bits.test(size_t(sheet)) ? 1 : 0; }
 
 // The drawn objects over a sheet follow its cells; a sheet that holds some
 // is painted again.
