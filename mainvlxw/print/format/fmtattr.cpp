@@ -26,7 +26,8 @@ constexpr uint8_t kColourMap[4] = {2, 30, 28, 1};
 constexpr uint32_t kPackedBold = 0x08, kPackedItalic = 0x10;
 constexpr uint32_t kPackedFontBits = kPackedBold | kPackedItalic;
 
-// The command in progress: the one-argument RangeFormatApply lays it on.
+// The command in progress: what a range handed back through the range
+// argument service is given.
 uint32_t g_current = kFmtAttrNone;
 
 struct Pending {
@@ -48,8 +49,6 @@ void field(StyleRecord* data, StyleRecord* mask, int word, int shift, int width,
   wordPut(data, word, uint16_t((wordOf(*data, word) & ~bits) | ((value << shift) & bits)));
 }
 unsigned lineStyle(int value) { return value >= 0 && value < 4 ? kLineStyleMap[value] : unsigned(value) & 0x0F; }
-
-bool boundsEmpty(const RangeBounds& b) { return b.startRow == 0xFFFF || b.endRow == 0xFFFF; }
 
 void showMessage(uint16_t message) { ShowErrorWithText(message, nullptr, 0); }
 
@@ -182,7 +181,7 @@ int FmtAttrRangeNext(RangeBounds* out) {
       if (PromptRange(0, 0, "", &b) != 0) return -2;
     }
   }
-  if (boundsEmpty(b)) return kMsgFmtRangeEmpty;
+  if (RangeBoundsIsEmpty(&b)) return kMsgFmtRangeEmpty;
   RangeExpandGroup(&b);
   *out = b;
   return 0;
@@ -229,7 +228,7 @@ int FmtAttrCommandRun(uint32_t command, FmtAttrRoutine callback) {
   } while (g_pending.next < g_pending.count);
   g_pending.count = g_pending.next = 0;
   g_current = kept;
-  if (!boundsEmpty(last)) {
+  if (!RangeBoundsIsEmpty(&last)) {
     DisplayRefreshRequest();
     LinksRangeChanged(kLinkChangeCells, reinterpret_cast<intptr_t>(&last));
   }
