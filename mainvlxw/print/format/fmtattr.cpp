@@ -50,6 +50,12 @@ void field(StyleRecord* data, StyleRecord* mask, int word, int shift, int width,
 }
 unsigned lineStyle(int value) { return value >= 0 && value < 4 ? kLineStyleMap[value] : unsigned(value) & 0x0F; }
 
+// A font style bit marked changed, and set when on.
+void fontStyleBit(FontDescription* data, FontDescription* mask, uint8_t bit, bool on) {
+  mask->style = uint8_t(mask->style & ~bit);
+  if (on) data->style = uint8_t(data->style | bit);
+}
+
 void showMessage(uint16_t message) { ShowErrorWithText(message, nullptr, 0); }
 
 // The cells around a changed range are drawn again too: lines and frames
@@ -91,17 +97,14 @@ bool FmtAttrStyleChange(int code, int value, StyleRecord* data, StyleRecord* mas
     }
     case kAttrCodeBold:
     case kAttrCodeItalic: {
-      const uint8_t bit = code == kAttrCodeBold ? kFontBold : kFontItalic;
-      fontMask->style = uint8_t(fontMask->style & ~bit);
-      if (on) fontData->style = uint8_t(fontData->style | bit);
+      fontStyleBit(fontData, fontMask, code == kAttrCodeBold ? kFontBold : kFontItalic, on);
       font = true;
       break;
     }
     case kAttrCodeUnderlineWord: field(data, mask, 0, 13, 3, unsigned(value)); break;
     case kAttrCodeUnderline:
       // The kind is always given, so 0 takes the underline off.
-      fontMask->style = uint8_t(fontMask->style & ~kFontUnderline);
-      if (on) fontData->style = uint8_t(fontData->style | kFontUnderline);
+      fontStyleBit(fontData, fontMask, kFontUnderline, on);
       fontMask->reserved[0] = 0;
       fontData->reserved[0] = uint8_t(value);
       font = true;
@@ -252,14 +255,8 @@ int RangeSetAttrFlags(const RangeDesc* range, uint32_t value, uint32_t change) {
     FontDescription data, mask;
     std::memset(&data, 0, sizeof data);
     std::memset(&mask, 0xFF, sizeof mask);
-    if (change & kPackedBold) {
-      mask.style = uint8_t(mask.style & ~kFontBold);
-      if (value & kPackedBold) data.style = uint8_t(data.style | kFontBold);
-    }
-    if (change & kPackedItalic) {
-      mask.style = uint8_t(mask.style & ~kFontItalic);
-      if (value & kPackedItalic) data.style = uint8_t(data.style | kFontItalic);
-    }
+    if (change & kPackedBold) fontStyleBit(&data, &mask, kFontBold, (value & kPackedBold) != 0);
+    if (change & kPackedItalic) fontStyleBit(&data, &mask, kFontItalic, (value & kPackedItalic) != 0);
     RangeApplyFontChange(range, &mask, &data);
   }
   return 0;
