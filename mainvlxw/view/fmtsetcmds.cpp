@@ -35,12 +35,12 @@ constexpr int kStyleNameMost = 7, kStyleDescriptionMost = 38;
 constexpr uint16_t kEventFontList = 18;
 constexpr uint8_t kPromptShowing = 2;
 constexpr uint16_t kPanelStyleClassic = 2;
-constexpr int kLastColumn = 255, kLastRow = 8191;
-// The format attribute codes the commands apply (attribute code in the high
-// byte, value in the low byte).
-constexpr uint16_t kOpShadowOff = 0xA900, kOpShadowOn = 0xA901, kOpLeftEdge = 0xC200, kOpRightEdge = 0xD200,
-                   kOpTopEdge = 0xE200, kOpBottomEdge = 0xF200;
-constexpr uint8_t kCodeFont = 3;
+// The format attribute operations the commands apply: the attribute code
+// in the high byte, the value in the low byte.
+constexpr uint16_t attrOp(uint8_t code, uint8_t value = 0) { return uint16_t((code << 8) | value); }
+constexpr uint16_t kOpShadowOff = attrOp(kAttrCodeFlag169), kOpShadowOn = attrOp(kAttrCodeFlag169, 1),
+                   kOpLeftEdge = attrOp(kAttrCodeLine194), kOpRightEdge = attrOp(kAttrCodeLine210),
+                   kOpTopEdge = attrOp(kAttrCodeLine226), kOpBottomEdge = attrOp(kAttrCodeLine242);
 constexpr unsigned kLineKindShadow = 4;
 constexpr uint16_t kRequestMenuCommand = 1, kRequestRefresh = 2, kRequestFontMenu = 3, kRequestStyleMenu = 4,
                    kRequestLinesMenu = 5, kRequestCopy = 6, kRequestMove = 7, kRequestStateRefresh = 9,
@@ -99,8 +99,8 @@ int checkRange(const RangeBounds& b) {
 // The range and its neighbours one row and column beyond it painted again.
 void redisplayGrown(const RangeBounds& b) {
   const unsigned c0 = b.startColumn > 0 ? b.startColumn - 1u : 0u, r0 = b.startRow > 0 ? b.startRow - 1u : 0u;
-  const unsigned c1 = std::min<unsigned>(b.endColumn + 1u, kLastColumn);
-  const unsigned r1 = std::min<unsigned>(b.endRow + 1u, kLastRow);
+  const unsigned c1 = std::min<unsigned>(b.endColumn + 1u, kFmtColumnLast);
+  const unsigned r1 = std::min<unsigned>(b.endRow + 1u, kFmtRowLast);
   CellBitmapSetRange(MakeCellAddr(c0, b.startSheet, r0), MakeCellAddr(c1, b.endSheet, r1));
   ViewRedrawMark();
 }
@@ -236,7 +236,7 @@ int FormatMenuItem(uint32_t k) {
   if (askRange(0, kTextFontRange, &b) == 0) {
     if (const int e = checkRange(b)) {
       r = shown(uint16_t(e));
-    } else if (attributeApply(uint16_t((kCodeFont << 8) | (k & 7)), b) != 0) {
+    } else if (attributeApply(attrOp(kAttrCodeFont, uint8_t(k & 7)), b) != 0) {
       r = shown(kMsgFormatNoSheet);
     } else {
       redisplayGrown(b);
@@ -349,7 +349,7 @@ int FormatCopyMove(const RangeBounds& source, const RangeBounds& target, int mov
   const int sheets = source.endSheet - source.startSheet;
   const int16_t file = FileBySheet(target.startSheet);
   const int lastSheet = file >= 0 ? FileLastSheet(file) : kDisplaySheets - 1;
-  if (target.startColumn + columns > kLastColumn || target.startRow + rows > kLastRow ||
+  if (target.startColumn + columns > kFmtColumnLast || target.startRow + rows > kFmtRowLast ||
       target.startSheet + sheets > lastSheet)
     return kMsgFormatPastEdge;
   const RangeBounds placed{uint8_t(target.startColumn), target.startSheet, target.startRow,
@@ -432,7 +432,7 @@ int FormatCommandRequest(uint16_t request, const FormatRequestArgs* args) {
     case kRequestMenuCommand: {
       if (args == nullptr) return 0;
       const uint16_t op = uint16_t(args->value);
-      if ((op >> 8) == kCodeFont) return FormatMenuItem(op & 0xFF);
+      if ((op >> 8) == kAttrCodeFont) return FormatMenuItem(op & 0xFF);
       RangeBounds b{};
       if (askRange(0, kTextLinesRange, &b) != 0) return kFormatCancelled;
       if (const int e = checkRange(b)) return shown(uint16_t(e));
