@@ -224,7 +224,9 @@ struct StyleRecord {
 };
 static_assert(sizeof(StyleRecord) == 14);
 constexpr unsigned kStyleFontMask = 0x0FFF;   // the font id in the record's first word
-inline unsigned StyleFontId(const StyleRecord& r) { return unsigned(r.b[0] | (r.b[1] << 8)) & kStyleFontMask; }
+// StyleRecordWord: the record's n-th little-endian word (0-6).
+inline uint16_t StyleRecordWord(const StyleRecord& r, int n) { return uint16_t(r.b[2 * n] | (r.b[2 * n + 1] << 8)); }
+inline unsigned StyleFontId(const StyleRecord& r) { return StyleRecordWord(r, 0) & kStyleFontMask; }
 struct StyleTable {
   uint8_t pageCount;      // 16
   uint8_t reserved;       // 16

@@ -50,8 +50,6 @@ const char* text(uint16_t n) {
   return t != nullptr ? t : "";
 }
 
-unsigned word(const StyleRecord& s, int i) { return unsigned(s.b[2 * i] | (s.b[2 * i + 1] << 8)); }
-
 // The description being built.
 struct Description {
   char* out;
@@ -168,7 +166,7 @@ int FormatDescriptionText(CellAddr cell, char* out, int size) {
   pageItem(d, sheet, int(row), int(column));
   StyleRecord s{};
   CellStyleRecordGet(sheet, row, column, &s);
-  const unsigned w0 = word(s, 0), w3 = word(s, 3), w4 = word(s, 4);
+  const unsigned w0 = StyleRecordWord(s, 0), w3 = StyleRecordWord(s, 3), w4 = StyleRecordWord(s, 4);
   if (const unsigned font = StyleFontId(s)) fontItems(d, font);
   if (const unsigned underline = (w0 >> kUnderlineShift) & 7) d.add(kTextUnderline, "%u", underline);
   if (s.b[4] >= kPatternByteLeast) {

@@ -36,7 +36,6 @@ struct Pending {
 };
 Pending g_pending;
 
-uint16_t wordOf(const StyleRecord& r, int n) { return uint16_t(r.b[2 * n] | (r.b[2 * n + 1] << 8)); }
 void wordPut(StyleRecord* r, int n, uint16_t w) {
   r->b[2 * n] = uint8_t(w);
   r->b[2 * n + 1] = uint8_t(w >> 8);
@@ -45,8 +44,8 @@ void wordPut(StyleRecord* r, int n, uint16_t w) {
 // the data.
 void field(StyleRecord* data, StyleRecord* mask, int word, int shift, int width, unsigned value) {
   const uint16_t bits = uint16_t(((1u << width) - 1) << shift);
-  wordPut(mask, word, uint16_t(wordOf(*mask, word) & ~bits));
-  wordPut(data, word, uint16_t((wordOf(*data, word) & ~bits) | ((value << shift) & bits)));
+  wordPut(mask, word, uint16_t(StyleRecordWord(*mask, word) & ~bits));
+  wordPut(data, word, uint16_t((StyleRecordWord(*data, word) & ~bits) | ((value << shift) & bits)));
 }
 unsigned lineStyle(int value) { return value >= 0 && value < 4 ? kLineStyleMap[value] : unsigned(value) & 0x0F; }
 

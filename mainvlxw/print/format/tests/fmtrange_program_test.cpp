@@ -84,7 +84,6 @@ class FmtRange : public ::testing::Test {
     CellStyleRecordGet(0, unsigned(r), unsigned(c), &s);
     return s;
   }
-  static uint16_t word(const StyleRecord& s, int n) { return uint16_t(s.b[2 * n] | (s.b[2 * n + 1] << 8)); }
   // The width fitting gives the text of one cell of the working sheet: its
   // painted width in whole characters.
   static int labelChars(int c, int r) {
@@ -301,19 +300,19 @@ TEST_F(FmtRange, AttributeCodesChangeTheirFields) {
     RangeDesc d = range(column, 0, column, 0);
     EXPECT_EQ(FmtAttrApply(c.code, c.value, &d), 0);
     const StyleRecord s = styleAt(column, 0);
-    EXPECT_EQ((word(s, c.word) >> c.shift) & ((1u << c.bits) - 1), c.want);
+    EXPECT_EQ((StyleRecordWord(s, c.word) >> c.shift) & ((1u << c.bits) - 1), c.want);
     ++column;
   }
   // All four lines take the line style map of the value.
   RangeDesc d = range(20, 0, 20, 0);
   EXPECT_EQ(FmtAttrApply(kAttrCodeLinesAll, 2, &d), 0);
   const StyleRecord s = styleAt(20, 0);
-  EXPECT_EQ(word(s, 5) & 0x0FFF, 0x333);
-  EXPECT_EQ((word(s, 4) >> 10) & 0xF, 3);
+  EXPECT_EQ(StyleRecordWord(s, 5) & 0x0FFF, 0x333);
+  EXPECT_EQ((StyleRecordWord(s, 4) >> 10) & 0xF, 3);
   // An explicit range takes a command; an invalid one is passed by.
   RangeDesc g = range(22, 0, 22, 0);
   EXPECT_EQ(RangeFormatApply(FmtAttrCommandOf(kAttrCodeFlag185, 1), &g), 0);
-  EXPECT_NE(word(styleAt(22, 0), 3) & 0x08, 0);
+  EXPECT_NE(StyleRecordWord(styleAt(22, 0), 3) & 0x08, 0);
   RangeDesc none{kRangeDescType, 0xFF, 0xFFFFFFFFu, 0xFFFFFFFFu};
   EXPECT_EQ(RangeFormatApply(FmtAttrCommandOf(kAttrCodeFlag185, 1), &none), 0);
   // Bold on and off through the font.
@@ -332,8 +331,8 @@ TEST_F(FmtRange, ACommandTakesEveryPendingRange) {
   ASSERT_EQ(FmtAttrRangesPend(list, 3), 3);
   EXPECT_EQ(FmtAttrCommand(FmtAttrCommandOf(kAttrCodeFlag185, 1)), 0);
   for (const RangeBounds& b : list)
-    EXPECT_NE(word(styleAt(b.startColumn, b.startRow), 3) & 0x08, 0) << int(b.startColumn);
-  EXPECT_EQ(word(styleAt(1, 0), 3) & 0x08, 0) << "outside the ranges";
+    EXPECT_NE(StyleRecordWord(styleAt(b.startColumn, b.startRow), 3) & 0x08, 0) << int(b.startColumn);
+  EXPECT_EQ(StyleRecordWord(styleAt(1, 0), 3) & 0x08, 0) << "outside the ranges";
   EXPECT_TRUE(g_shown.empty());
 
   // An empty range ends the command with its message.
@@ -348,7 +347,7 @@ TEST_F(FmtRange, ACommandTakesEveryPendingRange) {
   ASSERT_NE(SelectionRangeAdd(&sel), -1);
   hostcall::Pack<uint16_t> args(uint16_t((kAttrCodeFlag121 << 8) | 1));
   EXPECT_EQ(HostServiceDirect(int16_t(hs::kFmtAttrCommandCurrent), args.count, args.words), 0u);
-  EXPECT_NE(word(styleAt(9, 9), 3) & 0x02, 0);
+  EXPECT_NE(StyleRecordWord(styleAt(9, 9), 3) & 0x02, 0);
 }
 
 TEST_F(FmtRange, PackedAttributeChanges) {
