@@ -33,12 +33,8 @@
 
 namespace {
 
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* r) {
-  g_shown.push_back(r ? r->message : 0);
-  return 1;
-}
-const ErrorUi kRecordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
+using fmttest::g_shown;
+using fmttest::kRecordingUi;
 
 class FmtMenu : public ::testing::Test {
  protected:

@@ -29,6 +29,7 @@
 #include "hostgate.h"
 #include "hs_format.h"
 #include "numfmt.h"
+#include "printfmt_fixture.h"
 #include "program_start.h"
 #include "sheetedit.h"
 #include "undo.h"
@@ -38,12 +39,8 @@
 
 namespace {
 
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* r) {
-  g_shown.push_back(r ? r->message : 0);
-  return 1;
-}
-const ErrorUi kRecordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
+using fmttest::g_shown;
+using fmttest::kRecordingUi;
 
 class FmtRange : public ::testing::Test {
  protected:

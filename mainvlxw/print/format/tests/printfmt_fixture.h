@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "error.h"
 #include "fmtstate.h"
 #include "ritext.h"
 
@@ -33,5 +35,14 @@ inline std::string ScratchFolder(const char* prefix, char* host, size_t size) {
   if (DosPathFromHost(host, dos, sizeof dos) != 0) return "";
   return std::string(dos) + "\\";
 }
+
+// The messages the error service shows while kRecordingUi is in place,
+// recorded instead of a box.
+inline std::vector<uint16_t> g_shown;
+inline int RecordShown(const ErrorShowRequest* r) {
+  g_shown.push_back(r ? r->message : 0);
+  return 1;
+}
+inline const ErrorUi kRecordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace fmttest

@@ -35,13 +35,8 @@
 
 namespace {
 
-// The messages the error service shows, recorded instead of a box.
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* r) {
-  g_shown.push_back(r ? r->message : 0);
-  return 1;
-}
-const ErrorUi kRecordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
+using fmttest::g_shown;
+using fmttest::kRecordingUi;
 
 struct Record {
   uint16_t type;
