@@ -19,18 +19,11 @@
 
 namespace {
 
-class AttrPack : public ViewProgram {
+class AttrPack : public ViewSheetProgram {
  protected:
-  void SetUp() override {
-    ViewProgram::SetUp();
-    ViewTestFile();
-    sheet_ = FileFirstSheet(0);
-    ASSERT_EQ(WorkSheetSelect(sheet_), 0);
-    ASSERT_NE(CurrentFormatSet, nullptr);
-  }
   void TearDown() override {
     PackCacheEnable(0);
-    ViewProgram::TearDown();
+    ViewSheetProgram::TearDown();
   }
   static StyleRecord withFont(unsigned font, unsigned underline = 0) {
     StyleRecord s{};
@@ -52,7 +45,6 @@ class AttrPack : public ViewProgram {
     for (int i = 0; i < kStyleRecordBytes; ++i) r.b[i] = uint8_t((old.b[i] & keep.b[i]) | data.b[i]);
     return r;
   }
-  int sheet_ = 0;
 };
 
 TEST_F(AttrPack, TheFontNumberBoldItalicAndUnderlineOfTheWord) {

@@ -15,6 +15,7 @@
 #include "drawxform.h"
 #include "exchange.h"
 #include "filehandle.h"
+#include "fmtstate.h"
 #include "openfile.h"
 #include "rangedesc.h"
 #include "shell.h"
@@ -46,6 +47,14 @@ void ViewTestFile() {
   FileHandleSetClosed(&d.reserveHandle);
   ASSERT_EQ(FileRecordCreate(&d, 1), 0);
   ASSERT_TRUE(FileIdExists(0));
+}
+
+void ViewSheetProgram::SetUp() {
+  ViewProgram::SetUp();
+  ViewTestFile();
+  sheet_ = FileFirstSheet(0);
+  ASSERT_EQ(WorkSheetSelect(sheet_), 0);
+  ASSERT_NE(CurrentFormatSet, nullptr);
 }
 
 void ViewProgramEnd() {

@@ -34,3 +34,11 @@ class ViewProgram : public ::testing::Test {
   void SetUp() override { ViewProgramStart(); }
   void TearDown() override { ViewProgramEnd(); }
 };
+
+// The started program with file 0 (ViewTestFile) and its first sheet the
+// working one, with its format set.
+class ViewSheetProgram : public ViewProgram {
+ protected:
+  void SetUp() override;
+  int sheet_ = 0;
+};

@@ -60,14 +60,10 @@ RangeBounds box(int c0, int r0, int c1, int r1, int sheet = 0) {
   return RangeBounds{uint8_t(c0), uint8_t(sheet), uint16_t(r0), uint8_t(c1), uint8_t(sheet), uint16_t(r1)};
 }
 
-class FormatDescription : public ViewProgram {
+class FormatDescription : public ViewSheetProgram {
  protected:
   void SetUp() override {
-    ViewProgram::SetUp();
-    ViewTestFile();
-    sheet_ = FileFirstSheet(0);
-    ASSERT_EQ(WorkSheetSelect(sheet_), 0);
-    ASSERT_NE(CurrentFormatSet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ViewSheetProgram::SetUp());
     ASSERT_TRUE(FormatTextsLoaded());
     FormatPromptSeamsSet(&kSeams);
     g_ranges.clear();
@@ -80,7 +76,7 @@ class FormatDescription : public ViewProgram {
     FormatMenuEnd();
     FormatPromptSeamsSet(nullptr);
     ErrorUiSet(savedUi_);
-    ViewProgram::TearDown();
+    ViewSheetProgram::TearDown();
   }
   CellAddr cell(int column, int row) const { return MakeCellAddr(unsigned(column), unsigned(sheet_), unsigned(row)); }
   // The cells' whole style record becomes `s`.
@@ -106,7 +102,6 @@ class FormatDescription : public ViewProgram {
     for (const auto& [at, value] : bytes) s.b[at] = value;
     return s;
   }
-  int sheet_ = 0;
   const ErrorUi* savedUi_ = nullptr;
 };
 
