@@ -20,18 +20,11 @@ namespace {
 constexpr uint16_t kMsgNoMemory = 9218;
 constexpr int kChartRowsMax = 1000, kChartColumnsMax = 100;
 constexpr uint8_t kNamedFlagNoFrame = 0x80;
-constexpr uint16_t kTransformRotatedHigh = 6;
 
 DrawObject* g_openChart = nullptr;
 bool g_frameOpen = false;
 ChartSettings* g_editedChart = nullptr;
 ChartSettings* g_defaultChart = nullptr;
-
-bool Rotated(const DrawObject* o) {
-  DrawObjectTransform t;
-  std::memcpy(&t, o->transform, sizeof t);
-  return (t.transformClass & 0xFF) >= 3 || (t.transformClass >> 8) == kTransformRotatedHigh;
-}
 
 NamedDisplayObject* ShownBy(DrawObject* chart) {
   NamedDisplayObject* n;
@@ -50,7 +43,7 @@ DrawingStateBlock* EditStateOf(DrawObject* chart) {
 // chart of its own file that hangs from its start cell or spans few cells.
 bool FrameEditable(DrawObject* chart) {
   NamedDisplayObject* n = ShownBy(chart);
-  if (n == nullptr || (chart->flags & kDrawLocked) || Rotated(chart)) return false;
+  if (n == nullptr || (chart->flags & kDrawLocked) || drawobj::ObjectRotated(chart)) return false;
   if ((n->flags & kNamedFlagNoFrame) || ChartSourceIsForeign(n)) return false;
   if ((chart->placement.mode & kPlaceModeMask) == kPlaceHang) return true;
   const int rows = int(chart->placement.endRow) - int(chart->placement.startRow);

@@ -38,7 +38,6 @@ using drawobj::ScreenDraw;
 
 constexpr int kTextLimit = 2040;
 constexpr int16_t kBoxOutline = 7;
-constexpr uint16_t kTransformRotatedHigh = 6;
 constexpr int kLayerModeInPlace = 3;
 constexpr const char* kBaseClass = "VLXWLayerBase";
 constexpr const char* kEditClass = "VLXWLayerEdit";
@@ -148,14 +147,8 @@ InPlacePair* PairOf(const DrawObject* o) { return o->subKind == kSubButton ? &g_
 
 // ----------------------------------------------------------------- helpers
 
-bool Rotated(const DrawObject* o) {
-  DrawObjectTransform t;
-  std::memcpy(&t, o->transform, sizeof t);
-  return (t.transformClass & 0xFF) >= 3 || (t.transformClass >> 8) == kTransformRotatedHigh;
-}
-
 void RedrawObject(DrawObject* o) {
-  if (Rotated(o)) {
+  if (drawobj::ObjectRotated(o)) {
     DisplayRefreshRequest();
     return;
   }

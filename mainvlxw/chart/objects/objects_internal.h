@@ -5,6 +5,7 @@
 #include <win/user.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "cellmetrics.h"
 #include "devops.h"
@@ -34,6 +35,15 @@ inline bool ObjectStillListed(DrawObject* o) {
       return true;
   }
   return false;
+}
+
+// Whether an object is turned or slanted: its shape on the pane is no
+// longer the box it keeps.
+inline bool ObjectRotated(const DrawObject* o) {
+  constexpr uint16_t kTransformRotatedHigh = 6;
+  DrawObjectTransform t;
+  std::memcpy(&t, o->transform, sizeof t);
+  return (t.transformClass & 0xFF) >= 3 || (t.transformClass >> 8) == kTransformRotatedHigh;
 }
 
 inline HWND AreaOf() {
