@@ -86,10 +86,6 @@ HFONT ControlObjectFont(const DrawObject*) { return static_cast<HFONT>(GetStockO
 
 namespace {
 
-std::vector<char> Ansi(const char* text) { return ControlTextToAnsi(text); }
-std::string FromAnsi(const char* text) { return ControlTextFromAnsi(text); }
-HFONT ObjectFont() { return ControlObjectFont(nullptr); }
-
 // The layer's edit window: a hidden multi-line edit control, made once.
 HWND EditWindow() {
   if (g_edit != 0 && IsWindow(g_edit)) return g_edit;
@@ -179,8 +175,8 @@ void ButtonObjectPaint(DrawObject* o) {
   LineTo(dc, box.right - 2, box.top + 1);
   SelectObject(dc, pen);
   DeleteObject(dark);
-  const std::vector<char> label = Ansi(ControlTailOf(o)->text);
-  HGDIOBJ font = SelectObject(dc, ObjectFont());
+  const std::vector<char> label = ControlTextToAnsi(ControlTailOf(o)->text);
+  HGDIOBJ font = SelectObject(dc, ControlObjectFont(o));
   const int mode = SetBkMode(dc, TRANSPARENT);
   const COLORREF colour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   RECT text = face;
@@ -205,7 +201,7 @@ void TextBlockLayout(DrawObject* o) {
   if (edit == 0) return;
   int left, top, right, bottom;
   ObjectScreenRect(o, &left, &top, &right, &bottom);
-  HFONT font = ObjectFont();
+  HFONT font = ControlObjectFont(o);
   SendMessage(edit, WM_SETFONT, WPARAM(uintptr_t(font)), 0);
   HDC dc = GetDC(edit);
   HGDIOBJ old = SelectObject(dc, font);
@@ -223,7 +219,7 @@ void TextBlockLayout(DrawObject* o) {
   std::vector<char> plain(std::strlen(t->text) + 1);
   std::memcpy(plain.data(), t->text, plain.size());
   TextSoftBreaksStrip(plain.data());
-  const std::vector<char> ansi = Ansi(plain.data());
+  const std::vector<char> ansi = ControlTextToAnsi(plain.data());
   SendMessage(edit, EM_FMTLINES, 0, 0);
   SetWindowText(edit, ansi.data());
   SendMessage(edit, EM_FMTLINES, 1, 0);
@@ -231,7 +227,7 @@ void TextBlockLayout(DrawObject* o) {
   // Every wrapped line adds its soft break: room for one on each character.
   std::vector<char> formatted((size_t(length) + 1) * (1 + kSoftBreakBytes), 0);
   GetWindowText(edit, formatted.data(), int(formatted.size()));
-  ControlObjectTextSet(o, FromAnsi(formatted.data()).c_str());
+  ControlObjectTextSet(o, ControlTextFromAnsi(formatted.data()).c_str());
   SendMessage(edit, WM_SETFONT, 0, 0);
 }
 
@@ -250,7 +246,7 @@ void TextBlockPaint(DrawObject* o, int mode) {
   const RECT box = DeviceBox(o);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
-  HGDIOBJ font = SelectObject(dc, ObjectFont());
+  HGDIOBJ font = SelectObject(dc, ControlObjectFont(o));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   const int lineWidth = o->attrs[kAttrLineWidth] == 255 ? 0 : o->attrs[kAttrLineWidth];
@@ -263,7 +259,7 @@ void TextBlockPaint(DrawObject* o, int mode) {
     if (y + tm.tmHeight > box.bottom) break;
     std::string s = l.text.substr(0, kLineBytesMax);
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    const std::vector<char> ansi = Ansi(s.c_str());
+    const std::vector<char> ansi = ControlTextToAnsi(s.c_str());
     TextOut(dc, box.left + margin, y, ansi.data(), int(std::strlen(ansi.data())));
     y += tm.tmHeight;
   }
