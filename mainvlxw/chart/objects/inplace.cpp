@@ -506,7 +506,8 @@ LRESULT CALLBACK InPlaceMouseHook(int code, WPARAM wp, LPARAM lp) {
 
 void OpenChartCloseOther(DrawObject* object) {
   if (object != nullptr && object->kind == kDrawControl && object->subKind == kSubButton) return;
-  if (OpenChartObject() != nullptr && OpenChartObject() != object) ChartObjectActivate(OpenChartObject(), kActivateClose);
+  if (DrawObject* open = OpenChartObject(); open != nullptr && open != object)
+    ChartObjectActivate(open, kActivateClose);
 }
 
 void OpenMapCloseOther(DrawObject* object) {

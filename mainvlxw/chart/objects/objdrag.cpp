@@ -183,9 +183,9 @@ int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
   DrawObject* hit = ObjectAtPoint(at);
   // A press away from the chart or map object being edited ends its
   // editing.
-  if (OpenChartObject() != nullptr && OpenChartObject() != hit) OpenChartCloseOther(hit);
-  if (OpenMapObject() != nullptr && OpenMapObject() != hit) OpenMapCloseOther(hit);
-  if (OpenControlObject() != nullptr && OpenControlObject() != hit) OpenControlCloseOther(hit);
+  OpenChartCloseOther(hit);
+  OpenMapCloseOther(hit);
+  OpenControlCloseOther(hit);
   if (hit == nullptr && LayerToolCurrent() == kLayerSelectTool) {
     g_state = Drag::Band;
     g_start = g_last = at;
