@@ -478,7 +478,7 @@ int RunTimeFileChooser(CellAddr result, const char* extension, const char* direc
   char name[kNameBytes] = "", title[kNameBytes] = "";
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = FindWindow("VLXWParent", nullptr);
+  ofn.hwndOwner = g_frameHandles.frame;
   ofn.lpstrFilter = filter;
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = name;
