@@ -145,17 +145,18 @@ struct LockedWalk {
 
 // ----------------------------------------------------------------- fonts
 
-int FontNumberOf(const DrawObject* o) {
-  uint16_t n;
-  std::memcpy(&n, &ControlTailOf(o)->font, sizeof n);
-  return n;
+// The font table's record of the object's face: a built-in face's bold and
+// italic numbers share the plain one's record.
+const FontDescription* FontRecordOf(const DrawObject* o) {
+  const int n = DrawTextBlockFont(o);
+  return FontRecordById(n < kFontFirstFree ? (n & ~(kFontBoldBit | kFontItalicBit)) : n);
 }
 
 // The object's font description, with a built-in face's bold and italic
 // bits carried into its style byte.
 bool FontOf(const DrawObject* o, FontDescription* out) {
-  const int n = FontNumberOf(o);
-  const FontDescription* r = FontRecordById(n < kFontFirstFree ? (n & ~(kFontBoldBit | kFontItalicBit)) : n);
+  const int n = DrawTextBlockFont(o);
+  const FontDescription* r = FontRecordOf(o);
   if (r == nullptr) return false;
   std::memcpy(out, r, sizeof *out);
   if (n < kFontFirstFree) {
@@ -167,7 +168,7 @@ bool FontOf(const DrawObject* o, FontDescription* out) {
 }
 
 int16_t FontValue(const DrawObject* o, const FontDescription& f, uint16_t type) {
-  const int n = FontNumberOf(o);
+  const int n = DrawTextBlockFont(o);
   const bool builtIn = n < kFontFirstFree;
   switch (type) {
     case kFontTypeSize: return int16_t(f.size);
@@ -240,9 +241,7 @@ int DiffersOne(DrawObject* o, uint16_t message, uint16_t type) {
       if (type == kFontTypeFace) {
         // The face's text lives in the font table; the comparison needs
         // only the first one's address to stay valid for the walk.
-        const FontDescription* r = FontRecordById(FontNumberOf(o) < kFontFirstFree
-                                                      ? (FontNumberOf(o) & ~(kFontBoldBit | kFontItalicBit))
-                                                      : FontNumberOf(o));
+        const FontDescription* r = FontRecordOf(o);
         return r != nullptr ? CompareText(r->face, sizeof r->face) : 0;
       }
       return Compare(FontValue(o, f, type), message, type);
@@ -283,7 +282,7 @@ bool ApplyFont(DrawObject* o) {
   if (n < 0) return false;   // the table cannot take it: the old font stays
   ControlTail* t = ControlTailOf(o);
   const uint16_t number = uint16_t(n);
-  if (number == uint16_t(FontNumberOf(o))) return false;
+  if (number == uint16_t(DrawTextBlockFont(o))) return false;
   FmtSetBytesJournaled(&t->font, &number, sizeof number);
   if (o->subKind == kSubTextBlock) TextBlockReformatMark(o);
   return true;
