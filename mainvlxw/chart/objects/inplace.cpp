@@ -319,6 +319,23 @@ int ControlOpen(DrawObject* o) {
   return 1;
 }
 
+// The editing given up, whether its text is kept or not: the focus goes
+// back before the windows go out of sight, and a text block's hook and
+// modal section end with it.
+void EditingWindowsRelease(InPlacePair* pair, bool text) {
+  if (GetFocus() == pair->edit && g_previousFocus != 0 && IsWindow(g_previousFocus)) SetFocus(g_previousFocus);
+  if (pair->frame != 0 && IsWindow(pair->frame)) ShowWindow(pair->frame, SW_HIDE);
+  if (text) {
+    if (g_hook != 0) UnhookWindowsHookEx(g_hook);
+    g_hook = 0;
+    TextBlockEditingSet(0);
+    ModalSectionEnd();
+  }
+  g_inPlace = 0;
+  g_layerMode = 0;
+  g_previousFocus = 0;
+}
+
 void ControlClose(DrawObject* o) {
   if (o == nullptr || g_closing) return;
   g_closing = true;
@@ -354,19 +371,8 @@ void ControlClose(DrawObject* o) {
     }
     FormatJournalSwitch(journal);
   }
-  // The focus goes back before the windows go out of sight.
-  if (GetFocus() == pair->edit && g_previousFocus != 0 && IsWindow(g_previousFocus)) SetFocus(g_previousFocus);
-  ShowWindow(pair->frame, SW_HIDE);
-  if (text) {
-    if (g_hook != 0) UnhookWindowsHookEx(g_hook);
-    g_hook = 0;
-    TextBlockEditingSet(0);
-    ModalSectionEnd();
-    UndoBeginCommand();
-  }
-  g_inPlace = 0;
-  g_layerMode = 0;
-  g_previousFocus = 0;
+  EditingWindowsRelease(pair, text);
+  if (text) UndoBeginCommand();
   SendMessage(pair->edit, WM_SETFONT, 0, 0);
   if (g_frameParent != 0 && IsWindow(g_frameParent) && GetParent(pair->frame) != g_frameParent)
     SetParent(pair->frame, g_frameParent);
@@ -392,18 +398,8 @@ void InPlaceForget(DrawObject* object) {
   // The object goes: its editing ends without storing anything in it.
   g_closing = true;
   g_openControl = nullptr;
-  InPlacePair* pair = g_inPlace == g_text.edit ? &g_text : &g_button;
-  if (GetFocus() == pair->edit && g_previousFocus != 0 && IsWindow(g_previousFocus)) SetFocus(g_previousFocus);
-  if (pair->frame != 0 && IsWindow(pair->frame)) ShowWindow(pair->frame, SW_HIDE);
-  if (g_hook != 0) {
-    UnhookWindowsHookEx(g_hook);
-    g_hook = 0;
-    TextBlockEditingSet(0);
-    ModalSectionEnd();
-  }
-  g_inPlace = 0;
-  g_layerMode = 0;
-  g_previousFocus = 0;
+  // The object may be gone already: its family is the window being edited.
+  EditingWindowsRelease(g_inPlace == g_text.edit ? &g_text : &g_button, g_hook != 0);
   g_closing = false;
 }
 
