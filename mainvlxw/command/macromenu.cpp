@@ -45,10 +45,6 @@ State g_state;
 
 WindowContext* Context() { return ContextCurrentInEffect(); }
 
-CellAddr Offset(CellAddr cell, int columns, int rows) {
-  return MakeCellAddr(CellAddrColumn(cell) + static_cast<unsigned>(columns), CellAddrSheet(cell),
-                      CellAddrRow(cell) + static_cast<unsigned>(rows));
-}
 
 bool ChildMaximized() {
   const HWND client = FrameRec()->mdiClient;
@@ -59,7 +55,7 @@ int CountAlong(CellAddr first, int most) {
   const int room = kColumns - static_cast<int>(CellAddrColumn(first));
   if (most > room) most = room;
   int n = 0;
-  while (n < most && !MacroCellIsBlankish(Offset(first, n, 0))) ++n;
+  while (n < most && !MacroCellIsBlankish(CellAddrOffset(first, n, 0))) ++n;
   return n;
 }
 
@@ -87,8 +83,8 @@ int EntryRead(CellAddr cell, char* text, char* help, uint16_t* flags, bool item)
   bool grayed = false;
   if (std::strcmp(text, "-") == 0) *flags |= kDescSeparator;
   else TextTrim(text, &grayed);
-  if (!MacroCellGetText(Offset(cell, 0, 1), kHelpBytes, help)) help[0] = 0;
-  const CellAddr state = Offset(cell, 0, 2);
+  if (!MacroCellGetText(CellAddrOffset(cell, 0, 1), kHelpBytes, help)) help[0] = 0;
+  const CellAddr state = CellAddrOffset(cell, 0, 2);
   if (MacroCellIsNa(state)) grayed = true;
   int32_t check = 0;
   if (item && MacroCellGetLong(state, &check) && check == 1) *flags |= kDescChecked;
@@ -187,7 +183,7 @@ int MacroMenuItem(CellAddr cell, int position, MenuRec* popup) {
   if (id == 0) return kMsgNoMemory;
   MenuItemDesc desc{};
   if (MenuItemDescMake(Context(), &desc, id, static_cast<uint16_t>(flags | kItemAction), 0, help, nullptr,
-                       Offset(cell, 0, 4)) != 0)
+                       CellAddrOffset(cell, 0, 4)) != 0)
     return kMsgNoMemory;
   const int16_t r = Insert(popup, position, text, &desc);
   // A separator takes no command entry: its description stays ours.
@@ -201,13 +197,13 @@ int MacroMenuPopup(CellAddr header, uint16_t id, int position, MenuRec* parent) 
   if (const int r = EntryRead(header, text, help, &flags, false)) return r;
   flags &= static_cast<uint16_t>(~kDescSeparator);
   CellAddr items = kNoAddress;
-  if (!MacroCellGetRef(Offset(header, 0, 3), &items)) return kMsgNoMenuText;
+  if (!MacroCellGetRef(CellAddrOffset(header, 0, 3), &items)) return kMsgNoMenuText;
   const int count = CountAlong(items, kItemsMost);
   if (count == 0) return kMsgNoMenuText;
   MenuRec* popup = nullptr;
   if (MenuCreate(kKindPopup, id, 0, &popup) != 0) return kMsgNoMemory;
   for (int i = 0; i < count; ++i)
-    if (const int r = MacroMenuItem(Offset(items, i, 0), i, popup)) {
+    if (const int r = MacroMenuItem(CellAddrOffset(items, i, 0), i, popup)) {
       // The items made so far go with the pop-up.
       for (int k = GetMenuItemCount(popup->menu) - 1; k >= 0; --k)
         MenuItemDelete(popup, MenuByPosition(static_cast<uint16_t>(k)));
@@ -247,7 +243,7 @@ int MacroMenuBarSet(CellAddr range) {
   bar->owner = FarRefOf(context);
   for (int i = 0; i < count; ++i) {
     const uint16_t id = MacroMenuIdTake();
-    const int r = id != 0 ? MacroMenuPopup(Offset(range, i, 0), id, i, bar) : kMsgNoMemory;
+    const int r = id != 0 ? MacroMenuPopup(CellAddrOffset(range, i, 0), id, i, bar) : kMsgNoMemory;
     if (r != 0) {
       BarEntriesRemove(bar, false);
       MenuDestroy(bar);

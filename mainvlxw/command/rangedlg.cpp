@@ -55,11 +55,7 @@ struct Run {
 };
 Run* g_run = nullptr;
 
-CellAddr Offset(CellAddr cell, int columns, int rows) {
-  return MakeCellAddr(CellAddrColumn(cell) + static_cast<unsigned>(columns), CellAddrSheet(cell),
-                      CellAddrRow(cell) + static_cast<unsigned>(rows));
-}
-CellAddr RowCell(int row, int column) { return Offset(g_run->header, column, row); }
+CellAddr RowCell(int row, int column) { return CellAddrOffset(g_run->header, column, row); }
 
 bool Number(CellAddr cell, long double* out) {
   CellPushValueAt(cell);
@@ -94,7 +90,7 @@ uint16_t Id(CellAddr cell) {
 bool IsHeader(CellAddr row) {
   for (int c = 0; c <= kRdStyle; ++c) {
     long double v;
-    if (!Number(Offset(row, c, 0), &v)) return false;
+    if (!Number(CellAddrOffset(row, c, 0), &v)) return false;
   }
   return true;
 }
@@ -209,13 +205,13 @@ void ItemsAdd(HWND control, int row, uint8_t code, bool multiple) {
   if (items == kNoAddress) return;
   const int most = kRows - static_cast<int>(CellAddrRow(items));
   for (int k = 0; k < most; ++k) {
-    const CellAddr item = Offset(items, 0, k);
+    const CellAddr item = CellAddrOffset(items, 0, k);
     if (MacroCellIsBlankish(item)) break;
     const std::vector<char> text = Text(item, kTextMost + 1);
     SendMessage(control, code == kRdList ? kListAdd : kComboAdd, 0, reinterpret_cast<LPARAM>(text.data()));
     if (multiple) {
       int32_t on = 0;
-      if (MacroCellGetLong(Offset(item, 1, 0), &on) && on != 0) SendMessage(control, LB_SETSEL, TRUE, k);
+      if (MacroCellGetLong(CellAddrOffset(item, 1, 0), &on) && on != 0) SendMessage(control, LB_SETSEL, TRUE, k);
     }
   }
 }
@@ -404,7 +400,7 @@ void RangeDialogEnd(int button, HWND dialog) {
           for (int k = 0; k < n; ++k) {
             const bool on = SendMessage(control, LB_GETSEL, static_cast<WPARAM>(k), 0) > 0;
             if (on) ++selected;
-            if (items != kNoAddress) MacroCellSetLong(Offset(items, 1, k), on ? 1 : 0);
+            if (items != kNoAddress) MacroCellSetLong(CellAddrOffset(items, 1, k), on ? 1 : 0);
           }
           MacroCellSetLong(result, selected);
         } else {
@@ -467,14 +463,14 @@ int RangeDialogRun(CellAddr range) {
     return kMsgNoRoom;
   int rows = 0;
   const int most = kRows - static_cast<int>(CellAddrRow(range));
-  while (rows < most && !MacroCellIsBlankish(Offset(range, 0, rows))) ++rows;
+  while (rows < most && !MacroCellIsBlankish(CellAddrOffset(range, 0, rows))) ++rows;
   int first = 0;
-  while (first < rows && !IsHeader(Offset(range, 0, first))) ++first;
+  while (first < rows && !IsHeader(CellAddrOffset(range, 0, first))) ++first;
   const int count = rows - first;
   if (count <= 1 || count > kRowsMost) return 0;
 
   Run run;
-  run.header = Offset(range, 0, first);
+  run.header = CellAddrOffset(range, 0, first);
   run.count = count;
   run.controls.assign(static_cast<size_t>(count), RangeDialogControl{});
   run.styles.assign(static_cast<size_t>(count), 0);
@@ -496,10 +492,10 @@ int RangeDialogRun(CellAddr range) {
   DlgTemplateFont font{kFontPoints, kFontFace};
   std::vector<char> face;
   for (int r = 0; r < rows; ++r) {
-    const CellAddr row = Offset(range, 0, r);
+    const CellAddr row = CellAddrOffset(range, 0, r);
     if (!IsFontRow(row)) continue;
-    face = Text(Offset(row, 2, 0), kFaceBytes);
-    font.points = static_cast<uint16_t>(Int16(Offset(row, 1, 0)));
+    face = Text(CellAddrOffset(row, 2, 0), kFaceBytes);
+    font.points = static_cast<uint16_t>(Int16(CellAddrOffset(row, 1, 0)));
     if (face[0] != 0) font.face = face.data();
     break;
   }

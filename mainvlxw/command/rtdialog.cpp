@@ -51,9 +51,6 @@ int g_posArg = -1;            // the macro argument of x, -1 none
 std::string g_descriptions[kMenuItemsMost];
 HWND g_window;
 
-CellAddr Offset(CellAddr cell, int columns, int rows) {
-  return MakeCellAddr(CellAddrColumn(cell) + columns, CellAddrSheet(cell), CellAddrRow(cell) + rows);
-}
 
 std::string CellText(CellAddr cell) {
   char text[kTextMost + 1] = "";
@@ -149,7 +146,7 @@ bool IsRadio(uint16_t k) { return k == kKwRadio || k == kKwRadioBox; }
 // The item's macro, the cell two rows below it, called as a subroutine, or
 // for the branching menu read in place of the macro's next cell.
 void MacroOfItem(int n, bool call) {
-  const CellAddr at = Offset(g_range, n, 2);
+  const CellAddr at = CellAddrOffset(g_range, n, 2);
   if (call) {
     if (MacroFramePushReturn() != 0) return;
   } else {
@@ -171,7 +168,7 @@ void ChoiceEnd(HWND dialog, int how) {
     MacroCellSetLong(g_result, ok ? 1 : 0);
     for (int n = 0; ok && n < g_count; ++n) {
       const bool on = IsDlgButtonChecked(dialog, kIdFirstButton + n) != 0;
-      if (IsCheck(g_keyword)) MacroCellSetLong(Offset(g_range, n, 2), on ? 1 : 0);
+      if (IsCheck(g_keyword)) MacroCellSetLong(CellAddrOffset(g_range, n, 2), on ? 1 : 0);
       else if (on) {
         MacroOfItem(n, true);
         break;
@@ -191,8 +188,8 @@ void ChoiceFill(HWND dialog) {
   const HWND list = GetDlgItem(dialog, kIdList);
   if (IsMenuKw(g_keyword)) {
     for (int n = 0; n < g_listCount; ++n) {
-      const std::string name = CellText(Offset(g_range, n, 0));
-      g_descriptions[n] = CellText(Offset(g_range, n, 1));
+      const std::string name = CellText(CellAddrOffset(g_range, n, 0));
+      g_descriptions[n] = CellText(CellAddrOffset(g_range, n, 1));
       const auto at = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
       SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), n);
     }
@@ -203,7 +200,7 @@ void ChoiceFill(HWND dialog) {
   }
   if (IsListKw(g_keyword)) {
     for (int n = 0; n < g_listCount; ++n) {
-      const std::string text = CellText(Offset(g_range, 0, n));
+      const std::string text = CellText(CellAddrOffset(g_range, 0, n));
       SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessage(list, LB_SETCURSEL, 0, 0);
@@ -213,7 +210,7 @@ void ChoiceFill(HWND dialog) {
   int focused = -1;
   for (int n = 0; n < g_count; ++n) {
     int32_t state = 0;
-    const bool on = MacroCellGetLong(Offset(g_range, n, 1), &state) && state != 0;
+    const bool on = MacroCellGetLong(CellAddrOffset(g_range, n, 1), &state) && state != 0;
     if (!on) continue;
     if (IsCheck(g_keyword)) {
       CheckDlgButton(dialog, kIdFirstButton + n, 1);
@@ -381,15 +378,15 @@ int RunTimeChoiceDialog(uint16_t keyword, const char* caption, const char* promp
   if (menu) {
     const int room = kColumns - static_cast<int>(CellAddrColumn(range));
     const int most = room < kMenuItemsMost ? room : kMenuItemsMost;
-    while (g_listCount < most && !MacroCellIsBlankish(Offset(range, g_listCount, 0))) ++g_listCount;
+    while (g_listCount < most && !MacroCellIsBlankish(CellAddrOffset(range, g_listCount, 0))) ++g_listCount;
     height = 133;
   } else if (list) {
     const int most = kRows - static_cast<int>(CellAddrRow(range));
-    while (g_listCount < most && !MacroCellIsBlankish(Offset(range, 0, g_listCount))) ++g_listCount;
+    while (g_listCount < most && !MacroCellIsBlankish(CellAddrOffset(range, 0, g_listCount))) ++g_listCount;
     height = static_cast<int16_t>(promptHeight + 106);
   } else {
     const int most = kColumns - static_cast<int>(CellAddrColumn(range));
-    while (g_count < most && !MacroCellIsBlankish(Offset(range, g_count, 0))) ++g_count;
+    while (g_count < most && !MacroCellIsBlankish(CellAddrOffset(range, g_count, 0))) ++g_count;
     if (g_count == 0) return 0;
     if (g_count > kButtonsMost) g_count = kButtonsMost;
     height = static_cast<int16_t>(12 * g_count + promptHeight + 34);
@@ -404,8 +401,8 @@ int RunTimeChoiceDialog(uint16_t keyword, const char* caption, const char* promp
   } else {
     const uint32_t kind = IsCheck(keyword) ? static_cast<uint32_t>(BS_AUTOCHECKBOX) : static_cast<uint32_t>(BS_AUTORADIOBUTTON);
     for (int n = 0; n < g_count; ++n) {
-      const std::string text = CellText(Offset(range, n, 0));
-      const uint32_t disabled = MacroCellIsNa(Offset(range, n, 1)) ? static_cast<uint32_t>(WS_DISABLED) : 0u;
+      const std::string text = CellText(CellAddrOffset(range, n, 0));
+      const uint32_t disabled = MacroCellIsNa(CellAddrOffset(range, n, 1)) ? static_cast<uint32_t>(WS_DISABLED) : 0u;
       b.Add(8, static_cast<int16_t>(top + 12 * n), 120, 9, static_cast<uint16_t>(kIdFirstButton + n),
             kChild | WS_TABSTOP | kind | disabled, "button", text.c_str());
     }

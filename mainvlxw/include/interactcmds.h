@@ -11,6 +11,12 @@
 
 // ---- Cell access for the run-time dialogs.
 
+// The cell some columns across and rows down from a cell of a dialog's
+// range, on its sheet.
+inline constexpr CellAddr CellAddrOffset(CellAddr a, int columns, int rows) {
+  return MakeCellAddr(CellAddrColumn(a) + unsigned(columns), CellAddrSheet(a), CellAddrRow(a) + unsigned(rows));
+}
+
 int MacroCellSetLong(CellAddr cell, int32_t value);
 // MacroCellGetLong: 1 and the number as a 32-bit integer, 0 for others.
 int MacroCellGetLong(CellAddr cell, int32_t* out);
