@@ -149,13 +149,22 @@ void Forget(std::initializer_list<std::pair<unsigned, unsigned>> cells) {
   for (auto [c, r] : cells) CellErase(Cell(c, r));
 }
 
+// Labels, or entries typed in, along a row from a column.
+void LabelsAlong(unsigned column, unsigned row, std::initializer_list<const char*> texts) {
+  for (const char* t : texts) PutLabel(Cell(column++, row), t);
+}
+void TypedAlong(unsigned column, unsigned row, std::initializer_list<const char*> texts) {
+  for (const char* t : texts) CellPutTyped(Cell(column++, row), t);
+}
+
+// The macros of the items in C1..D1, two rows below them: they look at A9
+// and A10.
+void ItemMacrosRow() { LabelsAlong(2, 2, {"{LOOK A9}", "{LOOK A10}"}); }
+
 void MenuRow() {
-  PutLabel(Cell(2, 0), "First");
-  PutLabel(Cell(3, 0), "Second");
-  PutLabel(Cell(2, 1), "The first item");
-  PutLabel(Cell(3, 1), "The second item");
-  PutLabel(Cell(2, 2), "{LOOK A9}");
-  PutLabel(Cell(3, 2), "{LOOK A10}");
+  LabelsAlong(2, 0, {"First", "Second"});
+  LabelsAlong(2, 1, {"The first item", "The second item"});
+  ItemMacrosRow();
 }
 
 void Choose(HWND d, int n) {
@@ -216,12 +225,8 @@ TEST_F(InteractionCommands, AMenuShowsAtMostEightItemsAndNoneBeyondTheLastColumn
 }
 
 TEST_F(InteractionCommands, CheckBoxesStartFromTheRowBelowAndAnswerTwoRowsBelow) {
-  PutLabel(Cell(2, 0), "a");
-  PutLabel(Cell(3, 0), "b");
-  PutLabel(Cell(4, 0), "c");
-  CellPutTyped(Cell(2, 1), "1");
-  CellPutTyped(Cell(3, 1), "0");
-  CellPutTyped(Cell(4, 1), "NA");
+  LabelsAlong(2, 0, {"a", "b", "c"});
+  TypedAlong(2, 1, {"1", "0", "NA"});
   std::string caption, prompt;
   bool first = false, second = true, thirdEnabled = true;
   g_user = [&](HWND d) {
@@ -269,12 +274,9 @@ TEST_F(InteractionCommands, ARowOfTwentyShowsSixteenBoxes) {
 }
 
 TEST_F(InteractionCommands, RadioButtonsCallTheChosenItemsMacro) {
-  PutLabel(Cell(2, 0), "x");
-  PutLabel(Cell(3, 0), "y");
-  CellPutTyped(Cell(2, 1), "0");
-  CellPutTyped(Cell(3, 1), "1");
-  PutLabel(Cell(2, 2), "{LOOK A9}");
-  PutLabel(Cell(3, 2), "{LOOK A10}");
+  LabelsAlong(2, 0, {"x", "y"});
+  TypedAlong(2, 1, {"0", "1"});
+  ItemMacrosRow();
   bool secondOn = false;
   g_user = [&](HWND d) {
     secondOn = IsDlgButtonChecked(d, 1001) != 0;
