@@ -51,16 +51,19 @@ bool FrameEditable(DrawObject* chart) {
   return rows <= kChartRowsMax && columns <= kChartColumnsMax;
 }
 
+// No chart is open any more: its file's default chart is current again.
+void OpenChartEnd() {
+  g_openChart = nullptr;
+  g_frameOpen = false;
+  EditedChartRestore();
+  EditedChartForget();
+}
+
 }  // namespace
 
 DrawObject* OpenChartObject() {
   // A chart that went with its sheet is no longer open.
-  if (g_openChart != nullptr && !drawobj::ObjectStillListed(g_openChart)) {
-    g_openChart = nullptr;
-    g_frameOpen = false;
-    EditedChartRestore();
-    EditedChartForget();
-  }
+  if (g_openChart != nullptr && !drawobj::ObjectStillListed(g_openChart)) OpenChartEnd();
   return g_openChart;
 }
 int ChartFrameOpened() { return g_openChart != nullptr && g_frameOpen ? 1 : 0; }
@@ -96,10 +99,7 @@ int ChartObjectActivate(DrawObject* chart, int type) {
     g_frameOpen = type == kActivateOpen && FrameEditable(chart);
     result = 1;
   } else if (type == kActivateClose && g_openChart == chart) {
-    g_frameOpen = false;
-    EditedChartRestore();
-    EditedChartForget();
-    g_openChart = nullptr;
+    OpenChartEnd();
   }
   if (state != nullptr) DrawingStateSave(state);
   return DrawingStatePop(result);
