@@ -22,7 +22,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The launcher empties a test desktop's clipboard store when its number comes
+# round again, but the stores of numbers that never do pile up in /tmp.
 test: build
+	@find /tmp/vlxw-$$(id -u) -maxdepth 1 -name 'vlxw-clipboard-t*' -mmin +1440 -exec rm -rf {} + 2>/dev/null || true
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
 run: build
