@@ -17,6 +17,7 @@
 #include "gimstatic.h"
 #include "linkclasses.h"
 #include "listclasses.h"
+#include "querycontrol.h"
 #include "sortkeylist.h"
 #include "gim_internal.h"
 #include "mbcs.h"
@@ -98,6 +99,8 @@ DlgClassProc BuiltIn(int n) {
       return ListBoxClassProc;
     case kClassSortKeyList:
       return SortKeyListClassProc;
+    case kClassQueryControl:
+      return QueryControlProc;
     case kClassItemList:
       return ItemListClassProc;
     case kClassScrollBar:

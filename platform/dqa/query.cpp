@@ -756,3 +756,13 @@ std::string DqaFieldName(uint32_t field) {
   const Field* f = fieldOf(field);
   return f ? f->name : std::string();
 }
+
+uint16_t DqaFieldNameGet(uint32_t field, char* text, uint16_t size, uint16_t) {
+  if (text == nullptr || size == 0) return kDqaBadArgument;
+  text[0] = '\0';
+  const Field* f = fieldOf(field);
+  if (f == nullptr) return kDqaNoSuchField;
+  if (f->name.size() >= size) return kDqaBadArgument;
+  std::memcpy(text, f->name.c_str(), f->name.size() + 1);
+  return 0;
+}

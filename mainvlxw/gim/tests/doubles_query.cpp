@@ -13,3 +13,10 @@ VLX_TEST_DOUBLE int32_t SortKeyListClassProc(DlgControl* control, HWND owner, ui
                                              uint16_t wParam, LPARAM lParam) {
   return DlgClassCall(kClassList, control, owner, message, extra, wParam, lParam);
 }
+
+// Without the query layer the query control is an inert control.
+#include "querycontrol.h"
+VLX_TEST_DOUBLE int32_t QueryControlProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra,
+                                         uint16_t wParam, LPARAM lParam) {
+  return DlgInertClassProc(control, owner, message, extra, wParam, lParam);
+}

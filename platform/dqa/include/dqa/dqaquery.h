@@ -146,6 +146,9 @@ uint16_t DqaAllFieldsShown(uint8_t* all);                                 // 108
 // 94: whether a condition's side (a field's name, possibly qualified with
 // the query's table) is the field; a null side uses nothing.
 uint16_t DqaFieldUsed(uint32_t field, const char* side, uint16_t* used);
+// 52: a field's name into the caller's room (the mode, display or full
+// name, names alike here).
+uint16_t DqaFieldNameGet(uint32_t field, char* text, uint16_t size, uint16_t mode);
 
 // A computed field's name begins with this mark.
 constexpr char kDqaComputedMark = '+';
