@@ -10,10 +10,5 @@ VLX_STANDIN(chart) int DrawPictureImport(const char*, const void*, uint16_t, uin
 // Without chart axes no axis takes a format.
 VLX_STANDIN(chart) int ChartAxisFormatApply(int, uint8_t) { return 0; }
 // Without the drawing layer's attribute change its selection keeps its
-// attributes, and no range frame is found or made.
+// attributes.
 VLX_STANDIN(chart) int DrawSelectionPairApply(uint16_t, const uint8_t*, const uint8_t*, unsigned) { return 0; }
-VLX_STANDIN(chart) int RangeFrameObjectGet(RangeFrameObjectRequest* request, int) {
-  request->count = 0;
-  return 0;
-}
-VLX_STANDIN(chart) int RangeFrameObjectSet(const RangeFrameObjectRequest*) { return 0; }

@@ -417,6 +417,7 @@
   X(190, MacroKwStyleLines) \
   X(191, MacroKwStyleFontAttributeAlt) \
   X(192, MacroKwStyleFrame) \
+  X(193, MacroKwRangeTemplate) \
   X(194, MacroKwStyleObjectLines) \
   X(195, MacroKwStyleObjectLinesShort) \
   X(196, MacroKwStyleColors) \
@@ -520,7 +521,6 @@
   X(174, MacroKwExternalApply) \
   X(175, MacroKwKeyMnemonic) \
   X(176, MacroKwWindowCascade) \
-  X(193, MacroKwRangeTemplate) \
   X(208, MacroKwEntry) \
   X(209, MacroKwSelectArea) \
   X(210, MacroKwSelectRange) \

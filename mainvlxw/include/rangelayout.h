@@ -1,11 +1,14 @@
 // Macro commands that lay out ranges without a dialog: sum formulas next
-// to numbers (GLINTSUM) and the quick sort of the data around the cell
-// pointer (SORT-ASCENDING, SORT-DESCENDING).
+// to numbers (GLINTSUM), the quick sort of the data around the cell
+// pointer (SORT-ASCENDING, SORT-DESCENDING) and the ready-made table
+// layouts (RANGE-TEMPLATE).
 #pragma once
 
 #include <cstdint>
 
+#include "attrstore.h"
 #include "celltypes.h"
+#include "fmtfont.h"
 #include "rangedesc.h"
 
 // The kinds of cells the totals and the quick sort tell apart.
@@ -68,3 +71,96 @@ void MacroTextPlayStartup();
 char* ColumnLetters(unsigned column, char* buffer);
 int SortAscendingCommand();
 int SortDescendingCommand();
+
+// ------------------------------------------------------------ templates
+// A template kind (0-13) dresses a range as a table: the range is cut into
+// nine regions by position, and each region takes the kind's cell style,
+// font and, on a totals row, number format. Everything comes from the
+// constant tables; every change goes through the engine's range attribute
+// operations, so the journal puts the range back.
+constexpr int kTemplateKinds = 14, kTemplateRegions = 9, kTemplateBands = 3;
+constexpr uint16_t kMsgTemplateKind = 9324;
+// The regions in reading order.
+enum TemplateRegion : int {
+  kRegionTopLeft = 0,
+  kRegionTop = 1,
+  kRegionTopRight = 2,
+  kRegionLeft = 3,
+  kRegionInterior = 4,
+  kRegionRight = 5,
+  kRegionBottomLeft = 6,
+  kRegionBottom = 7,
+  kRegionBottomRight = 8,
+};
+#pragma pack(push, 1)
+struct TemplateRegionEntry {
+  uint16_t present;
+  RangeDesc range;
+};
+#pragma pack(pop)
+struct TemplateRegionSet {
+  TemplateRegionEntry regions[kTemplateRegions];
+};
+// The steps of TemplateRegionApply, done in this order.
+constexpr int kTemplateStepFormat = 1, kTemplateStepStyle = 2, kTemplateStepFont = 4;
+// The currency format without decimal places that totals rows take.
+constexpr uint32_t kTemplateCurrencyFormat = 32;
+
+// The constant tables: per kind and region five style words (E0-E3, and a
+// fifth that is always 0), and a font entry of size (2 bytes), pitch and
+// family, attribute (1 bold, 2 italic) and text colour; the row bands of
+// kinds 1 and 2 for the left column, the interior and the right column.
+extern const uint16_t TemplateStyleTable[kTemplateKinds][kTemplateRegions][5];
+extern const uint8_t TemplateFontTable[kTemplateKinds][kTemplateRegions][5];
+extern const uint16_t TemplateBandTable[2][kTemplateBands][5];
+
+// TemplateRegionsSplit: the regions of a range (corners in any order); a
+// range over several sheets gives every region all its sheets.
+void TemplateRegionsSplit(const RangeDesc* range, TemplateRegionSet* out);
+// TemplateStyleFromEntry: a region's style record from its five words;
+// leftColumn for the regions of the first column.
+StyleRecord TemplateStyleFromEntry(const uint16_t* entry, bool leftColumn);
+// TemplateFaceName: the face of a template font of the family byte, by the
+// font technology chosen at start-up.
+const char* TemplateFaceName(uint8_t family);
+// TemplateRecordsBuild: with full set, count region records of the kind
+// (style, font and format word each); otherwise count band styles only
+// (kind 1's, else kind 2's).
+void TemplateRecordsBuild(int kind, int full, int count, StyleRecord* styles, FontDescription* fonts,
+                          uint32_t* formats);
+// TemplateRegionApply: the steps (format, style, font) on the range, each
+// while the ones before it answered 0; 0 or the first message.
+int TemplateRegionApply(const RangeDesc* range, int steps, uint32_t format, const StyleRecord* style,
+                        const FontDescription* font);
+// The kind routines, one per kind through TemplateKindRoutines: the plain
+// pass over the regions and what the kind adds to it; 0 or the first
+// message.
+using TemplateKindRoutine = int (*)(int kind, const RangeDesc* range, const TemplateRegionSet* regions,
+                                    const uint32_t* formats, StyleRecord* styles, const FontDescription* fonts);
+int TemplateKindPlain(int kind, const RangeDesc* range, const TemplateRegionSet* regions, const uint32_t* formats,
+                      StyleRecord* styles, const FontDescription* fonts);
+int TemplateKindBandRows(int kind, const RangeDesc* range, const TemplateRegionSet* regions,
+                         const uint32_t* formats, StyleRecord* styles, const FontDescription* fonts);
+int TemplateKindBandPairs(int kind, const RangeDesc* range, const TemplateRegionSet* regions,
+                          const uint32_t* formats, StyleRecord* styles, const FontDescription* fonts);
+int TemplateKindFramed(int kind, const RangeDesc* range, const TemplateRegionSet* regions, const uint32_t* formats,
+                       StyleRecord* styles, const FontDescription* fonts);
+int TemplateKindTotalsFramed(int kind, const RangeDesc* range, const TemplateRegionSet* regions,
+                             const uint32_t* formats, StyleRecord* styles, const FontDescription* fonts);
+int TemplateKindCurrency(int kind, const RangeDesc* range, const TemplateRegionSet* regions,
+                         const uint32_t* formats, StyleRecord* styles, const FontDescription* fonts);
+extern const TemplateKindRoutine TemplateKindRoutines[kTemplateKinds];
+// TemplateFramePair: the frame colour and style of a framed kind; false
+// for a kind without a frame.
+bool TemplateFramePair(int kind, uint8_t* colour, uint8_t* style);
+
+// RangeTemplateApplyOne: the kind on one range: its frames inside it go,
+// the kind's routine runs, and when it succeeded the columns are fitted
+// (in the second pane too) and the range redrawn. 0 or the first message.
+int RangeTemplateApplyOne(const RangeDesc* range, int kind);
+// RangeTemplateApply: on the range, else on each range of the selection
+// (the first failure ends it), else on the cell pointer's cell.
+int RangeTemplateApply(const RangeDesc* range, int kind);
+// Macro command 3778: the kind, then an optional range; 9324 for a kind
+// outside 0-13 before anything changes.
+int RangeTemplateCommand();

@@ -51,9 +51,6 @@ int EdgeOutlineApply(int kind, const RangeDesc* range, int on, int style, int co
 
 // What the style commands ask of other layers: the drawing layer takes a
 // change pair for its selection (message 400 a font pair, 401 an object
-// pair); the range frames over a range are read (the count found in the
-// request) and set.
+// pair). The range frames over a range are read and set by the drawing
+// layer's frame services (rangeframe.h).
 int DrawSelectionPairApply(uint16_t message, const uint8_t* value, const uint8_t* keep, unsigned size);
-struct RangeFrameObjectRequest;
-int RangeFrameObjectGet(RangeFrameObjectRequest* request, int attribute);
-int RangeFrameObjectSet(const RangeFrameObjectRequest* request);

@@ -1,7 +1,10 @@
-// Removing range frames and the drawn objects a range holds. Range frames
-// sit at the head of each sheet's list, so their walk stops at the first
-// object of another kind; other objects may lie anywhere in the list.
+// Range frames: setting, reading and removing them, and removing the drawn
+// objects a range holds. Range frames sit at the head of each sheet's list,
+// so their walk stops at the first object of another kind; other objects
+// may lie anywhere in the list.
 #include "rangeframe.h"
+
+#include <cstddef>
 
 #include "dispsvc.h"
 #include "drawobj.h"
@@ -9,6 +12,8 @@
 #include "objects_internal.h"
 #include "objlist.h"
 #include "objplace.h"
+#include "fmtstate.h"
+#include "sheetdisp.h"
 
 namespace {
 
@@ -48,7 +53,81 @@ RangeBounds boundsOf(CellAddr start, CellAddr end) {
   return b;
 }
 
+// The frame of the sheet's list that covers the cells exactly; null when none.
+DrawObject* exactFrame(SheetDisplayRec* d, const RangeBounds& range) {
+  for (DrawObject* o = d->objects; o != nullptr && o->kind == kDrawRangeFrame; o = o->next) {
+    RangeBounds cells;
+    ObjectCellRange(&cells, o);
+    if (sameCells(cells, range)) return o;
+  }
+  return nullptr;
+}
+
+constexpr int kFrameColourByte = 6, kFrameStyleByte = 7;
+constexpr uint8_t kFrameSubKind = 16;
+constexpr uint8_t kNoFrameColour = 255, kNoFrameStyle = 0;
+
 }  // namespace
+
+int RangeFrameObjectSet(const RangeFrameObjectRequest* request) {
+  if (request == nullptr) return 0;
+  RangeBounds range = boundsOf(request->start, request->end);
+  RangeExpandGroup(&range);
+  const uint8_t pair[2] = {request->colour, request->style};
+  for (int sheet = range.startSheet; sheet <= range.endSheet; ++sheet) {
+    SheetDisplayRec* d = SheetDisplayRecord(sheet);
+    if (d == nullptr) continue;
+    if (DrawObject* o = exactFrame(d, range)) {
+      FmtSetBytesJournaled(&o->attrs[kFrameColourByte], pair, sizeof pair);
+      redrawWidened(range, sheet);
+      continue;
+    }
+    LayerEnter(d, 0, kLayerKeepState);
+    DrawObject* o = DrawObjectAlloc(kRangeFrameSize);
+    if (o == nullptr) {
+      LayerLeave(0, kLayerKeepState);
+      return -1;
+    }
+    o->kind = kDrawRangeFrame;
+    o->attrs[kFrameColourByte] = pair[0];
+    o->attrs[kFrameStyleByte] = pair[1];
+    RangeBounds on = range;
+    on.startSheet = on.endSheet = uint8_t(sheet);
+    DrawObjectPlaceOnRange(&on, o, 0);
+    DrawObjectLink(o, 0, 0);
+    DrawObjectAdd(o, kFrameSubKind, 0);
+    redrawWidened(range, sheet);
+    LayerLeave(0, kLayerKeepState);
+  }
+  return 0;
+}
+
+int RangeFrameObjectGet(RangeFrameObjectRequest* request, int type) {
+  if (request == nullptr) return 0;
+  RangeBounds range = boundsOf(request->start, request->end);
+  RangeExpandGroup(&range);
+  int visited = 0, framed = 0;
+  bool uniform = true;
+  uint8_t colour = kNoFrameColour, style = kNoFrameStyle;
+  for (int sheet = range.startSheet; sheet <= range.endSheet; ++sheet) {
+    SheetDisplayRec* d = SheetDisplayRecord(sheet);
+    if (d == nullptr) continue;
+    ++visited;
+    const DrawObject* o = exactFrame(d, range);
+    if (o == nullptr) continue;
+    if (framed++ == 0) {
+      colour = o->attrs[kFrameColourByte];
+      style = o->attrs[kFrameStyleByte];
+    } else if ((type == kFrameAttrColour && o->attrs[kFrameColourByte] != colour) ||
+               (type == kFrameAttrStyle && o->attrs[kFrameStyleByte] != style)) {
+      uniform = false;
+    }
+  }
+  request->colour = colour;
+  request->style = style;
+  request->count = uint8_t(framed);
+  return uniform && (framed == 0 || framed == visited) ? 0 : -1;
+}
 
 int RangeFrameObjectRemove(const RangeFrameObjectRequest* request) {
   if (request == nullptr) return 0;

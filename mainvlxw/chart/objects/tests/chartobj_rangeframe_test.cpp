@@ -1,5 +1,5 @@
-// Removing range frames by their range (exactly on it, or inside it) and
-// removing the drawn objects a range holds.
+// Setting, reading and removing range frames by their range (exactly on it,
+// or inside it) and removing the drawn objects a range holds.
 #include <gtest/gtest.h>
 
 #include "objects_fixture.h"
@@ -26,6 +26,12 @@ class RangeObjects : public ObjectSheets {
     std::vector<DrawObject*> out;
     for (DrawObject* o = SheetDisplayRecord(sheet)->objects; o; o = o->next) out.push_back(o);
     return out;
+  }
+  static RangeFrameObjectRequest Frame(unsigned c0, unsigned r0, unsigned c1, unsigned r1, uint8_t colour,
+                                       uint8_t style, unsigned s0 = 0, unsigned s1 = 0) {
+    RangeFrameObjectRequest q = Request(c0, r0, c1, r1, colour, s0, s1);
+    q.style = style;
+    return q;
   }
   static RangeFrameObjectRequest Request(unsigned c0, unsigned r0, unsigned c1, unsigned r1, uint8_t mode,
                                    unsigned s0 = 0, unsigned s1 = 0) {
@@ -94,6 +100,70 @@ TEST_F(RangeObjects, ObjectsWhollyInsideTheRangeGoFramesAndMapsStay) {
       << "a shape reaching past the range stays";
   EXPECT_EQ(WorkSheetNumber(), 2) << "the working sheet is put back";
   for (DrawObject* o : List(0)) EXPECT_EQ(o->flags & 0x04, 0) << "no mark is left behind";
+}
+
+TEST_F(RangeObjects, SettingAFrameTwiceChangesItAndAnotherRangeGetsItsOwn) {
+  const RangeFrameObjectRequest a = Frame(0, 0, 2, 2, 5, 2);
+  ASSERT_EQ(RangeFrameObjectSet(&a), 0);
+  std::vector<DrawObject*> list = List(0);
+  ASSERT_EQ(list.size(), 1u);
+  DrawObject* first = list[0];
+  EXPECT_EQ(int(first->kind), int(kDrawRangeFrame));
+  EXPECT_EQ(int(first->subKind), 16);
+  EXPECT_EQ(int(first->attrs[6]), 5) << "the colour";
+  EXPECT_EQ(int(first->attrs[7]), 2) << "the style";
+  RangeBounds cells;
+  ObjectCellRange(&cells, first);
+  EXPECT_EQ(int(cells.startColumn), 0);
+  EXPECT_EQ(int(cells.endColumn), 2);
+  EXPECT_EQ(int(cells.startRow), 0);
+  EXPECT_EQ(int(cells.endRow), 2);
+  const RangeFrameObjectRequest again = Frame(0, 0, 2, 2, 7, 3);
+  ASSERT_EQ(RangeFrameObjectSet(&again), 0);
+  EXPECT_EQ(List(0), std::vector<DrawObject*>{first}) << "the frame on the range is changed, not doubled";
+  EXPECT_EQ(int(first->attrs[6]), 7);
+  EXPECT_EQ(int(first->attrs[7]), 3);
+  // A1..C4 is another range: a second frame, the first unchanged.
+  const RangeFrameObjectRequest longer = Frame(0, 0, 2, 3, 1, 1);
+  ASSERT_EQ(RangeFrameObjectSet(&longer), 0);
+  ASSERT_EQ(List(0).size(), 2u);
+  EXPECT_EQ(int(first->attrs[6]), 7);
+  const RangeFrameObjectRequest exact = Request(0, 0, 2, 3, kFrameRemoveExact);
+  ASSERT_EQ(RangeFrameObjectRemove(&exact), 0);
+  EXPECT_EQ(List(0), std::vector<DrawObject*>{first});
+  ASSERT_EQ(RangeFrameObjectSet(&longer), 0);
+  const RangeFrameObjectRequest around = Request(0, 0, 3, 8, kFrameRemoveInside);
+  ASSERT_EQ(RangeFrameObjectRemove(&around), 0);
+  EXPECT_TRUE(List(0).empty());
+}
+
+TEST_F(RangeObjects, ReadingFramesTellsWhetherTheSheetsAgree) {
+  RangeFrameObjectRequest q = Request(1, 1, 3, 4, 0, 0, 2);
+  EXPECT_EQ(RangeFrameObjectGet(&q, kFrameAttrStyle), 0);
+  EXPECT_EQ(int(q.colour), 255) << "no frame";
+  EXPECT_EQ(int(q.style), 0);
+  EXPECT_EQ(int(q.count), 0);
+  const RangeFrameObjectRequest all = Frame(1, 1, 3, 4, 9, 4, 0, 2);
+  ASSERT_EQ(RangeFrameObjectSet(&all), 0);
+  for (int sheet = 0; sheet < 3; ++sheet) EXPECT_EQ(List(sheet).size(), 1u) << sheet;
+  q = Request(1, 1, 3, 4, 0, 0, 2);
+  EXPECT_EQ(RangeFrameObjectGet(&q, kFrameAttrStyle), 0);
+  EXPECT_EQ(int(q.colour), 9);
+  EXPECT_EQ(int(q.style), 4);
+  EXPECT_EQ(int(q.count), 3);
+  // Another style on sheet 1: the styles differ, the colours do not.
+  const RangeFrameObjectRequest middle = Frame(1, 1, 3, 4, 9, 6, 1, 1);
+  ASSERT_EQ(RangeFrameObjectSet(&middle), 0);
+  q = Request(1, 1, 3, 4, 0, 0, 2);
+  EXPECT_EQ(RangeFrameObjectGet(&q, kFrameAttrStyle), -1);
+  q = Request(1, 1, 3, 4, 0, 0, 2);
+  EXPECT_EQ(RangeFrameObjectGet(&q, kFrameAttrColour), 0);
+  // Framed on sheets A and C but not B.
+  const RangeFrameObjectRequest off = Request(1, 1, 3, 4, kFrameRemoveExact, 1, 1);
+  ASSERT_EQ(RangeFrameObjectRemove(&off), 0);
+  q = Request(1, 1, 3, 4, 0, 0, 2);
+  EXPECT_EQ(RangeFrameObjectGet(&q, kFrameAttrColour), -1);
+  EXPECT_EQ(int(q.count), 2);
 }
 
 }  // namespace
