@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "command.h"
 #include "currency.h"
 #include "fmtrange.h"
 #include "fonttable.h"
 #include "macro.h"
+#include "msgnum.h"
 #include "rangeframe.h"
 #include "ritext.h"
 #include "sheetdisp.h"
-#include "stylecmds.h"
 #include "view.h"
 
 // Style entries: E0 E1 E2 E3 and an unused word, by kind and region.
@@ -293,7 +294,8 @@ int frame(int kind, const RangeDesc* range) {
   q.start = range->start;
   q.end = range->end;
   if (!TemplateFramePair(kind, &q.colour, &q.style)) return 0;
-  return RangeFrameObjectSet(&q);
+  // The frame service answers -1 when no frame could be allocated.
+  return RangeFrameObjectSet(&q) < 0 ? msg::kOutOfMemory : 0;
 }
 
 }  // namespace
@@ -463,7 +465,8 @@ bool TemplateFramePair(int kind, uint8_t* colour, uint8_t* style) {
 
 int RangeTemplateApplyOne(const RangeDesc* range, int kind) {
   if (kind < 0 || kind >= kTemplateKinds) return kMsgTemplateKind;
-  if (range == nullptr || range->type != kRangeDescType) return kMsgRangeExpected;
+  if (range == nullptr || range->type != kRangeDescType || range->start == kNoAddress || range->end == kNoAddress)
+    return kMsgRangeExpected;
   TemplateRegionSet regions;
   TemplateRegionsSplit(range, &regions);
   StyleRecord styles[kTemplateRegions];
