@@ -139,6 +139,11 @@ void ChartPartBounds(ChartPartRecord* part);
 void ArcDraw(int16_t rx, int16_t ry, int16_t cx, int16_t cy, int16_t a1, int16_t a2, int16_t flags);
 // ArcPieceDraw: one piece between two offset points of one quadrant.
 void ArcPieceDraw(int16_t rx, int16_t ry, int16_t cx, int16_t cy, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+// ArcWalkForward: the arc of radii (rx, ry) about (cx, cy) from the offset
+// point s counter-clockwise to the offset point e, one piece per quadrant
+// crossed; the caller has moved to the start. An e behind s in the same
+// quadrant walks the whole way round.
+void ArcWalkForward(int16_t rx, int16_t ry, int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, int16_t ey);
 // AngleNormalize: a % 3600, a non-zero multiple of 3600 staying 3600.
 int16_t AngleNormalize(int16_t a);
 // MulDivRound32: a*b/c rounded to the nearest (halves away from zero), 0

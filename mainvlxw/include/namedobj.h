@@ -20,8 +20,9 @@ constexpr uint16_t kGraphElementKind = 5;
 // Graph types.
 constexpr uint16_t kGraphCurrentChart = 0;
 constexpr uint16_t kGraphNamedChart = 1;
-constexpr uint16_t kGraphPictureFile = 2;
+constexpr uint16_t kGraphPictureFile = 2;   // a PIC picture file
 constexpr uint16_t kGraphBlank = 3;
+constexpr uint16_t kGraphMetafile = 4;     // a CGM picture file
 
 // Flags of NamedObjectCreate and NamedObjectDelete.
 constexpr uint16_t kNamedObjectRing = 1;          // create: link and journal; delete: unlink

@@ -13,6 +13,8 @@
 #include "objname.h"
 #include "objpaint.h"
 #include "objplace.h"
+#include "picfile.h"
+#include "printjob.h"
 #include "sheetdisp.h"
 #include "view.h"
 
@@ -30,10 +32,14 @@ NamedDisplayObject* Shows(DrawObject* o) {
 }
 
 // The display name of a source: a chart name without its "<<" file ">>"
-// part, upper-cased to the record's length.
-void DisplayName(const char* source, char* out) {
+// part, a picture file's name without its directory, upper-cased to the
+// record's length.
+void DisplayName(const char* source, uint16_t kind, char* out) {
   const char* at = source;
-  if (std::strncmp(at, "<<", 2) == 0) {
+  if (kind == kGraphPictureFile || kind == kGraphMetafile) {
+    for (const char* p = source; *p; ++p)
+      if (*p == '\\' || *p == '/' || *p == ':') at = p + 1;
+  } else if (std::strncmp(at, "<<", 2) == 0) {
     const char* end = std::strstr(at, ">>");
     if (end != nullptr) at = end + 2;
   }
@@ -68,6 +74,30 @@ void DeviceBox(const int16_t box[4], int* width, int* height) {
   ObjectPointMap(box[2], box[3], &x1, &y1);
   *width = std::max(1, int(x1 > x0 ? x1 - x0 : x0 - x1));
   *height = std::max(1, int(y1 > y0 ? y1 - y0 : y0 - y1));
+}
+
+// The device colours of the 16 colour codes of picture files: black, dark
+// blue, green, cyan, dark red, dark magenta, yellow, grey, dark yellow,
+// blue, dark green, dark cyan, red, magenta, light grey and white.
+constexpr COLORREF kPictureCodeRgb[16] = {
+    RGB(0, 0, 0),       RGB(0, 0, 128),   RGB(0, 255, 0),   RGB(0, 255, 255), RGB(128, 0, 0),   RGB(128, 0, 128),
+    RGB(255, 255, 0),   RGB(128, 128, 128), RGB(128, 128, 0), RGB(0, 0, 255),  RGB(0, 128, 0),   RGB(0, 128, 128),
+    RGB(255, 0, 0),     RGB(255, 0, 255), RGB(192, 192, 192), RGB(255, 255, 255)};
+
+// A picture file played into the frame, which ChartFrameDrawBegin has
+// scaled onto 4096 units each way; the file's own mapping ends with it.
+void PictureFilePaint(const NamedDisplayObject* record) {
+  for (int i = 0; i < 16; ++i) PicColourTable[i] = int16_t(NearestPaletteIndex(kPictureCodeRgb[i]));
+  char file[kNamedObjectSourceMax + 1];
+  std::memcpy(file, record->source, kNamedObjectSourceMax);
+  file[kNamedObjectSourceMax] = '\0';
+  OutputArgs args{};
+  args.file = file;
+  args.width = args.height = kPictureUnits + 1;
+  DeviceOps& d = Ops();
+  d.graphicsSave();
+  OutputDispatch(record->graphType == kGraphPictureFile ? kOutputPic : kOutputCgm, &args);
+  d.graphicsRestore();
 }
 
 }  // namespace
@@ -116,9 +146,13 @@ void ChartFramePaint(DrawObject* chart, int flags) {
   int width = 0, height = 0;
   DeviceBox(box, &width, &height);
   ChartFrameDrawBegin(box);
-  int guard = 0;
-  for (GraphElement* e = record->elements; e != nullptr && guard < 0x10000; e = e->next, ++guard)
-    NamedChartPaint(record, e, flags, width, height);
+  if (record->graphType == kGraphPictureFile || record->graphType == kGraphMetafile) {
+    PictureFilePaint(record);
+  } else {
+    int guard = 0;
+    for (GraphElement* e = record->elements; e != nullptr && guard < 0x10000; e = e->next, ++guard)
+      NamedChartPaint(record, e, flags, width, height);
+  }
   ChartFrameDrawEnd(flags);
 }
 
@@ -129,7 +163,7 @@ int ChartObjectCreateNamed(ChartObjectRequest* request) {
   SheetDisplayRec* display = SheetDisplayRecord(sheet);
   if (display == nullptr) return -1;
   char name[kNamedObjectNameMax + 1];
-  DisplayName(request->source, name);
+  DisplayName(request->source, request->kind, name);
   if (name[0] == '\0') return -1;
   NamedDisplayObject* record = RecordFor(name, request->kind);
   if (record == nullptr) return -1;

@@ -118,6 +118,13 @@ void ArcPieceDraw(int16_t rx, int16_t ry, int16_t cx, int16_t cy, int16_t x0, in
   Ops().curveTo(int16_t(px[0]), int16_t(py[0]), int16_t(px[1]), int16_t(py[1]), int16_t(px[2]), int16_t(py[2]));
 }
 
+void ArcWalkForward(int16_t rx, int16_t ry, int16_t cx, int16_t cy, int16_t sx, int16_t sy, int16_t ex, int16_t ey) {
+  Offset points[6];
+  const int n = WalkPoints(Offset{sx, sy}, Offset{ex, ey}, 0, 0, false, rx, ry, points);
+  for (int i = 0; i + 1 < n; ++i)
+    ArcPieceDraw(rx, ry, cx, cy, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+}
+
 void ArcDraw(int16_t rx, int16_t ry, int16_t cx, int16_t cy, int16_t a1, int16_t a2, int16_t flags) {
   a1 = AngleNormalize(a1);
   a2 = AngleNormalize(a2);
