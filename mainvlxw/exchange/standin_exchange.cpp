@@ -1,13 +1,11 @@
-// The formats of the copy and paste lists whose writers are not built yet
-// (the RTF writer): it renders nothing, so the format is simply not offered
-// with data; the drawing recorder's pictures, the OLE server's documents
-// and the registration database's class descriptions likewise.
+// The services of the copy and paste lists that are not built yet: the
+// drawing recorder's pictures, the OLE server's documents and the
+// registration database's class descriptions.
 #include "exchange.h"
 #include "msgnum.h"
 #include "links.h"
 #include "standin.h"
 
-VLX_STANDIN(exchange) int RtfRender(void*, uint16_t) { return 0; }
 VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint32_t* length) {
   *length = 0;  // nothing is drawn over the sheet: the picture is empty
   return 0;

@@ -31,6 +31,7 @@ constexpr char kFieldSeparator = '\t';
 constexpr char kSheetSeparator = '\f';
 constexpr char kLineEnd[] = "\r\n";
 constexpr uint32_t kFormatMask = 0x7F;
+constexpr unsigned kColumnsMax = 256;
 
 // The cell's text as shown, in the Windows character set; nothing for a
 // blank cell or one of the hidden format.
@@ -60,15 +61,17 @@ int ClipTextRender(void* context, uint16_t) {
   const unsigned r0 = CellAddrRow(r.start), r1 = CellAddrRow(r.end);
   const unsigned c0 = CellAddrColumn(r.start), c1 = CellAddrColumn(r.end);
   std::string text;
+  uint8_t widths[kColumnsMax];
   for (unsigned s = s0; s <= s1; ++s) {
     if (s > s0) {
       text += kSheetSeparator;
       text += kLineEnd;
     }
+    ColumnWidthsSlice(int(s), c0, c1 - c0 + 1, widths);
     for (unsigned row = r0; row <= r1; ++row) {
       for (unsigned col = c0; col <= c1; ++col) {
         if (col != c0) {
-          if (SheetColumnWidthSum(int(s), int(col), 1) == 0) continue;  // a hidden column
+          if (widths[col - c0] == 0) continue;  // a hidden column
           text += kFieldSeparator;
         }
         cellText(MakeCellAddr(col, s, row), &text);
@@ -93,7 +96,7 @@ int ClipTextRender(void* context, uint16_t) {
 namespace {
 
 constexpr size_t kFieldMax = 513;
-constexpr unsigned kColumnsMax = 256, kRowsMax = 8192, kSheetsMax = 256;
+constexpr unsigned kRowsMax = 8192, kSheetsMax = 256;
 constexpr uint16_t kMsgPastLimits = 9478;
 
 using Line = std::vector<std::string>;

@@ -3,6 +3,7 @@
 // layer, the menus and the file layer ask of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -497,7 +498,16 @@ int TextAccept(void* context, uint16_t format);
 // cell as entries (numbers as numbers, formula texts compiled, labels with
 // their prefixes); 0 or the first failure.
 int ValuesIntoCells(int skipFirst, const RangeDesc* target, const ParsedCells* cells);
+// RtfRender: the range as one RTF document, each sheet a table; 0, 9218
+// without the first block, 9546 when the output could not grow.
 int RtfRender(void* context, uint16_t format);
+// ColumnWidthsSlice: the widths the view gives count columns of the sheet
+// from firstColumn on, one byte each (0 hidden).
+void ColumnWidthsSlice(int sheet, unsigned firstColumn, unsigned count, uint8_t* out);
+// NamedStyleNameGet: the name of named style n (1-16) as the property
+// service serves it for the current format set, else as the file's style
+// block keeps it; empty for an unnamed style. Its length.
+int NamedStyleNameGet(int16_t file, unsigned n, char* out, size_t size);
 // What the drawing recorder tells of a picture it records: the file the
 // picture shows and the data kind of the sub-block it records into (the
 // one open sub-block, written through the file layer's memory image).
