@@ -4,10 +4,8 @@
 
 constexpr int kNoQuery = 11354;
 
-VLX_STANDIN(query) int QueryDialogItemSkip(void*, void*) { return 0; }
 VLX_STANDIN(query) void QueryMenuPrepare(void*) {}
 VLX_STANDIN(query) void QueryControlNotify(DlgControl*) {}
-VLX_STANDIN(query) int QueryAssistantStep(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(query) int QueryTableOpen(const char*, uint16_t, int, const char*) { return kNoQuery; }
 VLX_STANDIN(query) int QueryTableExport(uint16_t, uint16_t, const char*, const char*) { return kNoQuery; }
 VLX_STANDIN(query) void DbTableRecordsRefresh(int, int) {}

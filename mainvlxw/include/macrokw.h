@@ -438,6 +438,7 @@
   X(229, MacroKwGetFormula) \
   X(230, MacroKwGetText) \
   X(231, MacroKwGetValue) \
+  X(279, MacroKwDataCrosstab) \
   X(292, MacroKwInsertColumns) \
   X(293, MacroKwInsertRows) \
   X(295, MacroKwStyleNamedApply) \
@@ -570,7 +571,6 @@
   X(260, MacroKwChartNewEmpty) \
   X(261, MacroKwChartSelect) \
   X(262, MacroKwPlay) \
-  X(279, MacroKwDataCrosstab) \
   X(280, MacroKwDatabaseUseAlt) \
   X(281, MacroKwDatabaseUse) \
   X(282, MacroKwDatabaseCreateTableAlt) \

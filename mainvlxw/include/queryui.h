@@ -22,11 +22,9 @@ void QueryTableMenuGray(HMENU popup);
 struct DlgCommandArgs;
 struct DlgControl;
 int QueryMenuCommand(uint32_t argument);
-int QueryDialogItemSkip(void* item, void* dialog);
 void QueryMenuPrepare(void* record);
 void QueryControlNotify(DlgControl* control);
 int QueryDialogStep(DlgCommandArgs* args, uint16_t id);
-int QueryAssistantStep(DlgCommandArgs* args, uint16_t id);
 int QueryTableOpen(const char* name, uint16_t kind, int intoSheet, const char* path);
 int QueryTableExport(uint16_t type, uint16_t exportKind, const char* range, const char* name);
 void DbTableRecordsRefresh(int file, int flag);   // the file's query tables made ready for a save (-1: every file)

@@ -55,6 +55,7 @@
 #include "chartranges.h"
 #endif
 #if VLX_WIRED_VLX_QUERY
+#include "crosstab.h"
 #include "query.h"
 #include "rangelayout.h"
 #endif
@@ -199,6 +200,7 @@ int WiredTasks() {
 #if VLX_WIRED_VLX_QUERY
   QueryServicesRegister();   // 333, 577, 589, 765, 795, 1008-1011, 1081
   MacroTextPlayStartup();
+  CrosstabStartup();
 #endif
 #if VLX_WIRED_VLX_VIEW
   DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt

@@ -32,6 +32,8 @@
 #include "printjob.h"
 #include "printmenu.h"
 #include "queryui.h"
+#include "crosstab.h"
+#include "dlgitems.h"
 #include "rangedesc.h"
 #include "ritext.h"
 #include "runloop.h"
@@ -413,8 +415,8 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     *result = QueryDialogStep(args, id);
     return true;
   }
-  if ((id >= 1707 && id <= 1715) || id == 1717) {
-    *result = SetAsError(QueryAssistantStep(args, id));
+  if (id >= 1707 && id <= 1717) {
+    *result = SetAsError(CrosstabDialogCommand(args, id));
     return true;
   }
   if (id >= 1723 && id <= 1726) {
@@ -468,7 +470,6 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1695: case 1696: *result = RangeDialogApply(args, id); return true;
     case 1703: *result = DrawItemListApply(args); return true;
     case 1704: *result = PointInputFinish(args); return true;
-    case 1716: QueryAssistantStep(args, id); return true;
     case 1719: *result = FileBrowseSaveAs(6, args); return true;
     case 1720: *result = YesNo(FileBrowseFill(4, args) == 0); return true;
     case 1721: *result = YesNo(FileBrowseFill(8, args) == 0); return true;
@@ -624,7 +625,8 @@ int32_t ItemSkip(ZCO_TOOLINST* instance, uint32_t p1, LPARAM p2) {
   switch (number) {
     case 721: case 722: MailDialogItemFill(item, dialog); return 1;
     case 622: case 738: case 739:
-      if (QueryDialogItemSkip(item, dialog) != 0) return 1;
+      if (CrosstabDialogControlInit(DlgElementAt(dialog, static_cast<const DlgItemRecord*>(item)->control)) != 0)
+        return 1;
       break;
     case 674:
       if (DialogInvokingElement(dialog) != nullptr) return 1;
