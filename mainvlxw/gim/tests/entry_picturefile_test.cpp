@@ -43,6 +43,13 @@ Bytes PicFile() {
   nib(11), nib(9);
   nib(0), word(100), word(500), nib(2), word(900), word(500);
   nib(0), word(500), word(100), nib(2), word(500), word(900);
+  // "PIC" in colour 0 (black) at the triangle's foot, centred.
+  nib(11), nib(0), nib(0), word(500), word(30);
+  nib(8);
+  if (n.size() & 1) nib(0);
+  byte(0x01);
+  for (char c : std::string("PIC")) byte(c);
+  byte(0);
   nib(6);
   Bytes out = {0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00, 0x44, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE8, 0x03, 0xE8};
   if (n.size() & 1) n.push_back(6);
@@ -78,6 +85,10 @@ Bytes CgmFile() {
   el(4, 12, {700, 700, 200});
   elBytes(5, 4, {0, 0, 100});          // blue line
   el(4, 1, {100, 900, 500, 550, 900, 900});
+  el(5, 15, {60});                     // character height
+  el(5, 18, {2, 4});                   // centred on its base line
+  elBytes(5, 14, {0, 0, 0});           // black text
+  elBytes(4, 4, {0x02, 0x8A, 0x00, 0x1E, 0x00, 0x01, 3, 'C', 'G', 'M'});
   el(0, 5, {});
   el(0, 2, {});
   return b;
