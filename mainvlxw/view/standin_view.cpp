@@ -19,9 +19,6 @@ VLX_STANDIN(view) void ZeroDisplayTextFetch(int) {}
 VLX_STANDIN(view) int DisplaySuspended() { return 0; }
 VLX_STANDIN(view) HFONT CellAreaFont() { return 0; }
 
-// The panel's choice list is not built: there is nothing to draw.
-VLX_STANDIN(view) void ChoiceListPageDraw() {}
-VLX_STANDIN(view) void ChoiceListCurrentShow() {}
 // No pointer boxes are drawn yet, so none is erased or shown again.
 VLX_STANDIN(view) void PointerBoxesErase() {}
 VLX_STANDIN(view) void PointerDisplayRestore() {}
