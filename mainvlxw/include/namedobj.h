@@ -5,6 +5,7 @@
 // shows and the named object points back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fmtstate.h"
@@ -41,12 +42,20 @@ constexpr uint8_t kChooseNoLocked = 0x80;
 constexpr uintptr_t kNamedChooseCancelled = 0xFFFE;
 
 #pragma pack(push, 1)
-// An element of a named object's element list: a display-layer block.
+// An element of a named object's element list: a display-layer block. The
+// fields every element has come first; a chart picture's fields, a line's
+// or a text's tail follow them.
 struct GraphElement {
   GraphElement* next;
-  uint16_t size;             // 70
-  uint16_t kind;             // 5
-  int32_t transform[6];      // 16.16: the diagonal 1.0 at creation
+  int16_t box[4];            // frame units, re-measured after every change
+  uint16_t size;             // 70 for a chart picture
+  uint16_t kind;             // 2 line, 5 chart picture, 7 text
+  uint8_t transform[30];     // DrawObjectTransform layout: the identity at creation
+  uint8_t flags;             // kElementSelected, kElementRemoved, kElementFixed
+  uint8_t drawnState;        // handles last drawn
+  uint8_t lineColour;
+  uint8_t fillColour;
+  uint8_t attrBits;          // kElementLineGiven, kElementFillGiven
   // The chart picture's fields.
   int16_t deviceWidth;       // of the frame the picture is drawn in (the object painter sets them)
   int16_t deviceHeight;
@@ -58,6 +67,28 @@ struct GraphElement {
   uint16_t partsRecorded;
 };
 
+// Element kinds, flags and attribute bits.
+constexpr uint16_t kElementLine = 2, kElementText = 7;
+constexpr uint8_t kElementSelected = 0x01, kElementRemoved = 0x04, kElementFixed = 0x08;
+constexpr uint8_t kElementLineGiven = 0x01, kElementFillGiven = 0x04;
+
+// A line element's tail: its points (x, y pairs of frame units, before the
+// element's transform) follow it.
+struct GraphLineTail {
+  uint16_t pointCount;
+  uint8_t colour;
+  uint8_t style;             // 0 no line
+  uint8_t ends;              // as a line shape's: arrowheads, closed
+  uint8_t smoothing;         // index into the line shapes' tension table
+};
+// A text element's tail: the box its text was measured into (frame units,
+// before the transform), its font number and its text, kept in the block
+// after the tail.
+struct GraphTextTail {
+  int16_t textBox[4];
+  uint16_t font;
+  char* text;
+};
 struct NamedDisplayObject {
   FmtRingNode link;          // ring links: first, so that the head in the format set is one
   DrawObject* shownBy;       // null while not placed
@@ -77,6 +108,17 @@ struct NamedDisplayObject {
   uint16_t pictureHandle;    // graph type 5 a metafile, 6 and 7 a bitmap's global block
 };
 #pragma pack(pop)
+
+// The tails of line and text elements, where a chart picture keeps its own
+// fields; the points of a line follow its tail.
+constexpr size_t kGraphElementHead = offsetof(GraphElement, deviceWidth);
+inline GraphLineTail* GraphLineOf(GraphElement* e) {
+  return reinterpret_cast<GraphLineTail*>(reinterpret_cast<uint8_t*>(e) + kGraphElementHead);
+}
+inline GraphTextTail* GraphTextOf(GraphElement* e) {
+  return reinterpret_cast<GraphTextTail*>(reinterpret_cast<uint8_t*>(e) + kGraphElementHead);
+}
+inline uint8_t* GraphLinePoints(GraphElement* e) { return reinterpret_cast<uint8_t*>(GraphLineOf(e) + 1); }
 
 // NamedObjectsEach: the routine on every named display object of the
 // format set's ring, in ring order (the next one is taken first, so the

@@ -10,6 +10,7 @@
 #include "chartplay.h"
 #include "chartset.h"
 #include "devops.h"
+#include "frameedit.h"
 #include "objname.h"
 #include "objpaint.h"
 #include "objplace.h"
@@ -146,13 +147,18 @@ void ChartFramePaint(DrawObject* chart, int flags) {
   int width = 0, height = 0;
   DeviceBox(box, &width, &height);
   ChartFrameDrawBegin(box);
-  if (record->graphType == kGraphPictureFile || record->graphType == kGraphMetafile) {
-    PictureFilePaint(record);
-  } else {
-    int guard = 0;
-    for (GraphElement* e = record->elements; e != nullptr && guard < 0x10000; e = e->next, ++guard)
-      NamedChartPaint(record, e, flags, width, height);
+  // A picture file stands in for the chart picture; the lines and texts
+  // added to the frame are drawn over it either way.
+  const bool pictureFile = record->graphType == kGraphPictureFile || record->graphType == kGraphMetafile;
+  if (pictureFile) PictureFilePaint(record);
+  int guard = 0;
+  for (GraphElement* e = record->elements; e != nullptr && guard < 0x10000; e = e->next, ++guard) {
+    if (e->flags & kElementRemoved) continue;
+    if (e->kind == kElementLine || e->kind == kElementText) GraphElementPaint(e);
+    else if (!pictureFile) NamedChartPaint(record, e, flags, width, height);
   }
+  // The frame open for editing shows what is selected in it.
+  if (chart == FrameChartObject()) GraphElementsHandlesDraw(record);
   ChartFrameDrawEnd(flags);
 }
 

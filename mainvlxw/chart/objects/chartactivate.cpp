@@ -2,12 +2,14 @@
 // the calls that open and close it, its chart is made current while it is
 // open (its file's default chart again after), and its frame is open for
 // editing when the chart may be edited there.
+#include <algorithm>
 #include <cstring>
 
 #include "chartset.h"
 #include "displayer.h"
 #include "drawxform.h"
 #include "fmtstate.h"
+#include "frameedit.h"
 #include "inplace.h"
 #include "namedobj.h"
 #include "objname.h"
@@ -84,6 +86,25 @@ void EditedChartRestore() {
 }
 
 void EditedChartForget() { g_editedChart = g_defaultChart = nullptr; }
+
+int EditedChartFile() {
+  DrawObject* chart = OpenChartObject();
+  if (chart == nullptr) return -1;
+  if (g_editedChart != nullptr) return g_editedChart->ownerFile;
+  NamedDisplayObject* n = ShownBy(chart);
+  return n != nullptr ? n->ownerFile : -1;
+}
+
+int EditedChartSource(char* out, int size) {
+  DrawObject* chart = OpenChartObject();
+  NamedDisplayObject* n = chart != nullptr ? ShownBy(chart) : nullptr;
+  if (n == nullptr || out == nullptr || size <= 0) return -1;
+  const size_t length = strnlen(n->source, sizeof n->source);
+  const size_t taken = std::min(length, size_t(size - 1));
+  std::memcpy(out, n->source, taken);
+  out[taken] = '\0';
+  return 0;
+}
 
 int ChartObjectActivate(DrawObject* chart, int type) {
   if (chart == nullptr || chart->kind != kDrawChart) return 0;

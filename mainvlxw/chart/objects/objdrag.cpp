@@ -14,6 +14,7 @@
 #include "cellmetrics.h"
 #include "devops.h"
 #include "drawobj.h"
+#include "frameedit.h"
 #include "inplace.h"
 #include "objlist.h"
 #include "objects_internal.h"
@@ -165,6 +166,17 @@ int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
   SheetDisplayRec* d = SheetRecord();
   if (d == nullptr || LinkLoad(&d->objects) == nullptr || (d->flags & kDisplayObjectsHidden)) return 0;
   if (!PointInCells(at.x, at.y)) return 0;
+  // A press inside the frame of the chart open for editing is the frame's:
+  // it picks and drags what the chart shows.
+  if (DrawObject* open = FrameChartObject(); open != nullptr && message == WM_LBUTTONDOWN) {
+    int16_t b[4];
+    std::memcpy(b, open->box, sizeof b);
+    if (at.x >= std::min(b[0], b[2]) && at.x <= std::max(b[0], b[2]) && at.y >= std::min(b[1], b[3]) &&
+        at.y <= std::max(b[1], b[3])) {
+      const FramePress press{at.x, at.y, message, keys};
+      if (ChartEditClick(press)) return 1;
+    }
+  }
   ScreenDraw screen;
   BoxesRefresh(d);
   const bool shift = (keys & MK_SHIFT) != 0;

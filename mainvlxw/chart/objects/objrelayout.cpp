@@ -181,6 +181,7 @@ void ChartElementsRefresh(NamedDisplayObject* r) {
   if (r == nullptr) return;
   int guard = 0;
   for (GraphElement* e = LinkLoad(&r->elements); e != nullptr && guard < kRingMax; e = LinkLoad(&e->next), ++guard) {
+    if (e->kind == kElementLine || e->kind == kElementText) continue;
     void* picture = LinkLoad(&e->picture);
     if (picture != nullptr) ChartPictureFree(static_cast<uint8_t*>(picture));
     std::memset(&e->picture, 0, sizeof e->picture);

@@ -540,7 +540,8 @@ void ChartPartsFree(GraphElement* graph) {
 }
 
 void ChartElementCacheFree(GraphElement* graph) {
-  if (graph == nullptr) return;
+  // Lines and texts added to the frame keep their own fields there.
+  if (graph == nullptr || graph->kind == kElementLine || graph->kind == kElementText) return;
   if (graph->picture != nullptr) ChartPictureFree(static_cast<uint8_t*>(graph->picture));
   graph->picture = nullptr;
   graph->pictureBuilt = 0;

@@ -58,7 +58,7 @@ NamedDisplayObject* RingFind(const char* normalised) {
 void GraphElementInit(GraphElement* e) {
   e->size = kGraphElementSize;
   e->kind = kGraphElementKind;
-  e->transform[0] = e->transform[3] = 0x10000;   // the diagonal 1.0
+  AttrBlockInit(e->transform);
 }
 
 }  // namespace
