@@ -288,9 +288,7 @@ void HandlesDraw(const int16_t box[4], uint8_t flags) {
     for (int h = 1; h <= 8; ++h) {
       int x, y;
       HandlePlace(h, box[0], box[1], box[2], box[3], &x, &y);
-      int16_t px, py;
-      PointTransform(Sat(x), Sat(y), &px, &py);
-      Ops().marker(rule->marker, px, py, kMarkerDraw);
+      Ops().marker(rule->marker, Sat(x), Sat(y), kMarkerDraw);
     }
   }
 }
@@ -976,6 +974,21 @@ void GraphElementPaint(GraphElement* e) {
     const GraphTextTail* t = GraphTextOf(e);
     if (t->text == nullptr || !DeviceIsScreen() || Device().dc == 0) return;
     HDC dc = Device().dc;
+    HGDIOBJ font = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    {
+      // The box is measured to the text first: its extent and a margin of
+      // 4 pixels on each side across and 2 down, in frame units.
+      SIZE extent{0, 0};
+      GetTextExtentPoint(dc, t->text, int(std::strlen(t->text)), &extent);
+      int16_t ox, oy, ux, uy;
+      PointTransform(0, 0, &ox, &oy);
+      PointTransform(kFrameUnitSpan, kFrameUnitSpan, &ux, &uy);
+      const int across = std::max(1, std::abs(ux - ox)), down = std::max(1, std::abs(uy - oy));
+      GraphTextTail* measured = GraphTextOf(e);
+      measured->textBox[2] = Sat(measured->textBox[0] + (extent.cx + 2 * kTextMarginX) * kFrameUnitSpan / across);
+      measured->textBox[3] = Sat(measured->textBox[1] + (extent.cy + 2 * kTextMarginY) * kFrameUnitSpan / down);
+      ElementMeasure(e);
+    }
     int l, tp, r, b;
     {
       POINT c[4];
@@ -995,7 +1008,6 @@ void GraphElementPaint(GraphElement* e) {
       FillRect(dc, &box, brush);
       DeleteObject(brush);
     }
-    HGDIOBJ font = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
     const int mode = SetBkMode(dc, TRANSPARENT);
     const COLORREF colour = SetTextColor(dc, (e->attrBits & kElementLineGiven) ? PaletteColorGet(e->lineColour)
                                                                                 : RGB(0, 0, 0));

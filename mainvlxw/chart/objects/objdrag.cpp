@@ -167,8 +167,10 @@ int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
   if (d == nullptr || LinkLoad(&d->objects) == nullptr || (d->flags & kDisplayObjectsHidden)) return 0;
   if (!PointInCells(at.x, at.y)) return 0;
   // A press inside the frame of the chart open for editing is the frame's:
-  // it picks and drags what the chart shows.
-  if (DrawObject* open = FrameChartObject(); open != nullptr && message == WM_LBUTTONDOWN) {
+  // it picks and drags what the chart shows. The chart's own handles still
+  // size the chart.
+  if (DrawObject* open = FrameChartObject();
+      open != nullptr && message == WM_LBUTTONDOWN && HandleHitTest(open, at) != kHandleHit) {
     int16_t b[4];
     std::memcpy(b, open->box, sizeof b);
     if (at.x >= std::min(b[0], b[2]) && at.x <= std::max(b[0], b[2]) && at.y >= std::min(b[1], b[3]) &&

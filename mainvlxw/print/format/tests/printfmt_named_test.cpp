@@ -99,8 +99,12 @@ TEST_F(NamedObjects, NamesAreCutToFifteenAndUpperCased) {
   ASSERT_TRUE(first != nullptr);
   EXPECT_EQ(int(o->elements->size), kGraphElementSize);
   EXPECT_EQ(int(o->elements->kind), kGraphElementKind);
-  EXPECT_EQ(int(o->elements->transform[0]), 0x10000);
-  EXPECT_EQ(int(o->elements->transform[3]), 0x10000);
+  DrawObjectTransform t;
+  std::memcpy(&t, o->elements->transform, sizeof t);
+  EXPECT_EQ(t.matrix[0], 0x10000);
+  EXPECT_EQ(t.matrix[3], 0x10000);
+  EXPECT_EQ(t.matrix[1], 0);
+  EXPECT_EQ(int(t.transformClass), 0);
   EXPECT_EQ(NamedObjectFind("Quarterly_Sales"), o);
   EXPECT_EQ(NamedObjectFind("quarterly_sales_2_and_more"), o);   // cut alike
   EXPECT_TRUE(NamedObjectFind("OTHER") == nullptr);
