@@ -646,6 +646,26 @@ unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsi
     CellSlotStore(b->slots, row - b->first, slots[i]);
     const uint16_t highest = d->highestRow;
     if (highest == kNoRow || row > highest) d->highestRow = uint16_t(row);
+    // The cells after it in the next columns of its row (a row read left
+    // to right) whose runs already hold the row and whose slots are empty:
+    // their descriptors follow one another and their block is this one's.
+    // The first that is not such a cell takes the steps above.
+    const unsigned blk = row >> 9;
+    unsigned more = columns - 1 - col;
+    CellAddr next = a + (1u << 24);
+    ColumnDesc* e = d;
+    for (; more != 0 && i + 1 < n && cells[i + 1] == next; --more, ++i, next += 1u << 24) {
+      ++e;
+      if (blk > e->highestBlock) break;
+      RowBlock* const nb = CellColumnBlock(e, blk);
+      const unsigned idx = row - nb->first;
+      if (idx >= nb->count) break;
+      uint8_t* const data = nb->slots;
+      if (CellSlotLoad(data, idx) != 0) break;
+      CellSlotStore(data, idx, slots[i + 1]);
+      const uint16_t top = e->highestRow;
+      if (top == kNoRow || row > top) e->highestRow = uint16_t(row);
+    }
   }
   if (i) {
     TidyRequests(i);

@@ -33,14 +33,16 @@ void CellMarkSet(CellAddr a) {
 void CellMarkSetList(const CellAddr* cells, unsigned n) {
   // Cells of one mark group come together (a row's eight columns share
   // it): its record and marks are looked up once and kept in hand, since
-  // setting bits moves nothing.
+  // setting bits moves nothing. The cells of one row of the group that
+  // follow one another set their bits in its byte at once.
   constexpr uint32_t kGroupOfAddr = 0xF8FF0000u;
+  constexpr uint32_t kGroupRowOfAddr = kGroupOfAddr | 0xFFFFu;
   uint32_t groupOf = 0xFFFFFFFFu;
   SheetCellRecord* r = nullptr;
   unsigned columns = 0, first = 0, count = 0;
   uint8_t* bytes = nullptr;
   unsigned last = n;
-  for (unsigned i = 0; i < n; ++i) {
+  for (unsigned i = 0; i < n;) {
     const CellAddr a = cells[i];
     if ((a & kGroupOfAddr) != groupOf) {
       groupOf = a & kGroupOfAddr;
@@ -53,12 +55,31 @@ void CellMarkSetList(const CellAddr* cells, unsigned n) {
         bytes = m->bytes;
       }
     }
-    const unsigned col = CellAddrColumn(a);
-    if (col >= columns) continue;
-    CellRecordColumn(r, col)->flags |= kColHasMarks;
+    // (Columns come in whole groups: the group's columns are all in the
+    // record or all past it.)
+    if (CellAddrColumn(a) >= columns) {
+      ++i;
+      continue;
+    }
+    ColumnDesc* const group = CellRecordColumn(r, CellAddrColumn(a) & ~7u);
+    // A row read left to right: the cells of the next columns of the group
+    // first, then any others of its row.
+    const unsigned bit0 = CellAddrColumn(a) & 7;
+    const unsigned stop = n - i < 8 - bit0 ? n : i + (8 - bit0);
+    unsigned k = i + 1;
+    for (CellAddr next = a + (1u << 24); k < stop && cells[k] == next; next += 1u << 24) ++k;
+    const unsigned bits = bit0 + (k - i);
+    unsigned mask = (2u << (bits - 1)) - (1u << bit0);
+    for (unsigned bit = bit0; bit < bits; ++bit) group[bit].flags |= kColHasMarks;
+    for (; k < n && ((cells[k] ^ a) & kGroupRowOfAddr) == 0; ++k) {
+      const unsigned bit = CellAddrColumn(cells[k]) & 7;
+      group[bit].flags |= kColHasMarks;
+      mask |= 1u << bit;
+    }
     const unsigned idx = CellAddrRow(a) - first;
-    if (idx < count) bytes[idx] |= uint8_t(1u << (col & 7));
-    last = i;
+    if (idx < count) bytes[idx] |= uint8_t(mask);
+    last = k - 1;
+    i = k;
   }
   if (last < n) s_lastMarked = cells[last];
 }

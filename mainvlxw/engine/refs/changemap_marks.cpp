@@ -149,8 +149,9 @@ void CellMarksChangedList(const CellAddr* cells, unsigned n) {
       }
       // The cells after it in the next columns of its row and mask byte (a
       // row read left to right) set their bits at once.
+      const unsigned stop = n - i < 8 - (col & 7) ? n : i + (8 - (col & 7));
       unsigned k = i + 1;
-      while (k < n && CellAddrColumn(cells[k - 1]) < (col | 7) && cells[k] == cells[k - 1] + (1u << 24)) ++k;
+      for (CellAddr next = a + (1u << 24); k < stop && cells[k] == next; next += 1u << 24) ++k;
       const unsigned last = col + (k - i) - 1;
       if (m) m[col >> 3] = uint8_t(m[col >> 3] | ((2u << (last & 7)) - (1u << (col & 7))));
       c0 = col < c0 ? col : c0;

@@ -307,12 +307,21 @@ TEST_F(CellStore, MarkBits) {
 // Marking a list of cells leaves what marking them one by one leaves: the
 // bits, the columns' mark flags and the last mark remembered, over repeats,
 // columns taking turns, a row outside its mark group's rows, a column past
-// the record's last one and a sheet without a record.
+// the record's last one, a sheet without a record, and rows read left to
+// right across mark groups, within a group out of order, into a row the
+// group's marks do not reach and past the record's columns.
 TEST_F(CellStore, MarksOfAListMatchMarksOneByOne) {
-  const CellAddr list[] = {MakeCellAddr(9, 0, 3),   MakeCellAddr(9, 0, 4),  MakeCellAddr(12, 0, 4),
-                           MakeCellAddr(9, 0, 3),   MakeCellAddr(9, 0, 60000), MakeCellAddr(1, 1, 0),
-                           MakeCellAddr(200, 0, 2), MakeCellAddr(0, 7, 1),  MakeCellAddr(12, 0, 20),
-                           MakeCellAddr(13, 0, 4),  MakeCellAddr(9, 0, 60000)};
+  std::vector<CellAddr> list = {MakeCellAddr(9, 0, 3),   MakeCellAddr(9, 0, 4),  MakeCellAddr(12, 0, 4),
+                                MakeCellAddr(9, 0, 3),   MakeCellAddr(9, 0, 60000), MakeCellAddr(1, 1, 0),
+                                MakeCellAddr(200, 0, 2), MakeCellAddr(0, 7, 1),  MakeCellAddr(12, 0, 20),
+                                MakeCellAddr(13, 0, 4),  MakeCellAddr(9, 0, 60000)};
+  for (unsigned col = 5; col < 21; ++col) list.push_back(MakeCellAddr(col, 0, 2));
+  for (unsigned col : {15u, 8u, 11u, 8u, 3u, 2u}) list.push_back(MakeCellAddr(col, 0, 5));
+  for (unsigned col = 6; col < 12; ++col) list.push_back(MakeCellAddr(col, 0, 23));
+  for (unsigned col = 12; col < 20; ++col) list.push_back(MakeCellAddr(col, 0, 1000));
+  for (unsigned col = 0; col < 3; ++col) list.push_back(MakeCellAddr(col, 1, 7));
+  for (unsigned col = 14; col < 30; ++col) list.push_back(MakeCellAddr(col, 0, 9));
+  list.push_back(MakeCellAddr(9, 0, 60000));
   std::vector<int> seen[2];
   for (int way = 0; way < 2; ++way) {
     CellStoreClearAll();
@@ -326,7 +335,7 @@ TEST_F(CellStore, MarksOfAListMatchMarksOneByOne) {
     if (way == 0)
       for (CellAddr a : list) CellMarkSet(a);
     else
-      CellMarkSetList(list, unsigned(std::size(list)));
+      CellMarkSetList(list.data(), unsigned(list.size()));
     std::vector<int>& t = seen[way];
     // The last mark remembered answers before the bits.
     t.push_back(CellMarkTest(MakeCellAddr(9, 0, 60000)));
@@ -340,7 +349,7 @@ TEST_F(CellStore, MarksOfAListMatchMarksOneByOne) {
   }
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(seen[1][0], 1);
-  CellMarkSetList(list, 0);
+  CellMarkSetList(list.data(), 0);
 }
 
 // The whole of a sheet's store as numbers: the record's size and columns,
@@ -402,6 +411,22 @@ TEST_F(CellStore, ListOfFreshCellsMatchesOneByOne) {
       if (i % 97 == 5) a = c.cells.back();
       c.cells.push_back(a);
     }
+    cases.push_back(c);
+  }
+  {
+    // Column 3 holds every third row from 64 on, column 41 row 2,000.
+    Case c{"rows left to right over held cells, gaps and the last column", {}};
+    for (unsigned row = 60; row < 90; ++row)
+      for (unsigned col = 0; col < 50; ++col)
+        if (col % 17 != 16 || row % 2) c.cells.push_back(MakeCellAddr(col, 0, row));
+    for (unsigned row = 1990; row < 2010; ++row)
+      for (unsigned col = 36; col < 46; ++col) c.cells.push_back(MakeCellAddr(col, 0, row));
+    for (unsigned row = 100; row < 120; ++row) {
+      for (unsigned col = 250; col < 256; ++col) c.cells.push_back(MakeCellAddr(col, 0, row));
+      for (unsigned col = 0; col < 4; ++col) c.cells.push_back(MakeCellAddr(col, 0, row + 1));
+    }
+    for (unsigned row = 0; row < 16; ++row)
+      for (unsigned col = 5; col < 12; ++col) c.cells.push_back(MakeCellAddr(col, row % 2 ? 2 : 0, 300 + row / 2));
     cases.push_back(c);
   }
   {
