@@ -29,15 +29,23 @@ constexpr size_t kReserve = 0x01000000;
 static_assert(kReserve >= GLOBAL_MAX_BLOCK);
 // Freed reservations kept for reuse: mapping and unmapping address space is
 // the dear part of a block's life.
-constexpr size_t kSpareReservations = 64;
+constexpr size_t kSpareReservations = 512;
 // One segment's size: pages opened ahead of a block of this size or less
 // stop here (see commit).
 constexpr size_t kSegment = 0x10000;
+// A freed reservation keeps up to one segment's pages in memory, closed,
+// and the next block there clears them as it opens them instead of having
+// the system find, clear and map fresh pages: a file closed and another
+// read in takes its memory back that way. At most this much is kept.
+constexpr size_t kKeptMax = 0x02000000;
 
 struct Block {
   char* base = nullptr;   // start of the reservation; the block's address
   DWORD size = 0;         // bytes asked for
   size_t committed = 0;   // accessible bytes from base (whole pages)
+  // Pages from base a freed block of the reservation left in memory: those
+  // past `committed` still hold its bytes.
+  size_t kept = 0;
   uint16_t locks = 0;
   bool inUse = false;
   bool moveable = false;
@@ -52,7 +60,12 @@ struct Heap {
   std::deque<HGLOBAL> freeHandles;   // FIFO so a freed handle is reused late
   HGLOBAL nextFresh = 1;
   std::map<uintptr_t, HGLOBAL> byAddress;
-  std::vector<char*> spare;          // reservations of freed blocks, all pages closed
+  struct Spare {
+    char* base;
+    size_t kept;   // pages from base left in memory
+  };
+  std::vector<Spare> spare;          // reservations of freed blocks, all pages closed
+  size_t keptTotal = 0;              // pages kept by the spare reservations
   DWORD budget = 0x40000000;
   DWORD used = 0;
   int failAfter = -1;
@@ -123,17 +136,27 @@ bool commit(Block& b, DWORD bytes, bool growing = false) {
       if (ahead < want) ahead = want;
     }
     if (mprotect(b.base + open, ahead - open, PROT_READ | PROT_WRITE) != 0) return false;
-    if (growing) {
+    // Pages an earlier block left are cleared, to read as zero as fresh
+    // ones do.
+    const size_t kept = b.kept < ahead ? b.kept : ahead;
+    if (kept > open) {
+      unguard(b, open, kept);
+      std::memset(b.base + open, 0, kept - open);
+    }
+    const size_t fresh = kept > open ? kept : open;
+    if (growing && ahead > fresh) {
       // A kernel without the call leaves the pages to fault in one by one.
-      const size_t fill = ahead - open < kSegment ? ahead - open : kSegment;
-      madvise(b.base + open, fill, MADV_POPULATE_WRITE);
+      const size_t fill = ahead - fresh < kSegment ? ahead - fresh : kSegment;
+      madvise(b.base + fresh, fill, MADV_POPULATE_WRITE);
     }
     b.committed = ahead;
   } else if (want < open && !growing) {
+    const size_t end = b.kept > open ? b.kept : open;
     unguard(b, want, open);
-    madvise(b.base + want, open - want, MADV_DONTNEED);
+    madvise(b.base + want, end - want, MADV_DONTNEED);
     mprotect(b.base + want, open - want, PROT_NONE);
     b.committed = want;
+    if (b.kept > want) b.kept = want;
   }
   if (b.committed > want) {
     unguard(b, 0, want);
@@ -154,30 +177,44 @@ HGLOBAL takeHandle(Heap& h) {
   return g;
 }
 
-char* reserve(Heap& h) {
+// A reservation for a new block, and the pages it holds from a freed one.
+char* reserve(Heap& h, size_t* kept) {
+  *kept = 0;
   if (!h.spare.empty()) {
-    char* base = h.spare.back();
+    const Heap::Spare s = h.spare.back();
     h.spare.pop_back();
-    return base;
+    h.keptTotal -= s.kept;
+    *kept = s.kept;
+    return s.base;
   }
   void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return base == MAP_FAILED ? nullptr : static_cast<char*>(base);
 }
 
-// Gives back a reservation whose pages are all closed.
-void unreserve(Heap& h, char* base) {
+// Gives back a reservation whose pages are all closed, `kept` bytes of them
+// from its start still in memory.
+void unreserve(Heap& h, char* base, size_t kept) {
   if (h.spare.size() < kSpareReservations) {
-    h.spare.push_back(base);
+    h.spare.push_back({base, kept});
+    h.keptTotal += kept;
   } else {
+    if (kept) madvise(base, kept, MADV_DONTNEED);
     munmap(base, kReserve);
   }
 }
 
+// Closes a freed block's pages and gives its reservation back, keeping its
+// first segment's pages in memory while the spares have room for them.
 void releaseBlock(Heap& h, HGLOBAL mem) {
   Block& b = h.blocks[mem];
   h.byAddress.erase(reinterpret_cast<uintptr_t>(b.base));
-  commit(b, 0);
-  unreserve(h, b.base);
+  const size_t held = b.committed > b.kept ? b.committed : b.kept;
+  size_t keep = held < kSegment ? held : kSegment;
+  if (h.spare.size() >= kSpareReservations || h.keptTotal + keep > kKeptMax) keep = 0;
+  unguard(b, 0, b.committed);
+  if (held > keep) madvise(b.base + keep, held - keep, MADV_DONTNEED);
+  if (b.committed) mprotect(b.base, b.committed, PROT_NONE);
+  unreserve(h, b.base, keep);
   h.used -= b.size;
   b = Block{};
   h.freeHandles.push_back(mem);
@@ -192,23 +229,25 @@ WINLAYER_API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   Heap& h = heap();
   std::lock_guard<std::mutex> lock(h.mu);
   if (!admit(h, bytes)) return 0;
-  char* base = reserve(h);
+  size_t kept = 0;
+  char* base = reserve(h, &kept);
   if (!base) return 0;
   HGLOBAL g = takeHandle(h);
   if (g == 0) {
-    unreserve(h, base);
+    unreserve(h, base, kept);
     return 0;
   }
   Block& b = h.blocks[g];
   b = Block{};
   b.base = base;
+  b.kept = kept;
   b.inUse = true;
   b.moveable = moveable;
   b.discardable = moveable && (flags & GMEM_DISCARDABLE) != 0;
   b.ddeshare = (flags & GMEM_DDESHARE) != 0;
   b.discarded = bytes == 0;
   if (!commit(b, bytes)) {
-    unreserve(h, base);
+    unreserve(h, base, b.kept);
     b = Block{};
     h.freeHandles.push_back(g);
     return 0;

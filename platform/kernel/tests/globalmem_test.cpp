@@ -85,6 +85,58 @@ TEST(GlobalMem, SmallGrowthStepsKeepBytesAndReadZero) {
   }
 }
 
+// Blocks freed and made again, as a closed file's pool segments and the
+// next file's: every byte a new block holds or gains reads zero, zero-fill
+// asked for or not, whether its pages come from a freed block or are
+// fresh, for blocks made whole, grown a kilobyte at a time past a segment,
+// shrunk and grown again, and more of them than the freed pages kept cover.
+TEST(GlobalMem, BlocksMadeWhereOthersWereFreedReadZero) {
+  struct Case {
+    const char* name;
+    unsigned blocks;
+    DWORD start, step, top;
+    UINT flags;
+  };
+  const Case cases[] = {
+      {"one block grown to a segment", 1, 1024, 1024, 0xFF00, GMEM_MOVEABLE},
+      {"segments of a pool", 40, 1024, 1024, 0xFF00, GMEM_MOVEABLE},
+      {"made whole", 40, 0xFF00, 0, 0xFF00, GMEM_MOVEABLE},
+      {"zero-fill asked for", 40, 1024, 4096, 0xFF00, GMEM_MOVEABLE | GMEM_ZEROINIT},
+      {"past a segment", 8, 1000, 7000, 200000, GMEM_MOVEABLE},
+      {"more than is kept", 700, 4096, 30000, 0xFF00, GMEM_MOVEABLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<HGLOBAL> made;
+      for (unsigned k = 0; k < c.blocks; ++k) {
+        HGLOBAL h = GlobalAlloc(c.flags & ~GMEM_ZEROINIT, c.start);
+        ASSERT_NE(h, 0);
+        auto* p = static_cast<unsigned char*>(GlobalLock(h));
+        for (DWORD i = 0; i < c.start; ++i) ASSERT_EQ(p[i], 0) << k << " at " << i;
+        DWORD size = c.start;
+        std::memset(p, 0x5A, size);
+        for (DWORD next = c.start + c.step; c.step && next <= c.top; next += c.step) {
+          ASSERT_EQ(GlobalReAlloc(h, next, c.flags), h);
+          for (DWORD i = size; i < next; ++i) ASSERT_EQ(p[i], 0) << k << " grown to " << next << " at " << i;
+          std::memset(p + size, 0xA5, next - size);
+          size = next;
+        }
+        if (round == 1) {
+          // Cut back and grown again: the cut part reads zero.
+          ASSERT_EQ(GlobalReAlloc(h, 100, GMEM_MOVEABLE), h);
+          ASSERT_EQ(GlobalReAlloc(h, size, GMEM_MOVEABLE), h);
+          for (DWORD i = 4096; i < size; ++i) ASSERT_EQ(p[i], 0) << k << " at " << i;
+          std::memset(p, 0x77, size);
+        }
+        GlobalUnlock(h);
+        made.push_back(h);
+      }
+      for (HGLOBAL h : made) EXPECT_EQ(GlobalFree(h), 0);
+    }
+  }
+}
+
 TEST(GlobalMem, ReAllocKeepsAddressAndZeroFillsGrowth) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1000);
   ASSERT_NE(h, 0);
