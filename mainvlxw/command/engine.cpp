@@ -474,8 +474,11 @@ uint16_t EngineStepTask() {
   // While the interface has control the engine waits for a key or a
   // command to wake it; it does not keep asking for its task, unless it
   // handed the interface a key, which the interface takes at once, or a
-  // running macro has more keys for it (nothing else would wake it).
-  if (g.exitWord != 0) g.running = g.exitWord == 1 && (PendingKey() != 0 || MacroRunning());
+  // running macro has more keys for it (nothing else would wake it). A
+  // macro that waits for the user's keys is woken by them, as the
+  // interface is.
+  const bool macroFeeds = MacroRunning() && !(CommandEngineState()->runFlags & kRunHeld);
+  if (g.exitWord != 0) g.running = g.exitWord == 1 && (PendingKey() != 0 || macroFeeds);
   if (g.running) RequestTask(kTaskEngine);
   else ScheduleTask(kTaskRedisplay);
   g.inEngine = false;

@@ -148,6 +148,10 @@ struct MacroRunView {
   bool continuing;       // the key source is the continuation
 };
 MacroRunView MacroRunState();
+// The running word, and the id of the command that runs, as the input-range
+// run sets them when a call-table macro starts and when the run resumes.
+void MacroRunningWordSet(uint16_t word);
+void MacroKeywordIdSet(uint16_t id);
 // Back to the state of a fresh start (frames freed, nothing installed).
 void MacroRunStateReset();
 
@@ -189,6 +193,12 @@ struct MacroContextFrame {
   MacroInputSource saved;      // kinds 3, 4 and 5
   uint16_t (*completion)(uint16_t);     // kind 6
   uint16_t (*continuation)(uint16_t);   // kind 6
+  // Kind 4, an input-range run: its flag byte, the input range, call table,
+  // include and exclude lists, the return cell and the pending cell.
+  uint8_t formFlags;
+  RangeDesc formRanges[4];
+  CellAddr formReturn;
+  CellAddr formPending;
 };
 // The sizes the frames of each kind are counted with.
 constexpr uint16_t kFrameSizes[7] = {22, 28, 78, 38, 90, 44, 30};
@@ -305,7 +315,22 @@ int MacroArgConvert(MacroArgEntry* entry, const char* text);
 int MacroArgEvaluate(uint16_t type, const char* text, bool test);
 int MacroArgTextToRange(uint16_t type, const char* text, MacroArgEntry* entry);
 void MacroArgsRelease(MacroArgArea* area);
+// MacroArgParseText: the text as argument n of the area, of the wanted
+// type (the area's entries before n stay as they are); 0 or the parser's
+// message. MacroArgsRun: runs a keyword handler with the area standing as
+// the running command's arguments, and answers its answer.
+int MacroArgParseText(MacroArgArea* area, int n, uint16_t type, const char* text);
+int MacroArgsRun(MacroArgArea* area, int (*handler)());
 // MacroKeywordRun: index -1 is looked up by its scanned name among the
 // add-in commands.
 int MacroKeywordRun(MacroScan* scan, char terminator, int index, const char* name = nullptr);
 int MacroKeyNameExecute(int index);
+// Keys written in macro text. KeyCodeOfName: the key of a key-name index, 0
+// for another index. MacroKeyNameParse: the name after a "{" up to its "}",
+// and its key-name index (-1 when it names no key). MacroTextNextKey: the
+// next key of the text at the scan's position ("~" is Enter, "{" starts a
+// key name, any other character is its own key): 0, or 9292 for a braced
+// name that is no key; the scan moves past it.
+uint32_t KeyCodeOfName(int index);
+int MacroKeyNameParse(MacroScan* scan, int* index);
+int MacroTextNextKey(MacroScan* scan, uint32_t* key);

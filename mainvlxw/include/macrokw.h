@@ -366,6 +366,8 @@
   X(99, MacroKwGet) \
   X(100, MacroKwLook) \
   X(101, MacroKwMenuCall) \
+  X(128, MacroKwForm) \
+  X(132, MacroKwFormbreak) \
   X(133, MacroKwEditPaste) \
   X(134, MacroKwEditPasteAny) \
   X(135, MacroKwEditCopyMode) \
@@ -508,11 +510,9 @@
   X(125, MacroKwGraphon) \
   X(126, MacroKwGraphoff) \
   X(127, MacroKwFormEnd) \
-  X(128, MacroKwForm) \
   X(129, MacroKwSystem) \
   X(130, MacroKwPanelonAlt) \
   X(131, MacroKwPaneloffAlt) \
-  X(132, MacroKwFormbreak) \
   X(143, MacroKwObjectVerb) \
   X(147, MacroKwFileRefreshExternal) \
   X(150, MacroKwLinkAssign) \

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "command.h"
 #include "exchange.h"
+#include "inputrange.h"
 #include "mbcs.h"
 #include "openfile.h"
 #include "recalc.h"
@@ -136,8 +137,10 @@ int AddressInFileTest(int fileId, CellAddr address) {
 
 void CommandAddressesAdjust() {
   CommandStateWords& s = S();
-  if (!s.ready && !(s.runFlags & (kRunRunning | kRunDialogWait))) return;
   auto fail = [] { CommandCancel(kCancelStructure); };
+  // An input-range run that lost a corner of its ranges cannot go on.
+  if (InputRangeAdjust() != 0) return fail();
+  if (!s.ready && !(s.runFlags & (kRunRunning | kRunDialogWait))) return;
   if (!AdjustStored(&s.current[0])) return fail();
   if (!AdjustStored(&s.current[1])) return fail();
   if ((s.commandFlags & kCmdDialogRecords) && CommandDialogRecordsCheck() != 0) return fail();

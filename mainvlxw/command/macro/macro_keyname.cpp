@@ -27,3 +27,53 @@ int MacroRunByKeyName(char letter) {
   MacroRunBegin(range.start, 0);
   return 0;
 }
+
+// ---- Keys written in macro text.
+
+namespace {
+constexpr uint16_t kMsgNoKeyName = 9292;
+constexpr int kKeyNameMost = 64;
+}  // namespace
+
+uint32_t KeyCodeOfName(int index) {
+  return index >= 0 && index < kKeyNameCount ? kMacroKeyNameCodes[index] : 0;
+}
+
+int MacroKeyNameParse(MacroScan* scan, int* index) {
+  if (index) *index = -1;
+  char name[kKeyNameMost + 1];
+  int n = 0;
+  while (scan->position < scan->length) {
+    const char c = scan->text[scan->position];
+    if (c == '}' || c == ' ') break;
+    if (n < kKeyNameMost) name[n++] = c;
+    ++scan->position;
+  }
+  name[n] = 0;
+  // A repeat count or other arguments after the name are passed over.
+  while (scan->position < scan->length && scan->text[scan->position] != '}') ++scan->position;
+  if (scan->position >= scan->length) return kMsgNoKeyName;
+  ++scan->position;
+  const int i = n > 0 && n < kKeyNameMost ? MacroKeywordIndex(name) : -1;
+  if (i < 0 || i >= kKeyNameCount) return kMsgNoKeyName;
+  if (index) *index = i;
+  return 0;
+}
+
+int MacroTextNextKey(MacroScan* scan, uint32_t* key) {
+  *key = 0;
+  if (scan->position >= scan->length) return 0;
+  const unsigned char c = static_cast<unsigned char>(scan->text[scan->position++]);
+  if (c == '~') {
+    *key = kMacroKeyEnter;
+    return 0;
+  }
+  if (c != '{') {
+    *key = c;
+    return 0;
+  }
+  int index = -1;
+  if (const int r = MacroKeyNameParse(scan, &index)) return r;
+  *key = KeyCodeOfName(index);
+  return 0;
+}

@@ -111,6 +111,23 @@ uint16_t MacroKeywordHelpTopic(const char* text) {
 
 MacroArgArea* MacroArgs() { return g_args; }
 
+int MacroArgParseText(MacroArgArea* area, int n, uint16_t type, const char* text) {
+  if (area == nullptr || n < 0 || n >= kMacroArgsMax) return 9296;
+  for (int i = area->count < 0 ? 0 : area->count; i < n; ++i) area->entries[i].type = kArgAbsent;
+  if (area->count <= n) area->count = n + 1;
+  area->entries[n] = MacroArgEntry{};
+  area->entries[n].type = type;
+  return MacroArgConvert(&area->entries[n], text);
+}
+
+int MacroArgsRun(MacroArgArea* area, int (*handler)()) {
+  MacroArgArea* outer = g_args;
+  g_args = area;
+  const int r = handler();
+  g_args = outer;
+  return r;
+}
+
 int MacroArgPresent(int n) {
   const MacroArgArea* a = g_args;
   return a && n >= 0 && n < a->count && a->entries[n].type != kArgAbsent;

@@ -12,6 +12,7 @@
 #include "dispwork.h"
 #include "dlgmgr.h"
 #include "events.h"
+#include "inputrange.h"
 #include "keyboard.h"
 #include "macro_internal.h"
 #include "menus.h"
@@ -450,6 +451,8 @@ void MacroHalt(uint16_t flags, int keepWindow) {
     g_macro.running = 0;
     return;
   }
+  // An input-range run waiting in the macro ends with it.
+  InputRangeAbandon();
   IndicatorFlagsClear(kIndicatorMacro);
   MacroFreezeClear(0x200, 0);
   if (g_macro.flagsA & 0xB0) WindowsDisplayThaw();
@@ -641,8 +644,15 @@ uint32_t MacroKeyFetch(uint32_t) {
     MacroErrorRaiseRoute(9317);
     return 0;
   }
-  // A waiting command reads the keys itself.
-  if (g_macro.keyHandler) return g_macro.keyHandler(0);
+  // A waiting command reads the keys itself; a key it handed on that the
+  // engine gave back for the interface to read comes first.
+  if (g_macro.keyHandler) {
+    if (g_macro.repeat > 0 && g_macro.pendingKey != 0) {
+      --g_macro.repeat;
+      return g_macro.pendingKey;
+    }
+    return g_macro.keyHandler(0);
+  }
   switch (g_macro.keySource) {
     case MacroKeySource::kContinue: return MacroContinue();
     case MacroKeySource::kPrefix: return MacroKeyPrefixNext();
@@ -729,6 +739,9 @@ MacroRunView MacroRunState() {
                       g_macro.lastCell, g_macro.position, g_macro.commandError, g_macro.keywordId,
                       g_macro.depth, g_macro.keySource == MacroKeySource::kContinue};
 }
+
+void MacroRunningWordSet(uint16_t word) { g_macro.running = word; }
+void MacroKeywordIdSet(uint16_t id) { g_macro.keywordId = id; }
 
 void MacroRunStateReset() {
   while (g_macro.top) MacroFramePop();

@@ -19,8 +19,6 @@ VLX_STANDIN(commands) int MacroErrorRaise(uint16_t, int) { return 0; }
 VLX_STANDIN(commands) int MacroStepGate() { return 0; }
 // Without the option table every option's value is a text.
 VLX_STANDIN(commands) uint16_t MacroSetOptionType() { return kArgString; }
-// Without the form-input command there is nothing to close.
-VLX_STANDIN(commands) int MacroFormClose() { return 0; }
 // The counted loop's counter store, through the engine's own writers.
 VLX_STANDIN(commands) int MacroCellStoreTop(CellAddr cell) {
   if (const uint16_t r = CellCheckProtected(cell)) {

@@ -6,6 +6,7 @@
 #include "attrstore.h"
 #include "cellwrite.h"
 #include "commands.h"
+#include "inputrange.h"
 #include "macro.h"
 #include "macrokw.h"
 #include "ritext.h"
@@ -19,3 +20,7 @@ VLX_TEST_DOUBLE MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddr
   VLX_TEST_DOUBLE int name() { return MacroKeywordCallRecord(index); }
 MACRO_BUILT_HANDLERS(MACRO_HANDLER_DOUBLE)
 #undef MACRO_HANDLER_DOUBLE
+// Without the input-range runs a run's frame resumes nothing, and nothing
+// waits when a macro ends.
+VLX_TEST_DOUBLE int MacroFormClose() { return 0; }
+VLX_TEST_DOUBLE void InputRangeAbandon() {}
