@@ -28,14 +28,28 @@ namespace {
 
 class Rtf : public ExchangeProgram {};
 
+// Whether every group of the document is closed, and none early.
+bool GroupsBalanced(const std::string& doc) {
+  int depth = 0;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    if (doc[i] == '\\') ++i;  // an escaped character or a control word's first letter
+    else if (doc[i] == '{') ++depth;
+    else if (doc[i] == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
 // The document of a range; the answer in *result.
 std::string Rendered(const RangeDesc& range, int* result = nullptr) {
   MemoryOps ops;
   MemoryOpsPlain(&ops);
   RenderContext c{&range, &ops, nullptr, 0, 0};
   const int e = RtfRender(&c, 0);
-  if (result) *result = e;
-  else EXPECT_EQ(e, 0);
+  if (result) {
+    *result = e;
+  } else {
+    EXPECT_EQ(e, 0);
+  }
   std::string out;
   if (c.produced) {
     const char* p = static_cast<const char*>(GlobalLock(c.produced));
@@ -46,6 +60,7 @@ std::string Rendered(const RangeDesc& range, int* result = nullptr) {
     GlobalFree(c.produced);
   }
   EXPECT_EQ(ops.handle, 0);
+  EXPECT_TRUE(out.empty() || GroupsBalanced(out)) << out;
   return out;
 }
 
