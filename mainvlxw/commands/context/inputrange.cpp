@@ -74,7 +74,7 @@ void Arm() {
 
 // ---- The call-table macro's source: the pending cell's text, once.
 
-const char* SourceText(uint16_t operation) {
+const char* InputRangeSourceText(uint16_t operation) {
   if (operation == kSourceTextNext || (g_run.runFlags & kRunSourceTaken)) {
     g_run.runFlags |= kRunSourceTaken;
     return nullptr;
@@ -82,7 +82,7 @@ const char* SourceText(uint16_t operation) {
   return MacroCellText(g_run.pendingCell);
 }
 
-void SourceLocation(const char** out) {
+void InputRangeSourceLocation(const char** out) {
   const MacroRunView run = MacroRunState();
   const CellAddr at = run.cell != kMacroNoCell ? run.cell : g_run.pendingCell;
   g_location[0] = 0;
@@ -96,11 +96,11 @@ void SourceLocation(const char** out) {
   *out = g_location;
 }
 
-const MacroInputSource kCallTableSource = {SourceText, nullptr, SourceLocation, nullptr};
+const MacroInputSource kCallTableSource = {InputRangeSourceText, nullptr, InputRangeSourceLocation, nullptr};
 
 // ---- Frames.
 
-int FramePush() {
+int InputRangeFramePush() {
   MacroContextFrame* f = nullptr;
   if (const int r = MacroFramePush(kFrameForm, kFrameSizes[kFrameForm], &f)) return r;
   if (f == nullptr) return kMsgNoMemory;
@@ -176,7 +176,7 @@ int InputRangeStart() {
   RangeDescNormalize(&input);
   if (RunActive()) {
     g_run.runFlags = static_cast<uint8_t>(g_run.runFlags & ~kRunFresh);
-    if (const int r = FramePush()) return r;
+    if (const int r = InputRangeFramePush()) return r;
   } else {
     g_run.runFlags = kRunFresh;
   }
@@ -276,14 +276,14 @@ namespace {
 
 // InputRangeCallTableRun: true when the key was used (its macro started,
 // or a message was shown).
-bool CallTableRun(uint32_t key) {
+bool InputRangeCallTableRun(uint32_t key) {
   if (!IsSet(g_run.callTable)) return false;
   CellAddr found = kNoAddress;
   bool message = false;
   const bool hit = RangeKeyFind(key, g_run.callTable, &found, &message);
   if (message) return true;
   if (!hit) return false;
-  if (const int r = FramePush()) {
+  if (const int r = InputRangeFramePush()) {
     MessageShow(static_cast<uint16_t>(r), 1);
     return true;
   }
@@ -337,7 +337,7 @@ uint32_t InputRangeKeyHandler(uint32_t) {
   }
   if (!deferred) key = NextKeyTake();
   if (key != 0 && !deferred) {
-    if (CallTableRun(key)) return 0;
+    if (InputRangeCallTableRun(key)) return 0;
     bool message = false;
     if (!InputRangeKeyAllowed(key, &message)) {
       if (!message) ErrorBeep();

@@ -19,6 +19,7 @@
 #include "refrecord.h"
 #include "ritext.h"
 #include "shell.h"
+#include "structcmds.h"
 #include "tasks.h"
 #include "view.h"
 
@@ -267,6 +268,26 @@ TEST_F(InputRangeRuns, RangesFollowAStructuralEditOrLoseACorner) {
   EXPECT_EQ(RangeDescAdjust(&r), 0);   // no edit in force: the corners put in order
   EXPECT_EQ(r.start, Cell(0, 1));
   EXPECT_EQ(r.end, Cell(2, 3));
+}
+
+TEST_F(InputRangeRuns, TheRunsRangesMoveWithInsertedRows) {
+  PutLabel(Cell(6, 0), "q");
+  PutLabel(Cell(7, 0), "{LOOK E3}");
+  Start("{FORM A1..C2;G1}{LOOK E1}");
+  ASSERT_TRUE(Waiting());
+  RangeDesc above = Range(Cell(0, 0), Cell(0, 0));
+  ASSERT_EQ(RowsInsert(&above, 0), 0);
+  EXPECT_EQ(InputRangeStateGet().input.start, Cell(0, 1));
+  EXPECT_EQ(InputRangeStateGet().input.end, Cell(2, 2));
+  EXPECT_EQ(InputRangeStateGet().callTable.start, Cell(6, 1));
+  // The moved call table still runs the macro beside its key.
+  Key('q');
+  EXPECT_TRUE(Marked(Cell(4, 2)));
+  EXPECT_TRUE(Waiting());
+  EXPECT_EQ(CellPointerAddress(), Cell(0, 1));
+  Key(kEsc);
+  EXPECT_FALSE(Waiting());
+  EXPECT_EQ(InputRangeStateGet().input.start, kNoAddress);
 }
 
 // ---- The classic macro letters.
