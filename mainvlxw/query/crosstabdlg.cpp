@@ -135,7 +135,10 @@ int CrosstabDialogControlInit(DlgControl* control) {
       if (CrosstabValueListFill(control) > 0) Send(control, LB_SETCURSEL, 0, 0);
       return 1;
     case kControlCheck:
+      // The dialog shows the sum chosen, so the sum is what it builds
+      // unless another kind is picked.
       Send(control, kCheckSet, 1, 0);
+      s.dialogKind = kCrosstabSum;
       return 1;
     default: return 0;
   }

@@ -152,18 +152,17 @@ TEST_F(CrosstabMacro, TheFourBlocksOfASumAreWrittenByteForByte) {
   const Strings want = {
       // Block 1: the new sheet, then the distinct products down from A4.
       "{WINDOWSOFF}{PANELOFF}{INSERT-SHEET \"After\";1}{LET B:a4;\"Product\"}{LET B:a1;\"Product\"}"
-      "{BLANK B:a2}/dqiA:A1..A:C5~cB:a1..B:b2~oB:a4~uq{IF @ISBLANK(B:a5)}{DELETE-ROWS B:a5}",
+      "{BLANK B:a2}{QUERY-RUN A:A1..A:C5;B:a1..B:b2;B:a4}{IF @ISBLANK(B:a5)}{DELETE-ROWS B:a5}",
       // Block 2: the products turned into column headings, then the regions.
-      "{GOTO}B:a4~{DOWN}/rt.{END}{DOWN}~{GOTO}B:a4~{RIGHT}~{GOTO}B:a4~{DOWN}/re.{END}{DOWN}~"
-      "{LET B:a4;\"Region\"}{LET B:a1;\"Region\"}{BLANK B:a2}/dqiA:A1..A:C5~cB:a1..B:b2~oB:a4~uq"
-      "{IF @ISBLANK(B:a5)}{DELETE-ROWS B:a5}",
+      "{RANGE-TRANSPOSE B:a4;0;B:a4}{BLANK B:a4}{LET B:a4;\"Region\"}{LET B:a1;\"Region\"}{BLANK B:a2}"
+      "{QUERY-RUN A:A1..A:C5;B:a1..B:b2;B:a4}{IF @ISBLANK(B:a5)}{DELETE-ROWS B:a5}",
       // Block 3: the criteria's field names and the summary formula.
-      "{LET B:a1;\"Region\"}{LET B:b1;\"Product\"}{GOTO}B:a4~@DSUM(A:A1..A:C5,\"Sales\",B:a1..B:b2)~",
+      "{LET B:a1;\"Region\"}{LET B:b1;\"Product\"}{SELECT-GOTO B:a4}@DSUM(A:A1..A:C5,\"Sales\",B:a1..B:b2)~",
       // Block 0: the table, the body's format, the clearing and the title.
-      "{GOTO}B:a4~{CALC}/dt2.{END}{DOWN}{END}{RIGHT}~B:a2~B:b2~"
-      "/rncctxzxzxzxzxz~B:b5.{END}{DOWN}{END}{RIGHT}~{RANGE-NUMBER-FORMAT \"Fixed\";2;;ctxzxzxzxzxz}"
+      "{SELECT-GOTO B:a4}{CALC}{QUERY-RUN TABLE;B:a2;B:b2}"
+      "{SELECT-GOTO B:b5}{RANGE-NUMBER-FORMAT \"Fixed\";2;;ctxzxzxzxzxz}"
       "{BLANK B:a1}{BLANK B:a2}{BLANK B:b1}{BLANK B:a4}"
-      "{LET B:A3;\"Sum of Sales by Region and Product\"}{STYLE-FONT-ATTRIBUTE 0;1;B:A3}/rndctxzxzxzxzxz~"
+      "{LET B:A3;\"Sum of Sales by Region and Product\"}{STYLE-FONT-ATTRIBUTE 0;1;B:A3}{CALC}"
       "{PANELON}{WINDOWSON}",
   };
   EXPECT_EQ(Played(), want);
@@ -195,7 +194,7 @@ TEST_F(CrosstabMacro, EachKindHasItsFormulaTitleAndFormat) {
     EXPECT_NE(got[2].find(c.formula), std::string::npos) << got[2];
     EXPECT_NE(got[3].find(std::string("\"") + c.title + " Sales by Region and Product\""), std::string::npos);
     EXPECT_EQ(got[3].find("RANGE-NUMBER-FORMAT") != std::string::npos, c.formatted) << got[3];
-    EXPECT_EQ(got[3].find("/rnd") != std::string::npos, c.formatted) << got[3];
+    EXPECT_EQ(got[3].find("{CALC}{PANELON}") != std::string::npos, c.formatted) << got[3];
   }
   EXPECT_EQ(CrosstabBuild("A1..C5", "Region", "Product", "Sales", 5), kMsgCrosstabBadKind);
   EXPECT_EQ(Crosstab().block[0], nullptr);
@@ -249,7 +248,7 @@ TEST_F(CrosstabMacro, TheRangeMovesWithTheSheetsBehindTheNewOne) {
     ASSERT_EQ(SheetGoTo(c.current), 0);
     ASSERT_EQ(CrosstabBuild(c.range, "Region", "Product", "Sales", kCrosstabSum), 0);
     const Strings got = Played();
-    EXPECT_NE(got[0].find(std::string("/dqi") + c.shifted + "~"), std::string::npos) << got[0];
+    EXPECT_NE(got[0].find(std::string("{QUERY-RUN ") + c.shifted + ";"), std::string::npos) << got[0];
     EXPECT_NE(got[0].find(c.cell), std::string::npos) << got[0];
     EXPECT_STREQ(Crosstab().lastRange, c.shifted);
   }
@@ -262,7 +261,7 @@ TEST_F(CrosstabMacro, AfterSheetZTheNewSheetIsAA) {
   ASSERT_EQ(CrosstabBuild("Z:A1..Z:C5", "Region", "Product", "Sales", kCrosstabSum), 0);
   const Strings got = Played();
   EXPECT_NE(got[0].find("{LET AA:a4;\"Product\"}"), std::string::npos) << got[0];
-  EXPECT_NE(got[0].find("~cAA:a1..AA:b2~"), std::string::npos) << got[0];
+  EXPECT_NE(got[0].find(";AA:a1..AA:b2;"), std::string::npos) << got[0];
   EXPECT_NE(got[3].find("{LET AA:A3;"), std::string::npos) << got[3];
 }
 
