@@ -4,6 +4,7 @@
 // colours, and every primitive is drawn in 16-bit VDC units through the
 // device's table, the picture mapped onto the box by VDC EXTENT.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -274,10 +275,10 @@ void CgmVdcExtent() {
   int16_t corner[4];
   if (m.vdcType != 0) {
     CgmReal v[4];
-    int32_t largest = 0;
+    int32_t largest = INT32_MIN;
     for (CgmReal& r : v) {
       r = CgmReadReal(true);
-      if (r.mantissa != 0) largest = std::max(largest, r.exponent);
+      largest = std::max(largest, r.mantissa != 0 ? r.exponent : 0);   // a zero counts as exponent 0
     }
     m.vdcRealScale = int16_t(std::clamp<int32_t>(1 + largest, -200, 200));
     for (int i = 0; i < 4; ++i) {

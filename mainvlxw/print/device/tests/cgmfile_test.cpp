@@ -168,7 +168,13 @@ TEST_F(CgmPlay, VdcExtentsOfEachKind) {
   real.begin().el(1, 3, P().i16(1)).picture();
   real.el(2, 6, P().fixed(-1, 0).fixed(-1, 0).fixed(1, 0).fixed(1, 0));
   real.el(4, 1, P().fixed(0, 0x8000).fixed(-1, 0x8000).fixed(1, 0).fixed(0, 0));
+  Cgm small;
+  small.begin().el(1, 3, P().i16(1)).picture();
+  small.el(2, 6, P().fixed(0, 0x0100).fixed(0, 0x0100).fixed(0, 0x0200).fixed(0, 0x0200));
+  small.el(4, 1, P().fixed(0, 0x0180).fixed(0, 0x0100));
   std::vector<Case> cases = {
+      {"small reals without a zero: S = -5", small, {"scale 100 50 8192 -8192", "translate -8192 -16384"},
+       {8192, 8192, 16384, 16384}, {"move 12288 8192"}},
       {"32-bit integers: the shift 2", wide, {"scale 100 50 25000 -12500", "translate 0 -12500"},
        {0, 0, 25000, 12500}, {"move 25000 12500", "line -1 1"}},
       {"the whole 16-bit plane starts at 0", full, {"scale 100 50 32767 -32767", "translate 0 -32767"},
