@@ -138,6 +138,9 @@ void CgmStateInit();
 void CgmDefaultColoursRestore();
 void CgmPictureReset();
 int CgmElementNext(bool first);
+// CgmElementLoop: the file's elements, the first checked for BEGIN METAFILE,
+// until the end of the file or a first element of another kind.
+void CgmElementLoop();
 
 // Colours and sizes.
 int16_t CgmColourCode(int32_t r, int32_t g, int32_t b);
@@ -158,7 +161,7 @@ void CgmVdcExtent();
 void CgmBackgroundColour();
 void CgmTextAlignment();
 void CgmColourTable();
-void CgmAspectFlagsRead();
+void CgmAspectFlags();
 void CgmPolyline();
 void CgmDisjointPolyline();
 void CgmPolymarker();

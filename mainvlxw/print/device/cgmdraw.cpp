@@ -59,6 +59,7 @@ constexpr int16_t kAlignByPath[4] = {2, 2, 2, 132};
 int16_t g_justification = 0, g_alignment = 0;
 
 int Mod(int a, int n) { return ((a % n) + n) % n; }
+int16_t ClampWord(int16_t v, int16_t lo, int16_t hi) { return std::clamp(v, lo, hi); }
 bool Asf(int n) { return CgmPicture().aspectFlags[n] != 0; }
 int16_t Clamp16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32767, 32767)); }
 bool Fits16(int32_t v) { return v >= -32767 && v <= 32767; }
@@ -102,7 +103,7 @@ int16_t CgmColourCode(int32_t r, int32_t g, int32_t b) {
   if (span == 0) return 7;
   int code = 0;
   for (int i = 0; i < 3; ++i) {
-    const int16_t v = std::clamp<int16_t>(CgmScale(c[i] - lo, 8, 6 * span), 0, 1);
+    const int16_t v = ClampWord(CgmScale(c[i] - lo, 8, 6 * span), 0, 1);
     code = code * 2 + v;
   }
   const int bright = sum >= 120 ? 1 : 0;
@@ -360,7 +361,7 @@ void CgmColourTable() {
   }
 }
 
-void CgmAspectFlagsRead() {
+void CgmAspectFlags() {
   CgmPictureState& p = CgmPicture();
   while (CgmParamsLeft()) {
     const int16_t type = CgmReadEnum(), value = CgmReadEnum();
@@ -660,6 +661,13 @@ int16_t CgmTextFontChoose(int16_t h) {
   return int16_t(best);
 }
 
+// The assembled text stays as read: a copy is converted for drawing, so
+// that the pieces of an appended text are converted once.
+void CgmTextConvert(char out[kCgmTextMax + 1]) {
+  TextMbcsToNative(CgmMetafile().conversion, CgmMetafile().text, out, kCgmTextMax + 1);
+  out[kCgmTextMax] = '\0';
+}
+
 void TextPiece(bool final) {
   CgmMetafileState& m = CgmMetafile();
   const CgmPictureState& p = CgmPicture();
@@ -676,11 +684,8 @@ void TextPiece(bool final) {
                              int32_t(uint32_t(int32_t(m.textY)) << 16)};
   o.concat(matrix);
   o.axisDefault(0);
-  // The assembled text stays as read: a copy is converted for drawing, so
-  // that the pieces of an appended text are converted once.
   char converted[kCgmTextMax + 1];
-  TextMbcsToNative(m.conversion, m.text, converted, sizeof converted);
-  converted[kCgmTextMax] = '\0';
+  CgmTextConvert(converted);
   if (final)
     o.text(font, 0, 0, g_device.textColour, g_justification, g_alignment, 0, 0, 0, converted);
   o.graphicsRestore();

@@ -456,7 +456,7 @@ const CgmElementEntry kClass5[] = {
     kSkip,
     {"PP", nullptr, CGM_AT(g_picture.patternSize), 0},
     Run(CgmColourTable),
-    Run(CgmAspectFlagsRead),
+    Run(CgmAspectFlags),
 };
 const CgmElementEntry kClass6[] = {kSkip, kSkip};
 const CgmElementEntry kClass7[] = {kSkip, kSkip, kSkip};
@@ -553,6 +553,11 @@ int CgmElementNext(bool first) {
   return g_shortRead ? kElementEnd : kElementSkip;
 }
 
+void CgmElementLoop() {
+  int result = CgmElementNext(true);
+  while (result == kElementSkip) result = CgmElementNext(false);
+}
+
 int CgmFilePlay(const char* file, int16_t width, int16_t height) {
   if (!CgmOpen(file)) return kPicNotPicture;
   const CountryDriver* driver = CountryDriverCurrent();
@@ -561,8 +566,7 @@ int CgmFilePlay(const char* file, int16_t width, int16_t height) {
   g_meta.conversion = conversion;
   g_meta.boxWidth1 = int16_t(width - 1);
   g_meta.boxHeight1 = int16_t(height - 1);
-  int result = CgmElementNext(true);
-  while (result == kElementSkip) result = CgmElementNext(false);
+  CgmElementLoop();
   CgmClose();
   return 0;
 }
