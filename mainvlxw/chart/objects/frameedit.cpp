@@ -24,6 +24,7 @@
 #include "command.h"
 #include "drawxform.h"
 #include "fmtstate.h"
+#include "fonttable.h"
 #include "inplace.h"
 #include "objects_internal.h"
 #include "objname.h"
@@ -974,7 +975,11 @@ void GraphElementPaint(GraphElement* e) {
     const GraphTextTail* t = GraphTextOf(e);
     if (t->text == nullptr || !DeviceIsScreen() || Device().dc == 0) return;
     HDC dc = Device().dc;
-    HGDIOBJ font = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    // The text's font of the format set, made at the window's zoom as the
+    // cells' are; the system's when the set has no such font.
+    int stock = 0;
+    HFONT made = CellEditFont(int16_t(t->font), &stock);
+    HGDIOBJ font = SelectObject(dc, made != 0 ? HGDIOBJ(made) : GetStockObject(ANSI_VAR_FONT));
     {
       // The box is measured to the text first: its extent and a margin of
       // 4 pixels on each side across and 2 down, in frame units.
@@ -1016,6 +1021,7 @@ void GraphElementPaint(GraphElement* e) {
     SetTextColor(dc, colour);
     SetBkMode(dc, mode);
     SelectObject(dc, font);
+    if (made != 0 && !stock) DeleteObject(made);
   }
 }
 
