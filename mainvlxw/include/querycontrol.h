@@ -48,5 +48,7 @@ int QueryValueEditChanged(DlgControl* valueBox);
 // been filled, 0 again after every change of the companions.
 extern uint32_t QueryCurrentTree;
 extern uint8_t QueryValueListFilled;
+// QueryControlTreeSet: the control keeps the tree (a tree it had goes).
+void QueryControlTreeSet(DlgControl* control, uint32_t tree);
 // CriteriaEditorWindow: a tree with its editor in the window's rectangle.
 uint32_t CriteriaEditorWindow(HWND window, const RECT* rect);

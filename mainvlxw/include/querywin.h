@@ -52,6 +52,11 @@ void QueryQuickMenuGray(HMENU menu);
 // assistant's field total differ.
 int QueryFieldListAction(DlgCommandArgs* args);
 
+// Commands 1686 to 1692, the criteria dialog's lists, current condition,
+// additions and removals, and the editor made in the query control's
+// place: 0, 1 (see each command), or an error that is in the record.
+int QueryCriteriaDialogCommand(DlgCommandArgs* args, uint16_t id);
+
 // Command 1635 and condition opcode 20.
 int QueryOptionToggle(DlgCommandArgs* args);
 int QueryOptionTest();

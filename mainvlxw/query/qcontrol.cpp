@@ -535,6 +535,14 @@ int32_t QueryControlProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
   }
 }
 
+void QueryControlTreeSet(DlgControl* control, uint32_t tree) {
+  QueryControlData* d = DataOf(control);
+  if (d == nullptr) return;
+  if (d->tree != 0 && d->tree != tree) CritCall(kCrTreeDestroy, d->tree);
+  d->tree = tree;
+  QueryCurrentTree = tree;
+}
+
 int QueryValueListFill(DlgControl* valueBox) {
   if (QueryValueListFilled == 1 || valueBox == nullptr) return 0;
   // The dialog's field box: its first item of type 5.

@@ -911,7 +911,7 @@ namespace {
 
 // --- the field list (command 1706) ---------------------------------------------
 
-constexpr int kOrdFieldLists = 69, kOrdFieldHandleAt = 25, kOrdFieldsUse = 74, kOrdFieldText2 = 75,
+constexpr int kOrdFieldLists = 69, kOrdFieldsUse = 74, kOrdFieldText2 = 75,
               kOrdComputedList = 71, kOrdTableFields = 95, kOrdExtract = 85, kOrdFind = 87, kOrdReorder = 82;
 constexpr int kComputedTextMax = 46;
 
@@ -966,9 +966,10 @@ int FieldListAction(DlgCommandArgs* a, bool* refresh) {
       uint16_t r = type == 10 ? QaCall(kOrdComputedList, list.get(), uint16_t(kListBytes), uint16_t(0))
                               : QaCall(kOrdFieldLists, list.get(), uint16_t(kListBytes), uint16_t(type), uint16_t(0));
       if (r != 0) return r;
-      return ListFill(a, list.get(), [&](int i, uint32_t* handle) {
-        return type == 10 ? QaCall(kOrdFieldHandleAt, uint16_t(i + 1), uint16_t(0), handle)
-                          : QaCall(kOrdFieldHandleAt, uint16_t(0), uint16_t(i + 1), handle);
+      // Each field's handle by its name: the assistant's own look-up.
+      char** texts = list.get();
+      return ListFill(a, texts, [&](int i, uint32_t* handle) {
+        return QaCall(kOrdSortFieldFind, static_cast<const char*>(texts[i]), handle);
       });
     }
     case 3: {
@@ -1045,8 +1046,12 @@ int FieldListAction(DlgCommandArgs* a, bool* refresh) {
       return 0;
     }
     case 11: {
-      uint16_t flag = 0;
-      QaCall(kOrdTableFields + 0, &flag);
+      // The assistant's field table says nothing here about pointing in
+      // the sheet: the dialogs stay unless the extract itself hides them.
+      const void* table = nullptr;
+      uint16_t entries = 0;
+      QaCall(kOrdTableFields, &table, &entries);
+      const uint16_t flag = 0;
       if (flag) DialogStackHide();
       const uint16_t r = QaCall(kOrdExtract);
       if (r != 0 && flag) DialogStackShow();
@@ -1093,11 +1098,9 @@ int QueryDialogStep(DlgCommandArgs* args, uint16_t id) {
     case 1654: r = DialogControlTextSet(args); break;
     case 1655: r = Finish(QueryListTextSet(args), false); break;
     case 1706: r = QueryFieldListAction(args); break;
-    default:
-      // The criteria dialogs and the field list are not offered by any
-      // dialog yet.
-      r = Finish(kQwMissing, false);
-      break;
+    case 1686: case 1687: case 1688: case 1689: case 1690: case 1691: case 1692:
+      return QueryCriteriaDialogCommand(args, id);
+    default: return 0;
   }
   return r > 1 ? kErrorInRecord : r;
 }

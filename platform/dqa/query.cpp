@@ -385,7 +385,9 @@ uint16_t DqaFieldToOutput(uint32_t handle) {
 }
 
 uint16_t DqaFieldListUse(char** list) {
-  DqaListRelease(list);
+  // Only a list this module handed out is taken back: a caller may pass a
+  // field's handle here, which is no list.
+  if (list != nullptr && g_ownLists.count(list) != 0) DqaListRelease(list);
   return 0;
 }
 

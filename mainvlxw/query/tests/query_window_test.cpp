@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -159,12 +160,35 @@ uint16_t FieldName(uint32_t field, char* text, uint16_t size, uint16_t) {
   return 11330;
 }
 
+uint16_t Tables(uint16_t, char** block, uint16_t) {
+  block[0] = strdup("EMP");
+  block[1] = nullptr;
+  return Answer(13);
+}
+uint16_t Reorder(uint32_t upper, uint32_t lower) {
+  g_texts.push_back("swap " + std::to_string(upper) + " " + std::to_string(lower));
+  return Answer(82);
+}
+
+uint16_t Parts(uint16_t* word, uint16_t mode, int16_t, int16_t* first, int16_t, int16_t* second) {
+  *word = 1;
+  g_texts.push_back("parts " + std::to_string(mode));
+  if (first != nullptr) *first = -1;
+  if (second != nullptr) *second = -1;
+  return Answer(54);
+}
+
 HINSTANCE g_crit = 0;
 
 void* Resolve(int library, int ordinal) {
   if (library == kLibraryCriteria) return reinterpret_cast<void*>(GetProcAddress(g_crit, MAKEINTRESOURCE(ordinal)));
   switch (ordinal) {
     case 12: return reinterpret_cast<void*>(&Release);
+    case 13: return reinterpret_cast<void*>(&Tables);
+    case 54: return reinterpret_cast<void*>(&Parts);
+    case 59: return reinterpret_cast<void*>(&A0<59>);
+    case 87: return reinterpret_cast<void*>(&A0<87>);
+    case 82: return reinterpret_cast<void*>(&Reorder);
     case 16: return reinterpret_cast<void*>(&OptGet);
     case 17: return reinterpret_cast<void*>(&OptSet);
     case 18: return reinterpret_cast<void*>(&ItemGet);
@@ -225,10 +249,44 @@ struct FakeControl {
   std::vector<int16_t> selected;    // LB_GETSELCOUNT, LB_GETSELITEMS
   std::vector<uint32_t> data;       // LB_GETITEMDATA
   uint32_t tree = 0;                // 2133
+  bool combo = false;               // answers the combo box messages
 };
 constexpr int kControls = 6;
 FakeControl g_fake[kControls];
 constexpr int kFakeClass = 73;
+
+int FindRow(const FakeControl& f, const char* text) {
+  for (size_t i = 0; i < f.rows.size(); ++i)
+    if (strcasecmp(f.rows[i].c_str(), text) == 0) return int(i);
+  return -1;
+}
+void RowErase(FakeControl& f, size_t at) {
+  f.rows.erase(f.rows.begin() + long(at));
+  if (at < f.data.size()) f.data.erase(f.data.begin() + long(at));
+}
+
+int32_t ComboProc(FakeControl& f, uint16_t message, uint16_t wParam, LPARAM lParam) {
+  switch (message) {
+    case CB_ADDSTRING:
+      f.rows.emplace_back(reinterpret_cast<const char*>(lParam));
+      return int32_t(f.rows.size() - 1);
+    case CB_DELETESTRING:
+      if (wParam >= f.rows.size()) return CB_ERR;
+      RowErase(f, wParam);
+      return int32_t(f.rows.size());
+    case CB_GETCOUNT: return int32_t(f.rows.size());
+    case CB_GETCURSEL: return f.selected.empty() ? -1 : f.selected[0];
+    case CB_RESETCONTENT: f.rows.clear(); f.data.clear(); return 0;
+    case CB_FINDSTRING: return FindRow(f, reinterpret_cast<const char*>(lParam));
+    case CB_SETCURSEL: f.selected = {int16_t(wParam)}; return wParam;
+    case CB_SELECTSTRING: {
+      const int at = FindRow(f, reinterpret_cast<const char*>(lParam));
+      if (at >= 0) f.selected = {int16_t(at)};
+      return at;
+    }
+    default: return 0;
+  }
+}
 
 int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
   if (control == nullptr || control->id >= kControls) return 0;
@@ -242,7 +300,28 @@ int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uin
     case WM_GETTEXTLENGTH: return static_cast<int32_t>(f.text.size());
     case 2081: std::snprintf(block->buffer, block->length, "%s", f.value.c_str()); return 0;
     case 2080: f.value = block->buffer; return 0;
+    case 2133: *reinterpret_cast<uint32_t*>(lParam) = f.tree; return 0;
+    default: break;
+  }
+  if (f.combo) return ComboProc(f, message, wParam, lParam);
+  switch (message) {
     case BM_GETCHECK: return f.check;
+    case LB_ADDSTRING:
+      f.rows.emplace_back(reinterpret_cast<const char*>(lParam));
+      f.data.resize(f.rows.size(), 0);
+      return int32_t(f.rows.size() - 1);
+    case LB_INSERTSTRING: {
+      const size_t at = wParam == 0xFFFF || wParam > f.rows.size() ? f.rows.size() : wParam;
+      f.rows.insert(f.rows.begin() + long(at), reinterpret_cast<const char*>(lParam));
+      f.data.resize(f.rows.size() - 1, 0);
+      f.data.insert(f.data.begin() + long(at), 0);
+      return int32_t(at);
+    }
+    case LB_DELETESTRING:
+      if (wParam >= f.rows.size()) return LB_ERR;
+      RowErase(f, wParam);
+      return int32_t(f.rows.size());
+    case LB_RESETCONTENT: f.rows.clear(); f.data.clear(); f.selected.clear(); return 0;
     case LB_GETCOUNT: return static_cast<int32_t>(f.rows.size());
     case LB_GETTEXT:
       if (wParam >= f.rows.size()) return -1;
@@ -254,7 +333,23 @@ int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uin
       for (size_t i = 0; i < f.selected.size() && i < wParam; ++i) reinterpret_cast<int16_t*>(lParam)[i] = f.selected[i];
       return static_cast<int32_t>(f.selected.size());
     case LB_GETITEMDATA: return wParam < f.data.size() ? static_cast<int32_t>(f.data[wParam]) : -1;
-    case 2133: *reinterpret_cast<uint32_t*>(lParam) = f.tree; return 0;
+    case LB_SETITEMDATA:
+      if (wParam >= f.data.size()) return LB_ERR;
+      f.data[wParam] = static_cast<uint32_t>(lParam);
+      return 0;
+    case LB_SETSEL: if (wParam == 0) f.selected.clear(); return 0;
+    case LB_SELITEMRANGE:
+      f.selected.clear();
+      if (wParam != 0)
+        for (int i = LOWORD(lParam); i <= HIWORD(lParam); ++i) f.selected.push_back(int16_t(i));
+      return 0;
+    case LB_FINDSTRING: return FindRow(f, reinterpret_cast<const char*>(lParam));
+    case LB_SETCURSEL: f.selected = {int16_t(wParam)}; return wParam;
+    case LB_SELECTSTRING: {
+      const int at = FindRow(f, reinterpret_cast<const char*>(lParam));
+      if (at >= 0) f.selected = {int16_t(at)};
+      return at;
+    }
     default: return 0;
   }
 }
@@ -652,6 +747,149 @@ TEST_F(QueryWindow, CriteriaMadeInATreeSelectTheRecordsOfADatabaseRange) {
             0);
   EXPECT_EQ(int(node.secondKind), int(kValueText));
   CritFn<uint16_t (*)(uint32_t)>(19)(tree);
+}
+
+// --- the field list -------------------------------------------------------------------
+
+class FieldList : public QueryWindow {
+ protected:
+  // The list box holds the fields A to E with handles 11 to 15.
+  void Fields() {
+    g_fake[0].rows = {"A", "B", "C", "D", "E"};
+    g_fake[0].data = {11, 12, 13, 14, 15};
+  }
+  int List(int type) {
+    DlgCommandArgs a = Args({C(0), L(type)});
+    return QueryFieldListAction(&a);
+  }
+};
+
+TEST_F(FieldList, RemovingItemsSelectsTheNeighbourThatTookTheirPlace) {
+  struct Case {
+    std::vector<int16_t> selected;
+    std::vector<std::string> left;
+    std::vector<int16_t> after;
+  };
+  const Case cases[] = {
+      {{4}, {"A", "B", "C", "D"}, {3}},        // the last: the one before it
+      {{2}, {"A", "B", "D", "E"}, {2}},        // a middle one: the one moved into its place
+      {{1, 3}, {"A", "C", "E"}, {0}},          // several: the first item
+  };
+  for (const Case& c : cases) {
+    Fields();
+    g_fake[0].selected = c.selected;
+    g_texts.clear();
+    EXPECT_EQ(List(4), 0);
+    EXPECT_EQ(g_fake[0].rows, c.left);
+    EXPECT_EQ(g_fake[0].selected, c.after);
+  }
+  EXPECT_EQ(g_texts, (std::vector<std::string>{"undo 14", "undo 12"})) << "removed from the last to the first";
+}
+
+TEST_F(FieldList, MovingAnItemSwapsItWithItsNeighbourButNotPastTheEnds) {
+  Fields();
+  g_fake[0].selected = {4};
+  EXPECT_EQ(List(6), 0) << "the last item does not move down";
+  g_fake[0].selected = {0};
+  EXPECT_EQ(List(7), 0) << "the first item does not move up";
+  EXPECT_TRUE(g_texts.empty());
+  EXPECT_EQ(g_fake[0].rows, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  g_fake[0].selected = {1};
+  EXPECT_EQ(List(6), 0);
+  EXPECT_EQ(g_texts, std::vector<std::string>{"swap 12 13"});
+  EXPECT_EQ(g_fake[0].rows, (std::vector<std::string>{"A", "C", "B", "D", "E"}));
+  EXPECT_EQ(g_fake[0].data, (std::vector<uint32_t>{11, 13, 12, 14, 15})) << "the item keeps its handle";
+  EXPECT_EQ(g_fake[0].selected, std::vector<int16_t>{2});
+  g_fake[0].selected = {3};
+  EXPECT_EQ(List(6), 0) << "down into the last place";
+  EXPECT_EQ(g_fake[0].rows, (std::vector<std::string>{"A", "C", "B", "E", "D"}));
+  EXPECT_EQ(g_fake[0].selected, std::vector<int16_t>{4});
+}
+
+TEST_F(FieldList, TheFieldsFillTheListWithTheirHandlesAndTheCountIsCompared) {
+  g_outputFields = {"AMOUNT", "NAME"};
+  EXPECT_EQ(List(1), 0);
+  EXPECT_EQ(g_fake[0].rows, (std::vector<std::string>{"AMOUNT", "NAME"}));
+  EXPECT_EQ(g_fake[0].data, (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(g_fake[0].selected, std::vector<int16_t>{0});
+  g_fieldTotal = 2;
+  EXPECT_EQ(List(13), 0);
+  g_fieldTotal = 3;
+  EXPECT_EQ(List(13), 1);
+  // Removing every item gives each handle back.
+  g_texts.clear();
+  EXPECT_EQ(List(5), 0);
+  EXPECT_TRUE(g_fake[0].rows.empty());
+  EXPECT_EQ(g_texts, (std::vector<std::string>{"undo 7", "undo 8"}));
+}
+
+TEST_F(FieldList, AFailedRunIsRetriedAfterTheRecovery) {
+  g_answers[90] = 11306;
+  EXPECT_EQ(List(0), 11306);
+  EXPECT_EQ(AssistantRetryFlag, 1);
+  EXPECT_EQ(g_calls.back(), 60) << "the assistant hears of the failure";
+  g_answers.clear();
+  g_calls.clear();
+  EXPECT_EQ(List(12), 0);
+  EXPECT_EQ(g_calls, (std::vector<int>{86, 90}));
+  EXPECT_EQ(AssistantRetryFlag, 0);
+  // A run that works records the field list.
+  g_fieldTotal = 2;
+  g_outputFields = {"AMOUNT", "NAME"};
+  const size_t mark = Mark();
+  EXPECT_EQ(List(0), 0);
+  EXPECT_EQ(Recorded(mark), "{QUERY-RUN}");
+  g_fieldTotal = 3;
+  const size_t second = Mark();
+  EXPECT_EQ(List(0), 0);
+  EXPECT_EQ(Recorded(second), "{QUERY-RUN \"AMOUNT\";\"NAME\"}");
+}
+
+// --- the criteria dialog ------------------------------------------------------------------
+
+TEST_F(QueryWindow, TheTablesListFailsOnceWhileTheAssistantIsPending) {
+  g_fake[1].combo = true;
+  g_answers[109] = 1;
+  EXPECT_EQ(Run({L(507), L(672)}), 0);
+  EXPECT_EQ(AssistantPendingFlag, 1);
+  DlgCommandArgs a = Args({L(1), C(1)});
+  EXPECT_EQ(QueryDialogStep(&a, 1686), kErrorInRecord);
+  EXPECT_EQ(ErrorRecord()->message, kQwPending);
+  ClearError();
+  EXPECT_EQ(QueryDialogStep(&a, 1686), 0) << "the next time it works";
+  EXPECT_EQ(g_fake[1].rows, std::vector<std::string>{"EMP"});
+  EXPECT_EQ(g_fake[1].selected, std::vector<int16_t>{0});
+}
+
+TEST_F(QueryWindow, TheCurrentConditionIsEditedAndRemoved) {
+  const uint32_t tree = TreeCreate(0, 0, 0, nullptr);
+  ASSERT_NE(tree, 0u);
+  for (const char* value : {"1", "2"}) {
+    CriteriaNodeRecord r{};
+    r.firstKind = kValueField;
+    r.first.field = 7;
+    r.op[0] = '=';
+    r.secondKind = kValueText;
+    r.secondWord = 1;
+    r.second.data = const_cast<char*>(value);
+    ASSERT_EQ(CritCall(kCrNodeInsert, uint16_t(1), TreeCurrent(tree), "AMOUNT", "=", value,
+                       static_cast<const CriteriaNodeRecord*>(&r), kNodeRecordWire),
+              0);
+  }
+  g_fake[2].tree = tree;
+  g_fake[1].text = "<>";
+  DlgCommandArgs edit = Args({L(3), C(1), C(2)});
+  EXPECT_EQ(QueryDialogStep(&edit, 1689), 0);
+  char op[4] = {};
+  NodeRead(TreeCurrent(tree), nullptr, op, nullptr, nullptr);
+  EXPECT_STREQ(op, "<>");
+  g_fake[3].combo = true;
+  DlgCommandArgs remove = Args({C(3), C(2)});
+  EXPECT_EQ(QueryDialogStep(&remove, 1691), 0) << "one condition is left";
+  EXPECT_EQ(QueryDialogStep(&remove, 1691), 1) << "the tree has no condition left";
+  EXPECT_EQ(g_texts, std::vector<std::string>{"parts 0"}) << "the last condition of its table releases the parts";
+  EXPECT_EQ(TreeNext(0, tree), 0u);
+  CritCall(kCrTreeDestroy, tree);
 }
 
 }  // namespace

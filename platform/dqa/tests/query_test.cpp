@@ -346,6 +346,21 @@ TEST_F(Query, ListsOfFieldNamesAreReleasedByTheAssistant) {
   EXPECT_EQ(shown[1], nullptr);
   EXPECT_EQ(DqaListRelease(all), 0);
   EXPECT_EQ(DqaFieldListUse(shown), 0);
+  // A field's handle handed in place of a list is no list to release.
+  EXPECT_EQ(DqaFieldListUse(reinterpret_cast<char**>(static_cast<uintptr_t>(field("CITY")))), 0);
+  char* own[2] = {const_cast<char*>("kept"), nullptr};
+  EXPECT_EQ(DqaFieldListUse(own), 0);
+  EXPECT_STREQ(own[0], "kept") << "a caller's own block is left alone";
+}
+
+TEST_F(Query, AFieldIsNamedByItsHandle) {
+  ASSERT_EQ(DqaTableSelect("A:A1..C20", 1), 0);
+  ASSERT_EQ(DqaFieldAdd("CITY"), 0);
+  char text[8] = {};
+  EXPECT_EQ(DqaFieldNameGet(field("CITY"), text, sizeof text, 1), 0);
+  EXPECT_STREQ(text, "CITY");
+  EXPECT_EQ(DqaFieldNameGet(field("CITY"), text, 4, 1), kDqaBadArgument) << "the name does not fit";
+  EXPECT_EQ(DqaFieldNameGet(999, text, sizeof text, 1), kDqaNoSuchField);
 }
 
 // Lists into a caller's block lose their texts on release; the block is
