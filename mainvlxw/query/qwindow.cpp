@@ -766,8 +766,10 @@ int QueryMenuUpdate(MenuRec* record) {
 }
 
 void QueryQuickMenuGray(HMENU menu) {
+  // The option outlives the check only during a query state: then the
+  // query's items are greyed.
   uint16_t options = 0;
-  if (!MenuOptions(&options) || !(options & kOptBusy)) return;
+  if (MenuOptions(&options) || !(options & kOptBusy)) return;
   for (UINT id : {663u, 664u, 665u, 667u, 674u}) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
 }
 

@@ -160,9 +160,10 @@ uint16_t FieldName(uint32_t field, char* text, uint16_t size, uint16_t) {
   return 11330;
 }
 
-uint16_t Tables(uint16_t, char** block, uint16_t) {
+uint16_t Tables(uint16_t item, char** block, uint16_t) {
   block[0] = strdup("EMP");
-  block[1] = nullptr;
+  block[1] = item == 7 ? strdup("DEPT") : nullptr;
+  block[2] = nullptr;
   return Answer(13);
 }
 uint16_t Reorder(uint32_t upper, uint32_t lower) {
@@ -890,6 +891,72 @@ TEST_F(QueryWindow, TheCurrentConditionIsEditedAndRemoved) {
   EXPECT_EQ(g_texts, std::vector<std::string>{"parts 0"}) << "the last condition of its table releases the parts";
   EXPECT_EQ(TreeNext(0, tree), 0u);
   CritCall(kCrTreeDestroy, tree);
+}
+
+// --- menus and dialog texts -----------------------------------------------------------------
+
+TEST_F(QueryWindow, TheQuickMenuGraysTheQueryItemsWhileTheFirstOptionIsOn) {
+  const HMENU menu = CreatePopupMenu();
+  const UINT ids[] = {663, 664, 665, 666, 667, 674};
+  for (UINT id : ids) AppendMenu(menu, MF_STRING, id, "item");
+  auto grayed = [&] {
+    std::vector<UINT> out;
+    for (UINT id : ids)
+      if (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) out.push_back(id);
+    return out;
+  };
+  g_options = 0;
+  QueryQuickMenuGray(menu);
+  EXPECT_TRUE(grayed().empty());
+  // With no query state in progress the option is cleared first.
+  g_options = 0x0001;
+  QueryQuickMenuGray(menu);
+  EXPECT_TRUE(grayed().empty());
+  EXPECT_EQ(g_options, 0);
+  // During a query state it stays on and greys the items.
+  g_options = 0x0001;
+  g_query.modifyExtractActive = 1;
+  QueryQuickMenuGray(menu);
+  EXPECT_EQ(grayed(), (std::vector<UINT>{663, 664, 665, 667, 674})) << "666 stays";
+  // The window's menu is then left as it is, and the update refused.
+  EXPECT_EQ(QueryMenuUpdate(nullptr), kQwRefused);
+  EXPECT_EQ(g_options, 0x0001);
+  g_query.modifyExtractActive = 0;
+  DestroyMenu(menu);
+}
+
+TEST_F(QueryWindow, ADialogTextIsSetAppendedOrPutInFront) {
+  const HWND dialog = CreateWindow("static", "", WS_POPUP, 0, 0, 200, 80, 0, 0, 0, nullptr);
+  const HWND field = CreateWindow("static", "old", WS_CHILD, 0, 0, 100, 20, dialog, static_cast<HMENU>(5), 0, nullptr);
+  ASSERT_NE(field, HWND(0));
+  DlgHeader h{};
+  h.window = dialog;
+  DlgCommandArgs a = Args({L(0), L(5), L(kQwTextTooLong), L(0)});
+  a.dialog = &h;
+  auto text = [&] {
+    char t[256] = {};
+    GetWindowText(field, t, sizeof t);
+    return std::string(t);
+  };
+  const struct {
+    int mode;
+    std::string expected;
+  } cases[] = {{0, "The text is too long"}, {1, "The text is too longThe text is too long"}};
+  for (const auto& c : cases) {
+    entries_[3] = reinterpret_cast<DlgControl*>(static_cast<uintptr_t>(c.mode));
+    EXPECT_EQ(DialogControlTextSet(&a), 0);
+    EXPECT_EQ(text(), c.expected) << c.mode;
+  }
+  SetWindowText(field, "!");
+  entries_[3] = reinterpret_cast<DlgControl*>(static_cast<uintptr_t>(2));
+  EXPECT_EQ(DialogControlTextSet(&a), 0);
+  EXPECT_EQ(text(), "The text is too long!");
+  // The assistant's tables joined into one text.
+  DlgCommandArgs list = Args({L(5)});
+  list.dialog = &h;
+  EXPECT_EQ(QueryListTextSet(&list), 0);
+  EXPECT_EQ(text(), "EMP, DEPT");
+  DestroyWindow(dialog);
 }
 
 }  // namespace
